@@ -4,6 +4,9 @@
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
+#include "base/QmStringWithFont.h"
+#include "core/QmCstPtr.h"
+#include "core/QmStep.h"
 #include "core/QmTypeIdentity.h"
 #include "markup/QmMarkupRichText.h"
 
@@ -14,4 +17,10 @@ class QM_KERNEL_API QmMarkupNoa : public QmMarkupRichText {
   QmMarkupNoa() = default;
   QmMarkupNoa(const QmMarkupNoa&) = default;
   ~QmMarkupNoa() override;
+
+  // The entity the note goes with, may be null.
+  QmCstPtr<QmStep> m_pEntity;
+  uint16_t m_usNoteValue = 0;
+  QmStringWithFont m_sFirstText;
+  QmStringWithFont m_sSecondText;
 };

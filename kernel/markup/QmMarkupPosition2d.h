@@ -6,6 +6,8 @@
 
 #include "base/QmKernelExport.h"
 #include "core/QmTypeIdentity.h"
+#include "qmkgeom/QmgCountedPtr.h"
+#include "qmkgeom/QmgSurface.h"
 #include "markup/QmMarkupPosition.h"
 
 class QM_KERNEL_API QmMarkupPosition2d : public QmMarkupPosition {
@@ -20,6 +22,9 @@ class QM_KERNEL_API QmMarkupPosition2d : public QmMarkupPosition {
   double m_adPoint[2] = {0.0, 0.0};
   double m_adOffset[2] = {0.0, 0.0};
   bool m_bIsRelative = true;
+  // The plane the position lies in (a plane of the geometry library), may
+  // be null.
+  QmgCountedPtr<QmgSurface> m_pPlane;
   // Travels only with a plane.
   double m_dValue = 0.0;
 };

@@ -4,7 +4,9 @@
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
+#include "core/QmCstPtr.h"
 #include "core/QmTypeIdentity.h"
+#include "markup/QmMarkupLinkedItem.h"
 #include "markup/QmMarkupPosition.h"
 
 class QmStep;
@@ -19,6 +21,8 @@ class QM_KERNEL_API QmMarkupPositionReference : public QmMarkupPosition {
   ~QmMarkupPositionReference() override;
 
   QmStep* m_pEntity = nullptr;
+  // The markup's linked item the position is given by, may be null.
+  QmCstPtr<QmMarkupLinkedItem> m_pLinkedItem;
   int32_t m_iIndex = -1;
   double m_adOffset[3] = {0.0, 0.0, 0.0};
   double m_adReferenceValues[2] = {0.0, 0.0};

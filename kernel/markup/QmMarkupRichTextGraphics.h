@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
+#include "core/QmCstPtr.h"
+#include "core/QmStep.h"
 #include "core/QmTypeIdentity.h"
 #include "markup/QmMarkupRichText.h"
 
@@ -14,4 +16,7 @@ class QM_KERNEL_API QmMarkupRichTextGraphics : public QmMarkupRichText {
   QmMarkupRichTextGraphics() = default;
   QmMarkupRichTextGraphics(const QmMarkupRichTextGraphics&) = default;
   ~QmMarkupRichTextGraphics() override;
+
+  // The entity the text is drawn from, may be null.
+  QmCstPtr<QmStep> m_pGraphicsEntity;
 };

@@ -12,7 +12,8 @@ class QM_KERNEL_API QmMarkupTextProperties : public QmMemoryManageableObject {
   QM_IDENTITY(QmMarkupTextProperties)
 
  public:
-  // A null font name; flags false, true, true, true; colour 65535; the three sizes -1.0 (not given); width ratio 100; value 0; line count 1.
+  // A null font name; bold false, the visibility and frame characters 1,
+  // horizontal true; colour 65535; the three sizes -1.0 (not given); width ratio 100; value 0; line count 1.
   QmMarkupTextProperties() = default;
   QmMarkupTextProperties(const QmMarkupTextProperties&) = default;
   // Releases the font name.
@@ -22,8 +23,10 @@ class QM_KERNEL_API QmMarkupTextProperties : public QmMemoryManageableObject {
   double m_dSize = 0.0;
   uint64_t m_uiStyle = 0;
   bool m_bIsBold = false;
-  bool m_bIsVisible = true;
-  bool m_bHasFrame = true;
+  // Visibility and frame, kept as the characters a file gives (0 none,
+  // 1 the usual mark; other values travel unchanged).
+  char m_cVisible = 1;
+  char m_cFrame = 1;
   bool m_bIsHorizontal = true;
   uint16_t m_usColor = 65535;
   double m_dHeight = -1.0;

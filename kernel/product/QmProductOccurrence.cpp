@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/QmStrongAssertFailed.h"
@@ -176,8 +177,23 @@ bool QmProductOccurrence::IsSelfOrAncestor(const QmProductOccurrence* candidate)
 uint32_t QmProductOccurrence::CheckNewChild(QmProductOccurrence* child, int32_t line) const {
   if (child == nullptr) ThrowStrongAssertFailed();
   // An occurrence under itself or under one of its descendants would make
-  // every walk of the tree endless and keep the tree alive forever.
-  if (IsSelfOrAncestor(child)) return Traced(kBadArgument, line);
+  // every walk of the tree endless and keep the tree alive forever. The
+  // link closes a cycle exactly when the child reaches this occurrence;
+  // what the child reaches is walked, never this occurrence's parents, so
+  // a chain of sons linked from its top costs one step per link.
+  if (child == this) return Traced(kBadArgument, line);
+  std::unordered_set<const QmProductOccurrence*> seen{child};
+  std::vector<const QmProductOccurrence*> pending{child};
+  while (!pending.empty()) {
+    const QmProductOccurrence* o = pending.back();
+    pending.pop_back();
+    for (uint32_t i = 0, n = o->m_aChildren.GetCount(); i < n + 2; ++i) {
+      const QmProductOccurrence* next =
+          i < n ? o->m_aChildren.GetAt(i) : (i == n ? o->m_pPrototype.Get() : o->m_pExternalData.Get());
+      if (next == this) return Traced(kBadArgument, line);
+      if (next != nullptr && seen.insert(next).second) pending.push_back(next);
+    }
+  }
   return 0;
 }
 

@@ -112,9 +112,10 @@ class QM_KERNEL_API QmProductOccurrence : public QmStep {
 
   // ---- children (each child counted) ------------------------------------
   // A null child ends in ThrowStrongAssertFailed. A child that is this
-  // occurrence or one of its ancestors (through parent pointers, or that
-  // holds this occurrence in its sub-tree) is refused: 200, traced, nothing
-  // changed.
+  // occurrence or holds it in its sub-tree (through children, prototypes
+  // and external data) is refused: 200, traced, nothing changed. The check
+  // walks what the child reaches, so a chain of sons linked one by one
+  // from its top costs linear time.
   // The child's parent becomes this occurrence; the child goes to the index,
   // or to the end when the index is at or past the count.
   virtual uint32_t InsertChild(uint32_t index, QmProductOccurrence* child);

@@ -1,6 +1,7 @@
 #include "util/QmModelCleanUp.h"
 
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "core/QmCstPtr.h"
 #include "core/QmGraphics.h"
 #include "core/QmTypeIdentity.h"
+#include "core/QmWalkPath.h"
 #include "model/QmModelFile.h"
 #include "product/QmPartDefinition.h"
 #include "product/QmProductOccurrence.h"
@@ -29,7 +31,6 @@
 #include "graphic/QmSceneDisplayParameters.h"
 #include "markup/QmMarkup.h"
 #include "markup/QmMarkupLinkedItem.h"
-#include "product/QmLinkedItem.h"
 #include "representation/QmGeometricSet.h"
 #include "representation/QmReferenceOnTopoItem.h"
 #include "view/QmAnnotationEntity.h"
@@ -134,16 +135,25 @@ class CleanUp {
 
   // The links to what the clean-up removed (or set aside) lose their
   // targets: every father's linked item that points at such an entity,
-  // and the linked items of the views of the parts and occurrences, which
-  // leave their view.
+  // the linked items of the views of the parts and occurrences, which
+  // leave their view, and those of the markups they hold.
   void UnlinkKept(const QmCountedPtrArray<QmProductOccurrence>& occurrences,
                   const std::vector<QmCstPtr<QmPartDefinition>>& parts) {
     if (m_keptSet.empty()) return;
     for (const QmCstPtr<QmMemoryManageableObject>& entity : m_kept)
       if (auto* linked = dynamic_cast<QmPRCAllBase*>(entity.Get())) RemoveCyclicReferenceFathers(linked);
-    for (uint32_t i = 0; i < occurrences.GetCount(); ++i)
-      if (QmProductOccurrence* o = occurrences.GetAt(i)) UnlinkViews(o->m_aViews);
-    for (const QmCstPtr<QmPartDefinition>& part : parts) UnlinkViews(part->m_aViews);
+    QmCountedPtrArray<QmMarkup> markups;
+    for (uint32_t i = 0; i < occurrences.GetCount(); ++i) {
+      QmProductOccurrence* o = occurrences.GetAt(i);
+      if (o == nullptr) continue;
+      UnlinkViews(o->m_aViews);
+      o->CollectMarkups(markups, nullptr);
+    }
+    for (const QmCstPtr<QmPartDefinition>& part : parts) {
+      UnlinkViews(part->m_aViews);
+      part->CollectMarkups(markups, nullptr);
+    }
+    UnlinkMarkups(markups);
   }
 
   // Entity references of the occurrence to entities the clean-up removed
@@ -177,11 +187,23 @@ class CleanUp {
     return entity != nullptr && entity->IsKindOf(qm::ident::QmReferenceOnTopoItem::id);
   }
 
-  void KeepTopologyTargets(QmPRCAllBase& owner) {
-    uint32_t count = 0;
-    QmLinkedItem** links = owner.GetLinkedItems(count);
-    for (uint32_t i = 0; links != nullptr && i < count; ++i)
-      if (links[i] != nullptr && IsTopologyReference(links[i]->GetTarget())) SetAside(links[i]->GetTarget());
+  void KeepTopologyTargets(const QmMarkup& markup) {
+    for (uint32_t i = 0; i < markup.m_aLinkedItems.GetCount(); ++i) {
+      const QmMarkupLinkedItem* link = markup.m_aLinkedItems.GetAt(i);
+      if (link != nullptr && IsTopologyReference(link->GetTarget())) SetAside(link->GetTarget());
+    }
+  }
+
+  // A markup's link keeps its place (leaders and the markup's parts name
+  // links by position): only its target goes.
+  void UnlinkMarkups(const QmCountedPtrArray<QmMarkup>& markups) {
+    for (uint32_t m = 0; m < markups.GetCount(); ++m) {
+      QmMarkup* markup = markups.GetAt(m);
+      for (uint32_t k = 0; markup != nullptr && k < markup->m_aLinkedItems.GetCount(); ++k) {
+        QmMarkupLinkedItem* link = markup->m_aLinkedItems.GetAt(k);
+        if (link != nullptr && m_keptSet.count(link->GetTarget()) != 0) link->SetTarget(nullptr);
+      }
+    }
   }
 
   void UnlinkViews(QmCountedPtrArray<QmView>& views) {
@@ -287,33 +309,51 @@ class CleanUp {
   std::unordered_set<const QmMemoryManageableObject*> m_setAside;
 };
 
-// The box of the occurrence's sub-tree in its own frame: the part's box and
-// the sons' boxes carried through their locations.
-void PlacedBox(QmProductOccurrence& o, QmgBox& into, std::unordered_set<const QmProductOccurrence*>& path,
-               uint32_t depth) {
-  if (depth > kQmCleanUpMaxDepth) return;
-  if (QmPartDefinition* part = o.FindPartDefinition()->Get()) {
-    const QmgBox box = part->ComputeBoundingBox();
-    if (box.IsValid()) into.Extend(box);
+// The boxes of occurrences' sub-trees in their own frames: the part's box
+// and the sons' boxes carried through their locations. A sub-tree shared
+// by several occurrences (a prototype's sons) is measured once.
+class PlacedBoxes {
+ public:
+  QmgBox Of(QmProductOccurrence& o) {
+    const QmWalkPath<QmProductOccurrence>::Step step(m_path, &o);
+    return Measure(o);
   }
-  const QmCountedPtrArray<QmProductOccurrence> sons(o.GetEffectiveSons());
-  for (uint32_t i = 0; i < sons.GetCount(); ++i) {
-    QmProductOccurrence* son = sons.GetAt(i);
-    if (son == nullptr || !path.insert(son).second) continue;
-    QmgBox inner;
-    PlacedBox(*son, inner, path, depth + 1);
-    path.erase(son);
-    if (!inner.IsValid()) continue;
-    const QmTransformation3d* location = son->FindLocation()->Get();
-    for (int corner = 0; corner < 8; ++corner) {
-      QmgVector3d p((corner & 1) ? inner.m_max.m_dX : inner.m_min.m_dX,
-                    (corner & 2) ? inner.m_max.m_dY : inner.m_min.m_dY,
-                    (corner & 4) ? inner.m_max.m_dZ : inner.m_min.m_dZ);
-      if (location != nullptr) location->TransformVector(p, true);
-      into.Extend(p);
+
+ private:
+  QmgBox Measure(QmProductOccurrence& o) {
+    if (const auto found = m_done.find(&o); found != m_done.end()) return found->second;
+    QmgBox into;
+    if (m_path.GetDepth() > kQmCleanUpMaxDepth) return into;
+    if (QmPartDefinition* part = o.FindPartDefinition()->Get()) {
+      const QmgBox box = part->ComputeBoundingBox();
+      if (box.IsValid()) into.Extend(box);
     }
+    const QmCountedPtrArray<QmProductOccurrence> sons(o.GetEffectiveSons());
+    for (uint32_t i = 0; i < sons.GetCount(); ++i) {
+      QmProductOccurrence* son = sons.GetAt(i);
+      if (son == nullptr || m_path.Holds(son)) continue;
+      QmgBox inner;
+      {
+        const QmWalkPath<QmProductOccurrence>::Step step(m_path, son);
+        inner = Measure(*son);
+      }
+      if (!inner.IsValid()) continue;
+      const QmTransformation3d* location = son->FindLocation()->Get();
+      for (int corner = 0; corner < 8; ++corner) {
+        QmgVector3d p((corner & 1) ? inner.m_max.m_dX : inner.m_min.m_dX,
+                      (corner & 2) ? inner.m_max.m_dY : inner.m_min.m_dY,
+                      (corner & 4) ? inner.m_max.m_dZ : inner.m_min.m_dZ);
+        if (location != nullptr) location->TransformVector(p, true);
+        into.Extend(p);
+      }
+    }
+    m_done.emplace(&o, into);
+    return into;
   }
-}
+
+  QmWalkPath<QmProductOccurrence> m_path;
+  std::unordered_map<const QmProductOccurrence*, QmgBox> m_done;
+};
 
 // Moves the scene of each view by the offset: the positions of its point
 // and spot lights, its camera's position and target, its rotation centre.
@@ -344,12 +384,11 @@ void MoveScenes(const std::vector<QmCstPtr<QmView>>& views, const double offset[
 void Centre(QmModelFile& model, const std::vector<QmCstPtr<QmView>>& views) {
   QmgBox modelBox;
   const QmCountedPtrArray<QmProductOccurrence> roots(model.GetRootOccurrences());
+  PlacedBoxes boxes;
   for (uint32_t i = 0; i < roots.GetCount(); ++i) {
     QmProductOccurrence* root = roots.GetAt(i);
     if (root == nullptr) continue;
-    QmgBox box;
-    std::unordered_set<const QmProductOccurrence*> path{root};
-    PlacedBox(*root, box, path, 0);
+    const QmgBox box = boxes.Of(*root);
     if (!box.IsValid()) continue;
     const QmTransformation3d* location = root->FindLocation()->Get();
     for (int corner = 0; corner < 8; ++corner) {

@@ -10,11 +10,12 @@
 #include "core/QmPRCAllBase.h"
 #include "core/QmTypeIdentity.h"
 #include "markup/QmMarkup.h"
+#include "markup/QmMarkupLeader.h"
+#include "markup/QmMarkupLeaderChain.h"
 #include "markup/QmMarkupLinkedItem.h"
 #include "model/QmBaseAnimation.h"
 #include "model/QmFileStructure.h"
 #include "model/QmModelFile.h"
-#include "product/QmLinkedItem.h"
 #include "product/QmPartDefinition.h"
 #include "product/QmProductOccurrence.h"
 #include "product/QmStepEntityReference.h"
@@ -40,6 +41,7 @@ constexpr uint32_t kFaultPartDefinition = 1000902;
 constexpr uint32_t kFaultEntityReference = 1000903;
 constexpr uint32_t kFaultMarkup = 1000601;
 constexpr uint32_t kFaultLink = 1000603;
+constexpr uint32_t kFaultLeader = 1000618;
 constexpr uint32_t kFaultView = 1000079;
 constexpr uint32_t kFaultAnnotation = 1000700;
 constexpr uint32_t kFaultTopologyReference = 1000077;
@@ -176,8 +178,25 @@ uint32_t CheckLinks(const QmCountedPtrArray<QmMarkupLinkedItem>& links, const Co
   return 0;
 }
 
-// The links of the markups of the context's annotation entities (through
-// their linked-items slot) and of its annotation tree elements.
+// The markup's leaders and the chains of next leaders after them: each
+// leader exists, the chain ends, and a leader's link is one of the
+// markup's own links.
+uint32_t CheckLeaders(const QmMarkup& markup) {
+  if (markup.m_aLeaders.GetCount() == 0) return 0;
+  std::unordered_set<const QmMarkupLinkedItem*> links;
+  for (uint32_t i = 0; i < markup.m_aLinkedItems.GetCount(); ++i) links.insert(markup.m_aLinkedItems.GetAt(i));
+  std::vector<QmMarkupLeader*> chain;
+  for (uint32_t i = 0; i < markup.m_aLeaders.GetCount(); ++i) {
+    QmMarkupLeader* leader = markup.m_aLeaders.GetAt(i);
+    if (leader == nullptr || !QmMarkupLeaderChain::Collect(leader, chain)) return kFaultLeader;
+    for (const QmMarkupLeader* l : chain)
+      if (l->m_pLinkedItem != nullptr && links.count(l->m_pLinkedItem) == 0) return kFaultLeader;
+  }
+  return 0;
+}
+
+// The links of the markups of the context's annotation entities and of its
+// annotation tree elements, and the markups' leaders.
 uint32_t CheckMarkupLinks(const QmCountedPtrArray<QmAnnotationEntity>& entities, const Context& context,
                           uint32_t depth = 0) {
   if (depth > kQmWriteCheckMaxDepth) return kFaultAnnotation;
@@ -199,14 +218,8 @@ uint32_t CheckMarkupLinks(const QmCountedPtrArray<QmAnnotationEntity>& entities,
   for (uint32_t m = 0; m < markups.GetCount(); ++m) {
     QmMarkup* markup = markups.GetAt(m);
     if (markup == nullptr) continue;
-    uint32_t count = 0;
-    QmLinkedItem** links = markup->GetLinkedItems(count);
-    for (uint32_t i = 0; i < count; ++i) {
-      const QmLinkedItem* link = links != nullptr ? links[i] : nullptr;
-      if (link == nullptr) return kFaultMarkup;
-      if (!IsReferencableEntity(link->GetTarget())) return kFaultLink;
-      if (FindInContent(context, link->GetTarget(), kFaultLink) != 0) return kFaultLink;
-    }
+    if (const uint32_t status = CheckLinks(markup->m_aLinkedItems, context, kFaultMarkup); status != 0) return status;
+    if (const uint32_t status = CheckLeaders(*markup); status != 0) return status;
   }
   return 0;
 }

@@ -16,7 +16,10 @@
 //   1000903  an occurrence's entity reference designates something out of
 //            its reach (an occurrence not below it, an item, view, markup
 //            or topology reference its content does not hold)
-//   1000601  a markup hands out a missing linked item
+//   1000601  a markup holds a missing linked item
+//   1000618  a markup's leader is missing, its chain of next leaders comes
+//            back to one of its leaders, or a leader's link is not one of
+//            the markup's links
 //   1000603  a link of a markup, view, annotation or animation designates
 //            what is not referencable or not in its owner's reach, or names
 //            an occurrence out of reach

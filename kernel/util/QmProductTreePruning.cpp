@@ -1,5 +1,6 @@
 #include "util/QmProductTreePruning.h"
 
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -17,8 +18,16 @@ constexpr int32_t kFormatCatia = 2;
 constexpr int32_t kFormatConfigured = 19;
 constexpr int32_t kFormatSolidWorks = 22;
 
+// Each pass answers once per occurrence: a sub-tree shared by several
+// occurrences (the sons of a prototype several occurrences use) is walked
+// once, and its answer, which depends on the shared occurrences alone, is
+// taken again wherever it is met.
 struct Pruning {
   bool tooDeep = false;
+  std::unordered_set<const QmProductOccurrence*> emptied;
+  std::unordered_map<const QmProductOccurrence*, bool> unloaded;
+  std::unordered_map<const QmProductOccurrence*, bool> emptyBranch;
+  std::unordered_map<const QmProductOccurrence*, bool> secondPass;
 
   static bool FormatOf(QmProductOccurrence& o, int32_t& format) {
     if (o.FindProductInformation()->Get() == nullptr) return false;
@@ -83,7 +92,7 @@ struct Pruning {
   }
 
   void EmptySubtree(QmProductOccurrence& o, uint32_t depth) {
-    if (Deeper(depth)) return;
+    if (Deeper(depth) || !emptied.insert(&o).second) return;
     const QmCountedPtrArray<QmProductOccurrence> sons(o.GetEffectiveSons());
     for (uint32_t i = 0; i < sons.GetCount(); ++i)
       if (QmProductOccurrence* son = sons.GetAt(i)) EmptySubtree(*son, depth + 1);
@@ -93,9 +102,12 @@ struct Pruning {
   // True when the occurrence must go: it is not loaded.
   bool UnloadedPass(QmProductOccurrence& o, uint32_t depth) {
     if (Deeper(depth)) return false;
+    if (const auto found = unloaded.find(&o); found != unloaded.end()) return found->second;
+    // Met again below itself (a loop of sons), it stays.
+    unloaded[&o] = false;
     if (!IsLoaded(o)) {
       EmptySubtree(o, depth);
-      return true;
+      return unloaded[&o] = true;
     }
     SweepSons(o, [&](QmProductOccurrence& son) { return UnloadedPass(son, depth + 1); });
     return false;
@@ -105,6 +117,12 @@ struct Pruning {
   // always stays.
   bool EmptyBranchPass(QmProductOccurrence& o, uint32_t depth) {
     if (Deeper(depth)) return false;
+    if (const auto found = emptyBranch.find(&o); found != emptyBranch.end()) return found->second;
+    emptyBranch[&o] = false;
+    return emptyBranch[&o] = EmptyBranchAnswer(o, depth);
+  }
+
+  bool EmptyBranchAnswer(QmProductOccurrence& o, uint32_t depth) {
     if (o.IsConfiguration()) return false;
     // A leaf that is not a container goes only when it is empty: its part
     // is the content the pruning keeps.
@@ -119,6 +137,12 @@ struct Pruning {
 
   bool NeedsSecondPass(QmProductOccurrence& o, uint32_t depth) {
     if (Deeper(depth)) return false;
+    if (const auto found = secondPass.find(&o); found != secondPass.end()) return found->second;
+    secondPass[&o] = false;
+    return secondPass[&o] = SecondPassAnswer(o, depth);
+  }
+
+  bool SecondPassAnswer(QmProductOccurrence& o, uint32_t depth) {
     if (o.IsConfiguration()) {
       int32_t format = 0;
       return FormatOf(o, format) && format == kFormatConfigured && LoadLevel(o) >= -1;

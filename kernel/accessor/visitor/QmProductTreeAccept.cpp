@@ -75,6 +75,7 @@ uint32_t QmModelFile::Accept(ZRVQVisitor& visitor) {
     QmProductOccurrence* root = roots.GetAt(i);
     if (root == nullptr) ThrowStrongAssertFailed();
     root->m_pVisitFather = nullptr;
+    // A stopped root's walk has already dropped what it left in scope.
     if (const uint32_t status = root->Accept(visitor); status != 0) return status;
   }
   visitor.LeaveModelFile(QmCstPtr<QmModelFile>(this));
@@ -85,7 +86,12 @@ uint32_t QmModelFile::Accept(ZRVQVisitor& visitor) {
 
 uint32_t QmProductOccurrence::Accept(ZRVQVisitor& visitor) {
   OccurrencePath path;
-  return VisitOccurrence(*this, visitor, path);
+  const uint32_t status = VisitOccurrence(*this, visitor, path);
+  // A stopped walk leaves no reference, linked item or occurrence in
+  // scope: nothing after it may take them for the walk's.
+  if (status != 0)
+    if (ZRVQVisitorContainer* container = ContainerOf(visitor)) container->EndStoppedWalk();
+  return status;
 }
 
 namespace {

@@ -17,10 +17,12 @@
 //
 // A container may serve several walks in turn. The part definitions met
 // carry over from a walk that completed to the next one; a walk that was
-// stopped leaves nothing behind: the next walk that starts at a model file
-// or at an occurrence without traversal parent drops the references,
-// linked items and occurrences still in scope and the entities met, and
-// sees the model as a fresh container would.
+// stopped leaves nothing behind: when a walk of a model file or of an
+// occurrence ends with a stop, the references, linked items and
+// occurrences still in scope and the entities met are dropped at once (and
+// a walk that starts at a model file or at an occurrence without traversal
+// parent while some are still open drops them too), so the container sees
+// the model as a fresh one would.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -57,6 +59,9 @@ class QM_KERNEL_API ZRVQVisitorContainer : public ZRVQVisitor {
     return dynamic_cast<V*>(FindVisitor(name));
   }
   uint32_t GetVisitorCount() const { return static_cast<uint32_t>(m_aChildren.size()); }
+  // Called by the walk of a model file or an occurrence that ended with a
+  // non-zero status: drops what the walk left in scope.
+  void EndStoppedWalk() { ResetAfterStop(); }
   ZRVQTreeVisitor* GetTreeVisitor() const { return m_pTreeVisitor; }
 
   // The walk's root (the only view that Accept visits); setting it clears

@@ -301,14 +301,17 @@ uint32_t QmDimensionPartStreams::WriteValue(const QmDimValue& d, QmSerialization
   if (!WriteSharedValueFormat(d.m_pValueFormat.Get(), writer) ||
       !WriteSharedToleranceFormat(d.m_pToleranceFormat.Get(), writer))
     return 0;
-  if (v < kOptionalRealVersion) return 1;
+  // An optional real or a nested value has no place in older streams: the
+  // value is refused rather than written without them.
+  const bool nested = d.m_pNestedValue.Get() != nullptr;
+  if (v < kOptionalRealVersion) return d.m_oOptionalReal || nested ? FailWrite(writer, __LINE__) : 1;
   writer.WriteBoolean(d.m_oOptionalReal.has_value());
   if (d.m_oOptionalReal) writer.WriteDouble(*d.m_oOptionalReal);
-  if (v < kSecondWordVersion) return 1;
+  if (v < kSecondWordVersion) return nested ? FailWrite(writer, __LINE__) : 1;
   writer.WriteUnsignedInteger(d.m_usSecondWord);
-  if (k < kTrailingRealKernelVersion) return 1;
+  if (k < kTrailingRealKernelVersion) return nested ? FailWrite(writer, __LINE__) : 1;
   writer.WriteDouble(d.m_dTrailingReal);
-  if (k < kNestedValueKernelVersion) return 1;
+  if (k < kNestedValueKernelVersion) return nested ? FailWrite(writer, __LINE__) : 1;
   writer.WriteBoolean(d.m_pNestedValue.Get() != nullptr);
   return d.m_pNestedValue.Get() == nullptr ? 1 : WriteValue(*d.m_pNestedValue.Get(), writer);
 }

@@ -29,7 +29,8 @@
 //                   Boolean optional real and Double, from 5354
 //                   UnsignedInteger second word, from kernel 15236 Double
 //                   trailing real, from kernel 16105 Boolean nested value
-//                   and its record
+//                   and its record (a value holding an optional real or a
+//                   nested value the stream has no place for is refused)
 //   value format    the name, then its numbers and texts in their order
 //   tolerance format from 5357 the type id, name and kind (below 5357 only
 //                   a simple format travels, its name and kind first); a

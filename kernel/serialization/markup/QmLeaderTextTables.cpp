@@ -28,11 +28,11 @@ bool SameArray(const QmTArray<T>& a, const QmTArray<T>& b) {
 
 bool QmTextPropertiesEqual(const QmMarkupTextProperties& a, const QmMarkupTextProperties& b) {
   if (&a == &b) return true;
-  return a.m_bIsBold == b.m_bIsBold && a.m_bIsVisible == b.m_bIsVisible && a.m_bHasFrame == b.m_bHasFrame &&
+  return a.m_bIsBold == b.m_bIsBold && a.m_cVisible == b.m_cVisible && a.m_cFrame == b.m_cFrame &&
          a.m_bIsHorizontal == b.m_bIsHorizontal && qmformat::SameText(a.m_sFontName, b.m_sFontName) &&
          std::fabs(a.m_dSize - b.m_dSize) <= kHeightTolerance && std::fabs(a.m_dHeight - b.m_dHeight) <= kHeightTolerance && a.m_iWidthRatio == b.m_iWidthRatio &&
          a.m_uiValue == b.m_uiValue && a.m_uiStyle == b.m_uiStyle && a.m_usColor == b.m_usColor &&
-         a.m_dWidth == b.m_dWidth && a.m_dSpacing == b.m_dSpacing;
+         a.m_dWidth == b.m_dWidth && a.m_dSpacing == b.m_dSpacing && a.m_uiLineCount == b.m_uiLineCount;
 }
 
 bool QmLeaderSymbolsEqual(const QmLeaderSymbol& a, const QmLeaderSymbol& b) {

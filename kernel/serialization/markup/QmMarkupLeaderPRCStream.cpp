@@ -2,9 +2,11 @@
 
 #include <new>
 #include <unordered_set>
+#include <vector>
 
 #include "markup/QmMarkup.h"
 #include "markup/QmMarkupLeader.h"
+#include "markup/QmMarkupLeaderChain.h"
 #include "markup/QmMarkupLinkedItem.h"
 #include "serialization/drawing/QmDrawingEntityStream.h"
 #include "markup/QmMarkupPosition.h"
@@ -166,13 +168,12 @@ int QmMarkupLeaderPRCStream::ReadContent(QmMarkupLeader& leader, QmDeserializati
 
 void QmMarkupLeaderPRCStream::PrepareSerializationPRC(QmMarkupLeader& leader, QmSerialization& writer) {
   QmSerializationHelper* data = writer.GetFileWriteData();
-  // The chain is walked, not recursed; a leader met again ends it.
-  std::vector<const QmMarkupLeader*> seen;
-  for (QmMarkupLeader* l = &leader; l != nullptr; l = l->m_pNextLeader.Get()) {
-    bool again = false;
-    for (const QmMarkupLeader* s : seen) again = again || s == l;
-    if (again) break;
-    seen.push_back(l);
+  // The chain is walked, not recursed. One that comes back to a leader
+  // has no record (a reader resolves a next leader among those read
+  // before): it fails the writer, and what came before is prepared.
+  std::vector<QmMarkupLeader*> chain;
+  if (!QmMarkupLeaderChain::Collect(&leader, chain)) FailWrite(writer, __LINE__);
+  for (QmMarkupLeader* l : chain) {
     QmPRCBaseContent::PrepareStep(*l, writer);
     if (data == nullptr) continue;
     data->RegisterEntity(l);

@@ -3,6 +3,7 @@
 #include "serialization/markup/QmTryNew.h"
 
 #include <new>
+#include <vector>
 
 #include "markup/QmMarkup.h"
 #include "markup/QmMarkupArrow.h"
@@ -20,11 +21,14 @@
 #include "markup/QmMarkupGraphics.h"
 #include "markup/QmMarkupGraphicsWithTexts.h"
 #include "markup/QmMarkupLeader.h"
+#include "markup/QmMarkupLeaderChain.h"
 #include "markup/QmMarkupLinkedItem.h"
 #include "markup/QmMarkupOldLinks.h"
 #include "markup/QmOldMarkupLinkedItem.h"
 #include "markup/QmMarkupPosition.h"
+#include "markup/QmMarkupNoa.h"
 #include "markup/QmMarkupRichText.h"
+#include "markup/QmMarkupRichTextGraphics.h"
 #include "markup/QmMarkupSymbol.h"
 #include "markup/QmMarkupTable.h"
 #include "markup/QmMarkupText.h"
@@ -65,6 +69,7 @@ constexpr uint32_t kTextValueAgainVersion = 5094;
 constexpr uint32_t kTextDoubleVersion = 5350;
 constexpr uint32_t kSecondTextValueVersion = 6185;
 constexpr uint32_t kRichTextDoubleVersion = 6073;
+constexpr uint32_t kNoaFontVersion = 6262;
 constexpr uint32_t kSecondArrowVersion = 6002;
 constexpr uint32_t kDefaultSymbolKind = 14;
 constexpr uint32_t kLinkedItemTypeId = 1000603;
@@ -446,6 +451,50 @@ int ReadRichText(QmMarkupRichText& m, QmDeserialization& reader) {
   return 1;
 }
 
+// The entity of a rich text drawn as graphics or of a note: Boolean, then
+// its native record.
+uint32_t WriteOptionalEntity(QmStep* entity, QmSerialization& writer) {
+  writer.WriteBoolean(entity != nullptr);
+  return entity == nullptr || QmNativeEntityFactory::Write(*entity, writer) ? 1 : FailWrite(writer, __LINE__);
+}
+
+int ReadOptionalEntity(QmDeserialization& reader, QmCstPtr<QmStep>& entity) {
+  bool present = false;
+  if (!reader.ReadBoolean(&present)) return Fail(reader, __LINE__);
+  if (!present) return 1;
+  QmCstPtr<QmStep> read;
+  if (!reader.ReadNewEntity(read)) return Fail(reader, __LINE__);
+  entity = read;
+  return 1;
+}
+
+uint32_t WriteRichTextGraphics(QmMarkupRichTextGraphics& m, QmSerialization& writer) {
+  return WriteRichText(m, writer) && WriteOptionalEntity(m.m_pGraphicsEntity.Get(), writer);
+}
+
+int ReadRichTextGraphics(QmMarkupRichTextGraphics& m, QmDeserialization& reader) {
+  return ReadRichText(m, reader) && ReadOptionalEntity(reader, m.m_pGraphicsEntity);
+}
+
+uint32_t WriteNoa(QmMarkupNoa& m, QmSerialization& writer) {
+  if (!WriteRichText(m, writer) || !WriteOptionalEntity(m.m_pEntity.Get(), writer)) return 0;
+  writer.WriteUnsignedInteger(m.m_usNoteValue);
+  return qmmarkup::WriteFontText(m.m_sFirstText, kNoaFontVersion, writer) &&
+         qmmarkup::WriteFontText(m.m_sSecondText, kNoaFontVersion, writer);
+}
+
+int ReadNoa(QmMarkupNoa& m, QmDeserialization& reader) {
+  if (!ReadRichText(m, reader) || !ReadOptionalEntity(reader, m.m_pEntity)) return 0;
+  if (!qmmarkup::ReadU16(reader, m.m_usNoteValue)) return Fail(reader, __LINE__);
+  // Below 6262 the texts come without their font.
+  if (reader.GetVersion() < kNoaFontVersion) {
+    m.m_sFirstText = QmStringWithFont();
+    m.m_sSecondText = QmStringWithFont();
+  }
+  return qmmarkup::ReadFontText(m.m_sFirstText, kNoaFontVersion, reader) &&
+         qmmarkup::ReadFontText(m.m_sSecondText, kNoaFontVersion, reader);
+}
+
 uint32_t WriteArrow(QmMarkupArrow& m, QmSerialization& writer) {
   if (!QmMarkupPartStreams::WriteSharedLeaderSymbol(m.m_pFirstSymbol.Get(), writer)) return 0;
   if (writer.GetVersion() < kSecondArrowVersion) {
@@ -514,6 +563,8 @@ uint32_t QmMarkupNativeStream::WriteBody(QmMarkup& markup, QmSerialization& writ
   if (QmWeldingMarkupStream::Handles(markup)) return QmWeldingMarkupStream::WriteContent(markup, writer);
   if (auto* c = dynamic_cast<QmMarkupCoordinate*>(&markup)) return WriteCoordinate(*c, writer);
   if (auto* t = dynamic_cast<QmMarkupText*>(&markup)) return WriteText(*t, writer);
+  if (auto* g = dynamic_cast<QmMarkupRichTextGraphics*>(&markup)) return WriteRichTextGraphics(*g, writer);
+  if (auto* n = dynamic_cast<QmMarkupNoa*>(&markup)) return WriteNoa(*n, writer);
   if (auto* r = dynamic_cast<QmMarkupRichText*>(&markup)) return WriteRichText(*r, writer);
   if (QmMarkupGraphicsKindStreams::Handles(markup)) return QmMarkupGraphicsKindStreams::WriteKind(markup, writer);
   if (auto* a = dynamic_cast<QmMarkupArrow*>(&markup)) return WriteArrow(*a, writer);
@@ -538,6 +589,8 @@ int QmMarkupNativeStream::ReadBody(QmMarkup& markup, QmDeserialization& reader) 
   if (QmWeldingMarkupStream::Handles(markup)) return QmWeldingMarkupStream::ReadContent(markup, reader);
   if (auto* c = dynamic_cast<QmMarkupCoordinate*>(&markup)) return ReadCoordinate(*c, reader);
   if (auto* t = dynamic_cast<QmMarkupText*>(&markup)) return ReadText(*t, reader);
+  if (auto* g = dynamic_cast<QmMarkupRichTextGraphics*>(&markup)) return ReadRichTextGraphics(*g, reader);
+  if (auto* n = dynamic_cast<QmMarkupNoa*>(&markup)) return ReadNoa(*n, reader);
   if (auto* r = dynamic_cast<QmMarkupRichText*>(&markup)) return ReadRichText(*r, reader);
   if (QmMarkupGraphicsKindStreams::Handles(markup)) return QmMarkupGraphicsKindStreams::ReadKind(markup, reader);
   if (auto* a = dynamic_cast<QmMarkupArrow*>(&markup)) return ReadArrow(*a, reader);
@@ -576,6 +629,10 @@ void QmMarkupNativeStream::Prepare(QmMarkup& markup, QmSerialization& writer, bo
   QmDimensionMarkupStream::Prepare(markup, writer, shareParts);
   QmWeldingMarkupStream::Prepare(markup, writer, shareParts);
   QmMarkupGraphicsKindStreams::PrepareKind(markup, writer, shareParts);
+  if (auto* g = dynamic_cast<QmMarkupRichTextGraphics*>(&markup); g != nullptr && g->m_pGraphicsEntity.Get() != nullptr)
+    QmNativeEntityFactory::Prepare(*g->m_pGraphicsEntity, writer);
+  if (auto* n = dynamic_cast<QmMarkupNoa*>(&markup); n != nullptr && n->m_pEntity.Get() != nullptr)
+    QmNativeEntityFactory::Prepare(*n->m_pEntity, writer);
   if (!shareParts) return;
   if (auto* t = dynamic_cast<QmMarkupText*>(&markup))
     QmMarkupPartStreams::PrepareTextProperties(t->m_pTextProperties.Get(), writer);
@@ -752,12 +809,16 @@ int QmMarkupNativeStream::ReadLeader(QmDeserialization& reader, const QmMarkup* 
   return 1;
 }
 
-void QmMarkupNativeStream::PrepareLeader(QmMarkupLeader& leader, QmSerialization& writer, bool shareParts) {
-  // The chain of next leaders is walked, not recursed.
-  for (QmMarkupLeader* l = &leader; l != nullptr; l = l->m_pNextLeader.Get()) {
+uint32_t QmMarkupNativeStream::PrepareLeader(QmMarkupLeader& leader, QmSerialization& writer, bool shareParts) {
+  // The chain of next leaders is walked, not recursed; one that comes
+  // back to a leader has no record and fails the write.
+  std::vector<QmMarkupLeader*> chain;
+  if (!QmMarkupLeaderChain::Collect(&leader, chain)) return FailWrite(writer, __LINE__);
+  for (QmMarkupLeader* l : chain) {
     QmNativeBaseContent::PrepareStep(*l, writer);
     if (!shareParts) continue;
     QmMarkupPartStreams::PrepareLeaderSymbol(l->m_pSymbol.Get(), writer);
     QmMarkupPartStreams::PrepareLeaderStub(l->m_pStub.Get(), writer);
   }
+  return 1;
 }

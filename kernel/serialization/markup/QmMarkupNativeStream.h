@@ -83,10 +83,14 @@ class QM_KERNEL_API QmMarkupNativeStream {
   static int ReadNativeMarkup(QmDeserialization& reader, QmCstPtr<QmMarkup>& out);
   // The native pre-pass: the base content's and, with shareParts, the
   // shared parts enter the writer's tables (without, they travel inline).
+  // A chain of next leaders that comes back to one of its leaders fails
+  // the writer (stream error 1).
   static void Prepare(QmMarkup& markup, QmSerialization& writer, bool shareParts = true);
 
   // Leaders, owned by owner (null for a leader outside a markup).
   static uint32_t WriteLeader(QmMarkupLeader& leader, const QmMarkup* owner, QmSerialization& writer);
   static int ReadLeader(QmDeserialization& reader, const QmMarkup* owner, QmCstPtr<QmMarkupLeader>& out);
-  static void PrepareLeader(QmMarkupLeader& leader, QmSerialization& writer, bool shareParts = true);
+  // The pre-pass of the leader and its chain of next leaders: 1, or 0
+  // with the writer failed for a chain that comes back to a leader.
+  static uint32_t PrepareLeader(QmMarkupLeader& leader, QmSerialization& writer, bool shareParts = true);
 };

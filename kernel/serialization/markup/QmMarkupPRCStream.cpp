@@ -8,6 +8,7 @@
 #include "markup/QmMarkupArrow.h"
 #include "markup/QmMarkupBalloon.h"
 #include "markup/QmMarkupCoordinate.h"
+#include "markup/QmMarkupNoa.h"
 #include "markup/QmMarkupGraphics.h"
 #include "markup/QmMarkupLeader.h"
 #include "markup/QmMarkupLinkedItem.h"
@@ -205,6 +206,8 @@ void QmMarkupPRCStream::GetPRCTypeAndSubType(const QmMarkup& markup, uint32_t& t
     subtype = g->m_uiPRCSubType;
   } else if (dynamic_cast<const QmMarkupCoordinate*>(&markup) != nullptr) {
     type = 6;
+  } else if (dynamic_cast<const QmMarkupNoa*>(&markup) != nullptr) {
+    type = 0;
   } else if (dynamic_cast<const QmMarkupText*>(&markup) != nullptr ||
              dynamic_cast<const QmMarkupRichText*>(&markup) != nullptr) {
     type = 1;

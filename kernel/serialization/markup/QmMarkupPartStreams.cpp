@@ -3,6 +3,7 @@
 #include <new>
 
 #include "markup/QmLeaderSymbol.h"
+#include "markup/QmMarkupLinkedItem.h"
 #include "markup/QmMarkupFormatStreamServices.h"
 #include "markup/QmMarkupLeaderStub.h"
 #include "markup/QmMarkupPosition2d.h"
@@ -10,9 +11,13 @@
 #include "markup/QmMarkupPositionReference.h"
 #include "markup/QmMarkupTextPosition3d.h"
 #include "markup/QmMarkupTextProperties.h"
+#include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgOlderGeometryRecords.h"
+#include "qmkgeom/QmgPlane.h"
 #include "serialization/graphics/QmStyleIndex.h"
 #include "serialization/markup/QmDimensionPartStreams.h"
 #include "serialization/markup/QmLeaderTextTables.h"
+#include "serialization/markup/QmPRCBaseReference.h"
 #include "serialization/stream/QmDeserialization.h"
 #include "serialization/stream/QmDeserializationHelper.h"
 #include "serialization/stream/QmSerialization.h"
@@ -28,7 +33,34 @@ constexpr uint32_t kPosition3dTypeId = 1000752;
 constexpr uint32_t kPositionReferenceTypeId = 1000753;
 constexpr uint32_t kPlaneValueVersion = 4071;
 
+constexpr uint32_t kPlaneRecordVersion = 4028;
+constexpr uint32_t kPRCPlaneVersion = 6300;
+constexpr uint32_t kPlaneKind = 15011;
+
 int Fail(QmDeserialization& reader, int line) { return QmStreamFailure(reader, kSource, line); }
+
+// The plane of a 2d position (below 4028 its placement, below 6300 the
+// older surface record, then its PRC record; the surface read must be a
+// plane), and from 4071 the value that travels with it.
+int ReadPositionPlane(QmDeserialization& reader, QmMarkupPosition2d& p) {
+  const uint32_t v = reader.GetVersion();
+  QmgCountedPtr<QmgSurface> plane;
+  if (v < kPlaneRecordVersion) {
+    QmgAxis2Placement placement;
+    if (!placement.Deserialize(reader) || QmgPlane::Create(placement, &plane) != 0) return Fail(reader, __LINE__);
+  } else if (v < kPRCPlaneVersion) {
+    QmgSurface* read = nullptr;
+    if (!QmKGeomDeserializeSurfaceToPointer(reader, &read)) return Fail(reader, __LINE__);
+    plane = read;
+    QmgCountedObject::Release(read);
+  } else if (!reader.DeserializeSurface(&plane)) {
+    return Fail(reader, __LINE__);
+  }
+  if (plane.Get() == nullptr || plane->GetType() != kPlaneKind) return Fail(reader, __LINE__);
+  p.m_pPlane = plane;
+  if (v >= kPlaneValueVersion && !reader.ReadDouble(&p.m_dValue)) return Fail(reader, __LINE__);
+  return 1;
+}
 
 bool ReadDoubles(QmDeserialization& reader, double* values, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i)
@@ -143,9 +175,20 @@ uint32_t QmMarkupPartStreams::WritePosition(const QmMarkupPosition& position, Qm
     else
       writer.WriteBit(false);
     WriteDoubles(writer, p2->m_adPoint, 2);
-    // The kernel holds no plane: the value that only travels with one
-    // stays behind.
-    writer.WriteBoolean(false);
+    const QmgSurface* plane = p2->m_pPlane.Get();
+    writer.WriteBoolean(plane != nullptr);
+    // Without a plane the value stays behind.
+    if (plane == nullptr) return 1;
+    const uint32_t v = writer.GetVersion();
+    bool written = true;
+    if (v < kPlaneRecordVersion)
+      plane->GetPlacement().Serialize(writer);
+    else if (v < kPRCPlaneVersion)
+      written = QmKGeomSerializeOlderSurface(writer, plane);
+    else
+      written = plane->SerializePRC(writer);
+    if (!written) return QmStreamWriteFailure(writer, kSource, __LINE__);
+    if (v >= kPlaneValueVersion) writer.WriteDouble(p2->m_dValue);
     return 1;
   }
   if (const auto* p3 = dynamic_cast<const QmMarkupPosition3d*>(&position)) {
@@ -157,11 +200,15 @@ uint32_t QmMarkupPartStreams::WritePosition(const QmMarkupPosition& position, Qm
     return 1;
   }
   if (const auto* ref = dynamic_cast<const QmMarkupPositionReference*>(&position)) {
-    // A position naming an entity needs the entity's reference, and older
-    // streams cannot tell this kind at all: refused rather than changed.
-    if (ref->m_pEntity != nullptr || !typeIds) return QmStreamWriteFailure(writer, kSource, __LINE__);
+    // Older streams cannot tell this kind at all, an entity given by
+    // pointer has no record, and a linked item must be written before
+    // (the markups block's list) to be named: refused rather than changed.
+    QmMarkupLinkedItem* link = ref->m_pLinkedItem.Get();
+    if (ref->m_pEntity != nullptr || !typeIds || (link != nullptr && !QmPRCBaseReference::IsWritten(link, writer)))
+      return QmStreamWriteFailure(writer, kSource, __LINE__);
     writer.WriteTypeId(kPositionReferenceTypeId);
-    writer.WriteBit(false);
+    writer.WriteBit(link != nullptr);
+    if (link != nullptr && !QmPRCBaseReference::Write(link, writer)) return 0;
     if (writer.GetKernelVersion() >= kReferenceValuesKernelVersion) WriteDoubles(writer, ref->m_adReferenceValues, 2);
     return 1;
   }
@@ -185,8 +232,7 @@ int QmMarkupPartStreams::ReadPosition(QmDeserialization& reader, QmCstPtr<QmMark
       if (p.Get() == nullptr) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);
       bool plane = false;
       if (!ReadDoubles(reader, p->m_adPoint, 2) || !reader.ReadBoolean(&plane)) return Fail(reader, __LINE__);
-      // A plane of another writer has no place in the kernel's position.
-      if (plane) return Fail(reader, __LINE__);
+      if (plane && !ReadPositionPlane(reader, *p)) return 0;
       out = p.Get();
       return 1;
     }
@@ -202,8 +248,12 @@ int QmMarkupPartStreams::ReadPosition(QmDeserialization& reader, QmCstPtr<QmMark
       if (p.Get() == nullptr) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);
       bool target = false;
       if (!reader.ReadBit(&target)) return Fail(reader, __LINE__);
-      // Entity references are not read here yet.
-      if (target) return Fail(reader, __LINE__);
+      if (target) {
+        // A target of another kind is passed over.
+        QmPRCAllBase* entity = nullptr;
+        if (!QmPRCBaseReference::Read(reader, entity)) return 0;
+        p->m_pLinkedItem = dynamic_cast<QmMarkupLinkedItem*>(entity);
+      }
       if (reader.GetKernelVersion() >= kReferenceValuesKernelVersion) {
         double values[2] = {0.0, 0.0};
         if (!ReadDoubles(reader, values, 2)) return Fail(reader, __LINE__);
@@ -272,8 +322,8 @@ uint32_t QmMarkupPartStreams::WriteTextProperties(const QmMarkupTextProperties& 
   const uint32_t v = writer.GetVersion();
   writer.WriteDouble(t.m_dSize);
   writer.WriteBit(t.m_bIsBold);
-  writer.WriteCharacter(t.m_bIsVisible ? 1 : 0);
-  writer.WriteCharacter(t.m_bHasFrame ? 1 : 0);
+  writer.WriteCharacter(t.m_cVisible);
+  writer.WriteCharacter(t.m_cFrame);
   writer.WriteBit(t.m_bIsHorizontal);
   if (v < kTextPropertiesLongVersion) return 1;
   QmStyleIndex::WriteStyleIndex(writer, t.m_usColor);
@@ -299,13 +349,10 @@ uint32_t QmMarkupPartStreams::WriteTextProperties(const QmMarkupTextProperties& 
 int QmMarkupPartStreams::ReadTextProperties(QmMarkupTextProperties& t, QmDeserialization& reader) {
   const uint32_t v = reader.GetVersion();
   bool bold = false, horizontal = true;
-  char visible = 1, frame = 1;
-  if (!reader.ReadDouble(&t.m_dSize) || !reader.ReadBit(&bold) || !reader.ReadCharacter(&visible) ||
-      !reader.ReadCharacter(&frame) || !reader.ReadBit(&horizontal))
+  if (!reader.ReadDouble(&t.m_dSize) || !reader.ReadBit(&bold) || !reader.ReadCharacter(&t.m_cVisible) ||
+      !reader.ReadCharacter(&t.m_cFrame) || !reader.ReadBit(&horizontal))
     return Fail(reader, __LINE__);
   t.m_bIsBold = bold;
-  t.m_bIsVisible = visible != 0;
-  t.m_bHasFrame = frame != 0;
   t.m_bIsHorizontal = horizontal;
   if (v < kTextPropertiesLongVersion) return 1;
   uint32_t style = 0;

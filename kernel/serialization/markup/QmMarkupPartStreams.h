@@ -7,12 +7,16 @@
 //
 // Position record: from kernel version 7318 the kind's type id (0: no
 // position), below it one bit (0 for a 2d position, 1 otherwise); then
-//   2d         two Doubles, Boolean plane present (always false: the
-//              kernel keeps no plane), from 4071 with a plane a Double
+//   2d         two Doubles, Boolean plane present; with a plane, below
+//              4028 its placement, below 6300 its older surface record,
+//              from 6300 its PRC record (a plane of the geometry library
+//              when read), then from 4071 a Double
 //   3d         three Doubles
-//   reference  Bit target written (a position naming an entity cannot be
-//              written yet: the write is refused with stream error 1),
-//              from kernel version 8227 two Doubles
+//   reference  Bit linked item named, and its reference (205 from 7046;
+//              the item must be written before: else, or for an entity
+//              given by pointer, the write is refused with stream error 1;
+//              a target of another kind reads as none), from kernel
+//              version 8227 two Doubles
 // Text position: Bit 1, then its origin, direction and normal (three
 // Doubles each).
 // Text properties: Double size, Bit, Character, Character, Bit; from

@@ -23,7 +23,7 @@ uint32_t QmPRCBaseReference::Write(QmPRCAllBase* target, QmSerialization& writer
   if (target == nullptr || data == nullptr || data->FindWrittenEntityIndex(target, record) != 0 ||
       !(record.m_oFileStructure == data->GetFileStructureInfo().GetIdentifier()))
     return QmStreamWriteFailure(writer, kSource, __LINE__);
-  writer.WriteUnsignedInteger(kPRCType, "PRC_TYPE_MISC_ReferenceOnPRCBase");
+  if (writer.GetVersion() >= kCodeVersion) writer.WriteUnsignedInteger(kPRCType, "PRC_TYPE_MISC_ReferenceOnPRCBase");
   writer.WriteUnsignedInteger(record.m_uiType);
   writer.WriteBit(true);
   writer.WriteUnsignedInteger(record.m_uiId);
@@ -35,7 +35,9 @@ int QmPRCBaseReference::Read(QmDeserialization& reader, QmPRCAllBase*& target) {
   uint32_t code = 0;
   QmPRCEntityReference record;
   bool same = false;
-  if (!reader.ReadUnsignedInteger(&code) || code != kPRCType || !reader.ReadUnsignedInteger(&record.m_uiType) ||
+  if (reader.GetVersion() >= kCodeVersion && (!reader.ReadUnsignedInteger(&code) || code != kPRCType))
+    return QmStreamFailure(reader, kSource, __LINE__);
+  if (!reader.ReadUnsignedInteger(&record.m_uiType) ||
       !reader.ReadBit(&same) || !same || !reader.ReadUnsignedInteger(&record.m_uiId))
     return QmStreamFailure(reader, kSource, __LINE__);
   QmDeserializationHelper* data = reader.GetFileReadData();

@@ -1,7 +1,8 @@
 #pragma once
 // QmPRCBaseReference: the record by which one PRC entity names another
 // of the same file structure (type 205):
-//   UnsignedInteger 205, UnsignedInteger the target's PRC type, Bit same
+//   from 7046 UnsignedInteger 205 (older streams start with the next
+//   field), UnsignedInteger the target's PRC type, Bit same
 //   file structure (always 1 here), UnsignedInteger the target's PRC
 //   unique identifier
 // The writer names only entities registered in the current write data (or
@@ -20,6 +21,7 @@ class QmDeserialization;
 class QM_KERNEL_API QmPRCBaseReference {
  public:
   static constexpr uint32_t kPRCType = 205;
+  static constexpr uint32_t kCodeVersion = 7046;
   static uint32_t Write(QmPRCAllBase* target, QmSerialization& writer);
   // Whether Write can name the target (registered in the current file
   // structure of the write).

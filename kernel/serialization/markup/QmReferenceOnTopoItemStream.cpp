@@ -8,6 +8,7 @@
 #include "serialization/stream/QmSerialization.h"
 #include "serialization/stream/QmSerializationHelper.h"
 #include "serialization/stream/QmStreamFailure.h"
+#include "serialization/stream/QmStreamWriteFailure.h"
 #include "serialization/topology/QmContextSerializationHelper.h"
 
 namespace {
@@ -27,6 +28,8 @@ constexpr TopologyCode kCodes[] = {
     {1000014, 141}, {1000003, 143}, {1000005, 143}, {1000002, 144}, {1000004, 144}, {1000017, 145},
     {1000006, 146}, {1000007, 147}, {1000008, 148}, {1000015, 148}, {1000016, 148}, {1000009, 149},
     {1000010, 150}, {1000011, 151}, {1000012, 154}, {1000018, 153}, {1000019, 157}};
+
+bool IsVertexKind(uint32_t typeId) { return typeId >= 1000002 && typeId <= 1000005; }
 
 // The file structure of the write holding the body, and the body's
 // numbers there: the current one first, then the others.
@@ -83,7 +86,16 @@ bool QmReferenceOnTopoItemStream::IsReferencableTopologyType(uint32_t code) {
 uint32_t QmReferenceOnTopoItemStream::Write(QmReferenceOnTopoItem& reference, QmSerialization& writer) {
   const uint32_t v = writer.GetVersion();
   if (v >= kCodeVersion) writer.WriteUnsignedInteger(kPRCType, "PRC_TYPE_MISC_ReferenceOnTopology");
-  const uint32_t kind = writer.IsBrepCompressed() ? kFaceTypeId : reference.m_uiKind;
+  // The kind and the whole index path, compressed B-rep or not: the
+  // compressed coder keeps the order of faces, loops and co-edges, so the
+  // path names the same face, edge or co-edge of the body read. It may
+  // turn an edge round, though, and a vertex named as an end of its edge
+  // would then become the other one: such a reference is refused.
+  const uint32_t kind = reference.m_uiKind;
+  if (writer.IsBrepCompressed() && IsVertexKind(kind)) {
+    QmStreamWriteFailure(writer, kSource, __LINE__);
+    return 0;
+  }
   writer.WriteUnsignedInteger(TopologyTypeIdToPRCType(kind));
   uint32_t context = 0, index = 0;
   QmSerializationHelper* holder = FindBody(writer, reference.m_pBody.Get(), context, index);

@@ -7,8 +7,9 @@
 //   from 7046 UnsignedInteger 206 (below, the record starts with the next
 //     field, which the readers of references tell from the types of PRC
 //     entities)
-//   UnsignedInteger the PRC code of the referenced kind (a face when the
-//     writer compresses B-rep)
+//   UnsignedInteger the PRC code of the referenced kind (compressed B-rep
+//     or not; a vertex of a compressed body is refused with stream error
+//     1, as the compressed coder may turn its edge round)
 //   Boolean target body; when set Bit same file structure (else the four
 //     identifier words of the body's file structure), UnsignedInteger the
 //     body's context (1-based) and its place in the context (1-based)
@@ -39,7 +40,8 @@ class QM_KERNEL_API QmReferenceOnTopoItemStream {
   // Whether references may name items of the code's kind.
   static bool IsReferencableTopologyType(uint32_t code);
 
-  // The record (its code from 7046). 1; the writer never fails on it.
+  // The record (its code from 7046). 1, or 0 with the writer failed for a
+  // vertex of a compressed body.
   static uint32_t Write(QmReferenceOnTopoItem& reference, QmSerialization& writer);
   // The content after the code 206 (from 7046) or after the kind's code
   // (below 7046, kindCode then that code; 0 from 7046). 1, or 0 with

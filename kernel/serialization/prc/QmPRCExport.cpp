@@ -91,6 +91,8 @@ int32_t QmWriteModelFilePRC(QmModelFile& model, QmModelFileWriterDataPrc& writer
     status = WriteOver(model, writerData, stream);
   }
   if (qmos::CloseFile(file) != 0 && status == 0) status = QmSerialization::kWriteSystemError;
+  // A failed write leaves no file behind.
+  if (status != 0) (void)qmos::RemoveFile(std::u16string_view(path.GetText()));
   return status;
 }
 

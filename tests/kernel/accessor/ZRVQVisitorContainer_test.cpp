@@ -540,6 +540,14 @@ TEST(ZRVQVisitorContainer, AContainerReusedAfterAStoppedWalkSeesTheModelAsAFresh
     r->m_sStopAt = c.stopAt;
     r->m_uiCode = kQmVisitStop;
     EXPECT_EQ(start(*reused.container), kQmVisitStop);
+    // Nothing of the stopped walk stays in scope once it has ended.
+    {
+      QmCstPtr<QmStepEntityReference> active;
+      EXPECT_FALSE(reused.container->GetActiveEntityReference(active));
+      EXPECT_EQ(reused.container->GetEntityReferenceStack().GetCount(), 0u);
+      EXPECT_EQ(reused.container->GetCurrentOccurrence(), nullptr);
+      EXPECT_FALSE(reused.container->IsRemoved(m.b.Get()));
+    }
     r->m_sStopAt.clear();
     reused.log->clear();
     EXPECT_EQ(start(*reused.container), 0u);

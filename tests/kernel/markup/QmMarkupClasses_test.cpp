@@ -106,7 +106,9 @@ TEST(QmMarkupClasses, NonZeroDefaults) {
   QmMarkupTextProperties text;
   EXPECT_TRUE(text.m_sFontName.IsNull());
   EXPECT_FALSE(text.m_bIsBold);
-  EXPECT_TRUE(text.m_bIsVisible && text.m_bHasFrame && text.m_bIsHorizontal);
+  EXPECT_EQ(text.m_cVisible, 1);
+  EXPECT_EQ(text.m_cFrame, 1);
+  EXPECT_TRUE(text.m_bIsHorizontal);
   EXPECT_EQ(text.m_usColor, 65535);
   EXPECT_EQ(text.m_dHeight, -1.0);
   EXPECT_EQ(text.m_dWidth, -1.0);

@@ -123,4 +123,23 @@ TEST(QmProductOccurrenceAddChildren, ALongChainLinkedSonsFirst) {
   EXPECT_EQ(chain.back()->GetChildren().GetCount(), 0u);
 }
 
+// 200 000 occurrences linked one by one with AddChild from the top of the
+// chain: each link costs a step, not a walk up the chain above it. A link
+// back to the top is refused, and letting go of the top frees the whole
+// chain without nesting its destructors.
+TEST(QmProductOccurrenceAddChildren, ALongChainLinkedOneByOneFromItsTop) {
+  constexpr int kLength = 200000;
+  Occurrence top(new QmProductOccurrence);
+  QmProductOccurrence* last = top.Get();
+  for (int i = 1; i < kLength; ++i) {
+    Occurrence son(new QmProductOccurrence);
+    ASSERT_EQ(last->AddChild(son.Get()), 0u) << i;
+    last = son.Get();
+  }
+  EXPECT_EQ(last->AddChild(top.Get()), 200u);
+  EXPECT_EQ(last->AddChild(last), 200u);
+  EXPECT_EQ(last->GetChildren().GetCount(), 0u);
+  top = nullptr;
+}
+
 }  // namespace

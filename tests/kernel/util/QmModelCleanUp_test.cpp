@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "QmSampleAssembly.h"
+#include "SharedSubAssemblyTree.h"
 #include "base/QmString.h"
 #include "base/TPrintFunctions.h"
 #include "core/QmArrayOfModellerAttributes.h"
@@ -41,7 +42,6 @@
 #include "graphic/QmSpotLight.h"
 #include "markup/QmMarkup.h"
 #include "markup/QmMarkupLinkedItem.h"
-#include "product/QmLinkedItem.h"
 #include "representation/QmBrepModel.h"
 #include "representation/QmGeometricSet.h"
 #include "representation/QmPointSet.h"
@@ -360,16 +360,20 @@ TEST_F(QmModelCleanUp, CompanionEntitiesGoOnlyWhenAsked) {
   EXPECT_EQ(Describe(m_model), before);
 }
 
-// A markup that hands out its own linked items through the linked-items
-// slot, as markups that link to the model do.
-class LinkingMarkup : public QmMarkup {
- public:
-  QmLinkedItem** GetLinkedItems(uint32_t& count) override {
-    count = static_cast<uint32_t>(m_links.size());
-    return m_links.empty() ? nullptr : m_links.data();
+// A markup of the part with one link to each target.
+QmMarkup* AnnotatingMarkup(QmPartDefinition& part, std::initializer_list<QmPRCAllBase*> targets) {
+  QmCstPtr<QmMarkup> markup(new QmMarkup);
+  for (QmPRCAllBase* target : targets) {
+    QmCstPtr<QmMarkupLinkedItem> link(new QmMarkupLinkedItem);
+    link->SetTarget(target);
+    link->m_pOwner = markup.Get();
+    markup->m_aLinkedItems.Append(link.Get());
   }
-  std::vector<QmLinkedItem*> m_links;
-};
+  QmCstPtr<QmAnnotationItem> item(new QmAnnotationItem);
+  item->m_pMarkup = markup.Get();
+  part.m_aAnnotationEntities.Append(item.Get());
+  return markup.Get();
+}
 
 QmMarkupLinkedItem* AddViewLink(QmView& view, QmPRCAllBase* target) {
   QmCstPtr<QmMarkupLinkedItem> link(new QmMarkupLinkedItem);
@@ -390,16 +394,14 @@ TEST_F(QmModelCleanUp, LinksToRemovedEntitiesAreCut) {
   block.m_aViews.Append(view.Get());
   AddViewLink(*view, hidden);
   QmMarkupLinkedItem* kept = AddViewLink(*view, body);
-  // A markup linking to the hidden curve through its linked items, the
-  // curve knowing it as a father.
-  QmCstPtr<LinkingMarkup> markup(new LinkingMarkup);
-  QmCstPtr<QmLinkedItem> link(new QmLinkedItem);
-  link->SetTarget(hidden);
-  markup->m_links.push_back(link.Get());
-  ASSERT_EQ(AddCyclicReferenceFather(hidden, markup.Get()), 0u);
+  // A markup of the part linking to the hidden curve and to the body.
+  QmMarkup* markup = AnnotatingMarkup(block, {hidden, body});
 
   EXPECT_EQ(Clean(kQmCleanHidden), 0u);
-  EXPECT_EQ(link->GetTarget(), nullptr);
+  // The markup's links keep their places; the one to the curve loses it.
+  ASSERT_EQ(markup->m_aLinkedItems.GetCount(), 2u);
+  EXPECT_EQ(markup->m_aLinkedItems.GetAt(0)->GetTarget(), nullptr);
+  EXPECT_EQ(markup->m_aLinkedItems.GetAt(1)->GetTarget(), body);
   ASSERT_EQ(view->m_aLinkedItems.GetCount(), 1u);
   EXPECT_EQ(view->m_aLinkedItems.GetAt(0), kept);
   EXPECT_EQ(kept->GetTarget(), body);
@@ -415,18 +417,23 @@ TEST_F(QmModelCleanUp, MarkupLinksToTopologyAreCutWhenAsked) {
   m_sample.m_pBasePlate->m_aViews.Append(view.Get());
   AddViewLink(*view, face.Get());
   QmMarkupLinkedItem* toItem = AddViewLink(*view, model);
+  QmMarkup* markup = AnnotatingMarkup(block, {face.Get(), model});
   m_sample.m_pBasePlate->AddEntityReference(QmCstPtr<QmStepEntityReference>(new QmStepEntityReference(face.Get())));
-  const std::vector<std::string> before = Describe(m_model);
 
   EXPECT_EQ(Clean(kQmCleanHidden), 0u);
   EXPECT_EQ(view->m_aLinkedItems.GetCount(), 2u);
+  EXPECT_EQ(markup->m_aLinkedItems.GetAt(0)->GetTarget(), face.Get());
+  const std::vector<std::string> before = Describe(m_model);
   EXPECT_EQ(Clean(kQmCleanMarkupLinks), 0u);
   ASSERT_EQ(view->m_aLinkedItems.GetCount(), 1u);
   EXPECT_EQ(view->m_aLinkedItems.GetAt(0), toItem);
+  ASSERT_EQ(markup->m_aLinkedItems.GetCount(), 2u);
+  EXPECT_EQ(markup->m_aLinkedItems.GetAt(0)->GetTarget(), nullptr);
+  EXPECT_EQ(markup->m_aLinkedItems.GetAt(1)->GetTarget(), model);
   // The topology reference is not removed: the entity reference to it and
   // the items stay.
   EXPECT_EQ(m_sample.m_pBasePlate->GetEntityReferences().m_uiCount, 1u);
-  EXPECT_EQ(Describe(m_model), Without(before, {":hidden"}));
+  EXPECT_EQ(Describe(m_model), before);
 }
 
 TEST_F(QmModelCleanUp, CentringMovesTheViewScenesWithTheModel) {
@@ -504,6 +511,39 @@ TEST_F(QmModelCleanUp, CorpusModels) {
     ++files;
   }
   EXPECT_EQ(files, 5);
+}
+
+}  // namespace
+
+namespace {
+
+// Sub-assemblies shared through prototypes are measured once, wherever
+// they are met: 29 levels of two sons each (2^29 paths), each level's
+// second son one unit further along x, the unit box at the bottom. The
+// model's box runs from 0 to 30 along x and is centred by its root alone.
+TEST(QmModelCleanUpSharedTree, CentringMeasuresSharedSubAssembliesOnce) {
+  const TPrintFunctions saved = g_PrintFunctions;
+  ASSERT_EQ(StartKernel(0, nullptr), 0u);
+  {
+    QmCstPtr<QmPartDefinition> part(new QmPartDefinition);
+    part->ExtendBoundingBox(0.0, 0.0, 0.0);
+    part->ExtendBoundingBox(1.0, 1.0, 1.0);
+    const auto levels = utiltest::BuildSharedLevels(
+        29, [&](QmProductOccurrence& bottom) { bottom.SetPartDefinition(part.Get()); });
+    QmModelFile model;
+    model.AddRootOccurrence(levels[0].Get(), true);
+    QmCleanUpOptions options;
+    options.m_pModel = &model;
+    options.m_uiFlags = kQmCleanCentre;
+    EXPECT_EQ(CleanModelFileForExport(options), 0u);
+    const QmgVector3d moved = LocationOrigin(*levels[0]);
+    EXPECT_NEAR(moved.m_dX, -15.0, 1e-9);
+    EXPECT_NEAR(moved.m_dY, -0.5, 1e-9);
+    EXPECT_NEAR(moved.m_dZ, -0.5, 1e-9);
+    model.RemoveAllRootOccurrences();
+  }
+  StopKernel();
+  g_PrintFunctions = saved;
 }
 
 }  // namespace

@@ -30,9 +30,9 @@
 #include "support/PrcModelBytes.h"
 #include "support/ScratchDirectory.h"
 #include "markup/QmMarkup.h"
+#include "markup/QmMarkupLeader.h"
 #include "markup/QmMarkupLinkedItem.h"
 #include "model/QmBaseAnimation.h"
-#include "product/QmLinkedItem.h"
 #include "representation/QmReferenceOnTopoItem.h"
 #include "topology/QmBrepData.h"
 #include "view/QmAnnotationItem.h"
@@ -134,22 +134,22 @@ QmReferenceOnTopoItem* BodyReference(QmBody* body) {
   return reference;
 }
 
-// A markup that hands out its own linked items, as markups with leaders
-// and links do.
-class LinkingMarkup : public QmMarkup {
- public:
-  QmLinkedItem** GetLinkedItems(uint32_t& count) override {
-    count = static_cast<uint32_t>(m_links.size());
-    return m_links.empty() ? nullptr : m_links.data();
+// A kernel markup holding one link to each target (a null target: a
+// missing link).
+QmMarkup* LinkingMarkup(std::initializer_list<QmPRCAllBase*> targets) {
+  auto* markup = new QmMarkup;
+  for (QmPRCAllBase* target : targets) {
+    if (target == nullptr) {
+      markup->m_aLinkedItems.Append(static_cast<QmMarkupLinkedItem*>(nullptr));
+      continue;
+    }
+    auto* link = new QmMarkupLinkedItem;
+    link->SetTarget(target);
+    link->m_pOwner = markup;
+    markup->m_aLinkedItems.Append(link);
   }
-  void Link(QmPRCAllBase* target) {
-    m_held.emplace_back(new QmLinkedItem);
-    m_held.back()->SetTarget(target);
-    m_links.push_back(m_held.back().Get());
-  }
-  std::vector<QmLinkedItem*> m_links;
-  std::vector<QmCstPtr<QmLinkedItem>> m_held;
-};
+  return markup;
+}
 
 // A part annotation showing the markup.
 void Annotate(QmPartDefinition& part, QmMarkup* markup) {
@@ -357,22 +357,64 @@ TEST_F(QmPRCWriteStructureCheck, BrokenModelsAreNamedByTheKindAtFault) {
          return nothing;
        },
        1000700},
+      {"a markup linking an item of its part, its leader on that link",
+       [&](QmModelFile&, QmSampleAssembly& s) {
+         QmCstPtr<QmMarkup> markup(LinkingMarkup({FirstItem(*s.m_pBlockPart)}));
+         QmCstPtr<QmMarkupLeader> leader(new QmMarkupLeader);
+         leader->m_pLinkedItem = markup->m_aLinkedItems.GetAt(0);
+         leader->m_pNextLeader = new QmMarkupLeader;
+         markup->m_aLeaders.Append(leader.Get());
+         Annotate(*s.m_pBlockPart, markup.Get());
+         return nothing;
+       },
+       0},
       {"a markup with a missing linked item",
        [&](QmModelFile&, QmSampleAssembly& s) {
-         QmCstPtr<LinkingMarkup> markup(new LinkingMarkup);
-         markup->m_links.push_back(nullptr);
+         QmCstPtr<QmMarkup> markup(LinkingMarkup({FirstItem(*s.m_pBlockPart), nullptr}));
          Annotate(*s.m_pBlockPart, markup.Get());
          return nothing;
        },
        1000601},
       {"a markup linking out of its part",
        [&](QmModelFile&, QmSampleAssembly& s) {
-         QmCstPtr<LinkingMarkup> markup(new LinkingMarkup);
-         markup->Link(FirstItem(*s.m_pColumnPart));
+         QmCstPtr<QmMarkup> markup(LinkingMarkup({FirstItem(*s.m_pColumnPart)}));
          Annotate(*s.m_pBlockPart, markup.Get());
          return nothing;
        },
        1000603},
+      {"a leader down the chain on a link its markup does not hold",
+       [&](QmModelFile&, QmSampleAssembly& s) {
+         QmCstPtr<QmMarkup> markup(LinkingMarkup({FirstItem(*s.m_pBlockPart)}));
+         QmCstPtr<QmMarkupLinkedItem> foreign(new QmMarkupLinkedItem);
+         foreign->SetTarget(FirstItem(*s.m_pBlockPart));
+         QmCstPtr<QmMarkupLeader> leader(new QmMarkupLeader);
+         leader->m_pNextLeader = new QmMarkupLeader;
+         leader->m_pNextLeader->m_pLinkedItem = foreign.Get();
+         markup->m_aLeaders.Append(leader.Get());
+         Annotate(*s.m_pBlockPart, markup.Get());
+         // The step holds the leader's link until the check is done.
+         return std::function<void()>([foreign] {});
+       },
+       1000618},
+      {"a missing leader",
+       [&](QmModelFile&, QmSampleAssembly& s) {
+         QmCstPtr<QmMarkup> markup(LinkingMarkup({}));
+         markup->m_aLeaders.Append(static_cast<QmMarkupLeader*>(nullptr));
+         Annotate(*s.m_pBlockPart, markup.Get());
+         return nothing;
+       },
+       1000618},
+      {"a chain of leaders that loops",
+       [&](QmModelFile&, QmSampleAssembly& s) {
+         QmCstPtr<QmMarkup> markup(LinkingMarkup({}));
+         QmCstPtr<QmMarkupLeader> first(new QmMarkupLeader);
+         first->m_pNextLeader = new QmMarkupLeader;
+         first->m_pNextLeader->m_pNextLeader = first;
+         markup->m_aLeaders.Append(first.Get());
+         Annotate(*s.m_pBlockPart, markup.Get());
+         return std::function<void()>([first] { first->m_pNextLeader->m_pNextLeader = nullptr; });
+       },
+       1000618},
       {"an animation linking out of reach",
        [&](QmModelFile&, QmSampleAssembly& s) {
          Animate(*s.m_pBasePlate, FirstItem(*s.m_pColumnPart));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "QmSampleAssembly.h"
+#include "SharedSubAssemblyTree.h"
 #include "base/QmString.h"
 #include "base/TPrintFunctions.h"
 #include "core/QmCstPtr.h"
@@ -251,6 +252,25 @@ TEST_F(QmProductTreePruningCorpus, OneUnloadedBranchOfEachTreeGoesTheRestStays) 
     ++trees;
   }
   EXPECT_GT(trees, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Sub-assemblies shared through prototypes are examined once, wherever
+// they are met: 29 levels of two sons each (2^29 paths) over a part,
+// beside an unloaded son of the top, which goes.
+TEST_F(QmProductTreePruning, SharedSubAssembliesAreExaminedOnce) {
+  const auto levels = utiltest::BuildSharedLevels(
+      29, [&](QmProductOccurrence& bottom) { bottom.SetPartDefinition(m_sample.m_pBlockPart.Get()); });
+  QmCstPtr<QmProductOccurrence> unloaded(new QmProductOccurrence);
+  MarkAs(*unloaded, 2, -2);
+  levels[0]->AddChild(unloaded.Get());
+  m_sample.m_pRoot->AddChild(levels[0].Get());
+  EXPECT_EQ(PruneProductTree(&m_model), 0u);
+  for (std::size_t i = 0; i + 1 < levels.size(); ++i) EXPECT_EQ(levels[i]->GetChildren().GetCount(), 2u) << i;
+  EXPECT_EQ(FindCountedPtrInArray(levels[0]->GetChildren(), unloaded.Get()), kQmIndexNotFound);
 }
 
 }  // namespace

@@ -223,8 +223,12 @@ struct Model {
       combined->m_adValues[0] = 0.75;
       dual = combined;
     }
-    dim->m_pMainValue.Adopt(MakeValue(12.5, valueFormat.Get(), simple, true));
+    // An optional real travels from 5292, a nested value from kernel 16105.
+    const bool nestedTravels = v >= 5354 && k >= 16105;
+    dim->m_pMainValue.Adopt(MakeValue(12.5, valueFormat.Get(), simple, nestedTravels));
     dim->m_pDualValue.Adopt(MakeValue(0.5, valueFormat.Get(), dual, false));
+    if (v < 5292)
+      for (QmDimValue* value : {dim->m_pMainValue.Get(), dim->m_pDualValue.Get()}) value->m_oOptionalReal.reset();
     markups.emplace_back(dim);
 
     // A second dimension sharing the extension line.
@@ -320,6 +324,7 @@ struct Model {
     sizeValue->m_uiSizeCode = 4;
     sizeValue->m_dSizeReal = 0.2;
     sizeValue->m_pInnerValue = MakeValue(0.1, nullptr, nullptr, false);
+    if (v < 5292) sizeValue->m_pInnerValue->m_oOptionalReal.reset();
     sizeValue->m_sSizeText = Fonted(u"h7", u"Sans");
     sizeValue->m_uiClosingCode = 2;
     size->m_apValues.Append(sizeValue);
@@ -720,6 +725,20 @@ TEST_F(DimensionRecordsTest, WhatCannotTravelIsRefused) {
            row->m_pToleranceValue = MakeToleranceValue(true, true);
            f.m_apRows.Append(row);
          });
+       }},
+      {"a nested value below kernel 16105", {6299, 16104},
+       [] {
+         auto* d = new QmMarkupDimension;
+         d->m_pMainValue.Adopt(MakeValue(12.5, nullptr, nullptr, true));
+         return d;
+       }},
+      {"an optional real below 5292", {5291, 0},
+       [] {
+         auto* d = new QmMarkupDimension;
+         auto* value = new QmDimValue;
+         value->m_oOptionalReal = 4.5;
+         d->m_pMainValue.Adopt(value);
+         return d;
        }},
       {"a null tolerance from 4028", {6299, 20268},
        [] {

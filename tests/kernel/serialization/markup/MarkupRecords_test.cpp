@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "MarkupTestSupport.h"
 #include "markup/QmMarkupArrow.h"
 #include "qmkgeom/QmKGeomVersion.h"
+#include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgPlane.h"
+#include "markup/QmMarkupNoa.h"
 #include "markup/QmMarkupRichTextGraphics.h"
 #include "markup/QmMarkupCoordinate.h"
 #include "markup/QmMarkupGraphics.h"
@@ -22,6 +26,7 @@
 #include "markup/QmMarkupTextPosition3d.h"
 #include "serialization/markup/QmLeaderTextTables.h"
 #include "serialization/markup/QmMarkupNativeStream.h"
+#include "serialization/markup/QmMarkupPartStreams.h"
 #include "serialization/markup/QmMarkupPRCStream.h"
 #include "serialization/native/QmNativeBaseContent.h"
 #include "serialization/native/QmNativeRepresentationItems.h"
@@ -329,8 +334,8 @@ TEST_F(MarkupRecordsTest, OldestTextsCarryTheirPlacementInline) {
   QmCstPtr<QmMarkupTextProperties> shared(new QmMarkupTextProperties);
   shared->m_dSize = 2.5;
   shared->m_bIsBold = true;
-  shared->m_bIsVisible = false;
-  shared->m_bHasFrame = false;
+  shared->m_cVisible = 0;
+  shared->m_cFrame = 0;
   shared->m_bIsHorizontal = false;
   shared->m_iWidthRatio = 50;  // no place below 4071: read back as the default
   QmCstPtr<QmMarkupTextProperties> fonted(new QmMarkupTextProperties);
@@ -367,7 +372,7 @@ TEST_F(MarkupRecordsTest, OldestTextsCarryTheirPlacementInline) {
   auto properties = [](const QmMarkupTextProperties* p) {
     if (p == nullptr) return std::string("none");
     return Text(p->m_sFontName) + " " + std::to_string(p->m_dSize) + " " + std::to_string(p->m_bIsBold) +
-           std::to_string(p->m_bIsVisible) + std::to_string(p->m_bHasFrame) + std::to_string(p->m_bIsHorizontal) + " " +
+           std::to_string(p->m_cVisible) + std::to_string(p->m_cFrame) + std::to_string(p->m_bIsHorizontal) + " " +
            std::to_string(p->m_iWidthRatio);
   };
   const std::string unit = "(0.000000,0.000000,0.000000)(1.000000,0.000000,0.000000)(0.000000,0.000000,1.000000)";
@@ -524,7 +529,7 @@ TEST_F(MarkupRecordsTest, WhatCannotTravelIsRefused) {
     std::function<QmMarkup*()> make;
   };
   const std::vector<Case> cases = {
-      {"a kind without a record", 8137, [] { return new QmMarkupRichTextGraphics; }},
+      {"a plain markup, which has no record", 8137, [] { return new QmMarkup; }},
       {"linked items in their older form", 6100,
        [] {
          auto* m = new QmMarkupSymbol;
@@ -625,4 +630,179 @@ TEST_F(MarkupRecordsTest, DamagedRecordsFail) {
   QmCstPtr<QmMarkupLeader> leader;
   EXPECT_EQ(QmMarkupNativeStream::ReadLeader(chainReader.reader, nullptr, leader), 0);
   EXPECT_NE(chainReader.reader.GetError(), 0u);
+}
+
+// A rich text drawn as graphics and a note come back as their kinds with
+// the rich text's fields and their own: the entity they go with, and the
+// note's value and texts (whose fonts travel from 6262).
+TEST_F(MarkupRecordsTest, RichTextGraphicsAndNotesComeBackAsTheirKinds) {
+  struct Form {
+    uint32_t version;
+    bool prc;
+  };
+  for (const Form form : {Form{8137, true}, Form{6299, false}, Form{6262, false}, Form{6200, false}}) {
+    SCOPED_TRACE(std::to_string(form.version) + (form.prc ? " PRC" : " native"));
+    auto fill = [](QmMarkupRichText& m, QmStep*& entity) {
+      m.m_aRichText = {'{', 'r', '}'};
+      m.m_uiRichTextValue = 7;
+      m.m_dTextDouble = 1.5;
+      auto* frame = new QmCoordinateSystem;
+      frame->SetNameW(u"frame");
+      entity = frame;
+    };
+    auto* graphics = new QmMarkupRichTextGraphics;
+    QmStep* entity = nullptr;
+    fill(*graphics, entity);
+    graphics->m_pGraphicsEntity = entity;
+    auto* note = new QmMarkupNoa;
+    fill(*note, entity);
+    note->m_pEntity = entity;
+    note->m_usNoteValue = 0x1234;
+    note->m_sFirstText = QmStringWithFont(QmString(u"first"), QmString(u"Mono"));
+    note->m_sSecondText = QmStringWithFont(QmString(u"second"), QmString(u"Sans"));
+    const markuptest::Markups markups{QmCstPtr<QmMarkup>(graphics), QmCstPtr<QmMarkup>(note)};
+    const Written w = markuptest::WriteMarkups(markups, form.version, form.prc);
+    const markuptest::Markups back = markuptest::ReadMarkups(w, form.version, form.prc, markups.size());
+    ASSERT_EQ(back.size(), 2u);
+    const auto* graphicsBack = dynamic_cast<const QmMarkupRichTextGraphics*>(back[0].Get());
+    const auto* noteBack = dynamic_cast<const QmMarkupNoa*>(back[1].Get());
+    ASSERT_NE(graphicsBack, nullptr);
+    ASSERT_NE(noteBack, nullptr);
+    for (const QmMarkupRichText* r : {static_cast<const QmMarkupRichText*>(graphicsBack),
+                                      static_cast<const QmMarkupRichText*>(noteBack)}) {
+      EXPECT_EQ(r->m_aRichText, (std::vector<uint8_t>{'{', 'r', '}'}));
+      EXPECT_EQ(r->m_uiRichTextValue, 7u);
+      EXPECT_EQ(r->m_dTextDouble, 1.5);
+    }
+    for (const QmStep* e : {graphicsBack->m_pGraphicsEntity.Get(), noteBack->m_pEntity.Get()}) {
+      ASSERT_NE(e, nullptr);
+      EXPECT_EQ(e->GetType(), note->m_pEntity->GetType());
+      EXPECT_EQ(std::u16string(e->GetName()), u"frame");
+    }
+    EXPECT_EQ(noteBack->m_usNoteValue, 0x1234);
+    EXPECT_EQ(Text(noteBack->m_sFirstText), "first");
+    EXPECT_EQ(Text(noteBack->m_sSecondText), "second");
+    EXPECT_EQ(Text(noteBack->m_sFirstText.GetFontName()), form.version >= 6262 ? "Mono" : "");
+    EXPECT_EQ(Text(noteBack->m_sSecondText.GetFontName()), form.version >= 6262 ? "Sans" : "");
+  }
+}
+
+// The two characters of text properties come back as they were written,
+// whatever their values, at the oldest and the newest form of the record.
+TEST_F(MarkupRecordsTest, TextPropertiesKeepTheirCharacters) {
+  struct Case {
+    char visible, frame;
+  };
+  for (const uint32_t version : {4070u, 8137u}) {
+    for (const Case c : {Case{65, 2}, Case{1, 1}, Case{0, 0}}) {
+      SCOPED_TRACE(std::to_string(version) + ": " + std::to_string(c.visible) + ", " + std::to_string(c.frame));
+      QmMarkupTextProperties properties;
+      properties.m_cVisible = c.visible;
+      properties.m_cFrame = c.frame;
+      QmSerializationHelper writeData(version);
+      const Written first = Write(writeData, [&](QmSerialization& s) {
+        ASSERT_EQ(QmMarkupPartStreams::WriteTextProperties(properties, s), 1u);
+      });
+      QmDeserializationHelper readData(version);
+      QmMarkupTextProperties back;
+      ASSERT_EQ(Read(first, readData, [&](QmDeserialization& r) { return QmMarkupPartStreams::ReadTextProperties(back, r); }),
+                1);
+      EXPECT_EQ(back.m_cVisible, c.visible);
+      EXPECT_EQ(back.m_cFrame, c.frame);
+      QmSerializationHelper againData(version);
+      const Written again = Write(againData, [&](QmSerialization& s) {
+        ASSERT_EQ(QmMarkupPartStreams::WriteTextProperties(back, s), 1u);
+      });
+      EXPECT_EQ(again.bytes, first.bytes);
+    }
+  }
+}
+
+// Properties written in place become an entry of the file's table only
+// when they equal it in every field that travels: a line count of its own
+// keeps them apart.
+TEST_F(MarkupRecordsTest, InlineTextPropertiesGiveWayOnlyToAnEqualEntry) {
+  struct Case {
+    const char* what;
+    std::function<void(QmMarkupTextProperties&)> change;
+    bool shared;
+  };
+  const std::vector<Case> cases = {
+      {"the line count", [](QmMarkupTextProperties& p) { p.m_uiLineCount = 5; }, false},
+      {"the value", [](QmMarkupTextProperties& p) { p.m_uiValue = 5; }, false},
+      {"the size", [](QmMarkupTextProperties& p) { p.m_dSize = 5.0; }, false},
+      {"nothing", [](QmMarkupTextProperties&) {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    markuptest::Markups texts;
+    for (int i = 0; i < 2; ++i) {
+      auto* text = new QmMarkupText;
+      text->m_aLines = {QmString(u"t")};
+      text->m_pTextProperties = new QmMarkupTextProperties;
+      texts.emplace_back(text);
+    }
+    auto* second = static_cast<QmMarkupText*>(texts[1].Get());
+    c.change(*second->m_pTextProperties);
+    QmSerializationHelper writeData(6299);
+    const Written w = Write(writeData, [&](QmSerialization& s) {
+      // Only the first text's properties are listed.
+      QmMarkupNativeStream::Prepare(*texts[0], s);
+      ASSERT_EQ(writeData.GetLeaderTextTables().WriteNative(s), 1u);
+      for (const auto& t : texts) ASSERT_EQ(QmMarkupNativeStream::Write(*t, s), 1u);
+    });
+    const markuptest::Markups back = markuptest::ReadMarkups(w, 6299, false, 2);
+    ASSERT_EQ(back.size(), 2u);
+    const QmMarkupTextProperties* firstBack = static_cast<QmMarkupText*>(back[0].Get())->m_pTextProperties.Get();
+    const QmMarkupTextProperties* secondBack = static_cast<QmMarkupText*>(back[1].Get())->m_pTextProperties.Get();
+    ASSERT_TRUE(firstBack != nullptr && secondBack != nullptr);
+    EXPECT_EQ(secondBack == firstBack, c.shared);
+    EXPECT_EQ(secondBack->m_uiLineCount, second->m_pTextProperties->m_uiLineCount);
+    EXPECT_EQ(secondBack->m_uiValue, second->m_pTextProperties->m_uiValue);
+  }
+}
+
+// A 2d position on a plane comes back with its point, its plane and the
+// value that travels with the plane, in each form of the plane: its PRC
+// record (with a type-id head and a bit head), the older surface record
+// and the placement of the oldest streams. Without a plane no value
+// travels.
+TEST_F(MarkupRecordsTest, PositionsOnAPlaneComeBackWithTheirPlane) {
+  struct Form {
+    uint32_t version, kernelVersion;
+  };
+  for (const Form form : {Form{8137, 8137}, Form{7000, 7000}, Form{6299, 6299}, Form{4071, 4071}, Form{4027, 4027}}) {
+    for (const bool onPlane : {true, false}) {
+      SCOPED_TRACE(std::to_string(form.version) + (onPlane ? " on a plane" : " without plane"));
+      QmMarkupPosition2d position;
+      position.m_adPoint[0] = 2.5;
+      position.m_adPoint[1] = -1.0;
+      position.m_dValue = 0.75;
+      QmgAxis2Placement placement;
+      placement.m_origin = QmgVector3d(1.0, 2.0, 3.0);
+      if (onPlane) {
+        ASSERT_EQ(QmgPlane::Create(placement, &position.m_pPlane), 0u);
+      }
+      QmSerializationHelper writeData(form.version);
+      writeData.GetOptions().m_uiKernelVersion = form.kernelVersion;
+      const Written w = Write(writeData, [&](QmSerialization& s) {
+        ASSERT_EQ(QmMarkupPartStreams::WritePosition(position, s), 1u);
+      });
+      QmDeserializationHelper readData(form.version);
+      readData.GetOptions().m_uiKernelVersion = form.kernelVersion;
+      QmCstPtr<QmMarkupPosition> back;
+      ASSERT_EQ(Read(w, readData, [&](QmDeserialization& r) { return QmMarkupPartStreams::ReadPosition(r, back); }), 1)
+          << markuptest::TraceText();
+      const auto* p2 = dynamic_cast<const QmMarkupPosition2d*>(back.Get());
+      ASSERT_NE(p2, nullptr);
+      EXPECT_EQ(p2->m_adPoint[0], 2.5);
+      EXPECT_EQ(p2->m_adPoint[1], -1.0);
+      EXPECT_EQ(p2->m_pPlane.Get() != nullptr, onPlane);
+      EXPECT_EQ(p2->m_dValue, onPlane && form.version >= 4071 ? 0.75 : 0.0);
+      if (onPlane && p2->m_pPlane.Get() != nullptr) {
+        EXPECT_EQ(p2->m_pPlane->GetType(), 15011u);
+        EXPECT_EQ(p2->m_pPlane->GetPlacement().m_origin, placement.m_origin);
+      }
+    }
+  }
 }

@@ -13,11 +13,13 @@
 #include "markup/QmMarkupSymbol.h"
 #include "markup/QmMarkupText.h"
 #include "graphic/QmSceneDisplayParameters.h"
+#include "model/QmFileStructure.h"
 #include "product/QmFilter.h"
 #include "product/QmStepEntityReference.h"
 #include "representation/QmReferenceOnTopoItem.h"
 #include "serialization/markup/QmMarkupLeaderPRCStream.h"
 #include "serialization/markup/QmMarkupNativeStream.h"
+#include "serialization/markup/QmPRCBaseReference.h"
 #include "serialization/markup/QmReferenceOnTopoItemStream.h"
 #include "serialization/native/QmNativeBaseContent.h"
 #include "markup/QmDftRow.h"
@@ -438,4 +440,55 @@ TEST_F(MarkupReferenceRecordsTest, LeaderEntitiesCarryTheirFields) {
   EXPECT_EQ(back->m_pStub->m_aiAnchors[0], 2);
   EXPECT_EQ(back->m_pNextLeader.Get(), nullptr);
   EXPECT_EQ(back->m_pLinkedItem, nullptr);
+}
+
+// A reference to another entity starts with its code 205 from 7046 only;
+// older streams start with the target's type. The kernel writes each
+// version's form (the same bytes as the form made by hand), and reads it
+// back to the entity read.
+TEST_F(MarkupReferenceRecordsTest, EntityReferencesTakeTheFormOfTheirVersion) {
+  for (const uint32_t version : {8137u, 7046u, 7045u, 6300u}) {
+    std::vector<uint8_t> kernelForm;
+    for (const bool byHand : {false, true}) {
+      SCOPED_TRACE(std::to_string(version) + (byHand ? " by hand" : " by the kernel"));
+      QmCstPtr<QmMarkupLeader> target(new QmMarkupLeader);
+      // Entities are named within one file structure.
+      QmCstPtr<QmFileStructure> fileStructure(new QmFileStructure);
+      QmSerializationHelper writeData(version);
+      writeData.GetOptions().m_uiKernelVersion = QmKGeomGetCurrentKernelVersion();
+      writeData.GetFileStructureInfo().SetFileStructure(fileStructure.Get(), 0);
+      writeData.MakeNestedWriteData();
+      const Written w = Write(writeData, [&](QmSerialization& s) {
+        QmMarkupLeaderPRCStream::PrepareSerializationPRC(*target, s);
+        ASSERT_EQ(QmMarkupLeaderPRCStream::SerializePRC(*target, s), 1u);
+        if (!byHand) {
+          ASSERT_EQ(QmPRCBaseReference::Write(target.Get(), s), 1u);
+          return;
+        }
+        QmPRCEntityReference record;
+        ASSERT_EQ(writeData.FindWrittenEntityIndex(target.Get(), record), 0);
+        if (version >= 7046) s.WriteUnsignedInteger(QmPRCBaseReference::kPRCType);
+        s.WriteUnsignedInteger(QmMarkupLeaderPRCStream::kPRCType);
+        s.WriteBit(true);
+        s.WriteUnsignedInteger(record.m_uiId);
+      });
+      if (!byHand) kernelForm = w.bytes;
+      else EXPECT_EQ(w.bytes, kernelForm);
+      QmDeserializationHelper readData(version);
+      readData.GetOptions().m_uiKernelVersion = QmKGeomGetCurrentKernelVersion();
+      readData.MakeNestedReadData();
+      readData.SetReadFlag(QmDeserializationHelper::kFlagForeignFile, 0);
+      QmCstPtr<QmMarkupLeader> back(new QmMarkupLeader);
+      QmPRCAllBase* named = nullptr;
+      EXPECT_EQ(Read(w, readData,
+                     [&](QmDeserialization& r) {
+                       uint32_t code = 0;
+                       if (!r.ReadUnsignedInteger(&code) || code != QmMarkupLeaderPRCStream::kPRCType) return 0;
+                       return QmMarkupLeaderPRCStream::ReadContent(*back, r) && QmPRCBaseReference::Read(r, named) ? 1 : 0;
+                     }),
+                1)
+          << markuptest::TraceText();
+      EXPECT_EQ(named, back.Get());
+    }
+  }
 }

@@ -1,0 +1,90 @@
+// A leader ending on a reference position that names one of its markup's
+// links, in a whole file: the position comes back naming the link read,
+// with its reference values. A position naming a link that the file does
+// not write is refused.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../StartedKernelTest.h"
+#include "MarkupFileSupport.h"
+#include "MarkupTestSupport.h"
+#include "QmSampleAssembly.h"
+#include "markup/QmMarkupDimension.h"
+#include "markup/QmMarkupLeader.h"
+#include "markup/QmMarkupLinkedItem.h"
+#include "markup/QmMarkupPositionReference.h"
+#include "markup/QmMarkupText.h"
+#include "model/QmModelFile.h"
+#include "product/QmPartDefinition.h"
+#include "product/QmProductOccurrence.h"
+#include "serialization/stream/QmSerializationHelper.h"
+#include "view/QmAnnotationItem.h"
+
+namespace {
+
+class MarkupPositionLinksFileTest : public prctest::StartedKernelTest {};
+
+TEST_F(MarkupPositionLinksFileTest, AReferencePositionComesBackNamingTheLinkRead) {
+  for (const bool ownLink : {true, false}) {
+    SCOPED_TRACE(ownLink ? "a link of the note" : "a link the file does not hold");
+    const QmSampleAssembly sample = BuildSampleAssembly();
+    QmPartDefinition* part = sample.m_pBlockPart.Get();
+    auto* dimension = new QmMarkupDimension;
+    dimension->SetNameW(u"length");
+    auto* dimensionItem = new QmAnnotationItem;
+    dimensionItem->m_pMarkup = dimension;
+    part->AddAnnotationEntity(dimensionItem);
+
+    auto* note = new QmMarkupText;
+    note->m_aLines = {QmString(u"see")};
+    auto* toDimension = new QmMarkupLinkedItem;
+    toDimension->SetTarget(dimension);
+    toDimension->m_pOwner = note;
+    note->m_aLinkedItems.Append(toDimension);
+    QmCstPtr<QmMarkupLinkedItem> elsewhere(new QmMarkupLinkedItem);
+    elsewhere->SetTarget(dimension);
+    auto* leader = new QmMarkupLeader;
+    leader->m_pLinkedItem = toDimension;
+    auto* end = new QmMarkupPositionReference;
+    end->m_pLinkedItem = ownLink ? toDimension : elsewhere.Get();
+    end->m_adReferenceValues[0] = 1.5;
+    end->m_adReferenceValues[1] = 2.5;
+    leader->m_aPositions.Append(end);
+    note->m_aLeaders.Append(leader);
+    auto* noteItem = new QmAnnotationItem;
+    noteItem->m_pMarkup = note;
+    part->AddAnnotationEntity(noteItem);
+
+    QmModelFile model;
+    model.AddRootOccurrence(sample.m_pRoot.Get(), true);
+    QmSerializationHelper data;
+    data.GetOptions().m_uiVersion = 8137;
+    QmModelFile read;
+    const markuptest::FileStatus status = markuptest::WriteAndLoad(model, data, read, "markuppositionlinks");
+    model.RemoveAllRootOccurrences();
+    if (!ownLink) {
+      EXPECT_NE(status.written, 0);
+      continue;
+    }
+    ASSERT_EQ(status.written, 0) << markuptest::TraceText();
+    ASSERT_EQ(status.loaded, 0) << markuptest::TraceText();
+    QmPartDefinition* back = read.GetRootOccurrences().GetAt(0)->GetChildren().GetAt(0)->GetPartDefinition();
+    ASSERT_TRUE(back != nullptr && back->m_aAnnotationEntities.GetCount() == 2);
+    auto* noteBack = dynamic_cast<QmMarkupText*>(static_cast<QmAnnotationItem*>(back->m_aAnnotationEntities.GetAt(1))->GetMarkup());
+    auto* dimensionBack = static_cast<QmAnnotationItem*>(back->m_aAnnotationEntities.GetAt(0))->GetMarkup();
+    ASSERT_TRUE(noteBack != nullptr && noteBack->m_aLinkedItems.GetCount() == 1 && noteBack->m_aLeaders.GetCount() == 1);
+    QmMarkupLinkedItem* linkBack = noteBack->m_aLinkedItems.GetAt(0);
+    EXPECT_EQ(linkBack->GetTarget(), dimensionBack);
+    const QmMarkupLeader* leaderBack = noteBack->m_aLeaders.GetAt(0);
+    EXPECT_EQ(leaderBack->m_pLinkedItem, linkBack);
+    ASSERT_EQ(leaderBack->m_aPositions.GetCount(), 1u);
+    const auto* endBack = dynamic_cast<const QmMarkupPositionReference*>(leaderBack->m_aPositions.GetAt(0));
+    ASSERT_NE(endBack, nullptr);
+    EXPECT_EQ(endBack->m_pLinkedItem.Get(), linkBack);
+    EXPECT_EQ(endBack->m_adReferenceValues[0], 1.5);
+    EXPECT_EQ(endBack->m_adReferenceValues[1], 2.5);
+  }
+}
+
+}  // namespace
