@@ -1,5 +1,11 @@
 #include "view/QmDrawingBlock.h"
 
+#include <array>
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
 #include "core/QmGraphics.h"
 #include "markup/QmMarkup.h"
 #include "qmkgeom/QmKGeomTrace.h"
@@ -25,6 +31,116 @@ uint32_t stRefuse(uint32_t status, int32_t line) {
 bool stIsReleasedKind(uint32_t type) {
   return type == 1000165u || type == 1000166u || type == 1000168u || type == 1000170u;
 }
+
+// Calls visit once for every block of the tree below root (root first),
+// each block once however many blocks hold it: a tree of shared blocks
+// costs its blocks, not its paths. Stops when visit answers false.
+template <typename Block, typename Visit>
+void VisitEachBlockOnce(Block& root, Visit visit) {
+  std::unordered_set<const QmDrawingBlock*> seen{&root};
+  std::vector<Block*> pending{&root};
+  while (!pending.empty()) {
+    Block* block = pending.back();
+    pending.pop_back();
+    if (!visit(*block)) return;
+    for (uint32_t i = 0; i < block->m_apSubBlocks.GetCount(); ++i) {
+      Block* sub = block->m_apSubBlocks.GetAt(i);
+      if (sub != nullptr && seen.insert(sub).second) pending.push_back(sub);
+    }
+  }
+}
+
+// Keeps a copy of the graphics of the block's entities added since its
+// last release and releases the geometry among them.
+void ReleaseOwnEntityGeometry(QmDrawingBlock& block) {
+  // The entities before the kept count were released already; those added
+  // since are released now.
+  const uint32_t released = block.m_apKeptGraphics.GetCount();
+  const uint32_t count = block.m_apEntities.GetCount();
+  if (count > released) {
+    block.m_apKeptGraphics.SetCapacity(count);
+    for (uint32_t i = released; i < count; ++i) block.m_apKeptGraphics.Append(nullptr);
+  }
+  for (uint32_t i = released; i < count; ++i) {
+    QmDrwEntity* entity = block.m_apEntities.GetAt(i);
+    if (entity == nullptr) continue;
+    if (const QmGraphics* graphics = entity->GetGraphics()) block.m_apKeptGraphics[i] = new QmGraphics(*graphics);
+    if (stIsReleasedKind(entity->GetType())) block.m_apEntities[i].Reset();
+  }
+}
+
+// The box of a block tree. A sub-block is boxed once for each matrix it
+// is met under (a block held twice by the same parent costs once); a tree
+// whose sub-blocks are met under more distinct matrices than the bound,
+// deeper than kQmMaxDrawingBlockDepth or holding itself gives 20.
+class BlockBoxWalk {
+ public:
+  uint32_t Box(const QmDrawingBlock& block, const QmMatrix* parent, uint32_t depth, QmgBox& box) {
+    Key key{&block, parent != nullptr, {}};
+    if (parent != nullptr) parent->GetCoefficients(key.m_aMatrix.data());
+    if (const auto found = m_mBoxes.find(key); found != m_mBoxes.end()) {
+      box = found->second;
+      return 0;
+    }
+    if (depth > kQmMaxDrawingBlockDepth || m_mBoxes.size() >= kMaxBoxedBlocks || !m_sOnPath.insert(&block).second)
+      return stRefuse(20, __LINE__);
+    const uint32_t status = Compute(block, parent, depth, box);
+    m_sOnPath.erase(&block);
+    if (status != 0) return status;
+    m_mBoxes.emplace(key, box);
+    return 0;
+  }
+
+ private:
+  static constexpr size_t kMaxBoxedBlocks = size_t{1} << 20;
+
+  struct Key {
+    const QmDrawingBlock* m_pBlock;
+    bool m_bMatrix;
+    std::array<double, 16> m_aMatrix;
+    bool operator==(const Key& o) const {
+      return m_pBlock == o.m_pBlock && m_bMatrix == o.m_bMatrix && m_aMatrix == o.m_aMatrix;
+    }
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      size_t h = std::hash<const void*>()(k.m_pBlock) ^ (k.m_bMatrix ? 0x9e3779b97f4a7c15ull : 0);
+      for (double d : k.m_aMatrix) h = h * 1099511628211ull ^ std::hash<double>()(d);
+      return h;
+    }
+  };
+
+  uint32_t Compute(const QmDrawingBlock& block, const QmMatrix* parent, uint32_t depth, QmgBox& box) {
+    QmgBox result;
+    QmMatrix matrix;
+    const QmMatrix* blockMatrix = block.GetBlockMatrix(parent, matrix) ? &matrix : nullptr;
+    // Two valid boxes give their union; an empty result takes a valid box.
+    auto unite = [&result](const QmgBox& part) {
+      if (part.IsValid()) result.Extend(part);
+    };
+    for (uint32_t i = 0; i < block.m_apEntities.GetCount(); ++i) {
+      const QmDrwEntity* entity = block.m_apEntities.GetAt(i);
+      if (entity == nullptr) continue;
+      QmgBox part;
+      const uint32_t status = entity->ComputeBoundingBox(part, blockMatrix);
+      if (status != 0) return stRefuse(status, __LINE__);
+      unite(part);
+    }
+    for (uint32_t i = 0; i < block.m_apSubBlocks.GetCount(); ++i) {
+      const QmDrawingBlock* sub = block.m_apSubBlocks.GetAt(i);
+      if (sub == nullptr) continue;
+      QmgBox part;
+      const uint32_t status = Box(*sub, blockMatrix, depth + 1, part);
+      if (status != 0) return stRefuse(status, __LINE__);
+      unite(part);
+    }
+    box = result;
+    return 0;
+  }
+
+  std::unordered_map<Key, QmgBox, KeyHash> m_mBoxes;
+  std::unordered_set<const QmDrawingBlock*> m_sOnPath;
+};
 
 }  // namespace
 
@@ -127,40 +243,27 @@ uint32_t QmDrawingBlock::RemoveTessellation(bool force) {
 
 QmBaseTessData* QmDrawingBlock::GetTessellation() const { return m_pTessellation.Get(); }
 
+uint32_t QmDrawingBlock::ConvertTessellation(QmTessellationRequest&) {
+  return m_pTessellation ? 0 : stRefuse(22, __LINE__);
+}
+
 uint32_t QmDrawingBlock::ReleaseEntityGeometry() {
-  // The entities before the kept count were released already; those added
-  // since are released now.
-  const uint32_t released = m_apKeptGraphics.GetCount();
-  const uint32_t count = m_apEntities.GetCount();
-  if (count > released) {
-    m_apKeptGraphics.SetCapacity(count);
-    for (uint32_t i = released; i < count; ++i) m_apKeptGraphics.Append(nullptr);
-  }
-  for (uint32_t i = released; i < count; ++i) {
-    QmDrwEntity* entity = m_apEntities.GetAt(i);
-    if (entity == nullptr) continue;
-    if (const QmGraphics* graphics = entity->GetGraphics()) m_apKeptGraphics[i] = new QmGraphics(*graphics);
-    if (stIsReleasedKind(entity->GetType())) m_apEntities[i].Reset();
-  }
-  uint32_t status = 0;
-  for (uint32_t i = 0; i < m_apSubBlocks.GetCount(); ++i) {
-    QmDrawingBlock* block = m_apSubBlocks.GetAt(i);
-    if (block == nullptr) continue;
-    const uint32_t result = block->ReleaseEntityGeometry();
-    if (result != 0) status = result;
-  }
-  return status;
+  VisitEachBlockOnce(*this, [](QmDrawingBlock& block) {
+    ReleaseOwnEntityGeometry(block);
+    return true;
+  });
+  return 0;
 }
 
 bool QmDrawingBlock::HasNoGeometry() const {
   // An entity past the kept graphics was added after the last release and
   // still holds its geometry.
-  if (m_apEntities.GetCount() > m_apKeptGraphics.GetCount()) return false;
-  for (uint32_t i = 0; i < m_apSubBlocks.GetCount(); ++i) {
-    const QmDrawingBlock* block = m_apSubBlocks.GetAt(i);
-    if (block != nullptr && !block->HasNoGeometry()) return false;
-  }
-  return true;
+  bool none = true;
+  VisitEachBlockOnce(*this, [&](const QmDrawingBlock& block) {
+    none = block.m_apEntities.GetCount() <= block.m_apKeptGraphics.GetCount();
+    return none;
+  });
+  return none;
 }
 
 bool QmDrawingBlock::GetBlockMatrix(const QmMatrix* parent, QmMatrix& out) const {
@@ -177,31 +280,7 @@ bool QmDrawingBlock::GetBlockMatrix(const QmMatrix* parent, QmMatrix& out) const
 }
 
 uint32_t QmDrawingBlock::ComputeBoundingBoxWithMatrix(const QmMatrix* parent, QmgBox& box) const {
-  QmgBox result;
-  QmMatrix matrix;
-  const QmMatrix* blockMatrix = GetBlockMatrix(parent, matrix) ? &matrix : nullptr;
-  // Two valid boxes give their union; an empty result takes a valid box.
-  auto unite = [&result](const QmgBox& part) {
-    if (part.IsValid()) result.Extend(part);
-  };
-  for (uint32_t i = 0; i < m_apEntities.GetCount(); ++i) {
-    const QmDrwEntity* entity = m_apEntities.GetAt(i);
-    if (entity == nullptr) continue;
-    QmgBox part;
-    const uint32_t status = entity->ComputeBoundingBox(part, blockMatrix);
-    if (status != 0) return stRefuse(status, __LINE__);
-    unite(part);
-  }
-  for (uint32_t i = 0; i < m_apSubBlocks.GetCount(); ++i) {
-    const QmDrawingBlock* block = m_apSubBlocks.GetAt(i);
-    if (block == nullptr) continue;
-    QmgBox part;
-    const uint32_t status = block->ComputeBoundingBoxWithMatrix(blockMatrix, part);
-    if (status != 0) return stRefuse(status, __LINE__);
-    unite(part);
-  }
-  box = result;
-  return 0;
+  return BlockBoxWalk().Box(*this, parent, 1, box);
 }
 
 uint32_t QmDrawingBlock::ComputeBoundingBox(QmgBox& box, int32_t) {
@@ -237,19 +316,20 @@ uint32_t QmDrawingBlock::CollectMarkups(const QmMatrix* parent, QmTArray<QmMarku
 }
 
 uint32_t QmDrawingBlock::GetTessellationPointCount(const QmGraphicParameters& parameters) const {
-  uint32_t count = 0;
-  for (uint32_t i = 0; i < m_apEntities.GetCount(); ++i)
-    if (const QmDrwEntity* entity = m_apEntities.GetAt(i)) count += entity->GetTessellationPointCount(parameters);
-  for (uint32_t i = 0; i < m_apSubBlocks.GetCount(); ++i)
-    if (const QmDrawingBlock* block = m_apSubBlocks.GetAt(i)) count += block->GetTessellationPointCount(parameters);
-  return count;
+  uint64_t count = 0;
+  VisitEachBlockOnce(*this, [&](const QmDrawingBlock& block) {
+    for (uint32_t i = 0; i < block.m_apEntities.GetCount(); ++i)
+      if (const QmDrwEntity* entity = block.m_apEntities.GetAt(i)) count += entity->GetTessellationPointCount(parameters);
+    return count < 0xFFFFFFFFull;
+  });
+  return count < 0xFFFFFFFFull ? static_cast<uint32_t>(count) : 0xFFFFFFFFu;
 }
 
 bool QmDrawingBlock::Holds(const QmDrawingBlock* block) const {
-  if (block == this) return true;
-  for (uint32_t i = 0; i < m_apSubBlocks.GetCount(); ++i) {
-    const QmDrawingBlock* sub = m_apSubBlocks.GetAt(i);
-    if (sub != nullptr && sub->Holds(block)) return true;
-  }
-  return false;
+  bool found = false;
+  VisitEachBlockOnce(*this, [&](const QmDrawingBlock& b) {
+    found = &b == block;
+    return !found;
+  });
+  return found;
 }

@@ -23,6 +23,10 @@ class QmMatrix;
 class QmMarkup;
 class QmMarkupTessData;
 
+// Block trees come from files: walks that follow them go at most this many
+// levels deep.
+inline constexpr uint32_t kQmMaxDrawingBlockDepth = 256;
+
 class QM_KERNEL_API QmDrawingBlock : public QmDrawingRepresentationItem {
   QM_IDENTITY(QmDrawingBlock)
 
@@ -68,7 +72,10 @@ class QM_KERNEL_API QmDrawingBlock : public QmDrawingRepresentationItem {
   bool GetBlockMatrix(const QmMatrix* parent, QmMatrix& out) const;
   // The union of the boxes of the entities and, recursively, of the
   // sub-blocks, under the block matrix; the empty box for none. A failure
-  // of an entity or sub-block is traced and returned.
+  // of an entity or sub-block is traced and returned. A sub-block met
+  // again under the same matrix is boxed once; a tree deeper than
+  // kQmMaxDrawingBlockDepth, holding itself, or whose blocks are met under
+  // more than 2^20 distinct matrices gives 20 (traced).
   uint32_t ComputeBoundingBoxWithMatrix(const QmMatrix* parent, QmgBox& box) const;
   // ComputeBoundingBoxWithMatrix without a parent matrix.
   uint32_t ComputeBoundingBox(QmgBox& box, int32_t flag) override;
@@ -78,7 +85,8 @@ class QM_KERNEL_API QmDrawingBlock : public QmDrawingRepresentationItem {
   // matrices. 0.
   uint32_t CollectMarkups(const QmMatrix* parent, QmTArray<QmMarkup*>& markups, QmTArray<QmMatrix*>& matrices) const;
   // The sum of the entities' point counts over the block and its
-  // sub-blocks.
+  // sub-blocks, each block counted once (a shared sub-block is tessellated
+  // once); at most 0xFFFFFFFF.
   uint32_t GetTessellationPointCount(const QmGraphicParameters& parameters) const;
 
   // The block tree as its stored 2D wire tessellation, and the block
@@ -91,6 +99,10 @@ class QM_KERNEL_API QmDrawingBlock : public QmDrawingRepresentationItem {
   QmRepresentationItem* Clone() const override;
   QmRepresentationItem* DeepClone() const override;
 
+  // The block's PRC form is the markup tessellation it holds: 0 when it
+  // holds one. Its wire tessellations have no conversion into that form,
+  // so without one the answer is 22 (traced) and nothing changes.
+  uint32_t ConvertTessellation(QmTessellationRequest& request) override;
   // A markup tessellation replaces the kept one (counted); null removes it
   // as an unforced RemoveTessellation; another kind is refused with 200.
   uint32_t SetTessellation(QmBaseTessData* tessellation) override;
@@ -103,8 +115,7 @@ class QM_KERNEL_API QmDrawingBlock : public QmDrawingRepresentationItem {
   // at or past the kept count), then releases the curves, 3D curves,
   // vertices and filled areas among them (their places left null);
   // pictures and other kinds stay. A second call releases only what was
-  // added since. The same in every sub-block; the last non-zero status of
-  // a sub-block, else 0.
+  // added since. The same in every sub-block (each once). 0.
   uint32_t ReleaseEntityGeometry();
   // False when the block has an entity added since its last release (or
   // entities and no release yet), or a sub-block answers false; true

@@ -32,7 +32,13 @@ double SignedArea(const std::vector<Vertex>& p) {
   return 0.5 * s;
 }
 
+bool SamePlace(const Vertex& p, const Vertex& q) { return p.u == q.u && p.v == q.v; }
+
+// Inside the triangle or on its sides; a point at one of its corners (a
+// second vertex at the same place, as where a hole's bridge leaves and
+// comes back) does not count.
 bool InTriangle(const Vertex& p, const Vertex& a, const Vertex& b, const Vertex& c) {
+  if (SamePlace(p, a) || SamePlace(p, b) || SamePlace(p, c)) return false;
   return Cross(a, b, p) >= 0.0 && Cross(b, c, p) >= 0.0 && Cross(c, a, p) >= 0.0;
 }
 
@@ -74,14 +80,14 @@ void BridgeHole(std::vector<Vertex>& polygon, const std::vector<Vertex>& hole) {
 
 }  // namespace
 
-void TriangulatePlanarLoops(const float* coordinates, uint32_t coordinateCount,
+bool TriangulatePlanarLoops(const float* coordinates, uint32_t coordinateCount,
                             const std::vector<QmTArray<int>>& loops, const QmgVector3d& normal,
                             std::vector<uint32_t>& triangles) {
   triangles.clear();
   // A plane basis (e1, e2) with e1 x e2 along the normal.
   QmgVector3d n = normal;
   const double nl = std::sqrt(n.SquaredLength());
-  if (!(nl > 0.0)) return;
+  if (!(nl > 0.0)) return true;
   n = QmgVector3d(n.m_dX / nl, n.m_dY / nl, n.m_dZ / nl);
   const QmgVector3d other = std::fabs(n.m_dX) < 0.9 ? QmgVector3d(1, 0, 0) : QmgVector3d(0, 1, 0);
   QmgVector3d e1(n.m_dY * other.m_dZ - n.m_dZ * other.m_dY, n.m_dZ * other.m_dX - n.m_dX * other.m_dZ,
@@ -106,7 +112,7 @@ void TriangulatePlanarLoops(const float* coordinates, uint32_t coordinateCount,
     if (ring.size() > 1 && ring.front().offset == ring.back().offset) ring.pop_back();
     if (ring.size() >= 3 && SignedArea(ring) != 0.0) rings.push_back(std::move(ring));
   }
-  if (rings.empty()) return;
+  if (rings.empty()) return true;
   // The outer ring counter-clockwise, the holes clockwise.
   if (SignedArea(rings[0]) < 0.0) std::reverse(rings[0].begin(), rings[0].end());
   std::vector<Vertex> polygon = rings[0];
@@ -137,6 +143,13 @@ void TriangulatePlanarLoops(const float* coordinates, uint32_t coordinateCount,
     polygon.erase(polygon.begin() + static_cast<std::ptrdiff_t>(i));
     misses = 0;
   }
+  // A rest without an ear that still has area would be a hole in the cap:
+  // no triangles rather than a cap that does not close.
+  if (polygon.size() >= 3 && SignedArea(polygon) != 0.0) {
+    triangles.clear();
+    return false;
+  }
+  return true;
 }
 
 int BuildSweepCap(const SweepParameters&, const std::vector<QmTArray<int>>& loops, const QmgVector3d& direction,
@@ -145,7 +158,8 @@ int BuildSweepCap(const SweepParameters&, const std::vector<QmTArray<int>>& loop
   QmStoredArrayOfSolidFaceTessData& t = *stored;
   const QmTArray<float>& coordinates = t.GetCoordinatesForWrite();
   std::vector<uint32_t> triangles;
-  TriangulatePlanarLoops(coordinates.GetData(), coordinates.GetCount(), loops, direction, triangles);
+  if (!TriangulatePlanarLoops(coordinates.GetData(), coordinates.GetCount(), loops, direction, triangles))
+    return kQmSweepCapNotFilled;
   if (triangles.empty()) return kQmSweepNoTriangle;
 
   QmTArray<float>& normals = t.GetNormalsForWrite();

@@ -15,7 +15,17 @@ constexpr uint16_t kNoStyle = 0xFFFF;
 void BuildSweepRows(const std::vector<QmgVector3d>& profile, const std::vector<QmSweepFrame>& frames,
                     std::vector<SweepRow>& rows) {
   std::vector<QmgVector3d> points = profile;
-  if (points.size() > 1 && points.front() == points.back()) points.pop_back();
+  // A closed profile's last point repeats its first, exactly or up to the
+  // last bits of its evaluation: a point a billionth of the profile's size
+  // from the first is the same point, and kept it would give a strip of no
+  // width and a cap loop that turns on itself.
+  QmgVector3d low = points.empty() ? QmgVector3d() : points.front(), high = low;
+  for (const QmgVector3d& p : points) {
+    low = QmgVector3d(std::min(low.m_dX, p.m_dX), std::min(low.m_dY, p.m_dY), std::min(low.m_dZ, p.m_dZ));
+    high = QmgVector3d(std::max(high.m_dX, p.m_dX), std::max(high.m_dY, p.m_dY), std::max(high.m_dZ, p.m_dZ));
+  }
+  const double same = 1e-18 * (high - low).SquaredLength();
+  while (points.size() > 1 && (points.back() - points.front()).SquaredLength() <= same) points.pop_back();
   rows.clear();
   for (const QmgVector3d& p : points) {
     SweepRow row;

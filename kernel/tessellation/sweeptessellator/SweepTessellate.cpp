@@ -24,6 +24,17 @@ bool UsableInterval(const QmgCurve& curve) {
   return std::isfinite(i.m_dMin) && std::isfinite(i.m_dMax) && i.m_dMin <= i.m_dMax;
 }
 
+// The path ends where it starts (a billionth of its box's size apart).
+bool PathReturnsToItsStart(const QmgCurve& path) {
+  const QmgInterval i = path.GetInterval();
+  QmgVector3d a, b;
+  QmgBox box;
+  if (path.EvaluatePoint(i.m_dMin, &a) != 0 || path.EvaluatePoint(i.m_dMax, &b) != 0 ||
+      path.ComputeBoundingBox(&i, &box) != 0 || !box.IsValid())
+    return false;
+  return (b - a).SquaredLength() <= 1e-18 * (box.m_max - box.m_min).SquaredLength();
+}
+
 }  // namespace
 
 int ComputeSweepCircleRadius(const SweepParameters&, const QmgCurve& profile, const QmgCurve* path, double& radius) {
@@ -69,6 +80,12 @@ int SweepTessellate(const SweepParameters& parameters, const QmgCurve* path,
   if (status != 0) return TraceSweepFailure(status, __LINE__);
   std::vector<QmSweepFrame> frames;
   ComputeSweepFrames(parameters, *path, surface, radius, stations, frames);
+  // A closed path brings the profile back onto its start: the last station
+  // takes the first one's frame, so that the ring's ends share their points
+  // (the last strip takes up any turn the frames made on the way round),
+  // and no cap is made.
+  const bool ring = PathReturnsToItsStart(*path);
+  if (ring && frames.size() > 1) frames.back() = frames.front();
 
   QmgVector3d start, end;
   path->GetStartDirection(&start);
@@ -94,11 +111,13 @@ int SweepTessellate(const SweepParameters& parameters, const QmgCurve* path,
     startLoops.push_back(startLoop);
     endLoops.push_back(endLoop);
   }
-  if (parameters.m_ucMakeCaps != 0 && !frames.empty()) {
+  if (parameters.m_ucMakeCaps != 0 && !frames.empty() && !ring) {
     // Both caps face out of the solid: against the path at its start,
-    // along it at its end.
-    BuildSweepCap(parameters, startLoops, QmgVector3d(-start.m_dX, -start.m_dY, -start.m_dZ), stored);
-    BuildSweepCap(parameters, endLoops, end, stored);
+    // along it at its end. A region the cap cannot fill is a status, not
+    // a solid with a hole (one without area gives no cap).
+    for (const int cap : {BuildSweepCap(parameters, startLoops, QmgVector3d(-start.m_dX, -start.m_dY, -start.m_dZ), stored),
+                          BuildSweepCap(parameters, endLoops, end, stored)})
+      if (cap == kQmSweepCapNotFilled) return TraceSweepFailure(cap, __LINE__);
   }
   const QmCstPtr<QmAnyTessData> any(stored.Get());
   if (QmPolyBrepModel::Create(any, kFacetedSolid, model) != 0 || !model) return -1;

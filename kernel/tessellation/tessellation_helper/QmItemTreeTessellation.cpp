@@ -1,5 +1,8 @@
 #include "tessellation/tessellation_helper/QmItemTreeTessellation.h"
 
+#include <unordered_set>
+
+#include "core/QmWalkPath.h"
 #include "model/QmModelFile.h"
 #include "product/QmPartDefinition.h"
 #include "qmkgeom/QmKGeomTrace.h"
@@ -33,32 +36,51 @@ QmTessellationRequest RequestFor(const QmTessHelperParameters& parameters) {
   return request;
 }
 
-uint32_t Walk(QmRepresentationItem& item, const QmTessHelperParameters& parameters, QmTessHelperCounters& counters,
-              uint32_t depth) {
-  ++counters.m_uiVisited;
-  if (item.IsKindOf(qm::ident::TypeOf<qm::ident::QmSet>())) {
-    if (depth >= kQmItemTreeMaxDepth) return Traced(200, __LINE__);
-    const auto& items = static_cast<QmSet&>(item).m_aItems;
-    for (uint32_t i = 0; i < items.GetCount(); ++i)
-      if (QmRepresentationItem* child = items.m_pData[i].Get())
-        if (const uint32_t r = Walk(*child, parameters, counters, depth + 1); r != 0) return Traced(r, __LINE__);
+// One walk of an item tree. A set held by several sets (or twice by one)
+// is walked once: its items were tessellated when it was first met, so a
+// tree of shared sets costs its sets, not the paths through them. A set
+// that holds itself is refused like one nested too deep.
+class ItemTreeWalk {
+ public:
+  ItemTreeWalk(const QmTessHelperParameters& parameters, QmTessHelperCounters& counters)
+      : m_rParameters(parameters), m_rCounters(counters) {}
+
+  uint32_t Walk(QmRepresentationItem& item) {
+    ++m_rCounters.m_uiVisited;
+    if (item.IsKindOf(qm::ident::TypeOf<qm::ident::QmSet>())) {
+      const auto& set = static_cast<QmSet&>(item);
+      if (m_sDone.count(&set) != 0) return 0;
+      if (m_oPath.GetDepth() >= kQmItemTreeMaxDepth || m_oPath.Holds(&set)) return Traced(200, __LINE__);
+      const QmWalkPath<QmSet>::Step step(m_oPath, &set);
+      const auto& items = set.m_aItems;
+      for (uint32_t i = 0; i < items.GetCount(); ++i)
+        if (QmRepresentationItem* child = items.m_pData[i].Get())
+          if (const uint32_t r = Walk(*child); r != 0) return Traced(r, __LINE__);
+      m_sDone.insert(&set);
+      return 0;
+    }
+    if (item.IsKindOf(qm::ident::TypeOf<qm::ident::QmBrepModel>())) {
+      const uint32_t r = TessellateBrepModelItem(static_cast<QmBrepModel&>(item), m_rParameters);
+      return r != 0 ? Traced(r, __LINE__) : 0;
+    }
+    if (item.IsKindOf(qm::ident::TypeOf<qm::ident::QmCurve>())) {
+      const uint32_t r = TessellateCurveItem(static_cast<QmCurve&>(item), m_rParameters);
+      return r != 0 ? Traced(r, __LINE__) : 0;
+    }
     return 0;
   }
-  if (item.IsKindOf(qm::ident::TypeOf<qm::ident::QmBrepModel>())) {
-    const uint32_t r = TessellateBrepModelItem(static_cast<QmBrepModel&>(item), parameters);
-    return r != 0 ? Traced(r, __LINE__) : 0;
-  }
-  if (item.IsKindOf(qm::ident::TypeOf<qm::ident::QmCurve>())) {
-    const uint32_t r = TessellateCurveItem(static_cast<QmCurve&>(item), parameters);
-    return r != 0 ? Traced(r, __LINE__) : 0;
-  }
-  return 0;
-}
+
+ private:
+  const QmTessHelperParameters& m_rParameters;
+  QmTessHelperCounters& m_rCounters;
+  QmWalkPath<QmSet> m_oPath;
+  std::unordered_set<const QmSet*> m_sDone;
+};
 }  // namespace
 
 uint32_t TessellateItemTree(QmRepresentationItem& item, const QmTessHelperParameters& parameters,
                             QmTessHelperCounters& counters) {
-  return Walk(item, parameters, counters, 0);
+  return ItemTreeWalk(parameters, counters).Walk(item);
 }
 
 uint32_t TessellateModelFileItems(QmModelFile& model, const QmTessHelperParameters& parameters,

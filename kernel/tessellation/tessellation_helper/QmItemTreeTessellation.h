@@ -4,7 +4,8 @@
 // standard tessellator with the iterative request flag (0x80), 2 the
 // quadtree tessellator for B-rep models (curve items are left as they
 // are). Sets are walked (at most kQmItemTreeMaxDepth levels deep; a deeper
-// tree is refused with 200); B-rep models and curve items get their PRC
+// tree, or a set that holds itself, is refused with 200), a set held in
+// several places once per call; B-rep models and curve items get their PRC
 // tessellation; other items are passed over. The first failure stops the
 // walk: 3 nothing to tessellate, 22 a method outside 0 to 2, -1 a failed
 // conversion.

@@ -23,6 +23,7 @@
 #include "tessellation/tessinside/TessellateFaceInside.h"
 #include "tessellation/tessinside/TessellateFaceIsoLines.h"
 #include "tessellation/tessnogaps/TessellateFaceFromLoopStripes.h"
+#include "tessellation/tessnogaps/QmLoopStripesWithoutGaps.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmConnex.h"
@@ -234,7 +235,12 @@ uint32_t ComputeFaceTessellation(QmFace& face, QmTopoContext& context, QmShell& 
   }
 
   QmCstPtr<QmSolidFaceTessData> faceTess;
-  if (context.IsOuterLoopFirst()) {
+  // The outer-loop-first behaviour meshes each face from its loop stripes.
+  // On a face closed over a seam only the co-edge projection keeps the
+  // seam's two sides apart; without it the face needs the seam and pole
+  // handling of the gap filling (which reads the behaviour too).
+  if (context.IsOuterLoopFirst() &&
+      (!IsFaceClosedOverItsDomain(face, context) || FaceLoopsTakeCoEdgeProjection(face, request))) {
     const uint32_t r = TessellateFaceFromLoopStripes(face, context, shell, indexInBody, pool, request, faceTess);
     if (r != 0) return r;
     if (!faceTess) return kFailed;

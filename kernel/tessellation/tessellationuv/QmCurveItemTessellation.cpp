@@ -45,35 +45,28 @@ void AppendPoints(QmTArray<float>& xyz, const QmgVector3d* points, uint32_t n, b
   }
 }
 
-// The points of one composite member (transformed by the composite's
-// placement when it has one).
+// The points of one composite member: sampled in the member's own space
+// (its own placement included), then taken by the composite's placement
+// when it has one, the chord height shrunk by the placement's largest
+// scale so that the moved points keep it.
 uint32_t MemberPoints(const QmgCurve& member, const QmgInterval& interval, const QmgAxis2Placement* placement,
                       const QmGraphicParameters& parameters, QmgArray<QmgVector3d>& out) {
   out.Clear();
   if (member.GetType() == kQmgTypePolyline) {
     if (static_cast<const QmgPolyline&>(member).GetPointsInInterval(&interval, &out) != 0) return 0;
-    if (placement != nullptr)
-      for (uint32_t k = 0; k < out.Count(); ++k) QmKGeomTransformPoint(*placement, &out[k]);
-    return out.Count();
-  }
-  QmOwnedEdgeTessPoints sampled;
-  bool transform = false;
-  if (placement == nullptr) {
-    TessellateCurveInterval(member, interval, parameters, sampled);
   } else {
-    QmgCountedPtr<QmgCurve> copy;
-    if (member.Clone(&copy) == 0 && copy && copy->SetPlacement(*placement) == 0) {
-      TessellateCurveInterval(*copy, interval, parameters, sampled);
-    } else {
-      TessellateCurveInterval(member, interval, parameters, sampled);
-      transform = true;
+    QmGraphicParameters own = parameters;
+    if (placement != nullptr) {
+      const QmgVector3d& s = placement->m_scale;
+      const double largest = std::fmax(std::fabs(s.m_dX), std::fmax(std::fabs(s.m_dY), std::fabs(s.m_dZ)));
+      if (largest > 1.0) own.m_dChordHeight /= largest;
     }
+    QmOwnedEdgeTessPoints sampled;
+    TessellateCurveInterval(member, interval, own, sampled);
+    for (uint32_t k = 0; k < sampled.m_uiCount; ++k) out.Append(sampled.m_pData[k].m_oPoint);
   }
-  for (uint32_t k = 0; k < sampled.m_uiCount; ++k) {
-    QmgVector3d p = sampled.m_pData[k].m_oPoint;
-    if (transform) QmKGeomTransformPoint(*placement, &p);
-    out.Append(p);
-  }
+  if (placement != nullptr)
+    for (uint32_t k = 0; k < out.Count(); ++k) QmKGeomTransformPoint(*placement, &out[k]);
   return out.Count();
 }
 }  // namespace
@@ -192,20 +185,20 @@ uint32_t ComputeCurveItemTessellation(QmCurve& item, QmGraphicParameters& parame
 
 uint32_t ConvertCurveItemTessellation(QmCurve& item, QmTessellationRequest& request) {
   if (item.GetTessellation() != nullptr) return 0;
-  if (item.GetStoredTessellation() != nullptr) {
-    item.ConvertStoredTessellation(&request);
-    return 0;
-  }
+  if (item.GetStoredTessellation() != nullptr) return item.ConvertStoredTessellation(&request);
   QmGraphicParameters& parameters = request.m_oParameters;
   parameters.m_pFaceTessellations = new QmArrayOfTessData;
   parameters.m_pPreviousResult = nullptr;
   parameters.m_uiFlags |= 1;
   if (const uint32_t status = ComputeCurveItemTessellation(item, parameters); status != 0) return status;
+  // Success only with the wire tessellation in place.
   const QmTessData* result = parameters.m_pPreviousResult.Get();
-  if (result == nullptr || !result->IsKindOf(qm::ident::TypeOf<qm::ident::QmWireframeTessData>())) return 0;
+  if (result == nullptr || !result->IsKindOf(qm::ident::TypeOf<qm::ident::QmWireframeTessData>()))
+    return Traced(0xFFFFFFFFu, __LINE__);
   QmCstPtr<Qm3DWireTessData> wire(new Qm3DWireTessData);
-  if (wire->FillFromWireframeTessData(*static_cast<const QmWireframeTessData*>(result)) == 0)
-    item.SetTessellation(wire.Get());
+  if (wire->FillFromWireframeTessData(*static_cast<const QmWireframeTessData*>(result)) != 0 ||
+      item.SetTessellation(wire.Get()) != 0 || item.GetTessellation() == nullptr)
+    return Traced(0xFFFFFFFFu, __LINE__);
   return 0;
 }
 
@@ -235,14 +228,17 @@ uint32_t TessellateCurveItem(QmCurve& item, uint32_t options, QmProductTessellat
   const uint32_t form = job.m_uiTessellationForm;
   if (QmAnyTessData* stored = item.GetStoredTessellation(); stored != nullptr && !force) {
     if (form == kPRCForm) {
-      if (item.ConvertTessellation(request) == 0) item.ShareStoredTessellation(QmCstPtr<QmAnyTessData>());
+      // A stored form that cannot be converted stays, and the job hears it.
+      if (const uint32_t status = item.ConvertTessellation(request); status != 0) return status;
+      item.ShareStoredTessellation(QmCstPtr<QmAnyTessData>());
     } else {
       AddToCountedPtrArray(job.m_aEntities, static_cast<QmMemoryManageableObject*>(stored));
     }
     return 0;
   }
   if (form == kPRCForm) {
-    item.ConvertTessellation(request);
+    // Without the wire tessellation the item keeps its geometry.
+    if (const uint32_t status = item.ConvertTessellation(request); status != 0) return status;
   } else {
     QmGraphicParameters& parameters = request.m_oParameters;
     parameters.m_pFaceTessellations = new QmArrayOfTessData;

@@ -132,6 +132,16 @@ void RefreshEdgeTessellations(QmFace& face, QmGraphicParameters& request, QmSoli
 }
 }  // namespace
 
+bool IsFaceClosedOverItsDomain(const QmFace& face, const QmTopoContext& context) {
+  const QmgSurface* surface = face.GetSurface();
+  if (surface == nullptr) return false;
+  QmgDomain domain;
+  face.GetUVDomain(domain);
+  const double tolerance = std::max(face.GetTolerance(), context.GetTolerance());
+  return CurveMatchesIsoRange(*surface, domain, true, tolerance) ||
+         CurveMatchesIsoRange(*surface, domain, false, tolerance);
+}
+
 int32_t TessellateFaceWithGapFilling(QmFace& face, QmTopoContext& context, QmShell* shell, uint32_t faceIndex,
                                      QmPoolOfPoints& pool, QmGraphicParameters& request,
                                      QmCstPtr<QmSolidFaceTessData>& out, QmBrepData* body) {

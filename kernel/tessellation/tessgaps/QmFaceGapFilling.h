@@ -26,3 +26,8 @@ QM_KERNEL_API int32_t TessellateFaceWithGapFilling(QmFace& face, QmTopoContext& 
                                                    uint32_t faceIndex, QmPoolOfPoints& pool,
                                                    QmGraphicParameters& request,
                                                    QmCstPtr<QmSolidFaceTessData>& out, QmBrepData* body);
+
+// Whether the face's surface is closed in U or V over the face's domain
+// (within the larger of the face's and the context's tolerances): the
+// faces whose seams and poles the gap filling handles.
+QM_KERNEL_API bool IsFaceClosedOverItsDomain(const QmFace& face, const QmTopoContext& context);

@@ -58,13 +58,92 @@ void AddWholeDomainGridPoints(const QmgSurface& surface, const std::vector<doubl
   if (rows->GetCount() != 0) AddToCountedPtrArray(face.m_aInnerWires, rows.Get());
 }
 
-// Inside exactly one of the face's loops, as the face containment test
-// judges it, without choosing the face's outer loop.
-bool InsideFaceLoops(const QmSolidFaceTessData& face, const QmgVector2d& uv) {
-  uint32_t inside = 0;
-  for (uint32_t l = 0; l < face.m_aLoops.m_uiCount && inside < 2; ++l)
-    if (IsUVPointInsideLoop(face, static_cast<int>(l), uv)) ++inside;
-  return inside == 1;
+// The grid's parameters strictly between a and b.
+std::vector<double> GridValuesBetween(const std::vector<double>& grid, double a, double b) {
+  std::vector<double> out;
+  const double lo = std::min(a, b), hi = std::max(a, b);
+  for (double g : grid)
+    if (g > lo && g < hi) out.push_back(g);
+  return out;
+}
+
+// The width of the grid's cell that holds x (0 outside the grid).
+double GridCellAt(const std::vector<double>& grid, double x) {
+  for (size_t k = 1; k < grid.size(); ++k)
+    if (x >= grid[k - 1] && x <= grid[k]) return grid[k] - grid[k - 1];
+  return 0.0;
+}
+
+// The pool point of a loop entry.
+bool LoopPoint(const QmSolidFaceTessData& face, int index, QmgVector3d& p) {
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+  if (index < 0 || !face.GetPoint(static_cast<uint32_t>(index) / 3, x, y, z)) return false;
+  p = QmgVector3d(x, y, z);
+  return true;
+}
+
+// A loop side along an iso line that runs across several grid lines (an
+// edge whose curve is straight, on a surface that bends across it) bounds
+// triangles that span its whole length: their far corners lie a cell inside
+// the face, where the surface has bent away from the side. Points just
+// inside the side (a fiftieth of a cell), where it crosses the grid lines,
+// keep those triangles against it. Sides split at the grid's parameters
+// cross no line and get none; points outside the face are left out.
+void AddPointsAlongLongLoopSides(const QmgSurface& surface, const std::vector<double>& u, const std::vector<double>& v,
+                                 QmSolidFaceTessData& face) {
+  constexpr double kInside = 0.02, kIso = 1e-9;
+  if (u.size() < 2 || v.size() < 2) return;
+  QmPoolOfPoints& pool = *face.GetPoolOfPoints();
+  QmCstPtr<QmStripe> points(new QmStripe);
+  for (uint32_t l = 0; l < face.m_aLoops.m_uiCount; ++l) {
+    const QmArrayOfStripes* loop = face.m_aLoops.m_pData[l].Get();
+    for (uint32_t s = 0; loop != nullptr && s < loop->GetCount(); ++s) {
+      const QmStripe& stripe = loop->GetStripe(s);
+      const QmTArray<double>& uv = stripe.m_aParameters;
+      for (uint32_t k = 0; k + 3 < uv.GetCount() && k / 2 + 1 < stripe.m_aIndexes.GetCount(); k += 2) {
+        const QmgVector2d a(uv[k], uv[k + 1]), b(uv[k + 2], uv[k + 3]);
+        QmgVector3d ends[2];
+        if (!LoopPoint(face, stripe.m_aIndexes[k / 2], ends[0]) || !LoopPoint(face, stripe.m_aIndexes[k / 2 + 1], ends[1]))
+          continue;
+
+        const std::vector<double> acrossU = GridValuesBetween(u, a.m_dX, b.m_dX);
+        const std::vector<double> acrossV = GridValuesBetween(v, a.m_dY, b.m_dY);
+        const bool alongU = acrossU.size() >= acrossV.size();
+        const std::vector<double>& crossings = alongU ? acrossU : acrossV;
+        const double du = b.m_dX - a.m_dX, dv = b.m_dY - a.m_dY;
+        const double length = std::hypot(du, dv);
+        const bool iso = std::fabs(du) <= kIso * (u.back() - u.front()) || std::fabs(dv) <= kIso * (v.back() - v.front());
+        if (crossings.size() < 2 || !iso || !(length > 0.0)) continue;
+        for (double g : crossings) {
+          const double t = alongU ? (g - a.m_dX) / du : (g - a.m_dY) / dv;
+          const QmgVector2d on(a.m_dX + t * du, a.m_dY + t * dv);
+          const double cell = kInside * std::max(GridCellAt(u, on.m_dX), GridCellAt(v, on.m_dY));
+          // Across the side by that much, on the face's side of it; not
+          // where the surface there stands off the side's chord so far that
+          // the thin triangle on the side would face the other way than one
+          // reaching a whole cell in.
+          for (const double side : {cell, -cell}) {
+            const QmgVector2d p(on.m_dX - side * dv / length, on.m_dY + side * du / length);
+            if (FindUVPointFaceLoop(face, p) < 0) continue;
+            const QmgVector2d q(on.m_dX - side / kInside * dv / length, on.m_dY + side / kInside * du / length);
+            QmgVector3d x, y;
+            if (surface.Evaluate(p, &x) != 0 || surface.Evaluate(q, &y) != 0) break;
+            const QmgVector3d chord = ends[1] - ends[0];
+            if (!(chord.Cross(x - ends[0]).Dot(chord.Cross(y - ends[0])) > 0.0)) break;
+            ExtendTessFaceBox(x);
+            points->m_aIndexes.Append(static_cast<int>(pool.AddPoint(x)));
+            points->m_aParameters.Append(p.m_dX);
+            points->m_aParameters.Append(p.m_dY);
+            break;
+          }
+        }
+      }
+    }
+  }
+  if (points->m_aIndexes.GetCount() == 0) return;
+  QmCstPtr<QmArrayOfStripes> set(new QmArrayOfStripes);
+  set->Add(points.Get());
+  AddToCountedPtrArray(face.m_aInnerWires, set.Get());
 }
 
 // The iso grid covers the box of the face's loops; on a trimmed face the
@@ -74,7 +153,7 @@ bool InsideFaceLoops(const QmSolidFaceTessData& face, const QmgVector2d& uv) {
 // others unused). Only a domain open in both directions is filtered: there
 // the loops' UV polylines close around the face's parameters.
 void DropPointsOutsideFace(QmSolidFaceTessData& face, uint32_t first) {
-  if (face.m_aLoops.m_uiCount == 0) return;
+  if (GetContainmentLoops(face).m_uiCount == 0) return;
   for (uint32_t k = first; k < face.m_aInnerWires.m_uiCount; ++k) {
     QmArrayOfStripes* set = face.m_aInnerWires.m_pData[k].Get();
     for (uint32_t s = 0; set != nullptr && s < set->GetCount(); ++s) {
@@ -84,7 +163,7 @@ void DropPointsOutsideFace(QmSolidFaceTessData& face, uint32_t first) {
       uint32_t kept = 0;
       for (uint32_t i = 0; i < n; ++i) {
         const QmgVector2d uv(stripe.m_aParameters[2 * i], stripe.m_aParameters[2 * i + 1]);
-        if (!InsideFaceLoops(face, uv)) continue;
+        if (FindUVPointFaceLoop(face, uv) < 0) continue;  // outside the face
         stripe.m_aIndexes[kept] = stripe.m_aIndexes[i];
         stripe.m_aParameters[2 * kept] = uv.m_dX;
         stripe.m_aParameters[2 * kept + 1] = uv.m_dY;
@@ -94,19 +173,6 @@ void DropPointsOutsideFace(QmSolidFaceTessData& face, uint32_t first) {
       stripe.m_aParameters.m_uiCount = 2 * kept;
     }
   }
-}
-
-// Whether the face's loops leave a corner of their box outside the face
-// (each corner taken a hundredth of the box inwards): a face trimmed inside
-// the box, not one whose outline is the box.
-bool LoopsLeaveBoxCorners(const QmSolidFaceTessData& face, const QmgDomain& d) {
-  if (face.m_aLoops.m_uiCount == 0) return false;
-  const double du = 0.01 * (d.m_max.m_dX - d.m_min.m_dX), dv = 0.01 * (d.m_max.m_dY - d.m_min.m_dY);
-  const QmgVector2d corners[] = {{d.m_min.m_dX + du, d.m_min.m_dY + dv}, {d.m_max.m_dX - du, d.m_min.m_dY + dv},
-                                 {d.m_max.m_dX - du, d.m_max.m_dY - dv}, {d.m_min.m_dX + du, d.m_max.m_dY - dv}};
-  for (const QmgVector2d& c : corners)
-    if (!InsideFaceLoops(face, c)) return true;
-  return false;
 }
 
 uint16_t Low16(uint32_t value) { return static_cast<uint16_t>(value & 0xFFFFu); }
@@ -128,6 +194,10 @@ int MeshDomainWithIsoGrid(const QmgSurface& surface, const QmGraphicParameters& 
   ResizeEdgeTessPointArray(work.m_aEndRecords, 2 * m);
   const QmTArray<double>& p = constantU ? work.m_aUParameters : work.m_aVParameters;
   const uint32_t n = constantU ? uCount : vCount;
+  // The lines this domain stores, from the interior set firstSet on; the
+  // end records of the i-th of them are 2i and 2i + 1 (a line that comes
+  // back empty leaves its records to the next one).
+  uint32_t stored = 0;
   if (n >= 2 && p.GetCount() >= n && p[n - 1] != p[0]) {
     const uint32_t first = constantU ? (closedU ? 1 : 0) : (closedV ? 0 : 1);
     for (uint32_t k = first; k + 1 < n; ++k) {
@@ -135,21 +205,26 @@ int MeshDomainWithIsoGrid(const QmgSurface& surface, const QmGraphicParameters& 
       QmgVector2d start, end;
       IsoSegmentAtFraction(d, constantU, t, start, end);
       QmCstPtr<QmArrayOfStripes> line(new QmArrayOfStripes);
-      status = TessellateInsideIsoLine(face, surface, start, end, request, *line, &work.m_aEndRecords[2 * k]);
+      status = TessellateInsideIsoLine(face, surface, start, end, request, *line, &work.m_aEndRecords[2 * stored]);
       if (status != 0) return TraceInteriorFailure(status, __LINE__);
       if (line->GetCount() == 0) continue;
       const int16_t across = static_cast<int16_t>(line->GetStripe(line->GetCount() - 1).m_aIndexes.GetCount());
       uint32_t& resolution = constantU ? resolutionV : resolutionU;
       if (static_cast<int32_t>(across) > static_cast<int32_t>(resolution)) resolution = static_cast<uint32_t>(across);
-      if (!surface.IsKindOf(kQmgTypeCylinder)) AddToCountedPtrArray(face.m_aInnerWires, line.Get());
+      if (surface.IsKindOf(kQmgTypeCylinder)) continue;
+      AddToCountedPtrArray(face.m_aInnerWires, line.Get());
+      ++stored;
     }
   }
   totalU += resolutionU;
   totalV += resolutionV;
 
+  // The sweep bridges the lines just stored, whatever the record held
+  // before them.
   work.m_aPoints.m_uiCount = 0;
-  if (m != 0 && face.m_aInnerWires.m_uiCount == m)
-    SweepInteriorIsoLines(face, surface, m, constantU, request.m_dChordHeight, work.m_aEndRecords, work.m_aPoints);
+  if (stored != 0)
+    SweepInteriorIsoLines(face, surface, stored, constantU, request.m_dChordHeight, work.m_aEndRecords, work.m_aPoints,
+                          firstSet);
 
   QmCstPtr<QmStripe> points(new QmStripe);
   const uint32_t count = work.m_aPoints.m_uiCount;
@@ -213,19 +288,22 @@ int TessellateInsideOnSurface(const QmgSurface& surface, const QmGraphicParamete
     std::vector<double> gridU, gridV;
     if (IsWholeDomainRecord(*face, s) && ComputeWholeDomainGrid(surface, s, request, gridU, gridV)) {
       AddWholeDomainGridPoints(surface, gridU, gridV, *face);
+      AddPointsAlongLongLoopSides(surface, gridU, gridV, *face);
       totalU += static_cast<uint32_t>(gridU.size());
       totalV += static_cast<uint32_t>(gridV.size());
       continue;
     }
-    // A free-form face trimmed inside the box of its loops (open in both
-    // directions): the iso lines, cut by the trim, leave the surface's twist
-    // between them unmeasured, so the same grid over that box, with the
-    // points inside the loops.
-    if (!closedU && !closedV && LoopsLeaveBoxCorners(*face, d) &&
-        ComputeWholeDomainGrid(surface, d, request, gridU, gridV)) {
+    // A free-form face open in both directions, bounded by its edges: the
+    // iso lines of one direction, spaced by a few probes, leave the
+    // surface's bend elsewhere and its twist between them unmeasured
+    // (whether the loops trim the face inside the box of its parameters or
+    // run along it), so the same grid over that box, with the points inside
+    // the loops.
+    if (!closedU && !closedV && ComputeWholeDomainGrid(surface, d, request, gridU, gridV)) {
       const uint32_t first = face->m_aInnerWires.m_uiCount;
       AddWholeDomainGridPoints(surface, gridU, gridV, *face);
       DropPointsOutsideFace(*face, first);
+      AddPointsAlongLongLoopSides(surface, gridU, gridV, *face);
       totalU += static_cast<uint32_t>(gridU.size());
       totalV += static_cast<uint32_t>(gridV.size());
       continue;

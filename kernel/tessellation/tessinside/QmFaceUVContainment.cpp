@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "tessellation/tessinside/QmFaceUVContainment.h"
 #include "tessellation/tessinside/QmFaceRecordLoops.h"
 
 namespace {
@@ -56,16 +55,24 @@ bool IsUVPointInsideLoop(const QmSolidFaceTessData& face, int loop, const QmgVec
   return (counts.above & 1u) != 0 || (counts.below & 1u) != 0;
 }
 
-bool IsUVPointInsideFace(QmSolidFaceTessData& face, const QmgVector2d& point) {
-  const uint32_t loops = face.m_aLoops.m_uiCount;
-  if (loops == 0) return true;
+int FindUVPointFaceLoop(const QmSolidFaceTessData& face, const QmgVector2d& point) {
+  const uint32_t loops = GetContainmentLoops(face).m_uiCount;
   int inside = -1;
   for (uint32_t i = 0; i < loops; ++i) {
     if (!IsUVPointInsideLoop(face, static_cast<int>(i), point)) continue;
-    if (inside >= 0) return false;
+    if (inside >= 0) return -1;
     inside = static_cast<int>(i);
   }
+  return inside;
+}
+
+bool IsUVPointInsideFace(QmSolidFaceTessData& face, const QmgVector2d& point) {
+  if (GetContainmentLoops(face).m_uiCount == 0) return true;
+  const int inside = FindUVPointFaceLoop(face, point);
   if (inside < 0) return false;
-  if (face.m_usOuterLoop == kUnknownLoop) face.m_usOuterLoop = static_cast<uint16_t>(inside);
+  // The closed loops of a record closed along a seam are regions, not the
+  // face's loops: their index names no loop.
+  if (face.m_usOuterLoop == kUnknownLoop && !IsClosedLoopFaceRecord(face))
+    face.m_usOuterLoop = static_cast<uint16_t>(inside);
   return true;
 }

@@ -17,6 +17,13 @@ class QmSolidFaceTessData;
 // ThrowStrongAssertFailed.
 QM_KERNEL_API bool IsUVPointInsideLoop(const QmSolidFaceTessData& face, int loop, const QmgVector2d& point);
 
-// Inside exactly one loop (a face without loops contains every point).
-// When the face's outer loop is not known yet, that loop becomes it.
+// The one loop the point lies inside, among the loops containment tests
+// walk (the closed loops of a record closed along a seam, where the domain
+// rectangle can come before the holes, else the loop array); -1 when it
+// lies inside none or inside more than one.
+QM_KERNEL_API int FindUVPointFaceLoop(const QmSolidFaceTessData& face, const QmgVector2d& point);
+
+// Inside exactly one of those loops (a face without loops contains every
+// point). When the face's outer loop is not known yet and the loops walked
+// are the face's own, that loop becomes it.
 QM_KERNEL_API bool IsUVPointInsideFace(QmSolidFaceTessData& face, const QmgVector2d& point);

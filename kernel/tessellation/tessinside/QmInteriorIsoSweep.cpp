@@ -128,14 +128,15 @@ struct Sweep {
 
 void SweepInteriorIsoLines(QmSolidFaceTessData& face, const QmgSurface& surface, uint32_t lineCount, bool constantU,
                            double chordHeight, const QmEdgeTessPointArray& endRecords,
-                           QmEdgeTessPointArray& inserted) {
-  if (lineCount == 0 || lineCount > face.m_aInnerWires.m_uiCount || 2 * lineCount > endRecords.m_uiCount)
+                           QmEdgeTessPointArray& inserted, uint32_t firstSet) {
+  if (lineCount == 0 || firstSet > face.m_aInnerWires.m_uiCount ||
+      lineCount > face.m_aInnerWires.m_uiCount - firstSet || 2 * lineCount > endRecords.m_uiCount)
     return;
   QmTArray<IsoLineWalk>& walks = GetInteriorWorkStore().m_aWalks;
   if (walks.GetCapacity() < lineCount) walks.SetCapacity(lineCount);
   walks.m_uiCount = 0;
   for (uint32_t i = 0; i < lineCount; ++i) {
-    const QmArrayOfStripes& set = GetStripeSet(face.m_aInnerWires, i);
+    const QmArrayOfStripes& set = GetStripeSet(face.m_aInnerWires, firstSet + i);
     if (set.GetCount() == 0) return;  // a set without stripe is no line
     IsoLineWalk w;
     w.m_pStripe = &set.GetStripe(0);

@@ -19,8 +19,9 @@ class QmgSurface;
 class QmSolidFaceTessData;
 struct IsoLineWalk;
 
-// Walks the first lineCount interior stripe sets of the face (each one
-// line: its first stripe, framed by the end records 2i and 2i + 1).
+// Walks lineCount interior stripe sets of the face from the set firstSet
+// on (each one line: its first stripe, the i-th of them framed by the end
+// records 2i and 2i + 1).
 QM_KERNEL_API void SweepInteriorIsoLines(QmSolidFaceTessData& face, const QmgSurface& surface, uint32_t lineCount,
                                          bool constantU, double chordHeight, const QmEdgeTessPointArray& endRecords,
-                                         QmEdgeTessPointArray& inserted);
+                                         QmEdgeTessPointArray& inserted, uint32_t firstSet = 0);

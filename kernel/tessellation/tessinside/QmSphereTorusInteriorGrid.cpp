@@ -74,8 +74,8 @@ bool StartsOnSeamInsideFace(const QmSolidFaceTessData& face, const QmgSurface& s
 // across it, and a missing line there would leave cells twice as wide on
 // both sides of the seam.
 uint32_t BuildGrid(const QmgSurface& surface, const GridPlan& g, QmPoolOfPoints& pool, QmArrayOfStripes& out) {
-  const double du = (g.domain.m_max.m_dX - g.domain.m_min.m_dX) / g.u.m_dPower;
-  const double dv = (g.domain.m_max.m_dY - g.domain.m_min.m_dY) / g.v.m_dPower;
+  const double du = (g.domain.m_max.m_dX - g.domain.m_min.m_dX) / g.u.Divisions();
+  const double dv = (g.domain.m_max.m_dY - g.domain.m_min.m_dY) / g.v.Divisions();
   const uint32_t i0 = g.seamInsideU ? 0 : 1, j0 = g.seamInsideV ? 0 : 1;
   const uint32_t rows = g.rowsOfConstantV ? g.v.m_uiCount : g.u.m_uiCount;
   const uint32_t columns = g.rowsOfConstantV ? g.u.m_uiCount : g.v.m_uiCount;
@@ -211,8 +211,8 @@ int TessellateTorusInside(const QmgSurface& surface, const QmgDomain& domain, co
   QmCstPtr<QmArrayOfStripes> out(new QmArrayOfStripes);
   const uint32_t status = BuildGrid(surface, g, *pool, *out);
   if (status != 0) return static_cast<int>(status);
-  face.m_usCountU = static_cast<uint16_t>(std::lround(g.u.m_dPower));
-  face.m_usCountV = static_cast<uint16_t>(std::lround(g.v.m_dPower));
+  face.m_usCountU = static_cast<uint16_t>(std::lround(g.u.Divisions()));
+  face.m_usCountV = static_cast<uint16_t>(std::lround(g.v.Divisions()));
   StoreOutput(face, out.Get());
   return 0;
 }

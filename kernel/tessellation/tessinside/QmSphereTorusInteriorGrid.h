@@ -38,9 +38,12 @@ QM_KERNEL_API double InteriorAngularStep(double radius, double chordHeight, doub
 
 // Subdivisions of a span of ownSpan radians with the step: the smallest
 // power of two not below span / step (1 when at most 1), and the grid
-// count (the power, or 1000 from 1000 on).
+// count (the power, or 1000 from 1000 on). The grid lines divide the span
+// into the power's parts, or into the count's when the count is capped, so
+// that a capped grid still spans the whole domain.
 struct QmGridSubdivision {
   double m_dPower = 1.0;
   uint32_t m_uiCount = 1;
+  double Divisions() const { return m_uiCount < m_dPower ? static_cast<double>(m_uiCount) : m_dPower; }
 };
 QM_KERNEL_API QmGridSubdivision InteriorGridSubdivision(double ownSpan, double step);

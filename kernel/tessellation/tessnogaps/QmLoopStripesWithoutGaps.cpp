@@ -57,10 +57,12 @@ bool EveryCoEdgeHasUVCurve(const QmLoop& loop) {
 // edge; the polylines share every edge that has a 3D curve. Inside a
 // refinement's fallback both paths take the points the refinement meshed
 // the edges with, so the permission is not needed there.
+bool SharesUVCurveEdges(const QmGraphicParameters& request) {
+  return (request.m_uiFlags & kShareUVCurveEdges) != 0 || IsRefinementBoundaryPublished();
+}
+
 int BuildLoopStripes(LoopStripeContext& context, QmArrayOfStripes& stripes) {
-  const bool shared =
-      (context.m_pRequest->m_uiFlags & kShareUVCurveEdges) != 0 || IsRefinementBoundaryPublished();
-  if (shared && EveryCoEdgeHasUVCurve(*context.m_pLoop)) {
+  if (SharesUVCurveEdges(*context.m_pRequest) && EveryCoEdgeHasUVCurve(*context.m_pLoop)) {
     if (BuildLoopStripesByProjection(context, stripes) == 0) return 0;
     ClearCountedPtrArray(stripes.m_aStripes);
   }
@@ -68,6 +70,16 @@ int BuildLoopStripes(LoopStripeContext& context, QmArrayOfStripes& stripes) {
 }
 
 }  // namespace
+
+bool FaceLoopsTakeCoEdgeProjection(const QmFace& face, const QmGraphicParameters& request) {
+  const auto& loops = face.GetLoops();
+  if (loops.m_uiCount == 0 || !SharesUVCurveEdges(request)) return false;
+  for (uint32_t i = 0; i < loops.m_uiCount; ++i) {
+    const QmLoop* loop = loops.m_pData[i].Get();
+    if (loop == nullptr || !EveryCoEdgeHasUVCurve(*loop)) return false;
+  }
+  return true;
+}
 
 int32_t TessellateLoopWithoutGaps(QmLoop& loop, QmTopoContext& topo, const QmgSurface& surface, uint32_t faceIndex,
                                   const QmgDomain& domain, QmPoolOfPoints& pool, QmGraphicParameters& request,

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "qmkgeom/QmKGeomLineRoutines.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgCompositeCurve.h"
 #include "qmkgeom/QmgCurve.h"
@@ -95,15 +96,37 @@ uint32_t WriteCompositeCurve(const QmgCurve* curve, const QmgTransformation* tra
   if (curve == nullptr || curve->GetType() != kQmgTypeCompositeCurve) return Traced(200, __LINE__);
   const auto& composite = static_cast<const QmgCompositeCurve&>(*curve);
   const bool is2D = curve->GetDimension() == 2;
-  uint32_t total = 0;
-  for (uint32_t i = 0; i < composite.GetCount(); ++i) {
+  // The members lie in the composite's own frame: their points are taken
+  // by its placement, the chord height shrunk by the placement's largest
+  // scale so that the moved points keep it.
+  const QmgAxis2Placement* placement = composite.HasPlacement() ? &composite.GetPlacement() : nullptr;
+  QmGraphicParameters own = *context.m_pParameters;
+  if (placement != nullptr) {
+    const QmgVector3d& s = placement->m_scale;
+    const double largest = std::fmax(std::fabs(s.m_dX), std::fmax(std::fabs(s.m_dY), std::fabs(s.m_dZ)));
+    if (largest > 1.0) own.m_dChordHeight /= largest;
+  }
+  const QmGraphicParameters* given = context.m_pParameters;
+  context.m_pParameters = &own;
+  uint32_t total = 0, status = 0;
+  std::vector<QmgVector3d> points;
+  for (uint32_t i = 0; i < composite.GetCount() && status == 0; ++i) {
     const QmgCurve* member = composite.GetCurve(i);
     // The member's own interval: the natural one of a line is unbounded.
     if (member == nullptr || SampleCurveIntoContext(*member, member->GetInterval(), context) != 0) continue;
+    points.clear();
+    for (uint32_t k = 0; k < context.m_aPoints.m_uiCount; ++k) {
+      QmgVector3d p = context.m_aPoints.m_pData[k].m_oPoint;
+      if (placement != nullptr) QmKGeomTransformPoint(*placement, &p);
+      points.push_back(p);
+    }
     uint32_t written = 0;
-    WriteContextPoints(context, transformation, is2D, composite.GetSense(i), written);
+    status = WritePointList(context, points.data(), static_cast<uint32_t>(points.size()), transformation, is2D,
+                            composite.GetSense(i), written);
     total += written;
   }
+  context.m_pParameters = given;
+  if (status != 0) return Traced(status, __LINE__);
   count = total;
   return 0;
 }

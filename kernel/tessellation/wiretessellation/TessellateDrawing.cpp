@@ -65,9 +65,7 @@ uint32_t TooDeep(int line) {
 
 // Whether no walk down the block tree goes deeper than the bound and no
 // block holds itself. Each block is measured once (its height kept), so a
-// tree of shared blocks costs its blocks, not its expansion. The box and
-// point-estimate walks of the drawing model recurse without a bound: they
-// run only on trees that passed.
+// tree of shared blocks costs its blocks, not its expansion.
 class BlockTreeCheck {
  public:
   bool Bounded(const QmDrawingBlock& root) { return Height(root, 1) != 0; }
@@ -345,7 +343,9 @@ uint32_t TessellateDrawingBlock(QmDrawingBlock& block, uint32_t options, QmProdu
     return 0;
   }
   if (prcForm) {
-    if (block.ConvertTessellation(request) == 0) block.ShareStoredTessellation(QmCstPtr<QmAnyTessData>());
+    // A stored form that cannot be converted stays, and the job hears it.
+    if (const uint32_t r = block.ConvertTessellation(request); r != 0) return r;
+    block.ShareStoredTessellation(QmCstPtr<QmAnyTessData>());
   } else {
     AddToCountedPtrArray(job.m_aEntities, static_cast<QmMemoryManageableObject*>(stored));
   }

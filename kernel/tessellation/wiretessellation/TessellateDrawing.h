@@ -12,9 +12,9 @@
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
+#include "view/QmDrawingBlock.h"
 
 class QmDrawing;
-class QmDrawingBlock;
 class QmDrawingSheet;
 class QmDrawingView;
 class QmDrwClipFrame;
@@ -24,7 +24,6 @@ class QmProductTessellation;
 class QmStoredW2DTessData;
 struct QmWireTessContext;
 
-inline constexpr uint32_t kQmMaxDrawingBlockDepth = 256;
 inline constexpr uint32_t kQmMaxDrawingViewDepth = 256;
 
 // The result tessellation released, the result array emptied with its

@@ -79,4 +79,41 @@ TEST_F(ItemTree, TooDeepNestingIsRefused) {
   EXPECT_EQ(counters.m_uiVisited, kQmItemTreeMaxDepth + 1);
 }
 
+// Sets 40 levels deep, each holding the level below directly and through
+// a wrapper set: 2^40 paths, walked in time proportional to the sets (each
+// shared set walked once, met again as one visit), the curve at the bottom
+// tessellated. A set that holds itself is refused, not walked round.
+TEST_F(ItemTree, SharedSetsAreWalkedInBoundedTime) {
+  constexpr uint32_t kLevels = 40;
+  QmCstPtr<QmTopoContext> context = Context();
+  QmCstPtr<QmCurve> curve = CircleItem(context.Get());
+  QmCstPtr<QmSet> below(new QmSet);
+  AddToCountedPtrArray(below->m_aItems, curve.Get());
+  for (uint32_t i = 0; i < kLevels; ++i) {
+    QmCstPtr<QmSet> wrapper(new QmSet);
+    AddToCountedPtrArray(wrapper->m_aItems, below.Get());
+    QmCstPtr<QmSet> level(new QmSet);
+    AddToCountedPtrArray(level->m_aItems, below.Get());
+    AddToCountedPtrArray(level->m_aItems, wrapper.Get());
+    below = level;
+  }
+  QmTessHelperParameters parameters;
+  parameters.m_oParameters.m_dChordHeight = 0.01;
+  QmTessHelperCounters counters;
+  EXPECT_EQ(TessellateItemTree(*below, parameters, counters), 0u);
+  EXPECT_NE(curve->GetTessellation(), nullptr);
+  // Per level: the level, its wrapper, and the level below met twice.
+  EXPECT_LE(counters.m_uiVisited, 4 * kLevels + 2);
+
+  QmCstPtr<QmSet> looping(new QmSet);
+  QmCstPtr<QmSet> inner(new QmSet);
+  AddToCountedPtrArray(looping->m_aItems, inner.Get());
+  AddToCountedPtrArray(inner->m_aItems, looping.Get());
+  AddToCountedPtrArray(inner->m_aItems, looping.Get());
+  QmTessHelperCounters loopCounters;
+  EXPECT_EQ(TessellateItemTree(*looping, parameters, loopCounters), 200u);
+  EXPECT_LE(loopCounters.m_uiVisited, 3u);
+  ClearCountedPtrArray(inner->m_aItems);  // let the loop go
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "kernel/tessellation/PlacedCompositeSample.h"
+
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgCompositeCurve.h"
 #include "qmkgeom/QmgCurve.h"
@@ -264,17 +266,57 @@ TEST_F(CurveItemTessellation, TessellateReportsAChordThatCannotBeDerived) {
   QmCstPtr<QmTopoContext> context = Context(1.0);
   QmCstPtr<QmCurve> item = Item(circle.Get(), context.Get());
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  for (double divisor : {0.0, -3.0, nan}) {
-    SCOPED_TRACE(divisor);
-    QmCstPtr<QmProductTessellation> job(new QmProductTessellation);
-    job->m_oSettings.m_oParameters.m_dChordHeight = 0.0;
-    job->m_oSettings.m_oParameters.m_dDivisor = divisor;
-    job->m_oSettings.m_uiOptions = 2;
-    EXPECT_NE(TessellateCurveItem(*item, 0, *job), 0u);
-    EXPECT_EQ(item->GetStoredTessellation(), nullptr);
-    EXPECT_EQ(job->m_aEntities.m_uiCount, 0u);
-    EXPECT_NE(item->GetBody()->GetWireEdge(), nullptr) << "a failure drops nothing";
+  // Every form the job can ask for, the PRC form (2) among them: no
+  // tessellation, a failure, and a release level of 2 drops nothing.
+  for (uint32_t form : {0u, 1u, 2u}) {
+    for (double divisor : {0.0, -3.0, nan}) {
+      SCOPED_TRACE(testing::Message() << "form " << form << ", divisor " << divisor);
+      QmCstPtr<QmProductTessellation> job(new QmProductTessellation);
+      job->m_uiTessellationForm = form;
+      job->m_oSettings.m_oParameters.m_dChordHeight = 0.0;
+      job->m_oSettings.m_oParameters.m_dDivisor = divisor;
+      job->m_oSettings.m_uiOptions = 2;
+      EXPECT_NE(TessellateCurveItem(*item, 0, *job), 0u);
+      EXPECT_NE(item->Tessellate(0, *job), 0u) << "through the item";
+      EXPECT_EQ(item->GetStoredTessellation(), nullptr);
+      EXPECT_EQ(item->GetTessellation(), nullptr);
+      EXPECT_EQ(job->m_aEntities.m_uiCount, 0u);
+      EXPECT_NE(item->GetBody()->GetWireEdge(), nullptr) << "a failure drops nothing";
+    }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A composite with a placement of its own whose arc member has its own
+// placement too: every point of the item's wire lies on the curve within
+// the chord height, and the wire starts and ends at the curve's ends.
+TEST_F(CurveItemTessellation, TessellationPointsLieOnTheCurve) {
+  QmgCountedPtr<QmgCurve> composite = tesstest::PlacedComposite(3);
+  ASSERT_TRUE(composite);
+  QmCstPtr<QmTopoContext> context = Context(1.0);
+  QmCstPtr<QmCurve> item = Item(composite.Get(), context.Get());
+  QmGraphicParameters p;
+  p.m_dChordHeight = 0.001;
+  ASSERT_EQ(ComputeCurveItemTessellation(*item, p), 0u);
+  const QmWireframeTessData* wire = Wire(p);
+  ASSERT_NE(wire, nullptr);
+  const QmTArray<float>& xyz = *wire->GetPoolOfPoints()->GetCoordinates();
+  ASSERT_GE(xyz.GetCount(), 12u);
+  double farthest = 0.0;
+  for (uint32_t k = 0; k + 2 < xyz.GetCount(); k += 3)
+    farthest = std::fmax(farthest, tesstest::DistanceToCurve(*composite, QmgVector3d(xyz[k], xyz[k + 1], xyz[k + 2])));
+  EXPECT_LE(farthest, 1e-4);
+  QmgVector3d start, end;
+  ASSERT_EQ(composite->EvaluatePoint(composite->GetInterval().m_dMin, &start), 0u);
+  ASSERT_EQ(composite->EvaluatePoint(composite->GetInterval().m_dMax, &end), 0u);
+  const uint32_t n = xyz.GetCount();
+  EXPECT_NEAR(xyz[0], start.m_dX, 1e-4);
+  EXPECT_NEAR(xyz[1], start.m_dY, 1e-4);
+  EXPECT_NEAR(xyz[n - 3], end.m_dX, 1e-4);
+  EXPECT_NEAR(xyz[n - 2], end.m_dY, 1e-4);
 }
 
 }  // namespace

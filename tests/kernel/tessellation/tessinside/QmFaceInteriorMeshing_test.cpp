@@ -185,8 +185,9 @@ TEST(QmFaceInteriorMeshing, BadRequestsOnTheIsoGridAreBounded) {
 namespace {
 
 // A quarter of a bulging ring (a half circle turned a quarter turn about
-// the z axis: a surface of revolution, curved both ways) takes the generic
-// iso grid: lines of points on the surface, inside the face's domain, and
+// the z axis: a surface of revolution, curved both ways), open in both
+// directions and bounded by its loop, takes the parameter grid over its
+// loop's box: rows of points on the surface, inside the face's domain, and
 // resolution counters.
 TEST(QmFaceInteriorMeshing, TheGenericGridPutsLinesOfSurfacePointsInsideTheDomain) {
   QmgAxis2Placement section;
@@ -209,7 +210,7 @@ TEST(QmFaceInteriorMeshing, TheGenericGridPutsLinesOfSurfacePointsInsideTheDomai
   ASSERT_EQ(TessellateFaceInside(face.Get(), *extrusion, request), 0u);
   EXPECT_NE(face->m_usCountU, 0);
   EXPECT_NE(face->m_usCountV, 0);
-  ASSERT_GE(face->m_aInnerWires.m_uiCount, 2u);
+  ASSERT_GE(face->m_aInnerWires.m_uiCount, 1u);
   size_t points = 0;
   for (uint32_t k = 0; k < face->m_aInnerWires.m_uiCount; ++k) {
     const QmArrayOfStripes& set = *face->m_aInnerWires.m_pData[k];

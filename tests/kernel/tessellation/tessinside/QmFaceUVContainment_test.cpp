@@ -95,6 +95,36 @@ TEST(QmFaceUVContainment, ClosedLoopRecordsUseTheirClosedLoops) {
   EXPECT_TRUE(IsUVPointInsideFace(*face, QmgVector2d(5, 5)));
 }
 
+// A face framed by its domain: the record's loops are its two holes, its
+// closed loops the domain rectangle and then the holes. Points in either
+// hole are outside the face, the rest of the domain inside; the closed
+// loops' index of the rectangle is no loop of the face, so the outer loop
+// stays unknown.
+TEST(QmFaceUVContainment, HolesOfAFaceFramedByItsDomainAreOutsideIt) {
+  QmCstPtr<QmSolidFaceTessDataLClosed> face(new QmSolidFaceTessDataLClosed);
+  const facetest::Polygon first = Rectangle(2, 2, 3, 3), second = Rectangle(6, 6, 8, 8);
+  face->AddLoop(facetest::Loop(first).Get());
+  face->AddLoop(facetest::Loop(second).Get());
+  for (const facetest::Polygon& p : {Rectangle(0, 0, 10, 10), first, second})
+    AddToCountedPtrArray(face->m_aClosedLoops, facetest::Loop(p).Get());
+  const struct {
+    const char* name;
+    QmgVector2d point;
+    bool inFace;
+  } cases[] = {
+      {"between the holes", {5, 5}, true},
+      {"in the first hole", {2.5, 2.5}, false},
+      {"in the second hole", {7, 7}, false},
+      {"outside the domain", {12, 5}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsUVPointInsideFace(*face, c.point), c.inFace);
+    EXPECT_EQ(FindUVPointFaceLoop(*face, c.point) >= 0, c.inFace);
+  }
+  EXPECT_EQ(face->m_usOuterLoop, 0xFFFF);
+}
+
 TEST(QmFaceUVContainment, FaceWithoutLoopsContainsEverything) {
   auto face = Face({});
   EXPECT_TRUE(IsUVPointInsideFace(*face, QmgVector2d(1e9, -1e9)));

@@ -77,8 +77,54 @@ TEST(QmSphereTorusInteriorGrid, StepAndSubdivisionRules) {
   EXPECT_EQ(InteriorGridSubdivision(3.0, 1.0).m_uiCount, 4u);
   EXPECT_EQ(InteriorGridSubdivision(700.0, 1.0).m_dPower, 1024.0);
   EXPECT_EQ(InteriorGridSubdivision(700.0, 1.0).m_uiCount, 1000u);
+  // The capped lines divide the span by their count, not by the power.
+  EXPECT_EQ(InteriorGridSubdivision(700.0, 1.0).Divisions(), 1000.0);
+  EXPECT_EQ(InteriorGridSubdivision(3.0, 1.0).Divisions(), 4.0);
   // An endless ratio stops doubling.
   EXPECT_EQ(InteriorGridSubdivision(1.0, 0.0).m_uiCount, 1000u);
+}
+
+// A chord height so small that both directions are capped at 1000 lines:
+// the lines still spread over the whole domain (the last one a step short
+// of its end in each direction), so no part of the face is left without
+// interior points.
+TEST(QmSphereTorusInteriorGrid, ACappedGridStillSpansItsWholeDomain) {
+  struct Case {
+    const char* name;
+    QmgCountedPtr<QmgSurface> surface;
+    bool sphere;
+  };
+  const Case cases[] = {{"sphere", Sphere(1.0), true}, {"torus", Torus(3.0, 1.0), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QmgDomain d = c.surface->GetDomain();
+    auto face = facetest::Face({});
+    const QmGraphicParameters request = Request(1e-5, 20.0);
+    const int status = c.sphere ? TessellateSphereInside(*c.surface, d, request, *face, true, false)
+                                : TessellateTorusInside(*c.surface, d, request, *face, true, true);
+    ASSERT_EQ(status, 0);
+    double uMax = -1e300, vMax = -1e300, uMin = 1e300, vMin = 1e300;
+    for (const GridPoint& g : InteriorPoints(*face)) {
+      uMin = std::fmin(uMin, g.uv.m_dX);
+      uMax = std::fmax(uMax, g.uv.m_dX);
+      vMin = std::fmin(vMin, g.uv.m_dY);
+      vMax = std::fmax(vMax, g.uv.m_dY);
+    }
+    const double spanU = d.m_max.m_dX - d.m_min.m_dX, spanV = d.m_max.m_dY - d.m_min.m_dY;
+    const double stepU = spanU / 1000.0, stepV = spanV / 1000.0;
+    EXPECT_LE(uMin, d.m_min.m_dX + stepU * 1.01);
+    EXPECT_GE(uMax, d.m_max.m_dX - stepU * 1.01);
+    EXPECT_LT(uMax, d.m_max.m_dX);
+    // The sphere's pole points stand on the v bounds; its grid rows span
+    // the rest. The torus's v lines span their domain like its u lines.
+    EXPECT_LE(vMin, d.m_min.m_dY + stepV * 1.01);
+    EXPECT_GE(vMax, d.m_max.m_dY - stepV * 1.01);
+    if (!c.sphere) {
+      EXPECT_LT(vMax, d.m_max.m_dY);
+      EXPECT_EQ(face->m_usCountU, 1000);
+      EXPECT_EQ(face->m_usCountV, 1000);
+    }
+  }
 }
 
 TEST(QmSphereTorusInteriorGrid, FullSphereHasEachPoleOnceAndNoPointOnTheSeam) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+#include <cmath>
+
+#include "kernel/tessellation/PlacedCompositeSample.h"
 
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgCompositeCurve.h"
@@ -90,6 +93,30 @@ TEST(DrawingCurvePolylines, CompositeMembersFollowTheirSenseThroughTheTransforma
   EXPECT_EQ(count, 4u);
   // In the frame, two floats a point; the reversed member last point first.
   EXPECT_EQ(Floats(xyz), (std::vector<float>{0, 0, 1, 0, 1, 0, 1, 1}));
+}
+
+}  // namespace
+
+namespace {
+
+// A 2D composite with a placement of its own (its arc member placed too):
+// every point written lies on the curve, as the curve evaluates.
+TEST(DrawingCurvePolylines, CurvePolylinesLieOnTheirCurves) {
+  QmgCountedPtr<QmgCurve> composite = tesstest::PlacedComposite(2);
+  ASSERT_TRUE(composite);
+  QmGraphicParameters p;
+  p.m_dChordHeight = 0.001;
+  p.m_dAngle = 20.0;
+  QmTArray<float> xy;
+  QmWireTessContext context(p, xy);
+  uint32_t count = 0;
+  ASSERT_EQ(WriteCurvePolyline(*composite, composite->GetInterval(), nullptr, context, count), 0u);
+  ASSERT_GE(count, 6u);
+  ASSERT_EQ(xy.GetCount(), 2 * count);
+  double farthest = 0.0;
+  for (uint32_t k = 0; k < count; ++k)
+    farthest = std::fmax(farthest, tesstest::DistanceToCurve(*composite, QmgVector3d(xy[2 * k], xy[2 * k + 1], 0)));
+  EXPECT_LE(farthest, 1e-4);
 }
 
 }  // namespace

@@ -474,3 +474,100 @@ TEST(DrawingTessellation, EmptyBlocksAndFramesGetEmptyTessellations) {
 }
 
 }  // namespace
+
+namespace {
+
+// A job asking for the PRC form of a block that has none to convert into
+// fails and keeps the block's geometry and its stored form, whatever the
+// release level; the block's own markup tessellation is that form.
+TEST(DrawingTessellation, APRCFormRequestNeverDropsGeometryWithoutATessellation) {
+  QmgCountedPtr<QmgCurve> line = Polyline({{0, 0, 0}, {1, 0, 0}});
+  QmCstPtr<QmDrawingBlock> block(new QmDrawingBlock);
+  ASSERT_EQ(block->AddEntity(DrawingCurve(line.Get()).Get()), 0u);
+  QmProductTessellation prc;
+  prc.m_uiTessellationForm = 2;
+  prc.m_oSettings.m_uiOptions = 2;
+  prc.m_oSettings.m_oParameters.m_dChordHeight = kChord;
+  for (bool force : {false, true}) {
+    SCOPED_TRACE(force);
+    EXPECT_NE(block->Tessellate(force ? 1u : 0u, prc), 0u);
+    EXPECT_EQ(block->GetTessellation(), nullptr);
+    EXPECT_NE(block->GetEntity(0), nullptr) << "the curve is kept";
+  }
+  // With a stored form from an earlier job: it stays, the curve too.
+  QmProductTessellation stored;
+  stored.m_oSettings.m_oParameters.m_dChordHeight = kChord;
+  ASSERT_EQ(block->Tessellate(0, stored), 0u);
+  QmStoredW2DTessData* kept = StoredOf(*block);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_NE(block->Tessellate(0, prc), 0u);
+  EXPECT_EQ(StoredOf(*block), kept);
+  EXPECT_NE(block->GetEntity(0), nullptr);
+  // A block holding its markup tessellation has the form asked for: the
+  // geometry goes at release level 2.
+  ASSERT_EQ(block->SetTessellation(new QmMarkupTessData), 0u);
+  EXPECT_EQ(block->Tessellate(0, prc), 0u);
+  EXPECT_EQ(block->GetEntity(0), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Levels of blocks, each holding the level below twice (2^levels paths),
+// every level shifted by its placement and holding a curve: the box, the
+// point estimate, the geometry release and the checks cost the blocks,
+// whether the chord height is given or derived from the box; the box is
+// that of the expansion (the curves shifted once per level). 20 levels are
+// tessellated; 64 levels give a status (the expansion's totals do not fit)
+// in bounded time.
+TEST(DrawingTessellation, SharedBlocksAreWalkedInBoundedTime) {
+  QmgAxis2Placement shifted;
+  shifted.m_origin = QmgVector3d(1, 0, 0);
+  QmCstPtr<QmCoordinateSystem> placement(new QmCoordinateSystem);
+  placement->SetTransformation(new QmCartesianTransformation3d(shifted, false, 1.0));
+  QmgCountedPtr<QmgCurve> line = Polyline({{0, 0, 0}, {1, 1, 0}});
+  for (const uint32_t levelCount : {20u, 64u}) {
+    SCOPED_TRACE(levelCount);
+    std::vector<QmCstPtr<QmDrawingBlock>> levels;
+    for (uint32_t i = 0; i < levelCount; ++i) {
+      levels.emplace_back(new QmDrawingBlock);
+      levels.back()->AddEntity(DrawingCurve(line.Get()).Get());
+      if (i != 0) levels.back()->SetCoordinateSystemPointer(placement.Get());
+    }
+    for (uint32_t i = 0; i + 1 < levelCount; ++i) {
+      ASSERT_EQ(levels[i]->AddSubBlock(levels[i + 1].Get()), 0u);
+      ASSERT_EQ(levels[i]->AddSubBlock(levels[i + 1].Get()), 0u);
+    }
+    QmDrawingBlock& top = *levels.front();
+    QmgBox box;
+    ASSERT_EQ(top.ComputeBoundingBox(box, 0), 0u);
+    EXPECT_NEAR(box.m_min.m_dX, 0.0, 1e-9);
+    EXPECT_NEAR(box.m_max.m_dX, levelCount, 1e-9);
+    EXPECT_NEAR(box.m_max.m_dY, 1.0, 1e-9);
+    QmGraphicParameters given;
+    given.m_dChordHeight = kChord;
+    // Each block's two points counted once.
+    EXPECT_EQ(top.GetTessellationPointCount(given), 2 * levelCount);
+    for (double chord : {kChord, 0.0}) {
+      SCOPED_TRACE(chord);
+      QmGraphicParameters parameters;
+      parameters.m_dChordHeight = chord;
+      const uint32_t status = top.ComputeTessellation(parameters);
+      if (levelCount == 64) {
+        EXPECT_EQ(status, 20u);
+        continue;
+      }
+      ASSERT_EQ(status, 0u);
+      ASSERT_NE(StoredOf(top), nullptr);
+      EXPECT_EQ(StoredOf(top)->GetWireRecordCount(), levelCount - 1);
+    }
+    EXPECT_EQ(top.ReleaseEntityGeometry(), 0u);
+    EXPECT_TRUE(top.HasNoGeometry());
+    EXPECT_EQ(levels.back()->GetEntity(0), nullptr);
+    EXPECT_FALSE(levels.back()->Holds(&top));
+    EXPECT_TRUE(top.Holds(levels.back().Get()));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+// The standard method's mesh of free-form faces bounded by four edges on
+// their surface (curves on the surface along a rectangle of parameters),
+// the commonest free-form face of a B-rep: the rectangle along the
+// surface's whole domain or inside it, on the sample patch and on a
+// saddle. Every triangle keeps within the chord height, at the request and
+// at a finer one.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "QmSampleBodies.h"
+#include "core/QmCstPtr.h"
+#include "qmkgeom/QmKGeomCurveCreation.h"
+#include "qmkgeom/QmgBSplineSurface.h"
+#include "qmkgeom/QmgCurveOnSurface.h"
+#include "qmkgeom/QmgSurface.h"
+#include "representation/QmBrepModel.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmTessDeviation.h"
+#include "tessellation/tessellation_helper/QmItemTreeTessellation.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
+#include "topology/QmFace.h"
+#include "topology/QmLoop.h"
+#include "topology/QmShell.h"
+#include "topology/QmVertex.h"
+
+namespace {
+
+// A bicubic patch over [0, 1]^2 of 8 x 8 poles at x = i / 7, y = j / 7
+// and the height given.
+template <typename Height>
+QmgCountedPtr<QmgBSplineSurface> Patch(Height height) {
+  std::vector<QmgVector3d> poles;
+  for (uint32_t i = 0; i < 8; ++i)
+    for (uint32_t j = 0; j < 8; ++j) poles.emplace_back(i / 7.0, j / 7.0, height(i, j));
+  const double knots[] = {0, 0, 0, 0, 0.2, 0.4, 0.6, 0.8, 1, 1, 1, 1};
+  QmgCountedPtr<QmgBSplineSurface> surface;
+  EXPECT_EQ(QmgBSplineSurface::CreateWithFullKnots(3, 3, 8, 8, knots, knots, poles.data(), nullptr, &surface), 0u);
+  return surface;
+}
+
+QmCstPtr<QmgCurve> UVLine(const QmgVector2d& a, const QmgVector2d& b) {
+  QmgCountedPtr<QmgCurve> curve;
+  EXPECT_EQ(QmKGeomCreateLineCurve(QmgVector3d(a.m_dX, a.m_dY, 0), QmgVector3d(b.m_dX, b.m_dY, 0), 2, &curve), 0u);
+  return QmCstPtr<QmgCurve>(curve.Get());
+}
+
+// One face on the surface whose loop is four edges along the rectangle
+// [u0, u1] x [v0, v1] of its parameters, counter-clockwise; each edge's
+// curve is its UV line on the surface.
+QmBrepData* FourEdgeFace(QmgSurface* surface, double u0, double v0, double u1, double v1) {
+  const QmgVector2d corners[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+  std::vector<QmCstPtr<QmVertex>> vertices;
+  for (const QmgVector2d& c : corners) {
+    QmgVector3d p;
+    EXPECT_EQ(surface->Evaluate(c, &p), 0u);
+    vertices.emplace_back(new QmUniqueVertex(p, 0.0));
+  }
+  QmCstPtr<QmLoop> loop(new QmLoop(1));
+  for (int k = 0; k < 4; ++k) {
+    const QmCstPtr<QmgCurve> uv = UVLine(corners[k], corners[(k + 1) % 4]);
+    QmgCountedPtr<QmgCurve> image;
+    EXPECT_EQ(QmgCurveOnSurface::Create(surface, uv.Get(), &image), 0u);
+    QmCstPtr<QmEdge> edge(
+        new QmEdge(vertices[k].Get(), vertices[(k + 1) % 4].Get(), image.Get(), QmgInterval(), 0.0));
+    QmCstPtr<QmCoEdge> coEdge(new QmCoEdge(1, nullptr, uv.Get(), 1, edge.Get()));
+    loop->AddCoEdge(coEdge.Get());
+  }
+  QmCstPtr<QmFace> face(new QmFace(surface, 1, 0, QmgDomain(), 0.0));
+  face->AddLoop(loop);
+  QmCstPtr<QmShell> shell(new QmShell(0));
+  shell->AddFace(face, 1);
+  return CreateSampleBodyFromShell(*shell);
+}
+
+TEST(FourEdgeFreeFormFaceMesh, AFaceBoundedByFourEdgesMeshesWithinTheChord) {
+  QmgCountedPtr<QmgBSplineSurface> bumps =
+      Patch([](uint32_t i, uint32_t j) { return 0.5 * std::sin(i * 0.9) * std::cos(j * 0.6); });
+  QmgCountedPtr<QmgBSplineSurface> saddle =
+      Patch([](uint32_t i, uint32_t j) { return 0.8 * (i / 7.0 - 0.5) * (j / 7.0 - 0.5); });
+  struct Case {
+    const char* name;
+    QmgSurface* surface;
+    double u0, v0, u1, v1;
+  };
+  const Case cases[] = {
+      {"patch, edges along its domain", bumps.Get(), 0.0, 0.0, 1.0, 1.0},
+      {"patch, edges along a rectangle inside", bumps.Get(), 0.2, 0.1, 0.8, 0.9},
+      {"saddle, edges along its domain", saddle.Get(), 0.0, 0.0, 1.0, 1.0},
+  };
+  for (const Case& c : cases) {
+    for (double chord : {0.003, 0.0015}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", chord " << chord);
+      QmBrepData* body = FourEdgeFace(c.surface, c.u0, c.v0, c.u1, c.v1);
+      ASSERT_NE(body, nullptr);
+      QmBrepModel* created = nullptr;
+      ASSERT_EQ(QmBrepModel::Create(body, 0, created), 0u);
+      QmCstPtr<QmBrepModel> model(created);
+      QmTessHelperParameters p;
+      p.m_oParameters.m_dChordHeight = chord;
+      p.m_oParameters.m_dAngle = 20.0;
+      p.m_uiMethod = 0;
+      ASSERT_EQ(TessellateBrepModelItem(*model, p), 0u);
+      const auto* tess = static_cast<const Qm3DTessData*>(model->GetTessellation());
+      ASSERT_NE(tess, nullptr);
+      ASSERT_EQ(tess->GetNumberOfFaces(), 1u);
+      QmTessDeviation deviation;
+      ASSERT_EQ(QmMeasureTessDeviation(*tess, 0, *c.surface, model->GetScale(), deviation), 0u);
+      EXPECT_EQ(deviation.m_uiBadTriangles, 0u);
+      EXPECT_EQ(deviation.m_uiFailed, 0u);
+      EXPECT_GT(deviation.m_uiMeasured, 100u);
+      EXPECT_LE(deviation.m_dLargest, chord);
+    }
+  }
+}
+
+}  // namespace
