@@ -73,6 +73,7 @@ int32_t QmStoredSTessData::ToBaseTessData(const QmTessellationRequest& request, 
   prc.m_oBoundingSphere = m_oBoundingSphere;
   prc.m_ucMustRecalculateNormals = MustRecalculateNormals() ? 1 : 0;
   prc.m_fCreaseAngle = static_cast<float>(GetCreaseAngle());
+  prc.m_dCompressedTolerance = m_dCompressedTolerance;
   prc.m_ucNormalsRecalculationFlags = GetNormalsRecalculationFlags();
   return 0;
 }
@@ -142,6 +143,7 @@ int32_t QmStoredSTessData::FromBaseTessData(Qm3DTessData& source) {
   m_oBoundingSphere = source.m_oBoundingSphere;
   SetMustRecalculateNormals(source.m_ucMustRecalculateNormals != 0);
   SetCreaseAngle(source.m_fCreaseAngle);
+  m_dCompressedTolerance = source.m_dCompressedTolerance;
   SetNormalsRecalculationFlags(source.m_ucNormalsRecalculationFlags);
   return 0;
 }
