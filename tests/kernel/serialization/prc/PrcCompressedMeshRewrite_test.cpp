@@ -17,7 +17,7 @@
 #include <tuple>
 #include <vector>
 
-#include "../MiniJson.h"
+#include "../CorpusFiles.h"
 #include "../StartedKernelTest.h"
 #include "../compressedtess/CompressedTessTestFiles.h"
 #include "core/QmCstPtr.h"
@@ -29,28 +29,7 @@
 
 namespace {
 
-const std::string kData = std::string(QM_TEST_DATA_DIR) + "/";
 constexpr uint16_t kReadCompressed = 0x80;
-
-struct CorpusFile {
-  std::string path;
-  double storedTolerance = 0.0;  // the manifest's, 0 when it gives none
-};
-
-std::vector<CorpusFile> CorpusFiles() {
-  std::vector<CorpusFile> files;
-  for (const char* folder : {"prc", "prc-nanoprc"}) {
-    const minijson::Value manifest = minijson::ParseFile(kData + folder + "/manifest.json");
-    for (const minijson::Value& entry : manifest["files"].items) {
-      const std::string& name = entry["file"].text;
-      if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".prc") != 0) continue;
-      CorpusFile file{kData + folder + "/" + name};
-      if (entry.Has("writer_tolerance")) file.storedTolerance = entry["writer_tolerance"]["stored_tolerance"].number;
-      files.push_back(file);
-    }
-  }
-  return files;
-}
 
 // The 3D tessellations of the file's tessellation section that were stored
 // compressed, decoded by the kernel.
@@ -153,9 +132,12 @@ class PrcCompressedMeshRewriteTest : public prctest::StartedKernelTest {
 
 TEST_F(PrcCompressedMeshRewriteTest, AMeshWrittenAgainKeepsItsToleranceItsPointsAndItsTriangles) {
   uint32_t meshes = 0;
-  for (const CorpusFile& file : CorpusFiles()) {
-    const std::string& path = file.path;
+  for (const prctest::CorpusFile& file : prctest::CorpusFiles()) {
+    const std::string path = prctest::CorpusPath(file);
     SCOPED_TRACE(path);
+    // The manifest's stored tolerance, 0 when it gives none.
+    const double manifestTolerance =
+        file.entry.Has("writer_tolerance") ? file.entry["writer_tolerance"]["stored_tolerance"].number : 0.0;
     const std::vector<QmCstPtr<Qm3DTessData>> read = CompressedMeshes(path);
     if (read.empty()) continue;
     const std::string once = Rewrite(path, "once.prc");
@@ -168,8 +150,8 @@ TEST_F(PrcCompressedMeshRewriteTest, AMeshWrittenAgainKeepsItsToleranceItsPoints
       SCOPED_TRACE("mesh " + std::to_string(m));
       const double stored = read[m]->m_dCompressedTolerance;
       ASSERT_GT(stored, 0.0);
-      if (file.storedTolerance > 0.0) {
-        EXPECT_NEAR(stored, file.storedTolerance, 1e-9 * file.storedTolerance);
+      if (manifestTolerance > 0.0) {
+        EXPECT_NEAR(stored, manifestTolerance, 1e-9 * manifestTolerance);
       }
       EXPECT_LE(first[m]->m_dCompressedTolerance, stored);
       EXPECT_LE(second[m]->m_dCompressedTolerance, first[m]->m_dCompressedTolerance);
