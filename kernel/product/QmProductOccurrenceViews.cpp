@@ -114,7 +114,8 @@ void QmProductOccurrence::FitViewCameras(bool orthographicOnly, bool reuseBoxes)
     }
     const double corners[6] = {box.m_min.m_dX, box.m_min.m_dY, box.m_min.m_dZ,
                                box.m_max.m_dX, box.m_max.m_dY, box.m_max.m_dZ};
-    FitCameraToBox(scene->m_pCamera, corners, false);
+    // A perspective camera gets a perspective fit.
+    FitCameraToBox(scene->m_pCamera, corners, true);
   }
 }
 

@@ -83,7 +83,7 @@ TEST_F(QmProductOccurrenceViews, CamerasAreFittedToTheirViewBoxes) {
     const QmgBox box = sample.m_pRoot->ComputeViewBox(view.Get());
     const double corners[6] = {box.m_min.m_dX, box.m_min.m_dY, box.m_min.m_dZ,
                                box.m_max.m_dX, box.m_max.m_dY, box.m_max.m_dZ};
-    FitCameraToBox(expected, corners, false);
+    FitCameraToBox(expected, corners, true);
     const QmCamera untouched(*camera);
     sample.m_pRoot->FitViewCameras(true, true);
     // Only orthographic cameras when asked.
