@@ -13,6 +13,7 @@
 #include "product/QmProductOccurrence.h"
 #include "product/QmStepEntityReference.h"
 #include "transformation/QmTransformation3d.h"
+#include "view/QmAnnotationEntity.h"
 
 namespace {
 constexpr uint32_t kStatusNothingToActOn = 20;
@@ -132,6 +133,9 @@ void QmDeepCloner::MergeChain(QmProductOccurrence* source, QmProductOccurrence* 
       // The clone's own values are already its own.
       if (link == clone) continue;
       if (const QmGraphics* g = link->GetGraphics()) MergeGraphics(*g, *clone);
+      // An occurrence of the chain that has markups gives them to the
+      // clone, shared (the same entities, one more reference each).
+      if (link->m_aAnnotationEntities.GetCount() != 0) clone->m_aAnnotationEntities = link->m_aAnnotationEntities;
       MergeProductInformation(*link, record->m_pEnd, *clone);
       if (const QmTransformation3d* location = link->GetLocation()) {
         QmTransformation3d* copy = location->Clone();

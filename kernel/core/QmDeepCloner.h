@@ -68,10 +68,10 @@ class QM_KERNEL_API QmDeepCloner {
   // and the modeller attributes not yet present. The part definition of
   // the lowest chain occurrence that has one, when it is not the one that
   // applies to T, is deep-copied into T (a copy already made is reused).
-  // Then each child of O whose chain ends at an occurrence with a cloned
-  // occurrence is merged into that clone, when T has as many children as
-  // O. 20 when either is null, else 0. Markups wait for the markup
-  // subsystem's copies.
+  // The markups of the lowest chain occurrence that has any replace T's
+  // (the same entities, counted). Then each child of O whose chain ends at
+  // an occurrence with a cloned occurrence is merged into that clone, when
+  // T has as many children as O. 20 when either is null, else 0.
   uint32_t MergeClonedOccurrence(QmProductOccurrence* source, QmProductOccurrence* clone);
 
   // The deep copy of an occurrence into out (counted; released first). For

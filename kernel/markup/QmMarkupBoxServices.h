@@ -1,7 +1,9 @@
 #pragma once
 // The box of a markup's tessellation, which the bounding-box visitor asks
-// for. The markup tessellation registers it here; until then the entry is
-// null and the visitor answers 0xFFFFFFFF (no box).
+// for when the markup does not carry its drawing yet (a markup that does
+// is measured by its drawing). The markup tessellation registers it here;
+// until then the entry is null and the visitor answers 0xFFFFFFFF (no
+// box) for such a markup.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"

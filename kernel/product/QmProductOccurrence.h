@@ -67,6 +67,7 @@ class QmPublication;
 class QmPublicationSet;
 class QmAnimationLibrary;
 class QmMarkup;
+class QmMarkupLinkedItem;
 class ZRVQVisitor;
 class QmAnnotationItem;
 class QmNorme;
@@ -403,6 +404,20 @@ class QM_KERNEL_API QmProductOccurrence : public QmStep {
   void CollectAttributes(QmArrayOfModellerAttributes& target, bool byTitle);
   // Hidden bit of every view's graphics.
   void HideViews();
+  // The box of what the occurrence shows in the view: its walk with the
+  // view as the walk's root (transformations, cascaded graphics, boxes).
+  QmgBox ComputeViewBox(QmView* view);
+  // Fits the camera of every own view whose scene parameters have one
+  // (orthographicOnly: orthographic cameras only) to the view's box, carried
+  // through the occurrence's location without its scaling. With reuseBoxes,
+  // a view whose items match an earlier view's (the same targets, attached
+  // links and graphics) takes that view's box.
+  void FitViewCameras(bool orthographicOnly, bool reuseBoxes);
+  // The linked items of the markups and views among the occurrence's
+  // fathers that take it as their occurrence and carry graphics of their
+  // own, each with its owner at the same index; nothing for an occurrence
+  // without parent. 0.
+  uint32_t CollectReferencingLinkedItems(QmTArray<QmMarkupLinkedItem*>& items, QmTArray<QmPRCAllBase*>& owners);
 
   // ---- members, in declaration order -------------------------------------
   QmCountedPtrArray<QmProductOccurrence> m_aChildren;

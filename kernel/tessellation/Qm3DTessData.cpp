@@ -119,5 +119,6 @@ QmBaseTessData* Qm3DTessData::Clone() const {
   copy->m_ucMustRecalculateNormals = m_ucMustRecalculateNormals;
   copy->m_ucNormalsRecalculationFlags = m_ucNormalsRecalculationFlags;
   copy->m_fCreaseAngle = m_fCreaseAngle;
+  copy->m_dCompressedTolerance = m_dCompressedTolerance;
   return copy;
 }

@@ -250,4 +250,8 @@ class QM_KERNEL_API Qm3DTessData : public QmBaseTessData {
   uint8_t m_ucMustRecalculateNormals = 0;
   uint8_t m_ucNormalsRecalculationFlags = 0;
   float m_fCreaseAngle = -1.0f;
+  // The quantisation tolerance of the compressed form the tessellation was
+  // read from (0: not read compressed). Written compressed again, it keeps
+  // this tolerance or a finer one, so that its points stay where they are.
+  double m_dCompressedTolerance = 0.0;
 };

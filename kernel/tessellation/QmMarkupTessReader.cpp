@@ -1,6 +1,16 @@
 #include "tessellation/QmMarkupTessReader.h"
 
 #include "core/QmSessionGraphicsTables.h"
+#include "qmkgeom/QmKGeomCurveCreation.h"
+#include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgSurface.h"
+#include "representation/GeometryUtilities.h"
+#include "representation/QmBrepModel.h"
+#include "representation/QmBrepModelOnSurface.h"
+#include "representation/QmCurve.h"
+#include "representation/QmSet.h"
+#include "representation/QmTessellationRequest.h"
+#include "tessellation/QmGraphicParameters.h"
 #include "graphic/QmCategory1LineStyle.h"
 #include "graphic/QmCategory1LineStyles.h"
 #include "tessellation/QmMarkupTessData.h"
@@ -144,4 +154,43 @@ bool QmMarkupTessReader::ReadNextDrawing(std::vector<QmgVector3d>& points, bool&
     }
   }
   return false;
+}
+
+bool QmMarkupTessReader::CreateRepresentationItem(QmCstPtr<QmRepresentationItem>& out) {
+  out = nullptr;
+  std::vector<QmgVector3d> points;
+  bool filled = false, pointsOnly = false;
+  QmString text;
+  if (!ReadNextDrawing(points, filled, pointsOnly, text)) return false;
+  if (points.size() < 2 || pointsOnly || points.size() > 0xFFFFFFFEu) return true;
+  // A face is bounded by a closed outline.
+  if (filled && !(points.front() == points.back())) points.push_back(points.front());
+  QmgCountedPtr<QmgCurve> polyline;
+  if (QmKGeomCreatePolylineCurve(points.data(), static_cast<uint32_t>(points.size()), 3, &polyline) != 0 ||
+      polyline.Get() == nullptr)
+    return true;
+  QmCstPtr<QmRepresentationItem> member;
+  if (!filled) {
+    QmCurve* curve = nullptr;
+    if (QmCurve::Create(polyline.Get(), nullptr, nullptr, curve) != 0 || curve == nullptr) return true;
+    member = curve;
+  } else {
+    QmTArray<QmgVector3d> outline;
+    for (const QmgVector3d& p : points) outline.Append(p);
+    QmgCountedPtr<QmgSurface> plane;
+    if (CreatePlaneFromPolygon(outline, plane) != 0 || plane.Get() == nullptr) return true;
+    QmTArray<QmgCurve*> boundary;
+    boundary.Append(polyline.Get());
+    QmBrepModel* model = nullptr;
+    if (CreateBrepModelOnSurface(*plane, &boundary, nullptr, 0, 1, model, nullptr, 0.0) != 0 || model == nullptr)
+      return true;
+    member = model;
+  }
+  QmTessellationRequest request;
+  request.m_oParameters = QmGraphicParameters(300.0, 40.0, 1);
+  (void)member->ConvertTessellation(request);
+  QmCstPtr<QmSet> set(new QmSet);
+  if (set->AddItem(member) != 0) return true;
+  out = set.Get();
+  return true;
 }

@@ -12,6 +12,7 @@
 
 #include "base/QmKernelExport.h"
 #include "base/QmString.h"
+#include "core/QmCstPtr.h"
 #include "graphic/QmRgbColor.h"
 #include "qmfontmgr/QmFontKey.h"
 #include "qmkgeom/QmgVector3d.h"
@@ -19,6 +20,7 @@
 #include "transformation/QmMatrix.h"
 
 class QmMarkupTessData;
+class QmRepresentationItem;
 
 class QM_KERNEL_API QmMarkupTessReader {
  public:
@@ -44,6 +46,14 @@ class QM_KERNEL_API QmMarkupTessReader {
   // drawing was read: its points (through the current matrix) or its text.
   // False at the end of the stream (or where it cannot be walked).
   bool ReadNextDrawing(std::vector<QmgVector3d>& points, bool& filled, bool& pointsOnly, QmString& text);
+  // Reads the next drawing and makes geometry of it, tessellated (chord
+  // from the box diagonal / 300, 40 degrees): a set holding a curve along
+  // the points of a drawing that is not filled, or a one-face B-rep model
+  // on the plane through the points of a filled one, bounded by them. A
+  // drawing of points only, a text (its outlines come with the markup
+  // layout) or points no geometry can be made of leave out null. False at
+  // the end of the stream.
+  bool CreateRepresentationItem(QmCstPtr<QmRepresentationItem>& out);
 
  private:
   QmgVector3d ReadPoint(uint32_t floatIndex) const;

@@ -17,6 +17,7 @@
 #include "representation/QmRepresentationItem.h"
 #include "representation/QmRepresentationItemServices.h"
 #include "tessellation/QmBaseTessData.h"
+#include "tessellation/QmMarkupTessData.h"
 #include "transformation/QmMatrix.h"
 #include "view/QmAnnotationItem.h"
 #include "view/QmView.h"
@@ -138,9 +139,14 @@ uint32_t ZRVQVisitorComputeBox::EnterAnnotationItem(QmCstPtr<QmAnnotationItem> h
       unit = information->Get()->GetUnit();
     }
   }
+  QmgBox box;
+  // A markup that carries its drawing keeps it: the box is the drawing's.
+  if (const QmMarkupTessData* drawing = markup->m_pTessellation.Get()) {
+    if (drawing->ComputeBoundingBox(box) != 0) return kQmVisitRefused;
+    return AddTransformedBox(box);
+  }
   auto* tessellationBox = MarkupBoxServices().tessellationBox;
   if (tessellationBox == nullptr) return kQmVisitRefused;
-  QmgBox box;
   if (const uint32_t status = tessellationBox(*markup, withUnit, unit, box); status != 0) return status;
   return AddTransformedBox(box);
 }

@@ -849,6 +849,7 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
   }
   tess.m_usFlags = static_cast<uint16_t>((tess.m_usFlags & ~0x3u) | (m_bIsCalculated ? 2u : 0u) |
                                          (m_bHasFaces ? 1u : 0u));
+  tess.m_dCompressedTolerance = m_dTolerance;
   if (m_bRecompute) {
     tess.m_ucMustRecalculateNormals = 1;
     tess.m_ucNormalsRecalculationFlags = m_ucRecomputeOptions;

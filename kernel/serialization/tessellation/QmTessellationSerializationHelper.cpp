@@ -196,11 +196,19 @@ void QmTessellationSerializationHelper::WriteSection(QmSerialization& writer) {
         QmCompressedTessellationParameters parameters;
         parameters.m_ucMustRecalculateNormals = t.m_ucMustRecalculateNormals;
         parameters.m_dCreaseAngle = static_cast<double>(t.m_fCreaseAngle);
-        // The registered tolerance when it is finer than what the coder
-        // would choose from the mesh size (a hundredth of a unit, at most a
-        // thousandth of the box diagonal); else the coder chooses.
-        const double registered = CoderToleranceOf(values);
-        if (registered > 0.0 && registered < MeshTolerance(t)) parameters.m_dTolerance = registered;
+        // The finest of the registered tolerance and the tolerance of the
+        // compressed form the mesh was read from, when it is finer than
+        // what the coder would choose from the mesh size (a hundredth of a
+        // unit, at most a thousandth of the box diagonal); else the coder
+        // chooses. A mesh read compressed and written again so keeps its
+        // points: a coarser grid would move them by up to half its step
+        // on every write.
+        double chosen = MeshTolerance(t);
+        for (const double given : {CoderToleranceOf(values), t.m_dCompressedTolerance})
+          if (given > 0.0 && given < chosen) {
+            chosen = given;
+            parameters.m_dTolerance = given;
+          }
         written = write != nullptr && write(writer, t, parameters) == 1;
       }
       if (!written) QmTessDataPRCWriter::SerializePRC(*prc, writer);

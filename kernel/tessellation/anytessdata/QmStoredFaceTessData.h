@@ -153,6 +153,17 @@ struct QM_KERNEL_API QmStoredFaceTessData {
   bool AppendEntityBoundsEdgePoints(const float* coordinates, const uint32_t* indexes, uint32_t k, uint32_t edge,
                                     QmTArray<float>& points, uint64_t coordinateFloats = UINT64_MAX,
                                     uint64_t indexCount = UINT64_MAX) const;
+  // The edge of entity k's closed outline (numbered as above) that starts
+  // at outline step s, the steps numbering the points of the whole outline
+  // from 0; corner is set (else 0) where the outline turns onto another
+  // edge. A triangle's step is its edge; a closed fan (its vertices 1 and
+  // m - 1 on one point) is all rim (edge 0); an open fan goes 0, the rim,
+  // then edge 2 from step m - 1; a strip of m vertices goes 0, the odd side
+  // up to step h - 1 (h = m / 2), the end edge at step h, the even side
+  // from h + 1 to m. -1 without entity k, for a step past the outline or
+  // for an entry outside the index array.
+  int32_t GetBoundsEdgeOfStep(const uint32_t* indexes, uint32_t k, uint32_t step, uint8_t& corner,
+                              uint64_t indexCount = UINT64_MAX) const;
   // Appends one box per entity in layout order (the triangle kinds with
   // one normal per vertex only withTriangles), the points through the
   // matrix when given; an entity without points gets the empty box. The

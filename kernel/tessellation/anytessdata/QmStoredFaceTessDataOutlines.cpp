@@ -43,6 +43,41 @@ bool QmStoredFaceTessData::AppendEntityBoundsEdgePoints(const float* coordinates
   return AppendOutline(*this, coordinates, indexes, k, edge, points, coordinateFloats, indexCount);
 }
 
+int32_t QmStoredFaceTessData::GetBoundsEdgeOfStep(const uint32_t* indexes, uint32_t k, uint32_t step, uint8_t& corner,
+                                                  uint64_t indexCount) const {
+  corner = 0;
+  if (k == 0xFFFFFFFFu) return -1;
+  int32_t edge = -1;
+  uint32_t n = 0;
+  qmstored::ForEachEntity(*this, [&](const qmstored::FacePrimitive& e) {
+    if (n++ != k) return true;
+    const uint32_t m = e.vertexCount;
+    if (qmtess::IsTriangleKind(e.kind)) {
+      if (step < 3) edge = static_cast<int32_t>(step);
+      return false;
+    }
+    if (m < 2) return false;
+    if (qmtess::IsFanKind(e.kind)) {
+      const uint64_t base = uint64_t{m_uiTriangulatedStart} + e.firstEntry;
+      if (indexes == nullptr || base + e.EntryCount() > indexCount) return false;
+      if (indexes[base + e.PointEntry(1)] == indexes[base + e.PointEntry(m - 1)]) {
+        if (step < m) edge = 0;
+        return false;
+      }
+      if (step > m) return false;
+      corner = step == 0 || step == 1 || step == m - 1 ? 1 : 0;
+      edge = step == 0 ? 0 : step >= m - 1 ? 2 : 1;
+      return false;
+    }
+    const uint32_t h = m / 2;
+    if (step > m) return false;
+    corner = step == 0 || step == 1 || step == h || step == h + 1 || step == m ? 1 : 0;
+    edge = step == 0 ? 0 : step < h ? 1 : step == h ? 2 : 3;
+    return false;
+  });
+  return edge;
+}
+
 bool QmStoredFaceTessData::AppendWirePoints(const float* coordinates, const uint32_t* wireIndexes, uint32_t loop,
                                             uint32_t wire, QmTArray<float>& points, uint64_t coordinateFloats,
                                             uint64_t wireIndexCount) const {

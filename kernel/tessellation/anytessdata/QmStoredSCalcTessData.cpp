@@ -78,6 +78,7 @@ void CopySolidContent(const QmStoredSTessData& from, QmStoredSTessData& to) {
   to.m_ucMustRecalculateNormals = from.m_ucMustRecalculateNormals;
   to.m_ucNormalsRecalculationFlags = from.m_ucNormalsRecalculationFlags;
   to.m_fCreaseAngle = from.m_fCreaseAngle;
+  to.m_dCompressedTolerance = from.m_dCompressedTolerance;
 }
 
 template <class T>

@@ -140,6 +140,9 @@ class QM_KERNEL_API QmStoredSTessData : public QmStoredTessData {
   uint8_t m_ucMustRecalculateNormals = 0;
   uint8_t m_ucNormalsRecalculationFlags = 0;
   float m_fCreaseAngle = -1.0f;
+  // The tolerance of the compressed form read (Qm3DTessData's, carried
+  // through the stored form; 0: none).
+  double m_dCompressedTolerance = 0.0;
 };
 
 // The box and sphere helpers shared by the solid classes.

@@ -36,8 +36,44 @@ void TakeIndexes(QmTArray<uint32_t>& to, QmSharedIndexArray* from, bool keep) {
     QmMoveArrayStorage(to, from->m_aValues);
 }
 
+// One style per entity (a face with two styles or more): split into
+// triangles, every triangle of an entity takes the entity's style, so that
+// the styles stay with their triangles (which the split groups by target
+// kind: per-vertex, one-normal, then both textured). Taken from the stored
+// face before its conversion, which may empty it.
+class TriangleStyles {
+ public:
+  explicit TriangleStyles(const QmStoredFaceTessData& face) {
+    if (face.m_aStyles.GetCount() < 2) return;
+    qmstored::ForEachEntity(face, [&](const qmstored::FacePrimitive& p) {
+      m_aEntities.push_back(
+          {(qmtess::IsTexturedKind(p.kind) ? 2 : 0) + (p.oneNormal ? 1 : 0), qmstored::TrianglesOfEntity(p)});
+      return true;
+    });
+  }
+  // The record's styles (one per entity) become one per triangle.
+  void Apply(QmFaceTessData& record) const {
+    if (m_aEntities.empty() || record.m_aStyles.GetCount() != m_aEntities.size()) return;
+    QmTArray<uint16_t> perTriangle;
+    for (int target = 0; target < 4; ++target)
+      for (std::size_t e = 0; e < m_aEntities.size(); ++e)
+        if (m_aEntities[e].target == target)
+          for (uint32_t k = 0; k < m_aEntities[e].triangles; ++k)
+            perTriangle.Append(record.m_aStyles[static_cast<uint32_t>(e)]);
+    record.m_aStyles = perTriangle;
+  }
+
+ private:
+  struct EntityTriangles {
+    int target;
+    uint32_t triangles;
+  };
+  std::vector<EntityTriangles> m_aEntities;
+};
+
 // The face records into the PRC tessellation, each by the routine the
-// request asks for.
+// request asks for; with triangles only, a face with one style per entity
+// gets one per triangle.
 // False when a face's entities do not fit the index array (triangles only).
 bool FacesToPrc(QmStoredFaceTessData* faces, uint32_t count, const QmStoredSTessData& stored,
                 const QmTessellationRequest& request, Qm3DTessData& target) {
@@ -48,10 +84,13 @@ bool FacesToPrc(QmStoredFaceTessData* faces, uint32_t count, const QmStoredSTess
   for (uint32_t i = 0; i < count; ++i) {
     if (!TrianglesOnly(request)) {
       faces[i].ToFaceTessData(records[i], !KeepSource(request));
-    } else if (faces[i].ToTriangulatedFaceTessData(records[i], indexes, target.m_aTriangulatedIndexes,
-                                                   !KeepSource(request)) != 0) {
-      return false;
+      continue;
     }
+    const TriangleStyles styles(faces[i]);
+    if (faces[i].ToTriangulatedFaceTessData(records[i], indexes, target.m_aTriangulatedIndexes,
+                                            !KeepSource(request)) != 0)
+      return false;
+    styles.Apply(records[i]);
   }
   return true;
 }
@@ -73,6 +112,7 @@ int32_t QmStoredSTessData::ToBaseTessData(const QmTessellationRequest& request, 
   prc.m_oBoundingSphere = m_oBoundingSphere;
   prc.m_ucMustRecalculateNormals = MustRecalculateNormals() ? 1 : 0;
   prc.m_fCreaseAngle = static_cast<float>(GetCreaseAngle());
+  prc.m_dCompressedTolerance = m_dCompressedTolerance;
   prc.m_ucNormalsRecalculationFlags = GetNormalsRecalculationFlags();
   return 0;
 }
@@ -94,34 +134,9 @@ int32_t QmCalcArrayOfSolidFaceTessData::ToBaseTessData(const QmTessellationReque
 }
 
 int32_t QmStoredSRawTessData::ToBaseTessData(const QmTessellationRequest& request, Qm3DTessData** target) {
-  // One style per entity: split into triangles, every triangle of an
-  // entity takes the entity's style, so that the styles stay with their
-  // triangles (which the split groups by target kind: per-vertex,
-  // one-normal, then both textured).
-  struct EntityTriangles {
-    int target;
-    uint32_t triangles;
-  };
-  std::vector<EntityTriangles> trianglesPerEntity;
-  if (TrianglesOnly(request) && m_oFace.m_aStyles.GetCount() >= 2)
-    qmstored::ForEachEntity(m_oFace, [&](const qmstored::FacePrimitive& p) {
-      trianglesPerEntity.push_back(
-          {(qmtess::IsTexturedKind(p.kind) ? 2 : 0) + (p.oneNormal ? 1 : 0), qmstored::TrianglesOfEntity(p)});
-      return true;
-    });
   if (const int32_t status = QmStoredSTessData::ToBaseTessData(request, target); status != 0) return status;
   Qm3DTessData& prc = **target;
   if (!FacesToPrc(&m_oFace, 1, *this, request, prc)) return -1;
-  if (QmFaceTessData* record = prc.GetFaceTessData(0);
-      record != nullptr && !trianglesPerEntity.empty() && record->m_aStyles.GetCount() == trianglesPerEntity.size()) {
-    QmTArray<uint16_t> perTriangle;
-    for (int target = 0; target < 4; ++target)
-      for (std::size_t e = 0; e < trianglesPerEntity.size(); ++e)
-        if (trianglesPerEntity[e].target == target)
-          for (uint32_t k = 0; k < trianglesPerEntity[e].triangles; ++k)
-            perTriangle.Append(record->m_aStyles[static_cast<uint32_t>(e)]);
-    record->m_aStyles = perTriangle;
-  }
   if (!KeepSource(request)) m_oFace = QmStoredFaceTessData();
   SetBit(prc.m_usFlags, kPrcHasFaces, !HasNoFaces());
   SetBit(prc.m_usFlags, kPrcHasLoops, !HasNoLoops());
@@ -142,6 +157,7 @@ int32_t QmStoredSTessData::FromBaseTessData(Qm3DTessData& source) {
   m_oBoundingSphere = source.m_oBoundingSphere;
   SetMustRecalculateNormals(source.m_ucMustRecalculateNormals != 0);
   SetCreaseAngle(source.m_fCreaseAngle);
+  m_dCompressedTolerance = source.m_dCompressedTolerance;
   SetNormalsRecalculationFlags(source.m_ucNormalsRecalculationFlags);
   return 0;
 }

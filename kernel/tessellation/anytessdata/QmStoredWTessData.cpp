@@ -1,6 +1,7 @@
 #include "tessellation/anytessdata/QmStoredWTessData.h"
 
 #include "tessellation/Qm3DWireTessData.h"
+#include "tessellation/QmWireframeTessData.h"
 #include "tessellation/QmSharedFloatArray.h"
 #include "tessellation/anytessdata/QmSharedIndexArray.h"
 #include "tessellation/anytessdata/QmStoredSTessData.h"
@@ -25,6 +26,30 @@ constexpr uint32_t kJoined = 0x20000000u;
 }  // namespace
 
 uint32_t QmStoredWTessData::GetMemorySize() const { return 4 * (GetNumberOfCoordinates() + m_aWireIndexes.GetCount()); }
+
+int32_t QmStoredWTessData::AppendWireframe(const QmWireframeTessData& wireframe) {
+  if (wireframe.GetPoolOfPoints() == nullptr) return -1;
+  const uint32_t before = GetNumberOfCoordinates() / 3;
+  const uint32_t n = wireframe.GetNumberOfPoints();
+  const float* from = wireframe.GetPoints();
+  const QmTArray<unsigned int>& starts = wireframe.m_aWireIndexes;
+  for (uint32_t i = 0; i < starts.GetCount(); ++i)
+    if ((starts[i] & kStartMask) > n || uint64_t{before} + (starts[i] & kStartMask) > kStartMask) return 200;
+  if (n != 0 && from == nullptr) return 200;
+  QmTArray<float>& coordinates = GetCoordinatesForWrite();
+  const uint64_t floats = uint64_t{coordinates.GetCount()} + 3 * uint64_t{n};
+  if (floats > 0xFFFFFFFFu) return 200;
+  if (coordinates.GetCapacity() < floats) coordinates.SetCapacity(static_cast<uint32_t>(floats));
+  for (uint32_t i = 0; i < 3 * n; ++i) coordinates.Append(from[i]);
+  if (starts.GetCount() != 0) {
+    const uint32_t count = m_aWireIndexes.GetCount() + starts.GetCount();
+    if (m_aWireIndexes.GetCapacity() < count) m_aWireIndexes.SetCapacity(count);
+    for (uint32_t i = 0; i < starts.GetCount(); ++i) m_aWireIndexes.Append(starts[i] + before);
+  } else if (before > 0) {
+    m_aWireIndexes.Append(before);
+  }
+  return 0;
+}
 
 int32_t QmStoredWTessData::ComputeBoundingBox(double box[6], const QmMatrix* matrix) {
   qmstored::SetEmptyBox(box);

@@ -10,6 +10,8 @@
 #include "tessellation/anytessdata/QmAnyWireTessData.h"
 #include "tessellation/anytessdata/QmStoredTessData.h"
 
+class QmWireframeTessData;
+
 class QM_KERNEL_API QmStoredWTessData : public QmStoredTessData {
   QM_IDENTITY(QmStoredWTessData)
 
@@ -37,6 +39,12 @@ class QM_KERNEL_API QmStoredWTessData : public QmStoredTessData {
   int32_t FromWireTessData(Qm3DWireTessData& source) override;
   // 4 bytes per coordinate float and per wire start.
   uint32_t GetMemorySize() const override;
+  // Appends the points of a computed wireframe after this tessellation's
+  // c points, and its wire starts plus c; a wireframe without starts adds
+  // the start c when there were points before (its points make one more
+  // wire). 0, or -1 (nothing changed) when the wireframe has no point
+  // pool, or 200 when a start lies past its points.
+  int32_t AppendWireframe(const QmWireframeTessData& wireframe);
 
   // The wire starts: per wire the number of its first point (bits 0-27)
   // and 0x10000000 when it is closed; a wire runs to the next one's start.

@@ -30,6 +30,7 @@
 #include "core/QmSessionGraphicsTables.h"
 #include "graphic/QmCategory1LineStyles.h"
 #include "graphic/QmRgbColors.h"
+#include "markup/QmMarkup.h"
 #include "markup/QmMarkupLinkedItem.h"
 #include "product/QmFilter.h"
 #include "product/QmKernelStart.h"
@@ -37,6 +38,8 @@
 #include "representation/QmReferenceOnTopoItem.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
+#include "tessellation/QmMarkupTessData.h"
+#include "view/QmAnnotationItem.h"
 #include "representation/QmCoordinateSystem.h"
 #include "transformation/QmCartesianTransformation3d.h"
 
@@ -205,6 +208,23 @@ TEST_F(WorkingVisitors, EveryKindOfGeometryCountsInTheBox) {
   // The cloud reaches x = -2 and y = -5; the line on the z axis reaches
   // z = 10 at the origin and 13 in the lid.
   ExpectBox(ComputeModelFileBox(*model, QmCstPtr<QmPRCAllBase>(), true), QmgBox(-2, -5, 0, 4, 4, 13));
+}
+
+// A markup that carries its drawing counts in the box by its drawing,
+// placed like the part that holds it; one whose drawing holds nothing to
+// measure is refused, and the walk ends there.
+TEST_F(WorkingVisitors, AMarkupThatCarriesItsDrawingCountsByItsDrawing) {
+  QmCstPtr<QmAnnotationItem> note(new QmAnnotationItem());
+  note->m_pMarkup = new QmMarkup();
+  note->m_pMarkup->m_pTessellation = new QmMarkupTessData();
+  note->m_pMarkup->m_pTessellation->AddPolyline({QmgVector3d(0.5, 0.5, 5), QmgVector3d(0.5, 5, 6)});
+  sample.m_pBlockPart->m_aAnnotationEntities.Append(note.Get());
+  // The block part at the origin and in the lid at (0, 0, 3).
+  ExpectBox(ComputeModelFileBox(*model, QmCstPtr<QmPRCAllBase>(), true), QmgBox(0, -1, 0, 4, 5, 9));
+  note->m_pMarkup->m_pTessellation = new QmMarkupTessData();
+  auto container = Container(true);
+  container->AddVisitor(new ZRVQVisitorComputeBox(container.get(), true));
+  EXPECT_EQ(model->Accept(*container), 0xFFFFFFFFu);
 }
 
 TEST_F(WorkingVisitors, AMissingSiblingVisitorGivesItsStatus) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "base/QmString.h"
 #include "core/QmArrayOfModellerAttributes.h"
@@ -18,6 +19,7 @@
 #include "product/QmStepEntityReference.h"
 #include "representation/QmCoordinateSystem.h"
 #include "representation/QmPoint.h"
+#include "view/QmAnnotationItem.h"
 
 namespace {
 
@@ -150,6 +152,43 @@ TEST(QmDeepClonerMerge, AttributesAreAddedOnce) {
   ASSERT_EQ(attributes->GetCount(), 2u);
   EXPECT_NE(FindModellerAttribute(s.clone.Get(), u"material"), nullptr);
   EXPECT_NE(FindModellerAttribute(s.clone.Get(), u"mass"), nullptr);
+}
+
+// The markups of the lowest occurrence of the chain that has any become
+// the clone's: the same entities, shared; without any the clone keeps its
+// own.
+TEST(QmDeepClonerMerge, TheLowestChainOccurrenceWithMarkupsGivesThemToTheClone) {
+  using Item = QmCstPtr<QmAnnotationItem>;
+  const Item onMiddle1(new QmAnnotationItem), onMiddle2(new QmAnnotationItem), onInstance(new QmAnnotationItem),
+      onClone(new QmAnnotationItem);
+  struct Case {
+    bool middleHas, instanceHas;
+    std::vector<const QmAnnotationEntity*> expected;
+  };
+  const Case cases[] = {{true, true, {onInstance.Get()}},
+                        {true, false, {onMiddle1.Get(), onMiddle2.Get()}},
+                        {false, false, {onClone.Get()}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected.size());
+    Instance s;
+    Occurrence middle = NewOccurrence();
+    s.instance->SetPrototype(middle.Get());
+    middle->SetPrototype(s.prototype.Get());
+    if (c.middleHas) {
+      middle->AddMarkup(onMiddle1.Get());
+      middle->AddMarkup(onMiddle2.Get());
+    }
+    if (c.instanceHas) s.instance->AddMarkup(onInstance.Get());
+    s.clone->AddMarkup(onClone.Get());
+    s.Record();
+    ASSERT_EQ(s.cloner.MergeClonedOccurrence(s.instance.Get(), s.clone.Get()), 0u);
+    std::vector<const QmAnnotationEntity*> got;
+    for (uint32_t i = 0; i < s.clone->m_aAnnotationEntities.GetCount(); ++i)
+      got.push_back(s.clone->m_aAnnotationEntities.GetAt(i));
+    EXPECT_EQ(got, c.expected);
+    // The chain's own lists are left as they were.
+    EXPECT_EQ(middle->m_aAnnotationEntities.GetCount(), c.middleHas ? 2u : 0u);
+  }
 }
 
 TEST(QmDeepClonerMerge, ChildrenAreMergedIntoTheClonesOfTheirChainEnds) {

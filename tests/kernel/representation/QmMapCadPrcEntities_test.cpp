@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -375,11 +374,9 @@ TEST_F(CadMapTest, SonsOfThePrototypeAndCycles) {
   root->SetPrototype(nullptr);
 }
 
-// The markups whose type the stand-in type query refuses (the markup
-// model's query waits for its subsystem); features are stand-ins too
-// (their model waits as well): a feature answers as a basic feature when
+// Markups get their type from the library's own query; features are
+// stand-ins (their model waits): a feature answers as a basic feature when
 // basic.
-std::set<const QmStep*> g_untyped;
 class FakeFeature : public QmStep {
  public:
   bool basic = true;
@@ -394,13 +391,7 @@ class CadMapMarkupTest : public CadMapTest {
   void SetUp() override {
     CadMapTest::SetUp();
     g_list.clear();
-    g_untyped.clear();
     QmCadIdentifierServices& s = CadIdentifierServices();
-    s.markupTypeAndSubType = [](const QmStep& m, uint32_t& type, uint32_t& sub) {
-      type = 1;
-      sub = 2;
-      return g_untyped.count(&m) == 0;
-    };
     s.featureTrees = [](QmProductOccurrence&, QmTArray<QmStep*>& out) {
       for (QmStep* m : g_list) out.Append(m);
     };
@@ -411,7 +402,6 @@ class CadMapMarkupTest : public CadMapTest {
   }
   void TearDown() override {
     g_list.clear();
-    g_untyped.clear();
     CadMapTest::TearDown();
   }
 };
@@ -424,7 +414,7 @@ TEST_F(CadMapMarkupTest, MarkupKeysAndTheFirstMarkupWithoutGraphics) {
   integer.SetTitle(QmString(u"__PRC_RESERVED_ATTRIBUTE_CADType"));
   integer.AddInteger(3);
   AddModellerAttribute(m[0].Get(), integer);
-  g_untyped.insert(m[1].Get());  // skipped, though it has no graphics
+  SetIds(*m[1], 9, 0);
   SetIds(*m[2], 5, 0);
   QmModellerAttribute text;
   text.SetTitle(QmString(u"__PRC_RESERVED_ATTRIBUTE_CADType"));
@@ -443,12 +433,12 @@ TEST_F(CadMapMarkupTest, MarkupKeysAndTheFirstMarkupWithoutGraphics) {
   }
   QmMapCadPrcEntities map;
   EXPECT_EQ(map.BuildForMarkups(root.Get()), 0xFFFFFFFFu);
-  EXPECT_EQ(Texts(map, 64), (std::vector<std::string>{"3;12", "5", "6"}));
+  EXPECT_EQ(Texts(map, 64), (std::vector<std::string>{"3;12", "5", "6", "9"}));
   EXPECT_EQ(map.GetFlags(), 64u);
   EXPECT_EQ(map.GetRoot(), root.Get());
   // Built already: nothing is done.
   EXPECT_EQ(map.BuildForMarkups(root.Get()), 0u);
-  EXPECT_EQ(map.GetCount(), 3u);
+  EXPECT_EQ(map.GetCount(), 4u);
 }
 
 TEST_F(CadMapMarkupTest, FeaturesUpToTheFirstChildThatIsNotABasicFeature) {

@@ -10,6 +10,11 @@
 #include "graphic/QmRgbColors.h"
 #include "tessellation/QmMarkupTessData.h"
 #include "tessellation/QmMarkupTessReader.h"
+#include "qmkgeom/QmgBox.h"
+#include "representation/QmBrepModel.h"
+#include "representation/QmCurve.h"
+#include "representation/QmSet.h"
+#include "tessellation/QmBaseTessData.h"
 
 namespace {
 
@@ -173,6 +178,51 @@ TEST_F(MarkupReader, AStreamThatCannotBeWalkedEndsTheReading) {
   t.m_aCodes.Append(300);  // floats past the coordinates
   t.AddText(u"never reached", nullptr, 0);
   EXPECT_EQ(ReadAll(&t, false, false).size(), 1u);
+}
+
+// Drawings become geometry one at a time: a line a set with a curve, a
+// filled polygon a set with a one-face model on its plane, both meshed;
+// points and texts give no item; the end of the stream gives false.
+TEST_F(MarkupReader, DrawingsBecomeSetsOfCurvesAndPlanarFaces) {
+  QmMarkupTessData t;
+  const double a[3] = {5, 5, 5};
+  t.AddPolyline({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}});
+  t.BeginPoints();
+  t.AppendPoint(a);
+  t.EndEntity();
+  t.AddPolygon({{0, 0, 1}, {3, 0, 1}, {3, 2, 1}, {0, 2, 1}});
+  t.AddText(QmString(u"A"), nullptr, 0);
+  QmMarkupTessReader reader(&t, false, 1.0, true);
+  struct Expected {
+    bool item;
+    uint32_t memberType;
+    QmgBox box;
+  };
+  const Expected expected[] = {{true, qm::ident::TypeOf<qm::ident::QmCurve>(), QmgBox(0, 0, 0, 2, 1, 0)},
+                               {false, 0, QmgBox()},
+                               {true, qm::ident::TypeOf<qm::ident::QmBrepModel>(), QmgBox(0, 0, 1, 3, 2, 1)},
+                               {false, 0, QmgBox()}};
+  for (const Expected& e : expected) {
+    QmCstPtr<QmRepresentationItem> item;
+    ASSERT_TRUE(reader.CreateRepresentationItem(item));
+    ASSERT_EQ(item.Get() != nullptr, e.item);
+    if (!e.item) continue;
+    ASSERT_TRUE(item->IsKindOf(qm::ident::TypeOf<qm::ident::QmSet>()));
+    const QmSet& set = static_cast<const QmSet&>(*item);
+    ASSERT_EQ(set.m_aItems.GetCount(), 1u);
+    QmRepresentationItem& member = *set.m_aItems.GetAt(0);
+    EXPECT_TRUE(member.IsKindOf(e.memberType));
+    EXPECT_NE(member.GetTessellation(), nullptr);
+    QmgBox box;
+    ASSERT_EQ(member.ComputeBoundingBox(box, 0), 0u);
+    EXPECT_NEAR(box.m_min.m_dX, e.box.m_min.m_dX, 1e-9);
+    EXPECT_NEAR(box.m_min.m_dZ, e.box.m_min.m_dZ, 1e-9);
+    EXPECT_NEAR(box.m_max.m_dX, e.box.m_max.m_dX, 1e-9);
+    EXPECT_NEAR(box.m_max.m_dY, e.box.m_max.m_dY, 1e-9);
+  }
+  QmCstPtr<QmRepresentationItem> none;
+  EXPECT_FALSE(reader.CreateRepresentationItem(none));
+  EXPECT_EQ(none.Get(), nullptr);
 }
 
 }  // namespace

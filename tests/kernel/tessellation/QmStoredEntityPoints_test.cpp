@@ -83,3 +83,72 @@ TEST(QmStoredEntityPoints, WiresByLoop) {
 }
 
 }  // namespace
+
+namespace {
+
+// One face of one entity of the kind (a fan or a strip of the given
+// vertices, or one triangle), one normal entry and one point per vertex.
+struct OneEntityFace {
+  OneEntityFace(uint16_t kind, const std::vector<uint32_t>& points) {
+    face.m_usUsedEntities = kind;
+    if (kind == 0x2) {
+      face.m_aTriangulatedSizes.Append(1);
+    } else {
+      face.m_aTriangulatedSizes.Append(1);
+      face.m_aTriangulatedSizes.Append(static_cast<uint32_t>(points.size()));
+    }
+    for (uint32_t p : points) {
+      indexes.push_back(0);
+      indexes.push_back(3 * p);
+    }
+  }
+  std::vector<std::pair<int32_t, uint8_t>> Steps(uint32_t count) const {
+    std::vector<std::pair<int32_t, uint8_t>> out;
+    for (uint32_t s = 0; s < count; ++s) {
+      uint8_t corner = 7;
+      const int32_t edge = face.GetBoundsEdgeOfStep(indexes.data(), 0, s, corner, indexes.size());
+      out.emplace_back(edge, corner);
+    }
+    return out;
+  }
+  QmStoredFaceTessData face;
+  std::vector<uint32_t> indexes;
+};
+
+using Steps = std::vector<std::pair<int32_t, uint8_t>>;
+
+// The edge and corner flag of each step along an entity's outline, as the
+// whole-outline points list them.
+TEST(QmStoredEntityPoints, TheEdgeAndCornerOfEachOutlineStep) {
+  struct Case {
+    const char* name;
+    uint16_t kind;
+    std::vector<uint32_t> points;
+    Steps steps;
+  };
+  const Case cases[] = {
+      {"triangle", 0x2, {0, 1, 2}, {{0, 0}, {1, 0}, {2, 0}, {-1, 0}}},
+      // Outline 0, 1, 3, 5, 4, 2, 0: h = 3.
+      {"strip of 6", 0x8, {0, 1, 2, 3, 4, 5}, {{0, 1}, {1, 1}, {1, 0}, {2, 1}, {3, 1}, {3, 0}, {3, 1}, {-1, 0}}},
+      // Outline 0, 1, 3, 4, 2, 0: h = 2.
+      {"strip of 5", 0x8, {0, 1, 2, 3, 4}, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {3, 0}, {3, 1}, {-1, 0}}},
+      // Outline 0, 1, 2, 3, 4, 0.
+      {"open fan of 5", 0x4, {0, 1, 2, 3, 4}, {{0, 1}, {1, 1}, {1, 0}, {1, 0}, {2, 1}, {2, 0}, {-1, 0}}},
+      // Vertex 4 on the point of vertex 1: all rim.
+      {"closed fan of 5", 0x4, {0, 1, 2, 3, 1}, {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {-1, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const OneEntityFace one(c.kind, c.points);
+    EXPECT_EQ(one.Steps(static_cast<uint32_t>(c.steps.size())), c.steps);
+  }
+  // No such entity, and a fan whose entries lie past the index array.
+  const OneEntityFace fan(0x4, {0, 1, 2, 3, 4});
+  uint8_t corner = 7;
+  EXPECT_EQ(fan.face.GetBoundsEdgeOfStep(fan.indexes.data(), 1, 0, corner, fan.indexes.size()), -1);
+  EXPECT_EQ(corner, 0);
+  EXPECT_EQ(fan.face.GetBoundsEdgeOfStep(fan.indexes.data(), 0xFFFFFFFFu, 0, corner, fan.indexes.size()), -1);
+  EXPECT_EQ(fan.face.GetBoundsEdgeOfStep(fan.indexes.data(), 0, 1, corner, fan.indexes.size() - 1), -1);
+}
+
+}  // namespace

@@ -237,29 +237,37 @@ TEST(QmStoredSRawTessData, TextureCoordinatesAreReferencedByTheRecord) {
 
 TEST(QmStoredSRawTessData, EntityStylesFollowTheirTrianglesToThePrcForm) {
   // Five entities (three triangles, strips of 4 and 3 vertices), one style
-  // each.
+  // each, in the raw form and as the face of a calculated form.
   struct Case {
     bool trianglesOnly, keep;
     std::vector<uint16_t> prcStyles;
     uint32_t stylesLeft;
   };
-  for (const Case& c : {Case{true, true, {1, 2, 3, 4, 4, 5}, 5}, Case{true, false, {1, 2, 3, 4, 4, 5}, 0},
-                        Case{false, true, {1, 2, 3, 4, 5}, 5}, Case{false, false, {1, 2, 3, 4, 5}, 0}}) {
-    SCOPED_TRACE(testing::Message() << c.trianglesOnly << c.keep);
-    RawMesh m = ThreeTrianglesTwoStrips();
-    for (uint16_t style : {1, 2, 3, 4, 5}) m.t->m_oFace.m_aStyles.Append(style);
-    QmTessellationRequest request;
-    request.m_ucFirstFlag = c.trianglesOnly ? 1 : 0;
-    request.m_ucKeepStoredForm = c.keep ? 1 : 0;
-    Qm3DTessData* prc = nullptr;
-    ASSERT_EQ(m.t->CreateBaseTessData(request, &prc), 0);
-    QmCstPtr<Qm3DTessData> held(prc);
-    ASSERT_EQ(prc->GetNumberOfFaces(), 1u);
-    const QmFaceTessData& record = *prc->GetFaceTessData(0);
-    EXPECT_EQ(std::vector<uint16_t>(record.m_aStyles.GetData(), record.m_aStyles.GetData() + record.m_aStyles.GetCount()),
-              c.prcStyles);
-    EXPECT_EQ(m.t->m_oFace.m_aStyles.GetCount(), c.stylesLeft);
-  }
+  for (const bool calculated : {false, true})
+    for (const Case& c : {Case{true, true, {1, 2, 3, 4, 4, 5}, 5}, Case{true, false, {1, 2, 3, 4, 4, 5}, 0},
+                          Case{false, true, {1, 2, 3, 4, 5}, 5}, Case{false, false, {1, 2, 3, 4, 5}, 0}}) {
+      SCOPED_TRACE(testing::Message() << calculated << c.trianglesOnly << c.keep);
+      RawMesh m = ThreeTrianglesTwoStrips();
+      for (uint16_t style : {1, 2, 3, 4, 5}) m.t->m_oFace.m_aStyles.Append(style);
+      QmCstPtr<QmStoredSCalcTessData> calc(new QmStoredSCalcTessData);
+      calc->ShareCoordinates(m.t->GetCoordinatesHolder());
+      calc->ShareTriangulatedIndexes(m.t->m_pTriangulatedIndexes);
+      *calc->SetNumberOfFaces(1) = m.t->m_oFace;
+      QmTessellationRequest request;
+      request.m_ucFirstFlag = c.trianglesOnly ? 1 : 0;
+      request.m_ucKeepStoredForm = c.keep ? 1 : 0;
+      Qm3DTessData* prc = nullptr;
+      ASSERT_EQ(calculated ? calc->CreateBaseTessData(request, &prc) : m.t->CreateBaseTessData(request, &prc), 0);
+      QmCstPtr<Qm3DTessData> held(prc);
+      ASSERT_EQ(prc->GetNumberOfFaces(), 1u);
+      const QmFaceTessData& record = *prc->GetFaceTessData(0);
+      EXPECT_EQ(
+          std::vector<uint16_t>(record.m_aStyles.GetData(), record.m_aStyles.GetData() + record.m_aStyles.GetCount()),
+          c.prcStyles);
+      if (!calculated) {
+        EXPECT_EQ(m.t->m_oFace.m_aStyles.GetCount(), c.stylesLeft);
+      }
+    }
 }
 
 }  // namespace

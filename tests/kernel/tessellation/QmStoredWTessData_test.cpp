@@ -9,6 +9,8 @@
 #include "representation/QmRepresentationItemServices.h"
 #include "tessellation/Qm3DWireTessData.h"
 #include "tessellation/QmGraphicParameters.h"
+#include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/QmWireframeTessData.h"
 #include "tessellation/QmSharedFloatArray.h"
 #include "tessellation/anytessdata/QmStoredWTessData.h"
 
@@ -103,6 +105,49 @@ TEST(QmStoredWTessData, TheRegisteredConversionsKeepTheWires) {
   QmAnyTessData* wrong = nullptr;
   EXPECT_EQ(s.makeStoredTessData(qm::ident::TypeOf<qm::ident::QmStoredSRawTessData>(), *computed, wrong), 22u);
   EXPECT_EQ(wrong, nullptr);
+}
+
+// A computed wireframe's points go after the tessellation's own and its
+// wire starts are counted on from them; a wireframe without starts makes
+// one more wire when there were points before.
+TEST(QmStoredWTessData, AWireframeIsAppendedAfterThePointsHeld) {
+  struct Case {
+    uint32_t held;
+    std::vector<unsigned int> wireframeStarts;
+    std::vector<unsigned int> starts;
+  };
+  const Case cases[] = {{0, {}, {}}, {4, {}, {0, 4}}, {4, {0, 3}, {0, 4, 7}}, {0, {0, 2}, {0, 2}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.held);
+    QmCstPtr<QmStoredWCalcTessData> t(new QmStoredWCalcTessData);
+    for (uint32_t i = 0; i < 3 * c.held; ++i) t->GetCoordinatesForWrite().Append(-1.0f);
+    if (c.held != 0) t->m_aWireIndexes.Append(0);
+    QmWireframeTessData wireframe;
+    QmCstPtr<QmPoolOfPoints> pool(new QmPoolOfPoints);
+    for (int i = 0; i < 5; ++i) pool->AddPoint(static_cast<float>(i), 1.0f, 2.0f);
+    wireframe.SetPoolOfPoints(pool.Get());
+    for (unsigned int start : c.wireframeStarts) wireframe.m_aWireIndexes.Append(start);
+    ASSERT_EQ(t->AppendWireframe(wireframe), 0);
+    const QmTArray<float>& points = t->GetCoordinatesForWrite();
+    ASSERT_EQ(points.GetCount(), 3 * (c.held + 5));
+    EXPECT_EQ(points[3 * c.held], 0.0f);
+    EXPECT_EQ(points[3 * (c.held + 4)], 4.0f);
+    EXPECT_EQ(points[3 * (c.held + 4) + 2], 2.0f);
+    EXPECT_EQ(std::vector<unsigned int>(t->m_aWireIndexes.GetData(),
+                                        t->m_aWireIndexes.GetData() + t->m_aWireIndexes.GetCount()),
+              c.starts);
+  }
+  // Without a point pool nothing is taken; a start past the points is refused.
+  QmCstPtr<QmStoredWCalcTessData> t(new QmStoredWCalcTessData);
+  QmWireframeTessData empty;
+  EXPECT_EQ(t->AppendWireframe(empty), -1);
+  QmWireframeTessData bad;
+  QmCstPtr<QmPoolOfPoints> pool(new QmPoolOfPoints);
+  pool->AddPoint(0.0f, 0.0f, 0.0f);
+  bad.SetPoolOfPoints(pool.Get());
+  bad.m_aWireIndexes.Append(2);
+  EXPECT_EQ(t->AppendWireframe(bad), 200);
+  EXPECT_EQ(t->GetNumberOfCoordinates(), 0u);
 }
 
 }  // namespace

@@ -59,24 +59,6 @@ std::vector<double> TwinCoordinates(const char* name, std::vector<uint32_t>& tri
   return coordinates;
 }
 
-// Every triangle's point indexes (from the triangulated index array of
-// plain triangle faces, normals first, the point index last).
-std::vector<std::array<uint32_t, 3>> Triangles(const Qm3DTessData& tess) {
-  std::vector<std::array<uint32_t, 3>> out;
-  for (uint32_t f = 0; f < tess.GetNumberOfFaces(); ++f) {
-    const QmFaceTessData& face = *tess.GetFaceTessData(f);
-    if (face.m_aSizesTriangulated.GetCount() == 0) continue;
-    const uint32_t stride = face.m_usUsedEntitiesFlag == kQmTessTriangleTextured ? 3 : 2;
-    for (uint32_t t = 0; t < face.m_aSizesTriangulated[0]; ++t) {
-      std::array<uint32_t, 3> tri{};
-      for (uint32_t k = 0; k < 3; ++k)
-        tri[k] = tess.m_aTriangulatedIndexes[face.m_uiStartTriangulated + (3 * t + k) * stride + stride - 1] / 3;
-      out.push_back(tri);
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 TEST_F(CompressedTessCorpus, SecondWriterFilesDecodeWithTheirCountsAndPositions) {

@@ -12,6 +12,7 @@
 #include "serialization/stream/QmDeserializationHelper.h"
 #include "serialization/stream/QmFileStructureInfo.h"
 #include "serialization/tessellation/QmTessellationSerializationHelper.h"
+#include "tessellation/QmFaceTessData.h"
 
 namespace vjtesstest {
 
@@ -92,6 +93,22 @@ std::vector<QmCstPtr<Qm3DTessData>> ReadSectionMeshes(const std::string& path) {
     QmMemoryManageableObject* t = table.GetTessellation(i);
     if (t == nullptr) break;
     if (t->IsKindOf(qm::ident::TypeOf<qm::ident::Qm3DTessData>())) out.emplace_back(static_cast<Qm3DTessData*>(t));
+  }
+  return out;
+}
+
+std::vector<std::array<uint32_t, 3>> Triangles(const Qm3DTessData& tess) {
+  std::vector<std::array<uint32_t, 3>> out;
+  for (uint32_t f = 0; f < tess.GetNumberOfFaces(); ++f) {
+    const QmFaceTessData& face = *tess.GetFaceTessData(f);
+    if (face.m_aSizesTriangulated.GetCount() == 0) continue;
+    const uint32_t stride = face.m_usUsedEntitiesFlag == kQmTessTriangleTextured ? 3 : 2;
+    for (uint32_t t = 0; t < face.m_aSizesTriangulated[0]; ++t) {
+      std::array<uint32_t, 3> tri{};
+      for (uint32_t k = 0; k < 3; ++k)
+        tri[k] = tess.m_aTriangulatedIndexes[face.m_uiStartTriangulated + (3 * t + k) * stride + stride - 1] / 3;
+      out.push_back(tri);
+    }
   }
   return out;
 }

@@ -2,6 +2,7 @@
 // Test helpers for the compressed tessellation coder: the tessellation
 // section of a PRC file reached through its header's section offsets, and
 // the first tessellation entity of it.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,5 +29,10 @@ bool ReadPlainMesh(QmDeserialization& reader, std::vector<double>& coordinates, 
 // The 3D tessellations of a file's tessellation section, read through the
 // file layout and the tessellation table (empty when the read fails).
 std::vector<QmCstPtr<Qm3DTessData>> ReadSectionMeshes(const std::string& path);
+
+// Every triangle's point indexes (from the triangulated index array of
+// plain triangle faces, normals first, the point index last), face record
+// by face record.
+std::vector<std::array<uint32_t, 3>> Triangles(const Qm3DTessData& tess);
 
 }  // namespace vjtesstest

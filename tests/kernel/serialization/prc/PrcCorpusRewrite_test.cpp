@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../CorpusFiles.h"
 #include "../MiniJson.h"
 #include "../StartedKernelTest.h"
 #include "accessor/visitor/QmModelFileBox.h"
@@ -34,27 +35,10 @@
 
 namespace {
 
-const std::string kData = std::string(QM_TEST_DATA_DIR) + "/";
+using prctest::CorpusFile;
+using prctest::CorpusFiles;
 
-struct CorpusFile {
-  std::string folder;
-  minijson::Value entry;
-};
-
-// The PRC files the manifests of both folders describe.
-std::vector<CorpusFile> CorpusFiles() {
-  std::vector<CorpusFile> files;
-  for (const char* folder : {"prc", "prc-nanoprc"}) {
-    const minijson::Value manifest = minijson::ParseFile(kData + folder + "/manifest.json");
-    for (const minijson::Value& entry : manifest["files"].items) {
-      const std::string& name = entry["file"].text;
-      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".prc") == 0) files.push_back({folder, entry});
-    }
-  }
-  return files;
-}
-
-std::string Path(const CorpusFile& file) { return kData + file.folder + "/" + file.entry["file"].text; }
+std::string Path(const CorpusFile& file) { return prctest::CorpusPath(file); }
 
 // A colour as readers see it: a material colour that is absent is black,
 // the colour it is written with.
