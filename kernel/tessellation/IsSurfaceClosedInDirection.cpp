@@ -15,5 +15,8 @@ bool IsSurfaceClosedInDirection(const QmgSurface* surface, const double* box, bo
   const double boxLo = uDirection ? box[0] : box[1];
   const double boxHi = uDirection ? box[2] : box[3];
   if (!(std::fabs(boxLo - lo) <= 1e-12) || !(std::fabs(boxHi - hi) <= 1e-12)) return false;
+  // An unbounded surface (a cylinder of unbounded length) has no sides to
+  // compare: it closes in a direction whose parameter runs a whole period.
+  if (surface->IsUnbounded()) return surface->IsClosedInDirection(uDirection);
   return surface->IsClosedWithin(uDirection, std::isfinite(tolerance) && tolerance > 0.0 ? tolerance : 0.0);
 }

@@ -18,6 +18,7 @@
 #include "qmkgeom/QmgVector2d.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/delaunay2/DelaunayMesh.h"
+#include "tessellation/delaunay2/LoopParameterUnwrap.h"
 #include "tessellation/delaunay2/RefinementSegmentIndex.h"
 
 class QmgSurface;
@@ -117,6 +118,9 @@ class QM_KERNEL_API DelaunayFaceRun {
   // CoversSurfaceOutsideLoops): meshed periodic in u and v, its loops cut
   // out on the side their direction gives.
   bool m_bCoversRest = false;
+  // Continuous loop parameters along a closed direction the face is not
+  // meshed round (see ReadSurfaceDomain).
+  LoopParameterUnwrap m_unwrap;
 
  private:
   void MarkExteriorFromSegment(DelaunaySegment* s, int side, bool guided, bool keepShort, double tolerance,

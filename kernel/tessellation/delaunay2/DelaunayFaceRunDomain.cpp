@@ -45,6 +45,16 @@ void DelaunayFaceRun::ReadSurfaceDomain() {
   stClosedV = (m_bCoversRest && m_bSurfaceClosedV) || FaceGoesRoundSeam(m_face, *m_surface, 1, m_bSurfaceClosedV, tolerance);
   stPeriodU = stClosedU ? stDomain[2] - stDomain[0] : 0.0;
   stPeriodV = stClosedV ? stDomain[3] - stDomain[1] : 0.0;
+  // A closed direction meshed open: the face lies on one side of the seam
+  // or across it, and its parameters may be written on either copy of the
+  // seam. They are made continuous, so that the face's parameter polygon
+  // is the face whichever copy they use.
+  const double unwrap[2] = {m_bSurfaceClosedU && !stClosedU ? stDomain[2] - stDomain[0] : 0.0,
+                            m_bSurfaceClosedV && !stClosedV ? stDomain[3] - stDomain[1] : 0.0};
+  const QmgSurfaceAnalyser* analyser = m_analyser.get();
+  m_unwrap = LoopParameterUnwrap(m_face.m_aLoops, unwrap, [analyser](const double uv[2]) {
+    return analyser != nullptr && analyser->GetStatus() == 0 && !analyser->IsRegularParameter(QmgVector2d(uv[0], uv[1]));
+  });
 }
 
 uint32_t DelaunayFaceRun::WindingLoops(int axis) const {
@@ -100,13 +110,16 @@ void DelaunayFaceRun::ComputeLoopsUVBox(double box[4]) const {
   box[2] = -1.0;
   box[3] = 0.0;
   double centre[2] = {0.0, 0.0};
+  LoopParameterUnwrap unwrap = m_unwrap;
   for (uint32_t l = 0; l < m_face.m_aLoops.m_uiCount; ++l) {
     const QmArrayOfStripes* loop = m_face.m_aLoops.m_pData[l].Get();
     if (loop == nullptr) continue;
+    unwrap.StartLoop(l);
     for (uint32_t s = 0; s < loop->GetCount(); ++s) {
       const QmStripe& stripe = loop->GetStripe(s);
       for (uint32_t k = 0; k + 1 < stripe.m_aParameters.GetCount(); k += 2) {
         double uv[2] = {stripe.m_aParameters[k], stripe.m_aParameters[k + 1]};
+        unwrap.NextLoopPoint(uv);
         const bool valid = IsParameterBoxValid(box);
         const double periods[2] = {stPeriodU, stPeriodV};
         const bool closed[2] = {stClosedU, stClosedV};

@@ -19,6 +19,8 @@ namespace {
 
 constexpr int64_t kSeparator = -1;
 constexpr int64_t kRecordMarker = -10;
+constexpr uint64_t kConstraintVerticesAtLeast = 65536;
+constexpr uint64_t kConstraintVerticesPerVertex = 64;
 
 void Event(const char* name) {
   if (AreDebugStatisticsEnabled()) RecordDebugStatistic(nullptr, g_PrintFunctions.m_message, nullptr, name, nullptr, nullptr);
@@ -97,6 +99,7 @@ void DelaunayFaceRun::LoadFaceLoops(bool loopList, const uint8_t* recordFlag) {
       const bool markerZero = i >= m_face.m_aLoopFlags.GetCount() || m_face.m_aLoopFlags[i] == 0;
       m_loopVertexIds.push_back(markerZero ? 1 : 0);
     }
+    if (loopList) m_unwrap.StartLoop(i);
     int64_t first = 0;
     bool havePrevious = false;
     double previous[2] = {0.0, 0.0};
@@ -110,6 +113,10 @@ void DelaunayFaceRun::LoadFaceLoops(bool loopList, const uint8_t* recordFlag) {
       for (uint32_t k = 0; k < stripe.m_aIndexes.GetCount(); ++k) {
         StripePoint(stripe, k, uv, xyz, index);
         double w[2] = {uv[0], uv[1]};
+        if (loopList)
+          m_unwrap.NextLoopPoint(w);
+        else
+          m_unwrap.InteriorPoint(w);
         wrap(w[0], stClosedU, stDomain[0], stDomain[2], periodU);
         wrap(w[1], stClosedV, stDomain[1], stDomain[3], periodV);
         uint32_t id;
@@ -262,8 +269,9 @@ void DelaunayFaceRun::AnalyseFlatLoopsAndSingularities() {
     uint32_t index = 0;
     if (!StripePoint(s, 0, uv, xyz, index) || s.m_aParameters.GetCount() < 4 || pool == nullptr) continue;
     if (!m_singularLineIds.empty()) m_singularLineIds.push_back(kSeparator);
-    const double a[2] = {s.m_aParameters[0], s.m_aParameters[1]};
-    const double b[2] = {s.m_aParameters[2], s.m_aParameters[3]};
+    double a[2] = {s.m_aParameters[0], s.m_aParameters[1]};
+    double b[2] = {s.m_aParameters[2], s.m_aParameters[3]};
+    m_unwrap.InteriorSegment(a, b);
     CreateSingularLineVertices(a, b, xyz, index, true);
     if (m_analyser)
       m_analyser->AddBoundaryPoint(QmgVector3d(xyz[0] / m_dModelScale, xyz[1] / m_dModelScale, xyz[2] / m_dModelScale));
@@ -300,6 +308,13 @@ void DelaunayFaceRun::InsertBoundaryConstraints() {
   // to a hole's loop. Split by new points there, the loop's segments would
   // no longer meet the face beyond the hole; they go in by flips instead.
   m_mesh.stFlipConstraints = m_bCoversRest;
+  // The loops of a valid face never cross, and few of their segments need
+  // midpoints; loops that cross themselves make a vertex at every
+  // crossing and midpoints round them, as many as the square of their
+  // points. The face fails past a bound in its own size rather than grow
+  // without one.
+  m_mesh.stConstraintVertexLimit =
+      std::max<uint64_t>(kConstraintVerticesAtLeast, kConstraintVerticesPerVertex * uint64_t{m_mesh.VertexCount()});
   const std::vector<int64_t>& ids = m_loopVertexIds;
   if (!ids.empty()) {
     int64_t direction = ids[0];

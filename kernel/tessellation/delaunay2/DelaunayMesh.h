@@ -151,6 +151,12 @@ class QM_KERNEL_API DelaunayMesh {
   // plane), and the middle of a and b's nearest copy, wrapped.
   void NearCopy(const DelaunayVertex* w, const double* ref, double out[2]) const;
   void Midpoint(const DelaunayVertex* a, const DelaunayVertex* b, double out[2]) const;
+  // The distance from a to b's copy nearest it.
+  double PlaneDistance(const DelaunayVertex* a, const DelaunayVertex* b) const;
+  // A corner of the triangle where w lies that is within the distance of
+  // w, with t turned to have it as origin (t: where the location starts);
+  // null when none is.
+  DelaunayVertex* VertexCloseTo(const DelaunayVertex* w, OrientedTriangle& t, double distance);
   // The four corners of t's edge and of the neighbour's apex in t's frame.
   void QuadInFrame(const OrientedTriangle& t, double org[2], double dest[2], double apex[2], double far[2]) const;
   // Whether flipping the edge org-dest keeps both new triangles within one
@@ -293,6 +299,13 @@ class QM_KERNEL_API DelaunayMesh {
   // Constraints go in by flipping the edges they cross (no new points on
   // them) where the scouting meets ordinary edges.
   bool stFlipConstraints = false;
+  // Vertices the constraint insertion adds: midpoints, crossings of two
+  // constraints (the default: no limit). Loops that cross themselves make
+  // a crossing at every pair of their segments that meet, and midpoints
+  // round each, so a face run bounds them by its own size; past the limit
+  // the insertion fails.
+  uint64_t stConstraintVertexLimit = UINT64_MAX;
+  uint64_t stConstraintVertices = 0;
   uint32_t stHullSize = 0;
   uint32_t stWalkCounter = 0;
   uint32_t stScoutCounter = 0;

@@ -19,6 +19,9 @@ namespace {
 
 constexpr uint32_t kScoutLimit = 500;
 constexpr int kSplitDepthLimit = 500;
+// A crossing this close to an end of the crossed edge (relative to its
+// length) is taken at that end.
+constexpr double kCrossingAtEnd = 1e-9;
 
 }  // namespace
 
@@ -29,6 +32,25 @@ void DelaunayMesh::NearCopy(const DelaunayVertex* w, const double* ref, double o
   const int ku = NearestShift(out[0], ref[0], 0), kv = NearestShift(out[1], ref[1], 1);
   if (ku != 0) out[0] += ku * stPeriodU;
   if (kv != 0) out[1] += kv * stPeriodV;
+}
+
+double DelaunayMesh::PlaneDistance(const DelaunayVertex* a, const DelaunayVertex* b) const {
+  double q[2];
+  NearCopy(b, a->UV(), q);
+  return std::hypot(q[0] - a->u, q[1] - a->v);
+}
+
+DelaunayVertex* DelaunayMesh::VertexCloseTo(const DelaunayVertex* w, OrientedTriangle& t, double distance) {
+  OrientedTriangle at = t;
+  if (DelaunayLocate(w->UV(), at) == LocOutside) return nullptr;
+  for (int k = 0; k < 3; ++k, at = Lnext(at)) {
+    DelaunayVertex* corner = Org(at);
+    if (corner != w && PlaneDistance(w, corner) <= distance) {
+      t = at;
+      return corner;
+    }
+  }
+  return nullptr;
 }
 
 void DelaunayMesh::Midpoint(const DelaunayVertex* a, const DelaunayVertex* b, double out[2]) const {
@@ -87,7 +109,7 @@ void DelaunayMesh::ProjectOntoConstraint3d(DelaunayVertex* w, QmPoolOfPoints* po
 }
 
 void DelaunayMesh::RerouteSliverConstraint(const OrientedTriangle& c, DelaunaySegment* crossed, QmPoolOfPoints* pool) {
-  if (m_iReroutes >= kRerouteLimit) ThrowDelaunayFailure();
+  if (m_iReroutes >= kRerouteLimit || ++stConstraintVertices > stConstraintVertexLimit) ThrowDelaunayFailure();
   DelaunayVertex* e0 = crossed->m_end[0];
   DelaunayVertex* e1 = crossed->m_end[1];
   const int32_t sides = crossed->m_sides;
@@ -162,6 +184,24 @@ bool DelaunayMesh::SplitAtSegmentCrossing(OrientedTriangle& c, DelaunaySegment* 
   // put it there, so keep it on the edge's interior.
   if (!(s > 0.0)) s = 0.0;
   if (s > 1.0) s = 1.0;
+  // A crossing within a hair of an end of the crossed edge is that end
+  // (where many constraints cross near one point, a vertex there would
+  // leave slivers that no point of the edge splits validly).
+  // c with the crossing as origin, turned to the edge towards p0.
+  auto towardsStart = [&] {
+    FindDirection(c, p0);
+    if (Apex(c) == p0) {
+      c = Sym(Lprev(c));
+    } else if (Dest(c) != p0) {
+      ThrowDelaunayFailure();
+    }
+    return true;
+  };
+  if (s <= kCrossingAtEnd || s >= 1.0 - kCrossingAtEnd) {
+    stSegmentCrossed = true;
+    if (s >= 1.0 - kCrossingAtEnd) c = Lnext(c);
+    return towardsStart();
+  }
   // The four triangles made by the split must all be positive. When the
   // rounded crossing is not strictly inside the two triangles of the
   // crossed edge (the scouted segment meets the edge right at p0, or the
@@ -196,6 +236,7 @@ bool DelaunayMesh::SplitAtSegmentCrossing(OrientedTriangle& c, DelaunaySegment* 
   const double x = (1.0 - s) * a->x + s * b->x;
   const double y = (1.0 - s) * a->y + s * b->y;
   const double z = (1.0 - s) * a->z + s * b->z;
+  if (++stConstraintVertices > stConstraintVertexLimit) ThrowDelaunayFailure();
   DelaunayVertex* w = NewExtraVertex(u, v, x, y, z, 0);
   w->m_pointIndex = AddPoolPoint(pool, x, y, z);
   w->m_mark = static_cast<uint32_t>(crossed->m_sides);
@@ -209,14 +250,7 @@ bool DelaunayMesh::SplitAtSegmentCrossing(OrientedTriangle& c, DelaunaySegment* 
   } else if (InsertVertex(w, c, crossed) != InsertSuccess) {
     ThrowDelaunayFailure();
   }
-  // c has the crossing as origin; turn it to the edge towards p0.
-  FindDirection(c, p0);
-  if (Apex(c) == p0) {
-    c = Sym(Lprev(c));
-  } else if (Dest(c) != p0) {
-    ThrowDelaunayFailure();
-  }
-  return true;
+  return towardsStart();
 }
 
 bool DelaunayMesh::ScoutSegment(OrientedTriangle& t, DelaunayVertex* target, uint32_t mark, QmPoolOfPoints* pool,
@@ -266,9 +300,11 @@ bool DelaunayMesh::FindEdge(DelaunayVertex* x, DelaunayVertex* y, OrientedTriang
   OrientedTriangle t;
   PrepareLocateVertex(x, t);
   if (DelaunayLocate(x->UV(), t) != LocOnVertex || Org(t) != x) return false;
-  // Around x counterclockwise, then clockwise from the start.
+  // Around x counterclockwise, then clockwise from the start; each way
+  // meets every triangle round x at most once.
+  const uint64_t limit = uint64_t{LiveTriangleCount()} + 1;
   OrientedTriangle r = t;
-  for (int k = 0; k < 1000; ++k) {
+  for (uint64_t k = 0; k < limit; ++k) {
     if (Dest(r) == y) {
       out = r;
       return true;
@@ -278,7 +314,7 @@ bool DelaunayMesh::FindEdge(DelaunayVertex* x, DelaunayVertex* y, OrientedTriang
     r = next;
   }
   r = t;
-  for (int k = 0; k < 1000; ++k) {
+  for (uint64_t k = 0; k < limit; ++k) {
     const OrientedTriangle s = Sym(r);
     if (IsDummy(s.tri)) break;
     r = Lnext(s);
@@ -381,7 +417,9 @@ void DelaunayMesh::ForceEdgeByFlips(DelaunayVertex* first, DelaunayVertex* secon
 
 void DelaunayMesh::ConformingSplit(DelaunayVertex* first, DelaunayVertex* second, uint32_t mark, int depth,
                                    QmPoolOfPoints* pool) {
-  if (depth > kSplitDepthLimit || ++m_uiSplitVertices > kSplitVertexLimit) ThrowDelaunayFailure();
+  if (depth > kSplitDepthLimit || ++m_uiSplitVertices > kSplitVertexLimit ||
+      ++stConstraintVertices > stConstraintVertexLimit)
+    ThrowDelaunayFailure();
   stScoutCounter = 0;
   double mid[2];
   Midpoint(first, second, mid);
@@ -397,8 +435,14 @@ void DelaunayMesh::ConformingSplit(DelaunayVertex* first, DelaunayVertex* second
   PrepareLocateVertex(first, near);
   OrientedTriangle t;
   PrepareLocate(m->UV(), t, &near);
-  const int result = InsertVertex(m, t);
-  if (result == InsertDuplicate) {
+  DelaunayVertex* close = VertexCloseTo(m, t, kCrossingAtEnd * PlaneDistance(first, second));
+  const int result = close != nullptr ? InsertDuplicate : InsertVertex(m, t);
+  if (close != nullptr) {
+    // A midpoint within a hair of a vertex (where constraints cross near
+    // one point) is that vertex: a new one there would leave slivers.
+    KillVertex(m);
+    m = close;
+  } else if (result == InsertDuplicate) {
     KillVertex(m);
     m = Org(t);
   } else {

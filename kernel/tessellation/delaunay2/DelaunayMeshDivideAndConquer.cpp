@@ -14,7 +14,6 @@
 namespace qmdelaunay {
 namespace {
 
-constexpr uint32_t kMergeLimit = 10000;
 // Beyond this magnitude the in-circle determinant can overflow.
 constexpr double kLargestCoordinate = 1e75;
 
@@ -217,10 +216,13 @@ void DelaunayMesh::DeleteCandidateEdges(OrientedTriangle& cand, DelaunayVertex*&
   auto behind = [left](const OrientedTriangle& t) { return left ? Lprev(t) : Lnext(t); };
   OrientedTriangle next = Sym(behind(cand));
   DelaunayVertex* nextApex = Apex(next);
-  uint32_t deletions = 0;
+  // Each deletion removes one triangle of the side: more than there are
+  // triangles is a loop.
+  const uint64_t deletionLimit = uint64_t{m_triangles.LiveCount()} + 1;
+  uint64_t deletions = 0;
   bool bad = nextApex != nullptr && InCircle(lowerLeft, lowerRight, upper, nextApex) > 0.0;
   while (bad) {
-    if (++deletions > kMergeLimit) ThrowDelaunayFailure();
+    if (++deletions > deletionLimit) ThrowDelaunayFailure();
     next = ahead(next);
     const OrientedTriangle topCasing = Sym(next);
     next = ahead(next);
@@ -287,9 +289,13 @@ void DelaunayMesh::MergeHulls(OrientedTriangle& farLeft, OrientedTriangle& inner
     }
     (void)farRightApex;
   }
+  // Both walks below step from vertex to vertex of the two halves, the
+  // tangent's along their hulls and the merge's up their facing sides:
+  // more steps than twice the vertices is a loop.
+  const uint64_t stepLimit = 2 * uint64_t{m_vertices.SlotCount()} + 16;
   // The lower common tangent of the two hulls.
   bool changed = true;
-  uint32_t passes = 0;
+  uint64_t passes = 0;
   while (changed) {
     changed = false;
     if (Ccw(innerLeftDest, innerLeftApex, innerRightOrg) > 0.0) {
@@ -304,7 +310,7 @@ void DelaunayMesh::MergeHulls(OrientedTriangle& farLeft, OrientedTriangle& inner
       innerRightApex = Apex(innerRight);
       changed = true;
     }
-    if (++passes > 4 * kMergeLimit) ThrowDelaunayFailure();
+    if (++passes > stepLimit) ThrowDelaunayFailure();
   }
   OrientedTriangle leftCand = Sym(innerLeft);
   OrientedTriangle rightCand = Sym(innerRight);
@@ -323,8 +329,8 @@ void DelaunayMesh::MergeHulls(OrientedTriangle& farLeft, OrientedTriangle& inner
   DelaunayVertex* lowerRight = innerRightOrg;
   DelaunayVertex* upperLeft = Apex(leftCand);
   DelaunayVertex* upperRight = Apex(rightCand);
-  for (uint32_t pass = 0;; ++pass) {
-    if (pass > kMergeLimit * 100) ThrowDelaunayFailure();
+  for (uint64_t pass = 0;; ++pass) {
+    if (pass > stepLimit) ThrowDelaunayFailure();
     const bool leftFinished = Ccw(upperLeft, lowerLeft, lowerRight) <= 0.0;
     const bool rightFinished = Ccw(upperRight, lowerLeft, lowerRight) <= 0.0;
     if (leftFinished && rightFinished) {

@@ -8,7 +8,6 @@ namespace qmdelaunay {
 namespace {
 
 constexpr uint32_t kWalkLimit = 20000;
-constexpr uint32_t kTurnLimit = 1000;
 
 inline bool SamePlace(const DelaunayVertex* v, const double* p) { return v->u == p[0] && v->v == p[1]; }
 
@@ -261,11 +260,16 @@ int DelaunayMesh::FindDirection(OrientedTriangle& t, const DelaunayVertex* targe
     else
       right = false;
   }
-  uint32_t turns = 0;
+  // Each turn steps to another corner of the triangles round the origin,
+  // so a turn that goes on longer than there are corners goes round in
+  // circles: only that ends the search, however many triangles share the
+  // origin.
+  const uint64_t turnLimit = 3 * uint64_t{m_triangles.LiveCount()} + 3;
+  uint64_t turns = 0;
   while (left) {
     // Counterclockwise around the origin: across the edge apex-org.
     const OrientedTriangle nb = Sym(Lprev(t));
-    if (IsDummy(nb.tri) || ++turns > kTurnLimit) ThrowDelaunayFailure();
+    if (IsDummy(nb.tri) || ++turns > turnLimit) ThrowDelaunayFailure();
     t = nb;
     place(t, 0, apex);
     leftCcw = Orientation2d(q, o, apex);
@@ -275,7 +279,7 @@ int DelaunayMesh::FindDirection(OrientedTriangle& t, const DelaunayVertex* targe
   while (right) {
     // Clockwise: across the edge org-dest.
     const OrientedTriangle nb = Sym(t);
-    if (IsDummy(nb.tri) || ++turns > kTurnLimit) ThrowDelaunayFailure();
+    if (IsDummy(nb.tri) || ++turns > turnLimit) ThrowDelaunayFailure();
     t = Lnext(nb);
     place(t, 2, dest);
     rightCcw = Orientation2d(o, q, dest);

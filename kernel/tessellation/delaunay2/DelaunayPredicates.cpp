@@ -347,6 +347,84 @@ double InCircleBeyondFilter(const double* a, const double* b, const double* c, c
   return InCircleExact(a, b, c, d);
 }
 
+namespace {
+
+// The points moved by a common power of two so that the largest of the
+// differences (each point less the last) is near 1: n points, the scaled
+// copies in out, the exponent in shift. False when a difference is not
+// finite, when all are zero (zero is then the sign), or when a coordinate
+// would not scale exactly (coordinates far below the others while scaling
+// down); the caller then keeps the plain value.
+bool ScaleNearUnit(const double* const* points, int n, double out[][2], int& shift, bool& allZero) {
+  double largest = 0.0;
+  allZero = false;
+  for (int i = 0; i + 1 < n; ++i)
+    for (int j = 0; j < 2; ++j) {
+      const double difference = std::fabs(points[i][j] - points[n - 1][j]);
+      if (!std::isfinite(difference)) return false;
+      largest = std::fmax(largest, difference);
+    }
+  if (largest == 0.0) {
+    allZero = true;
+    return false;
+  }
+  shift = -std::ilogb(largest);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < 2; ++j) {
+      out[i][j] = std::ldexp(points[i][j], shift);
+      if (!std::isfinite(out[i][j]) || std::ldexp(out[i][j], -shift) != points[i][j]) return false;
+    }
+  return true;
+}
+
+// A determinant of the scaled points (degree times the shift) back at the
+// points' own scale, never rounded to zero or beyond the finite range.
+double Unscaled(double value, int degree, int shift) {
+  if (value == 0.0 || !std::isfinite(value)) return value;
+  const double back = std::ldexp(value, -degree * shift);
+  if (back == 0.0) return std::copysign(std::numeric_limits<double>::denorm_min(), value);
+  if (!std::isfinite(back)) return std::copysign(std::numeric_limits<double>::max(), value);
+  return back;
+}
+
+}  // namespace
+
+double OrientationOutOfRange(const double* a, const double* b, const double* c) {
+  // Each term has an exactly zero factor: collinear.
+  if ((a[0] == c[0] || b[1] == c[1]) && (a[1] == c[1] || b[0] == c[0])) return 0.0;
+  const double* points[3] = {a, b, c};
+  double s[3][2];
+  int shift = 0;
+  bool allZero = false;
+  if (!ScaleNearUnit(points, 3, s, shift, allZero)) {
+    if (allZero) return 0.0;
+    return (a[0] - c[0]) * (b[1] - c[1]) - (a[1] - c[1]) * (b[0] - c[0]);
+  }
+  const double left = (s[0][0] - s[2][0]) * (s[1][1] - s[2][1]);
+  const double right = (s[0][1] - s[2][1]) * (s[1][0] - s[2][0]);
+  const double terms = std::fabs(left) + std::fabs(right);
+  // Both terms zero: a factor of each is exactly zero (the largest
+  // difference is near 1, so a term of two non-zero factors would be
+  // far from underflowing), and the points are collinear.
+  if (terms == 0.0) return 0.0;
+  return Unscaled(OrientationAdaptive(s[0], s[1], s[2], terms), 2, shift);
+}
+
+double InCircleOutOfRange(const double* a, const double* b, const double* c, const double* d) {
+  const double* points[4] = {a, b, c, d};
+  double s[4][2];
+  int shift = 0;
+  bool allZero = false;
+  if (!ScaleNearUnit(points, 4, s, shift, allZero)) {
+    if (allZero) return 0.0;
+    const double adx = a[0] - d[0], bdx = b[0] - d[0], cdx = c[0] - d[0];
+    const double ady = a[1] - d[1], bdy = b[1] - d[1], cdy = c[1] - d[1];
+    return (adx * adx + ady * ady) * (bdx * cdy - cdx * bdy) + (bdx * bdx + bdy * bdy) * (cdx * ady - adx * cdy) +
+           (cdx * cdx + cdy * cdy) * (adx * bdy - bdx * ady);
+  }
+  return Unscaled(InCircleExact(s[0], s[1], s[2], s[3]), 4, shift);
+}
+
 }  // namespace predicate_filter
 
 }  // namespace qmdelaunay

@@ -42,10 +42,21 @@ namespace predicate_filter {
 constexpr double kEpsilon = std::numeric_limits<double>::epsilon() * 0.5;
 constexpr double kOrientBound = (3.0 + 16.0 * kEpsilon) * kEpsilon;
 constexpr double kInCircleBound = (10.0 + 96.0 * kEpsilon) * kEpsilon;
+// The range of the filter's terms in which no product of the exact stages
+// underflows or overflows. Terms beyond it (coordinates below about 1e-60
+// or above about 1e60 apart) are evaluated on the points scaled by a power
+// of two, which keeps every sign.
+constexpr double kOrientSmallest = 0x1p-800;
+constexpr double kOrientLargest = 0x1p+900;
+constexpr double kInCircleSmallest = 0x1p-700;
+constexpr double kInCircleLargest = 0x1p+900;
 // The stages behind the filter (adaptive, then exact).
 QM_KERNEL_API double OrientationBeyondFilter(const double* a, const double* b, const double* c, double detsum);
 QM_KERNEL_API double InCircleBeyondFilter(const double* a, const double* b, const double* c, const double* d,
                                           double det, double permanent);
+// The same signs for terms out of that range (or not finite).
+QM_KERNEL_API double OrientationOutOfRange(const double* a, const double* b, const double* c);
+QM_KERNEL_API double InCircleOutOfRange(const double* a, const double* b, const double* c, const double* d);
 }  // namespace predicate_filter
 
 // Twice the signed area of (a, b, c): positive counterclockwise, negative
@@ -54,19 +65,15 @@ inline double Orientation2d(const double* a, const double* b, const double* c) {
   const double left = (a[0] - c[0]) * (b[1] - c[1]);
   const double right = (a[1] - c[1]) * (b[0] - c[0]);
   const double det = left - right;
-  double detsum;
-  if (left > 0.0) {
-    if (right <= 0.0) return det;
-    detsum = left + right;
-  } else if (left < 0.0) {
-    if (right >= 0.0) return det;
-    detsum = -left - right;
-  } else {
-    return det;
-  }
-  const double bound = predicate_filter::kOrientBound * detsum;
+  // Terms that may have underflowed (or overflowed) go the long way; so
+  // do collinear points with two zero terms.
+  const double terms = std::fabs(left) + std::fabs(right);
+  if (!(terms >= predicate_filter::kOrientSmallest && terms <= predicate_filter::kOrientLargest))
+    return predicate_filter::OrientationOutOfRange(a, b, c);
+  if ((left > 0.0 && right <= 0.0) || (left < 0.0 && right >= 0.0) || left == 0.0) return det;
+  const double bound = predicate_filter::kOrientBound * terms;
   if (det >= bound || -det >= bound) return det;
-  return predicate_filter::OrientationBeyondFilter(a, b, c, detsum);
+  return predicate_filter::OrientationBeyondFilter(a, b, c, terms);
 }
 
 // Positive when d lies inside the circle through the counterclockwise a, b,
@@ -84,6 +91,8 @@ inline double InCircle2d(const double* a, const double* b, const double* c, cons
   const double permanent = (std::fabs(bdxcdy) + std::fabs(cdxbdy)) * alift +
                            (std::fabs(cdxady) + std::fabs(adxcdy)) * blift +
                            (std::fabs(adxbdy) + std::fabs(bdxady)) * clift;
+  if (!(permanent >= predicate_filter::kInCircleSmallest && permanent <= predicate_filter::kInCircleLargest))
+    return predicate_filter::InCircleOutOfRange(a, b, c, d);
   const double bound = predicate_filter::kInCircleBound * permanent;
   if (det > bound || -det > bound) return det;
   return predicate_filter::InCircleBeyondFilter(a, b, c, d, det, permanent);

@@ -72,8 +72,6 @@ int DelaunayTriangulateWithCrossingFix(QmSolidFaceTessData* face, const QmgSurfa
   const uint32_t triangles = face->m_aTriangles.GetCount();
   const uint32_t uvCount = uvPairs ? uvPairs->GetCount() : 0, uvIndexCount = uvIndices ? uvIndices->GetCount() : 0;
   const uint32_t regionCount = regionNumbers ? regionNumbers->GetCount() : 0;
-  const int status = qmdelaunay::TriangulateFaceDomain(*face, surface, settings, scale, check, outputs);
-  if (status != qmdelaunay::kFaceCrossing) return status == 0 ? 0 : -1;
   auto dropOutputs = [&] {
     face->m_aTriangles.m_uiCount = triangles;
     face->m_uiTriangleCount = triangles;
@@ -81,6 +79,14 @@ int DelaunayTriangulateWithCrossingFix(QmSolidFaceTessData* face, const QmgSurfa
     if (uvIndices) uvIndices->m_uiCount = uvIndexCount;
     if (regionNumbers) regionNumbers->m_uiCount = regionCount;
   };
+  // A failed face leaves the outputs as they were.
+  auto failed = [&] {
+    dropOutputs();
+    return -1;
+  };
+  const int status = qmdelaunay::TriangulateFaceDomain(*face, surface, settings, scale, check, outputs);
+  if (status == 0) return 0;
+  if (status != qmdelaunay::kFaceCrossing) return failed();
   dropOutputs();
   // Keep the stripes as they are, then refine the boundary where it
   // crosses interior points and try again with the check.
@@ -109,7 +115,7 @@ int DelaunayTriangulateWithCrossingFix(QmSolidFaceTessData* face, const QmgSurfa
   restore(face->m_aWorkLoops, savedWork);
   // A face with crossings is meshed rather than lost.
   const int last = qmdelaunay::TriangulateFaceDomain(*face, surface, settings, scale, false, outputs);
-  return last == 0 ? 0 : -1;
+  return last == 0 ? 0 : failed();
 }
 
 namespace {

@@ -187,6 +187,9 @@ class QM_KERNEL_API RefinementFaceRun {
     double ratio = 0.0;
   };
 
+  // The triangles beside the loops on the side the face does not keep
+  // (the seeds of the exterior where the mesh has no outside).
+  std::vector<DelaunayTriangle*> TrianglesOutsideLoops();
   QmgVector2d Unscaled(const DelaunayVertex* v) const;
   static QmgVector3d Point(const DelaunayVertex* v) { return QmgVector3d(v->x, v->y, v->z); }
   bool ProjectOntoSurface(const QmgVector3d& point, const QmgVector2d& guess, QmgVector2d& uv,

@@ -2,6 +2,7 @@
 // with constraints in the plane of the triangle.
 #include "tessellation/delaunay2/TriangulateBooleanPolygon.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -97,7 +98,6 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
   if (!(a0 <= a1 && a1 <= a2 && a2 < n)) return 20;
   QmPoolOfPoints* pool = *poolHolder;
   const double tol = *tolerance;
-  output.m_uiCount = 0;
 
   // The plane frame: first axis along the first outline side, second axis
   // normal x first axis.
@@ -109,6 +109,36 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
   frame.e2 = QmgVector3d(normal[0], normal[1], normal[2]).Cross(frame.e1);
   if (frame.e2.SquaredLength() <= 1e-24) return -1;
   frame.e2 = frame.e2 * (1.0 / std::sqrt(frame.e2.SquaredLength()));
+
+  // The cuts lie in the face triangle: a cut point farther outside it
+  // than the tolerance (or not a number) would give triangles beyond the
+  // face, so the arguments are refused.
+  {
+    double c[3][2];
+    frame.Local(outline[a0], c[0]);
+    frame.Local(outline[a1], c[1]);
+    frame.Local(outline[a2], c[2]);
+    const double area2 = (c[1][0] - c[0][0]) * (c[2][1] - c[0][1]) - (c[1][1] - c[0][1]) * (c[2][0] - c[0][0]);
+    const double sense = area2 < 0.0 ? -1.0 : 1.0;
+    double size = 0.0;
+    for (int i = 0; i < 3; ++i) size = std::max(size, std::hypot(c[(i + 1) % 3][0] - c[i][0], c[(i + 1) % 3][1] - c[i][1]));
+    const double slack = std::max(tol, 1e-9 * size);
+    for (uint32_t i = 0; i < segments.GetCount(); ++i) {
+      double p[2];
+      frame.Local(segments[i], p);
+      for (int side = 0; side < 3; ++side) {
+        const double* a = c[side];
+        const double* b = c[(side + 1) % 3];
+        const double length = std::hypot(b[0] - a[0], b[1] - a[1]);
+        if (!(length > 0.0)) continue;
+        // Signed distance of p from the side, positive inside.
+        const double inside = sense * ((b[0] - a[0]) * (p[1] - a[1]) - (b[1] - a[1]) * (p[0] - a[0])) / length;
+        if (!(inside >= -slack)) return 20;
+      }
+    }
+  }
+
+  output.m_uiCount = 0;
 
   // One scale for both axes: corners spanning less than 1 are magnified to
   // unit size, and cut points closer than 1e-4 are spread to 1e-3.

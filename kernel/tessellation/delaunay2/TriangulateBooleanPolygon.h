@@ -23,7 +23,8 @@ class QmPoolOfPoints;
 // coincide or no plane frame exists; 1: a constraint failed or no triangle
 // remains; 20: bad arguments (no pool, fewer than three outline points,
 // corner positions out of order or beyond the outline, an odd number of
-// segment points).
+// segment points, a segment point outside the face triangle by more than
+// the tolerance or not a number).
 QM_KERNEL_API int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3],
                                             const double* facePoints, const uint32_t cornerPositions[3],
                                             const double* tolerance, const QmTArray<QmgVector3d>& outline,

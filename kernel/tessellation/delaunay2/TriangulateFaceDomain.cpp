@@ -2,8 +2,11 @@
 // insertion reports 405; a failure on a strongly anisotropic scaling is
 // retried once with unit scales; any other failure reports -1.
 #include <cmath>
+#include <new>
 #include <unordered_map>
 
+#include "base/MessageCatalogue.h"
+#include "base/QmuMallocException.h"
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgSurfaceAnalyser.h"
 #include "qmkgeom/QmgTypeIds.h"
@@ -75,8 +78,10 @@ int RunOnce(QmSolidFaceTessData& face, const QmgSurface* surface, const FaceTria
     run.LoadFaceLoops(false, outputs.recordLastPolyline);
     run.AnalyseFlatLoopsAndSingularities();
     run.ScaleDomainAndBox();
-    mesh.TriangulateVertices();
-    if (run.IsMeshEmpty()) return 0;
+    // Loops the triangulation refuses (a parameter not a number or out of
+    // range) or that span no area leave the face without a triangle: that
+    // is a failure, never a success with nothing written.
+    if (mesh.TriangulateVertices() != 0 || run.IsMeshEmpty()) return kFaceFailed;
     mesh.stProjectCollinear = true;
     mesh.stSegmentCrossed = false;
     run.InsertBoundaryConstraints();
@@ -110,7 +115,15 @@ int TriangulateFaceDomain(QmSolidFaceTessData& face, const QmgSurface* surface,
                           const FaceTriangulationSettings& settings, double modelScale, bool crossingCheck,
                           const FaceTriangulationOutputs& outputs) {
   if (surface == nullptr) return kFaceFailed;
-  return RunOnce(face, surface, settings, modelScale, crossingCheck, outputs, false);
+  // Memory running out inside a run (a pool or a buffer) fails the face;
+  // nothing escapes to the caller.
+  try {
+    return RunOnce(face, surface, settings, modelScale, crossingCheck, outputs, false);
+  } catch (const QmuMallocException&) {
+  } catch (const std::bad_alloc&) {
+  }
+  QmDelaunayException(LookUpMessageText(u"STEP:100", u"Memory allocation problem\n"), false).Print();
+  return kFaceFailed;
 }
 
 }  // namespace qmdelaunay

@@ -24,7 +24,9 @@ int TriangulateRefinementFace(const RefinementFaceInput& face, QmNormalizedPoolO
       }
       run.LoadBoundary();
       if (pass == 1) run.InsertDomainSampleGrid();
-      if (!run.Triangulate()) return 0;  // no triangle: nothing to write
+      // Success always writes triangles: fewer than three vertices, or no
+      // triangle kept inside the loops, fails.
+      if (!run.Triangulate()) return -1;
       run.MarkExterior();
       if (face.m_bRefine) {
         // The refinement starts from the triangulation flipped in 3D, with
@@ -36,6 +38,7 @@ int TriangulateRefinementFace(const RefinementFaceInput& face, QmNormalizedPoolO
       }
       run.FlipEdgesIn3D();
       QmCstPtr<QmSolidFaceTessData> tess = run.WriteFaceTessellation();
+      if (!tess || tess->m_aTriangles.GetCount() == 0) return -1;
       run.UpdateEdgeTessellations();
       if (result != nullptr) *result = tess;
       return 0;

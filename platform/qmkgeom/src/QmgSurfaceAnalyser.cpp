@@ -13,7 +13,7 @@ QmgSurfaceAnalyser::QmgSurfaceAnalyser(const QmgSurface* surface, double toleran
     m_uiStatus = QMG_FAIL(kQmgSurfaceBadArgument);
     return;
   }
-  m_surface = const_cast<QmgSurface*>(surface);
+  m_surface = surface;
   m_domain = surface->GetDomain();
   if (m_domain.IsEmpty() || !IsFinite(m_domain)) {
     m_uiStatus = QMG_FAIL(kQmgSurfaceBadArgument);

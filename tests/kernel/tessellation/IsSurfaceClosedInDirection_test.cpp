@@ -43,6 +43,18 @@ TEST(IsSurfaceClosedInDirection, ClosesOnlyOverTheSurfacesOwnDomain) {
   OwnBox(*plane, box);
   EXPECT_FALSE(IsSurfaceClosedInDirection(plane.Get(), box, true, 1e-6));
   EXPECT_FALSE(IsSurfaceClosedInDirection(plane.Get(), box, false, 1e-6));
+  // Unbounded along their length: a cylinder still closes round its axis,
+  // a plane in no direction.
+  QmgCountedPtr<QmgSurface> endless, endlessPlane;
+  ASSERT_EQ(QmgCylinder::Create(QmgAxis2Placement(), 1.0, &endless), 0u);
+  ASSERT_EQ(QmgPlane::Create(QmgAxis2Placement(), &endlessPlane), 0u);
+  ASSERT_TRUE(endless->IsUnbounded());
+  OwnBox(*endless, box);
+  EXPECT_TRUE(IsSurfaceClosedInDirection(endless.Get(), box, true, 1e-6));
+  EXPECT_FALSE(IsSurfaceClosedInDirection(endless.Get(), box, false, 1e-6));
+  OwnBox(*endlessPlane, box);
+  EXPECT_FALSE(IsSurfaceClosedInDirection(endlessPlane.Get(), box, true, 1e-6));
+  EXPECT_FALSE(IsSurfaceClosedInDirection(endlessPlane.Get(), box, false, 1e-6));
   // A plane has no seam border: every border answer is no.
   const QmSurfaceBorderAnswers a = AnalyseSurfaceBorders(*plane, 1e-6);
   EXPECT_FALSE(a.m_abU[0] || a.m_abU[1] || a.m_abV[0] || a.m_abV[1]);

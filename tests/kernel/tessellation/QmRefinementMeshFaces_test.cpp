@@ -825,7 +825,7 @@ TEST(QmRefinementMeshFaces, BandsConesAndTorusHalvesAreMeshedWholeOnTheirSide) {
   // by the refinement over its own side: within the chord, facing out, its
   // area (an inscribed mesh has no more, up to the torus's saddle), and a
   // closed body closes up. The outer half, periodic both ways, has no hull
-  // to tell its side from: the refinement leaves it to the standard mesh.
+  // to tell its side from: its loops tell it.
   const double kPiHere = 3.14159265358979323846;
   struct Shape {
     const char* name;
@@ -833,7 +833,6 @@ TEST(QmRefinementMeshFaces, BandsConesAndTorusHalvesAreMeshedWholeOnTheirSide) {
     double area;  // of the faces
     bool closed;
     int kind;  // 0 sphere, 1 cone (face 1 the disc), 2 torus of radii 3 and 1 round z
-    uint32_t refused;  // faces the refinement leaves to the standard mesh
   };
   const auto zone = [&](double top, double bottom) {
     return 2.0 * kPiHere * (std::sin(top * kPiHere / 180.0) - std::sin(bottom * kPiHere / 180.0));
@@ -841,13 +840,13 @@ TEST(QmRefinementMeshFaces, BandsConesAndTorusHalvesAreMeshedWholeOnTheirSide) {
   const double innerHalf = 2.0 * kPiHere * (3.0 * kPiHere - 2.0), outerHalf = 2.0 * kPiHere * (3.0 * kPiHere + 2.0);
   const double coneSide = kPiHere * std::sqrt(2.0);
   const Shape shapes[] = {
-      {"band 45..-30", &MakeBandAlone, zone(45.0, -30.0), false, 0, 0},
-      {"band with its caps", &MakeBandWithCaps, 4.0 * kPiHere, true, 0, 0},
-      {"cone alone", &MakeConeAlone, coneSide, false, 1, 0},
-      {"cone and base", &MakeConeAndBase, coneSide + kPiHere, true, 1, 0},
-      {"torus inner half", &MakeTorusInner, innerHalf, false, 2, 0},
-      {"torus outer half", &MakeTorusOuter, outerHalf, false, 2, 1},
-      {"torus both halves", &MakeTorusBoth, innerHalf + outerHalf, true, 2, 1},
+      {"band 45..-30", &MakeBandAlone, zone(45.0, -30.0), false, 0},
+      {"band with its caps", &MakeBandWithCaps, 4.0 * kPiHere, true, 0},
+      {"cone alone", &MakeConeAlone, coneSide, false, 1},
+      {"cone and base", &MakeConeAndBase, coneSide + kPiHere, true, 1},
+      {"torus inner half", &MakeTorusInner, innerHalf, false, 2},
+      {"torus outer half", &MakeTorusOuter, outerHalf, false, 2},
+      {"torus both halves", &MakeTorusBoth, innerHalf + outerHalf, true, 2},
   };
   // The distance to the surface and the outward direction at p on face f.
   const auto distance = [](int kind, uint32_t f, const V& p) {
@@ -878,7 +877,7 @@ TEST(QmRefinementMeshFaces, BandsConesAndTorusHalvesAreMeshedWholeOnTheirSide) {
       mesh.TessellateEdges();
       mesh.PrepareFaces();
       EXPECT_EQ(mesh.TessellateFaces(*faces, nullptr), 0u);
-      EXPECT_EQ(mesh.GetFallbackCount(), s.refused);
+      EXPECT_EQ(mesh.GetFallbackCount(), 0u);
       const QmShell* shell = body->GetConnexArray().m_pData[0]->GetShell(0);
       std::map<std::pair<uint32_t, uint32_t>, uint32_t> directed;
       double area = 0.0, deviation = 0.0;

@@ -91,8 +91,12 @@ TEST(QmgSurfaceAnalyser, ClosureAndCollapsedSidesOfEachKind) {
 TEST(QmgSurfaceAnalyser, LoopsThatMissAPoleAndRegularParameters) {
   QmgCountedPtr<QmgSurface> sphere;
   ASSERT_EQ(QmgSphere::Create(QmgAxis2Placement(), 1.0, &sphere), 0u);
+  const uint32_t count = sphere->GetReferenceCount();
   QmgSurfaceAnalyser a(sphere.Get(), 1e-6);
   ASSERT_EQ(a.GetStatus(), 0u);
+  // The analyser only reads the surface: it takes no reference, so that
+  // analysers of one surface on several threads never write to it.
+  EXPECT_EQ(sphere->GetReferenceCount(), count);
   // No boundary yet: both poles missed.
   EXPECT_TRUE(a.IsSingularityMissedByLoops(0));
   EXPECT_TRUE(a.IsSingularityMissedByLoops(1));

@@ -15,7 +15,6 @@
 
 #include "qmkgeom/QmKGeomExport.h"
 #include "qmkgeom/QmgArray.h"
-#include "qmkgeom/QmgCountedPtr.h"
 #include "qmkgeom/QmgDomain.h"
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgVector2d.h"
@@ -23,8 +22,10 @@
 
 class QMKGEOM_API QmgSurfaceAnalyser {
  public:
-  // The surface (held while the analyser lives) and the closure tolerance
-  // (a 3D distance; 0: 1e-9 of the surface's size).
+  // The surface and the closure tolerance (a 3D distance; 0: 1e-9 of the
+  // surface's size). The surface must outlive the analyser, which only
+  // reads it and never takes a reference: analysers of one surface on
+  // several threads leave the surface's count alone.
   QmgSurfaceAnalyser(const QmgSurface* surface, double tolerance);
   QmgSurfaceAnalyser(const QmgSurfaceAnalyser&) = delete;
   QmgSurfaceAnalyser& operator=(const QmgSurfaceAnalyser&) = delete;
@@ -68,7 +69,7 @@ class QMKGEOM_API QmgSurfaceAnalyser {
  private:
   int SideOfEnd(int end) const;
 
-  QmgCountedPtr<QmgSurface> m_surface;
+  const QmgSurface* m_surface = nullptr;
   uint32_t m_uiStatus = 200;
   double m_dTolerance = 0.0;
   QmgDomain m_domain;

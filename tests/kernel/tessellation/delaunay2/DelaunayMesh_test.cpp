@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -88,6 +89,26 @@ const std::vector<PointSetCase>& PointSets() {
       {"huge", [] { return RandomPoints(500, 4, 1e60, 3e60); }},
       {"tiny", [] { return RandomPoints(500, 5, 1e-60, 1e-59); }},
       {"square-and-center", [] { return std::vector<P2>{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0.5, 0.5}}; }},
+      // Large sets in convex position: every merge of the halves deletes
+      // edges by the thousand.
+      {"ellipse-60000",
+       [] {
+         std::vector<P2> p;
+         for (int k = 0; k < 60000; ++k) {
+           const double t = k * (2 * 3.14159265358979323846 / 60000);
+           p.push_back({3.0 * std::cos(t), std::sin(t)});
+         }
+         return p;
+       }},
+      {"parabola-25000",
+       [] {
+         std::vector<P2> p;
+         for (int k = 0; k < 25000; ++k) {
+           const double x = -1.0 + k * (2.0 / 25000);
+           p.push_back({x, x * x});
+         }
+         return p;
+       }},
       // Long enough for the sort of long inputs: both signs, both zeros,
       // columns of equal u and repeated points.
       {"large-signed-columns-duplicated",
@@ -179,6 +200,37 @@ TEST(DelaunayMesh, ResultDoesNotDependOnInputOrder) {
   EXPECT_EQ(first.size(), second.size());
 }
 
+TEST(DelaunayMesh, TinyCoordinatesGiveTheTriangulationOfTheirUnitCopy) {
+  // The same random points at unit size and scaled (exactly) by 2^-530
+  // and 2^-660, about 1e-160 and 1e-199: one triangulation, valid and
+  // Delaunay at every scale.
+  const std::vector<P2> unit = RandomPoints(2000, 31);
+  auto triangles = [](DelaunayMesh& mesh) {
+    std::set<std::vector<uint32_t>> out;
+    mesh.ForEachLiveTriangle([&](DelaunayTriangle* t) {
+      std::vector<uint32_t> c = {t->m_corner[0]->m_id, t->m_corner[1]->m_id, t->m_corner[2]->m_id};
+      std::rotate(c.begin(), std::min_element(c.begin(), c.end()), c.end());
+      out.insert(c);
+    });
+    return out;
+  };
+  DelaunayMesh reference;
+  Load(reference, unit);
+  ASSERT_EQ(reference.TriangulateVertices(), 0);
+  const auto expected = triangles(reference);
+  for (const int exponent : {-530, -660}) {
+    SCOPED_TRACE(exponent);
+    std::vector<P2> p = unit;
+    for (P2& q : p) q = {std::ldexp(q.u, exponent), std::ldexp(q.v, exponent)};
+    DelaunayMesh mesh;
+    Load(mesh, p);
+    ASSERT_EQ(mesh.TriangulateVertices(), 0);
+    delaunaytest::CheckTriangulation(mesh);
+    ExpectDisc(mesh);
+    EXPECT_EQ(triangles(mesh), expected);
+  }
+}
+
 TEST(DelaunayMesh, DegenerateAndBadInputGiveAStatus) {
   {
     DelaunayMesh mesh;  // empty
@@ -261,6 +313,23 @@ TEST(DelaunayMesh, ConstraintsArePresentAndCrossingsSplitThem) {
          return p;
        },
        {{1, 2}, {3, 4}}},
+      // 32 diameters of a circle, all through (or within rounding of) its
+      // centre, among 500 random points: the crossings crowd one point.
+      {"diameters-through-one-point",
+       [] {
+         std::vector<P2> p = RandomPoints(500, 17);
+         for (int k = 0; k < 64; ++k) {
+           const double a = k * (2 * 3.14159265358979323846 / 64);
+           p.push_back({0.5 + 0.5 * std::cos(a), 0.5 + 0.5 * std::sin(a)});
+         }
+         p.push_back({0.5, 0.5});
+         return p;
+       },
+       [] {
+         std::vector<std::pair<uint32_t, uint32_t>> s;
+         for (uint32_t k = 0; k < 32; ++k) s.push_back({501 + k, 533 + k});
+         return s;
+       }()},
       {"huge", [] { return RandomPoints(300, 13, 1e60); }, RandomSegments(300, 15, 14)},
       {"tiny", [] { return RandomPoints(300, 15, 1e-60); }, RandomSegments(300, 15, 16)},
   };

@@ -6,10 +6,12 @@
 // way everywhere and covers the band's area.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -177,6 +179,47 @@ std::vector<BandCase> Cases() {
   return cases;
 }
 
+// The face's triangles: watertight (every inner edge shared by two
+// triangles, every loop edge by one), within the chord of the surface,
+// facing one way, covering the area, every loop and row point used.
+void ExpectClosedMeshOfTheFace(const BandFace& face, const std::function<double(const QmgVector3d&)>& distanceFrom,
+                               const std::function<QmgVector3d(const QmgVector3d&)>& outwardAt, double expectedArea,
+                               double chord) {
+  const QmTArray<QmFaceTriangle>& triangles = face.record->m_aTriangles;
+  ASSERT_GT(triangles.GetCount(), 0u);
+  std::map<std::pair<uint32_t, uint32_t>, int> uses;
+  std::set<uint32_t> used;
+  double area = 0.0, worst = 0.0;
+  int facing[2] = {0, 0};
+  for (uint32_t t = 0; t < triangles.GetCount(); ++t) {
+    uint32_t i[3];
+    QmgVector3d p[3];
+    for (int k = 0; k < 3; ++k) {
+      i[k] = triangles[t].m_aVertices[k].m_uiPoint;
+      p[k] = face.Point(i[k]);
+      used.insert(i[k]);
+    }
+    ASSERT_TRUE(i[0] != i[1] && i[1] != i[2] && i[0] != i[2]) << "a triangle with a repeated corner";
+    for (int k = 0; k < 3; ++k) ++uses[{std::min(i[k], i[(k + 1) % 3]), std::max(i[k], i[(k + 1) % 3])}];
+    const QmgVector3d n = Cross(p[1] - p[0], p[2] - p[0]);
+    area += 0.5 * std::sqrt(Dot(n, n));
+    const QmgVector3d centroid = (p[0] + p[1] + p[2]) * (1.0 / 3.0);
+    worst = std::max(worst, distanceFrom(centroid));
+    ++facing[Dot(n, outwardAt(centroid)) > 0.0 ? 0 : 1];
+  }
+  // One way everywhere (which way follows the loops' direction).
+  EXPECT_TRUE(facing[0] == 0 || facing[1] == 0) << facing[0] << " one way, " << facing[1] << " the other";
+  EXPECT_LE(worst, chord) << "a triangle strays from the surface";
+  EXPECT_NEAR(area, expectedArea, 0.01 * expectedArea);
+  for (const auto& [edge, count] : uses) {
+    const bool onLoop = face.loopEdges.count(edge) != 0;
+    EXPECT_EQ(count, onLoop ? 1 : 2) << "edge " << edge.first << "-" << edge.second
+                                     << (onLoop ? " on a loop" : " inside");
+  }
+  for (const auto& edge : face.loopEdges) EXPECT_EQ(uses.count(edge), 1u) << "loop edge missing";
+  EXPECT_EQ(used, face.points) << "a loop or row point is not used";
+}
+
 TEST(DelaunayPeriodicFaces, BandsWithoutSeamInTheirLoopsMeshWatertight) {
   for (const BandCase& c : Cases()) {
     SCOPED_TRACE(c.name);
@@ -203,39 +246,79 @@ TEST(DelaunayPeriodicFaces, BandsWithoutSeamInTheirLoopsMeshWatertight) {
         }
         EXPECT_LT(hi - lo, span[a] / 2) << "triangle " << t << " stretches across the texture";
       }
-    const QmTArray<QmFaceTriangle>& triangles = face.record->m_aTriangles;
-    ASSERT_GT(triangles.GetCount(), 0u);
-    std::map<std::pair<uint32_t, uint32_t>, int> uses;
-    std::set<uint32_t> used;
-    double area = 0.0, worst = 0.0;
-    int facing[2] = {0, 0};
-    for (uint32_t t = 0; t < triangles.GetCount(); ++t) {
-      uint32_t i[3];
-      QmgVector3d p[3];
-      for (int k = 0; k < 3; ++k) {
-        i[k] = triangles[t].m_aVertices[k].m_uiPoint;
-        p[k] = face.Point(i[k]);
-        used.insert(i[k]);
+    ExpectClosedMeshOfTheFace(face, c.distance, c.outward, c.area, c.chord);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The closed polygon through the corners, u sides sampled every 2 degrees
+// and v sides every 0.25, back at its first corner.
+Line Outline(const Line& corners) {
+  Line l;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    const auto [u0, v0] = corners[i];
+    const auto [u1, v1] = corners[(i + 1) % corners.size()];
+    const int n = std::max(1, int(std::lround(std::max(std::fabs(u1 - u0) / 2.0, std::fabs(v1 - v0) / 0.25))));
+    for (int k = 0; k < n; ++k) l.push_back({u0 + k * (u1 - u0) / n, v0 + k * (v1 - v0) / n});
+  }
+  l.push_back(l.front());
+  return l;
+}
+
+// The same points with u written within [0, 360).
+Line WithinThePeriod(Line line) {
+  for (auto& p : line) p.first = std::fmod(p.first, 360.0);
+  return line;
+}
+
+TEST(DelaunayPeriodicFaces, AFaceAcrossTheSeamIsMeshedOverItselfWhicheverCopyOfTheSeamItsParametersUse) {
+  // Faces of the unit cylinder (angles in degrees) lying across its seam
+  // without going round it, with interior rows every 2 degrees: written
+  // with u running on past 360 and with u brought back into the period,
+  // both are the same face.
+  QmgCountedPtr<QmgSurface> cylinder;
+  ASSERT_EQ(QmgCylinder::Create(QmgAxis2Placement(), 1.0, &cylinder), 0u);
+  const QmgDomain d = cylinder->GetDomain();
+  ASSERT_EQ(d.m_min.m_dX, 0.0);
+  ASSERT_EQ(d.m_max.m_dX, 360.0);
+  ASSERT_EQ(cylinder->SetDomain(QmgDomain(0.0, 0.0, 360.0, 3.0)), 0u);
+  const double rad = 3.14159265358979323846 / 180.0;
+  struct Shape {
+    const char* name;
+    Line corners;
+    std::vector<Line> rows;
+    double area;
+  };
+  const std::vector<Shape> shapes = {
+      {"patch 340..380", {{340, 0.5}, {380, 0.5}, {380, 2.5}, {340, 2.5}},
+       {Row(19, 342, 1.0, 2.0, 0.0), Row(19, 342, 1.5, 2.0, 0.0), Row(19, 342, 2.0, 2.0, 0.0)}, 40 * rad * 2.0},
+      {"ell 300..400", {{300, 0.5}, {400, 0.5}, {400, 1.2}, {330, 1.2}, {330, 2.5}, {300, 2.5}},
+       {Row(49, 302, 0.85, 2.0, 0.0), Row(14, 302, 1.8, 2.0, 0.0)}, (100 * 0.7 + 30 * 1.3) * rad},
+  };
+  auto distance = [](const QmgVector3d& p) { return std::fabs(std::hypot(p.m_dX, p.m_dY) - 1.0); };
+  auto outward = [](const QmgVector3d& p) { return QmgVector3d(p.m_dX, p.m_dY, 0.0); };
+  for (const Shape& shape : shapes) {
+    for (const bool within : {false, true}) {
+      SCOPED_TRACE(std::string(shape.name) + (within ? ", u within the period" : ", u past 360"));
+      std::vector<Line> rows = shape.rows;
+      Line loop = Outline(shape.corners);
+      if (within) {
+        loop = WithinThePeriod(loop);
+        for (Line& row : rows) row = WithinThePeriod(row);
       }
-      ASSERT_TRUE(i[0] != i[1] && i[1] != i[2] && i[0] != i[2]) << "a triangle with a repeated corner";
-      for (int k = 0; k < 3; ++k) ++uses[{std::min(i[k], i[(k + 1) % 3]), std::max(i[k], i[(k + 1) % 3])}];
-      const QmgVector3d n = Cross(p[1] - p[0], p[2] - p[0]);
-      area += 0.5 * std::sqrt(Dot(n, n));
-      const QmgVector3d centroid = (p[0] + p[1] + p[2]) * (1.0 / 3.0);
-      worst = std::max(worst, c.distance(centroid));
-      ++facing[Dot(n, c.outward(centroid)) > 0.0 ? 0 : 1];
+      BandFace face(*cylinder, {loop}, rows);
+      face.record->m_usCountU = 20;
+      face.record->m_usCountV = 8;
+      ASSERT_EQ(DelaunayTriangulateWithCrossingFix(face.record.Get(), cylinder.Get(), 0, 1.0, 0.01, false, nullptr,
+                                                   nullptr, nullptr, nullptr, nullptr, false),
+                0);
+      // Flat triangles between points some degrees apart lie within 5e-3
+      // of the surface; one across the domain is 0.05 off or more.
+      ExpectClosedMeshOfTheFace(face, distance, outward, shape.area, 5e-3);
     }
-    // One way everywhere (which way follows the loops' direction).
-    EXPECT_TRUE(facing[0] == 0 || facing[1] == 0) << facing[0] << " one way, " << facing[1] << " the other";
-    EXPECT_LE(worst, c.chord) << "a triangle strays from the surface";
-    EXPECT_NEAR(area, c.area, 0.01 * c.area);
-    for (const auto& [edge, count] : uses) {
-      const bool onLoop = face.loopEdges.count(edge) != 0;
-      EXPECT_EQ(count, onLoop ? 1 : 2) << "edge " << edge.first << "-" << edge.second
-                                       << (onLoop ? " on a loop" : " inside");
-    }
-    for (const auto& edge : face.loopEdges) EXPECT_EQ(uses.count(edge), 1u) << "loop edge missing";
-    EXPECT_EQ(used, face.points) << "a loop or row point is not used";
   }
 }
 

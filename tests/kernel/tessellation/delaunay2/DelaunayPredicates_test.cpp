@@ -115,6 +115,71 @@ TEST(DelaunayPredicates, NearlyCocircularPointsGetTheExactSign) {
   }
 }
 
+TEST(DelaunayPredicates, SignsStayExactAtTinyAndHugeMagnitudes) {
+  // Nearly degenerate configurations near unit size, checked exactly there,
+  // then scaled by powers of two (exactly) to where their products
+  // underflow or overflow: the signs do not change.
+  std::mt19937_64 rng(13);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  std::uniform_real_distribution<double> angle(0.0, 6.283185307179586);
+  std::uniform_int_distribution<int> ulps(-2, 2);
+  auto nudge = [&](double& x) {
+    for (int n = ulps(rng); n != 0; n += n > 0 ? -1 : 1) x = std::nextafter(x, n > 0 ? 1e308 : -1e308);
+  };
+  for (const int exponent : {-900, -560, -300, -250, 200, 260, 500}) {
+    SCOPED_TRACE(exponent);
+    int mismatches = 0;
+    for (int i = 0; i < 600; ++i) {
+      double a[2] = {unit(rng), unit(rng)}, b[2] = {unit(rng), unit(rng)};
+      double c[2] = {0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1])};
+      nudge(c[0]);
+      double p[4][2];
+      for (auto& q : p) {
+        const double t = angle(rng);
+        q[0] = std::cos(t);
+        q[1] = std::sin(t);
+        nudge(q[1]);
+      }
+      if (delaunaytest::ExactOrientationSign(p[0], p[1], p[2]) < 0) std::swap(p[1], p[2]);
+      const int orientation = delaunaytest::ExactOrientationSign(a, b, c);
+      const int inCircle = delaunaytest::ExactInCircleSign(p[0], p[1], p[2], p[3]);
+      auto scaled = [&](const double* x, double* out) {
+        out[0] = std::ldexp(x[0], exponent);
+        out[1] = std::ldexp(x[1], exponent);
+      };
+      double sa[2], sb[2], sc[2], sp[4][2];
+      scaled(a, sa);
+      scaled(b, sb);
+      scaled(c, sc);
+      for (int k = 0; k < 4; ++k) scaled(p[k], sp[k]);
+      const double o = Orientation2d(sa, sb, sc);
+      const double ic = InCircle2d(sp[0], sp[1], sp[2], sp[3]);
+      EXPECT_FALSE(std::isnan(o) || std::isnan(ic));
+      if (Sign(o) != orientation) ++mismatches;
+      if (Sign(Orientation2d(sb, sa, sc)) != -orientation) ++mismatches;
+      if (Sign(ic) != inCircle) ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0);
+  }
+  // A right triangle of legs 1e-170, a near-collinear triple at 1e-160, a
+  // square of side 1e-90 with a point inside, and one of side 1e78.
+  const double o[2] = {0, 0}, x[2] = {1e-170, 0}, y[2] = {0, 1e-170};
+  EXPECT_GT(Orientation2d(o, x, y), 0.0);
+  // (0, 0), (3s, s), (6s, 2s + ulp): twice the area is 3s ulp > 0.
+  const double s = std::ldexp(1.0, -531);
+  const double l0[2] = {0, 0}, l1[2] = {3 * s, s}, l2[2] = {6 * s, std::nextafter(2 * s, 1.0)};
+  EXPECT_GT(Orientation2d(l0, l1, l2), 0.0);
+  EXPECT_LT(Orientation2d(l0, l2, l1), 0.0);
+  for (const double side : {1e-90, 1e78}) {
+    SCOPED_TRACE(side);
+    const double s0[2] = {0, 0}, s1[2] = {side, 0}, s2[2] = {side, side}, s3[2] = {0, side};
+    const double in[2] = {0.5 * side, 0.5 * side}, out[2] = {2 * side, 2 * side};
+    EXPECT_EQ(InCircle2d(s0, s1, s2, s3), 0.0);
+    EXPECT_GT(InCircle2d(s0, s1, s2, in), 0.0);
+    EXPECT_LT(InCircle2d(s0, s1, s2, out), 0.0);
+  }
+}
+
 TEST(DelaunayPredicates, ExpansionPrimitivesKeepTheExactSum) {
   // 1 + 2^-80 - 1 is exactly 2^-80.
   const double e[2] = {std::ldexp(1.0, -80), 1.0};

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <map>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -13,10 +15,13 @@
 #include "core/QmCountedPtrLists.h"
 #include "core/QmCstPtr.h"
 #include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgCylinder.h"
+#include "qmkgeom/QmgDomain.h"
 #include "qmkgeom/QmgPlane.h"
 #include "tessellation/QmNormalizedPoolOfPoints.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmStripe.h"
+#include "DelaunayFaceOnSurface.h"
 
 namespace {
 
@@ -172,12 +177,54 @@ TEST(DelaunayTriangulateWithCrossingFix, MissingArgumentsFail) {
   EXPECT_EQ(DelaunayTriangulateWithCrossingFix(face.Get(), nullptr, 0, 1, 0, false, nullptr, nullptr, nullptr,
                                                nullptr, nullptr, false),
             -1);
-  // A face without loops has nothing to mesh: success, no triangle.
+  // A face without loops gives no triangle: a failure, never a success
+  // with nothing written.
   EXPECT_EQ(DelaunayTriangulateWithCrossingFix(face.Get(), plane.Get(), 0, 1, 0, false, nullptr, nullptr, nullptr,
                                                nullptr, nullptr, false),
-            0);
+            -1);
   EXPECT_EQ(face->m_aTriangles.GetCount(), 0u);
   EXPECT_EQ(GetCrossingFixSwitch().GetName(), "NQJW_TESSELLATION_STANDARD_NO_UV3DCROSSING_FIX");
+}
+
+TEST(DelaunayTriangulateWithCrossingFix, FacesOfSharedSurfacesMeshOnFourThreadsAsOnOne) {
+  // Four threads mesh faces that only read one plane and one cylinder
+  // between them; every run gives the triangles the serial run gives.
+  QmgCountedPtr<QmgSurface> plane, cylinder;
+  ASSERT_EQ(QmgPlane::Create(QmgAxis2Placement(), &plane), 0u);
+  ASSERT_EQ(QmgCylinder::Create(QmgAxis2Placement(), 1.0, &cylinder), 0u);
+  ASSERT_EQ(cylinder->SetDomain(QmgDomain(0.0, 0.0, 360.0, 2.0)), 0u);
+  const uint32_t counts[2] = {plane->GetReferenceCount(), cylinder->GetReferenceCount()};
+  const QmgSurface* surfaces[2] = {plane.Get(), cylinder.Get()};
+  const std::vector<delaunaytest::Polygon> loops[2] = {
+      {{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{1, 1}, {1, 3}, {3, 3}, {3, 1}}},
+      {{{20, 0.2}, {200, 0.2}, {200, 1.8}, {20, 1.8}}}};
+  auto mesh = [&](int which, double& area) {
+    delaunaytest::Face face(*surfaces[which], loops[which], 6);
+    const int status = face.Mesh(*surfaces[which]);
+    area = face.Area();
+    return status == 0 ? face.record->m_aTriangles.GetCount() : 0u;
+  };
+  uint32_t serial[2];
+  double serialArea[2];
+  for (int which = 0; which < 2; ++which) {
+    serial[which] = mesh(which, serialArea[which]);
+    ASSERT_GT(serial[which], 0u);
+  }
+  std::atomic<int> mismatches{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int run = 0; run < 100; ++run) {
+        const int which = (run + t) % 2;
+        double area = 0.0;
+        if (mesh(which, area) != serial[which] || area != serialArea[which]) ++mismatches;
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(mismatches.load(), 0);
+  // The runs only read the surfaces: their counts are as they were.
+  EXPECT_EQ(plane->GetReferenceCount(), counts[0]);
+  EXPECT_EQ(cylinder->GetReferenceCount(), counts[1]);
 }
 
 }  // namespace

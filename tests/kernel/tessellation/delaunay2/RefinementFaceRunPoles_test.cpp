@@ -520,7 +520,9 @@ TEST(RefinementFaceRunPoles, ACapIsClosedByTheRowOfItsPole) {
     if (c.poles != 0) AddSpherePoles(*cap.sphere, cap.input);
     if (c.poles < 0) cap.input.m_iSingularCount = 3;  // the first pole, at v min
     QmCstPtr<QmSolidFaceTessData> out;
-    ASSERT_EQ(qmdelaunay::TriangulateRefinementFace(cap.input, *cap.pool, chord * chord, 20.0, &out), 0);
+    // No triangle is a failure, never a success with nothing written.
+    ASSERT_EQ(qmdelaunay::TriangulateRefinementFace(cap.input, *cap.pool, chord * chord, 20.0, &out),
+              c.side == 0 ? -1 : 0);
     if (c.side == 0) {
       EXPECT_FALSE(out);
       continue;

@@ -212,8 +212,55 @@ TEST(TriangulateBooleanPolygon, TrivialAndBadInputGiveTheirStatus) {
   EXPECT_EQ(TriangulateBooleanPolygon(&nullPool, normal, nullptr, corners, &tol, tri, seg, out, nullptr), 20);
   const double nan = std::nan("");
   const QmTArray<QmgVector3d> nanSeg = ToArray({{nan, 0.2, 0}, {0.3, 0.3, 0}});
-  const int r = TriangulateBooleanPolygon(&raw, normal, nullptr, corners, &tol, tri, nanSeg, out, nullptr);
-  EXPECT_TRUE(r == 1 || r == 0);
+  EXPECT_EQ(TriangulateBooleanPolygon(&raw, normal, nullptr, corners, &tol, tri, nanSeg, out, nullptr), 20);
+}
+
+TEST(TriangulateBooleanPolygon, CutsBeyondTheFaceTriangleAreRefusedAndTheOutputKept) {
+  // The face triangle (0,0)-(1,0)-(0,1), area 0.5: a cut that leaves it,
+  // one wholly outside and one beyond a side by more than the tolerance
+  // are refused; a cut whose end lies on a side within the tolerance is
+  // taken, and its triangles stay within the face.
+  const double normal[3] = {0, 0, 1}, tol = 1e-6;
+  const uint32_t corners[3] = {0, 1, 2};
+  const std::vector<QmgVector3d> tri = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  struct Row {
+    const char* name;
+    std::vector<QmgVector3d> segments;
+    int status;
+  };
+  const std::vector<Row> rows = {
+      {"leaves-the-triangle", {{0.2, 0.2, 0}, {1.5, 1.0, 0}}, 20},
+      {"wholly-outside", {{2, 2, 0}, {3, 0.5, 0}, {-1, -1, 0}, {-2, 3, 0}}, 20},
+      {"just-beyond-a-side", {{0.2, 0.2, 0}, {0.5, -1e-4, 0}}, 20},
+      {"on-a-side-within-tolerance", {{0.2, 0.2, 0}, {0.5, -1e-7, 0}}, 0},
+      {"inside", {{0.2, 0.2, 0}, {0.3, 0.5, 0}}, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    QmCstPtr<QmPoolOfPoints> pool(new QmPoolOfPoints);
+    QmPoolOfPoints* raw = pool.Get();
+    QmTArray<QmFaceTriangle> out;
+    out.Append(QmFaceTriangle());
+    const int status =
+        TriangulateBooleanPolygon(&raw, normal, nullptr, corners, &tol, ToArray(tri), ToArray(row.segments), out, nullptr);
+    EXPECT_EQ(status, row.status);
+    if (status != 0) {
+      EXPECT_EQ(out.GetCount(), 1u);  // untouched
+      continue;
+    }
+    double area2 = 0.0;
+    for (uint32_t t = 0; t < out.GetCount(); ++t) {
+      QmgVector3d c[3];
+      for (int k = 0; k < 3; ++k) {
+        c[k] = At(raw, out[t].m_aVertices[k].m_uiPoint);
+        EXPECT_GE(c[k].m_dX, -1e-6);
+        EXPECT_GE(c[k].m_dY, -1e-6);
+        EXPECT_LE(c[k].m_dX + c[k].m_dY, 1.0 + 1e-6);
+      }
+      area2 += Area2(c[0], c[1], c[2]);
+    }
+    EXPECT_NEAR(area2, 1.0, 1e-6);
+  }
 }
 
 TEST(TriangulateBooleanPolygon, DegenerateTrianglesIn3d) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "core/QmCountedPtrLists.h"
@@ -71,6 +72,13 @@ TEST(TriangulateFaceDomain, KeptTrianglesCoverTheFaceExactly) {
   const Polygon comb = {{0, 0}, {5, 0}, {5, 3}, {4, 3}, {4, 1}, {3, 1}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}};
   const Polygon thin = {{0, 0}, {1000, 0}, {1000, 0.01}, {0, 0.01}};
   const Polygon tiny = {{0, 0}, {1e-4, 0}, {1e-4, 1e-4}, {0, 1e-4}};
+  // A round hole of 5000 points beside four straight sides: each corner
+  // of the square sees a quarter of the hole's points.
+  Polygon round;
+  for (int k = 0; k < 5000; ++k) {
+    const double a = -k * 2 * 3.14159265358979323846 / 5000;  // clockwise
+    round.push_back({5 + 4.9 * std::cos(a), 5 + 4.9 * std::sin(a)});
+  }
   const std::vector<FaceCase> cases = {
       {"square", {square}, 5, PolygonArea2(square)},
       {"square-with-hole", {square, hole}, 4, PolygonArea2(square) + PolygonArea2(hole)},
@@ -78,6 +86,7 @@ TEST(TriangulateFaceDomain, KeptTrianglesCoverTheFaceExactly) {
       {"comb", {comb}, 2, PolygonArea2(comb)},
       {"long-and-thin", {thin}, 40, PolygonArea2(thin)},
       {"tiny", {tiny}, 4, PolygonArea2(tiny)},
+      {"square-with-a-5000-point-hole", {square, round}, 1, PolygonArea2(square) + PolygonArea2(round)},
   };
   QmgCountedPtr<QmgSurface> plane = XyPlane();
   for (const FaceCase& c : cases) {
@@ -297,19 +306,35 @@ TEST(TriangulateFaceDomain, BadLoopsGiveAStatusAndNeverCrash) {
       {"nan", {{{0, 0}, {1, 0}, {nan, 1}}}},
       {"huge", {{{0, 0}, {1e200, 0}, {1e200, 1e200}}}},
   };
+  // Loops that span no area or that the triangulation cannot take fail;
+  // the others may mesh, never with success and no triangle.
+  const std::vector<std::string> mustFail = {"no-loop", "collapsed", "nan", "huge"};
   for (const auto& c : bad) {
     SCOPED_TRACE(c.first);
     PlaneFace f(c.second, 3);
     const int status = TriangulateFaceDomain(*f.face, plane.Get(), {}, 1.0, true, {});
     EXPECT_TRUE(status == kFaceTriangulated || status == kFaceFailed || status == kFaceCrossing) << status;
+    if (std::find(mustFail.begin(), mustFail.end(), c.first) != mustFail.end()) {
+      EXPECT_EQ(status, kFaceFailed);
+    }
+    if (status == kFaceTriangulated) {
+      EXPECT_GT(f.face->m_aTriangles.GetCount(), 0u) << "success without a triangle";
+    }
     for (uint32_t t = 0; t < f.face->m_aTriangles.GetCount(); ++t)
       for (const QmFaceVertex& v : f.face->m_aTriangles[t].m_aVertices)
         EXPECT_LT(v.m_uiPoint, f.pool->GetCoordinates()->GetCount());
   }
-  PlaneFace empty({}, 1);
-  EXPECT_EQ(TriangulateFaceDomain(*empty.face, plane.Get(), {}, 1.0, true, {}), kFaceTriangulated);
-  EXPECT_EQ(empty.face->m_aTriangles.GetCount(), 0u);
-  EXPECT_EQ(TriangulateFaceDomain(*empty.face, nullptr, {}, 1.0, true, {}), kFaceFailed);
+  // Loop parameters out of the triangulation's range (1e300 on one side)
+  // or not a number on one point of a unit square.
+  for (const double bad : {std::nan(""), 1e300, -1e300}) {
+    SCOPED_TRACE(bad);
+    PlaneFace f({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, 2);
+    f.face->m_aLoops.m_pData[0]->GetStripe(1).m_aParameters[2] = bad;
+    EXPECT_EQ(TriangulateFaceDomain(*f.face, plane.Get(), {}, 1.0, true, {}), kFaceFailed);
+    EXPECT_EQ(f.face->m_aTriangles.GetCount(), 0u);
+  }
+  PlaneFace square({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, 1);
+  EXPECT_EQ(TriangulateFaceDomain(*square.face, nullptr, {}, 1.0, true, {}), kFaceFailed);
 }
 
 TEST(TriangulateFaceDomain, PoleLoopsBecomeTwoSidedLinesInsideTheFace) {
@@ -360,6 +385,29 @@ TEST(TriangulateFaceDomain, RandomSelfCrossingLoopsNeverBreakTheRun) {
       // a rounding of the pool, never more.
       EXPECT_GT(f.SignedArea2(t), -1e-6) << run;
     }
+  }
+}
+
+TEST(TriangulateFaceDomain, SelfCrossingLoopsCostWorkInTheirSizeNotItsSquare) {
+  // Star polygons whose every edge crosses most of the others: a vertex at
+  // every crossing would be the square of the loop's points. The face
+  // either fails or keeps to a few triangles a loop point.
+  QmgCountedPtr<QmgSurface> plane = XyPlane();
+  for (const int n : {40, 800}) {
+    SCOPED_TRACE(n);
+    const int step = n / 2 - 1;  // prime to n: one loop through every point
+    Polygon star;
+    for (int j = 0; j < n; ++j) {
+      const double a = 2 * 3.14159265358979323846 * double((int64_t{j} * step) % n) / n;
+      star.push_back({std::cos(a), std::sin(a)});
+    }
+    PlaneFace f({star}, 1);
+    const int status = TriangulateFaceDomain(*f.face, plane.Get(), {}, 1.0, false, {});
+    EXPECT_TRUE(status == kFaceTriangulated || status == kFaceFailed) << status;
+    if (status == kFaceTriangulated) {
+      EXPECT_GT(f.face->m_aTriangles.GetCount(), 0u);
+    }
+    EXPECT_LE(f.face->m_aTriangles.GetCount(), 64u * uint32_t(n));
   }
 }
 

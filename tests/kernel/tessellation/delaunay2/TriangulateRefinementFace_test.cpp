@@ -9,12 +9,14 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
 #include <memory>
 #include <vector>
 
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgCylinder.h"
+#include "qmkgeom/QmgDomain.h"
 #include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgSphere.h"
 #include "qmkgeom/QmgTorus.h"
@@ -57,6 +59,29 @@ struct Face {
     }
     edge->m_sides.push_back(side);
     input.m_loops.push_back({RefinementCoEdgeUse{edge.get(), key, true}});
+    edges.push_back(std::move(edge));
+  }
+  // One closed edge round the surface along u (or v) at the other
+  // parameter fixed, from start over one period in n steps, on one pool
+  // point at both ends; used forward or backwards.
+  void AddRoundLoop(const QmgSurface& surface, bool alongU, double start, double period, double fixed, int n,
+                    bool forward) {
+    auto edge = std::make_unique<RefinementEdgeTessellation>();
+    const void* key = &edges + ++keys;
+    RefinementEdgeTessellation::Side side;
+    side.m_pKey = key;
+    side.m_pSurface = &surface;
+    for (int i = 0; i <= n; ++i) {
+      const double w = start + period * i / n;
+      const P uv = alongU ? P(w, fixed) : P(fixed, w);
+      QmgVector3d p;
+      EXPECT_EQ(surface.Evaluate(uv, &p), 0u);
+      edge->m_points.push_back(i == n ? edge->m_points.front() : pool->AddPoint(p));
+      edge->m_t.push_back(double(i) / n);
+      side.m_uv.push_back(uv);
+    }
+    edge->m_sides.push_back(side);
+    input.m_loops.push_back({RefinementCoEdgeUse{edge.get(), key, forward}});
     edges.push_back(std::move(edge));
   }
   int Run(double chord, double angle, QmCstPtr<QmSolidFaceTessData>& out) {
@@ -380,27 +405,9 @@ TEST(TriangulateRefinementFace, ABandRoundAClosedSurfaceIsRefinedWithoutASeam) {
     const double period = c.alongU ? d.m_max.m_dX - d.m_min.m_dX : d.m_max.m_dY - d.m_min.m_dY;
     // One closed edge per loop, from the seam round to the seam, on one
     // pool point at both ends; the second loop is used backwards.
-    for (int loop = 0; loop < 2; ++loop) {
-      auto edge = std::make_unique<RefinementEdgeTessellation>();
-      const void* key = &face.edges + ++face.keys;
-      RefinementEdgeTessellation::Side side;
-      side.m_pKey = key;
-      side.m_pSurface = surface.Get();
-      const int n = loop == 0 ? 24 : 19;
-      const double fixed = loop == 0 ? c.a : c.b;
-      for (int i = 0; i <= n; ++i) {
-        const double w = start + period * i / n;
-        const P uv = c.alongU ? P(w, fixed) : P(fixed, w);
-        QmgVector3d p;
-        ASSERT_EQ(surface->Evaluate(uv, &p), 0u);
-        edge->m_points.push_back(i == n ? edge->m_points.front() : face.pool->AddPoint(p));
-        edge->m_t.push_back(double(i) / n);
-        side.m_uv.push_back(uv);
-      }
-      edge->m_sides.push_back(side);
-      face.input.m_loops.push_back({RefinementCoEdgeUse{edge.get(), key, c.alongU ? loop == 0 : loop != 0}});
-      face.edges.push_back(std::move(edge));
-    }
+    for (int loop = 0; loop < 2; ++loop)
+      face.AddRoundLoop(*surface, c.alongU, start, period, loop == 0 ? c.a : c.b, loop == 0 ? 24 : 19,
+                        c.alongU ? loop == 0 : loop != 0);
     if (c.poles) {
       const double u0 = d.m_min.m_dX, u1 = d.m_max.m_dX;
       for (int k = 0; k < 2; ++k) {
@@ -451,6 +458,36 @@ TEST(TriangulateRefinementFace, ABandRoundAClosedSurfaceIsRefinedWithoutASeam) {
     for (const auto& seg : boundary)
       EXPECT_TRUE(directed.count(seg) != 0 || directed.count({seg.second, seg.first}) != 0) << "loop segment missing";
   }
+}
+
+TEST(TriangulateRefinementFace, ABandRoundACylinderOfUnboundedLengthIsMeshed) {
+  // Two circles round the unit cylinder at v = -1 and v = 1, the cylinder's
+  // domain left unbounded along its axis: the band is meshed periodic round
+  // it (area 4 pi, within the chord), never answered with no triangle.
+  QmgCountedPtr<QmgSurface> cylinder;
+  ASSERT_EQ(QmgCylinder::Create(QmgAxis2Placement(), 1.0, &cylinder), 0u);
+  ASSERT_TRUE(cylinder->IsUnbounded());
+  Face face;
+  face.input.m_pSurface = cylinder.Get();
+  const QmgDomain d = cylinder->GetDomain();
+  const double u0 = d.m_min.m_dX, period = d.m_max.m_dX - d.m_min.m_dX;
+  for (int loop = 0; loop < 2; ++loop) face.AddRoundLoop(*cylinder, true, u0, period, loop == 0 ? -1.0 : 1.0, 32, loop == 0);
+  const double chord = 0.01;
+  QmCstPtr<QmSolidFaceTessData> out;
+  ASSERT_EQ(face.Run(chord, 10.0, out), 0);
+  ASSERT_TRUE(out);
+  ASSERT_GT(out->m_aTriangles.GetCount(), 0u);
+  double area = 0.0, worst = 0.0;
+  for (uint32_t t = 0; t < out->m_aTriangles.GetCount(); ++t) {
+    const QmFaceVertex* v = out->m_aTriangles[t].m_aVertices;
+    const QmgVector3d p[3] = {face.Point(v[0].m_uiPoint), face.Point(v[1].m_uiPoint), face.Point(v[2].m_uiPoint)};
+    const QmgVector3d g = (p[0] + p[1] + p[2]) * (1.0 / 3.0);
+    worst = std::max(worst, std::fabs(1.0 - std::hypot(g.m_dX, g.m_dY)));
+    area += 0.5 * std::sqrt((p[1] - p[0]).Cross(p[2] - p[0]).SquaredLength());
+  }
+  const double pi = 3.14159265358979323846;
+  EXPECT_LE(worst, chord);
+  EXPECT_NEAR(area, 4 * pi, 0.02 * 4 * pi);
 }
 
 // Which closed directions a refinement face meshes as periodic: only one
@@ -538,9 +575,13 @@ TEST(TriangulateRefinementFace, OnlyLoopsThatGoRoundTheSurfaceMakeItPeriodic) {
     run.LoadBoundary();
     EXPECT_EQ(run.Mesh().stClosedU, c.periodic);
     EXPECT_FALSE(run.Mesh().stClosedV);
-    // Either way the face meshes.
+    // A face with an area meshes either way. A single winding loop bounds
+    // nothing, and a cut face given one side of its seam only covers
+    // nothing inside its loop: they fail, never succeed with no triangle.
+    const bool area = std::string(c.what) != "one winding loop" && std::string(c.what) != "cut along the seam";
     QmCstPtr<QmSolidFaceTessData> out;
-    EXPECT_EQ(face.Run(0.05, 10.0, out), 0);
+    EXPECT_EQ(face.Run(0.05, 10.0, out), area ? 0 : -1);
+    EXPECT_EQ(out && out->m_aTriangles.GetCount() > 0, area);
   }
 }
 
@@ -577,7 +618,11 @@ TEST(TriangulateRefinementFace, BadBoundariesGiveAStatus) {
       EXPECT_EQ(status, 0);
       EXPECT_TRUE(out);
     } else if (c.expect == 0) {
+      EXPECT_EQ(status, -1);
       EXPECT_FALSE(out);
+    }
+    if (status == 0) {
+      ASSERT_TRUE(out) << "success without a triangle";
     }
     if (out) {
       EXPECT_GT(out->m_aTriangles.GetCount(), 0u);
@@ -607,6 +652,9 @@ TEST(TriangulateRefinementFace, BadBoundariesGiveAStatus) {
     QmCstPtr<QmSolidFaceTessData> out;
     const int status = face.Run(0.01, 20.0, out);
     EXPECT_TRUE(status == 0 || status == -1);
+    if (status == 0) {
+      ASSERT_TRUE(out && out->m_aTriangles.GetCount() > 0) << "success without a triangle";
+    }
     if (out) {
       EXPECT_EQ(Measure(face, *out).negative, 0u);
     }
