@@ -117,7 +117,7 @@ triangulate_ear_clipping::PointAccessor2d FaceTessellator::Accessor() const {
 
 int32_t FaceTessellator::Prepare(const Kernel::Topology::IFace& face, uint8_t orientation,
                                  EdgeTessellationMap& edges) {
-  sameSense = orientation == 1 ? 1 : 0;
+  sameSense = orientation != 0 ? 1 : 0;
   QmgDomain box;
   if (const int32_t s = ComputeUVDomain(face, edges, box); s != 0) return Traced(s, __LINE__);
   if (const int32_t s = SetPoolTolerance(box); s != 0) return Traced(s, __LINE__);
