@@ -8,6 +8,7 @@
 #include "base/TPrintFunctions.h"
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/iterativetessellation/IterativeTessContext.h"
+#include "tessellation/iterativetessellation/IterativeSegmentDistance.h"
 #include "tessellation/iterativetessellation/iterativetess_triangle/IterativeFaceMesh.h"
 
 void IterativeFaceGrid::Start(const double low[2], const double high[2], const QmgVector3d corners[4]) {
@@ -64,13 +65,6 @@ constexpr int kMaxCriteriaRounds = 30;
 constexpr double kEval = 5e-9;
 
 double Distance(const QmgVector3d& a, const QmgVector3d& b) { return std::sqrt((a - b).SquaredLength()); }
-
-double SegmentDistance(const QmgVector3d& p, const QmgVector3d& a, const QmgVector3d& b) {
-  const QmgVector3d ab = b - a, ap = p - a;
-  const double l2 = ab.SquaredLength();
-  const double s = l2 > 0.0 ? std::clamp(ap.Dot(ab) / l2, 0.0, 1.0) : 0.0;
-  return std::sqrt((ap - ab * s).SquaredLength());
-}
 
 // The angle between two vectors; false when one of them has no length.
 bool Angle(const QmgVector3d& a, const QmgVector3d& b, double& angle) {
@@ -177,7 +171,7 @@ uint8_t GridRun::InsertNode(double u, double v, const QmgVector3d& point) {
     if (T.c[k]) {
       const QmgVector3d& a = c.points[verts[static_cast<size_t>(T.v[(k + 1) % 3])].point];
       const QmgVector3d& b = c.points[verts[static_cast<size_t>(T.v[(k + 2) % 3])].point];
-      if (SegmentDistance(point, a, b) < t) return 1;
+      if (IterativeSegmentDistance(point, a, b) < t) return 1;
     }
   }
   vertex.point = static_cast<uint32_t>(c.points.size());
@@ -421,8 +415,8 @@ uint32_t GridRun::SplitUnder(int triangle, bool& split) {
   QmgVector3d P1, P2;
   if (!Eval(uSide, vMid, P1) || !Eval(uMid, vSide, P2)) return 200;
   const auto point = [&](double u, double v) { return NodeAt(0, u, v).point; };
-  const double d1 = SegmentDistance(P1, point(uSide, v0), point(uSide, v1));
-  const double d2 = SegmentDistance(P2, point(u0, vSide), point(u1, vSide));
+  const double d1 = IterativeSegmentDistance(P1, point(uSide, v0), point(uSide, v1));
+  const double d2 = IterativeSegmentDistance(P2, point(u0, vSide), point(u1, vSide));
   bool preferV = d1 > d2;
   // Does the line through the nearest side already cross the triangle?
   const auto crosses = [&](int d, double value) {

@@ -16,6 +16,7 @@
 #include "tessellation/iterativetessellation/IterativeDegenerateTriangles.h"
 #include "tessellation/iterativetessellation/IterativeEdgePointDrop.h"
 #include "tessellation/iterativetessellation/IterativeFaceGrid.h"
+#include "tessellation/iterativetessellation/IterativeSegmentDistance.h"
 #include "tessellation/iterativetessellation/iterativetess_triangle/IterativeFaceMesh.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
@@ -422,13 +423,6 @@ Frame MakeFrame(IterativeTessContext& context, const QmFace& face) {
   return f;
 }
 
-double SegmentDistance(const QmgVector3d& p, const QmgVector3d& a, const QmgVector3d& b) {
-  const QmgVector3d ab = b - a, ap = p - a;
-  const double l2 = ab.SquaredLength();
-  const double s = l2 > 0.0 ? std::clamp(ap.Dot(ab) / l2, 0.0, 1.0) : 0.0;
-  return std::sqrt((ap - ab * s).SquaredLength());
-}
-
 // Points of the iso line of a side of the window (coordinate d fixed at x,
 // the other running from a to b), by chord height and angle; at most 2000.
 // A piece is split when its middle or its quarter points lie farther from
@@ -459,7 +453,7 @@ std::vector<LoopPoint> SideWalk(IterativeTessContext& context, const Frame& f, i
         for (const double r : {0.25, 0.75}) {
           QmgVector3d q;
           if (!far && Evaluate(*f.surface, at(params[i] + r * (params[i + 1] - params[i])), q))
-            far = SegmentDistance(q, pa, pb) > context.chordHeight / 1.1;
+            far = IterativeSegmentDistance(q, pa, pb) > context.chordHeight / 1.1;
         }
         if ((far || turn > context.angleRadians) && params.size() + next.size() < 2000) {
           next.push_back(m);

@@ -71,6 +71,7 @@ class QM_KERNEL_API FaceTessellator {
   // round a pole inside the face (found with the UV domain, which they
   // extend up to the pole); empty for any other face.
   PoleClosingPath m_oPoleClosing;
+  const QmgSurface* m_pSurface = nullptr;  // the face's, from Prepare
 };
 
 }  // namespace kernel::tessellation::quadtreetessellation
