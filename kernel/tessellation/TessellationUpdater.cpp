@@ -36,8 +36,21 @@ int32_t TessellationUpdater::Commit() {
   Qm3DTessData& tess = *m_pTessellation;
   const uint32_t faceCount = tess.GetNumberOfFaces();
   if (faceCount == 0) return 0;
-  const QmFaceTessData* first = tess.GetFaceTessData(0);
-  if (first == nullptr || !IsTriangleKind(first->m_usUsedEntitiesFlag)) return Traced(-1, __LINE__);
+  // The kind of the triangles: that of the first face record that holds
+  // any (a face left empty, the first one included, takes none). With no
+  // such record nothing can be appended, and nothing queued is nothing to
+  // do.
+  const QmFaceTessData* first = nullptr;
+  for (uint32_t f = 0; f < faceCount && first == nullptr; ++f) {
+    const QmFaceTessData* face = tess.GetFaceTessData(f);
+    if (face == nullptr) return Traced(-1, __LINE__);
+    if (face->m_aSizesTriangulated.GetCount() != 0) first = face;
+  }
+  if (first == nullptr) {
+    if (QueuedTriangles() == 0) return 0;
+    return Traced(20, __LINE__);
+  }
+  if (!IsTriangleKind(first->m_usUsedEntitiesFlag)) return Traced(-1, __LINE__);
   const uint32_t kind = first->m_usUsedEntitiesFlag;
   const uint32_t textures = first->m_usNumberOfTextureCoordinateIndexes;
   uint32_t stride = 0;

@@ -8,8 +8,9 @@
 // number of triangles it gained.
 //
 // The updater handles faces made of plain triangles of one kind (taken
-// from face record 0): one normal per vertex (6 indices per triangle), one
-// normal per triangle (4), and their textured forms.
+// from the first face record that holds triangles; records left empty take
+// none): one normal per vertex (6 indices per triangle), one normal per
+// triangle (4), and their textured forms.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -32,11 +33,12 @@ class QM_KERNEL_API TessellationUpdater {
   void AddTriangles(uint32_t face, const std::vector<TriangleIndices>& triangles);
 
   // Appends every queued triangle to its face and empties the queue. 0 (also
-  // without tessellation or face records); -1 when face record 0 is not of
-  // a triangle kind (an empty record included) or a queued face lies
-  // beyond the records; 20 when a face's triangles lie past the index array
-  // or a triangle does not fit the kind. On failure the tessellation and
-  // the queue are unchanged.
+  // without tessellation or face records, or with nothing queued and no
+  // record holding triangles); -1 when the first record holding triangles
+  // is not of a triangle kind or a queued face lies beyond the records; 20
+  // when a queued face has no triangle counts, a face's triangles lie past
+  // the index array or a triangle does not fit the kind. On failure the
+  // tessellation and the queue are unchanged.
   int32_t Commit();
 
   // Number of triangles queued.

@@ -132,6 +132,11 @@ uint32_t TessellateIterativeEdge(IterativeTessContext& context, IterativeEdgeTes
   struct Item {
     double t;
     QmgVector3d p;
+    // The split tests measure the curve against its own chords: at an end
+    // whose vertex lies off the curve, the curve's end point.
+    const QmgVector3d& OnCurve(const QmgVector3d& start, const QmgVector3d& end, double t0, double t1) const {
+      return t == t0 ? start : t == t1 ? end : p;
+    }
   };
   std::vector<Item> chain;
   chain.reserve(starts.size());
@@ -154,27 +159,32 @@ uint32_t TessellateIterativeEdge(IterativeTessContext& context, IterativeEdgeTes
   }
 
   // Bisection by chord and tangent, breadth first with a bound on points.
-  for (size_t guard = 0; guard < 64; ++guard) {
+  // A span that still needs a split when the bound on points (or on the
+  // parameter's resolution, or on the rounds) stops it leaves the edge
+  // coarser than the request: the edge fails.
+  bool split = true;
+  for (size_t guard = 0; guard < 64 && split; ++guard) {
     std::vector<Item> next;
     next.reserve(chain.size() * 2);
-    bool split = false;
+    split = false;
     for (size_t i = 0; i + 1 < chain.size(); ++i) {
       next.push_back(chain[i]);
-      if (chain.size() + next.size() >= kIterativeMaxEdgePoints) continue;
       const Item& a = chain[i];
       const Item& b = chain[i + 1];
-      if (b.t - a.t <= 1e-12 * std::max(1.0, std::fabs(a.t))) continue;
-      if (NeedsSplit(curve, a.p, b.p, a.t, b.t, tolerance, cosHalf, minLength)) {
-        Item m{0.5 * (a.t + b.t), QmgVector3d()};
-        if (!Position(curve, m.t, m.p)) return 200;
-        next.push_back(m);
-        split = true;
-      }
+      if (!NeedsSplit(curve, a.OnCurve(startFallback, endFallback, t0, t1), b.OnCurve(startFallback, endFallback, t0, t1),
+                      a.t, b.t, tolerance, cosHalf, minLength))
+        continue;
+      if (chain.size() + next.size() >= kIterativeMaxEdgePoints || b.t - a.t <= 1e-12 * std::max({std::fabs(a.t), std::fabs(b.t), t1 - t0}))
+        return kIterativeEdgeBoundReached;
+      Item m{0.5 * (a.t + b.t), QmgVector3d()};
+      if (!Position(curve, m.t, m.p)) return 200;
+      next.push_back(m);
+      split = true;
     }
     next.push_back(chain.back());
     chain.swap(next);
-    if (!split) break;
   }
+  if (split) return kIterativeEdgeBoundReached;
 
   // Turning angles between consecutive segments.
   const double cosAngle = std::cos(angle);

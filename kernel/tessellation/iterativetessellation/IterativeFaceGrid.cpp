@@ -8,6 +8,7 @@
 #include "base/TPrintFunctions.h"
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/iterativetessellation/IterativeTessContext.h"
+#include "tessellation/iterativetessellation/IterativeSegmentDistance.h"
 #include "tessellation/iterativetessellation/iterativetess_triangle/IterativeFaceMesh.h"
 
 void IterativeFaceGrid::Start(const double low[2], const double high[2], const QmgVector3d corners[4]) {
@@ -65,13 +66,6 @@ constexpr double kEval = 5e-9;
 
 double Distance(const QmgVector3d& a, const QmgVector3d& b) { return std::sqrt((a - b).SquaredLength()); }
 
-double SegmentDistance(const QmgVector3d& p, const QmgVector3d& a, const QmgVector3d& b) {
-  const QmgVector3d ab = b - a, ap = p - a;
-  const double l2 = ab.SquaredLength();
-  const double s = l2 > 0.0 ? std::clamp(ap.Dot(ab) / l2, 0.0, 1.0) : 0.0;
-  return std::sqrt((ap - ab * s).SquaredLength());
-}
-
 // The angle between two vectors; false when one of them has no length.
 bool Angle(const QmgVector3d& a, const QmgVector3d& b, double& angle) {
   const double la = a.SquaredLength(), lb = b.SquaredLength();
@@ -102,6 +96,7 @@ class GridRun {
 
   uint32_t Build();
   uint32_t InsertKeptNodes();
+  bool BoundReached() const { return m_boundReached; }
 
  private:
   bool Eval(double u, double v, QmgVector3d& p) const {
@@ -155,6 +150,8 @@ class GridRun {
   uint32_t m_lastCorners[3] = {0, 0, 0};
   bool m_haveLast = false;
   bool m_lastV = false, m_lastUCross = false, m_lastVCross = false;
+  // A bound stopped the refinement with lines still to add.
+  bool m_boundReached = false;
 };
 
 uint8_t GridRun::InsertNode(double u, double v, const QmgVector3d& point) {
@@ -174,7 +171,7 @@ uint8_t GridRun::InsertNode(double u, double v, const QmgVector3d& point) {
     if (T.c[k]) {
       const QmgVector3d& a = c.points[verts[static_cast<size_t>(T.v[(k + 1) % 3])].point];
       const QmgVector3d& b = c.points[verts[static_cast<size_t>(T.v[(k + 2) % 3])].point];
-      if (SegmentDistance(point, a, b) < t) return 1;
+      if (IterativeSegmentDistance(point, a, b) < t) return 1;
     }
   }
   vertex.point = static_cast<uint32_t>(c.points.size());
@@ -235,7 +232,11 @@ void GridRun::InsertPoleVertices(int d, const std::vector<double>& values, size_
 
 uint32_t GridRun::InsertLine(int d, double value, const KnownNode* known, bool& added) {
   added = false;
-  if (!(value > g.Low(d) && value < g.High(d)) || g.Values(d).count(value) != 0 || !CanAdd(d)) return 0;
+  if (!(value > g.Low(d) && value < g.High(d)) || g.Values(d).count(value) != 0) return 0;
+  if (!CanAdd(d) || mesh.Vertices().size() >= kIterativeMaxFacePoints) {
+    m_boundReached = true;
+    return 0;
+  }
   const std::vector<double> others(g.Values(1 - d).begin(), g.Values(1 - d).end());
   std::vector<IterativeGridNode> nodes(others.size());
   for (size_t k = 0; k < others.size(); ++k) {
@@ -414,8 +415,8 @@ uint32_t GridRun::SplitUnder(int triangle, bool& split) {
   QmgVector3d P1, P2;
   if (!Eval(uSide, vMid, P1) || !Eval(uMid, vSide, P2)) return 200;
   const auto point = [&](double u, double v) { return NodeAt(0, u, v).point; };
-  const double d1 = SegmentDistance(P1, point(uSide, v0), point(uSide, v1));
-  const double d2 = SegmentDistance(P2, point(u0, vSide), point(u1, vSide));
+  const double d1 = IterativeSegmentDistance(P1, point(uSide, v0), point(uSide, v1));
+  const double d2 = IterativeSegmentDistance(P2, point(u0, vSide), point(u1, vSide));
   bool preferV = d1 > d2;
   // Does the line through the nearest side already cross the triangle?
   const auto crosses = [&](int d, double value) {
@@ -466,7 +467,8 @@ uint32_t GridRun::SplitUnder(int triangle, bool& split) {
 uint32_t GridRun::SplitLoop(bool& splitAny) {
   splitAny = false;
   const bool triangleAngle = c.options.GridTriangleAngleCriteria;
-  for (uint32_t iteration = 0; iteration < kMaxSplitIterations; ++iteration) {
+  uint32_t iteration = 0;
+  for (; iteration < kMaxSplitIterations; ++iteration) {
     const auto& tris = mesh.Triangles();
     m_deviation.resize(tris.size(), 0.0);
     m_measuredAt.resize(tris.size(), 0);
@@ -556,8 +558,12 @@ uint32_t GridRun::SplitLoop(bool& splitAny) {
       if (!split) break;
     }
     splitAny = true;
-    if (mesh.Vertices().size() >= kIterativeMaxFacePoints) break;
+    if (mesh.Vertices().size() >= kIterativeMaxFacePoints) {
+      m_boundReached = true;
+      break;
+    }
   }
+  if (iteration == kMaxSplitIterations) m_boundReached = true;
   return 0;
 }
 
@@ -588,7 +594,7 @@ uint32_t GridRun::Build() {
                     {maxLength > 0.0, &GridRun::CollectLengthSplits}};
     for (const auto& criterion : criteria) {
       if (!criterion.on) continue;
-      for (int round = 0; round < kMaxCriteriaRounds; ++round) {
+      for (int round = 0; round <= kMaxCriteriaRounds; ++round) {
         std::set<double> values[2];
         (this->*criterion.collect)(values);
         // Values already present are no news.
@@ -596,6 +602,10 @@ uint32_t GridRun::Build() {
           for (auto it = values[d].begin(); it != values[d].end();)
             it = g.Values(d).count(*it) != 0 ? values[d].erase(it) : std::next(it);
         if (values[0].empty() && values[1].empty()) break;
+        if (round == kMaxCriteriaRounds) {
+          m_boundReached = true;
+          break;
+        }
         const size_t before = g.NodeCount();
         if (const uint32_t status = InsertValues(values); status != 0) return status;
         if (g.NodeCount() == before) break;
@@ -623,8 +633,11 @@ uint32_t GridRun::InsertKeptNodes() {
 
 }  // namespace
 
-uint32_t RefineIterativeFaceOnGrid(const IterativeGridFace& face, IterativeFaceGrid& grid) {
+uint32_t RefineIterativeFaceOnGrid(const IterativeGridFace& face, IterativeFaceGrid& grid, bool* boundReached) {
+  if (boundReached != nullptr) *boundReached = false;
   if (face.context == nullptr || face.surface == nullptr || face.mesh == nullptr) return 20;
   GridRun run(face, grid);
-  return grid.IsBuilt() ? run.InsertKeptNodes() : run.Build();
+  const uint32_t status = grid.IsBuilt() ? run.InsertKeptNodes() : run.Build();
+  if (boundReached != nullptr) *boundReached = run.BoundReached();
+  return status;
 }

@@ -80,8 +80,12 @@ struct IterativeGridFace {
 
 // Builds the face's grid and refines the mesh on it, or, with a grid
 // already built, inserts that grid's inside nodes into the mesh. 0, or a
-// status (200 when the window's corners cannot be evaluated).
-uint32_t RefineIterativeFaceOnGrid(const IterativeGridFace& face, IterativeFaceGrid& grid);
+// status (200 when the window's corners cannot be evaluated). boundReached
+// (optional) tells whether a bound (the iterations of the split loop, the
+// rounds of a criterion, the grid's nodes or the face's points) stopped
+// the refinement while it still had lines to add.
+uint32_t RefineIterativeFaceOnGrid(const IterativeGridFace& face, IterativeFaceGrid& grid,
+                                   bool* boundReached = nullptr);
 
 // Number of grid nodes a face may hold (the tensor product of its lines).
 inline constexpr size_t kIterativeMaxGridNodes = 200000;

@@ -16,6 +16,7 @@
 #include "tessellation/iterativetessellation/IterativeDegenerateTriangles.h"
 #include "tessellation/iterativetessellation/IterativeEdgePointDrop.h"
 #include "tessellation/iterativetessellation/IterativeFaceGrid.h"
+#include "tessellation/iterativetessellation/IterativeSegmentDistance.h"
 #include "tessellation/iterativetessellation/iterativetess_triangle/IterativeFaceMesh.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
@@ -422,8 +423,11 @@ Frame MakeFrame(IterativeTessContext& context, const QmFace& face) {
   return f;
 }
 
-// Points of the iso line of a periodic side (coordinate d fixed at x, the
-// other running from a to b), by chord height and angle; at most 2000.
+// Points of the iso line of a side of the window (coordinate d fixed at x,
+// the other running from a to b), by chord height and angle; at most 2000.
+// A piece is split when its middle or its quarter points lie farther from
+// its chord than the chord height allows: a side that waves once each way
+// (as a cubic patch's side can) has its middle on the chord.
 std::vector<LoopPoint> SideWalk(IterativeTessContext& context, const Frame& f, int d, double x, double a, double b,
                                 uint32_t ia, uint32_t ib) {
   auto at = [&](double s) {
@@ -445,7 +449,13 @@ std::vector<LoopPoint> SideWalk(IterativeTessContext& context, const Frame& f, i
         const double chord = Distance(pa, pb);
         const double dev = Distance(mid, pm);
         const double turn = chord > 0.0 ? 2.0 * std::atan2(2.0 * dev, chord) : 0.0;
-        if ((dev > context.chordHeight / 1.1 || turn > context.angleRadians) && params.size() + next.size() < 2000) {
+        bool far = dev > context.chordHeight / 1.1;
+        for (const double r : {0.25, 0.75}) {
+          QmgVector3d q;
+          if (!far && Evaluate(*f.surface, at(params[i] + r * (params[i + 1] - params[i])), q))
+            far = IterativeSegmentDistance(q, pa, pb) > context.chordHeight / 1.1;
+        }
+        if ((far || turn > context.angleRadians) && params.size() + next.size() < 2000) {
           next.push_back(m);
           split = true;
         }
@@ -902,6 +912,31 @@ std::vector<IterativeEdgeTess*> IterativeFaceEdges(const IterativeTessContext& c
   return out;
 }
 
+// Whether the two sides of the window across direction d (d fixed at low
+// and at high) are one line of the surface: sampled at 17 points each, no
+// two farther apart than the tolerance (at least a hair of the sides'
+// length). The caller's tolerance keeps below a part of the chord height:
+// a body tolerance can exceed a small face (a text glyph) as a whole.
+static bool SidesMeet(const QmgSurface& surface, int d, const double (&low)[2], const double (&high)[2],
+                      double tolerance) {
+  constexpr int kSamples = 16;
+  QmgVector3d a[kSamples + 1], b[kSamples + 1];
+  double length = 0.0;
+  for (int k = 0; k <= kSamples; ++k) {
+    UV p, q;
+    const double along = low[1 - d] + (high[1 - d] - low[1 - d]) * k / kSamples;
+    (d == 0 ? p.u : p.v) = low[d], (d == 0 ? q.u : q.v) = high[d];
+    (d == 0 ? p.v : p.u) = along, (d == 0 ? q.v : q.u) = along;
+    if (!Evaluate(surface, p, a[k]) || !Evaluate(surface, q, b[k])) return false;
+    if (k > 0) length += Distance(a[k], a[k - 1]);
+  }
+  const double allowed = std::max(tolerance, 1e-9 * length);
+  if (!(length > 100.0 * allowed)) return false;  // a collapsed side is a pole, not a seam
+  for (int k = 0; k <= kSamples; ++k)
+    if (!(Distance(a[k], b[k]) <= allowed)) return false;
+  return true;
+}
+
 int IterativePreparedFace::BoundarySegment(int triangle, int k) const {
   const auto& tris = mesh.Triangles();
   if (triangle < 0 || static_cast<size_t>(triangle) >= tris.size() || k < 0 || k > 2) return -1;
@@ -1025,6 +1060,16 @@ uint32_t PrepareIterativeFace(IterativeTessContext& context, const QmFace& face,
           std::fabs(f.high[d]) >= 12345.0 || !(f.low[d] < f.high[d]))
         return kIterativeFaceEmpty;
     }
+    // A direction in which the surface closes over its domain without
+    // being periodic (a ruled annulus, a B-spline closed round): its two
+    // sides are one seam, meshed with the same points on both.
+    bool closes[2] = {false, false};
+    for (int d = 0; d < 2; ++d)
+      closes[d] = !f.periodic[d] &&
+                  SidesMeet(surface, d, f.low, f.high,
+                            std::min(std::max(face.GetTolerance(), context.bodyTolerance), 0.05 * context.chordHeight));
+    for (int d = 0; d < 2; ++d)
+      if (closes[d]) f.periodic[d] = true, f.start[d] = f.low[d], f.period[d] = f.high[d] - f.low[d];
   }
 
   // Sides of the window along which open chains are joined: periodic
@@ -1051,6 +1096,41 @@ uint32_t PrepareIterativeFace(IterativeTessContext& context, const QmFace& face,
     uint32_t pole = 0;
     std::vector<SideEnd> ends;
   };
+  // A face round a pole (a spherical cap, a cone round its apex): its
+  // loops run once round the closed direction, and beyond the outermost of
+  // them, on the face's side (the left of the loop), the surface's domain
+  // ends in a side that collapses to one point. The window runs on to that
+  // side: the seam and the pole side then close the face with its loops.
+  std::vector<PoleSide> reachedPoles;
+  for (int d = 0; d < 2 && !chains.empty(); ++d) {
+    const int e = 1 - d;  // the direction across the loops
+    if (!f.periodic[d] || f.periodic[e]) continue;
+    const Chain* outermost[2] = {nullptr, nullptr};  // lowest, highest in e
+    double level[2] = {0.0, 0.0};
+    for (const Chain& c : chains) {
+      if (std::fabs(f.Get(c.back().uv, d) - f.Get(c.front().uv, d)) < f.period[d] * (1.0 - 1e-7)) continue;
+      double lo = f.Get(c.front().uv, e), hi = lo;
+      for (const LoopPoint& p : c) lo = std::min(lo, f.Get(p.uv, e)), hi = std::max(hi, f.Get(p.uv, e));
+      if (outermost[0] == nullptr || lo < level[0]) outermost[0] = &c, level[0] = lo;
+      if (outermost[1] == nullptr || hi > level[1]) outermost[1] = &c, level[1] = hi;
+    }
+    for (int high = 0; high < 2; ++high) {
+      const Chain* c = outermost[high];
+      if (c == nullptr) continue;
+      // Left of a chain running up the round direction is towards higher
+      // values of the other when the round direction is u, lower when it
+      // is v.
+      const bool forward = f.Get(c->back().uv, d) > f.Get(c->front().uv, d);
+      const bool faceBeyond = forward == (d == 0);
+      if (faceBeyond != (high == 1)) continue;
+      const double side = high ? f.domainHigh[e] : f.domainLow[e];
+      if (!std::isfinite(side) || std::fabs(side) >= 12345.0 || (high ? side <= f.high[e] : side >= f.low[e])) continue;
+      uint32_t pole = 0;
+      if (!degenerateSide(e, side, pole)) continue;
+      (high ? f.high[e] : f.low[e]) = side;
+      reachedPoles.push_back({e, side});
+    }
+  }
   std::vector<Side> sides;
   for (int d = 0; d < 2; ++d) {
     for (int hi = 0; hi < 2; ++hi) {
@@ -1150,6 +1230,24 @@ uint32_t PrepareIterativeFace(IterativeTessContext& context, const QmFace& face,
         break;
       }
       if (!placed) return kIterativeFaceOpenBoundary;
+    }
+  }
+  // The corners of a pole side the window was run on to: ends of the pole
+  // side and of the seam sides, the pole's one point.
+  for (const PoleSide& reached : reachedPoles) {
+    const int d = 1 - reached.d;
+    const auto pole = std::find_if(sides.begin(), sides.end(), [&](const Side& s) {
+      return s.degenerate && s.d == reached.d && s.x == reached.x;
+    });
+    if (pole == sides.end()) return kIterativeFaceOpenBoundary;
+    for (const double x : {f.low[d], f.high[d]}) {
+      LoopPoint corner;
+      f.Ref(corner.uv, d) = x;
+      f.Ref(corner.uv, reached.d) = reached.x;
+      corner.point = pole->pole;
+      pole->ends.push_back({x, corner});
+      for (Side& s : sides)
+        if (s.periodic && s.d == d && s.x == x) s.ends.push_back({reached.x, corner});
     }
   }
   // Join the ends of each side in pairs along it; a periodic side's walk is
@@ -1297,6 +1395,7 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
   const double(&speed)[2] = prepared.speed;
 
   // Grid mode: refined on a UV grid instead of by point insertion.
+  bool gridStopped = false;
   if (context.options.GridMode) {
     IterativeFaceGrid localGrid;
     IterativeFaceGrid& grid = extras.grid != nullptr ? *extras.grid : localGrid;
@@ -1309,7 +1408,7 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
       gridFace.periodic[d] = f.periodic[d];
     }
     gridFace.poleSides = prepared.poleSides;
-    if (const uint32_t status = RefineIterativeFaceOnGrid(gridFace, grid); status != 0) return status;
+    if (const uint32_t status = RefineIterativeFaceOnGrid(gridFace, grid, &gridStopped); status != 0) return status;
     std::vector<PoleSide> poles;
     for (const auto& [d, x] : prepared.poleSides) poles.push_back({d, x});
     SplitPoleToSeamEdges(context, f, poles, speed, mesh);
@@ -1435,7 +1534,66 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     replaceByHalves(id, found, m, tm);
     return true;
   };
-  for (int pass = 0; !context.options.GridMode && pass < 60; ++pass) {
+  // The chord deviation of an inside triangle: the surface at its
+  // parameter centre and at the middle of its free edges against the flat
+  // triangle, with where it is worst.
+  auto deviationOf = [&](const IterativeMeshTriangle& T, UV& worstUV) {
+    const auto& verts = mesh.Vertices();
+    const IterativeMeshVertex* c[3] = {&verts[static_cast<size_t>(T.v[0])], &verts[static_cast<size_t>(T.v[1])],
+                                       &verts[static_cast<size_t>(T.v[2])]};
+    const QmgVector3d P[3] = {context.points[c[0]->point], context.points[c[1]->point], context.points[c[2]->point]};
+    double worst = 0.0;
+    auto sample = [&](const UV& uv, const QmgVector3d& linear) {
+      QmgVector3d s;
+      if (!Evaluate(surface, uv, s)) return;
+      const double d = Distance(s, linear);
+      if (d > worst) worst = d, worstUV = uv;
+    };
+    sample({(c[0]->u + c[1]->u + c[2]->u) / 3.0, (c[0]->v + c[1]->v + c[2]->v) / 3.0},
+           (P[0] + P[1] + P[2]) * (1.0 / 3.0));
+    for (int k = 0; k < 3; ++k) {
+      if (T.c[k]) continue;
+      const int a = (k + 1) % 3, b = (k + 2) % 3;
+      sample({0.5 * (c[a]->u + c[b]->u), 0.5 * (c[a]->v + c[b]->v)}, (P[a] + P[b]) * 0.5);
+    }
+    return worst;
+  };
+  // Too small to split further: no longer than a hundredth of the chord
+  // height, or without extent in the parameter plane.
+  auto tooSmall = [&](const IterativeMeshTriangle& T) {
+    const auto& verts = mesh.Vertices();
+    const IterativeMeshVertex* c[3] = {&verts[static_cast<size_t>(T.v[0])], &verts[static_cast<size_t>(T.v[1])],
+                                       &verts[static_cast<size_t>(T.v[2])]};
+    double longest = 0.0;
+    for (int k = 0; k < 3; ++k)
+      longest = std::max(longest, Distance(context.points[c[k]->point], context.points[c[(k + 1) % 3]->point]));
+    const double uvExtent = std::max({std::fabs(c[0]->x - c[1]->x), std::fabs(c[1]->x - c[2]->x),
+                                      std::fabs(c[0]->y - c[1]->y), std::fabs(c[1]->y - c[2]->y)});
+    return longest <= std::max(1e-9, 0.01 * tolerance) || uvExtent <= tiny;
+  };
+  // Whether the refinement, stopped by a bound (its passes or the face's
+  // point cap), left a triangle beyond the chord height that could still be
+  // split: the request is not met.
+  // On the grid, a free mesh edge longer than the longest segment asked
+  // for is not met either.
+  const double longestAsked = context.options.GridMode ? context.options.MaxGridSegmentLength : -1.0;
+  auto chordUnmet = [&] {
+    const auto& verts = mesh.Vertices();
+    for (const IterativeMeshTriangle& T : mesh.Triangles()) {
+      if (!T.alive || !T.inside || tooSmall(T)) continue;
+      UV at;
+      if (deviationOf(T, at) > tolerance) return true;
+      for (int k = 0; k < 3 && longestAsked > 0.0; ++k)
+        if (!T.c[k] && Distance(context.points[verts[static_cast<size_t>(T.v[(k + 1) % 3])].point],
+                                context.points[verts[static_cast<size_t>(T.v[(k + 2) % 3])].point]) >
+                           longestAsked * (1.0 + 1e-9))
+          return true;
+    }
+    return false;
+  };
+  constexpr int kRefinementPasses = 60;
+  bool stopped = gridStopped;  // a bound, not convergence, ended the refinement
+  for (int pass = 0; !context.options.GridMode && pass < kRefinementPasses; ++pass) {
     struct Candidate {
       UV uv;
       int triangle;
@@ -1456,21 +1614,9 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
       const IterativeMeshVertex* c[3] = {&verts[static_cast<size_t>(T.v[0])], &verts[static_cast<size_t>(T.v[1])],
                                          &verts[static_cast<size_t>(T.v[2])]};
       const QmgVector3d P[3] = {context.points[c[0]->point], context.points[c[1]->point], context.points[c[2]->point]};
-      double worst = 0.0;
-      UV worstUV;
-      auto sample = [&](const UV& uv, const QmgVector3d& linear) {
-        QmgVector3d s;
-        if (!Evaluate(surface, uv, s)) return;
-        const double d = Distance(s, linear);
-        if (d > worst) worst = d, worstUV = uv;
-      };
       const UV centre{(c[0]->u + c[1]->u + c[2]->u) / 3.0, (c[0]->v + c[1]->v + c[2]->v) / 3.0};
-      sample(centre, (P[0] + P[1] + P[2]) * (1.0 / 3.0));
-      for (int k = 0; k < 3; ++k) {
-        if (T.c[k]) continue;
-        const int a = (k + 1) % 3, b = (k + 2) % 3;
-        sample({0.5 * (c[a]->u + c[b]->u), 0.5 * (c[a]->v + c[b]->v)}, (P[a] + P[b]) * 0.5);
-      }
+      UV worstUV;
+      const double worst = deviationOf(T, worstUV);
       bool refine = worst > tolerance;
       // The angle: the surface normal at each corner against the
       // triangle's. A triangle with a corner at a singular point (a pole)
@@ -1561,13 +1707,7 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
           if (oneSheet) refine = true, worstUV = centre;
         }
       }
-      if (!refine) continue;
-      // Too small to split further.
-      double longest = 0.0;
-      for (int k = 0; k < 3; ++k) longest = std::max(longest, Distance(P[k], P[(k + 1) % 3]));
-      const double uvExtent = std::max({std::fabs(c[0]->x - c[1]->x), std::fabs(c[1]->x - c[2]->x),
-                                        std::fabs(c[0]->y - c[1]->y), std::fabs(c[1]->y - c[2]->y)});
-      if (longest <= std::max(1e-9, 0.01 * tolerance) || uvExtent <= tiny) continue;
+      if (!refine || tooSmall(T)) continue;
       accepted[t] = 0;
       // A point that would crowd a loop segment (inside the circle on that
       // segment) splits the segment instead: a point inside only would
@@ -1632,7 +1772,10 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     mesh.NextPass();
     bool inserted = false;
     for (const Candidate& c : candidates) {
-      if (mesh.Vertices().size() >= kIterativeMaxFacePoints) break;
+      if (mesh.Vertices().size() >= kIterativeMaxFacePoints) {
+        stopped = true;
+        break;
+      }
       if (mesh.IsChangedThisPass(c.triangle)) continue;
       for (int attempt = 0; attempt < (c.hasFallback ? 2 : 1); ++attempt) {
         const UV& at = attempt == 0 ? c.uv : c.fallback;
@@ -1654,8 +1797,10 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
       if (mesh.Vertices().size() >= kIterativeMaxFacePoints) break;
       if (splitSegment(id)) inserted = true;
     }
-    if (!inserted || mesh.Vertices().size() >= kIterativeMaxFacePoints) break;
+    if (mesh.Vertices().size() >= kIterativeMaxFacePoints || (inserted && pass + 1 == kRefinementPasses)) stopped = true;
+    if (!inserted || stopped) break;
   }
+  if (stopped && chordUnmet()) return kIterativeFaceBoundReached;
 
   // Output: first the triangles without area in model space leave the
   // mesh (a loop segment is moved through a flat corner only while faces

@@ -88,6 +88,9 @@ float IterativeStoredCoordinate(double value, double scale);
 // At most this many points on one edge and on one face.
 inline constexpr uint32_t kIterativeMaxEdgePoints = 20000;
 inline constexpr uint32_t kIterativeMaxFacePoints = 200000;
+// The status of an edge whose chain the bound on points stopped before it
+// met the chord height and the angle (the edge counts as failed).
+inline constexpr uint32_t kIterativeEdgeBoundReached = 25;
 
 // Every edge of the body once (with its vertices' shared points), cut by
 // chord height and angle. 0, or 20 for a body without faces.

@@ -1,5 +1,7 @@
 #include "tessellation/quadtreetessellation/FaceTessellator.h"
 
+#include "tessellation/quadtreetessellation/FaceTriangleRefinement.h"
+
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -117,7 +119,8 @@ triangulate_ear_clipping::PointAccessor2d FaceTessellator::Accessor() const {
 
 int32_t FaceTessellator::Prepare(const Kernel::Topology::IFace& face, uint8_t orientation,
                                  EdgeTessellationMap& edges) {
-  sameSense = orientation == 1 ? 1 : 0;
+  sameSense = orientation != 0 ? 1 : 0;
+  m_pSurface = face.GetSurface();
   QmgDomain box;
   if (const int32_t s = ComputeUVDomain(face, edges, box); s != 0) return Traced(s, __LINE__);
   if (const int32_t s = SetPoolTolerance(box); s != 0) return Traced(s, __LINE__);
@@ -510,6 +513,11 @@ int32_t FaceTessellator::Tessellate(FaceTriangles& triangles) {
   // and no point inside, far from the surface. The face is refused instead.
   if (!m_oPoleClosing.IsEmpty() && quadTree && quadTree->innerCells.empty()) return Traced(-1, __LINE__);
   if (const int32_t s = TriangulateBand(triangles); s != 0) return Traced(s, __LINE__);
+  // The band has no point inside: its triangles are split where they lie
+  // farther from the surface than the chord height.
+  if (m_pSurface != nullptr)
+    if (const int32_t s = RefineFaceTrianglesByChord(triangles, pointPool, *m_pSurface, parameters.chordHeight); s != 0)
+      return Traced(s, __LINE__);
   if (sameSense == 0) {
     for (auto& t : triangles) t.Reverse();
     for (size_t i = 0; i < pointPool.Size(); ++i) {

@@ -37,7 +37,8 @@ class QM_KERNEL_API FaceTessellator {
   explicit FaceTessellator(const QuadTreeTessellationParameters& parameters) : parameters(parameters) {}
 
   // UV domain, pool tolerance, poly loops and quad tree. The orientation
-  // flag 1 keeps the surface's sense, any other value turns the triangles.
+  // flag 0 turns the triangles against the surface's sense; 1 and the
+  // undetermined 2 keep it (as the other methods take it).
   int32_t Prepare(const Kernel::Topology::IFace& face, uint8_t orientation, EdgeTessellationMap& edges);
   int32_t Tessellate(FaceTriangles& triangles);
 
@@ -70,6 +71,7 @@ class QM_KERNEL_API FaceTessellator {
   // round a pole inside the face (found with the UV domain, which they
   // extend up to the pole); empty for any other face.
   PoleClosingPath m_oPoleClosing;
+  const QmgSurface* m_pSurface = nullptr;  // the face's, from Prepare
 };
 
 }  // namespace kernel::tessellation::quadtreetessellation

@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "base/TPrintFunctions.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "qmkgeom/QmgTypeList.h"
@@ -143,6 +144,15 @@ int32_t QuadTreeTessellation::Run(const QmBrepData& input, QmCstPtr<Qm3DTessData
   QmTArray<QmFace*> faces;
   QmTArray<uint8_t> orientations;
   if (const uint32_t s = body.GetFaces(faces, &orientations); s != 0) return Traced(static_cast<int32_t>(s), __LINE__);
+  // Faces whose orientation in their shell is undetermined (2) take the
+  // one the shells' orientation works out, as on the standard road; the
+  // copy is the run's own. What stays undetermined keeps the surface's
+  // sense.
+  bool undetermined = false;
+  for (uint32_t i = 0; i < orientations.GetCount(); ++i) undetermined = undetermined || orientations[i] == 2;
+  if (undetermined && body.OrientShells() == 0)
+    if (const uint32_t s = body.GetFaces(faces, &orientations); s != 0)
+      return Traced(static_cast<int32_t>(s), __LINE__);
 
   EdgeTessellationMap records(8);
   records.max_load_factor(1.0f);
@@ -217,12 +227,15 @@ int32_t QuadTreeTessellation::Run(const QmBrepData& input, QmCstPtr<Qm3DTessData
     }
   }
   if (const int32_t s = updater.Commit(); s != 0) return Traced(s, __LINE__);
+  // A body of which no face could be meshed has no tessellation.
+  if (faces.GetCount() != 0 && m_aFailedFaces.size() == faces.GetCount()) return Traced(-1, __LINE__);
   output->m_usFlags |= 0x2;
   out = output;
   return 0;
 }
 
-uint32_t TessellateBrepModelByQuadTree(QmBrepModel& model, const QmGraphicParameters& request) {
+uint32_t TessellateBrepModelByQuadTree(QmBrepModel& model, QmGraphicParameters& request) {
+  request.m_uiFaceSkipStatus = 0;
   QmBrepData* body = model.GetBrepData();
   if (body == nullptr) return static_cast<uint32_t>(Traced(200, __LINE__));
   QmgBox box;
@@ -237,6 +250,12 @@ uint32_t TessellateBrepModelByQuadTree(QmBrepModel& model, const QmGraphicParame
   QuadTreeTessellation tessellation(QuadTreeTessellationParameters::FromRequest(chord, copy.m_dAngle));
   QmCstPtr<Qm3DTessData> output;
   if (const int32_t s = tessellation.Tessellate(*body, output); s != 0) return static_cast<uint32_t>(Traced(s, __LINE__));
+  if (const uint32_t failed = tessellation.FailedFaces(); failed != 0) {
+    // The other faces keep their meshes; the request says faces were left
+    // out.
+    request.m_uiFaceSkipStatus = 1;
+    if (g_PrintFunctions.m_message != nullptr) g_PrintFunctions.m_message(u"Skip %d faces during tessellation\n", failed);
+  }
   return model.SetTessellation(output.Get());
 }
 

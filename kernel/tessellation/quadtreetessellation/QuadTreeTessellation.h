@@ -15,7 +15,8 @@
 // conversion split off is merged into its face's record after the run.
 //
 // A face whose tessellation fails is reported on the standard output
-// ("Face in error : index <i>") and left empty; the run goes on. A failure
+// ("Face in error : index <i>") and left empty; the run goes on and the
+// other faces keep their meshes, whichever face failed. A failure
 // of an edge or of a face's preparation stops the run with its status.
 // Every internal exception (allocation, a missing record) ends the run
 // with -1 instead of leaving it.
@@ -49,7 +50,7 @@ class QM_KERNEL_API QuadTreeTessellation {
   virtual uint32_t PrepareBrepData(const QmBrepData& body, QmCstPtr<QmBrepData>& out);
   // 0 with the new tessellation in out (null on failure); 200 for a null
   // face, a face without tag or a preparation that gives no body; -1 for a
-  // bad tag or when face record 0 ends empty while the body has faces.
+  // bad tag or when not one of the body's faces could be meshed.
   int32_t Tessellate(const QmBrepData& body, QmCstPtr<Qm3DTessData>& out);
 
   // Faces reported failed by the last run, and their positions in the
@@ -67,7 +68,10 @@ class QM_KERNEL_API QuadTreeTessellation {
 // The dispatch of a request whose method is the quadtree: the chord height
 // made absolute (in body units) from the request and the body's box, the
 // angle of the request, and on success the new tessellation installed as
-// the model's. 0, 200 without body, or the run's status.
-QM_KERNEL_API uint32_t TessellateBrepModelByQuadTree(QmBrepModel& model, const QmGraphicParameters& request);
+// the model's. 0, 200 without body, or the run's status. The request's
+// face-skip status becomes 1 when faces failed and were left out of the
+// installed tessellation (the count goes to the host's message printer),
+// else 0.
+QM_KERNEL_API uint32_t TessellateBrepModelByQuadTree(QmBrepModel& model, QmGraphicParameters& request);
 
 }  // namespace kernel::tessellation::quadtreetessellation

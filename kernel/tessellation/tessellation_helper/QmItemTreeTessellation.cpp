@@ -17,7 +17,6 @@
 
 namespace {
 constexpr char16_t kSource[] = u"tessellation/tessellation_helper";
-constexpr uint32_t kIterativeFlag = 0x80;
 
 uint32_t Traced(uint32_t status, int line) {
   QmKGeomTraceError(status, kSource, line, 0);
@@ -29,10 +28,13 @@ QmTessellationRequest RequestFor(const QmTessHelperParameters& parameters) {
   request.m_oParameters = parameters.m_oParameters;
   request.m_ucFirstFlag = 1;
   request.m_ucKeepStoredForm = 0;
+  // The method number picks the tessellator, whatever the request's flags
+  // ask: method 0 is the standard tessellator (neither of the flags that
+  // ask for the iterative one, 0x80 and its grid preset 0x1000).
   if (parameters.m_uiMethod == 1)
-    request.m_oParameters.m_uiFlags |= kIterativeFlag;
+    request.m_oParameters.m_uiFlags |= kQmTessFlagIterative;
   else
-    request.m_oParameters.m_uiFlags &= ~kIterativeFlag;
+    request.m_oParameters.m_uiFlags &= ~(kQmTessFlagIterative | kQmTessFlagIterativeAlt);
   return request;
 }
 
@@ -105,7 +107,8 @@ uint32_t TessellateBrepModelItem(QmBrepModel& model, const QmTessHelperParameter
     return model.ConvertTessellation(request) == 0 ? 0 : 0xFFFFFFFFu;
   }
   if (parameters.m_uiMethod == 2) {
-    const uint32_t r = kernel::tessellation::quadtreetessellation::TessellateBrepModelByQuadTree(model, parameters.m_oParameters);
+    QmGraphicParameters request(parameters.m_oParameters);
+    const uint32_t r = kernel::tessellation::quadtreetessellation::TessellateBrepModelByQuadTree(model, request);
     return r == 0 ? 0 : Traced(0xFFFFFFFFu, __LINE__);
   }
   return 22;

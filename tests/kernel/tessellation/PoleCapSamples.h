@@ -122,9 +122,10 @@ inline QmBrepData* MakeSphereCaps(int faces, double latitudeDegrees = 0.0) {
 
 // The cone round the z axis from its apex at (0, 0, -1) up to the unit
 // circle at z = 0 (half angle 45 degrees; the surface's domain ends at the
-// apex), alone or closed by the unit disc at z = 0 (withBase). A new body
+// apex), alone or closed by the unit disc at z = 0 (withBase; the disc is
+// the shell's first face with baseFirst, else its second). A new body
 // (reference count 0), or null when it cannot be built.
-inline QmBrepData* MakeConeCap(bool withBase) {
+inline QmBrepData* MakeConeCap(bool withBase, bool baseFirst = false) {
   const QmgAxis2Placement frame = SampleFrame(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0));
   QmgCountedPtr<QmgSurface> cone, disc;
   if (QmgCone::Create(frame, 1.0, 45.0, &cone) != 0 || QmgPlane::Create(frame, &disc) != 0) return nullptr;
@@ -146,16 +147,18 @@ inline QmBrepData* MakeConeCap(bool withBase) {
   coneLoop->AddCoEdge(onCone.Get());
   QmCstPtr<QmFace> coneFace(new QmFace(cone.Get(), 1, 0, d, 0.0));
   coneFace->AddLoop(coneLoop);
-  shell->AddFace(coneFace, 1);
+  QmCstPtr<QmFace> discFace;
   if (withBase) {
     QmCstPtr<QmCoEdge> onDisc(new QmCoEdge(1, nullptr, uvCircle.Get(), 1, edge.Get()));
     onCone->SetNeighbour(onDisc.Get());
     QmCstPtr<QmLoop> discLoop(new QmLoop(1));
     discLoop->AddCoEdge(onDisc.Get());
-    QmCstPtr<QmFace> discFace(new QmFace(disc.Get(), 1, 0, QmgDomain(-1, -1, 1, 1), 0.0));
+    discFace = new QmFace(disc.Get(), 1, 0, QmgDomain(-1, -1, 1, 1), 0.0);
     discFace->AddLoop(discLoop);
-    shell->AddFace(discFace, 1);
   }
+  if (discFace && baseFirst) shell->AddFace(discFace, 1);
+  shell->AddFace(coneFace, 1);
+  if (discFace && !baseFirst) shell->AddFace(discFace, 1);
   return CreateSampleBodyFromShell(*shell);
 }
 

@@ -88,6 +88,25 @@ TEST(TessellationUpdater, QueuedTrianglesFollowTheirFacesOwnAndLaterFacesMove) {
   }
 }
 
+// A first face left empty (a face whose meshing failed) neither takes
+// triangles nor decides the kind: the later faces still gain theirs. It
+// once made every commit fail, so that a body lost the mesh of every face
+// when its first face failed.
+TEST(TessellationUpdater, AnEmptyFirstRecordLeavesTheOthersToGain) {
+  for (const bool queued : {true, false}) {
+    SCOPED_TRACE(queued ? "one triangle queued" : "nothing queued");
+    Qm3DTessData tess;
+    Build(tess, {-1, 2, 1});  // face 0 empty; triangles 0-1, 2
+    TessellationUpdater updater(&tess);
+    if (queued) updater.AddTriangles(1, {Numbered(7)});
+    ASSERT_EQ(updater.Commit(), 0);
+    const std::vector<std::vector<uint32_t>> expected =
+        queued ? std::vector<std::vector<uint32_t>>{{}, {0, 1, 7}, {2}} : std::vector<std::vector<uint32_t>>{{}, {0, 1}, {2}};
+    EXPECT_EQ(Read(tess, 6, 1), expected);
+    EXPECT_EQ(tess.GetFaceTessData(0)->m_aSizesTriangulated.GetCount(), 0u);
+  }
+}
+
 TEST(TessellationUpdater, ABadLayoutFailsAndChangesNothing) {
   struct Case {
     const char* name;
@@ -96,8 +115,7 @@ TEST(TessellationUpdater, ABadLayoutFailsAndChangesNothing) {
     int32_t status;
   };
   const Case cases[] = {
-      {"first record empty", {-1, 2}, 1, -1},
-      {"first record empty, nothing queued", {-1, 2}, 0xFFFFFFFFu, -1},
+      {"no record holds triangles", {-1, -1}, 1, 20},
       {"face beyond the records", {2, 1}, 2, -1},
       {"face without triangle counts", {2, -1}, 1, 20},
       {"nothing queued", {2, 1}, 0xFFFFFFFFu, 0},

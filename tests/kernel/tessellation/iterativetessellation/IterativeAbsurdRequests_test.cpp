@@ -13,6 +13,8 @@
 
 #include "IterativeTessTestSupport.h"
 #include "QmSampleBodies.h"
+#include "representation/QmBrepModel.h"
+#include "representation/QmTessellationRequest.h"
 
 namespace {
 
@@ -62,6 +64,52 @@ TEST(IterativeAbsurdRequests, EachFaceFailsOrTheBodyIsAValidCoarseMesh) {
       if (count != 1 || back == edges.end() || back->second != 1) ++unpaired;
     }
     EXPECT_EQ(unpaired, 0) << c.name;
+  }
+}
+
+// Requests no mesh can meet within the method's bounds (points per edge
+// and per face, passes, grid lines): a chord height of 1e-300, and on the
+// grid a longest segment of 1e-9. The face the bound stops is reported as
+// failed and left without triangles, and the model's tessellation says so
+// in the request's face-skip status; a request the torus can meet is still
+// met. Such requests once came back as met, the mesh far off.
+TEST(IterativeAbsurdRequests, ARequestABoundStopsIsReportedAsNotMet) {
+  struct Case {
+    const char* name;
+    double chord;
+    double longestSegment;  // the request's second chord value (0: none)
+    uint32_t flags;
+    bool met;
+  };
+  const Case cases[] = {
+      {"chord 1e-300", 1e-300, 0.0, 0x80, false},
+      {"chord 1e-300, grid", 1e-300, 0.0, 0x1000, false},
+      {"longest segment 1e-9, grid", 0.05, 1e-9, 0x1000, false},
+      {"chord 0.05", 0.05, 0.0, 0x80, true},
+      {"chord 0.05, grid", 0.05, 0.0, 0x1000, true},
+      {"longest segment 0.5, grid", 0.05, 0.5, 0x1000, true},
+  };
+  for (const Case& c : cases) {
+    QmBrepModel* made = nullptr;
+    ASSERT_EQ(QmBrepModel::Create(CreateSampleTorus(), 0, made), 0u) << c.name;
+    QmCstPtr<QmBrepModel> model(made);
+    QmTessellationRequest request;
+    request.m_oParameters.m_uiFlags = c.flags;
+    request.m_oParameters.m_dChordHeight = c.chord;
+    request.m_oParameters.m_dSecondChordValue = c.longestSegment;
+    request.m_oParameters.m_uiFaceSkipStatus = 7;
+    const uint32_t status = model->TessellateBody(request, nullptr);
+    if (c.met) {
+      EXPECT_EQ(status, 0u) << c.name;
+      EXPECT_EQ(request.m_oParameters.m_uiFaceSkipStatus, 0u) << c.name;
+      ASSERT_NE(model->GetTessellation(), nullptr) << c.name;
+      EXPECT_GT(model->GetTessellation()->GetNumberOfTriangles(), 0u) << c.name;
+    } else {
+      EXPECT_TRUE(status != 0 || request.m_oParameters.m_uiFaceSkipStatus == 1) << c.name << " status " << status;
+      if (status == 0 && model->GetTessellation() != nullptr) {
+        EXPECT_EQ(model->GetTessellation()->GetNumberOfTriangles(), 0u) << c.name;
+      }
+    }
   }
 }
 

@@ -95,35 +95,56 @@ TEST(QuadTreePoleCaps, CapsAreMeshedWholeAndCloseUp) {
     }
 }
 
-TEST(QuadTreePoleCaps, ConeRoundItsApexIsRefusedNotMeshedBadly) {
-  // The cone's tree keeps no inner cell (one row of cells, all cut by its
-  // circle or its seam), so its face would be its outline ear-clipped alone,
-  // far from the surface. The face is refused: reported on the standard
-  // output, no triangles for it, and the run fails as its first face is
-  // empty; with its base the disc does not hide that.
+// The cone's tree keeps no inner cell (one row of cells, all cut by its
+// circle or its seam), so its face would be its outline ear-clipped alone,
+// far from the surface. The face is refused: reported on the standard
+// output and left without triangles. Alone, the cone leaves nothing to
+// mesh and the run fails; with its base, first or second in the shell, the
+// disc keeps its mesh and the request says a face was left out. A failed
+// first face once cost the body every mesh.
+TEST(QuadTreePoleCaps, ConeRoundItsApexIsRefusedAndTheOtherFacesKeepTheirMeshes) {
   tesstest::KernelScope kernel;
   ASSERT_TRUE(kernel.Started());
-  for (const bool withBase : {false, true})
+  struct Case {
+    const char* name;
+    bool withBase, baseFirst;
+    uint32_t cone;  // the cone's face position
+  };
+  const Case cases[] = {{"cone alone", false, false, 0}, {"cone, then its base", true, false, 0},
+                        {"base, then the cone", true, true, 1}};
+  for (const Case& c : cases)
     for (const double chord : {0.0, 0.02, 0.005}) {
-      SCOPED_TRACE(std::string(withBase ? "cone and base" : "cone alone") +
-                   (chord == 0.0 ? " at the default request" : " at chord " + std::to_string(chord)));
-      QmCstPtr<QmBrepData> body(MakeConeCap(withBase));
+      SCOPED_TRACE(std::string(c.name) + (chord == 0.0 ? " at the default request" : " at chord " + std::to_string(chord)));
+      QmCstPtr<QmBrepData> body(MakeConeCap(c.withBase, c.baseFirst));
       ASSERT_TRUE(body);
       QmBrepModel* made = nullptr;
       ASSERT_EQ(QmBrepModel::Create(body.Get(), 0, made), 0u);
       QmCstPtr<QmBrepModel> model(made);
       QmGraphicParameters request;
       request.m_dChordHeight = chord;
+      request.m_uiFaceSkipStatus = 7;
       testing::internal::CaptureStdout();
       const uint32_t status = TessellateBrepModelByQuadTree(*model, request);
       const std::string printed = testing::internal::GetCapturedStdout();
-      EXPECT_NE(status, 0u);
-      EXPECT_NE(printed.find("Face in error : index 0"), std::string::npos) << printed;
-      if (auto* tess = dynamic_cast<Qm3DTessData*>(model->GetTessellation()); tess != nullptr) {
-        for (const quadtest::MeshTriangle& t : quadtest::ReadTriangles(*tess)) {
-          EXPECT_NE(t.face, 0u);
-        }
+      EXPECT_NE(printed.find("Face in error : index " + std::to_string(c.cone)), std::string::npos) << printed;
+      if (!c.withBase) {
+        EXPECT_NE(status, 0u);
+        continue;
       }
+      ASSERT_EQ(status, 0u);
+      EXPECT_EQ(request.m_uiFaceSkipStatus, 1u);
+      auto* tess = dynamic_cast<Qm3DTessData*>(model->GetTessellation());
+      ASSERT_NE(tess, nullptr);
+      ASSERT_EQ(tess->GetNumberOfFaces(), 2u);
+      size_t disc = 0;
+      for (const quadtest::MeshTriangle& t : quadtest::ReadTriangles(*tess)) {
+        EXPECT_NE(t.face, c.cone);
+        // The disc at z = 0, facing up.
+        EXPECT_NEAR(t.corner[0].m_dZ, 0.0, 1e-6);
+        EXPECT_GT((t.corner[1] - t.corner[0]).Cross(t.corner[2] - t.corner[0]).m_dZ, 0.0);
+        ++disc;
+      }
+      EXPECT_GT(disc, 0u);
     }
 }
 

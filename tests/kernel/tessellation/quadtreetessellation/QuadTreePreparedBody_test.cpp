@@ -182,7 +182,10 @@ TEST_F(QuadTreePreparedBody, PiecesOfOneFaceShareItsRecordWithEveryTriangleKept)
       {"last face is a piece of face 4", {0, 1, 2, 3, 4, 4}, 0},
       {"face 4 is a piece of face 5 met first", {0, 1, 2, 3, 5, 5}, 0},
       {"three pieces of face 1", {0, 1, 2, 1, 4, 1}, 0},
-      {"first record left empty", {1, 1, 2, 3, 4, 5}, -1},
+      // No piece fills record 0: it stays empty, and the other records
+      // keep theirs (the updater once failed the run for an empty first
+      // record).
+      {"first record left empty", {1, 1, 2, 3, 4, 5}, 0},
   };
   RegisterBrepModelBridge(&Convert);
   for (const Case& c : cases) {

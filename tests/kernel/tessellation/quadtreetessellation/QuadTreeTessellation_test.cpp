@@ -138,14 +138,25 @@ TEST_F(QuadTreeTessellationBodies, SampleBodiesGiveCleanMeshes) {
   for (const tesstest::NamedBody& body : tesstest::SampleBodies()) {
     ASSERT_NE(body.m_pBody.Get(), nullptr);
     for (const Request& request : kRequests) {
-      // The sphere: the pole's rows of cells are taken out by the loop along
-      // the pole and the band's fan across them deviates up to about 1.1
-      // times the chord height near the poles.
-      const unsigned excused = body.m_sName == "sphere" ? unsigned{kDeviation} : 0u;
-      const Outcome o = CheckBody(body.m_sName, *body.m_pBody, request, closed.count(body.m_sName) != 0, excused);
+      const Outcome o = CheckBody(body.m_sName, *body.m_pBody, request, closed.count(body.m_sName) != 0);
       EXPECT_EQ(o.status, 0) << body.m_sName << " " << request.name;
       EXPECT_GT(o.triangles, 0u) << body.m_sName;
     }
+  }
+}
+
+// The B-spline patch trimmed by a circle: the band between the circle and
+// the inner cells, ear-clipped from its outline, once lay up to 1.7 times
+// the chord height from the surface; it is split where it strays. A band
+// triangle or two next to the circle still turn over.
+TEST_F(QuadTreeTessellationBodies, TheTrimmedPatchIsMeshedWithinTheChord) {
+  ASSERT_TRUE(m_kernel.Started());
+  QmCstPtr<QmBrepData> patch(CreateSampleTrimmedPatch());
+  ASSERT_TRUE(patch);
+  for (const Request& request : kRequests) {
+    const Outcome o = CheckBody("trimmed patch", *patch, request, false, kInverted);
+    EXPECT_EQ(o.status, 0) << request.name;
+    EXPECT_GT(o.triangles, 0u) << request.name;
   }
 }
 
@@ -163,10 +174,8 @@ TEST_F(QuadTreeTessellationBodies, SampleBodiesWithBSplineUVCurvesGiveCleanMeshe
     QmCstPtr<QmBrepData> copy;
     ASSERT_EQ(CopyBrepData(*body.m_pBody, copy), 0u) << body.m_sName;
     for (const Request& request : kRequests) {
-      // The sphere's pole rows: as in SampleBodiesGiveCleanMeshes.
-      const unsigned excused = body.m_sName == "sphere" ? unsigned{kDeviation} : 0u;
       const Outcome o = CheckBody(body.m_sName + " (B-spline UV curves)", *copy, request,
-                                  closed.count(body.m_sName) != 0, excused);
+                                  closed.count(body.m_sName) != 0);
       EXPECT_EQ(o.status, 0) << body.m_sName << " " << request.name;
       EXPECT_GT(o.triangles, 0u) << body.m_sName;
     }
@@ -196,22 +205,16 @@ struct CorpusException {
   const char* reason;
 };
 const CorpusException kCorpusExceptions[] = {
-    // Small curved patches: the loops cut every cell, so the face is
-    // triangulated from its boundary points alone and its interior sag (up to
-    // about 2.3 times the chord height) is not bounded by the cells.
-    {"graph_surface.prc", kDeviation, "small curved patches triangulated from their boundary alone"},
-    {"patch_bezier_compressed.prc", kDeviation, "the same as graph_surface"},
-    {"patch_bezier_plain.prc", kDeviation, "the same as graph_surface"},
     {"sphere_nurbs.prc", kInverted,
      "NURBS sphere: a few band triangles at the poles turn over (the pole is not a degenerate edge of the loops, "
      "so the pole row is not cut into pieces)"},
     {"labels_text.prc", kDeviation | kInverted | kFailedFaces,
-     "faces whose band triangulation fails (ear clipping stuck on touching loops) and turned band triangles"},
-    {"supp_surfaces.prc", kDeviation | kInverted | kDegenerate | kFailedFaces | kNotAvailable,
+     "faces whose band triangulation fails (ear clipping stuck on touching loops), turned band triangles, and "
+     "three glyph patches (#40, #44, #46) farther than the chord height near their boundary"},
+    {"supp_surfaces.prc", kInverted | kDegenerate | kFailedFaces | kNotAvailable,
      "assorted supported surfaces: blend surfaces the geometry library does not evaluate (22), failed band "
      "triangulations, slivers and turned triangles at seams"},
-    {"tube_thick_lines.prc", kDeviation | kInverted,
-     "thin tubes: band triangles along the seams turn over and deviate"},
+    {"tube_thick_lines.prc", kInverted, "thin tubes: band triangles along the seams turn over"},
 };
 
 unsigned ExcusedChecks(const std::string& name) {

@@ -8,6 +8,8 @@
 #include "representation/QmBrepModel.h"
 #include "representation/QmCurve.h"
 #include "representation/QmSet.h"
+#include "representation/QmTessellationRequest.h"
+#include "tessellation/quadtreetessellation/QuadTreeTessellation.h"
 #include "topology/QmTopoContext.h"
 
 namespace {
@@ -63,6 +65,61 @@ TEST_F(ItemTree, NothingToTessellateIsReportedBeforeAnUnknownMethod) {
   QmCstPtr<QmCurve> curve = CircleItem(context.Get());
   EXPECT_EQ(TessellateItemTree(*curve, parameters, counters), 22u);
   EXPECT_EQ(counters.m_uiVisited, 2u);
+}
+
+// The method number picks the tessellator whatever the request's flags
+// ask: the B-rep model of the sample sphere gets, through the walk, the
+// mesh the chosen tessellator gives it. Method 0 with the grid preset's
+// flag (0x1000) once ran the iterative tessellator.
+TEST_F(ItemTree, TheMethodNumberPicksTheTessellator) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  const auto model = [] {
+    QmBrepModel* made = nullptr;
+    EXPECT_EQ(QmBrepModel::Create(CreateSampleSphere(), 0, made), 0u);
+    return QmCstPtr<QmBrepModel>(made);
+  };
+  const auto triangles = [](const QmBrepModel& m) {
+    return m.GetTessellation() != nullptr ? m.GetTessellation()->GetNumberOfTriangles() : 0u;
+  };
+  // The triangles each tessellator gives at chord 0.01.
+  enum Tessellator { kStandard, kIterative, kGrid, kQuadTree };
+  uint32_t reference[4] = {0, 0, 0, 0};
+  for (const auto& [which, flags] : {std::pair{kStandard, 0u}, {kIterative, 0x80u}, {kGrid, 0x1000u}}) {
+    QmCstPtr<QmBrepModel> m = model();
+    QmTessellationRequest request;
+    request.m_oParameters.m_dChordHeight = 0.01;
+    request.m_oParameters.m_uiFlags = flags;
+    ASSERT_EQ(m->TessellateBody(request, nullptr), 0u);
+    reference[which] = triangles(*m);
+  }
+  {
+    QmCstPtr<QmBrepModel> m = model();
+    QmGraphicParameters request;
+    request.m_dChordHeight = 0.01;
+    ASSERT_EQ(kernel::tessellation::quadtreetessellation::TessellateBrepModelByQuadTree(*m, request), 0u);
+    reference[kQuadTree] = triangles(*m);
+  }
+  // The four meshes differ, so each row below names its tessellator.
+  for (int i = 0; i < 4; ++i)
+    for (int j = i + 1; j < 4; ++j) ASSERT_NE(reference[i], reference[j]) << i << " " << j;
+  struct Case {
+    uint32_t method, flags;
+    Tessellator expected;
+  };
+  const Case cases[] = {{0, 0, kStandard},      {0, 0x80, kStandard},   {0, 0x1000, kStandard},
+                        {0, 0x1080, kStandard}, {1, 0, kIterative},     {1, 0x1000, kGrid},
+                        {2, 0x80, kQuadTree},   {2, 0x1000, kQuadTree}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("method " + std::to_string(c.method) + " flags " + std::to_string(c.flags));
+    QmCstPtr<QmBrepModel> m = model();
+    QmTessHelperParameters parameters;
+    parameters.m_oParameters.m_dChordHeight = 0.01;
+    parameters.m_oParameters.m_uiFlags = c.flags;
+    parameters.m_uiMethod = c.method;
+    ASSERT_EQ(TessellateBrepModelItem(*m, parameters), 0u);
+    EXPECT_EQ(triangles(*m), reference[c.expected]);
+  }
 }
 
 TEST_F(ItemTree, TooDeepNestingIsRefused) {

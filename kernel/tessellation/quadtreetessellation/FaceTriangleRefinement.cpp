@@ -1,0 +1,233 @@
+#include "tessellation/quadtreetessellation/FaceTriangleRefinement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgSurface.h"
+
+namespace kernel::tessellation::quadtreetessellation {
+
+using QmKernel::Tessellation::TriangleIndices;
+
+namespace {
+constexpr char16_t kSource[] = u"tessellation/quadtreetessellation/face_triangle_refinement";
+constexpr double kNormalTolerance = 1e-6;
+
+int32_t Traced(int32_t status, int line) {
+  QmKGeomTraceError(static_cast<uint32_t>(status), kSource, line, 0);
+  return status;
+}
+
+double Distance(const QmgVector3d& a, const QmgVector3d& b) { return std::sqrt((a - b).SquaredLength()); }
+
+uint64_t EdgeKey(uint32_t a, uint32_t b) {
+  return (uint64_t{std::min(a, b)} << 32) | uint64_t{std::max(a, b)};
+}
+
+QmgVector2d Middle(const QmgVector2d& a, const QmgVector2d& b) {
+  return QmgVector2d(0.5 * (a.m_dX + b.m_dX), 0.5 * (a.m_dY + b.m_dY));
+}
+
+QmgVector2d Centre(const QmgVector2d& a, const QmgVector2d& b, const QmgVector2d& c) {
+  return QmgVector2d((a.m_dX + b.m_dX + c.m_dX) / 3.0, (a.m_dY + b.m_dY + c.m_dY) / 3.0);
+}
+
+TriangleIndices Made(const TriangleIndices& from, uint32_t a, uint32_t b, uint32_t c) {
+  TriangleIndices t(from.GetFaceIndex(), TriangleIndices::kNone, a, b, c);
+  t.SetNormalIndices(a, b, c);
+  return t;
+}
+}  // namespace
+
+int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurfacePoint& pool,
+                                   const QmgSurface& surface, double chordHeight) {
+  if (!(chordHeight > 0.0) || !std::isfinite(chordHeight)) return 0;
+  // Round a pole the parameter plane is too far from the surface's shape
+  // for its middles to split triangles without folding them: a surface
+  // with a collapsed side keeps the triangles it has.
+  QmgDegenerateSides sides;
+  if (surface.GetDegenerateSides(nullptr, &sides) != 0) return 0;
+  for (const bool side : sides.m_bSide)
+    if (side) return 0;
+  const size_t firstNew = pool.Size();
+  // The output merges points closer than 1e-6: edges are kept well above.
+  const double shortest = std::max(0.01 * chordHeight, 1e-5);
+  // The surface point at a parameter position against the flat point.
+  const auto deviation = [&](const QmgVector2d& uv, const QmgVector3d& flat, double& out) -> int32_t {
+    QmgVector3d s;
+    if (const uint32_t status = surface.EvaluatePoint(uv, &s); status != 0) return static_cast<int32_t>(status);
+    out = Distance(s, flat);
+    return 0;
+  };
+  // Whether a pool point lies where the surface is singular (a pole), by
+  // point index, evaluated once.
+  std::vector<uint8_t> singular;
+  const auto atPole = [&](uint32_t i) {
+    if (singular.size() <= i) singular.resize(pool.Size(), 2);
+    if (singular[i] == 2) singular[i] = surface.IsSingularAt(pool[i].uv, 1e-9) ? 1 : 0;
+    return singular[i] == 1;
+  };
+  // A piece (a, b, c) of a triangle facing as the triangle (x, y, z) did,
+  // with an area of its own: a split that would fold a piece over (where
+  // the parametrisation turns fast) or make one flat is not made.
+  const auto keeps = [&](uint32_t x, uint32_t y, uint32_t z, uint32_t a, uint32_t b, uint32_t c) {
+    const QmgVector3d n = (pool[y].point - pool[x].point).Cross(pool[z].point - pool[x].point);
+    const QmgVector3d m = (pool[b].point - pool[a].point).Cross(pool[c].point - pool[a].point);
+    return n.Dot(m) > 0.0 && m.SquaredLength() > 1e-6 * n.SquaredLength();
+  };
+  // Triangles with two corners the output would merge, or next to no
+  // area: a refinement that makes more of them than there were is undone.
+  const auto flat = [&] {
+    size_t n = 0;
+    for (const TriangleIndices& t : triangles) {
+      const auto& p = t.GetPointIndices();
+      const QmgVector3d& a = pool[p[0]].point;
+      const QmgVector3d& b = pool[p[1]].point;
+      const QmgVector3d& c = pool[p[2]].point;
+      const double shortestSide = std::min({Distance(a, b), Distance(b, c), Distance(c, a)});
+      if (!(shortestSide > 1e-5) || !(std::sqrt((b - a).Cross(c - a).SquaredLength()) > shortest * shortest * 1e-3)) ++n;
+    }
+    return n;
+  };
+  const size_t flatBefore = flat();
+  const FaceTriangles unrefined = triangles;
+  for (int pass = 0; pass < kMaxRefinementPasses && pool.Size() < kMaxRefinementPoints; ++pass) {
+    // How many triangles use each edge: an edge used once is the face's
+    // boundary.
+    std::unordered_map<uint64_t, uint32_t> uses;
+    uses.reserve(3 * triangles.size());
+    for (const TriangleIndices& t : triangles) {
+      const auto& p = t.GetPointIndices();
+      for (int k = 0; k < 3; ++k) ++uses[EdgeKey(p[k], p[(k + 1) % 3])];
+    }
+    // Per triangle of this pass: the edge (its first corner) to split, 3
+    // for the centre, -1 for none.
+    std::vector<int> split(triangles.size(), -1);
+    bool any = false;
+    for (size_t i = 0; i < triangles.size(); ++i) {
+      const auto& p = triangles[i].GetPointIndices();
+      const EvaluatedSurfacePoint* c[3] = {&pool[p[0]], &pool[p[1]], &pool[p[2]]};
+      // At a pole the parameter plane says nothing of the triangle's shape
+      // in space (a straight line from the pole leaves it along the
+      // meridian of its end there): such triangles stay as they are, and
+      // so do their edges.
+      if (atPole(p[0]) || atPole(p[1]) || atPole(p[2])) continue;
+      double worst = 0.0, d = 0.0;
+      if (const int32_t s = deviation(Centre(c[0]->uv, c[1]->uv, c[2]->uv),
+                                      (c[0]->point + c[1]->point + c[2]->point) * (1.0 / 3.0), d);
+          s != 0)
+        return Traced(s, __LINE__);
+      worst = d;
+      int longest = -1;
+      double longestLength = shortest;
+      for (int k = 0; k < 3; ++k) {
+        const EvaluatedSurfacePoint& a = *c[k];
+        const EvaluatedSurfacePoint& b = *c[(k + 1) % 3];
+        if (uses[EdgeKey(p[k], p[(k + 1) % 3])] != 2) continue;  // the boundary, or not a manifold edge
+        if (const int32_t s = deviation(Middle(a.uv, b.uv), (a.point + b.point) * 0.5, d); s != 0)
+          return Traced(s, __LINE__);
+        worst = std::max(worst, d);
+        const double length = Distance(a.point, b.point);
+        if (length > longestLength) longest = k, longestLength = length;
+      }
+      if (!(worst > chordHeight)) continue;
+      double size = 0.0;
+      for (int k = 0; k < 3; ++k) size = std::max(size, Distance(c[k]->point, c[(k + 1) % 3]->point));
+      const double twiceArea = std::sqrt((c[1]->point - c[0]->point).Cross(c[2]->point - c[0]->point).SquaredLength());
+      if (size <= shortest || !(twiceArea > shortest * shortest)) continue;
+      bool inner = false;
+      for (int k = 0; k < 3; ++k) inner = inner || uses[EdgeKey(p[k], p[(k + 1) % 3])] == 2;
+      if (longest >= 0) split[i] = longest, any = true;
+      else if (!inner) split[i] = 3, any = true;
+    }
+    if (!any) break;
+    // The triangles on each inner edge, to split both sides at once.
+    std::unordered_map<uint64_t, std::vector<size_t>> onEdge;
+    for (size_t i = 0; i < triangles.size(); ++i) {
+      const auto& p = triangles[i].GetPointIndices();
+      for (int k = 0; k < 3; ++k) {
+        const uint64_t key = EdgeKey(p[k], p[(k + 1) % 3]);
+        if (uses[key] == 2) onEdge[key].push_back(i);
+      }
+    }
+    std::vector<uint8_t> changed(triangles.size(), 0);
+    FaceTriangles added;
+    for (size_t i = 0; i < triangles.size() && pool.Size() < kMaxRefinementPoints; ++i) {
+      if (split[i] < 0 || changed[i] != 0) continue;
+      const auto p = triangles[i].GetPointIndices();
+      if (split[i] == 3) {
+        uint32_t m = 0;
+        const QmgVector2d uv = Centre(pool[p[0]].uv, pool[p[1]].uv, pool[p[2]].uv);
+        const size_t size = pool.Size();
+        if (const int32_t s = pool.AddPoint(uv, surface, m, kNormalTolerance); s != 0) return Traced(s, __LINE__);
+        if (pool.Size() == size) continue;  // a point there already: too small to split
+        if (!keeps(p[0], p[1], p[2], p[0], p[1], m) || !keeps(p[0], p[1], p[2], p[1], p[2], m) ||
+            !keeps(p[0], p[1], p[2], p[2], p[0], m))
+          continue;
+        const TriangleIndices old = triangles[i];
+        triangles[i] = Made(old, p[0], p[1], m);
+        added.push_back(Made(old, p[1], p[2], m));
+        added.push_back(Made(old, p[2], p[0], m));
+        changed[i] = 1;
+        continue;
+      }
+      const uint32_t a = p[static_cast<size_t>(split[i])], b = p[static_cast<size_t>((split[i] + 1) % 3)];
+      const std::vector<size_t>& both = onEdge[EdgeKey(a, b)];
+      if (both.size() != 2 || changed[both[0]] != 0 || changed[both[1]] != 0) continue;
+      // Nor is a triangle at a pole split from across its edge.
+      bool pole = false;
+      for (const size_t j : both)
+        for (const uint32_t q : triangles[j].GetPointIndices()) pole = pole || atPole(q);
+      if (pole) continue;
+      uint32_t m = 0;
+      const size_t size = pool.Size();
+      if (const int32_t s = pool.AddPoint(Middle(pool[a].uv, pool[b].uv), surface, m, kNormalTolerance); s != 0)
+        return Traced(s, __LINE__);
+      if (pool.Size() == size) continue;
+      // Each of the two triangles as (x, y, z), the edge running x -> y.
+      uint32_t corners[2][3];
+      bool fits = true;
+      for (int side = 0; side < 2 && fits; ++side) {
+        const auto q = triangles[both[static_cast<size_t>(side)]].GetPointIndices();
+        int k = 0;
+        while (k < 3 && !((q[k] == a && q[(k + 1) % 3] == b) || (q[k] == b && q[(k + 1) % 3] == a))) ++k;
+        if (k == 3) {
+          fits = false;
+          break;
+        }
+        const uint32_t x = q[k], y = q[(k + 1) % 3], z = q[(k + 2) % 3];
+        corners[side][0] = x, corners[side][1] = y, corners[side][2] = z;
+        fits = keeps(x, y, z, x, m, z) && keeps(x, y, z, m, y, z);
+      }
+      if (!fits) continue;
+      for (int side = 0; side < 2; ++side) {
+        const size_t j = both[static_cast<size_t>(side)];
+        const uint32_t x = corners[side][0], y = corners[side][1], z = corners[side][2];
+        const TriangleIndices old = triangles[j];
+        triangles[j] = Made(old, x, m, z);
+        added.push_back(Made(old, m, y, z));
+        changed[j] = 1;
+      }
+    }
+    triangles.insert(triangles.end(), added.begin(), added.end());
+  }
+  if (flat() > flatBefore) {
+    triangles = unrefined;
+    return 0;
+  }
+  // The new points are the face's.
+  if (pool.Size() > firstNew) {
+    const UsedPointBits& before = pool.GetUsedPoints();
+    UsedPointBits bits;
+    bits.Resize(pool.Size());
+    for (size_t i = 0; i < pool.Size(); ++i)
+      if (i >= firstNew || before.Get(i)) bits.Set(i);
+    if (const int32_t s = pool.SetUsedPoints(bits); s != 0) return Traced(s, __LINE__);
+  }
+  return 0;
+}
+
+}  // namespace kernel::tessellation::quadtreetessellation
