@@ -106,9 +106,9 @@ TEST_F(QmFaceGapFilling, TheCylinderSeamIsSharedWithoutDoubledPoints) {
   Run(*body, results);
   // The lateral face: its two seam co-edges share one edge and its circles
   // end where they start, so the face uses each of its 3D points once: no
-  // two distinct pool points of its stripes coincide. (The caps compute
-  // their circles themselves: without the sharing flag a co-edge with a UV
-  // curve does not store its edge.)
+  // two distinct pool points of its stripes coincide. (The caps take the
+  // circles' points from the edge map; the closed bodies' test of the
+  // driver checks that.)
   uint32_t lateral = 0;
   while (lateral < body->CountFaces() && !body->GetFace(lateral, nullptr, nullptr)->GetSurface()->IsClosedInDirection(true))
     ++lateral;
