@@ -137,7 +137,8 @@ std::vector<std::vector<int>> EntriesAt(const QmSolidFaceTessData& faceTess, con
 // Through the driver, a pole is one stripe on one pool point: the sample
 // sphere's pole loops take the points the seam loop ends at, and a whole
 // sphere whose only loop is a vertex at its north pole gets one pole
-// stripe at each pole, the vertex loop's pole not added a second time.
+// stripe at each pole (and its seam), the vertex loop's pole not added a
+// second time.
 TEST_F(PoleStripes, EachPoleIsOneStripeOnOnePoolPoint) {
   SetTessGranularity(1e-6);
   const std::function<QmBrepData*()> spheres[] = {[] { return CreateSampleSphere(); },
@@ -151,8 +152,8 @@ TEST_F(PoleStripes, EachPoleIsOneStripeOnOnePoolPoint) {
     ASSERT_EQ(ComputeBrepTessellation(*sphere, request, result), 0u);
     const auto* faceTess = static_cast<const QmSolidFaceTessData*>(result.GetAt(0));
     ASSERT_NE(faceTess, nullptr);
-    const uint32_t seamLoops = sphere->GetFace(0, nullptr, nullptr)->GetNumberOfLoops() == 3 ? 1 : 0;
-    EXPECT_EQ(faceTess->m_aLoops.m_uiCount, seamLoops + 2);
+    // The seam and one loop per pole.
+    EXPECT_EQ(faceTess->m_aLoops.m_uiCount, 3u);
     for (const double z : {1.0, -1.0}) {
       SCOPED_TRACE(z);
       uint32_t poleLoops = 0;

@@ -45,6 +45,7 @@ std::vector<ClosedBody> ClosedBodies() {
       {"sphere in caps and a band", [] { return MakeSphereZones({30.0, -30.0}, {true, true, true}); },
        {0.02, 0.01, 0.004}},
       {"cone with its base", [] { return MakeConeCap(true); }},
+      {"sphere with a pole vertex", [] { return MakeSphereWithAPoleVertex(); }},
       {"torus in two halves", [] { return MakeTorusHalves(true, true); }},
   };
   const ClosedCylinderRow cylinders[] = {
