@@ -39,6 +39,8 @@ namespace {
 
 constexpr const char16_t* kSource = u"qmbrepmodel";
 constexpr uint32_t kNotAvailable = 0xFFFFFFFFu;
+// More than a fifth of the body's faces could not be meshed.
+constexpr uint32_t kTessellationFailed = 1;
 constexpr int32_t kGeometryKindPlane = 15011;
 constexpr double kDegreesToRadians = 0.017453292519943295;
 
@@ -538,14 +540,19 @@ uint32_t QmBrepModel::ComputeTessellation(QmGraphicParameters& parameters) {
   const uint32_t failed = tessellateFaces(*m_pBrepData, prepared, faces);
   if (failed == kNotAvailable) return failed;
   parameters.m_uiFaceSkipStatus = 0;
+  bool tooManyFailed = false;
   if (failed != 0) {
+    // The faces that did mesh stay in the array, but a body that lost more
+    // than a fifth of its faces is not meshed: the caller gets a status,
+    // not a partial mesh reported as done.
+    parameters.m_uiFaceSkipStatus = 1;
     if (failed > faces.GetCount() / 5) {
       Warn(LookUpMessageText(u"STEP:101", u"Tessellation failed\n"));
+      tooManyFailed = true;
     } else {
       if (g_PrintFunctions.m_warning != nullptr)
         g_PrintFunctions.m_warning(nullptr, LookUpMessageText(u"STEP:102", u"Skip %d faces during tessellation\n"),
                                    static_cast<int>(failed));
-      parameters.m_uiFaceSkipStatus = 1;
     }
   }
 
@@ -581,7 +588,7 @@ uint32_t QmBrepModel::ComputeTessellation(QmGraphicParameters& parameters) {
   }
 
   OrientFaceRecords(faces);
-  return 0;
+  return tooManyFailed ? Traced(kTessellationFailed, __LINE__) : 0;
 }
 
 bool QmBrepModel::FixFiliformFace(QmTessData& record, QmFace& face, const QmGraphicParameters& parameters) {
@@ -690,12 +697,18 @@ uint32_t QmBrepModel::RunTessellator(QmGraphicParameters& parameters, const QmTA
     if (const uint32_t status = ComputeTessellation(parameters); status != 0) return status;
     QmArrayOfTessData& faces = *parameters.GetFaceTessellations();
     const double scale = GetScale();
+    // A face whose record gets no triangles is a skipped face, unless it is
+    // a thread-like face on a closed surface made empty on purpose.
+    bool skipped = false;
     for (uint32_t i = 0; i < faces.GetCount() && i < faceList.GetCount(); ++i) {
       QmTessData* record = faces.GetAt(i);
       if (record == nullptr || faceList[i] == nullptr) continue;
-      tessellators.triangulateFace(*record, *faceList[i], i, scale, parameters.m_dChordHeight);
-      if (body->GetTopoContext() != nullptr) FixFiliformFace(*record, *faceList[i], parameters);
+      const bool meshed = tessellators.triangulateFace(*record, *faceList[i], i, scale, parameters.m_dChordHeight) == 0;
+      const bool emptied = body->GetTopoContext() != nullptr && FixFiliformFace(*record, *faceList[i], parameters);
+      if (!emptied && (!meshed || (tessellators.recordHasTriangles != nullptr && !tessellators.recordHasTriangles(*record))))
+        skipped = true;
     }
+    if (skipped) parameters.m_uiFaceSkipStatus = 1;
   }
 
   return 0;

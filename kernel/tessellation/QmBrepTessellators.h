@@ -71,6 +71,9 @@ struct QmBrepTessellators {
   bool (*isOnClosedSurface)(const QmTessData& record) = nullptr;
   // Sets both counts of a face record to 0: the face gives no triangles.
   void (*clearRecordCounts)(QmTessData& record) = nullptr;
+  // Whether a face record holds triangles (single ones or strips).
+  // Unregistered: every record counts as meshed.
+  bool (*recordHasTriangles)(const QmTessData& record) = nullptr;
 
   // For a product tessellation job:
   // A new stored tessellation (QmCalcArrayOfSolidFaceTessData, count 0)

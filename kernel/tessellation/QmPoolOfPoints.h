@@ -43,6 +43,13 @@ class QM_KERNEL_API QmPoolOfPoints : public QmPoolOf<3, QmgVector3d> {
   // number of coordinate floats in use (0: the whole array).
   uint32_t m_uiSplitCount = kNoSplit;
   uint32_t m_uiUsedLength = 0;
+  // The number of coordinate floats after the standard tessellator's face
+  // pass and after its interior pass (kNoMark while unset): a later run
+  // over the same face records drops what followed a mark before it meshes
+  // that part again.
+  static constexpr uint32_t kNoMark = 0xFFFFFFFFu;
+  uint32_t m_uiFacePassMark = kNoMark;
+  uint32_t m_uiInteriorPassMark = kNoMark;
 };
 
 // Merges coincident points of a coordinate array in place: the array takes

@@ -58,6 +58,10 @@ void RegisterFaceRecordServices() {
     const QmSolidFaceTessData* face = AsFace(const_cast<QmTessData*>(&record));
     return face != nullptr && face->m_ucOnClosedSurface != 0;
   };
+  t.recordHasTriangles = [](const QmTessData& record) {
+    const QmSolidFaceTessData* face = AsFace(const_cast<QmTessData*>(&record));
+    return face != nullptr && (face->m_aTriangles.GetCount() != 0 || face->m_aStripVertices.GetCount() >= 3);
+  };
   t.clearRecordCounts = [](QmTessData& record) {
     if (QmSolidFaceTessData* face = AsFace(&record)) {
       face->m_uiTriangleCount = 0;

@@ -55,6 +55,8 @@ void QmEdgeTessellationMap::RefreshIfOld(const QmEdge* edge) {
     return;
   }
   for (uint32_t i = 0; i < record->m_aPoints.m_uiCount; ++i) record->m_aPoints.m_pData[i].m_uiPoolIndex = kQmNoPoolIndex;
+  // The face result of the earlier pass is not the one this pass meshes.
+  record->m_pFaceTessellation = nullptr;
   record->m_uiPass = m_uiPass;
 }
 

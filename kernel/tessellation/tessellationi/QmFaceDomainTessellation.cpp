@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "base/QmStrongAssertFailed.h"
@@ -16,7 +17,9 @@
 #include "tessellation/tessellationi/QmCurveTessellation.h"
 #include "tessellation/tessellationi/QmParameterLineTessellation.h"
 #include "tessellation/tessellationi/QmTessellationState.h"
+#include "tessellation/tessgaps/QmStripeEntries.h"
 #include "tessellation/tessinside/QmWholeDomainGrid.h"
+#include "tessellation/tessnogaps/CurveMatchesIsoRange.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
@@ -49,6 +52,17 @@ bool ArePointsDifferentAsFloats(const QmgVector3d& a, const QmgVector3d& b) {
          static_cast<float>(a.m_dY) != static_cast<float>(b.m_dY) ||
          static_cast<float>(a.m_dZ) != static_cast<float>(b.m_dZ);
 }
+
+namespace {
+// One pool point: the same floats, or closer than the floats can tell
+// (the rounding noise of points evaluated at a pole).
+bool AreSamePoolPoint(const QmgVector3d& a, const QmgVector3d& b) {
+  if (!ArePointsDifferentAsFloats(a, b)) return true;
+  const double size = 1.0 + std::max({std::fabs(a.m_dX), std::fabs(a.m_dY), std::fabs(a.m_dZ)});
+  const double limit = 1e-9 * size;
+  return (a - b).SquaredLength() <= limit * limit;
+}
+}  // namespace
 
 void SetStripeKind(QmStripe& stripe, uint8_t kindBits) {
   if ((stripe.m_ucKind & 3) == 3) stripe.m_ucKind = static_cast<uint8_t>(stripe.m_ucKind & ~3);
@@ -155,49 +169,78 @@ uint32_t TessellateFaceDomain(const QmgSurface& surface, uint32_t faceIndex, boo
   // its sides too, so that the grid's cells along the sides close.
   std::vector<double> gridU, gridV;
   if ((request.m_uiFlags & kInteriorPointsFlag) != 0) ComputeWholeDomainGrid(surface, d, request, gridU, gridV);
+  // On a surface closed in a direction the two sides across it are one
+  // line of points: the second takes the first's pool points in reverse
+  // (with its own UVs), and the corners that coincide share one point, so
+  // that the mesh closes by index across the seam.
+  const double closure = *GetTessGranularityRef();
+  const bool closed[2] = {CurveMatchesIsoRange(surface, d, true, closure), CurveMatchesIsoRange(surface, d, false, closure)};
+  std::vector<std::pair<uint32_t, QmgVector2d>> entries[4];
+  uint32_t cornerIndex[4] = {kQmNoPoolIndex, kQmNoPoolIndex, kQmNoPoolIndex, kQmNoPoolIndex};
+  QmgVector3d cornerPoint[4];
   QmCstPtr<QmArrayOfStripes> loop(new QmArrayOfStripes);
   QmEdgeTessPointArray side;
-  uint32_t firstIndex = kQmNoPoolIndex;
-  uint32_t lastIndex = kQmNoPoolIndex;
   for (int s = 0; s < 4; ++s) {
-    if (TessellateParameterLine(surface, nullptr, corners[s], corners[s + 1], request, side) != 0) {
-      FreeEdgeTessPoints(side);
-      StoreFaceTess(result, faceIndex, nullptr);
-      return 0xFFFFFFFFu;
+    std::vector<std::pair<uint32_t, QmgVector2d>>& out = entries[s];
+    // Sides 2 and 3 run back along sides 0 and 1 at the other bound.
+    const bool mirrored = s >= 2 && closed[s == 3 ? 0 : 1];
+    if (mirrored) {
+      const std::vector<std::pair<uint32_t, QmgVector2d>>& across = entries[s - 2];
+      for (auto it = across.rbegin(); it != across.rend(); ++it) {
+        QmgVector2d uv = it->second;
+        if (s == 3) uv.m_dX = d.m_min.m_dX;
+        else uv.m_dY = d.m_max.m_dY;
+        out.emplace_back(it->first, uv);
+      }
+      if (!out.empty() && cornerIndex[(s + 1) % 4] == kQmNoPoolIndex) {
+        cornerIndex[(s + 1) % 4] = out.back().first;
+        cornerPoint[(s + 1) % 4] = cornerPoint[s == 2 ? 0 : 1];
+      }
+    } else {
+      if (TessellateParameterLine(surface, nullptr, corners[s], corners[s + 1], request, side) != 0) {
+        FreeEdgeTessPoints(side);
+        StoreFaceTess(result, faceIndex, nullptr);
+        return 0xFFFFFFFFu;
+      }
+      AddGridParametersToSide(surface, d, corners[s], corners[s + 1], s % 2 == 0 ? gridU : gridV, side);
+      QmEdgeTessPoint* p = side.m_pData;
+      const uint32_t n = side.m_uiCount;
+      if (s == 0) {
+        cornerIndex[0] = pool->AddPoint(p[0].m_oPoint);
+        cornerPoint[0] = p[0].m_oPoint;
+      }
+      ExtendTessFaceBox(p[0].m_oPoint);
+      out.emplace_back(cornerIndex[s], p[0].m_oUV);
+      QmgVector3d kept = p[0].m_oPoint;
+      for (uint32_t k = 1; k + 1 < n; ++k) {
+        if (AreSamePoolPoint(p[k].m_oPoint, kept)) continue;
+        kept = p[k].m_oPoint;
+        out.emplace_back(pool->AddPoint(kept), p[k].m_oUV);
+        ExtendTessFaceBox(kept);
+      }
+      QmEdgeTessPoint& last = p[n - 1];
+      ExtendTessFaceBox(last.m_oPoint);
+      // The end corner: the point of the corner it coincides with across a
+      // closed direction or along a collapsed side, else its own.
+      const int e = (s + 1) % 4;
+      if (cornerIndex[e] == kQmNoPoolIndex) {
+        if (e == 1 && closed[0]) cornerIndex[1] = cornerIndex[0];
+        else if (e == 2 && closed[1]) cornerIndex[2] = cornerIndex[1];
+        else if (e == 3 && closed[0]) cornerIndex[3] = cornerIndex[2];
+        else if (e == 3 && closed[1]) cornerIndex[3] = cornerIndex[0];
+        else if (AreSamePoolPoint(last.m_oPoint, cornerPoint[s])) cornerIndex[e] = cornerIndex[s];
+        else if (e == 3 && AreSamePoolPoint(last.m_oPoint, cornerPoint[0])) cornerIndex[3] = cornerIndex[0];
+        else cornerIndex[e] = pool->AddPoint(last.m_oPoint);
+        cornerPoint[e] = last.m_oPoint;
+      }
+      // An inner point on the end corner gives way to it.
+      if (out.size() > 1 && AreSamePoolPoint(last.m_oPoint, kept)) out.pop_back();
+      out.emplace_back(cornerIndex[e], last.m_oUV);
     }
-    AddGridParametersToSide(surface, d, corners[s], corners[s + 1], s % 2 == 0 ? gridU : gridV, side);
     QmCstPtr<QmStripe> stripe(new QmStripe);
-    stripe->m_aIndexes.SetCapacity(side.m_uiCount);
-    stripe->m_aParameters.SetCapacity(2 * side.m_uiCount);
-    QmEdgeTessPoint* p = side.m_pData;
-    const uint32_t n = side.m_uiCount;
-    if (s == 0) {
-      firstIndex = AddEdgePointToStripe(p[0], *stripe, *pool);
-    } else {
-      p[0].m_uiPoolIndex = lastIndex;
-      AppendEntry(*stripe, lastIndex, p[0].m_oUV);
-    }
-    ExtendTessFaceBox(p[0].m_oPoint);
-    QmgVector3d kept = p[0].m_oPoint;
-    uint32_t keptIndex = p[0].m_uiPoolIndex;
-    for (uint32_t k = 1; k + 1 < n; ++k) {
-      if (!ArePointsDifferentAsFloats(p[k].m_oPoint, kept)) continue;
-      keptIndex = AddEdgePointToStripe(p[k], *stripe, *pool);
-      kept = p[k].m_oPoint;
-      ExtendTessFaceBox(kept);
-    }
-    QmEdgeTessPoint& last = p[n - 1];
-    if (s == 3) {
-      last.m_uiPoolIndex = firstIndex;
-      AppendEntry(*stripe, firstIndex, last.m_oUV);
-    } else if (!ArePointsDifferentAsFloats(last.m_oPoint, kept)) {
-      last.m_uiPoolIndex = keptIndex;
-      AppendEntry(*stripe, keptIndex, last.m_oUV);
-    } else {
-      AddEdgePointToStripe(last, *stripe, *pool);
-    }
-    ExtendTessFaceBox(last.m_oPoint);
-    lastIndex = last.m_uiPoolIndex;
+    stripe->m_aIndexes.SetCapacity(static_cast<uint32_t>(out.size()));
+    stripe->m_aParameters.SetCapacity(2 * static_cast<uint32_t>(out.size()));
+    for (const auto& entry : out) AppendEntry(*stripe, entry.first, entry.second);
     if (stripe->m_aIndexes.GetCount() != 0) {
       SetStripeKind(*stripe, 1);
       loop->Add(stripe.Get());
@@ -211,6 +254,36 @@ uint32_t TessellateFaceDomain(const QmgSurface& surface, uint32_t faceIndex, boo
   return 0;
 }
 
+namespace {
+// The pool point of the face tessellation's loops at the point: the
+// tolerance, at least the floats' rounding at the point. kQmNoPoolIndex
+// when no stripe entry lies there. With poleLoopOnly, only a loop of one
+// stripe whose entries all hold that point counts (a loop collapsed to
+// it).
+uint32_t FindLoopPointAt(const QmSolidFaceTessData& faceTess, QmPoolOfPoints& pool, const QmgVector3d& point,
+                         double tolerance, bool poleLoopOnly) {
+  const double size = std::fabs(point.m_dX) + std::fabs(point.m_dY) + std::fabs(point.m_dZ);
+  const double limit = std::max(tolerance, 1e-6 * (1.0 + size));
+  for (uint32_t l = 0; l < faceTess.m_aLoops.m_uiCount; ++l) {
+    const QmArrayOfStripes* loop = faceTess.m_aLoops.m_pData[l].Get();
+    if (loop == nullptr || (poleLoopOnly && loop->GetCount() != 1)) continue;
+    for (uint32_t s = 0; s < loop->GetCount(); ++s) {
+      const QmTArray<int>& indexes = loop->GetStripe(s).m_aIndexes;
+      for (uint32_t k = 0; k < indexes.GetCount(); ++k) {
+        if (poleLoopOnly && indexes[k] != indexes[0]) break;
+        QmgVector3d at;
+        if (!ReadPoolPoint(pool, static_cast<uint32_t>(indexes[k]), at) || (at - point).SquaredLength() > limit * limit) {
+          if (poleLoopOnly) break;
+          continue;
+        }
+        if (!poleLoopOnly || k + 1 == indexes.GetCount()) return static_cast<uint32_t>(indexes[k]);
+      }
+    }
+  }
+  return kQmNoPoolIndex;
+}
+}  // namespace
+
 void AddVertexLoopStripes(QmSolidFaceTessData& faceTess, const QmFace& face) {
   QmPoolOfPoints* pool = faceTess.GetPoolOfPoints();
   const QmgSurface* surface = face.GetSurface();
@@ -221,6 +294,10 @@ void AddVertexLoopStripes(QmSolidFaceTessData& faceTess, const QmFace& face) {
     const QmLoop* loop = face.GetLoop(i);
     QmgVector3d point;
     if (loop == nullptr || !loop->IsVertexLoop(&point)) continue;
+    // The face's mesher made the pole a loop already (a whole closed
+    // surface whose only loop is the vertex): a second one would mesh the
+    // pole twice.
+    if (FindLoopPointAt(faceTess, *pool, point, face.GetTolerance(), true) != kQmNoPoolIndex) continue;
     const double tolerance = kQmTessEvaluationTolerance;
     QmgArray<QmgSurfacePointResult> found;
     if (surface->ProjectPointAll(point, &tolerance, &found) != 0 || found.Count() == 0) continue;
@@ -232,7 +309,10 @@ void AddVertexLoopStripes(QmSolidFaceTessData& faceTess, const QmFace& face) {
     // Flag 0: the pole line runs across the v range (the v iso line
     // collapses); 1: across the u range.
     const uint8_t flag = collapsing == 0 ? 1 : 0;
-    const uint32_t index = pool->AddPoint(point);
+    // The pole is one pool point: a loop that reaches it (a seam ending at
+    // the pole) lends its own.
+    uint32_t index = FindLoopPointAt(faceTess, *pool, point, face.GetTolerance(), false);
+    if (index == kQmNoPoolIndex) index = pool->AddPoint(point);
     QmgVector2d first = uv;
     QmgVector2d second = uv;
     if (flag == 0) {

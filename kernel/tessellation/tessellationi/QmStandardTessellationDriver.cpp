@@ -65,6 +65,22 @@ void DropEdgeRecords(const QmFace& face, QmEdgeTessellationMap* map) {
     if (coEdges[i] != nullptr && coEdges[i]->GetEdge() != nullptr) map->Remove(coEdges[i]->GetEdge());
 }
 
+// The face that stored an edge's points holds the stripes along it: the
+// record keeps that face's result, so that a seam point the edge's other
+// face inserts on the edge later reaches the stripes that face meshes with
+// (whichever method built them), and the two meet without a T-junction.
+void LinkEdgeRecordsToFace(const QmFace& face, QmEdgeTessellationMap* map, QmSolidFaceTessData& faceTess) {
+  if (map == nullptr) return;
+  QmTArray<QmCoEdge*> coEdges;
+  face.GetCoEdgePointers(coEdges);
+  for (uint32_t i = 0; i < coEdges.GetCount(); ++i) {
+    const QmEdge* edge = coEdges[i] != nullptr ? coEdges[i]->GetEdge() : nullptr;
+    QmEdgeTessellation* record = edge != nullptr ? map->Find(edge) : nullptr;
+    if (record != nullptr && !record->m_pFaceTessellation && record->m_pSurface == face.GetSurface())
+      record->m_pFaceTessellation = &faceTess;
+  }
+}
+
 void GrowSphereWithFaceBox(QmSolidFaceTessData& faceTess) {
   const QmgBox* box = GetTessFaceBox();
   if (!box->IsValid()) return;
@@ -78,6 +94,10 @@ void CopyFaceGraphics(QmSolidFaceTessData& faceTess, const QmFace& face) {
   if (graphics == nullptr) return;
   faceTess.m_usStyle = graphics->m_usStyle;
   faceTess.m_usBehaviour = graphics->m_usBehaviour;
+  // The face's identifiers, so that the mesh can be traced back to it.
+  faceTess.m_auiIdentifiers[0] = graphics->m_uiCADIdentifier;
+  faceTess.m_auiIdentifiers[1] = graphics->m_uiCADPersistentIdentifier;
+  faceTess.m_auiIdentifiers[2] = graphics->m_uiPRCUniqueIdentifier;
 }
 
 // The UV box of every stripe point of every loop: flat in u when its
@@ -124,6 +144,39 @@ void CleanRecordsOfCopy(const QmFace& copy, QmEdgeTessellationMap* map, const Qm
     if (QmEdgeTessellation* record = map->Find(edge); record != nullptr && record->m_pSurface == temporary)
       record->m_pSurface = nullptr;
   }
+}
+
+// A run over face records computed before: the pool goes back to the mark
+// the earlier run left after the pass to be redone (the face pass when the
+// interior is asked for, else the interior pass), and the records lose
+// what came after it: their interior rows (interior redone), their iso
+// lines, and any triangles on points dropped. No mark: nothing changes.
+void TruncateToPassMark(QmArrayOfTessData& result, QmPoolOfPoints& pool, bool interior) {
+  const uint32_t mark = interior ? pool.m_uiFacePassMark : pool.m_uiInteriorPassMark;
+  QmTArray<float>* coordinates = pool.GetCoordinates();
+  if (mark == QmPoolOfPoints::kNoMark || coordinates == nullptr || mark > coordinates->GetCount()) return;
+  for (uint32_t i = 0; i < result.m_aTessData.m_uiCount; ++i) {
+    QmSolidFaceTessData* faceTess = AsFaceTess(result.m_aTessData.m_pData[i].Get());
+    if (faceTess == nullptr) continue;
+    if (interior) ClearCountedPtrArray(faceTess->m_aInnerWires);
+    ClearCountedPtrArray(faceTess->m_aIsoULines);
+    ClearCountedPtrArray(faceTess->m_aIsoVLines);
+    bool beyond = false;
+    for (uint32_t t = 0; t < faceTess->m_aTriangles.GetCount() && !beyond; ++t)
+      for (const QmFaceVertex& v : faceTess->m_aTriangles[t].m_aVertices) beyond = beyond || v.m_uiPoint >= mark;
+    for (uint32_t k = 0; k < faceTess->m_aStripVertices.GetCount() && !beyond; ++k)
+      beyond = faceTess->m_aStripVertices[k].m_uiPoint >= mark;
+    if (beyond) {
+      faceTess->m_aTriangles.m_uiCount = 0;
+      faceTess->m_aStripVertices.m_uiCount = 0;
+      faceTess->m_aStripLengths.m_uiCount = 0;
+      faceTess->m_aEdgeVisibility.m_uiCount = 0;
+      faceTess->m_uiTriangleCount = 0;
+      faceTess->m_uiStripCount = 0;
+    }
+  }
+  coordinates->m_uiCount = mark;
+  if (interior) pool.m_uiInteriorPassMark = QmPoolOfPoints::kNoMark;
 }
 
 // Retries the gap-filling tessellation once on a copy of the face whose
@@ -265,6 +318,7 @@ uint32_t ComputeFaceTessellation(QmFace& face, QmTopoContext& context, QmShell& 
   AddVertexLoopStripes(*faceTess, face);
   RaiseTessMaximumLoopCount(faceTess->m_aLoops.m_uiCount);
   CopyFaceGraphics(*faceTess, face);
+  LinkEdgeRecordsToFace(face, request.m_pEdgeMap.Get(), *faceTess);
   result.m_aTessData.m_pData[indexInBody] = faceTess.Get();
   if (own) ShrinkPool(*pool);
   return 0;
@@ -293,6 +347,7 @@ uint32_t ComputeBrepTessellation(QmBrepData& body, QmGraphicParameters& request,
     for (uint32_t i = 0; i < result.m_aTessData.m_uiCount && !pool; ++i)
       if (QmTessData* t = result.m_aTessData.m_pData[i].Get()) pool = t->GetPoolOfPoints();
     if (!pool) return kFailed;
+    TruncateToPassMark(result, *pool, (request.m_uiFlags & kInteriorFlag) != 0);
   } else {
     ResetCountedPtrArray(result.m_aTessData, nFaces);
     result.m_aTessData.m_uiCount = nFaces;
@@ -338,6 +393,8 @@ uint32_t ComputeBrepTessellation(QmBrepData& body, QmGraphicParameters& request,
         }
       }
     }
+    pool->m_uiFacePassMark = pool->GetCoordinates()->GetCount();
+    pool->m_uiInteriorPassMark = QmPoolOfPoints::kNoMark;
   }
 
   if (accumulator.IsValid()) {
@@ -367,6 +424,7 @@ uint32_t ComputeBrepTessellation(QmBrepData& body, QmGraphicParameters& request,
         GrowSphereWithFaceBox(*faceTess);
       }
     }
+    pool->m_uiInteriorPassMark = pool->GetCoordinates()->GetCount();
   }
   if ((request.m_uiFlags & kIsoLineFlag) != 0) {
     for (uint32_t i = 0; i < count; ++i) {

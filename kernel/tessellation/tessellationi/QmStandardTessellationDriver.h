@@ -30,7 +30,10 @@ class QmTopoContext;
 
 // The number of faces that failed (0: all succeeded); -1 (0xFFFFFFFF) for a
 // body without faces when the compute flag is set, or without a topology
-// context.
+// context. With the compute flag clear it works on the face records the
+// result holds: the pool goes back to the length it had after the face
+// pass (interior flag set) or after the interior pass, and the passes
+// asked for are made again.
 QM_KERNEL_API uint32_t ComputeBrepTessellation(QmBrepData& body, QmGraphicParameters& request,
                                                QmArrayOfTessData& result);
 

@@ -52,6 +52,27 @@ QmSeamLine SpanningSeam(bool isU, const QmEdgeTessPointArray& points, const QmgD
   return {true, QmgVector2d(lo - 5 * r, domain.m_max.m_dY), QmgVector2d(hi + 5 * r, domain.m_max.m_dY)};
 }
 
+// The pool point a neighbouring co-edge's stored edge has at the vertex
+// the two share: the end of the co-edge when atEnd, else its start.
+// kQmNoPoolIndex when the neighbour's edge is not stored yet, or its point
+// there has no pool index or lies elsewhere.
+uint32_t NeighbourVertexIndex(const QmLoop& loop, uint32_t i, bool atEnd, QmEdgeTessellationMap* map,
+                              const QmEdgeTessPoint& point, double squaredTolerance) {
+  const uint32_t count = loop.GetCoEdgeCount();
+  if (map == nullptr || count < 2) return kQmNoPoolIndex;
+  const QmCoEdge* neighbour = loop.GetCoEdge(atEnd ? (i + 1) % count : (i + count - 1) % count);
+  if (neighbour == nullptr || neighbour->GetEdge() == nullptr) return kQmNoPoolIndex;
+  const QmEdgeTessellation* record = FindCurrentEdgeTessellation(map, neighbour->GetEdge());
+  if (record == nullptr || record->m_aPoints.m_uiCount == 0) return kQmNoPoolIndex;
+  // The record runs along the edge: the neighbour's start is its first
+  // point when it runs with the edge.
+  const bool first = (neighbour->GetOrientation() == 1) == atEnd;
+  const QmEdgeTessPoint& there = record->m_aPoints[first ? 0 : record->m_aPoints.m_uiCount - 1];
+  if (there.m_uiPoolIndex == kQmNoPoolIndex || Squared(there.m_oPoint, point.m_oPoint) > squaredTolerance)
+    return kQmNoPoolIndex;
+  return there.m_uiPoolIndex;
+}
+
 // The second face of an edge: its seam points go into the stripes the
 // first face built along the edge.
 void PatchNeighbourStripes(QmEdgeTessellation& record, const QmStripe& own, QmPoolOfPoints& pool,
@@ -144,6 +165,15 @@ int32_t FillLoopTessellationGaps(QmLoop& loop, QmTopoContext& context, const Qmg
       return -1;
     }
     if (points.m_uiCount == 0) continue;
+    // Points computed for this face meet the edges stored by other faces
+    // on the pool points those gave their common vertices.
+    if (origin.m_ucOwn != 0 && !refinement) {
+      QmEdgeTessPoint& end = points[points.m_uiCount - 1];
+      if (end.m_uiPoolIndex == kQmNoPoolIndex)
+        end.m_uiPoolIndex = NeighbourVertexIndex(loop, i, true, map, end, seams.m_dSquaredTolerance);
+      if (first && points[0].m_uiPoolIndex == kQmNoPoolIndex)
+        points[0].m_uiPoolIndex = NeighbourVertexIndex(loop, i, false, map, points[0], seams.m_dSquaredTolerance);
+    }
     const QmSeamLine coEdgeUSeam = closedU && unboundedV ? SpanningSeam(true, points, domain) : uSeam;
     const QmSeamLine coEdgeVSeam = closedV && unboundedU ? SpanningSeam(false, points, domain) : vSeam;
     QmUVCandidates* uvArray = origin.m_ucStore != 0 ? origin.m_pUVArray : nullptr;

@@ -1,6 +1,7 @@
 #include "tessellation/tessproject/QmCoEdgeBoundaryPoints.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "qmkgeom/QmgBlendXt.h"
 #include "qmkgeom/QmgCurve.h"
@@ -20,8 +21,6 @@
 #include "topology/QmVertex.h"
 
 namespace {
-constexpr uint32_t kStoreUVCurveEdges = 0x8;
-
 
 double CoEdgeTolerance(const QmCoEdge& coEdge, bool closedU, bool closedV, double contextTolerance) {
   if (GetTessContextFlag() != 0) return contextTolerance;
@@ -33,6 +32,26 @@ double CoEdgeTolerance(const QmCoEdge& coEdge, bool closedU, bool closedV, doubl
     t = t >= edge ? 100.0 * t : edge;
   }
   return std::min(0.001, t);
+}
+// Points taken from another use of the edge get their UVs by projection,
+// with its rounding: where the co-edge's UV curve gives the same UV (to a
+// hundred-millionth of the domain, on the side of the seam the projection
+// chose), its exact value is taken, so that a boundary that runs along an
+// iso line stays on it.
+void SnapToUVCurve(const QmCoEdge& coEdge, const QmgCurve& uvCurve, const QmgDomain& domain, bool closedU,
+                   bool closedV, QmEdgeTessPointArray& points) {
+  const double pu = domain.m_max.m_dX - domain.m_min.m_dX, pv = domain.m_max.m_dY - domain.m_min.m_dY;
+  const double eu = 1e-8 * std::fabs(pu), ev = 1e-8 * std::fabs(pv);
+  const bool sameSense = coEdge.GetOrientation() == coEdge.GetUVOrientation();
+  const QmgInterval interval = uvCurve.GetInterval();
+  for (uint32_t i = 0; i < points.m_uiCount; ++i) {
+    QmgVector2d exact;
+    if (EvaluateUVCurveAtPoint(i, uvCurve, sameSense, interval, domain, closedU, closedV, points, exact) != 0) return;
+    QmgVector2d& uv = points[i].m_oUV;
+    if (closedU && pu > 0.0) exact.m_dX += std::round((uv.m_dX - exact.m_dX) / pu) * pu;
+    if (closedV && pv > 0.0) exact.m_dY += std::round((uv.m_dY - exact.m_dY) / pv) * pv;
+    if (std::fabs(exact.m_dX - uv.m_dX) <= eu && std::fabs(exact.m_dY - uv.m_dY) <= ev) uv = exact;
+  }
 }
 }  // namespace
 
@@ -74,13 +93,19 @@ int32_t ProjectCoEdgeOnFace(const QmLoop& loop, const QmCoEdge& coEdge, QmGraphi
   // The other face stored such points with the UVs carried for this face.
   const bool carried = record != nullptr && record->m_ucRebuild == 1;
   if (uvCurve != nullptr && side < 0 && !carried) {
-    if ((request.m_uiFlags & kStoreUVCurveEdges) != 0 && record != nullptr) {
+    // The edge is tessellated once for all its co-edges: the first face
+    // stores its points, every other use takes them and only finds their
+    // UVs on its own surface. Two faces tessellating their own UV curves
+    // would meet on different points (a crack where the parametrisations
+    // differ, doubled points where they agree).
+    if (record != nullptr) {
       origin.m_ucOwn = 0;
       dirFlag = coEdge.GetOrientation() == 1;
       CopyEdgeTessPoints(points, record->m_aPoints);
       if (ProjectCoEdgePoints(&coEdge, dirFlag, loopOrientIs1, tolerance, *surface, domain, closedU, closedV, uvCurve,
                               previousEndUV, gapFilling, true, points, &origin.m_ucNoSplit, false) != 0)
         return -1;
+      SnapToUVCurve(coEdge, *uvCurve, domain, closedU, closedV, points);
     } else {
       origin.m_ucOwn = 1;
       dirFlag = coEdge.GetUVOrientation() == 1;
@@ -92,7 +117,7 @@ int32_t ProjectCoEdgeOnFace(const QmLoop& loop, const QmCoEdge& coEdge, QmGraphi
       if (closedU || closedV)
         CorrectSeamSide(&coEdge, dirFlag, loopOrientIs1, tolerance, *surface, domain, closedU, closedV, gapFilling,
                         previousEndUV, points);
-      if ((request.m_uiFlags & kStoreUVCurveEdges) != 0) origin.m_ucStore = 1;
+      origin.m_ucStore = 1;
     }
   } else if (curve != nullptr) {
     dirFlag = coEdge.GetOrientation() == 1;

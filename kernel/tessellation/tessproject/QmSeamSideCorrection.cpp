@@ -84,9 +84,12 @@ bool Pass(bool isU, const QmCoEdge* coEdge, double sense, double thr, double bas
   const uint32_t m = n / 2;
   const double travel = Of(points[m].m_oUV, !isU) - Of(points[0].m_oUV, !isU);
   if (std::fabs(travel) < *GetTessSmallestFaceThicknessRef()) return false;
+  // The face lies on the loop's left: travelling up in v along a u seam
+  // it lies below maximum u, travelling along u on a v seam it lies above
+  // minimum v.
   double side = 0.0;
   if (isU) side = travel * sense < 0 ? lo : hi;
-  else side = travel * sense < 0 ? lo : hi;
+  else side = travel * sense < 0 ? hi : lo;
   auto apply = [&]() {
     for (uint32_t i = 0; i < n; ++i) At(points[i].m_oUV, isU) = side;
   };

@@ -403,17 +403,21 @@ TEST_F(BrepModelTessellationTest, DerivedChordHeight) {
   EXPECT_EQ(p.m_dChordHeight, 0.0);
 }
 
-TEST_F(BrepModelTessellationTest, FailedFacesAreWarningsNotFailures) {
+// A few failed faces are skipped with a warning and the face-skip status;
+// more than a fifth fail the body with a status (the faces that meshed stay
+// in the array).
+TEST_F(BrepModelTessellationTest, FailedFacesAreSkippedOrFailTheBody) {
   RegisterAll();
   g_calls.records = 10;
   struct Case {
     uint32_t failed;
     uint32_t skipStatus;
     const char16_t* message;
+    uint32_t status;
   };
-  const Case cases[] = {{0, 0, nullptr},
-                        {2, 1, u"Skip %d faces during tessellation\n"},
-                        {3, 0, u"Tessellation failed\n"}};
+  const Case cases[] = {{0, 0, nullptr, 0},
+                        {2, 1, u"Skip %d faces during tessellation\n", 0},
+                        {3, 1, u"Tessellation failed\n", 1}};
   for (const Case& k : cases) {
     g_calls.failed = k.failed;
     g_calls.warnings.clear();
@@ -421,7 +425,7 @@ TEST_F(BrepModelTessellationTest, FailedFacesAreWarningsNotFailures) {
     QmGraphicParameters p;
     p.m_dChordHeight = 0.5;
     p.m_uiFaceSkipStatus = 7;
-    EXPECT_EQ(model->ComputeTessellation(p), 0u) << k.failed;
+    EXPECT_EQ(model->ComputeTessellation(p), k.status) << k.failed;
     EXPECT_EQ(p.m_uiFaceSkipStatus, k.skipStatus) << k.failed;
     EXPECT_EQ(p.GetFaceTessellations()->GetCount(), 10u);
     if (k.message == nullptr) {

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <vector>
 
 #include "TessellatorTestSupport.h"
+#include "core/QmGraphics.h"
 #include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/QmArrayOfTessData.h"
@@ -168,6 +171,79 @@ TEST_F(StandardDriver, SeamOnlyFaces) {
   ExpectLoopsOnSurface(*faceTess, *sphereFace->GetSurface(), 1e-5);
   // The bounding sphere covers the unit sphere.
   EXPECT_GE(faceTess->m_sBoundingSphere.m_fRadius, 1.0f - 1e-4f);
+}
+
+// Each face record carries its face's style, behaviour and identifiers,
+// whichever method meshed the face: gap filling (the cylinder's lateral
+// face), stripes without gaps (its discs) or the whole domain (a plane
+// without loops).
+TEST_F(StandardDriver, FaceRecordsCarryTheStyleAndIdentifiersOfTheirFace) {
+  const std::function<QmBrepData*()> bodies[] = {[] { return CreateSampleCylinder(); },
+                                                 [] { return PlaneBody(QmgDomain(0, 0, 4, 2)); }};
+  for (const auto& make : bodies) {
+    QmCstPtr<QmBrepData> body(make());
+    ASSERT_NE(body.Get(), nullptr);
+    for (uint32_t i = 0; i < body->CountFaces(); ++i) {
+      auto* graphics = new QmGraphics;
+      graphics->m_usStyle = static_cast<uint16_t>(10 + i);
+      graphics->m_usBehaviour = 0x3;
+      graphics->m_uiCADIdentifier = 100 + i;
+      graphics->m_uiCADPersistentIdentifier = 200 + i;
+      graphics->m_uiPRCUniqueIdentifier = 300 + i;
+      body->GetFace(i, nullptr, nullptr)->SetGraphics(graphics);
+    }
+    QmGraphicParameters request;
+    request.m_dChordHeight = 0.05;
+    QmArrayOfTessData result;
+    ASSERT_EQ(ComputeBrepTessellation(*body, request, result), 0u);
+    ASSERT_EQ(result.GetCount(), body->CountFaces());
+    for (uint32_t i = 0; i < result.GetCount(); ++i) {
+      SCOPED_TRACE(i);
+      const auto* faceTess = static_cast<const QmSolidFaceTessData*>(result.GetAt(i));
+      ASSERT_NE(faceTess, nullptr);
+      EXPECT_EQ(faceTess->m_usStyle, 10 + i);
+      EXPECT_EQ(faceTess->m_usBehaviour, 0x3);
+      EXPECT_EQ(faceTess->m_auiIdentifiers[0], 100 + i);
+      EXPECT_EQ(faceTess->m_auiIdentifiers[1], 200 + i);
+      EXPECT_EQ(faceTess->m_auiIdentifiers[2], 300 + i);
+    }
+  }
+}
+
+// A second run over the face records of a first one redoes the interior
+// (or, without the interior bit, only the iso lines) on the face pass the
+// records keep: the pool and the interior rows come out as the first run
+// left them, not added a second time.
+TEST_F(StandardDriver, ASecondInteriorPassDoesNotDuplicateTheInteriorPoints) {
+  const std::function<QmBrepData*()> bodies[] = {[] { return CreateSampleSphere(); },
+                                                 [] { return CreateSampleTorus(); },
+                                                 [] { return CreateSampleTrimmedPatch(); }};
+  for (const auto& make : bodies) {
+    QmCstPtr<QmBrepData> body(make());
+    ASSERT_NE(body.Get(), nullptr);
+    QmGraphicParameters request;
+    request.m_dChordHeight = 0.05;
+    request.m_uiFlags = 0x1 | 0x4 | 0x2 | QmGraphicParameters::kAbsoluteChordFlag;
+    QmArrayOfTessData result;
+    ASSERT_EQ(ComputeBrepTessellation(*body, request, result), 0u);
+    auto counts = [&result] {
+      std::vector<uint32_t> out{result.GetPoolOfPoints()->GetCoordinates()->GetCount()};
+      for (uint32_t i = 0; i < result.GetCount(); ++i) {
+        const auto* faceTess = static_cast<const QmSolidFaceTessData*>(result.GetAt(i));
+        out.push_back(faceTess->m_aInnerWires.m_uiCount);
+        out.push_back(faceTess->m_aIsoULines.m_uiCount + faceTess->m_aIsoVLines.m_uiCount);
+      }
+      return out;
+    };
+    const std::vector<uint32_t> first = counts();
+    EXPECT_GT(first[0], 0u);
+    for (const uint32_t flags : {0x4u | 0x2u, 0x2u, 0x4u | 0x2u}) {
+      SCOPED_TRACE(flags);
+      request.m_uiFlags = flags | QmGraphicParameters::kAbsoluteChordFlag;
+      ASSERT_EQ(ComputeBrepTessellation(*body, request, result), 0u);
+      EXPECT_EQ(counts(), first);
+    }
+  }
 }
 
 TEST_F(StandardDriver, CorpusFacesAreCoveredOverTheirDomains) {

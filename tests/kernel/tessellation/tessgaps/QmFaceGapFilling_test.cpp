@@ -5,6 +5,8 @@
 // tessellations are skipped while those are not linked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <set>
 
 #include "ClosedSurfaceTestSupport.h"
@@ -52,8 +54,12 @@ class QmFaceGapFilling : public closedtest::TolerancesTest {
     }
     return total;
   }
-  // Tessellates every face of the body; returns the statuses.
+  // Tessellates every face of the body over an edge map of its own, as the
+  // driver does (a map kept across bodies would find a freed body's
+  // records under a new edge at the same address); returns the statuses.
   std::vector<int32_t> Run(QmBrepData& body, std::vector<QmCstPtr<QmSolidFaceTessData>>& results) {
+    m_map = new QmEdgeTessellationMap;
+    m_request->m_pEdgeMap = m_map.Get();
     std::vector<int32_t> statuses;
     QmTopoContext* context = body.GetTopoContext();
     for (uint32_t f = 0; f < body.CountFaces(); ++f) {
@@ -106,9 +112,9 @@ TEST_F(QmFaceGapFilling, TheCylinderSeamIsSharedWithoutDoubledPoints) {
   Run(*body, results);
   // The lateral face: its two seam co-edges share one edge and its circles
   // end where they start, so the face uses each of its 3D points once: no
-  // two distinct pool points of its stripes coincide. (The caps compute
-  // their circles themselves: without the sharing flag a co-edge with a UV
-  // curve does not store its edge.)
+  // two distinct pool points of its stripes coincide. (The caps take the
+  // circles' points from the edge map; the closed bodies' test of the
+  // driver checks that.)
   uint32_t lateral = 0;
   while (lateral < body->CountFaces() && !body->GetFace(lateral, nullptr, nullptr)->GetSurface()->IsClosedInDirection(true))
     ++lateral;
@@ -224,11 +230,13 @@ TEST_F(QmFaceGapFilling, BrokenLoopsAndEdgesOffTheSurfaceStayBounded) {
     m_request->m_pEdgeMap = m_map.Get();
   }
 }
-TEST_F(QmFaceGapFilling, AWholeSphereBoundedByOnePoleGetsTwoPoleLoops) {
+TEST_F(QmFaceGapFilling, AWholeSphereBoundedByOnePoleGetsTwoPoleLoopsAndItsSeam) {
   // A sphere face whose only loop is one vertex: at a pole the face is
   // covered by two degenerate loops, the bottom and top lines of the
-  // domain each collapsed to its pole; elsewhere the vertex loop is
-  // gap-filled like any loop.
+  // domain each collapsed to its pole, and the seam between them as a
+  // third loop whose two sides share their pool points (without it the
+  // triangulation does not close across the seam); elsewhere the vertex
+  // loop is gap-filled like any loop.
   QmgCountedPtr<QmgSurface> sphere = closedtest::Sphere();
   const QmgDomain domain = sphere->GetDomain();
   struct Case {
@@ -252,7 +260,15 @@ TEST_F(QmFaceGapFilling, AWholeSphereBoundedByOnePoleGetsTwoPoleLoops) {
     }
     ASSERT_EQ(status, 0);
     ASSERT_TRUE(result);
-    ASSERT_EQ(result->m_aLoops.m_uiCount, 2u);
+    ASSERT_EQ(result->m_aLoops.m_uiCount, 3u);
+    const QmArrayOfStripes& seam = *result->m_aLoops.m_pData[2];
+    ASSERT_EQ(seam.GetCount(), 2u);
+    std::vector<uint32_t> up = closedtest::Indexes(seam.GetStripe(0)), down = closedtest::Indexes(seam.GetStripe(1));
+    std::reverse(down.begin(), down.end());
+    EXPECT_GT(up.size(), 2u);
+    EXPECT_EQ(up, down);
+    closedtest::ExpectEntriesOnSurface(seam.GetStripe(0), *m_pool, *sphere, 1e-5);
+    closedtest::ExpectEntriesOnSurface(seam.GetStripe(1), *m_pool, *sphere, 1e-5);
     for (uint32_t l = 0; l < 2; ++l) {
       const QmArrayOfStripes& pole = *result->m_aLoops.m_pData[l];
       ASSERT_EQ(pole.GetCount(), 1u);

@@ -1,0 +1,85 @@
+// Requests the standard tessellator cannot honour, through the B-rep model:
+// each ends in a status, or in a mesh of finite points and a bounded count
+// whose faces all have triangles, or whose skipped faces the face-skip
+// status reports. None gives status 0 with faces left unmeshed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "../PoleCapSamples.h"
+#include "TessellatorTestSupport.h"
+#include "representation/QmBrepModel.h"
+#include "representation/QmTessellationRequest.h"
+#include "tessellation/QmArrayOfTessData.h"
+#include "tessellation/QmFaceTriangleCorners.h"
+#include "tessellation/QmGraphicParameters.h"
+#include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/QmSolidFaceTessData.h"
+#include "topology/QmBrepData.h"
+
+namespace {
+
+TEST(BadTessellationRequests, EndInAStatusOrAMeshOfEveryFace) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Request {
+    const char* what;
+    double chord;
+    double angle;
+  };
+  const Request requests[] = {{"angle 0", 0.05, 0.0},       {"angle -40", 0.05, -40.0},
+                              {"angle 720", 0.05, 720.0},   {"chord and angle -inf", -inf, -inf},
+                              {"chord nan", nan, 40.0},     {"angle nan", 0.05, nan},
+                              {"chord 1e300", 1e300, 40.0}, {"angle 1e-300", 0.05, 1e-300}};
+  struct Body {
+    const char* name;
+    std::function<QmBrepData*()> make;
+  };
+  const Body bodies[] = {{"sphere", [] { return CreateSampleSphere(); }},
+                         {"torus", [] { return CreateSampleTorus(); }},
+                         {"sphere zones", [] { return MakeSphereZones({30.0, -30.0}, {true, true, true}); }},
+                         {"cylinder", [] { return CreateSampleCylinder(); }}};
+  for (const Body& b : bodies)
+    for (const Request& r : requests) {
+      SCOPED_TRACE(std::string(b.name) + ", " + r.what);
+      QmCstPtr<QmBrepData> body(b.make());
+      ASSERT_NE(body.Get(), nullptr);
+      QmBrepModel* made = nullptr;
+      ASSERT_EQ(QmBrepModel::Create(body.Get(), 0, made), 0u);
+      QmCstPtr<QmBrepModel> model(made);
+      QmTessellationRequest request;
+      request.m_oParameters.m_dChordHeight = r.chord;
+      request.m_oParameters.m_dAngle = r.angle;
+      const uint32_t status = model->TessellateBody(request, nullptr);
+      if (status != 0) continue;
+      const QmArrayOfTessData* faces = request.m_oParameters.GetFaceTessellations();
+      ASSERT_NE(faces, nullptr);
+      uint32_t unmeshed = 0;
+      size_t triangles = 0;
+      for (uint32_t i = 0; i < body->CountFaces(); ++i) {
+        const QmTessData* record = i < faces->GetCount() ? faces->GetAt(i) : nullptr;
+        if (record == nullptr || !record->IsKindOf(qm::ident::QmSolidFaceTessData::id)) {
+          ++unmeshed;
+          continue;
+        }
+        const auto& face = *static_cast<const QmSolidFaceTessData*>(record);
+        const size_t n = CollectFaceTriangleCorners(face).size();
+        if (n == 0) ++unmeshed;
+        triangles += n;
+        const QmTArray<float>& xyz = *face.GetPoolOfPoints()->GetCoordinates();
+        for (uint32_t k = 0; k < xyz.GetCount(); ++k) ASSERT_TRUE(std::isfinite(xyz[k])) << "coordinate " << k;
+      }
+      EXPECT_LT(triangles, 5000000u);
+      if (unmeshed != 0) {
+        EXPECT_NE(request.m_oParameters.m_uiFaceSkipStatus, 0u) << unmeshed << " faces unmeshed";
+      }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// Every edge is tessellated once and each face that uses it meshes with the
+// same pool points: on closed bodies meshed through the B-rep model, both
+// uses of every edge carry the same pool points and the mesh closes (every
+// triangle side shared by exactly two triangles), whatever the order of
+// the faces, the request's flags or the chord height.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../ClosedCylinderSamples.h"
+#include "../PoleCapSamples.h"
+#include "TessellatorTestSupport.h"
+#include "representation/QmBrepModel.h"
+#include "representation/QmTessellationRequest.h"
+#include "tessellation/QmArrayOfTessData.h"
+#include "tessellation/QmFaceTriangleCorners.h"
+#include "tessellation/QmGraphicParameters.h"
+#include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/QmStripe.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmFace.h"
+
+namespace {
+
+struct ClosedBody {
+  std::string m_sName;
+  std::function<QmBrepData*()> m_fMake;
+  std::vector<double> m_aChords = {0.02, 0.004};
+};
+
+std::vector<ClosedBody> ClosedBodies() {
+  std::vector<ClosedBody> bodies = {
+      {"seam-only sphere", [] { QmBrepData* b = CreateSampleSphere(); b->GetFace(0, nullptr, nullptr)->SetLoopCount(1); return b; }, {0.02, 0.004}},
+      {"sample cylinder", [] { return CreateSampleCylinder(); }},
+      {"sample sphere", [] { return CreateSampleSphere(); }},
+      {"sample torus", [] { return CreateSampleTorus(); }},
+      {"sphere in two hemispheres", [] { return MakeSphereCaps(kSphereBothCaps); }},
+      {"sphere in caps and a band", [] { return MakeSphereZones({30.0, -30.0}, {true, true, true}); },
+       {0.02, 0.01, 0.004}},
+      {"cone with its base", [] { return MakeConeCap(true); }},
+      {"sphere with a pole vertex", [] { return MakeSphereWithAPoleVertex(); }},
+      {"torus in two halves", [] { return MakeTorusHalves(true, true); }},
+  };
+  const ClosedCylinderRow cylinders[] = {
+      {"cylinder with a rational top circle", 0.0, true, false},
+      {"cylinder with a rational top circle, discs first", 0.0, true, true},
+      {"cylinder band without seam edge", 100.0, false, false},
+      {"cylinder band without seam edge, discs first", 100.0, false, true},
+  };
+  for (const ClosedCylinderRow& row : cylinders) bodies.push_back({row.m_sName, [row] { return MakeClosedCylinder(row); }});
+  return bodies;
+}
+
+// One meshing through the model: its status, the triangles' corners of
+// every face (by position), the pool points of each edge's uses (by the
+// edge number their stripes carry), and the faces left without triangles.
+struct Mesh {
+  uint32_t m_uiStatus = 0;
+  uint32_t m_uiSkipStatus = 0;
+  uint32_t m_uiFacesWithoutTriangles = 0;
+  std::vector<std::array<QmgVector3d, 3>> m_aTriangles;
+  std::map<int32_t, std::vector<std::set<int>>> m_aEdgeUses;
+};
+
+Mesh MeshThroughTheModel(QmBrepData& body, double chordHeight, uint32_t extraFlags) {
+  Mesh out;
+  QmBrepModel* made = nullptr;
+  if (QmBrepModel::Create(&body, 0, made) != 0) {
+    out.m_uiStatus = 0xFFFFFFFFu;
+    return out;
+  }
+  QmCstPtr<QmBrepModel> model(made);
+  QmTessellationRequest request;
+  request.m_oParameters.m_dChordHeight = chordHeight;
+  request.m_oParameters.m_uiFlags |= extraFlags;
+  out.m_uiStatus = model->TessellateBody(request, nullptr);
+  out.m_uiSkipStatus = request.m_oParameters.m_uiFaceSkipStatus;
+  const QmArrayOfTessData* faces = request.m_oParameters.GetFaceTessellations();
+  for (uint32_t i = 0; faces != nullptr && i < body.CountFaces(); ++i) {
+    const QmTessData* record = i < faces->GetCount() ? faces->GetAt(i) : nullptr;
+    if (record == nullptr || !record->IsKindOf(qm::ident::QmSolidFaceTessData::id)) {
+      ++out.m_uiFacesWithoutTriangles;
+      continue;
+    }
+    const auto& face = *static_cast<const QmSolidFaceTessData*>(record);
+    const auto triangles = CollectFaceTriangleCorners(face);
+    if (triangles.empty()) ++out.m_uiFacesWithoutTriangles;
+    const QmTArray<float>& xyz = *face.GetPoolOfPoints()->GetCoordinates();
+    for (const auto& t : triangles) {
+      std::array<QmgVector3d, 3> corners;
+      for (int k = 0; k < 3; ++k) corners[k] = QmgVector3d(xyz[t[k]], xyz[t[k] + 1], xyz[t[k] + 2]);
+      out.m_aTriangles.push_back(corners);
+    }
+    for (uint32_t l = 0; l < face.m_aLoops.m_uiCount; ++l) {
+      const QmArrayOfStripes& loop = *face.m_aLoops.m_pData[l];
+      for (uint32_t k = 0; k < loop.GetCount(); ++k) {
+        const QmStripe& stripe = loop.GetStripe(k);
+        if (stripe.m_iNext < 0) continue;
+        const int* first = stripe.m_aIndexes.GetData();
+        out.m_aEdgeUses[stripe.m_iNext].emplace_back(first, first + stripe.m_aIndexes.GetCount());
+      }
+    }
+  }
+  return out;
+}
+
+// Triangle sides not used by exactly two triangles, their corners welded
+// at a ten-millionth of the mesh's size. Triangles collapsed to a side
+// (at a pole) have none.
+uint32_t OpenSides(const std::vector<std::array<QmgVector3d, 3>>& triangles) {
+  QmgBox box;
+  for (const auto& t : triangles)
+    for (const QmgVector3d& p : t) box.Extend(p);
+  const double q = 1e-7 * std::max(1e-30, std::sqrt((box.m_max - box.m_min).SquaredLength()));
+  using Key = std::array<long long, 3>;
+  auto key = [q](const QmgVector3d& p) {
+    return Key{std::llround(p.m_dX / q), std::llround(p.m_dY / q), std::llround(p.m_dZ / q)};
+  };
+  std::map<std::pair<Key, Key>, uint32_t> sides;
+  for (const auto& t : triangles) {
+    const Key k[3] = {key(t[0]), key(t[1]), key(t[2])};
+    if (k[0] == k[1] || k[1] == k[2] || k[0] == k[2]) continue;
+    for (int j = 0; j < 3; ++j) {
+      Key a = k[j], b = k[(j + 1) % 3];
+      if (b < a) std::swap(a, b);
+      ++sides[{a, b}];
+    }
+  }
+  uint32_t open = 0;
+  for (const auto& [side, count] : sides)
+    if (count != 2) ++open;
+  return open;
+}
+
+TEST(SharedEdgeTessellations, ClosedBodiesGiveMeshesClosedByPoolIndex) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  // The request as the model makes it, and with the edge map's sharing of
+  // co-edges with UV curves asked for explicitly.
+  const uint32_t flagSets[] = {0u, 0x8u};
+  for (const ClosedBody& b : ClosedBodies()) {
+    for (const double chord : b.m_aChords) {
+      for (const uint32_t flags : flagSets) {
+        SCOPED_TRACE(b.m_sName + " at " + std::to_string(chord) + " flags " + std::to_string(flags));
+        QmCstPtr<QmBrepData> body(b.m_fMake());
+        ASSERT_NE(body.Get(), nullptr);
+        const Mesh mesh = MeshThroughTheModel(*body, chord, flags);
+        ASSERT_EQ(mesh.m_uiStatus, 0u);
+        EXPECT_EQ(mesh.m_uiSkipStatus, 0u);
+        EXPECT_EQ(mesh.m_uiFacesWithoutTriangles, 0u);
+        EXPECT_GT(mesh.m_aTriangles.size(), 0u);
+        EXPECT_EQ(OpenSides(mesh.m_aTriangles), 0u) << mesh.m_aTriangles.size() << " triangles";
+        // Both uses of every edge mesh with the same pool points.
+        for (const auto& [edge, uses] : mesh.m_aEdgeUses) {
+          ASSERT_EQ(uses.size(), 2u) << "edge " << edge;
+          EXPECT_EQ(uses[0], uses[1]) << "edge " << edge;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
