@@ -434,4 +434,44 @@ TEST(QmPolyBrepConversions, ComputedArrayKeepsOnlyThePointsInUse) {
   EXPECT_FLOAT_EQ(data->GetPoolOfPoints()->GetCoordinates()->GetData()[12], 90.0f);
 }
 
+TEST(QmPolyBrepConversions, ComputedFacesKeepTheTrianglesOfTheirStrips) {
+  // A face of one triangle and a strip of 4 vertices, and one of the strip
+  // alone: every triangle comes over, turned the strip's way.
+  struct Row {
+    const char* name;
+    bool triangle;
+    uint32_t expected;
+  };
+  const Row rows[] = {{"triangle and strip", true, 3u}, {"strip alone", false, 2u}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    QmCstPtr<QmArrayOfTessData> array(new QmArrayOfTessData);
+    QmCstPtr<QmNormalizedPoolOfPoints> pool = Pool({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 0, 0}});
+    array->SetPoolOfPoints(pool.Get());
+    QmCstPtr<QmSolidFaceTessData> face(new QmSolidFaceTessData(pool.Get(), 1, 0xFFFF, 0xFFFF));
+    if (row.triangle) {
+      QmFaceTriangle tri;
+      const uint32_t t[3] = {3, 12, 9};
+      for (int k = 0; k < 3; ++k) tri.m_aVertices[k] = QmFaceVertex{t[k], t[k]};
+      face->m_aTriangles.Append(tri);
+    }
+    const QmFaceVertex strip[4] = {{0, 0}, {3, 3}, {6, 6}, {9, 9}};
+    face->AddTriangleStrip(strip, 4);
+    array->Add(face.Get());
+    QmCstPtr<QmPolyBrepData> data;
+    ASSERT_EQ(PB::CreateFromArrayOfTessData(*array, data), 0u);
+    ASSERT_TRUE(data);
+    ASSERT_EQ(data->m_aTriangles.GetCount(), row.expected);
+    // Every triangle turns counter-clockwise seen from +z.
+    const float* xyz = data->GetPoolOfPoints()->GetCoordinates()->GetData();
+    for (uint32_t i = 0; i < data->m_aTriangles.GetCount(); ++i) {
+      const auto& v = data->m_aTriangles[i].m_aVertices;
+      const float* a = xyz + v[0].m_iFirst;
+      const float* b = xyz + v[1].m_iFirst;
+      const float* c = xyz + v[2].m_iFirst;
+      EXPECT_GT((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]), 0.0f) << "triangle " << i;
+    }
+  }
+}
+
 }  // namespace
