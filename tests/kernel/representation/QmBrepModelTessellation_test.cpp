@@ -213,10 +213,26 @@ TEST_F(BrepModelTessellationTest, UnregisteredTessellatorsAreNotAvailable) {
 
 TEST_F(BrepModelTessellationTest, ExistingTessellationTargetAndOutputFailure) {
   RegisterAll();
+  // A tessellation the model was given answers no request: the body is
+  // meshed for it; the same request again is answered by that mesh, another
+  // one is meshed anew.
   QmCstPtr<Qm3DTessData> existing(new Qm3DTessData);
   model->SetTessellation(existing.Get());
   EXPECT_EQ(model->TessellateBody(request, nullptr), 0u);
-  EXPECT_EQ(g_calls.standard, 0);
+  EXPECT_EQ(g_calls.standard, 1);
+  const QmBaseTessData* made = model->GetTessellation();
+  EXPECT_NE(made, existing.Get());
+  QmTessellationRequest again;
+  again.m_oParameters.m_dChordHeight = 0.5;
+  EXPECT_EQ(model->TessellateBody(again, nullptr), 0u);
+  EXPECT_EQ(g_calls.standard, 1);
+  EXPECT_EQ(model->GetTessellation(), made);
+  QmTessellationRequest finer;
+  finer.m_oParameters.m_dChordHeight = 0.25;
+  EXPECT_EQ(model->TessellateBody(finer, nullptr), 0u);
+  EXPECT_EQ(g_calls.standard, 2);
+  EXPECT_EQ(g_calls.preparedChord, 0.25);
+  model->SetTessellation(existing.Get());
 
   QmCstPtr<Qm3DTessData> target(new Qm3DTessData);
   EXPECT_EQ(model->TessellateBody(request, target.Get()), 0u);
@@ -403,7 +419,9 @@ TEST_F(BrepModelTessellationTest, DerivedChordHeight) {
   EXPECT_EQ(p.m_dChordHeight, 0.0);
 }
 
-TEST_F(BrepModelTessellationTest, FailedFacesAreWarningsNotFailures) {
+TEST_F(BrepModelTessellationTest, FailedFacesAreReportedWithTheirCount) {
+  // Faces the tessellator skips are warned about, counted and answered with
+  // the unmet status; the records of the others stay.
   RegisterAll();
   g_calls.records = 10;
   struct Case {
@@ -413,7 +431,7 @@ TEST_F(BrepModelTessellationTest, FailedFacesAreWarningsNotFailures) {
   };
   const Case cases[] = {{0, 0, nullptr},
                         {2, 1, u"Skip %d faces during tessellation\n"},
-                        {3, 0, u"Tessellation failed\n"}};
+                        {3, 1, u"Tessellation failed\n"}};
   for (const Case& k : cases) {
     g_calls.failed = k.failed;
     g_calls.warnings.clear();
@@ -421,8 +439,9 @@ TEST_F(BrepModelTessellationTest, FailedFacesAreWarningsNotFailures) {
     QmGraphicParameters p;
     p.m_dChordHeight = 0.5;
     p.m_uiFaceSkipStatus = 7;
-    EXPECT_EQ(model->ComputeTessellation(p), 0u) << k.failed;
+    EXPECT_EQ(model->ComputeTessellation(p), k.failed == 0 ? 0u : kQmTessRequestUnmet) << k.failed;
     EXPECT_EQ(p.m_uiFaceSkipStatus, k.skipStatus) << k.failed;
+    EXPECT_EQ(p.m_uiFacesLeftOut, k.failed);
     EXPECT_EQ(p.GetFaceTessellations()->GetCount(), 10u);
     if (k.message == nullptr) {
       EXPECT_TRUE(g_calls.warnings.empty());
@@ -436,7 +455,7 @@ TEST_F(BrepModelTessellationTest, FailedFacesAreWarningsNotFailures) {
   g_calls.warnings.clear();
   QmGraphicParameters p;
   p.m_dChordHeight = 0.5;
-  ASSERT_EQ(model->ComputeTessellation(p), 0u);
+  ASSERT_EQ(model->ComputeTessellation(p), kQmTessRequestUnmet);
   ASSERT_EQ(g_calls.warningNumbers.size(), 1u);
   EXPECT_EQ(g_calls.warningNumbers[0], 2);
 

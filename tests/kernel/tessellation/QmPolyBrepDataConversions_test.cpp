@@ -409,6 +409,29 @@ TEST(QmPolyBrepConversions, WireframeMergesCoincidentPointsFirst) {
   EXPECT_EQ(outline->GetNumberOfGeometricEntities(), 4u);
 }
 
+TEST(QmPolyBrepConversions, WireframeMergesPointsWithinTheTolerance) {
+  // Two triangles touching through distinct points, at tolerance 0.001:
+  // equal points, and points 2e-4 and 3e-4 apart on either side of a
+  // multiple of the tolerance. One curve for the shared edge each time.
+  struct Row {
+    const char* name;
+    float a, b;  // the x of the second triangle's copies of (0, 0, 0) and (1, 0, 0)
+  };
+  const Row rows[] = {{"equal points", 0.0006f, 1.0004f}, {"points apart across cells", 0.0004f, 1.0007f}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    QmCstPtr<QmNormalizedPoolOfPoints> pool =
+        Pool({{0.0006f, 0, 0}, {1.0004f, 0, 0}, {0, 1, 0}, {row.a, 0, 0}, {row.b, 0, 0}, {0.5f, -1, 0}});
+    QmCstPtr<QmPolyBrepData> data(new QmPolyBrepData(pool.Get(), 0.001));
+    data->m_aTriangles.Append(Triangle(0, 1, 2));
+    data->m_aTriangles.Append(Triangle(4, 3, 5));
+    data->UpdateEntityFlags();
+    QmCstPtr<QmGeometricSet> wires(data->CreateWireframeSet());
+    ASSERT_TRUE(wires);
+    EXPECT_EQ(wires->GetNumberOfGeometricEntities(), 5u);
+  }
+}
+
 TEST(QmPolyBrepConversions, ComputedArrayKeepsOnlyThePointsInUse) {
   QmCstPtr<QmArrayOfTessData> array(new QmArrayOfTessData);
   std::vector<std::array<float, 3>> points;
