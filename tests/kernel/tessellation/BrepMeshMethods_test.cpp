@@ -38,6 +38,7 @@
 #include "tessellation/QmSharedFloatArray.h"
 #include "tessellation/QmTessDeviation.h"
 #include "tessellation/quadtreetessellation/QuadTreeTessellation.h"
+#include "BrepModelsOfAllBodies.h"
 #include "tessellationi/TessellatorTestSupport.h"
 #include "topology/QmConnex.h"
 #include "topology/QmFace.h"
@@ -69,37 +70,10 @@ const std::vector<ExceptionRow> kExceptionRows = {
 #include "BrepMeshMethodsExceptions.inc"
 };
 
-bool Matches(const char* prefix, const std::string& name) {
-  const size_t length = std::char_traits<char>::length(prefix);
-  if (name.compare(0, length, prefix) != 0) return false;
-  return name.size() == length || name[length] < '0' || name[length] > '9';
-}
-
-struct NamedModel {
-  std::string m_sName;
-  QmCstPtr<QmBrepModel> m_pModel;
-};
-
-struct Models {
-  tesstest::CorpusBodies m_oCorpus;
-  std::vector<NamedModel> m_aModels;
-};
-
-Models AllModels() {
-  Models out;
-  for (tesstest::NamedBody& b : tesstest::SampleBodies()) {
-    QmBrepModel* made = nullptr;
-    if (!b.m_pBody || QmBrepModel::Create(b.m_pBody.Get(), 0, made) != 0) continue;
-    out.m_aModels.push_back({"sample " + b.m_sName, QmCstPtr<QmBrepModel>(made)});
-  }
-  out.m_oCorpus = tesstest::LoadCorpusBodies();
-  for (const tesstest::NamedBody& b : out.m_oCorpus.m_aBodies) {
-    QmBrepModel* made = nullptr;
-    if (QmBrepModel::Create(b.m_pBody.Get(), 0, made) != 0) continue;
-    out.m_aModels.push_back({b.m_sName, QmCstPtr<QmBrepModel>(made)});
-  }
-  return out;
-}
+using tesstest::AllModels;
+using tesstest::BodyNameMatches;
+using tesstest::Models;
+using tesstest::NamedModel;
 
 // The orientation of every face in its shell, in body face order (2 where
 // it stays undetermined).
@@ -256,7 +230,7 @@ void RunMethod(Method method) {
       uint32_t spared = 0;
       for (size_t e = 0; e < kExceptionRows.size(); ++e) {
         const ExceptionRow& row = kExceptionRows[e];
-        if (row.m_eMethod != method || (row.m_uiRequests & request) == 0 || !Matches(row.m_sBody, m.m_sName)) continue;
+        if (row.m_eMethod != method || (row.m_uiRequests & request) == 0 || !BodyNameMatches(row.m_sBody, m.m_sName)) continue;
         spared |= row.m_uiChecks;
         needed[e] |= runs[r].m_uiFailed & row.m_uiChecks;
       }
