@@ -37,8 +37,10 @@ void ReportItem(QmBrepModel& item, const std::string& path) {
   }
   QmTessellationRequest request;
   QmCstPtr<Qm3DTessData> mesh(new Qm3DTessData());
+  // A mesh that leaves faces out or misses the chord height is reported as
+  // such, with what it meshed.
   const uint32_t status = item.TessellateBody(request, mesh.Get());
-  if (status != 0) {
+  if (status != 0 && status != kQmTessRequestUnmet) {
     std::printf(", %u face(s), not meshed (status %u)\n", body->CountFaces(), status);
     return;
   }
@@ -62,6 +64,7 @@ void ReportItem(QmBrepModel& item, const std::string& path) {
               mesh->GetNumberOfTriangles(), mesh->GetNumberOfCoordinates() / 3, largest,
               request.m_oParameters.m_dChordHeight);
   if (missing != 0) std::printf(", %u face(s) without mesh", missing);
+  if (status == kQmTessRequestUnmet) std::printf(", request not met (status %u)", status);
   std::printf("\n");
 }
 

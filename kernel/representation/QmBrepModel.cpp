@@ -1,5 +1,6 @@
 #include "representation/QmBrepModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -27,6 +28,7 @@
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmNormalizedPoolOfPoints.h"
 #include "tessellation/QmProductTessellation.h"
+#include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmTessData.h"
 #include "topology/QmBrepDataServices.h"
 #include "topology/QmFace.h"
@@ -539,7 +541,10 @@ uint32_t QmBrepModel::ComputeTessellation(QmGraphicParameters& parameters) {
   QmArrayOfTessData& faces = *parameters.GetFaceTessellations();
   const uint32_t failed = tessellateFaces(*m_pBrepData, prepared, faces);
   if (failed == kNotAvailable) return failed;
-  parameters.m_uiFaceSkipStatus = 0;
+  // Skipped faces are reported, never taken for a mesh: the status says the
+  // request was not met and the parameters count the faces left out.
+  parameters.m_uiFaceSkipStatus = failed != 0 ? 1u : 0u;
+  parameters.m_uiFacesLeftOut = failed;
   bool tooManyFailed = false;
   if (failed != 0) {
     // The faces that did mesh stay in the array, but a body that lost more
@@ -549,10 +554,9 @@ uint32_t QmBrepModel::ComputeTessellation(QmGraphicParameters& parameters) {
     if (failed > faces.GetCount() / 5) {
       Warn(LookUpMessageText(u"STEP:101", u"Tessellation failed\n"));
       tooManyFailed = true;
-    } else {
-      if (g_PrintFunctions.m_warning != nullptr)
-        g_PrintFunctions.m_warning(nullptr, LookUpMessageText(u"STEP:102", u"Skip %d faces during tessellation\n"),
-                                   static_cast<int>(failed));
+    } else if (g_PrintFunctions.m_warning != nullptr) {
+      g_PrintFunctions.m_warning(nullptr, LookUpMessageText(u"STEP:102", u"Skip %d faces during tessellation\n"),
+                                 static_cast<int>(failed));
     }
   }
 
@@ -588,7 +592,8 @@ uint32_t QmBrepModel::ComputeTessellation(QmGraphicParameters& parameters) {
   }
 
   OrientFaceRecords(faces);
-  return tooManyFailed ? Traced(kTessellationFailed, __LINE__) : 0;
+  if (tooManyFailed) return Traced(kTessellationFailed, __LINE__);
+  return failed != 0 ? kQmTessRequestUnmet : 0;
 }
 
 bool QmBrepModel::FixFiliformFace(QmTessData& record, QmFace& face, const QmGraphicParameters& parameters) {
@@ -619,19 +624,27 @@ bool QmBrepModel::FixFiliformFace(QmTessData& record, QmFace& face, const QmGrap
   return true;
 }
 
-void QmBrepModel::OrientFaceRecords(QmArrayOfTessData& faces) {
-  QmBrepData& body = *m_pBrepData;
-  bool undetermined = false;
-  for (uint32_t c = 0; c < body.m_aConnexes.m_uiCount && !undetermined; ++c) {
+namespace {
+
+// Whether some shell of the body has a face of undetermined orientation (2).
+bool HasUndeterminedOrientation(const QmBrepData& body) {
+  for (uint32_t c = 0; c < body.m_aConnexes.m_uiCount; ++c) {
     const QmConnex* connex = body.m_aConnexes.m_pData[c].Get();
-    for (uint32_t s = 0; connex != nullptr && s < connex->m_aShells.m_uiCount && !undetermined; ++s) {
+    for (uint32_t s = 0; connex != nullptr && s < connex->m_aShells.m_uiCount; ++s) {
       const QmShell* shell = connex->m_aShells.m_pData[s].Get();
       if (shell == nullptr) continue;
       for (uint32_t f = 0; f < shell->m_aFaceOrientations.GetCount(); ++f)
-        if (shell->m_aFaceOrientations.GetData()[f] == 2) undetermined = true;
+        if (shell->m_aFaceOrientations.GetData()[f] == 2) return true;
     }
   }
-  if (!undetermined) return;
+  return false;
+}
+
+}  // namespace
+
+void QmBrepModel::OrientFaceRecords(QmArrayOfTessData& faces) {
+  QmBrepData& body = *m_pBrepData;
+  if (!HasUndeterminedOrientation(body)) return;
   if (auto* recompute = BrepDataServices().recomputeShellOrientations; recompute != nullptr) recompute(body);
   // Each record takes its face's worked-out orientation in its shell: the
   // tessellator met the undetermined value and took it as the same sense.
@@ -651,8 +664,8 @@ void QmBrepModel::OrientFaceRecords(QmArrayOfTessData& faces) {
   }
 }
 
-uint32_t QmBrepModel::RunTessellator(QmGraphicParameters& parameters, const QmTArray<QmFace*>& faceList,
-                                     bool forJob) {
+uint32_t QmBrepModel::RunTessellator(QmGraphicParameters& parameters, const QmTArray<QmFace*>& faceList, bool forJob,
+                                     std::vector<uint32_t>* threadLike) {
   QmBrepData* body = m_pBrepData.Get();
   if (body == nullptr) return Traced(200, __LINE__);
   const QmBrepTessellators& tessellators = BrepTessellators();
@@ -666,9 +679,23 @@ uint32_t QmBrepModel::RunTessellator(QmGraphicParameters& parameters, const QmTA
       return status;
     QmArrayOfTessData& faces = *parameters.GetFaceTessellations();
     faces.SetPoolOfPoints(new QmNormalizedPoolOfPoints());
-    tessellators.refinementMesh(*body, faces, prepared.m_dThirdTolerance, prepared.m_dAngle * kDegreesToRadians,
-                                prepared.m_dAbsoluteChordHeight);
-    parameters.m_uiFaceSkipStatus = 0;
+    // The refinement needs every face's orientation in its shell: shells
+    // of undetermined orientation are worked out first.
+    if (HasUndeterminedOrientation(*body))
+      if (auto* recompute = BrepDataServices().recomputeShellOrientations; recompute != nullptr) recompute(*body);
+    // Its points and chord height are in model units: the request's chord
+    // height as the chord rule made it.
+    const double scale = GetScale();
+    const double chord = prepared.m_dChordHeight * (scale != 0.0 ? scale : 1.0);
+    const uint32_t refined = tessellators.refinementMesh(*body, faces, prepared.m_dThirdTolerance,
+                                                        prepared.m_dAngle * kDegreesToRadians, chord);
+    if (refined != 0 && faces.GetCount() == 0) return Traced(refined, __LINE__);
+    parameters.m_uiFaceSkipStatus = refined != 0 ? 1u : 0u;
+    if (refined != 0) {
+      if (g_PrintFunctions.m_warning != nullptr)
+        g_PrintFunctions.m_warning(nullptr, u"%s", u"Refinement mesh does not meet the request\n");
+      return kQmTessRequestUnmet;
+    }
   } else if ((flags & (kQmTessFlagIterative | kQmTessFlagIterativeAlt)) != 0) {
     if (tessellators.iterativeTessellate == nullptr) return kNotAvailable;
     if (parameters.GetFaceTessellations() == nullptr) parameters.m_pFaceTessellations = new QmArrayOfTessData();
@@ -694,7 +721,8 @@ uint32_t QmBrepModel::RunTessellator(QmGraphicParameters& parameters, const QmTA
       parameters.m_pPreviousResult = nullptr;
     }
     parameters.m_uiFlags |= kQmTessFlagStandardA | kQmTessFlagStandardB;
-    if (const uint32_t status = ComputeTessellation(parameters); status != 0) return status;
+    const uint32_t computed = ComputeTessellation(parameters);
+    if (computed != 0 && computed != kQmTessRequestUnmet) return computed;
     QmArrayOfTessData& faces = *parameters.GetFaceTessellations();
     const double scale = GetScale();
     // A face whose record gets no triangles is a skipped face, unless it is
@@ -705,35 +733,87 @@ uint32_t QmBrepModel::RunTessellator(QmGraphicParameters& parameters, const QmTA
       if (record == nullptr || faceList[i] == nullptr) continue;
       const bool meshed = tessellators.triangulateFace(*record, *faceList[i], i, scale, parameters.m_dChordHeight) == 0;
       const bool emptied = body->GetTopoContext() != nullptr && FixFiliformFace(*record, *faceList[i], parameters);
+      if (emptied && threadLike != nullptr) threadLike->push_back(i);
       if (!emptied && (!meshed || (tessellators.recordHasTriangles != nullptr && !tessellators.recordHasTriangles(*record))))
         skipped = true;
     }
     if (skipped) parameters.m_uiFaceSkipStatus = 1;
+    return computed;
   }
 
   return 0;
 }
 
+uint32_t QmBrepModel::CountFacesLeftOut(const QmArrayOfTessData& faces, const QmTArray<QmFace*>& faceList,
+                                        const std::vector<uint32_t>& threadLike) {
+  uint32_t count = 0;
+  for (uint32_t i = 0; i < faceList.GetCount(); ++i) {
+    if (std::find(threadLike.begin(), threadLike.end(), i) != threadLike.end()) continue;
+    const QmTessData* record = i < faces.GetCount() ? faces.GetAt(i) : nullptr;
+    const auto* face = record != nullptr && record->IsKindOf(qm::ident::TypeOf<qm::ident::QmSolidFaceTessData>())
+                           ? static_cast<const QmSolidFaceTessData*>(record)
+                           : nullptr;
+    if (face == nullptr || (face->m_aTriangles.GetCount() == 0 && face->m_aStripLengths.GetCount() == 0)) ++count;
+  }
+  return count;
+}
+
+QmBrepModel::TessellationMadeFor QmBrepModel::KeyOf(const QmGraphicParameters& p) {
+  TessellationMadeFor key;
+  const double values[7] = {p.m_dChordHeight, p.m_dAngle,           p.m_dDivisor,      p.m_dAbsoluteChordHeight,
+                            p.m_dThirdTolerance, p.m_dMergeDistance, p.m_dSecondChordValue};
+  for (int i = 0; i < 7; ++i) key.m_adValues[i] = values[i];
+  key.m_uiFlags = p.m_uiFlags;
+  return key;
+}
+
+bool QmBrepModel::SameRequest(const TessellationMadeFor& a, const TessellationMadeFor& b) {
+  for (int i = 0; i < 7; ++i)
+    if (!(a.m_adValues[i] == b.m_adValues[i])) return false;
+  return a.m_uiFlags == b.m_uiFlags;
+}
+
 uint32_t QmBrepModel::TessellateBody(QmTessellationRequest& request, Qm3DTessData* target) {
   QmGraphicParameters& parameters = request.m_oParameters;
-  if (target == nullptr && m_pTessellation) return 0;
-  if (target == nullptr && GetStoredTessellation() != nullptr) {
-    auto* convert = RepresentationItemServices().storedToComputed;
-    QmBaseTessData* computed = nullptr;
-    if (convert != nullptr && convert(*GetStoredTessellation(), request, computed) == 0 && computed != nullptr) {
-      QmCstPtr<QmBaseTessData> hold(computed);
-      if (SetTessellation(computed) == 0) return 0;
-    }
-    return 1;
-  }
   QmBrepData* body = m_pBrepData.Get();
+  const bool hasFaces = body != nullptr && body->CountFaces() != 0;
+  const TessellationMadeFor asked = KeyOf(parameters);
+  if (target == nullptr) {
+    // The same request again is answered by what it made.
+    const TessellationMadeFor& made = m_oTessellationMadeFor;
+    if (m_pTessellation && made.m_pTessellation == m_pTessellation.Get() && SameRequest(asked, made)) {
+      parameters.m_uiFacesLeftOut = made.m_uiFacesLeftOut;
+      return made.m_uiStatus;
+    }
+    if (!hasFaces) {
+      // Nothing to mesh the request from: what the model holds is handed
+      // back, as not meeting the request.
+      if (m_pTessellation) return kQmTessRequestUnmet;
+      auto* convert = RepresentationItemServices().storedToComputed;
+      QmBaseTessData* computed = nullptr;
+      if (GetStoredTessellation() != nullptr && convert != nullptr &&
+          convert(*GetStoredTessellation(), request, computed) == 0 && computed != nullptr) {
+        QmCstPtr<QmBaseTessData> hold(computed);
+        if (SetTessellation(computed) == 0) return kQmTessRequestUnmet;
+      }
+      return body == nullptr ? Traced(200, __LINE__) : 1;
+    }
+  }
   if (body == nullptr) return Traced(200, __LINE__);
   QmTArray<QmFace*> faceList;
   CollectBrepFaces(*body, faceList);
 
-  if (const uint32_t status = RunTessellator(parameters, faceList, false); status != 0) return status;
+  parameters.m_uiFacesLeftOut = 0;
+  std::vector<uint32_t> threadLike;
+  const uint32_t run = RunTessellator(parameters, faceList, false, &threadLike);
+  if (run != 0 && run != kQmTessRequestUnmet) return run;
   const QmBrepTessellators& tessellators = BrepTessellators();
   QmArrayOfTessData* faces = parameters.GetFaceTessellations();
+  // Faces without triangles are counted whichever tessellator left them.
+  const uint32_t leftOut = CountFacesLeftOut(*faces, faceList, threadLike);
+  parameters.m_uiFacesLeftOut = leftOut;
+  if (leftOut != 0) parameters.m_uiFaceSkipStatus = 1;
+  const uint32_t status = run != 0 || leftOut != 0 ? kQmTessRequestUnmet : 0u;
   if (parameters.m_dMergeDistance > 0.0) {
     if (tessellators.mergeFaces == nullptr) return kNotAvailable;
     tessellators.mergeFaces(*faces, parameters.m_dMergeDistance);
@@ -742,13 +822,17 @@ uint32_t QmBrepModel::TessellateBody(QmTessellationRequest& request, Qm3DTessDat
   if (target != nullptr) {
     if (tessellators.buildOutput(*faces, *target) != 0) return 1;
     target->m_usFlags |= 0x2;
-    return 0;
+    return status;
   }
   QmCstPtr<Qm3DTessData> output(new Qm3DTessData());
   if (tessellators.buildOutput(*faces, *output) != 0) return 1;
   output->m_usFlags |= 0x2;
   SetTessellation(output.Get());
-  return 0;
+  m_oTessellationMadeFor = asked;
+  m_oTessellationMadeFor.m_pTessellation = output.Get();
+  m_oTessellationMadeFor.m_uiStatus = status;
+  m_oTessellationMadeFor.m_uiFacesLeftOut = leftOut;
+  return status;
 }
 
 namespace {
@@ -792,8 +876,14 @@ uint32_t QmBrepModel::Tessellate(uint32_t options, QmProductTessellation& job) {
   QmTArray<QmFace*> faceList;
   CollectBrepFaces(*body, faceList);
   if (outputKind != 2) parameters.m_pFaceTessellations = new QmArrayOfTessData();
-  if (const uint32_t status = RunTessellator(parameters, faceList, true); status != 0) return status;
+  // A run that leaves faces out still stores what it meshed; the request's
+  // face-skip status and count tell.
+  std::vector<uint32_t> threadLike;
+  if (const uint32_t status = RunTessellator(parameters, faceList, true, &threadLike);
+      status != 0 && status != kQmTessRequestUnmet)
+    return status;
   QmArrayOfTessData* faces = parameters.GetFaceTessellations();
+  parameters.m_uiFacesLeftOut = CountFacesLeftOut(*faces, faceList, threadLike);
   if (parameters.m_dMergeDistance > 0.0) {
     if (tessellators.mergeFaces == nullptr) return kNotAvailable;
     tessellators.mergeFaces(*faces, parameters.m_dMergeDistance);

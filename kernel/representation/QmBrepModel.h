@@ -15,6 +15,7 @@
 // told, or an operation that is not available.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/QmKernelExport.h"
 #include "base/QmTArray.h"
@@ -52,6 +53,10 @@ inline constexpr uint32_t kQmTessFlagRefinementMesh = 0x40;
 inline constexpr uint32_t kQmTessFlagIterative = 0x80;
 inline constexpr uint32_t kQmTessFlagIterativeAlt = 0x1000;
 inline constexpr uint32_t kQmTessFlagAbsoluteChord = 0x200;
+// The status of a tessellation that does not meet its request: some faces
+// got no triangles (the request's m_uiFacesLeftOut counts them), or the
+// tessellator could not keep the chord height. What was meshed is kept.
+inline constexpr uint32_t kQmTessRequestUnmet = 21;
 
 class QM_KERNEL_API QmBrepModel : public QmRepresentationItem {
   QM_IDENTITY(QmBrepModel)
@@ -81,7 +86,9 @@ class QM_KERNEL_API QmBrepModel : public QmRepresentationItem {
   // times the body's scale. 200 without body.
   uint32_t ComputeBoundingBox(QmgBox& box, int32_t flag) override;
   // The standard face tessellation of the body into the parameters' array
-  // (no Delaunay pass); 0, 0xFFFFFFFF or a status.
+  // (no Delaunay pass); 0, 0xFFFFFFFF or a status. Faces the tessellator
+  // skipped are warned about and give kQmTessRequestUnmet, with their count
+  // in the parameters' m_uiFacesLeftOut (the records of the rest are kept).
   uint32_t ComputeTessellation(QmGraphicParameters& parameters) override;
   // True without body or without connex; false while the body's context is
   // swapped out.
@@ -107,12 +114,19 @@ class QM_KERNEL_API QmBrepModel : public QmRepresentationItem {
   uint32_t CollectGeometry(QmTArray<QmBody*>& geometry) override;
 
   // ---- tessellation -------------------------------------------------------
-  // Tessellates the body by the request's flags: 0x40 the refinement mesh,
-  // 0x80 or 0x1000 the iterative tessellator, otherwise the standard face
-  // tessellation followed by the Delaunay pass of every face; then the
-  // merge pass and the output builder. The output goes to the target, or
-  // becomes the model's computed tessellation. 0 success, 1 failure of the
-  // output, or a status (0xFFFFFFFF when a tessellator is not available).
+  // Tessellates the body by the request's flags: 0x40 the refinement mesh
+  // (to the request's chord height), 0x80 or 0x1000 the iterative
+  // tessellator, otherwise the standard face tessellation followed by the
+  // Delaunay pass of every face; then the merge pass and the output
+  // builder. The output goes to the target, or becomes the model's computed
+  // tessellation. 0 success, 1 failure of the output, kQmTessRequestUnmet
+  // when faces were left without triangles (m_uiFacesLeftOut counts them)
+  // or the chord height was not kept, or a status (0xFFFFFFFF when a
+  // tessellator is not available). Without target, a computed tessellation
+  // made for an equal request is answered as it was; any other request is
+  // meshed anew from the body. A body without faces hands back the
+  // tessellation the model holds (computed, else the stored one converted)
+  // with kQmTessRequestUnmet, or 200 when it holds none.
   uint32_t TessellateBody(QmTessellationRequest& request, Qm3DTessData* target);
   // Tessellates the model for a product tessellation job (the low byte of
   // options forces): an existing computed tessellation is kept; a stored
@@ -250,7 +264,10 @@ class QM_KERNEL_API QmBrepModel : public QmRepresentationItem {
   // The tessellator chosen by the parameters' flags, into the parameters'
   // array; forJob: the array is the caller's and an iterative failure is
   // recorded as face-skip status 2.
-  uint32_t RunTessellator(QmGraphicParameters& parameters, const QmTArray<QmFace*>& faceList, bool forJob);
+  // Thread-like faces repaired to give no triangles are listed in
+  // threadLike (they are meshed as what they are, not left out).
+  uint32_t RunTessellator(QmGraphicParameters& parameters, const QmTArray<QmFace*>& faceList, bool forJob,
+                          std::vector<uint32_t>* threadLike = nullptr);
   // The repair of a thread-like face on a closed surface after its
   // Delaunay pass: a face record on a closed surface whose face has one
   // loop (not a point loop, not closed on itself) gets the loop tessellated
@@ -264,6 +281,22 @@ class QM_KERNEL_API QmBrepModel : public QmRepresentationItem {
   void OrientFaceRecords(QmArrayOfTessData& faces);
   // Releases the body's connexes (the tessellation is kept).
   void DropTopology();
+  // Faces of the list whose record in the array has no triangle (or no
+  // record), the thread-like ones apart.
+  static uint32_t CountFacesLeftOut(const QmArrayOfTessData& faces, const QmTArray<QmFace*>& faceList,
+                                    const std::vector<uint32_t>& threadLike);
+
+  // The request that made the computed tessellation, and its answer.
+  struct TessellationMadeFor {
+    const Qm3DTessData* m_pTessellation = nullptr;
+    double m_adValues[7] = {0, 0, 0, 0, 0, 0, 0};
+    uint32_t m_uiFlags = 0;
+    uint32_t m_uiStatus = 0;
+    uint32_t m_uiFacesLeftOut = 0;
+  };
+  static TessellationMadeFor KeyOf(const QmGraphicParameters& parameters);
+  static bool SameRequest(const TessellationMadeFor& a, const TessellationMadeFor& b);
+  TessellationMadeFor m_oTessellationMadeFor;
 
  public:
   uint32_t m_uiLegacyTypeId = 0;

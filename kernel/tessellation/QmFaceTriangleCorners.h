@@ -10,7 +10,10 @@
 #include "base/QmKernelExport.h"
 
 class QmSolidFaceTessData;
+struct QmFaceTriangle;
 
 // Each corner is a coordinate index of the face's point pool (point number
 // x 3). Strip lengths that run past the strip vertices end the walk.
 QM_KERNEL_API std::vector<std::array<uint32_t, 3>> CollectFaceTriangleCorners(const QmSolidFaceTessData& face);
+// The same triangles with their normal indexes.
+QM_KERNEL_API std::vector<QmFaceTriangle> CollectFaceTriangles(const QmSolidFaceTessData& face);

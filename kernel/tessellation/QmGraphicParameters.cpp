@@ -49,6 +49,7 @@ void QmGraphicParameters::CopyValues(const QmGraphicParameters& other) {
   m_dMergeDistance = other.m_dMergeDistance;
   m_dSecondChordValue = other.m_dSecondChordValue;
   m_uiFaceSkipStatus = other.m_uiFaceSkipStatus;
+  m_uiFacesLeftOut = other.m_uiFacesLeftOut;
   m_uiFlags = other.m_uiFlags;
   for (int i = 0; i < 4; ++i) m_aucOptions[i] = other.m_aucOptions[i];
   m_pPreviousResult = other.m_pPreviousResult;

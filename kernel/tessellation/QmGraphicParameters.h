@@ -68,6 +68,8 @@ class QM_KERNEL_API QmGraphicParameters : public QmMemoryManageableObject {
   double m_dMergeDistance = 0.0;
   double m_dSecondChordValue = 0.0;
   uint32_t m_uiFaceSkipStatus = 0;
+  // After a tessellation: the faces it left without triangles.
+  uint32_t m_uiFacesLeftOut = 0;
   uint32_t m_uiFlags = 1;
   uint8_t m_aucOptions[4] = {0, 0, 0, 0};
   QmCstPtr<QmTessData> m_pPreviousResult;

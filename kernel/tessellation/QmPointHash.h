@@ -17,3 +17,12 @@ QM_KERNEL_API uint32_t PointHashBucketCount(uint32_t points);
 // tolerance that is not positive and finite merges nothing.
 QM_KERNEL_API uint32_t MergeCoincidentTriples(const QmTArray<float>& floats, float tolerance,
                                               QmTArray<uint32_t>& remap);
+// remap[i] = the point number of the point that stands for point i: the
+// first point before it (in number order) that represents a place and lies
+// within the tolerance of it (Euclidean distance; its own and the
+// neighbouring cells of the tolerance are searched, so no two
+// representatives lie within the tolerance of each other). Returns 1 when
+// no point was merged, 0 otherwise. A tolerance that is not positive and
+// finite merges nothing.
+QM_KERNEL_API uint32_t MergeTriplesWithinTolerance(const QmTArray<float>& floats, float tolerance,
+                                                   QmTArray<uint32_t>& remap);

@@ -172,9 +172,10 @@ class QM_KERNEL_API QmPolyBrepData : public QmTessData {
   // arrays. 0.
   static uint32_t CreateFromStoredTessData(QmStoredSTessData& stored, double tolerance, QmPolyBrepData*& out);
   // A triangles-only data over a new pool holding only the points and
-  // normals that the face tessellations' triangles use. 0; 0xFFFFFFFF (out
-  // null) without a pool with normals or without any triangle; 200 for a
-  // triangle index outside the pool.
+  // normals that the face tessellations' triangles use: their single
+  // triangles and those of their strips (joins of strips left out). 0;
+  // 0xFFFFFFFF (out null) without a pool with normals or without any
+  // triangle; 200 for a triangle index outside the pool.
   static uint32_t CreateFromArrayOfTessData(const QmArrayOfTessData& array, QmCstPtr<QmPolyBrepData>& out);
 
   // One shell of planar faces (one per triangle; one per planar poly face)

@@ -8,6 +8,7 @@
 #include "core/QmHandOut.h"
 #include "core/QmTypeIdentity.h"
 #include "tessellation/QmArrayOfTessData.h"
+#include "tessellation/QmFaceTriangleCorners.h"
 #include "tessellation/QmNormalizedPoolOfPoints.h"
 #include "tessellation/QmPolyBrepData.h"
 #include "tessellation/QmSolidFaceTessData.h"
@@ -198,17 +199,19 @@ uint32_t QmPolyBrepData::CreateFromArrayOfTessData(const QmArrayOfTessData& arra
   std::vector<uint32_t> pointMark(pointFloats, 0xFFFFFFFFu), normalMark(normalFloats, 0xFFFFFFFFu);
   uint64_t total = 0;
   uint32_t pointsUsed = 0, normalsUsed = 0;
+  // Every face's single triangles and the triangles of its strips.
+  std::vector<std::vector<QmFaceTriangle>> faces;
   for (uint32_t e = 0; e < array.GetCount(); ++e) {
     const QmTessData* tess = array.GetAt(e);
     if (tess == nullptr || !tess->IsKindOf(id::TypeOf<id::QmSolidFaceTessData>())) continue;
-    const auto& face = static_cast<const QmSolidFaceTessData&>(*tess);
-    for (uint32_t t = 0; t < face.m_aTriangles.GetCount(); ++t)
-      for (const QmFaceVertex& v : face.m_aTriangles[t].m_aVertices) {
+    faces.push_back(CollectFaceTriangles(static_cast<const QmSolidFaceTessData&>(*tess)));
+    for (const QmFaceTriangle& t : faces.back())
+      for (const QmFaceVertex& v : t.m_aVertices) {
         if (!Fits(v.m_uiPoint, pointFloats) || !Fits(v.m_uiNormal, normalFloats)) return 200;
         if (pointMark[v.m_uiPoint] == 0xFFFFFFFFu) pointMark[v.m_uiPoint] = 0, ++pointsUsed;
         if (normalMark[v.m_uiNormal] == 0xFFFFFFFFu) normalMark[v.m_uiNormal] = 0, ++normalsUsed;
       }
-    total += face.m_aTriangles.GetCount();
+    total += faces.back().size();
   }
   if (total == 0 || total > 0xFFFFFFFFu) return 0xFFFFFFFFu;
   QmCstPtr<QmNormalizedPoolOfPoints> pool(new QmNormalizedPoolOfPoints());
@@ -226,20 +229,16 @@ uint32_t QmPolyBrepData::CreateFromArrayOfTessData(const QmArrayOfTessData& arra
   }
   QmCstPtr<QmPolyBrepData> data(new QmPolyBrepData(pool.Get(), kDefaultTolerance));
   data->m_aTriangles.Reserve(static_cast<uint32_t>(total));
-  for (uint32_t e = 0; e < array.GetCount(); ++e) {
-    const QmTessData* tess = array.GetAt(e);
-    if (tess == nullptr || !tess->IsKindOf(id::TypeOf<id::QmSolidFaceTessData>())) continue;
-    const auto& face = static_cast<const QmSolidFaceTessData&>(*tess);
-    for (uint32_t t = 0; t < face.m_aTriangles.GetCount(); ++t) {
+  for (const std::vector<QmFaceTriangle>& face : faces)
+    for (const QmFaceTriangle& t : face) {
       QmPolyBrepTriangle made;
       for (int k = 0; k < 3; ++k) {
-        const QmFaceVertex& v = face.m_aTriangles[t].m_aVertices[k];
+        const QmFaceVertex& v = t.m_aVertices[k];
         made.m_aVertices[k] = QmPolyFaceIndexPair{static_cast<int32_t>(pointMark[v.m_uiPoint]),
                                                   static_cast<int32_t>(normalMark[v.m_uiNormal])};
       }
       data->m_aTriangles.Append(made);
     }
-  }
   data->UpdateEntityFlags();
   out = data;
   return 0;

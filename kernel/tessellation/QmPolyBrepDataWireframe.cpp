@@ -4,12 +4,16 @@
 // fans, strips, one-normal strips), after merging the points that coincide
 // within the data's tolerance, so that an edge between coincident points is
 // made once. Each curve runs from the lower merged point to the higher.
+#include <vector>
+
 #include "core/QmHandOut.h"
 #include "representation/QmCurve.h"
 #include "representation/QmGeometricSet.h"
 #include "tessellation/QmPolyBrepData.h"
 #include "tessellation/QmPolyBrepDataConversionParameter.h"
 #include "tessellation/QmPolyBrepDataKinds.h"
+#include "tessellation/QmPointHash.h"
+#include "tessellation/QmPoolOfPoints.h"
 
 namespace {
 
@@ -62,10 +66,21 @@ struct EdgeWalker {
 QmGeometricSet* QmPolyBrepData::CreateWireframeSet() const {
   if (!HasValidIndexes()) return nullptr;
   QmPoolOfPoints& pool = *GetPoolOfPoints();
+  // Points within the data's tolerance of an earlier one become it.
+  static const QmTArray<float> kNoPoints;
+  const QmTArray<float>& coordinates = pool.GetCoordinates() != nullptr ? *pool.GetCoordinates() : kNoPoints;
+  QmTArray<uint32_t> representatives;
+  MergeTriplesWithinTolerance(coordinates, static_cast<float>(m_dTolerance), representatives);
+  if (representatives.GetCount() < pool.GetNumberOfPoints()) return nullptr;
+  QmCstPtr<QmPoolOfPoints> merged(new QmPoolOfPoints);
   QmTArray<uint32_t> remap;
-  QmCstPtr<QmPoolOfPoints> merged;
-  if (pool.MergeCoincident(static_cast<float>(m_dTolerance), remap, merged) != 0 || !merged) return nullptr;
-  if (remap.GetCount() < pool.GetNumberOfPoints()) return nullptr;
+  remap.SetCapacity(representatives.GetCount());
+  std::vector<uint32_t> newIndex(representatives.GetCount(), 0);
+  for (uint32_t i = 0; i < representatives.GetCount(); ++i) {
+    if (representatives[i] == i)
+      newIndex[i] = merged->AddPoint(coordinates[3 * i], coordinates[3 * i + 1], coordinates[3 * i + 2]);
+    remap.Append(newIndex[representatives[i]]);
+  }
   QmPolyBrepDataConversionParameter table(merged->GetNumberOfPoints());
   QmTArray<QmgCurve*> curves;
   std::vector<QmgCountedPtr<QmgCurve>> keep;

@@ -2,211 +2,206 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <new>
+#include <unordered_map>
+
+#include "tessellation/delaunay2/DelaunayMesh.h"
+#include "tessellation/delaunay2/DelaunayPredicates.h"
+#include "tessellation/delaunay2/QmDelaunayException.h"
 
 namespace {
 
-using V = QmPolygonTriangulator::Vertex;
+using qmdelaunay::DelaunayMesh;
+using qmdelaunay::DelaunayTriangle;
+using qmdelaunay::DelaunayVertex;
+using qmdelaunay::OrientedTriangle;
 
-double Cross(const V& a, const V& b, const V& c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
+constexpr uint32_t kFailed = 0xFFFFFFFFu;
 
-double SignedArea(const std::vector<V>& loop) {
-  double s = 0.0;
-  for (size_t i = 0, n = loop.size(); i < n; ++i) {
-    const V& a = loop[i];
-    const V& b = loop[(i + 1) % n];
-    s += a.x * b.y - b.x * a.y;
-  }
-  return 0.5 * s;
+uint64_t EdgeKey(uint32_t a, uint32_t b) {
+  if (a > b) std::swap(a, b);
+  return (uint64_t{a} << 32) | b;
 }
 
-bool Same(const V& a, const V& b, double eps) { return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps; }
-
-// Drops repeated consecutive points and a closing repeat of the first.
-std::vector<V> Clean(const std::vector<V>& loop, double eps) {
-  std::vector<V> out;
-  out.reserve(loop.size());
-  for (const V& v : loop) {
-    if (!std::isfinite(v.x) || !std::isfinite(v.y)) continue;
-    if (out.empty() || !Same(out.back(), v, eps)) out.push_back(v);
-  }
-  while (out.size() > 1 && Same(out.front(), out.back(), eps)) out.pop_back();
-  return out;
+uint64_t PlaceKey(double x, double y) {
+  uint64_t bx, by;
+  std::memcpy(&bx, &x, sizeof bx);
+  std::memcpy(&by, &y, sizeof by);
+  return bx * 0x9E3779B97F4A7C15ull ^ by;
 }
 
-// Inside the triangle a b c (counter-clockwise), its edges included.
-bool InTriangle(const V& a, const V& b, const V& c, const V& p, double eps) {
-  return Cross(a, b, p) >= -eps && Cross(b, c, p) >= -eps && Cross(c, a, p) >= -eps;
-}
+// The loops as vertex numbers of the mesh: one vertex per place, repeated
+// consecutive places and a closing repeat dropped.
+class LoopVertices {
+ public:
+  explicit LoopVertices(DelaunayMesh& mesh) : m_mesh(mesh) {}
 
-// Joins the hole (clockwise) to the polygon (counter-clockwise) through a
-// bridge from the hole's rightmost vertex to a vertex it sees. False when no
-// polygon edge lies to the right of the hole.
-bool Bridge(std::vector<V>& poly, const std::vector<V>& hole, double eps) {
-  size_t m = 0;
-  for (size_t i = 1; i < hole.size(); ++i)
-    if (hole[i].x > hole[m].x) m = i;
-  const V M = hole[m];
-  double best = INFINITY;
-  size_t edge = poly.size();
-  V hit;
-  for (size_t i = 0, n = poly.size(); i < n; ++i) {
-    const V& a = poly[i];
-    const V& b = poly[(i + 1) % n];
-    if ((a.y > M.y) == (b.y > M.y) && a.y != M.y && b.y != M.y) continue;
-    double x;
-    if (a.y == b.y) {
-      if (a.y != M.y) continue;
-      x = std::max(std::min(a.x, b.x), M.x);
-      if (x > std::max(a.x, b.x)) continue;
-    } else {
-      if ((a.y - M.y) * (b.y - M.y) > 0.0) continue;
-      x = a.x + (M.y - a.y) * (b.x - a.x) / (b.y - a.y);
+  std::vector<uint32_t> Add(const std::vector<QmPolygonTriangulator::Vertex>& loop, double scale) {
+    std::vector<uint32_t> numbers;
+    numbers.reserve(loop.size());
+    for (const QmPolygonTriangulator::Vertex& v : loop) {
+      if (!std::isfinite(v.x) || !std::isfinite(v.y)) continue;
+      const uint32_t n = Number(v.x * scale, v.y * scale, v.id);
+      if (numbers.empty() || numbers.back() != n) numbers.push_back(n);
     }
-    if (x < M.x - eps || x - M.x >= best) continue;
-    best = x - M.x;
-    edge = i;
-    hit = V{x, M.y, 0};
+    while (numbers.size() > 1 && numbers.front() == numbers.back()) numbers.pop_back();
+    return numbers;
   }
-  if (edge == poly.size()) return false;
-  const size_t n = poly.size();
-  size_t p = poly[edge].x > poly[(edge + 1) % n].x ? edge : (edge + 1) % n;
-  if (Same(poly[edge], hit, eps))
-    p = edge;
-  else if (Same(poly[(edge + 1) % n], hit, eps))
-    p = (edge + 1) % n;
-  else {
-    // A reflex vertex inside the triangle M, hit, P would hide P: take the
-    // one making the smallest angle with the ray instead.
-    const V P = poly[p];
-    double bestAngle = INFINITY, bestDistance = INFINITY;
-    const bool upward = P.y > M.y;
-    for (size_t i = 0; i < n; ++i) {
-      if (i == p) continue;
-      const V& r = poly[i];
-      const V& prev = poly[(i + n - 1) % n];
-      const V& next = poly[(i + 1) % n];
-      if (Cross(prev, r, next) > eps) continue;  // convex: cannot hide
-      const bool inside = upward ? InTriangle(M, hit, P, r, eps) : InTriangle(M, P, hit, r, eps);
-      if (!inside || Same(r, M, eps)) continue;
-      const double dx = r.x - M.x, dy = r.y - M.y;
-      const double angle = std::fabs(std::atan2(dy, dx));
-      const double d = dx * dx + dy * dy;
-      if (angle < bestAngle - 1e-12 || (angle <= bestAngle + 1e-12 && d < bestDistance))
-        bestAngle = angle, bestDistance = d, p = i;
+
+ private:
+  uint32_t Number(double x, double y, uint32_t id) {
+    auto& bucket = m_places[PlaceKey(x, y)];
+    for (DelaunayVertex* w : bucket)
+      if (w->u == x && w->v == y) return w->m_id;
+    DelaunayVertex* w = m_mesh.NewVertex(x, y, 0.0, 0.0, 0.0, id);
+    bucket.push_back(w);
+    return w->m_id;
+  }
+
+  DelaunayMesh& m_mesh;
+  std::unordered_map<uint64_t, std::vector<DelaunayVertex*>> m_places;
+};
+
+// Puts the loop edge a-b into the mesh as constraint pieces, split at every
+// vertex lying on it, and counts each piece once more in the multiplicity
+// table. False when the edge crosses an edge already put in.
+bool InsertLoopEdge(DelaunayMesh& mesh, DelaunayVertex* a, DelaunayVertex* b,
+                    std::unordered_map<uint64_t, uint32_t>& multiplicity) {
+  for (uint32_t guard = 0; a != b; ++guard) {
+    if (guard > mesh.VertexCount()) return false;
+    OrientedTriangle t;
+    mesh.PrepareLocateVertex(a, t);
+    if (mesh.DelaunayLocate(a->UV(), t) != qmdelaunay::LocOnVertex || DelaunayMesh::Org(t) != a) return false;
+    // The first step as the mesh's own constraint insertion sees it, so that
+    // the pieces handed over never meet a vertex on their way.
+    mesh.stWalkCounter = 0;
+    const int dir = mesh.FindDirection(t, b);
+    DelaunayVertex* stop = nullptr;
+    if (DelaunayMesh::Dest(t) == b || DelaunayMesh::Apex(t) == b)
+      stop = b;
+    else if (dir == qmdelaunay::DirLeftCollinear)
+      stop = DelaunayMesh::Apex(t);
+    else if (dir == qmdelaunay::DirRightCollinear)
+      stop = DelaunayMesh::Dest(t);
+    else {
+      // Across the triangles the segment passes through, up to b or to the
+      // first vertex exactly on it.
+      OrientedTriangle e = DelaunayMesh::Lnext(t);
+      for (uint32_t k = 0; stop == nullptr; ++k) {
+        if (k > 4 * mesh.VertexCount() + 16) return false;
+        if (DelaunayMesh::SegmentOf(e) != nullptr) return false;  // crosses a loop edge
+        const OrientedTriangle cur = DelaunayMesh::Sym(e);
+        if (mesh.IsDummy(cur.tri)) return false;
+        DelaunayVertex* far = DelaunayMesh::Apex(cur);
+        if (far == b) {
+          stop = b;
+          break;
+        }
+        const double o = qmdelaunay::Orientation2d(a->UV(), b->UV(), far->UV());
+        if (o == 0.0) {
+          stop = far;
+          break;
+        }
+        e = o > 0.0 ? DelaunayMesh::Lnext(cur) : DelaunayMesh::Lprev(cur);
+      }
     }
+    mesh.InsertSegmentBetween(a, stop, 1, nullptr);
+    ++multiplicity[EdgeKey(a->m_id, stop->m_id)];
+    a = stop;
   }
-  std::vector<V> joined;
-  joined.reserve(poly.size() + hole.size() + 2);
-  for (size_t i = 0; i <= p; ++i) joined.push_back(poly[i]);
-  for (size_t k = 0; k <= hole.size(); ++k) joined.push_back(hole[(m + k) % hole.size()]);
-  joined.push_back(poly[p]);
-  for (size_t i = p + 1; i < n; ++i) joined.push_back(poly[i]);
-  poly.swap(joined);
   return true;
+}
+
+// The triangles inside the loops by the parity of loop edges crossed from
+// outside, their corners' ids appended to out. False when the parities do
+// not agree (not a set of closed loops) or nothing is inside.
+bool CollectInside(DelaunayMesh& mesh, const std::unordered_map<uint64_t, uint32_t>& multiplicity,
+                   std::vector<uint32_t>& out) {
+  auto odd = [&](const DelaunayTriangle* t, int o) {
+    const auto it = multiplicity.find(EdgeKey(t->m_corner[(o + 1) % 3]->m_id, t->m_corner[(o + 2) % 3]->m_id));
+    return it != multiplicity.end() && (it->second & 1u) != 0;
+  };
+  std::unordered_map<const DelaunayTriangle*, uint8_t> inside;
+  std::vector<DelaunayTriangle*> queue;
+  mesh.ForEachLiveTriangle([&](DelaunayTriangle* t) {
+    if (!queue.empty()) return;
+    for (int o = 0; o < 3; ++o)
+      if (mesh.IsDummy(t->m_neighbour[o])) {
+        inside[t] = odd(t, o) ? 1 : 0;
+        queue.push_back(t);
+        return;
+      }
+  });
+  bool consistent = true;
+  for (size_t q = 0; q < queue.size(); ++q) {
+    DelaunayTriangle* t = queue[q];
+    const uint8_t mine = inside[t];
+    for (int o = 0; o < 3; ++o) {
+      DelaunayTriangle* n = t->m_neighbour[o];
+      const uint8_t expected = static_cast<uint8_t>(mine ^ (odd(t, o) ? 1 : 0));
+      if (n == nullptr || mesh.IsDummy(n)) {
+        if (expected != 0) consistent = false;
+        continue;
+      }
+      const auto found = inside.find(n);
+      if (found == inside.end()) {
+        inside.emplace(n, expected);
+        queue.push_back(n);
+      } else if (found->second != expected) {
+        consistent = false;
+      }
+    }
+  }
+  if (!consistent || inside.size() != mesh.LiveTriangleCount()) return false;
+  const size_t before = out.size();
+  for (const DelaunayTriangle* t : queue)
+    if (inside[t] != 0)
+      for (int i = 0; i < 3; ++i) out.push_back(t->m_corner[i]->m_pointIndex);
+  return out.size() > before;
 }
 
 }  // namespace
 
 uint32_t QmPolygonTriangulator::Triangulate(std::vector<uint32_t>& out) const {
-  if (m_aLoops.empty()) return 0xFFFFFFFFu;
-  // A length scale for the tolerances.
+  if (m_aLoops.empty()) return kFailed;
+  // Coordinates brought to unit size (identical inputs stay identical).
   double extent = 0.0;
   for (const auto& loop : m_aLoops)
-    for (const V& v : loop)
+    for (const Vertex& v : loop)
       if (std::isfinite(v.x) && std::isfinite(v.y)) extent = std::max({extent, std::fabs(v.x), std::fabs(v.y)});
-  const double eps = std::max(extent, 1e-300) * 1e-12;
-  const double areaEps = eps * std::max(extent, 1e-300);
-
-  std::vector<V> poly = Clean(m_aLoops[0], eps);
-  if (poly.size() < 3) return 0xFFFFFFFFu;
-  const double area = SignedArea(poly);
-  if (!(std::fabs(area) > areaEps)) return 0xFFFFFFFFu;
-  if (area < 0.0) std::reverse(poly.begin(), poly.end());
-
-  std::vector<std::vector<V>> holes;
-  for (size_t l = 1; l < m_aLoops.size(); ++l) {
-    std::vector<V> hole = Clean(m_aLoops[l], eps);
-    if (hole.size() < 3) continue;
-    const double a = SignedArea(hole);
-    if (!(std::fabs(a) > areaEps)) continue;
-    if (a > 0.0) std::reverse(hole.begin(), hole.end());
-    holes.push_back(std::move(hole));
-  }
-  auto maxX = [](const std::vector<V>& loop) {
-    double x = -INFINITY;
-    for (const V& v : loop) x = std::max(x, v.x);
-    return x;
-  };
-  std::sort(holes.begin(), holes.end(),
-            [&](const std::vector<V>& a, const std::vector<V>& b) { return maxX(a) > maxX(b); });
-  for (const auto& hole : holes)
-    if (!Bridge(poly, hole, eps)) return 0xFFFFFFFFu;
-
-  // Ear clipping over a ring of positions.
-  const size_t n = poly.size();
-  std::vector<size_t> prev(n), next(n);
-  for (size_t i = 0; i < n; ++i) prev[i] = (i + n - 1) % n, next[i] = (i + 1) % n;
-  std::vector<uint32_t> made;
-  made.reserve(3 * n);
-  size_t remaining = n, current = 0, sinceClip = 0;
-  // Only a vertex that is not strictly convex can lie inside an ear, and
-  // clipping ears never makes a convex vertex reflex: the ear test looks
-  // at those vertices only (a convex polygon costs linear time).
-  std::vector<uint8_t> removed(n, 0);
-  std::vector<size_t> blockers;
-  for (size_t i = 0; i < n; ++i)
-    if (!(Cross(poly[prev[i]], poly[i], poly[next[i]]) > areaEps)) blockers.push_back(i);
-  auto isEar = [&](size_t i) {
-    const V& a = poly[prev[i]];
-    const V& b = poly[i];
-    const V& c = poly[next[i]];
-    if (!(Cross(a, b, c) > areaEps)) return false;
-    for (const size_t j : blockers) {
-      if (removed[j] != 0 || j == prev[i] || j == i || j == next[i]) continue;
-      const V& p = poly[j];
-      if (Same(p, a, eps) || Same(p, b, eps) || Same(p, c, eps)) continue;
-      if (InTriangle(a, b, c, p, areaEps)) return false;
+  if (!(extent > 0.0) || !std::isfinite(extent)) return kFailed;
+  const double scale = 1.0 / extent;
+  try {
+    DelaunayMesh mesh;
+    LoopVertices vertices(mesh);
+    std::vector<std::vector<uint32_t>> loops;
+    for (const auto& loop : m_aLoops) {
+      std::vector<uint32_t> numbers = vertices.Add(loop, scale);
+      if (numbers.size() >= 3) loops.push_back(std::move(numbers));
     }
-    return true;
-  };
-  auto unlink = [&](size_t i) {
-    next[prev[i]] = next[i];
-    prev[next[i]] = prev[i];
-    removed[i] = 1;
-  };
-  while (remaining > 3) {
-    if (isEar(current)) {
-      made.push_back(poly[prev[current]].id);
-      made.push_back(poly[current].id);
-      made.push_back(poly[next[current]].id);
-      unlink(current);
-      current = next[current];
-      --remaining;
-      sinceClip = 0;
-      continue;
-    }
-    current = next[current];
-    if (++sinceClip <= remaining) continue;
-    // No ear in a whole turn: drop a vertex that makes no area (collinear
-    // or doubled), else give up.
-    bool dropped = false;
-    for (size_t k = 0, i = current; k < remaining; ++k, i = next[i]) {
-      if (std::fabs(Cross(poly[prev[i]], poly[i], poly[next[i]])) <= areaEps) {
-        unlink(i);
-        current = next[i];
-        --remaining;
-        dropped = true;
-        break;
+    if (loops.empty() || mesh.VertexCount() < 3 || mesh.TriangulateVertices() != 0) return kFailed;
+    // Every vertex starts its searches from a triangle at it (flips keep
+    // the triangle near), not from a walk across the whole mesh.
+    mesh.ForEachLiveTriangle([](DelaunayTriangle* t) {
+      for (DelaunayVertex* corner : t->m_corner) corner->m_pTriangle = t;
+    });
+    mesh.stFlipConstraints = true;
+    std::unordered_map<uint64_t, uint32_t> multiplicity;
+    for (const auto& loop : loops)
+      for (size_t i = 0; i < loop.size(); ++i) {
+        DelaunayVertex* a = mesh.GetVertexByNumber(loop[i]);
+        DelaunayVertex* b = mesh.GetVertexByNumber(loop[(i + 1) % loop.size()]);
+        if (a == nullptr || b == nullptr || !InsertLoopEdge(mesh, a, b, multiplicity)) return kFailed;
       }
-    }
-    if (!dropped) return 0xFFFFFFFFu;
-    sinceClip = 0;
+    if (mesh.stSegmentCrossed) return kFailed;
+    std::vector<uint32_t> made;
+    if (!CollectInside(mesh, multiplicity, made)) return kFailed;
+    out.insert(out.end(), made.begin(), made.end());
+    return 0;
+  } catch (const QmDelaunayException&) {
+    return kFailed;
+  } catch (const std::bad_alloc&) {
+    return kFailed;
   }
-  if (remaining == 3 && Cross(poly[prev[current]], poly[current], poly[next[current]]) > areaEps) {
-    made.push_back(poly[prev[current]].id);
-    made.push_back(poly[current].id);
-    made.push_back(poly[next[current]].id);
-  }
-  out.insert(out.end(), made.begin(), made.end());
-  return 0;
 }

@@ -1,17 +1,19 @@
 #pragma once
 // QmPolygonTriangulator: triangulates a planar polygon with holes given in
-// plane coordinates, without adding points. The first loop is the outer
-// boundary, the others are holes; every loop is closed implicitly (a last
-// point equal to the first is dropped), and consecutive equal points and
-// loops of fewer than three distinct points are dropped. Holes are joined to
-// the outer boundary by bridges to a visible vertex, then ears are clipped.
-// The triangles are counter-clockwise in the plane coordinates and name the
-// callers' vertex ids, so the outer boundary is taken counter-clockwise and
-// the holes clockwise whatever their given winding.
+// plane coordinates, without adding points. Every loop is closed implicitly
+// (a last point equal to the first is dropped); points at the same place
+// become one vertex, so loops may touch at corners, share edges or run along
+// each other, and a loop may turn back on itself (a zero-width spike).
 //
-// The ear test looks only at the vertices that are not strictly convex:
-// linear work for a convex boundary, n times the number of reflex vertices
-// otherwise.
+// The points are triangulated by constrained Delaunay triangulation with the
+// loop edges as constraints (a vertex lying on a loop edge splits it); a
+// triangle belongs to the face when a path to it from outside crosses loop
+// edges an odd number of times. So the triangles cover the region bounded
+// by the loops exactly once, whatever the loops' windings and however they
+// touch; an edge shared by two loops, or run along twice, bounds nothing.
+// The triangles are counter-clockwise in the plane coordinates and name the
+// callers' vertex ids (of two ids at one place, the first added). The work
+// is near n log n in the number of vertices.
 #include <cstdint>
 #include <vector>
 
@@ -28,8 +30,9 @@ class QM_KERNEL_API QmPolygonTriangulator {
   // Adds a loop (the first one added is the outer boundary).
   void AddLoop(const std::vector<Vertex>& loop) { m_aLoops.push_back(loop); }
   // The triangles, three ids each, appended to out. 0; 0xFFFFFFFF when the
-  // outer boundary has no area, or when no ear can be found in what is
-  // left (a self-crossing boundary): out then holds nothing of this call.
+  // loops bound no area, or when two loop edges cross each other (a
+  // self-crossing boundary, or loops that cut through each other): out then
+  // holds nothing of this call.
   uint32_t Triangulate(std::vector<uint32_t>& out) const;
 
  private:

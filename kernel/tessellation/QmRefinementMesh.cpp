@@ -11,12 +11,14 @@
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/QmArrayOfTessData.h"
 #include "tessellation/QmBrepTessellators.h"
+#include "tessellation/QmFaceTriangleCorners.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmNormalizedPoolOfPoints.h"
 #include "tessellation/QmRefinementContext.h"
 #include "tessellation/QmRefinementStandardFace.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmStripe.h"
+#include "tessellation/QmTessDeviation.h"
 #include "tessellation/delaunay2/RefinementFaceRun.h"
 #include "tessellation/tessproject/QmCurveSideMatch.h"
 #include "topology/QmBrepData.h"
@@ -54,6 +56,11 @@ struct FaceRecord {
   qmdelaunay::RefinementFaceInput input;
   QmCstPtr<QmSolidFaceTessData> result;
   qmrefinement::QmStandardFaceBoundary handedBack;  // by the last fallback's re-triangulation
+  // False for a face that cannot be meshed at all (no surface, boundary
+  // points not placed on it): it keeps its place with an empty record.
+  bool placeable = true;
+  // The face's mesh strays farther from its surface than the chord height.
+  bool beyondChord = false;
 };
 
 }  // namespace
@@ -548,11 +555,17 @@ uint32_t QmRefinementMesh::PrepareFaces() {
         const uint8_t orientation = shell->GetFaceOrientation(f);
         if (orientation == 2) return Traced(200, __LINE__);
         const QmFace* face = shell->GetFace(f);
-        if (face == nullptr || face->GetSurface() == nullptr) continue;
         FaceRecord record;
         record.face = face;
         record.shell = const_cast<QmShell*>(shell);
         record.indexInShell = f;
+        if (face == nullptr || face->GetSurface() == nullptr) {
+          // Nothing to mesh it on: the face keeps its place, without triangles.
+          record.placeable = false;
+          status = Traced(20, __LINE__);
+          m.faces.push_back(std::move(record));
+          continue;
+        }
         record.input.m_pSurface = face->GetSurface();
         record.input.m_dTolerance = tolerance;
         record.input.m_dScale = scale;
@@ -580,8 +593,8 @@ uint32_t QmRefinementMesh::PrepareFaces() {
           if (!uses.empty()) record.input.m_loops.push_back(std::move(uses));
         }
         if (!placed) {
+          record.placeable = false;
           status = Traced(20, __LINE__);
-          continue;
         }
         m.faces.push_back(std::move(record));
       }
@@ -610,6 +623,21 @@ bool HasProperTriangle(const FaceRecord& record, QmNormalizedPoolOfPoints& pool,
     if (longest > 0.0 && twiceArea > length * longest) return true;
   }
   return false;
+}
+
+// Whether the face mesh strays farther from the surface than the chord
+// height (pool units; the pool's floats allow for their rounding), measured
+// on at most about a thousand of its triangles spread over it.
+bool StraysBeyondChord(QmSolidFaceTessData& tess, const QmgSurface& surface, double scale, double chord) {
+  if (!(chord > 0.0) || !std::isfinite(chord)) return false;
+  const size_t triangles = CollectFaceTriangleCorners(tess).size();
+  const uint32_t stride = static_cast<uint32_t>(std::max<size_t>(1, triangles / 1000));
+  QmTessDeviation deviation;
+  if (QmMeasureTessDeviation(tess, surface, scale, deviation, stride) != 0) return false;
+  QmgBox box;
+  tess.ComputeBoundingBox(box, nullptr);
+  const double size = box.IsValid() ? std::sqrt((box.m_max - box.m_min).SquaredLength()) : 0.0;
+  return deviation.m_dLargest > 1.01 * chord + 1e-6 * size;
 }
 
 }  // namespace
@@ -656,7 +684,13 @@ uint32_t QmRefinementMesh::TessellateFaces(QmArrayOfTessData& faces, void*) {
                                                        chord, angleDegrees, &m.edges, &record.handedBack);
       }
       m.boundaryPoints.clear();
-      if (record.result) return true;
+      if (record.result) {
+        // The standard tessellator has bounds of its own: its mesh is
+        // measured (a spread sample of its triangles) and a face that
+        // strays beyond the chord height is reported.
+        record.beyondChord = StraysBeyondChord(*record.result, *record.input.m_pSurface, scale, std::sqrt(m.squaredChord));
+        return true;
+      }
     }
     input.m_bRefine = false;
     input.m_bSplitBoundary = false;
@@ -670,23 +704,44 @@ uint32_t QmRefinementMesh::TessellateFaces(QmArrayOfTessData& faces, void*) {
   };
   for (size_t i = 0; i < m.faces.size(); ++i) {
     m.faces[i].input.m_uiRun = static_cast<uint32_t>(i + 1);
+    if (!m.faces[i].placeable) {
+      status = Traced(0xFFFFFFFFu, __LINE__);
+      continue;
+    }
     if (!triangulate(m.faces[i], true)) status = Traced(0xFFFFFFFFu, __LINE__);
   }
   // Faces that used an edge a later face grew meet it again, now with the
   // edge's final points (their own boundary stays as it is).
   for (FaceRecord& record : m.faces) {
+    if (!record.placeable) continue;
     bool grown = false;
     for (const auto& loop : record.input.m_loops)
       for (const qmdelaunay::RefinementCoEdgeUse& use : loop)
         grown = grown || use.m_pEdge->m_uiModifiedBy > record.input.m_uiRun;
     if (grown && !triangulate(record, false)) status = Traced(0xFFFFFFFFu, __LINE__);
   }
+  // One record per face, in the body's order: a face without mesh keeps
+  // its place with an empty record, so that records and faces pair by
+  // position.
   for (FaceRecord& record : m.faces) {
-    if (!record.result) continue;
+    if (record.beyondChord) status = Traced(0xFFFFFFFFu, __LINE__);
+    if (!record.result) {
+      QmCstPtr<QmSolidFaceTessData> empty(
+          new QmSolidFaceTessData(&pool, 1, QmSolidFaceTessData::kNoStyle, QmSolidFaceTessData::kNoStyle));
+      faces.Add(empty.Get());
+      continue;
+    }
     AddLoops(record);
     faces.Add(record.result.Get());
   }
   return status;
+}
+
+uint32_t QmRefinementMesh::GetFacesLeftOut() const {
+  uint32_t count = 0;
+  for (const FaceRecord& record : m_pImpl->faces)
+    if (!record.result || CollectFaceTriangleCorners(*record.result).empty()) ++count;
+  return count;
 }
 
 QmSolidFaceTessData* QmRefinementMesh::GetFaceTessellation(const QmFace* face) const {
@@ -721,9 +776,16 @@ uint32_t RefineBody(QmBrepData& body, QmArrayOfTessData& faces, double secondAng
   if (const uint32_t status = mesh.Prepare(&body, pool, chordHeight, angleRadians, secondAngle, QmGraphicParameters());
       status != 0)
     return status;
-  if (const uint32_t status = mesh.TessellateEdges(); status == 200) return status;
-  mesh.PrepareFaces();
-  return mesh.TessellateFaces(faces, nullptr);
+  // An edge that reached its bound keeps the points placed so far, a face
+  // that cannot be placed keeps its place without triangles: the faces are
+  // meshed all the same, and the status tells.
+  const uint32_t edges = mesh.TessellateEdges();
+  if (edges == 200) return edges;
+  const uint32_t records = mesh.PrepareFaces();
+  if (records == 200) return records;
+  const uint32_t meshed = mesh.TessellateFaces(faces, nullptr);
+  if (meshed != 0) return meshed;
+  return edges != 0 ? edges : records;
 }
 
 // Registers when the library loads.

@@ -80,13 +80,17 @@ class QM_KERNEL_API QmRefinementMesh {
   // One record per face: its loops on the edge polylines with the
   // parameters of each co-edge's side. 0; 200 (nothing more done) for a
   // face or loop of orientation 2 or a co-edge without polyline; 20 when
-  // some face's boundary points could not be placed on its surface (that
-  // face gets no record).
+  // some face has no surface or its boundary points could not be placed on
+  // its surface (that face will not be meshed).
   uint32_t PrepareFaces();
-  // Triangulates and refines every face and appends the face
-  // tessellations (on the mesh's pool) to the array. 0; 0xFFFFFFFF when
-  // some face gave no triangulation at all (it is left out).
+  // Triangulates and refines every face and appends one face tessellation
+  // per face, in the body's order, to the array (on the mesh's pool; a face
+  // that could not be meshed gets an empty one, so records and faces pair
+  // by position). 0; 0xFFFFFFFF when some face got no triangles, or when a
+  // face's standard mesh strays beyond the chord height (its mesh is kept).
   uint32_t TessellateFaces(QmArrayOfTessData& faces, void* extra);
+  // After TessellateFaces: the faces left without triangles.
+  uint32_t GetFacesLeftOut() const;
   // The boundary points of the face's co-edges, as the standard
   // tessellator of a face fallback receives them (after PrepareFaces): the
   // map is cleared and gets one array per co-edge (tied to it), in loop order, of the

@@ -12,6 +12,7 @@
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/QmArrayOfTessData.h"
 #include "tessellation/QmBrepTessellators.h"
+#include "tessellation/QmFaceTriangleCorners.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmNearestPointTree.h"
 #include "tessellation/QmNormalizedPoolOfPoints.h"
@@ -27,28 +28,6 @@ namespace qmrefinement {
 namespace {
 
 constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
-
-// The triangles of a face tessellation, strips unrolled (every other strip
-// triangle reversed so that all keep the strip's sense).
-std::vector<QmFaceTriangle> AllTriangles(const QmSolidFaceTessData& tess) {
-  std::vector<QmFaceTriangle> out(tess.m_aTriangles.GetData(), tess.m_aTriangles.GetData() + tess.m_aTriangles.GetCount());
-  uint32_t start = 0;
-  const uint32_t total = tess.m_aStripVertices.GetCount();
-  for (uint32_t s = 0; s < tess.m_aStripLengths.GetCount(); ++s) {
-    const uint32_t length = tess.m_aStripLengths[s];
-    if (length > total - start) break;
-    for (uint32_t k = 0; k + 2 < length; ++k) {
-      const QmFaceVertex* v = tess.m_aStripVertices.GetData() + start + k;
-      QmFaceTriangle t;
-      t.m_aVertices[0] = v[0];
-      t.m_aVertices[1] = (k % 2 == 0) ? v[1] : v[2];
-      t.m_aVertices[2] = (k % 2 == 0) ? v[2] : v[1];
-      out.push_back(t);
-    }
-    start += length;
-  }
-  return out;
-}
 
 std::pair<uint32_t, uint32_t> Ordered(uint32_t a, uint32_t b) { return a < b ? std::make_pair(a, b) : std::make_pair(b, a); }
 
@@ -140,7 +119,7 @@ QmCstPtr<QmSolidFaceTessData> StandardFaceMesh(QmBrepData& body, QmShell& shell,
   if (boundary != nullptr) *boundary = handedBack;
   auto* sourcePool = dynamic_cast<QmNormalizedPoolOfPoints*>(tess->GetPoolOfPoints());
   if (sourcePool == nullptr || sourcePool->GetCoordinates() == nullptr) return {};
-  std::vector<QmFaceTriangle> triangles = AllTriangles(*tess);
+  std::vector<QmFaceTriangle> triangles = CollectFaceTriangles(*tess);
   if (triangles.empty()) return {};
   const uint32_t sourceFloats = sourcePool->GetNumberOfPoints() * 3;
   for (const QmFaceTriangle& t : triangles)

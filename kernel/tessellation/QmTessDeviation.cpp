@@ -98,17 +98,18 @@ bool UsableScale(double scale) { return scale > 0.0 && std::isfinite(scale); }
 }  // namespace
 
 uint32_t QmMeasureTessDeviation(const QmSolidFaceTessData& face, const QmgSurface& surface, double scale,
-                                QmTessDeviation& result) {
+                                QmTessDeviation& result, uint32_t stride) {
   result = QmTessDeviation();
   const QmPoolOfPoints* pool = face.GetPoolOfPoints();
-  if (pool == nullptr || pool->GetCoordinates() == nullptr || !UsableScale(scale)) return 20;
+  if (pool == nullptr || pool->GetCoordinates() == nullptr || !UsableScale(scale) || stride == 0) return 20;
   const QmTArray<float>& xyz = *pool->GetCoordinates();
   std::unordered_map<uint32_t, QmgVector2d> parameters;
   CollectParameters(face.m_aLoops, parameters);
   CollectParameters(face.m_aInnerWires, parameters);
   const QmgDomain domain = surface.GetDomain();
-  for (const std::array<uint32_t, 3>& corners : CollectFaceTriangleCorners(face)) {
-    const uint32_t t[3] = {corners[0], corners[1], corners[2]};
+  const std::vector<std::array<uint32_t, 3>> triangles = CollectFaceTriangleCorners(face);
+  for (size_t i = 0; i < triangles.size(); i += stride) {
+    const uint32_t t[3] = {triangles[i][0], triangles[i][1], triangles[i][2]};
     QmgVector2d uv[3];
     bool known = true;
     for (int k = 0; k < 3 && known; ++k) {

@@ -26,9 +26,10 @@ struct QmTessDeviation {
 // model's scale): each sample point is divided by it before it is projected
 // onto the whole surface, and the distance multiplied by it. 0 when
 // measured (a face without triangles measures nothing); 20 for a face
-// without point pool or a scale that is not a positive finite number.
+// without point pool, a scale that is not a positive finite number or a
+// stride of 0. A stride above 1 measures only every stride-th triangle.
 QM_KERNEL_API uint32_t QmMeasureTessDeviation(const QmSolidFaceTessData& face, const QmgSurface& surface, double scale,
-                                              QmTessDeviation& result);
+                                              QmTessDeviation& result, uint32_t stride = 1);
 
 // The same for face record faceRecord of an assembled tessellation (its
 // triangles, fans and strips split, over the tessellation's coordinates):

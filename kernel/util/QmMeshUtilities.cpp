@@ -119,10 +119,35 @@ uint32_t CopyAndTransformMesh(const QmMesh& source, QmMesh& destination, const Q
     destination.m_aPoints[i + 1] = p.m_dY;
     destination.m_aPoints[i + 2] = p.m_dZ;
   }
-  // Normals turn with the placement and keep unit length under a scale.
+  // Normals go through the inverse transpose of the placement's linear part
+  // (its cofactor matrix, turned by the sign of its determinant), so that
+  // they stay perpendicular to their triangles under a non-uniform scale,
+  // and keep unit length. A singular placement turns them as vectors.
+  double a[3][3];
+  for (int c = 0; c < 3; ++c) {
+    QmgVector3d axis(c == 0 ? 1.0 : 0.0, c == 1 ? 1.0 : 0.0, c == 2 ? 1.0 : 0.0);
+    global->TransformVector(axis, false);
+    a[0][c] = axis.m_dX, a[1][c] = axis.m_dY, a[2][c] = axis.m_dZ;
+  }
+  double cofactor[3][3];
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) {
+      const int r1 = (r + 1) % 3, r2 = (r + 2) % 3, c1 = (c + 1) % 3, c2 = (c + 2) % 3;
+      cofactor[r][c] = a[r1][c1] * a[r2][c2] - a[r1][c2] * a[r2][c1];
+    }
+  const double determinant = a[0][0] * cofactor[0][0] + a[0][1] * cofactor[0][1] + a[0][2] * cofactor[0][2];
+  const bool invertible = determinant != 0.0 && std::isfinite(determinant);
+  const double turn = determinant < 0.0 ? -1.0 : 1.0;
   for (std::size_t i = 0; i < destination.m_aNormals.size(); i += 3) {
     QmgVector3d n(destination.m_aNormals[i], destination.m_aNormals[i + 1], destination.m_aNormals[i + 2]);
-    global->TransformVector(n, false);
+    if (invertible) {
+      const double v[3] = {n.m_dX, n.m_dY, n.m_dZ};
+      double w[3];
+      for (int r = 0; r < 3; ++r) w[r] = turn * (cofactor[r][0] * v[0] + cofactor[r][1] * v[1] + cofactor[r][2] * v[2]);
+      n = QmgVector3d(w[0], w[1], w[2]);
+    } else {
+      global->TransformVector(n, false);
+    }
     const double length = std::sqrt(n.m_dX * n.m_dX + n.m_dY * n.m_dY + n.m_dZ * n.m_dZ);
     if (length > 0.0 && std::isfinite(length)) {
       n.m_dX /= length;

@@ -213,10 +213,26 @@ TEST_F(BrepModelTessellationTest, UnregisteredTessellatorsAreNotAvailable) {
 
 TEST_F(BrepModelTessellationTest, ExistingTessellationTargetAndOutputFailure) {
   RegisterAll();
+  // A tessellation the model was given answers no request: the body is
+  // meshed for it; the same request again is answered by that mesh, another
+  // one is meshed anew.
   QmCstPtr<Qm3DTessData> existing(new Qm3DTessData);
   model->SetTessellation(existing.Get());
   EXPECT_EQ(model->TessellateBody(request, nullptr), 0u);
-  EXPECT_EQ(g_calls.standard, 0);
+  EXPECT_EQ(g_calls.standard, 1);
+  const QmBaseTessData* made = model->GetTessellation();
+  EXPECT_NE(made, existing.Get());
+  QmTessellationRequest again;
+  again.m_oParameters.m_dChordHeight = 0.5;
+  EXPECT_EQ(model->TessellateBody(again, nullptr), 0u);
+  EXPECT_EQ(g_calls.standard, 1);
+  EXPECT_EQ(model->GetTessellation(), made);
+  QmTessellationRequest finer;
+  finer.m_oParameters.m_dChordHeight = 0.25;
+  EXPECT_EQ(model->TessellateBody(finer, nullptr), 0u);
+  EXPECT_EQ(g_calls.standard, 2);
+  EXPECT_EQ(g_calls.preparedChord, 0.25);
+  model->SetTessellation(existing.Get());
 
   QmCstPtr<Qm3DTessData> target(new Qm3DTessData);
   EXPECT_EQ(model->TessellateBody(request, target.Get()), 0u);
@@ -403,9 +419,9 @@ TEST_F(BrepModelTessellationTest, DerivedChordHeight) {
   EXPECT_EQ(p.m_dChordHeight, 0.0);
 }
 
-// A few failed faces are skipped with a warning and the face-skip status;
-// more than a fifth fail the body with a status (the faces that meshed stay
-// in the array).
+// A few failed faces are skipped with a warning, counted and answered with
+// the unmet status; more than a fifth fail the body with a status (the
+// faces that meshed stay in the array).
 TEST_F(BrepModelTessellationTest, FailedFacesAreSkippedOrFailTheBody) {
   RegisterAll();
   g_calls.records = 10;
@@ -416,7 +432,7 @@ TEST_F(BrepModelTessellationTest, FailedFacesAreSkippedOrFailTheBody) {
     uint32_t status;
   };
   const Case cases[] = {{0, 0, nullptr, 0},
-                        {2, 1, u"Skip %d faces during tessellation\n", 0},
+                        {2, 1, u"Skip %d faces during tessellation\n", kQmTessRequestUnmet},
                         {3, 1, u"Tessellation failed\n", 1}};
   for (const Case& k : cases) {
     g_calls.failed = k.failed;
@@ -427,6 +443,7 @@ TEST_F(BrepModelTessellationTest, FailedFacesAreSkippedOrFailTheBody) {
     p.m_uiFaceSkipStatus = 7;
     EXPECT_EQ(model->ComputeTessellation(p), k.status) << k.failed;
     EXPECT_EQ(p.m_uiFaceSkipStatus, k.skipStatus) << k.failed;
+    EXPECT_EQ(p.m_uiFacesLeftOut, k.failed);
     EXPECT_EQ(p.GetFaceTessellations()->GetCount(), 10u);
     if (k.message == nullptr) {
       EXPECT_TRUE(g_calls.warnings.empty());
@@ -440,7 +457,7 @@ TEST_F(BrepModelTessellationTest, FailedFacesAreSkippedOrFailTheBody) {
   g_calls.warnings.clear();
   QmGraphicParameters p;
   p.m_dChordHeight = 0.5;
-  ASSERT_EQ(model->ComputeTessellation(p), 0u);
+  ASSERT_EQ(model->ComputeTessellation(p), kQmTessRequestUnmet);
   ASSERT_EQ(g_calls.warningNumbers.size(), 1u);
   EXPECT_EQ(g_calls.warningNumbers[0], 2);
 

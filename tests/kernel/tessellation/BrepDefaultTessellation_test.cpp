@@ -24,6 +24,7 @@
 #include "tessellation/QmBrepTessellators.h"
 #include "tessellation/QmProductTessellation.h"
 #include "tessellation/anytessdata/QmAnyTessData.h"
+#include "BrepModelsOfAllBodies.h"
 #include "PoleCapSamples.h"
 #include "ThinTubeSamples.h"
 #include "tessellationi/TessellatorTestSupport.h"
@@ -53,11 +54,7 @@ const KnownException kKnownExceptions[] = {
 #include "BrepDefaultTessellationExceptions.inc"
 };
 
-bool Matches(const KnownException& e, const std::string& name) {
-  const size_t length = std::char_traits<char>::length(e.m_sPrefix);
-  if (name.compare(0, length, e.m_sPrefix) != 0) return false;
-  return name.size() == length || name[length] < '0' || name[length] > '9';
-}
+bool Matches(const KnownException& e, const std::string& name) { return tesstest::BodyNameMatches(e.m_sPrefix, name); }
 
 uint32_t SparedChecks(const std::string& name) {
   uint32_t spared = 0;
@@ -66,33 +63,9 @@ uint32_t SparedChecks(const std::string& name) {
   return spared;
 }
 
-struct NamedModel {
-  std::string m_sName;
-  QmCstPtr<QmBrepModel> m_pModel;
-};
-
-// The sample bodies in models of their own, then every B-rep body of the
-// corpus (the corpus models are kept alive with them).
-struct Models {
-  tesstest::CorpusBodies m_oCorpus;
-  std::vector<NamedModel> m_aModels;
-};
-
-Models AllModels() {
-  Models out;
-  for (tesstest::NamedBody& b : tesstest::SampleBodies()) {
-    QmBrepModel* made = nullptr;
-    if (!b.m_pBody || QmBrepModel::Create(b.m_pBody.Get(), 0, made) != 0) continue;
-    out.m_aModels.push_back({"sample " + b.m_sName, QmCstPtr<QmBrepModel>(made)});
-  }
-  out.m_oCorpus = tesstest::LoadCorpusBodies();
-  for (const tesstest::NamedBody& b : out.m_oCorpus.m_aBodies) {
-    QmBrepModel* made = nullptr;
-    if (QmBrepModel::Create(b.m_pBody.Get(), 0, made) != 0) continue;
-    out.m_aModels.push_back({b.m_sName, QmCstPtr<QmBrepModel>(made)});
-  }
-  return out;
-}
+using tesstest::AllModels;
+using tesstest::Models;
+using tesstest::NamedModel;
 
 QmgVector3d PoolPoint(const QmTArray<float>& xyz, uint32_t i) { return QmgVector3d(xyz[i], xyz[i + 1], xyz[i + 2]); }
 

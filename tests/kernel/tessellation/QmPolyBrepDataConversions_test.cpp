@@ -409,6 +409,29 @@ TEST(QmPolyBrepConversions, WireframeMergesCoincidentPointsFirst) {
   EXPECT_EQ(outline->GetNumberOfGeometricEntities(), 4u);
 }
 
+TEST(QmPolyBrepConversions, WireframeMergesPointsWithinTheTolerance) {
+  // Two triangles touching through distinct points, at tolerance 0.001:
+  // equal points, and points 2e-4 and 3e-4 apart on either side of a
+  // multiple of the tolerance. One curve for the shared edge each time.
+  struct Row {
+    const char* name;
+    float a, b;  // the x of the second triangle's copies of (0, 0, 0) and (1, 0, 0)
+  };
+  const Row rows[] = {{"equal points", 0.0006f, 1.0004f}, {"points apart across cells", 0.0004f, 1.0007f}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    QmCstPtr<QmNormalizedPoolOfPoints> pool =
+        Pool({{0.0006f, 0, 0}, {1.0004f, 0, 0}, {0, 1, 0}, {row.a, 0, 0}, {row.b, 0, 0}, {0.5f, -1, 0}});
+    QmCstPtr<QmPolyBrepData> data(new QmPolyBrepData(pool.Get(), 0.001));
+    data->m_aTriangles.Append(Triangle(0, 1, 2));
+    data->m_aTriangles.Append(Triangle(4, 3, 5));
+    data->UpdateEntityFlags();
+    QmCstPtr<QmGeometricSet> wires(data->CreateWireframeSet());
+    ASSERT_TRUE(wires);
+    EXPECT_EQ(wires->GetNumberOfGeometricEntities(), 5u);
+  }
+}
+
 TEST(QmPolyBrepConversions, ComputedArrayKeepsOnlyThePointsInUse) {
   QmCstPtr<QmArrayOfTessData> array(new QmArrayOfTessData);
   std::vector<std::array<float, 3>> points;
@@ -432,6 +455,46 @@ TEST(QmPolyBrepConversions, ComputedArrayKeepsOnlyThePointsInUse) {
   EXPECT_EQ(data->m_aTriangles[0].m_aVertices[0].m_iFirst, 3);
   EXPECT_EQ(data->m_aTriangles[0].m_aVertices[1].m_iFirst, 0);
   EXPECT_FLOAT_EQ(data->GetPoolOfPoints()->GetCoordinates()->GetData()[12], 90.0f);
+}
+
+TEST(QmPolyBrepConversions, ComputedFacesKeepTheTrianglesOfTheirStrips) {
+  // A face of one triangle and a strip of 4 vertices, and one of the strip
+  // alone: every triangle comes over, turned the strip's way.
+  struct Row {
+    const char* name;
+    bool triangle;
+    uint32_t expected;
+  };
+  const Row rows[] = {{"triangle and strip", true, 3u}, {"strip alone", false, 2u}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    QmCstPtr<QmArrayOfTessData> array(new QmArrayOfTessData);
+    QmCstPtr<QmNormalizedPoolOfPoints> pool = Pool({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 0, 0}});
+    array->SetPoolOfPoints(pool.Get());
+    QmCstPtr<QmSolidFaceTessData> face(new QmSolidFaceTessData(pool.Get(), 1, 0xFFFF, 0xFFFF));
+    if (row.triangle) {
+      QmFaceTriangle tri;
+      const uint32_t t[3] = {3, 12, 9};
+      for (int k = 0; k < 3; ++k) tri.m_aVertices[k] = QmFaceVertex{t[k], t[k]};
+      face->m_aTriangles.Append(tri);
+    }
+    const QmFaceVertex strip[4] = {{0, 0}, {3, 3}, {6, 6}, {9, 9}};
+    face->AddTriangleStrip(strip, 4);
+    array->Add(face.Get());
+    QmCstPtr<QmPolyBrepData> data;
+    ASSERT_EQ(PB::CreateFromArrayOfTessData(*array, data), 0u);
+    ASSERT_TRUE(data);
+    ASSERT_EQ(data->m_aTriangles.GetCount(), row.expected);
+    // Every triangle turns counter-clockwise seen from +z.
+    const float* xyz = data->GetPoolOfPoints()->GetCoordinates()->GetData();
+    for (uint32_t i = 0; i < data->m_aTriangles.GetCount(); ++i) {
+      const auto& v = data->m_aTriangles[i].m_aVertices;
+      const float* a = xyz + v[0].m_iFirst;
+      const float* b = xyz + v[1].m_iFirst;
+      const float* c = xyz + v[2].m_iFirst;
+      EXPECT_GT((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]), 0.0f) << "triangle " << i;
+    }
+  }
 }
 
 }  // namespace

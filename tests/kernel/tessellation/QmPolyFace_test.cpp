@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/QmCstPtr.h"
@@ -132,6 +136,230 @@ TEST(QmPolyFaceTriangulation, PreservesAreaAndOrientation) {
   }
 }
 
+// Even-odd inside test of the loops at (x, y): a point inside a hole, or
+// on the far side of an edge run along twice, is outside.
+bool InsideLoops(const std::vector<Loop>& loops, double x, double y) {
+  bool inside = false;
+  for (const Loop& l : loops)
+    for (size_t i = 0, j = l.size() - 1; i < l.size(); j = i++) {
+      const P2& p = l[i];
+      const P2& q = l[j];
+      if ((p.second > y) == (q.second > y)) continue;
+      if (x < p.first + (q.first - p.first) * (y - p.second) / (q.second - p.second)) inside = !inside;
+    }
+  return inside;
+}
+
+// Samples of the loops' box on an offset grid: how many lie inside the face
+// but under no triangle or under two, and how many outside under one.
+struct Cover {
+  int uncovered = 0, twice = 0, outside = 0;
+};
+
+template <class List>
+Cover MeasureCover(const std::vector<Loop>& loops, const List& triangles, const QmPoolOfPoints& pool, int grid) {
+  double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+  for (const Loop& l : loops)
+    for (const P2& p : l) {
+      lo[0] = std::min(lo[0], p.first), hi[0] = std::max(hi[0], p.first);
+      lo[1] = std::min(lo[1], p.second), hi[1] = std::max(hi[1], p.second);
+    }
+  std::vector<std::array<P2, 3>> flat;
+  for (uint32_t t = 0; t < triangles.GetCount(); ++t) {
+    std::array<P2, 3> c;
+    for (int k = 0; k < 3; ++k) {
+      const QmgVector3d p = qmpoly::PointAt(pool, PointOf(triangles[t], k));
+      c[k] = {p.m_dX, p.m_dY};
+    }
+    flat.push_back(c);
+  }
+  auto side = [](const P2& a, const P2& b, double x, double y) {
+    return (b.first - a.first) * (y - a.second) - (b.second - a.second) * (x - a.first);
+  };
+  Cover cover;
+  for (int i = 0; i < grid; ++i)
+    for (int j = 0; j < grid; ++j) {
+      const double x = lo[0] + (hi[0] - lo[0]) * (i + 0.5 + 0.0123456) / grid;
+      const double y = lo[1] + (hi[1] - lo[1]) * (j + 0.5 + 0.0234567) / grid;
+      int count = 0;
+      for (const auto& c : flat) {
+        const double s0 = side(c[0], c[1], x, y), s1 = side(c[1], c[2], x, y), s2 = side(c[2], c[0], x, y);
+        if ((s0 > 0 && s1 > 0 && s2 > 0) || (s0 < 0 && s1 < 0 && s2 < 0)) ++count;
+      }
+      if (InsideLoops(loops, x, y)) {
+        if (count == 0) ++cover.uncovered;
+        if (count > 1) ++cover.twice;
+      } else if (count > 0) {
+        ++cover.outside;
+      }
+    }
+  return cover;
+}
+
+// Loops given by points; with shared, a place met again takes the point
+// index it had (loops that touch name one point), else every vertex has a
+// point of its own.
+struct TouchingCase {
+  std::string name;
+  std::vector<Loop> loops;
+  double area;
+  bool shared;
+};
+
+template <class F>
+void FillTouching(F& face, QmPoolOfPoints& pool, const TouchingCase& c) {
+  std::vector<std::pair<P2, int32_t>> known;
+  face.m_aLoops.Resize(static_cast<uint32_t>(c.loops.size()));
+  for (size_t l = 0; l < c.loops.size(); ++l)
+    for (const P2& p : c.loops[l]) {
+      int32_t index = -1;
+      if (c.shared)
+        for (const auto& k : known)
+          if (k.first == p) index = k.second;
+      if (index < 0) {
+        index = static_cast<int32_t>(3 * pool.GetNumberOfPoints());
+        pool.AddPoint(Lift(p));
+        known.push_back({p, index});
+      }
+      if constexpr (std::is_same_v<F, QmPolyFace>)
+        face.m_aLoops[l].Append(QmPolyFaceIndexPair{index, 7});
+      else
+        face.m_aLoops[l].Append(index);
+    }
+}
+
+template <class F>
+void CheckCoveredOnce(const TouchingCase& c, int grid) {
+  SCOPED_TRACE(c.name + (c.shared ? " (shared points)" : " (points of their own)"));
+  QmCstPtr<QmPoolOfPoints> pool(new QmPoolOfPoints);
+  F face;
+  FillTouching(face, *pool, c);
+  typename F::TriangleList out;
+  ASSERT_EQ(face.TriangulateAndCache(pool.Get(), 2, true, out), 0u);
+  bool agree = false;
+  // The pool holds floats: the areas agree to their rounding.
+  EXPECT_NEAR(MeasureArea(out, *pool, OuterTurn(c.loops[0]), agree), c.area * kTilt, 1e-6 * (1.0 + c.area));
+  EXPECT_TRUE(agree);
+  const Cover cover = MeasureCover(c.loops, out, *pool, grid);
+  EXPECT_EQ(cover.uncovered, 0);
+  EXPECT_EQ(cover.twice, 0);
+  EXPECT_EQ(cover.outside, 0);
+}
+
+TEST(QmPolyFaceTriangulation, FacesWithTouchingLoopsAreCoveredExactlyOnce) {
+  const Loop square4 = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+  const std::vector<TouchingCase> cases = {
+      {"hole at a corner of the outer loop", {square4, {{0, 0}, {2, 1}, {1, 2}}}, 14.5, true},
+      {"hole at a corner of the outer loop", {square4, {{0, 0}, {2, 1}, {1, 2}}}, 14.5, false},
+      {"hole touching an outer edge", {square4, {{2, 0}, {3, 1}, {1, 1}}}, 15.0, false},
+      {"two holes sharing an edge",
+       {{{0, 0}, {6, 0}, {6, 4}, {0, 4}}, {{1, 1}, {3, 1}, {3, 3}, {1, 3}}, {{3, 1}, {5, 1}, {5, 3}, {3, 3}}},
+       16.0,
+       true},
+      {"two holes sharing an edge",
+       {{{0, 0}, {6, 0}, {6, 4}, {0, 4}}, {{1, 1}, {3, 1}, {3, 3}, {1, 3}}, {{3, 1}, {5, 1}, {5, 3}, {3, 3}}},
+       16.0,
+       false},
+      {"two holes sharing part of an edge",
+       {{{0, 0}, {6, 0}, {6, 4}, {0, 4}}, {{1, 1}, {3, 1}, {3, 3}, {1, 3}}, {{3, 2}, {5, 2}, {5, 3.5}, {3, 3.5}}},
+       24.0 - 4.0 - 3.0,
+       false},
+      {"two holes touching at a corner", {square4, {{1, 1}, {2, 1}, {2, 2}, {1, 2}}, {{2, 2}, {3, 2}, {3, 3}, {2, 3}}},
+       14.0,
+       true},
+      {"zero-width spike out of the square", {{{0, 0}, {4, 0}, {4, 2}, {6, 2}, {4, 2}, {4, 4}, {0, 4}}}, 16.0, true},
+      {"zero-width spike into the square", {{{0, 0}, {4, 0}, {4, 4}, {2, 4}, {2, 2}, {2, 4}, {0, 4}}}, 16.0, false},
+      {"slit to a hole (keyhole)",
+       {{{0, 0}, {4, 0}, {4, 4}, {2, 4}, {2, 3}, {3, 3}, {3, 1}, {1, 1}, {1, 3}, {2, 3}, {2, 4}, {0, 4}}},
+       12.0,
+       true},
+      {"second hole's bridge line meets the first",
+       {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{6, 5}, {5, 5.5}, {5, 4.5}}, {{3, 5}, {2, 5.4}, {2, 4.6}}},
+       100.0 - 0.5 - 0.4,
+       false},
+  };
+  for (const TouchingCase& c : cases) {
+    CheckCoveredOnce<QmPolyFace>(c, 160);
+    CheckCoveredOnce<QmPolyFaceNoNormal>(c, 160);
+  }
+}
+
+TEST(QmPolyFaceTriangulation, RandomFacesWithHolesAreCoveredExactlyOnce) {
+  // Star-shaped outer loops (radius 6 to 10 round the origin) with up to
+  // three small triangles as holes, within radius 5 and apart from each
+  // other: every face is valid.
+  std::mt19937 random(20261229u);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int f = 0; f < 300; ++f) {
+    TouchingCase c{"random face " + std::to_string(f), {}, 0.0, false};
+    Loop outer;
+    const int n = 8 + static_cast<int>(unit(random) * 20);
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * M_PI * (i + 0.3 * unit(random)) / n, r = 6.0 + 4.0 * unit(random);
+      outer.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    if (unit(random) < 0.5) std::reverse(outer.begin(), outer.end());
+    c.loops.push_back(outer);
+    std::vector<P2> centres;
+    const int holes = static_cast<int>(unit(random) * 4);
+    for (int h = 0; h < holes; ++h) {
+      const double a = 2 * M_PI * unit(random), r = 4.0 * unit(random);
+      const P2 centre = {r * std::cos(a), r * std::sin(a)};
+      bool apart = true;
+      for (const P2& o : centres) apart = apart && std::hypot(o.first - centre.first, o.second - centre.second) > 2.2;
+      if (!apart) continue;
+      centres.push_back(centre);
+      Loop hole;
+      for (int k = 0; k < 3; ++k) {
+        const double b = 2 * M_PI * (k + 0.4 * unit(random)) / 3, s = 0.3 + 0.7 * unit(random);
+        hole.push_back({centre.first + s * std::cos(b), centre.second + s * std::sin(b)});
+      }
+      if (unit(random) < 0.5) std::reverse(hole.begin(), hole.end());
+      c.loops.push_back(hole);
+    }
+    auto shoelace = [](const Loop& l) {
+      double s = 0.0;
+      for (size_t i = 0; i < l.size(); ++i)
+        s += l[i].first * l[(i + 1) % l.size()].second - l[(i + 1) % l.size()].first * l[i].second;
+      return 0.5 * std::fabs(s);
+    };
+    c.area = shoelace(c.loops[0]);
+    for (size_t l = 1; l < c.loops.size(); ++l) c.area -= shoelace(c.loops[l]);
+    CheckCoveredOnce<QmPolyFaceNoNormal>(c, 48);
+    if (f % 10 == 0) CheckCoveredOnce<QmPolyFace>(c, 48);
+  }
+}
+
+TEST(QmPolyFaceTriangulation, SelfCrossingFacesGiveAStatus) {
+  const std::vector<TouchingCase> cases = {
+      {"bow tie", {{{0, 0}, {4, 4}, {4, 0}, {0, 4}}}, 0.0, false},
+      {"figure eight", {{{0, 0}, {2, 0}, {2, 2}, {4, 2}, {4, 4}, {3, 4}, {3, 1}, {0, 1}}}, 0.0, false},
+      {"pentagram",
+       {{{0, 10}, {5.9, -8.1}, {-9.5, 3.1}, {9.5, 3.1}, {-5.9, -8.1}}},
+       0.0,
+       false},
+      {"hole cutting through the outer loop", {{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{3, 1}, {5, 1}, {5, 3}, {3, 3}}},
+       0.0,
+       false},
+  };
+  for (const TouchingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmPoolOfPoints> pool(new QmPoolOfPoints);
+    QmPolyFace face;
+    FillTouching(face, *pool, c);
+    QmPolyFace::TriangleList out;
+    EXPECT_EQ(face.TriangulateAndCache(pool.Get(), 2, true, out), 0xFFFFFFFFu);
+    EXPECT_FALSE(face.m_pTriangulation);
+    EXPECT_EQ(out.GetCount(), 0u);
+    QmPolyFaceNoNormal other;
+    QmCstPtr<QmPoolOfPoints> otherPool(new QmPoolOfPoints);
+    FillTouching(other, *otherPool, c);
+    QmPolyFaceNoNormal::TriangleList none;
+    EXPECT_EQ(other.TriangulateAndCache(otherPool.Get(), 2, true, none), 0xFFFFFFFFu);
+    EXPECT_EQ(none.GetCount(), 0u);
+  }
+}
+
 TEST(QmPolyFaceTriangulation, LargeFacesStayFast) {
   // A 20,000-gon and a star of 4,000 spikes (every other vertex reflex),
   // with a hole: exact areas by the shoelace sum of the loops.
@@ -148,8 +376,25 @@ TEST(QmPolyFaceTriangulation, LargeFacesStayFast) {
     star.push_back({r * std::cos(i * 2 * M_PI / 4000), r * std::sin(i * 2 * M_PI / 4000)});
   }
   for (int i = 0; i < 100; ++i) hole.push_back({std::cos(i * 2 * M_PI / 100), std::sin(i * 2 * M_PI / 100)});
+  // A star of 20,000 vertices and a comb of 300 teeth: every other vertex
+  // reflex.
+  Loop bigStar, comb;
+  const int kTeeth = 300, kSpikes = 20000;
+  for (int i = 0; i < kSpikes; ++i) {
+    const double r = i % 2 == 0 ? 10.0 : 9.0;
+    bigStar.push_back({r * std::cos(i * 2 * M_PI / kSpikes), r * std::sin(i * 2 * M_PI / kSpikes)});
+  }
+  comb.push_back({0, -1});
+  comb.push_back({kTeeth, -1});
+  for (int i = kTeeth; i-- > 0;) {
+    comb.push_back({i + 0.75, 0});
+    comb.push_back({i + 0.5, 3});
+    comb.push_back({i + 0.25, 0});
+  }
   const FaceCase cases[] = {{"circle", {circle}, shoelace(circle)},
-                            {"star with a hole", {star, hole}, shoelace(star) - shoelace(hole)}};
+                            {"star with a hole", {star, hole}, shoelace(star) - shoelace(hole)},
+                            {"star of 20,000 vertices", {bigStar}, shoelace(bigStar)},
+                            {"comb of 300 teeth", {comb}, shoelace(comb)}};
   for (const FaceCase& c : cases) {
     SCOPED_TRACE(c.name);
     QmCstPtr<QmPoolOfPoints> pool = PoolOf(c.loops);

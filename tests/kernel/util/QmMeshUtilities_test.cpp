@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <utility>
@@ -288,6 +289,48 @@ TEST(QmMeshCopy, PlacedByTheCoordinateSystem) {
   QmMesh broken;
   Build(broken, {1, 0}, {}, {}, {}, {});
   EXPECT_EQ(CopyAndTransformMesh(broken, placed, system.Get()), kQmMeshNotTransformed);
+}
+
+TEST(QmMeshCopy, NormalsStayPerpendicularToTheirTrianglesUnderANonUniformScale) {
+  // One triangle in the plane x + y = 0 with its unit normal, placed by a
+  // scale (2, 1, 1), by a mirrored scale and by a scale with a turn.
+  const double r = std::sqrt(0.5);
+  QmMesh source;
+  Build(source, {1, -1, 0, 0, 0, 1, -1, 1, 0}, {r, r, 0}, {0}, {0, 1, 2}, {0, 0, 0});
+  struct Row {
+    const char* name;
+    double scale[3];
+    bool mirror;
+    QmgVector3d xAxis;
+  };
+  const Row rows[] = {{"scale 2 1 1", {2, 1, 1}, false, QmgVector3d(1, 0, 0)},
+                      {"scale 1 3 0.5, mirrored", {1, 3, 0.5}, true, QmgVector3d(1, 0, 0)},
+                      {"scale 2 1 1 turned", {2, 1, 1}, false, QmgVector3d(0, 1, 0)}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    QmgAxis2Placement placement;
+    placement.m_xAxis = row.xAxis;
+    placement.m_yAxis = QmgVector3d(0, 0, 1).Cross(row.xAxis);
+    QmCstPtr<QmCoordinateSystem> system(new QmCoordinateSystem);
+    system->SetTransformation(new QmCartesianTransformation3d(placement, row.scale, row.mirror));
+    QmMesh placed;
+    ASSERT_EQ(CopyAndTransformMesh(source, placed, system.Get()), 0u);
+    const auto& p = placed.m_aPoints;
+    const QmgVector3d a(p[0], p[1], p[2]), b(p[3], p[4], p[5]), c(p[6], p[7], p[8]);
+    const QmgVector3d n(placed.m_aNormals[0], placed.m_aNormals[1], placed.m_aNormals[2]);
+    EXPECT_NEAR(n.SquaredLength(), 1.0, 1e-12);
+    EXPECT_NEAR(n.Dot(b - a), 0.0, 1e-12);
+    EXPECT_NEAR(n.Dot(c - a), 0.0, 1e-12);
+  }
+  // The plain scale of the report: (0.447, 0.894, 0).
+  QmgAxis2Placement plain;
+  QmCstPtr<QmCoordinateSystem> system(new QmCoordinateSystem);
+  const double scale[3] = {2, 1, 1};
+  system->SetTransformation(new QmCartesianTransformation3d(plain, scale, false));
+  QmMesh placed;
+  ASSERT_EQ(CopyAndTransformMesh(source, placed, system.Get()), 0u);
+  EXPECT_NEAR(placed.m_aNormals[0], 1.0 / std::sqrt(5.0), 1e-12);
+  EXPECT_NEAR(placed.m_aNormals[1], 2.0 / std::sqrt(5.0), 1e-12);
 }
 
 }  // namespace

@@ -208,7 +208,9 @@ Mesh MeshBody(QmBrepModel& model, const BodyCase& c, double divisor, double refi
   QmTessellationRequest request;
   request.m_oParameters.m_dDivisor *= divisor;
   if (refine > 0.0) {
-    request.m_oParameters.m_uiFlags |= kQmTessFlagRefinementMesh;
+    // The refinement meshes to the request's chord height: the absolute one
+    // asked for by its flag.
+    request.m_oParameters.m_uiFlags |= kQmTessFlagRefinementMesh | kQmTessFlagAbsoluteChord;
     request.m_oParameters.m_dAbsoluteChordHeight = refine;
   }
   model.m_pTessellation = nullptr;

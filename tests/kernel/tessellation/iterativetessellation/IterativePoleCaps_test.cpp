@@ -112,8 +112,10 @@ TEST(IterativePoleCaps, AFaceLeftWithoutTrianglesIsCountedAsFailed) {
         request.m_oParameters.m_uiFlags = flags;
         request.m_oParameters.m_dChordHeight = chord;
         request.m_oParameters.m_uiFaceSkipStatus = 7;
-        ASSERT_EQ(model->TessellateBody(request, nullptr), 0u) << name;
+        // A face left without triangles is a request not met, with its count.
+        ASSERT_EQ(model->TessellateBody(request, nullptr), anyFailed ? kQmTessRequestUnmet : 0u) << name;
         EXPECT_EQ(request.m_oParameters.m_uiFaceSkipStatus, anyFailed ? 1u : 0u) << name;
+        EXPECT_EQ(request.m_oParameters.m_uiFacesLeftOut == 0, !anyFailed) << name;
       }
 }
 

@@ -1,0 +1,254 @@
+// One measure for every tessellation method: every sample body and every
+// B-rep body of both corpus folders (read as the files hold them) meshed
+// through the B-rep model by the standard, iterative (point insertion and
+// grid preset), quadtree and refinement methods, at the default chord
+// height and at a quarter of it, each mesh checked on the model's assembled
+// tessellation:
+// - status: a request that leaves a face without triangles answers a
+//   status and the count of the faces left out, never 0;
+// - closed: a closed body's triangles close up by index (every edge used
+//   once in each direction);
+// - facing: every triangle has an area and faces its face's outside (the
+//   face's sense and its orientation in the shell, worked out where it was
+//   undetermined);
+// - deviation: the triangles' centres and edge midpoints lie within the
+//   chord height of the surface, measured by projection;
+// - finer: the quarter chord gives more triangles and a smaller largest
+//   distance wherever the first mesh strayed beyond the quarter.
+// Known failures are named rows (body, method, request, checks) with their
+// reason; a row that is no longer needed fails the test, so that the rows
+// go as the tessellators are mended.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "qmkgeom/QmgSurface.h"
+#include "representation/QmTessellationRequest.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmArrayOfTessData.h"
+#include "tessellation/QmBrepTessellators.h"
+#include "tessellation/QmGraphicParameters.h"
+#include "tessellation/QmSharedFloatArray.h"
+#include "tessellation/QmTessDeviation.h"
+#include "tessellation/quadtreetessellation/QuadTreeTessellation.h"
+#include "BrepModelsOfAllBodies.h"
+#include "tessellationi/TessellatorTestSupport.h"
+#include "topology/QmConnex.h"
+#include "topology/QmFace.h"
+#include "topology/QmShell.h"
+
+namespace {
+
+enum Method { kStandard = 0, kIterative = 1, kQuadtree = 2, kRefinement = 3 };
+const char* const kMethodNames[] = {"standard", "iterative", "quadtree", "refinement"};
+
+enum Request : uint32_t { kDefault = 1, kQuarter = 2, kBoth = 3 };
+
+enum Check : uint32_t {
+  kStatus = 1,
+  kClosed = 2,
+  kFacing = 4,
+  kDeviation = 8,
+  kFiner = 16,
+};
+
+struct ExceptionRow {
+  const char* m_sBody;  // body names starting with it, not followed by a digit
+  Method m_eMethod;
+  uint32_t m_uiRequests;
+  uint32_t m_uiChecks;
+  const char* m_sReason;
+};
+const std::vector<ExceptionRow> kExceptionRows = {
+#include "BrepMeshMethodsExceptions.inc"
+};
+
+using tesstest::AllModels;
+using tesstest::BodyNameMatches;
+using tesstest::Models;
+using tesstest::NamedModel;
+
+// The orientation of every face in its shell, in body face order (2 where
+// it stays undetermined).
+std::vector<uint8_t> FaceOrientations(const QmBrepData& body) {
+  std::vector<uint8_t> out;
+  for (uint32_t c = 0; c < body.GetNumberOfConnexes(); ++c) {
+    const QmConnex* connex = body.GetConnexArray().m_pData[c].Get();
+    for (uint32_t s = 0; connex != nullptr && s < connex->GetNumberOfShells(); ++s) {
+      const QmShell* shell = connex->GetShell(s);
+      for (uint32_t f = 0; shell != nullptr && f < shell->GetNumberOfFaces(); ++f)
+        out.push_back(shell->GetFaceOrientation(f));
+    }
+  }
+  return out;
+}
+
+struct Outcome {
+  uint32_t m_uiStatus = 0;
+  double m_dChord = 0.0;  // model units
+  size_t m_uiTriangles = 0;
+  double m_dLargest = 0.0;
+  uint32_t m_uiFailed = 0;
+  std::string m_sProblem;
+};
+
+void Fail(Outcome& o, Check c, const std::string& what) {
+  if ((o.m_uiFailed & c) == 0 && o.m_sProblem.size() < 300) o.m_sProblem += what + "; ";
+  o.m_uiFailed |= c;
+}
+
+QmgVector3d Point(const float* xyz, uint32_t i) { return QmgVector3d(xyz[i], xyz[i + 1], xyz[i + 2]); }
+
+// chord 0: the default request.
+Outcome MeshAndCheck(QmBrepModel& model, Method method, double chord) {
+  Outcome o;
+  QmTessellationRequest request;
+  QmGraphicParameters& p = request.m_oParameters;
+  p.m_dChordHeight = chord;
+  if (method == kIterative) p.m_uiFlags |= kQmTessFlagIterativeAlt;
+  if (method == kRefinement) p.m_uiFlags |= kQmTessFlagRefinementMesh;
+  model.m_pTessellation = nullptr;
+  uint32_t leftOut = 0;
+  if (method == kQuadtree) {
+    if (chord == 0.0) {
+      QmgBox box;
+      model.ComputeBoundingBox(box, 1);
+      p.SetChordFromBox(box);
+    }
+    o.m_uiStatus = kernel::tessellation::quadtreetessellation::TessellateBrepModelByQuadTree(model, p);
+  } else {
+    o.m_uiStatus = model.TessellateBody(request, nullptr);
+    leftOut = p.m_uiFacesLeftOut;
+  }
+  o.m_dChord = p.m_dChordHeight;
+  const double scale = model.GetScale();
+  const double granularity = TessellatorSettings().m_dGranularity;
+  if (method == kStandard && o.m_dChord / scale < granularity) o.m_dChord = 10.0 * granularity * scale;
+  const auto* tess = dynamic_cast<const Qm3DTessData*>(model.GetTessellation());
+  QmBrepData* body = model.GetBrepData();
+  if (tess == nullptr || body == nullptr || tess->GetCoordinatesHolder() == nullptr) {
+    if (o.m_uiStatus == 0) Fail(o, kStatus, "status 0 without tessellation");
+    Fail(o, kDeviation, "no tessellation");
+    return o;
+  }
+  const std::vector<uint8_t> orientations = FaceOrientations(*body);
+  const QmTArray<float>& values = tess->GetCoordinatesHolder()->m_aValues;
+  const float* xyz = values.GetData();
+  std::map<std::pair<uint32_t, uint32_t>, int> directed;
+  uint32_t empty = 0, flat = 0, against = 0;
+  for (uint32_t i = 0; i < body->CountFaces(); ++i) {
+    QmFace* face = body->GetFace(i, nullptr, nullptr);
+    QmTArray<unsigned int> points, normals;
+    if (i >= tess->GetNumberOfFaces() || tess->CollectFaceTriangles(i, points, normals, nullptr) != 0 ||
+        points.GetCount() < 3) {
+      ++empty;
+      continue;
+    }
+    const size_t triangles = points.GetCount() / 3;
+    o.m_uiTriangles += triangles;
+    for (uint32_t k = 0; k + 2 < points.GetCount(); k += 3)
+      for (int e = 0; e < 3; ++e) ++directed[{points[k + e], points[k + (e + 1) % 3]}];
+    if (face == nullptr || face->GetSurface() == nullptr) continue;
+    const QmgSurface& surface = *face->GetSurface();
+    // Facing, on a spread sample of at most 100 triangles per face.
+    const uint32_t step = static_cast<uint32_t>(std::max<size_t>(1, triangles / 100));
+    const bool reversed = (face->GetSurfaceSense() == 0) != (i < orientations.size() && orientations[i] == 0);
+    for (uint32_t k = 0; k + 2 < points.GetCount(); k += 3 * step) {
+      const QmgVector3d a = Point(xyz, points[k]), b = Point(xyz, points[k + 1]), c = Point(xyz, points[k + 2]);
+      const QmgVector3d n = (b - a).Cross(c - a);
+      const double longest = std::max({(b - a).SquaredLength(), (c - b).SquaredLength(), (a - c).SquaredLength()});
+      if (points[k] == points[k + 1] || points[k + 1] == points[k + 2] || points[k] == points[k + 2] ||
+          !(n.SquaredLength() > 1e-14 * longest * longest)) {
+        ++flat;
+        continue;
+      }
+      const QmgVector3d centre = (a + b + c) * (1.0 / (3.0 * scale));
+      QmgArray<QmgSurfacePointResult> feet;
+      const double tolerance = 1e-9;
+      QmgVector3d normal;
+      if (surface.ProjectPoint(centre, true, nullptr, &tolerance, 0, &feet) == 0 && feet.Count() != 0 &&
+          surface.EvaluateNormal(QmgVector2d(feet[0].m_dU, feet[0].m_dV), &normal) == 0) {
+        if (reversed) normal = normal * -1.0;
+        if (n.Dot(normal) < 0.0) ++against;
+      }
+    }
+    // Deviation, on a spread sample of at most 200 triangles per face.
+    QmTessDeviation deviation;
+    const uint32_t stride = static_cast<uint32_t>(std::max<size_t>(1, triangles / 200));
+    if (QmMeasureTessDeviation(*tess, i, surface, scale, deviation, stride) == 0)
+      o.m_dLargest = std::max(o.m_dLargest, deviation.m_dLargest);
+  }
+  if (empty != 0 && (o.m_uiStatus == 0 || (method != kQuadtree && leftOut != empty)))
+    Fail(o, kStatus, std::to_string(empty) + " faces without triangles, status " + std::to_string(o.m_uiStatus) +
+                         ", counted " + std::to_string(leftOut));
+  if (flat != 0) Fail(o, kFacing, std::to_string(flat) + " triangles without area");
+  if (against != 0) Fail(o, kFacing, std::to_string(against) + " triangles facing in");
+  QmgBox box;
+  for (uint32_t i = 0; i + 2 < values.GetCount(); i += 3) box.Extend(Point(xyz, i));
+  const double slack = box.IsValid() ? 1e-6 * std::sqrt((box.m_max - box.m_min).SquaredLength()) : 0.0;
+  if (o.m_dLargest > 1.01 * o.m_dChord + slack) Fail(o, kDeviation, "strays " + std::to_string(o.m_dLargest));
+  if (body->IsClosed()) {
+    uint32_t open = 0;
+    for (const auto& [edge, count] : directed) {
+      const auto back = directed.find({edge.second, edge.first});
+      if (count != 1 || back == directed.end() || back->second != 1) ++open;
+    }
+    if (open != 0) Fail(o, kClosed, std::to_string(open) + " edges not used once each way");
+  }
+  return o;
+}
+
+void RunMethod(Method method) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  Models models = AllModels();
+  ASSERT_GT(models.m_aModels.size(), 7u);
+  std::vector<uint32_t> needed(kExceptionRows.size(), 0u);
+  size_t index = 0;
+  for (NamedModel& m : models.m_aModels) {
+    SCOPED_TRACE(m.m_sName + " by the " + kMethodNames[method] + " method");
+    // The quarter request on the sample bodies and on every third corpus
+    // body: the run stays short in the sanitizer tree.
+    const bool quarter = m.m_sName.rfind("sample ", 0) == 0 || index++ % 3 == 0;
+    Outcome runs[2];
+    runs[0] = MeshAndCheck(*m.m_pModel, method, 0.0);
+    if (quarter) runs[1] = MeshAndCheck(*m.m_pModel, method, 0.25 * runs[0].m_dChord);
+    if (quarter && runs[0].m_dLargest > runs[1].m_dChord &&
+        !(runs[1].m_uiTriangles > runs[0].m_uiTriangles && runs[1].m_dLargest < runs[0].m_dLargest))
+      Fail(runs[1], kFiner,
+           "triangles " + std::to_string(runs[0].m_uiTriangles) + " -> " + std::to_string(runs[1].m_uiTriangles) +
+               ", largest " + std::to_string(runs[0].m_dLargest) + " -> " + std::to_string(runs[1].m_dLargest));
+    for (int r = 0; r < (quarter ? 2 : 1); ++r) {
+      const uint32_t request = r == 0 ? kDefault : kQuarter;
+      uint32_t spared = 0;
+      for (size_t e = 0; e < kExceptionRows.size(); ++e) {
+        const ExceptionRow& row = kExceptionRows[e];
+        if (row.m_eMethod != method || (row.m_uiRequests & request) == 0 || !BodyNameMatches(row.m_sBody, m.m_sName)) continue;
+        spared |= row.m_uiChecks;
+        needed[e] |= runs[r].m_uiFailed & row.m_uiChecks;
+      }
+      EXPECT_EQ(runs[r].m_uiFailed & ~spared, 0u)
+          << (r == 0 ? "default" : "quarter") << " request: " << runs[r].m_sProblem << "{\"" << m.m_sName << "\", "
+          << kMethodNames[method] << ", " << request << ", " << (runs[r].m_uiFailed & ~spared) << "}";
+    }
+  }
+  for (size_t e = 0; e < kExceptionRows.size(); ++e) {
+    if (kExceptionRows[e].m_eMethod != method) continue;
+    EXPECT_EQ(needed[e], kExceptionRows[e].m_uiChecks)
+        << "row no longer needed as it stands: " << kExceptionRows[e].m_sBody << " (" << kMethodNames[method] << ")";
+  }
+}
+
+TEST(BrepMeshMethods, Standard) { RunMethod(kStandard); }
+TEST(BrepMeshMethods, Iterative) { RunMethod(kIterative); }
+TEST(BrepMeshMethods, Quadtree) { RunMethod(kQuadtree); }
+TEST(BrepMeshMethods, Refinement) { RunMethod(kRefinement); }
+
+}  // namespace
