@@ -43,6 +43,8 @@ constexpr const char16_t* kSource = u"qmbrepmodel";
 constexpr uint32_t kNotAvailable = 0xFFFFFFFFu;
 // More than a fifth of the body's faces could not be meshed.
 constexpr uint32_t kTessellationFailed = 1;
+// The finest angle (degrees) a request may ask for; a finer one is refused.
+constexpr double kMinimumAngleDegrees = 0.1;
 constexpr int32_t kGeometryKindPlane = 15011;
 constexpr double kDegreesToRadians = 0.017453292519943295;
 
@@ -467,6 +469,12 @@ uint32_t QmBrepModel::PrepareTessellationParameters(QmGraphicParameters& paramet
     faces->m_oBoundingSphere.Reset();
   }
   SetTessOptionBytes(parameters.m_aucOptions[0], parameters.m_aucOptions[1]);
+
+  // An angle finer than the curve tessellation's interval bound can follow
+  // (a full turn in at most a thousand intervals) cannot be met: the request
+  // is refused rather than meshed to millions of triangles that still miss it.
+  if (std::isfinite(parameters.m_dAngle) && parameters.m_dAngle > 0.0 && parameters.m_dAngle < kMinimumAngleDegrees)
+    return Traced(200, __LINE__);
 
   derived = false;
   if (parameters.m_dChordHeight == 0.0) {
