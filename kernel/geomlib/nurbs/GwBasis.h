@@ -1,0 +1,22 @@
+#pragma once
+// The B-spline basis functions of a span and their derivatives (the
+// triangular recursions of Piegl and Tiller, The NURBS Book, A2.2 and
+// A2.3, 0-based: n + 1 control points, degree p, m = n + p + 1). The span
+// comes from GwFindSpan with the side; the knots the recursion reads around
+// it must be finite and non-decreasing with a non-empty span, or the
+// routine fails with kGwErrorBadKnots instead of dividing by nothing.
+// Tables are fixed local arrays sized for kGwMaxDegree.
+#include <cstdint>
+
+#include "geomlib/base/GxExport.h"
+#include "geomlib/nurbs/GwRecords.h"
+
+inline constexpr uint32_t kGwBasisSize = kGwMaxDegree + 1;
+
+// N[0..p] of the span; 0, or 1 with the error recorded.
+QM_GEOMLIB_API int GwBasisFunctions(const GwKnotVector* knots, uint32_t p, double u, uint16_t side, double* N,
+                                    uint32_t* span);
+// ders[k][j]: the k-th derivative of N(span-p+j) for k = 0..order; rows
+// above p are 0. order at most kGwMaxDegree.
+QM_GEOMLIB_API int GwBasisFunctionDerivatives(const GwKnotVector* knots, uint32_t p, double u, uint16_t side,
+                                              uint32_t order, double (*ders)[kGwBasisSize], uint32_t* span);
