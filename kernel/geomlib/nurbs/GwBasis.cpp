@@ -113,3 +113,93 @@ int GwBasisFunctionDerivatives(const GwKnotVector* vector, uint32_t p, double u,
   *span = s;
   return 0;
 }
+
+namespace {
+
+// The checks of a single function's evaluation and the side it is taken
+// from: 0 with the side, 1 with the error recorded.
+int stPrepareOneFunction(const GwKnotVector* vector, uint32_t i, uint32_t p, double u, uint16_t side,
+                         uint16_t* effectiveSide) {
+  if (side != kGwSideRight && side != kGwSideLeft) return GW_FAIL(kGwErrorBadSide);
+  if (p > kGwMaxDegree || vector == nullptr || vector->knots == nullptr || vector->m < 2 * p + 1)
+    return GW_FAIL(kGwErrorBadCurve);
+  if (i > vector->m - p - 1) return GW_FAIL(kGwErrorBasisIndex);
+  if (!std::isfinite(u)) return GW_FAIL(kGwErrorBadParameter);
+  const double* knots = vector->knots;
+  for (uint32_t k = i; k <= i + p + 1; ++k)
+    if (!std::isfinite(knots[k]) || (k > i && knots[k - 1] > knots[k])) return GW_FAIL(kGwErrorBadKnots);
+  *effectiveSide = side;
+  if (side == kGwSideLeft && u == knots[p]) *effectiveSide = kGwSideRight;
+  if (side == kGwSideRight && u == knots[vector->m - p]) *effectiveSide = kGwSideLeft;
+  return 0;
+}
+
+bool stInInterval(double u, double a, double b, uint16_t side) {
+  return side == kGwSideRight ? a <= u && u < b : a < u && u <= b;
+}
+
+// The triangle of A2.4/A2.5: N[j][k] = N(i + j, k) at u for j + k <= p.
+void stOneFunctionTriangle(const double* U, uint32_t i, uint32_t p, double u, uint16_t side,
+                           double (*N)[kGwBasisSize]) {
+  for (uint32_t j = 0; j <= p; ++j) N[j][0] = stInInterval(u, U[i + j], U[i + j + 1], side) ? 1.0 : 0.0;
+  for (uint32_t k = 1; k <= p; ++k) {
+    double saved = N[0][k - 1] == 0.0 ? 0.0 : (u - U[i]) * N[0][k - 1] / (U[i + k] - U[i]);
+    for (uint32_t j = 0; j + k <= p; ++j) {
+      const double left = U[i + j + 1];
+      const double right = U[i + j + k + 1];
+      if (N[j + 1][k - 1] == 0.0) {
+        N[j][k] = saved;
+        saved = 0.0;
+      } else {
+        const double temp = N[j + 1][k - 1] / (right - left);
+        N[j][k] = saved + (right - u) * temp;
+        saved = (u - left) * temp;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int GwOneBasisFunction(const GwKnotVector* vector, uint32_t i, uint32_t p, double u, uint16_t side, double* value) {
+  double ders[1];
+  if (GwOneBasisFunctionDerivatives(vector, i, p, u, side, 0, ders) != 0) return 1;
+  *value = ders[0];
+  return 0;
+}
+
+int GwOneBasisFunctionDerivatives(const GwKnotVector* vector, uint32_t i, uint32_t p, double u, uint16_t side,
+                                  uint32_t order, double* ders) {
+  if (order > kGwMaxDegree) return GW_FAIL(kGwErrorBadOrder);
+  uint16_t effective = side;
+  if (stPrepareOneFunction(vector, i, p, u, side, &effective) != 0) return 1;
+  const double* U = vector->knots;
+  for (uint32_t k = 0; k <= order; ++k) ders[k] = 0.0;
+  if (!stInInterval(u, U[i], U[i + p + 1], effective)) return 0;
+  double N[kGwBasisSize][kGwBasisSize];
+  stOneFunctionTriangle(U, i, p, u, effective, N);
+  ders[0] = N[0][p];
+  const uint32_t top = order < p ? order : p;
+  for (uint32_t k = 1; k <= top; ++k) {
+    double ND[kGwBasisSize];
+    for (uint32_t j = 0; j <= k; ++j) ND[j] = N[j][p - k];
+    for (uint32_t jj = 1; jj <= k; ++jj) {
+      double saved = ND[0] == 0.0 ? 0.0 : ND[0] / (U[i + p - k + jj] - U[i]);
+      for (uint32_t j = 0; j + jj <= k; ++j) {
+        const double left = U[i + j + 1];
+        const double right = U[i + j + p - k + jj + 1];
+        const double factor = static_cast<double>(p - k + jj);
+        if (ND[j + 1] == 0.0) {
+          ND[j] = factor * saved;
+          saved = 0.0;
+        } else {
+          const double temp = ND[j + 1] / (right - left);
+          ND[j] = factor * (saved - temp);
+          saved = temp;
+        }
+      }
+    }
+    ders[k] = ND[0];
+  }
+  return 0;
+}

@@ -20,3 +20,16 @@ QM_GEOMLIB_API int GwBasisFunctions(const GwKnotVector* knots, uint32_t p, doubl
 // above p are 0. order at most kGwMaxDegree.
 QM_GEOMLIB_API int GwBasisFunctionDerivatives(const GwKnotVector* knots, uint32_t p, double u, uint16_t side,
                                               uint32_t order, double (*ders)[kGwBasisSize], uint32_t* span);
+
+// One basis function N(i, p) at u and its derivatives (A2.4 and A2.5 with
+// sides): outside its support (by the side's convention) every output is
+// 0. At the start of the range, knots[p], side 2 takes the limit from the
+// right, and at its end, knots[m-p], side 1 takes the limit from the left,
+// so that the functions are defined at both ends as GwBasisFunctions gives
+// them. An index outside 0 .. m-p-1 fails with kGwErrorBasisIndex; knots of
+// the support that are not finite or not sorted with kGwErrorBadKnots.
+QM_GEOMLIB_API int GwOneBasisFunction(const GwKnotVector* knots, uint32_t i, uint32_t p, double u, uint16_t side,
+                                      double* value);
+// ders[0..order]; orders above p are 0. order at most kGwMaxDegree.
+QM_GEOMLIB_API int GwOneBasisFunctionDerivatives(const GwKnotVector* knots, uint32_t i, uint32_t p, double u,
+                                                 uint16_t side, uint32_t order, double* ders);

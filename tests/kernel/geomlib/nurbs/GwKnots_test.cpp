@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -137,4 +138,56 @@ TEST(GwKnots, BasisFunctionsAtTheEndsAndDerivativesAboveTheDegree) {
   EXPECT_DOUBLE_EQ(sum, 1.0);  // partition of unity
   for (int k = 3; k <= 4; ++k)
     for (int j = 0; j <= 2; ++j) EXPECT_EQ(ders[k][j], 0.0);
+}
+
+TEST(GwKnots, SingleBasisFunctionsAgreeWithTheSpanTables) {
+  // Clamped and unclamped vectors with repeated interior knots, degrees 1
+  // to 6: every function and its derivatives to order 3, from both sides,
+  // at knots and between them, equal the span table's entry (0 off the
+  // span).
+  const std::vector<std::vector<double>> vectors = {
+      {0, 0, 0, 1, 2, 2, 3, 4, 4, 4},  {0, 0.5, 1, 1, 2, 3, 3.5, 4, 5, 6}, {-1, -1, 0, 0.3, 0.3, 0.3, 1, 2, 2}};
+  int nonZero = 0;  // the comparison must meet the functions, not only zeros
+  for (std::vector<double> knots : vectors) {
+    const GwKnotVector v = Vector(knots);
+    for (uint32_t p = 1; 2 * p + 1 <= v.m && p <= 6; ++p) {
+      std::vector<double> parameters;
+      for (uint32_t k = p; k + p <= v.m; ++k) {
+        parameters.push_back(knots[k]);
+        if (k + p < v.m) parameters.push_back(0.5 * (knots[k] + knots[k + 1]));
+      }
+      for (double u : parameters) {
+        for (uint16_t side : {kGwSideRight, kGwSideLeft}) {
+          double table[4][kGwBasisSize];
+          uint32_t span = 0;
+          if (GwBasisFunctionDerivatives(&v, p, u, side, 3, table, &span) != 0) continue;  // an empty range
+          for (uint32_t i = 0; i + p + 1 <= v.m; ++i) {
+            double ders[4];
+            ASSERT_EQ(GwOneBasisFunctionDerivatives(&v, i, p, u, side, 3, ders), 0);
+            double value = -1;
+            ASSERT_EQ(GwOneBasisFunction(&v, i, p, u, side, &value), 0);
+            EXPECT_EQ(value, ders[0]);
+            const bool inSpan = i + p >= span && i <= span;
+            for (uint32_t k = 0; k <= 3; ++k) {
+              const double expected = inSpan ? table[k][i + p - span] : 0.0;
+              if (expected != 0.0) ++nonZero;
+              EXPECT_NEAR(ders[k], expected, 1e-9 * (1 + std::fabs(expected)))
+                  << "p=" << p << " i=" << i << " u=" << u << " side " << side << " order " << k;
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(nonZero, 500);
+  std::vector<double> knots = {0, 0, 0, 1, 2, 3, 3, 3};
+  const GwKnotVector v = Vector(knots);
+  double value = 0;
+  GwClearLastError();
+  EXPECT_EQ(GwOneBasisFunction(&v, 5, 2, 1.0, kGwSideRight, &value), 1);
+  EXPECT_EQ(GwLastError(), kGwErrorBasisIndex);
+  std::vector<double> unsorted = {0, 0, 0, 2, 1, 3, 3, 3};
+  const GwKnotVector bad = Vector(unsorted);
+  EXPECT_EQ(GwOneBasisFunction(&bad, 1, 2, 1.5, kGwSideRight, &value), 1);
+  EXPECT_EQ(GwLastError(), kGwErrorBadKnots);
 }
