@@ -121,13 +121,9 @@ namespace {
 int stPrepareOneFunction(const GwKnotVector* vector, uint32_t i, uint32_t p, double u, uint16_t side,
                          uint16_t* effectiveSide) {
   if (side != kGwSideRight && side != kGwSideLeft) return GW_FAIL(kGwErrorBadSide);
-  if (p > kGwMaxDegree || vector == nullptr || vector->knots == nullptr || vector->m < 2 * p + 1)
-    return GW_FAIL(kGwErrorBadCurve);
-  if (i > vector->m - p - 1) return GW_FAIL(kGwErrorBasisIndex);
+  if (GwCheckBasisSupport(vector, i, p) != 0) return 1;
   if (!std::isfinite(u)) return GW_FAIL(kGwErrorBadParameter);
   const double* knots = vector->knots;
-  for (uint32_t k = i; k <= i + p + 1; ++k)
-    if (!std::isfinite(knots[k]) || (k > i && knots[k - 1] > knots[k])) return GW_FAIL(kGwErrorBadKnots);
   *effectiveSide = side;
   if (side == kGwSideLeft && u == knots[p]) *effectiveSide = kGwSideRight;
   if (side == kGwSideRight && u == knots[vector->m - p]) *effectiveSide = kGwSideLeft;
@@ -160,6 +156,16 @@ void stOneFunctionTriangle(const double* U, uint32_t i, uint32_t p, double u, ui
 }
 
 }  // namespace
+
+int GwCheckBasisSupport(const GwKnotVector* vector, uint32_t i, uint32_t p) {
+  if (p > kGwMaxDegree || vector == nullptr || vector->knots == nullptr || vector->m < 2 * p + 1)
+    return GW_FAIL(kGwErrorBadCurve);
+  if (i > vector->m - p - 1) return GW_FAIL(kGwErrorBasisIndex);
+  const double* knots = vector->knots;
+  for (uint32_t k = i; k <= i + p + 1; ++k)
+    if (!std::isfinite(knots[k]) || (k > i && knots[k - 1] > knots[k])) return GW_FAIL(kGwErrorBadKnots);
+  return 0;
+}
 
 int GwOneBasisFunction(const GwKnotVector* vector, uint32_t i, uint32_t p, double u, uint16_t side, double* value) {
   double ders[1];

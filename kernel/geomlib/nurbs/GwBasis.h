@@ -30,6 +30,10 @@ QM_GEOMLIB_API int GwBasisFunctionDerivatives(const GwKnotVector* knots, uint32_
 // the support that are not finite or not sorted with kGwErrorBadKnots.
 QM_GEOMLIB_API int GwOneBasisFunction(const GwKnotVector* knots, uint32_t i, uint32_t p, double u, uint16_t side,
                                       double* value);
+// The checks of one function's data: degree and sizes (kGwErrorBadCurve),
+// the index (kGwErrorBasisIndex), knots[i .. i+p+1] finite and sorted
+// (kGwErrorBadKnots). 0, or 1 with the error recorded.
+QM_GEOMLIB_API int GwCheckBasisSupport(const GwKnotVector* knots, uint32_t i, uint32_t p);
 // ders[0..order]; orders above p are 0. order at most kGwMaxDegree.
 QM_GEOMLIB_API int GwOneBasisFunctionDerivatives(const GwKnotVector* knots, uint32_t i, uint32_t p, double u,
                                                  uint16_t side, uint32_t order, double* ders);
