@@ -27,6 +27,55 @@ int GwEnsureCurve(GwCurve* curve, uint32_t n, uint16_t p, uint32_t m, GwWorkMemo
   return 0;
 }
 
+int GwCompactCurve(GwCurve* curve, GwWorkMemory* work) {
+  if (GwIsCurveEmpty(curve)) return 1;
+  const uint32_t n = curve->points->n;
+  const uint32_t m = curve->knots->m;
+  GwPoint* points = GwAllocPoints(n, work);
+  double* knots = points != nullptr ? GwAllocDoubles(m, work) : nullptr;
+  if (knots == nullptr) {
+    GwReleaseBlock(work, kGwListPoints, points);
+    return 1;
+  }
+  std::memcpy(points, curve->points->points, (std::size_t{n} + 1) * sizeof(GwPoint));
+  std::memcpy(knots, curve->knots->knots, (std::size_t{m} + 1) * sizeof(double));
+  GwReleaseBlock(work, kGwListPoints, curve->points->points);
+  GwReleaseBlock(work, kGwListDoubles, curve->knots->knots);
+  curve->points->points = points;
+  curve->knots->knots = knots;
+  return 0;
+}
+
+void GwInitSurface(GwSurface* surface) {
+  surface->net = nullptr;
+  surface->knotsU = nullptr;
+  surface->knotsV = nullptr;
+  surface->p = surface->q = kGwUnsetDegree;
+}
+
+bool GwIsSurfaceEmpty(const GwSurface* surface) {
+  return surface->net == nullptr || surface->p == kGwUnsetDegree || surface->q == kGwUnsetDegree ||
+         surface->knotsU == nullptr || surface->knotsV == nullptr;
+}
+
+int GwEnsureSurface(GwSurface* surface, uint32_t lastRow, uint32_t lastColumn, uint16_t p, uint16_t q, uint32_t mu,
+                    uint32_t mv, GwWorkMemory* work) {
+  if (GwIsSurfaceEmpty(surface)) return GwNewSurface(surface, lastRow, lastColumn, p, q, mu, mv, work);
+  if (surface->net->lastRow < lastRow || surface->net->lastColumn < lastColumn || surface->knotsU->m < mu ||
+      surface->knotsV->m < mv)
+    return 1;
+  // The rows keep their places; a narrower row leaves its tail unused.
+  surface->net->lastRow = lastRow;
+  surface->net->lastColumn = lastColumn;
+  surface->knotsU->m = mu;
+  surface->knotsV->m = mv;
+  surface->p = p;
+  surface->q = q;
+  return 0;
+}
+
+bool GwIsSurfaceRational(const GwSurface* surface) { return surface->net->rows[0][0].w != kGwNonRationalW; }
+
 int GwCopyCurveData(const GwCurve* source, GwCurve* target, GwWorkMemory* work) {
   if (GwIsCurveEmpty(source)) return 1;
   const uint32_t n = source->points->n;

@@ -20,6 +20,9 @@ QM_GEOMLIB_API bool GwIsCurveEmpty(const GwCurve* curve);
 // the sizes when they fit in them (1 when n or m is above its current
 // size: a curve may shrink, never grow).
 QM_GEOMLIB_API int GwEnsureCurve(GwCurve* curve, uint32_t n, uint16_t p, uint32_t m, GwWorkMemory* work);
+// New arrays of exactly n + 1 points and m + 1 knots; the old ones are
+// released. 1 when an allocation fails (the curve is then unchanged).
+QM_GEOMLIB_API int GwCompactCurve(GwCurve* curve, GwWorkMemory* work);
 // Ensures the target with the source's sizes and copies points and knots.
 QM_GEOMLIB_API int GwCopyCurveData(const GwCurve* source, GwCurve* target, GwWorkMemory* work);
 
@@ -33,6 +36,14 @@ QM_GEOMLIB_API GwCurve* GwAllocCurve(uint32_t n, uint16_t p, uint32_t m, GxConte
 QM_GEOMLIB_API GwCurve* GwDuplicateCurve(const GwCurve* curve, GxContext* context);
 // Lays the block out with the curve's sizes and copies it; 1000.
 QM_GEOMLIB_API uint32_t GwCopyCurveInto(const GwCurve* curve, void* block);
+
+// No net, no knot vector or a degree unset.
+QM_GEOMLIB_API void GwInitSurface(GwSurface* surface);
+QM_GEOMLIB_API bool GwIsSurfaceEmpty(const GwSurface* surface);
+// As GwEnsureCurve, for both net indices and both knot vectors.
+QM_GEOMLIB_API int GwEnsureSurface(GwSurface* surface, uint32_t lastRow, uint32_t lastColumn, uint16_t p, uint16_t q,
+                                   uint32_t mu, uint32_t mv, GwWorkMemory* work);
+QM_GEOMLIB_API bool GwIsSurfaceRational(const GwSurface* surface);
 
 QM_GEOMLIB_API bool GwIsCurveRational(const GwCurve* curve);
 QM_GEOMLIB_API bool GwIsCurve3d(const GwCurve* curve);

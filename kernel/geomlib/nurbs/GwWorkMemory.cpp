@@ -60,23 +60,69 @@ void** GwAllocPointers(uint32_t n, GwWorkMemory* work) {
   return static_cast<void**>(stAllocRecorded(stCount(n), sizeof(void*), &work->heads[kGwListPointers]));
 }
 
-int32_t** GwAllocIntMatrix(uint32_t lastRow, uint32_t lastColumn, GwWorkMemory* work) {
-  int32_t** rows =
-      static_cast<int32_t**>(stAllocRecorded(stCount(lastRow), sizeof(int32_t*), &work->heads[kGwListIntRows]));
-  if (rows == nullptr) return nullptr;
+namespace {
+
+// Row pointers in one list and the rows, laid out one after the other, in
+// another; null (and nothing left recorded) when either fails.
+template <typename T>
+T** stAllocMatrix(uint32_t lastRow, uint32_t lastColumn, GwWorkMemory* work, int rowList, int dataList) {
+  const std::size_t rowCount = stCount(lastRow);
   const std::size_t columns = stCount(lastColumn);
-  if (columns > SIZE_MAX / stCount(lastRow)) {
-    GwReleaseBlock(work, kGwListIntRows, rows);
-    return nullptr;
-  }
-  int32_t* data = static_cast<int32_t*>(
-      stAllocRecorded(stCount(lastRow) * columns, sizeof(int32_t), &work->heads[kGwListInts]));
+  // Sizes that cannot be held are refused before anything is allocated.
+  if (columns > SIZE_MAX / rowCount || rowCount * columns > SIZE_MAX / sizeof(T)) return nullptr;
+  T** rows = static_cast<T**>(stAllocRecorded(rowCount, sizeof(T*), &work->heads[rowList]));
+  if (rows == nullptr) return nullptr;
+  T* data = static_cast<T*>(stAllocRecorded(rowCount * columns, sizeof(T), &work->heads[dataList]));
   if (data == nullptr) {
-    GwReleaseBlock(work, kGwListIntRows, rows);
+    GwReleaseBlock(work, rowList, rows);
     return nullptr;
   }
-  for (std::size_t i = 0; i < stCount(lastRow); ++i) rows[i] = data + i * columns;
+  for (std::size_t i = 0; i < rowCount; ++i) rows[i] = data + i * columns;
   return rows;
+}
+
+}  // namespace
+
+int32_t** GwAllocIntMatrix(uint32_t lastRow, uint32_t lastColumn, GwWorkMemory* work) {
+  return stAllocMatrix<int32_t>(lastRow, lastColumn, work, kGwListIntRows, kGwListInts);
+}
+
+double** GwAllocDoubleMatrix(uint32_t lastRow, uint32_t lastColumn, GwWorkMemory* work) {
+  return stAllocMatrix<double>(lastRow, lastColumn, work, kGwListDoubleRows, kGwListDoubles);
+}
+
+GwPoint** GwAllocPointGrid(uint32_t lastRow, uint32_t lastColumn, GwWorkMemory* work) {
+  return stAllocMatrix<GwPoint>(lastRow, lastColumn, work, kGwListPointRows, kGwListPoints);
+}
+
+GwPointMatrix* GwAllocPointMatrixRecord(GwWorkMemory* work) {
+  return static_cast<GwPointMatrix*>(stAllocRecorded(1, sizeof(GwPointMatrix), &work->heads[kGwListPointMatrices]));
+}
+
+GwPointMatrix* GwNewPointMatrix(uint32_t lastRow, uint32_t lastColumn, GwWorkMemory* work) {
+  GwPointMatrix* net = GwAllocPointMatrixRecord(work);
+  if (net == nullptr) return nullptr;
+  net->rows = GwAllocPointGrid(lastRow, lastColumn, work);
+  if (net->rows == nullptr) return nullptr;
+  net->lastRow = lastRow;
+  net->lastColumn = lastColumn;
+  return net;
+}
+
+int GwNewSurface(GwSurface* surface, uint32_t lastRow, uint32_t lastColumn, uint16_t p, uint16_t q, uint32_t mu,
+                 uint32_t mv, GwWorkMemory* work) {
+  surface->net = GwNewPointMatrix(lastRow, lastColumn, work);
+  surface->knotsU = surface->net != nullptr ? GwNewKnotVector(mu, work) : nullptr;
+  surface->knotsV = surface->knotsU != nullptr ? GwNewKnotVector(mv, work) : nullptr;
+  if (surface->knotsV == nullptr) {
+    surface->net = nullptr;
+    surface->knotsU = nullptr;
+    surface->p = surface->q = kGwUnsetDegree;
+    return 1;
+  }
+  surface->p = p;
+  surface->q = q;
+  return 0;
 }
 
 GwPointVector* GwAllocPointVectorRecord(GwWorkMemory* work) {

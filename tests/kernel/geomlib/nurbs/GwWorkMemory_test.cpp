@@ -143,3 +143,42 @@ TEST(GwWorkMemory, TheDumpOfAPlanarCurve) {
   EXPECT_EQ(GwDumpCurve(&curve, nullptr), 1);
   EXPECT_EQ(GwLastError(), kGwErrorNoFile);
 }
+
+TEST(GwWorkMemory, CompactionReplacesTheArraysOfAShrunkCurve) {
+  GwWorkMemory work;
+  GwInitWorkMemory(&work);
+  GwCurve curve;
+  GwInitCurve(&curve);
+  ASSERT_EQ(GwEnsureCurve(&curve, 6, 2, 9, &work), 0);
+  for (uint32_t i = 0; i <= 6; ++i) curve.points->points[i] = {double(i), 0, 0, kGwNonRationalW};
+  ASSERT_EQ(GwEnsureCurve(&curve, 3, 2, 6, &work), 0);
+  GwPoint* old = curve.points->points;
+  ASSERT_EQ(GwCompactCurve(&curve, &work), 0);
+  EXPECT_NE(curve.points->points, old);
+  EXPECT_EQ(curve.points->points[3].x, 3.0);
+  EXPECT_EQ(GwEnsureCurve(&curve, 4, 2, 7, &work), 1);  // exactly the shrunk size now
+  GwFreeWorkMemory(&work);
+}
+
+TEST(GwWorkMemory, SurfacesAndTheirNets) {
+  GwWorkMemory work;
+  GwInitWorkMemory(&work);
+  GwSurface surface;
+  GwInitSurface(&surface);
+  EXPECT_TRUE(GwIsSurfaceEmpty(&surface));
+  ASSERT_EQ(GwEnsureSurface(&surface, 3, 4, 2, 3, 6, 8, &work), 0);
+  EXPECT_FALSE(GwIsSurfaceEmpty(&surface));
+  EXPECT_EQ(surface.net->rows[3], surface.net->rows[0] + 15);  // rows one after the other
+  surface.net->rows[3][4] = {1, 2, 3, 4};
+  surface.net->rows[0][0].w = kGwNonRationalW;
+  EXPECT_FALSE(GwIsSurfaceRational(&surface));
+  EXPECT_EQ(GwEnsureSurface(&surface, 3, 5, 2, 3, 6, 8, &work), 1);
+  EXPECT_EQ(GwEnsureSurface(&surface, 3, 4, 2, 3, 6, 9, &work), 1);
+  ASSERT_EQ(GwEnsureSurface(&surface, 2, 2, 1, 1, 4, 4, &work), 0);
+  EXPECT_EQ(surface.net->lastColumn, 2u);
+  double** matrix = GwAllocDoubleMatrix(1, 1, &work);
+  ASSERT_NE(matrix, nullptr);
+  EXPECT_EQ(matrix[1], matrix[0] + 2);
+  EXPECT_EQ(GwAllocPointGrid(0xFFFFFFFFu, 0xFFFFFFFFu, &work), nullptr);  // too large for memory
+  GwFreeWorkMemory(&work);
+}
