@@ -1,4 +1,4 @@
-# Installation: the four libraries and the sample models as exported
+# Installation: the five libraries and the sample models as exported
 # targets in the QmKernel:: namespace, their public headers under
 # include/qmkernel/, a CMake package (find_package(QmKernel)) and a
 # pkg-config file (qmkernel.pc). Libraries carry a soname versioned from the
@@ -67,7 +67,7 @@ function(qm_public_kernel_headers out root)
   set(${out} ${public} PARENT_SCOPE)
 endfunction()
 
-set(QM_INSTALLED_LIBRARIES QmOs QmKGeom QmFontMgr QmKernel)
+set(QM_INSTALLED_LIBRARIES QmOs QmKGeom QmFontMgr QmGeomLib QmKernel)
 foreach(library IN LISTS QM_INSTALLED_LIBRARIES)
   set_target_properties(${library} PROPERTIES
     VERSION ${PROJECT_VERSION}
@@ -88,6 +88,11 @@ foreach(platform os qmkgeom fontmgr)
     DESTINATION ${QM_INSTALL_INCLUDEDIR}
     FILES_MATCHING PATTERN "*.h" PATTERN "*.def")
 endforeach()
+
+# The NURBS library's headers are all its interface.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/kernel/geomlib/
+  DESTINATION ${QM_INSTALL_INCLUDEDIR}/geomlib
+  FILES_MATCHING PATTERN "*.h" PATTERN "*.def")
 
 qm_public_kernel_headers(QM_PUBLIC_KERNEL_HEADERS ${PROJECT_SOURCE_DIR}/kernel topology/QmTopologyStatus.h)
 foreach(header IN LISTS QM_PUBLIC_KERNEL_HEADERS)

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "base/MessageCatalogue.h"
-#include "geomlib/GxInterrupt.h"
+#include "geomlib/base/GxInterrupt.h"
 #include "qmkgeom/QmKGeomCallbacks.h"
 #include "qmos/Env.h"
 #include "qmos/Format.h"

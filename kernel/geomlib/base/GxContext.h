@@ -1,0 +1,98 @@
+#pragma once
+// The context of the NURBS library: every library object is allocated in
+// one and keeps it. A context holds the memory pool its objects' blocks
+// name, the size limits of its global evaluation cache (kinds 0 to 3) and
+// three evaluation workspaces that the surface derivative routines reuse
+// from call to call. Nothing in a context is shared with another: two
+// threads that work each in a context of their own never meet. One context
+// is used by one thread at a time.
+//
+// The kernel's start makes the process-wide library context (a GxQmContext,
+// GxCreateLibraryContext) and its stop deletes it (GxDeleteLibraryContext).
+#include <cstddef>
+#include <cstdint>
+
+#include "geomlib/base/GxExport.h"
+#include "geomlib/base/GxStatus.h"
+
+class GxMemPool;
+
+// Scratch buffers of doubles sized by a capacity; made on first use.
+template <int BufferCount>
+struct GxEvalWorkspace {
+  uint32_t m_uiNotAllocated = 1;
+  uint32_t m_uiCapacity = 0;
+  double* m_apBuffers[BufferCount] = {};
+};
+
+class QM_GEOMLIB_API GxContext {
+ public:
+  static constexpr int kWorkspaceABuffers = 4;
+  static constexpr int kWorkspaceBBuffers = 8;
+  static constexpr int kWorkspaceCBuffers = 6;
+  static constexpr int kCacheKinds = 4;
+
+  // The global cache's size limits of kinds 0 to 3; each is raised to its
+  // floor (100, 20, 20, 20).
+  GxContext(uint32_t limit0, uint32_t limit1, uint32_t limit2, uint32_t limit3);
+  GxContext(const GxContext&) = delete;
+  GxContext& operator=(const GxContext&) = delete;
+  // Frees the buffers of every workspace that was used.
+  virtual ~GxContext();
+
+  // Contexts come zeroed from GxCalloc and go back through GxFree.
+  static void* operator new(std::size_t size) noexcept;
+  static void operator delete(void* block) noexcept;
+
+  GxMemPool* GetMemPool() const { return m_pMemPool; }
+  uint32_t GetCacheLimit(int kind) const { return kind >= 0 && kind < kCacheKinds ? m_auiCacheLimits[kind] : 0; }
+
+  GxEvalWorkspace<kWorkspaceABuffers>& WorkspaceA() { return m_oWorkspaceA; }
+  GxEvalWorkspace<kWorkspaceBBuffers>& WorkspaceB() { return m_oWorkspaceB; }
+  GxEvalWorkspace<kWorkspaceCBuffers>& WorkspaceC() { return m_oWorkspaceC; }
+
+  // Makes every buffer of the workspace hold at least needed x
+  // doublesPerUnit doubles: the first use takes a capacity of needed, at
+  // least 32; a larger need frees the buffers and takes needed + 2. The
+  // buffers are zeroed when made. kGxOutOfMemory leaves the workspace
+  // unallocated.
+  template <int BufferCount>
+  GxStatus ReserveWorkspace(GxEvalWorkspace<BufferCount>& workspace, uint32_t needed, std::size_t doublesPerUnit);
+
+ protected:
+  void SetMemPool(GxMemPool* pool) { m_pMemPool = pool; }
+
+ private:
+  GxEvalWorkspace<kWorkspaceABuffers> m_oWorkspaceA;
+  GxEvalWorkspace<kWorkspaceBBuffers> m_oWorkspaceB;
+  GxEvalWorkspace<kWorkspaceCBuffers> m_oWorkspaceC;
+  GxMemPool* m_pMemPool = nullptr;
+  uint32_t m_auiCacheLimits[kCacheKinds] = {};
+};
+
+extern template QM_GEOMLIB_API GxStatus GxContext::ReserveWorkspace(GxEvalWorkspace<GxContext::kWorkspaceABuffers>&,
+                                                                    uint32_t, std::size_t);
+extern template QM_GEOMLIB_API GxStatus GxContext::ReserveWorkspace(GxEvalWorkspace<GxContext::kWorkspaceBBuffers>&,
+                                                                    uint32_t, std::size_t);
+extern template QM_GEOMLIB_API GxStatus GxContext::ReserveWorkspace(GxEvalWorkspace<GxContext::kWorkspaceCBuffers>&,
+                                                                    uint32_t, std::size_t);
+
+// The kernel's context: it owns its memory pool.
+class QM_GEOMLIB_API GxQmContext : public GxContext {
+ public:
+  GxQmContext();
+  ~GxQmContext() override;
+
+ private:
+  friend GxQmContext* GxCreateLibraryContext();
+};
+
+// Makes the process-wide library context, with cache limits 100, 20, 20,
+// 20 and its own pool, and answers it; a context already made is kept and
+// answered. Null when the context cannot be allocated.
+QM_GEOMLIB_API GxQmContext* GxCreateLibraryContext();
+// Deletes the process-wide library context, if any.
+QM_GEOMLIB_API void GxDeleteLibraryContext();
+// The process-wide library context, null before the kernel's start and
+// after its stop.
+QM_GEOMLIB_API GxQmContext* GxGetLibraryContext();

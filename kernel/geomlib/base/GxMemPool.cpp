@@ -1,0 +1,5 @@
+#include "geomlib/base/GxMemPool.h"
+
+GxMemPool::~GxMemPool() = default;
+
+GxQmMemPool::~GxQmMemPool() = default;

@@ -1,0 +1,3 @@
+#include "geomlib/base/GxObject.h"
+
+GxObject::~GxObject() = default;

@@ -1,0 +1,15 @@
+#include "geomlib/base/GxStatus.h"
+
+const char* GxStatusText(GxStatus status) {
+  switch (status) {
+    case kGxSuccess: return "success";
+    case kGxBadArgument: return "unsupported operation or bad argument";
+    case kGxOutOfMemory: return "out of memory";
+    case kGxDegenerate: return "degenerate input";
+    case kGxNotAvailable: return "not available for this object or option";
+    case kGxInterrupted: return "interrupted by the host";
+    default: return "unknown status";
+  }
+}
+
+GxStatus GxUnsupportedOperation() { return kGxBadArgument; }

@@ -1,0 +1,28 @@
+#pragma once
+// The status every operation of the NURBS library answers: 1000 for
+// success, a code with its text otherwise. Operations never throw; results
+// travel through out-parameters.
+#include <cstdint>
+
+#include "geomlib/base/GxExport.h"
+
+using GxStatus = uint32_t;
+
+inline constexpr GxStatus kGxSuccess = 1000;
+// Unsupported by this kind of object, or an argument out of range or
+// inconsistent.
+inline constexpr GxStatus kGxBadArgument = 1001;
+inline constexpr GxStatus kGxOutOfMemory = 1006;
+// Degenerate input: a vector too short to normalise, coincident points.
+inline constexpr GxStatus kGxDegenerate = 1007;
+// Not available for this object or option.
+inline constexpr GxStatus kGxNotAvailable = 1008;
+// The host's interrupt flag was found set.
+inline constexpr GxStatus kGxInterrupted = 1009;
+
+// The English text of a status ("unknown status" for codes the library
+// does not answer); never null.
+QM_GEOMLIB_API const char* GxStatusText(GxStatus status);
+
+// The shared answer of operations a kind of object does not offer.
+QM_GEOMLIB_API GxStatus GxUnsupportedOperation();

@@ -1,0 +1,217 @@
+#include "geomlib/nurbs/GwCurveEvaluation.h"
+
+#include <cmath>
+
+#include "geomlib/nurbs/GwCurveRecord.h"
+#include "geomlib/nurbs/GwErrors.h"
+#include "geomlib/nurbs/GwKnots.h"
+#include "geomlib/nurbs/GwPoints.h"
+
+namespace {
+
+// What every evaluation reads besides the span: the records and their
+// sizes.
+int stCheckCurveShape(const GwCurve* curve) {
+  if (curve == nullptr || GwIsCurveEmpty(curve) || curve->points->points == nullptr || curve->knots->knots == nullptr)
+    return GW_FAIL(kGwErrorBadCurve);
+  const uint32_t p = curve->p;
+  const uint32_t n = curve->points->n;
+  if (p > kGwMaxDegree || n < p || uint64_t{curve->knots->m} != uint64_t{n} + p + 1) return GW_FAIL(kGwErrorBadCurve);
+  return 0;
+}
+
+// The control points of the span s: finite coordinates, and for a rational
+// curve finite non-zero weights.
+int stCheckSpanPoints(const GwCurve* curve, uint32_t s) {
+  const GwPoint* points = curve->points->points;
+  const bool rational = GwIsCurveRational(curve);
+  const bool planar = !GwIsCurve3d(curve);
+  for (uint32_t i = s - curve->p; i <= s; ++i) {
+    const GwPoint& point = points[i];
+    if (!std::isfinite(point.x) || !std::isfinite(point.y)) return GW_FAIL(kGwErrorBadPoint);
+    if (!planar && !std::isfinite(point.z)) return GW_FAIL(kGwErrorBadPoint);
+    if (rational && (!std::isfinite(point.w) || point.w == 0.0)) return GW_FAIL(kGwErrorBadPoint);
+  }
+  return 0;
+}
+
+int stCheckFinite(const double* values, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i)
+    if (!std::isfinite(values[i])) return GW_FAIL(kGwErrorBadPoint);
+  return 0;
+}
+
+double stDot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// num / den, false when the quotient is not finite.
+bool stSafeQuotient(double num, double den, double* out) {
+  if (den == 0.0) return false;
+  const double q = num / den;
+  if (!std::isfinite(q)) return false;
+  *out = q;
+  return true;
+}
+
+}  // namespace
+
+int GwEvaluateCurvePoint(const GwCurve* curve, double u, uint16_t side, double point[3]) {
+  if (stCheckCurveShape(curve) != 0) return 1;
+  double N[kGwBasisSize];
+  uint32_t s = 0;
+  if (GwBasisFunctions(curve->knots, curve->p, u, side, N, &s) != 0) return 1;
+  if (stCheckSpanPoints(curve, s) != 0) return 1;
+  const uint32_t p = curve->p;
+  const GwPoint* points = curve->points->points;
+  double x = 0.0, y = 0.0, z = 0.0, w = 0.0;
+  bool planar = false;
+  bool nonRational = false;
+  for (uint32_t j = 0; j <= p; ++j) {
+    const GwPoint& P = points[s - p + j];
+    const double b = N[j];
+    if (P.z == kGwPlanarZ) planar = true;
+    if (P.w == kGwNonRationalW) nonRational = true;
+    if (b == 0.0) continue;
+    if (b == 1.0) {
+      x += P.x;
+      y += P.y;
+      if (!planar) z += P.z;
+      if (!nonRational) w += P.w;
+    } else {
+      x += b * P.x;
+      y += b * P.y;
+      if (!planar) z += b * P.z;
+      if (!nonRational) w += b * P.w;
+    }
+  }
+  if (planar) z = 0.0;
+  if (!nonRational) {
+    if (w == 0.0) return GW_FAIL(kGwErrorBadPoint);
+    x /= w;
+    y /= w;
+    z /= w;
+  }
+  point[0] = x;
+  point[1] = y;
+  point[2] = z;
+  return stCheckFinite(point, 3);
+}
+
+int GwRationalBasisDerivatives(const GwCurve* curve, double u, uint16_t side, uint32_t order,
+                               double (*R)[kGwBasisSize], uint32_t* span) {
+  if (order > kGwMaxDerivativeOrder) return GW_FAIL(kGwErrorBadOrder);
+  if (stCheckCurveShape(curve) != 0) return 1;
+  const uint32_t p = curve->p;
+  double Nd[kGwMaxDerivativeOrder + 1][kGwBasisSize];
+  uint32_t s = 0;
+  if (GwBasisFunctionDerivatives(curve->knots, p, u, side, order, Nd, &s) != 0) return 1;
+  if (stCheckSpanPoints(curve, s) != 0) return 1;
+  const GwPoint* points = curve->points->points;
+  double W[kGwMaxDerivativeOrder + 1];
+  for (uint32_t k = 0; k <= order; ++k) {
+    W[k] = 0.0;
+    for (uint32_t j = 0; j <= p; ++j) W[k] += Nd[k][j] * points[s - p + j].w;
+  }
+  if (W[0] == 0.0 || !std::isfinite(W[0])) return GW_FAIL(kGwErrorBadPoint);
+  int32_t binomialData[kGwMaxDerivativeOrder + 1][kGwMaxDerivativeOrder + 1] = {};
+  int32_t* binomial[kGwMaxDerivativeOrder + 1];
+  for (uint32_t k = 0; k <= kGwMaxDerivativeOrder; ++k) binomial[k] = binomialData[k];
+  GwBuildBinomialTable(binomial, order);
+  for (uint32_t j = 0; j <= p; ++j) {
+    const double wj = points[s - p + j].w;
+    for (uint32_t k = 0; k <= order; ++k) {
+      double v = Nd[k][j] * wj;
+      for (uint32_t i = 1; i <= k; ++i) v -= binomial[k][i] * W[i] * R[k - i][j];
+      R[k][j] = v / W[0];
+    }
+  }
+  *span = s;
+  return 0;
+}
+
+int GwGetCartesianControlPoints(const GwCurve* curve, uint32_t first, uint32_t last, GwCartesianPoints* out,
+                                double (*buffer)[3]) {
+  if (stCheckCurveShape(curve) != 0) return 1;
+  if (first > last || last > curve->points->n) return GW_FAIL(kGwErrorBadRange);
+  for (uint32_t i = first; i <= last; ++i) {
+    const GwPoint c = GwToCartesian(curve->points->points[i]);
+    buffer[i - first][0] = c.x;
+    buffer[i - first][1] = c.y;
+    buffer[i - first][2] = c.z;
+  }
+  out->last = last - first;
+  out->points = buffer;
+  return 0;
+}
+
+int GwEvaluateCurveDerivatives(const GwCurve* curve, double u, uint16_t side, uint32_t order, double (*rows)[3]) {
+  if (order > kGwMaxDerivativeOrder) return GW_FAIL(kGwErrorBadOrder);
+  if (stCheckCurveShape(curve) != 0) return 1;
+  const uint32_t p = curve->p;
+  double ders[kGwMaxDerivativeOrder + 1][kGwBasisSize];
+  uint32_t s = 0;
+  if (GwIsCurveRational(curve)) {
+    if (GwRationalBasisDerivatives(curve, u, side, order, ders, &s) != 0) return 1;
+  } else {
+    if (GwBasisFunctionDerivatives(curve->knots, p, u, side, order, ders, &s) != 0) return 1;
+    if (stCheckSpanPoints(curve, s) != 0) return 1;
+  }
+  double cartesian[kGwBasisSize][3];
+  GwCartesianPoints span;
+  if (GwGetCartesianControlPoints(curve, s - p, s, &span, cartesian) != 0) return 1;
+  for (uint32_t k = 0; k <= order; ++k) {
+    double sum[3] = {0.0, 0.0, 0.0};
+    for (uint32_t j = 0; j <= p; ++j)
+      for (int c = 0; c < 3; ++c) sum[c] += ders[k][j] * cartesian[j][c];
+    for (int c = 0; c < 3; ++c) rows[k][c] = sum[c];
+  }
+  return stCheckFinite(&rows[0][0], 3 * (order + 1));
+}
+
+int GwProjectPointOnCurve(const GwCurve* curve, const double point[3], double start, double distanceTolerance,
+                          double angleTolerance, double* parameter, double curvePoint[3]) {
+  if (stCheckCurveShape(curve) != 0) return 1;
+  if (!std::isfinite(point[0]) || !std::isfinite(point[1]) || !std::isfinite(point[2]) || !std::isfinite(start) ||
+      !std::isfinite(distanceTolerance) || !std::isfinite(angleTolerance))
+    return GW_FAIL(kGwErrorBadParameter);
+  const double low = curve->knots->knots[0];
+  const double high = curve->knots->knots[curve->knots->m];
+  const double period = high - low;
+  if (!(period > 0.0) || !std::isfinite(period)) return GW_FAIL(kGwErrorBadKnots);
+  const bool closed = GwIsCurveClosed(curve);
+  double u = std::fmin(std::fmax(start, low), high);
+  for (int iteration = 0; iteration < 50; ++iteration) {
+    double rows[3][3];
+    if (GwEvaluateCurveDerivatives(curve, u, kGwSideRight, 2, rows) != 0) return 1;
+    const double d[3] = {rows[0][0] - point[0], rows[0][1] - point[1], rows[0][2] - point[2]};
+    const double distance = std::sqrt(stDot(d, d));
+    const double speed = std::sqrt(stDot(rows[1], rows[1]));
+    bool converged = distance <= distanceTolerance;
+    if (!converged) {
+      double cosine = 0.0;
+      if (!stSafeQuotient(std::fabs(stDot(rows[1], d)), speed * distance, &cosine)) break;
+      converged = cosine <= angleTolerance;
+    }
+    double next = u;
+    if (!converged) {
+      double step = 0.0;
+      if (!stSafeQuotient(stDot(rows[1], d), stDot(rows[2], d) + speed * speed, &step)) break;
+      next = u - step;
+      if (closed) {
+        // Whole periods back into the range: a bounded computation, not a
+        // loop, whatever the step.
+        if (next < low || next > high) next -= std::floor((next - low) / period) * period;
+        next = std::fmin(std::fmax(next, low), high);
+      } else {
+        next = std::fmin(std::fmax(next, low), high);
+      }
+      converged = std::fabs((next - u) * speed) <= distanceTolerance;
+    }
+    if (converged) {
+      *parameter = u;
+      for (int c = 0; c < 3; ++c) curvePoint[c] = rows[0][c];
+      return 0;
+    }
+    u = next;
+  }
+  return GW_FAIL(kGwErrorNoConvergence);
+}

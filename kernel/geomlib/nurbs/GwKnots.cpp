@@ -1,0 +1,112 @@
+#include "geomlib/nurbs/GwKnots.h"
+
+#include <cmath>
+
+#include "geomlib/nurbs/GwErrors.h"
+
+int GwFindSpan(const GwKnotVector* vector, uint32_t p, double u, uint16_t side, uint32_t* span) {
+  if (side != kGwSideRight && side != kGwSideLeft) return GW_FAIL(kGwErrorBadSide);
+  if (p > kGwMaxDegree || vector == nullptr || vector->knots == nullptr || vector->m < 2 * p + 1)
+    return GW_FAIL(kGwErrorBadCurve);
+  if (!std::isfinite(u)) return GW_FAIL(kGwErrorBadParameter);
+  const double* knots = vector->knots;
+  const uint32_t m = vector->m;
+  uint32_t low = p;
+  uint32_t high = m - p;
+  uint32_t mid = m / 2;
+  if (side == kGwSideRight && u == knots[m - p]) {
+    mid = m - p - 1;
+  } else if (side == kGwSideLeft && u == knots[p]) {
+    mid = p;
+  } else {
+    // A binary search that stops when it stalls: a parameter outside the
+    // range ends on the first or last span. The interval halves at every
+    // step, so the loop is bounded whatever the knots hold.
+    for (int step = 0; step < 64; ++step) {
+      const bool inside = side == kGwSideRight ? knots[mid] <= u && u < knots[mid + 1]
+                                               : knots[mid] < u && u <= knots[mid + 1];
+      if (inside) break;
+      const bool below = side == kGwSideRight ? knots[mid] > u : u <= knots[mid];
+      if (below)
+        high = mid;
+      else
+        low = mid;
+      const uint32_t next = low + (high - low) / 2;
+      if (next == mid) break;
+      mid = next;
+    }
+  }
+  // At the ends of the range, and outside it, the span may be empty (an
+  // unclamped vector with a repeated knot there): the nearest non-empty span
+  // of the range serves instead.
+  if (knots[mid] == knots[mid + 1]) {
+    if (u >= knots[m - p]) {
+      while (mid > p && knots[mid] == knots[mid + 1]) --mid;
+    } else {
+      while (mid + 1 < m - p && knots[mid] == knots[mid + 1]) ++mid;
+    }
+  }
+  // Within the range the span must hold the parameter; it does not when
+  // the knots are not sorted (or not finite) where the search went.
+  const bool inRange = knots[p] <= u && u <= knots[m - p];
+  if (inRange && !(knots[mid] <= u && u <= knots[mid + 1])) return GW_FAIL(kGwErrorBadKnots);
+  *span = mid;
+  return 0;
+}
+
+int GwFindSpanAndMultiplicity(const GwKnotVector* vector, uint32_t p, double u, uint16_t side, uint32_t* span,
+                              uint32_t* multiplicity) {
+  uint32_t s = 0;
+  if (GwFindSpan(vector, p, u, side, &s) != 0) return 1;
+  const double* knots = vector->knots;
+  const uint32_t m = vector->m;
+  uint32_t count = 0;
+  if (side == kGwSideRight) {
+    if (u == knots[m - p]) {
+      count = p + 1;
+    } else {
+      for (uint32_t i = s + 1; i-- > 0 && knots[i] == u;) ++count;
+    }
+  } else {
+    if (u == knots[p]) {
+      count = p + 1;
+    } else {
+      for (uint32_t i = s + 1; i <= m && knots[i] == u; ++i) ++count;
+    }
+  }
+  *span = s;
+  *multiplicity = count;
+  return 0;
+}
+
+uint32_t GwCountKnotSpans(const GwKnotVector* vector, uint32_t p) {
+  if (p > kGwMaxDegree || vector == nullptr || vector->knots == nullptr || vector->m < 2 * p + 1) return 0;
+  uint32_t count = 0;
+  for (uint32_t i = p; i < vector->m - p; ++i)
+    if (vector->knots[i] != vector->knots[i + 1]) ++count;
+  return count;
+}
+
+int GwCheckKnotVector(const double* knots, uint32_t m, uint32_t p, double a, double b) {
+  if (p > kGwMaxDegree || knots == nullptr || m < 2 * p + 1) return 1;
+  if (!(knots[p] <= a) || !(a < b) || !(b <= knots[m - p])) return 1;
+  for (uint32_t i = 0; i < m; ++i)
+    if (!(knots[i] <= knots[i + 1])) return 1;
+  return 0;
+}
+
+void GwReparametrizeKnots(GwKnotVector* vector, uint32_t p, double a, double b) {
+  if (p > kGwMaxDegree || vector == nullptr || vector->knots == nullptr || vector->m < 2 * p + 1) return;
+  double* knots = vector->knots;
+  const uint32_t m = vector->m;
+  if (knots[0] == a && knots[m] == b) return;
+  const double first = knots[0];
+  const double length = knots[m] - first;
+  if (!(length > 0.0)) return;
+  const double scale = (b - a) / length;
+  for (uint32_t i = p + 1; i + p < m; ++i) knots[i] = (knots[i] - first) * scale + a;
+  for (uint32_t i = 0; i <= p; ++i) {
+    knots[i] = a;
+    knots[m - i] = b;
+  }
+}
