@@ -13,4 +13,8 @@ class QM_KERNEL_API QmMarkupPosition : public QmMemoryManageableObject {
   QmMarkupPosition() = default;
   QmMarkupPosition(const QmMarkupPosition&) = default;
   ~QmMarkupPosition() override;
+
+  // A new position of the same kind and content (count 0); null for the
+  // plain root, which places nothing.
+  virtual QmMarkupPosition* Clone() const { return nullptr; }
 };

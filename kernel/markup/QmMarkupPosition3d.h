@@ -14,5 +14,8 @@ class QM_KERNEL_API QmMarkupPosition3d : public QmMarkupPosition {
   QmMarkupPosition3d(const QmMarkupPosition3d&) = default;
   ~QmMarkupPosition3d() override;
 
+  // The same point, with a copy of the additional data.
+  QmMarkupPosition* Clone() const override { return new QmMarkupPosition3d(*this); }
+
   double m_adPoint[3] = {0.0, 0.0, 0.0};
 };
