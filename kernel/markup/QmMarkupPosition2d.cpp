@@ -15,3 +15,10 @@ QmMarkupPosition2d::QmMarkupPosition2d(const QmMarkupPosition2d& other)
 }
 
 QmMarkupPosition2d::~QmMarkupPosition2d() = default;
+
+uint32_t QmMarkupPosition2d::ComputePoint3d(QmgVector3d& point) const {
+  if (!m_pPlane) return 0xFFFFFFFFu;
+  const QmgAxis2Placement& p = m_pPlane->GetPlacement();
+  point = p.m_origin + p.m_xAxis * m_adPoint[0] + p.m_yAxis * m_adPoint[1] + p.m_zAxis * m_dValue;
+  return 0;
+}

@@ -22,6 +22,9 @@ class QM_KERNEL_API QmMarkupPosition2d : public QmMarkupPosition {
   ~QmMarkupPosition2d() override;
 
   QmMarkupPosition* Clone() const override { return new QmMarkupPosition2d(*this); }
+  // O + x X + y Y + value Z in the placement (O, X, Y, Z) of the plane;
+  // 0xFFFFFFFF without plane.
+  uint32_t ComputePoint3d(QmgVector3d& point) const override;
 
   double m_adPoint[2] = {0.0, 0.0};
   double m_adOffset[2] = {0.0, 0.0};

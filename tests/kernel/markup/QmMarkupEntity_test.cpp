@@ -1,7 +1,8 @@
-// The markup entity: its linked items, leaders and position, its copies
-// (each referring to linked items of its own), the behaviour word, the
-// PRC type of each kind, the copies of GD&T frames, the hand-over of content, the box of its
-// drawing, the layer filters and the calls into the markup tessellation.
+// The markup entity: its linked items (their flags and reserved
+// attributes), leaders and positions, its copies (each referring to linked
+// items of its own, GD&T frames included), the behaviour word, the PRC type
+// of each kind, the hand-over of content, the box of its drawing, the layer
+// filters and the calls into the markup tessellation.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +12,8 @@
 #include "core/QmArrayOfCyclicReferenceFathers.h"
 #include "core/QmCascadedAttributes.h"
 #include "core/QmGraphics.h"
+#include "core/QmModellerAttribute.h"
+#include "core/QmModellerAttributeFunctions.h"
 #include "core/QmCloneRegistry.h"
 #include "core/QmFatherList.h"
 #include "markup/QmDimValue.h"
@@ -20,6 +23,7 @@
 #include "markup/QmFeatureFrameControl.h"
 #include "markup/QmLeaderSymbol.h"
 #include "markup/QmMarkup.h"
+#include "markup/QmMarkupAnchorCodes.h"
 #include "markup/QmMarkupArrow.h"
 #include "markup/QmMarkupBalloon.h"
 #include "markup/QmMarkupCoordinate.h"
@@ -38,6 +42,7 @@
 #include "markup/QmMarkupPosition2d.h"
 #include "markup/QmMarkupPosition3d.h"
 #include "markup/QmMarkupPositionReference.h"
+#include "markup/QmMarkupReservedAttributes.h"
 #include "markup/QmMarkupRichText.h"
 #include "markup/QmMarkupRichTextGraphics.h"
 #include "markup/QmMarkupRoughness.h"
@@ -49,6 +54,7 @@
 #include "markup/QmMarkupText.h"
 #include "markup/QmMarkupTextPosition3d.h"
 #include "product/QmFilter.h"
+#include "qmkgeom/QmgPlane.h"
 #include "tessellation/QmGraphicParameters.h"
 
 namespace {
@@ -758,4 +764,129 @@ TEST(QmMarkupEntity, LayerFiltersExcludeByTheLastActiveFilter) {
     QmCascadedAttributes father;
     EXPECT_EQ(QmMarkup::IsShownByLayerFilters(markup, father, filters), !c.excluded);
   }
+}
+
+TEST(QmMarkupEntity, LinkedItemControlFlagsAndReferenceMask) {
+  QmMarkupLinkedItem item;
+  item.SetControlFlag0(true);
+  item.SetControlFlag2(true);
+  item.SetControlFlag3(true);
+  item.SetControlFlag3(false);
+  EXPECT_EQ(item.m_ucFlags, 5);
+  for (uint32_t bit = 1; bit <= 64; bit <<= 1) {
+    SCOPED_TRACE(bit);
+    QmMarkupLinkedItem each;
+    EXPECT_TRUE(each.SetReferenceMask(bit));
+    uint32_t mask = 99;
+    EXPECT_TRUE(each.GetReferenceMask(mask));
+    EXPECT_EQ(mask, bit);
+  }
+  QmMarkupLinkedItem empty;
+  uint32_t mask = 99;
+  EXPECT_FALSE(empty.GetReferenceMask(mask));
+  EXPECT_EQ(mask, 0u);
+  EXPECT_FALSE(empty.SetReferenceMask(0));
+  EXPECT_EQ(empty.GetFlags(), 0x400u) << "the mark is set even without a bit";
+  EXPECT_FALSE(empty.GetReferenceMask(mask));
+  QmMarkupLinkedItem locked;
+  locked.SetFlags(0x100000u);
+  EXPECT_FALSE(locked.SetReferenceMask(3));
+  EXPECT_EQ(locked.GetFlags(), 0x100000u);
+}
+
+TEST(QmMarkupEntity, ReservedAttributesOfLinkedItems) {
+  using R = QmMarkupReservedAttributes;
+  QmMarkupLinkedItem item;
+  int32_t value = -7;
+  EXPECT_EQ(R::GetGroupId(&item), 0u);
+  EXPECT_FALSE(R::GetReservedInteger(&item, value, R::kEdgeIndex));
+  EXPECT_EQ(value, -7) << "left alone";
+  R::AddReservedInteger(&item, 3, R::kEdgeIndex);
+  R::AddReservedInteger(&item, 5, R::kEdgeIndex);
+  EXPECT_TRUE(R::GetReservedInteger(&item, value, R::kEdgeIndex));
+  EXPECT_EQ(value, 3) << "the first one set is read";
+  R::AddGroupId(&item, 12);
+  EXPECT_EQ(R::GetGroupId(&item), 12u);
+  QmTArray<int32_t> faces;
+  faces.Append(4);
+  faces.Append(9);
+  R::AddReservedIntegers(&item, faces, R::kFaceIndexes);
+  QmTArray<int32_t> back;
+  EXPECT_TRUE(R::GetReservedIntegers(&item, back, u"__prc_reserved_attribute_steptessfaceindex"))
+      << "titles compare without regard to case";
+  ASSERT_EQ(back.GetCount(), 2u);
+  EXPECT_EQ(back[1], 9);
+
+  // A group id held as a real reads as 0.
+  QmMarkupLinkedItem real;
+  QmModellerAttribute attribute;
+  attribute.SetTitle(QmString(R::kGroupId));
+  attribute.AddReal(2.5);
+  AppendModellerAttribute(&real, attribute);
+  EXPECT_EQ(R::GetGroupId(&real), 0u);
+}
+
+TEST(QmMarkupEntity, AnchorCodesAndTheirPairs) {
+  struct Case {
+    uint32_t h, v;
+    int32_t code;
+  };
+  const Case pairs[] = {{1, 1, 24}, {3, 3, 11}, {5, 2, -1}, {2, 2, 0}, {4, 4, 22}, {1, 3, 13}, {0, 0, -1}};
+  for (const Case& c : pairs) {
+    SCOPED_TRACE(std::to_string(c.h) + "," + std::to_string(c.v));
+    EXPECT_EQ(QmMarkupAnchorCodes::GetAnchorCode(c.h, c.v), c.code);
+  }
+  uint32_t h = 9, v = 9;
+  QmMarkupAnchorCodes::GetAnchorGridPosition(13, h, v);
+  EXPECT_EQ(h, 1u);
+  EXPECT_EQ(v, 3u);
+  QmMarkupAnchorCodes::GetAnchorGridPosition(7, h, v);
+  EXPECT_EQ(h, 0u);
+  EXPECT_EQ(v, 0u);
+  struct Point {
+    uint32_t code;
+    bool has;
+    double x, y;
+  };
+  const Point points[] = {{0, true, 0, 2},  {1, true, 2, 2},  {12, true, 4, 1},
+                          {20, true, 0, 0}, {22, true, 4, 0}, {3, false, 0, 0}, {24, false, 0, 0}};
+  for (const Point& p : points) {
+    SCOPED_TRACE(p.code);
+    double x = -1, y = -1;
+    EXPECT_EQ(QmMarkupAnchorCodes::GetAnchorPoint(p.code, 4.0, 2.0, x, y), p.has);
+    if (p.has) {
+      EXPECT_EQ(x, p.x);
+      EXPECT_EQ(y, p.y);
+    }
+  }
+}
+
+TEST(QmMarkupEntity, PositionsComputeTheirPoints) {
+  QmgVector3d point(-1, -1, -1);
+  QmMarkupPosition2d plain;
+  plain.m_adPoint[0] = 1.0;
+  EXPECT_EQ(plain.ComputePoint3d(point), 0xFFFFFFFFu) << "no plane, no point";
+  QmgAxis2Placement placement;
+  placement.m_origin = QmgVector3d(0, 0, 5);
+  QmgCountedPtr<QmgSurface> plane;
+  QmgPlane::Create(placement, &plane);
+  ASSERT_TRUE(plane);
+  QmMarkupPosition2d inPlane;
+  inPlane.m_pPlane = plane;
+  inPlane.m_adPoint[0] = 1.0;
+  inPlane.m_adPoint[1] = 2.0;
+  inPlane.m_dValue = 3.0;
+  EXPECT_EQ(inPlane.ComputePoint3d(point), 0u);
+  EXPECT_EQ(point, QmgVector3d(1, 2, 8));
+  QmMarkupPosition3d space;
+  space.m_adPoint[2] = 4.0;
+  EXPECT_EQ(space.ComputePoint3d(point), 0u);
+  EXPECT_EQ(point, QmgVector3d(0, 0, 4));
+  EXPECT_EQ(QmMarkupPosition().ComputePoint3d(point), 0xFFFFFFFFu);
+
+  // A 2D copy shares the plane.
+  QmCstPtr<QmMarkupPosition> copy = Held(inPlane.Clone());
+  EXPECT_EQ(static_cast<QmMarkupPosition2d*>(copy.Get())->m_pPlane.Get(), plane.Get());
+  EXPECT_EQ(copy->ComputePoint3d(point), 0u);
+  EXPECT_EQ(point, QmgVector3d(1, 2, 8));
 }
