@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@
 #include "markup/QmMarkupGraphics.h"
 #include "markup/QmMarkupGraphicsWithTexts.h"
 #include "markup/QmMarkupLeader.h"
+#include "markup/QmMarkupLeaderStub.h"
 #include "markup/QmMarkupLineWelding.h"
 #include "markup/QmMarkupLinkedItem.h"
 #include "markup/QmMarkupLocator.h"
@@ -889,4 +891,46 @@ TEST(QmMarkupEntity, PositionsComputeTheirPoints) {
   EXPECT_EQ(static_cast<QmMarkupPosition2d*>(copy.Get())->m_pPlane.Get(), plane.Get());
   EXPECT_EQ(copy->ComputePoint3d(point), 0u);
   EXPECT_EQ(point, QmgVector3d(1, 2, 8));
+}
+
+TEST(QmMarkupEntity, LeaderStubLookupsAndSameness) {
+  QmMarkupLeaderStub stub;
+  const double values[] = {1.5, 2.5, 3.5};
+  const int keys[] = {95, 11, 95};
+  stub.AddStubValues(values, keys, 3);
+  struct Case {
+    uint32_t a, b;
+    bool found;
+    double value;
+  };
+  const Case cases[] = {{0xFFFFFFFFu, 2, true, 1.5}, {11, 0, true, 2.5}, {12, 0, false, 0.0}, {31, 2, true, 1.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.a) + "/" + std::to_string(c.b));
+    double value = 0.0;
+    EXPECT_EQ(QmMarkupLeaderStub::FindStubValueByCode(&stub, c.a, c.b, value), c.found);
+    if (c.found) {
+      EXPECT_EQ(value, c.value);
+    }
+  }
+  double value = 0.0;
+  EXPECT_FALSE(QmMarkupLeaderStub::FindStubValue(nullptr, 11, value));
+  QmMarkupLeaderStub uneven;
+  uneven.m_aiAnchors.Append(11);
+  EXPECT_FALSE(QmMarkupLeaderStub::FindStubValue(&uneven, 11, value)) << "arrays of different lengths";
+
+  QmMarkupLeaderStub same, other, empty, alsoEmpty, withNaN;
+  same.AddStubValues(values, keys, 3);
+  const int otherKeys[] = {95, 11, 96};
+  other.AddStubValues(values, otherKeys, 3);
+  const double nan[] = {std::numeric_limits<double>::quiet_NaN()};
+  withNaN.AddStubValues(nan, keys, 1);
+  EXPECT_TRUE(QmMarkupLeaderStub::IsSameStub(stub, same));
+  EXPECT_FALSE(QmMarkupLeaderStub::IsSameStub(stub, other));
+  EXPECT_TRUE(QmMarkupLeaderStub::IsSameStub(empty, alsoEmpty));
+  EXPECT_FALSE(QmMarkupLeaderStub::IsSameStub(withNaN, withNaN)) << "NaN is never the same";
+
+  QmLeaderSymbol a, b;
+  EXPECT_TRUE(a.IsSame(b));
+  b.m_dAngle = 45.0;
+  EXPECT_FALSE(a.IsSame(b));
 }
