@@ -20,6 +20,14 @@ class QM_KERNEL_API QmDftRow : public QmRow {
   QmDftRow() = default;
   QmDftRow(const QmDftRow&) = default;
   ~QmDftRow() override;
+
+  // The copy shares the texts' strings, the drawing row and the
+  // indicators; Clone also duplicates the drawing row.
+  QmRow* Clone() const override {
+    auto* copy = new QmDftRow(*this);
+    if (m_pNestedRow) copy->m_pNestedRow = new QmDrwRow(*m_pNestedRow);
+    return copy;
+  }
   // The texts, an optional drawing row and the drafting indicators.
   std::vector<QmString> m_asTexts;
   QmCstPtr<QmDrwRow> m_pNestedRow;

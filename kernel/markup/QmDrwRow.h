@@ -3,6 +3,7 @@
 // text, then its tolerance value, projected zone, tolerance per unit
 // and datum, each held by a counted reference. Type id 1000651.
 #include <cstdint>
+#include <functional>
 
 #include "base/QmKernelExport.h"
 #include "base/QmString.h"
@@ -18,9 +19,15 @@ class QM_KERNEL_API QmDrwRow : public QmRow {
  public:
   // The QmRow defaults; a null text, no part.
   QmDrwRow() = default;
-  QmDrwRow(const QmDrwRow&) = default;
+  // Text and parts copied (the parts shared), each datum chain duplicated.
+  QmDrwRow(const QmDrwRow& other);
+  QmDrwRow& operator=(const QmDrwRow&) = delete;
   // Releases the four parts (the last first), then the text, then the QmRow part.
   ~QmDrwRow() override;
+
+  QmRow* Clone() const override { return new QmDrwRow(*this); }
+  // Calls visit on every datum of the row's three chains.
+  void ForEachDatum(const std::function<void(QmDrwDatum&)>& visit) const;
 
   QmString m_sText;
   QmCstPtr<QmgCountedObjectWithType> m_pToleranceValue;

@@ -16,6 +16,11 @@ class QM_KERNEL_API QmLeaderSymbol : public QmMemoryManageableObject {
   QmLeaderSymbol(const QmLeaderSymbol&) = default;
   ~QmLeaderSymbol() override;
 
+  // Same kind, size and angle.
+  bool IsSame(const QmLeaderSymbol& other) const {
+    return m_iKind == other.m_iKind && m_dSize == other.m_dSize && m_dAngle == other.m_dAngle;
+  }
+
   int32_t m_iKind = 14;
   double m_dSize = 0.0;
   double m_dAngle = 30.0;

@@ -17,6 +17,9 @@ class QM_KERNEL_API QmMarkupArrow : public QmMarkupSymbol {
   QmMarkupArrow(const QmMarkupArrow&) = default;
   ~QmMarkupArrow() override;
 
+  // A copy of the same kind (count 0).
+  QmMarkup* Clone() const override { return new QmMarkupArrow(*this); }
+
   // Shared end symbols; each may be null.
   QmCstPtr<QmLeaderSymbol> m_pFirstSymbol;
   QmCstPtr<QmLeaderSymbol> m_pSecondSymbol;

@@ -21,6 +21,9 @@ class QM_KERNEL_API QmMarkupBalloon : public QmMarkup {
   // Releases the texts, the last first.
   ~QmMarkupBalloon() override;
 
+  // A copy of the same kind (count 0).
+  QmMarkup* Clone() const override { return new QmMarkupBalloon(*this); }
+
   QmStringWithFont m_sUpperText;
   QmStringWithFont m_sLowerText;
   uint32_t m_uiBalloonValue = 0;

@@ -14,6 +14,9 @@ class QM_KERNEL_API QmMarkupCoordinate : public QmMarkupText {
   QmMarkupCoordinate(const QmMarkupCoordinate&) = default;
   ~QmMarkupCoordinate() override;
 
+  // A copy of the same kind (count 0).
+  QmMarkup* Clone() const override { return new QmMarkupCoordinate(*this); }
+
   double m_adCoordinates[3] = {0.0, 0.0, 0.0};
   // The third coordinate is given.
   uint8_t m_ucHasThird = 0;

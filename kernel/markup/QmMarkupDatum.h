@@ -16,6 +16,9 @@ class QM_KERNEL_API QmMarkupDatum : public QmMarkup {
   QmMarkupDatum() = default;
   QmMarkupDatum(const QmMarkupDatum&) = default;
   ~QmMarkupDatum() override;
+
+  // A copy of the same kind (count 0).
+  QmMarkup* Clone() const override { return new QmMarkupDatum(*this); }
   QmString m_sFirstText;
   QmString m_sSecondText;
   uint8_t m_ucDatumFlag = 0;

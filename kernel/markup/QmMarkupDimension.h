@@ -22,12 +22,19 @@ class QM_KERNEL_API QmMarkupDimension : public QmMarkup {
  public:
   // The QmMarkup defaults; no value, no line, null texts.
   QmMarkupDimension() = default;
-  QmMarkupDimension(const QmMarkupDimension&) = delete;
+  // The QmMarkup copy; each value duplicated and held by the copy alone;
+  // lines, funnel and text properties shared; texts and fields copied.
+  QmMarkupDimension(const QmMarkupDimension& other);
   QmMarkupDimension& operator=(const QmMarkupDimension&) = delete;
   // Releases the two texts, the three counted references, then deletes
   // the two values (whatever other holders think); then the QmMarkup
   // part.
   ~QmMarkupDimension() override;
+
+  // A copy of the same kind (count 0).
+  QmMarkup* Clone() const override { return new QmMarkupDimension(*this); }
+  // Type 2, the dimension type as subtype (0 past 19).
+  uint32_t GetPRCTypeAndSubType(uint32_t& type, uint32_t& subtype) const override;
 
   QmExclusivePtr<QmDimValue> m_pMainValue;
   QmExclusivePtr<QmDimValue> m_pDualValue;

@@ -19,6 +19,9 @@ class QM_KERNEL_API QmMarkupFastener : public QmMarkup {
   QmMarkupFastener() = default;
   QmMarkupFastener(const QmMarkupFastener&) = default;
   ~QmMarkupFastener() override;
+
+  // A copy of the same kind (count 0).
+  QmMarkup* Clone() const override { return new QmMarkupFastener(*this); }
   double m_adDoubles[8] = {};
   QmString m_asStrings[3];
   std::vector<QmStringWithFont> m_asSecondTexts;

@@ -17,8 +17,15 @@ class QM_KERNEL_API QmMarkupGdt : public QmMarkup {
 
  public:
   QmMarkupGdt() = default;
-  QmMarkupGdt(const QmMarkupGdt&) = default;
+  // The QmMarkup copy; texts copied, text properties shared; each
+  // tolerance cloned, and the links of the clones' datums and indicators
+  // moved from the source's linked items to the copy's at the same index.
+  QmMarkupGdt(const QmMarkupGdt& other);
+  QmMarkupGdt& operator=(const QmMarkupGdt&) = delete;
   ~QmMarkupGdt() override;
+
+  // A copy of the same kind (count 0).
+  QmMarkup* Clone() const override { return new QmMarkupGdt(*this); }
   // The first to fourth texts.
   QmString m_asTexts[4];
   // Feature control frames and tolerance sizes; an entry may be null.

@@ -17,6 +17,15 @@ class QM_KERNEL_API QmMarkupGraphics : public QmMarkup {
   QmMarkupGraphics(const QmMarkupGraphics&) = default;
   ~QmMarkupGraphics() override;
 
+  // A copy of the same kind (count 0).
+  QmMarkup* Clone() const override { return new QmMarkupGraphics(*this); }
+  // The pair the markup was read with.
+  uint32_t GetPRCTypeAndSubType(uint32_t& type, uint32_t& subtype) const override {
+    type = m_uiPRCType;
+    subtype = m_uiPRCSubType;
+    return 0;
+  }
+
   // The PRC markup type and subtype the markup was read with.
   uint32_t m_uiPRCType = 0;
   uint32_t m_uiPRCSubType = 0;

@@ -18,6 +18,9 @@ class QM_KERNEL_API QmMarkupGraphicsWithTexts : public QmMarkupGraphics {
   QmMarkupGraphicsWithTexts(const QmMarkupGraphicsWithTexts&) = default;
   ~QmMarkupGraphicsWithTexts() override;
 
+  // A copy of the same kind (count 0).
+  QmMarkup* Clone() const override { return new QmMarkupGraphicsWithTexts(*this); }
+
   // The texts and, one per text, the point each is drawn at.
   std::vector<QmStringWithFont> m_aTexts;
   std::vector<QmgVector2d> m_aTextPoints;

@@ -23,9 +23,24 @@ class QM_KERNEL_API QmMarkupLeader : public QmStep {
  public:
   // No point, symbol kind 11, no entity.
   QmMarkupLeader() = default;
-  QmMarkupLeader(const QmMarkupLeader&) = default;
+  // Every position cloned into its place; symbol, stub and drawing
+  // shared; the linked item pointer and the values copied; the chain of
+  // next leaders copied leader by leader (a chain that comes back to one
+  // of its leaders is copied up to the leader before the return).
+  QmMarkupLeader(const QmMarkupLeader& other);
+  QmMarkupLeader& operator=(const QmMarkupLeader&) = delete;
   // Frees the points.
   ~QmMarkupLeader() override;
+
+  // A new leader by the copy constructor (count 0).
+  virtual QmMarkupLeader* Clone() const;
+  // Only for a leader that carries the additional data of kind 10202
+  // (kTranslatableKind) and has at least two positions: the first two
+  // positions move, a 3D one by (dx, dy, dz), a 2D one by (dx, dy) in its
+  // plane. Whether the leader carries that data.
+  virtual bool Translate(double dx, double dy, double dz);
+
+  static constexpr uint32_t kTranslatableKind = 10202;
 
   QmTArray<double> m_adPoints;
   int32_t m_iSymbolKind = 11;
@@ -43,4 +58,9 @@ class QM_KERNEL_API QmMarkupLeader : public QmStep {
   QmCstPtr<QmMarkupLeaderStub> m_pStub;
   // The leader's drawing (shared like a markup's), may be null.
   QmCstPtr<QmMarkupTessData> m_pTessellation;
+
+ private:
+  struct WithoutChain {};
+  // The copy of the leader alone (no next leader).
+  QmMarkupLeader(const QmMarkupLeader& other, WithoutChain);
 };

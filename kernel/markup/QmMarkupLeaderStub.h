@@ -18,6 +18,18 @@ class QM_KERNEL_API QmMarkupLeaderStub : public QmMemoryManageableObject {
   // Frees the indexes, then the values.
   ~QmMarkupLeaderStub() override;
 
+  // Appends count pairs (values[i], keys[i]) in order.
+  void AddStubValues(const double* values, const int* keys, uint32_t count);
+  // The value of the first entry with the key; false when the two arrays
+  // differ in length, are empty, or hold no such key.
+  static bool FindStubValue(const QmMarkupLeaderStub* stub, int key, double& value);
+  // FindStubValue with the key b x 32 + a (a = 31 when it is 0xFFFFFFFF,
+  // "no anchor").
+  static bool FindStubValueByCode(const QmMarkupLeaderStub* stub, uint32_t a, uint32_t b, double& value);
+  // The same keys in the same order and the same values (a NaN value is
+  // never the same); two empty tables are the same.
+  static bool IsSameStub(const QmMarkupLeaderStub& first, const QmMarkupLeaderStub& second);
+
   QmTArray<double> m_adValues;
   QmTArray<int> m_aiAnchors;
 };

@@ -20,6 +20,9 @@ class QM_KERNEL_API QmMarkupLineWelding : public QmMarkup {
   QmMarkupLineWelding() = default;
   QmMarkupLineWelding(const QmMarkupLineWelding&) = default;
   ~QmMarkupLineWelding() override;
+
+  // A copy of the same kind (count 0).
+  QmMarkup* Clone() const override { return new QmMarkupLineWelding(*this); }
   uint32_t m_uiValue = 0;
   // Flag bits.
   uint32_t m_uiWord = 0;

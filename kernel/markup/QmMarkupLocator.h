@@ -18,6 +18,9 @@ class QM_KERNEL_API QmMarkupLocator : public QmMarkup {
   QmMarkupLocator() = default;
   QmMarkupLocator(const QmMarkupLocator&) = default;
   ~QmMarkupLocator() override;
+
+  // A copy of the same kind (count 0).
+  QmMarkup* Clone() const override { return new QmMarkupLocator(*this); }
   uint32_t m_auiValues[5] = {0, 0, 0, 0, 0};
   int32_t m_iInteger = 0;
   QmStringWithFont m_asTexts[2];

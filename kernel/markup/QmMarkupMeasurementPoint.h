@@ -20,6 +20,9 @@ class QM_KERNEL_API QmMarkupMeasurementPoint : public QmMarkup {
   QmMarkupMeasurementPoint() = default;
   QmMarkupMeasurementPoint(const QmMarkupMeasurementPoint&) = default;
   ~QmMarkupMeasurementPoint() override;
+
+  // A copy of the same kind (count 0).
+  QmMarkup* Clone() const override { return new QmMarkupMeasurementPoint(*this); }
   QmString m_sString;
   QmgVector3d m_aoPoints[4];
   std::vector<QmStringWithFont> m_asTexts;

@@ -18,6 +18,9 @@ class QM_KERNEL_API QmMarkupNoa : public QmMarkupRichText {
   QmMarkupNoa(const QmMarkupNoa&) = default;
   ~QmMarkupNoa() override;
 
+  // A copy of the same kind (count 0).
+  QmMarkup* Clone() const override { return new QmMarkupNoa(*this); }
+
   // The entity the note goes with, may be null.
   QmCstPtr<QmStep> m_pEntity;
   uint16_t m_usNoteValue = 0;

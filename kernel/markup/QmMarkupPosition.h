@@ -5,6 +5,7 @@
 #include "base/QmKernelExport.h"
 #include "core/QmMemoryManageableObject.h"
 #include "core/QmTypeIdentity.h"
+#include "qmkgeom/QmgVector3d.h"
 
 class QM_KERNEL_API QmMarkupPosition : public QmMemoryManageableObject {
   QM_IDENTITY(QmMarkupPosition)
@@ -13,4 +14,11 @@ class QM_KERNEL_API QmMarkupPosition : public QmMemoryManageableObject {
   QmMarkupPosition() = default;
   QmMarkupPosition(const QmMarkupPosition&) = default;
   ~QmMarkupPosition() override;
+
+  // A new position of the same kind and content (count 0); null for the
+  // plain root, which places nothing.
+  virtual QmMarkupPosition* Clone() const { return nullptr; }
+  // The point in space: 0, or 0xFFFFFFFF when the position has none (the
+  // plain root never has one).
+  virtual uint32_t ComputePoint3d(QmgVector3d& point) const;
 };

@@ -16,8 +16,15 @@ class QM_KERNEL_API QmMarkupPosition2d : public QmMarkupPosition {
  public:
   // At (0, 0), offset (0, 0), relative.
   QmMarkupPosition2d() = default;
-  QmMarkupPosition2d(const QmMarkupPosition2d&) = default;
+  // Point, offsets and value copied, the plane shared; the additional data
+  // of the source is not taken over.
+  QmMarkupPosition2d(const QmMarkupPosition2d& other);
   ~QmMarkupPosition2d() override;
+
+  QmMarkupPosition* Clone() const override { return new QmMarkupPosition2d(*this); }
+  // O + x X + y Y + value Z in the placement (O, X, Y, Z) of the plane;
+  // 0xFFFFFFFF without plane.
+  uint32_t ComputePoint3d(QmgVector3d& point) const override;
 
   double m_adPoint[2] = {0.0, 0.0};
   double m_adOffset[2] = {0.0, 0.0};

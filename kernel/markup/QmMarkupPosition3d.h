@@ -14,5 +14,12 @@ class QM_KERNEL_API QmMarkupPosition3d : public QmMarkupPosition {
   QmMarkupPosition3d(const QmMarkupPosition3d&) = default;
   ~QmMarkupPosition3d() override;
 
+  // The same point, with a copy of the additional data.
+  QmMarkupPosition* Clone() const override { return new QmMarkupPosition3d(*this); }
+  uint32_t ComputePoint3d(QmgVector3d& point) const override {
+    point = QmgVector3d(m_adPoint[0], m_adPoint[1], m_adPoint[2]);
+    return 0;
+  }
+
   double m_adPoint[3] = {0.0, 0.0, 0.0};
 };

@@ -20,6 +20,10 @@ class QM_KERNEL_API QmMarkupPositionReference : public QmMarkupPosition {
   QmMarkupPositionReference(const QmMarkupPositionReference&) = default;
   ~QmMarkupPositionReference() override;
 
+  // The same content and linked item (shared), with a copy of the
+  // additional data. A markup copy moves the item to its own copy.
+  QmMarkupPosition* Clone() const override { return new QmMarkupPositionReference(*this); }
+
   QmStep* m_pEntity = nullptr;
   // The markup's linked item the position is given by, may be null.
   QmCstPtr<QmMarkupLinkedItem> m_pLinkedItem;

@@ -4,4 +4,14 @@
 
 QM_CHECK_IDENTITY(QmMarkupRichText, QmMarkup);
 
+QmMarkupRichText::QmMarkupRichText(const QmMarkupRichText& other)
+    : QmMarkup(other),
+      m_aRichText(other.m_aRichText),
+      m_uiRichTextValue(other.m_uiRichTextValue),
+      m_aSecondLines(other.m_aSecondLines),
+      m_dTextDouble(other.m_dTextDouble),
+      m_uiFirstTextValue(other.m_uiFirstTextValue) {
+  if (other.m_pTextPosition) m_pTextPosition = other.m_pTextPosition->Duplicate();
+}
+
 QmMarkupRichText::~QmMarkupRichText() = default;

@@ -18,8 +18,13 @@ class QM_KERNEL_API QmMarkupRichText : public QmMarkup {
 
  public:
   QmMarkupRichText() = default;
-  QmMarkupRichText(const QmMarkupRichText&) = default;
+  // The QmMarkup copy; a text position of its own.
+  QmMarkupRichText(const QmMarkupRichText& other);
+  QmMarkupRichText& operator=(const QmMarkupRichText&) = delete;
   ~QmMarkupRichText() override;
+
+  // A copy of the same kind (count 0).
+  QmMarkup* Clone() const override { return new QmMarkupRichText(*this); }
 
   // The rich text as its bytes (not terminated).
   std::vector<uint8_t> m_aRichText;

@@ -17,6 +17,9 @@ class QM_KERNEL_API QmMarkupRichTextGraphics : public QmMarkupRichText {
   QmMarkupRichTextGraphics(const QmMarkupRichTextGraphics&) = default;
   ~QmMarkupRichTextGraphics() override;
 
+  // A copy of the same kind (count 0).
+  QmMarkup* Clone() const override { return new QmMarkupRichTextGraphics(*this); }
+
   // The entity the text is drawn from, may be null.
   QmCstPtr<QmStep> m_pGraphicsEntity;
 };

@@ -19,6 +19,9 @@ class QM_KERNEL_API QmMarkupRoughness : public QmMarkup {
   QmMarkupRoughness() = default;
   QmMarkupRoughness(const QmMarkupRoughness&) = default;
   ~QmMarkupRoughness() override;
+
+  // A copy of the same kind (count 0).
+  QmMarkup* Clone() const override { return new QmMarkupRoughness(*this); }
   // The first to tenth texts.
   QmStringWithFont m_asTexts[10];
   uint8_t m_ucRoughnessFlag = 0;

@@ -20,6 +20,9 @@ class QM_KERNEL_API QmMarkupSpotWelding : public QmMarkup {
   QmMarkupSpotWelding() = default;
   QmMarkupSpotWelding(const QmMarkupSpotWelding&) = default;
   ~QmMarkupSpotWelding() override;
+
+  // A copy of the same kind (count 0).
+  QmMarkup* Clone() const override { return new QmMarkupSpotWelding(*this); }
   uint32_t m_auiValues[3] = {0, 0, 0};
   uint8_t m_ucFlag = 0;
   double m_dDouble = 0.0;

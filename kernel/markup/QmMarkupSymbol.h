@@ -13,4 +13,7 @@ class QM_KERNEL_API QmMarkupSymbol : public QmMarkup {
   QmMarkupSymbol() = default;
   QmMarkupSymbol(const QmMarkupSymbol&) = default;
   ~QmMarkupSymbol() override;
+
+  // A copy of the same kind (count 0).
+  QmMarkup* Clone() const override { return new QmMarkupSymbol(*this); }
 };

@@ -18,5 +18,8 @@ class QM_KERNEL_API QmMarkupTable : public QmMarkup {
   // Releases the title.
   ~QmMarkupTable() override;
 
+  // A copy of the same kind (count 0).
+  QmMarkup* Clone() const override { return new QmMarkupTable(*this); }
+
   QmStringWithFont m_sTitle;
 };

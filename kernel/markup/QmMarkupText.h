@@ -19,8 +19,14 @@ class QM_KERNEL_API QmMarkupText : public QmMarkup {
 
  public:
   QmMarkupText() = default;
-  QmMarkupText(const QmMarkupText&) = default;
+  // The QmMarkup copy; a text position of its own, the text properties
+  // shared.
+  QmMarkupText(const QmMarkupText& other);
+  QmMarkupText& operator=(const QmMarkupText&) = delete;
   ~QmMarkupText() override;
+
+  // A copy of the same kind (count 0).
+  QmMarkup* Clone() const override { return new QmMarkupText(*this); }
 
   std::vector<QmString> m_aLines;
   // Held by this markup alone; may be null.

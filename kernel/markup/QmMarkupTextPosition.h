@@ -14,4 +14,8 @@ class QM_KERNEL_API QmMarkupTextPosition : public QmMemoryManageableObject {
   QmMarkupTextPosition() = default;
   QmMarkupTextPosition(const QmMarkupTextPosition&) = default;
   ~QmMarkupTextPosition() override;
+
+  // A new text position of the same kind and content, with a copy of the
+  // additional data.
+  virtual QmMarkupTextPosition* Duplicate() const { return new QmMarkupTextPosition(*this); }
 };

@@ -16,6 +16,8 @@ class QM_KERNEL_API QmMarkupTextPosition3d : public QmMarkupTextPosition {
   QmMarkupTextPosition3d(const QmMarkupTextPosition3d&) = default;
   ~QmMarkupTextPosition3d() override;
 
+  QmMarkupTextPosition* Duplicate() const override { return new QmMarkupTextPosition3d(*this); }
+
   QmgVector3d m_oOrigin{0.0, 0.0, 0.0};
   QmgVector3d m_oDirection{1.0, 0.0, 0.0};
   QmgVector3d m_oNormal{0.0, 0.0, 1.0};

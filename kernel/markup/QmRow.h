@@ -15,5 +15,8 @@ class QM_KERNEL_API QmRow : public QmMemoryManageableObject {
   QmRow(const QmRow&) = default;
   ~QmRow() override;
 
+  // A new row of the same kind by its copy constructor (count 0).
+  virtual QmRow* Clone() const { return new QmRow(*this); }
+
   uint32_t m_uiKind = 0;
 };

@@ -13,4 +13,8 @@ class QM_KERNEL_API QmTolerance : public QmMemoryManageableObject {
   QmTolerance() = default;
   QmTolerance(const QmTolerance&) = default;
   ~QmTolerance() override;
+
+  // A new tolerance of the same kind (count 0); a frame copies its rows,
+  // indicators and nested frames.
+  virtual QmTolerance* Clone() const { return new QmTolerance(*this); }
 };

@@ -16,6 +16,9 @@ class QM_KERNEL_API QmToleranceSize : public QmTolerance {
   QmToleranceSize() = default;
   QmToleranceSize(const QmToleranceSize&) = default;
   ~QmToleranceSize() override;
+
+  // The values shared.
+  QmTolerance* Clone() const override { return new QmToleranceSize(*this); }
   // The values in order.
   QmCountedPtrArray<QmToleranceSizeValue> m_apValues;
 };

@@ -23,6 +23,6 @@ QmAnnotationEntity* QmAnnotationEntity::DeepClone(QmCloneRegistry&) const { retu
 
 QmMarkup* QmCopyAnnotationMarkup(QmMarkup* markup) {
   if (markup == nullptr) return nullptr;
-  if (markup->GetType() == ::qm::ident::TypeOf<QmMarkup::QmIdentityTag>()) return new QmMarkup(*markup);
-  return markup;
+  QmMarkup* copy = markup->Clone();
+  return copy != nullptr ? copy : markup;
 }

@@ -66,7 +66,6 @@ class QM_KERNEL_API QmAnnotationEntity : public QmStep {
 };
 
 // The copy of a markup made when an annotation copy finds no replacement
-// for it: a markup of the root kind is copied; a markup of a derived kind
-// has no copy of its own yet and stays shared (the markup itself is
-// returned).
+// for it: a copy of the markup's own kind (QmMarkup::Clone), which refers
+// to linked items of its own.
 QM_KERNEL_API QmMarkup* QmCopyAnnotationMarkup(QmMarkup* markup);

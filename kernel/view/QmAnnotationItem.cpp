@@ -73,9 +73,9 @@ QmAnnotationEntity* QmAnnotationItem::DeepClone(QmCloneRegistry& registry) const
     if (auto* clone = dynamic_cast<QmMarkup*>(registry.GetClone(markup))) {
       copy->m_pMarkup = clone;
     } else {
-      QmMarkup* fresh = QmCopyAnnotationMarkup(markup);
-      copy->m_pMarkup = fresh;
-      if (fresh != markup) QmDeepCloner::SetClone(&registry, markup, fresh);
+      // The copy's linked items and the copy itself are recorded.
+      QmMarkup* fresh = markup->DeepClone(registry);
+      copy->m_pMarkup = fresh != nullptr ? fresh : markup;
     }
   }
   QmDeepCloner::SetClone(&registry, this, copy.Get());

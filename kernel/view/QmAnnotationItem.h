@@ -41,9 +41,8 @@ class QM_KERNEL_API QmAnnotationItem : public QmAnnotationEntity {
                             const ViewArray* oldViews, const ViewArray* newViews) const override;
   // The copy shares the markup.
   QmAnnotationEntity* CloneShallow() const override;
-  // The copy holds the markup's recorded clone; without one, a copy of the
-  // markup (QmCopyAnnotationMarkup), recorded as its clone when it is a new
-  // object. The copy is recorded as this item's clone; an item already
+  // The copy holds the markup's recorded clone; without one, the markup's
+  // DeepClone (recorded as its clone, with its linked items). The copy is recorded as this item's clone; an item already
   // copied in the registry gives its recorded clone.
   QmAnnotationEntity* DeepClone(QmCloneRegistry& registry) const override;
 

@@ -313,19 +313,3 @@ void QmDimensionMarkupStream::Prepare(QmMarkup& m, QmSerialization& writer, bool
   if (auto* r = dynamic_cast<QmMarkupRoughness*>(&m))
     QmMarkupPartStreams::PrepareTextProperties(r->m_pTextProperties.Get(), writer);
 }
-
-void QmDimensionMarkupStream::GetPRCTypeAndSubType(const QmMarkup& m, uint32_t& type, uint32_t& subtype) {
-  if (const auto* d = dynamic_cast<const QmMarkupDimension*>(&m)) {
-    type = 2;
-    subtype = d->m_uiDimensionType < 20 ? d->m_uiDimensionType : 0;
-  } else if (dynamic_cast<const QmMarkupDatum*>(&m) != nullptr) {
-    type = 7;
-    subtype = 1;
-  } else if (dynamic_cast<const QmMarkupRoughness*>(&m) != nullptr) {
-    type = 12;
-    subtype = 0;
-  } else if (dynamic_cast<const QmMarkupGdt*>(&m) != nullptr) {
-    type = 9;
-    subtype = 0;
-  }
-}

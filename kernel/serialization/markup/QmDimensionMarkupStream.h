@@ -61,6 +61,4 @@ class QM_KERNEL_API QmDimensionMarkupStream {
   static int ReadContent(QmMarkup& markup, QmDeserialization& reader);
   // The kind's pre-pass; without shareParts nothing enters the tables.
   static void Prepare(QmMarkup& markup, QmSerialization& writer, bool shareParts);
-  // The PRC type and subtype of the kind.
-  static void GetPRCTypeAndSubType(const QmMarkup& markup, uint32_t& type, uint32_t& subtype);
 };

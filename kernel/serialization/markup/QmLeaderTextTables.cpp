@@ -16,14 +16,6 @@ using Kind = QmMarkupFormatKind;
 
 constexpr double kHeightTolerance = 1e-12;
 
-template <class T>
-bool SameArray(const QmTArray<T>& a, const QmTArray<T>& b) {
-  if (a.GetCount() != b.GetCount()) return false;
-  for (uint32_t i = 0; i < a.GetCount(); ++i)
-    if (a.GetData()[i] != b.GetData()[i]) return false;
-  return true;
-}
-
 }  // namespace
 
 bool QmTextPropertiesEqual(const QmMarkupTextProperties& a, const QmMarkupTextProperties& b) {
@@ -35,12 +27,10 @@ bool QmTextPropertiesEqual(const QmMarkupTextProperties& a, const QmMarkupTextPr
          a.m_dWidth == b.m_dWidth && a.m_dSpacing == b.m_dSpacing && a.m_uiLineCount == b.m_uiLineCount;
 }
 
-bool QmLeaderSymbolsEqual(const QmLeaderSymbol& a, const QmLeaderSymbol& b) {
-  return a.m_iKind == b.m_iKind && a.m_dSize == b.m_dSize && a.m_dAngle == b.m_dAngle;
-}
+bool QmLeaderSymbolsEqual(const QmLeaderSymbol& a, const QmLeaderSymbol& b) { return a.IsSame(b); }
 
 bool QmLeaderStubsEqual(const QmMarkupLeaderStub& a, const QmMarkupLeaderStub& b) {
-  return SameArray(a.m_adValues, b.m_adValues) && SameArray(a.m_aiAnchors, b.m_aiAnchors);
+  return QmMarkupLeaderStub::IsSameStub(a, b);
 }
 
 QmLeaderTextTables& QmSerializationHelper::GetLeaderTextTables() {

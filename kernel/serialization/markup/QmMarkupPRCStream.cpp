@@ -199,41 +199,11 @@ const bool g_bMarkupEntityRegistered = [] {
 }  // namespace
 
 void QmMarkupPRCStream::GetPRCTypeAndSubType(const QmMarkup& markup, uint32_t& type, uint32_t& subtype) {
-  type = 0;
-  subtype = 0;
-  if (const auto* g = dynamic_cast<const QmMarkupGraphics*>(&markup)) {
-    type = g->m_uiPRCType;
-    subtype = g->m_uiPRCSubType;
-  } else if (dynamic_cast<const QmMarkupCoordinate*>(&markup) != nullptr) {
-    type = 6;
-  } else if (dynamic_cast<const QmMarkupNoa*>(&markup) != nullptr) {
-    type = 0;
-  } else if (dynamic_cast<const QmMarkupText*>(&markup) != nullptr ||
-             dynamic_cast<const QmMarkupRichText*>(&markup) != nullptr) {
-    type = 1;
-  } else if (dynamic_cast<const QmMarkupArrow*>(&markup) != nullptr) {
-    type = 3;
-  } else if (dynamic_cast<const QmMarkupBalloon*>(&markup) != nullptr) {
-    type = 4;
-  } else if (dynamic_cast<const QmMarkupTable*>(&markup) != nullptr) {
-    type = 14;
-  }
-  QmDimensionMarkupStream::GetPRCTypeAndSubType(markup, type, subtype);
-  QmWeldingMarkupStream::GetPRCTypeAndSubType(markup, type, subtype);
+  markup.GetPRCTypeAndSubType(type, subtype);
 }
 
 void QmMarkupPRCStream::ValidateTypeAndSubType(uint32_t& type, uint32_t& subtype) {
-  if (type > 15) type = 0;
-  uint32_t limit = 1;
-  switch (type) {
-    case 2: limit = 20; break;
-    case 7:
-    case 13: limit = 3; break;
-    case 9: limit = 2; break;
-    case 15: limit = 6; break;
-    default: break;
-  }
-  if (subtype >= limit) subtype = 0;
+  QmMarkup::ValidateMarkupTypeAndSubType(type, subtype, true);
 }
 
 uint32_t QmMarkupPRCStream::SerializePRC(QmMarkup& markup, QmSerialization& writer) {

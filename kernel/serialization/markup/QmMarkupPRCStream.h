@@ -34,9 +34,10 @@ class QM_KERNEL_API QmMarkupPRCStream {
   static constexpr uint32_t kPRCType = 502;
   static constexpr uint32_t kExtraFlagKernelVersion = 20332;
 
-  // The PRC type and subtype of the markup's kind.
+  // The PRC type and subtype of the markup's kind (QmMarkup::GetPRCTypeAndSubType).
   static void GetPRCTypeAndSubType(const QmMarkup& markup, uint32_t& type, uint32_t& subtype);
-  // A type above 15 becomes 0; a subtype not below its type's limit 0.
+  // A type above 15 becomes 0; a subtype not below its type's limit 0
+  // (QmMarkup::ValidateMarkupTypeAndSubType with fix).
   static void ValidateTypeAndSubType(uint32_t& type, uint32_t& subtype);
 
   // 1, or 0 with the stream error set.

@@ -300,22 +300,3 @@ void QmWeldingMarkupStream::Prepare(QmMarkup& m, QmSerialization& writer, bool s
       for (const auto& style : l->m_aoStyles)
         if (style && *style != 65535) data->GetGraphicsTables().RegisterStyle(*style);
 }
-
-void QmWeldingMarkupStream::GetPRCTypeAndSubType(const QmMarkup& m, uint32_t& type, uint32_t& subtype) {
-  if (dynamic_cast<const QmMarkupFastener*>(&m) != nullptr) {
-    type = 8;
-    subtype = 0;
-  } else if (dynamic_cast<const QmMarkupLineWelding*>(&m) != nullptr) {
-    type = 13;
-    subtype = 1;
-  } else if (dynamic_cast<const QmMarkupSpotWelding*>(&m) != nullptr) {
-    type = 13;
-    subtype = 2;
-  } else if (dynamic_cast<const QmMarkupLocator*>(&m) != nullptr) {
-    type = 10;
-    subtype = 0;
-  } else if (dynamic_cast<const QmMarkupMeasurementPoint*>(&m) != nullptr) {
-    type = 11;
-    subtype = 0;
-  }
-}

@@ -45,5 +45,4 @@ class QM_KERNEL_API QmWeldingMarkupStream {
   static uint32_t WriteContent(QmMarkup& markup, QmSerialization& writer);
   static int ReadContent(QmMarkup& markup, QmDeserialization& reader);
   static void Prepare(QmMarkup& markup, QmSerialization& writer, bool shareParts);
-  static void GetPRCTypeAndSubType(const QmMarkup& markup, uint32_t& type, uint32_t& subtype);
 };

@@ -192,11 +192,16 @@ TEST(QmAnnotationCopies, ItemCloneFallsBackToACopyOfTheMarkup) {
           << "the copy keeps the name";
     }
   }
-  // A markup of a derived kind has no copy of its own yet: it is shared.
+  // A markup of a derived kind is copied as that kind.
   QmCstPtr<QmMarkupNoa> note(new QmMarkupNoa);
+  note->m_usNoteValue = 7;
   QmCstPtr<QmAnnotationItem> noteItem = ItemOf(note.Get());
   auto copy = Held(dynamic_cast<QmAnnotationItem*>(noteItem->Clone(nullptr, nullptr, nullptr, nullptr)));
-  EXPECT_EQ(copy->GetMarkup(), note.Get());
+  ASSERT_NE(copy->GetMarkup(), nullptr);
+  EXPECT_NE(copy->GetMarkup(), note.Get());
+  const auto* noteCopy = dynamic_cast<const QmMarkupNoa*>(copy->GetMarkup());
+  ASSERT_NE(noteCopy, nullptr);
+  EXPECT_EQ(noteCopy->m_usNoteValue, 7);
   // No markup: none in the copy.
   auto bare = Held(dynamic_cast<QmAnnotationItem*>(QmAnnotationItem().Clone(&found, &foundNew, nullptr, nullptr)));
   EXPECT_EQ(bare->GetMarkup(), nullptr);
@@ -326,11 +331,12 @@ TEST(QmAnnotationCopies, DeepCloneOfAViewSetWithoutViewCopyKeepsThePointerOnly) 
   EXPECT_EQ(copy->GetView(), tree.view.Get());
   ASSERT_EQ(tree.view->GetAnnotations().GetCount(), 1u);
   EXPECT_EQ(tree.view->GetAnnotations().GetAt(0), tree.viewSet.Get());
-  // A derived markup without a copy of its own is shared and not recorded.
+  // A derived markup is copied as its kind and recorded as the clone.
   QmCstPtr<QmMarkupNoa> note(new QmMarkupNoa);
   auto item = Held(dynamic_cast<QmAnnotationItem*>(ItemOf(note.Get())->DeepClone(registry)));
-  EXPECT_EQ(item->GetMarkup(), note.Get());
-  EXPECT_EQ(registry.GetClone(note.Get()), nullptr);
+  EXPECT_NE(item->GetMarkup(), note.Get());
+  EXPECT_NE(dynamic_cast<QmMarkupNoa*>(item->GetMarkup()), nullptr);
+  EXPECT_EQ(registry.GetClone(note.Get()), item->GetMarkup());
 }
 
 TEST(QmAnnotationViewSets, SetViewKeepsBothSidesConsistent) {

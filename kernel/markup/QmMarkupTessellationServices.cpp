@@ -1,0 +1,6 @@
+#include "markup/QmMarkupTessellationServices.h"
+
+QmMarkupTessellationServices& MarkupTessellationServices() {
+  static QmMarkupTessellationServices services;
+  return services;
+}
