@@ -12,12 +12,16 @@
 #                                the surface, mesh read and tessellation
 #                                benchmarks compare with)
 #   make fuzz-smoke              build the fuzz targets and run each briefly
+#   make tsan                    build the ThreadSanitizer tree (build/tsan)
+#                                and run the test programs that run clean
+#                                under it, the thread test first (not part
+#                                of make test)
 
 JOBS ?= $(shell nproc)
 MODEL ?=
 OUT ?=
 
-.PHONY: deps bench-deps demo test bench fuzz fuzz-smoke clean
+.PHONY: deps bench-deps demo test tsan bench fuzz fuzz-smoke clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -30,6 +34,9 @@ build/release/build.ninja: | deps
 
 build/test/build.ninja: | deps
 	cmake --preset test
+
+build/tsan/build.ninja: | deps
+	cmake --preset tsan
 
 demo: deps build/release/build.ninja
 	cmake --build build/release -j $(JOBS) --target qmdemo
@@ -52,6 +59,19 @@ test: deps build/test/build.ninja build/release/build.ninja
 	  echo "== $$tree"; \
 	  QM_SHUFFLE_JOBS=$(JOBS) bash scripts/run-shuffled-tests.sh $$tree || status=1; \
 	  (cd $$tree && ctest -j $(JOBS) --output-on-failure --timeout 300) || status=1; \
+	done; \
+	exit $$status
+
+# The ThreadSanitizer tree: model files read, meshed and written on many
+# threads at once (test_kernel_threads), and the other programs that run
+# clean under it. A report ends the program with a failure.
+TSAN_PROGRAMS = test_kernel_threads
+tsan: deps build/tsan/build.ninja
+	cmake --build build/tsan -j $(JOBS) --target $(TSAN_PROGRAMS)
+	@status=0; \
+	for p in $(TSAN_PROGRAMS); do \
+	  echo "== $$p"; \
+	  TSAN_OPTIONS="halt_on_error=1 exitcode=66 $(TSAN_OPTIONS)" ./build/tsan/bin/$$p --gtest_shuffle || status=1; \
 	done; \
 	exit $$status
 

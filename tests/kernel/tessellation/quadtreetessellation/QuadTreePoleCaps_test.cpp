@@ -114,9 +114,9 @@ TEST(QuadTreePoleCaps, ConeRoundItsApexIsRefusedNotMeshedBadly) {
       QmCstPtr<QmBrepModel> model(made);
       QmGraphicParameters request;
       request.m_dChordHeight = chord;
-      testing::internal::CaptureStdout();
+      testing::internal::CaptureStderr();
       const uint32_t status = TessellateBrepModelByQuadTree(*model, request);
-      const std::string printed = testing::internal::GetCapturedStdout();
+      const std::string printed = testing::internal::GetCapturedStderr();
       EXPECT_NE(status, 0u);
       EXPECT_NE(printed.find("Face in error : index 0"), std::string::npos) << printed;
       if (auto* tess = dynamic_cast<Qm3DTessData*>(model->GetTessellation()); tess != nullptr) {
