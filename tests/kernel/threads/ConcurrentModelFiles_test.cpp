@@ -6,10 +6,11 @@
 // writes the model as PRC to a file of its own and reads that file back,
 // for several rounds in which the threads change files. Every job must
 // give what the same job gives on one thread: the read and write statuses,
-// the number of items met, the size of the file written and what reading
-// it back gives (the tree with every item's kind, name and mesh). The
-// written bytes themselves differ in the identifier a new file structure
-// gets, which counts up in the process.
+// the number of items met, a written file that is not empty, and what
+// reading it back gives (the tree with every item's kind, name and mesh).
+// The written bytes themselves differ in the identifier a new file
+// structure gets, which counts up in the process, and in the indexes the
+// session's tables gave the graphics, which follow the order of the reads.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -48,7 +49,7 @@ struct JobResult {
   uint32_t meshStatus = 1;
   uint32_t itemsVisited = 0;
   int32_t writeStatus = 1;
-  uint64_t writtenSize = 0;
+  bool written = false;
   int32_t readBackStatus = 1;
   uint32_t itemsReadBack = 0;
   uint64_t readBackHash = 0;
@@ -58,8 +59,8 @@ struct JobResult {
 
 std::string Describe(const JobResult& r) {
   return "read " + std::to_string(r.readStatus) + ", mesh " + std::to_string(r.meshStatus) + ", items " +
-         std::to_string(r.itemsVisited) + ", write " + std::to_string(r.writeStatus) + ", " +
-         std::to_string(r.writtenSize) + " bytes, read back " + std::to_string(r.readBackStatus) + " with " +
+         std::to_string(r.itemsVisited) + ", write " + std::to_string(r.writeStatus) +
+         (r.written ? "" : " (empty)") + ", read back " + std::to_string(r.readBackStatus) + " with " +
          std::to_string(r.itemsReadBack) + " items (hash " + std::to_string(r.readBackHash) + ")";
 }
 
@@ -139,7 +140,7 @@ JobResult RunJob(const std::string& source, const std::string& output) {
   Utf8ToQmString(output.c_str(), writerData.m_oOutputPath);
   result.writeStatus = QmWriteModelFilePRC(model, writerData);
   if (result.writeStatus != 0) return result;
-  result.writtenSize = ScratchDirectory::ReadFile(output).size();
+  result.written = !ScratchDirectory::ReadFile(output).empty();
 
   QmModelFile again;
   result.readBackStatus = Load(output, again);
@@ -190,7 +191,6 @@ class ConcurrentModelFiles : public ::testing::Test {
   void TearDown() override { ReplacePrintFunctions(&m_oSavedTable); }
 
   TPrintFunctions m_oSavedTable;
-  QmKernelStarter m_oStarter;
   ScratchDirectory m_oScratch{"threads"};
 };
 
@@ -200,8 +200,11 @@ TEST_F(ConcurrentModelFiles, SixteenThreadsReadMeshAndWriteAsOneThreadDoes) {
 
   // One thread, each file once.
   std::vector<JobResult> expected;
-  for (std::size_t f = 0; f < files.size(); ++f)
-    expected.push_back(RunJob(files[f], m_oScratch.File("single_" + std::to_string(f) + ".prc")));
+  {
+    const QmKernelStarter starter;
+    for (std::size_t f = 0; f < files.size(); ++f)
+      expected.push_back(RunJob(files[f], m_oScratch.File("single_" + std::to_string(f) + ".prc")));
+  }
   for (std::size_t f = 0; f < files.size(); ++f) {
     EXPECT_EQ(expected[f].readStatus, 0) << files[f];
     EXPECT_EQ(expected[f].writeStatus, 0) << files[f];
@@ -209,7 +212,10 @@ TEST_F(ConcurrentModelFiles, SixteenThreadsReadMeshAndWriteAsOneThreadDoes) {
   }
 
   // Many threads, each on a different file, the files moving on each round.
+  // Each round starts with a fresh session, so that the threads grow its
+  // tables at the same time (not only look up what the round before added).
   for (int round = 0; round < kRounds; ++round) {
+    const QmKernelStarter starter;
     std::vector<std::size_t> fileOf(kThreads);
     std::vector<JobResult> got(kThreads);
     std::vector<std::thread> threads;
