@@ -67,10 +67,10 @@ class OpenedFile {
   std::FILE* m_pFile = nullptr;
 };
 
-}  // namespace
-
-namespace {
+// The quick check; newer (when given) tells a sound header of a newer
+// version from one that is no PRC header.
 int32_t CheckHeader(QmInfoFastCheck& fastCheck, QmPRCWriteOptions& options, bool* newer);
+
 }  // namespace
 
 int32_t CallReaderLoadFile(const QmReaderHandler& handler, QmInfoLoadFile* loadInfo, QmModelFile* modelFile) {
@@ -185,10 +185,6 @@ int32_t CheckHeader(QmInfoFastCheck& fastCheck, QmPRCWriteOptions& options, bool
   fastCheck.SetStatus(status);
   return status == 0 ? 0 : -1;
 }
-
-}  // namespace
-
-namespace {
 
 // The read of PrcLoad, which gives its status back. The kernel is started.
 int32_t LoadPrc(QmInfoLoadFile& context, QmModelFile& modelFile) {
