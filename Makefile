@@ -16,12 +16,16 @@
 #                                the surface, mesh read and tessellation
 #                                benchmarks compare with)
 #   make fuzz-smoke              build the fuzz targets and run each briefly
+#   make tsan                    build the ThreadSanitizer tree (build/tsan)
+#                                and run the test programs that run clean
+#                                under it, the thread test first (not part
+#                                of make test)
 
 JOBS ?= $(shell nproc)
 MODEL ?=
 OUT ?=
 
-.PHONY: deps bench-deps demo test install bench fuzz fuzz-smoke clean
+.PHONY: deps bench-deps demo test install tsan bench fuzz fuzz-smoke clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -34,6 +38,9 @@ build/release/build.ninja: | deps
 
 build/test/build.ninja: | deps
 	cmake --preset test
+
+build/tsan/build.ninja: | deps
+	cmake --preset tsan
 
 demo: deps build/release/build.ninja
 	cmake --build build/release -j $(JOBS) --target qmdemo
@@ -65,6 +72,19 @@ PREFIX ?= /usr/local
 install: deps build/release/build.ninja
 	cmake --build build/release -j $(JOBS) --target QmKernel QmSampleModels
 	cmake --install build/release --prefix $(PREFIX)
+
+# The ThreadSanitizer tree: model files read, meshed and written on many
+# threads at once (test_kernel_threads), and the other programs that run
+# clean under it. A report ends the program with a failure.
+TSAN_PROGRAMS = test_kernel_threads
+tsan: deps build/tsan/build.ninja
+	cmake --build build/tsan -j $(JOBS) --target $(TSAN_PROGRAMS)
+	@status=0; \
+	for p in $(TSAN_PROGRAMS); do \
+	  echo "== $$p"; \
+	  TSAN_OPTIONS="halt_on_error=1 exitcode=66 $(TSAN_OPTIONS)" ./build/tsan/bin/$$p --gtest_shuffle || status=1; \
+	done; \
+	exit $$status
 
 # The configure step runs again so that a tree configured before the
 # comparison's packages were installed picks them up.

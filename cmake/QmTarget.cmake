@@ -7,6 +7,10 @@ if(QM_CCACHE)
 endif()
 
 set(QM_SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+set(QM_SANITIZE_THREAD_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+if(QM_SANITIZE AND QM_SANITIZE_THREAD)
+  message(FATAL_ERROR "QM_SANITIZE and QM_SANITIZE_THREAD exclude each other")
+endif()
 
 # qm_configure_target(<target>): warnings, visibility and sanitizers.
 function(qm_configure_target target)
@@ -28,6 +32,10 @@ function(qm_configure_target target)
   if(QM_SANITIZE)
     target_compile_options(${target} PRIVATE ${QM_SANITIZE_FLAGS})
     target_link_options(${target} PRIVATE ${QM_SANITIZE_FLAGS})
+  endif()
+  if(QM_SANITIZE_THREAD)
+    target_compile_options(${target} PRIVATE ${QM_SANITIZE_THREAD_FLAGS})
+    target_link_options(${target} PRIVATE ${QM_SANITIZE_THREAD_FLAGS})
   endif()
   if(QM_BUILD_FUZZ)
     # Coverage for the fuzzer in every library; the fuzz programs add the

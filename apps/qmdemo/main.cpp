@@ -31,7 +31,6 @@
 #include "qmos/File.h"
 #include "qmos/Format.h"
 #include "qmos/Text.h"
-#include "readers/QmInfoFastCheck.h"
 #include "readers/QmInfoLoadFile.h"
 #include "readers/QmReadParameters.h"
 #include "serialization/prc/PrcReaderEntry.h"
@@ -139,20 +138,17 @@ const char* WriteStatusText(int32_t status) {
   }
 }
 
-// The quick header check first, for its precise status (the load itself
-// answers -1006 for any file that fails it), then the load. The parts are
-// read as the file holds them: the read makes no product tessellation (the
-// first flag byte of its tessellation settings is cleared), so the files
-// written from the model carry the tessellations the model has and no
-// others.
+// The load, which answers the precise status (and puts its text into the
+// load record). The parts are read as the file holds them: the read makes
+// no product tessellation (the first flag byte of its tessellation settings
+// is cleared), so the files written from the model carry the tessellations
+// the model has and no others.
 int32_t ReadPrc(const std::string& path, QmModelFile& model, std::string& message) {
   QmReadParameters parameters;
   parameters.m_oTessellation.m_usMode = static_cast<uint16_t>(parameters.m_oTessellation.m_usMode & 0xFF00u);
   QmInfoLoadFile info;
   info.m_pReadParameters = &parameters;
   Utf8ToQmString(path.c_str(), info.m_oFileName);
-  QmInfoFastCheck check(info.m_oFileName);
-  if (PrcFastCheck(&check) != 0) return check.GetStatus() != 0 ? check.GetStatus() : -1006;
   const int32_t status = PrcLoad(info, model);
   message = Narrow(info.m_oMessage.GetText());
   return status;

@@ -12,7 +12,15 @@
 // The variable is inherited by child processes, where the address it holds
 // means nothing. An address is therefore adopted only when it is the
 // registry that the OS layer knows for this process.
+//
+// Sections belong to the thread that opens them: each thread has its own
+// nest, so that threads reading files at once never end (and close) each
+// other's sections. The registry's content is guarded by its own lock,
+// shared by the modules; this module's pointer to it by a lock of its own.
 #include <cstdio>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -27,14 +35,19 @@ namespace {
 
 constexpr const char* kRegistryVariable = "ZRVQ::TFileUtils::AutoCloseSection";
 
+using Sections = std::vector<std::unordered_set<std::FILE*>>;
+
 struct AutoCloseRegistry {
-  // Innermost section last.
-  std::vector<std::unordered_set<std::FILE*>> sections;
+  std::mutex mutex;
+  // Per thread, innermost section last; a thread without an open section
+  // has no entry.
+  std::unordered_map<std::thread::id, Sections> sections;
   // The registry pointers of the modules that use this registry.
   std::vector<AutoCloseRegistry**> owners;
 };
 
 AutoCloseRegistry* g_pRegistry = nullptr;
+std::mutex g_registryPointerMutex;
 
 void AddOwner(AutoCloseRegistry* registry, AutoCloseRegistry** owner) {
   for (AutoCloseRegistry** o : registry->owners)
@@ -67,45 +80,68 @@ void PublishRegistry(AutoCloseRegistry* registry) {
 namespace TFileUtils {
 
 void BeginAutoCloseSection() {
+  const std::lock_guard<std::mutex> pointerLock(g_registryPointerMutex);
   if (AdoptPublishedRegistry()) {
     // Every section that begins gets its own level, whichever module
     // created the registry, so that one module's end never closes the
     // streams of a section another module still has open.
-    g_pRegistry->sections.emplace_back();
+    const std::lock_guard<std::mutex> lock(g_pRegistry->mutex);
+    g_pRegistry->sections[std::this_thread::get_id()].emplace_back();
     return;
   }
   auto* registry = new AutoCloseRegistry();
-  registry->sections.emplace_back();
+  registry->sections[std::this_thread::get_id()].emplace_back();
   g_pRegistry = registry;
   AddOwner(registry, &g_pRegistry);
   PublishRegistry(registry);
 }
 
 void RegisterOpenFile(std::FILE* stream) {
+  const std::lock_guard<std::mutex> pointerLock(g_registryPointerMutex);
   if (stream == nullptr || !AdoptPublishedRegistry()) return;
-  if (g_pRegistry->sections.empty()) return;
-  g_pRegistry->sections.back().insert(stream);
+  const std::lock_guard<std::mutex> lock(g_pRegistry->mutex);
+  const auto own = g_pRegistry->sections.find(std::this_thread::get_id());
+  if (own == g_pRegistry->sections.end() || own->second.empty()) return;
+  own->second.back().insert(stream);
 }
 
 void UnregisterOpenFile(std::FILE* stream) {
+  const std::lock_guard<std::mutex> pointerLock(g_registryPointerMutex);
   if (stream == nullptr || !AdoptPublishedRegistry()) return;
-  auto& sections = g_pRegistry->sections;
+  const std::lock_guard<std::mutex> lock(g_pRegistry->mutex);
+  const auto own = g_pRegistry->sections.find(std::this_thread::get_id());
+  if (own == g_pRegistry->sections.end()) return;
+  Sections& sections = own->second;
   for (auto it = sections.rbegin(); it != sections.rend(); ++it)
     if (it->erase(stream) != 0) return;
 }
 
 void EndAutoCloseSection() {
-  if (g_pRegistry == nullptr || g_pRegistry->sections.empty()) return;
-  // Taken out first: closing must not find the streams registered still.
-  std::unordered_set<std::FILE*> open = std::move(g_pRegistry->sections.back());
-  g_pRegistry->sections.pop_back();
+  std::unordered_set<std::FILE*> open;
+  {
+    const std::lock_guard<std::mutex> pointerLock(g_registryPointerMutex);
+    if (g_pRegistry == nullptr) return;
+    AutoCloseRegistry* registry = g_pRegistry;
+    bool last = false;
+    {
+      const std::lock_guard<std::mutex> lock(registry->mutex);
+      const auto own = registry->sections.find(std::this_thread::get_id());
+      if (own == registry->sections.end() || own->second.empty()) return;
+      // Taken out first: closing must not find the streams registered still.
+      open = std::move(own->second.back());
+      own->second.pop_back();
+      if (own->second.empty()) registry->sections.erase(own);
+      last = registry->sections.empty();
+      if (last)
+        for (AutoCloseRegistry** owner : registry->owners) *owner = nullptr;
+    }
+    if (last) {
+      delete registry;
+      qmos::SetProcessObject(kRegistryVariable, nullptr);
+      ClearEnvironmentValue(kRegistryVariable);
+    }
+  }
   for (std::FILE* stream : open) qmos::CloseFile(stream);
-  if (!g_pRegistry->sections.empty()) return;
-  AutoCloseRegistry* registry = g_pRegistry;
-  for (AutoCloseRegistry** owner : registry->owners) *owner = nullptr;
-  delete registry;
-  qmos::SetProcessObject(kRegistryVariable, nullptr);
-  ClearEnvironmentValue(kRegistryVariable);
 }
 
 }  // namespace TFileUtils

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,13 +35,19 @@ std::vector<MessageFile> g_messageFiles;  // at most kMaxMessageFiles
 std::vector<uint8_t> g_inverseTable;
 uint32_t g_inverseTableSize = 0;
 
-// Rotating result buffers; the first lookup uses buffer 1.
-char16_t g_results[kMessageResultBuffers][kMessageResultUnits];
-int g_resultIndex = 0;
+// Rotating result buffers, per thread (a text stays good for the thread
+// that looked it up); the first lookup uses buffer 1.
+thread_local char16_t t_results[kMessageResultBuffers][kMessageResultUnits];
+thread_local int t_resultIndex = 0;
+
+// The resource library, the message files and the descrambling table are
+// shared by the threads that print: every operation on them holds this
+// lock (recursive: a lookup loads the domain's file).
+std::recursive_mutex g_catalogueMutex;
 
 char16_t* NextResultBuffer() {
-  g_resultIndex = (g_resultIndex + 1) % kMessageResultBuffers;
-  return g_results[g_resultIndex];
+  t_resultIndex = (t_resultIndex + 1) % kMessageResultBuffers;
+  return t_results[t_resultIndex];
 }
 
 const std::vector<uint8_t>& InverseTable() {
@@ -184,6 +191,7 @@ void BuildMessageFileKey(uint8_t (&key)[kMessageKeySize]) {
 }
 
 const char16_t* LookUpMessageText(const char16_t* id, const char16_t* defaultText) {
+  const std::lock_guard<std::recursive_mutex> lock(g_catalogueMutex);
   if (id == nullptr) return defaultText;
 
   if (g_messageFunction != nullptr) {
@@ -227,6 +235,7 @@ const char16_t* LookUpMessageFormat(const char16_t* id, const char16_t* defaultF
 }
 
 bool LoadMessageLibrary(const char16_t* fileName) {
+  const std::lock_guard<std::recursive_mutex> lock(g_catalogueMutex);
   if (g_messageLibrary != nullptr) {
     qmos::UnloadModule(g_messageLibrary);
     g_messageLibrary = nullptr;
@@ -250,6 +259,7 @@ bool LoadMessageLibrary(const char16_t* fileName) {
 }
 
 int LoadMessageFile(const char16_t* domain, const char16_t* path, const char16_t* language) {
+  const std::lock_guard<std::recursive_mutex> lock(g_catalogueMutex);
   if (domain == nullptr) return -1;
   if (g_messageFiles.size() >= static_cast<std::size_t>(kMaxMessageFiles)) return -1;
   std::FILE* stream = nullptr;
@@ -271,6 +281,7 @@ int LoadMessageFile(const char16_t* domain, const char16_t* path, const char16_t
 }
 
 void ReleaseMessageFiles() {
+  const std::lock_guard<std::recursive_mutex> lock(g_catalogueMutex);
   // The temporary streams are closed too, so that loading and releasing
   // again and again does not run out of file handles.
   for (MessageFile& f : g_messageFiles) CloseStream(f.stream);
@@ -278,6 +289,7 @@ void ReleaseMessageFiles() {
 }
 
 void ReleaseMessageDescrambleTable() {
+  const std::lock_guard<std::recursive_mutex> lock(g_catalogueMutex);
   g_inverseTable.clear();
   g_inverseTable.shrink_to_fit();
   g_inverseTableSize = 0;

@@ -207,23 +207,22 @@ uint64_t EstimateLength(const char16_t* format, va_list args) {
 // ---- bodies ------------------------------------------------------------------
 
 QmString::Body* QmString::NewBody(char16_t* buffer) {
-  auto* body = static_cast<Body*>(std::malloc(sizeof(Body)));
-  if (body == nullptr) {
+  void* memory = std::malloc(sizeof(Body));
+  if (memory == nullptr) {
     std::free(buffer);
     throw std::bad_alloc();
   }
-  body->m_pBuffer = buffer;
-  body->m_uiRefCount = 1;
-  return body;
+  return new (memory) Body{buffer, 1};
 }
 
 void QmString::FreeBody(Body* body) {
   std::free(body->m_pBuffer);
+  body->~Body();
   std::free(body);
 }
 
 void QmString::Release(Body* body) {
-  if (--body->m_uiRefCount == 0) FreeBody(body);
+  if (body->m_uiRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) FreeBody(body);
 }
 
 void QmString::ReplaceBody(char16_t* buffer) {
@@ -242,7 +241,9 @@ QmString::QmString(const char* text) : m_pBody(nullptr) { InitFromNarrow(text); 
 
 QmString::QmString(const TStr& text) : m_pBody(nullptr) { InitFromWide(text.GetWideText()); }
 
-QmString::QmString(const QmString& other) : m_pBody(other.m_pBody) { ++m_pBody->m_uiRefCount; }
+QmString::QmString(const QmString& other) : m_pBody(other.m_pBody) {
+  m_pBody->m_uiRefCount.fetch_add(1, std::memory_order_relaxed);
+}
 
 QmString::~QmString() { Release(m_pBody); }
 
@@ -264,7 +265,7 @@ void QmString::InitFromNarrow(const char* text) {
 }
 
 QmString& QmString::operator=(const QmString& other) {
-  ++other.m_pBody->m_uiRefCount;  // first, so that self-assignment is harmless
+  other.m_pBody->m_uiRefCount.fetch_add(1, std::memory_order_relaxed);  // first: self-assignment is harmless
   Release(m_pBody);
   m_pBody = other.m_pBody;
   return *this;
@@ -285,7 +286,8 @@ void QmString::Empty() { ReplaceBody(CopyUnits(u"", 0)); }
 void QmString::CopyBeforeWrite() {
   if (m_pBody->m_pBuffer == nullptr || m_pBody->m_uiRefCount == 1) return;
   Body* body = NewBody(CopyUnits(m_pBody->m_pBuffer, qmos::U16Len(m_pBody->m_pBuffer)));
-  --m_pBody->m_uiRefCount;
+  // Another handle may let the shared body go meanwhile: the last one frees it.
+  Release(m_pBody);
   m_pBody = body;
 }
 

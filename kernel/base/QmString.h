@@ -8,8 +8,10 @@
 // distinct from the empty text (a buffer holding only the terminator).
 // The length is always measured by scanning for the terminator.
 //
-// Reference counts are plain integers: a body must not be copied or
-// released by two threads at the same time.
+// Reference counts are atomic: strings that share a body (a name copied out
+// of a session table) may be copied and released on several threads. One
+// string object is still used by one thread at a time.
+#include <atomic>
 #include <cstdarg>
 #include <cstdint>
 #include <iosfwd>
@@ -24,7 +26,7 @@ class QM_KERNEL_API QmString {
   // the count of handles that share it.
   struct Body {
     char16_t* m_pBuffer;
-    uint32_t m_uiRefCount;
+    std::atomic<uint32_t> m_uiRefCount;
   };
 
   // The null text.

@@ -63,8 +63,9 @@ QM_KERNEL_API TString RebasePath(const TString& file, const TString& oldBase,
 // AutoClose sections. Every stream registered while a section is open is
 // closed when that section ends. Sections nest; the registry is shared by
 // every module of the process through the environment variable
-// "ZRVQ::TFileUtils::AutoCloseSection". Sections must be opened and closed
-// on one thread.
+// "ZRVQ::TFileUtils::AutoCloseSection". A section belongs to the thread
+// that opens it: each thread nests its own sections, ends only its own and
+// registers streams in its own innermost one.
 QM_KERNEL_API void BeginAutoCloseSection();
 QM_KERNEL_API void EndAutoCloseSection();
 QM_KERNEL_API void RegisterOpenFile(std::FILE* stream);

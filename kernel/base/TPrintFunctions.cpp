@@ -1,5 +1,6 @@
 #include "base/TPrintFunctions.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -16,10 +17,11 @@ namespace {
 // The stop flag of the default table: never set.
 uint32_t g_defaultStopFlag = 0;
 
-// State of the default functions. The counters only grow.
-uint32_t g_errorCount = 0;
-uint32_t g_warningCount = 0;
-int32_t g_indentationLevel = 0;
+// State of the default functions. The counters only grow; threads that
+// read or write models at once print through the same functions.
+std::atomic<uint32_t> g_errorCount = 0;
+std::atomic<uint32_t> g_warningCount = 0;
+std::atomic<uint32_t> g_indentationLevel = 0;
 
 constexpr std::size_t kDefaultBufferUnits = 1024;
 
@@ -39,9 +41,11 @@ int FormatDefault(char16_t (&buffer)[kDefaultBufferUnits], const char16_t* forma
   return needed < kept ? needed : kept;
 }
 
-void WriteToStdout(const char16_t* text) {
+// The default functions write to standard error: a host's own output on
+// standard output stays free of the kernel's messages.
+void WriteToStandardError(const char16_t* text) {
   const std::string utf8 = qmos::Utf16ToUtf8(text);
-  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+  std::fwrite(utf8.data(), 1, utf8.size(), stderr);
 }
 
 // Error and warning share this: header with the new counter value, then the
@@ -62,8 +66,10 @@ void PrintNumbered(uint32_t count, const char16_t* context, const char16_t* idWi
     qmos::FormatU16(header, kDefaultBufferUnits, LookUpMessageFormat(idWithout, defaultWithout),
                     static_cast<int>(count));
   }
-  WriteToStdout(header);
-  WriteToStdout(text);
+  // One write, so that the messages of several threads do not interleave.
+  std::u16string whole(header);
+  whole += text;
+  WriteToStandardError(whole.c_str());
 }
 
 }  // namespace
@@ -110,20 +116,20 @@ int PrintMessageDefault(const char16_t* format, ...) {
 }
 
 int PrintErrorDefault(const char16_t* context, const char16_t* format, ...) {
-  ++g_errorCount;
+  const uint32_t count = ++g_errorCount;
   va_list args;
   va_start(args, format);
-  PrintNumbered(g_errorCount, context, u"GENERAL:17", u"\n  ERROR %d: [%s]\n", u"GENERAL:1",
+  PrintNumbered(count, context, u"GENERAL:17", u"\n  ERROR %d: [%s]\n", u"GENERAL:1",
                 u"\n  ERROR %d: \n  ", format, args);
   va_end(args);
   return 0;
 }
 
 int PrintWarningDefault(const char16_t* context, const char16_t* format, ...) {
-  ++g_warningCount;
+  const uint32_t count = ++g_warningCount;
   va_list args;
   va_start(args, format);
-  PrintNumbered(g_warningCount, context, u"GENERAL:18", u"\n  WARNING %d : [%s]\n", u"GENERAL:2",
+  PrintNumbered(count, context, u"GENERAL:18", u"\n  WARNING %d : [%s]\n", u"GENERAL:2",
                 u"\n  WARNING %d :\n  ", format, args);
   va_end(args);
   return 0;
@@ -137,7 +143,7 @@ int PrintToStdoutDefault(const char16_t* format, ...) {
   va_start(args, format);
   FormatDefault(text, format, args);
   va_end(args);
-  WriteToStdout(text);
+  WriteToStandardError(text);
   return 0;
 }
 
@@ -151,8 +157,7 @@ void PrintIndentedDefault(const char16_t* format, ...) {
 
 void AddIndentationDefault(int32_t delta) {
   // Wraps like the 32-bit counter it is, without signed overflow.
-  g_indentationLevel = static_cast<int32_t>(static_cast<uint32_t>(g_indentationLevel) +
-                                            static_cast<uint32_t>(delta));
+  g_indentationLevel += static_cast<uint32_t>(delta);
 }
 
 void ProgressStartDefault(int32_t) {}

@@ -90,7 +90,12 @@ QM_KERNEL_API bool ReplacePrintFunctions(const TPrintFunctions* hostBlock);
 // pointer never requests a stop.
 QM_KERNEL_API bool IsProgressStopRequested(const TPrintFunctions* table);
 
-// The default functions.
+// The default functions. Those that print (errors, warnings and slot 4,
+// whose name is the host's) write to standard error, never to standard
+// output, so that a host writing its results to standard output keeps
+// them clean; a host that wants the messages elsewhere replaces the table.
+// They may be called from several threads at once: each message is one
+// write, and the error and warning numbers are counted atomically.
 QM_KERNEL_API int PrintMessageDefault(const char16_t* format, ...);
 QM_KERNEL_API int PrintErrorDefault(const char16_t* context, const char16_t* format, ...);
 QM_KERNEL_API int PrintWarningDefault(const char16_t* context, const char16_t* format, ...);

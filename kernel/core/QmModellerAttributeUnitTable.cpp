@@ -1,6 +1,7 @@
 // Real attribute values refer to units by index into the global session's
 // unit table; this tells the values how many units the table holds (none
 // without a session).
+#include "core/QmSessionTablesLock.h"
 #include "core/QmSingleModellerAttribute.h"
 #include "product/QmKernelStart.h"
 #include "product/QmStepSession.h"
@@ -8,6 +9,7 @@
 namespace {
 
 int64_t SessionUnitCount() {
+  const QmSessionTablesLock lock;
   QmStepSession* session = GetGlobalSession();
   if (session == nullptr) return -1;
   const QmArrayBase<QmMemoryManageableObject*>* units = session->GetModellerAttributeUnits();

@@ -1,10 +1,22 @@
 #include "graphic/QmCategory1LineStyles.h"
 
 #include "base/QmStrongAssertFailed.h"
+#include "core/QmSessionTablesLock.h"
 
 QmCategory1LineStyles::~QmCategory1LineStyles() = default;
 
+uint32_t QmCategory1LineStyles::GetCount() const {
+  const QmSessionTablesLock lock;
+  return m_apStyles.GetCount();
+}
+
+QmCategory1LineStyle* QmCategory1LineStyles::GetStyle(uint32_t index) const {
+  const QmSessionTablesLock lock;
+  return index < m_apStyles.GetCount() ? m_apStyles.GetAt(index) : nullptr;
+}
+
 uint16_t QmCategory1LineStyles::AddLineStyle(const QmCategory1LineStyle& style, const uint32_t fileStructureId[4]) {
+  const QmSessionTablesLock lock;
   const uint32_t n = m_apStyles.GetCount();
   // The lists follow the styles, also when the style array was changed
   // directly (new styles get empty lists).
@@ -36,6 +48,7 @@ uint16_t QmCategory1LineStyles::AddLineStyle(const QmCategory1LineStyle& style, 
 
 void QmCategory1LineStyles::GetLineStyle(QmCategory1LineStyle& out, uint32_t index,
                                          const uint32_t fileStructureId[4]) const {
+  const QmSessionTablesLock lock;
   const QmCategory1LineStyle* stored = m_apStyles.GetAt(index);
   if (stored == nullptr) ThrowStrongAssertFailed();
   out = *stored;
@@ -45,11 +58,13 @@ void QmCategory1LineStyles::GetLineStyle(QmCategory1LineStyle& out, uint32_t ind
 }
 
 const QmFileStructureIdentities& QmCategory1LineStyles::GetIdentities(uint32_t index) const {
+  const QmSessionTablesLock lock;
   if (index >= m_aIdentities.size()) ThrowStrongAssertFailed();
   return m_aIdentities[index];
 }
 
 void QmCategory1LineStyles::Clear() {
+  const QmSessionTablesLock lock;
   m_apStyles.Clear();
   std::vector<QmFileStructureIdentities>().swap(m_aIdentities);
 }

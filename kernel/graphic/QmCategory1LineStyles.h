@@ -30,11 +30,9 @@ class QM_KERNEL_API QmCategory1LineStyles : public QmMemoryManageableObject {
   // Releases every style.
   ~QmCategory1LineStyles() override;
 
-  uint32_t GetCount() const { return m_apStyles.GetCount(); }
+  uint32_t GetCount() const;
   // The stored style at index, null when out of range.
-  QmCategory1LineStyle* GetStyle(uint32_t index) const {
-    return index < m_apStyles.GetCount() ? m_apStyles.GetAt(index) : nullptr;
-  }
+  QmCategory1LineStyle* GetStyle(uint32_t index) const;
   // The index of the first style with the same content, else of the style
   // appended: a copy of it without a file structure, a content-only copy
   // with one. With a file structure the style's identity is recorded for

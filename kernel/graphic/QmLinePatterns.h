@@ -3,8 +3,12 @@
 // the identities it carries per file structure (QmFileStructureIdentities).
 // The table always begins with the ten default patterns (indices 0 to 9,
 // BuildDefaultLinePatterns); entries are never removed one by one, so an
-// index keeps its meaning until the table is cleared.
+// index keeps its meaning until the table is cleared. The patterns sit in a
+// deque: an append never moves the stored ones, so a reference from GetAt
+// stays valid while other threads add patterns (the operations hold the
+// session tables' lock).
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "base/QmKernelExport.h"
@@ -18,7 +22,7 @@ class QM_KERNEL_API QmLinePatterns {
   QmLinePatterns& operator=(const QmLinePatterns&) = delete;
   ~QmLinePatterns() = default;
 
-  uint32_t GetCount() const { return static_cast<uint32_t>(m_aPatterns.size()); }
+  uint32_t GetCount() const;
   // The stored pattern; an index at or past the count ends in
   // ThrowStrongAssertFailed.
   const QmLinePattern& GetAt(uint32_t index) const;
@@ -30,8 +34,8 @@ class QM_KERNEL_API QmLinePatterns {
   // Appends a copy of the pattern and an empty identity list, without a
   // search; returns its index.
   uint32_t Append(const QmLinePattern& pattern);
-  // Makes the capacity n, keeping the first min(count, n) patterns; 0
-  // empties the table.
+  // Keeps the first min(count, n) patterns and makes room for n; 0 empties
+  // the table.
   void Reserve(uint32_t n);
   // Empties both arrays.
   void Clear();
@@ -41,7 +45,7 @@ class QM_KERNEL_API QmLinePatterns {
 
  private:
   friend QM_KERNEL_API void BuildDefaultLinePatterns(QmLinePatterns& table);
-  std::vector<QmLinePattern> m_aPatterns;
+  std::deque<QmLinePattern> m_aPatterns;
   std::vector<QmFileStructureIdentities> m_aIdentities;
 };
 

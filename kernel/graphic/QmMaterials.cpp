@@ -1,6 +1,7 @@
 #include "graphic/QmMaterials.h"
 
 #include "base/QmStrongAssertFailed.h"
+#include "core/QmSessionTablesLock.h"
 #include "graphic/QmTextureApplication.h"
 #include "qmkgeom/QmKGeomTrace.h"
 
@@ -25,7 +26,18 @@ bool HasRecordedIdentity(const QmFileStructureIdentities& records, const QmPRCBa
 
 QmMaterials::~QmMaterials() = default;
 
+uint32_t QmMaterials::GetCount() const {
+  const QmSessionTablesLock lock;
+  return m_apMaterials.GetCount();
+}
+
+QmMaterial* QmMaterials::GetAt(uint32_t index) const {
+  const QmSessionTablesLock lock;
+  return m_apMaterials.GetAt(index);
+}
+
 const QmFileStructureIdentities& QmMaterials::GetIdentities(uint32_t index) const {
+  const QmSessionTablesLock lock;
   if (index >= m_aIdentities.size()) ThrowStrongAssertFailed();
   return m_aIdentities[index];
 }
@@ -37,6 +49,7 @@ uint32_t QmMaterials::Append(QmMaterial* material) {
 }
 
 uint32_t QmMaterials::AddMaterial(const QmCstPtr<QmMaterial>& candidate, bool, const uint32_t fileStructureId[4]) {
+  const QmSessionTablesLock lock;
   if (!candidate) {
     QmKGeomTraceError(200, u"graphic/materials", __LINE__, 0);
     return 0xFFFFFFFFu;
@@ -68,6 +81,7 @@ uint32_t QmMaterials::AddMaterial(const QmCstPtr<QmMaterial>& candidate, bool, c
 
 uint32_t QmMaterials::AddMaterials(const QmCountedPtrArray<QmMaterial>& candidates, QmTArray<unsigned int>& indices,
                                    bool unused, const uint32_t fileStructureId[4]) {
+  const QmSessionTablesLock lock;
   const uint32_t n = candidates.GetCount();
   indices.SetCapacity(0);
   if (n != 0) indices.SetCapacity(n);
@@ -78,6 +92,7 @@ uint32_t QmMaterials::AddMaterials(const QmCountedPtrArray<QmMaterial>& candidat
 }
 
 void QmMaterials::GetMaterial(QmCstPtr<QmMaterial>& out, uint32_t index, const uint32_t fileStructureId[4]) const {
+  const QmSessionTablesLock lock;
   const QmMaterial* stored = m_apMaterials.GetAt(index);
   if (stored == nullptr) ThrowStrongAssertFailed();
   QmCstPtr<QmMaterial> copy(stored->Clone());
@@ -89,6 +104,7 @@ void QmMaterials::GetMaterial(QmCstPtr<QmMaterial>& out, uint32_t index, const u
 }
 
 uint32_t QmMaterials::AddTextureApplicationChain(const QmCstPtr<QmMaterial>& first, uint32_t nextIndex) {
+  const QmSessionTablesLock lock;
   if (!first) return 0xFFFFFFFFu;
   QmCountedPtrArray<QmTextureApplication> copies;
   QmCstPtr<QmMaterial> current = first;
@@ -112,6 +128,7 @@ uint32_t QmMaterials::AddTextureApplicationChain(const QmCstPtr<QmMaterial>& fir
 }
 
 void QmMaterials::Clear() {
+  const QmSessionTablesLock lock;
   m_apMaterials.Clear();
   std::vector<QmFileStructureIdentities>().swap(m_aIdentities);
 }

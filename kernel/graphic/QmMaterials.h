@@ -28,10 +28,10 @@ class QM_KERNEL_API QmMaterials : public QmMemoryManageableObject {
   // Releases every material.
   ~QmMaterials() override;
 
-  uint32_t GetCount() const { return m_apMaterials.GetCount(); }
+  uint32_t GetCount() const;
   // The stored material; an index at or past the count ends in
   // ThrowStrongAssertFailed.
-  QmMaterial* GetAt(uint32_t index) const { return m_apMaterials.GetAt(index); }
+  QmMaterial* GetAt(uint32_t index) const;
   const QmFileStructureIdentities& GetIdentities(uint32_t index) const;
 
   // The index of the first stored material equal to the candidate, else

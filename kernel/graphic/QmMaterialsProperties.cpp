@@ -1,11 +1,23 @@
 #include "graphic/QmMaterialsProperties.h"
 
 #include "base/QmStrongAssertFailed.h"
+#include "core/QmSessionTablesLock.h"
 #include "qmkgeom/QmKGeomTrace.h"
 
 QmMaterialsProperties::~QmMaterialsProperties() = default;
 
+uint32_t QmMaterialsProperties::GetCount() const {
+  const QmSessionTablesLock lock;
+  return m_apProperties.GetCount();
+}
+
+QmMaterialProperties* QmMaterialsProperties::GetAt(uint32_t index) const {
+  const QmSessionTablesLock lock;
+  return m_apProperties.GetAt(index);
+}
+
 uint16_t QmMaterialsProperties::AddMaterialProperties(QmCstPtr<QmMaterialProperties>& candidate) {
+  const QmSessionTablesLock lock;
   QmCstPtr<QmMaterialProperties> held;
   held.Swap(candidate);
   if (!held) ThrowStrongAssertFailed();
@@ -26,6 +38,7 @@ uint16_t QmMaterialsProperties::AddMaterialProperties(QmCstPtr<QmMaterialPropert
 
 uint32_t QmMaterialsProperties::AddMaterialsProperties(const QmCountedPtrArray<QmMaterialProperties>& candidates,
                                                        QmTArray<unsigned int>& indices) {
+  const QmSessionTablesLock lock;
   const uint32_t n = candidates.GetCount();
   if (m_apProperties.GetCount() + n > m_apProperties.GetCapacity()) SetCountedPtrArrayCapacity(m_apProperties, m_apProperties.GetCount() + n);
   indices.SetCapacity(0);

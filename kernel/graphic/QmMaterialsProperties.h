@@ -23,8 +23,8 @@ class QM_KERNEL_API QmMaterialsProperties : public QmMemoryManageableObject {
   // Releases every entry.
   ~QmMaterialsProperties() override;
 
-  uint32_t GetCount() const { return m_apProperties.GetCount(); }
-  QmMaterialProperties* GetAt(uint32_t index) const { return m_apProperties.GetAt(index); }
+  uint32_t GetCount() const;
+  QmMaterialProperties* GetAt(uint32_t index) const;
 
   // The index of the first entry equal to the candidate, else of the
   // candidate appended. The caller's reference is taken over: the holder

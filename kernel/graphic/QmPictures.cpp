@@ -5,13 +5,25 @@
 
 #include "base/QmStrongAssertFailed.h"
 #include "base/QmString.h"
+#include "core/QmSessionTablesLock.h"
 #include "product/QmKernelStart.h"
 #include "product/QmStepSession.h"
 #include "qmkgeom/QmKGeomTrace.h"
 
 QmPictures::~QmPictures() = default;
 
+uint32_t QmPictures::GetCount() const {
+  const QmSessionTablesLock lock;
+  return m_apPictures.GetCount();
+}
+
+QmPicture* QmPictures::GetAt(uint32_t index) const {
+  const QmSessionTablesLock lock;
+  return m_apPictures.GetAt(index);
+}
+
 const QmFileStructureIdentities& QmPictures::GetIdentities(uint32_t index) const {
+  const QmSessionTablesLock lock;
   if (index >= m_aIdentities.size()) ThrowStrongAssertFailed();
   return m_aIdentities[index];
 }
@@ -23,6 +35,7 @@ uint32_t QmPictures::Append(QmPicture* picture) {
 }
 
 uint32_t QmPictures::AddPicture(QmCstPtr<QmPicture>& candidate, const uint32_t fileStructureId[4]) {
+  const QmSessionTablesLock lock;
   QmCstPtr<QmPicture> held;
   held.Swap(candidate);
   if (!held) {
@@ -51,6 +64,7 @@ uint32_t QmPictures::AddPicture(QmCstPtr<QmPicture>& candidate, const uint32_t f
 }
 
 uint32_t QmPictures::AddPictures(const QmCountedPtrArray<QmPicture>& candidates, QmTArray<unsigned int>& indices) {
+  const QmSessionTablesLock lock;
   const uint32_t n = candidates.GetCount();
   indices.SetCapacity(0);
   if (n != 0) indices.SetCapacity(n);
@@ -63,6 +77,7 @@ uint32_t QmPictures::AddPictures(const QmCountedPtrArray<QmPicture>& candidates,
 }
 
 void QmPictures::GetPicture(QmCstPtr<QmPicture>& out, uint32_t index, const uint32_t fileStructureId[4]) const {
+  const QmSessionTablesLock lock;
   const QmPicture* stored = m_apPictures.GetAt(index);
   if (stored == nullptr) ThrowStrongAssertFailed();
   QmCstPtr<QmPicture> copy(stored->CloneContent());
@@ -73,6 +88,7 @@ void QmPictures::GetPicture(QmCstPtr<QmPicture>& out, uint32_t index, const uint
 }
 
 void QmPictures::SetPicture(uint32_t index, QmCstPtr<QmPicture>& picture) {
+  const QmSessionTablesLock lock;
   QmCstPtr<QmPicture> held;
   held.Swap(picture);
   // An empty entry would stop every later find-or-add of the table.
@@ -80,6 +96,7 @@ void QmPictures::SetPicture(uint32_t index, QmCstPtr<QmPicture>& picture) {
 }
 
 void QmPictures::Clear() {
+  const QmSessionTablesLock lock;
   m_apPictures.Clear();
   std::vector<QmFileStructureIdentities>().swap(m_aIdentities);
 }

@@ -30,10 +30,10 @@ class QM_KERNEL_API QmPictures : public QmMemoryManageableObject {
   // Releases every picture.
   ~QmPictures() override;
 
-  uint32_t GetCount() const { return m_apPictures.GetCount(); }
+  uint32_t GetCount() const;
   // The stored picture; an index at or past the count ends in
   // ThrowStrongAssertFailed.
-  QmPicture* GetAt(uint32_t index) const { return m_apPictures.GetAt(index); }
+  QmPicture* GetAt(uint32_t index) const;
   const QmFileStructureIdentities& GetIdentities(uint32_t index) const;
 
   // The index of the first stored picture with the candidate's content,

@@ -1,5 +1,6 @@
 #include "graphic/QmRgbColors.h"
 
+#include "core/QmSessionTablesLock.h"
 #include "graphic/QmRgbColorsServices.h"
 
 #include <cmath>
@@ -13,11 +14,23 @@ int32_t QmRgbColors::WriteByPlugin(QmModelFileWriterData* writerData) {
   return write != nullptr ? write(*this, writerData) : -1;
 }
 
+uint32_t QmRgbColors::GetFloatCount() const {
+  const QmSessionTablesLock lock;
+  return m_afComponents.GetCount();
+}
+
+void QmRgbColors::Clear() {
+  const QmSessionTablesLock lock;
+  m_afComponents.SetCapacity(0);
+}
+
 bool QmRgbColors::IsValidColorIndex(uint32_t index) const {
+  const QmSessionTablesLock lock;
   return index < m_afComponents.GetCount() && index % 3 == 0;
 }
 
 bool QmRgbColors::GetColor(uint32_t index, float out[3]) const {
+  const QmSessionTablesLock lock;
   if (!IsValidColorIndex(index)) return false;
   for (uint32_t i = 0; i < 3; ++i) out[i] = m_afComponents[index + i];
   return true;
@@ -32,6 +45,7 @@ QmRgbColor QmRgbColors::GetRgbColor(uint32_t index) const {
 uint32_t QmRgbColors::AddColor(float red, float green, float blue) {
   // A NaN never matches a stored channel, so it would be added anew on
   // every call: it is stored as 0. Other channels are taken as they are.
+  const QmSessionTablesLock lock;
   if (std::isnan(red)) red = 0.0f;
   if (std::isnan(green)) green = 0.0f;
   if (std::isnan(blue)) blue = 0.0f;
@@ -58,6 +72,7 @@ uint32_t QmRgbColors::AddColorComponents(const float rgb[3]) { return AddColor(Q
 uint32_t QmRgbColors::AddColors(const QmTArray<float>& triples, QmTArray<unsigned int>& indices) {
   const uint32_t n = triples.GetCount();
   if (n % 3 != 0) ThrowStrongAssertFailed();
+  const QmSessionTablesLock lock;
   const uint64_t needed = uint64_t{m_afComponents.GetCount()} + n;
   if (needed > 0xFFFFFFFFu) ThrowStrongAssertFailed();
   if (needed > m_afComponents.GetCapacity()) m_afComponents.SetCapacity(static_cast<uint32_t>(needed));

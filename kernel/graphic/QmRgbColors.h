@@ -5,7 +5,8 @@
 // A colour's index is the index of its red float, so valid indices are
 // multiples of 3 below the float count; 0xFFFFFFFF means no colour.
 // Colours are found or added: an equal colour (QmRgbColor's rule, steps
-// of 1/255) gives the stored index.
+// of 1/255) gives the stored index. Every operation holds the session
+// tables' lock (core/QmSessionTablesLock.h).
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
@@ -32,8 +33,8 @@ class QM_KERNEL_API QmRgbColors : public QmMemoryManageableObject {
   virtual int32_t WriteByPlugin(QmModelFileWriterData* writerData);
 
   // The number of colours (float count / 3).
-  uint32_t GetCount() const { return m_afComponents.GetCount() / 3; }
-  uint32_t GetFloatCount() const { return m_afComponents.GetCount(); }
+  uint32_t GetCount() const { return GetFloatCount() / 3; }
+  uint32_t GetFloatCount() const;
   // A multiple of 3 below the float count.
   bool IsValidColorIndex(uint32_t index) const;
   // The three floats at a valid index; false (out untouched) otherwise.
@@ -54,7 +55,7 @@ class QM_KERNEL_API QmRgbColors : public QmMemoryManageableObject {
   // is added. Returns 0.
   uint32_t AddColors(const QmTArray<float>& triples, QmTArray<unsigned int>& indices);
   // Frees the float block.
-  void Clear() { m_afComponents.SetCapacity(0); }
+  void Clear();
 
   QmTArray<float> m_afComponents;
 };

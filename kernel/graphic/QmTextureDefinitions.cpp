@@ -1,11 +1,23 @@
 #include "graphic/QmTextureDefinitions.h"
 
 #include "base/QmStrongAssertFailed.h"
+#include "core/QmSessionTablesLock.h"
 #include "qmkgeom/QmKGeomTrace.h"
 
 QmTextureDefinitions::~QmTextureDefinitions() = default;
 
+uint32_t QmTextureDefinitions::GetCount() const {
+  const QmSessionTablesLock lock;
+  return m_apTextures.GetCount();
+}
+
+QmTextureDefinition* QmTextureDefinitions::GetAt(uint32_t index) const {
+  const QmSessionTablesLock lock;
+  return m_apTextures.GetAt(index);
+}
+
 const QmFileStructureIdentities& QmTextureDefinitions::GetIdentities(uint32_t index) const {
+  const QmSessionTablesLock lock;
   if (index >= m_aIdentities.size()) ThrowStrongAssertFailed();
   return m_aIdentities[index];
 }
@@ -18,6 +30,7 @@ uint32_t QmTextureDefinitions::Append(QmTextureDefinition* definition) {
 
 uint32_t QmTextureDefinitions::AddTextureDefinition(const QmCstPtr<QmTextureDefinition>& candidate,
                                                     const uint32_t fileStructureId[4]) {
+  const QmSessionTablesLock lock;
   if (!candidate) {
     QmKGeomTraceError(200, u"graphic/texturedefinition", __LINE__, 0);
     return 0xFFFFFFFFu;
@@ -46,6 +59,7 @@ uint32_t QmTextureDefinitions::AddTextureDefinition(const QmCstPtr<QmTextureDefi
 uint32_t QmTextureDefinitions::AddTextureDefinitions(const QmCountedPtrArray<QmTextureDefinition>& candidates,
                                                      QmTArray<unsigned int>& indices,
                                                      const uint32_t fileStructureId[4]) {
+  const QmSessionTablesLock lock;
   const uint32_t n = candidates.GetCount();
   if (m_apTextures.GetCount() + n > m_apTextures.GetCapacity()) SetCountedPtrArrayCapacity(m_apTextures, m_apTextures.GetCount() + n);
   m_aIdentities.reserve(m_apTextures.GetCount() + n);
@@ -58,6 +72,7 @@ uint32_t QmTextureDefinitions::AddTextureDefinitions(const QmCountedPtrArray<QmT
 
 QmCstPtr<QmTextureDefinition> QmTextureDefinitions::GetTextureDefinition(uint32_t index,
                                                                          const uint32_t fileStructureId[4]) const {
+  const QmSessionTablesLock lock;
   const QmTextureDefinition* stored = m_apTextures.GetAt(index);
   if (stored == nullptr) ThrowStrongAssertFailed();
   QmCstPtr<QmTextureDefinition> copy(new QmTextureDefinition(*stored));
@@ -68,6 +83,7 @@ QmCstPtr<QmTextureDefinition> QmTextureDefinitions::GetTextureDefinition(uint32_
 }
 
 void QmTextureDefinitions::Clear() {
+  const QmSessionTablesLock lock;
   m_apTextures.Clear();
   std::vector<QmFileStructureIdentities>().swap(m_aIdentities);
 }

@@ -28,10 +28,10 @@ class QM_KERNEL_API QmTextureDefinitions : public QmMemoryManageableObject {
   // Releases every texture.
   ~QmTextureDefinitions() override;
 
-  uint32_t GetCount() const { return m_apTextures.GetCount(); }
+  uint32_t GetCount() const;
   // The stored definition; an index at or past the count ends in
   // ThrowStrongAssertFailed.
-  QmTextureDefinition* GetAt(uint32_t index) const { return m_apTextures.GetAt(index); }
+  QmTextureDefinition* GetAt(uint32_t index) const;
   const QmFileStructureIdentities& GetIdentities(uint32_t index) const;
 
   // The index of the first stored definition with the candidate's

@@ -27,7 +27,8 @@ class QM_KERNEL_API QmStandardsMap : public QmMemoryManageableObject {
   void Clear();
 
   // The session's drafting standards; standard sets refer to them by
-  // position.
+  // position. Their readers and writers hold the session tables' lock
+  // (core/QmSessionTablesLock.h).
   uint32_t GetCount() const { return static_cast<uint32_t>(m_apStandards.size()); }
   std::vector<QmCstPtr<QmStandard>> m_apStandards;
 };

@@ -57,6 +57,12 @@ void File::Close() {
     return;
   }
   Write(*m_pStream);
+  m_pStream->flush();
+  // A document the stream failed on is given up, never put at the path.
+  if (m_pStream->fail()) {
+    m_pBuffer->Discard();
+    return;
+  }
   if (!m_pBuffer->Close()) m_pStream->setstate(std::ios_base::failbit);
 }
 

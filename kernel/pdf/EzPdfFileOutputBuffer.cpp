@@ -7,17 +7,24 @@
 namespace ezpdf {
 
 FileOutputBuffer::FileOutputBuffer(const char16_t* path) {
-  if (path) m_pFile = qmos::OpenFile(std::u16string_view(path), "wb");
+  if (path) m_pFile = m_oOutput.Open(std::u16string_view(path));
 }
 
-FileOutputBuffer::~FileOutputBuffer() { Close(); }
+FileOutputBuffer::~FileOutputBuffer() { Discard(); }
 
 bool FileOutputBuffer::Close() {
   if (!m_pFile) return false;
-  bool ok = !m_bFailed && qmos::FlushFile(m_pFile) == 0;
-  if (qmos::CloseFile(m_pFile) != 0) ok = false;
   m_pFile = nullptr;
-  return ok;
+  if (m_bFailed) {
+    m_oOutput.Discard();
+    return false;
+  }
+  return m_oOutput.Commit() == qmos::Status::Ok;
+}
+
+void FileOutputBuffer::Discard() {
+  m_pFile = nullptr;
+  m_oOutput.Discard();
 }
 
 FileOutputBuffer::int_type FileOutputBuffer::overflow(int_type ch) {

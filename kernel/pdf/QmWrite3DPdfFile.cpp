@@ -6,7 +6,6 @@
 #include "pdf/EzPdfArray.h"
 #include "pdf/EzPdfDict.h"
 #include "pdf/EzPdfFile.h"
-#include "qmos/File.h"
 #include "transformation/QmMatrix.h"
 
 using ezpdf::Array;
@@ -181,19 +180,13 @@ void stFillPages(Dict& pages, const uint8_t* bytes, uint32_t count, const double
   pages.SetName(Name("Type"), Name("Pages"));
 }
 
-// What a failed write left at the path is no PDF: it goes, so that no
-// reader takes a cut document for a whole one.
-void RemovePartialFile(const char16_t* path) { qmos::RemoveFile(std::u16string_view(path)); }
-
 }  // namespace
 
 bool Write3DPdfFile(const uint8_t* prcBytes, uint32_t count, const double box[6], const char16_t* path) {
   if (!path || !box) return false;
   ezpdf::File* file = nullptr;
-  bool opened = false;
   try {
     file = new ezpdf::File(std::u16string(path).c_str());
-    opened = file->IsOpen();
     Dict* resources = file->NewDict();
     stFillResources(*resources);
     Dict* catalog = file->AddTrailerDict(Name("Root"));
@@ -208,11 +201,11 @@ bool Write3DPdfFile(const uint8_t* prcBytes, uint32_t count, const double box[6]
     file->Close();
     const bool written = file->IsGood();
     delete file;
-    if (!written && opened) RemovePartialFile(path);
+    // A failed write left nothing at the path (the document is written
+    // beside it and put there only once whole).
     return written;
   } catch (...) {
     delete file;
-    if (opened) RemovePartialFile(path);
     return false;
   }
 }

@@ -6,20 +6,24 @@
 #include "base/QmTArray.h"
 #include "core/QmCountedArrays.h"
 #include "core/QmModellerAttributeUnit.h"
+#include "core/QmSessionTablesLock.h"
 #include "core/QmSingleModellerAttribute.h"
 #include "product/QmStepSession.h"
 
 uint32_t QmAttributeUnitTable::GetCount(QmStepSession& session) {
+  const QmSessionTablesLock lock;
   return session.GetModellerAttributeUnits()->m_uiCount;
 }
 
 const QmModellerAttributeUnit* QmAttributeUnitTable::Get(QmStepSession& session, uint32_t index) {
+  const QmSessionTablesLock lock;
   const QmArrayBase<QmMemoryManageableObject*>& units = *session.GetModellerAttributeUnits();
   if (index >= units.m_uiCount) return nullptr;
   return dynamic_cast<const QmModellerAttributeUnit*>(units.m_pData[index]);
 }
 
 uint32_t QmAttributeUnitTable::FindOrAdd(QmStepSession& session, const QmModellerAttributeUnit& unit) {
+  const QmSessionTablesLock lock;
   QmArrayBase<QmMemoryManageableObject*>& units = *session.GetModellerAttributeUnits();
   for (uint32_t i = 0; i < units.m_uiCount; ++i) {
     const auto* held = dynamic_cast<const QmModellerAttributeUnit*>(units.m_pData[i]);

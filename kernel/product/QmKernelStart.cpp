@@ -1,5 +1,8 @@
 #include "product/QmKernelStart.h"
 
+#include <atomic>
+#include <mutex>
+
 #include "base/MessageCatalogue.h"
 #include "core/QmSessionGraphicsTables.h"
 #include "core/QmSwapSettings.h"
@@ -23,8 +26,12 @@ struct QmTriangulatorStateHolder {
   }
 };
 
-// Plain globals: the kernel starts, runs and stops on the host's thread.
-QmStepSession* g_pGlobalSession = nullptr;
+// Starts and stops are serialised by this lock; the session pointer is
+// read by every thread that works with models.
+std::mutex g_startMutex;
+std::atomic<QmStepSession*> g_pGlobalSession = nullptr;
+// The live QmKernelStarters (guarded by the start lock).
+uint32_t g_uiLiveStarters = 0;
 QmTessAlloc* g_pTessAlloc = nullptr;
 QmTriangulatorStateHolder* g_pTriangulatorState = nullptr;
 void* g_pFeatureFunctionsHandlers = nullptr;
@@ -43,7 +50,7 @@ bool HasTriangulatorStateHolder() { return g_pTriangulatorState != nullptr; }
 void* GetFeatureFunctionsHandlers() { return g_pFeatureFunctionsHandlers; }
 void* GetDefaultDashTables() { return g_pDefaultDashTables; }
 
-uint32_t StartKernel(int32_t createFontManager, const QmFontMgrInitializationData* fontData) {
+static uint32_t StartKernelLocked(int32_t createFontManager, const QmFontMgrInitializationData* fontData) {
   // A second start without a stop keeps the running session: replacing it
   // would leave the placements of live items pointing into a deleted table.
   // A partly started kernel stays partly started until it is stopped.
@@ -51,8 +58,8 @@ uint32_t StartKernel(int32_t createFontManager, const QmFontMgrInitializationDat
   const QmKernelStartServices& services = KernelStartServices();
 
   if (services.createGxContext != nullptr) services.createGxContext();
-  g_pGlobalSession = new QmStepSession();
-  QmStepSession& session = *g_pGlobalSession;
+  QmStepSession& session = *new QmStepSession();
+  g_pGlobalSession = &session;
   ResetSwapSettings();
   QmSessionGraphicsTables& tables = SessionGraphicsTables();
   tables.colours = &session.m_oColors;
@@ -98,7 +105,7 @@ void ReleaseStartObjects() {
   g_pDefaultDashTables = nullptr;
 }
 
-uint32_t StopKernel() {
+static uint32_t StopKernelLocked() {
   QmStepSession* session = g_pGlobalSession;
   if (session != nullptr) {
     // The session's destructor releases the start's objects while it is
@@ -112,9 +119,30 @@ uint32_t StopKernel() {
   return 0;
 }
 
-QmKernelStarter::QmKernelStarter() { StartKernel(1, nullptr); }
+uint32_t StartKernel(int32_t createFontManager, const QmFontMgrInitializationData* fontData) {
+  const std::lock_guard<std::mutex> lock(g_startMutex);
+  return StartKernelLocked(createFontManager, fontData);
+}
 
-QmKernelStarter::~QmKernelStarter() { StopKernel(); }
+uint32_t StopKernel() {
+  const std::lock_guard<std::mutex> lock(g_startMutex);
+  return StopKernelLocked();
+}
+
+QmKernelStarter::QmKernelStarter() {
+  const std::lock_guard<std::mutex> lock(g_startMutex);
+  if (g_uiLiveStarters++ == 0) StartKernelLocked(1, nullptr);
+}
+
+QmKernelStarter::~QmKernelStarter() {
+  const std::lock_guard<std::mutex> lock(g_startMutex);
+  if (--g_uiLiveStarters == 0) StopKernelLocked();
+}
+
+uint32_t QmKernelStarter::GetLiveCount() {
+  const std::lock_guard<std::mutex> lock(g_startMutex);
+  return g_uiLiveStarters;
+}
 
 QmKernelStartServices& KernelStartServices() {
   static QmKernelStartServices services;

@@ -16,6 +16,11 @@
 // objects of the start), the NURBS library's context and the loaded
 // message files. Start, stop and start again in one process builds
 // everything afresh.
+//
+// Starters nest: the kernel starts with the first live QmKernelStarter and
+// stops with the last one, so a library that starts the kernel for its own
+// work inside a host that started it leaves the host's kernel running.
+// Starts and stops may come from several threads; they are serialised.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
@@ -23,6 +28,10 @@
 class QmStepSession;
 class QmTessAlloc;
 struct QmFontMgrInitializationData;
+
+// The status of an operation that needs the running kernel (its session
+// and tables) and was called without a start.
+inline constexpr int32_t kQmKernelNotStarted = -3001;
 
 // The global session: null before a start and after a stop.
 QM_KERNEL_API QmStepSession* GetGlobalSession();
@@ -60,10 +69,13 @@ QM_KERNEL_API void ReleaseDefaultReadParameters();
 
 class QM_KERNEL_API QmKernelStarter {
  public:
-  // StartKernel(1, null); its result is ignored.
+  // The first live starter calls StartKernel(1, null) (its result is
+  // ignored); a starter made while others live only counts itself.
   QmKernelStarter();
-  // StopKernel.
+  // The last live starter calls StopKernel.
   ~QmKernelStarter();
+  // The number of live starters.
+  static uint32_t GetLiveCount();
   QmKernelStarter(const QmKernelStarter&) = delete;
   QmKernelStarter& operator=(const QmKernelStarter&) = delete;
 };

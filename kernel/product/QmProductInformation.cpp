@@ -1,6 +1,7 @@
 #include "product/QmProductInformation.h"
 
 #include <algorithm>
+#include <mutex>
 #include <string_view>
 
 #include "core/QmSessionGraphicsTables.h"
@@ -37,8 +38,10 @@ bool QueryFile(const QmString& path, FileStatus& out) {
 
 // The last path whose status was queried successfully, and that status.
 // Process-wide, one entry; its string is made once, under the runtime's
-// thread-safe initialisation of statics.
+// thread-safe initialisation of statics, and models read on several
+// threads use it under its lock.
 struct FileStatusCache {
+  std::mutex mutex;
   QmString path;
   FileStatus status;
 };
@@ -301,6 +304,7 @@ void QmProductInformation::SetFilePath(const QmString& path) {
     return;
   }
   FileStatusCache& cache = Cache();
+  const std::lock_guard<std::mutex> lock(cache.mutex);
   if (!cache.path.IsNull() && SameText(cache.path, path)) {
     m_uFileTime = cache.status.time;
     m_uFileSize = cache.status.size;
@@ -322,6 +326,7 @@ bool QmProductInformation::IsFileModified() const {
   // A cached status of this path that is now known to be stale is
   // replaced, so that a refresh through SetFilePath sees the file as it is.
   FileStatusCache& cache = Cache();
+  const std::lock_guard<std::mutex> lock(cache.mutex);
   if (!cache.path.IsNull() && SameText(cache.path, m_oFilePath)) cache.status = status;
   return m_uFileTime != status.time || m_uFileSize != status.size;
 }

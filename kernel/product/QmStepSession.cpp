@@ -5,6 +5,7 @@
 #include "base/TPrintFunctions.h"
 #include "core/QmCountedArrays.h"
 #include "core/QmSessionGraphicsTables.h"
+#include "core/QmSessionTablesLock.h"
 #include "core/QmSwapSettings.h"
 #include "model/QmModelFile.h"
 #include "product/QmKernelStart.h"
@@ -16,12 +17,25 @@
 
 QM_CHECK_IDENTITY(QmStepSession, QmStep);
 
+namespace {
+
+// The calling thread's current model file and the session it was made
+// current in. It counts only while that session lists it.
+struct CurrentModelFile {
+  const QmStepSession* session = nullptr;
+  QmModelFile* file = nullptr;
+};
+thread_local CurrentModelFile t_currentModelFile;
+
+}  // namespace
+
 QmStepSession::QmStepSession() = default;
 
 QmStepSession::~QmStepSession() {
   // The process-wide objects of a start belong to the global session; a
   // session made beside it (or after it) leaves them alone.
   const bool global = GetGlobalSession() == this || GetGlobalSession() == nullptr;
+  if (t_currentModelFile.session == this) t_currentModelFile = {};
   if (global) {
     FontLibRemoveAllFonts();
     FontLibDeleteFontMgr();
@@ -53,6 +67,7 @@ QmStepSession::~QmStepSession() {
 // ---- shared entities -------------------------------------------------------------
 
 int32_t QmStepSession::FindOrAddSharedEntity(const QmCoordinateSystem* entity, double tolerance) {
+  const QmSessionTablesLock lock;
   if (entity == nullptr) return -1;
   const uint32_t n = m_aSharedEntities.m_uiCount;
   for (uint32_t i = 0; i < n; ++i)
@@ -78,7 +93,13 @@ int32_t QmStepSession::FindOrAddSharedEntity(const QmCoordinateSystem* entity, d
   return static_cast<int32_t>(n);
 }
 
+uint32_t QmStepSession::GetSharedEntityCount() const {
+  const QmSessionTablesLock lock;
+  return m_aSharedEntities.m_uiCount;
+}
+
 QmCoordinateSystem* QmStepSession::GetSharedEntity(int32_t index) const {
+  const QmSessionTablesLock lock;
   if (index < 0 || static_cast<uint32_t>(index) >= m_aSharedEntities.m_uiCount) ThrowStrongAssertFailed();
   return m_aSharedEntities.m_pData[index].Get();
 }
@@ -95,21 +116,25 @@ int32_t FindModelFile(const QmTArray<QmModelFile*>& files, const QmModelFile* fi
 
 }  // namespace
 
+uint32_t QmStepSession::GetModelFileCount() const {
+  const QmSessionTablesLock lock;
+  return m_aModelFiles.GetCount();
+}
+
+QmModelFile* QmStepSession::GetModelFile(uint32_t index) const {
+  const QmSessionTablesLock lock;
+  return m_aModelFiles[index];
+}
+
 void QmStepSession::AddModelFile(QmModelFile* modelFile) {
+  const QmSessionTablesLock lock;
   if (modelFile == nullptr || FindModelFile(m_aModelFiles, modelFile) >= 0) return;
   m_aModelFiles.Append(modelFile);
 }
 
 void QmStepSession::RemoveModelFile(QmModelFile* modelFile) {
-  QmModelFile* current = nullptr;
-  const bool validIndex =
-      m_iCurrentModelFile >= 0 && static_cast<uint32_t>(m_iCurrentModelFile) < m_aModelFiles.GetCount();
-  if (validIndex) {
-    if (m_aModelFiles[m_iCurrentModelFile] == modelFile)
-      m_iCurrentModelFile = -1;
-    else
-      current = m_aModelFiles[m_iCurrentModelFile];
-  }
+  const QmSessionTablesLock lock;
+  if (t_currentModelFile.session == this && t_currentModelFile.file == modelFile) t_currentModelFile = {};
   const int32_t index = FindModelFile(m_aModelFiles, modelFile);
   if (index >= 0) {
     const uint32_t count = m_aModelFiles.GetCount();
@@ -117,19 +142,25 @@ void QmStepSession::RemoveModelFile(QmModelFile* modelFile) {
     m_aModelFiles[count - 1] = nullptr;
     m_aModelFiles.m_uiCount = count - 1;
   }
-  if (current != nullptr && m_aModelFiles.GetCount() != 0) m_iCurrentModelFile = FindModelFile(m_aModelFiles, current);
   QmKGeomModelFileRemoved();
 }
 
 void QmStepSession::SetCurrentModelFile(QmModelFile* modelFile) {
-  m_iCurrentModelFile = -1;
-  if (modelFile != nullptr) m_iCurrentModelFile = FindModelFile(m_aModelFiles, modelFile);
+  const QmSessionTablesLock lock;
+  t_currentModelFile = {};
+  if (modelFile != nullptr && FindModelFile(m_aModelFiles, modelFile) >= 0) t_currentModelFile = {this, modelFile};
+}
+
+int32_t QmStepSession::GetCurrentModelFileIndex() const {
+  const QmSessionTablesLock lock;
+  if (t_currentModelFile.session != this || t_currentModelFile.file == nullptr) return -1;
+  return FindModelFile(m_aModelFiles, t_currentModelFile.file);
 }
 
 QmModelFile* QmStepSession::GetCurrentModelFile() const {
-  if (m_iCurrentModelFile < 0 || static_cast<uint32_t>(m_iCurrentModelFile) >= m_aModelFiles.GetCount())
-    return nullptr;
-  return m_aModelFiles[m_iCurrentModelFile];
+  const QmSessionTablesLock lock;
+  const int32_t index = GetCurrentModelFileIndex();
+  return index < 0 ? nullptr : m_aModelFiles[static_cast<uint32_t>(index)];
 }
 
 // Granularity is the product information's setting 16, the smallest face
@@ -162,6 +193,7 @@ uint16_t QmStepSession::GetCurrentShortSetting() const {
 // ---- session-wide settings -----------------------------------------------------
 
 uint32_t QmStepSession::Reset() {
+  const QmSessionTablesLock lock;
   if (m_aModelFiles.GetCount() != 0) return 0xFFFFFFFFu;
   ClearCountedPtrArray(m_aSharedEntities);
   m_aModelFiles.SetCapacity(0);
@@ -185,7 +217,7 @@ uint32_t QmStepSession::Reset() {
   m_oLineStyles.Clear();
   m_oFillPatterns.Clear();
   m_oLinePatterns.Clear();
-  m_iCurrentModelFile = -1;
+  if (t_currentModelFile.session == this) t_currentModelFile = {};
   m_uiSessionValue = 2;
   if (KernelStartServices().addDefaultLinePatterns != nullptr)
     KernelStartServices().addDefaultLinePatterns(m_oLinePatterns);

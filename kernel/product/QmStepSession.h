@@ -18,6 +18,10 @@
 // Model files join the list when they are constructed and leave it when
 // they are destroyed; the session holds plain pointers and never destroys a
 // model file.
+//
+// Model files built, read, written and meshed on several threads meet in
+// the session: its tables and lists are guarded by the session tables' lock
+// (core/QmSessionTablesLock.h), which every operation here holds.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
@@ -47,7 +51,7 @@ class QM_KERNEL_API QmStepSession : public QmStep {
   QM_IDENTITY(QmStepSession)
 
  public:
-  // Empty tables, no model file (current index -1), the out-of-core store
+  // Empty tables, no model file (none current), the out-of-core store
   // off, session value 2. Publishes its colour and line-style tables to the
   // object model (core/QmSessionGraphicsTables.h).
   QmStepSession();
@@ -67,7 +71,7 @@ class QM_KERNEL_API QmStepSession : public QmStep {
   // (QmCoordinateSystem::IsEqual), else entity appended with a new
   // reference (the new last index). -1 for null.
   int32_t FindOrAddSharedEntity(const QmCoordinateSystem* entity, double tolerance);
-  uint32_t GetSharedEntityCount() const { return m_aSharedEntities.m_uiCount; }
+  uint32_t GetSharedEntityCount() const;
   // The entry at index; an index outside the table is a broken invariant
   // (ThrowStrongAssertFailed).
   QmCoordinateSystem* GetSharedEntity(int32_t index) const;
@@ -80,15 +84,16 @@ class QM_KERNEL_API QmStepSession : public QmStep {
   // was current, leaves no current model file. The sibling library is told
   // in every case.
   void RemoveModelFile(QmModelFile* modelFile);
-  // The current index becomes that of the model file's first entry; -1 for
-  // null or a model file that is not listed.
+  // The current model file is the calling thread's own (threads that read
+  // separate files each work in their own): it becomes the listed model
+  // file, none for null or a model file that is not listed.
   void SetCurrentModelFile(QmModelFile* modelFile);
-  // The model file at the current index, null when the index is outside the
-  // list.
+  // The calling thread's current model file while it is listed, else null.
   QmModelFile* GetCurrentModelFile() const;
-  int32_t GetCurrentModelFileIndex() const { return m_iCurrentModelFile; }
-  uint32_t GetModelFileCount() const { return m_aModelFiles.GetCount(); }
-  QmModelFile* GetModelFile(uint32_t index) const { return m_aModelFiles[index]; }
+  // Its index in the list, -1 for none.
+  int32_t GetCurrentModelFileIndex() const;
+  uint32_t GetModelFileCount() const;
+  QmModelFile* GetModelFile(uint32_t index) const;
 
   // The current model file's settings 1, 16, 2, 32 and 64; without a
   // current model file 0.001, 0.001, 1e-6, 10000 and 3.
@@ -131,7 +136,6 @@ class QM_KERNEL_API QmStepSession : public QmStep {
   // Fields, in order.
   QmArrayBase<QmCstPtr<QmCoordinateSystem>> m_aSharedEntities;  // counted block
   QmTArray<QmModelFile*> m_aModelFiles;                           // not counted
-  int32_t m_iCurrentModelFile = -1;
   QmRgbColors m_oColors;
   QmMaterials m_oMaterials;
   QmMaterialsProperties m_oMaterialProperties;

@@ -1,8 +1,10 @@
 #pragma once
 // QmInfoLoadFile: the state of one file load: the file name, the status
-// (-1001 until the load ends), the files and messages found, the index of
-// the configuration read, the read log and a pointer to the read
-// parameters in force (the process-wide ones; never released here).
+// (-1001 until the load ends; then the load's status, 0 on success, or the
+// precise cause of a failure), the files and messages found (m_oMessage:
+// the text of the status, base/QmStatusText.h), the index of the
+// configuration read, the read log and a pointer to the read parameters in
+// force (the process-wide ones; never released here).
 #include <cstdint>
 
 #include "base/QmKernelExport.h"

@@ -70,8 +70,15 @@ QmNewPureFace* NewSingleFaceWrapper(QmBrepModel* model, QmFace* face) {
   return new QmNewPureUntrimmedPlanarFace(model, 0);
 }
 
-void Warn(const char16_t* text) {
-  if (g_PrintFunctions.m_warning != nullptr) g_PrintFunctions.m_warning(nullptr, u"%s", text);
+// A tessellation message names the item it concerns: the host's context
+// is the item's name, or "unnamed B-rep model".
+const char16_t* MessageContext(const QmBrepModel& item) {
+  const char16_t* name = item.GetName();
+  return name != nullptr && name[0] != u'\0' ? name : u"unnamed B-rep model";
+}
+
+void Warn(const QmBrepModel& item, const char16_t* text) {
+  if (g_PrintFunctions.m_warning != nullptr) g_PrintFunctions.m_warning(MessageContext(item), u"%s", text);
 }
 
 // Removes element i of a counted array, keeping the order.
@@ -492,9 +499,9 @@ uint32_t QmBrepModel::PrepareTessellationParameters(QmGraphicParameters& paramet
       }
       const double ratio = diagonal / absolute;
       if (ratio < 50.0)
-        Warn(u"Very low level of detail for tessellation\n");
+        Warn(*this, u"Very low level of detail for tessellation\n");
       else if (ratio > 10000.0)
-        Warn(u"Very high level of detail for tessellation\n");
+        Warn(*this, u"Very high level of detail for tessellation\n");
       parameters.m_dChordHeight = absolute;
     } else {
       parameters.m_dChordHeight = diagonal / parameters.m_dDivisor;
@@ -560,10 +567,11 @@ uint32_t QmBrepModel::ComputeTessellation(QmGraphicParameters& parameters) {
     // not a partial mesh reported as done.
     parameters.m_uiFaceSkipStatus = 1;
     if (failed > faces.GetCount() / 5) {
-      Warn(LookUpMessageText(u"STEP:101", u"Tessellation failed\n"));
+      Warn(*this, LookUpMessageText(u"STEP:101", u"Tessellation failed\n"));
       tooManyFailed = true;
     } else if (g_PrintFunctions.m_warning != nullptr) {
-      g_PrintFunctions.m_warning(nullptr, LookUpMessageText(u"STEP:102", u"Skip %d faces during tessellation\n"),
+      g_PrintFunctions.m_warning(MessageContext(*this),
+                                 LookUpMessageText(u"STEP:102", u"Skip %d faces during tessellation\n"),
                                  static_cast<int>(failed));
     }
   }
@@ -720,7 +728,7 @@ uint32_t QmBrepModel::RunTessellator(QmGraphicParameters& parameters, const QmTA
     prepared.m_uiFaceSkipStatus = 0;
     const bool failed = tessellators.iterativeTessellate(prepared, faces, *body, *pool) != 0;
     if (failed && g_PrintFunctions.m_error != nullptr)
-      g_PrintFunctions.m_error(nullptr, u"%s", u"Body Tessellation failed\n");
+      g_PrintFunctions.m_error(MessageContext(*this), u"%s", u"Body Tessellation failed\n");
     parameters.m_uiFaceSkipStatus = failed && forJob ? 2 : (prepared.m_uiFaceSkipStatus != 0 ? 1u : 0u);
   } else {
     if (tessellators.tessellateFaces == nullptr || tessellators.triangulateFace == nullptr) return kNotAvailable;

@@ -35,6 +35,10 @@ struct QM_KERNEL_API QmTessMeshDescription {
   // One entry per face record.
   std::vector<uint32_t> m_aTrianglesPerFace;
   // Three per triangle, face after face; the normal indexes parallel.
+  // They are offsets into the float arrays, not point numbers: a point
+  // index is a multiple of 3, the position of the point's x in
+  // m_aCoordinates (point n has the index 3 n), and a normal index the
+  // position of the normal's x in m_aNormals. Divide by 3 for the number.
   std::vector<uint32_t> m_aPointIndexes;
   std::vector<uint32_t> m_aNormalIndexes;
   // With textures: one entry per face record, and per triangle 3 x (that

@@ -214,6 +214,9 @@ class QM_KERNEL_API QmBrepData : public QmBody {
   // QmBrepChecks.cpp. The consistency walk of every connex (reading access;
   // flag 0x04 also marks the context modified and allows repairs, 0x20
   // stops early). Problem records are appended to the report when given.
+  // The answer and each record's code is one of topology/QmConsistencyCodes.h
+  // (QmConsistencyCodeText gives its text); a record names the connex,
+  // shell, face, loop and co-edge that fails by their indexes.
   uint32_t CheckConsistency(uint8_t flags, QmConsistencyReport* report);
   // True when every co-edge is shared by at most two co-edges of the body
   // and no vertex is shared between connexes; the offending items are

@@ -4,7 +4,8 @@
 // the face (QmFace::CheckConsistency).
 //
 // Each level returns a status and, given a report, appends a record for
-// every problem it finds (QmConsistencyReport.h). Statuses of several
+// every problem it finds (QmConsistencyReport.h); the codes and their texts
+// are in QmConsistencyCodes.def. Statuses of several
 // children are merged with QmKGeomCombineStatus; 6 (a curve end outside
 // its vertex's tolerance) is the one combined status that never stops a
 // walk in the stop-early mode.
@@ -13,6 +14,7 @@
 
 #include "qmkgeom/QmKGeomStatus.h"
 #include "qmkgeom/QmgSurface.h"
+#include "topology/QmConsistencyCodes.h"
 #include "topology/QmConsistencyReport.h"
 #include "topology/QmShellSplit.h"
 #include "topology/QmTopoCheckSupport.h"
@@ -26,8 +28,8 @@ const char16_t kShellSource[] = u"topology/shell";
 const char16_t kLoopSource[] = u"topology/loop";
 
 constexpr uint32_t kFaceTypeId = 1000009;
-constexpr uint32_t kOutOfTolerance = 6;
-constexpr uint32_t kNotConnected = 21;
+constexpr uint32_t kOutOfTolerance = kQmConsistencyOutOfTolerance;
+constexpr uint32_t kNotConnected = kQmConsistencyNotConnected;
 
 QmConsistencyRecord* PathOf(QmConsistencyReport* report) {
   return report != nullptr ? &QmConsistencyPathRecord(*report) : nullptr;
@@ -169,7 +171,7 @@ uint32_t QmShell::CheckConsistency(QmTopoContext* context, uint8_t flags, QmCons
     if (orientation > 2) {
       status = Record(report, kMinusOne);
     } else if (orientation == 2 && (status == 0 || status == kOutOfTolerance)) {
-      status = Record(report, 5);
+      status = Record(report, kQmConsistencyFaceOrientation);
     }
     if (status != 0) result = QmKGeomCombineStatus(result, status);
   }
@@ -198,7 +200,7 @@ uint32_t QmLoop::CheckConsistency(QmTopoContext* context, QmShell* shell, QmMapP
   if (result != 0 && result != kOutOfTolerance) return result;
 
   if (count == 0) {
-    if (GetOrientation() == 2) return QmKGeomCombineStatus(result, Record(report, 4));
+    if (GetOrientation() == 2) return QmKGeomCombineStatus(result, Record(report, kQmConsistencyLoopOrientation));
     return result;
   }
 
@@ -212,17 +214,17 @@ uint32_t QmLoop::CheckConsistency(QmTopoContext* context, QmShell* shell, QmMapP
       const QmCoEdge* coEdge = Required(GetCoEdge(i));
       QmVertex* start = CoEdgeStartVertex(*coEdge);
       if (previousEnd != nullptr && start != nullptr && previousEnd != start) {
-        result = Record(report, 2);
+        result = Record(report, kQmConsistencyOrientation);
         break;
       }
       previousEnd = CoEdgeEndVertex(*coEdge);
       if (i == count - 1 && previousEnd != nullptr && chainStart != nullptr && previousEnd != chainStart) {
-        result = Record(report, 2);
+        result = Record(report, kQmConsistencyOrientation);
       }
     }
     SetCoEdgeIndex(report, -1);
   }
-  if (GetOrientation() == 2) return QmKGeomCombineStatus(result, Record(report, 4));
+  if (GetOrientation() == 2) return QmKGeomCombineStatus(result, Record(report, kQmConsistencyLoopOrientation));
   return result;
 }
 
@@ -254,13 +256,13 @@ uint32_t QmCoEdge::CheckConsistency(QmTopoContext* context, QmShell* shell, QmMa
   // A point co-edge: no geometry, one vertex at both ends, alone in its loop.
   if (GetUVCurve() == nullptr && edge->GetCurve() == nullptr) {
     if (edge->GetStartVertex() != edge->GetEndVertex()) return Record(report, kMinusOne);
-    if (loop->GetCoEdgeCount() > 1) return Record(report, 3);
+    if (loop->GetCoEdgeCount() > 1) return Record(report, kQmConsistencyPointCoEdgeNotAlone);
   }
 
   bool inconsistent = false;
   if ((flags & kQmCheckNeighbours) != 0 && ((flags & kQmCheckNeighbourRequired) != 0 || other != nullptr)) {
     if (other == nullptr) {
-      if (!loop->IsVertexLoop()) return Record(report, 24);
+      if (!loop->IsVertexLoop()) return Record(report, kQmConsistencyNoNeighbour);
     } else if (shell != nullptr) {
       const QmLoop* otherLoop = other->GetLoop();
       if (otherLoop == nullptr) {
@@ -281,14 +283,14 @@ uint32_t QmCoEdge::CheckConsistency(QmTopoContext* context, QmShell* shell, QmMa
     }
   }
 
-  if ((flags & kQmCheckOrientationOnly) != 0 && inconsistent) return Record(report, 2);
-  if (GetUVCurve() != nullptr && GetUVOrientation() == 2) return Record(report, 2);
-  if (GetOrientation() == 2) return Record(report, 2);
+  if ((flags & kQmCheckOrientationOnly) != 0 && inconsistent) return Record(report, kQmConsistencyOrientation);
+  if (GetUVCurve() != nullptr && GetUVOrientation() == 2) return Record(report, kQmConsistencyOrientation);
+  if (GetOrientation() == 2) return Record(report, kQmConsistencyOrientation);
 
   QmVertex* start = edge->GetStartVertex();
   QmVertex* end = edge->GetEndVertex();
   if ((start == nullptr || end == nullptr) && (flags & kQmCheckAcceptMissingVertices) == 0)
-    return Record(report, 1);
+    return Record(report, kQmConsistencyMissingVertex);
   if ((flags & kQmCheckOrientationOnly) != 0) return 0;
 
   const double contextTolerance = ContextTolerance(context);
@@ -296,12 +298,12 @@ uint32_t QmCoEdge::CheckConsistency(QmTopoContext* context, QmShell* shell, QmMa
   const double endTolerance = end != nullptr ? Effective(end->GetTolerance(), contextTolerance) : DBL_MAX;
 
   if (inconsistent) {
-    if ((flags & kQmCheckRepair) == 0 || start == nullptr || end == nullptr) return Record(report, 2);
+    if ((flags & kQmCheckRepair) == 0 || start == nullptr || end == nullptr) return Record(report, kQmConsistencyOrientation);
     const double gap = Distance(PointOf(*start), PointOf(*end));
-    if (!(gap < startTolerance) && !(gap < endTolerance)) return Record(report, 2);
+    if (!(gap < startTolerance) && !(gap < endTolerance)) return Record(report, kQmConsistencyOrientation);
     // Both ends lie at one place: the co-edge may run the other way.
     SetOrientation(GetOrientation() == 1 ? 0 : 1);
-    if (start != end && shell != nullptr && MergeEndVertexIntoStart(context, *shell) != 0) return 2;
+    if (start != end && shell != nullptr && MergeEndVertexIntoStart(context, *shell) != 0) return kQmConsistencyOrientation;
   }
 
   // The geometry against the vertices.

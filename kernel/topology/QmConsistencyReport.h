@@ -4,6 +4,7 @@
 // position 0 is the path record holding the current position (each level
 // writes its index there before it checks a child and sets it back to -1
 // afterwards); a problem appends a copy of the path record with its code.
+// The codes, named, with a text each: topology/QmConsistencyCodes.h.
 #include <cstdint>
 
 #include "base/QmTArray.h"

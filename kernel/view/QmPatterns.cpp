@@ -1,11 +1,18 @@
 #include "view/QmPatterns.h"
 
 #include "base/QmStrongAssertFailed.h"
+#include "core/QmSessionTablesLock.h"
 #include "qmkgeom/QmKGeomTrace.h"
 
 QmPatterns::~QmPatterns() = default;
 
+uint32_t QmPatterns::GetCount() const {
+  const QmSessionTablesLock lock;
+  return m_apPatterns.GetCount();
+}
+
 const QmFileStructureIdentities& QmPatterns::GetIdentities(uint32_t index) const {
+  const QmSessionTablesLock lock;
   if (index >= m_aIdentities.size()) ThrowStrongAssertFailed();
   return m_aIdentities[index];
 }
@@ -17,6 +24,7 @@ uint32_t QmPatterns::Append(QmPattern* pattern) {
 }
 
 uint32_t QmPatterns::AddPattern(const QmCstPtr<QmPattern>& candidate, const uint32_t fileStructureId[4]) {
+  const QmSessionTablesLock lock;
   if (!candidate) {
     QmKGeomTraceError(200, u"wire/patterns/patterns", __LINE__, 0);
     return 0xFFFFFFFFu;
@@ -49,6 +57,7 @@ uint32_t QmPatterns::AddPattern(const QmCstPtr<QmPattern>& candidate, const uint
 }
 
 void QmPatterns::GetPattern(QmCstPtr<QmPattern>& out, uint32_t index, const uint32_t fileStructureId[4]) const {
+  const QmSessionTablesLock lock;
   const QmPattern* stored = m_apPatterns.GetAt(index);
   if (stored == nullptr) ThrowStrongAssertFailed();
   out = stored->Clone();
@@ -59,6 +68,7 @@ void QmPatterns::GetPattern(QmCstPtr<QmPattern>& out, uint32_t index, const uint
 }
 
 void QmPatterns::Clear() {
+  const QmSessionTablesLock lock;
   m_apPatterns.Clear();
   std::vector<QmFileStructureIdentities>().swap(m_aIdentities);
 }

@@ -27,7 +27,7 @@ class QM_KERNEL_API QmPatterns : public QmMemoryManageableObject {
   // Releases every pattern.
   ~QmPatterns() override;
 
-  uint32_t GetCount() const { return m_apPatterns.GetCount(); }
+  uint32_t GetCount() const;
   // 0 <= index < count.
   bool IsValidIndex(int64_t index) const { return index >= 0 && index < static_cast<int64_t>(GetCount()); }
   const QmFileStructureIdentities& GetIdentities(uint32_t index) const;

@@ -7,6 +7,7 @@
 #include "base/QmString.h"
 #include "core/QmCstPtr.h"
 #include "core/QmEntityRootServices.h"
+#include "core/QmSessionTablesLock.h"
 #include "graphic/QmCamera.h"
 #include "graphic/QmLinePattern.h"
 #include "graphic/QmMaterialProperties.h"
@@ -189,6 +190,7 @@ QmFileGraphicsTables::QmFileGraphicsTables() { ResetIndexMaps(); }
 QmFileGraphicsTables::~QmFileGraphicsTables() = default;
 
 void QmFileGraphicsTables::ResetIndexMaps() {
+  const QmSessionTablesLock lock;
   const QmStepSession* session = GetGlobalSession();
   m_aStyleMap.assign(session != nullptr ? session->m_oLineStyles.GetCount() : 0, -1);
   m_aMaterialMap.assign(session != nullptr ? session->m_oMaterials.GetCount() : 0, -1);
@@ -221,6 +223,7 @@ void QmFileGraphicsTables::Reset() {
 }
 
 uint32_t QmFileGraphicsTables::AddWrittenStyle(uint32_t sessionIndex) {
+  const QmSessionTablesLock lock;
   const QmCategory1LineStyle* style = Session().m_oLineStyles.GetStyle(sessionIndex);
   if (style == nullptr) ThrowStrongAssertFailed();
   for (uint32_t w = 0; w < m_oStyles.m_apStyles.GetCount(); ++w)
@@ -232,6 +235,7 @@ uint32_t QmFileGraphicsTables::AddWrittenStyle(uint32_t sessionIndex) {
 }
 
 void QmFileGraphicsTables::RegisterStyle(uint16_t sessionIndex) {
+  const QmSessionTablesLock lock;
   if (sessionIndex == kQmNoLineStyle || sessionIndex >= m_aStyleMap.size() || m_aStyleMap[sessionIndex] != -1) return;
   m_aStyleMap[sessionIndex] = static_cast<int32_t>(AddWrittenStyle(sessionIndex));
   // A style drawn with a vector picture needs its fill pattern in the
@@ -249,6 +253,7 @@ void QmFileGraphicsTables::RegisterStyle(uint16_t sessionIndex) {
 }
 
 void QmFileGraphicsTables::RegisterMaterial(int32_t sessionIndex) {
+  const QmSessionTablesLock lock;
   if (!RegisterIndex(sessionIndex, m_aMaterialMap, m_aMaterialList)) return;
   // A texture application needs the material it is applied on, the next
   // texture of its chain and its texture definition in the file too.
@@ -263,16 +268,19 @@ void QmFileGraphicsTables::RegisterMaterial(int32_t sessionIndex) {
 }
 
 void QmFileGraphicsTables::RegisterPicture(int32_t sessionIndex) {
+  const QmSessionTablesLock lock;
   RegisterIndex(sessionIndex, m_aPictureMap, m_aPictureList);
 }
 
 void QmFileGraphicsTables::RegisterTextureDefinition(int32_t sessionIndex) {
+  const QmSessionTablesLock lock;
   if (!RegisterIndex(sessionIndex, m_aTextureMap, m_aTextureList)) return;
   const QmTextureDefinition* definition = Session().m_oTextureDefinitions.GetAt(static_cast<uint32_t>(sessionIndex));
   if (definition != nullptr) definition->MarkUsedGraphics(*this);
 }
 
 void QmFileGraphicsTables::RegisterPattern(int32_t sessionIndex) {
+  const QmSessionTablesLock lock;
   if (!RegisterIndex(sessionIndex, m_aPatternMap, m_aPatternList) || m_bRegisteringPatterns) return;
   // What the patterns refer to is registered by walking the list while it
   // grows, not by recursion: a chain of linked patterns can be as long as
@@ -291,6 +299,7 @@ void QmFileGraphicsTables::RegisterPattern(int32_t sessionIndex) {
 }
 
 void QmFileGraphicsTables::RegisterHatchingStyles() {
+  const QmSessionTablesLock lock;
   const QmPatterns& patterns = Session().m_oFillPatterns;
   // A style registered here can register further patterns: the list is
   // walked by position while it grows.
@@ -325,6 +334,7 @@ int32_t QmFileGraphicsTables::GetWrittenPictureIndex(int32_t sessionIndex) const
 }
 
 int32_t QmFileGraphicsTables::AddWrittenColour(int32_t sessionColourIndex) {
+  const QmSessionTablesLock lock;
   if (sessionColourIndex < 0) return -1;
   float rgb[3];
   if (!Session().m_oColors.GetColor(static_cast<uint32_t>(sessionColourIndex), rgb)) return -1;
@@ -335,6 +345,7 @@ int32_t QmFileGraphicsTables::AddWrittenColour(int32_t sessionColourIndex) {
 // colour of the table: a colour the material lacks is written as black,
 // which the table holds once however many materials need it.
 int32_t QmFileGraphicsTables::AddWrittenColourOrBlack(int32_t sessionColourIndex) {
+  const QmSessionTablesLock lock;
   const int32_t written = AddWrittenColour(sessionColourIndex);
   if (written != -1) return written;
   const float black[3] = {0.0f, 0.0f, 0.0f};
@@ -342,6 +353,7 @@ int32_t QmFileGraphicsTables::AddWrittenColourOrBlack(int32_t sessionColourIndex
 }
 
 void QmFileGraphicsTables::BuildWrittenTables() {
+  const QmSessionTablesLock lock;
   if (m_bBuilt) return;
   RegisterHatchingStyles();
   m_bBuilt = true;
@@ -488,6 +500,7 @@ void QmFileGraphicsTables::BuildWrittenTables() {
 }
 
 bool QmFileGraphicsTables::WritePRC(QmSerialization& w, uint32_t firstPictureFile) const {
+  const QmSessionTablesLock lock;
   if (!m_bBuilt) ThrowStrongAssertFailed();
   // A mapping type of the operator code that is no mapping operator has no
   // record, and a dimension outside 1 to 3 none either: refused rather than
@@ -592,6 +605,7 @@ bool QmFileGraphicsTables::WritePRC(QmSerialization& w, uint32_t firstPictureFil
 
 bool QmFileGraphicsTables::ReadPRC(QmDeserialization& r, QmFileIndexMaps& maps,
                                    const std::vector<const std::vector<unsigned char>*>& pictureFiles) {
+  const QmSessionTablesLock lock;
   QmStepSession& session = Session();
   // Counts come from the stream: entries are read one by one (each takes
   // bits of the stream), never reserved ahead.
@@ -768,6 +782,7 @@ bool QmFileGraphicsTables::ReadPRC(QmDeserialization& r, QmFileIndexMaps& maps,
 }
 
 bool QmFileGraphicsTables::CanWriteFillPatterns() const {
+  const QmSessionTablesLock lock;
   if (m_apPatterns.empty()) return true;
   if (PatternStreamServices().serializePRC == nullptr) {
     QmKGeomTraceError(kQmStatusNotImplemented, u"serialization/serialize2", __LINE__, 0);
@@ -802,6 +817,7 @@ bool QmFileGraphicsTables::WriteFillPattern(const QmPattern& pattern, QmSerializ
 
 bool QmFileGraphicsTables::ReadFillPatterns(QmDeserialization& r, QmFileIndexMaps& maps,
                                             const std::vector<PendingStyle>& pendingStyles) {
+  const QmSessionTablesLock lock;
   QmStepSession& session = Session();
   uint32_t n = 0;
   if (!r.ReadUnsignedInteger(&n)) return Fail(r, __LINE__);

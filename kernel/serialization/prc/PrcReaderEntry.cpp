@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "base/MessageCatalogue.h"
+#include "base/QmStatusText.h"
 #include "base/QmStrongAssertFailed.h"
 #include "base/TFileUtils.h"
 #include "base/TPrintFunctions.h"
+#include "core/QmSessionTablesLock.h"
 #include "model/QmModelFile.h"
 #include "product/QmKernelStart.h"
 #include "product/QmStepSession.h"
@@ -65,6 +67,10 @@ class OpenedFile {
   std::FILE* m_pFile = nullptr;
 };
 
+// The quick check; newer (when given) tells a sound header of a newer
+// version from one that is no PRC header.
+int32_t CheckHeader(QmInfoFastCheck& fastCheck, QmPRCWriteOptions& options, bool* newer);
+
 }  // namespace
 
 int32_t CallReaderLoadFile(const QmReaderHandler& handler, QmInfoLoadFile* loadInfo, QmModelFile* modelFile) {
@@ -108,6 +114,13 @@ int32_t PrcFastCheck(void* fastCheck) {
 }
 
 int32_t FastCheckHeader(QmInfoFastCheck& fastCheck, QmPRCWriteOptions& options) {
+  return CheckHeader(fastCheck, options, nullptr);
+}
+
+namespace {
+
+int32_t CheckHeader(QmInfoFastCheck& fastCheck, QmPRCWriteOptions& options, bool* newer) {
+  if (newer != nullptr) *newer = false;
   const std::u16string_view path = PathOf(fastCheck.GetPath());
   qmos::FileInfo info;
   // Only a regular file can be a PRC file (a directory opens, then fails
@@ -145,6 +158,9 @@ int32_t FastCheckHeader(QmInfoFastCheck& fastCheck, QmPRCWriteOptions& options) 
           options.m_uiVersion = data.GetVersion();
           options.m_uiMinimalVersion = data.GetMinimalVersion();
           options.m_uiKernelVersion = data.GetVersion();
+        } else if (newer != nullptr && reader.GetError() == kQmgStreamLaterVersion) {
+          // A sound header of a version this library does not read.
+          *newer = true;
         }
       }
       if (!valid) {
@@ -170,10 +186,14 @@ int32_t FastCheckHeader(QmInfoFastCheck& fastCheck, QmPRCWriteOptions& options) 
   return status == 0 ? 0 : -1;
 }
 
-int32_t PrcLoad(QmInfoLoadFile& context, QmModelFile& modelFile) {
+// The read of PrcLoad, which gives its status back. The kernel is started.
+int32_t LoadPrc(QmInfoLoadFile& context, QmModelFile& modelFile) {
   QmInfoFastCheck check(context.m_oFileName);
   QmPRCWriteOptions probe(0);
-  if (FastCheckHeader(check, probe) != 0) return QmDeserialization::kReadFailure;
+  // A file that cannot be opened, is no PRC file, is too large or is of a
+  // newer version says so.
+  bool newer = false;
+  if (CheckHeader(check, probe, &newer) != 0) return newer ? QmDeserialization::kReadNewerVersion : check.GetStatus();
 
   OpenedFile opened(context.m_oFileName);
   if (opened.Get() == nullptr) return QmDeserialization::kReadCannotOpen;
@@ -196,6 +216,9 @@ int32_t PrcLoad(QmInfoLoadFile& context, QmModelFile& modelFile) {
     const bool second = prc->m_aucPrcOptions[1] != 0;
     data->SetReadFlag(QmDeserializationHelper::kFlagThird, first && !second ? 1 : 0);
     data->SetReadFlag(QmDeserializationHelper::kFlagForeignFile, first ? 0 : 1);
+    // The read parameters are the process-wide ones, shared by loads on
+    // other threads.
+    const QmSessionTablesLock lock;
     context.m_pReadParameters->m_iReadMode = second ? 0 : 2;
   }
   reader.SetStatusRecord(&context);
@@ -239,4 +262,35 @@ int32_t PrcLoad(QmInfoLoadFile& context, QmModelFile& modelFile) {
   reader.SetFileReadData(nullptr);
   QmDeferredGeometry::KeepWithModel(modelFile, std::move(data), context.m_oFileName);
   return 0;
+}
+
+}  // namespace
+
+int32_t PrcLoad(QmInfoLoadFile& context, QmModelFile& modelFile) {
+  int32_t status = QmDeserialization::kReadFailure;
+  if (GetGlobalSession() == nullptr) {
+    // Without the session there are no tables to read the file into: the
+    // file is not looked at, and nothing says it is damaged.
+    status = kQmKernelNotStarted;
+  } else {
+    // Nothing thrown below the read leaves the entry.
+    try {
+      status = LoadPrc(context, modelFile);
+    } catch (const std::bad_alloc&) {
+      status = QmDeserialization::kReadNoMemory;
+    } catch (...) {
+      status = QmDeserialization::kReadFailure;
+    }
+  }
+  if (status != QmDeserialization::kReadFailure || context.m_iStatus == 0 ||
+      context.m_iStatus == QmInfoLoadFile::kStatusNotLoaded)
+    context.m_iStatus = status;
+  // A failed read keeps the precise cause the reader recorded (a section
+  // that does not inflate, -1011), which the answer folds into -1006.
+  try {
+    context.m_oMessage = QmString(QmStatusText(context.m_iStatus));
+  } catch (...) {
+  }
+  if (status != 0) Trace(static_cast<uint32_t>(status), __LINE__);
+  return status;
 }

@@ -13,9 +13,15 @@
 //   PrcLoad           reads the file named by a load record into a model
 //                     file.
 //
-// Statuses: -1002 the file cannot be opened or read, -1003 too short or no
-// valid header, -1004 no memory for the probe, -1006 read failure, -1007
-// newer than the library, -1016 a file of 2 GiB or more. The layout of a
+// Statuses (both PrcFastCheck, in its record, and PrcLoad): -1002 the file
+// cannot be opened or read (missing, a directory), -1003 too short or no
+// valid header (an empty file, a text file), -1004 no memory for the probe,
+// -1016 a file of 2 GiB or more; PrcLoad also -1006 read failure (damaged
+// content), -1007 newer than the library, and kQmKernelNotStarted
+// (product/QmKernelStart.h) without a kernel start. PrcLoad puts its status
+// into the load record (a failure's more precise cause, as -1011, when the
+// reader recorded one) with its text in the record's message; nothing
+// thrown inside the read leaves it. The layout of a
 // file (header, file-structure table, each file structure's header) is
 // read and checked; the model file's content is read by the model file's
 // own read, and while no such read is registered PrcLoad stops after the

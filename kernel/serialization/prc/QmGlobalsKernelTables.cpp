@@ -1,5 +1,6 @@
 #include "serialization/prc/QmGlobalsKernelTables.h"
 
+#include "core/QmSessionTablesLock.h"
 #include "graphic/QmCamera.h"
 #include "graphic/QmMaterialProperties.h"
 #include "normes/QmStandard.h"
@@ -33,6 +34,7 @@ bool ReadContext(QmDeserialization& reader, QmDeserializationHelper*& data, QmSt
 }  // namespace
 
 uint32_t QmGlobalsKernelTables::WriteStandards(QmSerialization& writer) {
+  const QmSessionTablesLock lock;
   QmSerializationHelper* data = writer.GetFileWriteData();
   const QmStepSession* session = GetGlobalSession();
   if (data == nullptr || session == nullptr) {
@@ -50,6 +52,7 @@ uint32_t QmGlobalsKernelTables::WriteStandards(QmSerialization& writer) {
 }
 
 int QmGlobalsKernelTables::ReadStandards(QmDeserialization& reader) {
+  const QmSessionTablesLock lock;
   QmDeserializationHelper* data = nullptr;
   QmStepSession* session = nullptr;
   if (!ReadContext(reader, data, session)) return Fail(reader, __LINE__);

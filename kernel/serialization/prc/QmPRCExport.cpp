@@ -2,10 +2,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <new>
 
+#include "base/QmuMallocException.h"
 #include "base/TPrintFunctions.h"
 #include "model/QmModelFile.h"
 #include "pdf/QmPdfOutputServices.h"
+#include "product/QmKernelStart.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmKGeomVersion.h"
 #include "qmkgeom/QmgDataOutputStream.h"
@@ -14,6 +17,7 @@
 #include "qmkgeom/QmgMemoryOutputStream.h"
 #include "qmkgeom/QmgStream.h"
 #include "qmos/File.h"
+#include "qmos/ReplacementFile.h"
 #include "serialization/prc/QmModelFileWriterDataPrc.h"
 #include "serialization/stream/QmSerialization.h"
 #include "serialization/stream/QmSerializationHelper.h"
@@ -68,7 +72,10 @@ int32_t WriteOver(QmModelFile& model, QmModelFileWriterDataPrc& writerData, QmgO
 
 }  // namespace
 
-int32_t QmWriteModelFilePRC(QmModelFile& model, QmModelFileWriterDataPrc& writerData) {
+namespace {
+
+// The export itself; the kernel is started.
+int32_t WritePrc(QmModelFile& model, QmModelFileWriterDataPrc& writerData) {
   if (writerData.m_pFileWriteData == nullptr) {
     Trace(QmSerialization::kWriteOtherError, __LINE__);
     return QmSerialization::kWriteOtherError;
@@ -78,9 +85,13 @@ int32_t QmWriteModelFilePRC(QmModelFile& model, QmModelFileWriterDataPrc& writer
     QmgMemoryOutputStream memory(writerData.m_aBytes);
     return WriteOver(model, writerData, memory);
   }
+  // The bytes go to a temporary file beside the output path, which
+  // becomes the output only when the whole model is written: a failed
+  // write leaves nothing under the output name (and a file that was there
+  // stays as it was).
   const QmString& path = writerData.m_oOutputPath;
-  std::FILE* file =
-      path.IsNull() ? nullptr : qmos::OpenFile(std::u16string_view(path.GetText()), "wb");
+  qmos::ReplacementFile output;
+  std::FILE* file = path.IsNull() ? nullptr : output.Open(std::u16string_view(path.GetText()));
   if (file == nullptr) {
     Trace(QmSerialization::kWriteSystemError, __LINE__);
     return QmSerialization::kWriteSystemError;
@@ -90,10 +101,45 @@ int32_t QmWriteModelFilePRC(QmModelFile& model, QmModelFileWriterDataPrc& writer
     QmgFileOutputStream stream(file);
     status = WriteOver(model, writerData, stream);
   }
-  if (qmos::CloseFile(file) != 0 && status == 0) status = QmSerialization::kWriteSystemError;
-  // A failed write leaves no file behind.
-  if (status != 0) (void)qmos::RemoveFile(std::u16string_view(path.GetText()));
-  return status;
+  if (status != 0) return status;  // the temporary file goes with `output`
+  if (output.Commit() != qmos::Status::Ok) {
+    Trace(QmSerialization::kWriteSystemError, __LINE__);
+    return QmSerialization::kWriteSystemError;
+  }
+  return 0;
+}
+
+// The status of an exception that reached the export's boundary.
+int32_t StatusOfEscapedException() {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    return QmSerialization::kWriteNoMemory;
+  } catch (const QmuMallocException&) {
+    return QmSerialization::kWriteNoMemory;
+  } catch (...) {
+    // A broken invariant met on the way (QmStrongAssertFailed) or anything
+    // else: the model is not written.
+    return QmSerialization::kWriteOtherError;
+  }
+}
+
+}  // namespace
+
+int32_t QmWriteModelFilePRC(QmModelFile& model, QmModelFileWriterDataPrc& writerData) {
+  // The graphics of every model live in the session's tables: without a
+  // start there is nothing to write them from, and no file is made.
+  if (GetGlobalSession() == nullptr) {
+    Trace(kQmKernelNotStarted, __LINE__);
+    return kQmKernelNotStarted;
+  }
+  try {
+    return WritePrc(model, writerData);
+  } catch (...) {
+    const int32_t status = StatusOfEscapedException();
+    Trace(status, __LINE__);
+    return status;
+  }
 }
 
 int32_t QmWriteModelFilePDF(QmModelFile& model, QmModelFileWriterDataPrc& writerData) {
@@ -116,8 +162,16 @@ int32_t QmWriteModelFilePDF(QmModelFile& model, QmModelFileWriterDataPrc& writer
   }
   // A PDF that could not be created or written whole is no success: the
   // caller would hand on a file that no viewer opens.
-  if (write(writerData.m_aBytes.data(), static_cast<uint32_t>(writerData.m_aBytes.size()),
-            writerData.m_pPdfParameters, writerData.m_oOutputPath) != 0) {
+  int32_t written = -1;
+  try {
+    written = write(writerData.m_aBytes.data(), static_cast<uint32_t>(writerData.m_aBytes.size()),
+                    writerData.m_pPdfParameters, writerData.m_oOutputPath);
+  } catch (...) {
+    const int32_t escaped = StatusOfEscapedException();
+    Trace(escaped, __LINE__);
+    return escaped;
+  }
+  if (written != 0) {
     Trace(QmSerialization::kWriteSystemError, __LINE__);
     return QmSerialization::kWriteSystemError;
   }

@@ -10,10 +10,17 @@
 // The progress goes to the progress record's entries 8 (start, phase 2),
 // 9 (the step count) and 11 (end); its stop flag cancels the write.
 //
-// Statuses: 0; -2099 without file write data, for a version whose form is
-// not written (below 6300), when the PDF output is not there, or for a
-// stream error other than these; -2002 when the file cannot be opened or
-// written; -2004 when memory runs out.
+// The file is written under a temporary name in the output path's folder
+// and renamed onto the output path once complete (qmos/ReplacementFile.h):
+// a write that fails leaves no file under the output name, and a file that
+// was there stays as it was. No exception leaves either export.
+//
+// Statuses: 0; kQmKernelNotStarted (product/QmKernelStart.h) without a
+// kernel start (no file is made); -2099 without file write data, for a
+// version whose form is not written (below 6300), when the PDF output is
+// not there, for a broken invariant met while writing, or for a stream
+// error other than these; -2002 when the file cannot be created, written
+// or renamed onto the output path; -2004 when memory runs out.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"

@@ -273,7 +273,7 @@ bool Evaluate(Run& run, Cursor& c, int32_t& value, bool skip, Scope* scope) {
   switch (token) {
     case T::Bit: {
       if (skip) return true;
-      bool b;
+      bool b = false;
       if (!Earn(run, reader.ReadBit(&b))) break;
       value = b ? 1 : 0;
       return true;
@@ -281,7 +281,7 @@ bool Evaluate(Run& run, Cursor& c, int32_t& value, bool skip, Scope* scope) {
     case T::Double: if (ReadDoubles(run, 1, skip)) return true; break;
     case T::Character: {
       if (skip) return true;
-      char ch;
+      char ch = 0;
       if (!Earn(run, reader.ReadCharacter(&ch))) break;
       value = ch;
       return true;

@@ -4,6 +4,7 @@
 
 #include "base/MessageCatalogue.h"
 #include "base/TPrintFunctions.h"
+#include "core/QmSessionTablesLock.h"
 #include "model/QmFileStructure.h"
 #include "model/QmModelFile.h"
 #include "qmkgeom/QmKGeomTrace.h"
@@ -295,6 +296,8 @@ void QmDeserialization::SetStatus(int32_t status) {
 
 void QmDeserialization::SetReadParameterMode(bool on) {
   if (on && m_pStatusRecord != nullptr && m_pStatusRecord->m_pReadParameters != nullptr) {
+    // The process-wide read parameters, shared by loads on other threads.
+    const QmSessionTablesLock lock;
     m_pStatusRecord->m_pReadParameters->m_iReadMode = 2;
   }
 }

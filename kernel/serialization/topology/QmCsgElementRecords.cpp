@@ -277,7 +277,7 @@ uint32_t WriteDraftElement(QmStep& entity, QmSerialization& writer) {
     writer.WriteDouble(value);
   }
   if (!WriteList(e.m_apItems, writer) || !Fields::WriteField(e.m_pItem.Get(), writer)) return 0;
-  if (e.m_apSecondItems.GetCount() == 0) std::printf("DRAFT_SURF ARRAY SIZE = %d\n", 0);
+  if (e.m_apSecondItems.GetCount() == 0) std::fprintf(stderr, "DRAFT_SURF ARRAY SIZE = %d\n", 0);
   return WriteList(e.m_apSecondItems, writer);
 }
 

@@ -189,7 +189,7 @@ int32_t QuadTreeTessellation::Run(const QmBrepData& input, QmCstPtr<Qm3DTessData
     FaceTriangles triangles;
     if (tessellator.Tessellate(triangles) != 0) {
       const std::string line = "Face in error : index " + std::to_string(i) + "\n";
-      std::fputs(line.c_str(), stdout);
+      std::fputs(line.c_str(), stderr);
       m_aFailedFaces.push_back(i);
       continue;
     }

@@ -9,6 +9,11 @@
 #include "tessellation/QmPoolOfPoints.h"
 #include "transformation/QmMatrix.h"
 
+// The optimiser cannot follow an object's count through its atomic loads:
+// it takes a counted release for a delete and warns of the stores to the
+// object after it, which is alive.
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+
 namespace {
 
 TEST(QmAccessorHelpers, IndexPairsCompareByFirstThenSecond) {

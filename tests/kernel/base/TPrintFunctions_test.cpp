@@ -69,11 +69,17 @@ std::string WithoutCounts(const std::string& text) {
   return out;
 }
 
+// What the default functions print goes to standard error; standard
+// output, where a host writes its own results, stays empty.
 std::string Captured(void (*print)()) {
   testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   print();
   std::fflush(stdout);
-  return testing::internal::GetCapturedStdout();
+  std::fflush(stderr);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  return err;
 }
 
 TEST(TPrintFunctionsTest, GlobalTableHoldsTheDefaults) {

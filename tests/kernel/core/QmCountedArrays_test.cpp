@@ -12,6 +12,11 @@
 #include "core/QmCstPtr.h"
 #include "qmkgeom/QmgCountedObject.h"
 
+// The optimiser cannot follow an object's count through its atomic loads:
+// it takes a counted release for a delete and warns of the stores to the
+// object after it, which is alive.
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+
 namespace {
 
 std::vector<int>& DeathLog() {

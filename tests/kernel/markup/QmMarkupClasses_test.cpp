@@ -58,6 +58,11 @@
 #include "markup/QmToleranceFormat.h"
 #include "support/QmClassCatalogueCheck.h"
 
+// The optimiser cannot follow an object's count through its atomic loads:
+// it takes a counted release for a delete and warns of the stores to the
+// object after it, which is alive.
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+
 namespace {
 
 TEST(QmMarkupClasses, EveryClassDefaultConstructsWithItsCatalogueIdentity) {

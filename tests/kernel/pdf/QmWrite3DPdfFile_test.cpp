@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -206,7 +207,20 @@ TEST(Write3DPdfFile, AWriteCutShortIsReportedAndLeavesNoFile) {
     });
     EXPECT_EQ(answer, 0);
     EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.Path()), std::filesystem::directory_iterator()),
+              1)
+        << "no temporary file is left either";
   }
+  // A document cut short over an existing file leaves that file as it was.
+  ASSERT_TRUE(scratch.WriteFile("kept.pdf", "an older document"));
+  const int answer = RunUnderFileSizeLimit(1024, [&] {
+    return Write3DPdfFile(reinterpret_cast<const uint8_t*>(prc.data()), static_cast<uint32_t>(prc.size()), box,
+                          Wide(scratch.File("kept.pdf")).c_str())
+               ? 1
+               : 0;
+  });
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(ScratchDirectory::ReadFile(scratch.File("kept.pdf")), "an older document");
 }
 
 TEST(Write3DPdfFile, AnOutputThatCannotBeOpenedIsReported) {

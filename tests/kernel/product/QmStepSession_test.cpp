@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/QmStrongAssertFailed.h"
@@ -324,6 +325,65 @@ TEST_F(KernelStartTest, CurrentModelFileAndItsSettings) {
   EXPECT_EQ(session.GetCurrentShortSetting(), 7);
   session.SetCurrentModelFile(nullptr);
   EXPECT_EQ(session.GetCurrentModelFileIndex(), -1);
+}
+
+// The current model file is the calling thread's: a thread that reads its
+// own file (and makes it current for the read) changes nothing for
+// another thread's model file.
+TEST_F(KernelStartTest, EachThreadHasItsOwnCurrentModelFile) {
+  ASSERT_EQ(StartKernel(0, nullptr), 0u);
+  QmStepSession& session = *GetGlobalSession();
+  QmCstPtr<QmModelFile> mine = new QmModelFile(nullptr, QmString(u"a"), 0.5, 2e-6, 25.4, 2.0, 0.25, 500.0, 7);
+  QmCstPtr<QmModelFile> theirs = new QmModelFile(nullptr, QmString(u"b"), 0.1, 2e-6, 25.4, 2.0, 0.125, 500.0, 7);
+  session.SetCurrentModelFile(mine.Get());
+  QmModelFile* seenThere = mine.Get();
+  double granularityThere = 0;
+  std::thread other([&] {
+    seenThere = session.GetCurrentModelFile();
+    session.SetCurrentModelFile(theirs.Get());
+    granularityThere = session.GetCurrentGranularity();
+  });
+  other.join();
+  EXPECT_EQ(seenThere, nullptr) << "none current on a new thread";
+  EXPECT_DOUBLE_EQ(granularityThere, 0.125);
+  EXPECT_EQ(session.GetCurrentModelFile(), mine.Get());
+  EXPECT_DOUBLE_EQ(session.GetCurrentGranularity(), 0.25);
+}
+
+// Starters nest: an inner starter (a library that starts the kernel for
+// its own work) leaves the outer one's kernel running; the last one stops
+// it.
+TEST(QmKernelStart, NestedStartersStopWithTheLastOne) {
+  EXPECT_EQ(GetGlobalSession(), nullptr);
+  {
+    QmKernelStarter outer;
+    QmStepSession* session = GetGlobalSession();
+    ASSERT_NE(session, nullptr);
+    {
+      QmKernelStarter inner;
+      EXPECT_EQ(GetGlobalSession(), session);
+      EXPECT_EQ(QmKernelStarter::GetLiveCount(), 2u);
+    }
+    EXPECT_EQ(GetGlobalSession(), session) << "the inner starter's end leaves the kernel running";
+    EXPECT_TRUE(QmKGeomIsKernelStarted());
+    EXPECT_EQ(QmKernelStarter::GetLiveCount(), 1u);
+  }
+  EXPECT_EQ(GetGlobalSession(), nullptr);
+  EXPECT_EQ(QmKernelStarter::GetLiveCount(), 0u);
+
+  // Starters on several threads at once: one kernel while any lives.
+  QmKernelStarter holder;
+  QmStepSession* session = GetGlobalSession();
+  std::vector<std::thread> threads;
+  std::vector<QmStepSession*> seen(8, nullptr);
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&seen, t] {
+      const QmKernelStarter starter;
+      seen[t] = GetGlobalSession();
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (QmStepSession* s : seen) EXPECT_EQ(s, session);
+  EXPECT_EQ(GetGlobalSession(), session);
 }
 
 TEST_F(KernelStartTest, ResetIsRefusedWhileAModelFileLives) {

@@ -19,6 +19,7 @@
 #include "TopoCoreTestSupport.h"
 #include "base/QmMapPtrToPtr.h"
 #include "topology/QmBrepChecks.h"
+#include "topology/QmConsistencyCodes.h"
 #include "topology/QmConsistencyReport.h"
 
 namespace {
@@ -393,6 +394,45 @@ TEST(NeighbourCheck, ReversedCoEdgeOfTheCube) {
   EXPECT_EQ(Check(*cube, kQmCheckRepair, problems), 2u);
   ASSERT_FALSE(problems.empty());
   EXPECT_EQ(problems.front(), (Problem{2, 0, 0, 0, 0, 0}));
+}
+
+// A face turned inward in its shell: every co-edge of the face runs the
+// same way as its neighbour. The records name the face and each of its
+// co-edges, with the code of that rule and its text.
+TEST(NeighbourCheck, AFaceTurnedInwardIsNamedWithItsCoEdges) {
+  QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+  ASSERT_TRUE(cube);
+  QmShell* shell = cube->GetConnexArray().m_pData[0]->GetShell(0);
+  ASSERT_NE(shell, nullptr);
+  shell->m_aFaceOrientations[0] = shell->m_aFaceOrientations[0] == 1 ? 0 : 1;
+  std::vector<Problem> problems;
+  EXPECT_EQ(Check(*cube, kQmCheckOrientationOnly, problems), kQmConsistencyOrientation);
+  const uint32_t coEdges = cube->GetFace(0, nullptr, nullptr)->GetLoop(0)->GetCoEdgeCount();
+  uint32_t onFace0 = 0;
+  for (const Problem& p : problems) {
+    EXPECT_EQ(p.code, kQmConsistencyOrientation);
+    if (p.face == 0) {
+      EXPECT_EQ(p.loop, 0u);
+      EXPECT_EQ(p.coEdge, onFace0++);
+    }
+  }
+  EXPECT_EQ(onFace0, coEdges) << "one record per co-edge of the turned face";
+  EXPECT_EQ(problems.size(), 2u * coEdges) << "and one per neighbour";
+  EXPECT_NE(std::string(QmConsistencyCodeText(kQmConsistencyOrientation)).find("face turned inward"),
+            std::string::npos);
+}
+
+// Every status a check answers and every code it records has a name and
+// a text of its own.
+TEST(ConsistencyCodes, EveryCodeTheChecksGiveHasAText) {
+  for (const Breakage& b : Breakages()) {
+    SCOPED_TRACE(b.name);
+    EXPECT_STRNE(QmConsistencyCodeText(b.status), "Unknown consistency code");
+    for (const Problem& p : b.problems) EXPECT_STRNE(QmConsistencyCodeText(p.code), "Unknown consistency code");
+  }
+  for (uint32_t code : {kQmConsistencyNotConnected, kQmConsistencyPointCoEdgeNotAlone, kQmConsistencyMissingElement})
+    EXPECT_STRNE(QmConsistencyCodeText(code), "Unknown consistency code");
+  EXPECT_STREQ(QmConsistencyCodeText(12345), "Unknown consistency code");
 }
 
 TEST(NeighbourCheck, CurveOffTheCubeIsDroppedUnderRepair) {

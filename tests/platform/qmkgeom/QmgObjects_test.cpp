@@ -55,6 +55,11 @@ TEST(QmgObjects, PoolOperatorsAndArrayCount) {
   EXPECT_EQ(g_destroyed, 3);
 }
 
+// The optimiser cannot follow the count through its atomic loads: it
+// takes the release of an exclusively owned object for a delete and warns
+// of the stores after it, which touch a live object.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
 TEST(QmgObjects, CountedRootLayoutAndRelease) {
   Counted* c = new Counted;
   // The count word right after the virtual table pointer, starting at 0.
@@ -80,6 +85,7 @@ TEST(QmgObjects, CountedRootLayoutAndRelease) {
   owned->m_uiCount = 0;
   delete owned;
 }
+#pragma GCC diagnostic pop
 
 TEST(QmgObjects, RootIdentitySlots) {
   Counted c;

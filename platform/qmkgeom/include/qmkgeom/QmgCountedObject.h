@@ -2,8 +2,10 @@
 // Intrusive reference-counted root. Layout: the virtual table pointer, then
 // the unsigned 32-bit count (starting at 0). The kernel changes the count
 // itself; 0xFFFFFFFF marks an object owned exclusively by one holder (the
-// holder sets it back to 0 and deletes it). Counts are plain, not atomic:
-// one thread uses an object graph at a time.
+// holder sets it back to 0 and deletes it). The count is atomic: objects
+// held by the session (shared placements, graphics entries) are counted by
+// the models of every thread that uses them.
+#include <atomic>
 #include <cstdint>
 
 #include "qmkgeom/QmKGeomExport.h"
@@ -23,15 +25,18 @@ class QMKGEOM_API QmgCountedObject : public QmgMemoryObject {
   uint32_t GetReferenceCount() const { return m_uiCount; }
   // Takes one reference (nothing for an exclusively owned object).
   void AddReference() {
-    if (m_uiCount != kQmgExclusiveCount) ++m_uiCount;
+    if (m_uiCount.load(std::memory_order_relaxed) != kQmgExclusiveCount)
+      m_uiCount.fetch_add(1, std::memory_order_relaxed);
   }
   // Drops one reference of a counted holder; deletes the object when the
   // count reaches 0. Null is allowed. An exclusively owned object is left
   // alone (its owner deletes it).
   static void Release(QmgCountedObject* object) {
-    if (object == nullptr || object->m_uiCount == kQmgExclusiveCount) return;
-    if (object->m_uiCount == 0 || --object->m_uiCount == 0) delete object;
+    if (object == nullptr) return;
+    const uint32_t count = object->m_uiCount.load(std::memory_order_acquire);
+    if (count == kQmgExclusiveCount) return;
+    if (count == 0 || object->m_uiCount.fetch_sub(1, std::memory_order_acq_rel) == 1) delete object;
   }
 
-  uint32_t m_uiCount = 0;
+  std::atomic<uint32_t> m_uiCount = 0;
 };

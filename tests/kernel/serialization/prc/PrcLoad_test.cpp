@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../PrcTestStreams.h"
+#include "base/QmStatusText.h"
 #include "base/TPrintFunctions.h"
 #include "model/QmModelFile.h"
 #include "product/QmKernelStart.h"
@@ -39,6 +40,12 @@
 namespace {
 
 using prctest::FilePlan;
+
+std::string Utf8Of(const QmString& text) {
+  std::string out;
+  for (const char16_t* p = text.GetText(); p != nullptr && *p != 0; ++p) out += static_cast<char>(*p);
+  return out;
+}
 
 const std::string kCorpus = std::string(QM_TEST_DATA_DIR) + "/prc/";
 
@@ -274,13 +281,51 @@ TEST_F(PrcLoadTest, CorpusFilesReadTheirTree) {
   }
 }
 
-TEST_F(PrcLoadTest, ContentWithoutASessionFailsCleanly) {
+TEST_F(PrcLoadTest, WithoutAStartTheLoadSaysTheKernelIsNotStarted) {
   StopKernel();
+  uint32_t stop = 0;
+  g_PrintFunctions = prctest::MakeRecordingTable(&stop);
   QmModelFile model;
   QmInfoLoadFile info;
-  EXPECT_EQ(Load(kCorpus + "sphere_analytic.prc", model, &info), QmDeserialization::kReadFailure);
+  EXPECT_EQ(Load(kCorpus + "sphere_analytic.prc", model, &info), kQmKernelNotStarted);
+  EXPECT_EQ(info.m_iStatus, kQmKernelNotStarted);
+  EXPECT_EQ(Utf8Of(info.m_oMessage), QmStatusText(kQmKernelNotStarted));
+  EXPECT_TRUE(prctest::Record().errors.empty()) << "a sound file is not called corrupted";
   EXPECT_EQ(model.GetRootOccurrences().GetCount(), 0u) << "nothing made up for an unread content";
   ASSERT_EQ(StartKernel(0, nullptr), 0u);
+}
+
+// What the load answers is the precise status, also put into the load
+// record with its text: the status stays -1001 ("not loaded") only until
+// the load ends.
+TEST_F(PrcLoadTest, TheLoadAnswersThePreciseStatusAndFillsItsRecord) {
+  std::vector<uint8_t> random(200);
+  uint32_t seed = 12345;
+  for (uint8_t& b : random) b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
+  const std::string text = "solid cube\n  facet normal 0 0 1\nendsolid cube\n";
+  const struct {
+    const char* what;
+    std::string path;
+    int32_t status;
+  } cases[] = {
+      {"a missing file", m_oScratch.File("absent.prc"), QmDeserialization::kReadCannotOpen},
+      {"a directory", m_oScratch.Path(), QmDeserialization::kReadCannotOpen},
+      {"an empty file", Write("empty.prc", {}), QmDeserialization::kReadNoValidHeader},
+      {"200 random bytes", Write("random.prc", random), QmDeserialization::kReadNoValidHeader},
+      {"a text file", Write("text.prc", std::vector<uint8_t>(text.begin(), text.end())),
+       QmDeserialization::kReadNoValidHeader},
+      {"a good file", kCorpus + "sphere_analytic.prc", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QmModelFile model;
+    QmInfoLoadFile info;
+    ASSERT_EQ(info.m_iStatus, QmInfoLoadFile::kStatusNotLoaded);
+    EXPECT_EQ(Load(c.path, model, &info), c.status);
+    EXPECT_EQ(info.m_iStatus, c.status);
+    EXPECT_EQ(Utf8Of(info.m_oMessage), QmStatusText(c.status));
+    EXPECT_STRNE(QmStatusText(c.status), "Unknown status");
+  }
 }
 
 // The offset and size of the first section after the file structure's
@@ -410,8 +455,8 @@ TEST_F(PrcLoadTest, BrokenFilesGiveAStatus) {
     std::vector<uint8_t> bytes;
     int32_t result;
   } cases[] = {
-      {"20 bytes", cut(20), -1006},
-      {"newer than the library", prctest::BuildFile(newer), -1006},
+      {"20 bytes", cut(20), -1003},
+      {"newer than the library", prctest::BuildFile(newer), -1007},
       {"cut in the table", cut(60), -1006},
       {"cut before the model file", cut(300), -1006},
       {"file structure count beyond the data", edited(43, 0x10000000), -1006},
@@ -423,10 +468,11 @@ TEST_F(PrcLoadTest, BrokenFilesGiveAStatus) {
     QmModelFile model;
     QmInfoLoadFile info;
     EXPECT_EQ(Load(Write("broken.prc", c.bytes), model, &info), c.result) << c.what;
+    EXPECT_EQ(info.m_iStatus, c.result) << c.what;
     EXPECT_EQ(model.GetRootOccurrences().GetCount(), 0u) << c.what;
   }
   QmModelFile model;
-  EXPECT_EQ(Load(m_oScratch.File("absent.prc"), model), -1006) << "the quick check fails first";
+  EXPECT_EQ(Load(m_oScratch.File("absent.prc"), model), -1002) << "the quick check's status";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "../StartedKernelTest.h"
 
 #include "QmSampleAssembly.h"
+#include "base/QmStatusText.h"
 #include "base/QmString.h"
 #include "base/TPrintFunctions.h"
 #include "core/QmArrayOfModellerAttributes.h"
@@ -27,6 +28,8 @@
 #include "product/QmPartDefinition.h"
 #include "product/QmProductInformationGeneric.h"
 #include "product/QmProductOccurrence.h"
+#include "qmos/File.h"
+#include "qmos/Text.h"
 #include "readers/QmInfoLoadFile.h"
 #include "representation/QmRepresentationItem.h"
 #include "representation/QmSet.h"
@@ -477,6 +480,106 @@ TEST_F(PrcWriteReadTest, ExportStatuses) {
   EXPECT_EQ(QmWriteModelFilePDF(model, pdf), QmSerialization::kWriteSystemError);
   EXPECT_FALSE(pdf.m_aBytes.empty()) << "the PRC step wrote into memory";
   EXPECT_EQ(pdf.m_ucIntoMemory, 0) << "the caller's flag is given back";
+}
+
+// The tree text without its " attributes N" counts.
+std::string WithoutAttributeCounts(std::string text) {
+  const std::string word = " attributes ";
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at)) {
+    std::size_t end = at + word.size();
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    text.erase(at, end - at);
+  }
+  return text;
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<qmos::DirEntry> entries;
+  qmos::ListDirectory(qmos::Utf8ToUtf16(folder), entries);
+  std::vector<std::string> names;
+  for (const qmos::DirEntry& entry : entries) names.push_back(qmos::Utf16ToUtf8(entry.name));
+  return names;
+}
+
+// A write that fails leaves nothing under the output name: no empty or
+// half-written file, no temporary file beside it, and a file that was
+// there before keeps its bytes.
+TEST_F(PrcWriteReadTest, AFailedWriteLeavesNoFileBehind) {
+  const QmSampleAssembly sample = BuildSampleAssembly();
+  QmModelFile model;
+  model.AddRootOccurrence(sample.m_pRoot.Get(), true);
+  const std::string folder = m_oScratch.Path() + "/out";
+  ASSERT_EQ(qmos::MakeDirectory(qmos::Utf8ToUtf16(folder)), qmos::Status::Ok);
+  ASSERT_EQ(qmos::MakeDirectory(qmos::Utf8ToUtf16(folder + "/taken")), qmos::Status::Ok);
+  ASSERT_TRUE(m_oScratch.WriteFile("out/kept.prc", "the bytes of an older model"));
+  const std::string tree = TreeText(model);
+
+  uint32_t stop = 1;
+  TPrintFunctions cancelling;
+  cancelling.m_stopFlag = &stop;
+  const struct {
+    const char* what;
+    std::string name;
+    const TPrintFunctions* progress;
+    uint32_t version;
+    int32_t status;
+  } cases[] = {
+      {"a write the host cancels", "cancelled.prc", &cancelling, 0, QmSerialization::kWriteOtherError},
+      {"the same over an existing file", "kept.prc", &cancelling, 0, QmSerialization::kWriteOtherError},
+      {"a form that is not written (B-rep below 6300)", "native.prc", nullptr, 5000, QmSerialization::kWriteOtherError},
+      {"an output path that is a folder", "taken", nullptr, 0, QmSerialization::kWriteSystemError},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QmSerializationHelper data;
+    if (c.version != 0) data.GetOptions().m_uiVersion = c.version;
+    QmModelFileWriterDataPrc writerData;
+    writerData.m_pFileWriteData = &data;
+    writerData.m_pProgress = const_cast<TPrintFunctions*>(c.progress);
+    Utf8ToQmString((folder + "/" + c.name).c_str(), writerData.m_oOutputPath);
+    EXPECT_EQ(QmWriteModelFilePRC(model, writerData), c.status);
+    EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"kept.prc", "taken"}));
+    EXPECT_EQ(TreeText(model), tree) << "the model is as it was";
+  }
+  EXPECT_EQ(ScratchDirectory::ReadFile(folder + "/kept.prc"), "the bytes of an older model");
+
+  // A write that succeeds replaces the file; it holds what a write into
+  // memory holds.
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(WriteToMemory(model, bytes), 0);
+  ASSERT_TRUE(m_oScratch.WriteFile("memory.prc", std::string(bytes.begin(), bytes.end())));
+  QmModelFile fromMemory;
+  ASSERT_EQ(LoadPath(m_oScratch.File("memory.prc"), fromMemory), 0);
+  QmSerializationHelper data;
+  QmModelFileWriterDataPrc writerData;
+  writerData.m_pFileWriteData = &data;
+  Utf8ToQmString((folder + "/kept.prc").c_str(), writerData.m_oOutputPath);
+  ASSERT_EQ(QmWriteModelFilePRC(model, writerData), 0);
+  EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"kept.prc", "taken"}));
+  QmModelFile read;
+  EXPECT_EQ(LoadPath(folder + "/kept.prc", read), 0);
+  // The root's file values (reserved attributes) are those of the file it
+  // was read from.
+  EXPECT_EQ(WithoutAttributeCounts(TreeText(read)), WithoutAttributeCounts(TreeText(fromMemory)));
+}
+
+// Without a start the write neither aborts the host nor leaves a file: it
+// says the kernel is not started.
+TEST_F(PrcWriteReadTest, WithoutAStartTheWriteSaysSoAndMakesNoFile) {
+  const QmSampleAssembly sample = BuildSampleAssembly();
+  QmModelFile model;
+  model.AddRootOccurrence(sample.m_pRoot.Get(), true);
+  StopKernel();
+  QmSerializationHelper data;
+  QmModelFileWriterDataPrc writerData;
+  writerData.m_pFileWriteData = &data;
+  Utf8ToQmString(m_oScratch.File("unstarted.prc").c_str(), writerData.m_oOutputPath);
+  EXPECT_EQ(QmWriteModelFilePRC(model, writerData), kQmKernelNotStarted);
+  EXPECT_EQ(QmWriteModelFilePDF(model, writerData), kQmKernelNotStarted);
+  EXPECT_STRNE(QmStatusText(kQmKernelNotStarted), "Unknown status");
+  EXPECT_TRUE(NamesIn(m_oScratch.Path()).empty());
+  ASSERT_EQ(StartKernel(0, nullptr), 0u);
 }
 
 uint32_t g_uiStop = 0;

@@ -724,9 +724,9 @@ TEST_F(CsgRecordKinds, SweepBodyThatIsNotABrepIsDroppedAndTheRecordReads) {
 TEST_F(CsgRecordKinds, DraftElementWithoutSurfacesSaysSo) {
   QmCstPtr<QmDraft> draft(new QmDraft);
   AddToCountedPtrArray(draft->m_apElements, new QmDraftElement);
-  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   const Written written = WriteRecord(*draft, 6200);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "DRAFT_SURF ARRAY SIZE = 0\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "DRAFT_SURF ARRAY SIZE = 0\n");
   QmDeserializationHelper readData(6200);
   QmCstPtr<QmStep> out;
   ASSERT_NE(Read(written, readData, [&](QmDeserialization& r) { return ReadOperand(r, out); }), 0);

@@ -123,9 +123,9 @@ TEST(QuadTreePoleCaps, ConeRoundItsApexIsRefusedAndTheOtherFacesKeepTheirMeshes)
       QmGraphicParameters request;
       request.m_dChordHeight = chord;
       request.m_uiFaceSkipStatus = 7;
-      testing::internal::CaptureStdout();
+      testing::internal::CaptureStderr();
       const uint32_t status = TessellateBrepModelByQuadTree(*model, request);
-      const std::string printed = testing::internal::GetCapturedStdout();
+      const std::string printed = testing::internal::GetCapturedStderr();
       EXPECT_NE(printed.find("Face in error : index " + std::to_string(c.cone)), std::string::npos) << printed;
       if (!c.withBase) {
         EXPECT_NE(status, 0u);
