@@ -25,10 +25,12 @@ uint32_t PointAt(const QmgCurve& curve, double t, QmgVector3d* p) {
   return curve.EvaluateDerivativesAt(t, 0, 0.0, false, p);
 }
 
+}  // namespace
+
 // The starting breaks: the curve's own breaks inside the interval (with
 // the tangent turning by at most a quarter of a turn per span), the ends,
 // and the corners where the first derivative jumps.
-uint32_t StartingBreaks(const QmgCurve& curve, const QmgInterval& iv, QmgArray<double>* breaks,
+uint32_t QmgCurveFit::StartingBreaks(const QmgCurve& curve, const QmgInterval& iv, QmgArray<double>* breaks,
                         QmgArray<uint8_t>* corner) {
   breaks->m_uiCount = 0;
   corner->m_uiCount = 0;
@@ -55,8 +57,6 @@ uint32_t StartingBreaks(const QmgCurve& curve, const QmgInterval& iv, QmgArray<d
   }
   return 0;
 }
-
-}  // namespace
 
 uint32_t QmgCurveFit::Fit(const QmgCurve& curve, const QmgInterval& iv, uint32_t degree, double tolerance,
                           QmgCountedPtr<QmgBSplineCurve>* out, double* error) {

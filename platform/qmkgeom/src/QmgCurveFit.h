@@ -4,6 +4,7 @@
 // (degree, rational weights) refuse the exact one.
 #include <cstdint>
 
+#include "qmkgeom/QmgArray.h"
 #include "qmkgeom/QmgCountedPtr.h"
 #include "qmkgeom/QmgInterval.h"
 
@@ -25,4 +26,10 @@ struct QmgCurveFit {
   // point; 20 when the tolerance cannot be met within the limits.
   static uint32_t Fit(const QmgCurve& curve, const QmgInterval& interval, uint32_t degree, double tolerance,
                       QmgCountedPtr<QmgBSplineCurve>* out, double* error);
+  // The breaks a fit over the interval starts from: the ends and the
+  // curve's own breaks inside (the tangent turning by at most half a
+  // radian between them), corner[i] set where the first derivative jumps.
+  // 0, or 200 when no memory.
+  static uint32_t StartingBreaks(const QmgCurve& curve, const QmgInterval& interval, QmgArray<double>* breaks,
+                                 QmgArray<uint8_t>* corner);
 };
