@@ -5,6 +5,14 @@
 
 #include "qmkgeom/QmgBSplineBasis.h"
 
+bool QmgBSplineFit::IsPoint(const QmgBox& e) {
+  const QmgVector3d d = e.m_max - e.m_min;
+  const double size = std::sqrt(d.SquaredLength());
+  const double magnitude = std::max({1.0, std::fabs(e.m_min.m_dX), std::fabs(e.m_min.m_dY), std::fabs(e.m_min.m_dZ),
+                                     std::fabs(e.m_max.m_dX), std::fabs(e.m_max.m_dY), std::fabs(e.m_max.m_dZ)});
+  return !(size > 1e-12 * magnitude);
+}
+
 bool QmgBSplineFit::ClampedKnots(const QmgArray<double>& breaks, const QmgArray<uint8_t>* corner, uint32_t degree,
                                  QmgArray<double>* knots) {
   knots->m_uiCount = 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "qmkgeom/QmgArray.h"
+#include "qmkgeom/QmgBox.h"
 
 struct QmgBSplineFit {
   // Highest number of spans a fit may use in one direction.
@@ -14,6 +15,9 @@ struct QmgBSplineFit {
   // Rounds of knot insertion before the fit gives up.
   static constexpr uint32_t kMaxRounds = 24;
 
+  // The samples' box is one point (within 1e-12 of the coordinates' size):
+  // nothing to fit.
+  static bool IsPoint(const QmgBox& extent);
   // Full clamped knot vector of the degree over the increasing breaks
   // (ends included): the ends degree + 1 times, an interior break once, or
   // degree times where corner[i] is set (a break at which the source's

@@ -85,13 +85,7 @@ uint32_t QmgCurveFit::Fit(const QmgCurve& curve, const QmgInterval& iv, uint32_t
       values[3 * i + 2] = q.m_dZ;
       extent.Extend(q);
     }
-    if (round == 0) {
-      const double size = Distance(extent.m_min, extent.m_max);
-      const double magnitude = std::max({1.0, std::fabs(extent.m_min.m_dX), std::fabs(extent.m_min.m_dY),
-                                         std::fabs(extent.m_min.m_dZ), std::fabs(extent.m_max.m_dX),
-                                         std::fabs(extent.m_max.m_dY), std::fabs(extent.m_max.m_dZ)});
-      if (size <= 1e-12 * magnitude) return QMG_CURVE_FAIL(kQmgCurveBadArgument);  // the curve is a point
-    }
+    if (round == 0 && QmgBSplineFit::IsPoint(extent)) return QMG_CURVE_FAIL(kQmgCurveBadArgument);  // the curve is a point
     if (!QmgBSplineFit::FitWithFixedEnds(p, knots, params, values.Data(), 3, &controls))
       return QMG_CURVE_FAIL(kQmgCurveNoSolution);
     const uint32_t n = knots.Count() - p - 1;
@@ -124,7 +118,7 @@ uint32_t QmgCurveFit::Fit(const QmgCurve& curve, const QmgInterval& iv, uint32_t
         if ((k & 3u) == 1u) {
           bool converged = false;
           double foot = t;
-          if (curve.ProjectPointLocal(fitted, t, &iv, &precision, &converged, &foot) == 0) {
+          if (curve.ProjectPointLocal(fitted, t, &iv, &precision, &converged, &foot) == 0 && converged) {
             QmgVector3d onCurve;
             if (PointAt(curve, foot, &onCurve) == 0) d = std::max(d, Distance(onCurve, fitted));
           }

@@ -20,7 +20,10 @@ using qmg_surface::Distance;
 // Sample intervals per span of the grid, and measuring points per cell
 // side (between the samples).
 constexpr uint32_t kSamplesPerSpan = 6;
-constexpr uint32_t kMeasuresPerSide = 5;
+constexpr uint32_t kMeasuresPerSide = 7;
+// A cell is accepted within this share of the tolerance: the measure is
+// taken at points, the deviation between them may be a little larger.
+constexpr double kMargin = 0.9;
 
 // The breaks of one direction: those of the iso curve through the middle
 // of the other direction, else the two ends.
@@ -101,13 +104,7 @@ uint32_t QmgSurfaceFit::Fit(const QmgSurface& surface, const QmgDomain& d, uint3
         g[2] = q.m_dZ;
         extent.Extend(q);
       }
-    if (round == 0) {
-      const double size = Distance(extent.m_min, extent.m_max);
-      const double magnitude = std::max({1.0, std::fabs(extent.m_min.m_dX), std::fabs(extent.m_min.m_dY),
-                                         std::fabs(extent.m_min.m_dZ), std::fabs(extent.m_max.m_dX),
-                                         std::fabs(extent.m_max.m_dY), std::fabs(extent.m_max.m_dZ)});
-      if (size <= 1e-12 * magnitude) return QMG_FAIL(kQmgSurfaceBadArgument);  // the surface is a point
-    }
+    if (round == 0 && QmgBSplineFit::IsPoint(extent)) return QMG_FAIL(kQmgSurfaceBadArgument);  // the surface is a point
     // Each row of samples (fixed u) fitted in v, then each column of the
     // rows' control points fitted in u.
     for (uint32_t i = 0; i < su; ++i) {
@@ -158,7 +155,7 @@ uint32_t QmgSurfaceFit::Fit(const QmgSurface& surface, const QmgDomain& d, uint3
             }
             cell = std::max(cell, dist);
           }
-        if (cell > tolerance) {
+        if (cell > kMargin * tolerance) {
           // Halve the direction that misses most, and the other one too
           // when it misses comparably (or when neither difference tells).
           const double eu = DirectionDifference(surface, u0, u1, v0, v1, true, uDegree);

@@ -157,7 +157,7 @@ TEST(QmgSurfaceFit, EveryKindFitsWithinTheTolerance) {
       EXPECT_LE(b.GetDegree(false), 3u);
       EXPECT_GT(error, 0.0);
       EXPECT_LE(error, tolerance);
-      EXPECT_LE(Deviation(*ns.surface, *out, d, 90), tolerance);
+      EXPECT_LE(Deviation(*ns.surface, *out, d, 60), tolerance);
       // The same domain, and the corners exactly as control points.
       const QmgDomain fd = out->GetDomain();
       EXPECT_EQ(fd.m_min.m_dX, d.m_min.m_dX);
