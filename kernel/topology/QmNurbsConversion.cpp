@@ -142,12 +142,14 @@ uint32_t RemoveCoincidentControlPoints(QmgBSplineSurface& surface, double tolera
   return 0;
 }
 
-// The sub-geometry conversion of a surface (a surface converted part by
-// part in place) is not offered by the sibling library yet.
-uint32_t ConvertSurfaceSubGeometries(QmgSurface& surface, const QmgApproximation& request) {
-  (void)surface;
-  (void)request;
-  return Fail(kNotAvailable, __LINE__);
+// The sub-geometry conversion of a surface: the copy is replaced by the
+// sibling library's copy of it whose parts are converted.
+uint32_t ConvertSurfaceSubGeometries(QmCstPtr<QmgSurface>& surface, const QmgApproximation& request) {
+  QmgCountedPtr<QmgSurface> converted;
+  if (const uint32_t status = surface->ConvertSubGeometries(&request, &converted); status != 0)
+    return Fail(status, __LINE__);
+  surface = converted.Get();
+  return 0;
 }
 
 // ---- UV images -----------------------------------------------------------------------------------
@@ -302,12 +304,14 @@ uint32_t ConvertFaceSurface(QmNurbConverter& converter, const QmFace& source, ui
     } else {
       if (InList(settings.m_pSurfaceKindsBySubGeometry, type)) {
         QmCstPtr<QmgSurface> clone(surface->Clone());
-        uint32_t subStatus = clone ? ConvertSurfaceSubGeometries(*clone, Request(converter, working, keep)) : 200;
+        uint32_t subStatus = clone ? ConvertSurfaceSubGeometries(clone, Request(converter, working, keep)) : 200;
+        // The parts keep their parameters: so does the surface.
+        if (subStatus == 0) keep = true;
         if (subStatus != 0) {
           Record("QMKERNEL_COPYANDCONVERT_FACE_SURFACE_CONVERTONURBSSUBGEOMETRY_FAILURE");
           if (keep && subStatus == 200) {
             clone = surface->Clone();
-            subStatus = clone ? ConvertSurfaceSubGeometries(*clone, Request(converter, working, false)) : 200;
+            subStatus = clone ? ConvertSurfaceSubGeometries(clone, Request(converter, working, false)) : 200;
             if (subStatus == 0)
               keep = false;
             else

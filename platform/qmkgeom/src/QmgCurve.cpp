@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "QmgCurveUtil.h"
+#include "QmgCurveFit.h"
+#include "qmkgeom/QmgBSplineBasis.h"
 #include "qmkgeom/QmgBSplineCurve.h"
 #include "qmkgeom/QmgPeriodicParam1d.h"
 
@@ -785,15 +787,31 @@ uint32_t QmgCurve::ConvertToBSpline(const QmgInterval*, const QmgApproximation*,
 
 uint32_t QmgCurve::Approximate(const QmgInterval* interval, const QmgApproximation* settings, double tolerance,
                                QmgCountedPtr<QmgCurve>* out, double* error) const {
-  (void)tolerance;
   if (out == nullptr) return QMG_CURVE_FAIL(kQmgCurveBadArgument);
   *out = QmgCountedPtr<QmgCurve>();
+  if (!std::isfinite(tolerance) || tolerance < 0.0) return QMG_CURVE_FAIL(kQmgCurveBadArgument);
+  const uint32_t maxDegree = settings != nullptr ? settings->m_uiMaxDegree : kQmgBSplineMaxDegree;
+  const bool noRational = settings != nullptr && settings->m_bNoRational;
   QmgCountedPtr<QmgBSplineCurve> exact;
   uint32_t status = ConvertToBSpline(interval, settings, &exact);
+  if (status == 0 && exact && (!noRational || !exact->IsRational()) && exact->GetDegree() <= maxDegree) {
+    *out = exact.Get();
+    if (error != nullptr) *error = 0.0;
+    return kQmgCurveOk;
+  }
+  if (status != 0 && status != kQmgCurveNotAvailable) return status;
+  // No exact form the request accepts: a fit within the tolerance.
+  if (tolerance == 0.0) return QMG_CURVE_FAIL(kQmgCurveNotAvailable);
+  const QmgInterval iv = interval != nullptr && !interval->IsEmpty() ? *interval : GetInterval();
+  if (iv.IsEmpty() || !IsFinite(iv) || IsUnboundedParameter(iv.m_dMin) || IsUnboundedParameter(iv.m_dMax))
+    return QMG_CURVE_FAIL(kQmgCurveBadArgument);
+  const uint32_t degree = std::max(1u, std::min(3u, maxDegree));
+  QmgCountedPtr<QmgBSplineCurve> fit;
+  double measured = 0.0;
+  status = QmgCurveFit::Fit(*this, iv, degree, tolerance, &fit, &measured);
   if (status != 0) return status;
-  if (settings != nullptr && settings->m_bNoRational && exact->IsRational()) return QMG_CURVE_FAIL(kQmgCurveNotAvailable);
-  *out = exact.Get();
-  if (error != nullptr) *error = 0.0;
+  *out = fit.Get();
+  if (error != nullptr) *error = measured;
   return kQmgCurveOk;
 }
 

@@ -11,6 +11,8 @@
 #define QMG_SOURCE_NAME "QmgSurface.cpp"
 #include "QmgSurfaceLowOrder.h"
 #include "QmgSurfaceUtil.h"
+#include "QmgSurfaceFit.h"
+#include "qmkgeom/QmgBSplineBasis.h"
 
 using namespace qmg_surface;
 
@@ -1000,11 +1002,30 @@ uint32_t QmgSurface::Approximate(const QmgDomain* domain, const QmgApproximation
                                  QmgCountedPtr<QmgSurface>* out, double* error) const {
   if (out == nullptr) return QMG_FAIL(kQmgSurfaceBadArgument);
   *out = QmgCountedPtr<QmgSurface>();
+  const double tolerance = settings != nullptr ? settings->m_dTolerance : 0.0;
+  if (!std::isfinite(tolerance) || tolerance < 0.0) return QMG_FAIL(kQmgSurfaceBadArgument);
+  const uint32_t maxDegree = settings != nullptr ? settings->m_uiMaxDegree : kQmgBSplineMaxDegree;
+  const bool noRational = settings != nullptr && settings->m_bNoRational;
   QmgCountedPtr<QmgBSplineSurface> nurbs;
   uint32_t status = ConvertToNurbs(domain, settings, &nurbs);
-  if (status != 0) return status;  // no exact form: fitting comes with a later stage
-  *out = QmgCountedPtr<QmgSurface>(nurbs.Get());
-  if (error != nullptr) *error = 0.0;
+  if (status == 0 && nurbs && (!noRational || !nurbs->IsRational()) && nurbs->GetDegree(true) <= maxDegree &&
+      nurbs->GetDegree(false) <= maxDegree) {
+    *out = QmgCountedPtr<QmgSurface>(nurbs.Get());
+    if (error != nullptr) *error = 0.0;
+    return 0;
+  }
+  if (status != 0 && status != kQmgSurfaceNotAvailable) return status;
+  // No exact form the request accepts: a fit within the tolerance.
+  if (tolerance == 0.0) return QMG_FAIL(kQmgSurfaceNotAvailable);
+  const QmgDomain d = domain != nullptr && !domain->IsEmpty() ? *domain : GetDomain();
+  if (d.IsEmpty() || !IsFinite(d) || IsUnboundedDomain(d)) return QMG_FAIL(kQmgSurfaceBadArgument);
+  const uint32_t degree = std::max(1u, std::min(3u, maxDegree));
+  QmgCountedPtr<QmgBSplineSurface> fit;
+  double measured = 0.0;
+  status = QmgSurfaceFit::Fit(*this, d, degree, degree, tolerance, &fit, &measured);
+  if (status != 0) return status;
+  *out = QmgCountedPtr<QmgSurface>(fit.Get());
+  if (error != nullptr) *error = measured;
   return 0;
 }
 

@@ -38,7 +38,8 @@ double DistanceToCurve(const QmgCurve& curve, const QmgInterval& interval, const
 
 // Sample points of every converted face and edge, and of the UV curves'
 // images, lie on the source geometry.
-void ExpectConvertedGeometryOnSource(QmBrepData& source, QmBrepData& converted) {
+// keptKind: a surface kind the conversion keeps (besides planes).
+void ExpectConvertedGeometryOnSource(QmBrepData& source, QmBrepData& converted, uint32_t keptKind = kQmgTypePlane) {
   QmCountedPtrArray<QmFace> sourceFaces, faces;
   source.GetTopoContext()->CollectFaces(sourceFaces, &source, true);
   converted.GetTopoContext()->CollectFaces(faces, &converted, true);
@@ -46,7 +47,8 @@ void ExpectConvertedGeometryOnSource(QmBrepData& source, QmBrepData& converted) 
   for (uint32_t i = 0; i < faces.GetCount(); ++i) {
     const QmgSurface* surface = faces.GetAt(i)->GetSurface();
     ASSERT_NE(surface, nullptr);
-    EXPECT_TRUE(surface->GetType() == kQmgTypePlane || surface->GetType() == kQmgTypeBSplineSurface);
+    EXPECT_TRUE(surface->GetType() == kQmgTypePlane || surface->GetType() == kQmgTypeBSplineSurface ||
+                surface->GetType() == keptKind);
     const QmgSurface* original = sourceFaces.GetAt(i)->GetSurface();
     for (const QmgVector2d& uv : topotest::FaceSamples(*faces.GetAt(i))) {
       QmgVector3d p;
@@ -298,9 +300,9 @@ TEST(CopyAndConvertToNurb, StopRequestedThroughTheProgressRecord) {
   EXPECT_EQ(raw, nullptr);
 }
 
-TEST(CopyAndConvertToNurb, SubGeometryListsFallBackToTheWholeConversion) {
-  // The surface sub-geometry conversion is not available: the cylinder is
-  // converted whole; lines and circles go through the curve sub-geometry
+TEST(CopyAndConvertToNurb, SubGeometryListsKeepTheListedKinds) {
+  // A cylinder has no sub-geometries: its sub-geometry conversion keeps
+  // it as it is. Lines and circles go through the curve sub-geometry
   // conversion.
   QmgTypeList surfaces, curves;
   surfaces.Add(kQmgTypeCylinder);
@@ -316,7 +318,13 @@ TEST(CopyAndConvertToNurb, SubGeometryListsFallBackToTheWholeConversion) {
   QmCstPtr<QmBrepData> converted(raw);
   // With type lists the non-NURBS bit is kept as the source had it.
   EXPECT_TRUE(converted->GetTopoContext()->HasNonNurbs());
-  ExpectConvertedGeometryOnSource(*source, *converted);
+  ExpectConvertedGeometryOnSource(*source, *converted, kQmgTypeCylinder);
+  QmCountedPtrArray<QmFace> faces;
+  converted->GetTopoContext()->CollectFaces(faces, converted.Get(), true);
+  uint32_t cylinders = 0;
+  for (uint32_t i = 0; i < faces.GetCount(); ++i)
+    if (faces.GetAt(i)->GetSurface()->GetType() == kQmgTypeCylinder) ++cylinders;
+  EXPECT_GT(cylinders, 0u);
 }
 
 TEST(CopyAndConvertToNurb, BodyWithoutContextIsAStrongAssertion) {

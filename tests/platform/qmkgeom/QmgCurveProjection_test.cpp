@@ -205,8 +205,11 @@ TEST(QmgCurveConversion, ApproximationRequests) {
   }
   QmgApproximation settings;
   ASSERT_EQ(b->ApproximateByBSpline(&settings, &copy, &error), 0u);
-  EXPECT_EQ(b->ApproximateNonRational(nullptr, 1e-6, &copy, &error), kQmgCurveNotAvailable);
-  EXPECT_FALSE(copy);
+  // A rational input is fitted by a non-rational B-spline within the
+  // tolerance.
+  ASSERT_EQ(b->ApproximateNonRational(nullptr, 1e-6, &copy, &error), 0u);
+  EXPECT_FALSE(static_cast<const QmgBSplineCurve&>(*copy).IsRational());
+  EXPECT_LE(error, 1e-6);
   ASSERT_EQ(MakeBSpline(false)->ApproximateNonRational(nullptr, 1e-6, &copy, &error), 0u);
   QmgCountedPtr<QmgCurve> c;
   ASSERT_EQ(QmKGeomCreateCircleCurve(QmgAxis2Placement(), 1.0, &c, 0.0, 360.0, 3), 0u);
@@ -215,7 +218,9 @@ TEST(QmgCurveConversion, ApproximationRequests) {
   ASSERT_EQ(c->Convert(&settings, &copy, &changed, &factor), 0u);
   EXPECT_TRUE(changed);
   EXPECT_TRUE(copy->IsKindOf(kQmgTypeBSplineCurve));
-  EXPECT_EQ(c->ApproximateNonRational(nullptr, 1e-6, &copy, &error), kQmgCurveNotAvailable);
+  ASSERT_EQ(c->ApproximateNonRational(nullptr, 1e-6, &copy, &error), 0u);
+  EXPECT_FALSE(static_cast<const QmgBSplineCurve&>(*copy).IsRational());
+  EXPECT_EQ(c->ApproximateNonRational(nullptr, 0.0, &copy, &error), kQmgCurveNotAvailable);
   EXPECT_EQ(c->ConvertToAnalytic(nullptr, 1e-6, &copy), kQmgCurveNotAvailable);
   EXPECT_EQ(QmKGeomApproximateCurve(c.Get(), 0, 1e-6, &copy), 0u);
 }

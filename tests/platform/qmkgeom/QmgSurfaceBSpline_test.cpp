@@ -329,7 +329,7 @@ TEST(QmgSurfaceBSpline, ExactConversionOfElementaryKinds) {
   EXPECT_EQ(inf->ConvertToNurbs(nullptr, nullptr, &n), kQmgSurfaceBadArgument);
 }
 
-TEST(QmgSurfaceBSpline, ApproximateSurfaceGivesExactFormsAndRefusesFitting) {
+TEST(QmgSurfaceBSpline, ApproximateSurfaceGivesExactFormsAndFitsTheOthers) {
   QmgCountedPtr<QmgSurface> torus, bounded, offset;
   ASSERT_EQ(QmgTorus::Create(TiltedPlacement(), 3.0, 1.0, &torus), 0u);
   ASSERT_EQ(QmgCylinder::Create(TiltedPlacement(), 1.0, &bounded), 0u);
@@ -341,12 +341,21 @@ TEST(QmgSurfaceBSpline, ApproximateSurfaceGivesExactFormsAndRefusesFitting) {
     EXPECT_EQ(b->GetType(), kQmgTypeBSplineSurface);
     EXPECT_LE(MaxDistanceOfConversion(*s, nullptr), 1e-12) << s->GetClassName();
   }
-  // An offset of a free-form patch needs fitting: 22 and no surface.
+  // An offset of a free-form patch has no exact form: a fit within the
+  // tolerance.
   QmgCountedPtr<QmgSurface> patch(Bicubic(false).Get());
   ASSERT_EQ(QmgOffsetSurface::Create(patch.Get(), 0.1, &offset), 0u);
   QmgCountedPtr<QmgSurface> none;
-  EXPECT_EQ(QmKGeomApproximateSurface(offset.Get(), 0, 1e-6, &none), kQmgSurfaceNotAvailable);
-  EXPECT_FALSE(none);
+  ASSERT_EQ(QmKGeomApproximateSurface(offset.Get(), 0, 1e-6, &none), 0u);
+  ASSERT_TRUE(none);
+  EXPECT_EQ(none->GetType(), kQmgTypeBSplineSurface);
+  for (double u : {0.1, 0.9, 1.5})
+    for (double v : {0.2, 0.7}) {
+      QmgVector3d a, b;
+      ASSERT_EQ(offset->Evaluate(QmgVector2d(u, v), &a), 0u);
+      ASSERT_EQ(none->Evaluate(QmgVector2d(u, v), &b), 0u);
+      EXPECT_LE(Dist(a, b), 1e-6);
+    }
   // Bad arguments.
   EXPECT_EQ(QmKGeomApproximateSurface(nullptr, 0, 1e-6, &none), kQmgSurfaceBadArgument);
   EXPECT_EQ(QmKGeomApproximateSurface(torus.Get(), 0, -1.0, &none), kQmgSurfaceBadArgument);

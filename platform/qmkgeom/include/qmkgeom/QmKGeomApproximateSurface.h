@@ -8,8 +8,9 @@
 class QmgSurface;
 
 // The B-spline form of the surface over its domain (QmgSurface::Approximate
-// with the tolerance): exact conversions succeed; kinds that would need
-// fitting answer 22 (no surface). 200 for a null surface or output or a
+// with the tolerance): the exact form where the kind has one, otherwise a
+// non-rational fit within the tolerance (22 with tolerance 0, 20 when the
+// tolerance cannot be met). 200 for a null surface or output or a
 // tolerance that is negative or not finite. reserved 0.
 QMKGEOM_API uint32_t QmKGeomApproximateSurface(const QmgSurface* surface, int reserved, double tolerance,
                                                QmgCountedPtr<QmgSurface>* out);

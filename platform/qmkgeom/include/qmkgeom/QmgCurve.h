@@ -27,8 +27,10 @@
 // Derivatives. Arrays for an order m hold m + 1 vectors: the point, then
 // d^k C / dt^k. Orders up to kQmgCurveMaxDerivativeOrder.
 //
-// Status: 0 success; 20 no solution; 22 not available for this kind or in
-// this version of the library (fitting within a tolerance, recognition);
+// Status: 0 success; 20 no solution (also a tolerance a fit cannot meet);
+// 22 not available for this kind or in this version of the library
+// (recognition; a conversion without a tolerance where no exact form is
+// accepted);
 // 200 bad argument (null output, NaN, out of range, invalid definition) or
 // no memory. Failures are traced.
 #include <cstdint>
@@ -249,10 +251,18 @@ class QMKGEOM_API QmgCurve : public QmgObjectWithAdditionalData {
                           QmgCountedPtr<QmgBSplineCurve>* out) const {
     return ConvertToBSpline(interval, settings, out);
   }
-  // The conversion requests: a B-spline input gives an exact copy
-  // restricted to the interval, exact forms are given at once (error 0);
-  // fitting within the tolerance where no exact form exists waits for a
-  // later version of the library (22).
+  // The conversion requests. The exact B-spline form (a B-spline input:
+  // an exact copy restricted to the interval) is given at once, error 0,
+  // when the settings accept it (degree at most m_uiMaxDegree, no rational
+  // weights with m_bNoRational). Otherwise, with a tolerance above 0, a
+  // non-rational B-spline fit of degree min(3, m_uiMaxDegree), clamped to
+  // the source's end points and parameterised like the source, whose
+  // measured distance to the curve (*error, the largest found by dense
+  // sampling and projection) is within the tolerance (QmgCurveFit). 22
+  // with tolerance 0 when no accepted exact form exists; 200 for a NaN,
+  // infinite or negative tolerance, an unbounded interval or a curve that
+  // lies in one point; 20 when the tolerance cannot be met within the
+  // fit's bounded rounds and spans (a curve with a gap).
   uint32_t Approximate(const QmgInterval* interval, const QmgApproximation* settings, double tolerance,
                        QmgCountedPtr<QmgCurve>* out, double* error) const;
   uint32_t ApproximateByBSpline(const QmgApproximation* settings, QmgCountedPtr<QmgCurve>* out,
@@ -260,7 +270,7 @@ class QMKGEOM_API QmgCurve : public QmgObjectWithAdditionalData {
     return Approximate(nullptr, settings, settings != nullptr ? settings->m_dTolerance : 0.0, out, error);
   }
   // A non-rational B-spline: non-rational inputs convert exactly; rational
-  // ones need fitting (22).
+  // ones are fitted within the tolerance (as Approximate).
   uint32_t ApproximateNonRational(const QmgInterval* interval, double tolerance, QmgCountedPtr<QmgCurve>* out,
                                   double* error) const;
   // As Approximate over the curve's interval; changed is set when the

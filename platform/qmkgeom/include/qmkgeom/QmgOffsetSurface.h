@@ -42,7 +42,7 @@ class QMKGEOM_API QmgOffsetSurface : public QmgSurface {
   // The offset of a plane, cylinder, cone, sphere or torus is a surface of
   // the same kind with the same parameters (a moved plane, a changed
   // radius, a cone moved along its axis): that surface's exact form. Other
-  // bases have no exact rational offset: 22, until fitting exists.
+  // bases have no exact rational offset: 22 (Approximate fits them).
   uint32_t ConvertToNurbs(const QmgDomain* domain, const QmgApproximation* settings,
                           QmgCountedPtr<QmgBSplineSurface>* out) const override;
 

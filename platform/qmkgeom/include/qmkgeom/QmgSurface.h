@@ -26,8 +26,9 @@
 // 0 the point). Orders up to kQmgSurfaceMaxDerivativeOrder.
 //
 // Status: 0 success; 20 no solution (no projection found, normal not
-// defined); 22 not available for this kind or in this version of the
-// library (fitting within a tolerance, recognition); 200 bad argument
+// defined, a tolerance a fit cannot meet); 22 not available for this kind
+// or in this version of the library (recognition; a conversion without a
+// tolerance where no exact form is accepted); 200 bad argument
 // (null output, NaN, out of range) or no memory. Failures are traced.
 #include <cstdint>
 
@@ -342,9 +343,17 @@ class QMKGEOM_API QmgSurface : public QmgObjectWithAdditionalData {
   // m_bNoRational set, 22 for a rational result.
   virtual uint32_t ConvertToNurbs(const QmgDomain* domain, const QmgApproximation* settings,
                                   QmgCountedPtr<QmgBSplineSurface>* out) const;
-  // The conversion requests: exact forms are given at once (error 0);
-  // fitting within a tolerance where no exact form exists waits for a
-  // later version of the library (22).
+  // The conversion requests. The exact form is given at once (error 0)
+  // when the settings accept it (degrees at most m_uiMaxDegree, no
+  // rational weights with m_bNoRational). Otherwise, with
+  // settings->m_dTolerance above 0, a non-rational B-spline surface of
+  // degree min(3, m_uiMaxDegree) in both directions, parameterised like
+  // this surface over the domain, whose measured distance to it (*error,
+  // the largest found by dense sampling and projection) is within the
+  // tolerance (QmgSurfaceFit). 22 with tolerance 0 when no accepted exact
+  // form exists; 200 for a NaN, infinite or negative tolerance, an
+  // unbounded domain or a surface that lies in one point; 20 when the
+  // tolerance cannot be met within the fit's bounded rounds and spans.
   uint32_t Approximate(const QmgDomain* domain, const QmgApproximation* settings,
                        QmgCountedPtr<QmgSurface>* out, double* error) const;
   uint32_t BuildApproximation(const QmgDomain* domain, const QmgApproximation* settings,
@@ -355,6 +364,16 @@ class QMKGEOM_API QmgSurface : public QmgObjectWithAdditionalData {
                            QmgCountedPtr<QmgSurface>* out, double* error) const {
     return Approximate(domain, settings, out, error);
   }
+  // A copy of this surface whose sub-geometries are converted: the curve
+  // of an extrusion, the generatrix of a revolution, the two curves of a
+  // ruled surface, the basis of an offset or of a transformed surface. A
+  // curve whose kind is in m_pCurveKindsBySubGeometry is converted by its
+  // own ConvertSubGeometries, any other by Approximate with
+  // m_dTolerance; a basis surface whose kind is in
+  // m_pSurfaceKindsBySubGeometry by this operation, any other by
+  // Approximate. Kinds without sub-geometries give a plain copy. The first
+  // failing part's status; 200 for a null output or no memory.
+  uint32_t ConvertSubGeometries(const QmgApproximation* settings, QmgCountedPtr<QmgSurface>* out) const;
   // As Approximate; changed is set when the result differs from this
   // surface, (ku, kv) receive the parameter scale factors (1 when kept).
   uint32_t Convert(const QmgApproximation* settings, QmgCountedPtr<QmgSurface>* out, bool* changed, double* ku,

@@ -1,0 +1,142 @@
+#include "QmgCurveFit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "QmgBSplineFit.h"
+#include "qmkgeom/QmgBSplineBasis.h"
+#include "qmkgeom/QmgBSplineCurve.h"
+#include "qmkgeom/QmgCurve.h"
+
+#define QMG_SOURCE_NAME "QmgCurveFit"
+#include "QmgCurveUtil.h"
+
+namespace {
+
+using qmg_curve::Distance;
+
+// Samples of each span in the least-squares system, and measuring points
+// per span (between them, so the measure is not taken where the fit was
+// pulled).
+constexpr uint32_t kSamplesPerSpan = 8;
+constexpr uint32_t kMeasuresPerSpan = 24;
+
+uint32_t PointAt(const QmgCurve& curve, double t, QmgVector3d* p) {
+  return curve.EvaluateDerivativesAt(t, 0, 0.0, false, p);
+}
+
+}  // namespace
+
+// The starting breaks: the curve's own breaks inside the interval (with
+// the tangent turning by at most a quarter of a turn per span), the ends,
+// and the corners where the first derivative jumps.
+uint32_t QmgCurveFit::StartingBreaks(const QmgCurve& curve, const QmgInterval& iv, QmgArray<double>* breaks,
+                        QmgArray<uint8_t>* corner) {
+  breaks->m_uiCount = 0;
+  corner->m_uiCount = 0;
+  QmgArray<double> own;
+  if (curve.GetBreakParameters(0.5, &own) != 0) own.m_uiCount = 0;
+  const double a = iv.m_dMin, b = iv.m_dMax;
+  const double gap = (b - a) * 1e-9;
+  breaks->Append(a);
+  for (uint32_t i = 0; i < own.Count(); ++i) {
+    const double t = own[i];
+    if (!(t > (*breaks)[breaks->Count() - 1] + gap) || !(t < b - gap)) continue;
+    if (breaks->Count() >= QmgBSplineFit::kMaxSpans) break;
+    breaks->Append(t);
+  }
+  breaks->Append(b);
+  if (!corner->SetSize(breaks->Count())) return QMG_CURVE_FAIL(kQmgCurveBadArgument);
+  for (uint32_t i = 1; i + 1 < breaks->Count(); ++i) {
+    QmgVector3d below[2], above[2];
+    if (curve.EvaluateDerivativesAt((*breaks)[i], 1, 0.0, false, below, false) != 0 ||
+        curve.EvaluateDerivativesAt((*breaks)[i], 1, 0.0, false, above, true) != 0)
+      continue;
+    const double size = std::max(Distance(below[1], QmgVector3d()), Distance(above[1], QmgVector3d()));
+    if (Distance(below[1], above[1]) > 1e-9 * std::max(size, 1e-300)) (*corner)[i] = 1;
+  }
+  return 0;
+}
+
+uint32_t QmgCurveFit::Fit(const QmgCurve& curve, const QmgInterval& iv, uint32_t degree, double tolerance,
+                          QmgCountedPtr<QmgBSplineCurve>* out, double* error) {
+  if (out == nullptr) return QMG_CURVE_FAIL(kQmgCurveBadArgument);
+  *out = QmgCountedPtr<QmgBSplineCurve>();
+  if (degree == 0 || degree > kQmgBSplineMaxDegree || !(tolerance > 0.0) || !std::isfinite(tolerance) ||
+      !std::isfinite(iv.m_dMin) || !std::isfinite(iv.m_dMax) || !(iv.m_dMin < iv.m_dMax))
+    return QMG_CURVE_FAIL(kQmgCurveBadArgument);
+  QmgArray<double> breaks, knots, params, values, controls;
+  QmgArray<uint8_t> corner, marked;
+  uint32_t status = StartingBreaks(curve, iv, &breaks, &corner);
+  if (status != 0) return status;
+  const uint32_t p = degree;
+  for (uint32_t round = 0; round < QmgBSplineFit::kMaxRounds; ++round) {
+    // The samples and their least-squares fit.
+    if (!QmgBSplineFit::ClampedKnots(breaks, &corner, p, &knots) ||
+        !QmgBSplineFit::SpanSamples(breaks, std::max(kSamplesPerSpan, p + 2), &params) ||
+        !values.SetSize(params.Count() * 3))
+      return QMG_CURVE_FAIL(kQmgCurveBadArgument);
+    QmgBox extent;
+    for (uint32_t i = 0; i < params.Count(); ++i) {
+      QmgVector3d q;
+      if (PointAt(curve, params[i], &q) != 0 || !qmg_curve::IsFinite(q)) return QMG_CURVE_FAIL(kQmgCurveBadArgument);
+      values[3 * i] = q.m_dX;
+      values[3 * i + 1] = q.m_dY;
+      values[3 * i + 2] = q.m_dZ;
+      extent.Extend(q);
+    }
+    if (round == 0 && QmgBSplineFit::IsPoint(extent)) return QMG_CURVE_FAIL(kQmgCurveBadArgument);  // the curve is a point
+    if (!QmgBSplineFit::FitWithFixedEnds(p, knots, params, values.Data(), 3, &controls))
+      return QMG_CURVE_FAIL(kQmgCurveNoSolution);
+    const uint32_t n = knots.Count() - p - 1;
+    QmgArray<QmgVector3d> points;
+    if (!points.SetSize(n)) return QMG_CURVE_FAIL(kQmgCurveBadArgument);
+    for (uint32_t i = 0; i < n; ++i) points[i] = QmgVector3d(controls[3 * i], controls[3 * i + 1], controls[3 * i + 2]);
+    QmgCountedPtr<QmgBSplineCurve> fit;
+    status = QmgBSplineCurve::CreateWithFullKnots(points.Data(), n, nullptr, knots.Data(), knots.Count(), p,
+                                                  curve.GetDimension(), &fit);
+    if (status != 0 || !fit) return QMG_CURVE_FAIL(kQmgCurveNoSolution);
+
+    // The measure, span by span: the distance to the source's point of
+    // the same parameter, and that of the fit's point to the source by
+    // projection near it.
+    const uint32_t spans = breaks.Count() - 1;
+    if (!marked.SetSize(spans)) return QMG_CURVE_FAIL(kQmgCurveBadArgument);
+    double worst = 0.0;
+    bool missed = false;
+    const double precision = std::min(1e-12, tolerance * 1e-4);
+    for (uint32_t s = 0; s < spans; ++s) {
+      const double a = breaks[s], b = breaks[s + 1];
+      double spanWorst = 0.0;
+      for (uint32_t k = 0; k <= kMeasuresPerSpan; ++k) {
+        const double t = a + (b - a) * (k + 0.5 * (k < kMeasuresPerSpan ? 1.0 : 0.0)) / kMeasuresPerSpan;
+        QmgVector3d source, fitted;
+        if (PointAt(curve, t, &source) != 0 || PointAt(*fit, t, &fitted) != 0)
+          return QMG_CURVE_FAIL(kQmgCurveBadArgument);
+        double d = Distance(source, fitted);
+        if (!std::isfinite(d)) return QMG_CURVE_FAIL(kQmgCurveBadArgument);
+        if ((k & 3u) == 1u) {
+          bool converged = false;
+          double foot = t;
+          if (curve.ProjectPointLocal(fitted, t, &iv, &precision, &converged, &foot) == 0 && converged) {
+            QmgVector3d onCurve;
+            if (PointAt(curve, foot, &onCurve) == 0) d = std::max(d, Distance(onCurve, fitted));
+          }
+        }
+        spanWorst = std::max(spanWorst, d);
+      }
+      marked[s] = spanWorst > tolerance ? 1 : 0;
+      missed = missed || marked[s] != 0;
+      worst = std::max(worst, spanWorst);
+    }
+    if (!missed) {
+      *out = fit;
+      if (error != nullptr) *error = worst;
+      return 0;
+    }
+    QmgArray<double> next;
+    if (!QmgBSplineFit::SplitSpans(breaks, marked, &next, &corner)) return QMG_CURVE_FAIL(kQmgCurveNoSolution);
+    breaks = next;
+  }
+  return QMG_CURVE_FAIL(kQmgCurveNoSolution);
+}
