@@ -35,5 +35,9 @@ class QM_KERNEL_API QmInfoLoadFile {
   QmString m_oMessage;
   QmReadParameters* m_pReadParameters = nullptr;  // not owned
   QmReadLogManager m_oReadLog;
+  // 0 when the file is read from its path; else a value the caller hands
+  // the reader unchanged, with its size.
+  uint64_t m_ullSourceData = 0;
+  uint32_t m_uiSourceSize = 0;
   uint64_t m_ullValue = 0;
 };

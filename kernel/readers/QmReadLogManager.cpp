@@ -47,3 +47,17 @@ void QmReadLogManager::CountReadItem(const QmDeserialization& reader, const QmSt
   if (item == nullptr || record == nullptr || reader.GetFileReadData() == nullptr) return;
   record->m_oReadLog.CountReadItem(*item);
 }
+
+void QmReadLogManager::AssignLog(const QmReadLogManager& other) {
+  if (this == &other) return;
+  CopyCountsFrom(other);
+  m_ucReportEnabled = other.m_ucReportEnabled;
+  m_aullValues[0] = other.m_aullValues[0];
+  m_aullValues[1] = other.m_aullValues[1];
+  m_iCurrentMessage = other.m_iCurrentMessage;
+  m_ucFlags = other.m_ucFlags;
+  m_aRecords = other.m_aRecords;
+  m_uiProgressEntries = other.m_uiProgressEntries;
+  m_ucProgressEntryOpen = other.m_ucProgressEntryOpen;
+  m_aFileEntries = other.m_aFileEntries;
+}

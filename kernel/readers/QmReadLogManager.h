@@ -42,6 +42,11 @@ class QM_KERNEL_API QmReadLogManager : public QmLogManager {
   // a null item).
   static void CountReadItem(const QmDeserialization& reader, const QmStep* item);
 
+  // Takes the other log's counting tables, report switches, records, file
+  // entries and current message: a read through a reader module works on a
+  // copy of its caller's log and hands it back.
+  void AssignLog(const QmReadLogManager& other);
+
   uint8_t m_ucReportEnabled = 0;
   uint64_t m_aullValues[2] = {0, 0};
   int32_t m_iCurrentMessage = -1;

@@ -21,3 +21,31 @@ QmReadParameters::~QmReadParameters() {
 }
 
 int32_t QmReadParameters::GetFormatIndex() const { return 0; }
+
+int32_t QmReadParameters::CopyFrom(const QmReadParameters& source) {
+  m_iReadState = source.m_iReadState;
+  if (this == &source) return 0;
+  m_aEntityKinds = source.m_aEntityKinds;
+  for (int i = 0; i < 7; ++i) m_aucReadFlags[i] = source.m_aucReadFlags[i];
+  m_oConfiguration = source.m_oConfiguration;
+  m_iReadMode = source.m_iReadMode;
+  m_ullValue0 = source.m_ullValue0;
+  m_aLayers = source.m_aLayers;
+  for (int i = 0; i < 3; ++i) m_aucGeometryFlags[i] = source.m_aucGeometryFlags[i];
+  m_dDate = source.m_dDate;
+  for (int i = 0; i < 5; ++i) m_aucOptions[i] = source.m_aucOptions[i];
+  m_iConfigurationIndex = source.m_iConfigurationIndex;
+  m_ullValue1 = source.m_ullValue1;
+  m_oDefaultDirectory = source.m_oDefaultDirectory;
+  m_oLogFile = source.m_oLogFile;
+  m_dScale = source.m_dScale;
+  m_iUnitMode = source.m_iUnitMode;
+  for (int i = 0; i < 4; ++i) m_aullValues[i] = source.m_aullValues[i];
+  for (int i = 0; i < 3; ++i) m_aucFlags[i] = source.m_aucFlags[i];
+  for (int i = 0; i < 13; ++i) m_aucMoreFlags[i] = source.m_aucMoreFlags[i];
+  m_oTessellation = source.m_oTessellation;
+  m_oAssemblySearch = source.m_oAssemblySearch;
+  m_iLoadingLevel = source.m_iLoadingLevel;
+  m_bConvertBreps = source.m_bConvertBreps;
+  return 0;
+}

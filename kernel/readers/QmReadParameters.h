@@ -5,11 +5,13 @@
 // holds the current parameters (see GetCurrentReadParameters); the
 // per-format subclasses add the options of one format.
 #include <cstdint>
+#include <vector>
 
 #include "base/QmKernelExport.h"
 #include "base/QmString.h"
 #include "base/QmTArray.h"
 #include "readers/QmAssemblySearchData.h"
+#include "readers/QmReadContextEntry.h"
 #include "tessellation/QmTessellationSettings.h"
 
 // How the files of an assembly are searched.
@@ -39,6 +41,21 @@ class QM_KERNEL_API QmReadParameters {
   // The modeller type code (EModellerType) of the format the parameters
   // are for; 0 for the common parameters.
   virtual int32_t GetFormatIndex() const;
+
+  // Takes the caller's options for a read: the read state always; the
+  // common options, the tessellation settings and the assembly search
+  // unless source and target are the same block; not the context list or
+  // the calling reader. Subclasses take their own options too when the
+  // source is of their format. Returns 0.
+  virtual int32_t CopyFrom(const QmReadParameters& source);
+
+  // -2 marks the read as failed (a reader sets it).
+  static constexpr int32_t kReadStateFailed = -2;
+  int32_t m_iReadState = 0;
+  // The format id of the reader that runs a nested read (0 at the top).
+  uint32_t m_uiCallingFormatId = 0;
+  // The components read for an occurrence of the caller.
+  std::vector<QmReadContextEntry> m_aContextList;
 
   QmTArray<unsigned int> m_aEntityKinds;
   uint8_t m_aucReadFlags[7] = {1, 0, 1, 0, 0, 0, 0};
@@ -73,6 +90,12 @@ class QM_KERNEL_API QmReadParameters {
   // conversion) before its product tessellation is made.
   bool m_bConvertBreps = false;
 };
+
+// A new block of the class of the format id (the common class for a format
+// without options of its own), with its defaults; null when memory runs
+// out. CreateReadParametersCopy then takes the source's options.
+QM_KERNEL_API QmReadParameters* CreateReadParameters(uint32_t formatId);
+QM_KERNEL_API QmReadParameters* CreateReadParametersCopy(uint32_t formatId, const QmReadParameters& source);
 
 // The process-wide read parameters (null until the reader environment
 // starts). Holders keep a plain pointer to it and never release it.

@@ -1,7 +1,7 @@
 #include "readers/QmReaderData.h"
 
-QmReaderData::QmReaderData(const QmString& name, const QmString& extensions, const QmString& library,
-                           uint32_t value)
-    : m_oName(name), m_oExtensions(extensions), m_oLibrary(library), m_uiValue(value) {}
+QmReaderData::QmReaderData(const QmString& prefix, const QmString& moduleFile, const QmString& resourceLibrary,
+                           uint32_t formatId)
+    : m_oPrefix(prefix), m_oModuleFile(moduleFile), m_oResourceLibrary(resourceLibrary), m_uiFormatId(formatId) {}
 
 QmReaderData::~QmReaderData() = default;

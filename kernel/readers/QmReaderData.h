@@ -1,7 +1,9 @@
 #pragma once
-// QmReaderData: what identifies one reader module: its name, its file
-// extensions and the name of its library, a value given by its handler and
-// an enabled flag (true when new).
+// QmReaderData: what identifies one reader: its class prefix (the key of
+// every lookup by name and the stem of its module's entry function), the
+// file of the module that implements it, the message resource library it
+// is to use (replaced at every load), whether it has loaded that library
+// already, and its reader format id (0 for the null reader).
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
@@ -9,22 +11,18 @@
 
 class QM_KERNEL_API QmReaderData {
  public:
-  // Three null strings, value 0.
+  // Three null strings, format id 0.
   QmReaderData() = default;
-  // The three strings shared, the value kept.
-  QmReaderData(const QmString& name, const QmString& extensions, const QmString& library, uint32_t value = 0);
+  // The three strings shared.
+  QmReaderData(const QmString& prefix, const QmString& moduleFile, const QmString& resourceLibrary,
+               uint32_t formatId = 0);
   QmReaderData(const QmReaderData&) = default;
   QmReaderData& operator=(const QmReaderData&) = default;
   virtual ~QmReaderData();
 
-  QmString m_oName;
-  QmString m_oExtensions;
-  QmString m_oLibrary;
-  uint32_t m_uiState = 0;
-  uint32_t m_uiValue = 0;
-  bool m_bEnabled = true;
-  // The message resource library the reader is to use (empty: none), and
-  // whether the reader has loaded it already (it loads it once).
+  QmString m_oPrefix;
+  QmString m_oModuleFile;
   QmString m_oResourceLibrary;
   bool m_bResourcesLoaded = false;
+  uint32_t m_uiFormatId = 0;
 };

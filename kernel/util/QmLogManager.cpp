@@ -138,6 +138,17 @@ const QmLogManager::Count* QmLogManager::GetTypeCount(uint32_t kind, uint32_t ty
   return it != m_oTypeCounts.end() ? &it->second : nullptr;
 }
 
+void QmLogManager::CopyCountsFrom(const QmLogManager& other) {
+  if (this == &other) return;
+  m_oCounts = other.m_oCounts;
+  m_oTypeCounts = other.m_oTypeCounts;
+  m_uiEntityCount = other.m_uiEntityCount;
+  m_uiErrorCount = other.m_uiErrorCount;
+  m_uiWarningCount = other.m_uiWarningCount;
+  m_ucEnabled = other.m_ucEnabled;
+  m_bReportOff = other.m_bReportOff;
+}
+
 // ---- the log text -------------------------------------------------------------------
 
 const TPrintFunctions& QmLogManager::Output(const TPrintFunctions* table) {

@@ -65,6 +65,9 @@ class QM_KERNEL_API QmLogManager : public QmMemoryManageableObject {
   // set. The counters are only read.
   virtual void PrintStandardTable(const TPrintFunctions* table = nullptr) const;
 
+  // Takes the other log's counters, counting tables and report switch.
+  void CopyCountsFrom(const QmLogManager& other);
+
   uint32_t m_uiEntityCount = 0;
   uint32_t m_uiErrorCount = 0;
   uint32_t m_uiWarningCount = 0;

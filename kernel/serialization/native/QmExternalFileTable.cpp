@@ -6,6 +6,7 @@
 #include "model/QmModelFile.h"
 #include "product/QmProductDefinition.h"
 #include "qmos/File.h"
+#include "readers/QmAssemblySearchData.h"
 #include "readers/QmInfoFastCheck.h"
 #include "readers/QmInfoLoadFile.h"
 #include "readers/QmReadParameters.h"
@@ -90,9 +91,10 @@ const QmString& ResolveReferencedFilePath(QmReferencedFile& file, const QmDeseri
   if (status != nullptr && !status->m_oFileName.IsEmpty()) candidates.emplace_back(DirectoryOf(status->m_oFileName));
   if (baseName != nullptr && !baseName->IsNull()) candidates.emplace_back(baseName->GetText());
   if (status != nullptr && status->m_pReadParameters != nullptr) {
-    const auto& directories = status->m_pReadParameters->m_oAssemblySearch.m_oData.m_aSearchDirectories;
-    for (uint32_t i = 0; i < directories.m_uiCount; ++i)
-      if (!directories.m_pData[i].IsNull()) candidates.emplace_back(directories.m_pData[i].GetText());
+    std::vector<QmString> directories;
+    GetSearchDirectories(status->m_pReadParameters->m_oAssemblySearch.m_oData, directories);
+    for (const QmString& directory : directories)
+      if (!directory.IsNull()) candidates.emplace_back(directory.GetText());
   }
   for (const std::u16string& directory : candidates) {
     QmString path = Join(directory, file.m_sFileName);
@@ -112,7 +114,7 @@ std::FILE* OpenReferencedFile(QmReferencedFile& file, const QmDeserialization* r
   QmPRCWriteOptions options;
   if (FastCheckHeader(check, options) != 0) return nullptr;
   file.m_pStream = qmos::OpenFile(std::u16string_view(path.GetText()), "rb");
-  if (file.m_pStream != nullptr) file.m_uiVersion = check.m_uiVersion != 0 ? check.m_uiVersion : options.m_uiVersion;
+  if (file.m_pStream != nullptr) file.m_uiVersion = options.m_uiVersion;
   return file.m_pStream;
 }
 

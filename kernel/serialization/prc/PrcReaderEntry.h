@@ -47,8 +47,6 @@ inline constexpr int32_t kPrcLoadContentNotSupported = 22;
 inline constexpr uint32_t kPrcProbeBytes = 27;
 inline constexpr uint32_t kPrcLegacyProbeBytes = 21;
 
-// The load entry of a reader handler as it is stored in slot 4.
-using QmReaderLoadFileFunction = int32_t (*)(QmInfoLoadFile* loadInfo, QmModelFile* modelFile);
 // Calls the load entry of a handler: 0 when it holds the default entry
 // ("done"), else its answer.
 QM_KERNEL_API int32_t CallReaderLoadFile(const QmReaderHandler& handler, QmInfoLoadFile* loadInfo,

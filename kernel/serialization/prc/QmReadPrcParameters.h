@@ -19,9 +19,9 @@ class QM_KERNEL_API QmReadPrcParameters : public QmReadParameters {
 
   int32_t GetFormatIndex() const override { return 24; }
 
-  // Copies the PRC options when other is also PRC read parameters (the
-  // common options come with the reader environment). Returns 0.
-  int32_t CopyFrom(const QmReadParameters& other);
+  // The common options, then the PRC options when other is also PRC read
+  // parameters. Returns 0.
+  int32_t CopyFrom(const QmReadParameters& other) override;
 
   uint8_t m_aucPrcOptions[3] = {0, 0, 1};
 };

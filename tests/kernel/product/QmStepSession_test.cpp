@@ -255,7 +255,7 @@ TEST_F(KernelStartTest, AFailedRegistrationLeavesAPartlyStartedKernelThatStops) 
 }
 
 TEST_F(KernelStartTest, UnregisteredServicesStillStartAndStop) {
-  StartRecorder::Uninstall();
+  KernelStartServices() = QmKernelStartServices{};
   ASSERT_EQ(StartKernel(1, nullptr), 0u);
   EXPECT_EQ(GetGlobalSession()->m_aReaderHandlers.GetCapacity(), 50u);
   EXPECT_EQ(GetGlobalSession()->m_aReaderHandlers.GetCount(), 0u);

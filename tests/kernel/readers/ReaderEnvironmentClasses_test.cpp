@@ -108,7 +108,7 @@ TEST(ReaderEnvironmentClasses, ReadParametersDefaults) {
   EXPECT_EQ(p.m_oAssemblySearch.m_aucFlags[0], 0u);
   EXPECT_EQ(p.m_oAssemblySearch.m_aucFlags[1], 1u);
   EXPECT_EQ(p.m_oAssemblySearch.m_aucFlags[2], 1u);
-  EXPECT_TRUE(p.m_oAssemblySearch.m_oData.m_bRecursive);
+  EXPECT_TRUE(p.m_oAssemblySearch.m_oData.m_bSearchInOtherLogicalNames);
 
   QmReadCv5Parameters cv5;
   EXPECT_TRUE(IsEmptyText(cv5.m_oCacheDirectory));
@@ -128,29 +128,28 @@ TEST(ReaderEnvironmentClasses, ReadParametersReleaseTheirLists) {
   p.m_aNames2.m_pData = NewStringBlock(1);
   p.m_aNames2.m_uiCapacity = p.m_aNames2.m_uiCount = 1;
   p.m_aNames2.m_pData[0] = QmString(u"name");
-  p.m_oAssemblySearch.m_oData.m_oRoot.m_oFirst = QmString(u"root");
+  AddSearchDirectory(p.m_oAssemblySearch.m_oData, QmString(u"root/"), QmString(u""), true);
   p.m_aLayers.Append(3);
 }
 
 TEST(ReaderEnvironmentClasses, ReaderDataAndHandlerDefaults) {
   QmReaderData data;
-  EXPECT_TRUE(data.m_oName.IsNull());
-  EXPECT_TRUE(data.m_oExtensions.IsNull());
-  EXPECT_TRUE(data.m_oLibrary.IsNull());
-  EXPECT_EQ(data.m_uiState, 0u);
-  EXPECT_EQ(data.m_uiValue, 0u);
-  EXPECT_TRUE(data.m_bEnabled);
+  EXPECT_TRUE(data.m_oPrefix.IsNull());
+  EXPECT_TRUE(data.m_oModuleFile.IsNull());
+  EXPECT_TRUE(data.m_oResourceLibrary.IsNull());
+  EXPECT_FALSE(data.m_bResourcesLoaded);
+  EXPECT_EQ(data.m_uiFormatId, 0u);
 
   const QmString name(u"reader");
-  QmReaderData named(name, QmString(u"stp"), QmString(u"module"), 7);
-  EXPECT_EQ(named.m_oName.GetText(), name.GetText());  // the body is shared
-  EXPECT_EQ(named.m_uiValue, 7u);
-  EXPECT_EQ(named.m_uiState, 0u);
-  EXPECT_TRUE(named.m_bEnabled);
+  QmReaderData named(name, QmString(u"module.dll"), QmString(u""), 7);
+  EXPECT_EQ(named.m_oPrefix.GetText(), name.GetText());  // the body is shared
+  EXPECT_EQ(named.m_uiFormatId, 7u);
 
+  // Slots 0, 1, 5, 6 answer -1 and slot 4 answers 0; a default handler has
+  // no BeforeRead or AfterRead, one built from names a BeforeRead answering 0.
   QmReaderHandler handler;
-  EXPECT_TRUE(handler.m_oData.m_oName.IsNull());
-  EXPECT_EQ(handler.m_oData.m_uiValue, 0u);
+  QmReaderHandler fromNames(name, QmString(u"module.dll"), QmString(u""), 7);
+  EXPECT_TRUE(handler.m_oData.m_oPrefix.IsNull());
   const int32_t expected[7] = {-1, -1, 0, 0, 0, -1, -1};
   for (int i = 0; i < 7; ++i) {
     if (i == 2 || i == 3) {
@@ -158,8 +157,12 @@ TEST(ReaderEnvironmentClasses, ReaderDataAndHandlerDefaults) {
     } else {
       ASSERT_NE(handler.m_apCallbacks[i], nullptr) << i;
       EXPECT_EQ(handler.m_apCallbacks[i](nullptr), expected[i]) << i;
+      EXPECT_EQ(fromNames.m_apCallbacks[i], handler.m_apCallbacks[i]) << i;
     }
   }
+  EXPECT_EQ(fromNames.m_apCallbacks[QmReaderHandler::kBeforeRead], &QmReaderCallbackDone);
+  EXPECT_EQ(fromNames.m_apCallbacks[QmReaderHandler::kAfterRead], nullptr);
+  EXPECT_EQ(handler.LoadFunctions(nullptr), -2);
 }
 
 TEST(ReaderEnvironmentClasses, LogsAndLoadStates) {
@@ -175,11 +178,11 @@ TEST(ReaderEnvironmentClasses, LogsAndLoadStates) {
   image.m_pData = static_cast<uint8_t*>(std::malloc(4));  // freed with the info
 
   QmAssemblySearchData search;
-  EXPECT_TRUE(search.m_bRecursive);
-  EXPECT_TRUE(search.m_oRoot.m_oFirst.IsNull());
+  EXPECT_TRUE(search.m_bSearchInOtherLogicalNames);
+  EXPECT_TRUE(search.m_aItems.empty());
   QmAssemblySearchItem item;
   EXPECT_TRUE(item.m_oDirectory.IsNull());
-  EXPECT_EQ(item.m_ucRecursive, 0u);
+  EXPECT_FALSE(item.m_bRecursive);
   EXPECT_EQ(QmPDFInfoFastCheck().m_ullValue, 0u);
 }
 

@@ -10,6 +10,7 @@
 #include "qmkgeom/QmgMemoryInputStream.h"
 #include "core/QmCountedArrays.h"
 #include "qmos/File.h"
+#include "readers/QmAssemblySearchData.h"
 #include "readers/QmInfoLoadFile.h"
 #include "readers/QmReadParameters.h"
 #include "representation/QmPoint.h"
@@ -33,10 +34,8 @@ class ExternalFileTableTest : public ::testing::Test {
     }
     m_oScratch.WriteFile("here/not_prc.prc", "no header here");
     m_oScratch.WriteFile("escaped.prc", kPrc);
-    auto& directories = m_oParameters.m_oAssemblySearch.m_oData.m_aSearchDirectories;
-    directories.m_pData = NewStringBlock(1);
-    directories.m_uiCapacity = directories.m_uiCount = 1;
-    directories.m_pData[0] = Wide(m_oScratch.File("search"));
+    AddSearchDirectory(m_oParameters.m_oAssemblySearch.m_oData, Wide(m_oScratch.File("search") + "/"), QmString(u""),
+                       false);
     m_oStatus.m_pReadParameters = &m_oParameters;
     m_oReader.SetStatusRecord(&m_oStatus);
   }
