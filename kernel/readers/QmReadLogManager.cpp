@@ -6,10 +6,7 @@
 #include "representation/QmPolyBrepModel.h"
 #include "serialization/stream/QmDeserialization.h"
 
-QmReadLogManager::~QmReadLogManager() {
-  ReleaseMessageFiles();
-  m_aRecords.SetCapacity(0);
-}
+QmReadLogManager::~QmReadLogManager() { ReleaseMessageFiles(); }
 
 uint32_t QmReadLogManager::OpenFileEntry(const QmString& name) {
   FileEntry entry;
@@ -51,12 +48,10 @@ void QmReadLogManager::CountReadItem(const QmDeserialization& reader, const QmSt
 void QmReadLogManager::AssignLog(const QmReadLogManager& other) {
   if (this == &other) return;
   CopyCountsFrom(other);
-  m_ucReportEnabled = other.m_ucReportEnabled;
-  m_aullValues[0] = other.m_aullValues[0];
-  m_aullValues[1] = other.m_aullValues[1];
-  m_iCurrentMessage = other.m_iCurrentMessage;
-  m_ucFlags = other.m_ucFlags;
-  m_aRecords = other.m_aRecords;
+  m_bNoFileInformation = other.m_bNoFileInformation;
+  m_aAssemblyEntries = other.m_aAssemblyEntries;
+  m_iCurrentEntry = other.m_iCurrentEntry;
+  m_bNoFilePath = other.m_bNoFilePath;
   m_uiProgressEntries = other.m_uiProgressEntries;
   m_ucProgressEntryOpen = other.m_ucProgressEntryOpen;
   m_aFileEntries = other.m_aFileEntries;

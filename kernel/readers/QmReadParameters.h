@@ -42,12 +42,36 @@ class QM_KERNEL_API QmReadParameters {
   // are for; 0 for the common parameters.
   virtual int32_t GetFormatIndex() const;
 
-  // Takes the caller's options for a read: the read state always; the
-  // common options, the tessellation settings and the assembly search
-  // unless source and target are the same block; not the context list or
-  // the calling reader. Subclasses take their own options too when the
-  // source is of their format. Returns 0.
+  // Takes the caller's options for a read: the read state; the standard
+  // options (entity filter and its switch, the read switches, the PMI mode)
+  // unless the source's standard-options guard lies in 1..6008; unless
+  // source and target are the same block, the tessellation settings, the
+  // reading mode and the other options; the assembly options; the guard;
+  // the source's string list merged in (each text once). Not the context
+  // list or the calling reader. Subclasses take their own options too when
+  // the source is of their format. Returns 0.
   virtual int32_t CopyFrom(const QmReadParameters& source);
+
+  // ---- the options the kernel reads and prints ------------------------------------
+  // Entity kinds (model type ids: solids 1000025, surfaces 1000053,
+  // wireframes 1000052) not read (m_bFilterExcludes) or the only ones read.
+  static constexpr uint32_t kSolidsType = 1000025;
+  static constexpr uint32_t kSurfacesType = 1000053;
+  static constexpr uint32_t kWireframesType = 1000052;
+  bool m_bFilterExcludes = true;
+  bool m_bReadConstruction = true;
+  bool m_bReadHidden = false;
+  bool m_bReadActiveFilter = false;
+  // 2: product manufacturing information is read ("3D PMI").
+  int32_t m_iPmiMode = 2;
+  bool m_bReadAttributes = true;
+  // Below 2: B-rep; 2 and above: tessellation.
+  int32_t m_iReadingMode = 0;
+  // When false only the product structure is read.
+  bool m_bLoadGeometry = true;
+  // Set by callers; from 1 to 6008 the standard options are not copied.
+  int32_t m_iStandardOptionsGuard = 0;
+  std::vector<QmString> m_aStringList;
 
   // -2 marks the read as failed (a reader sets it).
   static constexpr int32_t kReadStateFailed = -2;
@@ -96,6 +120,17 @@ class QM_KERNEL_API QmReadParameters {
 // out. CreateReadParametersCopy then takes the source's options.
 QM_KERNEL_API QmReadParameters* CreateReadParameters(uint32_t formatId);
 QM_KERNEL_API QmReadParameters* CreateReadParametersCopy(uint32_t formatId, const QmReadParameters& source);
+
+// The sections of the read report that print a block's options (through
+// the print functions, texts from the message catalogue): the general
+// options (the reading mode), the standard options (solids, surfaces and
+// wireframes from the entity filter, 3D PMI, hidden objects, construction
+// and references, active filter, attributes) and the general assembly
+// options (with the search directories, when asked).
+QM_KERNEL_API void PrintGeneralReadOptions(const QmReadParameters& parameters);
+QM_KERNEL_API void PrintStandardReadOptions(const QmReadParameters& parameters);
+QM_KERNEL_API void PrintGeneralAssemblyReadOptions(const QmReadParameters& parameters, bool printSpecificOptions,
+                                                   bool printDirectories);
 
 // The process-wide read parameters (null until the reader environment
 // starts). Holders keep a plain pointer to it and never release it.

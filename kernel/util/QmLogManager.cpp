@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/MessageCatalogue.h"
+#include "base/QmString.h"
 #include "base/TPrintFunctions.h"
 #include "qmos/Format.h"
 #include "qmos/Text.h"
@@ -108,6 +109,14 @@ void PrintEmptyLine(const TPrintFunctions& table) {
 }
 
 }  // namespace
+
+void AppendTableCell(uint32_t width, bool borders, bool leftBorder, bool rightBorder, int32_t alignment,
+                     const std::u16string& text, std::u16string& line) {
+  const Align align = alignment == 0 ? Align::Left : alignment == 2 ? Align::Right : Align::Centre;
+  AppendCell(line, width, borders && leftBorder, borders && rightBorder, align, text);
+}
+
+QmString GetNotAvailableText() { return QmString(LookUpMessageText(u"STEP:1998", u"N/A")); }
 
 void QmLogManager::AddCount(uint32_t kind, uint32_t entities, int32_t subItems) {
   Add(m_oCounts[kind], entities, subItems);

@@ -4,6 +4,7 @@
 // printing of the log's summary header and of its "Standard:" table.
 #include <cstdint>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "base/QmKernelExport.h"
@@ -11,6 +12,7 @@
 #include "core/QmTypeIdentity.h"
 
 class TPrintFunctions;
+class QmString;
 
 class QM_KERNEL_API QmLogManager : public QmMemoryManageableObject {
   QM_WITHOUT_IDENTITY(QmLogManager)
@@ -85,3 +87,13 @@ class QM_KERNEL_API QmLogManager : public QmMemoryManageableObject {
   std::map<uint32_t, Count> m_oCounts;
   std::map<std::pair<uint32_t, uint32_t>, Count> m_oTypeCounts;
 };
+
+// Appends one table cell of the given width to the line: the text padded
+// by the alignment (0 left, 1 centred, 2 right, any other centred), each
+// border (only while the borders switch is on) in the place of one space;
+// a text longer than the width is appended whole, without padding or
+// borders.
+QM_KERNEL_API void AppendTableCell(uint32_t width, bool borders, bool leftBorder, bool rightBorder,
+                                   int32_t alignment, const std::u16string& text, std::u16string& line);
+// The text "N/A" of the message catalogue.
+QM_KERNEL_API QmString GetNotAvailableText();

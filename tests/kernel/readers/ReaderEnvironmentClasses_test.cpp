@@ -169,7 +169,7 @@ TEST(ReaderEnvironmentClasses, LogsAndLoadStates) {
   QmReadLogManager log;
   EXPECT_EQ(log.m_uiEntityCount, 0u);
   EXPECT_EQ(log.m_ucEnabled, 0u);
-  EXPECT_EQ(log.m_iCurrentMessage, -1);
+  EXPECT_EQ(log.m_iCurrentEntry, -1);
 
   QmImageInfo image;
   EXPECT_EQ(image.m_iFormat, -1);
@@ -197,7 +197,7 @@ TEST(ReaderEnvironmentClasses, LoadStatePointsAtTheCurrentParametersWithoutOwnin
     EXPECT_EQ(load.m_iConfigurationIndex, -1);
     EXPECT_TRUE(load.m_oFileName.IsNull());
     EXPECT_TRUE(load.m_oMessage.IsNull());
-    EXPECT_EQ(load.m_oReadLog.m_iCurrentMessage, -1);
+    EXPECT_EQ(load.m_oReadLog.m_iCurrentEntry, -1);
   }
   EXPECT_EQ(GetCurrentReadParameters(), current);
   EXPECT_EQ(current->m_dDate, 49380.0);  // still alive
