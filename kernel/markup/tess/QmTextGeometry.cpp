@@ -24,10 +24,7 @@ QmgVector3d MapPoint(const QmMatrix* frame, double x, double y) {
 }
 
 bool AddToResult(QmSet*& result, const QmCstPtr<QmRepresentationItem>& item) {
-  if (result == nullptr) {
-    result = new QmSet;
-    result->AddReference();
-  }
+  if (result == nullptr) result = new QmSet;
   return result->AddItem(item) == 0;
 }
 

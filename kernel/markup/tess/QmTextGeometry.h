@@ -12,7 +12,8 @@ class QmMatrix;
 class QmSet;
 
 // result and pen are set to null and 0 first; the result set is made on
-// the first character that gives geometry (the caller owns one reference).
+// the first character that gives geometry, with count 0 like the
+// kernel's other makers.
 // Contours whose curve or face cannot be made are left out. Face mode falls
 // back to curves for the whole text when the frame gives no plane.
 QM_KERNEL_API void CreateTextGeometry(const QmFontKey& fontKey, const char16_t* text, QmSet*& result, double& pen,
