@@ -1,6 +1,7 @@
 #include "markup/tess/QmCustomSymbolTable.h"
 
 #include <mutex>
+#include <new>
 
 namespace {
 
@@ -47,12 +48,16 @@ bool RegisterCustomSymbol(const char* name, const std::vector<std::vector<double
   std::lock_guard<std::mutex> lock(table.m_oLock);
   const SymbolGlyphKey key(8, 0, name);
   if (table.m_oMap.find(key) != table.m_oMap.end()) return false;
-  SymbolGlyph glyph = BuildCustomSymbolEntry(polylines, textGroups, advance, unit, 1, name);
-  if (offset != nullptr) {
-    glyph.m_aOffset[0] = offset[0];
-    glyph.m_aOffset[1] = offset[1];
+  try {
+    SymbolGlyph glyph = BuildCustomSymbolEntry(polylines, textGroups, advance, unit, 1, name);
+    if (offset != nullptr) {
+      glyph.m_aOffset[0] = offset[0];
+      glyph.m_aOffset[1] = offset[1];
+    }
+    table.m_oMap.emplace(key, std::move(glyph));
+  } catch (const std::bad_alloc&) {
+    return false;  // nothing registered
   }
-  table.m_oMap.emplace(key, std::move(glyph));
   return true;
 }
 

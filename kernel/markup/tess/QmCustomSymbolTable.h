@@ -18,7 +18,8 @@ QM_KERNEL_API SymbolGlyph BuildCustomSymbolEntry(const std::vector<std::vector<d
                                                  double advance, double unit, int32_t signedCode, const char* name);
 
 // Registers a symbol under name unless the name is taken (the first
-// definition stays). False for an empty name or a taken one.
+// definition stays). False for an empty name, a taken one, or when memory
+// runs out (nothing registered).
 QM_KERNEL_API bool RegisterCustomSymbol(const char* name, const std::vector<std::vector<double>>& polylines,
                                         const std::vector<std::vector<QmCustomSymbolText>>& textGroups,
                                         double advance, double unit, const double offset[2]);

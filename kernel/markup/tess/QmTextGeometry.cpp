@@ -1,5 +1,6 @@
 #include "markup/tess/QmTextGeometry.h"
 
+#include <new>
 #include <vector>
 
 #include "base/QmString.h"
@@ -30,12 +31,10 @@ bool AddToResult(QmSet*& result, const QmCstPtr<QmRepresentationItem>& item) {
 
 }  // namespace
 
-void CreateTextGeometry(const QmFontKey& fontKey, const char16_t* text, QmSet*& result, double& pen,
-                        const QmMatrix* frame, bool faces) {
-  result = nullptr;
-  pen = 0.0;
-  if (text == nullptr || *text == u'\0') return;
+namespace {
 
+void BuildTextGeometry(const QmFontKey& fontKey, const char16_t* text, QmSet*& result, double& pen,
+                       const QmMatrix* frame, bool faces) {
   QmgCountedPtr<QmgSurface> plane;
   if (faces) {
     const QmgVector3d origin = frame ? QmgVector3d((*frame)[12], (*frame)[13], (*frame)[14]) : QmgVector3d(0, 0, 0);
@@ -91,4 +90,24 @@ void CreateTextGeometry(const QmFontKey& fontKey, const char16_t* text, QmSet*& 
     pen += fontKey.GetFontAdvance(single, true) * perEm;
     if (pair) ++c;
   }
+}
+
+}  // namespace
+
+int32_t CreateTextGeometry(const QmFontKey& fontKey, const char16_t* text, QmSet*& result, double& pen,
+                           const QmMatrix* frame, bool faces) {
+  result = nullptr;
+  pen = 0.0;
+  if (text == nullptr || *text == u'\0') return 0;
+  try {
+    BuildTextGeometry(fontKey, text, result, pen, frame, faces);
+  } catch (const std::bad_alloc&) {
+    if (result != nullptr) {
+      QmCstPtr<QmSet> release(result);  // the last reference frees what was made
+    }
+    result = nullptr;
+    pen = 0.0;
+    return -4901;
+  }
+  return 0;
 }

@@ -5,6 +5,8 @@
 // characters stand side by side along the x axis of an optional frame
 // (a point (x, y, 0) maps to x m[0..2] + y m[4..6] + m[12..14]), the pen
 // advancing by each character's font advance.
+#include <cstdint>
+
 #include "base/QmKernelExport.h"
 
 class QmFontKey;
@@ -16,5 +18,6 @@ class QmSet;
 // kernel's other makers.
 // Contours whose curve or face cannot be made are left out. Face mode falls
 // back to curves for the whole text when the frame gives no plane.
-QM_KERNEL_API void CreateTextGeometry(const QmFontKey& fontKey, const char16_t* text, QmSet*& result, double& pen,
+// 0; -4901 when memory runs out (result null, pen 0).
+QM_KERNEL_API int32_t CreateTextGeometry(const QmFontKey& fontKey, const char16_t* text, QmSet*& result, double& pen,
                                       const QmMatrix* frame, bool faces);

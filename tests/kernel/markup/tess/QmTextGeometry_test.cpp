@@ -164,7 +164,7 @@ TEST_F(TextGeometry, CurvesFollowFreeTypesOutlineOfEachCharacter) {
   const std::u16string text = u"g8 O";
   QmSet* result = nullptr;
   double pen = -1;
-  CreateTextGeometry(m_oKey, text.c_str(), result, pen, nullptr, false);
+  EXPECT_EQ(CreateTextGeometry(m_oKey, text.c_str(), result, pen, nullptr, false), 0);
   ASSERT_NE(result, nullptr);
   QmCstPtr<QmSet> hold(result);
   // The space has no contour and no set.
@@ -212,7 +212,7 @@ TEST_F(TextGeometry, FacesLieOnTheFramesPlane) {
   frame[15] = 1;
   QmSet* result = nullptr;
   double pen = 0;
-  CreateTextGeometry(m_oKey, u"LT", result, pen, &frame, true);
+  EXPECT_EQ(CreateTextGeometry(m_oKey, u"LT", result, pen, &frame, true), 0);
   ASSERT_NE(result, nullptr);
   QmCstPtr<QmSet> hold(result);
   ASSERT_EQ(result->GetNumberOfItems(), 2u);
@@ -227,7 +227,7 @@ TEST_F(TextGeometry, FacesLieOnTheFramesPlane) {
     EXPECT_LT(box.m_min.m_dX, -0.5);
   }
   // An empty text makes nothing and resets the outputs.
-  CreateTextGeometry(m_oKey, u"", result, pen, nullptr, false);
+  EXPECT_EQ(CreateTextGeometry(m_oKey, u"", result, pen, nullptr, false), 0);
   EXPECT_EQ(result, nullptr);
   EXPECT_EQ(pen, 0.0);
 }
