@@ -255,3 +255,27 @@ TEST(SymbolGlyphMap, KeysHashByFnv1aOfTheirMembers) {
   EXPECT_FALSE(eq(SymbolGlyphKey(0, 1), SymbolGlyphKey(0, 1)));
   EXPECT_FALSE(eq(SymbolGlyphKey(4, 1, "a"), SymbolGlyphKey(4, 1)));
 }
+
+TEST(SymbolGlyphTables, OutlinesHoldTheirConstructionsValues) {
+  struct Piece {
+    int kind, code;
+    size_t number;
+    std::vector<double> values;
+  };
+  const Piece pieces[] = {
+#define QM_GLYPH_PIECE(kind, code, number, ...) {kind, code, number, {__VA_ARGS__}},
+#include "kernel/markup/tess/QmSymbolGlyphPieces.def"
+#undef QM_GLYPH_PIECE
+  };
+  const SymbolGlyphMap& map = GetSymbolGlyphMap();
+  for (const Piece& p : pieces) {
+    SCOPED_TRACE(testing::Message() << "U+" << std::hex << p.code << std::dec << " outline " << p.number);
+    auto found = map.find(SymbolGlyphKey(p.kind, p.code));
+    ASSERT_NE(found, map.end());
+    const auto outlines = Outlines(found->second);
+    ASSERT_LE(p.number, outlines.size());
+    const std::vector<double>& v = Values(*outlines[p.number - 1]);
+    ASSERT_EQ(v.size(), p.values.size());
+    for (size_t i = 0; i < v.size(); ++i) EXPECT_NEAR(v[i], p.values[i], 4e-6) << "value " << i;
+  }
+}
