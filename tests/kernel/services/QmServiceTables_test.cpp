@@ -19,6 +19,7 @@
 #include "markup/QmMarkupBoxServices.h"
 #include "markup/QmMarkupFormatStreamServices.h"
 #include "markup/QmMarkupTessellationServices.h"
+#include "markup/tess/QmSymbolTextServices.h"
 #include "model/QmFileStructureSectionServices.h"
 #include "pdf/QmPdfOutputServices.h"
 #include "model/QmModelFileServerServices.h"

@@ -1,0 +1,6 @@
+#include "markup/tess/QmSymbolTextServices.h"
+
+QmSymbolTextServices& SymbolTextServices() {
+  static QmSymbolTextServices services;
+  return services;
+}
