@@ -44,10 +44,10 @@ TEST(QmFeatureClasses, EveryClassDefaultConstructsWithItsCatalogueIdentity) {
 
 TEST(QmFeatureClasses, UncountedClassesLiveInThePoolToo) {
   auto* handler = new QmFeatureFunctionsHandler;
-  EXPECT_TRUE(handler->m_oReaderData.m_oName.IsNull());
-  EXPECT_TRUE(handler->m_oReaderData.m_oLibrary.IsNull());
-  EXPECT_EQ(handler->m_oReaderData.m_uiValue, 0u);
-  EXPECT_TRUE(handler->m_oReaderData.m_bEnabled);
+  EXPECT_TRUE(handler->m_oReaderData.m_oPrefix.IsNull());
+  EXPECT_TRUE(handler->m_oReaderData.m_oModuleFile.IsNull());
+  EXPECT_EQ(handler->m_oReaderData.m_uiFormatId, 0u);
+  EXPECT_FALSE(handler->m_oReaderData.m_bResourcesLoaded);
   for (uint32_t i = 0; i < kQmFeatureFunctionCount; ++i) {
     EXPECT_EQ(handler->m_oFunctions.m_apfFunctions[i], GetDefaultFeatureFunctions().m_apfFunctions[i]);
     EXPECT_EQ(handler->m_oFunctions.m_apfFunctions[i](nullptr), -1);
