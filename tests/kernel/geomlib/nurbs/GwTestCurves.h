@@ -86,15 +86,15 @@ inline TestCurve MakeCurve(const Shape& shape, std::mt19937& random) {
 
 // The span of u from the side: side 1 the last non-empty span starting at
 // or before u, side 2 the first non-empty span ending at or after u.
-inline uint32_t ReferenceSpan(const TestCurve& c, Real u, int side) {
-  const uint32_t m = static_cast<uint32_t>(c.knots.size() - 1);
+inline uint32_t ReferenceSpan(const std::vector<double>& knots, uint32_t p, Real u, int side) {
+  const uint32_t m = static_cast<uint32_t>(knots.size() - 1);
   uint32_t chosen = 0;
   bool found = false;
-  for (uint32_t s = c.p; s < m - c.p; ++s) {
-    if (!(c.knots[s] < c.knots[s + 1])) continue;
+  for (uint32_t s = p; s < m - p; ++s) {
+    if (!(knots[s] < knots[s + 1])) continue;
     if (side == 1) {
-      if (c.knots[s] <= u) chosen = s, found = true;
-    } else if (u <= c.knots[s + 1]) {
+      if (knots[s] <= u) chosen = s, found = true;
+    } else if (u <= knots[s + 1]) {
       return s;
     }
   }
@@ -107,11 +107,12 @@ struct Homogeneous {
 };
 
 // De Boor's recursion of degree q over the local points d[0..q] of span s.
-inline Homogeneous DeBoor(const TestCurve& c, std::vector<Homogeneous> d, uint32_t q, uint32_t s, Real u) {
+inline Homogeneous DeBoor(const std::vector<double>& knots, std::vector<Homogeneous> d, uint32_t q, uint32_t s,
+                          Real u) {
   for (uint32_t r = 1; r <= q; ++r) {
     for (uint32_t j = q; j >= r; --j) {
-      const Real left = c.knots[s - q + j];
-      const Real right = c.knots[s + 1 + j - r];
+      const Real left = knots[s - q + j];
+      const Real right = knots[s + 1 + j - r];
       const Real alpha = (u - left) / (right - left);
       for (int k = 0; k < 4; ++k) d[j].v[k] = (1 - alpha) * d[j - 1].v[k] + alpha * d[j].v[k];
     }
@@ -119,18 +120,13 @@ inline Homogeneous DeBoor(const TestCurve& c, std::vector<Homogeneous> d, uint32
   return d[q];
 }
 
-// Position and derivatives to the given order, in long double: derivatives
-// of the homogeneous curve from its derivative control points, then the
-// quotient rule.
-inline std::vector<std::array<Real, 3>> Reference(const TestCurve& c, Real u, int side, uint32_t order) {
-  const uint32_t p = c.p;
-  const uint32_t s = ReferenceSpan(c, u, side);
-  const bool rational = c.Rational();
-  std::vector<Homogeneous> level(p + 1);
-  for (uint32_t j = 0; j <= p; ++j) {
-    const GwPoint& P = c.points[s - p + j];
-    level[j] = {{P.x, P.y, c.Planar() ? 0.0L : static_cast<Real>(P.z), rational ? static_cast<Real>(P.w) : 1.0L}};
-  }
+// The homogeneous curve over the points (four coordinates each) and its
+// derivatives to the given order, from its derivative control points.
+inline std::vector<Homogeneous> HomogeneousReference(const std::vector<double>& knots, uint32_t p,
+                                                     const std::vector<Homogeneous>& points, Real u, int side,
+                                                     uint32_t order) {
+  const uint32_t s = ReferenceSpan(knots, p, u, side);
+  std::vector<Homogeneous> level(points.begin() + (s - p), points.begin() + (s + 1));
   std::vector<Homogeneous> homogeneous;
   for (uint32_t k = 0; k <= order; ++k) {
     if (k > p) {
@@ -142,13 +138,28 @@ inline std::vector<std::array<Real, 3>> Reference(const TestCurve& c, Real u, in
       // derivative is the B-spline of degree p-k over them.
       for (uint32_t j = p; j >= k; --j) {
         const uint32_t i = s - p + j - k;
-        const Real span = static_cast<Real>(c.knots[i + p + 1]) - c.knots[i + k];
+        const Real span = static_cast<Real>(knots[i + p + 1]) - knots[i + k];
         for (int e = 0; e < 4; ++e) level[j].v[e] = (p - k + 1) * (level[j].v[e] - level[j - 1].v[e]) / span;
       }
     }
     std::vector<Homogeneous> local(level.begin() + k, level.end());
-    homogeneous.push_back(DeBoor(c, local, p - k, s, u));
+    homogeneous.push_back(DeBoor(knots, local, p - k, s, u));
   }
+  return homogeneous;
+}
+
+// A stored point in four coordinates (weight 1 for a non-rational point,
+// z = 0 for a planar one).
+inline Homogeneous ToHomogeneous(const GwPoint& P) {
+  return {{P.x, P.y, P.z == kGwPlanarZ ? 0.0L : static_cast<Real>(P.z), P.w == kGwNonRationalW ? 1.0L : static_cast<Real>(P.w)}};
+}
+
+// Position and derivatives to the given order, in long double: derivatives
+// of the homogeneous curve, then the quotient rule.
+inline std::vector<std::array<Real, 3>> Reference(const TestCurve& c, Real u, int side, uint32_t order) {
+  std::vector<Homogeneous> points;
+  for (const GwPoint& P : c.points) points.push_back(ToHomogeneous(P));
+  const std::vector<Homogeneous> homogeneous = HomogeneousReference(c.knots, c.p, points, u, side, order);
   std::vector<std::array<Real, 3>> rows(order + 1);
   for (uint32_t k = 0; k <= order; ++k) {
     for (int e = 0; e < 3; ++e) {
