@@ -84,7 +84,8 @@ QmRepresentationItem* Sketch::BuildSketchSet() const {
     if (geometry == nullptr) continue;
     const QmgInterval interval = curve->GetInterval();
     QmCurve* item = nullptr;
-    if (QmCurve::Create(geometry->Clone(), &interval, nullptr, item) == 0 && item != nullptr)
+    QmgCountedPtr<QmgCurve> copy(geometry->Clone());
+    if (QmCurve::Create(copy.Get(), &interval, nullptr, item) == 0 && item != nullptr)
       set->AddItem(QmCstPtr<QmRepresentationItem>(item));
     else
       delete item;

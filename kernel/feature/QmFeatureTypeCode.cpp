@@ -126,6 +126,22 @@ int32_t GetCADType(const QmFeature* node) {
   return 0;
 }
 
+void RestoreParameterKinds(QmFeature& node) {
+  for (const QmCstPtr<QmFeatureParameter>& p : node.m_apParameters) {
+    if (p.Get() == nullptr || p->m_uiValue != 0 ||
+        !p->IsKindOf(qm::ident::TypeOf<qm::ident::QmFeatureParameterArray>()))
+      continue;
+    const std::vector<QmFeature*> children = p->GetFeatures();
+    if (children.empty()) continue;
+    uint32_t type = 0;
+    uint32_t family = GetFamily(children.front(), &type);
+    // A string atom's record has no code: it is a string value.
+    if (family == 0 && children.front()->IsKindOf(qm::ident::TypeOf<qm::ident::QmFeatureAtomString>())) family = 12;
+    bool own = false;
+    p->m_uiValue = static_cast<uint32_t>(KindOfFamily(family, type, own));
+  }
+}
+
 QmFeature* CreateFromTypeCode(uint32_t code) {
   const uint32_t family = FamilyOf(code);
   const uint32_t type = TypeOf(code);

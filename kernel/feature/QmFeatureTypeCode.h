@@ -69,6 +69,11 @@ QM_KERNEL_API QmFeature* FindFirstChild(const QmFeature* node, int32_t kind, Typ
 // The value of the node's single-valued CADType atom under kind 2, 0
 // without one.
 QM_KERNEL_API int32_t GetCADType(const QmFeature* node);
+// The feature records carry no parameter kinds: after a typed node is
+// read, each of its parameter arrays of kind 0 takes the kind AddChild
+// gives its first child. Content (kind 6) and children filed under a kind
+// of the caller's choice come back under the kind of their family.
+QM_KERNEL_API void RestoreParameterKinds(QmFeature& node);
 // A new node (count 0) of the class the code names: a typed class with its
 // canonical code, a data atom of family 10 to 12 with the code's type and
 // index; a plain Basic of code 0 for any code without a class. Null only

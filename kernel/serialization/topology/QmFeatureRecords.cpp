@@ -15,6 +15,7 @@
 #include "feature/QmFeatureBasedEntity.h"
 #include "feature/QmFeatureLinkedItem.h"
 #include "feature/QmFeatureParameter.h"
+#include "feature/QmFeatureTypeCode.h"
 #include "feature/QmFeatureTypeServices.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgStream.h"
@@ -735,7 +736,9 @@ int QmFeatureRecords::ReadFeatureRecord(uint32_t typeId, QmDeserialization& read
   auto* feature = static_cast<QmFeature*>(made);
   if (hasCode) feature->m_uiFeatureTypeCode = code;
   // A class made from the code reads the content of its own class.
-  return QmNativeEntityFactory::ReadContent(*feature, reader);
+  if (!QmNativeEntityFactory::ReadContent(*feature, reader)) return 0;
+  if (hasCode && zrvq::feature::FamilyOf(code) != 0) zrvq::feature::RestoreParameterKinds(*feature);
+  return 1;
 }
 
 int QmFeatureRecords::ReadFeatureContent(QmFeature& feature, QmDeserialization& reader) {
