@@ -11,6 +11,7 @@
 #include "feature/QmFeatureGroup.h"
 #include "feature/QmFeatureLinkedItem.h"
 #include "feature/QmFeatureParameter.h"
+#include "feature/QmFeatureReferenceGeometry.h"
 #include "markup/QmMarkup.h"
 #include "product/QmKernelStart.h"
 #include "representation/QmPoint.h"
@@ -227,6 +228,27 @@ TEST_F(FeatureTreeTest, ATreeThatLeadsBackToItselfEndsEveryWalkWithAStatus) {
   EXPECT_EQ(a->RemoveLinkedEntity(nullptr, false), 0xFFFFFFFFu);
   // The loop is cut so that both can go.
   b->m_apParameters.clear();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FeatureTreeTest, ReferenceGeometryTakesGeometricEntitiesOnly) {
+  QmCstPtr<QmPoint> point(new QmPoint);
+  QmMarkup markup;
+  EXPECT_EQ(NewReferenceGeometry(&markup), nullptr);
+  EXPECT_EQ(NewReferenceGeometry(nullptr), nullptr);
+  QmCstPtr<QmFeatureReferenceGeometry> geometry(NewReferenceGeometry(point.Get()));
+  ASSERT_NE(geometry.Get(), nullptr);
+  uint32_t count = 9;
+  EXPECT_EQ(geometry->GetTopologyIndices(count), nullptr);
+  EXPECT_EQ(count, 0u);
+  geometry->m_oReference.m_aIndexes.Append(4);
+  QmCstPtr<QmFeatureReferenceGeometry> clone(geometry->DeepClone());
+  EXPECT_NE(clone->m_pObject.Get(), point.Get());
+  EXPECT_EQ(clone->GetTopologyIndices(count), nullptr) << "the indices stay with the source";
+  EXPECT_EQ(geometry->GetTopologyIndices(count)->GetCount(), 1u);
 }
 
 }  // namespace
