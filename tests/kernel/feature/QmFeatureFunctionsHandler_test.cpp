@@ -104,3 +104,28 @@ TEST_F(FeatureHandlerTest, AMissingModuleOrAnotherPrefixLeavesTheDefaultHandler)
 }
 
 }  // namespace
+
+#include "feature/QmGenericFeatureTypeData.h"
+#include "qmkgeom/QmKGeomMemory.h"
+
+namespace {
+
+TEST(QmGenericFeatureTypeData, BuffersAreOwnedOnlyWhenSetSoAndFreedOnce) {
+  QmGenericFeatureTypeData data;
+  auto* owned = static_cast<uint8_t*>(QmKGeomAllocate(8));
+  data.SetOwnedBuffer(owned, 8);
+  data.SetOwnedBuffer(owned, 4);
+  EXPECT_EQ(data.m_pBuffer, owned);
+  EXPECT_TRUE(data.m_bOwnsBuffer);
+  EXPECT_EQ(data.m_uiBufferSize, 4u);
+  {
+    QmGenericFeatureTypeData copy(data);
+    EXPECT_EQ(copy.m_pBuffer, owned);
+    EXPECT_FALSE(copy.m_bOwnsBuffer) << "the copy does not free it";
+  }
+  uint8_t stack[4] = {};
+  data.SetBuffer(stack, 4);  // the owned block is freed here
+  EXPECT_FALSE(data.m_bOwnsBuffer);
+}
+
+}  // namespace
