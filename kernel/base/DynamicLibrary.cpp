@@ -66,21 +66,24 @@ void* GetLoadedModuleHandle(const char16_t* fileName) {
 
 void* LoadDynamicLibrary(const char16_t* fileName) {
   if (fileName == nullptr || fileName[0] == 0) return nullptr;
-  if (void* loaded = GetLoadedModuleHandle(fileName)) return loaded;
-  if (g_hostFound) {
-    // A joined path that does not fit the limit is not tried at all: cut
-    // short, it would name some other file.
-    const std::size_t dirLength = qmos::U16Len(g_hostDirectory);
-    const std::size_t nameLength = qmos::U16Len(fileName);
-    if (dirLength + nameLength < kMaxModulePath) {
-      char16_t joined[kMaxModulePath];
-      qmos::U16NCpy(joined, g_hostDirectory, kMaxModulePath);
-      qmos::U16NCat(joined, fileName, kMaxModulePath - 1 - dirLength);
-      if (void* module = qmos::LoadModule(joined)) return module;
-    }
-  }
+  if (void* module = LoadHostModule(fileName)) return module;
   // The loader's own search. The module's dependencies are searched in its
   // own directory through the RUNPATH it carries, so the altered and the
   // plain search of the original platform are the same call here.
   return qmos::LoadModule(fileName);
+}
+
+void* LoadHostModule(const char16_t* fileName) {
+  if (fileName == nullptr || fileName[0] == 0) return nullptr;
+  if (void* loaded = GetLoadedModuleHandle(fileName)) return loaded;
+  if (!g_hostFound) return nullptr;
+  // A joined path that does not fit the limit is not tried at all: cut
+  // short, it would name some other file.
+  const std::size_t dirLength = qmos::U16Len(g_hostDirectory);
+  const std::size_t nameLength = qmos::U16Len(fileName);
+  if (dirLength + nameLength >= kMaxModulePath) return nullptr;
+  char16_t joined[kMaxModulePath];
+  qmos::U16NCpy(joined, g_hostDirectory, kMaxModulePath);
+  qmos::U16NCat(joined, fileName, kMaxModulePath - 1 - dirLength);
+  return qmos::LoadModule(joined);
 }

@@ -30,3 +30,8 @@ QM_KERNEL_API void* GetLoadedModuleHandle(const char16_t* fileName);
 // else the file loaded by the system's search. Null when all fail; nothing
 // is reported.
 QM_KERNEL_API void* LoadDynamicLibrary(const char16_t* fileName);
+
+// The module fileName already loaded under its base name, else the file
+// of that name in the host directory; null otherwise (no other place is
+// searched). For modules that must come from the kernel's own directory.
+QM_KERNEL_API void* LoadHostModule(const char16_t* fileName);

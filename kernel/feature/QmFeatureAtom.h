@@ -14,4 +14,6 @@ class QM_KERNEL_API QmFeatureAtom : public QmFeature {
   QmFeatureAtom() = default;
   QmFeatureAtom(const QmFeatureAtom&) = default;
   ~QmFeatureAtom() override;
+  QM_FEATURE_ATOM_CLONES(QmFeatureAtom)
+  bool HasSubFeatures() const override { return false; }
 };

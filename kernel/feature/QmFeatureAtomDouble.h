@@ -16,6 +16,8 @@ class QM_KERNEL_API QmFeatureAtomDouble : public QmFeatureAtom {
   QmFeatureAtomDouble() = default;
   QmFeatureAtomDouble(const QmFeatureAtomDouble&) = default;
   ~QmFeatureAtomDouble() override;
+  QM_FEATURE_ATOM_CLONES(QmFeatureAtomDouble)
+  bool HasSubFeatures() const override { return false; }
 
   double m_dValue = 0.0;
   // Further values; absent unless set (an empty list is not absent).

@@ -13,4 +13,6 @@ class QM_KERNEL_API QmFeatureAtomEnum : public QmFeatureAtomInt {
   QmFeatureAtomEnum() = default;
   QmFeatureAtomEnum(const QmFeatureAtomEnum&) = default;
   ~QmFeatureAtomEnum() override;
+  QM_FEATURE_ATOM_CLONES(QmFeatureAtomEnum)
+  bool HasSubFeatures() const override { return false; }
 };

@@ -16,6 +16,8 @@ class QM_KERNEL_API QmFeatureAtomInt : public QmFeatureAtom {
   QmFeatureAtomInt() = default;
   QmFeatureAtomInt(const QmFeatureAtomInt&) = default;
   ~QmFeatureAtomInt() override;
+  QM_FEATURE_ATOM_CLONES(QmFeatureAtomInt)
+  bool HasSubFeatures() const override { return false; }
 
   int32_t m_iValue = 0;
   // Further values; absent unless set (an empty list is not absent).

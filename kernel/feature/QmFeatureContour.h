@@ -13,4 +13,5 @@ class QM_KERNEL_API QmFeatureContour : public QmFeatureReference {
   QmFeatureContour() = default;
   QmFeatureContour(const QmFeatureContour&) = default;
   ~QmFeatureContour() override;
+  QM_FEATURE_CLONES(QmFeatureContour)
 };

@@ -13,4 +13,5 @@ class QM_KERNEL_API QmFeatureCsys : public QmFeatureReference {
   QmFeatureCsys() = default;
   QmFeatureCsys(const QmFeatureCsys&) = default;
   ~QmFeatureCsys() override;
+  QM_FEATURE_CLONES(QmFeatureCsys)
 };

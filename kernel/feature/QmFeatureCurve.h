@@ -13,4 +13,5 @@ class QM_KERNEL_API QmFeatureCurve : public QmFeatureReference {
   QmFeatureCurve() = default;
   QmFeatureCurve(const QmFeatureCurve&) = default;
   ~QmFeatureCurve() override;
+  QM_FEATURE_CLONES(QmFeatureCurve)
 };

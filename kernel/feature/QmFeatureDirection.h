@@ -13,4 +13,5 @@ class QM_KERNEL_API QmFeatureDirection : public QmFeatureReference {
   QmFeatureDirection() = default;
   QmFeatureDirection(const QmFeatureDirection&) = default;
   ~QmFeatureDirection() override;
+  QM_FEATURE_CLONES(QmFeatureDirection)
 };

@@ -13,4 +13,6 @@ class QM_KERNEL_API QmFeatureGroup : public QmFeature {
   QmFeatureGroup() = default;
   QmFeatureGroup(const QmFeatureGroup&) = default;
   ~QmFeatureGroup() override;
+  QM_FEATURE_CLONES(QmFeatureGroup)
+  bool HasSubFeatures() const override { return true; }
 };

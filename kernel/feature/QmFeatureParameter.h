@@ -1,17 +1,22 @@
 #pragma once
-// The parameters of a feature: a 32-bit value with the entity (or
-// entities) it applies to, held by counted references.
+// The parameters of a feature: a kind (m_uiValue; the typed feature API
+// files sub-features by kind) with the child features (or entities) it
+// holds, by counted references.
 //
 //   QmFeatureParameter         1000252  the root; IsEqual is abstract
 //   QmFeatureParameterSingle   1000253  one entity
 //   QmFeatureParameterArray    1000254  an array of entities
-//   QmFeatureParameterCopy     1000255  one entity (a copied parameter),
-//                                       the transformation of the copy and
-//                                       the parameter it copies
+//   QmFeatureParameterCopy     1000255  stands for the parameter it copies
+//                                       (m_pCopiedParameter), with the
+//                                       transformation of the copy and an
+//                                       associated entity
 //
 // Two parameters are equal when they are of the same type, hold equal
 // values and the very same entities (compared by address, not content).
+// The walks below skip null entries and entities that are not features,
+// which a file may hold.
 #include <cstdint>
+#include <vector>
 
 #include "base/QmKernelExport.h"
 #include "core/QmCountedPtrLists.h"
@@ -20,6 +25,9 @@
 #include "core/QmStep.h"
 #include "core/QmTypeIdentity.h"
 #include "transformation/QmTransformation3d.h"
+
+class QmFeature;
+class QmPRCAllBase;
 
 class QM_KERNEL_API QmFeatureParameter : public QmMemoryManageableObject {
   QM_IDENTITY(QmFeatureParameter)
@@ -30,8 +38,26 @@ class QM_KERNEL_API QmFeatureParameter : public QmMemoryManageableObject {
   ~QmFeatureParameter() override;
 
   virtual bool IsEqual(const QmFeatureParameter& other) const = 0;
+  bool IsSameAs(const QmFeatureParameter& other) const { return IsEqual(other); }
+
+  // A copy of this parameter (count 0): Copy shares the children,
+  // CloneWithClonedFeatures holds their Clone, DeepClone their
+  // CloneWithMap. Null when a child cannot be cloned.
+  virtual QmFeatureParameter* Copy() const = 0;
+  virtual QmFeatureParameter* CloneWithClonedFeatures() const = 0;
+  virtual QmFeatureParameter* DeepClone() const = 0;
+  // The features held, in order.
+  virtual std::vector<QmFeature*> GetFeatures() const = 0;
+  // Removes entity from the children (see QmFeature::RemoveLinkedEntity):
+  // 1 when the parameter became empty (a single parameter whose child
+  // answered 1), else 0.
+  virtual uint32_t RemoveLinkedEntity(QmPRCAllBase* entity, bool move) = 0;
+  // Every child told; the last child's answer, -1 without children.
+  virtual uint32_t AddOwner(QmStep* owner);
+  virtual uint32_t RemoveOwner(QmStep* owner);
 
   uint32_t m_uiValue = 0;
+  uint32_t GetKind() const { return m_uiValue; }
 };
 
 class QM_KERNEL_API QmFeatureParameterSingle : public QmFeatureParameter {
@@ -46,6 +72,11 @@ class QM_KERNEL_API QmFeatureParameterSingle : public QmFeatureParameter {
 
   // Same type id, same value, same entity pointer.
   bool IsEqual(const QmFeatureParameter& other) const override;
+  QmFeatureParameter* Copy() const override;
+  QmFeatureParameter* CloneWithClonedFeatures() const override;
+  QmFeatureParameter* DeepClone() const override;
+  std::vector<QmFeature*> GetFeatures() const override;
+  uint32_t RemoveLinkedEntity(QmPRCAllBase* entity, bool move) override;
 
   QmCstPtr<QmStep> m_pEntity;
 };
@@ -62,6 +93,18 @@ class QM_KERNEL_API QmFeatureParameterCopy : public QmFeatureParameter {
 
   // Same type id, same value, same entity pointer.
   bool IsEqual(const QmFeatureParameter& other) const override;
+  // The three copies are one: the same parameter referred to, except
+  // while a feature-based entity is copied, where the copy pointer map
+  // gives the copied parameter's copy (a parameter it does not know is
+  // entered with none, and the copy then refers to nothing).
+  QmFeatureParameter* Copy() const override;
+  QmFeatureParameter* CloneWithClonedFeatures() const override { return Copy(); }
+  QmFeatureParameter* DeepClone() const override { return Copy(); }
+  // Those of the parameter referred to.
+  std::vector<QmFeature*> GetFeatures() const override;
+  uint32_t RemoveLinkedEntity(QmPRCAllBase* entity, bool move) override;
+  uint32_t AddOwner(QmStep* owner) override;
+  uint32_t RemoveOwner(QmStep* owner) override;
 
   QmCstPtr<QmStep> m_pEntity;
   QmCstPtr<QmTransformation3d> m_pTransformation;
@@ -74,6 +117,9 @@ class QM_KERNEL_API QmFeatureParameterArray : public QmFeatureParameter {
  public:
   // Value 0, no entity.
   QmFeatureParameterArray() = default;
+  // The given features (each counted; null entries left out) with the
+  // kind.
+  QmFeatureParameterArray(QmFeature* const* features, uint32_t count, uint32_t kind);
   QmFeatureParameterArray(const QmFeatureParameterArray&) = default;
   // Releases every entity.
   ~QmFeatureParameterArray() override;
@@ -81,6 +127,13 @@ class QM_KERNEL_API QmFeatureParameterArray : public QmFeatureParameter {
   // Same type id, same value, same count and the same pointer at every
   // index (two empty arrays are equal).
   bool IsEqual(const QmFeatureParameter& other) const override;
+  QmFeatureParameter* Copy() const override;
+  QmFeatureParameter* CloneWithClonedFeatures() const override;
+  QmFeatureParameter* DeepClone() const override;
+  std::vector<QmFeature*> GetFeatures() const override;
+  // Children that answer 1 leave the array; always 0 (an emptied array
+  // stays).
+  uint32_t RemoveLinkedEntity(QmPRCAllBase* entity, bool move) override;
 
   QmCountedPtrArray<QmStep> m_apEntities;
 };

@@ -13,4 +13,5 @@ class QM_KERNEL_API QmFeaturePoint : public QmFeatureReference {
   QmFeaturePoint() = default;
   QmFeaturePoint(const QmFeaturePoint&) = default;
   ~QmFeaturePoint() override;
+  QM_FEATURE_CLONES(QmFeaturePoint)
 };

@@ -14,4 +14,5 @@ class QM_KERNEL_API QmFeatureReference : public QmFeature {
   QmFeatureReference() = default;
   QmFeatureReference(const QmFeatureReference&) = default;
   ~QmFeatureReference() override;
+  QM_FEATURE_CLONES(QmFeatureReference)
 };

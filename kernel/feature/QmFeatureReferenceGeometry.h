@@ -22,6 +22,16 @@ class QM_KERNEL_API QmFeatureReferenceGeometry : public QmMemoryManageableObject
   // Destroys the topology reference, then releases the object.
   ~QmFeatureReferenceGeometry() override;
 
+  // The indices of the topology reference (null when it has none).
+  const QmTArray<uint32_t>* GetTopologyIndices(uint32_t& count) const;
+  // A new reference geometry over a clone of the entity (a representation
+  // item) with a default topology reference; the same entity otherwise.
+  QmFeatureReferenceGeometry* DeepClone() const;
+
   QmCstPtr<QmgCountedObjectWithType> m_pObject;
   QmReferenceOnTopoItem m_oReference;
 };
+
+// A new reference geometry (count 0) for a geometric entity
+// (IsReferenceGeometryEntity); null for none or another kind.
+QM_KERNEL_API QmFeatureReferenceGeometry* NewReferenceGeometry(QmPRCAllBase* entity);

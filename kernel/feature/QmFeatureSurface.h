@@ -13,4 +13,5 @@ class QM_KERNEL_API QmFeatureSurface : public QmFeatureReference {
   QmFeatureSurface() = default;
   QmFeatureSurface(const QmFeatureSurface&) = default;
   ~QmFeatureSurface() override;
+  QM_FEATURE_CLONES(QmFeatureSurface)
 };

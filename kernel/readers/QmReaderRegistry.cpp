@@ -7,6 +7,7 @@
 
 #include "base/DynamicLibrary.h"
 #include "base/SplitPath.h"
+#include "feature/QmFeatureFunctionsHandler.h"
 #include "product/QmKernelStart.h"
 #include "product/QmKernelStartServices.h"
 #include "product/QmStepSession.h"
@@ -148,11 +149,14 @@ QmReaderHandler* LoadReaderByPrefix(const QmString& prefix, const QmString& reso
     handler->m_oData.m_oResourceLibrary = resourceLibrary.IsNull() ? QmString(u"") : resourceLibrary;
     LoadBuiltInFunctions(*handler);
   } else {
-    void* module = LoadDynamicLibrary(handler->m_oData.m_oModuleFile.GetText());
+    void* module = LoadHostModule(handler->m_oData.m_oModuleFile.GetText());
     if (module == nullptr) return &NullHandler();
     handler->m_oData.m_oResourceLibrary = resourceLibrary.IsNull() ? QmString(u"") : resourceLibrary;
     if (handler->LoadFunctions(module) != 0) return &NullHandler();
   }
+  // The reader's feature functions (the default ones for a reader without
+  // a feature module).
+  SelectFeatureFunctionsHandler(prefix, resourceLibrary);
   return handler;
 }
 

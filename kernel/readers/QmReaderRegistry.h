@@ -13,9 +13,12 @@
 //                           function is missing or fails. The PRC reader
 //                           (id 24) is the kernel itself: its slots are the
 //                           built-in reader's. Reader modules come from the
-//                           directory of the host library (base/DynamicLibrary.h)
-//                           under the fixed names of the format table, never
-//                           a name that file data supplies.
+//                           directory of the host library (base/DynamicLibrary.h,
+//                           LoadHostModule; or are already loaded) under the
+//                           fixed names of the format table, never from the
+//                           system's search or a name that file data supplies.
+//                           The feature functions of the same prefix are
+//                           selected (feature/QmFeatureFunctionsHandler.h).
 //   FindReaderByFormatId    the first handler with that id, else the null
 //                           reader handler; loads nothing.
 //   IsReaderAvailable       the PRC reader always; another one when its check

@@ -21,6 +21,8 @@ class QM_KERNEL_API QmOldFeatureBasedSolid : public QmOldSolidModel {
 
   QmOldFeatureBasedSolid* Clone() const override { return new QmOldFeatureBasedSolid(*this); }
   QmOldFeatureBasedSolid* DeepClone() const override { return new QmOldFeatureBasedSolid(*this); }
+  // One geometric entity per feature.
+  uint32_t GetNumberOfGeometricEntities() const override { return m_aFeatures.GetCount(); }
 
   // The base part (null without).
   QmRepresentationItem* GetOldBrep() const override { return m_pBase.Get(); }

@@ -219,7 +219,7 @@ int32_t QmFeatureBasedEntityRecord::UpgradeLegacyFeatureLinks(QmFeatureSerializa
       if (placed[position] < 0) continue;
       QmCstPtr<QmFeatureLinkedItem> item(new QmFeatureLinkedItem);
       item->SetTarget(owner->m_apItems[static_cast<std::size_t>(placed[position])].Get());
-      feature->AddSecondaryLinkedItem(item.Get());
+      feature->AppendReadLinkedItem(item.Get(), true);
     }
   }
   return 0;

@@ -6,6 +6,7 @@
 #include "core/QmCountedArrays.h"
 #include "core/QmCstPtr.h"
 #include "core/QmStep.h"
+#include "core/QmWalkPath.h"
 #include "feature/QmFeature.h"
 #include "feature/QmFeatureAtomDouble.h"
 #include "feature/QmFeatureAtomEnum.h"
@@ -14,6 +15,7 @@
 #include "feature/QmFeatureBasedEntity.h"
 #include "feature/QmFeatureLinkedItem.h"
 #include "feature/QmFeatureParameter.h"
+#include "feature/QmFeatureTypeCode.h"
 #include "feature/QmFeatureTypeServices.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgStream.h"
@@ -75,6 +77,26 @@ uint32_t WriteFailure(QmSerialization& writer, int line) {
   QmKGeomTraceError(kQmgStreamCorrupt, kSource, line, 0);
   return 0;
 }
+
+// The features being written on this thread: a feature met again on the
+// path, or a path deeper than the tree bound, is not taken.
+class FeatureOnPath {
+ public:
+  explicit FeatureOnPath(const QmFeature& feature) : m_bOnPath(Path().Holds(&feature)) {
+    if (m_bOnPath || Path().GetDepth() >= kQmFeatureTreeMaxDepth) return;
+    m_pStep.emplace(Path(), &feature);
+  }
+  bool IsTaken() const { return m_pStep.has_value(); }
+  bool IsOnPath() const { return m_bOnPath; }
+
+ private:
+  static QmWalkPath<QmFeature>& Path() {
+    thread_local QmWalkPath<QmFeature> path;
+    return path;
+  }
+  bool m_bOnPath = false;
+  std::optional<QmWalkPath<QmFeature>::Step> m_pStep;
+};
 
 bool HasTypeCode(uint32_t typeId) {
   return typeId == kAtomInt || typeId == kAtomDouble || typeId == kAtomEnum || typeId == kTypedFeature;
@@ -194,9 +216,9 @@ int ReadOlderLinkedItem(QmFeature& feature, bool secondary, QmDeserialization& r
   QmCstPtr<QmFeatureLinkedItem> item(new QmFeatureLinkedItem);
   item->SetTarget(entity.Get());
   if (secondary)
-    feature.AddSecondaryLinkedItem(item.Get());
+    feature.AppendReadLinkedItem(item.Get(), true);
   else
-    feature.AddLinkedItem(item.Get());
+    feature.AppendReadLinkedItem(item.Get(), false);
   return 1;
 }
 
@@ -256,9 +278,9 @@ int ReadLinkedItemList(QmFeature& feature, bool secondary, QmDeserialization& re
     QmCstPtr<QmFeatureLinkedItem> item(new QmFeatureLinkedItem);
     if (!QmFeatureRecords::ReadLinkedItem(*item, reader)) return Fail(reader, __LINE__);
     if (secondary)
-      feature.AddSecondaryLinkedItem(item.Get());
+      feature.AppendReadLinkedItem(item.Get(), true);
     else
-      feature.AddLinkedItem(item.Get());
+      feature.AppendReadLinkedItem(item.Get(), false);
   }
   return 1;
 }
@@ -664,6 +686,10 @@ uint32_t QmFeatureRecords::WriteFeature(QmFeature& feature, QmSerialization& wri
       return 1;
     }
   }
+  // Written in full, a tree that leads back to a feature being written (or
+  // nests past the bound of the records) would never end: the write fails.
+  const FeatureOnPath onPath(feature);
+  if (!onPath.IsTaken()) return WriteFailure(writer, __LINE__);
   if (!WriteContent(feature, writer)) return 0;
   WriteAtomValue(feature, writer);
   return 1;
@@ -696,14 +722,23 @@ int QmFeatureRecords::ReadFeatureRecord(uint32_t typeId, QmDeserialization& read
   }
   // A typed feature whose code names no class the library makes is kept
   // as a plain typed feature with its code and content.
+  // A typed class is taken only when it is of the record's own class (an
+  // atom record whose code names a node, or the reverse, reads as the
+  // record's class with the code).
   QmStep* made = hasCode ? CreateFeatureFromTypeCode(code) : nullptr;
+  if (made != nullptr && made->GetType() != typeId) {
+    delete made;
+    made = nullptr;
+  }
   if (made == nullptr) made = QmNativeEntityFactory::Create(typeId);
   if (made == nullptr) return Fail(reader, __LINE__, kQmgStreamNoMemory);
   out = made;
   auto* feature = static_cast<QmFeature*>(made);
   if (hasCode) feature->m_uiFeatureTypeCode = code;
   // A class made from the code reads the content of its own class.
-  return QmNativeEntityFactory::ReadContent(*feature, reader);
+  if (!QmNativeEntityFactory::ReadContent(*feature, reader)) return 0;
+  if (hasCode && zrvq::feature::FamilyOf(code) != 0) zrvq::feature::RestoreParameterKinds(*feature);
+  return 1;
 }
 
 int QmFeatureRecords::ReadFeatureContent(QmFeature& feature, QmDeserialization& reader) {
@@ -805,6 +840,10 @@ int QmFeatureRecords::ReadFeatureContent(QmFeature& feature, QmDeserialization& 
 }
 
 uint32_t QmFeatureRecords::PrepareFeature(QmFeature& feature, QmSerialization& writer) {
+  // A feature met again while it is prepared is prepared already; a tree
+  // deeper than the bound cannot be written.
+  const FeatureOnPath onPath(feature);
+  if (!onPath.IsTaken()) return onPath.IsOnPath() ? 1 : WriteFailure(writer, __LINE__);
   if (writer.GetKernelVersion() < kPRCBaseKernelVersion)
     QmNativeBaseContent::PrepareStep(feature, writer);
   else

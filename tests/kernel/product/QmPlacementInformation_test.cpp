@@ -32,6 +32,12 @@ class CopyableFeature : public QmFeature {
   QM_BOOLEAN_OPERAND_CLONE(CopyableFeature)
 };
 
+// A node class that gives no copy.
+class UncopyableFeature : public QmFeature {
+ public:
+  QmBooleanOperand* Clone() const override { return nullptr; }
+};
+
 // A constraint on the part seen in the occurrence.
 QmConstraint* FixedOn(QmPartDefinition* part, QmProductOccurrence* occurrence) {
   auto* constraint = new QmConstraint(kQmConstraintFixed);
@@ -362,11 +368,10 @@ TEST(QmConstraintSet, ADeepCopyOfTheAssemblyHasItsOwnMechanismStandardAndFeature
   root.SetDraftingStandard(standard.Get());
   QmCstPtr<QmFeatureBasedEntity> trees(new QmFeatureBasedEntity);
   trees->m_pEntity = bench.m_pBlockPart.Get();
-  // Two trees: one of a class with a copy, one of the abstract node class,
-  // which has none.
+  // Two trees: one of a class with a copy, one of a class that has none.
   trees->m_apTrees.m_pData = NewOwnedPtrBlock<QmFeature>(2);
   trees->m_apTrees.m_uiCapacity = 2;
-  for (QmFeature* tree : {static_cast<QmFeature*>(new CopyableFeature), new QmFeature}) {
+  for (QmFeature* tree : {static_cast<QmFeature*>(new CopyableFeature), static_cast<QmFeature*>(new UncopyableFeature)}) {
     tree->m_uiCount = kQmgExclusiveCount;
     trees->m_apTrees.m_pData[trees->m_apTrees.m_uiCount++] = tree;
   }
