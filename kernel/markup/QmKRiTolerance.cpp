@@ -15,7 +15,7 @@ int32_t QmKRiTolerance::AddRowText(QmBaseRichText* chain, uint8_t flag) {
 
 bool QmKRiTolerance::SetCellText(int32_t index, QmBaseRichText* chain) {
   if (index < 0 || static_cast<std::size_t>(index) >= m_aRichTextCells.size()) return false;
-  m_aRichTextCells[static_cast<std::size_t>(index)].m_pText = chain;
+  m_aRichTextCells[static_cast<std::size_t>(index)].m_aTexts.emplace_back(chain);
   return true;
 }
 

@@ -28,16 +28,18 @@ class QM_KERNEL_API QmKRiTolerance : public QmKRiLink {
   uint8_t m_ucAnchorFlag = 0;
 
   // ---- the frame of a rich text's feature control frame block ----
-  // A cell: the text chain it was made from and the one given to it later.
+  // A cell: the text chain it was made from and the chains given to it
+  // later, in order.
   struct RichTextCell {
     QmCstPtr<QmBaseRichText> m_pMadeFrom;
-    QmCstPtr<QmBaseRichText> m_pText;
+    std::vector<QmCstPtr<QmBaseRichText>> m_aTexts;
   };
   void SetRichTextMode(uint8_t mode) { m_ucRichTextMode = mode; }
   // A new cell made from the chain at the end of the cells, the flag kept:
   // the new cell's index; -1 for a null chain.
   int32_t AddRowText(QmBaseRichText* chain, uint8_t flag);
-  // Gives the chain to the cell of that index; false at or past the count.
+  // Adds the chain to the texts of the cell of that index; false at or
+  // past the count.
   bool SetCellText(int32_t index, QmBaseRichText* chain);
   // Ends the current row at the present cell count.
   void NextRow();

@@ -139,6 +139,8 @@ class RtfConversion {
         if (MapSymbolFontCodes(runText, ContainsName(m_oFontName, u"(ps)"))) m_oFontName = m_sSymbolFontName;
       }
     }
+    m_oTextKey = QmFontKey();
+    m_oSymbolKey = QmFontKey();
     ResolveRunFontKeys(m_oFontName, GetRunAttributes(info), m_oParameters, m_oTextKey, m_oSymbolKey);
 
     std::u16string_view rest(runText);
