@@ -1,5 +1,6 @@
 #include "markup/QmRichTextBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -236,18 +237,29 @@ class RtfConversion {
     const int32_t keyword = info.m_iTableKeyword;
     if (keyword != 2 && keyword != 6 && keyword != 99) return false;
     if (keyword == 99) {
-      if (!m_pTable) return false;
-      m_oLine.Append(m_pTable.Get());
-      m_pTable->FinishRows();
-      m_pTable = nullptr;
-      return true;
+      // The row end closes the table; the text after it follows the table
+      // in the line.
+      if (m_pTable) {
+        m_oLine.Append(m_pTable.Get());
+        m_pTable->FinishRows();
+        m_pTable = nullptr;
+      }
+      return false;
     }
+    // A table takes the reader's rows as far as the runs have reached
+    // them, and later ones as they are reached; a later table starts after
+    // the rows of the earlier ones. So a text of many tables costs time
+    // linear in its rows.
+    const uint32_t reached = static_cast<uint32_t>(std::max(info.m_iRowCount, 0));
     if (!m_pTable) {
-      m_pTable = CreateTableRichText(m_oReader, m_oLastKey, m_bSymbolRun);
+      m_pTable = CreateTableRichText(m_oReader, m_oLastKey, m_bSymbolRun, m_uiRowsTaken, reached);
+      m_uiRowsTaken = std::max(m_uiRowsTaken, reached);
       m_iRow = 0;
       m_iTableCell = 0;
       m_iRowCount = info.m_iRowCount;
     } else if (info.m_iRowCount > m_iRowCount) {
+      AppendTableRows(*m_pTable, m_oReader, m_uiRowsTaken, reached);
+      m_uiRowsTaken = std::max(m_uiRowsTaken, reached);
       m_iRow += info.m_iRowCount - m_iRowCount;
       m_iRowCount = info.m_iRowCount;
       m_iTableCell = keyword == 6 ? -1 : 0;
@@ -345,6 +357,8 @@ class RtfConversion {
       m_oLine.Append(last);
     }
     if (m_pTable) {
+      // The last table also takes the rows no run reached.
+      AppendTableRows(*m_pTable, m_oReader, m_uiRowsTaken, 0xFFFFFFFFu);
       m_oLine.Append(m_pTable.Get());
       m_pTable->FinishRows();
       m_pTable = nullptr;
@@ -385,6 +399,7 @@ class RtfConversion {
   int32_t m_iRow = 0;
   int32_t m_iTableCell = 0;
   int32_t m_iRowCount = 0;
+  uint32_t m_uiRowsTaken = 0;
 };
 
 }  // namespace
@@ -435,11 +450,12 @@ bool ResolveRunFontKeys(const QmString& fontName, uint8_t attributes, const QmMa
   return key.IsValid();
 }
 
-QmCstPtr<QmTableRichText> CreateTableRichText(const QmTextRTF& reader, const QmFontKey& fontKey, bool fontKeyGiven) {
-  QmCstPtr<QmTableRichText> table = new QmTableRichText(fontKey, fontKeyGiven, kQmNoColour, 0.0f, 1.0f);
-  table->SetTextSize(GetRtfLastTextSize());
-  for (const QmRtfTableRow& source : reader.GetTableRows()) {
-    QmTableRowRichText* row = table->AddRow();
+void AppendTableRows(QmTableRichText& table, const QmTextRTF& reader, uint32_t firstRow, uint32_t endRow) {
+  const std::vector<QmRtfTableRow>& rows = reader.GetTableRows();
+  const std::size_t end = std::min<std::size_t>(endRow, rows.size());
+  for (std::size_t r = firstRow; r < end; ++r) {
+    const QmRtfTableRow& source = rows[r];
+    QmTableRowRichText* row = table.AddRow();
     row->SetOpen(source.m_ucOpen);
     row->SetCellCount(static_cast<uint32_t>(source.m_aCells.size()));
     for (std::size_t k = 0; k < source.m_aCells.size(); ++k) {
@@ -449,6 +465,13 @@ QmCstPtr<QmTableRichText> CreateTableRichText(const QmTextRTF& reader, const QmF
       if (source.m_aCells[k].second == 2) row->SetCellMergeKind(cell, 5);
     }
   }
+}
+
+QmCstPtr<QmTableRichText> CreateTableRichText(const QmTextRTF& reader, const QmFontKey& fontKey, bool fontKeyGiven,
+                                              uint32_t firstRow, uint32_t endRow) {
+  QmCstPtr<QmTableRichText> table = new QmTableRichText(fontKey, fontKeyGiven, kQmNoColour, 0.0f, 1.0f);
+  table->SetTextSize(GetRtfLastTextSize());
+  AppendTableRows(*table, reader, firstRow, endRow);
   return table;
 }
 

@@ -38,9 +38,13 @@ QM_KERNEL_API QmCstPtr<QmLinesRichText> SplitMarkupTextByFont(const QmString& te
 QM_KERNEL_API QmCstPtr<QmLinesRichText> BuildRichTextFromPlainText(const QmString& text, const QmFontKey& fontKey,
                                                                    const QmMarkupTessParam& parameters,
                                                                    float sizeFactor, float size);
-// A table block from the rows the reader found.
+// A table block from the rows the reader found, those from firstRow up
+// to endRow (a text with several tables gives each its own rows).
 QM_KERNEL_API QmCstPtr<QmTableRichText> CreateTableRichText(const QmTextRTF& reader, const QmFontKey& fontKey,
-                                                            bool fontKeyGiven);
+                                                            bool fontKeyGiven, uint32_t firstRow = 0,
+                                                            uint32_t endRow = 0xFFFFFFFFu);
+// Appends the reader's rows from firstRow up to endRow to the table.
+QM_KERNEL_API void AppendTableRows(QmTableRichText& table, const QmTextRTF& reader, uint32_t firstRow, uint32_t endRow);
 // The text font and the symbol font of a run: whether the text font's key
 // is valid.
 QM_KERNEL_API bool ResolveRunFontKeys(const QmString& fontName, uint8_t attributes,

@@ -290,6 +290,26 @@ TEST_F(MarkupTextFonts, BadInputGivesNullOrABoundedResult) {
   frames += u"}";
   lines = Rtf(frames.c_str());
   ASSERT_TRUE(lines);
+  // Many tables, each closed by text after its row end: each takes its
+  // own rows only, and the text follows it.
+  std::u16string tables = u"{";
+  for (int i = 0; i < 20000; ++i) tables += u"\\trowd\\cellx100 a\\cell\\row x";
+  tables += u"}";
+  lines = Rtf(tables.c_str());
+  ASSERT_TRUE(lines);
+  uint32_t rows = 0, blocks = 0;
+  for (uint32_t i = 0; i < lines->GetLineCount(); ++i)
+    for (const QmBaseRichText* b : Line(*lines, i))
+      if (const auto* table = dynamic_cast<const QmTableRichText*>(b)) {
+        rows += table->GetRowCount();
+        ++blocks;
+      }
+  EXPECT_EQ(blocks, 20000u);
+  EXPECT_EQ(rows, 20000u);
+  const auto first = Line(*lines, 0);
+  ASSERT_GE(first.size(), 2u);
+  EXPECT_NE(dynamic_cast<const QmTableRichText*>(first[0]), nullptr);
+  EXPECT_EQ(TextOf(first[1]), u"x");
   std::u16string placeholders;
   for (int i = 0; i < 50000; ++i) placeholders += u"<!x!>a";
   lines = Plain(placeholders.c_str());
