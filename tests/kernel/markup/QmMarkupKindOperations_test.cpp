@@ -25,6 +25,7 @@
 #include "markup/QmMarkupRichText.h"
 #include "markup/QmMarkupRoughness.h"
 #include "markup/QmMarkupTessellationServices.h"
+#include "markup/QmMarkupTextProperties.h"
 #include "markup/QmMarkupText.h"
 #include "qmkgeom/QmgPlane.h"
 #include "tessellation/QmMarkupTessData.h"
@@ -333,6 +334,29 @@ TEST(SymbolMarkupOperations, DatumFastenerRoughnessAndLocator) {
   withTexts.AddText(QmStringWithFont(QmString(u"t"), QmString(u"DejaVu Sans")), QmgVector2d(1, 2));
   ASSERT_EQ(withTexts.m_aTexts.size(), 1u);
   EXPECT_EQ(withTexts.m_aTextPoints[0].m_dY, 2.0);
+}
+
+TEST(TextPropertiesOperations, TextSizeAndItsIndex) {
+  QmMarkupTextProperties properties;
+  double h = 0, s2 = 0, w = 0;
+  int32_t p = 0;
+  EXPECT_FALSE(properties.GetTextSize(h, s2, w, p));
+  struct Row {
+    double height;
+    uint8_t index;
+  };
+  for (const Row& r : {Row{1.0, 3}, Row{0.26, 0}, Row{2.7, 10}, Row{100.0, 114}, Row{-1.0, 0xFD}, Row{1e300, 0}}) {
+    properties.SetTextSize(r.height, 2.0, 3.0, 7);
+    EXPECT_EQ(static_cast<uint8_t>(properties.m_cFrame), r.index) << r.height;
+  }
+  properties.SetTextSize(1.0, 2.0, 3.0, 7);
+  ASSERT_TRUE(properties.GetTextSize(h, s2, w, p));
+  EXPECT_EQ(h, 1.0);
+  EXPECT_EQ(s2, 2.0);
+  EXPECT_EQ(w, 3.0);
+  EXPECT_EQ(p, 7);
+  properties.SetTextSize(-1.0, 0, 0, 0);
+  EXPECT_FALSE(properties.GetTextSize(h, s2, w, p));
 }
 
 }  // namespace
