@@ -296,6 +296,7 @@ uint32_t QmMarkup::EnsureTessellation(const QmGraphicParameters& parameters) {
   QmCstPtr<QmMarkupTessData> drawing;
   bool keepGraphics = true;
   if (tessellate(*this, parameters, drawing, keepGraphics) != 0 || !drawing) return kNotAvailable;
+  if (!keepGraphics) ReleaseGraphicsData();
   m_pTessellation = std::move(drawing);
   return 0;
 }

@@ -63,6 +63,10 @@ class QM_KERNEL_API QmMarkup : public QmStep {
   // The PRC markup type and subtype of the kind (markup/QmMarkupPRCTypes.def);
   // 0.
   virtual uint32_t GetPRCTypeAndSubType(uint32_t& type, uint32_t& subtype) const;
+  // Lets go of what the markup keeps only to be drawn (the kinds drawn
+  // from a representation item release that item's tessellation). The
+  // base keeps everything.
+  virtual void ReleaseGraphicsData() {}
   // Whether type and subtype name a PRC markup type and one of its
   // subtypes. With fix, a type above 15 becomes 0 and a subtype out of its
   // type's range 0, and the answer is true.

@@ -19,6 +19,19 @@ class QM_KERNEL_API QmMarkupDatum : public QmMarkup {
 
   // A copy of the same kind (count 0).
   QmMarkup* Clone() const override { return new QmMarkupDatum(*this); }
+  // Text 0 to 3 of the four optional texts (a copy of its own); other
+  // indexes do nothing.
+  void SetText(uint32_t index, const char16_t* text) {
+    if (index < 4) m_asStrings[index] = QmString(text);
+  }
+  // Marks the datum a target of that kind, with the second flag.
+  void SetTarget(uint32_t kind, uint8_t flag) {
+    m_ucDatumFlag = 1;
+    m_iDatumMode = static_cast<int32_t>(kind);
+    m_ucSecondFlag = flag;
+  }
+  void SetTargetFromByte(uint8_t kind, uint8_t flag) { SetTarget(kind, flag); }
+
   QmString m_sFirstText;
   QmString m_sSecondText;
   uint8_t m_ucDatumFlag = 0;

@@ -22,6 +22,19 @@ class QM_KERNEL_API QmMarkupFastener : public QmMarkup {
 
   // A copy of the same kind (count 0).
   QmMarkup* Clone() const override { return new QmMarkupFastener(*this); }
+  // Pair 1 to 4 of the doubles (other numbers: nothing, (0, 0) read).
+  void SetPair(uint32_t pair, double first, double second) {
+    if (pair < 1 || pair > 4) return;
+    m_adDoubles[2 * (pair - 1)] = first;
+    m_adDoubles[2 * (pair - 1) + 1] = second;
+  }
+  void GetPair(uint32_t pair, double& first, double& second) const {
+    first = second = 0.0;
+    if (pair < 1 || pair > 4) return;
+    first = m_adDoubles[2 * (pair - 1)];
+    second = m_adDoubles[2 * (pair - 1) + 1];
+  }
+
   double m_adDoubles[8] = {};
   QmString m_asStrings[3];
   std::vector<QmStringWithFont> m_asSecondTexts;

@@ -5,6 +5,7 @@
 #include "markup/QmMarkupLeaderChain.h"
 #include "markup/QmMarkupPosition2d.h"
 #include "markup/QmMarkupPosition3d.h"
+#include "markup/QmMarkupPositionReference.h"
 
 QM_CHECK_IDENTITY(QmMarkupLeader, QmStep);
 
@@ -57,4 +58,24 @@ bool QmMarkupLeader::Translate(double dx, double dy, double dz) {
     }
   }
   return true;
+}
+
+uint32_t QmMarkupLeader::AddPosition(QmMarkupPosition* position, uint32_t index) {
+  if (position == nullptr) return 0xFFFFFFFFu;
+  if (index == 0xFFFFFFFFu) {
+    bool present = false;
+    for (uint32_t i = 0; i < m_aPositions.m_uiCount && !present; ++i) present = m_aPositions.m_pData[i].Get() == position;
+    if (!present) AddToCountedPtrArray(m_aPositions, position);
+  } else {
+    InsertCountedPtrArrayAt(m_aPositions, index, position);
+  }
+  if (const auto* reference = dynamic_cast<const QmMarkupPositionReference*>(position))
+    m_pLinkedItem = reference->m_pLinkedItem.Get();
+  return 0;
+}
+
+void QmMarkupLeader::AddValuePair(double a, double b) {
+  if (a == b) return;
+  m_adPoints.Append(a);
+  m_adPoints.Append(b);
 }

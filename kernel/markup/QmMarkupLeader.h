@@ -42,7 +42,21 @@ class QM_KERNEL_API QmMarkupLeader : public QmStep {
 
   static constexpr uint32_t kTranslatableKind = 10202;
 
+  // Adds a position: appended with index 0xFFFFFFFF unless it is there
+  // already, else inserted at the index (an index past the end grows the
+  // list to it, the places between null). A reference position makes its
+  // linked item the leader's. 0, or 0xFFFFFFFF for a null position.
+  uint32_t AddPosition(QmMarkupPosition* position, uint32_t index);
+  // Appends a then b to the value pairs when they differ.
+  void AddValuePair(double a, double b);
+  // The anchor code (low 5 bits, 31 none) and the signed anchor index (the
+  // bits above) of a packed attach code.
+  static uint32_t GetAttachAnchorCode(int32_t attachCode) { return static_cast<uint32_t>(attachCode) & 31u; }
+  static int32_t GetAttachAnchorIndex(int32_t attachCode) { return attachCode >> 5; }
+
+  // The value pairs, two values each.
   QmTArray<double> m_adPoints;
+  // The packed attach code (default: code 11, index 0).
   int32_t m_iSymbolKind = 11;
   QmStep* m_pStart = nullptr;
   QmStep* m_pEnd = nullptr;

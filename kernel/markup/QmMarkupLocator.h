@@ -21,6 +21,14 @@ class QM_KERNEL_API QmMarkupLocator : public QmMarkup {
 
   // A copy of the same kind (count 0).
   QmMarkup* Clone() const override { return new QmMarkupLocator(*this); }
+  // The symbol of a kind and sub-kind (values 0 and 1): its text, empty
+  // for a pair the table does not list, and its code, 0xFFFFFFFF for none.
+  static const char16_t* GetSymbolText(uint32_t kind, int32_t subKind);
+  static uint32_t GetSymbolCode(uint32_t kind, int32_t subKind);
+  const char16_t* GetSymbolText() const { return GetSymbolText(m_auiValues[0], static_cast<int32_t>(m_auiValues[1])); }
+  uint32_t GetSymbolCode() const { return GetSymbolCode(m_auiValues[0], static_cast<int32_t>(m_auiValues[1])); }
+
+  // The kind, the sub-kind and three further values.
   uint32_t m_auiValues[5] = {0, 0, 0, 0, 0};
   int32_t m_iInteger = 0;
   QmStringWithFont m_asTexts[2];

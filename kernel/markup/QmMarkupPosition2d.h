@@ -25,6 +25,9 @@ class QM_KERNEL_API QmMarkupPosition2d : public QmMarkupPosition {
   // O + x X + y Y + value Z in the placement (O, X, Y, Z) of the plane;
   // 0xFFFFFFFF without plane.
   uint32_t ComputePoint3d(QmgVector3d& point) const override;
+  QmgSurface* GetSurface() const override { return m_pPlane.Get(); }
+  const double* GetUV() const override { return m_adPoint; }
+  double GetOffset() const override { return m_dValue; }
 
   double m_adPoint[2] = {0.0, 0.0};
   double m_adOffset[2] = {0.0, 0.0};

@@ -10,6 +10,8 @@
 #include "markup/QmMarkupPosition.h"
 
 class QmStep;
+class QmMarkup;
+class QmgSurface;
 
 class QM_KERNEL_API QmMarkupPositionReference : public QmMarkupPosition {
   QM_IDENTITY(QmMarkupPositionReference)
@@ -24,10 +26,35 @@ class QM_KERNEL_API QmMarkupPositionReference : public QmMarkupPosition {
   // additional data. A markup copy moves the item to its own copy.
   QmMarkupPosition* Clone() const override { return new QmMarkupPositionReference(*this); }
 
+  // The markup the linked item refers to; null without one.
+  QmMarkup* GetReferencedMarkup() const;
+  bool RefersToTessellatedMarkup() const;
+  // The referenced markup's position's surface and offset.
+  QmgSurface* GetSurface() const override;
+  double GetOffset() const override;
+  // The position's point mapped onto the surface, worked out once and
+  // kept; null without surface or point.
+  const double* GetUV() const override;
+  // The offset (x, y) in the plane added to the anchor point.
+  const double* GetAnchorOffset() const { return m_adReferenceValues; }
+  // The point at the anchor (m_iIndex) of the referenced markup's frame,
+  // or of the frame its drawing's box gives a dimension, a GD&T or a
+  // datum markup; the referenced markup's own point for other markups or
+  // without surface. 0xFFFFFFFF without a referenced markup, for an anchor
+  // without point of its own, or when references lead back to a position
+  // being worked out (or nest deeper than kMaxReferenceDepth).
+  uint32_t ComputePoint3d(QmgVector3d& point) const override;
+  static constexpr int kMaxReferenceDepth = 64;
+
   QmStep* m_pEntity = nullptr;
   // The markup's linked item the position is given by, may be null.
   QmCstPtr<QmMarkupLinkedItem> m_pLinkedItem;
+  // The anchor code of the referenced markup's frame (-1: none).
   int32_t m_iIndex = -1;
   double m_adOffset[3] = {0.0, 0.0, 0.0};
+  // The offset (x, y) added to the anchor point.
   double m_adReferenceValues[2] = {0.0, 0.0};
+  // The (u, v) GetUV worked out, when it has.
+  mutable bool m_bHasUV = false;
+  mutable double m_adUV[2] = {0.0, 0.0};
 };

@@ -15,3 +15,14 @@ QmMarkupRichText::QmMarkupRichText(const QmMarkupRichText& other)
 }
 
 QmMarkupRichText::~QmMarkupRichText() = default;
+
+void QmMarkupRichText::SetRawText(const uint8_t* bytes, int32_t length) {
+  if (bytes != nullptr && !m_aRichText.empty() && bytes == m_aRichText.data()) return;
+  if (bytes == nullptr || length <= 0) {
+    m_aRichText.clear();
+    return;
+  }
+  std::vector<uint8_t> text(bytes, bytes + length);
+  text.push_back(0);
+  m_aRichText = std::move(text);
+}

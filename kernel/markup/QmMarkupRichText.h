@@ -26,7 +26,13 @@ class QM_KERNEL_API QmMarkupRichText : public QmMarkup {
   // A copy of the same kind (count 0).
   QmMarkup* Clone() const override { return new QmMarkupRichText(*this); }
 
-  // The rich text as its bytes (not terminated).
+  // Replaces the rich text by length bytes and a terminating zero (the
+  // length kept counts it); a null text or a length not above 0 leaves it
+  // empty. The markup's own bytes change nothing.
+  void SetRawText(const uint8_t* bytes, int32_t length);
+  uint32_t GetRawTextLength() const { return static_cast<uint32_t>(m_aRichText.size()); }
+
+  // The rich text as its bytes.
   std::vector<uint8_t> m_aRichText;
   QmCstPtr<QmMarkupTextPosition> m_pTextPosition;
   uint32_t m_uiRichTextValue = 0;

@@ -20,6 +20,10 @@ class QM_KERNEL_API QmMarkupRichTextGraphics : public QmMarkupRichText {
   // A copy of the same kind (count 0).
   QmMarkup* Clone() const override { return new QmMarkupRichTextGraphics(*this); }
 
+  // Releases the tessellation of the representation item the text is
+  // drawn from.
+  void ReleaseGraphicsData() override;
+
   // The entity the text is drawn from, may be null.
   QmCstPtr<QmStep> m_pGraphicsEntity;
 };

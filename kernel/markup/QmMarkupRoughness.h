@@ -22,7 +22,16 @@ class QM_KERNEL_API QmMarkupRoughness : public QmMarkup {
 
   // A copy of the same kind (count 0).
   QmMarkup* Clone() const override { return new QmMarkupRoughness(*this); }
-  // The first to tenth texts.
+  // Texts by number: 1 to 6 the six first texts, 7 and 8 the first two
+  // of the last three; any other number reads text 1 and sets nothing.
+  const QmStringWithFont& GetText(uint32_t index) const { return m_asTexts[TextSlot(index)]; }
+  void SetText(uint32_t index, const QmStringWithFont& text) {
+    if (index >= 1 && index <= 8) m_asTexts[TextSlot(index)] = text;
+  }
+  static uint32_t TextSlot(uint32_t index) { return index >= 1 && index <= 6 ? index - 1 : index == 7 || index == 8 ? index : 0; }
+
+  // The first to tenth texts: the six first, a further one, the last
+  // three.
   QmStringWithFont m_asTexts[10];
   uint8_t m_ucRoughnessFlag = 0;
   QmCstPtr<QmRoughnessValues> m_pValues;

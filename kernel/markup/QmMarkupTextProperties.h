@@ -19,6 +19,14 @@ class QM_KERNEL_API QmMarkupTextProperties : public QmMemoryManageableObject {
   // Releases the font name.
   ~QmMarkupTextProperties() override;
 
+  // The text size: the height, a second size, the width and the size
+  // parameter (m_dHeight, m_dWidth, m_dSpacing and m_iWidthRatio, in the
+  // order the record keeps them); the size index (the second character,
+  // m_cFrame) becomes the whole part of height / 0.27, kept in 8 bits.
+  void SetTextSize(double height, double size2, double width, int32_t sizeParameter);
+  // False while the height is not given (-1.0); else the four values.
+  bool GetTextSize(double& height, double& size2, double& width, int32_t& sizeParameter) const;
+
   QmString m_sFontName;
   double m_dSize = 0.0;
   uint64_t m_uiStyle = 0;

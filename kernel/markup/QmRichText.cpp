@@ -1,3 +1,51 @@
 #include "markup/QmRichText.h"
 
+#include "markup/QmMarkupTessParam.h"
+
+QmRichText::QmRichText(const QmString& text, const QmFontKey& fontKey, bool fontKeyGiven, float size, float sizeFactor,
+                       uint32_t colour, uint8_t verticalPosition, float textAngle, float characterScale,
+                       float characterSpacing, uint32_t justification, int32_t leftIndent, int32_t rightIndent,
+                       int32_t firstLineIndent)
+    : QmBaseRichText(fontKey, fontKeyGiven, sizeFactor, colour, textAngle, justification, characterSpacing, leftIndent,
+                     rightIndent, firstLineIndent),
+      m_sText(text),
+      m_ucVerticalPosition(verticalPosition),
+      m_fCharacterScale(characterScale) {
+  m_fSize = size;
+}
+
 QmRichText::~QmRichText() = default;
+
+bool QmRichText::IsBlank() const {
+  const char16_t* t = m_sText.GetText();
+  if (t == nullptr) return true;
+  for (; *t != 0; ++t)
+    if (*t != u' ') return false;
+  return true;
+}
+
+// The font height h in model units is the block's font height over the
+// key's font scale; the advance in font units times the font scale is the
+// width at the key's size, brought to h. Ascent and descent are the
+// font's per unit of height, times h.
+float QmRichText::LayoutOwn(const QmMarkupTessParam& parameters, QmRichTextLayoutState& state) {
+  m_oLayoutKey = m_oFontKey;
+  const double scale = m_oLayoutKey.GetFontScale();
+  if (scale <= 0.0) {
+    m_fWidth = 0.0f;
+    m_fAscent = m_fDescent = 0.0f;
+    return 0.0f;
+  }
+  const double h = ComputeFontHeight(m_fSize, parameters, m_oLayoutKey) / scale;
+  bool fallback = false;
+  const double advance = CreateTextOutline(parameters, m_sText, m_oLayoutKey, fallback);
+  const double keySize = m_oLayoutKey.GetFontSize() != 0 ? m_oLayoutKey.GetFontSize() : 1.0;
+  const double perUnit = m_oLayoutKey.GetFontScale() / keySize;
+  const int length = m_sText.IsNull() ? 0 : m_sText.GetLength();
+  m_fWidth = static_cast<float>(advance * perUnit * h * m_fCharacterScale + m_fCharacterSpacing * h * length);
+  m_fAscent = static_cast<float>(m_oLayoutKey.GetFontAscent(true) * h);
+  m_fDescent = static_cast<float>(m_oLayoutKey.GetFontDescent(true) * h);
+  state.Raise(m_fAscent, m_fDescent, m_fAscent + m_fDescent);
+  if (state.m_fDefaultLineSpacing < static_cast<float>(h)) state.m_fDefaultLineSpacing = static_cast<float>(h);
+  return m_fWidth;
+}

@@ -1,3 +1,7 @@
 #include "markup/QmTableCellRichText.h"
 
+#include "markup/QmBaseRichText.h"
+
+QmTableCellRichText::QmTableCellRichText() = default;
+
 QmTableCellRichText::~QmTableCellRichText() = default;

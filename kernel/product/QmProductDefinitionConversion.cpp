@@ -7,6 +7,7 @@
 #include "core/QmGraphics.h"
 #include "core/QmWideText.h"
 #include "model/QmFileStructure.h"
+#include "markup/QmMarkupLinkEntries.h"
 #include "model/QmModelFile.h"
 #include "product/QmPartDefinition.h"
 #include "product/QmProductDefinition.h"
@@ -68,6 +69,8 @@ struct QmConversion {
   QmModelFile& model;
   const QmGraphicParameters& parameters;
   QmPairMap pairs;
+  // Where the link-entry chains of the markups met so far end.
+  QmMarkupLinkEntryIndex linkEntries;
 };
 
 QmProductInformation* CopyOf(const QmProductInformation* information) {
@@ -118,7 +121,7 @@ void ResolveImportedSolidLinks(const QmProductDefinition& definition, const QmPa
 }
 
 void BuildOccurrence(QmConversion& c, QmProductDefinition& definition, QmProductOccurrence& occurrence,
-                     QmDefinitionPair& pair);
+                     QmDefinitionPair& pair, const QmCountedPtrArray<QmLinkedItem>& handedDown);
 
 // The graphics overrides of a link are its relationship items that are
 // entity references carrying graphics, or linked items whose data carries
@@ -163,7 +166,7 @@ void ApplyLinkOverrides(const QmProductRelationship& link, const QmProductDefini
 // The son of link index (among the links of the definition of the
 // occurrence).
 void ConvertLink(QmConversion& c, QmProductOccurrence& occurrence, uint32_t index, QmStep* linkObject,
-                 QmProductOccurrence& son, uint32_t ownLinks) {
+                 QmProductOccurrence& son, uint32_t ownLinks, const QmMarkupLinkEntrySort& entries) {
   auto* link = dynamic_cast<QmProductRelationship*>(linkObject);
   if (link == nullptr) ThrowStrongAssertFailed();
   QmProductDefinition* child = link->GetRelatedDefinition();
@@ -201,7 +204,7 @@ void ConvertLink(QmConversion& c, QmProductOccurrence& occurrence, uint32_t inde
     if (child->IsConfiguration() || child->IsContainer()) {
       son.SetProductInformation(CopyOf(child->GetProductInformation()));
       son.m_sLoadState = child->m_sLoadState;
-      BuildOccurrence(c, *child, son, pair);
+      BuildOccurrence(c, *child, son, pair, QmCountedPtrArray<QmLinkedItem>());
     } else {
       QmCstPtr<QmProductOccurrence> prototype = new QmProductOccurrence();
       prototype->SetProductInformation(CopyOf(child->GetProductInformation()));
@@ -222,7 +225,11 @@ void ConvertLink(QmConversion& c, QmProductOccurrence& occurrence, uint32_t inde
         }
       }
       pair.prototype = prototype.Get();
-      BuildOccurrence(c, *child, *prototype, pair);
+      // The entries that run through this link go on down with it.
+      QmCountedPtrArray<QmLinkedItem> handed;
+      for (uint32_t k = 0; k < entries.m_aRelationships.GetCount(); ++k)
+        if (entries.m_aRelationships.GetAt(k) == link) handed.Append(entries.m_aHandedDown.GetAt(k));
+      BuildOccurrence(c, *child, *prototype, pair, handed);
     }
   }
   if (const QmFilter* filter = link->GetFilter()) RebuildFilterFromProductDefinitionFilter(*filter, son);
@@ -230,11 +237,26 @@ void ConvertLink(QmConversion& c, QmProductOccurrence& occurrence, uint32_t inde
 }
 
 void BuildOccurrence(QmConversion& c, QmProductDefinition& definition, QmProductOccurrence& occurrence,
-                     QmDefinitionPair& pair) {
+                     QmDefinitionPair& pair, const QmCountedPtrArray<QmLinkedItem>& handedDown) {
   QmCountedPtrArray<QmStep> links;
   CollectDefinitionLinks(definition, links);
   const uint32_t ownLinks = definition.m_aRelationships.GetCount();
   const bool hasLinks = links.GetCount() != 0;
+
+  // The markups' link entries: those handed down and, with links, those of
+  // the definition's markups are sorted; without links the markups get
+  // their linked items here. Entries that end here become linked items in
+  // the context of this occurrence.
+  QmMarkupLinkEntrySort entries;
+  std::vector<const QmLinkedItem*> handed;
+  for (uint32_t i = 0; i < handedDown.GetCount(); ++i) handed.push_back(handedDown.GetAt(i));
+  QmMarkupLinkEntries::SortLinkEntries(handed.data(), static_cast<uint32_t>(handed.size()), entries);
+  if (hasLinks)
+    QmMarkupLinkEntries::SortMarkupLinkEntries(definition.m_aAnnotationEntities, entries, c.linkEntries);
+  else
+    QmMarkupLinkEntries::RebuildMarkupLinkedItems(definition.m_aAnnotationEntities);
+  for (uint32_t i = 0; i < entries.m_aDirect.GetCount(); ++i)
+    QmMarkupLinkEntries::RebuildLinkedItemForEntry(*entries.m_aDirect.GetAt(i), &occurrence, c.linkEntries);
 
   // One son per link; those of the definition's own child links become
   // children of the occurrence.
@@ -244,7 +266,7 @@ void BuildOccurrence(QmConversion& c, QmProductDefinition& definition, QmProduct
     if (i < ownLinks) occurrence.AddChild(sons.GetAt(i));
   }
   for (uint32_t i = 0; i < links.GetCount(); ++i)
-    ConvertLink(c, occurrence, i, links.GetAt(i), *sons.GetAt(i), ownLinks);
+    ConvertLink(c, occurrence, i, links.GetAt(i), *sons.GetAt(i), ownLinks, entries);
 
   // The part definition takes the geometry, the drawings and, for a
   // definition without links, the annotation entities.
@@ -351,7 +373,7 @@ void RebuildFilterFromProductDefinitionFilter(const QmFilter& filter, QmProductO
 uint32_t BuildRootOccurrencesFromProductDefinitions(QmModelFile& model, bool releaseDefinitions,
                                                     const QmGraphicParameters* parameters) {
   const QmGraphicParameters defaults;
-  QmConversion c{model, parameters != nullptr ? *parameters : defaults, {}};
+  QmConversion c{model, parameters != nullptr ? *parameters : defaults, {}, {}};
   // A copy: the walk holds the definitions while the model changes.
   const QmCountedPtrArray<QmProductDefinition> definitions = model.GetProductDefinitions();
   for (uint32_t i = 0; i < definitions.GetCount(); ++i) {
@@ -366,7 +388,7 @@ uint32_t BuildRootOccurrencesFromProductDefinitions(QmModelFile& model, bool rel
     NewFileStructure(c, occurrence.Get());
     CopyGraphicsAndData(*definition, *occurrence);
     QmDefinitionPair& pair = *c.pairs.Enter(definition);
-    BuildOccurrence(c, *definition, *occurrence, pair);
+    BuildOccurrence(c, *definition, *occurrence, pair, QmCountedPtrArray<QmLinkedItem>());
     occurrence->m_sLoadState.m_iLoadLevel = definition->m_sLoadState.m_iLoadLevel;
     model.AddRootOccurrence(occurrence.Get(), false);
   }

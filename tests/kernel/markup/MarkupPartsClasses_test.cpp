@@ -67,8 +67,9 @@ TEST(MarkupPartsClasses, DefaultsOfTheDrawingToleranceParts) {
   // The rich-text kinds keep the defaults of their base block.
   QmRichText run;
   EXPECT_TRUE(run.m_sText.IsNull());
-  EXPECT_EQ(run.m_iIndex, -1);
-  EXPECT_TRUE(run.m_bIsVisible);
+  EXPECT_EQ(run.m_uiAnchorPointType, 0xFFFFFFFFu);
+  EXPECT_EQ(run.m_ucEnabled, 1);
+  EXPECT_EQ(run.m_uiColour, kQmNoColour);
   const QmKRiFrameParam frame;
   EXPECT_EQ(frame.m_fLength, 0.0f);
   EXPECT_EQ(frame.m_fQuarterHeight, 0.0f);

@@ -158,17 +158,20 @@ TEST(QmMarkupClasses, NonZeroDefaults) {
   EXPECT_EQ(row.m_uiKind, 0u);
   EXPECT_TRUE(row.m_sText.IsNull());
 
-  QmBaseRichText rich(3, 2.5f);
-  EXPECT_EQ(rich.m_iKind, 3);
-  EXPECT_EQ(rich.m_fFontSize, 2.5f);
-  EXPECT_EQ(rich.m_ucFirstOption, 0);
-  EXPECT_EQ(rich.m_ucSecondOption, 1);
-  EXPECT_EQ(rich.m_fWidthRatio, 1.0f);
-  EXPECT_EQ(rich.m_fScale, 1.0f);
-  EXPECT_TRUE(rich.m_bIsVisible);
-  EXPECT_EQ(rich.m_iIndex, -1);
+  QmBaseRichText rich(0x30201u, 2.5f);
+  EXPECT_EQ(rich.m_uiColour, 0x30201u);
+  EXPECT_EQ(rich.m_fSize, 2.5f);
+  EXPECT_EQ(rich.m_ucFontKeyGiven, 0);
+  EXPECT_EQ(rich.m_ucEnabled, 1);
+  EXPECT_EQ(rich.m_fSizeFactor, 1.0f);
+  EXPECT_EQ(rich.m_fHorizontalScale, 1.0f);
+  EXPECT_EQ(rich.m_eFontType, kFontTypeNone);
+  EXPECT_TRUE(rich.IsParagraphStart());
+  EXPECT_EQ(rich.m_uiAnchorPointType, 0xFFFFFFFFu);
+  EXPECT_EQ(rich.m_uiReferenceAnchorPointType, 0xFFFFFFFFu);
+  EXPECT_EQ(rich.GetNext(), nullptr);
   EXPECT_FALSE(rich.m_oFontKey.IsValid());
-  EXPECT_TRUE(rich.m_sText.IsNull());
+  EXPECT_TRUE(rich.m_sFontName.IsNull());
 }
 
 TEST(QmMarkupClasses, DimensionDeletesItsValuesAndReleasesItsLines) {

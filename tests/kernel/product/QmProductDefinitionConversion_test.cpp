@@ -5,6 +5,10 @@
 #include <string>
 
 #include "core/QmGraphics.h"
+#include "markup/QmMarkupLeader.h"
+#include "markup/QmMarkupOldLinks.h"
+#include "markup/QmMarkupText.h"
+#include "markup/QmOldMarkupLinkedItem.h"
 #include "model/QmFileStructure.h"
 #include "model/QmModelFile.h"
 #include "product/QmKernelStart.h"
@@ -19,6 +23,7 @@
 #include "representation/QmCurve.h"
 #include "tessellation/QmProductTessellation.h"
 #include "transformation/QmCartesianTransformation3d.h"
+#include "view/QmAnnotationItem.h"
 
 namespace {
 
@@ -279,4 +284,96 @@ TEST_F(ConversionTest, AttachingThePartDefinitionWalksThePrototypeChain) {
   ASSERT_NE(prototype->GetGraphics(), nullptr);
   EXPECT_EQ(prototype->GetGraphics()->m_usLayer, 3);
   EXPECT_EQ(part->GetGraphics(), nullptr);  // moved
+}
+
+namespace {
+
+QmOldMarkupLinkedItem* Entry(QmPRCAllBase* target, QmLinkedItem* parent = nullptr) {
+  auto* entry = new QmOldMarkupLinkedItem;
+  entry->SetTarget(target);
+  if (parent != nullptr) entry->SetNext(parent);
+  return entry;
+}
+
+// A text in an annotation item of the definition, with the entries given,
+// and one leader per leader entry (null: a leader naming no entry).
+QmMarkupText* TextWithEntries(QmProductDefinition& definition, std::initializer_list<QmOldMarkupLinkedItem*> entries,
+                              std::initializer_list<QmOldMarkupLinkedItem*> leaderEntries) {
+  auto* text = new QmMarkupText;
+  for (QmOldMarkupLinkedItem* e : entries) QmMarkupOldLinks::AddOldLinkedItem(*text, e);
+  for (QmOldMarkupLinkedItem* e : leaderEntries) {
+    QmCstPtr<QmMarkupLeader> leader = new QmMarkupLeader;
+    QmMarkupOldLinks::SetLeaderOldLink(*leader, e);
+    text->m_aLeaders.Append(leader.Get());
+  }
+  QmCstPtr<QmAnnotationItem> item = new QmAnnotationItem;
+  item->m_pMarkup = text;
+  definition.AddAnnotationEntity(item.Get());
+  return text;
+}
+
+}  // namespace
+
+// A part-level markup gets one linked item per entry, in entry order and
+// without context; its leaders follow their entries, a leader naming none
+// keeps what it had.
+TEST_F(ConversionTest, APartLevelMarkupGetsALinkedItemPerEntry) {
+  QmCstPtr<QmModelFile> model = new QmModelFile();
+  QmCstPtr<QmProductDefinition> part = Definition(u"/d/p.prt");
+  QmCstPtr<QmCurve> first = new QmCurve(), second = new QmCurve();
+  part->AddRepresentationItem(first.Get());
+  part->AddRepresentationItem(second.Get());
+  QmCstPtr<QmOldMarkupLinkedItem> a = Entry(first.Get()), b = Entry(second.Get());
+  QmCstPtr<QmMarkupText> text = TextWithEntries(*part, {a.Get(), b.Get()}, {b.Get(), nullptr});
+  model->AddProductDefinition(part.Get());
+  ASSERT_EQ(BuildRootOccurrencesFromProductDefinitions(*model, true, nullptr), 0u);
+
+  ASSERT_EQ(text->m_aLinkedItems.GetCount(), 2u);
+  EXPECT_EQ(text->m_aLinkedItems.GetAt(0)->GetEntity(), first.Get());
+  EXPECT_EQ(text->m_aLinkedItems.GetAt(1)->GetEntity(), second.Get());
+  EXPECT_EQ(text->m_aLinkedItems.GetAt(0)->GetOccurrence(), nullptr);
+  EXPECT_EQ(text->m_aLinkedItems.GetAt(1)->m_pOwner, text.Get());
+  EXPECT_EQ(text->m_aLeaders.GetAt(0)->m_pLinkedItem, text->m_aLinkedItems.GetAt(1));
+  EXPECT_EQ(text->m_aLeaders.GetAt(1)->m_pLinkedItem, nullptr);
+  for (uint32_t i = 0; i < 2; ++i) text->RemoveLinkedItem(text->m_aLinkedItems.GetAt(0));
+}
+
+// An assembly-level markup whose entry runs through a relationship to an
+// item of the child: its linked item at that entry's position refers to
+// the item with the child's prototype as context, and the leader that
+// named the entry points at it. An entry through a link to a definition
+// converted before is not handed down again.
+TEST_F(ConversionTest, AnAssemblyMarkupEntryThroughALinkGetsTheChildsPrototypeAsContext) {
+  QmCstPtr<QmModelFile> model = new QmModelFile();
+  QmCstPtr<QmProductDefinition> assembly = Definition(u"/d/a.asm"), bolt = Definition(u"/d/bolt.prt");
+  QmCstPtr<QmCurve> edge = new QmCurve(), other = new QmCurve();
+  bolt->AddRepresentationItem(edge.Get());
+  QmProductRelationship* firstUse = Link(assembly.Get(), bolt.Get(), 1);
+  Link(assembly.Get(), bolt.Get(), 2);
+  assembly->AddRepresentationItem(other.Get());
+  QmCstPtr<QmOldMarkupLinkedItem> top = Entry(edge.Get());
+  QmCstPtr<QmOldMarkupLinkedItem> throughLink = Entry(firstUse, top.Get());
+  QmCstPtr<QmOldMarkupLinkedItem> local = Entry(other.Get());
+  QmCstPtr<QmMarkupText> text =
+      TextWithEntries(*assembly, {local.Get(), throughLink.Get()}, {throughLink.Get(), local.Get()});
+  model->AddProductDefinition(assembly.Get());
+  ASSERT_EQ(BuildRootOccurrencesFromProductDefinitions(*model, true, nullptr), 0u);
+
+  ASSERT_EQ(model->GetRootOccurrences().GetCount(), 1u);
+  const QmProductOccurrence* root = model->GetRootOccurrences().GetAt(0);
+  ASSERT_EQ(root->GetChildren().GetCount(), 2u);
+  const QmProductOccurrence* prototype = root->GetChildren().GetAt(0)->GetPrototype();
+  ASSERT_NE(prototype, nullptr);
+  ASSERT_EQ(text->m_aLinkedItems.GetCount(), 2u);
+  const QmMarkupLinkedItem* toEdge = text->m_aLinkedItems.GetAt(1);
+  ASSERT_NE(toEdge, nullptr);
+  EXPECT_EQ(toEdge->GetEntity(), edge.Get());
+  EXPECT_EQ(toEdge->GetOccurrence(), prototype);
+  EXPECT_EQ(text->m_aLeaders.GetAt(0)->m_pLinkedItem, toEdge);
+  const QmMarkupLinkedItem* toOther = text->m_aLinkedItems.GetAt(0);
+  ASSERT_NE(toOther, nullptr);
+  EXPECT_EQ(toOther->GetEntity(), other.Get());
+  EXPECT_EQ(toOther->GetOccurrence(), root);
+  EXPECT_EQ(text->m_aLeaders.GetAt(1)->m_pLinkedItem, toOther);
+  for (uint32_t i = 0; i < 2; ++i) text->RemoveLinkedItem(text->m_aLinkedItems.GetAt(0));
 }

@@ -20,6 +20,10 @@
 #include "markup/QmMarkupSymbol.h"
 #include "markup/QmMarkupText.h"
 #include "markup/QmOldMarkupLinkedItem.h"
+#include "model/QmModelFile.h"
+#include "product/QmProductDefinition.h"
+#include "product/QmProductDefinitionConversion.h"
+#include "view/QmAnnotationItem.h"
 #include "product/QmLinkedItemData.h"
 #include "product/QmProductRelationshipItem.h"
 #include "serialization/markup/QmMarkupNativeStream.h"
@@ -178,6 +182,46 @@ TEST_F(MarkupOldLinkedItemsTest, OldLinkedItemsAndLeaderLinksComeBackAtEveryVers
                                           return QmMarkupNativeStream::ReadNativeMarkup(r, m);
                                         }),
               0);
+  }
+}
+
+// What an older stream keeps as old linked items becomes the markup's
+// linked items when its product definition becomes a part: written, read
+// back and converted, each entry gives the item at its position (naming
+// the entity read), and the leaders follow the entries they named.
+TEST_F(MarkupOldLinkedItemsTest, OldLinksReadBackBecomeLinkedItemsOfThePart) {
+  for (uint32_t version : {5343u, 6130u}) {
+    SCOPED_TRACE(version);
+    Targets targets;
+    QmCstPtr<QmMarkupText> text = TextWithOldLinks(targets, version);
+    const Written w = WriteOne(*text, version, targets);
+    QmCstPtr<QmMarkup> back = ReadOne(w, version, targets);
+    ASSERT_NE(back.Get(), nullptr);
+    const uint32_t entries = QmMarkupOldLinks::GetOldLinkedItemCount(*back);
+    ASSERT_EQ(entries, 3u);
+    std::vector<QmPRCAllBase*> entryTargets;
+    for (uint32_t i = 0; i < entries; ++i) entryTargets.push_back(QmMarkupOldLinks::GetOldLinkedItem(*back, i)->GetTarget());
+
+    QmCstPtr<QmModelFile> model = new QmModelFile();
+    QmCstPtr<QmProductDefinition> part = new QmProductDefinition(nullptr);
+    part->AddRepresentationItem(targets.cornerRead.Get());
+    QmCstPtr<QmAnnotationItem> item = new QmAnnotationItem;
+    item->m_pMarkup = back;
+    part->AddAnnotationEntity(item.Get());
+    model->AddProductDefinition(part.Get());
+    ASSERT_EQ(BuildRootOccurrencesFromProductDefinitions(*model, true, nullptr), 0u);
+
+    ASSERT_EQ(back->m_aLinkedItems.GetCount(), entries);
+    for (uint32_t i = 0; i < entries; ++i) {
+      ASSERT_NE(back->m_aLinkedItems.GetAt(i), nullptr) << i;
+      EXPECT_EQ(back->m_aLinkedItems.GetAt(i)->GetEntity(), entryTargets[i]) << i;
+    }
+    EXPECT_EQ(back->m_aLinkedItems.GetAt(0)->GetEntity(), targets.cornerRead.Get());
+    ASSERT_EQ(back->m_aLeaders.GetCount(), 3u);
+    EXPECT_EQ(back->m_aLeaders.GetAt(0)->m_pLinkedItem, back->m_aLinkedItems.GetAt(1));
+    EXPECT_EQ(back->m_aLeaders.GetAt(1)->m_pLinkedItem, nullptr);
+    EXPECT_EQ(back->m_aLeaders.GetAt(2)->m_pLinkedItem, back->m_aLinkedItems.GetAt(0));
+    while (back->m_aLinkedItems.GetCount() != 0) back->RemoveLinkedItem(back->m_aLinkedItems.GetAt(0));
   }
 }
 
