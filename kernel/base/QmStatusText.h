@@ -1,7 +1,7 @@
 #pragma once
 // The English text of a status the kernel's operations answer: the shared
 // statuses (0, -1, 20, 22, 200), the kernel start's, and those of reading
-// and writing files (base/QmStatusTexts.def). Statuses of one area only (the
+// and writing files, and the mesh's (base/QmStatusTexts.def). Statuses of one area only (the
 // consistency codes of a B-rep check, topology/QmConsistencyCodes.h) have
 // their own texts there. A status without a text gives "Unknown status".
 #include <cstdint>

@@ -31,6 +31,8 @@
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmTessData.h"
 #include "topology/QmBrepDataServices.h"
+#include "topology/QmConsistencyCodes.h"
+#include "topology/QmConsistencyReport.h"
 #include "topology/QmFace.h"
 #include "topology/QmTopoContext.h"
 #include "zrlibwrapper/QmBrepModelBridge.h"
@@ -469,7 +471,8 @@ uint32_t QmBrepModel::RemoveTessellation(bool force) {
 uint32_t QmBrepModel::ConvertTessellation(QmTessellationRequest& request) { return TessellateBody(request, nullptr); }
 
 uint32_t QmBrepModel::PrepareTessellationParameters(QmGraphicParameters& parameters, QmGraphicParameters& copy,
-                                                    bool& derived, bool keepChord) {
+                                                    bool& derived, bool keepChord, bool* chordRaised) {
+  if (chordRaised != nullptr) *chordRaised = false;
   parameters.m_pPreviousResult = nullptr;
   if (QmArrayOfTessData* faces = parameters.GetFaceTessellations(); faces != nullptr) {
     ClearCountedPtrArray(faces->m_aTessData);
@@ -531,7 +534,17 @@ uint32_t QmBrepModel::PrepareTessellationParameters(QmGraphicParameters& paramet
   // wide) would otherwise raise the chord height far above the body's own
   // size.
   const double granularity = TessellatorSettings().m_dGranularity;
-  if (!keepChord && copy.m_dChordHeight < granularity) copy.m_dChordHeight = 10.0 * granularity;
+  if (!keepChord && copy.m_dChordHeight < granularity) {
+    copy.m_dChordHeight = 10.0 * granularity;
+    // A height the caller gave (or an absolute one) that is raised is a
+    // request the mesh does not meet; one derived from the box's size is
+    // the chord rule's own and stays silent.
+    const bool given = !derived || (parameters.m_uiFlags & kQmTessFlagAbsoluteChord) != 0;
+    if (given) {
+      Warn(*this, u"Chord height below the tessellation granularity: meshed at ten times the granularity\n");
+      if (chordRaised != nullptr) *chordRaised = true;
+    }
+  }
   return 0;
 }
 
@@ -548,8 +561,9 @@ uint32_t QmBrepModel::ComputeTessellation(QmGraphicParameters& parameters) {
   if (!m_pBrepData) return Traced(200, __LINE__);
   if (parameters.GetFaceTessellations() == nullptr) parameters.m_pFaceTessellations = new QmArrayOfTessData();
   QmGraphicParameters prepared;
-  bool derived = false;
-  if (const uint32_t status = PrepareTessellationParameters(parameters, prepared, derived, false); status != 0)
+  bool derived = false, chordRaised = false;
+  if (const uint32_t status = PrepareTessellationParameters(parameters, prepared, derived, false, &chordRaised);
+      status != 0)
     return status;
   auto* tessellateFaces = BrepTessellators().tessellateFaces;
   if (tessellateFaces == nullptr) return kNotAvailable;
@@ -609,7 +623,7 @@ uint32_t QmBrepModel::ComputeTessellation(QmGraphicParameters& parameters) {
 
   OrientFaceRecords(faces);
   if (tooManyFailed) return Traced(kTessellationFailed, __LINE__);
-  return failed != 0 ? kQmTessRequestUnmet : 0;
+  return failed != 0 || chordRaised ? kQmTessRequestUnmet : 0;
 }
 
 bool QmBrepModel::FixFiliformFace(QmTessData& record, QmFace& face, const QmGraphicParameters& parameters) {
@@ -690,8 +704,9 @@ uint32_t QmBrepModel::RunTessellator(QmGraphicParameters& parameters, const QmTA
     if (tessellators.refinementMesh == nullptr) return kNotAvailable;
     if (parameters.GetFaceTessellations() == nullptr) parameters.m_pFaceTessellations = new QmArrayOfTessData();
     QmGraphicParameters prepared;
-    bool derived = false;
-    if (const uint32_t status = PrepareTessellationParameters(parameters, prepared, derived, false); status != 0)
+    bool derived = false, chordRaised = false;
+    if (const uint32_t status = PrepareTessellationParameters(parameters, prepared, derived, false, &chordRaised);
+        status != 0)
       return status;
     QmArrayOfTessData& faces = *parameters.GetFaceTessellations();
     faces.SetPoolOfPoints(new QmNormalizedPoolOfPoints());
@@ -712,6 +727,7 @@ uint32_t QmBrepModel::RunTessellator(QmGraphicParameters& parameters, const QmTA
         g_PrintFunctions.m_warning(nullptr, u"%s", u"Refinement mesh does not meet the request\n");
       return kQmTessRequestUnmet;
     }
+    if (chordRaised) return kQmTessRequestUnmet;
   } else if ((flags & (kQmTessFlagIterative | kQmTessFlagIterativeAlt)) != 0) {
     if (tessellators.iterativeTessellate == nullptr) return kNotAvailable;
     if (parameters.GetFaceTessellations() == nullptr) parameters.m_pFaceTessellations = new QmArrayOfTessData();
@@ -789,6 +805,54 @@ bool QmBrepModel::SameRequest(const TessellationMadeFor& a, const TessellationMa
   return a.m_uiFlags == b.m_uiFlags;
 }
 
+namespace {
+
+// Whether the co-edge senses of the shell at the indexes cannot be judged
+// before the meshing: it holds a face of undetermined orientation (2),
+// which the meshing works out, or a face laid against its surface (surface
+// sense 0), whose orientation in the shell the consistency check reads
+// otherwise than the meshing does.
+bool ShellSensesUnjudged(const QmBrepData& body, uint32_t connex, uint32_t shell) {
+  if (connex >= body.m_aConnexes.m_uiCount) return false;
+  const QmConnex* c = body.m_aConnexes.m_pData[connex].Get();
+  if (c == nullptr || shell >= c->m_aShells.m_uiCount) return false;
+  const QmShell* s = c->m_aShells.m_pData[shell].Get();
+  if (s == nullptr) return false;
+  for (uint32_t f = 0; f < s->m_aFaceOrientations.GetCount(); ++f)
+    if (s->m_aFaceOrientations.GetData()[f] == 2) return true;
+  for (uint32_t f = 0; f < s->m_aFaces.m_uiCount; ++f) {
+    const QmFace* face = s->m_aFaces.m_pData[f].Get();
+    if (face != nullptr && face->GetSurfaceSense() == 0) return true;
+  }
+  return false;
+}
+
+// The first problem of the body's consistency check (read only) that the
+// tessellators do not work out themselves, 0 when there is none: loops and
+// faces of unknown orientation (codes 4 and 5) are oriented by the
+// meshing, and the co-edges' senses (code 2) count only in shells where
+// they can be judged (ShellSensesUnjudged); a reversed co-edge, a face
+// turned inward, a broken link and the like give a mesh that cannot be
+// trusted.
+uint32_t ConsistencyProblem(QmBrepData& body) {
+  auto* check = BrepDataServices().checkConsistency;
+  if (check == nullptr) return 0;
+  QmConsistencyReport report;
+  if (check(body, 0, &report) == 0) return 0;
+  // Record 0 is the check's path record.
+  for (uint32_t i = 1; i < report.GetCount(); ++i) {
+    const QmConsistencyRecord& record = report[i];
+    const uint32_t code = record.m_uiCode;
+    if (code == 0 || code == kQmConsistencyLoopOrientation || code == kQmConsistencyFaceOrientation) continue;
+    if (code == kQmConsistencyOrientation && ShellSensesUnjudged(body, record.m_uiConnex, record.m_uiShell))
+      continue;
+    return code;
+  }
+  return 0;
+}
+
+}  // namespace
+
 uint32_t QmBrepModel::TessellateBody(QmTessellationRequest& request, Qm3DTessData* target) {
   QmGraphicParameters& parameters = request.m_oParameters;
   QmBrepData* body = m_pBrepData.Get();
@@ -819,6 +883,14 @@ uint32_t QmBrepModel::TessellateBody(QmTessellationRequest& request, Qm3DTessDat
   QmTArray<QmFace*> faceList;
   CollectBrepFaces(*body, faceList);
 
+  // A body its consistency check refuses is meshed all the same (the faces
+  // may still be of use to the caller) but never reported as met.
+  const uint32_t inconsistency = ConsistencyProblem(*body);
+  if (inconsistency != 0 && g_PrintFunctions.m_warning != nullptr)
+    g_PrintFunctions.m_warning(MessageContext(*this),
+                               u"The body fails its consistency check (code %d): its mesh does not meet the request\n",
+                               static_cast<int>(inconsistency));
+
   parameters.m_uiFacesLeftOut = 0;
   std::vector<uint32_t> threadLike;
   const uint32_t run = RunTessellator(parameters, faceList, false, &threadLike);
@@ -829,7 +901,7 @@ uint32_t QmBrepModel::TessellateBody(QmTessellationRequest& request, Qm3DTessDat
   const uint32_t leftOut = CountFacesLeftOut(*faces, faceList, threadLike);
   parameters.m_uiFacesLeftOut = leftOut;
   if (leftOut != 0) parameters.m_uiFaceSkipStatus = 1;
-  const uint32_t status = run != 0 || leftOut != 0 ? kQmTessRequestUnmet : 0u;
+  const uint32_t status = run != 0 || leftOut != 0 || inconsistency != 0 ? kQmTessRequestUnmet : 0u;
   if (parameters.m_dMergeDistance > 0.0) {
     if (tessellators.mergeFaces == nullptr) return kNotAvailable;
     tessellators.mergeFaces(*faces, parameters.m_dMergeDistance);

@@ -55,7 +55,9 @@ inline constexpr uint32_t kQmTessFlagIterativeAlt = 0x1000;
 inline constexpr uint32_t kQmTessFlagAbsoluteChord = 0x200;
 // The status of a tessellation that does not meet its request: some faces
 // got no triangles (the request's m_uiFacesLeftOut counts them), or the
-// tessellator could not keep the chord height. What was meshed is kept.
+// tessellator could not keep the chord height (a height given below the
+// tessellator's granularity is meshed at ten times the granularity). What
+// was meshed is kept.
 inline constexpr uint32_t kQmTessRequestUnmet = 21;
 
 class QM_KERNEL_API QmBrepModel : public QmRepresentationItem {
@@ -88,7 +90,8 @@ class QM_KERNEL_API QmBrepModel : public QmRepresentationItem {
   // The standard face tessellation of the body into the parameters' array
   // (no Delaunay pass); 0, 0xFFFFFFFF or a status. Faces the tessellator
   // skipped are warned about and give kQmTessRequestUnmet, with their count
-  // in the parameters' m_uiFacesLeftOut (the records of the rest are kept).
+  // in the parameters' m_uiFacesLeftOut (the records of the rest are kept);
+  // so does a given chord height raised to the granularity (all faces kept).
   uint32_t ComputeTessellation(QmGraphicParameters& parameters) override;
   // True without body or without connex; false while the body's context is
   // swapped out.
@@ -120,9 +123,14 @@ class QM_KERNEL_API QmBrepModel : public QmRepresentationItem {
   // Delaunay pass of every face; then the merge pass and the output
   // builder. The output goes to the target, or becomes the model's computed
   // tessellation. 0 success, 1 failure of the output, kQmTessRequestUnmet
-  // when faces were left without triangles (m_uiFacesLeftOut counts them)
-  // or the chord height was not kept, or a status (0xFFFFFFFF when a
-  // tessellator is not available). Without target, a computed tessellation
+  // when faces were left without triangles (m_uiFacesLeftOut counts them),
+  // the chord height was not kept or the body fails its consistency check
+  // (meshed all the same, with a warning; unknown loop and face
+  // orientations, which the meshing works out, do not count, nor a
+  // co-edge's sense in a shell holding a face of unknown orientation or a
+  // face laid against its surface), or a
+  // status (0xFFFFFFFF when a tessellator is not available). Without
+  // target, a computed tessellation
   // made for an equal request is answered as it was; any other request is
   // meshed anew from the body. A body without faces hands back the
   // tessellation the model holds (computed, else the stored one converted)
@@ -138,10 +146,13 @@ class QM_KERNEL_API QmBrepModel : public QmRepresentationItem {
   uint32_t Tessellate(uint32_t options, QmProductTessellation& job) override;
   // Completes the request's parameters P into the copy C in body units:
   // the chord height derived from the model's box when not given (derived
-  // set true), the process-wide tessellator settings written. keepChord
-  // skips raising a chord height below the granularity.
+  // set true), the process-wide tessellator settings written. A chord
+  // height below the tessellator's granularity becomes ten times the
+  // granularity unless keepChord; when the height was given (not derived
+  // from the box, or absolute) that is warned about and *chordRaised set
+  // (the tessellation then answers kQmTessRequestUnmet).
   uint32_t PrepareTessellationParameters(QmGraphicParameters& parameters, QmGraphicParameters& copy,
-                                         bool& derived, bool keepChord);
+                                         bool& derived, bool keepChord, bool* chordRaised = nullptr);
   // The parameters' reference box becomes the box of their face
   // tessellations (no transformation). 0; 0xFFFFFFFF, box unchanged, when
   // the parameters have no face tessellations or their box cannot be had.

@@ -72,7 +72,8 @@ class QM_KERNEL_API QmPoolOfSharedVector : public QmMemoryManageableObject {
   virtual void Transform(const QmMatrix* matrix);
   // True when some point lies strictly closer than the tolerance; the out
   // index receives the float index of the last such point in array order
-  // (0xFFFFFFFF when none). A linear scan.
+  // (0xFFFFFFFF when none). A linear scan: callers that search a growing
+  // pool point by point go through QmPoolPointGrid, which answers the same.
   virtual bool FindPoint(const QmgVector3d& point, double tolerance, uint32_t& floatIndex);
   // Nothing here; pools with a search index rebuild it.
   virtual void OnPointsChanged(const QmMatrix* matrix);

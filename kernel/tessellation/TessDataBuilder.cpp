@@ -14,14 +14,20 @@ void AppendFloats(QmTArray<float>& array, std::initializer_list<double> values) 
 }
 }  // namespace
 
-uint32_t FindOrAddPoolPoint(QmPoolOfSharedVector3d& pool, const QmgVector3d& point, double tolerance) {
-  uint32_t found = TriangleIndices::kNone;
-  if (pool.FindPoint(point, tolerance, found)) return found;
+namespace {
+uint32_t AppendPoolPoint(QmPoolOfSharedVector3d& pool, const QmgVector3d& point) {
   QmTArray<float>* coordinates = pool.GetCoordinates();
   if (coordinates == nullptr) return TriangleIndices::kNone;
   const uint32_t index = coordinates->GetCount();
   AppendFloats(*coordinates, {point.m_dX, point.m_dY, point.m_dZ});
   return index;
+}
+}  // namespace
+
+uint32_t FindOrAddPoolPoint(QmPoolOfSharedVector3d& pool, const QmgVector3d& point, double tolerance) {
+  uint32_t found = TriangleIndices::kNone;
+  if (pool.FindPoint(point, tolerance, found)) return found;
+  return AppendPoolPoint(pool, point);
 }
 
 uint32_t RemapTrianglesToTessData(const std::vector<TriangleIndices>& triangles, const TessDataVertexMap& map,
@@ -44,7 +50,13 @@ uint32_t RemapTrianglesToTessData(const std::vector<TriangleIndices>& triangles,
 }
 
 TessDataBuilder::TessDataBuilder(Qm3DTessData& target)
-    : m_pTarget(&target), m_oPool(&target.GetCoordinatesForWrite()) {}
+    : m_pTarget(&target), m_oPool(&target.GetCoordinatesForWrite()), m_oGrid(m_oPool.GetCoordinates()) {}
+
+uint32_t TessDataBuilder::FindOrAddPoint(const QmgVector3d& point, double tolerance) {
+  uint32_t found = TriangleIndices::kNone;
+  if (m_oGrid.FindPoint(point, tolerance, found)) return found;
+  return AppendPoolPoint(m_oPool, point);
+}
 
 void TessDataBuilder::AddVertices(const TessDataMesh& mesh, bool withTexture, TessDataVertexMap& map, double scale,
                                   double tolerance) {
@@ -64,7 +76,7 @@ void TessDataBuilder::AddVertices(const TessDataMesh& mesh, bool withTexture, Te
     const TessDataMeshVertex& vertex = mesh.m_aVertices[i];
     TessDataVertexIndexes indexes;
     const QmgVector3d& p = vertex.m_oPoint;
-    indexes.m_uiPoint = FindOrAddPoolPoint(m_oPool, QmgVector3d(scale * p.m_dX, scale * p.m_dY, scale * p.m_dZ), tolerance);
+    indexes.m_uiPoint = FindOrAddPoint(QmgVector3d(scale * p.m_dX, scale * p.m_dY, scale * p.m_dZ), tolerance);
     indexes.m_uiNormal = normals.GetCount();
     AppendFloats(normals, {vertex.m_oNormal.m_dX, vertex.m_oNormal.m_dY, vertex.m_oNormal.m_dZ});
     if (textures != nullptr) {

@@ -14,6 +14,7 @@
 #include "base/QmKernelExport.h"
 #include "qmkgeom/QmgVector3d.h"
 #include "tessellation/QmPoolOfSharedVector3d.h"
+#include "tessellation/QmPoolPointGrid.h"
 #include "tessellation/TriangleIndices.h"
 
 class Qm3DTessData;
@@ -48,7 +49,9 @@ struct TessDataVertexIndexes {
 using TessDataVertexMap = std::unordered_map<uint32_t, TessDataVertexIndexes>;
 
 // The first-float index of a point of the pool within the tolerance of the
-// given one (the last such point), else of the point appended.
+// given one (the last such point), else of the point appended. The pool's
+// own search scans the pool: a caller merging many points goes through
+// TessDataBuilder, whose grid answers the same.
 QM_KERNEL_API uint32_t FindOrAddPoolPoint(QmPoolOfSharedVector3d& pool, const QmgVector3d& point, double tolerance);
 
 // The triangles (point slots holding mesh vertex numbers) in tessellation
@@ -67,7 +70,7 @@ class QM_KERNEL_API TessDataBuilder {
   TessDataBuilder& operator=(const TessDataBuilder&) = delete;
 
   // The selected vertices of the mesh: each point (times scale) merged
-  // into the coordinates within the tolerance, its normal and, with
+  // into the coordinates within the tolerance (FindOrAddPoint), its normal and, with
   // texture, its (u, v) appended; map[vertex number] receives the indexes.
   void AddVertices(const TessDataMesh& mesh, bool withTexture, TessDataVertexMap& map, double scale,
                    double tolerance);
@@ -78,10 +81,15 @@ class QM_KERNEL_API TessDataBuilder {
   uint32_t AddFaceTriangles(QmFaceTessData& face, const std::vector<TriangleIndices>& triangles);
 
   QmPoolOfSharedVector3d& GetPool() { return m_oPool; }
+  // FindOrAddPoolPoint on the target's coordinates through the builder's
+  // point grid (the same answers without scanning the pool).
+  uint32_t FindOrAddPoint(const QmgVector3d& point, double tolerance);
+  const QmPoolPointGrid& GetPointGrid() const { return m_oGrid; }
 
  private:
   Qm3DTessData* m_pTarget;
   QmPoolOfSharedVector3d m_oPool;
+  QmPoolPointGrid m_oGrid;
 };
 
 }  // namespace QmKernel::Tessellation

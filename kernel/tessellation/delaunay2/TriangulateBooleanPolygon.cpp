@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/QmPoolPointGrid.h"
 #include "tessellation/delaunay2/DelaunayMesh.h"
 
 namespace {
@@ -178,42 +180,53 @@ int TriangulateBooleanPolygon(QmPoolOfPoints** poolHolder, const double normal[3
     outlineVertex[i] = mesh.CreateVertexChecked(&outlineUV[2 * i], xyz, index, same);
   }
 
+  // The first outline position and the first mesh vertex of each pool
+  // point, looked up by the pool index rather than by walking the outline.
+  std::unordered_map<uint32_t, uint32_t> outlinePositionOf, outlineVertexOf;
+  for (uint32_t k = 0; k < n; ++k) {
+    outlinePositionOf.emplace(outlinePool[k], k);
+    if (outlineVertex[k] != 0) outlineVertexOf.emplace(outlinePool[k], outlineVertex[k]);
+  }
+
   const uint32_t m = segments.GetCount();
   std::vector<uint32_t> segmentPool(m, 0xFFFFFFFFu), segmentVertex(m, 0);
   QmTArray<uint32_t> localMap;
   QmTArray<uint32_t>& map = segmentPointMap != nullptr ? *segmentPointMap : localMap;
   map.m_uiCount = 0;
+  // The pool points taken by the segment points so far, in segment order:
+  // a segment point within the tolerance of an earlier one takes the first
+  // such one's pool point.
+  QmTArray<float> taken;
+  QmPoolPointGrid takenGrid(&taken);
+  std::unordered_map<uint32_t, uint32_t> segmentVertexOf;
   for (uint32_t i = 0; i < m; ++i) {
     const QmgVector3d p = Rounded(segments[i]);
     double uv[2];
     frame.Local(segments[i], uv);
     const float xyz[3] = {float(p.m_dX), float(p.m_dY), float(p.m_dZ)};
     uint32_t index = 0xFFFFFFFFu;
-    for (uint32_t j = 0; j < i && index == 0xFFFFFFFFu; ++j) {
-      const float* q = pool->GetPointData(segmentPool[j]);
-      const float dx = q[0] - xyz[0], dy = q[1] - xyz[1], dz = q[2] - xyz[2];
-      if (dx * dx + dy * dy + dz * dz < tol * tol) index = segmentPool[j];
-    }
+    if (uint32_t earlier = 0; takenGrid.FindFirstPoint(p, tol, earlier)) index = segmentPool[earlier / 3];
     if (index == 0xFFFFFFFFu && !pool->FindPoint(p, tol, index)) index = 0xFFFFFFFFu;
     if (index == 0xFFFFFFFFu) {
       const double xyzd[3] = {segments[i].m_dX, segments[i].m_dY, segments[i].m_dZ};
       index = pool->AddPoint(xyzd);
-    } else {
-      for (uint32_t k = 0; k < n && segmentVertex[i] == 0; ++k)
-        if (outlinePool[k] == index) segmentVertex[i] = outlineVertex[k];
-      for (uint32_t j = 0; j < i && segmentVertex[i] == 0; ++j)
-        if (segmentPool[j] == index) segmentVertex[i] = segmentVertex[j];
+    } else if (const auto o = outlineVertexOf.find(index); o != outlineVertexOf.end()) {
+      segmentVertex[i] = o->second;
+    } else if (const auto s = segmentVertexOf.find(index); s != segmentVertexOf.end()) {
+      segmentVertex[i] = s->second;
     }
     if (segmentVertex[i] == 0) segmentVertex[i] = mesh.CreateVertex(uv, xyz, index);
     segmentPool[i] = index;
+    if (segmentVertex[i] != 0) segmentVertexOf.emplace(index, segmentVertex[i]);
+    const float* kept = pool->GetPointData(index);
+    for (int k = 0; k < 3; ++k) taken.Append(kept[k]);
     map.Append(index);
   }
 
   mesh.TriangulateVertices();  // too few vertices show in the constraints below
   auto outlinePosition = [&](uint32_t poolIndex) -> int64_t {
-    for (uint32_t k = 0; k < n; ++k)
-      if (outlinePool[k] == poolIndex) return k;
-    return -1;
+    const auto at = outlinePositionOf.find(poolIndex);
+    return at != outlinePositionOf.end() ? int64_t{at->second} : -1;
   };
   for (uint32_t k = 0; k + 1 < m; k += 2) {
     const uint32_t p = segmentPool[k], q = segmentPool[k + 1];

@@ -13,7 +13,8 @@
 class QmPoolOfPoints;
 
 // poolHolder: the solid's point pool (points are found there at the
-// tolerance or appended); normal: the face triangle's normal; facePoints:
+// tolerance by the pool's own search, or appended: a large pool should keep
+// a search index, QmPoolOfPointsFastFind); normal: the face triangle's normal; facePoints:
 // unused; cornerPositions: the outline positions of the three corners in
 // increasing order; outline: the closed polygon; segments: point pairs.
 // The output receives one record per triangle with the pool indices in the

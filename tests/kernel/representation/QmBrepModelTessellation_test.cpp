@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/QmStatusText.h"
 #include "QmBrepModelTestSupport.h"
 #include "product/QmKernelStart.h"
 #include "product/QmStepSession.h"
@@ -281,27 +282,45 @@ TEST_F(BrepModelTessellationTest, SettingsWrittenAndChordRaisedToTheGranularity)
 
   // The floor is the tessellator's granularity (the context's, capped at
   // 0.001), not the context's own: a context granularity of 1 on a body a
-  // few units wide must not turn a height of 0.02 into 10.
+  // few units wide must not turn a height of 0.02 into 10. A height the
+  // caller gave that is raised is a request not met: the mesh is kept, the
+  // status and a warning say so. A height derived from the box (the
+  // default request) is raised silently, as the chord rule's own.
   const struct {
     double contextGranularity;
     double chord;
+    uint32_t flags;
+    double absolute;
     double prepared;
+    uint32_t status;
   } cases[] = {
-      {0.01, 0.001, 0.001},        // not below the capped granularity: kept
-      {0.01, 0.0005, 0.01},        // below it: 10 x 0.001
-      {1.0, 0.02, 0.02},           // a coarse context granularity raises nothing
-      {0.0001, 0.00005, 0.001},    // below a granularity finer than the cap
-      {0.0001, 0.0002, 0.0002},
+      {0.01, 0.001, 1, 0.0, 0.001, 0u},                      // not below the capped granularity: kept
+      {0.01, 0.0005, 1, 0.0, 0.01, kQmTessRequestUnmet},     // below it: 10 x 0.001
+      {1.0, 0.02, 1, 0.0, 0.02, 0u},                         // a coarse context granularity raises nothing
+      {0.0001, 0.00005, 1, 0.0, 0.001, kQmTessRequestUnmet}, // below a granularity finer than the cap
+      {0.0001, 0.0002, 1, 0.0, 0.0002, 0u},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.contextGranularity);
     SCOPED_TRACE(c.chord);
+    SCOPED_TRACE(c.absolute);
     context->m_dGranularity = c.contextGranularity;
     model->RemoveTessellation(true);
     request.m_oParameters.m_dChordHeight = c.chord;
-    ASSERT_EQ(model->TessellateBody(request, nullptr), 0u);
+    request.m_oParameters.m_uiFlags = c.flags;
+    request.m_oParameters.m_dAbsoluteChordHeight = c.absolute;
+    g_calls.warnings.clear();
+    ASSERT_EQ(model->TessellateBody(request, nullptr), c.status);
     EXPECT_DOUBLE_EQ(g_calls.preparedChord, c.prepared);
+    EXPECT_EQ(request.m_oParameters.m_uiFacesLeftOut, 0u);
+    const bool warned =
+        std::find(g_calls.warnings.begin(), g_calls.warnings.end(),
+                  u"Chord height below the tessellation granularity: meshed at ten times the granularity\n") !=
+        g_calls.warnings.end();
+    EXPECT_EQ(warned, c.status != 0);
+    ASSERT_NE(model->GetTessellation(), nullptr);  // the mesh is kept either way
   }
+  request.m_oParameters.m_uiFlags = 1;
   context->m_dGranularity = 0.01;
   request.m_oParameters.m_dChordHeight = 0.001;
 
@@ -366,6 +385,49 @@ QmCstPtr<QmBrepModel> ScaledCube(double scale) {
     EXPECT_EQ(cube->GetBrepData()->SetScale(scale), 0u);
   }
   return cube;
+}
+
+// Which raised heights are reported: a height the caller gave, plain or
+// absolute, is; one the chord rule derived from the box's size (the
+// default request) is not.
+TEST_F(BrepModelTessellationTest, OnlyAGivenChordHeightRaisedToTheGranularityIsReported) {
+  RegisterAll();
+  QmCstPtr<QmBrepModel> cube = ScaledCube(1.0);  // diagonal sqrt(3)
+  ASSERT_TRUE(cube);
+  struct Case {
+    const char* name;
+    double chord;
+    uint32_t flags;
+    double absolute;
+    double divisor;
+    bool raised;
+  };
+  const Case cases[] = {
+      {"a given height below the granularity", 0.0004, 1, 0.5, 600.0, true},
+      {"a given height above it", 0.004, 1, 0.5, 600.0, false},
+      {"an absolute height below it", 0.0, 1 | kQmTessFlagAbsoluteChord, 0.0004, 600.0, true},
+      {"an absolute height above it", 0.0, 1 | kQmTessFlagAbsoluteChord, 0.004, 600.0, false},
+      {"a derived height below it", 0.0, 1, 0.5, 1e5, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    QmGraphicParameters p;
+    p.m_dChordHeight = k.chord;
+    p.m_uiFlags = k.flags;
+    p.m_dAbsoluteChordHeight = k.absolute;
+    p.m_dDivisor = k.divisor;
+    QmGraphicParameters c;
+    bool derived = false, raised = !k.raised;
+    g_calls.warnings.clear();
+    ASSERT_EQ(cube->PrepareTessellationParameters(p, c, derived, false, &raised), 0u);
+    EXPECT_EQ(raised, k.raised);
+    const double granularity = TessellatorSettings().m_dGranularity;
+    const double asked = k.chord > 0.0 ? k.chord : (k.flags & kQmTessFlagAbsoluteChord) ? k.absolute
+                                                                                         : std::sqrt(3.0) / k.divisor;
+    EXPECT_NEAR(c.m_dChordHeight, asked < granularity ? 10.0 * granularity : asked, 1e-12);
+    EXPECT_EQ(g_calls.warnings.size(), k.raised ? 1u : 0u);
+  }
+  EXPECT_STRNE(QmStatusText(kQmTessRequestUnmet), "Unknown status");
 }
 
 TEST_F(BrepModelTessellationTest, DerivedChordHeight) {

@@ -100,11 +100,21 @@ Outcome MeshAndCheck(QmBrepModel& model, double chordHeight) {
   o.m_uiStatus = model.TessellateBody(request, nullptr);
   // A chord height below the tessellator's granularity is raised to ten times
   // the granularity before the faces are meshed: that is the height the
-  // mesh answers to.
+  // mesh answers to. A height given so is a request not met, which the
+  // status says (the mesh is kept); a derived one is raised silently.
   const double scale = model.GetScale();
   o.m_dChord = request.m_oParameters.m_dChordHeight;
   const double granularity = TessellatorSettings().m_dGranularity;
-  if (o.m_dChord / scale < granularity) o.m_dChord = 10.0 * granularity * scale;
+  if (o.m_dChord / scale < granularity) {
+    o.m_dChord = 10.0 * granularity * scale;
+    if (chordHeight > 0.0) {
+      if (o.m_uiStatus != kQmTessRequestUnmet) {
+        Fail(o, kMeshed, "a raised chord height answered " + std::to_string(o.m_uiStatus));
+        return o;
+      }
+      o.m_uiStatus = 0;
+    }
+  }
   const QmArrayOfTessData* faces = request.m_oParameters.GetFaceTessellations();
   QmBrepData* body = model.GetBrepData();
   if (o.m_uiStatus != 0 || faces == nullptr || body == nullptr || model.GetTessellation() == nullptr) {

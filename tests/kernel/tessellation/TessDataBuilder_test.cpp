@@ -121,4 +121,38 @@ TEST(TessDataBuilder, FindOrAddPoolPointMergesWithinTheTolerance) {
   EXPECT_EQ(coordinates.GetCount(), 9u);
 }
 
+// Faces of a mesh share their boundary points: the builder merges them as
+// FindOrAddPoolPoint on the pool does, point for point, but measures only
+// a few pool points a vertex instead of the whole pool.
+TEST(TessDataBuilder, VerticesMergeAsThePoolSearchDoesWithoutScanningThePool) {
+  QmCstPtr<Qm3DTessData> target(new Qm3DTessData);
+  TessDataBuilder builder(*target);
+  QmTArray<float> reference;
+  QmPoolOfSharedVector3d referencePool(&reference);
+  const double tolerance = 1e-4;
+  // A 60 x 60 grid of faces, each its four corners: inner corners are met
+  // four times, slightly apart, as separately evaluated boundaries are.
+  const int n = 60;
+  std::size_t vertices = 0;
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      TessDataMesh mesh;
+      const double wobble = 1e-5 * ((i + 2 * j) % 3);
+      for (int c = 0; c < 4; ++c)
+        mesh.m_aVertices.push_back(Vertex(0.01 * (i + c % 2) + wobble, 0.01 * (j + c / 2), wobble));
+      TessDataVertexMap map;
+      builder.AddVertices(mesh, false, map, 1.0, tolerance);
+      for (uint32_t c = 0; c < 4; ++c) {
+        ASSERT_EQ(map[c].m_uiPoint, FindOrAddPoolPoint(referencePool, mesh.m_aVertices[c].m_oPoint, tolerance));
+        ++vertices;
+      }
+    }
+  }
+  const QmTArray<float>& built = target->GetCoordinatesForWrite();
+  ASSERT_EQ(built.GetCount(), reference.GetCount());
+  EXPECT_EQ(built.GetCount(), 3u * (n + 1) * (n + 1));
+  for (uint32_t k = 0; k < built.GetCount(); ++k) ASSERT_EQ(built[k], reference[k]);
+  EXPECT_LT(builder.GetPointGrid().GetMeasuredPoints(), 8 * vertices);
+}
+
 }  // namespace

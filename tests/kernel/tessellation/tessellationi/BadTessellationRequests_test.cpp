@@ -20,6 +20,11 @@
 #include "tessellation/QmPoolOfPoints.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmConnex.h"
+#include "topology/QmFace.h"
+#include "topology/QmLoop.h"
+#include "topology/QmShell.h"
 
 namespace {
 
@@ -80,6 +85,58 @@ TEST(BadTessellationRequests, EndInAStatusOrAMeshOfEveryFace) {
         EXPECT_NE(request.m_oParameters.m_uiFaceSkipStatus, 0u) << unmeshed << " faces unmeshed";
       }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A body its consistency check refuses (a face turned inward, a co-edge
+// reversed) is meshed but never reported as met: the status says the
+// request was not met and the mesh stays for the caller. Unknown face
+// orientations, which the meshing works out, and a sound body answer 0.
+TEST(BadTessellationRequests, AnInconsistentBodyIsMeshedButNotReportedAsMet) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  struct Case {
+    const char* name;
+    std::function<void(QmBrepData&)> breakIt;
+    bool refused;
+  };
+  auto firstShell = [](QmBrepData& body) -> QmShell& { return *body.m_aConnexes.m_pData[0]->m_aShells.m_pData[0]; };
+  const Case cases[] = {
+      {"sound", [](QmBrepData&) {}, false},
+      {"a face turned inward",
+       [&](QmBrepData& body) {
+         QmShell& shell = firstShell(body);
+         shell.m_aFaceOrientations[2] = static_cast<uint8_t>(1 - shell.m_aFaceOrientations[2]);
+       },
+       true},
+      {"a reversed co-edge",
+       [](QmBrepData& body) {
+         QmCoEdge* coEdge = body.GetFace(1, nullptr, nullptr)->GetLoop(0)->GetCoEdge(2);
+         coEdge->SetOrientation(static_cast<uint8_t>(1 - coEdge->GetOrientation()));
+       },
+       true},
+      {"an unknown face orientation", [&](QmBrepData& body) { firstShell(body).m_aFaceOrientations[3] = 2; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
+    ASSERT_NE(body.Get(), nullptr);
+    c.breakIt(*body);
+    EXPECT_EQ(body->CheckConsistency(0, nullptr) != 0, c.refused || std::string(c.name) != "sound");
+    QmBrepModel* made = nullptr;
+    ASSERT_EQ(QmBrepModel::Create(body.Get(), 0, made), 0u);
+    QmCstPtr<QmBrepModel> model(made);
+    QmTessellationRequest request;
+    request.m_oParameters.m_dChordHeight = 0.01;
+    EXPECT_EQ(model->TessellateBody(request, nullptr), c.refused ? kQmTessRequestUnmet : 0u);
+    EXPECT_EQ(request.m_oParameters.m_uiFacesLeftOut, 0u);
+    ASSERT_NE(model->GetTessellation(), nullptr);
+    // The same request again answers as the first did.
+    EXPECT_EQ(model->TessellateBody(request, nullptr), c.refused ? kQmTessRequestUnmet : 0u);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+#pragma once
+// QmPoolPointGrid: a hashed grid over the points of a 3D coordinate array
+// (three floats a point, not owned) that answers the point search of the
+// shared-vector pools (QmPoolOfSharedVector<3>::FindPoint) without scanning
+// the array: the same strict tolerance, the same single-precision distance,
+// the same answer (the last matching point in array order), in constant time
+// a query when the points are about a tolerance apart, as merged points are.
+//
+// Points appended to the array since the last search enter the grid at the
+// next one; an array that shrank is entered anew. Points changed in place
+// are not seen: call Reset after moving them. A search whose tolerance is
+// well above the cell side rebuilds the grid on that tolerance.
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "base/QmKernelExport.h"
+#include "base/QmTArray.h"
+#include "qmkgeom/QmgVector3d.h"
+
+class QM_KERNEL_API QmPoolPointGrid {
+ public:
+  explicit QmPoolPointGrid(const QmTArray<float>* coordinates) : m_pCoordinates(coordinates) {}
+
+  // True when some point lies strictly closer than the tolerance; the out
+  // index receives the float index of the last such point in array order
+  // (0xFFFFFFFF when none).
+  bool FindPoint(const QmgVector3d& point, double tolerance, uint32_t& floatIndex);
+  // The same search answering the first such point in array order.
+  bool FindFirstPoint(const QmgVector3d& point, double tolerance, uint32_t& floatIndex);
+  // Forgets every cell (the next search enters the whole array).
+  void Reset();
+  // The number of pool points measured against a query so far.
+  uint64_t GetMeasuredPoints() const { return m_uiMeasured; }
+
+ private:
+  struct CellKey {
+    int64_t x, y, z;
+    bool operator==(const CellKey&) const = default;
+  };
+  struct CellHash {
+    std::size_t operator()(const CellKey& k) const;
+  };
+
+  int64_t CellOf(double coordinate) const;
+  void Enter(double cell);
+  bool Search(const QmgVector3d& point, double tolerance, bool last, uint32_t& floatIndex);
+  bool Scan(const float query[3], double squaredTolerance, bool last, uint32_t& floatIndex);
+
+  const QmTArray<float>* m_pCoordinates;
+  double m_dCell = 0.0;
+  uint32_t m_uiEnteredFloats = 0;
+  uint64_t m_uiMeasured = 0;
+  // Float indexes of each cell's points, in array order.
+  std::unordered_map<CellKey, std::vector<uint32_t>, CellHash> m_cells;
+};

@@ -1,0 +1,133 @@
+// The hashed point grid answers every point search as the pool's scan does
+// (strict tolerance, single-precision measure, last match in array order),
+// whatever the tolerance, while measuring only a few points per query.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "base/QmTArray.h"
+#include "tessellation/QmPoolOfSharedVector3d.h"
+#include "tessellation/QmPoolPointGrid.h"
+
+namespace {
+
+void Append(QmTArray<float>& coordinates, double x, double y, double z) {
+  coordinates.Append(static_cast<float>(x));
+  coordinates.Append(static_cast<float>(y));
+  coordinates.Append(static_cast<float>(z));
+}
+
+// Both answers of one query: the scan's and the grid's.
+void ExpectSameAnswer(QmTArray<float>& coordinates, QmPoolPointGrid& grid, const QmgVector3d& query,
+                      double tolerance, const char* name) {
+  QmPoolOfSharedVector3d pool(&coordinates);
+  uint32_t scanned = 0, gridded = 0;
+  const bool byScan = pool.FindPoint(query, tolerance, scanned);
+  const bool byGrid = grid.FindPoint(query, tolerance, gridded);
+  EXPECT_EQ(byGrid, byScan) << name;
+  EXPECT_EQ(gridded, scanned) << name;
+}
+
+TEST(QmPoolPointGrid, AnswersAsThePoolScanWhateverTheToleranceAndThePoints) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  QmTArray<float> coordinates;
+  Append(coordinates, 0, 0, 0);
+  Append(coordinates, 1e-3, 0, 0);
+  Append(coordinates, 2e-3, 0, 0);
+  Append(coordinates, 0, 0, 0);  // a repeat: the later copy answers
+  Append(coordinates, 5e-25, 0, 0);  // apart by less than the float squares can tell
+  Append(coordinates, kNaN, 0, 0);
+  Append(coordinates, kInf, 0, 0);
+  Append(coordinates, -7.5, 3.25, 1e30);
+  Append(coordinates, 1e38, -1e38, 0);
+  coordinates.Append(4.0f);  // a trailing partial point is no point
+  struct Case {
+    const char* name;
+    QmgVector3d query;
+    double tolerance;
+  };
+  const Case cases[] = {
+      {"the last of equal points", {0, 0, 0}, 1e-4},
+      {"strict: a point at the tolerance is out", {1e-3, 0, 0}, 1e-3},
+      {"between two points", {1.5e-3, 0, 0}, 6e-4},
+      {"reach over several cells", {1e-3, 0, 0}, 5e-3},
+      {"a finer search after a coarse one", {2e-3, 0, 0}, 1e-6},
+      {"a tolerance whose square underflows", {0, 0, 0}, 1e-200},
+      {"a tiny tolerance and float squares that underflow", {0, 0, 0}, 1e-30},
+      {"a null tolerance", {0, 0, 0}, 0.0},
+      {"a negative tolerance measures as its size", {1e-3, 0, 0}, -1e-4},
+      {"a tolerance that is not a number", {0, 0, 0}, kNaN},
+      {"an infinite tolerance", {3, 3, 3}, kInf},
+      {"a huge finite tolerance", {3, 3, 3}, 1e200},
+      {"a far coordinate", {-7.5, 3.25, 1e30}, 1e24},
+      {"a query beyond the float range", {1e300, 0, 0}, 1.0},
+      {"a query that is not a number", {kNaN, 0, 0}, 1.0},
+      {"near the float range", {1e38, -1e38, 0}, 1e33},
+      {"nothing near", {100, 100, 100}, 1.0},
+  };
+  QmPoolPointGrid grid(&coordinates);
+  for (const Case& c : cases) ExpectSameAnswer(coordinates, grid, c.query, c.tolerance, c.name);
+  // The same queries in the other order (other cell sides first).
+  QmPoolPointGrid reversed(&coordinates);
+  for (auto c = std::rbegin(cases); c != std::rend(cases); ++c)
+    ExpectSameAnswer(coordinates, reversed, c->query, c->tolerance, c->name);
+}
+
+TEST(QmPoolPointGrid, FollowsTheArrayAsItGrowsAndShrinks) {
+  QmTArray<float> coordinates;
+  QmPoolPointGrid grid(&coordinates);
+  uint32_t at = 0;
+  EXPECT_FALSE(grid.FindPoint({0, 0, 0}, 1.0, at));
+  EXPECT_EQ(at, 0xFFFFFFFFu);
+  Append(coordinates, 1, 1, 1);
+  ExpectSameAnswer(coordinates, grid, {1, 1, 1}, 0.1, "a point appended after a search");
+  Append(coordinates, 1.05, 1, 1);
+  ExpectSameAnswer(coordinates, grid, {1.02, 1, 1}, 0.1, "the later point of two");
+  coordinates.SetCapacity(0);
+  Append(coordinates, 9, 9, 9);
+  ExpectSameAnswer(coordinates, grid, {1, 1, 1}, 0.1, "an array emptied and refilled");
+  ExpectSameAnswer(coordinates, grid, {9, 9, 9}, 0.1, "the new point");
+  // Points moved in place are seen after Reset.
+  coordinates[0] = 2.0f;
+  grid.Reset();
+  ExpectSameAnswer(coordinates, grid, {2, 9, 9}, 0.1, "a moved point after Reset");
+}
+
+// Random clouds, merged as the builders merge: each point found or
+// appended. Every answer is the scan's, and the work stays a few points a
+// query (a scan measures the whole pool each time).
+TEST(QmPoolPointGrid, MergesLargeCloudsLikeTheScanMeasuringAFewPointsAQuery) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> coordinate(-1.0, 1.0), jitter(-2e-3, 2e-3);
+  const double tolerance = 1e-3;
+  QmTArray<float> byScan, byGrid;
+  QmPoolOfSharedVector3d pool(&byScan);
+  QmPoolPointGrid grid(&byGrid);
+  std::vector<QmgVector3d> queries;
+  for (int i = 0; i < 3000; ++i) {
+    const QmgVector3d p(coordinate(random), coordinate(random), coordinate(random));
+    queries.push_back(p);
+    // Copies near the point, some within the tolerance, some just beyond.
+    for (int k = 0; k < 3; ++k)
+      queries.emplace_back(p.m_dX + jitter(random), p.m_dY + jitter(random), p.m_dZ + jitter(random));
+  }
+  for (const QmgVector3d& q : queries) {
+    uint32_t a = 0, b = 0;
+    const bool foundByScan = pool.FindPoint(q, tolerance, a);
+    const bool foundByGrid = grid.FindPoint(q, tolerance, b);
+    ASSERT_EQ(foundByGrid, foundByScan);
+    ASSERT_EQ(b, a);
+    if (!foundByScan) {
+      Append(byScan, q.m_dX, q.m_dY, q.m_dZ);
+      Append(byGrid, q.m_dX, q.m_dY, q.m_dZ);
+    }
+  }
+  EXPECT_GT(byGrid.GetCount() / 3, 3000u);
+  EXPECT_LT(grid.GetMeasuredPoints(), 8 * queries.size());
+}
+
+}  // namespace
