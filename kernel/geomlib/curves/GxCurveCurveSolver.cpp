@@ -209,6 +209,34 @@ bool InsideOverlap(const GxSolutionArray& overlaps, double s, const GxExtent1d& 
   return false;
 }
 
+// Whether (s, t) is the contact the kept solution found already: the
+// parameters agree, or (for a tangential contact, where the distance stays
+// within the tolerance over a stretch) the curves stay within the
+// tolerance of each other halfway between the two.
+GxStatus SameContact(const GxCurve& c, const GxCurve& d, const GxSolution& kept, double s, double t,
+                     double tolerance, const GxExtent1d& rc, const GxExtent1d& rd, bool* same) {
+  *same = false;
+  if (kept.kind != kGxSolutionPoint) return kGxSuccess;
+  if (Near(kept.a.t1, s, rc) && Near(kept.a.t2, t, rd)) {
+    *same = true;
+    return kGxSuccess;
+  }
+  const double span = 1e-3;
+  if (std::fabs(kept.a.t1 - s) > span * (rc.m_dMax - rc.m_dMin) ||
+      std::fabs(kept.a.t2 - t) > span * (rd.m_dMax - rd.m_dMin)) {
+    return kGxSuccess;
+  }
+  for (double f : {0.25, 0.5, 0.75}) {
+    GxVector3d p, q;
+    GxStatus status = c.EvaluatePoint(kept.a.t1 + f * (s - kept.a.t1), &p);
+    if (status != kGxSuccess) return status;
+    if ((status = d.EvaluatePoint(kept.a.t2 + f * (t - kept.a.t2), &q)) != kGxSuccess) return status;
+    if ((p - q).Length() > tolerance) return kGxSuccess;
+  }
+  *same = true;
+  return kGxSuccess;
+}
+
 // Crossings (and touching points) of the two polygons' curves.
 GxStatus FindCrossings(const GxCurve& c, const GxExtent1d& rc, const GxCurve& d, const GxExtent1d& rd,
                        double tolerance, bool self, const GxSolutionArray& overlaps, GxSolutionArray& solutions) {
@@ -236,10 +264,8 @@ GxStatus FindCrossings(const GxCurve& c, const GxExtent1d& rc, const GxCurve& d,
       bool known = false;
       for (uint32_t k = 0; k < solutions.GetCount() && !known; ++k) {
         GxSolution& kept = solutions[k];
-        if (kept.kind == kGxSolutionPoint && Near(kept.a.t1, s, rc) && Near(kept.a.t2, t, rd)) {
-          known = true;
-          if (distance < kept.a.value) kept = CurveCurveSolution(c, d, distance, s, t);
-        }
+        if ((status = SameContact(c, d, kept, s, t, tolerance, rc, rd, &known)) != kGxSuccess) return status;
+        if (known && distance < kept.a.value) kept = CurveCurveSolution(c, d, distance, s, t);
       }
       if (!known) solutions.Add(CurveCurveSolution(c, d, distance, s, t));
     }
