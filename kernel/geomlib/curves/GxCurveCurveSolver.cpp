@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint32_t kSamplesPerSpan = 16;
+constexpr uint32_t kSamplesPerSpan = 8;
 constexpr uint32_t kNewtonSteps = 60;
 constexpr uint32_t kOverlapChecks = 17;
 
@@ -46,6 +46,19 @@ GxStatus BuildPolygon(const GxCurve& curve, const GxExtent1d& range, double tole
     polygon.boxes[i] = box;
   }
   return kGxSuccess;
+}
+
+// Whether the point lies in a box of the polygon (a cheap test before a
+// projection onto its curve).
+bool InPolygonBoxes(const Polygon& polygon, const GxVector3d& p) {
+  for (uint32_t i = 0; i < polygon.boxes.GetCount(); ++i) {
+    const GxExtent3d& b = polygon.boxes[i];
+    if (p.x >= b.m_oMin.x && p.x <= b.m_oMax.x && p.y >= b.m_oMin.y && p.y <= b.m_oMax.y && p.z >= b.m_oMin.z &&
+        p.z <= b.m_oMax.z) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // Minimises |C(s) - D(t)|^2 over the two ranges from (s, t) by
@@ -145,8 +158,8 @@ struct Contact {
 // The overlaps of C over rc and D over rd whose ends are ends of either
 // curve: the contacts of the four ends, in order along C, and the ranges
 // between consecutive contacts along which the curves coincide.
-GxStatus FindOverlaps(const GxCurve& c, const GxExtent1d& rc, const GxCurve& d, const GxExtent1d& rd,
-                      double tolerance, GxSolutionArray& overlaps) {
+GxStatus FindOverlaps(const GxCurve& c, const GxExtent1d& rc, const Polygon& pc, const GxCurve& d,
+                      const GxExtent1d& rd, const Polygon& pd, double tolerance, GxSolutionArray& overlaps) {
   overlaps.Empty();
   if (c.IsDegenerate() || d.IsDegenerate()) return kGxSuccess;
   Contact contacts[4];
@@ -163,6 +176,7 @@ GxStatus FindOverlaps(const GxCurve& c, const GxExtent1d& rc, const GxCurve& d, 
   for (double s : ends) {
     GxVector3d p;
     if ((status = c.EvaluatePoint(s, &p)) != kGxSuccess) return status;
+    if (!InPolygonBoxes(pd, p)) continue;
     uint32_t found = 0;
     double t = 0.0, distance = 0.0;
     if ((status = d.IsPointOnCurve(rd, p, tolerance, nullptr, &found, &t, &distance)) != kGxSuccess) return status;
@@ -171,12 +185,16 @@ GxStatus FindOverlaps(const GxCurve& c, const GxExtent1d& rc, const GxCurve& d, 
   for (double t : otherEnds) {
     GxVector3d q;
     if ((status = d.EvaluatePoint(t, &q)) != kGxSuccess) return status;
+    if (!InPolygonBoxes(pc, q)) continue;
     uint32_t found = 0;
     double s = 0.0, distance = 0.0;
     if ((status = c.IsPointOnCurve(rc, q, tolerance, nullptr, &found, &s, &distance)) != kGxSuccess) return status;
     if (found != 0) add(s, t, distance);
   }
-  std::sort(contacts, contacts + count, [](const Contact& x, const Contact& y) { return x.s < y.s; });
+  // In order along C (at most four: an insertion sort).
+  for (uint32_t i = 1; i < count; ++i) {
+    for (uint32_t j = i; j > 0 && contacts[j].s < contacts[j - 1].s; --j) std::swap(contacts[j], contacts[j - 1]);
+  }
   for (uint32_t i = 0; i + 1 < count; ++i) {
     const Contact& first = contacts[i];
     const Contact& last = contacts[i + 1];
@@ -238,12 +256,10 @@ GxStatus SameContact(const GxCurve& c, const GxCurve& d, const GxSolution& kept,
 }
 
 // Crossings (and touching points) of the two polygons' curves.
-GxStatus FindCrossings(const GxCurve& c, const GxExtent1d& rc, const GxCurve& d, const GxExtent1d& rd,
-                       double tolerance, bool self, const GxSolutionArray& overlaps, GxSolutionArray& solutions) {
-  Polygon pc, pd;
-  GxStatus status = BuildPolygon(c, rc, tolerance, pc);
-  if (status != kGxSuccess) return status;
-  if ((status = BuildPolygon(d, rd, tolerance, pd)) != kGxSuccess) return status;
+GxStatus FindCrossings(const GxCurve& c, const GxExtent1d& rc, const Polygon& pc, const GxCurve& d,
+                       const GxExtent1d& rd, const Polygon& pd, double tolerance, bool self,
+                       const GxSolutionArray& overlaps, GxSolutionArray& solutions) {
+  GxStatus status = kGxSuccess;
   GxExtent3d all;
   for (uint32_t j = 0; j < pd.boxes.GetCount(); ++j) {
     all.Add(pd.boxes[j].m_oMin);
@@ -254,6 +270,15 @@ GxStatus FindCrossings(const GxCurve& c, const GxExtent1d& rc, const GxCurve& d,
     if (GxIsInterruptRequested()) return kGxInterrupted;
     for (uint32_t j = self ? i + 2 : 0; j < pd.boxes.GetCount(); ++j) {
       if (pc.boxes[i].IsSeparatedFrom(pd.boxes[j])) continue;
+      // A meeting found already from a neighbouring pair that lies on these
+      // two pieces needs no second solve.
+      bool covered = false;
+      for (uint32_t k = 0; k < solutions.GetCount() && !covered; ++k) {
+        const GxSolution& kept = solutions[k];
+        covered = kept.a.t1 >= pc.parameters[i] && kept.a.t1 <= pc.parameters[i + 1] &&
+                  kept.a.t2 >= pd.parameters[j] && kept.a.t2 <= pd.parameters[j + 1];
+      }
+      if (covered) continue;
       double s = 0.5 * (pc.parameters[i] + pc.parameters[i + 1]);
       double t = 0.5 * (pd.parameters[j] + pd.parameters[j + 1]);
       double distance = 0.0;
@@ -303,9 +328,14 @@ GxStatus GxCurve::IntersectCurve(const GxExtent1d& interval, const GxCurve& othe
   boxC.Enlarge(tolerance);
   if (boxC.IsSeparatedFrom(boxD)) return kGxSuccess;
   const bool self = &other == this;
+  Polygon pc, pd;
+  if ((status = BuildPolygon(*this, rc, tolerance, pc)) != kGxSuccess) return status;
+  if ((status = BuildPolygon(other, rd, tolerance, pd)) != kGxSuccess) return status;
   GxSolutionArray overlaps;
-  if (!self && (status = FindOverlaps(*this, rc, other, rd, tolerance, overlaps)) != kGxSuccess) return status;
-  if ((status = FindCrossings(*this, rc, other, rd, tolerance, self, overlaps, solutions)) != kGxSuccess) return status;
+  if (!self && (status = FindOverlaps(*this, rc, pc, other, rd, pd, tolerance, overlaps)) != kGxSuccess) return status;
+  if ((status = FindCrossings(*this, rc, pc, other, rd, pd, tolerance, self, overlaps, solutions)) != kGxSuccess) {
+    return status;
+  }
   solutions.Append(overlaps);
   std::sort(solutions.GetData(), solutions.GetData() + solutions.GetCount(),
             [](const GxSolution& x, const GxSolution& y) { return x.a.t1 < y.a.t1; });
@@ -381,8 +411,12 @@ GxStatus GxCurve::ComputeOverlapWith(const GxExtent1d& interval, const GxCurve& 
   const GxExtent1d rc = ResolveInterval(interval);
   const GxExtent1d rd = other.ResolveInterval(otherInterval);
   if (rc.IsEmpty() || rd.IsEmpty() || !(tolerance >= 0.0)) return kGxBadArgument;
+  Polygon pc, pd;
+  GxStatus status = BuildPolygon(*this, rc, tolerance, pc);
+  if (status != kGxSuccess) return status;
+  if ((status = BuildPolygon(other, rd, tolerance, pd)) != kGxSuccess) return status;
   GxSolutionArray found;
-  const GxStatus status = FindOverlaps(*this, rc, other, rd, tolerance, found);
+  status = FindOverlaps(*this, rc, pc, other, rd, pd, tolerance, found);
   if (status != kGxSuccess) return status;
   for (uint32_t i = 0; i < found.GetCount() && *count < 2; ++i) overlaps[(*count)++] = found[i];
   return kGxSuccess;

@@ -14,7 +14,11 @@ namespace {
 
 constexpr uint32_t kNewtonSteps = 50;
 constexpr uint32_t kHalvings = 40;
-constexpr uint32_t kSamplesPerSpan = 24;
+// Samples per span: enough for the turns a span of the degree can make.
+uint32_t SamplesPerSpan(const GxCurve& curve) {
+  const int32_t degree = curve.GetDegree();
+  return static_cast<uint32_t>(std::clamp(2 * (degree + 1), 8, 48));
+}
 
 double SquaredDistance(const GxCurve& curve, double t, const GxVector3d& point, GxStatus* status) {
   GxVector3d c;
@@ -134,7 +138,7 @@ GxStatus GxCurve::SolvePointDistance(const GxExtent1d& interval, uint32_t type, 
   const GxExtent1d range = ResolveInterval(interval);
   GxTA<double> parameters;
   GxTA<GxVector3d> points;
-  GxStatus status = GxSampleCurve(*this, range, kSamplesPerSpan, parameters, points);
+  GxStatus status = GxSampleCurve(*this, range, SamplesPerSpan(*this), parameters, points);
   if (status != kGxSuccess) return status;
   const uint32_t n = points.GetCount();
   GxTA<double> f;
@@ -168,19 +172,39 @@ GxStatus GxCurve::SolvePointDistance(const GxExtent1d& interval, uint32_t type, 
   const double sign = nearest ? 1.0 : -1.0;
   double bound = kGxNoBound;
   if (value != nullptr && nearest) bound = *value * std::fabs(*value);
+  // The best candidates first; with a single solution wanted, a candidate
+  // whose neighbourhood cannot come nearer (farther) than the best found is
+  // not refined: every point between its neighbours lies within one and a
+  // half neighbouring chords of its sample.
+  GxTA<uint32_t> candidates;
   for (uint32_t i = 0; i < n; ++i) {
     const double here = sign * f[i];
     const bool left = i == 0 || here <= sign * f[i - 1];
     const bool right = i + 1 == n || here <= sign * f[i + 1];
-    if (!left || !right) continue;
+    if (left && right) candidates.Add(i);
+  }
+  std::sort(candidates.GetData(), candidates.GetData() + candidates.GetCount(),
+            [&](uint32_t a, uint32_t b) { return sign * f[a] < sign * f[b]; });
+  double best = nearest ? kGxNoBound : -1.0;
+  for (uint32_t c = 0; c < candidates.GetCount(); ++c) {
+    const uint32_t i = candidates[c];
     if (GxIsInterruptRequested()) return kGxInterrupted;
+    if (maxSolutions == 0 && solutions.GetCount() > 0) {
+      double chord = 0.0;
+      if (i > 0) chord = std::max(chord, (points[i] - points[i - 1]).Length());
+      if (i + 1 < n) chord = std::max(chord, (points[i + 1] - points[i]).Length());
+      const double reach = std::sqrt(f[i]);
+      if (nearest ? reach - 1.5 * chord > best : reach + 1.5 * chord < best) continue;
+    }
     double t = parameters[i];
     double squared = f[i];
     const double lo = parameters[i == 0 ? 0 : i - 1];
     const double hi = parameters[i + 1 == n ? n - 1 : i + 1];
     if ((status = RefineExtremum(*this, point, lo, hi, sign, &t, &squared)) != kGxSuccess) return status;
     if (nearest && bound != kGxNoBound && squared > bound) continue;
-    AddDistinct(solutions, PointSolution(*this, std::sqrt(squared), t), parameterTolerance, nearest);
+    const double distance = std::sqrt(squared);
+    if (nearest ? distance < best : distance > best) best = distance;
+    AddDistinct(solutions, PointSolution(*this, distance, t), parameterTolerance, nearest);
   }
   if (maxSolutions == 0 && solutions.GetCount() > 1) {
     uint32_t best = 0;
