@@ -119,6 +119,11 @@ class QM_GEOMLIB_API GxBSplineCurve : public GxCurve {
                                       uint32_t maxSolutions, GxSolutionArray& solutions, bool extend) const override;
   GxStatus ConvertTo2d() override;
   GxStatus ConvertTo3d() override;
+  // The knots mapped affinely onto the interval (events 3 and 4).
+  GxStatus Reparametrize(const GxExtent1d& interval) override;
+  // The direction reversed over the same knot range; the interval given
+  // comes back as the reversed curve's parameters of the same part.
+  GxStatus Reverse(const GxExtent1d& interval, GxExtent1d* reversed) override;
 
  protected:
   // Frees owned data (event 6 first) and clears the pointer.

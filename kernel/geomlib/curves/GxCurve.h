@@ -27,6 +27,7 @@
 #include "geomlib/curves/GxSolutionArray.h"
 
 class GxContext;
+class GxBSplineCurve;
 
 inline constexpr uint32_t kGxClassCurve = 14001;
 // The most segments a tessellation is asked for.
@@ -50,6 +51,16 @@ class QM_GEOMLIB_API GxCurve : public GxGeometry {
   void Notify(uint32_t event, void* argument1, void* argument2) override;
 
   virtual GxStatus SetInterval(const GxExtent1d& interval);
+  // A cubic B-spline within the tolerance of the curve: Hermite segments
+  // between samples, split until three test points of each lie within the
+  // tolerance, joined with positional continuity (interior knots of
+  // multiplicity 3). The break parameters (at least two, increasing) become
+  // knots; the deviation reached is the largest found at the test points.
+  virtual GxStatus ApproximateByBSpline(GxContext* context, const void* reserved, const GxTA<double>& breaks,
+                                        double tolerance, double* deviation, GxBSplineCurve** curve) const;
+  // A polynomial B-spline of the curve: a copy of one that is already
+  // polynomial, otherwise the approximation over the curve's knots.
+  virtual GxStatus CreateNonRationalBSpline(GxContext* context, double tolerance, GxBSplineCurve** curve) const;
   // The length of the polyline of n chords over the interval.
   virtual double ApproximateLength(const GxExtent1d& interval, uint32_t chords) const;
   // A box (either output may be null) that holds the curve over the
