@@ -110,6 +110,12 @@ class QM_GEOMLIB_API GxBSplineCurve : public GxCurve {
   bool IsDegenerate() const override;
   bool IsSmoothlyClosed(const GxExtent1d& interval) const override;
   bool PassesValidityCheck(uint32_t level, uint32_t* reason) const override;
+  // The control points lie within the tolerance of one plane (a curve of
+  // dimension 2 always does).
+  bool IsPlanar(double tolerance) const override;
+  // A line for a straight degree-1 curve of two control points, else null.
+  GxStatus CreateAnalyticCurve(GxContext* context, const GxExtent1d& interval, uint32_t flag,
+                               GxCurve** curve) const override;
 
   // The box (and slab volume) of the control points of the spans over the
   // interval: the convex hull holds the curve.

@@ -164,6 +164,17 @@ class QM_GEOMLIB_API GxCurve : public GxGeometry {
   virtual GxStatus RefinePointProjection(const GxExtent1d& interval, uint32_t type, const GxVector3d& point,
                                          const double* tolerance, double start, uint32_t* found, bool allowOutside,
                                          GxSolution* solution) const;
+  // A radius-like value from the first two derivatives: |C'|² / |C''|,
+  // at most 10000 (also where C'' vanishes).
+  virtual GxStatus EstimateRadiusOfCurvature(const double* t, const double* tolerance, bool allowOutside,
+                                             double* value) const;
+  virtual GxStatus EstimateRadiusOfCurvatureAt(double t, bool allowOutside, double* value) const;
+  // The largest distance from the other curve over [c, d] (c > d: it runs
+  // the other way) to this curve over the interval, on samples (count 0:
+  // 22 plus the curves' distinct knots); with a tolerance it stops once the
+  // deviation is known to exceed it.
+  virtual GxStatus ComputeMaximumDeviation(const GxExtent1d& interval, const GxCurve& other, double c, double d,
+                                           uint32_t samples, const double* tolerance, double* deviation) const;
   // Each output may be null.
   virtual void GetEndPoints(GxVector3d* start, GxVector3d* end, double* startParameter, double* endParameter) const;
   virtual GxStatus ConvertTo3d();

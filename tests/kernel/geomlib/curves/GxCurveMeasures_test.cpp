@@ -1,0 +1,84 @@
+// Radius estimates, the maximum deviation between curves, planarity of the
+// control polygon and the recognition of straight B-splines.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "geomlib/base/GxContext.h"
+#include "geomlib/curves/GxBSplineCurve.h"
+#include "geomlib/curves/GxEllipse.h"
+#include "geomlib/curves/GxLine.h"
+
+TEST(GxCurveMeasures, RadiusEstimatesAndDeviations) {
+  GxQmContext context;
+  GxLine* line = nullptr;
+  ASSERT_EQ(GxLine::CreateFromPoints(&context, 3, {0, 0, 0}, {1, 0, 0}, line), kGxSuccess);
+  double radius = 0.0;
+  ASSERT_EQ(line->EstimateRadiusOfCurvatureAt(0.5, false, &radius), kGxSuccess);
+  EXPECT_EQ(radius, 10000.0);
+  GxCircle circle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 90}, 3.0, 3);
+  // In the B-spline parameter the estimate is |C'|² / |C''|; at the middle
+  // of a symmetric arc the acceleration is along the normal, so it is the
+  // radius.
+  ASSERT_EQ(circle.EstimateRadiusOfCurvatureAt(0.5, false, &radius), kGxSuccess);
+  EXPECT_NEAR(radius, 3.0, 1e-9);
+
+  GxLine* parallel = nullptr;
+  ASSERT_EQ(GxLine::CreateFromPoints(&context, 3, {0, 1, 0}, {1, 1, 0}, parallel), kGxSuccess);
+  double deviation = 0.0;
+  ASSERT_EQ(line->ComputeMaximumDeviation({0, 1}, *parallel, 0, 1, 0, nullptr, &deviation), kGxSuccess);
+  EXPECT_NEAR(deviation, 1.0, 1e-12);
+  ASSERT_EQ(circle.ComputeMaximumDeviation({}, circle, 1, 0, 0, nullptr, &deviation), kGxSuccess);
+  EXPECT_LT(deviation, 1e-12);
+  // A bulge in the middle of the other curve is found.
+  GxTA<GxVector3d> points;
+  for (GxVector3d p : {GxVector3d{0, 0, 0}, GxVector3d{0.5, 0.4, 0}, GxVector3d{1, 0, 0}}) points.Add(p);
+  GxTA<unsigned long> multiplicities;
+  multiplicities.Add(3);
+  multiplicities.Add(3);
+  GxTA<double> knots;
+  knots.Add(0);
+  knots.Add(1);
+  GxBSplineCurve* bulge = nullptr;
+  ASSERT_EQ(GxBSplineCurve::CreateWithMultiplicities(&context, 3, 2, points, kGxCurveFormGeneral, multiplicities, knots,
+                                                     1, nullptr, nullptr, bulge),
+            kGxSuccess);
+  ASSERT_EQ(line->ComputeMaximumDeviation({0, 1}, *bulge, 0, 1, 0, nullptr, &deviation), kGxSuccess);
+  EXPECT_NEAR(deviation, 0.2, 1e-6);
+  const double tolerance = 0.05;
+  ASSERT_EQ(line->ComputeMaximumDeviation({0, 1}, *bulge, 0, 1, 0, &tolerance, &deviation), kGxSuccess);
+  EXPECT_GT(deviation, tolerance);
+  EXPECT_TRUE(bulge->IsPlanar(1e-12));
+  GxCurve* analytic = reinterpret_cast<GxCurve*>(1);
+  ASSERT_EQ(bulge->CreateAnalyticCurve(&context, {}, 1, &analytic), kGxSuccess);
+  EXPECT_EQ(analytic, nullptr);
+  delete bulge;
+
+  points.SetSize(0);
+  for (GxVector3d p : {GxVector3d{0, 0, 0}, GxVector3d{1, 0, 0}, GxVector3d{1, 1, 0}, GxVector3d{1, 1, 0.5}}) {
+    points.Add(p);
+  }
+  multiplicities[0] = 4;
+  multiplicities[1] = 4;
+  GxBSplineCurve* twisted = nullptr;
+  ASSERT_EQ(GxBSplineCurve::CreateWithMultiplicities(&context, 3, 3, points, kGxCurveFormGeneral, multiplicities, knots,
+                                                     1, nullptr, nullptr, twisted),
+            kGxSuccess);
+  EXPECT_FALSE(twisted->IsPlanar(1e-3));
+  EXPECT_TRUE(twisted->IsPlanar(1.0));
+  delete twisted;
+
+  GxBSplineCurve* straight = nullptr;
+  ASSERT_EQ(GxBSplineCurve::CreateLine(&context, 3, {1, 2, 3}, {4, 6, 3}, straight), kGxSuccess);
+  ASSERT_EQ(straight->CreateAnalyticCurve(&context, {}, 1, &analytic), kGxSuccess);
+  ASSERT_NE(analytic, nullptr);
+  EXPECT_EQ(analytic->GetTypeId(), kGxClassLine);
+  GxVector3d p, q;
+  straight->EvaluatePoint(0.3, &p);
+  analytic->EvaluatePoint(0.3, &q);
+  EXPECT_NEAR((p - q).Length(), 0.0, 1e-14);
+  delete analytic;
+  delete straight;
+  delete line;
+  delete parallel;
+}
