@@ -110,3 +110,20 @@ void GwReparametrizeKnots(GwKnotVector* vector, uint32_t p, double a, double b) 
     knots[m - i] = b;
   }
 }
+
+int GwCheckClampedKnots(const GwKnotVector* vector, uint32_t p) {
+  if (p > kGwMaxDegree || vector == nullptr || vector->knots == nullptr || vector->m < 2 * p + 1) return 1;
+  const double* knots = vector->knots;
+  const uint32_t m = vector->m;
+  for (uint32_t i = 0; i <= m; ++i)
+    if (!std::isfinite(knots[i]) || (i > 0 && knots[i - 1] > knots[i])) return 1;
+  for (uint32_t i = 1; i <= p; ++i)
+    if (knots[i] != knots[0] || knots[m - i] != knots[m]) return 1;
+  if (!(knots[p] < knots[p + 1]) || !(knots[m - p - 1] < knots[m - p])) return 1;
+  uint32_t run = 1;
+  for (uint32_t i = p + 2; i <= m - p - 1; ++i) {
+    run = knots[i] == knots[i - 1] ? run + 1 : 1;
+    if (run > p) return 1;
+  }
+  return 0;
+}

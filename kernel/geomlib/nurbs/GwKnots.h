@@ -29,3 +29,8 @@ QM_GEOMLIB_API int GwCheckKnotVector(const double* knots, uint32_t m, uint32_t p
 // Maps a clamped vector onto [a, b] in place (its first and last p + 1
 // knots become a and b); a vector already on [a, b] is left as it is.
 QM_GEOMLIB_API void GwReparametrizeKnots(GwKnotVector* knots, uint32_t p, double a, double b);
+// 1 when the vector is not clamped as the shape-preserving routines need
+// it: the first p + 1 knots equal and the next one larger, the same at the
+// end, finite knots between that never decrease, and no interior knot of
+// multiplicity above p. 0 for a valid vector.
+QM_GEOMLIB_API int GwCheckClampedKnots(const GwKnotVector* knots, uint32_t p);

@@ -1,0 +1,133 @@
+#include "geomlib/base/GxLineGeometry.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "geomlib/base/GxPlaneGeometry.h"
+
+GxStatus GxDistancePointToLine(const GxVector3d& O, const GxVector3d& D, const GxVector3d& P, double* distance) {
+  double t = 0.0;
+  const GxStatus status = GxProjectPointOnLine(O, D, P, &t);
+  if (status != kGxSuccess) return status;
+  *distance = (O + t * D - P).Length();
+  return kGxSuccess;
+}
+
+GxStatus GxClosestPointOnSegment(const GxVector3d& A, const GxVector3d& B, const GxVector3d& P, double* distance,
+                                 double* t) {
+  double s = 0.0;
+  const GxStatus status = GxProjectPointOnLine(A, B - A, P, &s);
+  if (status != kGxSuccess) return status;
+  s = std::fmin(1.0, std::fmax(0.0, s));
+  *distance = (A + s * (B - A) - P).Length();
+  *t = s;
+  return kGxSuccess;
+}
+
+GxStatus GxProjectPointOnPlane(const GxVector3d& P, const GxVector3d& Q, const GxVector3d& N, GxVector3d* out) {
+  const double squared = N.SquaredLength();
+  if (!(squared > 0.0)) return kGxDegenerate;
+  *out = P - ((Dot(N, P) - Dot(N, Q)) / squared) * N;
+  return kGxSuccess;
+}
+
+GxStatus GxProjectVectorOnPlane(const GxVector3d& v, const GxVector3d& N, GxVector3d* out) {
+  *out = v - Dot(v, N) * N;
+  return kGxSuccess;
+}
+
+GxStatus GxDistancePointToPlane(const GxVector3d& Q, const GxVector3d& N, const GxVector3d& P, double* distance) {
+  if (!N.IsUnit()) return kGxBadArgument;
+  *distance = std::fabs(Dot(N, P - Q));
+  return kGxSuccess;
+}
+
+double GxPointSegmentEndAngle(const GxVector3d& A, const GxVector3d& B, const GxVector3d& P, double* t) {
+  double s = 0.0;
+  const GxStatus status = GxProjectPointOnLine(A, B - A, P, &s);
+  if (status != kGxSuccess) return static_cast<double>(status);
+  if (s >= 0.0 && s <= 1.0) {
+    *t = s;
+    return 0.0;
+  }
+  s = s < 0.0 ? 0.0 : 1.0;
+  *t = s;
+  const GxVector3d toP = P - (s == 0.0 ? A : B);
+  if (toP.SquaredLength() < 1e-24) return 0.0;
+  double angle = 0.0;
+  if (toP.AngleBetween(B - A, &angle) != kGxSuccess) return 0.0;
+  return std::fabs(angle * 180.0 / std::numbers::pi - 90.0);
+}
+
+bool GxIsNotPerpendicular(const GxVector3d& a, double tolerance1, const GxVector3d& b, double tolerance2) {
+  double angle = 0.0;
+  if (a.AngleBetween(b, &angle) != kGxSuccess) return false;
+  return std::fabs(angle - std::numbers::pi / 2) > tolerance1 + tolerance2 + 1e-6;
+}
+
+GxStatus GxIntersectLinePlane(const GxVector3d& P, const GxVector3d& D, const GxVector3d& Q, const GxVector3d& N,
+                              double* t) {
+  if (D.SquaredLength() < 1e-24 || N.SquaredLength() < 1e-24) return kGxDegenerate;
+  const double d = Dot(N, D);
+  const double largest = std::fmax(std::fabs(D.x), std::fmax(std::fabs(D.y), std::fabs(D.z)));
+  if (std::fabs(d) < largest * 1e-12 + 1e-24) return kGxBadArgument;
+  *t = (Dot(N, Q) - Dot(N, P)) / d;
+  return kGxSuccess;
+}
+
+GxStatus GxClosestPointsLineLine(const GxVector3d& P1, const GxVector3d& D1, const GxVector3d& P2,
+                                 const GxVector3d& D2, double* s, double* t) {
+  if (D1.SquaredLength() < 1e-24 || D2.SquaredLength() < 1e-24) return kGxBadArgument;
+  GxVector3d n = Cross(D1, D2);
+  if (n.SquaredLength() < 1e-24) return kGxBadArgument;
+  GxStatus status = n.Normalize();
+  GxVector3d m1 = Cross(n, D1), m2 = Cross(n, D2);
+  if (status == kGxSuccess) status = m1.Normalize();
+  if (status == kGxSuccess) status = m2.Normalize();
+  if (status != kGxSuccess) return status;
+  double sa = 0.0, tb = 0.0;
+  if (GxIntersectLinePlane(P1, D1, P2, m2, &sa) != kGxSuccess || GxIntersectLinePlane(P2, D2, P1, m1, &tb) != kGxSuccess)
+    return kGxBadArgument;
+  *s = sa;
+  *t = tb;
+  return kGxSuccess;
+}
+
+double GxSafeAcos(double x) { return x >= 1.0 ? 0.0 : x <= -1.0 ? std::numbers::pi : std::acos(x); }
+
+GxStatus GxAngleAroundAxis(const GxVector3d& A, const GxVector3d& U, const GxVector3d& V, double* angle) {
+  GxVector3d p = Cross(Cross(A, U), A), q = Cross(Cross(A, V), A);
+  if (p.SquaredLength() < 1e-24 || q.SquaredLength() < 1e-24) {
+    *angle = 0.0;
+    return kGxSuccess;
+  }
+  const double c = Dot((1.0 / p.Length()) * p, (1.0 / q.Length()) * q);
+  double a = c > 0.999999999999 ? 0.0 : c < -0.999999999999 ? std::numbers::pi : std::acos(c);
+  if (Dot(Cross(p, q), A) < 0.0) a = -a;
+  *angle = a;
+  return kGxSuccess;
+}
+
+int GxIsAngleBeyond(const GxVector3d& V0, const GxVector3d& U, const GxVector3d& W, const GxVector3d& V3) {
+  GxVector3d n = Cross(U, W);
+  n.Normalize();
+  double a0 = 0.0, a3 = 0.0;
+  GxAngleAroundAxis(n, U, V0, &a0);
+  GxAngleAroundAxis(n, U, V3, &a3);
+  if (a0 < 0.0) a0 += 2 * std::numbers::pi;
+  if (a3 < 0.0) a3 += 2 * std::numbers::pi;
+  return a3 > a0 ? 1 : 0;
+}
+
+GxVector3d GxUnitVectorSecondDerivative(const GxVector3d& t, const GxVector3d& t1, const GxVector3d& t2) {
+  const double length = t.Length();
+  if (length == 0.0) return {};
+  const double l3 = length * length * length, l5 = l3 * length * length;
+  const double tt1 = Dot(t, t1);
+  return (1.0 / length) * t2 - (2.0 * tt1 / l3) * t1 - ((Dot(t1, t1) + Dot(t, t2)) / l3) * t +
+         (3.0 * tt1 * tt1 / l5) * t;
+}
+
+GxVector3d GxPointPlusTwoVectors(const GxVector3d& P, double a, const GxVector3d& U, double b, const GxVector3d& V) {
+  return P + a * U + b * V;
+}
