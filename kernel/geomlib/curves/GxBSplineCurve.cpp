@@ -5,6 +5,7 @@
 
 #include "geomlib/base/GxAlloc.h"
 #include "geomlib/curves/GxArcConstruction.h"
+#include "geomlib/nurbs/GwConstruction.h"
 #include "geomlib/nurbs/GwCurveDump.h"
 #include "geomlib/nurbs/GwCurveRecord.h"
 #include "geomlib/nurbs/GwPoints.h"
@@ -206,16 +207,40 @@ GxStatus GxBSplineCurve::CreateWithMultiplicities(GxContext* context, uint32_t d
   for (uint32_t i = 0; i < knots.GetCount(); ++i) {
     for (unsigned long j = 0; j < multiplicities[i]; ++j) expanded[k++] = knots[i];
   }
-  if (interval != nullptr) {
-    // The curve is kept over its knots: an interval must be theirs.
-    const double lo = expanded[degree], hi = expanded[k - 1 - degree];
-    const double e = (std::fabs(interval[0]) + 1.0 + std::fabs(interval[1])) * 1e-12;
-    if (!(std::fabs(interval[0] - lo) <= e && std::fabs(interval[1] - hi) <= e)) return kGxNotAvailable;
+  const uint32_t count = points.GetCount();
+  if (count <= degree) return kGxBadArgument;
+  // Without an interval the curve keeps the range of its knots; with one it
+  // is clamped to it.
+  const double a = interval != nullptr ? interval[0] : expanded[degree];
+  const double b = interval != nullptr ? interval[1] : expanded[k - 1 - degree];
+  GxTA<double> ones;
+  GxTA<double> xyz;
+  xyz.SetSize(3 * count);
+  if (weights == nullptr) {
+    ones.SetSize(count);
+    for (uint32_t i = 0; i < count; ++i) ones[i] = 1.0;
   }
-  GxStatus status = kGxSuccess;
-  GwCurve* data = MakeCurveBlock(context, dimension, degree, points.GetData(), points.GetCount(),
-                                 weights != nullptr ? weights->GetData() : nullptr, expanded.GetData(), k, &status);
-  if (data == nullptr) return status;
+  if (xyz.GetCount() != 3 * count || (weights == nullptr && ones.GetCount() != count)) return kGxOutOfMemory;
+  for (uint32_t i = 0; i < count; ++i) {
+    xyz[3 * i] = points[i].x;
+    xyz[3 * i + 1] = points[i].y;
+    xyz[3 * i + 2] = dimension == 2 ? kGwPlanarZ : points[i].z;
+  }
+  GwWorkMemory work;
+  GwInitWorkMemory(&work);
+  GwCurve built;
+  GwInitCurve(&built);
+  GwCurve* data = nullptr;
+  if (GwMakeCurveFromData(count - 1, degree, expanded.GetData(), weights != nullptr ? weights->GetData() : ones.GetData(),
+                          reinterpret_cast<const double(*)[3]>(xyz.GetData()), a, b, &built, &work) == 0 &&
+      GwCheckCurve(&built) == 0) {
+    data = GwDuplicateCurve(&built, context);
+    GwFreeWorkMemory(&work);
+    if (data == nullptr) return kGxOutOfMemory;
+  } else {
+    GwFreeWorkMemory(&work);
+    return kGxBadArgument;
+  }
   GxBSplineCurve* made = new (context) GxBSplineCurve(data, dimension, 0);
   if (made == nullptr) {
     GxFree(data);
@@ -270,14 +295,13 @@ GxStatus GxBSplineCurve::CreateEllipticArc(GxContext* context, uint32_t dimensio
     return kGxDegenerate;
   }
   if (kind > 1) return kGxDegenerate;
-  // Only the rational quadratic form is built.
-  if (kind == 1) return kGxNotAvailable;
   GxVector3d x{frame[3], frame[4], frame[5]};
   GxVector3d y{frame[6], frame[7], frame[8]};
   if (x.Normalize() != kGxSuccess || y.Normalize() != kGxSuccess) return kGxDegenerate;
   GxStatus status = kGxSuccess;
   GwCurve* data = GxMakeEllipticArcCurve(context, dimension, {frame[0], frame[1], frame[2]}, x, y, majorRadius,
-                                         minorRadius, startAngle, endAngle, &status);
+                                         minorRadius, startAngle, endAngle, kind == 0 ? kGwArcQuadratic : kGwArcQuintic,
+                                         &status);
   if (data == nullptr) return status == kGxOutOfMemory ? status : kGxBadArgument;
   GxBSplineCurve* made = new (context) GxBSplineCurve(data, dimension, 0);
   if (made == nullptr) {

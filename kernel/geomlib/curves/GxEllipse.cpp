@@ -5,6 +5,7 @@
 
 #include "geomlib/base/GxAlloc.h"
 #include "geomlib/curves/GxArcConstruction.h"
+#include "geomlib/nurbs/GwConstruction.h"
 #include "geomlib/nurbs/GwCurveRecord.h"
 
 namespace {
@@ -41,7 +42,7 @@ GxStatus GxEllipse::BuildBSplineData() {
   DropData();
   GxStatus status = kGxSuccess;
   GwCurve* data = GxMakeEllipticArcCurve(GetContext(), GetDimension(), m_oFrame.m_oOrigin, m_oFrame.m_oX,
-                                         m_oFrame.m_oY, m_dRx, m_dRy, m_dStart, m_dEnd, &status);
+                                         m_oFrame.m_oY, m_dRx, m_dRy, m_dStart, m_dEnd, kGwArcQuadratic, &status);
   if (data == nullptr) return kGxBadArgument;
   AdoptData(data);
   return kGxSuccess;

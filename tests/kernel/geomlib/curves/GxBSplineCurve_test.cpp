@@ -272,10 +272,41 @@ TEST(GxBSplineCurve, UnclampedAndPeriodicCurves) {
   std::vector<unsigned long> multiplicities(11, 1);
   std::vector<double> knots;
   for (int i = 0; i < 11; ++i) knots.push_back(i - 3.0);
-  GxBSplineCurve* curve = nullptr;
+  // The record as it comes, unclamped; the factory clamps the same curve.
+  GwCurve* data = GwAllocCurve(6, 3, 10, &context);
+  ASSERT_NE(data, nullptr);
+  for (int i = 0; i < 11; ++i) data->knots->knots[i] = knots[i];
+  for (int i = 0; i < 7; ++i) data->points->points[i] = {points[i].x, points[i].y, points[i].z, kGwNonRationalW};
+  GxBSplineCurve* curve = new (&context) GxBSplineCurve(3, data);
+  GxFree(data);
+  ASSERT_NE(curve->GetCurveData(), nullptr);
+  GxBSplineCurve* clamped = nullptr;
   ASSERT_EQ(GxBSplineCurve::CreateWithMultiplicities(&context, 3, 3, Points(points), kGxCurveFormGeneral,
-                                                     Array(multiplicities), Array(knots), 1, nullptr, nullptr, curve),
+                                                     Array(multiplicities), Array(knots), 1, nullptr, nullptr, clamped),
             kGxSuccess);
+  for (double t : {0.0, 0.7, 2.0, 3.3, 4.0}) {
+    GxVector3d a, b;
+    ASSERT_EQ(curve->EvaluatePoint(t, &a), kGxSuccess);
+    ASSERT_EQ(clamped->EvaluatePoint(t, &b), kGxSuccess);
+    EXPECT_NEAR((a - b).Length(), 0.0, 1e-12) << t;
+  }
+  delete clamped;
+  // With an interval, the curve is clamped to it and keeps its shape there.
+  const double part[2] = {1.0, 2.5};
+  ASSERT_EQ(GxBSplineCurve::CreateWithMultiplicities(&context, 3, 3, Points(points), kGxCurveFormGeneral,
+                                                     Array(multiplicities), Array(knots), 1, nullptr, part, clamped),
+            kGxSuccess);
+  GxExtent1d inner;
+  clamped->GetNaturalInterval(&inner);
+  EXPECT_EQ(inner.m_dMin, 1.0);
+  EXPECT_EQ(inner.m_dMax, 2.5);
+  for (double t : {1.0, 1.3, 2.0, 2.5}) {
+    GxVector3d a, b;
+    ASSERT_EQ(curve->EvaluatePoint(t, &a), kGxSuccess);
+    ASSERT_EQ(clamped->EvaluatePoint(t, &b), kGxSuccess);
+    EXPECT_NEAR((a - b).Length(), 0.0, 1e-12) << t;
+  }
+  delete clamped;
   GxExtent1d natural;
   curve->GetNaturalInterval(&natural);
   EXPECT_EQ(natural.m_dMin, 0.0);

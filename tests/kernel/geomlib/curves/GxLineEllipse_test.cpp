@@ -189,3 +189,36 @@ TEST(GxEllipse, AnglesParametersAndCopies) {
   quarter.EvaluatePoint(1.0, &exact);
   EXPECT_NEAR((exact - GxVector3d{-2, 0, 0}).Length(), 0.0, 1e-15);
 }
+
+TEST(GxEllipse, ArcFactoriesInBothRepresentations) {
+  GxQmContext context;
+  const double frame[9] = {1, 1, 0, 0, 2, 0, -3, 0, 0};
+  for (uint32_t kind : {0u, 1u}) {
+    for (uint32_t dimension : {2u, 3u}) {
+      GxBSplineCurve* arc = nullptr;
+      ASSERT_EQ(GxBSplineCurve::CreateCircularArc(&context, dimension, frame, 2.0, 20.0, 110.0, kind, arc), kGxSuccess);
+      EXPECT_EQ(arc->GetCurveForm(), kGxCurveFormCircularArc);
+      EXPECT_EQ(arc->GetDimension(), dimension);
+      EXPECT_TRUE(arc->IsRational());
+      GxExtent1d range;
+      arc->GetNaturalInterval(&range);
+      for (int i = 0; i <= 32; ++i) {
+        GxVector3d p;
+        ASSERT_EQ(arc->EvaluatePoint(range.m_dMin + (range.m_dMax - range.m_dMin) * i / 32, &p), kGxSuccess);
+        EXPECT_NEAR((p - GxVector3d{1, 1, 0}).Length(), 2.0, 1e-12) << kind;
+      }
+      GxVector3d start, end;
+      arc->GetEndPoints(&start, &end, nullptr, nullptr);
+      // The first axis is (0, 1), the second (-1, 0): 20 degrees from the
+      // first. (The quintic piece meets its end angles to about 1e-10.)
+      const double a = 20.0 * 3.14159265358979323846 / 180.0;
+      EXPECT_NEAR((start - GxVector3d{1 - 2 * std::sin(a), 1 + 2 * std::cos(a), 0}).Length(), 0.0,
+                  kind == 0 ? 1e-12 : 1e-10);
+      delete arc;
+    }
+  }
+  GxBSplineCurve* ellipse = nullptr;
+  ASSERT_EQ(GxBSplineCurve::CreateEllipticArc(&context, 3, frame, 3.0, 1.0, 0.0, 270.0, 0, ellipse), kGxSuccess);
+  EXPECT_EQ(ellipse->GetCurveForm(), kGxCurveFormEllipticArc);
+  delete ellipse;
+}
