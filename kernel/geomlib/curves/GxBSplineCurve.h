@@ -125,6 +125,12 @@ class QM_GEOMLIB_API GxBSplineCurve : public GxCurve {
                                       uint32_t maxSolutions, GxSolutionArray& solutions, bool extend) const override;
   GxStatus ConvertTo2d() override;
   GxStatus ConvertTo3d() override;
+  // Restricts the curve to the part over the interval (clamped into the
+  // natural interval; the whole curve asked for changes nothing).
+  GxStatus Trim(const GxExtent1d& interval) override;
+  // kGxBadArgument for an interval outside the natural one (beyond
+  // (|a| + 1 + |b|) x 1e-12); otherwise Trim.
+  GxStatus SetInterval(const GxExtent1d& interval) override;
   // The knots mapped affinely onto the interval (events 3 and 4).
   GxStatus Reparametrize(const GxExtent1d& interval) override;
   // The direction reversed over the same knot range; the interval given

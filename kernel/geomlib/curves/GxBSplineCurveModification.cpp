@@ -1,9 +1,11 @@
-// Changes of a B-spline curve's parametrisation: the knots mapped onto a
-// new interval, and the direction reversed.
+// Changes of a B-spline curve's parametrisation: trimming to an interval,
+// the knots mapped onto a new interval, and the direction reversed.
 #include <cmath>
 
 #include "geomlib/curves/GxBSplineCurve.h"
+#include "geomlib/base/GxAlloc.h"
 #include "geomlib/nurbs/GwCurveRecord.h"
+#include "geomlib/nurbs/GwCurveSegments.h"
 
 GxStatus GxBSplineCurve::Reparametrize(const GxExtent1d& interval) {
   const double a = interval.m_dMin, b = interval.m_dMax;
@@ -47,4 +49,37 @@ GxStatus GxBSplineCurve::Reverse(const GxExtent1d& interval, GxExtent1d* reverse
   Notify(kGxEventChanged, nullptr, nullptr);
   if (reversed != nullptr) *reversed = {sum - interval.m_dMax, sum - interval.m_dMin};
   return kGxSuccess;
+}
+
+GxStatus GxBSplineCurve::Trim(const GxExtent1d& interval) {
+  if (EnsureBuilt() != kGxSuccess || m_pCurve == nullptr) return kGxBadArgument;
+  GxExtent1d natural;
+  GetNaturalInterval(&natural);
+  const double tol = (std::fabs(natural.m_dMin) + 1.0 + std::fabs(natural.m_dMax)) * 1e-12;
+  double a = interval.m_dMin, b = interval.m_dMax;
+  if (!std::isfinite(a) || !std::isfinite(b)) return kGxBadArgument;
+  if (a <= natural.m_dMin + tol && b >= natural.m_dMax - tol) return kGxSuccess;
+  a = std::fmax(a, natural.m_dMin);
+  b = std::fmin(b, natural.m_dMax);
+  if (!(a < b)) return kGxBadArgument;
+  GwCurve* part = nullptr;
+  if (GwExtractCurveSegmentCopy(m_pCurve, a, b, &part, GetContext(), nullptr) != 0 || part == nullptr) {
+    return kGxBadArgument;
+  }
+  Notify(kGxEventAboutToChange, nullptr, nullptr);
+  if (m_iBorrowed == 0) GxFree(m_pCurve);
+  m_pCurve = part;
+  m_iBorrowed = 0;
+  m_uiClosureFlags = 0;
+  Notify(kGxEventChanged, nullptr, nullptr);
+  return kGxSuccess;
+}
+
+GxStatus GxBSplineCurve::SetInterval(const GxExtent1d& interval) {
+  GxExtent1d natural;
+  GetNaturalInterval(&natural);
+  const double a = interval.m_dMin, b = interval.m_dMax;
+  const double e = (std::fabs(a) + 1.0 + std::fabs(b)) * 1e-12;
+  if (!(a + e >= natural.m_dMin && natural.m_dMax >= b - e)) return kGxBadArgument;
+  return Trim(interval);
 }

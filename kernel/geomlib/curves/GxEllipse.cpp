@@ -72,6 +72,32 @@ GxStatus GxEllipse::SetInterval(const GxExtent1d& angles) {
   return kGxSuccess;
 }
 
+GxStatus GxEllipse::Trim(const GxExtent1d& interval) {
+  GxExtent1d natural;
+  GetNaturalInterval(&natural);
+  const double tol = (std::fabs(natural.m_dMin) + 1.0 + std::fabs(natural.m_dMax)) * 1e-12;
+  if (interval.m_dMin <= natural.m_dMin + tol && interval.m_dMax >= natural.m_dMax - tol) return kGxSuccess;
+  GxStatus status = GxBSplineCurve::Trim(interval);
+  if (status != kGxSuccess) return status;
+  GxExtent1d trimmed;
+  GetNaturalInterval(&trimmed);
+  GxVector3d p, q;
+  double a0 = 0.0, a1 = 0.0;
+  if ((status = EvaluatePoint(trimmed.m_dMin, &p)) != kGxSuccess) return status;
+  if ((status = ComputeParameterOfPoint(p, &a0)) != kGxSuccess) return status;
+  if ((status = EvaluatePoint(trimmed.m_dMax, &q)) != kGxSuccess) return status;
+  if ((status = ComputeParameterOfPoint(q, &a1)) != kGxSuccess) return status;
+  if (a0 > 359.999999) a0 = 0.0;
+  if (a1 < 1e-12 || (a1 < 0.01 && a0 > a1)) a1 = 360.0;
+  if (a1 > a0 && a0 > 359.99) a0 = 0.0;
+  // A piece across the direction of angle 0 keeps the angles it had.
+  if (a0 <= a1) {
+    m_dStart = a0;
+    m_dEnd = a1;
+  }
+  return kGxSuccess;
+}
+
 GxStatus GxEllipse::EvaluateExact(double angle, uint32_t derivatives, bool, GxVector3d* out) const {
   if (derivatives > 1) return kGxBadArgument;
   const double theta = std::clamp(angle, m_dStart, m_dEnd) * kDegree;

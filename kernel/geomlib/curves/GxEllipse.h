@@ -37,6 +37,8 @@ class QM_GEOMLIB_API GxEllipse : public GxBSplineCurve {
   // The angle interval in degrees.
   GxExtent1d* GetInterval(GxExtent1d* interval) const override;
   GxStatus SetInterval(const GxExtent1d& angles) override;
+  // Trims the B-spline form and takes the angles of its new ends.
+  GxStatus Trim(const GxExtent1d& interval) override;
   // Closed-form point and first derivative (per degree) at an angle in
   // degrees, clamped into the arc; more derivatives: kGxBadArgument.
   GxStatus EvaluateExact(double angle, uint32_t derivatives, bool side, GxVector3d* out) const override;

@@ -175,3 +175,33 @@ TEST(GxBSplineCurve, ReversalAndReparametrisationKeepTheShape) {
   }
   EXPECT_EQ(copy.Reparametrize({1, 1}), kGxBadArgument);
 }
+
+TEST(GxBSplineCurve, TrimmingKeepsThePartAndRefusesIntervalsOutside) {
+  GxCircle arc({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 270}, 1.0, 3);
+  GxBSplineCurve part(arc);
+  EXPECT_EQ(part.SetInterval({-0.5, 0.5}), kGxBadArgument);
+  ASSERT_EQ(part.SetInterval({0.2, 0.7}), kGxSuccess);
+  GxExtent1d range;
+  part.GetNaturalInterval(&range);
+  EXPECT_EQ(range.m_dMin, 0.2);
+  EXPECT_EQ(range.m_dMax, 0.7);
+  for (double t : {0.2, 0.33, 0.5, 0.7}) {
+    GxVector3d p, q;
+    arc.EvaluatePoint(t, &p);
+    part.EvaluatePoint(t, &q);
+    EXPECT_NEAR((p - q).Length(), 0.0, 1e-14);
+  }
+  // The whole curve asked for changes nothing.
+  ASSERT_EQ(part.Trim({0.0, 1.0}), kGxSuccess);
+  part.GetNaturalInterval(&range);
+  EXPECT_EQ(range.m_dMin, 0.2);
+}
+
+TEST(GxEllipse, TrimmingTakesTheAnglesOfTheNewEnds) {
+  GxCircle full({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 360}, 1.0, 3);
+  ASSERT_EQ(full.Trim({0.0, 0.5}), kGxSuccess);
+  GxExtent1d angles;
+  full.GetInterval(&angles);
+  EXPECT_NEAR(angles.m_dMin, 0.0, 1e-9);
+  EXPECT_NEAR(angles.m_dMax, 180.0, 1e-6);
+}
