@@ -131,6 +131,16 @@ class QM_GEOMLIB_API GxBSplineCurve : public GxCurve {
   // kGxBadArgument for an interval outside the natural one (beyond
   // (|a| + 1 + |b|) x 1e-12); otherwise Trim.
   GxStatus SetInterval(const GxExtent1d& interval) override;
+  // The control points through the frame, after a scale per axis (or
+  // none).
+  GxStatus Transform(const GxAxis2Placement& frame, const double* scale) override;
+  GxStatus ProjectOntoPlane(GxContext* context, uint32_t kind, const GxVector3d& planePoint,
+                            const GxVector3d& planeNormal, const GxVector3d& directionOrEye,
+                            GxCurve** curve) const override;
+  GxStatus CreateTransformedCopy(GxContext* context, const GxAxis2Placement& frame, GxCurve** curve) const override;
+  // A plain B-spline curve of the part (options are not read).
+  GxStatus CreateSubCurve(GxContext* context, const GxExtent1d* interval, uint32_t options,
+                          GxCurve** curve) const override;
   // The knots mapped affinely onto the interval (events 3 and 4).
   GxStatus Reparametrize(const GxExtent1d& interval) override;
   // The direction reversed over the same knot range; the interval given

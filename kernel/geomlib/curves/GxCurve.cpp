@@ -254,3 +254,19 @@ GxStatus GxCurve::GetScaleAndOffset(double, double* scale, double* offset) const
   if (offset != nullptr) *offset = 0.0;
   return kGxSuccess;
 }
+
+GxStatus GxCurve::ProjectOntoPlane(GxContext*, uint32_t, const GxVector3d&, const GxVector3d&, const GxVector3d&,
+                                   GxCurve** curve) const {
+  *curve = nullptr;
+  return GxUnsupportedOperation();
+}
+
+GxStatus GxCurve::CreateTransformedCopy(GxContext*, const GxAxis2Placement&, GxCurve** curve) const {
+  *curve = nullptr;
+  return GxUnsupportedOperation();
+}
+
+GxStatus GxCurve::CreateSubCurve(GxContext*, const GxExtent1d*, uint32_t, GxCurve** curve) const {
+  *curve = nullptr;
+  return GxUnsupportedOperation();
+}

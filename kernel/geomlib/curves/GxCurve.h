@@ -61,6 +61,17 @@ class QM_GEOMLIB_API GxCurve : public GxGeometry {
   // A polynomial B-spline of the curve: a copy of one that is already
   // polynomial, otherwise the approximation over the curve's knots.
   virtual GxStatus CreateNonRationalBSpline(GxContext* context, double tolerance, GxBSplineCurve** curve) const;
+  // A new curve projected onto the plane along the direction (kind 0) or
+  // from the eye point (kind 1); unsupported here.
+  virtual GxStatus ProjectOntoPlane(GxContext* context, uint32_t kind, const GxVector3d& planePoint,
+                                    const GxVector3d& planeNormal, const GxVector3d& directionOrEye,
+                                    GxCurve** curve) const;
+  // A new curve mirrored in the frame's xy plane; unsupported here.
+  virtual GxStatus CreateTransformedCopy(GxContext* context, const GxAxis2Placement& frame, GxCurve** curve) const;
+  // A new curve of the part over the interval (null: the whole curve);
+  // unsupported here.
+  virtual GxStatus CreateSubCurve(GxContext* context, const GxExtent1d* interval, uint32_t options,
+                                  GxCurve** curve) const;
   // The length of the polyline of n chords over the interval.
   virtual double ApproximateLength(const GxExtent1d& interval, uint32_t chords) const;
   // A box (either output may be null) that holds the curve over the

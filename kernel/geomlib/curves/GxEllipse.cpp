@@ -72,6 +72,25 @@ GxStatus GxEllipse::SetInterval(const GxExtent1d& angles) {
   return kGxSuccess;
 }
 
+GxStatus GxEllipse::Transform(const GxAxis2Placement& frame, const double* scale) {
+  double s = 1.0;
+  if (scale != nullptr) {
+    const double e = (std::fabs(scale[0]) + 1.0) * 1e-12;
+    if (!(std::fabs(scale[0] - scale[1]) < e && std::fabs(scale[0] - scale[2]) < e)) return kGxBadArgument;
+    s = scale[0];
+  }
+  GxAxis2Placement scaled;
+  GxStatus status = scaled.SetOriginAndAxes(s * m_oFrame.m_oOrigin, m_oFrame.m_oX, m_oFrame.m_oY);
+  if (status != kGxSuccess) return status;
+  GxAxis2Placement moved;
+  if ((status = GxAxis2Placement::Compose(scaled, frame, &moved)) != kGxSuccess) return status;
+  if (HasData() && (status = GxBSplineCurve::Transform(frame, scale)) != kGxSuccess) return status;
+  m_oFrame = moved;
+  m_dRx *= s;
+  m_dRy *= s;
+  return kGxSuccess;
+}
+
 GxStatus GxEllipse::Trim(const GxExtent1d& interval) {
   GxExtent1d natural;
   GetNaturalInterval(&natural);

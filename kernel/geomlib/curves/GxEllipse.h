@@ -37,6 +37,9 @@ class QM_GEOMLIB_API GxEllipse : public GxBSplineCurve {
   // The angle interval in degrees.
   GxExtent1d* GetInterval(GxExtent1d* interval) const override;
   GxStatus SetInterval(const GxExtent1d& angles) override;
+  // Moves the frame and the B-spline form together; a scale must be
+  // uniform (kGxBadArgument otherwise) and scales the radii.
+  GxStatus Transform(const GxAxis2Placement& frame, const double* scale) override;
   // Trims the B-spline form and takes the angles of its new ends.
   GxStatus Trim(const GxExtent1d& interval) override;
   // Closed-form point and first derivative (per degree) at an angle in

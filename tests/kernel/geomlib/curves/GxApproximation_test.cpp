@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "geomlib/base/GxAxis2Placement.h"
 #include "geomlib/base/GxContext.h"
 #include "geomlib/base/GxExtent3d.h"
 #include "geomlib/curves/GxBSplineCurve.h"
@@ -204,4 +205,51 @@ TEST(GxEllipse, TrimmingTakesTheAnglesOfTheNewEnds) {
   full.GetInterval(&angles);
   EXPECT_NEAR(angles.m_dMin, 0.0, 1e-9);
   EXPECT_NEAR(angles.m_dMax, 180.0, 1e-6);
+}
+
+TEST(GxBSplineCurve, MovedMirroredProjectedAndPartCurves) {
+  GxQmContext context;
+  GxCircle arc({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 180}, 1.0, 3);
+  GxAxis2Placement frame;
+  ASSERT_EQ(frame.SetOriginAndAxes({1, 2, 3}, {0, 1, 0}, {-1, 0, 0}), kGxSuccess);
+  GxVector3d before, after;
+  arc.EvaluatePoint(0.3, &before);
+  const double scale[3] = {2, 2, 2};
+  ASSERT_EQ(arc.Transform(frame, scale), kGxSuccess);
+  arc.EvaluatePoint(0.3, &after);
+  EXPECT_NEAR((after - frame.TransformPoint(2.0 * before)).Length(), 0.0, 1e-13);
+  EXPECT_EQ(arc.GetXRadius(), 2.0);
+  // The closed form moved with the B-spline form.
+  GxVector3d exact;
+  double angle = 0.0;
+  ASSERT_EQ(arc.ComputeParameterOfPoint(after, &angle), kGxSuccess);
+  ASSERT_EQ(arc.EvaluateExact(angle, 0, true, &exact), kGxSuccess);
+  EXPECT_NEAR((exact - after).Length(), 0.0, 1e-9);
+  const double uneven[3] = {2, 1, 1};
+  EXPECT_EQ(arc.Transform(frame, uneven), kGxBadArgument);
+
+  GxCurve* mirrored = nullptr;
+  GxAxis2Placement world;
+  ASSERT_EQ(arc.CreateTransformedCopy(&context, world, &mirrored), kGxSuccess);
+  GxVector3d m;
+  mirrored->EvaluatePoint(0.3, &m);
+  EXPECT_NEAR((m - GxVector3d{after.x, after.y, -after.z}).Length(), 0.0, 1e-13);
+  delete mirrored;
+
+  GxCurve* flat = nullptr;
+  ASSERT_EQ(arc.ProjectOntoPlane(&context, 0, {0, 0, 0}, {0, 0, 1}, {0, 0, 1}, &flat), kGxSuccess);
+  flat->EvaluatePoint(0.3, &m);
+  EXPECT_NEAR((m - GxVector3d{after.x, after.y, 0}).Length(), 0.0, 1e-13);
+  delete flat;
+
+  GxCurve* part = nullptr;
+  const GxExtent1d half{0.25, 0.75};
+  ASSERT_EQ(arc.CreateSubCurve(&context, &half, 0, &part), kGxSuccess);
+  EXPECT_EQ(part->GetTypeId(), kGxClassBSplineCurve);
+  GxExtent1d range;
+  part->GetNaturalInterval(&range);
+  EXPECT_EQ(range.m_dMin, 0.25);
+  part->EvaluatePoint(0.3, &m);
+  EXPECT_NEAR((m - after).Length(), 0.0, 1e-13);
+  delete part;
 }
