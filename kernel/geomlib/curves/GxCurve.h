@@ -170,6 +170,23 @@ class QM_GEOMLIB_API GxCurve : public GxGeometry {
                                               double tolerance, const double* value, const void* vectorData,
                                               uint32_t maxSolutions, GxSolutionArray& solutions,
                                               bool extend) const;
+  // The nearest points within the maximum distance, each refined by a
+  // local projection (those that do not project again are dropped).
+  virtual GxStatus SolvePointDistanceWithin(const GxExtent1d& interval, const GxVector3d& point, double tolerance,
+                                            double maximumDistance, uint32_t maxSolutions, bool allowOutside,
+                                            GxSolutionArray& solutions) const;
+  // From a start pair: the crossing nearest to it (found when the curves
+  // come within the tolerance there).
+  virtual GxStatus IntersectCurveLocally(const GxExtent1d& interval, const GxCurve& other,
+                                         const GxExtent1d& otherInterval, double tolerance, double start,
+                                         double otherStart, uint32_t* found, double* t, double* otherT,
+                                         double* distance) const;
+  // From a start pair: the local closest approach of the two curves
+  // (kinds 0 and 3; others kGxNotAvailable).
+  virtual GxStatus SolveCurveCurveLocally(const GxExtent1d& interval, const GxCurve& other,
+                                          const GxExtent1d& otherInterval, uint32_t kind, double tolerance,
+                                          const double* value, const void* vectorData, double start,
+                                          double otherStart, uint32_t* found, GxSolution* solution) const;
   // From a start parameter: the nearest point by Newton steps (at most
   // 50), clamped to the interval unless allowOutside.
   virtual GxStatus RefinePointProjection(const GxExtent1d& interval, uint32_t type, const GxVector3d& point,
