@@ -74,8 +74,9 @@ class QM_GEOMLIB_API GxCurve : public GxGeometry {
                                   GxCurve** curve) const;
   // The length of the polyline of n chords over the interval.
   virtual double ApproximateLength(const GxExtent1d& interval, uint32_t chords) const;
-  // A box (either output may be null) that holds the curve over the
-  // interval.
+  // A box and a slab volume along the chord (either may be null) that hold
+  // the curve over the interval: its tessellation within a hundredth of
+  // its length, padded by four hundredths.
   virtual GxStatus ComputeBoundingVolume(const GxExtent1d& interval, GxExtent3d* box, GxParallelepiped* volume) const;
   virtual GxStatus MapParameter(double t, double* out) const;
   virtual GxStatus UnmapParameter(double t, double* out) const;
@@ -209,6 +210,13 @@ class QM_GEOMLIB_API GxCurve : public GxGeometry {
   virtual GxStatus IsPointOutsideDomain(const GxVector3d& point, uint32_t* outside) const;
   virtual GxStatus GetScaleAndOffset(double input, double* scale, double* offset) const;
 
+  // From the start parameter, walking up (direction 1) or down, the
+  // parameter whose point lies at the straight distance from the start
+  // point within the relative tolerance (at most 30 steps); kGxBadArgument
+  // when the walk leaves the interval a fourth time (flag set), stalls or
+  // does not converge.
+  GxStatus FindParameterAtDistance(const GxExtent1d& interval, double start, uint32_t direction, double distance,
+                                   double tolerance, uint32_t* leftInterval, double* t) const;
   // The curve's interval clipped to its natural interval (the working
   // interval of a solve that was given the empty interval).
   GxExtent1d ResolveInterval(const GxExtent1d& interval) const;
