@@ -136,3 +136,46 @@ TEST(GxCurveMeasures, GenericBoundsChordsAndStepsAlongTheCurve) {
   EXPECT_EQ(sine.FindParameterAtDistance({}, 6.0, 1, 5.0, 1e-12, &left, &t), kGxBadArgument);
   EXPECT_EQ(left, 1u);
 }
+
+TEST(GxCurveMeasures, KnotContinuityClosureMemoAndPlanes) {
+  GxQmContext context;
+  // Knots of multiplicity 1 (C2), 2 (C1) and 3 (a corner) in one cubic.
+  GxTA<GxVector3d> points;
+  for (int i = 0; i < 10; ++i) points.Add({double(i), std::sin(i * 1.1), 0.0});
+  GxTA<unsigned long> multiplicities;
+  GxTA<double> knots;
+  const unsigned long m[] = {4, 1, 2, 3, 4};
+  for (int i = 0; i < 5; ++i) {
+    multiplicities.Add(m[i]);
+    knots.Add(i);
+  }
+  GxBSplineCurve* curve = nullptr;
+  ASSERT_EQ(GxBSplineCurve::CreateWithMultiplicities(&context, 3, 3, points, kGxCurveFormGeneral, multiplicities, knots,
+                                                     1, nullptr, nullptr, curve),
+            kGxSuccess);
+  uint32_t overall = 0;
+  GxTA<GxContinuityType> codes;
+  ASSERT_EQ(curve->ComputeKnotContinuity(&overall, codes), kGxSuccess);
+  ASSERT_EQ(codes.GetCount(), 5u);
+  EXPECT_EQ(codes[0], kGxContinuityGap);
+  EXPECT_EQ(codes[1], kGxContinuityC2);
+  EXPECT_EQ(codes[2], kGxContinuityC1);
+  EXPECT_EQ(codes[3], kGxContinuityG0);
+  EXPECT_EQ(codes[4], kGxContinuityGap);
+  EXPECT_EQ(overall, kGxContinuityG0);
+
+  EXPECT_FALSE(curve->IsSmoothlyClosed({0, 4}));
+  ASSERT_EQ(curve->MarkSmoothlyClosed({0, 4}), kGxSuccess);
+  EXPECT_TRUE(curve->IsSmoothlyClosed({0, 4}));
+  EXPECT_FALSE(curve->IsSmoothlyClosed({0, 3}));
+
+  bool inPlane = false;
+  double distance = -1.0;
+  ASSERT_EQ(curve->IsInPlane({0, 0, 0}, {0, 0, 1}, 1e-9, &inPlane, &distance), kGxSuccess);
+  EXPECT_TRUE(inPlane);
+  EXPECT_EQ(distance, 0.0);
+  ASSERT_EQ(curve->IsInPlane({0, 0, 0}, {0, 1, 0}, 1e-3, &inPlane, &distance), kGxSuccess);
+  EXPECT_FALSE(inPlane);
+  EXPECT_EQ(curve->IsInPlane({0, 0, 0}, {0, 0, 2}, 1e-3, &inPlane, &distance), kGxBadArgument);
+  delete curve;
+}
