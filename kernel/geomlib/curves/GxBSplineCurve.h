@@ -141,6 +141,9 @@ class QM_GEOMLIB_API GxBSplineCurve : public GxCurve {
   // The box (and slab volume) of the control points of the spans over the
   // interval: the convex hull holds the curve.
   GxStatus ComputeBoundingVolume(const GxExtent1d& interval, GxExtent3d* box, GxParallelepiped* volume) const override;
+  // The spans over the range, each boxed by its control points (not
+  // available with a weight that is not positive).
+  GxStatus GetPieceBounds(const GxExtent1d& range, GxTA<double>& breaks, GxTA<GxExtent3d>& boxes) const override;
   GxStatus SolvePointDistanceExtended(const GxExtent1d& interval, uint32_t type, const GxVector3d& point,
                                       double tolerance, const double* value, const void* vectorData,
                                       uint32_t maxSolutions, GxSolutionArray& solutions, bool extend) const override;

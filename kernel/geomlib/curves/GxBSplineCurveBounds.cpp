@@ -6,6 +6,7 @@
 
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/nurbs/GwCurveRecord.h"
+#include "geomlib/nurbs/GwPoints.h"
 
 GxStatus GxBSplineCurve::ComputeBoundingVolume(const GxExtent1d& interval, GxExtent3d* box,
                                                GxParallelepiped* volume) const {
@@ -64,4 +65,29 @@ GxStatus GxBSplineCurve::SolvePointDistanceExtended(const GxExtent1d& interval, 
     }
   }
   return kGxSuccess;
+}
+
+GxStatus GxBSplineCurve::GetPieceBounds(const GxExtent1d& range, GxTA<double>& breaks, GxTA<GxExtent3d>& boxes) const {
+  breaks.SetSize(0);
+  boxes.SetSize(0);
+  const GwCurve* data = GetCurveData();
+  if (data == nullptr || GwIsCurveEmpty(data) || range.IsEmpty()) return kGxNotAvailable;
+  const GwPoint* points = data->points->points;
+  for (uint32_t i = 0; i <= data->points->n; ++i) {
+    if (points[i].w != kGwNonRationalW && !(points[i].w > 0.0)) return kGxNotAvailable;
+  }
+  const double* u = data->knots->knots;
+  const uint32_t p = data->p, m = data->knots->m;
+  for (uint32_t s = p; s + p < m; ++s) {
+    if (!(u[s] < u[s + 1]) || u[s + 1] <= range.m_dMin || u[s] >= range.m_dMax) continue;
+    if (breaks.GetCount() == 0) breaks.Add(std::fmax(u[s], range.m_dMin));
+    breaks.Add(std::fmin(u[s + 1], range.m_dMax));
+    GxExtent3d box;
+    for (uint32_t i = s - p; i <= s; ++i) {
+      const GwPoint c = GwToCartesian(points[i]);
+      box.Add({c.x, c.y, c.z});
+    }
+    boxes.Add(box);
+  }
+  return boxes.GetCount() > 0 && breaks.GetCount() == boxes.GetCount() + 1 ? kGxSuccess : kGxNotAvailable;
 }

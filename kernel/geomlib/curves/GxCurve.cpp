@@ -315,3 +315,5 @@ GxStatus GxCurve::CreateSubCurve(GxContext*, const GxExtent1d*, uint32_t, GxCurv
   *curve = nullptr;
   return GxUnsupportedOperation();
 }
+
+GxStatus GxCurve::GetPieceBounds(const GxExtent1d&, GxTA<double>&, GxTA<GxExtent3d>&) const { return kGxNotAvailable; }

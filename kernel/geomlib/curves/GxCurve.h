@@ -217,6 +217,11 @@ class QM_GEOMLIB_API GxCurve : public GxGeometry {
   // does not converge.
   GxStatus FindParameterAtDistance(const GxExtent1d& interval, double start, uint32_t direction, double distance,
                                    double tolerance, uint32_t* leftInterval, double* t) const;
+  // Pieces of the curve over the range with a box holding each (the
+  // breaks: one more than the boxes, increasing); the nearest-point solve
+  // skips the pieces whose box lies farther than the best point found.
+  // kGxNotAvailable for a kind that cannot bound its pieces.
+  virtual GxStatus GetPieceBounds(const GxExtent1d& range, GxTA<double>& breaks, GxTA<GxExtent3d>& boxes) const;
   // The curve's interval clipped to its natural interval (the working
   // interval of a solve that was given the empty interval).
   GxExtent1d ResolveInterval(const GxExtent1d& interval) const;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geomlib/base/GxExtent3d.h"
 #include "geomlib/base/GxInterrupt.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxCurveSampling.h"
@@ -117,6 +118,76 @@ void AddDistinct(GxSolutionArray& solutions, const GxSolution& s, double paramet
   solutions.Add(s);
 }
 
+double BoxDistance(const GxExtent3d& box, const GxVector3d& p) {
+  const double dx = std::fmax(0.0, std::fmax(box.m_oMin.x - p.x, p.x - box.m_oMax.x));
+  const double dy = std::fmax(0.0, std::fmax(box.m_oMin.y - p.y, p.y - box.m_oMax.y));
+  const double dz = std::fmax(0.0, std::fmax(box.m_oMin.z - p.z, p.z - box.m_oMax.z));
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// The nearest point when the curve bounds its pieces: the pieces in the
+// order of their boxes' distance, each sampled and refined, until the next
+// box lies farther than the best point found (no point of it can be
+// nearer). solved stays false when the curve has no piece bounds.
+GxStatus SolveNearestByPieces(const GxCurve& curve, const GxExtent1d& range, const GxVector3d& point,
+                              const double* value, GxSolutionArray& solutions, bool* solved) {
+  *solved = false;
+  GxTA<double> breaks;
+  GxTA<GxExtent3d> boxes;
+  if (curve.GetPieceBounds(range, breaks, boxes) != kGxSuccess) return kGxSuccess;
+  struct Piece {
+    double bound;
+    uint32_t index;
+  };
+  GxTA<Piece> order;
+  for (uint32_t i = 0; i < boxes.GetCount(); ++i) order.Add({BoxDistance(boxes[i], point), i});
+  if (order.GetCount() != boxes.GetCount()) return kGxOutOfMemory;
+  std::sort(order.GetData(), order.GetData() + order.GetCount(),
+            [](const Piece& a, const Piece& b) { return a.bound < b.bound; });
+  const uint32_t perPiece = SamplesPerSpan(curve);
+  double best = kGxNoBound, bestT = range.m_dMin;
+  GxStatus status;
+  for (uint32_t k = 0; k < order.GetCount(); ++k) {
+    if (order[k].bound >= best) break;
+    if (GxIsInterruptRequested()) return kGxInterrupted;
+    const double a = breaks[order[k].index], b = breaks[order[k].index + 1];
+    double previous2 = kGxNoBound, current2 = kGxNoBound;
+    double t[3] = {a, a, a};
+    // A sliding window of three samples: every local minimum (the piece's
+    // ends included) is refined within its neighbours.
+    for (uint32_t i = 0; i <= perPiece + 1; ++i) {
+      double next2 = kGxNoBound;
+      double tn = b;
+      if (i <= perPiece) {
+        tn = a + (b - a) * i / perPiece;
+        GxVector3d c;
+        if ((status = curve.EvaluatePoint(tn, &c)) != kGxSuccess) return status;
+        next2 = (c - point).SquaredLength();
+      }
+      t[0] = t[1];
+      t[1] = t[2];
+      t[2] = tn;
+      if (i >= 1 && current2 <= previous2 && current2 <= next2) {
+        double u = t[1], squared = current2;
+        const double lo = i >= 2 ? t[0] : a, hi = i <= perPiece ? t[2] : b;
+        if ((status = RefineExtremum(curve, point, lo, hi, 1.0, &u, &squared)) != kGxSuccess) return status;
+        const double distance = std::sqrt(squared);
+        if (distance < best) {
+          best = distance;
+          bestT = u;
+        }
+      }
+      previous2 = current2;
+      current2 = next2;
+    }
+  }
+  *solved = true;
+  if (best == kGxNoBound) return kGxSuccess;
+  if (value != nullptr && best * best > *value * std::fabs(*value)) return kGxSuccess;
+  solutions.Add(PointSolution(curve, best, bestT));
+  return kGxSuccess;
+}
+
 }  // namespace
 
 GxStatus GxCurve::SolvePointDistance(const GxExtent1d& interval, uint32_t type, const GxVector3d& point,
@@ -136,6 +207,11 @@ GxStatus GxCurve::SolvePointDistance(const GxExtent1d& interval, uint32_t type, 
   if (!nearest && !farthest && !atDistance) return kGxNotAvailable;
   if (atDistance && value == nullptr) return kGxOutOfMemory;
   const GxExtent1d range = ResolveInterval(interval);
+  if (nearest && maxSolutions == 0) {
+    bool solved = false;
+    const GxStatus pruned = SolveNearestByPieces(*this, range, point, value, solutions, &solved);
+    if (pruned != kGxSuccess || solved) return pruned;
+  }
   GxTA<double> parameters;
   GxTA<GxVector3d> points;
   GxStatus status = GxSampleCurve(*this, range, SamplesPerSpan(*this), parameters, points);
