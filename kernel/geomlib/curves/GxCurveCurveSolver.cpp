@@ -61,27 +61,27 @@ bool InPolygonBoxes(const Polygon& polygon, const GxVector3d& p) {
   return false;
 }
 
-// Minimises |C(s) - D(t)|^2 over the two ranges from (s, t) by
-// Gauss-Newton with a descent check.
+// Minimises |C(s) - D(t)|^2 over the two ranges from (s, t) with a
+// descent check: Newton on the gradient where its Hessian is positive
+// definite (curves apart; second order asked), Gauss-Newton otherwise
+// (curves meeting). Each trial evaluates the derivatives it needs next.
 GxStatus ClosestApproach(const GxCurve& c, const GxExtent1d& rc, const GxCurve& d, const GxExtent1d& rd, double* s,
-                         double* t, double* distance) {
+                         double* t, double* distance, bool secondOrder = true) {
+  const uint32_t order = secondOrder ? 2 : 1;
   GxStatus status;
-  GxVector3d p, q;
-  if ((status = c.EvaluatePoint(*s, &p)) != kGxSuccess) return status;
-  if ((status = d.EvaluatePoint(*t, &q)) != kGxSuccess) return status;
-  double f = (p - q).SquaredLength();
+  GxVector3d dc[3], dd[3];
+  if ((status = c.Evaluate(*s, order, true, dc)) != kGxSuccess) return status;
+  if ((status = d.Evaluate(*t, order, true, dd)) != kGxSuccess) return status;
+  double f = (dc[0] - dd[0]).SquaredLength();
   for (uint32_t step = 0; step < kNewtonSteps && f > 0.0; ++step) {
-    GxVector3d dc[3], dd[3];
-    if ((status = c.Evaluate(*s, 2, true, dc)) != kGxSuccess) return status;
-    if ((status = d.Evaluate(*t, 2, true, dd)) != kGxSuccess) return status;
     const GxVector3d r = dc[0] - dd[0];
-    // Newton on the gradient of |r|²/2 where its Hessian is positive
-    // definite (curves apart); Gauss-Newton otherwise (curves meeting).
     double a11 = Dot(dc[1], dc[1]), a12 = -Dot(dc[1], dd[1]), a22 = Dot(dd[1], dd[1]);
-    const double h11 = a11 + Dot(r, dc[2]), h22 = a22 - Dot(r, dd[2]);
-    if (h11 > 0.0 && h11 * h22 - a12 * a12 > 0.0) {
-      a11 = h11;
-      a22 = h22;
+    if (secondOrder) {
+      const double h11 = a11 + Dot(r, dc[2]), h22 = a22 - Dot(r, dd[2]);
+      if (h11 > 0.0 && h11 * h22 - a12 * a12 > 0.0) {
+        a11 = h11;
+        a22 = h22;
+      }
     }
     const double b1 = -Dot(r, dc[1]), b2 = Dot(r, dd[1]);
     const double det = a11 * a22 - a12 * a12;
@@ -100,14 +100,19 @@ GxStatus ClosestApproach(const GxCurve& c, const GxExtent1d& rc, const GxCurve& 
     for (uint32_t h = 0; h < 40; ++h) {
       const double ns = std::clamp(*s + ds, rc.m_dMin, rc.m_dMax);
       const double nt = std::clamp(*t + dt, rd.m_dMin, rd.m_dMax);
-      if ((status = c.EvaluatePoint(ns, &p)) != kGxSuccess) return status;
-      if ((status = d.EvaluatePoint(nt, &q)) != kGxSuccess) return status;
-      const double fn = (p - q).SquaredLength();
+      GxVector3d ec[3], ed[3];
+      if ((status = c.Evaluate(ns, order, true, ec)) != kGxSuccess) return status;
+      if ((status = d.Evaluate(nt, order, true, ed)) != kGxSuccess) return status;
+      const double fn = (ec[0] - ed[0]).SquaredLength();
       if (fn <= f) {
         moved = std::fabs(ns - *s) > (std::fabs(*s) + 1.0) * 1e-15 || std::fabs(nt - *t) > (std::fabs(*t) + 1.0) * 1e-15;
         *s = ns;
         *t = nt;
         f = fn;
+        for (uint32_t k = 0; k <= order; ++k) {
+          dc[k] = ec[k];
+          dd[k] = ed[k];
+        }
         break;
       }
       ds *= 0.5;
@@ -288,7 +293,7 @@ GxStatus FindCrossings(const GxCurve& c, const GxExtent1d& rc, const Polygon& pc
       double s = 0.5 * (pc.parameters[i] + pc.parameters[i + 1]);
       double t = 0.5 * (pd.parameters[j] + pd.parameters[j + 1]);
       double distance = 0.0;
-      if ((status = ClosestApproach(c, rc, d, rd, &s, &t, &distance)) != kGxSuccess) return status;
+      if ((status = ClosestApproach(c, rc, d, rd, &s, &t, &distance, false)) != kGxSuccess) return status;
       if (!(distance <= tolerance)) continue;
       if (self && (s >= t || Near(s, t, rc))) continue;
       if (InsideOverlap(overlaps, s, rc)) continue;
