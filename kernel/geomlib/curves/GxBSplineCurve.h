@@ -134,7 +134,16 @@ class QM_GEOMLIB_API GxBSplineCurve : public GxCurve {
   // of the plane (unit normal; kGxBadArgument otherwise), and how far.
   GxStatus IsInPlane(const GxVector3d& planePoint, const GxVector3d& planeNormal, double tolerance, bool* inPlane,
                      double* maximumDistance) const;
-  // A line for a straight degree-1 curve of two control points, else null.
+  // 1 when the curve stays within the tolerance of its start tangent's line
+  // at n samples (start point and chord out), 0 when not, or a failure.
+  int32_t IsStraight(uint32_t samples, double tolerance, GxVector3d* start, GxVector3d* chord) const;
+  // 1 when the curve lies on one circle within the tolerance at n samples
+  // (its frame at the centre, the first axis toward the start; radius; the
+  // angles in degrees from 0), else 0.
+  int32_t IsCircularArc(uint32_t samples, double tolerance, GxAxis2Placement* frame, double* radius,
+                        double* startAngle, double* endAngle) const;
+  // A line for a straight degree-1 curve, a circle for a circular rational
+  // quadratic, else null.
   GxStatus CreateAnalyticCurve(GxContext* context, const GxExtent1d& interval, uint32_t flag,
                                GxCurve** curve) const override;
 

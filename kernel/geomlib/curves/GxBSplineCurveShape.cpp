@@ -3,6 +3,10 @@
 #include <initializer_list>
 
 #include "geomlib/curves/GxBSplineCurve.h"
+#include "geomlib/base/GxAxis2Placement.h"
+#include "geomlib/base/GxLineGeometry.h"
+#include "geomlib/base/GxPlaneGeometry.h"
+#include "geomlib/curves/GxEllipse.h"
 #include "geomlib/curves/GxLine.h"
 
 bool GxBSplineCurve::IsPlanar(double tolerance) const {
@@ -29,21 +33,131 @@ bool GxBSplineCurve::IsPlanar(double tolerance) const {
   return true;
 }
 
-GxStatus GxBSplineCurve::CreateAnalyticCurve(GxContext* context, const GxExtent1d&, uint32_t, GxCurve** curve) const {
+namespace {
+
+// Sample i of n over [a, b], the last exactly b.
+double SampleAt(double a, double b, uint32_t i, uint32_t n) {
+  if (i + 1 == n) return b;
+  return std::fmin(std::fmax(a + (b - a) * i / (n - 1), a), b);
+}
+
+}  // namespace
+
+int32_t GxBSplineCurve::IsStraight(uint32_t samples, double tolerance, GxVector3d* start, GxVector3d* chord) const {
+  GxExtent1d range;
+  GetNaturalInterval(&range);
+  GxVector3d d[2];
+  GxStatus status = Evaluate(range.m_dMin, 1, true, d);
+  if (status != kGxSuccess) return static_cast<int32_t>(status);
+  if (d[1].Length() < 1e-12) return 0;
+  GxVector3d u = d[1];
+  (void)u.Normalize();
+  for (uint32_t i = 1; samples >= 2 && i < samples; ++i) {
+    GxVector3d q;
+    if ((status = EvaluatePoint(SampleAt(range.m_dMin, range.m_dMax, i, samples), &q)) != kGxSuccess) {
+      return static_cast<int32_t>(status);
+    }
+    const GxVector3d r = q - d[0];
+    if ((r - Dot(r, u) * u).Length() > tolerance) return 0;
+  }
+  GxVector3d end;
+  if ((status = EvaluatePoint(range.m_dMax, &end)) != kGxSuccess) return static_cast<int32_t>(status);
+  *start = d[0];
+  *chord = end - d[0];
+  return 1;
+}
+
+int32_t GxBSplineCurve::IsCircularArc(uint32_t samples, double tolerance, GxAxis2Placement* frame, double* radius,
+                                      double* startAngle, double* endAngle) const {
+  if (IsDegenerate()) return 0;
+  GxExtent1d range;
+  GetNaturalInterval(&range);
+  const double a = range.m_dMin, b = range.m_dMax;
+  GxVector3d p0, p1, p2;
+  if (EvaluatePoint(a, &p0) != kGxSuccess || EvaluatePoint(a + 0.15 * (b - a), &p1) != kGxSuccess ||
+      EvaluatePoint(a + 0.3 * (b - a), &p2) != kGxSuccess) {
+    return 0;
+  }
+  GxVector3d x, y, z;
+  const GxVector3d reference = p2 - p0;
+  if (GxCompleteOrthonormalFrame(p1 - p0, &reference, &x, &y, &z) != kGxSuccess) return 0;
+  // The centre of the circle through the three points, in the plane of x
+  // and y at p0.
+  const double bx = Dot(p1 - p0, x), by = Dot(p1 - p0, y), cx = Dot(p2 - p0, x), cy = Dot(p2 - p0, y);
+  const double det = 2.0 * (bx * cy - by * cx);
+  if (std::fabs(det) < 1e-300) return 0;
+  const double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
+  const double ux = (cy * b2 - by * c2) / det, uy = (bx * c2 - cx * b2) / det;
+  const GxVector3d centre = p0 + ux * x + uy * y;
+  const double r = (centre - p0).Length();
+  if (!std::isfinite(r) || r > ((p0 - p1).Length() + (p1 - p2).Length()) / 1e-6) return 0;
+  for (uint32_t i = 1; samples >= 2 && i < samples; ++i) {
+    GxVector3d q;
+    if (EvaluatePoint(SampleAt(a, b, i, samples), &q) != kGxSuccess) return 0;
+    if (std::fabs((q - centre).Length() - r) > tolerance || std::fabs(Dot(q - centre, z)) > tolerance) return 0;
+  }
+  GxVector3d first = p0 - centre;
+  if (first.Normalize() != kGxSuccess) return 0;
+  const GxVector3d towards = p1 - centre;
+  GxVector3d fx, fy, fz;
+  if (GxCompleteOrthonormalFrame(first, &towards, &fx, &fy, &fz) != kGxSuccess) return 0;
+  if (frame->SetOriginAndAxes(centre, fx, fy) != kGxSuccess) return 0;
+  GxVector3d end;
+  if (EvaluatePoint(b, &end) != kGxSuccess) return 0;
+  double angle = 0.0;
+  if (GxAngleAroundAxis(fz, fx, end - centre, &angle) != kGxSuccess) return 0;
+  angle *= 180.0 / 3.14159265358979323846;
+  if (std::fabs(angle) < 1e-12) angle = 360.0;
+  if (angle < 0.0) angle += 360.0;
+  *radius = r;
+  *startAngle = 0.0;
+  *endAngle = angle;
+  return 1;
+}
+
+GxStatus GxBSplineCurve::CreateAnalyticCurve(GxContext* context, const GxExtent1d& interval, uint32_t,
+                                             GxCurve** curve) const {
   *curve = nullptr;
-  if (GetDegree() != 1 || GetControlPointCount() != 2) return kGxSuccess;
-  GxVector3d start, end;
-  GetEndPoints(&start, &end, nullptr, nullptr);
-  GxLine* line = nullptr;
-  if (GxLine::CreateFromPoints(context, GetDimension(), start, end, line) != kGxSuccess) return kGxSuccess;
   GxExtent1d natural;
   GetNaturalInterval(&natural);
-  const GxStatus status = line->Reparametrize(natural);
-  if (status != kGxSuccess) {
-    delete line;
+  const GxExtent1d range = interval.IsEmpty() ? natural : interval;
+  const double a = range.m_dMin, b = range.m_dMax;
+  GxVector3d probe;
+  GxStatus status = EvaluatePoint(std::fmin(std::fmax(a + 0.456789 * (b - a), a), b), &probe);
+  if (status != kGxSuccess) return status;
+  const double tolerance =
+      (std::fmax(std::fabs(probe.x), std::fmax(std::fabs(probe.y), std::fabs(probe.z))) + 1.0) * 1e-12;
+  GxVector3d start, chord;
+  if (GetDegree() == 1 && IsStraight(10, tolerance, &start, &chord) == 1) {
+    const double length = b - a;
+    if (!(length > 0.0) || chord.SquaredLength() < 1e-24) return kGxSuccess;
+    GxVector3d direction = chord;
+    (void)direction.Normalize();
+    GxLine* line = new (context) GxLine(start - (a / length) * chord, direction, range, chord.Length() / length,
+                                        GetDimension());
+    if (line == nullptr) return kGxOutOfMemory;
+    *curve = line;
+    return kGxSuccess;
+  }
+  if (GetDegree() != 2 || !IsRational()) return kGxSuccess;
+  const double e = (std::fabs(natural.m_dMin) + std::fabs(natural.m_dMax) + 1.0) * 1e-12;
+  const bool part = a > natural.m_dMin + e || b < natural.m_dMax - e;
+  GxBSplineCurve trimmed(*this);
+  if (part && (status = trimmed.Trim(range)) != kGxSuccess) return status;
+  const GxBSplineCurve& tested = part ? trimmed : *this;
+  GxAxis2Placement frame;
+  double radius = 0.0, startAngle = 0.0, endAngle = 0.0;
+  if (tested.IsCircularArc(20, tolerance, &frame, &radius, &startAngle, &endAngle) != 1) {
+    return part ? kGxBadArgument : kGxSuccess;
+  }
+  GxCircle* circle = new (context) GxCircle(frame.m_oOrigin, frame.m_oX, frame.m_oY, {startAngle, endAngle}, radius,
+                                            GetDimension());
+  if (circle == nullptr) return kGxOutOfMemory;
+  if ((status = circle->SetDefinition(GetDimension(), tested.GetCurveData())) != kGxSuccess) {
+    delete circle;
     return status;
   }
-  *curve = line;
+  *curve = circle;
   return kGxSuccess;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "geomlib/base/GxAxis2Placement.h"
 #include "geomlib/base/GxContext.h"
 #include "geomlib/base/GxExtent3d.h"
 #include "geomlib/base/GxParallelepiped.h"
@@ -178,4 +179,51 @@ TEST(GxCurveMeasures, KnotContinuityClosureMemoAndPlanes) {
   EXPECT_FALSE(inPlane);
   EXPECT_EQ(curve->IsInPlane({0, 0, 0}, {0, 0, 2}, 1e-3, &inPlane, &distance), kGxBadArgument);
   delete curve;
+}
+
+TEST(GxCurveMeasures, CircularArcsAreRecognised) {
+  GxQmContext context;
+  const double frame[9] = {1, -1, 2, 1, 0, 0, 0, 0, 1};
+  for (double end : {90.0, 360.0}) {
+    GxBSplineCurve* arc = nullptr;
+    ASSERT_EQ(GxBSplineCurve::CreateCircularArc(&context, 3, frame, 2.0, 0.0, end, 0, arc), kGxSuccess);
+    GxAxis2Placement found;
+    double radius = 0, start = -1, stop = 0;
+    ASSERT_EQ(arc->IsCircularArc(20, 1e-9, &found, &radius, &start, &stop), 1);
+    EXPECT_NEAR(radius, 2.0, 1e-12);
+    EXPECT_EQ(start, 0.0);
+    EXPECT_NEAR(stop, end, 1e-9);
+    EXPECT_NEAR((found.m_oOrigin - GxVector3d{1, -1, 2}).Length(), 0.0, 1e-12);
+    GxCurve* analytic = nullptr;
+    ASSERT_EQ(arc->CreateAnalyticCurve(&context, {}, 1, &analytic), kGxSuccess);
+    ASSERT_NE(analytic, nullptr);
+    EXPECT_EQ(analytic->GetTypeId(), kGxClassCircle);
+    GxVector3d p, q;
+    arc->EvaluatePoint(0.37, &p);
+    analytic->EvaluatePoint(0.37, &q);
+    EXPECT_NEAR((p - q).Length(), 0.0, 1e-14);
+    delete analytic;
+    // A part of the arc is recognised on its own.
+    ASSERT_EQ(arc->CreateAnalyticCurve(&context, {0.25, 0.5}, 1, &analytic), kGxSuccess);
+    ASSERT_NE(analytic, nullptr);
+    GxExtent1d range;
+    analytic->GetNaturalInterval(&range);
+    EXPECT_EQ(range.m_dMin, 0.25);
+    delete analytic;
+    delete arc;
+  }
+  // An ellipse is no circle.
+  GxBSplineCurve* ellipse = nullptr;
+  ASSERT_EQ(GxBSplineCurve::CreateEllipticArc(&context, 3, frame, 3.0, 1.0, 0.0, 90.0, 0, ellipse), kGxSuccess);
+  GxCurve* analytic = reinterpret_cast<GxCurve*>(1);
+  ASSERT_EQ(ellipse->CreateAnalyticCurve(&context, {}, 1, &analytic), kGxSuccess);
+  EXPECT_EQ(analytic, nullptr);
+  delete ellipse;
+  // A straight degree-1 curve with any sample count of 0 or 1 is straight.
+  GxBSplineCurve* segment = nullptr;
+  ASSERT_EQ(GxBSplineCurve::CreateLine(&context, 3, {0, 0, 0}, {2, 0, 0}, segment), kGxSuccess);
+  GxVector3d start, chord;
+  EXPECT_EQ(segment->IsStraight(0, 1e-12, &start, &chord), 1);
+  EXPECT_EQ(chord.x, 2.0);
+  delete segment;
 }
