@@ -30,6 +30,12 @@ void stFreeWorkspace(GxEvalWorkspace<BufferCount>& workspace) {
 GxContext::GxContext(uint32_t limit0, uint32_t limit1, uint32_t limit2, uint32_t limit3)
     : m_auiCacheLimits{std::max(limit0, 100u), std::max(limit1, 20u), std::max(limit2, 20u), std::max(limit3, 20u)} {}
 
+GxStatus GxContext::AddAttributeCreator(GxAttributeCreator creator) {
+  if (creator == nullptr || m_uiAttributeCreatorCount >= kMaxAttributeCreators) return kGxBadArgument;
+  m_apfnAttributeCreators[m_uiAttributeCreatorCount++] = creator;
+  return kGxSuccess;
+}
+
 GxContext::~GxContext() {
   stFreeWorkspace(m_oWorkspaceC);
   stFreeWorkspace(m_oWorkspaceB);

@@ -16,6 +16,16 @@
 #include "geomlib/base/GxStatus.h"
 
 class GxMemPool;
+class GxAttribute;
+class GxContext;
+template <typename T>
+class GxTA;
+
+// A creator of attributes of the host's own kinds: the arguments of
+// GxCreateAttribute, null when the creator does not make that attribute.
+using GxAttributeCreator = GxAttribute* (*)(GxContext* context, uint32_t identifier, uint32_t behaviour,
+                                            uint32_t flags, const GxTA<int32_t>* ints, const GxTA<double>* doubles,
+                                            const GxTA<char>* chars);
 
 // Scratch buffers of doubles sized by a capacity; made on first use.
 template <int BufferCount>
@@ -47,6 +57,14 @@ class QM_GEOMLIB_API GxContext {
   GxMemPool* GetMemPool() const { return m_pMemPool; }
   uint32_t GetCacheLimit(int kind) const { return kind >= 0 && kind < kCacheKinds ? m_auiCacheLimits[kind] : 0; }
 
+  // The creators GxCreateAttribute asks first, in the order they were
+  // added; kGxBadArgument for a null creator or when the list is full.
+  static constexpr uint32_t kMaxAttributeCreators = 8;
+  GxStatus AddAttributeCreator(GxAttributeCreator creator);
+  uint32_t GetAttributeCreatorCount() const { return m_uiAttributeCreatorCount; }
+  GxAttributeCreator GetAttributeCreator(uint32_t index) const {
+    return index < m_uiAttributeCreatorCount ? m_apfnAttributeCreators[index] : nullptr;
+  }
   GxEvalWorkspace<kWorkspaceABuffers>& WorkspaceA() { return m_oWorkspaceA; }
   GxEvalWorkspace<kWorkspaceBBuffers>& WorkspaceB() { return m_oWorkspaceB; }
   GxEvalWorkspace<kWorkspaceCBuffers>& WorkspaceC() { return m_oWorkspaceC; }
@@ -68,6 +86,8 @@ class QM_GEOMLIB_API GxContext {
   GxEvalWorkspace<kWorkspaceCBuffers> m_oWorkspaceC;
   GxMemPool* m_pMemPool = nullptr;
   uint32_t m_auiCacheLimits[kCacheKinds] = {};
+  GxAttributeCreator m_apfnAttributeCreators[kMaxAttributeCreators] = {};
+  uint32_t m_uiAttributeCreatorCount = 0;
 };
 
 extern template QM_GEOMLIB_API GxStatus GxContext::ReserveWorkspace(GxEvalWorkspace<GxContext::kWorkspaceABuffers>&,

@@ -1,0 +1,145 @@
+// Evaluation of points and derivatives of a cubic B-spline curve (rational
+// or not), point projection onto it, and the intersection and closest
+// approach of curve pairs with the NURBS library (calls per second in the
+// items_per_second counter). With Open CASCADE installed the same calls are
+// measured with it in the same run (occt/OcctCurveComparison.cc), its
+// results checked against ours to 1e-9, and the ratios printed.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "CurveData.h"
+#include "geomlib/base/GxContext.h"
+#include "geomlib/curves/GxBSplineCurve.h"
+
+using namespace curvebench;
+
+namespace {
+
+GxQmContext& Context() {
+  static GxQmContext context;
+  return context;
+}
+
+}  // namespace
+
+GxBSplineCurve* MakeBenchCurve(bool rational) {
+  GxTA<GxVector3d> points;
+  GxTA<double> weights;
+  for (int i = 0; i < kPoles; ++i) {
+    double p[3];
+    Pole(i, p);
+    points.Add({p[0], p[1], p[2]});
+    weights.Add(Weight(i));
+  }
+  GxTA<double> knots;
+  GxTA<unsigned long> multiplicities;
+  for (int k = 0; k <= kSpans; ++k) {
+    knots.Add(Knot(k));
+    multiplicities.Add(Multiplicity(k));
+  }
+  GxBSplineCurve* curve = nullptr;
+  GxBSplineCurve::CreateWithMultiplicities(&Context(), 3, kDegree, points, kGxCurveFormGeneral, multiplicities, knots,
+                                           1, rational ? &weights : nullptr, nullptr, curve);
+  return curve;
+}
+
+GxBSplineCurve* MakeBenchPlanar(bool wave) {
+  GxTA<GxVector3d> points;
+  for (int i = 0; i < kPoles; ++i) {
+    double p[2];
+    if (wave) WavePole(i, p); else SlopePole(i, p);
+    points.Add({p[0], p[1], 0.0});
+  }
+  GxTA<double> knots;
+  GxTA<unsigned long> multiplicities;
+  for (int k = 0; k <= kSpans; ++k) {
+    knots.Add(Knot(k));
+    multiplicities.Add(Multiplicity(k));
+  }
+  GxBSplineCurve* curve = nullptr;
+  GxBSplineCurve::CreateWithMultiplicities(&Context(), 2, kDegree, points, kGxCurveFormGeneral, multiplicities, knots,
+                                           1, nullptr, nullptr, curve);
+  return curve;
+}
+
+namespace {
+
+void Evaluate(benchmark::State& state, bool rational, uint32_t derivatives) {
+  GxBSplineCurve* curve = MakeBenchCurve(rational);
+  GxVector3d out[4];
+  int k = 0;
+  for (auto _ : state) {
+    const double t = Parameter(k++ & 63);
+    if (derivatives == 0) curve->EvaluatePoint(t, out); else curve->Evaluate(t, derivatives, true, out);
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetItemsProcessed(state.iterations());
+  delete curve;
+}
+
+void Project(benchmark::State& state, bool rational) {
+  GxBSplineCurve* curve = MakeBenchCurve(rational);
+  std::vector<GxVector3d> probes;
+  for (int k = 0; k < 64; ++k) {
+    double p[3];
+    ProbePoint(k, p);
+    probes.push_back({p[0], p[1], p[2]});
+  }
+  GxSolutionArray solutions;
+  int k = 0;
+  for (auto _ : state) {
+    curve->SolvePointDistance({}, kGxProblemNearest, probes[k++ & 63], 1e-10, nullptr, nullptr, 0, solutions);
+    benchmark::DoNotOptimize(solutions.GetCount());
+  }
+  state.SetItemsProcessed(state.iterations());
+  delete curve;
+}
+
+void BM_CurveEvaluatePoint(benchmark::State& state) { Evaluate(state, false, 0); }
+void BM_CurveEvaluateFirstDerivative(benchmark::State& state) { Evaluate(state, false, 1); }
+void BM_CurveEvaluateThirdDerivatives(benchmark::State& state) { Evaluate(state, false, 3); }
+void BM_RationalCurveEvaluatePoint(benchmark::State& state) { Evaluate(state, true, 0); }
+void BM_RationalCurveEvaluateFirstDerivative(benchmark::State& state) { Evaluate(state, true, 1); }
+void BM_RationalCurveEvaluateThirdDerivatives(benchmark::State& state) { Evaluate(state, true, 3); }
+void BM_CurveProjectPoint(benchmark::State& state) { Project(state, false); }
+void BM_RationalCurveProjectPoint(benchmark::State& state) { Project(state, true); }
+
+void BM_CurveCurveIntersect2d(benchmark::State& state) {
+  GxBSplineCurve* wave = MakeBenchPlanar(true);
+  GxBSplineCurve* slope = MakeBenchPlanar(false);
+  GxSolutionArray solutions;
+  for (auto _ : state) {
+    wave->IntersectCurve({}, *slope, {}, 1e-9, solutions);
+    benchmark::DoNotOptimize(solutions.GetCount());
+  }
+  state.SetItemsProcessed(state.iterations());
+  delete wave;
+  delete slope;
+}
+
+void BM_CurveCurveNearest(benchmark::State& state) {
+  GxBSplineCurve* curve = MakeBenchCurve(false);
+  GxBSplineCurve* wave = MakeBenchPlanar(true);
+  GxSolutionArray solutions;
+  for (auto _ : state) {
+    curve->SolveCurveCurve({}, *wave, {}, kGxProblemNearest, 1e-9, nullptr, nullptr, 0, solutions);
+    benchmark::DoNotOptimize(solutions.GetCount());
+  }
+  state.SetItemsProcessed(state.iterations());
+  delete curve;
+  delete wave;
+}
+
+}  // namespace
+
+BENCHMARK(BM_CurveEvaluatePoint);
+BENCHMARK(BM_CurveEvaluateFirstDerivative);
+BENCHMARK(BM_CurveEvaluateThirdDerivatives);
+BENCHMARK(BM_RationalCurveEvaluatePoint);
+BENCHMARK(BM_RationalCurveEvaluateFirstDerivative);
+BENCHMARK(BM_RationalCurveEvaluateThirdDerivatives);
+BENCHMARK(BM_CurveProjectPoint);
+BENCHMARK(BM_RationalCurveProjectPoint);
+BENCHMARK(BM_CurveCurveIntersect2d);
+BENCHMARK(BM_CurveCurveNearest);

@@ -1,0 +1,27 @@
+#pragma once
+// An axis-aligned box; empty as [1e20, -1e20] on every axis.
+#include "geomlib/base/GxExtent.h"
+#include "geomlib/base/GxVector3d.h"
+
+struct GxExtent3d {
+  GxVector3d m_oMin{kGxNoBound, kGxNoBound, kGxNoBound};
+  GxVector3d m_oMax{-kGxNoBound, -kGxNoBound, -kGxNoBound};
+  bool IsEmpty() const { return !(m_oMin.x <= m_oMax.x && m_oMin.y <= m_oMax.y && m_oMin.z <= m_oMax.z); }
+  void Add(const GxVector3d& p) {
+    if (p.x < m_oMin.x) m_oMin.x = p.x;
+    if (p.y < m_oMin.y) m_oMin.y = p.y;
+    if (p.z < m_oMin.z) m_oMin.z = p.z;
+    if (p.x > m_oMax.x) m_oMax.x = p.x;
+    if (p.y > m_oMax.y) m_oMax.y = p.y;
+    if (p.z > m_oMax.z) m_oMax.z = p.z;
+  }
+  void Enlarge(double d) {
+    m_oMin = m_oMin - GxVector3d{d, d, d};
+    m_oMax = m_oMax + GxVector3d{d, d, d};
+  }
+  // Separated along an axis (strictly).
+  bool IsSeparatedFrom(const GxExtent3d& o) const {
+    return m_oMax.x < o.m_oMin.x || o.m_oMax.x < m_oMin.x || m_oMax.y < o.m_oMin.y || o.m_oMax.y < m_oMin.y ||
+           m_oMax.z < o.m_oMin.z || o.m_oMax.z < m_oMin.z;
+  }
+};

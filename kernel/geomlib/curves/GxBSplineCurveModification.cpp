@@ -1,0 +1,85 @@
+// Changes of a B-spline curve's parametrisation: trimming to an interval,
+// the knots mapped onto a new interval, and the direction reversed.
+#include <cmath>
+
+#include "geomlib/curves/GxBSplineCurve.h"
+#include "geomlib/base/GxAlloc.h"
+#include "geomlib/nurbs/GwCurveRecord.h"
+#include "geomlib/nurbs/GwCurveSegments.h"
+
+GxStatus GxBSplineCurve::Reparametrize(const GxExtent1d& interval) {
+  const double a = interval.m_dMin, b = interval.m_dMax;
+  if (!(a < b) || !std::isfinite(a) || !std::isfinite(b)) return kGxBadArgument;
+  if (EnsureBuilt() != kGxSuccess || m_pCurve == nullptr) return kGxBadArgument;
+  double* knots = m_pCurve->knots->knots;
+  const uint32_t m = m_pCurve->knots->m;
+  const double lo = knots[0], hi = knots[m];
+  if (!(hi > lo)) return kGxBadArgument;
+  Notify(kGxEventAboutToChange, nullptr, nullptr);
+  // An affine map of every knot: the curve keeps its shape and its
+  // clamping (or its unclamped ends).
+  const double scale = (b - a) / (hi - lo);
+  for (uint32_t i = 0; i <= m; ++i) knots[i] = a + (knots[i] - lo) * scale;
+  knots[0] = a;
+  knots[m] = b;
+  m_uiClosureFlags = 0;
+  Notify(kGxEventChanged, nullptr, nullptr);
+  return kGxSuccess;
+}
+
+GxStatus GxBSplineCurve::Reverse(const GxExtent1d& interval, GxExtent1d* reversed) {
+  if (EnsureBuilt() != kGxSuccess || m_pCurve == nullptr) return kGxBadArgument;
+  double* knots = m_pCurve->knots->knots;
+  GwPoint* points = m_pCurve->points->points;
+  const uint32_t m = m_pCurve->knots->m, n = m_pCurve->points->n;
+  const double sum = knots[0] + knots[m];
+  Notify(kGxEventAboutToChange, nullptr, nullptr);
+  for (uint32_t i = 0, j = m; i < j; ++i, --j) {
+    const double k = knots[i];
+    knots[i] = sum - knots[j];
+    knots[j] = sum - k;
+  }
+  if (m % 2 == 0) knots[m / 2] = sum - knots[m / 2];
+  for (uint32_t i = 0, j = n; i < j; ++i, --j) {
+    const GwPoint p = points[i];
+    points[i] = points[j];
+    points[j] = p;
+  }
+  m_uiClosureFlags = 0;
+  Notify(kGxEventChanged, nullptr, nullptr);
+  if (reversed != nullptr) *reversed = {sum - interval.m_dMax, sum - interval.m_dMin};
+  return kGxSuccess;
+}
+
+GxStatus GxBSplineCurve::Trim(const GxExtent1d& interval) {
+  if (EnsureBuilt() != kGxSuccess || m_pCurve == nullptr) return kGxBadArgument;
+  GxExtent1d natural;
+  GetNaturalInterval(&natural);
+  const double tol = (std::fabs(natural.m_dMin) + 1.0 + std::fabs(natural.m_dMax)) * 1e-12;
+  double a = interval.m_dMin, b = interval.m_dMax;
+  if (!std::isfinite(a) || !std::isfinite(b)) return kGxBadArgument;
+  if (a <= natural.m_dMin + tol && b >= natural.m_dMax - tol) return kGxSuccess;
+  a = std::fmax(a, natural.m_dMin);
+  b = std::fmin(b, natural.m_dMax);
+  if (!(a < b)) return kGxBadArgument;
+  GwCurve* part = nullptr;
+  if (GwExtractCurveSegmentCopy(m_pCurve, a, b, &part, GetContext(), nullptr) != 0 || part == nullptr) {
+    return kGxBadArgument;
+  }
+  Notify(kGxEventAboutToChange, nullptr, nullptr);
+  if (m_iBorrowed == 0) GxFree(m_pCurve);
+  m_pCurve = part;
+  m_iBorrowed = 0;
+  m_uiClosureFlags = 0;
+  Notify(kGxEventChanged, nullptr, nullptr);
+  return kGxSuccess;
+}
+
+GxStatus GxBSplineCurve::SetInterval(const GxExtent1d& interval) {
+  GxExtent1d natural;
+  GetNaturalInterval(&natural);
+  const double a = interval.m_dMin, b = interval.m_dMax;
+  const double e = (std::fabs(a) + 1.0 + std::fabs(b)) * 1e-12;
+  if (!(a + e >= natural.m_dMin && natural.m_dMax >= b - e)) return kGxBadArgument;
+  return Trim(interval);
+}

@@ -1,0 +1,469 @@
+// Curve/curve solving of every curve kind: intersections (crossing points
+// and overlaps), closest approach, and the overlap classification. Both
+// curves are sampled into polygons whose pieces carry boxes widened by
+// their sag and the tolerance; pairs of pieces whose boxes meet start
+// Gauss-Newton steps on C(s) - D(t). Overlaps are found first from the
+// curves' ends lying on the other curve, and the crossings inside an
+// overlap are dropped. Every loop is bounded by the sample counts.
+#include <algorithm>
+#include <cmath>
+
+#include "geomlib/base/GxExtent3d.h"
+#include "geomlib/base/GxInterrupt.h"
+#include "geomlib/curves/GxCurve.h"
+#include "geomlib/curves/GxCurveSampling.h"
+
+namespace {
+
+constexpr uint32_t kSamplesPerSpan = 8;
+constexpr uint32_t kNewtonSteps = 60;
+constexpr uint32_t kOverlapChecks = 17;
+
+struct Polygon {
+  GxTA<double> parameters;
+  GxTA<GxVector3d> points;
+  GxTA<GxExtent3d> boxes;
+};
+
+GxStatus BuildPolygon(const GxCurve& curve, const GxExtent1d& range, double tolerance, Polygon& polygon) {
+  GxStatus status = GxSampleCurve(curve, range, kSamplesPerSpan, polygon.parameters, polygon.points);
+  if (status != kGxSuccess) return status;
+  const uint32_t pieces = polygon.points.GetCount() - 1;
+  polygon.boxes.SetSize(pieces);
+  if (polygon.boxes.GetCount() != pieces) return kGxOutOfMemory;
+  for (uint32_t i = 0; i < pieces; ++i) {
+    GxVector3d middle;
+    if ((status = curve.EvaluatePoint(0.5 * (polygon.parameters[i] + polygon.parameters[i + 1]), &middle)) !=
+        kGxSuccess) {
+      return status;
+    }
+    GxExtent3d box;
+    box.Add(polygon.points[i]);
+    box.Add(polygon.points[i + 1]);
+    box.Add(middle);
+    const double sag = (middle - 0.5 * (polygon.points[i] + polygon.points[i + 1])).Length();
+    box.Enlarge(2.0 * sag + tolerance);
+    polygon.boxes[i] = box;
+  }
+  return kGxSuccess;
+}
+
+// Whether the point lies in a box of the polygon (a cheap test before a
+// projection onto its curve).
+bool InPolygonBoxes(const Polygon& polygon, const GxVector3d& p) {
+  for (uint32_t i = 0; i < polygon.boxes.GetCount(); ++i) {
+    const GxExtent3d& b = polygon.boxes[i];
+    if (p.x >= b.m_oMin.x && p.x <= b.m_oMax.x && p.y >= b.m_oMin.y && p.y <= b.m_oMax.y && p.z >= b.m_oMin.z &&
+        p.z <= b.m_oMax.z) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Minimises |C(s) - D(t)|^2 over the two ranges from (s, t) with a
+// descent check: Newton on the gradient where its Hessian is positive
+// definite (curves apart; second order asked), Gauss-Newton otherwise
+// (curves meeting). Each trial evaluates the derivatives it needs next.
+GxStatus ClosestApproach(const GxCurve& c, const GxExtent1d& rc, const GxCurve& d, const GxExtent1d& rd, double* s,
+                         double* t, double* distance, bool secondOrder = true) {
+  const uint32_t order = secondOrder ? 2 : 1;
+  GxStatus status;
+  GxVector3d dc[3], dd[3];
+  if ((status = c.Evaluate(*s, order, true, dc)) != kGxSuccess) return status;
+  if ((status = d.Evaluate(*t, order, true, dd)) != kGxSuccess) return status;
+  double f = (dc[0] - dd[0]).SquaredLength();
+  for (uint32_t step = 0; step < kNewtonSteps && f > 0.0; ++step) {
+    const GxVector3d r = dc[0] - dd[0];
+    double a11 = Dot(dc[1], dc[1]), a12 = -Dot(dc[1], dd[1]), a22 = Dot(dd[1], dd[1]);
+    if (secondOrder) {
+      const double h11 = a11 + Dot(r, dc[2]), h22 = a22 - Dot(r, dd[2]);
+      if (h11 > 0.0 && h11 * h22 - a12 * a12 > 0.0) {
+        a11 = h11;
+        a22 = h22;
+      }
+    }
+    const double b1 = -Dot(r, dc[1]), b2 = Dot(r, dd[1]);
+    const double det = a11 * a22 - a12 * a12;
+    double ds, dt;
+    if (std::fabs(det) > 1e-14 * (std::fabs(a11 * a22) + 1e-300)) {
+      ds = (b1 * a22 - a12 * b2) / det;
+      dt = (a11 * b2 - a12 * b1) / det;
+    } else {
+      // Parallel tangents: move along the better of the two alone.
+      ds = a11 > 0.0 ? b1 / a11 : 0.0;
+      dt = a22 > 0.0 ? b2 / a22 : 0.0;
+      if (a11 >= a22) dt = 0.0; else ds = 0.0;
+    }
+    if (!std::isfinite(ds) || !std::isfinite(dt)) break;
+    bool moved = false;
+    for (uint32_t h = 0; h < 40; ++h) {
+      const double ns = std::clamp(*s + ds, rc.m_dMin, rc.m_dMax);
+      const double nt = std::clamp(*t + dt, rd.m_dMin, rd.m_dMax);
+      GxVector3d ec[3], ed[3];
+      if ((status = c.Evaluate(ns, order, true, ec)) != kGxSuccess) return status;
+      if ((status = d.Evaluate(nt, order, true, ed)) != kGxSuccess) return status;
+      const double fn = (ec[0] - ed[0]).SquaredLength();
+      if (fn <= f) {
+        moved = std::fabs(ns - *s) > (std::fabs(*s) + 1.0) * 1e-15 || std::fabs(nt - *t) > (std::fabs(*t) + 1.0) * 1e-15;
+        *s = ns;
+        *t = nt;
+        f = fn;
+        for (uint32_t k = 0; k <= order; ++k) {
+          dc[k] = ec[k];
+          dd[k] = ed[k];
+        }
+        break;
+      }
+      ds *= 0.5;
+      dt *= 0.5;
+    }
+    if (!moved) break;
+  }
+  *distance = std::sqrt(f);
+  return kGxSuccess;
+}
+
+GxSolution CurveCurveSolution(const GxCurve& c, const GxCurve& d, double distance, double s, double t) {
+  GxSolution r{};
+  r.kind = kGxSolutionPoint;
+  r.a.value = distance;
+  r.a.t1 = s;
+  r.a.t2 = t;
+  r.curveCount = 2;
+  r.curve1 = &c;
+  r.curve2 = &d;
+  return r;
+}
+
+bool Near(double a, double b, const GxExtent1d& range) {
+  return std::fabs(a - b) <= (range.m_dMax - range.m_dMin + std::fabs(a) + 1.0) * 1e-9;
+}
+
+// Whether D follows C over [s0, s1] within the tolerance (samples of C
+// projected onto D over its range).
+GxStatus Coincide(const GxCurve& c, double s0, double s1, const GxCurve& d, const GxExtent1d& rd, double tolerance,
+                  bool* same) {
+  *same = false;
+  for (uint32_t k = 0; k < kOverlapChecks; ++k) {
+    GxVector3d p;
+    GxStatus status = c.EvaluatePoint(s0 + (s1 - s0) * (k + 0.5) / kOverlapChecks, &p);
+    if (status != kGxSuccess) return status;
+    GxSolutionArray nearest;
+    if ((status = d.SolvePointDistance(rd, kGxProblemNearest, p, tolerance, nullptr, nullptr, 0, nearest)) !=
+        kGxSuccess) {
+      return status;
+    }
+    if (nearest.GetCount() == 0 || !(nearest[0].a.value <= tolerance)) return kGxSuccess;
+  }
+  *same = true;
+  return kGxSuccess;
+}
+
+struct Contact {
+  double s;
+  double t;
+  double distance;
+};
+
+// The overlaps of C over rc and D over rd whose ends are ends of either
+// curve: the contacts of the four ends, in order along C, and the ranges
+// between consecutive contacts along which the curves coincide.
+GxStatus FindOverlaps(const GxCurve& c, const GxExtent1d& rc, const Polygon& pc, const GxCurve& d,
+                      const GxExtent1d& rd, const Polygon& pd, double tolerance, GxSolutionArray& overlaps) {
+  overlaps.Empty();
+  if (c.IsDegenerate() || d.IsDegenerate()) return kGxSuccess;
+  Contact contacts[4];
+  uint32_t count = 0;
+  GxStatus status;
+  auto add = [&](double s, double t, double distance) {
+    for (uint32_t i = 0; i < count; ++i) {
+      if (Near(contacts[i].s, s, rc) && Near(contacts[i].t, t, rd)) return;
+    }
+    contacts[count++] = {s, t, distance};
+  };
+  const double ends[2] = {rc.m_dMin, rc.m_dMax};
+  const double otherEnds[2] = {rd.m_dMin, rd.m_dMax};
+  for (double s : ends) {
+    GxVector3d p;
+    if ((status = c.EvaluatePoint(s, &p)) != kGxSuccess) return status;
+    if (!InPolygonBoxes(pd, p)) continue;
+    uint32_t found = 0;
+    double t = 0.0, distance = 0.0;
+    if ((status = d.IsPointOnCurve(rd, p, tolerance, nullptr, &found, &t, &distance)) != kGxSuccess) return status;
+    if (found != 0) add(s, t, distance);
+  }
+  for (double t : otherEnds) {
+    GxVector3d q;
+    if ((status = d.EvaluatePoint(t, &q)) != kGxSuccess) return status;
+    if (!InPolygonBoxes(pc, q)) continue;
+    uint32_t found = 0;
+    double s = 0.0, distance = 0.0;
+    if ((status = c.IsPointOnCurve(rc, q, tolerance, nullptr, &found, &s, &distance)) != kGxSuccess) return status;
+    if (found != 0) add(s, t, distance);
+  }
+  // In order along C (at most four: an insertion sort).
+  for (uint32_t i = 1; i < count; ++i) {
+    for (uint32_t j = i; j > 0 && contacts[j].s < contacts[j - 1].s; --j) std::swap(contacts[j], contacts[j - 1]);
+  }
+  for (uint32_t i = 0; i + 1 < count; ++i) {
+    const Contact& first = contacts[i];
+    const Contact& last = contacts[i + 1];
+    if (Near(first.s, last.s, rc) || Near(first.t, last.t, rd)) continue;
+    bool same = false;
+    if ((status = Coincide(c, first.s, last.s, d, rd, tolerance, &same)) != kGxSuccess) return status;
+    if (!same) continue;
+    GxSolution r = CurveCurveSolution(c, d, first.distance, first.s, first.t);
+    r.kind = kGxSolutionRange;
+    r.b = r.a;
+    r.b.value = last.distance;
+    r.b.t1 = last.s;
+    r.b.t2 = last.t;
+    // Consecutive ranges that continue each other become one.
+    if (overlaps.GetCount() > 0 && Near(overlaps[overlaps.GetCount() - 1].b.t1, r.a.t1, rc)) {
+      overlaps[overlaps.GetCount() - 1].b = r.b;
+    } else {
+      overlaps.Add(r);
+    }
+  }
+  return kGxSuccess;
+}
+
+bool InsideOverlap(const GxSolutionArray& overlaps, double s, const GxExtent1d& rc) {
+  for (uint32_t i = 0; i < overlaps.GetCount(); ++i) {
+    const double lo = std::min(overlaps[i].a.t1, overlaps[i].b.t1);
+    const double hi = std::max(overlaps[i].a.t1, overlaps[i].b.t1);
+    if ((s >= lo && s <= hi) || Near(s, lo, rc) || Near(s, hi, rc)) return true;
+  }
+  return false;
+}
+
+// Whether (s, t) is the contact the kept solution found already: the
+// parameters agree, or (for a tangential contact, where the distance stays
+// within the tolerance over a stretch) the curves stay within the
+// tolerance of each other halfway between the two.
+GxStatus SameContact(const GxCurve& c, const GxCurve& d, const GxSolution& kept, double s, double t,
+                     double tolerance, const GxExtent1d& rc, const GxExtent1d& rd, bool* same) {
+  *same = false;
+  if (kept.kind != kGxSolutionPoint) return kGxSuccess;
+  if (Near(kept.a.t1, s, rc) && Near(kept.a.t2, t, rd)) {
+    *same = true;
+    return kGxSuccess;
+  }
+  const double span = 1e-3;
+  if (std::fabs(kept.a.t1 - s) > span * (rc.m_dMax - rc.m_dMin) ||
+      std::fabs(kept.a.t2 - t) > span * (rd.m_dMax - rd.m_dMin)) {
+    return kGxSuccess;
+  }
+  for (double f : {0.25, 0.5, 0.75}) {
+    GxVector3d p, q;
+    GxStatus status = c.EvaluatePoint(kept.a.t1 + f * (s - kept.a.t1), &p);
+    if (status != kGxSuccess) return status;
+    if ((status = d.EvaluatePoint(kept.a.t2 + f * (t - kept.a.t2), &q)) != kGxSuccess) return status;
+    if ((p - q).Length() > tolerance) return kGxSuccess;
+  }
+  *same = true;
+  return kGxSuccess;
+}
+
+// Crossings (and touching points) of the two polygons' curves.
+GxStatus FindCrossings(const GxCurve& c, const GxExtent1d& rc, const Polygon& pc, const GxCurve& d,
+                       const GxExtent1d& rd, const Polygon& pd, double tolerance, bool self,
+                       const GxSolutionArray& overlaps, GxSolutionArray& solutions) {
+  GxStatus status = kGxSuccess;
+  GxExtent3d all;
+  for (uint32_t j = 0; j < pd.boxes.GetCount(); ++j) {
+    all.Add(pd.boxes[j].m_oMin);
+    all.Add(pd.boxes[j].m_oMax);
+  }
+  for (uint32_t i = 0; i < pc.boxes.GetCount(); ++i) {
+    if (pc.boxes[i].IsSeparatedFrom(all)) continue;
+    if (GxIsInterruptRequested()) return kGxInterrupted;
+    for (uint32_t j = self ? i + 2 : 0; j < pd.boxes.GetCount(); ++j) {
+      if (pc.boxes[i].IsSeparatedFrom(pd.boxes[j])) continue;
+      // A meeting found already from a neighbouring pair that lies on these
+      // two pieces needs no second solve.
+      bool covered = false;
+      for (uint32_t k = 0; k < solutions.GetCount() && !covered; ++k) {
+        const GxSolution& kept = solutions[k];
+        covered = kept.a.t1 >= pc.parameters[i] && kept.a.t1 <= pc.parameters[i + 1] &&
+                  kept.a.t2 >= pd.parameters[j] && kept.a.t2 <= pd.parameters[j + 1];
+      }
+      if (covered) continue;
+      double s = 0.5 * (pc.parameters[i] + pc.parameters[i + 1]);
+      double t = 0.5 * (pd.parameters[j] + pd.parameters[j + 1]);
+      double distance = 0.0;
+      if ((status = ClosestApproach(c, rc, d, rd, &s, &t, &distance, false)) != kGxSuccess) return status;
+      if (!(distance <= tolerance)) continue;
+      if (self && (s >= t || Near(s, t, rc))) continue;
+      if (InsideOverlap(overlaps, s, rc)) continue;
+      bool known = false;
+      for (uint32_t k = 0; k < solutions.GetCount() && !known; ++k) {
+        GxSolution& kept = solutions[k];
+        if ((status = SameContact(c, d, kept, s, t, tolerance, rc, rd, &known)) != kGxSuccess) return status;
+        if (known && distance < kept.a.value) kept = CurveCurveSolution(c, d, distance, s, t);
+      }
+      if (!known) solutions.Add(CurveCurveSolution(c, d, distance, s, t));
+    }
+  }
+  return kGxSuccess;
+}
+
+}  // namespace
+
+GxStatus GxCurve::IntersectCurve(const GxExtent1d& interval, const GxCurve& other, const GxExtent1d& otherInterval,
+                                 double tolerance, GxSolutionArray& solutions) const {
+  solutions.Empty();
+  if (!(tolerance >= 0.0) || !std::isfinite(tolerance)) return kGxBadArgument;
+  const GxExtent1d rc = ResolveInterval(interval);
+  const GxExtent1d rd = other.ResolveInterval(otherInterval);
+  if (rc.IsEmpty() || rd.IsEmpty()) return kGxBadArgument;
+  uint32_t general = 1;
+  GxStatus status = IntersectCurveSpecialCase(rc, other, rd, tolerance, &general, solutions);
+  if (status != kGxSuccess) return status;
+  if (general == 0) return kGxSuccess;
+  status = other.IntersectCurveSpecialCaseSwapped(rd, *this, rc, tolerance, &general, solutions);
+  if (status != kGxSuccess) return status;
+  if (general == 0) {
+    for (uint32_t i = 0; i < solutions.GetCount(); ++i) {
+      std::swap(solutions[i].a.t1, solutions[i].a.t2);
+      std::swap(solutions[i].b.t1, solutions[i].b.t2);
+      std::swap(solutions[i].curve1, solutions[i].curve2);
+    }
+    return kGxSuccess;
+  }
+  solutions.Empty();
+  GxExtent3d boxC, boxD;
+  if ((status = ComputeBoundingVolume(rc, &boxC, nullptr)) != kGxSuccess) return status;
+  if ((status = other.ComputeBoundingVolume(rd, &boxD, nullptr)) != kGxSuccess) return status;
+  boxC.Enlarge(tolerance);
+  if (boxC.IsSeparatedFrom(boxD)) return kGxSuccess;
+  const bool self = &other == this;
+  Polygon pc, pd;
+  if ((status = BuildPolygon(*this, rc, tolerance, pc)) != kGxSuccess) return status;
+  if ((status = BuildPolygon(other, rd, tolerance, pd)) != kGxSuccess) return status;
+  GxSolutionArray overlaps;
+  if (!self && (status = FindOverlaps(*this, rc, pc, other, rd, pd, tolerance, overlaps)) != kGxSuccess) return status;
+  if ((status = FindCrossings(*this, rc, pc, other, rd, pd, tolerance, self, overlaps, solutions)) != kGxSuccess) {
+    return status;
+  }
+  solutions.Append(overlaps);
+  std::sort(solutions.GetData(), solutions.GetData() + solutions.GetCount(),
+            [](const GxSolution& x, const GxSolution& y) { return x.a.t1 < y.a.t1; });
+  return kGxSuccess;
+}
+
+GxStatus GxCurve::SolveCurveCurve(const GxExtent1d& interval, const GxCurve& other, const GxExtent1d& otherInterval,
+                                  uint32_t type, double tolerance, const double* value, const void*,
+                                  uint32_t maxSolutions, GxSolutionArray& solutions) const {
+  solutions.Empty();
+  if (type == kGxProblemIntersect) {
+    GxStatus status = IntersectCurve(interval, other, otherInterval, tolerance, solutions);
+    if (status == kGxSuccess && maxSolutions == 0 && solutions.GetCount() > 1) solutions.SetSize(1);
+    return status;
+  }
+  if (type != kGxProblemNearest && type != kGxProblemNearest0) return kGxNotAvailable;
+  const GxExtent1d rc = ResolveInterval(interval);
+  const GxExtent1d rd = other.ResolveInterval(otherInterval);
+  if (rc.IsEmpty() || rd.IsEmpty()) return kGxBadArgument;
+  Polygon pc, pd;
+  GxStatus status = BuildPolygon(*this, rc, 0.0, pc);
+  if (status != kGxSuccess) return status;
+  if ((status = BuildPolygon(other, rd, 0.0, pd)) != kGxSuccess) return status;
+  // The nearest sample pair of each sample of this curve starts a local
+  // solve when it is a local minimum along this curve.
+  const uint32_t n = pc.points.GetCount();
+  GxTA<double> best;
+  GxTA<uint32_t> partner;
+  best.SetSize(n);
+  partner.SetSize(n);
+  if (best.GetCount() != n || partner.GetCount() != n) return kGxOutOfMemory;
+  for (uint32_t i = 0; i < n; ++i) {
+    best[i] = kGxNoBound;
+    for (uint32_t j = 0; j < pd.points.GetCount(); ++j) {
+      const double d2 = (pc.points[i] - pd.points[j]).SquaredLength();
+      if (d2 < best[i]) {
+        best[i] = d2;
+        partner[i] = j;
+      }
+    }
+  }
+  const double bound = value != nullptr ? *value : kGxNoBound;
+  for (uint32_t i = 0; i < n; ++i) {
+    if ((i > 0 && best[i] > best[i - 1]) || (i + 1 < n && best[i] > best[i + 1])) continue;
+    if (GxIsInterruptRequested()) return kGxInterrupted;
+    double s = pc.parameters[i];
+    double t = pd.parameters[partner[i]];
+    double distance = 0.0;
+    if ((status = ClosestApproach(*this, rc, other, rd, &s, &t, &distance)) != kGxSuccess) return status;
+    if (distance > bound) continue;
+    bool known = false;
+    for (uint32_t k = 0; k < solutions.GetCount() && !known; ++k) {
+      if (Near(solutions[k].a.t1, s, rc) && Near(solutions[k].a.t2, t, rd)) known = true;
+    }
+    if (!known) solutions.Add(CurveCurveSolution(*this, other, distance, s, t));
+  }
+  if (maxSolutions == 0 && solutions.GetCount() > 1) {
+    uint32_t kept = 0;
+    for (uint32_t k = 1; k < solutions.GetCount(); ++k) {
+      if (solutions[k].a.value < solutions[kept].a.value) kept = k;
+    }
+    const GxSolution s = solutions[kept];
+    solutions.SetSize(1);
+    solutions[0] = s;
+  }
+  return kGxSuccess;
+}
+
+GxStatus GxCurve::ComputeOverlapWith(const GxExtent1d& interval, const GxCurve& other,
+                                     const GxExtent1d& otherInterval, double tolerance, uint32_t* count,
+                                     GxSolution overlaps[2]) const {
+  *count = 0;
+  const GxExtent1d rc = ResolveInterval(interval);
+  const GxExtent1d rd = other.ResolveInterval(otherInterval);
+  if (rc.IsEmpty() || rd.IsEmpty() || !(tolerance >= 0.0)) return kGxBadArgument;
+  Polygon pc, pd;
+  GxStatus status = BuildPolygon(*this, rc, tolerance, pc);
+  if (status != kGxSuccess) return status;
+  if ((status = BuildPolygon(other, rd, tolerance, pd)) != kGxSuccess) return status;
+  GxSolutionArray found;
+  status = FindOverlaps(*this, rc, pc, other, rd, pd, tolerance, found);
+  if (status != kGxSuccess) return status;
+  for (uint32_t i = 0; i < found.GetCount() && *count < 2; ++i) overlaps[(*count)++] = found[i];
+  return kGxSuccess;
+}
+
+GxStatus GxCurve::SolveCurveCurveLocally(const GxExtent1d& interval, const GxCurve& other,
+                                         const GxExtent1d& otherInterval, uint32_t kind, double tolerance,
+                                         const double* value, const void*, double start, double otherStart,
+                                         uint32_t* found, GxSolution* solution) const {
+  *found = 0;
+  if (kind != kGxProblemNearest && kind != kGxProblemNearest0) return kGxNotAvailable;
+  if (!std::isfinite(start) || !std::isfinite(otherStart)) return kGxBadArgument;
+  const GxExtent1d rc = ResolveInterval(interval);
+  const GxExtent1d rd = other.ResolveInterval(otherInterval);
+  if (rc.IsEmpty() || rd.IsEmpty()) return kGxBadArgument;
+  double s = std::clamp(start, rc.m_dMin, rc.m_dMax), t = std::clamp(otherStart, rd.m_dMin, rd.m_dMax);
+  double distance = 0.0;
+  const GxStatus status = ClosestApproach(*this, rc, other, rd, &s, &t, &distance);
+  if (status != kGxSuccess) return status;
+  if (kind == kGxProblemNearest0 && !(distance <= tolerance)) return kGxSuccess;
+  if (value != nullptr && distance > *value) return kGxSuccess;
+  *solution = CurveCurveSolution(*this, other, distance, s, t);
+  *found = 1;
+  return kGxSuccess;
+}
+
+GxStatus GxCurve::IntersectCurveLocally(const GxExtent1d& interval, const GxCurve& other,
+                                        const GxExtent1d& otherInterval, double tolerance, double start,
+                                        double otherStart, uint32_t* found, double* t, double* otherT,
+                                        double* distance) const {
+  GxSolution solution{};
+  const GxStatus status = SolveCurveCurveLocally(interval, other, otherInterval, kGxProblemNearest0, tolerance,
+                                                 nullptr, nullptr, start, otherStart, found, &solution);
+  if (status != kGxSuccess || *found == 0) return status;
+  *t = solution.a.t1;
+  *otherT = solution.a.t2;
+  *distance = solution.a.value;
+  return kGxSuccess;
+}

@@ -1,0 +1,424 @@
+// Point/curve solving of every curve kind: the closest, farthest and
+// at-a-distance points, found on a polygon of samples (knots and enough
+// points per span) and refined by safeguarded Newton steps within the
+// samples around each candidate, so the global answer is the best of the
+// local ones. Every iteration is bounded.
+#include <algorithm>
+#include <cmath>
+
+#include "geomlib/base/GxExtent3d.h"
+#include "geomlib/base/GxInterrupt.h"
+#include "geomlib/curves/GxCurve.h"
+#include "geomlib/curves/GxCurveSampling.h"
+
+namespace {
+
+constexpr uint32_t kNewtonSteps = 50;
+constexpr uint32_t kHalvings = 40;
+// Samples per span: enough for the turns a span of the degree can make.
+uint32_t SamplesPerSpan(const GxCurve& curve) {
+  const int32_t degree = curve.GetDegree();
+  return static_cast<uint32_t>(std::clamp(2 * (degree + 1), 8, 48));
+}
+
+double SquaredDistance(const GxCurve& curve, double t, const GxVector3d& point, GxStatus* status) {
+  GxVector3d c;
+  *status = curve.EvaluatePoint(t, &c);
+  return (c - point).SquaredLength();
+}
+
+// Minimises sign x |C(t) - P|^2 over [lo, hi] from t (sign -1 maximises):
+// Newton on (C - P)·C' with a descent check that halves the step.
+GxStatus RefineExtremum(const GxCurve& curve, const GxVector3d& point, double lo, double hi, double sign, double* t,
+                        double* squared) {
+  GxStatus status = kGxSuccess;
+  double f = sign * SquaredDistance(curve, *t, point, &status);
+  if (status != kGxSuccess) return status;
+  for (uint32_t step = 0; step < kNewtonSteps; ++step) {
+    GxVector3d d[3];
+    if ((status = curve.Evaluate(*t, 2, true, d)) != kGxSuccess) return status;
+    const GxVector3d r = d[0] - point;
+    const double g = sign * Dot(r, d[1]);
+    const double gp = sign * (Dot(d[1], d[1]) + Dot(r, d[2]));
+    double delta;
+    if (gp > 0.0 && std::isfinite(g / gp)) {
+      delta = -g / gp;
+    } else {
+      // No descent from the second order: a gradient step across a tenth
+      // of the bracket.
+      delta = g > 0.0 ? -(hi - lo) * 0.1 : (hi - lo) * 0.1;
+      if (g == 0.0) break;
+    }
+    bool moved = false;
+    for (uint32_t h = 0; h < kHalvings; ++h) {
+      const double candidate = std::clamp(*t + delta, lo, hi);
+      const double fc = sign * SquaredDistance(curve, candidate, point, &status);
+      if (status != kGxSuccess) return status;
+      if (fc <= f) {
+        moved = candidate != *t;
+        const double change = std::fabs(candidate - *t);
+        *t = candidate;
+        f = fc;
+        if (change <= (std::fabs(*t) + 1.0) * 1e-15) moved = false;
+        break;
+      }
+      delta *= 0.5;
+    }
+    if (!moved) break;
+  }
+  *squared = sign * f;
+  return kGxSuccess;
+}
+
+// The root of |C(t) - P|^2 - v^2 between a and b (values of opposite sign)
+// by bisection with secant steps.
+GxStatus FindDistanceRoot(const GxCurve& curve, const GxVector3d& point, double v2, double a, double fa, double b,
+                          double* t) {
+  GxStatus status = kGxSuccess;
+  for (uint32_t step = 0; step < 100 && std::fabs(b - a) > (std::fabs(a) + 1.0) * 1e-15; ++step) {
+    double m = a - fa * (b - a) / (SquaredDistance(curve, b, point, &status) - v2 - fa);
+    if (status != kGxSuccess) return status;
+    if (!(m > std::min(a, b) && m < std::max(a, b)) || step % 3 == 2) m = 0.5 * (a + b);
+    const double fm = SquaredDistance(curve, m, point, &status) - v2;
+    if (status != kGxSuccess) return status;
+    if (fm == 0.0) {
+      a = b = m;
+      break;
+    }
+    if ((fm < 0.0) == (fa < 0.0)) {
+      a = m;
+      fa = fm;
+    } else {
+      b = m;
+    }
+  }
+  *t = 0.5 * (a + b);
+  return kGxSuccess;
+}
+
+GxSolution PointSolution(const GxCurve& curve, double distance, double t) {
+  GxSolution s{};
+  s.kind = kGxSolutionPoint;
+  s.a.value = distance;
+  s.a.t1 = t;
+  s.curveCount = 1;
+  s.curve1 = &curve;
+  return s;
+}
+
+// Adds the solution unless one within the parameter tolerance is kept
+// already (the better of the two stays).
+void AddDistinct(GxSolutionArray& solutions, const GxSolution& s, double parameterTolerance, bool keepSmaller) {
+  for (uint32_t i = 0; i < solutions.GetCount(); ++i) {
+    if (std::fabs(solutions[i].a.t1 - s.a.t1) <= parameterTolerance) {
+      if (keepSmaller ? s.a.value < solutions[i].a.value : s.a.value > solutions[i].a.value) solutions[i] = s;
+      return;
+    }
+  }
+  solutions.Add(s);
+}
+
+double BoxDistance(const GxExtent3d& box, const GxVector3d& p) {
+  const double dx = std::fmax(0.0, std::fmax(box.m_oMin.x - p.x, p.x - box.m_oMax.x));
+  const double dy = std::fmax(0.0, std::fmax(box.m_oMin.y - p.y, p.y - box.m_oMax.y));
+  const double dz = std::fmax(0.0, std::fmax(box.m_oMin.z - p.z, p.z - box.m_oMax.z));
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// The nearest point when the curve bounds its pieces: the pieces in the
+// order of their boxes' distance, each sampled and refined, until the next
+// box lies farther than the best point found (no point of it can be
+// nearer). solved stays false when the curve has no piece bounds.
+GxStatus SolveNearestByPieces(const GxCurve& curve, const GxExtent1d& range, const GxVector3d& point,
+                              const double* value, GxSolutionArray& solutions, bool* solved) {
+  *solved = false;
+  GxTA<double> breaks;
+  GxTA<GxExtent3d> boxes;
+  if (curve.GetPieceBounds(range, breaks, boxes) != kGxSuccess) return kGxSuccess;
+  struct Piece {
+    double bound;
+    uint32_t index;
+  };
+  GxTA<Piece> order;
+  for (uint32_t i = 0; i < boxes.GetCount(); ++i) order.Add({BoxDistance(boxes[i], point), i});
+  if (order.GetCount() != boxes.GetCount()) return kGxOutOfMemory;
+  std::sort(order.GetData(), order.GetData() + order.GetCount(),
+            [](const Piece& a, const Piece& b) { return a.bound < b.bound; });
+  const uint32_t perPiece = SamplesPerSpan(curve);
+  double best = kGxNoBound, bestT = range.m_dMin;
+  GxStatus status;
+  for (uint32_t k = 0; k < order.GetCount(); ++k) {
+    if (order[k].bound >= best) break;
+    if (GxIsInterruptRequested()) return kGxInterrupted;
+    const double a = breaks[order[k].index], b = breaks[order[k].index + 1];
+    double previous2 = kGxNoBound, current2 = kGxNoBound;
+    double t[3] = {a, a, a};
+    // A sliding window of three samples: every local minimum (the piece's
+    // ends included) is refined within its neighbours.
+    for (uint32_t i = 0; i <= perPiece + 1; ++i) {
+      double next2 = kGxNoBound;
+      double tn = b;
+      if (i <= perPiece) {
+        tn = a + (b - a) * i / perPiece;
+        GxVector3d c;
+        if ((status = curve.EvaluatePoint(tn, &c)) != kGxSuccess) return status;
+        next2 = (c - point).SquaredLength();
+      }
+      t[0] = t[1];
+      t[1] = t[2];
+      t[2] = tn;
+      if (i >= 1 && current2 <= previous2 && current2 <= next2) {
+        double u = t[1], squared = current2;
+        const double lo = i >= 2 ? t[0] : a, hi = i <= perPiece ? t[2] : b;
+        if ((status = RefineExtremum(curve, point, lo, hi, 1.0, &u, &squared)) != kGxSuccess) return status;
+        const double distance = std::sqrt(squared);
+        if (distance < best) {
+          best = distance;
+          bestT = u;
+        }
+      }
+      previous2 = current2;
+      current2 = next2;
+    }
+  }
+  *solved = true;
+  if (best == kGxNoBound) return kGxSuccess;
+  if (value != nullptr && best * best > *value * std::fabs(*value)) return kGxSuccess;
+  solutions.Add(PointSolution(curve, best, bestT));
+  return kGxSuccess;
+}
+
+}  // namespace
+
+GxStatus GxCurve::SolvePointDistance(const GxExtent1d& interval, uint32_t type, const GxVector3d& point,
+                                     double tolerance, const double* value, const void*, uint32_t maxSolutions,
+                                     GxSolutionArray& solutions) const {
+  if (type == kGxProblemNearest || type == kGxProblemNearest0) {
+    if (SolvePointDistanceSpecialCase(interval, type, point, nullptr, tolerance, value, maxSolutions, solutions) ==
+        kGxSuccess) {
+      return kGxSuccess;
+    }
+  }
+  solutions.Empty();
+  if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return kGxBadArgument;
+  const bool nearest = type == kGxProblemNearest || type == kGxProblemNearest0;
+  const bool farthest = type == kGxProblemFarthest;
+  const bool atDistance = type == kGxProblemAtDistance;
+  if (!nearest && !farthest && !atDistance) return kGxNotAvailable;
+  if (atDistance && value == nullptr) return kGxOutOfMemory;
+  const GxExtent1d range = ResolveInterval(interval);
+  if (nearest && maxSolutions == 0) {
+    bool solved = false;
+    const GxStatus pruned = SolveNearestByPieces(*this, range, point, value, solutions, &solved);
+    if (pruned != kGxSuccess || solved) return pruned;
+  }
+  GxTA<double> parameters;
+  GxTA<GxVector3d> points;
+  GxStatus status = GxSampleCurve(*this, range, SamplesPerSpan(*this), parameters, points);
+  if (status != kGxSuccess) return status;
+  const uint32_t n = points.GetCount();
+  GxTA<double> f;
+  f.SetSize(n);
+  if (f.GetCount() != n) return kGxOutOfMemory;
+  for (uint32_t i = 0; i < n; ++i) f[i] = (points[i] - point).SquaredLength();
+  const double parameterTolerance = (std::fabs(range.m_dMin) + std::fabs(range.m_dMax) + 1.0) * 1e-10;
+
+  if (atDistance) {
+    const double v2 = *value * *value;
+    for (uint32_t i = 0; i + 1 < n; ++i) {
+      const double fa = f[i] - v2, fb = f[i + 1] - v2;
+      if (fa == 0.0 || (fa < 0.0) != (fb < 0.0)) {
+        double t = parameters[i];
+        if (fa != 0.0 && (status = FindDistanceRoot(*this, point, v2, parameters[i], fa, parameters[i + 1], &t)) !=
+                             kGxSuccess) {
+          return status;
+        }
+        GxVector3d c;
+        if ((status = EvaluatePoint(t, &c)) != kGxSuccess) return status;
+        AddDistinct(solutions, PointSolution(*this, (c - point).Length(), t), parameterTolerance, true);
+        if (maxSolutions == 0) return kGxSuccess;
+      }
+    }
+    if (n > 0 && f[n - 1] == v2) AddDistinct(solutions, PointSolution(*this, *value, parameters[n - 1]), parameterTolerance, true);
+    return kGxSuccess;
+  }
+
+  // Candidates: the samples that are local extrema of the squared
+  // distance, refined within their neighbours.
+  const double sign = nearest ? 1.0 : -1.0;
+  double bound = kGxNoBound;
+  if (value != nullptr && nearest) bound = *value * std::fabs(*value);
+  // The best candidates first; with a single solution wanted, a candidate
+  // whose neighbourhood cannot come nearer (farther) than the best found is
+  // not refined: every point between its neighbours lies within one and a
+  // half neighbouring chords of its sample.
+  GxTA<uint32_t> candidates;
+  for (uint32_t i = 0; i < n; ++i) {
+    const double here = sign * f[i];
+    const bool left = i == 0 || here <= sign * f[i - 1];
+    const bool right = i + 1 == n || here <= sign * f[i + 1];
+    if (left && right) candidates.Add(i);
+  }
+  std::sort(candidates.GetData(), candidates.GetData() + candidates.GetCount(),
+            [&](uint32_t a, uint32_t b) { return sign * f[a] < sign * f[b]; });
+  double best = nearest ? kGxNoBound : -1.0;
+  for (uint32_t c = 0; c < candidates.GetCount(); ++c) {
+    const uint32_t i = candidates[c];
+    if (GxIsInterruptRequested()) return kGxInterrupted;
+    if (maxSolutions == 0 && solutions.GetCount() > 0) {
+      double chord = 0.0;
+      if (i > 0) chord = std::max(chord, (points[i] - points[i - 1]).Length());
+      if (i + 1 < n) chord = std::max(chord, (points[i + 1] - points[i]).Length());
+      const double reach = std::sqrt(f[i]);
+      if (nearest ? reach - 1.5 * chord > best : reach + 1.5 * chord < best) continue;
+    }
+    double t = parameters[i];
+    double squared = f[i];
+    const double lo = parameters[i == 0 ? 0 : i - 1];
+    const double hi = parameters[i + 1 == n ? n - 1 : i + 1];
+    if ((status = RefineExtremum(*this, point, lo, hi, sign, &t, &squared)) != kGxSuccess) return status;
+    if (nearest && bound != kGxNoBound && squared > bound) continue;
+    const double distance = std::sqrt(squared);
+    if (nearest ? distance < best : distance > best) best = distance;
+    AddDistinct(solutions, PointSolution(*this, distance, t), parameterTolerance, nearest);
+  }
+  if (maxSolutions == 0 && solutions.GetCount() > 1) {
+    uint32_t best = 0;
+    for (uint32_t i = 1; i < solutions.GetCount(); ++i) {
+      if (nearest ? solutions[i].a.value < solutions[best].a.value : solutions[i].a.value > solutions[best].a.value) {
+        best = i;
+      }
+    }
+    const GxSolution kept = solutions[best];
+    solutions.SetSize(1);
+    solutions[0] = kept;
+  }
+  return kGxSuccess;
+}
+
+GxStatus GxCurve::IsPointOnCurveInDirection(const GxExtent1d& interval, const GxVector3d& point,
+                                            const GxVector3d* direction, double tolerance, const double* start,
+                                            uint32_t* found, double* t, double* distance) const {
+  *found = 0;
+  const GxExtent1d range = ResolveInterval(interval);
+  GxSolutionArray solutions;
+  GxStatus status;
+  if (start != nullptr) {
+    GxSolution s{};
+    uint32_t local = 0;
+    status = SolvePointCurveLocally(range, kGxProblemNearest, point, nullptr, nullptr, nullptr, *start, &local, &s);
+    if (status != kGxSuccess) return status;
+    if (local != 0) solutions.Add(s);
+  } else {
+    status = SolvePointDistance(range, kGxProblemNearest, point, tolerance, &tolerance, nullptr, 0, solutions);
+    if (status != kGxSuccess) return status;
+  }
+  for (uint32_t i = 0; i < solutions.GetCount(); ++i) {
+    const GxSolution& s = solutions[i];
+    if (!(s.a.value < tolerance)) continue;
+    double parameter = s.a.t1;
+    if (direction != nullptr) {
+      // At an end of the interval the direction must point into the curve.
+      GxVector3d ends[2][2];
+      if ((status = Evaluate(range.m_dMin, 1, true, ends[0])) != kGxSuccess) return status;
+      if ((status = Evaluate(range.m_dMax, 1, false, ends[1])) != kGxSuccess) return status;
+      if ((ends[0][0] - point).Length() < tolerance) {
+        if (Dot(ends[0][1], *direction) < 0.0) continue;
+        parameter = range.m_dMin;
+      } else if ((ends[1][0] - point).Length() < tolerance) {
+        if (Dot(ends[1][1], *direction) > 0.0) continue;
+        parameter = range.m_dMax;
+      }
+    }
+    *found = 1;
+    *t = parameter;
+    *distance = s.a.value;
+    return kGxSuccess;
+  }
+  return kGxSuccess;
+}
+
+GxStatus GxCurve::SolvePointCurveLocally(const GxExtent1d& interval, uint32_t type, const GxVector3d& point,
+                                         const double* tolerance, const double*, const GxVector3d*, double start,
+                                         uint32_t* found, GxSolution* solution) const {
+  return RefinePointProjection(interval, type, point, tolerance, start, found, false, solution);
+}
+
+GxStatus GxCurve::RefinePointProjection(const GxExtent1d& interval, uint32_t type, const GxVector3d& point,
+                                        const double* tolerance, double start, uint32_t* found, bool allowOutside,
+                                        GxSolution* solution) const {
+  *found = 0;
+  if (type != kGxProblemNearest && type != kGxProblemNearest0) return kGxNotAvailable;
+  if (!std::isfinite(start)) return kGxBadArgument;
+  const GxExtent1d range = ResolveInterval(interval);
+  const double lo = allowOutside ? range.m_dMin - (range.m_dMax - range.m_dMin) : range.m_dMin;
+  const double hi = allowOutside ? range.m_dMax + (range.m_dMax - range.m_dMin) : range.m_dMax;
+  double t = std::clamp(start, lo, hi);
+  double squared = 0.0;
+  GxStatus status;
+  if (allowOutside) {
+    // Newton on the extended curve, clamped to the widened range.
+    for (uint32_t step = 0; step < kNewtonSteps; ++step) {
+      GxVector3d d[3];
+      if ((status = EvaluateExtended(t, 2, true, 0.0, true, d, false)) != kGxSuccess) return status;
+      const GxVector3d r = d[0] - point;
+      squared = r.SquaredLength();
+      const double gp = Dot(d[1], d[1]) + Dot(r, d[2]);
+      if (!(gp > 0.0)) break;
+      const double next = std::clamp(t - Dot(r, d[1]) / gp, lo, hi);
+      const bool done = std::fabs(next - t) <= (std::fabs(t) + 1.0) * 1e-15;
+      t = next;
+      if (done) break;
+    }
+    GxVector3d c;
+    if ((status = EvaluatePointExtended(t, 0.0, true, &c, false)) != kGxSuccess) return status;
+    squared = (c - point).SquaredLength();
+  } else if ((status = RefineExtremum(*this, point, lo, hi, 1.0, &t, &squared)) != kGxSuccess) {
+    return status;
+  }
+  // The tolerance is the step's: the safeguarded iteration always ends on
+  // the nearest point of its neighbourhood.
+  (void)tolerance;
+  const double distance = std::sqrt(squared);
+  *solution = PointSolution(*this, distance, t);
+  *found = 1;
+  return kGxSuccess;
+}
+
+GxStatus GxCurve::SolvePointDistanceWithin(const GxExtent1d& interval, const GxVector3d& point, double tolerance,
+                                           double maximumDistance, uint32_t maxSolutions, bool allowOutside,
+                                           GxSolutionArray& solutions) const {
+  const bool refine = maximumDistance > tolerance;
+  const uint32_t type = refine ? kGxProblemNearest : kGxProblemNearest0;
+  const double bound = refine ? tolerance : maximumDistance;
+  GxStatus status = SolvePointDistanceExtended(interval, type, point, bound, nullptr, nullptr, maxSolutions, solutions,
+                                               allowOutside);
+  // A kind without an extended solve answers the plain one.
+  if (status == kGxNotAvailable) {
+    status = SolvePointDistance(interval, type, point, bound, nullptr, nullptr, maxSolutions, solutions);
+  }
+  if (status != kGxSuccess || !refine) return status;
+  for (uint32_t i = 0; i < solutions.GetCount();) {
+    uint32_t found = 0;
+    GxSolution refined{};
+    if ((status = RefinePointProjection(interval, kGxProblemNearest, point, &tolerance, solutions[i].a.t1, &found,
+                                        allowOutside, &refined)) != kGxSuccess) {
+      return status;
+    }
+    if (found == 0) {
+      solutions.RemoveAt(i);
+      continue;
+    }
+    solutions[i].a.value = refined.a.value;
+    solutions[i].a.t1 = refined.a.t1;
+    ++i;
+  }
+  for (uint32_t i = 0; i < solutions.GetCount();) {
+    if (solutions[i].a.value > maximumDistance) {
+      solutions.RemoveAt(i);
+    } else {
+      ++i;
+    }
+  }
+  return kGxSuccess;
+}

@@ -1,0 +1,223 @@
+#include "geomlib/curves/GxEllipse.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "geomlib/base/GxAlloc.h"
+#include "geomlib/curves/GxArcConstruction.h"
+#include "geomlib/nurbs/GwConstruction.h"
+#include "geomlib/nurbs/GwCurveRecord.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDegree = kPi / 180.0;
+
+}  // namespace
+
+GxEllipse::GxEllipse(const GxVector3d& origin, const GxVector3d& xAxis, const GxVector3d& yAxis,
+                     const GxExtent1d& angles, double rx, double ry, uint32_t dimension)
+    : GxBSplineCurve(dimension), m_dStart(angles.m_dMin), m_dEnd(angles.m_dMax), m_dRx(rx), m_dRy(ry) {
+  (void)m_oFrame.SetOriginAndAxes(origin, xAxis, yAxis);
+  (void)BuildBSplineData();
+  SetCurveForm(kGxCurveFormEllipticArc);
+}
+
+GxEllipse::~GxEllipse() = default;
+
+bool GxEllipse::IsCircular() const {
+  return std::fabs(m_dRx - m_dRy) < (std::max(m_dRx, m_dRy) + 1.0) * 1e-12;
+}
+
+GxStatus GxEllipse::Copy(GxContext* context, GxCurve** copy) const {
+  GxEllipse* made = new (context) GxEllipse(m_oFrame.m_oOrigin, m_oFrame.m_oX, m_oFrame.m_oY, {m_dStart, m_dEnd},
+                                            m_dRx, m_dRy, GetDimension());
+  *copy = made;
+  if (made == nullptr) return kGxOutOfMemory;
+  if (const GwCurve* data = GetCurveData()) (void)made->SetDefinition(GetDimension(), data);
+  return kGxSuccess;
+}
+
+GxStatus GxEllipse::BuildBSplineData() {
+  DropData();
+  GxStatus status = kGxSuccess;
+  GwCurve* data = GxMakeEllipticArcCurve(GetContext(), GetDimension(), m_oFrame.m_oOrigin, m_oFrame.m_oX,
+                                         m_oFrame.m_oY, m_dRx, m_dRy, m_dStart, m_dEnd, kGwArcQuadratic, &status);
+  if (data == nullptr) return kGxBadArgument;
+  AdoptData(data);
+  return kGxSuccess;
+}
+
+GxStatus GxEllipse::SetDefinition(uint32_t dimension, const GwCurve* source) {
+  return GxBSplineCurve::SetDefinition(dimension, source);
+}
+
+GxExtent1d* GxEllipse::GetInterval(GxExtent1d* interval) const {
+  interval->m_dMin = m_dStart;
+  interval->m_dMax = m_dEnd;
+  return interval;
+}
+
+GxStatus GxEllipse::SetInterval(const GxExtent1d& angles) {
+  const double a = angles.m_dMin, b = angles.m_dMax;
+  const double t1 = (std::fabs(a) + 1.0 + std::fabs(b)) * 1e-12;
+  const double t2 = (std::fabs(m_dStart) + 1.0 + std::fabs(m_dEnd)) * 1e-12;
+  if (m_dStart - t1 <= a && a <= m_dStart + t2 && m_dEnd - t2 <= b && b <= m_dEnd + t1) return kGxSuccess;
+  m_dStart = a;
+  m_dEnd = b;
+  Notify(kGxEventAboutToChange, nullptr, nullptr);
+  const GxStatus status = BuildBSplineData();
+  if (status != kGxSuccess) return status;
+  Notify(kGxEventChanged, nullptr, nullptr);
+  return kGxSuccess;
+}
+
+GxStatus GxEllipse::Transform(const GxAxis2Placement& frame, const double* scale) {
+  double s = 1.0;
+  if (scale != nullptr) {
+    const double e = (std::fabs(scale[0]) + 1.0) * 1e-12;
+    if (!(std::fabs(scale[0] - scale[1]) < e && std::fabs(scale[0] - scale[2]) < e)) return kGxBadArgument;
+    s = scale[0];
+  }
+  GxAxis2Placement scaled;
+  GxStatus status = scaled.SetOriginAndAxes(s * m_oFrame.m_oOrigin, m_oFrame.m_oX, m_oFrame.m_oY);
+  if (status != kGxSuccess) return status;
+  GxAxis2Placement moved;
+  if ((status = GxAxis2Placement::Compose(scaled, frame, &moved)) != kGxSuccess) return status;
+  if (HasData() && (status = GxBSplineCurve::Transform(frame, scale)) != kGxSuccess) return status;
+  m_oFrame = moved;
+  m_dRx *= s;
+  m_dRy *= s;
+  return kGxSuccess;
+}
+
+GxStatus GxEllipse::Trim(const GxExtent1d& interval) {
+  GxExtent1d natural;
+  GetNaturalInterval(&natural);
+  const double tol = (std::fabs(natural.m_dMin) + 1.0 + std::fabs(natural.m_dMax)) * 1e-12;
+  if (interval.m_dMin <= natural.m_dMin + tol && interval.m_dMax >= natural.m_dMax - tol) return kGxSuccess;
+  GxStatus status = GxBSplineCurve::Trim(interval);
+  if (status != kGxSuccess) return status;
+  GxExtent1d trimmed;
+  GetNaturalInterval(&trimmed);
+  GxVector3d p, q;
+  double a0 = 0.0, a1 = 0.0;
+  if ((status = EvaluatePoint(trimmed.m_dMin, &p)) != kGxSuccess) return status;
+  if ((status = ComputeParameterOfPoint(p, &a0)) != kGxSuccess) return status;
+  if ((status = EvaluatePoint(trimmed.m_dMax, &q)) != kGxSuccess) return status;
+  if ((status = ComputeParameterOfPoint(q, &a1)) != kGxSuccess) return status;
+  if (a0 > 359.999999) a0 = 0.0;
+  if (a1 < 1e-12 || (a1 < 0.01 && a0 > a1)) a1 = 360.0;
+  if (a1 > a0 && a0 > 359.99) a0 = 0.0;
+  // A piece across the direction of angle 0 keeps the angles it had.
+  if (a0 <= a1) {
+    m_dStart = a0;
+    m_dEnd = a1;
+  }
+  return kGxSuccess;
+}
+
+GxStatus GxEllipse::EvaluateExact(double angle, uint32_t derivatives, bool, GxVector3d* out) const {
+  if (derivatives > 1) return kGxBadArgument;
+  const double theta = std::clamp(angle, m_dStart, m_dEnd) * kDegree;
+  const double c = std::cos(theta), s = std::sin(theta);
+  out[0] = m_oFrame.m_oOrigin + (m_dRx * c) * m_oFrame.m_oX + (m_dRy * s) * m_oFrame.m_oY;
+  if (derivatives == 1) out[1] = kDegree * ((-m_dRx * s) * m_oFrame.m_oX + (m_dRy * c) * m_oFrame.m_oY);
+  return kGxSuccess;
+}
+
+GxStatus GxEllipse::ComputeParameterOfPoint(const GxVector3d& point, double* angle) const {
+  const GxVector3d d = point - m_oFrame.m_oOrigin;
+  const double x = Dot(d, m_oFrame.m_oX), y = Dot(d, m_oFrame.m_oY);
+  if (std::fabs(x * x / (m_dRx * m_dRx) + y * y / (m_dRy * m_dRy) - 1.0) > 1e-5) return kGxBadArgument;
+  const double c = std::clamp(x / m_dRx, -1.0, 1.0);
+  double theta = c == 1.0 ? 0.0 : c == -1.0 ? kPi : std::acos(c);
+  if (y < -1e-12) theta = 2.0 * kPi - theta;
+  *angle = theta / kDegree;
+  return kGxSuccess;
+}
+
+GxStatus GxEllipse::ParameterOfAngle(double angle, double* t) const {
+  // Segment i of the arc spans the same angle as every other and the
+  // distinct knots k_i..k_i+1; on it the rational quadratic runs with
+  // tan((φ - mid) / 2) = tan(h / 2) (2 s - 1), h the half sweep.
+  GxTA<double> knots;
+  const GxStatus status = GetKnots(knots, nullptr);
+  if (status != kGxSuccess) return status;
+  const uint32_t segments = knots.GetCount() - 1;
+  if (segments < 1) return kGxBadArgument;
+  double sweep = m_dEnd - m_dStart;
+  if (sweep <= 0.0) sweep += 360.0;
+  const double step = sweep / segments;
+  const double local = std::clamp(angle - m_dStart, 0.0, sweep);
+  const uint32_t i = std::min<uint32_t>(segments - 1, static_cast<uint32_t>(local / step));
+  const double h = 0.5 * step * kDegree;
+  const double alpha = (local - (i + 0.5) * step) * kDegree;
+  const double s = std::clamp(0.5 * (std::tan(0.5 * alpha) / std::tan(0.5 * h) + 1.0), 0.0, 1.0);
+  *t = knots[i] + s * (knots[i + 1] - knots[i]);
+  return kGxSuccess;
+}
+
+GxStatus GxEllipse::SolvePointDistanceSpecialCase(const GxExtent1d& interval, uint32_t type, const GxVector3d& point,
+                                                  const void*, double tolerance, const double* value, uint32_t,
+                                                  GxSolutionArray& solutions) const {
+  if ((type != kGxProblemNearest && type != kGxProblemNearest0) || !IsCircular()) return kGxBadArgument;
+  // Only the whole arc is answered here: a part of it goes the general way.
+  GxExtent1d natural;
+  GetNaturalInterval(&natural);
+  if (!interval.IsEmpty() && (interval.m_dMin != natural.m_dMin || interval.m_dMax != natural.m_dMax)) {
+    return kGxBadArgument;
+  }
+  const GxVector3d d = point - m_oFrame.m_oOrigin;
+  const double x = Dot(d, m_oFrame.m_oX), y = Dot(d, m_oFrame.m_oY);
+  // A point on the axis is as near to every point of the circle.
+  if (x * x + y * y < 1e-24) return kGxBadArgument;
+  double angle = std::atan2(y, x) / kDegree;
+  double sweep = m_dEnd - m_dStart;
+  if (sweep <= 0.0) sweep += 360.0;
+  double local = std::fmod(angle - m_dStart, 360.0);
+  if (local < 0.0) local += 360.0;
+  GxVector3d end[2];
+  if (local > sweep) {
+    // Outside the arc: the nearer end.
+    GxStatus status = EvaluateExact(m_dStart, 0, true, &end[0]);
+    if (status != kGxSuccess) return status;
+    if ((status = EvaluateExact(m_dStart + sweep, 0, true, &end[1])) != kGxSuccess) return status;
+    local = (end[0] - point).SquaredLength() <= (end[1] - point).SquaredLength() ? 0.0 : sweep;
+  }
+  angle = m_dStart + local;
+  double t = 0.0;
+  GxStatus status = ParameterOfAngle(angle, &t);
+  if (status != kGxSuccess) return status;
+  GxVector3d on;
+  if ((status = EvaluatePoint(t, &on)) != kGxSuccess) return status;
+  const double distance = (on - point).Length();
+  solutions.Empty();
+  if (type == kGxProblemNearest0 && !(distance <= tolerance)) return kGxSuccess;
+  if (type == kGxProblemNearest && value != nullptr && distance > *value) return kGxSuccess;
+  GxSolution r{};
+  r.kind = kGxSolutionPoint;
+  r.kind2 = 1;
+  r.a.value = distance;
+  r.a.t1 = t;
+  r.curveCount = 1;
+  r.curve1 = this;
+  solutions.Add(r);
+  return kGxSuccess;
+}
+
+GxCircle::GxCircle(const GxVector3d& origin, const GxVector3d& xAxis, const GxVector3d& yAxis,
+                   const GxExtent1d& angles, double radius, uint32_t dimension)
+    : GxEllipse(origin, xAxis, yAxis, angles, radius, radius, dimension) {
+  SetCurveForm(kGxCurveFormCircularArc);
+}
+
+GxCircle::~GxCircle() = default;
+
+GxStatus GxCircle::Copy(GxContext* context, GxCurve** copy) const {
+  const GxAxis2Placement& frame = GetFrame();
+  GxExtent1d angles;
+  GetInterval(&angles);
+  *copy = new (context) GxCircle(frame.m_oOrigin, frame.m_oX, frame.m_oY, angles, GetXRadius(), GetDimension());
+  return *copy != nullptr ? kGxSuccess : kGxOutOfMemory;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// GxEllipse: an elliptic arc C(θ) = O + rx cos θ X + ry sin θ Y given by
+// its frame, radii and angle interval (degrees), carried at the same time
+// as its exact rational quadratic B-spline. Two parameters coexist: the
+// B-spline parameter of Evaluate and the natural interval ([0, 1] when
+// built), and the angle of GetInterval, SetInterval, EvaluateExact and
+// ComputeParameterOfPoint. GxCircle is the ellipse with equal radii.
+#include <cstdint>
+
+#include "geomlib/base/GxAxis2Placement.h"
+#include "geomlib/base/GxExport.h"
+#include "geomlib/curves/GxBSplineCurve.h"
+
+inline constexpr uint32_t kGxClassEllipse = 14022;
+inline constexpr uint32_t kGxClassCircle = 14021;
+
+class QM_GEOMLIB_API GxEllipse : public GxBSplineCurve {
+ public:
+  // The axes are made unit; the B-spline form is built at once.
+  GxEllipse(const GxVector3d& origin, const GxVector3d& xAxis, const GxVector3d& yAxis, const GxExtent1d& angles,
+            double rx, double ry, uint32_t dimension);
+  ~GxEllipse() override;
+
+  uint32_t GetTypeId() const override { return kGxClassEllipse; }
+  bool IsKindOf(uint32_t classId) const override {
+    return classId == kGxClassEllipse || GxBSplineCurve::IsKindOf(classId);
+  }
+  bool IsAnalytic() const override { return true; }
+  const GxAxis2Placement& GetFrame() const { return m_oFrame; }
+  double GetXRadius() const { return m_dRx; }
+  double GetYRadius() const { return m_dRy; }
+  bool IsCircular() const;
+
+  GxStatus Copy(GxContext* context, GxCurve** copy) const override;
+  GxStatus BuildBSplineData() override;
+  GxStatus SetDefinition(uint32_t dimension, const GwCurve* source) override;
+  // The angle interval in degrees.
+  GxExtent1d* GetInterval(GxExtent1d* interval) const override;
+  GxStatus SetInterval(const GxExtent1d& angles) override;
+  // Moves the frame and the B-spline form together; a scale must be
+  // uniform (kGxBadArgument otherwise) and scales the radii.
+  GxStatus Transform(const GxAxis2Placement& frame, const double* scale) override;
+  // Trims the B-spline form and takes the angles of its new ends.
+  GxStatus Trim(const GxExtent1d& interval) override;
+  // Closed-form point and first derivative (per degree) at an angle in
+  // degrees, clamped into the arc; more derivatives: kGxBadArgument.
+  GxStatus EvaluateExact(double angle, uint32_t derivatives, bool side, GxVector3d* out) const override;
+  // The angle (degrees) of a point on the ellipse; kGxBadArgument off it.
+  GxStatus ComputeParameterOfPoint(const GxVector3d& point, double* angle) const override;
+  // The closest point of a circular arc in closed form (types 0 and 3).
+  GxStatus SolvePointDistanceSpecialCase(const GxExtent1d& interval, uint32_t type, const GxVector3d& point,
+                                         const void* reserved, double tolerance, const double* value,
+                                         uint32_t maxSolutions, GxSolutionArray& solutions) const override;
+  // The B-spline parameter of an angle (degrees) of the arc.
+  GxStatus ParameterOfAngle(double angle, double* t) const;
+
+ private:
+  GxAxis2Placement m_oFrame;
+  double m_dStart;
+  double m_dEnd;
+  double m_dRx;
+  double m_dRy;
+};
+
+class QM_GEOMLIB_API GxCircle : public GxEllipse {
+ public:
+  GxCircle(const GxVector3d& origin, const GxVector3d& xAxis, const GxVector3d& yAxis, const GxExtent1d& angles,
+           double radius, uint32_t dimension);
+  ~GxCircle() override;
+  uint32_t GetTypeId() const override { return kGxClassCircle; }
+  bool IsKindOf(uint32_t classId) const override { return classId == kGxClassCircle || GxEllipse::IsKindOf(classId); }
+  GxStatus Copy(GxContext* context, GxCurve** copy) const override;
+};

@@ -1,0 +1,255 @@
+// Cubic Hermite segments, the approximation of curves by cubic B-splines
+// within a tolerance, and the B-spline curve's reversal and
+// reparametrisation.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "geomlib/base/GxAxis2Placement.h"
+#include "geomlib/base/GxContext.h"
+#include "geomlib/base/GxExtent3d.h"
+#include "geomlib/curves/GxBSplineCurve.h"
+#include "geomlib/curves/GxEllipse.h"
+#include "geomlib/curves/GxHermiteCurve.h"
+
+namespace {
+
+// The largest distance of the approximation from the curve on samples
+// (both run over the same parameters).
+double Deviation(const GxCurve& curve, const GxCurve& approximation, double a, double b) {
+  double worst = 0.0;
+  for (int i = 0; i <= 2000; ++i) {
+    const double t = a + (b - a) * i / 2000.0;
+    GxVector3d p, q;
+    curve.EvaluatePoint(t, &p);
+    approximation.EvaluatePoint(t, &q);
+    worst = std::fmax(worst, (p - q).Length());
+  }
+  return worst;
+}
+
+}  // namespace
+
+TEST(GxHermiteCurve, EndsExtrapolationBoundsAndPlanes) {
+  GxHermiteCurve h({0, 0, 0}, {1, 2, 0}, {3, 0, 0}, {1, -2, 0}, 2);
+  GxVector3d d[7];
+  ASSERT_EQ(h.Evaluate(0.0, 6, true, d), kGxSuccess);
+  EXPECT_NEAR((d[1] - GxVector3d{1, 2, 0}).Length(), 0.0, 1e-15);
+  EXPECT_EQ(d[6].SquaredLength(), 0.0);
+  ASSERT_EQ(h.Evaluate(1.0, 1, true, d), kGxSuccess);
+  EXPECT_NEAR((d[0] - GxVector3d{3, 0, 0}).Length(), 0.0, 1e-14);
+  EXPECT_NEAR((d[1] - GxVector3d{1, -2, 0}).Length(), 0.0, 1e-14);
+  GxVector3d beyond;
+  h.EvaluatePoint(2.0, &beyond);
+  EXPECT_GT((beyond - d[0]).Length(), 1.0);
+  EXPECT_EQ(h.EvaluateExtended(2.0, 0, true, 0.0, true, d, false), kGxNotAvailable);
+  // The box holds the Bezier polygon, whatever the interval.
+  GxExtent3d box, part;
+  ASSERT_EQ(h.ComputeBoundingVolume({0, 1}, &box, nullptr), kGxSuccess);
+  ASSERT_EQ(h.ComputeBoundingVolume({0.4, 0.6}, &part, nullptr), kGxSuccess);
+  EXPECT_NEAR(box.m_oMax.y, 2.0 / 3.0, 1e-15);
+  EXPECT_EQ(part.m_oMax.y, box.m_oMax.y);
+  uint32_t count = 0;
+  double roots[3];
+  ASSERT_EQ(h.IntersectPlane({1, 0, 0}, {1.5, 0, 0}, &count, roots), kGxSuccess);
+  ASSERT_GE(count, 1u);
+  for (uint32_t i = 0; i < count; ++i) {
+    h.EvaluatePoint(roots[i], &beyond);
+    EXPECT_NEAR(beyond.x, 1.5, 1e-9);
+  }
+  EXPECT_EQ(h.IntersectPlane({0, 0, 0}, {1.5, 0, 0}, &count, roots), kGxDegenerate);
+  // An S-shaped planar segment has one inflection, where C' x C'' = 0.
+  GxHermiteCurve s({0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {1, 1, 0}, 2);
+  uint8_t found = 0;
+  double t = 0.0;
+  ASSERT_EQ(s.FindInflection({0, 1}, &found, &t), kGxSuccess);
+  ASSERT_EQ(found, 1);
+  ASSERT_EQ(s.Evaluate(t, 2, true, d), kGxSuccess);
+  EXPECT_NEAR(d[1].x * d[2].y - d[1].y * d[2].x, 0.0, 1e-12);
+  GxHermiteCurve space({0, 0, 0}, {1, 1, 1}, {2, 0, 0}, {1, 1, 0}, 3);
+  found = 7;
+  EXPECT_EQ(space.FindInflection({0, 1}, &found, &t), kGxBadArgument);
+  EXPECT_EQ(found, 7);
+}
+
+TEST(GxApproximation, CurvesBecomeCubicBSplinesWithinTheTolerance) {
+  GxQmContext context;
+  // A cubic is one span.
+  GxHermiteCurve cubic({0, 0, 0}, {1, 3, 0}, {2, 1, 1}, {1, -1, 0}, 3);
+  GxTA<double> breaks;
+  breaks.Add(0.0);
+  breaks.Add(1.0);
+  GxBSplineCurve* made = nullptr;
+  double deviation = -1.0;
+  ASSERT_EQ(cubic.ApproximateByBSpline(&context, nullptr, breaks, 1e-6, &deviation, &made), kGxSuccess);
+  EXPECT_EQ(made->GetControlPointCount(), 4);
+  EXPECT_LT(deviation, 1e-12);
+  delete made;
+
+  // A quarter circle: split until the test points pass; interior knots
+  // triple; the result stays within the tolerance everywhere.
+  GxCircle quarter({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 90}, 1.0, 3);
+  for (double tolerance : {1e-3, 1e-6}) {
+    ASSERT_EQ(quarter.ApproximateByBSpline(&context, nullptr, breaks, tolerance, &deviation, &made), kGxSuccess);
+    EXPECT_FALSE(made->IsRational());
+    EXPECT_TRUE(made->IsPiecewiseBezier());
+    EXPECT_GT(made->GetControlPointCount(), 4);
+    EXPECT_LE(deviation, tolerance);
+    EXPECT_LE(Deviation(quarter, *made, 0.0, 1.0), 2.0 * tolerance);
+    GxTA<double> knots;
+    made->GetKnots(knots, nullptr);
+    for (uint32_t i = 0; i < knots.GetCount(); ++i) {
+      GxVector3d p, q;
+      quarter.EvaluatePoint(knots[i], &p);
+      made->EvaluatePoint(knots[i], &q);
+      EXPECT_NEAR((p - q).Length(), 0.0, 1e-12);
+    }
+    delete made;
+  }
+  // A cusp made by a repeated control point still gets tangents, and a
+  // tiny tolerance ends (spans below a thousandth are taken as they are).
+  GxTA<GxVector3d> points;
+  for (GxVector3d p : {GxVector3d{0, 0, 0}, GxVector3d{1, 1, 0}, GxVector3d{1, 1, 0}, GxVector3d{1, 1, 0},
+                       GxVector3d{2, 0, 0}}) {
+    points.Add(p);
+  }
+  GxTA<unsigned long> multiplicities;
+  GxTA<double> knots;
+  for (unsigned long m : {4ul, 1ul, 4ul}) multiplicities.Add(m);
+  for (double k : {0.0, 0.5, 1.0}) knots.Add(k);
+  GxBSplineCurve* cusp = nullptr;
+  ASSERT_EQ(GxBSplineCurve::CreateWithMultiplicities(&context, 3, 3, points, kGxCurveFormGeneral, multiplicities, knots,
+                                                     1, nullptr, nullptr, cusp),
+            kGxSuccess);
+  GxTA<double> cuspBreaks;
+  for (double k : {0.0, 0.5, 1.0}) cuspBreaks.Add(k);
+  ASSERT_EQ(cusp->ApproximateByBSpline(&context, nullptr, cuspBreaks, 1e-14, &deviation, &made), kGxSuccess);
+  EXPECT_LE(Deviation(*cusp, *made, 0.0, 1.0), 1e-3);
+  delete made;
+  // A polynomial B-spline is copied; a rational one approximated.
+  ASSERT_EQ(cusp->CreateNonRationalBSpline(&context, 1e-6, &made), kGxSuccess);
+  EXPECT_NE(made, cusp);
+  EXPECT_EQ(Deviation(*cusp, *made, 0.0, 1.0), 0.0);
+  delete made;
+  ASSERT_EQ(quarter.CreateNonRationalBSpline(&context, 1e-5, &made), kGxSuccess);
+  EXPECT_FALSE(made->IsRational());
+  EXPECT_LE(Deviation(quarter, *made, 0.0, 1.0), 2e-5);
+  delete made;
+  // A point curve stays a point over the breaks.
+  GxBSplineCurve* point = nullptr;
+  ASSERT_EQ(GxBSplineCurve::CreatePointCurve(&context, 3, {1, 2, 3}, point), kGxSuccess);
+  GxTA<double> wide;
+  wide.Add(2.0);
+  wide.Add(5.0);
+  deviation = -1.0;
+  ASSERT_EQ(point->ApproximateByBSpline(&context, nullptr, wide, 1e-6, &deviation, &made), kGxSuccess);
+  EXPECT_EQ(deviation, -1.0);
+  GxExtent1d range;
+  made->GetNaturalInterval(&range);
+  EXPECT_EQ(range.m_dMin, 2.0);
+  EXPECT_EQ(range.m_dMax, 5.0);
+  delete made;
+  delete point;
+  breaks.SetSize(1);
+  EXPECT_EQ(quarter.ApproximateByBSpline(&context, nullptr, breaks, 1e-3, &deviation, &made), kGxBadArgument);
+  delete cusp;
+}
+
+TEST(GxBSplineCurve, ReversalAndReparametrisationKeepTheShape) {
+  GxCircle arc({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 200}, 1.0, 3);
+  GxBSplineCurve copy(arc);
+  ASSERT_EQ(copy.Reparametrize({10, 20}), kGxSuccess);
+  GxVector3d p, q;
+  for (double f : {0.0, 0.3, 0.77, 1.0}) {
+    arc.EvaluatePoint(f, &p);
+    copy.EvaluatePoint(10 + 10 * f, &q);
+    EXPECT_NEAR((p - q).Length(), 0.0, 1e-14);
+  }
+  GxExtent1d part;
+  ASSERT_EQ(copy.Reverse({12, 15}, &part), kGxSuccess);
+  EXPECT_EQ(part.m_dMin, 15.0);
+  EXPECT_EQ(part.m_dMax, 18.0);
+  for (double f : {0.0, 0.3, 0.77, 1.0}) {
+    arc.EvaluatePoint(f, &p);
+    copy.EvaluatePoint(20 - 10 * f, &q);
+    EXPECT_NEAR((p - q).Length(), 0.0, 1e-14);
+  }
+  EXPECT_EQ(copy.Reparametrize({1, 1}), kGxBadArgument);
+}
+
+TEST(GxBSplineCurve, TrimmingKeepsThePartAndRefusesIntervalsOutside) {
+  GxCircle arc({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 270}, 1.0, 3);
+  GxBSplineCurve part(arc);
+  EXPECT_EQ(part.SetInterval({-0.5, 0.5}), kGxBadArgument);
+  ASSERT_EQ(part.SetInterval({0.2, 0.7}), kGxSuccess);
+  GxExtent1d range;
+  part.GetNaturalInterval(&range);
+  EXPECT_EQ(range.m_dMin, 0.2);
+  EXPECT_EQ(range.m_dMax, 0.7);
+  for (double t : {0.2, 0.33, 0.5, 0.7}) {
+    GxVector3d p, q;
+    arc.EvaluatePoint(t, &p);
+    part.EvaluatePoint(t, &q);
+    EXPECT_NEAR((p - q).Length(), 0.0, 1e-14);
+  }
+  // The whole curve asked for changes nothing.
+  ASSERT_EQ(part.Trim({0.0, 1.0}), kGxSuccess);
+  part.GetNaturalInterval(&range);
+  EXPECT_EQ(range.m_dMin, 0.2);
+}
+
+TEST(GxEllipse, TrimmingTakesTheAnglesOfTheNewEnds) {
+  GxCircle full({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 360}, 1.0, 3);
+  ASSERT_EQ(full.Trim({0.0, 0.5}), kGxSuccess);
+  GxExtent1d angles;
+  full.GetInterval(&angles);
+  EXPECT_NEAR(angles.m_dMin, 0.0, 1e-9);
+  EXPECT_NEAR(angles.m_dMax, 180.0, 1e-6);
+}
+
+TEST(GxBSplineCurve, MovedMirroredProjectedAndPartCurves) {
+  GxQmContext context;
+  GxCircle arc({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 180}, 1.0, 3);
+  GxAxis2Placement frame;
+  ASSERT_EQ(frame.SetOriginAndAxes({1, 2, 3}, {0, 1, 0}, {-1, 0, 0}), kGxSuccess);
+  GxVector3d before, after;
+  arc.EvaluatePoint(0.3, &before);
+  const double scale[3] = {2, 2, 2};
+  ASSERT_EQ(arc.Transform(frame, scale), kGxSuccess);
+  arc.EvaluatePoint(0.3, &after);
+  EXPECT_NEAR((after - frame.TransformPoint(2.0 * before)).Length(), 0.0, 1e-13);
+  EXPECT_EQ(arc.GetXRadius(), 2.0);
+  // The closed form moved with the B-spline form.
+  GxVector3d exact;
+  double angle = 0.0;
+  ASSERT_EQ(arc.ComputeParameterOfPoint(after, &angle), kGxSuccess);
+  ASSERT_EQ(arc.EvaluateExact(angle, 0, true, &exact), kGxSuccess);
+  EXPECT_NEAR((exact - after).Length(), 0.0, 1e-9);
+  const double uneven[3] = {2, 1, 1};
+  EXPECT_EQ(arc.Transform(frame, uneven), kGxBadArgument);
+
+  GxCurve* mirrored = nullptr;
+  GxAxis2Placement world;
+  ASSERT_EQ(arc.CreateTransformedCopy(&context, world, &mirrored), kGxSuccess);
+  GxVector3d m;
+  mirrored->EvaluatePoint(0.3, &m);
+  EXPECT_NEAR((m - GxVector3d{after.x, after.y, -after.z}).Length(), 0.0, 1e-13);
+  delete mirrored;
+
+  GxCurve* flat = nullptr;
+  ASSERT_EQ(arc.ProjectOntoPlane(&context, 0, {0, 0, 0}, {0, 0, 1}, {0, 0, 1}, &flat), kGxSuccess);
+  flat->EvaluatePoint(0.3, &m);
+  EXPECT_NEAR((m - GxVector3d{after.x, after.y, 0}).Length(), 0.0, 1e-13);
+  delete flat;
+
+  GxCurve* part = nullptr;
+  const GxExtent1d half{0.25, 0.75};
+  ASSERT_EQ(arc.CreateSubCurve(&context, &half, 0, &part), kGxSuccess);
+  EXPECT_EQ(part->GetTypeId(), kGxClassBSplineCurve);
+  GxExtent1d range;
+  part->GetNaturalInterval(&range);
+  EXPECT_EQ(range.m_dMin, 0.25);
+  part->EvaluatePoint(0.3, &m);
+  EXPECT_NEAR((m - after).Length(), 0.0, 1e-13);
+  delete part;
+}

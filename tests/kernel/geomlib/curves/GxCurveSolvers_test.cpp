@@ -1,0 +1,368 @@
+// Point projection onto every curve kind finds the global nearest point
+// (checked against dense sampling) from points on the curve, near a cusp,
+// at and beyond the ends and far away; curve/curve intersection of
+// transversal, tangent, overlapping, separate and many-times crossing
+// pairs finds every meeting within the tolerance and classifies overlaps;
+// bad input answers a status.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "geomlib/base/GxAlloc.h"
+#include "geomlib/base/GxContext.h"
+#include "geomlib/curves/GxBSplineCurve.h"
+#include "geomlib/curves/GxEllipse.h"
+#include "geomlib/curves/GxLine.h"
+#include "geomlib/nurbs/GwCurveRecord.h"
+
+namespace {
+
+// A curve that answers only the three operations every kind must have.
+struct Helix : GxCurve {
+  Helix() : GxCurve(3) {}
+  GxStatus Evaluate(double t, uint32_t n, bool, GxVector3d* out) const override {
+    out[0] = {std::cos(t), std::sin(t), 0.2 * t};
+    if (n >= 1) out[1] = {-std::sin(t), std::cos(t), 0.2};
+    if (n >= 2) out[2] = {-std::cos(t), -std::sin(t), 0.0};
+    for (uint32_t k = 3; k <= n; ++k) out[k] = {};
+    return kGxSuccess;
+  }
+  GxStatus EvaluatePoint(double t, GxVector3d* p) const override { return Evaluate(t, 0, true, p); }
+  GxExtent1d* GetNaturalInterval(GxExtent1d* i) const override {
+    *i = {0.0, 12.0};
+    return i;
+  }
+};
+
+GxBSplineCurve* Spline(GxContext* context, uint32_t degree, const std::vector<GxVector3d>& points,
+                       const std::vector<unsigned long>& multiplicities, const std::vector<double>& knots,
+                       const std::vector<double>& weights = {}) {
+  GxTA<GxVector3d> p;
+  for (const GxVector3d& x : points) p.Add(x);
+  GxTA<unsigned long> m;
+  for (unsigned long x : multiplicities) m.Add(x);
+  GxTA<double> k, w;
+  for (double x : knots) k.Add(x);
+  for (double x : weights) w.Add(x);
+  GxBSplineCurve* curve = nullptr;
+  EXPECT_EQ(GxBSplineCurve::CreateWithMultiplicities(context, 3, degree, p, kGxCurveFormGeneral, m, k, 1,
+                                                     weights.empty() ? nullptr : &w, nullptr, curve),
+            kGxSuccess);
+  return curve;
+}
+
+// A cubic through (x, sin x) pieces: crosses y = 0 near every multiple of
+// pi.
+GxBSplineCurve* Wave(GxContext* context, int periods) {
+  std::vector<GxVector3d> points;
+  std::vector<unsigned long> multiplicities;
+  std::vector<double> knots;
+  const int n = 8 * periods;
+  for (int i = 0; i <= n + 2; ++i) {
+    const double x = i * 3.14159265358979323846 / 4.0;
+    points.push_back({x, 1.3 * std::sin(x - 0.2), 0.0});
+  }
+  const int spans = static_cast<int>(points.size()) - 3;
+  for (int i = 0; i <= spans; ++i) {
+    knots.push_back(i);
+    multiplicities.push_back(i == 0 || i == spans ? 4 : 1);
+  }
+  return Spline(context, 3, points, multiplicities, knots);
+}
+
+double DenseNearest(const GxCurve& curve, const GxVector3d& point) {
+  GxExtent1d range;
+  curve.GetNaturalInterval(&range);
+  double best = 1e300;
+  const int samples = 40000;
+  for (int i = 0; i <= samples; ++i) {
+    GxVector3d c;
+    curve.EvaluatePoint(range.m_dMin + (range.m_dMax - range.m_dMin) * i / samples, &c);
+    best = std::min(best, (c - point).Length());
+  }
+  return best;
+}
+
+struct Kind {
+  std::string name;
+  GxCurve* curve;
+  std::vector<GxVector3d> points;
+};
+
+}  // namespace
+
+TEST(GxCurveSolvers, ProjectionFindsTheGlobalNearestPointOnEveryKind) {
+  GxQmContext context;
+  // A cubic with a corner at (3, 3): its knot 0.5 has multiplicity 3.
+  GxBSplineCurve* cusp = Spline(&context, 3, {{0, 0, 0}, {1, 1, 0}, {2, 1.5, 0}, {3, 3, 0}, {4, 1.5, 0}, {5, 1, 0},
+                                              {6, 0, 0}},
+                                {4, 3, 4}, {0.0, 0.5, 1.0});
+  GxBSplineCurve* wave = Wave(&context, 2);
+  GxBSplineCurve* rational = Spline(&context, 2, {{1, 0, 0}, {1, 1, 1}, {0, 1, 0}, {-1, 1, 1}, {-1, 0, 2}},
+                                    {3, 2, 3}, {0.0, 0.5, 1.0}, {1.0, 0.5, 1.0, 2.0, 1.0});
+  std::vector<GxVector3d> ninePoints;
+  for (int i = 0; i < 12; ++i) ninePoints.push_back({double(i), std::sin(i * 1.7) * 2.0, std::cos(i * 0.9)});
+  GxBSplineCurve* nine = Spline(&context, 9, ninePoints, {10, 1, 1, 10}, {0.0, 0.3, 0.6, 1.0});
+  GxLine* line = nullptr;
+  ASSERT_EQ(GxLine::CreateFromPoints(&context, 3, {0, 0, 0}, {2, 1, 0}, line), kGxSuccess);
+  GxCircle circle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 270}, 2.0, 3);
+  GxEllipse ellipse({1, 1, 0}, {1, 0, 0}, {0, 1, 0}, {0, 360}, 3.0, 1.0, 3);
+  Helix helix;
+  const GxVector3d far{100, 50, 20};
+  const std::vector<Kind> kinds = {
+      {"cusp", cusp, {{3, 3.5, 0}, {3, 2.9, 0}, {2.5, 2.2, 0.1}, {-1, -0.5, 0}, {7, -0.2, 0}, {6, 0, 0}, far}},
+      {"wave", wave, {{3, 0, 0}, {7, 0.3, 0}, {-2, 0, 0}, {20, 0, 0}, {4, 5, 1}, far}},
+      {"rational", rational, {{0, 0, 0}, {0.5, 0.5, 0.5}, {2, 0, 0}, {-1, -1, 2}, far}},
+      {"degree 9", nine, {{5, 0, 0}, {0, 0, 1}, {11, 0, 0}, {6, 3, 0}, far}},
+      {"line", line, {{1, 0.5, 0}, {-1, 0, 0}, {3, 3, 0}, {1, -2, 1}, far}},
+      {"circle", &circle, {{0, 0, 0}, {3, 0, 0}, {1, -1.5, 0}, {0.1, -3, 0}, {-1, -1, 2}, far}},
+      {"ellipse", &ellipse, {{1, 1, 0}, {1.5, 1.2, 0}, {5, 1, 0}, {1, -3, 0.5}, far}},
+      {"helix", &helix, {{1, 0, 0}, {0, 0, 1}, {2, 0, 3}, {0, 0, -4}, far}},
+  };
+  for (const Kind& kind : kinds) {
+    GxExtent1d range;
+    kind.curve->GetNaturalInterval(&range);
+    for (const GxVector3d& point : kind.points) {
+      GxSolutionArray solutions;
+      ASSERT_EQ(kind.curve->SolvePointDistance(range, kGxProblemNearest, point, 1e-10, nullptr, nullptr, 0, solutions),
+                kGxSuccess)
+          << kind.name;
+      ASSERT_EQ(solutions.GetCount(), 1u) << kind.name;
+      const double t = solutions[0].a.t1;
+      EXPECT_GE(t, range.m_dMin);
+      EXPECT_LE(t, range.m_dMax);
+      GxVector3d on;
+      ASSERT_EQ(kind.curve->EvaluatePoint(t, &on), kGxSuccess);
+      EXPECT_NEAR((on - point).Length(), solutions[0].a.value, 1e-12) << kind.name;
+      const double dense = DenseNearest(*kind.curve, point);
+      EXPECT_LE(solutions[0].a.value, dense + 1e-9)
+          << kind.name << " from (" << point.x << ", " << point.y << ", " << point.z << ")";
+    }
+  }
+  // Every local minimum when asked for all of them: the wave's crests seen
+  // from below.
+  GxSolutionArray all;
+  ASSERT_EQ(wave->SolvePointDistance({}, kGxProblemNearest, {6, -20, 0}, 1e-10, nullptr, nullptr, 1, all),
+            kGxSuccess);
+  EXPECT_GE(all.GetCount(), 2u);
+  // Points at a distance, and the farthest point.
+  const double radius = 2.5;
+  ASSERT_EQ(line->SolvePointDistance({0, 1}, kGxProblemAtDistance, {1, 0.5, 0}, 1e-10, &radius, nullptr, 1, all),
+            kGxSuccess);
+  EXPECT_EQ(all.GetCount(), 0u);
+  const double near = 1.0;
+  ASSERT_EQ(cusp->SolvePointDistance({}, kGxProblemAtDistance, {3, 2.9, 0}, 1e-10, &near, nullptr, 1, all),
+            kGxSuccess);
+  EXPECT_EQ(all.GetCount(), 2u);
+  for (uint32_t i = 0; i < all.GetCount(); ++i) EXPECT_NEAR(all[i].a.value, 1.0, 1e-10);
+  EXPECT_EQ(cusp->SolvePointDistance({}, kGxProblemAtDistance, {3, 2.9, 0}, 1e-10, nullptr, nullptr, 1, all),
+            kGxOutOfMemory);
+  ASSERT_EQ(ellipse.SolvePointDistance({}, kGxProblemFarthest, {1, 1, 0}, 1e-10, nullptr, nullptr, 0, all),
+            kGxSuccess);
+  ASSERT_EQ(all.GetCount(), 1u);
+  EXPECT_NEAR(all[0].a.value, 3.0, 1e-10);
+
+  // On-curve tests with a direction at the start.
+  uint32_t found = 0;
+  double t = 0, distance = 0;
+  const GxVector3d along{1, 1, 0}, against{-1, -1, 0};
+  ASSERT_EQ(cusp->IsPointOnCurveInDirection({0, 1}, {0, 0, 0}, &along, 1e-9, nullptr, &found, &t, &distance),
+            kGxSuccess);
+  EXPECT_EQ(found, 1u);
+  EXPECT_EQ(t, 0.0);
+  ASSERT_EQ(cusp->IsPointOnCurveInDirection({0, 1}, {0, 0, 0}, &against, 1e-9, nullptr, &found, &t, &distance),
+            kGxSuccess);
+  EXPECT_EQ(found, 0u);
+  ASSERT_EQ(cusp->IsPointOnCurve({0, 1}, {3, 3.1, 0}, 1e-3, nullptr, &found, &t, &distance), kGxSuccess);
+  EXPECT_EQ(found, 0u);
+  const double start = 0.45;
+  ASSERT_EQ(cusp->IsPointOnCurve({0, 1}, {3, 3, 0}, 1e-9, &start, &found, &t, &distance), kGxSuccess);
+  EXPECT_EQ(found, 1u);
+  EXPECT_NEAR(t, 0.5, 1e-9);
+
+  // Beyond the end along the tangent line, with the extension.
+  ASSERT_EQ(cusp->SolvePointDistanceExtended({0, 1}, kGxProblemNearest, {7, -1, 0}, 1e-10, nullptr, nullptr, 0, all,
+                                             true),
+            kGxSuccess);
+  ASSERT_EQ(all.GetCount(), 1u);
+  EXPECT_GT(all[0].a.t1, 1.0);
+  delete cusp;
+  delete wave;
+  delete rational;
+  delete nine;
+  delete line;
+}
+
+TEST(GxCurveSolvers, IntersectionsOfATableOfPairs) {
+  GxQmContext context;
+  GxBSplineCurve* wave = Wave(&context, 2);
+  GxLine* axis = nullptr;
+  ASSERT_EQ(GxLine::CreateFromPoints(&context, 3, {-1, 0, 0}, {14, 0, 0}, axis), kGxSuccess);
+  GxLine* tangent = nullptr;
+  ASSERT_EQ(GxLine::CreateFromPoints(&context, 3, {-2, 1, 0}, {2, 1, 0}, tangent), kGxSuccess);
+  GxLine* chord = nullptr;
+  ASSERT_EQ(GxLine::CreateFromPoints(&context, 3, {-2, 0.5, 0}, {2, 0.5, 0}, chord), kGxSuccess);
+  GxLine* away = nullptr;
+  ASSERT_EQ(GxLine::CreateFromPoints(&context, 3, {-2, 3, 0}, {2, 3, 0}, away), kGxSuccess);
+  GxCircle unit({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 360}, 1.0, 3);
+  GxCircle upper({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 180}, 1.0, 3);
+  GxCircle left({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {90, 270}, 1.0, 3);
+  GxEllipse crossing({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 360}, 1.5, 0.5, 3);
+  GxBSplineCurve* waveCopy = Wave(&context, 2);
+  // The crossings of the wave with the axis, counted on dense samples.
+  int crossings = 0;
+  GxVector3d previous;
+  wave->EvaluatePoint(0.0, &previous);
+  GxExtent1d waveRange;
+  wave->GetNaturalInterval(&waveRange);
+  for (int i = 1; i <= 100000; ++i) {
+    GxVector3d p;
+    wave->EvaluatePoint(waveRange.m_dMax * i / 100000, &p);
+    if ((p.y < 0) != (previous.y < 0)) ++crossings;
+    previous = p;
+  }
+  ASSERT_GE(crossings, 4);
+  struct Pair {
+    const char* name;
+    const GxCurve* c;
+    const GxCurve* d;
+    int points;
+    int ranges;
+  };
+  const Pair pairs[] = {
+      {"wave and axis (many)", wave, axis, crossings, 0},
+      {"circle and tangent line", &unit, tangent, 1, 0},
+      {"circle and chord", &unit, chord, 2, 0},
+      {"circle and a line away", &unit, away, 0, 0},
+      {"circle and ellipse", &unit, &crossing, 4, 0},
+      {"half circles overlapping by a quarter", &upper, &left, 0, 1},
+      {"a wave and its copy", wave, waveCopy, 0, 1},
+  };
+  const double tolerance = 1e-8;
+  for (const Pair& pair : pairs) {
+    GxSolutionArray found;
+    ASSERT_EQ(pair.c->IntersectCurve({}, *pair.d, {}, tolerance, found), kGxSuccess) << pair.name;
+    int points = 0, ranges = 0;
+    for (uint32_t i = 0; i < found.GetCount(); ++i) {
+      const GxSolution& s = found[i];
+      (s.kind == kGxSolutionRange ? ranges : points)++;
+      for (const GxSolutionEnd* end : {&s.a, &s.b}) {
+        if (end == &s.b && s.kind != kGxSolutionRange) break;
+        GxVector3d x, y;
+        pair.c->EvaluatePoint(end->t1, &x);
+        pair.d->EvaluatePoint(end->t2, &y);
+        EXPECT_LE((x - y).Length(), tolerance) << pair.name;
+      }
+    }
+    EXPECT_EQ(points, pair.points) << pair.name;
+    EXPECT_EQ(ranges, pair.ranges) << pair.name;
+  }
+  // The overlap of the two half circles runs from 90 to 180 degrees.
+  uint32_t count = 0;
+  GxSolution overlaps[2];
+  ASSERT_EQ(upper.ComputeOverlapWith({}, left, {}, tolerance, &count, overlaps), kGxSuccess);
+  ASSERT_EQ(count, 1u);
+  GxVector3d a, b;
+  upper.EvaluatePoint(overlaps[0].a.t1, &a);
+  upper.EvaluatePoint(overlaps[0].b.t1, &b);
+  EXPECT_NEAR((a - GxVector3d{0, 1, 0}).Length(), 0.0, 1e-8);
+  EXPECT_NEAR((b - GxVector3d{-1, 0, 0}).Length(), 0.0, 1e-8);
+  ASSERT_EQ(unit.ComputeOverlapWith({}, *chord, {}, tolerance, &count, overlaps), kGxSuccess);
+  EXPECT_EQ(count, 0u);
+  // Closest approach of two curves that do not meet.
+  GxSolutionArray nearest;
+  ASSERT_EQ(unit.SolveCurveCurve({}, *away, {}, kGxProblemNearest, tolerance, nullptr, nullptr, 0, nearest),
+            kGxSuccess);
+  ASSERT_EQ(nearest.GetCount(), 1u);
+  EXPECT_NEAR(nearest[0].a.value, 2.0, 1e-9);
+  delete wave;
+  delete waveCopy;
+  delete axis;
+  delete tangent;
+  delete chord;
+  delete away;
+}
+
+TEST(GxCurveSolvers, BadInputGivesAStatusAndEveryLoopEnds) {
+  GxQmContext context;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  GxCircle circle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 360}, 1.0, 3);
+  GxSolutionArray solutions;
+  EXPECT_EQ(circle.SolvePointDistance({}, kGxProblemNearest, {nan, 0, 0}, 1e-9, nullptr, nullptr, 0, solutions),
+            kGxBadArgument);
+  EXPECT_EQ(circle.IntersectCurve({}, circle, {}, nan, solutions), kGxBadArgument);
+  GxTA<GxVector3d> points;
+  EXPECT_EQ(circle.Tessellate({}, 0.0, 0.0, 4, nullptr, points), kGxDegenerate);
+  // A borrowed record whose data went bad after the curve was made.
+  GwCurve* data = GwAllocCurve(3, 3, 7, &context);
+  ASSERT_NE(data, nullptr);
+  for (int i = 0; i < 4; ++i) data->knots->knots[4 + i] = 1.0;
+  for (int i = 0; i < 4; ++i) data->points->points[i] = {double(i), double(i % 2), 0.0, kGwNonRationalW};
+  data->points->points[2].y = nan;
+  GxBSplineCurve bad(data, 3, 1);
+  EXPECT_FALSE(bad.PassesValidityCheck(0, nullptr));
+  GxVector3d out[2];
+  EXPECT_EQ(bad.Evaluate(0.5, 1, true, out), kGxBadArgument);
+  EXPECT_NE(bad.SolvePointDistance({}, kGxProblemNearest, {0, 0, 0}, 1e-9, nullptr, nullptr, 0, solutions),
+            kGxSuccess);
+  EXPECT_NE(bad.IntersectCurve({}, circle, {}, 1e-9, solutions), kGxSuccess);
+  EXPECT_NE(bad.Tessellate({}, 0.1, 10.0, 4, nullptr, points), kGxSuccess);
+  double length = 0.0;
+  EXPECT_NE(bad.ComputeLength({}, 1e-9, &length), kGxSuccess);
+  GxFree(data);
+  // A tessellation honours its tolerances and ends at the interval's end.
+  GxTA<double> parameters;
+  ASSERT_EQ(circle.Tessellate({}, 1e-3, 0.0, 4, &parameters, points), kGxSuccess);
+  ASSERT_GE(points.GetCount(), 5u);
+  EXPECT_EQ(parameters[parameters.GetCount() - 1], 1.0);
+  for (uint32_t i = 1; i < points.GetCount(); ++i) {
+    GxVector3d middle;
+    circle.EvaluatePoint(0.5 * (parameters[i - 1] + parameters[i]), &middle);
+    EXPECT_LE((middle - 0.5 * (points[i - 1] + points[i])).Length(), 1.1e-3);
+  }
+  ASSERT_EQ(circle.ComputeLength({}, 1e-10, &length), kGxSuccess);
+  EXPECT_NEAR(length, 2.0 * 3.14159265358979323846, 1e-9);
+}
+
+TEST(GxCurveSolvers, LocalSolvesAndProjectionWithinADistance) {
+  GxQmContext context;
+  GxCircle unit({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 360}, 1.0, 3);
+  GxLine* chord = nullptr;
+  ASSERT_EQ(GxLine::CreateFromPoints(&context, 3, {-2, 0.5, 0}, {2, 0.5, 0}, chord), kGxSuccess);
+  // From near each crossing, the crossing there.
+  for (double start : {0.05, 0.45}) {
+    uint32_t found = 0;
+    double s = 0, t = 0, distance = 1;
+    ASSERT_EQ(unit.IntersectCurveLocally({}, *chord, {}, 1e-9, start, 0.5, &found, &s, &t, &distance), kGxSuccess);
+    ASSERT_EQ(found, 1u);
+    GxVector3d p;
+    unit.EvaluatePoint(s, &p);
+    EXPECT_NEAR(p.y, 0.5, 1e-9);
+    EXPECT_EQ(p.x > 0, start < 0.25);
+  }
+  GxLine* away = nullptr;
+  ASSERT_EQ(GxLine::CreateFromPoints(&context, 3, {-2, 3, 0}, {2, 3, 0}, away), kGxSuccess);
+  uint32_t found = 1;
+  double s = 0, t = 0, distance = 0;
+  ASSERT_EQ(unit.IntersectCurveLocally({}, *away, {}, 1e-9, 0.2, 0.5, &found, &s, &t, &distance), kGxSuccess);
+  EXPECT_EQ(found, 0u);
+  GxSolution solution{};
+  ASSERT_EQ(unit.SolveCurveCurveLocally({}, *away, {}, kGxProblemNearest, 1e-9, nullptr, nullptr, 0.2, 0.5, &found,
+                                        &solution),
+            kGxSuccess);
+  ASSERT_EQ(found, 1u);
+  EXPECT_NEAR(solution.a.value, 2.0, 1e-9);
+  // Within a distance: the nearer of the circle's points only.
+  GxSolutionArray within;
+  ASSERT_EQ(unit.SolvePointDistanceWithin({}, {0, 1.5, 0}, 1e-9, 1.0, 1, false, within), kGxSuccess);
+  ASSERT_EQ(within.GetCount(), 1u);
+  EXPECT_NEAR(within[0].a.value, 0.5, 1e-9);
+  ASSERT_EQ(unit.SolvePointDistanceWithin({}, {0, 1.5, 0}, 1e-9, 0.4, 1, false, within), kGxSuccess);
+  EXPECT_EQ(within.GetCount(), 0u);
+  delete chord;
+  delete away;
+}

@@ -1,0 +1,224 @@
+// The analytic curves: the line's fields, reparametrisation, reversal,
+// sampling and closed-form projection and intersection; the ellipse and
+// the circle as rational B-splines against their closed forms.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "geomlib/base/GxContext.h"
+#include "geomlib/curves/GxEllipse.h"
+#include "geomlib/curves/GxLine.h"
+
+TEST(GxLine, FieldsReparametrisationReversalAndSampling) {
+  GxQmContext context;
+  GxLine scaled({0, 0, 0}, {0, 0, 2}, 3, false);
+  EXPECT_EQ(scaled.GetLength(), 2.0);
+  EXPECT_EQ(scaled.GetDirection().z, 1.0);
+  EXPECT_FALSE(scaled.IsBounded());
+  GxLine null({0, 0, 0}, {0, 0, 0}, 3, false);
+  EXPECT_EQ(null.GetLength(), 0.0);
+
+  GxLine* line = nullptr;
+  EXPECT_EQ(GxLine::CreateFromPoints(&context, 3, {1, 1, 1}, {1 + 1e-13, 1, 1}, line), kGxDegenerate);
+  ASSERT_EQ(GxLine::CreateFromPoints(&context, 3, {1, 1, 1}, {4, 5, 1}, line), kGxSuccess);
+  EXPECT_TRUE(line->IsBounded());
+  EXPECT_EQ(line->GetLength(), 5.0);
+  GxVector3d p;
+  line->EvaluatePoint(0.5, &p);
+  EXPECT_NEAR((p - GxVector3d{2.5, 3, 1}).Length(), 0.0, 1e-15);
+
+  // The B-spline form is built only when asked, and follows the line.
+  EXPECT_EQ(line->GetKnotCount(), 2);
+  GxTA<double> knots;
+  ASSERT_EQ(line->GetKnots(knots, nullptr), kGxSuccess);
+  EXPECT_EQ(knots.GetCount(), 2u);
+  ASSERT_EQ(line->Reparametrize({10, 20}), kGxSuccess);
+  GxVector3d a, b;
+  line->EvaluatePoint(10, &a);
+  line->EvaluatePoint(20, &b);
+  EXPECT_NEAR((a - GxVector3d{1, 1, 1}).Length(), 0.0, 1e-12);
+  EXPECT_NEAR((b - GxVector3d{4, 5, 1}).Length(), 0.0, 1e-12);
+  GxExtent1d out;
+  ASSERT_EQ(line->Reverse({10, 20}, &out), kGxSuccess);
+  EXPECT_EQ(out.m_dMin, 10.0);
+  line->EvaluatePoint(10, &a);
+  EXPECT_NEAR((a - GxVector3d{4, 5, 1}).Length(), 0.0, 1e-12);
+  GxTA<double> parameters;
+  GxTA<GxVector3d> points;
+  ASSERT_EQ(line->Tessellate({0, 1}, 0, 0, 4, &parameters, points), kGxSuccess);
+  ASSERT_EQ(parameters.GetCount(), 5u);
+  EXPECT_EQ(parameters[1], 0.25);
+  EXPECT_EQ(parameters[4], 1.0);
+  GxLine flat({1, 2, 3}, {0.6, 0, 0.8}, 3, false);
+  ASSERT_EQ(flat.ConvertTo2d(), kGxSuccess);
+  flat.EvaluatePoint(1.0, &a);
+  EXPECT_NEAR(a.x, 1.6, 1e-15);
+  EXPECT_EQ(a.z, 0.0);
+  EXPECT_EQ(flat.GetDimension(), 2u);
+  delete line;
+}
+
+TEST(GxLine, ClosedFormProjectionAndLineLineIntersection) {
+  GxQmContext context;
+  GxLine* line = nullptr;
+  ASSERT_EQ(GxLine::CreateFromPoints(&context, 3, {0, 0, 0}, {1, 0, 0}, line), kGxSuccess);
+  GxSolutionArray s;
+  ASSERT_EQ(line->SolvePointDistanceSpecialCase({0, 1}, 3, {2, 1, 0}, nullptr, 0.0, nullptr, 0, s), kGxSuccess);
+  ASSERT_EQ(s.GetCount(), 1u);
+  EXPECT_EQ(s[0].a.t1, 1.0);
+  EXPECT_NEAR(s[0].a.value, std::sqrt(2.0), 1e-15);
+  ASSERT_EQ(line->SolvePointDistanceSpecialCase({0, 1}, 0, {2, 1, 0}, nullptr, 0.1, nullptr, 0, s), kGxSuccess);
+  EXPECT_EQ(s.GetCount(), 0u);
+  EXPECT_EQ(line->SolvePointDistanceSpecialCase({0, 1}, 2, {2, 1, 0}, nullptr, 0.1, nullptr, 0, s), kGxBadArgument);
+
+  struct Case {
+    GxVector3d p0, p1;
+    uint32_t count;
+    uint32_t kind;
+  };
+  const Case cases[] = {
+      {{0.5, -1, 0}, {0.5, 1, 0}, 1, kGxSolutionPoint},       // crossing
+      {{0.5, 1, 0}, {1.5, 1, 0}, 0, 0},                      // parallel apart
+      {{0.25, 0, 0}, {3, 0, 0}, 1, kGxSolutionRange},         // collinear overlap
+      {{1, 0, 0}, {2, 0, 0}, 1, kGxSolutionPoint},            // collinear, touching at an end
+      {{0.5, 0.5, -1}, {0.5, 0.5, 1}, 0, 0},                  // skew
+  };
+  for (const Case& c : cases) {
+    GxLine* other = nullptr;
+    ASSERT_EQ(GxLine::CreateFromPoints(&context, 3, c.p0, c.p1, other), kGxSuccess);
+    GxSolutionArray found;
+    ASSERT_EQ(line->IntersectCurve({0, 1}, *other, {0, 1}, 1e-9, found), kGxSuccess);
+    ASSERT_EQ(found.GetCount(), c.count);
+    if (c.count == 1) {
+      EXPECT_EQ(found[0].kind, c.kind);
+    }
+    for (uint32_t i = 0; i < found.GetCount(); ++i) {
+      GxVector3d x, y;
+      line->EvaluatePoint(found[i].a.t1, &x);
+      other->EvaluatePoint(found[i].a.t2, &y);
+      EXPECT_LE((x - y).Length(), 1e-9);
+    }
+    delete other;
+  }
+  ASSERT_EQ(line->IntersectCurve({0, 1}, *line, {0, 1}, 1e-9, s), kGxSuccess);
+  EXPECT_EQ(s.GetCount(), 0u);
+  delete line;
+}
+
+TEST(GxEllipse, RationalFormsAgreeWithTheClosedForms) {
+  struct Case {
+    double start, end, rx, ry;
+  };
+  const Case cases[] = {{0, 90, 2, 2},   {0, 45, 1, 1},     {30, 165, 3, 1.5}, {10, 215, 1, 1},
+                        {0, 300, 2, 0.5}, {0, 360, 1.5, 1.5}, {90, 91, 4, 4}};
+  for (const Case& c : cases) {
+    GxEllipse ellipse({1, -2, 0.5}, {1, 1, 0}, {-1, 1, 0}, {c.start, c.end}, c.rx, c.ry, 3);
+    GxExtent1d natural;
+    ellipse.GetNaturalInterval(&natural);
+    EXPECT_EQ(natural.m_dMin, 0.0);
+    EXPECT_EQ(natural.m_dMax, 1.0);
+    EXPECT_TRUE(ellipse.IsRational());
+    const GxAxis2Placement& frame = ellipse.GetFrame();
+    for (double t = 0.0; t <= 1.0; t += 1.0 / 64) {
+      GxVector3d d[2];
+      ASSERT_EQ(ellipse.Evaluate(t, 1, true, d), kGxSuccess);
+      const GxVector3d r = d[0] - frame.m_oOrigin;
+      const double x = Dot(r, frame.m_oX) / c.rx, y = Dot(r, frame.m_oY) / c.ry;
+      EXPECT_NEAR(x * x + y * y, 1.0, 1e-13);
+      EXPECT_NEAR(Dot(r, frame.m_oZ), 0.0, 1e-13);
+      // The B-spline point at an angle's parameter is the closed form's.
+      // The eccentric angle by atan2 (acos loses digits near 0 and 180).
+      double angle = std::atan2(y, x) * 180.0 / 3.14159265358979323846;
+      while (angle < c.start - 1e-9) angle += 360.0;
+      double reported = 0.0;
+      ASSERT_EQ(ellipse.ComputeParameterOfPoint(d[0], &reported), kGxSuccess);
+      EXPECT_NEAR(std::cos(reported * 3.14159265358979323846 / 180.0), x, 1e-9);
+      double back = 0.0;
+      ASSERT_EQ(ellipse.ParameterOfAngle(angle, &back), kGxSuccess);
+      // (The end of a full turn is its start too.)
+      if (!(t == 1.0 && c.end - c.start == 360.0)) {
+        EXPECT_NEAR(back, t, 1e-10) << c.start << " " << c.end;
+      }
+      GxVector3d exact[2];
+      ASSERT_EQ(ellipse.EvaluateExact(angle, 1, true, exact), kGxSuccess);
+      EXPECT_NEAR((exact[0] - d[0]).Length(), 0.0, 1e-12);
+      // The tangents agree in direction.
+      EXPECT_NEAR(Cross(exact[1], d[1]).Length() / (exact[1].Length() * d[1].Length()), 0.0, 1e-10);
+      EXPECT_GT(Dot(exact[1], d[1]), 0.0);
+    }
+    GxVector3d ends[2], exactEnds[2];
+    ellipse.EvaluatePoint(0.0, &ends[0]);
+    ellipse.EvaluatePoint(1.0, &ends[1]);
+    ellipse.EvaluateExact(c.start, 0, true, &exactEnds[0]);
+    ellipse.EvaluateExact(c.end, 0, true, &exactEnds[1]);
+    EXPECT_NEAR((ends[0] - exactEnds[0]).Length(), 0.0, 1e-13);
+    EXPECT_NEAR((ends[1] - exactEnds[1]).Length(), 0.0, 1e-13);
+  }
+}
+
+TEST(GxEllipse, AnglesParametersAndCopies) {
+  GxQmContext context;
+  GxCircle quarter({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 90}, 2.0, 3);
+  GxExtent1d angles;
+  quarter.GetInterval(&angles);
+  EXPECT_EQ(angles.m_dMax, 90.0);
+  GxVector3d exact, spline;
+  ASSERT_EQ(quarter.EvaluateExact(45, 0, true, &exact), kGxSuccess);
+  ASSERT_EQ(quarter.EvaluatePoint(0.5, &spline), kGxSuccess);
+  EXPECT_NEAR((exact - spline).Length(), 0.0, 1e-15);
+  ASSERT_EQ(quarter.EvaluateExact(120, 0, true, &exact), kGxSuccess);
+  EXPECT_NEAR((exact - GxVector3d{0, 2, 0}).Length(), 0.0, 1e-15);
+  GxVector3d two[3];
+  EXPECT_EQ(quarter.EvaluateExact(45, 2, true, two), kGxBadArgument);
+  GxCircle full({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 360}, 1.0, 3);
+  double angle = 0;
+  ASSERT_EQ(full.ComputeParameterOfPoint({0, -1, 0}, &angle), kGxSuccess);
+  EXPECT_NEAR(angle, 270.0, 1e-12);
+  EXPECT_EQ(full.ComputeParameterOfPoint({0, -1.0001, 0}, &angle), kGxBadArgument);
+  EXPECT_TRUE(full.IsSmoothlyClosed({0, 1}));
+  EXPECT_TRUE(full.IsKindOf(kGxClassEllipse));
+  EXPECT_TRUE(full.IsKindOf(kGxClassBSplineCurve));
+  EXPECT_TRUE(full.IsAnalytic());
+  GxCurve* copy = nullptr;
+  ASSERT_EQ(quarter.Copy(&context, &copy), kGxSuccess);
+  EXPECT_EQ(copy->GetTypeId(), kGxClassCircle);
+  copy->EvaluatePoint(0.5, &exact);
+  EXPECT_NEAR((exact - spline).Length(), 0.0, 1e-15);
+  delete copy;
+  ASSERT_EQ(quarter.SetInterval({0, 180}), kGxSuccess);
+  quarter.EvaluatePoint(1.0, &exact);
+  EXPECT_NEAR((exact - GxVector3d{-2, 0, 0}).Length(), 0.0, 1e-15);
+}
+
+TEST(GxEllipse, ArcFactoriesInBothRepresentations) {
+  GxQmContext context;
+  const double frame[9] = {1, 1, 0, 0, 2, 0, -3, 0, 0};
+  for (uint32_t kind : {0u, 1u}) {
+    for (uint32_t dimension : {2u, 3u}) {
+      GxBSplineCurve* arc = nullptr;
+      ASSERT_EQ(GxBSplineCurve::CreateCircularArc(&context, dimension, frame, 2.0, 20.0, 110.0, kind, arc), kGxSuccess);
+      EXPECT_EQ(arc->GetCurveForm(), kGxCurveFormCircularArc);
+      EXPECT_EQ(arc->GetDimension(), dimension);
+      EXPECT_TRUE(arc->IsRational());
+      GxExtent1d range;
+      arc->GetNaturalInterval(&range);
+      for (int i = 0; i <= 32; ++i) {
+        GxVector3d p;
+        ASSERT_EQ(arc->EvaluatePoint(range.m_dMin + (range.m_dMax - range.m_dMin) * i / 32, &p), kGxSuccess);
+        EXPECT_NEAR((p - GxVector3d{1, 1, 0}).Length(), 2.0, 1e-12) << kind;
+      }
+      GxVector3d start, end;
+      arc->GetEndPoints(&start, &end, nullptr, nullptr);
+      // The first axis is (0, 1), the second (-1, 0): 20 degrees from the
+      // first. (The quintic piece meets its end angles to about 1e-10.)
+      const double a = 20.0 * 3.14159265358979323846 / 180.0;
+      EXPECT_NEAR((start - GxVector3d{1 - 2 * std::sin(a), 1 + 2 * std::cos(a), 0}).Length(), 0.0,
+                  kind == 0 ? 1e-12 : 1e-10);
+      delete arc;
+    }
+  }
+  GxBSplineCurve* ellipse = nullptr;
+  ASSERT_EQ(GxBSplineCurve::CreateEllipticArc(&context, 3, frame, 3.0, 1.0, 0.0, 270.0, 0, ellipse), kGxSuccess);
+  EXPECT_EQ(ellipse->GetCurveForm(), kGxCurveFormEllipticArc);
+  delete ellipse;
+}
