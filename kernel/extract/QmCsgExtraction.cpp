@@ -5,6 +5,7 @@
 #include "extract/QmExtractParameters.h"
 #include "extract/QmExtractedItems.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
+#include "qmkgeom/QmgBox.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgLine.h"
 #include "qmkgeom/QmgTransformation.h"
@@ -17,6 +18,11 @@
 #include "representation/QmOldPureCsgSolid.h"
 #include "representation/QmRightCircularCone.h"
 #include "representation/QmRightCircularCylinder.h"
+#include "representation/QmSolidOfLinearExtrusion.h"
+#include "representation/QmSolidOfRevolution.h"
+#include "representation/QmSweptAreaSolid.h"
+#include "qmkgeom/QmgCompositeCurve.h"
+#include "qmkgeom/QmgTypeIds.h"
 #include "representation/QmSphere.h"
 #include "representation/QmTorus.h"
 #include "transformation/QmCartesianTransformation3d.h"
@@ -115,6 +121,67 @@ void ExtractTorus(const QmTorus& t, CsgExtraction& x) {
   }
 }
 
+// The start or end point of a curve item whose curve is a composite curve:
+// of its first sub-curve at the start, of its last at the end, each in the
+// sense the composite runs it. False for another curve or a failure.
+bool CompositeEndPoint(const QmRepresentationItem* item, bool atStart, QmgVector3d& point) {
+  if (item == nullptr || !item->IsKindOf(qm::ident::QmCurve::id)) return false;
+  const QmgCurve* curve = static_cast<const QmCurve*>(item)->GetCurve();
+  if (curve == nullptr || curve->GetType() != kQmgTypeCompositeCurve) return false;
+  QmgArray<QmgCurve*> parts;
+  QmgArray<uint8_t> senses;
+  if (static_cast<const QmgCompositeCurve*>(curve)->GetCurves(&parts, &senses) != 0 || parts.Count() == 0) return false;
+  const uint32_t k = atStart ? 0 : parts.Count() - 1;
+  const QmgCurve* part = parts[k];
+  if (part == nullptr) return false;
+  const bool sense = k < senses.Count() && senses[k] != 0;
+  const QmgInterval i = part->GetInterval();
+  const double t = atStart == sense ? i.m_dMin : i.m_dMax;
+  return part->Evaluate(t, 5e-9, 0, &point) == 0 && IsFiniteVector(point);
+}
+
+// A copy of each contour, placed by the operand's transformation and
+// labelled with its number unless it has a name.
+void ExtractContours(const QmSweptAreaSolid& solid, CsgExtraction& x) {
+  const QmCartesianTransformation3d* t = solid.GetTransformation();
+  for (uint32_t i = 0; i < solid.m_apContours.GetCount(); ++i) {
+    const QmRepresentationItem* contour = solid.m_apContours.GetAt(i);
+    if (contour == nullptr) continue;
+    QmCstPtr<QmRepresentationItem> copy(contour->Clone());
+    if (copy.Get() == nullptr || (t != nullptr && copy->ApplyTransformation(*t) != 0)) continue;
+    NameExtractedIfUnnamed(*copy, u"STEP:818", u"Contour %i", static_cast<int>(i + 1));
+    x.out.Append(copy.Get());
+  }
+}
+
+// The first result, the copy of the first contour, when it is a curve.
+const QmRepresentationItem* FirstContour(const CsgExtraction& x) {
+  if (x.out.GetCount() == 0 || !x.out.GetAt(0)->IsKindOf(qm::ident::QmCurve::id)) return nullptr;
+  return x.out.GetAt(0);
+}
+
+void ExtractExtrusion(const QmSolidOfLinearExtrusion& solid, CsgExtraction& x) {
+  QmgVector3d start;
+  if (!CompositeEndPoint(FirstContour(x), true, start)) return;
+  x.Add(MakeExtractedSegment(start, start + solid.m_oExtrusion * solid.m_dValue), u"STEP:819", u"Extrusion vector");
+}
+
+void ExtractRevolution(const QmSolidOfRevolution& solid, double tolerance, CsgExtraction& x) {
+  const QmRepresentationItem* contour = FirstContour(x);
+  QmgVector3d a, b;
+  if (!CompositeEndPoint(contour, true, a) || !CompositeEndPoint(contour, false, b)) return;
+  if (std::sqrt((b - a).SquaredLength()) < 100.0 * tolerance) {
+    // A closed contour: the corners of its box stand for its ends.
+    QmgBox box(1, 0, 0, -1, 0, 0);
+    if (const_cast<QmRepresentationItem*>(contour)->ComputeBoundingBox(box, 0) == 0 && box.IsValid()) {
+      a = box.m_min;
+      b = box.m_max;
+    }
+  }
+  const QmgVector3d o = solid.m_oAxisOrigin, d = NormalizedOrZero(solid.m_oAxisDirection);
+  x.Add(MakeExtractedSegment(o + d * (a - o).Dot(d), o + d * (b - o).Dot(d)), u"STEP:820", u"Revolution axis");
+}
+
 uint32_t ExtractOperand(QmCsgBooleanOperand& operand, QmExtractParameters& parameters) {
   if (parameters.m_pResults == nullptr) return kQmExtractWrongItem;
   const bool block = operand.IsKindOf(qm::ident::QmBlock::id);
@@ -122,8 +189,11 @@ uint32_t ExtractOperand(QmCsgBooleanOperand& operand, QmExtractParameters& param
   const bool cone = operand.IsKindOf(qm::ident::QmRightCircularCone::id);
   const bool sphere = operand.IsKindOf(qm::ident::QmSphere::id);
   const bool torus = operand.IsKindOf(qm::ident::QmTorus::id);
+  const bool swept = operand.GetType() == qm::ident::QmSweptAreaSolid::id ||
+                     operand.GetType() == qm::ident::QmSolidOfLinearExtrusion::id ||
+                     operand.GetType() == qm::ident::QmSolidOfRevolution::id;
   // Operands whose construction geometry is not extracted offer none.
-  if (!block && !cylinder && !cone && !sphere && !torus) return static_cast<uint32_t>(-1);
+  if (!block && !cylinder && !cone && !sphere && !torus && !swept) return static_cast<uint32_t>(-1);
   parameters.m_pResults->Clear();
   if (parameters.m_iLevel == 2) return 0;
   CsgExtraction x{*parameters.m_pResults, QmCstPtr<QmCoordinateSystem>(OperandFrame(operand))};
@@ -132,6 +202,14 @@ uint32_t ExtractOperand(QmCsgBooleanOperand& operand, QmExtractParameters& param
   if (cone) ExtractCone(static_cast<QmRightCircularCone&>(operand), x);
   if (sphere) ExtractSphere(static_cast<QmSphere&>(operand), x);
   if (torus) ExtractTorus(static_cast<QmTorus&>(operand), x);
+  if (swept) {
+    ExtractContours(static_cast<QmSweptAreaSolid&>(operand), x);
+    if (operand.GetType() == qm::ident::QmSolidOfLinearExtrusion::id) {
+      ExtractExtrusion(static_cast<QmSolidOfLinearExtrusion&>(operand), x);
+    } else if (operand.GetType() == qm::ident::QmSolidOfRevolution::id) {
+      ExtractRevolution(static_cast<QmSolidOfRevolution&>(operand), parameters.m_dTolerance, x);
+    }
+  }
   return 0;
 }
 

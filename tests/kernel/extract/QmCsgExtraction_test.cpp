@@ -20,7 +20,10 @@
 #include "representation/QmOldPureCsgSolid.h"
 #include "representation/QmRightCircularCone.h"
 #include "representation/QmRightCircularCylinder.h"
+#include "representation/QmSolidOfLinearExtrusion.h"
+#include "representation/QmSolidOfRevolution.h"
 #include "representation/QmSphere.h"
+#include "qmkgeom/QmKGeomCurveCreation.h"
 #include "representation/QmTorus.h"
 
 namespace {
@@ -135,6 +138,55 @@ TEST(CsgExtraction, PrimitivesGiveTheGeometryTheyWereBuiltWith) {
   EXPECT_EQ(static_cast<QmCurve*>(blk.out.GetAt(0))->GetCurve()->GetType(), static_cast<uint32_t>(kQmgTypeCompositeCurve));
   Ends(blk.out.GetAt(1), a, b);
   ExpectNear(b, QmgVector3d(0, 0, 4));
+}
+
+// A closed square contour of side 1 from the origin, as a composite curve.
+QmCurve* SquareContour() {
+  const QmgVector3d c[5] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}};
+  QmgCountedPtr<QmgCurve> sides[4];
+  QmgCurve* parts[4];
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(QmKGeomCreateSegmentCurve(c[i], c[i + 1], 3, &sides[i]), 0u);
+    parts[i] = sides[i].Get();
+  }
+  QmgCountedPtr<QmgCurve> loop;
+  EXPECT_EQ(QmKGeomCreateCurveFromPointData(parts, 4, 1, 0, 3, &loop), 0u);
+  return new QmCurve(loop.Get(), nullptr);
+}
+
+TEST(CsgExtraction, SweptSolidsGiveTheirContoursAndTheirVectorOrAxis) {
+  QmSolidOfLinearExtrusion extrusion;
+  extrusion.m_apContours.Append(SquareContour());
+  extrusion.m_apContours.Append(static_cast<QmRepresentationItem*>(nullptr));
+  QmCurve* named = SquareContour();
+  named->SetNameW(u"Outline");
+  extrusion.m_apContours.Append(named);
+  extrusion.m_oExtrusion = QmgVector3d(0, 0, 1);
+  extrusion.m_dValue = 5.0;
+  CsgRun e(extrusion);
+  ASSERT_EQ(e.status, 0u);
+  ASSERT_EQ(e.out.GetCount(), 3u);
+  EXPECT_EQ(NameOf(e.out.GetAt(0)), u"Contour 1");
+  EXPECT_EQ(NameOf(e.out.GetAt(1)), u"Outline");
+  EXPECT_EQ(NameOf(e.out.GetAt(2)), u"Extrusion vector");
+  QmgVector3d a, b;
+  Ends(e.out.GetAt(2), a, b);
+  ExpectNear(a, QmgVector3d(0, 0, 0));
+  ExpectNear(b, QmgVector3d(0, 0, 5));
+
+  QmSolidOfRevolution revolution;
+  revolution.m_apContours.Append(SquareContour());
+  revolution.m_oAxisDirection = QmgVector3d(0, 1, 0);
+  QmExtractParameters p;
+  QmExtractedItems out;
+  p.m_pResults = &out;
+  p.m_dTolerance = 0.01;
+  ASSERT_EQ(revolution.ExtractParameters(p), 0u);
+  ASSERT_EQ(out.GetCount(), 2u);
+  EXPECT_EQ(NameOf(out.GetAt(1)), u"Revolution axis");
+  Ends(out.GetAt(1), a, b);
+  ExpectNear(a, QmgVector3d(0, 0, 0));
+  ExpectNear(b, QmgVector3d(0, 1, 0));
 }
 
 TEST(CsgExtraction, ModeTwoBadPrimitivesAndOperandsWithoutExtraction) {
