@@ -153,7 +153,10 @@ TEST(SurfaceExtraction, ACylinderGivesItsAxisAndItsCircleInTheMiddleOfTheBox) {
     if (bspline) {
       surface = QmgCountedPtr<QmgSurface>(Cylinder().Get());
     } else {
+      // Placed off the middle of the box: the circle still goes to the
+      // middle of the axis, not as far the other way.
       QmgAxis2Placement p;
+      p.m_origin = QmgVector3d(0, 0, 1);
       ASSERT_EQ(QmgCylinder::Create(p, 2.0, &surface), 0u);
     }
     QmExtractedItems out;
