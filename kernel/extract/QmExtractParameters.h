@@ -10,6 +10,8 @@
 #include "core/QmTypeIdentity.h"
 #include "qmkgeom/QmgCountedObject.h"
 
+class QmRepresentationItem;
+
 class QM_KERNEL_API QmExtractParameters : public QmMemoryManageableObject {
   QM_WITHOUT_IDENTITY(QmExtractParameters)
 
@@ -23,6 +25,11 @@ class QM_KERNEL_API QmExtractParameters : public QmMemoryManageableObject {
 
   int32_t m_iLevel = kDefaultLevel;
   uint8_t m_aucSwitches[4] = {1, 1, 1, 0};
+  // The tolerance of the request (model units) and the caller's array that
+  // receives the extracted items (not owned; null: the extraction answers
+  // 200). Each item appended is held by the array alone.
+  double m_dTolerance = 0.0;
+  QmCountedPtrArray<QmRepresentationItem>* m_pResults = nullptr;
 
  protected:
   explicit QmExtractParameters(int32_t level) : m_iLevel(level) {}

@@ -48,6 +48,9 @@ uint32_t QmOldPolyLine::ConvertTessellation(QmTessellationRequest& request) {
 }
 
 uint32_t QmOldPolyLine::ExtractParameters(QmExtractParameters& parameters) {
-  if (parameters.m_iLevel == 2) return 0;
+  if (parameters.m_iLevel == 2) {
+    if (parameters.m_pResults != nullptr) parameters.m_pResults->Clear();
+    return 0;
+  }
   return QmCurve::ExtractParameters(parameters);
 }

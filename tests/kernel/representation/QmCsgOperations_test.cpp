@@ -162,15 +162,17 @@ TEST(QmCsgOperations, OperandKindsAnswerTheirOwnQuestions) {
   EXPECT_EQ(mirror.GetValue(), 0u);
 }
 
-TEST(QmCsgOperations, ExtractionWaitsForItsRegisteredService) {
+TEST(QmCsgOperations, ExtractionGoesThroughItsRegisteredService) {
   QmSphere sphere;
   QmExtractParameters parameters;
+  auto registered = CsgServices().extractParameters;
+  CsgServices().extractParameters = nullptr;
   EXPECT_EQ(sphere.ExtractParameters(parameters), 22u);
   CsgServices().extractParameters = [](QmCsgBooleanOperand& operand, QmExtractParameters&) -> uint32_t {
     return operand.IsKindOf(1000106) ? 0u : 20u;
   };
   EXPECT_EQ(sphere.ExtractParameters(parameters), 0u);
-  CsgServices().extractParameters = nullptr;
+  CsgServices().extractParameters = registered;
 }
 
 TEST(QmCsgOperations, SgenDefinitionsCopyTheContourList) {
