@@ -134,7 +134,7 @@ int GwSurfaceBasisProducts(const GwSurface* surface, double u, double v, uint16_
                            uint32_t* spanU, uint32_t* spanV) {
   double Nu[kOrders][kGwBasisSize], Nv[kOrders][kGwBasisSize];
   if (stBasis(surface, u, v, sideU, sideV, du, dv, Nu, Nv, spanU, spanV) != 0) return 1;
-  if (table == nullptr || table->data == nullptr || table->capacity < surface->p || table->capacity < surface->q)
+  if (table == nullptr || table->data == nullptr || table->rows <= surface->p || table->columns <= surface->q)
     return GW_FAIL(kGwErrorBadRange);
   for (uint32_t k = 0; k <= du; ++k)
     for (uint32_t l = 0; l <= dv; ++l) {
@@ -150,7 +150,7 @@ int GwSurfaceRationalBasisProducts(const GwSurface* surface, double u, double v,
                                    uint32_t* spanU, uint32_t* spanV) {
   double Nu[kOrders][kGwBasisSize], Nv[kOrders][kGwBasisSize];
   if (stBasis(surface, u, v, sideU, sideV, du, dv, Nu, Nv, spanU, spanV) != 0) return 1;
-  if (table == nullptr || table->data == nullptr || table->capacity < surface->p || table->capacity < surface->q)
+  if (table == nullptr || table->data == nullptr || table->rows <= surface->p || table->columns <= surface->q)
     return GW_FAIL(kGwErrorBadRange);
   const uint32_t p = surface->p, q = surface->q, su = *spanU, sv = *spanV;
   const auto weight = [&](uint32_t i, uint32_t j) { return surface->net->rows[su - p + i][sv - q + j].w; };
@@ -223,7 +223,7 @@ int GwEvaluateSurfaceDerivatives(GxContext* context, const GwSurface* surface, d
   const std::size_t tableDoubles = kOrders * kOrders * (std::size_t{capacity} + 1) * (capacity + 1);
   if (context->ReserveWorkspace(workspace, needed, (tableDoubles + capacity - 1) / capacity) != kGxSuccess)
     return GW_FAIL(kGwErrorOutOfMemory);
-  const GwBasisProductTable table{workspace.m_uiCapacity, workspace.m_apBuffers[0]};
+  const GwBasisProductTable table{p + 1, q + 1, workspace.m_apBuffers[0]};
   uint32_t su = 0, sv = 0;
   const int status = GwIsSurfaceRational(surface)
                          ? GwSurfaceRationalBasisProducts(surface, u, v, sideU, sideV, totalOrder, du, dv, &table,

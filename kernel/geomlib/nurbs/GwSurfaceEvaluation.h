@@ -14,6 +14,7 @@
 // degrees (at most kGwMaxDegree), the parameters, the knots around the
 // spans (GwBasisFunctions), the local control points (finite, non-zero
 // weights) and the result; a failure answers 1 with the error recorded.
+#include <cstddef>
 #include <cstdint>
 
 #include "geomlib/base/GxExport.h"
@@ -30,13 +31,15 @@ struct GwCartesianNet {
 };
 
 // The coefficients T[k][l][i][j] of local control point (i, j) in the
-// derivative of order k in u and l in v; rows of capacity + 1 entries.
+// derivative of order k in u and l in v, laid out for i < rows, j <
+// columns (at least p + 1 and q + 1), so that the table of one evaluation
+// stays compact.
 struct GwBasisProductTable {
-  uint32_t capacity;
+  uint32_t rows;
+  uint32_t columns;
   double* data;
   double& At(uint32_t k, uint32_t l, uint32_t i, uint32_t j) const {
-    const std::size_t c = std::size_t{capacity} + 1;
-    return data[((std::size_t{k} * (kGwMaxDerivativeOrder + 1) + l) * c + i) * c + j];
+    return data[((std::size_t{k} * (kGwMaxDerivativeOrder + 1) + l) * rows + i) * columns + j];
   }
 };
 

@@ -88,6 +88,13 @@ TEST(GwConstruction, QuadraticArcsSegmentsWeightsAndClosure) {
   ASSERT_EQ(GwMakeArc(C, X, Y, 1.0, 0, 360, kGwArcQuadratic, &full.curve, &full.work.memory), 0);
   EXPECT_EQ(full.curve.points->points[8].x, full.curve.points->points[0].x);
   EXPECT_EQ(full.curve.points->points[8].y, full.curve.points->points[0].y);
+  // A full turn closes exactly whatever its start angle.
+  for (double start : {-90.0, 45.0, 200.0}) {
+    Built turn;
+    ASSERT_EQ(GwMakeArc(C, X, Y, 1.0, start, start + 360, kGwArcQuadratic, &turn.curve, &turn.work.memory), 0);
+    EXPECT_EQ(turn.curve.points->points[8].x, turn.curve.points->points[0].x) << start;
+    EXPECT_EQ(turn.curve.points->points[8].y, turn.curve.points->points[0].y) << start;
+  }
   EXPECT_EQ(std::vector<double>(full.curve.knots->knots, full.curve.knots->knots + 12),
             (std::vector<double>{0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1}));
   // A kind other than 2 or 5, a null axis, an angle that is not finite.
