@@ -1,0 +1,202 @@
+// Projection of points onto surfaces: a damped Newton solve on the squared
+// distance with the parameters kept in the extent (a parameter held at a
+// bound while the descent pushes outward is fixed), and the solve over a
+// whole extent that starts it from the local minima of a sample grid.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/surfaces/GxSurface.h"
+
+namespace {
+
+constexpr uint32_t kMaxNewtonSteps = 100;
+constexpr uint32_t kMaxGridSamples = 129;
+constexpr std::size_t kMaxStarts = 16;
+
+bool Finite(const GxVector3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+bool UsableExtent(const GxExtent2d& e) {
+  return std::isfinite(e.UMin()) && std::isfinite(e.UMax()) && std::isfinite(e.VMin()) && std::isfinite(e.VMax()) &&
+         e.UMin() <= e.UMax() && e.VMin() <= e.VMax() && e.UMax() - e.UMin() < 1e15 && e.VMax() - e.VMin() < 1e15;
+}
+
+struct Local {
+  double u, v;
+  GxVector3d d[9];  // orders (2, 2)
+  double f;
+};
+
+GxStatus EvaluateAt(const GxSurface& s, double u, double v, const GxVector3d& target, Local* at) {
+  at->u = u;
+  at->v = v;
+  const GxStatus status = s.Evaluate(u, v, 2, 2, 1, 1, 0, at->d);
+  if (status != kGxSuccess) return status;
+  if (!Finite(at->d[0])) return kGxBadArgument;
+  at->f = (at->d[0] - target).SquaredLength();
+  return std::isfinite(at->f) ? kGxSuccess : kGxBadArgument;
+}
+
+}  // namespace
+
+GxStatus GxSurface::ProjectPointLocally(const GxExtent2d& extent, const GxVector3d& point, double u0, double v0,
+                                        bool* found, GxPointSolveResult* result) const {
+  *found = false;
+  if (!UsableExtent(extent) || !Finite(point) || !std::isfinite(u0) || !std::isfinite(v0)) return kGxBadArgument;
+  const double lo[2] = {extent.UMin(), extent.VMin()}, hi[2] = {extent.UMax(), extent.VMax()};
+  Local at;
+  GxStatus status = EvaluateAt(*this, std::clamp(u0, lo[0], hi[0]), std::clamp(v0, lo[1], hi[1]), point, &at);
+  if (status != kGxSuccess) return status;
+  double lambda = 0.0;
+  uint32_t steps = 0;
+  bool settled = false;
+  while (steps < kMaxNewtonSteps && !settled) {
+    ++steps;
+    const GxVector3d r = at.d[0] - point;
+    const GxVector3d &su = at.d[3], &sv = at.d[1];
+    const double g[2] = {Dot(su, r), Dot(sv, r)};
+    double h[2][2] = {{Dot(su, su) + Dot(at.d[6], r), Dot(su, sv) + Dot(at.d[4], r)}, {0.0, Dot(sv, sv) + Dot(at.d[2], r)}};
+    h[1][0] = h[0][1];
+    const double x[2] = {at.u, at.v};
+    // A parameter at a bound whose descent points outward stays there.
+    bool fixed[2];
+    for (int i = 0; i < 2; ++i) {
+      const double width = hi[i] - lo[i];
+      fixed[i] = width <= 0.0 || (x[i] <= lo[i] && g[i] > 0.0) || (x[i] >= hi[i] && g[i] < 0.0);
+    }
+    if (fixed[0] && fixed[1]) {
+      settled = true;
+      break;
+    }
+    const double scale = std::max({std::fabs(h[0][0]), std::fabs(h[1][1]), 1e-300});
+    // The coupled step first; where it finds no descent (at a crease of a
+    // surface that is only C0, say) each parameter alone.
+    bool accepted = false, converged = false;
+    for (int mode = fixed[0] || fixed[1] ? 0 : -1; mode <= 1 && !accepted; ++mode) {
+      bool hold[2] = {fixed[0], fixed[1]};
+      if (mode >= 0 && !fixed[0] && !fixed[1]) hold[1 - mode] = true;
+      if (mode >= 0 && (fixed[0] || fixed[1]) && mode == 1) break;
+      double damping = mode < 0 ? lambda : 0.0;
+      for (int tries = 0; tries < 64 && !accepted; ++tries) {
+        const double a = h[0][0] + damping * scale, d = h[1][1] + damping * scale, b = h[0][1];
+        double step[2] = {0.0, 0.0};
+        if (hold[0] || hold[1]) {
+          const int i = hold[0] ? 1 : 0;
+          const double hii = i == 0 ? a : d;
+          if (hii > 0.0) step[i] = -g[i] / hii;
+        } else {
+          const double det = a * d - b * b;
+          if (a > 0.0 && det > 0.0) {
+            step[0] = (-g[0] * d + g[1] * b) / det;
+            step[1] = (-g[1] * a + g[0] * b) / det;
+          }
+        }
+        const double nu = std::clamp(x[0] + step[0], lo[0], hi[0]), nv = std::clamp(x[1] + step[1], lo[1], hi[1]);
+        const bool moved = nu != x[0] || nv != x[1];
+        const bool definite = step[0] != 0.0 || step[1] != 0.0;
+        Local next;
+        if (moved && EvaluateAt(*this, nu, nv, point, &next) == kGxSuccess && next.f <= at.f) {
+          const double du = std::fabs(nu - x[0]) / std::max(hi[0] - lo[0], 1e-300);
+          const double dv = std::fabs(nv - x[1]) / std::max(hi[1] - lo[1], 1e-300);
+          const double gain = at.f - next.f;
+          at = next;
+          if (mode < 0) lambda = damping * 0.25;
+          accepted = true;
+          converged = (du < 1e-15 && dv < 1e-15) || gain <= 1e-30 * (1.0 + at.f) || at.f == 0.0;
+          break;
+        }
+        if (!moved && definite) break;
+        // No descent at this damping: toward gradient descent.
+        damping = damping == 0.0 ? 1e-9 : damping * 8.0;
+      }
+    }
+    if (!accepted || converged) settled = true;
+  }
+  *found = settled;
+  result->u = at.u;
+  result->v = at.v;
+  result->point = at.d[0];
+  result->distance = std::sqrt(at.f);
+  result->iterations = steps;
+  return kGxSuccess;
+}
+
+void GxSurface::GetSearchGrid(const GxExtent2d&, uint32_t* samplesU, uint32_t* samplesV) const {
+  *samplesU = 33;
+  *samplesV = 33;
+}
+
+GxStatus GxSurface::SolvePointDistance(const GxExtent2d& extent, uint32_t type, const GxVector3d& point,
+                                       double tolerance, const double* distanceBound, bool allSolutions,
+                                       GxSolutionArray& solutions) const {
+  solutions.Empty();
+  if (type != 0 || !UsableExtent(extent) || !Finite(point)) return kGxBadArgument;
+  const double tol = tolerance > 0.0 && std::isfinite(tolerance) ? tolerance : 1e-9;
+  uint32_t nu = 0, nv = 0;
+  GetSearchGrid(extent, &nu, &nv);
+  nu = std::clamp<uint32_t>(nu, 2, kMaxGridSamples);
+  nv = std::clamp<uint32_t>(nv, 2, kMaxGridSamples);
+  const double u0 = extent.UMin(), du = (extent.UMax() - u0) / (nu - 1);
+  const double v0 = extent.VMin(), dv = (extent.VMax() - v0) / (nv - 1);
+  std::vector<double> f(std::size_t{nu} * nv);
+  for (uint32_t i = 0; i < nu; ++i)
+    for (uint32_t j = 0; j < nv; ++j) {
+      GxVector3d p;
+      const GxStatus status = EvaluatePoint(i + 1 == nu ? extent.UMax() : u0 + i * du,
+                                            j + 1 == nv ? extent.VMax() : v0 + j * dv, &p);
+      if (status != kGxSuccess) return status;
+      if (!Finite(p)) return kGxBadArgument;
+      f[std::size_t{i} * nv + j] = (p - point).SquaredLength();
+    }
+  // Starts: the grid's local minima, nearest first.
+  std::vector<std::pair<double, std::size_t>> starts;
+  for (uint32_t i = 0; i < nu; ++i)
+    for (uint32_t j = 0; j < nv; ++j) {
+      const double value = f[std::size_t{i} * nv + j];
+      bool minimum = true;
+      for (int a = -1; a <= 1 && minimum; ++a)
+        for (int b = -1; b <= 1; ++b) {
+          const int64_t ii = int64_t{i} + a, jj = int64_t{j} + b;
+          if ((a == 0 && b == 0) || ii < 0 || jj < 0 || ii >= nu || jj >= nv) continue;
+          if (f[static_cast<std::size_t>(ii) * nv + static_cast<std::size_t>(jj)] < value) {
+            minimum = false;
+            break;
+          }
+        }
+      if (minimum) starts.emplace_back(value, std::size_t{i} * nv + j);
+    }
+  std::sort(starts.begin(), starts.end());
+  if (starts.size() > kMaxStarts) starts.resize(kMaxStarts);
+  std::vector<GxPointSolveResult> feet;
+  for (const auto& start : starts) {
+    const uint32_t i = static_cast<uint32_t>(start.second / nv), j = static_cast<uint32_t>(start.second % nv);
+    bool found = false;
+    GxPointSolveResult r;
+    const GxStatus status = ProjectPointLocally(extent, point, u0 + i * du, v0 + j * dv, &found, &r);
+    if (status != kGxSuccess) return status;
+    if (distanceBound != nullptr && r.distance > *distanceBound + tol) continue;
+    bool known = false;
+    for (GxPointSolveResult& other : feet) {
+      if ((other.point - r.point).SquaredLength() <= tol * tol) {
+        if (r.distance < other.distance) other = r;
+        known = true;
+        break;
+      }
+    }
+    if (!known) feet.push_back(r);
+  }
+  std::sort(feet.begin(), feet.end(),
+            [](const GxPointSolveResult& a, const GxPointSolveResult& b) { return a.distance < b.distance; });
+  if (!allSolutions && feet.size() > 1) feet.resize(1);
+  for (const GxPointSolveResult& r : feet) {
+    GxSolution s{};
+    s.kind = kGxSolutionPoint;
+    s.a.value = r.distance;
+    s.a.t1 = r.u;
+    s.a.t2 = r.v;
+    s.curve1 = this;
+    solutions.Add(s);
+  }
+  return kGxSuccess;
+}
