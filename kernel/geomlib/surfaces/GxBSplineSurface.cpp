@@ -66,6 +66,14 @@ void GxBSplineSurface::DropData() {
   m_uiClosureFlags = 0;
 }
 
+void GxBSplineSurface::AdoptData(GwSurface* data) {
+  if (m_pSurface != nullptr && m_uiBorrowed == 0) GxFree(m_pSurface);
+  m_pSurface = data;
+  m_uiBorrowed = 0;
+  m_uiClosureFlags = 0;
+  m_oClosureExtent = GxExtent2d();
+}
+
 void GxBSplineSurface::Notify(uint32_t event, void* argument1, void* argument2) {
   if (event == kGxEventCreated && m_pSurface != nullptr && Usable(m_pSurface)) {
     const GxStatus u = SnapKnots(m_pSurface->knotsU, m_pSurface->p);

@@ -84,8 +84,14 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
   uint32_t IsClosedInDirection(const GxExtent2d& extent, uint32_t direction, const double* tolerance) const override;
   // Appends "Surface Type: 15002" and the data's dump to the text file.
   GxStatus DumpToFile(const char* path) const;
+  // The B-spline data exists for this class: kGxSuccess with data, else
+  // kGxBadArgument; kinds with a definition of their own rebuild it here.
+  virtual GxStatus BuildBSplineData() { return m_pSurface != nullptr ? kGxSuccess : kGxBadArgument; }
 
  protected:
+  // Takes the block as owned data in place of the current one (freed when
+  // owned); the closure cache starts again.
+  void AdoptData(GwSurface* data);
   void GetSearchGrid(const GxExtent2d& extent, uint32_t* samplesU, uint32_t* samplesV) const override;
 
  private:

@@ -15,6 +15,7 @@
 #include "geomlib/curves/GxIsoCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
 #include "GxTestSurfaceShapes.h"
+#include "geomlib/surfaces/GxPlane.h"
 
 using namespace gxsurf;
 
@@ -104,6 +105,10 @@ TEST(GxSurfaceProjection, FindsTheGlobalNearestPointOnEveryKindOfSurface) {
   std::mt19937 random(36141);
   std::vector<std::pair<std::string, GxBSplineSurface*>> surfaces;
   surfaces.emplace_back("cylinder", MakeCylinder(&context, 2.0, 3.0));
+  GxPlane* plane = new (&context) GxPlane({0.5, -1, 0.25}, {0, 0.6, 0.8}, {1, 0, 0}, 2.0, -0.5,
+                                          GxExtent2d(-2.0, -1.0, 3.0, 4.0));
+  ASSERT_EQ(plane->BuildBSplineData(), kGxSuccess);
+  surfaces.emplace_back("plane", plane);
   surfaces.emplace_back("cone", MakeCone(&context, 1.0, 2.0));
   for (uint32_t p : {1u, 3u, 5u}) {
     gwtest::TestSurface s = gwtest::MakeSurface(p, 2, p != 1, true, random);
@@ -126,6 +131,19 @@ TEST(GxSurfaceProjection, FindsTheGlobalNearestPointOnEveryKindOfSurface) {
       const double dense = DenseDistance(*surface, e, x, 200);
       EXPECT_LE(s.a.value, dense + 1e-9) << name << " target " << x.x << " " << x.y << " " << x.z;
     }
+  }
+  // The plane's closed form agrees with the general solve on its B-spline
+  // data.
+  for (const GxVector3d& x : {GxVector3d{0, 0, 0}, GxVector3d{3, 1, -2}, GxVector3d{-9, 7, 5}}) {
+    GxSolutionArray closed, general;
+    ASSERT_EQ(plane->SolvePointDistance(plane->GetNaturalUVDomain(), 0, x, 1e-9, nullptr, false, closed), kGxSuccess);
+    ASSERT_EQ(plane->GxSurface::SolvePointDistance(plane->GetNaturalUVDomain(), 0, x, 1e-9, nullptr, false, general),
+              kGxSuccess);
+    ASSERT_EQ(closed.GetCount(), 1u);
+    ASSERT_EQ(general.GetCount(), 1u);
+    EXPECT_NEAR(closed[0].a.value, general[0].a.value, 1e-12);
+    EXPECT_NEAR(closed[0].a.t1, general[0].a.t1, 1e-9);
+    EXPECT_NEAR(closed[0].a.t2, general[0].a.t2, 1e-9);
   }
   // Closed forms: onto the cylinder the foot is radial, onto the seam both
   // sides are the same point.
