@@ -1,12 +1,14 @@
-// The same surface evaluations as GwSurfaces_bench.cpp, measured with Open
-// CASCADE on the identical surface in the same run. Before the run both
-// sides evaluate the 64 parameter pairs and the largest difference of
-// points and partials is printed; after it, the ratio of our calls per
+// The same surface evaluations as GwSurfaces_bench.cpp and the same point
+// projections as GxSurfaceProjection_bench.cpp, measured with Open CASCADE
+// on the identical surface in the same run. Before the run both sides
+// evaluate the 64 parameter pairs and project the 64 targets, and the
+// largest differences are printed; after it, the ratio of our calls per
 // second to theirs for each pair (above 1: we are faster), the median of
 // the repetitions with --benchmark_repetitions. Built only when Open
 // CASCADE's development packages are installed.
 #include <benchmark/benchmark.h>
 
+#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
@@ -24,11 +26,14 @@
 #include "geomlib/base/GxAlloc.h"
 #include "geomlib/base/GxContext.h"
 #include "geomlib/nurbs/GwSurfaceEvaluation.h"
+#include "geomlib/surfaces/GxBSplineSurface.h"
 
 using namespace surfacebench;
 
 GxContext& BenchContext();
 GwSurface* MakeBenchSurface(bool rational);
+GxBSplineSurface* MakeBenchSurfaceObject(bool rational);
+double BenchProjectionDistance(const GxBSplineSurface& surface, int k, double* u, double* v);
 
 namespace {
 
@@ -73,6 +78,24 @@ void Evaluate(benchmark::State& state, bool rational, int order) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// One projector initialised with the surface, one Perform per point.
+void Project(benchmark::State& state, bool rational) {
+  Handle(Geom_BSplineSurface) s = MakeSurface(rational);
+  GeomAPI_ProjectPointOnSurf projector;
+  projector.Init(s, 0.0, 1.0, 0.0, 1.0);
+  int k = 0;
+  for (auto _ : state) {
+    double p[3];
+    Target(k++ & 63, p);
+    projector.Perform(gp_Pnt(p[0], p[1], p[2]));
+    benchmark::DoNotOptimize(projector.NbPoints() > 0 ? projector.LowerDistance() : -1.0);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_Occt_SurfaceProjectPoint(benchmark::State& state) { Project(state, false); }
+void BM_Occt_RationalSurfaceProjectPoint(benchmark::State& state) { Project(state, true); }
+
 void BM_Occt_SurfacePoint(benchmark::State& state) { Evaluate(state, false, 0); }
 void BM_Occt_SurfaceFirstPartials(benchmark::State& state) { Evaluate(state, false, 1); }
 void BM_Occt_SurfaceSecondPartials(benchmark::State& state) { Evaluate(state, false, 2); }
@@ -108,6 +131,38 @@ void PrintAgreement() {
     std::printf("%s surface: largest difference of points and partials to order 2 = %.3g\n",
                 rational ? "rational" : "non-rational", worst);
     GxFree(ours);
+  }
+}
+
+// The nearest distances of the 64 targets on both sides: the largest
+// difference, and the targets where one side found a nearer point than
+// the other by more than 1e-9.
+void PrintProjectionAgreement() {
+  for (bool rational : {false, true}) {
+    Handle(Geom_BSplineSurface) theirs = MakeSurface(rational);
+    GxBSplineSurface* ours = MakeBenchSurfaceObject(rational);
+    GeomAPI_ProjectPointOnSurf projector;
+    projector.Init(theirs, 0.0, 1.0, 0.0, 1.0);
+    double worst = 0.0;
+    int oursNearer = 0, theirsNearer = 0, failed = 0;
+    for (int k = 0; k < 64; ++k) {
+      double p[3], u = 0, v = 0;
+      Target(k, p);
+      const double a = BenchProjectionDistance(*ours, k, &u, &v);
+      projector.Perform(gp_Pnt(p[0], p[1], p[2]));
+      if (a < 0.0 || projector.NbPoints() == 0) {
+        ++failed;
+        continue;
+      }
+      const double b = projector.LowerDistance();
+      worst = std::max(worst, std::fabs(a - b));
+      if (a < b - 1e-9) ++oursNearer;
+      if (b < a - 1e-9) ++theirsNearer;
+    }
+    std::printf("%s surface projection: largest difference of nearest distances = %.3g; nearer by over 1e-9: "
+                "ours %d, Open CASCADE %d; no answer %d\n",
+                rational ? "rational" : "non-rational", worst, oursNearer, theirsNearer, failed);
+    delete ours;
   }
 }
 
@@ -153,11 +208,14 @@ BENCHMARK(BM_Occt_SurfaceSecondPartials);
 BENCHMARK(BM_Occt_RationalSurfacePoint);
 BENCHMARK(BM_Occt_RationalSurfaceFirstPartials);
 BENCHMARK(BM_Occt_RationalSurfaceSecondPartials);
+BENCHMARK(BM_Occt_SurfaceProjectPoint);
+BENCHMARK(BM_Occt_RationalSurfaceProjectPoint);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   PrintAgreement();
+  PrintProjectionAgreement();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();

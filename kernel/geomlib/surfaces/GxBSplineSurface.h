@@ -87,12 +87,12 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
   // The B-spline data exists for this class: kGxSuccess with data, else
   // kGxBadArgument; kinds with a definition of their own rebuild it here.
   virtual GxStatus BuildBSplineData() { return m_pSurface != nullptr ? kGxSuccess : kGxBadArgument; }
+  void GetSearchGrid(const GxExtent2d& extent, uint32_t* samplesU, uint32_t* samplesV) const override;
 
  protected:
   // Takes the block as owned data in place of the current one (freed when
   // owned); the closure cache starts again.
   void AdoptData(GwSurface* data);
-  void GetSearchGrid(const GxExtent2d& extent, uint32_t* samplesU, uint32_t* samplesV) const override;
 
  private:
   // Wraps a closed direction and clamps into the natural domain.

@@ -19,7 +19,9 @@
 #include "geomlib/base/GxVector3d.h"
 
 class GxContext;
+class GxCurve;
 class GxSolutionArray;
+struct GxExtent1d;
 
 inline constexpr uint32_t kGxClassSurface = 15001;
 // The degree a surface without one answers.
@@ -108,12 +110,20 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   virtual GxStatus SolvePointDistance(const GxExtent2d& extent, uint32_t type, const GxVector3d& point,
                                       double tolerance, const double* distanceBound, bool allSolutions,
                                       GxSolutionArray& solutions) const;
+  // The points where the curve over the interval meets the surface over
+  // the extent within the tolerance (default 1e-9), in the order of the
+  // curve: crossings and tangential contacts as points (value = distance,
+  // t1 = curve parameter, t2 = u, extra[0] = v), a part of the curve lying
+  // in the surface as a range from end a to end b. kGxBadArgument for an
+  // empty or unbounded extent or interval.
+  virtual GxStatus IntersectCurve(const GxExtent2d& extent, const GxCurve& curve, const GxExtent1d& interval,
+                                  double tolerance, GxSolutionArray& solutions) const;
+  // Samples per direction a domain-wide search starts from.
+  virtual void GetSearchGrid(const GxExtent2d& extent, uint32_t* samplesU, uint32_t* samplesV) const;
 
  protected:
   GxSurface() = default;
   GxSurface(const GxSurface& source) : GxGeometry(source) {}
-  // Samples per direction a domain-wide search starts from.
-  virtual void GetSearchGrid(const GxExtent2d& extent, uint32_t* samplesU, uint32_t* samplesV) const;
 };
 
 // Free helpers of the tangent plane.

@@ -8,6 +8,7 @@
 
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/surfaces/GxSurface.h"
+#include "geomlib/surfaces/GxSurfaceGrid.h"
 
 namespace {
 
@@ -16,11 +17,6 @@ constexpr uint32_t kMaxGridSamples = 129;
 constexpr std::size_t kMaxStarts = 16;
 
 bool Finite(const GxVector3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
-bool UsableExtent(const GxExtent2d& e) {
-  return std::isfinite(e.UMin()) && std::isfinite(e.UMax()) && std::isfinite(e.VMin()) && std::isfinite(e.VMax()) &&
-         e.UMin() <= e.UMax() && e.VMin() <= e.VMax() && e.UMax() - e.UMin() < 1e15 && e.VMax() - e.VMin() < 1e15;
-}
 
 struct Local {
   double u, v;
@@ -43,7 +39,7 @@ GxStatus EvaluateAt(const GxSurface& s, double u, double v, const GxVector3d& ta
 GxStatus GxSurface::ProjectPointLocally(const GxExtent2d& extent, const GxVector3d& point, double u0, double v0,
                                         bool* found, GxPointSolveResult* result) const {
   *found = false;
-  if (!UsableExtent(extent) || !Finite(point) || !std::isfinite(u0) || !std::isfinite(v0)) return kGxBadArgument;
+  if (!GxIsUsableExtent(extent) || !Finite(point) || !std::isfinite(u0) || !std::isfinite(v0)) return kGxBadArgument;
   const double lo[2] = {extent.UMin(), extent.VMin()}, hi[2] = {extent.UMax(), extent.VMax()};
   Local at;
   GxStatus status = EvaluateAt(*this, std::clamp(u0, lo[0], hi[0]), std::clamp(v0, lo[1], hi[1]), point, &at);
@@ -131,24 +127,60 @@ GxStatus GxSurface::SolvePointDistance(const GxExtent2d& extent, uint32_t type, 
                                        double tolerance, const double* distanceBound, bool allSolutions,
                                        GxSolutionArray& solutions) const {
   solutions.Empty();
-  if (type != 0 || !UsableExtent(extent) || !Finite(point)) return kGxBadArgument;
+  if (type != 0 || !GxIsUsableExtent(extent) || !Finite(point)) return kGxBadArgument;
   const double tol = tolerance > 0.0 && std::isfinite(tolerance) ? tolerance : 1e-9;
-  uint32_t nu = 0, nv = 0;
-  GetSearchGrid(extent, &nu, &nv);
-  nu = std::clamp<uint32_t>(nu, 2, kMaxGridSamples);
-  nv = std::clamp<uint32_t>(nv, 2, kMaxGridSamples);
-  const double u0 = extent.UMin(), du = (extent.UMax() - u0) / (nu - 1);
-  const double v0 = extent.VMin(), dv = (extent.VMax() - v0) / (nv - 1);
-  std::vector<double> f(std::size_t{nu} * nv);
-  for (uint32_t i = 0; i < nu; ++i)
-    for (uint32_t j = 0; j < nv; ++j) {
-      GxVector3d p;
-      const GxStatus status = EvaluatePoint(i + 1 == nu ? extent.UMax() : u0 + i * du,
-                                            j + 1 == nv ? extent.VMax() : v0 + j * dv, &p);
+  GxSurfaceGrid grid;
+  GxStatus status = grid.Build(*this, extent);
+  if (status != kGxSuccess) return status;
+  std::vector<GxPointSolveResult> feet;
+  status = grid.Project(point, tol, distanceBound, allSolutions, &feet);
+  if (status != kGxSuccess) return status;
+  for (const GxPointSolveResult& r : feet) {
+    GxSolution s{};
+    s.kind = kGxSolutionPoint;
+    s.a.value = r.distance;
+    s.a.t1 = r.u;
+    s.a.t2 = r.v;
+    s.curve1 = this;
+    solutions.Add(s);
+  }
+  return kGxSuccess;
+}
+
+bool GxIsUsableExtent(const GxExtent2d& e) {
+  return std::isfinite(e.UMin()) && std::isfinite(e.UMax()) && std::isfinite(e.VMin()) && std::isfinite(e.VMax()) &&
+         e.UMin() <= e.UMax() && e.VMin() <= e.VMax() && e.UMax() - e.UMin() < 1e15 && e.VMax() - e.VMin() < 1e15;
+}
+
+GxStatus GxSurfaceGrid::Build(const GxSurface& surface, const GxExtent2d& extent) {
+  if (!GxIsUsableExtent(extent)) return kGxBadArgument;
+  m_pSurface = &surface;
+  m_oExtent = extent;
+  surface.GetSearchGrid(extent, &m_uiU, &m_uiV);
+  m_uiU = std::clamp<uint32_t>(m_uiU, 2, kMaxGridSamples);
+  m_uiV = std::clamp<uint32_t>(m_uiV, 2, kMaxGridSamples);
+  m_dStepU = (extent.UMax() - extent.UMin()) / (m_uiU - 1);
+  m_dStepV = (extent.VMax() - extent.VMin()) / (m_uiV - 1);
+  m_aPoints.assign(std::size_t{m_uiU} * m_uiV, GxVector3d{});
+  for (uint32_t i = 0; i < m_uiU; ++i)
+    for (uint32_t j = 0; j < m_uiV; ++j) {
+      GxVector3d& p = m_aPoints[std::size_t{i} * m_uiV + j];
+      const GxStatus status =
+          surface.EvaluatePoint(i + 1 == m_uiU ? extent.UMax() : extent.UMin() + i * m_dStepU,
+                                j + 1 == m_uiV ? extent.VMax() : extent.VMin() + j * m_dStepV, &p);
       if (status != kGxSuccess) return status;
       if (!Finite(p)) return kGxBadArgument;
-      f[std::size_t{i} * nv + j] = (p - point).SquaredLength();
     }
+  return kGxSuccess;
+}
+
+GxStatus GxSurfaceGrid::Project(const GxVector3d& point, double tol, const double* bound, bool all,
+                                std::vector<GxPointSolveResult>* feet) const {
+  feet->clear();
+  if (m_pSurface == nullptr || !Finite(point)) return kGxBadArgument;
+  const uint32_t nu = m_uiU, nv = m_uiV;
+  std::vector<double> f(m_aPoints.size());
+  for (std::size_t k = 0; k < f.size(); ++k) f[k] = (m_aPoints[k] - point).SquaredLength();
   // Starts: the grid's local minima, nearest first.
   std::vector<std::pair<double, std::size_t>> starts;
   for (uint32_t i = 0; i < nu; ++i)
@@ -168,35 +200,26 @@ GxStatus GxSurface::SolvePointDistance(const GxExtent2d& extent, uint32_t type, 
     }
   std::sort(starts.begin(), starts.end());
   if (starts.size() > kMaxStarts) starts.resize(kMaxStarts);
-  std::vector<GxPointSolveResult> feet;
   for (const auto& start : starts) {
     const uint32_t i = static_cast<uint32_t>(start.second / nv), j = static_cast<uint32_t>(start.second % nv);
     bool found = false;
     GxPointSolveResult r;
-    const GxStatus status = ProjectPointLocally(extent, point, u0 + i * du, v0 + j * dv, &found, &r);
+    const GxStatus status = m_pSurface->ProjectPointLocally(
+        m_oExtent, point, m_oExtent.UMin() + i * m_dStepU, m_oExtent.VMin() + j * m_dStepV, &found, &r);
     if (status != kGxSuccess) return status;
-    if (distanceBound != nullptr && r.distance > *distanceBound + tol) continue;
+    if (bound != nullptr && r.distance > *bound + tol) continue;
     bool known = false;
-    for (GxPointSolveResult& other : feet) {
+    for (GxPointSolveResult& other : *feet) {
       if ((other.point - r.point).SquaredLength() <= tol * tol) {
         if (r.distance < other.distance) other = r;
         known = true;
         break;
       }
     }
-    if (!known) feet.push_back(r);
+    if (!known) feet->push_back(r);
   }
-  std::sort(feet.begin(), feet.end(),
+  std::sort(feet->begin(), feet->end(),
             [](const GxPointSolveResult& a, const GxPointSolveResult& b) { return a.distance < b.distance; });
-  if (!allSolutions && feet.size() > 1) feet.resize(1);
-  for (const GxPointSolveResult& r : feet) {
-    GxSolution s{};
-    s.kind = kGxSolutionPoint;
-    s.a.value = r.distance;
-    s.a.t1 = r.u;
-    s.a.t2 = r.v;
-    s.curve1 = this;
-    solutions.Add(s);
-  }
+  if (!all && feet->size() > 1) feet->resize(1);
   return kGxSuccess;
 }
