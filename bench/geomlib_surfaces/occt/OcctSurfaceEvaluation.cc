@@ -155,13 +155,19 @@ void PrintProjectionAgreement() {
         continue;
       }
       const double b = projector.LowerDistance();
-      worst = std::max(worst, std::fabs(a - b));
-      if (a < b - 1e-9) ++oursNearer;
-      if (b < a - 1e-9) ++theirsNearer;
+      if (a < b - 1e-9) {
+        ++oursNearer;
+      } else if (b < a - 1e-9) {
+        ++theirsNearer;
+      } else {
+        worst = std::max(worst, std::fabs(a - b));
+      }
     }
-    std::printf("%s surface projection: largest difference of nearest distances = %.3g; nearer by over 1e-9: "
-                "ours %d, Open CASCADE %d; no answer %d\n",
-                rational ? "rational" : "non-rational", worst, oursNearer, theirsNearer, failed);
+    // Open CASCADE's projector answers feet of perpendiculars only, so where
+    // the nearest point lies on the boundary it reports a farther one.
+    std::printf("%s surface projection: nearer by over 1e-9: ours %d, Open CASCADE %d; largest difference of "
+                "the other nearest distances = %.3g; no answer %d\n",
+                rational ? "rational" : "non-rational", oursNearer, theirsNearer, worst, failed);
     delete ours;
   }
 }

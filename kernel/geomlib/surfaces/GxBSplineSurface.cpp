@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "geomlib/base/GxAlloc.h"
 #include "geomlib/base/GxContext.h"
+#include "geomlib/nurbs/GwBasis.h"
 #include "geomlib/nurbs/GwKnots.h"
 #include "geomlib/nurbs/GwPoints.h"
 #include "geomlib/nurbs/GwSurfaceBlock.h"
@@ -355,4 +357,55 @@ void GxBSplineSurface::GetSearchGrid(const GxExtent2d&, uint32_t* samplesU, uint
   };
   *samplesU = static_cast<uint32_t>(samples(m_pSurface->knotsU, m_pSurface->p));
   *samplesV = static_cast<uint32_t>(samples(m_pSurface->knotsV, m_pSurface->q));
+}
+
+GxStatus GxBSplineSurface::EvaluateGrid(const GxExtent2d& extent, uint32_t nu, uint32_t nv, GxVector3d* points) const {
+  if (nu < 2 || nv < 2) return kGxBadArgument;
+  if (!Usable(m_pSurface) || !extent.IsInside(GetNaturalUVDomain()) || GwCheckSurface(m_pSurface) != 0) {
+    return GxSurface::EvaluateGrid(extent, nu, nv, points);
+  }
+  const GxExtent2d domain = GetNaturalUVDomain();
+  const GwSurface& s = *m_pSurface;
+  const uint32_t p = s.p, q = s.q, columns = s.net->lastColumn + 1;
+  const bool rational = s.net->rows[0][0].w != kGwNonRationalW;
+  const auto at = [](double lo, double hi, uint32_t k, uint32_t n, double a, double b) {
+    return std::clamp(k + 1 == n ? hi : lo + (hi - lo) * k / (n - 1), a, b);
+  };
+  // The basis along v once per column of the grid.
+  std::vector<double> basisV(std::size_t{nv} * (q + 1));
+  std::vector<uint32_t> spanV(nv);
+  for (uint32_t j = 0; j < nv; ++j) {
+    const double v = at(extent.VMin(), extent.VMax(), j, nv, domain.VMin(), domain.VMax());
+    if (GwBasisFunctions(s.knotsV, q, v, kGwSideRight, &basisV[std::size_t{j} * (q + 1)], &spanV[j]) != 0) {
+      return kGxBadArgument;
+    }
+  }
+  std::vector<GwPoint> row(columns);
+  double basisU[kGwBasisSize];
+  for (uint32_t i = 0; i < nu; ++i) {
+    const double u = at(extent.UMin(), extent.UMax(), i, nu, domain.UMin(), domain.UMax());
+    uint32_t spanU = 0;
+    if (GwBasisFunctions(s.knotsU, p, u, kGwSideRight, basisU, &spanU) != 0) return kGxBadArgument;
+    for (uint32_t c = 0; c < columns; ++c) {
+      GwPoint sum{0.0, 0.0, 0.0, 0.0};
+      for (uint32_t a = 0; a <= p; ++a) {
+        const GwPoint& P = s.net->rows[spanU - p + a][c];
+        const double z = P.z == kGwPlanarZ ? 0.0 : P.z;
+        sum.x += basisU[a] * P.x, sum.y += basisU[a] * P.y, sum.z += basisU[a] * z;
+        if (rational) sum.w += basisU[a] * P.w;
+      }
+      row[c] = sum;
+    }
+    for (uint32_t j = 0; j < nv; ++j) {
+      const double* N = &basisV[std::size_t{j} * (q + 1)];
+      GwPoint sum{0.0, 0.0, 0.0, 0.0};
+      for (uint32_t b = 0; b <= q; ++b) {
+        const GwPoint& R = row[spanV[j] - q + b];
+        sum.x += N[b] * R.x, sum.y += N[b] * R.y, sum.z += N[b] * R.z, sum.w += N[b] * R.w;
+      }
+      GxVector3d& out = points[std::size_t{i} * nv + j];
+      out = rational ? GxVector3d{sum.x / sum.w, sum.y / sum.w, sum.z / sum.w} : GxVector3d{sum.x, sum.y, sum.z};
+    }
+  }
+  return kGxSuccess;
 }

@@ -88,6 +88,9 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
   // kGxBadArgument; kinds with a definition of their own rebuild it here.
   virtual GxStatus BuildBSplineData() { return m_pSurface != nullptr ? kGxSuccess : kGxBadArgument; }
   void GetSearchGrid(const GxExtent2d& extent, uint32_t* samplesU, uint32_t* samplesV) const override;
+  // Within the natural domain each row of the grid sums the net once
+  // along u and then evaluates along v.
+  GxStatus EvaluateGrid(const GxExtent2d& extent, uint32_t nu, uint32_t nv, GxVector3d* points) const override;
 
  protected:
   // Takes the block as owned data in place of the current one (freed when

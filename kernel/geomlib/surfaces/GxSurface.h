@@ -118,6 +118,10 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   // empty or unbounded extent or interval.
   virtual GxStatus IntersectCurve(const GxExtent2d& extent, const GxCurve& curve, const GxExtent1d& interval,
                                   double tolerance, GxSolutionArray& solutions) const;
+  // The points at nu x nv parameters spread evenly over the extent (the
+  // last of each direction exactly its upper bound), row by row in u:
+  // points[i * nv + j]. nu and nv at least 2.
+  virtual GxStatus EvaluateGrid(const GxExtent2d& extent, uint32_t nu, uint32_t nv, GxVector3d* points) const;
   // Samples per direction a domain-wide search starts from.
   virtual void GetSearchGrid(const GxExtent2d& extent, uint32_t* samplesU, uint32_t* samplesV) const;
 

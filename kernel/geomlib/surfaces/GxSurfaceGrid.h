@@ -18,8 +18,10 @@ class GxSurfaceGrid {
   // finite, or the status of a failing evaluation.
   GxStatus Build(const GxSurface& surface, const GxExtent2d& extent);
   // The distinct feet of the point (points within the tolerance are one),
-  // nearest first; only the nearest unless all are asked for; feet farther
-  // than the bound (when given) dropped.
+  // nearest first; only the nearest unless all are asked for (a start
+  // farther than the nearest foot found by more than the grid's longest
+  // edge is then not refined); feet farther than the bound (when given)
+  // dropped.
   GxStatus Project(const GxVector3d& point, double tolerance, const double* bound, bool all,
                    std::vector<GxPointSolveResult>* feet) const;
   const GxExtent2d& Extent() const { return m_oExtent; }
@@ -31,6 +33,8 @@ class GxSurfaceGrid {
   uint32_t m_uiV = 0;
   double m_dStepU = 0.0;
   double m_dStepV = 0.0;
+  // The longest edge between neighbouring grid points.
+  double m_dCell = 0.0;
   std::vector<GxVector3d> m_aPoints;
 };
 

@@ -118,6 +118,19 @@ GxStatus GxSurface::ProjectPointLocally(const GxExtent2d& extent, const GxVector
   return kGxSuccess;
 }
 
+GxStatus GxSurface::EvaluateGrid(const GxExtent2d& extent, uint32_t nu, uint32_t nv, GxVector3d* points) const {
+  if (nu < 2 || nv < 2) return kGxBadArgument;
+  const double du = (extent.UMax() - extent.UMin()) / (nu - 1), dv = (extent.VMax() - extent.VMin()) / (nv - 1);
+  for (uint32_t i = 0; i < nu; ++i)
+    for (uint32_t j = 0; j < nv; ++j) {
+      const GxStatus status = EvaluatePoint(i + 1 == nu ? extent.UMax() : extent.UMin() + i * du,
+                                            j + 1 == nv ? extent.VMax() : extent.VMin() + j * dv,
+                                            &points[std::size_t{i} * nv + j]);
+      if (status != kGxSuccess) return status;
+    }
+  return kGxSuccess;
+}
+
 void GxSurface::GetSearchGrid(const GxExtent2d&, uint32_t* samplesU, uint32_t* samplesV) const {
   *samplesU = 33;
   *samplesV = 33;
@@ -162,14 +175,16 @@ GxStatus GxSurfaceGrid::Build(const GxSurface& surface, const GxExtent2d& extent
   m_dStepU = (extent.UMax() - extent.UMin()) / (m_uiU - 1);
   m_dStepV = (extent.VMax() - extent.VMin()) / (m_uiV - 1);
   m_aPoints.assign(std::size_t{m_uiU} * m_uiV, GxVector3d{});
+  const GxStatus status = surface.EvaluateGrid(extent, m_uiU, m_uiV, m_aPoints.data());
+  if (status != kGxSuccess) return status;
+  for (const GxVector3d& p : m_aPoints)
+    if (!Finite(p)) return kGxBadArgument;
+  m_dCell = 0.0;
   for (uint32_t i = 0; i < m_uiU; ++i)
     for (uint32_t j = 0; j < m_uiV; ++j) {
-      GxVector3d& p = m_aPoints[std::size_t{i} * m_uiV + j];
-      const GxStatus status =
-          surface.EvaluatePoint(i + 1 == m_uiU ? extent.UMax() : extent.UMin() + i * m_dStepU,
-                                j + 1 == m_uiV ? extent.VMax() : extent.VMin() + j * m_dStepV, &p);
-      if (status != kGxSuccess) return status;
-      if (!Finite(p)) return kGxBadArgument;
+      const GxVector3d& p = m_aPoints[std::size_t{i} * m_uiV + j];
+      if (i + 1 < m_uiU) m_dCell = std::max(m_dCell, (m_aPoints[std::size_t{i + 1} * m_uiV + j] - p).Length());
+      if (j + 1 < m_uiV) m_dCell = std::max(m_dCell, (m_aPoints[std::size_t{i} * m_uiV + j + 1] - p).Length());
     }
   return kGxSuccess;
 }
@@ -200,7 +215,9 @@ GxStatus GxSurfaceGrid::Project(const GxVector3d& point, double tol, const doubl
     }
   std::sort(starts.begin(), starts.end());
   if (starts.size() > kMaxStarts) starts.resize(kMaxStarts);
+  double nearest = HUGE_VAL;
   for (const auto& start : starts) {
+    if (!all && std::sqrt(start.first) - m_dCell > nearest) break;
     const uint32_t i = static_cast<uint32_t>(start.second / nv), j = static_cast<uint32_t>(start.second % nv);
     bool found = false;
     GxPointSolveResult r;
@@ -208,6 +225,7 @@ GxStatus GxSurfaceGrid::Project(const GxVector3d& point, double tol, const doubl
         m_oExtent, point, m_oExtent.UMin() + i * m_dStepU, m_oExtent.VMin() + j * m_dStepV, &found, &r);
     if (status != kGxSuccess) return status;
     if (bound != nullptr && r.distance > *bound + tol) continue;
+    nearest = std::min(nearest, r.distance);
     bool known = false;
     for (GxPointSolveResult& other : *feet) {
       if ((other.point - r.point).SquaredLength() <= tol * tol) {

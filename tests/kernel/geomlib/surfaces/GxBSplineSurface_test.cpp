@@ -210,3 +210,43 @@ TEST(GxBSplineSurface, ClosedDirectionsWrapOpenOnesClampAndOrdersAreBounded) {
   EXPECT_EQ(none.UMin(), 0.0);
   EXPECT_EQ(none.UMax(), 0.0);
 }
+
+TEST(GxBSplineSurface, GridsAgreeWithPointEvaluation) {
+  std::mt19937 random(361113);
+  GxContext context(0, 0, 0, 0);
+  for (uint32_t p : {1u, 2u, 5u})
+    for (uint32_t q : {1u, 3u, 7u})
+      for (bool rational : {false, true}) {
+        TestSurface s = MakeSurface(p, q, rational, p != 2, random);
+        if (q == 3)
+          for (GwPoint& P : s.points) P.z = kGwPlanarZ;
+        GxBSplineSurface* surface = new (&context) GxBSplineSurface(&s.surface);
+        const GxExtent2d d = surface->GetNaturalUVDomain();
+        // Inside the domain (the net summed by rows) and beyond it (point
+        // by point, clamped).
+        for (const GxExtent2d& e : {d, GxExtent2d(d.UMin() + 0.1 * (d.UMax() - d.UMin()), d.VMin(), d.UMax(),
+                                                   d.VMax() - 0.3 * (d.VMax() - d.VMin())),
+                                     GxExtent2d(d.UMin() - 1, d.VMin(), d.UMax() + 1, d.VMax())}) {
+          const uint32_t nu = 7, nv = 9;
+          std::vector<GxVector3d> grid(nu * nv);
+          ASSERT_EQ(surface->EvaluateGrid(e, nu, nv, grid.data()), kGxSuccess);
+          for (uint32_t i = 0; i < nu; ++i)
+            for (uint32_t j = 0; j < nv; ++j) {
+              GxVector3d point;
+              const double u = i + 1 == nu ? e.UMax() : e.UMin() + (e.UMax() - e.UMin()) * i / (nu - 1);
+              const double v = j + 1 == nv ? e.VMax() : e.VMin() + (e.VMax() - e.VMin()) * j / (nv - 1);
+              ASSERT_EQ(surface->EvaluatePoint(u, v, &point), kGxSuccess);
+              EXPECT_NEAR((grid[i * nv + j] - point).Length(), 0.0, 1e-12 * (1.0 + point.Length()))
+                  << "p=" << p << " q=" << q << " i=" << i << " j=" << j;
+            }
+        }
+        delete surface;
+      }
+  // A net with a NaN point gives no grid.
+  TestSurface s = MakeSurface(2, 2, false, true, random);
+  s.points[3].x = std::nan("");
+  GxBSplineSurface* broken = new (&context) GxBSplineSurface(&s.surface);
+  std::vector<GxVector3d> grid(4);
+  EXPECT_NE(broken->EvaluateGrid(broken->GetNaturalUVDomain(), 2, 2, grid.data()), kGxSuccess);
+  delete broken;
+}
