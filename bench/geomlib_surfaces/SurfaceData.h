@@ -38,3 +38,20 @@ inline void Target(int k, double p[3]) {
 }
 
 }  // namespace surfacebench
+
+namespace surfacebench {
+
+// The 16 lines the intersection calls cycle through, from p to q: slanted
+// through the surface, each crossing it once.
+inline void LineThrough(int k, double p[3], double q[3]) {
+  double u = 0, v = 0;
+  Parameter(k * 4, &u, &v);
+  p[0] = 0.5 + 5.5 * u;
+  p[1] = 0.5 + 5.5 * v;
+  p[2] = -3.0;
+  q[0] = p[0] + 0.8;
+  q[1] = p[1] + 0.4;
+  q[2] = 3.0;
+}
+
+}  // namespace surfacebench

@@ -33,6 +33,8 @@ struct GxPointSolveResult {
   double u = 0.0;
   double v = 0.0;
   GxVector3d point;
+  // The unit normal there; zero where Su x Sv vanishes.
+  GxVector3d normal;
   double distance = 0.0;
   uint32_t iterations = 0;
 };

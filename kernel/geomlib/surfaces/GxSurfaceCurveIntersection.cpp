@@ -5,7 +5,9 @@
 // C(t) = S(u, v); a local minimum of the distance that reaches the
 // tolerance is a tangential contact, refined by a bounded golden-section
 // search on the distance; a run of samples within the tolerance is a part
-// of the curve lying in the surface. Every loop is bounded.
+// of the curve lying in the surface. Samples too far from the surface's
+// grid for the curve beside them to reach it are not projected. Every loop
+// is bounded.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -18,7 +20,7 @@
 
 namespace {
 
-constexpr uint32_t kCurveSamples = 129;
+constexpr uint32_t kCurveSamples = 65;
 constexpr uint32_t kNewtonSteps = 60;
 constexpr uint32_t kSearchSteps = 90;
 
@@ -26,6 +28,9 @@ struct Sample {
   double t = 0.0;
   GxPointSolveResult foot;
   double side = 0.0;  // (C - S) . N at the foot
+  // Too far from the surface for the pieces of the curve beside it to
+  // reach it: no foot sought, the distance that of the nearest grid point.
+  bool far = false;
 };
 
 struct Context {
@@ -36,19 +41,33 @@ struct Context {
   double tol;
 };
 
-GxStatus SampleAt(const Context& c, double t, Sample* s) {
+// The sample at t. From a hint (the foot of a sample nearby) the local
+// projection runs alone, unless its foot is farther than a grid point: then
+// the grid's search decides.
+GxStatus SampleAt(const Context& c, double t, Sample* s, const GxPointSolveResult* hint = nullptr) {
   GxVector3d p;
   GxStatus status = c.curve->EvaluatePoint(t, &p);
   if (status != kGxSuccess) return status;
-  std::vector<GxPointSolveResult> feet;
-  status = c.grid->Project(p, c.tol, nullptr, false, &feet);
-  if (status != kGxSuccess) return status;
-  if (feet.empty()) return kGxBadArgument;
+  bool settled = false;
+  if (hint != nullptr) {
+    bool found = false;
+    status = c.surface->ProjectPointLocally(c.grid->Extent(), p, hint->u, hint->v, &found, &s->foot);
+    if (status != kGxSuccess) return status;
+    settled = found && s->foot.distance <= c.grid->NearestSampleDistance(p) + c.tol;
+  }
+  if (!settled) {
+    std::vector<GxPointSolveResult> feet;
+    status = c.grid->Project(p, c.tol, nullptr, false, &feet);
+    if (status != kGxSuccess) return status;
+    if (feet.empty()) return kGxBadArgument;
+    s->foot = feet[0];
+  }
   s->t = t;
-  s->foot = feet[0];
-  GxVector3d n;
-  status = c.surface->ComputeUnitNormal(s->foot.u, s->foot.v, 1, 1, &n);
-  if (status != kGxSuccess) return status;
+  GxVector3d n = s->foot.normal;
+  if (n.SquaredLength() == 0.0) {
+    status = c.surface->ComputeUnitNormal(s->foot.u, s->foot.v, 1, 1, &n);
+    if (status != kGxSuccess) return status;
+  }
   s->side = Dot(p - s->foot.point, n);
   return kGxSuccess;
 }
@@ -111,10 +130,26 @@ GxStatus GxSurface::IntersectCurve(const GxExtent2d& extent, const GxCurve& curv
   if (status != kGxSuccess) return status;
   const Context c{this, &curve, &grid, interval, tolerance > 0.0 && std::isfinite(tolerance) ? tolerance : 1e-9};
   std::vector<Sample> samples(kCurveSamples);
+  std::vector<GxVector3d> at(kCurveSamples);
+  double chord = 0.0;
   for (uint32_t i = 0; i < kCurveSamples; ++i) {
-    const double t = i + 1 == kCurveSamples ? interval.m_dMax
-                                            : interval.m_dMin + interval.Length() * i / (kCurveSamples - 1);
-    status = SampleAt(c, t, &samples[i]);
+    samples[i].t = i + 1 == kCurveSamples ? interval.m_dMax
+                                          : interval.m_dMin + interval.Length() * i / (kCurveSamples - 1);
+    status = curve.EvaluatePoint(samples[i].t, &at[i]);
+    if (status != kGxSuccess) return status;
+    if (i > 0) chord = std::max(chord, (at[i] - at[i - 1]).Length());
+  }
+  // Every point of the surface lies within about a grid edge of a grid
+  // point, every point of the curve within a chord of a sample.
+  const double farLimit = chord + 2.0 * grid.Cell() + 10.0 * c.tol;
+  for (uint32_t i = 0; i < kCurveSamples; ++i) {
+    const double nearest = grid.NearestSampleDistance(at[i]);
+    if (nearest > farLimit) {
+      samples[i].far = true;
+      samples[i].foot.distance = nearest;
+      continue;
+    }
+    status = SampleAt(c, samples[i].t, &samples[i], i > 0 && !samples[i - 1].far ? &samples[i - 1].foot : nullptr);
     if (status != kGxSuccess) return status;
   }
   const auto near = [&](const Sample& s) { return s.foot.distance <= c.tol; };
@@ -127,7 +162,9 @@ GxStatus GxSurface::IntersectCurve(const GxExtent2d& extent, const GxCurve& curv
     uint32_t j = i;
     while (j + 1 < kCurveSamples && near(samples[j]) && near(samples[j + 1])) {
       Sample mid;
-      if (SampleAt(c, 0.5 * (samples[j].t + samples[j + 1].t), &mid) != kGxSuccess || !near(mid)) break;
+      if (SampleAt(c, 0.5 * (samples[j].t + samples[j + 1].t), &mid, &samples[j].foot) != kGxSuccess || !near(mid)) {
+        break;
+      }
       ++j;
     }
     if (j > i) {
@@ -152,7 +189,9 @@ GxStatus GxSurface::IntersectCurve(const GxExtent2d& extent, const GxCurve& curv
     const Sample& s = samples[k];
     if (inRange(s.t)) continue;
     // A crossing between this sample and the next.
-    if (k + 1 < kCurveSamples && !inRange(samples[k + 1].t) && (s.side > 0.0) != (samples[k + 1].side > 0.0)) {
+    if (s.far) continue;
+    if (k + 1 < kCurveSamples && !samples[k + 1].far && !inRange(samples[k + 1].t) &&
+        (s.side > 0.0) != (samples[k + 1].side > 0.0)) {
       const Sample& n = samples[k + 1];
       const double w = std::fabs(s.side) / (std::fabs(s.side) + std::fabs(n.side));
       double t = s.t + (std::isfinite(w) ? w : 0.5) * (n.t - s.t);
@@ -165,25 +204,25 @@ GxStatus GxSurface::IntersectCurve(const GxExtent2d& extent, const GxCurve& curv
     const double after = k + 1 < kCurveSamples ? samples[k + 1].foot.distance : HUGE_VAL;
     // A touch deeper than the chord between the neighbours would have shown
     // as a change of side.
-    GxVector3d pa, pb;
-    const double reach = curve.EvaluatePoint(samples[k > 0 ? k - 1 : k].t, &pa) == kGxSuccess &&
-                                 curve.EvaluatePoint(samples[k + 1 < kCurveSamples ? k + 1 : k].t, &pb) == kGxSuccess
-                             ? (pb - pa).Length() + 10.0 * c.tol
-                             : HUGE_VAL;
-    if (s.foot.distance <= before && s.foot.distance <= after && s.foot.distance <= reach) {
+    const double reach = (at[k + 1 < kCurveSamples ? k + 1 : k] - at[k > 0 ? k - 1 : k]).Length() + 10.0 * c.tol;
+    // Next to a change of side the crossing stands for it.
+    const bool crossed = (k > 0 && !samples[k - 1].far && (samples[k - 1].side > 0.0) != (s.side > 0.0)) ||
+                         (k + 1 < kCurveSamples && !samples[k + 1].far && (samples[k + 1].side > 0.0) != (s.side > 0.0));
+    if (!crossed && s.foot.distance <= before && s.foot.distance <= after && s.foot.distance <= reach) {
       double lo = k > 0 ? samples[k - 1].t : s.t, hi = k + 1 < kCurveSamples ? samples[k + 1].t : s.t;
       Sample best = s;
       const double g = 0.5 * (std::sqrt(5.0) - 1.0);
       Sample x1, x2;
       double a = lo, b = hi;
-      bool ok = b > a && SampleAt(c, b - g * (b - a), &x1) == kGxSuccess && SampleAt(c, a + g * (b - a), &x2) == kGxSuccess;
+      bool ok = b > a && SampleAt(c, b - g * (b - a), &x1, &s.foot) == kGxSuccess &&
+                SampleAt(c, a + g * (b - a), &x2, &s.foot) == kGxSuccess;
       for (uint32_t step = 0; ok && step < kSearchSteps && b - a > 1e-15 * (1.0 + std::fabs(a)); ++step) {
         if (x1.foot.distance < x2.foot.distance) {
           b = x2.t, x2 = x1;
-          ok = SampleAt(c, b - g * (b - a), &x1) == kGxSuccess;
+          ok = SampleAt(c, b - g * (b - a), &x1, &x2.foot) == kGxSuccess;
         } else {
           a = x1.t, x1 = x2;
-          ok = SampleAt(c, a + g * (b - a), &x2) == kGxSuccess;
+          ok = SampleAt(c, a + g * (b - a), &x2, &x1.foot) == kGxSuccess;
         }
       }
       for (const Sample* candidate : {&x1, &x2})

@@ -24,7 +24,11 @@ class GxSurfaceGrid {
   // dropped.
   GxStatus Project(const GxVector3d& point, double tolerance, const double* bound, bool all,
                    std::vector<GxPointSolveResult>* feet) const;
+  // The distance of the nearest grid point.
+  double NearestSampleDistance(const GxVector3d& point) const;
   const GxExtent2d& Extent() const { return m_oExtent; }
+  // The longest edge between neighbouring grid points.
+  double Cell() const { return m_dCell; }
 
  private:
   const GxSurface* m_pSurface = nullptr;

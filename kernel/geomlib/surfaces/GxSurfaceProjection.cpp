@@ -113,6 +113,8 @@ GxStatus GxSurface::ProjectPointLocally(const GxExtent2d& extent, const GxVector
   result->u = at.u;
   result->v = at.v;
   result->point = at.d[0];
+  result->normal = Cross(at.d[3], at.d[1]);
+  if (result->normal.SquaredLength() < 1e-24 || result->normal.Normalize() != kGxSuccess) result->normal = {};
   result->distance = std::sqrt(at.f);
   result->iterations = steps;
   return kGxSuccess;
@@ -187,6 +189,12 @@ GxStatus GxSurfaceGrid::Build(const GxSurface& surface, const GxExtent2d& extent
       if (j + 1 < m_uiV) m_dCell = std::max(m_dCell, (m_aPoints[std::size_t{i} * m_uiV + j + 1] - p).Length());
     }
   return kGxSuccess;
+}
+
+double GxSurfaceGrid::NearestSampleDistance(const GxVector3d& point) const {
+  double best = HUGE_VAL;
+  for (const GxVector3d& p : m_aPoints) best = std::min(best, (p - point).SquaredLength());
+  return std::sqrt(best);
 }
 
 GxStatus GxSurfaceGrid::Project(const GxVector3d& point, double tol, const double* bound, bool all,
