@@ -167,3 +167,37 @@ GxStatus GxPlane::SolvePointDistance(const GxExtent2d& extent, uint32_t type, co
   solutions.Add(s);
   return kGxSuccess;
 }
+
+GxStatus GxPlane::IntersectLine(const GxVector3d& point, const GxVector3d& direction, const GxExtent1d* interval,
+                                bool firstHit, const GxExtent2d& extent, double tolerance,
+                                GxSolutionArray& solutions) const {
+  solutions.Empty();
+  if (!(direction.SquaredLength() >= 1e-24)) return kGxDegenerate;
+  if (!Finite(point) || !Finite(direction)) return kGxBadArgument;
+  const GxVector3d& z = m_oFrame.m_oZ;
+  const double along = Dot(direction, z), offset = Dot(m_oFrame.m_oOrigin - point, z);
+  const double tol = tolerance > 0.0 && std::isfinite(tolerance) ? tolerance : 1e-9;
+  const double scale = std::max({std::fabs(direction.x), std::fabs(direction.y), std::fabs(direction.z)});
+  if (std::fabs(along) <= 1e-12 * scale + 1e-24) {
+    if (std::fabs(offset) > tol) return kGxSuccess;
+    return GxSurface::IntersectLine(point, direction, interval, firstHit, extent, tolerance, solutions);
+  }
+  const double t = offset / along;
+  const double lo = interval != nullptr ? interval->m_dMin : -kGxUnboundedRange;
+  const double hi = interval != nullptr ? interval->m_dMax : kGxUnboundedRange;
+  if (!(t >= lo - 1e-12 * (std::fabs(lo) + 1.0) && t <= hi + 1e-12 * (std::fabs(hi) + 1.0))) return kGxSuccess;
+  double u, v;
+  ProjectPointToUV(point + t * direction, &u, &v);
+  const double ulo = std::max(extent.UMin(), m_oDomain.UMin()), uhi = std::min(extent.UMax(), m_oDomain.UMax());
+  const double vlo = std::max(extent.VMin(), m_oDomain.VMin()), vhi = std::min(extent.VMax(), m_oDomain.VMax());
+  const double eu = 1e-12 * (std::fabs(u) + 1.0), ev = 1e-12 * (std::fabs(v) + 1.0);
+  if (!(u >= ulo - eu && u <= uhi + eu && v >= vlo - ev && v <= vhi + ev)) return kGxSuccess;
+  GxSolution s{};
+  s.kind = kGxSolutionPoint;
+  s.a.t1 = t;
+  s.a.t2 = std::clamp(u, ulo, uhi);
+  s.a.extra[0] = std::clamp(v, vlo, vhi);
+  s.curve2 = this;
+  solutions.Add(s);
+  return kGxSuccess;
+}

@@ -53,6 +53,12 @@ class QM_GEOMLIB_API GxPlane : public GxBSplineSurface {
                               const double* distanceBound, bool allSolutions,
                               GxSolutionArray& solutions) const override;
 
+  // In closed form; a line parallel to the plane that lies in it goes to
+  // the general method.
+  GxStatus IntersectLine(const GxVector3d& point, const GxVector3d& direction, const GxExtent1d* interval,
+                         bool firstHit, const GxExtent2d& extent, double tolerance,
+                         GxSolutionArray& solutions) const override;
+
   const GxAxis2Placement& GetFrame() const { return m_oFrame; }
   void GetParameterScales(double* su, double* sv) const { *su = m_dScaleU, *sv = m_dScaleV; }
   GxStatus SetParameterScales(double su, double sv);

@@ -124,6 +124,14 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   // last of each direction exactly its upper bound), row by row in u:
   // points[i * nv + j]. nu and nv at least 2.
   virtual GxStatus EvaluateGrid(const GxExtent2d& extent, uint32_t nu, uint32_t nv, GxVector3d* points) const;
+  // The line P + t D over the interval (by default [-12345, 12345]) met
+  // with the surface over the extent, as IntersectCurve answers it with t
+  // the line parameter; with firstHit only the point of the smallest t
+  // (a range, when the line lies in the surface there, stays).
+  // kGxDegenerate for a null direction.
+  virtual GxStatus IntersectLine(const GxVector3d& point, const GxVector3d& direction, const GxExtent1d* interval,
+                                 bool firstHit, const GxExtent2d& extent, double tolerance,
+                                 GxSolutionArray& solutions) const;
   // Samples per direction a domain-wide search starts from.
   virtual void GetSearchGrid(const GxExtent2d& extent, uint32_t* samplesU, uint32_t* samplesV) const;
 

@@ -14,6 +14,7 @@
 
 #include "geomlib/base/GxExtent.h"
 #include "geomlib/curves/GxCurve.h"
+#include "geomlib/curves/GxLine.h"
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/surfaces/GxSurfaceGrid.h"
@@ -23,6 +24,8 @@ namespace {
 constexpr uint32_t kCurveSamples = 65;
 constexpr uint32_t kNewtonSteps = 60;
 constexpr uint32_t kSearchSteps = 90;
+
+bool Finite(const GxVector3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 struct Sample {
   double t = 0.0;
@@ -258,5 +261,51 @@ GxStatus GxSurface::IntersectCurve(const GxExtent2d& extent, const GxCurve& curv
   std::sort(all.begin(), all.end(), [](const GxSolution& a, const GxSolution& b) { return a.a.t1 < b.a.t1; });
   solutions.Empty();
   for (const GxSolution& s : all) solutions.Add(s);
+  return kGxSuccess;
+}
+
+GxStatus GxSurface::IntersectLine(const GxVector3d& point, const GxVector3d& direction, const GxExtent1d* interval,
+                                  bool firstHit, const GxExtent2d& extent, double tolerance,
+                                  GxSolutionArray& solutions) const {
+  solutions.Empty();
+  if (!(direction.SquaredLength() >= 1e-24)) return kGxDegenerate;
+  GxExtent1d range;
+  range.m_dMin = interval != nullptr ? interval->m_dMin : -kGxUnboundedLineEnd;
+  range.m_dMax = interval != nullptr ? interval->m_dMax : kGxUnboundedLineEnd;
+  if (range.IsEmpty() || !Finite(point) || !Finite(direction)) return kGxBadArgument;
+  // Only the part of the line inside the box of the surface can meet it.
+  GxSurfaceGrid grid;
+  GxStatus status = grid.Build(*this, extent);
+  if (status != kGxSuccess) return status;
+  GxVector3d low, high;
+  grid.GetBox(&low, &high);
+  const double p[3] = {point.x, point.y, point.z}, d[3] = {direction.x, direction.y, direction.z};
+  const double lo[3] = {low.x, low.y, low.z}, hi[3] = {high.x, high.y, high.z};
+  for (int axis = 0; axis < 3; ++axis) {
+    if (d[axis] == 0.0) {
+      if (p[axis] < lo[axis] || p[axis] > hi[axis]) return kGxSuccess;
+      continue;
+    }
+    double a = (lo[axis] - p[axis]) / d[axis], b = (hi[axis] - p[axis]) / d[axis];
+    if (a > b) std::swap(a, b);
+    range.m_dMin = std::max(range.m_dMin, a);
+    range.m_dMax = std::min(range.m_dMax, b);
+  }
+  if (range.IsEmpty()) return kGxSuccess;
+  // The line's parameter runs in units of the direction as given.
+  const GxLine line(point, direction, 3, false);
+  status = IntersectCurve(extent, line, range, tolerance, solutions);
+  if (status != kGxSuccess || !firstHit) return status;
+  std::vector<GxSolution> kept;
+  bool havePoint = false;
+  for (uint32_t k = 0; k < solutions.GetCount(); ++k) {
+    if (solutions[k].kind == kGxSolutionPoint) {
+      if (havePoint) continue;
+      havePoint = true;
+    }
+    kept.push_back(solutions[k]);
+  }
+  solutions.Empty();
+  for (const GxSolution& s : kept) solutions.Add(s);
   return kGxSuccess;
 }

@@ -29,6 +29,9 @@ class GxSurfaceGrid {
   const GxExtent2d& Extent() const { return m_oExtent; }
   // The longest edge between neighbouring grid points.
   double Cell() const { return m_dCell; }
+  // The box of the grid points widened by two grid edges, which holds the
+  // surface over the extent.
+  void GetBox(GxVector3d* low, GxVector3d* high) const;
 
  private:
   const GxSurface* m_pSurface = nullptr;

@@ -191,6 +191,17 @@ GxStatus GxSurfaceGrid::Build(const GxSurface& surface, const GxExtent2d& extent
   return kGxSuccess;
 }
 
+void GxSurfaceGrid::GetBox(GxVector3d* low, GxVector3d* high) const {
+  const double margin = 2.0 * m_dCell;
+  *low = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+  *high = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (const GxVector3d& p : m_aPoints) {
+    low->x = std::min(low->x, p.x - margin), low->y = std::min(low->y, p.y - margin), low->z = std::min(low->z, p.z - margin);
+    high->x = std::max(high->x, p.x + margin), high->y = std::max(high->y, p.y + margin),
+    high->z = std::max(high->z, p.z + margin);
+  }
+}
+
 double GxSurfaceGrid::NearestSampleDistance(const GxVector3d& point) const {
   double best = HUGE_VAL;
   for (const GxVector3d& p : m_aPoints) best = std::min(best, (p - point).SquaredLength());

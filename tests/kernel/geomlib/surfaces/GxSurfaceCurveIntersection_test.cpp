@@ -16,6 +16,28 @@
 
 using namespace gxsurf;
 
+namespace {
+
+// The curve parameters of the points found, each checked to lie on both
+// within 1e-9, and the number of ranges.
+template <typename CurvePoint>
+void Tally(const GxSolutionArray& solutions, const GxSurface& surface, CurvePoint curvePoint, const std::string& what,
+           std::vector<double>* points, int* ranges) {
+  for (uint32_t k = 0; k < solutions.GetCount(); ++k) {
+    const GxSolution& s = solutions[k];
+    if (s.kind == kGxSolutionRange) {
+      ++*ranges;
+      continue;
+    }
+    points->push_back(s.a.t1);
+    GxVector3d q;
+    ASSERT_EQ(surface.EvaluatePoint(s.a.t2, s.a.extra[0], &q), kGxSuccess) << what;
+    EXPECT_LE((curvePoint(s.a.t1) - q).Length(), 1e-9) << what;
+  }
+}
+
+}  // namespace
+
 TEST(GxSurfaceCurveIntersection, CrossingsTouchesOverlapsAndMisses) {
   GxContext context(0, 0, 0, 0);
   GxBSplineSurface* cylinder = MakeCylinder(&context, 2.0, 3.0);
@@ -62,18 +84,11 @@ TEST(GxSurfaceCurveIntersection, CrossingsTouchesOverlapsAndMisses) {
         << c.what;
     std::vector<double> points;
     int ranges = 0;
-    for (uint32_t k = 0; k < solutions.GetCount(); ++k) {
-      const GxSolution& s = solutions[k];
-      if (s.kind == kGxSolutionRange) {
-        ++ranges;
-        continue;
-      }
-      points.push_back(s.a.t1);
-      GxVector3d p, q;
-      ASSERT_EQ(curve->EvaluatePoint(s.a.t1, &p), kGxSuccess);
-      ASSERT_EQ(c.surface->EvaluatePoint(s.a.t2, s.a.extra[0], &q), kGxSuccess);
-      EXPECT_LE((p - q).Length(), 1e-9) << c.what;
-    }
+    Tally(solutions, *c.surface, [&](double t) {
+      GxVector3d p;
+      curve->EvaluatePoint(t, &p);
+      return p;
+    }, c.what, &points, &ranges);
     EXPECT_EQ(ranges, c.ranges) << c.what;
     ASSERT_EQ(points.size(), c.points.size()) << c.what;
     // A tangential contact is found to the square root of the tolerance.
@@ -95,4 +110,49 @@ TEST(GxSurfaceCurveIntersection, CrossingsTouchesOverlapsAndMisses) {
   delete plane;
   delete cone;
   delete cylinder;
+}
+
+TEST(GxSurfaceCurveIntersection, LinesMeetPlanesInClosedFormAndOtherSurfacesByTheGeneralMethod) {
+  GxContext context(0, 0, 0, 0);
+  GxPlane* plane = new (&context) GxPlane({0, 0, 1}, {1, 0, 0}, {0, 1, 0}, 1.0, 1.0, GxExtent2d(-5, -5, 5, 5));
+  ASSERT_EQ(plane->BuildBSplineData(), kGxSuccess);
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 2.0, 3.0);
+  struct Case {
+    std::string what;
+    const GxSurface* surface;
+    GxVector3d point, direction;
+    bool firstHit;
+    std::vector<double> points;
+    int ranges;
+  };
+  const std::vector<Case> cases = {
+      {"down onto the plane", plane, {1, 2, 5}, {0, 0, -2}, false, {2.0}, 0},
+      {"beside the plane's domain", plane, {9, 2, 5}, {0, 0, -2}, false, {}, 0},
+      {"parallel above the plane", plane, {0, 0, 2}, {1, 1, 0}, false, {}, 0},
+      {"in the plane", plane, {0, 0, 1}, {1, 1, 0}, false, {}, 1},
+      {"across the cylinder", cylinder, {-10, 0, 1}, {1, 0, 0}, false, {8.0, 12.0}, 0},
+      {"across the cylinder, first hit", cylinder, {-10, 0, 1}, {1, 0, 0}, true, {8.0}, 0},
+      {"past the cylinder", cylinder, {-10, 0, 4}, {1, 0, 0}, false, {}, 0},
+  };
+  for (const Case& c : cases) {
+    GxSolutionArray solutions;
+    ASSERT_EQ(c.surface->IntersectLine(c.point, c.direction, nullptr, c.firstHit, c.surface->GetNaturalUVDomain(), 1e-9,
+                                       solutions),
+              kGxSuccess)
+        << c.what;
+    std::vector<double> points;
+    int ranges = 0;
+    Tally(solutions, *c.surface, [&](double t) { return c.point + t * c.direction; }, c.what, &points, &ranges);
+    EXPECT_EQ(ranges, c.ranges) << c.what;
+    ASSERT_EQ(points.size(), c.points.size()) << c.what;
+    for (std::size_t k = 0; k < points.size(); ++k) EXPECT_NEAR(points[k], c.points[k], 1e-9) << c.what;
+  }
+  GxSolutionArray solutions;
+  EXPECT_EQ(plane->IntersectLine({0, 0, 0}, {0, 0, 0}, nullptr, false, plane->GetNaturalUVDomain(), 1e-9, solutions),
+            kGxDegenerate);
+  EXPECT_EQ(cylinder->IntersectLine({0, 0, 0}, {0, 0, 0}, nullptr, false, cylinder->GetNaturalUVDomain(), 1e-9,
+                                    solutions),
+            kGxDegenerate);
+  delete cylinder;
+  delete plane;
 }
