@@ -93,6 +93,18 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   GxStatus EvaluateSecondDerivatives(double u, double v, uint32_t sideU, uint32_t sideV, GxVector3d* point,
                                      GxVector3d* su, GxVector3d* sv, GxVector3d* suv, GxVector3d* suu,
                                      GxVector3d* svv) const;
+  // Gaussian and mean curvature, the principal curvatures (k_max >= k_min)
+  // with their unit directions, and the coefficients of the fundamental
+  // forms (E, F, G) and (L, M, N), the normal being unit(Su x Sv); any
+  // output may be null. kGxBadArgument where no normal exists.
+  virtual GxStatus EvaluateCurvature(double u, double v, uint32_t sideU, uint32_t sideV, double* gaussian, double* mean,
+                                     double* maximum, double* minimum, double first[3], double second[3],
+                                     GxVector3d* maximumDirection, GxVector3d* minimumDirection) const;
+  // The normal curvature along the direction projected into the tangent
+  // plane (its unit form written), and the unit normal.
+  virtual GxStatus EvaluateNormalCurvature(double u, double v, uint32_t sideU, uint32_t sideV,
+                                           const GxVector3d& direction, GxVector3d* tangent, double* curvature,
+                                           GxVector3d* normal) const;
   // The parameters of points near the surface point at (u, v), through the
   // tangent plane there.
   virtual GxStatus EstimateUVOfPoints(double u, double v, uint32_t sideU, uint32_t sideV, uint32_t count,
@@ -147,6 +159,12 @@ QM_GEOMLIB_API GxVector3d GxProjectVectorOntoTangentPlane(const GxVector3d& w, G
 // zero vector, kGxBadArgument for parallel tangents.
 QM_GEOMLIB_API GxStatus GxDecomposeInTangentBasis(GxVector3d su, GxVector3d sv, uint32_t count,
                                                    const GxVector3d* vectors, double (*uv)[2]);
+// The curvature core of EvaluateCurvature on a derivative array of orders
+// (2, 2).
+QM_GEOMLIB_API GxStatus GxComputeCurvatureFromDerivatives(const GxVector3d d[9], double* gaussian, double* mean,
+                                                          double* maximum, double* minimum, double first[3],
+                                                          double second[3], GxVector3d* maximumDirection,
+                                                          GxVector3d* minimumDirection);
 // The second derivative of t -> S(u(t), v(t)).
 QM_GEOMLIB_API GxVector3d GxComposeSecondDerivative(GxVector3d* out, const double d1[2], const double d2[2],
                                                     const GxVector3d& su, const GxVector3d& sv, const GxVector3d& suv,

@@ -67,12 +67,8 @@ TEST(GxSurfaceNormals, CollapsedEdgesKeepTangentsAndNormals) {
   EXPECT_EQ(cone->ComputeNormalAtDegeneracy(0.3, 0.5, &untouched), kGxBadArgument);
   EXPECT_EQ(untouched.x, 5.0);
   // A surface collapsed to a point has no normal: zero with success.
-  std::vector<GxVector3d> same(4, GxVector3d{1, 2, 3});
-  GxBSplineSurface* dot = nullptr;
-  ASSERT_EQ(GxBSplineSurface::CreateWithMultiplicities(&context, 1, 1, Points(same), Array<unsigned long>({2, 2}),
-                                                       Array<unsigned long>({2, 2}), Array<double>({0, 1}),
-                                                       Array<double>({0, 1}), nullptr, dot),
-            kGxSuccess);
+  GxBSplineSurface* dot = MakePointSurface(&context, {1, 2, 3});
+  ASSERT_NE(dot, nullptr);
   GxVector3d none{1, 1, 1};
   ASSERT_EQ(dot->ComputeUnitNormal(0.5, 0.5, 1, 1, &none), kGxSuccess);
   EXPECT_EQ(none.SquaredLength(), 0.0);
@@ -213,5 +209,54 @@ TEST(GxSurfaceProjection, IsoCurvesRunOnBSplineSurfaces) {
     EXPECT_NEAR((d[1] - s[2]).Length(), 0.0, 1e-12);
     EXPECT_NEAR(std::hypot(a.x, a.y), 2.0, 1e-12);
   }
+  delete cylinder;
+}
+
+TEST(GxSurfaceNormals, CurvatureOfCylindersConesAndPlanes) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 2.0, 3.0);
+  for (double u : {0.0, 0.1, 0.3, 0.55, 0.9}) {
+    double K, H, kmax, kmin, first[3], second[3];
+    GxVector3d dmax, dmin;
+    ASSERT_EQ(cylinder->EvaluateCurvature(u, 0.4, 1, 1, &K, &H, &kmax, &kmin, first, second, &dmax, &dmin), kGxSuccess);
+    EXPECT_NEAR(K, 0.0, 1e-12);
+    EXPECT_NEAR(std::fabs(H), 0.25, 1e-12);
+    // One principal curvature is 1/r round the axis, the other 0 along it.
+    EXPECT_NEAR(std::max(std::fabs(kmax), std::fabs(kmin)), 0.5, 1e-12);
+    EXPECT_NEAR(std::min(std::fabs(kmax), std::fabs(kmin)), 0.0, 1e-12);
+    const GxVector3d& round = std::fabs(kmax) > std::fabs(kmin) ? dmax : dmin;
+    EXPECT_NEAR(round.z, 0.0, 1e-12);
+    double kn;
+    GxVector3d t, n;
+    ASSERT_EQ(cylinder->EvaluateNormalCurvature(u, 0.4, 1, 1, GxVector3d{0, 0, 5}, &t, &kn, &n), kGxSuccess);
+    EXPECT_NEAR(kn, 0.0, 1e-12);
+    EXPECT_NEAR(t.z, 1.0, 1e-12);
+    // At 45 degrees to the axis: Euler's formula, half of 1/r.
+    GxVector3d p;
+    cylinder->EvaluatePoint(u, 0.4, &p);
+    const GxVector3d across{-p.y / 2, p.x / 2, 0.0};
+    ASSERT_EQ(cylinder->EvaluateNormalCurvature(u, 0.4, 1, 1, across + GxVector3d{0, 0, 1}, &t, &kn, &n), kGxSuccess);
+    EXPECT_NEAR(std::fabs(kn), 0.25, 1e-12);
+  }
+  // A cone of half-angle 45 degrees: K = 0, and where its radius is r the
+  // curvature round the axis is cos(45°) / r.
+  GxBSplineSurface* cone = MakeCone(&context, 1.0, 1.0);
+  double K, kmax, kmin;
+  ASSERT_EQ(cone->EvaluateCurvature(0.2, 0.5, 1, 1, &K, nullptr, &kmax, &kmin, nullptr, nullptr, nullptr, nullptr),
+            kGxSuccess);
+  EXPECT_NEAR(K, 0.0, 1e-12);
+  EXPECT_NEAR(std::max(std::fabs(kmax), std::fabs(kmin)), std::sqrt(0.5) / 0.5, 1e-12);
+  GxPlane plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1.0, 1.0, GxExtent2d(0, 0, 1, 1));
+  double H;
+  ASSERT_EQ(plane.EvaluateCurvature(0.5, 0.5, 1, 1, &K, &H, &kmax, &kmin, nullptr, nullptr, nullptr, nullptr), kGxSuccess);
+  EXPECT_EQ(K, 0.0);
+  EXPECT_EQ(kmax, 0.0);
+  // A surface collapsed to a point has no curvature.
+  GxBSplineSurface* dot = MakePointSurface(&context, {1, 2, 3});
+  ASSERT_NE(dot, nullptr);
+  EXPECT_NE(dot->EvaluateCurvature(0.5, 0.5, 1, 1, &K, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+            kGxSuccess);
+  delete dot;
+  delete cone;
   delete cylinder;
 }

@@ -50,4 +50,13 @@ inline GxBSplineSurface* MakeCone(GxContext* context, double radius, double h) {
   return MakeCircularRuled(context, 0.0, radius, h);
 }
 
+// A bilinear patch whose four corners are the one point.
+inline GxBSplineSurface* MakePointSurface(GxContext* context, const GxVector3d& point) {
+  GxBSplineSurface* surface = nullptr;
+  GxBSplineSurface::CreateWithMultiplicities(context, 1, 1, Points(std::vector<GxVector3d>(4, point)),
+                                             Array<unsigned long>({2, 2}), Array<unsigned long>({2, 2}),
+                                             Array<double>({0, 1}), Array<double>({0, 1}), nullptr, surface);
+  return surface;
+}
+
 }  // namespace gxsurf
