@@ -24,3 +24,34 @@ inline void Parameter(int k, double* u, double* v) {
 }
 
 }  // namespace surfacebench
+
+namespace surfacebench {
+
+// The 64 points the projection calls cycle through: above, below and
+// beside the net, some beyond its edges.
+inline void Target(int k, double p[3]) {
+  double u = 0, v = 0;
+  Parameter(k, &u, &v);
+  p[0] = -0.8 + 8.6 * u;
+  p[1] = -0.6 + 8.2 * v;
+  p[2] = 2.5 * std::sin(k * 1.3);
+}
+
+}  // namespace surfacebench
+
+namespace surfacebench {
+
+// The 16 lines the intersection calls cycle through, from p to q: slanted
+// through the surface, each crossing it once.
+inline void LineThrough(int k, double p[3], double q[3]) {
+  double u = 0, v = 0;
+  Parameter(k * 4, &u, &v);
+  p[0] = 0.5 + 5.5 * u;
+  p[1] = 0.5 + 5.5 * v;
+  p[2] = -3.0;
+  q[0] = p[0] + 0.8;
+  q[1] = p[1] + 0.4;
+  q[2] = 3.0;
+}
+
+}  // namespace surfacebench

@@ -1,12 +1,17 @@
-// The same surface evaluations as GwSurfaces_bench.cpp, measured with Open
-// CASCADE on the identical surface in the same run. Before the run both
-// sides evaluate the 64 parameter pairs and the largest difference of
-// points and partials is printed; after it, the ratio of our calls per
+// The same surface evaluations as GwSurfaces_bench.cpp and the same point
+// projections and line intersections as GxSurfaceProjection_bench.cpp, measured with Open CASCADE
+// on the identical surface in the same run. Before the run both sides
+// evaluate the 64 parameter pairs, project the 64 targets and intersect
+// the 16 lines, and the largest differences are printed; after it, the ratio of our calls per
 // second to theirs for each pair (above 1: we are faster), the median of
 // the repetitions with --benchmark_repetitions. Built only when Open
 // CASCADE's development packages are installed.
 #include <benchmark/benchmark.h>
 
+#include <GeomAPI_IntCS.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
@@ -24,11 +29,15 @@
 #include "geomlib/base/GxAlloc.h"
 #include "geomlib/base/GxContext.h"
 #include "geomlib/nurbs/GwSurfaceEvaluation.h"
+#include "geomlib/surfaces/GxBSplineSurface.h"
 
 using namespace surfacebench;
 
 GxContext& BenchContext();
 GwSurface* MakeBenchSurface(bool rational);
+GxBSplineSurface* MakeBenchSurfaceObject(bool rational);
+double BenchProjectionDistance(const GxBSplineSurface& surface, int k, double* u, double* v);
+int BenchLineIntersections(const GxBSplineSurface& surface, int k, double* t, double* u, double* v);
 
 namespace {
 
@@ -73,6 +82,46 @@ void Evaluate(benchmark::State& state, bool rational, int order) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// One projector initialised with the surface, one Perform per point.
+void Project(benchmark::State& state, bool rational) {
+  Handle(Geom_BSplineSurface) s = MakeSurface(rational);
+  GeomAPI_ProjectPointOnSurf projector;
+  projector.Init(s, 0.0, 1.0, 0.0, 1.0);
+  int k = 0;
+  for (auto _ : state) {
+    double p[3];
+    Target(k++ & 63, p);
+    projector.Perform(gp_Pnt(p[0], p[1], p[2]));
+    benchmark::DoNotOptimize(projector.NbPoints() > 0 ? projector.LowerDistance() : -1.0);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+Handle(Geom_TrimmedCurve) LineSegment(int k) {
+  double p[3], q[3];
+  LineThrough(k, p, q);
+  const gp_Pnt a(p[0], p[1], p[2]), b(q[0], q[1], q[2]);
+  Handle(Geom_Line) line = new Geom_Line(a, gp_Dir(gp_Vec(a, b)));
+  return new Geom_TrimmedCurve(line, 0.0, a.Distance(b));
+}
+
+void Intersect(benchmark::State& state, bool rational) {
+  Handle(Geom_BSplineSurface) s = MakeSurface(rational);
+  Handle(Geom_TrimmedCurve) lines[16];
+  for (int k = 0; k < 16; ++k) lines[k] = LineSegment(k);
+  int k = 0;
+  for (auto _ : state) {
+    GeomAPI_IntCS intersection(lines[k++ & 15], s);
+    benchmark::DoNotOptimize(intersection.IsDone() ? intersection.NbPoints() : -1);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_Occt_SurfaceIntersectLine(benchmark::State& state) { Intersect(state, false); }
+void BM_Occt_RationalSurfaceIntersectLine(benchmark::State& state) { Intersect(state, true); }
+void BM_Occt_SurfaceProjectPoint(benchmark::State& state) { Project(state, false); }
+void BM_Occt_RationalSurfaceProjectPoint(benchmark::State& state) { Project(state, true); }
+
 void BM_Occt_SurfacePoint(benchmark::State& state) { Evaluate(state, false, 0); }
 void BM_Occt_SurfaceFirstPartials(benchmark::State& state) { Evaluate(state, false, 1); }
 void BM_Occt_SurfaceSecondPartials(benchmark::State& state) { Evaluate(state, false, 2); }
@@ -108,6 +157,74 @@ void PrintAgreement() {
     std::printf("%s surface: largest difference of points and partials to order 2 = %.3g\n",
                 rational ? "rational" : "non-rational", worst);
     GxFree(ours);
+  }
+}
+
+// The nearest distances of the 64 targets on both sides: the largest
+// difference, and the targets where one side found a nearer point than
+// the other by more than 1e-9.
+void PrintProjectionAgreement() {
+  for (bool rational : {false, true}) {
+    Handle(Geom_BSplineSurface) theirs = MakeSurface(rational);
+    GxBSplineSurface* ours = MakeBenchSurfaceObject(rational);
+    GeomAPI_ProjectPointOnSurf projector;
+    projector.Init(theirs, 0.0, 1.0, 0.0, 1.0);
+    double worst = 0.0;
+    int oursNearer = 0, theirsNearer = 0, failed = 0;
+    for (int k = 0; k < 64; ++k) {
+      double p[3], u = 0, v = 0;
+      Target(k, p);
+      const double a = BenchProjectionDistance(*ours, k, &u, &v);
+      projector.Perform(gp_Pnt(p[0], p[1], p[2]));
+      if (a < 0.0 || projector.NbPoints() == 0) {
+        ++failed;
+        continue;
+      }
+      const double b = projector.LowerDistance();
+      if (a < b - 1e-9) {
+        ++oursNearer;
+      } else if (b < a - 1e-9) {
+        ++theirsNearer;
+      } else {
+        worst = std::max(worst, std::fabs(a - b));
+      }
+    }
+    // Open CASCADE's projector answers feet of perpendiculars only, so where
+    // the nearest point lies on the boundary it reports a farther one.
+    std::printf("%s surface projection: nearer by over 1e-9: ours %d, Open CASCADE %d; largest difference of "
+                "the other nearest distances = %.3g; no answer %d\n",
+                rational ? "rational" : "non-rational", oursNearer, theirsNearer, worst, failed);
+    delete ours;
+  }
+}
+
+// Both sides intersect the 16 lines: the counts compared, and the largest
+// difference of the line parameters of the first points.
+void PrintIntersectionAgreement() {
+  for (bool rational : {false, true}) {
+    Handle(Geom_BSplineSurface) theirs = MakeSurface(rational);
+    GxBSplineSurface* ours = MakeBenchSurfaceObject(rational);
+    double worst = 0.0;
+    int counts = 0;
+    for (int k = 0; k < 16; ++k) {
+      double t = 0, u = 0, v = 0;
+      const int n = BenchLineIntersections(*ours, k, &t, &u, &v);
+      GeomAPI_IntCS intersection(LineSegment(k), theirs);
+      const int m = intersection.IsDone() ? intersection.NbPoints() : -1;
+      if (n != m) {
+        ++counts;
+        continue;
+      }
+      if (n > 0) {
+        double tu = 0, tv = 0, tw = 0;
+        intersection.Parameters(1, tu, tv, tw);
+        worst = std::max({worst, std::fabs(t - tw), std::fabs(u - tu), std::fabs(v - tv)});
+      }
+    }
+    std::printf("%s surface line intersection: counts differ on %d of 16 lines; largest difference of the "
+                "parameters of the points = %.3g\n",
+                rational ? "rational" : "non-rational", counts, worst);
+    delete ours;
   }
 }
 
@@ -153,11 +270,17 @@ BENCHMARK(BM_Occt_SurfaceSecondPartials);
 BENCHMARK(BM_Occt_RationalSurfacePoint);
 BENCHMARK(BM_Occt_RationalSurfaceFirstPartials);
 BENCHMARK(BM_Occt_RationalSurfaceSecondPartials);
+BENCHMARK(BM_Occt_SurfaceProjectPoint);
+BENCHMARK(BM_Occt_RationalSurfaceProjectPoint);
+BENCHMARK(BM_Occt_SurfaceIntersectLine);
+BENCHMARK(BM_Occt_RationalSurfaceIntersectLine);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   PrintAgreement();
+  PrintProjectionAgreement();
+  PrintIntersectionAgreement();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();

@@ -1,8 +1,15 @@
 #pragma once
-// GxSurface: the interface of the library's surfaces, as far as the curves
-// use it. The surfaces themselves are not built yet: the operations answer
-// kGxNotAvailable until a surface kind gives them a body
-// (curves/GxWaitingSurfaceServices.def lists what waits for them).
+// GxSurface: the interface of the library's parametric surfaces over a
+// rectangular (u, v) domain. Every concrete kind implements Evaluate,
+// EvaluatePoint and GetNaturalUVDomain; the rest has a default built on
+// them here: tangents and normals that stay usable at poles and collapsed
+// edges, degeneracy and closure tests, and the projection of points (the
+// local Newton solve and the solve over a whole domain).
+//
+// Derivative arrays of orders (ou, ov) hold (ou + 1) x (ov + 1) vectors with
+// the v order running fastest: out[(ov + 1) * k + l] is the partial of order
+// k in u and l in v. A side flag selects the one-sided limit at a break:
+// non-zero from the side of increasing parameter, zero from below.
 #include <cstdint>
 
 #include "geomlib/base/GxExport.h"
@@ -11,7 +18,26 @@
 #include "geomlib/base/GxStatus.h"
 #include "geomlib/base/GxVector3d.h"
 
+class GxContext;
+class GxCurve;
+class GxSolutionArray;
+struct GxExtent1d;
+
 inline constexpr uint32_t kGxClassSurface = 15001;
+// The degree a surface without one answers.
+inline constexpr int32_t kGxNoSurfaceDegree = 1001;
+
+// The outcome of a local solve on a surface: the foot point, its
+// parameters and its distance to the target.
+struct GxPointSolveResult {
+  double u = 0.0;
+  double v = 0.0;
+  GxVector3d point;
+  // The unit normal there; zero where Su x Sv vanishes.
+  GxVector3d normal;
+  double distance = 0.0;
+  uint32_t iterations = 0;
+};
 
 class QM_GEOMLIB_API GxSurface : public GxGeometry {
  public:
@@ -25,11 +51,121 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   // chooses the span on the right of a knot (non-zero) or on the left.
   virtual GxStatus Evaluate(double u, double v, uint32_t ou, uint32_t ov, uint32_t sideU, uint32_t sideV,
                             uint16_t totalOrder, GxVector3d* out) const;
+  // Forwards to Evaluate unless a kind evaluates derivatives otherwise.
+  virtual GxStatus EvaluateDerivatives(double u, double v, uint32_t ou, uint32_t ov, uint32_t sideU, uint32_t sideV,
+                                       uint16_t totalOrder, GxVector3d* out) const;
   virtual GxStatus EvaluatePoint(double u, double v, GxVector3d* point) const;
-  // The natural domain; empty for a surface without one.
+  // The natural domain; all four bounds 0 for a surface without one.
   virtual GxExtent2d GetNaturalUVDomain() const;
+  // The domain in use: the natural one unless a kind restricts it.
+  virtual GxExtent2d GetUVDomain() const { return GetNaturalUVDomain(); }
+  // The degree in u (direction 0) or v; kGxNoSurfaceDegree without one.
+  virtual int32_t GetDegree(uint32_t direction) const;
+  // A copy made in the context, owned by the caller; kGxBadArgument for
+  // a kind that cannot copy itself.
+  virtual GxStatus Copy(GxContext* context, GxSurface** copy) const;
+
+  // The unit normal; where Su x Sv vanishes, the first usable normal of a
+  // growing neighbourhood (toward the sides first). A normal that cannot
+  // be found at all is the zero vector with kGxSuccess.
+  virtual GxStatus ComputeUnitNormal(double u, double v, uint32_t sideU, uint32_t sideV, GxVector3d* normal) const;
+  // The averaged normal of the points just inside a degenerate edge
+  // through (u, v); kGxBadArgument at a regular point, kGxDegenerate when
+  // the sampled normals cancel out.
+  virtual GxStatus ComputeNormalAtDegeneracy(double u, double v, GxVector3d* normal) const;
+  // 1 when a first derivative vanishes at (u, v) (direction 0: Su, 1: Sv),
+  // 0 when regular, or the status of a failing evaluation. The tolerance
+  // (squared length of the derivative) defaults to 1e-6.
+  virtual uint32_t IsDegenerateAt(double u, double v, uint32_t* direction, const double* tolerance,
+                                  bool quick) const;
+  // 1 when the two boundaries of the extent across the direction (0: the
+  // lines u = umin and u = umax) coincide with matching tangents, else 0.
+  virtual uint32_t IsClosedInDirection(const GxExtent2d& extent, uint32_t direction, const double* tolerance) const;
+  // 1 when the two boundaries coincide as point sets of the samples only.
+  uint32_t IsPositionClosedInDirection(const GxExtent2d& extent, uint32_t direction, const double* tolerance) const;
+
+  // Point and first partials; a vanished tangent is taken from just inside
+  // the domain, or else built from the normal.
+  GxStatus EvaluatePointAndTangents(double u, double v, uint32_t sideU, uint32_t sideV, GxVector3d* point,
+                                    GxVector3d* su, GxVector3d* sv) const;
+  // Point, first and second partials with the same repairs; kGxBadArgument
+  // when a tangent cannot be repaired.
+  GxStatus EvaluateSecondDerivatives(double u, double v, uint32_t sideU, uint32_t sideV, GxVector3d* point,
+                                     GxVector3d* su, GxVector3d* sv, GxVector3d* suv, GxVector3d* suu,
+                                     GxVector3d* svv) const;
+  // Gaussian and mean curvature, the principal curvatures (k_max >= k_min)
+  // with their unit directions, and the coefficients of the fundamental
+  // forms (E, F, G) and (L, M, N), the normal being unit(Su x Sv); any
+  // output may be null. kGxBadArgument where no normal exists.
+  virtual GxStatus EvaluateCurvature(double u, double v, uint32_t sideU, uint32_t sideV, double* gaussian, double* mean,
+                                     double* maximum, double* minimum, double first[3], double second[3],
+                                     GxVector3d* maximumDirection, GxVector3d* minimumDirection) const;
+  // The normal curvature along the direction projected into the tangent
+  // plane (its unit form written), and the unit normal.
+  virtual GxStatus EvaluateNormalCurvature(double u, double v, uint32_t sideU, uint32_t sideV,
+                                           const GxVector3d& direction, GxVector3d* tangent, double* curvature,
+                                           GxVector3d* normal) const;
+  // The parameters of points near the surface point at (u, v), through the
+  // tangent plane there.
+  virtual GxStatus EstimateUVOfPoints(double u, double v, uint32_t sideU, uint32_t sideV, uint32_t count,
+                                      const GxVector3d* points, double (*uv)[2]) const;
+
+  // The nearest point to the target within the extent by a damped Newton
+  // solve from (u0, v0); found is false when the solve does not settle
+  // within its bounded number of steps.
+  virtual GxStatus ProjectPointLocally(const GxExtent2d& extent, const GxVector3d& point, double u0, double v0,
+                                       bool* found, GxPointSolveResult* result) const;
+  // The points of the extent nearest to the target (problem type 0): with
+  // allSolutions false the global nearest point alone, otherwise every
+  // distinct foot point sorted by distance, the nearest first. A distance
+  // bound, when given, drops feet farther away. Solutions are points with
+  // value = distance, t1 = u, t2 = v. kGxBadArgument for an empty or
+  // unbounded extent, a non-finite target or another problem type.
+  virtual GxStatus SolvePointDistance(const GxExtent2d& extent, uint32_t type, const GxVector3d& point,
+                                      double tolerance, const double* distanceBound, bool allSolutions,
+                                      GxSolutionArray& solutions) const;
+  // The points where the curve over the interval meets the surface over
+  // the extent within the tolerance (default 1e-9), in the order of the
+  // curve: crossings and tangential contacts as points (value = distance,
+  // t1 = curve parameter, t2 = u, extra[0] = v), a part of the curve lying
+  // in the surface as a range from end a to end b. kGxBadArgument for an
+  // empty or unbounded extent or interval.
+  virtual GxStatus IntersectCurve(const GxExtent2d& extent, const GxCurve& curve, const GxExtent1d& interval,
+                                  double tolerance, GxSolutionArray& solutions) const;
+  // The points at nu x nv parameters spread evenly over the extent (the
+  // last of each direction exactly its upper bound), row by row in u:
+  // points[i * nv + j]. nu and nv at least 2.
+  virtual GxStatus EvaluateGrid(const GxExtent2d& extent, uint32_t nu, uint32_t nv, GxVector3d* points) const;
+  // The line P + t D over the interval (by default [-12345, 12345]) met
+  // with the surface over the extent, as IntersectCurve answers it with t
+  // the line parameter; with firstHit only the point of the smallest t
+  // (a range, when the line lies in the surface there, stays).
+  // kGxDegenerate for a null direction.
+  virtual GxStatus IntersectLine(const GxVector3d& point, const GxVector3d& direction, const GxExtent1d* interval,
+                                 bool firstHit, const GxExtent2d& extent, double tolerance,
+                                 GxSolutionArray& solutions) const;
+  // Samples per direction a domain-wide search starts from.
+  virtual void GetSearchGrid(const GxExtent2d& extent, uint32_t* samplesU, uint32_t* samplesV) const;
 
  protected:
   GxSurface() = default;
   GxSurface(const GxSurface& source) : GxGeometry(source) {}
 };
+
+// Free helpers of the tangent plane.
+// The part of w perpendicular to the unit normal n.
+QM_GEOMLIB_API GxVector3d GxProjectVectorOntoTangentPlane(const GxVector3d& w, GxVector3d* out, const GxVector3d& n);
+// The parameter-space components (du, dv) of tangent vectors; zero for a
+// zero vector, kGxBadArgument for parallel tangents.
+QM_GEOMLIB_API GxStatus GxDecomposeInTangentBasis(GxVector3d su, GxVector3d sv, uint32_t count,
+                                                   const GxVector3d* vectors, double (*uv)[2]);
+// The curvature core of EvaluateCurvature on a derivative array of orders
+// (2, 2).
+QM_GEOMLIB_API GxStatus GxComputeCurvatureFromDerivatives(const GxVector3d d[9], double* gaussian, double* mean,
+                                                          double* maximum, double* minimum, double first[3],
+                                                          double second[3], GxVector3d* maximumDirection,
+                                                          GxVector3d* minimumDirection);
+// The second derivative of t -> S(u(t), v(t)).
+QM_GEOMLIB_API GxVector3d GxComposeSecondDerivative(GxVector3d* out, const double d1[2], const double d2[2],
+                                                    const GxVector3d& su, const GxVector3d& sv, const GxVector3d& suv,
+                                                    const GxVector3d& suu, const GxVector3d& svv);

@@ -1,0 +1,109 @@
+#pragma once
+// GxBSplineSurface: the tensor-product NURBS surface of the library, its
+// whole definition in one C-level GwSurface block (rows of the net run with
+// u, columns with v). The block is owned (allocated in the object's
+// context, freed with it) or borrowed (never freed, no events). Owned data
+// announces itself with event 5, which snaps knots closer than
+// (|k| + 1) x 1e-12 together, and its end with event 6.
+//
+// Evaluation outside the natural domain wraps a closed direction and
+// clamps an open one; it is never an error.
+#include <cstdint>
+
+#include "geomlib/base/GxExport.h"
+#include "geomlib/base/GxTA.h"
+#include "geomlib/nurbs/GwRecords.h"
+#include "geomlib/surfaces/GxSurface.h"
+
+inline constexpr uint32_t kGxClassBSplineSurface = 15002;
+
+class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
+ public:
+  GxBSplineSurface() = default;
+  // An owned copy of the source in the object's context.
+  explicit GxBSplineSurface(const GwSurface* source);
+  // The data as given: borrowed when the flag is non-zero, owned otherwise.
+  GxBSplineSurface(GwSurface* data, uint32_t borrowed);
+  GxBSplineSurface(const GxBSplineSurface& source);
+  GxBSplineSurface& operator=(const GxBSplineSurface&) = delete;
+  ~GxBSplineSurface() override;
+
+  uint32_t GetTypeId() const override { return kGxClassBSplineSurface; }
+  bool IsKindOf(uint32_t classId) const override {
+    return classId == kGxClassBSplineSurface || GxSurface::IsKindOf(classId);
+  }
+  void Notify(uint32_t event, void* argument1, void* argument2) override;
+
+  // A new owned surface from degrees (1 to 32), points row by row (u
+  // outer), distinct knots with their multiplicities and optional weights.
+  // Weights spanning a ratio above 1e6 (or any zero, negative or non-finite
+  // weight) give kGxDegenerate; weights outside [0.001, 1000] are scaled
+  // so that the product of the extremes is 1. kGxDegenerate also for an
+  // empty knot range or a point count that does not fit the knots,
+  // kGxBadArgument for data that makes no surface, kGxOutOfMemory. The
+  // output is untouched on failure.
+  static GxStatus CreateWithMultiplicities(GxContext* context, uint32_t degreeU, uint32_t degreeV,
+                                           const GxTA<GxVector3d>& points, const GxTA<unsigned long>& multiplicitiesU,
+                                           const GxTA<unsigned long>& multiplicitiesV, const GxTA<double>& knotsU,
+                                           const GxTA<double>& knotsV, const GxTA<double>* weights,
+                                           GxBSplineSurface*& surface);
+  // The arguments CreateWithMultiplicities takes back: points divided by
+  // their weights, the weights empty for a non-rational surface.
+  GxStatus GetDefinition(uint32_t* degreeU, uint32_t* degreeV, GxTA<GxVector3d>& points,
+                         GxTA<unsigned long>& multiplicitiesU, GxTA<unsigned long>& multiplicitiesV,
+                         GxTA<double>& knotsU, GxTA<double>& knotsV, GxTA<double>& weights) const;
+
+  const GwSurface* GetSurfaceData() const { return m_pSurface; }
+  bool IsBorrowed() const { return m_uiBorrowed != 0; }
+  int32_t GetDegree(uint32_t direction) const override;
+  // Distinct knots of the direction and their multiplicities (optional).
+  GxStatus GetKnots(uint32_t direction, GxTA<double>& knots, GxTA<unsigned long>* multiplicities) const;
+  uint32_t GetControlPointCount(uint32_t direction) const;
+  uint32_t GetKnotCount(uint32_t direction) const;
+  // A weight differs from 1 (or is not a number).
+  bool IsRational() const;
+  // [U[p], U[last - p]] x [V[q], V[last - q]]: the whole knot range of a
+  // clamped surface; all zero without data.
+  GxExtent2d GetNaturalUVDomain() const override;
+  GxStatus Copy(GxContext* context, GxSurface** copy) const override;
+  // Multiplicities at most degree + 1 at the ends and the degree inside;
+  // levels 1 and 2 check the whole data as well. reason 2 when invalid.
+  bool PassesValidityCheck(uint32_t level, uint32_t* reason) const override;
+
+  // Orders up to 32 each way: partials of a non-rational surface above its
+  // degree are zero; any other order above the evaluator's 5 is
+  // kGxBadArgument. kGxDegenerate
+  // for an order above 32, kGxOutOfMemory without a context.
+  GxStatus Evaluate(double u, double v, uint32_t ou, uint32_t ov, uint32_t sideU, uint32_t sideV,
+                    uint16_t totalOrder, GxVector3d* out) const override;
+  GxStatus EvaluatePoint(double u, double v, GxVector3d* point) const override;
+  // The spans of (u, v) for sides kGwSideRight / kGwSideLeft.
+  GxStatus FindSpans(double u, double v, uint16_t sideU, uint16_t sideV, uint32_t* spanU, uint32_t* spanV) const;
+  // The closure test of the base, remembered for the last extent asked
+  // (the cache is bypassed when a tolerance is given).
+  uint32_t IsClosedInDirection(const GxExtent2d& extent, uint32_t direction, const double* tolerance) const override;
+  // Appends "Surface Type: 15002" and the data's dump to the text file.
+  GxStatus DumpToFile(const char* path) const;
+  // The B-spline data exists for this class: kGxSuccess with data, else
+  // kGxBadArgument; kinds with a definition of their own rebuild it here.
+  virtual GxStatus BuildBSplineData() { return m_pSurface != nullptr ? kGxSuccess : kGxBadArgument; }
+  void GetSearchGrid(const GxExtent2d& extent, uint32_t* samplesU, uint32_t* samplesV) const override;
+  // Within the natural domain each row of the grid sums the net once
+  // along u and then evaluates along v.
+  GxStatus EvaluateGrid(const GxExtent2d& extent, uint32_t nu, uint32_t nv, GxVector3d* points) const override;
+
+ protected:
+  // Takes the block as owned data in place of the current one (freed when
+  // owned); the closure cache starts again.
+  void AdoptData(GwSurface* data);
+
+ private:
+  // Wraps a closed direction and clamps into the natural domain.
+  void MapIntoDomain(double* u, double* v) const;
+  void DropData();
+
+  GwSurface* m_pSurface = nullptr;
+  uint32_t m_uiBorrowed = 0;
+  mutable uint16_t m_uiClosureFlags = 0;
+  mutable GxExtent2d m_oClosureExtent;
+};

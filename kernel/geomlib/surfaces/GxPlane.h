@@ -1,0 +1,75 @@
+#pragma once
+// GxPlane: a plane patch S(u, v) = O + (u su) X + (v sv) Y over a parameter
+// rectangle, answered in closed form from its orthonormal frame; the
+// B-spline data of the base (degree 1, the four corners) is rebuilt after
+// every change so that the general algorithms see the same patch. The
+// domain [-12345, 12345] in both directions stands for the infinite plane.
+#include <cstdint>
+
+#include "geomlib/base/GxAxis2Placement.h"
+#include "geomlib/surfaces/GxBSplineSurface.h"
+
+inline constexpr uint32_t kGxClassPlane = 15011;
+inline constexpr double kGxUnboundedRange = 12345.0;
+
+class QM_GEOMLIB_API GxPlane : public GxBSplineSurface {
+ public:
+  // The frame from the origin and two perpendicular directions (see
+  // GxAxis2Placement::SetOriginAndAxes for its status); no B-spline data.
+  GxPlane(const GxVector3d& origin, const GxVector3d& x, const GxVector3d& y, double scaleU, double scaleV,
+          const GxExtent2d& domain);
+  // The infinite plane through the origin with the normal; X and Y from the
+  // normal alone.
+  GxPlane(const GxVector3d& origin, const GxVector3d& normal);
+  GxPlane(const GxPlane& source) = default;
+  ~GxPlane() override;
+
+  uint32_t GetTypeId() const override { return kGxClassPlane; }
+  bool IsKindOf(uint32_t classId) const override { return classId == kGxClassPlane || GxBSplineSurface::IsKindOf(classId); }
+  bool IsAnalytic() const override { return true; }
+  bool IsBounded() const override;
+  bool IsPeriodic() const override { return true; }
+
+  // Infinite planes; kGxDegenerate (no plane) for a null or non-orthogonal
+  // definition, kGxOutOfMemory.
+  static GxStatus CreateFromOriginAndAxes(GxContext* context, const double definition[9], GxPlane*& plane);
+  static GxStatus CreateFromOriginAndNormal(GxContext* context, const GxVector3d& origin, const GxVector3d& normal,
+                                            GxPlane*& plane);
+
+  GxStatus Copy(GxContext* context, GxSurface** copy) const override;
+  GxStatus BuildBSplineData() override;
+  // Parameters are clamped into the domain.
+  GxStatus Evaluate(double u, double v, uint32_t ou, uint32_t ov, uint32_t sideU, uint32_t sideV,
+                    uint16_t totalOrder, GxVector3d* out) const override;
+  GxStatus EvaluatePoint(double u, double v, GxVector3d* point) const override;
+  GxStatus ComputeUnitNormal(double u, double v, uint32_t sideU, uint32_t sideV, GxVector3d* normal) const override;
+  GxExtent2d GetNaturalUVDomain() const override { return m_oDomain; }
+  GxExtent2d GetUVDomain() const override { return m_oDomain; }
+  uint32_t IsDegenerateAt(double, double, uint32_t*, const double*, bool) const override { return 0; }
+  uint32_t IsClosedInDirection(const GxExtent2d&, uint32_t, const double*) const override { return 0; }
+  // The foot of the perpendicular, clamped into the extent (the nearest
+  // point of a rectangle of the orthogonal parametrisation).
+  GxStatus SolvePointDistance(const GxExtent2d& extent, uint32_t type, const GxVector3d& point, double tolerance,
+                              const double* distanceBound, bool allSolutions,
+                              GxSolutionArray& solutions) const override;
+
+  // In closed form; a line parallel to the plane that lies in it goes to
+  // the general method.
+  GxStatus IntersectLine(const GxVector3d& point, const GxVector3d& direction, const GxExtent1d* interval,
+                         bool firstHit, const GxExtent2d& extent, double tolerance,
+                         GxSolutionArray& solutions) const override;
+
+  const GxAxis2Placement& GetFrame() const { return m_oFrame; }
+  void GetParameterScales(double* su, double* sv) const { *su = m_dScaleU, *sv = m_dScaleV; }
+  GxStatus SetParameterScales(double su, double sv);
+  // The parameters of the foot of the perpendicular, not clamped.
+  void ProjectPointToUV(const GxVector3d& point, double* u, double* v) const;
+  GxStatus GetFrameStatus() const { return m_uiFrameStatus; }
+
+ private:
+  GxAxis2Placement m_oFrame;
+  GxExtent2d m_oDomain;
+  double m_dScaleU = 1.0;
+  double m_dScaleV = 1.0;
+  GxStatus m_uiFrameStatus = kGxSuccess;
+};

@@ -1,0 +1,262 @@
+// Projection of points onto surfaces: a damped Newton solve on the squared
+// distance with the parameters kept in the extent (a parameter held at a
+// bound while the descent pushes outward is fixed), and the solve over a
+// whole extent that starts it from the local minima of a sample grid.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/surfaces/GxSurface.h"
+#include "geomlib/surfaces/GxSurfaceGrid.h"
+
+namespace {
+
+constexpr uint32_t kMaxNewtonSteps = 100;
+constexpr uint32_t kMaxGridSamples = 129;
+constexpr std::size_t kMaxStarts = 16;
+
+bool Finite(const GxVector3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+struct Local {
+  double u, v;
+  GxVector3d d[9];  // orders (2, 2)
+  double f;
+};
+
+GxStatus EvaluateAt(const GxSurface& s, double u, double v, const GxVector3d& target, Local* at) {
+  at->u = u;
+  at->v = v;
+  const GxStatus status = s.Evaluate(u, v, 2, 2, 1, 1, 0, at->d);
+  if (status != kGxSuccess) return status;
+  if (!Finite(at->d[0])) return kGxBadArgument;
+  at->f = (at->d[0] - target).SquaredLength();
+  return std::isfinite(at->f) ? kGxSuccess : kGxBadArgument;
+}
+
+}  // namespace
+
+GxStatus GxSurface::ProjectPointLocally(const GxExtent2d& extent, const GxVector3d& point, double u0, double v0,
+                                        bool* found, GxPointSolveResult* result) const {
+  *found = false;
+  if (!GxIsUsableExtent(extent) || !Finite(point) || !std::isfinite(u0) || !std::isfinite(v0)) return kGxBadArgument;
+  const double lo[2] = {extent.UMin(), extent.VMin()}, hi[2] = {extent.UMax(), extent.VMax()};
+  Local at;
+  GxStatus status = EvaluateAt(*this, std::clamp(u0, lo[0], hi[0]), std::clamp(v0, lo[1], hi[1]), point, &at);
+  if (status != kGxSuccess) return status;
+  double lambda = 0.0;
+  uint32_t steps = 0;
+  bool settled = false;
+  while (steps < kMaxNewtonSteps && !settled) {
+    ++steps;
+    const GxVector3d r = at.d[0] - point;
+    const GxVector3d &su = at.d[3], &sv = at.d[1];
+    const double g[2] = {Dot(su, r), Dot(sv, r)};
+    double h[2][2] = {{Dot(su, su) + Dot(at.d[6], r), Dot(su, sv) + Dot(at.d[4], r)}, {0.0, Dot(sv, sv) + Dot(at.d[2], r)}};
+    h[1][0] = h[0][1];
+    const double x[2] = {at.u, at.v};
+    // A parameter at a bound whose descent points outward stays there.
+    bool fixed[2];
+    for (int i = 0; i < 2; ++i) {
+      const double width = hi[i] - lo[i];
+      fixed[i] = width <= 0.0 || (x[i] <= lo[i] && g[i] > 0.0) || (x[i] >= hi[i] && g[i] < 0.0);
+    }
+    if (fixed[0] && fixed[1]) {
+      settled = true;
+      break;
+    }
+    const double scale = std::max({std::fabs(h[0][0]), std::fabs(h[1][1]), 1e-300});
+    // The coupled step first; where it finds no descent (at a crease of a
+    // surface that is only C0, say) each parameter alone.
+    bool accepted = false, converged = false;
+    for (int mode = fixed[0] || fixed[1] ? 0 : -1; mode <= 1 && !accepted; ++mode) {
+      bool hold[2] = {fixed[0], fixed[1]};
+      if (mode >= 0 && !fixed[0] && !fixed[1]) hold[1 - mode] = true;
+      if (mode >= 0 && (fixed[0] || fixed[1]) && mode == 1) break;
+      double damping = mode < 0 ? lambda : 0.0;
+      for (int tries = 0; tries < 64 && !accepted; ++tries) {
+        const double a = h[0][0] + damping * scale, d = h[1][1] + damping * scale, b = h[0][1];
+        double step[2] = {0.0, 0.0};
+        if (hold[0] || hold[1]) {
+          const int i = hold[0] ? 1 : 0;
+          const double hii = i == 0 ? a : d;
+          if (hii > 0.0) step[i] = -g[i] / hii;
+        } else {
+          const double det = a * d - b * b;
+          if (a > 0.0 && det > 0.0) {
+            step[0] = (-g[0] * d + g[1] * b) / det;
+            step[1] = (-g[1] * a + g[0] * b) / det;
+          }
+        }
+        const double nu = std::clamp(x[0] + step[0], lo[0], hi[0]), nv = std::clamp(x[1] + step[1], lo[1], hi[1]);
+        const bool moved = nu != x[0] || nv != x[1];
+        const bool definite = step[0] != 0.0 || step[1] != 0.0;
+        Local next;
+        if (moved && EvaluateAt(*this, nu, nv, point, &next) == kGxSuccess && next.f <= at.f) {
+          const double du = std::fabs(nu - x[0]) / std::max(hi[0] - lo[0], 1e-300);
+          const double dv = std::fabs(nv - x[1]) / std::max(hi[1] - lo[1], 1e-300);
+          const double gain = at.f - next.f;
+          at = next;
+          if (mode < 0) lambda = damping * 0.25;
+          accepted = true;
+          converged = (du < 1e-15 && dv < 1e-15) || gain <= 1e-30 * (1.0 + at.f) || at.f == 0.0;
+          break;
+        }
+        if (!moved && definite) break;
+        // No descent at this damping: toward gradient descent.
+        damping = damping == 0.0 ? 1e-9 : damping * 8.0;
+      }
+    }
+    if (!accepted || converged) settled = true;
+  }
+  *found = settled;
+  result->u = at.u;
+  result->v = at.v;
+  result->point = at.d[0];
+  result->normal = Cross(at.d[3], at.d[1]);
+  if (result->normal.SquaredLength() < 1e-24 || result->normal.Normalize() != kGxSuccess) result->normal = {};
+  result->distance = std::sqrt(at.f);
+  result->iterations = steps;
+  return kGxSuccess;
+}
+
+GxStatus GxSurface::EvaluateGrid(const GxExtent2d& extent, uint32_t nu, uint32_t nv, GxVector3d* points) const {
+  if (nu < 2 || nv < 2) return kGxBadArgument;
+  const double du = (extent.UMax() - extent.UMin()) / (nu - 1), dv = (extent.VMax() - extent.VMin()) / (nv - 1);
+  for (uint32_t i = 0; i < nu; ++i)
+    for (uint32_t j = 0; j < nv; ++j) {
+      const GxStatus status = EvaluatePoint(i + 1 == nu ? extent.UMax() : extent.UMin() + i * du,
+                                            j + 1 == nv ? extent.VMax() : extent.VMin() + j * dv,
+                                            &points[std::size_t{i} * nv + j]);
+      if (status != kGxSuccess) return status;
+    }
+  return kGxSuccess;
+}
+
+void GxSurface::GetSearchGrid(const GxExtent2d&, uint32_t* samplesU, uint32_t* samplesV) const {
+  *samplesU = 33;
+  *samplesV = 33;
+}
+
+GxStatus GxSurface::SolvePointDistance(const GxExtent2d& extent, uint32_t type, const GxVector3d& point,
+                                       double tolerance, const double* distanceBound, bool allSolutions,
+                                       GxSolutionArray& solutions) const {
+  solutions.Empty();
+  if (type != 0 || !GxIsUsableExtent(extent) || !Finite(point)) return kGxBadArgument;
+  const double tol = tolerance > 0.0 && std::isfinite(tolerance) ? tolerance : 1e-9;
+  GxSurfaceGrid grid;
+  GxStatus status = grid.Build(*this, extent);
+  if (status != kGxSuccess) return status;
+  std::vector<GxPointSolveResult> feet;
+  status = grid.Project(point, tol, distanceBound, allSolutions, &feet);
+  if (status != kGxSuccess) return status;
+  for (const GxPointSolveResult& r : feet) {
+    GxSolution s{};
+    s.kind = kGxSolutionPoint;
+    s.a.value = r.distance;
+    s.a.t1 = r.u;
+    s.a.t2 = r.v;
+    s.curve1 = this;
+    solutions.Add(s);
+  }
+  return kGxSuccess;
+}
+
+bool GxIsUsableExtent(const GxExtent2d& e) {
+  return std::isfinite(e.UMin()) && std::isfinite(e.UMax()) && std::isfinite(e.VMin()) && std::isfinite(e.VMax()) &&
+         e.UMin() <= e.UMax() && e.VMin() <= e.VMax() && e.UMax() - e.UMin() < 1e15 && e.VMax() - e.VMin() < 1e15;
+}
+
+GxStatus GxSurfaceGrid::Build(const GxSurface& surface, const GxExtent2d& extent) {
+  if (!GxIsUsableExtent(extent)) return kGxBadArgument;
+  m_pSurface = &surface;
+  m_oExtent = extent;
+  surface.GetSearchGrid(extent, &m_uiU, &m_uiV);
+  m_uiU = std::clamp<uint32_t>(m_uiU, 2, kMaxGridSamples);
+  m_uiV = std::clamp<uint32_t>(m_uiV, 2, kMaxGridSamples);
+  m_dStepU = (extent.UMax() - extent.UMin()) / (m_uiU - 1);
+  m_dStepV = (extent.VMax() - extent.VMin()) / (m_uiV - 1);
+  m_aPoints.assign(std::size_t{m_uiU} * m_uiV, GxVector3d{});
+  const GxStatus status = surface.EvaluateGrid(extent, m_uiU, m_uiV, m_aPoints.data());
+  if (status != kGxSuccess) return status;
+  for (const GxVector3d& p : m_aPoints)
+    if (!Finite(p)) return kGxBadArgument;
+  m_dCell = 0.0;
+  for (uint32_t i = 0; i < m_uiU; ++i)
+    for (uint32_t j = 0; j < m_uiV; ++j) {
+      const GxVector3d& p = m_aPoints[std::size_t{i} * m_uiV + j];
+      if (i + 1 < m_uiU) m_dCell = std::max(m_dCell, (m_aPoints[std::size_t{i + 1} * m_uiV + j] - p).Length());
+      if (j + 1 < m_uiV) m_dCell = std::max(m_dCell, (m_aPoints[std::size_t{i} * m_uiV + j + 1] - p).Length());
+    }
+  return kGxSuccess;
+}
+
+void GxSurfaceGrid::GetBox(GxVector3d* low, GxVector3d* high) const {
+  const double margin = 2.0 * m_dCell;
+  *low = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+  *high = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (const GxVector3d& p : m_aPoints) {
+    low->x = std::min(low->x, p.x - margin), low->y = std::min(low->y, p.y - margin), low->z = std::min(low->z, p.z - margin);
+    high->x = std::max(high->x, p.x + margin), high->y = std::max(high->y, p.y + margin),
+    high->z = std::max(high->z, p.z + margin);
+  }
+}
+
+double GxSurfaceGrid::NearestSampleDistance(const GxVector3d& point) const {
+  double best = HUGE_VAL;
+  for (const GxVector3d& p : m_aPoints) best = std::min(best, (p - point).SquaredLength());
+  return std::sqrt(best);
+}
+
+GxStatus GxSurfaceGrid::Project(const GxVector3d& point, double tol, const double* bound, bool all,
+                                std::vector<GxPointSolveResult>* feet) const {
+  feet->clear();
+  if (m_pSurface == nullptr || !Finite(point)) return kGxBadArgument;
+  const uint32_t nu = m_uiU, nv = m_uiV;
+  std::vector<double> f(m_aPoints.size());
+  for (std::size_t k = 0; k < f.size(); ++k) f[k] = (m_aPoints[k] - point).SquaredLength();
+  // Starts: the grid's local minima, nearest first.
+  std::vector<std::pair<double, std::size_t>> starts;
+  for (uint32_t i = 0; i < nu; ++i)
+    for (uint32_t j = 0; j < nv; ++j) {
+      const double value = f[std::size_t{i} * nv + j];
+      bool minimum = true;
+      for (int a = -1; a <= 1 && minimum; ++a)
+        for (int b = -1; b <= 1; ++b) {
+          const int64_t ii = int64_t{i} + a, jj = int64_t{j} + b;
+          if ((a == 0 && b == 0) || ii < 0 || jj < 0 || ii >= nu || jj >= nv) continue;
+          if (f[static_cast<std::size_t>(ii) * nv + static_cast<std::size_t>(jj)] < value) {
+            minimum = false;
+            break;
+          }
+        }
+      if (minimum) starts.emplace_back(value, std::size_t{i} * nv + j);
+    }
+  std::sort(starts.begin(), starts.end());
+  if (starts.size() > kMaxStarts) starts.resize(kMaxStarts);
+  double nearest = HUGE_VAL;
+  for (const auto& start : starts) {
+    if (!all && std::sqrt(start.first) - m_dCell > nearest) break;
+    const uint32_t i = static_cast<uint32_t>(start.second / nv), j = static_cast<uint32_t>(start.second % nv);
+    bool found = false;
+    GxPointSolveResult r;
+    const GxStatus status = m_pSurface->ProjectPointLocally(
+        m_oExtent, point, m_oExtent.UMin() + i * m_dStepU, m_oExtent.VMin() + j * m_dStepV, &found, &r);
+    if (status != kGxSuccess) return status;
+    if (bound != nullptr && r.distance > *bound + tol) continue;
+    nearest = std::min(nearest, r.distance);
+    bool known = false;
+    for (GxPointSolveResult& other : *feet) {
+      if ((other.point - r.point).SquaredLength() <= tol * tol) {
+        if (r.distance < other.distance) other = r;
+        known = true;
+        break;
+      }
+    }
+    if (!known) feet->push_back(r);
+  }
+  std::sort(feet->begin(), feet->end(),
+            [](const GxPointSolveResult& a, const GxPointSolveResult& b) { return a.distance < b.distance; });
+  if (!all && feet->size() > 1) feet->resize(1);
+  return kGxSuccess;
+}

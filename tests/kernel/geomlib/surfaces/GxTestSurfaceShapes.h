@@ -1,0 +1,62 @@
+#pragma once
+// Surfaces with known shapes for the surface tests: a cylinder and a cone
+// of rational quadratic circles (u around, v along the axis), a surface
+// collapsed to a point, and small array helpers.
+#include <cmath>
+#include <vector>
+
+#include "geomlib/base/GxTA.h"
+#include "geomlib/surfaces/GxBSplineSurface.h"
+
+namespace gxsurf {
+
+inline GxTA<GxVector3d> Points(const std::vector<GxVector3d>& v) {
+  GxTA<GxVector3d> a;
+  for (const GxVector3d& p : v) a.Add(p);
+  return a;
+}
+template <typename T>
+GxTA<T> Array(const std::vector<T>& v) {
+  GxTA<T> a;
+  for (const T& x : v) a.Add(x);
+  return a;
+}
+
+// Rows of radius (bottom, top) at heights 0 and h: a cylinder for equal
+// radii, a cone with its apex on the degenerate edge v = 0 for a zero one.
+inline GxBSplineSurface* MakeCircularRuled(GxContext* context, double bottom, double top, double h) {
+  static const double cx[9] = {1, 1, 0, -1, -1, -1, 0, 1, 1}, cy[9] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
+  const double s = std::sqrt(0.5);
+  std::vector<GxVector3d> points;
+  std::vector<double> weights;
+  for (int i = 0; i < 9; ++i) {
+    points.push_back({bottom * cx[i], bottom * cy[i], 0.0});
+    points.push_back({top * cx[i], top * cy[i], h});
+    weights.push_back(i % 2 == 1 ? s : 1.0);
+    weights.push_back(i % 2 == 1 ? s : 1.0);
+  }
+  GxBSplineSurface* surface = nullptr;
+  const GxTA<double> w = Array(weights);
+  GxBSplineSurface::CreateWithMultiplicities(context, 2, 1, Points(points), Array<unsigned long>({3, 2, 2, 2, 3}),
+                                             Array<unsigned long>({2, 2}), Array<double>({0, 0.25, 0.5, 0.75, 1}),
+                                             Array<double>({0, 1}), &w, surface);
+  return surface;
+}
+
+inline GxBSplineSurface* MakeCylinder(GxContext* context, double radius, double h) {
+  return MakeCircularRuled(context, radius, radius, h);
+}
+inline GxBSplineSurface* MakeCone(GxContext* context, double radius, double h) {
+  return MakeCircularRuled(context, 0.0, radius, h);
+}
+
+// A bilinear patch whose four corners are the one point.
+inline GxBSplineSurface* MakePointSurface(GxContext* context, const GxVector3d& point) {
+  GxBSplineSurface* surface = nullptr;
+  GxBSplineSurface::CreateWithMultiplicities(context, 1, 1, Points(std::vector<GxVector3d>(4, point)),
+                                             Array<unsigned long>({2, 2}), Array<unsigned long>({2, 2}),
+                                             Array<double>({0, 1}), Array<double>({0, 1}), nullptr, surface);
+  return surface;
+}
+
+}  // namespace gxsurf
