@@ -1,0 +1,5 @@
+#include "readers/QmJTSpecifictreatment.h"
+
+#include <new>
+
+QmSpecifictreatement* CreateQmJTSpecifictreatment() { return new (std::nothrow) QmJTSpecifictreatment; }
