@@ -62,6 +62,7 @@ int32_t QmReadParameters::CopyFrom(const QmReadParameters& source) {
     m_ucNestedRead = source.m_ucNestedRead;
     m_iLoadStatusMode = source.m_iLoadStatusMode;
     m_aLoadRequests = source.m_aLoadRequests;
+    m_oJTName = source.m_oJTName;
   }
   m_iStandardOptionsGuard = source.m_iStandardOptionsGuard;
   if (this != &source) {

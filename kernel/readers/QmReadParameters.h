@@ -123,6 +123,8 @@ class QM_KERNEL_API QmReadParameters {
   int32_t m_iLoadStatusMode = 0;
   // The occurrences to load or unload in an already read tree.
   std::vector<QmLoadRequest> m_aLoadRequests;
+  // The JT property name of the occurrence a nested JT read is for.
+  QmString m_oJTName;
 };
 
 // A new block of the class of the format id (the common class for a format

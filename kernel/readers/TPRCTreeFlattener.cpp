@@ -91,7 +91,7 @@ QmCountedPtrArray<QmProductOccurrence> SonsOf(QmProductOccurrence* occurrence) {
   return occurrence->GetEffectiveSons();
 }
 
-void AttachAdditionalData(QmProductOccurrence* target, QmProductOccurrence* source) {
+void AttachAdditionalData(QmStep* target, QmStep* source) {
   const QmgArrayOfAdditionalData* data = source->GetAdditionalDataConst();
   if (data == nullptr) return;
   for (uint32_t i = 0; i < data->GetCount(); ++i) {
@@ -507,7 +507,7 @@ void TPRCTreeFlattener::MoveViewsAndMarkups(QmProductOccurrence* target, QmProdu
   }
 }
 
-void TPRCTreeFlattener::MergeAttributes(QmProductOccurrence* target, QmProductOccurrence* source, bool overwrite) {
+void TPRCTreeFlattener::MergeAttributes(QmStep* target, QmStep* source, bool overwrite) {
   if (const QmArrayOfModellerAttributes* attributes = source->FindAttributes()) {
     for (uint32_t i = 0; i < attributes->GetCount(); ++i) {
       const QmModellerAttribute& attribute = attributes->GetAt(i);

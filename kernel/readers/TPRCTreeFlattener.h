@@ -24,6 +24,7 @@
 class QmModelFile;
 class QmProductOccurrence;
 class QmRepresentationItem;
+class QmStep;
 class QmStepExtendedEntityReference;
 class QmTransformation3d;
 
@@ -62,7 +63,7 @@ class QM_KERNEL_API TPRCTreeFlattener {
   static void BakeInheritedGraphics(QmProductOccurrence* occurrence);
   static void MovePartItems(QmProductOccurrence* target, QmProductOccurrence* source);
   static void MoveViewsAndMarkups(QmProductOccurrence* target, QmProductOccurrence* source);
-  static void MergeAttributes(QmProductOccurrence* target, QmProductOccurrence* source, bool overwrite);
+  static void MergeAttributes(QmStep* target, QmStep* source, bool overwrite);
   void MergeIntoFather(QmProductOccurrence* father, QmProductOccurrence* son);
   void MergeIntoSon(QmProductOccurrence* father, QmProductOccurrence* son);
   void CopyPrototypeContent(QmProductOccurrence* occurrence);
