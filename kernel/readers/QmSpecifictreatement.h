@@ -39,6 +39,7 @@ class QmPartDefinition;
 class QmProductInformation;
 class QmProductOccurrence;
 class QmStep;
+class QmView;
 
 // File structures ordered by address, each held counted.
 struct QmFileStructureByAddress {
@@ -152,6 +153,10 @@ class QM_KERNEL_API QmSpecifictreatement {
   // Every view of the subtree (and of its own part definitions) marked
   // removed.
   void MarkViewsRemoved(QmProductOccurrence* occurrence);
+  // The view's camera aimed at the centre of the box of what the
+  // occurrence shows in the view, one box diagonal away along its viewing
+  // direction, its fields of view the box's extent across that direction.
+  static void FitViewCamera(QmView* view, QmProductOccurrence* occurrence);
 
   QmModelFile* m_pModelFile = nullptr;
   QmReadParameters* m_pReadParameters = nullptr;
