@@ -169,6 +169,10 @@ class QM_KERNEL_API QmSpecifictreatement {
   // The first occurrence of the occurrence's prototype chain with external
   // data of its own, or null.
   static QmProductOccurrence* FindExternalDataHolder(QmProductOccurrence* occurrence);
+  // Whether the expansion pass met a loop or passed the depth bound (it
+  // then answers -1), and the nesting of the expansion under way.
+  bool m_bTooDeep = false;
+  uint32_t m_uiExpandDepth = 0;
 
  private:
   bool ExpandBelow(QmProductOccurrence* occurrence, QmProductOccurrence* prototype, uint32_t depth);
@@ -183,11 +187,8 @@ class QM_KERNEL_API QmSpecifictreatement {
                          bool removeEmptyLeaves, bool inheritedHidden, uint32_t depth);
   void CollectFileStructuresBelow(QmProductOccurrence* occurrence, QmFileStructureSet& set, uint32_t depth,
                                   std::unordered_set<const QmProductOccurrence*>& seen);
-  // The prototypes whose children are being copied, and whether the pass
-  // met a loop or passed the depth bound.
+  // The prototypes whose children are being copied.
   std::unordered_set<const QmProductOccurrence*> m_oInstantiating;
-  bool m_bTooDeep = false;
-  uint32_t m_uiExpandDepth = 0;
 };
 
 // The referenced occurrence: prototypes, and where an occurrence has none
