@@ -145,7 +145,8 @@ bool QmSpecifictreatement::ExpandBelow(QmProductOccurrence* occurrence, QmProduc
       created->SetFlagBit6(source->GetFlagBit6());
       created->SetPrototype(source);
       ExpandNested(created.Get(), source, depth);
-      occurrence->AddChild(created.Get());
+      // A child that would close a cycle is refused: nothing was expanded.
+      if (occurrence->AddChild(created.Get()) != 0) continue;
       OnOccurrenceExpanded(created.Get(), source);
     }
     m_oInstantiating.erase(prototype);
