@@ -7,6 +7,7 @@
 #include "core/QmSessionGraphicsTables.h"
 #include "core/QmSessionTablesLock.h"
 #include "core/QmSwapSettings.h"
+#include "model/QmFileStructure.h"
 #include "model/QmModelFile.h"
 #include "product/QmKernelStart.h"
 #include "product/QmKernelStartServices.h"
@@ -250,4 +251,33 @@ void QmStepSession::SetReaderHandlerCapacity(uint32_t capacity) {
     m_aReaderHandlers[i] = nullptr;
   }
   m_aReaderHandlers.SetCapacity(capacity);
+}
+
+namespace {
+
+uint16_t AddColourLineStyle(QmCategory1LineStyles& styles, uint32_t colour, float width,
+                            const QmFileStructure* fileStructure) {
+  QmCategory1LineStyle style;
+  style.m_uiColourOrMaterial = colour;
+  style.SetLinePatternIndex(0);
+  style.m_fWidth = width;
+  style.m_ucTransparency = 255;
+  return styles.AddLineStyle(style, fileStructure != nullptr ? fileStructure->GetFileStructureIdentifier() : nullptr);
+}
+
+}  // namespace
+
+uint16_t QmStepSession::AddLineStyleForColor(const float colour[3], float width,
+                                             const QmFileStructure* fileStructure) {
+  const QmSessionTablesLock lock;
+  const uint32_t index = m_oColors.AddColor(colour[0], colour[1], colour[2]);
+  return AddColourLineStyle(m_oLineStyles, index, width, fileStructure);
+}
+
+uint16_t QmStepSession::AddLineStyleForColors(const QmTArray<float>& colours, QmTArray<unsigned int>& indices,
+                                              int32_t position, float width, const QmFileStructure* fileStructure) {
+  const QmSessionTablesLock lock;
+  m_oColors.AddColors(colours, indices);
+  if (position < 0 || static_cast<uint32_t>(position) >= indices.GetCount()) ThrowStrongAssertFailed();
+  return AddColourLineStyle(m_oLineStyles, indices[static_cast<uint32_t>(position)], width, fileStructure);
 }

@@ -42,6 +42,7 @@
 #include "view/QmPatterns.h"
 
 class QmCoordinateSystem;
+class QmFileStructure;
 class QmModelFile;
 class QmReaderHandler;
 struct QmFontMgrInitializationData;
@@ -75,6 +76,18 @@ class QM_KERNEL_API QmStepSession : public QmStep {
   // The entry at index; an index outside the table is a broken invariant
   // (ThrowStrongAssertFailed).
   QmCoordinateSystem* GetSharedEntity(int32_t index) const;
+
+  // ---- line styles for colours ---------------------------------------------
+  // The colour (red, green, blue) found or added in the colour table, then
+  // a continuous, opaque line style of that colour and width found or
+  // added in the line-style table in the file structure's context (none
+  // for null): its index.
+  uint16_t AddLineStyleForColor(const float colour[3], float width, const QmFileStructure* fileStructure);
+  // Every colour of the array (three floats each) found or added, their
+  // indexes in indices; then the line style of the colour at position, as
+  // above. A position outside the colours is a broken invariant.
+  uint16_t AddLineStyleForColors(const QmTArray<float>& colours, QmTArray<unsigned int>& indices, int32_t position,
+                                 float width, const QmFileStructure* fileStructure);
 
   // ---- model files ---------------------------------------------------------
   // Appends the model file unless it is listed already (null is ignored).

@@ -89,6 +89,9 @@ class QM_KERNEL_API QmReadSlwParameters : public QmReadParameters {
   QmReadSlwParameters() = default;
   ~QmReadSlwParameters() override;
 
+  // On: the missing files of every configuration below the root are
+  // completed; off: only those of configurations flagged 512.
+  uint8_t m_ucCompleteEveryConfiguration = 0;
   QmString m_oConfiguration;
 };
 

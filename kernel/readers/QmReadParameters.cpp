@@ -59,6 +59,10 @@ int32_t QmReadParameters::CopyFrom(const QmReadParameters& source) {
     m_bLoadGeometry = source.m_bLoadGeometry;
     m_iLoadingLevel = source.m_iLoadingLevel;
     m_bConvertBreps = source.m_bConvertBreps;
+    m_ucNestedRead = source.m_ucNestedRead;
+    m_iLoadStatusMode = source.m_iLoadStatusMode;
+    m_aLoadRequests = source.m_aLoadRequests;
+    m_oJTName = source.m_oJTName;
   }
   m_iStandardOptionsGuard = source.m_iStandardOptionsGuard;
   if (this != &source) {

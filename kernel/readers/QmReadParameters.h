@@ -11,6 +11,7 @@
 #include "base/QmString.h"
 #include "base/QmTArray.h"
 #include "readers/QmAssemblySearchData.h"
+#include "readers/QmLoadRequest.h"
 #include "readers/QmReadContextEntry.h"
 #include "tessellation/QmTessellationSettings.h"
 
@@ -113,6 +114,17 @@ class QM_KERNEL_API QmReadParameters {
   // The exact geometry of each part read is converted (its B-rep models'
   // conversion) before its product tessellation is made.
   bool m_bConvertBreps = false;
+  // Set on the copy a product-tree treatment makes to read one
+  // occurrence's file: the treatment of that nested read stops after the
+  // prototype expansion.
+  uint8_t m_ucNestedRead = 0;
+  // -2: only the product structure's load state is wanted (the treatment
+  // marks every occurrence not loaded and stops after the expansion).
+  int32_t m_iLoadStatusMode = 0;
+  // The occurrences to load or unload in an already read tree.
+  std::vector<QmLoadRequest> m_aLoadRequests;
+  // The JT property name of the occurrence a nested JT read is for.
+  QmString m_oJTName;
 };
 
 // A new block of the class of the format id (the common class for a format

@@ -455,3 +455,27 @@ TEST(QmStepSession, LoadMessageLibraryOfAMissingFileIsFalse) {
   QmStepSession session;
   EXPECT_FALSE(session.LoadMessageLibrary(QmString(u"/nonexistent/dir/nolib")));
 }
+
+TEST(QmStepSession, LineStylesForColoursAreFoundOrAdded) {
+  QmStepSession session;
+  const float red[3] = {1.0f, 0.0f, 0.0f};
+  const uint16_t first = session.AddLineStyleForColor(red, 0.5f, nullptr);
+  EXPECT_EQ(session.AddLineStyleForColor(red, 0.5f, nullptr), first);  // found again
+  const uint16_t wider = session.AddLineStyleForColor(red, 2.0f, nullptr);
+  EXPECT_NE(wider, first);
+  const QmCategory1LineStyle* style = session.m_oLineStyles.GetStyle(first);
+  ASSERT_NE(style, nullptr);
+  EXPECT_FLOAT_EQ(style->m_fWidth, 0.5f);
+  EXPECT_EQ(style->m_ucTransparency, 255);
+  EXPECT_EQ(session.m_oColors.GetCount(), 1u);
+
+  QmTArray<float> colours;
+  for (float v : {0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f}) colours.Append(v);
+  QmTArray<unsigned int> indices;
+  // The second colour is red: its style is the first one.
+  EXPECT_EQ(session.AddLineStyleForColors(colours, indices, 1, 0.5f, nullptr), first);
+  ASSERT_EQ(indices.GetCount(), 2u);
+  EXPECT_EQ(session.m_oColors.GetCount(), 2u);
+  EXPECT_THROW(session.AddLineStyleForColors(colours, indices, 2, 0.5f, nullptr), QmStrongAssertFailed);
+  EXPECT_THROW(session.AddLineStyleForColors(colours, indices, -1, 0.5f, nullptr), QmStrongAssertFailed);
+}

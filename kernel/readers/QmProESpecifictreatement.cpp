@@ -1,0 +1,5 @@
+#include "readers/QmProESpecifictreatement.h"
+
+#include <new>
+
+QmSpecifictreatement* CreateQmProESpecifictreatement() { return new (std::nothrow) QmProESpecifictreatement; }

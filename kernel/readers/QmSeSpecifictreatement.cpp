@@ -1,0 +1,5 @@
+#include "readers/QmSeSpecifictreatement.h"
+
+#include <new>
+
+QmSpecifictreatement* CreateSeSpecifictreatement() { return new (std::nothrow) QmSeSpecifictreatement; }

@@ -1,0 +1,333 @@
+#include "readers/QmV5Specifictreatement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <unordered_set>
+
+#include "base/MessageCatalogue.h"
+#include "base/QmStrongAssertFailed.h"
+#include "base/TPrintFunctions.h"
+#include "core/QmGraphics.h"
+#include "model/QmFileStructure.h"
+#include "model/QmModelFile.h"
+#include "product/QmPartDefinition.h"
+#include "product/QmProductInformation.h"
+#include "product/QmProductInformationFormats.h"
+#include "product/QmProductOccurrence.h"
+#include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgTypeIds.h"
+#include "readers/QmReadParameters.h"
+#include "representation/QmCurve.h"
+#include "representation/QmRepresentationItem.h"
+#include "representation/QmSet.h"
+
+namespace {
+
+constexpr uint32_t kSetType = 1000067;
+constexpr uint32_t kCurveType = 1000052;
+constexpr uint32_t kPlaneType = 1000055;
+constexpr int32_t kV5Format = 3;
+
+QmProductInformation* ApplyingInformation(QmProductOccurrence* o) {
+  return o != nullptr ? FindPrototypeProductInformation(o) : nullptr;
+}
+
+bool IsV5(const QmProductInformation* information) {
+  return information != nullptr && information->GetFormatIndex() == kV5Format;
+}
+
+// Hidden state and style of a prototype child carried to its instance.
+void TakeGraphicsHints(QmProductOccurrence* instance, const QmProductOccurrence* source, bool ownVisibility) {
+  const QmGraphics* from = source->GetGraphics();
+  if (from == nullptr) return;
+  QmGraphics* to = instance->GetOrCreateGraphics();
+  if (!ownVisibility && (from->m_usBehaviour & kQmGraphicsShow) == 0)
+    to->m_usBehaviour = static_cast<uint16_t>((to->m_usBehaviour & ~kQmGraphicsShow) | kQmGraphicsFatherHeritageShow);
+  if (from->m_usStyle != kQmNoStyle) {
+    if (to->m_usStyle == kQmNoStyle) to->m_usStyle = from->m_usStyle;
+    if ((from->m_usBehaviour & kQmGraphicsSonHeritageColour) != 0)
+      to->m_usBehaviour |= kQmGraphicsSonHeritageColour;
+    else if ((from->m_usBehaviour & kQmGraphicsFatherHeritageColour) != 0)
+      to->m_usBehaviour |= kQmGraphicsFatherHeritageColour;
+  }
+}
+
+}  // namespace
+
+bool stIsNotOlderThanPrototype(QmProductOccurrence* occurrence) {
+  if (occurrence == nullptr || occurrence->GetPrototype() == nullptr) return true;
+  QmProductInformation* mine = ApplyingInformation(occurrence);
+  QmProductInformation* theirs = ApplyingInformation(occurrence->GetPrototype());
+  if (mine == nullptr || theirs == nullptr) return true;
+  return mine->IsFileTimeAtLeast(*theirs);
+}
+
+void QmV5Specifictreatement::ExpandPrototype(QmProductOccurrence* occurrence, QmProductOccurrence* prototype) {
+  ExpandBelow(occurrence, prototype, m_uiExpandDepth);
+}
+
+void QmV5Specifictreatement::ExpandBelow(QmProductOccurrence* occurrence, QmProductOccurrence* prototype,
+                                         uint32_t depth) {
+  if (occurrence == nullptr) return;
+  if (depth > kMaxTreeDepth) {
+    m_bTooDeep = true;
+    return;
+  }
+  QmCstPtr<QmProductOccurrence> keep(occurrence), keepPrototype(prototype);
+  if (prototype == nullptr) {
+    const QmCountedPtrArray<QmProductOccurrence> children = occurrence->GetChildren();
+    for (uint32_t i = 0; i < children.GetCount(); ++i)
+      if (children.GetAt(i) != nullptr) ExpandBelow(children.GetAt(i), children.GetAt(i)->GetPrototype(), depth + 1);
+    return;
+  }
+  QmProductOccurrence* next = prototype->GetPrototype();
+  if (next != nullptr && next->GetParent() == nullptr && next != occurrence) ExpandBelow(prototype, next, depth + 1);
+  const QmCountedPtrArray<QmProductOccurrence> sources = prototype->GetChildren();
+  if (occurrence->GetChildren().GetCount() == 0) {
+    for (uint32_t i = 0; i < sources.GetCount(); ++i) {
+      QmProductOccurrence* source = sources.GetAt(i);
+      if (source == nullptr) continue;
+      QmProductInformation* information = ApplyingInformation(source);
+      if (information == nullptr) continue;
+      QmCstPtr<QmProductOccurrence> made(new QmProductOccurrence(information->Clone(), nullptr, nullptr, nullptr));
+      made->SetGraphics(source->GetGraphics() != nullptr ? new QmGraphics(*source->GetGraphics()) : new QmGraphics);
+      made->SetFlagBit6(source->GetFlagBit6());
+      made->SetPrototype(source);
+      TakeGraphicsHints(made.Get(), source, false);
+      ExpandBelow(made.Get(), source, depth + 1);
+      occurrence->AddChild(made.Get());
+    }
+    return;
+  }
+  if (occurrence->GetChildren().GetCount() != sources.GetCount()) {
+    AddMissingExternalChildren(occurrence, prototype);
+    if (occurrence->GetChildren().GetCount() != prototype->GetChildren().GetCount()) return;
+  }
+  const QmCountedPtrArray<QmProductOccurrence> children = occurrence->GetChildren();
+  const QmCountedPtrArray<QmProductOccurrence> paired = prototype->GetChildren();
+  for (uint32_t i = 0; i < children.GetCount() && i < paired.GetCount(); ++i) {
+    QmProductOccurrence* child = children.GetAt(i);
+    QmProductOccurrence* source = paired.GetAt(i);
+    if (child == nullptr || source == nullptr) continue;
+    // A pairing whose prototype chain leads back to the child would loop.
+    bool loops = false;
+    std::unordered_set<const QmProductOccurrence*> chain;
+    for (QmProductOccurrence* p = source; p != nullptr && !loops && chain.insert(p).second; p = p->GetPrototype())
+      loops = p == child;
+    if (loops) continue;
+    child->SetFlagBit6(source->GetFlagBit6());
+    child->SetPrototype(source);
+    // The own-visibility flag of the V5 record is not kept here: the
+    // instance's own visibility applies.
+    TakeGraphicsHints(child, source, true);
+    ExpandBelow(child, source, depth + 1);
+  }
+}
+
+void QmV5Specifictreatement::AddMissingExternalChildren(QmProductOccurrence* occurrence,
+                                                        QmProductOccurrence* prototype) {
+  if (prototype->GetChildren().GetCount() <= occurrence->GetChildren().GetCount()) return;
+  for (uint32_t j = 0; j < prototype->GetChildren().GetCount(); ++j) {
+    QmProductOccurrence* source = prototype->GetChildren().GetAt(j);
+    if (source == nullptr || source->GetChildren().GetCount() != 0) continue;
+    QmCstPtr<QmProductOccurrence>* external = source->FindExternalData();
+    if (external == nullptr || *external == nullptr) continue;
+    if (j > occurrence->GetChildren().GetCount()) break;
+    QmProductInformation* information = ApplyingInformation(source);
+    if (information == nullptr) continue;
+    QmCstPtr<QmProductOccurrence> made(new QmProductOccurrence(information->Clone(), nullptr, nullptr, nullptr));
+    occurrence->InsertChild(j, made.Get());
+  }
+}
+
+int32_t QmV5Specifictreatement::UpdateTree() {
+  if (m_pModelFile == nullptr || m_pModelFile->GetRootOccurrences().GetCount() == 0) return 0;
+  QmCstPtr<QmProductOccurrence> root(m_pModelFile->GetRootOccurrences().GetAt(0));
+  std::map<const QmProductOccurrence*, uint32_t> reported;
+  QmFileStructureSet dropped;
+  m_uiDepth = 0;
+  CheckFileDates(root.Get(), reported, dropped);
+  if (m_pReadParameters != nullptr && !m_pReadParameters->m_bReadHidden)
+    RemoveHiddenOccurrences(root.Get(), nullptr, dropped, true, false);
+  TreatPartDefinitions();
+  return 0;
+}
+
+void QmV5Specifictreatement::CheckFileDates(QmProductOccurrence* occurrence,
+                                            std::map<const QmProductOccurrence*, uint32_t>& reported,
+                                            QmFileStructureSet& dropped) {
+  if (occurrence == nullptr || m_uiDepth > kMaxTreeDepth) return;
+  ++m_uiDepth;
+  const QmCountedPtrArray<QmProductOccurrence> children = occurrence->GetChildren();
+  for (uint32_t i = 0; i < children.GetCount(); ++i) {
+    QmProductOccurrence* child = children.GetAt(i);
+    if (child == nullptr) continue;
+    if (child->GetPrototype() != nullptr) CheckOccurrenceFileDate(child, reported, dropped);
+    CheckFileDates(child, reported, dropped);
+  }
+  --m_uiDepth;
+}
+
+void QmV5Specifictreatement::CheckOccurrenceFileDate(QmProductOccurrence* occurrence,
+                                                     std::map<const QmProductOccurrence*, uint32_t>& reported,
+                                                     QmFileStructureSet& dropped) {
+  // The prototype chain deepest first, each link once.
+  std::vector<QmProductOccurrence*> chain;
+  std::unordered_set<const QmProductOccurrence*> seen;
+  for (QmProductOccurrence* o = occurrence; o != nullptr && seen.insert(o).second; o = o->GetPrototype())
+    chain.push_back(o);
+  for (auto each = chain.rbegin(); each != chain.rend(); ++each) {
+    QmProductOccurrence* o = *each;
+    if (stIsNotOlderThanPrototype(o) || o->GetChildren().GetCount() == 0) continue;
+    QmProductOccurrence* prototype = o->GetPrototype();
+    if (prototype->GetParent() == nullptr && reported[prototype] == 0) {
+      reported[prototype] = 1;
+      QmProductInformation* information = ApplyingInformation(prototype);
+      if (g_PrintFunctions.m_warning != nullptr && information != nullptr) {
+        g_PrintFunctions.m_warning(
+            nullptr, LookUpMessageText(u"RCV5:325", u"File %s is more recent than top assembly file\n"),
+            information->GetFilePath().IsEmpty() ? u"" : information->GetFilePath().GetText());
+      }
+    }
+    const QmCountedPtrArray<QmProductOccurrence> components = prototype->GetChildren();
+    for (uint32_t k = 0; k < components.GetCount(); ++k) {
+      QmProductOccurrence* component = components.GetAt(k);
+      if (component == nullptr) continue;
+      bool present = false;
+      for (uint32_t c = 0; c < o->GetChildren().GetCount() && !present; ++c)
+        present = o->GetChildren().GetAt(c) != nullptr && o->GetChildren().GetAt(c)->GetPrototype() == component;
+      if (!present) AddChildFromPrototypeChild(o, component);
+    }
+    for (uint32_t i = 0; i < o->GetChildren().GetCount();) {
+      QmCstPtr<QmProductOccurrence> child(o->GetChildren().GetAt(i));
+      QmProductOccurrence* component = child != nullptr ? child->GetPrototype() : nullptr;
+      if (component != nullptr && component->m_sLoadState.m_iLoadLevel == kQmLoadLevelError) {
+        o->RemoveChild(child.Get());
+        if (m_pModelFile != nullptr) {
+          QmCstPtr<QmFileStructure> structure = FindFileStructureOfRoot(*m_pModelFile, component);
+          if (structure != nullptr) dropped.insert(structure);
+        }
+        continue;
+      }
+      ++i;
+    }
+    QmProductInformation* mine = ApplyingInformation(o);
+    QmProductInformation* theirs = ApplyingInformation(prototype);
+    if (mine != nullptr && theirs != nullptr) mine->m_uFileTime = theirs->m_uFileTime;
+  }
+}
+
+void QmV5Specifictreatement::AddChildFromPrototypeChild(QmProductOccurrence* parent,
+                                                        QmProductOccurrence* prototypeChild) {
+  AddChildBelow(parent, prototypeChild, 0);
+}
+
+void QmV5Specifictreatement::AddChildBelow(QmProductOccurrence* parent, QmProductOccurrence* prototypeChild,
+                                           uint32_t depth) {
+  if (parent == nullptr || prototypeChild == nullptr || depth > kMaxTreeDepth) return;
+  QmCstPtr<QmProductOccurrence> made(new QmProductOccurrence);
+  QmProductInformation* mine = ApplyingInformation(parent);
+  QmProductInformation* theirs = ApplyingInformation(prototypeChild);
+  if (IsV5(mine) && IsV5(theirs)) {
+    auto* information = new QmProductInformationCv5corvel;
+    information->m_uFileTime = theirs->m_uFileTime;
+    made->SetProductInformation(information);
+  }
+  made->SetGraphics(prototypeChild->GetGraphics() != nullptr ? new QmGraphics(*prototypeChild->GetGraphics())
+                                                             : new QmGraphics);
+  made->SetPrototype(prototypeChild, false, true);
+  const QmCountedPtrArray<QmProductOccurrence> grandchildren = prototypeChild->GetChildren();
+  for (uint32_t i = 0; i < grandchildren.GetCount(); ++i) AddChildBelow(made.Get(), grandchildren.GetAt(i), depth + 1);
+  parent->AddChild(made.Get());
+}
+
+void QmV5Specifictreatement::TreatPartDefinition(QmPartDefinition* part) {
+  if (part == nullptr) return;
+  QmCstPtr<QmPartDefinition> keep(part);
+  const QmgBox box = ComputeItemsBox(part->m_aRepresentationItems);
+  if (box.IsValid() && TrimLongLines(part->m_aRepresentationItems, box) > 0) part->ResetBoundingBox();
+}
+
+namespace {
+
+void Merge(QmgBox& into, const QmgBox& other) {
+  if (!other.IsValid()) return;
+  if (!into.IsValid()) {
+    into = other;
+    return;
+  }
+  into.m_min.m_dX = std::min(into.m_min.m_dX, other.m_min.m_dX);
+  into.m_min.m_dY = std::min(into.m_min.m_dY, other.m_min.m_dY);
+  into.m_min.m_dZ = std::min(into.m_min.m_dZ, other.m_min.m_dZ);
+  into.m_max.m_dX = std::max(into.m_max.m_dX, other.m_max.m_dX);
+  into.m_max.m_dY = std::max(into.m_max.m_dY, other.m_max.m_dY);
+  into.m_max.m_dZ = std::max(into.m_max.m_dZ, other.m_max.m_dZ);
+}
+
+QmgBox ItemsBox(const QmCountedPtrArray<QmRepresentationItem>& items, uint32_t depth) {
+  QmgBox box;
+  if (depth > QmSpecifictreatement::kMaxTreeDepth) return box;
+  for (uint32_t i = 0; i < items.GetCount(); ++i) {
+    QmRepresentationItem* item = items.GetAt(i);
+    if (item == nullptr) continue;
+    if (item->IsKindOf(kSetType)) {
+      Merge(box, ItemsBox(static_cast<QmSet*>(item)->m_aItems, depth + 1));
+    } else if (!item->IsKindOf(kCurveType) && !item->IsKindOf(kPlaneType)) {
+      QmgBox own;
+      item->ComputeBoundingBox(own, 0);
+      Merge(box, own);
+    }
+  }
+  return box;
+}
+
+uint32_t TrimBelow(const QmCountedPtrArray<QmRepresentationItem>& items, const QmgBox& box, uint32_t depth) {
+  uint32_t count = 0;
+  if (depth > QmSpecifictreatement::kMaxTreeDepth) return count;
+  for (uint32_t i = 0; i < items.GetCount(); ++i) {
+    QmRepresentationItem* item = items.GetAt(i);
+    if (item == nullptr) continue;
+    if (item->IsKindOf(kSetType)) {
+      count += TrimBelow(static_cast<QmSet*>(item)->m_aItems, box, depth + 1);
+    } else if (item->IsKindOf(kCurveType) && QmV5Specifictreatement::TrimLongLine(item, box, true) == 0) {
+      item->RemoveTessellation(false);
+      ++count;
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
+QmgBox QmV5Specifictreatement::ComputeItemsBox(const QmCountedPtrArray<QmRepresentationItem>& items) {
+  return ItemsBox(items, 0);
+}
+
+uint32_t QmV5Specifictreatement::TrimLongLines(const QmCountedPtrArray<QmRepresentationItem>& items,
+                                               const QmgBox& box) {
+  return TrimBelow(items, box, 0);
+}
+
+int32_t QmV5Specifictreatement::TrimLongLine(QmRepresentationItem* item, const QmgBox& box, bool mustBeLong) {
+  if (item == nullptr || !item->IsKindOf(kCurveType)) return -1;
+  QmgCurve* curve = static_cast<QmCurve*>(item)->GetCurve();
+  if (curve == nullptr || curve->GetType() != kQmgTypeLine) return -1;
+  const QmgInterval interval = curve->GetInterval();
+  QmgVector3d p0, p1;
+  if (curve->EvaluatePoint(interval.m_dMin, &p0, 5e-9) != 0 || curve->EvaluatePoint(interval.m_dMax, &p1, 5e-9) != 0)
+    return -1;
+  const double dx = p1.m_dX - p0.m_dX, dy = p1.m_dY - p0.m_dY, dz = p1.m_dZ - p0.m_dZ;
+  const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+  if (mustBeLong && length < kLongLine) return -1;
+  const double bx = box.m_max.m_dX - box.m_min.m_dX, by = box.m_max.m_dY - box.m_min.m_dY,
+               bz = box.m_max.m_dZ - box.m_min.m_dZ;
+  const double size = 1.1 * std::sqrt(bx * bx + by * by + bz * bz);
+  if (size <= 0.0) return -1;
+  const double ratio = length / size;
+  if (ratio == 0.0) return -1;
+  curve->SetInterval(QmgInterval(interval.m_dMin / ratio, interval.m_dMax / ratio));
+  return 0;
+}
+
+QmSpecifictreatement* CreateQmV5Specifictreatement() { return new (std::nothrow) QmV5Specifictreatement; }
