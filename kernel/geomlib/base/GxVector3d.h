@@ -39,3 +39,9 @@ inline GxVector3d Cross(const GxVector3d& a, const GxVector3d& b) {
 inline double TripleProduct(const GxVector3d& a, const GxVector3d& b, const GxVector3d& c) {
   return Dot(a, Cross(b, c));
 }
+
+// The derivative of a x b from those of a and b.
+inline GxVector3d GxCrossProductDerivative(const GxVector3d& a, const GxVector3d& b, const GxVector3d& da,
+                                           const GxVector3d& db) {
+  return Cross(a, db) + Cross(da, b);
+}

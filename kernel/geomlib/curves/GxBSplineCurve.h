@@ -19,6 +19,18 @@ class GxContext;
 
 inline constexpr uint32_t kGxClassBSplineCurve = 14033;
 
+// The continuity at a knot, from a position gap (1) up to equal first and
+// second derivatives (7).
+enum GxContinuityType : uint32_t {
+  kGxContinuityGap = 1,
+  kGxContinuityG0 = 2,
+  kGxContinuityG1 = 3,
+  kGxContinuityG2 = 4,
+  kGxContinuityC1 = 5,
+  kGxContinuityC1G2 = 6,
+  kGxContinuityC2 = 7,
+};
+
 // Curve form codes of the definition.
 enum GxCurveForm : uint32_t {
   kGxCurveFormLine = 0,
@@ -113,6 +125,15 @@ class QM_GEOMLIB_API GxBSplineCurve : public GxCurve {
   // The control points lie within the tolerance of one plane (a curve of
   // dimension 2 always does).
   bool IsPlanar(double tolerance) const override;
+  // The continuity code of every distinct knot (the ends are 1) and the
+  // smallest interior one (7 without interior knots).
+  virtual GxStatus ComputeKnotContinuity(uint32_t* overall, GxTA<GxContinuityType>& codes) const;
+  // Stores a positive answer of IsSmoothlyClosed for the interval.
+  virtual GxStatus MarkSmoothlyClosed(const GxExtent1d& interval);
+  // Whether three points and every control point lie within the tolerance
+  // of the plane (unit normal; kGxBadArgument otherwise), and how far.
+  GxStatus IsInPlane(const GxVector3d& planePoint, const GxVector3d& planeNormal, double tolerance, bool* inPlane,
+                     double* maximumDistance) const;
   // A line for a straight degree-1 curve of two control points, else null.
   GxStatus CreateAnalyticCurve(GxContext* context, const GxExtent1d& interval, uint32_t flag,
                                GxCurve** curve) const override;

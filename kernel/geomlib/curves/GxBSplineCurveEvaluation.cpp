@@ -272,9 +272,13 @@ bool GxBSplineCurve::IsSmoothlyClosed(const GxExtent1d& interval) const {
       m_oClosureInterval.m_dMax == interval.m_dMax) {
     return (m_uiClosureFlags & 2u) != 0;
   }
+  m_uiClosureFlags = 0;
   const bool closed = GxCurve::IsSmoothlyClosed(interval);
-  m_uiClosureFlags = 1u | (closed ? 2u : 0u);
-  m_oClosureInterval = interval;
+  // An inverted interval is answered without being remembered.
+  if (interval.m_dMin <= interval.m_dMax) {
+    m_uiClosureFlags = 1u | (closed ? 2u : 0u);
+    m_oClosureInterval = interval;
+  }
   return closed;
 }
 

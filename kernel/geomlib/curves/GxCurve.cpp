@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "geomlib/base/GxPlaneGeometry.h"
+
 namespace {
 
 constexpr double kNullSquared = 1e-24;
@@ -24,15 +26,18 @@ GxExtent1d GxCurve::ResolveInterval(const GxExtent1d& interval) const {
 GxStatus GxCurve::SetInterval(const GxExtent1d&) { return GxUnsupportedOperation(); }
 
 double GxCurve::ApproximateLength(const GxExtent1d& interval, uint32_t chords) const {
-  if (chords == 0) chords = 1;
   const GxExtent1d range = ResolveInterval(interval);
-  GxVector3d previous;
-  if (EvaluatePoint(range.m_dMin, &previous) != kGxSuccess) return 0.0;
+  const double a = range.m_dMin, b = range.m_dMax;
+  GxVector3d previous{};
+  (void)EvaluatePoint(a, &previous);
+  if (chords == 0) return 0.0;
   double length = 0.0;
   for (uint32_t i = 1; i <= chords; ++i) {
-    const double t = range.m_dMin + (range.m_dMax - range.m_dMin) * i / chords;
-    GxVector3d point;
-    if (EvaluatePoint(t, &point) != kGxSuccess) return length;
+    double t = i == chords ? b : a + (b - a) * i / chords;
+    t = a > t ? a : std::fmin(b, t);
+    // A point that cannot be evaluated counts as the origin.
+    GxVector3d point{};
+    (void)EvaluatePoint(t, &point);
     length += (point - previous).Length();
     previous = point;
   }
@@ -40,37 +45,77 @@ double GxCurve::ApproximateLength(const GxExtent1d& interval, uint32_t chords) c
 }
 
 GxStatus GxCurve::ComputeBoundingVolume(const GxExtent1d& interval, GxExtent3d* box, GxParallelepiped* volume) const {
-  // Samples with the sag of each chord added, so the box holds the curve
-  // between the samples too.
-  constexpr uint32_t kSamples = 64;
+  // A tessellation within a hundredth of the length, padded by four times
+  // that.
   const GxExtent1d range = ResolveInterval(interval);
-  if (range.IsEmpty()) return GxUnsupportedOperation();
-  GxExtent3d result;
-  GxVector3d previous;
-  GxStatus status = EvaluatePoint(range.m_dMin, &previous);
+  const double length = ApproximateLength(range, 5);
+  GxVector3d buffer[32];
+  GxTA<GxVector3d> points(buffer, 32);
+  const GxStatus status = Tessellate(range, length / 100.0, 20.0, 1, nullptr, points);
   if (status != kGxSuccess) return status;
-  result.Add(previous);
-  double sag = 0.0;
-  for (uint32_t i = 1; i <= kSamples; ++i) {
-    const double t0 = range.m_dMin + (range.m_dMax - range.m_dMin) * (i - 1) / kSamples;
-    const double t1 = range.m_dMin + (range.m_dMax - range.m_dMin) * i / kSamples;
-    GxVector3d middle, point;
-    if ((status = EvaluatePoint(0.5 * (t0 + t1), &middle)) != kGxSuccess) return status;
-    if ((status = EvaluatePoint(t1, &point)) != kGxSuccess) return status;
-    const double s = (middle - 0.5 * (previous + point)).Length();
-    if (s > sag) sag = s;
-    result.Add(middle);
-    result.Add(point);
-    previous = point;
-  }
-  result.Enlarge(2.0 * sag);
-  if (box != nullptr) *box = result;
+  const uint32_t n = points.GetCount();
+  if (n == 0) return kGxBadArgument;
+  const double g = length / 100.0 * 4.0;
   if (volume != nullptr) {
     *volume = GxParallelepiped();
-    volume->SetIntervals({result.m_oMin.x, result.m_oMax.x}, {result.m_oMin.y, result.m_oMax.y},
-                         {result.m_oMin.z, result.m_oMax.z});
+    const GxVector3d d = points[n - 1] - points[0];
+    const GxVector3d e = points[n - 1] - points[n / 2];
+    GxVector3d d0, d1, d2;
+    if (d.SquaredLength() >= 1e-12 && GxCompleteOrthonormalFrame(d, &e, &d0, &d1, &d2) == kGxSuccess) {
+      (void)volume->SetDirections(d0, d1, d2);
+    }
+    for (uint32_t i = 0; i < n; ++i) volume->AddPoint(points[i]);
+    GxExtent1d ranges[3];
+    volume->GetIntervals(&ranges[0], &ranges[1], &ranges[2]);
+    for (GxExtent1d& r : ranges) r = {r.m_dMin - g, r.m_dMax + g};
+    volume->SetIntervals(ranges[0], ranges[1], ranges[2]);
+  }
+  if (box != nullptr) {
+    *box = GxExtent3d();
+    for (uint32_t i = 0; i < n; ++i) box->Add(points[i]);
+    box->Enlarge(g);
   }
   return kGxSuccess;
+}
+
+GxStatus GxCurve::FindParameterAtDistance(const GxExtent1d& interval, double start, uint32_t direction,
+                                          double distance, double tolerance, uint32_t* leftInterval,
+                                          double* t) const {
+  *leftInterval = 0;
+  *t = start;
+  if (std::fabs(distance) < 1e-12) return kGxSuccess;
+  const GxExtent1d range = ResolveInterval(interval);
+  const double sign = direction == 1 ? 1.0 : -1.0;
+  GxVector3d e0[2];
+  GxStatus status = Evaluate(start, 1, true, e0);
+  if (status != kGxSuccess) return status;
+  double speed = e0[1].Length();
+  if (speed == 0.0) return kGxBadArgument;
+  double u = start + sign * distance / speed;
+  uint32_t leaves = 0;
+  for (uint32_t iteration = 1; iteration <= 30; ++iteration) {
+    if (!std::isfinite(u)) return kGxBadArgument;
+    if (u < range.m_dMin || u > range.m_dMax) {
+      if (++leaves > 3) {
+        *leftInterval = 1;
+        *t = u;
+        return kGxBadArgument;
+      }
+      u = std::fmin(std::fmax(u, range.m_dMin), range.m_dMax);
+    }
+    GxVector3d e[2];
+    if ((status = Evaluate(u, 1, true, e)) != kGxSuccess) return status;
+    const double d = (e[0] - e0[0]).Length();
+    if (std::fabs(d / distance - 1.0) < tolerance) {
+      *t = u;
+      return kGxSuccess;
+    }
+    speed = e[1].Length();
+    if (speed == 0.0) return kGxBadArgument;
+    u += sign * (distance - d) / speed;
+  }
+  *t = u;
+  return kGxBadArgument;
 }
 
 GxStatus GxCurve::MapParameter(double t, double* out) const {

@@ -74,8 +74,9 @@ class QM_GEOMLIB_API GxCurve : public GxGeometry {
                                   GxCurve** curve) const;
   // The length of the polyline of n chords over the interval.
   virtual double ApproximateLength(const GxExtent1d& interval, uint32_t chords) const;
-  // A box (either output may be null) that holds the curve over the
-  // interval.
+  // A box and a slab volume along the chord (either may be null) that hold
+  // the curve over the interval: its tessellation within a hundredth of
+  // its length, padded by four hundredths.
   virtual GxStatus ComputeBoundingVolume(const GxExtent1d& interval, GxExtent3d* box, GxParallelepiped* volume) const;
   virtual GxStatus MapParameter(double t, double* out) const;
   virtual GxStatus UnmapParameter(double t, double* out) const;
@@ -170,6 +171,23 @@ class QM_GEOMLIB_API GxCurve : public GxGeometry {
                                               double tolerance, const double* value, const void* vectorData,
                                               uint32_t maxSolutions, GxSolutionArray& solutions,
                                               bool extend) const;
+  // The nearest points within the maximum distance, each refined by a
+  // local projection (those that do not project again are dropped).
+  virtual GxStatus SolvePointDistanceWithin(const GxExtent1d& interval, const GxVector3d& point, double tolerance,
+                                            double maximumDistance, uint32_t maxSolutions, bool allowOutside,
+                                            GxSolutionArray& solutions) const;
+  // From a start pair: the crossing nearest to it (found when the curves
+  // come within the tolerance there).
+  virtual GxStatus IntersectCurveLocally(const GxExtent1d& interval, const GxCurve& other,
+                                         const GxExtent1d& otherInterval, double tolerance, double start,
+                                         double otherStart, uint32_t* found, double* t, double* otherT,
+                                         double* distance) const;
+  // From a start pair: the local closest approach of the two curves
+  // (kinds 0 and 3; others kGxNotAvailable).
+  virtual GxStatus SolveCurveCurveLocally(const GxExtent1d& interval, const GxCurve& other,
+                                          const GxExtent1d& otherInterval, uint32_t kind, double tolerance,
+                                          const double* value, const void* vectorData, double start,
+                                          double otherStart, uint32_t* found, GxSolution* solution) const;
   // From a start parameter: the nearest point by Newton steps (at most
   // 50), clamped to the interval unless allowOutside.
   virtual GxStatus RefinePointProjection(const GxExtent1d& interval, uint32_t type, const GxVector3d& point,
@@ -192,6 +210,13 @@ class QM_GEOMLIB_API GxCurve : public GxGeometry {
   virtual GxStatus IsPointOutsideDomain(const GxVector3d& point, uint32_t* outside) const;
   virtual GxStatus GetScaleAndOffset(double input, double* scale, double* offset) const;
 
+  // From the start parameter, walking up (direction 1) or down, the
+  // parameter whose point lies at the straight distance from the start
+  // point within the relative tolerance (at most 30 steps); kGxBadArgument
+  // when the walk leaves the interval a fourth time (flag set), stalls or
+  // does not converge.
+  GxStatus FindParameterAtDistance(const GxExtent1d& interval, double start, uint32_t direction, double distance,
+                                   double tolerance, uint32_t* leftInterval, double* t) const;
   // The curve's interval clipped to its natural interval (the working
   // interval of a solve that was given the empty interval).
   GxExtent1d ResolveInterval(const GxExtent1d& interval) const;

@@ -71,16 +71,22 @@ GxStatus ClosestApproach(const GxCurve& c, const GxExtent1d& rc, const GxCurve& 
   if ((status = d.EvaluatePoint(*t, &q)) != kGxSuccess) return status;
   double f = (p - q).SquaredLength();
   for (uint32_t step = 0; step < kNewtonSteps && f > 0.0; ++step) {
-    GxVector3d dc[2], dd[2];
-    if ((status = c.Evaluate(*s, 1, true, dc)) != kGxSuccess) return status;
-    if ((status = d.Evaluate(*t, 1, true, dd)) != kGxSuccess) return status;
+    GxVector3d dc[3], dd[3];
+    if ((status = c.Evaluate(*s, 2, true, dc)) != kGxSuccess) return status;
+    if ((status = d.Evaluate(*t, 2, true, dd)) != kGxSuccess) return status;
     const GxVector3d r = dc[0] - dd[0];
-    // Normal equations of r + ds C' - dt D' = 0.
-    const double a11 = Dot(dc[1], dc[1]), a12 = -Dot(dc[1], dd[1]), a22 = Dot(dd[1], dd[1]);
+    // Newton on the gradient of |r|²/2 where its Hessian is positive
+    // definite (curves apart); Gauss-Newton otherwise (curves meeting).
+    double a11 = Dot(dc[1], dc[1]), a12 = -Dot(dc[1], dd[1]), a22 = Dot(dd[1], dd[1]);
+    const double h11 = a11 + Dot(r, dc[2]), h22 = a22 - Dot(r, dd[2]);
+    if (h11 > 0.0 && h11 * h22 - a12 * a12 > 0.0) {
+      a11 = h11;
+      a22 = h22;
+    }
     const double b1 = -Dot(r, dc[1]), b2 = Dot(r, dd[1]);
     const double det = a11 * a22 - a12 * a12;
     double ds, dt;
-    if (std::fabs(det) > 1e-14 * (a11 * a22 + 1e-300)) {
+    if (std::fabs(det) > 1e-14 * (std::fabs(a11 * a22) + 1e-300)) {
       ds = (b1 * a22 - a12 * b2) / det;
       dt = (a11 * b2 - a12 * b1) / det;
     } else {
@@ -419,5 +425,40 @@ GxStatus GxCurve::ComputeOverlapWith(const GxExtent1d& interval, const GxCurve& 
   status = FindOverlaps(*this, rc, pc, other, rd, pd, tolerance, found);
   if (status != kGxSuccess) return status;
   for (uint32_t i = 0; i < found.GetCount() && *count < 2; ++i) overlaps[(*count)++] = found[i];
+  return kGxSuccess;
+}
+
+GxStatus GxCurve::SolveCurveCurveLocally(const GxExtent1d& interval, const GxCurve& other,
+                                         const GxExtent1d& otherInterval, uint32_t kind, double tolerance,
+                                         const double* value, const void*, double start, double otherStart,
+                                         uint32_t* found, GxSolution* solution) const {
+  *found = 0;
+  if (kind != kGxProblemNearest && kind != kGxProblemNearest0) return kGxNotAvailable;
+  if (!std::isfinite(start) || !std::isfinite(otherStart)) return kGxBadArgument;
+  const GxExtent1d rc = ResolveInterval(interval);
+  const GxExtent1d rd = other.ResolveInterval(otherInterval);
+  if (rc.IsEmpty() || rd.IsEmpty()) return kGxBadArgument;
+  double s = std::clamp(start, rc.m_dMin, rc.m_dMax), t = std::clamp(otherStart, rd.m_dMin, rd.m_dMax);
+  double distance = 0.0;
+  const GxStatus status = ClosestApproach(*this, rc, other, rd, &s, &t, &distance);
+  if (status != kGxSuccess) return status;
+  if (kind == kGxProblemNearest0 && !(distance <= tolerance)) return kGxSuccess;
+  if (value != nullptr && distance > *value) return kGxSuccess;
+  *solution = CurveCurveSolution(*this, other, distance, s, t);
+  *found = 1;
+  return kGxSuccess;
+}
+
+GxStatus GxCurve::IntersectCurveLocally(const GxExtent1d& interval, const GxCurve& other,
+                                        const GxExtent1d& otherInterval, double tolerance, double start,
+                                        double otherStart, uint32_t* found, double* t, double* otherT,
+                                        double* distance) const {
+  GxSolution solution{};
+  const GxStatus status = SolveCurveCurveLocally(interval, other, otherInterval, kGxProblemNearest0, tolerance,
+                                                 nullptr, nullptr, start, otherStart, found, &solution);
+  if (status != kGxSuccess || *found == 0) return status;
+  *t = solution.a.t1;
+  *otherT = solution.a.t2;
+  *distance = solution.a.value;
   return kGxSuccess;
 }

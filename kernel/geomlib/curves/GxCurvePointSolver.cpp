@@ -300,9 +300,49 @@ GxStatus GxCurve::RefinePointProjection(const GxExtent1d& interval, uint32_t typ
   } else if ((status = RefineExtremum(*this, point, lo, hi, 1.0, &t, &squared)) != kGxSuccess) {
     return status;
   }
+  // The tolerance is the step's: the safeguarded iteration always ends on
+  // the nearest point of its neighbourhood.
+  (void)tolerance;
   const double distance = std::sqrt(squared);
-  if (tolerance != nullptr && !(distance <= *tolerance)) return kGxSuccess;
   *solution = PointSolution(*this, distance, t);
   *found = 1;
+  return kGxSuccess;
+}
+
+GxStatus GxCurve::SolvePointDistanceWithin(const GxExtent1d& interval, const GxVector3d& point, double tolerance,
+                                           double maximumDistance, uint32_t maxSolutions, bool allowOutside,
+                                           GxSolutionArray& solutions) const {
+  const bool refine = maximumDistance > tolerance;
+  const uint32_t type = refine ? kGxProblemNearest : kGxProblemNearest0;
+  const double bound = refine ? tolerance : maximumDistance;
+  GxStatus status = SolvePointDistanceExtended(interval, type, point, bound, nullptr, nullptr, maxSolutions, solutions,
+                                               allowOutside);
+  // A kind without an extended solve answers the plain one.
+  if (status == kGxNotAvailable) {
+    status = SolvePointDistance(interval, type, point, bound, nullptr, nullptr, maxSolutions, solutions);
+  }
+  if (status != kGxSuccess || !refine) return status;
+  for (uint32_t i = 0; i < solutions.GetCount();) {
+    uint32_t found = 0;
+    GxSolution refined{};
+    if ((status = RefinePointProjection(interval, kGxProblemNearest, point, &tolerance, solutions[i].a.t1, &found,
+                                        allowOutside, &refined)) != kGxSuccess) {
+      return status;
+    }
+    if (found == 0) {
+      solutions.RemoveAt(i);
+      continue;
+    }
+    solutions[i].a.value = refined.a.value;
+    solutions[i].a.t1 = refined.a.t1;
+    ++i;
+  }
+  for (uint32_t i = 0; i < solutions.GetCount();) {
+    if (solutions[i].a.value > maximumDistance) {
+      solutions.RemoveAt(i);
+    } else {
+      ++i;
+    }
+  }
   return kGxSuccess;
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "geomlib/base/GxContext.h"
+#include "geomlib/base/GxExtent3d.h"
+#include "geomlib/base/GxParallelepiped.h"
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxEllipse.h"
 #include "geomlib/curves/GxLine.h"
@@ -81,4 +83,99 @@ TEST(GxCurveMeasures, RadiusEstimatesAndDeviations) {
   delete straight;
   delete line;
   delete parallel;
+}
+
+namespace {
+
+// A curve of the three operations only: y = sin x over [0, 2π].
+struct Sine : GxCurve {
+  Sine() : GxCurve(3) {}
+  GxStatus Evaluate(double t, uint32_t n, bool, GxVector3d* out) const override {
+    out[0] = {t, std::sin(t), 0.0};
+    if (n >= 1) out[1] = {1.0, std::cos(t), 0.0};
+    if (n >= 2) out[2] = {0.0, -std::sin(t), 0.0};
+    for (uint32_t k = 3; k <= n; ++k) out[k] = {};
+    return kGxSuccess;
+  }
+  GxStatus EvaluatePoint(double t, GxVector3d* p) const override { return Evaluate(t, 0, true, p); }
+  GxExtent1d* GetNaturalInterval(GxExtent1d* i) const override {
+    *i = {0.0, 6.283185307179586};
+    return i;
+  }
+};
+
+}  // namespace
+
+TEST(GxCurveMeasures, GenericBoundsChordsAndStepsAlongTheCurve) {
+  Sine sine;
+  GxExtent3d box;
+  GxParallelepiped slab;
+  ASSERT_EQ(sine.ComputeBoundingVolume({}, &box, &slab), kGxSuccess);
+  // It holds the curve densely sampled.
+  for (int i = 0; i <= 1000; ++i) {
+    GxVector3d p;
+    sine.EvaluatePoint(6.283185307179586 * i / 1000, &p);
+    EXPECT_GE(p.y, box.m_oMin.y);
+    EXPECT_LE(p.y, box.m_oMax.y);
+    EXPECT_EQ(slab.DistanceToPoint(p), 0.0);
+  }
+  EXPECT_LT(box.m_oMax.y, 1.5);
+  EXPECT_EQ(sine.ApproximateLength({}, 0), 0.0);
+  EXPECT_NEAR(sine.ApproximateLength({0, 1}, 1), std::sqrt(1 + std::sin(1.0) * std::sin(1.0)), 1e-15);
+  uint32_t left = 0;
+  double t = 0.0;
+  ASSERT_EQ(sine.FindParameterAtDistance({}, 1.0, 1, 0.5, 1e-12, &left, &t), kGxSuccess);
+  GxVector3d a, b;
+  sine.EvaluatePoint(1.0, &a);
+  sine.EvaluatePoint(t, &b);
+  EXPECT_NEAR((b - a).Length(), 0.5, 1e-11);
+  EXPECT_GT(t, 1.0);
+  ASSERT_EQ(sine.FindParameterAtDistance({}, 1.0, 0, 0.5, 1e-12, &left, &t), kGxSuccess);
+  EXPECT_LT(t, 1.0);
+  // Farther than the curve reaches: the walk leaves the interval.
+  EXPECT_EQ(sine.FindParameterAtDistance({}, 6.0, 1, 5.0, 1e-12, &left, &t), kGxBadArgument);
+  EXPECT_EQ(left, 1u);
+}
+
+TEST(GxCurveMeasures, KnotContinuityClosureMemoAndPlanes) {
+  GxQmContext context;
+  // Knots of multiplicity 1 (C2), 2 (C1) and 3 (a corner) in one cubic.
+  GxTA<GxVector3d> points;
+  for (int i = 0; i < 10; ++i) points.Add({double(i), std::sin(i * 1.1), 0.0});
+  GxTA<unsigned long> multiplicities;
+  GxTA<double> knots;
+  const unsigned long m[] = {4, 1, 2, 3, 4};
+  for (int i = 0; i < 5; ++i) {
+    multiplicities.Add(m[i]);
+    knots.Add(i);
+  }
+  GxBSplineCurve* curve = nullptr;
+  ASSERT_EQ(GxBSplineCurve::CreateWithMultiplicities(&context, 3, 3, points, kGxCurveFormGeneral, multiplicities, knots,
+                                                     1, nullptr, nullptr, curve),
+            kGxSuccess);
+  uint32_t overall = 0;
+  GxTA<GxContinuityType> codes;
+  ASSERT_EQ(curve->ComputeKnotContinuity(&overall, codes), kGxSuccess);
+  ASSERT_EQ(codes.GetCount(), 5u);
+  EXPECT_EQ(codes[0], kGxContinuityGap);
+  EXPECT_EQ(codes[1], kGxContinuityC2);
+  EXPECT_EQ(codes[2], kGxContinuityC1);
+  EXPECT_EQ(codes[3], kGxContinuityG0);
+  EXPECT_EQ(codes[4], kGxContinuityGap);
+  EXPECT_EQ(overall, kGxContinuityG0);
+
+  EXPECT_FALSE(curve->IsSmoothlyClosed({0, 4}));
+  ASSERT_EQ(curve->MarkSmoothlyClosed({0, 4}), kGxSuccess);
+  EXPECT_TRUE(curve->IsSmoothlyClosed({0, 4}));
+  EXPECT_FALSE(curve->IsSmoothlyClosed({0, 3}));
+
+  bool inPlane = false;
+  double distance = -1.0;
+  ASSERT_EQ(curve->IsInPlane({0, 0, 0}, {0, 0, 1}, 1e-9, &inPlane, &distance), kGxSuccess);
+  EXPECT_TRUE(inPlane);
+  EXPECT_EQ(distance, 0.0);
+  ASSERT_EQ(curve->IsInPlane({0, 0, 0}, {0, 1, 0}, 1e-3, &inPlane, &distance), kGxSuccess);
+  EXPECT_FALSE(inPlane);
+  EXPECT_EQ(curve->IsInPlane({0, 0, 0}, {0, 0, 2}, 1e-3, &inPlane, &distance), kGxBadArgument);
+  delete curve;
 }

@@ -327,3 +327,42 @@ TEST(GxCurveSolvers, BadInputGivesAStatusAndEveryLoopEnds) {
   ASSERT_EQ(circle.ComputeLength({}, 1e-10, &length), kGxSuccess);
   EXPECT_NEAR(length, 2.0 * 3.14159265358979323846, 1e-9);
 }
+
+TEST(GxCurveSolvers, LocalSolvesAndProjectionWithinADistance) {
+  GxQmContext context;
+  GxCircle unit({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 360}, 1.0, 3);
+  GxLine* chord = nullptr;
+  ASSERT_EQ(GxLine::CreateFromPoints(&context, 3, {-2, 0.5, 0}, {2, 0.5, 0}, chord), kGxSuccess);
+  // From near each crossing, the crossing there.
+  for (double start : {0.05, 0.45}) {
+    uint32_t found = 0;
+    double s = 0, t = 0, distance = 1;
+    ASSERT_EQ(unit.IntersectCurveLocally({}, *chord, {}, 1e-9, start, 0.5, &found, &s, &t, &distance), kGxSuccess);
+    ASSERT_EQ(found, 1u);
+    GxVector3d p;
+    unit.EvaluatePoint(s, &p);
+    EXPECT_NEAR(p.y, 0.5, 1e-9);
+    EXPECT_EQ(p.x > 0, start < 0.25);
+  }
+  GxLine* away = nullptr;
+  ASSERT_EQ(GxLine::CreateFromPoints(&context, 3, {-2, 3, 0}, {2, 3, 0}, away), kGxSuccess);
+  uint32_t found = 1;
+  double s = 0, t = 0, distance = 0;
+  ASSERT_EQ(unit.IntersectCurveLocally({}, *away, {}, 1e-9, 0.2, 0.5, &found, &s, &t, &distance), kGxSuccess);
+  EXPECT_EQ(found, 0u);
+  GxSolution solution{};
+  ASSERT_EQ(unit.SolveCurveCurveLocally({}, *away, {}, kGxProblemNearest, 1e-9, nullptr, nullptr, 0.2, 0.5, &found,
+                                        &solution),
+            kGxSuccess);
+  ASSERT_EQ(found, 1u);
+  EXPECT_NEAR(solution.a.value, 2.0, 1e-9);
+  // Within a distance: the nearer of the circle's points only.
+  GxSolutionArray within;
+  ASSERT_EQ(unit.SolvePointDistanceWithin({}, {0, 1.5, 0}, 1e-9, 1.0, 1, false, within), kGxSuccess);
+  ASSERT_EQ(within.GetCount(), 1u);
+  EXPECT_NEAR(within[0].a.value, 0.5, 1e-9);
+  ASSERT_EQ(unit.SolvePointDistanceWithin({}, {0, 1.5, 0}, 1e-9, 0.4, 1, false, within), kGxSuccess);
+  EXPECT_EQ(within.GetCount(), 0u);
+  delete chord;
+  delete away;
+}
