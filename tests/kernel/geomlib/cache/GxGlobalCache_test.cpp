@@ -156,6 +156,26 @@ TEST(GxGlobalCache, KindsWithoutEntryGiveNullAndBuildNothing) {
   for (uint32_t kind = 0; kind < 4; ++kind) EXPECT_EQ(f.context->GetGlobalCache()->GetCache(kind)->GetCount(), 0u);
 }
 
+TEST(GxGlobalCache, KindsOnTheWaitingListBuildNoEntryYet) {
+  Fixture f;
+  GxObject* object = new (f.context.get()) GxObject();
+  struct Row {
+    uint32_t kind;
+    const char* entry;
+  };
+  const Row rows[] = {
+#define GX_WAITING_CACHE_ENTRY(kind, entry, needs, owner) {kind, #entry},
+#include "geomlib/cache/GxWaitingCacheEntries.def"
+#undef GX_WAITING_CACHE_ENTRY
+  };
+  for (const Row& row : rows) {
+    GxObject* key = row.kind == kGxCacheKindCurve ? static_cast<GxObject*>(f.line(0)) : object;
+    EXPECT_EQ(GxGlobalCache::GetOrCreate(row.kind, key), nullptr) << row.entry;
+    EXPECT_EQ(f.context->GetGlobalCache()->GetCache(row.kind)->GetCount(), 0u) << row.entry;
+  }
+  delete object;
+}
+
 TEST(GxGlobalCache, ALaterManagerRaisesTheLimitsForItsLifetime) {
   Fixture f;
   GxCacheMgr* inner = new (f.context.get()) GxCacheMgr(f.context.get(), 150, 5, 5, 5);
