@@ -2,6 +2,7 @@
 
 #include "geomlib/base/GxContext.h"
 #include "geomlib/cache/GxCache.h"
+#include "geomlib/cache/GxCurveCache.h"
 #include "geomlib/cache/GxGlobalCache.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/surfaces/GxSurface.h"
@@ -43,9 +44,9 @@ GxStatus GxCacheMgr::BuildEntry(uint32_t, GxObject*, GxObject*, GxObject** entry
   return kGxSuccess;
 }
 
-// The entry classes of the four kinds are built on demand by the rules
-// below; until a kind's entry class exists here its rule keeps what the
-// cache holds and builds nothing new (kGxNotAvailable).
+// The entry classes of the kinds are built on demand by the rules below;
+// a kind whose entry class does not exist yet (cache/GxWaitingCacheEntries.def)
+// keeps what the cache holds and builds nothing new.
 GxStatus GxCacheMgrCrv::BuildEntry(uint32_t kind, GxObject* object, GxObject* existing, GxObject** entry) {
   if (kind != kGxCacheKindCurve) return GxCacheMgr::BuildEntry(kind, object, existing, entry);
   if (entry == nullptr) return kGxBadArgument;
@@ -57,8 +58,19 @@ GxStatus GxCacheMgrCrv::BuildEntry(uint32_t kind, GxObject* object, GxObject* ex
     *entry = existing;
     return kGxSuccess;
   }
-  if (object->GetContext() == nullptr) return kGxOutOfMemory;
-  return kGxNotAvailable;
+  GxContext* context = object->GetContext();
+  if (context == nullptr) return kGxOutOfMemory;
+  auto* curve = static_cast<GxCurve*>(object);
+  const double chordTolerance = curve->ApproximateLength(interval, 5) / 250.0;
+  auto* cache = new (context) GxCurveCache(curve, interval, 1, chordTolerance, 15.0, 0.0, 0, 1, 0.0, 0.0001);
+  if (cache == nullptr) return kGxOutOfMemory;
+  const GxStatus status = cache->Build();
+  if (status != kGxSuccess) {
+    delete cache;
+    return status;
+  }
+  *entry = cache;
+  return kGxSuccess;
 }
 
 GxStatus GxCacheMgrSrf::BuildEntry(uint32_t kind, GxObject* object, GxObject* existing, GxObject** entry) {

@@ -169,8 +169,7 @@ TEST(GxGlobalCache, KindsOnTheWaitingListBuildNoEntryYet) {
 #undef GX_WAITING_CACHE_ENTRY
   };
   for (const Row& row : rows) {
-    GxObject* key = row.kind == kGxCacheKindCurve ? static_cast<GxObject*>(f.line(0)) : object;
-    EXPECT_EQ(GxGlobalCache::GetOrCreate(row.kind, key), nullptr) << row.entry;
+    EXPECT_EQ(GxGlobalCache::GetOrCreate(row.kind, object), nullptr) << row.entry;
     EXPECT_EQ(f.context->GetGlobalCache()->GetCache(row.kind)->GetCount(), 0u) << row.entry;
   }
   delete object;
