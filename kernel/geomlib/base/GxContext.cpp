@@ -7,6 +7,7 @@
 
 #include "geomlib/base/GxAlloc.h"
 #include "geomlib/base/GxMemPool.h"
+#include "geomlib/cache/GxGlobalCache.h"
 
 namespace {
 
@@ -28,7 +29,10 @@ void stFreeWorkspace(GxEvalWorkspace<BufferCount>& workspace) {
 }  // namespace
 
 GxContext::GxContext(uint32_t limit0, uint32_t limit1, uint32_t limit2, uint32_t limit3)
-    : m_auiCacheLimits{std::max(limit0, 100u), std::max(limit1, 20u), std::max(limit2, 20u), std::max(limit3, 20u)} {}
+    : m_auiCacheLimits{std::max(limit0, 100u), std::max(limit1, 20u), std::max(limit2, 20u), std::max(limit3, 20u)} {
+  // The global cache stores itself in the context.
+  new (this) GxGlobalCache(m_auiCacheLimits[0], m_auiCacheLimits[1], m_auiCacheLimits[2], m_auiCacheLimits[3]);
+}
 
 GxStatus GxContext::AddAttributeCreator(GxAttributeCreator creator) {
   if (creator == nullptr || m_uiAttributeCreatorCount >= kMaxAttributeCreators) return kGxBadArgument;
@@ -37,6 +41,8 @@ GxStatus GxContext::AddAttributeCreator(GxAttributeCreator creator) {
 }
 
 GxContext::~GxContext() {
+  delete m_pGlobalCache;
+  m_pGlobalCache = nullptr;
   stFreeWorkspace(m_oWorkspaceC);
   stFreeWorkspace(m_oWorkspaceB);
   stFreeWorkspace(m_oWorkspaceA);

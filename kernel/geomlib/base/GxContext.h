@@ -18,6 +18,7 @@
 class GxMemPool;
 class GxAttribute;
 class GxContext;
+class GxGlobalCache;
 template <typename T>
 class GxTA;
 
@@ -43,11 +44,12 @@ class QM_GEOMLIB_API GxContext {
   static constexpr int kCacheKinds = 4;
 
   // The global cache's size limits of kinds 0 to 3; each is raised to its
-  // floor (100, 20, 20, 20).
+  // floor (100, 20, 20, 20). The context makes its global cache with them.
   GxContext(uint32_t limit0, uint32_t limit1, uint32_t limit2, uint32_t limit3);
   GxContext(const GxContext&) = delete;
   GxContext& operator=(const GxContext&) = delete;
-  // Frees the buffers of every workspace that was used.
+  // Deletes the global cache with every entry, and frees the buffers of
+  // every workspace that was used.
   virtual ~GxContext();
 
   // Contexts come zeroed from GxCalloc and go back through GxFree.
@@ -56,6 +58,10 @@ class QM_GEOMLIB_API GxContext {
 
   GxMemPool* GetMemPool() const { return m_pMemPool; }
   uint32_t GetCacheLimit(int kind) const { return kind >= 0 && kind < kCacheKinds ? m_auiCacheLimits[kind] : 0; }
+  // This context's evaluation caches; null only when they could not be
+  // allocated. The global cache registers itself.
+  GxGlobalCache* GetGlobalCache() const { return m_pGlobalCache; }
+  void SetGlobalCache(GxGlobalCache* cache) { m_pGlobalCache = cache; }
 
   // The creators GxCreateAttribute asks first, in the order they were
   // added; kGxBadArgument for a null creator or when the list is full.
@@ -85,6 +91,7 @@ class QM_GEOMLIB_API GxContext {
   GxEvalWorkspace<kWorkspaceBBuffers> m_oWorkspaceB;
   GxEvalWorkspace<kWorkspaceCBuffers> m_oWorkspaceC;
   GxMemPool* m_pMemPool = nullptr;
+  GxGlobalCache* m_pGlobalCache = nullptr;
   uint32_t m_auiCacheLimits[kCacheKinds] = {};
   GxAttributeCreator m_apfnAttributeCreators[kMaxAttributeCreators] = {};
   uint32_t m_uiAttributeCreatorCount = 0;

@@ -19,12 +19,17 @@ class QM_GEOMLIB_API GxGeometry : public GxAObject {
   GxGeometry() = default;
   // The copy has no link and the source's periodicity.
   GxGeometry(const GxGeometry& source) : GxAObject(source), m_ucPeriodicity(source.m_ucPeriodicity) {}
+  // Drops the geometry's entries from its context's evaluation caches.
   ~GxGeometry() override;
 
   uint32_t GetTypeId() const override { return kGxClassGeometry; }
   bool IsKindOf(uint32_t classId) const override {
     return classId == kGxClassGeometry || GxAObject::IsKindOf(classId);
   }
+
+  // About to change (3) or destroyed (6): the geometry's entries in its
+  // context's evaluation caches go; then the attributes hear the event.
+  void Notify(uint32_t event, void* argument1, void* argument2) override;
 
   virtual void* GetLinkedObject() const { return m_pLink; }
   virtual bool IsAnalytic() const { return false; }

@@ -1,0 +1,108 @@
+#include "geomlib/cache/GxCacheMgr.h"
+
+#include "geomlib/base/GxContext.h"
+#include "geomlib/cache/GxCache.h"
+#include "geomlib/cache/GxCurveCache.h"
+#include "geomlib/cache/GxGlobalCache.h"
+#include "geomlib/curves/GxCurve.h"
+#include "geomlib/surfaces/GxSurface.h"
+
+GxCacheMgr::GxCacheMgr(GxContext* context, uint32_t curveLimit, uint32_t surfaceLimit, uint32_t trimmedSurfaceLimit,
+                       uint32_t brepLimit)
+    : m_pManagedContext(context) {
+  GxGlobalCache* global = context != nullptr ? context->GetGlobalCache() : nullptr;
+  if (global == nullptr) return;
+  if (global->m_pManager == nullptr) global->m_pManager = this;
+  const uint32_t limits[4] = {curveLimit, surfaceLimit, trimmedSurfaceLimit, brepLimit};
+  for (uint32_t kind = 0; kind < 4; ++kind) {
+    if (global->m_apCaches[kind] == nullptr) {
+      // The caches live in the context of the manager that owns the chain.
+      global->m_apCaches[kind] = new (global->m_pManager->GetContext()) GxCache();
+      if (global->m_apCaches[kind] == nullptr) continue;
+    }
+    global->m_apCaches[kind]->PushLimit(limits[kind]);
+  }
+}
+
+GxCacheMgr::~GxCacheMgr() {
+  GxGlobalCache* global = m_pManagedContext != nullptr ? m_pManagedContext->GetGlobalCache() : nullptr;
+  if (global == nullptr) return;
+  for (uint32_t kind = 0; kind < global->m_uiKindCount; ++kind) {
+    GxCache* cache = global->m_apCaches[kind];
+    if (cache == nullptr) continue;
+    cache->PopLimit();
+    if (cache->GetLimitDepth() <= 1) {
+      delete cache;
+      global->m_apCaches[kind] = nullptr;
+      global->m_pManager = nullptr;
+    }
+  }
+}
+
+GxStatus GxCacheMgr::BuildEntry(uint32_t, GxObject*, GxObject*, GxObject** entry) {
+  if (entry != nullptr) *entry = nullptr;
+  return kGxSuccess;
+}
+
+// The entry classes of the kinds are built on demand by the rules below;
+// a kind whose entry class does not exist yet (cache/GxWaitingCacheEntries.def)
+// keeps what the cache holds and builds nothing new.
+GxStatus GxCacheMgrCrv::BuildEntry(uint32_t kind, GxObject* object, GxObject* existing, GxObject** entry) {
+  if (kind != kGxCacheKindCurve) return GxCacheMgr::BuildEntry(kind, object, existing, entry);
+  if (entry == nullptr) return kGxBadArgument;
+  *entry = nullptr;
+  if (object == nullptr || !object->IsKindOf(kGxClassCurve)) return kGxBadArgument;
+  GxExtent1d interval;
+  static_cast<GxCurve*>(object)->GetNaturalInterval(&interval);
+  if (existing != nullptr) {
+    *entry = existing;
+    return kGxSuccess;
+  }
+  GxContext* context = object->GetContext();
+  if (context == nullptr) return kGxOutOfMemory;
+  auto* curve = static_cast<GxCurve*>(object);
+  const double chordTolerance = curve->ApproximateLength(interval, 5) / 250.0;
+  auto* cache = new (context) GxCurveCache(curve, interval, 1, chordTolerance, 15.0, 0.0, 0, 1, 0.0, 0.0001);
+  if (cache == nullptr) return kGxOutOfMemory;
+  const GxStatus status = cache->Build();
+  if (status != kGxSuccess) {
+    delete cache;
+    return status;
+  }
+  *entry = cache;
+  return kGxSuccess;
+}
+
+GxStatus GxCacheMgrSrf::BuildEntry(uint32_t kind, GxObject* object, GxObject* existing, GxObject** entry) {
+  if (kind != kGxCacheKindSurface) return GxCacheMgrCrv::BuildEntry(kind, object, existing, entry);
+  if (entry == nullptr) return kGxBadArgument;
+  *entry = nullptr;
+  if (object == nullptr || !object->IsKindOf(kGxClassSurface)) return kGxBadArgument;
+  if (existing != nullptr) {
+    *entry = existing;
+    return kGxSuccess;
+  }
+  if (object->GetContext() == nullptr) return kGxOutOfMemory;
+  return kGxNotAvailable;
+}
+
+GxStatus GxCacheMgrTSrf::BuildEntry(uint32_t kind, GxObject* object, GxObject* existing, GxObject** entry) {
+  if (kind != kGxCacheKindTrimmedSurface) return GxCacheMgrSrf::BuildEntry(kind, object, existing, entry);
+  if (entry == nullptr) return kGxBadArgument;
+  *entry = nullptr;
+  // Only a surface that lies on a face has a trimmed-surface entry; faces
+  // are not made by this library yet, so no surface has one.
+  (void)object;
+  (void)existing;
+  return kGxSuccess;
+}
+
+GxStatus GxCacheMgrBrep::BuildEntry(uint32_t kind, GxObject* object, GxObject* existing, GxObject** entry) {
+  if (kind != kGxCacheKindBrep) return GxCacheMgrTSrf::BuildEntry(kind, object, existing, entry);
+  if (entry == nullptr) return kGxBadArgument;
+  *entry = nullptr;
+  // Only B-reps have an entry; this library makes none yet.
+  (void)object;
+  (void)existing;
+  return kGxBadArgument;
+}

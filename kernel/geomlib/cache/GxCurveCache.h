@@ -1,0 +1,120 @@
+#pragma once
+// GxCurveCache: a B-spline curve cut into Bezier pieces that are each flat
+// and straight enough (chord distance, turning angle, box, chord length,
+// parameter length), with their measures, slab volume and end continuity,
+// and a box tree over the pieces in parameter order. The curve solvers
+// walk the tree to prune before they refine on the pieces.
+#include <cstddef>
+#include <cstdint>
+
+#include "geomlib/base/GxExport.h"
+#include "geomlib/base/GxExtent.h"
+#include "geomlib/base/GxParallelepiped.h"
+#include "geomlib/base/GxStatus.h"
+#include "geomlib/base/GxTA.h"
+#include "geomlib/cache/GxCache.h"
+#include "geomlib/cache/GxMemBlockMgr.h"
+#include "geomlib/cache/GxTree.h"
+#include "geomlib/curves/GxBSplineCurve.h"
+
+struct GwCurve;
+
+// One piece: its own index twice (the layout a merged run starts with),
+// the continuity codes at its ends (7 inside a Bezier segment), its
+// measures, its slab and its Bezier curve, laid out after the record.
+struct GxCurvePiece {
+  uint32_t m_uiFirst;
+  uint32_t m_uiLast;
+  uint32_t m_uiStartCode;
+  uint32_t m_uiEndCode;
+  double m_dChordLength;
+  double m_dSquaredDistance;
+  double m_dTurningAngle;
+  GxParallelepiped m_oVolume;
+  uint8_t m_ucHasCurveData;
+  GwCurve* m_pCurve;
+};
+
+// A run of pieces under an interior node of the tree.
+struct GxCurvePieceRun {
+  uint32_t m_uiFirst;
+  uint32_t m_uiLast;
+  uint32_t m_uiStartCode;
+  uint32_t m_uiEndCode;
+  double m_dChordLength;
+  double m_dSquaredDistance;
+  double m_dTurningAngle;
+};
+
+class QM_GEOMLIB_API GxCurveCache : public GxCurveCacheEntry {
+ public:
+  GxCurveCache(GxCurve* curve, const GxExtent1d& interval, uint32_t volumeSwitch, double chordTolerance,
+               double angleLimit, double boxLimit, uint32_t minimumPieces, uint32_t mergeSwitch,
+               double chordLengthLimit, double minimumRelativeSize);
+  GxCurveCache(const GxCurveCache&) = delete;
+  GxCurveCache& operator=(const GxCurveCache&) = delete;
+  ~GxCurveCache() override;
+
+  // kGxDegenerate without chord tolerance and angle limit (nothing would
+  // bound the subdivision); kGxBadArgument for a curve that is no B-spline
+  // or has no piece inside the interval.
+  virtual GxStatus Build();
+  // The control polygon of pieces first to last, shared ends once.
+  virtual GxStatus GetControlPolygon(uint32_t first, uint32_t last, GxTA<GxVector3d>& points) const;
+  // The curve's B-spline form over the cache interval, asked once.
+  virtual GxBSplineCurve* GetBSplineCurve();
+  // The parameter and point at the start of the first run and at the end
+  // of every run of the tree's childless nodes, in order.
+  GxStatus GetPieceEndPoints(GxTA<double>* parameters, GxTA<GxVector3d>* points) const;
+
+  GxTree* GetTree() const { return m_pTree; }
+  GxCurve* GetCurve() const { return m_pCurve; }
+  const GxExtent1d& GetInterval() const { return m_oInterval; }
+  uint32_t GetPieceCount() const { return m_oPieces.GetCount(); }
+  GxCurvePiece* GetPiece(uint32_t index) const;
+  const GxTA<GxContinuityType>& GetContinuity() const { return m_aContinuity; }
+  // The parameter range of a piece.
+  GxExtent1d GetPieceInterval(uint32_t index) const;
+
+  // The measures of a piece from its control points, stopping at the first
+  // criterion that fails (the measures after it stay 0).
+  struct Measures {
+    double chordLength = 0.0;
+    double squaredDistance = 0.0;
+    double turningAngle = 0.0;
+    double boxMeasure = 0.0;
+    bool degenerate = false;
+  };
+  static GxStatus EvaluatePieceCriteria(const GwCurve* piece, double chordTolerance2, double angleLimit,
+                                        double boxLimit, double chordLengthLimit, Measures* measures);
+
+ private:
+  bool Accepts(const Measures& measures, double length) const;
+  GxStatus AddPiece(const GwCurve* piece, const Measures& measures, uint32_t startCode, uint32_t endCode);
+  GxStatus BuildTree();
+  // Fills the run of two neighbouring runs: sums, the junction angle where
+  // the tangent may turn, and without volumes the run's chord distance.
+  void MergeRuns(GxCurvePieceRun* run, const GxCurvePieceRun* left, const GxCurvePieceRun* right) const;
+  uint32_t CodeAt(double parameter) const;
+  mutable GxMemBlockMgr m_oPieces;
+  mutable GxMemBlockMgr m_oRuns;
+
+  GxTree* m_pTree = nullptr;
+  GxCurve* m_pCurve = nullptr;
+  uint32_t m_uiBSplineTried = 0;
+  GxBSplineCurve* m_pBSpline = nullptr;
+  GxExtent1d m_oInterval;
+  GxTA<GxContinuityType> m_aContinuity;
+  GxTA<double> m_aBreaks;
+  uint32_t m_uiVolumeSwitch;
+  uint32_t m_uiMergeSwitch;
+  std::size_t m_uRecordSize;
+  uint16_t m_usDegree;
+  double m_dChordTolerance;
+  double m_dAngleLimit;
+  double m_dBoxLimit;
+  double m_dChordLengthLimit;
+  double m_dMinimumRelativeSize;
+  uint32_t m_uiMinimumPieces;
+  double m_dMaximumLength = 0.0;
+};
