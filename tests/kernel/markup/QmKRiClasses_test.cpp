@@ -211,18 +211,18 @@ TEST(QmKRiClasses, CopyOfANoteWithoutEntriesHasNoBlock) {
   EXPECT_FALSE(copy.HasPlacement());
 }
 
-TEST(QmKRiClasses, DimensionWireCopiesItsBlocks) {
+TEST(QmKRiClasses, DimensionWireCopiesItsPoints) {
   QmKRiDimensionWire wire;
-  wire.m_aBlocks[1].m_pdPoints = static_cast<double*>(AllocateZeroed(6 * sizeof(double)));
-  wire.m_aBlocks[1].m_uiPointCount = 2;
-  wire.m_aBlocks[1].m_pdPoints[5] = 8.0;
-  wire.m_adParameters.Append(0.25);
+  wire.AddPoint(QmgVector2d{0.0, 0.0});
+  wire.AddPoint(QmgVector2d{4.0, 8.0});
+  wire.AddGap(0.25, 0.5);
   QmKRiDimensionWire copy(wire);
-  EXPECT_EQ(copy.m_aBlocks[0].m_pdPoints, nullptr);
-  ASSERT_NE(copy.m_aBlocks[1].m_pdPoints, nullptr);
-  EXPECT_NE(copy.m_aBlocks[1].m_pdPoints, wire.m_aBlocks[1].m_pdPoints);
-  EXPECT_EQ(copy.m_aBlocks[1].m_pdPoints[5], 8.0);
-  EXPECT_EQ(copy.m_adParameters[0], 0.25);
+  ASSERT_EQ(copy.m_aPoints.GetCount(), 2u);
+  EXPECT_NE(copy.m_aPoints.GetData(), wire.m_aPoints.GetData());
+  EXPECT_EQ(copy.m_aPoints[1].m_dY, 8.0);
+  EXPECT_EQ(copy.m_aGaps[0], 0.25);
+  ASSERT_NE(copy.m_pColor, nullptr);
+  EXPECT_NE(copy.m_pColor, wire.m_pColor);
 }
 
 }  // namespace
