@@ -1,11 +1,36 @@
 #pragma once
-// QmKRiTolerance: a tolerance drawing item with its anchor and an
-// anchor flag. Type id 3, kind chain 3, 13, 1.
+// QmKRiTolerance: the drawing item of a GD&T markup: a stack of rows of
+// one shared height (QmKTolerance: feature control frame lines and size
+// lines), grouped so that consecutive rows of one characteristic share one
+// symbol cell (a composite frame), with four side texts (left, right,
+// above, below). It is also the layout engine of a GD&T block inside rich
+// text, whose cells come as ready text blocks. Type id 3, kind chain 3,
+// 13, 1.
+//
+// Row 0 is the top row; row i spans y from -i H to -i H + H with H the
+// shared row height, x from 0 to the row's width.
 #include <cstdint>
+#include <vector>
 
 #include "base/QmKernelExport.h"
+#include "base/QmStringWithFont.h"
+#include "base/QmTArray.h"
+#include "core/QmCstPtr.h"
 #include "core/QmTypeIdentity.h"
 #include "markup/QmKRiLink.h"
+#include "markup/QmKTolerance.h"
+#include "qmkgeom/QmgVector3d.h"
+
+class QmMarkupTessParam;
+
+// Which rows of a stack draw the symbol cell and their borders.
+struct QmToleranceRowRole {
+  bool m_bDrawSymbol = true;
+  float m_fSymbolOffset = 0.0f;  // moves the symbol to the middle of its group
+  bool m_bTopBorder = false;     // top border after the symbol cell only
+  bool m_bBottomBorder = false;  // bottom border after the symbol cell only
+  bool m_bContinued = false;     // not the only row of its group
+};
 
 class QM_KERNEL_API QmKRiTolerance : public QmKRiLink {
   QM_IDENTITY(QmKRiTolerance)
@@ -13,15 +38,73 @@ class QM_KERNEL_API QmKRiTolerance : public QmKRiLink {
 
  public:
   QmKRiTolerance() = default;
-  QmKRiTolerance(const QmKRiTolerance&) = default;
+  // Shares the rows; copies the anchors, the modes, the colour, the layout
+  // measures, the group starts and the side texts; no side text blocks,
+  // a zero frame size, and neither the anchor code nor the anchor flag.
+  QmKRiTolerance(const QmKRiTolerance& other);
   ~QmKRiTolerance() override;
 
-  // The anchor point and its byte flag.
+  // The anchor point and its flag.
   void SetAnchor(const double point[3], uint8_t flag) {
     for (int i = 0; i < 3; ++i) m_adAnchor[i] = point[i];
     m_ucAnchorFlag = flag;
   }
 
+  void SetRichTextMode(uint8_t on) { m_bRichTextMode = on; }
+  // Starts a group at the current row count (the stack holds at most 255
+  // rows: a group start is a row index byte).
+  void StartFrameGroup();
+  // A new frame row of the characteristic type, sharing the indicator
+  // entries given; its index, or -1 when the stack is full.
+  int32_t AddRowWithFrameIndicators(int32_t type, uint8_t squareSymbol,
+                                    const std::vector<QmCstPtr<QmFCFIndicator>>* indicators);
+  int32_t AddRowWithRowIndicators(int32_t type, uint8_t squareSymbol,
+                                  const std::vector<QmCstPtr<QmFCFDftIndicator>>* indicators);
+  // A row whose symbol cell is the given text block (rich-text embedding).
+  int32_t AddRichTextRow(QmCstPtr<QmBaseRichText> symbol, uint8_t squareSymbol);
+  // A size row; its index or -1.
+  int32_t AddSizeRow(QmCstPtr<QmKToleranceSize> row);
+  bool AddTextToRow(int32_t row, const QmString& text, bool datum, uint8_t raw);
+  bool AddRichTextToRow(int32_t row, QmCstPtr<QmBaseRichText> text);
+  // Side 0 left, 1 right, 2 above, 3 below; the text is kept as rich-text
+  // coded. Other sides are ignored.
+  void SetSideText(int32_t side, const QmStringWithFont& text);
+  void ScaleRows(float factor);
+  float GetRowHeight() const { return m_aRows.empty() ? 0.0f : m_fRowHeight; }
+
+  // The roles of row i: whether it draws the symbol and where, and which
+  // borders stop at the symbol cell.
+  QmToleranceRowRole GetRowRole(uint32_t row) const;
+  // Measures every row with the shared measures (text height in and out)
+  // and sizes the frame; a target height that is not 0 fixes the row
+  // height. symbolMode is the standards' symbol width rule.
+  void ComputeRowLayout(const QmMarkupTessParam& parameters, float& textHeight, float targetHeight,
+                        int32_t symbolMode);
+  // Moves p so that the point of the rows' box named by the anchor code
+  // lies where p was (nothing without rows).
+  void ComputeAttachPoint(QmgVector3d& p) const;
+
   double m_adAnchor[3] = {0.0, 0.0, 0.0};
+  double m_adSavedAnchor[3] = {0.0, 0.0, 0.0};
+  int32_t m_iAnchorCode = 0;
   uint8_t m_ucAnchorFlag = 0;
+  uint8_t m_bRichTextMode = 0;
+  uint8_t m_bSquareSymbol = 0;
+  int32_t m_iFrameColor = -1;
+  std::vector<QmCstPtr<QmKTolerance>> m_aRows;
+  QmTArray<uint8_t> m_aGroupStarts;
+  QmStringWithFont m_aSideTexts[4];
+  QmCstPtr<QmBaseRichText> m_aSideRichTexts[4];
+  double m_dFrameWidth = 0.0;
+  double m_dFrameHeight = 0.0;
+  float m_fDescent = 0.0f;
+  float m_fScaleOffset = 0.0f;
+  float m_fScale = 2.0f;
+  float m_fAscent = 0.0f;
+  float m_fRowHeight = 0.0f;
+
+ private:
+  int32_t AppendRow(QmCstPtr<QmKTolerance> row, uint8_t squareSymbol);
+  // The group of a row: [first, end) of its rows.
+  void GetGroup(uint32_t row, uint32_t& first, uint32_t& end) const;
 };
