@@ -116,12 +116,13 @@ TEST(QmKRiClasses, DefaultsOfTheParts) {
   EXPECT_EQ(link.m_aoPairs[1].m_pSecond.Get(), nullptr);
 
   QmKRiDimValue value;
-  EXPECT_EQ(value.m_dScale, 1.0);
-  EXPECT_EQ(value.m_iFormatIndex, -1);
-  EXPECT_EQ(value.m_usColor, 255);
-  EXPECT_TRUE(value.m_bIsVisible);
-  EXPECT_TRUE(value.m_asTolerances[4].IsNull());
-  EXPECT_TRUE(value.m_asTolerances[4].GetFontName().IsNull());
+  EXPECT_EQ(value.m_dToleranceFactor, 1.0);
+  EXPECT_EQ(value.m_iSideTextAlignment, -1);
+  EXPECT_EQ(value.m_cFrameExtent, -1);
+  EXPECT_EQ(value.m_bAlignWithSideTexts, 1);
+  EXPECT_TRUE(value.m_sLowerText.IsNull());
+  EXPECT_TRUE(value.m_sLowerText.GetFontName().IsNull());
+  EXPECT_EQ(value.m_aBlocks[QmKRiDimValue::kClosing].Get(), nullptr);
 
   QmKRiDimValueCV5 cv5;
   EXPECT_EQ(cv5.m_dScale, 1.0);
