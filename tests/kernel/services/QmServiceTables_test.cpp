@@ -19,6 +19,7 @@
 #include "markup/QmMarkupBoxServices.h"
 #include "markup/QmMarkupFormatStreamServices.h"
 #include "markup/QmMarkupRichTextServices.h"
+#include "markup/QmMarkupStandardServices.h"
 #include "markup/QmMarkupTessellationServices.h"
 #include "model/QmFileStructureSectionServices.h"
 #include "pdf/QmPdfOutputServices.h"
