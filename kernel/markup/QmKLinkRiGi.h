@@ -23,7 +23,10 @@
 
 class QmKRiLink;
 class QmLinesRichText;
+class QmMarkupDrawingState;
+class QmMarkupTessData;
 class QmMarkupTessParam;
+class QmMatrix;
 
 // Two counted references, both null when new; released with the record.
 struct QM_KERNEL_API QmKRiPairRecord {
@@ -83,6 +86,29 @@ class QM_KERNEL_API QmKLinkRiGi : public QmMemoryManageableObject {
   bool ResolveAnchor(int32_t i, const QmgVector3d& end, const QmMarkupTessParam& parameters,
                      QmMarkupDrawingState& state, QmgVector3d& attach, QmgVector3d& shoulder,
                      bool& hasShoulder) const;
+
+  // Draws the leaders that are not hidden (those not drawable only with
+  // the per-leader flag of the parameters) with their arrow heads, the
+  // connection from each leader's last point to its anchor (origin when
+  // none applies) with its shoulder, broken where it crosses the text or
+  // the frame when clip is set, the side stubs and the continuations.
+  // endMarkColour goes to the end marks drawn without a normal; colour,
+  // when given, is the leaders' colour; endArrowSize sizes the end
+  // arrows; endMarkFlag draws a lone point's mark as an arrow; reference
+  // moves side stubs by origin - reference; frameMatrix orients the end
+  // arrows and expresses the side stubs in the text's axes;
+  // defaultStartArrow serves leaders without a start arrow. True when a
+  // leader was taken for drawing (without leaders: whether standards
+  // apply).
+  bool DrawLeaders(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
+                   const QmgVector3d& origin, const QmKRiArrow::Colour* endMarkColour,
+                   const QmKRiArrow::Colour* colour, float endArrowSize, uint8_t endMarkFlag,
+                   const QmgVector3d& normal, const QmgVector3d* reference, const QmMatrix* frameMatrix,
+                   uint8_t clip, const QmKRiArrow* defaultStartArrow) const;
+  // The extent of all corners of a box list; false when it has none.
+  static bool GetBoxExtent(const QmKBoxList& boxes, QmgVector3d& min, QmgVector3d& max, uint8_t) {
+    return boxes.ComputeBox(min, max, nullptr);
+  }
 
   QmCountedPtrArray<QmgCountedObjectWithType> m_apItems;
   uint16_t m_usOption = 0;

@@ -1,5 +1,7 @@
 #include "markup/QmKRi.h"
 
+#include <cmath>
+
 #include "markup/QmMarkupDrawingState.h"
 #include "markup/QmMarkupTessParam.h"
 
@@ -38,4 +40,14 @@ void QmKRi::SetNotShown(bool notShown) {
     m_uiItemFlags |= kQmKRiNotShown;
   else
     m_uiItemFlags &= ~kQmKRiNotShown;
+}
+
+void QmKRi::SetEndPoints(QmCstPtr<QmgCountedObjectWithType>& slot, const QmgVector3d& start,
+                         const QmgVector3d& end) {
+  m_oEndStart = start;
+  m_oEndPoint = end;
+  const QmgVector3d d = end - start;
+  const double n2 = d.Dot(d);
+  m_oEndDirection = n2 > 1e-24 && std::isfinite(n2) ? d * (1.0 / std::sqrt(n2)) : QmgVector3d(0.0, 0.0, 0.0);
+  slot.Reset();
 }

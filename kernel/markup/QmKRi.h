@@ -13,8 +13,11 @@
 
 #include "base/QmKernelExport.h"
 #include "base/QmString.h"
+#include "core/QmCstPtr.h"
 #include "core/QmMemoryManageableObject.h"
 #include "core/QmTypeIdentity.h"
+#include "qmkgeom/QmgCountedObjectWithType.h"
+#include "qmkgeom/QmgVector3d.h"
 
 // In the body of a drawing item class with a copy of its own: its Clone, a
 // new object of the class made by its copy constructor (null when the pool
@@ -81,6 +84,10 @@ class QM_KERNEL_API QmKRi : public QmMemoryManageableObject {
   void SetNotShown(bool notShown);
   void SetSecondText(const QmString& text) { m_sSecondText = text; }
   bool IsHidden() const { return (m_uiItemFlags & kQmKRiHidden) != 0; }
+  // The model-space start of the item's leader and its symbol position,
+  // with the unit direction between them (zero when they coincide); the
+  // object held in slot is released.
+  void SetEndPoints(QmCstPtr<QmgCountedObjectWithType>& slot, const QmgVector3d& start, const QmgVector3d& end);
 
   QmString m_sName;
   QmString m_sText;
@@ -90,4 +97,7 @@ class QM_KERNEL_API QmKRi : public QmMemoryManageableObject {
   Colour m_aOwnColor = {255, 255, 255};
   uint8_t m_ucOwnColorTaken = 0;
   uint16_t m_usReserved = 0xFFFF;
+  QmgVector3d m_oEndStart{0.0, 0.0, 0.0};
+  QmgVector3d m_oEndPoint{0.0, 0.0, 0.0};
+  QmgVector3d m_oEndDirection{0.0, 0.0, 0.0};
 };

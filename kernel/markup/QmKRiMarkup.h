@@ -89,6 +89,17 @@ class QM_KERNEL_API QmKRiMarkup : public QmKRi {
   void SetPositionSet(uint8_t set) { m_ucPositionSet = set; }
   // Gives the item a colour of its own (replacing any).
   void SetItemColor(const Colour& colour) { m_pColor = std::make_unique<Colour>(colour); }
+  // The names the dimension and tolerance items use: the text height
+  // rule that closes a layout, the rich-text colour taken, the own colour
+  // resolved and the leader-end mark.
+  void FinishLayout(const QmMarkupTessParam& parameters) { EnsureTextHeight(parameters); }
+  void SetLayoutIndexIfUnset() { TakeRichTextColor(); }
+  const Colour* GetLineColor(const QmMarkupTessParam& parameters) { return ResolveItemColor(parameters); }
+  void DrawLeaderEndMark(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
+                         const double point[3], const double normal[3], const double direction[3], int32_t kind,
+                         const Colour* colour) {
+    DrawLeaderEnd(tess, parameters, state, point, normal, direction, kind, colour);
+  }
   // The colour of a line style of the session (an index past the table:
   // a style of width 0.1 without pattern nor colour). Try copies only a
   // colour the style has and tells whether it did.

@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "base/QmKernelExport.h"
+#include "core/QmCstPtr.h"
 #include "core/QmMemoryManageableObject.h"
 #include "core/QmTypeIdentity.h"
+#include "tessellation/QmMarkupTessData.h"
 #include "transformation/QmMatrix.h"
 
 inline constexpr uint32_t kQmNoPackedColor = 0xFFFFFFFFu;
@@ -111,6 +113,12 @@ class QM_KERNEL_API QmMarkupTessParam : public QmMemoryManageableObject {
   double m_dStandardSymbolZoneExtRadius = -1.0;
   double m_dStandardLeaderGap = -1.0;
   int32_t m_iStandardAnchorLeaderMode = -1;
+  // Set: every leader is drawn into a drawing of its own (the leader
+  // drawings, one per leader, made by the drawing of the leaders).
+  bool m_bPerLeader = false;
+  mutable std::vector<QmCstPtr<QmMarkupTessData>> m_aLeaderDrawings;
+  // The size of the leaders' start arrows: base symbol size x scale.
+  float GetArrowSize() const { return static_cast<float>(m_fBaseSymbolSize * GetEffectiveScale()); }
   // Frame definition n serves frame type 51 + n.
   std::vector<QmMarkupFrameDefinition> m_aFrameDefinitions;
 
