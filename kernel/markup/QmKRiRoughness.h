@@ -64,7 +64,7 @@ class QM_KERNEL_API QmKRiRoughness : public QmKRiLink {
     return true;
   }
   // The anchor saved into the item's two doubles.
-  void SaveAnchor() { CopySymbolSizeOut(m_adSymbolSize, m_adSavedSymbolSize); }
+  void SaveAnchor() override { CopySymbolSizeOut(m_adSymbolSize, m_adSavedSymbolSize); }
 
   // Stores the text (an empty one once leading blanks are removed counts
   // as empty); texts 7 and 8 mark the signed values present. False for an

@@ -45,7 +45,7 @@ class QM_KERNEL_API QmKRiTolerance : public QmKRiLink {
   ~QmKRiTolerance() override;
 
   // The anchor point and its flag.
-  void SetAnchor(const double point[3], uint8_t flag) {
+  void SetAnchor(const double point[3], uint8_t flag) override {
     for (int i = 0; i < 3; ++i) m_adAnchor[i] = point[i];
     m_ucAnchorFlag = flag;
   }
