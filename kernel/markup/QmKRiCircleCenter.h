@@ -27,6 +27,13 @@ class QM_KERNEL_API QmKRiCircleCenter : public QmKRiLink {
   // four dashes from a gap of 2 / unitFactor past the arms out to the
   // circle. A unit factor that is 0 or not finite counts as 1.
   static std::vector<QmgVector3d> ComputeMarkPoints(double diameter, double unitFactor);
+  // The centre in model space: the plane centre through the placement, or
+  // the model-space centre without one. True.
+  bool ComputeTextBox(QmgVector3d& out, const QmMarkupTessParam& parameters) const;
+  // The mark as one polyline: in the item plane with a placement, facing
+  // the view about the model-space centre without one.
+  void BuildMarkupTessData(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
+                           QmMarkupDrawingState& state) override;
 
   double m_dDiameter = 0.0;
   // The centre in the item plane (with a placement).

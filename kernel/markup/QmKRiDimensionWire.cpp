@@ -5,6 +5,7 @@
 #include "base/CheckedAllocation.h"
 #include "base/QmStrongAssertFailed.h"
 #include "markup/QmDimensionDrawingGeometry.h"
+#include "markup/QmMarkupDrawingState.h"
 #include "tessellation/QmMarkupTessData.h"
 #include "transformation/QmMatrix.h"
 
@@ -105,6 +106,11 @@ void QmKRiDimensionWire::Draw(QmMarkupTessData& output, const QmMarkupTessParam&
                               const QmMatrix& placement) const {
   if (m_bVisible == 0) return;
   DrawStraight(output, current, placement);
+}
+
+void QmKRiDimensionWire::Draw(QmMarkupTessData& output, const QmMarkupTessParam& parameters,
+                              QmMarkupDrawingState& state, const QmMatrix& placement) const {
+  Draw(output, parameters, state.GetTopMatrix(), placement);
 }
 
 void QmKRiDimensionWire::DrawStraight(QmMarkupTessData& output, const QmMatrix& current,

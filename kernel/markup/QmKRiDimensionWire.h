@@ -15,6 +15,7 @@
 #include "qmkgeom/QmgVector2d.h"
 #include "qmkgeom/QmgVector3d.h"
 
+class QmMarkupDrawingState;
 class QmMarkupTessData;
 class QmMarkupTessParam;
 class QmMatrix;
@@ -48,6 +49,9 @@ class QM_KERNEL_API QmKRiDimensionWire : public QmMemoryManageableObject {
   // connector's anchor is brought into the plane by its inverse).
   virtual void Draw(QmMarkupTessData& output, const QmMarkupTessParam& parameters, const QmMatrix& current,
                     const QmMatrix& placement) const;
+  // The same through the drawing state's current matrix.
+  void Draw(QmMarkupTessData& output, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
+            const QmMatrix& placement) const;
   // Moves the first point along the first segment by distance (only when
   // the segment is longer); a negative distance lengthens the wire.
   virtual void TrimStart(float distance);

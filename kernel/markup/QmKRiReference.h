@@ -80,6 +80,18 @@ class QM_KERNEL_API QmKRiReference : public QmKRiLink {
   // the attach code over the box (0, 0)-(W, H).
   static QmgVector2d LeaderAttachOffset(int32_t attachCode, double W, double H);
 
+  // The model-space reference point of the symbol; true.
+  bool ComputeTextBox(QmgVector3d& out, const QmMarkupTessParam& parameters) const;
+  // Keeps the position, attach point and centre the drawing starts from.
+  void SaveAnchor() override;
+  // Builds and measures the texts, takes the text height from them and
+  // places the symbol on its leader.
+  void ComputeLayout(const QmMarkupTessParam& parameters) override;
+  // The frame or circle, its leader and its texts: in the placement's
+  // plane, or in model space facing the view.
+  void BuildMarkupTessData(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
+                           QmMarkupDrawingState& state) override;
+
   double m_adSymbolSize[2] = {0.0, 0.0};  // the attach point
   QmgVector3d m_sLeaderStart{0.0, 0.0, 0.0};
   QmgVector3d m_sPosition3d{0.0, 0.0, 0.0};
@@ -106,4 +118,12 @@ class QM_KERNEL_API QmKRiReference : public QmKRiLink {
   uint8_t m_bBalloon = 0;
   // The item's kind: 1 a datum, 3 a balloon.
   uint8_t m_ucKind = 1;
+  QmgVector3d m_sSavedPosition3d{0.0, 0.0, 0.0};
+  // The leader end the layout gave, which every drawing starts from.
+  QmgVector2d m_sSavedLeaderEnd{0.0, 0.0};
+  // The line height of the first text (layout) and the frame size of the
+  // last drawing.
+  float m_fText1LineHeight = 0.0f;
+  double m_dLastFrameWidth = 0.0;
+  double m_dLastFrameHeight = 0.0;
 };

@@ -100,6 +100,15 @@ class QM_KERNEL_API QmKRiRoughness : public QmKRiLink {
   // Whether the layout turns the texts by a half turn.
   static bool IsFlipped(double angle, bool fixed) { return angle > 90.0 && angle <= 270.0 && !fixed; }
 
+  // The anchor in model space; false without a placement.
+  bool ComputeTextBox(QmgVector3d& out, const QmMarkupTessParam& parameters) const;
+  // Builds and measures the texts and the lay letter, then places them.
+  void ComputeLayout(const QmMarkupTessParam& parameters) override;
+  // Leader and arrow, base line, mark, bar, circles and texts, in the
+  // plane of the placement; nothing without one.
+  void BuildMarkupTessData(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
+                           QmMarkupDrawingState& state) override;
+
   double m_adSymbolSize[2] = {0.0, 0.0};
   float m_fBarLength = 0.0f;
   QmStringWithFont m_aTexts[kQmRoughnessTextCount];

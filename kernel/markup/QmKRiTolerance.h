@@ -84,6 +84,31 @@ class QM_KERNEL_API QmKRiTolerance : public QmKRiLink {
   // lies where p was (nothing without rows).
   void ComputeAttachPoint(QmgVector3d& p) const;
 
+  // The anchor, through the parameters' matrix when it applies; true.
+  bool ComputeTextBox(QmgVector3d& out, const QmMarkupTessParam& parameters) const;
+  void SaveAnchor() override {
+    for (int i = 0; i < 3; ++i) m_adSavedAnchor[i] = m_adAnchor[i];
+  }
+  // The layout: rows, frame size and side texts; a target height of 0 lets
+  // the rows choose the row height.
+  void ComputeFrameLayout(const QmMarkupTessParam& parameters, float targetHeight);
+  void DrawRowTexts(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state);
+  // The row outlines; boxes (when given) receive one group of cell boxes
+  // per row.
+  void DrawRowFrames(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
+                     std::vector<QmToleranceBoxGroup>* boxes);
+  // Where a side text stands (false without its text block).
+  bool GetSideTextPosition(int32_t side, float rowHeight, double& x, double& y) const;
+  // The placement's angle, turned by a half turn when the frame would read
+  // upside down and the standards do not allow it.
+  double GetUprightAngle(const QmMarkupTessParam& parameters) const;
+  // Texts, side texts and outlines at p: in the placement's plane or
+  // facing the view.
+  void DrawContent(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
+                   const QmgVector3d& p);
+  void BuildMarkupTessData(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
+                           QmMarkupDrawingState& state) override;
+
   double m_adAnchor[3] = {0.0, 0.0, 0.0};
   double m_adSavedAnchor[3] = {0.0, 0.0, 0.0};
   int32_t m_iAnchorCode = 0;
@@ -102,6 +127,9 @@ class QM_KERNEL_API QmKRiTolerance : public QmKRiLink {
   float m_fScale = 2.0f;
   float m_fAscent = 0.0f;
   float m_fRowHeight = 0.0f;
+  QmRichTextMetrics m_aSideMetrics[4];
+  // The cell boxes of the last drawing, one group per row.
+  std::vector<QmToleranceBoxGroup> m_aRowBoxes;
 
  private:
   int32_t AppendRow(QmCstPtr<QmKTolerance> row, uint8_t squareSymbol);

@@ -114,6 +114,17 @@ class QM_KERNEL_API QmKFeatureControleFrame : public QmKTolerance {
   // Spreads the cells after the first one so that the row becomes factor
   // times as wide.
   void Scale(float factor) override;
+  // The symbol centred in its cell (moved by the symbol offset) and each
+  // cell's text centred in its cell.
+  void DrawTexts(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
+                 bool drawSymbol, float symbolYOffset, float rowHeight, float baseDescent,
+                 bool richTextMode) override;
+  // The outline: top and bottom borders (open over the open border
+  // ranges, from the symbol cell on when the symbol spans several rows),
+  // the left and right lines and a line between cells; the cell boxes go
+  // to the group when given.
+  void DrawFrame(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
+                 bool topBorder, bool bottomBorder, float rowHeight, QmToleranceBoxGroup* boxes) const override;
 
   // The row's cells: block, measures, source text, raw flag, position.
   uint32_t GetCellCount() const { return static_cast<uint32_t>(m_aCellTexts.size()); }
