@@ -1,5 +1,14 @@
 #include "markup/QmKRiCADDimension.h"
 
+#include <cmath>
+
+#include "markup/QmDimensionDrawingGeometry.h"
+#include "markup/QmMarkupDrawingState.h"
+#include "markup/QmMarkupStandardServices.h"
+#include "markup/QmMarkupTessParam.h"
+#include "tessellation/QmMarkupTessData.h"
+#include "transformation/QmMatrix.h"
+
 QM_CHECK_IDENTITY(QmKRiCADDimension, QmKRiLink);
 QM_CHECK_IDENTITY(QmKRiCADDimensionAngle, QmKRiCADDimension);
 QM_CHECK_IDENTITY(QmKRiCADDimensionForeshortened, QmKRiCADDimension);
@@ -11,6 +20,56 @@ QM_CHECK_IDENTITY(QmKRiCADDimensionLinearCurvilinear, QmKRiCADDimensionLinear);
 QM_CHECK_IDENTITY(QmKRiCADDimensionLinearRadius, QmKRiCADDimensionLinear);
 QM_CHECK_IDENTITY(QmKRiCADDimensionLinearDiameter, QmKRiCADDimensionLinear);
 
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+double Distance(const QmgVector2d& a, const QmgVector2d& b) { return std::hypot(a.m_dX - b.m_dX, a.m_dY - b.m_dY); }
+
+// The arrow kinds an item can carry (the low byte of the kind given).
+bool UsableArrowKind(int32_t kind) { return (kind & 0xFF) < 34; }
+
+}  // namespace
+
+QmKRiCADDimension::QmKRiCADDimension() { m_uiItemFlags |= 0x80u; }
+
+QmKRiCADDimension::QmKRiCADDimension(uint32_t dimensionType, uint8_t notFromDimension) : QmKRiCADDimension() {
+  m_uiDimensionType = dimensionType;
+  m_bNotFromDimension = notFromDimension;
+}
+
+QmKRiCADDimension::QmKRiCADDimension(const QmKRiCADDimension& other)
+    : QmKRiLink(other),
+      m_dScale(other.m_dScale),
+      m_fTextDirection(other.m_fTextDirection),
+      m_bTextDirectionSet(other.m_bTextDirectionSet),
+      m_fTextGap(other.m_fTextGap),
+      m_fTextShift(other.m_fTextShift),
+      m_fTextWidth(other.m_fTextWidth),
+      m_fTextFrameWidth(other.m_fTextFrameWidth),
+      m_fMainTextWidth(other.m_fMainTextWidth),
+      m_sArcEndPoint(other.m_sArcEndPoint),
+      m_bArcEndPointSet(other.m_bArcEndPointSet),
+      m_pArrow1(other.m_pArrow1),
+      m_pArrow2(other.m_pArrow2),
+      m_pLeaderArrow(other.m_pLeaderArrow),
+      m_pExtensionLine1(other.m_pExtensionLine1),
+      m_pExtensionLine2(other.m_pExtensionLine2),
+      m_pLineColor(other.m_pLineColor ? std::make_unique<QmKRiArrow::Colour>(*other.m_pLineColor) : nullptr),
+      m_usSymbol(other.m_usSymbol),
+      m_bSymbolAfterValue(other.m_bSymbolAfterValue),
+      m_uiDualValueMode(other.m_uiDualValueMode),
+      m_bValuesSideBySide(other.m_bValuesSideBySide),
+      m_uiDimensionType(other.m_uiDimensionType),
+      m_bNotFromDimension(other.m_bNotFromDimension),
+      m_ucTextAlignment(other.m_ucTextAlignment),
+      m_uiMarkupMode(other.m_uiMarkupMode),
+      m_usArrowStyleMode(other.m_usArrowStyleMode),
+      m_usArrowPosition(other.m_usArrowPosition),
+      m_uiTextPlacement(other.m_uiTextPlacement),
+      m_bAngleSupplement(other.m_bAngleSupplement),
+      m_bReversed(other.m_bReversed) {}
+
 QmKRiCADDimension::~QmKRiCADDimension() = default;
 QmKRiCADDimensionAngle::~QmKRiCADDimensionAngle() = default;
 QmKRiCADDimensionForeshortened::~QmKRiCADDimensionForeshortened() = default;
@@ -21,3 +80,288 @@ QmKRiCADDimensionLinearLength::~QmKRiCADDimensionLinearLength() = default;
 QmKRiCADDimensionLinearCurvilinear::~QmKRiCADDimensionLinearCurvilinear() = default;
 QmKRiCADDimensionLinearRadius::~QmKRiCADDimensionLinearRadius() = default;
 QmKRiCADDimensionLinearDiameter::~QmKRiCADDimensionLinearDiameter() = default;
+
+bool QmKRiCADDimension::AddDimensionLinePoint(const QmgVector2d& point, int32_t arrowKind, int32_t end) {
+  m_aDimensionLinePoints.Append(point);
+  if (arrowKind < 0) return true;
+  if (!UsableArrowKind(arrowKind)) return false;
+  QmCstPtr<QmKRiArrow>* arrow = end == 0 ? &m_pArrow1 : end == 1 ? &m_pArrow2 : nullptr;
+  if (arrow != nullptr && arrow->Get() == nullptr) *arrow = new QmKRiArrow(static_cast<uint8_t>(arrowKind & 0xFF));
+  return true;
+}
+
+bool QmKRiCADDimension::AddLeaderPoint(const QmgVector2d& point, int32_t arrowKind) {
+  m_aLeaderPoints.Append(point);
+  if (arrowKind < 0) return true;
+  if (!UsableArrowKind(arrowKind)) return false;
+  if (m_pLeaderArrow.Get() == nullptr) m_pLeaderArrow = new QmKRiArrow(static_cast<uint8_t>(arrowKind & 0xFF));
+  return true;
+}
+
+QmKRiDimensionWire* QmKRiCADDimension::MakeExtensionLine(int32_t index) {
+  QmCstPtr<QmKRiDimensionWire>& line = ExtensionLine(index);
+  if (line.Get() == nullptr) {
+    if (m_uiDimensionType == 5 || m_uiDimensionType == 9)
+      line = new QmKRiDimensionWireRadius;
+    else
+      line = new QmKRiDimensionWire;
+  }
+  line->m_uiDimensionType = m_uiDimensionType;
+  return line.Get();
+}
+
+bool QmKRiCADDimension::AddExtensionLinePoint(const QmgVector2d& point, int32_t index) {
+  MakeExtensionLine(index)->AddPoint(point);
+  return true;
+}
+
+bool QmKRiCADDimension::AddExtensionLineSecondaryPoint(const QmgVector2d& point, int32_t index) {
+  MakeExtensionLine(index)->AddSecondaryPoint(point);
+  return true;
+}
+
+void QmKRiCADDimension::AddExtensionLineGap(double start, double end, int32_t index) {
+  if (QmKRiDimensionWire* line = ExtensionLine(index).Get()) line->AddGap(start, end);
+}
+
+bool QmKRiCADDimension::SetExtensionLineAnchor(const QmgVector3d& point, int32_t index) {
+  QmKRiDimensionWire* line = ExtensionLine(index == 1 ? 1 : 0).Get();
+  if (line == nullptr) return false;
+  line->m_sAnchor = point;
+  line->m_bAnchorSet = 1;
+  return true;
+}
+
+int QmKRiCADDimension::SetArrowColor(uint32_t packed, int32_t index) {
+  QmKRiArrow* arrow = index == 0 ? m_pArrow1.Get() : index == 1 ? m_pArrow2.Get() : index == 2 ? m_pLeaderArrow.Get()
+                                                                                                : nullptr;
+  if (arrow == nullptr) return -1;
+  arrow->SetColor(QmKRiArrow::Colour{static_cast<uint8_t>(packed & 0xFF), static_cast<uint8_t>((packed >> 8) & 0xFF),
+                                     static_cast<uint8_t>((packed >> 16) & 0xFF)});
+  return 0;
+}
+
+int QmKRiCADDimension::SetArrowReversed(uint8_t reversed, int32_t index) {
+  QmKRiArrow* arrow = index == 1 ? m_pArrow2.Get() : m_pArrow1.Get();
+  if (arrow == nullptr) return -1;
+  arrow->SetReversed(reversed != 0);
+  return 0;
+}
+
+bool QmKRiCADDimension::SetArrowSize(double length, double angle, int32_t index) {
+  QmKRiArrow* arrow = index != 0 ? m_pArrow2.Get() : m_pArrow1.Get();
+  if (arrow == nullptr) return true;
+  if (std::fabs(length) >= 1e-12) arrow->SetLength(length);
+  if (std::fabs(angle) >= 1e-12) arrow->SetAngle(angle);
+  return true;
+}
+
+void QmKRiCADDimension::ApplyExtensionLineSettings(const uint8_t visible[2], const double extension[2],
+                                                   const double trim[2], uint16_t arrowPosition, double scale,
+                                                   bool reversed) {
+  SetArrowReversed(arrowPosition == 2 || arrowPosition == 4, 0);
+  SetArrowReversed(arrowPosition == 2 || arrowPosition == 3, 1);
+  for (int line = 0; line < 2; ++line) {
+    QmKRiDimensionWire* wire = (line == 0 ? m_pExtensionLine1 : m_pExtensionLine2).Get();
+    if (wire == nullptr) continue;
+    const int k = reversed ? 1 - line : line;
+    double first = extension[k];
+    if (m_uiDimensionType == 16 && k == 0) first = 0.0;
+    wire->m_uiDimensionType = m_uiDimensionType;
+    wire->m_bVisible = visible[k];
+    wire->ExtendEnd(static_cast<float>(scale * first));
+    wire->TrimStart(static_cast<float>(scale * trim[k]));
+  }
+}
+
+float QmKRiCADDimension::GetScaledArrowSize(const QmMarkupTessParam& parameters) {
+  return static_cast<float>(GetMarkupArrowSize(parameters, parameters.m_fBaseSymbolSize) *
+                            parameters.GetEffectiveScale());
+}
+
+void QmKRiCADDimension::MeasureDimensionLine(double frameWidth, double frameHeight, double angle, float& length,
+                                             uint8_t& overflow) const {
+  length = 0.0f;
+  overflow = 0;
+  const uint32_t n = m_aDimensionLinePoints.GetCount();
+  const QmKRiDimensionWire* e1 = m_pExtensionLine1.Get();
+  const QmKRiDimensionWire* e2 = m_pExtensionLine2.Get();
+  const QmgVector2d text{m_adSymbolSize[0], m_adSymbolSize[1]};
+  if (m_uiDimensionType == 4 && n >= 2 && e1 != nullptr && e2 != nullptr && e1->m_aPoints.GetCount() >= 2 &&
+      e2->m_aPoints.GetCount() >= 2) {
+    length = static_cast<float>(Distance(m_aDimensionLinePoints[0], m_aDimensionLinePoints[1]));
+    return;
+  }
+  if (m_uiDimensionType == 5 || (m_uiDimensionType == 9 && m_pArrow1.Get() == nullptr)) {
+    if (e2 != nullptr && e2->m_aPoints.GetCount() >= 2) {
+      const QmgVector2d a = e2->m_aPoints[0], b = e2->m_aPoints[1];
+      length = static_cast<float>(Distance(a, b));
+      overflow = text.m_dX >= std::fmin(a.m_dX, b.m_dX) && text.m_dX <= std::fmax(a.m_dX, b.m_dX) &&
+                 text.m_dY >= std::fmin(a.m_dY, b.m_dY) && text.m_dY <= std::fmax(a.m_dY, b.m_dY);
+      return;
+    }
+  }
+  if (n < 2) return;
+  double before = 0.0, after = frameWidth;
+  if (m_ucTextAlignment == 1) before = after = frameWidth / 2;
+  if (m_ucTextAlignment == 2) {
+    before = frameWidth;
+    after = 0.0;
+  }
+  const QmgVector2d u{std::cos(angle), std::sin(angle)}, nrm{-std::sin(angle), std::cos(angle)};
+  const QmgVector2d start{text.m_dX - before * u.m_dX - frameHeight * nrm.m_dX,
+                          text.m_dY - before * u.m_dY - frameHeight * nrm.m_dY};
+  const QmgVector2d end{text.m_dX + after * u.m_dX + frameHeight * nrm.m_dX,
+                        text.m_dY + after * u.m_dY + frameHeight * nrm.m_dY};
+  const QmgVector2d first = m_aDimensionLinePoints[0], last = m_aDimensionLinePoints[n - 1];
+  QmgVector2d d{last.m_dX - first.m_dX, last.m_dY - first.m_dY};
+  if (d.m_dX * d.m_dX + d.m_dY * d.m_dY <= 1e-24 || !Normalize2dChecked(d)) d = {0.0, 0.0};
+  const double p1 = m_pArrow1.Get() != nullptr ? m_pArrow1->GetProjectedLength() : 0.0;
+  const double p2 = m_pArrow2.Get() != nullptr ? m_pArrow2->GetProjectedLength() : 0.0;
+  const QmgVector2d s{first.m_dX + p1 * d.m_dX, first.m_dY + p1 * d.m_dY};
+  const QmgVector2d e{last.m_dX - p2 * d.m_dX, last.m_dY - p2 * d.m_dY};
+  length = static_cast<float>(Distance(s, e));
+  const double ts = (start.m_dX - s.m_dX) * d.m_dX + (start.m_dY - s.m_dY) * d.m_dY;
+  const double te = (end.m_dX - e.m_dX) * d.m_dX + (end.m_dY - e.m_dY) * d.m_dY;
+  overflow = ts < 0.0 && te + length > length;
+}
+
+double QmKRiCADDimension::DrawArrow(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
+                                    QmMarkupDrawingState& state, float length, uint8_t overflow, int32_t end) {
+  QmKRiArrow* arrow = end == 1 ? m_pArrow2.Get() : m_pArrow1.Get();
+  const uint32_t n = m_aDimensionLinePoints.GetCount();
+  if (arrow == nullptr || n < 2) return 0.0;
+  const double scale = parameters.GetEffectiveScale();
+  float size = static_cast<float>(arrow->GetLength() * scale);
+  if (std::fabs(size) < 1e-12f) size = GetScaledArrowSize(parameters);
+
+  const QmKRiDimensionWire* wire = (end != 0 ? m_pExtensionLine2 : m_pExtensionLine1).Get();
+  QmgVector2d dir{0.0, 0.0};
+  if (m_uiDimensionType == 4) {
+    if (wire != nullptr && wire->m_aPoints.GetCount() >= 2) {
+      QmgVector2d v{wire->m_aPoints[1].m_dX - wire->m_aPoints[0].m_dX, wire->m_aPoints[1].m_dY - wire->m_aPoints[0].m_dY};
+      if (m_usArrowPosition == 0 && m_pValue.Get() != nullptr && 3.0f * size > length) v = {-v.m_dX, -v.m_dY};
+      dir = end == 0 ? QmgVector2d{-v.m_dY, v.m_dX} : QmgVector2d{v.m_dY, -v.m_dX};
+    }
+  } else {
+    if ((m_uiDimensionType == 5 || (m_uiDimensionType == 9 && m_pArrow1.Get() == nullptr)) &&
+        m_uiTextPlacement <= 1) {
+      arrow->SetReversed((overflow != 0) != (m_usArrowPosition == 2));
+    } else {
+      int rule = -1;
+      if (m_usArrowPosition == 0) rule = m_usArrowStyleMode;
+      if (m_usArrowPosition == 5) rule = 1;
+      if (rule == 0) arrow->SetReversed(overflow != 0);
+      if (rule == 1) arrow->SetReversed(false);
+      if (rule == 2) arrow->SetReversed(true);
+    }
+    const QmgVector2d& a = end == 0 ? m_aDimensionLinePoints[0] : m_aDimensionLinePoints[n - 1];
+    const QmgVector2d& b = end == 0 ? m_aDimensionLinePoints[1] : m_aDimensionLinePoints[n - 2];
+    dir = {b.m_dX - a.m_dX, b.m_dY - a.m_dY};
+  }
+  Normalize2dChecked(dir);
+  const QmgVector2d first = m_aDimensionLinePoints[0], last = m_aDimensionLinePoints[n - 1];
+  if (m_uiTextPlacement <= 1) {
+    QmgVector2d u{last.m_dX - first.m_dX, last.m_dY - first.m_dY};
+    Normalize2dChecked(u);
+    const double t = u.m_dX * (m_adSymbolSize[0] - first.m_dX) + u.m_dY * (m_adSymbolSize[1] - first.m_dY);
+    // No overrun line on the side where the value stands.
+    if ((end == 0 && t < 0.0) || (end == 1 && t > Distance(first, last))) arrow->m_ucStem = 0;
+  }
+  const QmgVector2d& origin = end == 1 ? last : first;
+  state.PushMatrix();
+  state.Translate(origin.m_dX, origin.m_dY, 0.0);
+  if (dir.m_dX != 0.0 || dir.m_dY != 0.0) state.RotateZ(std::atan2(dir.m_dY, dir.m_dX) * 180.0 / kPi);
+  const double back = arrow->Draw(tess, parameters, state, size, false);
+  state.PopMatrix();
+  return back;
+}
+
+void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
+                                            QmMarkupDrawingState& state) {
+  if (!HasPlacement()) return;
+  if (m_ucNeedsLayout != 0) {
+    ComputeLayout(parameters);
+    const uint32_t n = m_aDimensionLinePoints.GetCount();
+    // Arrows that do not fit between the ends go outside them.
+    if (m_usArrowPosition == 0 && m_uiDimensionType != 4 && m_uiDimensionType != 5 &&
+        !(m_uiDimensionType == 9 && m_pArrow1.Get() == nullptr) && n >= 2) {
+      const double scale = parameters.GetEffectiveScale();
+      const double needed =
+          (m_pArrow1.Get() ? m_pArrow1->GetProjectedLength() : 0.0) * scale +
+          (m_pArrow2.Get() ? m_pArrow2->GetProjectedLength() : 0.0) * scale +
+          GetMarkupStandardDouble(parameters, "ReverseLimit", 0.0) * scale;
+      if (needed > Distance(m_aDimensionLinePoints[0], m_aDimensionLinePoints[1])) {
+        m_usArrowPosition = 2;
+        SetArrowReversed(1, 0);
+        SetArrowReversed(1, 1);
+      } else if (m_uiTextPlacement != 0) {
+        m_usArrowPosition = 1;
+        SetArrowReversed(0, 0);
+        SetArrowReversed(0, 1);
+      }
+    }
+    m_ucNeedsLayout = 0;
+    EnsureTextHeight(parameters);
+  }
+  ApplyColor(tess, parameters, state, false);
+  QmMatrix m;
+  m_pPlacement->ComputeMatrix(m, parameters);
+  const double angle = m_pPlacement->m_fAngle;
+  state.PushMatrix();
+  state.MultiplyMatrix(m);
+
+  for (const QmKRiDimensionWire* wire : {m_pExtensionLine1.Get(), m_pExtensionLine2.Get()})
+    if (wire != nullptr && wire->m_aPoints.GetCount() != 0) wire->Draw(tess, parameters, state, m);
+
+  const uint32_t n = m_aDimensionLinePoints.GetCount();
+  if (n >= 2) {
+    float length = 0.0f;
+    uint8_t overflow = 0;
+    MeasureDimensionLine(0.0, 0.0, angle * kPi / 180.0, length, overflow);
+    const double c1 = DrawArrow(tess, parameters, state, length, overflow, 0);
+    const double c2 = DrawArrow(tess, parameters, state, length, overflow, 1);
+    if (m_pLineColor)
+      state.WriteColor(tess, *m_pLineColor);
+    else
+      ApplyColor(tess, parameters, state, false);
+    const bool showLine = !(GetMarkupStandardInt(parameters, "ShowReverse", 1) == 0 && m_usArrowPosition == 2);
+    if (showLine) {
+      const QmKRiDimensionWire* e1 = m_pExtensionLine1.Get();
+      const QmKRiDimensionWire* e2 = m_pExtensionLine2.Get();
+      if (m_uiDimensionType == 4 && e1 != nullptr && e2 != nullptr && e1->m_aPoints.GetCount() >= 2 &&
+          e2->m_aPoints.GetCount() >= 2) {
+        DrawDimensionArc(tess, state.GetTopMatrix(), m_sCenter, m_aDimensionLinePoints[0], m_aDimensionLinePoints[1]);
+      } else {
+        QmTArray<QmgVector2d> line = m_aDimensionLinePoints;
+        if (std::fabs(c1) >= 1e-12 || std::fabs(c2) >= 1e-12) {
+          auto pull = [](QmgVector2d& p, const QmgVector2d& toward, double by) {
+            QmgVector2d d{toward.m_dX - p.m_dX, toward.m_dY - p.m_dY};
+            if (!Normalize2dChecked(d)) return;
+            p = {p.m_dX + by * d.m_dX, p.m_dY + by * d.m_dY};
+          };
+          pull(line[0], m_aDimensionLinePoints[1], c1);
+          pull(line[n - 1], m_aDimensionLinePoints[n - 2], c2);
+        }
+        AddTransformedPolyline2d(tess, state.GetTopMatrix(), line.GetData(), n);
+      }
+    }
+  }
+
+  const uint32_t leaders = m_aLeaderPoints.GetCount();
+  if (leaders >= 2) {
+    if (m_pLeaderArrow.Get() != nullptr) {
+      QmgVector2d d{m_aLeaderPoints[1].m_dX - m_aLeaderPoints[0].m_dX,
+                    m_aLeaderPoints[1].m_dY - m_aLeaderPoints[0].m_dY};
+      Normalize2dChecked(d);
+      state.PushMatrix();
+      state.Translate(m_aLeaderPoints[0].m_dX, m_aLeaderPoints[0].m_dY, 0.0);
+      if (d.m_dX != 0.0 || d.m_dY != 0.0) state.RotateZ(std::atan2(d.m_dY, d.m_dX) * 180.0 / kPi);
+      m_pLeaderArrow->Draw(tess, parameters, state, GetScaledArrowSize(parameters), false);
+      state.PopMatrix();
+    }
+    AddTransformedPolyline2d(tess, state.GetTopMatrix(), m_aLeaderPoints.GetData(), leaders);
+  }
+  state.PopMatrix();
+  m_ucNeedsLayout = 0;
+}

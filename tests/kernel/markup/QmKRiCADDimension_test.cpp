@@ -1,0 +1,182 @@
+// Dimension items of the first family: their parts, their arrows and the
+// drawing of a linear dimension between two points.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "MarkupDrawingProbe.h"
+#include "markup/QmKRiCADDimension.h"
+#include "markup/QmKRiPlacement.h"
+#include "markup/QmMarkupDrawingState.h"
+#include "markup/QmMarkupTessParam.h"
+#include "tessellation/QmMarkupTessData.h"
+
+namespace {
+
+using markup_probe::Near;
+
+void Place(QmKRiMarkup& item) {
+  item.m_pPlacement.Set(new QmKRiPlacement, [](const QmKRiPlacement& p) { return new QmKRiPlacement(p); });
+}
+
+TEST(QmKRiCADDimension, DefaultsAndParts) {
+  QmKRiCADDimensionLinearDistance d;
+  EXPECT_EQ(d.m_aDimensionLinePoints.GetCount(), 0u);
+  EXPECT_EQ(d.m_pArrow1.Get(), nullptr);
+  EXPECT_EQ(d.m_usSymbol, 32);
+  EXPECT_EQ(d.m_fTextDirection, -1.0f);
+  EXPECT_EQ(d.m_usArrowPosition, 1);
+  EXPECT_EQ(d.m_usArrowStyleMode, 1);
+  EXPECT_EQ(d.m_ucTextAlignment, 1);
+
+  // An arrow kind of 34 appends the point, makes no arrow and answers
+  // false; a second kind for the same end keeps the first arrow.
+  EXPECT_FALSE(d.AddDimensionLinePoint(QmgVector2d{0.0, 0.0}, 34, 0));
+  EXPECT_EQ(d.m_pArrow1.Get(), nullptr);
+  EXPECT_TRUE(d.AddDimensionLinePoint(QmgVector2d{0.0, 0.0}, 1, 0));
+  EXPECT_TRUE(d.AddDimensionLinePoint(QmgVector2d{1.0, 0.0}, 2, 0));
+  ASSERT_NE(d.m_pArrow1.Get(), nullptr);
+  EXPECT_EQ(d.m_pArrow1->m_ucKind, 1);
+  EXPECT_EQ(d.m_aDimensionLinePoints.GetCount(), 3u);
+  EXPECT_EQ(d.SetArrowColor(0x0000FF, 3), -1);
+  EXPECT_EQ(d.SetArrowColor(0x0000FF, 0), 0);
+  EXPECT_EQ((*d.m_pArrow1->m_pColor)[0], 255);
+  EXPECT_EQ(d.SetArrowReversed(1, 1), -1);
+
+  // Extension lines: arc-capable for diameters, straight otherwise.
+  QmKRiCADDimensionLinearDiameter diameter;
+  diameter.m_uiDimensionType = 9;
+  diameter.AddExtensionLinePoint(QmgVector2d{0.0, 0.0}, 0);
+  EXPECT_NE(dynamic_cast<QmKRiDimensionWireRadius*>(diameter.m_pExtensionLine1.Get()), nullptr);
+  d.AddExtensionLinePoint(QmgVector2d{0.0, 0.0}, 1);
+  EXPECT_EQ(dynamic_cast<QmKRiDimensionWireRadius*>(d.m_pExtensionLine2.Get()), nullptr);
+  EXPECT_FALSE(d.SetExtensionLineAnchor(QmgVector3d{1, 2, 3}, 0));
+  EXPECT_TRUE(d.SetExtensionLineAnchor(QmgVector3d{1, 2, 3}, 1));
+
+  // A copy shares arrows and extension lines, without points or values.
+  QmCstPtr<QmKRiCADDimensionLinearDistance> copy(new QmKRiCADDimensionLinearDistance(d));
+  EXPECT_EQ(copy->m_pArrow1.Get(), d.m_pArrow1.Get());
+  EXPECT_EQ(copy->m_pExtensionLine2.Get(), d.m_pExtensionLine2.Get());
+  EXPECT_EQ(copy->m_aDimensionLinePoints.GetCount(), 0u);
+}
+
+TEST(QmKRiCADDimension, MeasureDimensionLineOfARadius) {
+  QmKRiCADDimensionLinearRadius radius;
+  radius.m_uiDimensionType = 5;
+  radius.AddExtensionLinePoint(QmgVector2d{0.0, 0.0}, 1);
+  radius.AddExtensionLinePoint(QmgVector2d{4.0, 0.0}, 1);
+  struct Case {
+    double x, y;
+    uint8_t overflow;
+  } cases[] = {{2.0, 0.0, 1}, {5.0, 0.0, 0}};
+  for (const Case& c : cases) {
+    const double text[2] = {c.x, c.y};
+    radius.SetSymbolSize(text);
+    float length = 0.0f;
+    uint8_t overflow = 9;
+    radius.MeasureDimensionLine(0.0, 0.0, 0.0, length, overflow);
+    EXPECT_FLOAT_EQ(length, 4.0f);
+    EXPECT_EQ(overflow, c.overflow) << c.x;
+  }
+  QmKRiCADDimensionLinearDistance empty;
+  float length = 1.0f;
+  uint8_t overflow = 1;
+  empty.MeasureDimensionLine(1.0, 1.0, 0.0, length, overflow);
+  EXPECT_EQ(length, 0.0f);
+  EXPECT_EQ(overflow, 0);
+}
+
+// A distance between (0, 0) and (10, 0): two extension lines, the
+// dimension line at y = 3 cut back by the arrows, both arrows at its ends.
+TEST(QmKRiCADDimension, LinearDimensionBetweenTwoPoints) {
+  QmMarkupTessParam parameters;
+  QmKRiCADDimensionLinearDistance dim;
+  Place(dim);
+  dim.AddExtensionLinePoint(QmgVector2d{0.0, 0.0}, 0);
+  dim.AddExtensionLinePoint(QmgVector2d{0.0, 4.0}, 0);
+  dim.AddExtensionLinePoint(QmgVector2d{10.0, 0.0}, 1);
+  dim.AddExtensionLinePoint(QmgVector2d{10.0, 4.0}, 1);
+  dim.AddDimensionLinePoint(QmgVector2d{0.0, 3.0}, 1, 0);
+  dim.AddDimensionLinePoint(QmgVector2d{10.0, 3.0}, 1, 1);
+  dim.SetArrowSize(2.0, 30.0, 0);
+  dim.SetArrowSize(2.0, 30.0, 1);
+  const double text[2] = {5.0, 3.0};
+  dim.SetSymbolSize(text);
+
+  // The cut-back of one such arrow, drawn alone.
+  double cut = 0.0;
+  {
+    QmKRiArrow arrow(1);
+    arrow.SetLength(2.0);
+    arrow.SetAngle(30.0);
+    QmMarkupTessData scratch;
+    QmMarkupDrawingState s;
+    cut = arrow.Draw(scratch, parameters, s, 2.0f, false);
+  }
+  ASSERT_GT(cut, 1.0);  // a filled head: the line stops behind it
+
+  QmMarkupTessData tess;
+  QmMarkupDrawingState state;
+  dim.BuildMarkupTessData(tess, parameters, state);
+  EXPECT_EQ(state.GetMatrixDepth(), 1u);
+  EXPECT_TRUE(markup_probe::AllFinite(tess));
+  const auto d = markup_probe::Read(tess);
+  ASSERT_GE(d.polylines.size(), 3u);
+  EXPECT_TRUE(Near(d.polylines[0][0], 0.0, 0.0));
+  EXPECT_TRUE(Near(d.polylines[0][1], 0.0, 4.0));
+  EXPECT_TRUE(Near(d.polylines[1][1], 10.0, 4.0));
+  // The last polyline is the dimension line, shorter by the cut-backs.
+  const auto& line = d.polylines.back();
+  ASSERT_EQ(line.size(), 2u);
+  EXPECT_TRUE(Near(line[0], cut, 3.0));
+  EXPECT_TRUE(Near(line[1], 10.0 - cut, 3.0));
+  // Each arrow ends on its end of the dimension line: some arrow vertex at
+  // each end point.
+  bool atStart = false, atEnd = false;
+  for (const auto* group : {&d.polylines, &d.polygons})
+    for (size_t i = 2; i < group->size(); ++i)
+      for (const auto& p : (*group)[i]) {
+        if (&(*group)[i] == &line) continue;
+        atStart = atStart || Near(p, 0.0, 3.0);
+        atEnd = atEnd || Near(p, 10.0, 3.0);
+      }
+  EXPECT_TRUE(atStart);
+  EXPECT_TRUE(atEnd);
+}
+
+TEST(QmKRiCADDimension, DegenerateDimensionsDrawSoundly) {
+  const double nan = std::nan("");
+  struct Case {
+    const char* name;
+    QmgVector2d a, b;
+  } cases[] = {
+      {"zero length", {1.0, 1.0}, {1.0, 1.0}},
+      {"NaN point", {nan, 0.0}, {1.0, 0.0}},
+      {"huge", {-1e30, 0.0}, {1e30, 0.0}},
+  };
+  for (const Case& c : cases) {
+    QmMarkupTessParam parameters;
+    QmKRiCADDimensionLinearDistance dim;
+    Place(dim);
+    dim.m_usArrowPosition = 0;  // decided by the layout
+    dim.AddDimensionLinePoint(c.a, 1, 0);
+    dim.AddDimensionLinePoint(c.b, 1, 1);
+    dim.AddLeaderPoint(c.a, 1);
+    dim.AddLeaderPoint(c.a, -1);
+    QmMarkupTessData tess;
+    QmMarkupDrawingState state;
+    dim.BuildMarkupTessData(tess, parameters, state);
+    EXPECT_EQ(state.GetMatrixDepth(), 1u) << c.name;
+    EXPECT_TRUE(markup_probe::Read(tess).walked) << c.name;
+  }
+  // No placement: nothing.
+  QmKRiCADDimensionLinearDistance loose;
+  loose.AddDimensionLinePoint(QmgVector2d{0.0, 0.0}, 1, 0);
+  loose.AddDimensionLinePoint(QmgVector2d{1.0, 0.0}, 1, 1);
+  QmMarkupTessData tess;
+  QmMarkupDrawingState state;
+  loose.BuildMarkupTessData(tess, QmMarkupTessParam(), state);
+  EXPECT_EQ(tess.GetCodeCount(), 0u);
+}
+
+}  // namespace
