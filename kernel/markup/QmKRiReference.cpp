@@ -37,7 +37,7 @@ QmKRiReference::~QmKRiReference() = default;
 
 QmString QmKRiReference::FormatTargetSize(double size, double precision, double unitFactor, double lengthUnit) {
   const double unit = lengthUnit == 0.0 ? 1.0 : lengthUnit;
-  const std::string text = FormatMarkupNumber(unitFactor / unit * size, DecimalCountOfPrecision(precision)) + " ";
+  const std::string text = FormatMarkupNumber(unitFactor / unit * size, QmKRiLink::GetDecimalCount(precision)) + " ";
   return QmString(text.c_str());
 }
 

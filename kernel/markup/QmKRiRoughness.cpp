@@ -102,7 +102,7 @@ void QmKRiRoughness::FillTextsFromValues(std::array<QmString, kQmRoughnessTextCo
   } else if (unitCode == 2) {
     lengthFactor = 25.4;
   }
-  const int decimals = DecimalCountOfPrecision(precision);
+  const int decimals = QmKRiLink::GetDecimalCount(precision);
   auto value = [&](int k) { return values[k - 1]; };
   auto present = [](double v) { return std::fabs(v) >= 1e-12; };
   auto print = [&](double v) { return FormatMarkupNumber(v, decimals); };

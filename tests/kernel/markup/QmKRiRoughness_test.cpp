@@ -22,7 +22,7 @@ TEST(QmKRiRoughness, NumbersFollowThePrecision) {
     double precision;
     int decimals;
   } cases[] = {{0.01, 2}, {0.1, 1}, {1.0, 0}, {0.0, 0}, {0.5, 0}, {0.001, 3}, {NAN, 0}, {1e300, 0}};
-  for (const Case& c : cases) EXPECT_EQ(DecimalCountOfPrecision(c.precision), c.decimals) << c.precision;
+  for (const Case& c : cases) EXPECT_EQ(QmKRiLink::GetDecimalCount(c.precision), c.decimals) << c.precision;
   EXPECT_EQ(FormatMarkupNumber(12.5, 1), "12.5");
   EXPECT_EQ(FormatMarkupNumber(1e300, 2).size(), 304u);  // printed whole, no overflow
 }
