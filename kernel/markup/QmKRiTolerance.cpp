@@ -3,6 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "markup/QmDftRow.h"
+#include "markup/QmDrwDatum.h"
+#include "markup/QmDrwRow.h"
+#include "markup/QmFeatureFrameControl.h"
+#include "markup/QmMarkupGdt.h"
+#include "markup/QmRow.h"
+#include "markup/QmTolerance.h"
+#include "markup/QmToleranceSize.h"
+
 QM_CHECK_IDENTITY(QmKRiTolerance, QmKRiLink);
 
 namespace {
@@ -163,4 +172,127 @@ void QmKRiTolerance::ComputeAttachPoint(QmgVector3d& p) const {
     case 22: p.m_dX -= W; break;
     default: break;
   }
+}
+
+QmString QmKRiTolerance::GetModifierText(uint32_t modifier) {
+  static const uint16_t kSigns[8] = {0, 0x24C2, 0x24C1, 0x24C5, 0x24BB, 0x24C8, 0x24C9, 0xE400};
+  if (modifier == 0 || modifier > 7) return QmString(u"");
+  return FormatSymbolPlaceholder(kSigns[modifier]);
+}
+
+QmString QmKRiTolerance::ComposeToleranceValueText(const QmString& value, uint32_t zoneShape, uint32_t modifier,
+                                                   bool freeState, bool secondFlag) {
+  QmString text(u"");
+  auto add = [&text](const QmString& part) {
+    if (!part.IsEmpty()) text.ConcatInPlace(part.GetLength(), part.GetText());
+  };
+  if (zoneShape == 1) add(FormatSymbolPlaceholder(0x2300));
+  if (zoneShape == 2) add(QmString(u"R"));
+  if (zoneShape == 3) {
+    add(QmString(u"S"));
+    add(FormatSymbolPlaceholder(0x2300));
+  }
+  add(value);
+  add(GetModifierText(modifier));
+  if (freeState) add(FormatSymbolPlaceholder(0x24BB));
+  if (secondFlag) add(FormatSymbolPlaceholder(0xE400));
+  return text;
+}
+
+QmString QmKRiTolerance::ComposeDatumText(const QmDrwDatum& datum) {
+  QmString text(u"");
+  bool first = true;
+  QmDrwDatum::ForEachInChain(const_cast<QmDrwDatum*>(&datum), [&](QmDrwDatum& d) {
+    if (!first) text.ConcatInPlace(1, u"-");
+    first = false;
+    if (!d.m_sLabel.IsEmpty()) text.ConcatInPlace(d.m_sLabel.GetLength(), d.m_sLabel.GetText());
+    const QmString modifier = GetModifierText(d.m_uiCode);
+    if (!modifier.IsEmpty()) text.ConcatInPlace(modifier.GetLength(), modifier.GetText());
+  });
+  return text;
+}
+
+void QmKRiTolerance::AddToleranceValueCell(const QmString& value, uint32_t zoneShape, uint32_t modifier,
+                                           bool freeState, bool secondFlag, int32_t row) {
+  AddTextToRow(row, ComposeToleranceValueText(value, zoneShape, modifier, freeState, secondFlag), false, 0);
+}
+
+void QmKRiTolerance::AddFeatureControlFrameRows(const QmFeatureFrameControl& frame) {
+  std::vector<QmCstPtr<QmFCFIndicator>> frameIndicators;
+  for (uint32_t i = 0; i < frame.m_apIndicators.GetCount(); ++i)
+    if (auto* indicator = dynamic_cast<QmFCFIndicator*>(frame.m_apIndicators.GetAt(i))) frameIndicators.emplace_back(indicator);
+  for (uint32_t i = 0; i < frame.m_apRows.GetCount(); ++i) {
+    const QmRow* row = frame.m_apRows.GetAt(i);
+    if (row == nullptr) continue;
+    if (i > 0 && frame.m_apRows.GetAt(i - 1) != nullptr && row->m_uiKind != frame.m_apRows.GetAt(i - 1)->m_uiKind)
+      StartFrameGroup();
+    const int32_t type = static_cast<int32_t>(row->m_uiKind);
+    const auto* dft = dynamic_cast<const QmDftRow*>(row);
+    int32_t r = -1;
+    if (dft != nullptr && (i > 0 || frameIndicators.empty())) {
+      std::vector<QmCstPtr<QmFCFDftIndicator>> rowIndicators;
+      for (uint32_t k = 0; k < dft->m_apIndicators.GetCount(); ++k) rowIndicators.emplace_back(dft->m_apIndicators.GetAt(k));
+      r = AddRowWithRowIndicators(type, 0, &rowIndicators);
+    } else {
+      r = AddRowWithFrameIndicators(type, 0, i == 0 ? &frameIndicators : nullptr);
+    }
+    if (r < 0) return;
+    if (const auto* drw = dynamic_cast<const QmDrwRow*>(row)) {
+      AddToleranceValueCell(drw->m_sText, 0, 0, false, false, r);
+      const QmDrwDatum* datums[3] = {dynamic_cast<const QmDrwDatum*>(drw->m_pDatum.Get()), drw->m_pSecondDatum.Get(),
+                                     drw->m_pThirdDatum.Get()};
+      for (const QmDrwDatum* datum : datums)
+        if (datum != nullptr) AddTextToRow(r, ComposeDatumText(*datum), true, 0);
+    } else if (dft != nullptr) {
+      for (const QmString& text : dft->m_asTexts) AddTextToRow(r, text, false, 1);
+    }
+  }
+}
+
+int32_t QmKRiTolerance::InitFromMarkup(QmCstPtr<QmMarkup>& markup, const QmMarkupTessParam& parameters) {
+  if (markup.Get() == nullptr) return -1;
+  const auto* gdt = dynamic_cast<const QmMarkupGdt*>(markup.Get());
+  if (gdt == nullptr) return 1;
+  QmCstPtr<QmMarkup> held = markup;
+  StartFrameGroup();
+  const uint32_t n = gdt->m_apTolerances.GetCount();
+  for (uint32_t i = 0; i < n; ++i) {
+    const QmTolerance* tolerance = gdt->m_apTolerances.GetAt(i);
+    if (dynamic_cast<const QmToleranceSize*>(tolerance) != nullptr) {
+      // The size values are formatted by the markup tessellation; the row
+      // keeps its place in the stack.
+      AddSizeRow(QmCstPtr<QmKToleranceSize>(new QmKToleranceSize));
+    } else if (const auto* frame = dynamic_cast<const QmFeatureFrameControl*>(tolerance)) {
+      AddFeatureControlFrameRows(*frame);
+      if (i + 1 < n) StartFrameGroup();
+    }
+  }
+  StartFrameGroup();
+  // The side texts: right, left, below, above.
+  const int32_t sides[4] = {1, 0, 3, 2};
+  for (int k = 0; k < 4; ++k)
+    if (!gdt->m_asTexts[k].IsNull()) SetSideText(sides[k], QmStringWithFont(gdt->m_asTexts[k], QmString(u"")));
+  m_iAnchorCode = gdt->m_uiOptionValue == 0xFFFFFFFFu ? -1 : static_cast<int32_t>(gdt->m_uiOptionValue);
+  QmKRiLink::InitFromMarkup(held, parameters);
+  return 0;
+}
+
+QmString QmKRiTolerance::GetRichText() const {
+  QmString text = m_sText.IsNull() ? QmString(u"") : m_sText;
+  text.CopyBeforeWrite();
+  bool any = false;
+  for (const auto& row : m_aRows) {
+    const int32_t first = row->GetFirstDatumIndex();
+    if (first < 0) continue;
+    for (uint32_t j = static_cast<uint32_t>(first); j < row->GetRowCount(); ++j) {
+      if (!any) text.ConcatInPlace(2, u" (");
+      if (j != static_cast<uint32_t>(first)) text.ConcatInPlace(1, u"|");
+      any = true;
+      QmString cell;
+      float position = 0.0f;
+      if (row->GetText(static_cast<int32_t>(j), cell, position) && !cell.IsEmpty()) text.ConcatInPlace(1, cell.GetText());
+    }
+  }
+  if (any) text.ConcatInPlace(1, u")");
+  return text;
 }

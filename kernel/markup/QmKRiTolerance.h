@@ -21,6 +21,9 @@
 #include "markup/QmKTolerance.h"
 #include "qmkgeom/QmgVector3d.h"
 
+class QmDrwDatum;
+class QmFeatureFrameControl;
+class QmMarkup;
 class QmMarkupTessParam;
 
 // Which rows of a stack draw the symbol cell and their borders.
@@ -71,6 +74,31 @@ class QM_KERNEL_API QmKRiTolerance : public QmKRiLink {
   void SetSideText(int32_t side, const QmStringWithFont& text);
   void ScaleRows(float factor);
   float GetRowHeight() const { return m_aRows.empty() ? 0.0f : m_fRowHeight; }
+
+  // The text of a tolerance-value cell: the zone prefix (1 the diameter
+  // sign, 2 "R", 3 "S" and the diameter sign), the value, the modifier's
+  // sign (1 to 7), the free-state sign, the second flag's sign.
+  static QmString ComposeToleranceValueText(const QmString& value, uint32_t zoneShape, uint32_t modifier,
+                                            bool freeState, bool secondFlag);
+  // The placeholder of a tolerance-value or datum modifier; empty for 0
+  // and unknown codes.
+  static QmString GetModifierText(uint32_t modifier);
+  // The text of a datum cell: the label and its modifier, then "-" and
+  // each chained datum with its modifier (a chain that comes back ends
+  // there).
+  static QmString ComposeDatumText(const QmDrwDatum& datum);
+  void AddToleranceValueCell(const QmString& value, uint32_t zoneShape, uint32_t modifier, bool freeState,
+                             bool secondFlag, int32_t row);
+  // The rows of a feature control frame: a group per run of one
+  // characteristic, a tolerance-value cell and datum cells per row.
+  void AddFeatureControlFrameRows(const QmFeatureFrameControl& frame);
+  // Fills the item from a GD&T markup: rows and groups, side texts,
+  // anchor code, then the link part. 0; -1 for a null markup or a first
+  // leader without points; 1 for a markup of another kind.
+  int32_t InitFromMarkup(QmCstPtr<QmMarkup>& markup, const QmMarkupTessParam& parameters);
+  // The plain text of the item: its text, then the first letter of each
+  // datum cell, between brackets and separated by bars.
+  QmString GetRichText() const;
 
   // The roles of row i: whether it draws the symbol and where, and which
   // borders stop at the symbol cell.

@@ -122,3 +122,95 @@ TEST(QmKRiTolerance, RowsAndTextsByIndex) {
 }
 
 }  // namespace
+
+#include "core/QmCountedPtrLists.h"
+#include "markup/QmDrwDatum.h"
+#include "markup/QmDrwRow.h"
+#include "markup/QmFeatureFrameControl.h"
+#include "markup/QmMarkupGdt.h"
+
+namespace {
+
+QmString Concat(std::initializer_list<QmString> parts) {
+  QmString out(u"");
+  for (const QmString& p : parts) out.ConcatInPlace(p.GetLength(), p.GetText());
+  return out;
+}
+
+TEST(QmKRiTolerance, CellTextsWithModifiers) {
+  const QmString diameter = FormatSymbolPlaceholder(0x2300);
+  EXPECT_EQ(QmKRiTolerance::ComposeToleranceValueText(QmString(u"0.1"), 3, 0, true, false)
+                .Compare(Concat({QmString(u"S"), diameter, QmString(u"0.1"), FormatSymbolPlaceholder(0x24BB)})
+                             .GetText()),
+            0);
+  EXPECT_EQ(QmKRiTolerance::ComposeToleranceValueText(QmString(u"0.2"), 1, 1, false, true)
+                .Compare(Concat({diameter, QmString(u"0.2"), FormatSymbolPlaceholder(0x24C2),
+                                 FormatSymbolPlaceholder(0xE400)})
+                             .GetText()),
+            0);
+  EXPECT_TRUE(QmKRiTolerance::GetModifierText(8).IsEmpty());
+
+  QmCstPtr<QmDrwDatum> a(new QmDrwDatum), b(new QmDrwDatum);
+  a->m_sLabel = QmString(u"A");
+  a->m_uiCode = 1;
+  a->m_pNestedDatum = b;
+  b->m_sLabel = QmString(u"B");
+  EXPECT_EQ(QmKRiTolerance::ComposeDatumText(*a)
+                .Compare(Concat({QmString(u"A"), FormatSymbolPlaceholder(0x24C2), QmString(u"-B")}).GetText()),
+            0);
+  // A chain that comes back ends there.
+  b->m_pNestedDatum = a;
+  EXPECT_EQ(QmKRiTolerance::ComposeDatumText(*b)
+                .Compare(Concat({QmString(u"B-A"), FormatSymbolPlaceholder(0x24C2)}).GetText()),
+            0);
+  b->m_pNestedDatum = QmCstPtr<QmDrwDatum>();
+}
+
+// A GD&T markup with two frames: a composite of two position rows, then a
+// flatness row. Rows, groups, cells and the plain text.
+TEST(QmKRiTolerance, FilledFromAGdtMarkup) {
+  auto row = [](uint32_t kind, const char16_t* value, const char16_t* datum) {
+    QmCstPtr<QmDrwRow> r(new QmDrwRow);
+    r->m_uiKind = kind;
+    r->m_sText = QmString(value);
+    if (datum != nullptr) {
+      QmCstPtr<QmDrwDatum> d(new QmDrwDatum);
+      d->m_sLabel = QmString(datum);
+      r->m_pDatum = d;
+    }
+    return r;
+  };
+  QmCstPtr<QmFeatureFrameControl> composite(new QmFeatureFrameControl), flatness(new QmFeatureFrameControl);
+  AddToCountedPtrArray(composite->m_apRows, row(10, u"0.1", u"A").Get());
+  AddToCountedPtrArray(composite->m_apRows, row(10, u"0.05", u"A").Get());
+  AddToCountedPtrArray(flatness->m_apRows, row(2, u"0.01", nullptr).Get());
+  QmCstPtr<QmMarkupGdt> gdt(new QmMarkupGdt);
+  AddToCountedPtrArray(gdt->m_apTolerances, composite.Get());
+  AddToCountedPtrArray(gdt->m_apTolerances, flatness.Get());
+  gdt->m_asTexts[2] = QmString(u"2X");
+  gdt->m_uiOptionValue = 11;
+
+  QmKRiTolerance item;
+  QmCstPtr<QmMarkup> markup(gdt.Get());
+  EXPECT_EQ(item.InitFromMarkup(markup, QmMarkupTessParam()), 0);
+  ASSERT_EQ(item.m_aRows.size(), 3u);
+  ASSERT_EQ(item.m_aGroupStarts.GetCount(), 3u);
+  EXPECT_EQ(item.m_aGroupStarts[0], 0);
+  EXPECT_EQ(item.m_aGroupStarts[1], 2);
+  EXPECT_EQ(item.m_aGroupStarts[2], 3);
+  EXPECT_EQ(item.m_iAnchorCode, 11);
+  EXPECT_EQ(item.m_aSideTexts[3].Compare(u"2X"), 0);  // the lower text
+  EXPECT_EQ(item.m_aRows[0]->GetRowCount(), 2u);
+  EXPECT_EQ(item.m_aRows[0]->GetFirstDatumIndex(), 1);
+  EXPECT_EQ(item.m_aRows[2]->GetFirstDatumIndex(), -1);
+  EXPECT_EQ(item.GetRichText().Compare(u" (AA)"), 0);
+  EXPECT_TRUE(item.GetRowRole(0).m_bDrawSymbol);
+  EXPECT_FALSE(item.GetRowRole(1).m_bDrawSymbol);
+  EXPECT_TRUE(item.GetRowRole(2).m_bDrawSymbol);
+
+  QmKRiTolerance other;
+  QmCstPtr<QmMarkup> none;
+  EXPECT_EQ(other.InitFromMarkup(none, QmMarkupTessParam()), -1);
+}
+
+}  // namespace
