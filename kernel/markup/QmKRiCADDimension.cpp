@@ -1,8 +1,10 @@
 #include "markup/QmKRiCADDimension.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "markup/QmDimensionDrawingGeometry.h"
+#include "markup/QmKRiFrame.h"
 #include "markup/QmMarkupDrawingState.h"
 #include "markup/QmMarkupStandardServices.h"
 #include "markup/QmMarkupTessParam.h"
@@ -301,6 +303,22 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
         SetArrowReversed(0, 1);
       }
     }
+    // The values measured at the item's text height.
+    const bool sideBySide = m_uiDualValueMode == 3 || m_uiDualValueMode == 5 || m_uiDualValueMode == 7 ||
+                            m_bValuesSideBySide != 0;
+    float valueHeight = 0.0f;
+    if (m_pValue.Get() != nullptr && m_uiDualValueMode != 7) {
+      const float w = m_pValue->MeasureText(parameters, m_usSymbol, m_fTextHeight, valueHeight, nullptr);
+      m_fTextFrameWidth = static_cast<float>(GetMarkupStandardDouble(parameters, "UnderlineTail", 0.0)) +
+                          m_pValue->m_fValueWidth + m_pValue->m_fSymbolWidth + m_pValue->m_fToleranceSpacing +
+                          m_pValue->m_fToleranceWidth + m_pValue->m_fAfterWidth;
+      if (sideBySide) m_fMainTextWidth = w;
+      m_fTextWidth = std::max(m_fTextWidth, w);
+    }
+    if (m_pDualValue.Get() != nullptr) {
+      const float w = m_pDualValue->MeasureText(parameters, 32, m_fTextHeight, valueHeight, nullptr);
+      m_fTextWidth = sideBySide ? m_fTextWidth + w : std::max(m_fTextWidth, w);
+    }
     m_ucNeedsLayout = 0;
     EnsureTextHeight(parameters);
   }
@@ -314,11 +332,47 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
   for (const QmKRiDimensionWire* wire : {m_pExtensionLine1.Get(), m_pExtensionLine2.Get()})
     if (wire != nullptr && wire->m_aPoints.GetCount() != 0) wire->Draw(tess, parameters, state, m);
 
+  // Values at the text position, turned with the plane's angle.
+  QmKRiFrame mainFrame, dualFrame;
+  const bool sideBySide = m_uiDualValueMode == 3 || m_uiDualValueMode == 5 || m_bValuesSideBySide != 0;
+  if (m_uiMarkupMode != 2) {
+    if (const Colour* colour = ResolveItemColor(parameters)) state.WriteColor(tess, *colour);
+    QmDimValueDrawing drawing;
+    drawing.m_ucAlignment = m_ucTextAlignment;
+    drawing.m_bSymbolAfter = m_bSymbolAfterValue != 0;
+    drawing.m_fTextHeight = m_fTextHeight;
+    drawing.m_iDisplayMode = static_cast<int32_t>(m_uiMarkupMode);
+    if (m_pValue.Get() != nullptr) {
+      drawing.m_bHideLowerText = m_pDualValue.Get() != nullptr && !sideBySide;
+      drawing.m_fY = m_fTextGap;
+      state.PushMatrix();
+      state.Translate(m_adSymbolSize[0], m_adSymbolSize[1], 0.0);
+      state.RotateZ(angle);
+      m_fTextWidth = std::max(m_fTextWidth, m_pValue->Draw(tess, parameters, state, drawing, mainFrame));
+      state.PopMatrix();
+    }
+    if (m_pDualValue.Get() != nullptr) {
+      const double dx = sideBySide ? m_fTextHeight : 0.0, dy = sideBySide ? 0.0 : m_fTextHeight;
+      drawing.m_bHideLowerText = false;
+      drawing.m_bOnLine = sideBySide;
+      drawing.m_fY = m_fTextGap;
+      state.PushMatrix();
+      state.Translate(m_adSymbolSize[0], m_adSymbolSize[1], 0.0);
+      state.RotateZ(angle);
+      state.Translate(dx + m_fMainTextWidth, -dy, 0.0);
+      const float w = m_pDualValue->Draw(tess, parameters, state, drawing, dualFrame);
+      state.PopMatrix();
+      m_fTextWidth = sideBySide ? m_fTextWidth + w : std::max(m_fTextWidth, w);
+    }
+  }
+
   const uint32_t n = m_aDimensionLinePoints.GetCount();
   if (n >= 2) {
     float length = 0.0f;
     uint8_t overflow = 0;
-    MeasureDimensionLine(0.0, 0.0, angle * kPi / 180.0, length, overflow);
+    const bool framed = m_pValue.Get() != nullptr && mainFrame.IsValid();
+    MeasureDimensionLine(framed ? mainFrame.m_fWidth : 0.0, framed ? mainFrame.m_fHeight : 0.0, angle * kPi / 180.0,
+                         length, overflow);
     const double c1 = DrawArrow(tess, parameters, state, length, overflow, 0);
     const double c2 = DrawArrow(tess, parameters, state, length, overflow, 1);
     if (m_pLineColor)

@@ -15,9 +15,29 @@
 #include "markup/QmBaseRichText.h"
 #include "markup/QmMarkupRichTextServices.h"
 
+class QmKRiFrame;
+class QmMarkupDrawingState;
+class QmMarkupTessData;
 class QmMarkupTessParam;
 class QmSimpleToleranceFormat;
 class QmToleranceFormat;
+
+// How a value is drawn: its alignment (0 left, 1 centred, 2 right) about
+// the origin (x, y), on the dimension line or stacked under another value,
+// the text height T, the score line's height mode and the display mode (1
+// a rectangle only, 3 no value and tolerances).
+struct QmDimValueDrawing {
+  uint8_t m_ucAlignment = 1;
+  bool m_bHideLowerText = false;
+  bool m_bOnLine = true;
+  bool m_bSymbolAfter = false;
+  float m_fTextHeight = 0.0f;
+  float m_fY = 0.0f;
+  float m_fX = 0.0f;
+  int32_t m_iScoreHeightMode = 0;
+  int32_t m_iDisplayMode = 0;
+  bool m_bBaseline = false;
+};
 
 class QM_KERNEL_API QmKRiDimValue : public QmMemoryManageableObject {
   QM_WITHOUT_IDENTITY(QmKRiDimValue)
@@ -63,6 +83,10 @@ class QM_KERNEL_API QmKRiDimValue : public QmMemoryManageableObject {
   // at text height T.
   void ApplyToleranceFormatSpacing(float T, const QmSimpleToleranceFormat& format);
   uint32_t GetFrameType() const { return m_uiFrameType; }
+  // Draws the value; frame receives the box of the whole value (and draws
+  // the value frame when the value has one). The total width.
+  float Draw(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
+             const QmDimValueDrawing& drawing, QmKRiFrame& frame);
 
   double m_dUpperDeviation = 0.0;
   double m_dLowerDeviation = 0.0;

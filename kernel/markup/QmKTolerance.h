@@ -168,6 +168,14 @@ class QM_KERNEL_API QmKToleranceSize : public QmKTolerance {
   bool IsToleranceSize() const override { return true; }
   float GetWidth() const override { return m_fWidth; }
   void AddValue(double number, QmCstPtr<QmKRiDimValue> value, QmCstPtr<QmKRiDimValue> second);
+  // The values measured side by side; the row height becomes the text
+  // height.
+  void Measure(const QmMarkupTessParam& parameters, QmToleranceRowMeasures& m, bool richTextMode, bool continued,
+               bool squareSymbol, int32_t symbolMode) override;
+  // The values drawn side by side (none in display mode 2).
+  void DrawTexts(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
+                 bool drawSymbol, float symbolYOffset, float rowHeight, float baseDescent,
+                 bool richTextMode) override;
 
   QmCstPtr<QmgCountedObjectWithType> m_pSource;
   std::vector<QmCstPtr<QmKRiDimValue>> m_aValues;

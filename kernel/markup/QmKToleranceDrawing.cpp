@@ -1,7 +1,9 @@
 // The drawing of the rows of a GD&T annotation: the texts of their cells
 // and their outlines.
+#include <algorithm>
 #include <cmath>
 
+#include "markup/QmKRiFrame.h"
 #include "markup/QmKTolerance.h"
 #include "markup/QmMarkupDrawingState.h"
 #include "markup/QmMarkupStandardServices.h"
@@ -117,4 +119,51 @@ void QmKFeatureControleFrame::DrawFrame(QmMarkupTessData& tess, const QmMarkupTe
     boxes->back().m_aCorners[2] = Corner(state, width, 0.0);
     boxes->back().m_aCorners[3] = Corner(state, width, h);
   }
+}
+
+void QmKToleranceSize::Measure(const QmMarkupTessParam& parameters, QmToleranceRowMeasures& m, bool, bool, bool,
+                               int32_t) {
+  m_fWidth = 0.0f;
+  for (size_t i = 0; i < m_aValues.size(); ++i) {
+    if (m_aValues[i].Get() == nullptr) continue;
+    float valueHeight = 0.0f;
+    const uint16_t symbol = i < m_aSymbols.size() ? m_aSymbols[i] : 32;
+    m_fWidth += m_aValues[i]->MeasureText(parameters, symbol, m_fTextHeight, valueHeight, nullptr);
+  }
+  m.m_fRowHeight = m.m_fTextHeight;
+}
+
+void QmKToleranceSize::DrawTexts(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
+                                 QmMarkupDrawingState& state, bool, float, float, float, bool) {
+  if (m_bRemeasure != 0) {
+    QmToleranceRowMeasures m;
+    m.m_fTextHeight = m_fTextHeight;
+    Measure(parameters, m, false, false, false, 0);
+  }
+  const bool sideBySide = m_uiDualMode == 3 || m_uiDualMode == 5 || m_bSideBySide != 0;
+  if (m_uiDisplayMode != 2) {
+    state.PushMatrix();
+    double x = 0.0;
+    for (size_t i = 0; i < m_aValues.size(); ++i) {
+      QmKRiDimValue* value = m_aValues[i].Get();
+      if (value == nullptr) continue;
+      QmDimValueDrawing drawing;
+      drawing.m_ucAlignment = m_ucTextAlignment;
+      drawing.m_bHideLowerText = i < m_aSecondValues.size() && m_aSecondValues[i].Get() != nullptr && !sideBySide;
+      drawing.m_bSymbolAfter = m_bSymbolAfter != 0;
+      drawing.m_fTextHeight = m_fTextHeight;
+      drawing.m_fY = m_fValueY;
+      drawing.m_iDisplayMode = static_cast<int32_t>(m_uiDisplayMode);
+      QmKRiFrame frame;
+      state.PushMatrix();
+      state.Translate(x, 0.0, 0.0);
+      const float w = value->Draw(tess, parameters, state, drawing, frame);
+      state.PopMatrix();
+      if (m_bRemeasure != 0 && sideBySide) m_fSideBySideWidth = w;
+      m_fWidth = std::max(m_fWidth, w);
+      x += w;
+    }
+    state.PopMatrix();
+  }
+  m_bRemeasure = 0;
 }

@@ -85,3 +85,103 @@ TEST(QmKRiDimValue, EmptyValueMeasuresToNothing) {
 }
 
 }  // namespace
+
+#include <cmath>
+
+#include "MarkupDrawingProbe.h"
+#include "markup/QmKRiFrame.h"
+#include "markup/QmMarkupDrawingState.h"
+#include "markup/QmMarkupTessParam.h"
+#include "tessellation/QmMarkupTessData.h"
+
+namespace {
+
+// A framed value 6 wide and 3 high at text height 2.5: the frame is the
+// value's box grown by a quarter of the text height on every side.
+TEST(QmKRiDimValue, FramedValueAndItsBox) {
+  QmKRiDimValue value(1.0, QmStringWithFont(QmString(u"12")), 0, 0, 0.0, 0.0, 0, 0, QmStringWithFont(),
+                      QmStringWithFont(), QmStringWithFont(), QmStringWithFont(), QmStringWithFont(),
+                      QmStringWithFont(), 0);
+  value.m_uiFrameType = 1;
+  Give(value, QmKRiDimValue::kValue, Box(6.0f, 3.0f, 2.5f, 2.5f));
+  float textHeight = 0.0f, valueHeight = 0.0f;
+  value.MeasureBlocks(textHeight, valueHeight, nullptr);
+  QmMarkupTessParam parameters;
+  QmMarkupTessData tess;
+  QmMarkupDrawingState state;
+  QmKRiFrame frame;
+  QmDimValueDrawing drawing;
+  drawing.m_ucAlignment = 0;
+  drawing.m_fTextHeight = 2.5f;
+  EXPECT_FLOAT_EQ(value.Draw(tess, parameters, state, drawing, frame), 6.0f);
+  EXPECT_EQ(state.GetMatrixDepth(), 1u);
+  const auto d = markup_probe::Read(tess);
+  ASSERT_FALSE(d.polylines.empty());
+  double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+  for (const auto& line : d.polylines)
+    for (const auto& p : line) {
+      minX = std::min(minX, p[0]);
+      maxX = std::max(maxX, p[0]);
+      minY = std::min(minY, p[1]);
+      maxY = std::max(maxY, p[1]);
+    }
+  EXPECT_NEAR(minX, -0.625, 1e-5);
+  EXPECT_NEAR(maxX, 6.625, 1e-5);
+  EXPECT_NEAR(minY, -0.625, 1e-5);
+  EXPECT_NEAR(maxY, 3.625, 1e-5);
+  // The frame now holds the box of the whole value, the text inside it.
+  EXPECT_LE(frame.m_fX, 0.0f);
+  EXPECT_GE(frame.m_fX + frame.m_fWidth, 6.0f);
+  EXPECT_LE(frame.m_fY, 0.0f);
+  EXPECT_GE(frame.m_fY + frame.m_fHeight, 3.0f);
+}
+
+TEST(QmKRiDimValue, RectangleScoreLineAndArc) {
+  QmMarkupTessParam parameters;
+  // Display mode 1: the rectangle alone, also for an empty value.
+  {
+    QmKRiDimValue value;
+    value.m_fTotalWidth = 4.0f;
+    value.m_fTextHeight = 2.0f;
+    QmMarkupTessData tess;
+    QmMarkupDrawingState state;
+    QmKRiFrame frame;
+    QmDimValueDrawing drawing;
+    drawing.m_ucAlignment = 0;
+    drawing.m_iDisplayMode = 1;
+    value.Draw(tess, parameters, state, drawing, frame);
+    const auto d = markup_probe::Read(tess);
+    ASSERT_EQ(d.polylines.size(), 1u);
+    ASSERT_EQ(d.polylines[0].size(), 5u);
+    EXPECT_TRUE(markup_probe::Near(d.polylines[0][2], 4.0, 2.0));
+  }
+  // A curvilinear value with a score line at the text height: the arc of
+  // radius sqrt(5) T over the value.
+  {
+    QmKRiDimValue value(1.0, QmStringWithFont(QmString(u"7")), -1, 1, 0.0, 0.0, 0, 0, QmStringWithFont(),
+                        QmStringWithFont(), QmStringWithFont(), QmStringWithFont(), QmStringWithFont(),
+                        QmStringWithFont(), 0);
+    value.m_uiDimensionType = 3;
+    Give(value, QmKRiDimValue::kValue, Box(4.0f, 2.0f, 2.0f, 2.0f));
+    float th = 0.0f, vh = 0.0f;
+    value.MeasureBlocks(th, vh, nullptr);
+    QmMarkupTessData tess;
+    QmMarkupDrawingState state;
+    QmKRiFrame frame;
+    QmDimValueDrawing drawing;
+    drawing.m_ucAlignment = 0;
+    drawing.m_fTextHeight = 2.0f;
+    drawing.m_iScoreHeightMode = 3;
+    value.Draw(tess, parameters, state, drawing, frame);
+    const auto d = markup_probe::Read(tess);
+    ASSERT_EQ(d.polylines.size(), 2u);
+    // The curvilinear value is framed from its start, so the value, the
+    // score line and the arc stand half a text height in.
+    EXPECT_TRUE(markup_probe::Near(d.polylines[0][0], 1.0, 2.0));  // score line at T
+    EXPECT_TRUE(markup_probe::Near(d.polylines[0][1], 5.0, 2.0));
+    const double r = std::sqrt(5.0) * 2.0;
+    for (const auto& p : d.polylines[1]) EXPECT_NEAR(std::hypot(p[0] - 3.0, p[1] + 2.0), r, 1e-4);
+  }
+}
+
+}  // namespace
