@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "markup/QmDimensionDrawingGeometry.h"
 #include "markup/QmKRiFrame.h"
@@ -332,6 +333,15 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
   for (const QmKRiDimensionWire* wire : {m_pExtensionLine1.Get(), m_pExtensionLine2.Get()})
     if (wire != nullptr && wire->m_aPoints.GetCount() != 0) wire->Draw(tess, parameters, state, m);
 
+  // The value stands at the text position, moved along the text direction
+  // by the text shift; the move is made on a working copy, so that every
+  // drawing starts from the position the layout gave.
+  QmgVector2d textPosition{m_adSymbolSize[0], m_adSymbolSize[1]};
+  if (m_bTextDirectionSet != 0 && (!(m_uiDimensionType == 5 || m_uiDimensionType == 9) || m_bNotFromDimension == 0) &&
+      m_uiTextPlacement != 2 && std::fabs(m_fTextShift) >= 1e-12f) {
+    textPosition.m_dX += m_fTextShift * std::cos(m_fTextDirection);
+    textPosition.m_dY += m_fTextShift * std::sin(m_fTextDirection);
+  }
   // Values at the text position, turned with the plane's angle.
   QmKRiFrame mainFrame, dualFrame;
   const bool sideBySide = m_uiDualValueMode == 3 || m_uiDualValueMode == 5 || m_bValuesSideBySide != 0;
@@ -346,7 +356,7 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
       drawing.m_bHideLowerText = m_pDualValue.Get() != nullptr && !sideBySide;
       drawing.m_fY = m_fTextGap;
       state.PushMatrix();
-      state.Translate(m_adSymbolSize[0], m_adSymbolSize[1], 0.0);
+      state.Translate(textPosition.m_dX, textPosition.m_dY, 0.0);
       state.RotateZ(angle);
       m_fTextWidth = std::max(m_fTextWidth, m_pValue->Draw(tess, parameters, state, drawing, mainFrame));
       state.PopMatrix();
@@ -357,7 +367,7 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
       drawing.m_bOnLine = sideBySide;
       drawing.m_fY = m_fTextGap;
       state.PushMatrix();
-      state.Translate(m_adSymbolSize[0], m_adSymbolSize[1], 0.0);
+      state.Translate(textPosition.m_dX, textPosition.m_dY, 0.0);
       state.RotateZ(angle);
       state.Translate(dx + m_fMainTextWidth, -dy, 0.0);
       const float w = m_pDualValue->Draw(tess, parameters, state, drawing, dualFrame);
@@ -414,7 +424,21 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
       m_pLeaderArrow->Draw(tess, parameters, state, GetScaledArrowSize(parameters), false);
       state.PopMatrix();
     }
-    AddTransformedPolyline2d(tess, state.GetTopMatrix(), m_aLeaderPoints.GetData(), leaders);
+    // A leader that reaches a framed value stops at the value's box.
+    QmTArray<QmgVector2d> leader = m_aLeaderPoints;
+    if (m_pValue.Get() != nullptr && mainFrame.IsValid()) {
+      QmMarkupDrawingState valueSpace;
+      valueSpace.Translate(textPosition.m_dX, textPosition.m_dY, 0.0);
+      valueSpace.RotateZ(angle);
+      const QmgVector2d& a = leader[leaders - 2];
+      const QmgVector2d& b = leader[leaders - 1];
+      std::vector<QmgVector3d> crossings;
+      if (mainFrame.IntersectLine(QmgVector3d{a.m_dX, a.m_dY, 0.0}, QmgVector3d{b.m_dX, b.m_dY, 0.0}, crossings,
+                                  valueSpace, parameters, true, false, false, false, false, nullptr) &&
+          !crossings.empty())
+        leader[leaders - 1] = QmgVector2d{crossings.front().m_dX, crossings.front().m_dY};
+    }
+    AddTransformedPolyline2d(tess, state.GetTopMatrix(), leader.GetData(), leaders);
   }
   state.PopMatrix();
   m_ucNeedsLayout = 0;

@@ -180,3 +180,59 @@ TEST(QmKRiCADDimension, DegenerateDimensionsDrawSoundly) {
 }
 
 }  // namespace
+
+namespace {
+
+QmRichTextMetrics Box(float w, float h) {
+  QmRichTextMetrics m;
+  m.m_fBoxWidth = m.m_fChainWidth = w;
+  m.m_fBoxHeight = m.m_fHeight = h;
+  return m;
+}
+
+// A displaced value in a frame, reached by a leader: the leader stops at
+// the value's box (the value 6 by 3 centred at (10, 0), its frame and box
+// each grown by a quarter of the text height 2.5).
+TEST(QmKRiCADDimension, LeaderStopsAtTheValueFrame) {
+  QmMarkupTessParam parameters;
+  QmKRiCADDimensionLinearDistance dim;
+  Place(dim);
+  dim.AddLeaderPoint(QmgVector2d{0.0, 0.0}, -1);
+  dim.AddLeaderPoint(QmgVector2d{10.0, 1.5}, -1);
+  const double text[2] = {10.0, 0.0};
+  dim.SetSymbolSize(text);
+  dim.m_pValue = new QmKRiDimValue(1.0, QmStringWithFont(QmString(u"12")), 0, 0, 0.0, 0.0, 0, 0,
+                                   QmStringWithFont(), QmStringWithFont(), QmStringWithFont(), QmStringWithFont(),
+                                   QmStringWithFont(), QmStringWithFont(), 0);
+  dim.m_pValue->m_uiFrameType = 1;
+  dim.m_pValue->m_aBlocks[QmKRiDimValue::kValue] = new QmBaseRichText;
+  dim.m_pValue->m_aBlockMetrics[QmKRiDimValue::kValue] = Box(6.0f, 3.0f);
+  float th = 0.0f, vh = 0.0f;
+  dim.m_pValue->MeasureBlocks(th, vh, nullptr);
+  dim.m_fTextHeight = 2.5f;
+  dim.m_ucNeedsLayout = 0;
+
+  QmMarkupTessData tess;
+  QmMarkupDrawingState state;
+  dim.BuildMarkupTessData(tess, parameters, state);
+  const auto d = markup_probe::Read(tess);
+  ASSERT_FALSE(d.polylines.empty());
+  const auto& leader = d.polylines.back();
+  ASSERT_EQ(leader.size(), 2u);
+  EXPECT_TRUE(Near(leader[0], 0.0, 0.0));
+  EXPECT_TRUE(Near(leader[1], 5.75, 1.5 * 5.75 / 10.0, 0.0, 1e-4));
+
+  // The text shift moves the value on a working copy: a second drawing
+  // gives the same figure.
+  dim.m_bTextDirectionSet = 1;
+  dim.m_fTextDirection = 0.0f;
+  dim.m_fTextShift = 1.0f;
+  QmMarkupTessData first, second;
+  dim.BuildMarkupTessData(first, parameters, state);
+  dim.BuildMarkupTessData(second, parameters, state);
+  ASSERT_EQ(first.GetFloatCount(), second.GetFloatCount());
+  for (uint32_t i = 0; i < first.GetFloatCount(); ++i) EXPECT_EQ(first.GetFloats()[i], second.GetFloats()[i]);
+  EXPECT_EQ(dim.m_adSymbolSize[0], 10.0);
+}
+
+}  // namespace
