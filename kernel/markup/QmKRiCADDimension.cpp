@@ -29,8 +29,6 @@ constexpr double kPi = 3.14159265358979323846;
 
 double Distance(const QmgVector2d& a, const QmgVector2d& b) { return std::hypot(a.m_dX - b.m_dX, a.m_dY - b.m_dY); }
 
-// The arrow kinds an item can carry (the low byte of the kind given).
-bool UsableArrowKind(int32_t kind) { return (kind & 0xFF) < 34; }
 
 }  // namespace
 
@@ -43,35 +41,10 @@ QmKRiCADDimension::QmKRiCADDimension(uint32_t dimensionType, uint8_t notFromDime
 
 QmKRiCADDimension::QmKRiCADDimension(const QmKRiCADDimension& other)
     : QmKRiLink(other),
+      QmDimensionLineParts(other),
       m_dScale(other.m_dScale),
-      m_fTextDirection(other.m_fTextDirection),
-      m_bTextDirectionSet(other.m_bTextDirectionSet),
-      m_fTextGap(other.m_fTextGap),
-      m_fTextShift(other.m_fTextShift),
-      m_fTextWidth(other.m_fTextWidth),
-      m_fTextFrameWidth(other.m_fTextFrameWidth),
-      m_fMainTextWidth(other.m_fMainTextWidth),
-      m_sArcEndPoint(other.m_sArcEndPoint),
-      m_bArcEndPointSet(other.m_bArcEndPointSet),
-      m_pArrow1(other.m_pArrow1),
-      m_pArrow2(other.m_pArrow2),
-      m_pLeaderArrow(other.m_pLeaderArrow),
-      m_pExtensionLine1(other.m_pExtensionLine1),
-      m_pExtensionLine2(other.m_pExtensionLine2),
-      m_pLineColor(other.m_pLineColor ? std::make_unique<QmKRiArrow::Colour>(*other.m_pLineColor) : nullptr),
-      m_usSymbol(other.m_usSymbol),
-      m_bSymbolAfterValue(other.m_bSymbolAfterValue),
-      m_uiDualValueMode(other.m_uiDualValueMode),
       m_bValuesSideBySide(other.m_bValuesSideBySide),
-      m_uiDimensionType(other.m_uiDimensionType),
-      m_bNotFromDimension(other.m_bNotFromDimension),
-      m_ucTextAlignment(other.m_ucTextAlignment),
-      m_uiMarkupMode(other.m_uiMarkupMode),
-      m_usArrowStyleMode(other.m_usArrowStyleMode),
-      m_usArrowPosition(other.m_usArrowPosition),
-      m_uiTextPlacement(other.m_uiTextPlacement),
-      m_bAngleSupplement(other.m_bAngleSupplement),
-      m_bReversed(other.m_bReversed) {}
+      m_bNotFromDimension(other.m_bNotFromDimension) {}
 
 QmKRiCADDimension::~QmKRiCADDimension() = default;
 QmKRiCADDimensionAngle::~QmKRiCADDimensionAngle() = default;
@@ -84,98 +57,16 @@ QmKRiCADDimensionLinearCurvilinear::~QmKRiCADDimensionLinearCurvilinear() = defa
 QmKRiCADDimensionLinearRadius::~QmKRiCADDimensionLinearRadius() = default;
 QmKRiCADDimensionLinearDiameter::~QmKRiCADDimensionLinearDiameter() = default;
 
-bool QmKRiCADDimension::AddDimensionLinePoint(const QmgVector2d& point, int32_t arrowKind, int32_t end) {
-  m_aDimensionLinePoints.Append(point);
-  if (arrowKind < 0) return true;
-  if (!UsableArrowKind(arrowKind)) return false;
-  QmCstPtr<QmKRiArrow>* arrow = end == 0 ? &m_pArrow1 : end == 1 ? &m_pArrow2 : nullptr;
-  if (arrow != nullptr && arrow->Get() == nullptr) *arrow = new QmKRiArrow(static_cast<uint8_t>(arrowKind & 0xFF));
-  return true;
-}
 
-bool QmKRiCADDimension::AddLeaderPoint(const QmgVector2d& point, int32_t arrowKind) {
-  m_aLeaderPoints.Append(point);
-  if (arrowKind < 0) return true;
-  if (!UsableArrowKind(arrowKind)) return false;
-  if (m_pLeaderArrow.Get() == nullptr) m_pLeaderArrow = new QmKRiArrow(static_cast<uint8_t>(arrowKind & 0xFF));
-  return true;
-}
 
-QmKRiDimensionWire* QmKRiCADDimension::MakeExtensionLine(int32_t index) {
-  QmCstPtr<QmKRiDimensionWire>& line = ExtensionLine(index);
-  if (line.Get() == nullptr) {
-    if (m_uiDimensionType == 5 || m_uiDimensionType == 9)
-      line = new QmKRiDimensionWireRadius;
-    else
-      line = new QmKRiDimensionWire;
-  }
-  line->m_uiDimensionType = m_uiDimensionType;
-  return line.Get();
-}
 
-bool QmKRiCADDimension::AddExtensionLinePoint(const QmgVector2d& point, int32_t index) {
-  MakeExtensionLine(index)->AddPoint(point);
-  return true;
-}
 
-bool QmKRiCADDimension::AddExtensionLineSecondaryPoint(const QmgVector2d& point, int32_t index) {
-  MakeExtensionLine(index)->AddSecondaryPoint(point);
-  return true;
-}
 
-void QmKRiCADDimension::AddExtensionLineGap(double start, double end, int32_t index) {
-  if (QmKRiDimensionWire* line = ExtensionLine(index).Get()) line->AddGap(start, end);
-}
 
-bool QmKRiCADDimension::SetExtensionLineAnchor(const QmgVector3d& point, int32_t index) {
-  QmKRiDimensionWire* line = ExtensionLine(index == 1 ? 1 : 0).Get();
-  if (line == nullptr) return false;
-  line->m_sAnchor = point;
-  line->m_bAnchorSet = 1;
-  return true;
-}
 
-int QmKRiCADDimension::SetArrowColor(uint32_t packed, int32_t index) {
-  QmKRiArrow* arrow = index == 0 ? m_pArrow1.Get() : index == 1 ? m_pArrow2.Get() : index == 2 ? m_pLeaderArrow.Get()
-                                                                                                : nullptr;
-  if (arrow == nullptr) return -1;
-  arrow->SetColor(QmKRiArrow::Colour{static_cast<uint8_t>(packed & 0xFF), static_cast<uint8_t>((packed >> 8) & 0xFF),
-                                     static_cast<uint8_t>((packed >> 16) & 0xFF)});
-  return 0;
-}
 
-int QmKRiCADDimension::SetArrowReversed(uint8_t reversed, int32_t index) {
-  QmKRiArrow* arrow = index == 1 ? m_pArrow2.Get() : m_pArrow1.Get();
-  if (arrow == nullptr) return -1;
-  arrow->SetReversed(reversed != 0);
-  return 0;
-}
 
-bool QmKRiCADDimension::SetArrowSize(double length, double angle, int32_t index) {
-  QmKRiArrow* arrow = index != 0 ? m_pArrow2.Get() : m_pArrow1.Get();
-  if (arrow == nullptr) return true;
-  if (std::fabs(length) >= 1e-12) arrow->SetLength(length);
-  if (std::fabs(angle) >= 1e-12) arrow->SetAngle(angle);
-  return true;
-}
 
-void QmKRiCADDimension::ApplyExtensionLineSettings(const uint8_t visible[2], const double extension[2],
-                                                   const double trim[2], uint16_t arrowPosition, double scale,
-                                                   bool reversed) {
-  SetArrowReversed(arrowPosition == 2 || arrowPosition == 4, 0);
-  SetArrowReversed(arrowPosition == 2 || arrowPosition == 3, 1);
-  for (int line = 0; line < 2; ++line) {
-    QmKRiDimensionWire* wire = (line == 0 ? m_pExtensionLine1 : m_pExtensionLine2).Get();
-    if (wire == nullptr) continue;
-    const int k = reversed ? 1 - line : line;
-    double first = extension[k];
-    if (m_uiDimensionType == 16 && k == 0) first = 0.0;
-    wire->m_uiDimensionType = m_uiDimensionType;
-    wire->m_bVisible = visible[k];
-    wire->ExtendEnd(static_cast<float>(scale * first));
-    wire->TrimStart(static_cast<float>(scale * trim[k]));
-  }
-}
 
 float QmKRiCADDimension::GetScaledArrowSize(const QmMarkupTessParam& parameters) {
   return static_cast<float>(GetMarkupArrowSize(parameters, parameters.m_fBaseSymbolSize) *

@@ -236,3 +236,52 @@ TEST(QmKRiCADDimension, LeaderStopsAtTheValueFrame) {
 }
 
 }  // namespace
+
+#include "markup/QmKRiDimensionCV5.h"
+
+namespace {
+
+// The second family shares the dimension-line parts: an end collected by
+// a layout gives the extension line, the line end and the arrow.
+TEST(QmKRiCADDimension, SecondFamilySharesTheLineParts) {
+  QmKRiDimensionCV5LinearRadius radius;
+  radius.m_uiDimensionType = 5;
+  QmKRiDimLineEnd end;
+  end.m_aPoints.Append(QmgVector2d{0.0, 0.0});
+  end.m_aPoints.Append(QmgVector2d{0.0, 5.0});
+  end.m_iPointCount = 2;
+  end.m_aGaps.Append(1.0);
+  end.m_aGaps.Append(2.0);
+  end.m_iArrowKind = 3;
+  end.m_uiEnd = 1;
+  end.m_dArrowLength = 2.5;
+  end.m_bHasColor = true;
+  end.m_afColor[0] = 1.0f;
+  radius.ApplyDimLineEnd(end, false);
+  ASSERT_NE(radius.m_pExtensionLine2.Get(), nullptr);
+  EXPECT_NE(dynamic_cast<QmKRiDimensionWireRadius*>(radius.m_pExtensionLine2.Get()), nullptr);
+  EXPECT_EQ(radius.m_pExtensionLine2->m_aPoints.GetCount(), 2u);
+  EXPECT_EQ(radius.m_pExtensionLine2->m_aGaps.GetCount(), 0u);  // this family applies no gaps
+  EXPECT_EQ(radius.m_aDimensionLinePoints.GetCount(), 1u);
+  ASSERT_NE(radius.m_pArrow2.Get(), nullptr);
+  EXPECT_EQ(radius.m_pArrow2->GetLength(), 2.5);
+  EXPECT_EQ((*radius.m_pArrow2->m_pColor)[0], 255);
+
+  QmKRiCADDimensionLinearDistance distance;
+  distance.ApplyDimLineEnd(end, true);
+  EXPECT_EQ(distance.m_pExtensionLine2->m_aGaps.GetCount(), 2u);
+
+  QmKRiDimensionCV5LinearRadius copy(radius);
+  EXPECT_EQ(copy.m_pArrow2.Get(), radius.m_pArrow2.Get());
+  EXPECT_EQ(copy.m_aDimensionLinePoints.GetCount(), 0u);
+  EXPECT_STREQ(copy.GetClassName(), "QmKRiDimensionCV5LinearRadius");
+
+  EXPECT_EQ(QmKRiDimensionCV5::GetBaseDualMode(1003), 3u);
+  EXPECT_EQ(QmKRiDimensionCV5::GetBaseDualMode(2003), 3u);
+  EXPECT_EQ(QmKRiDimensionCV5::GetBaseDualMode(2000), 2000u);
+  EXPECT_TRUE(QmKRiDimensionCV5::AreValuesSideBySide(1003));
+  EXPECT_TRUE(QmKRiDimensionCV5::AreValuesSideBySide(5));
+  EXPECT_FALSE(QmKRiDimensionCV5::AreValuesSideBySide(1005));
+}
+
+}  // namespace
