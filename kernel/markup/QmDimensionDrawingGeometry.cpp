@@ -1,6 +1,8 @@
 #include "markup/QmDimensionDrawingGeometry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <utility>
 
 #include "tessellation/QmMarkupTessData.h"
@@ -245,4 +247,62 @@ void AddTransformedPolyline2d(QmMarkupTessData& output, const QmMatrix& current,
     output.AddPoint(p);
   }
   output.EndEntity();
+}
+
+bool DrawArcClippedByFrame(QmMarkupTessData& output, const QmMatrix& current, const QmMatrix& inversePlacement,
+                           const QmgVector2d& centre, const QmgVector2d& from, const QmgVector2d& to,
+                           const QmDimensionFrameBox& frame, const QmMatrix& valueMatrix) {
+  const double r = Length(Sub(centre, from));
+  const QmMatrix map = inversePlacement * valueMatrix;
+  QmgVector2d corners[4] = {{frame.m_dX, frame.m_dY},
+                            {frame.m_dX + frame.m_dWidth, frame.m_dY},
+                            {frame.m_dX + frame.m_dWidth, frame.m_dY + frame.m_dHeight},
+                            {frame.m_dX, frame.m_dY + frame.m_dHeight}};
+  for (QmgVector2d& corner : corners) {
+    double z = 0.0;
+    TransformPointUnscaled(map, corner.m_dX, corner.m_dY, z);
+  }
+  double d1 = Length(Sub(corners[0], centre)), d2 = Length(Sub(corners[2], centre));
+  if (d1 > d2) std::swap(d1, d2);
+  if (!(d1 < r && r < d2)) {
+    DrawDimensionArc(output, current, centre, from, to);
+    return true;
+  }
+  // The crossings of the circle with the box edges split the arc; the
+  // pieces whose middle lies outside the box are drawn.
+  const double a0 = DirectionAngle(Sub(from, centre));
+  double a1 = DirectionAngle(Sub(to, centre));
+  if (a1 <= a0) a1 += kTwoPi;
+  std::vector<double> cuts = {a0, a1};
+  for (int i = 0; i < 4; ++i) {
+    const QmgVector2d& p = corners[i];
+    const QmgVector2d& q = corners[(i + 1) % 4];
+    const QmgVector2d d = Sub(q, p), f = Sub(p, centre);
+    const double A = Dot(d, d), B = 2.0 * Dot(f, d), C = Dot(f, f) - r * r;
+    const double disc = B * B - 4.0 * A * C;
+    if (!(A > 0.0) || disc < 0.0) continue;
+    for (double sign : {-1.0, 1.0}) {
+      const double t = (-B + sign * std::sqrt(disc)) / (2.0 * A);
+      if (t < 0.0 || t > 1.0) continue;
+      double angle = DirectionAngle(Sub(QmgVector2d{p.m_dX + t * d.m_dX, p.m_dY + t * d.m_dY}, centre));
+      while (angle < a0) angle += kTwoPi;
+      if (angle < a1) cuts.push_back(angle);
+    }
+  }
+  std::sort(cuts.begin(), cuts.end());
+  auto inside = [&](const QmgVector2d& p) {
+    bool left = true, right = true;
+    for (int i = 0; i < 4; ++i) {
+      const bool l = IsLeftOrOn2d(p, corners[i], corners[(i + 1) % 4]);
+      left = left && l;
+      right = right && !l;
+    }
+    return left || right;
+  };
+  for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+    if (cuts[i + 1] - cuts[i] < 1e-12) continue;
+    if (inside(OnCircle(centre, r, 0.5 * (cuts[i] + cuts[i + 1])))) continue;
+    DrawDimensionArc(output, current, centre, OnCircle(centre, r, cuts[i]), OnCircle(centre, r, cuts[i + 1]));
+  }
+  return false;
 }

@@ -74,6 +74,15 @@ QM_KERNEL_API bool DrawArcAvoidingFrame(QmMarkupTessData& output, const QmMatrix
                                         const QmDimensionFrameBox& frame, const QmMatrix& valueMatrix, uint16_t mode,
                                         double gap, bool avoid);
 
+// The arc about centre from `from` to `to` drawn only where it lies outside
+// the frame box mapped by inversePlacement x valueMatrix: whole (true)
+// when the circle does not pass between the box's nearest and farthest
+// corners, else the pieces outside the box (false).
+QM_KERNEL_API bool DrawArcClippedByFrame(QmMarkupTessData& output, const QmMatrix& current,
+                                         const QmMatrix& inversePlacement, const QmgVector2d& centre,
+                                         const QmgVector2d& from, const QmgVector2d& to,
+                                         const QmDimensionFrameBox& frame, const QmMatrix& valueMatrix);
+
 // One arc of the dimension drawing: about centre from `from` to `to`,
 // counter-clockwise, 5-degree steps, through current.
 QM_KERNEL_API void DrawDimensionArc(QmMarkupTessData& output, const QmMatrix& current, const QmgVector2d& centre,

@@ -286,7 +286,22 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
       const QmKRiDimensionWire* e2 = m_pExtensionLine2.Get();
       if (m_uiDimensionType == 4 && e1 != nullptr && e2 != nullptr && e1->m_aPoints.GetCount() >= 2 &&
           e2->m_aPoints.GetCount() >= 2) {
-        DrawDimensionArc(tess, state.GetTopMatrix(), m_sCenter, m_aDimensionLinePoints[0], m_aDimensionLinePoints[1]);
+        if (m_uiTextPlacement == 0 && m_pValue.Get() != nullptr && mainFrame.IsValid()) {
+          // The arc leaves out the value standing on it.
+          QmMatrix valueMatrix;
+          const double a = angle * kPi / 180.0;
+          valueMatrix[0] = std::cos(a);
+          valueMatrix[1] = std::sin(a);
+          valueMatrix[4] = -std::sin(a);
+          valueMatrix[5] = std::cos(a);
+          valueMatrix.SetTranslation(textPosition.m_dX, textPosition.m_dY, 0.0);
+          const QmDimensionFrameBox box{mainFrame.m_fX, mainFrame.m_fY, mainFrame.m_fWidth, mainFrame.m_fHeight};
+          DrawArcClippedByFrame(tess, state.GetTopMatrix(), QmMatrix(), m_sCenter, m_aDimensionLinePoints[0],
+                                m_aDimensionLinePoints[1], box, valueMatrix);
+        } else {
+          DrawDimensionArc(tess, state.GetTopMatrix(), m_sCenter, m_aDimensionLinePoints[0],
+                           m_aDimensionLinePoints[1]);
+        }
       } else {
         QmTArray<QmgVector2d> line = m_aDimensionLinePoints;
         if (std::fabs(c1) >= 1e-12 || std::fabs(c2) >= 1e-12) {

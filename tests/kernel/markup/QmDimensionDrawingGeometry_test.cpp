@@ -194,3 +194,32 @@ TEST(QmDimensionDrawingGeometry, TransformedPolylineNeedsTwoPoints) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QmDimensionDrawingGeometry, ArcClippedByFrameKeepsThePiecesOutside) {
+  const QmMatrix identity;
+  const QmgVector2d c{0.0, 0.0}, from{10.0, 0.0}, to{-10.0, 0.0};
+  // A box the circle passes through: two pieces, none inside the box.
+  {
+    QmMarkupTessData tess;
+    const QmDimensionFrameBox box{-2.0, 8.0, 4.0, 4.0};
+    EXPECT_FALSE(DrawArcClippedByFrame(tess, identity, identity, c, from, to, box, identity));
+    const auto d = markup_probe::Read(tess);
+    ASSERT_EQ(d.polylines.size(), 2u);
+    for (const auto& line : d.polylines)
+      for (const auto& p : line) {
+        EXPECT_NEAR(std::hypot(p[0], p[1]), 10.0, 1e-4);
+        EXPECT_FALSE(std::fabs(p[0]) < 2.0 - 1e-3 && p[1] > 8.0);
+      }
+  }
+  // A box the circle does not reach: the whole arc.
+  {
+    QmMarkupTessData tess;
+    const QmDimensionFrameBox box{-1.0, -1.0, 2.0, 2.0};
+    EXPECT_TRUE(DrawArcClippedByFrame(tess, identity, identity, c, from, to, box, identity));
+    EXPECT_EQ(markup_probe::Read(tess).polylines.size(), 1u);
+  }
+}
+
+}  // namespace

@@ -285,3 +285,49 @@ TEST(QmKRiCADDimension, SecondFamilySharesTheLineParts) {
 }
 
 }  // namespace
+
+namespace {
+
+// An angle dimension of a quarter turn with radius 10 and its value on the
+// arc at 45 degrees: the arc is drawn in two pieces around the value's box.
+TEST(QmKRiCADDimension, AngleDimensionArcAroundItsValue) {
+  QmMarkupTessParam parameters;
+  QmKRiCADDimensionAngle angle;
+  Place(angle);
+  angle.m_uiDimensionType = 4;
+  angle.AddExtensionLinePoint(QmgVector2d{0.0, 0.0}, 0);
+  angle.AddExtensionLinePoint(QmgVector2d{12.0, 0.0}, 0);
+  angle.AddExtensionLinePoint(QmgVector2d{0.0, 0.0}, 1);
+  angle.AddExtensionLinePoint(QmgVector2d{0.0, 12.0}, 1);
+  angle.AddDimensionLinePoint(QmgVector2d{10.0, 0.0}, -1, 0);
+  angle.AddDimensionLinePoint(QmgVector2d{0.0, 10.0}, -1, 1);
+  const double r = 10.0 * std::sqrt(0.5);
+  const double text[2] = {r, r};
+  angle.SetSymbolSize(text);
+  angle.m_pValue = new QmKRiDimValue(1.0, QmStringWithFont(QmString(u"90")), 0, 0, 0.0, 0.0, 0, 0,
+                                     QmStringWithFont(), QmStringWithFont(), QmStringWithFont(), QmStringWithFont(),
+                                     QmStringWithFont(), QmStringWithFont(), 0);
+  angle.m_pValue->m_uiFrameType = 1;
+  angle.m_pValue->m_aBlocks[QmKRiDimValue::kValue] = new QmBaseRichText;
+  angle.m_pValue->m_aBlockMetrics[QmKRiDimValue::kValue] = Box(3.0f, 2.0f);
+  float th = 0.0f, vh = 0.0f;
+  angle.m_pValue->MeasureBlocks(th, vh, nullptr);
+  angle.m_fTextHeight = 2.0f;
+  angle.m_ucNeedsLayout = 0;
+  QmMarkupTessData tess;
+  QmMarkupDrawingState state;
+  angle.BuildMarkupTessData(tess, parameters, state);
+  const auto d = markup_probe::Read(tess);
+  // Extension lines, the value frame, then the arc pieces on the circle.
+  std::vector<const markup_probe::Line*> arcs;
+  for (const auto& line : d.polylines) {
+    bool onCircle = line.size() > 2;
+    for (const auto& p : line) onCircle = onCircle && std::fabs(std::hypot(p[0], p[1]) - 10.0) < 1e-3;
+    if (onCircle) arcs.push_back(&line);
+  }
+  ASSERT_EQ(arcs.size(), 2u);
+  EXPECT_TRUE(Near(arcs[0]->front(), 10.0, 0.0, 0.0, 1e-3));
+  EXPECT_TRUE(Near(arcs[1]->back(), 0.0, 10.0, 0.0, 1e-3));
+}
+
+}  // namespace
