@@ -349,3 +349,38 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
   state.PopMatrix();
   m_ucNeedsLayout = 0;
 }
+
+void QmKRiCADDimension::CreateValue(uint8_t symmetric, double toleranceFactor, const QmStringWithFont& value,
+                                    int8_t frameExtent, uint8_t scoreExtent, double upperDeviation,
+                                    double lowerDeviation, uint16_t openingChar, uint16_t closingChar,
+                                    const QmStringWithFont& upperTolerance, const QmStringWithFont& lowerTolerance,
+                                    const QmStringWithFont& before, const QmStringWithFont& after,
+                                    const QmStringWithFont& upperText, const QmStringWithFont& lowerText,
+                                    uint8_t selector) {
+  QmCstPtr<QmKRiDimValue> made(new QmKRiDimValue(toleranceFactor, value, frameExtent, scoreExtent, upperDeviation,
+                                                 lowerDeviation, openingChar, closingChar, upperTolerance,
+                                                 lowerTolerance, before, after, upperText, lowerText, symmetric));
+  (selector != 0 ? m_pValue : m_pDualValue) = made;
+}
+
+void QmKRiCADDimension::SetValueText(const QmString& text) {
+  if (m_pValue.Get() != nullptr) m_pValue->m_sValueText = QmStringWithFont(text, QmString(u""));
+}
+
+void QmKRiCADDimension::SetDualValueText(const QmString& text) {
+  if (m_pDualValue.Get() != nullptr) m_pDualValue->m_sValueText = QmStringWithFont(text, QmString(u""));
+}
+
+void QmKRiCADDimension::DrawValueUnderline(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
+                                           QmMarkupDrawingState& state, const QmKRiFrame& frame, float offset,
+                                           double angle) const {
+  if (!(frame.m_fWidth > 0.0f)) return;
+  const double tail = GetMarkupStandardDouble(parameters, "UnderlineTail", 0.0);
+  const double x0 = frame.m_fX + offset;
+  state.PushMatrix();
+  state.Translate(m_adSymbolSize[0], m_adSymbolSize[1], 0.0);
+  state.RotateZ(angle);
+  const QmgVector2d line[2] = {{x0, 0.0}, {x0 + frame.m_fWidth + tail, 0.0}};
+  AddTransformedPolyline2d(tess, state.GetTopMatrix(), line, 2);
+  state.PopMatrix();
+}

@@ -55,6 +55,21 @@ class QM_KERNEL_API QmKRiCADDimension : public QmKRiLink, public QmDimensionLine
   // leader with its arrow, in the plane of the placement.
   void BuildMarkupTessData(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
                            QmMarkupDrawingState& state) override;
+  // A new value from its texts and settings: the main value with the
+  // selector set, else the dual value.
+  void CreateValue(uint8_t symmetric, double toleranceFactor, const QmStringWithFont& value, int8_t frameExtent,
+                   uint8_t scoreExtent, double upperDeviation, double lowerDeviation, uint16_t openingChar,
+                   uint16_t closingChar, const QmStringWithFont& upperTolerance,
+                   const QmStringWithFont& lowerTolerance, const QmStringWithFont& before,
+                   const QmStringWithFont& after, const QmStringWithFont& upperText,
+                   const QmStringWithFont& lowerText, uint8_t selector);
+  void SetValueText(const QmString& text);
+  void SetDualValueText(const QmString& text);
+  // The line under a value frame (width above 0), from its left edge moved
+  // by offset to its right edge plus the standards' underline tail, at the
+  // text position turned by angle (degrees).
+  void DrawValueUnderline(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
+                          const QmKRiFrame& frame, float offset, double angle) const;
   // The placed size of an arrow without a length of its own.
   static float GetScaledArrowSize(const QmMarkupTessParam& parameters);
 

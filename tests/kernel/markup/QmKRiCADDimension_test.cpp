@@ -331,3 +331,40 @@ TEST(QmKRiCADDimension, AngleDimensionArcAroundItsValue) {
 }
 
 }  // namespace
+
+#include "markup/QmKRiFrame.h"
+
+namespace {
+
+TEST(QmKRiCADDimension, ValuesAndUnderline) {
+  QmKRiCADDimensionLinearDistance dim;
+  const QmStringWithFont none;
+  dim.CreateValue(0, 0.7, QmStringWithFont(QmString(u"25")), -1, 0, 0.1, -0.1, u'(', u')', none, none, none, none,
+                  none, none, 1);
+  ASSERT_NE(dim.m_pValue.Get(), nullptr);
+  EXPECT_EQ(dim.m_pValue->m_dToleranceFactor, 0.7);
+  EXPECT_EQ(dim.m_pValue->m_usOpeningChar, u'(');
+  EXPECT_EQ(dim.m_pDualValue.Get(), nullptr);
+  dim.SetValueText(QmString(u"26"));
+  EXPECT_EQ(dim.m_pValue->m_sValueText.Compare(u"26"), 0);
+  dim.SetDualValueText(QmString(u"1.02"));  // no dual value: nothing
+  EXPECT_EQ(dim.m_pDualValue.Get(), nullptr);
+
+  const double text[2] = {4.0, 1.0};
+  dim.SetSymbolSize(text);
+  QmKRiFrame frame;
+  frame.SetBox(-1.0f, 0.0f, 6.0f, 2.0f);
+  QmMarkupTessData tess;
+  QmMarkupDrawingState state;
+  dim.DrawValueUnderline(tess, QmMarkupTessParam(), state, frame, 0.5f, 90.0);
+  auto d = markup_probe::Read(tess);
+  ASSERT_EQ(d.polylines.size(), 1u);
+  EXPECT_TRUE(Near(d.polylines[0][0], 4.0, 0.5));
+  EXPECT_TRUE(Near(d.polylines[0][1], 4.0, 6.5));
+  QmKRiFrame empty;
+  QmMarkupTessData none2;
+  dim.DrawValueUnderline(none2, QmMarkupTessParam(), state, empty, 0.0f, 0.0);
+  EXPECT_EQ(none2.GetCodeCount(), 0u);
+}
+
+}  // namespace
