@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "MarkupDrawingProbe.h"
+#include "markup/QmKRiCADDimension.h"
 #include "markup/QmKRiCircleCenter.h"
 #include "markup/QmKRiPlacement.h"
 #include "markup/QmKRiReference.h"
@@ -283,9 +284,63 @@ TEST(QmMarkupItemDrawing, InvariantsOverManyItems) {
       tolerance.StartFrameGroup();
       tolerance.m_iAnchorCode = 11;
       Draw(tolerance, parameters, &all);
+
+      QmKRiCADDimensionLinearDistance dimension;
+      Place(dimension);
+      dimension.m_usArrowPosition = 0;
+      const double end = std::isfinite(v) && std::fabs(v) < 1e30 ? v : 0.0;
+      dimension.AddExtensionLinePoint(QmgVector2d{0.0, 0.0}, 0);
+      dimension.AddExtensionLinePoint(QmgVector2d{0.0, 0.0}, 0);
+      dimension.AddDimensionLinePoint(QmgVector2d{0.0, 1.0}, 1, 0);
+      dimension.AddDimensionLinePoint(QmgVector2d{end, 1.0}, 1, 1);
+      dimension.AddExtensionLineGap(nan, 1.0, 0);
+      Draw(dimension, parameters, &all);
     }
   }
   EXPECT_TRUE(markup_probe::Read(all).walked);
+}
+
+// A GD&T annotation of one row in model space: its outline stands in a
+// block facing the view at the anchor, centred on it by anchor code 11.
+TEST(QmMarkupItemDrawing, ToleranceFrameFacingTheView) {
+  QmMarkupTessParam parameters;
+  parameters.m_uiStandardCount = 1;  // drawn without leaders
+  QmKRiTolerance item;
+  item.StartFrameGroup();
+  item.AddRowWithFrameIndicators(1, 0, nullptr);
+  item.StartFrameGroup();
+  QmCstPtr<QmFCFIndicator> indicator(new QmFCFIndicator);
+  indicator->m_uiFirstCode = 2;
+  static_cast<QmKFeatureControleFrame*>(item.m_aRows[0].Get())->m_aFrameIndicators.push_back(indicator);
+  const double anchor[3] = {1.0, 2.0, 3.0};
+  item.SetAnchor(anchor, 1);
+  item.SaveAnchor();
+  item.m_iAnchorCode = 11;
+  // Laid out to a row height of 4 (the target height of a baseline
+  // layout), then drawn.
+  parameters.m_fTextHeight = 2.0f;
+  item.ComputeFrameLayout(parameters, 4.0f);
+  ASSERT_EQ(item.m_ucNeedsLayout, 0);
+  auto d = Draw(item, parameters);
+  EXPECT_EQ(d.frameDrawBlocks, 1);
+  EXPECT_FLOAT_EQ(item.GetRowHeight(), 4.0f);
+  ASSERT_FALSE(d.polylines.empty());
+  // Separator 4, symbol 4, empty datum 4 / 3; the top border runs on from
+  // the separator's open range to the right end.
+  EXPECT_NEAR(item.m_dFrameWidth, 4.0 + 4.0 + 4.0 / 3.0, 1e-5);
+  bool top = false;
+  for (const auto& line : d.polylines)
+    top = top || (line.size() == 2 && Near(line[0], 4.0, 4.0) && Near(line[1], item.m_dFrameWidth, 4.0));
+  EXPECT_TRUE(top);
+  QmgVector3d p{0.0, 0.0, 0.0};
+  item.ComputeAttachPoint(p);
+  EXPECT_DOUBLE_EQ(p.m_dX, -item.m_dFrameWidth / 2);
+  EXPECT_DOUBLE_EQ(p.m_dY, -2.0);
+
+  // Without standards and without leaders nothing is drawn.
+  QmMarkupTessParam plain;
+  d = Draw(item, plain);
+  EXPECT_TRUE(d.polylines.empty());
 }
 
 }  // namespace
