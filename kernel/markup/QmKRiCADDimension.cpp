@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "graphic/QmRgbColor.h"
+#include "markup/QmDimExtentionLine.h"
 #include "markup/QmDimensionDrawingGeometry.h"
 #include "markup/QmKRiFrame.h"
 #include "markup/QmMarkupDrawingState.h"
@@ -383,4 +385,25 @@ void QmKRiCADDimension::DrawValueUnderline(QmMarkupTessData& tess, const QmMarku
   const QmgVector2d line[2] = {{x0, 0.0}, {x0 + frame.m_fWidth + tail, 0.0}};
   AddTransformedPolyline2d(tess, state.GetTopMatrix(), line, 2);
   state.PopMatrix();
+}
+
+int QmKRiCADDimension::ApplyExtensionLineStyle(const QmDimExtentionLine* part, uint16_t arrowPosition,
+                                               const QmMarkupTessParam& parameters, uint8_t reversed) {
+  if (part == nullptr) {
+    SetArrowReversed(arrowPosition == 2 || arrowPosition == 4, 0);
+    SetArrowReversed(arrowPosition == 2 || arrowPosition == 3, 1);
+    return 0;
+  }
+  const uint8_t visible[2] = {part->m_oFirst.m_ucFlag, part->m_oSecond.m_ucFlag};
+  const double extension[2] = {part->m_oFirst.m_dFirst, part->m_oSecond.m_dFirst};
+  const double trim[2] = {part->m_oFirst.m_dSecond, part->m_oSecond.m_dSecond};
+  ApplyExtensionLineSettings(visible, extension, trim, arrowPosition, parameters.GetEffectiveScale(), reversed != 0);
+  QmRgbColor colour;
+  QmKRiMarkup::GetLineStyleColor(part->m_usStyle, colour);
+  auto byte = [](float c) {
+    const float v = c * 255.0f;
+    return static_cast<uint8_t>(v > 0.0f ? (v < 255.0f ? v : 255.0f) : 0.0f);
+  };
+  SetItemColor(Colour{byte(colour.m_fRed), byte(colour.m_fGreen), byte(colour.m_fBlue)});
+  return 0;
 }

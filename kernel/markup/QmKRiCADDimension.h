@@ -24,6 +24,9 @@
 #include "qmkgeom/QmgVector2d.h"
 #include "qmkgeom/QmgVector3d.h"
 
+class QmDimExtentionLine;
+class QmKRiFrame;
+
 class QM_KERNEL_API QmKRiCADDimension : public QmKRiLink, public QmDimensionLineParts {
   QM_IDENTITY(QmKRiCADDimension)
 
@@ -42,6 +45,12 @@ class QM_KERNEL_API QmKRiCADDimension : public QmKRiLink, public QmDimensionLine
   using QmDimensionLineParts::AddLeaderPoint;
   using QmKRiLink::AddLeaderPoint;
 
+  // The extension-line settings of the markup's extension-line part
+  // (per line a visibility flag, an extension at the end and a trim at the
+  // start, scaled by the parameters' scale) and the item colour from its
+  // line style; the arrows' reversal from the arrow-position code. 0.
+  int ApplyExtensionLineStyle(const QmDimExtentionLine* part, uint16_t arrowPosition,
+                              const QmMarkupTessParam& parameters, uint8_t reversed);
   // The drawable length of the dimension line between the arrows' tips,
   // and whether the value frame (the frame's box at the text position,
   // turned by angle) runs past it.

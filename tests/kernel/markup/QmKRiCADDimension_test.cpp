@@ -368,3 +368,40 @@ TEST(QmKRiCADDimension, ValuesAndUnderline) {
 }
 
 }  // namespace
+
+#include "markup/QmDimExtentionLine.h"
+
+namespace {
+
+// The markup's extension-line settings, read in the opposite order for a
+// reversed dimension: visibility, extension at the end, trim at the start.
+TEST(QmKRiCADDimension, ExtensionLineStyleFromTheMarkup) {
+  for (uint8_t reversed : {0, 1}) {
+    QmKRiCADDimensionLinearDistance dim;
+    for (int line = 0; line < 2; ++line) {
+      dim.AddExtensionLinePoint(QmgVector2d{0.0, 0.0}, line);
+      dim.AddExtensionLinePoint(QmgVector2d{0.0, 10.0}, line);
+    }
+    dim.AddDimensionLinePoint(QmgVector2d{0.0, 8.0}, 1, 0);
+    dim.AddDimensionLinePoint(QmgVector2d{5.0, 8.0}, 1, 1);
+    QmDimExtentionLine part;
+    part.m_oFirst = {1, 2.0, 1.0};
+    part.m_oSecond = {0, 0.0, 3.0};
+    EXPECT_EQ(dim.ApplyExtensionLineStyle(&part, 4, QmMarkupTessParam(), reversed), 0);
+    const QmKRiDimensionWire& first = *dim.m_pExtensionLine1;
+    const QmKRiDimensionWire& second = *dim.m_pExtensionLine2;
+    const QmDimExtentionLine::SubRecord& a = reversed ? part.m_oSecond : part.m_oFirst;
+    const QmDimExtentionLine::SubRecord& b = reversed ? part.m_oFirst : part.m_oSecond;
+    EXPECT_EQ(first.m_bVisible, a.m_ucFlag);
+    EXPECT_EQ(second.m_bVisible, b.m_ucFlag);
+    EXPECT_DOUBLE_EQ(first.m_aPoints[1].m_dY, 10.0 + a.m_dFirst);
+    EXPECT_DOUBLE_EQ(first.m_aPoints[0].m_dY, a.m_dSecond);
+    EXPECT_DOUBLE_EQ(second.m_aPoints[0].m_dY, b.m_dSecond);
+    // Arrow position 4: only the first arrow reversed.
+    EXPECT_EQ(dim.m_pArrow1->m_ucReversed, 1);
+    EXPECT_EQ(dim.m_pArrow2->m_ucReversed, 0);
+    EXPECT_NE(dim.m_pColor.get(), nullptr);
+  }
+}
+
+}  // namespace
