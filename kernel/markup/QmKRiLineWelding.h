@@ -24,7 +24,7 @@ class QM_KERNEL_API QmKRiLineWelding : public QmKRiLink {
   // The symbol size copied in (nothing when size is the member itself).
   void SetSymbolSize(const double size[2]) { CopySymbolSizeIn(m_adSymbolSize, size); }
   // The symbol size saved into the two doubles of the markup part.
-  void SaveAnchor() { CopySymbolSizeOut(m_adSymbolSize, m_adSavedSymbolSize); }
+  void SaveAnchor() override { CopySymbolSizeOut(m_adSymbolSize, m_adSavedSymbolSize); }
 
   double m_adSymbolSize[2] = {0.0, 0.0};
 };

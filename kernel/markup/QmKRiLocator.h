@@ -28,7 +28,7 @@ class QM_KERNEL_API QmKRiLocator : public QmKRiLink {
     return true;
   }
   // The symbol size saved into the two doubles of the markup part.
-  void SaveAnchor() { CopySymbolSizeOut(m_adSymbolSize, m_adSavedSymbolSize); }
+  void SaveAnchor() override { CopySymbolSizeOut(m_adSymbolSize, m_adSavedSymbolSize); }
 
   double m_adSymbolSize[2] = {0.0, 0.0};
 };

@@ -22,15 +22,15 @@ class QM_KERNEL_API QmKRiNote : public QmKRiLink {
   ~QmKRiNote() override;
 
   // The anchor point and its byte flag.
-  void SetAnchor(const double point[3], uint8_t flag) {
+  void SetAnchor(const double point[3], uint8_t flag) override {
     for (int i = 0; i < 3; ++i) m_adAnchor[i] = point[i];
     m_aucAnchorBytes[0] = flag;
   }
   // The anchor copied to the saved anchor.
-  void SaveAnchor() {
+  void SaveAnchor() override {
     for (int i = 0; i < 3; ++i) m_adSavedAnchor[i] = m_adAnchor[i];
   }
-  void GetSavedAnchor(double out[3]) const {
+  void GetSavedAnchor(double out[3]) const override {
     for (int i = 0; i < 3; ++i) out[i] = m_adSavedAnchor[i];
   }
 
