@@ -18,10 +18,13 @@
 #include "core/QmCstPtr.h"
 #include "core/QmMemoryManageableObject.h"
 #include "core/QmTypeIdentity.h"
+#include "normes/QmNorme.h"
+#include "normes/QmStandard.h"
 #include "tessellation/QmMarkupTessData.h"
 #include "transformation/QmMatrix.h"
 
 inline constexpr uint32_t kQmNoPackedColor = 0xFFFFFFFFu;
+
 
 // One frame definition of the drafting standard ("FramesDefinition"): its
 // named values, NaN where it has none.
@@ -70,6 +73,9 @@ class QM_KERNEL_API QmMarkupTessParam : public QmMemoryManageableObject {
   // even when not marked set) / unit factor.
   double ScaleStandardLength(double value) const;
 
+  // The values below come from the parameter source (see the drafting
+  // standard) when it gives them, else from the fields of the values the
+  // standards give.
   // "FlippedOverrun" of the standards scaled as above, 0 when none gives it.
   double GetFlippedOverrun() const;
   // "SymbolZoneDim", "SymbolZoneSpace", "SymbolZoneExtRadius" scaled as
@@ -169,4 +175,59 @@ class QM_KERNEL_API QmMarkupTessParam : public QmMemoryManageableObject {
   const QmMarkupFrameDefinition* GetFrameDefinition(uint32_t index) const {
     return index < m_aFrameDefinitions.size() ? &m_aFrameDefinitions[index] : nullptr;
   }
+
+  // ---- the drafting standard ----
+  // At most this many frame definitions are taken from a standard.
+  static constexpr uint32_t kMaxFrameDefinitions = 255;
+  // -1 for a null set (nothing changes). Else the set is kept; the
+  // children of its "FramesDefinition" standard give the frame definitions
+  // by index (their "Length", "Height", "Radius" and "Offset" doubles, the
+  // first 255 children) and its "Dimension" standard becomes the source of
+  // the named parameters. 0.
+  int32_t SetDraftingStandard(const QmNorme* set);
+  // Definition n = the named values of the standard (NaN where it has
+  // none; a null standard gives an empty definition); ignored from
+  // kMaxFrameDefinitions on.
+  void SetFrameDefinition(uint32_t index, const QmStandard* definition);
+  // The double (kind QmStandardAttribDouble) or integer (kind
+  // QmStandardAttribInt) of that exact name in the parameter source; false,
+  // value untouched, without a source, without the name or for an
+  // attribute of another kind.
+  bool GetRawParameter(const char* name, double& value) const;
+  bool GetStandardInt(const char* name, int32_t& value) const;
+  // An integer parameter; true means the value 2.
+  bool GetStandardBool(const char* name, bool& flag) const;
+  // Lengths of the standard in model units: value x symbol factor x scale
+  // / unit factor (full), without the division (no unit) or without the
+  // scale (no scale).
+  double ScaleStandardLengthNoUnit(double value) const { return value * m_dSymbolFactor * m_dScale; }
+  double ScaleStandardLengthNoScale(double value) const { return value * m_dSymbolFactor / GetEffectiveUnitFactor(); }
+
+  // The named parameters with their defaults (false, true, false, 0 when
+  // the standard does not give them) and scalings.
+  bool GetClosedAngleSecondPart() const;
+  bool GetShowReverse() const;
+  bool GetSideBySideTolSwapped() const;
+  int32_t GetTXTGDTModeForSymbol() const;
+  double GetDiameterExtLength(bool& found) const;  // full scaling
+  double GetRadiusExtLength(bool& found) const;    // no-unit scaling
+  double GetReverseLimit() const;                  // no-scale scaling
+  double GetReverseLimitWithText() const;          // no-scale scaling
+  double GetDualSideSeparatorHeight() const;       // full scaling
+  // "ASTBeforeXDist" when before, else "ASTAfterXDist"; full scaling.
+  double GetASTXDist(bool before) const;
+  double GetSymbolZoneScale(bool& found) const;       // unscaled
+  double GetTXTDatumScaleForFrame(bool& found) const;  // unscaled
+  // "FrameGap" for a frame when the standard gives it, else "TextGap"; no-
+  // unit scaling.
+  double GetTextGap(bool frame) const;
+  double GetUnderlineTail() const;  // full scaling
+
+  // The set handed to SetDraftingStandard and its "Dimension" standard.
+  QmCstPtr<QmNorme> m_pDraftingStandard;
+  QmCstPtr<QmStandard> m_pParameterSource;
+  // Display flags of the markup drawn: bit 0 the item has a placement,
+  // bit 5 dimensions, roughness symbols and line weldings, bits 4 and 6
+  // a font marked for base-line texts.
+  uint8_t m_ucFlags = 0;
 };
