@@ -4,6 +4,7 @@
 
 #include "markup/QmKRiTolerance.h"
 #include "markup/QmMarkupTessParam.h"
+#include "WithoutRichTextLayout.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ TEST(QmKRiTolerance, GroupsShareTheSymbolCell) {
 }
 
 TEST(QmKRiTolerance, LayoutSizesTheFrame) {
+  const WithoutRichTextLayout noLayout;  // cells without texts: widths by the rows' rules alone
   QmCstPtr<QmKRiTolerance> item = ThreeRows();
   // Each row carries one indicator compartment: separator, symbol and an
   // empty datum cell (H + H + H / 3 wide).

@@ -9,6 +9,7 @@
 #include "markup/QmKTolerance.h"
 #include "markup/QmMarkupTessParam.h"
 #include "markup/QmSeparatorRichText.h"
+#include "WithoutRichTextLayout.h"
 
 namespace {
 
@@ -233,8 +234,9 @@ TEST(QmKTolerance, ScaleSpreadsTheCellsAfterTheFirst) {
 }
 
 TEST(QmKTolerance, MeasureWithoutTheRichTextLayoutKeepsEmptyCells) {
-  // No text layout is registered: the cells stay without blocks, keep their
+  // Without the text layout the cells stay without blocks, keep their
   // places and add no width; the row measures to nothing but stays sound.
+  const WithoutRichTextLayout noLayout;
   const QmMarkupTessParam parameters;
   QmKFeatureControleFrame row(10);
   row.AddText(QmString(u"0.1"), false, 0);

@@ -18,6 +18,7 @@
 #include "markup/QmMarkupDrawingState.h"
 #include "markup/QmMarkupTessParam.h"
 #include "tessellation/QmMarkupTessData.h"
+#include "WithoutRichTextLayout.h"
 
 namespace {
 
@@ -303,6 +304,7 @@ TEST(QmMarkupItemDrawing, InvariantsOverManyItems) {
 // A GD&T annotation of one row in model space: its outline stands in a
 // block facing the view at the anchor, centred on it by anchor code 11.
 TEST(QmMarkupItemDrawing, ToleranceFrameFacingTheView) {
+  const WithoutRichTextLayout noLayout;  // cells without texts: widths by the rows' rules alone
   QmMarkupTessParam parameters;
   parameters.m_uiStandardCount = 1;  // drawn without leaders
   QmKRiTolerance item;
