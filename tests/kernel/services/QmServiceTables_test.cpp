@@ -18,6 +18,7 @@
 #include "graphic/QmRgbColorsServices.h"
 #include "markup/QmMarkupBoxServices.h"
 #include "markup/QmMarkupFormatStreamServices.h"
+#include "markup/QmMarkupRichTextServices.h"
 #include "markup/QmMarkupTessellationServices.h"
 #include "model/QmFileStructureSectionServices.h"
 #include "pdf/QmPdfOutputServices.h"
