@@ -67,6 +67,8 @@ class QM_KERNEL_API QmMarkupTessParam : public QmMemoryManageableObject {
   bool m_bUnitFactorSet = false;
   double m_dSymbolFactor = 1.0;
   double m_dTextFactor = 1.0;
+  // Divides printed coordinates (0 counts as 1).
+  double m_dCoordinateDivisor = 1.0;
   float m_fBaseSymbolSize = 1.0f;
 
   Colour m_aDefaultColor = {255, 255, 255};
