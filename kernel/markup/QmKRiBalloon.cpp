@@ -75,6 +75,7 @@ bool QmKRiBalloon::AddPosition2d(const QmgVector2d& point, int32_t arrowKind) {
 bool QmKRiBalloon::GetAnchorPoint(double out[3], const QmMarkupTessParam& parameters) const {
   if (!HasPlacement()) {
     for (int i = 0; i < 3; ++i) out[i] = m_adCentre[i];
+    parameters.MapByStandard(out);
     return true;
   }
   QmMatrix m;
@@ -254,8 +255,10 @@ void QmKRiBalloon::BuildMarkupTessData(QmMarkupTessData& tess, const QmMarkupTes
     target = parameters.m_aLeaderDrawings[0].Get();
   }
   if (!HasPlacement()) {
-    const double* a = m_adStart;
-    const double* c = m_adCentre;
+    double a[3] = {m_adStart[0], m_adStart[1], m_adStart[2]};
+    double c[3] = {m_adCentre[0], m_adCentre[1], m_adCentre[2]};
+    parameters.MapByStandard(a);
+    parameters.MapByStandard(c);
     ApplyColor(*target, parameters, state, false);
     target->BeginPolyline();
     target->AddPoint(state.TransformPoint(a[0], a[1], a[2]));

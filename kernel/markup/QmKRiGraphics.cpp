@@ -28,8 +28,9 @@ void QmKRiGraphics::ConvertGraphics(QmCstPtr<QmMarkup>& markup, const QmMarkupTe
   markup.Reset();
 }
 
-bool QmKRiGraphics::GetAnchorPoint(double out[3], const QmMarkupTessParam&) const {
+bool QmKRiGraphics::GetAnchorPoint(double out[3], const QmMarkupTessParam& parameters) const {
   for (int i = 0; i < 3; ++i) out[i] = m_adAnchor[i];
+  parameters.MapByStandard(out);
   return true;
 }
 

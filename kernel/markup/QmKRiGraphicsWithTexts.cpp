@@ -41,9 +41,10 @@ void QmKRiGraphicsWithTexts::ConvertGraphics(QmCstPtr<QmMarkup>& markup, const Q
   markup.Reset();
 }
 
-bool QmKRiGraphicsWithTexts::GetAnchorPoint(double out[3], const QmMarkupTessParam&) const {
+bool QmKRiGraphicsWithTexts::GetAnchorPoint(double out[3], const QmMarkupTessParam& parameters) const {
   const QmKRiPlacement* p = m_pPlacement ? m_pPlacement.Get() : m_pSecondPlacement.Get();
   for (int i = 0; i < 3; ++i) out[i] = p != nullptr ? p->m_adOrigin[i] : 0.0;
+  parameters.MapByStandard(out);
   return true;
 }
 

@@ -47,13 +47,15 @@ QmgVector3d Rotate(const QmMatrix& m, double x, double y, double z) {
 
 }  // namespace
 
-bool QmKRiNote::GetAnchorPoint(double out[3], const QmMarkupTessParam&) const {
+bool QmKRiNote::GetAnchorPoint(double out[3], const QmMarkupTessParam& parameters) const {
   for (int i = 0; i < 3; ++i) out[i] = m_adAnchor[i];
+  parameters.MapByStandard(out);
   return true;
 }
 
-bool QmKRiNote::GetAttachPoint(double out[3], const QmMarkupTessParam&) const {
+bool QmKRiNote::GetAttachPoint(double out[3], const QmMarkupTessParam& parameters) const {
   for (int i = 0; i < 3; ++i) out[i] = m_adAttachPoint[i];
+  parameters.MapByStandard(out);
   return true;
 }
 

@@ -44,7 +44,8 @@ class QM_KERNEL_API QmKRiNote : public QmKRiLink {
     for (int i = 0; i < 3; ++i) out[i] = m_adSavedAnchor[i];
   }
 
-  // The anchor, mapped as stored (no drafting-standard transformation).
+  // The anchor, through the drafting standard's transformation when the
+  // parameters give one.
   bool GetAnchorPoint(double out[3], const QmMarkupTessParam& parameters) const override;
   // The anchor before the text-box offset of the last drawing.
   bool GetAttachPoint(double out[3], const QmMarkupTessParam& parameters) const override;

@@ -45,3 +45,13 @@ bool QmMarkupTessParam::GetStandardAnchorLeaderMode(int32_t& value) const {
   value = m_iStandardAnchorLeaderMode;
   return true;
 }
+
+void QmMarkupTessParam::MapByStandard(double point[3]) const {
+  const QmMatrix* m = GetStandardTransformation();
+  if (m == nullptr) return;
+  QmgVector3d out;
+  m->TransformPoint(QmgVector3d(point[0], point[1], point[2]), out);
+  point[0] = out.m_dX;
+  point[1] = out.m_dY;
+  point[2] = out.m_dZ;
+}

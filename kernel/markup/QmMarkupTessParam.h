@@ -121,6 +121,21 @@ class QM_KERNEL_API QmMarkupTessParam : public QmMemoryManageableObject {
   mutable std::vector<QmCstPtr<QmMarkupTessData>> m_aLeaderDrawings;
   // The size of the leaders' start arrows: base symbol size x scale.
   float GetArrowSize() const { return static_cast<float>(m_fBaseSymbolSize * GetEffectiveScale()); }
+  // The own transformation of the first active drafting standard, when
+  // it carries one.
+  bool m_bStandardHasTransformation = false;
+  QmMatrix m_oStandardTransformation;
+  // The transformation anchors and placements go through: the standard's
+  // when standards apply, it carries one and the ignore switch is clear;
+  // else null.
+  const QmMatrix* GetStandardTransformation() const {
+    return m_uiStandardCount != 0 && m_bStandardHasTransformation && m_ucIgnoreStandardTransformation == 0
+               ? &m_oStandardTransformation
+               : nullptr;
+  }
+  // The point through GetStandardTransformation (unchanged without one).
+  void MapByStandard(double point[3]) const;
+
   // Frame definition n serves frame type 51 + n.
   std::vector<QmMarkupFrameDefinition> m_aFrameDefinitions;
 
