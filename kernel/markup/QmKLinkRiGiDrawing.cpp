@@ -5,8 +5,13 @@
 #include <cmath>
 #include <vector>
 
+#include "core/QmGraphics.h"
+#include "graphic/QmCategory1LineStyle.h"
 #include "markup/QmKLinkRiGi.h"
 #include "markup/QmKRiLink.h"
+#include "markup/QmMarkupLeader.h"
+#include "product/QmKernelStart.h"
+#include "product/QmStepSession.h"
 #include "markup/QmMarkupDrawingState.h"
 #include "markup/QmMarkupTessParam.h"
 #include "tessellation/QmMarkupTessData.h"
@@ -219,6 +224,24 @@ struct LeaderPen {
   }
 };
 
+// The line style of the owner's markup leader i when it names a style of
+// the session with a pattern: a line-stipple block is opened with it.
+bool BeginLeaderLineStyle(const QmKRiLink* owner, uint32_t i, QmMarkupTessData& tess) {
+  if (owner == nullptr || !owner->m_pSourceMarkup) return false;
+  const QmMarkup& markup = *owner->m_pSourceMarkup;
+  if (i >= markup.m_aLeaders.GetCount()) return false;
+  const QmMarkupLeader* leader = markup.m_aLeaders.GetAt(i);
+  const QmGraphics* graphics = leader != nullptr ? leader->GetGraphics() : nullptr;
+  if (graphics == nullptr || graphics->m_usStyle >= kQmNoStyle) return false;
+  QmStepSession* session = GetGlobalSession();
+  if (session == nullptr || graphics->m_usStyle >= session->m_oLineStyles.GetCount()) return false;
+  QmCategory1LineStyle style;
+  session->m_oLineStyles.GetLineStyle(style, graphics->m_usStyle);
+  if (style.GetLinePatternIndex() == 0) return false;
+  tess.BeginLineStipple(graphics->m_usStyle);
+  return true;
+}
+
 }  // namespace
 
 bool QmKLinkRiGi::DrawLeaders(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
@@ -252,6 +275,7 @@ bool QmKLinkRiGi::DrawLeaders(QmMarkupTessData& tess, const QmMarkupTessParam& p
     if (colour != nullptr) state.WriteColor(target, *colour);
     LeaderPen pen{*this,       parameters,    state,       target,     normal, hasNormal,
                   endArrowSize, endMarkFlag, endMarkColour, frameMatrix, frameMode};
+    const bool stippled = BeginLeaderLineStyle(m_pOwner, i, target);
     const double arrowLength = pen.MeasureArrow(start);
     const uint32_t count = points.GetCount();
     QmgVector3d attach = origin;
@@ -374,6 +398,7 @@ bool QmKLinkRiGi::DrawLeaders(QmMarkupTessData& tess, const QmMarkupTessParam& p
         }
       }
     }
+    if (stippled) target.EndLineStipple();
   }
   return taken;
 }

@@ -901,3 +901,87 @@ void QmKRiFrame::GetRightMiddle(QmgVector3d& out, const QmMatrix* matrix) const 
   }
   out = corner + QmgVector3d(m_fWidth, m_fHeight / 2.0, 0.0);
 }
+
+int QmKRiFrame::ClassifyAgainstSegment(const QmgVector3d& a, const QmgVector3d& b, double angle,
+                                       const QmgVector3d& offset, double& min, double& max) const {
+  const QmgVector3d d = b - a;
+  const double len = std::sqrt(d.Dot(d));
+  const QmgVector3d u = len > 0.0 && std::isfinite(len) ? d * (1.0 / len) : QmgVector3d(0.0, 0.0, 0.0);
+  const double c = std::cos(angle * kDegree), s = std::sin(angle * kDegree);
+  min = 1e6;
+  max = -100000.0;
+  const double corners[4][2] = {
+      {m_fX, m_fY}, {m_fX + m_fWidth, m_fY}, {m_fX + m_fWidth, m_fY + m_fHeight}, {m_fX, m_fY + m_fHeight}};
+  for (const auto& k : corners) {
+    const QmgVector3d p(k[0] * c - k[1] * s + offset.m_dX, k[0] * s + k[1] * c + offset.m_dY, offset.m_dZ);
+    const double t = (p - a).Dot(u);
+    min = std::min(min, t);
+    max = std::max(max, t);
+  }
+  if (min < 0.0 && max < 0.0) return 1;
+  if (min < 0.0 && max < len) return 3;
+  if (min < 0.0) return 5;
+  if (min > len) return 2;
+  if (max < len) return 6;
+  return 4;
+}
+
+namespace {
+
+// The angles (radians) where the circle meets the segment p-q.
+void CircleSegmentAngles(double r, double cx, double cy, double px, double py, double qx, double qy,
+                         std::vector<double>& out) {
+  const double dx = qx - px, dy = qy - py;
+  const double fx = px - cx, fy = py - cy;
+  const double a = dx * dx + dy * dy;
+  if (!(a > 0.0)) return;
+  const double b = 2.0 * (fx * dx + fy * dy);
+  const double c = fx * fx + fy * fy - r * r;
+  double disc = b * b - 4.0 * a * c;
+  if (std::fabs(disc) <= 1e-12) disc = 0.0;
+  if (disc < 0.0 || !std::isfinite(disc)) return;
+  const double root = std::sqrt(disc);
+  for (double t : {(-b - root) / (2.0 * a), (-b + root) / (2.0 * a)}) {
+    if (t < -1e-12 || t > 1.0 + 1e-12) continue;
+    out.push_back(std::atan2(fy + t * dy, fx + t * dx));
+    if (disc == 0.0) break;
+  }
+}
+
+}  // namespace
+
+void QmKRiFrame::ClipArc(double radius, const double centre[2], const double start[2], const double end[2],
+                         std::vector<double>& pieces) const {
+  double a1 = std::atan2(start[1] - centre[1], start[0] - centre[0]);
+  double a2 = std::atan2(end[1] - centre[1], end[0] - centre[0]);
+  if (a2 < a1) a2 += 2.0 * std::numbers::pi;
+  const double x0 = m_fX, y0 = m_fY, x1 = m_fX + m_fWidth, y1 = m_fY + m_fHeight;
+  const double edges[4][4] = {{x0, y0, x1, y0}, {x1, y0, x1, y1}, {x1, y1, x0, y1}, {x0, y1, x0, y0}};
+  std::vector<double> angles;
+  for (const auto& e : edges) CircleSegmentAngles(radius, centre[0], centre[1], e[0], e[1], e[2], e[3], angles);
+  double lo = 1000.0, hi = -1000.0;
+  for (double a : angles) {
+    while (a < a1) a += 2.0 * std::numbers::pi;
+    if (a > a2) continue;
+    lo = std::min(lo, a);
+    hi = std::max(hi, a);
+  }
+  const auto inside = [&](const double p[2]) { return p[0] >= x0 && p[0] <= x1 && p[1] >= y0 && p[1] <= y1; };
+  const auto at = [&](double a, double& x, double& y) {
+    x = centre[0] + radius * std::cos(a);
+    y = centre[1] + radius * std::sin(a);
+  };
+  if (lo <= hi) {
+    double x, y;
+    if (!inside(start)) {
+      at(lo, x, y);
+      pieces.insert(pieces.end(), {start[0], start[1], x, y});
+    }
+    if (!inside(end)) {
+      at(hi, x, y);
+      pieces.insert(pieces.end(), {x, y, end[0], end[1]});
+    }
+    return;
+  }
+  pieces.insert(pieces.end(), {start[0], start[1], end[0], end[1]});
+}

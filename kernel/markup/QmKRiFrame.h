@@ -97,6 +97,15 @@ class QM_KERNEL_API QmKRiFrame : public QmMemoryManageableObject {
                      QmMarkupDrawingState& state, const QmMarkupTessParam& parameters, bool segmentOnly,
                      bool allCrossings, bool everyCrossing, bool applyPlacement, bool frameSpace,
                      bool* inside) const;
+  // The pieces of the counter-clockwise arc (radius, centre, start, end)
+  // outside the frame box, appended as pairs of 2D points (x, y, x, y).
+  void ClipArc(double radius, const double centre[2], const double start[2], const double end[2],
+               std::vector<double>& pieces) const;
+  // Where the box (rotated about the origin by angle degrees, moved by
+  // offset) lies along a -> b: 1 before, 2 after, 3 across the start, 4
+  // over the whole segment, 5 across both ends ... (see the source).
+  int ClassifyAgainstSegment(const QmgVector3d& a, const QmgVector3d& b, double angle, const QmgVector3d& offset,
+                             double& min, double& max) const;
   void GetBox(QmgVector3d& min, QmgVector3d& max, const QmMatrix* matrix) const;
   bool ContainsPoint(const QmgVector3d& point) const;
   void GetLeftMiddle(QmgVector3d& out, const QmMatrix* matrix) const;

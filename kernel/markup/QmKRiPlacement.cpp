@@ -19,7 +19,7 @@ bool Normalise(double v[3]) {
 
 }  // namespace
 
-void QmKRiPlacement::ComputeMatrix(QmMatrix& out, const QmMarkupTessParam&) const {
+void QmKRiPlacement::ComputeMatrix(QmMatrix& out, const QmMarkupTessParam& parameters) const {
   out = QmMatrix();
   double x[3] = {m_adXAxis[0], m_adXAxis[1], m_adXAxis[2]};
   double y[3] = {m_adYAxis[0], m_adYAxis[1], m_adYAxis[2]};
@@ -37,4 +37,5 @@ void QmKRiPlacement::ComputeMatrix(QmMatrix& out, const QmMarkupTessParam&) cons
     }
   }
   out.SetTranslation(m_adOrigin[0], m_adOrigin[1], m_adOrigin[2]);
+  if (const QmMatrix* standard = parameters.GetStandardTransformation()) out = *standard * out;
 }

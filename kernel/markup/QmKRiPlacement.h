@@ -26,7 +26,9 @@ class QM_KERNEL_API QmKRiPlacement : public QmMemoryManageableObject {
 
   // The axis system as a matrix: the axes as columns (the third their
   // cross product, both normalised; a null axis keeps the world axis) and
-  // the origin as translation. The rotation angle is not in it.
+  // the origin as translation, then the drafting standard's own
+  // transformation when the parameters give one. The rotation angle is not
+  // in it.
   void ComputeMatrix(QmMatrix& out, const QmMarkupTessParam& parameters) const;
 
   QmCstPtr<QmgCountedObjectWithType> m_pItem;

@@ -194,3 +194,13 @@ double QmMarkupTessParam::GetUnderlineTail() const {
   double v = 0.0;
   return GetRawParameter("UnderlineTail", v) ? ScaleStandardLength(v) : 0.0;
 }
+
+void QmMarkupTessParam::MapByStandard(double point[3]) const {
+  const QmMatrix* m = GetStandardTransformation();
+  if (m == nullptr) return;
+  QmgVector3d out;
+  m->TransformPoint(QmgVector3d(point[0], point[1], point[2]), out);
+  point[0] = out.m_dX;
+  point[1] = out.m_dY;
+  point[2] = out.m_dZ;
+}

@@ -94,10 +94,14 @@ class QM_KERNEL_API QmMarkupTessParam : public QmMemoryManageableObject {
   bool m_bUnitFactorSet = false;
   double m_dSymbolFactor = 1.0;
   double m_dTextFactor = 1.0;
+  // Divides printed coordinates (0 counts as 1).
+  double m_dCoordinateDivisor = 1.0;
   float m_fBaseSymbolSize = 1.0f;
 
   // Default colour bytes R, G, B of rich text.
   uint8_t m_aucDefaultColour[3] = {0, 0, 0};
+  // The items' default colour.
+  Colour m_aDefaultColor = {255, 255, 255};
   Colour m_aSecondaryColor = {255, 255, 255};
   Colour m_aDefaultMarkupColor = {255, 255, 255};
   // Set: items without a colour of their own take the default markup
@@ -168,6 +172,21 @@ class QM_KERNEL_API QmMarkupTessParam : public QmMemoryManageableObject {
   mutable std::vector<QmCstPtr<QmMarkupTessData>> m_aLeaderDrawings;
   // The size of the leaders' start arrows: base symbol size x scale.
   float GetArrowSize() const { return static_cast<float>(m_fBaseSymbolSize * GetEffectiveScale()); }
+  // The own transformation of the first active drafting standard, when
+  // it carries one.
+  bool m_bStandardHasTransformation = false;
+  QmMatrix m_oStandardTransformation;
+  // The transformation anchors and placements go through: the standard's
+  // when standards apply, it carries one and the ignore switch is clear;
+  // else null.
+  const QmMatrix* GetStandardTransformation() const {
+    return m_uiStandardCount != 0 && m_bStandardHasTransformation && m_ucIgnoreStandardTransformation == 0
+               ? &m_oStandardTransformation
+               : nullptr;
+  }
+  // The point through GetStandardTransformation (unchanged without one).
+  void MapByStandard(double point[3]) const;
+
   // Frame definition n serves frame type 51 + n.
   std::vector<QmMarkupFrameDefinition> m_aFrameDefinitions;
 

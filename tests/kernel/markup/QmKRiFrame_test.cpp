@@ -182,3 +182,41 @@ TEST(QmKRiFrame, EveryTypeGivesAFiniteOutlineInsideItsExtent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QmKRiFrame, SegmentClassesAndArcClipping) {
+  const QmKRiFrame frame = Box(1, 0, 0, 2, 2);
+  double lo, hi;
+  const QmgVector3d origin(0, 0, 0);
+  struct Case {
+    double ax, bx;
+    int code;
+  };
+  // The box spans 0..2 along x.
+  for (const Case& c : {Case{5, 10, 1}, Case{-10, -5, 2}, Case{1, 10, 3}, Case{-1, 2, 4}, Case{1, 1.5, 5},
+                        Case{-5, 5, 6}}) {
+    EXPECT_EQ(frame.ClassifyAgainstSegment(QmgVector3d(c.ax, 0, 0), QmgVector3d(c.bx, 0, 0), 0.0, origin, lo, hi),
+              c.code)
+        << c.ax << " " << c.bx;
+  }
+  // An arc that misses the box is one piece.
+  std::vector<double> pieces;
+  const double centre[2] = {5, 5}, start[2] = {7, 5}, end[2] = {5, 7};
+  frame.ClipArc(2.0, centre, start, end, pieces);
+  ASSERT_EQ(pieces.size(), 4u);  // no crossing: the whole arc
+  EXPECT_EQ(pieces[0], 7.0);
+  // Radius 3 from (8, 5) inside [6, 9] x [2, 6] leaves through the top
+  // edge at 19.47 degrees: one piece from there to the end.
+  pieces.clear();
+  const QmKRiFrame crossed = Box(1, 6, 2, 3, 4);
+  const double from[2] = {8, 5}, to[2] = {5, 8};
+  crossed.ClipArc(3.0, centre, from, to, pieces);
+  ASSERT_EQ(pieces.size(), 4u);
+  EXPECT_NEAR(pieces[0], 5.0 + std::sqrt(8.0), 1e-5);
+  EXPECT_NEAR(pieces[1], 6.0, 1e-5);
+  EXPECT_EQ(pieces[2], 5.0);
+  EXPECT_EQ(pieces[3], 8.0);
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "markup/QmKRiLineWelding.h"
 #include "markup/QmKRiMarkup.h"
 #include "markup/QmKRiNoa.h"
+#include "markup/QmKRiNote.h"
 #include "markup/QmKRiView.h"
 #include "markup/QmMarkupDrawingState.h"
 #include "markup/QmMarkupTessParam.h"
@@ -157,6 +158,34 @@ TEST(QmKRiItemBase, ViewFrameOverNothingIsAPointAtTheViewOrigin) {
   }
   EXPECT_EQ(ColoursOf(tess), (std::vector<uint32_t>{0x00FF00u}));
   EXPECT_EQ(state.GetMatrixDepth(), 1u);
+}
+
+// Anchors and placements go through the drafting standard's own
+// transformation only when standards apply and the parameters do not
+// switch it off.
+TEST(QmKRiItemBase, DraftingStandardTransformationOfAnchorsAndPlacements) {
+  QmMarkupTessParam parameters;
+  parameters.m_bStandardHasTransformation = true;
+  parameters.m_oStandardTransformation.SetTranslation(100, 0, 0);
+  QmKRiNote note;
+  const double anchor[3] = {1, 2, 3};
+  note.SetAnchor(anchor, 0);
+  struct Case {
+    uint32_t standards;
+    uint8_t ignore;
+    double x;
+  };
+  for (const Case& c : {Case{0, 0, 1}, Case{1, 0, 101}, Case{1, 1, 1}}) {
+    parameters.m_uiStandardCount = c.standards;
+    parameters.m_ucIgnoreStandardTransformation = c.ignore;
+    double out[3];
+    ASSERT_TRUE(note.GetAnchorPoint(out, parameters));
+    EXPECT_EQ(out[0], c.x);
+    QmKRiPlacement placement;
+    QmMatrix m;
+    placement.ComputeMatrix(m, parameters);
+    EXPECT_EQ(m[12], c.x - 1);
+  }
 }
 
 }  // namespace

@@ -5,7 +5,13 @@
 
 #include <cmath>
 
+#include "core/QmGraphics.h"
 #include "markup/QmKBoxList.h"
+#include "markup/QmMarkupDrawingPrimitives.h"
+#include "markup/QmMarkupLeader.h"
+#include "markup/QmMarkupPosition3d.h"
+#include "markup/QmMarkupText.h"
+#include "product/QmKernelStart.h"
 #include "markup/QmKRiNote.h"
 #include "markup/QmMarkupDrawingState.h"
 #include "markup/QmMarkupTessParam.h"
@@ -156,6 +162,38 @@ TEST(QmKRiLeaderDrawing, ContinuationEndsAtTheLeaderItContinues) {
   ASSERT_EQ(last.size(), 3u);
   EXPECT_NEAR(last[2].x, 0.0, 1e-9);
   EXPECT_NEAR(last[2].y, 0.0, 1e-9);
+}
+
+// A markup leader whose graphics name a dashed line style of the session
+// is drawn inside a line-stipple block of that style; a leader of a
+// continuous style is not.
+TEST(QmKRiLeaderDrawing, LeadersTakeTheLineStyleOfTheirMarkupLeader) {
+  QmKernelStarter kernel;
+  ASSERT_NE(GetGlobalSession(), nullptr);
+  const uint16_t dashed = AddDashedMarkupLineStyle();
+  ASSERT_NE(dashed, 0xFFFF);
+  QmMarkupTessParam parameters;
+  for (const bool withStyle : {true, false}) {
+    auto* markup = new QmMarkupText;
+    markup->m_aLines.emplace_back(u"x");
+    auto* position = new QmMarkupPosition3d;
+    markup->m_pPosition = position;
+    auto* leader = new QmMarkupLeader;
+    leader->m_aPositions.Append(new QmMarkupPosition3d);
+    auto* far = new QmMarkupPosition3d;
+    far->m_adPoint[0] = 5;
+    leader->m_aPositions.Append(far);
+    if (withStyle) leader->SetGraphics(new QmGraphics(0, QmString(), kQmNoLayer, dashed, 0));
+    markup->m_aLeaders.Append(leader);
+    QmCstPtr<QmMarkup> handle(markup);
+    QmKRiNote note;
+    ASSERT_EQ(note.SetFromMarkup(handle, parameters), 0u);
+    note.m_pSourceMarkup = handle;
+    QmMarkupTessData tess;
+    ASSERT_TRUE(Draw(note, tess, parameters, QmgVector3d(0, 0, 0), 0));
+    const auto stipples = OfKind(ReadEntities(tess), qm::test::kLineStipple);
+    EXPECT_EQ(stipples.size(), withStyle ? 2u : 0u);
+  }
 }
 
 }  // namespace
