@@ -13,7 +13,9 @@
 #include "markup/QmMarkupTessParam.h"
 #include "markup/QmRichText.h"
 #include "markup/QmSeparatorRichText.h"
+#include "markup/tess/QmCustomSymbolTable.h"
 #include "markup/tess/QmRichTextDrawing.h"
+#include "markup/tess/QmSymbolGlyphDrawing.h"
 #include "qmfontmgr/QmFontMgr.h"
 #include "support/FontManagerTest.h"
 #include "tessellation/QmMarkupTessData.h"
@@ -185,4 +187,23 @@ TEST_F(RichTextDrawingFonts, TheServicesDrawTheSameTextTheSameWayTwice) {
   for (uint32_t i = 0; i < first.GetCodeCount(); ++i) EXPECT_EQ(first.GetCodes()[i], second.GetCodes()[i]);
   for (uint32_t i = 0; i < first.GetFloatCount(); ++i) EXPECT_EQ(first.GetFloats()[i], second.GetFloats()[i]);
   EXPECT_EQ(SplitMarkupRichText(QmString(), parameters).Get(), nullptr);  // nothing to split: no block
+}
+
+// A custom symbol's texts are drawn by the rich-text layout at the
+// symbol's place: its polyline, then its text.
+TEST_F(RichTextDrawingFonts, ACustomSymbolDrawsItsTexts) {
+  ClearCustomSymbols();
+  ASSERT_TRUE(RegisterCustomSymbol("tagged", {{0, 0, 1, 1}},
+                                   {{{u"{{\\fonttbl{\\f1 DejaVu Sans;}}{\\f1 A}}", {1, 2}}}}, 3.0, 0.25, nullptr));
+  QmMarkupTessData tess;
+  const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  QmSymbolGlyphScaleInputs inputs;
+  double advance = 0.0;
+  ASSERT_TRUE(DrawCustomSymbol(tess, inputs, identity, advance, 10, 1, 1, false, false, "tagged"));
+  const auto d = Read(tess);
+  EXPECT_TRUE(d.walked);
+  EXPECT_EQ(d.polylines.size(), 1u);
+  EXPECT_EQ(d.texts, 1);
+  EXPECT_TRUE(markup_probe::AllFinite(tess));
+  ClearCustomSymbols();
 }
