@@ -150,7 +150,7 @@ void QmBaseRichText::SetFontName(const QmString& name) {
 uint32_t QmBaseRichText::GetColor(const QmMarkupTessParam& parameters) const {
   if (parameters.m_uiOverrideColour != kQmNoColour) return parameters.m_uiOverrideColour;
   if (m_uiColour != kQmNoColour) return m_uiColour;
-  if (parameters.m_uiMarkupColour != kQmNoColour) return parameters.m_uiMarkupColour;
+  if (parameters.m_uiMarkupColor != kQmNoColour) return parameters.m_uiMarkupColor;
   const uint8_t* c = parameters.m_aucDefaultColour;
   return c[0] + (static_cast<uint32_t>(c[1]) << 8) + (static_cast<uint32_t>(c[2]) << 16);
 }

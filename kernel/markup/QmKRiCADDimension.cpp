@@ -1,5 +1,19 @@
 #include "markup/QmKRiCADDimension.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "graphic/QmRgbColor.h"
+#include "markup/QmDimExtentionLine.h"
+#include "markup/QmDimensionDrawingGeometry.h"
+#include "markup/QmKRiFrame.h"
+#include "markup/QmMarkupDrawingState.h"
+#include "markup/QmMarkupStandardServices.h"
+#include "markup/QmMarkupTessParam.h"
+#include "tessellation/QmMarkupTessData.h"
+#include "transformation/QmMatrix.h"
+
 QM_CHECK_IDENTITY(QmKRiCADDimension, QmKRiLink);
 QM_CHECK_IDENTITY(QmKRiCADDimensionAngle, QmKRiCADDimension);
 QM_CHECK_IDENTITY(QmKRiCADDimensionForeshortened, QmKRiCADDimension);
@@ -11,6 +25,29 @@ QM_CHECK_IDENTITY(QmKRiCADDimensionLinearCurvilinear, QmKRiCADDimensionLinear);
 QM_CHECK_IDENTITY(QmKRiCADDimensionLinearRadius, QmKRiCADDimensionLinear);
 QM_CHECK_IDENTITY(QmKRiCADDimensionLinearDiameter, QmKRiCADDimensionLinear);
 
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+double Distance(const QmgVector2d& a, const QmgVector2d& b) { return std::hypot(a.m_dX - b.m_dX, a.m_dY - b.m_dY); }
+
+
+}  // namespace
+
+QmKRiCADDimension::QmKRiCADDimension() { m_uiItemFlags |= 0x80u; }
+
+QmKRiCADDimension::QmKRiCADDimension(uint32_t dimensionType, uint8_t notFromDimension) : QmKRiCADDimension() {
+  m_uiDimensionType = dimensionType;
+  m_bNotFromDimension = notFromDimension;
+}
+
+QmKRiCADDimension::QmKRiCADDimension(const QmKRiCADDimension& other)
+    : QmKRiLink(other),
+      QmDimensionLineParts(other),
+      m_dScale(other.m_dScale),
+      m_bValuesSideBySide(other.m_bValuesSideBySide),
+      m_bNotFromDimension(other.m_bNotFromDimension) {}
+
 QmKRiCADDimension::~QmKRiCADDimension() = default;
 QmKRiCADDimensionAngle::~QmKRiCADDimensionAngle() = default;
 QmKRiCADDimensionForeshortened::~QmKRiCADDimensionForeshortened() = default;
@@ -21,3 +58,352 @@ QmKRiCADDimensionLinearLength::~QmKRiCADDimensionLinearLength() = default;
 QmKRiCADDimensionLinearCurvilinear::~QmKRiCADDimensionLinearCurvilinear() = default;
 QmKRiCADDimensionLinearRadius::~QmKRiCADDimensionLinearRadius() = default;
 QmKRiCADDimensionLinearDiameter::~QmKRiCADDimensionLinearDiameter() = default;
+
+
+
+
+
+
+
+
+
+
+
+
+float QmKRiCADDimension::GetScaledArrowSize(const QmMarkupTessParam& parameters) {
+  return static_cast<float>(GetMarkupArrowSize(parameters, parameters.m_fBaseSymbolSize) *
+                            parameters.GetEffectiveScale());
+}
+
+void QmKRiCADDimension::MeasureDimensionLine(double frameWidth, double frameHeight, double angle, float& length,
+                                             uint8_t& overflow) const {
+  length = 0.0f;
+  overflow = 0;
+  const uint32_t n = m_aDimensionLinePoints.GetCount();
+  const QmKRiDimensionWire* e1 = m_pExtensionLine1.Get();
+  const QmKRiDimensionWire* e2 = m_pExtensionLine2.Get();
+  const QmgVector2d text{m_adSymbolSize[0], m_adSymbolSize[1]};
+  if (m_uiDimensionType == 4 && n >= 2 && e1 != nullptr && e2 != nullptr && e1->m_aPoints.GetCount() >= 2 &&
+      e2->m_aPoints.GetCount() >= 2) {
+    length = static_cast<float>(Distance(m_aDimensionLinePoints[0], m_aDimensionLinePoints[1]));
+    return;
+  }
+  if (m_uiDimensionType == 5 || (m_uiDimensionType == 9 && m_pArrow1.Get() == nullptr)) {
+    if (e2 != nullptr && e2->m_aPoints.GetCount() >= 2) {
+      const QmgVector2d a = e2->m_aPoints[0], b = e2->m_aPoints[1];
+      length = static_cast<float>(Distance(a, b));
+      overflow = text.m_dX >= std::fmin(a.m_dX, b.m_dX) && text.m_dX <= std::fmax(a.m_dX, b.m_dX) &&
+                 text.m_dY >= std::fmin(a.m_dY, b.m_dY) && text.m_dY <= std::fmax(a.m_dY, b.m_dY);
+      return;
+    }
+  }
+  if (n < 2) return;
+  double before = 0.0, after = frameWidth;
+  if (m_ucTextAlignment == 1) before = after = frameWidth / 2;
+  if (m_ucTextAlignment == 2) {
+    before = frameWidth;
+    after = 0.0;
+  }
+  const QmgVector2d u{std::cos(angle), std::sin(angle)}, nrm{-std::sin(angle), std::cos(angle)};
+  const QmgVector2d start{text.m_dX - before * u.m_dX - frameHeight * nrm.m_dX,
+                          text.m_dY - before * u.m_dY - frameHeight * nrm.m_dY};
+  const QmgVector2d end{text.m_dX + after * u.m_dX + frameHeight * nrm.m_dX,
+                        text.m_dY + after * u.m_dY + frameHeight * nrm.m_dY};
+  const QmgVector2d first = m_aDimensionLinePoints[0], last = m_aDimensionLinePoints[n - 1];
+  QmgVector2d d{last.m_dX - first.m_dX, last.m_dY - first.m_dY};
+  if (d.m_dX * d.m_dX + d.m_dY * d.m_dY <= 1e-24 || !Normalize2dChecked(d)) d = {0.0, 0.0};
+  const double p1 = m_pArrow1.Get() != nullptr ? m_pArrow1->GetProjectedLength() : 0.0;
+  const double p2 = m_pArrow2.Get() != nullptr ? m_pArrow2->GetProjectedLength() : 0.0;
+  const QmgVector2d s{first.m_dX + p1 * d.m_dX, first.m_dY + p1 * d.m_dY};
+  const QmgVector2d e{last.m_dX - p2 * d.m_dX, last.m_dY - p2 * d.m_dY};
+  length = static_cast<float>(Distance(s, e));
+  const double ts = (start.m_dX - s.m_dX) * d.m_dX + (start.m_dY - s.m_dY) * d.m_dY;
+  const double te = (end.m_dX - e.m_dX) * d.m_dX + (end.m_dY - e.m_dY) * d.m_dY;
+  overflow = ts < 0.0 && te + length > length;
+}
+
+double QmKRiCADDimension::DrawArrow(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
+                                    QmMarkupDrawingState& state, float length, uint8_t overflow, int32_t end) {
+  QmKRiArrow* arrow = end == 1 ? m_pArrow2.Get() : m_pArrow1.Get();
+  const uint32_t n = m_aDimensionLinePoints.GetCount();
+  if (arrow == nullptr || n < 2) return 0.0;
+  const double scale = parameters.GetEffectiveScale();
+  float size = static_cast<float>(arrow->GetLength() * scale);
+  if (std::fabs(size) < 1e-12f) size = GetScaledArrowSize(parameters);
+
+  const QmKRiDimensionWire* wire = (end != 0 ? m_pExtensionLine2 : m_pExtensionLine1).Get();
+  QmgVector2d dir{0.0, 0.0};
+  if (m_uiDimensionType == 4) {
+    if (wire != nullptr && wire->m_aPoints.GetCount() >= 2) {
+      QmgVector2d v{wire->m_aPoints[1].m_dX - wire->m_aPoints[0].m_dX, wire->m_aPoints[1].m_dY - wire->m_aPoints[0].m_dY};
+      if (m_usArrowPosition == 0 && m_pValue.Get() != nullptr && 3.0f * size > length) v = {-v.m_dX, -v.m_dY};
+      dir = end == 0 ? QmgVector2d{-v.m_dY, v.m_dX} : QmgVector2d{v.m_dY, -v.m_dX};
+    }
+  } else {
+    if ((m_uiDimensionType == 5 || (m_uiDimensionType == 9 && m_pArrow1.Get() == nullptr)) &&
+        m_uiTextPlacement <= 1) {
+      arrow->SetReversed((overflow != 0) != (m_usArrowPosition == 2));
+    } else {
+      int rule = -1;
+      if (m_usArrowPosition == 0) rule = m_usArrowStyleMode;
+      if (m_usArrowPosition == 5) rule = 1;
+      if (rule == 0) arrow->SetReversed(overflow != 0);
+      if (rule == 1) arrow->SetReversed(false);
+      if (rule == 2) arrow->SetReversed(true);
+    }
+    const QmgVector2d& a = end == 0 ? m_aDimensionLinePoints[0] : m_aDimensionLinePoints[n - 1];
+    const QmgVector2d& b = end == 0 ? m_aDimensionLinePoints[1] : m_aDimensionLinePoints[n - 2];
+    dir = {b.m_dX - a.m_dX, b.m_dY - a.m_dY};
+  }
+  Normalize2dChecked(dir);
+  const QmgVector2d first = m_aDimensionLinePoints[0], last = m_aDimensionLinePoints[n - 1];
+  if (m_uiTextPlacement <= 1) {
+    QmgVector2d u{last.m_dX - first.m_dX, last.m_dY - first.m_dY};
+    Normalize2dChecked(u);
+    const double t = u.m_dX * (m_adSymbolSize[0] - first.m_dX) + u.m_dY * (m_adSymbolSize[1] - first.m_dY);
+    // No overrun line on the side where the value stands.
+    if ((end == 0 && t < 0.0) || (end == 1 && t > Distance(first, last))) arrow->m_ucStem = 0;
+  }
+  const QmgVector2d& origin = end == 1 ? last : first;
+  state.PushMatrix();
+  state.Translate(origin.m_dX, origin.m_dY, 0.0);
+  if (dir.m_dX != 0.0 || dir.m_dY != 0.0) state.RotateZ(std::atan2(dir.m_dY, dir.m_dX) * 180.0 / kPi);
+  const double back = arrow->Draw(tess, parameters, state, size, false);
+  state.PopMatrix();
+  return back;
+}
+
+void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
+                                            QmMarkupDrawingState& state) {
+  if (!HasPlacement()) return;
+  if (m_ucNeedsLayout != 0) {
+    ComputeLayout(parameters);
+    const uint32_t n = m_aDimensionLinePoints.GetCount();
+    // Arrows that do not fit between the ends go outside them.
+    if (m_usArrowPosition == 0 && m_uiDimensionType != 4 && m_uiDimensionType != 5 &&
+        !(m_uiDimensionType == 9 && m_pArrow1.Get() == nullptr) && n >= 2) {
+      const double scale = parameters.GetEffectiveScale();
+      const double needed =
+          (m_pArrow1.Get() ? m_pArrow1->GetProjectedLength() : 0.0) * scale +
+          (m_pArrow2.Get() ? m_pArrow2->GetProjectedLength() : 0.0) * scale +
+          GetMarkupStandardDouble(parameters, "ReverseLimit", 0.0) * scale;
+      if (needed > Distance(m_aDimensionLinePoints[0], m_aDimensionLinePoints[1])) {
+        m_usArrowPosition = 2;
+        SetArrowReversed(1, 0);
+        SetArrowReversed(1, 1);
+      } else if (m_uiTextPlacement != 0) {
+        m_usArrowPosition = 1;
+        SetArrowReversed(0, 0);
+        SetArrowReversed(0, 1);
+      }
+    }
+    // The values measured at the item's text height.
+    const bool sideBySide = m_uiDualValueMode == 3 || m_uiDualValueMode == 5 || m_uiDualValueMode == 7 ||
+                            m_bValuesSideBySide != 0;
+    float valueHeight = 0.0f;
+    if (m_pValue.Get() != nullptr && m_uiDualValueMode != 7) {
+      const float w = m_pValue->MeasureText(parameters, m_usSymbol, m_fTextHeight, valueHeight, nullptr);
+      m_fTextFrameWidth = static_cast<float>(GetMarkupStandardDouble(parameters, "UnderlineTail", 0.0)) +
+                          m_pValue->m_fValueWidth + m_pValue->m_fSymbolWidth + m_pValue->m_fToleranceSpacing +
+                          m_pValue->m_fToleranceWidth + m_pValue->m_fAfterWidth;
+      if (sideBySide) m_fMainTextWidth = w;
+      m_fTextWidth = std::max(m_fTextWidth, w);
+    }
+    if (m_pDualValue.Get() != nullptr) {
+      const float w = m_pDualValue->MeasureText(parameters, 32, m_fTextHeight, valueHeight, nullptr);
+      m_fTextWidth = sideBySide ? m_fTextWidth + w : std::max(m_fTextWidth, w);
+    }
+    m_ucNeedsLayout = 0;
+    EnsureTextHeight(parameters);
+  }
+  ApplyColor(tess, parameters, state, false);
+  QmMatrix m;
+  m_pPlacement->ComputeMatrix(m, parameters);
+  const double angle = m_pPlacement->m_fAngle;
+  state.PushMatrix();
+  state.MultiplyMatrix(m);
+
+  for (const QmKRiDimensionWire* wire : {m_pExtensionLine1.Get(), m_pExtensionLine2.Get()})
+    if (wire != nullptr && wire->m_aPoints.GetCount() != 0) wire->Draw(tess, parameters, state, m);
+
+  // The value stands at the text position, moved along the text direction
+  // by the text shift; the move is made on a working copy, so that every
+  // drawing starts from the position the layout gave.
+  QmgVector2d textPosition{m_adSymbolSize[0], m_adSymbolSize[1]};
+  if (m_bTextDirectionSet != 0 && (!(m_uiDimensionType == 5 || m_uiDimensionType == 9) || m_bNotFromDimension == 0) &&
+      m_uiTextPlacement != 2 && std::fabs(m_fTextShift) >= 1e-12f) {
+    textPosition.m_dX += m_fTextShift * std::cos(m_fTextDirection);
+    textPosition.m_dY += m_fTextShift * std::sin(m_fTextDirection);
+  }
+  // Values at the text position, turned with the plane's angle.
+  QmKRiFrame mainFrame, dualFrame;
+  const bool sideBySide = m_uiDualValueMode == 3 || m_uiDualValueMode == 5 || m_bValuesSideBySide != 0;
+  if (m_uiMarkupMode != 2) {
+    if (const Colour* colour = ResolveItemColor(parameters)) state.WriteColor(tess, *colour);
+    QmDimValueDrawing drawing;
+    drawing.m_ucAlignment = m_ucTextAlignment;
+    drawing.m_bSymbolAfter = m_bSymbolAfterValue != 0;
+    drawing.m_fTextHeight = m_fTextHeight;
+    drawing.m_iDisplayMode = static_cast<int32_t>(m_uiMarkupMode);
+    if (m_pValue.Get() != nullptr) {
+      drawing.m_bHideLowerText = m_pDualValue.Get() != nullptr && !sideBySide;
+      drawing.m_fY = m_fTextGap;
+      state.PushMatrix();
+      state.Translate(textPosition.m_dX, textPosition.m_dY, 0.0);
+      state.RotateZ(angle);
+      m_fTextWidth = std::max(m_fTextWidth, m_pValue->Draw(tess, parameters, state, drawing, mainFrame));
+      state.PopMatrix();
+    }
+    if (m_pDualValue.Get() != nullptr) {
+      const double dx = sideBySide ? m_fTextHeight : 0.0, dy = sideBySide ? 0.0 : m_fTextHeight;
+      drawing.m_bHideLowerText = false;
+      drawing.m_bOnLine = sideBySide;
+      drawing.m_fY = m_fTextGap;
+      state.PushMatrix();
+      state.Translate(textPosition.m_dX, textPosition.m_dY, 0.0);
+      state.RotateZ(angle);
+      state.Translate(dx + m_fMainTextWidth, -dy, 0.0);
+      const float w = m_pDualValue->Draw(tess, parameters, state, drawing, dualFrame);
+      state.PopMatrix();
+      m_fTextWidth = sideBySide ? m_fTextWidth + w : std::max(m_fTextWidth, w);
+    }
+  }
+
+  const uint32_t n = m_aDimensionLinePoints.GetCount();
+  if (n >= 2) {
+    float length = 0.0f;
+    uint8_t overflow = 0;
+    const bool framed = m_pValue.Get() != nullptr && mainFrame.IsValid();
+    MeasureDimensionLine(framed ? mainFrame.m_fWidth : 0.0, framed ? mainFrame.m_fHeight : 0.0, angle * kPi / 180.0,
+                         length, overflow);
+    const double c1 = DrawArrow(tess, parameters, state, length, overflow, 0);
+    const double c2 = DrawArrow(tess, parameters, state, length, overflow, 1);
+    if (m_pLineColor)
+      state.WriteColor(tess, *m_pLineColor);
+    else
+      ApplyColor(tess, parameters, state, false);
+    const bool showLine = !(GetMarkupStandardInt(parameters, "ShowReverse", 1) == 0 && m_usArrowPosition == 2);
+    if (showLine) {
+      const QmKRiDimensionWire* e1 = m_pExtensionLine1.Get();
+      const QmKRiDimensionWire* e2 = m_pExtensionLine2.Get();
+      if (m_uiDimensionType == 4 && e1 != nullptr && e2 != nullptr && e1->m_aPoints.GetCount() >= 2 &&
+          e2->m_aPoints.GetCount() >= 2) {
+        if (m_uiTextPlacement == 0 && m_pValue.Get() != nullptr && mainFrame.IsValid()) {
+          // The arc leaves out the value standing on it.
+          QmMatrix valueMatrix;
+          const double a = angle * kPi / 180.0;
+          valueMatrix[0] = std::cos(a);
+          valueMatrix[1] = std::sin(a);
+          valueMatrix[4] = -std::sin(a);
+          valueMatrix[5] = std::cos(a);
+          valueMatrix.SetTranslation(textPosition.m_dX, textPosition.m_dY, 0.0);
+          const QmDimensionFrameBox box{mainFrame.m_fX, mainFrame.m_fY, mainFrame.m_fWidth, mainFrame.m_fHeight};
+          DrawArcClippedByFrame(tess, state.GetTopMatrix(), QmMatrix(), m_sCenter, m_aDimensionLinePoints[0],
+                                m_aDimensionLinePoints[1], box, valueMatrix);
+        } else {
+          DrawDimensionArc(tess, state.GetTopMatrix(), m_sCenter, m_aDimensionLinePoints[0],
+                           m_aDimensionLinePoints[1]);
+        }
+      } else {
+        QmTArray<QmgVector2d> line = m_aDimensionLinePoints;
+        if (std::fabs(c1) >= 1e-12 || std::fabs(c2) >= 1e-12) {
+          auto pull = [](QmgVector2d& p, const QmgVector2d& toward, double by) {
+            QmgVector2d d{toward.m_dX - p.m_dX, toward.m_dY - p.m_dY};
+            if (!Normalize2dChecked(d)) return;
+            p = {p.m_dX + by * d.m_dX, p.m_dY + by * d.m_dY};
+          };
+          pull(line[0], m_aDimensionLinePoints[1], c1);
+          pull(line[n - 1], m_aDimensionLinePoints[n - 2], c2);
+        }
+        AddTransformedPolyline2d(tess, state.GetTopMatrix(), line.GetData(), n);
+      }
+    }
+  }
+
+  const uint32_t leaders = m_aLeaderPoints.GetCount();
+  if (leaders >= 2) {
+    if (m_pLeaderArrow.Get() != nullptr) {
+      QmgVector2d d{m_aLeaderPoints[1].m_dX - m_aLeaderPoints[0].m_dX,
+                    m_aLeaderPoints[1].m_dY - m_aLeaderPoints[0].m_dY};
+      Normalize2dChecked(d);
+      state.PushMatrix();
+      state.Translate(m_aLeaderPoints[0].m_dX, m_aLeaderPoints[0].m_dY, 0.0);
+      if (d.m_dX != 0.0 || d.m_dY != 0.0) state.RotateZ(std::atan2(d.m_dY, d.m_dX) * 180.0 / kPi);
+      m_pLeaderArrow->Draw(tess, parameters, state, GetScaledArrowSize(parameters), false);
+      state.PopMatrix();
+    }
+    // A leader that reaches a framed value stops at the value's box.
+    QmTArray<QmgVector2d> leader = m_aLeaderPoints;
+    if (m_pValue.Get() != nullptr && mainFrame.IsValid()) {
+      QmMarkupDrawingState valueSpace;
+      valueSpace.Translate(textPosition.m_dX, textPosition.m_dY, 0.0);
+      valueSpace.RotateZ(angle);
+      const QmgVector2d& a = leader[leaders - 2];
+      const QmgVector2d& b = leader[leaders - 1];
+      std::vector<QmgVector3d> crossings;
+      if (mainFrame.IntersectLine(QmgVector3d{a.m_dX, a.m_dY, 0.0}, QmgVector3d{b.m_dX, b.m_dY, 0.0}, crossings,
+                                  valueSpace, parameters, true, false, false, false, false, nullptr) &&
+          !crossings.empty())
+        leader[leaders - 1] = QmgVector2d{crossings.front().m_dX, crossings.front().m_dY};
+    }
+    AddTransformedPolyline2d(tess, state.GetTopMatrix(), leader.GetData(), leaders);
+  }
+  state.PopMatrix();
+  m_ucNeedsLayout = 0;
+}
+
+void QmKRiCADDimension::CreateValue(uint8_t symmetric, double toleranceFactor, const QmStringWithFont& value,
+                                    int8_t frameExtent, uint8_t scoreExtent, double upperDeviation,
+                                    double lowerDeviation, uint16_t openingChar, uint16_t closingChar,
+                                    const QmStringWithFont& upperTolerance, const QmStringWithFont& lowerTolerance,
+                                    const QmStringWithFont& before, const QmStringWithFont& after,
+                                    const QmStringWithFont& upperText, const QmStringWithFont& lowerText,
+                                    uint8_t selector) {
+  QmCstPtr<QmKRiDimValue> made(new QmKRiDimValue(toleranceFactor, value, frameExtent, scoreExtent, upperDeviation,
+                                                 lowerDeviation, openingChar, closingChar, upperTolerance,
+                                                 lowerTolerance, before, after, upperText, lowerText, symmetric));
+  (selector != 0 ? m_pValue : m_pDualValue) = made;
+}
+
+void QmKRiCADDimension::SetValueText(const QmString& text) {
+  if (m_pValue.Get() != nullptr) m_pValue->m_sValueText = QmStringWithFont(text, QmString(u""));
+}
+
+void QmKRiCADDimension::SetDualValueText(const QmString& text) {
+  if (m_pDualValue.Get() != nullptr) m_pDualValue->m_sValueText = QmStringWithFont(text, QmString(u""));
+}
+
+void QmKRiCADDimension::DrawValueUnderline(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
+                                           QmMarkupDrawingState& state, const QmKRiFrame& frame, float offset,
+                                           double angle) const {
+  if (!(frame.m_fWidth > 0.0f)) return;
+  const double tail = GetMarkupStandardDouble(parameters, "UnderlineTail", 0.0);
+  const double x0 = frame.m_fX + offset;
+  state.PushMatrix();
+  state.Translate(m_adSymbolSize[0], m_adSymbolSize[1], 0.0);
+  state.RotateZ(angle);
+  const QmgVector2d line[2] = {{x0, 0.0}, {x0 + frame.m_fWidth + tail, 0.0}};
+  AddTransformedPolyline2d(tess, state.GetTopMatrix(), line, 2);
+  state.PopMatrix();
+}
+
+int QmKRiCADDimension::ApplyExtensionLineStyle(const QmDimExtentionLine* part, uint16_t arrowPosition,
+                                               const QmMarkupTessParam& parameters, uint8_t reversed) {
+  if (part == nullptr) {
+    SetArrowReversed(arrowPosition == 2 || arrowPosition == 4, 0);
+    SetArrowReversed(arrowPosition == 2 || arrowPosition == 3, 1);
+    return 0;
+  }
+  const uint8_t visible[2] = {part->m_oFirst.m_ucFlag, part->m_oSecond.m_ucFlag};
+  const double extension[2] = {part->m_oFirst.m_dFirst, part->m_oSecond.m_dFirst};
+  const double trim[2] = {part->m_oFirst.m_dSecond, part->m_oSecond.m_dSecond};
+  ApplyExtensionLineSettings(visible, extension, trim, arrowPosition, parameters.GetEffectiveScale(), reversed != 0);
+  QmRgbColor colour;
+  QmKRiMarkup::GetLineStyleColor(part->m_usStyle, colour);
+  auto byte = [](float c) {
+    const float v = c * 255.0f;
+    return static_cast<uint8_t>(v > 0.0f ? (v < 255.0f ? v : 255.0f) : 0.0f);
+  };
+  SetItemColor(Colour{byte(colour.m_fRed), byte(colour.m_fGreen), byte(colour.m_fBlue)});
+  return 0;
+}

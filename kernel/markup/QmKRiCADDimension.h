@@ -1,6 +1,9 @@
 #pragma once
-// QmKRiCADDimension and its nine kinds: dimension drawing items of one source family,
-// with the symbol size (two doubles) and one further double.
+// QmKRiCADDimension and its nine kinds: the dimension drawing items of one
+// source family (distance, length, curvilinear length, radius, diameter,
+// angle, foreshortened, ordinate): the dimension's geometry in the item
+// plane (dimension line, leader, centre, text position), its arrows,
+// extension lines and values, and the display settings of the markup.
 //
 // The nine kinds keep QmKRiCADDimension's type id (4) and kind test, but each has
 // its own class name and counts QmKRiCADDimension as one level of depth: the
@@ -8,21 +11,82 @@
 // kind, the linear ones included.
 #include "base/QmKernelExport.h"
 #include "core/QmTypeIdentity.h"
-#include "markup/QmKRiLink.h"
+#include <cstdint>
+#include <memory>
 
-class QM_KERNEL_API QmKRiCADDimension : public QmKRiLink {
+#include "base/QmTArray.h"
+#include "core/QmCstPtr.h"
+#include "markup/QmKRiArrow.h"
+#include "markup/QmKRiDimValue.h"
+#include "markup/QmDimensionLineParts.h"
+#include "markup/QmKRiDimensionWire.h"
+#include "markup/QmKRiLink.h"
+#include "qmkgeom/QmgVector2d.h"
+#include "qmkgeom/QmgVector3d.h"
+
+class QmDimExtentionLine;
+class QmKRiFrame;
+
+class QM_KERNEL_API QmKRiCADDimension : public QmKRiLink, public QmDimensionLineParts {
   QM_IDENTITY(QmKRiCADDimension)
 
  public:
-  QmKRiCADDimension() = default;
-  QmKRiCADDimension(const QmKRiCADDimension&) = default;
+  QmKRiCADDimension();
+  QmKRiCADDimension(uint32_t dimensionType, uint8_t notFromDimension);
+  // Shares the arrows and extension lines and copies the settings and the
+  // line colour; the point arrays, positions and values start empty.
+  QmKRiCADDimension(const QmKRiCADDimension& other);
   ~QmKRiCADDimension() override;
 
-  // The symbol size copied in (nothing when size is the member itself).
+  // The text position copied in (nothing when it is the member itself).
   void SetSymbolSize(const double size[2]) { CopySymbolSizeIn(m_adSymbolSize, size); }
+  void SetScale(double scale) { m_dScale = scale; }
+  // Both the dimension's leader and the item leaders of the link part.
+  using QmDimensionLineParts::AddLeaderPoint;
+  using QmKRiLink::AddLeaderPoint;
 
-  double m_adSymbolSize[2] = {0.0, 0.0};
-  double m_dValue = 0.0;
+  // The extension-line settings of the markup's extension-line part
+  // (per line a visibility flag, an extension at the end and a trim at the
+  // start, scaled by the parameters' scale) and the item colour from its
+  // line style; the arrows' reversal from the arrow-position code. 0.
+  int ApplyExtensionLineStyle(const QmDimExtentionLine* part, uint16_t arrowPosition,
+                              const QmMarkupTessParam& parameters, uint8_t reversed);
+  // The drawable length of the dimension line between the arrows' tips,
+  // and whether the value frame (the frame's box at the text position,
+  // turned by angle) runs past it.
+  void MeasureDimensionLine(double frameWidth, double frameHeight, double angle, float& length,
+                            uint8_t& overflow) const;
+  // Sets the reversal of the arrow of the end and draws it along the line;
+  // the length by which the line is cut back there (0 without arrow).
+  double DrawArrow(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
+                   float length, uint8_t overflow, int32_t end);
+  // Extension lines, dimension line cut back at its arrows, arrows and the
+  // leader with its arrow, in the plane of the placement.
+  void BuildMarkupTessData(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
+                           QmMarkupDrawingState& state) override;
+  // A new value from its texts and settings: the main value with the
+  // selector set, else the dual value.
+  void CreateValue(uint8_t symmetric, double toleranceFactor, const QmStringWithFont& value, int8_t frameExtent,
+                   uint8_t scoreExtent, double upperDeviation, double lowerDeviation, uint16_t openingChar,
+                   uint16_t closingChar, const QmStringWithFont& upperTolerance,
+                   const QmStringWithFont& lowerTolerance, const QmStringWithFont& before,
+                   const QmStringWithFont& after, const QmStringWithFont& upperText,
+                   const QmStringWithFont& lowerText, uint8_t selector);
+  void SetValueText(const QmString& text);
+  void SetDualValueText(const QmString& text);
+  // The line under a value frame (width above 0), from its left edge moved
+  // by offset to its right edge plus the standards' underline tail, at the
+  // text position turned by angle (degrees).
+  void DrawValueUnderline(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
+                          const QmKRiFrame& frame, float offset, double angle) const;
+  // The placed size of an arrow without a length of its own.
+  static float GetScaledArrowSize(const QmMarkupTessParam& parameters);
+
+  double m_dScale = 1.0;
+  QmCstPtr<QmKRiDimValue> m_pValue;
+  QmCstPtr<QmKRiDimValue> m_pDualValue;
+  uint8_t m_bValuesSideBySide = 0;
+  uint8_t m_bNotFromDimension = 0;
 };
 
 class QM_KERNEL_API QmKRiCADDimensionAngle : public QmKRiCADDimension {

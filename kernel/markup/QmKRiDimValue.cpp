@@ -1,3 +1,172 @@
 #include "markup/QmKRiDimValue.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "markup/QmCombinateToleranceFormat.h"
+#include "markup/QmKTolerance.h"
+#include "markup/QmSimpleToleranceFormat.h"
+
+QmKRiDimValue::QmKRiDimValue() = default;
+
+QmKRiDimValue::QmKRiDimValue(double toleranceFactor, const QmStringWithFont& value, int8_t frameExtent,
+                             uint8_t scoreExtent, double upperDeviation, double lowerDeviation, uint16_t openingChar,
+                             uint16_t closingChar, QmStringWithFont upperTolerance, QmStringWithFont lowerTolerance,
+                             QmStringWithFont before, QmStringWithFont after, QmStringWithFont upperText,
+                             QmStringWithFont lowerText, uint8_t symmetric)
+    : m_dUpperDeviation(upperDeviation),
+      m_dLowerDeviation(lowerDeviation),
+      m_bSymmetricTolerance(symmetric),
+      m_dToleranceFactor(toleranceFactor),
+      m_sUpperTolerance(std::move(upperTolerance)),
+      m_sLowerTolerance(std::move(lowerTolerance)),
+      m_usOpeningChar(openingChar),
+      m_usClosingChar(closingChar),
+      m_sBeforeText(std::move(before)),
+      m_sAfterText(std::move(after)),
+      m_sUpperText(std::move(upperText)),
+      m_sLowerText(std::move(lowerText)),
+      m_sValueText(value),
+      m_cFrameExtent(frameExtent),
+      m_cScoreExtent(scoreExtent) {}
+
 QmKRiDimValue::~QmKRiDimValue() = default;
+
+QmString QmKRiDimValue::GetSymbolText(uint16_t code) {
+  switch (code) {
+    case 32: return QmString(u"");
+    case 1: return QmString(u"SR");
+    case 2: return QmString(u"CR");
+    case 3: {
+      QmString text(u"S");
+      const QmString diameter = FormatSymbolPlaceholder(0x2300);
+      text.ConcatInPlace(diameter.GetLength(), diameter.GetText());
+      return text;
+    }
+    default: return FormatSymbolPlaceholder(code);
+  }
+}
+
+namespace {
+
+QmStringWithFont Plain(const QmString& text) { return QmStringWithFont(text, QmString(u"")); }
+
+// The text with one blank before or after it, unless it is rich-text coded.
+QmStringWithFont WithBlank(const QmStringWithFont& text, bool before) {
+  if (text.IsRtf()) return text;
+  QmString out(before ? u" " : u"");
+  out.ConcatInPlace(text.GetLength(), text.GetText());
+  if (!before) out.ConcatInPlace(1, u" ");
+  return QmStringWithFont(out, text.GetFontName());
+}
+
+}  // namespace
+
+float QmKRiDimValue::MeasureText(const QmMarkupTessParam& parameters, uint16_t symbol, float& textHeight,
+                                 float& valueHeight, const QmToleranceFormat* format) {
+  for (auto& block : m_aBlocks) block = QmCstPtr<QmBaseRichText>();
+  for (auto& metrics : m_aBlockMetrics) metrics = QmRichTextMetrics{};
+  auto build = [&](Block b, const QmStringWithFont& text, float size) {
+    if (text.IsEmpty()) return;
+    m_aBlocks[b] = MakeMarkupRichText(text, parameters, size, 0.0f);
+    m_aBlockMetrics[b] = MeasureMarkupRichText(m_aBlocks[b].Get(), parameters);
+  };
+  if (symbol != 32) build(kSymbol, Plain(GetSymbolText(symbol)), 1.0f);
+  build(kValue, m_sValueText, 1.0f);
+  build(kUpperText, m_sUpperText, 1.0f);
+  build(kLowerText, m_sLowerText, 1.0f);
+  if (!m_sBeforeText.IsEmpty()) build(kBefore, WithBlank(m_sBeforeText, false), 1.0f);
+  if (!m_sAfterText.IsEmpty()) build(kAfter, WithBlank(m_sAfterText, true), 1.0f);
+  const float factor = static_cast<float>(m_dToleranceFactor);
+  build(kUpperTolerance, m_sUpperTolerance, factor);
+  build(kLowerTolerance, m_sLowerTolerance, factor);
+  const bool anyTolerance = !m_sUpperTolerance.IsEmpty() || !m_sLowerTolerance.IsEmpty();
+  const float characterSize = anyTolerance ? factor * (m_sUpperTolerance.IsEmpty() || m_sLowerTolerance.IsEmpty() ? 1.0f : 2.0f) : 1.0f;
+  const char16_t opening[2] = {static_cast<char16_t>(m_usOpeningChar), 0};
+  const char16_t closing[2] = {static_cast<char16_t>(m_usClosingChar), 0};
+  if (m_usOpeningChar != 0) build(kOpening, Plain(QmString(opening)), characterSize);
+  if (m_usClosingChar != 0) build(kClosing, Plain(QmString(closing)), characterSize);
+  return MeasureBlocks(textHeight, valueHeight, format);
+}
+
+float QmKRiDimValue::MeasureBlocks(float& textHeight, float& valueHeight, const QmToleranceFormat* format) {
+  auto has = [&](Block b) { return m_aBlocks[b].Get() != nullptr; };
+  const QmRichTextMetrics* m = m_aBlockMetrics;
+  m_fSymbolWidth = m_fValueWidth = m_fHeight = m_fBeforeWidth = m_fClosingWidth = m_fAfterWidth = 0.0f;
+  m_fToleranceWidth = m_fOpeningWidth = m_fTextHeight = m_fBaselineShift = 0.0f;
+  m_fUpperTextWidth = m_fLowerTextWidth = 0.0f;
+  valueHeight = 0.0f;
+  float symbolHeight = 0.0f, symbolAscent = 0.0f, reference = 0.0f;
+  if (has(kSymbol)) {
+    m_fSymbolWidth = m[kSymbol].m_fBoxWidth;
+    symbolHeight = m[kSymbol].m_fBoxHeight;
+    symbolAscent = m[kSymbol].m_fFirstLineAscent;
+  }
+  if (has(kValue)) {
+    m_fValueWidth = m[kValue].m_fBoxWidth;
+    valueHeight = m[kValue].m_fBoxHeight;
+    m_fTextHeight = std::max(m_fTextHeight, valueHeight);
+    textHeight = m[kValue].m_fFirstLineAscent;
+    reference = m[kValue].m_fReferenceHeight;
+  }
+  m_fTextHeight = std::max(m_fTextHeight, symbolHeight);
+  textHeight = std::max(textHeight, symbolAscent);
+  if (has(kUpperText)) {
+    m_fUpperTextWidth = m[kUpperText].m_fChainWidth;
+    textHeight = m[kUpperText].m_fFirstLineAscent;
+  }
+  if (has(kLowerText)) {
+    m_fLowerTextWidth = m[kLowerText].m_fChainWidth;
+    textHeight = m[kLowerText].m_fFirstLineAscent;
+  }
+  for (Block b : {kBefore, kAfter}) {
+    if (!has(b)) continue;
+    (b == kBefore ? m_fBeforeWidth : m_fAfterWidth) = m[b].m_fBoxWidth;
+    m_fTextHeight = std::max(m_fTextHeight, m[b].m_fBoxHeight);
+    textHeight = m[b].m_fFirstLineAscent;
+  }
+  m_fHeight = m_fTextHeight;
+  if (!has(kUpperTolerance) && !has(kLowerTolerance)) m_fToleranceSpacing = 0.0f;
+  float stacked = 0.0f;
+  for (Block b : {kUpperTolerance, kLowerTolerance}) {
+    if (!has(b)) continue;
+    if (reference == 0.0f) reference = m[b].m_fReferenceHeight;
+    m_fToleranceWidth = std::max(m_fToleranceWidth, m[b].m_fBoxWidth);
+    stacked += m[b].m_fBoxHeight;
+  }
+  m_fHeight = std::max(m_fHeight, stacked);
+  if (has(kOpening)) m_fOpeningWidth = m[kOpening].m_fBoxWidth;
+  if (has(kClosing)) m_fClosingWidth = m[kClosing].m_fBoxWidth;
+  if (format != nullptr) {
+    const float T = reference != 0.0f ? reference : textHeight;
+    if (const auto* simple = dynamic_cast<const QmSimpleToleranceFormat*>(format)) {
+      ApplyToleranceFormatSpacing(T, *simple);
+    } else if (const auto* combined = dynamic_cast<const QmCombinateToleranceFormat*>(format)) {
+      for (const QmToleranceFormat* part : {combined->m_pFirst.Get(), combined->m_pSecond.Get()})
+        if (const auto* s = dynamic_cast<const QmSimpleToleranceFormat*>(part)) ApplyToleranceFormatSpacing(T, *s);
+    }
+  }
+  m_fTotalWidth = m_fAfterWidth + m_fSymbolWidth + m_fValueWidth + m_fBeforeWidth + m_fOpeningWidth +
+                  m_fClosingWidth + m_fToleranceWidth + m_fToleranceSpacing;
+  return m_fTotalWidth;
+}
+
+void QmKRiDimValue::ApplyToleranceFormatSpacing(float T, const QmSimpleToleranceFormat& format) {
+  // The stacking codes and the gap and spacing factors of the format.
+  const int32_t k = format.m_iKind;
+  const int32_t stackFirst = format.m_aiValues[7], stackSecond = format.m_aiValues[8];
+  const double gapFactor = format.m_adValues[2], spacingFactor = format.m_adValues[3];
+  if (k != 3 && k != 4) m_fToleranceSpacing = static_cast<float>(T * spacingFactor);
+  if (k == 2 && m_bSymmetricTolerance != 0) return;
+  if (k != 2 && k != 4 && k != 7) return;
+  m_fToleranceGap = static_cast<float>(T * gapFactor);
+  const double H = 2.0 * m_dToleranceFactor * T + m_fToleranceGap;
+  if (k != 4) {
+    if (!(stackFirst == 8 && stackSecond == 2)) {
+      m_fBaselineShift = 0.0f;
+      return;
+    }
+    if (m_sLowerTolerance.IsEmpty()) return;
+  }
+  m_fBaselineShift = static_cast<float>((H - T) / 2.0);
+}

@@ -1,31 +1,127 @@
 #pragma once
-// QmKRiDimValue: the value part of a dimension drawing item: its scale,
-// the main and tolerance texts with their fonts, the index of its
-// format, its colour and its visibility. No type identity.
+// QmKRiDimValue: the value text of a dimension in its drawn form: the
+// formatted value, an optional dimension symbol before or after it, texts
+// before and after it on its line, texts above and below the line, and up
+// to two tolerance texts stacked after the value between an opening and a
+// closing character. It turns the texts into text blocks, measures them
+// and lays them out left to right. No type identity.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
 #include "base/QmStringWithFont.h"
+#include "core/QmCstPtr.h"
 #include "core/QmMemoryManageableObject.h"
 #include "core/QmTypeIdentity.h"
+#include "markup/QmBaseRichText.h"
+#include "markup/QmMarkupRichTextServices.h"
+
+class QmKRiFrame;
+class QmMarkupDrawingState;
+class QmMarkupTessData;
+class QmMarkupTessParam;
+class QmSimpleToleranceFormat;
+class QmToleranceFormat;
+
+// How a value is drawn: its alignment (0 left, 1 centred, 2 right) about
+// the origin (x, y), on the dimension line or stacked under another value,
+// the text height T, the score line's height mode and the display mode (1
+// a rectangle only, 3 no value and tolerances).
+struct QmDimValueDrawing {
+  uint8_t m_ucAlignment = 1;
+  bool m_bHideLowerText = false;
+  bool m_bOnLine = true;
+  bool m_bSymbolAfter = false;
+  float m_fTextHeight = 0.0f;
+  float m_fY = 0.0f;
+  float m_fX = 0.0f;
+  int32_t m_iScoreHeightMode = 0;
+  int32_t m_iDisplayMode = 0;
+  bool m_bBaseline = false;
+};
 
 class QM_KERNEL_API QmKRiDimValue : public QmMemoryManageableObject {
   QM_WITHOUT_IDENTITY(QmKRiDimValue)
 
  public:
-  // Scale 1.0, null texts, format index -1, colour 255, visible.
-  QmKRiDimValue() = default;
+  // The text blocks, in member order.
+  enum Block {
+    kSymbol,
+    kValue,
+    kBefore,
+    kAfter,
+    kUpperText,
+    kLowerText,
+    kUpperTolerance,
+    kLowerTolerance,
+    kOpening,
+    kClosing,
+    kBlockCount
+  };
+
+  // An empty value (factor 1, no frame, no score line).
+  QmKRiDimValue();
+  QmKRiDimValue(double toleranceFactor, const QmStringWithFont& value, int8_t frameExtent, uint8_t scoreExtent,
+                double upperDeviation, double lowerDeviation, uint16_t openingChar, uint16_t closingChar,
+                QmStringWithFont upperTolerance, QmStringWithFont lowerTolerance, QmStringWithFont before,
+                QmStringWithFont after, QmStringWithFont upperText, QmStringWithFont lowerText, uint8_t symmetric);
   QmKRiDimValue(const QmKRiDimValue&) = default;
-  // Releases the texts, the last first.
   ~QmKRiDimValue() override;
 
-  uint8_t m_ucKind = 0;
-  double m_dScale = 1.0;
-  QmStringWithFont m_asMainTexts[2];
-  int32_t m_iFormatIndex = -1;
-  uint32_t m_uiFormatValue = 0;
-  QmStringWithFont m_asTolerances[5];
-  uint32_t m_uiOption = 0;
-  uint16_t m_usColor = 255;
-  bool m_bIsVisible = true;
+  // The text of a dimension symbol code: none for 32, "SR" for 1, "CR" for
+  // 2, "S" and the diameter sign for 3, the code point's placeholder
+  // otherwise.
+  static QmString GetSymbolText(uint16_t code);
+
+  // Builds the blocks of the texts (through the rich-text layout), measures
+  // them and lays the line out (MeasureBlocks); the total width.
+  float MeasureText(const QmMarkupTessParam& parameters, uint16_t symbol, float& textHeight, float& valueHeight,
+                    const QmToleranceFormat* format);
+  // Lays out the blocks already built from their measures: widths, heights,
+  // tolerance spacing and baseline shift; the total width.
+  float MeasureBlocks(float& textHeight, float& valueHeight, const QmToleranceFormat* format);
+  // The spacing, gap and baseline shift a simple tolerance format asks for
+  // at text height T.
+  void ApplyToleranceFormatSpacing(float T, const QmSimpleToleranceFormat& format);
+  uint32_t GetFrameType() const { return m_uiFrameType; }
+  // Draws the value; frame receives the box of the whole value (and draws
+  // the value frame when the value has one). The total width.
+  float Draw(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
+             const QmDimValueDrawing& drawing, QmKRiFrame& frame);
+
+  double m_dUpperDeviation = 0.0;
+  double m_dLowerDeviation = 0.0;
+  uint8_t m_bSymmetricTolerance = 0;
+  double m_dToleranceFactor = 1.0;
+  QmStringWithFont m_sUpperTolerance;
+  QmStringWithFont m_sLowerTolerance;
+  QmCstPtr<QmBaseRichText> m_aBlocks[kBlockCount];
+  QmRichTextMetrics m_aBlockMetrics[kBlockCount];
+  int32_t m_iSideTextAlignment = -1;
+  uint16_t m_usOpeningChar = 0;
+  uint16_t m_usClosingChar = 0;
+  QmStringWithFont m_sBeforeText;
+  QmStringWithFont m_sAfterText;
+  QmStringWithFont m_sUpperText;
+  QmStringWithFont m_sLowerText;
+  QmStringWithFont m_sValueText;
+  float m_fBaselineShift = 0.0f;
+  float m_fToleranceGap = 0.0f;
+  float m_fSymbolWidth = 0.0f;
+  float m_fValueWidth = 0.0f;
+  float m_fToleranceWidth = 0.0f;
+  float m_fToleranceSpacing = 0.0f;
+  float m_fOpeningWidth = 0.0f;
+  float m_fLowerTextWidth = 0.0f;
+  float m_fUpperTextWidth = 0.0f;
+  float m_fClosingWidth = 0.0f;
+  float m_fAfterWidth = 0.0f;
+  float m_fTextHeight = 0.0f;
+  float m_fHeight = 0.0f;
+  float m_fBeforeWidth = 0.0f;
+  float m_fTotalWidth = 0.0f;
+  int8_t m_cFrameExtent = -1;
+  uint8_t m_cScoreExtent = 0;
+  uint32_t m_uiDimensionType = 0;
+  uint32_t m_uiFrameType = 0;
+  uint8_t m_bAlignWithSideTexts = 1;
 };

@@ -1,6 +1,7 @@
 #pragma once
-// QmKRiDimensionCV5 and its nine kinds: dimension drawing items of one source family,
-// with the symbol size (two doubles) and one further double.
+// QmKRiDimensionCV5 and its nine kinds: the dimension drawing items of the
+// second source family, sharing the dimension-line parts of the first
+// (QmDimensionLineParts) with values of their own.
 //
 // The nine kinds keep QmKRiDimensionCV5's type id (17) and kind test, but each has
 // its own class name and counts QmKRiDimensionCV5 as one level of depth: the
@@ -8,21 +9,37 @@
 // kind, the linear ones included.
 #include "base/QmKernelExport.h"
 #include "core/QmTypeIdentity.h"
+#include "markup/QmDimensionLineParts.h"
+#include "markup/QmKRiDimValueCV5.h"
 #include "markup/QmKRiLink.h"
 
-class QM_KERNEL_API QmKRiDimensionCV5 : public QmKRiLink {
+class QM_KERNEL_API QmKRiDimensionCV5 : public QmKRiLink, public QmDimensionLineParts {
   QM_IDENTITY(QmKRiDimensionCV5)
 
  public:
-  QmKRiDimensionCV5() = default;
-  QmKRiDimensionCV5(const QmKRiDimensionCV5&) = default;
+  QmKRiDimensionCV5() { m_uiItemFlags |= 0x80u; }
+  // The shared parts as the other family copies them, the flags and the
+  // scale; no values.
+  QmKRiDimensionCV5(const QmKRiDimensionCV5& other);
   ~QmKRiDimensionCV5() override;
 
-  // The symbol size copied in (nothing when size is the member itself).
+  // The text position copied in (nothing when it is the member itself).
   void SetSymbolSize(const double size[2]) { CopySymbolSizeIn(m_adSymbolSize, size); }
+  void SetScale(double scale) { m_dScale = scale; }
+  using QmDimensionLineParts::AddLeaderPoint;
+  using QmKRiLink::AddLeaderPoint;
 
-  double m_adSymbolSize[2] = {0.0, 0.0};
-  double m_dValue = 0.0;
+  // The base mode of the dual value mode (1001 to 1999 with brackets,
+  // above 2000 with a slash) and whether main and dual value stand side by
+  // side.
+  static uint32_t GetBaseDualMode(uint32_t mode);
+  static bool AreValuesSideBySide(uint32_t mode) { return GetBaseDualMode(mode) == 3 || mode == 5; }
+
+  uint8_t m_bValueFlipped = 0;
+  double m_dScale = 1.0;
+  QmCstPtr<QmKRiDimValueCV5> m_pValue;
+  QmCstPtr<QmKRiDimValueCV5> m_pDualValue;
+  uint8_t m_bValueWiderThanLine = 0;
 };
 
 class QM_KERNEL_API QmKRiDimensionCV5Angle : public QmKRiDimensionCV5 {

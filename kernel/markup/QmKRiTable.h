@@ -11,7 +11,11 @@ class QM_KERNEL_API QmKRiTable : public QmKRiNote {
   QM_IDENTITY(QmKRiTable)
 
  public:
-  QmKRiTable() = default;
+  // The note defaults, flagged as a text item.
+  QmKRiTable() { m_uiItemFlags |= kQmKRiTextItem; }
+  // Only a table markup: its RTF text, its anchor code (none becomes 0)
+  // and its leaders; 0xFFFFFFFF for any other markup.
+  uint32_t SetFromMarkup(QmCstPtr<QmMarkup>& markup, const QmMarkupTessParam& parameters) override;
   QmKRiTable(const QmKRiTable&) = default;
   ~QmKRiTable() override;
 };

@@ -477,7 +477,7 @@ QmCstPtr<QmTableRichText> CreateTableRichText(const QmTextRTF& reader, const QmF
 
 QmCstPtr<QmLinesRichText> SplitMarkupTextByFont(const QmString& text, const QmMarkupTessParam& parameters, bool flag) {
   if (text.IsNull()) return nullptr;
-  QmTextRTF reader(parameters.m_uiMarkupColour);
+  QmTextRTF reader(parameters.m_uiMarkupColor);
   if (reader.Parse(text) != QmTextRTF::kOk) return nullptr;
   QmMarkupTessParam local(parameters);
   QmCstPtr<QmLinesRichText> lines;

@@ -1,8 +1,8 @@
 #include "markup/QmSeparatorRichText.h"
 
-QmSeparatorRichText::QmSeparatorRichText(uint32_t colour, float size, uint32_t kind)
-    : QmBaseRichText(colour, size), m_uiKind(kind) {
-  if (kind != 0) m_fWidth = size;
+QmSeparatorRichText::QmSeparatorRichText(uint32_t colour, float height, int32_t kind)
+    : QmBaseRichText(colour, height), m_fHeight(height), m_iSeparatorKind(kind) {
+  if (kind != 0) m_fWidth = height;
 }
 
 QmSeparatorRichText::~QmSeparatorRichText() = default;

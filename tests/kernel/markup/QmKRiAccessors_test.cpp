@@ -54,16 +54,15 @@ TEST(QmKRiAccessors, PlacementItemCountedItemFontKeysAndByte) {
 
 // Each item class that reads or writes its symbol size, through its own
 // operations; the savers copy the size into the markup part. The flags say
-// which operations the class has.
+// which operations the class has, and whether its SaveAnchor (a slot every
+// linked item has) saves the symbol size.
 template <class Item>
 void CheckSymbolSize(bool get, bool set, bool save) {
   SCOPED_TRACE(Item().GetClassName());
   constexpr bool hasGet = requires(const Item& i, double* out) { i.GetSymbolSize(out); };
   constexpr bool hasSet = requires(Item& i, const double* in) { i.SetSymbolSize(in); };
-  constexpr bool hasSave = requires(Item& i) { i.SaveAnchor(); };
   EXPECT_EQ(hasGet, get);
   EXPECT_EQ(hasSet, set);
-  EXPECT_EQ(hasSave, save);
   QmCstPtr<Item> item(new Item);
   item->m_adSymbolSize[0] = 2.5;
   item->m_adSymbolSize[1] = 4.0;
@@ -83,7 +82,7 @@ void CheckSymbolSize(bool get, bool set, bool save) {
     EXPECT_EQ(out[0], 2.5);
     EXPECT_EQ(out[1], 4.0);
   }
-  if constexpr (hasSave) {
+  if (save) {
     item->SaveAnchor();
     EXPECT_EQ(item->m_adSavedSymbolSize[0], 2.5);
     EXPECT_EQ(item->m_adSavedSymbolSize[1], 4.0);

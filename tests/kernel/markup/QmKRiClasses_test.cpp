@@ -116,12 +116,13 @@ TEST(QmKRiClasses, DefaultsOfTheParts) {
   EXPECT_EQ(link.m_aoPairs[1].m_pSecond.Get(), nullptr);
 
   QmKRiDimValue value;
-  EXPECT_EQ(value.m_dScale, 1.0);
-  EXPECT_EQ(value.m_iFormatIndex, -1);
-  EXPECT_EQ(value.m_usColor, 255);
-  EXPECT_TRUE(value.m_bIsVisible);
-  EXPECT_TRUE(value.m_asTolerances[4].IsNull());
-  EXPECT_TRUE(value.m_asTolerances[4].GetFontName().IsNull());
+  EXPECT_EQ(value.m_dToleranceFactor, 1.0);
+  EXPECT_EQ(value.m_iSideTextAlignment, -1);
+  EXPECT_EQ(value.m_cFrameExtent, -1);
+  EXPECT_EQ(value.m_bAlignWithSideTexts, 1);
+  EXPECT_TRUE(value.m_sLowerText.IsNull());
+  EXPECT_TRUE(value.m_sLowerText.GetFontName().IsNull());
+  EXPECT_EQ(value.m_aBlocks[QmKRiDimValue::kClosing].Get(), nullptr);
 
   QmKRiDimValueCV5 cv5;
   EXPECT_EQ(cv5.m_dScale, 1.0);
@@ -211,18 +212,18 @@ TEST(QmKRiClasses, CopyOfANoteWithoutEntriesHasNoBlock) {
   EXPECT_FALSE(copy.HasPlacement());
 }
 
-TEST(QmKRiClasses, DimensionWireCopiesItsBlocks) {
+TEST(QmKRiClasses, DimensionWireCopiesItsPoints) {
   QmKRiDimensionWire wire;
-  wire.m_aBlocks[1].m_pdPoints = static_cast<double*>(AllocateZeroed(6 * sizeof(double)));
-  wire.m_aBlocks[1].m_uiPointCount = 2;
-  wire.m_aBlocks[1].m_pdPoints[5] = 8.0;
-  wire.m_adParameters.Append(0.25);
+  wire.AddPoint(QmgVector2d{0.0, 0.0});
+  wire.AddPoint(QmgVector2d{4.0, 8.0});
+  wire.AddGap(0.25, 0.5);
   QmKRiDimensionWire copy(wire);
-  EXPECT_EQ(copy.m_aBlocks[0].m_pdPoints, nullptr);
-  ASSERT_NE(copy.m_aBlocks[1].m_pdPoints, nullptr);
-  EXPECT_NE(copy.m_aBlocks[1].m_pdPoints, wire.m_aBlocks[1].m_pdPoints);
-  EXPECT_EQ(copy.m_aBlocks[1].m_pdPoints[5], 8.0);
-  EXPECT_EQ(copy.m_adParameters[0], 0.25);
+  ASSERT_EQ(copy.m_aPoints.GetCount(), 2u);
+  EXPECT_NE(copy.m_aPoints.GetData(), wire.m_aPoints.GetData());
+  EXPECT_EQ(copy.m_aPoints[1].m_dY, 8.0);
+  EXPECT_EQ(copy.m_aGaps[0], 0.25);
+  ASSERT_NE(copy.m_pColor, nullptr);
+  EXPECT_NE(copy.m_pColor, wire.m_pColor);
 }
 
 }  // namespace

@@ -138,8 +138,8 @@ TEST(ReferencePosition, MarkupsPlacedByEachOtherHaveNoPoint) {
   EXPECT_EQ(a->GetPosition()->ComputePoint3d(point), 0xFFFFFFFFu);
   EXPECT_EQ(a->GetPosition()->GetSurface(), nullptr);
   EXPECT_EQ(a->GetPosition()->GetUV(), nullptr);
-  // The markups hold each other through their linked items' fathers: the
-  // links go before the markups do.
+  // Each markup is a father of the other's entity: take the items out so
+  // the father lists let both go.
   a->SetPosition(nullptr);
   b->SetPosition(nullptr);
   a->RemoveLinkedItem(toB.Get());

@@ -163,9 +163,9 @@ TEST_F(RichTextFonts, FontHeightFollowsTheSizeRules) {
   EXPECT_NEAR(block.ComputeFontHeight(0.0f, model, m_oKey), scale * 4.0 * 1.5, 1e-6);
   model.m_fTextHeight = 0.0f;
   model.m_dScale = 2.0;
-  model.m_ucScaleSet = 1;
+  model.m_bScaleSet = true;
   model.m_dUnitFactor = 3.0;
-  model.m_ucUnitFactorSet = 1;
+  model.m_bUnitFactorSet = true;
   EXPECT_NEAR(block.ComputeFontHeight(0.0f, model, m_oKey), scale * 15.0 * 1.5, 1e-6);
   model.m_uiTextFlags |= kQmTextOutputPixels;
   EXPECT_NEAR(block.ComputeFontHeight(2.0f, model, m_oKey),
@@ -185,7 +185,7 @@ TEST(RichTextColour, OverrideThenBlockThenMarkupThenDefault) {
   p.m_aucDefaultColour[2] = 3;
   EXPECT_EQ(plain.GetColor(p), 0x030201u);
   EXPECT_EQ(coloured.GetColor(p), 0x0000FFu);
-  p.m_uiMarkupColour = 0x00FF00u;
+  p.m_uiMarkupColor = 0x00FF00u;
   EXPECT_EQ(plain.GetColor(p), 0x00FF00u);
   EXPECT_EQ(coloured.GetColor(p), 0x0000FFu);
   p.m_uiOverrideColour = 0xFF0000u;
@@ -294,7 +294,7 @@ TEST(RichTextAnchor, OffsetsOfTheBoxAnchorCodes) {
 TEST(RichTextFrame, FrameCellsAndRows) {
   QmCstPtr<QmGDTRichText> frame = new QmGDTRichText(0x10u, 0x20u);
   EXPECT_EQ(frame->m_pFrame->m_uiFrameLineColour, 0x20u);
-  EXPECT_EQ(frame->m_pFrame->m_ucRichTextMode, 1);
+  EXPECT_EQ(frame->m_pFrame->m_bRichTextMode, 1);
   EXPECT_EQ(frame->AppendFrameText(nullptr), -1);
   frame->SetFrameFlag(1);
   EXPECT_EQ(frame->AppendFrameText(new QmSeparatorRichText(kQmNoColour, 1.0f, 1)), 0);

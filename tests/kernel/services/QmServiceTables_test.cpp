@@ -18,6 +18,8 @@
 #include "graphic/QmRgbColorsServices.h"
 #include "markup/QmMarkupBoxServices.h"
 #include "markup/QmMarkupFormatStreamServices.h"
+#include "markup/QmMarkupRichTextServices.h"
+#include "markup/QmMarkupStandardServices.h"
 #include "markup/QmMarkupTessellationServices.h"
 #include "markup/tess/QmSymbolTextServices.h"
 #include "model/QmFileStructureSectionServices.h"

@@ -250,8 +250,8 @@ TEST(CustomSymbols, FirstRegistrationStaysAndClearEmpties) {
   EXPECT_EQ(head->m_aTexts.size(), 1u);
   ASSERT_NE(head->m_pNext.Get(), nullptr);
   EXPECT_EQ(head->m_pNext->m_aStrokeOutline.size(), 4u);
-  // Drawn unscaled (a named entry), the polyline only while no text layout
-  // is registered; the advance is the symbol's own.
+  // Drawn unscaled (a named entry): the polyline is its only outline (its
+  // text is drawn as text); the advance is the symbol's own.
   QmMarkupTessData t;
   double advance = 0;
   ASSERT_TRUE(DrawCustomSymbol(t, UseSize(), kIdentity, advance, 10, 1, 1, false, false, "weld"));

@@ -1,0 +1,155 @@
+#include "markup/QmDimensionLineParts.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The arrow kinds an item can carry (the low byte of the kind given).
+bool UsableArrowKind(int32_t kind) { return (kind & 0xFF) < 34; }
+
+}  // namespace
+
+QmDimensionLineParts::QmDimensionLineParts(const QmDimensionLineParts& other)
+    : m_fTextDirection(other.m_fTextDirection),
+      m_bTextDirectionSet(other.m_bTextDirectionSet),
+      m_fTextGap(other.m_fTextGap),
+      m_fTextShift(other.m_fTextShift),
+      m_fTextWidth(other.m_fTextWidth),
+      m_fTextFrameWidth(other.m_fTextFrameWidth),
+      m_fMainTextWidth(other.m_fMainTextWidth),
+      m_sArcEndPoint(other.m_sArcEndPoint),
+      m_bArcEndPointSet(other.m_bArcEndPointSet),
+      m_pArrow1(other.m_pArrow1),
+      m_pArrow2(other.m_pArrow2),
+      m_pLeaderArrow(other.m_pLeaderArrow),
+      m_pExtensionLine1(other.m_pExtensionLine1),
+      m_pExtensionLine2(other.m_pExtensionLine2),
+      m_pLineColor(other.m_pLineColor ? std::make_unique<QmKRiArrow::Colour>(*other.m_pLineColor) : nullptr),
+      m_usSymbol(other.m_usSymbol),
+      m_bSymbolAfterValue(other.m_bSymbolAfterValue),
+      m_uiDualValueMode(other.m_uiDualValueMode),
+      m_uiDimensionType(other.m_uiDimensionType),
+      m_ucTextAlignment(other.m_ucTextAlignment),
+      m_uiMarkupMode(other.m_uiMarkupMode),
+      m_usArrowStyleMode(other.m_usArrowStyleMode),
+      m_usArrowPosition(other.m_usArrowPosition),
+      m_uiTextPlacement(other.m_uiTextPlacement),
+      m_bAngleSupplement(other.m_bAngleSupplement),
+      m_bReversed(other.m_bReversed) {}
+
+QmDimensionLineParts::~QmDimensionLineParts() = default;
+
+bool QmDimensionLineParts::AddDimensionLinePoint(const QmgVector2d& point, int32_t arrowKind, int32_t end) {
+  m_aDimensionLinePoints.Append(point);
+  if (arrowKind < 0) return true;
+  if (!UsableArrowKind(arrowKind)) return false;
+  QmCstPtr<QmKRiArrow>* arrow = end == 0 ? &m_pArrow1 : end == 1 ? &m_pArrow2 : nullptr;
+  if (arrow != nullptr && arrow->Get() == nullptr) *arrow = new QmKRiArrow(static_cast<uint8_t>(arrowKind & 0xFF));
+  return true;
+}
+
+bool QmDimensionLineParts::AddLeaderPoint(const QmgVector2d& point, int32_t arrowKind) {
+  m_aLeaderPoints.Append(point);
+  if (arrowKind < 0) return true;
+  if (!UsableArrowKind(arrowKind)) return false;
+  if (m_pLeaderArrow.Get() == nullptr) m_pLeaderArrow = new QmKRiArrow(static_cast<uint8_t>(arrowKind & 0xFF));
+  return true;
+}
+
+QmKRiDimensionWire* QmDimensionLineParts::MakeExtensionLine(int32_t index) {
+  QmCstPtr<QmKRiDimensionWire>& line = ExtensionLine(index);
+  if (line.Get() == nullptr) {
+    if (m_uiDimensionType == 5 || m_uiDimensionType == 9)
+      line = new QmKRiDimensionWireRadius;
+    else
+      line = new QmKRiDimensionWire;
+  }
+  line->m_uiDimensionType = m_uiDimensionType;
+  return line.Get();
+}
+
+bool QmDimensionLineParts::AddExtensionLinePoint(const QmgVector2d& point, int32_t index) {
+  MakeExtensionLine(index)->AddPoint(point);
+  return true;
+}
+
+bool QmDimensionLineParts::AddExtensionLineSecondaryPoint(const QmgVector2d& point, int32_t index) {
+  MakeExtensionLine(index)->AddSecondaryPoint(point);
+  return true;
+}
+
+void QmDimensionLineParts::AddExtensionLineGap(double start, double end, int32_t index) {
+  if (QmKRiDimensionWire* line = ExtensionLine(index).Get()) line->AddGap(start, end);
+}
+
+bool QmDimensionLineParts::SetExtensionLineAnchor(const QmgVector3d& point, int32_t index) {
+  QmKRiDimensionWire* line = ExtensionLine(index == 1 ? 1 : 0).Get();
+  if (line == nullptr) return false;
+  line->m_sAnchor = point;
+  line->m_bAnchorSet = 1;
+  return true;
+}
+
+int QmDimensionLineParts::SetArrowColor(uint32_t packed, int32_t index) {
+  QmKRiArrow* arrow = index == 0 ? m_pArrow1.Get() : index == 1 ? m_pArrow2.Get() : index == 2 ? m_pLeaderArrow.Get()
+                                                                                                : nullptr;
+  if (arrow == nullptr) return -1;
+  arrow->SetColor(QmKRiArrow::Colour{static_cast<uint8_t>(packed & 0xFF), static_cast<uint8_t>((packed >> 8) & 0xFF),
+                                     static_cast<uint8_t>((packed >> 16) & 0xFF)});
+  return 0;
+}
+
+int QmDimensionLineParts::SetArrowReversed(uint8_t reversed, int32_t index) {
+  QmKRiArrow* arrow = index == 1 ? m_pArrow2.Get() : m_pArrow1.Get();
+  if (arrow == nullptr) return -1;
+  arrow->SetReversed(reversed != 0);
+  return 0;
+}
+
+bool QmDimensionLineParts::SetArrowSize(double length, double angle, int32_t index) {
+  QmKRiArrow* arrow = index != 0 ? m_pArrow2.Get() : m_pArrow1.Get();
+  if (arrow == nullptr) return true;
+  if (std::fabs(length) >= 1e-12) arrow->SetLength(length);
+  if (std::fabs(angle) >= 1e-12) arrow->SetAngle(angle);
+  return true;
+}
+
+void QmDimensionLineParts::ApplyExtensionLineSettings(const uint8_t visible[2], const double extension[2],
+                                                   const double trim[2], uint16_t arrowPosition, double scale,
+                                                   bool reversed) {
+  SetArrowReversed(arrowPosition == 2 || arrowPosition == 4, 0);
+  SetArrowReversed(arrowPosition == 2 || arrowPosition == 3, 1);
+  for (int line = 0; line < 2; ++line) {
+    QmKRiDimensionWire* wire = (line == 0 ? m_pExtensionLine1 : m_pExtensionLine2).Get();
+    if (wire == nullptr) continue;
+    const int k = reversed ? 1 - line : line;
+    double first = extension[k];
+    if (m_uiDimensionType == 16 && k == 0) first = 0.0;
+    wire->m_uiDimensionType = m_uiDimensionType;
+    wire->m_bVisible = visible[k];
+    wire->ExtendEnd(static_cast<float>(scale * first));
+    wire->TrimStart(static_cast<float>(scale * trim[k]));
+  }
+}
+
+void QmDimensionLineParts::ApplyDimLineEnd(const QmKRiDimLineEnd& end, bool withGaps) {
+  const int32_t line = end.m_uiEnd == 0 ? 0 : 1;
+  const uint32_t count = std::min<uint32_t>(static_cast<uint32_t>(std::max(0, end.m_iPointCount)),
+                                            end.m_aPoints.GetCount());
+  for (uint32_t i = 0; i < count; ++i) AddExtensionLinePoint(end.m_aPoints[i], line);
+  if (withGaps)
+    for (uint32_t i = 0; i + 1 < end.m_aGaps.GetCount(); i += 2)
+      AddExtensionLineGap(end.m_aGaps[i], end.m_aGaps[i + 1], line);
+  if (count != 0) AddDimensionLinePoint(end.m_aPoints[count - 1], end.m_iArrowKind, line);
+  SetArrowSize(end.m_dArrowLength, end.m_dArrowAngle, line);
+  if (end.m_bHasColor) {
+    uint32_t packed = 0;
+    for (int k = 0; k < 3; ++k) {
+      const float c = end.m_afColor[k] * 255.0f;
+      const uint32_t byte = c > 0.0f && c < 256.0f ? static_cast<uint32_t>(c) : (c >= 256.0f ? 255u : 0u);
+      packed |= byte << (8 * k);
+    }
+    SetArrowColor(packed, line);
+  }
+}

@@ -1,0 +1,109 @@
+#pragma once
+// The parts that the two dimension families share: the dimension line and
+// the leader in the item plane with their arrows, the extension lines, the
+// text position, direction and offsets, the line colour and the display
+// settings of the markup, with the operations through which the layouts
+// fill them.
+#include <cstdint>
+#include <memory>
+
+#include "base/QmKernelExport.h"
+#include "base/QmTArray.h"
+#include "core/QmCstPtr.h"
+#include "markup/QmKRiArrow.h"
+#include "markup/QmKRiDimensionWire.h"
+#include "qmkgeom/QmgVector2d.h"
+#include "qmkgeom/QmgVector3d.h"
+
+class QmRgbColor;
+
+// One end of a dimension line as a layout collects it: the points of its
+// extension line (the last one also ends the dimension line), the gaps
+// along it, the arrow and the end (0 first, other second).
+struct QM_KERNEL_API QmKRiDimLineEnd {
+  QmTArray<QmgVector2d> m_aPoints;
+  QmTArray<double> m_aGaps;
+  int32_t m_iPointCount = 0;
+  // Components in [0, 1]; none when unset.
+  bool m_bHasColor = false;
+  float m_afColor[3] = {0.0f, 0.0f, 0.0f};
+  int32_t m_iArrowKind = -1;
+  uint32_t m_uiEnd = 0;
+  double m_dArrowLength = 0.0;
+  double m_dArrowAngle = 0.0;
+};
+
+class QM_KERNEL_API QmDimensionLineParts {
+ public:
+  QmDimensionLineParts() = default;
+  // Shares the arrows and extension lines and copies the settings and the
+  // line colour; the point arrays start empty.
+  QmDimensionLineParts(const QmDimensionLineParts& other);
+  QmDimensionLineParts& operator=(const QmDimensionLineParts&) = delete;
+  virtual ~QmDimensionLineParts();
+
+  // Appends a dimension-line point; a kind from 0 gives the end (0 first,
+  // 1 last) its arrow when it has none. False for a kind of 34 or more.
+  bool AddDimensionLinePoint(const QmgVector2d& point, int32_t arrowKind, int32_t end);
+  bool AddLeaderPoint(const QmgVector2d& point, int32_t arrowKind);
+  // The extension line of the index (1 second, other first), made when
+  // missing (an arc-capable one for radius and diameter types 5 and 9).
+  bool AddExtensionLinePoint(const QmgVector2d& point, int32_t index);
+  bool AddExtensionLineSecondaryPoint(const QmgVector2d& point, int32_t index);
+  void AddExtensionLineGap(double start, double end, int32_t index);
+  bool SetExtensionLineAnchor(const QmgVector3d& point, int32_t index);
+  // Red in the low byte; index 0, 1, 2 for the two line arrows and the
+  // leader arrow. 0, or -1 without that arrow.
+  int SetArrowColor(uint32_t packed, int32_t index);
+  int SetArrowReversed(uint8_t reversed, int32_t index);
+  bool SetArrowSize(double length, double angle, int32_t index);
+  void SetTextOffsets(float gap, float shift) {
+    m_fTextGap = gap;
+    m_fTextShift = shift;
+  }
+  // The extension lines' type, visibility, extension and trim from their
+  // settings (per line: visible, extension at the end, trim at the start),
+  // read in the opposite order when reversed; the arrows' reversal from
+  // the arrow-position code.
+  void ApplyExtensionLineSettings(const uint8_t visible[2], const double extension[2], const double trim[2],
+                                  uint16_t arrowPosition, double scale, bool reversed);
+
+  // The points, gaps (with gaps), dimension-line end, arrow size and
+  // colour of one end.
+  void ApplyDimLineEnd(const QmKRiDimLineEnd& end, bool withGaps);
+
+  double m_adSymbolSize[2] = {0.0, 0.0};  // the text position
+  QmTArray<QmgVector2d> m_aDimensionLinePoints;
+  QmTArray<QmgVector2d> m_aLeaderPoints;
+  float m_fTextDirection = -1.0f;
+  uint8_t m_bTextDirectionSet = 0;
+  QmgVector2d m_sCenter{0.0, 0.0};
+  float m_fTextGap = 0.0f;
+  float m_fTextShift = 0.0f;
+  float m_fTextWidth = 0.0f;
+  float m_fTextFrameWidth = 0.0f;
+  float m_fMainTextWidth = 0.0f;
+  QmgVector2d m_sArcEndPoint{0.0, 0.0};
+  uint8_t m_bArcEndPointSet = 0;
+  QmCstPtr<QmKRiArrow> m_pArrow1;
+  QmCstPtr<QmKRiArrow> m_pArrow2;
+  QmCstPtr<QmKRiArrow> m_pLeaderArrow;
+  QmCstPtr<QmKRiDimensionWire> m_pExtensionLine1;
+  QmCstPtr<QmKRiDimensionWire> m_pExtensionLine2;
+  std::unique_ptr<QmKRiArrow::Colour> m_pLineColor;
+  uint16_t m_usSymbol = 32;
+  uint8_t m_bSymbolAfterValue = 0;
+  uint32_t m_uiDualValueMode = 0;
+  uint32_t m_uiDimensionType = 0;
+  uint8_t m_ucTextAlignment = 1;
+  uint32_t m_uiMarkupMode = 0;
+  uint16_t m_usArrowStyleMode = 1;
+  uint16_t m_usArrowPosition = 1;
+  uint32_t m_uiTextPlacement = 0;
+  uint8_t m_bAngleSupplement = 0;
+  uint8_t m_bReversed = 0;
+
+ protected:
+  QmCstPtr<QmKRiDimensionWire>& ExtensionLine(int32_t index) { return index == 1 ? m_pExtensionLine2 : m_pExtensionLine1; }
+  QmKRiDimensionWire* MakeExtensionLine(int32_t index);
+};

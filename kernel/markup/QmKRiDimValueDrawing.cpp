@@ -1,0 +1,213 @@
+// The drawing of a dimension value: its blocks left to right on the value
+// line, the stacked tolerances, the texts above and below, the frame, the
+// score line and the arc of curvilinear dimensions.
+#include <algorithm>
+#include <cmath>
+
+#include "markup/QmDimensionDrawingGeometry.h"
+#include "markup/QmKRiDimValue.h"
+#include "markup/QmKRiFrame.h"
+#include "markup/QmMarkupDrawingPrimitives.h"
+#include "markup/QmMarkupDrawingState.h"
+#include "markup/QmMarkupStandardServices.h"
+#include "markup/QmMarkupTessParam.h"
+#include "tessellation/QmMarkupTessData.h"
+
+namespace {
+
+bool Shown(const QmStringWithFont& tolerance) { return !tolerance.IsEmpty() && tolerance.Compare(u"0") != 0; }
+
+}  // namespace
+
+float QmKRiDimValue::Draw(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
+                          const QmDimValueDrawing& d, QmKRiFrame& frame) {
+  auto has = [&](Block b) { return m_aBlocks[b].Get() != nullptr; };
+  const QmRichTextMetrics* m = m_aBlockMetrics;
+  const float T = d.m_fTextHeight;
+  const bool curved = m_uiDimensionType == 3 || m_uiDimensionType == 17;
+  if (m_cFrameExtent == 2 && !has(kUpperText) && !has(kBefore) && !has(kAfter)) m_cFrameExtent = 1;
+  const bool framesItems = m_cFrameExtent != -1 || curved;
+  const bool framesSides = m_cFrameExtent == 2 || curved;
+  const bool framesTolerances = m_cFrameExtent == 1 || m_cFrameExtent == 2 || curved;
+
+  double y = d.m_fY, x = d.m_fX;
+  if (!d.m_bOnLine) y = -m_fHeight;
+  if (((GetMarkupDisplayFlags(parameters) & 0x30u) == 0x30u || d.m_bBaseline) && has(kValue))
+    y -= m[kValue].m_fLastLineDescent;
+  double W = m_fTotalWidth - (m_bAlignWithSideTexts == 0 ? m_fBeforeWidth + m_fAfterWidth : 0.0f);
+  if (d.m_ucAlignment == 1) x -= W / 2;
+  if (d.m_ucAlignment == 2) x -= W;
+  if (m_bAlignWithSideTexts == 0) x -= m_fBeforeWidth;
+  double D = 0.0, M = 0.0;
+  if (d.m_bOnLine) {
+    D = std::max(has(kSymbol) ? m[kSymbol].m_fLastLineDescent : 0.0f, has(kValue) ? m[kValue].m_fLastLineDescent : 0.0f);
+    M = std::max({D, has(kBefore) ? std::max(0.0f, m[kBefore].m_fLastLineDescent) : 0.0,
+                  has(kAfter) ? double(m[kAfter].m_fLastLineDescent) : 0.0});
+  }
+  const double upperH = has(kUpperText) ? m[kUpperText].m_fHeight : 0.0;
+  double lowerH = has(kLowerText) ? m[kLowerText].m_fHeight : 0.0;
+
+  if (d.m_iDisplayMode == 1) {
+    const double y0 = y + (has(kLowerText) ? -m_fTextHeight : 0.0);
+    const double h = m_fTextHeight * (1 + (has(kUpperText) ? 1 : 0) + (has(kLowerText) ? 1 : 0));
+    const QmgVector2d box[5] = {{x, y0}, {x + m_fTotalWidth, y0}, {x + m_fTotalWidth, y0 + h}, {x, y0 + h}, {x, y0}};
+    AddTransformedPolyline2d(tess, state.GetTopMatrix(), box, 5);
+    return m_fTotalWidth;
+  }
+
+  state.PushMatrix();
+  state.Translate(x, y, 0.0);
+  auto draw = [&](Block b, double bx, double by) {
+    if (!has(b)) return;
+    state.PushMatrix();
+    state.Translate(bx, by, 0.0);
+    DrawMarkupRichText(m_aBlocks[b].Get(), tess, parameters, state);
+    state.PopMatrix();
+  };
+  double pen = 0.0, drawn = 0.0, framed = 0.0, frameStart = 0.0, arcAnchor = 0.0, scoreStart = 0.0, scoreLength = 0.0;
+  bool started = false;
+  double valueWidth = m_fValueWidth;
+  auto startFrame = [&]() {
+    if (started) return;
+    started = true;
+    frameStart = pen;
+    pen += T / 2.0;
+  };
+
+  if (d.m_bOnLine && has(kBefore)) {
+    draw(kBefore, 0.0, M - m[kBefore].m_fDescent + m_fBaselineShift);
+    if (framesSides) {
+      started = true;
+      frameStart = 0.0;
+      framed = m_fBeforeWidth;
+    }
+    drawn = m_fBeforeWidth;
+    if (m_cScoreExtent == 2) scoreLength = m_fBeforeWidth;
+    pen = m_fBeforeWidth + T / 2.0;
+  } else if (!d.m_bOnLine) {
+    pen = m_fBeforeWidth;
+  }
+  const bool tolerance = Shown(m_sUpperTolerance) || Shown(m_sLowerTolerance);
+  if (d.m_iDisplayMode != 3) {
+    if (d.m_bOnLine && has(kSymbol) && !d.m_bSymbolAfter) {
+      draw(kSymbol, pen, M - m[kSymbol].m_fDescent + m_fBaselineShift);
+      if (framesItems) {
+        startFrame();
+        arcAnchor = pen;
+        framed += m_fSymbolWidth;
+      }
+      if (m_cScoreExtent == 1) scoreStart = pen;
+      drawn += m_fSymbolWidth;
+      pen += m_fSymbolWidth;
+    }
+    if (has(kValue)) {
+      if (framesItems) {
+        startFrame();
+        framed += m_fValueWidth;
+        if (!has(kSymbol)) arcAnchor = pen;
+      }
+      draw(kValue, pen, M - D + m_fBaselineShift);
+      if (m_cScoreExtent != 0) scoreLength += m_fValueWidth + m_fSymbolWidth;
+      if (m_cScoreExtent == 1 && !has(kSymbol)) scoreStart = pen;
+      drawn += m_fValueWidth;
+      pen += m_fValueWidth;
+    }
+    pen += m_fToleranceSpacing;
+    if (tolerance) {
+      draw(kOpening, pen, 0.0);
+      pen += m_fOpeningWidth;
+      drawn += m_fOpeningWidth;
+    }
+    if (has(kUpperTolerance) || has(kLowerTolerance)) {
+      const bool both = Shown(m_sUpperTolerance) && Shown(m_sLowerTolerance);
+      double base = 0.0;
+      if (!both && m_dToleranceFactor != 1.0)
+        base = has(kValue) ? m[kValue].m_fLastLineDescent : has(kSymbol) ? m[kSymbol].m_fLastLineDescent : 0.0;
+      if (has(kLowerTolerance) && m_cFrameExtent == 0)
+        pen += 2.0 * parameters.GetEffectiveScale() / parameters.GetEffectiveUnitFactor();
+      draw(kLowerTolerance, pen, base);
+      draw(kUpperTolerance, pen,
+           base + (has(kLowerTolerance) ? m[kLowerTolerance].m_fReferenceHeight : 0.0f) + m_fToleranceGap);
+      drawn += std::max(m[kUpperTolerance].m_fBoxWidth, m[kLowerTolerance].m_fBoxWidth) + m_fToleranceSpacing;
+      pen += m_fToleranceWidth;
+      if (m_cScoreExtent == 2) scoreLength += m_fToleranceWidth + m_fToleranceSpacing;
+      if (framesTolerances) {
+        framed += m_fToleranceWidth;
+        valueWidth += m_fToleranceWidth;
+      }
+    }
+    if (tolerance) {
+      draw(kClosing, pen, 0.0);
+      pen += m_fClosingWidth;
+      drawn += m_fClosingWidth;
+    }
+    if (d.m_bOnLine && has(kSymbol) && d.m_bSymbolAfter) {
+      draw(kSymbol, pen, M - m[kSymbol].m_fDescent);
+      drawn += m[kSymbol].m_fBoxWidth;
+      if (framesItems) {
+        arcAnchor = pen;
+        if (!started) {
+          started = true;
+          frameStart = pen;
+        }
+      }
+      if (m_cScoreExtent == 1) scoreStart = pen;
+      pen += m_fSymbolWidth;
+    }
+  }
+  auto aboveBelow = [&](Block b) -> double {
+    if (!has(b)) return 0.0;
+    const double width = b == kUpperText ? m_fUpperTextWidth : m_fLowerTextWidth;
+    double bx = 0.0;
+    switch (m_iSideTextAlignment) {
+      case -1: bx = (valueWidth - width) / 2 + m_fBeforeWidth; break;
+      case 1: bx = (m_fTotalWidth - width) / 2; break;
+      case 2: bx = m_fTotalWidth - width; break;
+      default: break;
+    }
+    draw(b, bx, b == kUpperText ? m_fHeight : -m[b].m_fHeight);
+    return m[b].m_fBoxWidth;
+  };
+  if (d.m_bOnLine) {
+    if (has(kAfter)) {
+      draw(kAfter, pen, M - m[kAfter].m_fDescent + m_fBaselineShift);
+      drawn += m_fAfterWidth;
+      if (framesSides) framed += m_fAfterWidth;
+      if (m_cScoreExtent == 2 || curved) scoreLength += m_fAfterWidth;
+    }
+    drawn = std::max(drawn, aboveBelow(kUpperText));
+    if (!d.m_bHideLowerText) drawn = std::max(drawn, aboveBelow(kLowerText));
+  } else {
+    aboveBelow(kLowerText);
+    lowerH = 0.0;
+  }
+
+  if (m_cFrameExtent != -1) {
+    frame.SetBox(static_cast<float>(started ? frameStart : 0.0), static_cast<float>(-lowerH),
+                 static_cast<float>(framed), m_fHeight);
+    frame.SetFrameType(m_uiFrameType);
+    frame.Grow(T / 4.0f);
+    frame.Draw(tess, state, parameters);
+    frame.SetBox(static_cast<float>(frame.m_fX + x), static_cast<float>(frame.m_fY + y), static_cast<float>(drawn),
+                 static_cast<float>(upperH + m_fHeight + lowerH));
+    frame.Grow(T / 4.0f);
+  } else {
+    drawn = std::max({drawn, double(m_fUpperTextWidth), double(m_fLowerTextWidth)});
+    frame.SetBox(static_cast<float>((started ? frameStart : 0.0) + x), static_cast<float>(y - lowerH),
+                 static_cast<float>(drawn), static_cast<float>(upperH + m_fHeight + lowerH));
+    frame.SetFrameType(1);
+  }
+  if (m_cScoreExtent != 0) {
+    const double s = d.m_iScoreHeightMode == 2 ? T / 2.0 : d.m_iScoreHeightMode == 3 ? T : 0.0;
+    AddSegment2d(tess, state, scoreStart, s, scoreStart + scoreLength, s);
+  }
+  if ((m_uiDimensionType == 17 && d.m_bOnLine) || m_uiDimensionType == 3) {
+    const QmgVector2d a{(valueWidth - 2.0 * T) / 2.0 + arcAnchor, T};
+    const QmgVector2d b{a.m_dX + 2.0 * T, T};
+    const double c[2] = {(a.m_dX + b.m_dX) / 2.0, -T};
+    const double from[2] = {b.m_dX, b.m_dY}, to[2] = {a.m_dX, a.m_dY};
+    AddArcSteps(tess, state, c, from, to, true, false, 2.0);
+  }
+  state.PopMatrix();
+  return m_fTotalWidth;
+}

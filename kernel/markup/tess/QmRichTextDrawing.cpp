@@ -1,0 +1,228 @@
+#include "markup/tess/QmRichTextDrawing.h"
+
+#include <cmath>
+
+#include "markup/QmBaseRichText.h"
+#include "markup/QmLinesRichText.h"
+#include "markup/QmMarkupDrawingPrimitives.h"
+#include "markup/QmMarkupDrawingState.h"
+#include "markup/QmMarkupTessParam.h"
+#include "markup/QmRichText.h"
+#include "markup/QmSeparatorRichText.h"
+#include "tessellation/QmMarkupTessData.h"
+
+namespace {
+
+QmMarkupDrawingState::Colour Unpack(uint32_t packed) {
+  return {static_cast<uint8_t>(packed & 0xFFu), static_cast<uint8_t>((packed >> 8) & 0xFFu),
+          static_cast<uint8_t>((packed >> 16) & 0xFFu)};
+}
+
+// Pushes the block's colour and writes it when it is not the colour last
+// written; false (nothing pushed) for a block without colour.
+bool PushBlockColour(uint32_t packed, QmMarkupTessData& tess, QmMarkupDrawingState& state) {
+  if (packed == kQmNoColour) return false;
+  state.PushColor();
+  state.WriteColor(tess, Unpack(packed));
+  return true;
+}
+
+void PopBlockColour(bool pushed, QmMarkupTessData& tess, QmMarkupDrawingState& state) {
+  if (!pushed) return;
+  state.PopColor();
+  if (state.GetColorDepth() > 0) state.WriteColor(tess, state.GetTopColor());
+}
+
+bool IsSingleSpace(const QmBaseRichText* block) {
+  if (block == nullptr || !block->IsTextRun()) return false;
+  const QmString& text = static_cast<const QmRichText*>(block)->GetText();
+  const char16_t* t = text.GetText();
+  return t != nullptr && t[0] == u' ' && t[1] == 0;
+}
+
+uint32_t TextLength(const QmBaseRichText* block) {
+  if (block == nullptr || !block->IsTextRun()) return 0;
+  const QmString& text = static_cast<const QmRichText*>(block)->GetText();
+  return text.IsNull() ? 0u : static_cast<uint32_t>(text.GetLength());
+}
+
+void DrawRun(const QmRichText& run, QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
+             QmMarkupDrawingState& state, QmTextCursor& cursor) {
+  const bool justified = cursor.m_fSpaceAdvance != 0.0f || cursor.m_fCharacterAdvance != 0.0f;
+  if (justified && run.GetNext() == nullptr && IsSingleSpace(&run)) return;
+  const QmFontKey& key = run.m_oLayoutKey;
+  const double keySize = key.GetFontSize() != 0 ? key.GetFontSize() : 1.0;
+  const double fontScale = key.GetFontScale();
+  // Model units per font unit, as the layout measured the run.
+  double unit = run.ComputeFontHeight(run.m_fSize, parameters, key) / keySize;
+  double dy = 0.0;
+  if (run.m_ucVerticalPosition == 1 || run.m_ucVerticalPosition == 2) {
+    unit *= 0.5;
+    if (run.m_ucVerticalPosition == 2) dy = unit * keySize;
+  }
+  const bool pushed = PushBlockColour(run.GetColor(parameters), tess, state);
+  const QmString& text = run.GetText();
+  if (fontScale > 0.0 && std::isfinite(unit) && unit > 0.0 && !text.IsNull() && text.GetLength() > 0) {
+    state.PushMatrix();
+    state.Translate(cursor.m_fX, cursor.m_fY + dy, 0.0);
+    state.Scale(unit * run.m_fCharacterScale, unit, 1.0);
+    tess.AddFont(key);
+    const float inverseScale = static_cast<float>(1.0 / fontScale);
+    if (cursor.m_fCharacterAdvance == 0.0f && run.m_fCharacterSpacing == 0.0f) {
+      const float floats[2] = {key.GetFontAdvance(text.GetText(), true), inverseScale};
+      tess.BeginMatrix(state.GetTopMatrixData());
+      tess.AddText(text, floats, 2);
+      tess.EndMatrix();
+    } else {
+      // Character by character with the gap of the spacing or of the
+      // justification, in font units.
+      const double gap = cursor.m_fCharacterAdvance != 0.0f
+                             ? cursor.m_fCharacterAdvance / (unit * run.m_fCharacterScale)
+                             : run.m_fCharacterSpacing * run.ComputeFontHeight(run.m_fSize, parameters, key) /
+                                   fontScale / (unit * run.m_fCharacterScale);
+      const char16_t* t = text.GetText();
+      for (int i = 0; i < text.GetLength(); ++i) {
+        const char16_t one[2] = {t[i], 0};
+        const float floats[2] = {key.GetFontAdvance(one, true), inverseScale};
+        tess.BeginMatrix(state.GetTopMatrixData());
+        tess.AddText(QmString(one), floats, 2);
+        tess.EndMatrix();
+        state.Translate(floats[0] + gap, 0.0, 0.0);
+      }
+    }
+    state.PopMatrix();
+  }
+  PopBlockColour(pushed, tess, state);
+  cursor.m_fX += run.GetOwnWidth();
+  if (cursor.m_fSpaceAdvance != 0.0f && IsSingleSpace(&run))
+    cursor.m_fX += cursor.m_fSpaceAdvance;
+  else if (cursor.m_fCharacterAdvance != 0.0f)
+    cursor.m_fX += static_cast<float>(TextLength(&run)) * cursor.m_fCharacterAdvance;
+}
+
+void DrawSeparator(const QmSeparatorRichText& separator, QmMarkupTessData& tess,
+                   const QmMarkupTessParam& parameters, QmMarkupDrawingState& state, const QmTextCursor& cursor) {
+  uint32_t colour = separator.m_uiColour;
+  if (colour == kQmNoColour && separator.m_iSeparatorKind != 0) colour = separator.GetColor(parameters);
+  const bool pushed = PushBlockColour(colour, tess, state);
+  const double h = separator.m_fHeight;
+  const double x = cursor.m_fX;
+  const double y = cursor.m_fY;
+  auto polygon = [&](std::initializer_list<std::pair<double, double>> points) {
+    tess.BeginPolygon();
+    for (const auto& p : points) tess.AddPoint(state.TransformPoint(p.first, p.second, 0.0));
+    tess.EndEntity();
+  };
+  switch (separator.m_iSeparatorKind) {
+    case 1:  // an arrow to the left
+      polygon({{x + h / 2, y + 4 * h / 6}, {x, y + h / 2}, {x + h / 2, y + h / 3}});
+      polygon({{x + h / 2, y + 0.49 * h}, {x + h / 2, y + 0.51 * h}, {x + h, y + 0.51 * h}, {x + h, y + 0.49 * h}});
+      break;
+    case 2:  // a circle
+      state.PushMatrix();
+      state.Translate(x + 3 * h / 5, y + h / 2, 0.0);
+      AddCircle(tess, state, 2 * h / 5, true, 12);
+      state.PopMatrix();
+      break;
+    case 3:
+    case 4:  // a chevron pointing left
+      AddSegment2d(tess, state, x + h, y, x + h / 2, y + h / 2);
+      AddSegment2d(tess, state, x + h / 2, y + h / 2, x + h, y + h);
+      break;
+    case 5:  // a chevron pointing right
+      AddSegment2d(tess, state, x, y, x + h / 2, y + h / 2);
+      AddSegment2d(tess, state, x + h / 2, y + h / 2, x, y + h);
+      break;
+    default:  // a bar
+      AddSegment2d(tess, state, x, y, x, y + h);
+      break;
+  }
+  PopBlockColour(pushed, tess, state);
+}
+
+void DrawChainAt(const QmBaseRichText* chain, QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
+                 QmMarkupDrawingState& state, QmTextCursor& cursor, uint32_t depth);
+
+void DrawLines(const QmLinesRichText& lines, QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
+               QmMarkupDrawingState& state, QmTextCursor& cursor, uint32_t depth) {
+  const float x0 = cursor.m_fX;
+  const float y0 = cursor.m_fY;
+  const float boxWidth = lines.GetOwnWidth();
+  const uint32_t n = lines.GetLineCount();
+  for (uint32_t k = n; k-- > 0;) {
+    const QmBaseRichText* first = lines.GetLine(k);
+    cursor.m_fX = x0;
+    cursor.m_fSpaceAdvance = cursor.m_fCharacterAdvance = 0.0f;
+    if (first != nullptr) {
+      const float indent =
+          static_cast<float>(first->IsParagraphStart() ? first->m_iFirstLineIndent : first->m_iLeftIndent) / 1000.0f;
+      float width = first->GetChainWidth();
+      // The trailing space of a line is not stretched.
+      const QmBaseRichText* last = first;
+      uint32_t spaces = 0, characters = 0;
+      for (const QmBaseRichText* b = first; b != nullptr; b = b->GetNext()) {
+        if (IsSingleSpace(b)) ++spaces;
+        characters += TextLength(b);
+        last = b;
+      }
+      const bool trailing = IsSingleSpace(last);
+      switch (first->GetJustification()) {
+        case 0: cursor.m_fX += indent; break;
+        case 1: cursor.m_fX += (boxWidth - width) * 0.5f; break;
+        case 2: cursor.m_fX += boxWidth - width; break;
+        case 3:
+          cursor.m_fX += indent;
+          if (k != n - 1) {  // the last line stays as it is
+            if (trailing) {
+              width -= last->GetOwnWidth();
+              --spaces;
+            }
+            if (spaces != 0) cursor.m_fSpaceAdvance = (boxWidth - (width + indent)) / static_cast<float>(spaces);
+          }
+          break;
+        case 4:
+          cursor.m_fX += indent;
+          if (trailing) {
+            width -= last->GetOwnWidth();
+            --characters;
+          }
+          if (characters > 1)
+            cursor.m_fCharacterAdvance = (boxWidth - (width + indent)) / static_cast<float>(characters - 1);
+          break;
+        default: break;
+      }
+    }
+    cursor.m_fY += lines.GetLineOffset(k) - lines.GetLineAscent(k);
+    cursor.m_fLinesDescent = lines.GetDescent();
+    if (!cursor.m_bSkipText && first != nullptr) DrawChainAt(first, tess, parameters, state, cursor, depth + 1);
+    cursor.m_fY += lines.GetLineAscent(k);
+  }
+  cursor.m_fSpaceAdvance = cursor.m_fCharacterAdvance = 0.0f;
+  cursor.m_fY = y0;
+}
+
+void DrawChainAt(const QmBaseRichText* chain, QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
+                 QmMarkupDrawingState& state, QmTextCursor& cursor, uint32_t depth) {
+  if (depth > kQmMaxRichTextDrawDepth) return;
+  for (const QmBaseRichText* block = chain; block != nullptr; block = block->GetNext()) {
+    if (block->IsTextRun())
+      DrawRun(*static_cast<const QmRichText*>(block), tess, parameters, state, cursor);
+    else if (const auto* lines = dynamic_cast<const QmLinesRichText*>(block))
+      DrawLines(*lines, tess, parameters, state, cursor, depth);
+    else if (const auto* separator = dynamic_cast<const QmSeparatorRichText*>(block))
+      DrawSeparator(*separator, tess, parameters, state, cursor);
+  }
+}
+
+}  // namespace
+
+void DrawRichTextChain(const QmBaseRichText* chain, QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
+                       QmMarkupDrawingState& state, QmTextCursor& cursor) {
+  DrawChainAt(chain, tess, parameters, state, cursor, 0);
+}
+
+void DrawRichTextChainFromOrigin(const QmBaseRichText* chain, QmMarkupTessData& tess,
+                                 const QmMarkupTessParam& parameters, QmMarkupDrawingState& state) {
+  QmTextCursor cursor;
+  DrawRichTextChain(chain, tess, parameters, state, cursor);
+}

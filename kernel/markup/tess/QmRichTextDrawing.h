@@ -1,0 +1,43 @@
+#pragma once
+// The drawing of laid-out rich text into a markup drawing: a chain of
+// blocks is drawn block after block at a text cursor that each text run
+// moves on by its width. Text runs write their colour, font and text
+// (scaled to their font height, lowered or raised at half size for
+// subscripts and superscripts); a lines block draws its lines from the
+// last to the first (the first ends on top), each aligned in the block's
+// width (left with its indent, centred, right, or justified by widening
+// the spaces or every character); a separator draws its shape in a square
+// of its height. A chain is drawn as laid out: lay it out first.
+//
+// Lines blocks nested deeper than kQmMaxRichTextDrawDepth are not drawn.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+
+class QmBaseRichText;
+class QmMarkupDrawingState;
+class QmMarkupTessData;
+class QmMarkupTessParam;
+
+inline constexpr uint32_t kQmMaxRichTextDrawDepth = 64;
+
+struct QmTextCursor {
+  float m_fX = 0.0f;
+  float m_fY = 0.0f;
+  // The descent of the lines block being drawn.
+  float m_fLinesDescent = 0.0f;
+  // A lines block does not draw its lines' text.
+  bool m_bSkipText = false;
+  // Extra advance after a run that is a single space, and after every
+  // character (justification).
+  float m_fSpaceAdvance = 0.0f;
+  float m_fCharacterAdvance = 0.0f;
+};
+
+// Draws the block and the blocks after it at the cursor.
+QM_KERNEL_API void DrawRichTextChain(const QmBaseRichText* chain, QmMarkupTessData& tess,
+                                     const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
+                                     QmTextCursor& cursor);
+// The same from the state's local origin.
+QM_KERNEL_API void DrawRichTextChainFromOrigin(const QmBaseRichText* chain, QmMarkupTessData& tess,
+                                               const QmMarkupTessParam& parameters, QmMarkupDrawingState& state);

@@ -1,0 +1,85 @@
+// The rich-text layout the markup items reach through their services:
+// text blocks made from a markup text, laid out, measured and drawn, and
+// the texts of custom symbols, registered when the library loads.
+#include "markup/QmBaseRichText.h"
+#include "markup/QmLinesRichText.h"
+#include "markup/QmMarkupRichTextServices.h"
+#include "markup/QmRichTextBuilder.h"
+#include "markup/QmRichTextLayoutState.h"
+#include "markup/QmMarkupDrawingState.h"
+#include "markup/QmMarkupTessParam.h"
+#include "markup/tess/QmRichTextDrawing.h"
+#include "markup/tess/QmSymbolTessellation.h"
+#include "markup/tess/QmSymbolTextServices.h"
+#include "qmfontmgr/QmFontMgr.h"
+
+namespace {
+
+QmCstPtr<QmBaseRichText> Make(const QmStringWithFont& text, const QmMarkupTessParam& parameters, float factor,
+                              float size) {
+  QmCstPtr<QmLinesRichText> lines = MakeRichTextFromString(text, parameters, factor, size);
+  return QmCstPtr<QmBaseRichText>(lines.Get());
+}
+
+QmCstPtr<QmBaseRichText> Split(const QmString& text, const QmMarkupTessParam& parameters, int32_t flags) {
+  QmCstPtr<QmLinesRichText> lines = SplitMarkupTextByFont(text, parameters, flags != 0);
+  return QmCstPtr<QmBaseRichText>(lines.Get());
+}
+
+void Measure(QmBaseRichText& text, const QmMarkupTessParam& parameters, QmRichTextMetrics& out) {
+  QmRichTextLayoutState state;
+  out = QmRichTextMetrics();
+  out.m_fChainWidth = text.Layout(parameters, state);
+  float width = 0.0f, height = 0.0f;
+  if (text.GetLaidOutSize(width, height)) {
+    out.m_fBoxWidth = width;
+    out.m_fBoxHeight = height;
+  } else {
+    out.m_fBoxWidth = out.m_fChainWidth;
+    out.m_fBoxHeight = state.m_fHeight;
+  }
+  const float h = text.GetHeight();
+  out.m_fHeight = h != 0.0f ? h : state.m_fHeight;
+  out.m_fReferenceHeight = text.GetMaxSize();
+  out.m_fFirstLineAscent = text.GetFirstLineAscent() != 0.0f ? text.GetFirstLineAscent() : state.m_fAscent;
+  out.m_fLastLineDescent = text.GetLastLineDescent() != 0.0f ? text.GetLastLineDescent() : state.m_fDescent;
+  out.m_fDescent = text.GetDescent() != 0.0f ? text.GetDescent() : state.m_fDescent;
+}
+
+void Draw(QmBaseRichText& text, QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
+          QmMarkupDrawingState& state) {
+  DrawRichTextChainFromOrigin(&text, tess, parameters, state);
+}
+
+// A text of a custom symbol: split by font, laid out at the symbol's text
+// size (the default height without one) and drawn at the context's matrix.
+void DrawSymbolText(const std::u16string& text, const QmSymbolDrawContext& context) {
+  if (context.m_pTessellation == nullptr || text.empty()) return;
+  QmMarkupTessParam parameters;
+  parameters.m_ucFlags |= 0x10u;
+  // Sizes in model units, in the font library's default font unless the
+  // text names its own.
+  parameters.m_uiTextFlags |= kQmTextSizesInModelUnits;
+  parameters.m_usDefaultTextSize = 10;
+  parameters.m_sDefaultFontName = QmString(FontLibGetDefaultFontName().c_str());
+  if (context.m_dTextSize > 0.0) parameters.m_fTextHeight = static_cast<float>(context.m_dTextSize);
+  QmCstPtr<QmLinesRichText> lines = SplitMarkupTextByFont(QmString(text.c_str()), parameters, false);
+  if (!lines) return;
+  QmRichTextLayoutState layout;
+  lines->Layout(parameters, layout);
+  QmMarkupDrawingState state;
+  state.MultiplyMatrix(QmMatrix(context.m_aMatrix));
+  DrawRichTextChainFromOrigin(lines.Get(), *context.m_pTessellation, parameters, state);
+}
+
+const bool g_registered = [] {
+  QmMarkupRichTextServices& services = MarkupRichTextServices();
+  services.makeRichText = &Make;
+  services.splitByFont = &Split;
+  services.measure = &Measure;
+  services.draw = &Draw;
+  SymbolTextServices().drawText = &DrawSymbolText;
+  return true;
+}();
+
+}  // namespace

@@ -1,0 +1,407 @@
+// Dimension items of the first family: their parts, their arrows and the
+// drawing of a linear dimension between two points.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "MarkupDrawingProbe.h"
+#include "markup/QmKRiCADDimension.h"
+#include "markup/QmKRiPlacement.h"
+#include "markup/QmMarkupDrawingState.h"
+#include "markup/QmMarkupTessParam.h"
+#include "tessellation/QmMarkupTessData.h"
+
+namespace {
+
+using markup_probe::Near;
+
+void Place(QmKRiMarkup& item) {
+  item.m_pPlacement.Set(new QmKRiPlacement, [](const QmKRiPlacement& p) { return new QmKRiPlacement(p); });
+}
+
+TEST(QmKRiCADDimension, DefaultsAndParts) {
+  QmKRiCADDimensionLinearDistance d;
+  EXPECT_EQ(d.m_aDimensionLinePoints.GetCount(), 0u);
+  EXPECT_EQ(d.m_pArrow1.Get(), nullptr);
+  EXPECT_EQ(d.m_usSymbol, 32);
+  EXPECT_EQ(d.m_fTextDirection, -1.0f);
+  EXPECT_EQ(d.m_usArrowPosition, 1);
+  EXPECT_EQ(d.m_usArrowStyleMode, 1);
+  EXPECT_EQ(d.m_ucTextAlignment, 1);
+
+  // An arrow kind of 34 appends the point, makes no arrow and answers
+  // false; a second kind for the same end keeps the first arrow.
+  EXPECT_FALSE(d.AddDimensionLinePoint(QmgVector2d{0.0, 0.0}, 34, 0));
+  EXPECT_EQ(d.m_pArrow1.Get(), nullptr);
+  EXPECT_TRUE(d.AddDimensionLinePoint(QmgVector2d{0.0, 0.0}, 1, 0));
+  EXPECT_TRUE(d.AddDimensionLinePoint(QmgVector2d{1.0, 0.0}, 2, 0));
+  ASSERT_NE(d.m_pArrow1.Get(), nullptr);
+  EXPECT_EQ(d.m_pArrow1->m_ucKind, 1);
+  EXPECT_EQ(d.m_aDimensionLinePoints.GetCount(), 3u);
+  EXPECT_EQ(d.SetArrowColor(0x0000FF, 3), -1);
+  EXPECT_EQ(d.SetArrowColor(0x0000FF, 0), 0);
+  EXPECT_EQ((*d.m_pArrow1->m_pColor)[0], 255);
+  EXPECT_EQ(d.SetArrowReversed(1, 1), -1);
+
+  // Extension lines: arc-capable for diameters, straight otherwise.
+  QmKRiCADDimensionLinearDiameter diameter;
+  diameter.m_uiDimensionType = 9;
+  diameter.AddExtensionLinePoint(QmgVector2d{0.0, 0.0}, 0);
+  EXPECT_NE(dynamic_cast<QmKRiDimensionWireRadius*>(diameter.m_pExtensionLine1.Get()), nullptr);
+  d.AddExtensionLinePoint(QmgVector2d{0.0, 0.0}, 1);
+  EXPECT_EQ(dynamic_cast<QmKRiDimensionWireRadius*>(d.m_pExtensionLine2.Get()), nullptr);
+  EXPECT_FALSE(d.SetExtensionLineAnchor(QmgVector3d{1, 2, 3}, 0));
+  EXPECT_TRUE(d.SetExtensionLineAnchor(QmgVector3d{1, 2, 3}, 1));
+
+  // A copy shares arrows and extension lines, without points or values.
+  QmCstPtr<QmKRiCADDimensionLinearDistance> copy(new QmKRiCADDimensionLinearDistance(d));
+  EXPECT_EQ(copy->m_pArrow1.Get(), d.m_pArrow1.Get());
+  EXPECT_EQ(copy->m_pExtensionLine2.Get(), d.m_pExtensionLine2.Get());
+  EXPECT_EQ(copy->m_aDimensionLinePoints.GetCount(), 0u);
+}
+
+TEST(QmKRiCADDimension, MeasureDimensionLineOfARadius) {
+  QmKRiCADDimensionLinearRadius radius;
+  radius.m_uiDimensionType = 5;
+  radius.AddExtensionLinePoint(QmgVector2d{0.0, 0.0}, 1);
+  radius.AddExtensionLinePoint(QmgVector2d{4.0, 0.0}, 1);
+  struct Case {
+    double x, y;
+    uint8_t overflow;
+  } cases[] = {{2.0, 0.0, 1}, {5.0, 0.0, 0}};
+  for (const Case& c : cases) {
+    const double text[2] = {c.x, c.y};
+    radius.SetSymbolSize(text);
+    float length = 0.0f;
+    uint8_t overflow = 9;
+    radius.MeasureDimensionLine(0.0, 0.0, 0.0, length, overflow);
+    EXPECT_FLOAT_EQ(length, 4.0f);
+    EXPECT_EQ(overflow, c.overflow) << c.x;
+  }
+  QmKRiCADDimensionLinearDistance empty;
+  float length = 1.0f;
+  uint8_t overflow = 1;
+  empty.MeasureDimensionLine(1.0, 1.0, 0.0, length, overflow);
+  EXPECT_EQ(length, 0.0f);
+  EXPECT_EQ(overflow, 0);
+}
+
+// A distance between (0, 0) and (10, 0): two extension lines, the
+// dimension line at y = 3 cut back by the arrows, both arrows at its ends.
+TEST(QmKRiCADDimension, LinearDimensionBetweenTwoPoints) {
+  QmMarkupTessParam parameters;
+  QmKRiCADDimensionLinearDistance dim;
+  Place(dim);
+  dim.AddExtensionLinePoint(QmgVector2d{0.0, 0.0}, 0);
+  dim.AddExtensionLinePoint(QmgVector2d{0.0, 4.0}, 0);
+  dim.AddExtensionLinePoint(QmgVector2d{10.0, 0.0}, 1);
+  dim.AddExtensionLinePoint(QmgVector2d{10.0, 4.0}, 1);
+  dim.AddDimensionLinePoint(QmgVector2d{0.0, 3.0}, 1, 0);
+  dim.AddDimensionLinePoint(QmgVector2d{10.0, 3.0}, 1, 1);
+  dim.SetArrowSize(2.0, 30.0, 0);
+  dim.SetArrowSize(2.0, 30.0, 1);
+  const double text[2] = {5.0, 3.0};
+  dim.SetSymbolSize(text);
+
+  // The cut-back of one such arrow, drawn alone.
+  double cut = 0.0;
+  {
+    QmKRiArrow arrow(1);
+    arrow.SetLength(2.0);
+    arrow.SetAngle(30.0);
+    QmMarkupTessData scratch;
+    QmMarkupDrawingState s;
+    cut = arrow.Draw(scratch, parameters, s, 2.0f, false);
+  }
+  ASSERT_GT(cut, 1.0);  // a filled head: the line stops behind it
+
+  QmMarkupTessData tess;
+  QmMarkupDrawingState state;
+  dim.BuildMarkupTessData(tess, parameters, state);
+  EXPECT_EQ(state.GetMatrixDepth(), 1u);
+  EXPECT_TRUE(markup_probe::AllFinite(tess));
+  const auto d = markup_probe::Read(tess);
+  ASSERT_GE(d.polylines.size(), 3u);
+  EXPECT_TRUE(Near(d.polylines[0][0], 0.0, 0.0));
+  EXPECT_TRUE(Near(d.polylines[0][1], 0.0, 4.0));
+  EXPECT_TRUE(Near(d.polylines[1][1], 10.0, 4.0));
+  // The last polyline is the dimension line, shorter by the cut-backs.
+  const auto& line = d.polylines.back();
+  ASSERT_EQ(line.size(), 2u);
+  EXPECT_TRUE(Near(line[0], cut, 3.0));
+  EXPECT_TRUE(Near(line[1], 10.0 - cut, 3.0));
+  // Each arrow ends on its end of the dimension line: some arrow vertex at
+  // each end point.
+  bool atStart = false, atEnd = false;
+  for (const auto* group : {&d.polylines, &d.polygons})
+    for (size_t i = 2; i < group->size(); ++i)
+      for (const auto& p : (*group)[i]) {
+        if (&(*group)[i] == &line) continue;
+        atStart = atStart || Near(p, 0.0, 3.0);
+        atEnd = atEnd || Near(p, 10.0, 3.0);
+      }
+  EXPECT_TRUE(atStart);
+  EXPECT_TRUE(atEnd);
+}
+
+TEST(QmKRiCADDimension, DegenerateDimensionsDrawSoundly) {
+  const double nan = std::nan("");
+  struct Case {
+    const char* name;
+    QmgVector2d a, b;
+  } cases[] = {
+      {"zero length", {1.0, 1.0}, {1.0, 1.0}},
+      {"NaN point", {nan, 0.0}, {1.0, 0.0}},
+      {"huge", {-1e30, 0.0}, {1e30, 0.0}},
+  };
+  for (const Case& c : cases) {
+    QmMarkupTessParam parameters;
+    QmKRiCADDimensionLinearDistance dim;
+    Place(dim);
+    dim.m_usArrowPosition = 0;  // decided by the layout
+    dim.AddDimensionLinePoint(c.a, 1, 0);
+    dim.AddDimensionLinePoint(c.b, 1, 1);
+    dim.AddLeaderPoint(c.a, 1);
+    dim.AddLeaderPoint(c.a, -1);
+    QmMarkupTessData tess;
+    QmMarkupDrawingState state;
+    dim.BuildMarkupTessData(tess, parameters, state);
+    EXPECT_EQ(state.GetMatrixDepth(), 1u) << c.name;
+    EXPECT_TRUE(markup_probe::Read(tess).walked) << c.name;
+  }
+  // No placement: nothing.
+  QmKRiCADDimensionLinearDistance loose;
+  loose.AddDimensionLinePoint(QmgVector2d{0.0, 0.0}, 1, 0);
+  loose.AddDimensionLinePoint(QmgVector2d{1.0, 0.0}, 1, 1);
+  QmMarkupTessData tess;
+  QmMarkupDrawingState state;
+  loose.BuildMarkupTessData(tess, QmMarkupTessParam(), state);
+  EXPECT_EQ(tess.GetCodeCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+QmRichTextMetrics Box(float w, float h) {
+  QmRichTextMetrics m;
+  m.m_fBoxWidth = m.m_fChainWidth = w;
+  m.m_fBoxHeight = m.m_fHeight = h;
+  return m;
+}
+
+// A displaced value in a frame, reached by a leader: the leader stops at
+// the value's box (the value 6 by 3 centred at (10, 0), its frame and box
+// each grown by a quarter of the text height 2.5).
+TEST(QmKRiCADDimension, LeaderStopsAtTheValueFrame) {
+  QmMarkupTessParam parameters;
+  QmKRiCADDimensionLinearDistance dim;
+  Place(dim);
+  dim.AddLeaderPoint(QmgVector2d{0.0, 0.0}, -1);
+  dim.AddLeaderPoint(QmgVector2d{10.0, 1.5}, -1);
+  const double text[2] = {10.0, 0.0};
+  dim.SetSymbolSize(text);
+  dim.m_pValue = new QmKRiDimValue(1.0, QmStringWithFont(QmString(u"12")), 0, 0, 0.0, 0.0, 0, 0,
+                                   QmStringWithFont(), QmStringWithFont(), QmStringWithFont(), QmStringWithFont(),
+                                   QmStringWithFont(), QmStringWithFont(), 0);
+  dim.m_pValue->m_uiFrameType = 1;
+  dim.m_pValue->m_aBlocks[QmKRiDimValue::kValue] = new QmBaseRichText;
+  dim.m_pValue->m_aBlockMetrics[QmKRiDimValue::kValue] = Box(6.0f, 3.0f);
+  float th = 0.0f, vh = 0.0f;
+  dim.m_pValue->MeasureBlocks(th, vh, nullptr);
+  dim.m_fTextHeight = 2.5f;
+  dim.m_ucNeedsLayout = 0;
+
+  QmMarkupTessData tess;
+  QmMarkupDrawingState state;
+  dim.BuildMarkupTessData(tess, parameters, state);
+  const auto d = markup_probe::Read(tess);
+  ASSERT_FALSE(d.polylines.empty());
+  const auto& leader = d.polylines.back();
+  ASSERT_EQ(leader.size(), 2u);
+  EXPECT_TRUE(Near(leader[0], 0.0, 0.0));
+  EXPECT_TRUE(Near(leader[1], 5.75, 1.5 * 5.75 / 10.0, 0.0, 1e-4));
+
+  // The text shift moves the value on a working copy: a second drawing
+  // gives the same figure.
+  dim.m_bTextDirectionSet = 1;
+  dim.m_fTextDirection = 0.0f;
+  dim.m_fTextShift = 1.0f;
+  QmMarkupTessData first, second;
+  dim.BuildMarkupTessData(first, parameters, state);
+  dim.BuildMarkupTessData(second, parameters, state);
+  ASSERT_EQ(first.GetFloatCount(), second.GetFloatCount());
+  for (uint32_t i = 0; i < first.GetFloatCount(); ++i) EXPECT_EQ(first.GetFloats()[i], second.GetFloats()[i]);
+  EXPECT_EQ(dim.m_adSymbolSize[0], 10.0);
+}
+
+}  // namespace
+
+#include "markup/QmKRiDimensionCV5.h"
+
+namespace {
+
+// The second family shares the dimension-line parts: an end collected by
+// a layout gives the extension line, the line end and the arrow.
+TEST(QmKRiCADDimension, SecondFamilySharesTheLineParts) {
+  QmKRiDimensionCV5LinearRadius radius;
+  radius.m_uiDimensionType = 5;
+  QmKRiDimLineEnd end;
+  end.m_aPoints.Append(QmgVector2d{0.0, 0.0});
+  end.m_aPoints.Append(QmgVector2d{0.0, 5.0});
+  end.m_iPointCount = 2;
+  end.m_aGaps.Append(1.0);
+  end.m_aGaps.Append(2.0);
+  end.m_iArrowKind = 3;
+  end.m_uiEnd = 1;
+  end.m_dArrowLength = 2.5;
+  end.m_bHasColor = true;
+  end.m_afColor[0] = 1.0f;
+  radius.ApplyDimLineEnd(end, false);
+  ASSERT_NE(radius.m_pExtensionLine2.Get(), nullptr);
+  EXPECT_NE(dynamic_cast<QmKRiDimensionWireRadius*>(radius.m_pExtensionLine2.Get()), nullptr);
+  EXPECT_EQ(radius.m_pExtensionLine2->m_aPoints.GetCount(), 2u);
+  EXPECT_EQ(radius.m_pExtensionLine2->m_aGaps.GetCount(), 0u);  // this family applies no gaps
+  EXPECT_EQ(radius.m_aDimensionLinePoints.GetCount(), 1u);
+  ASSERT_NE(radius.m_pArrow2.Get(), nullptr);
+  EXPECT_EQ(radius.m_pArrow2->GetLength(), 2.5);
+  EXPECT_EQ((*radius.m_pArrow2->m_pColor)[0], 255);
+
+  QmKRiCADDimensionLinearDistance distance;
+  distance.ApplyDimLineEnd(end, true);
+  EXPECT_EQ(distance.m_pExtensionLine2->m_aGaps.GetCount(), 2u);
+
+  QmKRiDimensionCV5LinearRadius copy(radius);
+  EXPECT_EQ(copy.m_pArrow2.Get(), radius.m_pArrow2.Get());
+  EXPECT_EQ(copy.m_aDimensionLinePoints.GetCount(), 0u);
+  EXPECT_STREQ(copy.GetClassName(), "QmKRiDimensionCV5LinearRadius");
+
+  EXPECT_EQ(QmKRiDimensionCV5::GetBaseDualMode(1003), 3u);
+  EXPECT_EQ(QmKRiDimensionCV5::GetBaseDualMode(2003), 3u);
+  EXPECT_EQ(QmKRiDimensionCV5::GetBaseDualMode(2000), 2000u);
+  EXPECT_TRUE(QmKRiDimensionCV5::AreValuesSideBySide(1003));
+  EXPECT_TRUE(QmKRiDimensionCV5::AreValuesSideBySide(5));
+  EXPECT_FALSE(QmKRiDimensionCV5::AreValuesSideBySide(1005));
+}
+
+}  // namespace
+
+namespace {
+
+// An angle dimension of a quarter turn with radius 10 and its value on the
+// arc at 45 degrees: the arc is drawn in two pieces around the value's box.
+TEST(QmKRiCADDimension, AngleDimensionArcAroundItsValue) {
+  QmMarkupTessParam parameters;
+  QmKRiCADDimensionAngle angle;
+  Place(angle);
+  angle.m_uiDimensionType = 4;
+  angle.AddExtensionLinePoint(QmgVector2d{0.0, 0.0}, 0);
+  angle.AddExtensionLinePoint(QmgVector2d{12.0, 0.0}, 0);
+  angle.AddExtensionLinePoint(QmgVector2d{0.0, 0.0}, 1);
+  angle.AddExtensionLinePoint(QmgVector2d{0.0, 12.0}, 1);
+  angle.AddDimensionLinePoint(QmgVector2d{10.0, 0.0}, -1, 0);
+  angle.AddDimensionLinePoint(QmgVector2d{0.0, 10.0}, -1, 1);
+  const double r = 10.0 * std::sqrt(0.5);
+  const double text[2] = {r, r};
+  angle.SetSymbolSize(text);
+  angle.m_pValue = new QmKRiDimValue(1.0, QmStringWithFont(QmString(u"90")), 0, 0, 0.0, 0.0, 0, 0,
+                                     QmStringWithFont(), QmStringWithFont(), QmStringWithFont(), QmStringWithFont(),
+                                     QmStringWithFont(), QmStringWithFont(), 0);
+  angle.m_pValue->m_uiFrameType = 1;
+  angle.m_pValue->m_aBlocks[QmKRiDimValue::kValue] = new QmBaseRichText;
+  angle.m_pValue->m_aBlockMetrics[QmKRiDimValue::kValue] = Box(3.0f, 2.0f);
+  float th = 0.0f, vh = 0.0f;
+  angle.m_pValue->MeasureBlocks(th, vh, nullptr);
+  angle.m_fTextHeight = 2.0f;
+  angle.m_ucNeedsLayout = 0;
+  QmMarkupTessData tess;
+  QmMarkupDrawingState state;
+  angle.BuildMarkupTessData(tess, parameters, state);
+  const auto d = markup_probe::Read(tess);
+  // Extension lines, the value frame, then the arc pieces on the circle.
+  std::vector<const markup_probe::Line*> arcs;
+  for (const auto& line : d.polylines) {
+    bool onCircle = line.size() > 2;
+    for (const auto& p : line) onCircle = onCircle && std::fabs(std::hypot(p[0], p[1]) - 10.0) < 1e-3;
+    if (onCircle) arcs.push_back(&line);
+  }
+  ASSERT_EQ(arcs.size(), 2u);
+  EXPECT_TRUE(Near(arcs[0]->front(), 10.0, 0.0, 0.0, 1e-3));
+  EXPECT_TRUE(Near(arcs[1]->back(), 0.0, 10.0, 0.0, 1e-3));
+}
+
+}  // namespace
+
+#include "markup/QmKRiFrame.h"
+
+namespace {
+
+TEST(QmKRiCADDimension, ValuesAndUnderline) {
+  QmKRiCADDimensionLinearDistance dim;
+  const QmStringWithFont none;
+  dim.CreateValue(0, 0.7, QmStringWithFont(QmString(u"25")), -1, 0, 0.1, -0.1, u'(', u')', none, none, none, none,
+                  none, none, 1);
+  ASSERT_NE(dim.m_pValue.Get(), nullptr);
+  EXPECT_EQ(dim.m_pValue->m_dToleranceFactor, 0.7);
+  EXPECT_EQ(dim.m_pValue->m_usOpeningChar, u'(');
+  EXPECT_EQ(dim.m_pDualValue.Get(), nullptr);
+  dim.SetValueText(QmString(u"26"));
+  EXPECT_EQ(dim.m_pValue->m_sValueText.Compare(u"26"), 0);
+  dim.SetDualValueText(QmString(u"1.02"));  // no dual value: nothing
+  EXPECT_EQ(dim.m_pDualValue.Get(), nullptr);
+
+  const double text[2] = {4.0, 1.0};
+  dim.SetSymbolSize(text);
+  QmKRiFrame frame;
+  frame.SetBox(-1.0f, 0.0f, 6.0f, 2.0f);
+  QmMarkupTessData tess;
+  QmMarkupDrawingState state;
+  dim.DrawValueUnderline(tess, QmMarkupTessParam(), state, frame, 0.5f, 90.0);
+  auto d = markup_probe::Read(tess);
+  ASSERT_EQ(d.polylines.size(), 1u);
+  EXPECT_TRUE(Near(d.polylines[0][0], 4.0, 0.5));
+  EXPECT_TRUE(Near(d.polylines[0][1], 4.0, 6.5));
+  QmKRiFrame empty;
+  QmMarkupTessData none2;
+  dim.DrawValueUnderline(none2, QmMarkupTessParam(), state, empty, 0.0f, 0.0);
+  EXPECT_EQ(none2.GetCodeCount(), 0u);
+}
+
+}  // namespace
+
+#include "markup/QmDimExtentionLine.h"
+
+namespace {
+
+// The markup's extension-line settings, read in the opposite order for a
+// reversed dimension: visibility, extension at the end, trim at the start.
+TEST(QmKRiCADDimension, ExtensionLineStyleFromTheMarkup) {
+  for (uint8_t reversed : {0, 1}) {
+    QmKRiCADDimensionLinearDistance dim;
+    for (int line = 0; line < 2; ++line) {
+      dim.AddExtensionLinePoint(QmgVector2d{0.0, 0.0}, line);
+      dim.AddExtensionLinePoint(QmgVector2d{0.0, 10.0}, line);
+    }
+    dim.AddDimensionLinePoint(QmgVector2d{0.0, 8.0}, 1, 0);
+    dim.AddDimensionLinePoint(QmgVector2d{5.0, 8.0}, 1, 1);
+    QmDimExtentionLine part;
+    part.m_oFirst = {1, 2.0, 1.0};
+    part.m_oSecond = {0, 0.0, 3.0};
+    EXPECT_EQ(dim.ApplyExtensionLineStyle(&part, 4, QmMarkupTessParam(), reversed), 0);
+    const QmKRiDimensionWire& first = *dim.m_pExtensionLine1;
+    const QmKRiDimensionWire& second = *dim.m_pExtensionLine2;
+    const QmDimExtentionLine::SubRecord& a = reversed ? part.m_oSecond : part.m_oFirst;
+    const QmDimExtentionLine::SubRecord& b = reversed ? part.m_oFirst : part.m_oSecond;
+    EXPECT_EQ(first.m_bVisible, a.m_ucFlag);
+    EXPECT_EQ(second.m_bVisible, b.m_ucFlag);
+    EXPECT_DOUBLE_EQ(first.m_aPoints[1].m_dY, 10.0 + a.m_dFirst);
+    EXPECT_DOUBLE_EQ(first.m_aPoints[0].m_dY, a.m_dSecond);
+    EXPECT_DOUBLE_EQ(second.m_aPoints[0].m_dY, b.m_dSecond);
+    // Arrow position 4: only the first arrow reversed.
+    EXPECT_EQ(dim.m_pArrow1->m_ucReversed, 1);
+    EXPECT_EQ(dim.m_pArrow2->m_ucReversed, 0);
+    EXPECT_NE(dim.m_pColor.get(), nullptr);
+  }
+}
+
+}  // namespace

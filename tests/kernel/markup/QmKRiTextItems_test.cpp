@@ -1,0 +1,279 @@
+// Items with texts: balloons and notes (with their leaders, arrows and
+// frames), NOA items and tables, read from small markups and drawn with
+// a stand-in text layout whose boxes are easy to work out.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "markup/QmKRiBalloon.h"
+#include "markup/QmKRiNoa.h"
+#include "markup/QmKRiNote.h"
+#include "markup/QmKRiTable.h"
+#include "markup/QmLeaderSymbol.h"
+#include "markup/QmMarkupBalloon.h"
+#include "markup/QmMarkupDrawingState.h"
+#include "markup/QmMarkupLeader.h"
+#include "markup/QmMarkupPosition3d.h"
+#include "markup/QmMarkupTable.h"
+#include "markup/QmMarkupTessParam.h"
+#include "markup/QmMarkupText.h"
+#include "markup/QmMarkupDatum.h"
+#include "tessellation/QmMarkupTessData.h"
+#include "FakeRichTextLayout.h"
+#include "MarkupDrawingEntities.h"
+
+namespace {
+
+using qm::test::DrawnPoint;
+using qm::test::OfKind;
+using qm::test::ReadEntities;
+
+QmMarkupPosition3d* At(double x, double y, double z) {
+  auto* p = new QmMarkupPosition3d;
+  p->m_adPoint[0] = x;
+  p->m_adPoint[1] = y;
+  p->m_adPoint[2] = z;
+  return p;
+}
+
+QmCstPtr<QmMarkup> Balloon(const char16_t* upper, const char16_t* lower, uint32_t kind, double diameter) {
+  auto* balloon = new QmMarkupBalloon;
+  balloon->m_sUpperText = QmStringWithFont(QmString(upper));
+  balloon->m_sLowerText = QmStringWithFont(QmString(lower));
+  balloon->m_uiBalloonValue = kind;
+  balloon->m_dBalloonDouble = diameter;
+  balloon->m_pPosition = At(20, 0, 0);
+  auto* leader = new QmMarkupLeader;
+  leader->m_aPositions.Append(At(20, 0, 0));
+  leader->m_aPositions.Append(At(0, 0, 0));
+  balloon->m_aLeaders.Append(leader);
+  return balloon;
+}
+
+// The largest distance of a polyline's points from (cx, cy).
+double Radius(const std::vector<DrawnPoint>& points, double cx, double cy) {
+  double r = 0.0;
+  for (const auto& p : points) r = std::max(r, std::hypot(p.x - cx, p.y - cy));
+  return r;
+}
+
+TEST(QmKRiTextItems, BalloonRadiusFromItsTextsOrItsDiameter) {
+  qm::test::FakeRichTextLayout layout;
+  QmMarkupTessParam parameters;
+  struct Case {
+    const char16_t* upper;
+    const char16_t* lower;
+    uint32_t kind;
+    double diameter;
+    double radius;
+  };
+  // One text 8 wide, 4 high: sqrt(4 + 16); two texts: sqrt(16 + 16).
+  for (const Case& c : {Case{u"abcd", u"", 0, 0.0, std::sqrt(20.0)}, Case{u"abcd", u"ab", 2, 0.0, std::sqrt(32.0)},
+                        Case{u"abcd", u"", 0, 10.0, 5.0}, Case{u"abcd", u"abcdef", 1, 0.0, std::sqrt(20.0)}}) {
+    SCOPED_TRACE(c.radius);
+    QmCstPtr<QmMarkup> markup = Balloon(c.upper, c.lower, c.kind, c.diameter);
+    QmKRiBalloon item;
+    ASSERT_EQ(item.SetFromMarkup(markup, parameters), 0u);
+    item.SaveAnchor();
+    QmMarkupTessData tess;
+    QmMarkupDrawingState state;
+    item.BuildMarkupTessData(tess, parameters, state);
+    EXPECT_NEAR(item.ComputeRadius(), c.radius, 1e-6);
+    const auto all = ReadEntities(tess);
+    const auto lines = OfKind(all, qm::test::kPolyline);
+    // The straight leader from the referred point to the centre, the
+    // circle, then the text boxes.
+    ASSERT_GE(lines.size(), 3u);
+    const auto leader = lines[0].Points();
+    EXPECT_NEAR(leader[0].x, 0.0, 1e-9);
+    EXPECT_NEAR(leader[1].x, 20.0, 1e-9);
+    EXPECT_NEAR(Radius(lines[1].Points(), 0.0, 0.0), c.radius, 1e-4);
+    EXPECT_EQ(OfKind(all, qm::test::kCylinder).size(), 1u);  // the cone at the referred point
+    EXPECT_EQ(OfKind(all, QmMarkupTessCode::kFrameDraw).size(), 2u);
+    // The first text is centred: its box runs from -w/2.
+    EXPECT_NEAR(lines[2].Points()[0].x, -4.0, 1e-6);
+    EXPECT_EQ(state.GetMatrixDepth(), 1u);
+  }
+}
+
+TEST(QmKRiTextItems, BalloonWithoutLeaderDrawsNoCone) {
+  qm::test::FakeRichTextLayout layout;
+  QmMarkupTessParam parameters;
+  auto* balloon = new QmMarkupBalloon;
+  balloon->m_sUpperText = QmStringWithFont(QmString(u"7"));
+  balloon->m_pPosition = At(1, 2, 3);
+  QmCstPtr<QmMarkup> markup(balloon);
+  QmKRiBalloon item;
+  ASSERT_EQ(item.SetFromMarkup(markup, parameters), 0u);
+  item.SaveAnchor();
+  QmMarkupTessData tess;
+  QmMarkupDrawingState state;
+  item.BuildMarkupTessData(tess, parameters, state);
+  EXPECT_TRUE(OfKind(ReadEntities(tess), qm::test::kCylinder).empty());
+  EXPECT_TRUE(qm::test::AllFinite(tess));
+}
+
+QmCstPtr<QmMarkup> NoteMarkup(std::initializer_list<const char16_t*> lines, uint32_t anchorCode) {
+  auto* text = new QmMarkupText;
+  for (const char16_t* line : lines) text->m_aLines.emplace_back(line);
+  text->m_pPosition = At(10, 10, 0);
+  text->m_uiOptionValue = anchorCode;
+  auto* leader = new QmMarkupLeader;
+  leader->m_aPositions.Append(At(10, 10, 0));
+  leader->m_aPositions.Append(At(0, 0, 0));
+  auto* symbol = new QmLeaderSymbol;
+  symbol->m_iKind = 17;  // filled head
+  symbol->m_dSize = 2.0;
+  leader->m_pSymbol = symbol;
+  leader->m_iSymbolKind = 31;  // no anchor on the text
+  text->m_aLeaders.Append(leader);
+  return text;
+}
+
+TEST(QmKRiTextItems, NoteWithLeaderAndArrow) {
+  qm::test::FakeRichTextLayout layout;
+  QmMarkupTessParam parameters;
+  QmCstPtr<QmMarkup> markup = NoteMarkup({u"ab", u"cde"}, 0);
+  QmKRiNote note;
+  ASSERT_EQ(note.SetFromMarkup(markup, parameters), 0u);
+  EXPECT_EQ(QmString(note.m_sText).Compare(QmString(u"ab\r\ncde")), 0);
+  note.SaveAnchor();
+  QmMarkupTessData tess;
+  QmMarkupDrawingState state;
+  note.BuildMarkupTessData(tess, parameters, state);
+  EXPECT_EQ(state.GetMatrixDepth(), 1u);
+  const auto all = ReadEntities(tess);
+  // The arrow head ends on the leader's end point.
+  const auto heads = OfKind(all, qm::test::kTriangles);
+  ASSERT_EQ(heads.size(), 1u);
+  const auto tip = heads[0].Points()[1];
+  EXPECT_NEAR(tip.x, 0.0, 1e-6);
+  EXPECT_NEAR(tip.y, 0.0, 1e-6);
+  // The text (14 x 4 in the stand-in) hangs below its anchor (code 0):
+  // its origin is the anchor - (0, 4).
+  double attach[3];
+  ASSERT_TRUE(note.GetAttachPoint(attach, parameters));
+  EXPECT_EQ(attach[0], 10.0);
+  double anchor[3];
+  note.GetAnchorPoint(anchor, parameters);
+  EXPECT_NEAR(anchor[1], 6.0, 1e-9);
+  EXPECT_EQ(note.m_adLayout[2], 14.0);
+  EXPECT_EQ(OfKind(all, QmMarkupTessCode::kFrameDraw).size(), 2u);
+
+  // Drawn again from the saved anchor: the same drawing.
+  QmMarkupTessData again;
+  QmMarkupDrawingState second;
+  note.BuildMarkupTessData(again, parameters, second);
+  ASSERT_EQ(again.GetFloatCount(), tess.GetFloatCount());
+  for (uint32_t i = 0; i < tess.GetFloatCount(); ++i) EXPECT_EQ(again.GetFloats()[i], tess.GetFloats()[i]);
+}
+
+TEST(QmKRiTextItems, NoteTextOffsetsByAnchorCode) {
+  QmMarkupTessParam parameters;
+  QmKRiNote note;
+  struct Case {
+    uint32_t code;
+    double dx, dy;
+  };
+  for (const Case& c : {Case{2, -30, -10}, Case{11, -15, -5}, Case{12, -30, -5}, Case{20, 0, 0}, Case{22, -30, 0},
+                        Case{0xFFFFFFFFu, 0, 0}, Case{3, 0, 0}}) {
+    note.m_uiAnchorValue = c.code;
+    double dx = 1, dy = 1;
+    note.ComputeTextOffset(30, 10, 1.0f, parameters, dx, dy);
+    EXPECT_EQ(dx, c.dx) << c.code;
+    EXPECT_EQ(dy, c.dy) << c.code;
+  }
+  // On the frame: a rectangle grown by half the line spacing.
+  note.m_ucAnchorOnFrame = 1;
+  note.m_uiFrameType = 1;
+  note.m_uiAnchorValue = 2;
+  double dx, dy;
+  note.ComputeTextOffset(30, 10, 2.0f, parameters, dx, dy);
+  EXPECT_NEAR(dx, -31.0, 1e-6);
+  EXPECT_NEAR(dy, -11.0, 1e-6);
+}
+
+TEST(QmKRiTextItems, NoteReadingStatuses) {
+  QmMarkupTessParam parameters;
+  QmKRiNote note;
+  QmCstPtr<QmMarkup> none;
+  EXPECT_EQ(note.SetFromMarkup(none, parameters), 0xFFFFFFFFu);
+  QmCstPtr<QmMarkup> empty(new QmMarkupText);
+  EXPECT_EQ(note.SetFromMarkup(empty, parameters), 1u);
+  QmCstPtr<QmMarkup> datum(new QmMarkupDatum);
+  EXPECT_EQ(note.SetFromMarkup(datum, parameters), 2u);
+  QmKRiNoa noa;
+  EXPECT_EQ(noa.SetFromMarkup(empty, parameters), 0xFFFFFFFFu);
+
+  // A table whose text is not RTF: no text, leaders built, anchor 0.
+  auto* table = new QmMarkupTable;
+  table->m_sTitle = QmStringWithFont(QmString(u"plain"));
+  QmCstPtr<QmMarkup> tableMarkup(table);
+  QmKRiTable item;
+  EXPECT_EQ(item.SetFromMarkup(tableMarkup, parameters), 0u);
+  EXPECT_TRUE(item.m_sText.IsEmpty());
+  EXPECT_EQ(item.m_uiAnchorValue, 0u);
+  EXPECT_EQ(item.m_oLinkGi.GetLeaderCount(), 1u);
+  EXPECT_EQ(item.SetFromMarkup(empty, parameters), 0xFFFFFFFFu);
+
+  // A NOA item without placement draws nothing, nor a note without text
+  // layout.
+  QmMarkupTessData tess;
+  QmMarkupDrawingState state;
+  noa.BuildMarkupTessData(tess, parameters, state);
+  EXPECT_EQ(tess.GetCodeCount(), 0u);
+  QmCstPtr<QmMarkup> markup = NoteMarkup({u"x"}, 11);
+  ASSERT_EQ(note.SetFromMarkup(markup, parameters), 0u);
+  note.BuildMarkupTessData(tess, parameters, state);
+  EXPECT_EQ(tess.GetCodeCount(), 0u);
+}
+
+// Many notes and balloons with odd inputs: coincident points, empty and
+// long texts, huge and NaN positions: finite drawings where the input
+// is finite, balanced states, never a crash.
+TEST(QmKRiTextItems, ManyItemsWithOddInputs) {
+  qm::test::FakeRichTextLayout layout;
+  QmMarkupTessParam parameters;
+  const double nan = std::nan("");
+  const double places[] = {0.0, 1e-300, 1e12, -5.5, nan};
+  const char16_t* texts[] = {u"", u"a", u"a much longer text of a note"};
+  for (double place : places) {
+    for (const char16_t* text : texts) {
+      for (uint32_t code : {0u, 11u, 22u, 24u, 0xFFFFFFFFu}) {
+        auto* markup = new QmMarkupText;
+        markup->m_aLines.emplace_back(text);
+        markup->m_pPosition = At(place, place, 0);
+        markup->m_uiOptionValue = code;
+        auto* leader = new QmMarkupLeader;
+        leader->m_aPositions.Append(At(place, place, 0));  // coincident with the position
+        leader->m_aPositions.Append(At(place, place, 0));
+        leader->m_pSymbol = new QmLeaderSymbol;
+        markup->m_aLeaders.Append(leader);
+        QmCstPtr<QmMarkup> handle(markup);
+        QmKRiNote note;
+        ASSERT_EQ(note.SetFromMarkup(handle, parameters), 0u);
+        note.SaveAnchor();
+        QmMarkupTessData tess;
+        QmMarkupDrawingState state;
+        note.BuildMarkupTessData(tess, parameters, state);
+        EXPECT_EQ(state.GetMatrixDepth(), 1u);
+        if (std::isfinite(place) && std::fabs(place) < 1e30) {
+        EXPECT_TRUE(qm::test::AllFinite(tess));
+      }
+      }
+      QmCstPtr<QmMarkup> balloon = Balloon(text, text, 2, place);
+      QmKRiBalloon item;
+      ASSERT_EQ(item.SetFromMarkup(balloon, parameters), 0u);
+      item.SaveAnchor();
+      QmMarkupTessData tess;
+      QmMarkupDrawingState state;
+      item.BuildMarkupTessData(tess, parameters, state);
+      EXPECT_EQ(state.GetMatrixDepth(), 1u);
+      if (std::isfinite(place) && std::fabs(place) < 1e30) {
+        EXPECT_TRUE(qm::test::AllFinite(tess));
+      }
+    }
+  }
+}
+
+}  // namespace

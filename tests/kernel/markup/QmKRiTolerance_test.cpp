@@ -1,0 +1,218 @@
+// GD&T annotations: the stack of rows, its groups (composite frames), the
+// shared layout and where the stack sits on its anchor.
+#include <gtest/gtest.h>
+
+#include "markup/QmKRiTolerance.h"
+#include "markup/QmMarkupTessParam.h"
+#include "WithoutRichTextLayout.h"
+
+namespace {
+
+// Three rows: two of one characteristic (a composite frame), then one of
+// another.
+QmCstPtr<QmKRiTolerance> ThreeRows() {
+  QmCstPtr<QmKRiTolerance> item(new QmKRiTolerance);
+  item->StartFrameGroup();
+  EXPECT_EQ(item->AddRowWithFrameIndicators(10, 0, nullptr), 0);
+  EXPECT_EQ(item->AddRowWithFrameIndicators(10, 0, nullptr), 1);
+  item->StartFrameGroup();
+  EXPECT_EQ(item->AddRowWithFrameIndicators(9, 0, nullptr), 2);
+  item->StartFrameGroup();
+  return item;
+}
+
+TEST(QmKRiTolerance, GroupsShareTheSymbolCell) {
+  QmCstPtr<QmKRiTolerance> item = ThreeRows();
+  item->m_fRowHeight = 4.0f;
+  struct Expected {
+    bool symbol;
+    float offset;
+    bool top, bottom, continued;
+  } expected[] = {
+      {true, -2.0f, false, true, true},   // first of two: symbol moved down half a row
+      {false, 0.0f, true, false, true},   // second of the group
+      {true, 0.0f, false, false, false},  // alone in its group, last row
+  };
+  for (uint32_t i = 0; i < 3; ++i) {
+    const QmToleranceRowRole role = item->GetRowRole(i);
+    EXPECT_EQ(role.m_bDrawSymbol, expected[i].symbol) << i;
+    EXPECT_FLOAT_EQ(role.m_fSymbolOffset, expected[i].offset) << i;
+    EXPECT_EQ(role.m_bTopBorder, expected[i].top) << i;
+    EXPECT_EQ(role.m_bBottomBorder, expected[i].bottom) << i;
+    EXPECT_EQ(role.m_bContinued, expected[i].continued) << i;
+  }
+  // Without group starts every row draws its symbol and all but the last
+  // stop their bottom border at the symbol cell.
+  QmKRiTolerance plain;
+  plain.AddRowWithFrameIndicators(1, 0, nullptr);
+  plain.AddRowWithFrameIndicators(1, 0, nullptr);
+  EXPECT_TRUE(plain.GetRowRole(1).m_bDrawSymbol);
+  EXPECT_TRUE(plain.GetRowRole(0).m_bBottomBorder);
+  EXPECT_FALSE(plain.GetRowRole(1).m_bBottomBorder);
+}
+
+TEST(QmKRiTolerance, LayoutSizesTheFrame) {
+  const WithoutRichTextLayout noLayout;  // cells without texts: widths by the rows' rules alone
+  QmCstPtr<QmKRiTolerance> item = ThreeRows();
+  // Each row carries one indicator compartment: separator, symbol and an
+  // empty datum cell (H + H + H / 3 wide).
+  QmCstPtr<QmFCFIndicator> indicator(new QmFCFIndicator);
+  indicator->m_uiFirstCode = 2;
+  indicator->m_uiSecondCode = 1;
+  for (auto& row : item->m_aRows)
+    static_cast<QmKFeatureControleFrame*>(row.Get())->m_aFrameIndicators.push_back(indicator);
+  const QmMarkupTessParam parameters;
+  float T = 2.0f;
+  item->ComputeRowLayout(parameters, T, 6.0f, 0);
+  EXPECT_FLOAT_EQ(item->GetRowHeight(), 6.0f);
+  EXPECT_DOUBLE_EQ(item->m_dFrameHeight, 18.0);
+  EXPECT_DOUBLE_EQ(item->m_dFrameWidth, 14.0);
+  EXPECT_FLOAT_EQ(item->m_fScale, 3.0f);
+  EXPECT_FLOAT_EQ(item->m_fScaleOffset, 2.0f);
+  EXPECT_FLOAT_EQ(item->m_fDescent, 2.0f);
+
+  // No rows: a zero frame, and a zero text height becomes 10.
+  QmKRiTolerance empty;
+  float none = 0.0f;
+  empty.ComputeRowLayout(parameters, none, 0.0f, 0);
+  EXPECT_EQ(empty.m_dFrameWidth, 0.0);
+  EXPECT_EQ(empty.GetRowHeight(), 0.0f);
+  EXPECT_EQ(none, 10.0f);
+}
+
+TEST(QmKRiTolerance, AnchorCodesPlaceTheStack) {
+  QmCstPtr<QmKRiTolerance> item = ThreeRows();
+  item->m_fRowHeight = 4.0f;
+  item->m_dFrameWidth = 10.0;
+  struct Case {
+    int32_t code;
+    double x, y;
+  } cases[] = {{20, 0.0, 8.0}, {11, -5.0, 2.0}, {0, 0.0, -4.0}, {22, -10.0, 8.0}, {7, 0.0, 8.0}};
+  for (const Case& c : cases) {
+    item->m_iAnchorCode = c.code;
+    QmgVector3d p{0.0, 0.0, 0.0};
+    item->ComputeAttachPoint(p);
+    EXPECT_DOUBLE_EQ(p.m_dX, c.x) << c.code;
+    EXPECT_DOUBLE_EQ(p.m_dY, c.y) << c.code;
+  }
+  QmKRiTolerance empty;
+  QmgVector3d p{1.0, 2.0, 3.0};
+  empty.ComputeAttachPoint(p);
+  EXPECT_EQ(p, (QmgVector3d{1.0, 2.0, 3.0}));
+}
+
+TEST(QmKRiTolerance, RowsAndTextsByIndex) {
+  QmKRiTolerance item;
+  for (int i = 0; i < 255; ++i) ASSERT_EQ(item.AddRowWithFrameIndicators(1, 1, nullptr), i);
+  // Group starts are row index bytes: no 256th row.
+  EXPECT_EQ(item.AddRowWithFrameIndicators(1, 0, nullptr), -1);
+  EXPECT_EQ(item.m_aRows.size(), 255u);
+  EXPECT_EQ(item.m_bSquareSymbol, 1);
+  EXPECT_TRUE(item.AddTextToRow(3, QmString(u"A"), true, 0));
+  EXPECT_FALSE(item.AddTextToRow(255, QmString(u"A"), true, 0));
+  EXPECT_FALSE(item.AddTextToRow(-1, QmString(u"A"), true, 0));
+  EXPECT_EQ(item.m_aRows[3]->GetFirstDatumIndex(), 0);
+
+  item.SetSideText(2, QmStringWithFont(QmString(u"2X")));
+  EXPECT_TRUE(item.m_aSideTexts[2].IsRtf() || item.m_aSideTexts[2].GetFontName().Compare(u"TTF_RTF_CODE") == 0);
+  item.SetSideText(4, QmStringWithFont(QmString(u"ignored")));
+
+  QmKRiTolerance copy(item);
+  EXPECT_EQ(copy.m_aRows.size(), 255u);
+  EXPECT_EQ(copy.m_aRows[0].Get(), item.m_aRows[0].Get());  // rows are shared
+  EXPECT_EQ(copy.m_dFrameWidth, 0.0);
+}
+
+}  // namespace
+
+#include "core/QmCountedPtrLists.h"
+#include "markup/QmDrwDatum.h"
+#include "markup/QmDrwRow.h"
+#include "markup/QmFeatureFrameControl.h"
+#include "markup/QmMarkupGdt.h"
+
+namespace {
+
+QmString Concat(std::initializer_list<QmString> parts) {
+  QmString out(u"");
+  for (const QmString& p : parts) out.ConcatInPlace(p.GetLength(), p.GetText());
+  return out;
+}
+
+TEST(QmKRiTolerance, CellTextsWithModifiers) {
+  const QmString diameter = FormatSymbolPlaceholder(0x2300);
+  EXPECT_EQ(QmKRiTolerance::ComposeToleranceValueText(QmString(u"0.1"), 3, 0, true, false)
+                .Compare(Concat({QmString(u"S"), diameter, QmString(u"0.1"), FormatSymbolPlaceholder(0x24BB)})
+                             .GetText()),
+            0);
+  EXPECT_EQ(QmKRiTolerance::ComposeToleranceValueText(QmString(u"0.2"), 1, 1, false, true)
+                .Compare(Concat({diameter, QmString(u"0.2"), FormatSymbolPlaceholder(0x24C2),
+                                 FormatSymbolPlaceholder(0xE400)})
+                             .GetText()),
+            0);
+  EXPECT_TRUE(QmKRiTolerance::GetModifierText(8).IsEmpty());
+
+  QmCstPtr<QmDrwDatum> a(new QmDrwDatum), b(new QmDrwDatum);
+  a->m_sLabel = QmString(u"A");
+  a->m_uiCode = 1;
+  a->m_pNestedDatum = b;
+  b->m_sLabel = QmString(u"B");
+  EXPECT_EQ(QmKRiTolerance::ComposeDatumText(*a)
+                .Compare(Concat({QmString(u"A"), FormatSymbolPlaceholder(0x24C2), QmString(u"-B")}).GetText()),
+            0);
+  // A chain that comes back ends there.
+  b->m_pNestedDatum = a;
+  EXPECT_EQ(QmKRiTolerance::ComposeDatumText(*b)
+                .Compare(Concat({QmString(u"B-A"), FormatSymbolPlaceholder(0x24C2)}).GetText()),
+            0);
+  b->m_pNestedDatum = QmCstPtr<QmDrwDatum>();
+}
+
+// A GD&T markup with two frames: a composite of two position rows, then a
+// flatness row. Rows, groups, cells and the plain text.
+TEST(QmKRiTolerance, FilledFromAGdtMarkup) {
+  auto row = [](uint32_t kind, const char16_t* value, const char16_t* datum) {
+    QmCstPtr<QmDrwRow> r(new QmDrwRow);
+    r->m_uiKind = kind;
+    r->m_sText = QmString(value);
+    if (datum != nullptr) {
+      QmCstPtr<QmDrwDatum> d(new QmDrwDatum);
+      d->m_sLabel = QmString(datum);
+      r->m_pDatum = d;
+    }
+    return r;
+  };
+  QmCstPtr<QmFeatureFrameControl> composite(new QmFeatureFrameControl), flatness(new QmFeatureFrameControl);
+  AddToCountedPtrArray(composite->m_apRows, row(10, u"0.1", u"A").Get());
+  AddToCountedPtrArray(composite->m_apRows, row(10, u"0.05", u"A").Get());
+  AddToCountedPtrArray(flatness->m_apRows, row(2, u"0.01", nullptr).Get());
+  QmCstPtr<QmMarkupGdt> gdt(new QmMarkupGdt);
+  AddToCountedPtrArray(gdt->m_apTolerances, composite.Get());
+  AddToCountedPtrArray(gdt->m_apTolerances, flatness.Get());
+  gdt->m_asTexts[2] = QmString(u"2X");
+  gdt->m_uiOptionValue = 11;
+
+  QmKRiTolerance item;
+  QmCstPtr<QmMarkup> markup(gdt.Get());
+  EXPECT_EQ(item.InitFromMarkup(markup, QmMarkupTessParam()), 0);
+  ASSERT_EQ(item.m_aRows.size(), 3u);
+  ASSERT_EQ(item.m_aGroupStarts.GetCount(), 3u);
+  EXPECT_EQ(item.m_aGroupStarts[0], 0);
+  EXPECT_EQ(item.m_aGroupStarts[1], 2);
+  EXPECT_EQ(item.m_aGroupStarts[2], 3);
+  EXPECT_EQ(item.m_iAnchorCode, 11);
+  EXPECT_EQ(item.m_aSideTexts[3].Compare(u"2X"), 0);  // the lower text
+  EXPECT_EQ(item.m_aRows[0]->GetRowCount(), 2u);
+  EXPECT_EQ(item.m_aRows[0]->GetFirstDatumIndex(), 1);
+  EXPECT_EQ(item.m_aRows[2]->GetFirstDatumIndex(), -1);
+  EXPECT_EQ(item.GetRichText().Compare(u" (AA)"), 0);
+  EXPECT_TRUE(item.GetRowRole(0).m_bDrawSymbol);
+  EXPECT_FALSE(item.GetRowRole(1).m_bDrawSymbol);
+  EXPECT_TRUE(item.GetRowRole(2).m_bDrawSymbol);
+
+  QmKRiTolerance other;
+  QmCstPtr<QmMarkup> none;
+  EXPECT_EQ(other.InitFromMarkup(none, QmMarkupTessParam()), -1);
+}
+
+}  // namespace

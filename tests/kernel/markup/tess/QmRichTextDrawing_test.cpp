@@ -1,0 +1,209 @@
+// The drawing of laid-out rich text: separators' shapes, the placement of
+// the lines of a lines block by alignment and line step, text runs and
+// the cursor they move, and the rich-text services the items reach.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "../MarkupDrawingProbe.h"
+#include "base/QmStringWithFont.h"
+#include "markup/QmLinesRichText.h"
+#include "markup/QmMarkupDrawingState.h"
+#include "markup/QmMarkupRichTextServices.h"
+#include "markup/QmMarkupTessParam.h"
+#include "markup/QmRichText.h"
+#include "markup/QmSeparatorRichText.h"
+#include "markup/tess/QmCustomSymbolTable.h"
+#include "markup/tess/QmRichTextDrawing.h"
+#include "markup/tess/QmSymbolGlyphDrawing.h"
+#include "qmfontmgr/QmFontMgr.h"
+#include "support/FontManagerTest.h"
+#include "tessellation/QmMarkupTessData.h"
+
+namespace {
+
+using markup_probe::Near;
+using markup_probe::Read;
+
+struct SeparatorCase {
+  int32_t kind;
+  size_t polylines;
+  size_t polygons;
+  // The first point of the first entity, the separator 2 high at (1, 0).
+  double x, y;
+};
+
+}  // namespace
+
+TEST(RichTextDrawing, SeparatorsDrawTheirShapeAtTheCursor) {
+  const SeparatorCase cases[] = {
+      {0, 1, 0, 1.0, 0.0},        // a bar (1, 0)-(1, 2)
+      {1, 0, 2, 2.0, 4.0 / 3.0},  // an arrow: head and shaft
+      {2, 1, 0, 1.0 + 1.2 + 0.8, 1.0},  // a circle of radius 0.8 about (2.2, 1)
+      {3, 2, 0, 3.0, 0.0},        // a chevron pointing left
+      {5, 2, 0, 1.0, 0.0},        // a chevron pointing right
+      {9, 1, 0, 1.0, 0.0},        // an unknown kind: a bar
+  };
+  const QmMarkupTessParam parameters;
+  for (const SeparatorCase& c : cases) {
+    QmCstPtr<QmSeparatorRichText> separator(new QmSeparatorRichText(0x0000FFu, 2.0f, c.kind));
+    QmMarkupTessData tess;
+    QmMarkupDrawingState state;
+    QmTextCursor cursor;
+    cursor.m_fX = 1.0f;
+    DrawRichTextChain(separator.Get(), tess, parameters, state, cursor);
+    const auto d = Read(tess);
+    ASSERT_TRUE(d.walked) << c.kind;
+    EXPECT_EQ(d.polylines.size(), c.polylines) << c.kind;
+    EXPECT_EQ(d.polygons.size(), c.polygons) << c.kind;
+    const auto& first = c.polygons != 0 ? d.polygons[0] : d.polylines[0];
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(Near(first[0], c.x, c.y)) << c.kind << ": " << first[0][0] << ", " << first[0][1];
+    EXPECT_EQ(d.colours, 2) << c.kind;  // its blue, then the white the stack gives back
+    EXPECT_EQ(cursor.m_fX, 1.0f) << c.kind;  // a separator does not move the cursor
+  }
+}
+
+// Two lines with their steps and ascents set by hand: the first ends on
+// top; a centred chevron (2 wide) sits in the middle of the 10 wide box,
+// a bar aligned right at its right end.
+TEST(RichTextDrawing, LinesArePlacedByAlignmentFromTheLastUp) {
+  QmCstPtr<QmLinesRichText> lines(new QmLinesRichText);
+  auto* chevron = new QmSeparatorRichText(kQmNoColour, 2.0f, 5);
+  chevron->SetJustification(1);
+  auto* bar = new QmSeparatorRichText(kQmNoColour, 2.0f, 0);
+  bar->SetJustification(2);
+  lines->AddLine(chevron);
+  lines->AddLine(bar);
+  lines->m_ucLaidOut = 1;
+  lines->m_fLinesWidth = 10.0f;
+  lines->m_aAscents = {2.0f, 2.0f};
+  lines->m_aDescents = {1.0f, 1.0f};
+  lines->m_aOffsets = {3.0f, 3.0f};
+  const QmMarkupTessParam parameters;
+  QmMarkupTessData tess;
+  QmMarkupDrawingState state;
+  QmTextCursor cursor;
+  DrawRichTextChain(lines.Get(), tess, parameters, state, cursor);
+  const auto d = Read(tess);
+  ASSERT_EQ(d.polylines.size(), 3u);
+  // The bar (last line) first: y = 3 - 2 = 1.
+  EXPECT_TRUE(Near(d.polylines[0][0], 10.0, 1.0));
+  EXPECT_TRUE(Near(d.polylines[0][1], 10.0, 3.0));
+  // The chevron: y = 1 + 2 + (3 - 2) = 4, x = (10 - 2) / 2.
+  EXPECT_TRUE(Near(d.polylines[1][0], 4.0, 4.0));
+  EXPECT_TRUE(Near(d.polylines[1][1], 5.0, 5.0));
+  EXPECT_EQ(cursor.m_fY, 0.0f);  // the cursor comes back to the block's base line
+}
+
+TEST(RichTextDrawing, NestingIsBounded) {
+  QmCstPtr<QmLinesRichText> outer(new QmLinesRichText);
+  QmLinesRichText* inner = outer.Get();
+  for (uint32_t i = 0; i < 10 * kQmMaxRichTextDrawDepth; ++i) {
+    auto* next = new QmLinesRichText;
+    inner->AddLine(next);
+    inner->m_ucLaidOut = 1;
+    inner = next;
+  }
+  inner->AddLine(new QmSeparatorRichText(kQmNoColour, 1.0f, 0));
+  inner->m_ucLaidOut = 1;
+  const QmMarkupTessParam parameters;
+  QmMarkupTessData tess;
+  QmMarkupDrawingState state;
+  DrawRichTextChainFromOrigin(outer.Get(), tess, parameters, state);
+  EXPECT_EQ(Read(tess).polylines.size(), 0u);  // too deep: not drawn, and no overflow of the stack
+}
+
+class RichTextDrawingFonts : public FontManagerTest {
+ protected:
+  static QmMarkupTessParam Params() {
+    QmMarkupTessParam p;
+    p.m_uiTextFlags = kQmTextSizesInModelUnits;
+    p.m_usDefaultTextSize = 10;
+    p.m_sDefaultFontName = QmString(u"DejaVu Sans");
+    return p;
+  }
+};
+
+TEST_F(RichTextDrawingFonts, ARunIsDrawnAtTheCursorAndMovesItByItsWidth) {
+  const QmMarkupTessParam parameters = Params();
+  QmCstPtr<QmBaseRichText> text = MakeMarkupRichText(QmStringWithFont(QmString(u"AB")), parameters, 1.0f, 2.0f);
+  ASSERT_NE(text.Get(), nullptr);
+  const QmRichTextMetrics m = MeasureMarkupRichText(text.Get(), parameters);
+  EXPECT_GT(m.m_fChainWidth, 0.0f);
+  EXPECT_GT(m.m_fHeight, 0.0f);
+  const auto* lines = static_cast<const QmLinesRichText*>(text.Get());
+  ASSERT_EQ(lines->GetLineCount(), 1u);
+  const QmBaseRichText* run = lines->GetLine(0);
+  ASSERT_TRUE(run != nullptr && run->IsTextRun());
+
+  QmMarkupTessData tess;
+  QmMarkupDrawingState state;
+  QmTextCursor cursor;
+  cursor.m_fX = 5.0f;
+  DrawRichTextChain(run, tess, parameters, state, cursor);
+  const auto d = Read(tess);
+  EXPECT_TRUE(d.walked);
+  EXPECT_EQ(d.texts, 1);
+  EXPECT_FLOAT_EQ(cursor.m_fX, 5.0f + run->GetOwnWidth());
+  EXPECT_TRUE(markup_probe::AllFinite(tess));
+
+  // Under justification a last run that is one space is neither drawn nor
+  // advanced; without it, it is.
+  QmCstPtr<QmBaseRichText> space =
+      MakeMarkupRichText(QmStringWithFont(QmString(u" ")), parameters, 1.0f, 2.0f);
+  ASSERT_NE(space.Get(), nullptr);
+  MeasureMarkupRichText(space.Get(), parameters);
+  const QmBaseRichText* blank = static_cast<const QmLinesRichText*>(space.Get())->GetLine(0);
+  ASSERT_TRUE(blank != nullptr && blank->IsTextRun());
+  QmMarkupTessData justified;
+  QmTextCursor spread;
+  spread.m_fSpaceAdvance = 1.0f;
+  DrawRichTextChain(blank, justified, parameters, state, spread);
+  EXPECT_EQ(Read(justified).texts, 0);
+  EXPECT_EQ(spread.m_fX, 0.0f);
+  QmMarkupTessData plain;
+  QmTextCursor normal;
+  DrawRichTextChain(blank, plain, parameters, state, normal);
+  EXPECT_EQ(Read(plain).texts, 1);
+  EXPECT_FLOAT_EQ(normal.m_fX, blank->GetOwnWidth());
+}
+
+TEST_F(RichTextDrawingFonts, TheServicesDrawTheSameTextTheSameWayTwice) {
+  const QmMarkupTessParam parameters = Params();
+  QmCstPtr<QmBaseRichText> text = MakeMarkupRichText(
+      QmStringWithFont(QmString(u"{{\\fonttbl{\\f1 DejaVu Sans;}}{\\f1\\qc one\\par two words\\par}}"), QmString(u"TTF_RTF_CODE")), parameters,
+      1.0f, 0.0f);
+  ASSERT_NE(text.Get(), nullptr);
+  MeasureMarkupRichText(text.Get(), parameters);
+  QmMarkupTessData first, second;
+  QmMarkupDrawingState s1, s2;
+  DrawMarkupRichText(text.Get(), first, parameters, s1);
+  DrawMarkupRichText(text.Get(), second, parameters, s2);
+  EXPECT_GE(Read(first).texts, 2);
+  EXPECT_TRUE(markup_probe::AllFinite(first));
+  ASSERT_EQ(first.GetCodeCount(), second.GetCodeCount());
+  ASSERT_EQ(first.GetFloatCount(), second.GetFloatCount());
+  for (uint32_t i = 0; i < first.GetCodeCount(); ++i) EXPECT_EQ(first.GetCodes()[i], second.GetCodes()[i]);
+  for (uint32_t i = 0; i < first.GetFloatCount(); ++i) EXPECT_EQ(first.GetFloats()[i], second.GetFloats()[i]);
+  EXPECT_EQ(SplitMarkupRichText(QmString(), parameters).Get(), nullptr);  // nothing to split: no block
+}
+
+// A custom symbol's texts are drawn by the rich-text layout at the
+// symbol's place: its polyline, then its text.
+TEST_F(RichTextDrawingFonts, ACustomSymbolDrawsItsTexts) {
+  ClearCustomSymbols();
+  ASSERT_TRUE(RegisterCustomSymbol("tagged", {{0, 0, 1, 1}},
+                                   {{{u"{{\\fonttbl{\\f1 DejaVu Sans;}}{\\f1 A}}", {1, 2}}}}, 3.0, 0.25, nullptr));
+  QmMarkupTessData tess;
+  const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  QmSymbolGlyphScaleInputs inputs;
+  double advance = 0.0;
+  ASSERT_TRUE(DrawCustomSymbol(tess, inputs, identity, advance, 10, 1, 1, false, false, "tagged"));
+  const auto d = Read(tess);
+  EXPECT_TRUE(d.walked);
+  EXPECT_EQ(d.polylines.size(), 1u);
+  EXPECT_EQ(d.texts, 1);
+  EXPECT_TRUE(markup_probe::AllFinite(tess));
+  ClearCustomSymbols();
+}
