@@ -35,10 +35,12 @@ int stCheckSpanPoints(const GwCurve* curve, uint32_t s) {
   return 0;
 }
 
+// Every value finite: a non-finite one turns its product with 0 into NaN,
+// so one pass without branches tells.
 int stCheckFinite(const double* values, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i)
-    if (!std::isfinite(values[i])) return GW_FAIL(kGwErrorBadPoint);
-  return 0;
+  double probe = 0.0;
+  for (uint32_t i = 0; i < count; ++i) probe += values[i] * 0.0;
+  return probe == 0.0 ? 0 : GW_FAIL(kGwErrorBadPoint);
 }
 
 double stDot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
@@ -61,9 +63,9 @@ namespace {
 // kP fixes the degree at compile time, kAnyDegree takes p.
 inline constexpr uint32_t kAnyDegree = ~0u;
 
-template <uint32_t kP>
+template <uint32_t kP, bool kPlanar, bool kRational>
 void stHomogeneousRows(const GwPoint* points, uint32_t degree, uint32_t order, const double (*ders)[kGwBasisSize],
-                       bool planar, bool rational, double (*xyz)[3], double* w) {
+                       double (*xyz)[3], double* w) {
   const uint32_t p = kP == kAnyDegree ? degree : kP;
   for (uint32_t k = 0; k <= order; ++k) {
     const double* b = ders[k];
@@ -72,14 +74,8 @@ void stHomogeneousRows(const GwPoint* points, uint32_t degree, uint32_t order, c
     for (uint32_t j = 0; j <= p; ++j) {
       x += b[j] * points[j].x;
       y += b[j] * points[j].y;
-    }
-    if (!planar) {
-#pragma GCC unroll 8
-      for (uint32_t j = 0; j <= p; ++j) z += b[j] * points[j].z;
-    }
-    if (rational) {
-#pragma GCC unroll 8
-      for (uint32_t j = 0; j <= p; ++j) h += b[j] * points[j].w;
+      if constexpr (!kPlanar) z += b[j] * points[j].z;
+      if constexpr (kRational) h += b[j] * points[j].w;
     }
     xyz[k][0] = x;
     xyz[k][1] = y;
@@ -88,17 +84,34 @@ void stHomogeneousRows(const GwPoint* points, uint32_t degree, uint32_t order, c
   }
 }
 
+template <uint32_t kP>
+void stRowsOfDegree(const GwPoint* points, uint32_t p, uint32_t order, const double (*ders)[kGwBasisSize],
+                    bool planar, bool rational, double (*xyz)[3], double* w) {
+  if (planar) {
+    if (rational) return stHomogeneousRows<kP, true, true>(points, p, order, ders, xyz, w);
+    return stHomogeneousRows<kP, true, false>(points, p, order, ders, xyz, w);
+  }
+  if (rational) return stHomogeneousRows<kP, false, true>(points, p, order, ders, xyz, w);
+  return stHomogeneousRows<kP, false, false>(points, p, order, ders, xyz, w);
+}
+
 void stDispatchHomogeneousRows(const GwPoint* points, uint32_t p, uint32_t order, const double (*ders)[kGwBasisSize],
                                bool planar, bool rational, double (*xyz)[3], double* w) {
   switch (p) {
-    case 1: return stHomogeneousRows<1>(points, p, order, ders, planar, rational, xyz, w);
-    case 2: return stHomogeneousRows<2>(points, p, order, ders, planar, rational, xyz, w);
-    case 3: return stHomogeneousRows<3>(points, p, order, ders, planar, rational, xyz, w);
-    case 4: return stHomogeneousRows<4>(points, p, order, ders, planar, rational, xyz, w);
-    case 5: return stHomogeneousRows<5>(points, p, order, ders, planar, rational, xyz, w);
-    default: return stHomogeneousRows<kAnyDegree>(points, p, order, ders, planar, rational, xyz, w);
+    case 1: return stRowsOfDegree<1>(points, p, order, ders, planar, rational, xyz, w);
+    case 2: return stRowsOfDegree<2>(points, p, order, ders, planar, rational, xyz, w);
+    case 3: return stRowsOfDegree<3>(points, p, order, ders, planar, rational, xyz, w);
+    case 4: return stRowsOfDegree<4>(points, p, order, ders, planar, rational, xyz, w);
+    case 5: return stRowsOfDegree<5>(points, p, order, ders, planar, rational, xyz, w);
+    default: return stRowsOfDegree<kAnyDegree>(points, p, order, ders, planar, rational, xyz, w);
   }
 }
+
+// Binomial coefficients C(k, i) for the quotient rule.
+constexpr double kBinomial[kGwMaxDerivativeOrder + 1][kGwMaxDerivativeOrder + 1] = {
+    {1, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0}, {1, 2, 1, 0, 0, 0},
+    {1, 3, 3, 1, 0, 0}, {1, 4, 6, 4, 1, 0}, {1, 5, 10, 10, 5, 1}};
+static_assert(kGwMaxDerivativeOrder == 5, "the binomial table covers the derivative orders");
 
 // Weights of the span: finite and non-zero. A non-finite coordinate needs
 // no test of its own: it makes the sums it enters non-finite, and the
@@ -124,12 +137,17 @@ int stEvaluateRows(const GwCurve* curve, uint32_t s, uint32_t order, const doubl
     if (w[0] == 0.0 || !std::isfinite(w[0])) return GW_FAIL(kGwErrorBadPoint);
     const double inverse = 1.0 / w[0];
     for (uint32_t k = 0; k <= order; ++k) {
-      double binomial = 1.0;
+      double x = rows[k][0], y = rows[k][1], z = rows[k][2];
       for (uint32_t i = 1; i <= k; ++i) {
-        binomial = binomial * static_cast<double>(k - i + 1) / static_cast<double>(i);
-        for (int c = 0; c < 3; ++c) rows[k][c] -= binomial * w[i] * rows[k - i][c];
+        const double factor = kBinomial[k][i] * w[i];
+        const double* lower = rows[k - i];
+        x -= factor * lower[0];
+        y -= factor * lower[1];
+        z -= factor * lower[2];
       }
-      for (int c = 0; c < 3; ++c) rows[k][c] *= inverse;
+      rows[k][0] = x * inverse;
+      rows[k][1] = y * inverse;
+      rows[k][2] = z * inverse;
     }
   }
   return stCheckFinite(&rows[0][0], 3 * (order + 1));
