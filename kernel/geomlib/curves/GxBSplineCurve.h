@@ -179,6 +179,21 @@ class QM_GEOMLIB_API GxBSplineCurve : public GxCurve {
   // The direction reversed over the same knot range; the interval given
   // comes back as the reversed curve's parameters of the same part.
   GxStatus Reverse(const GxExtent1d& interval, GxExtent1d* reversed) override;
+  // Raises the degree to the target, keeping the shape (events 3 and 4);
+  // kGxBadArgument for a lower target or when the curve cannot be raised
+  // (beyond the degree limit, unclamped), nothing changed for the same.
+  GxStatus ElevateDegree(uint32_t degree);
+  // One B-spline of a chain of curves, in order, each reversed first where
+  // its flag is 0 (flags may be null): the degree is the largest (lower
+  // ones are raised in place), rational when any is, planar curves make
+  // the 3D ones planar in place. Every joint is a knot of full
+  // multiplicity with the earlier curve's end point; each piece keeps the
+  // length of its parameter range. kGxDegenerate for a gap above
+  // (m + 1) 1e-3 (m the largest coordinate of the joint), weights that
+  // differ at a joint, or mixed dimensions; kGxBadArgument for an empty
+  // chain or flags of another length.
+  static GxStatus MergeCurves(GxContext* context, const GxTA<GxBSplineCurve*>& curves, const GxTA<int>* forward,
+                              GxBSplineCurve*& merged);
 
  protected:
   // Frees owned data (event 6 first) and clears the pointer.
