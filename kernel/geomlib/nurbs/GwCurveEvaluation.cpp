@@ -12,7 +12,9 @@ namespace {
 // What every evaluation reads besides the span: the records and their
 // sizes.
 int stCheckCurveShape(const GwCurve* curve) {
-  if (curve == nullptr || GwIsCurveEmpty(curve) || curve->points->points == nullptr || curve->knots->knots == nullptr)
+  // The emptiness test of GwIsCurveEmpty, read here on the evaluation path.
+  if (curve == nullptr || curve->points == nullptr || curve->p == kGwUnsetDegree || curve->knots == nullptr ||
+      curve->points->points == nullptr || curve->knots->knots == nullptr)
     return GW_FAIL(kGwErrorBadCurve);
   const uint32_t p = curve->p;
   const uint32_t n = curve->points->n;
@@ -128,8 +130,10 @@ int stEvaluateRows(const GwCurve* curve, uint32_t s, uint32_t order, const doubl
                    double (*rows)[3]) {
   const uint32_t p = curve->p;
   const GwPoint* points = curve->points->points + (s - p);
-  const bool rational = GwIsCurveRational(curve);
-  const bool planar = !GwIsCurve3d(curve);
+  // The marks of the curve's first point tell its kind (GwIsCurveRational,
+  // GwIsCurve3d).
+  const bool rational = curve->points->points[0].w != kGwNonRationalW;
+  const bool planar = curve->points->points[0].z == kGwPlanarZ;
   if (rational && stCheckSpanWeights(points, p) != 0) return 1;
   double w[kGwMaxDerivativeOrder + 1];
   stDispatchHomogeneousRows(points, p, order, ders, planar, rational, rows, w);
