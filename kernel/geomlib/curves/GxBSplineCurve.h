@@ -194,6 +194,14 @@ class QM_GEOMLIB_API GxBSplineCurve : public GxCurve {
   // chain or flags of another length.
   static GxStatus MergeCurves(GxContext* context, const GxTA<GxBSplineCurve*>& curves, const GxTA<int>* forward,
                               GxBSplineCurve*& merged);
+  // This curve becomes its join with the other at the chosen ends (0 the
+  // start, 1 the end), which must meet within 1e-3 of their lengths: two
+  // straight curves give one straight curve (a line only grows its
+  // interval), others are merged. kGxBadArgument for ends apart, straight
+  // curves that are not collinear, a failed merge, or an analytic curve
+  // (other than a line joined with a straight one) that would have to
+  // change its kind.
+  GxStatus JoinWith(uint32_t end, GxBSplineCurve& other, uint32_t otherEnd);
 
  protected:
   // Frees owned data (event 6 first) and clears the pointer.

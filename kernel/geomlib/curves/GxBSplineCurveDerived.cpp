@@ -5,7 +5,10 @@
 
 #include "geomlib/base/GxAlloc.h"
 #include "geomlib/base/GxAxis2Placement.h"
+#include "geomlib/base/GxLineGeometry.h"
+#include "geomlib/base/GxPlaneGeometry.h"
 #include "geomlib/curves/GxBSplineCurve.h"
+#include "geomlib/curves/GxLine.h"
 #include "geomlib/nurbs/GwConstruction.h"
 #include "geomlib/nurbs/GwCurveRecord.h"
 #include "geomlib/nurbs/GwCurveSegments.h"
@@ -224,4 +227,75 @@ GxStatus GxBSplineCurve::MergeCurves(GxContext* context, const GxTA<GxBSplineCur
   if (points.GetCount() != weights.GetCount() || knots.GetCount() != multiplicities.GetCount()) return kGxOutOfMemory;
   return CreateWithMultiplicities(context, dimension, static_cast<uint32_t>(degree), points, 5, multiplicities, knots,
                                   1, rational ? &weights : nullptr, nullptr, merged);
+}
+
+GxStatus GxBSplineCurve::JoinWith(uint32_t end, GxBSplineCurve& other, uint32_t otherEnd) {
+  if (end > 1 || otherEnd > 1 || &other == this) return kGxBadArgument;
+  GxExtent1d own, theirs;
+  GetNaturalInterval(&own);
+  other.GetNaturalInterval(&theirs);
+  if (own.IsEmpty() || theirs.IsEmpty()) return kGxBadArgument;
+  const double tau = (ApproximateLength(own, 10) + other.ApproximateLength(theirs, 10)) * 1e-6 * 1000.0;
+  if (!std::isfinite(tau)) return kGxBadArgument;
+  const auto at = [](const GxExtent1d& r, uint32_t e) { return e == 0 ? r.m_dMin : r.m_dMax; };
+  GxVector3d P, Q, R, S;
+  GxStatus status = EvaluatePoint(at(own, end), &P);
+  if (status != kGxSuccess) return status;
+  if ((status = other.EvaluatePoint(at(theirs, otherEnd), &Q)) != kGxSuccess) return status;
+  if (!((P - Q).Length() <= tau)) return kGxBadArgument;
+  GxVector3d start, chord;
+  const bool straight = IsStraight(5, tau, &start, &chord) == 1 && other.IsStraight(5, tau, &start, &chord) == 1;
+  const bool line = IsKindOf(kGxClassLine);
+  if (straight) {
+    if ((status = EvaluatePoint(at(own, 1 - end), &R)) != kGxSuccess) return status;
+    if ((status = other.EvaluatePoint(at(theirs, 1 - otherEnd), &S)) != kGxSuccess) return status;
+    for (const GxVector3d& X : {P, Q}) {
+      double distance = 0.0, t = 0.0;
+      if ((status = GxClosestPointOnSegment(S, R, X, &distance, &t)) != kGxSuccess) return status;
+      if (!(distance <= tau)) return kGxBadArgument;
+    }
+    if (line) {
+      GxLine* self = static_cast<GxLine*>(this);
+      GxVector3d origin, derivative;
+      if ((status = self->GetOriginAndDerivative(&origin, &derivative)) != kGxSuccess) return status;
+      GxExtent1d interval;
+      self->GetInterval(&interval);
+      double s = 0.0;
+      if ((status = GxProjectPointOnLine(origin, derivative, S, &s)) != kGxSuccess) return status;
+      if (end == 1 && s >= interval.m_dMin) interval.m_dMax = s;
+      if (end == 0 && s <= interval.m_dMax) interval.m_dMin = s;
+      return self->SetInterval(interval);
+    }
+    if (IsAnalytic()) return kGxBadArgument;
+    GxBSplineCurve* joined = nullptr;
+    if ((status = CreateLine(GetContext(), GetDimension(), end == 1 ? R : S, end == 1 ? S : R, joined)) !=
+        kGxSuccess) {
+      return status;
+    }
+    status = SetDefinition(GetDimension(), joined->GetCurveData());
+    delete joined;
+    return status;
+  }
+  // An analytic curve (a line, an ellipse) holds its closed form: it cannot
+  // take a merged B-spline.
+  if (IsAnalytic()) return kGxBadArgument;
+  GxTA<GxBSplineCurve*> chain;
+  GxTA<int> forward;
+  if (end == 1) {
+    chain.Add(this);
+    chain.Add(&other);
+    forward.Add(1);
+    forward.Add(1 - static_cast<int>(otherEnd));
+  } else {
+    chain.Add(&other);
+    chain.Add(this);
+    forward.Add(static_cast<int>(otherEnd));
+    forward.Add(1);
+  }
+  if (chain.GetCount() != 2 || forward.GetCount() != 2) return kGxOutOfMemory;
+  GxBSplineCurve* merged = nullptr;
+  if (MergeCurves(GetContext(), chain, &forward, merged) != kGxSuccess || merged == nullptr) return kGxBadArgument;
+  status = SetDefinition(merged->GetDimension(), merged->GetCurveData());
+  delete merged;
+  return status;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 #include "geomlib/base/GxAxis2Placement.h"
@@ -12,6 +13,7 @@
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxEllipse.h"
 #include "geomlib/curves/GxHermiteCurve.h"
+#include "geomlib/curves/GxLine.h"
 
 namespace {
 
@@ -383,4 +385,59 @@ TEST(GxBSplineCurve, MergedChainsKeepEveryPieceAndRefuseGaps) {
   delete light;
   delete quadratic;
   delete cubic;
+}
+
+TEST(GxBSplineCurve, JoinsOfStraightAndCurvedPiecesAtEitherEnd) {
+  GxQmContext context;
+  // Two collinear segments: one straight curve from end to end.
+  GxBSplineCurve* first = MakeSpline(&context, 3, 1, {{0, 0, 0}, {1, 0, 0}}, {0, 1}, {2, 2});
+  GxBSplineCurve* second = MakeSpline(&context, 3, 1, {{1, 0, 0}, {2, 0, 0}}, {0, 1}, {2, 2});
+  ASSERT_EQ(first->JoinWith(1, *second, 0), kGxSuccess);
+  GxVector3d a, b;
+  first->GetEndPoints(&a, &b, nullptr, nullptr);
+  EXPECT_LE((a - GxVector3d{0, 0, 0}).Length(), 1e-15);
+  EXPECT_LE((b - GxVector3d{2, 0, 0}).Length(), 1e-15);
+  // A line only grows its interval.
+  GxLine* line = nullptr;
+  ASSERT_EQ(GxLine::CreateFromPoints(&context, 3, {0, 0, 0}, {1, 0, 0}, line), kGxSuccess);
+  ASSERT_EQ(line->JoinWith(1, *second, 0), kGxSuccess);
+  EXPECT_TRUE(line->IsKindOf(kGxClassLine));
+  GxVector3d lineEnd;
+  line->GetEndPoints(nullptr, &lineEnd, nullptr, nullptr);
+  EXPECT_LE((lineEnd - GxVector3d{2, 0, 0}).Length(), 1e-12);
+
+  // A curved piece joined at this curve's start: the other runs first,
+  // reversed when its start is the joint.
+  GxBSplineCurve* arc = MakeSpline(&context, 3, 2, {{0, 0, 0}, {-1, 1, 0}, {-2, 0, 0}}, {0, 1}, {3, 3});
+  GxBSplineCurve arcBefore(*arc);
+  GxBSplineCurve* segment = MakeSpline(&context, 3, 1, {{0, 0, 0}, {1, 0, 0}}, {0, 1}, {2, 2});
+  GxBSplineCurve segmentBefore(*segment);
+  ASSERT_EQ(segment->JoinWith(0, *arc, 0), kGxSuccess);
+  GxExtent1d range;
+  segment->GetNaturalInterval(&range);
+  EXPECT_EQ(range.m_dMax - range.m_dMin, 2.0);
+  double worst = 0.0;
+  for (int i = 0; i <= 200; ++i) {
+    const double f = i / 200.0;
+    GxVector3d p, q;
+    segment->EvaluatePoint(range.m_dMin + f, &p);
+    arcBefore.EvaluatePoint(1.0 - f, &q);
+    worst = std::fmax(worst, (p - q).Length());
+    segment->EvaluatePoint(range.m_dMin + 1.0 + f, &p);
+    segmentBefore.EvaluatePoint(f, &q);
+    worst = std::fmax(worst, (p - q).Length());
+  }
+  EXPECT_LE(worst, 1e-12);
+
+  // Ends apart, straight pieces at an angle, a line and a curve.
+  GxBSplineCurve* far = MakeSpline(&context, 3, 1, {{5, 0, 0}, {6, 0, 0}}, {0, 1}, {2, 2});
+  GxBSplineCurve* bent = MakeSpline(&context, 3, 1, {{2, 0, 0}, {2, 1, 0}}, {0, 1}, {2, 2});
+  GxBSplineCurve* curved = MakeSpline(&context, 3, 2, {{2, 0, 0}, {3, 1, 0}, {4, 0, 0}}, {0, 1}, {3, 3});
+  GxBSplineCurve* straight = MakeSpline(&context, 3, 1, {{0, 0, 0}, {2, 0, 0}}, {0, 1}, {2, 2});
+  EXPECT_EQ(straight->JoinWith(1, *far, 0), kGxBadArgument);
+  EXPECT_EQ(straight->JoinWith(1, *bent, 0), kGxBadArgument);
+  EXPECT_EQ(line->JoinWith(1, *curved, 0), kGxBadArgument);
+  EXPECT_EQ(straight->JoinWith(2, *far, 0), kGxBadArgument);
+  for (GxCurve* c : std::initializer_list<GxCurve*>{first, second, line, arc, segment, far, bent, curved, straight})
+    delete c;
 }
