@@ -2,6 +2,7 @@
 // frame's plane, projected onto a plane, and the part over an interval.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "geomlib/base/GxAlloc.h"
 #include "geomlib/base/GxAxis2Placement.h"
@@ -184,10 +185,15 @@ GxStatus GxBSplineCurve::MergeCurves(GxContext* context, const GxTA<GxBSplineCur
   GxTA<unsigned long> multiplicities;
   uint32_t dimension = 0;
   for (uint32_t i = 0; i < count; ++i) {
-    GxStatus status = curves[i]->ElevateDegree(static_cast<uint32_t>(degree));
+    // An analytic member is raised on a plain B-spline copy of itself.
+    const bool analytic = curves[i]->IsAnalytic() && curves[i]->GetDegree() != degree;
+    std::optional<GxBSplineCurve> plain;
+    if (analytic) plain.emplace(*curves[i]);
+    GxBSplineCurve& source = analytic ? *plain : *curves[i];
+    GxStatus status = source.ElevateDegree(static_cast<uint32_t>(degree));
     if (status != kGxSuccess) return status;
     MemberDefinition member;
-    if ((status = ReadMember(context, *curves[i], forward == nullptr || (*forward)[i] != 0, member)) != kGxSuccess) {
+    if ((status = ReadMember(context, source, forward == nullptr || (*forward)[i] != 0, member)) != kGxSuccess) {
       return status;
     }
     const uint32_t n = member.points.GetCount();

@@ -91,6 +91,9 @@ GxStatus GxBSplineCurve::ElevateDegree(uint32_t degree) {
   if (data == nullptr || GwIsCurveEmpty(data)) return kGxBadArgument;
   if (degree < data->p || degree > kGwMaxDegree) return kGxBadArgument;
   if (degree == data->p) return kGxSuccess;
+  // A line or an ellipse keeps its closed form: its B-spline data cannot
+  // change degree under it.
+  if (IsAnalytic()) return kGxBadArgument;
   GwWorkMemory work;
   GwInitWorkMemory(&work);
   GwCurve raised;

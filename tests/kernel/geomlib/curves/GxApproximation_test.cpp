@@ -295,6 +295,13 @@ TEST(GxBSplineCurve, RaisedDegreesKeepTheShapeAndRefuseLowerTargets) {
     EXPECT_LE(Deviation(original, *curve, 0.0, 1.0), 1e-12);
     delete curve;
   }
+  // A line keeps its closed form: its degree stays.
+  GxLine* line = nullptr;
+  ASSERT_EQ(GxLine::CreateFromPoints(&context, 3, {0, 0, 0}, {1, 0, 0}, line), kGxSuccess);
+  EXPECT_EQ(line->ElevateDegree(1), kGxSuccess);
+  EXPECT_EQ(line->ElevateDegree(3), kGxBadArgument);
+  EXPECT_EQ(line->GetDegree(), 1);
+  delete line;
 }
 
 TEST(GxBSplineCurve, MergedChainsKeepEveryPieceAndRefuseGaps) {
