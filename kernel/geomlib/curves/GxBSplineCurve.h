@@ -179,6 +179,29 @@ class QM_GEOMLIB_API GxBSplineCurve : public GxCurve {
   // The direction reversed over the same knot range; the interval given
   // comes back as the reversed curve's parameters of the same part.
   GxStatus Reverse(const GxExtent1d& interval, GxExtent1d* reversed) override;
+  // Raises the degree to the target, keeping the shape (events 3 and 4);
+  // kGxBadArgument for a lower target or when the curve cannot be raised
+  // (beyond the degree limit, unclamped), nothing changed for the same.
+  GxStatus ElevateDegree(uint32_t degree);
+  // One B-spline of a chain of curves, in order, each reversed first where
+  // its flag is 0 (flags may be null): the degree is the largest (lower
+  // ones are raised in place), rational when any is, planar curves make
+  // the 3D ones planar in place. Every joint is a knot of full
+  // multiplicity with the earlier curve's end point; each piece keeps the
+  // length of its parameter range. kGxDegenerate for a gap above
+  // (m + 1) 1e-3 (m the largest coordinate of the joint), weights that
+  // differ at a joint, or mixed dimensions; kGxBadArgument for an empty
+  // chain or flags of another length.
+  static GxStatus MergeCurves(GxContext* context, const GxTA<GxBSplineCurve*>& curves, const GxTA<int>* forward,
+                              GxBSplineCurve*& merged);
+  // This curve becomes its join with the other at the chosen ends (0 the
+  // start, 1 the end), which must meet within 1e-3 of their lengths: two
+  // straight curves give one straight curve (a line only grows its
+  // interval), others are merged. kGxBadArgument for ends apart, straight
+  // curves that are not collinear, a failed merge, or an analytic curve
+  // (other than a line joined with a straight one) that would have to
+  // change its kind.
+  GxStatus JoinWith(uint32_t end, GxBSplineCurve& other, uint32_t otherEnd);
 
  protected:
   // Frees owned data (event 6 first) and clears the pointer.

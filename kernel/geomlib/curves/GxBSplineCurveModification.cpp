@@ -6,6 +6,8 @@
 #include "geomlib/base/GxAlloc.h"
 #include "geomlib/nurbs/GwCurveRecord.h"
 #include "geomlib/nurbs/GwCurveSegments.h"
+#include "geomlib/nurbs/GwDegreeElevation.h"
+#include "geomlib/nurbs/GwWorkMemory.h"
 
 GxStatus GxBSplineCurve::Reparametrize(const GxExtent1d& interval) {
   const double a = interval.m_dMin, b = interval.m_dMax;
@@ -82,4 +84,27 @@ GxStatus GxBSplineCurve::SetInterval(const GxExtent1d& interval) {
   const double e = (std::fabs(a) + 1.0 + std::fabs(b)) * 1e-12;
   if (!(a + e >= natural.m_dMin && natural.m_dMax >= b - e)) return kGxBadArgument;
   return Trim(interval);
+}
+
+GxStatus GxBSplineCurve::ElevateDegree(uint32_t degree) {
+  const GwCurve* data = GetCurveData();
+  if (data == nullptr || GwIsCurveEmpty(data)) return kGxBadArgument;
+  if (degree < data->p || degree > kGwMaxDegree) return kGxBadArgument;
+  if (degree == data->p) return kGxSuccess;
+  // A line or an ellipse keeps its closed form: its B-spline data cannot
+  // change degree under it.
+  if (IsAnalytic()) return kGxBadArgument;
+  GwWorkMemory work;
+  GwInitWorkMemory(&work);
+  GwCurve raised;
+  GwInitCurve(&raised);
+  // The source is only read: the result goes to its own record.
+  GxStatus status = kGxBadArgument;
+  if (GwElevateCurveDegree(const_cast<GwCurve*>(data), static_cast<int32_t>(degree - data->p), &raised, &work,
+                           &work) == 0 &&
+      GwCheckCurve(&raised) == 0) {
+    status = SetDefinition(GetDimension(), &raised);
+  }
+  GwFreeWorkMemory(&work);
+  return status;
 }

@@ -1,5 +1,7 @@
 #include "geomlib/curves/GxCompositeCurve.h"
 
+#include "geomlib/curves/GxBSplineCurve.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -217,4 +219,19 @@ GxStatus GxCompositeCurve::SolvePointDistanceExtended(const GxExtent1d&, uint32_
                    [](const GxSolution& a, const GxSolution& b) { return a.a.value < b.a.value; });
   if (maxSolutions == 0 && solutions.GetCount() > 1) solutions.SetSize(1);
   return kGxSuccess;
+}
+
+GxStatus GxCompositeCurve::ConvertToBSpline(GxContext* context, GxBSplineCurve*& curve) {
+  curve = nullptr;
+  GxTA<GxBSplineCurve*> chain;
+  GxTA<int> forward;
+  for (uint32_t i = 0; i < m_uiCount; ++i) {
+    if (m_pMembers[i].curve == nullptr || !m_pMembers[i].curve->IsKindOf(kGxClassBSplineCurve)) return kGxBadArgument;
+    chain.Add(static_cast<GxBSplineCurve*>(m_pMembers[i].curve));
+    forward.Add(m_pMembers[i].sense != 0 ? 1 : 0);
+  }
+  if (chain.GetCount() != m_uiCount || forward.GetCount() != m_uiCount) return kGxOutOfMemory;
+  const GxStatus status = GxBSplineCurve::MergeCurves(context, chain, &forward, curve);
+  if (status == kGxSuccess && curve == nullptr) return kGxOutOfMemory;
+  return status;
 }

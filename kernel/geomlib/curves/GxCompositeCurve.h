@@ -8,6 +8,8 @@
 #include "geomlib/base/GxExport.h"
 #include "geomlib/curves/GxCurve.h"
 
+class GxBSplineCurve;
+
 inline constexpr uint32_t kGxClassCompositeCurve = 14032;
 
 class QM_GEOMLIB_API GxCompositeCurve : public GxCurve {
@@ -28,6 +30,11 @@ class QM_GEOMLIB_API GxCompositeCurve : public GxCurve {
   bool IsValid() const { return m_pMembers != nullptr || m_uiCount == 0; }
   GxStatus GetMembers(uint32_t* dimension, GxTA<const GxCurve*>& members, uint32_t* closed,
                       GxTA<int32_t>* senses) const;
+  // One new B-spline curve of the chain (the caller's), its members taken
+  // in their senses: members of lower degree or of three dimensions among
+  // planar ones change in place as the merge changes them. kGxBadArgument
+  // when a member is not a B-spline curve; the merge's status otherwise.
+  GxStatus ConvertToBSpline(GxContext* context, GxBSplineCurve*& curve);
 
   GxStatus Transform(const GxAxis2Placement& frame, const double* scale) override;
   GxStatus Copy(GxContext* context, GxCurve** copy) const override;

@@ -15,7 +15,11 @@
 
 namespace {
 
-constexpr uint32_t kSamplesPerSpan = 8;
+// Pieces per span for the polygons: the bounds of the pieces follow the
+// tangents, so a cubic needs few; higher degrees turn more often.
+uint32_t PiecesPerSpan(const GxCurve& curve) {
+  return static_cast<uint32_t>(std::clamp(curve.GetDegree() + 1, 4, 16));
+}
 constexpr uint32_t kNewtonSteps = 60;
 constexpr uint32_t kOverlapChecks = 17;
 
@@ -25,40 +29,86 @@ struct Polygon {
   GxTA<GxExtent3d> boxes;
 };
 
+// Each piece is bounded by the control polygon of the cubic that matches
+// the ends and their tangents (exact for a cubic piece), widened by a
+// share of the turn of the tangent for curves of other kinds, and by the
+// tolerance. One evaluation with the first derivative per sample.
 GxStatus BuildPolygon(const GxCurve& curve, const GxExtent1d& range, double tolerance, Polygon& polygon) {
-  GxStatus status = GxSampleCurve(curve, range, kSamplesPerSpan, polygon.parameters, polygon.points);
+  GxStatus status = GxSampleParameters(curve, range, PiecesPerSpan(curve), polygon.parameters);
   if (status != kGxSuccess) return status;
-  const uint32_t pieces = polygon.points.GetCount() - 1;
-  polygon.boxes.SetSize(pieces);
-  if (polygon.boxes.GetCount() != pieces) return kGxOutOfMemory;
-  for (uint32_t i = 0; i < pieces; ++i) {
-    GxVector3d middle;
-    if ((status = curve.EvaluatePoint(0.5 * (polygon.parameters[i] + polygon.parameters[i + 1]), &middle)) !=
-        kGxSuccess) {
-      return status;
-    }
+  const uint32_t count = polygon.parameters.GetCount();
+  polygon.points.SetSize(count);
+  polygon.boxes.SetSize(count - 1);
+  if (polygon.points.GetCount() != count || polygon.boxes.GetCount() != count - 1) return kGxOutOfMemory;
+  // At a knot the tangent may turn: each piece takes it from its own side.
+  GxTA<double> knots;
+  if (curve.GetKnots(knots, nullptr) != kGxSuccess) knots.SetSize(0);
+  uint32_t knot = 0;
+  GxVector3d previous[2];
+  if ((status = curve.Evaluate(polygon.parameters[0], 1, true, previous)) != kGxSuccess) return status;
+  polygon.points[0] = previous[0];
+  for (uint32_t i = 1; i < count; ++i) {
+    GxVector3d next[2];
+    if ((status = curve.Evaluate(polygon.parameters[i], 1, false, next)) != kGxSuccess) return status;
+    const double third = (polygon.parameters[i] - polygon.parameters[i - 1]) / 3.0;
     GxExtent3d box;
-    box.Add(polygon.points[i]);
-    box.Add(polygon.points[i + 1]);
-    box.Add(middle);
-    const double sag = (middle - 0.5 * (polygon.points[i] + polygon.points[i + 1])).Length();
-    box.Enlarge(2.0 * sag + tolerance);
-    polygon.boxes[i] = box;
+    box.Add(previous[0]);
+    box.Add(previous[0] + third * previous[1]);
+    box.Add(next[0] - third * next[1]);
+    box.Add(next[0]);
+    box.Enlarge(0.25 * third * (next[1] - previous[1]).Length() + tolerance);
+    polygon.boxes[i - 1] = box;
+    polygon.points[i] = next[0];
+    const double t = polygon.parameters[i];
+    while (knot < knots.GetCount() && knots[knot] < t) ++knot;
+    if (i + 1 < count && knot < knots.GetCount() && knots[knot] == t) {
+      if ((status = curve.Evaluate(t, 1, true, previous)) != kGxSuccess) return status;
+    } else {
+      previous[0] = next[0];
+      previous[1] = next[1];
+    }
   }
   return kGxSuccess;
 }
 
-// Whether the point lies in a box of the polygon (a cheap test before a
-// projection onto its curve).
-bool InPolygonBoxes(const Polygon& polygon, const GxVector3d& p) {
+// Whether the point lies within the tolerance of the polygon's curve:
+// the pieces whose box holds the point (the boxes hold their pieces and
+// the tolerance around them) are tried with a local nearest-point solve
+// from the point's foot on their chord, nearest chord first.
+GxStatus OnPolygonCurve(const GxCurve& curve, const GxExtent1d& range, const Polygon& polygon, const GxVector3d& p,
+                        double tolerance, uint32_t* found, double* t, double* distance) {
+  *found = 0;
+  constexpr uint32_t kTried = 4;
+  double starts[kTried];
+  double gaps[kTried];
+  uint32_t count = 0;
   for (uint32_t i = 0; i < polygon.boxes.GetCount(); ++i) {
     const GxExtent3d& b = polygon.boxes[i];
-    if (p.x >= b.m_oMin.x && p.x <= b.m_oMax.x && p.y >= b.m_oMin.y && p.y <= b.m_oMax.y && p.z >= b.m_oMin.z &&
-        p.z <= b.m_oMax.z) {
-      return true;
+    if (!(p.x >= b.m_oMin.x && p.x <= b.m_oMax.x && p.y >= b.m_oMin.y && p.y <= b.m_oMax.y && p.z >= b.m_oMin.z &&
+          p.z <= b.m_oMax.z)) {
+      continue;
     }
+    const GxVector3d chord = polygon.points[i + 1] - polygon.points[i];
+    const double length = chord.SquaredLength();
+    const double f = length > 0.0 ? std::clamp(Dot(p - polygon.points[i], chord) / length, 0.0, 1.0) : 0.5;
+    const double gap = (polygon.points[i] + f * chord - p).SquaredLength();
+    const double start = polygon.parameters[i] + f * (polygon.parameters[i + 1] - polygon.parameters[i]);
+    // Keep the nearest few chords, in order.
+    uint32_t k = count < kTried ? count++ : kTried;
+    if (k == kTried && !(gap < gaps[kTried - 1])) continue;
+    if (k == kTried) k = kTried - 1;
+    for (; k > 0 && gaps[k - 1] > gap; --k) {
+      gaps[k] = gaps[k - 1];
+      starts[k] = starts[k - 1];
+    }
+    gaps[k] = gap;
+    starts[k] = start;
   }
-  return false;
+  for (uint32_t k = 0; k < count; ++k) {
+    const GxStatus status = curve.IsPointOnCurve(range, p, tolerance, &starts[k], found, t, distance);
+    if (status != kGxSuccess || *found != 0) return status;
+  }
+  return kGxSuccess;
 }
 
 // Minimises |C(s) - D(t)|^2 over the two ranges from (s, t) with a
@@ -187,19 +237,17 @@ GxStatus FindOverlaps(const GxCurve& c, const GxExtent1d& rc, const Polygon& pc,
   for (double s : ends) {
     GxVector3d p;
     if ((status = c.EvaluatePoint(s, &p)) != kGxSuccess) return status;
-    if (!InPolygonBoxes(pd, p)) continue;
     uint32_t found = 0;
     double t = 0.0, distance = 0.0;
-    if ((status = d.IsPointOnCurve(rd, p, tolerance, nullptr, &found, &t, &distance)) != kGxSuccess) return status;
+    if ((status = OnPolygonCurve(d, rd, pd, p, tolerance, &found, &t, &distance)) != kGxSuccess) return status;
     if (found != 0) add(s, t, distance);
   }
   for (double t : otherEnds) {
     GxVector3d q;
     if ((status = d.EvaluatePoint(t, &q)) != kGxSuccess) return status;
-    if (!InPolygonBoxes(pc, q)) continue;
     uint32_t found = 0;
     double s = 0.0, distance = 0.0;
-    if ((status = c.IsPointOnCurve(rc, q, tolerance, nullptr, &found, &s, &distance)) != kGxSuccess) return status;
+    if ((status = OnPolygonCurve(c, rc, pc, q, tolerance, &found, &s, &distance)) != kGxSuccess) return status;
     if (found != 0) add(s, t, distance);
   }
   // In order along C (at most four: an insertion sort).
@@ -266,6 +314,18 @@ GxStatus SameContact(const GxCurve& c, const GxCurve& d, const GxSolution& kept,
   return kGxSuccess;
 }
 
+// The fractions along the chords p0-p1 and q0-q1 of their closest points,
+// both within [0, 1]; parallel chords keep the middles.
+void ChordClosestPoints(const GxVector3d& p0, const GxVector3d& p1, const GxVector3d& q0, const GxVector3d& q1,
+                        double* a, double* b) {
+  const GxVector3d u = p1 - p0, v = q1 - q0, w = p0 - q0;
+  const double uu = Dot(u, u), uv = Dot(u, v), vv = Dot(v, v), uw = Dot(u, w), vw = Dot(v, w);
+  const double det = uu * vv - uv * uv;
+  if (!(det > 1e-12 * uu * vv)) return;
+  *a = std::clamp((uv * vw - vv * uw) / det, 0.0, 1.0);
+  *b = std::clamp((uu * vw - uv * uw) / det, 0.0, 1.0);
+}
+
 // Crossings (and touching points) of the two polygons' curves.
 GxStatus FindCrossings(const GxCurve& c, const GxExtent1d& rc, const Polygon& pc, const GxCurve& d,
                        const GxExtent1d& rd, const Polygon& pd, double tolerance, bool self,
@@ -290,8 +350,11 @@ GxStatus FindCrossings(const GxCurve& c, const GxExtent1d& rc, const Polygon& pc
                   kept.a.t2 >= pd.parameters[j] && kept.a.t2 <= pd.parameters[j + 1];
       }
       if (covered) continue;
-      double s = 0.5 * (pc.parameters[i] + pc.parameters[i + 1]);
-      double t = 0.5 * (pd.parameters[j] + pd.parameters[j + 1]);
+      // The solve starts from the closest points of the two chords.
+      double a = 0.5, b = 0.5;
+      ChordClosestPoints(pc.points[i], pc.points[i + 1], pd.points[j], pd.points[j + 1], &a, &b);
+      double s = pc.parameters[i] + a * (pc.parameters[i + 1] - pc.parameters[i]);
+      double t = pd.parameters[j] + b * (pd.parameters[j + 1] - pd.parameters[j]);
       double distance = 0.0;
       if ((status = ClosestApproach(c, rc, d, rd, &s, &t, &distance, false)) != kGxSuccess) return status;
       if (!(distance <= tolerance)) continue;

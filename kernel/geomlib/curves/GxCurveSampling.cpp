@@ -5,10 +5,9 @@
 
 #include "geomlib/curves/GxCurve.h"
 
-GxStatus GxSampleCurve(const GxCurve& curve, const GxExtent1d& interval, uint32_t perSpan, GxTA<double>& parameters,
-                       GxTA<GxVector3d>& points) {
+GxStatus GxSampleParameters(const GxCurve& curve, const GxExtent1d& interval, uint32_t perSpan,
+                            GxTA<double>& parameters) {
   parameters.SetSize(0);
-  points.SetSize(0);
   if (interval.IsEmpty()) return GxUnsupportedOperation();
   GxTA<double> breaks;
   breaks.Add(interval.m_dMin);
@@ -31,6 +30,14 @@ GxStatus GxSampleCurve(const GxCurve& curve, const GxExtent1d& interval, uint32_
     for (uint32_t k = 0; k < perSpan; ++k) parameters.Add(a + (b - a) * k / perSpan);
   }
   parameters.Add(interval.m_dMax);
+  return parameters.GetCount() >= 2 ? kGxSuccess : kGxOutOfMemory;
+}
+
+GxStatus GxSampleCurve(const GxCurve& curve, const GxExtent1d& interval, uint32_t perSpan, GxTA<double>& parameters,
+                       GxTA<GxVector3d>& points) {
+  points.SetSize(0);
+  const GxStatus sampled = GxSampleParameters(curve, interval, perSpan, parameters);
+  if (sampled != kGxSuccess) return sampled;
   points.SetSize(parameters.GetCount());
   if (points.GetCount() != parameters.GetCount()) return kGxOutOfMemory;
   for (uint32_t i = 0; i < parameters.GetCount(); ++i) {

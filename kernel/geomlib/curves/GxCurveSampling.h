@@ -15,6 +15,9 @@ class GxCurve;
 
 inline constexpr uint32_t kGxMaxCurveSamples = 4096;
 
+// The sample parameters alone (increasing, both ends included).
+GxStatus GxSampleParameters(const GxCurve& curve, const GxExtent1d& interval, uint32_t perSpan,
+                            GxTA<double>& parameters);
 // Parameters (increasing, both ends included) and their points; the
 // evaluation status when a point cannot be evaluated.
 GxStatus GxSampleCurve(const GxCurve& curve, const GxExtent1d& interval, uint32_t perSpan, GxTA<double>& parameters,

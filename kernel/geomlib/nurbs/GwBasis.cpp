@@ -9,15 +9,19 @@ namespace {
 
 // The recursion of a span s reads knots[s-p+1 .. s+p] and divides by the
 // differences of knots on both sides of it, all positive when these knots
-// are finite, non-decreasing and knots[s] < knots[s+1].
+// are finite, non-decreasing and knots[s] < knots[s+1]. One pass without
+// early exits: a NaN fails its comparison, and with both ends of the window
+// finite and every neighbour in order the knots between are finite too.
 int stCheckSpanKnots(const GwKnotVector* vector, uint32_t p, uint32_t s) {
   const double* knots = vector->knots;
-  const uint32_t first = s + 1 - p;
-  const uint32_t last = s + p;
-  for (uint32_t i = first; i <= last; ++i)
-    if (!std::isfinite(knots[i]) || (i > first && knots[i - 1] > knots[i])) return GW_FAIL(kGwErrorBadKnots);
-  if (!(knots[s] < knots[s + 1])) return GW_FAIL(kGwErrorBadKnots);
-  return 0;
+  bool ordered = knots[s] < knots[s + 1];
+  if (p > 0) {
+    const uint32_t first = s + 1 - p;
+    const uint32_t last = s + p;
+    ordered = ordered && std::isfinite(knots[first]) && std::isfinite(knots[last]);
+    for (uint32_t i = first + 1; i <= last; ++i) ordered &= knots[i - 1] <= knots[i];
+  }
+  return ordered ? 0 : GW_FAIL(kGwErrorBadKnots);
 }
 
 int stFindCheckedSpan(const GwKnotVector* knots, uint32_t p, double u, uint16_t side, uint32_t* span) {
@@ -25,26 +29,115 @@ int stFindCheckedSpan(const GwKnotVector* knots, uint32_t p, double u, uint16_t 
   return stCheckSpanKnots(knots, p, *span);
 }
 
+// The degree of the tables below taken at run time.
+inline constexpr uint32_t kAnyDegree = ~0u;
+
+// The basis functions of every degree 0..p of the span s at u and the
+// inverse knot differences of the span, computed once: inverse[j][r] is
+// 1 / (knots[s+r+1] - knots[s+r+1-j]) for r < j, and values[q][r] is
+// N(s-q+r, q). All divisions come first and do not wait for each other;
+// each degree then is a multiply-add over the one below. kP fixes the
+// degree at compile time (the loops unroll), kAnyDegree takes p.
+template <uint32_t kP>
+struct SpanTables {
+  static constexpr uint32_t kSize = kP == kAnyDegree ? kGwBasisSize : kP + 1;
+  // Row j of the inverse triangle starts at j (j - 1) / 2.
+  static constexpr uint32_t kTriangle = kSize * (kSize - 1) / 2;
+  double inverse[kTriangle];
+  double values[kSize][kSize];
+
+  static constexpr uint32_t Row(uint32_t j) { return j * (j - 1) / 2; }
+
+  void Fill(const double* knots, uint32_t s, uint32_t degree, double u) {
+    const uint32_t p = kP == kAnyDegree ? degree : kP;
+    double left[kSize + 1];
+    double right[kSize + 1];
+#pragma GCC unroll 8
+    for (uint32_t j = 1; j <= p; ++j) {
+      left[j] = u - knots[s + 1 - j];
+      right[j] = knots[s + j] - u;
+    }
+    double difference[kTriangle];
+#pragma GCC unroll 8
+    for (uint32_t j = 1; j <= p; ++j)
+#pragma GCC unroll 8
+      for (uint32_t r = 0; r < j; ++r) difference[Row(j) + r] = right[r + 1] + left[j - r];
+    // One flat loop of independent divisions, which the compiler pairs.
+    const uint32_t count = Row(p + 1);
+    for (uint32_t i = 0; i < count; ++i) inverse[i] = 1.0 / difference[i];
+    values[0][0] = 1.0;
+#pragma GCC unroll 8
+    for (uint32_t j = 1; j <= p; ++j) {
+      const double* inv = inverse + Row(j);
+      double scaled[kSize];
+#pragma GCC unroll 8
+      for (uint32_t r = 0; r < j; ++r) scaled[r] = values[j - 1][r] * inv[r];
+      values[j][0] = right[1] * scaled[0];
+#pragma GCC unroll 8
+      for (uint32_t r = 1; r < j; ++r) values[j][r] = left[j - r + 1] * scaled[r - 1] + right[r + 1] * scaled[r];
+      values[j][j] = left[1] * scaled[j - 1];
+    }
+  }
+
+  // ders[k][j] for k = 0..top, from the functions of degree p - k raised k
+  // times by N'(i, q+1) = (q+1) (N(i, q) / (u(i+q+1) - u(i)) - N(i+1, q) /
+  // (u(i+q+2) - u(i+1))), the same inverse differences as the values.
+  void Derivatives(uint32_t degree, uint32_t top, double (*ders)[kGwBasisSize]) const {
+    const uint32_t p = kP == kAnyDegree ? degree : kP;
+#pragma GCC unroll 8
+    for (uint32_t j = 0; j <= p; ++j) ders[0][j] = values[p][j];
+    double factor = 1.0;
+    const uint32_t last = top < p ? top : p;
+    for (uint32_t k = 1; k <= last; ++k) {
+      factor *= static_cast<double>(p - k + 1);
+      double row[kSize];
+#pragma GCC unroll 8
+      for (uint32_t r = 0; r <= p - k; ++r) row[r] = values[p - k][r];
+      for (uint32_t q = p - k; q < p; ++q) {
+        const double* inv = inverse + Row(q + 1);
+        double scaled[kSize];
+#pragma GCC unroll 8
+        for (uint32_t r = 0; r <= q; ++r) scaled[r] = row[r] * inv[r];
+        row[q + 1] = scaled[q];
+#pragma GCC unroll 8
+        for (uint32_t r = q; r > 0; --r) row[r] = scaled[r - 1] - scaled[r];
+        row[0] = -scaled[0];
+      }
+#pragma GCC unroll 8
+      for (uint32_t j = 0; j <= p; ++j) ders[k][j] = factor * row[j];
+    }
+  }
+};
+
+template <uint32_t kP>
+void stSpanBasis(const double* knots, uint32_t s, uint32_t p, double u, uint32_t top, double (*ders)[kGwBasisSize]) {
+  SpanTables<kP> tables;
+  tables.Fill(knots, s, p, u);
+  tables.Derivatives(p, top, ders);
+}
+
+// The low degrees of nearly all curves and surfaces get their own unrolled
+// tables; the rest share the sized-for-the-maximum one.
+void stDispatchSpanBasis(const double* knots, uint32_t s, uint32_t p, double u, uint32_t top,
+                         double (*ders)[kGwBasisSize]) {
+  switch (p) {
+    case 1: return stSpanBasis<1>(knots, s, p, u, top, ders);
+    case 2: return stSpanBasis<2>(knots, s, p, u, top, ders);
+    case 3: return stSpanBasis<3>(knots, s, p, u, top, ders);
+    case 4: return stSpanBasis<4>(knots, s, p, u, top, ders);
+    case 5: return stSpanBasis<5>(knots, s, p, u, top, ders);
+    default: return stSpanBasis<kAnyDegree>(knots, s, p, u, top, ders);
+  }
+}
+
 }  // namespace
 
 int GwBasisFunctions(const GwKnotVector* vector, uint32_t p, double u, uint16_t side, double* N, uint32_t* span) {
   uint32_t s = 0;
   if (stFindCheckedSpan(vector, p, u, side, &s) != 0) return 1;
-  const double* knots = vector->knots;
-  double left[kGwBasisSize];
-  double right[kGwBasisSize];
-  N[0] = 1.0;
-  for (uint32_t j = 1; j <= p; ++j) {
-    left[j] = u - knots[s + 1 - j];
-    right[j] = knots[s + j] - u;
-    double saved = 0.0;
-    for (uint32_t r = 0; r < j; ++r) {
-      const double temp = N[r] / (right[r + 1] + left[j - r]);
-      N[r] = saved + right[r + 1] * temp;
-      saved = left[j - r] * temp;
-    }
-    N[j] = saved;
-  }
+  double ders[1][kGwBasisSize];
+  stDispatchSpanBasis(vector->knots, s, p, u, 0, ders);
+  for (uint32_t j = 0; j <= p; ++j) N[j] = ders[0][j];
   *span = s;
   return 0;
 }
@@ -54,62 +147,10 @@ int GwBasisFunctionDerivatives(const GwKnotVector* vector, uint32_t p, double u,
   if (order > kGwMaxDegree) return GW_FAIL(kGwErrorBadOrder);
   uint32_t s = 0;
   if (stFindCheckedSpan(vector, p, u, side, &s) != 0) return 1;
-  const double* knots = vector->knots;
-  double ndu[kGwBasisSize][kGwBasisSize];
-  double a[2][kGwBasisSize];
-  double left[kGwBasisSize];
-  double right[kGwBasisSize];
-  ndu[0][0] = 1.0;
-  for (uint32_t j = 1; j <= p; ++j) {
-    left[j] = u - knots[s + 1 - j];
-    right[j] = knots[s + j] - u;
-    double saved = 0.0;
-    for (uint32_t r = 0; r < j; ++r) {
-      // Lower triangle: the knot differences; upper: the basis values.
-      ndu[j][r] = right[r + 1] + left[j - r];
-      const double temp = ndu[r][j - 1] / ndu[j][r];
-      ndu[r][j] = saved + right[r + 1] * temp;
-      saved = left[j - r] * temp;
-    }
-    ndu[j][j] = saved;
-  }
-  for (uint32_t j = 0; j <= p; ++j) ders[0][j] = ndu[j][p];
-  for (uint32_t k = p + 1; k <= order; ++k)
-    for (uint32_t j = 0; j <= p; ++j) ders[k][j] = 0.0;
   const uint32_t top = order < p ? order : p;
-  for (uint32_t r = 0; r <= p; ++r) {
-    uint32_t s1 = 0;
-    uint32_t s2 = 1;
-    a[0][0] = 1.0;
-    for (uint32_t k = 1; k <= top; ++k) {
-      double d = 0.0;
-      const int rk = static_cast<int>(r) - static_cast<int>(k);
-      const int pk = static_cast<int>(p) - static_cast<int>(k);
-      if (r >= k) {
-        a[s2][0] = a[s1][0] / ndu[pk + 1][rk];
-        d = a[s2][0] * ndu[rk][pk];
-      }
-      const int j1 = rk >= -1 ? 1 : -rk;
-      const int j2 = static_cast<int>(r) - 1 <= pk ? static_cast<int>(k) - 1 : static_cast<int>(p) - static_cast<int>(r);
-      for (int j = j1; j <= j2; ++j) {
-        a[s2][j] = (a[s1][j] - a[s1][j - 1]) / ndu[pk + 1][rk + j];
-        d += a[s2][j] * ndu[rk + j][pk];
-      }
-      if (static_cast<int>(r) <= pk) {
-        a[s2][k] = -a[s1][k - 1] / ndu[pk + 1][r];
-        d += a[s2][k] * ndu[r][pk];
-      }
-      ders[k][r] = d;
-      const uint32_t t = s1;
-      s1 = s2;
-      s2 = t;
-    }
-  }
-  double factor = p;
-  for (uint32_t k = 1; k <= top; ++k) {
-    for (uint32_t j = 0; j <= p; ++j) ders[k][j] *= factor;
-    factor *= static_cast<double>(p - k);
-  }
+  stDispatchSpanBasis(vector->knots, s, p, u, top, ders);
+  for (uint32_t k = top + 1; k <= order; ++k)
+    for (uint32_t j = 0; j <= p; ++j) ders[k][j] = 0.0;
   *span = s;
   return 0;
 }

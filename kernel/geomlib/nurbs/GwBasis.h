@@ -5,7 +5,8 @@
 // comes from GwFindSpan with the side; the knots the recursion reads around
 // it must be finite and non-decreasing with a non-empty span, or the
 // routine fails with kGwErrorBadKnots instead of dividing by nothing.
-// Tables are fixed local arrays sized for kGwMaxDegree.
+// The inverse knot differences of the span are computed once per call and
+// shared by the values and the derivatives; no call touches the heap.
 #include <cstdint>
 
 #include "geomlib/base/GxExport.h"

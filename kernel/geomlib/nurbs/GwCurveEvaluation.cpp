@@ -12,7 +12,9 @@ namespace {
 // What every evaluation reads besides the span: the records and their
 // sizes.
 int stCheckCurveShape(const GwCurve* curve) {
-  if (curve == nullptr || GwIsCurveEmpty(curve) || curve->points->points == nullptr || curve->knots->knots == nullptr)
+  // The emptiness test of GwIsCurveEmpty, read here on the evaluation path.
+  if (curve == nullptr || curve->points == nullptr || curve->p == kGwUnsetDegree || curve->knots == nullptr ||
+      curve->points->points == nullptr || curve->knots->knots == nullptr)
     return GW_FAIL(kGwErrorBadCurve);
   const uint32_t p = curve->p;
   const uint32_t n = curve->points->n;
@@ -35,10 +37,12 @@ int stCheckSpanPoints(const GwCurve* curve, uint32_t s) {
   return 0;
 }
 
+// Every value finite: a non-finite one turns its product with 0 into NaN,
+// so one pass without branches tells.
 int stCheckFinite(const double* values, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i)
-    if (!std::isfinite(values[i])) return GW_FAIL(kGwErrorBadPoint);
-  return 0;
+  double probe = 0.0;
+  for (uint32_t i = 0; i < count; ++i) probe += values[i] * 0.0;
+  return probe == 0.0 ? 0 : GW_FAIL(kGwErrorBadPoint);
 }
 
 double stDot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
@@ -54,46 +58,116 @@ bool stSafeQuotient(double num, double den, double* out) {
 
 }  // namespace
 
-int GwEvaluateCurvePoint(const GwCurve* curve, double u, uint16_t side, double point[3]) {
-  if (stCheckCurveShape(curve) != 0) return 1;
-  double N[kGwBasisSize];
-  uint32_t s = 0;
-  if (GwBasisFunctions(curve->knots, curve->p, u, side, N, &s) != 0) return 1;
-  if (stCheckSpanPoints(curve, s) != 0) return 1;
+namespace {
+
+// The homogeneous sums of rows 0..order of the basis table over the span's
+// control points: x, y, z (0 for a planar curve) and w (rational curves).
+// kP fixes the degree at compile time, kAnyDegree takes p.
+inline constexpr uint32_t kAnyDegree = ~0u;
+
+template <uint32_t kP, bool kPlanar, bool kRational>
+void stHomogeneousRows(const GwPoint* points, uint32_t degree, uint32_t order, const double (*ders)[kGwBasisSize],
+                       double (*xyz)[3], double* w) {
+  const uint32_t p = kP == kAnyDegree ? degree : kP;
+  for (uint32_t k = 0; k <= order; ++k) {
+    const double* b = ders[k];
+    double x = 0.0, y = 0.0, z = 0.0, h = 0.0;
+#pragma GCC unroll 8
+    for (uint32_t j = 0; j <= p; ++j) {
+      x += b[j] * points[j].x;
+      y += b[j] * points[j].y;
+      if constexpr (!kPlanar) z += b[j] * points[j].z;
+      if constexpr (kRational) h += b[j] * points[j].w;
+    }
+    xyz[k][0] = x;
+    xyz[k][1] = y;
+    xyz[k][2] = z;
+    w[k] = h;
+  }
+}
+
+template <uint32_t kP>
+void stRowsOfDegree(const GwPoint* points, uint32_t p, uint32_t order, const double (*ders)[kGwBasisSize],
+                    bool planar, bool rational, double (*xyz)[3], double* w) {
+  if (planar) {
+    if (rational) return stHomogeneousRows<kP, true, true>(points, p, order, ders, xyz, w);
+    return stHomogeneousRows<kP, true, false>(points, p, order, ders, xyz, w);
+  }
+  if (rational) return stHomogeneousRows<kP, false, true>(points, p, order, ders, xyz, w);
+  return stHomogeneousRows<kP, false, false>(points, p, order, ders, xyz, w);
+}
+
+void stDispatchHomogeneousRows(const GwPoint* points, uint32_t p, uint32_t order, const double (*ders)[kGwBasisSize],
+                               bool planar, bool rational, double (*xyz)[3], double* w) {
+  switch (p) {
+    case 1: return stRowsOfDegree<1>(points, p, order, ders, planar, rational, xyz, w);
+    case 2: return stRowsOfDegree<2>(points, p, order, ders, planar, rational, xyz, w);
+    case 3: return stRowsOfDegree<3>(points, p, order, ders, planar, rational, xyz, w);
+    case 4: return stRowsOfDegree<4>(points, p, order, ders, planar, rational, xyz, w);
+    case 5: return stRowsOfDegree<5>(points, p, order, ders, planar, rational, xyz, w);
+    default: return stRowsOfDegree<kAnyDegree>(points, p, order, ders, planar, rational, xyz, w);
+  }
+}
+
+// Binomial coefficients C(k, i) for the quotient rule.
+constexpr double kBinomial[kGwMaxDerivativeOrder + 1][kGwMaxDerivativeOrder + 1] = {
+    {1, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0}, {1, 2, 1, 0, 0, 0},
+    {1, 3, 3, 1, 0, 0}, {1, 4, 6, 4, 1, 0}, {1, 5, 10, 10, 5, 1}};
+static_assert(kGwMaxDerivativeOrder == 5, "the binomial table covers the derivative orders");
+
+// Weights of the span: finite and non-zero. A non-finite coordinate needs
+// no test of its own: it makes the sums it enters non-finite, and the
+// results are checked.
+int stCheckSpanWeights(const GwPoint* points, uint32_t p) {
+  bool good = true;
+  for (uint32_t j = 0; j <= p; ++j) good &= std::isfinite(points[j].w) && points[j].w != 0.0;
+  return good ? 0 : GW_FAIL(kGwErrorBadPoint);
+}
+
+// Rows 0..order of the curve at u: the homogeneous derivatives, then for a
+// rational curve the quotient rule C(k) = (A(k) - sum C(k,i) w(i) C(k-i)) / w.
+int stEvaluateRows(const GwCurve* curve, uint32_t s, uint32_t order, const double (*ders)[kGwBasisSize],
+                   double (*rows)[3]) {
   const uint32_t p = curve->p;
-  const GwPoint* points = curve->points->points;
-  double x = 0.0, y = 0.0, z = 0.0, w = 0.0;
-  bool planar = false;
-  bool nonRational = false;
-  for (uint32_t j = 0; j <= p; ++j) {
-    const GwPoint& P = points[s - p + j];
-    const double b = N[j];
-    if (P.z == kGwPlanarZ) planar = true;
-    if (P.w == kGwNonRationalW) nonRational = true;
-    if (b == 0.0) continue;
-    if (b == 1.0) {
-      x += P.x;
-      y += P.y;
-      if (!planar) z += P.z;
-      if (!nonRational) w += P.w;
-    } else {
-      x += b * P.x;
-      y += b * P.y;
-      if (!planar) z += b * P.z;
-      if (!nonRational) w += b * P.w;
+  const GwPoint* points = curve->points->points + (s - p);
+  // The marks of the curve's first point tell its kind (GwIsCurveRational,
+  // GwIsCurve3d).
+  const bool rational = curve->points->points[0].w != kGwNonRationalW;
+  const bool planar = curve->points->points[0].z == kGwPlanarZ;
+  if (rational && stCheckSpanWeights(points, p) != 0) return 1;
+  double w[kGwMaxDerivativeOrder + 1];
+  stDispatchHomogeneousRows(points, p, order, ders, planar, rational, rows, w);
+  if (rational) {
+    if (w[0] == 0.0 || !std::isfinite(w[0])) return GW_FAIL(kGwErrorBadPoint);
+    const double inverse = 1.0 / w[0];
+    for (uint32_t k = 0; k <= order; ++k) {
+      double x = rows[k][0], y = rows[k][1], z = rows[k][2];
+      for (uint32_t i = 1; i <= k; ++i) {
+        const double factor = kBinomial[k][i] * w[i];
+        const double* lower = rows[k - i];
+        x -= factor * lower[0];
+        y -= factor * lower[1];
+        z -= factor * lower[2];
+      }
+      rows[k][0] = x * inverse;
+      rows[k][1] = y * inverse;
+      rows[k][2] = z * inverse;
     }
   }
-  if (planar) z = 0.0;
-  if (!nonRational) {
-    if (w == 0.0) return GW_FAIL(kGwErrorBadPoint);
-    x /= w;
-    y /= w;
-    z /= w;
-  }
-  point[0] = x;
-  point[1] = y;
-  point[2] = z;
-  return stCheckFinite(point, 3);
+  return stCheckFinite(&rows[0][0], 3 * (order + 1));
+}
+
+}  // namespace
+
+int GwEvaluateCurvePoint(const GwCurve* curve, double u, uint16_t side, double point[3]) {
+  if (stCheckCurveShape(curve) != 0) return 1;
+  double N[1][kGwBasisSize];
+  uint32_t s = 0;
+  if (GwBasisFunctions(curve->knots, curve->p, u, side, N[0], &s) != 0) return 1;
+  double rows[1][3];
+  if (stEvaluateRows(curve, s, 0, N, rows) != 0) return 1;
+  for (int c = 0; c < 3; ++c) point[c] = rows[0][c];
+  return 0;
 }
 
 int GwRationalBasisDerivatives(const GwCurve* curve, double u, uint16_t side, uint32_t order,
@@ -146,25 +220,10 @@ int GwGetCartesianControlPoints(const GwCurve* curve, uint32_t first, uint32_t l
 int GwEvaluateCurveDerivatives(const GwCurve* curve, double u, uint16_t side, uint32_t order, double (*rows)[3]) {
   if (order > kGwMaxDerivativeOrder) return GW_FAIL(kGwErrorBadOrder);
   if (stCheckCurveShape(curve) != 0) return 1;
-  const uint32_t p = curve->p;
   double ders[kGwMaxDerivativeOrder + 1][kGwBasisSize];
   uint32_t s = 0;
-  if (GwIsCurveRational(curve)) {
-    if (GwRationalBasisDerivatives(curve, u, side, order, ders, &s) != 0) return 1;
-  } else {
-    if (GwBasisFunctionDerivatives(curve->knots, p, u, side, order, ders, &s) != 0) return 1;
-    if (stCheckSpanPoints(curve, s) != 0) return 1;
-  }
-  double cartesian[kGwBasisSize][3];
-  GwCartesianPoints span;
-  if (GwGetCartesianControlPoints(curve, s - p, s, &span, cartesian) != 0) return 1;
-  for (uint32_t k = 0; k <= order; ++k) {
-    double sum[3] = {0.0, 0.0, 0.0};
-    for (uint32_t j = 0; j <= p; ++j)
-      for (int c = 0; c < 3; ++c) sum[c] += ders[k][j] * cartesian[j][c];
-    for (int c = 0; c < 3; ++c) rows[k][c] = sum[c];
-  }
-  return stCheckFinite(&rows[0][0], 3 * (order + 1));
+  if (GwBasisFunctionDerivatives(curve->knots, curve->p, u, side, order, ders, &s) != 0) return 1;
+  return stEvaluateRows(curve, s, order, ders, rows);
 }
 
 int GwProjectPointOnCurve(const GwCurve* curve, const double point[3], double start, double distanceTolerance,

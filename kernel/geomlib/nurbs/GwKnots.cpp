@@ -19,22 +19,22 @@ int GwFindSpan(const GwKnotVector* vector, uint32_t p, double u, uint16_t side, 
   } else if (side == kGwSideLeft && u == knots[p]) {
     mid = p;
   } else {
-    // A binary search that stops when it stalls: a parameter outside the
-    // range ends on the first or last span. The interval halves at every
-    // step, so the loop is bounded whatever the knots hold.
-    for (int step = 0; step < 64; ++step) {
-      const bool inside = side == kGwSideRight ? knots[mid] <= u && u < knots[mid + 1]
-                                               : knots[mid] < u && u <= knots[mid + 1];
-      if (inside) break;
-      const bool below = side == kGwSideRight ? knots[mid] > u : u <= knots[mid];
-      if (below)
-        high = mid;
-      else
-        low = mid;
-      const uint32_t next = low + (high - low) / 2;
-      if (next == mid) break;
-      mid = next;
+    // Bisection of [low, high] keeping knots[low] on the parameter's lower
+    // side and knots[high] on its upper side (by the side's convention):
+    // about log2(m) steps whatever the knots hold, and a parameter outside
+    // the range ends on the first or last span.
+    if (side == kGwSideRight) {
+      while (high - low > 1) {
+        const uint32_t half = low + (high - low) / 2;
+        if (u < knots[half]) high = half; else low = half;
+      }
+    } else {
+      while (high - low > 1) {
+        const uint32_t half = low + (high - low) / 2;
+        if (u <= knots[half]) high = half; else low = half;
+      }
     }
+    mid = low;
   }
   // At the ends of the range, and outside it, the span may be empty (an
   // unclamped vector with a repeated knot there): the nearest non-empty span

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
+#include <vector>
 
 #include "geomlib/base/GxAxis2Placement.h"
 #include "geomlib/base/GxContext.h"
@@ -11,6 +13,7 @@
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxEllipse.h"
 #include "geomlib/curves/GxHermiteCurve.h"
+#include "geomlib/curves/GxLine.h"
 
 namespace {
 
@@ -252,4 +255,196 @@ TEST(GxBSplineCurve, MovedMirroredProjectedAndPartCurves) {
   part->EvaluatePoint(0.3, &m);
   EXPECT_NEAR((m - after).Length(), 0.0, 1e-13);
   delete part;
+}
+
+namespace {
+
+GxBSplineCurve* MakeSpline(GxContext* context, uint32_t dimension, uint32_t degree, const std::vector<GxVector3d>& pts,
+                           const std::vector<double>& knots, const std::vector<unsigned long>& mult,
+                           const std::vector<double>& weights = {}) {
+  GxTA<GxVector3d> p;
+  for (const GxVector3d& v : pts) p.Add(v);
+  GxTA<double> k, w;
+  for (double x : knots) k.Add(x);
+  for (double x : weights) w.Add(x);
+  GxTA<unsigned long> m;
+  for (unsigned long x : mult) m.Add(x);
+  GxBSplineCurve* curve = nullptr;
+  GxBSplineCurve::CreateWithMultiplicities(context, dimension, degree, p, kGxCurveFormGeneral, m, k, 1,
+                                           weights.empty() ? nullptr : &w, nullptr, curve);
+  return curve;
+}
+
+}  // namespace
+
+TEST(GxBSplineCurve, RaisedDegreesKeepTheShapeAndRefuseLowerTargets) {
+  GxQmContext context;
+  for (bool rational : {false, true}) {
+    GxBSplineCurve* curve =
+        MakeSpline(&context, 3, 3, {{0, 0, 0}, {1, 2, 0}, {2, -1, 1}, {3, 0, 2}, {4, 3, 0}, {5, 1, 1}},
+                   {0, 0.4, 0.7, 1}, {4, 1, 1, 4}, rational ? std::vector<double>{1, 2, 0.5, 1, 3, 1} : std::vector<double>{});
+    ASSERT_NE(curve, nullptr);
+    GxBSplineCurve original(*curve);
+    EXPECT_EQ(curve->ElevateDegree(3), kGxSuccess);
+    EXPECT_EQ(curve->GetDegree(), 3);
+    EXPECT_EQ(curve->ElevateDegree(2), kGxBadArgument);
+    EXPECT_EQ(curve->ElevateDegree(40), kGxBadArgument);
+    ASSERT_EQ(curve->ElevateDegree(5), kGxSuccess);
+    EXPECT_EQ(curve->GetDegree(), 5);
+    EXPECT_EQ(curve->IsRational(), rational);
+    EXPECT_LE(Deviation(original, *curve, 0.0, 1.0), 1e-12);
+    delete curve;
+  }
+  // A line keeps its closed form: its degree stays.
+  GxLine* line = nullptr;
+  ASSERT_EQ(GxLine::CreateFromPoints(&context, 3, {0, 0, 0}, {1, 0, 0}, line), kGxSuccess);
+  EXPECT_EQ(line->ElevateDegree(1), kGxSuccess);
+  EXPECT_EQ(line->ElevateDegree(3), kGxBadArgument);
+  EXPECT_EQ(line->GetDegree(), 1);
+  delete line;
+}
+
+TEST(GxBSplineCurve, MergedChainsKeepEveryPieceAndRefuseGaps) {
+  GxQmContext context;
+  // A quadratic on [0, 1] and a cubic on [0, 2] that starts at its end.
+  GxBSplineCurve* quadratic = MakeSpline(&context, 3, 2, {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, {0, 1}, {3, 3});
+  GxBSplineCurve* cubic = MakeSpline(&context, 3, 3, {{2, 0, 0}, {3, -1, 1}, {4, 1, 0}, {5, 0, 2}, {6, 0, 0}},
+                                     {0, 1.5, 2}, {4, 1, 4});
+  ASSERT_NE(quadratic, nullptr);
+  ASSERT_NE(cubic, nullptr);
+  const GxBSplineCurve quadraticBefore(*quadratic);
+  const GxBSplineCurve cubicBefore(*cubic);
+  GxTA<GxBSplineCurve*> chain;
+  chain.Add(quadratic);
+  chain.Add(cubic);
+  GxBSplineCurve* merged = nullptr;
+  ASSERT_EQ(GxBSplineCurve::MergeCurves(&context, chain, nullptr, merged), kGxSuccess);
+  ASSERT_NE(merged, nullptr);
+  EXPECT_EQ(quadratic->GetDegree(), 3);  // raised in place
+  EXPECT_EQ(merged->GetDegree(), 3);
+  GxExtent1d range;
+  merged->GetNaturalInterval(&range);
+  EXPECT_EQ(range.m_dMin, 0.0);
+  EXPECT_EQ(range.m_dMax, 3.0);
+  GxTA<double> knots;
+  GxTA<unsigned long> multiplicities;
+  ASSERT_EQ(merged->GetKnots(knots, &multiplicities), kGxSuccess);
+  ASSERT_EQ(knots.GetCount(), 4u);
+  EXPECT_EQ(knots[1], 1.0);
+  EXPECT_EQ(multiplicities[1], 3u);
+  EXPECT_EQ(knots[2], 2.5);
+  double worst = 0.0;
+  for (int i = 0; i <= 3000; ++i) {
+    const double t = 3.0 * i / 3000.0;
+    GxVector3d p, q;
+    merged->EvaluatePoint(t, &p);
+    if (t <= 1.0) quadraticBefore.EvaluatePoint(t, &q); else cubicBefore.EvaluatePoint(t - 1.0, &q);
+    worst = std::fmax(worst, (p - q).Length());
+  }
+  EXPECT_LE(worst, 1e-12);
+  delete merged;
+
+  // The cubic given reversed with its flag 0 gives the same chain.
+  GxBSplineCurve reversedCubic(cubicBefore);
+  GxExtent1d part;
+  ASSERT_EQ(reversedCubic.Reverse({0, 2}, &part), kGxSuccess);
+  GxTA<GxBSplineCurve*> flipped;
+  flipped.Add(quadratic);
+  flipped.Add(&reversedCubic);
+  GxTA<int> forward;
+  forward.Add(1);
+  forward.Add(0);
+  ASSERT_EQ(GxBSplineCurve::MergeCurves(&context, flipped, &forward, merged), kGxSuccess);
+  GxVector3d p, q;
+  merged->EvaluatePoint(2.2, &p);
+  cubicBefore.EvaluatePoint(1.2, &q);
+  EXPECT_LE((p - q).Length(), 1e-12);
+  delete merged;
+
+  // Chains that make no curve.
+  GxBSplineCurve* apart = MakeSpline(&context, 3, 1, {{2.01, 0, 0}, {3, 0, 0}}, {0, 1}, {2, 2});
+  GxBSplineCurve* heavy = MakeSpline(&context, 3, 2, {{2, 0, 0}, {3, 1, 0}, {4, 0, 0}}, {0, 1}, {3, 3}, {2, 1, 1});
+  GxBSplineCurve* light = MakeSpline(&context, 3, 2, {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, {0, 1}, {3, 3}, {1, 1, 1});
+  ASSERT_NE(apart, nullptr);
+  ASSERT_NE(heavy, nullptr);
+  ASSERT_NE(light, nullptr);
+  GxTA<int> oneFlag;
+  oneFlag.Add(1);
+  const struct {
+    std::vector<GxBSplineCurve*> curves;
+    const GxTA<int>* flags;
+    GxStatus expected;
+  } bad[] = {
+      {{}, nullptr, kGxBadArgument},
+      {{quadratic, cubic}, &oneFlag, kGxBadArgument},
+      {{quadratic, apart}, nullptr, kGxDegenerate},  // a gap of 0.01 at coordinates near 2
+      {{light, heavy}, nullptr, kGxDegenerate},      // weights 1 and 2 at the joint
+  };
+  for (const auto& row : bad) {
+    GxTA<GxBSplineCurve*> list;
+    for (GxBSplineCurve* c : row.curves) list.Add(c);
+    GxBSplineCurve* out = nullptr;
+    EXPECT_EQ(GxBSplineCurve::MergeCurves(&context, list, row.flags, out), row.expected);
+    EXPECT_EQ(out, nullptr);
+  }
+  delete apart;
+  delete heavy;
+  delete light;
+  delete quadratic;
+  delete cubic;
+}
+
+TEST(GxBSplineCurve, JoinsOfStraightAndCurvedPiecesAtEitherEnd) {
+  GxQmContext context;
+  // Two collinear segments: one straight curve from end to end.
+  GxBSplineCurve* first = MakeSpline(&context, 3, 1, {{0, 0, 0}, {1, 0, 0}}, {0, 1}, {2, 2});
+  GxBSplineCurve* second = MakeSpline(&context, 3, 1, {{1, 0, 0}, {2, 0, 0}}, {0, 1}, {2, 2});
+  ASSERT_EQ(first->JoinWith(1, *second, 0), kGxSuccess);
+  GxVector3d a, b;
+  first->GetEndPoints(&a, &b, nullptr, nullptr);
+  EXPECT_LE((a - GxVector3d{0, 0, 0}).Length(), 1e-15);
+  EXPECT_LE((b - GxVector3d{2, 0, 0}).Length(), 1e-15);
+  // A line only grows its interval.
+  GxLine* line = nullptr;
+  ASSERT_EQ(GxLine::CreateFromPoints(&context, 3, {0, 0, 0}, {1, 0, 0}, line), kGxSuccess);
+  ASSERT_EQ(line->JoinWith(1, *second, 0), kGxSuccess);
+  EXPECT_TRUE(line->IsKindOf(kGxClassLine));
+  GxVector3d lineEnd;
+  line->GetEndPoints(nullptr, &lineEnd, nullptr, nullptr);
+  EXPECT_LE((lineEnd - GxVector3d{2, 0, 0}).Length(), 1e-12);
+
+  // A curved piece joined at this curve's start: the other runs first,
+  // reversed when its start is the joint.
+  GxBSplineCurve* arc = MakeSpline(&context, 3, 2, {{0, 0, 0}, {-1, 1, 0}, {-2, 0, 0}}, {0, 1}, {3, 3});
+  GxBSplineCurve arcBefore(*arc);
+  GxBSplineCurve* segment = MakeSpline(&context, 3, 1, {{0, 0, 0}, {1, 0, 0}}, {0, 1}, {2, 2});
+  GxBSplineCurve segmentBefore(*segment);
+  ASSERT_EQ(segment->JoinWith(0, *arc, 0), kGxSuccess);
+  GxExtent1d range;
+  segment->GetNaturalInterval(&range);
+  EXPECT_EQ(range.m_dMax - range.m_dMin, 2.0);
+  double worst = 0.0;
+  for (int i = 0; i <= 200; ++i) {
+    const double f = i / 200.0;
+    GxVector3d p, q;
+    segment->EvaluatePoint(range.m_dMin + f, &p);
+    arcBefore.EvaluatePoint(1.0 - f, &q);
+    worst = std::fmax(worst, (p - q).Length());
+    segment->EvaluatePoint(range.m_dMin + 1.0 + f, &p);
+    segmentBefore.EvaluatePoint(f, &q);
+    worst = std::fmax(worst, (p - q).Length());
+  }
+  EXPECT_LE(worst, 1e-12);
+
+  // Ends apart, straight pieces at an angle, a line and a curve.
+  GxBSplineCurve* far = MakeSpline(&context, 3, 1, {{5, 0, 0}, {6, 0, 0}}, {0, 1}, {2, 2});
+  GxBSplineCurve* bent = MakeSpline(&context, 3, 1, {{2, 0, 0}, {2, 1, 0}}, {0, 1}, {2, 2});
+  GxBSplineCurve* curved = MakeSpline(&context, 3, 2, {{2, 0, 0}, {3, 1, 0}, {4, 0, 0}}, {0, 1}, {3, 3});
+  GxBSplineCurve* straight = MakeSpline(&context, 3, 1, {{0, 0, 0}, {2, 0, 0}}, {0, 1}, {2, 2});
+  EXPECT_EQ(straight->JoinWith(1, *far, 0), kGxBadArgument);
+  EXPECT_EQ(straight->JoinWith(1, *bent, 0), kGxBadArgument);
+  EXPECT_EQ(line->JoinWith(1, *curved, 0), kGxBadArgument);
+  EXPECT_EQ(straight->JoinWith(2, *far, 0), kGxBadArgument);
+  for (GxCurve* c : std::initializer_list<GxCurve*>{first, second, line, arc, segment, far, bent, curved, straight})
+    delete c;
 }

@@ -7,7 +7,9 @@
 
 #include "geomlib/base/GxContext.h"
 #include "geomlib/curves/GxCompositeCurve.h"
+#include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxConic.h"
+#include "geomlib/curves/GxHermiteCurve.h"
 #include "geomlib/curves/GxLine.h"
 
 TEST(GxConic, PointsEquationsMotionsAndIntersections) {
@@ -141,4 +143,66 @@ TEST(GxCompositeCurve, MembersSensesSolvingAndCopies) {
   ASSERT_EQ(chain->Evaluate(2.5, 0, true, d), kGxSuccess);
   EXPECT_NEAR((d[0] - GxVector3d{0.5, 1, 0}).Length(), 0.0, 1e-15);
   delete chain;
+}
+
+TEST(GxCompositeCurve, ConversionToOneBSplineFollowsTheSenses) {
+  GxQmContext context;
+  GxLine* first = nullptr;
+  GxLine* second = nullptr;
+  ASSERT_EQ(GxLine::CreateFromPoints(&context, 3, {0, 0, 0}, {1, 0, 0}, first), kGxSuccess);
+  // Runs against the chain, and a quadratic after it: the lines keep their
+  // closed form, the merge raises copies of them.
+  ASSERT_EQ(GxLine::CreateFromPoints(&context, 3, {1, 1, 0}, {1, 0, 0}, second), kGxSuccess);
+  GxTA<GxVector3d> points;
+  for (const GxVector3d& p : {GxVector3d{1, 1, 0}, GxVector3d{0.5, 2, 0}, GxVector3d{0, 1, 0}}) points.Add(p);
+  GxTA<unsigned long> multiplicities;
+  multiplicities.Add(3);
+  multiplicities.Add(3);
+  GxTA<double> knots;
+  knots.Add(0);
+  knots.Add(1);
+  GxBSplineCurve* arc = nullptr;
+  ASSERT_EQ(GxBSplineCurve::CreateWithMultiplicities(&context, 3, 2, points, kGxCurveFormGeneral, multiplicities, knots,
+                                                     1, nullptr, nullptr, arc),
+            kGxSuccess);
+  GxTA<const GxCurve*> members;
+  members.Add(first);
+  members.Add(second);
+  members.Add(arc);
+  GxTA<int32_t> senses;
+  for (int s : {1, 0, 1}) senses.Add(s);
+  auto* chain = new (&context) GxCompositeCurve(3, members, 0, &senses, nullptr);
+  ASSERT_NE(chain, nullptr);
+  GxBSplineCurve* merged = nullptr;
+  ASSERT_EQ(chain->ConvertToBSpline(&context, merged), kGxSuccess);
+  ASSERT_NE(merged, nullptr);
+  EXPECT_EQ(merged->GetDegree(), 2);
+  EXPECT_TRUE(first->IsKindOf(kGxClassLine));
+  EXPECT_EQ(first->GetDegree(), 1);
+  // The same points as the composite, member by member.
+  GxExtent1d range;
+  merged->GetNaturalInterval(&range);
+  ASSERT_EQ(range.m_dMax - range.m_dMin, 3.0);
+  double worst = 0.0;
+  for (int i = 0; i <= 300; ++i) {
+    const double t = 3.0 * i / 300.0;
+    GxVector3d p, q;
+    chain->EvaluatePoint(t, &p);
+    merged->EvaluatePoint(range.m_dMin + t, &q);
+    worst = std::fmax(worst, (p - q).Length());
+  }
+  EXPECT_LE(worst, 1e-12);
+  delete merged;
+  delete chain;
+
+  // A member that is not a B-spline curve cannot be converted.
+  GxLine* line = nullptr;
+  ASSERT_EQ(GxLine::CreateFromPoints(&context, 3, {0, 0, 0}, {1, 0, 0}, line), kGxSuccess);
+  GxTA<const GxCurve*> mixed;
+  mixed.Add(line);
+  mixed.Add(new (&context) GxHermiteCurve({1, 0, 0}, {1, 0, 0}, {2, 0, 0}, {1, 0, 0}, 3));
+  auto* other = new (&context) GxCompositeCurve(3, mixed, 0, nullptr, nullptr);
+  EXPECT_EQ(other->ConvertToBSpline(&context, merged), kGxBadArgument);
+  EXPECT_EQ(merged, nullptr);
+  delete other;
 }
