@@ -38,6 +38,12 @@ QmTessellationRequest RequestFor(const QmTessHelperParameters& parameters) {
   return request;
 }
 
+// A conversion that meshed the item without meeting the request keeps
+// its answer; any other failure is a failed conversion.
+uint32_t Converted(uint32_t status) {
+  return status == 0 || status == kQmTessRequestUnmet ? status : 0xFFFFFFFFu;
+}
+
 // One walk of an item tree. A set held by several sets (or twice by one)
 // is walked once: its items were tessellated when it was first met, so a
 // tree of shared sets costs its sets, not the paths through them. A set
@@ -46,6 +52,25 @@ class ItemTreeWalk {
  public:
   ItemTreeWalk(const QmTessHelperParameters& parameters, QmTessHelperCounters& counters)
       : m_rParameters(parameters), m_rCounters(counters) {}
+
+  // 0, kQmTessRequestUnmet when an item was meshed without meeting the
+  // request (the walk goes on), or the failure that stopped the walk.
+  uint32_t Run(QmRepresentationItem& item) {
+    const uint32_t r = Walk(item);
+    return r != 0 ? r : m_uiUnmet;
+  }
+
+ private:
+  // An item meshed short of the request keeps its mesh and does not stop
+  // the walk: the later items are meshed all the same, and the shortfall
+  // is answered once the walk is over.
+  uint32_t Settle(uint32_t r, int line) {
+    if (r == kQmTessRequestUnmet) {
+      m_uiUnmet = r;
+      return 0;
+    }
+    return r != 0 ? Traced(r, line) : 0;
+  }
 
   uint32_t Walk(QmRepresentationItem& item) {
     ++m_rCounters.m_uiVisited;
@@ -61,42 +86,45 @@ class ItemTreeWalk {
       m_sDone.insert(&set);
       return 0;
     }
-    if (item.IsKindOf(qm::ident::TypeOf<qm::ident::QmBrepModel>())) {
-      const uint32_t r = TessellateBrepModelItem(static_cast<QmBrepModel&>(item), m_rParameters);
-      return r != 0 ? Traced(r, __LINE__) : 0;
-    }
-    if (item.IsKindOf(qm::ident::TypeOf<qm::ident::QmCurve>())) {
-      const uint32_t r = TessellateCurveItem(static_cast<QmCurve&>(item), m_rParameters);
-      return r != 0 ? Traced(r, __LINE__) : 0;
-    }
+    if (item.IsKindOf(qm::ident::TypeOf<qm::ident::QmBrepModel>()))
+      return Settle(TessellateBrepModelItem(static_cast<QmBrepModel&>(item), m_rParameters), __LINE__);
+    if (item.IsKindOf(qm::ident::TypeOf<qm::ident::QmCurve>()))
+      return Settle(TessellateCurveItem(static_cast<QmCurve&>(item), m_rParameters), __LINE__);
     return 0;
   }
 
- private:
   const QmTessHelperParameters& m_rParameters;
   QmTessHelperCounters& m_rCounters;
   QmWalkPath<QmSet> m_oPath;
   std::unordered_set<const QmSet*> m_sDone;
+  uint32_t m_uiUnmet = 0;
 };
 }  // namespace
 
 uint32_t TessellateItemTree(QmRepresentationItem& item, const QmTessHelperParameters& parameters,
                             QmTessHelperCounters& counters) {
-  return ItemTreeWalk(parameters, counters).Walk(item);
+  return ItemTreeWalk(parameters, counters).Run(item);
 }
 
 uint32_t TessellateModelFileItems(QmModelFile& model, const QmTessHelperParameters& parameters,
                                   QmTessHelperCounters& counters) {
   QmCountedPtrArray<QmPartDefinition> parts;
   model.GetPartDefinitions(parts);
+  uint32_t unmet = 0;
   for (uint32_t p = 0; p < parts.GetCount(); ++p) {
     QmPartDefinition* part = parts.m_pData[p].Get();
     if (part == nullptr) continue;
     for (uint32_t i = 0; i < part->m_aRepresentationItems.GetCount(); ++i)
-      if (QmRepresentationItem* item = part->m_aRepresentationItems.m_pData[i].Get())
-        if (const uint32_t r = TessellateItemTree(*item, parameters, counters); r != 0) return Traced(r, __LINE__);
+      if (QmRepresentationItem* item = part->m_aRepresentationItems.m_pData[i].Get()) {
+        const uint32_t r = TessellateItemTree(*item, parameters, counters);
+        if (r == kQmTessRequestUnmet) {
+          unmet = r;
+        } else if (r != 0) {
+          return Traced(r, __LINE__);
+        }
+      }
   }
-  return 0;
+  return unmet;
 }
 
 uint32_t TessellateBrepModelItem(QmBrepModel& model, const QmTessHelperParameters& parameters) {
@@ -104,7 +132,7 @@ uint32_t TessellateBrepModelItem(QmBrepModel& model, const QmTessHelperParameter
   if (body == nullptr || body->IsBodyEmpty()) return 3;
   if (parameters.m_uiMethod == 0 || parameters.m_uiMethod == 1) {
     QmTessellationRequest request = RequestFor(parameters);
-    return model.ConvertTessellation(request) == 0 ? 0 : 0xFFFFFFFFu;
+    return Converted(model.ConvertTessellation(request));
   }
   if (parameters.m_uiMethod == 2) {
     QmGraphicParameters request(parameters.m_oParameters);
@@ -120,5 +148,5 @@ uint32_t TessellateCurveItem(QmCurve& item, const QmTessHelperParameters& parame
   if (parameters.m_uiMethod == 2) return 0;
   if (parameters.m_uiMethod > 2) return 22;
   QmTessellationRequest request = RequestFor(parameters);
-  return item.ConvertTessellation(request) == 0 ? 0 : 0xFFFFFFFFu;
+  return Converted(item.ConvertTessellation(request));
 }

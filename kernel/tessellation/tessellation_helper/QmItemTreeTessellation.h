@@ -6,9 +6,12 @@
 // are). Sets are walked (at most kQmItemTreeMaxDepth levels deep; a deeper
 // tree, or a set that holds itself, is refused with 200), a set held in
 // several places once per call; B-rep models and curve items get their PRC
-// tessellation; other items are passed over. The first failure stops the
-// walk: 3 nothing to tessellate, 22 a method outside 0 to 2, -1 a failed
-// conversion.
+// tessellation; other items are passed over. An item meshed without
+// meeting the request (kQmTessRequestUnmet: faces left out, a chord height
+// raised to the granularity, a body failing its consistency check) keeps
+// its mesh, the walk goes on, and the walk answers kQmTessRequestUnmet
+// when nothing failed. The first failure stops the walk: 3 nothing to
+// tessellate, 22 a method outside 0 to 2, -1 a failed conversion.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <iterator>
 
 namespace {
 inline int Next(int i) { return i == 2 ? 0 : i + 1; }
@@ -91,8 +92,42 @@ bool IterativeFaceMesh::InCircle(int a, int b, int c, int d) const {
   const double det = (adx * adx + ady * ady) * (bdx * cdy - cdx * bdy) -
                      (bdx * bdx + bdy * bdy) * (adx * cdy - cdx * ady) +
                      (cdx * cdx + cdy * cdy) * (adx * bdy - bdx * ady);
-  const double norm = (adx * adx + ady * ady + bdx * bdx + bdy * bdy + cdx * cdx + cdy * cdy);
-  return det > 1e-12 * norm * norm;
+  // The tolerance is measured on the four points alike (half the sum of
+  // their squared distances), so both diagonals of a quadrilateral see the
+  // same tie.
+  const auto squared = [](const IterativeMeshVertex& P, const IterativeMeshVertex& Q) {
+    return (P.x - Q.x) * (P.x - Q.x) + (P.y - Q.y) * (P.y - Q.y);
+  };
+  const double norm =
+      0.5 * (squared(A, B) + squared(A, C) + squared(A, D) + squared(B, C) + squared(B, D) + squared(C, D));
+  const double tolerance = 1e-12 * norm * norm;
+  if (det > tolerance) return true;
+  if (det < -tolerance) return false;
+  return PerturbedInCircle(a, b, c, d);
+}
+
+bool IterativeFaceMesh::PerturbedInCircle(int a, int b, int c, int d) const {
+  // Four points on one circle (within the tolerance): each point is lifted
+  // off the paraboloid by an infinitesimal whose size follows the point's
+  // place in the lexicographic order of the coordinates (the last point
+  // the largest), which never ties between distinct points. The lifted
+  // determinant then takes the sign of the largest lifted point's
+  // cofactor (the next one's where that orientation is zero): one answer
+  // for the four points whatever the order they were inserted in, and
+  // the same diagonal from either triangle of the quadrilateral.
+  const auto after = [this](int p, int q) {
+    const IterativeMeshVertex &P = m_vertices[static_cast<size_t>(p)], &Q = m_vertices[static_cast<size_t>(q)];
+    return P.x != Q.x ? P.x > Q.x : P.y != Q.y ? P.y > Q.y : p > q;
+  };
+  struct Term {
+    int point;
+    double cofactor;
+  };
+  Term terms[4] = {{a, Orient(b, c, d)}, {b, -Orient(a, c, d)}, {c, Orient(a, b, d)}, {d, -Orient(a, b, c)}};
+  std::sort(std::begin(terms), std::end(terms), [&](const Term& p, const Term& q) { return after(p.point, q.point); });
+  for (const Term& term : terms)
+    if (term.cofactor != 0.0) return term.cofactor > 0.0;
+  return false;
 }
 
 int IterativeFaceMesh::Locate(double x, double y, int hint) const {

@@ -135,6 +135,8 @@ class QM_KERNEL_API IterativeFaceMesh {
   double Orient(int a, int b, int c) const;
   double OrientPoint(int a, int b, double x, double y) const;
   bool InCircle(int a, int b, int c, int d) const;
+  // InCircle's answer for four points on one circle.
+  bool PerturbedInCircle(int a, int b, int c, int d) const;
   // Sets the constraint flag of edge j of triangle t on both of its sides.
   void MarkConstraint(int t, int j, uint8_t on);
 

@@ -3,6 +3,7 @@
 // option names measured on both; the grid mode over the sample bodies; and
 // the extras of the output (loops as stripes, texture coordinates).
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -479,7 +480,9 @@ TEST_F(IterativeOptionEffects, TextureCoordinatesGiveEachCornerItsSurfacePositio
 
 // The diagonal rule of the face mesh: with it, every rectangle of a grid is
 // split from its minimum corner to its maximum corner whatever order its
-// corners are inserted in.
+// corners are inserted in. Without it the four cocircular corners are
+// still split by one diagonal whatever the order (the in-circle test's
+// tie-break depends on the points, not on their order).
 TEST(IterativeFaceMeshDiagonals, RectanglesAreSplitFromTheMinimumToTheMaximumCorner) {
   const int orders[][4] = {{0, 1, 2, 3}, {3, 2, 1, 0}, {1, 3, 0, 2}, {2, 0, 3, 1}};
   for (const bool prefer : {false, true}) {
@@ -510,9 +513,58 @@ TEST(IterativeFaceMeshDiagonals, RectanglesAreSplitFromTheMinimumToTheMaximumCor
     if (prefer) {
       EXPECT_EQ(slopes, std::set<int>{1});
     } else {
-      EXPECT_EQ(slopes.size(), 2u) << "without the rule the order decides";
+      EXPECT_EQ(slopes.size(), 1u) << "without the rule the order must not decide either";
     }
   }
+}
+
+// Points of a regular grid, where every cell's four corners and many wider
+// quadruples lie on one circle, give one triangulation whatever order they
+// are inserted in: the same triangles, named by their corners' positions.
+TEST(IterativeFaceMeshDiagonals, CocircularPointsGiveOneMeshWhateverTheInsertionOrder) {
+  std::vector<std::array<double, 2>> grid;
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 6; ++i) grid.push_back({0.5 * i, 0.5 * j});
+  const auto meshOf = [&](const std::vector<size_t>& order) {
+    IterativeFaceMesh mesh;
+    mesh.Start(-1.0, -1.0, 4.0, 3.0);
+    for (const size_t k : order) {
+      IterativeMeshVertex v;
+      v.x = v.u = grid[k][0], v.y = v.v = grid[k][1];
+      EXPECT_GE(mesh.AddVertex(v), 0);
+    }
+    EXPECT_TRUE(mesh.CheckLinks());
+    std::set<std::array<double, 6>> triangles;
+    for (const IterativeMeshTriangle& t : mesh.Triangles()) {
+      if (!t.alive || mesh.IsSuperVertex(t.v[0]) || mesh.IsSuperVertex(t.v[1]) || mesh.IsSuperVertex(t.v[2]))
+        continue;
+      std::array<std::array<double, 2>, 3> corners;
+      for (int k = 0; k < 3; ++k) {
+        const IterativeMeshVertex& V = mesh.Vertices()[static_cast<size_t>(t.v[k])];
+        corners[static_cast<size_t>(k)] = {V.x, V.y};
+      }
+      std::sort(corners.begin(), corners.end());
+      triangles.insert({corners[0][0], corners[0][1], corners[1][0], corners[1][1], corners[2][0], corners[2][1]});
+    }
+    return triangles;
+  };
+  std::vector<size_t> order(grid.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const auto reference = meshOf(order);
+  // Six columns by four rows: every cell split in two.
+  EXPECT_EQ(reference.size(), 2u * 5u * 3u);
+  std::vector<std::vector<size_t>> orders;
+  orders.emplace_back(order.rbegin(), order.rend());
+  for (const uint32_t seed : {7u, 1234u, 99991u}) {
+    std::vector<size_t> shuffled = order;
+    uint32_t state = seed;
+    for (size_t i = shuffled.size(); i > 1; --i) {
+      state = state * 1664525u + 1013904223u;
+      std::swap(shuffled[i - 1], shuffled[(state >> 8) % i]);
+    }
+    orders.push_back(shuffled);
+  }
+  for (size_t o = 0; o < orders.size(); ++o) EXPECT_EQ(meshOf(orders[o]), reference) << "order " << o;
 }
 
 }  // namespace

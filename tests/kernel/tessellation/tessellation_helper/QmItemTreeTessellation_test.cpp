@@ -4,12 +4,18 @@
 
 #include "../tessellationi/TessellatorTestSupport.h"
 #include "core/QmCountedPtrLists.h"
+#include "model/QmModelFile.h"
+#include "product/QmPartDefinition.h"
+#include "product/QmProductOccurrence.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "representation/QmBrepModel.h"
 #include "representation/QmCurve.h"
 #include "representation/QmSet.h"
 #include "representation/QmTessellationRequest.h"
 #include "tessellation/quadtreetessellation/QuadTreeTessellation.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmConnex.h"
+#include "topology/QmShell.h"
 #include "topology/QmTopoContext.h"
 
 namespace {
@@ -171,6 +177,66 @@ TEST_F(ItemTree, SharedSetsAreWalkedInBoundedTime) {
   EXPECT_EQ(TessellateItemTree(*looping, parameters, loopCounters), 200u);
   EXPECT_LE(loopCounters.m_uiVisited, 3u);
   ClearCountedPtrArray(inner->m_aItems);  // let the loop go
+}
+
+// A product whose second item is meshed short of the request (its body
+// fails the consistency check: a face turned inward) keeps that item's
+// mesh and meshes every later item, in the same part, in a set and in a
+// second part; the walk answers kQmTessRequestUnmet once at the end. The
+// same product with sound bodies answers 0.
+TEST_F(ItemTree, AnItemMeshedShortOfTheRequestDoesNotStopTheWalk) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  const auto cube = [](bool turned) {
+    QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
+    EXPECT_NE(body.Get(), nullptr);
+    if (turned) {
+      QmShell& shell = *body->m_aConnexes.m_pData[0]->m_aShells.m_pData[0];
+      shell.m_aFaceOrientations[2] = static_cast<uint8_t>(1 - shell.m_aFaceOrientations[2]);
+    }
+    QmBrepModel* made = nullptr;
+    EXPECT_EQ(QmBrepModel::Create(body.Get(), 0, made), 0u);
+    return QmCstPtr<QmBrepModel>(made);
+  };
+  for (const uint32_t method : {0u, 1u}) {
+    for (const bool turned : {false, true}) {
+      SCOPED_TRACE("method " + std::to_string(method) + (turned ? " turned face" : " sound"));
+      QmCstPtr<QmTopoContext> context = Context();
+      std::vector<QmCstPtr<QmBrepModel>> models = {cube(false), cube(turned), cube(false), cube(false)};
+      QmCstPtr<QmCurve> curve = CircleItem(context.Get());
+      QmCstPtr<QmSet> set(new QmSet);
+      AddToCountedPtrArray(set->m_aItems, models[2].Get());
+      AddToCountedPtrArray(set->m_aItems, curve.Get());
+      QmCstPtr<QmModelFile> file(new QmModelFile());
+      QmCstPtr<QmPartDefinition> first(new QmPartDefinition());
+      first->AddRepresentationItem(models[0].Get());
+      first->AddRepresentationItem(models[1].Get());
+      first->AddRepresentationItem(set.Get());
+      QmCstPtr<QmPartDefinition> second(new QmPartDefinition());
+      second->AddRepresentationItem(models[3].Get());
+      for (QmPartDefinition* part : {first.Get(), second.Get()}) {
+        QmCstPtr<QmProductOccurrence> occurrence(new QmProductOccurrence());
+        occurrence->SetPartDefinition(part);
+        file->AddRootOccurrence(occurrence.Get(), true);
+      }
+      QmTessHelperParameters parameters;
+      parameters.m_oParameters.m_dChordHeight = 0.01;
+      parameters.m_uiMethod = method;
+      QmTessHelperCounters counters;
+      EXPECT_EQ(TessellateModelFileItems(*file, parameters, counters), turned ? kQmTessRequestUnmet : 0u);
+      // Three cubes, the set, its cube and its curve, the last cube.
+      EXPECT_EQ(counters.m_uiVisited, 6u);
+      for (size_t i = 0; i < models.size(); ++i) {
+        const QmBaseTessData* mesh = models[i]->GetTessellation();
+        ASSERT_NE(mesh, nullptr) << "model " << i;
+        EXPECT_GE(mesh->GetNumberOfTriangles(), 12u) << "model " << i;
+      }
+      EXPECT_NE(curve->GetTessellation(), nullptr);
+      // The tree walk of one item tree answers the same way.
+      QmTessHelperCounters again;
+      EXPECT_EQ(TessellateItemTree(*models[1], parameters, again), turned ? kQmTessRequestUnmet : 0u);
+    }
+  }
 }
 
 }  // namespace
