@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "extract/QmCsgElementExtraction.h"
 #include "extract/QmExtractParameters.h"
 #include "extract/QmExtractedItems.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
@@ -184,6 +185,7 @@ void ExtractRevolution(const QmSolidOfRevolution& solid, double tolerance, CsgEx
 
 uint32_t ExtractOperand(QmCsgBooleanOperand& operand, QmExtractParameters& parameters) {
   if (parameters.m_pResults == nullptr) return kQmExtractWrongItem;
+  if (uint32_t status = 0; ExtractCsgReferencedElements(operand, parameters, status)) return status;
   const bool block = operand.IsKindOf(qm::ident::QmBlock::id);
   const bool cylinder = operand.IsKindOf(qm::ident::QmRightCircularCylinder::id);
   const bool cone = operand.IsKindOf(qm::ident::QmRightCircularCone::id);
