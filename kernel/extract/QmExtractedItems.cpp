@@ -24,7 +24,7 @@ void FormatLabel(const char16_t* text, int counter1, int counter2, char16_t (&bu
   const int counters[2] = {counter1, counter2};
   int next = 0, n = 0;
   for (const char16_t* c = text; *c != 0 && n < kLabelCapacity; ++c) {
-    if (c[0] == u'%' && c[1] == u'i' && next < 2) {
+    if (c[0] == u'%' && (c[1] == u'i' || c[1] == u'd') && next < 2) {
       char digits[16];
       const int len = std::snprintf(digits, sizeof digits, "%d", counters[next++]);
       for (int i = 0; i < len && n < kLabelCapacity; ++i) buffer[n++] = static_cast<char16_t>(digits[i]);

@@ -24,7 +24,7 @@ inline constexpr uint32_t kQmExtractBadTolerance = 20;
 
 // The label's text: the translation of id, else defaultText (null id: the
 // default text as it is). counters (up to two) replace the "%i" marks, in
-// order; the text is cut at 80 characters.
+// order (as do "%d" marks); the text is cut at 80 characters.
 QM_KERNEL_API void SetExtractedName(QmRepresentationItem& item, const char16_t* id, const char16_t* defaultText,
                                     int counter1 = 0, int counter2 = 0);
 // The label's text with each "%lf" mark replaced by the next of count
