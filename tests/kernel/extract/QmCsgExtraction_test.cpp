@@ -324,6 +324,21 @@ TEST(CsgExtraction, PipesSweepsSgensAndTruncatedPrismsGiveTheirConstructionGeome
   ExpectNear(b, QmgVector3d(0, 0, 5));
   prism.m_dValue = 0.0;  // no length and a plane missing: no vector
   EXPECT_EQ(CsgRun(prism).out.GetCount(), 1u);
+  // NaN numbers make no construction curve, and no crash.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  QmPipe nanPipe;
+  nanPipe.m_pCurve = SquareContour();
+  nanPipe.m_adValues[1] = nan;
+  CsgRun nanCircle(nanPipe);
+  EXPECT_EQ(nanCircle.status, 0u);
+  EXPECT_EQ(nanCircle.out.GetCount(), 1u);
+  QmVvol nanSweep;
+  nanSweep.m_pProfile = SquareContour();
+  nanSweep.m_oPullingDirection = QmgVector3d(nan, 0, 1);
+  EXPECT_EQ(CsgRun(nanSweep).out.GetCount(), 1u);
+  prism.m_dValue = nan;
+  prism.m_oExtrusion = QmgVector3d(0, nan, 1);
+  EXPECT_EQ(CsgRun(prism).out.GetCount(), 1u);
   for (QmCsgBooleanOperand* o : std::initializer_list<QmCsgBooleanOperand*>{&pipe, &sweep, &sgen, &prism}) {
     EXPECT_EQ(CsgRun(*o, 2).out.GetCount(), 0u);
   }
