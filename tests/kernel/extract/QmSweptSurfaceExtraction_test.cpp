@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/QmCstPtr.h"
 #include "extract/QmExtractedItems.h"
 #include "extract/QmSurfaceExtractor.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
@@ -13,6 +14,7 @@
 #include "qmkgeom/QmgGenericFilletCatia.h"
 #include "qmkgeom/QmgPipeSurface.h"
 #include "qmkgeom/QmgTypeIds.h"
+#include "representation/QmCoordinateSystem.h"
 #include "representation/QmCurve.h"
 
 namespace {
@@ -36,13 +38,16 @@ struct Extracted {
   std::vector<uint32_t> kinds;
   std::vector<QmgVector3d> starts;
   int32_t status = 0;
+  bool placed = true;  // every item in the face's coordinate system
 };
 
 Extracted ExtractFrom(const QmgSurface* s) {
   QmExtractedItems out;
   Extracted e;
-  e.status = ExtractSurface(s, 1e-6, nullptr, out, nullptr, false);
+  QmCstPtr<QmCoordinateSystem> face(new QmCoordinateSystem);
+  e.status = ExtractSurface(s, 1e-6, face.Get(), out, nullptr, false);
   for (uint32_t i = 0; i < out.GetCount(); ++i) {
+    e.placed = e.placed && out.GetAt(i)->GetCoordinateSystem() == face.Get();
     const char16_t* name = out.GetAt(i)->GetName();
     e.labels += (i ? u"|" : u"") + std::u16string(name != nullptr ? name : u"");
     const QmgCurve* c = static_cast<const QmCurve*>(out.GetAt(i))->GetCurve();
@@ -91,6 +96,7 @@ TEST(SweptSurfaceExtraction, BlendsPipesAndFilletsGiveTheirSpinesAndRails) {
     const Extracted e = ExtractFrom(c.surface);
     EXPECT_EQ(e.status, c.status);
     EXPECT_EQ(e.labels, c.labels);
+    EXPECT_TRUE(e.placed);
     if (!c.kinds.empty()) {
       EXPECT_EQ(e.kinds, c.kinds);
     }
