@@ -12,6 +12,7 @@
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTypeIds.h"
+#include "representation/QmBrepModelExtractionServices.h"
 #include "representation/QmBrepModel.h"
 #include "representation/QmBrepModelOnSurface.h"
 #include "representation/QmCurve.h"
@@ -208,3 +209,12 @@ int32_t ExtractCanonicFaceAxes(const QmRepresentationItem* item, QmCountedPtrArr
   }
   return 0;
 }
+
+namespace {
+
+const bool g_registered = [] {
+  BrepModelExtractionServices().extractParameters = &ExtractBrepModelParameters;
+  return true;
+}();
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "extract/QmCsgElementExtraction.h"
 #include "extract/QmExtractParameters.h"
 #include "extract/QmExtractedItems.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
@@ -16,6 +17,12 @@
 #include "representation/QmHollowCylinder.h"
 #include "representation/QmHollowSphere.h"
 #include "representation/QmOldPureCsgSolid.h"
+#include "representation/QmPipe.h"
+#include "representation/QmPlane.h"
+#include "representation/QmSgen.h"
+#include "representation/QmSweep.h"
+#include "representation/QmTruncatedPrism.h"
+#include "qmkgeom/QmgPlane.h"
 #include "representation/QmRightCircularCone.h"
 #include "representation/QmRightCircularCylinder.h"
 #include "representation/QmSolidOfLinearExtrusion.h"
@@ -123,8 +130,10 @@ void ExtractTorus(const QmTorus& t, CsgExtraction& x) {
 
 // The start or end point of a curve item whose curve is a composite curve:
 // of its first sub-curve at the start, of its last at the end, each in the
-// sense the composite runs it. False for another curve or a failure.
-bool CompositeEndPoint(const QmRepresentationItem* item, bool atStart, QmgVector3d& point) {
+// sense the composite runs it; tangent (when given) receives the unit
+// tangent there in that sense. False for another curve or a failure.
+bool CompositeEndPoint(const QmRepresentationItem* item, bool atStart, QmgVector3d& point,
+                       QmgVector3d* tangent = nullptr) {
   if (item == nullptr || !item->IsKindOf(qm::ident::QmCurve::id)) return false;
   const QmgCurve* curve = static_cast<const QmCurve*>(item)->GetCurve();
   if (curve == nullptr || curve->GetType() != kQmgTypeCompositeCurve) return false;
@@ -137,7 +146,14 @@ bool CompositeEndPoint(const QmRepresentationItem* item, bool atStart, QmgVector
   const bool sense = k < senses.Count() && senses[k] != 0;
   const QmgInterval i = part->GetInterval();
   const double t = atStart == sense ? i.m_dMin : i.m_dMax;
-  return part->Evaluate(t, 5e-9, 0, &point) == 0 && IsFiniteVector(point);
+  QmgVector3d values[2];
+  if (part->Evaluate(t, 5e-9, tangent != nullptr ? 1 : 0, values) != 0 || !IsFiniteVector(values[0])) return false;
+  point = values[0];
+  if (tangent != nullptr) {
+    *tangent = NormalizedOrZero(sense ? values[1] : values[1] * -1.0);
+    if (tangent->SquaredLength() == 0.0) return false;
+  }
+  return true;
 }
 
 // A copy of each contour, placed by the operand's transformation and
@@ -182,18 +198,102 @@ void ExtractRevolution(const QmSolidOfRevolution& solid, double tolerance, CsgEx
   x.Add(MakeExtractedSegment(o + d * (a - o).Dot(d), o + d * (b - o).Dot(d)), u"STEP:820", u"Revolution axis");
 }
 
+// A copy of a curve of the primitive, placed by the operand's
+// transformation and labelled unless named (null id: unnamed).
+void AddPlacedCopy(const QmRepresentationItem* curve, const QmCsgBooleanOperand& operand, const char16_t* id,
+                   const char16_t* text, CsgExtraction& x) {
+  if (curve == nullptr) return;
+  QmCstPtr<QmRepresentationItem> copy(curve->Clone());
+  const QmCartesianTransformation3d* t = operand.GetTransformation();
+  if (copy.Get() == nullptr || (t != nullptr && copy->ApplyTransformation(*t) != 0)) return;
+  if (text != nullptr) NameExtractedIfUnnamed(*copy, id, text);
+  x.out.Append(copy.Get());
+}
+
+void ExtractPipe(const QmPipe& pipe, CsgExtraction& x) {
+  const QmCurve* spine = pipe.m_pCurve.Get();
+  if (spine == nullptr) return;
+  AddPlacedCopy(spine, pipe, nullptr, nullptr, x);
+  QmgVector3d start, tangent;
+  if (!CompositeEndPoint(spine, true, start, &tangent)) return;
+  const double inner = pipe.m_adValues[0], radius = pipe.m_adValues[1];
+  x.AddCircle(start, tangent, radius);
+  if (inner != 0.0) x.AddCircle(start, tangent, inner);
+}
+
+// The additional contours of each definition, in the first result's frame.
+void ExtractSgenDefinitions(const QmSgen& sgen, CsgExtraction& x) {
+  if (x.out.GetCount() == 0) return;
+  QmCoordinateSystem* frame = x.out.GetAt(0)->GetCoordinateSystem();
+  for (uint32_t i = 0; i < sgen.m_apDefinitions.GetCount(); ++i) {
+    const QmSgenDefinition* definition = sgen.m_apDefinitions.GetAt(i);
+    if (definition == nullptr) continue;
+    for (uint32_t j = 0; j < definition->m_apContours.GetCount(); ++j) {
+      const QmRepresentationItem* contour = definition->m_apContours.GetAt(j);
+      if (contour == nullptr) continue;
+      QmCstPtr<QmRepresentationItem> copy(contour->Clone());
+      if (copy.Get() == nullptr) continue;
+      copy->SetCoordinateSystemPointer(frame);
+      SetExtractedName(*copy, u"STEP:821", u"Additional Contour %i:%i", static_cast<int>(i + 1),
+                       static_cast<int>(j + 1));
+      x.out.Append(copy.Get());
+    }
+  }
+}
+
+// Where the line through p along d meets the plane of the item; p when
+// there is no plane or the line runs parallel to it.
+QmgVector3d OnBoundingPlane(const QmPlane* plane, const QmgVector3d& p, const QmgVector3d& d) {
+  const QmgSurface* surface = plane != nullptr ? plane->GetPlaneSurfaceInMemory() : nullptr;
+  QmgVector3d origin, normal;
+  if (surface == nullptr || static_cast<const QmgPlane*>(surface)->GetDefinition(&origin, &normal) != 0) return p;
+  const double along = d.Dot(normal);
+  if (std::fabs(along) <= 1e-12 * std::sqrt(d.SquaredLength() * normal.SquaredLength())) return p;
+  const QmgVector3d q = p + d * ((origin - p).Dot(normal) / along);
+  return IsFiniteVector(q) ? q : p;
+}
+
+void ExtractTruncatedPrism(const QmTruncatedPrism& prism, CsgExtraction& x) {
+  QmgVector3d start;
+  if (!CompositeEndPoint(FirstContour(x), true, start)) return;
+  const QmPlane* first = prism.m_pFirstPlane.Get();
+  const QmPlane* second = prism.m_pSecondPlane.Get();
+  const QmgVector3d d = NormalizedOrZero(prism.m_oExtrusion);
+  double length = prism.m_dValue;
+  if (!(length > 0.0)) {
+    const QmgSurface* a = first != nullptr ? first->GetPlaneSurfaceInMemory() : nullptr;
+    const QmgSurface* b = second != nullptr ? second->GetPlaneSurfaceInMemory() : nullptr;
+    if (a == nullptr || b == nullptr) return;
+    length = std::sqrt((b->GetPlacement().m_origin - a->GetPlacement().m_origin).SquaredLength());
+  }
+  const QmgVector3d from = OnBoundingPlane(first, start, d);
+  const QmgVector3d to = second != nullptr ? OnBoundingPlane(second, start, d) : from + d * length;
+  x.Add(MakeExtractedSegment(from, to), u"STEP:819", u"Extrusion vector");
+}
+
+void ExtractSweep(const QmSweep& sweep, CsgExtraction& x) {
+  AddPlacedCopy(sweep.m_pProfile.Get(), sweep, u"STEP:815", u"Profile", x);
+  AddPlacedCopy(sweep.m_pSpine.Get(), sweep, u"STEP:816", u"Spine", x);
+  const QmgVector3d& v = sweep.m_oPullingDirection;
+  QmgVector3d start;
+  if (!(v.SquaredLength() > 0.0) || !IsFiniteVector(v) || !CompositeEndPoint(sweep.m_pProfile.Get(), true, start))
+    return;
+  x.Add(MakeExtractedSegment(start, start + v), u"STEP:817", u"Pulling direction");
+}
+
 uint32_t ExtractOperand(QmCsgBooleanOperand& operand, QmExtractParameters& parameters) {
   if (parameters.m_pResults == nullptr) return kQmExtractWrongItem;
+  if (uint32_t status = 0; ExtractCsgReferencedElements(operand, parameters, status)) return status;
   const bool block = operand.IsKindOf(qm::ident::QmBlock::id);
   const bool cylinder = operand.IsKindOf(qm::ident::QmRightCircularCylinder::id);
   const bool cone = operand.IsKindOf(qm::ident::QmRightCircularCone::id);
   const bool sphere = operand.IsKindOf(qm::ident::QmSphere::id);
   const bool torus = operand.IsKindOf(qm::ident::QmTorus::id);
-  const bool swept = operand.GetType() == qm::ident::QmSweptAreaSolid::id ||
-                     operand.GetType() == qm::ident::QmSolidOfLinearExtrusion::id ||
-                     operand.GetType() == qm::ident::QmSolidOfRevolution::id;
+  const bool swept = operand.IsKindOf(qm::ident::QmSweptAreaSolid::id);
+  const bool pipe = operand.IsKindOf(qm::ident::QmPipe::id);
+  const bool sweep = operand.IsKindOf(qm::ident::QmSweep::id);
   // Operands whose construction geometry is not extracted offer none.
-  if (!block && !cylinder && !cone && !sphere && !torus && !swept) return static_cast<uint32_t>(-1);
+  if (!block && !cylinder && !cone && !sphere && !torus && !swept && !pipe && !sweep) return static_cast<uint32_t>(-1);
   parameters.m_pResults->Clear();
   if (parameters.m_iLevel == 2) return 0;
   CsgExtraction x{*parameters.m_pResults, QmCstPtr<QmCoordinateSystem>(OperandFrame(operand))};
@@ -202,9 +302,15 @@ uint32_t ExtractOperand(QmCsgBooleanOperand& operand, QmExtractParameters& param
   if (cone) ExtractCone(static_cast<QmRightCircularCone&>(operand), x);
   if (sphere) ExtractSphere(static_cast<QmSphere&>(operand), x);
   if (torus) ExtractTorus(static_cast<QmTorus&>(operand), x);
+  if (pipe) ExtractPipe(static_cast<QmPipe&>(operand), x);
+  if (sweep) ExtractSweep(static_cast<QmSweep&>(operand), x);
   if (swept) {
     ExtractContours(static_cast<QmSweptAreaSolid&>(operand), x);
-    if (operand.GetType() == qm::ident::QmSolidOfLinearExtrusion::id) {
+    if (operand.IsKindOf(qm::ident::QmSgen::id)) {
+      ExtractSgenDefinitions(static_cast<QmSgen&>(operand), x);
+    } else if (operand.IsKindOf(qm::ident::QmTruncatedPrism::id)) {
+      ExtractTruncatedPrism(static_cast<QmTruncatedPrism&>(operand), x);
+    } else if (operand.GetType() == qm::ident::QmSolidOfLinearExtrusion::id) {
       ExtractExtrusion(static_cast<QmSolidOfLinearExtrusion&>(operand), x);
     } else if (operand.GetType() == qm::ident::QmSolidOfRevolution::id) {
       ExtractRevolution(static_cast<QmSolidOfRevolution&>(operand), parameters.m_dTolerance, x);

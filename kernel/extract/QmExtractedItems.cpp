@@ -1,6 +1,7 @@
 #include "extract/QmExtractedItems.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "base/MessageCatalogue.h"
@@ -23,7 +24,7 @@ void FormatLabel(const char16_t* text, int counter1, int counter2, char16_t (&bu
   const int counters[2] = {counter1, counter2};
   int next = 0, n = 0;
   for (const char16_t* c = text; *c != 0 && n < kLabelCapacity; ++c) {
-    if (c[0] == u'%' && c[1] == u'i' && next < 2) {
+    if (c[0] == u'%' && (c[1] == u'i' || c[1] == u'd') && next < 2) {
       char digits[16];
       const int len = std::snprintf(digits, sizeof digits, "%d", counters[next++]);
       for (int i = 0; i < len && n < kLabelCapacity; ++i) buffer[n++] = static_cast<char16_t>(digits[i]);
@@ -35,7 +36,34 @@ void FormatLabel(const char16_t* text, int counter1, int counter2, char16_t (&bu
   buffer[n] = 0;
 }
 
+constexpr int kValueLabelCapacity = 255;
+
+// Copies text into buffer, each "%lf" replaced by the next value.
+void FormatValueLabel(const char16_t* text, const double* values, int count,
+                      char16_t (&buffer)[kValueLabelCapacity + 1]) {
+  int next = 0, n = 0;
+  for (const char16_t* c = text; *c != 0 && n < kValueLabelCapacity; ++c) {
+    if (c[0] == u'%' && c[1] == u'l' && c[2] == u'f' && next < count) {
+      char digits[64];
+      const int len = std::snprintf(digits, sizeof digits, "%f", values[next++]);
+      for (int i = 0; i < len && n < kValueLabelCapacity; ++i) buffer[n++] = static_cast<char16_t>(digits[i]);
+      c += 2;
+    } else {
+      buffer[n++] = *c;
+    }
+  }
+  buffer[n] = 0;
+}
+
 }  // namespace
+
+void SetExtractedNameWithValues(QmRepresentationItem& item, const char16_t* id, const char16_t* defaultText,
+                                const double* values, int count) {
+  const char16_t* text = id != nullptr ? LookUpMessageText(id, defaultText) : defaultText;
+  char16_t buffer[kValueLabelCapacity + 1];
+  FormatValueLabel(text != nullptr ? text : defaultText, values, count, buffer);
+  item.SetNameW(buffer);
+}
 
 void SetExtractedName(QmRepresentationItem& item, const char16_t* id, const char16_t* defaultText, int counter1,
                       int counter2) {

@@ -24,9 +24,13 @@ inline constexpr uint32_t kQmExtractBadTolerance = 20;
 
 // The label's text: the translation of id, else defaultText (null id: the
 // default text as it is). counters (up to two) replace the "%i" marks, in
-// order; the text is cut at 80 characters.
+// order (as do "%d" marks); the text is cut at 80 characters.
 QM_KERNEL_API void SetExtractedName(QmRepresentationItem& item, const char16_t* id, const char16_t* defaultText,
                                     int counter1 = 0, int counter2 = 0);
+// The label's text with each "%lf" mark replaced by the next of count
+// values (six decimals); the text is cut at 255 characters.
+QM_KERNEL_API void SetExtractedNameWithValues(QmRepresentationItem& item, const char16_t* id,
+                                              const char16_t* defaultText, const double* values, int count);
 // The same, only when the item has no name yet.
 QM_KERNEL_API void NameExtractedIfUnnamed(QmRepresentationItem& item, const char16_t* id,
                                           const char16_t* defaultText, int counter1 = 0, int counter2 = 0);

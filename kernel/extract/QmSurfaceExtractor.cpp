@@ -3,7 +3,12 @@
 #include <cmath>
 
 #include "extract/QmAnalyticRecognition.h"
+#include "qmkgeom/QmKGeomCurveCreation.h"
+#include "qmkgeom/QmgBlendProeNeu.h"
+#include "qmkgeom/QmgBlendXt.h"
 #include "qmkgeom/QmgCone.h"
+#include "qmkgeom/QmgGenericFilletCatia.h"
+#include "qmkgeom/QmgPipeSurface.h"
 #include "qmkgeom/QmgCurvePointResult.h"
 #include "qmkgeom/QmgDomain.h"
 #include "qmkgeom/QmgCurve.h"
@@ -57,6 +62,62 @@ QmgCountedPtr<QmgCurve> CopyOf(const QmgCurve* curve) {
   QmgCountedPtr<QmgCurve> copy;
   if (curve == nullptr || curve->Clone(&copy) != 0) return QmgCountedPtr<QmgCurve>();
   return copy;
+}
+
+// A defining curve as a segment or an arc when it is one within the
+// tolerance, else a copy of it.
+QmgCountedPtr<QmgCurve> ConvertedOrCopy(const QmgCurve* curve, double tolerance) {
+  if (curve == nullptr) return QmgCountedPtr<QmgCurve>();
+  QmgCountedPtr<QmgCurve> analytic;
+  if (RecogniseAnalyticCurve(*curve, curve->GetInterval(), tolerance, &analytic) == 0 && analytic.Get() != nullptr)
+    return analytic;
+  return CopyOf(curve);
+}
+
+int32_t ExtractBlendXt(const QmgSurface& s, const Extraction& x) {
+  AddCurve(x, ConvertedOrCopy(static_cast<const QmgBlendXt&>(s).GetSpineCurve(), x.tolerance), u"STEP:814",
+           u"Spine curve", true);
+  return 0;
+}
+
+// The rail is the first bounding curve of the blend, the spine its centre.
+int32_t ExtractBlendProeNeu(const QmgSurface& s, const Extraction& x) {
+  const auto& blend = static_cast<const QmgBlendProeNeu&>(s);
+  if (blend.GetSpineCurve() == nullptr) return -1;
+  AddCurve(x, CopyOf(blend.m_boundCurve[0].Get()), u"STEP:856", u"Rail curve");
+  AddCurve(x, CopyOf(blend.GetSpineCurve()), u"STEP:814", u"Spine curve");
+  return 0;
+}
+
+int32_t ExtractPipe(const QmgSurface& s, const Extraction& x) {
+  const auto& pipe = static_cast<const QmgPipeSurface&>(s);
+  if (pipe.GetSpineCurve() == nullptr) return -1;
+  AddCurve(x, ConvertedOrCopy(pipe.GetSpineCurve(), x.tolerance), u"STEP:814", u"Spine curve", true);
+  if (pipe.GetRailCurve() == nullptr) return -1;
+  AddCurve(x, ConvertedOrCopy(pipe.GetRailCurve(), x.tolerance), u"STEP:856", u"Rail curve", true);
+  return 0;
+}
+
+// The fillet keeps its rails and its centre curve as points, interleaved
+// per element (first rail, second rail, centre): each becomes the polyline
+// through its points.
+int32_t ExtractGenericFillet(const QmgSurface& s, const Extraction& x) {
+  const auto& fillet = static_cast<const QmgGenericFilletCatia&>(s);
+  const uint32_t n = fillet.m_parameters.Count();
+  if (n < 2 || fillet.m_points.Count() / 3 < n) return 0;
+  QmgArray<QmgVector3d> curves[3];
+  for (uint32_t k = 0; k < n; ++k) {
+    for (uint32_t c = 0; c < 3; ++c) curves[c].Append(fillet.m_points[3 * k + c]);
+  }
+  QmgCountedPtr<QmgCurve> polylines[3];
+  for (uint32_t c = 0; c < 3; ++c) {
+    if (curves[c].Count() != n || QmKGeomCreatePolylineCurve(&curves[c][0], n, 3, &polylines[c]) != 0)
+      polylines[c] = QmgCountedPtr<QmgCurve>();
+  }
+  AddCurve(x, polylines[2], u"STEP:814", u"Spine curve");
+  AddCurve(x, polylines[0], u"STEP:856", u"Rail curve");
+  AddCurve(x, polylines[1], u"STEP:856", u"Rail curve");
+  return 0;
 }
 
 int32_t ExtractPlane(const QmgSurface& s, const Extraction& x) {
@@ -276,6 +337,10 @@ int32_t Extract(const QmgSurface* surface, const Extraction& x, int depth) {
     case kQmgTypeExtrusionSurface: return ExtractExtrusion(*surface, x);
     case kQmgTypeRuledSurface: return ExtractRuled(*surface, x);
     case kQmgTypeOffsetSurface: return ExtractOffset(*surface, x, depth);
+    case kQmgTypeBlendXt: return ExtractBlendXt(*surface, x);
+    case kQmgTypeBlendProeNeu: return ExtractBlendProeNeu(*surface, x);
+    case kQmgTypePipeSurface: return ExtractPipe(*surface, x);
+    case kQmgTypeGenericFilletCatia: return ExtractGenericFillet(*surface, x);
     case kQmgTypeBSplineSurface: {
       // An elementary surface in B-spline form gives the geometry of its
       // kind; any other B-spline surface gives nothing.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/QmMapPtrToPtr.h"
+#include "extract/QmFeatureExtraction.h"
 #include "feature/QmFeatureBasedEntity.h"
 #include "feature/QmFeatureFunctionsHandler.h"
 #include "feature/QmFeatureLinkedItem.h"
@@ -488,6 +489,10 @@ bool QmFeature::HasSubFeatures() const {
   for (QmFeature* child : GetChildFeatures())
     if (child->HasIndexedFaceReference() || child->HasSubFeatures()) return true;
   return false;
+}
+
+uint32_t QmFeature::ExtractParameters(QmFeatureExtractParameters& parameters) {
+  return ExtractFeatureParameters(*this, parameters);
 }
 
 uint32_t QmFeature::RunFeatureFunction() {

@@ -25,6 +25,7 @@
 #include "representation/QmBooleanOperand.h"
 
 class QmFeatureBasedEntity;
+class QmFeatureExtractParameters;
 class QmFeatureFunctionsHandler;
 class QmMapPtrToPtr;
 class QmProductOccurrence;
@@ -156,6 +157,10 @@ class QM_KERNEL_API QmFeature : public QmBooleanOperand {
   uint32_t RunFeatureFunction();
   // The class name of a typed node; an empty text for plain features.
   virtual QmString& GetTypeName(QmString& out) const;
+
+  // The construction geometry of the tree below this feature, appended to
+  // the request's result array (see extract/QmFeatureExtraction.h).
+  virtual uint32_t ExtractParameters(QmFeatureExtractParameters& parameters);
 
   QmFeatureFunctionsHandler* GetFeatureFunctionsHandler() const { return m_pHandler; }
   void SetFeatureFunctionsHandler(QmFeatureFunctionsHandler* handler) { m_pHandler = handler; }

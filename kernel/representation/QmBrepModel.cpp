@@ -19,6 +19,7 @@
 #include "qmos/Env.h"
 #include "product/QmStepEntityReference.h"
 #include "representation/QmBodyOwnership.h"
+#include "representation/QmBrepModelExtractionServices.h"
 #include "representation/QmCompressionPreparationServices.h"
 #include "representation/QmReferenceOnTopoItem.h"
 #include "representation/QmRepresentationItemServices.h"
@@ -997,4 +998,9 @@ uint32_t QmBrepModel::Tessellate(uint32_t options, QmProductTessellation& job) {
 
 void QmBrepModel::DropTopology() {
   if (QmBrepData* body = m_pBrepData.Get(); body != nullptr) ClearCountedPtrArray(body->m_aConnexes);
+}
+
+uint32_t QmBrepModel::ExtractParameters(QmExtractParameters& parameters) {
+  auto extract = BrepModelExtractionServices().extractParameters;
+  return extract ? extract(*this, parameters) : 22u;
 }

@@ -98,6 +98,9 @@ class QM_KERNEL_API QmBrepModel : public QmRepresentationItem {
   bool HasNoGeometry() const override;
   QmRepresentationItem* Clone() const override;
   QmRepresentationItem* DeepClone() const override;
+  // The construction geometry of a surface model, face by face (solids and
+  // shells give nothing): see extract/QmBrepExtraction.h.
+  uint32_t ExtractParameters(QmExtractParameters& parameters) override;
   // TessellateBody with no target.
   uint32_t ConvertTessellation(QmTessellationRequest& request) override;
   // Null: RemoveTessellation(false). Else it must be a Qm3DTessData (200).

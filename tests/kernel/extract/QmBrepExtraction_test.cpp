@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "core/QmCstPtr.h"
@@ -120,6 +121,34 @@ TEST(BrepExtraction, TheSampleSphereAndTorusGiveTheirCentreAndCircles) {
   ASSERT_EQ(static_cast<QmgCircle*>(static_cast<const QmCurve*>(circle)->GetCurve())->GetDefinition(&placement, &r, &scale),
             0u);
   EXPECT_NEAR(r, 1.0, 1e-9);
+}
+
+TEST(BrepExtraction, AModelsOwnCallGivesWhatTheFunctionGives) {
+  QmCstPtr<QmBrepModel> sphere = SurfaceModelOf(CreateSampleSphere());
+  QmExtractedItems direct, own;
+  QmExtractParameters p;
+  p.m_dTolerance = 1e-6;
+  p.m_pResults = &direct;
+  ASSERT_EQ(ExtractBrepModelParameters(*sphere, p), 0u);
+  p.m_pResults = &own;
+  QmRepresentationItem& item = *sphere;
+  ASSERT_EQ(item.ExtractParameters(p), 0u);
+  ASSERT_GT(own.GetCount(), 0u);
+  ASSERT_EQ(own.GetCount(), direct.GetCount());
+  for (uint32_t i = 0; i < own.GetCount(); ++i) {
+    EXPECT_EQ(NameOf(own.GetAt(i)), NameOf(direct.GetAt(i)));
+    EXPECT_EQ(own.GetAt(i)->GetType(), direct.GetAt(i)->GetType());
+  }
+  // A solid gives nothing; a bad tolerance and a missing array a status.
+  QmCstPtr<QmBrepModel> solid = Model(CreateSampleCylinder());
+  QmRepresentationItem& solidItem = *solid;
+  EXPECT_EQ(solidItem.ExtractParameters(p), 0u);
+  EXPECT_EQ(own.GetCount(), 0u);
+  p.m_dTolerance = std::numeric_limits<double>::quiet_NaN();
+  p.m_iLevel = 1;
+  EXPECT_EQ(item.ExtractParameters(p), kQmExtractBadTolerance);
+  p.m_pResults = nullptr;
+  EXPECT_EQ(item.ExtractParameters(p), kQmExtractWrongItem);
 }
 
 TEST(BrepExtraction, SolidsGiveNothingAndBadRequestsGiveAStatus) {

@@ -18,6 +18,12 @@
 #include "representation/QmCurve.h"
 #include "representation/QmHollowSphere.h"
 #include "representation/QmOldPureCsgSolid.h"
+#include "representation/QmPipe.h"
+#include "representation/QmPlane.h"
+#include "representation/QmSgen.h"
+#include "representation/QmTruncatedPrism.h"
+#include "representation/QmVvol.h"
+#include "qmkgeom/QmgPlane.h"
 #include "representation/QmRightCircularCone.h"
 #include "representation/QmRightCircularCylinder.h"
 #include "representation/QmSolidOfLinearExtrusion.h"
@@ -226,6 +232,116 @@ TEST(CsgExtraction, TheAxisOfALegacyCsgSolid) {
   EXPECT_EQ(ExtractOldCsgSolidAxis(solid.Get(), untouched), -1);
   EXPECT_EQ(untouched, nullptr);
   EXPECT_EQ(ExtractOldCsgSolidAxis(held.Get(), untouched), -1);
+}
+
+// A plane item at height z, normal to z.
+QmPlane* PlaneAt(double z) {
+  QmgAxis2Placement p;
+  p.m_origin = QmgVector3d(0, 0, z);
+  QmgCountedPtr<QmgSurface> surface;
+  EXPECT_EQ(QmgPlane::Create(p, &surface), 0u);
+  return new QmPlane(*surface);
+}
+
+TEST(CsgExtraction, PipesSweepsSgensAndTruncatedPrismsGiveTheirConstructionGeometry) {
+  // A pipe gives its spine, then its circles at the spine's start, normal
+  // to it: the outer one and the inner one only when it has one.
+  QmPipe pipe;
+  pipe.m_pCurve = SquareContour();
+  pipe.m_adValues[1] = 0.25;
+  CsgRun solidPipe(pipe);
+  ASSERT_EQ(solidPipe.out.GetCount(), 2u);
+  QmgVector3d centre, normal;
+  EXPECT_NEAR(CircleRadius(solidPipe.out.GetAt(1), &centre, &normal), 0.25, 1e-12);
+  ExpectNear(centre, QmgVector3d(0, 0, 0));
+  EXPECT_NEAR(std::fabs(normal.m_dX), 1.0, 1e-12);
+  pipe.m_adValues[0] = 0.125;
+  CsgRun hollowPipe(pipe);
+  ASSERT_EQ(hollowPipe.out.GetCount(), 3u);
+  EXPECT_NEAR(CircleRadius(hollowPipe.out.GetAt(2)), 0.125, 1e-12);
+  // A spine that is no composite curve gives only its copy.
+  pipe.m_pCurve = new QmCurve(MakeExtractedSegment(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0)).Get(), nullptr);
+  EXPECT_EQ(CsgRun(pipe).out.GetCount(), 1u);
+
+  // Sweeps: profile, spine, then the pulling direction from the profile's
+  // start when it has a length.
+  QmVvol sweep;
+  sweep.m_pProfile = SquareContour();
+  sweep.m_pSpine = SquareContour();
+  CsgRun still(sweep);
+  ASSERT_EQ(still.out.GetCount(), 2u);
+  EXPECT_EQ(NameOf(still.out.GetAt(0)), u"Profile");
+  EXPECT_EQ(NameOf(still.out.GetAt(1)), u"Spine");
+  sweep.m_oPullingDirection = QmgVector3d(0, 0, 5);
+  sweep.m_pSpine = nullptr;
+  CsgRun pulled(sweep);
+  ASSERT_EQ(pulled.out.GetCount(), 2u);
+  EXPECT_EQ(NameOf(pulled.out.GetAt(1)), u"Pulling direction");
+  QmgVector3d a, b;
+  Ends(pulled.out.GetAt(1), a, b);
+  ExpectNear(a, QmgVector3d(0, 0, 0));
+  ExpectNear(b, QmgVector3d(0, 0, 5));
+  sweep.m_pProfile = nullptr;  // a pulling vector without profile
+  EXPECT_EQ(CsgRun(sweep).out.GetCount(), 0u);
+
+  // An Sgen numbers each additional contour by definition and place.
+  QmSgen sgen;
+  sgen.m_apContours.Append(SquareContour());
+  QmCountedPtrArray<QmRepresentationItem> more;
+  more.Append(SquareContour());
+  more.Append(SquareContour());
+  sgen.AddDefinition(more);
+  sgen.m_apDefinitions.Append(static_cast<QmSgenDefinition*>(nullptr));
+  CsgRun s(sgen);
+  ASSERT_EQ(s.out.GetCount(), 3u);
+  EXPECT_EQ(NameOf(s.out.GetAt(1)), u"Additional Contour 1:1");
+  EXPECT_EQ(NameOf(s.out.GetAt(2)), u"Additional Contour 1:2");
+  QmSgen bare;  // no contour: no frame for the additional ones
+  bare.AddDefinition(more);
+  EXPECT_EQ(CsgRun(bare).out.GetCount(), 0u);
+
+  // Truncated prisms: from the first plane to the second, the length
+  // taken between the planes when the prism has none; without planes from
+  // the contour along its length.
+  QmTruncatedPrism prism;
+  prism.m_apContours.Append(SquareContour());
+  prism.m_oExtrusion = QmgVector3d(0, 0, 1);
+  prism.m_pFirstPlane = PlaneAt(0.0);
+  prism.m_pSecondPlane = PlaneAt(7.0);
+  CsgRun t(prism);
+  ASSERT_EQ(t.out.GetCount(), 2u);
+  EXPECT_EQ(NameOf(t.out.GetAt(1)), u"Extrusion vector");
+  Ends(t.out.GetAt(1), a, b);
+  ExpectNear(a, QmgVector3d(0, 0, 0));
+  ExpectNear(b, QmgVector3d(0, 0, 7));
+  prism.m_pFirstPlane = PlaneAt(2.0);
+  prism.m_pSecondPlane = nullptr;
+  prism.m_dValue = 3.0;
+  CsgRun open(prism);
+  ASSERT_EQ(open.out.GetCount(), 2u);
+  Ends(open.out.GetAt(1), a, b);
+  ExpectNear(a, QmgVector3d(0, 0, 2));
+  ExpectNear(b, QmgVector3d(0, 0, 5));
+  prism.m_dValue = 0.0;  // no length and a plane missing: no vector
+  EXPECT_EQ(CsgRun(prism).out.GetCount(), 1u);
+  // NaN numbers make no construction curve, and no crash.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  QmPipe nanPipe;
+  nanPipe.m_pCurve = SquareContour();
+  nanPipe.m_adValues[1] = nan;
+  CsgRun nanCircle(nanPipe);
+  EXPECT_EQ(nanCircle.status, 0u);
+  EXPECT_EQ(nanCircle.out.GetCount(), 1u);
+  QmVvol nanSweep;
+  nanSweep.m_pProfile = SquareContour();
+  nanSweep.m_oPullingDirection = QmgVector3d(nan, 0, 1);
+  EXPECT_EQ(CsgRun(nanSweep).out.GetCount(), 1u);
+  prism.m_dValue = nan;
+  prism.m_oExtrusion = QmgVector3d(0, nan, 1);
+  EXPECT_EQ(CsgRun(prism).out.GetCount(), 1u);
+  for (QmCsgBooleanOperand* o : std::initializer_list<QmCsgBooleanOperand*>{&pipe, &sweep, &sgen, &prism}) {
+    EXPECT_EQ(CsgRun(*o, 2).out.GetCount(), 0u);
+  }
 }
 
 }  // namespace

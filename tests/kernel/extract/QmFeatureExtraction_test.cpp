@@ -90,6 +90,18 @@ TEST_F(FeatureExtractionTest, EachEntityOnceAlongABranchAndOncePerSiblingBranch)
   EXPECT_EQ(ExtractFeatureParameters(*root, request), kQmExtractWrongItem);
 }
 
+TEST_F(FeatureExtractionTest, AFeaturesOwnCallWalksItsTree) {
+  QmCstPtr<QmPoint> p(NewPoint(1, 0, 0)), q(NewPoint(2, 0, 0));
+  QmCstPtr<QmFeature> root(new QmFeature), child(new QmFeature);
+  Link(*root, p.Get());
+  Link(*child, q.Get());
+  ASSERT_EQ(root->InsertParameter(Single(child.Get()), -1), 0xFFFFFFFFu);
+  ASSERT_EQ(root->ExtractParameters(request), 0u);
+  EXPECT_EQ(X(), (std::vector<double>{1, 2}));
+  request.m_pResults = nullptr;
+  EXPECT_EQ(root->ExtractParameters(request), kQmExtractWrongItem);
+}
+
 TEST_F(FeatureExtractionTest, ADirectionGivesItsAxis) {
   struct Case {
     QmgVector3d vector;

@@ -55,6 +55,7 @@
 #include "view/QmPatternStreamServices.h"
 #include "feature/QmFeatureTypeServices.h"
 #include "zrlibwrapper/QmBrepModelBridge.h"
+#include "representation/QmBrepModelExtractionServices.h"
 
 namespace {
 

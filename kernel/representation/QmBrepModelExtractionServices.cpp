@@ -1,0 +1,6 @@
+#include "representation/QmBrepModelExtractionServices.h"
+
+QmBrepModelExtractionServices& BrepModelExtractionServices() {
+  static QmBrepModelExtractionServices table;
+  return table;
+}

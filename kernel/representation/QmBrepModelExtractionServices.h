@@ -1,0 +1,20 @@
+#pragma once
+// The operation B-rep models call in the parameter extraction, which sits
+// above them. That area registers its function here; an entry that is not
+// registered gives the answer noted beside it.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+
+class QmBrepModel;
+class QmExtractParameters;
+
+struct QmBrepModelExtractionServices {
+  // QmBrepModel::ExtractParameters: per face of a surface model its basis
+  // surface, the construction geometry of its surface and its edge curves.
+  // Unregistered: 22.
+  uint32_t (*extractParameters)(QmBrepModel& model, QmExtractParameters& parameters) = nullptr;
+};
+
+// The process-wide table (all entries null until their owners register).
+QM_KERNEL_API QmBrepModelExtractionServices& BrepModelExtractionServices();
