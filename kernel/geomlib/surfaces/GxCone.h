@@ -9,6 +9,9 @@
 
 #include "geomlib/surfaces/GxSurfOfRevolution.h"
 
+class GxPlane;
+struct GxAnalyticIntersection;
+
 inline constexpr uint32_t kGxClassCone = 15012;
 
 class QM_GEOMLIB_API GxCone : public GxSurfOfRevolution {
@@ -42,6 +45,16 @@ class QM_GEOMLIB_API GxCone : public GxSurfOfRevolution {
                                        GxBSplineCurve** circle) const;
   // Exact comparison of the two radii.
   bool IsCylinder() const { return m_dRadius1 == m_dRadius2; }
+
+  // The cone met with the plane in closed form: generator lines for a
+  // plane parallel to the axis (only through the axis for a true cone), a
+  // circle (a point curve at an apex) for one perpendicular to it, the
+  // whole ellipse for an oblique plane that is not as steep as a
+  // generator. Parabolas, hyperbolas and planes within 2 degrees of the
+  // axis direction set the not-handled flag. The tolerance (default 1e-6)
+  // decides touching and the ends of the height range.
+  GxStatus IntersectWithPlane(GxContext* context, const GxPlane& plane, const double* tolerance,
+                              GxAnalyticIntersection& answer) const;
 
   double GetRadius1() const { return m_dRadius1; }
   double GetRadius2() const { return m_dRadius2; }
