@@ -56,6 +56,14 @@ class QM_GEOMLIB_API GxCone : public GxSurfOfRevolution {
   GxStatus IntersectWithPlane(GxContext* context, const GxPlane& plane, const double* tolerance,
                               GxAnalyticIntersection& answer) const;
 
+  // The cone met with another in closed form: coaxial cones in circles
+  // (coaxial cylinders of one radius in the circles bounding their
+  // overlap, marked kGxOverlapBoundary), parallel cylinders in lines.
+  // Other configurations, and cones that coincide over a range, set the
+  // not-handled flag. The tolerance defaults to 1e-6 of the cones' size.
+  GxStatus IntersectWithCone(GxContext* context, const GxCone& other, const double* tolerance,
+                             GxAnalyticIntersection& answer) const;
+
   double GetRadius1() const { return m_dRadius1; }
   double GetRadius2() const { return m_dRadius2; }
   double GetHalfAngle() const { return m_dHalfAngle; }
