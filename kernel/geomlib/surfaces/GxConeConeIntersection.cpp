@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 
 #include "geomlib/base/GxContext.h"
 #include "geomlib/base/GxLineGeometry.h"
@@ -81,7 +82,7 @@ GxStatus GxCone::IntersectWithCone(GxContext* context, const GxCone& other, cons
   const double b1 = m_dHalfAngle == 0.0 ? 0.0 : (RadiusAtHeight(1.0) - RadiusAtHeight(0.0));
   const double a1 = RadiusAtHeight(0.0);
   const double b2 = ht != hb ? (rt - rb) / (ht - hb) : 0.0, a2 = rb - b2 * hb;
-  double heights[2];
+  double heights[2] = {0.0, 0.0};
   uint32_t count = 0;
   for (double sign : {1.0, -1.0}) {
     const double slope = b1 - sign * b2, gap = sign * a2 - a1;
@@ -94,7 +95,7 @@ GxStatus GxCone::IntersectWithCone(GxContext* context, const GxCone& other, cons
     if (count == 1 && std::fabs(heights[0] - h) <= e) continue;
     heights[count++] = std::clamp(h, d1.VMin(), d1.VMax());
   }
-  std::sort(heights, heights + count);
+  if (count == 2 && heights[1] < heights[0]) std::swap(heights[0], heights[1]);
   for (uint32_t i = 0; i < count; ++i) {
     const GxStatus status = circleAt(heights[i], kGxIntersectionCurve);
     if (status != kGxSuccess) return status;
