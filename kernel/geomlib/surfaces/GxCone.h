@@ -58,7 +58,8 @@ class QM_GEOMLIB_API GxCone : public GxSurfOfRevolution {
 
   // The cone met with another in closed form: coaxial cones in circles
   // (coaxial cylinders of one radius in the circles bounding their
-  // overlap, marked kGxOverlapBoundary), parallel cylinders in lines.
+  // overlap, marked kGxOverlapBoundary), parallel cylinders in lines,
+  // cylinders of one radius whose axes cross in two whole ellipses.
   // Other configurations, and cones that coincide over a range, set the
   // not-handled flag. The tolerance defaults to 1e-6 of the cones' size.
   GxStatus IntersectWithCone(GxContext* context, const GxCone& other, const double* tolerance,
@@ -72,6 +73,9 @@ class QM_GEOMLIB_API GxCone : public GxSurfOfRevolution {
   double RadiusAtHeight(double height) const;
 
  private:
+  GxStatus IntersectCrossingCylinders(GxContext* context, const GxCone& other, double tolerance,
+                                      GxAnalyticIntersection& answer) const;
+
   double m_dRadius1 = 0.0;
   double m_dRadius2 = 0.0;
   double m_dHalfAngle = 0.0;

@@ -6,6 +6,7 @@
 
 #include "geomlib/base/GxContext.h"
 #include "geomlib/base/GxLineGeometry.h"
+#include "geomlib/curves/GxEllipse.h"
 #include "geomlib/curves/GxLine.h"
 #include "geomlib/surfaces/GxAnalyticIntersection.h"
 #include "geomlib/surfaces/GxCone.h"
@@ -26,7 +27,7 @@ GxStatus GxCone::IntersectWithCone(GxContext* context, const GxCone& other, cons
                                 (g.m_oOrigin - f.m_oOrigin).Length()});
   const double e = tolerance != nullptr ? std::fabs(*tolerance) : (size + 1.0) * 1e-6;
   if (!std::isfinite(e) || !std::isfinite(size)) return kGxBadArgument;
-  if (std::fabs(Dot(z, g.m_oZ)) < 1.0 - 5e-13) return answer.GiveUp();  // crossing axes
+  if (std::fabs(Dot(z, g.m_oZ)) < 1.0 - 5e-13) return IntersectCrossingCylinders(context, other, e, answer);
 
   // The other cone's height range and signed radii on this cone's axis.
   const GxVector3d bottom = g.m_oOrigin + d2.VMin() * g.m_oZ, top = g.m_oOrigin + d2.VMax() * g.m_oZ;
@@ -99,6 +100,43 @@ GxStatus GxCone::IntersectWithCone(GxContext* context, const GxCone& other, cons
   for (uint32_t i = 0; i < count; ++i) {
     const GxStatus status = circleAt(heights[i], kGxIntersectionCurve);
     if (status != kGxSuccess) return status;
+  }
+  return kGxSuccess;
+}
+
+GxStatus GxCone::IntersectCrossingCylinders(GxContext* context, const GxCone& other, double e,
+                                            GxAnalyticIntersection& answer) const {
+  // Two cylinders of one radius whose axes meet within both height ranges
+  // meet in two ellipses centred where the axes cross, in the planes that
+  // bisect the axes; anything else has no closed form here.
+  if (!IsCylinder() || !other.IsCylinder() || std::fabs(std::fabs(m_dRadius1) - std::fabs(other.m_dRadius1)) > e)
+    return answer.GiveUp();
+  const GxAxis2Placement& f = m_oFrame;
+  const GxAxis2Placement& g = other.m_oFrame;
+  double s = 0.0, t = 0.0;
+  if (GxClosestPointsLineLine(f.m_oOrigin, f.m_oZ, g.m_oOrigin, g.m_oZ, &s, &t) != kGxSuccess) return answer.GiveUp();
+  const GxVector3d p = f.m_oOrigin + s * f.m_oZ, q = g.m_oOrigin + t * g.m_oZ;
+  const GxExtent2d& d1 = GetAnalyticDomain();
+  const GxExtent2d& d2 = other.GetAnalyticDomain();
+  if ((p - q).Length() > e || s < d1.VMin() - e || s > d1.VMax() + e || t < d2.VMin() - e || t > d2.VMax() + e)
+    return answer.GiveUp();
+  const double r = std::fabs(m_dRadius1);
+  GxVector3d normal = Cross(f.m_oZ, g.m_oZ);
+  if (normal.Normalize() != kGxSuccess || !(r > 1e-12)) return answer.GiveUp();
+  GxExtent1d angles;
+  angles.m_dMin = 0.0;
+  angles.m_dMax = 360.0;
+  for (double sign : {1.0, -1.0}) {
+    // The major axis along the bisector of the two axis directions, its
+    // half-length r / sin of the angle between the bisector and an axis.
+    GxVector3d major = f.m_oZ + sign * g.m_oZ;
+    const double along = major.Length() / 2.0;
+    if (major.Normalize() != kGxSuccess) return answer.GiveUp();
+    const double across = std::sqrt(std::fmax(0.0, 1.0 - along * along));
+    if (!(across > 1e-12)) return answer.GiveUp();
+    GxEllipse* ellipse = new (context) GxEllipse(p, major, normal, angles, r / across, r, 3);
+    if (ellipse == nullptr) return kGxOutOfMemory;
+    answer.Append(ellipse, kGxIntersectionCurve);
   }
   return kGxSuccess;
 }

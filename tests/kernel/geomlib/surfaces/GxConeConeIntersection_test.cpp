@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "geomlib/base/GxContext.h"
+#include "geomlib/curves/GxEllipse.h"
 #include "geomlib/surfaces/GxAnalyticIntersection.h"
 #include "geomlib/surfaces/GxCone.h"
 
@@ -84,10 +86,46 @@ TEST(GxConeConeIntersection, HandWorkedCasesLieOnBothCones) {
   EXPECT_NEAR((p - q).Length(), 2.0 * std::sqrt(1.0 - 0.75 * 0.75), 1e-14);
 }
 
+TEST(GxConeConeIntersection, CylindersOfOneRadiusWithCrossingAxesMeetInTwoEllipses) {
+  GxContext context(0, 0, 0, 0);
+  const GxVector3d o{1, 2, 3};
+  struct Case {
+    const char* name;
+    double angle;  // between the axes, degrees
+    double r;
+  } cases[] = {{"right angle", 90, 1.0}, {"60 degrees", 60, 2.0}, {"steep", 20, 0.5}};
+  for (const Case& c : cases) {
+    const double a = c.angle * std::acos(-1.0) / 180;
+    // The first axis along z from height -5, the second in the x-z plane
+    // through (1, 2, 3) + 5 z.
+    GxCone first(o - 5.0 * GxVector3d{0, 0, 1}, {1, 0, 0}, {0, 1, 0}, c.r, c.r, 0, 360, 10, 0, 0, 0);
+    const GxVector3d axis{std::sin(a), 0, std::cos(a)}, x{std::cos(a), 0, -std::sin(a)};
+    GxCone second(o - 5.0 * axis, x, {0, 1, 0}, c.r, c.r, 0, 360, 10, 0, 0, 0);
+    GxAnalyticIntersection answer;
+    ASSERT_EQ(first.IntersectWithCone(&context, second, nullptr, answer), kGxSuccess) << c.name;
+    EXPECT_EQ(answer.notHandled, 0u) << c.name;
+    ASSERT_EQ(answer.curves.GetCount(), 2u) << c.name;
+    for (uint32_t i = 0; i < 2; ++i) {
+      ASSERT_TRUE(answer.curves[i]->IsKindOf(kGxClassEllipse));
+      const GxEllipse* e = static_cast<const GxEllipse*>(answer.curves[i]);
+      EXPECT_NEAR(e->GetYRadius(), c.r, 1e-14) << c.name;
+      EXPECT_NEAR(e->GetXRadius(), c.r / (i == 0 ? std::sin(a / 2) : std::cos(a / 2)), 1e-13) << c.name;
+      GxExtent1d interval;
+      e->GetNaturalInterval(&interval);
+      for (int k = 0; k <= 16; ++k) {
+        GxVector3d p;
+        ASSERT_EQ(e->EvaluatePoint(interval.m_dMin + interval.Length() * k / 16, &p), kGxSuccess);
+        EXPECT_LT(OffCone(first, p), 1e-12) << c.name;
+        EXPECT_LT(OffCone(second, p), 1e-12) << c.name;
+      }
+    }
+  }
+}
+
 TEST(GxConeConeIntersection, ConfigurationsWithoutAClosedFormAreLeftToTheGeneralMethod) {
   GxContext context(0, 0, 0, 0);
   const GxVector3d o{0, 0, 0}, x{1, 0, 0}, y{0, 1, 0};
-  GxCone cone(o, x, y, 1, 2, 0, 360, 2, 0, 0, 0);
+  GxCone cone(o, x, y, 1, 2, 0, 360, 2, 0, 0, 0), cylinder(o, x, y, 1, 1, 0, 360, 2, 0, 0, 0);
   struct Case {
     const char* name;
     GxCone other;
@@ -95,10 +133,14 @@ TEST(GxConeConeIntersection, ConfigurationsWithoutAClosedFormAreLeftToTheGeneral
       {"crossing axes", GxCone(o, x, GxVector3d{0, 0, 1}, 1, 2, 0, 360, 2, 0, 0, 0)},
       {"parallel axes, not cylinders", GxCone({3, 0, 0}, x, y, 1, 2, 0, 360, 2, 0, 0, 0)},
       {"the same cone", GxCone(o, y, -1.0 * x, 1, 2, 0, 360, 2, 0, 0, 0)},
+      {"crossing cylinders of other radii", GxCone(o, x, GxVector3d{0, 0, 1}, 2, 2, 0, 360, 2, 0, 0, 0)},
+      {"cylinder axes that miss each other", GxCone({0, 3, 1.5}, {0, 0, 1}, y, 1, 1, 0, 360, 2, 0, 0, 0)},
+      {"cylinder axes crossing beyond a height range", GxCone({0, -1, 5}, {0, 0, 1}, x, 1, 1, 0, 360, 2, 0, 0, 0)},
   };
   for (const Case& c : cases) {
     GxAnalyticIntersection answer;
-    ASSERT_EQ(cone.IntersectWithCone(&context, c.other, nullptr, answer), kGxSuccess) << c.name;
+    const GxCone& first = std::string(c.name).find("cylinder") != std::string::npos ? cylinder : cone;
+    ASSERT_EQ(first.IntersectWithCone(&context, c.other, nullptr, answer), kGxSuccess) << c.name;
     EXPECT_EQ(answer.notHandled, 1u) << c.name;
     EXPECT_EQ(answer.curves.GetCount(), 0u) << c.name;
   }
