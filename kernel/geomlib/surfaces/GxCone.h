@@ -46,6 +46,12 @@ class QM_GEOMLIB_API GxCone : public GxSurfOfRevolution {
   // Exact comparison of the two radii.
   bool IsCylinder() const { return m_dRadius1 == m_dRadius2; }
 
+  // The cone a B-spline surface is: a surface of revolution (as
+  // GxSurfOfRevolution::CreateFromBSplineSurface finds it) whose profile
+  // is straight within the tolerance. kGxBadArgument otherwise.
+  static GxStatus CreateFromBSplineSurface(GxContext* context, const GxBSplineSurface& surface, double tolerance,
+                                           GxCone*& cone);
+
   // The cone met with the plane in closed form: generator lines for a
   // plane parallel to the axis (only through the axis for a true cone), a
   // circle (a point curve at an apex) for one perpendicular to it, the

@@ -58,6 +58,15 @@ class QM_GEOMLIB_API GxSurfOfRevolution : public GxBSplineSurface {
   // kGxDegenerate for a frame that is not orthonormal.
   GxStatus BuildBSplineData() override;
 
+  // The surface of revolution a B-spline surface is, when every curve of
+  // its first direction is a circle (or part of one) about one axis within
+  // the tolerance, over the natural domain, and its first direction is
+  // clamped: the profile is the first column of its net, the angles run
+  // from 0 over the turn it makes. kGxBadArgument when it is no such
+  // surface (or its data is not finite); the output is untouched then.
+  static GxStatus CreateFromBSplineSurface(GxContext* context, const GxBSplineSurface& surface, double tolerance,
+                                           GxSurfOfRevolution*& revolution);
+
   // The circle the profile point at t describes over the angular range,
   // its radius and centre; kGxBadArgument for t outside the profile's
   // interval, kGxDegenerate for a point on the axis.
