@@ -298,6 +298,10 @@ TEST(GxSurfOfRevolution, DefinitionsThatMakeNoSurfaceAnswerAStatus) {
                           GxExtent2d(0, 0, 360, 1), 0);
   EXPECT_EQ(skew.BuildBSplineData(), kGxDegenerate);
   EXPECT_EQ(skew.EvaluateAnalyticPoint(0, 0, p), kGxBadArgument);
+  GxSurfOfRevolution lost(MakeProfile(&context, f, {{1, 0}, {2, 1}, {1, 2}, {1, 3}}), {std::nan(""), 0, 0}, f.x, f.y,
+                          GxExtent2d(0, 0, 360, 1), 0);
+  EXPECT_EQ(lost.BuildBSplineData(), kGxDegenerate);
+  EXPECT_EQ(lost.EvaluateAnalyticPoint(0, 0, p), kGxBadArgument);
   struct Case {
     const char* name;
     GxExtent2d domain;
