@@ -1,0 +1,100 @@
+#pragma once
+// GxSurfOfRevolution: the surface swept by a profile curve turning about an
+// axis. It keeps the analytic description (profile, frame, angular and
+// profile ranges) beside the rational B-spline form of its base: the
+// analytic one answers points and derivatives exactly in (angle in
+// degrees, profile parameter), the B-spline one (built by
+// BuildBSplineData) is what the general algorithms of the library work
+// on. The B-spline form's angular parameter runs over the same degrees and
+// agrees with the angle at the ends of its quarter-turn arcs; its profile
+// parameter is the profile's.
+//
+// S(u, v) = O + Rot(u)(C(v) - O), the axis the line through the frame's
+// origin along z = x cross y, angle 0 the x direction.
+#include <cstdint>
+
+#include "geomlib/base/GxAxis2Placement.h"
+#include "geomlib/surfaces/GxBSplineSurface.h"
+
+class GxBSplineCurve;
+
+inline constexpr uint32_t kGxClassSurfOfRevolution = 15020;
+// The highest partial order of the analytic evaluation in each direction.
+inline constexpr uint32_t kGxMaxAnalyticOrder = 3;
+
+class QM_GEOMLIB_API GxSurfOfRevolution : public GxBSplineSurface {
+ public:
+  // Takes ownership of the profile (may be null). The domain is (angle
+  // min, profile min, angle max, profile max); with uvSwapped the B-spline
+  // form puts the profile direction first. No B-spline form yet.
+  GxSurfOfRevolution(GxCurve* profile, const GxVector3d& origin, const GxVector3d& x, const GxVector3d& y,
+                     const GxExtent2d& domain, uint32_t uvSwapped);
+  // The copy owns a copy of the profile.
+  GxSurfOfRevolution(const GxSurfOfRevolution& source);
+  ~GxSurfOfRevolution() override;
+
+  uint32_t GetTypeId() const override { return kGxClassSurfOfRevolution; }
+  bool IsKindOf(uint32_t classId) const override {
+    return classId == kGxClassSurfOfRevolution || GxBSplineSurface::IsKindOf(classId);
+  }
+  bool IsAnalytic() const override { return true; }
+  GxStatus Copy(GxContext* context, GxSurface** copy) const override;
+
+  // The analytic point at (angle in degrees, profile parameter), not
+  // clamped; kGxBadArgument without a profile or for a parameter that is
+  // not a number.
+  GxStatus EvaluateAnalyticPoint(double u, double v, GxVector3d* point) const;
+  // Point and partials to orders (ou, ov), each at most kGxMaxAnalyticOrder, in the layout
+  // of GxSurface::Evaluate (u in degrees); (u, v) is clamped into the
+  // domain first.
+  GxStatus EvaluateAnalyticDerivatives(double u, double v, uint32_t ou, uint32_t ov, GxVector3d* out) const;
+  // The analytic parameters of a parameter pair of the B-spline form (the
+  // angle taken from the point itself).
+  GxStatus MapParametersToAnalytic(double s, double t, double* u, double* v) const;
+  // The B-spline form: the profile (its B-spline data, over the profile
+  // range of the domain) swept through the angular range in arcs of at
+  // most 90 degrees. kGxBadArgument without a profile, for an empty
+  // domain or an angular range outside [-360, 360] of more than a turn;
+  // kGxDegenerate for a frame that is not orthonormal.
+  GxStatus BuildBSplineData() override;
+
+  // The surface of revolution a B-spline surface is, when every curve of
+  // its first direction is a circle (or part of one) about one axis within
+  // the tolerance, over the natural domain, and its first direction is
+  // clamped: the profile is the first column of its net, the angles run
+  // from 0 over the turn it makes. kGxBadArgument when it is no such
+  // surface (or its data is not finite); the output is untouched then.
+  static GxStatus CreateFromBSplineSurface(GxContext* context, const GxBSplineSurface& surface, double tolerance,
+                                           GxSurfOfRevolution*& revolution);
+
+  // The circle the profile point at t describes over the angular range,
+  // its radius and centre; kGxBadArgument for t outside the profile's
+  // interval, kGxDegenerate for a point on the axis.
+  GxStatus CreateParallelCircle(GxContext* context, double t, GxBSplineCurve** circle, double* radius,
+                                GxVector3d* centre) const;
+  // A copy of the profile turned about the axis by the angle (degrees).
+  virtual GxStatus CreateMeridianCurve(GxContext* context, double angle, GxCurve** curve) const;
+
+  const GxCurve* GetProfile() const { return m_pProfile; }
+  const GxAxis2Placement& GetFrame() const { return m_oFrame; }
+  GxStatus GetFrameStatus() const { return m_uiFrameStatus; }
+  const GxExtent2d& GetAnalyticDomain() const { return m_oDomain; }
+  bool IsProfileInAxisPlane() const { return m_uiProfileInAxisPlane != 0; }
+  uint32_t IsUVSwapped() const { return m_uiUVSwapped; }
+
+ protected:
+  // Replaces the owned profile.
+  void SetProfile(GxCurve* profile);
+  void SetAnalyticDomain(const GxExtent2d& domain) { m_oDomain = domain; }
+
+  GxAxis2Placement m_oFrame;
+  GxStatus m_uiFrameStatus = kGxSuccess;
+
+ private:
+  GxStatus EvaluateAnalyticDerivativesAt(double u, double v, uint32_t ou, uint32_t ov, GxVector3d* out) const;
+
+  GxCurve* m_pProfile = nullptr;
+  uint32_t m_uiProfileInAxisPlane = 1;
+  GxExtent2d m_oDomain;
+  uint32_t m_uiUVSwapped = 0;
+};

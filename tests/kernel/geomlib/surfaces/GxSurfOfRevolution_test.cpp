@@ -1,0 +1,327 @@
+// Surfaces of revolution and cones: the analytic points and partials
+// against their closed forms, the swept B-spline form lying on the
+// analytic surface, circles, generators, projection near poles, seams and
+// apexes, and definitions that make no surface.
+#include "geomlib/surfaces/GxSurfOfRevolution.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "geomlib/base/GxContext.h"
+#include "geomlib/curves/GxBSplineCurve.h"
+#include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/surfaces/GxCone.h"
+#include "GxTestSurfaceShapes.h"
+
+namespace {
+
+constexpr double kDeg = std::numbers::pi / 180.0;
+
+struct Frame {
+  GxVector3d o{1.0, -2.0, 0.5};
+  GxVector3d x{std::sqrt(0.5), std::sqrt(0.5), 0.0};
+  GxVector3d y{0.0, 0.0, 1.0};
+  GxVector3d z{std::sqrt(0.5), -std::sqrt(0.5), 0.0};  // x cross y
+  GxVector3d At(double a, double b, double c) const { return o + a * x + b * y + c * z; }
+};
+
+// A quadratic profile given by (radius, height) pairs in the frame's x-z
+// half-plane, moved off that plane by `offset` along y.
+GxBSplineCurve* MakeProfile(GxContext* context, const Frame& f, const std::vector<std::pair<double, double>>& rh,
+                            double offset = 0.0) {
+  std::vector<GxVector3d> points;
+  for (const auto& [r, h] : rh) points.push_back(f.At(r, offset, h));
+  GxBSplineCurve* curve = nullptr;
+  GxBSplineCurve::CreateWithMultiplicities(context, 3, 2, gxsurf::Points(points), 0,
+                                           gxsurf::Array<unsigned long>({3, 1, 3}), gxsurf::Array<double>({0, 0.4, 1}),
+                                           0, nullptr, nullptr, curve);
+  return curve;
+}
+
+// The profile point in frame coordinates (radius, height) at t.
+void ProfileLocal(const GxCurve& profile, const Frame& f, double t, double* r, double* h) {
+  GxVector3d p;
+  ASSERT_EQ(profile.EvaluatePoint(t, &p), kGxSuccess);
+  *r = Dot(p - f.o, f.x);
+  *h = Dot(p - f.o, f.z);
+}
+
+// Every parameter pair of the B-spline form lies on the analytic surface:
+// the analytic point at its mapped parameters is the same point.
+void ExpectBSplineFormOnTheSurface(const GxSurfOfRevolution& s, const char* name) {
+  const GxExtent2d n = s.GetNaturalUVDomain();
+  for (int i = 0; i <= 12; ++i)
+    for (int j = 0; j <= 6; ++j) {
+      const double a = n.UMin() + (n.UMax() - n.UMin()) * i / 12, b = n.VMin() + (n.VMax() - n.VMin()) * j / 6;
+      GxVector3d p, q;
+      double u = 0, v = 0;
+      ASSERT_EQ(s.EvaluatePoint(a, b, &p), kGxSuccess) << name;
+      ASSERT_EQ(s.MapParametersToAnalytic(a, b, &u, &v), kGxSuccess) << name;
+      ASSERT_EQ(s.EvaluateAnalyticPoint(u, v, &q), kGxSuccess) << name;
+      EXPECT_NEAR((p - q).Length(), 0.0, 1e-12) << name << " at " << a << ", " << b;
+    }
+}
+
+}  // namespace
+
+TEST(GxSurfOfRevolution, AnalyticPointsAndPartialsFollowTheTurnedProfile) {
+  GxContext context(0, 0, 0, 0);
+  const Frame f;
+  GxBSplineCurve* profile = MakeProfile(&context, f, {{1.0, 0.0}, {2.5, 1.0}, {0.5, 2.0}, {1.5, 3.0}});
+  GxSurfOfRevolution* s =
+      new (&context) GxSurfOfRevolution(profile, f.o, f.x, f.y, GxExtent2d(0.0, 0.0, 360.0, 1.0), 0);
+  EXPECT_TRUE(s->IsKindOf(kGxClassBSplineSurface));
+  EXPECT_TRUE(s->IsAnalytic());
+  EXPECT_TRUE(s->IsProfileInAxisPlane());
+  for (double u : {0.0, 17.0, 90.0, 211.5, 360.0})
+    for (double v : {0.0, 0.2, 0.4, 0.73, 1.0}) {
+      double r = 0, h = 0;
+      ProfileLocal(*s->GetProfile(), f, v, &r, &h);
+      GxVector3d d[16];
+      ASSERT_EQ(s->EvaluateAnalyticDerivatives(u, v, 3, 3, d), kGxSuccess);
+      const double c = std::cos(u * kDeg), sn = std::sin(u * kDeg);
+      EXPECT_NEAR((d[0] - f.At(r * c, r * sn, h)).Length(), 0.0, 1e-13) << u << " " << v;
+      // d/du per degree: the circle of radius r.
+      EXPECT_NEAR((d[4] - (kDeg * r) * (-sn * f.x + c * f.y)).Length(), 0.0, 1e-13);
+      EXPECT_NEAR((d[8] + (kDeg * kDeg * r) * (c * f.x + sn * f.y)).Length(), 0.0, 1e-13);
+      // Partials in v and mixed ones against central differences.
+      const double e = 1e-5;
+      GxVector3d pp[16], pm[16];
+      ASSERT_EQ(s->EvaluateAnalyticDerivatives(u, std::min(v + e, 1.0), 1, 1, pp), kGxSuccess);
+      ASSERT_EQ(s->EvaluateAnalyticDerivatives(u, std::max(v - e, 0.0), 1, 1, pm), kGxSuccess);
+      const double span = std::min(v + e, 1.0) - std::max(v - e, 0.0);
+      if (v > 0.0 && v < 1.0 && v != 0.4) {  // inside a span of the profile
+        EXPECT_NEAR((d[1] - (1.0 / span) * (pp[0] - pm[0])).Length(), 0.0, 1e-6) << u << " " << v;
+        EXPECT_NEAR((d[5] - (1.0 / span) * (pp[2] - pm[2])).Length(), 0.0, 1e-6) << u << " " << v;
+      }
+    }
+  // Clamped into the domain; the point alone is not clamped.
+  GxVector3d a[4], b;
+  ASSERT_EQ(s->EvaluateAnalyticDerivatives(400.0, 2.0, 0, 0, a), kGxSuccess);
+  ASSERT_EQ(s->EvaluateAnalyticPoint(360.0, 1.0, &b), kGxSuccess);
+  EXPECT_EQ((a[0] - b).Length(), 0.0);
+  // A profile off the plane of the axis is flagged.
+  GxSurfOfRevolution off(MakeProfile(&context, f, {{1.0, 0.0}, {2.0, 1.0}, {1.0, 2.0}, {1.0, 3.0}}, 1e-6), f.o, f.x,
+                         f.y, GxExtent2d(0.0, 0.0, 360.0, 1.0), 0);
+  EXPECT_FALSE(off.IsProfileInAxisPlane());
+  delete s;
+}
+
+TEST(GxSurfOfRevolution, SweptBSplineFormsLieOnTheAnalyticSurface) {
+  GxContext context(0, 0, 0, 0);
+  const Frame f;
+  struct Case {
+    const char* name;
+    double a0, a1;
+    uint32_t swapped;
+  } cases[] = {{"full turn", 0, 360, 0}, {"part", 30, 200, 0}, {"small part", -20, 10, 0},
+               {"full turn swapped", 0, 360, 1}, {"part swapped", 45, 300, 1}};
+  for (const Case& c : cases) {
+    // In the context (evaluating partials needs one), the profile made
+    // first.
+    GxBSplineCurve* profile = MakeProfile(&context, f, {{1.0, 0.0}, {2.5, 1.0}, {0.0, 2.0}, {1.5, 3.0}});
+    GxSurfOfRevolution& s =
+        *new (&context) GxSurfOfRevolution(profile, f.o, f.x, f.y, GxExtent2d(c.a0, 0.0, c.a1, 1.0), c.swapped);
+    ASSERT_EQ(s.BuildBSplineData(), kGxSuccess) << c.name;
+    ExpectBSplineFormOnTheSurface(s, c.name);
+    // The angular knots are the angles of the arc ends: there the
+    // parameter is the angle.
+    GxTA<double> knots;
+    ASSERT_EQ(s.GetKnots(c.swapped != 0 ? 1 : 0, knots, nullptr), kGxSuccess);
+    EXPECT_EQ(knots[0], c.a0);
+    EXPECT_EQ(knots[knots.GetCount() - 1], c.a1);
+    for (uint32_t k = 0; k < knots.GetCount(); ++k) {
+      GxVector3d p, q;
+      ASSERT_EQ(c.swapped != 0 ? s.EvaluatePoint(0.73, knots[k], &p) : s.EvaluatePoint(knots[k], 0.73, &p), kGxSuccess);
+      ASSERT_EQ(s.EvaluateAnalyticPoint(knots[k], 0.73, &q), kGxSuccess);
+      EXPECT_NEAR((p - q).Length(), 0.0, 1e-12) << c.name;
+    }
+    EXPECT_EQ(s.IsClosedInDirection(s.GetNaturalUVDomain(), c.swapped, nullptr), c.a1 - c.a0 == 360.0 ? 1u : 0u)
+        << c.name;
+    delete &s;
+  }
+}
+
+TEST(GxSurfOfRevolution, CirclesGeneratorsAndCones) {
+  GxContext context(0, 0, 0, 0);
+  const Frame f;
+  // Parallel circles of a surface of revolution.
+  GxSurfOfRevolution s(MakeProfile(&context, f, {{1.0, 0.0}, {2.5, 1.0}, {0.5, 2.0}, {1.5, 3.0}}), f.o, f.x, f.y,
+                       GxExtent2d(10.0, 0.0, 250.0, 1.0), 0);
+  GxBSplineCurve* circle = nullptr;
+  double radius = 0;
+  GxVector3d centre;
+  ASSERT_EQ(s.CreateParallelCircle(&context, 0.6, &circle, &radius, &centre), kGxSuccess);
+  double r = 0, h = 0;
+  ProfileLocal(*s.GetProfile(), f, 0.6, &r, &h);
+  EXPECT_NEAR(radius, r, 1e-13);
+  EXPECT_NEAR((centre - f.At(0, 0, h)).Length(), 0.0, 1e-13);
+  GxExtent1d interval;
+  circle->GetNaturalInterval(&interval);
+  GxVector3d start, onSurface;
+  ASSERT_EQ(circle->EvaluatePoint(interval.m_dMin, &start), kGxSuccess);
+  ASSERT_EQ(s.EvaluateAnalyticPoint(10.0, 0.6, &onSurface), kGxSuccess);
+  EXPECT_NEAR((start - onSurface).Length(), 0.0, 1e-12);
+  delete circle;
+  EXPECT_EQ(s.CreateParallelCircle(&context, 1.5, &circle, &radius, &centre), kGxBadArgument);
+
+  // Cones against O + r(v)(cos u x + sin u y) + v z.
+  struct ConeCase {
+    const char* name;
+    double r1, r2, a0, a1, h;
+    uint32_t segment;
+  } cones[] = {{"frustum", 1.0, 2.0, 0, 360, 3.0, 0},   {"apex", 0.0, 1.5, 0, 360, 2.0, 0},
+               {"narrowing", 2.0, 0.5, 20, 160, 1.0, 1}, {"cylinder", 1.5, 1.5, 0, 360, 4.0, 0}};
+  for (const ConeCase& c : cones) {
+    GxCone cone(f.o, f.x, f.y, c.r1, c.r2, c.a0, c.a1, c.h, 0, 0, c.segment);
+    ASSERT_NE(cone.GetProfile(), nullptr) << c.name;
+    EXPECT_EQ(cone.IsCylinder(), c.r1 == c.r2) << c.name;
+    for (double u : {c.a0, 0.5 * (c.a0 + c.a1), c.a1})
+      for (double v : {0.0, 0.3 * c.h, c.h}) {
+        GxVector3d p;
+        ASSERT_EQ(cone.EvaluateAnalyticPoint(u, v, &p), kGxSuccess);
+        const double rv = c.r1 + (c.r2 - c.r1) * v / c.h;
+        EXPECT_NEAR((p - f.At(rv * std::cos(u * kDeg), rv * std::sin(u * kDeg), v)).Length(), 0.0, 1e-13) << c.name;
+      }
+    ASSERT_EQ(cone.BuildBSplineData(), kGxSuccess) << c.name;
+    ExpectBSplineFormOnTheSurface(cone, c.name);
+  }
+  // The generator at 90 degrees of a cone of half-angle 45 and radius 1
+  // passes O + y along (z + y) / sqrt(2); half-angle 0 is a cylinder.
+  GxCone wide(f.o, f.x, f.y, 1.0, 45.0, 0, 0);
+  GxCurve* generator = nullptr;
+  ASSERT_EQ(wide.CreateMeridianCurve(&context, 90.0, &generator), kGxSuccess);
+  GxVector3d d[2];
+  ASSERT_EQ(generator->Evaluate(0.0, 1, true, d), kGxSuccess);
+  EXPECT_NEAR((d[0] - (f.o + f.y)).Length(), 0.0, 1e-14);
+  GxVector3d unit = d[1];
+  ASSERT_EQ(unit.Normalize(), kGxSuccess);
+  EXPECT_NEAR((unit - std::sqrt(0.5) * (f.z + f.y)).Length(), 0.0, 1e-14);
+  delete generator;
+  GxCone straight(f.o, f.x, f.y, 2.0, 0.0, 0, 0);
+  EXPECT_TRUE(straight.IsCylinder());
+  ASSERT_EQ(straight.CreateMeridianCurve(&context, 0.0, &generator), kGxSuccess);
+  ASSERT_EQ(generator->Evaluate(5.0, 1, true, d), kGxSuccess);
+  EXPECT_NEAR((d[1] - f.z).Length(), 0.0, 1e-15);
+  delete generator;
+  // Radii compare exactly.
+  EXPECT_FALSE(GxCone(f.o, f.x, f.y, 1.0, 1.0 + 1e-15, 0, 360, 1.0, 0, 0, 0).IsCylinder());
+
+  // Circles at the height of a point: within the tolerance of an end, the
+  // end; beyond it, no circle; at an apex, degenerate.
+  GxCone frustum(f.o, f.x, f.y, 1.0, 2.0, 0, 360, 3.0, 0, 0, 0);
+  const double e = 1e-6;
+  ASSERT_EQ(frustum.CreateParallelCircleAtPoint(&context, f.At(5, 0, -e / 2), e, &circle), kGxSuccess);
+  circle->GetNaturalInterval(&interval);
+  ASSERT_EQ(circle->EvaluatePoint(interval.m_dMin, &start), kGxSuccess);
+  EXPECT_NEAR((start - f.At(1, 0, 0)).Length(), 0.0, 1e-14);
+  delete circle;
+  ASSERT_EQ(frustum.CreateParallelCircleAtPoint(&context, f.At(0, 3, 1.5), e, &circle), kGxSuccess);
+  ASSERT_EQ(circle->EvaluatePoint(interval.m_dMin, &start), kGxSuccess);
+  EXPECT_NEAR((start - f.At(1.5, 0, 1.5)).Length(), 0.0, 1e-14);
+  delete circle;
+  circle = nullptr;
+  EXPECT_EQ(frustum.CreateParallelCircleAtPoint(&context, f.At(5, 0, -2 * e), e, &circle), kGxBadArgument);
+  GxCone pointed(f.o, f.x, f.y, 0.0, 1.0, 0, 360, 1.0, 0, 0, 0);
+  EXPECT_EQ(pointed.CreateParallelCircleAtPoint(&context, f.o, e, &circle), kGxDegenerate);
+  EXPECT_EQ(circle, nullptr);
+  // Reversed sense runs the circle the other way: a quarter along is at -y.
+  GxCone reversed(f.o, f.x, f.y, 1.0, 1.0, 0, 360, 1.0, 0, 1, 0);
+  ASSERT_EQ(reversed.CreateParallelCircleAtPoint(&context, f.o, e, &circle), kGxSuccess);
+  circle->GetNaturalInterval(&interval);
+  ASSERT_EQ(circle->EvaluatePoint(interval.m_dMin + interval.Length() / 4, &start), kGxSuccess);
+  EXPECT_NEAR((start - f.At(0, -1, 0)).Length(), 0.0, 1e-12);
+  delete circle;
+}
+
+TEST(GxSurfOfRevolution, ProjectionFindsTheGlobalNearestPointNearPolesSeamsAndApexes) {
+  GxContext context(0, 0, 0, 0);
+  const Frame f;
+  // A sphere of radius 2: the half circle from the south to the north pole.
+  const double arcFrame[9] = {f.o.x, f.o.y, f.o.z, -f.z.x, -f.z.y, -f.z.z, f.x.x, f.x.y, f.x.z};
+  GxBSplineCurve* half = nullptr;
+  ASSERT_EQ(GxBSplineCurve::CreateCircularArc(&context, 3, arcFrame, 2.0, 0.0, 180.0, 0, half), kGxSuccess);
+  GxExtent1d interval;
+  half->GetNaturalInterval(&interval);
+  GxSurfOfRevolution& sphere =
+      *new (&context) GxSurfOfRevolution(half, f.o, f.x, f.y, GxExtent2d(0, interval.m_dMin, 360, interval.m_dMax), 0);
+  GxCone& apex = *new (&context) GxCone(f.o, f.x, f.y, 0.0, 2.0, 0, 360, 2.0, 0, 0, 0);
+  GxCone& cylinder = *new (&context) GxCone(f.o, f.x, f.y, 1.0, 1.0, 0, 360, 2.0, 1, 0, 0);
+  ASSERT_EQ(sphere.BuildBSplineData(), kGxSuccess);
+  ASSERT_EQ(apex.BuildBSplineData(), kGxSuccess);
+  ASSERT_EQ(cylinder.BuildBSplineData(), kGxSuccess);
+  const GxVector3d targets[] = {f.At(0, 0, 2.3),      f.At(0.01, 0, -2.5),  f.At(0.3, -1e-3, 1.9), f.At(3, -1e-9, 1),
+                                f.At(3, 1e-9, 1),     f.At(0, 0, -1),       f.At(0.2, 0.1, 0.05),  f.At(-2, 0.5, 2.5),
+                                f.At(0.5, 0, 1),      f.At(0, 0, 1),        f.At(1e-7, 0, 0.5),    f.At(4, -3, -1)};
+  const std::pair<const char*, const GxSurfOfRevolution*> surfaces[] = {
+      {"sphere", &sphere}, {"cone with apex", &apex}, {"cylinder", &cylinder}};
+  for (const auto& [name, s] : surfaces) {
+    const GxExtent2d n = s->GetNaturalUVDomain();
+    const GxExtent2d& a = s->GetAnalyticDomain();
+    for (const GxVector3d& x : targets) {
+      GxSolutionArray solutions;
+      ASSERT_EQ(s->SolvePointDistance(n, 0, x, 1e-9, nullptr, false, solutions), kGxSuccess) << name;
+      ASSERT_EQ(solutions.GetCount(), 1u) << name;
+      // Dense sampling of the analytic surface.
+      double dense = 1e300;
+      for (int i = 0; i <= 360; ++i)
+        for (int j = 0; j <= 400; ++j) {
+          GxVector3d p;
+          ASSERT_EQ(s->EvaluateAnalyticPoint(a.UMin() + (a.UMax() - a.UMin()) * i / 360,
+                                             a.VMin() + (a.VMax() - a.VMin()) * j / 400, &p),
+                    kGxSuccess);
+          dense = std::min(dense, (p - x).Length());
+        }
+      EXPECT_LE(solutions[0].a.value, dense + 1e-12) << name;
+      EXPECT_GE(solutions[0].a.value, dense - 0.02) << name;
+      if (s == &sphere) {
+        EXPECT_NEAR(solutions[0].a.value, std::fabs((x - f.o).Length() - 2.0), 1e-9) << name;
+      }
+    }
+  }
+  delete &sphere;
+  delete &apex;
+  delete &cylinder;
+}
+
+TEST(GxSurfOfRevolution, DefinitionsThatMakeNoSurfaceAnswerAStatus) {
+  GxContext context(0, 0, 0, 0);
+  const Frame f;
+  GxVector3d p[4];
+  GxSurfOfRevolution bare(nullptr, f.o, f.x, f.y, GxExtent2d(0, 0, 360, 1), 0);
+  EXPECT_EQ(bare.BuildBSplineData(), kGxBadArgument);
+  EXPECT_EQ(bare.EvaluateAnalyticPoint(0, 0, p), kGxBadArgument);
+  GxSurfOfRevolution skew(MakeProfile(&context, f, {{1, 0}, {2, 1}, {1, 2}, {1, 3}}), f.o, f.x, f.x + f.y,
+                          GxExtent2d(0, 0, 360, 1), 0);
+  EXPECT_EQ(skew.BuildBSplineData(), kGxDegenerate);
+  EXPECT_EQ(skew.EvaluateAnalyticPoint(0, 0, p), kGxBadArgument);
+  GxSurfOfRevolution lost(MakeProfile(&context, f, {{1, 0}, {2, 1}, {1, 2}, {1, 3}}), {std::nan(""), 0, 0}, f.x, f.y,
+                          GxExtent2d(0, 0, 360, 1), 0);
+  EXPECT_EQ(lost.BuildBSplineData(), kGxDegenerate);
+  EXPECT_EQ(lost.EvaluateAnalyticPoint(0, 0, p), kGxBadArgument);
+  struct Case {
+    const char* name;
+    GxExtent2d domain;
+  } cases[] = {{"more than a turn", GxExtent2d(0, 0, 400, 1)},
+               {"empty angular range", GxExtent2d(10, 0, 10, 1)},
+               {"unordered", GxExtent2d(90, 0, 10, 1)},
+               {"unbounded angle", GxExtent2d(-1e300, 0, 10, 1)}};
+  for (const Case& c : cases) {
+    GxSurfOfRevolution s(MakeProfile(&context, f, {{1, 0}, {2, 1}, {1, 2}, {1, 3}}), f.o, f.x, f.y, c.domain, 0);
+    EXPECT_EQ(s.BuildBSplineData(), kGxBadArgument) << c.name;
+    EXPECT_EQ(s.GetSurfaceData(), nullptr) << c.name;
+  }
+  GxSurfOfRevolution s(MakeProfile(&context, f, {{1, 0}, {2, 1}, {1, 2}, {1, 3}}), f.o, f.x, f.y,
+                       GxExtent2d(0, 0, 360, 1), 0);
+  EXPECT_EQ(s.EvaluateAnalyticPoint(std::nan(""), 0.5, p), kGxBadArgument);
+  EXPECT_EQ(s.EvaluateAnalyticDerivatives(0.0, std::nan(""), 1, 1, p), kGxBadArgument);
+  EXPECT_EQ(s.EvaluateAnalyticDerivatives(0.0, 0.5, kGxMaxAnalyticOrder + 1, 0, p), kGxBadArgument);
+  EXPECT_EQ(s.MapParametersToAnalytic(std::nan(""), 0.5, &p[0].x, &p[0].y), kGxBadArgument);
+  // Cones of a non-finite radius or a half-angle of 90 degrees or more have no generator.
+  EXPECT_EQ(GxCone(f.o, f.x, f.y, std::nan(""), 10.0, 0, 0).GetProfile(), nullptr);
+  EXPECT_EQ(GxCone(f.o, f.x, f.y, 1.0, 90.0, 0, 0).GetProfile(), nullptr);
+  EXPECT_EQ(GxCone(f.o, f.x, f.y, 1.0, 2.0, 0, 360, -1.0, 0, 0, 0).BuildBSplineData(), kGxBadArgument);
+}
