@@ -37,6 +37,17 @@
   uint32_t Serialize(QmSerialization& writer, const QmProductLoadState& loadState) const override; \
   uint32_t Deserialize(QmDeserialization& reader, QmProductLoadState& loadState) override;
 
+// In the body of a format's class that answers the unit and tolerance
+// keys (1 to 32) and has its own rule of what makes two records the same
+// product (never a generic record or one of another format).
+#define QM_PRODUCT_INFORMATION_FORMAT_KEYS                                     \
+ public:                                                                      \
+  bool GetDoubleValue(uint32_t key, double& out) const override;              \
+  bool HasValue(uint32_t key) const override;                                 \
+  uint32_t GetDefinedKeys() const override;                                   \
+  bool GetDoubleValueOrDefault(uint32_t key, double& out) const override;     \
+  bool IsSameProduct(const QmProductInformation& other, const void* extra) const override;
+
 // A new empty product information of the class of the reader format
 // (count 0, the class's own defaults), or null for an index no class
 // answers.
@@ -45,6 +56,7 @@ QM_KERNEL_API QmProductInformation* CreateProductInformationForFormat(int32_t fo
 class QM_KERNEL_API QmProductInformation3dxmlcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformation3dxmlcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformation3dxmlcorvel)
+  QM_PRODUCT_INFORMATION_FORMAT_KEYS
 
  public:
   QmProductInformation3dxmlcorvel() = default;
@@ -74,6 +86,7 @@ class QM_KERNEL_API QmProductInformationCatcorvel : public QmProductInformation 
 class QM_KERNEL_API QmProductInformationCgrcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationCgrcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationCgrcorvel)
+  QM_PRODUCT_INFORMATION_FORMAT_KEYS
 
  public:
   QmProductInformationCgrcorvel() = default;
@@ -163,6 +176,7 @@ class QM_KERNEL_API QmProductInformationInvcorvel : public QmProductInformation 
 class QM_KERNEL_API QmProductInformationJTcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationJTcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationJTcorvel)
+  QM_PRODUCT_INFORMATION_FORMAT_KEYS
 
  public:
   QmProductInformationJTcorvel() = default;
@@ -221,6 +235,7 @@ class QM_KERNEL_API QmProductInformationSdcorvel : public QmProductInformation {
 class QM_KERNEL_API QmProductInformationSecorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationSecorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationSecorvel)
+  QM_PRODUCT_INFORMATION_FORMAT_KEYS
 
  public:
   QmProductInformationSecorvel() = default;
@@ -275,6 +290,7 @@ class QM_KERNEL_API QmProductInformationSlwcorvel : public QmProductInformation 
 class QM_KERNEL_API QmProductInformationStepcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationStepcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationStepcorvel)
+  QM_PRODUCT_INFORMATION_FORMAT_KEYS
 
  public:
   QmProductInformationStepcorvel() = default;
@@ -332,6 +348,7 @@ class QM_KERNEL_API QmProductInformationUgcorvel : public QmProductInformation {
 class QM_KERNEL_API QmProductInformationXvlcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationXvlcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationXvlcorvel)
+  QM_PRODUCT_INFORMATION_FORMAT_KEYS
 
  public:
   QmProductInformationXvlcorvel() = default;

@@ -4,6 +4,7 @@
 #include "base/MessageCatalogue.h"
 #include "base/TPrintFunctions.h"
 #include "readers/QmAssemblySearchData.h"
+#include "readers/QmFormatReadParameters.h"
 #include "readers/QmReadParameters.h"
 
 namespace {
@@ -71,4 +72,51 @@ void PrintGeneralAssemblyReadOptions(const QmReadParameters& parameters, bool pr
   PrintEmpty();
   PrintValue(u"STEP:1131", u"Load product structure only   : %s\n", YesNo(!parameters.m_bLoadGeometry));
   PrintSearchOptions(parameters.m_oAssemblySearch.m_oData, printSpecificOptions, printDirectories);
+}
+
+namespace {
+
+void PrintSpecificHeader() {
+  PrintEmpty();
+  PrintSection(u"STEP:1120", u"Specific read options");
+  PrintEmpty();
+}
+
+}  // namespace
+
+void PrintIfcReadOptions(const QmReadIfcParameters& parameters) { PrintStandardReadOptions(parameters); }
+
+void PrintJtReadOptions(const QmReadJtParameters& parameters) {
+  PrintStandardReadOptions(parameters);
+  const char16_t* level = u"";
+  if (parameters.m_iDetailLevel == 0) level = LookUpMessageText(u"RJT:16", u"Low");
+  if (parameters.m_iDetailLevel == 1) level = LookUpMessageText(u"RJT:15", u"Medium");
+  if (parameters.m_iDetailLevel == 2) level = LookUpMessageText(u"RJT:14", u"High");
+  PrintValue(u"RJT:17", u"Detail level            : %s\n", level);
+}
+
+void PrintWrlReadOptions(const QmReadWrlParameters& parameters) {
+  PrintStandardReadOptions(parameters);
+  const char16_t* level = u"";
+  if (parameters.m_iDetailLevel == 0) level = LookUpMessageText(u"RWRL:140", u"High");
+  if (parameters.m_iDetailLevel == 1) level = LookUpMessageText(u"RWRL:141", u"Medium");
+  if (parameters.m_iDetailLevel == 2) level = LookUpMessageText(u"RWRL:142", u"Low");
+  PrintValue(u"RWRL:143", u"Detail level            : %s\n", level);
+}
+
+void PrintProReadOptions(const QmReadProParameters& parameters, bool printSpecificOptions, bool printDirectories) {
+  PrintGeneralReadOptions(parameters);
+  PrintStandardReadOptions(parameters);
+  PrintSpecificHeader();
+  PrintValue(u"STEP:1121", u"Datum                         : %s\n", YesNo(parameters.m_bDatum));
+  if (parameters.m_bDatum)
+    PrintValue(u"STEP:1122", u"Display visible datum         : %s\n", YesNo(parameters.m_iVisibleDatumMode == 1));
+  PrintGeneralAssemblyReadOptions(parameters, printSpecificOptions, printDirectories);
+}
+
+void PrintUgReadOptions(const QmReadUgParameters& parameters) {
+  PrintGeneralReadOptions(parameters);
+  PrintStandardReadOptions(parameters);
+  PrintSpecificHeader();
+  PrintValue(u"STEP:1123", u"Drawing reading               : %s\n", YesNo(parameters.m_iReaderValue == 1));
 }

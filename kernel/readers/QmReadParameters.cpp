@@ -35,6 +35,7 @@ int32_t QmReadParameters::CopyFrom(const QmReadParameters& source) {
     for (int i = 0; i < 7; ++i) m_aucReadFlags[i] = source.m_aucReadFlags[i];
     m_oConfiguration = source.m_oConfiguration;
     m_iPmiMode = source.m_iPmiMode;
+    m_iReaderValue = source.m_iReaderValue;
     m_bReadAttributes = source.m_bReadAttributes;
     m_dDate = source.m_dDate;
     m_dScale = source.m_dScale;

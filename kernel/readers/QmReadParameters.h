@@ -65,6 +65,9 @@ class QM_KERNEL_API QmReadParameters {
   bool m_bReadActiveFilter = false;
   // 2: product manufacturing information is read ("3D PMI").
   int32_t m_iPmiMode = 2;
+  // A standard option whose meaning belongs to the readers (1: the Ug
+  // reader reads drawings).
+  int32_t m_iReaderValue = 0;
   bool m_bReadAttributes = true;
   // Below 2: B-rep; 2 and above: tessellation.
   int32_t m_iReadingMode = 0;

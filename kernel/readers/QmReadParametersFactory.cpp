@@ -9,10 +9,12 @@ QmReadParameters* CreateReadParameters(uint32_t formatId) {
   switch (formatId) {
     case 3: return new (std::nothrow) QmReadCv5Parameters();
     case 5: return new (std::nothrow) QmReadUgParameters();
+    case 9: return new (std::nothrow) QmReadIGESParameters();
     case 12: return new (std::nothrow) QmReadSTLParameters();
     case 13: return new (std::nothrow) QmReadWrlParameters();
     case 14: return new (std::nothrow) QmReadDxfParameters();
     case 16: return new (std::nothrow) QmReadProParameters();
+    case 18: return new (std::nothrow) QmReadStepParameters();
     case 19: return new (std::nothrow) QmReadIdeasParameters();
     case 20: return new (std::nothrow) QmReadJtParameters();
     case 22: return new (std::nothrow) QmReadSlwParameters();
@@ -21,6 +23,7 @@ QmReadParameters* CreateReadParameters(uint32_t formatId) {
     case 32: return new (std::nothrow) QmReadPdfParameters();
     case 33: return new (std::nothrow) QmReadU3DParameters();
     case 34: return new (std::nothrow) QmReadIfcParameters();
+    case 50: return new (std::nothrow) QmReadRvtParameters();
     default: return new (std::nothrow) QmReadParameters();
   }
 }

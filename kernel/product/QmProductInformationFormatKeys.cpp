@@ -1,0 +1,154 @@
+// The unit and tolerance keys (1, 2, 4, 8, 16, 32) of the format records
+// that answer them, and their rules of what makes two records the same
+// product.
+//
+// Each record describes its answers in one KeyAnswers: a value per key,
+// the keys it knows (GetDoubleValueOrDefault), the keys GetDoubleValue
+// gives, and the mask HasValue and GetDefinedKeys report. The two sets
+// differ only for JT records, whose stored mask says which keys were read.
+#include <string_view>
+
+#include "product/QmProductInformationFormats.h"
+
+namespace {
+
+constexpr uint32_t kKeyCount = 6;
+
+struct KeyAnswers {
+  double values[kKeyCount] = {};  // keys 1, 2, 4, 8, 16, 32
+  uint32_t known = 0;
+  uint32_t given = 0;
+  uint32_t mask = 0;
+};
+
+// The slot of a single key bit among 1..32; -1 for anything else.
+int SlotOf(uint32_t key) {
+  for (uint32_t i = 0; i < kKeyCount; ++i)
+    if (key == (1u << i)) return static_cast<int>(i);
+  return -1;
+}
+
+bool Answer(const KeyAnswers& a, uint32_t set, uint32_t key, double& out) {
+  const int slot = SlotOf(key);
+  if (slot < 0 || (set & key) == 0) return false;
+  out = a.values[slot];
+  return true;
+}
+
+// A record of the same format that is not the generic record.
+bool SameFormat(const QmProductInformation& self, const QmProductInformation& other) {
+  return !other.IsGeneric() && other.GetFormatIndex() == self.GetFormatIndex();
+}
+
+// Constant answers of the records without a unit of their own: keys 1 and
+// 2 0.1, 4 and 8 1.0, 16 0.001, 32 100000; keys 4, 16 and 32 given.
+KeyAnswers FixedMillimetreAnswers() {
+  KeyAnswers a;
+  const double values[kKeyCount] = {0.1, 0.1, 1.0, 1.0, 0.001, 100000.0};
+  for (uint32_t i = 0; i < kKeyCount; ++i) a.values[i] = values[i];
+  a.known = 63;
+  a.given = a.mask = 52;
+  return a;
+}
+
+// The answers of a record with a unit and the defaults of a metre-based
+// model: 1 and 2 0.001, 4 the unit, 8 1.0, 16 1e-5, 32 10000; key 4 given.
+KeyAnswers UnitAnswers(double unit) {
+  KeyAnswers a;
+  const double values[kKeyCount] = {0.001, 0.001, unit, 1.0, 1e-5, 10000.0};
+  for (uint32_t i = 0; i < kKeyCount; ++i) a.values[i] = values[i];
+  a.known = 63;
+  a.given = a.mask = 4;
+  return a;
+}
+
+KeyAnswers AnswersOf(const QmProductInformation3dxmlcorvel&) { return FixedMillimetreAnswers(); }
+KeyAnswers AnswersOf(const QmProductInformationCgrcorvel&) { return FixedMillimetreAnswers(); }
+KeyAnswers AnswersOf(const QmProductInformationSecorvel& r) { return UnitAnswers(r.m_dScale); }
+
+// The JT unit is in m_dScale and the keys read in m_usFlags; keys 16 and
+// 32 follow from the unit and are always given.
+KeyAnswers AnswersOf(const QmProductInformationJTcorvel& r) {
+  KeyAnswers a;
+  const double u = r.m_dScale;
+  const double values[kKeyCount] = {u * 0.1, 0.1, u, 1.0, u * 0.001, u * 100000.0};
+  for (uint32_t i = 0; i < kKeyCount; ++i) a.values[i] = values[i];
+  a.known = 63;
+  a.given = (r.m_usFlags & 4u) | 16u | 32u;
+  a.mask = r.m_usFlags;
+  return a;
+}
+
+KeyAnswers AnswersOf(const QmProductInformationStepcorvel& r) {
+  KeyAnswers a;
+  const double t = r.m_dTolerance;
+  const double values[kKeyCount] = {t, 1e-6, r.m_dScale, 1.0, t, 10000.0};
+  for (uint32_t i = 0; i < kKeyCount; ++i) a.values[i] = values[i];
+  a.known = 63;
+  a.given = a.mask = 1u | 4u | 16u;
+  return a;
+}
+
+// Xvl records give no key, and know no key 32.
+KeyAnswers AnswersOf(const QmProductInformationXvlcorvel&) {
+  KeyAnswers a;
+  const double values[kKeyCount] = {0.001, 1e-5, 1.0, 1.0, 1e-5, 0.0};
+  for (uint32_t i = 0; i < kKeyCount; ++i) a.values[i] = values[i];
+  a.known = 31;
+  return a;
+}
+
+bool TextsEqual(const QmString& a, const QmString& b) {
+  if (a.IsNull() || b.IsNull()) return a.IsNull() == b.IsNull();
+  return std::u16string_view(a.GetText()) == std::u16string_view(b.GetText());
+}
+
+}  // namespace
+
+#define QM_FORMAT_KEY_ANSWERS(Class)                                                                       \
+  bool Class::GetDoubleValue(uint32_t key, double& out) const {                                            \
+    const KeyAnswers a = AnswersOf(*this);                                                                 \
+    return Answer(a, a.given, key, out);                                                                   \
+  }                                                                                                        \
+  bool Class::HasValue(uint32_t key) const { return key != 0 && (AnswersOf(*this).mask & key) == key; } \
+  uint32_t Class::GetDefinedKeys() const { return AnswersOf(*this).mask; }                                 \
+  bool Class::GetDoubleValueOrDefault(uint32_t key, double& out) const {                                   \
+    const KeyAnswers a = AnswersOf(*this);                                                                 \
+    return Answer(a, a.known, key, out);                                                                   \
+  }
+
+QM_FORMAT_KEY_ANSWERS(QmProductInformation3dxmlcorvel)
+QM_FORMAT_KEY_ANSWERS(QmProductInformationCgrcorvel)
+QM_FORMAT_KEY_ANSWERS(QmProductInformationJTcorvel)
+QM_FORMAT_KEY_ANSWERS(QmProductInformationSecorvel)
+QM_FORMAT_KEY_ANSWERS(QmProductInformationStepcorvel)
+QM_FORMAT_KEY_ANSWERS(QmProductInformationXvlcorvel)
+
+#undef QM_FORMAT_KEY_ANSWERS
+
+// Two 3dxml records are the same product when their numbers are equal.
+bool QmProductInformation3dxmlcorvel::IsSameProduct(const QmProductInformation& other, const void*) const {
+  return SameFormat(*this, other) &&
+         static_cast<const QmProductInformation3dxmlcorvel&>(other).m_uiValue == m_uiValue;
+}
+
+// Cgr, JT and Se records carry nothing that tells their products apart.
+bool QmProductInformationCgrcorvel::IsSameProduct(const QmProductInformation& other, const void*) const {
+  return SameFormat(*this, other);
+}
+bool QmProductInformationJTcorvel::IsSameProduct(const QmProductInformation& other, const void*) const {
+  return SameFormat(*this, other);
+}
+bool QmProductInformationSecorvel::IsSameProduct(const QmProductInformation& other, const void*) const {
+  return SameFormat(*this, other);
+}
+
+// Step records are the same product when their codes are equal.
+bool QmProductInformationStepcorvel::IsSameProduct(const QmProductInformation& other, const void*) const {
+  return SameFormat(*this, other) && static_cast<const QmProductInformationStepcorvel&>(other).m_uiValue == m_uiValue;
+}
+
+// Xvl records are the same product when their texts are equal, exactly.
+bool QmProductInformationXvlcorvel::IsSameProduct(const QmProductInformation& other, const void*) const {
+  return SameFormat(*this, other) && TextsEqual(static_cast<const QmProductInformationXvlcorvel&>(other).m_oText, m_oText);
+}
