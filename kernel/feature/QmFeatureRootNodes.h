@@ -1,7 +1,7 @@
 #pragma once
 // The root nodes of a typed feature tree (family 1): one node per entry of
 // the CAD model's feature history. A node holds its CAD feature kind (a
-// CADType atom under kind 2), specification atoms (kind 3), its feature
+// CADType atom under kind 2), the atoms that set it up (kind 3), its feature
 // definitions (kind 4), its content (kind 6: whatever the reader files
 // with AddContent), its sub-nodes (kind 7), linked items and the feature
 // type number of its primitive. A node package groups nodes; a container
