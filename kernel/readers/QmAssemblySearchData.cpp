@@ -6,16 +6,13 @@
 #include <utility>
 
 #include "base/MessageCatalogue.h"
+#include "base/QmStringView.h"
 #include "base/SplitPath.h"
 #include "base/TPrintFunctions.h"
 #include "qmos/File.h"
 #include "qmos/SecureFile.h"
 
 namespace {
-
-std::u16string_view TextOf(const QmString& text) {
-  return text.IsNull() ? std::u16string_view() : std::u16string_view(text.GetText());
-}
 
 bool IsFile(std::u16string_view path) {
   qmos::FileInfo info;
@@ -98,10 +95,10 @@ void CollectFiles(std::u16string_view directory, bool recursive, QmAssemblySearc
 }
 
 bool Covered(const QmAssemblySearchData& data, std::size_t index) {
-  const std::u16string_view mine = TextOf(data.m_aItems[index].m_oDirectory);
+  const std::u16string_view mine = QmStringView(data.m_aItems[index].m_oDirectory);
   for (std::size_t i = 0; i < data.m_aItems.size(); ++i) {
     if (i == index || !data.m_aItems[i].m_bRecursive) continue;
-    const std::u16string_view other = TextOf(data.m_aItems[i].m_oDirectory);
+    const std::u16string_view other = QmStringView(data.m_aItems[i].m_oDirectory);
     if (other.size() < mine.size() && mine.substr(0, other.size()) == other) return true;
   }
   return false;
@@ -134,7 +131,7 @@ QmAssemblySearchData& QmAssemblySearchData::operator=(const QmAssemblySearchData
 }
 
 int32_t QmAssemblySearchData::FindFile(const QmString& path, QmString& result) const {
-  const std::u16string_view whole = TextOf(path);
+  const std::u16string_view whole = QmStringView(path);
   if (whole.empty()) return -1;
   if (IsFile(whole)) {
     result = path;
@@ -144,14 +141,14 @@ int32_t QmAssemblySearchData::FindFile(const QmString& path, QmString& result) c
   SplitPath(path.GetText(), directory, name, extension);
   // The file name with its extension; a name without an extension is
   // looked for as it stands (the system's files "x" and "x." differ here).
-  std::u16string fileName(TextOf(name));
+  std::u16string fileName(QmStringView(name));
   if (!extension.IsEmpty()) {
     fileName += u'.';
-    fileName += TextOf(extension);
+    fileName += QmStringView(extension);
   }
   if (fileName.empty()) return -1;
   for (const QmAssemblySearchItem& item : m_aItems) {
-    std::vector<std::u16string> places{std::u16string(TextOf(item.m_oDirectory))};
+    std::vector<std::u16string> places{std::u16string(QmStringView(item.m_oDirectory))};
     if (item.m_bRecursive) CollectSubdirectories(places.front(), places, true);
     for (const std::u16string& place : places) {
       const std::u16string candidate = Join(place, fileName);
@@ -167,10 +164,11 @@ int32_t QmAssemblySearchData::FindFile(const QmString& path, QmString& result) c
 int32_t AddSearchDirectory(QmAssemblySearchData& data, const QmString& path, const QmString& logicalName,
                            bool recursive) {
   QmString directory, name, extension;
-  SplitPath(path.IsNull() ? u"" : path.GetText(), directory, name, extension);
+  SplitPath(QmStringTextOrEmpty(path), directory, name, extension);
   const QmString logical = logicalName.IsNull() ? QmString(u"") : logicalName;
   for (const QmAssemblySearchItem& item : data.m_aItems)
-    if (TextOf(item.m_oDirectory) == TextOf(directory) && TextOf(item.m_oLogicalName) == TextOf(logical) &&
+    if (QmStringView(item.m_oDirectory) == QmStringView(directory) &&
+        QmStringView(item.m_oLogicalName) == QmStringView(logical) &&
         item.m_bRecursive == recursive)
       return 0;
   data.m_aItems.insert(data.m_aItems.begin(), QmAssemblySearchItem(directory, logical, recursive));
@@ -184,7 +182,7 @@ int32_t GetSearchDirectories(const QmAssemblySearchData& data, std::vector<QmStr
     directories.push_back(item.m_oDirectory);
     if (!item.m_bRecursive) continue;
     std::vector<std::u16string> below;
-    CollectSubdirectories(TextOf(item.m_oDirectory), below, true);
+    CollectSubdirectories(QmStringView(item.m_oDirectory), below, true);
     for (const std::u16string& each : below) directories.emplace_back(each.c_str());
   }
   return 0;
@@ -196,19 +194,20 @@ int32_t FindFilesContaining(QmAssemblySearchData& data, const QmString& text, st
     data.m_aFileNames.clear();
     data.m_aUpperFileNames.clear();
     for (std::size_t i = 0; i < data.m_aItems.size(); ++i)
-      if (!Covered(data, i)) CollectFiles(TextOf(data.m_aItems[i].m_oDirectory), data.m_aItems[i].m_bRecursive, data);
+      if (!Covered(data, i))
+        CollectFiles(QmStringView(data.m_aItems[i].m_oDirectory), data.m_aItems[i].m_bRecursive, data);
     for (const QmString& each : data.m_aFileNames) {
       QmString upper(each.GetText());
       upper.MakeUpper();
       data.m_aUpperFileNames.push_back(upper);
     }
   }
-  QmString key(text.IsNull() ? u"" : text.GetText());
+  QmString key(QmStringTextOrEmpty(text));
   if (!caseSensitive) key.MakeUpper();
-  const std::u16string_view wanted = TextOf(key);
+  const std::u16string_view wanted = QmStringView(key);
   const std::vector<QmString>& names = caseSensitive ? data.m_aFileNames : data.m_aUpperFileNames;
   for (std::size_t i = 0; i < names.size() && i < data.m_aFilePaths.size(); ++i)
-    if (TextOf(names[i]).find(wanted) != std::u16string_view::npos) paths.push_back(data.m_aFilePaths[i]);
+    if (QmStringView(names[i]).find(wanted) != std::u16string_view::npos) paths.push_back(data.m_aFilePaths[i]);
   return 0;
 }
 
@@ -216,7 +215,7 @@ void PrintSearchItem(const QmAssemblySearchItem& item, bool printDirectory, bool
                      bool printRecursive) {
   if (printDirectory)
     Print(LookUpMessageFormat(u"STEP:1133", u"Directory                     : %s\n"),
-          item.m_oDirectory.IsNull() ? u"" : item.m_oDirectory.GetText());
+          QmStringTextOrEmpty(item.m_oDirectory));
   if (printLogicalName)
     Print(LookUpMessageFormat(u"STEP:1142", u"Logical name                  : %s\n"),
           item.m_oLogicalName.IsEmpty() ? LookUpMessageText(u"STEP:1998", u"N/A") : item.m_oLogicalName.GetText());

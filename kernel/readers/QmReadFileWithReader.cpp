@@ -169,13 +169,17 @@ int32_t ReadFileWithReader(const QmReadParameters& parameters, const QmReadConte
 }
 
 const char16_t* GetReadStatusText(int32_t status) {
-  switch (status) {
-    case -1001: return LookUpMessageText(u"STEP:2310", u"Reader was not properly initialized\n");
-    case -1002: return LookUpMessageText(u"STEP:2311", u"System error (file existence, access rights...)\n");
-    case -1003: return LookUpMessageText(u"STEP:2312", u"The file is not of specified type\n");
-    case -1004: return LookUpMessageText(u"STEP:2313", u"Not enough memory\n");
-    case -1006: return LookUpMessageText(u"STEP:2315", u"Error in file content\n");
-    case -1007: return LookUpMessageText(u"STEP:2316", u"Version not supported\n");
-    default: return u"";
-  }
+  // The reader-level texts live beside the kernel's own in one status table.
+  struct ReadStatusText {
+    int32_t status;
+    const char16_t* messageId;
+    const char16_t* text;
+  };
+  static constexpr ReadStatusText kTexts[] = {
+#define QM_READ_STATUS_TEXT(status, text, messageId, readerText) {status, messageId, readerText},
+#include "base/QmStatusTexts.def"
+  };
+  for (const ReadStatusText& entry : kTexts)
+    if (entry.status == status) return LookUpMessageText(entry.messageId, entry.text);
+  return u"";
 }

@@ -6,15 +6,12 @@
 #include <string>
 
 #include "base/MessageCatalogue.h"
+#include "base/QmStringView.h"
 #include "base/TPrintFunctions.h"
 #include "qmos/Format.h"
 #include "readers/QmReadLogManager.h"
 
 namespace {
-
-std::u16string TextOf(const QmString& text) {
-  return text.IsNull() ? std::u16string() : std::u16string(text.GetText());
-}
 
 void Print(const char16_t* text) {
   if (g_PrintFunctions.m_message != nullptr) g_PrintFunctions.m_message(u"%s", text);
@@ -72,8 +69,8 @@ void QmReadLogManager::PrintReaderHeader(const QmString& formatName, const QmStr
   PrintEmpty();
   if (!leadingText.IsEmpty() && g_PrintFunctions.m_message != nullptr)
     g_PrintFunctions.m_message(u"%s\n", leadingText.GetText());
-  PrintFormat(u"STEP:2000", u"%s file reader.\n", TextOf(formatName).c_str());
-  if (!m_bNoFilePath) PrintFormat(u"STEP:2001", u"Reading data from file  : %s\n", TextOf(path).c_str());
+  PrintFormat(u"STEP:2000", u"%s file reader.\n", QmStringTextOrEmpty(formatName));
+  if (!m_bNoFilePath) PrintFormat(u"STEP:2001", u"Reading data from file  : %s\n", QmStringTextOrEmpty(path));
   PrintEmpty();
 }
 
@@ -100,11 +97,11 @@ void QmReadLogManager::PrintFileInformation(const QmString& modelName, const QmS
 }
 
 void QmReadLogManager::PrintModelName(const QmString& modelName) const {
-  PrintFormat(u"STEP:2041", u"Model name                    : %s\n", TextOf(modelName).c_str());
+  PrintFormat(u"STEP:2041", u"Model name                    : %s\n", QmStringTextOrEmpty(modelName));
 }
 
 void QmReadLogManager::PrintVersion(const QmString& version) const {
-  PrintFormat(u"STEP:2042", u"Version/Release               : %s\n", TextOf(version).c_str());
+  PrintFormat(u"STEP:2042", u"Version/Release               : %s\n", QmStringTextOrEmpty(version));
 }
 
 void QmReadLogManager::PrintUnit(double unit) const {
@@ -114,7 +111,7 @@ void QmReadLogManager::PrintUnit(double unit) const {
 }
 
 void QmReadLogManager::PrintTextureStatus(const QmString& fileName, bool loaded) const {
-  const std::u16string name = TextOf(fileName);
+  const std::u16string name(QmStringView(fileName));
   if (loaded) {
     if (g_PrintFunctions.m_message != nullptr)
       g_PrintFunctions.m_message(u"Texture file \"%s\" loaded successfully.\n", name.c_str());
@@ -134,8 +131,8 @@ int32_t QmReadLogManager::StartSubpartAnalysis(const QmString& name, const QmStr
   PrintEmpty();
   PrintBanner(u"STEP:2059", u"Start subpart analysis");
   PrintEmpty();
-  PrintFormat(u"STEP:2061", u"Name                    : %s\n", TextOf(name).c_str());
-  PrintFormat(u"STEP:2062", u"Path                    : %s\n", TextOf(path).c_str());
+  PrintFormat(u"STEP:2061", u"Name                    : %s\n", QmStringTextOrEmpty(name));
+  PrintFormat(u"STEP:2062", u"Path                    : %s\n", QmStringTextOrEmpty(path));
   return m_iCurrentEntry;
 }
 
@@ -178,9 +175,9 @@ int32_t QmReadLogManager::AddAssemblyEntry(const QmString& name, const QmString&
 
 void QmReadLogManager::IncrementOccurrenceCount(const QmString& name) {
   if (name.IsNull()) return;
-  const std::u16string key = TextOf(name);
+  const std::u16string key(QmStringView(name));
   for (QmAssemblyReportEntry& row : m_aAssemblyEntries) {
-    if (TextOf(row.m_oName) != key) continue;
+    if (QmStringView(row.m_oName) != key) continue;
     row.m_uiOccurrences = row.m_uiOccurrences == QmAssemblyReportEntry::kCountUnknown ? 1 : row.m_uiOccurrences + 1;
     return;
   }
@@ -216,7 +213,8 @@ void QmReadLogManager::PrintAssemblyReport() const {
                                    LookUpMessageText(u"STEP:2066", u"Not loaded"),
                                    LookUpMessageText(u"STEP:2065", u"Empty Config.")};
   std::size_t nameWidth = name.size();
-  for (const QmAssemblyReportEntry& row : m_aAssemblyEntries) nameWidth = std::max(nameWidth, TextOf(row.m_oName).size());
+  for (const QmAssemblyReportEntry& row : m_aAssemblyEntries)
+    nameWidth = std::max(nameWidth, QmStringView(row.m_oName).size());
   const auto wName = static_cast<uint32_t>(nameWidth + 2);
   const auto wStatus = static_cast<uint32_t>(std::max({texts[1].size(), texts[0].size(), texts[3].size()}) + 2);
   const auto wOccurrence = static_cast<uint32_t>(occurrence.size() + 4);
@@ -242,10 +240,10 @@ void QmReadLogManager::PrintAssemblyReport() const {
                                      : qmos::FormatU16String(u"%d", static_cast<int>(row.m_uiOccurrences));
     line = u"  ";
     line.append(std::min<uint32_t>(row.m_uiDepth, 4096), u' ');
-    AppendTableCell(wName, false, false, false, 0, TextOf(row.m_oName), line);
+    AppendTableCell(wName, false, false, false, 0, QmStringTextOrEmpty(row.m_oName), line);
     AppendTableCell(wStatus, false, false, false, 0, texts[code], line);
     AppendTableCell(wOccurrence, false, false, false, 1, count, line);
-    AppendTableCell(wPath, false, false, false, 0, TextOf(row.m_oPath), line);
+    AppendTableCell(wPath, false, false, false, 0, QmStringTextOrEmpty(row.m_oPath), line);
     line += u"\n";
     Print(line.c_str());
   }

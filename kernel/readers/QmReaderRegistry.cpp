@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/DynamicLibrary.h"
+#include "base/QmStringView.h"
 #include "base/SplitPath.h"
 #include "feature/QmFeatureFunctionsHandler.h"
 #include "product/QmKernelStart.h"
@@ -53,10 +54,6 @@ const FormatRow* FindRow(std::u16string_view prefix) {
   for (const FormatRow& row : kFormats)
     if (prefix == row.prefix) return &row;
   return nullptr;
-}
-
-std::u16string_view TextOf(const QmString& text) {
-  return text.IsNull() ? std::u16string_view() : std::u16string_view(text.GetText());
 }
 
 bool EqualNoCase(std::u16string_view a, std::u16string_view b) {
@@ -122,10 +119,10 @@ QmReaderHandler& GetNullReaderHandler() { return NullHandler(); }
 QmReaderHandler* FindReaderByPrefix(const QmString& prefix) {
   QmTArray<QmReaderHandler*>* handlers = Handlers();
   if (handlers == nullptr || prefix.IsNull()) return &NullHandler();
-  const std::u16string_view key = TextOf(prefix);
+  const std::u16string_view key = QmStringView(prefix);
   for (uint32_t i = 0; i < handlers->GetCount(); ++i) {
     QmReaderHandler* handler = (*handlers)[i];
-    if (handler != nullptr && TextOf(handler->m_oData.m_oPrefix) == key) return handler;
+    if (handler != nullptr && QmStringView(handler->m_oData.m_oPrefix) == key) return handler;
   }
   return &NullHandler();
 }
@@ -180,8 +177,8 @@ bool MatchesReaderExtension(const char16_t* path, const char16_t* prefix) {
   if (row == nullptr) return false;
   QmString directory, name, extension;
   SplitPath(path, directory, name, extension);
-  const std::u16string_view ext = TextOf(extension);
-  if (std::u16string_view(row->prefix) == u"Cvcorvel") return ext.empty() || EqualNoCase(TextOf(name), u"_pd");
+  const std::u16string_view ext = QmStringView(extension);
+  if (std::u16string_view(row->prefix) == u"Cvcorvel") return ext.empty() || EqualNoCase(QmStringView(name), u"_pd");
   return ListHolds(row->extensions, ext);
 }
 
@@ -194,7 +191,7 @@ int32_t DetectReaderForFile(const QmString& path, QmString& prefixOut, bool exte
       QmReaderHandler* handler = (*handlers)[i];
       if (handler == nullptr) continue;
       const QmString prefix = handler->m_oData.m_oPrefix;
-      if (pass == 0 && !MatchesReaderExtension(path.GetText(), TextOf(prefix).data())) continue;
+      if (pass == 0 && !MatchesReaderExtension(path.GetText(), QmStringView(prefix).data())) continue;
       // A handler whose module does not load keeps the slots it has.
       LoadReaderByPrefix(prefix, handler->m_oData.m_oResourceLibrary);
       if (QmReaderSlots(*handler).CheckFile(record) == 0) {

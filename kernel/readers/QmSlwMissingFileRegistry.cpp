@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "base/QmStringView.h"
 #include "core/QmGraphics.h"
 #include "model/QmModelFile.h"
 #include "product/QmPartDefinition.h"
@@ -15,11 +16,10 @@
 
 namespace {
 
-std::u16string TextOf(const QmString& s) { return s.IsEmpty() ? std::u16string() : std::u16string(s.GetText()); }
 
 std::string Utf8(const QmString& s) {
   std::string out;
-  for (char16_t c : TextOf(s)) {
+  for (char16_t c : QmStringView(s)) {
     if (c < 0x80) {
       out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -172,7 +172,7 @@ int32_t QmSlwMissingFileRegistry::MovePlaceholder(QmProductOccurrence* placehold
 }
 
 QmSlwPathIterator::QmSlwPathIterator(const QmString& path) : m_oPath(path) {
-  const std::u16string text = TextOf(path);
+  const std::u16string text(QmStringView(path));
   size_t start = 0;
   while (start <= text.size() && !text.empty()) {
     size_t end = text.find(u'/', start);
@@ -204,13 +204,13 @@ bool QmSlwPathIterator::IsLast() const { return m_aComponents.empty() || m_uiCur
 
 QmProductOccurrence* FindChildOccurrenceByName(QmProductOccurrence* occurrence, const QmString& name) {
   if (occurrence == nullptr) return nullptr;
-  const std::u16string wanted = TextOf(name);
+  const std::u16string wanted(QmStringView(name));
   for (uint32_t i = 0; i < occurrence->GetChildren().GetCount(); ++i) {
     QmProductOccurrence* child = occurrence->GetChildren().GetAt(i);
     if (child == nullptr) continue;
     QmString childName;
     child->GetNameString(childName);
-    if (TextOf(childName) == wanted) return child;
+    if (QmStringView(childName) == wanted) return child;
   }
   return nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/QmStringView.h"
 #include "base/QmStrongAssertFailed.h"
 #include "core/QmArrayOfModellerAttributes.h"
 #include "core/QmModellerAttribute.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr uint32_t kCoordinateSystemType = 1000062;
 constexpr uint32_t kBrepModelType = 1000065;
 
-std::u16string TextOf(const QmString& s) { return s.IsEmpty() ? std::u16string() : std::u16string(s.GetText()); }
 
 QmString NameOf(const QmProductOccurrence* o) {
   QmString name;
@@ -41,7 +41,7 @@ struct DepthGuard {
 }  // namespace
 
 QmString StripFileExtension(const QmString& name) {
-  const std::u16string text = TextOf(name);
+  const std::u16string text(QmStringView(name));
   if (text.empty()) return QmString(u"");
   size_t cut = text.rfind(u".part");
   if (cut == std::u16string::npos) cut = text.rfind(u".asm");
@@ -182,7 +182,7 @@ void TJTTreeFlattener::RenameSinglePartItem(QmProductOccurrence* occurrence) {
   QmRepresentationItem* item = GetSinglePartItem(occurrence);
   if (item == nullptr) return;
   const QmString name = NameOf(occurrence);
-  const bool partName = TextOf(name).find(u".part;") != std::u16string::npos;
+  const bool partName = QmStringView(name).find(u".part;") != std::u16string::npos;
   const QmgArrayOfAdditionalData* data = item->GetAdditionalDataConst();
   const bool bare = data == nullptr || data->GetCount() == 0;
   if (partName || (occurrence->GetParent() == nullptr && bare)) {
@@ -201,7 +201,7 @@ void TJTTreeFlattener::RenameItemFromOccurrence(QmRepresentationItem* item, cons
     QmModellerAttribute attribute;
     attribute.SetTitle(QmString(u"XT_BODY_NAME"));
     std::string utf8;
-    for (char16_t c : TextOf(old)) utf8 += static_cast<char>(c < 0x80 ? c : '?');
+    for (char16_t c : QmStringView(old)) utf8 += static_cast<char>(c < 0x80 ? c : '?');
     attribute.AddString(utf8.c_str());
     AddModellerAttribute(item, attribute);
   }

@@ -8,6 +8,7 @@
 
 #include "base/MessageCatalogue.h"
 #include "base/QmStatusText.h"
+#include "base/QmStringView.h"
 #include "base/QmStrongAssertFailed.h"
 #include "base/TFileUtils.h"
 #include "base/TPrintFunctions.h"
@@ -41,10 +42,6 @@ constexpr uint32_t kNotSupported = 22;
 
 void Trace(uint32_t status, int line) { QmKGeomTraceError(status, u"serialization/deserialization", line, 0); }
 
-std::u16string_view PathOf(const QmString& path) {
-  return path.IsNull() ? std::u16string_view() : std::u16string_view(path.GetText());
-}
-
 int32_t LoadEntry(QmInfoLoadFile* loadInfo, QmModelFile* modelFile) {
   if (loadInfo == nullptr || modelFile == nullptr) return QmDeserialization::kReadFailure;
   return PrcLoad(*loadInfo, *modelFile);
@@ -55,7 +52,7 @@ class OpenedFile {
  public:
   explicit OpenedFile(const QmString& path) {
     TFileUtils::BeginAutoCloseSection();
-    m_pFile = qmos::OpenFile(PathOf(path), "rb");
+    m_pFile = qmos::OpenFile(QmStringView(path), "rb");
   }
   ~OpenedFile() {
     if (m_pFile != nullptr) qmos::CloseFile(m_pFile);
@@ -121,7 +118,7 @@ namespace {
 
 int32_t CheckHeader(QmInfoFastCheck& fastCheck, QmPRCWriteOptions& options, bool* newer) {
   if (newer != nullptr) *newer = false;
-  const std::u16string_view path = PathOf(fastCheck.GetPath());
+  const std::u16string_view path = QmStringView(fastCheck.GetPath());
   qmos::FileInfo info;
   // Only a regular file can be a PRC file (a directory opens, then fails
   // every read).
@@ -198,7 +195,8 @@ int32_t LoadPrc(QmInfoLoadFile& context, QmModelFile& modelFile) {
   OpenedFile opened(context.m_oFileName);
   if (opened.Get() == nullptr) return QmDeserialization::kReadCannotOpen;
   qmos::FileInfo info;
-  if (qmos::StatPath(PathOf(context.m_oFileName), info) != qmos::Status::Ok) return QmDeserialization::kReadCannotOpen;
+  if (qmos::StatPath(QmStringView(context.m_oFileName), info) != qmos::Status::Ok)
+    return QmDeserialization::kReadCannotOpen;
 
   const bool older = probe.m_uiVersion < kQmKGeomDataStreamVersion;
   // The read data stays with the model file when geometry is left unread.

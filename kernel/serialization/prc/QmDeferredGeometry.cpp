@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/QmStringView.h"
 #include "base/TFileUtils.h"
 #include "core/QmCstPtr.h"
 #include "core/QmPRCAllBase.h"
@@ -42,10 +43,6 @@ constexpr uint32_t kExtraGeometrySection = 5;
 int32_t Failed(int line, int32_t status = QmDeserialization::kReadFailure) {
   QmKGeomTraceError(static_cast<uint32_t>(status), kSource, line, 0);
   return status;
-}
-
-std::u16string_view PathOf(const QmString& path) {
-  return path.IsNull() ? std::u16string_view() : std::u16string_view(path.GetText());
 }
 
 // Closes the file and leaves the auto-close section on every path.
@@ -229,7 +226,7 @@ uint32_t QmDeferredGeometry::CountDeferred(QmDeserializationHelper& fileData) {
 
 int32_t QmDeferredGeometry::Load(QmDeserializationHelper& fileData, const QmString& path) {
   if (CountDeferred(fileData) == 0) return 0;
-  const std::u16string_view name = PathOf(path);
+  const std::u16string_view name = QmStringView(path);
   qmos::FileInfo info;
   if (name.empty() || qmos::StatPath(name, info) != qmos::Status::Ok || !info.isRegular)
     return Failed(__LINE__, QmDeserialization::kReadCannotOpen);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/DynamicLibrary.h"
+#include "base/QmStatusText.h"
 #include "model/QmFileStructure.h"
 #include "model/QmModelFile.h"
 #include "product/QmKernelStart.h"
@@ -365,9 +366,22 @@ TEST_F(ReaderFiles, ANestedReadOfTheReadersOwnFormatIsRefusedAndTheCallerGoesOn)
 }
 
 TEST(ReadStatusTexts, EveryReadStatusHasItsTextAndOtherCodesNone) {
-  EXPECT_EQ(std::u16string(GetReadStatusText(-1003)), u"The file is not of specified type\n");
-  EXPECT_EQ(std::u16string(GetReadStatusText(-1007)), u"Version not supported\n");
-  for (int32_t code : {0, -1011, -1016, 5}) EXPECT_EQ(std::u16string(GetReadStatusText(code)), u"") << code;
+  const struct {
+    int32_t code;
+    const char16_t* text;
+  } kCases[] = {{-1001, u"Reader was not properly initialized\n"},
+                {-1002, u"System error (file existence, access rights...)\n"},
+                {-1003, u"The file is not of specified type\n"},
+                {-1004, u"Not enough memory\n"},
+                {-1006, u"Error in file content\n"},
+                {-1007, u"Version not supported\n"}};
+  for (const auto& c : kCases) {
+    EXPECT_EQ(std::u16string(GetReadStatusText(c.code)), c.text) << c.code;
+    // The kernel's own text of the same code stays its own.
+    EXPECT_STRNE(QmStatusText(c.code), "Unknown status") << c.code;
+  }
+  EXPECT_STREQ(QmStatusText(-1003), "Not a PRC file: too short, or no valid PRC header");
+  for (int32_t code : {0, -1011, -1016, -1099, 5}) EXPECT_EQ(std::u16string(GetReadStatusText(code)), u"") << code;
 }
 
 TEST(FastCheckRecord, StartsUncheckedAndCopiesShareTheReadersObject) {
