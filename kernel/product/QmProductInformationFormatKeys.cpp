@@ -8,6 +8,9 @@
 // differ only for JT records, whose stored mask says which keys were read.
 #include <string_view>
 
+#include "base/MessageCatalogue.h"
+#include "base/QmStringView.h"
+#include "base/TPrintFunctions.h"
 #include "product/QmProductInformationFormats.h"
 
 namespace {
@@ -89,6 +92,18 @@ KeyAnswers AnswersOf(const QmProductInformationStepcorvel& r) {
   return a;
 }
 
+// The V5 keys follow the unit, and only while it is known.
+KeyAnswers AnswersOf(const QmProductInformationCv5corvel& r) {
+  KeyAnswers a;
+  if (!r.m_bUnitKnown) return a;
+  const double u = r.m_dUnit;
+  const double values[kKeyCount] = {u * 0.1, 0.1, u, 1.0, u * 0.001, u * 100000.0};
+  for (uint32_t i = 0; i < kKeyCount; ++i) a.values[i] = values[i];
+  a.known = 63;
+  a.given = a.mask = 4u | 16u | 32u;
+  return a;
+}
+
 // Xvl records give no key, and know no key 32.
 KeyAnswers AnswersOf(const QmProductInformationXvlcorvel&) {
   KeyAnswers a;
@@ -119,6 +134,7 @@ bool TextsEqual(const QmString& a, const QmString& b) {
 
 QM_FORMAT_KEY_ANSWERS(QmProductInformation3dxmlcorvel)
 QM_FORMAT_KEY_ANSWERS(QmProductInformationCgrcorvel)
+QM_FORMAT_KEY_ANSWERS(QmProductInformationCv5corvel)
 QM_FORMAT_KEY_ANSWERS(QmProductInformationJTcorvel)
 QM_FORMAT_KEY_ANSWERS(QmProductInformationSecorvel)
 QM_FORMAT_KEY_ANSWERS(QmProductInformationStepcorvel)
@@ -151,4 +167,40 @@ bool QmProductInformationStepcorvel::IsSameProduct(const QmProductInformation& o
 // Xvl records are the same product when their texts are equal, exactly.
 bool QmProductInformationXvlcorvel::IsSameProduct(const QmProductInformation& other, const void*) const {
   return SameFormat(*this, other) && TextsEqual(static_cast<const QmProductInformationXvlcorvel&>(other).m_oText, m_oText);
+}
+
+// V5 records are the same product when their identity words and their
+// identifiers are equal.
+bool QmProductInformationCv5corvel::IsSameProduct(const QmProductInformation& other, const void*) const {
+  if (!SameFormat(*this, other)) return false;
+  const auto& theirs = static_cast<const QmProductInformationCv5corvel&>(other);
+  if (theirs.m_uiOccurrenceNumber != m_uiOccurrenceNumber || theirs.m_uiIdentityWord != m_uiIdentityWord) return false;
+  for (int i = 0; i < 4; ++i)
+    if (theirs.m_auiIdentifier[i] != m_auiIdentifier[i]) return false;
+  return true;
+}
+
+bool QmProductInformationCv5corvel::IsFileTimeAtLeast(const QmProductInformation& other) const {
+  if (!SameFormat(*this, other)) return true;
+  const auto& theirs = static_cast<const QmProductInformationCv5corvel&>(other);
+  if (theirs.m_iVersion != m_iVersion) return m_iVersion > theirs.m_iVersion;
+  return m_iRelease >= theirs.m_iRelease;
+}
+
+bool QmProductInformationCv5corvel::HasDocumentIdentifier() const {
+  uint32_t sum = 0;
+  for (uint32_t word : m_auiIdentifier) sum += word;
+  return sum != 0;
+}
+
+void QmProductInformationCv5corvel::PrintSpecificOptions() const {
+  if (g_PrintFunctions.m_message == nullptr) return;
+  if (m_bUnitKnown) {
+    g_PrintFunctions.m_message(LookUpMessageFormat(u"RCV5:6", u"Model dimension         : %lf\n"), m_dUnit * 100000.0);
+    g_PrintFunctions.m_message(LookUpMessageFormat(u"RCV5:8", u"3d granularity          : %lf\n"), m_dUnit * 0.001);
+  }
+  if (QmStringView(m_oStandardText) != u"UNDEF")
+    g_PrintFunctions.m_message(LookUpMessageFormat(u"RCV5:10", u"Tolerancing standard    : %s\n"),
+                               QmStringTextOrEmpty(m_oStandardText));
+  if (m_bUnitKnown) g_PrintFunctions.m_message(u"\n");
 }

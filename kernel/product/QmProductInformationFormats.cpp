@@ -36,6 +36,8 @@ QmProductInformationCatcorvel::QmProductInformationCatcorvel() {
 QmProductInformationCatcorvel::~QmProductInformationCatcorvel() = default;
 
 QmProductInformationCgrcorvel::~QmProductInformationCgrcorvel() = default;
+QmProductInformationCv5corvel::QmProductInformationCv5corvel()
+    : m_oDocumentText(EmptyText()), m_oStandardText(EmptyText()), m_oSecondText(EmptyText()) {}
 QmProductInformationCv5corvel::~QmProductInformationCv5corvel() = default;
 
 QmReaderIdeasAdditionalInfo::QmReaderIdeasAdditionalInfo() : m_oText(EmptyText()) {}
@@ -256,6 +258,78 @@ bool ReadMember(QmDeserialization& r, QmAdditionalProductInformationSlwcorvel& a
 bool ReadMember(QmDeserialization& r, QmProductInformationGeneric& g) {
   return ReadMember(r, g.m_oValues.m_adValues) && ReadMember(r, g.m_oValues.m_usValue) &&
          ReadMember(r, g.m_uiDefinedKeys) && ReadMember(r, g.m_oText);
+}
+
+// ---- the V5 record, whose block depends on the stream's versions ----
+
+constexpr uint32_t kCv5IdentifierVersion = 4277;
+constexpr uint32_t kCv5IdentityWordVersion = 4280;
+constexpr uint32_t kCv5ZeroWordsBeforeKernel = 14140;
+constexpr uint32_t kCv5ThirdFlagAfterKernel = 7032;
+constexpr uint32_t kCv5PathAfterKernel = 14139;
+constexpr uint32_t kCv5OwnVisibilityAfterKernel = 15189;
+constexpr int kCv5ZeroWords = 5;
+
+void WriteMember(QmSerialization& w, const QmProductInformationCv5corvel& o) {
+  const uint32_t version = w.GetVersion();
+  const uint32_t kernel = w.GetKernelVersion();
+  WriteMember(w, o.m_oDocumentText);
+  WriteMember(w, o.m_iVersion);
+  WriteMember(w, o.m_iRelease);
+  if (version > kCv5IdentifierVersion) {
+    for (uint32_t word : o.m_auiIdentifier) WriteMember(w, static_cast<int32_t>(word));
+    WriteMember(w, static_cast<int32_t>(o.m_uiOccurrenceNumber));
+  }
+  if (version > kCv5IdentityWordVersion) WriteMember(w, static_cast<int32_t>(o.m_uiIdentityWord));
+  if (kernel < kCv5ZeroWordsBeforeKernel)
+    for (int i = 0; i < kCv5ZeroWords; ++i) WriteMember(w, int32_t{0});
+  w.WriteBit(o.m_bFirstFlag);
+  WriteMember(w, o.m_dUnit);
+  w.WriteBit(o.m_bUnitKnown);
+  WriteMember(w, o.m_oStandardText);
+  if (kernel > kCv5ThirdFlagAfterKernel) w.WriteBit(o.m_bThirdFlag);
+  if (kernel > kCv5PathAfterKernel) {
+    WriteMember(w, QmString(u""));
+    WriteMember(w, o.GetFilePath());
+  }
+  if (kernel > kCv5OwnVisibilityAfterKernel) w.WriteBit(o.m_bOwnVisibility);
+}
+
+bool ReadWord(QmDeserialization& r, uint32_t& word) {
+  int32_t value = 0;
+  if (!r.ReadInteger(&value)) return false;
+  word = static_cast<uint32_t>(value);
+  return true;
+}
+
+bool ReadMember(QmDeserialization& r, QmProductInformationCv5corvel& o) {
+  const uint32_t version = r.GetVersion();
+  const uint32_t kernel = r.GetKernelVersion();
+  if (!ReadMember(r, o.m_oDocumentText) || !ReadMember(r, o.m_iVersion) || !ReadMember(r, o.m_iRelease)) return false;
+  if (version > kCv5IdentifierVersion) {
+    for (uint32_t& word : o.m_auiIdentifier)
+      if (!ReadWord(r, word)) return false;
+    if (!ReadWord(r, o.m_uiOccurrenceNumber)) return false;
+  }
+  if (version > kCv5IdentityWordVersion && !ReadWord(r, o.m_uiIdentityWord)) return false;
+  if (kernel < kCv5ZeroWordsBeforeKernel) {
+    for (int i = 0; i < kCv5ZeroWords; ++i) {
+      int32_t dropped = 0;
+      if (!r.ReadInteger(&dropped)) return false;
+    }
+  }
+  if (!r.ReadBit(&o.m_bFirstFlag) || !ReadMember(r, o.m_dUnit) || !r.ReadBit(&o.m_bUnitKnown) ||
+      !ReadMember(r, o.m_oStandardText))
+    return false;
+  if (kernel > kCv5ThirdFlagAfterKernel && !r.ReadBit(&o.m_bThirdFlag)) return false;
+  if (kernel > kCv5PathAfterKernel) {
+    QmString dropped;
+    QmString path;
+    if (!ReadMember(r, dropped) || !ReadMember(r, path)) return false;
+    o.AssignFilePath(path);
+  }
+  if (kernel > kCv5OwnVisibilityAfterKernel && !r.ReadBit(&o.m_bOwnVisibility)) return false;
+  return true;
 }
 
 // ---- members the record cannot carry ----

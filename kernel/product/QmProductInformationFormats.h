@@ -94,21 +94,48 @@ class QM_KERNEL_API QmProductInformationCgrcorvel : public QmProductInformation 
   ~QmProductInformationCgrcorvel() override;
 };
 
+// The V5 record identifies a document by its identifier and two identity
+// words; its (version, release) pair dates it. The first identity word is
+// the occurrence's number inside its document, and the own-visibility flag
+// says whether the occurrence's visibility overrides a hidden prototype.
+// The double keys 4, 16 and 32 come from the unit, and only while the unit
+// is known.
 class QM_KERNEL_API QmProductInformationCv5corvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationCv5corvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationCv5corvel)
+  QM_PRODUCT_INFORMATION_FORMAT_KEYS
 
  public:
-  QmProductInformationCv5corvel() = default;
+  QmProductInformationCv5corvel();
   QmProductInformationCv5corvel(const QmProductInformationCv5corvel&) = default;
   ~QmProductInformationCv5corvel() override;
 
-  QmString m_oPartNumber;
-  uint64_t m_ullValue = 0;
-  uint16_t m_usKind = 1;
-  QmString m_oRevision;
-  QmString m_oDefinition;
-  uint8_t m_ucFlags = 0;
+  // For two V5 records, whether this one's (version, release) is not
+  // before the other's; true against a record of another kind.
+  bool IsFileTimeAtLeast(const QmProductInformation& other) const override;
+  // The model dimension and granularity (while the unit is known) and the
+  // tolerancing standard (unless "UNDEF"), through the print functions.
+  void PrintSpecificOptions() const override;
+
+  // The sum of the identifier's words (32-bit, wrapping) is not 0.
+  bool HasDocumentIdentifier() const;
+
+  QmString m_oDocumentText;
+  int32_t m_iVersion = 0;
+  int32_t m_iRelease = 0;
+  uint32_t m_uiOccurrenceNumber = 0;
+  uint32_t m_uiIdentityWord = 0;
+  bool m_bOwnVisibility = false;
+  uint32_t m_auiIdentifier[4] = {0, 0, 0, 0};
+  bool m_bFirstFlag = true;
+  bool m_bUnitKnown = false;
+  double m_dUnit = 0.0;
+  QmString m_oStandardText;
+  // A second path, kept in memory only. A moved file is looked for by
+  // taking its path relative to this path's folder and re-rooting it at the
+  // document text's folder (QmV5Specifictreatement::ResolveFilePath).
+  QmString m_oSecondText;
+  bool m_bThirdFlag = false;
 };
 
 // The additional information of an Ideas product.

@@ -6,6 +6,8 @@
 #include <unordered_set>
 
 #include "base/MessageCatalogue.h"
+#include "base/QmStringView.h"
+#include "base/SplitPath.h"
 #include "base/QmStrongAssertFailed.h"
 #include "base/TPrintFunctions.h"
 #include "core/QmGraphics.h"
@@ -17,6 +19,9 @@
 #include "product/QmProductOccurrence.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgTypeIds.h"
+#include "qmos/File.h"
+#include "qmos/SecureFile.h"
+#include "readers/QmAssemblySearchData.h"
 #include "readers/QmReadParameters.h"
 #include "representation/QmCurve.h"
 #include "representation/QmRepresentationItem.h"
@@ -35,6 +40,105 @@ QmProductInformation* ApplyingInformation(QmProductOccurrence* o) {
 
 bool IsV5(const QmProductInformation* information) {
   return information != nullptr && information->GetFormatIndex() == kV5Format;
+}
+
+QmProductInformationCv5corvel* AsV5(QmProductInformation* information) {
+  return IsV5(information) ? dynamic_cast<QmProductInformationCv5corvel*>(information) : nullptr;
+}
+
+// The V5 record an occurrence has of its own (an inherited one does not
+// count).
+QmProductInformationCv5corvel* OwnV5(QmProductOccurrence* occurrence) {
+  return occurrence != nullptr ? AsV5(occurrence->GetProductInformation()) : nullptr;
+}
+
+// Whether the occurrence's visibility overrides a hidden prototype child:
+// the own-visibility flag of the V5 record that applies to it; true
+// without one.
+bool OwnVisibility(QmProductOccurrence* occurrence) {
+  const QmProductInformationCv5corvel* information = AsV5(ApplyingInformation(occurrence));
+  return information == nullptr || information->m_bOwnVisibility;
+}
+
+bool IsExistingFile(std::u16string_view path) {
+  qmos::FileInfo info;
+  return !path.empty() && qmos::StatPath(path, info) == qmos::Status::Ok && info.isRegular;
+}
+
+#ifdef _WIN32
+constexpr char16_t kSeparator = u'\\';
+#else
+constexpr char16_t kSeparator = u'/';
+#endif
+
+bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
+
+// The folders of a directory text, in order; "." dropped.
+std::vector<std::u16string> FoldersOf(std::u16string_view directory) {
+  std::vector<std::u16string> folders;
+  std::u16string current;
+  for (char16_t c : directory) {
+    if (!IsSeparator(c)) {
+      current += c;
+      continue;
+    }
+    if (!current.empty() && current != u".") folders.push_back(current);
+    current.clear();
+  }
+  if (!current.empty() && current != u".") folders.push_back(current);
+  return folders;
+}
+
+// The directory text's root: a drive ("X:"), a leading separator, both, or
+// nothing for a relative directory. The first folder is the drive when
+// there is one.
+struct Directory {
+  bool absolute = false;
+  std::vector<std::u16string> folders;
+};
+
+Directory DirectoryOf(const QmString& path) {
+  QmString directory, name, extension;
+  SplitPath(QmStringTextOrEmpty(path), directory, name, extension);
+  const std::u16string_view text = QmStringView(directory);
+  Directory d;
+  std::u16string_view rest = text;
+  if (rest.size() >= 2 && rest[1] == u':') rest = rest.substr(2);
+  d.absolute = !rest.empty() && IsSeparator(rest[0]);
+  d.folders = FoldersOf(text);
+  return d;
+}
+
+// Resolves ".." against the folder before it; false when one would climb
+// above the first folder kept fixed (the drive, or nothing).
+bool Resolve(std::vector<std::u16string>& folders, std::size_t fixed) {
+  std::vector<std::u16string> out;
+  for (std::u16string& folder : folders) {
+    if (folder != u"..") {
+      out.push_back(std::move(folder));
+      continue;
+    }
+    if (out.size() <= fixed) return false;
+    out.pop_back();
+  }
+  folders = std::move(out);
+  return true;
+}
+
+std::u16string Join(const Directory& d) {
+  std::u16string text;
+  for (std::size_t i = 0; i < d.folders.size(); ++i) {
+    const bool drive = i == 0 && d.folders[0].size() == 2 && d.folders[0][1] == u':';
+    if (i > 0 || (d.absolute && !drive)) text += kSeparator;
+    text += d.folders[i];
+    if (drive && d.absolute && d.folders.size() == 1) text += kSeparator;
+  }
+  if (text.empty() && d.absolute) text += kSeparator;
+  return text;
+}
+
+std::size_t FixedFolders(const Directory& d) {
+  return !d.folders.empty() && d.folders[0].size() == 2 && d.folders[0][1] == u':' ? 1 : 0;
 }
 
 // Hidden state and style of a prototype child carried to its instance.
@@ -61,6 +165,140 @@ bool stIsNotOlderThanPrototype(QmProductOccurrence* occurrence) {
   QmProductInformation* theirs = ApplyingInformation(occurrence->GetPrototype());
   if (mine == nullptr || theirs == nullptr) return true;
   return mine->IsFileTimeAtLeast(*theirs);
+}
+
+QmCstPtr<QmProductOccurrence> QmV5Specifictreatement::MatchOccurrence(QmProductOccurrence* occurrence,
+                                                                       QmProductOccurrence* candidate) {
+  const QmProductInformationCv5corvel* mine = OwnV5(occurrence);
+  const QmProductInformationCv5corvel* theirs = OwnV5(candidate);
+  if (mine == nullptr || theirs == nullptr || !mine->HasDocumentIdentifier()) return nullptr;
+  for (int i = 0; i < 4; ++i)
+    if (mine->m_auiIdentifier[i] != theirs->m_auiIdentifier[i]) return nullptr;
+  QmString directory, myName, theirName, extension;
+  SplitPath(QmStringTextOrEmpty(mine->GetFilePath()), directory, myName, extension);
+  SplitPath(QmStringTextOrEmpty(theirs->GetFilePath()), directory, theirName, extension);
+  if (QmStringView(myName) != QmStringView(theirName)) return nullptr;
+  return FindByOccurrenceNumber(mine->m_uiOccurrenceNumber, candidate);
+}
+
+QmCstPtr<QmProductOccurrence> QmV5Specifictreatement::FindByOccurrenceNumber(uint32_t number,
+                                                                             QmProductOccurrence* candidate) {
+  // Depth first with an explicit stack, so a deep tree cannot exhaust the
+  // call stack; each occurrence is visited once.
+  std::vector<std::pair<QmProductOccurrence*, uint32_t>> pending{{candidate, 0}};
+  std::unordered_set<const QmProductOccurrence*> seen;
+  while (!pending.empty()) {
+    auto [occurrence, depth] = pending.back();
+    pending.pop_back();
+    const QmProductInformationCv5corvel* information = OwnV5(occurrence);
+    if (information == nullptr || depth > kMaxTreeDepth || !seen.insert(occurrence).second) continue;
+    if (information->m_uiOccurrenceNumber == number) return occurrence;
+    const QmCountedPtrArray<QmProductOccurrence>& children = occurrence->GetChildren();
+    for (uint32_t i = children.GetCount(); i > 0; --i) pending.emplace_back(children.GetAt(i - 1), depth + 1);
+  }
+  return nullptr;
+}
+
+std::u16string QmV5Specifictreatement::RebuildMovedPath(const QmString& path, const QmString& savedPath,
+                                                       const QmString& documentPath) {
+  if (path.IsEmpty() || savedPath.IsEmpty() || documentPath.IsEmpty()) return std::u16string();
+  QmString directory, name, extension;
+  SplitPath(path.GetText(), directory, name, extension);
+  if (name.IsEmpty()) return std::u16string();
+  const Directory from = DirectoryOf(savedPath);
+  const Directory to = DirectoryOf(path);
+  Directory result = DirectoryOf(documentPath);
+  std::size_t common = 0;
+  while (common < from.folders.size() && common < to.folders.size() && from.folders[common] == to.folders[common])
+    ++common;
+  for (std::size_t i = common; i < from.folders.size(); ++i) result.folders.emplace_back(u"..");
+  for (std::size_t i = common; i < to.folders.size(); ++i) result.folders.push_back(to.folders[i]);
+  if (!Resolve(result.folders, FixedFolders(result))) return std::u16string();
+  std::u16string text = Join(result);
+  if (!text.empty() && !IsSeparator(text.back())) text += kSeparator;
+  text += QmStringView(name);
+  if (!extension.IsEmpty()) {
+    text += u'.';
+    text += QmStringView(extension);
+  }
+  return text;
+}
+
+bool QmV5Specifictreatement::IsUnderSearchDirectory(const std::u16string& path, const QmAssemblySearchData& search) {
+  Directory wanted = DirectoryOf(QmString(path.c_str()));
+  if (!Resolve(wanted.folders, FixedFolders(wanted))) return false;
+  QmString directory, name, extension;
+  SplitPath(path.c_str(), directory, name, extension);
+  std::u16string file(QmStringView(name));
+  if (!extension.IsEmpty()) file.append(1, u'.').append(QmStringView(extension));
+  for (const QmAssemblySearchItem& item : search.m_aItems) {
+    const QmString withSeparator(std::u16string(QmStringView(item.m_oDirectory)).append(1, kSeparator).c_str());
+    Directory allowed = DirectoryOf(withSeparator);
+    if (!Resolve(allowed.folders, FixedFolders(allowed)) || allowed.absolute != wanted.absolute ||
+        allowed.folders.size() > wanted.folders.size() ||
+        !std::equal(allowed.folders.begin(), allowed.folders.end(), wanted.folders.begin()))
+      continue;
+    // Below the allowed directory, nothing on the way is a link.
+    bool linked = false;
+    Directory step = allowed;
+    for (std::size_t i = allowed.folders.size(); i <= wanted.folders.size() && !linked; ++i) {
+      std::u16string text = Join(step);
+      if (i == wanted.folders.size()) {
+        if (!text.empty() && !IsSeparator(text.back())) text += kSeparator;
+        text += file;
+      } else {
+        step.folders.push_back(wanted.folders[i]);
+        text = Join(step);
+      }
+      qmos::PathOwnership seen;
+      linked = qmos::InspectPath(text, seen) != qmos::Status::Ok || seen.isLink;
+    }
+    if (!linked) return true;
+  }
+  return false;
+}
+
+int32_t QmV5Specifictreatement::ResolveFilePath(QmProductOccurrence* occurrence, const QmAssemblySearchData& search) {
+  return ResolveBelow(occurrence, search, 0);
+}
+
+int32_t QmV5Specifictreatement::ResolveBelow(QmProductOccurrence* occurrence, const QmAssemblySearchData& search,
+                                             uint32_t depth) {
+  if (occurrence == nullptr) ThrowStrongAssertFailed();
+  if (depth > kMaxTreeDepth) return -1;
+  QmCstPtr<QmProductOccurrence> keep(occurrence);
+  if (QmProductOccurrence* prototype = occurrence->GetPrototype()) {
+    ResolveBelow(prototype, search, depth + 1);
+    const int32_t found = QmSpecifictreatement::ResolveFilePath(prototype, search);
+    QmProductInformation* theirs = ApplyingInformation(prototype);
+    if (found == 0) {
+      if (theirs == nullptr) return 0;
+      QmProductInformation* mine = ApplyingInformation(occurrence);
+      if (mine != nullptr && IsExistingFile(QmStringView(theirs->GetFilePath()))) mine->SetFilePath(theirs->GetFilePath());
+      return 0;
+    }
+    const QmProductInformationCv5corvel* record = AsV5(theirs);
+    if (record == nullptr) return -1;
+    // The rebuilt path comes from the file's data: it is taken only inside
+    // the folders the caller lets the search look in.
+    const std::u16string candidate = RebuildMovedPath(record->GetFilePath(), record->m_oSecondText,
+                                                      record->m_oDocumentText);
+    if (candidate.empty() || !IsExistingFile(candidate) || !IsUnderSearchDirectory(candidate, search)) return -1;
+    const QmString path(candidate.c_str());
+    if (QmProductInformation* mine = ApplyingInformation(occurrence)) mine->SetFilePath(path);
+    theirs->SetFilePath(path);
+    return 0;
+  }
+  if (QmProductOccurrence* external = occurrence->GetExternalData()) {
+    ResolveBelow(external, search, depth + 1);
+    if (QmSpecifictreatement::ResolveFilePath(external, search) != 0) return -1;
+    QmProductInformation* theirs = ApplyingInformation(external);
+    if (theirs == nullptr) return 0;
+    QmProductInformation* mine = ApplyingInformation(occurrence);
+    if (mine != nullptr && IsExistingFile(QmStringView(theirs->GetFilePath()))) mine->SetFilePath(theirs->GetFilePath());
+    return 0;
+  }
+  return 0;
 }
 
 void QmV5Specifictreatement::ExpandPrototype(QmProductOccurrence* occurrence, QmProductOccurrence* prototype) {
@@ -118,9 +356,7 @@ void QmV5Specifictreatement::ExpandBelow(QmProductOccurrence* occurrence, QmProd
     if (loops) continue;
     child->SetFlagBit6(source->GetFlagBit6());
     child->SetPrototype(source);
-    // The own-visibility flag of the V5 record is not kept here: the
-    // instance's own visibility applies.
-    TakeGraphicsHints(child, source, true);
+    TakeGraphicsHints(child, source, OwnVisibility(child));
     ExpandBelow(child, source, depth + 1);
   }
 }
@@ -229,8 +465,21 @@ void QmV5Specifictreatement::AddChildBelow(QmProductOccurrence* parent, QmProduc
   QmCstPtr<QmProductOccurrence> made(new QmProductOccurrence);
   QmProductInformation* mine = ApplyingInformation(parent);
   QmProductInformation* theirs = ApplyingInformation(prototypeChild);
-  if (IsV5(mine) && IsV5(theirs)) {
+  const QmProductInformationCv5corvel* parentRecord = AsV5(mine);
+  const QmProductInformationCv5corvel* childRecord = AsV5(theirs);
+  if (parentRecord != nullptr && childRecord != nullptr) {
+    // A new instance in the parent's document: the parent's texts and
+    // identifier, the component's version with the parent's release, no
+    // occurrence number yet, its own visibility.
     auto* information = new QmProductInformationCv5corvel;
+    information->m_oDocumentText = parentRecord->m_oDocumentText;
+    information->m_oStandardText = parentRecord->m_oStandardText;
+    information->m_oSecondText = parentRecord->m_oSecondText;
+    information->m_iVersion = childRecord->m_iVersion;
+    information->m_iRelease = parentRecord->m_iRelease;
+    information->m_uiOccurrenceNumber = 0;
+    information->m_bOwnVisibility = true;
+    for (int i = 0; i < 4; ++i) information->m_auiIdentifier[i] = parentRecord->m_auiIdentifier[i];
     information->m_uFileTime = theirs->m_uFileTime;
     made->SetProductInformation(information);
   }

@@ -10,7 +10,13 @@
 //     5) dropped; then hidden and empty occurrences are pruned and every
 //     part is treated: lines far longer than their part are shortened to
 //     its size.
+//   - A component file that the search does not find is looked for where
+//     the assembly's move would have taken it, below the folders the
+//     search data names only.
+//   - A load request's occurrence is found in a newly read tree by the
+//     document identifier, the file name and the occurrence number.
 #include <map>
+#include <string>
 
 #include "readers/QmSpecifictreatement.h"
 
@@ -20,6 +26,35 @@ class QmRepresentationItem;
 class QM_KERNEL_API QmV5Specifictreatement : public QmSpecifictreatement {
  public:
   static constexpr double kLongLine = 100000.0;
+
+  // The occurrence of the candidate's tree that stands for the occurrence:
+  // both must have V5 records of their own with the same non-void
+  // document identifier and the same file name; then the first occurrence
+  // of the candidate's tree, depth first, with the occurrence's number.
+  QmCstPtr<QmProductOccurrence> MatchOccurrence(QmProductOccurrence* occurrence,
+                                                 QmProductOccurrence* candidate) override;
+  // The candidate itself or the first occurrence below it, depth first,
+  // whose own V5 record has the number; an occurrence without its own V5
+  // record ends the search of its subtree.
+  static QmCstPtr<QmProductOccurrence> FindByOccurrenceNumber(uint32_t number, QmProductOccurrence* candidate);
+  // The base search on the prototype (or external data) first; when it
+  // fails, the path rebuilt from the prototype's V5 record (see
+  // RebuildMovedPath), taken only when it names an existing file below one
+  // of the search data's directories (IsUnderSearchDirectory). 0 found, -1
+  // not.
+  int32_t ResolveFilePath(QmProductOccurrence* occurrence, const QmAssemblySearchData& search) override;
+  // Where a file recorded at path went when the document recorded at
+  // savedPath moved to documentPath: documentPath's folder, the way up from
+  // savedPath's folder to their common folders and down to path's folder,
+  // then path's file name; "." and ".." folders resolved. Both separators
+  // are read; the result uses this platform's. Empty when any text is
+  // empty or the way leads above the root of documentPath's folder.
+  static std::u16string RebuildMovedPath(const QmString& path, const QmString& savedPath, const QmString& documentPath);
+  // Whether the file lies in the directory of a search item or in a folder
+  // below it (whether or not the item is recursive), its "." and ".."
+  // folders resolved, and neither the file nor a folder between it and
+  // that directory is a link.
+  static bool IsUnderSearchDirectory(const std::u16string& path, const QmAssemblySearchData& search);
 
   void ExpandPrototype(QmProductOccurrence* occurrence, QmProductOccurrence* prototype) override;
   void TreatPartDefinition(QmPartDefinition* part) override;
@@ -46,6 +81,7 @@ class QM_KERNEL_API QmV5Specifictreatement : public QmSpecifictreatement {
  private:
   void ExpandBelow(QmProductOccurrence* occurrence, QmProductOccurrence* prototype, uint32_t depth);
   void AddChildBelow(QmProductOccurrence* parent, QmProductOccurrence* prototypeChild, uint32_t depth);
+  int32_t ResolveBelow(QmProductOccurrence* occurrence, const QmAssemblySearchData& search, uint32_t depth);
   uint32_t m_uiDepth = 0;
 };
 

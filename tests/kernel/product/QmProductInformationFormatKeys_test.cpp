@@ -3,9 +3,13 @@
 // product.
 #include <gtest/gtest.h>
 
+#include <cstdarg>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "base/TPrintFunctions.h"
 #include "product/QmProductInformationFormats.h"
 #include "product/QmProductInformationGeneric.h"
 
@@ -69,6 +73,20 @@ TEST(ProductInformationFormatKeys, EachFormatAnswersItsKeys) {
       // JT: keys 16 and 32 follow from the unit and are always given; key 4
       // only when the stored mask says it was read, which is also what
       // HasValue and the mask report.
+      // V5: nothing at all while the unit is not known.
+      {"Cv5 unit unknown", [] {
+         auto* r = new QmProductInformationCv5corvel;
+         r->m_dUnit = 2.0;
+         return r;
+       },
+       {kNone, kNone, kNone, kNone, kNone, kNone}, {kNone, kNone, kNone, kNone, kNone, kNone}, 0},
+      {"Cv5 unit known", [] {
+         auto* r = new QmProductInformationCv5corvel;
+         r->m_dUnit = 2.0;
+         r->m_bUnitKnown = true;
+         return r;
+       },
+       {kNone, kNone, 2.0, kNone, 0.002, 200000.0}, {0.2, 0.1, 2.0, 1.0, 0.002, 200000.0}, 52},
       {"JT unit not read", [] {
          auto* r = new QmProductInformationJTcorvel;
          r->m_dScale = 2.0;
@@ -123,6 +141,94 @@ TEST(ProductInformationFormatKeys, SameProductOnlyForTheSameFormatByItsRule) {
   EXPECT_FALSE(jt1.IsSameProduct(se1, nullptr));
   EXPECT_FALSE(se1.IsSameProduct(generic, nullptr));
   EXPECT_TRUE(jt1.IsSameProductAs(nullptr, jt2));
+}
+
+// V5 records: the same product by both identity words and the identifier;
+// dated by (version, release), newer only against another V5 record.
+TEST(ProductInformationFormatKeys, V5IdentityAndDates) {
+  QmProductInformationCv5corvel a, b;
+  QmProductInformationGeneric generic;
+  a.m_auiIdentifier[2] = b.m_auiIdentifier[2] = 9;
+  a.m_uiOccurrenceNumber = b.m_uiOccurrenceNumber = 4;
+  b.m_oDocumentText = QmString(u"other text");  // not part of the identity
+  EXPECT_TRUE(a.IsSameProduct(b, nullptr));
+  for (int field = 0; field < 3; ++field) {
+    QmProductInformationCv5corvel c(b);
+    if (field == 0) c.m_auiIdentifier[3] = 1;
+    if (field == 1) c.m_uiOccurrenceNumber = 5;
+    if (field == 2) c.m_uiIdentityWord = 1;
+    EXPECT_FALSE(a.IsSameProduct(c, nullptr)) << field;
+  }
+  EXPECT_FALSE(a.IsSameProduct(generic, nullptr));
+
+  const struct {
+    int32_t mine[2];
+    int32_t theirs[2];
+    bool atLeast;
+  } dates[] = {{{7, 1}, {6, 9}, true}, {{6, 9}, {7, 1}, false}, {{6, 9}, {6, 9}, true}, {{6, 8}, {6, 9}, false}};
+  for (const auto& d : dates) {
+    a.m_iVersion = d.mine[0];
+    a.m_iRelease = d.mine[1];
+    b.m_iVersion = d.theirs[0];
+    b.m_iRelease = d.theirs[1];
+    EXPECT_EQ(a.IsFileTimeAtLeast(b), d.atLeast) << d.mine[0] << "." << d.mine[1];
+  }
+  // Against a record of another kind the file times play no part.
+  a.m_iVersion = 0;
+  generic.m_uFileTime = 100;
+  EXPECT_TRUE(a.IsFileTimeAtLeast(generic));
+
+  a.m_auiIdentifier[2] = 0;
+  EXPECT_FALSE(a.HasDocumentIdentifier());
+  a.m_auiIdentifier[0] = 0xFFFFFFFFu;
+  a.m_auiIdentifier[1] = 1;  // the words sum to 0 in 32 bits
+  EXPECT_FALSE(a.HasDocumentIdentifier());
+  a.m_auiIdentifier[1] = 2;
+  EXPECT_TRUE(a.HasDocumentIdentifier());
+}
+
+std::vector<std::u16string> g_aPrinted;
+int RecordMessage(const char16_t* format, ...) {
+  va_list args;
+  va_start(args, format);
+  // The formats here hold %lf or %s only.
+  const std::u16string f(format);
+  if (f.find(u"%lf") != std::u16string::npos) {
+    const std::string number = std::to_string(va_arg(args, double));
+    std::u16string text = f.substr(0, f.find(u"%lf"));
+    text.append(number.begin(), number.end());
+    text += f.substr(f.find(u"%lf") + 3);
+    g_aPrinted.push_back(text);
+  } else if (f.find(u"%s") != std::u16string::npos) {
+    std::u16string text = f.substr(0, f.find(u"%s"));
+    text += va_arg(args, const char16_t*);
+    text += f.substr(f.find(u"%s") + 2);
+    g_aPrinted.push_back(text);
+  } else {
+    g_aPrinted.push_back(f);
+  }
+  va_end(args);
+  return 0;
+}
+
+TEST(ProductInformationFormatKeys, V5PrintsItsDimensionsAndStandard) {
+  const TPrintFunctions saved = g_PrintFunctions;
+  g_PrintFunctions.m_message = &RecordMessage;
+  QmProductInformationCv5corvel r;
+  r.m_oStandardText = QmString(u"UNDEF");
+  g_aPrinted.clear();
+  r.PrintSpecificOptions();
+  EXPECT_TRUE(g_aPrinted.empty()) << "no unit and no standard: nothing to say";
+
+  r.m_bUnitKnown = true;
+  r.m_dUnit = 1.0;
+  r.m_oStandardText = QmString(u"ISO");
+  g_aPrinted.clear();
+  r.PrintSpecificOptions();
+  g_PrintFunctions = saved;
+  EXPECT_EQ(g_aPrinted, (std::vector<std::u16string>{u"Model dimension         : 100000.000000\n",
+                                                     u"3d granularity          : 0.001000\n",
+                                                     u"Tolerancing standard    : ISO\n", u"\n"}));
 }
 
 }  // namespace

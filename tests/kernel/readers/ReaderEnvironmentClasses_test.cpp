@@ -212,9 +212,13 @@ TEST(ReaderEnvironmentClasses, FormatProductInformationDefaults) {
   for (const QmString& text : cat.m_aoTexts) EXPECT_TRUE(IsEmptyText(text));
 
   QmProductInformationCv5corvel cv5;
-  EXPECT_TRUE(cv5.m_oPartNumber.IsNull());
-  EXPECT_EQ(cv5.m_usKind, 1u);
-  EXPECT_TRUE(cv5.m_oDefinition.IsNull());
+  EXPECT_TRUE(IsEmptyText(cv5.m_oDocumentText));
+  EXPECT_TRUE(IsEmptyText(cv5.m_oStandardText));
+  EXPECT_TRUE(IsEmptyText(cv5.m_oSecondText));
+  EXPECT_TRUE(cv5.m_bFirstFlag);
+  EXPECT_FALSE(cv5.m_bUnitKnown);
+  EXPECT_FALSE(cv5.m_bOwnVisibility);
+  EXPECT_FALSE(cv5.HasDocumentIdentifier());
 
   QmProductInformationIdeascorvel ideas;
   EXPECT_TRUE(IsEmptyText(ideas.GetFilePath()));

@@ -87,18 +87,30 @@ std::vector<FormatCase> FormatCases() {
       Case<Cv5>(
           "Cv5", 3,
           [](Cv5& o) {
-            o.m_oPartNumber = QmString(u"PN-1");
-            o.m_ullValue = 0x123456789ABCull;
-            o.m_usKind = 4;
-            o.m_oDefinition = QmString(u"def");
-            o.m_ucFlags = 3;
+            o.m_oDocumentText = QmString(u"doc");
+            o.m_iVersion = 5;
+            o.m_iRelease = -2;
+            o.m_auiIdentifier[0] = 0xDEADBEEFu;
+            o.m_auiIdentifier[3] = 3;
+            o.m_uiOccurrenceNumber = 17;
+            o.m_uiIdentityWord = 0x80000001u;
+            o.m_bFirstFlag = false;
+            o.m_dUnit = 25.4;
+            o.m_bUnitKnown = true;
+            o.m_oStandardText = QmString(u"ISO");
           },
           [](const Cv5& o) {
-            EXPECT_EQ(Text(o.m_oPartNumber), u"PN-1");
-            EXPECT_EQ(o.m_ullValue, 0x123456789ABCull);
-            EXPECT_EQ(o.m_usKind, 4u);
-            EXPECT_EQ(Text(o.m_oDefinition), u"def");
-            EXPECT_EQ(o.m_ucFlags, 3u);
+            EXPECT_EQ(Text(o.m_oDocumentText), u"doc");
+            EXPECT_EQ(o.m_iVersion, 5);
+            EXPECT_EQ(o.m_iRelease, -2);
+            EXPECT_EQ(o.m_auiIdentifier[0], 0xDEADBEEFu);
+            EXPECT_EQ(o.m_auiIdentifier[3], 3u);
+            EXPECT_EQ(o.m_uiOccurrenceNumber, 17u);
+            EXPECT_EQ(o.m_uiIdentityWord, 0x80000001u);
+            EXPECT_FALSE(o.m_bFirstFlag);
+            EXPECT_EQ(o.m_dUnit, 25.4);
+            EXPECT_TRUE(o.m_bUnitKnown);
+            EXPECT_EQ(Text(o.m_oStandardText), u"ISO");
           }),
       Case<Ug>(
           "Ug", 5,
@@ -339,7 +351,9 @@ TEST_F(ProductInformationFormatsTest, EachFormatRoundTripsIntoItsClass) {
       EXPECT_EQ(read->GetFormatIndex(), c.index);
       c.check(*read);
       EXPECT_EQ(Text(read->m_sThirdName), u"third");
-      EXPECT_EQ(Text(read->m_oFilePath), v.kernel < 7085 ? u"parts/bench.prt" : u"");
+      // Newer V5 blocks carry the file path themselves.
+      const bool pathCarried = v.kernel < 7085 || (c.index == 3 && v.kernel > 14139);
+      EXPECT_EQ(Text(read->m_oFilePath), pathCarried ? u"parts/bench.prt" : u"");
       EXPECT_EQ(got.m_iLoadLevel, 4);
 
       const Written again = WriteRecord(*read, v, state);
@@ -357,6 +371,48 @@ TEST_F(ProductInformationFormatsTest, EachFormatRoundTripsIntoItsClass) {
                                  }),
                 0);
     }
+  }
+}
+
+// The V5 block's members come and go with the stream's version and kernel
+// version; what a version does not carry reads back as its default.
+TEST_F(ProductInformationFormatsTest, V5BlockFollowsTheStreamVersions) {
+  const struct {
+    Versions v;
+    bool identifier;    // identifier and occurrence number (above 4277)
+    bool identityWord;  // above 4280
+    bool thirdFlag;     // kernel above 7032
+    bool path;          // kernel above 14139
+    bool ownVisibility; // kernel above 15189
+  } cases[] = {
+      {{4200, 5000}, false, false, false, false, false}, {{4279, 7033}, true, false, true, false, false},
+      {{5000, 14000}, true, true, true, false, false},   {{8137, 15000}, true, true, true, true, false},
+      {{8137, 15190}, true, true, true, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.v.version) + " kernel " + std::to_string(c.v.kernel));
+    QmProductInformationCv5corvel source;
+    source.m_oFilePath = QmString(u"asm/p.CATPart");
+    source.m_auiIdentifier[1] = 6;
+    source.m_uiOccurrenceNumber = 2;
+    source.m_uiIdentityWord = 8;
+    source.m_bThirdFlag = true;
+    source.m_bOwnVisibility = true;
+    source.m_oStandardText = QmString(u"ANSI");
+    source.m_oSecondText = QmString(u"never written");
+    QmProductLoadState state;
+    const Written written = WriteRecord(source, c.v, state);
+    std::unique_ptr<QmProductInformation> read = ReadRecord(written, c.v, state);
+    auto* got = dynamic_cast<QmProductInformationCv5corvel*>(read.get());
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->m_auiIdentifier[1], c.identifier ? 6u : 0u);
+    EXPECT_EQ(got->m_uiOccurrenceNumber, c.identifier ? 2u : 0u);
+    EXPECT_EQ(got->m_uiIdentityWord, c.identityWord ? 8u : 0u);
+    EXPECT_EQ(got->m_bThirdFlag, c.thirdFlag);
+    EXPECT_EQ(got->m_bOwnVisibility, c.ownVisibility);
+    EXPECT_EQ(Text(got->GetFilePath()), c.v.kernel < 7085 || c.path ? u"asm/p.CATPart" : u"");
+    EXPECT_EQ(Text(got->m_oStandardText), u"ANSI");
+    EXPECT_EQ(Text(got->m_oSecondText), u"");
   }
 }
 
