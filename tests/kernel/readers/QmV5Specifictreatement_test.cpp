@@ -42,6 +42,14 @@ struct WarningCapture {
   ~WarningCapture() { g_PrintFunctions = saved; }
 };
 
+// UpdateTree over a V5 model file with the one root.
+int32_t UpdateTreeOf(const Occurrence& root) {
+  auto model = Model(3, {root});
+  QmV5Specifictreatement t;
+  t.m_pModelFile = model.Get();
+  return t.UpdateTree();
+}
+
 Occurrence Dated(const std::string& name, const char* path, uint32_t time) {
   Occurrence o = Node(name, path);
   o->GetProductInformation()->m_uFileTime = time;
@@ -94,10 +102,7 @@ TEST(V5Treatment, EqualDatesChangeNothing) {
   instance->SetPrototype(component.Get());
   instance->AddChild(Node("own").Get());
   root->AddChild(instance.Get());
-  auto model = Model(3, {root});
-  QmV5Specifictreatement t;
-  t.m_pModelFile = model.Get();
-  t.UpdateTree();
+  UpdateTreeOf(root);
   EXPECT_TRUE(g_aWarnings.empty());
   EXPECT_EQ(ChildNames(instance.Get()), (std::vector<std::string>{"own"}));
 }
@@ -358,10 +363,7 @@ TEST(V5Treatment, ANewerComponentsNewChildIsAnInstanceInTheAssemblysDocument) {
   instance->SetPrototype(component.Get());
   instance->AddChild(Node("own").Get());
   root->AddChild(instance.Get());
-  auto model = Model(3, {root});
-  QmV5Specifictreatement t;
-  t.m_pModelFile = model.Get();
-  ASSERT_EQ(t.UpdateTree(), 0);
+  ASSERT_EQ(UpdateTreeOf(root), 0);
   ASSERT_EQ(g_aWarnings.size(), 1u);
   ASSERT_EQ(instance->GetChildren().GetCount(), 2u);
   QmProductOccurrence* added = Child(instance.Get(), 1);
@@ -387,9 +389,7 @@ TEST(V5Treatment, ANewerComponentsNewChildIsAnInstanceInTheAssemblysDocument) {
   same->AddChild(Node("own").Get());
   Occurrence top = V5Node("top", "t.CATProduct");
   top->AddChild(same.Get());
-  auto second = Model(3, {top});
-  t.m_pModelFile = second.Get();
-  t.UpdateTree();
+  UpdateTreeOf(top);
   EXPECT_TRUE(g_aWarnings.empty());
   EXPECT_EQ(same->GetChildren().GetCount(), 1u);
 }
