@@ -94,6 +94,12 @@ void QmLinesRichText::FitToWidth(float width) {
   m_fLinesWidth = width;
 }
 
+void QmLinesRichText::RaiseHeightTo(float height) {
+  if (m_ucLaidOut == 0 || m_aOffsets.empty() || !std::isfinite(height) || !(height > m_fHeight)) return;
+  AddToLastLineOffset(height - m_fHeight);
+  m_fHeight = height;
+}
+
 void QmLinesRichText::AddToLastLineOffset(float value) {
   if (!m_aOffsets.empty()) m_aOffsets.back() += value;
 }

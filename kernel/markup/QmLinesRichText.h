@@ -51,6 +51,10 @@ class QM_KERNEL_API QmLinesRichText : public QmBaseRichText {
   // Sets the requested width and, once laid out, scales every line to it
   // at once (no new layout). A width not above 0 or not finite is ignored.
   void FitToWidth(float width);
+  // Once laid out, a block lower than height is made that high: the
+  // room is added under the last line (its offset grows), so the lines
+  // keep their places from the top.
+  void RaiseHeightTo(float height);
   float GetRequestedWidth() const { return m_fRequestedWidth; }
   // Whether the lines are placed by a pitch, a mode, a factor or a
   // requested height.

@@ -133,6 +133,9 @@ TEST_F(QmKRiLocatorItem, MarkupsThatGiveNoPlace) {
   EXPECT_EQ(item.SetFromMarkup(none, parameters), 0xFFFFFFFFu);
   QmCstPtr<QmMarkup> bare(new QmMarkupLocator);
   EXPECT_EQ(item.SetFromMarkup(bare, parameters), 0xFFFFFFFFu);  // no leader, no position
+  // A new locator names no symbol and no axis.
+  EXPECT_TRUE(item.m_asCellTexts[0].IsEmpty());
+  EXPECT_TRUE(item.m_asCellTexts[1].IsEmpty());
   auto* markup = new QmMarkupLocator;
   auto* leader = new QmMarkupLeader;
   leader->m_aPositions.Append(new QmMarkupPosition3d);  // no plane

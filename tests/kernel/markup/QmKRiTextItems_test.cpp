@@ -189,6 +189,47 @@ TEST_F(QmKRiTextItems, NoteWithLeaderAndArrow) {
   for (uint32_t i = 0; i < tess.GetFloatCount(); ++i) EXPECT_EQ(again.GetFloats()[i], tess.GetFloats()[i]);
 }
 
+// A minimum size widens the text to the minimum width and adds the room
+// of the minimum height under its last line: the box has the minimum
+// size, the anchor code places that box, and the lines keep their places
+// from the top.
+TEST_F(QmKRiTextItems, NoteGrowsToItsMinimumSize) {
+  const QmMarkupTessParam parameters = TextParameters();
+  struct Drawn {
+    QmRichTextMeasures measures;
+    double anchorY;
+    std::vector<DrawnPoint> origins;
+  };
+  auto draw = [&](float minWidth, float minHeight) {
+    QmCstPtr<QmMarkup> markup = NoteMarkup({u"ab", u"cde"}, 0);
+    QmKRiNote note;
+    EXPECT_EQ(note.SetFromMarkup(markup, parameters), 0u);
+    note.SaveAnchor();
+    note.m_afSizes[0] = minWidth;
+    note.m_afSizes[1] = minHeight;
+    QmMarkupTessData tess;
+    QmMarkupDrawingState state;
+    note.BuildMarkupTessData(tess, parameters, state);
+    double anchor[3];
+    note.GetAnchorPoint(anchor, parameters);
+    return Drawn{MeasureItemRichText(note.GetTextBlock()), anchor[1], qm::test::TextOrigins(tess)};
+  };
+  const Drawn plain = draw(-1.0f, -1.0f);
+  ASSERT_LT(plain.measures.m_fWidth, 50.0f);
+  ASSERT_LT(plain.measures.m_fBoxHeight, 30.0f);
+  const Drawn grown = draw(50.0f, 30.0f);
+  EXPECT_FLOAT_EQ(grown.measures.m_fWidth, 50.0f);
+  EXPECT_FLOAT_EQ(grown.measures.m_fBoxHeight, 30.0f);
+  EXPECT_NEAR(grown.anchorY, 10.0 - 30.0, 1e-5);
+  ASSERT_EQ(grown.origins.size(), 2u);
+  ASSERT_EQ(plain.origins.size(), 2u);
+  for (int i = 0; i < 2; ++i) EXPECT_NEAR(grown.origins[i].y, plain.origins[i].y, 1e-4) << i;
+  // A text already larger than the minimum keeps its size.
+  const Drawn larger = draw(1.0f, 1.0f);
+  EXPECT_FLOAT_EQ(larger.measures.m_fWidth, plain.measures.m_fWidth);
+  EXPECT_FLOAT_EQ(larger.measures.m_fBoxHeight, plain.measures.m_fBoxHeight);
+}
+
 TEST_F(QmKRiTextItems, NoteTextOffsetsByAnchorCode) {
   QmMarkupTessParam parameters;
   QmKRiNote note;
