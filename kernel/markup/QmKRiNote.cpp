@@ -4,6 +4,7 @@
 #include <string>
 
 #include "markup/QmKRiFrame.h"
+#include "markup/QmLinesRichText.h"
 #include "markup/QmMarkupDrawingState.h"
 #include "markup/QmMarkupNoa.h"
 #include "markup/QmMarkupRichText.h"
@@ -177,6 +178,7 @@ void QmKRiNote::BuildMarkupTessData(QmMarkupTessData& tess, const QmMarkupTessPa
   QmRichTextMeasures measures = MeasureItemRichText(block);
   if (m_afSizes[0] != -1.0f && m_afSizes[1] != -1.0f) {
     if (measures.m_fChainWidth < m_afSizes[0]) SetItemRichTextWidth(*block, m_afSizes[0]);
+    if (measures.m_fHeight < m_afSizes[1]) block->RaiseHeightTo(m_afSizes[1]);
     measures = MeasureItemRichText(block);
   }
   if (!m_oLinkGi.HasDrawableLeaders(parameters)) return;

@@ -84,6 +84,22 @@ int32_t QmLinesRichText::GetLineJustification(uint32_t line) const {
   return static_cast<int32_t>(m_aLines[line]->GetJustification());
 }
 
+void QmLinesRichText::FitToWidth(float width) {
+  if (!(width > 0.0f) || !std::isfinite(width)) return;
+  m_fRequestedWidth = width;
+  if (m_ucLaidOut == 0 || !(m_fNaturalWidth > 0.0f)) return;
+  const float scale = width / m_fNaturalWidth;
+  for (QmCstPtr<QmBaseRichText>& line : m_aLines)
+    if (line) line->SetHorizontalScale(scale);
+  m_fLinesWidth = width;
+}
+
+void QmLinesRichText::RaiseHeightTo(float height) {
+  if (m_ucLaidOut == 0 || m_aOffsets.empty() || !std::isfinite(height) || !(height > m_fHeight)) return;
+  AddToLastLineOffset(height - m_fHeight);
+  m_fHeight = height;
+}
+
 void QmLinesRichText::AddToLastLineOffset(float value) {
   if (!m_aOffsets.empty()) m_aOffsets.back() += value;
 }
@@ -142,6 +158,7 @@ float QmLinesRichText::Layout(const QmMarkupTessParam& parameters) {
     m_fHeight -= d;
     m_fTrailingDescent = d;
   }
+  m_fNaturalWidth = m_fLinesWidth;
   if (m_fRequestedWidth != 0.0f && m_fLinesWidth > 0.0f) {
     const float scale = m_fRequestedWidth / m_fLinesWidth;
     for (QmCstPtr<QmBaseRichText>& line : m_aLines)

@@ -48,6 +48,13 @@ class QM_KERNEL_API QmLinesRichText : public QmBaseRichText {
   void SetLineSpacingLayout(float pitch, float factor, uint32_t mode);
   void SetRequestedHeight(float height) { m_fRequestedHeight = height; }
   void SetRequestedWidth(float width) { m_fRequestedWidth = width; }
+  // Sets the requested width and, once laid out, scales every line to it
+  // at once (no new layout). A width not above 0 or not finite is ignored.
+  void FitToWidth(float width);
+  // Once laid out, a block lower than height is made that high: the
+  // room is added under the last line (its offset grows), so the lines
+  // keep their places from the top.
+  void RaiseHeightTo(float height);
   float GetRequestedWidth() const { return m_fRequestedWidth; }
   // Whether the lines are placed by a pitch, a mode, a factor or a
   // requested height.
@@ -93,6 +100,8 @@ class QM_KERNEL_API QmLinesRichText : public QmBaseRichText {
   float m_fTrailingDescent = 0.0f;
   float m_fStartOffset = 0.0f;
   uint8_t m_ucFnxFont = 0;
+  // Widest line before a requested width scaled the lines.
+  float m_fNaturalWidth = 0.0f;
 
  protected:
   float LayoutOwn(const QmMarkupTessParam& parameters, QmRichTextLayoutState& state) override;

@@ -31,6 +31,8 @@ class QM_KERNEL_API QmMarkupDatum : public QmMarkup {
     m_ucSecondFlag = flag;
   }
   void SetTargetFromByte(uint8_t kind, uint8_t flag) { SetTarget(kind, flag); }
+  // PRC type 7; subtype 2 for a datum target, 1 for a datum identifier.
+  uint32_t GetPRCTypeAndSubType(uint32_t& type, uint32_t& subtype) const override;
 
   QmString m_sFirstText;
   QmString m_sSecondText;
@@ -39,7 +41,7 @@ class QM_KERNEL_API QmMarkupDatum : public QmMarkup {
   uint8_t m_ucSecondFlag = 0;
   QmCstPtr<QmMarkupTextProperties> m_pTextProperties;
   double m_dThirdReal = 0.0;
-  int32_t m_iDatumCode = 0;
+  int32_t m_iDatumCode = -1;
   double m_dFirstReal = 0.0;
   double m_dSecondReal = 0.0;
   // The third to sixth strings.

@@ -41,6 +41,7 @@ class QM_KERNEL_API QmMarkupFastener : public QmMarkup {
   int32_t m_iInteger = 0;
   QmgVector3d m_aoPoints[3];
   std::vector<QmStringWithFont> m_asFirstTexts;
-  QmString m_sName;
+  // The standard, "ISO" for a new fastener.
+  QmString m_sName = QmString(u"ISO");
   QmCstPtr<QmMarkupTextProperties> m_pTextProperties;
 };

@@ -28,8 +28,9 @@ class QM_KERNEL_API QmMarkupLocator : public QmMarkup {
   const char16_t* GetSymbolText() const { return GetSymbolText(m_auiValues[0], static_cast<int32_t>(m_auiValues[1])); }
   uint32_t GetSymbolCode() const { return GetSymbolCode(m_auiValues[0], static_cast<int32_t>(m_auiValues[1])); }
 
-  // The kind, the sub-kind and three further values.
-  uint32_t m_auiValues[5] = {0, 0, 0, 0, 0};
+  // The kind, the sub-kind and three further values: all bits set (none)
+  // for a new locator.
+  uint32_t m_auiValues[5] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
   int32_t m_iInteger = 0;
   QmStringWithFont m_asTexts[2];
   std::vector<QmStringWithFont> m_asList;

@@ -1,14 +1,17 @@
 #include "markup/tess/QmRichTextDrawing.h"
 
 #include <cmath>
+#include <string>
 
 #include "markup/QmBaseRichText.h"
+#include "markup/QmKRiFrame.h"
 #include "markup/QmLinesRichText.h"
 #include "markup/QmMarkupDrawingPrimitives.h"
 #include "markup/QmMarkupDrawingState.h"
 #include "markup/QmMarkupTessParam.h"
 #include "markup/QmRichText.h"
 #include "markup/QmSeparatorRichText.h"
+#include "markup/tess/QmSymbolGlyphDrawing.h"
 #include "tessellation/QmMarkupTessData.h"
 
 namespace {
@@ -46,6 +49,84 @@ uint32_t TextLength(const QmBaseRichText* block) {
   return text.IsNull() ? 0u : static_cast<uint32_t>(text.GetLength());
 }
 
+// The frame types of a run's frame kinds 1 to 17 (the border the text
+// gave it); other kinds draw a frame of type 0, which has no outline.
+constexpr uint32_t kRunFrameTypes[17] = {1, 7, 3, 13, 12, 11, 5, 8, 16, 15, 18, 4, 9, 6, 2, 21, 10};
+
+// The run's frame around its measured box, margins of a tenth of its
+// height across and a fifth along (the height of its line when it asked
+// for none).
+void DrawRunFrame(const QmRichText& run, QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
+                  QmMarkupDrawingState& state, const QmTextCursor& cursor, double dy) {
+  const uint32_t kind = run.m_uiFrameBorder;
+  if (kind == 0) return;
+  const float height = run.m_fSize > 0.0f ? run.m_fSize : run.GetAscent() + run.GetDescent();
+  const float mx = 0.1f * height, my = 0.2f * height;
+  QmKRiFrame frame;
+  frame.SetFrameType(kind <= 17 ? kRunFrameTypes[kind - 1] : 0u);
+  frame.SetBox(cursor.m_fX - mx, cursor.m_fY + static_cast<float>(dy) - my, run.GetOwnWidth() + 2.0f * mx,
+               height + 2.0f * my);
+  frame.Draw(tess, state, parameters);
+}
+
+// A text in the run's font at the state's origin, scaled to the font
+// height: the text entity in a matrix block.
+void DrawFontText(const QmString& text, const QmFontKey& key, double sx, double sy, QmMarkupTessData& tess,
+                  QmMarkupDrawingState& state) {
+  state.PushMatrix();
+  state.Scale(sx, sy, 1.0);
+  tess.AddFont(key);
+  const float floats[2] = {key.GetFontAdvance(text.GetText(), true), static_cast<float>(1.0 / key.GetFontScale())};
+  tess.BeginMatrix(state.GetTopMatrixData());
+  tess.AddText(text, floats, 2);
+  tess.EndMatrix();
+  state.PopMatrix();
+}
+
+// A run in a symbol font: the characters the built-in glyphs know are
+// drawn with them, the others as font text between them.
+void DrawSymbolRun(const QmRichText& run, const QmFontKey& key, int32_t fontKind, double unit, double textSize,
+                   const QmMarkupTessParam& parameters, QmMarkupTessData& tess, QmMarkupDrawingState& state) {
+  QmSymbolGlyphScaleInputs inputs;
+  inputs.m_bUseTextSize = (parameters.m_uiTextFlags & kQmTextSizesInModelUnits) != 0;
+  inputs.m_fTextHeight = parameters.m_fTextHeight;
+  inputs.m_dUnitFactor = parameters.GetEffectiveUnitFactor();
+  inputs.m_bApplyScale = parameters.m_bScaleSet;
+  inputs.m_dScale = parameters.GetScale();
+  const double gap = run.m_fCharacterSpacing * textSize;
+  const double sx = unit * run.m_fCharacterScale;
+  std::u16string pending;
+  auto flush = [&] {
+    if (pending.empty()) return;
+    const QmString text(pending.c_str());
+    DrawFontText(text, key, sx, unit, tess, state);
+    state.Translate(key.GetFontAdvance(text.GetText(), true) * sx + gap, 0.0, 0.0);
+    pending.clear();
+  };
+  const QmString& text = run.GetText();
+  const char16_t* t = text.GetText();
+  const int length = text.GetLength();
+  for (int i = 0; i < length;) {
+    int32_t code = t[i];
+    int units = 1;
+    if (code >= 0xD800 && code < 0xDC00 && i + 1 < length && t[i + 1] >= 0xDC00 && t[i + 1] < 0xE000) {
+      code = 0x10000 + ((code - 0xD800) << 10) + (t[i + 1] - 0xDC00);
+      units = 2;
+    }
+    if (!HasSymbolGlyph(code, fontKind, nullptr)) {
+      pending.append(t + i, static_cast<size_t>(units));
+    } else {
+      flush();
+      double advance = 0.0;
+      if (DrawSymbolGlyph(tess, inputs, state.GetTopMatrixData(), advance, textSize, run.m_fCharacterScale, 1.0f,
+                          key.IsItalic(), key.IsBold(), code, fontKind))
+        state.Translate(advance, 0.0, 0.0);
+    }
+    i += units;
+  }
+  flush();
+}
+
 void DrawRun(const QmRichText& run, QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
              QmMarkupDrawingState& state, QmTextCursor& cursor) {
   const bool justified = cursor.m_fSpaceAdvance != 0.0f || cursor.m_fCharacterAdvance != 0.0f;
@@ -62,18 +143,19 @@ void DrawRun(const QmRichText& run, QmMarkupTessData& tess, const QmMarkupTessPa
   }
   const bool pushed = PushBlockColour(run.GetColor(parameters), tess, state);
   const QmString& text = run.GetText();
+  const int32_t symbolKind =
+      GetSymbolFontKind(key, run.m_sFontName.IsNull() ? std::u16string() : std::u16string(run.m_sFontName.GetText()));
   if (fontScale > 0.0 && std::isfinite(unit) && unit > 0.0 && !text.IsNull() && text.GetLength() > 0) {
     state.PushMatrix();
     state.Translate(cursor.m_fX, cursor.m_fY + dy, 0.0);
-    state.Scale(unit * run.m_fCharacterScale, unit, 1.0);
-    tess.AddFont(key);
-    const float inverseScale = static_cast<float>(1.0 / fontScale);
-    if (cursor.m_fCharacterAdvance == 0.0f && run.m_fCharacterSpacing == 0.0f) {
-      const float floats[2] = {key.GetFontAdvance(text.GetText(), true), inverseScale};
-      tess.BeginMatrix(state.GetTopMatrixData());
-      tess.AddText(text, floats, 2);
-      tess.EndMatrix();
+    if ((symbolKind == 1 || symbolKind == 2 || symbolKind == 4) && cursor.m_fCharacterAdvance == 0.0f) {
+      DrawSymbolRun(run, key, symbolKind, unit, unit * keySize, parameters, tess, state);
+    } else if (cursor.m_fCharacterAdvance == 0.0f && run.m_fCharacterSpacing == 0.0f) {
+      DrawFontText(text, key, unit * run.m_fCharacterScale, unit, tess, state);
     } else {
+      state.Scale(unit * run.m_fCharacterScale, unit, 1.0);
+      tess.AddFont(key);
+      const float inverseScale = static_cast<float>(1.0 / fontScale);
       // Character by character with the gap of the spacing or of the
       // justification, in font units.
       const double gap = cursor.m_fCharacterAdvance != 0.0f
@@ -92,6 +174,7 @@ void DrawRun(const QmRichText& run, QmMarkupTessData& tess, const QmMarkupTessPa
     }
     state.PopMatrix();
   }
+  DrawRunFrame(run, tess, parameters, state, cursor, dy);
   PopBlockColour(pushed, tess, state);
   cursor.m_fX += run.GetOwnWidth();
   if (cursor.m_fSpaceAdvance != 0.0f && IsSingleSpace(&run))

@@ -1,6 +1,8 @@
 // The rich-text layout the markup items reach through their services:
 // text blocks made from a markup text, laid out, measured and drawn, and
-// the texts of custom symbols, registered when the library loads.
+// the texts of custom symbols, registered when the library loads. The
+// items (notes, balloons, locators, welding) get laid-out lines blocks
+// of their own.
 #include "markup/QmBaseRichText.h"
 #include "markup/QmLinesRichText.h"
 #include "markup/QmMarkupRichTextServices.h"
@@ -51,6 +53,72 @@ void Draw(QmBaseRichText& text, QmMarkupTessData& tess, const QmMarkupTessParam&
   DrawRichTextChainFromOrigin(&text, tess, parameters, state);
 }
 
+// ---- the item entries: the laid-out lines blocks of the builder ----
+
+// The freshly built (and laid-out) block handed over without a count (the
+// item keeps it as its own); null when nothing was built or somebody else
+// holds it too.
+QmLinesRichText* Uncounted(QmCstPtr<QmLinesRichText> lines) {
+  if (!lines || lines->GetReferenceCount() != 1) return nullptr;
+  QmLinesRichText* block = lines.Detach();
+  block->m_uiCount = 0;
+  return block;
+}
+
+QmLinesRichText* MakeItem(const QmStringWithFont& text, const QmMarkupTessParam& parameters, float sizeFactor) {
+  return Uncounted(MakeRichTextFromString(text, parameters, sizeFactor, 0.0f));
+}
+
+QmLinesRichText* SplitItem(const QmString& text, const QmMarkupTessParam& parameters, bool symbolsInText) {
+  return Uncounted(SplitMarkupTextByFont(text, parameters, symbolsInText));
+}
+
+void MeasureItem(const QmLinesRichText& block, QmRichTextMeasures& out) {
+  out = QmRichTextMeasures();
+  float width = 0.0f, height = 0.0f;
+  if (!block.GetLaidOutSize(width, height)) return;
+  out.m_fChainWidth = block.GetChainWidth();
+  out.m_fHeight = block.GetHeight();
+  out.m_fLineSpacing = block.GetLineSpacing();
+  out.m_fFirstLineAscent = block.GetFirstLineAscent();
+  out.m_fWidth = width;
+  out.m_fBoxHeight = height;
+  out.m_fTextAngle = block.GetTextAngle();
+  out.m_uiLineCount = block.GetLineCount();
+}
+
+void FitItem(QmLinesRichText& block, float width) { block.FitToWidth(width); }
+
+// The block at its anchor point type, turned by its text angle when asked
+// and mirrored as the parameters' mirror mode says, drawn from its start
+// offset. The draw flag and mode are for the drawing of text runs and
+// lines, which draws every laid-out block the same way.
+void DrawItem(QmLinesRichText& block, QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
+              QmMarkupDrawingState& state, uint8_t rotate, uint8_t drawFlag, uint32_t mode) {
+  (void)drawFlag;
+  (void)mode;
+  float w = 0.0f, h = 0.0f;
+  if (!block.GetLaidOutSize(w, h)) return;
+  state.PushMatrix();
+  if (rotate != 0) state.RotateZ(block.GetTextAngle());
+  float x = 0.0f, y = 0.0f;
+  GetRichTextAnchorOffset(block.m_uiAnchorPointType, w, h, x, y);
+  state.Translate(x, y, 0.0);
+  const uint32_t mirror = parameters.m_uiTextMirrorMode;
+  if (mirror == 5 || mirror == 7) {
+    state.Translate(w, 0.0, 0.0);
+    state.RotateY(180.0);
+  }
+  if (mirror == 6 || mirror == 7) {
+    state.Translate(0.0, h, 0.0);
+    state.RotateX(180.0);
+  }
+  QmTextCursor cursor;
+  cursor.m_fY = block.m_fStartOffset;
+  DrawRichTextChain(&block, tess, parameters, state, cursor);
+  state.PopMatrix();
+}
+
 // A text of a custom symbol: split by font, laid out at the symbol's text
 // size (the default height without one) and drawn at the context's matrix.
 void DrawSymbolText(const std::u16string& text, const QmSymbolDrawContext& context) {
@@ -78,6 +146,11 @@ const bool g_registered = [] {
   services.splitByFont = &Split;
   services.measure = &Measure;
   services.draw = &Draw;
+  services.makeItemRichText = &MakeItem;
+  services.splitTextByFont = &SplitItem;
+  services.measureItem = &MeasureItem;
+  services.setRequestedWidth = &FitItem;
+  services.drawItem = &DrawItem;
   SymbolTextServices().drawText = &DrawSymbolText;
   return true;
 }();

@@ -23,10 +23,13 @@
 #include "representation/QmRepresentationItem.h"
 #include "tessellation/QmMarkupTessData.h"
 #include "tessellation/anytessdata/QmStoredWTessData.h"
-#include "FakeRichTextLayout.h"
 #include "MarkupDrawingEntities.h"
+#include "ItemTextTest.h"
 
 namespace {
+
+// The items lay their texts out in the real fonts.
+class QmKRiGraphicsItems : public ItemTextTest {};
 
 using qm::test::OfKind;
 using qm::test::ReadEntities;
@@ -52,7 +55,7 @@ double OpeningAngle(const std::vector<qm::test::DrawnPoint>& head) {
   return a < 0 ? a + 360.0 : a;
 }
 
-TEST(QmKRiGraphicsItems, LeaderArrowHeadsAndLine) {
+TEST_F(QmKRiGraphicsItems, LeaderArrowHeadsAndLine) {
   QmMarkupTessParam parameters;
   {
     QmKRiLeaderArrow item = ArrowItem({{0, 0}, {10, 0}});
@@ -114,11 +117,14 @@ TEST(QmKRiGraphicsItems, LeaderArrowHeadsAndLine) {
   }
 }
 
-TEST(QmKRiGraphicsItems, GraphicsWithTextsNeedOnePositionPerText) {
-  qm::test::FakeRichTextLayout layout;
-  QmMarkupTessParam parameters;
+TEST_F(QmKRiGraphicsItems, GraphicsWithTextsNeedOnePositionPerText) {
+  const QmMarkupTessParam parameters = TextParameters();
   auto* markup = new QmMarkupGraphicsWithTexts;
-  for (const char16_t* t : {u"a", u"b", u"c"}) markup->m_aTexts.emplace_back(QmString(t));
+  // The texts are RTF, split into runs by font.
+  for (const char16_t* t : {u"{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs20 a}",
+                            u"{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs20 b}",
+                            u"{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs20 c}"})
+    markup->m_aTexts.emplace_back(QmString(t));
   markup->m_aTextPoints = {QmgVector2d(0, 0), QmgVector2d(5, 5)};
   auto* leader = new QmMarkupLeader;
   auto* p = new QmMarkupPosition3d;
@@ -134,13 +140,22 @@ TEST(QmKRiGraphicsItems, GraphicsWithTextsNeedOnePositionPerText) {
   EXPECT_EQ(tess.GetCodeCount(), 0u);
   item.m_aTextPositions.Append(QmgVector2d(9, 9));
   item.BuildMarkupTessData(tess, parameters, state);
-  EXPECT_EQ(OfKind(ReadEntities(tess), qm::test::kPolyline).size(), 3u + 1u);  // the texts and the leader
+  EXPECT_EQ(OfKind(ReadEntities(tess), qm::test::kPolyline).size(), 1u);  // the leader
+  // Each text at its position (its line's base a descent above it).
+  const auto origins = qm::test::TextOrigins(tess);
+  ASSERT_EQ(origins.size(), 3u);
+  const double at[3][2] = {{0, 0}, {5, 5}, {9, 9}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(origins[i].x, at[i][0], 1e-6) << i;
+    EXPECT_GT(origins[i].y, at[i][1]) << i;
+    EXPECT_LT(origins[i].y, at[i][1] + 0.1) << i;
+  }
   EXPECT_EQ(state.GetMatrixDepth(), 1u);
   QmCstPtr<QmMarkup> text(new QmMarkupText);
   EXPECT_THROW(item.SetFromMarkup(text, parameters), QmStrongAssertFailed);
 }
 
-TEST(QmKRiGraphicsItems, LinePatternsAndStipples) {
+TEST_F(QmKRiGraphicsItems, LinePatternsAndStipples) {
   EXPECT_EQ(QmKRiDrawingConverter::LinePatternToStipple(2, nullptr), 0x00FF);
   EXPECT_EQ(QmKRiDrawingConverter::StippleToPattern(0x00FF), 6u);
   EXPECT_EQ(QmKRiDrawingConverter::StippleToPattern(0x4040), 5u);
@@ -155,7 +170,7 @@ TEST(QmKRiGraphicsItems, LinePatternsAndStipples) {
   EXPECT_EQ(QmKRiDrawingConverter::DashesToStipple(none), 0xFFFF);
 }
 
-TEST(QmKRiGraphicsItems, DrawingConversionOfA2dWireTessellation) {
+TEST_F(QmKRiGraphicsItems, DrawingConversionOfA2dWireTessellation) {
   QmMarkupTessParam parameters;
   QmCstPtr<QmStoredW2DTessData> wires(new QmStoredW2DTessData);
   QmAnyWireTessData& record = *wires->GetWireRecord(-1);

@@ -14,10 +14,13 @@
 #include "markup/QmMarkupText.h"
 #include "qmkgeom/QmgPlane.h"
 #include "tessellation/QmMarkupTessData.h"
-#include "FakeRichTextLayout.h"
 #include "MarkupDrawingEntities.h"
+#include "ItemTextTest.h"
 
 namespace {
+
+// The items lay their texts out in the real fonts.
+class QmKRiLineWeldingItem : public ItemTextTest {};
 
 using qm::test::OfKind;
 using qm::test::ReadEntities;
@@ -47,7 +50,7 @@ std::vector<std::vector<qm::test::DrawnPoint>> Draw(QmKRiLineWelding& item, cons
   return out;
 }
 
-TEST(QmKRiLineWelding, ReadingTheSides) {
+TEST_F(QmKRiLineWeldingItem, ReadingTheSides) {
   QmMarkupTessParam parameters;
   QmKRiLineWelding item;
   QmCstPtr<QmMarkup> none;
@@ -73,7 +76,7 @@ TEST(QmKRiLineWelding, ReadingTheSides) {
   EXPECT_FALSE(value.SetText(5, QmStringWithFont(QmString(u"x"))));
 }
 
-TEST(QmKRiLineWelding, BothSidesAlikeAreCentredOnTheReferenceLine) {
+TEST_F(QmKRiLineWeldingItem, BothSidesAlikeAreCentredOnTheReferenceLine) {
   QmMarkupTessParam parameters;
   QmCstPtr<QmMarkup> markup = Welding(20, 20, 0);
   QmKRiLineWelding item;
@@ -96,7 +99,7 @@ TEST(QmKRiLineWelding, BothSidesAlikeAreCentredOnTheReferenceLine) {
   }
 }
 
-TEST(QmKRiLineWelding, FlagLengthensTheLineAndShiftsTheSymbols) {
+TEST_F(QmKRiLineWeldingItem, FlagLengthensTheLineAndShiftsTheSymbols) {
   QmMarkupTessParam parameters;
   const double h = 10.0;
   QmCstPtr<QmMarkup> plain = Welding(2, 0xFFFFFFFFu, 0);
@@ -114,7 +117,7 @@ TEST(QmKRiLineWelding, FlagLengthensTheLineAndShiftsTheSymbols) {
   EXPECT_NEAR(with.back()[0].x, h + 2 * h / 3 + h / 3, 1e-5);
 }
 
-TEST(QmKRiLineWelding, KindFifteenFollowsTheVariantText) {
+TEST_F(QmKRiLineWeldingItem, KindFifteenFollowsTheVariantText) {
   QmMarkupTessParam parameters;
   for (const auto& [variant, lines] : {std::pair{u"", 1u + 3u}, {u"x", 1u + 2u}}) {
     QmCstPtr<QmMarkup> markup = Welding(15, 0xFFFFFFFFu, 0);
@@ -127,8 +130,7 @@ TEST(QmKRiLineWelding, KindFifteenFollowsTheVariantText) {
 
 // Every weld kind and contour on both sides with every flag: finite
 // drawings and a balanced state.
-TEST(QmKRiLineWelding, EveryKindAndContourDraws) {
-  qm::test::FakeRichTextLayout layout;
+TEST_F(QmKRiLineWeldingItem, EveryKindAndContourDraws) {
   QmMarkupTessParam parameters;
   for (uint32_t kind = 0; kind <= 27; ++kind) {
     for (uint32_t contour : {0u, 1u, 2u, 3u, 4u, 5u}) {

@@ -14,10 +14,13 @@
 #include "markup/QmMarkupText.h"
 #include "qmkgeom/QmgPlane.h"
 #include "tessellation/QmMarkupTessData.h"
-#include "FakeRichTextLayout.h"
 #include "MarkupDrawingEntities.h"
+#include "ItemTextTest.h"
 
 namespace {
+
+// The items lay their texts out in the real fonts.
+class QmKRiLocatorItem : public ItemTextTest {};
 
 using qm::test::OfKind;
 using qm::test::ReadEntities;
@@ -38,7 +41,7 @@ QmMarkupPosition2d* InPlane(const QmgCountedPtr<QmgSurface>& plane, double u, do
   return p;
 }
 
-TEST(QmKRiLocator, CellTextsFromTheMarkup) {
+TEST_F(QmKRiLocatorItem, CellTextsFromTheMarkup) {
   QmMarkupTessParam parameters;
   auto* markup = new QmMarkupLocator;
   markup->m_auiValues[0] = 1;
@@ -60,7 +63,7 @@ TEST(QmKRiLocator, CellTextsFromTheMarkup) {
   EXPECT_TRUE(QmKRiLocator::SymbolText(7, 0).IsEmpty());
 }
 
-TEST(QmKRiLocator, CellOriginsAndStem) {
+TEST_F(QmKRiLocatorItem, CellOriginsAndStem) {
   QmKRiLocator item;
   item.m_afCellWidths[1] = 3;
   item.m_afCellWidths[2] = 5;
@@ -78,10 +81,8 @@ TEST(QmKRiLocator, CellOriginsAndStem) {
   }
 }
 
-TEST(QmKRiLocator, LeaderReversedWithAnOpenHeadAndTheSymbolAtItsEnd) {
-  qm::test::FakeRichTextLayout layout;
-  QmMarkupTessParam parameters;
-  parameters.m_fTextHeight = 2.0f;
+TEST_F(QmKRiLocatorItem, LeaderReversedWithAnOpenHeadAndTheSymbolAtItsEnd) {
+  const QmMarkupTessParam parameters = TextParameters(2.0f);
   const auto plane = Plane();
   auto* markup = new QmMarkupLocator;
   markup->m_auiValues[2] = 3;  // square
@@ -111,18 +112,30 @@ TEST(QmKRiLocator, LeaderReversedWithAnOpenHeadAndTheSymbolAtItsEnd) {
   EXPECT_NEAR(lines[1].Points()[1].z, 5.0, 1e-9);
   const auto square = lines[2].Points();
   // (0, -h) from the symbol at the leader's end; h is the height of the
-  // last laid-out cell (4 in the stand-in layout).
+  // last laid-out cell.
+  int last = 5;
+  while (last >= 0 && item.m_asCellTexts[last].IsEmpty()) --last;
+  ASSERT_GE(last, 0);
+  const double h = qm::test::TextSize(item.m_asCellTexts[last], parameters).second;
+  ASSERT_GT(h, 0.0);
   EXPECT_NEAR(square[0].x, 20.0, 1e-9);
-  EXPECT_NEAR(square[0].y, -4.0, 1e-9);
+  EXPECT_NEAR(square[0].y, -h, 1e-5);
+  // Each cell with a text draws it.
+  size_t texts = 0;
+  for (const QmStringWithFont& cell : item.m_asCellTexts) texts += cell.IsEmpty() ? 0 : 1;
+  EXPECT_EQ(qm::test::TextOrigins(tess).size(), texts);
 }
 
-TEST(QmKRiLocator, MarkupsThatGiveNoPlace) {
+TEST_F(QmKRiLocatorItem, MarkupsThatGiveNoPlace) {
   QmMarkupTessParam parameters;
   QmKRiLocator item;
   QmCstPtr<QmMarkup> none;
   EXPECT_EQ(item.SetFromMarkup(none, parameters), 0xFFFFFFFFu);
   QmCstPtr<QmMarkup> bare(new QmMarkupLocator);
   EXPECT_EQ(item.SetFromMarkup(bare, parameters), 0xFFFFFFFFu);  // no leader, no position
+  // A new locator names no symbol and no axis.
+  EXPECT_TRUE(item.m_asCellTexts[0].IsEmpty());
+  EXPECT_TRUE(item.m_asCellTexts[1].IsEmpty());
   auto* markup = new QmMarkupLocator;
   auto* leader = new QmMarkupLeader;
   leader->m_aPositions.Append(new QmMarkupPosition3d);  // no plane

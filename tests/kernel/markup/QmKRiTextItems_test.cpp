@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "markup/QmKRiBalloon.h"
+#include "markup/QmLinesRichText.h"
+#include "markup/QmMarkupRichTextServices.h"
 #include "markup/QmKRiNoa.h"
 #include "markup/QmKRiNote.h"
 #include "markup/QmKRiTable.h"
@@ -19,10 +21,14 @@
 #include "markup/QmMarkupText.h"
 #include "markup/QmMarkupDatum.h"
 #include "tessellation/QmMarkupTessData.h"
-#include "FakeRichTextLayout.h"
 #include "MarkupDrawingEntities.h"
+#include "ItemTextTest.h"
+#include "WithoutRichTextLayout.h"
 
 namespace {
+
+// The items lay their texts out in the real fonts.
+class QmKRiTextItems : public ItemTextTest {};
 
 using qm::test::DrawnPoint;
 using qm::test::OfKind;
@@ -57,9 +63,12 @@ double Radius(const std::vector<DrawnPoint>& points, double cx, double cy) {
   return r;
 }
 
-TEST(QmKRiTextItems, BalloonRadiusFromItsTextsOrItsDiameter) {
-  qm::test::FakeRichTextLayout layout;
-  QmMarkupTessParam parameters;
+TEST_F(QmKRiTextItems, BalloonRadiusFromItsTextsOrItsDiameter) {
+  const QmMarkupTessParam parameters = TextParameters();
+  const auto [w4, h] = qm::test::TextSize(u"abcd", parameters);
+  const double w6 = qm::test::TextSize(u"abcdef", parameters).first;
+  ASSERT_GT(w4, 0.0);
+  ASSERT_GT(w6, w4);
   struct Case {
     const char16_t* upper;
     const char16_t* lower;
@@ -67,9 +76,12 @@ TEST(QmKRiTextItems, BalloonRadiusFromItsTextsOrItsDiameter) {
     double diameter;
     double radius;
   };
-  // One text 8 wide, 4 high: sqrt(4 + 16); two texts: sqrt(16 + 16).
-  for (const Case& c : {Case{u"abcd", u"", 0, 0.0, std::sqrt(20.0)}, Case{u"abcd", u"ab", 2, 0.0, std::sqrt(32.0)},
-                        Case{u"abcd", u"", 0, 10.0, 5.0}, Case{u"abcd", u"abcdef", 1, 0.0, std::sqrt(20.0)}}) {
+  // One text: half its width and half its height; two texts (kind 2):
+  // half the wider width and the whole height; a diameter wins; kind 1
+  // shows the upper text alone.
+  const double one = std::hypot(w4 / 2, h / 2);
+  for (const Case& c : {Case{u"abcd", u"", 0, 0.0, one}, Case{u"abcd", u"abcdef", 2, 0.0, std::hypot(w6 / 2, h)},
+                        Case{u"abcd", u"", 0, 10.0, 5.0}, Case{u"abcd", u"abcdef", 1, 0.0, one}}) {
     SCOPED_TRACE(c.radius);
     QmCstPtr<QmMarkup> markup = Balloon(c.upper, c.lower, c.kind, c.diameter);
     QmKRiBalloon item;
@@ -78,27 +90,28 @@ TEST(QmKRiTextItems, BalloonRadiusFromItsTextsOrItsDiameter) {
     QmMarkupTessData tess;
     QmMarkupDrawingState state;
     item.BuildMarkupTessData(tess, parameters, state);
-    EXPECT_NEAR(item.ComputeRadius(), c.radius, 1e-6);
+    EXPECT_NEAR(item.ComputeRadius(), c.radius, 1e-5);
     const auto all = ReadEntities(tess);
     const auto lines = OfKind(all, qm::test::kPolyline);
-    // The straight leader from the referred point to the centre, the
-    // circle, then the text boxes.
-    ASSERT_GE(lines.size(), 3u);
+    // The straight leader from the referred point to the centre, then the
+    // circle.
+    ASSERT_GE(lines.size(), 2u);
     const auto leader = lines[0].Points();
     EXPECT_NEAR(leader[0].x, 0.0, 1e-9);
     EXPECT_NEAR(leader[1].x, 20.0, 1e-9);
     EXPECT_NEAR(Radius(lines[1].Points(), 0.0, 0.0), c.radius, 1e-4);
     EXPECT_EQ(OfKind(all, qm::test::kCylinder).size(), 1u);  // the cone at the referred point
     EXPECT_EQ(OfKind(all, QmMarkupTessCode::kFrameDraw).size(), 2u);
-    // The first text is centred: its box runs from -w/2.
-    EXPECT_NEAR(lines[2].Points()[0].x, -4.0, 1e-6);
+    // The texts are drawn, the first centred: it starts at -w/2.
+    const auto origins = qm::test::TextOrigins(tess);
+    ASSERT_EQ(origins.size(), c.kind == 2 ? 2u : 1u);
+    EXPECT_NEAR(origins[0].x, -w4 / 2, 1e-4);
     EXPECT_EQ(state.GetMatrixDepth(), 1u);
   }
 }
 
-TEST(QmKRiTextItems, BalloonWithoutLeaderDrawsNoCone) {
-  qm::test::FakeRichTextLayout layout;
-  QmMarkupTessParam parameters;
+TEST_F(QmKRiTextItems, BalloonWithoutLeaderDrawsNoCone) {
+  const QmMarkupTessParam parameters = TextParameters();
   auto* balloon = new QmMarkupBalloon;
   balloon->m_sUpperText = QmStringWithFont(QmString(u"7"));
   balloon->m_pPosition = At(1, 2, 3);
@@ -130,9 +143,8 @@ QmCstPtr<QmMarkup> NoteMarkup(std::initializer_list<const char16_t*> lines, uint
   return text;
 }
 
-TEST(QmKRiTextItems, NoteWithLeaderAndArrow) {
-  qm::test::FakeRichTextLayout layout;
-  QmMarkupTessParam parameters;
+TEST_F(QmKRiTextItems, NoteWithLeaderAndArrow) {
+  QmMarkupTessParam parameters = TextParameters();
   QmCstPtr<QmMarkup> markup = NoteMarkup({u"ab", u"cde"}, 0);
   QmKRiNote note;
   ASSERT_EQ(note.SetFromMarkup(markup, parameters), 0u);
@@ -149,15 +161,24 @@ TEST(QmKRiTextItems, NoteWithLeaderAndArrow) {
   const auto tip = heads[0].Points()[1];
   EXPECT_NEAR(tip.x, 0.0, 1e-6);
   EXPECT_NEAR(tip.y, 0.0, 1e-6);
-  // The text (14 x 4 in the stand-in) hangs below its anchor (code 0):
-  // its origin is the anchor - (0, 4).
+  // The text hangs below its anchor (code 0): its origin is the anchor
+  // less its height; its box is as wide as its wider line.
+  const QmRichTextMeasures m = MeasureItemRichText(note.GetTextBlock());
+  ASSERT_EQ(m.m_uiLineCount, 2u);
+  EXPECT_NEAR(m.m_fWidth, qm::test::TextSize(u"cde", parameters).first, 1e-5);
+  EXPECT_GT(m.m_fBoxHeight, qm::test::TextSize(u"cde", parameters).second * 1.5);
   double attach[3];
   ASSERT_TRUE(note.GetAttachPoint(attach, parameters));
   EXPECT_EQ(attach[0], 10.0);
   double anchor[3];
   note.GetAnchorPoint(anchor, parameters);
-  EXPECT_NEAR(anchor[1], 6.0, 1e-9);
-  EXPECT_EQ(note.m_adLayout[2], 14.0);
+  EXPECT_NEAR(anchor[1], 10.0 - m.m_fBoxHeight, 1e-5);
+  EXPECT_EQ(note.m_adLayout[2], m.m_fWidth);
+  // Both lines are drawn, the last one first and below the first.
+  const auto origins = qm::test::TextOrigins(tess);
+  ASSERT_EQ(origins.size(), 2u);
+  EXPECT_LT(origins[0].y, origins[1].y);
+  EXPECT_NEAR(origins[0].x, origins[1].x, 1e-6);
   EXPECT_EQ(OfKind(all, QmMarkupTessCode::kFrameDraw).size(), 2u);
 
   // Drawn again from the saved anchor: the same drawing.
@@ -168,7 +189,48 @@ TEST(QmKRiTextItems, NoteWithLeaderAndArrow) {
   for (uint32_t i = 0; i < tess.GetFloatCount(); ++i) EXPECT_EQ(again.GetFloats()[i], tess.GetFloats()[i]);
 }
 
-TEST(QmKRiTextItems, NoteTextOffsetsByAnchorCode) {
+// A minimum size widens the text to the minimum width and adds the room
+// of the minimum height under its last line: the box has the minimum
+// size, the anchor code places that box, and the lines keep their places
+// from the top.
+TEST_F(QmKRiTextItems, NoteGrowsToItsMinimumSize) {
+  const QmMarkupTessParam parameters = TextParameters();
+  struct Drawn {
+    QmRichTextMeasures measures;
+    double anchorY;
+    std::vector<DrawnPoint> origins;
+  };
+  auto draw = [&](float minWidth, float minHeight) {
+    QmCstPtr<QmMarkup> markup = NoteMarkup({u"ab", u"cde"}, 0);
+    QmKRiNote note;
+    EXPECT_EQ(note.SetFromMarkup(markup, parameters), 0u);
+    note.SaveAnchor();
+    note.m_afSizes[0] = minWidth;
+    note.m_afSizes[1] = minHeight;
+    QmMarkupTessData tess;
+    QmMarkupDrawingState state;
+    note.BuildMarkupTessData(tess, parameters, state);
+    double anchor[3];
+    note.GetAnchorPoint(anchor, parameters);
+    return Drawn{MeasureItemRichText(note.GetTextBlock()), anchor[1], qm::test::TextOrigins(tess)};
+  };
+  const Drawn plain = draw(-1.0f, -1.0f);
+  ASSERT_LT(plain.measures.m_fWidth, 50.0f);
+  ASSERT_LT(plain.measures.m_fBoxHeight, 30.0f);
+  const Drawn grown = draw(50.0f, 30.0f);
+  EXPECT_FLOAT_EQ(grown.measures.m_fWidth, 50.0f);
+  EXPECT_FLOAT_EQ(grown.measures.m_fBoxHeight, 30.0f);
+  EXPECT_NEAR(grown.anchorY, 10.0 - 30.0, 1e-5);
+  ASSERT_EQ(grown.origins.size(), 2u);
+  ASSERT_EQ(plain.origins.size(), 2u);
+  for (int i = 0; i < 2; ++i) EXPECT_NEAR(grown.origins[i].y, plain.origins[i].y, 1e-4) << i;
+  // A text already larger than the minimum keeps its size.
+  const Drawn larger = draw(1.0f, 1.0f);
+  EXPECT_FLOAT_EQ(larger.measures.m_fWidth, plain.measures.m_fWidth);
+  EXPECT_FLOAT_EQ(larger.measures.m_fBoxHeight, plain.measures.m_fBoxHeight);
+}
+
+TEST_F(QmKRiTextItems, NoteTextOffsetsByAnchorCode) {
   QmMarkupTessParam parameters;
   QmKRiNote note;
   struct Case {
@@ -193,7 +255,7 @@ TEST(QmKRiTextItems, NoteTextOffsetsByAnchorCode) {
   EXPECT_NEAR(dy, -11.0, 1e-6);
 }
 
-TEST(QmKRiTextItems, NoteReadingStatuses) {
+TEST_F(QmKRiTextItems, NoteReadingStatuses) {
   QmMarkupTessParam parameters;
   QmKRiNote note;
   QmCstPtr<QmMarkup> none;
@@ -222,6 +284,7 @@ TEST(QmKRiTextItems, NoteReadingStatuses) {
   QmMarkupDrawingState state;
   noa.BuildMarkupTessData(tess, parameters, state);
   EXPECT_EQ(tess.GetCodeCount(), 0u);
+  const WithoutRichTextLayout noLayout;
   QmCstPtr<QmMarkup> markup = NoteMarkup({u"x"}, 11);
   ASSERT_EQ(note.SetFromMarkup(markup, parameters), 0u);
   note.BuildMarkupTessData(tess, parameters, state);
@@ -231,9 +294,8 @@ TEST(QmKRiTextItems, NoteReadingStatuses) {
 // Many notes and balloons with odd inputs: coincident points, empty and
 // long texts, huge and NaN positions: finite drawings where the input
 // is finite, balanced states, never a crash.
-TEST(QmKRiTextItems, ManyItemsWithOddInputs) {
-  qm::test::FakeRichTextLayout layout;
-  QmMarkupTessParam parameters;
+TEST_F(QmKRiTextItems, ManyItemsWithOddInputs) {
+  const QmMarkupTessParam parameters = TextParameters();
   const double nan = std::nan("");
   const double places[] = {0.0, 1e-300, 1e12, -5.5, nan};
   const char16_t* texts[] = {u"", u"a", u"a much longer text of a note"};

@@ -435,6 +435,13 @@ TEST(QmMarkupEntity, PRCTypeAndSubTypeOfEachKind) {
       {"coordinate", [] { return new QmMarkupCoordinate; }, 6, 0},
       {"balloon", [] { return new QmMarkupBalloon; }, 4, 0},
       {"datum", [] { return new QmMarkupDatum; }, 7, 1},
+      {"datum target",
+       [] {
+         auto* d = new QmMarkupDatum;
+         d->SetTarget(1, 0);
+         return d;
+       },
+       7, 2},
       {"gdt", [] { return new QmMarkupGdt; }, 9, 0},
       {"roughness", [] { return new QmMarkupRoughness; }, 12, 0},
       {"locator", [] { return new QmMarkupLocator; }, 10, 0},

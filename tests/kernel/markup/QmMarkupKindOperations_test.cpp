@@ -299,7 +299,10 @@ TEST(SymbolMarkupOperations, DatumFastenerRoughnessAndLocator) {
   EXPECT_EQ(datum.m_iDatumMode, 3);
   EXPECT_EQ(datum.m_ucSecondFlag, 1);
 
+  // New objects: a datum without code, a fastener of the ISO standard.
+  EXPECT_EQ(QmMarkupDatum().m_iDatumCode, -1);
   QmMarkupFastener fastener;
+  EXPECT_EQ(fastener.m_sName.Compare(u"ISO"), 0);
   fastener.SetPair(3, 1.5, 2.5);
   fastener.SetPair(5, 9.0, 9.0);
   double a = -1, b = -1;

@@ -3,6 +3,7 @@
 // the cursor they move, and the rich-text services the items reach.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "../MarkupDrawingProbe.h"
@@ -206,4 +207,84 @@ TEST_F(RichTextDrawingFonts, ACustomSymbolDrawsItsTexts) {
   EXPECT_EQ(d.texts, 1);
   EXPECT_TRUE(markup_probe::AllFinite(tess));
   ClearCustomSymbols();
+}
+
+namespace {
+
+// The one run of a laid-out text.
+QmRichText* OnlyRun(const QmCstPtr<QmBaseRichText>& text) {
+  const auto* lines = static_cast<const QmLinesRichText*>(text.Get());
+  QmBaseRichText* run = lines != nullptr && lines->GetLineCount() == 1 ? lines->GetLine(0) : nullptr;
+  return run != nullptr && run->IsTextRun() ? static_cast<QmRichText*>(run) : nullptr;
+}
+
+}  // namespace
+
+// In a symbol font the characters that have a built-in glyph are drawn
+// with it, the others as font text around them; in an ordinary font the
+// same characters are font text.
+TEST_F(RichTextDrawingFonts, SymbolRunsDrawTheBuiltInGlyphs) {
+  const QmMarkupTessParam parameters = Params();
+  struct Case {
+    const char16_t* fontName;
+    int texts;
+    bool glyph;
+  };
+  for (const Case& c : {Case{u"symbol_iso", 2, true}, Case{u"symbol_asme", 2, true}, Case{nullptr, 1, false}}) {
+    SCOPED_TRACE(c.fontName != nullptr ? "symbol font" : "ordinary font");
+    QmCstPtr<QmBaseRichText> text = MakeMarkupRichText(QmStringWithFont(QmString(u"a\u03A9b")), parameters, 1.0f, 2.0f);
+    QmRichText* run = OnlyRun(text);
+    ASSERT_NE(run, nullptr);
+    if (c.fontName != nullptr) run->m_sFontName = QmString(c.fontName);
+    QmMarkupTessData tess;
+    QmMarkupDrawingState state;
+    QmTextCursor cursor;
+    DrawRichTextChain(run, tess, parameters, state, cursor);
+    const auto d = Read(tess);
+    ASSERT_TRUE(d.walked);
+    EXPECT_EQ(d.texts, c.texts);
+    EXPECT_EQ(!d.polylines.empty() || !d.polygons.empty(), c.glyph);
+    EXPECT_TRUE(markup_probe::AllFinite(tess));
+    EXPECT_FLOAT_EQ(cursor.m_fX, run->GetOwnWidth());  // the measured width, whatever drew it
+    EXPECT_EQ(state.GetMatrixDepth(), 1u);
+  }
+}
+
+// A run with a border is framed around its box: a tenth of its height
+// across, a fifth along; a border past the known kinds draws no outline.
+TEST_F(RichTextDrawingFonts, RunFramesFollowTheirBorder) {
+  const QmMarkupTessParam parameters = Params();
+  QmCstPtr<QmBaseRichText> text = MakeMarkupRichText(QmStringWithFont(QmString(u"AB")), parameters, 1.0f, 2.0f);
+  QmRichText* run = OnlyRun(text);
+  ASSERT_NE(run, nullptr);
+  ASSERT_EQ(run->m_fSize, 2.0f);
+  const double w = run->GetOwnWidth();
+  struct Case {
+    uint32_t border;
+    size_t outlines;
+  };
+  for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{15, 1}, Case{18, 0}}) {
+    SCOPED_TRACE(c.border);
+    run->SetFrameBorder(c.border);
+    QmMarkupTessData tess;
+    QmMarkupDrawingState state;
+    QmTextCursor cursor;
+    cursor.m_fX = 3.0f;
+    DrawRichTextChain(run, tess, parameters, state, cursor);
+    const auto d = Read(tess);
+    EXPECT_EQ(d.texts, 1);
+    ASSERT_EQ(d.polylines.size(), c.outlines);
+    if (c.border != 1) continue;  // the rectangle: its box is the frame
+    double xmin = 1e9, xmax = -1e9, ymin = 1e9, ymax = -1e9;
+    for (const auto& p : d.polylines[0]) {
+      xmin = std::min(xmin, p[0]);
+      xmax = std::max(xmax, p[0]);
+      ymin = std::min(ymin, p[1]);
+      ymax = std::max(ymax, p[1]);
+    }
+    EXPECT_NEAR(xmin, 3.0 - 0.2, 1e-4);
+    EXPECT_NEAR(xmax, 3.0 + w + 0.2, 1e-4);
+    EXPECT_NEAR(ymin, -0.4, 1e-4);
+    EXPECT_NEAR(ymax, 2.4, 1e-4);
+  }
 }

@@ -582,7 +582,8 @@ TEST_F(DimensionRecordsTest, PRCMarkupsCarryEveryField) {
   struct Pair {
     uint32_t type, subtype;
   };
-  const Pair expected[] = {{2, 4}, {2, 0}, {7, 1}, {12, 0}, {9, 0}};
+  // The datum is a target: subtype 2.
+  const Pair expected[] = {{2, 4}, {2, 0}, {7, 2}, {12, 0}, {9, 0}};
   for (std::size_t i = 0; i < model.markups.size(); ++i) {
     uint32_t type = 99, subtype = 99;
     QmMarkupPRCStream::GetPRCTypeAndSubType(*model.markups[i], type, subtype);
