@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "geomlib/base/GxAlloc.h"
+#include "geomlib/base/GxLineGeometry.h"
 #include "geomlib/curves/GxArcConstruction.h"
 #include "geomlib/nurbs/GwConstruction.h"
 #include "geomlib/nurbs/GwCurveRecord.h"
@@ -220,4 +221,31 @@ GxStatus GxCircle::Copy(GxContext* context, GxCurve** copy) const {
   GetInterval(&angles);
   *copy = new (context) GxCircle(frame.m_oOrigin, frame.m_oX, frame.m_oY, angles, GetXRadius(), GetDimension());
   return *copy != nullptr ? kGxSuccess : kGxOutOfMemory;
+}
+
+GxStatus GxEllipse::ProjectPointOnCircle(const GxVector3d& point, double tolerance, uint32_t* count,
+                                         double angles[2]) const {
+  *count = 0;
+  const GxVector3d& O = m_oFrame.m_oOrigin;
+  double distance = 0.0;
+  GxStatus status = GxDistancePointToLine(O, m_oFrame.m_oZ, point, &distance);
+  if (status != kGxSuccess) return status;
+  const double scale = std::max({std::fabs(point.x), std::fabs(point.y), std::fabs(point.z)}) + 1.0;
+  if (distance < scale * 1e-12) return kGxSuccess;
+  const double seam = tolerance / m_dRx / kDegree * 1.1;
+  double angle = 0.0;
+  if ((status = GxAngleAroundAxis(m_oFrame.m_oZ, m_oFrame.m_oX, point - O, &angle)) != kGxSuccess) return status;
+  if (angle < 0.0) angle += 2.0 * kPi;
+  angle /= kDegree;
+  *count = 1;
+  angles[0] = angle;
+  if (angle < seam) {
+    if (std::fabs(m_dEnd - m_dStart - 360.0) < seam) {
+      *count = 2;
+      angles[1] = 360.0;
+    } else if (m_dStart > seam && m_dEnd > 360.0 - seam) {
+      angles[0] = m_dEnd;
+    }
+  }
+  return kGxSuccess;
 }

@@ -53,6 +53,13 @@ class QM_GEOMLIB_API GxEllipse : public GxBSplineCurve {
                                          uint32_t maxSolutions, GxSolutionArray& solutions) const override;
   // The B-spline parameter of an angle (degrees) of the arc.
   GxStatus ParameterOfAngle(double angle, double* t) const;
+  // The angles (degrees) of the points of the whole circle closest to the
+  // point: none for a point on the axis (every point is as close), two (0
+  // and 360) for a point in the seam's direction on a full circle, the
+  // arc's end for one in the seam's direction on an arc that reaches the
+  // seam from below, otherwise one in [0, 360). The tolerance widens the
+  // seam by its angle on the circle.
+  GxStatus ProjectPointOnCircle(const GxVector3d& point, double tolerance, uint32_t* count, double angles[2]) const;
 
  private:
   GxAxis2Placement m_oFrame;

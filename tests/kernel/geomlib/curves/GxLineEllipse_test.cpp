@@ -222,3 +222,42 @@ TEST(GxEllipse, ArcFactoriesInBothRepresentations) {
   EXPECT_EQ(ellipse->GetCurveForm(), kGxCurveFormEllipticArc);
   delete ellipse;
 }
+
+TEST(GxEllipse, ThePointsOfACircleClosestToAPointByAngle) {
+  const double r = 2.0;
+  GxCircle full({1, 2, 3}, {0, 1, 0}, {-1, 0, 0}, {0, 360}, r, 3);
+  GxCircle arc({1, 2, 3}, {0, 1, 0}, {-1, 0, 0}, {150, 360}, r, 3);
+  GxCircle low({1, 2, 3}, {0, 1, 0}, {-1, 0, 0}, {0, 200}, r, 3);
+  // In the frame, angle a points along cos a (0, 1, 0) + sin a (-1, 0, 0).
+  const auto towards = [](double degrees, double height) {
+    const double a = degrees * 3.14159265358979323846 / 180.0;
+    return GxVector3d{1 - 5 * std::sin(a), 2 + 5 * std::cos(a), 3 + height};
+  };
+  struct Case {
+    const GxCircle* circle;
+    GxVector3d point;
+    uint32_t count;
+    double first, second;
+  };
+  const Case cases[] = {
+      {&full, {1, 2, 7}, 0, 0, 0},                     // on the axis
+      {&full, towards(30, 4), 1, 30, 0},               // above the plane
+      {&full, towards(300, -1), 1, 300, 0},
+      {&full, towards(0, 0), 2, 0, 360},               // the seam of a full circle
+      {&full, towards(359.99, 0), 1, 359.99, 0},
+      {&arc, towards(1e-9, 0), 1, 360, 0},             // an arc reaching the seam from below
+      {&low, towards(0, 0), 1, 0, 0},                  // an arc starting at the seam
+  };
+  for (const Case& c : cases) {
+    uint32_t count = 9;
+    double angles[2] = {-1, -1};
+    ASSERT_EQ(c.circle->ProjectPointOnCircle(c.point, 1e-6, &count, angles), kGxSuccess);
+    ASSERT_EQ(count, c.count) << c.first;
+    if (count >= 1) {
+      EXPECT_NEAR(angles[0], c.first, 1e-9);
+    }
+    if (count == 2) {
+      EXPECT_EQ(angles[1], c.second);
+    }
+  }
+}
