@@ -1,6 +1,7 @@
 #pragma once
 // An axis-aligned box; empty as [1e20, -1e20] on every axis.
 #include "geomlib/base/GxExtent.h"
+#include "geomlib/base/GxStatus.h"
 #include "geomlib/base/GxVector3d.h"
 
 struct GxExtent3d {
@@ -18,6 +19,16 @@ struct GxExtent3d {
   void Enlarge(double d) {
     m_oMin = m_oMin - GxVector3d{d, d, d};
     m_oMax = m_oMax + GxVector3d{d, d, d};
+  }
+  // The common box of a and b (touching boxes share a flat one);
+  // kGxDegenerate, out untouched, when they are apart on some axis.
+  static GxStatus Intersect(const GxExtent3d& a, const GxExtent3d& b, GxExtent3d* out) {
+    if (a.IsSeparatedFrom(b)) return kGxDegenerate;
+    out->m_oMin = {a.m_oMin.x > b.m_oMin.x ? a.m_oMin.x : b.m_oMin.x, a.m_oMin.y > b.m_oMin.y ? a.m_oMin.y : b.m_oMin.y,
+                   a.m_oMin.z > b.m_oMin.z ? a.m_oMin.z : b.m_oMin.z};
+    out->m_oMax = {a.m_oMax.x < b.m_oMax.x ? a.m_oMax.x : b.m_oMax.x, a.m_oMax.y < b.m_oMax.y ? a.m_oMax.y : b.m_oMax.y,
+                   a.m_oMax.z < b.m_oMax.z ? a.m_oMax.z : b.m_oMax.z};
+    return kGxSuccess;
   }
   // Separated along an axis (strictly).
   bool IsSeparatedFrom(const GxExtent3d& o) const {

@@ -179,6 +179,24 @@ class QM_GEOMLIB_API GxBSplineCurve : public GxCurve {
   // The direction reversed over the same knot range; the interval given
   // comes back as the reversed curve's parameters of the same part.
   GxStatus Reverse(const GxExtent1d& interval, GxExtent1d* reversed) override;
+  // Moves the first (at start) or the last control point: with a weight
+  // the point is homogeneous and the weight is stored with it (a curve
+  // without weights refuses one), without a weight a rational curve keeps
+  // the point's weight. A planar curve keeps its points planar. Events 3
+  // and 4; kGxBadArgument for coordinates or a weight that are not finite
+  // (or a zero weight), and for a line or an ellipse, whose closed form
+  // would no longer match.
+  GxStatus SetEndControlPoint(const GxVector3d& point, bool atStart, const double* weight);
+  // Takes the periodicity code (kGxDegenerate when another is set); a
+  // curve that is not periodic, or an interval that leaves the natural one,
+  // gives kGxBadArgument: the curve is never extended.
+  GxStatus ExtendToInterval(const GxExtent1d& interval, const uint8_t* periodicity) override;
+  // Removes every interior knot whose removal keeps the curve within the
+  // tolerance (events 3 and 4 when any goes). kGxBadArgument for a
+  // tolerance that is not finite or negative, a curve whose knots cannot be
+  // removed (unclamped, invalid), or a line or an ellipse that would lose
+  // knots.
+  GxStatus RemoveKnots(double tolerance);
   // Raises the degree to the target, keeping the shape (events 3 and 4);
   // kGxBadArgument for a lower target or when the curve cannot be raised
   // (beyond the degree limit, unclamped), nothing changed for the same.

@@ -1,5 +1,6 @@
 // Changes of a B-spline curve's parametrisation: trimming to an interval,
-// the knots mapped onto a new interval, and the direction reversed.
+// the knots mapped onto a new interval, and the direction reversed; and of
+// its data: end control points, degree and knots.
 #include <cmath>
 
 #include "geomlib/curves/GxBSplineCurve.h"
@@ -7,6 +8,8 @@
 #include "geomlib/nurbs/GwCurveRecord.h"
 #include "geomlib/nurbs/GwCurveSegments.h"
 #include "geomlib/nurbs/GwDegreeElevation.h"
+#include "geomlib/nurbs/GwKnotRemoval.h"
+#include "geomlib/nurbs/GwKnots.h"
 #include "geomlib/nurbs/GwWorkMemory.h"
 
 GxStatus GxBSplineCurve::Reparametrize(const GxExtent1d& interval) {
@@ -104,6 +107,67 @@ GxStatus GxBSplineCurve::ElevateDegree(uint32_t degree) {
                            &work) == 0 &&
       GwCheckCurve(&raised) == 0) {
     status = SetDefinition(GetDimension(), &raised);
+  }
+  GwFreeWorkMemory(&work);
+  return status;
+}
+
+GxStatus GxBSplineCurve::SetEndControlPoint(const GxVector3d& point, bool atStart, const double* weight) {
+  if (EnsureBuilt() != kGxSuccess || m_pCurve == nullptr || GwIsCurveEmpty(m_pCurve)) return kGxBadArgument;
+  if (IsAnalytic()) return kGxBadArgument;
+  if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return kGxBadArgument;
+  if (weight != nullptr && !(std::isfinite(*weight) && *weight != 0.0)) return kGxBadArgument;
+  const bool rational = GwIsCurveRational(m_pCurve);
+  Notify(kGxEventAboutToChange, nullptr, nullptr);
+  if (weight != nullptr && !rational) return kGxBadArgument;
+  GwPoint& P = m_pCurve->points->points[atStart ? 0 : m_pCurve->points->n];
+  const double w = weight != nullptr ? 1.0 : (rational && P.w != kGwNonRationalW ? P.w : 1.0);
+  P.x = point.x * w;
+  P.y = point.y * w;
+  if (P.z != kGwPlanarZ) P.z = point.z * w;
+  if (weight != nullptr) P.w = *weight;
+  // The ends may have met or parted: the closure answer is asked again.
+  m_uiClosureFlags = 0;
+  Notify(kGxEventChanged, nullptr, nullptr);
+  return kGxSuccess;
+}
+
+GxStatus GxBSplineCurve::ExtendToInterval(const GxExtent1d& interval, const uint8_t* periodicity) {
+  if (periodicity != nullptr) {
+    const GxStatus status = SetPeriodicity(*periodicity);
+    if (status != kGxSuccess) return status;
+  }
+  if (GetPeriodicity() == 0) return kGxBadArgument;
+  const double t0 = interval.m_dMin, t1 = interval.m_dMax;
+  if (!std::isfinite(t0) || !std::isfinite(t1)) return kGxBadArgument;
+  GxExtent1d natural;
+  GetNaturalInterval(&natural);
+  const double e = (std::fabs(t0) + 1.0 + std::fabs(t1)) * 1e-12;
+  if (t0 + e >= natural.m_dMin && t1 - e <= natural.m_dMax) return kGxSuccess;
+  // A periodic extension beyond the natural interval is not made here.
+  Notify(kGxEventAboutToChange, nullptr, nullptr);
+  return kGxBadArgument;
+}
+
+GxStatus GxBSplineCurve::RemoveKnots(double tolerance) {
+  if (!std::isfinite(tolerance) || tolerance < 0.0) return kGxBadArgument;
+  const GwCurve* data = GetCurveData();
+  if (data == nullptr || GwIsCurveEmpty(data)) return kGxBadArgument;
+  GwWorkMemory work;
+  GwInitWorkMemory(&work);
+  GwCurve thinned;
+  GwInitCurve(&thinned);
+  // The removals go to a copy: borrowed data is never changed, and the
+  // result is put in place as a compact owned block.
+  GxStatus status = kGxBadArgument;
+  if (GwRemoveKnotsWithinTolerance(const_cast<GwCurve*>(data), tolerance, &thinned, &work) == 0 &&
+      GwCheckCurve(&thinned) == 0) {
+    if (thinned.knots->m == data->knots->m) {
+      status = kGxSuccess;
+    } else if (!IsAnalytic()) {
+      // A line or an ellipse keeps its closed form and so its knots.
+      status = SetDefinition(GetDimension(), &thinned);
+    }
   }
   GwFreeWorkMemory(&work);
   return status;

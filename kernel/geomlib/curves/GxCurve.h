@@ -160,6 +160,9 @@ class QM_GEOMLIB_API GxCurve : public GxGeometry {
   virtual GxStatus Tessellate(const GxExtent1d& interval, double chordTolerance, double angleTolerance,
                               uint32_t minSegments, GxTA<double>* parameters, GxTA<GxVector3d>& points) const;
   virtual GxStatus Trim(const GxExtent1d& interval);
+  // Extends the curve to the interval, after taking the periodicity code
+  // when one is given; not available here.
+  virtual GxStatus ExtendToInterval(const GxExtent1d&, const uint8_t*) { return kGxNotAvailable; }
   // Evaluation that may leave the natural interval (allowOutside): a
   // closed curve wraps, an open one is extended at its nearer end.
   virtual GxStatus EvaluateExtended(double t, uint32_t derivatives, bool side, double tolerance, bool allowOutside,

@@ -4,7 +4,11 @@
 #include <cmath>
 
 #include "geomlib/base/GxAlloc.h"
+#include "geomlib/base/GxCircleGeometry.h"
+#include "geomlib/base/GxLineGeometry.h"
+#include "geomlib/base/GxPlaneGeometry.h"
 #include "geomlib/curves/GxArcConstruction.h"
+#include "geomlib/curves/GxLine.h"
 #include "geomlib/nurbs/GwConstruction.h"
 #include "geomlib/nurbs/GwCurveRecord.h"
 
@@ -220,4 +224,192 @@ GxStatus GxCircle::Copy(GxContext* context, GxCurve** copy) const {
   GetInterval(&angles);
   *copy = new (context) GxCircle(frame.m_oOrigin, frame.m_oX, frame.m_oY, angles, GetXRadius(), GetDimension());
   return *copy != nullptr ? kGxSuccess : kGxOutOfMemory;
+}
+
+GxStatus GxEllipse::ProjectPointOnCircle(const GxVector3d& point, double tolerance, uint32_t* count,
+                                         double angles[2]) const {
+  *count = 0;
+  const GxVector3d& O = m_oFrame.m_oOrigin;
+  double distance = 0.0;
+  GxStatus status = GxDistancePointToLine(O, m_oFrame.m_oZ, point, &distance);
+  if (status != kGxSuccess) return status;
+  const double scale = std::max({std::fabs(point.x), std::fabs(point.y), std::fabs(point.z)}) + 1.0;
+  if (distance < scale * 1e-12) return kGxSuccess;
+  const double seam = tolerance / m_dRx / kDegree * 1.1;
+  double angle = 0.0;
+  if ((status = GxAngleAroundAxis(m_oFrame.m_oZ, m_oFrame.m_oX, point - O, &angle)) != kGxSuccess) return status;
+  if (angle < 0.0) angle += 2.0 * kPi;
+  angle /= kDegree;
+  *count = 1;
+  angles[0] = angle;
+  if (angle < seam) {
+    if (std::fabs(m_dEnd - m_dStart - 360.0) < seam) {
+      *count = 2;
+      angles[1] = 360.0;
+    } else if (m_dStart > seam && m_dEnd > 360.0 - seam) {
+      angles[0] = m_dEnd;
+    }
+  }
+  return kGxSuccess;
+}
+
+namespace {
+
+// The sine of 10 degrees.
+constexpr double kSine10 = 0.17364817766693036;
+
+}  // namespace
+
+GxStatus GxEllipse::RefineIntersections(const GxExtent1d& interval, const GxCurve& other,
+                                        const GxExtent1d& otherInterval, double tolerance,
+                                        const GxVector3d* candidates, uint32_t count, bool allowLocal,
+                                        bool otherFirst, GxSolutionArray& solutions) const {
+  for (uint32_t c = 0; c < count; ++c) {
+    GxSolutionArray own, others;
+    const GxCurve& firstCurve = otherFirst ? other : static_cast<const GxCurve&>(*this);
+    const GxCurve& secondCurve = otherFirst ? static_cast<const GxCurve&>(*this) : other;
+    GxSolutionArray& firstFound = otherFirst ? others : own;
+    GxSolutionArray& secondFound = otherFirst ? own : others;
+    GxStatus status = firstCurve.SolvePointDistance(otherFirst ? otherInterval : interval, kGxProblemNearest0,
+                                                    candidates[c], 10.0 * tolerance, nullptr, nullptr, 1, firstFound);
+    if (status != kGxSuccess) return status;
+    if (firstFound.GetCount() == 0) continue;
+    status = secondCurve.SolvePointDistance(otherFirst ? interval : otherInterval, kGxProblemNearest0, candidates[c],
+                                            10.0 * tolerance, nullptr, nullptr, 1, secondFound);
+    if (status != kGxSuccess) return status;
+    for (uint32_t i = 0; i < own.GetCount(); ++i) {
+      for (uint32_t j = 0; j < others.GetCount(); ++j) {
+        double ta = own[i].a.t1, tb = others[j].a.t1;
+        GxVector3d P, R;
+        if ((status = EvaluatePoint(ta, &P)) != kGxSuccess) return status;
+        if ((status = other.EvaluatePoint(tb, &R)) != kGxSuccess) return status;
+        double d = (P - R).Length();
+        if (allowLocal && d > tolerance / 100.0 && d < 10.0 * tolerance) {
+          uint32_t found = 0;
+          GxSolution local{};
+          status = SolveCurveCurveLocally(interval, other, otherInterval, kGxProblemNearest, tolerance, &d, nullptr, ta,
+                                          tb, &found, &local);
+          if (status != kGxSuccess) return status;
+          if (found != 0 && local.a.value < tolerance) {
+            d = local.a.value;
+            ta = local.a.t1;
+            tb = local.a.t2;
+          }
+        }
+        if (!(d < tolerance)) continue;
+        GxSolution r{};
+        r.kind = kGxSolutionPoint;
+        r.kind2 = 2;
+        r.a.value = d;
+        r.a.t1 = ta;
+        r.a.t2 = tb;
+        r.curveCount = 2;
+        r.curve1 = this;
+        r.curve2 = &other;
+        solutions.Add(r);
+      }
+    }
+  }
+  return kGxSuccess;
+}
+
+GxStatus GxEllipse::IntersectCurveSpecialCase(const GxExtent1d& interval, const GxCurve& other,
+                                              const GxExtent1d& otherInterval, double tolerance,
+                                              uint32_t* generalNeeded, GxSolutionArray& solutions) const {
+  solutions.Empty();
+  *generalNeeded = 1;
+  // Only a circle with a circle; any other curve kind is not read as one.
+  if (!IsCircular() || !other.IsKindOf(kGxClassEllipse)) return kGxSuccess;
+  const GxEllipse& circle = static_cast<const GxEllipse&>(other);
+  if (!circle.IsCircular()) return kGxSuccess;
+  const GxVector3d &O1 = m_oFrame.m_oOrigin, &Z1 = m_oFrame.m_oZ;
+  const GxVector3d &O2 = circle.m_oFrame.m_oOrigin, &Z2 = circle.m_oFrame.m_oZ;
+  const double r1 = m_dRx, r2 = circle.m_dRx;
+  const double c = std::fabs(Dot(Z1, Z2));
+  GxVector3d candidates[2];
+  uint32_t count = 0;
+  bool allowLocal = false;
+  GxStatus status = kGxSuccess;
+  if (std::fabs(c - 1.0) <= 1e-12) {
+    GxVector3d projected;
+    if ((status = GxProjectPointOnPlane(O2, O1, Z1, &projected)) != kGxSuccess) return status;
+    // Parallel planes apart: the general method.
+    if ((O2 - projected).Length() > tolerance) return kGxSuccess;
+    uint32_t kind = 0;
+    if ((status = GxIntersectCircleCircle(Z1, O1, r1, O2, r2, tolerance, &kind, candidates)) != kGxSuccess)
+      return status;
+    if (kind == 0) {
+      *generalNeeded = 0;
+      return kGxSuccess;
+    }
+    // Coincident circles overlap: the general method classifies that.
+    if (kind == 3) return kGxSuccess;
+    count = kind;
+  } else if (std::fabs(c - 1.0) >= kSine10) {
+    GxVector3d L0, L;
+    if ((status = GxIntersectTwoPlanes(O1, Z1, O2, Z2, &L0, &L)) != kGxSuccess) return status;
+    uint32_t kind = 0;
+    double u[2] = {0.0, 0.0};
+    if ((status = GxIntersectLineCircle(L0, L, O1, Z1, r1, 10.0 * tolerance, &kind, u)) != kGxSuccess) return status;
+    if (kind == 0) {
+      *generalNeeded = 0;
+      return kGxSuccess;
+    }
+    count = kind == 2 ? 2 : 1;
+    for (uint32_t i = 0; i < count; ++i) candidates[i] = L0 + u[i] * L;
+    allowLocal = true;
+  } else {
+    return kGxSuccess;
+  }
+  if ((status = RefineIntersections(interval, other, otherInterval, tolerance, candidates, count, allowLocal, false,
+                                    solutions)) != kGxSuccess)
+    return status;
+  *generalNeeded = 0;
+  return kGxSuccess;
+}
+
+GxStatus GxEllipse::IntersectCurveSpecialCaseSwapped(const GxExtent1d& interval, const GxCurve& other,
+                                                     const GxExtent1d& otherInterval, double tolerance,
+                                                     uint32_t* generalNeeded, GxSolutionArray& solutions) const {
+  solutions.Empty();
+  *generalNeeded = 1;
+  // The other curve is read as a straight segment: only a line is one.
+  if (!IsCircular() || !other.IsKindOf(kGxClassLine)) return kGxSuccess;
+  const GxVector3d &O = m_oFrame.m_oOrigin, &Z = m_oFrame.m_oZ;
+  GxVector3d A, B;
+  GxStatus status = other.EvaluatePoint(otherInterval.m_dMin, &A);
+  if (status != kGxSuccess) return status;
+  if ((status = other.EvaluatePoint(otherInterval.m_dMax, &B)) != kGxSuccess) return status;
+  const GxVector3d D = B - A;
+  const double length = D.Length();
+  // A segment shorter than the round-off of its point is left to the
+  // general method.
+  if (!(length >= (std::max({std::fabs(A.x), std::fabs(A.y), std::fabs(A.z)}) + 1.0) * 1e-12)) return kGxSuccess;
+  const double c = Dot((1.0 / length) * D, Z);
+  GxVector3d candidates[2];
+  uint32_t count = 0;
+  bool allowLocal = true;
+  if (std::fabs(c) <= kSine10) {
+    allowLocal = std::fabs(c) > 1e-6;
+    GxVector3d Ap, Dp;
+    if ((status = GxProjectPointOnPlane(A, O, Z, &Ap)) != kGxSuccess) return status;
+    if ((status = GxProjectVectorOnPlane(D, Z, &Dp)) != kGxSuccess) return status;
+    if (Dp.SquaredLength() < 1e-24) return kGxSuccess;
+    uint32_t kind = 0;
+    double u[2] = {0.0, 0.0};
+    if ((status = GxIntersectLineCircle(Ap, Dp, O, Z, m_dRx, 10.0 * tolerance, &kind, u)) != kGxSuccess) return status;
+    if (kind == 0) return kGxSuccess;
+    count = kind == 2 ? 2 : 1;
+    for (uint32_t i = 0; i < count; ++i) candidates[i] = Ap + u[i] * Dp;
+  } else {
+    double s = 0.0;
+    if ((status = GxIntersectLinePlane(A, D, O, Z, &s)) != kGxSuccess) return status;
+    candidates[0] = A + s * D;
+    count = 1;
+  }
+  if ((status = RefineIntersections(interval, other, otherInterval, tolerance, candidates, count, allowLocal, true,
+                                    solutions)) != kGxSuccess)
+    return status;
+  *generalNeeded = 0;
+  return kGxSuccess;
 }

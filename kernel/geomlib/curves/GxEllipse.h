@@ -51,10 +51,41 @@ class QM_GEOMLIB_API GxEllipse : public GxBSplineCurve {
   GxStatus SolvePointDistanceSpecialCase(const GxExtent1d& interval, uint32_t type, const GxVector3d& point,
                                          const void* reserved, double tolerance, const double* value,
                                          uint32_t maxSolutions, GxSolutionArray& solutions) const override;
+  // Two circles in closed form: coplanar ones by their circle meeting,
+  // ones in planes at a wide angle by the common line of the planes; each
+  // candidate is projected onto both curves and kept within the tolerance.
+  // Parallel planes apart, coincident circles, planes at a small angle and
+  // an ellipse that is not a circle leave it to the general method
+  // (generalNeeded 1).
+  GxStatus IntersectCurveSpecialCase(const GxExtent1d& interval, const GxCurve& other, const GxExtent1d& otherInterval,
+                                     double tolerance, uint32_t* generalNeeded,
+                                     GxSolutionArray& solutions) const override;
+  // A circle with a line (the other curve, read as the segment of its
+  // interval): where the line crosses the circle's plane, or, for a line
+  // within 10 degrees of the plane, where its projection meets the circle.
+  // Any other curve kind goes the general way.
+  GxStatus IntersectCurveSpecialCaseSwapped(const GxExtent1d& interval, const GxCurve& other,
+                                            const GxExtent1d& otherInterval, double tolerance,
+                                            uint32_t* generalNeeded, GxSolutionArray& solutions) const override;
   // The B-spline parameter of an angle (degrees) of the arc.
   GxStatus ParameterOfAngle(double angle, double* t) const;
+  // The angles (degrees) of the points of the whole circle closest to the
+  // point: none for a point on the axis (every point is as close), two (0
+  // and 360) for a point in the seam's direction on a full circle, the
+  // arc's end for one in the seam's direction on an arc that reaches the
+  // seam from below, otherwise one in [0, 360). The tolerance widens the
+  // seam by its angle on the circle.
+  GxStatus ProjectPointOnCircle(const GxVector3d& point, double tolerance, uint32_t* count, double angles[2]) const;
 
  private:
+  // The candidate points projected onto this curve and the other; the
+  // pairs within the tolerance are the solutions, refined by a local
+  // closest-approach solve where allowed. The other curve is projected
+  // first when asked.
+  GxStatus RefineIntersections(const GxExtent1d& interval, const GxCurve& other, const GxExtent1d& otherInterval,
+                               double tolerance, const GxVector3d* candidates, uint32_t count, bool allowLocal,
+                               bool otherFirst, GxSolutionArray& solutions) const;
+
   GxAxis2Placement m_oFrame;
   double m_dStart;
   double m_dEnd;

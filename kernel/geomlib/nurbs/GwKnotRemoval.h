@@ -3,7 +3,9 @@
 // a tolerance (Piegl and Tiller, The NURBS Book, A9.8 with the single
 // removal of A5.8): the knot whose removal moves the curve least goes
 // first, as long as the accumulated bound of every span it touches stays
-// within the tolerance.
+// within the tolerance. The removals mark the knots and points they take
+// (their current indices from a Fenwick tree, the next knot from a heap of
+// the bounds) and the arrays are compacted once: O(n log n) for n knots.
 #include <cstdint>
 
 #include "geomlib/base/GxExport.h"

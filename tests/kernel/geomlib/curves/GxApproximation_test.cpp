@@ -304,6 +304,122 @@ TEST(GxBSplineCurve, RaisedDegreesKeepTheShapeAndRefuseLowerTargets) {
   delete line;
 }
 
+TEST(GxBSplineCurve, EndControlPointsMoveWithOrWithoutTheirWeight) {
+  GxQmContext context;
+  const std::vector<GxVector3d> points{{0, 0, 0}, {1, 2, 0}, {2, -1, 1}, {3, 0, 2}, {4, 3, 0}, {5, 1, 1}};
+  // Without weights: the ends interpolate the new points, the inner part
+  // of the polygon stays; a weight is refused and changes nothing.
+  GxBSplineCurve* plain = MakeSpline(&context, 3, 3, points, {0, 0.4, 0.7, 1}, {4, 1, 1, 4});
+  ASSERT_NE(plain, nullptr);
+  ASSERT_EQ(plain->SetEndControlPoint({7, 8, 9}, true, nullptr), kGxSuccess);
+  ASSERT_EQ(plain->SetEndControlPoint({-1, -2, -3}, false, nullptr), kGxSuccess);
+  GxVector3d at;
+  ASSERT_EQ(plain->EvaluatePoint(0.0, &at), kGxSuccess);
+  EXPECT_EQ((at - GxVector3d{7, 8, 9}).Length(), 0.0);
+  ASSERT_EQ(plain->EvaluatePoint(1.0, &at), kGxSuccess);
+  EXPECT_EQ((at - GxVector3d{-1, -2, -3}).Length(), 0.0);
+  const double two = 2.0;
+  EXPECT_EQ(plain->SetEndControlPoint({1, 1, 1}, true, &two), kGxBadArgument);
+  GxTA<GxVector3d> stored;
+  GxTA<double> weights;
+  ASSERT_EQ(plain->GetControlPointsAndWeights(stored, weights), kGxSuccess);
+  EXPECT_EQ((stored[0] - GxVector3d{7, 8, 9}).Length(), 0.0);
+  EXPECT_EQ((stored[1] - points[1]).Length(), 0.0);
+  EXPECT_EQ(weights.GetCount(), 0u);
+  // Bad values change nothing.
+  const double zero = 0.0, nan = std::nan("");
+  EXPECT_EQ(plain->SetEndControlPoint({nan, 0, 0}, true, nullptr), kGxBadArgument);
+  EXPECT_EQ(plain->SetEndControlPoint({0, 0, 0}, true, &zero), kGxBadArgument);
+  ASSERT_EQ(plain->EvaluatePoint(0.0, &at), kGxSuccess);
+  EXPECT_EQ((at - GxVector3d{7, 8, 9}).Length(), 0.0);
+  delete plain;
+
+  // Rational: without a weight the point keeps the stored weight, with one
+  // the point is homogeneous.
+  GxBSplineCurve* rational =
+      MakeSpline(&context, 3, 3, points, {0, 0.4, 0.7, 1}, {4, 1, 1, 4}, {3, 2, 0.5, 1, 3, 2});
+  ASSERT_NE(rational, nullptr);
+  ASSERT_EQ(rational->SetEndControlPoint({1, 1, 1}, false, nullptr), kGxSuccess);
+  ASSERT_EQ(rational->SetEndControlPoint({2, 4, 6}, true, &two), kGxSuccess);
+  ASSERT_EQ(rational->GetControlPointsAndWeights(stored, weights), kGxSuccess);
+  EXPECT_LE((stored[0] - GxVector3d{1, 2, 3}).Length(), 1e-15);
+  EXPECT_EQ(weights[0], 2.0);
+  EXPECT_LE((stored[5] - GxVector3d{1, 1, 1}).Length(), 1e-15);
+  EXPECT_EQ(weights[5], 2.0);
+  ASSERT_EQ(rational->EvaluatePoint(0.0, &at), kGxSuccess);
+  EXPECT_LE((at - GxVector3d{1, 2, 3}).Length(), 1e-15);
+  ASSERT_EQ(rational->EvaluatePoint(1.0, &at), kGxSuccess);
+  EXPECT_LE((at - GxVector3d{1, 1, 1}).Length(), 1e-15);
+  delete rational;
+
+  // A planar curve stays planar; a smoothly closed curve that is opened
+  // answers the closure test again.
+  GxBSplineCurve* loop = MakeSpline(&context, 2, 3, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {-1, 1, 0}, {-1, 0, 0}, {0, 0, 0}},
+                                    {0, 0.4, 0.7, 1}, {4, 1, 1, 4});
+  ASSERT_NE(loop, nullptr);
+  EXPECT_TRUE(loop->IsSmoothlyClosed({0, 1}));
+  ASSERT_EQ(loop->MarkSmoothlyClosed({0, 1}), kGxSuccess);
+  ASSERT_EQ(loop->SetEndControlPoint({0, 0.5, 5}, true, nullptr), kGxSuccess);
+  EXPECT_FALSE(loop->IsSmoothlyClosed({0, 1}));
+  EXPECT_EQ(loop->GetCurveData()->points->points[0].z, kGwPlanarZ);
+  delete loop;
+
+  // A line keeps its closed form.
+  GxLine* line = nullptr;
+  ASSERT_EQ(GxLine::CreateFromPoints(&context, 3, {0, 0, 0}, {1, 0, 0}, line), kGxSuccess);
+  EXPECT_EQ(line->SetEndControlPoint({0, 1, 0}, true, nullptr), kGxBadArgument);
+  delete line;
+}
+
+TEST(GxBSplineCurve, PeriodicCurvesAreNeverExtendedBeyondTheirInterval) {
+  GxQmContext context;
+  GxBSplineCurve* curve = MakeSpline(&context, 3, 2, {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, {0, 2}, {3, 3});
+  ASSERT_NE(curve, nullptr);
+  // Not periodic: refused, inside or not.
+  EXPECT_EQ(curve->ExtendToInterval({0.5, 1}, nullptr), kGxBadArgument);
+  const uint8_t periodic = 2, other = 4;
+  EXPECT_EQ(curve->ExtendToInterval({0.5, 1}, &periodic), kGxSuccess);
+  EXPECT_EQ(curve->GetPeriodicity(), periodic);
+  EXPECT_EQ(curve->ExtendToInterval({0, 2 + 1e-13}, nullptr), kGxSuccess);
+  EXPECT_EQ(curve->ExtendToInterval({-0.5, 2}, nullptr), kGxBadArgument);
+  EXPECT_EQ(curve->ExtendToInterval({0, 1}, &other), kGxDegenerate);
+  GxExtent1d natural;
+  curve->GetNaturalInterval(&natural);
+  EXPECT_EQ(natural.m_dMin, 0.0);
+  EXPECT_EQ(natural.m_dMax, 2.0);
+  delete curve;
+  // A curve kind without an extension says so.
+  GxHermiteCurve hermite({0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}, 3);
+  EXPECT_EQ(hermite.ExtendToInterval({0, 1}, &periodic), kGxNotAvailable);
+}
+
+TEST(GxBSplineCurve, KnotsGoWhereTheCurveStaysWithinTheTolerance) {
+  GxQmContext context;
+  // A polyline: the knot at 1 joins two collinear legs of equal speed, the
+  // one at 2 a corner.
+  GxBSplineCurve* polyline =
+      MakeSpline(&context, 3, 1, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 1, 0}}, {0, 1, 2, 3}, {2, 1, 1, 2});
+  ASSERT_NE(polyline, nullptr);
+  const GxBSplineCurve before(*polyline);
+  EXPECT_EQ(polyline->RemoveKnots(std::nan("")), kGxBadArgument);
+  EXPECT_EQ(polyline->RemoveKnots(-1.0), kGxBadArgument);
+  ASSERT_EQ(polyline->RemoveKnots(1e-9), kGxSuccess);
+  EXPECT_EQ(polyline->GetKnotCount(), 5);
+  EXPECT_LE(Deviation(before, *polyline, 0.0, 3.0), 1e-12);
+  ASSERT_EQ(polyline->RemoveKnots(1e-9), kGxSuccess);
+  EXPECT_EQ(polyline->GetKnotCount(), 5);
+  // A wide tolerance takes the corner too, and the curve stays within it.
+  ASSERT_EQ(polyline->RemoveKnots(2.0), kGxSuccess);
+  EXPECT_EQ(polyline->GetKnotCount(), 4);
+  EXPECT_LE(Deviation(before, *polyline, 0.0, 3.0), 2.0);
+  delete polyline;
+  // A line has nothing to remove.
+  GxLine* line = nullptr;
+  ASSERT_EQ(GxLine::CreateFromPoints(&context, 3, {0, 0, 0}, {1, 0, 0}, line), kGxSuccess);
+  EXPECT_EQ(line->RemoveKnots(1.0), kGxSuccess);
+  delete line;
+}
+
 TEST(GxBSplineCurve, MergedChainsKeepEveryPieceAndRefuseGaps) {
   GxQmContext context;
   // A quadratic on [0, 1] and a cubic on [0, 2] that starts at its end.

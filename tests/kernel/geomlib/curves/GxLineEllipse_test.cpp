@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "geomlib/base/GxContext.h"
 #include "geomlib/curves/GxEllipse.h"
@@ -221,4 +222,134 @@ TEST(GxEllipse, ArcFactoriesInBothRepresentations) {
   ASSERT_EQ(GxBSplineCurve::CreateEllipticArc(&context, 3, frame, 3.0, 1.0, 0.0, 270.0, 0, ellipse), kGxSuccess);
   EXPECT_EQ(ellipse->GetCurveForm(), kGxCurveFormEllipticArc);
   delete ellipse;
+}
+
+TEST(GxEllipse, ThePointsOfACircleClosestToAPointByAngle) {
+  const double r = 2.0;
+  GxCircle full({1, 2, 3}, {0, 1, 0}, {-1, 0, 0}, {0, 360}, r, 3);
+  GxCircle arc({1, 2, 3}, {0, 1, 0}, {-1, 0, 0}, {150, 360}, r, 3);
+  GxCircle low({1, 2, 3}, {0, 1, 0}, {-1, 0, 0}, {0, 200}, r, 3);
+  // In the frame, angle a points along cos a (0, 1, 0) + sin a (-1, 0, 0).
+  const auto towards = [](double degrees, double height) {
+    const double a = degrees * 3.14159265358979323846 / 180.0;
+    return GxVector3d{1 - 5 * std::sin(a), 2 + 5 * std::cos(a), 3 + height};
+  };
+  struct Case {
+    const GxCircle* circle;
+    GxVector3d point;
+    uint32_t count;
+    double first, second;
+  };
+  const Case cases[] = {
+      {&full, {1, 2, 7}, 0, 0, 0},                     // on the axis
+      {&full, towards(30, 4), 1, 30, 0},               // above the plane
+      {&full, towards(300, -1), 1, 300, 0},
+      {&full, towards(0, 0), 2, 0, 360},               // the seam of a full circle
+      {&full, towards(359.99, 0), 1, 359.99, 0},
+      {&arc, towards(1e-9, 0), 1, 360, 0},             // an arc reaching the seam from below
+      {&low, towards(0, 0), 1, 0, 0},                  // an arc starting at the seam
+  };
+  for (const Case& c : cases) {
+    uint32_t count = 9;
+    double angles[2] = {-1, -1};
+    ASSERT_EQ(c.circle->ProjectPointOnCircle(c.point, 1e-6, &count, angles), kGxSuccess);
+    ASSERT_EQ(count, c.count) << c.first;
+    if (count >= 1) {
+      EXPECT_NEAR(angles[0], c.first, 1e-9);
+    }
+    if (count == 2) {
+      EXPECT_EQ(angles[1], c.second);
+    }
+  }
+}
+
+TEST(GxEllipse, CirclesMeetCirclesAndLinesInClosedForm) {
+  GxQmContext context;
+  const double tolerance = 1e-9;
+  const auto meetings = [&](const GxCurve& a, const GxCurve& b, uint32_t* general) {
+    GxSolutionArray solutions;
+    GxExtent1d ia, ib;
+    a.GetNaturalInterval(&ia);
+    b.GetNaturalInterval(&ib);
+    EXPECT_EQ(a.IntersectCurveSpecialCase(ia, b, ib, tolerance, general, solutions), kGxSuccess);
+    std::vector<GxVector3d> points;
+    for (uint32_t i = 0; i < solutions.GetCount(); ++i) {
+      GxVector3d p, q;
+      a.EvaluatePoint(solutions[i].a.t1, &p);
+      b.EvaluatePoint(solutions[i].a.t2, &q);
+      EXPECT_LE((p - q).Length(), tolerance);
+      EXPECT_EQ(solutions[i].kind2, 2u);
+      points.push_back(p);
+    }
+    return points;
+  };
+  const auto has = [](const std::vector<GxVector3d>& points, const GxVector3d& p) {
+    for (const GxVector3d& q : points)
+      if ((p - q).Length() < 1e-9) return true;
+    return false;
+  };
+  GxCircle unit({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 360}, 1.0, 3);
+  uint32_t general = 7;
+  // Coplanar, crossing in two points.
+  GxCircle beside({1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, 360}, 1.0, 3);
+  std::vector<GxVector3d> found = meetings(unit, beside, &general);
+  EXPECT_EQ(general, 0u);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_TRUE(has(found, {0.5, std::sqrt(0.75), 0}));
+  EXPECT_TRUE(has(found, {0.5, -std::sqrt(0.75), 0}));
+  // Coplanar and apart: answered, nothing found.
+  GxCircle far({5, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 360}, 1.0, 3);
+  EXPECT_TRUE(meetings(unit, far, &general).empty());
+  EXPECT_EQ(general, 0u);
+  // The same circle, and a parallel plane 1 apart: the general method.
+  GxCircle same({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 360}, 1.0, 3);
+  EXPECT_TRUE(meetings(unit, same, &general).empty());
+  EXPECT_EQ(general, 1u);
+  GxCircle above({0.5, 0, 1}, {1, 0, 0}, {0, 1, 0}, {0, 360}, 1.0, 3);
+  EXPECT_TRUE(meetings(unit, above, &general).empty());
+  EXPECT_EQ(general, 1u);
+  // Perpendicular planes: the circle about (1, 0, 1) in the xz plane
+  // touches the unit circle at (1, 0, 0) only.
+  GxCircle upright({1, 0, 1}, {1, 0, 0}, {0, 0, 1}, {0, 360}, 1.0, 3);
+  found = meetings(unit, upright, &general);
+  EXPECT_EQ(general, 0u);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_TRUE(has(found, {1, 0, 0}));
+  // An ellipse is not read as a circle.
+  GxEllipse oval({1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, 360}, 1.0, 0.5, 3);
+  EXPECT_TRUE(meetings(unit, oval, &general).empty());
+  EXPECT_EQ(general, 1u);
+
+  // Lines, through the line's own special case (parameters swapped back).
+  struct LineCase {
+    GxVector3d a, b;
+    std::vector<GxVector3d> expected;
+  };
+  const std::vector<LineCase> lines{
+      {{0, 0, -1}, {2, 0, 1}, {{1, 0, 0}}},           // 45 degrees through a point of the circle
+      {{-0.5, 0, -1}, {1.5, 0, 1}, {}},               // through the disk inside
+      {{-2, 0, 0}, {2, 0, 0}, {{-1, 0, 0}, {1, 0, 0}}},  // in the plane, across
+  };
+  for (const LineCase& c : lines) {
+    GxLine* line = nullptr;
+    ASSERT_EQ(GxLine::CreateFromPoints(&context, 3, c.a, c.b, line), kGxSuccess);
+    found = meetings(*line, unit, &general);
+    EXPECT_EQ(general, 0u);
+    ASSERT_EQ(found.size(), c.expected.size());
+    for (const GxVector3d& p : c.expected) EXPECT_TRUE(has(found, p));
+    delete line;
+  }
+  // A curve that is not a line is not read as the segment of its ends: the
+  // half circle from (1, 1) to (1, -1) through the origin meets the unit
+  // circle at (0.5, ±0.87), not where that segment would.
+  GxCircle half({1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, 180}, 1.0, 3);
+  GxExtent1d halfRange, unitRange;
+  half.GetNaturalInterval(&halfRange);
+  unit.GetNaturalInterval(&unitRange);
+  GxSolutionArray solutions;
+  EXPECT_EQ(unit.IntersectCurveSpecialCaseSwapped(unitRange, half, halfRange, tolerance, &general, solutions),
+            kGxSuccess);
+  EXPECT_EQ(general, 1u);
+  ASSERT_EQ(half.IntersectCurve(halfRange, unit, unitRange, tolerance, solutions), kGxSuccess);
+  EXPECT_EQ(solutions.GetCount(), 2u);
 }

@@ -198,6 +198,47 @@ TEST(GwKnotRemoval, TheCurveStaysWithinTheTolerance) {
   }
 }
 
+// Thousands of removable knots, some doubled: all but a few go again (the
+// removals mark and compact once, so this stays fast; the bounds that add
+// up over the spans may keep a knot or two), the curve keeps its shape and
+// the result is the same in place and into a copy.
+TEST(GwKnotRemoval, ThousandsOfInsertedKnotsComeOutAgain) {
+  std::mt19937 random(3411304);
+  for (uint32_t p : {1u, 3u, 5u}) {
+    TestCurve source = MakeCurve({p, 1, p == 3, false, true}, random);
+    source.Bind();
+    std::uniform_real_distribution<double> inside(RangeStart(source), RangeEnd(source));
+    TestCurve refined = source;
+    for (int k = 0; k < 1500; ++k) {
+      const double u = inside(random);
+      refined = InsertKnot(refined, u);
+      if (k % 5 == 0 && p > 1) refined = InsertKnot(refined, u);
+    }
+    refined.Bind();
+    const std::string what = Describe(source);
+    GwWorkMemory work;
+    GwInitWorkMemory(&work);
+    GwCurve target;
+    GwInitCurve(&target);
+    ASSERT_EQ(GwRemoveKnotsWithinTolerance(&refined.curve, 1e-9, &target, &work), 0) << what;
+    const TestCurve cleaned = FromRecord(target);
+    EXPECT_LE(cleaned.knots.size(), source.knots.size() + p) << what;
+    EXPECT_EQ(cleaned.knots.size(), cleaned.points.size() + p + 1) << what;
+    EXPECT_LE(MaxDeviation(source, cleaned, RangeStart(source), RangeEnd(source), [](Real t) { return t; }, 3000),
+              1e-9 + 1e-12 * Scale(source))
+        << what;
+    ASSERT_EQ(GwRemoveKnotsWithinTolerance(&refined.curve, 1e-9, &refined.curve, &work), 0) << what;
+    const TestCurve inPlace = FromRecord(refined.curve);
+    EXPECT_EQ(inPlace.knots, cleaned.knots) << what;
+    ASSERT_EQ(inPlace.points.size(), cleaned.points.size()) << what;
+    for (std::size_t i = 0; i < cleaned.points.size(); ++i) {
+      EXPECT_EQ(inPlace.points[i].x, cleaned.points[i].x) << what;
+      EXPECT_EQ(inPlace.points[i].w, cleaned.points[i].w) << what;
+    }
+    GwFreeWorkMemory(&work);
+  }
+}
+
 TEST(GwKnotRemoval, BoundsAndDataItRefuses) {
   TestCurve c;
   c.p = 1;

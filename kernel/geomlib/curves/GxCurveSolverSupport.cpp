@@ -1,0 +1,236 @@
+#include "geomlib/curves/GxCurveSolverSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "geomlib/base/GxCircleGeometry.h"
+#include "geomlib/curves/GxCurve.h"
+#include "geomlib/nurbs/GwPoints.h"
+
+namespace {
+
+constexpr double kDegree = std::numbers::pi / 180.0;
+
+double stLargestCoordinate(const GxVector3d& p) {
+  return std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+}
+
+// The two vectors are perpendicular within the angle (degrees); a null one
+// is not.
+bool stPerpendicularWithin(const GxVector3d& a, const GxVector3d& b, double degrees) {
+  const double la = a.Length(), lb = b.Length();
+  if (!(la > 0.0) || !(lb > 0.0)) return false;
+  return std::fabs(Dot(a, b)) <= la * lb * std::sin(degrees * kDegree);
+}
+
+// The parameter step along the tangent that moves by g: 0 for a tangent
+// shorter than 1e-12.
+double stStepAlong(const GxVector3d& g, const GxVector3d& tangent) {
+  const double length2 = tangent.SquaredLength();
+  return length2 < 1e-24 ? 0.0 : Dot(g, tangent) / length2;
+}
+
+bool stNearEnd(double t, double end) { return std::fabs(t - end) <= (std::fabs(end) + 1.0) * 1e-12; }
+
+GxVector3d stUnit(const GxVector3d& v) {
+  const double length = v.Length();
+  return (1.0 / length) * v;
+}
+
+}  // namespace
+
+GxStatus GxEvaluateCurvatureVector(const GxCurve& curve, double t, GxVector3d* point, GxVector3d* tangent,
+                                   GxVector3d* curvature) {
+  GxVector3d d[3];
+  const GxStatus status = curve.Evaluate(t, 2, true, d);
+  if (status != kGxSuccess) return status;
+  const double speed2 = d[1].SquaredLength();
+  if (speed2 < 1e-24) return kGxDegenerate;
+  *point = d[0];
+  *tangent = d[1];
+  *curvature = (1.0 / (speed2 * speed2)) * Cross(Cross(d[1], d[2]), d[1]);
+  return kGxSuccess;
+}
+
+GxStatus GxIsAcceptableCurveIntersection(const GxCurve& curve1, const GxExtent1d& interval1, const GxCurve& curve2,
+                                         const GxExtent1d& interval2, const uint32_t endFlags1[2],
+                                         const uint32_t endFlags2[2], uint32_t excludedEnd,
+                                         const GxSolution& solution, uint32_t* accepted) {
+  *accepted = 1;
+  const double d = solution.a.value;
+  if (d < 1e-12) return kGxSuccess;
+  const double t1 = solution.a.t1, t2 = solution.a.t2;
+  if ((excludedEnd == 1 && stNearEnd(t1, interval1.m_dMin)) || (excludedEnd == 2 && stNearEnd(t1, interval1.m_dMax))) {
+    *accepted = 0;
+    return kGxSuccess;
+  }
+  GxVector3d c1[2], c2[2];
+  GxStatus status = curve1.Evaluate(t1, 1, true, c1);
+  if (status != kGxSuccess) return status;
+  if ((status = curve2.Evaluate(t2, 1, true, c2)) != kGxSuccess) return status;
+  if ((stLargestCoordinate(c1[0]) + 1.0) * 1e-12 > d) return kGxSuccess;
+  const GxVector3d gap = c1[0] - c2[0];
+  if (stPerpendicularWithin(gap, c1[1], 1.0) && stPerpendicularWithin(gap, c2[1], 1.0)) return kGxSuccess;
+  const bool atEnd = (stNearEnd(t1, interval1.m_dMin) && endFlags1[0] < 3) ||
+                     (stNearEnd(t1, interval1.m_dMax) && endFlags1[1] < 3) ||
+                     (stNearEnd(t2, interval2.m_dMin) && endFlags2[0] < 3) ||
+                     (stNearEnd(t2, interval2.m_dMax) && endFlags2[1] < 3);
+  *accepted = atEnd ? 1 : 0;
+  return kGxSuccess;
+}
+
+GxStatus GxEstimateTangentIntersection(const GxCurve& curve1, const GxExtent1d& interval1, const GxCurve& curve2,
+                                       const GxExtent1d& interval2, double t1, double t2, uint32_t* found,
+                                       double* out1, double* out2) {
+  *found = 0;
+  GxVector3d c1[2], c2[2];
+  GxStatus status = curve1.Evaluate(t1, 1, true, c1);
+  if (status != kGxSuccess) return status;
+  if ((status = curve2.Evaluate(t2, 1, true, c2)) != kGxSuccess) return status;
+  const GxVector3d T1 = c1[1], T2 = c2[1];
+  if (!(T1.SquaredLength() > 1e-24 && T2.SquaredLength() > 1e-24)) return kGxSuccess;
+  double angle = std::acos(std::clamp(Dot(T1, T2) / (T1.Length() * T2.Length()), -1.0, 1.0));
+  if (angle > 0.5 * std::numbers::pi) angle = std::numbers::pi - angle;
+  if (!(angle < 0.3490658503988659)) return kGxSuccess;
+  GxVector3d P1, P2, K1, K2, unused;
+  if ((status = GxEvaluateCurvatureVector(curve1, t1, &P1, &unused, &K1)) != kGxSuccess) return status;
+  if ((status = GxEvaluateCurvatureVector(curve2, t2, &P2, &unused, &K2)) != kGxSuccess) return status;
+  const double k1 = K1.Length(), k2 = K2.Length();
+  const double straight = (k1 + 1.0 + k2) * 1e-4;
+  const bool straight1 = k1 < straight, straight2 = k2 < straight;
+  if (straight1 && straight2) return kGxSuccess;
+  GxVector3d meeting;
+  if (straight1 != straight2) {
+    // The straight curve's tangent line with the other's osculating circle.
+    const GxVector3d& P = straight1 ? P1 : P2;
+    const GxVector3d& T = straight1 ? T1 : T2;
+    const GxVector3d& Q = straight1 ? P2 : P1;
+    const GxVector3d& QT = straight1 ? T2 : T1;
+    const GxVector3d& K = straight1 ? K2 : K1;
+    const double k = straight1 ? k2 : k1;
+    const GxVector3d normal = Cross(QT, K);
+    if (normal.SquaredLength() < 1e-24) return kGxSuccess;
+    uint32_t kind = 0;
+    double t[2] = {0.0, 0.0};
+    status = GxIntersectLineCircle(P, T, Q + (1.0 / k) * stUnit(K), stUnit(normal), 1.0 / k, 1e-12, &kind, t);
+    if (status != kGxSuccess) return status;
+    if (kind != 1 && kind != 2) return kGxSuccess;
+    const double chosen = kind == 2 && std::fabs(t[1]) > std::fabs(t[0]) ? t[1] : t[0];
+    meeting = P + chosen * T;
+  } else {
+    const GxVector3d normal = Cross(T1, K1);
+    if (normal.SquaredLength() < 1e-24) return kGxSuccess;
+    uint32_t kind = 0;
+    GxVector3d points[2];
+    status = GxIntersectCircleCircle(stUnit(normal), P1 + (1.0 / k1) * stUnit(K1), 1.0 / k1,
+                                     P2 + (1.0 / k2) * stUnit(K2), 1.0 / k2, 1e-12, &kind, points);
+    if (status != kGxSuccess) return status;
+    if (kind != 1 && kind != 2) return kGxSuccess;
+    meeting = kind == 2 && (points[1] - P1).SquaredLength() > (points[0] - P1).SquaredLength() ? points[1]
+                                                                                               : points[0];
+  }
+  const GxVector3d g = meeting - P1;
+  const double s1 = t1 + stStepAlong(g, T1), s2 = t2 + stStepAlong(g, T2);
+  const bool outside1 = s1 < interval1.m_dMin || s1 > interval1.m_dMax;
+  const bool outside2 = s2 < interval2.m_dMin || s2 > interval2.m_dMax;
+  if (outside1 && outside2) return kGxSuccess;
+  *found = 1;
+  *out1 = std::clamp(s1, interval1.m_dMin, interval1.m_dMax);
+  *out2 = std::clamp(s2, interval2.m_dMin, interval2.m_dMax);
+  return kGxSuccess;
+}
+
+GxStatus GxPlaneCrossingsOfControlPolygon(const GwCurve* curve, double d, const GxVector3d& n,
+                                          GxTA<double>& parameters) {
+  parameters.SetSize(0);
+  if (curve == nullptr || curve->points == nullptr || curve->knots == nullptr) return kGxBadArgument;
+  const GwPoint* P = curve->points->points;
+  const uint32_t last = curve->points->n;
+  const double first = curve->knots->knots[0];
+  const double range = curve->knots->knots[curve->knots->m] - first;
+  const auto side = [&](uint32_t i) {
+    const GwPoint C = GwToCartesian(P[i]);
+    return n.x * C.x + n.y * C.y + n.z * C.z + d;
+  };
+  double previous = side(0);
+  if (std::fabs(previous) < 1e-12) parameters.Add(first);
+  for (uint32_t i = 1; i <= last; ++i) {
+    const double f = side(i);
+    if (f * previous <= 0.0) {
+      // Where the leg crosses, by the ratio of the two distances; a leg that
+      // lies in the plane gives its start.
+      const double sum = std::fabs(previous) + std::fabs(f);
+      const double r = sum > 1e-12 ? std::fabs(previous) / sum : 0.0;
+      parameters.Add((i - 1 + r) / last * range + first);
+    }
+    previous = f;
+  }
+  return kGxSuccess;
+}
+
+GxStatus GxEstimatePerpendicularTangent(const GxCurve& curve, const GxExtent1d& interval, const GxVector3d& v,
+                                        double t, uint32_t* found, double* out) {
+  *found = 0;
+  GxVector3d c[2];
+  GxStatus status = curve.Evaluate(t, 1, true, c);
+  if (status != kGxSuccess) return status;
+  if (!stPerpendicularWithin(c[1], v, 10.0)) return kGxSuccess;
+  GxVector3d P, T, K;
+  if ((status = GxEvaluateCurvatureVector(curve, t, &P, &T, &K)) != kGxSuccess) return status;
+  const double k = K.Length();
+  if (k < 1e-12) return kGxSuccess;
+  const GxVector3d binormal = Cross(T, K);
+  if (binormal.SquaredLength() < 1e-24) return kGxSuccess;
+  const GxVector3d B = stUnit(binormal);
+  const GxVector3d across = Cross(v, B);
+  if (across.SquaredLength() < 1e-24) return kGxSuccess;
+  uint32_t kind = 0;
+  double s[2] = {0.0, 0.0};
+  status = GxIntersectLineCircle(P, stUnit(across), P + (1.0 / k) * stUnit(K), B, 1.0 / k, 1e-12, &kind, s);
+  if (status != kGxSuccess) return status;
+  if (kind != 2) return kGxSuccess;
+  // The line along the tangent sought meets the circle at P and at P's
+  // mirror image about the point sought: half way along the chord is where
+  // the tangent turns perpendicular to v.
+  const double chosen = std::fabs(s[1]) > std::fabs(s[0]) ? s[1] : s[0];
+  const double next = t + stStepAlong((0.5 * chosen) * stUnit(across), T);
+  if (next < interval.m_dMin || next > interval.m_dMax) return kGxSuccess;
+  *found = 1;
+  *out = std::min(next, interval.m_dMax);
+  return kGxSuccess;
+}
+
+GxStatus GxCheckEndDirection(const GxCurve& curve, const GxExtent1d& interval, const GxVector3d* direction,
+                             double* t, double tolerance, uint32_t* accepted) {
+  *accepted = 1;
+  if (direction == nullptr) return kGxSuccess;
+  const double a = interval.m_dMin, b = interval.m_dMax;
+  GxVector3d start, at, end;
+  GxStatus status = curve.EvaluatePoint(a, &start);
+  if (status != kGxSuccess) return status;
+  if ((status = curve.EvaluatePoint(*t, &at)) != kGxSuccess) return status;
+  const double tolerance2 = tolerance * tolerance;
+  if ((start - at).SquaredLength() < tolerance2) {
+    GxVector3d d[2];
+    if ((status = curve.Evaluate(a, 1, true, d)) != kGxSuccess) return status;
+    if (Dot(d[1], *direction) >= 0.0) {
+      *accepted = 1;
+      *t = a;
+    } else {
+      *accepted = 0;
+    }
+  }
+  if ((status = curve.EvaluatePoint(b, &end)) != kGxSuccess) return status;
+  if ((end - at).SquaredLength() >= tolerance2) return kGxSuccess;
+  // On a closed curve the end decides.
+  GxVector3d d[2];
+  if ((status = curve.Evaluate(b, 1, false, d)) != kGxSuccess) return status;
+  if (Dot(d[1], *direction) <= 0.0) {
+    *accepted = 1;
+    *t = b;
+  } else {
+    *accepted = 0;
+  }
+  return kGxSuccess;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// Helpers of the curve solvers around their Newton iterations: whether an
+// intersection found is acceptable, a better start for a near-tangent
+// intersection from osculating circles, plane crossings of a control
+// polygon, a start for a tangent perpendicular to a direction, and the
+// direction test of a point found at a curve end. Each answers kGxSuccess
+// with its flag, or the failing status of an evaluation.
+#include <cstdint>
+
+#include "geomlib/base/GxExport.h"
+#include "geomlib/base/GxExtent.h"
+#include "geomlib/base/GxStatus.h"
+#include "geomlib/base/GxTA.h"
+#include "geomlib/base/GxVector3d.h"
+#include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/nurbs/GwRecords.h"
+
+class GxCurve;
+
+// The curvature vector (C' x C'') x C' / |C'|^4 at t; kGxDegenerate where the
+// tangent vanishes.
+QM_GEOMLIB_API GxStatus GxEvaluateCurvatureVector(const GxCurve& curve, double t, GxVector3d* point,
+                                                  GxVector3d* tangent, GxVector3d* curvature);
+// Whether the intersection (t1, t2) at recorded distance d (the solution's
+// value and parameters) stands: a distance below 1e-12 or below the
+// round-off of the point; otherwise a gap perpendicular to both tangents
+// within a degree, or a point at an end of either interval whose end flag
+// (start, end) is below 3. A point at the excluded end of the first
+// interval (1 start, 2 end) is refused.
+QM_GEOMLIB_API GxStatus GxIsAcceptableCurveIntersection(const GxCurve& curve1, const GxExtent1d& interval1,
+                                                        const GxCurve& curve2, const GxExtent1d& interval2,
+                                                        const uint32_t endFlags1[2], const uint32_t endFlags2[2],
+                                                        uint32_t excludedEnd, const GxSolution& solution,
+                                                        uint32_t* accepted);
+// For two curves meeting within 20 degrees of tangency at (t1, t2): the
+// meeting of the straight one's tangent line with the other's osculating
+// circle, or of the two osculating circles, turned into parameter steps
+// along both tangents and clamped into the intervals. Nothing is found for
+// two straight curves or when both steps leave their intervals.
+QM_GEOMLIB_API GxStatus GxEstimateTangentIntersection(const GxCurve& curve1, const GxExtent1d& interval1,
+                                                      const GxCurve& curve2, const GxExtent1d& interval2, double t1,
+                                                      double t2, uint32_t* found, double* out1, double* out2);
+// Start parameters where the control polygon of the C-level curve crosses
+// the plane n . X + d = 0, spread evenly over the knot range by leg; a
+// vertex on the plane ends one leg and starts the next (reported by both).
+QM_GEOMLIB_API GxStatus GxPlaneCrossingsOfControlPolygon(const GwCurve* curve, double d, const GxVector3d& n,
+                                                         GxTA<double>& parameters);
+// From t where the tangent is within 10 degrees of perpendicular to v: the
+// parameter where the osculating circle's tangent is perpendicular to v
+// (the step along the tangent to the middle of the osculating circle's
+// chord parallel to that tangent); nothing found when it leaves the
+// interval.
+QM_GEOMLIB_API GxStatus GxEstimatePerpendicularTangent(const GxCurve& curve, const GxExtent1d& interval,
+                                                       const GxVector3d& v, double t, uint32_t* found, double* out);
+// A point found at t within the tolerance of an end of the interval counts
+// only when the direction points into the curve there (t then snaps to
+// that end); without a direction it counts.
+QM_GEOMLIB_API GxStatus GxCheckEndDirection(const GxCurve& curve, const GxExtent1d& interval,
+                                            const GxVector3d* direction, double* t, double tolerance,
+                                            uint32_t* accepted);
