@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "markup/QmMarkup.h"
+#include "markup/QmKRiLink.h"
 #include "markup/QmMarkupBoxServices.h"
 #include "markup/QmMarkupTessParam.h"
 #include "markup/QmMarkupTessellationServices.h"
@@ -44,9 +45,15 @@ class BorrowedMarkup {
 
 uint32_t Status(int32_t status) { return status == 0 ? 0u : static_cast<uint32_t>(status); }
 
+// secondPass: the drawing the markup carries stays as it is; its text
+// item is made again.
 uint32_t Tessellate(QmMarkup& markup, const QmMarkupTessParam& parameters, QmCstPtr<QmMarkupTessData>& slot,
-                    bool) {
+                    bool secondPass) {
   BorrowedMarkup held(markup);
+  if (secondPass) {
+    QmCstPtr<QmKRiLink> item;
+    return Status(RetessellateMarkup(held.Get(), parameters, slot, item));
+  }
   return Status(TessellateMarkup(held.Get(), parameters, slot));
 }
 

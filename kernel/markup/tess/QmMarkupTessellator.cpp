@@ -264,6 +264,19 @@ int32_t TessellateMarkup(QmCstPtr<QmMarkup> markup, const QmMarkupTessParam& par
   return TessellateMarkup(std::move(markup), parameters, out, item);
 }
 
+int32_t RetessellateMarkup(QmCstPtr<QmMarkup> markup, const QmMarkupTessParam& given,
+                           QmCstPtr<QmMarkupTessData>& out, QmCstPtr<QmKRiLink>& item) {
+  if (!markup || !out) return 200;
+  if (!IsTextMarkup(*markup)) return 0;
+  QmMarkupTessParam parameters = given;
+  const int32_t status = Is<id::QmMarkupRichTextGraphics>(*markup)
+                             ? MakeAndRead<QmKRiGraphicsText>(markup, parameters, item)
+                             : MakeAndRead<QmKRiNote>(markup, parameters, item);
+  if (status != 0) return -1;
+  markup->GetNameString(item->m_sName);
+  return 0;
+}
+
 int32_t TessellateMarkupItem(QmCstPtr<QmKRiLink> item, const QmMarkupTessParam& parameters,
                              QmCstPtr<QmMarkupTessData>& out) {
   if (!item) return 200;

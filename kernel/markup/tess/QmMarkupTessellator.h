@@ -54,6 +54,13 @@ QM_KERNEL_API int32_t TessellateMarkup(QmCstPtr<QmMarkup> markup, const QmMarkup
 QM_KERNEL_API int32_t TessellateMarkup(QmCstPtr<QmMarkup> markup, const QmMarkupTessParam& parameters,
                                        QmCstPtr<QmMarkupTessData>& out);
 
+// The second pass over a markup already drawn into out: a text markup's
+// item is made and reads the markup again; the drawing is left as it is
+// (codes, texts and coordinates). 0; 200 for a null markup or drawing; -1
+// when the text item cannot read its markup.
+QM_KERNEL_API int32_t RetessellateMarkup(QmCstPtr<QmMarkup> markup, const QmMarkupTessParam& parameters,
+                                         QmCstPtr<QmMarkupTessData>& out, QmCstPtr<QmKRiLink>& item);
+
 // Draws an item that the caller holds into out (created when null, else
 // emptied first). 0, or 200 for a null item.
 QM_KERNEL_API int32_t TessellateMarkupItem(QmCstPtr<QmKRiLink> item, const QmMarkupTessParam& parameters,

@@ -254,6 +254,21 @@ TEST(MarkupTessellator, AFinishedDrawingIsSharedNotDrawnAgain) {
   EXPECT_NE(dynamic_cast<QmKRiNote*>(item.Get()), nullptr);
 }
 
+TEST(MarkupTessellator, ASecondPassKeepsTheDrawingWhole) {
+  qm::test::FakeRichTextLayout layout;
+  QmCstPtr<QmMarkup> markup(Text());
+  ASSERT_EQ(markup->Tessellate(QmMarkupTessParam(), false), 0u);
+  const QmMarkupTessData* drawing = markup->m_pTessellation.Get();
+  const std::string drawn = DrawingText(drawing);
+  ASSERT_GT(drawing->GetFloatCount(), 0u);
+  EXPECT_EQ(markup->Tessellate(QmMarkupTessParam(), true), 0u);
+  EXPECT_EQ(markup->m_pTessellation.Get(), drawing);
+  EXPECT_EQ(DrawingText(drawing), drawn) << "the coordinates are kept, not zeroed";
+  QmCstPtr<QmMarkup> undrawn(Text());
+  EXPECT_EQ(undrawn->Tessellate(QmMarkupTessParam(), true), 200u);
+  EXPECT_EQ(undrawn->m_pTessellation.Get(), nullptr);
+}
+
 TEST(MarkupTessellator, NullMarkupAndItemAnswer200) {
   QmCstPtr<QmMarkupTessData> out;
   EXPECT_EQ(TessellateMarkup(QmCstPtr<QmMarkup>(), QmMarkupTessParam(), out), 200);
