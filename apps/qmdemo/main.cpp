@@ -1,8 +1,10 @@
 // qmdemo: the kernel's main job, end to end. It reads a PRC file given on
 // the command line (or builds the embedded sample assembly), prints the
 // product tree with names, placements, representation items and bounding
-// boxes, writes the model as PRC and as a one-page 3D PDF into the output
-// folder, reads the written PRC back and reports whether it matches.
+// boxes, tessellates the markups that carry no drawing (and counts them
+// with their triangles and polylines), writes the model as PRC and as a
+// one-page 3D PDF into the output folder, reads the written PRC back and
+// reports whether it matches.
 //
 //   qmdemo [--out DIR] [model.prc]
 //
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "MarkupReport.h"
 #include "MeshReport.h"
 #include "ModelReport.h"
 #include "OutputFile.h"
@@ -225,6 +228,8 @@ int main(int argc, char** argv) {
   std::printf("\n");
   qmdemo::PrintModel(model);
   const std::vector<std::string> facts = qmdemo::CollectFacts(model);
+  // Markups without a drawing get one, which the files written carry.
+  qmdemo::TessellateAndReportMarkups(model);
 
   if (!qmdemo::MakeFolders(outDir)) {
     std::printf("Cannot use the output folder %s\n", outDir.c_str());

@@ -6,6 +6,7 @@
 #include "graphic/QmCategory1LineStyle.h"
 #include "graphic/QmStandardLinePatternDashes.h"
 #include "markup/QmMarkupDrawingState.h"
+#include "markup/tess/QmMarkupGeometryHelpers.h"
 #include "product/QmKernelStart.h"
 #include "product/QmStepSession.h"
 #include "tessellation/QmMarkupTessData.h"
@@ -29,13 +30,7 @@ void AddCircle(QmMarkupTessData& tess, QmMarkupDrawingState& state, double radiu
   tess.EndEntity();
 }
 
-double GetAngle2dDegrees(double x, double y) {
-  if (x == 0.0 && y == 0.0) return 0.0;
-  double a = std::atan2(y, x) / kDegree;
-  if (a < 0.0) a += 360.0;
-  if (a >= 360.0) a -= 360.0;
-  return a;
-}
+double GetAngle2dDegrees(double x, double y) { return GetAngle2dDegrees(QmgVector2d(x, y)); }
 
 void AddArcSteps(QmMarkupTessData& tess, QmMarkupDrawingState& state, const double centre[2], const double start[2],
                  const double end[2], bool outline, bool closed, double stepDegrees) {

@@ -26,7 +26,8 @@ QM_KERNEL_API void AddTransformedPolyline2d(QmMarkupTessData& tess, QmMarkupDraw
 // One segment.
 QM_KERNEL_API void AddSegment2d(QmMarkupTessData& tess, QmMarkupDrawingState& state, double x0, double y0, double x1,
                                 double y1);
-// The direction angle of (x, y) in degrees in [0, 360); 0 for a null vector.
+// The direction angle of (x, y) in degrees in [0, 360), with the axis
+// tolerance of markup/tess/QmMarkupGeometryHelpers.h; 0 for a null vector.
 QM_KERNEL_API double GetAngle2dDegrees(double x, double y);
 // The dashed line style of markup outlines (no colour, the dashes of
 // default line pattern 6, width 0.1, opaque, transparency not defined),

@@ -9,8 +9,12 @@
 
 #include "../StartedKernelTest.h"
 #include "MarkupFileSupport.h"
+#include "markup/QmMarkupBalloon.h"
 #include "markup/QmMarkupGraphics.h"
 #include "markup/QmMarkupLeader.h"
+#include "markup/QmMarkupPosition3d.h"
+#include "markup/QmMarkupSpotWelding.h"
+#include "markup/QmMarkupTessParam.h"
 #include "markup/QmMarkupSymbol.h"
 #include "markup/QmMarkupText.h"
 #include "serialization/stream/QmSerializationHelper.h"
@@ -82,6 +86,48 @@ TEST_F(MarkupTessellationFileTest, MarkupsGetTheirDrawingsBackSharedAsWritten) {
   EXPECT_EQ(back[0]->m_aLeaders.GetAt(0)->m_pTessellation.Get(), back[2]->m_pTessellation.Get())
       << "the leader shares the generic markup's drawing";
   EXPECT_EQ(back[0]->m_aLeaders.GetAt(1)->m_pTessellation.Get(), nullptr);
+}
+
+QmMarkupPosition3d* At(double x, double y, double z) {
+  auto* p = new QmMarkupPosition3d;
+  p->m_adPoint[0] = x;
+  p->m_adPoint[1] = y;
+  p->m_adPoint[2] = z;
+  return p;
+}
+
+// Markups drawn by the kernel's own markup tessellation are written with
+// their drawings, which read back entity for entity.
+TEST_F(MarkupTessellationFileTest, DrawingsTheKernelMadeReadBackAsDrawn) {
+  auto* balloon = new QmMarkupBalloon;
+  balloon->m_sUpperText = QmStringWithFont(QmString(u"12"));
+  balloon->m_dBalloonDouble = 8.0;
+  balloon->m_pPosition = At(20, 0, 0);
+  auto* weld = new QmMarkupSpotWelding;
+  weld->m_pPosition = At(5, 5, 0);
+  for (QmMarkup* markup : {static_cast<QmMarkup*>(balloon), static_cast<QmMarkup*>(weld)}) {
+    auto* leader = new QmMarkupLeader;
+    leader->m_aPositions.Append(At(5, 5, 0));
+    leader->m_aPositions.Append(At(0, 0, 0));
+    markup->m_aLeaders.Append(leader);
+  }
+  QmCstPtr<QmMarkup> held[] = {balloon, weld};
+  std::vector<std::string> expected;
+  for (QmCstPtr<QmMarkup>& markup : held) {
+    ASSERT_EQ(markup->Tessellate(QmMarkupTessParam(), false), 0u);
+    ASSERT_NE(markup->m_pTessellation.Get(), nullptr);
+    EXPECT_GT(markup->m_pTessellation->GetFloatCount(), 0u);
+    expected.push_back(DrawingText(markup->m_pTessellation.Get()));
+  }
+  QmSerializationHelper data;
+  const std::vector<QmCstPtr<QmMarkup>> back =
+      markuptest::WriteAndLoadMarkups({balloon, weld}, data, "prcmarkupdrawn");
+  ASSERT_EQ(back.size(), 2u);
+  for (std::size_t i = 0; i < back.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_NE(back[i].Get(), nullptr);
+    EXPECT_EQ(DrawingText(back[i]->m_pTessellation.Get()), expected[i]);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,290 @@
+#include "markup/tess/QmMarkupTessellator.h"
+
+
+#include "markup/QmKRiBalloon.h"
+#include "markup/QmKRiCADDimension.h"
+#include "markup/QmKRiDimensionCV5.h"
+#include "markup/QmKRiFastener.h"
+#include "markup/QmKRiGraphics.h"
+#include "markup/QmKRiGraphicsText.h"
+#include "markup/QmKRiGraphicsWithTexts.h"
+#include "markup/QmKRiLeaderArrow.h"
+#include "markup/QmKRiLineWelding.h"
+#include "markup/QmKRiLink.h"
+#include "markup/QmKRiLocator.h"
+#include "markup/QmKRiMeasurementPoint.h"
+#include "markup/QmKRiNoa.h"
+#include "markup/QmKRiNote.h"
+#include "markup/QmKRiSpotWelding.h"
+#include "markup/QmKRiTable.h"
+#include "markup/QmKRiTolerance.h"
+#include "markup/QmMarkup.h"
+#include "markup/QmMarkupArrow.h"
+#include "markup/QmMarkupBalloon.h"
+#include "markup/QmMarkupDatum.h"
+#include "markup/QmMarkupDimension.h"
+#include "markup/QmMarkupDrawingState.h"
+#include "markup/QmMarkupFastener.h"
+#include "markup/QmMarkupGdt.h"
+#include "markup/QmMarkupGraphics.h"
+#include "markup/QmMarkupGraphicsWithTexts.h"
+#include "markup/QmMarkupLineWelding.h"
+#include "markup/QmMarkupLocator.h"
+#include "markup/QmMarkupMeasurementPoint.h"
+#include "markup/QmMarkupNoa.h"
+#include "markup/QmMarkupRichText.h"
+#include "markup/QmMarkupRichTextGraphics.h"
+#include "markup/QmMarkupRoughness.h"
+#include "markup/QmMarkupSpotWelding.h"
+#include "markup/QmMarkupTable.h"
+#include "markup/QmMarkupTessParam.h"
+#include "markup/QmMarkupText.h"
+#include "tessellation/QmMarkupTessData.h"
+
+namespace {
+
+namespace id = qm::ident;
+
+// Display flags the dispatcher writes into the parameters.
+constexpr uint8_t kFlagHasPlacement = 0x01u;
+constexpr uint8_t kFlagLineItems = 0x20u;
+
+// The identity tag of a markup class.
+template <class Kind>
+bool Is(const QmMarkup& markup) {
+  return markup.IsKindOf(qm::ident::TypeOf<Kind>());
+}
+
+// A markup whose drawing is finished: it is not drawn again.
+bool IsAlreadyDrawn(const QmMarkup& markup) {
+  return markup.m_pTessellation && (markup.m_pTessellation->m_ucBehaviour & kQmMarkupDrawingFinished) != 0;
+}
+
+bool IsTextMarkup(const QmMarkup& markup) {
+  return (Is<id::QmMarkupText>(markup) || Is<id::QmMarkupRichText>(markup)) && !Is<id::QmMarkupNoa>(markup);
+}
+
+// Stores a new item of the class (null when the pool has no memory) and lets
+// it read the markup: the reading's status, -1 without item.
+template <class Item>
+int32_t MakeAndRead(QmCstPtr<QmMarkup>& markup, const QmMarkupTessParam& parameters, QmCstPtr<QmKRiLink>& item) {
+  auto* made = new Item;
+  item = made;
+  if (made == nullptr) return -1;
+  QmCstPtr<QmMarkup> held = markup;
+  return made->SetFromMarkup(held, parameters) == 0 ? 0 : -1;
+}
+
+// The drawing the item converted from its markup's graphics, appended
+// after the item's own drawing (graphics, graphics with texts and NOA
+// notes only).
+void ConvertGraphics(QmMarkup& markup, const QmMarkupTessParam& parameters, QmKRiLink& item,
+                     QmMarkupTessData& tess) {
+  QmCstPtr<QmMarkup> held(&markup);
+  if (Is<id::QmMarkupGraphicsWithTexts>(markup)) {
+    auto& graphics = static_cast<QmKRiGraphicsWithTexts&>(item);
+    graphics.ConvertGraphics(held, parameters);
+    tess.Append(graphics.GetGraphicsTessData());
+  } else if (Is<id::QmMarkupGraphics>(markup)) {
+    auto& graphics = static_cast<QmKRiGraphics&>(item);
+    graphics.ConvertGraphics(held, parameters);
+    tess.Append(graphics.GetGraphicsTessData());
+  } else if (Is<id::QmMarkupNoa>(markup)) {
+    auto& noa = static_cast<QmKRiNoa&>(item);
+    noa.SetFromNoaMarkup(held, parameters);
+    tess.Append(noa.GetOwnTessData());
+  }
+}
+
+// Leader i takes the per-leader drawing i, while both exist.
+void DistributeLeaderDrawings(QmMarkup& markup, const QmMarkupTessParam& parameters) {
+  const auto& drawings = parameters.m_aLeaderDrawings;
+  for (uint32_t i = 0; i < markup.m_aLeaders.GetCount() && i < drawings.size(); ++i)
+    if (QmMarkupLeader* leader = markup.m_aLeaders.GetAt(i)) leader->m_pTessellation = drawings[i];
+}
+
+// The behaviour byte of a drawing of the item: 0x01 not shown, 0x02 the
+// item's markup byte is 1, 0x08 unless the parameters' bit 2 asks for
+// their bit 1 and it is clear, 0x10 behaviour bit 8 of the markup, 0x20
+// any markup but a NOA note.
+uint8_t DrawingBehaviour(const QmKRiLink& item, const QmMarkup* markup, const QmMarkupTessParam& parameters) {
+  uint8_t bits = 0;
+  if ((item.m_uiItemFlags & kQmKRiNotShown) != 0) bits |= 0x01u;
+  if (item.m_ucMarkupByte == 1) bits |= 0x02u;
+  if ((parameters.m_ucFlags & 0x04u) == 0 || (parameters.m_ucFlags & 0x02u) != 0) bits |= 0x08u;
+  if (markup != nullptr && markup->GetBehaviourBit8()) bits |= 0x10u;
+  if (markup == nullptr || !Is<id::QmMarkupNoa>(*markup)) bits |= 0x20u;
+  return bits;
+}
+
+// The drawing of an item into a new drawing state that starts from the
+// parameters' matrix when they carry one.
+void DrawItem(QmKRiLink& item, const QmMarkupTessParam& parameters, QmMarkupTessData& tess) {
+  QmMarkupDrawingState state;
+  if (parameters.m_bMatrixActive && !parameters.m_oMatrix.IsIdentity()) state.MultiplyMatrix(parameters.m_oMatrix);
+  item.BuildMarkupTessData(tess, parameters, state);
+}
+
+// Puts the finished drawing into the caller's slot: the slot's own object
+// takes the content, so that whoever shares it sees the new drawing.
+void Deliver(QmCstPtr<QmMarkupTessData>& fresh, QmCstPtr<QmMarkupTessData>& out) {
+  if (!out) {
+    out = fresh;
+    return;
+  }
+  out->Reset();
+  out->Append(*fresh);
+  out->m_sLabel = fresh->m_sLabel;
+  out->m_ucBehaviour = fresh->m_ucBehaviour;
+}
+
+}  // namespace
+
+QmKRiLink* NewDimensionItem(uint32_t type, QmDimensionFamily family) {
+  if (family == QmDimensionFamily::kCad || type == 4) {
+    switch (type) {
+      case 4: return new QmKRiCADDimensionAngle;
+      case 16: return new QmKRiCADDimensionOrdinate;
+      case 0: case 1: case 18: return new QmKRiCADDimensionLinearDistance;
+      case 2: return new QmKRiCADDimensionLinearLength;
+      case 3: case 17: return new QmKRiCADDimensionLinearCurvilinear;
+      case 5: case 6: case 7: case 8: return new QmKRiCADDimensionLinearRadius;
+      case 9: case 10: case 11: case 12: case 13: return new QmKRiCADDimensionLinearDiameter;
+      default: return new QmKRiCADDimensionLinear;
+    }
+  }
+  switch (type) {
+    case 16: return new QmKRiDimensionCV5Ordinate;
+    case 0: case 1: case 2: case 10: case 11: case 12: case 18: return new QmKRiDimensionCV5LinearDistance;
+    case 3: case 17: return new QmKRiDimensionCV5LinearCurvilinear;
+    case 5: case 6: case 7: case 8: return new QmKRiDimensionCV5LinearRadius;
+    case 9: case 13: return new QmKRiDimensionCV5LinearDiameter;
+    default: return new QmKRiDimensionCV5Linear;
+  }
+}
+
+int32_t CreateMarkupItem(QmCstPtr<QmMarkup>& held, QmMarkupTessParam& parameters, QmCstPtr<QmKRiLink>& item) {
+  if (!held) return -1;
+  QmMarkup& markup = *held;
+  int32_t status = 0;
+  if (Is<id::QmMarkupRichTextGraphics>(markup)) {
+    status = MakeAndRead<QmKRiGraphicsText>(held, parameters, item);
+  } else if (IsTextMarkup(markup)) {
+    status = MakeAndRead<QmKRiNote>(held, parameters, item);
+  } else if (Is<id::QmMarkupDatum>(markup)) {
+    // Datum references read their markup through their own import, which
+    // the kernel does not have yet.
+    item.Reset();
+    return -1;
+  } else if (Is<id::QmMarkupGdt>(markup)) {
+    auto* made = new QmKRiTolerance;
+    item = made;
+    status = made != nullptr && made->InitFromMarkup(held, parameters) == 0 ? 0 : -1;
+  } else if (Is<id::QmMarkupDimension>(markup)) {
+    parameters.m_ucFlags |= kFlagLineItems;
+    const auto& dimension = static_cast<const QmMarkupDimension&>(markup);
+    if (!dimension.m_pLine) {
+      item.Reset();
+      return -1;
+    }
+    const QmDimensionFamily family = markup.GetBehaviourBit13() ? QmDimensionFamily::kCv5 : QmDimensionFamily::kCad;
+    item = NewDimensionItem(dimension.m_uiDimensionType, family);
+    // The dimension items do not read their markup yet: the item is made,
+    // the drawing is not.
+    return -1;
+  } else if (Is<id::QmMarkupRoughness>(markup)) {
+    parameters.m_ucFlags |= kFlagLineItems;
+    item.Reset();
+    return -1;
+  } else if (Is<id::QmMarkupBalloon>(markup)) {
+    status = MakeAndRead<QmKRiBalloon>(held, parameters, item);
+  } else if (Is<id::QmMarkupLocator>(markup)) {
+    status = MakeAndRead<QmKRiLocator>(held, parameters, item);
+  } else if (Is<id::QmMarkupLineWelding>(markup)) {
+    parameters.m_ucFlags |= kFlagLineItems;
+    status = MakeAndRead<QmKRiLineWelding>(held, parameters, item);
+  } else if (Is<id::QmMarkupSpotWelding>(markup)) {
+    status = MakeAndRead<QmKRiSpotWelding>(held, parameters, item);
+  } else if (Is<id::QmMarkupFastener>(markup)) {
+    status = MakeAndRead<QmKRiFastener>(held, parameters, item);
+  } else if (Is<id::QmMarkupMeasurementPoint>(markup)) {
+    status = MakeAndRead<QmKRiMeasurementPoint>(held, parameters, item);
+  } else if (Is<id::QmMarkupGraphicsWithTexts>(markup)) {
+    status = MakeAndRead<QmKRiGraphicsWithTexts>(held, parameters, item);
+  } else if (Is<id::QmMarkupGraphics>(markup)) {
+    status = MakeAndRead<QmKRiGraphics>(held, parameters, item);
+  } else if (Is<id::QmMarkupArrow>(markup)) {
+    status = MakeAndRead<QmKRiLeaderArrow>(held, parameters, item);
+  } else if (Is<id::QmMarkupTable>(markup)) {
+    status = MakeAndRead<QmKRiTable>(held, parameters, item);
+  } else if (Is<id::QmMarkupNoa>(markup)) {
+    status = MakeAndRead<QmKRiNoa>(held, parameters, item);
+  } else if (IsAlreadyDrawn(markup)) {
+    auto* made = new QmKRiLink;
+    item = made;
+    status = made != nullptr ? 0 : -1;
+  } else {
+    item.Reset();
+    return -1;
+  }
+  if (status != 0) return -1;
+  markup.GetNameString(item->m_sName);
+  if (item->HasPlacement())
+    parameters.m_ucFlags |= kFlagHasPlacement;
+  else
+    parameters.m_ucFlags &= static_cast<uint8_t>(~kFlagHasPlacement);
+  return 0;
+}
+
+int32_t TessellateMarkup(QmCstPtr<QmMarkup> markup, const QmMarkupTessParam& given, QmCstPtr<QmMarkupTessData>& out,
+                         QmCstPtr<QmKRiLink>& item) {
+  if (!markup) return 200;
+  QmMarkupTessParam parameters = given;
+  const bool alreadyDrawn = IsAlreadyDrawn(*markup);
+  if (CreateMarkupItem(markup, parameters, item) != 0) return -1;
+  if (alreadyDrawn) {
+    out = markup->m_pTessellation;
+    return 0;
+  }
+  QmCstPtr<QmMarkupTessData> fresh(new QmMarkupTessData);
+  if (!fresh) return -1;
+  fresh->m_sLabel = item->m_sName;
+  item->SaveAnchor();
+  fresh->m_ucBehaviour = DrawingBehaviour(*item, markup.Get(), parameters);
+  DrawItem(*item, parameters, *fresh);
+  ConvertGraphics(*markup, parameters, *item, *fresh);
+  if (parameters.m_bPerLeader) DistributeLeaderDrawings(*markup, parameters);
+  Deliver(fresh, out);
+  return 0;
+}
+
+int32_t TessellateMarkup(QmCstPtr<QmMarkup> markup, const QmMarkupTessParam& parameters,
+                         QmCstPtr<QmMarkupTessData>& out) {
+  QmCstPtr<QmKRiLink> item;
+  return TessellateMarkup(std::move(markup), parameters, out, item);
+}
+
+int32_t RetessellateMarkup(QmCstPtr<QmMarkup> markup, const QmMarkupTessParam& given,
+                           QmCstPtr<QmMarkupTessData>& out, QmCstPtr<QmKRiLink>& item) {
+  if (!markup || !out) return 200;
+  if (!IsTextMarkup(*markup)) return 0;
+  QmMarkupTessParam parameters = given;
+  const int32_t status = Is<id::QmMarkupRichTextGraphics>(*markup)
+                             ? MakeAndRead<QmKRiGraphicsText>(markup, parameters, item)
+                             : MakeAndRead<QmKRiNote>(markup, parameters, item);
+  if (status != 0) return -1;
+  markup->GetNameString(item->m_sName);
+  return 0;
+}
+
+int32_t TessellateMarkupItem(QmCstPtr<QmKRiLink> item, const QmMarkupTessParam& parameters,
+                             QmCstPtr<QmMarkupTessData>& out) {
+  if (!item) return 200;
+  QmCstPtr<QmMarkupTessData> fresh(new QmMarkupTessData);
+  if (!fresh) return -1;
+  fresh->m_sLabel = item->m_sName;
+  fresh->m_ucBehaviour = DrawingBehaviour(*item, nullptr, parameters);
+  DrawItem(*item, parameters, *fresh);
+  Deliver(fresh, out);
+  return 0;
+}

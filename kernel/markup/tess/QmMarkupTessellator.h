@@ -1,0 +1,67 @@
+#pragma once
+// The front door of markup tessellation: a markup becomes the drawing item
+// of its kind (CreateMarkupItem), the item reads the markup, and draws
+// itself into a QmMarkupTessData through a fresh drawing state.
+//
+// The item kinds are tried in a fixed order: rich-text graphics texts,
+// texts, datums, GD&T frames, dimensions, roughness symbols, balloons,
+// locators, line and spot weldings, fasteners, measurement points,
+// graphics with texts, graphics, arrows, tables, NOA notes; a markup that
+// is none of them but already carries a finished drawing gets a plain
+// linked item, any other answers -1.
+//
+// Statuses: 0; 200 for a null markup or item; -1 when no item could be
+// made or the item could not read its markup. A failed call leaves the
+// caller's drawing as it was: a drawing read from a file is never lost to
+// a markup the kernel cannot draw itself.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "core/QmCstPtr.h"
+
+class QmKRiLink;
+class QmMarkup;
+class QmMarkupTessData;
+class QmMarkupTessParam;
+
+// Bit 2 of a drawing's behaviour byte: the drawing is finished (the
+// graphics a markup's item converts are in it), so the markup is not
+// drawn again.
+inline constexpr uint8_t kQmMarkupDrawingFinished = 0x04u;
+
+// The two dimension families an item is made in.
+enum class QmDimensionFamily { kCad, kCv5 };
+
+// The class a dimension of the given type becomes in its family: a new
+// item (count 0), or null when the pool has no memory. Angles (type 4)
+// are always made in the CAD family.
+QM_KERNEL_API QmKRiLink* NewDimensionItem(uint32_t dimensionType, QmDimensionFamily family);
+
+// Makes the item of the markup's kind into item (replacing what it held)
+// and has it read the markup; parameters receive the display flags of the
+// kind. 0; -1 when no kind matches or the reading fails (item then holds
+// the new item, or null when none was made).
+QM_KERNEL_API int32_t CreateMarkupItem(QmCstPtr<QmMarkup>& markup, QmMarkupTessParam& parameters,
+                                       QmCstPtr<QmKRiLink>& item);
+
+// Draws the markup: the drawing goes into out (a new drawing when out is
+// null; an existing one is replaced only on success) and the item made is
+// left in item. A markup whose drawing is finished is not drawn again:
+// out then shares that drawing. 0, 200 for a null markup, -1.
+QM_KERNEL_API int32_t TessellateMarkup(QmCstPtr<QmMarkup> markup, const QmMarkupTessParam& parameters,
+                                       QmCstPtr<QmMarkupTessData>& out, QmCstPtr<QmKRiLink>& item);
+// The same, the item released at the end.
+QM_KERNEL_API int32_t TessellateMarkup(QmCstPtr<QmMarkup> markup, const QmMarkupTessParam& parameters,
+                                       QmCstPtr<QmMarkupTessData>& out);
+
+// The second pass over a markup already drawn into out: a text markup's
+// item is made and reads the markup again; the drawing is left as it is
+// (codes, texts and coordinates). 0; 200 for a null markup or drawing; -1
+// when the text item cannot read its markup.
+QM_KERNEL_API int32_t RetessellateMarkup(QmCstPtr<QmMarkup> markup, const QmMarkupTessParam& parameters,
+                                         QmCstPtr<QmMarkupTessData>& out, QmCstPtr<QmKRiLink>& item);
+
+// Draws an item that the caller holds into out (created when null, else
+// emptied first). 0, or 200 for a null item.
+QM_KERNEL_API int32_t TessellateMarkupItem(QmCstPtr<QmKRiLink> item, const QmMarkupTessParam& parameters,
+                                           QmCstPtr<QmMarkupTessData>& out);
