@@ -102,8 +102,9 @@ class QM_KERNEL_API QmPartDefinition : public QmStep {
   // The product tessellation the read parameters ask for: the conversion
   // first when they ask for it; nothing more (0) when their flag word's
   // low byte is 0. Otherwise a new job with their request, flag bytes and
-  // settings is computed for the part and kept when that succeeds (the
-  // former one is kept otherwise); with their first setting 1 the items are
+  // settings is computed for the part and kept when that succeeds, also
+  // short of the request (kQmTessRequestUnmet; the former one is kept
+  // otherwise); with their first setting 1 the items are
   // then offered to disk. The tessellator's status.
   uint32_t CreateProductTessellation(const QmReadParameters& parameters);
 

@@ -8,6 +8,7 @@
 #include "product/QmProductDefinition.h"
 #include "product/QmProductTessellationServices.h"
 #include "readers/QmReadParameters.h"
+#include "representation/QmBrepModel.h"
 #include "representation/QmRepresentationItem.h"
 
 namespace {
@@ -26,6 +27,11 @@ QmProductTessellation* NewJob(const QmReadParameters& parameters) {
 bool AsksForTessellation(const QmReadParameters& parameters) {
   return (parameters.m_oTessellation.m_usMode & 0xFFu) != 0;
 }
+
+// A job that meshed its items, fully or short of the request (the items
+// keep their meshes and the status says so), replaces what the definition
+// had; a failed one does not.
+bool Keeps(uint32_t status) { return status == 0 || status == kQmTessRequestUnmet; }
 
 // Mode 1 of the read parameters: the items may go to disk once tessellated.
 template <class Items>
@@ -56,7 +62,7 @@ uint32_t QmPartDefinition::CreateProductTessellation(const QmReadParameters& par
   QmExclusivePtr<QmProductTessellation> job;
   job.Adopt(NewJob(parameters));
   const uint32_t status = ComputeProductTessellation(*job.Get(), *this);
-  if (status == 0) m_pProductTessellation.Adopt(job.Release());
+  if (Keeps(status)) m_pProductTessellation.Adopt(job.Release());
   OfferItemsToDisk(parameters, m_aRepresentationItems);
   return status;
 }
@@ -66,7 +72,7 @@ uint32_t QmProductDefinition::CreateProductTessellation(const QmReadParameters& 
   QmExclusivePtr<QmProductTessellation> job;
   job.Adopt(NewJob(parameters));
   const uint32_t status = ComputeDefinitionProductTessellation(*job.Get(), *this, false);
-  if (status == 0) m_pProductTessellation.Adopt(job.Release());
+  if (Keeps(status)) m_pProductTessellation.Adopt(job.Release());
   OfferItemsToDisk(parameters, m_aRepresentationItems);
   return status;
 }

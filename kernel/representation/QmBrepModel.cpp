@@ -854,7 +854,8 @@ uint32_t ConsistencyProblem(QmBrepData& body) {
 
 }  // namespace
 
-uint32_t QmBrepModel::TessellateBody(QmTessellationRequest& request, Qm3DTessData* target) {
+uint32_t QmBrepModel::TessellateBody(QmTessellationRequest& request, Qm3DTessData* target, bool* onlyCoarser) {
+  if (onlyCoarser != nullptr) *onlyCoarser = false;
   QmGraphicParameters& parameters = request.m_oParameters;
   QmBrepData* body = m_pBrepData.Get();
   const bool hasFaces = body != nullptr && body->CountFaces() != 0;
@@ -903,6 +904,7 @@ uint32_t QmBrepModel::TessellateBody(QmTessellationRequest& request, Qm3DTessDat
   parameters.m_uiFacesLeftOut = leftOut;
   if (leftOut != 0) parameters.m_uiFaceSkipStatus = 1;
   const uint32_t status = run != 0 || leftOut != 0 || inconsistency != 0 ? kQmTessRequestUnmet : 0u;
+  if (onlyCoarser != nullptr) *onlyCoarser = leftOut == 0 && inconsistency == 0 && parameters.m_uiFaceSkipStatus == 0;
   if (parameters.m_dMergeDistance > 0.0) {
     if (tessellators.mergeFaces == nullptr) return kNotAvailable;
     tessellators.mergeFaces(*faces, parameters.m_dMergeDistance);
@@ -953,10 +955,13 @@ uint32_t QmBrepModel::Tessellate(uint32_t options, QmProductTessellation& job) {
   if (QmAnyTessData* stored = GetStoredTessellation(); stored != nullptr && !force) {
     if (outputKind != 2) {
       if (services.addProducedTessellation != nullptr) services.addProducedTessellation(job, *stored);
-    } else if (ConvertTessellation(request) == 0) {
-      ShareStoredTessellation(QmCstPtr<QmAnyTessData>());
+      return 0;
     }
-    return 0;
+    // A conversion short of the request keeps the stored form beside its
+    // computed mesh and says so.
+    const uint32_t converted = ConvertTessellation(request);
+    if (converted == 0) ShareStoredTessellation(QmCstPtr<QmAnyTessData>());
+    return converted == kQmTessRequestUnmet ? kQmTessRequestUnmet : 0;
   }
 
   QmBrepData* body = m_pBrepData.Get();
@@ -965,14 +970,15 @@ uint32_t QmBrepModel::Tessellate(uint32_t options, QmProductTessellation& job) {
   QmTArray<QmFace*> faceList;
   CollectBrepFaces(*body, faceList);
   if (outputKind != 2) parameters.m_pFaceTessellations = new QmArrayOfTessData();
-  // A run that leaves faces out still stores what it meshed; the request's
-  // face-skip status and count tell.
+  // A run that leaves faces out, or meshes at a raised chord height, still
+  // stores what it meshed and answers kQmTessRequestUnmet; the request's
+  // face-skip status and count tell which faces are missing.
   std::vector<uint32_t> threadLike;
-  if (const uint32_t status = RunTessellator(parameters, faceList, true, &threadLike);
-      status != 0 && status != kQmTessRequestUnmet)
-    return status;
+  const uint32_t run = RunTessellator(parameters, faceList, true, &threadLike);
+  if (run != 0 && run != kQmTessRequestUnmet) return run;
   QmArrayOfTessData* faces = parameters.GetFaceTessellations();
   parameters.m_uiFacesLeftOut = CountFacesLeftOut(*faces, faceList, threadLike);
+  const bool unmet = run == kQmTessRequestUnmet || parameters.m_uiFacesLeftOut != 0;
   if (parameters.m_dMergeDistance > 0.0) {
     if (tessellators.mergeFaces == nullptr) return kNotAvailable;
     tessellators.mergeFaces(*faces, parameters.m_dMergeDistance);
@@ -993,7 +999,7 @@ uint32_t QmBrepModel::Tessellate(uint32_t options, QmProductTessellation& job) {
     status = tessellators.tessellationHook(*this, parameters);
   }
   if (mode >= 2) DropTopology();
-  return status;
+  return status == 0 && unmet ? kQmTessRequestUnmet : status;
 }
 
 void QmBrepModel::DropTopology() {

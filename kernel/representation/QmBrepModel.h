@@ -137,8 +137,12 @@ class QM_KERNEL_API QmBrepModel : public QmRepresentationItem {
   // made for an equal request is answered as it was; any other request is
   // meshed anew from the body. A body without faces hands back the
   // tessellation the model holds (computed, else the stored one converted)
-  // with kQmTessRequestUnmet, or 200 when it holds none.
-  uint32_t TessellateBody(QmTessellationRequest& request, Qm3DTessData* target);
+  // with kQmTessRequestUnmet, or 200 when it holds none. With onlyCoarser,
+  // it is set true when a mesh was made whole from a body that passes its
+  // consistency check (no face left out or skipped): a kQmTessRequestUnmet
+  // answer then means only that a given chord height was raised, so the
+  // mesh is coarser than asked but closed and facing out.
+  uint32_t TessellateBody(QmTessellationRequest& request, Qm3DTessData* target, bool* onlyCoarser = nullptr);
   // Tessellates the model for a product tessellation job (the low byte of
   // options forces): an existing computed tessellation is kept; a stored
   // one goes to the job (or, when the job keeps the face tessellations in
@@ -146,6 +150,9 @@ class QM_KERNEL_API QmBrepModel : public QmRepresentationItem {
   // job's flags runs and its result becomes a stored tessellation (handed
   // to the job too), goes to the tessellation hook, or stays in the job's
   // array. A job mode of 2 or more drops the body's topology afterwards.
+  // kQmTessRequestUnmet, with the meshes kept, when the run met the
+  // request only in part (faces left out, a given chord height raised to
+  // the granularity) or a stored form's conversion did.
   uint32_t Tessellate(uint32_t options, QmProductTessellation& job) override;
   // Completes the request's parameters P into the copy C in body units:
   // the chord height derived from the model's box when not given (derived
@@ -208,9 +215,14 @@ class QM_KERNEL_API QmBrepModel : public QmRepresentationItem {
   // The same from a tessellation: the computed one when the body has no
   // connex, else a new one of the request (or of parameters the accuracy
   // gives), the coordinates scaled per axis. The volume is -1.0 when the
-  // body is not closed. 0; 404 when a face record marks a failed face
-  // (count 0); 0xFFFFFFFF when the tessellation fails; 22 while the face
-  // accumulation is not available; 200 for a missing argument.
+  // body is not closed. 0; kQmTessRequestUnmet, with every value computed,
+  // when the request's chord height was raised to the tessellator's
+  // granularity (the mesh is whole, only coarser than asked); 404 when a
+  // face record marks a failed face (count 0); 0xFFFFFFFF when the
+  // tessellation fails or does not give a mesh to trust (faces left out,
+  // a body that fails its consistency check: a face turned inward would
+  // make the volume wrong); 22 while the face accumulation is not
+  // available; 200 for a missing argument.
   uint32_t ComputeTessellationPhysicalProperties(const double* scale, double volumeCentre[3],
                                                  double surfaceCentre[3], double* area, double* volume,
                                                  uint8_t* closed, double surfaceInertia[6], double volumeInertia[6],

@@ -122,22 +122,29 @@ uint32_t QmBrepModel::ComputeTessellationPhysicalProperties(const double* scale,
   // The tessellation: the computed one when the body has no connex, else a
   // new one made for this computation.
   QmCstPtr<Qm3DTessData> tessellation;
+  // A mesh made at a raised chord height is whole and faces out, only
+  // coarser than asked: its sums are computed and the answer says the
+  // request was not met. Any other mesh short of the request (faces left
+  // out, a body that fails its consistency check) gives nothing.
+  bool coarser = false;
   if (m_pTessellation && (body == nullptr || body->GetNumberOfConnexes() == 0)) {
     tessellation = m_pTessellation;
   } else {
     QmCstPtr<Qm3DTessData> made(new Qm3DTessData);
     uint32_t status;
+    bool onlyCoarser = false;
     if (request != nullptr) {
-      status = TessellateBody(*request, made.Get());
+      status = TessellateBody(*request, made.Get(), &onlyCoarser);
     } else {
       QmTessellationRequest own;
       own.m_oParameters = QmGraphicParameters(PhysicalPropertiesTessellationDivisor(accuracy),
                                               kQmPhysicalPropertiesTessellationAngle, 13);
       own.m_ucFirstFlag = 1;
       own.m_ucKeepStoredForm = 0;
-      status = TessellateBody(own, made.Get());
+      status = TessellateBody(own, made.Get(), &onlyCoarser);
     }
-    if (status != 0) {
+    coarser = status == kQmTessRequestUnmet && onlyCoarser;
+    if (status != 0 && !coarser) {
       QmKGeomTraceError(200, kSource, __LINE__, 0);
       return 0xFFFFFFFFu;
     }
@@ -177,5 +184,5 @@ uint32_t QmBrepModel::ComputeTessellationPhysicalProperties(const double* scale,
   InertiaOf(sums.m_adVolumeMoments, volumeInertia);
   if (!isClosed) *volume = -1.0;
   if (count != nullptr) *count = sums.m_uiTriangles;
-  return 0;
+  return coarser ? kQmTessRequestUnmet : 0;
 }

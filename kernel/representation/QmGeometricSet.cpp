@@ -224,10 +224,12 @@ uint32_t QmGeometricSet::Tessellate(uint32_t options, QmProductTessellation& job
   const QmTessellationSettings saved = job.m_oSettings;
   QmGraphicParameters derived(job.m_oSettings.m_oParameters);
   if (SetChordHeight(derived)) job.m_oSettings.m_oParameters = derived;
+  uint32_t status = 0;
   for (const auto* list : {&m_aPoints, &m_aCurves, &m_aSurfaces, &m_aOtherItems})
-    for (uint32_t i = 0; i < list->GetCount(); ++i) MemberAt(*list, i).Tessellate(options, job);
+    for (uint32_t i = 0; i < list->GetCount(); ++i)
+      if (MemberAt(*list, i).Tessellate(options, job) == kQmTessRequestUnmet) status = kQmTessRequestUnmet;
   job.m_oSettings = saved;
-  return 0;
+  return status;
 }
 
 uint32_t QmGeometricSet::ConvertTessellation(QmTessellationRequest& request) {

@@ -55,7 +55,8 @@ class QM_KERNEL_API QmGeometricSet : public QmRepresentationItem {
   uint32_t ComputeBoundingBox(QmgBox& box, int32_t flag) override;
   // Every member tessellates with the set's box as reference box and its
   // diagonal over the divisor as chord height; the job's settings are
-  // restored afterwards. 0.
+  // restored afterwards. kQmTessRequestUnmet when a member was meshed
+  // short of the request (its mesh kept), else 0.
   uint32_t Tessellate(uint32_t options, QmProductTessellation& job) override;
   QmGeometricSet* Clone() const override { return new QmGeometricSet(*this); }
   // The set's box and chord height go into the request's parameters (and

@@ -12,6 +12,7 @@
 #include "core/QmGraphics.h"
 #include "feature/QmFeatureBasedEntity.h"
 #include "qmkgeom/QmKGeomTrace.h"
+#include "representation/QmBrepModel.h"
 #include "representation/QmGeometricSet.h"
 #include "representation/QmMemberWalkGuard.h"
 #include "representation/QmTessellationRequest.h"
@@ -168,9 +169,11 @@ uint32_t QmSet::Tessellate(uint32_t options, QmProductTessellation& job) {
     QmGraphicParameters derived(job.m_oSettings.m_oParameters);
     if (SetChordHeight(derived)) job.m_oSettings.m_oParameters = derived;
   }
-  for (uint32_t i = 0; i < m_aItems.GetCount(); ++i) ItemAt(m_aItems, i).Tessellate(options, job);
+  uint32_t status = 0;
+  for (uint32_t i = 0; i < m_aItems.GetCount(); ++i)
+    if (ItemAt(m_aItems, i).Tessellate(options, job) == kQmTessRequestUnmet) status = kQmTessRequestUnmet;
   job.m_oSettings = saved;
-  return 0;
+  return status;
 }
 
 uint32_t QmSet::ConvertTessellation(QmTessellationRequest& request) {

@@ -42,7 +42,9 @@ class QM_KERNEL_API QmSet : public QmRepresentationItem {
   uint32_t ComputeBoundingBox(QmgBox& box, int32_t flag) override;
   // Every item is tessellated with one chord height derived from the whole
   // set's size (unless the parameters carry an absolute chord); the job's
-  // settings are restored afterwards. 0 whatever the items answer.
+  // settings are restored afterwards. kQmTessRequestUnmet when an item was
+  // meshed short of the request (its mesh kept), else 0 whatever the items
+  // answer.
   uint32_t Tessellate(uint32_t options, QmProductTessellation& job) override;
   QmSet* Clone() const override;
   QmSet* DeepClone() const override { return Clone(); }

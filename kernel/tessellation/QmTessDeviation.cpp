@@ -24,27 +24,32 @@ double DistanceAt(const QmgSurface& surface, const QmgVector3d& point, double u,
   return std::sqrt((point - foot).SquaredLength());
 }
 
-// The distance of one point (surface units) to the surface: the nearest of
-// the surface's own projections and, when a start is known (the middle of
-// the parameters of the triangle's corners), of a projection from there,
-// which finds the foot where a global search on a degenerate patch does
-// not. Negative when nothing is found.
+// The distance of one point (surface units) to the surface. With a start
+// (the middle of the parameters of the triangle's corners) the point is
+// first projected from there: any foot on the surface bounds the distance
+// from above, so a local distance no larger than bound cannot raise the
+// largest distance and is taken as it is. Otherwise, and without a start,
+// the distance is the nearest of the surface's own projections and of the
+// local one (which finds the foot where a global search on a degenerate
+// patch does not, while a start taken across a seam may land far off).
+// Negative when nothing is found.
 double DistanceToSurface(const QmgSurface& surface, const QmgDomain& domain, const QmgVector3d& point,
-                         const QmgVector2d* start) {
+                         const QmgVector2d* start, double bound, QmTessDeviation& result) {
   double distance = -1.0;
   auto keep = [&](double d) {
     if (d >= 0.0 && (distance < 0.0 || d < distance)) distance = d;
   };
-  QmgArray<QmgSurfacePointResult> results;
-  if (surface.ProjectPoint(point, false, nullptr, &kTolerance, 0, &results) == 0)
-    for (uint32_t i = 0; i < results.Count(); ++i) keep(DistanceAt(surface, point, results[i].m_dU, results[i].m_dV));
-  results.Clear();
   if (start != nullptr) {
     uint8_t found = 0;
     QmgSurfacePointResult local;
     if (surface.ProjectPointLocal(&domain, point, *start, &kTolerance, 0, 0, &found, &local) == 0 && found != 0)
       keep(DistanceAt(surface, point, local.m_dU, local.m_dV));
+    if (distance >= 0.0 && distance <= bound) return distance;
   }
+  ++result.m_uiGlobal;
+  QmgArray<QmgSurfacePointResult> results;
+  if (surface.ProjectPoint(point, false, nullptr, &kTolerance, 0, &results) == 0)
+    for (uint32_t i = 0; i < results.Count(); ++i) keep(DistanceAt(surface, point, results[i].m_dU, results[i].m_dV));
   return distance;
 }
 
@@ -83,7 +88,8 @@ void MeasureTriangle(const QmgSurface& surface, const QmgDomain& domain, const f
       starts[k + 1] = QmgVector2d((uv[k].m_dX + uv[(k + 1) % 3].m_dX) / 2, (uv[k].m_dY + uv[(k + 1) % 3].m_dY) / 2);
   }
   for (int s = 0; s < 4; ++s) {
-    const double d = DistanceToSurface(surface, domain, samples[s], uv != nullptr ? &starts[s] : nullptr);
+    const double d = DistanceToSurface(surface, domain, samples[s], uv != nullptr ? &starts[s] : nullptr,
+                                       result.m_dLargest / scale, result);
     if (d < 0.0) {
       ++result.m_uiFailed;
       continue;

@@ -20,11 +20,20 @@ struct QmTessDeviation {
   uint32_t m_uiFailed = 0;
   // Triangles with a corner outside the point pool (not measured).
   uint32_t m_uiBadTriangles = 0;
+  // Points projected onto the whole surface (the others were settled by a
+  // projection from their triangle's parameters).
+  uint32_t m_uiGlobal = 0;
 };
 
 // The pool's points are the surface's points times the scale (the B-rep
-// model's scale): each sample point is divided by it before it is projected
-// onto the whole surface, and the distance multiplied by it. 0 when
+// model's scale): each sample point is divided by it before it is
+// projected, and the distance multiplied by it. A triangle whose corners
+// carry parameters in the face's stripes projects its samples from the
+// middle of those parameters first; a sample goes to the projection onto
+// the whole surface only when that finds nothing or a distance above the
+// largest so far (a foot from a start across a seam can be a far one), so
+// the largest distance is the one the projection onto the whole surface
+// gives, at the cost of a few global projections. 0 when
 // measured (a face without triangles measures nothing); 20 for a face
 // without point pool, a scale that is not a positive finite number or a
 // stride of 0. A stride above 1 measures only every stride-th triangle.

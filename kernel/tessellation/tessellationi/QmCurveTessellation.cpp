@@ -182,8 +182,12 @@ QmCurveTessTolerances QmCurveTessTolerances::From(double chordHeight, double ang
   QmCurveTessTolerances t;
   const double a = angleDegrees * kPi / 180.0;
   t.m_dChord2 = chordHeight * chordHeight;
-  t.m_dCos2 = std::cos(a) * std::cos(a);
-  t.m_dCos2Half = std::cos(a / 2.0) * std::cos(a / 2.0);
+  // A turn is compared by its squared cosine, which falls only up to a
+  // right angle: a bound of a right angle or more (a half turn for the
+  // halves) lets every turn that keeps its direction pass, rather than
+  // reading 180 degrees as 0.
+  t.m_dCos2 = a >= kPi / 2.0 ? 0.0 : std::cos(a) * std::cos(a);
+  t.m_dCos2Half = a >= kPi ? 0.0 : std::cos(a / 2.0) * std::cos(a / 2.0);
   const double g = *GetTessGranularityRef();
   t.m_dGranularity2 = g * g;
   return t;

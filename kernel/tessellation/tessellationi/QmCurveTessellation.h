@@ -34,7 +34,8 @@ inline constexpr double kQmTessEvaluationTolerance = 5e-9;
 inline constexpr uint32_t kQmTessMaxIntervals = 1000;
 
 // The derived tolerances of one tessellation: h², cos²(a), cos²(a/2) and
-// the squared granularity below which distances count as zero.
+// the squared granularity below which distances count as zero (the cosines
+// are 0 for an angle, or half angle, of a right angle or more).
 struct QmCurveTessTolerances {
   double m_dChord2 = 0.0;
   double m_dCos2 = 0.0;

@@ -8,6 +8,7 @@
 #include "product/QmKernelStart.h"
 #include "product/QmProductDefinition.h"
 #include "product/QmStepSession.h"
+#include "representation/QmBrepModel.h"
 #include "representation/QmRepresentationItem.h"
 #include "tessellation/QmProductTessellation.h"
 #include "tessellation/tessellationi/QmEdgeTessellationMap.h"
@@ -22,10 +23,19 @@ bool IsTessellatedApart(const QmProductDefinition& definition) {
   return (definition.m_sLoadState.m_uiFlags & kTessellatedApart) != 0;
 }
 
+// The answer so far folded with an item's: an item meshed short of the
+// request makes the whole answer kQmTessRequestUnmet; any other failure
+// is the item's own to report.
+uint32_t Unmet(uint32_t sofar, uint32_t item) {
+  return sofar == kQmTessRequestUnmet || item == kQmTessRequestUnmet ? kQmTessRequestUnmet : 0u;
+}
+
 // Steps shared by parts and product definitions: the tessellations
 // emptied, a fresh edge map, the items (force off), then the drawings.
+// kQmTessRequestUnmet when one of them was meshed short of the request,
+// else 0.
 template <class Items>
-void TessellateItemsAndDrawings(QmProductTessellation& tessellation, const Items& items,
+uint32_t TessellateItemsAndDrawings(QmProductTessellation& tessellation, const Items& items,
                                 const QmCountedPtrArray<QmDrawing>& drawings) {
   ClearCountedPtrArray(tessellation.m_aEntities);
   const uint64_t wanted = static_cast<uint64_t>(items.m_uiCount) + drawings.m_uiCount;
@@ -33,13 +43,16 @@ void TessellateItemsAndDrawings(QmProductTessellation& tessellation, const Items
   QmCstPtr<QmEdgeTessellationMap> map(new QmEdgeTessellationMap);
   map->Init();
   tessellation.m_oSettings.m_oParameters.m_pEdgeMap = map;
+  uint32_t status = 0;
   for (uint32_t i = 0; i < items.m_uiCount; ++i) {
     auto* entity = items.m_pData[i].Get();
     if (entity == nullptr || !entity->IsKindOf(qm::ident::TypeOf<qm::ident::QmRepresentationItem>())) continue;
-    static_cast<QmRepresentationItem*>(entity)->Tessellate(0, tessellation);
+    status = Unmet(status, static_cast<QmRepresentationItem*>(entity)->Tessellate(0, tessellation));
   }
   for (uint32_t i = 0; i < drawings.m_uiCount; ++i)
-    if (QmDrawing* drawing = drawings.m_pData[i].Get()) TessellateDrawing(*drawing, false, tessellation);
+    if (QmDrawing* drawing = drawings.m_pData[i].Get())
+      status = Unmet(status, TessellateDrawing(*drawing, false, tessellation));
+  return status;
 }
 
 // The marked definitions the sub-products reach through marked ones, in
@@ -61,16 +74,15 @@ void CollectTessellatedSubProducts(const QmProductDefinition& definition, std::v
 }  // namespace
 
 uint32_t ComputePartTessellation(QmProductTessellation& tessellation, QmPartDefinition& part) {
-  TessellateItemsAndDrawings(tessellation, part.m_aRepresentationItems, part.m_aDrawings);
-  return 0;
+  return TessellateItemsAndDrawings(tessellation, part.m_aRepresentationItems, part.m_aDrawings);
 }
 
 uint32_t ComputeDefinitionTessellation(QmProductTessellation& tessellation, QmProductDefinition& definition,
                                        bool force) {
   const bool apart = IsTessellatedApart(definition);
   if (apart && !force) return 0;
-  TessellateItemsAndDrawings(tessellation, definition.m_aRepresentationItems, definition.m_aDrawings);
-  if (apart) return 0;
+  uint32_t status = TessellateItemsAndDrawings(tessellation, definition.m_aRepresentationItems, definition.m_aDrawings);
+  if (apart) return status;
   std::vector<QmProductDefinition*> subProducts;
   CollectTessellatedSubProducts(definition, subProducts, 0);
   for (QmProductDefinition* sub : subProducts) {
@@ -80,9 +92,9 @@ uint32_t ComputeDefinitionTessellation(QmProductTessellation& tessellation, QmPr
       own->m_uiTessellationForm = tessellation.m_uiTessellationForm;
       sub->m_pProductTessellation.Adopt(own);
     }
-    ComputeDefinitionTessellation(*sub->m_pProductTessellation.Get(), *sub, true);
+    status = Unmet(status, ComputeDefinitionTessellation(*sub->m_pProductTessellation.Get(), *sub, true));
   }
-  return 0;
+  return status;
 }
 
 uint32_t ComputeTessellationsWithHeights(QmProductTessellation& tessellation,
@@ -93,6 +105,7 @@ uint32_t ComputeTessellationsWithHeights(QmProductTessellation& tessellation,
   tessellation.m_oSettings.m_oParameters.m_pEdgeMap = map;
   QmStepSession* session = GetGlobalSession();
   QmModelFile* current = session != nullptr ? session->GetCurrentModelFile() : nullptr;
+  uint32_t status = 0;
   uint32_t count = items.GetCount();
   if (modelFiles.GetCount() < count) count = modelFiles.GetCount();
   if (chordHeights.GetCount() < count) count = chordHeights.GetCount();
@@ -101,10 +114,10 @@ uint32_t ComputeTessellationsWithHeights(QmProductTessellation& tessellation,
     if (item == nullptr) continue;
     tessellation.m_oSettings.m_oParameters.m_dChordHeight = chordHeights[i];
     if (session != nullptr) session->SetCurrentModelFile(modelFiles[i]);
-    item->Tessellate(1, tessellation);
+    status = Unmet(status, item->Tessellate(1, tessellation));
   }
   if (session != nullptr) session->SetCurrentModelFile(current);
   modelFiles.SetCapacity(0);
   chordHeights.SetCapacity(0);
-  return 0;
+  return status;
 }

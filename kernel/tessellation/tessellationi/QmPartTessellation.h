@@ -15,7 +15,9 @@ class QmRepresentationItem;
 class QmProductTessellation;
 
 // Empties the tessellations, then tessellates the items (force off) and the
-// drawings. Always 0: each item reports its own failures.
+// drawings. kQmTessRequestUnmet when an item or drawing was meshed short
+// of the request (faces left out, a given chord height raised; its mesh is
+// kept), else 0: each item reports its own other failures.
 QM_KERNEL_API uint32_t ComputePartTessellation(QmProductTessellation& tessellation, QmPartDefinition& part);
 
 // The same over a product definition's items and drawings. A definition
@@ -24,7 +26,8 @@ QM_KERNEL_API uint32_t ComputePartTessellation(QmProductTessellation& tessellati
 // sub-products reach (through marked definitions only, each once, at most
 // kQmMaxTessellatedSubProductDepth levels deep), each into its own product
 // tessellation (a copy of this one's settings when it has none) with
-// force. Always 0.
+// force. kQmTessRequestUnmet when any of them was meshed short of the
+// request, else 0.
 inline constexpr uint32_t kQmMaxTessellatedSubProductDepth = 256;
 QM_KERNEL_API uint32_t ComputeDefinitionTessellation(QmProductTessellation& tessellation,
                                                      QmProductDefinition& definition, bool force);
@@ -33,7 +36,8 @@ QM_KERNEL_API uint32_t ComputeDefinitionTessellation(QmProductTessellation& tess
 // one fresh edge map, with its own chord height and with its model file as
 // the session's current one (when the kernel has a session); items past
 // the shorter of the two lists are left alone. The session's current
-// model file is restored afterwards, and both lists are emptied. Always 0.
+// model file is restored afterwards, and both lists are emptied.
+// kQmTessRequestUnmet when an item was meshed short of the request, else 0.
 QM_KERNEL_API uint32_t ComputeTessellationsWithHeights(QmProductTessellation& tessellation,
                                                        const QmCountedPtrArray<QmRepresentationItem>& items,
                                                        QmTArray<QmModelFile*>& modelFiles,

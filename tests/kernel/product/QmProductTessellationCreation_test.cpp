@@ -1,7 +1,7 @@
 // The product tessellation a read asks for: nothing unless the read
 // parameters ask for one; otherwise a job with their request and settings
-// is computed and kept only when the computation succeeds (a part keeps
-// what it had otherwise); a definition's job is computed unforced. The
+// is computed and kept only when the computation meshes the items, fully
+// or short of the request (a part keeps what it had otherwise); a definition's job is computed unforced. The
 // readers reach these through the product tessellation services.
 #include <gtest/gtest.h>
 
@@ -61,6 +61,7 @@ TEST_F(ProductTessellationCreationTest, PartKeepsTheNewJobOnlyWhenComputed) {
       {"not asked for", 0x0100, 0, false, false},
       {"asked for and computed", 0x0001, 0, true, true},
       {"asked for, the tessellator fails", 0x0001, 5, true, false},
+      {"asked for, meshed short of the request", 0x0001, 21, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -4,6 +4,9 @@
 // the refusals.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "core/QmCstPtr.h"
@@ -14,6 +17,13 @@
 #include "tessellation/QmFaceTessData.h"
 #include "tessellation/QmTessDeviation.h"
 #include "tessellation/TessDataBuilder.h"
+#include "representation/QmTessellationRequest.h"
+#include "tessellation/QmArrayOfTessData.h"
+#include "tessellation/QmFaceTriangleCorners.h"
+#include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/QmSolidFaceTessData.h"
+#include "tessellationi/TessellatorTestSupport.h"
+#include "topology/QmFace.h"
 
 namespace {
 
@@ -112,6 +122,75 @@ TEST(QmTessDeviation, AssembledRecordRefusals) {
     EXPECT_EQ(QmMeasureTessDeviation(*c.tess, c.record, *plane, c.scale, deviation, c.stride), 20u);
     EXPECT_EQ(deviation.m_dLargest, 0.0);
     EXPECT_EQ(deviation.m_uiMeasured, 0u);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The measure on the face records of real meshes, against distances worked
+// out by hand: the unit sphere at the origin (1 - |p| for a point inside)
+// and the torus of radii 3 and 1 about z (the distance to its core circle
+// less 1). Both faces close over a seam, where the middle of the corners'
+// parameters can be a start on the far side. The largest distance is the
+// exact largest over the triangles' centres and edge midpoints, and most
+// samples are settled from their triangle's parameters, not by a projection
+// onto the whole surface.
+TEST(QmTessDeviation, FaceRecordsMeasureTheExactLargestWithFewGlobalProjections) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  const struct {
+    const char* what;
+    QmBrepData* (*make)();
+    double (*distance)(const QmgVector3d&);
+  } cases[] = {
+      {"unit sphere", &CreateSampleSphere,
+       [](const QmgVector3d& p) { return std::fabs(1.0 - std::sqrt(p.SquaredLength())); }},
+      {"torus 3, 1", &CreateSampleTorus,
+       [](const QmgVector3d& p) {
+         const double ring = std::hypot(p.m_dX, p.m_dY) - 3.0;
+         return std::fabs(std::hypot(ring, p.m_dZ) - 1.0);
+       }},
+  };
+  for (const auto& c : cases) {
+    for (const double chord : {0.05, 0.005}) {
+      SCOPED_TRACE(std::string(c.what) + " at chord " + std::to_string(chord));
+      QmCstPtr<QmBrepData> body(c.make());
+      ASSERT_NE(body.Get(), nullptr);
+      QmBrepModel* made = nullptr;
+      ASSERT_EQ(QmBrepModel::Create(body.Get(), 0, made), 0u);
+      QmCstPtr<QmBrepModel> model(made);
+      QmTessellationRequest request;
+      request.m_oParameters.m_dChordHeight = chord;
+      ASSERT_EQ(model->TessellateBody(request, nullptr), 0u);
+      const QmArrayOfTessData* faces = request.m_oParameters.GetFaceTessellations();
+      ASSERT_NE(faces, nullptr);
+      ASSERT_GE(faces->GetCount(), 1u);
+      const auto* record = static_cast<const QmSolidFaceTessData*>(faces->GetAt(0));
+      ASSERT_TRUE(record != nullptr && record->IsKindOf(qm::ident::QmSolidFaceTessData::id));
+      const QmFace* face = body->GetFace(0, nullptr, nullptr);
+      ASSERT_TRUE(face != nullptr && face->GetSurface() != nullptr);
+
+      const QmTArray<float>& xyz = *record->GetPoolOfPoints()->GetCoordinates();
+      const std::vector<std::array<uint32_t, 3>> triangles = CollectFaceTriangleCorners(*record);
+      ASSERT_GT(triangles.size(), 20u);
+      double expected = 0.0;
+      for (const auto& t : triangles) {
+        QmgVector3d p[3];
+        for (int k = 0; k < 3; ++k) p[k] = QmgVector3d(xyz[t[k]], xyz[t[k] + 1], xyz[t[k] + 2]);
+        for (const QmgVector3d& s : {(p[0] + p[1] + p[2]) * (1.0 / 3.0), (p[0] + p[1]) * 0.5, (p[1] + p[2]) * 0.5,
+                                     (p[2] + p[0]) * 0.5})
+          expected = std::fmax(expected, c.distance(s));
+      }
+      QmTessDeviation deviation;
+      ASSERT_EQ(QmMeasureTessDeviation(*record, *face->GetSurface(), 1.0, deviation), 0u);
+      EXPECT_EQ(deviation.m_uiMeasured, 4 * triangles.size());
+      EXPECT_EQ(deviation.m_uiFailed, 0u);
+      EXPECT_NEAR(deviation.m_dLargest, expected, 1e-7);
+      EXPECT_LE(deviation.m_dLargest, chord);
+      EXPECT_LT(deviation.m_uiGlobal, deviation.m_uiMeasured / 4) << deviation.m_uiGlobal << " global";
+    }
   }
 }
 

@@ -139,4 +139,53 @@ TEST(BadTessellationRequests, AnInconsistentBodyIsMeshedButNotReportedAsMet) {
   }
 }
 
+// Physical properties from a mesh short of the request: a sound cube meshed
+// at a raised chord height (a given height below the granularity) is still
+// closed and faces out, so it gives its area and volume and the answer
+// says the request was not met; a cube with a face turned inward is
+// refused whatever the height (its volume would be wrong).
+TEST(BadTessellationRequests, PropertiesComeFromACoarserMeshButNotFromAWrongOne) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  const struct {
+    const char* what;
+    bool turned;
+    double chord;
+    uint32_t status;
+  } cases[] = {
+      {"sound, a height the tessellator meets", false, 0.01, 0},
+      {"sound, a height below the granularity", false, 0.0004, kQmTessRequestUnmet},
+      {"a face turned inward", true, 0.01, 0xFFFFFFFFu},
+      {"a face turned inward, a height below the granularity", true, 0.0004, 0xFFFFFFFFu},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
+    ASSERT_NE(body.Get(), nullptr);
+    if (c.turned) {
+      QmShell& shell = *body->m_aConnexes.m_pData[0]->m_aShells.m_pData[0];
+      shell.m_aFaceOrientations[2] = static_cast<uint8_t>(1 - shell.m_aFaceOrientations[2]);
+    }
+    QmBrepModel* made = nullptr;
+    ASSERT_EQ(QmBrepModel::Create(body.Get(), 0, made), 0u);
+    QmCstPtr<QmBrepModel> model(made);
+    QmTessellationRequest request;
+    request.m_oParameters.m_dChordHeight = c.chord;
+    const double scale[3] = {1.0, 1.0, 1.0};
+    double volumeCentre[3] = {}, surfaceCentre[3] = {}, surfaceInertia[6] = {}, volumeInertia[6] = {};
+    double area = 0.0, volume = 0.0;
+    uint8_t closed = 0;
+    uint32_t count = 0;
+    EXPECT_EQ(model->ComputeTessellationPhysicalProperties(scale, volumeCentre, surfaceCentre, &area, &volume, &closed,
+                                                           surfaceInertia, volumeInertia, 0.99, &count, &request),
+              c.status);
+    if (c.status == 0xFFFFFFFFu) continue;
+    EXPECT_NEAR(area, 6.0, 1e-5);
+    EXPECT_NEAR(volume, 1.0, 1e-5);
+    EXPECT_EQ(closed, 1u);
+    EXPECT_GE(count, 12u);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(volumeCentre[k], 0.5, 1e-5) << "axis " << k;
+  }
+}
+
 }  // namespace

@@ -113,6 +113,58 @@ TEST_F(CurveTessellation, ClosedCurveIsCutIntoFourBeforeRefining) {
   EXPECT_EQ(p.m_uiCount, 2u);
 }
 
+// The segment counts of circles and arcs, worked out by hand. A closed
+// circle is cut into 4, and each cut is checked against the chord back to
+// the start, which turns by a right angle or more, so the four pieces are
+// all halved in the first pass; from there every piece of an arc
+// subtending theta is halved together until its sag r (1 - cos(theta / 2))
+// is at most the chord height and theta at most the angle. A full circle
+// thus gets 8 x 2^k equal segments and an open arc 2^k; the refinement
+// stops once 1000 intervals or more exist, so never more than 1024. An
+// angle of a right angle or more bounds no turn that keeps its direction
+// (180 degrees is not read as 0).
+TEST_F(CurveTessellation, CirclesGetEightTimesAPowerOfTwoSegmentsAndArcsAPowerOfTwo) {
+  const struct {
+    const char* what;
+    double radius, startDegrees, endDegrees, chord, angle;
+    uint32_t segments;
+  } cases[] = {
+      // cos(pi / n) >= 0.99 needs n >= 22.2
+      {"unit circle, chord 0.01", 1.0, 0.0, 360.0, 0.01, 40.0, 32},
+      // cos(pi / n) >= 0.999 needs n >= 70.2
+      {"unit circle, chord 0.001", 1.0, 0.0, 360.0, 0.001, 40.0, 128},
+      // cos(pi / n) >= 0.995 needs n >= 31.4
+      {"circle of radius 2, chord 0.01", 2.0, 0.0, 360.0, 0.01, 40.0, 32},
+      // cos(pi / n) >= 0.9995 needs n >= 99.3
+      {"circle of radius 2, chord 0.001", 2.0, 0.0, 360.0, 0.001, 40.0, 128},
+      {"unit circle, chord 0.01, angle 90", 1.0, 0.0, 360.0, 0.01, 90.0, 32},
+      {"unit circle, chord 0.01, angle 180", 1.0, 0.0, 360.0, 0.01, 180.0, 32},
+      {"a height and angle the first cut meets", 1.0, 0.0, 360.0, 100.0, 100.0, 8},
+      {"angle 50 degrees: 7.2 needed", 1.0, 0.0, 360.0, 100.0, 50.0, 8},
+      {"angle 30 degrees: 12 needed", 1.0, 0.0, 360.0, 100.0, 30.0, 16},
+      {"angle 20 degrees: 18 needed", 1.0, 0.0, 360.0, 100.0, 20.0, 32},
+      // 4 x 2^8 once 512 intervals (below 1000) are halved: 22214 needed
+      {"a height no count below the bound meets", 1000.0, 0.0, 360.0, 1e-5, 40.0, 1024},
+      // cos(pi / (2 n)) >= 0.99 needs n >= 11.1
+      {"semicircle, chord 0.01", 1.0, 0.0, 180.0, 0.01, 40.0, 16},
+      {"semicircle, chord 0.01, angle 180", 1.0, 0.0, 180.0, 0.01, 180.0, 16},
+      // cos(pi / (4 n)) >= 0.99 needs n >= 5.6
+      {"quarter arc, chord 0.01, angle 180", 1.0, 0.0, 90.0, 0.01, 180.0, 8},
+      {"quarter arc, angle 20 degrees: 4.5 needed", 1.0, 0.0, 90.0, 100.0, 20.0, 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QmgCountedPtr<QmgCurve> curve = Circle(c.radius, c.startDegrees, c.endDegrees);
+    const QmgInterval i = curve->GetInterval();
+    ScopedPoints p;
+    ASSERT_EQ(TessellateCurveWithTolerances(curve.Get(), &i, c.chord, c.angle, p), 0u);
+    ASSERT_EQ(p.m_uiCount, c.segments + 1);
+    const double step = (i.m_dMax - i.m_dMin) / c.segments;
+    for (uint32_t k = 0; k < p.m_uiCount; ++k)
+      EXPECT_NEAR(p.m_pData[k].m_dParameter, i.m_dMin + k * step, 1e-9 * (i.m_dMax - i.m_dMin)) << "point " << k;
+  }
+}
+
 TEST_F(CurveTessellation, CornerKnotBecomesAPointOnlyWhenItTurnsMoreThanTheAngle) {
   QmgCountedPtr<QmgCurve> kinked = KinkedBSpline();
   ScopedPoints p;

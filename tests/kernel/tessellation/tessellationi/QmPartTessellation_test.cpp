@@ -5,13 +5,17 @@
 #include <memory>
 #include <vector>
 
+#include "TessellatorTestSupport.h"
 #include "core/QmCountedPtrLists.h"
 #include "product/QmPartDefinition.h"
 #include "product/QmProductDefinition.h"
+#include "representation/QmBrepModel.h"
 #include "representation/QmCurve.h"
 #include "representation/QmRepresentationItem.h"
+#include "representation/QmSet.h"
 #include "tessellation/QmProductTessellation.h"
 #include "tessellation/tessellationi/QmEdgeTessellationMap.h"
+#include "topology/QmBrepData.h"
 
 namespace {
 
@@ -154,6 +158,63 @@ TEST(PartTessellation, ItemsAreTessellatedAgainEachWithItsChordHeight) {
   EXPECT_EQ(heights.GetCount(), 0u);
   ASSERT_TRUE(job->m_oSettings.m_oParameters.m_pEdgeMap);
   EXPECT_NE(job->m_oSettings.m_oParameters.m_pEdgeMap.Get(), old.Get());
+}
+
+}  // namespace
+
+namespace {
+
+// A part whose cube is meshed short of the request (a chord height below
+// the tessellator's granularity is raised) answers kQmTessRequestUnmet,
+// with every item's mesh made and handed to the job; a cube in a set
+// passes the answer up the same way. A request the tessellator meets
+// answers 0.
+TEST(PartTessellation, AnItemMeshedShortOfTheRequestIsReportedWithItsMeshKept) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  const auto cube = [] {
+    QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
+    EXPECT_NE(body.Get(), nullptr);
+    QmBrepModel* made = nullptr;
+    EXPECT_EQ(QmBrepModel::Create(body.Get(), 0, made), 0u);
+    return QmCstPtr<QmBrepModel>(made);
+  };
+  const struct {
+    const char* what;
+    uint32_t flags;
+    double chord;
+    double absolute;
+    uint32_t status;
+  } cases[] = {
+      {"a given height the tessellator meets", 1, 0.01, 0.5, 0},
+      {"a given height below the granularity", 1, 0.0004, 0.5, kQmTessRequestUnmet},
+      {"an absolute height below it (the set keeps it)", 1 | kQmTessFlagAbsoluteChord, 0.0, 0.0004,
+       kQmTessRequestUnmet},
+      {"an absolute height it meets", 1 | kQmTessFlagAbsoluteChord, 0.0, 0.01, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QmCstPtr<QmBrepModel> alone = cube(), inSet = cube();
+    QmCstPtr<QmSet> set(new QmSet);
+    AddToCountedPtrArray(set->m_aItems, inSet.Get());
+    // The absolute rows mesh the set alone: its answer is the part's.
+    const bool direct = (c.flags & kQmTessFlagAbsoluteChord) == 0;
+    QmCstPtr<QmPartDefinition> part(new QmPartDefinition);
+    if (direct) {
+      ASSERT_EQ(part->AddRepresentationItem(alone.Get()), 0u);
+    }
+    ASSERT_EQ(part->AddRepresentationItem(set.Get()), 0u);
+    QmCstPtr<QmProductTessellation> partJob(new QmProductTessellation);
+    partJob->m_oSettings.m_oParameters.m_uiFlags = c.flags;
+    partJob->m_oSettings.m_oParameters.m_dChordHeight = c.chord;
+    partJob->m_oSettings.m_oParameters.m_dAbsoluteChordHeight = c.absolute;
+    EXPECT_EQ(ComputePartTessellation(*partJob, *part), c.status);
+    EXPECT_EQ(partJob->m_aEntities.m_uiCount, direct ? 2u : 1u);
+    if (direct) {
+      EXPECT_NE(alone->GetStoredTessellation(), nullptr);
+    }
+    EXPECT_NE(inSet->GetStoredTessellation(), nullptr);
+  }
 }
 
 }  // namespace
