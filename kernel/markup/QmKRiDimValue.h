@@ -37,6 +37,8 @@ struct QmDimValueDrawing {
   int32_t m_iScoreHeightMode = 0;
   int32_t m_iDisplayMode = 0;
   bool m_bBaseline = false;
+  // Underline the value as identified (second family only).
+  bool m_bIdentify = false;
 };
 
 class QM_KERNEL_API QmKRiDimValue : public QmMemoryManageableObject {
