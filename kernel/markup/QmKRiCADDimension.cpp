@@ -258,6 +258,11 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
       const double dx = sideBySide ? m_fTextHeight : 0.0, dy = sideBySide ? 0.0 : m_fTextHeight;
       drawing.m_bHideLowerText = false;
       drawing.m_bOnLine = sideBySide;
+      // A stacked dual value between brackets or after a slash.
+      if (m_pValue.Get() != nullptr && m_uiMarkupMode == 0) {
+        if (m_uiDualValueMode >= 1001 && m_uiDualValueMode <= 1999) drawing.m_iSeparatorKind = 1;
+        if (m_uiDualValueMode > 2000) drawing.m_iSeparatorKind = 2;
+      }
       drawing.m_fY = m_fTextGap;
       state.PushMatrix();
       state.Translate(textPosition.m_dX, textPosition.m_dY, 0.0);

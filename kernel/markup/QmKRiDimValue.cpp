@@ -32,6 +32,20 @@ QmKRiDimValue::QmKRiDimValue(double toleranceFactor, const QmStringWithFont& val
 
 QmKRiDimValue::~QmKRiDimValue() = default;
 
+float QmKRiDimValue::GetMaxSizeValue() const {
+  float size = 0.0f;
+  for (const auto& block : m_aBlocks)
+    if (block.Get() != nullptr) size = std::max(size, block->GetMaxSize());
+  return size;
+}
+
+void QmKRiDimValue::ComputeSignOffsets(float upperAdvance, float lowerAdvance, float& upperOffset,
+                                       float& lowerOffset) {
+  upperOffset = lowerOffset = 0.0f;
+  if (upperAdvance < lowerAdvance) upperOffset = lowerAdvance - upperAdvance;
+  if (lowerAdvance < upperAdvance) lowerOffset = upperAdvance - lowerAdvance;
+}
+
 QmString QmKRiDimValue::GetSymbolText(uint16_t code) {
   switch (code) {
     case 32: return QmString(u"");
