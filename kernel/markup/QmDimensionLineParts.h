@@ -15,6 +15,8 @@
 #include "qmkgeom/QmgVector2d.h"
 #include "qmkgeom/QmgVector3d.h"
 
+class QmDimExtentionLine;
+class QmMarkupTessParam;
 class QmRgbColor;
 
 // One end of a dimension line as a layout collects it: the points of its
@@ -67,6 +69,14 @@ class QM_KERNEL_API QmDimensionLineParts {
   // the arrow-position code.
   void ApplyExtensionLineSettings(const uint8_t visible[2], const double extension[2], const double trim[2],
                                   uint16_t arrowPosition, double scale, bool reversed);
+
+  // The settings of the markup's extension-line part (per line a
+  // visibility flag, an extension at the end and a trim at the start,
+  // scaled by the parameters' scale) and the colour of its line style for
+  // the item; without a part only the arrows' reversal from the
+  // arrow-position code, and false.
+  bool ApplyExtensionLinePart(const QmDimExtentionLine* part, uint16_t arrowPosition,
+                              const QmMarkupTessParam& parameters, uint8_t reversed, QmKRiArrow::Colour& colour);
 
   // The points, gaps (with gaps), dimension-line end, arrow size and
   // colour of one end.

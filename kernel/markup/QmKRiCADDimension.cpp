@@ -394,21 +394,7 @@ void QmKRiCADDimension::DrawValueUnderline(QmMarkupTessData& tess, const QmMarku
 
 int QmKRiCADDimension::ApplyExtensionLineStyle(const QmDimExtentionLine* part, uint16_t arrowPosition,
                                                const QmMarkupTessParam& parameters, uint8_t reversed) {
-  if (part == nullptr) {
-    SetArrowReversed(arrowPosition == 2 || arrowPosition == 4, 0);
-    SetArrowReversed(arrowPosition == 2 || arrowPosition == 3, 1);
-    return 0;
-  }
-  const uint8_t visible[2] = {part->m_oFirst.m_ucFlag, part->m_oSecond.m_ucFlag};
-  const double extension[2] = {part->m_oFirst.m_dFirst, part->m_oSecond.m_dFirst};
-  const double trim[2] = {part->m_oFirst.m_dSecond, part->m_oSecond.m_dSecond};
-  ApplyExtensionLineSettings(visible, extension, trim, arrowPosition, parameters.GetEffectiveScale(), reversed != 0);
-  QmRgbColor colour;
-  QmKRiMarkup::GetLineStyleColor(part->m_usStyle, colour);
-  auto byte = [](float c) {
-    const float v = c * 255.0f;
-    return static_cast<uint8_t>(v > 0.0f ? (v < 255.0f ? v : 255.0f) : 0.0f);
-  };
-  SetItemColor(Colour{byte(colour.m_fRed), byte(colour.m_fGreen), byte(colour.m_fBlue)});
+  Colour colour{};
+  if (ApplyExtensionLinePart(part, arrowPosition, parameters, reversed, colour)) SetItemColor(colour);
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "markup/QmKRiDimValueCV5.h"
 #include "markup/QmKRiLink.h"
 
+class QmDimExtentionLine;
 class QmKRiFrame;
 class QmMatrix;
 
@@ -49,6 +50,15 @@ class QM_KERNEL_API QmKRiDimensionCV5 : public QmKRiLink, public QmDimensionLine
   // The end's points, dimension-line end, arrow size and colour; no gaps.
   void ApplyDimLineEnd(const QmKRiDimLineEnd& end) { QmDimensionLineParts::ApplyDimLineEnd(end, false); }
   using QmDimensionLineParts::ApplyDimLineEnd;
+
+  // The extension-line settings of the markup's part and the item colour
+  // from its line style, as the other family applies them. 0.
+  int ApplyExtensionLineStyle(const QmDimExtentionLine* part, uint16_t arrowPosition,
+                              const QmMarkupTessParam& parameters, uint8_t reversed) {
+    Colour colour{};
+    if (ApplyExtensionLinePart(part, arrowPosition, parameters, reversed, colour)) SetItemColor(colour);
+    return 0;
+  }
 
   // Measures the values, decides where the arrows stand, keeps the value
   // on the line or pushes it off with a leader, places a value at the end

@@ -374,10 +374,12 @@ TEST(QmKRiCADDimension, ValuesAndUnderline) {
 namespace {
 
 // The markup's extension-line settings, read in the opposite order for a
-// reversed dimension: visibility, extension at the end, trim at the start.
-TEST(QmKRiCADDimension, ExtensionLineStyleFromTheMarkup) {
+// reversed dimension: visibility, extension at the end, trim at the start;
+// both families apply them alike.
+template <class Dimension>
+void CheckExtensionLineStyle() {
   for (uint8_t reversed : {0, 1}) {
-    QmKRiCADDimensionLinearDistance dim;
+    Dimension dim;
     for (int line = 0; line < 2; ++line) {
       dim.AddExtensionLinePoint(QmgVector2d{0.0, 0.0}, line);
       dim.AddExtensionLinePoint(QmgVector2d{0.0, 10.0}, line);
@@ -402,6 +404,19 @@ TEST(QmKRiCADDimension, ExtensionLineStyleFromTheMarkup) {
     EXPECT_EQ(dim.m_pArrow2->m_ucReversed, 0);
     EXPECT_NE(dim.m_pColor.get(), nullptr);
   }
+  // Without a part only the arrows' reversal is set.
+  Dimension bare;
+  bare.AddDimensionLinePoint(QmgVector2d{0.0, 8.0}, 1, 0);
+  bare.AddDimensionLinePoint(QmgVector2d{5.0, 8.0}, 1, 1);
+  EXPECT_EQ(bare.ApplyExtensionLineStyle(nullptr, 2, QmMarkupTessParam(), 0), 0);
+  EXPECT_EQ(bare.m_pArrow1->m_ucReversed, 1);
+  EXPECT_EQ(bare.m_pArrow2->m_ucReversed, 1);
+  EXPECT_EQ(bare.m_pColor.get(), nullptr);
+}
+
+TEST(QmKRiCADDimension, ExtensionLineStyleFromTheMarkup) {
+  CheckExtensionLineStyle<QmKRiCADDimensionLinearDistance>();
+  CheckExtensionLineStyle<QmKRiDimensionCV5LinearDistance>();
 }
 
 }  // namespace
