@@ -11,6 +11,7 @@
 #include "MarkupDrawingProbe.h"
 #include "core/QmCstPtr.h"
 #include "markup/QmDimensionDrawingGeometry.h"
+#include "markup/QmKRiCADDimension.h"
 #include "markup/QmKRiDimensionCV5.h"
 #include "markup/QmKRiFrame.h"
 #include "markup/QmKRiPlacement.h"
@@ -441,6 +442,66 @@ TEST(QmKRiDimensionCV5, DegenerateDimensionsDrawSoundly) {
   loose.BuildMarkupTessData(tess, QmMarkupTessParam(), state);
   EXPECT_EQ(tess.GetCodeCount(), 0u);
   EXPECT_EQ(loose.m_ucNeedsLayout, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A radius of 5 from the centre (0, 0) to (5, 0) with one filled arrow at
+// the circle: the line runs from the centre to the arrow's back (5 less its
+// cut-back), the arrow's tip on the circle, in either family.
+template <class Radius>
+void CheckRadius() {
+  QmMarkupTessParam parameters;
+  Radius dim;
+  Place(dim);
+  dim.m_uiDimensionType = 5;
+  dim.m_sCenter = QmgVector2d{0.0, 0.0};
+  dim.AddDimensionLinePoint(QmgVector2d{0.0, 0.0}, -1, 0);
+  dim.AddDimensionLinePoint(QmgVector2d{5.0, 0.0}, 1, 1);
+  dim.SetArrowSize(1.0, 30.0, 1);
+  const double text[2] = {2.5, 0.0};
+  dim.SetSymbolSize(text);
+  double cut = 0.0;
+  {
+    QmKRiArrow arrow(1);
+    arrow.SetLength(1.0);
+    arrow.SetAngle(30.0);
+    QmMarkupTessData scratch;
+    QmMarkupDrawingState s;
+    cut = arrow.Draw(scratch, parameters, s, 1.0f, false);
+  }
+  ASSERT_GT(cut, 0.5);
+  QmMarkupTessData tess;
+  QmMarkupDrawingState state;
+  dim.BuildMarkupTessData(tess, parameters, state);
+  EXPECT_EQ(state.GetMatrixDepth(), 1u);
+  ASSERT_EQ(dim.m_pArrow1.Get(), nullptr);
+  EXPECT_EQ(dim.m_pArrow2->m_ucReversed, 0);
+  const auto d = markup_probe::Read(tess);
+  ASSERT_FALSE(d.polylines.empty());
+  const auto& line = d.polylines.back();
+  ASSERT_EQ(line.size(), 2u);
+  EXPECT_TRUE(Near(line[0], 0.0, 0.0));
+  EXPECT_TRUE(Near(line[1], 5.0 - cut, 0.0, 0.0, 1e-5));
+  // The head: its tip on the circle, the rest inside it.
+  bool tip = false;
+  for (const auto* group : {&d.polylines, &d.polygons})
+    for (const auto& l : *group) {
+      if (&l == &line) continue;
+      for (const auto& p : l) {
+        tip = tip || Near(p, 5.0, 0.0, 0.0, 1e-5);
+        EXPECT_LE(p[0], 5.0 + 1e-5);
+        EXPECT_GE(p[0], 5.0 - cut - 1e-5);
+      }
+    }
+  EXPECT_TRUE(tip);
+}
+
+TEST(QmKRiDimensionFamilies, RadiusWithItsArrowOnTheCircle) {
+  CheckRadius<QmKRiCADDimensionLinearRadius>();
+  CheckRadius<QmKRiDimensionCV5LinearRadius>();
 }
 
 }  // namespace
