@@ -240,6 +240,13 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
   const bool sideBySide = m_uiDualValueMode == 3 || m_uiDualValueMode == 5 || m_bValuesSideBySide != 0;
   if (m_uiMarkupMode != 2) {
     if (const Colour* colour = ResolveItemColor(parameters)) state.WriteColor(tess, *colour);
+    // The values turned about the text position by their texts' angle.
+    const float turn = std::max(m_pValue.Get() != nullptr ? m_pValue->GetMaxSizeValue() : 0.0f,
+                                m_pDualValue.Get() != nullptr ? m_pDualValue->GetMaxSizeValue() : 0.0f);
+    state.PushMatrix();
+    state.Translate(m_adSymbolSize[0], m_adSymbolSize[1], 0.0);
+    state.RotateZ(turn);
+    state.Translate(-m_adSymbolSize[0], -m_adSymbolSize[1], 0.0);
     QmDimValueDrawing drawing;
     drawing.m_ucAlignment = m_ucTextAlignment;
     drawing.m_bSymbolAfter = m_bSymbolAfterValue != 0;
@@ -272,6 +279,7 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
       state.PopMatrix();
       m_fTextWidth = sideBySide ? m_fTextWidth + w : std::max(m_fTextWidth, w);
     }
+    state.PopMatrix();
   }
 
   const uint32_t n = m_aDimensionLinePoints.GetCount();

@@ -88,8 +88,11 @@ class QM_KERNEL_API QmKRiDimValue : public QmMemoryManageableObject {
   // at text height T.
   void ApplyToleranceFormatSpacing(float T, const QmSimpleToleranceFormat& format);
   uint32_t GetFrameType() const { return m_uiFrameType; }
-  // The largest text size of the blocks, at least 0.
+  // The largest text angle (degrees) of the blocks, at least 0: the turn
+  // the dimension gives its values.
   float GetMaxSizeValue() const;
+  // The largest text angle of a chain of blocks (-99999 for none).
+  static float GetChainTextAngle(const QmBaseRichText* block);
   // The offsets (in font units) that line up the digits of two tolerances
   // whose signs have these advances: the narrower sign's tolerance moves
   // right by the difference, the other not.

@@ -181,8 +181,7 @@ float QmKRiDimValueCV5::GetHeight() const {
 }
 
 float QmKRiDimValueCV5::GetMaxSizeValue() const {
-  float size = 0.0f;
-  for (const auto& block : m_aBlocks)
-    if (block.Get() != nullptr) size = std::max(size, block->GetMaxSize());
-  return size;
+  float angle = 0.0f;
+  for (const auto& block : m_aBlocks) angle = std::max(angle, QmKRiDimValue::GetChainTextAngle(block.Get()));
+  return angle;
 }

@@ -71,7 +71,7 @@ class QM_KERNEL_API QmKRiDimValueCV5 : public QmMemoryManageableObject {
   float GetSpacingAbove(const QmMarkupTessParam& parameters) const;
   // The value block's reference height, else the line height.
   float GetHeight() const;
-  // The largest text size of the blocks, at least 0.
+  // The largest text angle (degrees) of the blocks, at least 0.
   float GetMaxSizeValue() const;
   // Draws the value about the drawing's origin; frame receives the box of
   // the whole value and totalWidth the drawn width.

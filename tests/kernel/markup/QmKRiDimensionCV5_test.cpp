@@ -505,3 +505,51 @@ TEST(QmKRiDimensionFamilies, RadiusWithItsArrowOnTheCircle) {
 }
 
 }  // namespace
+
+namespace {
+
+// A value text with a text angle of 90 degrees turns the values about the
+// text position (5, 0): the value "12", centred there, runs upward from
+// (5, -2) to (5, 2), in both families; the second family first lowers its
+// value by the descent (1), which the turn carries to x 6.
+TEST(QmKRiDimensionFamilies, ValuesTurnedByTheirTextAngle) {
+  FakeBlocks fake;
+  QmMarkupTessParam parameters;
+  const double text[2] = {5.0, 0.0};
+  auto upright = [](const QmMarkupTessData& tess, double x) {
+    return HasSegment(Segments(tess), x, -2.0, x, 2.0);
+  };
+  {
+    QmKRiDimensionCV5LinearDistance dim;
+    Place(dim);
+    dim.m_uiTextPlacement = 1;
+    dim.SetSymbolSize(text);
+    dim.m_pValue = Value(u"12");
+    float th = 0.0f, vh = 0.0f;
+    dim.m_pValue->MeasureText(parameters, 32, 0, th, vh, nullptr);
+    dim.m_pValue->m_aBlocks[QmKRiDimValueCV5::kValue]->SetTextAngle(90.0f);
+    EXPECT_FLOAT_EQ(dim.m_pValue->GetMaxSizeValue(), 90.0f);
+    dim.m_ucNeedsLayout = 0;
+    QmMarkupTessData tess;
+    QmMarkupDrawingState state;
+    dim.BuildMarkupTessData(tess, parameters, state);
+    EXPECT_TRUE(upright(tess, 6.0));
+  }
+  {
+    QmKRiCADDimensionLinearDistance dim;
+    Place(dim);
+    dim.SetSymbolSize(text);
+    dim.m_pValue = new QmKRiDimValue(1.0, Text(u"12"), -1, 0, 0.0, 0.0, 0, 0, QmStringWithFont(), QmStringWithFont(),
+                                     QmStringWithFont(), QmStringWithFont(), QmStringWithFont(), QmStringWithFont(), 0);
+    float th = 0.0f, vh = 0.0f;
+    dim.m_pValue->MeasureText(parameters, 32, th, vh, nullptr);
+    dim.m_pValue->m_aBlocks[QmKRiDimValue::kValue]->SetTextAngle(90.0f);
+    dim.m_ucNeedsLayout = 0;
+    QmMarkupTessData tess;
+    QmMarkupDrawingState state;
+    dim.BuildMarkupTessData(tess, parameters, state);
+    EXPECT_TRUE(upright(tess, 5.0));
+  }
+}
+
+}  // namespace
