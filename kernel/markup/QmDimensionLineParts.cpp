@@ -7,6 +7,7 @@
 #include "markup/QmDimExtentionLine.h"
 #include "markup/QmKRiMarkup.h"
 #include "markup/QmMarkupTessParam.h"
+#include "tessellation/QmMarkupTessData.h"
 
 namespace {
 
@@ -179,4 +180,20 @@ bool QmDimensionLineParts::ApplyExtensionLinePart(const QmDimExtentionLine* part
   };
   colour = {byte(style.m_fRed), byte(style.m_fGreen), byte(style.m_fBlue)};
   return true;
+}
+
+void QmDimensionLineParts::PreparePartDrawings(const QmMarkupTessParam& parameters) const {
+  auto& drawings = parameters.m_aLeaderDrawings;
+  drawings.clear();
+  if (m_pExtensionLine1.Get() != nullptr) drawings.emplace_back(new QmMarkupTessData);
+  if (m_pExtensionLine2.Get() != nullptr) drawings.emplace_back(new QmMarkupTessData);
+  if (drawings.empty() && (m_aDimensionLinePoints.GetCount() > 1 || m_aLeaderPoints.GetCount() > 1))
+    drawings.emplace_back(new QmMarkupTessData);
+}
+
+QmMarkupTessData* QmDimensionLineParts::GetExtensionLineDrawing(const QmMarkupTessParam& parameters,
+                                                              int32_t index) const {
+  const size_t slot = index == 1 && m_pExtensionLine1.Get() != nullptr ? 1 : 0;
+  if ((index == 1 ? m_pExtensionLine2 : m_pExtensionLine1).Get() == nullptr) return nullptr;
+  return slot < parameters.m_aLeaderDrawings.size() ? parameters.m_aLeaderDrawings[slot].Get() : nullptr;
 }

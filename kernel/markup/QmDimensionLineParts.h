@@ -16,6 +16,7 @@
 #include "qmkgeom/QmgVector3d.h"
 
 class QmDimExtentionLine;
+class QmMarkupTessData;
 class QmMarkupTessParam;
 class QmRgbColor;
 
@@ -77,6 +78,15 @@ class QM_KERNEL_API QmDimensionLineParts {
   // arrow-position code, and false.
   bool ApplyExtensionLinePart(const QmDimExtentionLine* part, uint16_t arrowPosition,
                               const QmMarkupTessParam& parameters, uint8_t reversed, QmKRiArrow::Colour& colour);
+
+  // For a drawing that writes a drawing per part: the parameters' part
+  // drawings become one new drawing per extension line, or, without
+  // extension lines, one for the dimension line and leader when either
+  // has two points or more.
+  void PreparePartDrawings(const QmMarkupTessParam& parameters) const;
+  // The drawing of the extension line of the index (1 second, other first)
+  // in the part drawings; null without it.
+  QmMarkupTessData* GetExtensionLineDrawing(const QmMarkupTessParam& parameters, int32_t index) const;
 
   // The points, gaps (with gaps), dimension-line end, arrow size and
   // colour of one end.

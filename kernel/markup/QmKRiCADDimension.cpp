@@ -223,8 +223,17 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
   state.PushMatrix();
   state.MultiplyMatrix(m);
 
-  for (const QmKRiDimensionWire* wire : {m_pExtensionLine1.Get(), m_pExtensionLine2.Get()})
-    if (wire != nullptr && wire->m_aPoints.GetCount() != 0) wire->Draw(tess, parameters, state, m);
+  // Per part: each extension line into a drawing of its own, the lines and
+  // leader into the first; the values stay in the given drawing.
+  const bool perPart = parameters.m_bPerLeader;
+  if (perPart) PreparePartDrawings(parameters);
+  for (int32_t index : {0, 1}) {
+    const QmKRiDimensionWire* wire = (index == 1 ? m_pExtensionLine2 : m_pExtensionLine1).Get();
+    if (wire == nullptr || wire->m_aPoints.GetCount() == 0) continue;
+    QmMarkupTessData* part = perPart ? GetExtensionLineDrawing(parameters, index) : nullptr;
+    if (part != nullptr) ApplyColor(*part, parameters, state, false);
+    wire->Draw(part != nullptr ? *part : tess, parameters, state, m);
+  }
 
   // The value stands at the text position, moved along the text direction
   // by the text shift; the move is made on a working copy, so that every
@@ -282,6 +291,9 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
     state.PopMatrix();
   }
 
+  QmMarkupTessData* part = perPart && !parameters.m_aLeaderDrawings.empty() ? parameters.m_aLeaderDrawings[0].Get() : nullptr;
+  if (part != nullptr) ApplyColor(*part, parameters, state, false);
+  QmMarkupTessData& lines = part != nullptr ? *part : tess;
   const uint32_t n = m_aDimensionLinePoints.GetCount();
   if (n >= 2) {
     float length = 0.0f;
@@ -289,12 +301,12 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
     const bool framed = m_pValue.Get() != nullptr && mainFrame.IsValid();
     MeasureDimensionLine(framed ? mainFrame.m_fWidth : 0.0, framed ? mainFrame.m_fHeight : 0.0, angle * kPi / 180.0,
                          length, overflow);
-    const double c1 = DrawArrow(tess, parameters, state, length, overflow, 0);
-    const double c2 = DrawArrow(tess, parameters, state, length, overflow, 1);
+    const double c1 = DrawArrow(lines, parameters, state, length, overflow, 0);
+    const double c2 = DrawArrow(lines, parameters, state, length, overflow, 1);
     if (m_pLineColor)
-      state.WriteColor(tess, *m_pLineColor);
+      state.WriteColor(lines, *m_pLineColor);
     else
-      ApplyColor(tess, parameters, state, false);
+      ApplyColor(lines, parameters, state, false);
     const bool showLine = !(GetMarkupStandardInt(parameters, "ShowReverse", 1) == 0 && m_usArrowPosition == 2);
     if (showLine) {
       const QmKRiDimensionWire* e1 = m_pExtensionLine1.Get();
@@ -311,10 +323,10 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
           valueMatrix[5] = std::cos(a);
           valueMatrix.SetTranslation(textPosition.m_dX, textPosition.m_dY, 0.0);
           const QmDimensionFrameBox box{mainFrame.m_fX, mainFrame.m_fY, mainFrame.m_fWidth, mainFrame.m_fHeight};
-          DrawArcClippedByFrame(tess, state.GetTopMatrix(), QmMatrix(), m_sCenter, m_aDimensionLinePoints[0],
+          DrawArcClippedByFrame(lines, state.GetTopMatrix(), QmMatrix(), m_sCenter, m_aDimensionLinePoints[0],
                                 m_aDimensionLinePoints[1], box, valueMatrix);
         } else {
-          DrawDimensionArc(tess, state.GetTopMatrix(), m_sCenter, m_aDimensionLinePoints[0],
+          DrawDimensionArc(lines, state.GetTopMatrix(), m_sCenter, m_aDimensionLinePoints[0],
                            m_aDimensionLinePoints[1]);
         }
       } else {
@@ -328,7 +340,7 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
           pull(line[0], m_aDimensionLinePoints[1], c1);
           pull(line[n - 1], m_aDimensionLinePoints[n - 2], c2);
         }
-        AddTransformedPolyline2d(tess, state.GetTopMatrix(), line.GetData(), n);
+        AddTransformedPolyline2d(lines, state.GetTopMatrix(), line.GetData(), n);
       }
     }
   }
@@ -342,7 +354,7 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
       state.PushMatrix();
       state.Translate(m_aLeaderPoints[0].m_dX, m_aLeaderPoints[0].m_dY, 0.0);
       if (d.m_dX != 0.0 || d.m_dY != 0.0) state.RotateZ(std::atan2(d.m_dY, d.m_dX) * 180.0 / kPi);
-      m_pLeaderArrow->Draw(tess, parameters, state, GetScaledArrowSize(parameters), false);
+      m_pLeaderArrow->Draw(lines, parameters, state, GetScaledArrowSize(parameters), false);
       state.PopMatrix();
     }
     // A leader that reaches a framed value stops at the value's box.
@@ -359,7 +371,7 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
           !crossings.empty())
         leader[leaders - 1] = QmgVector2d{crossings.front().m_dX, crossings.front().m_dY};
     }
-    AddTransformedPolyline2d(tess, state.GetTopMatrix(), leader.GetData(), leaders);
+    AddTransformedPolyline2d(lines, state.GetTopMatrix(), leader.GetData(), leaders);
   }
   state.PopMatrix();
   m_ucNeedsLayout = 0;

@@ -399,8 +399,17 @@ void QmKRiDimensionCV5::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
   state.MultiplyMatrix(M);
   const double alpha = GetAngle();
 
-  for (const QmKRiDimensionWire* wire : {m_pExtensionLine1.Get(), m_pExtensionLine2.Get()})
-    if (wire != nullptr && wire->m_aPoints.GetCount() != 0) wire->Draw(tess, parameters, state, M);
+  // Per part: each extension line into a drawing of its own, the lines and
+  // leader into the first; the values stay in the given drawing.
+  const bool perPart = parameters.m_bPerLeader;
+  if (perPart) PreparePartDrawings(parameters);
+  for (int32_t index : {0, 1}) {
+    const QmKRiDimensionWire* wire = (index == 1 ? m_pExtensionLine2 : m_pExtensionLine1).Get();
+    if (wire == nullptr || wire->m_aPoints.GetCount() == 0) continue;
+    QmMarkupTessData* part = perPart ? GetExtensionLineDrawing(parameters, index) : nullptr;
+    if (part != nullptr) ApplyColor(*part, parameters, state, false);
+    wire->Draw(part != nullptr ? *part : tess, parameters, state, M);
+  }
 
   QmKRiFrame F1, F2;
   const uint8_t alignment = m_ucTextAlignment;
@@ -512,21 +521,24 @@ void QmKRiDimensionCV5::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
   }
   state.PopMatrix();
 
+  QmMarkupTessData* part = perPart && !parameters.m_aLeaderDrawings.empty() ? parameters.m_aLeaderDrawings[0].Get() : nullptr;
+  if (part != nullptr) ApplyColor(*part, parameters, state, false);
+  QmMarkupTessData& lines = part != nullptr ? *part : tess;
   if (n >= 2) {
     double reverseLimit = 0.0;
     parameters.GetRawParameter("ReverseLimitWithText", reverseLimit);
     float length = 0.0f;
     uint8_t overflow = 0;
     MeasureDimensionLine(F1, alpha * kPi / 180.0, length, overflow, reverseLimit);
-    const double c1 = DrawArrow(tess, parameters, state, length, overflow, 0);
-    const double c2 = DrawArrow(tess, parameters, state, length, overflow, 1);
+    const double c1 = DrawArrow(lines, parameters, state, length, overflow, 0);
+    const double c2 = DrawArrow(lines, parameters, state, length, overflow, 1);
     if (m_pLineColor)
-      state.WriteColor(tess, *m_pLineColor);
+      state.WriteColor(lines, *m_pLineColor);
     else
-      ApplyColor(tess, parameters, state, false);
-    DrawDimensionLine(tess, parameters, state, c1, c2, leaderToFrame, inverse, F1, valueMatrix, F2);
+      ApplyColor(lines, parameters, state, false);
+    DrawDimensionLine(lines, parameters, state, c1, c2, leaderToFrame, inverse, F1, valueMatrix, F2);
   }
-  DrawLeader(tess, parameters, state, leaderToFrame, valueMatrix, gap, F1);
+  DrawLeader(lines, parameters, state, leaderToFrame, valueMatrix, gap, F1);
   state.PopMatrix();
   m_ucNeedsLayout = 0;
 }

@@ -553,3 +553,41 @@ TEST(QmKRiDimensionFamilies, ValuesTurnedByTheirTextAngle) {
 }
 
 }  // namespace
+
+namespace {
+
+// A drawing per part: the first holds the first extension line, the
+// dimension line and its arrows, the second the second extension line;
+// nothing of them stays in the given drawing.
+template <class Dimension>
+void CheckPartDrawings() {
+  QmMarkupTessParam parameters;
+  parameters.m_bPerLeader = true;
+  Dimension dim;
+  Place(dim);
+  dim.AddExtensionLinePoint(QmgVector2d{0.0, 0.0}, 0);
+  dim.AddExtensionLinePoint(QmgVector2d{0.0, 4.0}, 0);
+  dim.AddExtensionLinePoint(QmgVector2d{10.0, 0.0}, 1);
+  dim.AddExtensionLinePoint(QmgVector2d{10.0, 4.0}, 1);
+  dim.AddDimensionLinePoint(QmgVector2d{0.0, 3.0}, 1, 0);
+  dim.AddDimensionLinePoint(QmgVector2d{10.0, 3.0}, 1, 1);
+  QmMarkupTessData tess;
+  QmMarkupDrawingState state;
+  dim.BuildMarkupTessData(tess, parameters, state);
+  EXPECT_TRUE(markup_probe::Read(tess).polylines.empty());
+  ASSERT_EQ(parameters.m_aLeaderDrawings.size(), 2u);
+  const auto first = markup_probe::Read(*parameters.m_aLeaderDrawings[0]);
+  const auto second = markup_probe::Read(*parameters.m_aLeaderDrawings[1]);
+  ASSERT_GE(first.polylines.size(), 2u);
+  EXPECT_TRUE(Near(first.polylines[0][1], 0.0, 4.0));
+  EXPECT_NEAR(first.polylines.back()[0][1], 3.0, 1e-6);  // the dimension line
+  ASSERT_EQ(second.polylines.size(), 1u);
+  EXPECT_TRUE(Near(second.polylines[0][1], 10.0, 4.0));
+}
+
+TEST(QmKRiDimensionFamilies, ADrawingPerPart) {
+  CheckPartDrawings<QmKRiCADDimensionLinearDistance>();
+  CheckPartDrawings<QmKRiDimensionCV5LinearDistance>();
+}
+
+}  // namespace
