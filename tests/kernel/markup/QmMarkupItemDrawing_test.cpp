@@ -108,6 +108,24 @@ TEST(QmMarkupItemDrawing, RoughnessSymbol) {
   EXPECT_TRUE(Near(d.polylines[3][0], 3.0 - s, 3.0));
   EXPECT_TRUE(Near(d.polylines[3][1], 3.0 + s, 3.0));
 
+  // Drawn per part, the leader goes into a drawing of its own and the
+  // symbol stays.
+  {
+    QmMarkupTessParam perPart = parameters;
+    perPart.m_bPerLeader = true;
+    QmKRiRoughness led;
+    Place(led);
+    led.m_iAnchorCode = 20;
+    led.AddLeaderPoint(QmgVector2d{-5.0, -5.0}, -1);
+    led.AddLeaderPoint(QmgVector2d{0.0, 0.0}, -1);
+    d = Draw(led, perPart);
+    EXPECT_EQ(d.polylines.size(), 2u);  // base line and mark
+    ASSERT_EQ(perPart.m_aLeaderDrawings.size(), 1u);
+    const auto leader = markup_probe::Read(*perPart.m_aLeaderDrawings[0]);
+    ASSERT_EQ(leader.polylines.size(), 1u);
+    EXPECT_TRUE(Near(leader.polylines[0][0], -5.0, -5.0));
+  }
+
   // Anchor code 11 centres the symbol's box (9 by 6) on the anchor.
   QmKRiRoughness centred;
   Place(centred);
