@@ -14,6 +14,7 @@
 #include "markup/QmMarkupDimension.h"
 #include "markup/QmMarkupDrawingPrimitives.h"
 #include "markup/QmMarkupDrawingState.h"
+#include "markup/QmMarkupStandardServices.h"
 #include "markup/QmMarkupTessParam.h"
 #include "tessellation/QmMarkupTessData.h"
 #include "transformation/QmMatrix.h"
@@ -132,7 +133,7 @@ double QmKRiDimensionCV5::DrawArrow(QmMarkupTessData& tess, const QmMarkupTessPa
   if (arrow == nullptr || n < 2) return 0.0;
   const double s = parameters.GetEffectiveScale();
   double size = arrow->GetLength() * s;
-  if (std::fabs(size) < 1e-12) size = s * parameters.GetArrowSize();
+  if (std::fabs(size) < 1e-12) size = s * GetMarkupArrowSize(parameters, parameters.m_fBaseSymbolSize);
   const QmKRiDimensionWire* wire = (end != 0 ? m_pExtensionLine2 : m_pExtensionLine1).Get();
   const uint32_t type = m_uiDimensionType;
   bool reversed = false;
@@ -322,8 +323,8 @@ void QmKRiDimensionCV5::DrawLeader(QmMarkupTessData& tess, const QmMarkupTessPar
     state.Translate(m_aLeaderPoints[0].m_dX, m_aLeaderPoints[0].m_dY, 0.0);
     if (m_pLeaderArrow->m_ucKind != 11 && m_pLeaderArrow->m_ucKind != 12 && (d.m_dX != 0.0 || d.m_dY != 0.0))
       state.RotateZ(std::atan2(d.m_dY, d.m_dX) * 180.0 / kPi);
-    m_pLeaderArrow->Draw(tess, parameters, state,
-                         static_cast<float>(parameters.GetEffectiveScale() * parameters.GetArrowSize()), false);
+    const double size = parameters.GetEffectiveScale() * GetMarkupArrowSize(parameters, parameters.m_fBaseSymbolSize);
+    m_pLeaderArrow->Draw(tess, parameters, state, static_cast<float>(size), false);
     state.PopMatrix();
   }
   QmTArray<QmgVector2d> leader = m_aLeaderPoints;

@@ -203,7 +203,8 @@ void QmKRiReference::BuildMarkupTessData(QmMarkupTessData& tess, const QmMarkupT
       QmgVector3d q;
       m.TransformPoint(QmgVector3d{p.m_dX, p.m_dY, 0.0}, q);
       const QmgVector3d normal{m.m_ad[8], m.m_ad[9], m.m_ad[10]};
-      const float arrow = static_cast<float>(parameters.GetEffectiveScale() * parameters.GetArrowSize());
+      const float arrow = static_cast<float>(parameters.GetEffectiveScale() *
+                                            GetMarkupArrowSize(parameters, parameters.m_fBaseSymbolSize));
       m_oLinkGi.DrawLeaders(tess, parameters, state, q, GetSecondaryColor(parameters), ResolveItemColor(parameters),
                             arrow, drawSymbol ? 1 : 0, normal, nullptr, nullptr, 1, nullptr);
     }
