@@ -114,6 +114,9 @@ TEST(QmKRiDimensionCV5, ValueMeasuresAndTextPlaces) {
   value.m_cFrameExtent = 0;
   EXPECT_FLOAT_EQ(value.GetSpacingBelow(parameters), 6.0f);
   EXPECT_FLOAT_EQ(value.GetSpacingAbove(parameters), 0.0f);  // no lower text
+  QmMarkupTessParam noUnit;
+  noUnit.m_dUnitFactor = 0.0;  // counts as 1, never a division by zero
+  EXPECT_FLOAT_EQ(value.GetSpacingBelow(noUnit), 6.0f);
   value.m_cFrameExtent = -1;
 
   // Left-aligned at the origin: value at x 0 on its descent, lower
