@@ -6,8 +6,10 @@
 
 #include "graphic/QmRgbColor.h"
 #include "markup/QmDimExtentionLine.h"
+#include "markup/QmDimLine.h"
 #include "markup/QmDimensionDrawingGeometry.h"
 #include "markup/QmKRiFrame.h"
+#include "markup/QmMarkupDimension.h"
 #include "markup/QmMarkupDrawingState.h"
 #include "markup/QmMarkupStandardServices.h"
 #include "markup/QmMarkupTessParam.h"
@@ -340,7 +342,8 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
           pull(line[0], m_aDimensionLinePoints[1], c1);
           pull(line[n - 1], m_aDimensionLinePoints[n - 2], c2);
         }
-        AddTransformedPolyline2d(lines, state.GetTopMatrix(), line.GetData(), n);
+        if (!DrawLineAroundValueFrame(lines, parameters, state, line, textPosition, angle, mainFrame, dualFrame))
+          AddTransformedPolyline2d(lines, state.GetTopMatrix(), line.GetData(), n);
       }
     }
   }
@@ -375,6 +378,62 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
   }
   state.PopMatrix();
   m_ucNeedsLayout = 0;
+}
+
+bool QmKRiCADDimension::DrawLineAroundValueFrame(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
+                                                 QmMarkupDrawingState& state, const QmTArray<QmgVector2d>& line,
+                                                 const QmgVector2d& textPosition, double angle,
+                                                 const QmKRiFrame& mainFrame, const QmKRiFrame& dualFrame) {
+  const uint32_t anchor = m_pSourceMarkup.Get() != nullptr ? m_pSourceMarkup->m_uiOptionValue : 0xFFFFFFFFu;
+  const bool leaderToFrame = anchor == 10 || anchor == 11 || anchor == 12 || m_ucMarkupByte != 0;
+  const auto* markup = dynamic_cast<const QmMarkupDimension*>(m_pSourceMarkup.Get());
+  const uint32_t kind = markup != nullptr && markup->m_pLine.Get() != nullptr ? markup->m_pLine->m_uiKind : 0;
+  if (!leaderToFrame || m_pValue.Get() == nullptr || !mainFrame.IsValid() || kind == 16 || line.GetCount() < 2)
+    return false;
+  QmKRiFrame frame = mainFrame;
+  if (dualFrame.IsValid()) frame.Enclose(dualFrame);
+  QmMarkupDrawingState valueSpace;
+  valueSpace.Translate(textPosition.m_dX, textPosition.m_dY, 0.0);
+  valueSpace.RotateZ(angle);
+  const QmgVector3d a{line[0].m_dX, line[0].m_dY, 0.0}, b{line[1].m_dX, line[1].m_dY, 0.0};
+  std::vector<QmgVector3d> crossings;
+  if (!frame.IntersectLine(a, b, crossings, valueSpace, parameters, true, false, true, false, false, nullptr) ||
+      crossings.size() < 2)
+    return false;
+  auto along = [&](const QmgVector3d& c) { return Distance(QmgVector2d{c.m_dX, c.m_dY}, line[0]); };
+  std::sort(crossings.begin(), crossings.end(),
+            [&](const QmgVector3d& x, const QmgVector3d& y) { return along(x) < along(y); });
+  const double gap = parameters.GetTextGap(false);
+  const bool gapSet = std::fabs(gap) >= 1e-12;
+  // A crossing pulled back toward an end of the line by the gap.
+  auto pulled = [&](const QmgVector3d& c, const QmgVector2d& end) {
+    QmgVector2d p{c.m_dX, c.m_dY};
+    QmgVector2d d{end.m_dX - p.m_dX, end.m_dY - p.m_dY};
+    if (gapSet && Normalize2dChecked(d)) p = {p.m_dX + gap * d.m_dX, p.m_dY + gap * d.m_dY};
+    return p;
+  };
+  bool before = false, beyond = false, ignored = false, wrote = false;
+  if (LocatePointOnSegment3d(crossings.front(), a, b, &before, &ignored)) {
+    const QmgVector2d piece[2] = {line[0], pulled(crossings.front(), line[0])};
+    AddTransformedPolyline2d(tess, state.GetTopMatrix(), piece, 2);
+    wrote = true;
+  }
+  if (LocatePointOnSegment3d(crossings.back(), a, b, &ignored, &beyond)) {
+    const QmgVector2d piece[2] = {pulled(crossings.back(), line[1]), line[1]};
+    AddTransformedPolyline2d(tess, state.GetTopMatrix(), piece, 2);
+    wrote = true;
+  }
+  if (before && beyond) {
+    // The value covers the whole line: no leader, a point at the arrow.
+    m_aLeaderPoints = QmTArray<QmgVector2d>();
+    if (m_pArrow1.Get() != nullptr || m_pArrow2.Get() != nullptr) {
+      const QmgVector2d& at = m_pArrow1.Get() == nullptr ? line[line.GetCount() - 1] : line[0];
+      const QmgVector2d dot[2] = {at, at};
+      AddTransformedPolyline2d(tess, state.GetTopMatrix(), dot, 2);
+    }
+    return true;
+  }
+  return wrote;
 }
 
 void QmKRiCADDimension::CreateValue(uint8_t symmetric, double toleranceFactor, const QmStringWithFont& value,

@@ -56,7 +56,7 @@ std::vector<QmgVector3d> Crossings(const QmKRiFrame& frame, QmMarkupDrawingState
   std::vector<QmgVector3d> out;
   if (!frame.IsValid()) return out;
   if (!frame.IntersectLine(QmgVector3d{a.m_dX, a.m_dY, 0.0}, QmgVector3d{b.m_dX, b.m_dY, 0.0}, out, space, parameters,
-                           true, false, false, false, false, nullptr))
+                           true, false, true, false, false, nullptr))
     out.clear();
   return out;
 }

@@ -15,6 +15,7 @@
 #include "markup/QmKRiDimensionCV5.h"
 #include "markup/QmKRiFrame.h"
 #include "markup/QmKRiPlacement.h"
+#include "markup/QmMarkupDimension.h"
 #include "markup/QmMarkupDrawingPrimitives.h"
 #include "markup/QmMarkupDrawingState.h"
 #include "markup/QmMarkupRichTextServices.h"
@@ -591,6 +592,38 @@ void CheckPartDrawings() {
 TEST(QmKRiDimensionFamilies, ADrawingPerPart) {
   CheckPartDrawings<QmKRiCADDimensionLinearDistance>();
   CheckPartDrawings<QmKRiDimensionCV5LinearDistance>();
+}
+
+}  // namespace
+
+namespace {
+
+// On a line from (0, 0) to (10, 0) of a markup anchored at the middle row,
+// the value "12" (4 by 3) centred at (5, 0) leaves its box out of the line:
+// two pieces, to x 3 and from x 7.
+TEST(QmKRiDimensionCV5, LineLeavesOutTheValueBox) {
+  FakeBlocks fake;
+  QmMarkupTessParam parameters;
+  QmKRiDimensionCV5LinearDistance dim;
+  Place(dim);
+  dim.AddDimensionLinePoint(QmgVector2d{0.0, 0.0}, -1, 0);
+  dim.AddDimensionLinePoint(QmgVector2d{10.0, 0.0}, -1, 1);
+  const double text[2] = {5.0, 0.0};
+  dim.SetSymbolSize(text);
+  QmCstPtr<QmMarkupDimension> markup(new QmMarkupDimension);
+  markup->m_uiOptionValue = 11;
+  dim.m_pSourceMarkup = markup.Get();
+  dim.m_pValue = Value(u"12");
+  float th = 0.0f, vh = 0.0f;
+  dim.m_pValue->MeasureText(parameters, 32, 0, th, vh, nullptr);
+  dim.m_ucNeedsLayout = 0;
+  QmMarkupTessData tess;
+  QmMarkupDrawingState state;
+  dim.BuildMarkupTessData(tess, parameters, state);
+  const auto lines = Segments(tess);
+  EXPECT_TRUE(HasSegment(lines, 0.0, 0.0, 3.0, 0.0));
+  EXPECT_TRUE(HasSegment(lines, 7.0, 0.0, 10.0, 0.0));
+  EXPECT_FALSE(HasSegment(lines, 0.0, 0.0, 10.0, 0.0));
 }
 
 }  // namespace
