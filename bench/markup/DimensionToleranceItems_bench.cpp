@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "markup/QmKRiCADDimension.h"
+#include "markup/QmKRiDimensionCV5.h"
 #include "markup/QmKRiCircleCenter.h"
 #include "markup/QmKRiPlacement.h"
 #include "markup/QmKRiReference.h"
@@ -26,7 +27,7 @@ void Place(QmKRiMarkup& item) {
 
 QmCstPtr<QmKRiLink> MakeItem(int i) {
   const double x = (i % 100) * 20.0, y = (i / 100) * 20.0;
-  switch (i % 5) {
+  switch (i % 6) {
     case 0: {
       auto* dim = new QmKRiCADDimensionLinearDistance;
       Place(*dim);
@@ -68,6 +69,19 @@ QmCstPtr<QmKRiLink> MakeItem(int i) {
       datum->AddLeaderPoint(QmgVector2d{x, y});
       datum->AddLeaderPoint(QmgVector2d{x + 8.0, y});
       return datum;
+    }
+    case 4: {
+      auto* dim = new QmKRiDimensionCV5LinearDistance;
+      Place(*dim);
+      dim->AddExtensionLinePoint(QmgVector2d{x, y}, 0);
+      dim->AddExtensionLinePoint(QmgVector2d{x, y + 6.0}, 0);
+      dim->AddExtensionLinePoint(QmgVector2d{x + 12.0, y}, 1);
+      dim->AddExtensionLinePoint(QmgVector2d{x + 12.0, y + 6.0}, 1);
+      dim->AddDimensionLinePoint(QmgVector2d{x, y + 5.0}, 1, 0);
+      dim->AddDimensionLinePoint(QmgVector2d{x + 12.0, y + 5.0}, 1, 1);
+      dim->SetArrowSize(2.0, 30.0, 0);
+      dim->SetArrowSize(2.0, 30.0, 1);
+      return dim;
     }
     default: {
       auto* mark = new QmKRiCircleCenter;

@@ -306,3 +306,22 @@ bool DrawArcClippedByFrame(QmMarkupTessData& output, const QmMatrix& current, co
   }
   return false;
 }
+
+uint8_t IsDirectionBackward2d(const QmgVector2d& v) {
+  return (v.m_dX < -0.001 || (std::fabs(v.m_dX) < 0.001 && v.m_dY < -0.001)) ? 1 : 0;
+}
+
+void ProjectToNearerEnd(const QmgVector2d& p, const QmgVector2d& a, const QmgVector2d& b, QmgVector2d& end,
+                        QmgVector2d& beyond) {
+  QmgVector2d u{b.m_dX - a.m_dX, b.m_dY - a.m_dY};
+  if (!Normalize2dChecked(u)) u = {0.0, 0.0};
+  const float ta = static_cast<float>((p.m_dX - a.m_dX) * u.m_dX + (p.m_dY - a.m_dY) * u.m_dY);
+  const float tb = static_cast<float>((p.m_dX - b.m_dX) * u.m_dX + (p.m_dY - b.m_dY) * u.m_dY);
+  if (std::fabs(tb) > std::fabs(ta)) {
+    end = a;
+    beyond = {a.m_dX - u.m_dX, a.m_dY - u.m_dY};
+  } else {
+    end = b;
+    beyond = {b.m_dX + u.m_dX, b.m_dY + u.m_dY};
+  }
+}

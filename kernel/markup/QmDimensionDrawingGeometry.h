@@ -92,3 +92,13 @@ QM_KERNEL_API void DrawDimensionArc(QmMarkupTessData& output, const QmMatrix& cu
 // entity; nothing for fewer than two points.
 QM_KERNEL_API void AddTransformedPolyline2d(QmMarkupTessData& output, const QmMatrix& current,
                                             const QmgVector2d* points, uint32_t count);
+
+// True when v points backward: x below -0.001, or x within 0.001 of 0 and
+// y below -0.001.
+QM_KERNEL_API uint8_t IsDirectionBackward2d(const QmgVector2d& v);
+// The end of the segment a-b nearer to p along the segment, and the point
+// one unit beyond it.
+QM_KERNEL_API void ProjectToNearerEnd(const QmgVector2d& p, const QmgVector2d& a, const QmgVector2d& b,
+                                      QmgVector2d& end, QmgVector2d& beyond);
+// Dimension types 5 to 8 are radii.
+inline bool IsNotRadiusType(uint32_t type) { return type < 5 || type > 8; }

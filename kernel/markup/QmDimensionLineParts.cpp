@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphic/QmRgbColor.h"
+#include "markup/QmDimExtentionLine.h"
+#include "markup/QmKRiMarkup.h"
+#include "markup/QmMarkupTessParam.h"
+#include "tessellation/QmMarkupTessData.h"
+
 namespace {
 
 // The arrow kinds an item can carry (the low byte of the kind given).
@@ -152,4 +158,42 @@ void QmDimensionLineParts::ApplyDimLineEnd(const QmKRiDimLineEnd& end, bool with
     }
     SetArrowColor(packed, line);
   }
+}
+
+bool QmDimensionLineParts::ApplyExtensionLinePart(const QmDimExtentionLine* part, uint16_t arrowPosition,
+                                                  const QmMarkupTessParam& parameters, uint8_t reversed,
+                                                  QmKRiArrow::Colour& colour) {
+  if (part == nullptr) {
+    SetArrowReversed(arrowPosition == 2 || arrowPosition == 4, 0);
+    SetArrowReversed(arrowPosition == 2 || arrowPosition == 3, 1);
+    return false;
+  }
+  const uint8_t visible[2] = {part->m_oFirst.m_ucFlag, part->m_oSecond.m_ucFlag};
+  const double extension[2] = {part->m_oFirst.m_dFirst, part->m_oSecond.m_dFirst};
+  const double trim[2] = {part->m_oFirst.m_dSecond, part->m_oSecond.m_dSecond};
+  ApplyExtensionLineSettings(visible, extension, trim, arrowPosition, parameters.GetEffectiveScale(), reversed != 0);
+  QmRgbColor style;
+  QmKRiMarkup::GetLineStyleColor(part->m_usStyle, style);
+  auto byte = [](float c) {
+    const float v = c * 255.0f;
+    return static_cast<uint8_t>(v > 0.0f ? (v < 255.0f ? v : 255.0f) : 0.0f);
+  };
+  colour = {byte(style.m_fRed), byte(style.m_fGreen), byte(style.m_fBlue)};
+  return true;
+}
+
+void QmDimensionLineParts::PreparePartDrawings(const QmMarkupTessParam& parameters) const {
+  auto& drawings = parameters.m_aLeaderDrawings;
+  drawings.clear();
+  if (m_pExtensionLine1.Get() != nullptr) drawings.emplace_back(new QmMarkupTessData);
+  if (m_pExtensionLine2.Get() != nullptr) drawings.emplace_back(new QmMarkupTessData);
+  if (drawings.empty() && (m_aDimensionLinePoints.GetCount() > 1 || m_aLeaderPoints.GetCount() > 1))
+    drawings.emplace_back(new QmMarkupTessData);
+}
+
+QmMarkupTessData* QmDimensionLineParts::GetExtensionLineDrawing(const QmMarkupTessParam& parameters,
+                                                              int32_t index) const {
+  const size_t slot = index == 1 && m_pExtensionLine1.Get() != nullptr ? 1 : 0;
+  if ((index == 1 ? m_pExtensionLine2 : m_pExtensionLine1).Get() == nullptr) return nullptr;
+  return slot < parameters.m_aLeaderDrawings.size() ? parameters.m_aLeaderDrawings[slot].Get() : nullptr;
 }

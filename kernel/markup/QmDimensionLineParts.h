@@ -15,6 +15,9 @@
 #include "qmkgeom/QmgVector2d.h"
 #include "qmkgeom/QmgVector3d.h"
 
+class QmDimExtentionLine;
+class QmMarkupTessData;
+class QmMarkupTessParam;
 class QmRgbColor;
 
 // One end of a dimension line as a layout collects it: the points of its
@@ -67,6 +70,23 @@ class QM_KERNEL_API QmDimensionLineParts {
   // the arrow-position code.
   void ApplyExtensionLineSettings(const uint8_t visible[2], const double extension[2], const double trim[2],
                                   uint16_t arrowPosition, double scale, bool reversed);
+
+  // The settings of the markup's extension-line part (per line a
+  // visibility flag, an extension at the end and a trim at the start,
+  // scaled by the parameters' scale) and the colour of its line style for
+  // the item; without a part only the arrows' reversal from the
+  // arrow-position code, and false.
+  bool ApplyExtensionLinePart(const QmDimExtentionLine* part, uint16_t arrowPosition,
+                              const QmMarkupTessParam& parameters, uint8_t reversed, QmKRiArrow::Colour& colour);
+
+  // For a drawing that writes a drawing per part: the parameters' part
+  // drawings become one new drawing per extension line, or, without
+  // extension lines, one for the dimension line and leader when either
+  // has two points or more.
+  void PreparePartDrawings(const QmMarkupTessParam& parameters) const;
+  // The drawing of the extension line of the index (1 second, other first)
+  // in the part drawings; null without it.
+  QmMarkupTessData* GetExtensionLineDrawing(const QmMarkupTessParam& parameters, int32_t index) const;
 
   // The points, gaps (with gaps), dimension-line end, arrow size and
   // colour of one end.

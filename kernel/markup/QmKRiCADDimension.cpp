@@ -6,8 +6,10 @@
 
 #include "graphic/QmRgbColor.h"
 #include "markup/QmDimExtentionLine.h"
+#include "markup/QmDimLine.h"
 #include "markup/QmDimensionDrawingGeometry.h"
 #include "markup/QmKRiFrame.h"
+#include "markup/QmMarkupDimension.h"
 #include "markup/QmMarkupDrawingState.h"
 #include "markup/QmMarkupStandardServices.h"
 #include "markup/QmMarkupTessParam.h"
@@ -223,8 +225,17 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
   state.PushMatrix();
   state.MultiplyMatrix(m);
 
-  for (const QmKRiDimensionWire* wire : {m_pExtensionLine1.Get(), m_pExtensionLine2.Get()})
-    if (wire != nullptr && wire->m_aPoints.GetCount() != 0) wire->Draw(tess, parameters, state, m);
+  // Per part: each extension line into a drawing of its own, the lines and
+  // leader into the first; the values stay in the given drawing.
+  const bool perPart = parameters.m_bPerLeader;
+  if (perPart) PreparePartDrawings(parameters);
+  for (int32_t index : {0, 1}) {
+    const QmKRiDimensionWire* wire = (index == 1 ? m_pExtensionLine2 : m_pExtensionLine1).Get();
+    if (wire == nullptr || wire->m_aPoints.GetCount() == 0) continue;
+    QmMarkupTessData* part = perPart ? GetExtensionLineDrawing(parameters, index) : nullptr;
+    if (part != nullptr) ApplyColor(*part, parameters, state, false);
+    wire->Draw(part != nullptr ? *part : tess, parameters, state, m);
+  }
 
   // The value stands at the text position, moved along the text direction
   // by the text shift; the move is made on a working copy, so that every
@@ -240,6 +251,13 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
   const bool sideBySide = m_uiDualValueMode == 3 || m_uiDualValueMode == 5 || m_bValuesSideBySide != 0;
   if (m_uiMarkupMode != 2) {
     if (const Colour* colour = ResolveItemColor(parameters)) state.WriteColor(tess, *colour);
+    // The values turned about the text position by their texts' angle.
+    const float turn = std::max(m_pValue.Get() != nullptr ? m_pValue->GetMaxSizeValue() : 0.0f,
+                                m_pDualValue.Get() != nullptr ? m_pDualValue->GetMaxSizeValue() : 0.0f);
+    state.PushMatrix();
+    state.Translate(m_adSymbolSize[0], m_adSymbolSize[1], 0.0);
+    state.RotateZ(turn);
+    state.Translate(-m_adSymbolSize[0], -m_adSymbolSize[1], 0.0);
     QmDimValueDrawing drawing;
     drawing.m_ucAlignment = m_ucTextAlignment;
     drawing.m_bSymbolAfter = m_bSymbolAfterValue != 0;
@@ -258,6 +276,11 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
       const double dx = sideBySide ? m_fTextHeight : 0.0, dy = sideBySide ? 0.0 : m_fTextHeight;
       drawing.m_bHideLowerText = false;
       drawing.m_bOnLine = sideBySide;
+      // A stacked dual value between brackets or after a slash.
+      if (m_pValue.Get() != nullptr && m_uiMarkupMode == 0) {
+        if (m_uiDualValueMode >= 1001 && m_uiDualValueMode <= 1999) drawing.m_iSeparatorKind = 1;
+        if (m_uiDualValueMode > 2000) drawing.m_iSeparatorKind = 2;
+      }
       drawing.m_fY = m_fTextGap;
       state.PushMatrix();
       state.Translate(textPosition.m_dX, textPosition.m_dY, 0.0);
@@ -267,8 +290,12 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
       state.PopMatrix();
       m_fTextWidth = sideBySide ? m_fTextWidth + w : std::max(m_fTextWidth, w);
     }
+    state.PopMatrix();
   }
 
+  QmMarkupTessData* part = perPart && !parameters.m_aLeaderDrawings.empty() ? parameters.m_aLeaderDrawings[0].Get() : nullptr;
+  if (part != nullptr) ApplyColor(*part, parameters, state, false);
+  QmMarkupTessData& lines = part != nullptr ? *part : tess;
   const uint32_t n = m_aDimensionLinePoints.GetCount();
   if (n >= 2) {
     float length = 0.0f;
@@ -276,12 +303,12 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
     const bool framed = m_pValue.Get() != nullptr && mainFrame.IsValid();
     MeasureDimensionLine(framed ? mainFrame.m_fWidth : 0.0, framed ? mainFrame.m_fHeight : 0.0, angle * kPi / 180.0,
                          length, overflow);
-    const double c1 = DrawArrow(tess, parameters, state, length, overflow, 0);
-    const double c2 = DrawArrow(tess, parameters, state, length, overflow, 1);
+    const double c1 = DrawArrow(lines, parameters, state, length, overflow, 0);
+    const double c2 = DrawArrow(lines, parameters, state, length, overflow, 1);
     if (m_pLineColor)
-      state.WriteColor(tess, *m_pLineColor);
+      state.WriteColor(lines, *m_pLineColor);
     else
-      ApplyColor(tess, parameters, state, false);
+      ApplyColor(lines, parameters, state, false);
     const bool showLine = !(GetMarkupStandardInt(parameters, "ShowReverse", 1) == 0 && m_usArrowPosition == 2);
     if (showLine) {
       const QmKRiDimensionWire* e1 = m_pExtensionLine1.Get();
@@ -298,10 +325,10 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
           valueMatrix[5] = std::cos(a);
           valueMatrix.SetTranslation(textPosition.m_dX, textPosition.m_dY, 0.0);
           const QmDimensionFrameBox box{mainFrame.m_fX, mainFrame.m_fY, mainFrame.m_fWidth, mainFrame.m_fHeight};
-          DrawArcClippedByFrame(tess, state.GetTopMatrix(), QmMatrix(), m_sCenter, m_aDimensionLinePoints[0],
+          DrawArcClippedByFrame(lines, state.GetTopMatrix(), QmMatrix(), m_sCenter, m_aDimensionLinePoints[0],
                                 m_aDimensionLinePoints[1], box, valueMatrix);
         } else {
-          DrawDimensionArc(tess, state.GetTopMatrix(), m_sCenter, m_aDimensionLinePoints[0],
+          DrawDimensionArc(lines, state.GetTopMatrix(), m_sCenter, m_aDimensionLinePoints[0],
                            m_aDimensionLinePoints[1]);
         }
       } else {
@@ -315,7 +342,8 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
           pull(line[0], m_aDimensionLinePoints[1], c1);
           pull(line[n - 1], m_aDimensionLinePoints[n - 2], c2);
         }
-        AddTransformedPolyline2d(tess, state.GetTopMatrix(), line.GetData(), n);
+        if (!DrawLineAroundValueFrame(lines, parameters, state, line, textPosition, angle, mainFrame, dualFrame))
+          AddTransformedPolyline2d(lines, state.GetTopMatrix(), line.GetData(), n);
       }
     }
   }
@@ -329,7 +357,7 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
       state.PushMatrix();
       state.Translate(m_aLeaderPoints[0].m_dX, m_aLeaderPoints[0].m_dY, 0.0);
       if (d.m_dX != 0.0 || d.m_dY != 0.0) state.RotateZ(std::atan2(d.m_dY, d.m_dX) * 180.0 / kPi);
-      m_pLeaderArrow->Draw(tess, parameters, state, GetScaledArrowSize(parameters), false);
+      m_pLeaderArrow->Draw(lines, parameters, state, GetScaledArrowSize(parameters), false);
       state.PopMatrix();
     }
     // A leader that reaches a framed value stops at the value's box.
@@ -346,10 +374,66 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
           !crossings.empty())
         leader[leaders - 1] = QmgVector2d{crossings.front().m_dX, crossings.front().m_dY};
     }
-    AddTransformedPolyline2d(tess, state.GetTopMatrix(), leader.GetData(), leaders);
+    AddTransformedPolyline2d(lines, state.GetTopMatrix(), leader.GetData(), leaders);
   }
   state.PopMatrix();
   m_ucNeedsLayout = 0;
+}
+
+bool QmKRiCADDimension::DrawLineAroundValueFrame(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
+                                                 QmMarkupDrawingState& state, const QmTArray<QmgVector2d>& line,
+                                                 const QmgVector2d& textPosition, double angle,
+                                                 const QmKRiFrame& mainFrame, const QmKRiFrame& dualFrame) {
+  const uint32_t anchor = m_pSourceMarkup.Get() != nullptr ? m_pSourceMarkup->m_uiOptionValue : 0xFFFFFFFFu;
+  const bool leaderToFrame = anchor == 10 || anchor == 11 || anchor == 12 || m_ucMarkupByte != 0;
+  const auto* markup = dynamic_cast<const QmMarkupDimension*>(m_pSourceMarkup.Get());
+  const uint32_t kind = markup != nullptr && markup->m_pLine.Get() != nullptr ? markup->m_pLine->m_uiKind : 0;
+  if (!leaderToFrame || m_pValue.Get() == nullptr || !mainFrame.IsValid() || kind == 16 || line.GetCount() < 2)
+    return false;
+  QmKRiFrame frame = mainFrame;
+  if (dualFrame.IsValid()) frame.Enclose(dualFrame);
+  QmMarkupDrawingState valueSpace;
+  valueSpace.Translate(textPosition.m_dX, textPosition.m_dY, 0.0);
+  valueSpace.RotateZ(angle);
+  const QmgVector3d a{line[0].m_dX, line[0].m_dY, 0.0}, b{line[1].m_dX, line[1].m_dY, 0.0};
+  std::vector<QmgVector3d> crossings;
+  if (!frame.IntersectLine(a, b, crossings, valueSpace, parameters, true, false, true, false, false, nullptr) ||
+      crossings.size() < 2)
+    return false;
+  auto along = [&](const QmgVector3d& c) { return Distance(QmgVector2d{c.m_dX, c.m_dY}, line[0]); };
+  std::sort(crossings.begin(), crossings.end(),
+            [&](const QmgVector3d& x, const QmgVector3d& y) { return along(x) < along(y); });
+  const double gap = parameters.GetTextGap(false);
+  const bool gapSet = std::fabs(gap) >= 1e-12;
+  // A crossing pulled back toward an end of the line by the gap.
+  auto pulled = [&](const QmgVector3d& c, const QmgVector2d& end) {
+    QmgVector2d p{c.m_dX, c.m_dY};
+    QmgVector2d d{end.m_dX - p.m_dX, end.m_dY - p.m_dY};
+    if (gapSet && Normalize2dChecked(d)) p = {p.m_dX + gap * d.m_dX, p.m_dY + gap * d.m_dY};
+    return p;
+  };
+  bool before = false, beyond = false, ignored = false, wrote = false;
+  if (LocatePointOnSegment3d(crossings.front(), a, b, &before, &ignored)) {
+    const QmgVector2d piece[2] = {line[0], pulled(crossings.front(), line[0])};
+    AddTransformedPolyline2d(tess, state.GetTopMatrix(), piece, 2);
+    wrote = true;
+  }
+  if (LocatePointOnSegment3d(crossings.back(), a, b, &ignored, &beyond)) {
+    const QmgVector2d piece[2] = {pulled(crossings.back(), line[1]), line[1]};
+    AddTransformedPolyline2d(tess, state.GetTopMatrix(), piece, 2);
+    wrote = true;
+  }
+  if (before && beyond) {
+    // The value covers the whole line: no leader, a point at the arrow.
+    m_aLeaderPoints = QmTArray<QmgVector2d>();
+    if (m_pArrow1.Get() != nullptr || m_pArrow2.Get() != nullptr) {
+      const QmgVector2d& at = m_pArrow1.Get() == nullptr ? line[line.GetCount() - 1] : line[0];
+      const QmgVector2d dot[2] = {at, at};
+      AddTransformedPolyline2d(tess, state.GetTopMatrix(), dot, 2);
+    }
+    return true;
+  }
+  return wrote;
 }
 
 void QmKRiCADDimension::CreateValue(uint8_t symmetric, double toleranceFactor, const QmStringWithFont& value,
@@ -389,21 +473,7 @@ void QmKRiCADDimension::DrawValueUnderline(QmMarkupTessData& tess, const QmMarku
 
 int QmKRiCADDimension::ApplyExtensionLineStyle(const QmDimExtentionLine* part, uint16_t arrowPosition,
                                                const QmMarkupTessParam& parameters, uint8_t reversed) {
-  if (part == nullptr) {
-    SetArrowReversed(arrowPosition == 2 || arrowPosition == 4, 0);
-    SetArrowReversed(arrowPosition == 2 || arrowPosition == 3, 1);
-    return 0;
-  }
-  const uint8_t visible[2] = {part->m_oFirst.m_ucFlag, part->m_oSecond.m_ucFlag};
-  const double extension[2] = {part->m_oFirst.m_dFirst, part->m_oSecond.m_dFirst};
-  const double trim[2] = {part->m_oFirst.m_dSecond, part->m_oSecond.m_dSecond};
-  ApplyExtensionLineSettings(visible, extension, trim, arrowPosition, parameters.GetEffectiveScale(), reversed != 0);
-  QmRgbColor colour;
-  QmKRiMarkup::GetLineStyleColor(part->m_usStyle, colour);
-  auto byte = [](float c) {
-    const float v = c * 255.0f;
-    return static_cast<uint8_t>(v > 0.0f ? (v < 255.0f ? v : 255.0f) : 0.0f);
-  };
-  SetItemColor(Colour{byte(colour.m_fRed), byte(colour.m_fGreen), byte(colour.m_fBlue)});
+  Colour colour{};
+  if (ApplyExtensionLinePart(part, arrowPosition, parameters, reversed, colour)) SetItemColor(colour);
   return 0;
 }

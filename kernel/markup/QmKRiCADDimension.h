@@ -79,6 +79,14 @@ class QM_KERNEL_API QmKRiCADDimension : public QmKRiLink, public QmDimensionLine
   // text position turned by angle (degrees).
   void DrawValueUnderline(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
                           const QmKRiFrame& frame, float offset, double angle) const;
+  // Where the value's frame stands on a leader-to-frame dimension line
+  // (the markup anchored at the middle row, or marked), the line is drawn in
+  // the two pieces outside the frame, each stopped the text gap short of
+  // it; false when the line is to be drawn whole.
+  bool DrawLineAroundValueFrame(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
+                                QmMarkupDrawingState& state, const QmTArray<QmgVector2d>& line,
+                                const QmgVector2d& textPosition, double angle, const QmKRiFrame& mainFrame,
+                                const QmKRiFrame& dualFrame);
   // The placed size of an arrow without a length of its own.
   static float GetScaledArrowSize(const QmMarkupTessParam& parameters);
 

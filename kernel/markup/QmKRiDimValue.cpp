@@ -32,6 +32,28 @@ QmKRiDimValue::QmKRiDimValue(double toleranceFactor, const QmStringWithFont& val
 
 QmKRiDimValue::~QmKRiDimValue() = default;
 
+float QmKRiDimValue::GetChainTextAngle(const QmBaseRichText* block) {
+  float angle = -99999.0f;
+  // A chain is walked to its end, at most this many blocks.
+  constexpr uint32_t kMaxBlocks = 1u << 20;
+  for (uint32_t i = 0; block != nullptr && i < kMaxBlocks; ++i, block = block->m_pNext.Get())
+    angle = std::max(angle, block->GetTextAngle());
+  return angle;
+}
+
+float QmKRiDimValue::GetMaxSizeValue() const {
+  float angle = 0.0f;
+  for (const auto& block : m_aBlocks) angle = std::max(angle, GetChainTextAngle(block.Get()));
+  return angle;
+}
+
+void QmKRiDimValue::ComputeSignOffsets(float upperAdvance, float lowerAdvance, float& upperOffset,
+                                       float& lowerOffset) {
+  upperOffset = lowerOffset = 0.0f;
+  if (upperAdvance < lowerAdvance) upperOffset = lowerAdvance - upperAdvance;
+  if (lowerAdvance < upperAdvance) lowerOffset = upperAdvance - lowerAdvance;
+}
+
 QmString QmKRiDimValue::GetSymbolText(uint16_t code) {
   switch (code) {
     case 32: return QmString(u"");

@@ -37,6 +37,11 @@ struct QmDimValueDrawing {
   int32_t m_iScoreHeightMode = 0;
   int32_t m_iDisplayMode = 0;
   bool m_bBaseline = false;
+  // Underline the value as identified (second family only).
+  bool m_bIdentify = false;
+  // A dual value stacked under the main one between brackets (1) or after
+  // a slash (2); 0 none.
+  int32_t m_iSeparatorKind = 0;
 };
 
 class QM_KERNEL_API QmKRiDimValue : public QmMemoryManageableObject {
@@ -83,6 +88,15 @@ class QM_KERNEL_API QmKRiDimValue : public QmMemoryManageableObject {
   // at text height T.
   void ApplyToleranceFormatSpacing(float T, const QmSimpleToleranceFormat& format);
   uint32_t GetFrameType() const { return m_uiFrameType; }
+  // The largest text angle (degrees) of the blocks, at least 0: the turn
+  // the dimension gives its values.
+  float GetMaxSizeValue() const;
+  // The largest text angle of a chain of blocks (-99999 for none).
+  static float GetChainTextAngle(const QmBaseRichText* block);
+  // The offsets (in font units) that line up the digits of two tolerances
+  // whose signs have these advances: the narrower sign's tolerance moves
+  // right by the difference, the other not.
+  static void ComputeSignOffsets(float upperAdvance, float lowerAdvance, float& upperOffset, float& lowerOffset);
   // Draws the value; frame receives the box of the whole value (and draws
   // the value frame when the value has one). The total width.
   float Draw(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,

@@ -1,3 +1,187 @@
 #include "markup/QmKRiDimValueCV5.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "markup/QmCombinateToleranceFormat.h"
+#include "markup/QmMarkupTessParam.h"
+#include "markup/QmSimpleToleranceFormat.h"
+
+QmKRiDimValueCV5::QmKRiDimValueCV5(double toleranceFactor, const QmStringWithFont& value, int8_t frameExtent,
+                                   uint8_t scoreExtent, double upperDeviation, double lowerDeviation,
+                                   uint16_t openingChar, uint16_t closingChar, QmStringWithFont upperTolerance,
+                                   QmStringWithFont lowerTolerance, QmStringWithFont before, QmStringWithFont after,
+                                   QmStringWithFont upperText, QmStringWithFont lowerText, QmStringWithFont extraText,
+                                   uint8_t symmetric)
+    : m_dUpperDeviation(upperDeviation),
+      m_dLowerDeviation(lowerDeviation),
+      m_bSymmetricTolerance(symmetric),
+      m_dToleranceFactor(toleranceFactor),
+      m_sUpperTolerance(std::move(upperTolerance)),
+      m_sLowerTolerance(std::move(lowerTolerance)),
+      m_usOpeningChar(openingChar),
+      m_usClosingChar(closingChar),
+      m_sBeforeText(std::move(before)),
+      m_sAfterText(std::move(after)),
+      m_sUpperText(std::move(upperText)),
+      m_sLowerText(std::move(lowerText)),
+      m_sValueText(value),
+      m_sExtraText(std::move(extraText)),
+      m_cFrameExtent(frameExtent),
+      m_cScoreExtent(scoreExtent) {}
+
 QmKRiDimValueCV5::~QmKRiDimValueCV5() = default;
+
+double QmKRiDimValueCV5::GetDistanceFactor(const QmMarkupTessParam& parameters) {
+  return parameters.m_dSymbolFactor * parameters.GetEffectiveScale() / parameters.GetEffectiveUnitFactor();
+}
+
+float QmKRiDimValueCV5::MeasureText(const QmMarkupTessParam& parameters, uint16_t symbol, uint8_t /*symbolAfter*/,
+                                    float& textHeight, float& valueHeight, const QmToleranceFormat* format) {
+  for (auto& block : m_aBlocks) block = QmCstPtr<QmBaseRichText>();
+  for (auto& metrics : m_aBlockMetrics) metrics = QmRichTextMetrics{};
+  auto build = [&](Block b, const QmStringWithFont& text, float size) {
+    if (text.IsEmpty()) return;
+    m_aBlocks[b] = MakeMarkupRichText(text, parameters, size, 0.0f);
+    m_aBlockMetrics[b] = MeasureMarkupRichText(m_aBlocks[b].Get(), parameters);
+  };
+  if (symbol != 32) build(kSymbol, QmStringWithFont(QmKRiDimValue::GetSymbolText(symbol), QmString(u"")), 1.0f);
+  build(kValue, m_sValueText, 1.0f);
+  build(kUpperText, m_sUpperText, 1.0f);
+  build(kLowerText, m_sLowerText, 1.0f);
+  build(kBefore, m_sBeforeText, 1.0f);
+  build(kAfter, m_sAfterText, 1.0f);
+  build(kExtra, m_sExtraText, 1.0f);
+  const float factor = static_cast<float>(m_dToleranceFactor);
+  build(kUpperTolerance, m_sUpperTolerance, factor);
+  build(kLowerTolerance, m_sLowerTolerance, factor);
+  const float characterSize =
+      static_cast<float>(m_dToleranceFactor) * ((Has(kUpperTolerance) ? 1.0f : 0.0f) + (Has(kLowerTolerance) ? 1.0f : 0.0f));
+  const float size = characterSize == 0.0f ? 1.0f : characterSize;
+  const char16_t opening[2] = {static_cast<char16_t>(m_usOpeningChar), 0};
+  const char16_t closing[2] = {static_cast<char16_t>(m_usClosingChar), 0};
+  if (m_usOpeningChar != 0) build(kOpening, QmStringWithFont(QmString(opening), QmString(u"")), size);
+  if (m_usClosingChar != 0) build(kClosing, QmStringWithFont(QmString(closing), QmString(u"")), size);
+  return MeasureBlocks(parameters, textHeight, valueHeight, format);
+}
+
+float QmKRiDimValueCV5::MeasureBlocks(const QmMarkupTessParam& parameters, float& textHeight, float& valueHeight,
+                                      const QmToleranceFormat* format) {
+  const QmRichTextMetrics* m = m_aBlockMetrics;
+  const double f = GetDistanceFactor(parameters);
+  auto distance = [&](const char* name) {
+    double v = 0.0;
+    return parameters.GetRawParameter(name, v) ? static_cast<float>(v * f) : 0.0f;
+  };
+  m_fSymbolWidth = m_fValueWidth = m_fToleranceWidth = m_fOpeningWidth = m_fClosingWidth = 0.0f;
+  m_fAfterWidth = m_fExtraWidth = m_fTextHeight = m_fHeight = m_fBeforeWidth = 0.0f;
+  m_fBaselineShift = m_fSingleToleranceShift = 0.0f;
+  valueHeight = 0.0f;
+  float symbolHeight = 0.0f, symbolAscent = 0.0f, reference = 0.0f;
+  if (Has(kSymbol)) {
+    m_fSymbolWidth = m[kSymbol].m_fBoxWidth;
+    symbolHeight = symbolAscent = m[kSymbol].m_fFirstLineAscent;
+  }
+  if (Has(kValue)) {
+    m_fValueWidth = m[kValue].m_fBoxWidth;
+    valueHeight = reference = m[kValue].m_fReferenceHeight;
+    m_fTextHeight = std::max(m_fTextHeight, reference);
+    textHeight = reference;
+  }
+  m_fTextHeight = std::max(m_fTextHeight, symbolHeight);
+  textHeight = std::max(textHeight, symbolAscent);
+  float upperWidth = 0.0f, lowerWidth = 0.0f, upperHeight = 0.0f, lowerHeight = 0.0f;
+  if (Has(kUpperText)) {
+    upperWidth = m[kUpperText].m_fChainWidth;
+    upperHeight = textHeight = m[kUpperText].m_fReferenceHeight;
+  }
+  if (Has(kLowerText)) {
+    lowerWidth = m[kLowerText].m_fChainWidth;
+    lowerHeight = textHeight = m[kLowerText].m_fReferenceHeight;
+  }
+  for (Block b : {kBefore, kAfter, kExtra}) {
+    if (!Has(b)) continue;
+    float& width = b == kBefore ? m_fBeforeWidth : b == kAfter ? m_fAfterWidth : m_fExtraWidth;
+    width = m[b].m_fBoxWidth;
+    if (b != kExtra) width += static_cast<float>(parameters.GetASTXDist(b == kBefore));
+    m_fTextHeight = std::max(m_fTextHeight, m[b].m_fReferenceHeight);
+    textHeight = m[b].m_fReferenceHeight;
+  }
+  m_fHeight = m_fTextHeight;
+  float stack = 0.0f;
+  for (Block b : {kUpperTolerance, kLowerTolerance}) {
+    if (!Has(b)) continue;
+    if (reference == 0.0f) reference = m[b].m_fReferenceHeight;
+    m_fToleranceWidth = std::max(m_fToleranceWidth, m[b].m_fBoxWidth);
+    stack += m[b].m_fReferenceHeight;
+  }
+  if (Has(kValue) && m_fToleranceWidth > 1e-12f) m_fToleranceWidth += m[kValue].m_fReferenceHeight / 2.0f;
+  if (format != nullptr) {
+    const float T = reference != 0.0f ? reference : textHeight;
+    if (const auto* simple = dynamic_cast<const QmSimpleToleranceFormat*>(format)) {
+      ApplyToleranceFormatSpacing(T, *simple);
+    } else if (const auto* combined = dynamic_cast<const QmCombinateToleranceFormat*>(format)) {
+      for (const QmToleranceFormat* part : {combined->m_pFirst.Get(), combined->m_pSecond.Get()})
+        if (const auto* s = dynamic_cast<const QmSimpleToleranceFormat*>(part)) ApplyToleranceFormatSpacing(T, *s);
+    }
+  }
+  m_fHeight += stack + m_fToleranceGap;
+  valueHeight = m_fHeight + upperHeight + lowerHeight + (Has(kUpperText) ? distance("ASTUpperYDist") : 0.0f) +
+                (Has(kLowerText) ? distance("ASTLowerYDist") : 0.0f);
+  if (Has(kOpening)) m_fOpeningWidth = m[kOpening].m_fBoxWidth;
+  if (Has(kClosing)) m_fClosingWidth = m[kClosing].m_fBoxWidth;
+  m_fTotalWidth = m_fAfterWidth + m_fSymbolWidth + m_fValueWidth + m_fBeforeWidth + m_fOpeningWidth +
+                  m_fClosingWidth + m_fToleranceWidth + m_fExtraWidth;
+  m_fBoxWidth = 2.0f * std::max(m_fBeforeWidth, m_fAfterWidth) + m_fOpeningWidth + m_fValueWidth + m_fClosingWidth +
+                m_fToleranceWidth + m_fSymbolWidth + m_fExtraWidth;
+  m_fBoxWidth = std::max({m_fBoxWidth, lowerWidth, upperWidth});
+  return m_fTotalWidth;
+}
+
+void QmKRiDimValueCV5::ApplyToleranceFormatSpacing(float T, const QmSimpleToleranceFormat& format) {
+  const int32_t k = format.m_iKind;
+  const int32_t stackFirst = format.m_aiValues[7], stackSecond = format.m_aiValues[8];
+  const double gapFactor = format.m_adValues[2];
+  const bool stacked = k == 4 || k == 7 || (k == 2 && m_bSymmetricTolerance == 0);
+  if (!stacked) {
+    m_fSingleToleranceShift = static_cast<float>((T - T * m_dToleranceFactor) / 2.0);
+    if (Has(kLowerTolerance)) m_fSingleToleranceShift -= m_aBlockMetrics[kLowerTolerance].m_fLastLineDescent;
+    return;
+  }
+  m_fToleranceGap = static_cast<float>(T * gapFactor);
+  const double v = (2.0 * m_dToleranceFactor * T + m_fToleranceGap - T) / 2.0;
+  if (k == 4) {
+    m_fBaselineShift = static_cast<float>(v);
+  } else if (stackFirst == 8 && stackSecond == 2) {
+    if (!m_sLowerTolerance.IsEmpty())
+      m_fBaselineShift = static_cast<float>(v);
+    else
+      m_fSingleToleranceShift = static_cast<float>(m_dToleranceFactor * T - v);
+  } else {
+    m_fBaselineShift = m_fSingleToleranceShift = 0.0f;
+  }
+}
+
+float QmKRiDimValueCV5::GetSpacingBelow(const QmMarkupTessParam& parameters) const {
+  if (!Has(kUpperText) || static_cast<uint8_t>(m_cFrameExtent) >= 2) return 0.0f;
+  const double f = parameters.m_dSymbolFactor * parameters.GetEffectiveScale() /
+                   (parameters.m_dUnitFactor != 0.0 ? parameters.m_dUnitFactor : 1.0);
+  return static_cast<float>(m_aBlockMetrics[kUpperText].m_fHeight + 2.0 * f);
+}
+
+float QmKRiDimValueCV5::GetSpacingAbove(const QmMarkupTessParam& parameters) const {
+  if (!Has(kLowerText) || static_cast<uint8_t>(m_cFrameExtent) >= 2) return 0.0f;
+  const double f = parameters.m_dSymbolFactor * parameters.GetEffectiveScale() /
+                   (parameters.m_dUnitFactor != 0.0 ? parameters.m_dUnitFactor : 1.0);
+  return static_cast<float>(m_aBlockMetrics[kLowerText].m_fHeight + 2.0 * f);
+}
+
+float QmKRiDimValueCV5::GetHeight() const {
+  return Has(kValue) ? m_aBlockMetrics[kValue].m_fReferenceHeight : m_fHeight;
+}
+
+float QmKRiDimValueCV5::GetMaxSizeValue() const {
+  float angle = 0.0f;
+  for (const auto& block : m_aBlocks) angle = std::max(angle, QmKRiDimValue::GetChainTextAngle(block.Get()));
+  return angle;
+}

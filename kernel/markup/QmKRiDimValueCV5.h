@@ -1,28 +1,124 @@
 #pragma once
-// QmKRiDimValueCV5: the value part of a dimension drawing item of the
-// second family: its scale, two main texts and six further texts with
-// their fonts, its colour and its visibility. No type identity.
+// QmKRiDimValueCV5: the value text of a dimension of the second family: the
+// texts of a first-family value (value, symbol, before and after texts,
+// upper and lower texts, two stacked tolerances between an opening and a
+// closing character) plus an extra text last on the line. It measures by
+// reference heights, places its side texts by the drafting standard's
+// "AST..." values, draws its own frames and may underline the value as
+// identified. No type identity.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
 #include "base/QmStringWithFont.h"
+#include "core/QmCstPtr.h"
 #include "core/QmMemoryManageableObject.h"
 #include "core/QmTypeIdentity.h"
+#include "markup/QmBaseRichText.h"
+#include "markup/QmKRiDimValue.h"
+#include "markup/QmMarkupRichTextServices.h"
+
+class QmKRiFrame;
+class QmMarkupDrawingState;
+class QmMarkupTessData;
+class QmMarkupTessParam;
+class QmSimpleToleranceFormat;
+class QmToleranceFormat;
 
 class QM_KERNEL_API QmKRiDimValueCV5 : public QmMemoryManageableObject {
   QM_WITHOUT_IDENTITY(QmKRiDimValueCV5)
 
  public:
-  // Scale 1.0, null texts, colour 255, visible.
+  // The text blocks, in member order.
+  enum Block {
+    kSymbol,
+    kValue,
+    kBefore,
+    kAfter,
+    kUpperText,
+    kLowerText,
+    kUpperTolerance,
+    kLowerTolerance,
+    kOpening,
+    kClosing,
+    kExtra,
+    kBlockCount
+  };
+
+  // An empty value (factor 1, no frame, no score line).
   QmKRiDimValueCV5() = default;
+  QmKRiDimValueCV5(double toleranceFactor, const QmStringWithFont& value, int8_t frameExtent, uint8_t scoreExtent,
+                   double upperDeviation, double lowerDeviation, uint16_t openingChar, uint16_t closingChar,
+                   QmStringWithFont upperTolerance, QmStringWithFont lowerTolerance, QmStringWithFont before,
+                   QmStringWithFont after, QmStringWithFont upperText, QmStringWithFont lowerText,
+                   QmStringWithFont extraText, uint8_t symmetric);
   QmKRiDimValueCV5(const QmKRiDimValueCV5&) = default;
-  // Releases the texts, the last first.
   ~QmKRiDimValueCV5() override;
 
-  uint8_t m_ucKind = 0;
-  double m_dScale = 1.0;
-  QmStringWithFont m_asMainTexts[2];
-  QmStringWithFont m_asTexts[6];
-  uint16_t m_usColor = 255;
-  bool m_bIsVisible = true;
+  // Builds the blocks of the texts (through the rich-text layout) and lays
+  // the line out (MeasureBlocks); the total width. The symbol-after flag
+  // does not change the measures.
+  float MeasureText(const QmMarkupTessParam& parameters, uint16_t symbol, uint8_t symbolAfter, float& textHeight,
+                    float& valueHeight, const QmToleranceFormat* format);
+  // Lays the blocks already built out from their measures; the total width.
+  float MeasureBlocks(const QmMarkupTessParam& parameters, float& textHeight, float& valueHeight,
+                      const QmToleranceFormat* format);
+  // The shifts and the gap a simple tolerance format asks for at height T.
+  void ApplyToleranceFormatSpacing(float T, const QmSimpleToleranceFormat& format);
+  // The room the upper text takes above a value of frame extent 0 or 1
+  // (its height plus two distance units); 0 otherwise or without it.
+  float GetSpacingBelow(const QmMarkupTessParam& parameters) const;
+  // The same for the lower text.
+  float GetSpacingAbove(const QmMarkupTessParam& parameters) const;
+  // The value block's reference height, else the line height.
+  float GetHeight() const;
+  // The largest text angle (degrees) of the blocks, at least 0.
+  float GetMaxSizeValue() const;
+  // Draws the value about the drawing's origin; frame receives the box of
+  // the whole value and totalWidth the drawn width.
+  void Draw(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
+            const QmDimValueDrawing& drawing, QmKRiFrame& frame, float& totalWidth);
+
+  // The distance unit of the parameters: standard scale x scale / unit
+  // factor.
+  static double GetDistanceFactor(const QmMarkupTessParam& parameters);
+
+  double m_dUpperDeviation = 0.0;
+  double m_dLowerDeviation = 0.0;
+  uint8_t m_bSymmetricTolerance = 0;
+  double m_dToleranceFactor = 1.0;
+  QmStringWithFont m_sUpperTolerance;
+  QmStringWithFont m_sLowerTolerance;
+  QmCstPtr<QmBaseRichText> m_aBlocks[kBlockCount];
+  QmRichTextMetrics m_aBlockMetrics[kBlockCount];
+  uint16_t m_usOpeningChar = 0;
+  uint16_t m_usClosingChar = 0;
+  QmStringWithFont m_sBeforeText;
+  QmStringWithFont m_sAfterText;
+  QmStringWithFont m_sUpperText;
+  QmStringWithFont m_sLowerText;
+  QmStringWithFont m_sValueText;
+  QmStringWithFont m_sExtraText;
+  float m_fBaselineShift = 0.0f;
+  float m_fSingleToleranceShift = 0.0f;
+  float m_fToleranceGap = 0.0f;
+  float m_fSymbolWidth = 0.0f;
+  float m_fValueWidth = 0.0f;
+  float m_fToleranceWidth = 0.0f;
+  float m_fOpeningWidth = 0.0f;
+  float m_fClosingWidth = 0.0f;
+  float m_fAfterWidth = 0.0f;
+  float m_fExtraWidth = 0.0f;
+  float m_fTextHeight = 0.0f;
+  float m_fHeight = 0.0f;
+  float m_fBeforeWidth = 0.0f;
+  float m_fBoxWidth = 0.0f;
+  float m_fTotalWidth = 0.0f;
+  int8_t m_cFrameExtent = -1;
+  uint8_t m_cScoreExtent = 0;
+  uint32_t m_uiDimensionType = 0;
+  uint32_t m_uiFrameType = 0;
+  uint8_t m_bAlignWithSideTexts = 1;
+
+ private:
+  bool Has(Block b) const { return m_aBlocks[b].Get() != nullptr; }
 };

@@ -88,7 +88,26 @@ float QmKRiDimValue::Draw(QmMarkupTessData& tess, const QmMarkupTessParam& param
     pen = m_fBeforeWidth;
   }
   const bool tolerance = Shown(m_sUpperTolerance) || Shown(m_sLowerTolerance);
+  // The brackets or the slash of a dual value stacked under the main one.
+  const bool separated = !d.m_bOnLine && (d.m_iSeparatorKind == 1 || d.m_iSeparatorKind == 2);
+  double sepHeight = parameters.GetDualSideSeparatorHeight();
+  if (sepHeight == 0.0) sepHeight = 1.2 * m_fHeight;
+  const double sepWidth = d.m_iSeparatorKind == 1 ? sepHeight / 4.0 : sepHeight * std::tan(35.0f);
+  const double sepBase = m_fHeight / 2.0 - sepHeight / 2.0;
   if (d.m_iDisplayMode != 3) {
+    if (separated) {
+      const double h = sepHeight, w = sepWidth, b = sepBase;
+      state.PushMatrix();
+      state.Translate(pen, m_fBaselineShift, 0.0);
+      if (d.m_iSeparatorKind == 1) {
+        const double open[4][2] = {{h / 4 + w, b}, {h / 4, b}, {h / 4, b + h}, {h / 4 + w, b + h}};
+        AddTransformedPolyline2d(tess, state, open, 4);
+      } else {
+        AddSegment2d(tess, state, h / 4, b, h / 4 + w, b + h);
+      }
+      state.PopMatrix();
+      pen += w;
+    }
     if (d.m_bOnLine && has(kSymbol) && !d.m_bSymbolAfter) {
       draw(kSymbol, pen, M - m[kSymbol].m_fDescent + m_fBaselineShift);
       if (framesItems) {
@@ -123,12 +142,32 @@ float QmKRiDimValue::Draw(QmMarkupTessData& tess, const QmMarkupTessParam& param
       double base = 0.0;
       if (!both && m_dToleranceFactor != 1.0)
         base = has(kValue) ? m[kValue].m_fLastLineDescent : has(kSymbol) ? m[kSymbol].m_fLastLineDescent : 0.0;
+      // Signs of other widths: the digits of the two lines are lined up.
+      float upperOffset = 0.0f, lowerOffset = 0.0f;
+      auto sign = [](char16_t c) { return c == u'+' || c == u'-'; };
+      const char16_t c1 = both ? m_sUpperTolerance.GetText()[0] : u'\0';
+      const char16_t c2 = both ? m_sLowerTolerance.GetText()[0] : u'\0';
+      if (both && c1 != c2 && (sign(c1) || sign(c2))) {
+        const QmBaseRichText* keyed = has(kLowerTolerance) ? m_aBlocks[kLowerTolerance].Get() : m_aBlocks[kUpperTolerance].Get();
+        if (keyed != nullptr) {
+          const char16_t s1[2] = {c1, 0}, s2[2] = {c2, 0};
+          const QmFontKey& key = keyed->m_oFontKey;
+          ComputeSignOffsets(sign(c1) ? key.GetFontAdvance(s1, true) : 0.0f, sign(c2) ? key.GetFontAdvance(s2, true) : 0.0f,
+                             upperOffset, lowerOffset);
+          const double scale = key.GetFontScale() / (parameters.GetEffectiveUnitFactor() * parameters.GetEffectiveScale());
+          upperOffset = static_cast<float>(upperOffset * scale);
+          lowerOffset = static_cast<float>(lowerOffset * scale);
+        }
+      }
       if (has(kLowerTolerance) && m_cFrameExtent == 0)
         pen += 2.0 * parameters.GetEffectiveScale() / parameters.GetEffectiveUnitFactor();
-      draw(kLowerTolerance, pen, base);
-      draw(kUpperTolerance, pen,
+      const double lowerShift = m[kLowerTolerance].m_fReferenceHeight * lowerOffset;
+      const double upperShift = m[kUpperTolerance].m_fReferenceHeight * upperOffset;
+      draw(kLowerTolerance, pen + lowerShift, base);
+      draw(kUpperTolerance, pen + upperShift,
            base + (has(kLowerTolerance) ? m[kLowerTolerance].m_fReferenceHeight : 0.0f) + m_fToleranceGap);
-      drawn += std::max(m[kUpperTolerance].m_fBoxWidth, m[kLowerTolerance].m_fBoxWidth) + m_fToleranceSpacing;
+      drawn += std::max(m[kUpperTolerance].m_fBoxWidth + upperShift, m[kLowerTolerance].m_fBoxWidth + lowerShift) +
+               m_fToleranceSpacing;
       pen += m_fToleranceWidth;
       if (m_cScoreExtent == 2) scoreLength += m_fToleranceWidth + m_fToleranceSpacing;
       if (framesTolerances) {
@@ -178,6 +217,15 @@ float QmKRiDimValue::Draw(QmMarkupTessData& tess, const QmMarkupTessParam& param
     drawn = std::max(drawn, aboveBelow(kUpperText));
     if (!d.m_bHideLowerText) drawn = std::max(drawn, aboveBelow(kLowerText));
   } else {
+    if (separated) {
+      const double h = sepHeight, w = sepWidth, b = sepBase, x1 = pen - h / 2;
+      if (d.m_iSeparatorKind == 1) {
+        const double close[4][2] = {{x1, b}, {x1 + w, b}, {x1 + w, b + h}, {x1, b + h}};
+        AddTransformedPolyline2d(tess, state, close, 4);
+      } else {
+        AddSegment2d(tess, state, x1, b, x1 + w, b + h);
+      }
+    }
     aboveBelow(kLowerText);
     lowerH = 0.0;
   }

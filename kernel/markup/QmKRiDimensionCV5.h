@@ -13,6 +13,10 @@
 #include "markup/QmKRiDimValueCV5.h"
 #include "markup/QmKRiLink.h"
 
+class QmDimExtentionLine;
+class QmKRiFrame;
+class QmMatrix;
+
 class QM_KERNEL_API QmKRiDimensionCV5 : public QmKRiLink, public QmDimensionLineParts {
   QM_IDENTITY(QmKRiDimensionCV5)
 
@@ -34,6 +38,62 @@ class QM_KERNEL_API QmKRiDimensionCV5 : public QmKRiLink, public QmDimensionLine
   // side.
   static uint32_t GetBaseDualMode(uint32_t mode);
   static bool AreValuesSideBySide(uint32_t mode) { return GetBaseDualMode(mode) == 3 || mode == 5; }
+
+  // A new value from its texts and settings (the seven texts in the order
+  // given): the main value with the selector set, else the dual value.
+  void CreateValue(uint8_t symmetric, double toleranceFactor, const QmStringWithFont& value, int8_t frameExtent,
+                   uint8_t scoreExtent, uint64_t unused, double upperDeviation, double lowerDeviation,
+                   uint16_t openingChar, uint16_t closingChar, const QmStringWithFont& upperTolerance,
+                   const QmStringWithFont& lowerTolerance, const QmStringWithFont& before,
+                   const QmStringWithFont& after, const QmStringWithFont& upperText,
+                   const QmStringWithFont& lowerText, const QmStringWithFont& extraText, uint8_t selector);
+  // The end's points, dimension-line end, arrow size and colour; no gaps.
+  void ApplyDimLineEnd(const QmKRiDimLineEnd& end) { QmDimensionLineParts::ApplyDimLineEnd(end, false); }
+  using QmDimensionLineParts::ApplyDimLineEnd;
+
+  // The extension-line settings of the markup's part and the item colour
+  // from its line style, as the other family applies them. 0.
+  int ApplyExtensionLineStyle(const QmDimExtentionLine* part, uint16_t arrowPosition,
+                              const QmMarkupTessParam& parameters, uint8_t reversed) {
+    Colour colour{};
+    if (ApplyExtensionLinePart(part, arrowPosition, parameters, reversed, colour)) SetItemColor(colour);
+    return 0;
+  }
+
+  // Measures the values, decides where the arrows stand, keeps the value
+  // on the line or pushes it off with a leader, places a value at the end
+  // of its leader and applies the offset across the line.
+  void ComputeLayout(const QmMarkupTessParam& parameters) override;
+  // Moves the value so that its box stands beside the leader's end.
+  void PlaceValueAtLeaderEnd(const QmMarkupTessParam& parameters);
+  // Width and height of main and dual value together (origin 0, 0).
+  void ComputeValuesBox(const QmMarkupTessParam& parameters, QmKRiFrame& box) const;
+
+  // Extension lines, values, the dimension line with its arrows and the
+  // leader, in the plane of the placement.
+  void BuildMarkupTessData(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
+                           QmMarkupDrawingState& state) override;
+  // The length of the dimension line and whether the main value's frame
+  // (at the text position, turned by angle radians) runs past its ends.
+  void MeasureDimensionLine(const QmKRiFrame& frame, double angle, float& length, uint8_t& overflow,
+                            double reverseLimit);
+  // Sets the reversal of the arrow of the end and draws it; the cut-back of
+  // the dimension line there (0 without that arrow).
+  double DrawArrow(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
+                   float length, uint8_t overflow, int32_t end);
+  // The dimension line cut back at its arrows and left out where the value
+  // frame stands on it.
+  void DrawDimensionLine(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
+                         double cut1, double cut2, bool leaderToFrame, const QmMatrix& inverse, QmKRiFrame& frame,
+                         const QmMatrix& valueMatrix, const QmKRiFrame& dualFrame);
+  // The leader with its arrow, stopped at the value frame or carrying the
+  // value's underline.
+  void DrawLeader(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
+                  bool leaderToFrame, const QmMatrix& valueMatrix, double gap, const QmKRiFrame& frame);
+  // The line under a value frame of width above 0, at the text position
+  // turned by angle (degrees).
+  void DrawValueUnderline(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
+                          const QmKRiFrame& frame, float offset, double angle) const;
 
   uint8_t m_bValueFlipped = 0;
   double m_dScale = 1.0;

@@ -5,8 +5,10 @@
 
 #include "markup/QmDimensionDrawingGeometry.h"
 #include "markup/QmKRiFrame.h"
+#include "markup/QmKRiPlacement.h"
 #include "markup/QmKRiReference.h"
 #include "markup/QmMarkup.h"
+#include "markup/QmMarkupDatum.h"
 #include "markup/QmMarkupDrawingPrimitives.h"
 #include "markup/QmMarkupDrawingState.h"
 #include "markup/QmMarkupRichTextServices.h"
@@ -184,7 +186,29 @@ void QmKRiReference::BuildMarkupTessData(QmMarkupTessData& tess, const QmMarkupT
     }
     m_adSymbolSize[0] = attach.m_dX;
     m_adSymbolSize[1] = attach.m_dY;
-    // 7. The leader in the plane.
+    // 7. The leaders of the link part end on the symbol, described to them
+    // by the frame record in the placement's plane.
+    if (m_oLinkGi.GetLeaderCount() != 0) {
+      QmKRiFrame& record = m_oLinkGi.m_oFrame;
+      if (frame) {
+        record.SetBox(0.0f, 0.0f, static_cast<float>(W), static_cast<float>(H));
+        record.SetFrameType(1);
+      } else {
+        record.SetCircle(0.0, 0.0, static_cast<float>(r));
+        record.SetShapeFromBalloon(m_uiBalloonShape);
+      }
+      record.SetPlacement(QmCstPtr<QmKRiPlacement>(new QmKRiPlacement(*m_pPlacement.Get())));
+      for (double& o : record.m_adOrigin) o = 0.0;
+      const QmgVector2d p = frame ? attach : m_sCenter;
+      QmgVector3d q;
+      m.TransformPoint(QmgVector3d{p.m_dX, p.m_dY, 0.0}, q);
+      const QmgVector3d normal{m.m_ad[8], m.m_ad[9], m.m_ad[10]};
+      const float arrow = static_cast<float>(parameters.GetEffectiveScale() *
+                                            GetMarkupArrowSize(parameters, parameters.m_fBaseSymbolSize));
+      m_oLinkGi.DrawLeaders(tess, parameters, state, q, GetSecondaryColor(parameters), ResolveItemColor(parameters),
+                            arrow, drawSymbol ? 1 : 0, normal, nullptr, nullptr, 1, nullptr);
+    }
+    // The leader in the plane.
     state.MultiplyMatrix(m);
     ApplyColor(tess, parameters, state, false);
     AddTransformedPolyline2d(tess, state.GetTopMatrix(), m_aLeaderPoints.GetData(), m_aLeaderPoints.GetCount());
@@ -247,6 +271,23 @@ void QmKRiReference::BuildMarkupTessData(QmMarkupTessData& tess, const QmMarkupT
     draw(m_pText1.Get(), t1.m_dX, t1.m_dY);
     draw(m_pText2.Get(), t2.m_dX, t2.m_dY);
     draw(m_pIndividuallyText.Get(), t1.m_dX + 1.1 * (m_bSplitSymbol != 0 ? r : W), t1.m_dY);
+    // The datum's four further texts (upper, lower, left, right) around
+    // the frame: right, lower, upper, then left of it.
+    const auto* datum = dynamic_cast<const QmMarkupDatum*>(m_pSourceMarkup.Get());
+    if (datum != nullptr && m_bSplitSymbol == 0) {
+      for (uint32_t index : {3u, 1u, 0u, 2u}) {
+        const QmString& text = datum->m_asStrings[index];
+        if (text.IsEmpty()) continue;
+        QmCstPtr<QmBaseRichText> block = SplitMarkupRichText(text, parameters);
+        if (block.Get() == nullptr) continue;
+        double x = t1.m_dX, y = t1.m_dY;
+        if (index == 3) x += 1.1 * W;
+        if (index == 1) y -= 1.1 * H;
+        if (index == 0) y += 1.1 * H;
+        if (index == 2) x -= MeasureMarkupRichText(block.Get(), parameters).m_fBoxWidth + 0.55 * H;
+        draw(block.Get(), x, y);
+      }
+    }
   }
 
   // 11. End.

@@ -161,19 +161,28 @@ void QmKRiRoughness::BuildMarkupTessData(QmMarkupTessData& tess, const QmMarkupT
   // Leader and its arrow.
   state.PushMatrix();
   state.MultiplyMatrix(m);
+  // Drawn per part, the leaders and their arrows go into a drawing of
+  // their own; the symbol and texts stay in the given one.
+  QmMarkupTessData* leaderDrawing = &tess;
+  if (parameters.m_bPerLeader) {
+    parameters.m_aLeaderDrawings.assign(1, new QmMarkupTessData);
+    leaderDrawing = parameters.m_aLeaderDrawings[0].Get();
+    ApplyColor(*leaderDrawing, parameters, state, true);
+  }
+  QmMarkupTessData& leaders = *leaderDrawing;
   const uint32_t count = m_aLeaderPoints.GetCount();
   if (count >= 2 && m_bLeaderAttached != 0) m_aLeaderPoints[count - 1] = anchor;
-  AddTransformedPolyline2d(tess, state.GetTopMatrix(), m_aLeaderPoints.GetData(), count);
+  AddTransformedPolyline2d(leaders, state.GetTopMatrix(), m_aLeaderPoints.GetData(), count);
   const float arrowSize =
       static_cast<float>(parameters.GetEffectiveScale() * GetMarkupArrowSize(parameters, parameters.m_fBaseSymbolSize));
   if (m_iLeaderArrowKind >= 0 && count >= 2) {
     QmKRiArrow arrow(static_cast<uint8_t>(m_iLeaderArrowKind));
-    DrawLeaderArrow(arrow, m_aLeaderPoints[0], m_aLeaderPoints[1], angle, tess, parameters, state, arrowSize);
+    DrawLeaderArrow(arrow, m_aLeaderPoints[0], m_aLeaderPoints[1], angle, leaders, parameters, state, arrowSize);
   }
   const uint32_t links = m_aPositions.GetCount();
-  AddTransformedPolyline2d(tess, state.GetTopMatrix(), m_aPositions.GetData(), links);
+  AddTransformedPolyline2d(leaders, state.GetTopMatrix(), m_aPositions.GetData(), links);
   if (m_pItemArrow.Get() != nullptr && links >= 2)
-    DrawLeaderArrow(*m_pItemArrow, m_aPositions[0], m_aPositions[1], angle, tess, parameters, state, arrowSize);
+    DrawLeaderArrow(*m_pItemArrow, m_aPositions[0], m_aPositions[1], angle, leaders, parameters, state, arrowSize);
 
   // The symbol in its own frame: the vertex of the mark at the origin.
   state.Translate(anchor.m_dX, anchor.m_dY, 0.0);

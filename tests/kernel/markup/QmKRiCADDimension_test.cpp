@@ -2,7 +2,9 @@
 // drawing of a linear dimension between two points.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "MarkupDrawingProbe.h"
 #include "markup/QmKRiCADDimension.h"
@@ -374,10 +376,12 @@ TEST(QmKRiCADDimension, ValuesAndUnderline) {
 namespace {
 
 // The markup's extension-line settings, read in the opposite order for a
-// reversed dimension: visibility, extension at the end, trim at the start.
-TEST(QmKRiCADDimension, ExtensionLineStyleFromTheMarkup) {
+// reversed dimension: visibility, extension at the end, trim at the start;
+// both families apply them alike.
+template <class Dimension>
+void CheckExtensionLineStyle() {
   for (uint8_t reversed : {0, 1}) {
-    QmKRiCADDimensionLinearDistance dim;
+    Dimension dim;
     for (int line = 0; line < 2; ++line) {
       dim.AddExtensionLinePoint(QmgVector2d{0.0, 0.0}, line);
       dim.AddExtensionLinePoint(QmgVector2d{0.0, 10.0}, line);
@@ -401,6 +405,92 @@ TEST(QmKRiCADDimension, ExtensionLineStyleFromTheMarkup) {
     EXPECT_EQ(dim.m_pArrow1->m_ucReversed, 1);
     EXPECT_EQ(dim.m_pArrow2->m_ucReversed, 0);
     EXPECT_NE(dim.m_pColor.get(), nullptr);
+  }
+  // Without a part only the arrows' reversal is set.
+  Dimension bare;
+  bare.AddDimensionLinePoint(QmgVector2d{0.0, 8.0}, 1, 0);
+  bare.AddDimensionLinePoint(QmgVector2d{5.0, 8.0}, 1, 1);
+  EXPECT_EQ(bare.ApplyExtensionLineStyle(nullptr, 2, QmMarkupTessParam(), 0), 0);
+  EXPECT_EQ(bare.m_pArrow1->m_ucReversed, 1);
+  EXPECT_EQ(bare.m_pArrow2->m_ucReversed, 1);
+  EXPECT_EQ(bare.m_pColor.get(), nullptr);
+}
+
+TEST(QmKRiCADDimension, ExtensionLineStyleFromTheMarkup) {
+  CheckExtensionLineStyle<QmKRiCADDimensionLinearDistance>();
+  CheckExtensionLineStyle<QmKRiDimensionCV5LinearDistance>();
+}
+
+}  // namespace
+
+#include "markup/QmMarkupDimension.h"
+#include "normes/QmStandardAttrib.h"
+#include "normes/QmStandardGeneral.h"
+
+namespace {
+
+QmRichTextMetrics ValueBox(float w, float h) {
+  QmRichTextMetrics m;
+  m.m_fBoxWidth = m.m_fChainWidth = w;
+  m.m_fBoxHeight = m.m_fHeight = h;
+  return m;
+}
+
+// A framed value 4 wide centred at (5, 0) on a line from (0, 0) to (10, 0)
+// of a markup anchored at the middle row: the line is drawn in two pieces
+// that stop at the value's box (its frame grown by a quarter of the text
+// height 2 and the box again: x from 2 to 7), and a text gap of 0.5 pulls
+// each piece back by that much.
+TEST(QmKRiCADDimension, LineLeavesOutTheValueFrame) {
+  struct Case {
+    double p1x, gap;
+    std::vector<std::array<double, 2>> pieces;  // x of each piece's ends
+  } cases[] = {
+      {10.0, 0.0, {{0.0, 2.0}, {7.0, 10.0}}},
+      {10.0, 0.5, {{0.0, 1.5}, {7.5, 10.0}}},
+      {6.0, 0.0, {{0.0, 6.0}}},  // one crossing only: the line is drawn whole
+  };
+  for (const Case& c : cases) {
+    QmMarkupTessParam parameters;
+    QmCstPtr<QmStandardGeneral> dimension(new QmStandardGeneral);
+    dimension->SetName(QmString(u"Dimension"));
+    static_cast<QmStandardAttribDouble*>(dimension->FindOrCreateAttribute(
+                                             QmString(u"TextGap"), qm::ident::TypeOf<qm::ident::QmStandardAttribDouble>()))
+        ->m_dValue = c.gap;
+    parameters.m_pParameterSource = dimension.Get();
+    QmKRiCADDimensionLinearDistance dim;
+    Place(dim);
+    dim.AddDimensionLinePoint(QmgVector2d{0.0, 0.0}, -1, 0);
+    dim.AddDimensionLinePoint(QmgVector2d{c.p1x, 0.0}, -1, 1);
+    dim.AddLeaderPoint(QmgVector2d{0.0, -5.0}, -1);
+    dim.AddLeaderPoint(QmgVector2d{0.0, -4.0}, -1);
+    const double text[2] = {5.0, 0.0};
+    dim.SetSymbolSize(text);
+    QmCstPtr<QmMarkupDimension> markup(new QmMarkupDimension);
+    markup->m_uiOptionValue = 11;
+    dim.m_pSourceMarkup = markup.Get();
+    dim.m_pValue = new QmKRiDimValue(1.0, QmStringWithFont(QmString(u"12")), 0, 0, 0.0, 0.0, 0, 0,
+                                     QmStringWithFont(), QmStringWithFont(), QmStringWithFont(), QmStringWithFont(),
+                                     QmStringWithFont(), QmStringWithFont(), 0);
+    dim.m_pValue->m_uiFrameType = 1;
+    dim.m_pValue->m_aBlocks[QmKRiDimValue::kValue] = new QmBaseRichText;
+    dim.m_pValue->m_aBlockMetrics[QmKRiDimValue::kValue] = ValueBox(4.0f, 2.0f);
+    float th = 0.0f, vh = 0.0f;
+    dim.m_pValue->MeasureBlocks(th, vh, nullptr);
+    dim.m_fTextHeight = 2.0f;
+    dim.m_ucNeedsLayout = 0;
+    QmMarkupTessData tess;
+    QmMarkupDrawingState state;
+    dim.BuildMarkupTessData(tess, parameters, state);
+    std::vector<markup_probe::Line> onLine;
+    for (const auto& l : markup_probe::Read(tess).polylines)
+      if (l.size() == 2 && std::fabs(l[0][1]) < 1e-9 && std::fabs(l[1][1]) < 1e-9) onLine.push_back(l);
+    ASSERT_EQ(onLine.size(), c.pieces.size()) << c.p1x << " " << c.gap;
+    for (size_t i = 0; i < c.pieces.size(); ++i) {
+      EXPECT_NEAR(onLine[i][0][0], c.pieces[i][0], 1e-5) << c.p1x << " " << c.gap << " " << i;
+      EXPECT_NEAR(onLine[i][1][0], c.pieces[i][1], 1e-5) << c.p1x << " " << c.gap << " " << i;
+    }
+    EXPECT_EQ(dim.m_aLeaderPoints.GetCount(), 2u);
   }
 }
 

@@ -125,10 +125,11 @@ TEST(QmKRiClasses, DefaultsOfTheParts) {
   EXPECT_EQ(value.m_aBlocks[QmKRiDimValue::kClosing].Get(), nullptr);
 
   QmKRiDimValueCV5 cv5;
-  EXPECT_EQ(cv5.m_dScale, 1.0);
-  EXPECT_EQ(cv5.m_usColor, 255);
-  EXPECT_TRUE(cv5.m_bIsVisible);
-  EXPECT_TRUE(cv5.m_asTexts[5].IsNull());
+  EXPECT_EQ(cv5.m_dToleranceFactor, 1.0);
+  EXPECT_EQ(cv5.m_cFrameExtent, -1);
+  EXPECT_EQ(cv5.m_bAlignWithSideTexts, 1);
+  EXPECT_TRUE(cv5.m_sExtraText.IsNull());
+  EXPECT_EQ(cv5.m_aBlocks[QmKRiDimValueCV5::kExtra].Get(), nullptr);
 
   QmKRiWeldingValue welding;
   EXPECT_TRUE(welding.m_asTexts[0].IsNull());

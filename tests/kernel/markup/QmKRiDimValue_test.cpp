@@ -2,6 +2,8 @@
 // is measured from its blocks, with the spacing of the tolerance formats.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "markup/QmKRiDimValue.h"
 #include "markup/QmKTolerance.h"
 #include "markup/QmSimpleToleranceFormat.h"
@@ -134,6 +136,66 @@ TEST(QmKRiDimValue, FramedValueAndItsBox) {
   EXPECT_GE(frame.m_fX + frame.m_fWidth, 6.0f);
   EXPECT_LE(frame.m_fY, 0.0f);
   EXPECT_GE(frame.m_fY + frame.m_fHeight, 3.0f);
+}
+
+// A dual value stacked under the main one, 6 wide and 3 high, between
+// brackets 1.2 x 3 high (no separator height in the standard) and h/4 wide,
+// or after a slash tan(35) x h wide (35 in radians); the closing bracket
+// or slash stands h/2 before the end of the value.
+TEST(QmKRiDimValue, StackedDualValueBetweenBracketsOrAfterASlash) {
+  const double h = 3.6, slash = 3.6 * 0.47381473;
+  struct Case {
+    int32_t kind;
+    std::vector<markup_probe::Line> expected;
+  } cases[] = {
+      {1,
+       {{{1.8, -3.3, 0.0}, {0.9, -3.3, 0.0}, {0.9, 0.3, 0.0}, {1.8, 0.3, 0.0}},
+        {{5.1, -3.3, 0.0}, {6.0, -3.3, 0.0}, {6.0, 0.3, 0.0}, {5.1, 0.3, 0.0}}}},
+      {2,
+       {{{0.9, -3.3, 0.0}, {0.9 + slash, 0.3, 0.0}},
+        {{slash + 6.0 - h / 2, -3.3, 0.0}, {2.0 * slash + 6.0 - h / 2, 0.3, 0.0}}}},
+      {0, {}},
+  };
+  for (const Case& c : cases) {
+    QmKRiDimValue value(1.0, QmStringWithFont(QmString(u"12")), -1, 0, 0.0, 0.0, 0, 0, QmStringWithFont(),
+                        QmStringWithFont(), QmStringWithFont(), QmStringWithFont(), QmStringWithFont(),
+                        QmStringWithFont(), 0);
+    Give(value, QmKRiDimValue::kValue, Box(6.0f, 3.0f, 2.5f, 2.5f));
+    float textHeight = 0.0f, valueHeight = 0.0f;
+    value.MeasureBlocks(textHeight, valueHeight, nullptr);
+    QmMarkupTessParam parameters;
+    QmMarkupTessData tess;
+    QmMarkupDrawingState state;
+    QmKRiFrame frame;
+    QmDimValueDrawing drawing;
+    drawing.m_ucAlignment = 0;
+    drawing.m_bOnLine = false;
+    drawing.m_iSeparatorKind = c.kind;
+    value.Draw(tess, parameters, state, drawing, frame);
+    const auto d = markup_probe::Read(tess);
+    ASSERT_EQ(d.polylines.size(), c.expected.size()) << c.kind;
+    for (size_t i = 0; i < c.expected.size(); ++i) {
+      ASSERT_EQ(d.polylines[i].size(), c.expected[i].size()) << c.kind;
+      for (size_t k = 0; k < c.expected[i].size(); ++k)
+        EXPECT_TRUE(markup_probe::Near(d.polylines[i][k], c.expected[i][k][0], c.expected[i][k][1], 0.0, 1e-4))
+            << c.kind << " line " << i << " point " << k << ": " << d.polylines[i][k][0] << ", "
+            << d.polylines[i][k][1];
+    }
+  }
+}
+
+// Two tolerance signs of other advances: the narrower one's line moves
+// right by the difference; equal signs move nothing.
+TEST(QmKRiDimValue, SignOffsetsLineUpTheDigits) {
+  struct Case {
+    float upperAdvance, lowerAdvance, upper, lower;
+  } cases[] = {{5.0f, 3.0f, 0.0f, 2.0f}, {2.0f, 6.0f, 4.0f, 0.0f}, {4.0f, 4.0f, 0.0f, 0.0f}, {0.0f, 3.0f, 3.0f, 0.0f}};
+  for (const Case& c : cases) {
+    float upper = -1.0f, lower = -1.0f;
+    QmKRiDimValue::ComputeSignOffsets(c.upperAdvance, c.lowerAdvance, upper, lower);
+    EXPECT_EQ(upper, c.upper);
+    EXPECT_EQ(lower, c.lower);
+  }
 }
 
 TEST(QmKRiDimValue, RectangleScoreLineAndArc) {

@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "FakeTextBlocks.h"
 #include "MarkupDrawingProbe.h"
 #include "markup/QmKRiCADDimension.h"
 #include "markup/QmKRiCircleCenter.h"
@@ -15,6 +16,7 @@
 #include "markup/QmKRiReference.h"
 #include "markup/QmKRiRoughness.h"
 #include "markup/QmKRiTolerance.h"
+#include "markup/QmMarkupDatum.h"
 #include "markup/QmMarkupDrawingState.h"
 #include "markup/QmMarkupTessParam.h"
 #include "tessellation/QmMarkupTessData.h"
@@ -106,6 +108,24 @@ TEST(QmMarkupItemDrawing, RoughnessSymbol) {
   EXPECT_TRUE(Near(d.polylines[3][0], 3.0 - s, 3.0));
   EXPECT_TRUE(Near(d.polylines[3][1], 3.0 + s, 3.0));
 
+  // Drawn per part, the leader goes into a drawing of its own and the
+  // symbol stays.
+  {
+    QmMarkupTessParam perPart = parameters;
+    perPart.m_bPerLeader = true;
+    QmKRiRoughness led;
+    Place(led);
+    led.m_iAnchorCode = 20;
+    led.AddLeaderPoint(QmgVector2d{-5.0, -5.0}, -1);
+    led.AddLeaderPoint(QmgVector2d{0.0, 0.0}, -1);
+    d = Draw(led, perPart);
+    EXPECT_EQ(d.polylines.size(), 2u);  // base line and mark
+    ASSERT_EQ(perPart.m_aLeaderDrawings.size(), 1u);
+    const auto leader = markup_probe::Read(*perPart.m_aLeaderDrawings[0]);
+    ASSERT_EQ(leader.polylines.size(), 1u);
+    EXPECT_TRUE(Near(leader.polylines[0][0], -5.0, -5.0));
+  }
+
   // Anchor code 11 centres the symbol's box (9 by 6) on the anchor.
   QmKRiRoughness centred;
   Place(centred);
@@ -148,6 +168,34 @@ TEST(QmMarkupItemDrawing, DatumFrameAtTheLeaderEnd) {
   // A second drawing starts again from the saved places.
   d = Draw(datum, parameters);
   EXPECT_TRUE(Near(d.polylines[0][1], 11.5, 1.5));
+}
+
+// The datum's further texts stand around its frame (3 by 3 at (10, 0), the
+// letter place T1 = (11.5, 0.25)): right 1.1 W beyond T1, lower and upper
+// 1.1 H below and above it, left its own width and 0.55 H before it.
+TEST(QmMarkupItemDrawing, DatumFurtherTextsAroundTheFrame) {
+  FakeBlocks fake;
+  QmMarkupTessParam parameters;
+  parameters.m_fTextHeight = 2.5f;
+  QmKRiReference datum;
+  Place(datum);
+  datum.AddLeaderPoint(QmgVector2d{0.0, 0.0});
+  datum.AddLeaderPoint(QmgVector2d{10.0, 0.0});
+  QmCstPtr<QmMarkupDatum> markup(new QmMarkupDatum);
+  markup->SetText(0, u"U");
+  markup->SetText(1, u"D");
+  markup->SetText(2, u"L");
+  markup->SetText(3, u"R");
+  datum.m_pSourceMarkup = markup.Get();
+  const auto d = Draw(datum, parameters);
+  std::vector<markup_probe::Point> starts;
+  for (const auto& line : d.polylines)
+    if (line.size() == 2) starts.push_back(line[0]);
+  ASSERT_EQ(starts.size(), 5u);  // the leader and the four texts, in order
+  EXPECT_TRUE(Near(starts[1], 14.8, 0.25, 0.0, 1e-4));
+  EXPECT_TRUE(Near(starts[2], 11.5, -3.05, 0.0, 1e-4));
+  EXPECT_TRUE(Near(starts[3], 11.5, 3.55, 0.0, 1e-4));
+  EXPECT_TRUE(Near(starts[4], 7.85, 0.25, 0.0, 1e-4));
 }
 
 TEST(QmMarkupItemDrawing, DatumTargetCircle) {

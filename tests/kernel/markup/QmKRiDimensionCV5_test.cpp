@@ -1,0 +1,629 @@
+// Dimensions of the second family: the value's measures and placement of
+// its texts, the layout pass (arrows inside or outside, the value kept on
+// the line or pushed off it, a value at the end of its leader) and the
+// drawing, checked against values worked out by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "FakeTextBlocks.h"
+#include "MarkupDrawingProbe.h"
+#include "core/QmCstPtr.h"
+#include "markup/QmDimensionDrawingGeometry.h"
+#include "markup/QmKRiCADDimension.h"
+#include "markup/QmKRiDimensionCV5.h"
+#include "markup/QmKRiFrame.h"
+#include "markup/QmKRiPlacement.h"
+#include "markup/QmMarkupDimension.h"
+#include "markup/QmMarkupDrawingPrimitives.h"
+#include "markup/QmMarkupDrawingState.h"
+#include "markup/QmMarkupRichTextServices.h"
+#include "markup/QmMarkupTessParam.h"
+#include "normes/QmStandardAttrib.h"
+#include "normes/QmStandardGeneral.h"
+#include "tessellation/QmMarkupTessData.h"
+
+namespace {
+
+using markup_probe::Near;
+namespace id = qm::ident;
+
+QmStringWithFont Text(const char16_t* s) { return QmStringWithFont(QmString(s), QmString(u"")); }
+
+QmCstPtr<QmKRiDimValueCV5> Value(const char16_t* text) {
+  return QmCstPtr<QmKRiDimValueCV5>(new QmKRiDimValueCV5(1.0, Text(text), -1, 0, 0.0, 0.0, 0, 0, QmStringWithFont(),
+                                                         QmStringWithFont(), QmStringWithFont(), QmStringWithFont(),
+                                                         QmStringWithFont(), QmStringWithFont(), QmStringWithFont(), 0));
+}
+
+void Place(QmKRiMarkup& item) {
+  item.m_pPlacement.Set(new QmKRiPlacement, [](const QmKRiPlacement& p) { return new QmKRiPlacement(p); });
+}
+
+// Parameters whose "Dimension" standard gives the named values.
+struct Standard {
+  QmCstPtr<QmStandardGeneral> dimension{new QmStandardGeneral};
+  Standard() { dimension->SetName(QmString(u"Dimension")); }
+  void Double(const char16_t* name, double v) {
+    static_cast<QmStandardAttribDouble*>(
+        dimension->FindOrCreateAttribute(QmString(name), id::TypeOf<id::QmStandardAttribDouble>()))
+        ->m_dValue = v;
+  }
+  void Int(const char16_t* name, int32_t v) {
+    static_cast<QmStandardAttribInt*>(
+        dimension->FindOrCreateAttribute(QmString(name), id::TypeOf<id::QmStandardAttribInt>()))
+        ->m_iValue = v;
+  }
+  void ApplyTo(QmMarkupTessParam& p) { p.m_pParameterSource = dimension.Get(); }
+};
+
+// The start points of the one-segment polylines (the drawn blocks and
+// segments) of a drawing.
+std::vector<markup_probe::Line> Segments(const QmMarkupTessData& tess) {
+  std::vector<markup_probe::Line> out;
+  for (const auto& line : markup_probe::Read(tess).polylines)
+    if (line.size() == 2) out.push_back(line);
+  return out;
+}
+
+bool HasSegment(const std::vector<markup_probe::Line>& lines, double x0, double y0, double x1, double y1) {
+  for (const auto& l : lines)
+    if ((Near(l[0], x0, y0, 0.0, 1e-4) && Near(l[1], x1, y1, 0.0, 1e-4)) ||
+        (Near(l[1], x0, y0, 0.0, 1e-4) && Near(l[0], x1, y1, 0.0, 1e-4)))
+      return true;
+  return false;
+}
+
+TEST(QmKRiDimensionCV5, DirectionAndNearerEndHelpers) {
+  struct Case {
+    QmgVector2d v;
+    uint8_t backward;
+  } cases[] = {
+      {{-0.002, 5.0}, 1}, {{0.0005, -0.002}, 1}, {{0.0005, 0.0}, 0}, {{0.0, -0.0005}, 0}, {{3.0, -4.0}, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsDirectionBackward2d(c.v), c.backward) << c.v.m_dX << " " << c.v.m_dY;
+  QmgVector2d end, beyond;
+  ProjectToNearerEnd(QmgVector2d{2.0, 1.0}, QmgVector2d{0.0, 0.0}, QmgVector2d{10.0, 0.0}, end, beyond);
+  EXPECT_EQ(end.m_dX, 0.0);
+  EXPECT_EQ(beyond.m_dX, -1.0);
+  ProjectToNearerEnd(QmgVector2d{9.0, 1.0}, QmgVector2d{0.0, 0.0}, QmgVector2d{10.0, 0.0}, end, beyond);
+  EXPECT_EQ(end.m_dX, 10.0);
+  EXPECT_EQ(beyond.m_dX, 11.0);
+  EXPECT_TRUE(IsNotRadiusType(4));
+  EXPECT_FALSE(IsNotRadiusType(5));
+  EXPECT_FALSE(IsNotRadiusType(8));
+}
+
+// A value "12" with tolerances "+1" over "-1" at half size: value 4 wide,
+// tolerances 2 wide plus half the value's reference height (1.5); the line
+// is 3 high plus the stack of two 1.5 high tolerances.
+TEST(QmKRiDimensionCV5, ValueMeasuresAndTextPlaces) {
+  FakeBlocks fake;
+  QmMarkupTessParam parameters;
+  QmKRiDimValueCV5 value(0.5, Text(u"12"), -1, 0, 0.1, -0.1, 0, 0, Text(u"+1"), Text(u"-1"), QmStringWithFont(),
+                         QmStringWithFont(), Text(u"AB"), QmStringWithFont(), QmStringWithFont(), 0);
+  float textHeight = 0.0f, valueHeight = 0.0f;
+  EXPECT_FLOAT_EQ(value.MeasureText(parameters, 32, 0, textHeight, valueHeight, nullptr), 7.5f);
+  EXPECT_FLOAT_EQ(value.m_fToleranceWidth, 3.5f);
+  EXPECT_FLOAT_EQ(value.m_fHeight, 6.0f);
+  EXPECT_FLOAT_EQ(valueHeight, 9.0f);  // the line and the upper text
+  EXPECT_FLOAT_EQ(value.GetHeight(), 3.0f);
+  // Room for the upper text only under a value framed to extent 0 or 1:
+  // its 4 high lines and 2 units.
+  EXPECT_FLOAT_EQ(value.GetSpacingBelow(parameters), 0.0f);
+  value.m_cFrameExtent = 0;
+  EXPECT_FLOAT_EQ(value.GetSpacingBelow(parameters), 6.0f);
+  EXPECT_FLOAT_EQ(value.GetSpacingAbove(parameters), 0.0f);  // no lower text
+  QmMarkupTessParam noUnit;
+  noUnit.m_dUnitFactor = 0.0;  // counts as 1, never a division by zero
+  EXPECT_FLOAT_EQ(value.GetSpacingBelow(noUnit), 6.0f);
+  value.m_cFrameExtent = -1;
+
+  // Left-aligned at the origin: value at x 0 on its descent, lower
+  // tolerance at 4 + 1.5, upper one 1.5 higher, upper text centred on the
+  // core (7.5 wide) above the line (y 6).
+  auto draw = [&](const QmMarkupTessParam& p) {
+    QmMarkupTessData tess;
+    QmMarkupDrawingState state;
+    QmKRiFrame frame;
+    float width = 0.0f;
+    QmDimValueDrawing d;
+    d.m_ucAlignment = 0;
+    d.m_fTextHeight = 3.0f;
+    value.Draw(tess, p, state, d, frame, width);
+    EXPECT_EQ(state.GetMatrixDepth(), 1u);
+    EXPECT_FLOAT_EQ(width, 7.5f);
+    return Segments(tess);
+  };
+  auto lines = draw(parameters);
+  EXPECT_TRUE(HasSegment(lines, 0.0, 0.0, 4.0, 0.0));
+  EXPECT_TRUE(HasSegment(lines, 5.5, 0.0, 7.5, 0.0));
+  EXPECT_TRUE(HasSegment(lines, 5.5, 1.5, 7.5, 1.5));
+  EXPECT_TRUE(HasSegment(lines, 1.75, 6.0, 5.75, 6.0));
+
+  // Position reference 9 right-aligns the upper text with the core; the
+  // identification underline reaches the tail beyond the value, one unit
+  // below its descent when no offset is given.
+  Standard standard;
+  standard.Int(u"ASTUpperPosReference", 9);
+  standard.Int(u"FAKIdentifyMode", 1);
+  standard.Double(u"FAKUnderlineTail", 0.5);
+  QmMarkupTessParam withStandard;
+  standard.ApplyTo(withStandard);
+  QmMarkupTessData tess;
+  QmMarkupDrawingState state;
+  QmKRiFrame frame;
+  float width = 0.0f;
+  QmDimValueDrawing d;
+  d.m_ucAlignment = 0;
+  d.m_bIdentify = true;
+  value.Draw(tess, withStandard, state, d, frame, width);
+  lines = Segments(tess);
+  EXPECT_TRUE(HasSegment(lines, 3.5, 6.0, 7.5, 6.0));
+  EXPECT_TRUE(HasSegment(lines, -0.5, 0.0, 4.5, 0.0));
+}
+
+TEST(QmKRiDimensionCV5, ValueDisplayModes) {
+  FakeBlocks fake;
+  QmMarkupTessParam parameters;
+  QmKRiDimValueCV5 value(1.0, Text(u"12"), -1, 0, 0.0, 0.0, 0, 0, QmStringWithFont(), QmStringWithFont(),
+                         QmStringWithFont(), QmStringWithFont(), QmStringWithFont(), QmStringWithFont(), QmStringWithFont(), 0);
+  float th = 0.0f, vh = 0.0f;
+  value.MeasureText(parameters, 32, 0, th, vh, nullptr);
+  struct Case {
+    int mode;
+    size_t polylines;
+    float width;
+  } cases[] = {{0, 1, 4.0f}, {1, 1, 0.0f}, {2, 0, 4.0f}};
+  for (const Case& c : cases) {
+    QmMarkupTessData tess;
+    QmMarkupDrawingState state;
+    QmKRiFrame frame;
+    float width = -1.0f;
+    QmDimValueDrawing d;
+    d.m_iDisplayMode = c.mode;
+    value.Draw(tess, parameters, state, d, frame, width);
+    const auto drawing = markup_probe::Read(tess);
+    EXPECT_EQ(drawing.polylines.size(), c.polylines) << c.mode;
+    EXPECT_FLOAT_EQ(width, c.width) << c.mode;
+    if (c.mode == 1) {
+      EXPECT_EQ(drawing.polylines[0].size(), 5u);  // the rectangle only
+    }
+    if (c.mode == 2) {
+      EXPECT_FLOAT_EQ(frame.m_fWidth, 4.0f);  // the box is still reported
+    }
+  }
+}
+
+// Two arrows whose outside lengths fill the line exactly do not fit: they
+// go outside; a line a little longer keeps them in.
+TEST(QmKRiDimensionCV5, ArrowsOutsideWhenTheyFillTheLine) {
+  QmMarkupTessParam parameters;
+  QmKRiArrow probe(1);
+  probe.SetLength(2.0);
+  probe.SetAngle(30.0);
+  const double outside = probe.GetOutsideLength();
+  ASSERT_GT(outside, 0.0);
+  for (double extra : {0.0, 0.01}) {
+    QmKRiDimensionCV5LinearDistance dim;
+    Place(dim);
+    dim.m_usArrowPosition = 0;
+    dim.m_uiTextPlacement = 1;  // no value placement in this test
+    dim.AddDimensionLinePoint(QmgVector2d{0.0, 0.0}, 1, 0);
+    dim.AddDimensionLinePoint(QmgVector2d{2.0 * outside + extra, 0.0}, 1, 1);
+    dim.SetArrowSize(2.0, 30.0, 0);
+    dim.SetArrowSize(2.0, 30.0, 1);
+    dim.ComputeLayout(parameters);
+    EXPECT_EQ(dim.m_usArrowPosition, extra == 0.0 ? 2 : 1) << extra;
+    EXPECT_EQ(dim.m_pArrow1->m_ucReversed, extra == 0.0 ? 1 : 0) << extra;
+    EXPECT_EQ(dim.m_pArrow2->m_ucReversed, extra == 0.0 ? 1 : 0) << extra;
+    EXPECT_EQ(dim.m_ucNeedsLayout, 0);
+  }
+}
+
+// Whether the value stays on the line (alignment 1) or is pushed off with a
+// leader: the value "12" is 4 wide and 3 high.
+TEST(QmKRiDimensionCV5, ValueKeptOnTheLineOrPushedOff) {
+  FakeBlocks fake;
+  QmMarkupTessParam parameters;
+  struct Case {
+    const char* name;
+    uint32_t type;
+    uint16_t styleMode;
+    QmgVector2d p0, pn;
+    bool pushed;
+    uint8_t alignment;
+    QmgVector2d leaderStart, leaderEnd;  // when pushed
+    float direction;
+  } cases[] = {
+      {"fits", 0, 0, {0.0, 0.0}, {10.0, 0.0}, false, 1, {}, {}, 0.0f},
+      {"too short", 0, 0, {0.0, 0.0}, {3.0, 0.0}, true, 2, {0.0, 0.0}, {-1.5, 0.0}, float(M_PI)},
+      {"style 2 always", 0, 2, {0.0, 0.0}, {10.0, 0.0}, true, 2, {0.0, 0.0}, {-5.0, 0.0}, float(M_PI)},
+      {"length to -x", 2, 2, {10.0, 0.0}, {0.0, 0.0}, true, 2, {0.0, 0.0}, {-5.0, 0.0}, float(M_PI)},
+      {"radius stays", 5, 0, {0.0, 0.0}, {1.0, 0.0}, false, 1, {}, {}, 0.0f},
+  };
+  for (const Case& c : cases) {
+    QmKRiDimensionCV5Linear dim;
+    Place(dim);
+    dim.m_uiDimensionType = c.type;
+    dim.m_usArrowStyleMode = c.styleMode;
+    dim.m_ucTextAlignment = 7;
+    dim.AddDimensionLinePoint(c.p0, -1, 0);
+    dim.AddDimensionLinePoint(c.pn, -1, 1);
+    const double text[2] = {(c.p0.m_dX + c.pn.m_dX) / 2.0, 0.0};
+    dim.SetSymbolSize(text);
+    dim.m_pValue = Value(u"12");
+    dim.ComputeLayout(parameters);
+    EXPECT_EQ(dim.m_ucTextAlignment, c.alignment) << c.name;
+    EXPECT_EQ(dim.m_bValueFlipped, c.pushed ? 1 : 0) << c.name;
+    if (!c.pushed) {
+      EXPECT_EQ(dim.m_aLeaderPoints.GetCount(), 0u) << c.name;
+      continue;
+    }
+    EXPECT_NEAR(dim.m_fTextDirection, c.direction, 1e-6) << c.name;
+    ASSERT_EQ(dim.m_aLeaderPoints.GetCount(), 2u) << c.name;
+    EXPECT_NEAR(dim.m_aLeaderPoints[0].m_dX, c.leaderStart.m_dX, 1e-5) << c.name;
+    EXPECT_NEAR(dim.m_aLeaderPoints[1].m_dX, c.leaderEnd.m_dX, 1e-5) << c.name;
+    EXPECT_NEAR(dim.m_aLeaderPoints[1].m_dY, c.leaderEnd.m_dY, 1e-5) << c.name;
+    // The value moved as far as the leader's second point.
+    EXPECT_NEAR(dim.m_adSymbolSize[0], text[0] + c.leaderEnd.m_dX - c.leaderStart.m_dX, 1e-5) << c.name;
+  }
+}
+
+// A value at the end of a leader that points straight down counts as
+// backward: its box (4 by 3) stands left of the leader's end, its top
+// right corner on it. A leader to the right puts the box's lower left
+// corner on its end.
+TEST(QmKRiDimensionCV5, ValueAtTheEndOfItsLeader) {
+  FakeBlocks fake;
+  QmMarkupTessParam parameters;
+  struct Case {
+    QmgVector2d end;
+    double x, y;
+  } cases[] = {{{0.0, -10.0}, -4.0, -13.0}, {{10.0, 0.0}, 10.0, 0.0}};
+  for (const Case& c : cases) {
+    QmKRiDimensionCV5LinearDistance dim;
+    Place(dim);
+    dim.m_pValue = Value(u"12");
+    float th = 0.0f, vh = 0.0f;
+    dim.m_pValue->MeasureText(parameters, 32, 0, th, vh, nullptr);
+    dim.AddLeaderPoint(QmgVector2d{0.0, 0.0}, -1);
+    dim.AddLeaderPoint(c.end, -1);
+    const double text[2] = {c.end.m_dX, c.end.m_dY};
+    dim.SetSymbolSize(text);
+    dim.PlaceValueAtLeaderEnd(parameters);
+    EXPECT_NEAR(dim.m_adSymbolSize[0], c.x, 1e-9) << c.end.m_dX;
+    EXPECT_NEAR(dim.m_adSymbolSize[1], c.y, 1e-9) << c.end.m_dX;
+    EXPECT_EQ(dim.m_ucTextAlignment, 0);
+  }
+}
+
+TEST(QmKRiDimensionCV5, LinearDimensionBetweenTwoPoints) {
+  QmMarkupTessParam parameters;
+  QmKRiDimensionCV5LinearDistance dim;
+  Place(dim);
+  dim.AddExtensionLinePoint(QmgVector2d{0.0, 0.0}, 0);
+  dim.AddExtensionLinePoint(QmgVector2d{0.0, 4.0}, 0);
+  dim.AddExtensionLinePoint(QmgVector2d{10.0, 0.0}, 1);
+  dim.AddExtensionLinePoint(QmgVector2d{10.0, 4.0}, 1);
+  dim.AddDimensionLinePoint(QmgVector2d{0.0, 3.0}, 1, 0);
+  dim.AddDimensionLinePoint(QmgVector2d{10.0, 3.0}, 1, 1);
+  dim.SetArrowSize(2.0, 30.0, 0);
+  dim.SetArrowSize(2.0, 30.0, 1);
+  const double text[2] = {5.0, 3.0};
+  dim.SetSymbolSize(text);
+  double cut = 0.0;
+  {
+    QmKRiArrow arrow(1);
+    arrow.SetLength(2.0);
+    arrow.SetAngle(30.0);
+    QmMarkupTessData scratch;
+    QmMarkupDrawingState s;
+    cut = arrow.Draw(scratch, parameters, s, 2.0f, false);
+  }
+  QmMarkupTessData tess;
+  QmMarkupDrawingState state;
+  dim.BuildMarkupTessData(tess, parameters, state);
+  EXPECT_EQ(state.GetMatrixDepth(), 1u);
+  EXPECT_TRUE(markup_probe::AllFinite(tess));
+  const auto d = markup_probe::Read(tess);
+  ASSERT_GE(d.polylines.size(), 3u);
+  EXPECT_TRUE(Near(d.polylines[0][1], 0.0, 4.0));
+  EXPECT_TRUE(Near(d.polylines[1][1], 10.0, 4.0));
+  const auto& line = d.polylines.back();
+  ASSERT_EQ(line.size(), 2u);
+  EXPECT_TRUE(Near(line[0], cut, 3.0));
+  EXPECT_TRUE(Near(line[1], 10.0 - cut, 3.0));
+}
+
+// A value wider than its two-point line on both sides: one stub of one
+// unit out of each end.
+TEST(QmKRiDimensionCV5, ValueWiderThanTheLineGetsTwoStubs) {
+  FakeBlocks fake;
+  QmMarkupTessParam parameters;
+  QmKRiDimensionCV5LinearDistance dim;
+  Place(dim);
+  dim.AddDimensionLinePoint(QmgVector2d{0.0, 0.0}, -1, 0);
+  dim.AddDimensionLinePoint(QmgVector2d{2.0, 0.0}, -1, 1);
+  dim.AddLeaderPoint(QmgVector2d{0.0, 0.0}, -1);
+  dim.AddLeaderPoint(QmgVector2d{2.0, 0.0}, -1);
+  const double text[2] = {1.0, 0.0};
+  dim.SetSymbolSize(text);
+  dim.m_pValue = Value(u"12345");
+  float th = 0.0f, vh = 0.0f;
+  dim.m_pValue->MeasureText(parameters, 32, 0, th, vh, nullptr);
+  dim.m_fTextHeight = 3.0f;
+  dim.m_ucNeedsLayout = 0;
+  QmMarkupTessData tess;
+  QmMarkupDrawingState state;
+  dim.BuildMarkupTessData(tess, parameters, state);
+  EXPECT_EQ(dim.m_bValueWiderThanLine, 1);
+  const auto lines = Segments(tess);
+  EXPECT_TRUE(HasSegment(lines, 0.0, 0.0, -1.0, 0.0));
+  EXPECT_TRUE(HasSegment(lines, 2.0, 0.0, 3.0, 0.0));
+}
+
+// Side-by-side values: brackets a quarter of the separator height wide
+// round the dual value (mode 1003), or one slash tan(35) times the height
+// wide before it (mode 2003, 35 taken in radians).
+TEST(QmKRiDimensionCV5, DualValueBracketsAndSlash) {
+  FakeBlocks fake;
+  Standard standard;
+  standard.Double(u"DUASideSepHeight", 4.0);
+  QmMarkupTessParam parameters;
+  standard.ApplyTo(parameters);
+  for (uint32_t mode : {1003u, 2003u}) {
+    QmKRiDimensionCV5LinearDistance dim;
+    Place(dim);
+    dim.m_uiDualValueMode = mode;
+    dim.m_uiTextPlacement = 1;
+    dim.m_pValue = Value(u"12");
+    dim.m_pDualValue = Value(u"0.47");
+    QmMarkupTessData tess;
+    QmMarkupDrawingState state;
+    dim.BuildMarkupTessData(tess, parameters, state);
+    EXPECT_EQ(state.GetMatrixDepth(), 1u);
+    const auto polylines = markup_probe::Read(tess).polylines;
+    std::vector<markup_probe::Line> brackets, slashes;
+    for (const auto& l : polylines) {
+      if (l.size() == 4) brackets.push_back(l);
+      if (l.size() == 2 && std::fabs(l[1][1] - l[0][1]) > 3.9) slashes.push_back(l);
+    }
+    if (mode == 1003) {
+      ASSERT_EQ(brackets.size(), 2u);
+      EXPECT_NEAR(brackets[0][0][0] - brackets[0][1][0], 1.0, 1e-5);
+      EXPECT_NEAR(brackets[0][2][1] - brackets[0][1][1], 4.0, 1e-5);
+      EXPECT_GT(brackets[1][0][0], brackets[0][0][0]);  // the closing one after the value
+    } else {
+      EXPECT_TRUE(brackets.empty());
+      ASSERT_EQ(slashes.size(), 1u);
+      EXPECT_NEAR(slashes[0][1][0] - slashes[0][0][0], 0.47381473 * 4.0, 1e-4);
+    }
+  }
+}
+
+TEST(QmKRiDimensionCV5, DegenerateDimensionsDrawSoundly) {
+  FakeBlocks fake;
+  const double nan = std::nan("");
+  struct Case {
+    const char* name;
+    uint32_t type;
+    QmgVector2d a, b;
+  } cases[] = {
+      {"zero length", 0, {1.0, 1.0}, {1.0, 1.0}},
+      {"NaN point", 0, {nan, 0.0}, {1.0, 0.0}},
+      {"huge", 0, {-1e30, 0.0}, {1e30, 0.0}},
+      {"angle without extension lines", 4, {0.0, 0.0}, {1.0, 1.0}},
+      {"radius", 5, {0.0, 0.0}, {0.0, 0.0}},
+  };
+  for (const Case& c : cases) {
+    for (uint32_t placement : {0u, 1u, 2u, 3u}) {
+      QmMarkupTessParam parameters;
+      QmKRiDimensionCV5Linear dim;
+      Place(dim);
+      dim.m_uiDimensionType = c.type;
+      dim.m_uiTextPlacement = placement;
+      dim.m_usArrowPosition = 0;
+      dim.AddDimensionLinePoint(c.a, 1, 0);
+      dim.AddDimensionLinePoint(c.b, 1, 1);
+      dim.AddLeaderPoint(c.a, 1);
+      dim.AddLeaderPoint(c.b, -1);
+      dim.m_pValue = Value(u"");
+      dim.m_pDualValue = Value(u"1");
+      QmMarkupTessData tess;
+      QmMarkupDrawingState state;
+      dim.BuildMarkupTessData(tess, parameters, state);
+      EXPECT_EQ(state.GetMatrixDepth(), 1u) << c.name;
+      EXPECT_TRUE(markup_probe::Read(tess).walked) << c.name;
+    }
+  }
+  QmKRiDimensionCV5LinearDistance loose;
+  loose.AddDimensionLinePoint(QmgVector2d{0.0, 0.0}, 1, 0);
+  loose.AddDimensionLinePoint(QmgVector2d{1.0, 0.0}, 1, 1);
+  QmMarkupTessData tess;
+  QmMarkupDrawingState state;
+  loose.BuildMarkupTessData(tess, QmMarkupTessParam(), state);
+  EXPECT_EQ(tess.GetCodeCount(), 0u);
+  EXPECT_EQ(loose.m_ucNeedsLayout, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A radius of 5 from the centre (0, 0) to (5, 0) with one filled arrow at
+// the circle: the line runs from the centre to the arrow's back (5 less its
+// cut-back), the arrow's tip on the circle, in either family.
+template <class Radius>
+void CheckRadius() {
+  QmMarkupTessParam parameters;
+  Radius dim;
+  Place(dim);
+  dim.m_uiDimensionType = 5;
+  dim.m_sCenter = QmgVector2d{0.0, 0.0};
+  dim.AddDimensionLinePoint(QmgVector2d{0.0, 0.0}, -1, 0);
+  dim.AddDimensionLinePoint(QmgVector2d{5.0, 0.0}, 1, 1);
+  dim.SetArrowSize(1.0, 30.0, 1);
+  const double text[2] = {2.5, 0.0};
+  dim.SetSymbolSize(text);
+  double cut = 0.0;
+  {
+    QmKRiArrow arrow(1);
+    arrow.SetLength(1.0);
+    arrow.SetAngle(30.0);
+    QmMarkupTessData scratch;
+    QmMarkupDrawingState s;
+    cut = arrow.Draw(scratch, parameters, s, 1.0f, false);
+  }
+  ASSERT_GT(cut, 0.5);
+  QmMarkupTessData tess;
+  QmMarkupDrawingState state;
+  dim.BuildMarkupTessData(tess, parameters, state);
+  EXPECT_EQ(state.GetMatrixDepth(), 1u);
+  ASSERT_EQ(dim.m_pArrow1.Get(), nullptr);
+  EXPECT_EQ(dim.m_pArrow2->m_ucReversed, 0);
+  const auto d = markup_probe::Read(tess);
+  ASSERT_FALSE(d.polylines.empty());
+  const auto& line = d.polylines.back();
+  ASSERT_EQ(line.size(), 2u);
+  EXPECT_TRUE(Near(line[0], 0.0, 0.0));
+  EXPECT_TRUE(Near(line[1], 5.0 - cut, 0.0, 0.0, 1e-5));
+  // The head: its tip on the circle, the rest inside it.
+  bool tip = false;
+  for (const auto* group : {&d.polylines, &d.polygons})
+    for (const auto& l : *group) {
+      if (&l == &line) continue;
+      for (const auto& p : l) {
+        tip = tip || Near(p, 5.0, 0.0, 0.0, 1e-5);
+        EXPECT_LE(p[0], 5.0 + 1e-5);
+        EXPECT_GE(p[0], 5.0 - cut - 1e-5);
+      }
+    }
+  EXPECT_TRUE(tip);
+}
+
+TEST(QmKRiDimensionFamilies, RadiusWithItsArrowOnTheCircle) {
+  CheckRadius<QmKRiCADDimensionLinearRadius>();
+  CheckRadius<QmKRiDimensionCV5LinearRadius>();
+}
+
+}  // namespace
+
+namespace {
+
+// A value text with a text angle of 90 degrees turns the values about the
+// text position (5, 0): the value "12", centred there, runs upward from
+// (5, -2) to (5, 2), in both families; the second family first lowers its
+// value by the descent (1), which the turn carries to x 6.
+TEST(QmKRiDimensionFamilies, ValuesTurnedByTheirTextAngle) {
+  FakeBlocks fake;
+  QmMarkupTessParam parameters;
+  const double text[2] = {5.0, 0.0};
+  auto upright = [](const QmMarkupTessData& tess, double x) {
+    return HasSegment(Segments(tess), x, -2.0, x, 2.0);
+  };
+  {
+    QmKRiDimensionCV5LinearDistance dim;
+    Place(dim);
+    dim.m_uiTextPlacement = 1;
+    dim.SetSymbolSize(text);
+    dim.m_pValue = Value(u"12");
+    float th = 0.0f, vh = 0.0f;
+    dim.m_pValue->MeasureText(parameters, 32, 0, th, vh, nullptr);
+    dim.m_pValue->m_aBlocks[QmKRiDimValueCV5::kValue]->SetTextAngle(90.0f);
+    EXPECT_FLOAT_EQ(dim.m_pValue->GetMaxSizeValue(), 90.0f);
+    dim.m_ucNeedsLayout = 0;
+    QmMarkupTessData tess;
+    QmMarkupDrawingState state;
+    dim.BuildMarkupTessData(tess, parameters, state);
+    EXPECT_TRUE(upright(tess, 6.0));
+  }
+  {
+    QmKRiCADDimensionLinearDistance dim;
+    Place(dim);
+    dim.SetSymbolSize(text);
+    dim.m_pValue = new QmKRiDimValue(1.0, Text(u"12"), -1, 0, 0.0, 0.0, 0, 0, QmStringWithFont(), QmStringWithFont(),
+                                     QmStringWithFont(), QmStringWithFont(), QmStringWithFont(), QmStringWithFont(), 0);
+    float th = 0.0f, vh = 0.0f;
+    dim.m_pValue->MeasureText(parameters, 32, th, vh, nullptr);
+    dim.m_pValue->m_aBlocks[QmKRiDimValue::kValue]->SetTextAngle(90.0f);
+    dim.m_ucNeedsLayout = 0;
+    QmMarkupTessData tess;
+    QmMarkupDrawingState state;
+    dim.BuildMarkupTessData(tess, parameters, state);
+    EXPECT_TRUE(upright(tess, 5.0));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A drawing per part: the first holds the first extension line, the
+// dimension line and its arrows, the second the second extension line;
+// nothing of them stays in the given drawing.
+template <class Dimension>
+void CheckPartDrawings() {
+  QmMarkupTessParam parameters;
+  parameters.m_bPerLeader = true;
+  Dimension dim;
+  Place(dim);
+  dim.AddExtensionLinePoint(QmgVector2d{0.0, 0.0}, 0);
+  dim.AddExtensionLinePoint(QmgVector2d{0.0, 4.0}, 0);
+  dim.AddExtensionLinePoint(QmgVector2d{10.0, 0.0}, 1);
+  dim.AddExtensionLinePoint(QmgVector2d{10.0, 4.0}, 1);
+  dim.AddDimensionLinePoint(QmgVector2d{0.0, 3.0}, 1, 0);
+  dim.AddDimensionLinePoint(QmgVector2d{10.0, 3.0}, 1, 1);
+  QmMarkupTessData tess;
+  QmMarkupDrawingState state;
+  dim.BuildMarkupTessData(tess, parameters, state);
+  EXPECT_TRUE(markup_probe::Read(tess).polylines.empty());
+  ASSERT_EQ(parameters.m_aLeaderDrawings.size(), 2u);
+  const auto first = markup_probe::Read(*parameters.m_aLeaderDrawings[0]);
+  const auto second = markup_probe::Read(*parameters.m_aLeaderDrawings[1]);
+  ASSERT_GE(first.polylines.size(), 2u);
+  EXPECT_TRUE(Near(first.polylines[0][1], 0.0, 4.0));
+  EXPECT_NEAR(first.polylines.back()[0][1], 3.0, 1e-6);  // the dimension line
+  ASSERT_EQ(second.polylines.size(), 1u);
+  EXPECT_TRUE(Near(second.polylines[0][1], 10.0, 4.0));
+}
+
+TEST(QmKRiDimensionFamilies, ADrawingPerPart) {
+  CheckPartDrawings<QmKRiCADDimensionLinearDistance>();
+  CheckPartDrawings<QmKRiDimensionCV5LinearDistance>();
+}
+
+}  // namespace
+
+namespace {
+
+// On a line from (0, 0) to (10, 0) of a markup anchored at the middle row,
+// the value "12" (4 by 3) centred at (5, 0) leaves its box out of the line:
+// two pieces, to x 3 and from x 7.
+TEST(QmKRiDimensionCV5, LineLeavesOutTheValueBox) {
+  FakeBlocks fake;
+  QmMarkupTessParam parameters;
+  QmKRiDimensionCV5LinearDistance dim;
+  Place(dim);
+  dim.AddDimensionLinePoint(QmgVector2d{0.0, 0.0}, -1, 0);
+  dim.AddDimensionLinePoint(QmgVector2d{10.0, 0.0}, -1, 1);
+  const double text[2] = {5.0, 0.0};
+  dim.SetSymbolSize(text);
+  QmCstPtr<QmMarkupDimension> markup(new QmMarkupDimension);
+  markup->m_uiOptionValue = 11;
+  dim.m_pSourceMarkup = markup.Get();
+  dim.m_pValue = Value(u"12");
+  float th = 0.0f, vh = 0.0f;
+  dim.m_pValue->MeasureText(parameters, 32, 0, th, vh, nullptr);
+  dim.m_ucNeedsLayout = 0;
+  QmMarkupTessData tess;
+  QmMarkupDrawingState state;
+  dim.BuildMarkupTessData(tess, parameters, state);
+  const auto lines = Segments(tess);
+  EXPECT_TRUE(HasSegment(lines, 0.0, 0.0, 3.0, 0.0));
+  EXPECT_TRUE(HasSegment(lines, 7.0, 0.0, 10.0, 0.0));
+  EXPECT_FALSE(HasSegment(lines, 0.0, 0.0, 10.0, 0.0));
+}
+
+}  // namespace
