@@ -12,7 +12,7 @@
 #include "tessellation/QmSolidFaceTessDataLClosed.h"
 #include "tessellation/QmStripe.h"
 #include "tessellation/tessellationi/QmTessellationState.h"
-#include "tessellation/tessgaps/QmStripeEntries.h"
+#include "tessellation/tessgaps/QmUVSegmentStripe.h"
 
 namespace {
 
@@ -35,27 +35,22 @@ uint32_t AddGridPoint(const QmgSurface& surface, double u, double v, QmPoolOfPoi
 // coordinate), if it has one there: a pole the loops reach (a vertex or an
 // edge's end) is one point of the mesh, not a second one beside it.
 bool BoundaryPoolPointAt(const QmSolidFaceTessData& face, QmPoolOfPoints& pool, const QmgVector3d& p, uint32_t& index) {
-  const auto search = [&](const QmArrayBase<QmCstPtr<QmArrayOfStripes>>& loops) {
+  QmTArray<uint32_t> boundary;
+  const auto collect = [&](const QmArrayBase<QmCstPtr<QmArrayOfStripes>>& loops) {
     for (uint32_t l = 0; l < loops.m_uiCount; ++l) {
       const QmArrayOfStripes* stripes = loops.m_pData[l].Get();
       for (uint32_t s = 0; stripes != nullptr && s < stripes->GetCount(); ++s) {
         const QmTArray<int>& indexes = stripes->GetStripe(s).m_aIndexes;
-        for (uint32_t k = 0; k < indexes.GetCount(); ++k) {
-          QmgVector3d q;
-          if (indexes[k] < 0 || !ReadPoolPoint(pool, static_cast<uint32_t>(indexes[k]), q)) continue;
-          if (std::fabs(q.m_dX - p.m_dX) <= 1e-6 && std::fabs(q.m_dY - p.m_dY) <= 1e-6 &&
-              std::fabs(q.m_dZ - p.m_dZ) <= 1e-6) {
-            index = static_cast<uint32_t>(indexes[k]);
-            return true;
-          }
-        }
+        for (uint32_t k = 0; k < indexes.GetCount(); ++k)
+          if (indexes[k] >= 0) boundary.Append(static_cast<uint32_t>(indexes[k]));
       }
     }
-    return false;
   };
-  if (search(face.m_aLoops) || search(face.m_aWorkLoops)) return true;
-  return face.IsKindOf(qm::ident::TypeOf<qm::ident::QmSolidFaceTessDataLClosed>()) &&
-         search(static_cast<const QmSolidFaceTessDataLClosed&>(face).m_aClosedLoops);
+  collect(face.m_aLoops);
+  collect(face.m_aWorkLoops);
+  if (face.IsKindOf(qm::ident::TypeOf<qm::ident::QmSolidFaceTessDataLClosed>()))
+    collect(static_cast<const QmSolidFaceTessDataLClosed&>(face).m_aClosedLoops);
+  return FindPoolIndexOfPoint(boundary, pool, p, index);
 }
 
 // A pole of the grid: the boundary's point there when the loops reach it,

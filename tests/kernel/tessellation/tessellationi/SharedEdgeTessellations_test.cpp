@@ -35,7 +35,6 @@ struct ClosedBody {
   std::string m_sName;
   std::function<QmBrepData*()> m_fMake;
   std::vector<double> m_aChords = {0.02, 0.004};
-  bool m_bPoleInsideAFace = false;
 };
 
 std::vector<ClosedBody> ClosedBodies() {
@@ -44,9 +43,9 @@ std::vector<ClosedBody> ClosedBodies() {
       {"sample cylinder", [] { return CreateSampleCylinder(); }},
       {"sample sphere", [] { return CreateSampleSphere(); }},
       {"sample torus", [] { return CreateSampleTorus(); }},
-      {"sphere in two hemispheres", [] { return MakeSphereCaps(kSphereBothCaps); }, {0.02, 0.004}, true},
+      {"sphere in two hemispheres", [] { return MakeSphereCaps(kSphereBothCaps); }},
       {"sphere in caps and a band", [] { return MakeSphereZones({30.0, -30.0}, {true, true, true}); },
-       {0.02, 0.01, 0.004}, true},
+       {0.02, 0.01, 0.004}},
       {"cone with its base", [] { return MakeConeCap(true); }},
       {"sphere with a pole vertex", [] { return MakeSphereWithAPoleVertex(); }},
       {"torus in two halves", [] { return MakeTorusHalves(true, true); }},
@@ -176,12 +175,7 @@ TEST(SharedEdgeTessellations, ClosedBodiesGiveMeshesClosedByPoolIndex) {
         EXPECT_EQ(mesh.m_uiFacesWithoutTriangles, 0u);
         EXPECT_GT(mesh.m_aTriangles.size(), 0u);
         EXPECT_EQ(OpenSides(mesh.m_aTriangles), 0u) << mesh.m_aTriangles.size() << " triangles";
-        // A pole inside a face (no loop reaches it) is still met by two
-        // points of the interior grid: closed by position only there.
-        if (b.m_bPoleInsideAFace)
-          EXPECT_NE(mesh.m_uiOpenByIndex, 0u) << "the pole inside the face closes by index now";
-        else
-          EXPECT_EQ(mesh.m_uiOpenByIndex, 0u) << mesh.m_aTriangles.size() << " triangles";
+        EXPECT_EQ(mesh.m_uiOpenByIndex, 0u) << mesh.m_aTriangles.size() << " triangles";
         // Both uses of every edge mesh with the same pool points.
         for (const auto& [edge, uses] : mesh.m_aEdgeUses) {
           ASSERT_EQ(uses.size(), 2u) << "edge " << edge;
