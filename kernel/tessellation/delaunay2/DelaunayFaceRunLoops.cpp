@@ -292,10 +292,10 @@ void DelaunayFaceRun::AnalyseFlatLoopsAndSingularities() {
     point = point * m_dModelScale;
     const double a[2] = {start.m_dX, start.m_dY}, b[2] = {finish.m_dX, finish.m_dY};
     float xyz[3] = {float(point.m_dX), float(point.m_dY), float(point.m_dZ)};
-    // An interior point already at the pole (a whole-surface face's grid
-    // has one) gives the line its pool point: one pole, one point.
-    uint32_t index = kNoPoint;
-    if (m_bCoversRest) index = PoolPointOnLine(a, b, xyz);
+    // A point already on the line (an interior grid's pole, or the point a
+    // walk along the domain's side put there) gives the line its pool
+    // point: every point of the line is the pole, one pole, one point.
+    uint32_t index = PoolPointOnLine(a, b, xyz);
     if (index == kNoPoint) index = pool->AddPoint(point);
     CreateSingularLineVertices(a, b, xyz, index, false);
   }

@@ -12,6 +12,7 @@
 #include "tessellation/QmSolidFaceTessDataLClosed.h"
 #include "tessellation/QmStripe.h"
 #include "tessellation/tessellationi/QmTessellationState.h"
+#include "tessellation/tessgaps/QmUVSegmentStripe.h"
 
 namespace {
 
@@ -25,6 +26,43 @@ uint32_t AddGridPoint(const QmgSurface& surface, double u, double v, QmPoolOfPoi
   if (status != 0) return status;
   ExtendTessFaceBox(p);
   stripe.m_aIndexes.Append(static_cast<int>(pool.AddPoint(p)));
+  stripe.m_aParameters.Append(u);
+  stripe.m_aParameters.Append(v);
+  return 0;
+}
+
+// The pool point of the face's boundary at p (within 1e-6 in each
+// coordinate), if it has one there: a pole the loops reach (a vertex or an
+// edge's end) is one point of the mesh, not a second one beside it.
+bool BoundaryPoolPointAt(const QmSolidFaceTessData& face, QmPoolOfPoints& pool, const QmgVector3d& p, uint32_t& index) {
+  QmTArray<uint32_t> boundary;
+  const auto collect = [&](const QmArrayBase<QmCstPtr<QmArrayOfStripes>>& loops) {
+    for (uint32_t l = 0; l < loops.m_uiCount; ++l) {
+      const QmArrayOfStripes* stripes = loops.m_pData[l].Get();
+      for (uint32_t s = 0; stripes != nullptr && s < stripes->GetCount(); ++s) {
+        const QmTArray<int>& indexes = stripes->GetStripe(s).m_aIndexes;
+        for (uint32_t k = 0; k < indexes.GetCount(); ++k)
+          if (indexes[k] >= 0) boundary.Append(static_cast<uint32_t>(indexes[k]));
+      }
+    }
+  };
+  collect(face.m_aLoops);
+  collect(face.m_aWorkLoops);
+  if (face.IsKindOf(qm::ident::TypeOf<qm::ident::QmSolidFaceTessDataLClosed>()))
+    collect(static_cast<const QmSolidFaceTessDataLClosed&>(face).m_aClosedLoops);
+  return FindPoolIndexOfPoint(boundary, pool, p, index);
+}
+
+// A pole of the grid: the boundary's point there when the loops reach it,
+// else a point of its own.
+uint32_t AddPolePoint(const QmgSurface& surface, double u, double v, const QmSolidFaceTessData& face,
+                      QmPoolOfPoints& pool, QmStripe& stripe) {
+  QmgVector3d p;
+  uint32_t index = 0;
+  if (surface.Evaluate(QmgVector2d(u, v), &p) != 0 || !BoundaryPoolPointAt(face, pool, p, index))
+    return AddGridPoint(surface, u, v, pool, stripe);
+  ExtendTessFaceBox(p);
+  stripe.m_aIndexes.Append(static_cast<int>(index));
   stripe.m_aParameters.Append(u);
   stripe.m_aParameters.Append(v);
   return 0;
@@ -170,7 +208,7 @@ int TessellateSphereInside(const QmgSurface& surface, const QmgDomain& domain, c
   QmCstPtr<QmStripe> poles(new QmStripe);
   const double mid = 0.5 * (domain.m_min.m_dX + domain.m_max.m_dX);
   for (double v : {domain.m_min.m_dY, domain.m_max.m_dY}) {
-    const uint32_t status = AddGridPoint(surface, mid, v, *pool, *poles);
+    const uint32_t status = AddPolePoint(surface, mid, v, face, *pool, *poles);
     if (status != 0) return static_cast<int>(status);
   }
   out->Add(poles.Get());

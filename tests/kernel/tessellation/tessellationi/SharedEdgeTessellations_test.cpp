@@ -1,8 +1,9 @@
 // Every edge is tessellated once and each face that uses it meshes with the
 // same pool points: on closed bodies meshed through the B-rep model, both
 // uses of every edge carry the same pool points and the mesh closes (every
-// triangle side shared by exactly two triangles), whatever the order of
-// the faces, the request's flags or the chord height.
+// triangle side shared by exactly two triangles, and in the model's
+// assembled mesh every side used once each way by point index), whatever
+// the order of the faces, the request's flags or the chord height.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -19,6 +20,7 @@
 #include "TessellatorTestSupport.h"
 #include "representation/QmBrepModel.h"
 #include "representation/QmTessellationRequest.h"
+#include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmArrayOfTessData.h"
 #include "tessellation/QmFaceTriangleCorners.h"
 #include "tessellation/QmGraphicParameters.h"
@@ -67,6 +69,9 @@ struct Mesh {
   uint32_t m_uiFacesWithoutTriangles = 0;
   std::vector<std::array<QmgVector3d, 3>> m_aTriangles;
   std::map<int32_t, std::vector<std::set<int>>> m_aEdgeUses;
+  // Sides of the model's assembled mesh not used once in each direction,
+  // by point index (no welding).
+  uint32_t m_uiOpenByIndex = 0;
 };
 
 Mesh MeshThroughTheModel(QmBrepData& body, double chordHeight, uint32_t extraFlags) {
@@ -82,6 +87,19 @@ Mesh MeshThroughTheModel(QmBrepData& body, double chordHeight, uint32_t extraFla
   request.m_oParameters.m_uiFlags |= extraFlags;
   out.m_uiStatus = model->TessellateBody(request, nullptr);
   out.m_uiSkipStatus = request.m_oParameters.m_uiFaceSkipStatus;
+  if (const auto* assembled = dynamic_cast<const Qm3DTessData*>(model->GetTessellation())) {
+    std::map<std::pair<unsigned int, unsigned int>, int> directed;
+    for (uint32_t i = 0; i < assembled->GetNumberOfFaces(); ++i) {
+      QmTArray<unsigned int> points, normals;
+      if (assembled->CollectFaceTriangles(i, points, normals, nullptr) != 0) continue;
+      for (uint32_t k = 0; k + 2 < points.GetCount(); k += 3)
+        for (uint32_t e = 0; e < 3; ++e) ++directed[{points[k + e], points[k + (e + 1) % 3]}];
+    }
+    for (const auto& [side, count] : directed) {
+      const auto back = directed.find({side.second, side.first});
+      if (count != 1 || back == directed.end() || back->second != 1) ++out.m_uiOpenByIndex;
+    }
+  }
   const QmArrayOfTessData* faces = request.m_oParameters.GetFaceTessellations();
   for (uint32_t i = 0; faces != nullptr && i < body.CountFaces(); ++i) {
     const QmTessData* record = i < faces->GetCount() ? faces->GetAt(i) : nullptr;
@@ -157,6 +175,7 @@ TEST(SharedEdgeTessellations, ClosedBodiesGiveMeshesClosedByPoolIndex) {
         EXPECT_EQ(mesh.m_uiFacesWithoutTriangles, 0u);
         EXPECT_GT(mesh.m_aTriangles.size(), 0u);
         EXPECT_EQ(OpenSides(mesh.m_aTriangles), 0u) << mesh.m_aTriangles.size() << " triangles";
+        EXPECT_EQ(mesh.m_uiOpenByIndex, 0u) << mesh.m_aTriangles.size() << " triangles";
         // Both uses of every edge mesh with the same pool points.
         for (const auto& [edge, uses] : mesh.m_aEdgeUses) {
           ASSERT_EQ(uses.size(), 2u) << "edge " << edge;
