@@ -1,5 +1,6 @@
 #include "extract/QmBrepExtraction.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/QmTArray.h"
@@ -217,26 +218,21 @@ uint32_t ExtractBrepModelSelection(QmBrepModel& model, QmBrepExtractParameters& 
   if (status != 0) return status;
   if (!IsBrepModel(faceModel.Get())) return kQmExtractWrongItem;
   QmBrepModel& single = static_cast<QmBrepModel&>(*faceModel);
-  QmExtractParameters surfaces;
-  surfaces.m_iLevel = 1;
-  surfaces.m_aucSwitches[0] = 1;
-  surfaces.m_aucSwitches[1] = 1;
-  surfaces.m_aucSwitches[2] = 0;
-  surfaces.m_aucSwitches[3] = 1;
-  surfaces.m_dTolerance = model.GetTolerance() > 0.0 ? model.GetTolerance() : 1e-6;
-  surfaces.m_pResults = &out;
-  if (ExtractBrepModelParameters(single, surfaces) != 0) return static_cast<uint32_t>(-1);
+  // Level 1 with the switches given (basis surfaces, surface geometry,
+  // edge curves, bounded axes) at the model's tolerance.
+  const double tolerance = model.GetTolerance() > 0.0 ? model.GetTolerance() : 1e-6;
+  auto extract = [&single, tolerance](const uint8_t (&switches)[4], QmExtractedItems& into) {
+    QmExtractParameters request;
+    request.m_iLevel = 1;
+    std::copy(switches, switches + 4, request.m_aucSwitches);
+    request.m_dTolerance = tolerance;
+    request.m_pResults = &into;
+    return ExtractBrepModelParameters(single, request);
+  };
+  if (extract({1, 1, 0, 1}, out) != 0) return static_cast<uint32_t>(-1);
   if (out.GetCount() != 1) return 0;
   QmExtractedItems edges;
-  QmExtractParameters curves;
-  curves.m_iLevel = 1;
-  curves.m_aucSwitches[0] = 0;
-  curves.m_aucSwitches[1] = 0;
-  curves.m_aucSwitches[2] = 1;
-  curves.m_aucSwitches[3] = 0;
-  curves.m_dTolerance = surfaces.m_dTolerance;
-  curves.m_pResults = &edges;
-  if (ExtractBrepModelParameters(single, curves) != 0) return static_cast<uint32_t>(-1);
+  if (extract({0, 0, 1, 0}, edges) != 0) return static_cast<uint32_t>(-1);
   if (edges.GetCount() < 3) return 0;
   AppendAxisOfCircularEdges(edges, out);
   return 0;
