@@ -17,9 +17,9 @@
 #                                benchmarks compare with)
 #   make fuzz-smoke              build the fuzz targets and run each briefly
 #   make tsan                    build the ThreadSanitizer tree (build/tsan)
-#                                and run the test programs that run clean
-#                                under it, the thread test first (not part
-#                                of make test)
+#                                and run under it the programs and tests
+#                                that meet threads or per-thread state (a
+#                                few minutes; not part of make test)
 
 JOBS ?= $(shell nproc)
 MODEL ?=
@@ -73,16 +73,34 @@ install: deps build/release/build.ninja
 	cmake --build build/release -j $(JOBS) --target QmKernel QmSampleModels
 	cmake --install build/release --prefix $(PREFIX)
 
-# The ThreadSanitizer tree: model files read, meshed and written on many
-# threads at once (test_kernel_threads), and the other programs that run
-# clean under it. A report ends the program with a failure.
-TSAN_PROGRAMS = test_kernel_threads
+# The ThreadSanitizer tree. Whole programs: the thread test (model files
+# read, meshed and written on 16 threads), the geometry library (contexts
+# and caches per thread), the model, product and writer programs (usability
+# trees released on any thread, the current model file and kernel starts
+# per thread, the writer table swapped while calls run), and the programs
+# of the session's guarded tables and per-thread state (base, core,
+# graphic, services, the os and geometry platform libraries). Of the two
+# largest programs only the tests that run several threads (TSAN_FILTERS:
+# program=gtest filter): the tessellators' per-thread state and the
+# compressed coders on two threads; their other tests run one thread and
+# would only multiply the time. A report ends the program with a failure;
+# blocks no heap can give answer null, as the tests of such requests expect.
+TSAN_PROGRAMS = test_kernel_threads test_kernel_geomlib test_kernel_model test_kernel_product test_kernel_writers \
+  test_kernel_base test_kernel_core test_kernel_graphic test_kernel_services test_platform_os test_platform_qmkgeom
+TSAN_FILTERS = \
+  test_kernel_tessellation='DelaunayTriangulateWithCrossingFix.*:TessellationState.*:CurveTessellationThreads.*:QmRefinementContext.*:IsoLineCountsGuard.*:QmRefinementMeshFaces.*' \
+  test_kernel_serialization='CompressedTessFaceRecords.*:CompressedBrepRoundTrip.*'
 tsan: deps build/tsan/build.ninja
-	cmake --build build/tsan -j $(JOBS) --target $(TSAN_PROGRAMS)
+	cmake --build build/tsan -j $(JOBS) --target $(TSAN_PROGRAMS) $(foreach f,$(TSAN_FILTERS),$(firstword $(subst =, ,$(f))))
 	@status=0; \
 	for p in $(TSAN_PROGRAMS); do \
 	  echo "== $$p"; \
-	  TSAN_OPTIONS="halt_on_error=1 exitcode=66 $(TSAN_OPTIONS)" ./build/tsan/bin/$$p --gtest_shuffle || status=1; \
+	  TSAN_OPTIONS="halt_on_error=1 exitcode=66 allocator_may_return_null=1 $(TSAN_OPTIONS)" ./build/tsan/bin/$$p --gtest_shuffle || status=1; \
+	done; \
+	for f in $(TSAN_FILTERS); do \
+	  p=$${f%%=*}; filter=$${f#*=}; \
+	  echo "== $$p ($$filter)"; \
+	  TSAN_OPTIONS="halt_on_error=1 exitcode=66 allocator_may_return_null=1 $(TSAN_OPTIONS)" ./build/tsan/bin/$$p --gtest_shuffle --gtest_filter="$$filter" || status=1; \
 	done; \
 	exit $$status
 

@@ -1,5 +1,6 @@
 #include "extract/QmBrepExtraction.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/QmTArray.h"
@@ -10,6 +11,7 @@
 #include "qmkgeom/QmgBox.h"
 #include "qmkgeom/QmgCircle.h"
 #include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgLine.h"
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTypeIds.h"
 #include "representation/QmBrepModelExtractionServices.h"
@@ -135,6 +137,104 @@ uint32_t ExtractBrepModelParameters(QmBrepModel& model, QmExtractParameters& par
       if (status != 0) return status;
     }
   }
+  return 0;
+}
+
+namespace {
+
+bool IsOneOf(const QmgCurve* curve, uint32_t type) { return curve != nullptr && curve->GetType() == type; }
+
+// The normal of a circle's plane, or zero.
+bool CircleCentreAndNormal(const QmgCurve& circle, QmgVector3d& centre, QmgVector3d& normal) {
+  QmgAxis2Placement p;
+  double radius = 0.0;
+  QmgVector3d scale;
+  if (static_cast<const QmgCircle&>(circle).GetDefinition(&p, &radius, &scale) != 0) return false;
+  centre = p.m_origin;
+  normal = NormalizedOrZero(p.m_xAxis.Cross(p.m_yAxis));
+  return true;
+}
+
+}  // namespace
+
+bool AppendAxisOfCircularEdges(const QmExtractedItems& edges, QmExtractedItems& out) {
+  const QmgCurve* circles[2] = {nullptr, nullptr};
+  const QmgCurve* lines[2] = {nullptr, nullptr};
+  uint32_t circleCount = 0, lineCount = 0;
+  for (uint32_t i = 0; i < edges.GetCount() && (circleCount < 2 || lineCount < 2); ++i) {
+    const QmRepresentationItem* item = edges.GetAt(i);
+    if (item == nullptr || !item->IsKindOf(qm::ident::QmCurve::id)) continue;
+    const QmgCurve* curve = static_cast<const QmCurve*>(item)->GetCurve();
+    if (IsOneOf(curve, kQmgTypeCircle) && circleCount < 2) circles[circleCount++] = curve;
+    else if (IsOneOf(curve, kQmgTypeLine) && lineCount < 2) lines[lineCount++] = curve;
+  }
+  if (circleCount != 2 || lineCount != 2) return false;
+  QmgVector3d c1, c2, n1, n2;
+  if (!CircleCentreAndNormal(*circles[0], c1, n1) || !CircleCentreAndNormal(*circles[1], c2, n2)) return false;
+  const double parallel = std::fabs(n1.Dot(n2));
+  if (!(parallel >= 0.999999999999 && parallel <= 1.000000000001) || c1.m_dZ == c2.m_dZ) return false;
+  const QmgVector3d d = NormalizedOrZero(c2 - c1);
+  QmgVector3d u[2];
+  for (int k = 0; k < 2; ++k) {
+    QmgVector3d point;
+    if (static_cast<const QmgLine*>(lines[k])->GetLineDefinition(&point, &u[k]) != 0) return false;
+    u[k] = NormalizedOrZero(u[k]);
+  }
+  if (!(std::fabs(std::fabs(d.Dot(u[0])) - std::fabs(d.Dot(u[1]))) <= 1e-5)) return false;
+  QmgCountedPtr<QmgCurve> circle(circles[0]->Clone());
+  QmgCountedPtr<QmgCurve> segment = MakeExtractedSegment(c2, c1);
+  if (circle.Get() == nullptr || segment.Get() == nullptr) return false;
+  AddExtractedCurve(circle, nullptr, out);
+  AddExtractedCurve(segment, nullptr, out);
+  return true;
+}
+
+uint32_t ExtractBrepModelSelection(QmBrepModel& model, QmBrepExtractParameters& selection) {
+  if (selection.m_pResults == nullptr) return kQmExtractWrongItem;
+  QmExtractedItems& out = *selection.m_pResults;
+  const int32_t face = selection.m_aiIndexes[0], loop = selection.m_aiIndexes[1], edge = selection.m_aiIndexes[2];
+  if (face == -1) return 0;
+  if (loop != -1 && edge != -1) {
+    QmCurve* curve = nullptr;
+    const uint32_t status = model.GetCoEdgeCurve(face, loop, edge, &selection.m_dEdgeTolerance, curve);
+    QmCstPtr<QmRepresentationItem> held(curve);
+    if (status != 0) return status;
+    if (curve == nullptr) return 0;
+    curve->SetCoordinateSystemPointer(model.GetCoordinateSystem());
+    SetExtractedName(*curve, nullptr, u"Edges 3d %i Loop %i", edge, loop);
+    out.Append(curve);
+    return 0;
+  }
+  if (loop != -1 || edge != -1) return 0;
+
+  QmCstPtr<QmNewPureFace> pure;
+  if (face < 0 || model.GetPureFace(pure, static_cast<uint32_t>(face)).Get() == nullptr) {
+    // An index the model has no face for is no face at all.
+    if (face < 0 || static_cast<uint32_t>(face) >= model.GetNumberOfFaces()) return 0xFFFFFFFFu;
+    return kQmExtractWrongItem;
+  }
+  QmCstPtr<QmRepresentationItem> faceModel;
+  const uint32_t status = model.ExtractFaceModel(face, faceModel);
+  if (status != 0) return status;
+  if (!IsBrepModel(faceModel.Get())) return kQmExtractWrongItem;
+  QmBrepModel& single = static_cast<QmBrepModel&>(*faceModel);
+  // Level 1 with the switches given (basis surfaces, surface geometry,
+  // edge curves, bounded axes) at the model's tolerance.
+  const double tolerance = model.GetTolerance() > 0.0 ? model.GetTolerance() : 1e-6;
+  auto extract = [&single, tolerance](const uint8_t (&switches)[4], QmExtractedItems& into) {
+    QmExtractParameters request;
+    request.m_iLevel = 1;
+    std::copy(switches, switches + 4, request.m_aucSwitches);
+    request.m_dTolerance = tolerance;
+    request.m_pResults = &into;
+    return ExtractBrepModelParameters(single, request);
+  };
+  if (extract({1, 1, 0, 1}, out) != 0) return static_cast<uint32_t>(-1);
+  if (out.GetCount() != 1) return 0;
+  QmExtractedItems edges;
+  if (extract({0, 0, 1, 0}, edges) != 0) return static_cast<uint32_t>(-1);
+  if (edges.GetCount() < 3) return 0;
+  AppendAxisOfCircularEdges(edges, out);
   return 0;
 }
 

@@ -45,6 +45,9 @@ class QM_KERNEL_API QmBrepExtractParameters : public QmExtractParameters {
   int32_t m_aiIndexes[3] = {-1, -1, -1};
   uint64_t m_ullValue = 0;
   uint8_t m_aucBrepSwitches[3] = {0, 1, 1};
+  // The tolerance an edge curve of the selection is built with (body
+  // units); 0: the model's.
+  double m_dEdgeTolerance = 0.0;
 };
 
 class QM_KERNEL_API QmFeatureExtractParameters : public QmExtractParameters {

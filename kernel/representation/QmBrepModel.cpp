@@ -810,9 +810,7 @@ namespace {
 
 // Whether the co-edge senses of the shell at the indexes cannot be judged
 // before the meshing: it holds a face of undetermined orientation (2),
-// which the meshing works out, or a face laid against its surface (surface
-// sense 0), whose orientation in the shell the consistency check reads
-// otherwise than the meshing does.
+// which the meshing works out.
 bool ShellSensesUnjudged(const QmBrepData& body, uint32_t connex, uint32_t shell) {
   if (connex >= body.m_aConnexes.m_uiCount) return false;
   const QmConnex* c = body.m_aConnexes.m_pData[connex].Get();
@@ -821,10 +819,6 @@ bool ShellSensesUnjudged(const QmBrepData& body, uint32_t connex, uint32_t shell
   if (s == nullptr) return false;
   for (uint32_t f = 0; f < s->m_aFaceOrientations.GetCount(); ++f)
     if (s->m_aFaceOrientations.GetData()[f] == 2) return true;
-  for (uint32_t f = 0; f < s->m_aFaces.m_uiCount; ++f) {
-    const QmFace* face = s->m_aFaces.m_pData[f].Get();
-    if (face != nullptr && face->GetSurfaceSense() == 0) return true;
-  }
   return false;
 }
 

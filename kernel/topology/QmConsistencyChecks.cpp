@@ -61,12 +61,24 @@ QmVertex* CoEdgeEndVertex(const QmCoEdge& coEdge) {
 
 // The orientation byte of the face that holds the co-edge, through the map
 // or the shell's father search.
+// The orientation the face at the index gives its loops in the shell: its
+// orientation in the shell, turned when the face lies against its surface
+// (surface sense 0), since the loops run in the surface's parameter space
+// and the face's side is the surface's normal turned by both. The meshing
+// turns such a face the same way. An unknown orientation (2) stays unknown.
+uint8_t EffectiveFaceOrientation(QmShell& shell, uint32_t index) {
+  const uint8_t orientation = shell.GetFaceOrientation(index);
+  const QmFace* face = shell.GetFace(index);
+  if (orientation > 1 || face == nullptr || face->GetSurfaceSense() != 0) return orientation;
+  return static_cast<uint8_t>(1 - orientation);
+}
+
 uint32_t FaceOrientationOf(QmShell& shell, const QmMapPtrToPtr* map, const QmCoEdge& coEdge, uint8_t& out) {
   void* value = nullptr;
   if (map != nullptr && map->Lookup(const_cast<QmCoEdge*>(&coEdge), value)) {
     const auto index = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(value));
     if (index >= shell.GetNumberOfFaces()) ThrowStrongAssertFailed();
-    out = shell.GetFaceOrientation(index);
+    out = EffectiveFaceOrientation(shell, index);
     return 0;
   }
   QmTopoItem* face = nullptr;
@@ -74,7 +86,7 @@ uint32_t FaceOrientationOf(QmShell& shell, const QmMapPtrToPtr* map, const QmCoE
   const uint32_t status = shell.FindFather(kFaceTypeId, const_cast<QmCoEdge*>(&coEdge), face, &path);
   if (status != 0) return Traced(status, kCoEdgeSource, __LINE__);
   if (face == nullptr || path.GetCount() == 0) return Traced(20, kCoEdgeSource, __LINE__);
-  out = shell.GetFaceOrientation(path[0]);
+  out = EffectiveFaceOrientation(shell, path[0]);
   return 0;
 }
 

@@ -324,7 +324,11 @@ uint32_t QmShell::OrientFaces(QmTopoContext* context) {
                 Fail(0xFFFFFFFFu, __LINE__);
                 continue;
               }
-              const bool same = (a != b) == (lc == ln);
+              // A face laid against its surface (sense 0) runs its loops
+              // the other way round its own side.
+              const QmFace* other = FaceAt(*this, j);
+              const bool turned = (face->GetSurfaceSense() == 0) != (other->GetSurfaceSense() == 0);
+              const bool same = ((a != b) == (lc == ln)) != turned;
               orientations[j] = same ? orientations[i] : static_cast<uint8_t>(1 - orientations[i]);
               progress = true;
             } else {

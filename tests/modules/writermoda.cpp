@@ -2,12 +2,15 @@
 // B-rep models, planes, plain QmSteps, Cartesian transformations, pure
 // faces and colour tables of format 12, and Pdf's model file. Each function records what it
 // was given and answers a value of its own; the B-rep writer fails.
+#include <atomic>
 #include <cstdint>
 
+// Calls may come from several threads at once (the tests write through the
+// module while another thread reloads the table).
 namespace {
-void* g_lastEntity = nullptr;
-void* g_lastData = nullptr;
-int g_calls = 0;
+std::atomic<void*> g_lastEntity = nullptr;
+std::atomic<void*> g_lastData = nullptr;
+std::atomic<int> g_calls = 0;
 
 int32_t Record(void* entity, void* data, int32_t answer) {
   g_lastEntity = entity;

@@ -2,6 +2,7 @@
 // body of the corpus files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -232,6 +233,139 @@ TEST(BrepExtraction, CorpusFacesGiveTheGeometryOfTheirSurfaces) {
   }
   EXPECT_GT(cylinders, 0u);
   EXPECT_GT(spheres, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the face, loop and edge selection ----------------------------------------------------
+
+TEST(BrepSelectionExtraction, AnEdgeAFaceOrNothingIsSelected) {
+  QmCstPtr<QmBrepModel> cube = Model(CreateSampleUnitCube());
+  QmExtractedItems out;
+  QmBrepExtractParameters s;
+  s.m_pResults = &out;
+  // No face, or a loop without its edge (and the reverse): nothing.
+  const int32_t nothing[][3] = {{-1, -1, -1}, {-1, 0, 0}, {2, 0, -1}, {2, -1, 3}};
+  for (const auto& n : nothing) {
+    std::copy(n, n + 3, s.m_aiIndexes);
+    EXPECT_EQ(ExtractBrepModelSelection(*cube, s), 0u) << n[0] << " " << n[1] << " " << n[2];
+    EXPECT_EQ(out.GetCount(), 0u);
+  }
+  // An edge: its curve, named by the indexes as given.
+  const int32_t edge[3] = {2, 0, 3};
+  std::copy(edge, edge + 3, s.m_aiIndexes);
+  ASSERT_EQ(ExtractBrepModelSelection(*cube, s), 0u);
+  ASSERT_EQ(out.GetCount(), 1u);
+  EXPECT_EQ(NameOf(out.GetAt(0)), u"Edges 3d 3 Loop 0");
+  ASSERT_TRUE(out.GetAt(0)->IsKindOf(qm::ident::QmCurve::id));
+  const QmgCurve* line = static_cast<const QmCurve*>(out.GetAt(0))->GetCurve();
+  ASSERT_NE(line, nullptr);
+  const QmgInterval range = line->GetInterval();
+  QmgVector3d a, b;
+  ASSERT_EQ(line->Evaluate(range.m_dMin, 5e-9, 0, &a), 0u);
+  ASSERT_EQ(line->Evaluate(range.m_dMax, 5e-9, 0, &b), 0u);
+  EXPECT_NEAR(std::sqrt((b - a).SquaredLength()), 1.0, 1e-9);
+  // Indexes the model does not hold give a status and nothing.
+  const struct {
+    int32_t indexes[3];
+    uint32_t status;
+  } bad[] = {{{2, 5, 0}, 0xFFFFFFFFu}, {{2, 0, 9}, 0xFFFFFFFFu}, {{6, 0, 0}, 200}, {{-2, 0, 0}, 0xFFFFFFFFu},
+             {{6, -1, -1}, 0xFFFFFFFFu}, {{-2, -1, -1}, 0xFFFFFFFFu}};
+  for (const auto& c : bad) {
+    out.Clear();
+    std::copy(c.indexes, c.indexes + 3, s.m_aiIndexes);
+    EXPECT_EQ(ExtractBrepModelSelection(*cube, s), c.status) << c.indexes[0] << " " << c.indexes[1];
+    EXPECT_EQ(out.GetCount(), 0u);
+  }
+  s.m_pResults = nullptr;
+  EXPECT_EQ(ExtractBrepModelSelection(*cube, s), kQmExtractWrongItem);
+}
+
+TEST(BrepSelectionExtraction, AFaceGivesItsSurfacesItemsWithoutItsEdges) {
+  QmCstPtr<QmBrepModel> cylinder = Model(CreateSampleCylinder());
+  bool lateralSeen = false;
+  for (uint32_t f = 0; f < cylinder->GetNumberOfFaces(); ++f) {
+    SCOPED_TRACE(f);
+    QmExtractedItems out;
+    QmBrepExtractParameters s;
+    s.m_pResults = &out;
+    s.m_aiIndexes[0] = static_cast<int32_t>(f);
+    ASSERT_EQ(ExtractBrepModelSelection(*cylinder, s), 0u);
+    ASSERT_GT(out.GetCount(), 0u);
+    for (uint32_t i = 0; i < out.GetCount(); ++i) EXPECT_NE(NameOf(out.GetAt(i)).rfind(u"Edges 3d", 0), 0u);
+    // The lateral face gives the cylinder's axis and circle (its surface,
+    // unbounded, gives no basis surface; the caps give their planes).
+    if (const QmRepresentationItem* circle = Named(out, u"Cylinder circle"); circle != nullptr) {
+      lateralSeen = true;
+      EXPECT_NE(Named(out, u"Cylinder axis"), nullptr);
+      QmgAxis2Placement placement;
+      double r = 0.0;
+      QmgVector3d scale;
+      ASSERT_EQ(static_cast<const QmgCircle*>(static_cast<const QmCurve*>(circle)->GetCurve())
+                    ->GetDefinition(&placement, &r, &scale),
+                0u);
+      EXPECT_NEAR(r, 1.0, 1e-9);
+    }
+  }
+  EXPECT_TRUE(lateralSeen);
+}
+
+// A face whose surface gives nothing of its own but whose edges are two
+// parallel circles and two lines at one angle to the line between their
+// centres gets that line as its axis.
+TEST(BrepSelectionExtraction, TwoParallelCirclesAndTwoLinesGiveAnAxis) {
+  auto circleAt = [](const QmgVector3d& centre, const QmgVector3d& normal) {
+    QmgAxis2Placement p;
+    EXPECT_TRUE(MakePlacementFromDirection(centre, normal, p));
+    return MakeExtractedCircle(p, 1.0);
+  };
+  const QmgVector3d z{0, 0, 1}, x{1, 0, 0};
+  struct Case {
+    const char* name;
+    QmgVector3d c1, n1, c2, n2;
+    QmgVector3d lineA[2], lineB[2];
+    bool axis;
+  };
+  const Case cases[] = {
+      {"a cylinder along z", {0, 0, 0}, z, {0, 0, 2}, z, {{1, 0, 0}, {1, 0, 2}}, {{-1, 0, 0}, {-1, 0, 2}}, true},
+      {"a cone along z", {0, 0, 0}, z, {0, 0, 2}, z, {{2, 0, 0}, {1, 0, 2}}, {{0, -2, 0}, {0, -1, 2}}, true},
+      {"a cylinder tilted", {0, 0, 0}, {0, 1, 1}, {0, 2, 2}, {0, 1, 1}, {{1, 0, 0}, {1, 2, 2}}, {{-1, 0, 0}, {-1, 2, 2}}, true},
+      // Centres of one third coordinate are not taken.
+      {"a cylinder along x", {0, 0, 0}, x, {2, 0, 0}, x, {{0, 1, 0}, {2, 1, 0}}, {{0, -1, 0}, {2, -1, 0}}, false},
+      {"circles not parallel", {0, 0, 0}, z, {0, 0, 2}, {0, 1, 1}, {{1, 0, 0}, {1, 0, 2}}, {{-1, 0, 0}, {-1, 0, 2}}, false},
+      {"lines at two angles", {0, 0, 0}, z, {0, 0, 2}, z, {{1, 0, 0}, {1, 0, 2}}, {{-1, 0, 0}, {-3, 0, 2}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmExtractedItems edges, out;
+    AddExtractedCurve(circleAt(c.c1, c.n1), nullptr, edges);
+    AddExtractedCurve(MakeExtractedSegment(c.lineA[0], c.lineA[1]), nullptr, edges);
+    AddExtractedCurve(circleAt(c.c2, c.n2), nullptr, edges);
+    AddExtractedCurve(MakeExtractedSegment(c.lineB[0], c.lineB[1]), nullptr, edges);
+    ASSERT_EQ(edges.GetCount(), 4u);
+    EXPECT_EQ(AppendAxisOfCircularEdges(edges, out), c.axis);
+    if (!c.axis) {
+      EXPECT_EQ(out.GetCount(), 0u);
+      continue;
+    }
+    ASSERT_EQ(out.GetCount(), 2u);
+    EXPECT_EQ(static_cast<const QmCurve*>(out.GetAt(0))->GetCurve()->GetType(), kQmgTypeCircle);
+    const QmgCurve* axis = static_cast<const QmCurve*>(out.GetAt(1))->GetCurve();
+    QmgVector3d a, b;
+    ASSERT_EQ(axis->Evaluate(axis->GetInterval().m_dMin, 5e-9, 0, &a), 0u);
+    ASSERT_EQ(axis->Evaluate(axis->GetInterval().m_dMax, 5e-9, 0, &b), 0u);
+    EXPECT_NEAR(std::sqrt((a - c.c2).SquaredLength()), 0.0, 1e-9);
+    EXPECT_NEAR(std::sqrt((b - c.c1).SquaredLength()), 0.0, 1e-9);
+  }
+  // A single circle is not enough.
+  QmExtractedItems few, out;
+  AddExtractedCurve(circleAt({0, 0, 0}, z), nullptr, few);
+  AddExtractedCurve(MakeExtractedSegment({1, 0, 0}, {1, 0, 2}), nullptr, few);
+  AddExtractedCurve(MakeExtractedSegment({-1, 0, 0}, {-1, 0, 2}), nullptr, few);
+  EXPECT_FALSE(AppendAxisOfCircularEdges(few, out));
+  EXPECT_EQ(out.GetCount(), 0u);
 }
 
 }  // namespace

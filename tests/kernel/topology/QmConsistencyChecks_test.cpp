@@ -323,6 +323,45 @@ TEST(NeighbourCheck, ReversedClosedEdgeIsFlippedBackUnderRepair) {
   EXPECT_EQ(Check(*cylinder, 0, problems), 0u);
 }
 
+// ---- faces laid against their surface ---------------------------------------------------
+
+// A face of surface sense 0 faces the other way from its surface: its loops,
+// which run in the surface's parameter space, run the other way round its
+// own side. A cube face given sense 0 and the other orientation in its shell
+// is the same solid as before and passes; sense 0 alone turns the face
+// inward, which the check reports at that face and the shell's face
+// orientation puts right.
+TEST(ShellCheck, AFaceLaidAgainstItsSurfaceIsReadWithItsSense) {
+  struct Case {
+    const char* name;
+    bool turnInShell;
+    uint32_t status;
+  };
+  const Case cases[] = {{"sense 0, turned in its shell", true, 0}, {"sense 0 alone", false, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+    ASSERT_TRUE(cube);
+    QmShell& shell = *cube->m_aConnexes.m_pData[0]->m_aShells.m_pData[0];
+    const uint8_t before = shell.m_aFaceOrientations[2];
+    shell.GetFace(2)->SetSurfaceSense(0);
+    if (c.turnInShell) shell.m_aFaceOrientations[2] = static_cast<uint8_t>(1 - before);
+    std::vector<Problem> problems;
+    EXPECT_EQ(Check(*cube, 0, problems), c.status);
+    if (c.status != 0) {
+      bool atTheFace = false;
+      for (const Problem& p : problems) atTheFace = atTheFace || (p.code == c.status && p.face == 2);
+      EXPECT_TRUE(atTheFace) << ::testing::PrintToString(problems);
+    }
+    // Worked out again from face 0, the face gets the orientation that
+    // makes the solid sound.
+    for (uint32_t f = 1; f < shell.m_aFaceOrientations.GetCount(); ++f) shell.m_aFaceOrientations[f] = 2;
+    EXPECT_EQ(shell.OrientFaces(nullptr), 0u);
+    EXPECT_EQ(shell.m_aFaceOrientations[2], 1 - before);
+    EXPECT_EQ(Check(*cube, 0, problems), 0u) << ::testing::PrintToString(problems);
+  }
+}
+
 // ---- connectivity and the split of a shell ---------------------------------------------
 
 TEST(ShellCheck, DisconnectedFacesAreSplitUnderRepair) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -15,7 +16,8 @@
 namespace {
 
 struct Probe : GxObject {
-  static inline int destroyed = 0;
+  // Counted from every thread that deletes probes.
+  static inline std::atomic<int> destroyed = 0;
   double m_dValue = 0;
   ~Probe() override { ++destroyed; }
 };
@@ -106,9 +108,9 @@ TEST(GxContext, TheLastReleasedReferenceDeletesTheObject) {
   probe->AddReference();
   EXPECT_EQ(probe->GetReferenceCount(), 2u);
   probe->ReleaseReference();
-  EXPECT_EQ(Probe::destroyed, 0);
+  EXPECT_EQ(Probe::destroyed.load(), 0);
   probe->ReleaseReference();
-  EXPECT_EQ(Probe::destroyed, 1);
+  EXPECT_EQ(Probe::destroyed.load(), 1);
 }
 
 TEST(GxContext, MemoryPoolsAreObjectsOfTheirClass) {

@@ -119,13 +119,25 @@ TEST(BadTessellationRequests, AnInconsistentBodyIsMeshedButNotReportedAsMet) {
        },
        true},
       {"an unknown face orientation", [&](QmBrepData& body) { firstShell(body).m_aFaceOrientations[3] = 2; }, false},
+      // A face laid against its surface faces the other way: turned in its
+      // shell as well it is the sound cube again, alone it faces inward.
+      {"a face laid against its surface, turned in its shell",
+       [&](QmBrepData& body) {
+         QmShell& shell = firstShell(body);
+         shell.GetFace(2)->SetSurfaceSense(0);
+         shell.m_aFaceOrientations[2] = static_cast<uint8_t>(1 - shell.m_aFaceOrientations[2]);
+       },
+       false},
+      {"a face laid against its surface alone", [&](QmBrepData& body) { firstShell(body).GetFace(2)->SetSurfaceSense(0); },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
     ASSERT_NE(body.Get(), nullptr);
     c.breakIt(*body);
-    EXPECT_EQ(body->CheckConsistency(0, nullptr) != 0, c.refused || std::string(c.name) != "sound");
+    const bool unknown = std::string(c.name) == "an unknown face orientation";
+    EXPECT_EQ(body->CheckConsistency(0, nullptr) != 0, c.refused || unknown);
     QmBrepModel* made = nullptr;
     ASSERT_EQ(QmBrepModel::Create(body.Get(), 0, made), 0u);
     QmCstPtr<QmBrepModel> model(made);
