@@ -314,6 +314,7 @@ namespace {
 
 const bool g_registered = [] {
   BrepModelExtractionServices().extractParameters = &ExtractBrepModelParameters;
+  BrepModelExtractionServices().extractSelection = &ExtractBrepModelSelection;
   return true;
 }();
 

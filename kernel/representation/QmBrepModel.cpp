@@ -1004,3 +1004,8 @@ uint32_t QmBrepModel::ExtractParameters(QmExtractParameters& parameters) {
   auto extract = BrepModelExtractionServices().extractParameters;
   return extract ? extract(*this, parameters) : 22u;
 }
+
+uint32_t QmBrepModel::ExtractParameters(QmBrepExtractParameters& selection) {
+  auto extract = BrepModelExtractionServices().extractSelection;
+  return extract ? extract(*this, selection) : 22u;
+}

@@ -26,6 +26,7 @@
 #include "tessellation/Qm3DTessData.h"
 #include "topology/QmBrepData.h"
 
+class QmBrepExtractParameters;
 class QmArrayOfTessData;
 class QmCurve;
 class QmFace;
@@ -101,6 +102,10 @@ class QM_KERNEL_API QmBrepModel : public QmRepresentationItem {
   // The construction geometry of a surface model, face by face (solids and
   // shells give nothing): see extract/QmBrepExtraction.h.
   uint32_t ExtractParameters(QmExtractParameters& parameters) override;
+  // The selection form, into the selection's result array: one co-edge's
+  // curve, or the items of one face (see ExtractBrepModelSelection in
+  // extract/QmBrepExtraction.h). 22 while extraction is not loaded.
+  virtual uint32_t ExtractParameters(QmBrepExtractParameters& selection);
   // TessellateBody with no target.
   uint32_t ConvertTessellation(QmTessellationRequest& request) override;
   // Null: RemoveTessellation(false). Else it must be a Qm3DTessData (200).

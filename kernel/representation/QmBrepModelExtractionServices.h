@@ -7,6 +7,7 @@
 #include "base/QmKernelExport.h"
 
 class QmBrepModel;
+class QmBrepExtractParameters;
 class QmExtractParameters;
 
 struct QmBrepModelExtractionServices {
@@ -14,6 +15,9 @@ struct QmBrepModelExtractionServices {
   // surface, the construction geometry of its surface and its edge curves.
   // Unregistered: 22.
   uint32_t (*extractParameters)(QmBrepModel& model, QmExtractParameters& parameters) = nullptr;
+  // QmBrepModel::ExtractParameters with a selection: one co-edge's curve or
+  // the items of one face. Unregistered: 22.
+  uint32_t (*extractSelection)(QmBrepModel& model, QmBrepExtractParameters& selection) = nullptr;
 };
 
 // The process-wide table (all entries null until their owners register).

@@ -250,13 +250,13 @@ TEST(BrepSelectionExtraction, AnEdgeAFaceOrNothingIsSelected) {
   const int32_t nothing[][3] = {{-1, -1, -1}, {-1, 0, 0}, {2, 0, -1}, {2, -1, 3}};
   for (const auto& n : nothing) {
     std::copy(n, n + 3, s.m_aiIndexes);
-    EXPECT_EQ(ExtractBrepModelSelection(*cube, s), 0u) << n[0] << " " << n[1] << " " << n[2];
+    EXPECT_EQ(cube->ExtractParameters(s), 0u) << n[0] << " " << n[1] << " " << n[2];
     EXPECT_EQ(out.GetCount(), 0u);
   }
   // An edge: its curve, named by the indexes as given.
   const int32_t edge[3] = {2, 0, 3};
   std::copy(edge, edge + 3, s.m_aiIndexes);
-  ASSERT_EQ(ExtractBrepModelSelection(*cube, s), 0u);
+  ASSERT_EQ(cube->ExtractParameters(s), 0u);
   ASSERT_EQ(out.GetCount(), 1u);
   EXPECT_EQ(NameOf(out.GetAt(0)), u"Edges 3d 3 Loop 0");
   ASSERT_TRUE(out.GetAt(0)->IsKindOf(qm::ident::QmCurve::id));
@@ -276,11 +276,11 @@ TEST(BrepSelectionExtraction, AnEdgeAFaceOrNothingIsSelected) {
   for (const auto& c : bad) {
     out.Clear();
     std::copy(c.indexes, c.indexes + 3, s.m_aiIndexes);
-    EXPECT_EQ(ExtractBrepModelSelection(*cube, s), c.status) << c.indexes[0] << " " << c.indexes[1];
+    EXPECT_EQ(cube->ExtractParameters(s), c.status) << c.indexes[0] << " " << c.indexes[1];
     EXPECT_EQ(out.GetCount(), 0u);
   }
   s.m_pResults = nullptr;
-  EXPECT_EQ(ExtractBrepModelSelection(*cube, s), kQmExtractWrongItem);
+  EXPECT_EQ(cube->ExtractParameters(s), kQmExtractWrongItem);
 }
 
 TEST(BrepSelectionExtraction, AFaceGivesItsSurfacesItemsWithoutItsEdges) {
@@ -292,7 +292,7 @@ TEST(BrepSelectionExtraction, AFaceGivesItsSurfacesItemsWithoutItsEdges) {
     QmBrepExtractParameters s;
     s.m_pResults = &out;
     s.m_aiIndexes[0] = static_cast<int32_t>(f);
-    ASSERT_EQ(ExtractBrepModelSelection(*cylinder, s), 0u);
+    ASSERT_EQ(cylinder->ExtractParameters(s), 0u);
     ASSERT_GT(out.GetCount(), 0u);
     for (uint32_t i = 0; i < out.GetCount(); ++i) EXPECT_NE(NameOf(out.GetAt(i)).rfind(u"Edges 3d", 0), 0u);
     // The lateral face gives the cylinder's axis and circle (its surface,
