@@ -253,6 +253,35 @@ GxStatus GxEllipse::ProjectPointOnCircle(const GxVector3d& point, double toleran
   return kGxSuccess;
 }
 
+GxStatus GxEllipse::SolvePointDistanceAnalytic(const GxExtent1d& angles, uint32_t type, const GxVector3d& point,
+                                               double tolerance, const double* value, uint32_t maxSolutions,
+                                               GxSolutionArray& solutions) {
+  GxStatus status = SetInterval(angles);
+  if (status != kGxSuccess) return status;
+  GxExtent1d natural;
+  GetNaturalInterval(&natural);
+  status = SolvePointDistance(natural, type, point, tolerance, value, nullptr, maxSolutions, solutions);
+  if (status != kGxSuccess) return status;
+  const auto toAngle = [&](double& t) {
+    if (std::fabs(t - natural.m_dMin) <= 1e-12) {
+      t = m_dStart;
+      return kGxSuccess;
+    }
+    if (std::fabs(t - natural.m_dMax) <= 1e-12) {
+      t = m_dEnd;
+      return kGxSuccess;
+    }
+    GxVector3d p;
+    const GxStatus st = EvaluatePoint(t, &p);
+    return st != kGxSuccess ? st : ComputeParameterOfPoint(p, &t);
+  };
+  for (uint32_t i = 0; i < solutions.GetCount(); ++i) {
+    if ((status = toAngle(solutions[i].a.t1)) != kGxSuccess) return status;
+    if (solutions[i].kind == kGxSolutionRange && (status = toAngle(solutions[i].b.t1)) != kGxSuccess) return status;
+  }
+  return kGxSuccess;
+}
+
 namespace {
 
 // The sine of 10 degrees.

@@ -76,6 +76,14 @@ class QM_GEOMLIB_API GxEllipse : public GxBSplineCurve {
   // seam from below, otherwise one in [0, 360). The tolerance widens the
   // seam by its angle on the circle.
   GxStatus ProjectPointOnCircle(const GxVector3d& point, double tolerance, uint32_t* count, double angles[2]) const;
+  // A point problem over an angle interval (degrees), answered in angles:
+  // the ellipse is restricted to the interval (and stays so), its B-spline
+  // form solved by SolvePointDistance, and each parameter of a solution
+  // turned into the angle of its point (the interval's own ends at the
+  // ends of the form).
+  GxStatus SolvePointDistanceAnalytic(const GxExtent1d& angles, uint32_t type, const GxVector3d& point,
+                                      double tolerance, const double* value, uint32_t maxSolutions,
+                                      GxSolutionArray& solutions);
 
  private:
   // The candidate points projected onto this curve and the other; the

@@ -30,7 +30,19 @@ struct GxSolution {
   uint32_t curveCount;
   const void* curve1;
   const void* curve2;
+  // Parameters in use at each end (t1, t2, then extra), for the records of
+  // the global solvers; 0 in the records of the other solving operations.
+  uint32_t paramCount;
+  // The operands' tree nodes at which a global solver found the solution.
+  const void* nodes[3];
 };
+
+// Parameter c of an end: t1, t2, extra[0], extra[1].
+inline double& GxSolutionParam(GxSolutionEnd& end, uint32_t c) { return c == 0 ? end.t1 : c == 1 ? end.t2 : end.extra[c - 2]; }
+inline double GxSolutionParam(const GxSolutionEnd& end, uint32_t c) {
+  return c == 0 ? end.t1 : c == 1 ? end.t2 : end.extra[c - 2];
+}
+inline constexpr uint32_t kGxSolutionMaxParams = 4;
 
 class GxSolutionArray : public GxTA<GxSolution> {
  public:

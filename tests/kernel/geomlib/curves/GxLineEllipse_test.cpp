@@ -263,6 +263,48 @@ TEST(GxEllipse, ThePointsOfACircleClosestToAPointByAngle) {
   }
 }
 
+TEST(GxEllipse, PointProblemsOverAnAngleIntervalAnswerInAngles) {
+  // In the xy plane about the origin: angle a points along (cos a, sin a).
+  const auto at = [](double degrees, double distance) {
+    const double a = degrees * 3.14159265358979323846 / 180.0;
+    return GxVector3d{distance * std::cos(a), distance * std::sin(a), 0.0};
+  };
+  struct Case {
+    double rx, ry, start, end;
+    uint32_t type;
+    GxVector3d point;
+    double angle;
+    double value;
+  } cases[] = {
+      {2, 2, 0, 360, 3, at(60, 3), 60, 1.0},                          // an inner angle
+      {2, 2, 30, 300, 3, at(10, 3), 30, -1},                          // in the gap, nearer the start
+      {2, 2, 30, 300, 3, at(340, 3), 300, -1},                        // nearer the end
+      {2, 2, 30, 300, 4, at(200, 3), 30, -1},                         // the farthest, 170 degrees round
+      {2, 1, 0, 90, 3, GxVector3d{3, 0, 0}, 0, 1.0},                  // an ellipse, at its start
+      {2, 1, 10, 90, 3, GxVector3d{0, 3, 0}, 90, 2.0},                // and at its end
+  };
+  for (const Case& c : cases) {
+    GxEllipse ellipse({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 360}, c.rx, c.ry, 3);
+    GxSolutionArray solutions;
+    ASSERT_EQ(ellipse.SolvePointDistanceAnalytic({c.start, c.end}, c.type, c.point, 1e-9, nullptr, 1, solutions),
+              kGxSuccess);
+    GxExtent1d kept;
+    ellipse.GetInterval(&kept);
+    EXPECT_EQ(kept.m_dMin, c.start);
+    EXPECT_EQ(kept.m_dMax, c.end);
+    // The best comes first; every parameter is an angle of the interval.
+    ASSERT_GE(solutions.GetCount(), 1u);
+    EXPECT_NEAR(solutions[0].a.t1, c.angle, 1e-7) << c.start << " " << c.point.x;
+    if (c.value >= 0) {
+      EXPECT_NEAR(solutions[0].a.value, c.value, 1e-9);
+    }
+    for (uint32_t i = 0; i < solutions.GetCount(); ++i) {
+      EXPECT_GE(solutions[i].a.t1, c.start - 1e-9);
+      EXPECT_LE(solutions[i].a.t1, c.end + 1e-9);
+    }
+  }
+}
+
 TEST(GxEllipse, CirclesMeetCirclesAndLinesInClosedForm) {
   GxQmContext context;
   const double tolerance = 1e-9;
