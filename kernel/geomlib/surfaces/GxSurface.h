@@ -16,12 +16,16 @@
 #include "geomlib/base/GxExtent.h"
 #include "geomlib/base/GxGeometry.h"
 #include "geomlib/base/GxStatus.h"
+#include "geomlib/base/GxTA.h"
 #include "geomlib/base/GxVector3d.h"
 
+class GxBSplineCurve;
 class GxContext;
 class GxCurve;
 class GxSolutionArray;
 struct GxExtent1d;
+struct GxSolution;
+enum GxContinuityType : uint32_t;
 
 inline constexpr uint32_t kGxClassSurface = 15001;
 // The degree a surface without one answers.
@@ -146,6 +150,38 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
                                  GxSolutionArray& solutions) const;
   // Samples per direction a domain-wide search starts from.
   virtual void GetSearchGrid(const GxExtent2d& extent, uint32_t* samplesU, uint32_t* samplesV) const;
+
+  // Distinct knot values of the direction and their multiplicities
+  // (optional); kGxBadArgument for a kind without knots.
+  virtual GxStatus GetKnots(uint32_t direction, GxTA<double>& knots, GxTA<unsigned long>* multiplicities) const;
+  // The iso-curve at the fixed value (direction 0 fixes u and the curve
+  // runs along v, 1 fixes v) as a new B-spline curve owned by the caller.
+  // Here an approximation within the tolerance (0: 1e-4 of the curve's
+  // length) with the running direction's knots as breaks, over the
+  // extent's running range when one is given; kGxBadArgument and no curve
+  // where the iso-line collapses to a point.
+  virtual GxStatus CreateIsoCurveApproximation(GxContext* context, uint32_t direction, double value,
+                                               double tolerance, GxBSplineCurve** curve,
+                                               const GxExtent2d* extent) const;
+  // The continuity of the surface across each distinct knot of the
+  // direction (the ends 1), merged over up to five iso-curves running
+  // along it, and the smallest value; kGxBadArgument without knots.
+  virtual GxStatus ComputeContinuity(uint32_t direction, uint32_t* minimum, GxTA<GxContinuityType>& codes) const;
+  // The interior knots of each direction whose continuity is at most (or,
+  // when exact, equal to) the given one.
+  virtual GxStatus FindDiscontinuities(uint32_t continuity, bool exact, GxTA<double>& knotsU,
+                                       GxTA<double>& knotsV) const;
+  // Each parameter moved onto its nearest distinct knot closer than the
+  // tolerance.
+  GxStatus SnapToKnots(double u, double v, double tolerance, double* snappedU, double* snappedV) const;
+  // Whether the curve over the interval lies within the tolerance of the
+  // surface over the extent, tested at 2 (degree + 5) + 1 points spreading
+  // out from the middle. When it does, the overlap (optional) is a range
+  // from t0 to t1: value = distance, t1 = curve parameter, t2 = u,
+  // extra[0] = v at each end. Only failing evaluations or solves answer a
+  // status other than kGxSuccess.
+  virtual GxStatus IsCurveOnSurface(const GxExtent2d& extent, const GxCurve& curve, const GxExtent1d& interval,
+                                    double tolerance, bool* onSurface, GxSolution* overlap) const;
 
  protected:
   GxSurface() = default;
