@@ -151,6 +151,13 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   // Samples per direction a domain-wide search starts from.
   virtual void GetSearchGrid(const GxExtent2d& extent, uint32_t* samplesU, uint32_t* samplesV) const;
 
+  // The area of the surface over the extent within the tolerance
+  // (absolute): |Su x Sv| integrated over the knot cells of the extent,
+  // each split in four until its Gauss rule agrees with that of its
+  // quarters. kGxBadArgument for an empty or unbounded extent or a
+  // tolerance that is not positive, kGxNotAvailable when the bounded
+  // number of refinements does not reach the tolerance.
+  virtual GxStatus ComputeArea(const GxExtent2d& extent, double tolerance, double* area) const;
   // Distinct knot values of the direction and their multiplicities
   // (optional); kGxBadArgument for a kind without knots.
   virtual GxStatus GetKnots(uint32_t direction, GxTA<double>& knots, GxTA<unsigned long>* multiplicities) const;
