@@ -77,6 +77,14 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   // through (u, v); kGxBadArgument at a regular point, kGxDegenerate when
   // the sampled normals cancel out.
   virtual GxStatus ComputeNormalAtDegeneracy(double u, double v, GxVector3d* normal) const;
+  // The unit normal from the point and first partials already evaluated
+  // at (u, v): Su x Sv where both are usable; where one of them vanishes
+  // (below (max |P| + 1) x 1e-12) the limit taken from the second
+  // partials, oriented toward the nearer end of the domain; where they are
+  // parallel, from the second partials as well. kGxDegenerate when both
+  // vanish or no normal results.
+  GxStatus ComputeDegenerateNormal(double u, double v, uint32_t sideU, uint32_t sideV, const GxVector3d& point,
+                                   GxVector3d su, GxVector3d sv, GxVector3d* normal) const;
   // 1 when a first derivative vanishes at (u, v) (direction 0: Su, 1: Sv),
   // 0 when regular, or the status of a failing evaluation. The tolerance
   // (squared length of the derivative) defaults to 1e-6.
