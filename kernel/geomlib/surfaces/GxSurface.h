@@ -159,6 +159,25 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   // Samples per direction a domain-wide search starts from.
   virtual void GetSearchGrid(const GxExtent2d& extent, uint32_t* samplesU, uint32_t* samplesV) const;
 
+  // The parameter-space image of a curve that runs along an iso-line
+  // from (u0, v0): a degree-1 uv curve over the curve's interval when the
+  // curve's tangent at its start (or, where the surface is degenerate
+  // there, at its middle) lies within a degree of Su or Sv, either way,
+  // and the curve stays within the tolerance of the predicted line at
+  // each of its knots in the interval. found says whether a line was made.
+  // On entry value 1.6180339887 leaves the parameters of closed
+  // directions unclamped; on exit value is the line's largest deviation
+  // (0 without a line). No line is not an error.
+  GxStatus RecognizeIsoLineImage(GxContext* context, const GxExtent2d& domain, const GxCurve& curve,
+                                 const GxExtent1d& interval, double u0, double v0, double tolerance, bool* found,
+                                 double* value, GxBSplineCurve** line) const;
+  // The fit of one candidate: the line from (u0, v0) along the unit step,
+  // the curve's parameter advancing ratio times faster than the surface
+  // parameter; found and the deviation as above.
+  GxStatus FitIsoLineImage(GxContext* context, const GxExtent2d& domain, const GxCurve& curve,
+                           const GxExtent1d& interval, bool periodic, double u0, double v0, const double step[2],
+                           double ratio, double squaredTolerance, bool* found, double* deviation,
+                           GxBSplineCurve** line) const;
   // The area of the surface over the extent within the tolerance
   // (absolute): |Su x Sv| integrated over the knot cells of the extent,
   // each split in four until its Gauss rule agrees with that of its

@@ -300,3 +300,79 @@ TEST(GxSurfaceIsoCurves, CurvesOnAndOffSurfaces) {
   delete cylinder;
   delete wavy;
 }
+
+TEST(GxSurfaceIsoCurves, CurvesAlongIsoLinesMapToStraightParameterLines) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 2.0, 3.0);  // u around, v = z / 3
+  ASSERT_NE(cylinder, nullptr);
+  auto line = [&](const GxVector3d& a, const GxVector3d& b) {
+    GxBSplineCurve* c = nullptr;
+    EXPECT_EQ(GxBSplineCurve::CreateLine(&context, 3, a, b, c), kGxSuccess);
+    return c;
+  };
+  GxBSplineCurve* up = line({2, 0, 0}, {2, 0, 3});
+  GxBSplineCurve* down = line({2, 0, 2.4}, {2, 0, 0.6});
+  GxBSplineCurve* slanted = line({2, 0, 0}, {0, 2, 3});
+  GxBSplineCurve* bending = nullptr;  // leaves the generator with its start tangent along it
+  ASSERT_EQ(GxBSplineCurve::CreateWithMultiplicities(&context, 3, 2, Points({{2, 0, 0}, {2, 0, 1.5}, {2.5, 0, 3}}),
+                                                     kGxCurveFormGeneral, Array<unsigned long>({3, 3}),
+                                                     Array<double>({0, 1}), 0, nullptr, nullptr, bending),
+            kGxSuccess);
+  GxBSplineCurve* ring = nullptr;  // the cylinder's own circle at z = 1.5, parametrised as its rows
+  ASSERT_EQ(cylinder->CreateIsoCurveApproximation(&context, 1, 0.5, 0.0, &ring, nullptr), kGxSuccess);
+  struct Case {
+    const char* what;
+    const GxCurve* curve;
+    double u0, v0;
+    bool found;
+    double u1, v1;  // the line's end
+  };
+  const Case cases[] = {
+      {"generator upward", up, 0.0, 0.0, true, 0.0, 1.0},
+      {"generator downward", down, 0.0, 0.8, true, 0.0, 0.2},
+      {"circle", ring, 0.0, 0.5, true, 1.0, 0.5},
+      {"slanted line", slanted, 0.0, 0.0, false, 0, 0},
+      {"bending away", bending, 0.0, 0.0, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    bool found = !c.found;
+    double value = 7.0;
+    GxBSplineCurve* uv = nullptr;
+    GxExtent1d interval;
+    c.curve->GetNaturalInterval(&interval);
+    ASSERT_EQ(cylinder->RecognizeIsoLineImage(&context, cylinder->GetUVDomain(), *c.curve, interval, c.u0, c.v0, 1e-9,
+                                              &found, &value, &uv),
+              kGxSuccess)
+        << c.what;
+    EXPECT_EQ(found, c.found) << c.what;
+    if (!c.found) {
+      EXPECT_EQ(uv, nullptr) << c.what;
+      EXPECT_EQ(value, 0.0) << c.what;
+      continue;
+    }
+    ASSERT_NE(uv, nullptr) << c.what;
+    EXPECT_LE(value, 1e-9) << c.what;
+    GxExtent1d range;
+    uv->GetNaturalInterval(&range);
+    EXPECT_EQ(range.m_dMin, interval.m_dMin) << c.what;
+    EXPECT_EQ(range.m_dMax, interval.m_dMax) << c.what;
+    GxVector3d end;
+    ASSERT_EQ(uv->EvaluatePoint(range.m_dMax, &end), kGxSuccess);
+    EXPECT_NEAR(end.x, c.u1, 1e-12) << c.what;
+    EXPECT_NEAR(end.y, c.v1, 1e-12) << c.what;
+    // Mapped through the surface, the uv line runs on the curve.
+    for (int k = 0; k <= 10; ++k) {
+      const double t = range.m_dMin + (range.m_dMax - range.m_dMin) * k / 10.0;
+      GxVector3d q, p, s;
+      ASSERT_EQ(uv->EvaluatePoint(t, &q), kGxSuccess);
+      ASSERT_EQ(c.curve->EvaluatePoint(t, &p), kGxSuccess);
+      ASSERT_EQ(cylinder->EvaluatePoint(q.x, q.y, &s), kGxSuccess);
+      EXPECT_LE((p - s).Length(), 1e-9) << c.what << " at " << t;
+    }
+    delete uv;
+  }
+  for (GxCurve* c : {static_cast<GxCurve*>(up), static_cast<GxCurve*>(down), static_cast<GxCurve*>(slanted),
+                     static_cast<GxCurve*>(bending), static_cast<GxCurve*>(ring)})
+    delete c;
+  delete cylinder;
+}
