@@ -205,6 +205,12 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   // when exact, equal to) the given one.
   virtual GxStatus FindDiscontinuities(uint32_t continuity, bool exact, GxTA<double>& knotsU,
                                        GxTA<double>& knotsV) const;
+  // The rectangle around (u, v) bounded by the nearest knot lines whose
+  // continuity is below the given one: the natural domain cut at those
+  // lines. A point on such a line belongs to the span it moves into along
+  // (du, dv) (components below 1e-9 count as 0, which is taken as moving
+  // backward). The natural domain when the continuity cannot be found.
+  virtual GxExtent2d GetSmoothSubdomainAt(uint32_t continuity, double u, double v, double du, double dv) const;
   // Each parameter moved onto its nearest distinct knot closer than the
   // tolerance.
   GxStatus SnapToKnots(double u, double v, double tolerance, double* snappedU, double* snappedV) const;

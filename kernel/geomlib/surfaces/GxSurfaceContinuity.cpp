@@ -129,3 +129,39 @@ GxStatus GxSurface::SnapToKnots(double u, double v, double tolerance, double* sn
   if (snappedV != nullptr) *snappedV = result[1];
   return kGxSuccess;
 }
+
+GxExtent2d GxSurface::GetSmoothSubdomainAt(uint32_t continuity, double u, double v, double du, double dv) const {
+  const GxExtent2d domain = GetNaturalUVDomain();
+  double lo[2] = {domain.UMin(), domain.VMin()}, hi[2] = {domain.UMax(), domain.VMax()};
+  const double at[2] = {u, v};
+  const double toward[2] = {std::fabs(du) < 1e-9 ? 0.0 : du, std::fabs(dv) < 1e-9 ? 0.0 : dv};
+  for (uint32_t direction = 0; direction < 2; ++direction) {
+    GxTA<GxContinuityType> codes;
+    GxTA<double> knots;
+    uint32_t least = 0;
+    if (ComputeContinuity(direction, &least, codes) != kGxSuccess ||
+        GetKnots(direction, knots, nullptr) != kGxSuccess)
+      return domain;
+    const uint32_t n = std::min(codes.GetCount(), knots.GetCount());
+    // The ends of the knot range are the domain's own bounds.
+    for (uint32_t i = 1; i + 1 < n; ++i) {
+      if (!(static_cast<uint32_t>(codes[i]) < continuity)) continue;
+      const double x = knots[i];
+      if (std::fabs(x - at[direction]) < 1e-6) {
+        // On the break: the span it moves into.
+        if (toward[direction] <= 0.0) {
+          hi[direction] = x;
+          break;
+        }
+        lo[direction] = x;
+      } else if (at[direction] > x) {
+        lo[direction] = x;
+      } else {
+        hi[direction] = x;
+        break;
+      }
+    }
+  }
+  if (!(lo[0] <= hi[0]) || !(lo[1] <= hi[1])) return GxExtent2d(0.0, 0.0, 0.0, 0.0);
+  return GxExtent2d(lo[0], lo[1], hi[0], hi[1]);
+}

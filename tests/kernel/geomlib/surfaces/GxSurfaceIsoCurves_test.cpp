@@ -153,7 +153,7 @@ TEST(GxSurfaceIsoCurves, ApproximationsFollowTheSurfaceAndRefuseCollapsedLines) 
   delete surface;
 }
 
-TEST(GxSurfaceIsoCurves, ContinuityAcrossKnotLinesAndTheDiscontinuitiesFound) {
+TEST(GxSurfaceIsoCurves, ContinuityAcrossKnotLinesDiscontinuitiesAndSmoothSubdomains) {
   GxContext context(0, 0, 0, 0);
   // Bicubic in u with a simple knot at 0.25 (C2) and a triple one at 0.5
   // where the net folds (only positions meet); quadratic in v with a
@@ -197,6 +197,31 @@ TEST(GxSurfaceIsoCurves, ContinuityAcrossKnotLinesAndTheDiscontinuitiesFound) {
     for (std::size_t k = 0; k < c.u.size(); ++k) EXPECT_EQ(u[static_cast<uint32_t>(k)], c.u[k]);
     ASSERT_EQ(v.GetCount(), c.v.size()) << c.continuity << " exact " << c.exact;
     for (std::size_t k = 0; k < c.v.size(); ++k) EXPECT_EQ(v[static_cast<uint32_t>(k)], c.v[k]);
+  }
+  // The smooth rectangle around a point: cut at the fold u = 0.5 (G0) for
+  // a smoothness of G1, also at the v knot (G1) for C2; never at the C2
+  // knot u = 0.25.
+  struct Sub {
+    uint32_t continuity;
+    double u, v, du, dv;
+    double ulo, vlo, uhi, vhi;
+  };
+  const Sub subs[] = {
+      {kGxContinuityG1, 0.3, 0.2, 1, 0, 0.0, 0.0, 0.5, 1.0},
+      {kGxContinuityG1, 0.7, 0.2, 1, 0, 0.5, 0.0, 1.0, 1.0},
+      {kGxContinuityG1, 0.5, 0.2, 1, 0, 0.5, 0.0, 1.0, 1.0},   // on the fold, moving up: the span after
+      {kGxContinuityG1, 0.5, 0.2, -1, 0, 0.0, 0.0, 0.5, 1.0},  // moving down: the span before
+      {kGxContinuityC2, 0.3, 0.2, 1, 1, 0.0, 0.0, 0.5, 0.5},
+      {kGxContinuityC2, 0.1, 0.5, 0, 1, 0.0, 0.5, 0.5, 1.0},
+      {kGxContinuityC2, 0.1, 0.5, 0, -1, 0.0, 0.0, 0.5, 0.5},
+      {kGxContinuityGap, 0.3, 0.2, 1, 1, 0.0, 0.0, 1.0, 1.0},
+  };
+  for (const Sub& c : subs) {
+    const GxExtent2d r = surface->GetSmoothSubdomainAt(c.continuity, c.u, c.v, c.du, c.dv);
+    EXPECT_EQ(r.UMin(), c.ulo) << c.continuity << " at " << c.u << ", " << c.v;
+    EXPECT_EQ(r.VMin(), c.vlo) << c.continuity << " at " << c.u << ", " << c.v;
+    EXPECT_EQ(r.UMax(), c.uhi) << c.continuity << " at " << c.u << ", " << c.v;
+    EXPECT_EQ(r.VMax(), c.vhi) << c.continuity << " at " << c.u << ", " << c.v;
   }
   delete surface;
 }
