@@ -30,6 +30,12 @@ struct GxExtent3d {
                    a.m_oMax.z < b.m_oMax.z ? a.m_oMax.z : b.m_oMax.z};
     return kGxSuccess;
   }
+  // The middle of the box and the distance from it to the max corner.
+  void GetCenterAndRadius(GxVector3d* center, double* radius) const {
+    const GxVector3d c = m_oMin + 0.5 * (m_oMax - m_oMin);
+    if (center != nullptr) *center = c;
+    if (radius != nullptr) *radius = (m_oMax - c).Length();
+  }
   // Separated along an axis (strictly).
   bool IsSeparatedFrom(const GxExtent3d& o) const {
     return m_oMax.x < o.m_oMin.x || o.m_oMax.x < m_oMin.x || m_oMax.y < o.m_oMin.y || o.m_oMax.y < m_oMin.y ||

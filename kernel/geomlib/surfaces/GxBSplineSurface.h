@@ -57,7 +57,13 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
   bool IsBorrowed() const { return m_uiBorrowed != 0; }
   int32_t GetDegree(uint32_t direction) const override;
   // Distinct knots of the direction and their multiplicities (optional).
-  GxStatus GetKnots(uint32_t direction, GxTA<double>& knots, GxTA<unsigned long>* multiplicities) const;
+  GxStatus GetKnots(uint32_t direction, GxTA<double>& knots, GxTA<unsigned long>* multiplicities) const override;
+  // The exact iso-curve from the net, over the whole natural range of the
+  // running direction (the extent bounds only the fixed value, which may
+  // lie up to 1e-6 outside it and is then moved onto the bound; farther
+  // out kGxBadArgument). The tolerance is not used.
+  GxStatus CreateIsoCurveApproximation(GxContext* context, uint32_t direction, double value, double tolerance,
+                                       GxBSplineCurve** curve, const GxExtent2d* extent) const override;
   uint32_t GetControlPointCount(uint32_t direction) const;
   uint32_t GetKnotCount(uint32_t direction) const;
   // A weight differs from 1 (or is not a number).

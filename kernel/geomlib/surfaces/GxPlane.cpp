@@ -140,33 +140,66 @@ void GxPlane::ProjectPointToUV(const GxVector3d& point, double* u, double* v) co
 GxStatus GxPlane::SolvePointDistance(const GxExtent2d& extent, uint32_t type, const GxVector3d& point, double tolerance,
                                      const double* distanceBound, bool, GxSolutionArray& solutions) const {
   solutions.Empty();
-  if (type != 0 || !Finite(point) || !(extent.UMin() <= extent.UMax()) || !(extent.VMin() <= extent.VMax())) {
+  if ((type != 0 && type != 3 && type != 4 && type != 5) || !Finite(point) || !(extent.UMin() <= extent.UMax()) ||
+      !(extent.VMin() <= extent.VMax())) {
     return kGxBadArgument;
   }
-  double u, v;
-  ProjectPointToUV(point, &u, &v);
-  // The parametrisation is orthogonal: the nearest point of a rectangle is
-  // the foot clamped in each parameter.
   const double ulo = std::max(extent.UMin(), m_oDomain.UMin()), uhi = std::min(extent.UMax(), m_oDomain.UMax());
   const double vlo = std::max(extent.VMin(), m_oDomain.VMin()), vhi = std::min(extent.VMax(), m_oDomain.VMax());
   if (!(ulo <= uhi) || !(vlo <= vhi)) return kGxBadArgument;
+  const double tol = tolerance > 0.0 ? tolerance : 0.0;
+  auto add = [&](double u, double v, double distance) {
+    GxSolution s{};
+    s.kind = kGxSolutionPoint;
+    s.a.value = distance;
+    s.a.t1 = u;
+    s.a.t2 = v;
+    s.curve1 = this;
+    solutions.Add(s);
+  };
+  if (type == 4) {
+    // The maxima of the distance over a rectangle are corners: a corner
+    // clearly farther replaces those kept, one within the tolerance of the
+    // farthest so far joins them.
+    const double corners[4][2] = {{ulo, vlo}, {ulo, vhi}, {uhi, vlo}, {uhi, vhi}};
+    double distances[4];
+    for (int i = 0; i < 4; ++i) {
+      GxVector3d p;
+      const GxStatus status = EvaluatePoint(corners[i][0], corners[i][1], &p);
+      if (status != kGxSuccess) return status;
+      distances[i] = (p - point).Length();
+    }
+    int kept[4] = {0};
+    int count = 1;
+    double best = distances[0];
+    for (int i = 1; i < 4; ++i) {
+      if (distances[i] < best - tol) continue;
+      if (distances[i] > best + tol) count = 0;
+      best = std::max(best, distances[i]);
+      kept[count++] = i;
+    }
+    for (int k = 0; k < count; ++k) add(corners[kept[k]][0], corners[kept[k]][1], distances[kept[k]]);
+    return kGxSuccess;
+  }
+  double u, v;
+  ProjectPointToUV(point, &u, &v);
+  if (!std::isfinite(u) || !std::isfinite(v)) return kGxBadArgument;
+  // The only critical point of the distance inside the rectangle is the
+  // foot itself.
+  if (type == 5 && (u < ulo || u > uhi || v < vlo || v > vhi)) return kGxSuccess;
+  // The parametrisation is orthogonal: the nearest point of a rectangle is
+  // the foot clamped in each parameter.
   u = std::clamp(u, ulo, uhi);
   v = std::clamp(v, vlo, vhi);
   GxVector3d foot;
   const GxStatus status = EvaluatePoint(u, v, &foot);
   if (status != kGxSuccess) return status;
   const double distance = (foot - point).Length();
-  const double tol = tolerance > 0.0 ? tolerance : 0.0;
   if (distanceBound != nullptr && distance > *distanceBound + tol) return kGxSuccess;
-  GxSolution s{};
-  s.kind = kGxSolutionPoint;
-  s.a.value = distance;
-  s.a.t1 = u;
-  s.a.t2 = v;
-  s.curve1 = this;
-  solutions.Add(s);
+  add(u, v, distance);
   return kGxSuccess;
 }
+
 
 GxStatus GxPlane::IntersectLine(const GxVector3d& point, const GxVector3d& direction, const GxExtent1d* interval,
                                 bool firstHit, const GxExtent2d& extent, double tolerance,

@@ -47,8 +47,13 @@ class QM_GEOMLIB_API GxPlane : public GxBSplineSurface {
   GxExtent2d GetUVDomain() const override { return m_oDomain; }
   uint32_t IsDegenerateAt(double, double, uint32_t*, const double*, bool) const override { return 0; }
   uint32_t IsClosedInDirection(const GxExtent2d&, uint32_t, const double*) const override { return 0; }
-  // The foot of the perpendicular, clamped into the extent (the nearest
-  // point of a rectangle of the orthogonal parametrisation).
+  // Problem types 0 and 3 (nearest point, minima): the foot of the
+  // perpendicular, clamped into the extent (the nearest point of a
+  // rectangle of the orthogonal parametrisation). Type 5 (critical
+  // points): the foot only when it lies inside the extent. Type 4
+  // (maxima): the farthest corners of the extent, those within the
+  // tolerance of the farthest all kept, in the order (umin, vmin),
+  // (umin, vmax), (umax, vmin), (umax, vmax).
   GxStatus SolvePointDistance(const GxExtent2d& extent, uint32_t type, const GxVector3d& point, double tolerance,
                               const double* distanceBound, bool allSolutions,
                               GxSolutionArray& solutions) const override;

@@ -16,12 +16,16 @@
 #include "geomlib/base/GxExtent.h"
 #include "geomlib/base/GxGeometry.h"
 #include "geomlib/base/GxStatus.h"
+#include "geomlib/base/GxTA.h"
 #include "geomlib/base/GxVector3d.h"
 
+class GxBSplineCurve;
 class GxContext;
 class GxCurve;
 class GxSolutionArray;
 struct GxExtent1d;
+struct GxSolution;
+enum GxContinuityType : uint32_t;
 
 inline constexpr uint32_t kGxClassSurface = 15001;
 // The degree a surface without one answers.
@@ -73,6 +77,14 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   // through (u, v); kGxBadArgument at a regular point, kGxDegenerate when
   // the sampled normals cancel out.
   virtual GxStatus ComputeNormalAtDegeneracy(double u, double v, GxVector3d* normal) const;
+  // The unit normal from the point and first partials already evaluated
+  // at (u, v): Su x Sv where both are usable; where one of them vanishes
+  // (below (max |P| + 1) x 1e-12) the limit taken from the second
+  // partials, oriented toward the nearer end of the domain; where they are
+  // parallel, from the second partials as well. kGxDegenerate when both
+  // vanish or no normal results.
+  GxStatus ComputeDegenerateNormal(double u, double v, uint32_t sideU, uint32_t sideV, const GxVector3d& point,
+                                   GxVector3d su, GxVector3d sv, GxVector3d* normal) const;
   // 1 when a first derivative vanishes at (u, v) (direction 0: Su, 1: Sv),
   // 0 when regular, or the status of a failing evaluation. The tolerance
   // (squared length of the derivative) defaults to 1e-6.
@@ -146,6 +158,70 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
                                  GxSolutionArray& solutions) const;
   // Samples per direction a domain-wide search starts from.
   virtual void GetSearchGrid(const GxExtent2d& extent, uint32_t* samplesU, uint32_t* samplesV) const;
+
+  // The parameter-space image of a curve that runs along an iso-line
+  // from (u0, v0): a degree-1 uv curve over the curve's interval when the
+  // curve's tangent at its start (or, where the surface is degenerate
+  // there, at its middle) lies within a degree of Su or Sv, either way,
+  // and the curve stays within the tolerance of the predicted line at
+  // each of its knots in the interval. found says whether a line was made.
+  // On entry value 1.6180339887 leaves the parameters of closed
+  // directions unclamped; on exit value is the line's largest deviation
+  // (0 without a line). No line is not an error.
+  GxStatus RecognizeIsoLineImage(GxContext* context, const GxExtent2d& domain, const GxCurve& curve,
+                                 const GxExtent1d& interval, double u0, double v0, double tolerance, bool* found,
+                                 double* value, GxBSplineCurve** line) const;
+  // The fit of one candidate: the line from (u0, v0) along the unit step,
+  // the curve's parameter advancing ratio times faster than the surface
+  // parameter; found and the deviation as above.
+  GxStatus FitIsoLineImage(GxContext* context, const GxExtent2d& domain, const GxCurve& curve,
+                           const GxExtent1d& interval, bool periodic, double u0, double v0, const double step[2],
+                           double ratio, double squaredTolerance, bool* found, double* deviation,
+                           GxBSplineCurve** line) const;
+  // The area of the surface over the extent within the tolerance
+  // (absolute): |Su x Sv| integrated over the knot cells of the extent,
+  // each split in four until its Gauss rule agrees with that of its
+  // quarters. kGxBadArgument for an empty or unbounded extent or a
+  // tolerance that is not positive, kGxNotAvailable when the bounded
+  // number of refinements does not reach the tolerance.
+  virtual GxStatus ComputeArea(const GxExtent2d& extent, double tolerance, double* area) const;
+  // Distinct knot values of the direction and their multiplicities
+  // (optional); kGxBadArgument for a kind without knots.
+  virtual GxStatus GetKnots(uint32_t direction, GxTA<double>& knots, GxTA<unsigned long>* multiplicities) const;
+  // The iso-curve at the fixed value (direction 0 fixes u and the curve
+  // runs along v, 1 fixes v) as a new B-spline curve owned by the caller.
+  // Here an approximation within the tolerance (0: 1e-4 of the curve's
+  // length) with the running direction's knots as breaks, over the
+  // extent's running range when one is given; kGxBadArgument and no curve
+  // where the iso-line collapses to a point.
+  virtual GxStatus CreateIsoCurveApproximation(GxContext* context, uint32_t direction, double value,
+                                               double tolerance, GxBSplineCurve** curve,
+                                               const GxExtent2d* extent) const;
+  // The continuity of the surface across each distinct knot of the
+  // direction (the ends 1), merged over up to five iso-curves running
+  // along it, and the smallest value; kGxBadArgument without knots.
+  virtual GxStatus ComputeContinuity(uint32_t direction, uint32_t* minimum, GxTA<GxContinuityType>& codes) const;
+  // The interior knots of each direction whose continuity is at most (or,
+  // when exact, equal to) the given one.
+  virtual GxStatus FindDiscontinuities(uint32_t continuity, bool exact, GxTA<double>& knotsU,
+                                       GxTA<double>& knotsV) const;
+  // The rectangle around (u, v) bounded by the nearest knot lines whose
+  // continuity is below the given one: the natural domain cut at those
+  // lines. A point on such a line belongs to the span it moves into along
+  // (du, dv) (components below 1e-9 count as 0, which is taken as moving
+  // backward). The natural domain when the continuity cannot be found.
+  virtual GxExtent2d GetSmoothSubdomainAt(uint32_t continuity, double u, double v, double du, double dv) const;
+  // Each parameter moved onto its nearest distinct knot closer than the
+  // tolerance.
+  GxStatus SnapToKnots(double u, double v, double tolerance, double* snappedU, double* snappedV) const;
+  // Whether the curve over the interval lies within the tolerance of the
+  // surface over the extent, tested at 2 (degree + 5) + 1 points spreading
+  // out from the middle. When it does, the overlap (optional) is a range
+  // from t0 to t1: value = distance, t1 = curve parameter, t2 = u,
+  // extra[0] = v at each end. Only failing evaluations or solves answer a
+  // status other than kGxSuccess.
+  virtual GxStatus IsCurveOnSurface(const GxExtent2d& extent, const GxCurve& curve, const GxExtent1d& interval,
+                                    double tolerance, bool* onSurface, GxSolution* overlap) const;
 
  protected:
   GxSurface() = default;

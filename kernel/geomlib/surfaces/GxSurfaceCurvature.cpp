@@ -1,4 +1,5 @@
 // Curvature of surfaces from the first and second fundamental forms.
+#include <algorithm>
 #include <cmath>
 
 #include "geomlib/surfaces/GxSurface.h"
@@ -85,5 +86,42 @@ GxStatus GxSurface::EvaluateNormalCurvature(double u, double v, uint32_t sideU, 
   if (tangent != nullptr) *tangent = t;
   if (curvature != nullptr) *curvature = II / I;
   if (normal != nullptr) *normal = n;
+  return kGxSuccess;
+}
+
+GxStatus GxSurface::ComputeDegenerateNormal(double u, double v, uint32_t sideU, uint32_t sideV,
+                                            const GxVector3d& point, GxVector3d su, GxVector3d sv,
+                                            GxVector3d* normal) const {
+  if (normal == nullptr) return kGxBadArgument;
+  const double e = (std::max({std::fabs(point.x), std::fabs(point.y), std::fabs(point.z)}) + 1.0) * 1e-12;
+  const bool flatU = !(su.Length() >= e), flatV = !(sv.Length() >= e);
+  if (su.SquaredLength() >= 1e-24) su.Normalize();
+  if (sv.SquaredLength() >= 1e-24) sv.Normalize();
+  GxVector3d n = Cross(su, sv);
+  if (!flatU && !flatV && n.Normalize() == kGxSuccess) {
+    *normal = n;
+    return kGxSuccess;
+  }
+  if (flatU && flatV) return kGxDegenerate;
+  // d[3 k + l]: the partial of order k in u and l in v.
+  GxVector3d d[9];
+  const GxStatus status = Evaluate(u, v, 2, 2, sideU, sideV, 0, d);
+  if (status != kGxSuccess) return status;
+  const GxExtent2d domain = GetNaturalUVDomain();
+  GxVector3d twist = d[4];
+  if (flatU || flatV) {
+    // Near a collapsed edge Su x Sv tends to the twist crossed with the
+    // other tangent, with the sign of the side the edge lies on.
+    const bool reversed = flatU ? std::fabs(v - domain.VMax()) > std::fabs(v - domain.VMin())
+                                : std::fabs(u - domain.UMax()) <= std::fabs(u - domain.UMin());
+    GxVector3d other = flatU ? d[1] : d[3];
+    if (other.Normalize() != kGxSuccess || twist.Normalize() != kGxSuccess) return kGxDegenerate;
+    n = Cross((reversed ? -1.0 : 1.0) * other, twist);
+  } else {
+    const GxVector3d w = 0.5 * (d[6] + d[4] + d[2]);
+    n = Cross(w, sv);
+  }
+  if (n.Normalize() != kGxSuccess) return kGxDegenerate;
+  *normal = n;
   return kGxSuccess;
 }

@@ -1,13 +1,17 @@
 // Planes: evaluation in closed form against their frame and scales, the
 // frame derived from a normal, the B-spline data kept in step, and
-// definitions that make no plane.
+// definitions that make no plane; the point solves of each problem type.
 #include "geomlib/surfaces/GxPlane.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "geomlib/base/GxContext.h"
+#include "geomlib/curves/GxSolutionArray.h"
 
 TEST(GxPlane, EvaluatesItsFrameAndKeepsItsBSplineDataInStep) {
   GxContext context(0, 0, 0, 0);
@@ -79,5 +83,44 @@ TEST(GxPlane, FactoriesDeriveTheFrameOrRefuseTheDefinition) {
   const double good[9] = {1, 1, 1, 0, 1, 0, 0, 0, 1};
   ASSERT_EQ(GxPlane::CreateFromOriginAndAxes(&context, good, plane), kGxSuccess);
   EXPECT_EQ(plane->SetParameterScales(0.0, 1.0), kGxDegenerate);
+  delete plane;
+}
+
+TEST(GxPlane, PointSolvesOfEachProblemType) {
+  GxContext context(0, 0, 0, 0);
+  GxPlane* plane = new (&context) GxPlane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1.0, 1.0, GxExtent2d(-5, -5, 5, 5));
+  ASSERT_NE(plane, nullptr);
+  const GxExtent2d square(-1, -1, 1, 1);
+  struct Case {
+    std::string what;
+    uint32_t type;
+    GxExtent2d extent;
+    GxVector3d point;
+    std::vector<std::array<double, 3>> expected;  // u, v, distance
+  };
+  const double corner = std::sqrt(3.0), far = std::sqrt(2.25 + 1.0 + 1.0);
+  const std::vector<Case> cases = {
+      {"critical point inside", 5, plane->GetUVDomain(), {1, 2, 3}, {{1, 2, 3}}},
+      {"critical point outside", 5, plane->GetUVDomain(), {7, 0, 1}, {}},
+      {"minimum on the boundary", 3, plane->GetUVDomain(), {7, 0, 1}, {{5, 0, std::sqrt(5.0)}}},
+      {"nearest on the boundary", 0, plane->GetUVDomain(), {7, 0, 1}, {{5, 0, std::sqrt(5.0)}}},
+      {"maxima above the centre", 4, square, {0, 0, 1}, {{-1, -1, corner}, {-1, 1, corner}, {1, -1, corner}, {1, 1, corner}}},
+      {"maxima, two far corners", 4, square, {0.5, 0, 1}, {{-1, -1, far}, {-1, 1, far}}},
+      {"maximum, one far corner", 4, square, {2, 3, 0}, {{-1, -1, 5}}},
+  };
+  for (const Case& c : cases) {
+    GxSolutionArray solutions;
+    ASSERT_EQ(plane->SolvePointDistance(c.extent, c.type, c.point, 1e-9, nullptr, true, solutions), kGxSuccess)
+        << c.what;
+    ASSERT_EQ(solutions.GetCount(), c.expected.size()) << c.what;
+    for (uint32_t k = 0; k < solutions.GetCount(); ++k) {
+      EXPECT_NEAR(solutions[k].a.t1, c.expected[k][0], 1e-12) << c.what;
+      EXPECT_NEAR(solutions[k].a.t2, c.expected[k][1], 1e-12) << c.what;
+      EXPECT_NEAR(solutions[k].a.value, c.expected[k][2], 1e-12) << c.what;
+    }
+  }
+  GxSolutionArray solutions;
+  for (uint32_t type : {1u, 2u, 6u})
+    EXPECT_EQ(plane->SolvePointDistance(square, type, {0, 0, 1}, 1e-9, nullptr, true, solutions), kGxBadArgument);
   delete plane;
 }

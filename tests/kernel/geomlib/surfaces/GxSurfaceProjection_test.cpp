@@ -260,3 +260,46 @@ TEST(GxSurfaceNormals, CurvatureOfCylindersConesAndPlanes) {
   delete cone;
   delete cylinder;
 }
+
+TEST(GxSurfaceNormals, NormalsAtCollapsedEdgesAreTheLimitsFromInside) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* cone = MakeCone(&context, 1.0, 2.0);                // apex on v = 0
+  GxBSplineSurface* topApex = MakeCircularRuled(&context, 1.0, 0.0, 2.0);  // apex on v = 1
+  auto triangle = [&](const std::vector<GxVector3d>& net) {
+    GxBSplineSurface* s = nullptr;
+    EXPECT_EQ(GxBSplineSurface::CreateWithMultiplicities(&context, 1, 1, Points(net), Array<unsigned long>({2, 2}),
+                                                         Array<unsigned long>({2, 2}), Array<double>({0, 1}),
+                                                         Array<double>({0, 1}), nullptr, s),
+              kGxSuccess);
+    return s;
+  };
+  // Tilted triangles whose edge u = 1 (first) or u = 0 (second) is a point.
+  GxBSplineSurface* edgeHigh = triangle({{0, 0, 0}, {0, 1, 0.5}, {1, 0.5, 0.2}, {1, 0.5, 0.2}});
+  GxBSplineSurface* edgeLow = triangle({{0, 0.5, 0.3}, {0, 0.5, 0.3}, {1, 0, 0}, {1, 1, 0.4}});
+  GxBSplineSurface* point = MakePointSurface(&context, {1, 2, 3});
+  struct Case {
+    const char* what;
+    const GxSurface* surface;
+    double u, v;
+    double insideU, insideV;  // where the regular normal is the reference
+  };
+  const Case cases[] = {
+      {"cone apex", cone, 0.1, 0.0, 0.1, 1e-6},         {"cone apex", cone, 0.62, 0.0, 0.62, 1e-6},
+      {"apex on top", topApex, 0.3, 1.0, 0.3, 1 - 1e-6}, {"apex on top", topApex, 0.85, 1.0, 0.85, 1 - 1e-6},
+      {"edge u = 1", edgeHigh, 1.0, 0.4, 1 - 1e-6, 0.4}, {"edge u = 0", edgeLow, 0.0, 0.7, 1e-6, 0.7},
+      {"regular point", cone, 0.4, 0.5, 0.4, 0.5},
+  };
+  for (const Case& c : cases) {
+    GxVector3d d[4], normal, reference;
+    ASSERT_EQ(c.surface->Evaluate(c.u, c.v, 1, 1, 1, 1, 0, d), kGxSuccess) << c.what;
+    ASSERT_EQ(c.surface->ComputeDegenerateNormal(c.u, c.v, 1, 1, d[0], d[2], d[1], &normal), kGxSuccess) << c.what;
+    ASSERT_EQ(c.surface->ComputeUnitNormal(c.insideU, c.insideV, 1, 1, &reference), kGxSuccess) << c.what;
+    EXPECT_NEAR(normal.Length(), 1.0, 1e-12) << c.what;
+    EXPECT_GT(Dot(normal, reference), 1.0 - 1e-5) << c.what << " at u " << c.u;
+  }
+  GxVector3d d[4], normal{7, 7, 7};
+  ASSERT_EQ(point->Evaluate(0.5, 0.5, 1, 1, 1, 1, 0, d), kGxSuccess);
+  EXPECT_EQ(point->ComputeDegenerateNormal(0.5, 0.5, 1, 1, d[0], d[2], d[1], &normal), kGxDegenerate);
+  EXPECT_EQ(normal.x, 7.0);
+  for (GxBSplineSurface* s : {cone, topApex, edgeHigh, edgeLow, point}) delete s;
+}

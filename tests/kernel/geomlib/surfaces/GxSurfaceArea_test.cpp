@@ -1,0 +1,88 @@
+// Surface areas against closed forms and an independent quadrature.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "geomlib/base/GxContext.h"
+#include "geomlib/surfaces/GxPlane.h"
+#include "GxTestSurfaceShapes.h"
+
+using namespace gxsurf;
+
+namespace {
+
+// The area of z = xy over the unit square, sqrt(1 + x^2 + y^2)
+// integrated by the midpoint rule at two steps and extrapolated.
+double SaddleArea() {
+  auto midpoint = [](int n) {
+    long double sum = 0;
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) {
+        const long double x = (i + 0.5L) / n, y = (j + 0.5L) / n;
+        sum += std::sqrt(1.0L + x * x + y * y);
+      }
+    return sum / (static_cast<long double>(n) * n);
+  };
+  return static_cast<double>((4 * midpoint(800) - midpoint(400)) / 3);
+}
+
+}  // namespace
+
+TEST(GxSurfaceArea, AreasAgreeWithClosedFormsOverWholeAndPartDomains) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 2.0, 3.0);
+  GxBSplineSurface* cone = MakeCone(&context, 1.0, 2.0);
+  GxPlane* plane = new (&context) GxPlane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1.0, 1.0, GxExtent2d(-5, -5, 5, 5));
+  ASSERT_EQ(plane->BuildBSplineData(), kGxSuccess);
+  GxBSplineSurface* saddle = nullptr;
+  ASSERT_EQ(GxBSplineSurface::CreateWithMultiplicities(&context, 1, 1, Points({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 1}}),
+                                                       Array<unsigned long>({2, 2}), Array<unsigned long>({2, 2}),
+                                                       Array<double>({0, 1}), Array<double>({0, 1}), nullptr, saddle),
+            kGxSuccess);
+  const double pi = std::numbers::pi;
+  struct Case {
+    std::string what;
+    const GxSurface* surface;
+    GxExtent2d extent;
+    double expected;
+  };
+  const std::vector<Case> cases = {
+      {"cylinder", cylinder, cylinder->GetUVDomain(), 2 * pi * 2 * 3},
+      // A quarter of the turn is one knot span of the circle.
+      {"cylinder, quarter turn, lower half", cylinder, GxExtent2d(0, 0, 0.25, 0.5), 0.5 * pi * 2 * 1.5},
+      {"cone", cone, cone->GetUVDomain(), pi * 1 * std::sqrt(5.0)},
+      {"plane", plane, plane->GetUVDomain(), 100.0},
+      {"plane, part", plane, GxExtent2d(0.5, -1, 1.5, 2), 3.0},
+      {"saddle", saddle, saddle->GetUVDomain(), SaddleArea()},
+      {"empty strip", saddle, GxExtent2d(0.3, 0, 0.3, 1), 0.0},
+  };
+  for (const Case& c : cases) {
+    double area = -1.0;
+    ASSERT_EQ(c.surface->ComputeArea(c.extent, 1e-9, &area), kGxSuccess) << c.what;
+    EXPECT_NEAR(area, c.expected, 1e-9) << c.what;
+  }
+  delete saddle;
+  delete plane;
+  delete cone;
+  delete cylinder;
+}
+
+TEST(GxSurfaceArea, BadRequestsAnswerAStatus) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 2.0, 3.0);
+  double area = -1.0;
+  EXPECT_EQ(cylinder->ComputeArea(GxExtent2d(), 1e-9, &area), kGxBadArgument);
+  EXPECT_EQ(cylinder->ComputeArea(GxExtent2d(0, 0, 1e30, 1), 1e-9, &area), kGxBadArgument);
+  EXPECT_EQ(cylinder->ComputeArea(GxExtent2d(0, 0, 1, NAN), 1e-9, &area), kGxBadArgument);
+  for (double tolerance : {0.0, -1.0, std::nan("")})
+    EXPECT_EQ(cylinder->ComputeArea(cylinder->GetUVDomain(), tolerance, &area), kGxBadArgument);
+  EXPECT_EQ(cylinder->ComputeArea(cylinder->GetUVDomain(), 1e-9, nullptr), kGxBadArgument);
+  // A tolerance far below what doubles can resolve ends within the bounded
+  // refinement with a status instead of looping.
+  EXPECT_EQ(cylinder->ComputeArea(cylinder->GetUVDomain(), 1e-300, &area), kGxNotAvailable);
+  EXPECT_EQ(area, -1.0);
+  delete cylinder;
+}
