@@ -440,6 +440,7 @@ uint32_t ReadOwnPart(QmDeserialization& reader, const Members& members) {
   }                                                                                                      \
   uint32_t Class::Deserialize(QmDeserialization& reader, QmProductLoadState& loadState) {               \
     if (!QmProductInformation::Deserialize(reader, loadState)) return 0;                                 \
+    if (reader.GetVersion() < kQmProductInformationOwnFormVersion) return 1;                             \
     Class& o = *this;                                                                                    \
     (void)o;                                                                                             \
     if (!ReadOwnPart(reader, std::tie CARRIED)) return 0;                                                \

@@ -54,6 +54,13 @@
  public:                                \
   bool GetStringValue(uint32_t key, QmString& out) const override;
 
+// In the body of a format's class that takes what it keeps of a legacy
+// record (the name list and the path, and what its format holds of the
+// legacy values).
+#define QM_PRODUCT_INFORMATION_FROM_LEGACY \
+ public:                                   \
+  uint32_t InitializeFrom(const QmOldProductInformation& legacy) override;
+
 // A new empty product information of the class of the reader format
 // (count 0, the class's own defaults), or null for an index no class
 // answers.
@@ -62,6 +69,7 @@ QM_KERNEL_API QmProductInformation* CreateProductInformationForFormat(int32_t fo
 class QM_KERNEL_API QmProductInformation3dxmlcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformation3dxmlcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformation3dxmlcorvel)
+  QM_PRODUCT_INFORMATION_FROM_LEGACY
   QM_PRODUCT_INFORMATION_PATH_KEY
   QM_PRODUCT_INFORMATION_FORMAT_KEYS
 
@@ -76,6 +84,7 @@ class QM_KERNEL_API QmProductInformation3dxmlcorvel : public QmProductInformatio
 class QM_KERNEL_API QmProductInformationCatcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationCatcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationCatcorvel)
+  QM_PRODUCT_INFORMATION_FROM_LEGACY
   QM_PRODUCT_INFORMATION_PATH_KEY
 
  public:
@@ -94,6 +103,7 @@ class QM_KERNEL_API QmProductInformationCatcorvel : public QmProductInformation 
 class QM_KERNEL_API QmProductInformationCgrcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationCgrcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationCgrcorvel)
+  QM_PRODUCT_INFORMATION_FROM_LEGACY
   QM_PRODUCT_INFORMATION_PATH_KEY
   QM_PRODUCT_INFORMATION_FORMAT_KEYS
 
@@ -112,6 +122,7 @@ class QM_KERNEL_API QmProductInformationCgrcorvel : public QmProductInformation 
 class QM_KERNEL_API QmProductInformationCv5corvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationCv5corvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationCv5corvel)
+  QM_PRODUCT_INFORMATION_FROM_LEGACY
   QM_PRODUCT_INFORMATION_PATH_KEY
   QM_PRODUCT_INFORMATION_FORMAT_KEYS
 
@@ -171,6 +182,7 @@ class QM_KERNEL_API QmReaderIdeasAdditionalInfo {
 class QM_KERNEL_API QmProductInformationIdeascorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationIdeascorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationIdeascorvel)
+  QM_PRODUCT_INFORMATION_FROM_LEGACY
   QM_PRODUCT_INFORMATION_FORMAT_KEYS
   QM_PRODUCT_INFORMATION_PATH_KEY
 
@@ -197,6 +209,7 @@ class QM_KERNEL_API QmProductInformationIdeascorvel : public QmProductInformatio
 class QM_KERNEL_API QmProductInformationInvcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationInvcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationInvcorvel)
+  QM_PRODUCT_INFORMATION_FROM_LEGACY
   QM_PRODUCT_INFORMATION_FORMAT_KEYS
   QM_PRODUCT_INFORMATION_PATH_KEY
 
@@ -223,6 +236,7 @@ class QM_KERNEL_API QmProductInformationInvcorvel : public QmProductInformation 
 class QM_KERNEL_API QmProductInformationJTcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationJTcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationJTcorvel)
+  QM_PRODUCT_INFORMATION_FROM_LEGACY
   QM_PRODUCT_INFORMATION_PATH_KEY
   QM_PRODUCT_INFORMATION_FORMAT_KEYS
 
@@ -242,6 +256,7 @@ class QM_KERNEL_API QmProductInformationJTcorvel : public QmProductInformation {
 class QM_KERNEL_API QmProductInformationPdfcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationPdfcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationPdfcorvel)
+  QM_PRODUCT_INFORMATION_FROM_LEGACY
 
  public:
   // The text starts as the empty text.
@@ -257,10 +272,17 @@ class QM_KERNEL_API QmProductInformationPdfcorvel : public QmProductInformation 
 class QM_KERNEL_API QmProductInformationProecorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationProecorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationProecorvel)
+  QM_PRODUCT_INFORMATION_FROM_LEGACY
   QM_PRODUCT_INFORMATION_PATH_KEY
 
  public:
   QmProductInformationProecorvel() = default;
+
+  // The base name and kind of a product from its file path: the file
+  // name, with numeric version suffixes stripped ("model.prt.3" gives
+  // "model"), until the extension is "asm" (kind 1), "prt" (kind 2) or
+  // empty; kind keeps its value for any other extension.
+  static void BaseNameOfPath(const QmString& path, QmString& baseName, int32_t& kind);
   // The value copied, the text and the reference shared; the list of a
   // copy starts empty, whatever the source holds.
   QmProductInformationProecorvel(const QmProductInformationProecorvel& other);
@@ -276,6 +298,7 @@ class QM_KERNEL_API QmProductInformationProecorvel : public QmProductInformation
 class QM_KERNEL_API QmProductInformationSdcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationSdcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationSdcorvel)
+  QM_PRODUCT_INFORMATION_FROM_LEGACY
   QM_PRODUCT_INFORMATION_FORMAT_KEYS
   QM_PRODUCT_INFORMATION_PATH_KEY
 
@@ -290,6 +313,7 @@ class QM_KERNEL_API QmProductInformationSdcorvel : public QmProductInformation {
 class QM_KERNEL_API QmProductInformationSecorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationSecorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationSecorvel)
+  QM_PRODUCT_INFORMATION_FROM_LEGACY
   QM_PRODUCT_INFORMATION_PATH_KEY
   QM_PRODUCT_INFORMATION_FORMAT_KEYS
 
@@ -331,6 +355,7 @@ struct QmSlwStringRecord {
 class QM_KERNEL_API QmProductInformationSlwcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationSlwcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationSlwcorvel)
+  QM_PRODUCT_INFORMATION_FROM_LEGACY
 
  public:
   QmProductInformationSlwcorvel() = default;
@@ -348,6 +373,7 @@ class QM_KERNEL_API QmProductInformationSlwcorvel : public QmProductInformation 
 class QM_KERNEL_API QmProductInformationStepcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationStepcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationStepcorvel)
+  QM_PRODUCT_INFORMATION_FROM_LEGACY
   QM_PRODUCT_INFORMATION_FORMAT_KEYS
 
  public:
@@ -363,6 +389,7 @@ class QM_KERNEL_API QmProductInformationStepcorvel : public QmProductInformation
 class QM_KERNEL_API QmProductInformationTopcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationTopcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationTopcorvel)
+  QM_PRODUCT_INFORMATION_FROM_LEGACY
   QM_PRODUCT_INFORMATION_PATH_KEY
 
  public:
@@ -376,6 +403,7 @@ class QM_KERNEL_API QmProductInformationTopcorvel : public QmProductInformation 
 class QM_KERNEL_API QmProductInformationU3dcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationU3dcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationU3dcorvel)
+  QM_PRODUCT_INFORMATION_FROM_LEGACY
   QM_PRODUCT_INFORMATION_FORMAT_KEYS
   QM_PRODUCT_INFORMATION_PATH_KEY
 
@@ -395,6 +423,7 @@ class QM_KERNEL_API QmProductInformationU3dcorvel : public QmProductInformation 
 class QM_KERNEL_API QmProductInformationUgcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationUgcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationUgcorvel)
+  QM_PRODUCT_INFORMATION_FROM_LEGACY
   QM_PRODUCT_INFORMATION_FORMAT_KEYS
   QM_PRODUCT_INFORMATION_PATH_KEY
 
@@ -418,6 +447,7 @@ class QM_KERNEL_API QmProductInformationUgcorvel : public QmProductInformation {
 class QM_KERNEL_API QmProductInformationXvlcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationXvlcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationXvlcorvel)
+  QM_PRODUCT_INFORMATION_FROM_LEGACY
   QM_PRODUCT_INFORMATION_FORMAT_KEYS
 
  public:

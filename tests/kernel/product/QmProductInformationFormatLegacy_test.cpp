@@ -1,0 +1,101 @@
+// What the format records take of a legacy record, and the Proe base
+// name of a file path.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "product/QmOldProductInformation.h"
+#include "product/QmProductInformationFormats.h"
+
+namespace {
+
+std::u16string Text(const QmString& s) { return s.IsNull() ? std::u16string() : std::u16string(s.GetText()); }
+
+QmOldProductInformation Legacy() {
+  QmOldProductInformation legacy;
+  legacy.m_aTexts = {QmString(u"name")};
+  legacy.SetPath(QmString(u"/models/a.prt"));
+  legacy.SetUnit(25.4);
+  legacy.SetSetting16(0.02);
+  legacy.SetMaskBits(4, true);
+  return legacy;
+}
+
+// Every record keeps the name list and the path, except Pdf, which takes
+// nothing; the unit goes to the records that hold one.
+TEST(ProductInformationFormatLegacy, EachRecordTakesWhatItsFormatHolds) {
+  const struct {
+    const char* name;
+    std::function<QmProductInformation*()> make;
+    bool namesAndPath;
+  } cases[] = {
+      {"3dxml", [] { return new QmProductInformation3dxmlcorvel; }, true},
+      {"Cat", [] { return new QmProductInformationCatcorvel; }, true},
+      {"Cgr", [] { return new QmProductInformationCgrcorvel; }, true},
+      {"Cv5", [] { return new QmProductInformationCv5corvel; }, true},
+      {"Ideas", [] { return new QmProductInformationIdeascorvel; }, true},
+      {"Inv", [] { return new QmProductInformationInvcorvel; }, true},
+      {"JT", [] { return new QmProductInformationJTcorvel; }, true},
+      {"Proe", [] { return new QmProductInformationProecorvel; }, true},
+      {"Sd", [] { return new QmProductInformationSdcorvel; }, true},
+      {"Se", [] { return new QmProductInformationSecorvel; }, true},
+      {"Slw", [] { return new QmProductInformationSlwcorvel; }, true},
+      {"Step", [] { return new QmProductInformationStepcorvel; }, true},
+      {"Top", [] { return new QmProductInformationTopcorvel; }, true},
+      {"U3d", [] { return new QmProductInformationU3dcorvel; }, true},
+      {"Ug", [] { return new QmProductInformationUgcorvel; }, true},
+      {"Xvl", [] { return new QmProductInformationXvlcorvel; }, true},
+      {"Pdf", [] { return new QmProductInformationPdfcorvel; }, false},
+  };
+  const QmOldProductInformation legacy = Legacy();
+  for (const auto& c : cases) {
+    std::unique_ptr<QmProductInformation> r(c.make());
+    EXPECT_EQ(r->InitializeFrom(legacy), 0u) << c.name;
+    EXPECT_EQ(r->m_aStrings.size(), c.namesAndPath ? 1u : 0u) << c.name;
+    EXPECT_EQ(Text(r->GetFilePath()), c.namesAndPath ? u"/models/a.prt" : u"") << c.name;
+  }
+
+  QmProductInformationCv5corvel cv5;
+  QmProductInformationUgcorvel ug;
+  QmProductInformationJTcorvel jt;
+  QmProductInformationStepcorvel step;
+  cv5.InitializeFrom(legacy);
+  ug.InitializeFrom(legacy);
+  jt.InitializeFrom(legacy);
+  step.InitializeFrom(legacy);
+  EXPECT_EQ(cv5.m_dUnit, 25.4);
+  EXPECT_EQ(ug.m_dScale, 25.4);
+  EXPECT_EQ(jt.m_dScale, 25.4);
+  EXPECT_EQ(jt.m_usFlags, 4u);
+  EXPECT_EQ(step.m_dScale, 25.4);
+  EXPECT_EQ(step.m_dTolerance, 0.02);
+}
+
+TEST(ProductInformationFormatLegacy, ProeBaseNameStripsVersionSuffixes) {
+  const struct {
+    const char16_t* path;
+    const char16_t* baseName;
+    int32_t kind;  // the kind before the call is 7
+  } cases[] = {
+      {u"/work/model.prt.3", u"model", 2},
+      {u"C:\\work\\top.asm.12", u"top", 1},
+      {u"/work/model.prt", u"model", 2},
+      {u"/work/sheet.drw", u"sheet", 7},
+      {u"/work/sheet.drw.2", u"sheet", 7},
+      {u"/work/a.b.prt.1", u"a.b", 2},
+      {u"/work/plain", u"plain", 7},
+      {u"/work/MODEL.PRT", u"MODEL", 7},  // the extensions compare exactly
+      {u"", u"", 7},
+  };
+  for (const auto& c : cases) {
+    QmString baseName;
+    int32_t kind = 7;
+    QmProductInformationProecorvel::BaseNameOfPath(QmString(c.path), baseName, kind);
+    EXPECT_EQ(Text(baseName), c.baseName) << std::string(c.path, c.path + std::char_traits<char16_t>::length(c.path));
+    EXPECT_EQ(kind, c.kind);
+  }
+}
+
+}  // namespace
