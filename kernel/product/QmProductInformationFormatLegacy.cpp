@@ -64,6 +64,37 @@ uint32_t QmProductInformationStepcorvel::InitializeFrom(const QmOldProductInform
 // A Pdf record takes nothing of a legacy record.
 uint32_t QmProductInformationPdfcorvel::InitializeFrom(const QmOldProductInformation&) { return 0; }
 
+namespace {
+
+void ApplyShortForm(const QmProductInformation& from, QmOldProductInformation& legacy) {
+  legacy.m_aTexts = from.m_aStrings;
+  legacy.SetPath(from.GetFilePath());
+  legacy.SetSetting1(from.GetSetting1());
+  legacy.SetSetting2(from.GetSetting2());
+  legacy.SetUnit(from.GetUnit());
+  legacy.SetSetting8(from.GetSetting8());
+  legacy.SetSetting16(from.GetSetting16());
+  legacy.SetSetting32(from.GetSetting32());
+  legacy.SetMaskBits(static_cast<uint16_t>(from.GetDefinedKeys()), true);
+}
+
+}  // namespace
+
+#define QM_SHORT_LEGACY_FORM(Class)                                   \
+  uint32_t Class::ApplyTo(QmOldProductInformation& legacy) const {    \
+    ApplyShortForm(*this, legacy);                                    \
+    return 0;                                                         \
+  }
+
+QM_SHORT_LEGACY_FORM(QmProductInformation3dxmlcorvel)
+QM_SHORT_LEGACY_FORM(QmProductInformationInvcorvel)
+QM_SHORT_LEGACY_FORM(QmProductInformationSdcorvel)
+QM_SHORT_LEGACY_FORM(QmProductInformationSecorvel)
+QM_SHORT_LEGACY_FORM(QmProductInformationTopcorvel)
+QM_SHORT_LEGACY_FORM(QmProductInformationU3dcorvel)
+
+#undef QM_SHORT_LEGACY_FORM
+
 uint32_t QmProductInformationProecorvel::InitializeFrom(const QmOldProductInformation& legacy) {
   TakeNamesAndPath(*this, legacy);
   return 0;

@@ -61,6 +61,13 @@
  public:                                   \
   uint32_t InitializeFrom(const QmOldProductInformation& legacy) override;
 
+// In the body of a format's class that gives a legacy record only the
+// name list, the path, the six reals of keys 1 to 32 and the defined keys
+// (no second or third name, no key-64 value).
+#define QM_PRODUCT_INFORMATION_SHORT_LEGACY_FORM \
+ public:                                         \
+  uint32_t ApplyTo(QmOldProductInformation& legacy) const override;
+
 // A new empty product information of the class of the reader format
 // (count 0, the class's own defaults), or null for an index no class
 // answers.
@@ -69,6 +76,7 @@ QM_KERNEL_API QmProductInformation* CreateProductInformationForFormat(int32_t fo
 class QM_KERNEL_API QmProductInformation3dxmlcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformation3dxmlcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformation3dxmlcorvel)
+  QM_PRODUCT_INFORMATION_SHORT_LEGACY_FORM
   QM_PRODUCT_INFORMATION_FROM_LEGACY
   QM_PRODUCT_INFORMATION_PATH_KEY
   QM_PRODUCT_INFORMATION_FORMAT_KEYS
@@ -209,6 +217,7 @@ class QM_KERNEL_API QmProductInformationIdeascorvel : public QmProductInformatio
 class QM_KERNEL_API QmProductInformationInvcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationInvcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationInvcorvel)
+  QM_PRODUCT_INFORMATION_SHORT_LEGACY_FORM
   QM_PRODUCT_INFORMATION_FROM_LEGACY
   QM_PRODUCT_INFORMATION_FORMAT_KEYS
   QM_PRODUCT_INFORMATION_PATH_KEY
@@ -244,6 +253,9 @@ class QM_KERNEL_API QmProductInformationJTcorvel : public QmProductInformation {
   QmProductInformationJTcorvel() = default;
   QmProductInformationJTcorvel(const QmProductInformationJTcorvel&) = default;
   ~QmProductInformationJTcorvel() override;
+
+  // Marks the key as read (on) or not in the stored mask.
+  void SetDefinedKey(uint16_t key, bool on) { m_usFlags = static_cast<uint16_t>(on ? (m_usFlags | key) : (m_usFlags & ~key)); }
 
   // A JT file carries no date: a record is older than another JT record
   // only when the two name different files (paths compared ignoring case).
@@ -298,6 +310,7 @@ class QM_KERNEL_API QmProductInformationProecorvel : public QmProductInformation
 class QM_KERNEL_API QmProductInformationSdcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationSdcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationSdcorvel)
+  QM_PRODUCT_INFORMATION_SHORT_LEGACY_FORM
   QM_PRODUCT_INFORMATION_FROM_LEGACY
   QM_PRODUCT_INFORMATION_FORMAT_KEYS
   QM_PRODUCT_INFORMATION_PATH_KEY
@@ -313,6 +326,7 @@ class QM_KERNEL_API QmProductInformationSdcorvel : public QmProductInformation {
 class QM_KERNEL_API QmProductInformationSecorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationSecorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationSecorvel)
+  QM_PRODUCT_INFORMATION_SHORT_LEGACY_FORM
   QM_PRODUCT_INFORMATION_FROM_LEGACY
   QM_PRODUCT_INFORMATION_PATH_KEY
   QM_PRODUCT_INFORMATION_FORMAT_KEYS
@@ -389,6 +403,7 @@ class QM_KERNEL_API QmProductInformationStepcorvel : public QmProductInformation
 class QM_KERNEL_API QmProductInformationTopcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationTopcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationTopcorvel)
+  QM_PRODUCT_INFORMATION_SHORT_LEGACY_FORM
   QM_PRODUCT_INFORMATION_FROM_LEGACY
   QM_PRODUCT_INFORMATION_PATH_KEY
 
@@ -403,6 +418,7 @@ class QM_KERNEL_API QmProductInformationTopcorvel : public QmProductInformation 
 class QM_KERNEL_API QmProductInformationU3dcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationU3dcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationU3dcorvel)
+  QM_PRODUCT_INFORMATION_SHORT_LEGACY_FORM
   QM_PRODUCT_INFORMATION_FROM_LEGACY
   QM_PRODUCT_INFORMATION_FORMAT_KEYS
   QM_PRODUCT_INFORMATION_PATH_KEY

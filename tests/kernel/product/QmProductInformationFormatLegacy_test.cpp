@@ -99,3 +99,47 @@ TEST(ProductInformationFormatLegacy, ProeBaseNameStripsVersionSuffixes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The 3dxml, Inventor, Sd, Se, Top and U3d records give a legacy record
+// their reals and defined keys but none of the names the base form gives.
+TEST(ProductInformationFormatLegacy, TheShortFormGivesNoSecondNameOrKey64Value) {
+  QmProductInformationU3dcorvel u3d;
+  u3d.m_dUnit = 10.0;
+  QmProductInformationSecorvel se;
+  se.SetUnit(2.5);
+  QmProductInformation3dxmlcorvel x;
+  QmProductInformation* const shortForm[] = {&u3d, &se, &x};
+  const double units[] = {10.0, 2.5, 1.0};
+  for (int i = 0; i < 3; ++i) {
+    QmProductInformation& r = *shortForm[i];
+    r.m_aStrings = {QmString(u"name")};
+    r.SetFilePath(QmString(u"/m/a.x"));
+    r.m_sThirdName = QmString(u"third");
+    QmOldProductInformation legacy;
+    legacy.SetShortSetting(9);
+    EXPECT_EQ(r.ApplyTo(legacy), 0u);
+    EXPECT_EQ(legacy.m_aTexts.size(), 1u) << i;
+    EXPECT_EQ(Text(legacy.GetPath()), u"/m/a.x") << i;
+    EXPECT_EQ(legacy.GetUnit(), units[i]) << i;
+    EXPECT_EQ(legacy.GetMask(), r.GetDefinedKeys() & 0xFFFFu) << i;
+    EXPECT_EQ(Text(legacy.GetThirdName()), u"") << i;
+    EXPECT_EQ(legacy.GetShortSetting(), 9u) << i;
+  }
+  // The base form gives the third name and the key-64 value.
+  QmProductInformationJTcorvel jt;
+  jt.m_sThirdName = QmString(u"third");
+  QmOldProductInformation legacy;
+  legacy.SetShortSetting(9);
+  jt.ApplyTo(legacy);
+  EXPECT_EQ(Text(legacy.GetThirdName()), u"third");
+  EXPECT_NE(legacy.GetShortSetting(), 9u);
+
+  jt.SetDefinedKey(4, true);
+  EXPECT_TRUE(jt.HasValue(4));
+  jt.SetDefinedKey(4, false);
+  EXPECT_FALSE(jt.HasValue(4));
+}
+
+}  // namespace
