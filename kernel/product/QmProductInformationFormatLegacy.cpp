@@ -13,7 +13,19 @@ void TakeNamesAndPath(QmProductInformation& to, const QmOldProductInformation& l
   to.AssignFilePath(legacy.GetPath());
 }
 
+void TakeNamesAndPathOfGeneric(QmProductInformation& to, const QmProductInformationGeneric& generic) {
+  to.m_aStrings = generic.m_aStrings;
+  to.SetFilePath(generic.GetFilePath());
+}
+
 }  // namespace
+
+void QmProductInformationCatcorvel::InitializeFromGeneric(const QmProductInformationGeneric& generic) {
+  TakeNamesAndPathOfGeneric(*this, generic);
+}
+void QmProductInformationPdfcorvel::InitializeFromGeneric(const QmProductInformationGeneric& generic) {
+  TakeNamesAndPathOfGeneric(*this, generic);
+}
 
 #define QM_NAMES_AND_PATH_FROM_LEGACY(Class)                                  \
   uint32_t Class::InitializeFrom(const QmOldProductInformation& legacy) {     \

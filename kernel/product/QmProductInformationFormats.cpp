@@ -380,6 +380,7 @@ constexpr uint32_t kTopOwnerBitVersion = 4281;
 
 template <class C>
 bool CarriesOwnerBit(const C&, uint32_t) { return false; }
+bool CarriesOwnerBit(const QmProductInformation3dxmlcorvel&, uint32_t) { return true; }
 bool CarriesOwnerBit(const QmProductInformationCgrcorvel&, uint32_t) { return true; }
 bool CarriesOwnerBit(const QmProductInformationStepcorvel&, uint32_t v) { return v >= kStepXvlOwnerBitVersion; }
 bool CarriesOwnerBit(const QmProductInformationXvlcorvel&, uint32_t v) { return v >= kStepXvlOwnerBitVersion; }

@@ -101,6 +101,10 @@ class QM_KERNEL_API QmProductInformationCatcorvel : public QmProductInformation 
   QmProductInformationCatcorvel(const QmProductInformationCatcorvel&) = default;
   ~QmProductInformationCatcorvel() override;
 
+  // The name list and the path (through SetFilePath, which takes the
+  // file's time and size) of the generic record.
+  void InitializeFromGeneric(const QmProductInformationGeneric& generic);
+
   int32_t m_iRevisionIndex = -1;
   int32_t m_iVersion = 1;
   uint32_t m_uiValue0 = 0;
@@ -275,6 +279,10 @@ class QM_KERNEL_API QmProductInformationPdfcorvel : public QmProductInformation 
   QmProductInformationPdfcorvel();
   QmProductInformationPdfcorvel(const QmProductInformationPdfcorvel&) = default;
   ~QmProductInformationPdfcorvel() override;
+
+  // The name list and the path (through SetFilePath, which takes the
+  // file's time and size) of the generic record.
+  void InitializeFromGeneric(const QmProductInformationGeneric& generic);
 
   uint64_t m_ullValue = 0;
   uint32_t m_uiPage = 0;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "product/QmOldProductInformation.h"
+#include "product/QmProductInformationGeneric.h"
 #include "product/QmProductInformationFormats.h"
 
 namespace {
@@ -71,6 +72,20 @@ TEST(ProductInformationFormatLegacy, EachRecordTakesWhatItsFormatHolds) {
   EXPECT_EQ(jt.m_usFlags, 4u);
   EXPECT_EQ(step.m_dScale, 25.4);
   EXPECT_EQ(step.m_dTolerance, 0.02);
+}
+
+TEST(ProductInformationFormatLegacy, CatAndPdfTakeTheNamesAndPathOfAGenericRecord) {
+  QmProductInformationGeneric generic;
+  generic.m_aStrings = {QmString(u"a"), QmString(u"b")};
+  generic.SetFilePath(QmString(u"/m/a.CATPart"));
+  QmProductInformationCatcorvel cat;
+  QmProductInformationPdfcorvel pdf;
+  cat.InitializeFromGeneric(generic);
+  pdf.InitializeFromGeneric(generic);
+  for (const QmProductInformation* r : {static_cast<const QmProductInformation*>(&cat), static_cast<const QmProductInformation*>(&pdf)}) {
+    EXPECT_EQ(r->m_aStrings.size(), 2u);
+    EXPECT_EQ(Text(r->GetFilePath()), u"/m/a.CATPart");
+  }
 }
 
 TEST(ProductInformationFormatLegacy, ProeBaseNameStripsVersionSuffixes) {

@@ -448,7 +448,7 @@ TEST_F(ProductInformationFormatsTest, StepCodesOfOlderStreamsUseTheOldCoding) {
   }
 }
 
-// Streams of a kernel before 7092 end the Cgr, Step, Xvl and Top records
+// Streams of a kernel before 7092 end the 3dxml, Cgr, Step, Xvl and Top records
 // with the owner's flag 2, taken only below kernel version 6300.
 TEST_F(ProductInformationFormatsTest, OlderKernelsRecordsCarryTheOwnersFlag) {
   const struct {
@@ -459,7 +459,7 @@ TEST_F(ProductInformationFormatsTest, OlderKernelsRecordsCarryTheOwnersFlag) {
       {23, {5000, 6200}, true},  {23, {5000, 6300}, false}, {23, {5000, 7092}, false},
       {18, {5123, 6200}, true},  {18, {5122, 6200}, false}, {25, {5123, 6200}, true},
       {25, {5122, 6200}, false}, {27, {4281, 6200}, true},  {27, {4280, 6200}, false},
-      {29, {5100, 6200}, false},
+      {29, {5100, 6200}, true},  {29, {5100, 6300}, false}, {18, {5123, 7092}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.index) + " at " + std::to_string(c.v.version) + " kernel " +
