@@ -246,38 +246,25 @@ TEST(ProductInformationFormatKeys, IdentityOfTheRecordsWithFieldsOfTheirOwn) {
 // but Pdf, Slw, Step and Xvl.
 TEST(ProductInformationFormatKeys, ThePathKeyGivesTheFilePath) {
   const struct {
-    const char* name;
-    std::function<QmProductInformation*()> make;
+    int32_t format;
     bool answers;
   } cases[] = {
-      {"3dxml", [] { return new QmProductInformation3dxmlcorvel; }, true},
-      {"Cat", [] { return new QmProductInformationCatcorvel; }, true},
-      {"Cgr", [] { return new QmProductInformationCgrcorvel; }, true},
-      {"Cv5", [] { return new QmProductInformationCv5corvel; }, true},
-      {"Ideas", [] { return new QmProductInformationIdeascorvel; }, true},
-      {"Inv", [] { return new QmProductInformationInvcorvel; }, true},
-      {"JT", [] { return new QmProductInformationJTcorvel; }, true},
-      {"Proe", [] { return new QmProductInformationProecorvel; }, true},
-      {"Sd", [] { return new QmProductInformationSdcorvel; }, true},
-      {"Se", [] { return new QmProductInformationSecorvel; }, true},
-      {"Top", [] { return new QmProductInformationTopcorvel; }, true},
-      {"U3d", [] { return new QmProductInformationU3dcorvel; }, true},
-      {"Ug", [] { return new QmProductInformationUgcorvel; }, true},
-      {"Pdf", [] { return new QmProductInformationPdfcorvel; }, false},
-      {"Slw", [] { return new QmProductInformationSlwcorvel; }, false},
-      {"Step", [] { return new QmProductInformationStepcorvel; }, false},
-      {"Xvl", [] { return new QmProductInformationXvlcorvel; }, false},
+      // 3dxml, Cat, Cgr, Cv5, Ideas, Inv, JT, Proe, Sd, Se, Top, U3d, Ug
+      {29, true}, {2, true}, {23, true}, {3, true}, {19, true}, {30, true}, {20, true},
+      {16, true}, {28, true}, {37, true}, {27, true}, {33, true}, {5, true},
+      // Pdf, Slw, Step, Xvl
+      {32, false}, {22, false}, {18, false}, {25, false},
   };
   for (const auto& c : cases) {
-    std::unique_ptr<QmProductInformation> r(c.make());
+    std::unique_ptr<QmProductInformation> r(CreateProductInformationForFormat(c.format));
     QmString out(u"untouched");
-    EXPECT_FALSE(r->GetStringValue(128, out)) << c.name << ": no path yet";
+    EXPECT_FALSE(r->GetStringValue(128, out)) << c.format << ": no path yet";
     r->SetFilePath(QmString(u""));
-    EXPECT_FALSE(r->GetStringValue(128, out)) << c.name << ": an empty path";
+    EXPECT_FALSE(r->GetStringValue(128, out)) << c.format << ": an empty path";
     r->SetFilePath(QmString(u"/models/a.prt"));
-    EXPECT_EQ(r->GetStringValue(128, out), c.answers) << c.name;
-    EXPECT_EQ(std::u16string(out.GetText()), c.answers ? u"/models/a.prt" : u"untouched") << c.name;
-    EXPECT_FALSE(r->GetStringValue(256, out)) << c.name;
+    EXPECT_EQ(r->GetStringValue(128, out), c.answers) << c.format;
+    EXPECT_EQ(std::u16string(out.GetText()), c.answers ? u"/models/a.prt" : u"untouched") << c.format;
+    EXPECT_FALSE(r->GetStringValue(256, out)) << c.format;
   }
 }
 

@@ -2,7 +2,6 @@
 // name of a file path.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,36 +26,18 @@ QmOldProductInformation Legacy() {
 // Every record keeps the name list and the path, except Pdf, which takes
 // nothing; the unit goes to the records that hold one.
 TEST(ProductInformationFormatLegacy, EachRecordTakesWhatItsFormatHolds) {
-  const struct {
-    const char* name;
-    std::function<QmProductInformation*()> make;
-    bool namesAndPath;
-  } cases[] = {
-      {"3dxml", [] { return new QmProductInformation3dxmlcorvel; }, true},
-      {"Cat", [] { return new QmProductInformationCatcorvel; }, true},
-      {"Cgr", [] { return new QmProductInformationCgrcorvel; }, true},
-      {"Cv5", [] { return new QmProductInformationCv5corvel; }, true},
-      {"Ideas", [] { return new QmProductInformationIdeascorvel; }, true},
-      {"Inv", [] { return new QmProductInformationInvcorvel; }, true},
-      {"JT", [] { return new QmProductInformationJTcorvel; }, true},
-      {"Proe", [] { return new QmProductInformationProecorvel; }, true},
-      {"Sd", [] { return new QmProductInformationSdcorvel; }, true},
-      {"Se", [] { return new QmProductInformationSecorvel; }, true},
-      {"Slw", [] { return new QmProductInformationSlwcorvel; }, true},
-      {"Step", [] { return new QmProductInformationStepcorvel; }, true},
-      {"Top", [] { return new QmProductInformationTopcorvel; }, true},
-      {"U3d", [] { return new QmProductInformationU3dcorvel; }, true},
-      {"Ug", [] { return new QmProductInformationUgcorvel; }, true},
-      {"Xvl", [] { return new QmProductInformationXvlcorvel; }, true},
-      {"Pdf", [] { return new QmProductInformationPdfcorvel; }, false},
-  };
   const QmOldProductInformation legacy = Legacy();
-  for (const auto& c : cases) {
-    std::unique_ptr<QmProductInformation> r(c.make());
-    EXPECT_EQ(r->InitializeFrom(legacy), 0u) << c.name;
-    EXPECT_EQ(r->m_aStrings.size(), c.namesAndPath ? 1u : 0u) << c.name;
-    EXPECT_EQ(Text(r->GetFilePath()), c.namesAndPath ? u"/models/a.prt" : u"") << c.name;
+  int formats = 0;
+  for (int32_t format = 1; format <= 40; ++format) {
+    std::unique_ptr<QmProductInformation> r(CreateProductInformationForFormat(format));
+    if (r == nullptr) continue;
+    ++formats;
+    const bool namesAndPath = format != 32;  // Pdf
+    EXPECT_EQ(r->InitializeFrom(legacy), 0u) << format;
+    EXPECT_EQ(r->m_aStrings.size(), namesAndPath ? 1u : 0u) << format;
+    EXPECT_EQ(Text(r->GetFilePath()), namesAndPath ? u"/models/a.prt" : u"") << format;
   }
+  EXPECT_EQ(formats, 19);  // the 17 formats, two of them under a second index
 
   QmProductInformationCv5corvel cv5;
   QmProductInformationUgcorvel ug;
