@@ -113,9 +113,48 @@ KeyAnswers AnswersOf(const QmProductInformationXvlcorvel&) {
   return a;
 }
 
+// Ideas records give keys 1 and 4 of their fixed unit.
+KeyAnswers AnswersOf(const QmProductInformationIdeascorvel&) {
+  KeyAnswers a;
+  const double values[kKeyCount] = {1e-5, 1e-5, 1000.0, 1.0, 1e-7, 10000.0};
+  for (uint32_t i = 0; i < kKeyCount; ++i) a.values[i] = values[i];
+  a.known = 63;
+  a.given = a.mask = 1u | 4u;
+  return a;
+}
+
+// The Inventor unit is kept in m_dTolerance.
+KeyAnswers AnswersOf(const QmProductInformationInvcorvel& r) { return UnitAnswers(r.m_dTolerance); }
+KeyAnswers AnswersOf(const QmProductInformationUgcorvel& r) { return UnitAnswers(r.m_dScale); }
+
+// Sd records know the defaults of a metre-based model and report key 4 in
+// their mask, but give no key.
+KeyAnswers AnswersOf(const QmProductInformationSdcorvel&) {
+  KeyAnswers a = UnitAnswers(1.0);
+  a.given = 0;
+  return a;
+}
+
+// U3d records know only key 4, and give it while their unit is defined;
+// their mask also holds the path key 128.
+KeyAnswers AnswersOf(const QmProductInformationU3dcorvel& r) {
+  KeyAnswers a;
+  a.values[2] = r.m_dUnit;
+  a.known = 4;
+  a.given = r.m_bUnitUndefined ? 0u : 4u;
+  a.mask = a.given | kQmProductKeyFilePath;
+  return a;
+}
+
 bool TextsEqual(const QmString& a, const QmString& b) {
   if (a.IsNull() || b.IsNull()) return a.IsNull() == b.IsNull();
   return std::u16string_view(a.GetText()) == std::u16string_view(b.GetText());
+}
+
+// Equal ignoring case; the null text is the empty text.
+bool TextsEqualNoCase(const QmString& a, const QmString& b) {
+  if (QmStringView(a).empty() || QmStringView(b).empty()) return QmStringView(a).empty() == QmStringView(b).empty();
+  return a.CompareNoCase(b.GetText()) == 0;
 }
 
 }  // namespace
@@ -139,8 +178,37 @@ QM_FORMAT_KEY_ANSWERS(QmProductInformationJTcorvel)
 QM_FORMAT_KEY_ANSWERS(QmProductInformationSecorvel)
 QM_FORMAT_KEY_ANSWERS(QmProductInformationStepcorvel)
 QM_FORMAT_KEY_ANSWERS(QmProductInformationXvlcorvel)
+QM_FORMAT_KEY_ANSWERS(QmProductInformationIdeascorvel)
+QM_FORMAT_KEY_ANSWERS(QmProductInformationInvcorvel)
+QM_FORMAT_KEY_ANSWERS(QmProductInformationSdcorvel)
+QM_FORMAT_KEY_ANSWERS(QmProductInformationU3dcorvel)
+QM_FORMAT_KEY_ANSWERS(QmProductInformationUgcorvel)
 
 #undef QM_FORMAT_KEY_ANSWERS
+
+// Text key 128: the file path, while it is not empty.
+#define QM_FORMAT_PATH_KEY(Class)                                             \
+  bool Class::GetStringValue(uint32_t key, QmString& out) const {             \
+    if (key != kQmProductKeyFilePath || QmStringView(GetFilePath()).empty()) return false; \
+    out = GetFilePath();                                                      \
+    return true;                                                              \
+  }
+
+QM_FORMAT_PATH_KEY(QmProductInformation3dxmlcorvel)
+QM_FORMAT_PATH_KEY(QmProductInformationCatcorvel)
+QM_FORMAT_PATH_KEY(QmProductInformationCgrcorvel)
+QM_FORMAT_PATH_KEY(QmProductInformationCv5corvel)
+QM_FORMAT_PATH_KEY(QmProductInformationIdeascorvel)
+QM_FORMAT_PATH_KEY(QmProductInformationInvcorvel)
+QM_FORMAT_PATH_KEY(QmProductInformationJTcorvel)
+QM_FORMAT_PATH_KEY(QmProductInformationProecorvel)
+QM_FORMAT_PATH_KEY(QmProductInformationSdcorvel)
+QM_FORMAT_PATH_KEY(QmProductInformationSecorvel)
+QM_FORMAT_PATH_KEY(QmProductInformationTopcorvel)
+QM_FORMAT_PATH_KEY(QmProductInformationU3dcorvel)
+QM_FORMAT_PATH_KEY(QmProductInformationUgcorvel)
+
+#undef QM_FORMAT_PATH_KEY
 
 // Two 3dxml records are the same product when their numbers are equal.
 bool QmProductInformation3dxmlcorvel::IsSameProduct(const QmProductInformation& other, const void*) const {
@@ -203,4 +271,70 @@ void QmProductInformationCv5corvel::PrintSpecificOptions() const {
     g_PrintFunctions.m_message(LookUpMessageFormat(u"RCV5:10", u"Tolerancing standard    : %s\n"),
                                QmStringTextOrEmpty(m_oStandardText));
   if (m_bUnitKnown) g_PrintFunctions.m_message(u"\n");
+}
+
+// U3d, Ideas, Inventor, Sd and Ug records.
+
+QmProductInformationU3dcorvel::QmProductInformationU3dcorvel(const QmProductInformationGeneric& generic)
+    : QmProductInformation(generic), m_bUnitUndefined(!generic.HasValue(4)) {}
+
+bool QmProductInformationU3dcorvel::IsSameProduct(const QmProductInformation& other, const void*) const {
+  return SameFormat(*this, other);
+}
+
+// Ideas records are the same product when their second and third values
+// and the second number of their additional information are equal, and
+// their first values in the low 31 bits.
+bool QmProductInformationIdeascorvel::IsSameProduct(const QmProductInformation& other, const void*) const {
+  if (!SameFormat(*this, other)) return false;
+  const auto& theirs = static_cast<const QmProductInformationIdeascorvel&>(other);
+  return theirs.m_auiValues[1] == m_auiValues[1] && theirs.m_auiValues[2] == m_auiValues[2] &&
+         theirs.m_oAdditionalInfo.m_aiValues[1] == m_oAdditionalInfo.m_aiValues[1] &&
+         ((theirs.m_auiValues[0] ^ m_auiValues[0]) & 0x7FFFFFFFu) == 0;
+}
+
+int QmProductInformationIdeascorvel::Compare(const QmProductInformation& other) const {
+  if (&other == this) return 0;
+  const int base = QmProductInformation::Compare(other);
+  if (base != 0 || !SameFormat(*this, other)) return base;
+  const auto& theirs = static_cast<const QmProductInformationIdeascorvel&>(other);
+  if (m_auiValues[1] != theirs.m_auiValues[1]) return m_auiValues[1] < theirs.m_auiValues[1] ? -1 : 1;
+  const int32_t mine = m_oAdditionalInfo.m_aiValues[1];
+  const int32_t their = theirs.m_oAdditionalInfo.m_aiValues[1];
+  return mine == their ? 0 : (mine < their ? -1 : 1);
+}
+
+// Inventor records are the same product when their identifiers, both
+// index lists (in order), kinds and values are equal.
+bool QmProductInformationInvcorvel::IsSameProduct(const QmProductInformation& other, const void*) const {
+  if (!SameFormat(*this, other)) return false;
+  const auto& theirs = static_cast<const QmProductInformationInvcorvel&>(other);
+  const auto sameList = [](const QmTArray<int>& a, const QmTArray<int>& b) {
+    if (a.GetCount() != b.GetCount()) return false;
+    for (uint32_t i = 0; i < a.GetCount(); ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  };
+  for (int i = 0; i < 16; ++i)
+    if (theirs.m_aucIdentifier[i] != m_aucIdentifier[i]) return false;
+  return sameList(theirs.m_aSecondIndexes, m_aSecondIndexes) && sameList(theirs.m_aFirstIndexes, m_aFirstIndexes) &&
+         theirs.m_ucKind == m_ucKind && theirs.m_uiValue == m_uiValue;
+}
+
+// Sd records are the same product when their values are equal.
+bool QmProductInformationSdcorvel::IsSameProduct(const QmProductInformation& other, const void*) const {
+  return SameFormat(*this, other) && static_cast<const QmProductInformationSdcorvel&>(other).m_uiValue == m_uiValue;
+}
+
+// Ug records are the same product when their first two texts are equal,
+// ignoring case.
+bool QmProductInformationUgcorvel::IsSameProduct(const QmProductInformation& other, const void*) const {
+  if (!SameFormat(*this, other)) return false;
+  const auto& theirs = static_cast<const QmProductInformationUgcorvel&>(other);
+  return TextsEqualNoCase(m_oTexts[0], theirs.m_oTexts[0]) && TextsEqualNoCase(m_oTexts[1], theirs.m_oTexts[1]);
+}
+
+bool QmProductInformationJTcorvel::IsFileTimeAtLeast(const QmProductInformation& other) const {
+  if (!SameFormat(*this, other)) return true;
+  return TextsEqualNoCase(GetFilePath(), other.GetFilePath());
 }

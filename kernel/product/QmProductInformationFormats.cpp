@@ -332,6 +332,78 @@ bool ReadMember(QmDeserialization& r, QmProductInformationCv5corvel& o) {
   return true;
 }
 
+// ---- the Step record: its code's old coding ----
+
+// Streams before version 5123 carry the Step code as an int whose four
+// highest values stand for the codes -1 to -4; any other value keeps its
+// low 31 bits.
+constexpr uint32_t kStepCodeCodingVersion = 5123;
+
+int32_t OldStepCode(int32_t code) {
+  if (code >= -4 && code <= -1) return 0x7FFFFFFF + (code + 1);
+  return code & 0x7FFFFFFF;
+}
+
+uint32_t StepCodeOfOld(int32_t word) {
+  if (word >= 0x7FFFFFFC) return static_cast<uint32_t>(word - 0x7FFFFFFF - 1);
+  return static_cast<uint32_t>(word & 0x7FFFFFFF);
+}
+
+void WriteMember(QmSerialization& w, const QmProductInformationStepcorvel& o) {
+  WriteMember(w, o.m_dScale);
+  WriteMember(w, o.m_dTolerance);
+  if (w.GetVersion() < kStepCodeCodingVersion)
+    WriteMember(w, OldStepCode(static_cast<int32_t>(o.m_uiValue)));
+  else
+    WriteMember(w, o.m_uiValue);
+}
+
+bool ReadMember(QmDeserialization& r, QmProductInformationStepcorvel& o) {
+  if (!ReadMember(r, o.m_dScale) || !ReadMember(r, o.m_dTolerance)) return false;
+  if (r.GetVersion() >= kStepCodeCodingVersion) return ReadMember(r, o.m_uiValue);
+  int32_t word = 0;
+  if (!r.ReadInteger(&word)) return false;
+  o.m_uiValue = StepCodeOfOld(word);
+  return true;
+}
+
+// ---- the owner's bit at the end of older records ----
+
+// Streams of a kernel before version 7092 end some records with a bit of
+// the owner's load state (flag 2); it is taken below kernel version 6300
+// and dropped after. Records that do not carry it answer false.
+constexpr uint32_t kOwnerBitBeforeKernel = 7092;
+constexpr uint32_t kOwnerBitTakenBeforeKernel = 6300;
+constexpr uint32_t kOwnerBitFlag = 2;
+constexpr uint32_t kStepXvlOwnerBitVersion = 5123;
+constexpr uint32_t kTopOwnerBitVersion = 4281;
+
+template <class C>
+bool CarriesOwnerBit(const C&, uint32_t) { return false; }
+bool CarriesOwnerBit(const QmProductInformation3dxmlcorvel&, uint32_t) { return true; }
+bool CarriesOwnerBit(const QmProductInformationCgrcorvel&, uint32_t) { return true; }
+bool CarriesOwnerBit(const QmProductInformationStepcorvel&, uint32_t v) { return v >= kStepXvlOwnerBitVersion; }
+bool CarriesOwnerBit(const QmProductInformationXvlcorvel&, uint32_t v) { return v >= kStepXvlOwnerBitVersion; }
+bool CarriesOwnerBit(const QmProductInformationTopcorvel&, uint32_t v) { return v >= kTopOwnerBitVersion; }
+
+// The bit is written as well, so that what is written reads back.
+template <class C>
+void WriteOwnerBit(QmSerialization& w, const C& o, const QmProductLoadState& loadState) {
+  if (w.GetKernelVersion() < kOwnerBitBeforeKernel && CarriesOwnerBit(o, w.GetVersion()))
+    w.WriteBit((loadState.m_uiFlags & kOwnerBitFlag) != 0);
+}
+
+template <class C>
+bool ReadOwnerBit(QmDeserialization& r, const C& o, QmProductLoadState& loadState) {
+  const uint32_t kernel = r.GetKernelVersion();
+  if (kernel >= kOwnerBitBeforeKernel || !CarriesOwnerBit(o, r.GetVersion())) return true;
+  bool bit = false;
+  if (!r.ReadBit(&bit)) return false;
+  if (kernel < kOwnerBitTakenBeforeKernel)
+    loadState.m_uiFlags = bit ? (loadState.m_uiFlags | kOwnerBitFlag) : (loadState.m_uiFlags & ~kOwnerBitFlag);
+  return true;
+}
+
 // ---- members the record cannot carry ----
 
 bool HoldsNothing(const QmCstPtr<QmgCountedObject>& p) { return p.Get() == nullptr; }
@@ -363,13 +435,18 @@ uint32_t ReadOwnPart(QmDeserialization& reader, const Members& members) {
     if (writer.GetVersion() < kQmProductInformationOwnFormVersion) return 1;                             \
     const Class& o = *this;                                                                              \
     (void)o;                                                                                             \
-    return WriteOwnPart(writer, std::tie CARRIED, std::tie KEPT_OUT);                                    \
+    if (!WriteOwnPart(writer, std::tie CARRIED, std::tie KEPT_OUT)) return 0;                            \
+    WriteOwnerBit(writer, o, loadState);                                                                 \
+    return 1;                                                                                            \
   }                                                                                                      \
   uint32_t Class::Deserialize(QmDeserialization& reader, QmProductLoadState& loadState) {               \
     if (!QmProductInformation::Deserialize(reader, loadState)) return 0;                                 \
+    if (reader.GetVersion() < kQmProductInformationOwnFormVersion) return 1;                             \
     Class& o = *this;                                                                                    \
     (void)o;                                                                                             \
-    return ReadOwnPart(reader, std::tie CARRIED);                                                        \
+    if (!ReadOwnPart(reader, std::tie CARRIED)) return 0;                                                \
+    if (!ReadOwnerBit(reader, o, loadState)) return static_cast<uint32_t>(ReadFailure(reader, __LINE__));  \
+    return 1;                                                                                            \
   }
 #include "product/QmProductInformationFormats.def"
 

@@ -48,6 +48,26 @@
   bool GetDoubleValueOrDefault(uint32_t key, double& out) const override;     \
   bool IsSameProduct(const QmProductInformation& other, const void* extra) const override;
 
+// In the body of a format's class that answers text key 128 with its file
+// path (while the path is not empty).
+#define QM_PRODUCT_INFORMATION_PATH_KEY \
+ public:                                \
+  bool GetStringValue(uint32_t key, QmString& out) const override;
+
+// In the body of a format's class that takes what it keeps of a legacy
+// record (the name list and the path, and what its format holds of the
+// legacy values).
+#define QM_PRODUCT_INFORMATION_FROM_LEGACY \
+ public:                                   \
+  uint32_t InitializeFrom(const QmOldProductInformation& legacy) override;
+
+// In the body of a format's class that gives a legacy record only the
+// name list, the path, the six reals of keys 1 to 32 and the defined keys
+// (no second or third name, no key-64 value).
+#define QM_PRODUCT_INFORMATION_SHORT_LEGACY_FORM \
+ public:                                         \
+  uint32_t ApplyTo(QmOldProductInformation& legacy) const override;
+
 // A new empty product information of the class of the reader format
 // (count 0, the class's own defaults), or null for an index no class
 // answers.
@@ -56,6 +76,9 @@ QM_KERNEL_API QmProductInformation* CreateProductInformationForFormat(int32_t fo
 class QM_KERNEL_API QmProductInformation3dxmlcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformation3dxmlcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformation3dxmlcorvel)
+  QM_PRODUCT_INFORMATION_SHORT_LEGACY_FORM
+  QM_PRODUCT_INFORMATION_FROM_LEGACY
+  QM_PRODUCT_INFORMATION_PATH_KEY
   QM_PRODUCT_INFORMATION_FORMAT_KEYS
 
  public:
@@ -69,12 +92,18 @@ class QM_KERNEL_API QmProductInformation3dxmlcorvel : public QmProductInformatio
 class QM_KERNEL_API QmProductInformationCatcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationCatcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationCatcorvel)
+  QM_PRODUCT_INFORMATION_FROM_LEGACY
+  QM_PRODUCT_INFORMATION_PATH_KEY
 
  public:
   // Its six texts start as the empty text.
   QmProductInformationCatcorvel();
   QmProductInformationCatcorvel(const QmProductInformationCatcorvel&) = default;
   ~QmProductInformationCatcorvel() override;
+
+  // The name list and the path (through SetFilePath, which takes the
+  // file's time and size) of the generic record.
+  void InitializeFromGeneric(const QmProductInformationGeneric& generic);
 
   int32_t m_iRevisionIndex = -1;
   int32_t m_iVersion = 1;
@@ -86,6 +115,8 @@ class QM_KERNEL_API QmProductInformationCatcorvel : public QmProductInformation 
 class QM_KERNEL_API QmProductInformationCgrcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationCgrcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationCgrcorvel)
+  QM_PRODUCT_INFORMATION_FROM_LEGACY
+  QM_PRODUCT_INFORMATION_PATH_KEY
   QM_PRODUCT_INFORMATION_FORMAT_KEYS
 
  public:
@@ -103,6 +134,8 @@ class QM_KERNEL_API QmProductInformationCgrcorvel : public QmProductInformation 
 class QM_KERNEL_API QmProductInformationCv5corvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationCv5corvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationCv5corvel)
+  QM_PRODUCT_INFORMATION_FROM_LEGACY
+  QM_PRODUCT_INFORMATION_PATH_KEY
   QM_PRODUCT_INFORMATION_FORMAT_KEYS
 
  public:
@@ -161,6 +194,9 @@ class QM_KERNEL_API QmReaderIdeasAdditionalInfo {
 class QM_KERNEL_API QmProductInformationIdeascorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationIdeascorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationIdeascorvel)
+  QM_PRODUCT_INFORMATION_FROM_LEGACY
+  QM_PRODUCT_INFORMATION_FORMAT_KEYS
+  QM_PRODUCT_INFORMATION_PATH_KEY
 
  public:
   // Ends by setting the file path to the empty text.
@@ -173,6 +209,9 @@ class QM_KERNEL_API QmProductInformationIdeascorvel : public QmProductInformatio
 
   // The address of the additional information.
   void* GetAdditionalInfo() const override;
+  // The base order, then the second value (unsigned), then the second
+  // number of the additional information.
+  int Compare(const QmProductInformation& other) const override;
 
   uint32_t m_auiValues[3] = {0, 0, 0};
   QmReaderIdeasAdditionalInfo m_oAdditionalInfo;
@@ -182,6 +221,10 @@ class QM_KERNEL_API QmProductInformationIdeascorvel : public QmProductInformatio
 class QM_KERNEL_API QmProductInformationInvcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationInvcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationInvcorvel)
+  QM_PRODUCT_INFORMATION_SHORT_LEGACY_FORM
+  QM_PRODUCT_INFORMATION_FROM_LEGACY
+  QM_PRODUCT_INFORMATION_FORMAT_KEYS
+  QM_PRODUCT_INFORMATION_PATH_KEY
 
  public:
   static constexpr double kCopyTolerance = 10.0;
@@ -191,6 +234,9 @@ class QM_KERNEL_API QmProductInformationInvcorvel : public QmProductInformation 
   // always 10.0, whatever the source holds.
   QmProductInformationInvcorvel(const QmProductInformationInvcorvel& other);
   ~QmProductInformationInvcorvel() override;
+
+  // The unit is kept in m_dTolerance.
+  void SetUnit(double unit) { m_dTolerance = unit; }
 
   uint8_t m_ucKind = 0;
   uint32_t m_uiValue = 0;
@@ -203,12 +249,21 @@ class QM_KERNEL_API QmProductInformationInvcorvel : public QmProductInformation 
 class QM_KERNEL_API QmProductInformationJTcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationJTcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationJTcorvel)
+  QM_PRODUCT_INFORMATION_FROM_LEGACY
+  QM_PRODUCT_INFORMATION_PATH_KEY
   QM_PRODUCT_INFORMATION_FORMAT_KEYS
 
  public:
   QmProductInformationJTcorvel() = default;
   QmProductInformationJTcorvel(const QmProductInformationJTcorvel&) = default;
   ~QmProductInformationJTcorvel() override;
+
+  // Marks the key as read (on) or not in the stored mask.
+  void SetDefinedKey(uint16_t key, bool on) { m_usFlags = static_cast<uint16_t>(on ? (m_usFlags | key) : (m_usFlags & ~key)); }
+
+  // A JT file carries no date: a record is older than another JT record
+  // only when the two name different files (paths compared ignoring case).
+  bool IsFileTimeAtLeast(const QmProductInformation& other) const override;
 
   double m_dScale = 1.0;
   uint16_t m_usFlags = 0;
@@ -217,12 +272,17 @@ class QM_KERNEL_API QmProductInformationJTcorvel : public QmProductInformation {
 class QM_KERNEL_API QmProductInformationPdfcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationPdfcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationPdfcorvel)
+  QM_PRODUCT_INFORMATION_FROM_LEGACY
 
  public:
   // The text starts as the empty text.
   QmProductInformationPdfcorvel();
   QmProductInformationPdfcorvel(const QmProductInformationPdfcorvel&) = default;
   ~QmProductInformationPdfcorvel() override;
+
+  // The name list and the path (through SetFilePath, which takes the
+  // file's time and size) of the generic record.
+  void InitializeFromGeneric(const QmProductInformationGeneric& generic);
 
   uint64_t m_ullValue = 0;
   uint32_t m_uiPage = 0;
@@ -232,9 +292,17 @@ class QM_KERNEL_API QmProductInformationPdfcorvel : public QmProductInformation 
 class QM_KERNEL_API QmProductInformationProecorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationProecorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationProecorvel)
+  QM_PRODUCT_INFORMATION_FROM_LEGACY
+  QM_PRODUCT_INFORMATION_PATH_KEY
 
  public:
   QmProductInformationProecorvel() = default;
+
+  // The base name and kind of a product from its file path: the file
+  // name, with numeric version suffixes stripped ("model.prt.3" gives
+  // "model"), until the extension is "asm" (kind 1), "prt" (kind 2) or
+  // empty; kind keeps its value for any other extension.
+  static void BaseNameOfPath(const QmString& path, QmString& baseName, int32_t& kind);
   // The value copied, the text and the reference shared; the list of a
   // copy starts empty, whatever the source holds.
   QmProductInformationProecorvel(const QmProductInformationProecorvel& other);
@@ -250,6 +318,10 @@ class QM_KERNEL_API QmProductInformationProecorvel : public QmProductInformation
 class QM_KERNEL_API QmProductInformationSdcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationSdcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationSdcorvel)
+  QM_PRODUCT_INFORMATION_SHORT_LEGACY_FORM
+  QM_PRODUCT_INFORMATION_FROM_LEGACY
+  QM_PRODUCT_INFORMATION_FORMAT_KEYS
+  QM_PRODUCT_INFORMATION_PATH_KEY
 
  public:
   QmProductInformationSdcorvel() = default;
@@ -262,6 +334,9 @@ class QM_KERNEL_API QmProductInformationSdcorvel : public QmProductInformation {
 class QM_KERNEL_API QmProductInformationSecorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationSecorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationSecorvel)
+  QM_PRODUCT_INFORMATION_SHORT_LEGACY_FORM
+  QM_PRODUCT_INFORMATION_FROM_LEGACY
+  QM_PRODUCT_INFORMATION_PATH_KEY
   QM_PRODUCT_INFORMATION_FORMAT_KEYS
 
  public:
@@ -269,6 +344,8 @@ class QM_KERNEL_API QmProductInformationSecorvel : public QmProductInformation {
   // The common part and the scale copied.
   QmProductInformationSecorvel(const QmProductInformationSecorvel&) = default;
   ~QmProductInformationSecorvel() override;
+
+  void SetUnit(double unit) { m_dScale = unit; }
 
   double m_dScale = 1000.0;
 };
@@ -300,6 +377,7 @@ struct QmSlwStringRecord {
 class QM_KERNEL_API QmProductInformationSlwcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationSlwcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationSlwcorvel)
+  QM_PRODUCT_INFORMATION_FROM_LEGACY
 
  public:
   QmProductInformationSlwcorvel() = default;
@@ -317,6 +395,7 @@ class QM_KERNEL_API QmProductInformationSlwcorvel : public QmProductInformation 
 class QM_KERNEL_API QmProductInformationStepcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationStepcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationStepcorvel)
+  QM_PRODUCT_INFORMATION_FROM_LEGACY
   QM_PRODUCT_INFORMATION_FORMAT_KEYS
 
  public:
@@ -332,6 +411,9 @@ class QM_KERNEL_API QmProductInformationStepcorvel : public QmProductInformation
 class QM_KERNEL_API QmProductInformationTopcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationTopcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationTopcorvel)
+  QM_PRODUCT_INFORMATION_SHORT_LEGACY_FORM
+  QM_PRODUCT_INFORMATION_FROM_LEGACY
+  QM_PRODUCT_INFORMATION_PATH_KEY
 
  public:
   QmProductInformationTopcorvel() = default;
@@ -344,16 +426,30 @@ class QM_KERNEL_API QmProductInformationTopcorvel : public QmProductInformation 
 class QM_KERNEL_API QmProductInformationU3dcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationU3dcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationU3dcorvel)
+  QM_PRODUCT_INFORMATION_SHORT_LEGACY_FORM
+  QM_PRODUCT_INFORMATION_FROM_LEGACY
+  QM_PRODUCT_INFORMATION_FORMAT_KEYS
+  QM_PRODUCT_INFORMATION_PATH_KEY
 
  public:
   QmProductInformationU3dcorvel() = default;
   QmProductInformationU3dcorvel(const QmProductInformationU3dcorvel&) = default;
+  // The common part of the generic record; the unit 1.0, undefined when
+  // the generic record has no key 4.
+  explicit QmProductInformationU3dcorvel(const QmProductInformationGeneric& generic);
   ~QmProductInformationU3dcorvel() override;
+
+  // Kept in memory only: the native record of the class has no own part.
+  double m_dUnit = 1.0;
+  bool m_bUnitUndefined = false;
 };
 
 class QM_KERNEL_API QmProductInformationUgcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationUgcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationUgcorvel)
+  QM_PRODUCT_INFORMATION_FROM_LEGACY
+  QM_PRODUCT_INFORMATION_FORMAT_KEYS
+  QM_PRODUCT_INFORMATION_PATH_KEY
 
  public:
   QmProductInformationUgcorvel() = default;
@@ -375,6 +471,7 @@ class QM_KERNEL_API QmProductInformationUgcorvel : public QmProductInformation {
 class QM_KERNEL_API QmProductInformationXvlcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationXvlcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationXvlcorvel)
+  QM_PRODUCT_INFORMATION_FROM_LEGACY
   QM_PRODUCT_INFORMATION_FORMAT_KEYS
 
  public:

@@ -100,6 +100,37 @@ TEST(ProductInformationFormatKeys, EachFormatAnswersItsKeys) {
          return r;
        },
        {kNone, kNone, 2.0, kNone, 0.002, 200000.0}, {0.2, 0.1, 2.0, 1.0, 0.002, 200000.0}, 4},
+      {"Ideas", [] { return new QmProductInformationIdeascorvel; },
+       {1e-5, kNone, 1000.0, kNone, kNone, kNone}, {1e-5, 1e-5, 1000.0, 1.0, 1e-7, 10000.0}, 5},
+      {"Inv", [] {
+         auto* r = new QmProductInformationInvcorvel;
+         r->SetUnit(25.4);
+         return r;
+       },
+       {kNone, kNone, 25.4, kNone, kNone, kNone}, {0.001, 0.001, 25.4, 1.0, 1e-5, 10000.0}, 4},
+      {"Ug", [] {
+         auto* r = new QmProductInformationUgcorvel;
+         r->m_dScale = 0.5;
+         return r;
+       },
+       {kNone, kNone, 0.5, kNone, kNone, kNone}, {0.001, 0.001, 0.5, 1.0, 1e-5, 10000.0}, 4},
+      // Sd: key 4 in the mask, but no key given.
+      {"Sd", [] { return new QmProductInformationSdcorvel; },
+       {kNone, kNone, kNone, kNone, kNone, kNone}, {0.001, 0.001, 1.0, 1.0, 1e-5, 10000.0}, 4},
+      // U3d: key 4 only, given while the unit is defined; the mask also
+      // holds the path key.
+      {"U3d", [] {
+         auto* r = new QmProductInformationU3dcorvel;
+         r->m_dUnit = 10.0;
+         return r;
+       },
+       {kNone, kNone, 10.0, kNone, kNone, kNone}, {kNone, kNone, 10.0, kNone, kNone, kNone}, 132},
+      {"U3d of a generic record without key 4", [] {
+         QmProductInformationGeneric generic;
+         generic.SetFilePath(QmString(u"/m/a.u3d"));
+         return new QmProductInformationU3dcorvel(generic);
+       },
+       {kNone, kNone, kNone, kNone, kNone, kNone}, {kNone, kNone, 1.0, kNone, kNone, kNone}, 128},
   };
   for (const KeyCase& c : cases) CheckKeys(c);
 }
@@ -141,6 +172,115 @@ TEST(ProductInformationFormatKeys, SameProductOnlyForTheSameFormatByItsRule) {
   EXPECT_FALSE(jt1.IsSameProduct(se1, nullptr));
   EXPECT_FALSE(se1.IsSameProduct(generic, nullptr));
   EXPECT_TRUE(jt1.IsSameProductAs(nullptr, jt2));
+}
+
+// The identity rules of the Ideas, Inventor, Sd, Ug and U3d records; the
+// Ideas order after the base order.
+TEST(ProductInformationFormatKeys, IdentityOfTheRecordsWithFieldsOfTheirOwn) {
+  QmProductInformationGeneric generic;
+  {
+    QmProductInformationIdeascorvel a, b;
+    a.m_auiValues[0] = 5;
+    b.m_auiValues[0] = 0x80000005u;  // equal in the low 31 bits
+    a.m_oAdditionalInfo.m_aiValues[0] = 1;  // the first and third numbers play no part
+    EXPECT_TRUE(a.IsSameProduct(b, nullptr));
+    EXPECT_EQ(a.Compare(a), 0);
+    EXPECT_EQ(a.Compare(b), 0);
+    for (int field = 0; field < 4; ++field) {
+      QmProductInformationIdeascorvel c(b);
+      if (field == 0) c.m_auiValues[0] = 6;
+      if (field == 1) c.m_auiValues[1] = 1;
+      if (field == 2) c.m_auiValues[2] = 1;
+      if (field == 3) c.m_oAdditionalInfo.m_aiValues[1] = 0;
+      EXPECT_FALSE(a.IsSameProduct(c, nullptr)) << field;
+    }
+    b.m_auiValues[1] = 0x80000000u;  // compared unsigned
+    EXPECT_LT(a.Compare(b), 0);
+    EXPECT_GT(b.Compare(a), 0);
+    b.m_auiValues[1] = 0;
+    b.m_oAdditionalInfo.m_aiValues[1] = -3;  // compared signed
+    EXPECT_GT(a.Compare(b), 0);
+    EXPECT_FALSE(a.IsSameProduct(generic, nullptr));
+  }
+  {
+    QmProductInformationInvcorvel a, b;
+    a.m_aFirstIndexes.Append(1);
+    a.m_aFirstIndexes.Append(2);
+    b.m_aFirstIndexes.Append(1);
+    b.m_aFirstIndexes.Append(2);
+    a.SetUnit(2.0);  // the unit is no part of the identity
+    EXPECT_TRUE(a.IsSameProduct(b, nullptr));
+    for (int field = 0; field < 5; ++field) {
+      QmProductInformationInvcorvel c(b);
+      if (field == 0) c.m_aucIdentifier[15] = 1;
+      if (field == 1) c.m_aFirstIndexes[1] = 3;
+      if (field == 2) c.m_aSecondIndexes.Append(0);
+      if (field == 3) c.m_ucKind = 1;
+      if (field == 4) c.m_uiValue = 1;
+      EXPECT_FALSE(a.IsSameProduct(c, nullptr)) << field;
+    }
+  }
+  {
+    QmProductInformationUgcorvel a, b;
+    a.m_oTexts[0] = QmString(u"Model");
+    b.m_oTexts[0] = QmString(u"MODEL");
+    b.m_oTexts[1] = QmString(u"");  // the empty text and the null text are alike
+    b.m_oTexts[2] = QmString(u"other");
+    EXPECT_TRUE(a.IsSameProduct(b, nullptr));
+    b.m_oTexts[1] = QmString(u"x");
+    EXPECT_FALSE(a.IsSameProduct(b, nullptr));
+  }
+  QmProductInformationSdcorvel sd1, sd2;
+  sd2.m_uiValue = 1;
+  EXPECT_FALSE(sd1.IsSameProduct(sd2, nullptr));
+  sd1.m_uiValue = 1;
+  EXPECT_TRUE(sd1.IsSameProduct(sd2, nullptr));
+  QmProductInformationU3dcorvel u1, u2;
+  u2.m_dUnit = 3.0;
+  EXPECT_TRUE(u1.IsSameProduct(u2, nullptr));
+  EXPECT_FALSE(u1.IsSameProduct(sd1, nullptr));
+  EXPECT_FALSE(u1.IsSameProduct(generic, nullptr));
+}
+
+// Text key 128 is the file path, while it is not empty, for every record
+// but Pdf, Slw, Step and Xvl.
+TEST(ProductInformationFormatKeys, ThePathKeyGivesTheFilePath) {
+  const struct {
+    int32_t format;
+    bool answers;
+  } cases[] = {
+      // 3dxml, Cat, Cgr, Cv5, Ideas, Inv, JT, Proe, Sd, Se, Top, U3d, Ug
+      {29, true}, {2, true}, {23, true}, {3, true}, {19, true}, {30, true}, {20, true},
+      {16, true}, {28, true}, {37, true}, {27, true}, {33, true}, {5, true},
+      // Pdf, Slw, Step, Xvl
+      {32, false}, {22, false}, {18, false}, {25, false},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<QmProductInformation> r(CreateProductInformationForFormat(c.format));
+    QmString out(u"untouched");
+    EXPECT_FALSE(r->GetStringValue(128, out)) << c.format << ": no path yet";
+    r->SetFilePath(QmString(u""));
+    EXPECT_FALSE(r->GetStringValue(128, out)) << c.format << ": an empty path";
+    r->SetFilePath(QmString(u"/models/a.prt"));
+    EXPECT_EQ(r->GetStringValue(128, out), c.answers) << c.format;
+    EXPECT_EQ(std::u16string(out.GetText()), c.answers ? u"/models/a.prt" : u"untouched") << c.format;
+    EXPECT_FALSE(r->GetStringValue(256, out)) << c.format;
+  }
+}
+
+// A JT record is older than another JT record only when they name
+// different files.
+TEST(ProductInformationFormatKeys, JtDatingComparesPaths) {
+  QmProductInformationJTcorvel a, b;
+  QmProductInformationGeneric generic;
+  a.SetFilePath(QmString(u"/m/Part.jt"));
+  b.SetFilePath(QmString(u"/M/part.JT"));
+  b.m_uFileTime = a.m_uFileTime + 100;  // the file times play no part
+  EXPECT_TRUE(a.IsFileTimeAtLeast(b));
+  b.SetFilePath(QmString(u"/m/other.jt"));
+  EXPECT_FALSE(a.IsFileTimeAtLeast(b));
+  generic.SetFilePath(QmString(u"/m/other.jt"));
+  EXPECT_TRUE(a.IsFileTimeAtLeast(generic));
 }
 
 // V5 records: the same product by both identity words and the identifier;

@@ -416,6 +416,66 @@ TEST_F(ProductInformationFormatsTest, V5BlockFollowsTheStreamVersions) {
   }
 }
 
+// Before version 5123 a Step code travels as an int in the old coding: its
+// four highest values are the codes -1 to -4, any other value keeps its low
+// 31 bits.
+TEST_F(ProductInformationFormatsTest, StepCodesOfOlderStreamsUseTheOldCoding) {
+  const struct {
+    uint32_t version;
+    uint32_t code;
+    uint32_t read;
+  } cases[] = {
+      {5000, 0xFFFFFFFEu, 0xFFFFFFFEu},  // -2 is the word 0x7FFFFFFE
+      {5000, 0x7FFFFFFEu, 0xFFFFFFFEu},  // so that word reads as -2
+      {5000, 0xFFFFFFFBu, 0x7FFFFFFBu},  // -5 has no old code
+      {5000, 0x80000005u, 5u},
+      {5000, 11u, 11u},
+      {5123, 0xFFFFFFFEu, 0xFFFFFFFEu},
+      {5123, 0x7FFFFFFEu, 0x7FFFFFFEu},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.version) + " code " + std::to_string(c.code));
+    QmProductInformationStepcorvel source;
+    source.m_uiValue = c.code;
+    source.m_dTolerance = 0.25;
+    QmProductLoadState state;
+    const Versions v{c.version, 15000};
+    std::unique_ptr<QmProductInformation> read = ReadRecord(WriteRecord(source, v, state), v, state);
+    auto* got = dynamic_cast<QmProductInformationStepcorvel*>(read.get());
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->m_uiValue, c.read);
+    EXPECT_EQ(got->m_dTolerance, 0.25);
+  }
+}
+
+// Streams of a kernel before 7092 end the 3dxml, Cgr, Step, Xvl and Top records
+// with the owner's flag 2, taken only below kernel version 6300.
+TEST_F(ProductInformationFormatsTest, OlderKernelsRecordsCarryTheOwnersFlag) {
+  const struct {
+    int32_t index;
+    Versions v;
+    bool taken;
+  } cases[] = {
+      {23, {5000, 6200}, true},  {23, {5000, 6300}, false}, {23, {5000, 7092}, false},
+      {18, {5123, 6200}, true},  {18, {5122, 6200}, false}, {25, {5123, 6200}, true},
+      {25, {5122, 6200}, false}, {27, {4281, 6200}, true},  {27, {4280, 6200}, false},
+      {29, {5100, 6200}, true},  {29, {5100, 6300}, false}, {18, {5123, 7092}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.index) + " at " + std::to_string(c.v.version) + " kernel " +
+                 std::to_string(c.v.kernel));
+    std::unique_ptr<QmProductInformation> source(CreateProductInformationForFormat(c.index));
+    QmProductLoadState owner;
+    owner.m_uiFlags = 2;
+    const Written written = WriteRecord(*source, c.v, owner);
+    QmProductLoadState got;
+    std::unique_ptr<QmProductInformation> read = ReadRecord(written, c.v, got);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetFormatIndex(), c.index);
+    EXPECT_EQ(got.m_uiFlags & 2u, c.taken ? 2u : 0u);
+  }
+}
+
 // Streams below 4113 carry the old record alone: every format reads back
 // as a generic information with the base texts.
 TEST_F(ProductInformationFormatsTest, OldStreamsReadEveryFormatAsGeneric) {
