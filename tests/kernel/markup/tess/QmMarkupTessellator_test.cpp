@@ -46,6 +46,11 @@
 #include "markup/QmMarkupPosition2d.h"
 #include "markup/QmMarkupPosition3d.h"
 #include "qmfontmgr/QmFontMgr.h"
+#include "core/QmGraphics.h"
+#include "graphic/QmCategory1LineStyle.h"
+#include "product/QmKernelStart.h"
+#include "product/QmStepSession.h"
+#include "markup/QmMarkupDrawingPrimitives.h"
 #include "markup/QmMarkupRichText.h"
 #include "markup/QmMarkupRichTextGraphics.h"
 #include "markup/QmMarkupRoughness.h"
@@ -366,6 +371,74 @@ TEST(MarkupTessellator, TheBoxEntryMeasuresAMarkupWithoutDrawingAndKeepsIt) {
 
   QmCstPtr<QmMarkup> datum(Placed(new QmMarkupDatum));
   EXPECT_EQ(tessellationBox(*datum, false, 1.0, box), 0xFFFFFFFFu);
+}
+
+// A continuous line style of the session in the colour; its index.
+uint16_t ColouredLineStyle(float red, float green, float blue) {
+  QmStepSession* session = GetGlobalSession();
+  const uint32_t colour = session->m_oColors.AddColor(red, green, blue);
+  const QmTArray<float> continuous;
+  return session->m_oLineStyles.AddLineStyle(QmCategory1LineStyle(colour, false, continuous, 0.1f, 255, false));
+}
+
+// The markup's graphics decide whether its item is shown and colour it:
+// the graphics' line style colours the lines, the texts and the item, the
+// line style of the first leader's graphics the lines alone.
+TEST(MarkupTessellator, TheGraphicsOfAMarkupHideAndColourItsItem) {
+  QmKernelStarter kernel;
+  ASSERT_NE(GetGlobalSession(), nullptr);
+  const uint16_t red = ColouredLineStyle(1.0f, 0.0f, 0.0f);
+  const uint16_t blue = ColouredLineStyle(0.0f, 0.0f, 1.0f);
+  const uint16_t colourless = AddDashedMarkupLineStyle();
+  constexpr uint32_t kRed = 0x0000FFu, kBlue = 0xFF0000u, kNone = kQmNoPackedColor;
+  struct Case {
+    const char* name;
+    bool graphics;
+    uint16_t behaviour, style, leaderStyle;  // leaderStyle kQmNoStyle: the leader has no graphics
+    bool notShown;
+    uint32_t lineColour, textColour;
+  };
+  const Case cases[] = {
+      {"no graphics", false, kQmGraphicsShow, kQmNoStyle, kQmNoStyle, false, kNone, kNone},
+      {"hidden", true, 0, kQmNoStyle, kQmNoStyle, true, kNone, kNone},
+      {"shown, no style", true, kQmGraphicsShow, kQmNoStyle, kQmNoStyle, false, kNone, kNone},
+      {"a style without colour", true, kQmGraphicsShow, colourless, kQmNoStyle, false, kNone, kNone},
+      {"red", true, kQmGraphicsShow, red, kQmNoStyle, false, kRed, kRed},
+      {"red with a blue leader", true, kQmGraphicsShow, red, blue, false, kBlue, kRed},
+      {"a blue leader alone", false, kQmGraphicsShow, kQmNoStyle, blue, false, kBlue, kNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* weld = new QmMarkupSpotWelding;
+    weld->m_pPosition = At(5, 5, 0);
+    auto* leader = new QmMarkupLeader;
+    leader->m_aPositions.Append(At(5, 5, 0));
+    leader->m_aPositions.Append(At(0, 0, 0));
+    if (c.leaderStyle != kQmNoStyle) leader->SetGraphics(new QmGraphics(0, QmString(), kQmNoLayer, c.leaderStyle, 0));
+    weld->m_aLeaders.Append(leader);
+    if (c.graphics) {
+      auto* graphics = new QmGraphics(0, QmString(u"w"), kQmNoLayer, c.style, 0);
+      graphics->m_usBehaviour = c.behaviour;
+      weld->SetGraphics(graphics);
+    }
+    QmCstPtr<QmMarkup> markup(weld);
+    QmMarkupTessParam parameters;
+    QmCstPtr<QmKRiLink> item;
+    ASSERT_EQ(CreateMarkupItem(markup, parameters, item), 0);
+    EXPECT_EQ((item->m_uiItemFlags & kQmKRiNotShown) != 0, c.notShown);
+    EXPECT_EQ(parameters.m_uiLineColor, c.lineColour);
+    EXPECT_EQ(parameters.m_uiMarkupColor, c.textColour);
+    if (c.textColour == kNone) {
+      EXPECT_EQ(item->m_pColor.get(), nullptr);
+    } else {
+      ASSERT_NE(item->m_pColor.get(), nullptr);
+      EXPECT_EQ(*item->m_pColor, (QmKRi::Colour{255, 0, 0}));
+    }
+    QmCstPtr<QmMarkupTessData> drawing;
+    ASSERT_EQ(TessellateMarkup(markup, QmMarkupTessParam(), drawing), 0);
+    ASSERT_NE(drawing.Get(), nullptr);
+    EXPECT_EQ((drawing->m_ucBehaviour & 0x01u) != 0, c.notShown);
+  }
 }
 
 }  // namespace
