@@ -18,13 +18,11 @@
 #include "core/QmCstPtr.h"
 #include "core/QmMemoryManageableObject.h"
 #include "core/QmTypeIdentity.h"
+#include "graphic/QmRgbColors.h"
 #include "markup/QmRichTextLayoutState.h"
 #include "qmfontmgr/QmFontKey.h"
 
 class QmMarkupTessParam;
-
-// Packed colour meaning "none".
-inline constexpr uint32_t kQmNoColour = 0xFFFFFFFFu;
 
 class QM_KERNEL_API QmBaseRichText : public QmMemoryManageableObject {
   QM_WITHOUT_IDENTITY(QmBaseRichText)

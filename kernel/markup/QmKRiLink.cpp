@@ -181,16 +181,10 @@ bool QmKRiLink::SetPlacementFromMarkup(const QmMarkup& markup, const QmMarkupPos
   if (plane == nullptr) return false;
   const QmgAxis2Placement& axes = plane->GetPlacement();
   const QmgVector3d origin = axes.m_origin + axes.m_zAxis * offset;
-  auto* placement = new QmKRiPlacement;
+  auto* placement = new QmKRiPlacement(axes, QmCstPtr<QmgCountedObjectWithType>());
   placement->m_adOrigin[0] = origin.m_dX;
   placement->m_adOrigin[1] = origin.m_dY;
   placement->m_adOrigin[2] = origin.m_dZ;
-  placement->m_adXAxis[0] = axes.m_xAxis.m_dX;
-  placement->m_adXAxis[1] = axes.m_xAxis.m_dY;
-  placement->m_adXAxis[2] = axes.m_xAxis.m_dZ;
-  placement->m_adYAxis[0] = axes.m_yAxis.m_dX;
-  placement->m_adYAxis[1] = axes.m_yAxis.m_dY;
-  placement->m_adYAxis[2] = axes.m_yAxis.m_dZ;
   if (extra != nullptr) {
     QmMatrix m;
     placement->ComputeMatrix(m, parameters);

@@ -3,7 +3,14 @@
 #include <cmath>
 
 #include "markup/QmMarkupTessParam.h"
+#include "qmkgeom/QmgAxis2Placement.h"
 #include "transformation/QmMatrix.h"
+
+QmKRiPlacement::QmKRiPlacement(const QmgAxis2Placement& axes, const QmCstPtr<QmgCountedObjectWithType>& item)
+    : m_pItem(item),
+      m_adOrigin{axes.m_origin.m_dX, axes.m_origin.m_dY, axes.m_origin.m_dZ},
+      m_adXAxis{axes.m_xAxis.m_dX, axes.m_xAxis.m_dY, axes.m_xAxis.m_dZ},
+      m_adYAxis{axes.m_yAxis.m_dX, axes.m_yAxis.m_dY, axes.m_yAxis.m_dZ} {}
 
 QmKRiPlacement::~QmKRiPlacement() = default;
 

@@ -1,9 +1,9 @@
 #pragma once
 // QmKRiPlacement: the placement of a markup drawing item: the axis system
 // of its plane (origin, first and second axes), the rotation of the item
-// about the plane normal and the slant of its text (degrees), and one
-// counted item (the placing entity) that the item's owner replaces. No
-// type identity.
+// about the plane normal and the slant of its text (degrees), the text
+// size its markup gives, and one counted item (the placing entity) that
+// the item's owner replaces. No type identity.
 #include "base/QmKernelExport.h"
 #include "core/QmCstPtr.h"
 #include "core/QmMemoryManageableObject.h"
@@ -12,6 +12,7 @@
 
 class QmMatrix;
 class QmMarkupTessParam;
+class QmgAxis2Placement;
 
 class QM_KERNEL_API QmKRiPlacement : public QmMemoryManageableObject {
   QM_WITHOUT_IDENTITY(QmKRiPlacement)
@@ -19,7 +20,11 @@ class QM_KERNEL_API QmKRiPlacement : public QmMemoryManageableObject {
  public:
   // No item; world axes at the origin.
   QmKRiPlacement() = default;
-  // The same item, one more reference; the axes copied.
+  // The origin and the first two axes of the axis system, the item
+  // referenced (null allowed); angles and text size 0.
+  QmKRiPlacement(const QmgAxis2Placement& axes, const QmCstPtr<QmgCountedObjectWithType>& item);
+  // The same item, one more reference; the axes, angles and text size
+  // copied.
   QmKRiPlacement(const QmKRiPlacement&) = default;
   // Releases the item.
   ~QmKRiPlacement() override;
@@ -37,4 +42,6 @@ class QM_KERNEL_API QmKRiPlacement : public QmMemoryManageableObject {
   double m_adYAxis[3] = {0.0, 1.0, 0.0};
   float m_fAngle = 0.0f;
   float m_fSlantAngle = 0.0f;
+  // The text size the markup's text properties give; 0 none.
+  double m_dTextSize = 0.0;
 };

@@ -1,8 +1,12 @@
 #pragma once
 // QmTableCellRichText: a cell of a table block: its width, its merge kind
-// (2 first of a vertical merge, 5 merged into the cell above), its value
-// (the justification of its text: 0 left, 1 centred, 2 right) and its
-// text chain with whether that text ended a line. No type identity.
+// (0 none, 1 merged with the cell above, 2 with the cell below, 5 with
+// both, 3 with the cell to its left, 4 with the cell to its right), its
+// value (the horizontal alignment of its text: 0 left, 1 centred, 2
+// right), its vertical alignment (0 top, 1 middle, other values bottom)
+// and its text chain with whether that text ended a line; the box of its
+// laid-out content, its height and inset, and the row and the cells of
+// its column it is merged with (none of them owned). No type identity.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
@@ -11,6 +15,7 @@
 #include "core/QmTypeIdentity.h"
 
 class QmBaseRichText;
+class QmTableRowRichText;
 
 class QM_KERNEL_API QmTableCellRichText : public QmMemoryManageableObject {
   QM_WITHOUT_IDENTITY(QmTableCellRichText)
@@ -25,4 +30,13 @@ class QM_KERNEL_API QmTableCellRichText : public QmMemoryManageableObject {
   uint32_t m_uiValue = 0;
   QmCstPtr<QmBaseRichText> m_pText;
   uint8_t m_ucLineBreak = 0;
+  float m_fContentWidth = 0.0f;
+  float m_fContentHeight = 0.0f;
+  float m_fHeight = 0.0f;
+  // Kept between the cell's left and lower edges and its content.
+  float m_fInset = 0.0f;
+  uint32_t m_uiVerticalAlignment = 0;
+  QmTableRowRichText* m_pRow = nullptr;
+  QmTableCellRichText* m_pCellAbove = nullptr;
+  QmTableCellRichText* m_pCellBelow = nullptr;
 };

@@ -9,14 +9,27 @@ QmTableRichText::QmTableRichText(const QmFontKey& fontKey, bool fontKeyGiven, ui
 QmTableRichText::~QmTableRichText() = default;
 
 QmTableRowRichText* QmTableRichText::AddRow() {
-  m_aRows.emplace_back(new QmTableRowRichText);
-  return m_aRows.back().Get();
+  auto* row = new QmTableRowRichText;
+  row->m_pTable = this;
+  row->m_uiIndex = static_cast<uint32_t>(m_aRows.size());
+  m_aRows.emplace_back(row);
+  return row;
 }
 
 void QmTableRichText::FinishRows() {
   m_fLargestRow = -99999.0f;
-  for (const QmCstPtr<QmTableRowRichText>& row : m_aRows) m_fLargestRow = std::max(m_fLargestRow, row->GetWidth());
+  const float emptyHeight = GetDefaultRowHeight(m_fTextSize);
+  for (const QmCstPtr<QmTableRowRichText>& row : m_aRows) {
+    row->SetEmptyCellHeights(emptyHeight);
+    m_fLargestRow = std::max(m_fLargestRow, row->GetWidth());
+    row->LinkMergedCells();
+  }
   m_fWidth = m_aRows.empty() ? 0.0f : m_fLargestRow;
+}
+
+float QmTableRichText::GetDefaultRowHeight(float textHeight) {
+  const float margin = textHeight * 0.52459f;
+  return (margin + textHeight) + margin;
 }
 
 float QmTableRichText::LayoutOwn(const QmMarkupTessParam& parameters, QmRichTextLayoutState& state) {

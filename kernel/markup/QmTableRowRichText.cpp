@@ -1,12 +1,16 @@
 #include "markup/QmTableRowRichText.h"
 
 #include "markup/QmBaseRichText.h"
+#include "markup/QmTableRichText.h"
 
 QmTableRowRichText::~QmTableRowRichText() = default;
 
 void QmTableRowRichText::SetCellCount(uint32_t count) {
   while (m_aCells.size() > count) m_aCells.pop_back();
-  while (m_aCells.size() < count) m_aCells.emplace_back(new QmTableCellRichText);
+  while (m_aCells.size() < count) {
+    m_aCells.emplace_back(new QmTableCellRichText);
+    m_aCells.back()->m_pRow = this;
+  }
 }
 
 void QmTableRowRichText::SetCellWidth(uint32_t index, float width) {
@@ -39,4 +43,39 @@ float QmTableRowRichText::GetWidth() const {
   float width = 0.0f;
   for (const QmCstPtr<QmTableCellRichText>& cell : m_aCells) width += cell->m_fWidth;
   return width;
+}
+
+void QmTableRowRichText::SetEmptyCellHeights(float height) {
+  for (const QmCstPtr<QmTableCellRichText>& cell : m_aCells)
+    if (!cell->m_pText) cell->m_fHeight = height;
+}
+
+void QmTableRowRichText::LinkMergedCells() {
+  const uint32_t rows = m_pTable != nullptr ? m_pTable->GetRowCount() : 1;
+  const QmTableRowRichText* above = m_pTable != nullptr && m_uiIndex > 0 ? m_pTable->GetRow(m_uiIndex - 1) : nullptr;
+  const QmTableRowRichText* below = m_pTable != nullptr ? m_pTable->GetRow(m_uiIndex + 1) : nullptr;
+  for (uint32_t c = 0; c < m_aCells.size(); ++c) {
+    QmTableCellRichText& cell = *m_aCells[c];
+    auto* a = above != nullptr ? const_cast<QmTableCellRichText*>(above->GetCell(c)) : nullptr;
+    auto* b = below != nullptr ? const_cast<QmTableCellRichText*>(below->GetCell(c)) : nullptr;
+    if (cell.m_uiMergeKind == 1) {
+      cell.m_pCellAbove = a;
+    } else if (cell.m_uiMergeKind == 2) {
+      cell.m_pCellBelow = b;
+    } else if (cell.m_uiMergeKind == 5) {
+      cell.m_pCellAbove = a;
+      cell.m_pCellBelow = b;
+      if (b != nullptr && b->m_uiMergeKind == 0) {
+        cell.m_pCellBelow = nullptr;
+        cell.m_uiMergeKind = 1;
+      }
+    }
+    if (m_uiIndex == 0) {
+      if (cell.m_uiMergeKind == 1) cell.m_uiMergeKind = 0;
+      if (cell.m_uiMergeKind == 5) cell.m_uiMergeKind = 2;
+    } else if (m_uiIndex + 1 == rows) {
+      if (cell.m_uiMergeKind == 2) cell.m_uiMergeKind = 0;
+      if (cell.m_uiMergeKind == 5) cell.m_uiMergeKind = 1;
+    }
+  }
 }

@@ -1,7 +1,8 @@
 #pragma once
-// QmTableRowRichText: a row of a table block: whether it is still open and
-// its cells. Every cell operation does nothing for an index outside the
-// row. No type identity.
+// QmTableRowRichText: a row of a table block: whether it is still open,
+// whether it is hidden, its place in the table (0 the top row), its
+// height and its cells. Every cell operation does nothing for an index
+// outside the row. No type identity.
 #include <cstdint>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "markup/QmTableCellRichText.h"
 
 class QmBaseRichText;
+class QmTableRichText;
 
 class QM_KERNEL_API QmTableRowRichText : public QmMemoryManageableObject {
   QM_WITHOUT_IDENTITY(QmTableRowRichText)
@@ -22,7 +24,9 @@ class QM_KERNEL_API QmTableRowRichText : public QmMemoryManageableObject {
   ~QmTableRowRichText() override;
 
   void SetOpen(uint8_t open) { m_ucOpen = open; }
-  // Cells are added empty or dropped from the end.
+  void SetHidden(bool hidden) { m_ucHidden = hidden ? 1 : 0; }
+  bool IsHidden() const { return m_ucHidden != 0; }
+  // Cells are added empty (belonging to this row) or dropped from the end.
   void SetCellCount(uint32_t count);
   uint32_t GetCellCount() const { return static_cast<uint32_t>(m_aCells.size()); }
   void SetCellWidth(uint32_t index, float width);
@@ -35,7 +39,20 @@ class QM_KERNEL_API QmTableRowRichText : public QmMemoryManageableObject {
   const QmTableCellRichText* GetCell(uint32_t index) const;
   // Sum of the cell widths.
   float GetWidth() const;
+  // Every cell without text takes the height.
+  void SetEmptyCellHeights(float height);
+  // Links each merged cell to the cells of its column it is merged with
+  // in the rows above and below, then settles the kinds that point out
+  // of the table: on the top row "above" is dropped (1 becomes 0, 5
+  // becomes 2), else on the bottom row "below" is (2 becomes 0, 5 becomes
+  // 1). A kind 5 whose cell below is not merged becomes 1.
+  void LinkMergedCells();
 
   uint8_t m_ucOpen = 0;
+  uint8_t m_ucHidden = 0;
+  uint32_t m_uiIndex = 0;
+  float m_fHeight = 0.0f;
+  // The table holding the row (not owned).
+  QmTableRichText* m_pTable = nullptr;
   std::vector<QmCstPtr<QmTableCellRichText>> m_aCells;
 };

@@ -1,4 +1,6 @@
 #include "markup/tess/QmMarkupTessellator.h"
+#include "core/QmGraphics.h"
+#include "graphic/QmRgbColor.h"
 
 
 #include "markup/QmKRiBalloon.h"
@@ -94,6 +96,43 @@ void ConvertGraphics(QmMarkup& markup, const QmMarkupTessParam& parameters, QmKR
     noa.SetFromNoaMarkup(held, parameters);
     tess.Append(noa.GetOwnTessData());
   }
+}
+
+// The colour of the line style a graphics block names, packed r + g*256 +
+// b*65536; kQmNoPackedColor without block, without style or when the
+// style has no colour.
+uint32_t StyleColour(const QmGraphics* graphics) {
+  if (graphics == nullptr || graphics->m_usStyle == kQmNoStyle) return kQmNoPackedColor;
+  QmRgbColor colour;
+  if (!QmKRiMarkup::TryGetLineStyleColor(graphics->m_usStyle, colour)) return kQmNoPackedColor;
+  const auto byte = [](float c) { return static_cast<uint32_t>(static_cast<int32_t>(c * 255.0f)) & 0xFFu; };
+  return byte(colour.m_fRed) | (byte(colour.m_fGreen) << 8) | (byte(colour.m_fBlue) << 16);
+}
+
+QmKRi::Colour Unpacked(uint32_t packed) {
+  return {static_cast<uint8_t>(packed & 0xFFu), static_cast<uint8_t>((packed >> 8) & 0xFFu),
+          static_cast<uint8_t>((packed >> 16) & 0xFFu)};
+}
+
+// What the markup's graphics give the new item and its drawing: the item
+// is not shown when the graphics hide the markup; the colour of their
+// line style colours the lines, the texts and the item; the line style of
+// the first leader's graphics (else the markup's own) colours the lines
+// last. An item that read a colour of its own from its markup keeps it.
+void ApplyGraphicsDisplay(const QmMarkup& markup, QmMarkupTessParam& parameters, QmKRiLink& item) {
+  const QmGraphics* graphics = markup.GetGraphics();
+  item.SetNotShown(graphics != nullptr && (graphics->m_usBehaviour & kQmGraphicsShow) == 0);
+  const uint32_t colour = StyleColour(graphics);
+  if (colour != kQmNoPackedColor) {
+    parameters.m_uiLineColor = colour;
+    parameters.m_uiMarkupColor = colour;
+    if (!item.m_pColor) item.SetItemColor(Unpacked(colour));
+  }
+  const QmMarkupLeader* leader = markup.m_aLeaders.GetCount() > 0 ? markup.m_aLeaders.GetAt(0) : nullptr;
+  const QmGraphics* leaderGraphics = leader != nullptr && leader->GetGraphics() != nullptr ? leader->GetGraphics()
+                                                                                           : graphics;
+  const uint32_t leaderColour = StyleColour(leaderGraphics);
+  if (leaderColour != kQmNoPackedColor) parameters.m_uiLineColor = leaderColour;
 }
 
 // Leader i takes the per-leader drawing i, while both exist.
@@ -229,6 +268,7 @@ int32_t CreateMarkupItem(QmCstPtr<QmMarkup>& held, QmMarkupTessParam& parameters
   }
   if (status != 0) return -1;
   markup.GetNameString(item->m_sName);
+  ApplyGraphicsDisplay(markup, parameters, *item);
   if (item->HasPlacement())
     parameters.m_ucFlags |= kFlagHasPlacement;
   else

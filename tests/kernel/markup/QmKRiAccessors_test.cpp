@@ -22,6 +22,9 @@
 #include "markup/QmKRiRoughness.h"
 #include "markup/QmKRiSpotWelding.h"
 #include "markup/QmKRiTolerance.h"
+#include "markup/QmMarkupTessParam.h"
+#include "qmkgeom/QmgAxis2Placement.h"
+#include "transformation/QmMatrix.h"
 
 namespace {
 
@@ -50,6 +53,40 @@ TEST(QmKRiAccessors, PlacementItemCountedItemFontKeysAndByte) {
   EXPECT_EQ(markup->GetSecondFontKey()->GetFontIndex(), 5);
   markup->SetMarkupByte(7);
   EXPECT_EQ(markup->m_ucMarkupByte, 7);
+}
+
+// A placement made from an axis system takes its origin and first two
+// axes, angles and text size 0, and refers to the item; a copy keeps the
+// angles and the text size and shares the item.
+TEST(QmKRiAccessors, PlacementFromAnAxisSystemAndItsCopy) {
+  QmgAxis2Placement axes;
+  axes.m_origin = QmgVector3d(1.0, 2.0, 3.0);
+  axes.m_xAxis = QmgVector3d(0.0, 1.0, 0.0);
+  axes.m_yAxis = QmgVector3d(-1.0, 0.0, 0.0);
+  QmCstPtr<QmgCountedObjectWithType> item(new QmStep);
+  QmCstPtr<QmKRiPlacement> placement(new QmKRiPlacement(axes, item));
+  EXPECT_EQ(placement->m_pItem.Get(), item.Get());
+  EXPECT_EQ(item->GetReferenceCount(), 2u);
+  EXPECT_EQ(placement->m_fAngle, 0.0f);
+  EXPECT_EQ(placement->m_dTextSize, 0.0);
+  QmMatrix m;
+  placement->ComputeMatrix(m, QmMarkupTessParam());
+  const double expected[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1};
+  for (int i = 0; i < 16; ++i) EXPECT_DOUBLE_EQ(m[i], expected[i]) << i;
+
+  placement->m_fAngle = 30.0f;
+  placement->m_dTextSize = 3.5;
+  QmCstPtr<QmKRiPlacement> copy(new QmKRiPlacement(*placement));
+  EXPECT_EQ(copy->m_pItem.Get(), item.Get());
+  EXPECT_EQ(item->GetReferenceCount(), 3u);
+  EXPECT_EQ(copy->m_fAngle, 30.0f);
+  EXPECT_EQ(copy->m_dTextSize, 3.5);
+  EXPECT_EQ(copy->m_adOrigin[2], 3.0);
+  copy.Reset();
+  EXPECT_EQ(item->GetReferenceCount(), 2u);
+
+  QmCstPtr<QmKRiPlacement> alone(new QmKRiPlacement(axes, QmCstPtr<QmgCountedObjectWithType>()));
+  EXPECT_EQ(alone->m_pItem.Get(), nullptr);
 }
 
 // Each item class that reads or writes its symbol size, through its own

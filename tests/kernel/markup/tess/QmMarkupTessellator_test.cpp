@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "base/QmStringWithFont.h"
-#include "support/FontManagerTest.h"
 #include "../MarkupDrawingEntities.h"
 #include "markup/QmKRiBalloon.h"
 #include "markup/QmKRiCADDimension.h"
@@ -46,6 +45,12 @@
 #include "markup/QmMarkupNoa.h"
 #include "markup/QmMarkupPosition2d.h"
 #include "markup/QmMarkupPosition3d.h"
+#include "qmfontmgr/QmFontMgr.h"
+#include "core/QmGraphics.h"
+#include "graphic/QmCategory1LineStyle.h"
+#include "product/QmKernelStart.h"
+#include "product/QmStepSession.h"
+#include "markup/QmMarkupDrawingPrimitives.h"
 #include "markup/QmMarkupRichText.h"
 #include "markup/QmMarkupRichTextGraphics.h"
 #include "markup/QmMarkupRoughness.h"
@@ -104,6 +109,20 @@ std::string DrawingText(const QmMarkupTessData* drawing) {
   for (uint32_t i = 0; i < drawing->GetFloatCount(); ++i) out += " " + std::to_string(drawing->GetFloats()[i]);
   return out + " texts " + std::to_string(drawing->GetTextCount());
 }
+
+// The font manager for the texts the items draw, made for a test when
+// none exists and deleted again after it.
+struct Fonts {
+  Fonts() : m_bHad(FontLibGetFontMgr() != nullptr) {
+    if (!m_bHad) FontLibCreateFontMgr(nullptr);
+  }
+  ~Fonts() {
+    if (!m_bHad) FontLibDeleteFontMgr();
+  }
+  Fonts(const Fonts&) = delete;
+  Fonts& operator=(const Fonts&) = delete;
+  bool m_bHad;
+};
 
 struct KindCase {
   const char* name;
@@ -174,10 +193,8 @@ std::vector<KindCase> Kinds() {
   };
 }
 
-// The texts of the items are laid out in real fonts.
-class MarkupTessellator : public FontManagerTest {};
-
-TEST_F(MarkupTessellator, EachKindGetsItsItemAndADrawingThatRepeats) {
+TEST(MarkupTessellator, EachKindGetsItsItemAndADrawingThatRepeats) {
+  const Fonts fonts;
   for (const KindCase& c : Kinds()) {
     SCOPED_TRACE(c.name);
     QmCstPtr<QmMarkup> markup(c.make());
@@ -210,7 +227,8 @@ TEST_F(MarkupTessellator, EachKindGetsItsItemAndADrawingThatRepeats) {
   }
 }
 
-TEST_F(MarkupTessellator, TheMarkupsOwnOperationsDrawThroughTheRegisteredEntries) {
+TEST(MarkupTessellator, TheMarkupsOwnOperationsDrawThroughTheRegisteredEntries) {
+  const Fonts fonts;
   QmCstPtr<QmMarkup> markup(Text());
   ASSERT_EQ(markup->Tessellate(QmMarkupTessParam(), false), 0u);
   ASSERT_NE(markup->m_pTessellation.Get(), nullptr);
@@ -228,7 +246,7 @@ TEST_F(MarkupTessellator, TheMarkupsOwnOperationsDrawThroughTheRegisteredEntries
   EXPECT_EQ(DrawingText(fresh->m_pTessellation.Get()), drawn);
 }
 
-TEST_F(MarkupTessellator, AMarkupThatCannotBeDrawnKeepsTheDrawingItCarries) {
+TEST(MarkupTessellator, AMarkupThatCannotBeDrawnKeepsTheDrawingItCarries) {
   for (QmMarkup* made : {Placed(new QmMarkupRoughness), Placed(new QmMarkupDimension), Placed(new QmMarkup)}) {
     QmCstPtr<QmMarkup> markup(made);
     QmCstPtr<QmMarkupTessData> read(ReadDrawing());
@@ -240,7 +258,8 @@ TEST_F(MarkupTessellator, AMarkupThatCannotBeDrawnKeepsTheDrawingItCarries) {
   }
 }
 
-TEST_F(MarkupTessellator, AFinishedDrawingIsSharedNotDrawnAgain) {
+TEST(MarkupTessellator, AFinishedDrawingIsSharedNotDrawnAgain) {
+  const Fonts fonts;
   QmCstPtr<QmMarkup> markup(Text());
   QmCstPtr<QmMarkupTessData> read(ReadDrawing());
   read->m_ucBehaviour = kQmMarkupDrawingFinished;
@@ -254,7 +273,8 @@ TEST_F(MarkupTessellator, AFinishedDrawingIsSharedNotDrawnAgain) {
   EXPECT_NE(dynamic_cast<QmKRiNote*>(item.Get()), nullptr);
 }
 
-TEST_F(MarkupTessellator, ASecondPassKeepsTheDrawingWhole) {
+TEST(MarkupTessellator, ASecondPassKeepsTheDrawingWhole) {
+  const Fonts fonts;
   QmCstPtr<QmMarkup> markup(Text());
   ASSERT_EQ(markup->Tessellate(QmMarkupTessParam(), false), 0u);
   const QmMarkupTessData* drawing = markup->m_pTessellation.Get();
@@ -268,14 +288,15 @@ TEST_F(MarkupTessellator, ASecondPassKeepsTheDrawingWhole) {
   EXPECT_EQ(undrawn->m_pTessellation.Get(), nullptr);
 }
 
-TEST_F(MarkupTessellator, NullMarkupAndItemAnswer200) {
+TEST(MarkupTessellator, NullMarkupAndItemAnswer200) {
   QmCstPtr<QmMarkupTessData> out;
   EXPECT_EQ(TessellateMarkup(QmCstPtr<QmMarkup>(), QmMarkupTessParam(), out), 200);
   EXPECT_EQ(TessellateMarkupItem(QmCstPtr<QmKRiLink>(), QmMarkupTessParam(), out), 200);
   EXPECT_EQ(out.Get(), nullptr);
 }
 
-TEST_F(MarkupTessellator, AHeldItemIsDrawnAsTheMarkupRoadDrawsIt) {
+TEST(MarkupTessellator, AHeldItemIsDrawnAsTheMarkupRoadDrawsIt) {
+  const Fonts fonts;
   QmCstPtr<QmMarkup> markup(Text());
   QmCstPtr<QmMarkupTessData> viaMarkup;
   QmCstPtr<QmKRiLink> item;
@@ -285,7 +306,7 @@ TEST_F(MarkupTessellator, AHeldItemIsDrawnAsTheMarkupRoadDrawsIt) {
   EXPECT_EQ(DrawingText(viaItem.Get()), DrawingText(viaMarkup.Get()));
 }
 
-TEST_F(MarkupTessellator, DimensionTypesChooseTheirClassPerFamily) {
+TEST(MarkupTessellator, DimensionTypesChooseTheirClassPerFamily) {
   struct Case {
     uint32_t type;
     const std::type_info& cad;
@@ -329,8 +350,9 @@ TEST_F(MarkupTessellator, DimensionTypesChooseTheirClassPerFamily) {
   EXPECT_NE(dynamic_cast<QmKRiCADDimensionAngle*>(item.Get()), nullptr);
 }
 
-TEST_F(MarkupTessellator, TheBoxEntryMeasuresAMarkupWithoutDrawingAndKeepsIt) {
+TEST(MarkupTessellator, TheBoxEntryMeasuresAMarkupWithoutDrawingAndKeepsIt) {
   QmKernelStarter kernel;
+  const Fonts fonts;
   auto* tessellationBox = MarkupBoxServices().tessellationBox;
   ASSERT_NE(tessellationBox, nullptr);
   // A markup no counted holder owns yet is measured and left alive.
@@ -349,6 +371,74 @@ TEST_F(MarkupTessellator, TheBoxEntryMeasuresAMarkupWithoutDrawingAndKeepsIt) {
 
   QmCstPtr<QmMarkup> datum(Placed(new QmMarkupDatum));
   EXPECT_EQ(tessellationBox(*datum, false, 1.0, box), 0xFFFFFFFFu);
+}
+
+// A continuous line style of the session in the colour; its index.
+uint16_t ColouredLineStyle(float red, float green, float blue) {
+  QmStepSession* session = GetGlobalSession();
+  const uint32_t colour = session->m_oColors.AddColor(red, green, blue);
+  const QmTArray<float> continuous;
+  return session->m_oLineStyles.AddLineStyle(QmCategory1LineStyle(colour, false, continuous, 0.1f, 255, false));
+}
+
+// The markup's graphics decide whether its item is shown and colour it:
+// the graphics' line style colours the lines, the texts and the item, the
+// line style of the first leader's graphics the lines alone.
+TEST(MarkupTessellator, TheGraphicsOfAMarkupHideAndColourItsItem) {
+  QmKernelStarter kernel;
+  ASSERT_NE(GetGlobalSession(), nullptr);
+  const uint16_t red = ColouredLineStyle(1.0f, 0.0f, 0.0f);
+  const uint16_t blue = ColouredLineStyle(0.0f, 0.0f, 1.0f);
+  const uint16_t colourless = AddDashedMarkupLineStyle();
+  constexpr uint32_t kRed = 0x0000FFu, kBlue = 0xFF0000u, kNone = kQmNoPackedColor;
+  struct Case {
+    const char* name;
+    bool graphics;
+    uint16_t behaviour, style, leaderStyle;  // leaderStyle kQmNoStyle: the leader has no graphics
+    bool notShown;
+    uint32_t lineColour, textColour;
+  };
+  const Case cases[] = {
+      {"no graphics", false, kQmGraphicsShow, kQmNoStyle, kQmNoStyle, false, kNone, kNone},
+      {"hidden", true, 0, kQmNoStyle, kQmNoStyle, true, kNone, kNone},
+      {"shown, no style", true, kQmGraphicsShow, kQmNoStyle, kQmNoStyle, false, kNone, kNone},
+      {"a style without colour", true, kQmGraphicsShow, colourless, kQmNoStyle, false, kNone, kNone},
+      {"red", true, kQmGraphicsShow, red, kQmNoStyle, false, kRed, kRed},
+      {"red with a blue leader", true, kQmGraphicsShow, red, blue, false, kBlue, kRed},
+      {"a blue leader alone", false, kQmGraphicsShow, kQmNoStyle, blue, false, kBlue, kNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* weld = new QmMarkupSpotWelding;
+    weld->m_pPosition = At(5, 5, 0);
+    auto* leader = new QmMarkupLeader;
+    leader->m_aPositions.Append(At(5, 5, 0));
+    leader->m_aPositions.Append(At(0, 0, 0));
+    if (c.leaderStyle != kQmNoStyle) leader->SetGraphics(new QmGraphics(0, QmString(), kQmNoLayer, c.leaderStyle, 0));
+    weld->m_aLeaders.Append(leader);
+    if (c.graphics) {
+      auto* graphics = new QmGraphics(0, QmString(u"w"), kQmNoLayer, c.style, 0);
+      graphics->m_usBehaviour = c.behaviour;
+      weld->SetGraphics(graphics);
+    }
+    QmCstPtr<QmMarkup> markup(weld);
+    QmMarkupTessParam parameters;
+    QmCstPtr<QmKRiLink> item;
+    ASSERT_EQ(CreateMarkupItem(markup, parameters, item), 0);
+    EXPECT_EQ((item->m_uiItemFlags & kQmKRiNotShown) != 0, c.notShown);
+    EXPECT_EQ(parameters.m_uiLineColor, c.lineColour);
+    EXPECT_EQ(parameters.m_uiMarkupColor, c.textColour);
+    if (c.textColour == kNone) {
+      EXPECT_EQ(item->m_pColor.get(), nullptr);
+    } else {
+      ASSERT_NE(item->m_pColor.get(), nullptr);
+      EXPECT_EQ(*item->m_pColor, (QmKRi::Colour{255, 0, 0}));
+    }
+    QmCstPtr<QmMarkupTessData> drawing;
+    ASSERT_EQ(TessellateMarkup(markup, QmMarkupTessParam(), drawing), 0);
+    ASSERT_NE(drawing.Get(), nullptr);
+    EXPECT_EQ((drawing->m_ucBehaviour & 0x01u) != 0, c.notShown);
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "markup/QmMarkupTessParam.h"
 #include "markup/QmMarkupSymbol.h"
 #include "markup/QmMarkupText.h"
+#include "qmfontmgr/QmFontMgr.h"
 #include "serialization/stream/QmSerializationHelper.h"
 #include "tessellation/QmMarkupTessData.h"
 
@@ -45,6 +46,9 @@ std::string DrawingText(const QmMarkupTessData* drawing) {
   for (uint32_t i = 0; i < drawing->GetCodeCount(); ++i) out += " " + std::to_string(drawing->GetCodes()[i]);
   out += " floats";
   for (uint32_t i = 0; i < drawing->GetFloatCount(); ++i) out += " " + std::to_string(drawing->GetFloats()[i]);
+  out += " texts";
+  for (uint32_t i = 0; i < drawing->GetTextCount(); ++i)
+    out += " [" + prctest::Utf8(drawing->m_aTexts[i].GetText()) + "]";
   return out;
 }
 
@@ -97,8 +101,18 @@ QmMarkupPosition3d* At(double x, double y, double z) {
 }
 
 // Markups drawn by the kernel's own markup tessellation are written with
-// their drawings, which read back entity for entity.
+// their drawings, which read back entity for entity, texts included.
 TEST_F(MarkupTessellationFileTest, DrawingsTheKernelMadeReadBackAsDrawn) {
+  const bool hadFonts = FontLibGetFontMgr() != nullptr;
+  if (!hadFonts) FontLibCreateFontMgr(nullptr);
+  QmMarkupTessParam parameters;
+  parameters.m_uiTextFlags |= kQmTextSizesInModelUnits;
+  parameters.m_sDefaultFontName = QmString(FontLibGetDefaultFontName().c_str());
+  parameters.m_usDefaultTextSize = 10;
+  parameters.m_fTextHeight = 4.0f;
+  auto* note = new QmMarkupText;
+  note->m_aLines = {QmString(u"NOTE 1"), QmString(u"second line")};
+  note->m_pPosition = At(-10, 4, 0);
   auto* balloon = new QmMarkupBalloon;
   balloon->m_sUpperText = QmStringWithFont(QmString(u"12"));
   balloon->m_dBalloonDouble = 8.0;
@@ -111,18 +125,20 @@ TEST_F(MarkupTessellationFileTest, DrawingsTheKernelMadeReadBackAsDrawn) {
     leader->m_aPositions.Append(At(0, 0, 0));
     markup->m_aLeaders.Append(leader);
   }
-  QmCstPtr<QmMarkup> held[] = {balloon, weld};
+  QmCstPtr<QmMarkup> held[] = {balloon, weld, note};
   std::vector<std::string> expected;
   for (QmCstPtr<QmMarkup>& markup : held) {
-    ASSERT_EQ(markup->Tessellate(QmMarkupTessParam(), false), 0u);
+    ASSERT_EQ(markup->Tessellate(parameters, false), 0u);
     ASSERT_NE(markup->m_pTessellation.Get(), nullptr);
     EXPECT_GT(markup->m_pTessellation->GetFloatCount(), 0u);
     expected.push_back(DrawingText(markup->m_pTessellation.Get()));
   }
+  EXPECT_EQ(note->m_pTessellation->GetTextCount(), 2u) << "the note draws its two lines";
   QmSerializationHelper data;
   const std::vector<QmCstPtr<QmMarkup>> back =
-      markuptest::WriteAndLoadMarkups({balloon, weld}, data, "prcmarkupdrawn");
-  ASSERT_EQ(back.size(), 2u);
+      markuptest::WriteAndLoadMarkups({balloon, weld, note}, data, "prcmarkupdrawn");
+  if (!hadFonts) FontLibDeleteFontMgr();
+  ASSERT_EQ(back.size(), 3u);
   for (std::size_t i = 0; i < back.size(); ++i) {
     SCOPED_TRACE(i);
     ASSERT_NE(back[i].Get(), nullptr);
