@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/QmStringWithFont.h"
-#include "../FakeRichTextLayout.h"
+#include "../ItemTextTest.h"
 #include "../MarkupDrawingEntities.h"
 #include "markup/QmKRiBalloon.h"
 #include "markup/QmKRiCADDimension.h"
@@ -60,6 +60,8 @@
 #include "tessellation/QmMarkupTessData.h"
 
 namespace {
+
+class MarkupTessellator : public ItemTextTest {};
 
 QmMarkupPosition3d* At(double x, double y, double z) {
   auto* p = new QmMarkupPosition3d;
@@ -174,8 +176,7 @@ std::vector<KindCase> Kinds() {
   };
 }
 
-TEST(MarkupTessellator, EachKindGetsItsItemAndADrawingThatRepeats) {
-  qm::test::FakeRichTextLayout layout;
+TEST_F(MarkupTessellator, EachKindGetsItsItemAndADrawingThatRepeats) {
   for (const KindCase& c : Kinds()) {
     SCOPED_TRACE(c.name);
     QmCstPtr<QmMarkup> markup(c.make());
@@ -208,8 +209,7 @@ TEST(MarkupTessellator, EachKindGetsItsItemAndADrawingThatRepeats) {
   }
 }
 
-TEST(MarkupTessellator, TheMarkupsOwnOperationsDrawThroughTheRegisteredEntries) {
-  qm::test::FakeRichTextLayout layout;
+TEST_F(MarkupTessellator, TheMarkupsOwnOperationsDrawThroughTheRegisteredEntries) {
   QmCstPtr<QmMarkup> markup(Text());
   ASSERT_EQ(markup->Tessellate(QmMarkupTessParam(), false), 0u);
   ASSERT_NE(markup->m_pTessellation.Get(), nullptr);
@@ -227,7 +227,7 @@ TEST(MarkupTessellator, TheMarkupsOwnOperationsDrawThroughTheRegisteredEntries) 
   EXPECT_EQ(DrawingText(fresh->m_pTessellation.Get()), drawn);
 }
 
-TEST(MarkupTessellator, AMarkupThatCannotBeDrawnKeepsTheDrawingItCarries) {
+TEST_F(MarkupTessellator, AMarkupThatCannotBeDrawnKeepsTheDrawingItCarries) {
   for (QmMarkup* made : {Placed(new QmMarkupRoughness), Placed(new QmMarkupDimension), Placed(new QmMarkup)}) {
     QmCstPtr<QmMarkup> markup(made);
     QmCstPtr<QmMarkupTessData> read(ReadDrawing());
@@ -239,8 +239,7 @@ TEST(MarkupTessellator, AMarkupThatCannotBeDrawnKeepsTheDrawingItCarries) {
   }
 }
 
-TEST(MarkupTessellator, AFinishedDrawingIsSharedNotDrawnAgain) {
-  qm::test::FakeRichTextLayout layout;
+TEST_F(MarkupTessellator, AFinishedDrawingIsSharedNotDrawnAgain) {
   QmCstPtr<QmMarkup> markup(Text());
   QmCstPtr<QmMarkupTessData> read(ReadDrawing());
   read->m_ucBehaviour = kQmMarkupDrawingFinished;
@@ -254,8 +253,7 @@ TEST(MarkupTessellator, AFinishedDrawingIsSharedNotDrawnAgain) {
   EXPECT_NE(dynamic_cast<QmKRiNote*>(item.Get()), nullptr);
 }
 
-TEST(MarkupTessellator, ASecondPassKeepsTheDrawingWhole) {
-  qm::test::FakeRichTextLayout layout;
+TEST_F(MarkupTessellator, ASecondPassKeepsTheDrawingWhole) {
   QmCstPtr<QmMarkup> markup(Text());
   ASSERT_EQ(markup->Tessellate(QmMarkupTessParam(), false), 0u);
   const QmMarkupTessData* drawing = markup->m_pTessellation.Get();
@@ -269,15 +267,14 @@ TEST(MarkupTessellator, ASecondPassKeepsTheDrawingWhole) {
   EXPECT_EQ(undrawn->m_pTessellation.Get(), nullptr);
 }
 
-TEST(MarkupTessellator, NullMarkupAndItemAnswer200) {
+TEST_F(MarkupTessellator, NullMarkupAndItemAnswer200) {
   QmCstPtr<QmMarkupTessData> out;
   EXPECT_EQ(TessellateMarkup(QmCstPtr<QmMarkup>(), QmMarkupTessParam(), out), 200);
   EXPECT_EQ(TessellateMarkupItem(QmCstPtr<QmKRiLink>(), QmMarkupTessParam(), out), 200);
   EXPECT_EQ(out.Get(), nullptr);
 }
 
-TEST(MarkupTessellator, AHeldItemIsDrawnAsTheMarkupRoadDrawsIt) {
-  qm::test::FakeRichTextLayout layout;
+TEST_F(MarkupTessellator, AHeldItemIsDrawnAsTheMarkupRoadDrawsIt) {
   QmCstPtr<QmMarkup> markup(Text());
   QmCstPtr<QmMarkupTessData> viaMarkup;
   QmCstPtr<QmKRiLink> item;
@@ -287,7 +284,7 @@ TEST(MarkupTessellator, AHeldItemIsDrawnAsTheMarkupRoadDrawsIt) {
   EXPECT_EQ(DrawingText(viaItem.Get()), DrawingText(viaMarkup.Get()));
 }
 
-TEST(MarkupTessellator, DimensionTypesChooseTheirClassPerFamily) {
+TEST_F(MarkupTessellator, DimensionTypesChooseTheirClassPerFamily) {
   struct Case {
     uint32_t type;
     const std::type_info& cad;
@@ -331,9 +328,8 @@ TEST(MarkupTessellator, DimensionTypesChooseTheirClassPerFamily) {
   EXPECT_NE(dynamic_cast<QmKRiCADDimensionAngle*>(item.Get()), nullptr);
 }
 
-TEST(MarkupTessellator, TheBoxEntryMeasuresAMarkupWithoutDrawingAndKeepsIt) {
+TEST_F(MarkupTessellator, TheBoxEntryMeasuresAMarkupWithoutDrawingAndKeepsIt) {
   QmKernelStarter kernel;
-  qm::test::FakeRichTextLayout layout;
   auto* tessellationBox = MarkupBoxServices().tessellationBox;
   ASSERT_NE(tessellationBox, nullptr);
   // A markup no counted holder owns yet is measured and left alive.
