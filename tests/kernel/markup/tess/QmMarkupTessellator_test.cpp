@@ -5,6 +5,7 @@
 // measures a markup without a drawing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <typeinfo>
@@ -26,6 +27,7 @@
 #include "markup/QmKRiMeasurementPoint.h"
 #include "markup/QmKRiNoa.h"
 #include "markup/QmKRiNote.h"
+#include "markup/QmKRiReference.h"
 #include "markup/QmKRiSpotWelding.h"
 #include "markup/QmKRiTable.h"
 #include "markup/QmKRiTolerance.h"
@@ -79,6 +81,12 @@ QmMarkup* Placed(QmMarkup* markup) {
   leader->m_aPositions.Append(At(0, 0, 0));
   markup->m_aLeaders.Append(leader);
   return markup;
+}
+
+QmMarkupDatum* Datum(const char16_t* letter) {
+  auto* datum = new QmMarkupDatum;
+  datum->m_sFirstText = QmString(letter);
+  return datum;
 }
 
 QmMarkup* Text() {
@@ -152,8 +160,16 @@ std::vector<KindCase> Kinds() {
       {"graphics", [] { return Placed(new QmMarkupGraphics); }, &typeid(QmKRiGraphics), 0, false},
       {"arrow", [] { return Placed(new QmMarkupArrow); }, &typeid(QmKRiLeaderArrow), 0, false},
       {"table", [] { return Placed(new QmMarkupTable); }, &typeid(QmKRiTable), 0, false},
+      {"datum", [] { return Placed(Datum(u"A")); }, &typeid(QmKRiReference), 0, false},
+      {"datum target",
+       [] {
+         QmMarkupDatum* target = Datum(u"");
+         target->SetTarget(1, 0);
+         target->m_sSecondText = QmString(u"A1");
+         return Placed(target);
+       }, &typeid(QmKRiReference), 0, false},
+      {"datum without its letter", [] { return Placed(new QmMarkupDatum); }, &typeid(QmKRiReference), -1, false},
       // Kinds whose items do not read their markup: no drawing.
-      {"datum", [] { return Placed(new QmMarkupDatum); }, nullptr, -1, false},
       {"roughness", [] { return Placed(new QmMarkupRoughness); }, nullptr, -1, true},
       {"dimension without line", [] { return Placed(new QmMarkupDimension); }, nullptr, -1, true},
       {"dimension",
@@ -348,6 +364,52 @@ TEST_F(MarkupTessellator, TheBoxEntryMeasuresAMarkupWithoutDrawingAndKeepsIt) {
 
   QmCstPtr<QmMarkup> datum(Placed(new QmMarkupDatum));
   EXPECT_EQ(tessellationBox(*datum, false, 1.0, box), 0xFFFFFFFFu);
+}
+
+// A model-space datum "A" whose leader runs from the symbol at (10, 5, 0)
+// to the geometry at the origin: the item's leader goes from the origin to
+// the symbol, the letter is drawn once.
+TEST_F(MarkupTessellator, ADatumIsFilledFromItsMarkupAndDrawn) {
+  QmCstPtr<QmMarkup> markup(Placed(Datum(u"A")));
+  QmMarkupTessParam parameters = TextParameters(2.5f);
+  QmCstPtr<QmKRiLink> item;
+  ASSERT_EQ(CreateMarkupItem(markup, parameters, item), 0);
+  const auto& datum = static_cast<const QmKRiReference&>(*item.Get());
+  EXPECT_EQ(std::u16string(datum.m_sText1.GetText()), u"A");
+  EXPECT_EQ(datum.m_sLeaderStart.m_dX, 0.0);
+  EXPECT_EQ(datum.m_sPosition3d.m_dX, 10.0);
+  EXPECT_EQ(datum.m_sPosition3d.m_dY, 5.0);
+  EXPECT_NEAR(datum.m_sLeaderDirection.m_dX, 10.0 / std::sqrt(125.0), 1e-12);
+  EXPECT_NEAR(datum.m_sLeaderDirection.m_dY, 5.0 / std::sqrt(125.0), 1e-12);
+
+  QmCstPtr<QmMarkupTessData> drawing;
+  ASSERT_EQ(TessellateMarkup(markup, parameters, drawing), 0);
+  ASSERT_NE(drawing.Get(), nullptr);
+  EXPECT_TRUE(qm::test::AllFinite(*drawing));
+  EXPECT_EQ(qm::test::TextOrigins(*drawing).size(), 1u);
+
+  // Individually applied, the word comes with the letter.
+  QmMarkupDatum* individually = Datum(u"B");
+  individually->m_ucSecondFlag = 1;
+  QmCstPtr<QmMarkup> second(Placed(individually));
+  ASSERT_EQ(CreateMarkupItem(second, parameters, item), 0);
+  EXPECT_EQ(std::u16string(static_cast<const QmKRiReference&>(*item.Get()).m_sIndividually.GetText()),
+            u"INDIVIDUALLY");
+  // A target of size 12.5 printed at precision 0.1 with its label below.
+  QmMarkupDatum* target = Datum(u"");
+  target->SetTarget(2, 0);
+  target->m_dThirdReal = 12.5;
+  target->m_dFirstReal = 0.1;
+  target->m_dSecondReal = 8.0;
+  target->m_sSecondText = QmString(u"A1");
+  QmCstPtr<QmMarkup> third(Placed(target));
+  ASSERT_EQ(CreateMarkupItem(third, parameters, item), 0);
+  const auto& t = static_cast<const QmKRiReference&>(*item.Get());
+  EXPECT_EQ(std::u16string(t.m_sText1.GetText()), u"12.5 ");
+  EXPECT_EQ(std::u16string(t.m_sText2.GetText()), u"A1");
+  EXPECT_EQ(t.m_bSplitSymbol, 1);
+  EXPECT_EQ(t.m_uiTargetAreaShape, 2u);
+  EXPECT_EQ(t.m_dSymbolRadius, 4.0);
 }
 
 }  // namespace
