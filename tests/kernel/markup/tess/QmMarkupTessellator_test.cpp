@@ -412,4 +412,50 @@ TEST_F(MarkupTessellator, ADatumIsFilledFromItsMarkupAndDrawn) {
   EXPECT_EQ(t.m_dSymbolRadius, 4.0);
 }
 
+// In a plane, the first leader's points, from the geometry's side, become
+// the item's leader, ended by the markup position; the ends in model
+// space follow from the placement. An empty first leader fails.
+TEST_F(MarkupTessellator, ADatumInAPlaneTakesItsLeaderInThePlane) {
+  QmgCountedPtr<QmgSurface> plane;
+  QmgPlane::Create(QmgAxis2Placement(), &plane);
+  auto at2d = [&](double x, double y) {
+    auto* p = new QmMarkupPosition2d;
+    p->m_pPlane = plane;
+    p->m_adPoint[0] = x;
+    p->m_adPoint[1] = y;
+    return p;
+  };
+  QmMarkupDatum* datum = Datum(u"A");
+  datum->m_pPosition = at2d(12, 6);
+  auto* leader = new QmMarkupLeader;
+  leader->m_aPositions.Append(at2d(10, 5));
+  leader->m_aPositions.Append(at2d(0, 0));
+  leader->m_iSymbolKind = 2;
+  datum->m_aLeaders.Append(leader);
+  QmCstPtr<QmMarkup> markup(datum);
+  QmMarkupTessParam parameters = TextParameters(2.5f);
+  QmCstPtr<QmKRiLink> item;
+  ASSERT_EQ(CreateMarkupItem(markup, parameters, item), 0);
+  const auto& d = static_cast<const QmKRiReference&>(*item.Get());
+  ASSERT_TRUE(d.HasPlacement());
+  ASSERT_EQ(d.m_aLeaderPoints.GetCount(), 3u);
+  const double expected[3][2] = {{0, 0}, {10, 5}, {12, 6}};
+  for (uint32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(d.m_aLeaderPoints[i].m_dX, expected[i][0]) << i;
+    EXPECT_EQ(d.m_aLeaderPoints[i].m_dY, expected[i][1]) << i;
+  }
+  EXPECT_EQ(d.m_iLeaderAttachCode, 2);
+  EXPECT_NEAR(d.m_sLeaderDirection.m_dX * 5.0 - d.m_sLeaderDirection.m_dY * 10.0, 0.0, 1e-12);
+  EXPECT_GT(d.m_sLeaderDirection.m_dX, 0.0);
+  QmCstPtr<QmMarkupTessData> drawing;
+  ASSERT_EQ(TessellateMarkup(markup, parameters, drawing), 0);
+  EXPECT_TRUE(qm::test::AllFinite(*drawing));
+
+  QmMarkupDatum* empty = Datum(u"A");
+  empty->m_pPosition = at2d(12, 6);
+  empty->m_aLeaders.Append(new QmMarkupLeader);
+  QmCstPtr<QmMarkup> withEmptyLeader(empty);
+  EXPECT_EQ(CreateMarkupItem(withEmptyLeader, parameters, item), -1);
+}
+
 }  // namespace
