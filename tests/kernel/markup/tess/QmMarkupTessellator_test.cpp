@@ -41,6 +41,7 @@
 #include "markup/QmMarkupGdt.h"
 #include "markup/QmMarkupGraphics.h"
 #include "markup/QmMarkupGraphicsWithTexts.h"
+#include "markup/QmLeaderSymbol.h"
 #include "markup/QmMarkupLeader.h"
 #include "markup/QmMarkupLineWelding.h"
 #include "markup/QmMarkupLocator.h"
@@ -450,6 +451,31 @@ TEST_F(MarkupTessellator, ADatumInAPlaneTakesItsLeaderInThePlane) {
   QmCstPtr<QmMarkupTessData> drawing;
   ASSERT_EQ(TessellateMarkup(markup, parameters, drawing), 0);
   EXPECT_TRUE(qm::test::AllFinite(*drawing));
+
+  // A second leader on the first gives the link part its points and its
+  // arrow.
+  QmMarkupDatum* withSecond = Datum(u"A");
+  withSecond->m_pPosition = at2d(12, 6);
+  auto* main = new QmMarkupLeader;
+  main->m_aPositions.Append(at2d(10, 5));
+  main->m_aPositions.Append(at2d(0, 0));
+  auto* second = new QmMarkupLeader;
+  second->m_aPositions.Append(at2d(4, 2));
+  second->m_aPositions.Append(at2d(3, -1));
+  second->m_pSymbol = new QmLeaderSymbol;
+  second->m_pSymbol->m_iKind = 2;
+  main->m_pNextLeader = second;
+  withSecond->m_aLeaders.Append(main);
+  QmCstPtr<QmMarkup> chained(withSecond);
+  ASSERT_EQ(CreateMarkupItem(chained, parameters, item), 0);
+  const auto& c = static_cast<const QmKRiReference&>(*item.Get());
+  ASSERT_EQ(c.m_aPositions.GetCount(), 2u);
+  EXPECT_EQ(c.m_aPositions[0].m_dX, 3.0);
+  EXPECT_EQ(c.m_aPositions[1].m_dX, 4.0);
+  ASSERT_NE(c.m_pItemArrow.Get(), nullptr);
+  const int32_t kind = QmKRiLink::MapArrowKind(2);
+  EXPECT_EQ(c.m_pItemArrow->m_ucKind, kind < 0 ? 255 : kind);
+  EXPECT_EQ(c.m_aLeaderPoints.GetCount(), 3u);
 
   QmMarkupDatum* empty = Datum(u"A");
   empty->m_pPosition = at2d(12, 6);
