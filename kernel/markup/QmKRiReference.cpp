@@ -4,7 +4,15 @@
 #include <cmath>
 #include <string>
 
+#include "markup/QmKRiArrow.h"
+#include "markup/QmKRiPlacement.h"
+#include "markup/QmLeaderSymbol.h"
 #include "markup/QmKTolerance.h"
+#include "markup/QmMarkupDatum.h"
+#include "markup/QmMarkupLeader.h"
+#include "markup/QmMarkupPosition2d.h"
+#include "markup/QmMarkupTessParam.h"
+#include "transformation/QmMatrix.h"
 #include "markup/QmMarkupNumberText.h"
 
 QM_CHECK_IDENTITY(QmKRiReference, QmKRiLink);
@@ -34,6 +42,128 @@ QmKRiReference::QmKRiReference(const QmKRiReference& other)
 }
 
 QmKRiReference::~QmKRiReference() = default;
+
+namespace {
+
+bool HasPlane(const QmMarkupPosition* position) {
+  return position != nullptr && position->IsKindOf(qm::ident::TypeOf<qm::ident::QmMarkupPosition2d>()) &&
+         static_cast<const QmMarkupPosition2d*>(position)->m_pPlane;
+}
+
+// A position as a point of the plane: its own 2D point, or its 3D point
+// brought into the plane.
+bool PlanePoint(const QmMarkupPosition* position, const QmMatrix& toPlane, QmgVector2d& out) {
+  if (position == nullptr) return false;
+  if (position->IsKindOf(qm::ident::TypeOf<qm::ident::QmMarkupPosition2d>())) {
+    const auto* p2 = static_cast<const QmMarkupPosition2d*>(position);
+    out = QmgVector2d(p2->m_adPoint[0], p2->m_adPoint[1]);
+    return true;
+  }
+  QmgVector3d p, local;
+  if (position->ComputePoint3d(p) != 0) return false;
+  toPlane.TransformPoint(p, local);
+  out = QmgVector2d(local.m_dX, local.m_dY);
+  return true;
+}
+
+QmgVector3d Direction(const QmgVector3d& a, const QmgVector3d& b) {
+  const QmgVector3d d{b.m_dX - a.m_dX, b.m_dY - a.m_dY, b.m_dZ - a.m_dZ};
+  const double l2 = d.m_dX * d.m_dX + d.m_dY * d.m_dY + d.m_dZ * d.m_dZ;
+  if (!(l2 > 1e-24) || !std::isfinite(l2)) return QmgVector3d{0.0, 0.0, 0.0};
+  const double l = std::sqrt(l2);
+  return QmgVector3d{d.m_dX / l, d.m_dY / l, d.m_dZ / l};
+}
+
+}  // namespace
+
+int32_t QmKRiReference::InitFromMarkup(QmCstPtr<QmMarkup>& markup, const QmMarkupTessParam& parameters) {
+  if (!markup) return -1;
+  m_iAnchorCode = markup->m_uiOptionValue == 0xFFFFFFFFu ? -1 : static_cast<int32_t>(markup->m_uiOptionValue);
+  const auto* datum = dynamic_cast<const QmMarkupDatum*>(markup.Get());
+  if (datum == nullptr) return 1;
+  // The datum's texts are plain strings.
+  auto plain = [](const QmString& text) { return QmStringWithFont(text, QmString(u"")); };
+  if (datum->m_ucDatumFlag != 0) {
+    if (datum->m_dThirdReal == 0.0)
+      m_sText1 = plain(datum->m_sFirstText);
+    else if (datum->m_iDatumCode == -1)
+      m_sText1 = plain(FormatTargetSize(datum->m_dThirdReal, datum->m_dFirstReal, parameters.m_dUnitFactor, 0.0));
+    m_sText2 = plain(datum->m_sSecondText);
+    m_bSplitSymbol = 1;
+    m_uiTargetAreaShape = static_cast<uint32_t>(datum->m_iDatumMode);
+    if (std::fabs(datum->m_dSecondReal) >= 1e-12) m_dSymbolRadius = datum->m_dSecondReal * 0.5;
+  } else {
+    if (datum->m_sFirstText.IsEmpty()) return -1;
+    m_sText1 = plain(datum->m_sFirstText);
+    if (datum->m_ucSecondFlag != 0) m_sIndividually = QmString(u"INDIVIDUALLY");
+  }
+  QmCstPtr<QmMarkup> held = markup;
+  if (QmKRiLink::InitFromMarkup(held, parameters) != 0) return -1;
+
+  const QmMarkupPosition* position = datum->GetPosition();
+  QmgVector3d at{0.0, 0.0, 0.0};
+  if (position == nullptr || position->ComputePoint3d(at) != 0) return -1;
+  const QmMarkupLeader* first = datum->m_aLeaders.GetCount() != 0 ? datum->m_aLeaders.GetAt(0) : nullptr;
+  const bool plane = datum->m_oFrameOrigin.has_value() || HasPlane(position);
+  if (!plane) {
+    m_sLeaderStart = m_sPosition3d = at;
+    if (first != nullptr) {
+      const uint32_t n = first->m_aPositions.GetCount();
+      if (n == 0 || first->m_aPositions.GetAt(n - 1) == nullptr ||
+          first->m_aPositions.GetAt(n - 1)->ComputePoint3d(m_sLeaderStart) != 0)
+        return -1;
+    }
+    m_sLeaderDirection = Direction(m_sLeaderStart, m_sPosition3d);
+    return 0;
+  }
+  if (first == nullptr) {
+    m_sLeaderStart = m_sPosition3d = at;
+    m_sLeaderDirection = QmgVector3d{0.0, 0.0, 0.0};
+    SetPlacementFromMarkup(*datum, position, parameters, nullptr);
+    return 0;
+  }
+  const uint32_t n = first->m_aPositions.GetCount();
+  if (n == 0) return 1;
+  // The link initialisation placed the item by the leader's first
+  // position; the leader itself is the item's own polyline, from the
+  // symbol's side back to the referenced geometry, ended by the markup
+  // position.
+  QmMatrix m, toPlane;
+  if (m_pPlacement) m_pPlacement->ComputeMatrix(m, parameters);
+  if (!toPlane.SetInverse(m)) toPlane = QmMatrix();
+  // A second leader hanging on the first goes to the link part: its
+  // points, and its symbol as the link part's arrow.
+  if (const QmMarkupLeader* second = first->m_pNextLeader.Get()) {
+    QmgVector2d a{0.0, 0.0}, b{0.0, 0.0};
+    uint32_t counter = 0;
+    CollectSecondLeaderPoints(*second, m, a, b, counter);
+    if (const QmLeaderSymbol* symbol = second->m_pSymbol.Get()) {
+      const int32_t kind = MapArrowKind(symbol->m_iKind);
+      m_pItemArrow = QmCstPtr<QmKRiArrow>(new QmKRiArrow(kind < 0 ? 255 : static_cast<uint8_t>(kind)));
+    }
+    if ((second->m_iSymbolKind & ~31) == 0) m_ucLinkByte = 1;
+  }
+  m_aLeaderPoints = QmTArray<QmgVector2d>();
+  QmgVector2d last{0.0, 0.0}, firstPoint{0.0, 0.0};
+  for (uint32_t k = n; k-- > 0;) {
+    QmgVector2d point;
+    if (!PlanePoint(first->m_aPositions.GetAt(k), toPlane, point)) continue;
+    if (m_aLeaderPoints.GetCount() == 0) last = point;
+    firstPoint = point;
+    m_aLeaderPoints.Append(point);
+  }
+  if (m_aLeaderPoints.GetCount() == 0) return 1;
+  QmgVector2d symbol;
+  if (!PlanePoint(position, toPlane, symbol)) return -1;
+  m_aLeaderPoints.Append(symbol);
+  const QmgVector2d end = n >= 2 ? firstPoint : symbol;
+  m.TransformPoint(QmgVector3d{last.m_dX, last.m_dY, 0.0}, m_sLeaderStart);
+  m.TransformPoint(QmgVector3d{end.m_dX, end.m_dY, 0.0}, m_sPosition3d);
+  m_sLeaderDirection = Direction(m_sLeaderStart, m_sPosition3d);
+  const int32_t code = first->m_iSymbolKind & 31;
+  m_iLeaderAttachCode = code == 31 ? -1 : code;
+  return 0;
+}
 
 QmString QmKRiReference::FormatTargetSize(double size, double precision, double unitFactor, double lengthUnit) {
   const double unit = lengthUnit == 0.0 ? 1.0 : lengthUnit;

@@ -82,6 +82,11 @@ class QM_KERNEL_API QmKRiReference : public QmKRiLink {
 
   // The model-space reference point of the symbol; true.
   bool ComputeTextBox(QmgVector3d& out, const QmMarkupTessParam& parameters) const;
+  // Fills a datum reference or target from its datum markup: 0; 1 for a
+  // markup of another kind or a leader without positions in a plane; -1
+  // for a null markup, a datum without its letter, a markup without a
+  // position or a failed link initialisation.
+  int32_t InitFromMarkup(QmCstPtr<QmMarkup>& markup, const QmMarkupTessParam& parameters);
   // Keeps the position, attach point and centre the drawing starts from.
   void SaveAnchor() override;
   // Builds and measures the texts, takes the text height from them and

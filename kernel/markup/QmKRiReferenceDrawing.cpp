@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/QmStringWithFont.h"
 #include "markup/QmDimensionDrawingGeometry.h"
 #include "markup/QmKRiFrame.h"
 #include "markup/QmKRiPlacement.h"
@@ -278,7 +279,8 @@ void QmKRiReference::BuildMarkupTessData(QmMarkupTessData& tess, const QmMarkupT
       for (uint32_t index : {3u, 1u, 0u, 2u}) {
         const QmString& text = datum->m_asStrings[index];
         if (text.IsEmpty()) continue;
-        QmCstPtr<QmBaseRichText> block = SplitMarkupRichText(text, parameters);
+        // Plain or rich-text coded, as the markup holds it.
+        QmCstPtr<QmBaseRichText> block = MakeMarkupRichText(QmStringWithFont(text, QmString(u"")), parameters, 1.0f, 0.0f);
         if (block.Get() == nullptr) continue;
         double x = t1.m_dX, y = t1.m_dY;
         if (index == 3) x += 1.1 * W;

@@ -17,6 +17,7 @@
 #include "markup/QmKRiMeasurementPoint.h"
 #include "markup/QmKRiNoa.h"
 #include "markup/QmKRiNote.h"
+#include "markup/QmKRiReference.h"
 #include "markup/QmKRiSpotWelding.h"
 #include "markup/QmKRiTable.h"
 #include "markup/QmKRiTolerance.h"
@@ -211,10 +212,9 @@ int32_t CreateMarkupItem(QmCstPtr<QmMarkup>& held, QmMarkupTessParam& parameters
   } else if (IsTextMarkup(markup)) {
     status = MakeAndRead<QmKRiNote>(held, parameters, item);
   } else if (Is<id::QmMarkupDatum>(markup)) {
-    // Datum references read their markup through their own import, which
-    // the kernel does not have yet.
-    item.Reset();
-    return -1;
+    auto* made = new QmKRiReference;
+    item = made;
+    status = made->InitFromMarkup(held, parameters) == 0 ? 0 : -1;
   } else if (Is<id::QmMarkupGdt>(markup)) {
     auto* made = new QmKRiTolerance;
     item = made;

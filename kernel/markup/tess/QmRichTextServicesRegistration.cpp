@@ -3,8 +3,11 @@
 // the texts of custom symbols, registered when the library loads. The
 // items (notes, balloons, locators, welding) get laid-out lines blocks
 // of their own.
+#include <algorithm>
+
 #include "markup/QmBaseRichText.h"
 #include "markup/QmLinesRichText.h"
+#include "markup/QmRichText.h"
 #include "markup/QmMarkupRichTextServices.h"
 #include "markup/QmRichTextBuilder.h"
 #include "markup/QmRichTextLayoutState.h"
@@ -28,6 +31,27 @@ QmCstPtr<QmBaseRichText> Split(const QmString& text, const QmMarkupTessParam& pa
   return QmCstPtr<QmBaseRichText>(lines.Get());
 }
 
+// The greatest laid-out font height of the chain's runs (a lines block
+// holds its runs in its lines; a run without a size of its own takes the
+// parameters' text height, as its layout does).
+float ReferenceHeight(const QmBaseRichText& text, const QmMarkupTessParam& parameters, int depth = 0) {
+  float size = 0.0f;
+  for (const QmBaseRichText* b = &text; b != nullptr; b = b->GetNext()) {
+    size = std::max(size, b->m_fSize);
+    if (const auto* run = dynamic_cast<const QmRichText*>(b)) {
+      const double scale = run->m_oLayoutKey.GetFontScale();
+      if (scale > 0.0)
+        size = std::max(size, static_cast<float>(run->ComputeFontHeight(run->m_fSize, parameters, run->m_oLayoutKey) /
+                                                 scale));
+    } else if (const auto* lines = dynamic_cast<const QmLinesRichText*>(b); lines != nullptr && depth < 8) {
+      for (uint32_t i = 0; i < lines->GetLineCount(); ++i)
+        if (const QmBaseRichText* line = lines->GetLine(i))
+          size = std::max(size, ReferenceHeight(*line, parameters, depth + 1));
+    }
+  }
+  return size;
+}
+
 void Measure(QmBaseRichText& text, const QmMarkupTessParam& parameters, QmRichTextMetrics& out) {
   QmRichTextLayoutState state;
   out = QmRichTextMetrics();
@@ -42,7 +66,7 @@ void Measure(QmBaseRichText& text, const QmMarkupTessParam& parameters, QmRichTe
   }
   const float h = text.GetHeight();
   out.m_fHeight = h != 0.0f ? h : state.m_fHeight;
-  out.m_fReferenceHeight = text.GetMaxSize();
+  out.m_fReferenceHeight = ReferenceHeight(text, parameters);
   out.m_fFirstLineAscent = text.GetFirstLineAscent() != 0.0f ? text.GetFirstLineAscent() : state.m_fAscent;
   out.m_fLastLineDescent = text.GetLastLineDescent() != 0.0f ? text.GetLastLineDescent() : state.m_fDescent;
   out.m_fDescent = text.GetDescent() != 0.0f ? text.GetDescent() : state.m_fDescent;

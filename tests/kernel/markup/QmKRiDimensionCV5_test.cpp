@@ -4,10 +4,11 @@
 // drawing, checked against values worked out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "FakeTextBlocks.h"
+#include "ItemTextTest.h"
 #include "MarkupDrawingProbe.h"
 #include "core/QmCstPtr.h"
 #include "markup/QmDimensionDrawingGeometry.h"
@@ -28,6 +29,9 @@ namespace {
 
 using markup_probe::Near;
 namespace id = qm::ident;
+
+class QmKRiDimensionCV5 : public ItemTextTest {};
+class QmKRiDimensionFamilies : public ItemTextTest {};
 
 QmStringWithFont Text(const char16_t* s) { return QmStringWithFont(QmString(s), QmString(u"")); }
 
@@ -75,7 +79,7 @@ bool HasSegment(const std::vector<markup_probe::Line>& lines, double x0, double 
   return false;
 }
 
-TEST(QmKRiDimensionCV5, DirectionAndNearerEndHelpers) {
+TEST_F(QmKRiDimensionCV5, DirectionAndNearerEndHelpers) {
   struct Case {
     QmgVector2d v;
     uint8_t backward;
@@ -95,35 +99,47 @@ TEST(QmKRiDimensionCV5, DirectionAndNearerEndHelpers) {
   EXPECT_FALSE(IsNotRadiusType(8));
 }
 
-// A value "12" with tolerances "+1" over "-1" at half size: value 4 wide,
-// tolerances 2 wide plus half the value's reference height (1.5); the line
-// is 3 high plus the stack of two 1.5 high tolerances.
-TEST(QmKRiDimensionCV5, ValueMeasuresAndTextPlaces) {
-  FakeBlocks fake;
-  QmMarkupTessParam parameters;
+// A value "12" 3 high with tolerances "+1" over "-1" at half size: the
+// tolerances take half the value's reference height (1.5) more than their
+// own width; the line is 3 high plus the stack of two 1.5 high tolerances.
+TEST_F(QmKRiDimensionCV5, ValueMeasuresAndTextPlaces) {
+  QmMarkupTessParam parameters = TextParameters(3.0f);
   QmKRiDimValueCV5 value(0.5, Text(u"12"), -1, 0, 0.1, -0.1, 0, 0, Text(u"+1"), Text(u"-1"), QmStringWithFont(),
                          QmStringWithFont(), Text(u"AB"), QmStringWithFont(), QmStringWithFont(), 0);
   float textHeight = 0.0f, valueHeight = 0.0f;
-  EXPECT_FLOAT_EQ(value.MeasureText(parameters, 32, 0, textHeight, valueHeight, nullptr), 7.5f);
-  EXPECT_FLOAT_EQ(value.m_fToleranceWidth, 3.5f);
+  const float total = value.MeasureText(parameters, 32, 0, textHeight, valueHeight, nullptr);
+  const QmRichTextMetrics* m = value.m_aBlockMetrics;
+  using V = QmKRiDimValueCV5;
+  ASSERT_FLOAT_EQ(m[V::kValue].m_fReferenceHeight, 3.0f);
+  ASSERT_FLOAT_EQ(m[V::kUpperTolerance].m_fReferenceHeight, 1.5f);
+  ASSERT_FLOAT_EQ(m[V::kUpperText].m_fReferenceHeight, 3.0f);
+  const float wValue = m[V::kValue].m_fBoxWidth;
+  const float wTolerance = std::max(m[V::kUpperTolerance].m_fBoxWidth, m[V::kLowerTolerance].m_fBoxWidth);
+  ASSERT_GT(wValue, 0.0f);
+  ASSERT_GT(wTolerance, 0.0f);
+  EXPECT_FLOAT_EQ(value.m_fToleranceWidth, wTolerance + 1.5f);
+  EXPECT_FLOAT_EQ(total, wValue + wTolerance + 1.5f);
   EXPECT_FLOAT_EQ(value.m_fHeight, 6.0f);
   EXPECT_FLOAT_EQ(valueHeight, 9.0f);  // the line and the upper text
   EXPECT_FLOAT_EQ(value.GetHeight(), 3.0f);
   // Room for the upper text only under a value framed to extent 0 or 1:
-  // its 4 high lines and 2 units.
+  // its lines' height and 2 units.
+  const float upperLines = m[V::kUpperText].m_fHeight;
+  ASSERT_GT(upperLines, 0.0f);
   EXPECT_FLOAT_EQ(value.GetSpacingBelow(parameters), 0.0f);
   value.m_cFrameExtent = 0;
-  EXPECT_FLOAT_EQ(value.GetSpacingBelow(parameters), 6.0f);
+  EXPECT_FLOAT_EQ(value.GetSpacingBelow(parameters), upperLines + 2.0f);
   EXPECT_FLOAT_EQ(value.GetSpacingAbove(parameters), 0.0f);  // no lower text
-  QmMarkupTessParam noUnit;
+  QmMarkupTessParam noUnit = parameters;
   noUnit.m_dUnitFactor = 0.0;  // counts as 1, never a division by zero
-  EXPECT_FLOAT_EQ(value.GetSpacingBelow(noUnit), 6.0f);
+  EXPECT_FLOAT_EQ(value.GetSpacingBelow(noUnit), upperLines + 2.0f);
   value.m_cFrameExtent = -1;
 
-  // Left-aligned at the origin: value at x 0 on its descent, lower
-  // tolerance at 4 + 1.5, upper one 1.5 higher, upper text centred on the
-  // core (7.5 wide) above the line (y 6).
-  auto draw = [&](const QmMarkupTessParam& p) {
+  // Left-aligned at the origin: value at x 0, lower tolerance after it and
+  // half the reference height, the upper one 1.5 higher, the upper text
+  // centred on the core above the line (y 6).
+  const float wUpper = m[V::kUpperText].m_fChainWidth;
+  auto draw = [&](const QmMarkupTessParam& p, bool identify) {
     QmMarkupTessData tess;
     QmMarkupDrawingState state;
     QmKRiFrame frame;
@@ -131,16 +147,25 @@ TEST(QmKRiDimensionCV5, ValueMeasuresAndTextPlaces) {
     QmDimValueDrawing d;
     d.m_ucAlignment = 0;
     d.m_fTextHeight = 3.0f;
+    d.m_bIdentify = identify;
     value.Draw(tess, p, state, d, frame, width);
     EXPECT_EQ(state.GetMatrixDepth(), 1u);
-    EXPECT_FLOAT_EQ(width, 7.5f);
-    return Segments(tess);
+    EXPECT_FLOAT_EQ(width, total);
+    return tess;
   };
-  auto lines = draw(parameters);
-  EXPECT_TRUE(HasSegment(lines, 0.0, 0.0, 4.0, 0.0));
-  EXPECT_TRUE(HasSegment(lines, 5.5, 0.0, 7.5, 0.0));
-  EXPECT_TRUE(HasSegment(lines, 5.5, 1.5, 7.5, 1.5));
-  EXPECT_TRUE(HasSegment(lines, 1.75, 6.0, 5.75, 6.0));
+  const auto origins = qm::test::TextOrigins(draw(parameters, false));
+  ASSERT_EQ(origins.size(), 4u);
+  // A block stands on the bottom of its box: its text starts its descent
+  // higher.
+  auto has = [&](const std::vector<qm::test::DrawnPoint>& all, V::Block b, double x, double y) {
+    for (const auto& o : all)
+      if (std::fabs(o.x - x) < 1e-4 && std::fabs(o.y - y - m[b].m_fDescent) < 1e-4) return true;
+    return false;
+  };
+  EXPECT_TRUE(has(origins, V::kValue, 0.0, 0.0));
+  EXPECT_TRUE(has(origins, V::kLowerTolerance, wValue + 1.5, 0.0));
+  EXPECT_TRUE(has(origins, V::kUpperTolerance, wValue + 1.5, 1.5));
+  EXPECT_TRUE(has(origins, V::kUpperText, (total - wUpper) / 2.0, 6.0));
 
   // Position reference 9 right-aligns the upper text with the core; the
   // identification underline reaches the tail beyond the value, one unit
@@ -149,33 +174,34 @@ TEST(QmKRiDimensionCV5, ValueMeasuresAndTextPlaces) {
   standard.Int(u"ASTUpperPosReference", 9);
   standard.Int(u"FAKIdentifyMode", 1);
   standard.Double(u"FAKUnderlineTail", 0.5);
-  QmMarkupTessParam withStandard;
+  QmMarkupTessParam withStandard = parameters;
   standard.ApplyTo(withStandard);
-  QmMarkupTessData tess;
-  QmMarkupDrawingState state;
-  QmKRiFrame frame;
-  float width = 0.0f;
-  QmDimValueDrawing d;
-  d.m_ucAlignment = 0;
-  d.m_bIdentify = true;
-  value.Draw(tess, withStandard, state, d, frame, width);
-  lines = Segments(tess);
-  EXPECT_TRUE(HasSegment(lines, 3.5, 6.0, 7.5, 6.0));
-  EXPECT_TRUE(HasSegment(lines, -0.5, 0.0, 4.5, 0.0));
+  const QmMarkupTessData tess = draw(withStandard, true);
+  EXPECT_TRUE(has(qm::test::TextOrigins(tess), V::kUpperText, total - wUpper, 6.0));
+  const auto lines = Segments(tess);
+  bool underline = false;
+  for (const auto& l : lines)
+    underline = underline || (std::fabs(l[0][1] - l[1][1]) < 1e-6 &&
+                              std::fabs(std::min(l[0][0], l[1][0]) + 0.5) < 1e-4 &&
+                              std::fabs(std::max(l[0][0], l[1][0]) - (wValue + 0.5)) < 1e-4);
+  EXPECT_TRUE(underline);
 }
 
-TEST(QmKRiDimensionCV5, ValueDisplayModes) {
-  FakeBlocks fake;
-  QmMarkupTessParam parameters;
+TEST_F(QmKRiDimensionCV5, ValueDisplayModes) {
+  QmMarkupTessParam parameters = TextParameters(3.0f);
   QmKRiDimValueCV5 value(1.0, Text(u"12"), -1, 0, 0.0, 0.0, 0, 0, QmStringWithFont(), QmStringWithFont(),
                          QmStringWithFont(), QmStringWithFont(), QmStringWithFont(), QmStringWithFont(), QmStringWithFont(), 0);
   float th = 0.0f, vh = 0.0f;
   value.MeasureText(parameters, 32, 0, th, vh, nullptr);
+  const float w = value.m_aBlockMetrics[QmKRiDimValueCV5::kValue].m_fBoxWidth;
+  ASSERT_GT(w, 0.0f);
+  // Mode 0 draws the value, 1 only its rectangle, 2 nothing but still
+  // reports its box.
   struct Case {
     int mode;
-    size_t polylines;
+    size_t texts, polylines;
     float width;
-  } cases[] = {{0, 1, 4.0f}, {1, 1, 0.0f}, {2, 0, 4.0f}};
+  } cases[] = {{0, 1, 0, w}, {1, 0, 1, 0.0f}, {2, 0, 0, w}};
   for (const Case& c : cases) {
     QmMarkupTessData tess;
     QmMarkupDrawingState state;
@@ -185,20 +211,21 @@ TEST(QmKRiDimensionCV5, ValueDisplayModes) {
     d.m_iDisplayMode = c.mode;
     value.Draw(tess, parameters, state, d, frame, width);
     const auto drawing = markup_probe::Read(tess);
-    EXPECT_EQ(drawing.polylines.size(), c.polylines) << c.mode;
+    EXPECT_EQ(qm::test::TextOrigins(tess).size(), c.texts) << c.mode;
+    ASSERT_EQ(drawing.polylines.size(), c.polylines) << c.mode;
     EXPECT_FLOAT_EQ(width, c.width) << c.mode;
     if (c.mode == 1) {
       EXPECT_EQ(drawing.polylines[0].size(), 5u);  // the rectangle only
     }
     if (c.mode == 2) {
-      EXPECT_FLOAT_EQ(frame.m_fWidth, 4.0f);  // the box is still reported
+      EXPECT_FLOAT_EQ(frame.m_fWidth, w);
     }
   }
 }
 
 // Two arrows whose outside lengths fill the line exactly do not fit: they
 // go outside; a line a little longer keeps them in.
-TEST(QmKRiDimensionCV5, ArrowsOutsideWhenTheyFillTheLine) {
+TEST_F(QmKRiDimensionCV5, ArrowsOutsideWhenTheyFillTheLine) {
   QmMarkupTessParam parameters;
   QmKRiArrow probe(1);
   probe.SetLength(2.0);
@@ -223,10 +250,9 @@ TEST(QmKRiDimensionCV5, ArrowsOutsideWhenTheyFillTheLine) {
 }
 
 // Whether the value stays on the line (alignment 1) or is pushed off with a
-// leader: the value "12" is 4 wide and 3 high.
-TEST(QmKRiDimensionCV5, ValueKeptOnTheLineOrPushedOff) {
-  FakeBlocks fake;
-  QmMarkupTessParam parameters;
+// leader: the value "12" is 3 high and about 3.8 wide.
+TEST_F(QmKRiDimensionCV5, ValueKeptOnTheLineOrPushedOff) {
+  QmMarkupTessParam parameters = TextParameters(3.0f);
   struct Case {
     const char* name;
     uint32_t type;
@@ -272,34 +298,35 @@ TEST(QmKRiDimensionCV5, ValueKeptOnTheLineOrPushedOff) {
 }
 
 // A value at the end of a leader that points straight down counts as
-// backward: its box (4 by 3) stands left of the leader's end, its top
+// backward: its box (3 high) stands left of the leader's end, its top
 // right corner on it. A leader to the right puts the box's lower left
 // corner on its end.
-TEST(QmKRiDimensionCV5, ValueAtTheEndOfItsLeader) {
-  FakeBlocks fake;
-  QmMarkupTessParam parameters;
+TEST_F(QmKRiDimensionCV5, ValueAtTheEndOfItsLeader) {
+  QmMarkupTessParam parameters = TextParameters(3.0f);
   struct Case {
     QmgVector2d end;
-    double x, y;
-  } cases[] = {{{0.0, -10.0}, -4.0, -13.0}, {{10.0, 0.0}, 10.0, 0.0}};
+    bool backward;
+  } cases[] = {{{0.0, -10.0}, true}, {{10.0, 0.0}, false}};
   for (const Case& c : cases) {
     QmKRiDimensionCV5LinearDistance dim;
     Place(dim);
     dim.m_pValue = Value(u"12");
     float th = 0.0f, vh = 0.0f;
     dim.m_pValue->MeasureText(parameters, 32, 0, th, vh, nullptr);
+    const double w = dim.m_pValue->m_aBlockMetrics[QmKRiDimValueCV5::kValue].m_fBoxWidth;
+    ASSERT_GT(w, 0.0);
     dim.AddLeaderPoint(QmgVector2d{0.0, 0.0}, -1);
     dim.AddLeaderPoint(c.end, -1);
     const double text[2] = {c.end.m_dX, c.end.m_dY};
     dim.SetSymbolSize(text);
     dim.PlaceValueAtLeaderEnd(parameters);
-    EXPECT_NEAR(dim.m_adSymbolSize[0], c.x, 1e-9) << c.end.m_dX;
-    EXPECT_NEAR(dim.m_adSymbolSize[1], c.y, 1e-9) << c.end.m_dX;
+    EXPECT_NEAR(dim.m_adSymbolSize[0], c.end.m_dX - (c.backward ? w : 0.0), 1e-6) << c.end.m_dX;
+    EXPECT_NEAR(dim.m_adSymbolSize[1], c.end.m_dY - (c.backward ? 3.0 : 0.0), 1e-6) << c.end.m_dX;
     EXPECT_EQ(dim.m_ucTextAlignment, 0);
   }
 }
 
-TEST(QmKRiDimensionCV5, LinearDimensionBetweenTwoPoints) {
+TEST_F(QmKRiDimensionCV5, LinearDimensionBetweenTwoPoints) {
   QmMarkupTessParam parameters;
   QmKRiDimensionCV5LinearDistance dim;
   Place(dim);
@@ -339,9 +366,8 @@ TEST(QmKRiDimensionCV5, LinearDimensionBetweenTwoPoints) {
 
 // A value wider than its two-point line on both sides: one stub of one
 // unit out of each end.
-TEST(QmKRiDimensionCV5, ValueWiderThanTheLineGetsTwoStubs) {
-  FakeBlocks fake;
-  QmMarkupTessParam parameters;
+TEST_F(QmKRiDimensionCV5, ValueWiderThanTheLineGetsTwoStubs) {
+  QmMarkupTessParam parameters = TextParameters(3.0f);
   QmKRiDimensionCV5LinearDistance dim;
   Place(dim);
   dim.AddDimensionLinePoint(QmgVector2d{0.0, 0.0}, -1, 0);
@@ -367,11 +393,10 @@ TEST(QmKRiDimensionCV5, ValueWiderThanTheLineGetsTwoStubs) {
 // Side-by-side values: brackets a quarter of the separator height wide
 // round the dual value (mode 1003), or one slash tan(35) times the height
 // wide before it (mode 2003, 35 taken in radians).
-TEST(QmKRiDimensionCV5, DualValueBracketsAndSlash) {
-  FakeBlocks fake;
+TEST_F(QmKRiDimensionCV5, DualValueBracketsAndSlash) {
   Standard standard;
   standard.Double(u"DUASideSepHeight", 4.0);
-  QmMarkupTessParam parameters;
+  QmMarkupTessParam parameters = TextParameters(3.0f);
   standard.ApplyTo(parameters);
   for (uint32_t mode : {1003u, 2003u}) {
     QmKRiDimensionCV5LinearDistance dim;
@@ -403,8 +428,7 @@ TEST(QmKRiDimensionCV5, DualValueBracketsAndSlash) {
   }
 }
 
-TEST(QmKRiDimensionCV5, DegenerateDimensionsDrawSoundly) {
-  FakeBlocks fake;
+TEST_F(QmKRiDimensionCV5, DegenerateDimensionsDrawSoundly) {
   const double nan = std::nan("");
   struct Case {
     const char* name;
@@ -419,7 +443,7 @@ TEST(QmKRiDimensionCV5, DegenerateDimensionsDrawSoundly) {
   };
   for (const Case& c : cases) {
     for (uint32_t placement : {0u, 1u, 2u, 3u}) {
-      QmMarkupTessParam parameters;
+      QmMarkupTessParam parameters = TextParameters(3.0f);
       QmKRiDimensionCV5Linear dim;
       Place(dim);
       dim.m_uiDimensionType = c.type;
@@ -503,7 +527,7 @@ void CheckRadius() {
   EXPECT_TRUE(tip);
 }
 
-TEST(QmKRiDimensionFamilies, RadiusWithItsArrowOnTheCircle) {
+TEST_F(QmKRiDimensionFamilies, RadiusWithItsArrowOnTheCircle) {
   CheckRadius<QmKRiCADDimensionLinearRadius>();
   CheckRadius<QmKRiDimensionCV5LinearRadius>();
 }
@@ -513,15 +537,24 @@ TEST(QmKRiDimensionFamilies, RadiusWithItsArrowOnTheCircle) {
 namespace {
 
 // A value text with a text angle of 90 degrees turns the values about the
-// text position (5, 0): the value "12", centred there, runs upward from
-// (5, -2) to (5, 2), in both families; the second family first lowers its
-// value by the descent (1), which the turn carries to x 6.
-TEST(QmKRiDimensionFamilies, ValuesTurnedByTheirTextAngle) {
-  FakeBlocks fake;
-  QmMarkupTessParam parameters;
+// text position (5, 0): the value "12" (w wide, descent d), centred there,
+// runs upward from y -w/2, in both families. Its text stands on the
+// bottom of its box, so it starts d to the left of the box; the second
+// family first lowers its value by the descent, which the turn carries
+// d to the right.
+TEST_F(QmKRiDimensionFamilies, ValuesTurnedByTheirTextAngle) {
+  QmMarkupTessParam parameters = TextParameters(3.0f);
   const double text[2] = {5.0, 0.0};
-  auto upright = [](const QmMarkupTessData& tess, double x) {
-    return HasSegment(Segments(tess), x, -2.0, x, 2.0);
+  auto upright = [](const QmMarkupTessData& tess, double x, const QmRichTextMetrics& m) {
+    const auto origins = qm::test::TextOrigins(tess);
+    bool upward = false;
+    for (const auto& e : qm::test::ReadEntities(tess))
+      if (e.kind == static_cast<int>(QmMarkupTessCode::kText)) break;
+      else if (e.kind == QmMarkupTessEntity::kMatrix && e.begin && e.floats.size() == 16)
+        upward = std::fabs(e.floats[0]) < 1e-9 && e.floats[1] > 0.0f;
+    EXPECT_GT(m.m_fBoxWidth, 0.0f);
+    return upward && origins.size() == 1u && std::fabs(origins[0].x - (x - m.m_fDescent)) < 1e-4 &&
+           std::fabs(origins[0].y + m.m_fBoxWidth / 2.0) < 1e-4;
   };
   {
     QmKRiDimensionCV5LinearDistance dim;
@@ -537,7 +570,8 @@ TEST(QmKRiDimensionFamilies, ValuesTurnedByTheirTextAngle) {
     QmMarkupTessData tess;
     QmMarkupDrawingState state;
     dim.BuildMarkupTessData(tess, parameters, state);
-    EXPECT_TRUE(upright(tess, 6.0));
+    const QmRichTextMetrics& m = dim.m_pValue->m_aBlockMetrics[QmKRiDimValueCV5::kValue];
+    EXPECT_TRUE(upright(tess, 5.0 + m.m_fDescent, m));
   }
   {
     QmKRiCADDimensionLinearDistance dim;
@@ -552,7 +586,7 @@ TEST(QmKRiDimensionFamilies, ValuesTurnedByTheirTextAngle) {
     QmMarkupTessData tess;
     QmMarkupDrawingState state;
     dim.BuildMarkupTessData(tess, parameters, state);
-    EXPECT_TRUE(upright(tess, 5.0));
+    EXPECT_TRUE(upright(tess, 5.0, dim.m_pValue->m_aBlockMetrics[QmKRiDimValue::kValue]));
   }
 }
 
@@ -589,7 +623,7 @@ void CheckPartDrawings() {
   EXPECT_TRUE(Near(second.polylines[0][1], 10.0, 4.0));
 }
 
-TEST(QmKRiDimensionFamilies, ADrawingPerPart) {
+TEST_F(QmKRiDimensionFamilies, ADrawingPerPart) {
   CheckPartDrawings<QmKRiCADDimensionLinearDistance>();
   CheckPartDrawings<QmKRiDimensionCV5LinearDistance>();
 }
@@ -599,11 +633,10 @@ TEST(QmKRiDimensionFamilies, ADrawingPerPart) {
 namespace {
 
 // On a line from (0, 0) to (10, 0) of a markup anchored at the middle row,
-// the value "12" (4 by 3) centred at (5, 0) leaves its box out of the line:
-// two pieces, to x 3 and from x 7.
-TEST(QmKRiDimensionCV5, LineLeavesOutTheValueBox) {
-  FakeBlocks fake;
-  QmMarkupTessParam parameters;
+// the value "12" (w by 3) centred at (5, 0) leaves its box out of the
+// line: two pieces, to x 5 - w/2 and from x 5 + w/2.
+TEST_F(QmKRiDimensionCV5, LineLeavesOutTheValueBox) {
+  QmMarkupTessParam parameters = TextParameters(3.0f);
   QmKRiDimensionCV5LinearDistance dim;
   Place(dim);
   dim.AddDimensionLinePoint(QmgVector2d{0.0, 0.0}, -1, 0);
@@ -616,13 +649,15 @@ TEST(QmKRiDimensionCV5, LineLeavesOutTheValueBox) {
   dim.m_pValue = Value(u"12");
   float th = 0.0f, vh = 0.0f;
   dim.m_pValue->MeasureText(parameters, 32, 0, th, vh, nullptr);
+  const double w = dim.m_pValue->m_aBlockMetrics[QmKRiDimValueCV5::kValue].m_fBoxWidth;
+  ASSERT_GT(w, 0.0);
   dim.m_ucNeedsLayout = 0;
   QmMarkupTessData tess;
   QmMarkupDrawingState state;
   dim.BuildMarkupTessData(tess, parameters, state);
   const auto lines = Segments(tess);
-  EXPECT_TRUE(HasSegment(lines, 0.0, 0.0, 3.0, 0.0));
-  EXPECT_TRUE(HasSegment(lines, 7.0, 0.0, 10.0, 0.0));
+  EXPECT_TRUE(HasSegment(lines, 0.0, 0.0, 5.0 - w / 2.0, 0.0));
+  EXPECT_TRUE(HasSegment(lines, 5.0 + w / 2.0, 0.0, 10.0, 0.0));
   EXPECT_FALSE(HasSegment(lines, 0.0, 0.0, 10.0, 0.0));
 }
 

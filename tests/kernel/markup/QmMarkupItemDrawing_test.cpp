@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "FakeTextBlocks.h"
+#include "ItemTextTest.h"
 #include "MarkupDrawingProbe.h"
 #include "markup/QmKRiCADDimension.h"
 #include "markup/QmKRiCircleCenter.h"
@@ -17,6 +17,7 @@
 #include "markup/QmKRiRoughness.h"
 #include "markup/QmKRiTolerance.h"
 #include "markup/QmMarkupDatum.h"
+#include "markup/QmMarkupRichTextServices.h"
 #include "markup/QmMarkupDrawingState.h"
 #include "markup/QmMarkupTessParam.h"
 #include "tessellation/QmMarkupTessData.h"
@@ -25,6 +26,8 @@
 namespace {
 
 using markup_probe::Near;
+
+class QmMarkupItemDrawing : public ItemTextTest {};
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -44,7 +47,7 @@ markup_probe::Drawing Draw(Item& item, const QmMarkupTessParam& parameters, QmMa
   return markup_probe::Read(tess);
 }
 
-TEST(QmMarkupItemDrawing, CircleCentreMark) {
+TEST_F(QmMarkupItemDrawing, CircleCentreMark) {
   QmMarkupTessParam parameters;
   QmKRiCircleCenter placed;
   Place(placed);
@@ -76,7 +79,7 @@ TEST(QmMarkupItemDrawing, CircleCentreMark) {
 
 // A roughness symbol in proportional mode, text height 3, no texts: base
 // line, then the mark with its vertex one column (3) in.
-TEST(QmMarkupItemDrawing, RoughnessSymbol) {
+TEST_F(QmMarkupItemDrawing, RoughnessSymbol) {
   QmMarkupTessParam parameters;
   parameters.m_fTextHeight = 3.0f;
   const double s = 3.0 / std::tan(kPi / 3.0);
@@ -145,7 +148,7 @@ TEST(QmMarkupItemDrawing, RoughnessSymbol) {
   EXPECT_TRUE(d.polylines.empty());
 }
 
-TEST(QmMarkupItemDrawing, DatumFrameAtTheLeaderEnd) {
+TEST_F(QmMarkupItemDrawing, DatumFrameAtTheLeaderEnd) {
   QmMarkupTessParam parameters;
   parameters.m_fTextHeight = 2.5f;
   QmKRiReference datum;
@@ -170,35 +173,51 @@ TEST(QmMarkupItemDrawing, DatumFrameAtTheLeaderEnd) {
   EXPECT_TRUE(Near(d.polylines[0][1], 11.5, 1.5));
 }
 
-// The datum's further texts stand around its frame (3 by 3 at (10, 0), the
-// letter place T1 = (11.5, 0.25)): right 1.1 W beyond T1, lower and upper
-// 1.1 H below and above it, left its own width and 0.55 H before it.
-TEST(QmMarkupItemDrawing, DatumFurtherTextsAroundTheFrame) {
-  FakeBlocks fake;
-  QmMarkupTessParam parameters;
-  parameters.m_fTextHeight = 2.5f;
+// The datum's further texts, plain ones too, stand around its frame (W by
+// H at (10, 0); without a letter, the letter place T1 is the middle of the
+// frame, a 2.5 high line centred in it):
+// right 1.1 W beyond T1, lower and upper 1.1 H below and above it, left
+// its own width and 0.55 H before it; each text stands on the bottom of
+// its box.
+TEST_F(QmMarkupItemDrawing, DatumFurtherTextsAroundTheFrame) {
+  QmMarkupTessParam parameters = TextParameters(2.5f);
   QmKRiReference datum;
   Place(datum);
   datum.AddLeaderPoint(QmgVector2d{0.0, 0.0});
   datum.AddLeaderPoint(QmgVector2d{10.0, 0.0});
   QmCstPtr<QmMarkupDatum> markup(new QmMarkupDatum);
-  markup->SetText(0, u"U");
-  markup->SetText(1, u"D");
-  markup->SetText(2, u"L");
-  markup->SetText(3, u"R");
+  const char16_t* texts[4] = {u"U", u"D", u"Lq", u"R"};
+  for (uint32_t i = 0; i < 4; ++i) markup->SetText(i, texts[i]);
   datum.m_pSourceMarkup = markup.Get();
-  const auto d = Draw(datum, parameters);
-  std::vector<markup_probe::Point> starts;
-  for (const auto& line : d.polylines)
-    if (line.size() == 2) starts.push_back(line[0]);
-  ASSERT_EQ(starts.size(), 5u);  // the leader and the four texts, in order
-  EXPECT_TRUE(Near(starts[1], 14.8, 0.25, 0.0, 1e-4));
-  EXPECT_TRUE(Near(starts[2], 11.5, -3.05, 0.0, 1e-4));
-  EXPECT_TRUE(Near(starts[3], 11.5, 3.55, 0.0, 1e-4));
-  EXPECT_TRUE(Near(starts[4], 7.85, 0.25, 0.0, 1e-4));
+  QmMarkupTessData tess;
+  Draw(datum, parameters, &tess);
+  const double W = datum.m_dLastFrameWidth, H = datum.m_dLastFrameHeight;
+  ASSERT_GT(W, 0.0);
+  ASSERT_GT(H, 0.0);
+  auto measure = [&](uint32_t i) {
+    QmCstPtr<QmBaseRichText> block =
+        MakeMarkupRichText(QmStringWithFont(QmString(texts[i]), QmString(u"")), parameters, 1.0f, 0.0f);
+    return MeasureMarkupRichText(block.Get(), parameters);
+  };
+  const auto origins = qm::test::TextOrigins(tess);
+  ASSERT_EQ(origins.size(), 4u);  // right, lower, upper, left
+  const double x1 = 10.0 + W / 2.0;
+  const double y1 = (H - 2.5) / 2.0;  // the letter's line height centred in the frame
+  struct Expected {
+    uint32_t text;
+    double x, y;
+  } expected[] = {{3, x1 + 1.1 * W, y1},
+                  {1, x1, y1 - 1.1 * H},
+                  {0, x1, y1 + 1.1 * H},
+                  {2, x1 - measure(2).m_fBoxWidth - 0.55 * H, y1}};
+  for (uint32_t k = 0; k < 4; ++k) {
+    const Expected& e = expected[k];
+    EXPECT_NEAR(origins[k].x, e.x, 1e-4) << k;
+    EXPECT_NEAR(origins[k].y, e.y + measure(e.text).m_fDescent, 1e-4) << k;
+  }
 }
 
-TEST(QmMarkupItemDrawing, DatumTargetCircle) {
+TEST_F(QmMarkupItemDrawing, DatumTargetCircle) {
   QmMarkupTessParam parameters;
   parameters.m_fTextHeight = 2.0f;
   QmKRiReference target;
@@ -227,7 +246,7 @@ TEST(QmMarkupItemDrawing, DatumTargetCircle) {
 
 // Two rows of one characteristic (a composite frame) with a datum
 // compartment each: the symbol cell spans both rows.
-TEST(QmMarkupItemDrawing, CompositeFeatureControlFrame) {
+TEST_F(QmMarkupItemDrawing, CompositeFeatureControlFrame) {
   QmMarkupTessParam parameters;
   QmKRiTolerance item;
   item.StartFrameGroup();
@@ -293,7 +312,7 @@ TEST(QmMarkupItemDrawing, CompositeFeatureControlFrame) {
 
 // Many items, degenerate ones among them: every drawing walks, keeps its
 // coordinates finite and leaves the drawing state as it found it.
-TEST(QmMarkupItemDrawing, InvariantsOverManyItems) {
+TEST_F(QmMarkupItemDrawing, InvariantsOverManyItems) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double values[] = {0.0, 1.0, 2.5, 14.0, 1e6, 1e300, -3.0, nan};
   const float heights[] = {0.0f, 2.5f, 1e-6f, std::numeric_limits<float>::quiet_NaN()};
@@ -351,7 +370,7 @@ TEST(QmMarkupItemDrawing, InvariantsOverManyItems) {
 
 // A GD&T annotation of one row in model space: its outline stands in a
 // block facing the view at the anchor, centred on it by anchor code 11.
-TEST(QmMarkupItemDrawing, ToleranceFrameFacingTheView) {
+TEST_F(QmMarkupItemDrawing, ToleranceFrameFacingTheView) {
   const WithoutRichTextLayout noLayout;  // cells without texts: widths by the rows' rules alone
   QmMarkupTessParam parameters;
   parameters.m_uiStandardCount = 1;  // drawn without leaders

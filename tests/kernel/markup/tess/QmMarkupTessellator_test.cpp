@@ -5,12 +5,14 @@
 // measures a markup without a drawing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
 #include "base/QmStringWithFont.h"
+#include "../ItemTextTest.h"
 #include "../MarkupDrawingEntities.h"
 #include "markup/QmKRiBalloon.h"
 #include "markup/QmKRiCADDimension.h"
@@ -25,6 +27,7 @@
 #include "markup/QmKRiMeasurementPoint.h"
 #include "markup/QmKRiNoa.h"
 #include "markup/QmKRiNote.h"
+#include "markup/QmKRiReference.h"
 #include "markup/QmKRiSpotWelding.h"
 #include "markup/QmKRiTable.h"
 #include "markup/QmKRiTolerance.h"
@@ -38,6 +41,7 @@
 #include "markup/QmMarkupGdt.h"
 #include "markup/QmMarkupGraphics.h"
 #include "markup/QmMarkupGraphicsWithTexts.h"
+#include "markup/QmLeaderSymbol.h"
 #include "markup/QmMarkupLeader.h"
 #include "markup/QmMarkupLineWelding.h"
 #include "markup/QmMarkupLocator.h"
@@ -66,6 +70,8 @@
 
 namespace {
 
+class MarkupTessellator : public ItemTextTest {};
+
 QmMarkupPosition3d* At(double x, double y, double z) {
   auto* p = new QmMarkupPosition3d;
   p->m_adPoint[0] = x;
@@ -82,6 +88,12 @@ QmMarkup* Placed(QmMarkup* markup) {
   leader->m_aPositions.Append(At(0, 0, 0));
   markup->m_aLeaders.Append(leader);
   return markup;
+}
+
+QmMarkupDatum* Datum(const char16_t* letter) {
+  auto* datum = new QmMarkupDatum;
+  datum->m_sFirstText = QmString(letter);
+  return datum;
 }
 
 QmMarkup* Text() {
@@ -109,20 +121,6 @@ std::string DrawingText(const QmMarkupTessData* drawing) {
   for (uint32_t i = 0; i < drawing->GetFloatCount(); ++i) out += " " + std::to_string(drawing->GetFloats()[i]);
   return out + " texts " + std::to_string(drawing->GetTextCount());
 }
-
-// The font manager for the texts the items draw, made for a test when
-// none exists and deleted again after it.
-struct Fonts {
-  Fonts() : m_bHad(FontLibGetFontMgr() != nullptr) {
-    if (!m_bHad) FontLibCreateFontMgr(nullptr);
-  }
-  ~Fonts() {
-    if (!m_bHad) FontLibDeleteFontMgr();
-  }
-  Fonts(const Fonts&) = delete;
-  Fonts& operator=(const Fonts&) = delete;
-  bool m_bHad;
-};
 
 struct KindCase {
   const char* name;
@@ -169,8 +167,16 @@ std::vector<KindCase> Kinds() {
       {"graphics", [] { return Placed(new QmMarkupGraphics); }, &typeid(QmKRiGraphics), 0, false},
       {"arrow", [] { return Placed(new QmMarkupArrow); }, &typeid(QmKRiLeaderArrow), 0, false},
       {"table", [] { return Placed(new QmMarkupTable); }, &typeid(QmKRiTable), 0, false},
+      {"datum", [] { return Placed(Datum(u"A")); }, &typeid(QmKRiReference), 0, false},
+      {"datum target",
+       [] {
+         QmMarkupDatum* target = Datum(u"");
+         target->SetTarget(1, 0);
+         target->m_sSecondText = QmString(u"A1");
+         return Placed(target);
+       }, &typeid(QmKRiReference), 0, false},
+      {"datum without its letter", [] { return Placed(new QmMarkupDatum); }, &typeid(QmKRiReference), -1, false},
       // Kinds whose items do not read their markup: no drawing.
-      {"datum", [] { return Placed(new QmMarkupDatum); }, nullptr, -1, false},
       {"roughness", [] { return Placed(new QmMarkupRoughness); }, nullptr, -1, true},
       {"dimension without line", [] { return Placed(new QmMarkupDimension); }, nullptr, -1, true},
       {"dimension",
@@ -193,8 +199,7 @@ std::vector<KindCase> Kinds() {
   };
 }
 
-TEST(MarkupTessellator, EachKindGetsItsItemAndADrawingThatRepeats) {
-  const Fonts fonts;
+TEST_F(MarkupTessellator, EachKindGetsItsItemAndADrawingThatRepeats) {
   for (const KindCase& c : Kinds()) {
     SCOPED_TRACE(c.name);
     QmCstPtr<QmMarkup> markup(c.make());
@@ -227,8 +232,7 @@ TEST(MarkupTessellator, EachKindGetsItsItemAndADrawingThatRepeats) {
   }
 }
 
-TEST(MarkupTessellator, TheMarkupsOwnOperationsDrawThroughTheRegisteredEntries) {
-  const Fonts fonts;
+TEST_F(MarkupTessellator, TheMarkupsOwnOperationsDrawThroughTheRegisteredEntries) {
   QmCstPtr<QmMarkup> markup(Text());
   ASSERT_EQ(markup->Tessellate(QmMarkupTessParam(), false), 0u);
   ASSERT_NE(markup->m_pTessellation.Get(), nullptr);
@@ -246,7 +250,7 @@ TEST(MarkupTessellator, TheMarkupsOwnOperationsDrawThroughTheRegisteredEntries) 
   EXPECT_EQ(DrawingText(fresh->m_pTessellation.Get()), drawn);
 }
 
-TEST(MarkupTessellator, AMarkupThatCannotBeDrawnKeepsTheDrawingItCarries) {
+TEST_F(MarkupTessellator, AMarkupThatCannotBeDrawnKeepsTheDrawingItCarries) {
   for (QmMarkup* made : {Placed(new QmMarkupRoughness), Placed(new QmMarkupDimension), Placed(new QmMarkup)}) {
     QmCstPtr<QmMarkup> markup(made);
     QmCstPtr<QmMarkupTessData> read(ReadDrawing());
@@ -258,8 +262,7 @@ TEST(MarkupTessellator, AMarkupThatCannotBeDrawnKeepsTheDrawingItCarries) {
   }
 }
 
-TEST(MarkupTessellator, AFinishedDrawingIsSharedNotDrawnAgain) {
-  const Fonts fonts;
+TEST_F(MarkupTessellator, AFinishedDrawingIsSharedNotDrawnAgain) {
   QmCstPtr<QmMarkup> markup(Text());
   QmCstPtr<QmMarkupTessData> read(ReadDrawing());
   read->m_ucBehaviour = kQmMarkupDrawingFinished;
@@ -273,8 +276,7 @@ TEST(MarkupTessellator, AFinishedDrawingIsSharedNotDrawnAgain) {
   EXPECT_NE(dynamic_cast<QmKRiNote*>(item.Get()), nullptr);
 }
 
-TEST(MarkupTessellator, ASecondPassKeepsTheDrawingWhole) {
-  const Fonts fonts;
+TEST_F(MarkupTessellator, ASecondPassKeepsTheDrawingWhole) {
   QmCstPtr<QmMarkup> markup(Text());
   ASSERT_EQ(markup->Tessellate(QmMarkupTessParam(), false), 0u);
   const QmMarkupTessData* drawing = markup->m_pTessellation.Get();
@@ -288,15 +290,14 @@ TEST(MarkupTessellator, ASecondPassKeepsTheDrawingWhole) {
   EXPECT_EQ(undrawn->m_pTessellation.Get(), nullptr);
 }
 
-TEST(MarkupTessellator, NullMarkupAndItemAnswer200) {
+TEST_F(MarkupTessellator, NullMarkupAndItemAnswer200) {
   QmCstPtr<QmMarkupTessData> out;
   EXPECT_EQ(TessellateMarkup(QmCstPtr<QmMarkup>(), QmMarkupTessParam(), out), 200);
   EXPECT_EQ(TessellateMarkupItem(QmCstPtr<QmKRiLink>(), QmMarkupTessParam(), out), 200);
   EXPECT_EQ(out.Get(), nullptr);
 }
 
-TEST(MarkupTessellator, AHeldItemIsDrawnAsTheMarkupRoadDrawsIt) {
-  const Fonts fonts;
+TEST_F(MarkupTessellator, AHeldItemIsDrawnAsTheMarkupRoadDrawsIt) {
   QmCstPtr<QmMarkup> markup(Text());
   QmCstPtr<QmMarkupTessData> viaMarkup;
   QmCstPtr<QmKRiLink> item;
@@ -306,7 +307,7 @@ TEST(MarkupTessellator, AHeldItemIsDrawnAsTheMarkupRoadDrawsIt) {
   EXPECT_EQ(DrawingText(viaItem.Get()), DrawingText(viaMarkup.Get()));
 }
 
-TEST(MarkupTessellator, DimensionTypesChooseTheirClassPerFamily) {
+TEST_F(MarkupTessellator, DimensionTypesChooseTheirClassPerFamily) {
   struct Case {
     uint32_t type;
     const std::type_info& cad;
@@ -350,9 +351,8 @@ TEST(MarkupTessellator, DimensionTypesChooseTheirClassPerFamily) {
   EXPECT_NE(dynamic_cast<QmKRiCADDimensionAngle*>(item.Get()), nullptr);
 }
 
-TEST(MarkupTessellator, TheBoxEntryMeasuresAMarkupWithoutDrawingAndKeepsIt) {
+TEST_F(MarkupTessellator, TheBoxEntryMeasuresAMarkupWithoutDrawingAndKeepsIt) {
   QmKernelStarter kernel;
-  const Fonts fonts;
   auto* tessellationBox = MarkupBoxServices().tessellationBox;
   ASSERT_NE(tessellationBox, nullptr);
   // A markup no counted holder owns yet is measured and left alive.
@@ -384,7 +384,7 @@ uint16_t ColouredLineStyle(float red, float green, float blue) {
 // The markup's graphics decide whether its item is shown and colour it:
 // the graphics' line style colours the lines, the texts and the item, the
 // line style of the first leader's graphics the lines alone.
-TEST(MarkupTessellator, TheGraphicsOfAMarkupHideAndColourItsItem) {
+TEST_F(MarkupTessellator, TheGraphicsOfAMarkupHideAndColourItsItem) {
   QmKernelStarter kernel;
   ASSERT_NE(GetGlobalSession(), nullptr);
   const uint16_t red = ColouredLineStyle(1.0f, 0.0f, 0.0f);
@@ -439,6 +439,123 @@ TEST(MarkupTessellator, TheGraphicsOfAMarkupHideAndColourItsItem) {
     ASSERT_NE(drawing.Get(), nullptr);
     EXPECT_EQ((drawing->m_ucBehaviour & 0x01u) != 0, c.notShown);
   }
+}
+
+// A model-space datum "A" whose leader runs from the symbol at (10, 5, 0)
+// to the geometry at the origin: the item's leader goes from the origin to
+// the symbol, the letter is drawn once.
+TEST_F(MarkupTessellator, ADatumIsFilledFromItsMarkupAndDrawn) {
+  QmCstPtr<QmMarkup> markup(Placed(Datum(u"A")));
+  QmMarkupTessParam parameters = TextParameters(2.5f);
+  QmCstPtr<QmKRiLink> item;
+  ASSERT_EQ(CreateMarkupItem(markup, parameters, item), 0);
+  const auto& datum = static_cast<const QmKRiReference&>(*item.Get());
+  EXPECT_EQ(std::u16string(datum.m_sText1.GetText()), u"A");
+  EXPECT_EQ(datum.m_sLeaderStart.m_dX, 0.0);
+  EXPECT_EQ(datum.m_sPosition3d.m_dX, 10.0);
+  EXPECT_EQ(datum.m_sPosition3d.m_dY, 5.0);
+  EXPECT_NEAR(datum.m_sLeaderDirection.m_dX, 10.0 / std::sqrt(125.0), 1e-12);
+  EXPECT_NEAR(datum.m_sLeaderDirection.m_dY, 5.0 / std::sqrt(125.0), 1e-12);
+
+  QmCstPtr<QmMarkupTessData> drawing;
+  ASSERT_EQ(TessellateMarkup(markup, parameters, drawing), 0);
+  ASSERT_NE(drawing.Get(), nullptr);
+  EXPECT_TRUE(qm::test::AllFinite(*drawing));
+  EXPECT_EQ(qm::test::TextOrigins(*drawing).size(), 1u);
+
+  // Individually applied, the word comes with the letter.
+  QmMarkupDatum* individually = Datum(u"B");
+  individually->m_ucSecondFlag = 1;
+  QmCstPtr<QmMarkup> second(Placed(individually));
+  ASSERT_EQ(CreateMarkupItem(second, parameters, item), 0);
+  EXPECT_EQ(std::u16string(static_cast<const QmKRiReference&>(*item.Get()).m_sIndividually.GetText()),
+            u"INDIVIDUALLY");
+  // A target of size 12.5 printed at precision 0.1 with its label below.
+  QmMarkupDatum* target = Datum(u"");
+  target->SetTarget(2, 0);
+  target->m_dThirdReal = 12.5;
+  target->m_dFirstReal = 0.1;
+  target->m_dSecondReal = 8.0;
+  target->m_sSecondText = QmString(u"A1");
+  QmCstPtr<QmMarkup> third(Placed(target));
+  ASSERT_EQ(CreateMarkupItem(third, parameters, item), 0);
+  const auto& t = static_cast<const QmKRiReference&>(*item.Get());
+  EXPECT_EQ(std::u16string(t.m_sText1.GetText()), u"12.5 ");
+  EXPECT_EQ(std::u16string(t.m_sText2.GetText()), u"A1");
+  EXPECT_EQ(t.m_bSplitSymbol, 1);
+  EXPECT_EQ(t.m_uiTargetAreaShape, 2u);
+  EXPECT_EQ(t.m_dSymbolRadius, 4.0);
+}
+
+// In a plane, the first leader's points, from the geometry's side, become
+// the item's leader, ended by the markup position; the ends in model
+// space follow from the placement. An empty first leader fails.
+TEST_F(MarkupTessellator, ADatumInAPlaneTakesItsLeaderInThePlane) {
+  QmgCountedPtr<QmgSurface> plane;
+  QmgPlane::Create(QmgAxis2Placement(), &plane);
+  auto at2d = [&](double x, double y) {
+    auto* p = new QmMarkupPosition2d;
+    p->m_pPlane = plane;
+    p->m_adPoint[0] = x;
+    p->m_adPoint[1] = y;
+    return p;
+  };
+  QmMarkupDatum* datum = Datum(u"A");
+  datum->m_pPosition = at2d(12, 6);
+  auto* leader = new QmMarkupLeader;
+  leader->m_aPositions.Append(at2d(10, 5));
+  leader->m_aPositions.Append(at2d(0, 0));
+  leader->m_iSymbolKind = 2;
+  datum->m_aLeaders.Append(leader);
+  QmCstPtr<QmMarkup> markup(datum);
+  QmMarkupTessParam parameters = TextParameters(2.5f);
+  QmCstPtr<QmKRiLink> item;
+  ASSERT_EQ(CreateMarkupItem(markup, parameters, item), 0);
+  const auto& d = static_cast<const QmKRiReference&>(*item.Get());
+  ASSERT_TRUE(d.HasPlacement());
+  ASSERT_EQ(d.m_aLeaderPoints.GetCount(), 3u);
+  const double expected[3][2] = {{0, 0}, {10, 5}, {12, 6}};
+  for (uint32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(d.m_aLeaderPoints[i].m_dX, expected[i][0]) << i;
+    EXPECT_EQ(d.m_aLeaderPoints[i].m_dY, expected[i][1]) << i;
+  }
+  EXPECT_EQ(d.m_iLeaderAttachCode, 2);
+  EXPECT_NEAR(d.m_sLeaderDirection.m_dX * 5.0 - d.m_sLeaderDirection.m_dY * 10.0, 0.0, 1e-12);
+  EXPECT_GT(d.m_sLeaderDirection.m_dX, 0.0);
+  QmCstPtr<QmMarkupTessData> drawing;
+  ASSERT_EQ(TessellateMarkup(markup, parameters, drawing), 0);
+  EXPECT_TRUE(qm::test::AllFinite(*drawing));
+
+  // A second leader on the first gives the link part its points and its
+  // arrow.
+  QmMarkupDatum* withSecond = Datum(u"A");
+  withSecond->m_pPosition = at2d(12, 6);
+  auto* main = new QmMarkupLeader;
+  main->m_aPositions.Append(at2d(10, 5));
+  main->m_aPositions.Append(at2d(0, 0));
+  auto* second = new QmMarkupLeader;
+  second->m_aPositions.Append(at2d(4, 2));
+  second->m_aPositions.Append(at2d(3, -1));
+  second->m_pSymbol = new QmLeaderSymbol;
+  second->m_pSymbol->m_iKind = 2;
+  main->m_pNextLeader = second;
+  withSecond->m_aLeaders.Append(main);
+  QmCstPtr<QmMarkup> chained(withSecond);
+  ASSERT_EQ(CreateMarkupItem(chained, parameters, item), 0);
+  const auto& c = static_cast<const QmKRiReference&>(*item.Get());
+  ASSERT_EQ(c.m_aPositions.GetCount(), 2u);
+  EXPECT_EQ(c.m_aPositions[0].m_dX, 3.0);
+  EXPECT_EQ(c.m_aPositions[1].m_dX, 4.0);
+  ASSERT_NE(c.m_pItemArrow.Get(), nullptr);
+  const int32_t kind = QmKRiLink::MapArrowKind(2);
+  EXPECT_EQ(c.m_pItemArrow->m_ucKind, kind < 0 ? 255 : kind);
+  EXPECT_EQ(c.m_aLeaderPoints.GetCount(), 3u);
+
+  QmMarkupDatum* empty = Datum(u"A");
+  empty->m_pPosition = at2d(12, 6);
+  empty->m_aLeaders.Append(new QmMarkupLeader);
+  QmCstPtr<QmMarkup> withEmptyLeader(empty);
+  EXPECT_EQ(CreateMarkupItem(withEmptyLeader, parameters, item), -1);
 }
 
 }  // namespace
