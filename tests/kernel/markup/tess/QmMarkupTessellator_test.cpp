@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "base/QmStringWithFont.h"
-#include "../FakeRichTextLayout.h"
 #include "../MarkupDrawingEntities.h"
 #include "markup/QmKRiBalloon.h"
 #include "markup/QmKRiCADDimension.h"
@@ -46,6 +45,7 @@
 #include "markup/QmMarkupNoa.h"
 #include "markup/QmMarkupPosition2d.h"
 #include "markup/QmMarkupPosition3d.h"
+#include "qmfontmgr/QmFontMgr.h"
 #include "markup/QmMarkupRichText.h"
 #include "markup/QmMarkupRichTextGraphics.h"
 #include "markup/QmMarkupRoughness.h"
@@ -104,6 +104,20 @@ std::string DrawingText(const QmMarkupTessData* drawing) {
   for (uint32_t i = 0; i < drawing->GetFloatCount(); ++i) out += " " + std::to_string(drawing->GetFloats()[i]);
   return out + " texts " + std::to_string(drawing->GetTextCount());
 }
+
+// The font manager for the texts the items draw, made for a test when
+// none exists and deleted again after it.
+struct Fonts {
+  Fonts() : m_bHad(FontLibGetFontMgr() != nullptr) {
+    if (!m_bHad) FontLibCreateFontMgr(nullptr);
+  }
+  ~Fonts() {
+    if (!m_bHad) FontLibDeleteFontMgr();
+  }
+  Fonts(const Fonts&) = delete;
+  Fonts& operator=(const Fonts&) = delete;
+  bool m_bHad;
+};
 
 struct KindCase {
   const char* name;
@@ -175,7 +189,7 @@ std::vector<KindCase> Kinds() {
 }
 
 TEST(MarkupTessellator, EachKindGetsItsItemAndADrawingThatRepeats) {
-  qm::test::FakeRichTextLayout layout;
+  const Fonts fonts;
   for (const KindCase& c : Kinds()) {
     SCOPED_TRACE(c.name);
     QmCstPtr<QmMarkup> markup(c.make());
@@ -209,7 +223,7 @@ TEST(MarkupTessellator, EachKindGetsItsItemAndADrawingThatRepeats) {
 }
 
 TEST(MarkupTessellator, TheMarkupsOwnOperationsDrawThroughTheRegisteredEntries) {
-  qm::test::FakeRichTextLayout layout;
+  const Fonts fonts;
   QmCstPtr<QmMarkup> markup(Text());
   ASSERT_EQ(markup->Tessellate(QmMarkupTessParam(), false), 0u);
   ASSERT_NE(markup->m_pTessellation.Get(), nullptr);
@@ -240,7 +254,7 @@ TEST(MarkupTessellator, AMarkupThatCannotBeDrawnKeepsTheDrawingItCarries) {
 }
 
 TEST(MarkupTessellator, AFinishedDrawingIsSharedNotDrawnAgain) {
-  qm::test::FakeRichTextLayout layout;
+  const Fonts fonts;
   QmCstPtr<QmMarkup> markup(Text());
   QmCstPtr<QmMarkupTessData> read(ReadDrawing());
   read->m_ucBehaviour = kQmMarkupDrawingFinished;
@@ -255,7 +269,7 @@ TEST(MarkupTessellator, AFinishedDrawingIsSharedNotDrawnAgain) {
 }
 
 TEST(MarkupTessellator, ASecondPassKeepsTheDrawingWhole) {
-  qm::test::FakeRichTextLayout layout;
+  const Fonts fonts;
   QmCstPtr<QmMarkup> markup(Text());
   ASSERT_EQ(markup->Tessellate(QmMarkupTessParam(), false), 0u);
   const QmMarkupTessData* drawing = markup->m_pTessellation.Get();
@@ -277,7 +291,7 @@ TEST(MarkupTessellator, NullMarkupAndItemAnswer200) {
 }
 
 TEST(MarkupTessellator, AHeldItemIsDrawnAsTheMarkupRoadDrawsIt) {
-  qm::test::FakeRichTextLayout layout;
+  const Fonts fonts;
   QmCstPtr<QmMarkup> markup(Text());
   QmCstPtr<QmMarkupTessData> viaMarkup;
   QmCstPtr<QmKRiLink> item;
@@ -333,7 +347,7 @@ TEST(MarkupTessellator, DimensionTypesChooseTheirClassPerFamily) {
 
 TEST(MarkupTessellator, TheBoxEntryMeasuresAMarkupWithoutDrawingAndKeepsIt) {
   QmKernelStarter kernel;
-  qm::test::FakeRichTextLayout layout;
+  const Fonts fonts;
   auto* tessellationBox = MarkupBoxServices().tessellationBox;
   ASSERT_NE(tessellationBox, nullptr);
   // A markup no counted holder owns yet is measured and left alive.
