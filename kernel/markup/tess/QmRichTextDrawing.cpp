@@ -11,6 +11,7 @@
 #include "markup/QmMarkupTessParam.h"
 #include "markup/QmRichText.h"
 #include "markup/QmSeparatorRichText.h"
+#include "markup/tess/QmMarkupLayoutHelpers.h"
 #include "markup/tess/QmSymbolGlyphDrawing.h"
 #include "tessellation/QmMarkupTessData.h"
 
@@ -226,12 +227,46 @@ void DrawSeparator(const QmSeparatorRichText& separator, QmMarkupTessData& tess,
 void DrawChainAt(const QmBaseRichText* chain, QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
                  QmMarkupDrawingState& state, QmTextCursor& cursor, uint32_t depth);
 
+// The rule of line j, when the block's rule mode puts one there and its
+// rule position shows no frame: from the position's corner, as long as the
+// line (or the block with use-box-width), or as the block under every line
+// (the last lowered by the rule ratio in line spacings).
+void DrawLineRule(const QmLinesRichText& lines, uint32_t j, QmMarkupTessData& tess, QmMarkupDrawingState& state) {
+  const uint32_t mode = lines.m_uiRuleMode;
+  const uint32_t n = lines.GetLineCount();
+  const bool everyLine = mode == 3 || mode == 4;
+  if (!everyLine && !(mode == 1 && j == 0) && !(mode == 2 && j + 1 == n)) return;
+  const QmKRiFrame* position = lines.m_pRulePosition.Get();
+  if (position == nullptr || position->GetShownFrameType() != 0) return;
+  double xr = position->m_fX, yr = position->m_fY, length = lines.GetOwnWidth();
+  if (!everyLine) {
+    if (lines.m_ucRuleBoxWidth == 0) {
+      const QmBaseRichText* line = lines.GetLine(j);
+      length = line != nullptr ? line->GetChainWidth() : 0.0;
+    }
+    if (length <= 0.0) return;
+  } else if (lines.m_fRuleRatio != 0.0f && j + 1 == n) {
+    yr -= lines.m_fRuleRatio * lines.GetLineSpacing();
+    // A first line that opens on a text holding a GD&T frame keeps its
+    // rule under the frame's descent.
+    const QmBaseRichText* head = lines.GetLine(0);
+    if (lines.m_fRuleRatio <= 1.0f && head != nullptr && head->HasGDTFrame() && !head->IsGDT())
+      yr += lines.GetDescent();
+  }
+  AddSegment2d(tess, state, xr, yr, xr + length, yr);
+}
+
 void DrawLines(const QmLinesRichText& lines, QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
                QmMarkupDrawingState& state, QmTextCursor& cursor, uint32_t depth) {
   const float x0 = cursor.m_fX;
   const float y0 = cursor.m_fY;
   const float boxWidth = lines.GetOwnWidth();
   const uint32_t n = lines.GetLineCount();
+  if (cursor.m_uiDrawMode == 2) {
+    for (uint32_t k = n; k-- > 0;) DrawLineRule(lines, k, tess, state);
+    cursor.m_fY = y0;
+    return;
+  }
   for (uint32_t k = n; k-- > 0;) {
     const QmBaseRichText* first = lines.GetLine(k);
     cursor.m_fX = x0;
@@ -278,9 +313,17 @@ void DrawLines(const QmLinesRichText& lines, QmMarkupTessData& tess, const QmMar
     cursor.m_fY += lines.GetLineOffset(k) - lines.GetLineAscent(k);
     cursor.m_fLinesDescent = lines.GetDescent();
     if (!cursor.m_bSkipText && first != nullptr) DrawChainAt(first, tess, parameters, state, cursor, depth + 1);
+    if (cursor.m_uiDrawMode == 0) DrawLineRule(lines, k, tess, state);
     cursor.m_fY += lines.GetLineAscent(k);
   }
   cursor.m_fSpaceAdvance = cursor.m_fCharacterAdvance = 0.0f;
+  if (lines.m_ucHasFrame != 0) {
+    float w = 0.0f, h = 0.0f;
+    lines.GetLaidOutSize(w, h);
+    DrawFrameBox(tess, state, lines.m_uiColour == kQmNoColour ? -1 : static_cast<int64_t>(lines.m_uiColour),
+                 parameters, x0, x0 + boxWidth, y0, h, lines.m_uiFrameType != 0 ? lines.m_uiFrameType : 1u,
+                 lines.GetLineSpacing(), lines.m_fFrameMarginFactor);
+  }
   cursor.m_fY = y0;
 }
 

@@ -7,7 +7,9 @@
 // last to the first (the first ends on top), each aligned in the block's
 // width (left with its indent, centred, right, or justified by widening
 // the spaces or every character); a separator draws its shape in a square
-// of its height. A chain is drawn as laid out: lay it out first.
+// of its height. A lines block also draws the rules under its lines and
+// its frame box when it has them. A chain is drawn as laid out: lay it
+// out first.
 //
 // Lines blocks nested deeper than kQmMaxRichTextDrawDepth are not drawn.
 #include <cstdint>
@@ -32,6 +34,9 @@ struct QmTextCursor {
   // character (justification).
   float m_fSpaceAdvance = 0.0f;
   float m_fCharacterAdvance = 0.0f;
+  // What a lines block draws: 0 its lines, their rules and its frame; 1
+  // its lines and its frame; 2 only the rules under its lines.
+  uint32_t m_uiDrawMode = 0;
 };
 
 // Draws the block and the blocks after it at the cursor.

@@ -91,12 +91,11 @@ void FitItem(QmLinesRichText& block, float width) { block.FitToWidth(width); }
 
 // The block at its anchor point type, turned by its text angle when asked
 // and mirrored as the parameters' mirror mode says, drawn from its start
-// offset. The draw flag and mode are for the drawing of text runs and
-// lines, which draws every laid-out block the same way.
+// offset, in the draw mode of its lines (text, rules and frame; text and
+// frame; or rules only).
 void DrawItem(QmLinesRichText& block, QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
               QmMarkupDrawingState& state, uint8_t rotate, uint8_t drawFlag, uint32_t mode) {
   (void)drawFlag;
-  (void)mode;
   float w = 0.0f, h = 0.0f;
   if (!block.GetLaidOutSize(w, h)) return;
   state.PushMatrix();
@@ -115,6 +114,7 @@ void DrawItem(QmLinesRichText& block, QmMarkupTessData& tess, const QmMarkupTess
   }
   QmTextCursor cursor;
   cursor.m_fY = block.m_fStartOffset;
+  cursor.m_uiDrawMode = mode;
   DrawRichTextChain(&block, tess, parameters, state, cursor);
   state.PopMatrix();
 }
