@@ -84,6 +84,40 @@ void DrawFontText(const QmString& text, const QmFontKey& key, double sx, double 
   state.PopMatrix();
 }
 
+// Walks a text by code points (a surrogate pair taken together): the
+// characters without a built-in glyph of the kind gather into font texts,
+// given to text() before each glyph and at the end; glyph() gets the code
+// point of each glyph.
+template <typename Text, typename Glyph>
+void WalkSymbolText(const QmString& text, int32_t fontKind, Text&& onText, Glyph&& onGlyph) {
+  std::u16string pending;
+  auto flush = [&] {
+    if (pending.empty()) return;
+    onText(QmString(pending.c_str()));
+    pending.clear();
+  };
+  const char16_t* t = text.GetText();
+  const int length = text.IsNull() ? 0 : text.GetLength();
+  for (int i = 0; i < length;) {
+    int32_t code = t[i];
+    int units = 1;
+    if (code >= 0xD800 && code < 0xDC00 && i + 1 < length && t[i + 1] >= 0xDC00 && t[i + 1] < 0xE000) {
+      code = 0x10000 + ((code - 0xD800) << 10) + (t[i + 1] - 0xDC00);
+      units = 2;
+    }
+    if (!HasSymbolGlyph(code, fontKind, nullptr)) {
+      pending.append(t + i, static_cast<size_t>(units));
+    } else {
+      flush();
+      onGlyph(code);
+    }
+    i += units;
+  }
+  flush();
+}
+
+bool IsGlyphFontKind(int32_t kind) { return kind == 1 || kind == 2 || kind == 4; }
+
 // A run in a symbol font: the characters the built-in glyphs know are
 // drawn with them, the others as font text between them.
 void DrawSymbolRun(const QmRichText& run, const QmFontKey& key, int32_t fontKind, double unit, double textSize,
@@ -96,36 +130,18 @@ void DrawSymbolRun(const QmRichText& run, const QmFontKey& key, int32_t fontKind
   inputs.m_dScale = parameters.GetScale();
   const double gap = run.m_fCharacterSpacing * textSize;
   const double sx = unit * run.m_fCharacterScale;
-  std::u16string pending;
-  auto flush = [&] {
-    if (pending.empty()) return;
-    const QmString text(pending.c_str());
-    DrawFontText(text, key, sx, unit, tess, state);
-    state.Translate(key.GetFontAdvance(text.GetText(), true) * sx + gap, 0.0, 0.0);
-    pending.clear();
-  };
-  const QmString& text = run.GetText();
-  const char16_t* t = text.GetText();
-  const int length = text.GetLength();
-  for (int i = 0; i < length;) {
-    int32_t code = t[i];
-    int units = 1;
-    if (code >= 0xD800 && code < 0xDC00 && i + 1 < length && t[i + 1] >= 0xDC00 && t[i + 1] < 0xE000) {
-      code = 0x10000 + ((code - 0xD800) << 10) + (t[i + 1] - 0xDC00);
-      units = 2;
-    }
-    if (!HasSymbolGlyph(code, fontKind, nullptr)) {
-      pending.append(t + i, static_cast<size_t>(units));
-    } else {
-      flush();
-      double advance = 0.0;
-      if (DrawSymbolGlyph(tess, inputs, state.GetTopMatrixData(), advance, textSize, run.m_fCharacterScale, 1.0f,
-                          key.IsItalic(), key.IsBold(), code, fontKind))
-        state.Translate(advance, 0.0, 0.0);
-    }
-    i += units;
-  }
-  flush();
+  WalkSymbolText(
+      run.GetText(), fontKind,
+      [&](const QmString& text) {
+        DrawFontText(text, key, sx, unit, tess, state);
+        state.Translate(key.GetFontAdvance(text.GetText(), true) * sx + gap, 0.0, 0.0);
+      },
+      [&](int32_t code) {
+        double advance = 0.0;
+        if (DrawSymbolGlyph(tess, inputs, state.GetTopMatrixData(), advance, textSize, run.m_fCharacterScale, 1.0f,
+                            key.IsItalic(), key.IsBold(), code, fontKind))
+          state.Translate(advance, 0.0, 0.0);
+      });
 }
 
 void DrawRun(const QmRichText& run, QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
@@ -149,7 +165,7 @@ void DrawRun(const QmRichText& run, QmMarkupTessData& tess, const QmMarkupTessPa
   if (fontScale > 0.0 && std::isfinite(unit) && unit > 0.0 && !text.IsNull() && text.GetLength() > 0) {
     state.PushMatrix();
     state.Translate(cursor.m_fX, cursor.m_fY + dy, 0.0);
-    if ((symbolKind == 1 || symbolKind == 2 || symbolKind == 4) && cursor.m_fCharacterAdvance == 0.0f) {
+    if (IsGlyphFontKind(symbolKind) && cursor.m_fCharacterAdvance == 0.0f) {
       DrawSymbolRun(run, key, symbolKind, unit, unit * keySize, parameters, tess, state);
     } else if (cursor.m_fCharacterAdvance == 0.0f && run.m_fCharacterSpacing == 0.0f) {
       DrawFontText(text, key, unit * run.m_fCharacterScale, unit, tess, state);
@@ -341,6 +357,25 @@ void DrawChainAt(const QmBaseRichText* chain, QmMarkupTessData& tess, const QmMa
 }
 
 }  // namespace
+
+bool MeasureSymbolRun(const QmFontKey& key, const QmString& fontName, const QmString& text, double unit,
+                      double textSize, float characterScale, float characterSpacing, double& width) {
+  const int32_t kind =
+      GetSymbolFontKind(key, fontName.IsNull() ? std::u16string() : std::u16string(fontName.GetText()));
+  if (!IsGlyphFontKind(kind)) return false;
+  const double gap = characterSpacing * textSize;
+  const double sx = unit * characterScale;
+  double sum = 0.0;
+  WalkSymbolText(
+      text, kind, [&](const QmString& part) { sum += key.GetFontAdvance(part.GetText(), true) * sx + gap; },
+      [&](int32_t code) {
+        double advance = 0.0;
+        HasSymbolGlyph(code, kind, &advance);
+        sum += advance * textSize;
+      });
+  width = sum;
+  return true;
+}
 
 void DrawRichTextChain(const QmBaseRichText* chain, QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
                        QmMarkupDrawingState& state, QmTextCursor& cursor) {

@@ -17,6 +17,8 @@
 #include "base/QmKernelExport.h"
 
 class QmBaseRichText;
+class QmFontKey;
+class QmString;
 class QmMarkupDrawingState;
 class QmMarkupTessData;
 class QmMarkupTessParam;
@@ -46,3 +48,10 @@ QM_KERNEL_API void DrawRichTextChain(const QmBaseRichText* chain, QmMarkupTessDa
 // The same from the state's local origin.
 QM_KERNEL_API void DrawRichTextChainFromOrigin(const QmBaseRichText* chain, QmMarkupTessData& tess,
                                                const QmMarkupTessParam& parameters, QmMarkupDrawingState& state);
+// The width a run of the text in a symbol font is drawn at (the glyphs at
+// their advances, the other characters as font text at unit x character
+// scale, each such text followed by the character spacing x text size);
+// false for a font without built-in glyphs.
+QM_KERNEL_API bool MeasureSymbolRun(const QmFontKey& key, const QmString& fontName, const QmString& text,
+                                    double unit, double textSize, float characterScale, float characterSpacing,
+                                    double& width);

@@ -6,6 +6,7 @@
 #include "markup/QmBaseRichText.h"
 #include "markup/QmLinesRichText.h"
 #include "markup/QmMarkupRichTextServices.h"
+#include "markup/QmSymbolRunServices.h"
 #include "markup/QmRichTextBuilder.h"
 #include "markup/QmRichTextLayoutState.h"
 #include "markup/QmMarkupDrawingState.h"
@@ -152,6 +153,7 @@ const bool g_registered = [] {
   services.setRequestedWidth = &FitItem;
   services.drawItem = &DrawItem;
   SymbolTextServices().drawText = &DrawSymbolText;
+  SymbolRunServices().measureSymbolRun = &MeasureSymbolRun;
   return true;
 }();
 

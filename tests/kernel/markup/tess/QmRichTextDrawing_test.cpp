@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "../ItemTextTest.h"
 #include "../MarkupDrawingProbe.h"
 #include "base/QmStringWithFont.h"
 #include "markup/QmKRiFrame.h"
@@ -14,6 +15,7 @@
 #include "markup/QmMarkupRichTextServices.h"
 #include "markup/QmMarkupTessParam.h"
 #include "markup/QmRichText.h"
+#include "markup/QmRichTextLayoutState.h"
 #include "markup/QmSeparatorRichText.h"
 #include "markup/tess/QmCustomSymbolTable.h"
 #include "markup/tess/QmRichTextDrawing.h"
@@ -365,6 +367,40 @@ TEST_F(RichTextDrawingFonts, SymbolRunsDrawTheBuiltInGlyphs) {
     EXPECT_FLOAT_EQ(cursor.m_fX, run->GetOwnWidth());  // the measured width, whatever drew it
     EXPECT_EQ(state.GetMatrixDepth(), 1u);
   }
+}
+
+// A run in a symbol font is laid out at the width it is drawn at: its last
+// text ("b", after the glyph) ends where the run's width ends, as the
+// whole text does in an ordinary font, and the glyph's advance is not the
+// font's.
+TEST_F(RichTextDrawingFonts, SymbolRunsAreLaidOutAtTheirGlyphsAdvances) {
+  const QmMarkupTessParam parameters = Params();
+  std::vector<float> widths;
+  for (const char16_t* fontName : {static_cast<const char16_t*>(nullptr), u"symbol_iso", u"symbol_asme"}) {
+    SCOPED_TRACE(fontName != nullptr ? "symbol font" : "ordinary font");
+    const char16_t* last = fontName != nullptr ? u"b" : u"a\u03A9b";
+    QmCstPtr<QmBaseRichText> text = MakeMarkupRichText(QmStringWithFont(QmString(u"a\u03A9b")), parameters, 1.0f, 2.0f);
+    QmRichText* run = OnlyRun(text);
+    ASSERT_NE(run, nullptr);
+    if (fontName != nullptr) {
+      run->m_sFontName = QmString(fontName);
+      QmRichTextLayoutState layout;
+      run->Layout(parameters, layout);
+    }
+    QmMarkupTessData tess;
+    QmMarkupDrawingState state;
+    QmTextCursor cursor;
+    DrawRichTextChain(run, tess, parameters, state, cursor);
+    const auto origins = qm::test::TextOrigins(tess);
+    ASSERT_FALSE(origins.empty());
+    const QmFontKey& key = run->m_oLayoutKey;
+    const double unit = run->ComputeFontHeight(run->m_fSize, parameters, key) / key.GetFontSize();
+    EXPECT_NEAR(origins.back().x + key.GetFontAdvance(last, true) * unit * run->m_fCharacterScale,
+                run->GetOwnWidth(), 1e-4);
+    widths.push_back(run->GetOwnWidth());
+  }
+  EXPECT_NE(widths[1], widths[0]);
+  EXPECT_FLOAT_EQ(widths[1], widths[2]);  // the same glyph advance in both symbol fonts
 }
 
 // A run with a border is framed around its box: a tenth of its height
