@@ -1,6 +1,7 @@
 #include "markup/tess/QmRichTextDrawing.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "markup/QmBaseRichText.h"
@@ -11,6 +12,7 @@
 #include "markup/QmMarkupTessParam.h"
 #include "markup/QmRichText.h"
 #include "markup/QmSeparatorRichText.h"
+#include "markup/tess/QmCustomSymbolTable.h"
 #include "markup/tess/QmMarkupLayoutHelpers.h"
 #include "markup/tess/QmSymbolGlyphDrawing.h"
 #include "tessellation/QmMarkupTessData.h"
@@ -117,17 +119,46 @@ void WalkSymbolText(const QmString& text, int32_t fontKind, Text&& onText, Glyph
 }
 
 bool IsGlyphFontKind(int32_t kind) { return kind == 1 || kind == 2 || kind == 4; }
+constexpr int32_t kCustomSymbolKind = 8;
 
 // A run in a symbol font: the characters the built-in glyphs know are
 // drawn with them, the others as font text between them.
-void DrawSymbolRun(const QmRichText& run, const QmFontKey& key, int32_t fontKind, double unit, double textSize,
-                   const QmMarkupTessParam& parameters, QmMarkupTessData& tess, QmMarkupDrawingState& state) {
+QmSymbolGlyphScaleInputs GlyphScaleInputs(const QmMarkupTessParam& parameters) {
   QmSymbolGlyphScaleInputs inputs;
   inputs.m_bUseTextSize = (parameters.m_uiTextFlags & kQmTextSizesInModelUnits) != 0;
   inputs.m_fTextHeight = parameters.m_fTextHeight;
   inputs.m_dUnitFactor = parameters.GetEffectiveUnitFactor();
   inputs.m_bApplyScale = parameters.m_bScaleSet;
   inputs.m_dScale = parameters.GetScale();
+  return inputs;
+}
+
+// The text of a custom-symbol run names its symbol.
+std::string CustomSymbolName(const QmString& text) {
+  char* utf8 = text.GetUtf8Copy();
+  std::string name = utf8 != nullptr ? utf8 : "";
+  std::free(utf8);
+  return name;
+}
+
+// A custom-symbol run: the symbol its text names, at its origin offset;
+// false (nothing drawn) when no symbol has that name.
+bool DrawCustomSymbolRun(const QmRichText& run, const QmFontKey& key, double textSize,
+                         const QmMarkupTessParam& parameters, QmMarkupTessData& tess, QmMarkupDrawingState& state) {
+  const std::string name = CustomSymbolName(run.GetText());
+  double offset[2] = {0.0, 0.0};
+  if (!MeasureCustomSymbol(name, nullptr, nullptr, offset)) return false;
+  state.Translate(offset[0], offset[1], 0.0);
+  double advance = 0.0;
+  DrawCustomSymbol(tess, GlyphScaleInputs(parameters), state.GetTopMatrixData(), advance, textSize,
+                   run.m_fCharacterScale, 1.0f, key.IsItalic(), key.IsBold(), name);
+  state.Translate(-offset[0], -offset[1], 0.0);
+  return true;
+}
+
+void DrawSymbolRun(const QmRichText& run, const QmFontKey& key, int32_t fontKind, double unit, double textSize,
+                   const QmMarkupTessParam& parameters, QmMarkupTessData& tess, QmMarkupDrawingState& state) {
+  const QmSymbolGlyphScaleInputs inputs = GlyphScaleInputs(parameters);
   const double gap = run.m_fCharacterSpacing * textSize;
   const double sx = unit * run.m_fCharacterScale;
   WalkSymbolText(
@@ -165,7 +196,9 @@ void DrawRun(const QmRichText& run, QmMarkupTessData& tess, const QmMarkupTessPa
   if (fontScale > 0.0 && std::isfinite(unit) && unit > 0.0 && !text.IsNull() && text.GetLength() > 0) {
     state.PushMatrix();
     state.Translate(cursor.m_fX, cursor.m_fY + dy, 0.0);
-    if (IsGlyphFontKind(symbolKind) && cursor.m_fCharacterAdvance == 0.0f) {
+    if (symbolKind == kCustomSymbolKind && DrawCustomSymbolRun(run, key, unit * keySize, parameters, tess, state)) {
+      // drawn as its symbol
+    } else if (IsGlyphFontKind(symbolKind) && cursor.m_fCharacterAdvance == 0.0f) {
       DrawSymbolRun(run, key, symbolKind, unit, unit * keySize, parameters, tess, state);
     } else if (cursor.m_fCharacterAdvance == 0.0f && run.m_fCharacterSpacing == 0.0f) {
       DrawFontText(text, key, unit * run.m_fCharacterScale, unit, tess, state);
@@ -362,6 +395,14 @@ bool MeasureSymbolRun(const QmFontKey& key, const QmString& fontName, const QmSt
                       double textSize, float characterScale, float characterSpacing, double& width) {
   const int32_t kind =
       GetSymbolFontKind(key, fontName.IsNull() ? std::u16string() : std::u16string(fontName.GetText()));
+  if (kind == kCustomSymbolKind) {
+    // As wide as the symbol's advance at the run's height.
+    double advance = 0.0;
+    const double scale = key.GetFontScale();
+    if (!MeasureCustomSymbol(CustomSymbolName(text), &advance, nullptr, nullptr) || scale <= 0.0) return false;
+    width = advance * characterScale * textSize / scale;
+    return true;
+  }
   if (!IsGlyphFontKind(kind)) return false;
   const double gap = characterSpacing * textSize;
   const double sx = unit * characterScale;

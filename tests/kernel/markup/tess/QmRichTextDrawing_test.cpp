@@ -403,6 +403,43 @@ TEST_F(RichTextDrawingFonts, SymbolRunsAreLaidOutAtTheirGlyphsAdvances) {
   EXPECT_FLOAT_EQ(widths[1], widths[2]);  // the same glyph advance in both symbol fonts
 }
 
+// A custom-symbol run draws the symbol its text names, laid out at the
+// symbol's advance times the run's height; a name no symbol has is font
+// text.
+TEST_F(RichTextDrawingFonts, CustomSymbolRunsDrawTheirSymbol) {
+  ClearCustomSymbols();
+  ASSERT_TRUE(RegisterCustomSymbol("tagged", {{0, 0, 1, 1}}, {}, 3.0, 0.25, nullptr));
+  const QmMarkupTessParam parameters = Params();
+  struct Case {
+    const char16_t* text;
+    bool symbol;
+  };
+  for (const Case& c : {Case{u"tagged", true}, Case{u"untagged", false}}) {
+    SCOPED_TRACE(c.symbol);
+    QmCstPtr<QmBaseRichText> text = MakeMarkupRichText(QmStringWithFont(QmString(c.text)), parameters, 1.0f, 2.0f);
+    QmRichText* run = OnlyRun(text);
+    ASSERT_NE(run, nullptr);
+    const float fontWidth = run->GetOwnWidth();
+    run->m_sFontName = QmString(u"custom_symbol (ps)");
+    QmRichTextLayoutState layout;
+    run->Layout(parameters, layout);
+    const QmFontKey& key = run->m_oLayoutKey;
+    const double height = run->ComputeFontHeight(run->m_fSize, parameters, key) / key.GetFontScale();
+    EXPECT_NEAR(run->GetOwnWidth(), c.symbol ? 3.0 * height : fontWidth, 1e-4);
+    QmMarkupTessData tess;
+    QmMarkupDrawingState state;
+    QmTextCursor cursor;
+    DrawRichTextChain(run, tess, parameters, state, cursor);
+    const auto d = Read(tess);
+    ASSERT_TRUE(d.walked);
+    EXPECT_EQ(d.polylines.size(), c.symbol ? 1u : 0u);
+    EXPECT_EQ(d.texts, c.symbol ? 0 : 1);
+    EXPECT_FLOAT_EQ(cursor.m_fX, run->GetOwnWidth());
+    EXPECT_EQ(state.GetMatrixDepth(), 1u);
+  }
+  ClearCustomSymbols();
+}
+
 // A run with a border is framed around its box: a tenth of its height
 // across, a fifth along; a border past the known kinds draws no outline.
 TEST_F(RichTextDrawingFonts, RunFramesFollowTheirBorder) {
