@@ -1,9 +1,11 @@
 #include "markup/QmKLinkRiGi.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/QmStrongAssertFailed.h"
 #include "markup/QmKRiLink.h"
+#include "markup/QmLinesRichText.h"
 #include "markup/QmMarkupDrawingState.h"
 #include "markup/QmMarkupTessParam.h"
 
@@ -180,6 +182,51 @@ double QmKLinkRiGi::GapFor(const QmKListPointGi& leader, int32_t code, int32_t i
   return gap;
 }
 
+void QmKLinkRiGi::CorrectTowardText(const QmKListPointGi& leader, int32_t code, const QmMarkupTessParam& parameters,
+                                    QmMarkupDrawingState& state, QmgVector3d& attach, QmgVector3d& shoulder,
+                                    bool hasShoulder) const {
+  const QmLinesRichText* text = m_pLaidOutText;
+  if (text == nullptr || !text->IsLaidOut() || text->GetLineCount() == 0) return;
+  QmgVector3d p0, p2, p20;
+  if (!m_oFrame.ComputeAttachPoint(0, p0, state, parameters) || !m_oFrame.ComputeAttachPoint(2, p2, state, parameters) ||
+      !m_oFrame.ComputeAttachPoint(20, p20, state, parameters))
+    return;
+  // Rightwards and downwards along the frame.
+  const QmgVector3d h = Unit(p2 - p0);
+  const QmgVector3d d = Unit(p20 - p0);
+  int32_t mode = 0;
+  parameters.GetStandardAnchorLeaderMode(mode);
+  const uint32_t n = text->GetLineCount();
+  QmgVector3d move(0.0, 0.0, 0.0);
+  if (m_uiTextKind == 0) {
+    // A right anchor goes to the end of its line: the first, the last, or
+    // the middle one (the wider of the two middle ones, in whole units,
+    // for an even count).
+    const double frameWidth = m_oFrame.GetWidth();
+    if (code == 2) move = move - h * (frameWidth - text->GetLineWidth(0));
+    if (code == 22) move = move - h * (frameWidth - text->GetLineWidth(n - 1));
+    if (code == 12) {
+      const double middle = n % 2 != 0 ? text->GetLineWidth(n / 2)
+                                       : std::max(std::trunc(text->GetLineWidth(n / 2 - 1)),
+                                                  std::trunc(text->GetLineWidth(n / 2)));
+      move = move - h * (frameWidth - middle);
+    }
+    // A top anchor comes down to the middle of the first line, a bottom
+    // one up by the last line's height.
+    if (code == 0 || code == 2) move = move + d * (text->GetLineHeight(0, mode != 0) / 2.0);
+    if (code == 20 || code == 22) move = move - d * text->GetLineHeight(n - 1, mode != 0);
+  }
+  attach = attach + move;
+  if (hasShoulder) shoulder = shoulder + move;
+  if (m_pOwner == nullptr || (m_pOwner->m_uiItemFlags & kQmKRiTextItem) == 0) return;
+  // The note gap keeps the attach point off the text.
+  double gap = 0.0;
+  if (leader.m_pGapTable) QmMarkupLeaderStub::FindStubValueByCode(leader.m_pGapTable.Get(), 25u, 0u, gap);
+  if (!std::isfinite(gap) || gap == 0.0) gap = parameters.GetLeaderGap();
+  if (code == 0 || code == 10 || code == 20) attach = attach - h * gap;
+  if (code == 2 || code == 12 || code == 22) attach = attach + h * gap;
+}
+
 bool QmKLinkRiGi::ResolveAnchor(int32_t i, const QmgVector3d& end, const QmMarkupTessParam& parameters,
                                 QmMarkupDrawingState& state, QmgVector3d& attach, QmgVector3d& shoulder,
                                 bool& hasShoulder) const {
@@ -275,6 +322,8 @@ bool QmKLinkRiGi::ResolveAnchor(int32_t i, const QmgVector3d& end, const QmMarku
       hasShoulder = true;
     }
   }
+  if ((m_uiTextKind == 0 || m_uiTextKind == 5) && m_oFrame.GetEffectiveFrameType() == 0)
+    CorrectTowardText(*leader, code, parameters, state, attach, shoulder, hasShoulder);
   // A bottom anchor of a text of kind 7 leaves from the far corner.
   if (m_uiTextKind == 7 && (code == 20 || code == 22) && !hasShoulder) {
     shoulder = attach;

@@ -137,4 +137,10 @@ class QM_KERNEL_API QmKLinkRiGi : public QmMemoryManageableObject {
  private:
   double GapFor(const QmKListPointGi& leader, int32_t code, int32_t index, const QmMarkupTessParam& parameters,
                 bool frameMode) const;
+  // Frame mode, a frame that is not drawn, text kinds 0 and 5: moves the
+  // attach point (and the shoulder, when found) from the frame's corners
+  // to the laid-out text's lines.
+  void CorrectTowardText(const QmKListPointGi& leader, int32_t code, const QmMarkupTessParam& parameters,
+                         QmMarkupDrawingState& state, QmgVector3d& attach, QmgVector3d& shoulder,
+                         bool hasShoulder) const;
 };

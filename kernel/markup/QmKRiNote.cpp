@@ -246,6 +246,32 @@ bool QmKRiNote::BuildLeaders(QmMarkupTessData& tess, const QmMarkupTessParam& pa
                                1, nullptr);
 }
 
+// The rules under the lines follow the leader set's text kind: none for
+// kinds 0 and 7; for kind 1 under a single line, else under the first line
+// for a leader on the top row of anchors and under the last for one on the
+// bottom row; under every line for kinds 2, 3 and 6. Kinds 4 and 5 keep
+// the block's mode. The rules start at the leader set's frame.
+void QmKRiNote::SetRulesFromTextKind(QmLinesRichText& block) const {
+  uint32_t mode = block.m_uiRuleMode;
+  switch (m_oLinkGi.m_uiTextKind) {
+    case 1:
+      if (block.GetLineCount() == 1) {
+        mode = 1;
+      } else {
+        const int32_t code = m_oLinkGi.GetLeaderAnchorCode(0);
+        mode = code >= 0 && code <= 2 ? 1u : (code >= 20 && code <= 23 ? 2u : 0u);
+      }
+      break;
+    case 2: mode = 3; break;
+    case 3:
+    case 6: mode = 4; break;
+    case 4:
+    case 5: break;
+    default: mode = 0; break;
+  }
+  block.SetRules(mode, m_oLinkGi.m_oFrame);
+}
+
 void QmKRiNote::DrawNote(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
                          double dx, double dy, bool leadersDrawn) {
   double anchor[3];
@@ -287,18 +313,17 @@ void QmKRiNote::DrawNote(QmMarkupTessData& tess, const QmMarkupTessParam& parame
     state.Translate(ascent, 0.0, 0.0);
   }
   ApplyColor(tess, parameters, state, false);
-  // The frame around the text: the leader set's frame, drawn when the
-  // markup or the parameters ask for it.
+  // The frame around the text, drawn by the block when the markup or the
+  // parameters ask for it, grown by half a line spacing.
   const bool framed = (m_ucHasFrame == 1 && parameters.m_ucFrameSwitch == 0xFF) || parameters.m_ucFrameSwitch == 1;
   bool noaFrameOff = false;
   if (m_pSourceMarkup && m_pSourceMarkup->IsKindOf(qm::ident::TypeOf<qm::ident::QmMarkupNoa>()))
     noaFrameOff = m_pSourceMarkup->GetBehaviourBits5To6() != 0;
-  if (framed && !noaFrameOff && m_uiFrameType != 0) {
-    QmKRiFrame frame;
-    frame.SetFrameType(m_uiFrameType);
-    frame.SetBox(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h));
-    if (QmKRiFrame::IsGrowable(m_uiFrameType)) frame.Grow(measures.m_fLineSpacing / 2.0f);
-    frame.Draw(tess, state, parameters);
+  block->m_ucHasFrame = 0;
+  if (framed && !noaFrameOff) {
+    block->m_ucHasFrame = 1;
+    block->m_uiFrameType = m_uiFrameType;
+    if (QmKRiFrame::IsGrowable(m_uiFrameType)) block->m_fFrameMarginFactor = 0.5f;
   }
   if (measures.m_fTextAngle != 0.0f) {
     double px = 0.0, py = 0.0;
@@ -307,6 +332,7 @@ void QmKRiNote::DrawNote(QmMarkupTessData& tess, const QmMarkupTessParam& parame
     state.RotateZ(measures.m_fTextAngle);
     state.Translate(-px, -py, 0.0);
   }
+  SetRulesFromTextKind(*block);
   DrawItemRichText(*block, tess, parameters, state, 0, 1, !HasPlacement() && second ? 1u : 0u);
   if (!HasPlacement()) {
     tess.EndFrameDrawMode();

@@ -94,6 +94,8 @@ class QM_KERNEL_API QmKRiNote : public QmKRiLink {
   QmExclusivePtr<QmLinesRichText> m_pTextBlock;
 
  protected:
+  // The rule mode and rule position of the block from the leader set.
+  void SetRulesFromTextKind(QmLinesRichText& block) const;
   // The text and frame (DrawNote): offset (dx, dy) of the text origin.
   void DrawNote(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
                 double dx, double dy, bool leadersDrawn);

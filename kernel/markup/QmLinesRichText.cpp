@@ -19,6 +19,11 @@ void QmLinesRichText::AddLine(QmBaseRichText* head) {
   m_aOffsets.push_back(0.0f);
 }
 
+void QmLinesRichText::SetRules(uint32_t mode, const QmKRiFrame& position) {
+  m_uiRuleMode = mode;
+  m_pRulePosition = new QmKRiFrame(position);
+}
+
 bool QmLinesRichText::GetLaidOutSize(float& width, float& height) const {
   if (m_ucLaidOut == 0) return false;
   width = m_fLinesWidth;

@@ -13,6 +13,7 @@
 #include "core/QmCstPtr.h"
 #include "core/QmTypeIdentity.h"
 #include "markup/QmBaseRichText.h"
+#include "markup/QmKRiFrame.h"
 
 class QmStringWithFont;
 
@@ -102,6 +103,25 @@ class QM_KERNEL_API QmLinesRichText : public QmBaseRichText {
   uint8_t m_ucFnxFont = 0;
   // Widest line before a requested width scaled the lines.
   float m_fNaturalWidth = 0.0f;
+
+  // ---- frame and rules, read by the drawing ----
+  // A frame box of the frame type (0 draws type 1) around the lines,
+  // grown by the line spacing times the margin factor.
+  uint8_t m_ucHasFrame = 0;
+  uint32_t m_uiFrameType = 0;
+  float m_fFrameMarginFactor = 0.0f;
+  // Rules under lines: 1 under the first line, 2 under the last, 3 and 4
+  // under every line, other values none. They start at the rule
+  // position's corner and are drawn only while that frame shows no
+  // outline; the rule ratio lowers the last line's rule by that many line
+  // spacings. With use-box-width the rules of modes 1 and 2 are as wide
+  // as the block, else as their line.
+  uint32_t m_uiRuleMode = 0;
+  QmCstPtr<QmKRiFrame> m_pRulePosition;
+  float m_fRuleRatio = 0.0f;
+  uint8_t m_ucRuleBoxWidth = 0;
+  // Rule mode and rule position in one step; the frame is copied.
+  void SetRules(uint32_t mode, const QmKRiFrame& position);
 
  protected:
   float LayoutOwn(const QmMarkupTessParam& parameters, QmRichTextLayoutState& state) override;

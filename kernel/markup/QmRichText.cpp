@@ -1,6 +1,7 @@
 #include "markup/QmRichText.h"
 
 #include "markup/QmMarkupTessParam.h"
+#include "markup/QmSymbolRunServices.h"
 
 QmRichText::QmRichText(const QmString& text, const QmFontKey& fontKey, bool fontKeyGiven, float size, float sizeFactor,
                        uint32_t colour, uint8_t verticalPosition, float textAngle, float characterScale,
@@ -43,6 +44,15 @@ float QmRichText::LayoutOwn(const QmMarkupTessParam& parameters, QmRichTextLayou
   const double perUnit = m_oLayoutKey.GetFontScale() / keySize;
   const int length = m_sText.IsNull() ? 0 : m_sText.GetLength();
   m_fWidth = static_cast<float>(advance * perUnit * h * m_fCharacterScale + m_fCharacterSpacing * h * length);
+  // A run in a symbol font is as wide as its glyphs and the font text
+  // between them are drawn.
+  if (auto* measure = SymbolRunServices().measureSymbolRun) {
+    const double textSize = ComputeFontHeight(m_fSize, parameters, m_oLayoutKey);
+    double width = 0.0;
+    if (measure(m_oLayoutKey, m_sFontName, m_sText, textSize / keySize, textSize, m_fCharacterScale,
+                m_fCharacterSpacing, width))
+      m_fWidth = static_cast<float>(width);
+  }
   m_fAscent = static_cast<float>(m_oLayoutKey.GetFontAscent(true) * h);
   m_fDescent = static_cast<float>(m_oLayoutKey.GetFontDescent(true) * h);
   state.Raise(m_fAscent, m_fDescent, m_fAscent + m_fDescent);

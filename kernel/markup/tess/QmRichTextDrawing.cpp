@@ -1,6 +1,7 @@
 #include "markup/tess/QmRichTextDrawing.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "markup/QmBaseRichText.h"
@@ -11,6 +12,8 @@
 #include "markup/QmMarkupTessParam.h"
 #include "markup/QmRichText.h"
 #include "markup/QmSeparatorRichText.h"
+#include "markup/tess/QmCustomSymbolTable.h"
+#include "markup/tess/QmMarkupLayoutHelpers.h"
 #include "markup/tess/QmSymbolGlyphDrawing.h"
 #include "tessellation/QmMarkupTessData.h"
 
@@ -83,29 +86,20 @@ void DrawFontText(const QmString& text, const QmFontKey& key, double sx, double 
   state.PopMatrix();
 }
 
-// A run in a symbol font: the characters the built-in glyphs know are
-// drawn with them, the others as font text between them.
-void DrawSymbolRun(const QmRichText& run, const QmFontKey& key, int32_t fontKind, double unit, double textSize,
-                   const QmMarkupTessParam& parameters, QmMarkupTessData& tess, QmMarkupDrawingState& state) {
-  QmSymbolGlyphScaleInputs inputs;
-  inputs.m_bUseTextSize = (parameters.m_uiTextFlags & kQmTextSizesInModelUnits) != 0;
-  inputs.m_fTextHeight = parameters.m_fTextHeight;
-  inputs.m_dUnitFactor = parameters.GetEffectiveUnitFactor();
-  inputs.m_bApplyScale = parameters.m_bScaleSet;
-  inputs.m_dScale = parameters.GetScale();
-  const double gap = run.m_fCharacterSpacing * textSize;
-  const double sx = unit * run.m_fCharacterScale;
+// Walks a text by code points (a surrogate pair taken together): the
+// characters without a built-in glyph of the kind gather into font texts,
+// given to text() before each glyph and at the end; glyph() gets the code
+// point of each glyph.
+template <typename Text, typename Glyph>
+void WalkSymbolText(const QmString& text, int32_t fontKind, Text&& onText, Glyph&& onGlyph) {
   std::u16string pending;
   auto flush = [&] {
     if (pending.empty()) return;
-    const QmString text(pending.c_str());
-    DrawFontText(text, key, sx, unit, tess, state);
-    state.Translate(key.GetFontAdvance(text.GetText(), true) * sx + gap, 0.0, 0.0);
+    onText(QmString(pending.c_str()));
     pending.clear();
   };
-  const QmString& text = run.GetText();
   const char16_t* t = text.GetText();
-  const int length = text.GetLength();
+  const int length = text.IsNull() ? 0 : text.GetLength();
   for (int i = 0; i < length;) {
     int32_t code = t[i];
     int units = 1;
@@ -117,14 +111,68 @@ void DrawSymbolRun(const QmRichText& run, const QmFontKey& key, int32_t fontKind
       pending.append(t + i, static_cast<size_t>(units));
     } else {
       flush();
-      double advance = 0.0;
-      if (DrawSymbolGlyph(tess, inputs, state.GetTopMatrixData(), advance, textSize, run.m_fCharacterScale, 1.0f,
-                          key.IsItalic(), key.IsBold(), code, fontKind))
-        state.Translate(advance, 0.0, 0.0);
+      onGlyph(code);
     }
     i += units;
   }
   flush();
+}
+
+bool IsGlyphFontKind(int32_t kind) { return kind == 1 || kind == 2 || kind == 4; }
+constexpr int32_t kCustomSymbolKind = 8;
+
+// A run in a symbol font: the characters the built-in glyphs know are
+// drawn with them, the others as font text between them.
+QmSymbolGlyphScaleInputs GlyphScaleInputs(const QmMarkupTessParam& parameters) {
+  QmSymbolGlyphScaleInputs inputs;
+  inputs.m_bUseTextSize = (parameters.m_uiTextFlags & kQmTextSizesInModelUnits) != 0;
+  inputs.m_fTextHeight = parameters.m_fTextHeight;
+  inputs.m_dUnitFactor = parameters.GetEffectiveUnitFactor();
+  inputs.m_bApplyScale = parameters.m_bScaleSet;
+  inputs.m_dScale = parameters.GetScale();
+  return inputs;
+}
+
+// The text of a custom-symbol run names its symbol.
+std::string CustomSymbolName(const QmString& text) {
+  char* utf8 = text.GetUtf8Copy();
+  std::string name = utf8 != nullptr ? utf8 : "";
+  std::free(utf8);
+  return name;
+}
+
+// A custom-symbol run: the symbol its text names, at its origin offset;
+// false (nothing drawn) when no symbol has that name.
+bool DrawCustomSymbolRun(const QmRichText& run, const QmFontKey& key, double textSize,
+                         const QmMarkupTessParam& parameters, QmMarkupTessData& tess, QmMarkupDrawingState& state) {
+  const std::string name = CustomSymbolName(run.GetText());
+  double offset[2] = {0.0, 0.0};
+  if (!MeasureCustomSymbol(name, nullptr, nullptr, offset)) return false;
+  state.Translate(offset[0], offset[1], 0.0);
+  double advance = 0.0;
+  DrawCustomSymbol(tess, GlyphScaleInputs(parameters), state.GetTopMatrixData(), advance, textSize,
+                   run.m_fCharacterScale, 1.0f, key.IsItalic(), key.IsBold(), name);
+  state.Translate(-offset[0], -offset[1], 0.0);
+  return true;
+}
+
+void DrawSymbolRun(const QmRichText& run, const QmFontKey& key, int32_t fontKind, double unit, double textSize,
+                   const QmMarkupTessParam& parameters, QmMarkupTessData& tess, QmMarkupDrawingState& state) {
+  const QmSymbolGlyphScaleInputs inputs = GlyphScaleInputs(parameters);
+  const double gap = run.m_fCharacterSpacing * textSize;
+  const double sx = unit * run.m_fCharacterScale;
+  WalkSymbolText(
+      run.GetText(), fontKind,
+      [&](const QmString& text) {
+        DrawFontText(text, key, sx, unit, tess, state);
+        state.Translate(key.GetFontAdvance(text.GetText(), true) * sx + gap, 0.0, 0.0);
+      },
+      [&](int32_t code) {
+        double advance = 0.0;
+        if (DrawSymbolGlyph(tess, inputs, state.GetTopMatrixData(), advance, textSize, run.m_fCharacterScale, 1.0f,
+                            key.IsItalic(), key.IsBold(), code, fontKind))
+          state.Translate(advance, 0.0, 0.0);
+      });
 }
 
 void DrawRun(const QmRichText& run, QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
@@ -148,7 +196,9 @@ void DrawRun(const QmRichText& run, QmMarkupTessData& tess, const QmMarkupTessPa
   if (fontScale > 0.0 && std::isfinite(unit) && unit > 0.0 && !text.IsNull() && text.GetLength() > 0) {
     state.PushMatrix();
     state.Translate(cursor.m_fX, cursor.m_fY + dy, 0.0);
-    if ((symbolKind == 1 || symbolKind == 2 || symbolKind == 4) && cursor.m_fCharacterAdvance == 0.0f) {
+    if (symbolKind == kCustomSymbolKind && DrawCustomSymbolRun(run, key, unit * keySize, parameters, tess, state)) {
+      // drawn as its symbol
+    } else if (IsGlyphFontKind(symbolKind) && cursor.m_fCharacterAdvance == 0.0f) {
       DrawSymbolRun(run, key, symbolKind, unit, unit * keySize, parameters, tess, state);
     } else if (cursor.m_fCharacterAdvance == 0.0f && run.m_fCharacterSpacing == 0.0f) {
       DrawFontText(text, key, unit * run.m_fCharacterScale, unit, tess, state);
@@ -226,12 +276,46 @@ void DrawSeparator(const QmSeparatorRichText& separator, QmMarkupTessData& tess,
 void DrawChainAt(const QmBaseRichText* chain, QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
                  QmMarkupDrawingState& state, QmTextCursor& cursor, uint32_t depth);
 
+// The rule of line j, when the block's rule mode puts one there and its
+// rule position shows no frame: from the position's corner, as long as the
+// line (or the block with use-box-width), or as the block under every line
+// (the last lowered by the rule ratio in line spacings).
+void DrawLineRule(const QmLinesRichText& lines, uint32_t j, QmMarkupTessData& tess, QmMarkupDrawingState& state) {
+  const uint32_t mode = lines.m_uiRuleMode;
+  const uint32_t n = lines.GetLineCount();
+  const bool everyLine = mode == 3 || mode == 4;
+  if (!everyLine && !(mode == 1 && j == 0) && !(mode == 2 && j + 1 == n)) return;
+  const QmKRiFrame* position = lines.m_pRulePosition.Get();
+  if (position == nullptr || position->GetShownFrameType() != 0) return;
+  double xr = position->m_fX, yr = position->m_fY, length = lines.GetOwnWidth();
+  if (!everyLine) {
+    if (lines.m_ucRuleBoxWidth == 0) {
+      const QmBaseRichText* line = lines.GetLine(j);
+      length = line != nullptr ? line->GetChainWidth() : 0.0;
+    }
+    if (length <= 0.0) return;
+  } else if (lines.m_fRuleRatio != 0.0f && j + 1 == n) {
+    yr -= lines.m_fRuleRatio * lines.GetLineSpacing();
+    // A first line that opens on a text holding a GD&T frame keeps its
+    // rule under the frame's descent.
+    const QmBaseRichText* head = lines.GetLine(0);
+    if (lines.m_fRuleRatio <= 1.0f && head != nullptr && head->HasGDTFrame() && !head->IsGDT())
+      yr += lines.GetDescent();
+  }
+  AddSegment2d(tess, state, xr, yr, xr + length, yr);
+}
+
 void DrawLines(const QmLinesRichText& lines, QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
                QmMarkupDrawingState& state, QmTextCursor& cursor, uint32_t depth) {
   const float x0 = cursor.m_fX;
   const float y0 = cursor.m_fY;
   const float boxWidth = lines.GetOwnWidth();
   const uint32_t n = lines.GetLineCount();
+  if (cursor.m_uiDrawMode == 2) {
+    for (uint32_t k = n; k-- > 0;) DrawLineRule(lines, k, tess, state);
+    cursor.m_fY = y0;
+    return;
+  }
   for (uint32_t k = n; k-- > 0;) {
     const QmBaseRichText* first = lines.GetLine(k);
     cursor.m_fX = x0;
@@ -278,9 +362,17 @@ void DrawLines(const QmLinesRichText& lines, QmMarkupTessData& tess, const QmMar
     cursor.m_fY += lines.GetLineOffset(k) - lines.GetLineAscent(k);
     cursor.m_fLinesDescent = lines.GetDescent();
     if (!cursor.m_bSkipText && first != nullptr) DrawChainAt(first, tess, parameters, state, cursor, depth + 1);
+    if (cursor.m_uiDrawMode == 0) DrawLineRule(lines, k, tess, state);
     cursor.m_fY += lines.GetLineAscent(k);
   }
   cursor.m_fSpaceAdvance = cursor.m_fCharacterAdvance = 0.0f;
+  if (lines.m_ucHasFrame != 0) {
+    float w = 0.0f, h = 0.0f;
+    lines.GetLaidOutSize(w, h);
+    DrawFrameBox(tess, state, lines.m_uiColour == kQmNoColour ? -1 : static_cast<int64_t>(lines.m_uiColour),
+                 parameters, x0, x0 + boxWidth, y0, h, lines.m_uiFrameType != 0 ? lines.m_uiFrameType : 1u,
+                 lines.GetLineSpacing(), lines.m_fFrameMarginFactor);
+  }
   cursor.m_fY = y0;
 }
 
@@ -298,6 +390,33 @@ void DrawChainAt(const QmBaseRichText* chain, QmMarkupTessData& tess, const QmMa
 }
 
 }  // namespace
+
+bool MeasureSymbolRun(const QmFontKey& key, const QmString& fontName, const QmString& text, double unit,
+                      double textSize, float characterScale, float characterSpacing, double& width) {
+  const int32_t kind =
+      GetSymbolFontKind(key, fontName.IsNull() ? std::u16string() : std::u16string(fontName.GetText()));
+  if (kind == kCustomSymbolKind) {
+    // As wide as the symbol's advance at the run's height.
+    double advance = 0.0;
+    const double scale = key.GetFontScale();
+    if (!MeasureCustomSymbol(CustomSymbolName(text), &advance, nullptr, nullptr) || scale <= 0.0) return false;
+    width = advance * characterScale * textSize / scale;
+    return true;
+  }
+  if (!IsGlyphFontKind(kind)) return false;
+  const double gap = characterSpacing * textSize;
+  const double sx = unit * characterScale;
+  double sum = 0.0;
+  WalkSymbolText(
+      text, kind, [&](const QmString& part) { sum += key.GetFontAdvance(part.GetText(), true) * sx + gap; },
+      [&](int32_t code) {
+        double advance = 0.0;
+        HasSymbolGlyph(code, kind, &advance);
+        sum += advance * textSize;
+      });
+  width = sum;
+  return true;
+}
 
 void DrawRichTextChain(const QmBaseRichText* chain, QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
                        QmMarkupDrawingState& state, QmTextCursor& cursor) {

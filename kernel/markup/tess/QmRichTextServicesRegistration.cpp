@@ -9,6 +9,7 @@
 #include "markup/QmLinesRichText.h"
 #include "markup/QmRichText.h"
 #include "markup/QmMarkupRichTextServices.h"
+#include "markup/QmSymbolRunServices.h"
 #include "markup/QmRichTextBuilder.h"
 #include "markup/QmRichTextLayoutState.h"
 #include "markup/QmMarkupDrawingState.h"
@@ -115,12 +116,11 @@ void FitItem(QmLinesRichText& block, float width) { block.FitToWidth(width); }
 
 // The block at its anchor point type, turned by its text angle when asked
 // and mirrored as the parameters' mirror mode says, drawn from its start
-// offset. The draw flag and mode are for the drawing of text runs and
-// lines, which draws every laid-out block the same way.
+// offset, in the draw mode of its lines (text, rules and frame; text and
+// frame; or rules only).
 void DrawItem(QmLinesRichText& block, QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
               QmMarkupDrawingState& state, uint8_t rotate, uint8_t drawFlag, uint32_t mode) {
   (void)drawFlag;
-  (void)mode;
   float w = 0.0f, h = 0.0f;
   if (!block.GetLaidOutSize(w, h)) return;
   state.PushMatrix();
@@ -139,6 +139,7 @@ void DrawItem(QmLinesRichText& block, QmMarkupTessData& tess, const QmMarkupTess
   }
   QmTextCursor cursor;
   cursor.m_fY = block.m_fStartOffset;
+  cursor.m_uiDrawMode = mode;
   DrawRichTextChain(&block, tess, parameters, state, cursor);
   state.PopMatrix();
 }
@@ -176,6 +177,7 @@ const bool g_registered = [] {
   services.setRequestedWidth = &FitItem;
   services.drawItem = &DrawItem;
   SymbolTextServices().drawText = &DrawSymbolText;
+  SymbolRunServices().measureSymbolRun = &MeasureSymbolRun;
   return true;
 }();
 

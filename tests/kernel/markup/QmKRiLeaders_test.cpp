@@ -8,6 +8,8 @@
 #include "markup/QmKBoxList.h"
 #include "markup/QmKRiLink.h"
 #include "markup/QmKRiNote.h"
+#include "markup/QmLinesRichText.h"
+#include "markup/QmRichText.h"
 #include "markup/QmLeaderSymbol.h"
 #include "markup/QmMarkupDrawingState.h"
 #include "markup/QmMarkupLeader.h"
@@ -235,6 +237,74 @@ TEST(QmKRiLeaders, AnchorsOnTextLinesAndFrames) {
   // No frame: no anchor.
   set.m_oFrame.SetBox(0, 0, -1, -1);
   EXPECT_FALSE(set.ResolveAnchor(0, QmgVector3d(0, 0, 0), parameters, state, attach, shoulder, hasShoulder));
+}
+
+// Frame mode on a frame that is not drawn: the attach point of a text of
+// kind 0 moves from the frame's corners to the lines of the laid-out text
+// (a right anchor to the end of its line, a top one down to the middle of
+// the first line, a bottom one up by the last line's height), and the note
+// gap of the gap table pushes it off the text; kind 5 only gets the push.
+// The text: three lines 4, 7 and 5 wide, with ascents 1.5, 2 and 1 and
+// descents 0.5, 1 and 0.5, in a 10 x 6 frame at (0, 0).
+TEST(QmKRiLeaders, FrameAnchorsMoveToTheLinesOfAnUnframedText) {
+  QmCstPtr<QmLinesRichText> text(new QmLinesRichText);
+  const float widths[3] = {4.0f, 7.0f, 5.0f}, ascents[3] = {1.5f, 2.0f, 1.0f}, descents[3] = {0.5f, 1.0f, 0.5f};
+  for (int i = 0; i < 3; ++i) {
+    auto* run = new QmRichText;
+    run->m_fWidth = widths[i];
+    run->m_fAscent = ascents[i];
+    run->m_fDescent = descents[i];
+    text->AddLine(run);
+  }
+  text->m_ucLaidOut = 1;
+  text->m_aAscents = {1.5f, 2.0f, 1.0f};
+  text->m_aDescents = {0.5f, 1.0f, 0.5f};
+  text->m_aOffsets = {2.0f, 3.0f, 1.5f};
+  struct Case {
+    const char* name;
+    uint32_t textKind;
+    bool frameDrawn;
+    int32_t anchorMode;  // the standard's anchor leader mode, -1 for none
+    int32_t code;
+    double x, y;
+  };
+  const Case cases[] = {
+      {"top right: end of the first line, its middle", 0, false, -1, 2, 4.25, 5.25},
+      {"top left", 0, false, -1, 0, -0.25, 5.25},
+      {"middle right: end of the middle line", 0, false, -1, 12, 7.25, 3.0},
+      {"middle left", 0, false, -1, 10, -0.25, 3.0},
+      {"bottom right: end of the last line, up by its height", 0, false, -1, 22, 5.25, 1.0},
+      {"bottom left", 0, false, -1, 20, -0.25, 1.0},
+      {"the mode measures ascent and descent", 0, false, 1, 2, 4.25, 5.0},
+      {"kind 5: the push alone", 5, false, -1, 2, 10.25, 6.0},
+      {"a drawn frame keeps its corner", 0, true, -1, 2, 10.0, 6.0},
+      {"kind 3 keeps the corner", 3, false, -1, 2, 10.0, 6.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmMarkupTessParam parameters;
+    parameters.m_iStandardAnchorLeaderMode = c.anchorMode;
+    QmMarkupDrawingState state;
+    QmKRiNote note;
+    note.AddLeader(nullptr, QmgVector3d(0, 0, 0), -1, -1);
+    QmKLinkRiGi& set = note.m_oLinkGi;
+    set.m_ucAnchorOnText = 0;
+    set.m_uiTextKind = c.textKind;
+    set.m_pLaidOutText = text.Get();
+    set.m_oFrame.SetFrameType(1);
+    set.m_oFrame.SetSuppressed(!c.frameDrawn);
+    set.m_oFrame.SetBox(0, 0, 10, 6);
+    auto* gaps = new QmMarkupLeaderStub;
+    const double values[1] = {0.25};
+    const int keys[1] = {25};  // the note gap: code 25, index 0
+    gaps->AddStubValues(values, keys, 1);
+    set.SetLeaderGapTable(0, gaps);
+    set.SetLeaderAnchor(0, 0, c.code);
+    QmgVector3d attach, shoulder;
+    bool hasShoulder = false;
+    ASSERT_TRUE(set.ResolveAnchor(0, QmgVector3d(30, 30, 0), parameters, state, attach, shoulder, hasShoulder));
+    ExpectPoint(attach, c.x, c.y, 0);
+  }
 }
 
 }  // namespace

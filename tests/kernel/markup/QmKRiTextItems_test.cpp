@@ -230,6 +230,73 @@ TEST_F(QmKRiTextItems, NoteGrowsToItsMinimumSize) {
   EXPECT_FLOAT_EQ(larger.measures.m_fBoxHeight, plain.measures.m_fBoxHeight);
 }
 
+// A note's text kind underlines its lines and its frame type frames them:
+// the polylines its text adds to those of the plain note are the rules
+// (one per underlined line, as wide as the line or the box) and the frame
+// (a rectangle grown by half a line spacing on each side).
+TEST_F(QmKRiTextItems, NoteTextKindsUnderlineAndFrameTypesFrame) {
+  const QmMarkupTessParam parameters = TextParameters();
+  auto draw = [&](std::initializer_list<const char16_t*> lines, uint32_t textKind, uint32_t frameType,
+                  int32_t leaderCode) {
+    QmCstPtr<QmMarkup> markup = NoteMarkup(lines, 0);
+    auto* text = static_cast<QmMarkupText*>(markup.Get());
+    text->m_uiSecondTextValue = textKind;
+    text->m_uiFirstTextValue = frameType;
+    QmKRiNote note;
+    EXPECT_EQ(note.SetFromMarkup(markup, parameters), 0u);
+    note.SaveAnchor();
+    note.m_oLinkGi.SetLeaderAnchor(0, 0, leaderCode);
+    QmMarkupTessData tess;
+    QmMarkupDrawingState state;
+    note.BuildMarkupTessData(tess, parameters, state);
+    EXPECT_EQ(state.GetMatrixDepth(), 1u);
+    return std::make_pair(OfKind(ReadEntities(tess), qm::test::kPolyline), MeasureItemRichText(note.GetTextBlock()));
+  };
+  const double wab = qm::test::TextSize(u"ab", parameters).first;
+  const double wcdef = qm::test::TextSize(u"cdef", parameters).first;
+  struct Case {
+    const char* name;
+    std::initializer_list<const char16_t*> lines;
+    uint32_t textKind, frameType;
+    int32_t leaderCode;
+    std::vector<double> widths;  // of the added polylines, in drawing order
+  };
+  const Case cases[] = {
+      {"plain", {u"ab"}, 0, 0, -1, {}},
+      {"kind 7 has no rule", {u"ab"}, 7, 0, -1, {}},
+      {"kind 1, one line: underlined", {u"ab"}, 1, 0, -1, {wab}},
+      {"kind 1, a leader on the top row: the first line", {u"ab", u"cdef"}, 1, 0, 1, {wab}},
+      {"kind 1, a leader on the bottom row: the last line", {u"ab", u"cdef"}, 1, 0, 21, {wcdef}},
+      {"kind 1, a leader in the middle row: none", {u"ab", u"cdef"}, 1, 0, 11, {}},
+      {"kind 2: every line, box wide", {u"ab", u"cdef"}, 2, 0, -1, {-1.0, -1.0}},
+      {"kind 6: every line, box wide", {u"ab", u"cdef"}, 6, 0, -1, {-1.0, -1.0}},
+      {"a rectangle frame", {u"ab"}, 0, 1, -1, {-2.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto plain = draw(c.lines, 0, 0, c.leaderCode);
+    const auto [drawn, measures] = draw(c.lines, c.textKind, c.frameType, c.leaderCode);
+    ASSERT_EQ(drawn.size(), plain.first.size() + c.widths.size());
+    for (size_t i = 0; i < c.widths.size(); ++i) {
+      const auto points = drawn[plain.first.size() + i].Points();
+      double xmin = 1e9, xmax = -1e9;
+      for (const auto& p : points) {
+        xmin = std::min(xmin, p.x);
+        xmax = std::max(xmax, p.x);
+      }
+      // -1: the box width; -2: the box width and a line spacing.
+      const double expected = c.widths[i] == -1.0   ? measures.m_fWidth
+                              : c.widths[i] == -2.0 ? measures.m_fWidth + measures.m_fLineSpacing
+                                                    : c.widths[i];
+      EXPECT_NEAR(xmax - xmin, expected, 1e-4) << i;
+      if (c.frameType == 0) {
+        ASSERT_EQ(points.size(), 2u);
+        EXPECT_NEAR(points[0].y, points[1].y, 1e-9);  // a rule is level
+      }
+    }
+  }
+}
+
 TEST_F(QmKRiTextItems, NoteTextOffsetsByAnchorCode) {
   QmMarkupTessParam parameters;
   QmKRiNote note;

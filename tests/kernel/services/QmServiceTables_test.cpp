@@ -21,6 +21,7 @@
 #include "markup/QmMarkupRichTextServices.h"
 #include "markup/QmMarkupStandardServices.h"
 #include "markup/QmMarkupTessellationServices.h"
+#include "markup/QmSymbolRunServices.h"
 #include "markup/tess/QmSymbolTextServices.h"
 #include "model/QmFileStructureSectionServices.h"
 #include "pdf/QmPdfOutputServices.h"

@@ -6,13 +6,16 @@
 #include <algorithm>
 #include <vector>
 
+#include "../ItemTextTest.h"
 #include "../MarkupDrawingProbe.h"
 #include "base/QmStringWithFont.h"
+#include "markup/QmKRiFrame.h"
 #include "markup/QmLinesRichText.h"
 #include "markup/QmMarkupDrawingState.h"
 #include "markup/QmMarkupRichTextServices.h"
 #include "markup/QmMarkupTessParam.h"
 #include "markup/QmRichText.h"
+#include "markup/QmRichTextLayoutState.h"
 #include "markup/QmSeparatorRichText.h"
 #include "markup/tess/QmCustomSymbolTable.h"
 #include "markup/tess/QmRichTextDrawing.h"
@@ -95,6 +98,122 @@ TEST(RichTextDrawing, LinesArePlacedByAlignmentFromTheLastUp) {
   EXPECT_TRUE(Near(d.polylines[1][0], 4.0, 4.0));
   EXPECT_TRUE(Near(d.polylines[1][1], 5.0, 5.0));
   EXPECT_EQ(cursor.m_fY, 0.0f);  // the cursor comes back to the block's base line
+}
+
+namespace {
+
+// Two lines of arrows (2 and 4 wide, polygons only) in a 10 wide, 6 high
+// box with a line spacing of 2, so that every polyline drawn is a rule or
+// the frame.
+QmCstPtr<QmLinesRichText> TwoLinesOfArrows() {
+  QmCstPtr<QmLinesRichText> lines(new QmLinesRichText);
+  lines->AddLine(new QmSeparatorRichText(kQmNoColour, 2.0f, 1));
+  auto* second = new QmSeparatorRichText(kQmNoColour, 2.0f, 1);
+  second->SetNext(new QmSeparatorRichText(kQmNoColour, 2.0f, 1));
+  lines->AddLine(second);
+  lines->m_ucLaidOut = 1;
+  lines->m_fLinesWidth = 10.0f;
+  lines->m_fHeight = 6.0f;
+  lines->SetLineSpacing(2.0f);
+  lines->m_aAscents = {2.0f, 2.0f};
+  lines->m_aDescents = {1.0f, 1.0f};
+  lines->m_aOffsets = {3.0f, 3.0f};
+  return lines;
+}
+
+}  // namespace
+
+// The rules go from the rule position's corner (1, -0.5), under the lines
+// the rule mode names, as long as the line, the box, or (every line) the
+// box; the draw mode picks lines and rules, rules alone, or lines alone.
+TEST(RichTextDrawing, RulesUnderLinesFollowTheRuleAndDrawModes) {
+  struct Rule {
+    double y, length;
+  };
+  struct Case {
+    const char* name;
+    uint32_t ruleMode;
+    uint32_t drawMode;
+    uint8_t boxWidth;
+    float ratio;
+    uint32_t positionFrame;  // a frame shown at the rule position hides the rules
+    std::vector<Rule> rules;  // in drawing order: the last line first
+    size_t polygons;
+  };
+  const Case cases[] = {
+      {"no rule mode", 0, 0, 0, 0.0f, 0, {}, 6},
+      {"under the first line", 1, 0, 0, 0.0f, 0, {{-0.5, 2.0}}, 6},
+      {"under the last line", 2, 0, 0, 0.0f, 0, {{-0.5, 4.0}}, 6},
+      {"under the last line, box wide", 2, 0, 1, 0.0f, 0, {{-0.5, 10.0}}, 6},
+      {"under every line", 3, 0, 0, 0.0f, 0, {{-0.5, 10.0}, {-0.5, 10.0}}, 6},
+      {"the last one lowered by the ratio", 4, 0, 0, 0.5f, 0, {{-1.5, 10.0}, {-0.5, 10.0}}, 6},
+      {"lines without rules", 3, 1, 0, 0.0f, 0, {}, 6},
+      {"rules without lines", 3, 2, 0, 0.0f, 0, {{-0.5, 10.0}, {-0.5, 10.0}}, 0},
+      {"a frame shown at the position", 3, 0, 0, 0.0f, 1, {}, 6},
+  };
+  const QmMarkupTessParam parameters;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmLinesRichText> lines = TwoLinesOfArrows();
+    QmKRiFrame position;
+    position.SetBox(1.0f, -0.5f, 3.0f, 3.0f);
+    position.SetFrameType(c.positionFrame);
+    lines->SetRules(c.ruleMode, position);
+    lines->m_ucRuleBoxWidth = c.boxWidth;
+    lines->m_fRuleRatio = c.ratio;
+    QmMarkupTessData tess;
+    QmMarkupDrawingState state;
+    QmTextCursor cursor;
+    cursor.m_uiDrawMode = c.drawMode;
+    DrawRichTextChain(lines.Get(), tess, parameters, state, cursor);
+    const auto d = Read(tess);
+    ASSERT_TRUE(d.walked);
+    EXPECT_EQ(d.polygons.size(), c.polygons);
+    ASSERT_EQ(d.polylines.size(), c.rules.size());
+    for (size_t i = 0; i < c.rules.size(); ++i) {
+      ASSERT_EQ(d.polylines[i].size(), 2u);
+      EXPECT_TRUE(Near(d.polylines[i][0], 1.0, c.rules[i].y)) << i;
+      EXPECT_TRUE(Near(d.polylines[i][1], 1.0 + c.rules[i].length, c.rules[i].y)) << i;
+    }
+    EXPECT_EQ(cursor.m_fY, 0.0f);
+  }
+}
+
+// A framed block draws its frame box around the box, grown by the line
+// spacing times the margin factor, with its lines; not with the rules
+// alone.
+TEST(RichTextDrawing, AFramedBlockDrawsItsFrameBoxWithItsLines) {
+  const QmMarkupTessParam parameters;
+  for (uint32_t drawMode : {0u, 1u, 2u}) {
+    SCOPED_TRACE(drawMode);
+    QmCstPtr<QmLinesRichText> lines = TwoLinesOfArrows();
+    lines->m_ucHasFrame = 1;
+    lines->m_uiFrameType = 0;  // drawn as a rectangle
+    lines->m_fFrameMarginFactor = 0.5f;
+    QmMarkupTessData tess;
+    QmMarkupDrawingState state;
+    QmTextCursor cursor;
+    cursor.m_fX = 2.0f;
+    cursor.m_uiDrawMode = drawMode;
+    DrawRichTextChain(lines.Get(), tess, parameters, state, cursor);
+    const auto d = Read(tess);
+    if (drawMode == 2) {
+      EXPECT_TRUE(d.polylines.empty());
+      continue;
+    }
+    ASSERT_EQ(d.polylines.size(), 1u);
+    double xmin = 1e9, xmax = -1e9, ymin = 1e9, ymax = -1e9;
+    for (const auto& p : d.polylines[0]) {
+      xmin = std::min(xmin, p[0]);
+      xmax = std::max(xmax, p[0]);
+      ymin = std::min(ymin, p[1]);
+      ymax = std::max(ymax, p[1]);
+    }
+    EXPECT_NEAR(xmin, 1.0, 1e-5);
+    EXPECT_NEAR(xmax, 13.0, 1e-5);
+    EXPECT_NEAR(ymin, -1.0, 1e-5);
+    EXPECT_NEAR(ymax, 7.0, 1e-5);
+  }
 }
 
 TEST(RichTextDrawing, NestingIsBounded) {
@@ -248,6 +367,77 @@ TEST_F(RichTextDrawingFonts, SymbolRunsDrawTheBuiltInGlyphs) {
     EXPECT_FLOAT_EQ(cursor.m_fX, run->GetOwnWidth());  // the measured width, whatever drew it
     EXPECT_EQ(state.GetMatrixDepth(), 1u);
   }
+}
+
+// A run in a symbol font is laid out at the width it is drawn at: its last
+// text ("b", after the glyph) ends where the run's width ends, as the
+// whole text does in an ordinary font, and the glyph's advance is not the
+// font's.
+TEST_F(RichTextDrawingFonts, SymbolRunsAreLaidOutAtTheirGlyphsAdvances) {
+  const QmMarkupTessParam parameters = Params();
+  std::vector<float> widths;
+  for (const char16_t* fontName : {static_cast<const char16_t*>(nullptr), u"symbol_iso", u"symbol_asme"}) {
+    SCOPED_TRACE(fontName != nullptr ? "symbol font" : "ordinary font");
+    const char16_t* last = fontName != nullptr ? u"b" : u"a\u03A9b";
+    QmCstPtr<QmBaseRichText> text = MakeMarkupRichText(QmStringWithFont(QmString(u"a\u03A9b")), parameters, 1.0f, 2.0f);
+    QmRichText* run = OnlyRun(text);
+    ASSERT_NE(run, nullptr);
+    if (fontName != nullptr) {
+      run->m_sFontName = QmString(fontName);
+      QmRichTextLayoutState layout;
+      run->Layout(parameters, layout);
+    }
+    QmMarkupTessData tess;
+    QmMarkupDrawingState state;
+    QmTextCursor cursor;
+    DrawRichTextChain(run, tess, parameters, state, cursor);
+    const auto origins = qm::test::TextOrigins(tess);
+    ASSERT_FALSE(origins.empty());
+    const QmFontKey& key = run->m_oLayoutKey;
+    const double unit = run->ComputeFontHeight(run->m_fSize, parameters, key) / key.GetFontSize();
+    EXPECT_NEAR(origins.back().x + key.GetFontAdvance(last, true) * unit * run->m_fCharacterScale,
+                run->GetOwnWidth(), 1e-4);
+    widths.push_back(run->GetOwnWidth());
+  }
+  EXPECT_NE(widths[1], widths[0]);
+  EXPECT_FLOAT_EQ(widths[1], widths[2]);  // the same glyph advance in both symbol fonts
+}
+
+// A custom-symbol run draws the symbol its text names, laid out at the
+// symbol's advance times the run's height; a name no symbol has is font
+// text.
+TEST_F(RichTextDrawingFonts, CustomSymbolRunsDrawTheirSymbol) {
+  ClearCustomSymbols();
+  ASSERT_TRUE(RegisterCustomSymbol("tagged", {{0, 0, 1, 1}}, {}, 3.0, 0.25, nullptr));
+  const QmMarkupTessParam parameters = Params();
+  struct Case {
+    const char16_t* text;
+    bool symbol;
+  };
+  for (const Case& c : {Case{u"tagged", true}, Case{u"untagged", false}}) {
+    SCOPED_TRACE(c.symbol);
+    QmCstPtr<QmBaseRichText> text = MakeMarkupRichText(QmStringWithFont(QmString(c.text)), parameters, 1.0f, 2.0f);
+    QmRichText* run = OnlyRun(text);
+    ASSERT_NE(run, nullptr);
+    const float fontWidth = run->GetOwnWidth();
+    run->m_sFontName = QmString(u"custom_symbol (ps)");
+    QmRichTextLayoutState layout;
+    run->Layout(parameters, layout);
+    const QmFontKey& key = run->m_oLayoutKey;
+    const double height = run->ComputeFontHeight(run->m_fSize, parameters, key) / key.GetFontScale();
+    EXPECT_NEAR(run->GetOwnWidth(), c.symbol ? 3.0 * height : fontWidth, 1e-4);
+    QmMarkupTessData tess;
+    QmMarkupDrawingState state;
+    QmTextCursor cursor;
+    DrawRichTextChain(run, tess, parameters, state, cursor);
+    const auto d = Read(tess);
+    ASSERT_TRUE(d.walked);
+    EXPECT_EQ(d.polylines.size(), c.symbol ? 1u : 0u);
+    EXPECT_EQ(d.texts, c.symbol ? 0 : 1);
+    EXPECT_FLOAT_EQ(cursor.m_fX, run->GetOwnWidth());
+    EXPECT_EQ(state.GetMatrixDepth(), 1u);
+  }
+  ClearCustomSymbols();
 }
 
 // A run with a border is framed around its box: a tenth of its height

@@ -1,0 +1,6 @@
+#include "markup/QmSymbolRunServices.h"
+
+QmSymbolRunServices& SymbolRunServices() {
+  static QmSymbolRunServices services;
+  return services;
+}
