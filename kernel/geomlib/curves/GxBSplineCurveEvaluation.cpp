@@ -69,43 +69,8 @@ GxStatus GxBSplineCurve::EvaluateExtended(double t, uint32_t derivatives, bool s
                                           GxVector3d* out, bool polynomialExtension) const {
   GxExtent1d natural;
   GetNaturalInterval(&natural);
-  const double a = natural.m_dMin, b = natural.m_dMax;
-  if (!allowOutside || (t >= a && t <= b)) return Evaluate(t, derivatives, side, out);
-  if (!std::isfinite(t)) return kGxBadArgument;
-  if (IsSmoothlyClosed(natural)) {
-    const double period = b - a;
-    if (!(period > 0.0)) return kGxBadArgument;
-    t = a + (t - a) - std::floor((t - a) / period) * period;
-    return Evaluate(std::clamp(t, a, b), derivatives, side, out);
-  }
-  const double e = t > b ? b : a;
-  const double h = t - e;
-  if (derivatives > kGwMaxDerivativeOrder) return kGxBadArgument;
-  if (!polynomialExtension) {
-    GxVector3d end[2];
-    const GxStatus status = Evaluate(e, 1, side, end);
-    if (status != kGxSuccess) return status;
-    for (uint32_t k = 0; k <= derivatives; ++k) out[k] = {};
-    out[0] = end[0] + h * end[1];
-    if (derivatives >= 1) out[1] = end[1];
-    return kGxSuccess;
-  }
-  // The end span's polynomial continued: its Taylor series at the end.
-  const int32_t p = GetDegree();
-  if (p < 0 || static_cast<uint32_t>(p) > kGwMaxDerivativeOrder) return kGxBadArgument;
-  GxVector3d d[kGwMaxDerivativeOrder + 1];
-  const GxStatus status = Evaluate(e, static_cast<uint32_t>(p), t > b ? false : true, d);
-  if (status != kGxSuccess) return status;
-  for (uint32_t k = 0; k <= derivatives; ++k) {
-    GxVector3d sum{};
-    double factor = 1.0;
-    for (int32_t j = static_cast<int32_t>(k); j <= p; ++j) {
-      sum += factor * d[j];
-      factor *= h / (j - static_cast<int32_t>(k) + 1);
-    }
-    out[k] = sum;
-  }
-  return kGxSuccess;
+  if (!allowOutside || (t >= natural.m_dMin && t <= natural.m_dMax)) return Evaluate(t, derivatives, side, out);
+  return EvaluateBeyondInterval(t, derivatives, side, out, polynomialExtension);
 }
 
 GxStatus GxBSplineCurve::EvaluatePointExtended(double t, double tolerance, bool allowOutside, GxVector3d* out,

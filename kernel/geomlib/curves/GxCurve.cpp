@@ -1,8 +1,10 @@
 #include "geomlib/curves/GxCurve.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "geomlib/base/GxPlaneGeometry.h"
+#include "geomlib/nurbs/GwRecords.h"
 
 namespace {
 
@@ -275,6 +277,48 @@ GxStatus GxCurve::Reparametrize(const GxExtent1d&) { return GxUnsupportedOperati
 GxStatus GxCurve::ComputeParameterOfPoint(const GxVector3d&, double*) const { return GxUnsupportedOperation(); }
 
 GxStatus GxCurve::Trim(const GxExtent1d&) { return GxUnsupportedOperation(); }
+
+GxStatus GxCurve::EvaluateBeyondInterval(double t, uint32_t derivatives, bool side, GxVector3d* out,
+                                         bool polynomialExtension) const {
+  GxExtent1d natural;
+  GetNaturalInterval(&natural);
+  const double a = natural.m_dMin, b = natural.m_dMax;
+  if (!std::isfinite(t)) return kGxBadArgument;
+  if (IsSmoothlyClosed(natural)) {
+    const double period = b - a;
+    if (!(period > 0.0)) return kGxBadArgument;
+    t = a + (t - a) - std::floor((t - a) / period) * period;
+    return Evaluate(std::clamp(t, a, b), derivatives, side, out);
+  }
+  const double e = t > b ? b : a;
+  const double h = t - e;
+  if (derivatives > kGwMaxDerivativeOrder) return kGxBadArgument;
+  if (!polynomialExtension) {
+    GxVector3d end[2];
+    const GxStatus status = Evaluate(e, 1, side, end);
+    if (status != kGxSuccess) return status;
+    for (uint32_t k = 0; k <= derivatives; ++k) out[k] = {};
+    out[0] = end[0] + h * end[1];
+    if (derivatives >= 1) out[1] = end[1];
+    return kGxSuccess;
+  }
+  // The end span's polynomial continued: its Taylor series at the end.
+  const int32_t p = GetDegree();
+  if (p < 0 || static_cast<uint32_t>(p) > kGwMaxDerivativeOrder) return kGxBadArgument;
+  GxVector3d d[kGwMaxDerivativeOrder + 1];
+  const GxStatus status = Evaluate(e, static_cast<uint32_t>(p), t > b ? false : true, d);
+  if (status != kGxSuccess) return status;
+  for (uint32_t k = 0; k <= derivatives; ++k) {
+    GxVector3d sum{};
+    double factor = 1.0;
+    for (int32_t j = static_cast<int32_t>(k); j <= p; ++j) {
+      sum += factor * d[j];
+      factor *= h / (j - static_cast<int32_t>(k) + 1);
+    }
+    out[k] = sum;
+  }
+  return kGxSuccess;
+}
 
 GxStatus GxCurve::EvaluateExtended(double, uint32_t, bool, double, bool, GxVector3d*, bool) const {
   return kGxNotAvailable;

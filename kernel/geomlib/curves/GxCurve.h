@@ -231,6 +231,12 @@ class QM_GEOMLIB_API GxCurve : public GxGeometry {
 
  protected:
   explicit GxCurve(uint32_t dimension) : m_uiDimension(dimension) {}
+  // EvaluateExtended at a parameter outside the natural interval: a
+  // smoothly closed curve wraps by its period; an open one runs on along
+  // the tangent line at the nearer end, or along the Taylor polynomial of
+  // its degree there.
+  GxStatus EvaluateBeyondInterval(double t, uint32_t derivatives, bool side, GxVector3d* out,
+                                  bool polynomialExtension) const;
   GxCurve(const GxCurve& source) : GxGeometry(source), m_uiDimension(source.m_uiDimension) {}
   void SetDimension(uint32_t dimension) { m_uiDimension = dimension; }
 
