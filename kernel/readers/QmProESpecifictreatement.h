@@ -1,10 +1,30 @@
 #pragma once
 // QmProESpecifictreatement: the treatment of the product trees of the ProE reader.
+//
+//   ResolveFilePath  the base search first; when it fails, the newest
+//                    numbered version of the missing file ("model.prt.7")
+//                    among the files of the search directories becomes the
+//                    record's file path.
+#include <cstdint>
+
 #include "readers/QmSpecifictreatement.h"
+
+class QmAssemblySearchData;
+class QmString;
 
 class QM_KERNEL_API QmProESpecifictreatement : public QmSpecifictreatement {
  public:
+  int32_t ResolveFilePath(QmProductOccurrence* occurrence, const QmAssemblySearchData& search) override;
 };
+
+// The newest version of name + extension (extension with its dot, as
+// ".prt") among the files of the search directories, compared ignoring
+// case: "name.prt.N" has version N (a whole number, nothing after it),
+// "name.prt" version 0; the first file of the highest version wins. 0 and
+// the path, or -1 (path unchanged) when the name or the extension is empty
+// or no file qualifies.
+QM_KERNEL_API int32_t FindVersionedFile(QmString& path, QmAssemblySearchData& search, const QmString& name,
+                                        const QmString& extension);
 
 // A new unbound treatment owned by the caller; null when memory runs out.
 QM_KERNEL_API QmSpecifictreatement* CreateQmProESpecifictreatement();
