@@ -5,6 +5,12 @@
 //                    numbered version of the missing file ("model.prt.7")
 //                    among the files of the search directories becomes the
 //                    record's file path.
+//   UpdateTree       per root: the after-treatment walk, then, unless the
+//                    read parameters keep hidden objects, the removal of
+//                    hidden occurrences (empty leaves stay).
+//   PostTreatOccurrences the views of every sub-assembly (each son of a
+//                    root, and what lies below it) are marked removed; the
+//                    roots' own views stay.
 #include <cstdint>
 
 #include "readers/QmSpecifictreatement.h"
@@ -15,6 +21,9 @@ class QmString;
 class QM_KERNEL_API QmProESpecifictreatement : public QmSpecifictreatement {
  public:
   int32_t ResolveFilePath(QmProductOccurrence* occurrence, const QmAssemblySearchData& search) override;
+  // -1 unbound, else 0.
+  int32_t UpdateTree() override;
+  int32_t PostTreatOccurrences() override;
 };
 
 // The newest version of name + extension (extension with its dot, as
