@@ -10,13 +10,11 @@
 #include "base/QmString.h"
 #include "base/QmStringView.h"
 #include "base/SplitPath.h"
-#include "model/QmFileStructure.h"
 #include "model/QmModelFile.h"
 #include "product/QmProductInformation.h"
 #include "product/QmProductInformationFormats.h"
 #include "product/QmProductOccurrence.h"
 #include "readers/QmAssemblySearchData.h"
-#include "readers/QmReadParameters.h"
 
 namespace {
 
@@ -107,25 +105,11 @@ int32_t QmProESpecifictreatement::UpdateTree() {
     QmProductOccurrence* root = roots.GetAt(r);
     if (root == nullptr) continue;
     RunTreatOccurrenceAfter(root);
-    if (m_pReadParameters != nullptr && !m_pReadParameters->m_bReadHidden) {
-      QmFileStructureSet removed;
-      RemoveHiddenOccurrences(root, nullptr, removed, false, false);
-    }
+    RemoveHiddenUnlessKept(root);
   }
   return 0;
 }
 
-int32_t QmProESpecifictreatement::PostTreatOccurrences() {
-  if (m_pModelFile == nullptr) return -1;
-  QmCountedPtrArray<QmProductOccurrence> roots = m_pModelFile->GetRootOccurrences();
-  for (uint32_t r = 0; r < roots.GetCount(); ++r) {
-    QmProductOccurrence* root = roots.GetAt(r);
-    if (root == nullptr) continue;
-    QmCountedPtrArray<QmProductOccurrence> sons = root->GetChildren();
-    for (uint32_t i = 0; i < sons.GetCount(); ++i)
-      if (sons.GetAt(i) != nullptr) MarkViewsRemoved(sons.GetAt(i));
-  }
-  return 0;
-}
+int32_t QmProESpecifictreatement::PostTreatOccurrences() { return MarkComponentViewsRemoved(); }
 
 QmSpecifictreatement* CreateQmProESpecifictreatement() { return new (std::nothrow) QmProESpecifictreatement; }

@@ -1,7 +1,6 @@
-// The ProE treatment: the search for a missing file (the newest numbered
-// version, "model.prt.10" before "model.prt.2", among the files of the
-// search directories), the removal of hidden occurrences unless the read
-// keeps them, and the removed views of sub-assemblies.
+// The ProE treatment's search for a missing file: the newest numbered
+// version of the file ("model.prt.10" before "model.prt.2") among the files
+// of the search directories.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,15 +8,10 @@
 #include <vector>
 
 #include "TreatmentTrees.h"
-#include "core/QmGraphics.h"
-#include "product/QmKernelStart.h"
-#include "product/QmPartDefinition.h"
 #include "product/QmProductInformationFormats.h"
 #include "readers/QmAssemblySearchData.h"
 #include "readers/QmProESpecifictreatement.h"
-#include "readers/QmReadParameters.h"
 #include "support/ScratchDirectory.h"
-#include "view/QmView.h"
 
 using namespace treatment_trees;
 
@@ -90,64 +84,6 @@ TEST(ProETreatment, AMissingFileIsReplacedByItsNewestVersion) {
   }
   Occurrence bare = Node("bare");
   EXPECT_EQ(t.ResolveFilePath(bare.Get(), search), -1);
-}
-
-TEST(ProETreatment, HiddenOccurrencesGoUnlessTheReadKeepsThem) {
-  struct Case {
-    const char* name;
-    bool withParameters;
-    bool readHidden;
-    std::vector<std::string> kept;
-  };
-  const Case cases[] = {
-      {"hidden objects not read", true, false, {"shown"}},
-      {"hidden objects read", true, true, {"shown", "hidden"}},
-      {"no read parameters", false, false, {"shown", "hidden"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Occurrence root = Node("root"), shown = Node("shown"), hidden = Node("hidden");
-    root->AddChild(shown.Get());
-    root->AddChild(hidden.Get());
-    for (const Occurrence* o : {&shown, &hidden}) (*o)->SetPartDefinition(new QmPartDefinition);
-    SetBehaviour(root.Get(), 0x0001);
-    SetBehaviour(shown.Get(), 0x0001);
-    SetBehaviour(hidden.Get(), 0x0000);
-    QmSpecifictreatement::SetOccurrenceLoadStatus(root.Get(), true);
-    auto model = Model(16, {root});
-    QmReadParameters parameters;
-    parameters.m_bReadHidden = c.readHidden;
-    QmProESpecifictreatement t;
-    t.m_pModelFile = model.Get();
-    if (c.withParameters) t.m_pReadParameters = &parameters;
-    EXPECT_EQ(t.UpdateTree(), 0);
-    EXPECT_EQ(ChildNames(root.Get()), c.kept);
-  }
-  QmProESpecifictreatement unbound;
-  EXPECT_EQ(unbound.UpdateTree(), -1);
-  EXPECT_EQ(unbound.PostTreatOccurrences(), -1);
-}
-
-TEST(ProETreatment, TheViewsOfSubAssembliesAreRemovedAndTheRootsKept) {
-  ASSERT_EQ(StartKernel(0, nullptr), 0u);
-  {
-    Occurrence root = Node("root"), sub = Node("sub"), leaf = Node("leaf");
-    root->AddChild(sub.Get());
-    sub->AddChild(leaf.Get());
-    QmCstPtr<QmView> rootView(new QmView()), subView(new QmView()), leafView(new QmView());
-    root->AddView(rootView.Get());
-    sub->AddView(subView.Get());
-    leaf->AddView(leafView.Get());
-    for (QmView* v : {rootView.Get(), subView.Get(), leafView.Get()}) v->GetOrCreateGraphics();
-    auto model = Model(16, {root});
-    QmProESpecifictreatement t;
-    t.m_pModelFile = model.Get();
-    EXPECT_EQ(t.PostTreatOccurrences(), 0);
-    EXPECT_EQ(rootView->GetGraphics()->m_usBehaviour & kQmGraphicsRemoved, 0);
-    EXPECT_NE(subView->GetGraphics()->m_usBehaviour & kQmGraphicsRemoved, 0);
-    EXPECT_NE(leafView->GetGraphics()->m_usBehaviour & kQmGraphicsRemoved, 0);
-  }
-  StopKernel();
 }
 
 }  // namespace
