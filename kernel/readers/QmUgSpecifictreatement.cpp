@@ -1,6 +1,7 @@
 #include "readers/QmUgSpecifictreatement.h"
 
 #include <new>
+#include <vector>
 
 #include "base/QmStrongAssertFailed.h"
 #include "base/QmStringView.h"
@@ -25,6 +26,20 @@ bool IsExistingFile(const QmString& path) {
   qmos::FileInfo info;
   const std::u16string_view text = QmStringView(path);
   return !text.empty() && qmos::StatPath(text, info) == qmos::Status::Ok && !info.isDirectory;
+}
+
+// The Ug record that applies to an occurrence: its own, else the first up
+// its prototype chain.
+const QmProductInformationUgcorvel* ApplyingUg(QmProductOccurrence* occurrence) {
+  if (occurrence == nullptr) return nullptr;
+  const QmProductInformation* information = FindPrototypeProductInformation(occurrence);
+  if (information == nullptr || information->GetFormatIndex() != kUgFormat) return nullptr;
+  return dynamic_cast<const QmProductInformationUgcorvel*>(information);
+}
+
+bool IsSameComponent(const QmProductInformationUgcorvel* a, const QmProductInformationUgcorvel* b) {
+  return a != nullptr && b != nullptr && QmStringView(a->m_oTexts[2]) == QmStringView(b->m_oTexts[2]) &&
+         a->m_uiValue == b->m_uiValue;
 }
 
 }  // namespace
@@ -57,6 +72,63 @@ int32_t QmUgSpecifictreatement::ResolveBelow(QmProductOccurrence* occurrence, co
   if (theirs == nullptr || !IsExistingFile(theirs->GetFilePath())) return 0;
   if (QmProductInformation* mine = FindPrototypeProductInformation(occurrence)) mine->SetFilePath(theirs->GetFilePath());
   return 0;
+}
+
+void QmUgSpecifictreatement::ExpandPrototype(QmProductOccurrence* occurrence, QmProductOccurrence* prototype) {
+  ExpandBelow(occurrence, prototype, 0);
+}
+
+void QmUgSpecifictreatement::ExpandBelow(QmProductOccurrence* occurrence, QmProductOccurrence* prototype,
+                                         uint32_t depth) {
+  if (occurrence == nullptr) return;
+  if (depth > kMaxTreeDepth) {
+    m_bTooDeep = true;
+    return;
+  }
+  QmCstPtr<QmProductOccurrence> keep(occurrence), keepPrototype(prototype);
+  if (prototype != nullptr) {
+    if (prototype->GetParent() == nullptr && prototype != occurrence)
+      ExpandBelow(prototype, prototype->GetPrototype(), depth + 1);
+    AlignChildrenWithPrototype(occurrence, prototype);
+  }
+  const QmCountedPtrArray<QmProductOccurrence> children = occurrence->GetChildren();
+  for (uint32_t i = 0; i < children.GetCount(); ++i)
+    if (children.GetAt(i) != nullptr) ExpandBelow(children.GetAt(i), children.GetAt(i)->GetPrototype(), depth + 1);
+}
+
+void QmUgSpecifictreatement::AlignChildrenWithPrototype(QmProductOccurrence* occurrence,
+                                                        QmProductOccurrence* prototype) {
+  if (occurrence == nullptr || prototype == nullptr || occurrence == prototype) return;
+  QmCstPtr<QmProductOccurrence> keep(occurrence), keepPrototype(prototype);
+  const QmCountedPtrArray<QmProductOccurrence> sources = prototype->GetChildren();
+  std::vector<bool> used(sources.GetCount(), false);
+  std::vector<const QmProductInformationUgcorvel*> sourceRecords(sources.GetCount());
+  for (uint32_t j = 0; j < sources.GetCount(); ++j) sourceRecords[j] = ApplyingUg(sources.GetAt(j));
+  const QmCountedPtrArray<QmProductOccurrence> children = occurrence->GetChildren();
+  for (uint32_t i = 0; i < children.GetCount(); ++i) {
+    QmProductOccurrence* child = children.GetAt(i);
+    if (child == nullptr) continue;
+    if (QmProductOccurrence* own = child->GetPrototype()) {
+      for (uint32_t j = 0; j < sources.GetCount(); ++j)
+        if (sources.GetAt(j) == own) {
+          used[j] = true;
+          break;
+        }
+      continue;
+    }
+    const QmProductInformationUgcorvel* record = ApplyingUg(child);
+    uint32_t match = sources.GetCount();
+    for (uint32_t j = 0; j < sources.GetCount() && match == sources.GetCount(); ++j)
+      if (sources.GetAt(j) != nullptr && IsSameComponent(record, sourceRecords[j])) match = j;
+    if (match < sources.GetCount()) {
+      child->SetPrototype(sources.GetAt(match));
+      used[match] = true;
+    } else {
+      occurrence->RemoveChild(child);
+    }
+  }
+  for (uint32_t j = 0; j < sources.GetCount(); ++j)
+    if (!used[j] && sources.GetAt(j) != nullptr) prototype->RemoveChild(sources.GetAt(j));
 }
 
 int32_t QmUgSpecifictreatement::UpdateTree() {

@@ -1,5 +1,6 @@
 // The Ug treatment: load requests matched by the Ug record's texts, a
-// component's path taken from its resolved prototype; with the ProE
+// component's path taken from its resolved prototype, children paired with
+// their prototype's children; with the ProE
 // treatment, the removal of hidden occurrences unless the read keeps them
 // and the removed views of components.
 #include <gtest/gtest.h>
@@ -97,6 +98,49 @@ TEST(UgTreatment, AComponentTakesThePathItsPrototypeResolvedTo) {
   Occurrence alone = UgNode("alone", "/gone/alone.prt");
   EXPECT_EQ(t.ResolveFilePath(alone.Get(), search), 0);
   EXPECT_EQ(Narrow(alone->GetProductInformation()->GetFilePath()), "/gone/alone.prt");
+}
+
+// An occurrence whose Ug record names a component by its third text and
+// number.
+Occurrence Component(const std::string& name, const char* third, uint32_t number) {
+  Occurrence o = UgNode(name, name + ".prt");
+  auto& record = dynamic_cast<QmProductInformationUgcorvel&>(*o->GetProductInformation());
+  record.m_oTexts[2] = Wide(third);
+  record.m_uiValue = number;
+  return o;
+}
+
+TEST(UgTreatment, ChildrenArePairedWithTheirPrototypesChildren) {
+  Occurrence prototype = Component("proto", "p", 0);
+  Occurrence bolt = Component("bolt", "bolt", 1), nut = Component("nut", "nut", 2), washer = Component("washer", "washer", 3);
+  for (const Occurrence* k : {&bolt, &nut, &washer}) prototype->AddChild(k->Get());
+  Occurrence root = Node("root"), instance = Component("instance", "p", 0);
+  root->AddChild(instance.Get());
+  instance->SetPrototype(prototype.Get());
+  // A child already an instance of a prototype child; one that matches by
+  // text and number; one whose number differs; one whose text differs in
+  // case.
+  Occurrence linked = Node("linked"), paired = Component("paired", "nut", 2);
+  Occurrence otherNumber = Component("otherNumber", "washer", 4), otherCase = Component("otherCase", "WASHER", 3);
+  linked->SetPrototype(bolt.Get());
+  for (const Occurrence* c : {&linked, &paired, &otherNumber, &otherCase}) instance->AddChild(c->Get());
+  QmUgSpecifictreatement t;
+  t.ExpandPrototype(instance.Get(), prototype.Get());
+  EXPECT_EQ(ChildNames(instance.Get()), (std::vector<std::string>{"linked", "paired"}));
+  EXPECT_EQ(paired->GetPrototype(), nut.Get());
+  EXPECT_EQ(linked->GetPrototype(), bolt.Get());
+  // The washer no child uses leaves the shared prototype.
+  EXPECT_EQ(ChildNames(prototype.Get()), (std::vector<std::string>{"bolt", "nut"}));
+  EXPECT_EQ(otherNumber->GetParent(), nullptr);
+  EXPECT_EQ(washer->GetParent(), nullptr);
+
+  // A prototype that is its own prototype ends the walk.
+  Occurrence loop = Component("loop", "l", 5);
+  loop->SetPrototype(loop.Get());
+  Occurrence user = Component("user", "l", 5);
+  user->SetPrototype(loop.Get());
+  t.ExpandPrototype(user.Get(), loop.Get());
+  loop->SetPrototype(nullptr);
 }
 
 using MakeTreatment = std::function<std::unique_ptr<QmSpecifictreatement>()>;
