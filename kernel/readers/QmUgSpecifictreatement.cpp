@@ -75,7 +75,7 @@ int32_t QmUgSpecifictreatement::ResolveBelow(QmProductOccurrence* occurrence, co
 }
 
 void QmUgSpecifictreatement::ExpandPrototype(QmProductOccurrence* occurrence, QmProductOccurrence* prototype) {
-  ExpandBelow(occurrence, prototype, 0);
+  ExpandBelow(occurrence, prototype, m_uiExpandDepth);
 }
 
 void QmUgSpecifictreatement::ExpandBelow(QmProductOccurrence* occurrence, QmProductOccurrence* prototype,
