@@ -76,6 +76,19 @@ void MarkRemoved(QmView* view) {
 
 }  // namespace
 
+int32_t QmSpecifictreatement::MarkComponentViewsRemoved() {
+  if (m_pModelFile == nullptr) return -1;
+  QmCountedPtrArray<QmProductOccurrence> roots = m_pModelFile->GetRootOccurrences();
+  for (uint32_t r = 0; r < roots.GetCount(); ++r) {
+    QmProductOccurrence* root = roots.GetAt(r);
+    if (root == nullptr) continue;
+    QmCountedPtrArray<QmProductOccurrence> sons = root->GetChildren();
+    for (uint32_t i = 0; i < sons.GetCount(); ++i)
+      if (sons.GetAt(i) != nullptr) MarkViewsRemoved(sons.GetAt(i));
+  }
+  return 0;
+}
+
 void QmSpecifictreatement::MarkViewsRemoved(QmProductOccurrence* occurrence) {
   // Children, then a parentless prototype, each occurrence once.
   std::vector<QmProductOccurrence*> stack{occurrence};

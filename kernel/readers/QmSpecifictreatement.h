@@ -145,6 +145,9 @@ class QM_KERNEL_API QmSpecifictreatement {
                                QmFileStructureSet& removed, bool removeEmptyLeaves, bool inheritedHidden);
   void CollectFileStructuresBelow(QmProductOccurrence* occurrence, QmFileStructureSet& set);
   void RunTreatOccurrenceAfter(QmProductOccurrence* occurrence);
+  // RemoveHiddenOccurrences from the root (empty leaves stay) when the read
+  // parameters do not keep hidden objects; nothing without read parameters.
+  void RemoveHiddenUnlessKept(QmProductOccurrence* root);
 
   // ---- graphics and views ------------------------------------------------------------
   // A new graphics block owned by the caller: a copy of the source, else of
@@ -153,6 +156,9 @@ class QM_KERNEL_API QmSpecifictreatement {
   // Every view of the subtree (and of its own part definitions) marked
   // removed.
   void MarkViewsRemoved(QmProductOccurrence* occurrence);
+  // MarkViewsRemoved on every son of every root, so that only the roots'
+  // own views stay shown. -1 unbound, else 0.
+  int32_t MarkComponentViewsRemoved();
   // The view's camera aimed at the centre of the box of what the
   // occurrence shows in the view, one box diagonal away along its viewing
   // direction, its fields of view the box's extent across that direction.

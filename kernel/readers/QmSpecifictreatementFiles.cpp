@@ -11,6 +11,7 @@
 #include "product/QmProductOccurrence.h"
 #include "qmos/File.h"
 #include "readers/QmAssemblySearchData.h"
+#include "readers/QmReadParameters.h"
 #include "readers/QmSpecifictreatement.h"
 
 namespace {
@@ -188,6 +189,12 @@ void QmSpecifictreatement::CollectFileStructuresBelow(QmProductOccurrence* occur
   CollectFileStructuresBelow(occurrence->GetExternalData(), set, depth + 1, seen);
   QmCstPtr<QmFileStructure> structure = FindFileStructureOfRoot(*m_pModelFile, occurrence);
   if (structure != nullptr) set.insert(structure);
+}
+
+void QmSpecifictreatement::RemoveHiddenUnlessKept(QmProductOccurrence* root) {
+  if (root == nullptr || m_pReadParameters == nullptr || m_pReadParameters->m_bReadHidden) return;
+  QmFileStructureSet removed;
+  RemoveHiddenOccurrences(root, nullptr, removed, false, false);
 }
 
 void QmSpecifictreatement::RunTreatOccurrenceAfter(QmProductOccurrence* occurrence) {

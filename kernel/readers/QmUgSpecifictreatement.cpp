@@ -1,5 +1,147 @@
 #include "readers/QmUgSpecifictreatement.h"
 
 #include <new>
+#include <vector>
+
+#include "base/QmStrongAssertFailed.h"
+#include "base/QmStringView.h"
+#include "model/QmModelFile.h"
+#include "product/QmProductInformation.h"
+#include "product/QmProductInformationFormats.h"
+#include "product/QmProductOccurrence.h"
+#include "qmos/File.h"
+
+namespace {
+
+constexpr int32_t kUgFormat = 5;
+
+const QmProductInformationUgcorvel* OwnUg(const QmProductOccurrence* occurrence) {
+  if (occurrence == nullptr) return nullptr;
+  const QmProductInformation* information = occurrence->GetProductInformation();
+  if (information == nullptr || information->GetFormatIndex() != kUgFormat) return nullptr;
+  return dynamic_cast<const QmProductInformationUgcorvel*>(information);
+}
+
+bool IsExistingFile(const QmString& path) {
+  qmos::FileInfo info;
+  const std::u16string_view text = QmStringView(path);
+  return !text.empty() && qmos::StatPath(text, info) == qmos::Status::Ok && !info.isDirectory;
+}
+
+// The Ug record that applies to an occurrence: its own, else the first up
+// its prototype chain.
+const QmProductInformationUgcorvel* ApplyingUg(QmProductOccurrence* occurrence) {
+  if (occurrence == nullptr) return nullptr;
+  const QmProductInformation* information = FindPrototypeProductInformation(occurrence);
+  if (information == nullptr || information->GetFormatIndex() != kUgFormat) return nullptr;
+  return dynamic_cast<const QmProductInformationUgcorvel*>(information);
+}
+
+bool IsSameComponent(const QmProductInformationUgcorvel* a, const QmProductInformationUgcorvel* b) {
+  return a != nullptr && b != nullptr && QmStringView(a->m_oTexts[2]) == QmStringView(b->m_oTexts[2]) &&
+         a->m_uiValue == b->m_uiValue;
+}
+
+}  // namespace
+
+QmCstPtr<QmProductOccurrence> QmUgSpecifictreatement::MatchOccurrence(QmProductOccurrence* occurrence,
+                                                                      QmProductOccurrence* candidate) {
+  const QmProductInformationUgcorvel* mine = OwnUg(occurrence);
+  const QmProductInformationUgcorvel* theirs = OwnUg(candidate);
+  if (mine == nullptr || theirs == nullptr) return nullptr;
+  if (QmStringView(mine->m_oReferenceSet) != QmStringView(theirs->m_oReferenceSet)) return nullptr;
+  if (QmStringView(mine->m_oTexts[1]) != QmStringView(theirs->m_oTexts[1])) return nullptr;
+  return QmCstPtr<QmProductOccurrence>(candidate);
+}
+
+int32_t QmUgSpecifictreatement::ResolveFilePath(QmProductOccurrence* occurrence, const QmAssemblySearchData& search) {
+  return ResolveBelow(occurrence, search, 0);
+}
+
+int32_t QmUgSpecifictreatement::ResolveBelow(QmProductOccurrence* occurrence, const QmAssemblySearchData& search,
+                                             uint32_t depth) {
+  if (occurrence == nullptr) ThrowStrongAssertFailed();
+  QmCstPtr<QmProductOccurrence> keep(occurrence);
+  QmProductOccurrence* prototype = occurrence->GetPrototype();
+  if (prototype == nullptr) return 0;
+  // The chain is resolved from its far end; a chain that loops or nests
+  // deeper than the tree limit stops there.
+  if (depth < kMaxTreeDepth) ResolveBelow(prototype, search, depth + 1);
+  if (QmSpecifictreatement::ResolveFilePath(prototype, search) != 0) return -1;
+  const QmProductInformation* theirs = FindPrototypeProductInformation(prototype);
+  if (theirs == nullptr || !IsExistingFile(theirs->GetFilePath())) return 0;
+  if (QmProductInformation* mine = FindPrototypeProductInformation(occurrence)) mine->SetFilePath(theirs->GetFilePath());
+  return 0;
+}
+
+void QmUgSpecifictreatement::ExpandPrototype(QmProductOccurrence* occurrence, QmProductOccurrence* prototype) {
+  ExpandBelow(occurrence, prototype, m_uiExpandDepth);
+}
+
+void QmUgSpecifictreatement::ExpandBelow(QmProductOccurrence* occurrence, QmProductOccurrence* prototype,
+                                         uint32_t depth) {
+  if (occurrence == nullptr) return;
+  if (depth > kMaxTreeDepth) {
+    m_bTooDeep = true;
+    return;
+  }
+  QmCstPtr<QmProductOccurrence> keep(occurrence), keepPrototype(prototype);
+  if (prototype != nullptr) {
+    if (prototype->GetParent() == nullptr && prototype != occurrence)
+      ExpandBelow(prototype, prototype->GetPrototype(), depth + 1);
+    AlignChildrenWithPrototype(occurrence, prototype);
+  }
+  const QmCountedPtrArray<QmProductOccurrence> children = occurrence->GetChildren();
+  for (uint32_t i = 0; i < children.GetCount(); ++i)
+    if (children.GetAt(i) != nullptr) ExpandBelow(children.GetAt(i), children.GetAt(i)->GetPrototype(), depth + 1);
+}
+
+void QmUgSpecifictreatement::AlignChildrenWithPrototype(QmProductOccurrence* occurrence,
+                                                        QmProductOccurrence* prototype) {
+  if (occurrence == nullptr || prototype == nullptr || occurrence == prototype) return;
+  QmCstPtr<QmProductOccurrence> keep(occurrence), keepPrototype(prototype);
+  const QmCountedPtrArray<QmProductOccurrence> sources = prototype->GetChildren();
+  std::vector<bool> used(sources.GetCount(), false);
+  std::vector<const QmProductInformationUgcorvel*> sourceRecords(sources.GetCount());
+  for (uint32_t j = 0; j < sources.GetCount(); ++j) sourceRecords[j] = ApplyingUg(sources.GetAt(j));
+  const QmCountedPtrArray<QmProductOccurrence> children = occurrence->GetChildren();
+  for (uint32_t i = 0; i < children.GetCount(); ++i) {
+    QmProductOccurrence* child = children.GetAt(i);
+    if (child == nullptr) continue;
+    if (QmProductOccurrence* own = child->GetPrototype()) {
+      for (uint32_t j = 0; j < sources.GetCount(); ++j)
+        if (sources.GetAt(j) == own) {
+          used[j] = true;
+          break;
+        }
+      continue;
+    }
+    const QmProductInformationUgcorvel* record = ApplyingUg(child);
+    uint32_t match = sources.GetCount();
+    for (uint32_t j = 0; j < sources.GetCount() && match == sources.GetCount(); ++j)
+      if (sources.GetAt(j) != nullptr && IsSameComponent(record, sourceRecords[j])) match = j;
+    if (match < sources.GetCount()) {
+      child->SetPrototype(sources.GetAt(match));
+      used[match] = true;
+    } else {
+      occurrence->RemoveChild(child);
+    }
+  }
+  for (uint32_t j = 0; j < sources.GetCount(); ++j)
+    if (!used[j] && sources.GetAt(j) != nullptr) prototype->RemoveChild(sources.GetAt(j));
+}
+
+int32_t QmUgSpecifictreatement::UpdateTree() {
+  if (m_pModelFile == nullptr) return -1;
+  for (uint32_t r = 0; r < m_pModelFile->GetRootOccurrences().GetCount(); ++r) {
+    QmCstPtr<QmProductOccurrence> root(m_pModelFile->GetRootOccurrences().GetAt(r));
+    if (root == nullptr) continue;
+    RunTreatOccurrenceAfter(root.Get());
+    RemoveHiddenUnlessKept(root.Get());
+  }
+  return 0;
+}
+
+int32_t QmUgSpecifictreatement::PostTreatOccurrences() { return MarkComponentViewsRemoved(); }
 
 QmSpecifictreatement* CreateQmUgSpecifictreatement() { return new (std::nothrow) QmUgSpecifictreatement; }

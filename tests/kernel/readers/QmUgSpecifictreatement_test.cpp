@@ -1,0 +1,221 @@
+// The Ug treatment: load requests matched by the Ug record's texts, a
+// component's path taken from its resolved prototype, children paired with
+// their prototype's children; with the ProE
+// treatment, the removal of hidden occurrences unless the read keeps them
+// and the removed views of components.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TreatmentTrees.h"
+#include "core/QmGraphics.h"
+#include "product/QmKernelStart.h"
+#include "product/QmPartDefinition.h"
+#include "product/QmProductInformationFormats.h"
+#include "readers/QmAssemblySearchData.h"
+#include "readers/QmProESpecifictreatement.h"
+#include "readers/QmReadParameters.h"
+#include "readers/QmUgSpecifictreatement.h"
+#include "support/ScratchDirectory.h"
+#include "view/QmView.h"
+
+using namespace treatment_trees;
+
+namespace {
+
+// An occurrence with a Ug record of its own.
+Occurrence UgNode(const std::string& name, const std::string& path, const char* second = "s",
+                  const char* last = "l") {
+  Occurrence o = Node(name);
+  auto* information = new QmProductInformationUgcorvel;
+  information->AssignFilePath(Wide(path));
+  information->m_oTexts[1] = Wide(second);
+  information->m_oReferenceSet = Wide(last);
+  o->SetProductInformation(information);
+  return o;
+}
+
+TEST(UgTreatment, ALoadRequestMatchesByTheSecondAndLastTexts) {
+  QmUgSpecifictreatement t;
+  Occurrence wanted = UgNode("wanted", "a.prt", "part-7", "rev-B");
+  struct Case {
+    const char* name;
+    std::function<Occurrence()> candidate;
+    bool matched;
+  };
+  const std::vector<Case> cases = {
+      {"same texts, another path", [] { return UgNode("c", "elsewhere/b.prt", "part-7", "rev-B"); }, true},
+      {"second text differs in case", [] { return UgNode("c", "a.prt", "PART-7", "rev-B"); }, false},
+      {"last text differs", [] { return UgNode("c", "a.prt", "part-7", "rev-C"); }, false},
+      {"not a Ug record", [] { return Node("c", "a.prt"); }, false},
+      {"an inherited record only",
+       [] {
+         Occurrence user = Node("user");
+         Occurrence source = UgNode("source", "a.prt", "part-7", "rev-B");
+         user->SetPrototype(source.Get());
+         return user;
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    Occurrence candidate = c.candidate();
+    const QmCstPtr<QmProductOccurrence> found = t.MatchOccurrence(wanted.Get(), candidate.Get());
+    EXPECT_EQ(found.Get() == candidate.Get(), c.matched) << c.name;
+    EXPECT_EQ(found.Get() == nullptr, !c.matched) << c.name;
+  }
+}
+
+TEST(UgTreatment, AComponentTakesThePathItsPrototypeResolvedTo) {
+  ScratchDirectory dir("ug-resolve");
+  ASSERT_TRUE(dir.WriteFile("part.prt", "x"));
+  QmAssemblySearchData search;
+  ASSERT_EQ(AddSearchDirectory(search, Wide(dir.Path() + "/"), QmString(u""), false), 0);
+  QmUgSpecifictreatement t;
+
+  // instance -> middle -> part: the far end is found in the search folder,
+  // and each link of the chain takes the path on the way back.
+  Occurrence instance = UgNode("instance", "/gone/instance.prt"), middle = UgNode("middle", "/gone/middle.prt");
+  Occurrence part = UgNode("part", "/gone/part.prt");
+  instance->SetPrototype(middle.Get());
+  middle->SetPrototype(part.Get());
+  middle->GetProductInformation()->AssignFilePath(Wide("/gone/part.prt"));
+  EXPECT_EQ(t.ResolveFilePath(instance.Get(), search), 0);
+  const std::filesystem::path expected(dir.File("part.prt"));
+  EXPECT_EQ(std::filesystem::path(Narrow(part->GetProductInformation()->GetFilePath())), expected);
+  EXPECT_EQ(std::filesystem::path(Narrow(middle->GetProductInformation()->GetFilePath())), expected);
+  EXPECT_EQ(std::filesystem::path(Narrow(instance->GetProductInformation()->GetFilePath())), expected);
+
+  // A prototype whose file is found nowhere fails; the occurrence keeps its
+  // path. Without a prototype there is nothing to resolve.
+  Occurrence lost = UgNode("lost", "/gone/lost.prt"), missing = UgNode("missing", "/gone/missing.prt");
+  lost->SetPrototype(missing.Get());
+  EXPECT_EQ(t.ResolveFilePath(lost.Get(), search), -1);
+  EXPECT_EQ(Narrow(lost->GetProductInformation()->GetFilePath()), "/gone/lost.prt");
+  Occurrence alone = UgNode("alone", "/gone/alone.prt");
+  EXPECT_EQ(t.ResolveFilePath(alone.Get(), search), 0);
+  EXPECT_EQ(Narrow(alone->GetProductInformation()->GetFilePath()), "/gone/alone.prt");
+}
+
+// An occurrence whose Ug record names a component by its third text and
+// number.
+Occurrence Component(const std::string& name, const char* third, uint32_t number) {
+  Occurrence o = UgNode(name, name + ".prt");
+  auto& record = dynamic_cast<QmProductInformationUgcorvel&>(*o->GetProductInformation());
+  record.m_oTexts[2] = Wide(third);
+  record.m_uiValue = number;
+  return o;
+}
+
+TEST(UgTreatment, ChildrenArePairedWithTheirPrototypesChildren) {
+  Occurrence prototype = Component("proto", "p", 0);
+  Occurrence bolt = Component("bolt", "bolt", 1), nut = Component("nut", "nut", 2), washer = Component("washer", "washer", 3);
+  for (const Occurrence* k : {&bolt, &nut, &washer}) prototype->AddChild(k->Get());
+  Occurrence root = Node("root"), instance = Component("instance", "p", 0);
+  root->AddChild(instance.Get());
+  instance->SetPrototype(prototype.Get());
+  // A child already an instance of a prototype child; one that matches by
+  // text and number; one whose number differs; one whose text differs in
+  // case.
+  Occurrence linked = Node("linked"), paired = Component("paired", "nut", 2);
+  Occurrence otherNumber = Component("otherNumber", "washer", 4), otherCase = Component("otherCase", "WASHER", 3);
+  linked->SetPrototype(bolt.Get());
+  for (const Occurrence* c : {&linked, &paired, &otherNumber, &otherCase}) instance->AddChild(c->Get());
+  QmUgSpecifictreatement t;
+  t.ExpandPrototype(instance.Get(), prototype.Get());
+  EXPECT_EQ(ChildNames(instance.Get()), (std::vector<std::string>{"linked", "paired"}));
+  EXPECT_EQ(paired->GetPrototype(), nut.Get());
+  EXPECT_EQ(linked->GetPrototype(), bolt.Get());
+  // The washer no child uses leaves the shared prototype.
+  EXPECT_EQ(ChildNames(prototype.Get()), (std::vector<std::string>{"bolt", "nut"}));
+  EXPECT_EQ(otherNumber->GetParent(), nullptr);
+  EXPECT_EQ(washer->GetParent(), nullptr);
+
+  // A prototype that is its own prototype ends the walk.
+  Occurrence loop = Component("loop", "l", 5);
+  loop->SetPrototype(loop.Get());
+  Occurrence user = Component("user", "l", 5);
+  user->SetPrototype(loop.Get());
+  t.ExpandPrototype(user.Get(), loop.Get());
+  loop->SetPrototype(nullptr);
+}
+
+using MakeTreatment = std::function<std::unique_ptr<QmSpecifictreatement>()>;
+
+const std::vector<std::pair<const char*, MakeTreatment>>& AssemblyTreatments() {
+  static const std::vector<std::pair<const char*, MakeTreatment>> treatments = {
+      {"ProE", [] { return std::make_unique<QmProESpecifictreatement>(); }},
+      {"Ug", [] { return std::make_unique<QmUgSpecifictreatement>(); }},
+  };
+  return treatments;
+}
+
+TEST(ProEAndUgTreatments, HiddenOccurrencesGoUnlessTheReadKeepsThem) {
+  struct Case {
+    const char* name;
+    bool withParameters;
+    bool readHidden;
+    std::vector<std::string> kept;
+  };
+  const Case cases[] = {
+      {"hidden objects not read", true, false, {"shown"}},
+      {"hidden objects read", true, true, {"shown", "hidden"}},
+      {"no read parameters", false, false, {"shown", "hidden"}},
+  };
+  for (const auto& [format, make] : AssemblyTreatments()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(format) + ": " + c.name);
+      Occurrence root = Node("root"), shown = Node("shown"), hidden = Node("hidden");
+      root->AddChild(shown.Get());
+      root->AddChild(hidden.Get());
+      for (const Occurrence* o : {&shown, &hidden}) (*o)->SetPartDefinition(new QmPartDefinition);
+      SetBehaviour(root.Get(), 0x0001);
+      SetBehaviour(shown.Get(), 0x0001);
+      SetBehaviour(hidden.Get(), 0x0000);
+      QmSpecifictreatement::SetOccurrenceLoadStatus(root.Get(), true);
+      auto model = Model(16, {root});
+      QmReadParameters parameters;
+      parameters.m_bReadHidden = c.readHidden;
+      std::unique_ptr<QmSpecifictreatement> t = make();
+      t->m_pModelFile = model.Get();
+      if (c.withParameters) t->m_pReadParameters = &parameters;
+      EXPECT_EQ(t->UpdateTree(), 0);
+      EXPECT_EQ(ChildNames(root.Get()), c.kept);
+    }
+    std::unique_ptr<QmSpecifictreatement> unbound = make();
+    EXPECT_EQ(unbound->UpdateTree(), -1) << format;
+    EXPECT_EQ(unbound->PostTreatOccurrences(), -1) << format;
+  }
+}
+
+class ProEAndUgViews : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(StartKernel(0, nullptr), 0u); }
+  void TearDown() override { StopKernel(); }
+};
+
+TEST_F(ProEAndUgViews, TheViewsOfComponentsAreRemovedAndTheRootsKept) {
+  for (const auto& [format, make] : AssemblyTreatments()) {
+    SCOPED_TRACE(format);
+    Occurrence root = Node("root"), sub = Node("sub"), leaf = Node("leaf");
+    root->AddChild(sub.Get());
+    sub->AddChild(leaf.Get());
+    QmCstPtr<QmView> rootView(new QmView()), subView(new QmView()), leafView(new QmView());
+    root->AddView(rootView.Get());
+    sub->AddView(subView.Get());
+    leaf->AddView(leafView.Get());
+    for (QmView* v : {rootView.Get(), subView.Get(), leafView.Get()}) v->GetOrCreateGraphics();
+    auto model = Model(16, {root});
+    std::unique_ptr<QmSpecifictreatement> t = make();
+    t->m_pModelFile = model.Get();
+    EXPECT_EQ(t->PostTreatOccurrences(), 0);
+    EXPECT_EQ(rootView->GetGraphics()->m_usBehaviour & kQmGraphicsRemoved, 0);
+    EXPECT_NE(subView->GetGraphics()->m_usBehaviour & kQmGraphicsRemoved, 0);
+    EXPECT_NE(leafView->GetGraphics()->m_usBehaviour & kQmGraphicsRemoved, 0);
+  }
+}
+
+}  // namespace
