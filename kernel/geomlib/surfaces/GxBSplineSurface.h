@@ -53,6 +53,27 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
                          GxTA<unsigned long>& multiplicitiesU, GxTA<unsigned long>& multiplicitiesV,
                          GxTA<double>& knotsU, GxTA<double>& knotsV, GxTA<double>& weights) const;
 
+  // Editing. ReplaceDefinition rebuilds the surface from a definition as
+  // CreateWithMultiplicities takes it, between events 3 and 4; on failure
+  // (the factory's status, kGxOutOfMemory without a context) the surface
+  // is unchanged. The edits assume the surface owns its data.
+  GxStatus ReplaceDefinition(uint32_t degreeU, uint32_t degreeV, const GxTA<GxVector3d>& points,
+                             const GxTA<unsigned long>& multiplicitiesU, const GxTA<unsigned long>& multiplicitiesV,
+                             const GxTA<double>& knotsU, const GxTA<double>& knotsV, const GxTA<double>* weights);
+  // Exchanges the roles of u and v: the net is transposed and the closure
+  // knowledge follows its direction.
+  GxStatus SwapUV();
+  // Maps the knots affinely so that the natural domain becomes the target
+  // (event 3 only). A closure extent equal to the old domain follows it;
+  // another one is forgotten. kGxOutOfMemory without data.
+  GxStatus Reparametrize(const GxExtent2d& target);
+  // Cuts at t strictly inside the knot range of the direction (0 u, 1 v)
+  // into two new owned surfaces; a piece failing the level-1 check is
+  // rebuilt from its own definition once. kGxBadArgument for a t not
+  // strictly inside or a piece still invalid, kGxOutOfMemory.
+  GxStatus SplitAt(GxContext* context, double t, uint32_t direction, GxBSplineSurface** lower,
+                   GxBSplineSurface** upper) const;
+
   const GwSurface* GetSurfaceData() const { return m_pSurface; }
   bool IsBorrowed() const { return m_uiBorrowed != 0; }
   int32_t GetDegree(uint32_t direction) const override;
