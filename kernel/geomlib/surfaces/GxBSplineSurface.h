@@ -10,6 +10,7 @@
 // clamps an open one; it is never an error.
 #include <cstdint>
 
+#include "geomlib/base/GxAxis2Placement.h"
 #include "geomlib/base/GxExport.h"
 #include "geomlib/base/GxTA.h"
 #include "geomlib/nurbs/GwRecords.h"
@@ -73,6 +74,19 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
   // strictly inside or a piece still invalid, kGxOutOfMemory.
   GxStatus SplitAt(GxContext* context, double t, uint32_t direction, GxBSplineSurface** lower,
                    GxBSplineSurface** upper) const;
+
+  // Maps every control point by p' = o + sx px X + sy py Y + sz pz Z (the
+  // frame's origin and axes; scales 1 when none are given), between events
+  // 3 and 4. Rational points keep their weights.
+  GxStatus Transform(const GxAxis2Placement& frame, const double* scales);
+  // A new surface reflected in the frame's X-Y plane.
+  GxStatus CreateMirroredCopy(GxContext* context, const GxAxis2Placement& frame, GxBSplineSurface** copy) const;
+  // Restricts the surface to an extent inside its natural domain; bounds
+  // within (|b| + 1) x 1e-4 of a knot are moved onto it. The shape over
+  // the extent is kept. kGxBadArgument for an extent not inside; the
+  // natural domain itself changes nothing.
+  GxStatus TrimToUVDomain(const GxExtent2d& extent);
+  GxStatus SetUVDomain(const GxExtent2d& extent) { return TrimToUVDomain(extent); }
 
   const GwSurface* GetSurfaceData() const { return m_pSurface; }
   bool IsBorrowed() const { return m_uiBorrowed != 0; }

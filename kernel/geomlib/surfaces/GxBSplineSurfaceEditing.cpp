@@ -5,10 +5,15 @@
 
 #include "geomlib/base/GxAlloc.h"
 #include "geomlib/base/GxContext.h"
+#include "geomlib/nurbs/GwConstruction.h"
+#include "geomlib/nurbs/GwRecords.h"
+#include "geomlib/nurbs/GwSurfaceEvaluation.h"
 #include "geomlib/nurbs/GwSurfaceSegments.h"
 #include "geomlib/surfaces/GxBSplineSurface.h"
 
 namespace {
+
+bool Usable(const GwSurface* s) { return s != nullptr && GwCheckSurfaceShape(s) == 0; }
 
 // A flat array of rows x columns values read row by row becomes columns
 // x rows.
@@ -114,5 +119,100 @@ GxStatus GxBSplineSurface::SplitAt(GxContext* context, double t, uint32_t direct
         !piece->PassesValidityCheck(1, nullptr))
       return kGxBadArgument;
   }
+  return kGxSuccess;
+}
+
+GxStatus GxBSplineSurface::Transform(const GxAxis2Placement& frame, const double* scales) {
+  const GxStatus built = BuildBSplineData();
+  if (built != kGxSuccess) return built;
+  const double s[3] = {scales != nullptr ? scales[0] : 1.0, scales != nullptr ? scales[1] : 1.0,
+                       scales != nullptr ? scales[2] : 1.0};
+  GxMatrix4 m = {};
+  const GxVector3d& o = frame.m_oOrigin;
+  for (int e = 0; e < 3; ++e) {
+    m[e][0] = s[0] * (&frame.m_oX.x)[e];
+    m[e][1] = s[1] * (&frame.m_oY.x)[e];
+    m[e][2] = s[2] * (&frame.m_oZ.x)[e];
+    m[e][3] = (&o.x)[e];
+  }
+  m[3][3] = 1.0;
+  Notify(kGxEventAboutToChange, nullptr, nullptr);
+  const int failed = GwTransformSurface(m_pSurface, m);
+  Notify(kGxEventChanged, nullptr, nullptr);
+  return failed == 0 ? kGxSuccess : kGxBadArgument;
+}
+
+GxStatus GxBSplineSurface::CreateMirroredCopy(GxContext* context, const GxAxis2Placement& frame,
+                                              GxBSplineSurface** copy) const {
+  if (copy == nullptr) return kGxBadArgument;
+  GxBSplineSurface* mirrored = new (context) GxBSplineSurface(*this);
+  if (mirrored == nullptr) return kGxOutOfMemory;
+  GxMatrix4 m;
+  frame.GetMirrorMatrix(m);
+  if (mirrored->m_pSurface == nullptr) {
+    delete mirrored;
+    return kGxOutOfMemory;
+  }
+  if (GwTransformSurface(mirrored->m_pSurface, m) != 0) {
+    delete mirrored;
+    return kGxBadArgument;
+  }
+  *copy = mirrored;
+  return kGxSuccess;
+}
+
+GxStatus GxBSplineSurface::TrimToUVDomain(const GxExtent2d& extent) {
+  const GxExtent2d d = GetNaturalUVDomain();
+  if (!Usable(m_pSurface) || !extent.IsInside(d) || !(extent.UMin() < extent.UMax()) ||
+      !(extent.VMin() < extent.VMax()))
+    return kGxBadArgument;
+  if (d.IsInside(extent)) return kGxSuccess;
+  // Bounds close to a knot go onto it, so that no sliver span is made.
+  double bounds[2][2] = {{extent.UMin(), extent.UMax()}, {extent.VMin(), extent.VMax()}};
+  const double tol = 9.999999999999999e-05;
+  for (uint32_t direction = 0; direction < 2; ++direction) {
+    const GwKnotVector* k = direction == 0 ? m_pSurface->knotsU : m_pSurface->knotsV;
+    double* b = bounds[direction];
+    const double low = (std::fabs(b[0]) + 1.0) * tol, high = (std::fabs(b[1]) + 1.0) * tol;
+    for (uint32_t i = 0; i <= k->m; ++i) {
+      if (std::fabs(k->knots[i] - b[0]) < low) b[0] = k->knots[i];
+      if (std::fabs(k->knots[i] - b[1]) < high) b[1] = k->knots[i];
+    }
+  }
+  // Four cuts, each on the previous one's kept part: the upper and then
+  // the lower bound in u, then in v. A bound on the end of the range has
+  // nothing to cut.
+  GxMemPool* pool = GetContext() != nullptr ? GetContext()->GetMemPool() : nullptr;
+  GwSurface* current = nullptr;
+  for (uint32_t cut = 0; cut < 4; ++cut) {
+    const uint32_t direction = cut / 2;
+    const bool keepLower = cut % 2 == 0;
+    const double t = bounds[direction][keepLower ? 1 : 0];
+    const double end = keepLower ? (direction == 0 ? d.UMax() : d.VMax()) : (direction == 0 ? d.UMin() : d.VMin());
+    if (t == end) continue;
+    GwSurface *first = nullptr, *second = nullptr;
+    const int failed = GwSplitSurface(current != nullptr ? current : m_pSurface, t, static_cast<uint16_t>(direction + 1),
+                                      &first, &second, pool);
+    if (current != nullptr) GxFree(current);
+    current = nullptr;
+    if (failed != 0 || first == nullptr || second == nullptr) {
+      if (first != nullptr) GxFree(first);
+      if (second != nullptr) GxFree(second);
+      return kGxBadArgument;
+    }
+    current = keepLower ? first : second;
+    GxFree(keepLower ? second : first);
+  }
+  if (current == nullptr) return kGxSuccess;
+  // The cut block replaces the old one without events; the closure
+  // knowledge is kept as it was.
+  const uint16_t flags = m_uiClosureFlags;
+  const GxExtent2d closure = m_oClosureExtent;
+  GwSurface* old = m_uiBorrowed == 0 ? m_pSurface : nullptr;
+  m_pSurface = current;
+  m_uiBorrowed = 0;
+  if (old != nullptr) GxFree(old);
+  m_uiClosureFlags = flags;
+  m_oClosureExtent = closure;
   return kGxSuccess;
 }

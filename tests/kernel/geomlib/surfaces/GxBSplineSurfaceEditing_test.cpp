@@ -160,3 +160,76 @@ TEST(GxBSplineSurfaceEditing, AFailedRebuildLeavesTheSurfaceAsItWas) {
   EXPECT_NEAR((At(patch, 0.5, 0.5) - GxVector3d{0.5, 0.5, 0.5}).Length(), 0.0, 1e-15);
   delete patch;
 }
+
+TEST(GxBSplineSurfaceEditing, TransformsAndMirrorsMapEveryPointOfTheSurface) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* original = MakeCylinder(&context, 2.0, 3.0);
+  GxAxis2Placement frame;
+  const double c = std::cos(0.6), s = std::sin(0.6);
+  ASSERT_EQ(frame.SetOriginAndAxes({1, -2, 5}, {c, s, 0}, {-s, c, 0}), kGxSuccess);
+  const double scales[3] = {2.0, 0.5, -3.0};
+  for (const double* scale : {static_cast<const double*>(nullptr), scales}) {
+    GxBSplineSurface* moved = MakeCylinder(&context, 2.0, 3.0);
+    ASSERT_EQ(moved->Transform(frame, scale), kGxSuccess);
+    for (double u = 0.0; u <= 1.0; u += 0.1)
+      for (double v = 0.0; v <= 1.0; v += 0.5) {
+        const GxVector3d p = At(original, u, v);
+        const GxVector3d local = scale != nullptr ? GxVector3d{p.x * scale[0], p.y * scale[1], p.z * scale[2]} : p;
+        EXPECT_NEAR((At(moved, u, v) - frame.TransformPoint(local)).Length(), 0.0, 1e-12) << u << " " << v;
+      }
+    delete moved;
+  }
+  // The world frame reflects z; a frame raised to z = 1 reflects about that plane.
+  GxAxis2Placement raised;
+  ASSERT_EQ(raised.SetOriginAndAxes({0, 0, 1}, {1, 0, 0}, {0, 1, 0}), kGxSuccess);
+  for (const GxAxis2Placement& mirror : {GxAxis2Placement(), raised}) {
+    GxBSplineSurface* copy = nullptr;
+    ASSERT_EQ(original->CreateMirroredCopy(&context, mirror, &copy), kGxSuccess);
+    for (double u = 0.0; u <= 1.0; u += 0.1) {
+      const GxVector3d p = At(original, u, 0.7);
+      const GxVector3d expected{p.x, p.y, 2.0 * mirror.m_oOrigin.z - p.z};
+      EXPECT_NEAR((At(copy, u, 0.7) - expected).Length(), 0.0, 1e-13);
+    }
+    delete copy;
+  }
+  delete original;
+}
+
+TEST(GxBSplineSurfaceEditing, TrimmingKeepsTheShapeAndSnapsBoundsOntoKnots) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* original = MakeCylinder(&context, 2.0, 3.0);
+  struct Case {
+    GxExtent2d extent;
+    GxExtent2d expected;
+  };
+  const Case cases[] = {
+      {GxExtent2d(0.2, 0.1, 0.7, 0.9), GxExtent2d(0.2, 0.1, 0.7, 0.9)},
+      // Within 1e-4 of the knots 0.25 and 0.75: cut exactly there.
+      {GxExtent2d(0.25004, 0.0, 0.74996, 1.0), GxExtent2d(0.25, 0.0, 0.75, 1.0)},
+      {GxExtent2d(0.0, 0.3, 1.0, 1.0), GxExtent2d(0.0, 0.3, 1.0, 1.0)},
+      {GxExtent2d(0.0, 0.0, 1.0, 1.0), GxExtent2d(0.0, 0.0, 1.0, 1.0)},
+  };
+  for (const Case& c : cases) {
+    GxBSplineSurface* trimmed = MakeCylinder(&context, 2.0, 3.0);
+    ASSERT_EQ(trimmed->TrimToUVDomain(c.extent), kGxSuccess);
+    const GxExtent2d d = trimmed->GetNaturalUVDomain();
+    EXPECT_DOUBLE_EQ(d.UMin(), c.expected.UMin());
+    EXPECT_DOUBLE_EQ(d.VMin(), c.expected.VMin());
+    EXPECT_DOUBLE_EQ(d.UMax(), c.expected.UMax());
+    EXPECT_DOUBLE_EQ(d.VMax(), c.expected.VMax());
+    EXPECT_TRUE(trimmed->PassesValidityCheck(1, nullptr));
+    for (int i = 0; i <= 8; ++i)
+      for (int j = 0; j <= 4; ++j) {
+        const double u = d.UMin() + (d.UMax() - d.UMin()) * i / 8.0, v = d.VMin() + (d.VMax() - d.VMin()) * j / 4.0;
+        EXPECT_NEAR((At(trimmed, u, v) - At(original, u, v)).Length(), 0.0, 1e-12) << u << " " << v;
+      }
+    delete trimmed;
+  }
+  // Extents reaching out of the domain, or empty, are refused unchanged.
+  for (const GxExtent2d& bad : {GxExtent2d(-0.1, 0.0, 0.5, 1.0), GxExtent2d(0.2, 0.5, 0.6, 1.2),
+                                GxExtent2d(0.4, 0.2, 0.4, 0.8)}) {
+    EXPECT_EQ(original->SetUVDomain(bad), kGxBadArgument);
+    EXPECT_DOUBLE_EQ(original->GetNaturalUVDomain().UMax(), 1.0);
+  }
+  delete original;
+}
