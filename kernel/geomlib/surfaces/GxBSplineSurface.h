@@ -88,6 +88,27 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
   GxStatus TrimToUVDomain(const GxExtent2d& extent);
   GxStatus SetUVDomain(const GxExtent2d& extent) { return TrimToUVDomain(extent); }
 
+  // Continuation past the natural domain. The pair clamped onto the extent
+  // and where it lay: 0 / 1 beyond u min / u max with v inside, 2 / 3
+  // beyond v min / v max with u inside, 4 beyond both (a corner), 5
+  // strictly inside.
+  static uint32_t ClampToExtent(const GxExtent2d& extent, double u, double v, double* clampedU, double* clampedV);
+  // With extend clear, Evaluate. With it set, a pair outside the domain
+  // (after wrapping closed directions) is evaluated on the linear
+  // continuation across the nearest edge, S(c) + d Su (+ e Sv + d e Suv at
+  // a corner), whose second partials are zero; orders above 3 there are
+  // kGxBadArgument.
+  GxStatus EvaluateWithExtension(double u, double v, uint32_t ou, uint32_t ov, uint32_t sideU, uint32_t sideV,
+                                 uint16_t totalOrder, bool extend, GxVector3d* out) const;
+  GxStatus EvaluatePointWithExtension(double u, double v, bool extend, GxVector3d* point) const {
+    return EvaluateWithExtension(u, v, 0, 0, 1, 1, 1, extend, point);
+  }
+  // The continuation's unit normal more than 1e-12 outside the domain
+  // (kGxBadArgument when a first partial vanishes there), else
+  // ComputeUnitNormal.
+  GxStatus ComputeUnitNormalWithExtension(double u, double v, uint32_t sideU, uint32_t sideV, bool extend,
+                                          GxVector3d* normal) const;
+
   const GwSurface* GetSurfaceData() const { return m_pSurface; }
   bool IsBorrowed() const { return m_uiBorrowed != 0; }
   int32_t GetDegree(uint32_t direction) const override;
