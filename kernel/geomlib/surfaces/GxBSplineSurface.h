@@ -10,6 +10,7 @@
 // clamps an open one; it is never an error.
 #include <cstdint>
 
+#include "geomlib/base/GxAxis2Placement.h"
 #include "geomlib/base/GxExport.h"
 #include "geomlib/base/GxTA.h"
 #include "geomlib/nurbs/GwRecords.h"
@@ -52,6 +53,61 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
   GxStatus GetDefinition(uint32_t* degreeU, uint32_t* degreeV, GxTA<GxVector3d>& points,
                          GxTA<unsigned long>& multiplicitiesU, GxTA<unsigned long>& multiplicitiesV,
                          GxTA<double>& knotsU, GxTA<double>& knotsV, GxTA<double>& weights) const;
+
+  // Editing. ReplaceDefinition rebuilds the surface from a definition as
+  // CreateWithMultiplicities takes it, between events 3 and 4; on failure
+  // (the factory's status, kGxOutOfMemory without a context) the surface
+  // is unchanged. The edits assume the surface owns its data.
+  GxStatus ReplaceDefinition(uint32_t degreeU, uint32_t degreeV, const GxTA<GxVector3d>& points,
+                             const GxTA<unsigned long>& multiplicitiesU, const GxTA<unsigned long>& multiplicitiesV,
+                             const GxTA<double>& knotsU, const GxTA<double>& knotsV, const GxTA<double>* weights);
+  // Exchanges the roles of u and v: the net is transposed and the closure
+  // knowledge follows its direction.
+  GxStatus SwapUV();
+  // Maps the knots affinely so that the natural domain becomes the target
+  // (event 3 only). A closure extent equal to the old domain follows it;
+  // another one is forgotten. kGxOutOfMemory without data.
+  GxStatus Reparametrize(const GxExtent2d& target);
+  // Cuts at t strictly inside the knot range of the direction (0 u, 1 v)
+  // into two new owned surfaces; a piece failing the level-1 check is
+  // rebuilt from its own definition once. kGxBadArgument for a t not
+  // strictly inside or a piece still invalid, kGxOutOfMemory.
+  GxStatus SplitAt(GxContext* context, double t, uint32_t direction, GxBSplineSurface** lower,
+                   GxBSplineSurface** upper) const;
+
+  // Maps every control point by p' = o + sx px X + sy py Y + sz pz Z (the
+  // frame's origin and axes; scales 1 when none are given), between events
+  // 3 and 4. Rational points keep their weights.
+  GxStatus Transform(const GxAxis2Placement& frame, const double* scales);
+  // A new surface reflected in the frame's X-Y plane.
+  GxStatus CreateMirroredCopy(GxContext* context, const GxAxis2Placement& frame, GxBSplineSurface** copy) const;
+  // Restricts the surface to an extent inside its natural domain; bounds
+  // within (|b| + 1) x 1e-4 of a knot are moved onto it. The shape over
+  // the extent is kept. kGxBadArgument for an extent not inside; the
+  // natural domain itself changes nothing.
+  GxStatus TrimToUVDomain(const GxExtent2d& extent);
+  GxStatus SetUVDomain(const GxExtent2d& extent) { return TrimToUVDomain(extent); }
+
+  // Continuation past the natural domain. The pair clamped onto the extent
+  // and where it lay: 0 / 1 beyond u min / u max with v inside, 2 / 3
+  // beyond v min / v max with u inside, 4 beyond both (a corner), 5
+  // strictly inside.
+  static uint32_t ClampToExtent(const GxExtent2d& extent, double u, double v, double* clampedU, double* clampedV);
+  // With extend clear, Evaluate. With it set, a pair outside the domain
+  // (after wrapping closed directions) is evaluated on the linear
+  // continuation across the nearest edge, S(c) + d Su (+ e Sv + d e Suv at
+  // a corner), whose second partials are zero; orders above 3 there are
+  // kGxBadArgument.
+  GxStatus EvaluateWithExtension(double u, double v, uint32_t ou, uint32_t ov, uint32_t sideU, uint32_t sideV,
+                                 uint16_t totalOrder, bool extend, GxVector3d* out) const;
+  GxStatus EvaluatePointWithExtension(double u, double v, bool extend, GxVector3d* point) const {
+    return EvaluateWithExtension(u, v, 0, 0, 1, 1, 1, extend, point);
+  }
+  // The continuation's unit normal more than 1e-12 outside the domain
+  // (kGxBadArgument when a first partial vanishes there), else
+  // ComputeUnitNormal.
+  GxStatus ComputeUnitNormalWithExtension(double u, double v, uint32_t sideU, uint32_t sideV, bool extend,
+                                          GxVector3d* normal) const;
 
   const GwSurface* GetSurfaceData() const { return m_pSurface; }
   bool IsBorrowed() const { return m_uiBorrowed != 0; }

@@ -1,0 +1,110 @@
+// B-spline surfaces continued past their domain: points and partials of
+// the linear continuation against hand-worked values on a bilinear patch
+// and a curved patch, wrapping of closed directions, and normals outside.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "GxTestSurfaceShapes.h"
+#include "geomlib/base/GxContext.h"
+#include "geomlib/surfaces/GxBSplineSurface.h"
+
+using namespace gxsurf;
+
+namespace {
+
+// S(u, v) = (u, v, u v) over [0, 1] x [0, 1]: Su = (1, 0, v), Sv = (0, 1, u), Suv = (0, 0, 1).
+GxBSplineSurface* MakeSaddle(GxContext* context) {
+  GxBSplineSurface* s = nullptr;
+  GxBSplineSurface::CreateWithMultiplicities(context, 1, 1, Points({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 1}}),
+                                             Array<unsigned long>({2, 2}), Array<unsigned long>({2, 2}),
+                                             Array<double>({0, 1}), Array<double>({0, 1}), nullptr, s);
+  return s;
+}
+
+}  // namespace
+
+TEST(GxBSplineSurfaceExtension, PositionCodesOfPairsAgainstAnExtent) {
+  const GxExtent2d e(0.0, 0.0, 1.0, 2.0);
+  struct Case {
+    double u, v, cu, cv;
+    uint32_t code;
+  };
+  for (const Case& c : {Case{-1, 1, 0, 1, 0}, Case{1, 1, 1, 1, 1}, Case{0.5, -3, 0.5, 0, 2}, Case{0.5, 2, 0.5, 2, 3},
+                        Case{2, 3, 1, 2, 4}, Case{0, 0, 0, 0, 4}, Case{0.5, 1, 0.5, 1, 5}}) {
+    double u = 0, v = 0;
+    EXPECT_EQ(GxBSplineSurface::ClampToExtent(e, c.u, c.v, &u, &v), c.code) << c.u << " " << c.v;
+    EXPECT_EQ(u, c.cu);
+    EXPECT_EQ(v, c.cv);
+  }
+}
+
+TEST(GxBSplineSurfaceExtension, TheContinuationIsLinearAcrossEdgesAndBilinearAcrossCorners) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* s = MakeSaddle(&context);
+  ASSERT_NE(s, nullptr);
+  struct Case {
+    double u, v;
+    GxVector3d point, su, sv;
+  };
+  // The saddle is bilinear, so its continuation is the saddle itself.
+  // Beyond u max at v = 0.5: S(1, .5) + .5 Su(1, .5) = (1.5, .5, .75), and
+  // Sv = Sv(1, .5) + .5 Suv. Beyond v min at u = .4: S(.4, 0) - .2 Sv(.4, 0)
+  // = (.4, -.2, -.08), and Su = Su(.4, 0) - .2 Suv.
+  // Corner (1.2, 1.3): S(1,1) + .2 Su + .3 Sv + .06 Suv = (1.2, 1.3, 1.56).
+  // Corner (-.5, -.5): S(0,0) - .5 Su - .5 Sv + .25 Suv = (-.5, -.5, .25).
+  const Case cases[] = {
+      {1.5, 0.5, {1.5, 0.5, 0.75}, {1, 0, 0.5}, {0, 1, 1.5}},
+      {0.4, -0.2, {0.4, -0.2, -0.08}, {1, 0, -0.2}, {0, 1, 0.4}},
+      {1.2, 1.3, {1.2, 1.3, 1.56}, {1, 0, 1.3}, {0, 1, 1.2}},
+      {-0.5, -0.5, {-0.5, -0.5, 0.25}, {1, 0, -0.5}, {0, 1, -0.5}},
+      {0.3, 0.6, {0.3, 0.6, 0.18}, {1, 0, 0.6}, {0, 1, 0.3}},
+  };
+  for (const Case& c : cases) {
+    GxVector3d d[3 * 3];
+    ASSERT_EQ(s->EvaluateWithExtension(c.u, c.v, 2, 2, 1, 1, 0, true, d), kGxSuccess);
+    EXPECT_NEAR((d[0] - c.point).Length(), 0.0, 1e-15) << c.u << " " << c.v;
+    EXPECT_NEAR((d[3] - c.su).Length(), 0.0, 1e-15) << c.u << " " << c.v;
+    EXPECT_NEAR((d[1] - c.sv).Length(), 0.0, 1e-15) << c.u << " " << c.v;
+    EXPECT_NEAR((d[4] - GxVector3d{0, 0, 1}).Length(), 0.0, 1e-15);
+    for (int k : {2, 5, 6, 7, 8}) EXPECT_EQ(d[k].Length(), 0.0) << k;
+    GxVector3d p;
+    ASSERT_EQ(s->EvaluatePointWithExtension(c.u, c.v, true, &p), kGxSuccess);
+    EXPECT_NEAR((p - c.point).Length(), 0.0, 1e-15);
+  }
+  // Without the flag a pair outside is clamped.
+  GxVector3d p;
+  ASSERT_EQ(s->EvaluatePointWithExtension(1.5, 0.5, false, &p), kGxSuccess);
+  EXPECT_NEAR((p - GxVector3d{1, 0.5, 0.5}).Length(), 0.0, 1e-15);
+  // Order 4 only beyond the boundary is refused.
+  GxVector3d d[5];
+  EXPECT_EQ(s->EvaluateWithExtension(1.5, 0.5, 4, 0, 1, 1, 0, true, d), kGxBadArgument);
+  EXPECT_EQ(s->EvaluateWithExtension(0.5, 0.5, 4, 0, 1, 1, 0, true, d), kGxSuccess);
+  delete s;
+}
+
+TEST(GxBSplineSurfaceExtension, ClosedDirectionsWrapAndCurvedEdgesContinueAlongTheirTangent) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 2.0, 3.0);
+  ASSERT_NE(cylinder, nullptr);
+  GxVector3d p, q;
+  // u is closed: 1.25 is the point at 0.25.
+  ASSERT_EQ(cylinder->EvaluatePointWithExtension(1.25, 0.5, true, &p), kGxSuccess);
+  ASSERT_EQ(cylinder->EvaluatePoint(0.25, 0.5, &q), kGxSuccess);
+  EXPECT_NEAR((p - q).Length(), 0.0, 1e-13);
+  // v is open: beyond the top the generator goes on straight, 3 per unit of v.
+  ASSERT_EQ(cylinder->EvaluatePointWithExtension(0.0, 1.5, true, &p), kGxSuccess);
+  EXPECT_NEAR((p - GxVector3d{2, 0, 4.5}).Length(), 0.0, 1e-13);
+  // Beyond v, outside in both: the normal of the continuation is the
+  // cylinder's outward (or inward) radial direction at u.
+  GxVector3d n, inside;
+  ASSERT_EQ(cylinder->ComputeUnitNormalWithExtension(0.25 + 1.0, 1.5, 1, 1, true, &n), kGxSuccess);
+  ASSERT_EQ(cylinder->ComputeUnitNormal(0.25, 0.5, 1, 1, &inside), kGxSuccess);
+  EXPECT_NEAR((n - inside).Length(), 0.0, 1e-12);
+  // A surface collapsed to a point has no continuation normal.
+  GxBSplineSurface* point = MakePointSurface(&context, {1, 2, 3});
+  EXPECT_EQ(point->ComputeUnitNormalWithExtension(0.3, -0.5, 1, 1, true, &n), kGxBadArgument);
+  delete point;
+  delete cylinder;
+}
