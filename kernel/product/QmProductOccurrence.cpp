@@ -174,17 +174,39 @@ bool QmProductOccurrence::IsSelfOrAncestor(const QmProductOccurrence* candidate)
   return false;
 }
 
+namespace {
+
+// Whether the father holds the occurrence as a child, as its prototype or
+// as its external data, looked for one child per call (at is the next
+// child to look at): 1 held, 0 not held, -1 not known yet.
+int HoldsAt(const QmProductOccurrence& father, const QmProductOccurrence* o, uint32_t& at) {
+  if (at == 0 && (father.GetPrototype() == o || father.GetExternalData() == o)) return 1;
+  const QmCountedPtrArray<QmProductOccurrence>& children = father.GetChildren();
+  if (at >= children.GetCount()) return 0;
+  return children.GetAt(at++) == o ? 1 : -1;
+}
+
+}  // namespace
+
 uint32_t QmProductOccurrence::CheckNewChild(QmProductOccurrence* child, int32_t line) const {
   if (child == nullptr) ThrowStrongAssertFailed();
   // An occurrence under itself or under one of its descendants would make
   // every walk of the tree endless and keep the tree alive forever. The
-  // link closes a cycle exactly when the child reaches this occurrence;
-  // what the child reaches is walked, never this occurrence's parents, so
-  // a chain of sons linked from its top costs one step per link.
+  // link closes a cycle exactly when the child reaches this occurrence,
+  // that is when the child lies among the occurrences that reach this one.
+  // Two walks run in step, one step each in turn: down from the child
+  // through what it reaches, and up from this occurrence through its
+  // fathers while each occurrence met has one holder and that holder is
+  // its parent (the holder counts prove it). The first walk to end
+  // decides; when the upward one cannot be proven, the downward one alone
+  // does. A chain linked from its top leaves the child nothing to reach, one
+  // linked from its bottom leaves this occurrence no holder: one step each.
   if (child == this) return Traced(kBadArgument, line);
   std::unordered_set<const QmProductOccurrence*> seen{child};
   std::vector<const QmProductOccurrence*> pending{child};
-  while (!pending.empty()) {
+  const QmProductOccurrence* up = this;  // null once the upward walk cannot be proven
+  uint32_t at = 0;                       // the next child of up's parent to look at
+  for (;;) {
     const QmProductOccurrence* o = pending.back();
     pending.pop_back();
     for (uint32_t i = 0, n = o->m_aChildren.GetCount(); i < n + 2; ++i) {
@@ -193,13 +215,27 @@ uint32_t QmProductOccurrence::CheckNewChild(QmProductOccurrence* child, int32_t 
       if (next == this) return Traced(kBadArgument, line);
       if (next != nullptr && seen.insert(next).second) pending.push_back(next);
     }
+    if (pending.empty()) return 0;
+    if (up == nullptr) continue;
+    if (up->m_uiHolderLinks == 0) return 0;  // nothing above: the child is not there
+    const QmProductOccurrence* father = up->m_pParent;
+    const int held = up->m_uiHolderLinks == 1 && father != nullptr ? HoldsAt(*father, up, at) : 0;
+    if (held == 0) {
+      up = nullptr;
+    } else if (held == 1) {
+      if (father == child) return Traced(kBadArgument, line);
+      // A parent chain that comes back to this occurrence is a cycle the
+      // downward walk meets; the upward one proves nothing there.
+      up = father == this ? nullptr : father;
+      at = 0;
+    }
   }
-  return 0;
 }
 
 uint32_t QmProductOccurrence::AddChild(QmProductOccurrence* child) {
   if (const uint32_t status = CheckNewChild(child, __LINE__); status != 0) return status;
   child->m_pParent = this;
+  CountHolder(child);
   AddToCountedPtrArray(m_aChildren, child);
   return 0;
 }
@@ -289,6 +325,7 @@ uint32_t QmProductOccurrence::AddChildren(
     if (component[father] == component[child]) return Traced(kBadArgument, __LINE__);
   for (const auto& [father, child] : links) {
     child->m_pParent = father;
+    CountHolder(child);
     AddToCountedPtrArray(father->m_aChildren, child);
   }
   return 0;
@@ -297,6 +334,7 @@ uint32_t QmProductOccurrence::AddChildren(
 uint32_t QmProductOccurrence::InsertChild(uint32_t index, QmProductOccurrence* child) {
   if (const uint32_t status = CheckNewChild(child, __LINE__); status != 0) return status;
   child->m_pParent = this;
+  CountHolder(child);
   if (index >= m_aChildren.GetCount())
     AddToCountedPtrArray(m_aChildren, child);
   else
@@ -319,6 +357,7 @@ uint32_t QmProductOccurrence::ReplaceChild(QmProductOccurrence* oldChild, QmProd
   QmCstPtr<QmProductOccurrence> held(newChild);
   const uint32_t index = RemoveChild(oldChild);
   newChild->m_pParent = this;
+  CountHolder(newChild);
   if (index == kQmIndexNotFound)
     AddToCountedPtrArray(m_aChildren, newChild);
   else
@@ -429,6 +468,7 @@ void QmProductOccurrence::SetExternalData(QmProductOccurrence* external) {
     return;
   }
   if (m_pExternalData && m_pExternalData->m_pParent == this) m_pExternalData->m_pParent = nullptr;
+  CountHolder(external);
   m_pExternalData = external;
   if (external != nullptr) external->m_pParent = this;
 }
@@ -448,6 +488,7 @@ QmCstPtr<QmProductOccurrence> NewInstance(QmProductOccurrence& source) {
 }  // namespace
 
 void QmProductOccurrence::SetPrototype(QmProductOccurrence* prototype, bool createSons, bool copyFlags) {
+  CountHolder(prototype);
   m_pPrototype = prototype;
   if (prototype == nullptr) return;
   if (copyFlags) {

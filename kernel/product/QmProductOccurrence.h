@@ -115,8 +115,12 @@ class QM_KERNEL_API QmProductOccurrence : public QmStep {
   // A null child ends in ThrowStrongAssertFailed. A child that is this
   // occurrence or holds it in its sub-tree (through children, prototypes
   // and external data) is refused: 200, traced, nothing changed. The check
-  // walks what the child reaches, so a chain of sons linked one by one
-  // from its top costs linear time.
+  // walks what the child reaches and, in step with it, the fathers above
+  // this occurrence while each has one holder, its parent; the first walk
+  // to end decides. So a chain of sons linked one by one costs linear time
+  // whether it is linked from its top or from its bottom. The holders are
+  // those these calls link (children, prototypes, external data); a link
+  // written into the members directly is seen by the downward walk only.
   // The child's parent becomes this occurrence; the child goes to the index,
   // or to the end when the index is at or past the count.
   virtual uint32_t InsertChild(uint32_t index, QmProductOccurrence* child);
@@ -205,7 +209,10 @@ class QM_KERNEL_API QmProductOccurrence : public QmStep {
 
   // ---- links --------------------------------------------------------------
   // Stores the prototype and nothing else (null clears).
-  void SetPrototype(QmProductOccurrence* prototype) { m_pPrototype = prototype; }
+  void SetPrototype(QmProductOccurrence* prototype) {
+    CountHolder(prototype);
+    m_pPrototype = prototype;
+  }
   // Stores the prototype; with copyFlags, bits 1 and 7 of its flags are
   // copied here; with createSons, one new child per effective son S of the
   // prototype (S's graphics copied, S as its prototype recursively, S's bit
@@ -213,7 +220,10 @@ class QM_KERNEL_API QmProductOccurrence : public QmStep {
   // new occurrence instantiating E the same way becomes this occurrence's
   // external data.
   void SetPrototype(QmProductOccurrence* prototype, bool createSons, bool copyFlags);
-  void ReplacePrototype(QmProductOccurrence* prototype) { m_pPrototype = prototype; }
+  void ReplacePrototype(QmProductOccurrence* prototype) {
+    CountHolder(prototype);
+    m_pPrototype = prototype;
+  }
   // Clears the parent of the former external data when it points here,
   // stores the new one (counted) and makes this occurrence its parent. Null
   // clears the link.
@@ -442,6 +452,16 @@ class QM_KERNEL_API QmProductOccurrence : public QmStep {
   QmCountedPtrArray<QmLayer> m_aLayers;
   // Set only while the father's visit walks this occurrence.
   QmProductOccurrence* m_pVisitFather = nullptr;
+  // How many times an occurrence linked this one as a child, prototype or
+  // external data through the calls above (never lowered, so never below
+  // the links that remain): 0 proves no occurrence holds it, 1 with a
+  // parent that lists it proves the parent is its only holder.
+  uint32_t m_uiHolderLinks = 0;
+
+  // Counts a link to the occurrence (null: nothing).
+  static void CountHolder(QmProductOccurrence* held) {
+    if (held != nullptr && held->m_uiHolderLinks != UINT32_MAX) ++held->m_uiHolderLinks;
+  }
 
  private:
   uint32_t CheckNewChild(QmProductOccurrence* child, int32_t line) const;

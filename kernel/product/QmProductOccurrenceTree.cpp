@@ -209,7 +209,7 @@ QmProductOccurrence* QmProductOccurrence::CloneSubTree(QmCloneRegistry& registry
     for (uint32_t i = 0; i < attributes->GetCount(); ++i) AddModellerAttribute(clone.Get(), attributes->GetAt(i));
   }
   if (m_pPartDefinition) clone->m_pPartDefinition = m_pPartDefinition->DeepClone(registry, false);
-  if (m_pPrototype) clone->m_pPrototype = m_pPrototype->CloneSubTree(registry);
+  if (m_pPrototype) clone->SetPrototype(m_pPrototype->CloneSubTree(registry));
   if (m_pExternalData) {
     QmProductOccurrence* external = m_pExternalData->CloneSubTree(registry);
     if (external != nullptr) clone->SetExternalData(external);

@@ -370,8 +370,10 @@ int QmNativeProductStructure::ReadRecords(QmModelFile& model, QmDeserialization&
       // writer lists an occurrence held twice under both).
       if (read[son]->GetParent() == nullptr)
         occurrence->AddChild(read[son].Get());
-      else
+      else {
+        QmProductOccurrence::CountHolder(read[son].Get());
         occurrence->m_aChildren.Append(read[son].Get());
+      }
     }
     read.push_back(occurrence);
     if (root) model.AddRootOccurrence(occurrence.Get(), true);

@@ -1,7 +1,8 @@
 // Many children linked at once: the same answer as one AddChild after the
 // other (a link that would close a cycle with the others or with the links
 // already there is refused, then with nothing linked), in about linear time
-// for a long chain linked sons first.
+// for a long chain linked sons first; AddChild itself in about linear time
+// for a chain linked one by one in either order.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -140,6 +141,83 @@ TEST(QmProductOccurrenceAddChildren, ALongChainLinkedOneByOneFromItsTop) {
   EXPECT_EQ(last->AddChild(last), 200u);
   EXPECT_EQ(last->GetChildren().GetCount(), 0u);
   top = nullptr;
+}
+
+// The same chain linked one by one from its bottom: each new father has no
+// holder yet, so the check does not walk the chain below the son again. A
+// link from the bottom back to the top is refused, found by walking the
+// fathers up.
+TEST(QmProductOccurrenceAddChildren, ALongChainLinkedOneByOneFromItsBottom) {
+  constexpr int kLength = 200000;
+  Occurrence bottom(new QmProductOccurrence);
+  Occurrence top = bottom;
+  for (int i = 1; i < kLength; ++i) {
+    Occurrence father(new QmProductOccurrence);
+    ASSERT_EQ(father->AddChild(top.Get()), 0u) << i;
+    top = father;
+  }
+  EXPECT_EQ(bottom->AddChild(top.Get()), 200u);
+  EXPECT_EQ(bottom->GetChildren().GetCount(), 0u);
+  // A new top over the chain and a second father of its top are accepted.
+  Occurrence above(new QmProductOccurrence);
+  EXPECT_EQ(above->AddChild(top.Get()), 0u);
+  Occurrence beside(new QmProductOccurrence);
+  EXPECT_EQ(beside->AddChild(top.Get()), 0u);
+  EXPECT_EQ(bottom->AddChild(above.Get()), 200u);
+  EXPECT_EQ(bottom->AddChild(beside.Get()), 200u);
+}
+
+// Every way one occurrence comes to hold another counts as a holder of it:
+// F held under T's sub-tree (T, three plain sons, then H holding F the
+// given way) refuses T as its child, though F itself has no parent
+// pointing at H for some of the ways, and F's own sub-tree is empty.
+TEST(QmProductOccurrenceAddChildren, EveryWayOfHoldingIsSeenByTheCycleCheck) {
+  const struct {
+    const char* how;
+    void (*hold)(QmProductOccurrence& holder, QmProductOccurrence& held);
+  } kWays[] = {
+      {"AddChild", [](QmProductOccurrence& h, QmProductOccurrence& f) { EXPECT_EQ(h.AddChild(&f), 0u); }},
+      {"InsertChild", [](QmProductOccurrence& h, QmProductOccurrence& f) { EXPECT_EQ(h.InsertChild(0, &f), 0u); }},
+      {"ReplaceChild",
+       [](QmProductOccurrence& h, QmProductOccurrence& f) {
+         Occurrence old(new QmProductOccurrence);
+         EXPECT_EQ(h.AddChild(old.Get()), 0u);
+         EXPECT_EQ(h.ReplaceChild(old.Get(), &f), 0u);
+       }},
+      {"AddChildren",
+       [](QmProductOccurrence& h, QmProductOccurrence& f) {
+         EXPECT_EQ(QmProductOccurrence::AddChildren({{&h, &f}}), 0u);
+       }},
+      {"SetPrototype", [](QmProductOccurrence& h, QmProductOccurrence& f) { h.SetPrototype(&f); }},
+      {"SetPrototype with sons", [](QmProductOccurrence& h, QmProductOccurrence& f) { h.SetPrototype(&f, true, true); }},
+      {"ReplacePrototype", [](QmProductOccurrence& h, QmProductOccurrence& f) { h.ReplacePrototype(&f); }},
+      {"SetExternalData", [](QmProductOccurrence& h, QmProductOccurrence& f) { h.SetExternalData(&f); }},
+      {"second father",
+       [](QmProductOccurrence& h, QmProductOccurrence& f) {
+         EXPECT_EQ(h.AddChild(&f), 0u);
+         Occurrence other(new QmProductOccurrence);
+         EXPECT_EQ(other->AddChild(&f), 0u);
+       }},
+  };
+  for (const auto& way : kWays) {
+    SCOPED_TRACE(way.how);
+    std::vector<Occurrence> path;
+    for (int i = 0; i < 5; ++i) path.emplace_back(new QmProductOccurrence);
+    for (int i = 0; i + 2 < 5; ++i) ASSERT_EQ(path[i]->AddChild(path[i + 1].Get()), 0u);
+    Occurrence held(new QmProductOccurrence);
+    way.hold(*path[3], *held);
+    EXPECT_EQ(held->AddChild(path[0].Get()), 200u);
+    EXPECT_EQ(held->InsertChild(0, path[0].Get()), 200u);
+    EXPECT_EQ(held->GetChildren().GetCount(), 0u);
+    // An occurrence beside the path is accepted.
+    Occurrence free(new QmProductOccurrence);
+    EXPECT_EQ(held->AddChild(free.Get()), 0u);
+    for (Occurrence& o : path) {
+      o->RemoveAllChildren();
+      o->SetPrototype(nullptr);
+      o->SetExternalData(nullptr);
+    }
+  }
 }
 
 }  // namespace
