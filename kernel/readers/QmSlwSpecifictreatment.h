@@ -4,7 +4,10 @@
 // were missing from the reader's missing-file registry (every
 // configuration below the root, or with the read option off only those
 // flagged 512) and then destroys the registry, which takes its containers
-// out of the tree.
+// out of the tree. FinishTreatment then takes hidden occurrences out of
+// the tree (or, when the read keeps hidden objects, turns removed ones into
+// hidden ones) and fits the view cameras; Run also finishes the tree in
+// the read that only reports load states.
 #include <memory>
 
 #include "readers/QmSlwMissingFileRegistry.h"
@@ -14,13 +17,27 @@ class QM_KERNEL_API QmSlwSpecifictreatment : public QmSpecifictreatement {
  public:
   static constexpr uint32_t kCompleteFlag = 512;
 
+  int32_t Run() override;
   int32_t UpdateTree() override;
+  // -1 unless the model holds exactly one root and it is set; 0 otherwise
+  // (nothing is done without read parameters).
+  int32_t FinishTreatment() override;
   void ResetFileRegistry() override;
   void* GetFileRegistry() override;
   // Takes the registry over (one already held is destroyed).
   void SetMissingFiles(QmSlwMissingFileRegistry* registry);
 
   std::unique_ptr<QmSlwMissingFileRegistry> m_pMissingFiles;
+
+ private:
+  // The occurrence leaves its parent (true) unless it has no graphics, is
+  // shown and not removed, or has no parent; its children are looked at
+  // first. A parent left without children forgets its prototype, so that
+  // it does not take the prototype's children again.
+  bool PruneHidden(QmProductOccurrence* occurrence, uint32_t depth);
+  // Removed occurrences (children first) become hidden ones: not shown,
+  // showing as their father says, flagged removed from display.
+  void HideRemoved(QmProductOccurrence* occurrence, uint32_t depth);
 };
 
 // A new unbound treatment owned by the caller; null when memory runs out.

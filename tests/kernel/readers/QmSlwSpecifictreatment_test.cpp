@@ -1,0 +1,135 @@
+// The end of an Slw treatment: hidden occurrences leave the tree, or become
+// hidden ones when the read keeps hidden objects; the read that only
+// reports load states finishes the tree as well.
+#include <gtest/gtest.h>
+
+#include "TreatmentTrees.h"
+#include "core/QmGraphics.h"
+#include "readers/QmFormatReadParameters.h"
+#include "readers/QmSlwSpecifictreatment.h"
+
+using namespace treatment_trees;
+
+namespace {
+
+constexpr uint16_t kShow = kQmGraphicsShow;
+constexpr uint16_t kRemoved = kQmGraphicsRemoved;
+
+// root
+//   shown (Show)      -> shownLeaf (Show), hiddenLeaf (none)
+//   hidden (none)     -> inner (Show)
+//   removed (Show|Removed)
+//   bare (no graphics)
+//   emptied (Show, a prototype) -> gone (none)
+struct Tree {
+  Occurrence root = Node("root"), shown = Node("shown"), shownLeaf = Node("shownLeaf"), hiddenLeaf = Node("hiddenLeaf"),
+             hidden = Node("hidden"), inner = Node("inner"), removed = Node("removed"), bare = Node("bare"),
+             emptied = Node("emptied"), gone = Node("gone"), prototype = Node("prototype");
+  QmCstPtr<QmModelFile> model;
+
+  Tree() {
+    root->AddChild(shown.Get());
+    shown->AddChild(shownLeaf.Get());
+    shown->AddChild(hiddenLeaf.Get());
+    root->AddChild(hidden.Get());
+    hidden->AddChild(inner.Get());
+    root->AddChild(removed.Get());
+    root->AddChild(bare.Get());
+    root->AddChild(emptied.Get());
+    emptied->AddChild(gone.Get());
+    emptied->SetPrototype(prototype.Get());
+    SetBehaviour(root.Get(), 0);
+    for (const Occurrence* o : {&shown, &shownLeaf, &inner, &emptied}) SetBehaviour(o->Get(), kShow);
+    for (const Occurrence* o : {&hiddenLeaf, &hidden, &gone}) SetBehaviour(o->Get(), 0);
+    SetBehaviour(removed.Get(), kShow | kRemoved);
+    model = Model(22, {root});
+  }
+};
+
+TEST(SlwTreatment, HiddenOccurrencesLeaveTheTreeUnlessTheReadKeepsThem) {
+  {
+    SCOPED_TRACE("hidden objects not read");
+    Tree tree;
+    QmReadSlwParameters parameters;
+    QmSlwSpecifictreatment treatment;
+    treatment.m_pModelFile = tree.model.Get();
+    treatment.m_pReadParameters = &parameters;
+    EXPECT_EQ(treatment.FinishTreatment(), 0);
+    // The root has no parent and stays although it is not shown; an
+    // occurrence without graphics stays.
+    EXPECT_EQ(ChildNames(tree.root.Get()), (std::vector<std::string>{"shown", "bare", "emptied"}));
+    EXPECT_EQ(ChildNames(tree.shown.Get()), (std::vector<std::string>{"shownLeaf"}));
+    EXPECT_EQ(tree.hidden->GetParent(), nullptr);
+    EXPECT_EQ(tree.hiddenLeaf->GetParent(), nullptr);
+    // Left without children, it no longer takes its prototype's.
+    EXPECT_TRUE(tree.emptied->GetChildren().GetCount() == 0);
+    EXPECT_EQ(tree.emptied->GetPrototype(), nullptr);
+  }
+  {
+    SCOPED_TRACE("hidden objects read");
+    Tree tree;
+    QmReadSlwParameters parameters;
+    parameters.m_bReadHidden = true;
+    QmSlwSpecifictreatment treatment;
+    treatment.m_pModelFile = tree.model.Get();
+    treatment.m_pReadParameters = &parameters;
+    EXPECT_EQ(treatment.FinishTreatment(), 0);
+    EXPECT_EQ(ChildNames(tree.root.Get()),
+              (std::vector<std::string>{"shown", "hidden", "removed", "bare", "emptied"}));
+    EXPECT_EQ(tree.removed->GetGraphics()->m_usBehaviour, kQmGraphicsFatherHeritageShow);
+    EXPECT_TRUE(tree.removed->GetFlagBit6());
+    // Hidden but not removed: untouched.
+    EXPECT_EQ(tree.hidden->GetGraphics()->m_usBehaviour, 0);
+    EXPECT_FALSE(tree.hidden->GetFlagBit6());
+    EXPECT_EQ(tree.emptied->GetPrototype(), tree.prototype.Get());
+  }
+  {
+    SCOPED_TRACE("no read parameters");
+    Tree tree;
+    QmSlwSpecifictreatment treatment;
+    treatment.m_pModelFile = tree.model.Get();
+    EXPECT_EQ(treatment.FinishTreatment(), 0);
+    EXPECT_EQ(tree.root->GetChildren().GetCount(), 5u);
+  }
+}
+
+TEST(SlwTreatment, FinishingNeedsOneRoot) {
+  QmReadSlwParameters parameters;
+  QmSlwSpecifictreatment treatment;
+  treatment.m_pReadParameters = &parameters;
+  EXPECT_EQ(treatment.FinishTreatment(), -1);
+  auto none = Model(22);
+  treatment.m_pModelFile = none.Get();
+  EXPECT_EQ(treatment.FinishTreatment(), -1);
+  auto two = Model(22, {Node("a"), Node("b")});
+  treatment.m_pModelFile = two.Get();
+  EXPECT_EQ(treatment.FinishTreatment(), -1);
+}
+
+TEST(SlwTreatment, TheLoadStatusReadFinishesTheTreeUnlessNested) {
+  struct Case {
+    const char* name;
+    int32_t mode;
+    uint8_t nested;
+    uint32_t kept;
+  };
+  const Case cases[] = {
+      {"load states only", -2, 0, 3},
+      {"load states only, nested", -2, 1, 5},
+      {"ordinary read", 0, 0, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tree tree;
+    QmReadSlwParameters parameters;
+    parameters.m_iLoadStatusMode = c.mode;
+    parameters.m_ucNestedRead = c.nested;
+    QmSlwSpecifictreatment treatment;
+    treatment.m_pModelFile = tree.model.Get();
+    treatment.m_pReadParameters = &parameters;
+    EXPECT_EQ(treatment.Run(), 0);
+    EXPECT_EQ(tree.root->GetChildren().GetCount(), c.kept);
+  }
+}
+
+}  // namespace
