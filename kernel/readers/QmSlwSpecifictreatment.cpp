@@ -13,20 +13,51 @@ void QmSlwSpecifictreatment::ResetFileRegistry() { m_pMissingFiles.reset(); }
 
 void* QmSlwSpecifictreatment::GetFileRegistry() { return m_pMissingFiles.get(); }
 
+namespace {
+
+// The occurrence's own product information, else that of the first
+// occurrence up its prototype chain that has one.
+QmProductInformation* EffectiveProductInformation(QmProductOccurrence* occurrence) {
+  for (uint32_t depth = 0; occurrence != nullptr && depth <= QmSpecifictreatement::kMaxTreeDepth; ++depth) {
+    if (occurrence->GetProductInformation() != nullptr) return occurrence->GetProductInformation();
+    occurrence = occurrence->GetPrototype();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void QmSlwSpecifictreatment::PropagateRootName(QmProductOccurrence* occurrence, uint32_t depth) {
+  if (occurrence == nullptr || depth > kMaxTreeDepth) return;
+  if (occurrence->GetProductInformation() != nullptr) occurrence->GetProductInformation()->SetName(m_oRootName);
+  for (uint32_t i = 0; i < occurrence->GetChildren().GetCount(); ++i)
+    PropagateRootName(occurrence->GetChildren().GetAt(i), depth + 1);
+}
+
 int32_t QmSlwSpecifictreatment::UpdateTree() {
-  if (m_pModelFile == nullptr) return -1;
+  if (m_pModelFile == nullptr || m_pModelFile->GetRootOccurrences().GetCount() != 1) return -1;
+  QmCstPtr<QmProductOccurrence> root(m_pModelFile->GetRootOccurrences().GetAt(0));
+  if (root == nullptr) return 0;
+  m_oRootName = QmString();
+  if (const QmProductInformation* information = EffectiveProductInformation(root.Get()); information != nullptr)
+    m_oRootName = information->GetName();
+  const bool named = !m_oRootName.IsEmpty();
+  if (named && root->GetProductInformation() != nullptr) root->GetProductInformation()->SetName(m_oRootName);
+  // Destroying the registry at the end takes its containers out of the tree.
   std::unique_ptr<QmSlwMissingFileRegistry> registry = std::move(m_pMissingFiles);
-  if (registry == nullptr || m_pModelFile->GetRootOccurrences().GetCount() == 0) return 0;
   const auto* slw = dynamic_cast<const QmReadSlwParameters*>(m_pReadParameters);
   const bool every = slw != nullptr && slw->m_ucCompleteEveryConfiguration != 0;
-  QmProductOccurrence* root = m_pModelFile->GetRootOccurrences().GetAt(0);
-  const QmCountedPtrArray<QmProductOccurrence> children = root != nullptr ? root->GetChildren()
-                                                                         : QmCountedPtrArray<QmProductOccurrence>();
+  const QmCountedPtrArray<QmProductOccurrence> children = root->GetChildren();
   for (uint32_t i = 0; i < children.GetCount(); ++i) {
-    QmProductOccurrence* child = children.GetAt(i);
+    QmCstPtr<QmProductOccurrence> child(children.GetAt(i));
     if (child == nullptr) continue;
+    if (child->IsConfiguration()) {
+      if (named) PropagateRootName(child.Get(), 0);
+      for (uint32_t k = 0; k < child->GetChildren().GetCount(); ++k) MarkViewsRemoved(child->GetChildren().GetAt(k));
+    }
+    if (registry == nullptr) continue;
     const bool selected = every ? child->IsConfiguration() : (child->m_sLoadState.m_uiFlags & kCompleteFlag) != 0;
-    if (selected) registry->CompleteConfiguration(child);
+    if (selected) registry->CompleteConfiguration(child.Get());
   }
   return 0;
 }

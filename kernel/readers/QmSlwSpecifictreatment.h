@@ -1,6 +1,8 @@
 #pragma once
 // QmSlwSpecifictreatment: the treatment of the product trees of the Slw
-// reader. UpdateTree completes the configurations whose component files
+// reader. UpdateTree gives the root's product name to every product
+// information of the configurations below it, marks the views of the
+// configurations' components removed, completes the configurations whose component files
 // were missing from the reader's missing-file registry (every
 // configuration below the root, or with the read option off only those
 // flagged 512) and then destroys the registry, which takes its containers
@@ -28,8 +30,13 @@ class QM_KERNEL_API QmSlwSpecifictreatment : public QmSpecifictreatement {
   void SetMissingFiles(QmSlwMissingFileRegistry* registry);
 
   std::unique_ptr<QmSlwMissingFileRegistry> m_pMissingFiles;
+  // The root's product name, as UpdateTree found it.
+  QmString m_oRootName;
 
  private:
+  // The root's name given to the own product information of the
+  // occurrence and of everything below it.
+  void PropagateRootName(QmProductOccurrence* occurrence, uint32_t depth);
   // The occurrence leaves its parent (true) unless it has no graphics, is
   // shown and not removed, or has no parent; its children are looked at
   // first. A parent left without children forgets its prototype, so that

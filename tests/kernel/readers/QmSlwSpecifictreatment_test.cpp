@@ -1,4 +1,5 @@
-// The end of an Slw treatment: hidden occurrences leave the tree, or become
+// The root's product name given to the configurations, the views of their
+// components removed; the end of an Slw treatment: hidden occurrences leave the tree, or become
 // hidden ones when the read keeps hidden objects; the read that only
 // reports load states finishes the tree as well.
 #include <gtest/gtest.h>
@@ -6,7 +7,9 @@
 #include "TreatmentTrees.h"
 #include "core/QmGraphics.h"
 #include "readers/QmFormatReadParameters.h"
+#include "product/QmKernelStart.h"
 #include "readers/QmSlwSpecifictreatment.h"
+#include "view/QmView.h"
 
 using namespace treatment_trees;
 
@@ -130,6 +133,73 @@ TEST(SlwTreatment, TheLoadStatusReadFinishesTheTreeUnlessNested) {
     EXPECT_EQ(treatment.Run(), 0);
     EXPECT_EQ(tree.root->GetChildren().GetCount(), c.kept);
   }
+}
+
+std::string NameOfInformation(const QmProductOccurrence* o) { return Narrow(o->GetProductInformation()->GetName()); }
+
+class SlwTreatmentViews : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(StartKernel(0, nullptr), 0u); }
+  void TearDown() override { StopKernel(); }
+};
+
+TEST_F(SlwTreatmentViews, TheRootsNameReachesTheConfigurationsAndTheirComponentsViewsAreRemoved) {
+  // root -> configuration -> component -> leaf; root -> loose (no configuration)
+  Occurrence root = Node("root", "a.sldasm"), configuration = Node("Default", "a.sldasm"),
+             component = Node("component", "c.sldprt"), leaf = Node("leaf", "l.sldprt"), loose = Node("loose", "x");
+  root->GetProductInformation()->SetName(QmString(u"Assembly"));
+  for (const Occurrence* o : {&configuration, &component, &leaf, &loose})
+    (*o)->GetProductInformation()->SetName(QmString(u"own"));
+  root->AddChild(configuration.Get());
+  configuration->AddChild(component.Get());
+  component->AddChild(leaf.Get());
+  root->AddChild(loose.Get());
+  configuration->m_sLoadState.m_uiFlags |= kQmOccurrenceFlagConfiguration;
+  QmCstPtr<QmView> configurationView(new QmView()), componentView(new QmView()), leafView(new QmView());
+  configuration->AddView(configurationView.Get());
+  component->AddView(componentView.Get());
+  leaf->AddView(leafView.Get());
+  for (QmView* v : {configurationView.Get(), componentView.Get(), leafView.Get()}) v->GetOrCreateGraphics();
+  auto model = Model(22, {root});
+  QmSlwSpecifictreatment treatment;
+  treatment.m_pModelFile = model.Get();
+  ASSERT_EQ(treatment.UpdateTree(), 0);
+  EXPECT_EQ(Narrow(treatment.m_oRootName), "Assembly");
+  for (const Occurrence* o : {&configuration, &component, &leaf}) EXPECT_EQ(NameOfInformation(o->Get()), "Assembly");
+  EXPECT_EQ(NameOfInformation(loose.Get()), "own");
+  EXPECT_EQ(configurationView->GetGraphics()->m_usBehaviour & kQmGraphicsRemoved, 0);
+  EXPECT_NE(componentView->GetGraphics()->m_usBehaviour & kQmGraphicsRemoved, 0);
+  EXPECT_NE(leafView->GetGraphics()->m_usBehaviour & kQmGraphicsRemoved, 0);
+
+  // A root whose name comes from its prototype keeps no name of its own;
+  // an unnamed root changes no name below it.
+  Occurrence bareRoot = Node("bare"), prototype = Node("prototype", "p.sldasm"), other = Node("Other", "o");
+  prototype->GetProductInformation()->SetName(QmString(u"FromPrototype"));
+  other->GetProductInformation()->SetName(QmString(u"own"));
+  bareRoot->SetPrototype(prototype.Get());
+  bareRoot->AddChild(other.Get());
+  other->m_sLoadState.m_uiFlags |= kQmOccurrenceFlagConfiguration;
+  auto second = Model(22, {bareRoot});
+  treatment.m_pModelFile = second.Get();
+  ASSERT_EQ(treatment.UpdateTree(), 0);
+  EXPECT_EQ(Narrow(treatment.m_oRootName), "FromPrototype");
+  EXPECT_EQ(bareRoot->GetProductInformation(), nullptr);
+  EXPECT_EQ(NameOfInformation(other.Get()), "FromPrototype");
+  prototype->GetProductInformation()->SetName(QmString());
+  other->GetProductInformation()->SetName(QmString(u"own"));
+  ASSERT_EQ(treatment.UpdateTree(), 0);
+  EXPECT_EQ(NameOfInformation(other.Get()), "own");
+}
+
+TEST(SlwTreatment, UpdatingNeedsOneRoot) {
+  QmSlwSpecifictreatment treatment;
+  EXPECT_EQ(treatment.UpdateTree(), -1);
+  auto none = Model(22);
+  treatment.m_pModelFile = none.Get();
+  EXPECT_EQ(treatment.UpdateTree(), -1);
+  auto two = Model(22, {Node("a"), Node("b")});
+  treatment.m_pModelFile = two.Get();
+  EXPECT_EQ(treatment.UpdateTree(), -1);
 }
 
 }  // namespace
