@@ -2,8 +2,10 @@
 
 #include <new>
 
+#include "base/QmStringView.h"
 #include "model/QmModelFile.h"
 #include "core/QmGraphics.h"
+#include "product/QmProductInformationFormats.h"
 #include "product/QmProductOccurrence.h"
 #include "readers/QmFormatReadParameters.h"
 
@@ -25,7 +27,59 @@ QmProductInformation* EffectiveProductInformation(QmProductOccurrence* occurrenc
   return nullptr;
 }
 
+const QmProductInformationSlwcorvel* SlwInformation(QmProductOccurrence* occurrence) {
+  return dynamic_cast<const QmProductInformationSlwcorvel*>(EffectiveProductInformation(occurrence));
+}
+
+// The first own child that the test accepts, or null.
+template <class Test>
+QmProductOccurrence* FirstChild(const QmProductOccurrence* parent, Test test) {
+  const QmCountedPtrArray<QmProductOccurrence>& children = parent->GetChildren();
+  for (uint32_t i = 0; i < children.GetCount(); ++i) {
+    QmProductOccurrence* child = children.GetAt(i);
+    if (child != nullptr && test(child)) return child;
+  }
+  return nullptr;
+}
+
+constexpr uint32_t kUnusableConfigurationState = 6;
+
 }  // namespace
+
+QmCstPtr<QmProductOccurrence> QmSlwSpecifictreatment::MatchOccurrence(QmProductOccurrence* occurrence,
+                                                                      QmProductOccurrence* candidate) {
+  if (occurrence == nullptr || candidate == nullptr || candidate->GetParent() != nullptr) return nullptr;
+  const QmProductInformation* mine = EffectiveProductInformation(occurrence);
+  const QmProductInformation* theirs = EffectiveProductInformation(candidate);
+  if (mine == nullptr || theirs == nullptr) return nullptr;
+  if (mine->GetFilePath().CompareNoCase(theirs->GetFilePath().GetText()) != 0) return nullptr;
+  const auto* asked = dynamic_cast<const QmProductInformationSlwcorvel*>(mine);
+  const int32_t index = asked != nullptr ? asked->m_oAdditional.m_iConfigurationIndex : -1;
+  QmProductOccurrence* found = nullptr;
+  if (index == -1)
+    found = FirstChild(candidate, [](const QmProductOccurrence* child) {
+      return (child->m_sLoadState.m_uiFlags & kQmOccurrenceFlagDefault) != 0;
+    });
+  if (found == nullptr && asked != nullptr)
+    found = FirstChild(candidate, [asked](QmProductOccurrence* child) {
+      const QmProductInformationSlwcorvel* slw = SlwInformation(child);
+      return slw != nullptr && QmStringView(slw->m_oAdditional.m_oConfiguration) ==
+                                   QmStringView(asked->m_oAdditional.m_oConfiguration);
+    });
+  if (found == nullptr && asked != nullptr)
+    found = FirstChild(candidate, [index](QmProductOccurrence* child) {
+      const QmProductInformationSlwcorvel* slw = SlwInformation(child);
+      return slw != nullptr && slw->m_oAdditional.m_iConfigurationIndex == index;
+    });
+  if (found == nullptr)
+    found = FirstChild(candidate, [](QmProductOccurrence* child) {
+      constexpr uint32_t kDefaultConfiguration = kQmOccurrenceFlagConfiguration | kQmOccurrenceFlagDefault;
+      if ((child->m_sLoadState.m_uiFlags & kDefaultConfiguration) != kDefaultConfiguration) return false;
+      const QmProductInformationSlwcorvel* slw = SlwInformation(child);
+      return slw == nullptr || slw->m_oAdditional.m_uiValue != kUnusableConfigurationState;
+    });
+  return QmCstPtr<QmProductOccurrence>(found);
+}
 
 void QmSlwSpecifictreatment::PropagateRootName(QmProductOccurrence* occurrence, uint32_t depth) {
   if (occurrence == nullptr || depth > kMaxTreeDepth) return;

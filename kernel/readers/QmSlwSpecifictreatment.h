@@ -19,6 +19,13 @@ class QM_KERNEL_API QmSlwSpecifictreatment : public QmSpecifictreatement {
  public:
   static constexpr uint32_t kCompleteFlag = 512;
 
+  // The configuration of a separately read root (no parent, the same file
+  // path as the reference, case ignored) that the reference asks for: for
+  // configuration -1 the default child; else the child of the same
+  // configuration name, else of the same configuration index, else the
+  // first default configuration not in state 6; null when none.
+  QmCstPtr<QmProductOccurrence> MatchOccurrence(QmProductOccurrence* occurrence,
+                                                QmProductOccurrence* candidate) override;
   int32_t Run() override;
   int32_t UpdateTree() override;
   // -1 unless the model holds exactly one root and it is set; 0 otherwise

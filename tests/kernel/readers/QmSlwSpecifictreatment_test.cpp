@@ -1,4 +1,4 @@
-// The root's product name given to the configurations, the views of their
+// A load request finding the configuration it asks for; the root's product name given to the configurations, the views of their
 // components removed; the end of an Slw treatment: hidden occurrences leave the tree, or become
 // hidden ones when the read keeps hidden objects; the read that only
 // reports load states finishes the tree as well.
@@ -8,6 +8,7 @@
 #include "core/QmGraphics.h"
 #include "readers/QmFormatReadParameters.h"
 #include "product/QmKernelStart.h"
+#include "product/QmProductInformationFormats.h"
 #include "readers/QmSlwSpecifictreatment.h"
 #include "view/QmView.h"
 
@@ -189,6 +190,66 @@ TEST_F(SlwTreatmentViews, TheRootsNameReachesTheConfigurationsAndTheirComponents
   other->GetProductInformation()->SetName(QmString(u"own"));
   ASSERT_EQ(treatment.UpdateTree(), 0);
   EXPECT_EQ(NameOfInformation(other.Get()), "own");
+}
+
+// An occurrence with an Slw record of the given path and configuration.
+Occurrence SlwNode(const std::string& name, const char* path, int32_t index, const char* configuration,
+                   uint32_t flags = 0) {
+  Occurrence o = Node(name);
+  auto* information = new QmProductInformationSlwcorvel;
+  information->AssignFilePath(Wide(path));
+  information->m_oAdditional.m_iConfigurationIndex = index;
+  information->m_oAdditional.m_oConfiguration = Wide(configuration);
+  o->SetProductInformation(information);
+  o->m_sLoadState.m_uiFlags |= flags;
+  return o;
+}
+
+QmProductInformationSlwcorvel& SlwOf(const Occurrence& o) {
+  return *dynamic_cast<QmProductInformationSlwcorvel*>(o->GetProductInformation());
+}
+
+TEST(SlwTreatment, ALoadRequestFindsTheConfigurationItAsksFor) {
+  Occurrence loaded = SlwNode("loaded", "sub.sldasm", -1, "");
+  Occurrence first = SlwNode("first", "sub.sldasm", 1, "Default", kQmOccurrenceFlagConfiguration | kQmOccurrenceFlagDefault);
+  Occurrence other = SlwNode("other", "sub.sldasm", 3, "Other", kQmOccurrenceFlagConfiguration);
+  Occurrence blue = SlwNode("blue", "sub.sldasm", 7, "Blue", kQmOccurrenceFlagConfiguration);
+  for (const Occurrence* o : {&first, &other, &blue}) loaded->AddChild(o->Get());
+  struct Case {
+    int32_t index;
+    const char* configuration;
+    uint32_t defaultState;
+    const char* found;  // null for none
+  };
+  const Case cases[] = {
+      {-1, "", 0, "first"},          // the default child
+      {3, "Blue", 0, "blue"},        // the name before the index
+      {3, "None", 0, "other"},       // then the index
+      {9, "None", 0, "first"},       // then the default configuration
+      {9, "None", 6, nullptr},       // unless it cannot be used
+      {-1, "Other", 6, "first"},     // the default child whatever its state
+  };
+  QmSlwSpecifictreatment treatment;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.index) + " " + c.configuration + " state " + std::to_string(c.defaultState));
+    SlwOf(first).m_oAdditional.m_uiValue = c.defaultState;
+    Occurrence reference = SlwNode("reference", "SUB.SLDASM", c.index, c.configuration);
+    QmCstPtr<QmProductOccurrence> match = treatment.MatchOccurrence(reference.Get(), loaded.Get());
+    EXPECT_EQ(match != nullptr ? NameOf(match.Get()) : "none", c.found != nullptr ? c.found : "none");
+  }
+  SlwOf(first).m_oAdditional.m_uiValue = 0;
+  // Refusals: another file, a candidate that is no root, no record.
+  Occurrence elsewhere = SlwNode("elsewhere", "other.sldasm", -1, "");
+  EXPECT_EQ(treatment.MatchOccurrence(elsewhere.Get(), loaded.Get()), nullptr);
+  Occurrence reference = SlwNode("reference", "sub.sldasm", -1, "");
+  EXPECT_EQ(treatment.MatchOccurrence(reference.Get(), first.Get()), nullptr);
+  EXPECT_EQ(treatment.MatchOccurrence(Node("bare").Get(), loaded.Get()), nullptr);
+  EXPECT_EQ(treatment.MatchOccurrence(nullptr, loaded.Get()), nullptr);
+  // A reference whose record is not this format's takes the default.
+  Occurrence generic = Node("generic", "SUB.sldasm");
+  QmCstPtr<QmProductOccurrence> match = treatment.MatchOccurrence(generic.Get(), loaded.Get());
+  ASSERT_NE(match, nullptr);
+  EXPECT_EQ(NameOf(match.Get()), "first");
 }
 
 TEST(SlwTreatment, UpdatingNeedsOneRoot) {
