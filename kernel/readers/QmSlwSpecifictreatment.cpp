@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "base/QmStrongAssertFailed.h"
 #include "base/QmStringView.h"
 #include "model/QmModelFile.h"
 #include "core/QmGraphics.h"
@@ -79,6 +80,55 @@ QmCstPtr<QmProductOccurrence> QmSlwSpecifictreatment::MatchOccurrence(QmProductO
       return slw == nullptr || slw->m_oAdditional.m_uiValue != kUnusableConfigurationState;
     });
   return QmCstPtr<QmProductOccurrence>(found);
+}
+
+QmCstPtr<QmProductOccurrence> QmSlwSpecifictreatment::AttachPrototype(QmProductOccurrence* occurrence,
+                                                                      QmProductOccurrence* prototype) {
+  if (occurrence == nullptr || prototype == nullptr) ThrowStrongAssertFailed();
+  if ((prototype->m_sLoadState.m_uiFlags & kQmOccurrenceFlagConfiguration) == 0) return nullptr;
+  QmProductOccurrence* receiver = occurrence;
+  if (occurrence->GetPrototype() != nullptr && occurrence->GetPrototype()->GetPrototype() != nullptr)
+    receiver = occurrence->GetPrototype();
+  // A configuration whose own chain leads back to the receiver would make
+  // the chain loop.
+  QmProductOccurrence* link = prototype;
+  for (uint32_t depth = 0; link != nullptr; link = link->GetPrototype(), ++depth)
+    if (link == receiver || depth > kMaxTreeDepth) return nullptr;
+  QmCstPtr<QmProductOccurrence> keep(prototype);
+  if (QmProductInformation* information = EffectiveProductInformation(prototype);
+      information != nullptr && information->GetName().IsEmpty()) {
+    QmExclusivePtr<QmProductInformation>* reference = occurrence->FindProductInformation();
+    if (reference != nullptr && reference->Get() != nullptr && reference->Get() != information)
+      information->SetName(reference->Get()->GetName());
+  }
+  receiver->SetPrototype(prototype);
+  if (QmProductOccurrence* parent = prototype->GetParent(); parent != nullptr) {
+    if (parent->GetPartDefinition() != nullptr && prototype->GetPartDefinition() == nullptr)
+      prototype->SetPartDefinition(parent->GetPartDefinition());
+    // Out of its root's children too, so that no child is left whose
+    // parent link names nobody.
+    parent->RemoveChild(prototype);
+  }
+  QmGraphics* mine = occurrence->GetGraphics();
+  const QmGraphics* theirs = prototype->GetGraphics();
+  const bool isDefault = mine != nullptr && mine->m_usLayer == kQmNoLayer && mine->m_usStyle == kQmNoStyle &&
+                         mine->m_usBehaviour == kQmGraphicsShow;
+  if (isDefault && theirs != nullptr && mine != theirs) {
+    mine->m_usLayer = theirs->m_usLayer;
+    mine->m_usStyle = theirs->m_usStyle;
+    mine->m_usBehaviour = theirs->m_usBehaviour;
+  }
+  return QmCstPtr<QmProductOccurrence>(occurrence);
+}
+
+QmReadParameters* QmSlwSpecifictreatment::CreateReadParameters(QmProductOccurrence* occurrence) {
+  if (occurrence == nullptr) ThrowStrongAssertFailed();
+  QmCstPtr<QmProductOccurrence> keep(occurrence);
+  QmReadParameters* copy = QmSpecifictreatement::CreateReadParameters(occurrence);
+  auto* slw = dynamic_cast<QmReadSlwParameters*>(copy);
+  const QmProductInformationSlwcorvel* information = SlwInformation(occurrence);
+  if (slw != nullptr && information != nullptr) slw->m_oConfiguration = information->m_oAdditional.m_oConfiguration;
+  return copy;
 }
 
 void QmSlwSpecifictreatment::PropagateRootName(QmProductOccurrence* occurrence, uint32_t depth) {

@@ -26,6 +26,16 @@ class QM_KERNEL_API QmSlwSpecifictreatment : public QmSpecifictreatement {
   // first default configuration not in state 6; null when none.
   QmCstPtr<QmProductOccurrence> MatchOccurrence(QmProductOccurrence* occurrence,
                                                 QmProductOccurrence* candidate) override;
+  // Plugs a configuration (flag 8) of a read root in as the prototype of
+  // the reference (of the reference's prototype when that has one of its
+  // own): the configuration takes the reference's product name when it has
+  // none, its root's part definition when it has none, and leaves its root;
+  // a reference with default graphics takes the configuration's. Answers
+  // the reference; null for no configuration or a link that would loop.
+  QmCstPtr<QmProductOccurrence> AttachPrototype(QmProductOccurrence* occurrence,
+                                                QmProductOccurrence* prototype) override;
+  // A copy of the read parameters naming the occurrence's configuration.
+  QmReadParameters* CreateReadParameters(QmProductOccurrence* occurrence) override;
   int32_t Run() override;
   int32_t UpdateTree() override;
   // -1 unless the model holds exactly one root and it is set; 0 otherwise

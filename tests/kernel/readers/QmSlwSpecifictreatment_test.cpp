@@ -8,6 +8,7 @@
 #include "core/QmGraphics.h"
 #include "readers/QmFormatReadParameters.h"
 #include "product/QmKernelStart.h"
+#include "product/QmPartDefinition.h"
 #include "product/QmProductInformationFormats.h"
 #include "readers/QmSlwSpecifictreatment.h"
 #include "view/QmView.h"
@@ -250,6 +251,80 @@ TEST(SlwTreatment, ALoadRequestFindsTheConfigurationItAsksFor) {
   QmCstPtr<QmProductOccurrence> match = treatment.MatchOccurrence(generic.Get(), loaded.Get());
   ASSERT_NE(match, nullptr);
   EXPECT_EQ(NameOf(match.Get()), "first");
+}
+
+TEST(SlwTreatment, AConfigurationBecomesThePrototypeOfTheReference) {
+  struct Case {
+    const char* name;
+    bool referenceHasPrototypeChain;
+    bool defaultGraphics;
+  };
+  const Case cases[] = {
+      {"the reference itself, default graphics", false, true},
+      {"the reference's prototype, graphics of its own", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Occurrence loaded = SlwNode("loaded", "sub.sldasm", -1, "");
+    QmCstPtr<QmPartDefinition> part(new QmPartDefinition);
+    loaded->SetPartDefinition(part.Get());
+    Occurrence configuration = SlwNode("Default", "sub.sldasm", 1, "Default", kQmOccurrenceFlagConfiguration);
+    loaded->AddChild(configuration.Get());
+    SetBehaviour(configuration.Get(), kShow | kQmGraphicsFatherHeritageColour);
+    configuration->GetGraphics()->m_usStyle = 4;
+    Occurrence reference = SlwNode("reference", "sub.sldasm", 1, "Default");
+    reference->GetProductInformation()->SetName(QmString(u"Sub"));
+    SetBehaviour(reference.Get(), c.defaultGraphics ? kShow : 0);
+    Occurrence middle = Node("middle"), far = Node("far");
+    if (c.referenceHasPrototypeChain) {
+      reference->SetPrototype(middle.Get());
+      middle->SetPrototype(far.Get());
+    }
+    QmSlwSpecifictreatment treatment;
+    QmCstPtr<QmProductOccurrence> answer = treatment.AttachPrototype(reference.Get(), configuration.Get());
+    EXPECT_EQ(answer.Get(), reference.Get());
+    QmProductOccurrence* receiver = c.referenceHasPrototypeChain ? middle.Get() : reference.Get();
+    EXPECT_EQ(receiver->GetPrototype(), configuration.Get());
+    // The name of the product information at the end of the reference's
+    // chain, which the chained reference lacks.
+    EXPECT_EQ(Narrow(configuration->GetProductInformation()->GetName()), c.referenceHasPrototypeChain ? "" : "Sub");
+    EXPECT_EQ(configuration->GetPartDefinition(), part.Get());
+    EXPECT_EQ(configuration->GetParent(), nullptr);
+    EXPECT_EQ(loaded->GetChildren().GetCount(), 0u);
+    const QmGraphics& graphics = *reference->GetGraphics();
+    if (c.defaultGraphics) {
+      EXPECT_EQ(graphics.m_usStyle, 4);
+      EXPECT_EQ(graphics.m_usBehaviour, kShow | kQmGraphicsFatherHeritageColour);
+    } else {
+      EXPECT_EQ(graphics.m_usBehaviour, 0);
+    }
+  }
+  QmSlwSpecifictreatment treatment;
+  Occurrence reference = SlwNode("reference", "sub.sldasm", 1, "Default");
+  // Not a configuration; a configuration that is the reference's own
+  // prototype's prototype would loop.
+  Occurrence plain = SlwNode("plain", "sub.sldasm", 1, "Default");
+  EXPECT_EQ(treatment.AttachPrototype(reference.Get(), plain.Get()), nullptr);
+  Occurrence looped = SlwNode("looped", "sub.sldasm", 1, "Default", kQmOccurrenceFlagConfiguration);
+  looped->SetPrototype(reference.Get());
+  EXPECT_EQ(treatment.AttachPrototype(reference.Get(), looped.Get()), nullptr);
+  EXPECT_EQ(reference->GetPrototype(), nullptr);
+}
+
+TEST(SlwTreatment, ANestedReadNamesTheOccurrencesConfiguration) {
+  QmReadSlwParameters parameters;
+  parameters.m_oConfiguration = QmString(u"Chosen");
+  parameters.m_ucCompleteEveryConfiguration = 1;
+  QmSlwSpecifictreatment treatment;
+  treatment.m_pReadParameters = &parameters;
+  Occurrence occurrence = Node("instance"), prototype = SlwNode("sub", "sub.sldasm", 3, "Blue");
+  occurrence->SetPrototype(prototype.Get());
+  std::unique_ptr<QmReadParameters> copy(treatment.CreateReadParameters(occurrence.Get()));
+  auto* slw = dynamic_cast<QmReadSlwParameters*>(copy.get());
+  ASSERT_NE(slw, nullptr);
+  EXPECT_EQ(Narrow(slw->m_oConfiguration), "Blue");
+  EXPECT_EQ(slw->m_ucCompleteEveryConfiguration, 1);
+  EXPECT_EQ(Narrow(parameters.m_oConfiguration), "Chosen");
 }
 
 TEST(SlwTreatment, UpdatingNeedsOneRoot) {
