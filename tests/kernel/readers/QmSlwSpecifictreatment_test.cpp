@@ -98,17 +98,17 @@ TEST(SlwTreatment, HiddenOccurrencesLeaveTheTreeUnlessTheReadKeepsThem) {
   }
 }
 
-TEST(SlwTreatment, FinishingNeedsOneRoot) {
+TEST(SlwTreatment, UpdatingAndFinishingNeedOneRoot) {
   QmReadSlwParameters parameters;
   QmSlwSpecifictreatment treatment;
   treatment.m_pReadParameters = &parameters;
-  EXPECT_EQ(treatment.FinishTreatment(), -1);
   auto none = Model(22);
-  treatment.m_pModelFile = none.Get();
-  EXPECT_EQ(treatment.FinishTreatment(), -1);
   auto two = Model(22, {Node("a"), Node("b")});
-  treatment.m_pModelFile = two.Get();
-  EXPECT_EQ(treatment.FinishTreatment(), -1);
+  for (QmModelFile* model : {static_cast<QmModelFile*>(nullptr), none.Get(), two.Get()}) {
+    treatment.m_pModelFile = model;
+    EXPECT_EQ(treatment.UpdateTree(), -1);
+    EXPECT_EQ(treatment.FinishTreatment(), -1);
+  }
 }
 
 TEST(SlwTreatment, TheLoadStatusReadFinishesTheTreeUnlessNested) {
@@ -325,17 +325,6 @@ TEST(SlwTreatment, ANestedReadNamesTheOccurrencesConfiguration) {
   EXPECT_EQ(Narrow(slw->m_oConfiguration), "Blue");
   EXPECT_EQ(slw->m_ucCompleteEveryConfiguration, 1);
   EXPECT_EQ(Narrow(parameters.m_oConfiguration), "Chosen");
-}
-
-TEST(SlwTreatment, UpdatingNeedsOneRoot) {
-  QmSlwSpecifictreatment treatment;
-  EXPECT_EQ(treatment.UpdateTree(), -1);
-  auto none = Model(22);
-  treatment.m_pModelFile = none.Get();
-  EXPECT_EQ(treatment.UpdateTree(), -1);
-  auto two = Model(22, {Node("a"), Node("b")});
-  treatment.m_pModelFile = two.Get();
-  EXPECT_EQ(treatment.UpdateTree(), -1);
 }
 
 }  // namespace
