@@ -111,6 +111,8 @@ QmCstPtr<QmProductOccurrence> QmSlwSpecifictreatment::AttachPrototype(QmProductO
   }
   QmGraphics* mine = occurrence->GetGraphics();
   const QmGraphics* theirs = prototype->GetGraphics();
+  // The block also holds the occurrence's name, so only the display fields
+  // tell whether the reference was given graphics of its own.
   const bool isDefault = mine != nullptr && mine->m_usLayer == kQmNoLayer && mine->m_usStyle == kQmNoStyle &&
                          mine->m_usBehaviour == kQmGraphicsShow;
   if (isDefault && theirs != nullptr && mine != theirs) {
