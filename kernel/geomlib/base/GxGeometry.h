@@ -10,7 +10,7 @@
 #include "geomlib/base/GxStatus.h"
 #include "geomlib/base/GxTA.h"
 
-class GxAxis2Placement;
+struct GxAxis2Placement;
 
 inline constexpr uint32_t kGxClassGeometry = 12061;
 
