@@ -640,8 +640,8 @@ TEST_F(MarkupTessellator, ARoughnessIsFilledFromItsMarkupAndDrawn) {
   ASSERT_EQ(TessellateMarkup(markup, parameters, drawing), 0);
   ASSERT_NE(drawing.Get(), nullptr);
   EXPECT_TRUE(qm::test::AllFinite(*drawing));
-  // The seven texts and the lay letter, each at least once.
-  EXPECT_GE(qm::test::TextOrigins(*drawing).size(), 8u);
+  // The eight texts and the lay letter.
+  EXPECT_EQ(qm::test::TextOrigins(*drawing).size(), 9u);
 
   // Bit 4 of the symbol word leaves the base line out; a leader coded 31
   // is not pulled onto the symbol; no values, no printed texts.
