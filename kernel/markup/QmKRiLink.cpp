@@ -8,6 +8,7 @@
 #include "base/QmStrongAssertFailed.h"
 #include "base/QmuMallocException.h"
 #include "markup/QmDimLineSymbol.h"
+#include "markup/QmKRiArrow.h"
 #include "markup/QmLeaderSymbol.h"
 #include "markup/QmMarkupLeader.h"
 #include "markup/QmMarkupPosition.h"
@@ -220,6 +221,17 @@ uint32_t QmKRiLink::InitFromMarkup(QmCstPtr<QmMarkup>& markup, const QmMarkupTes
   if (!markup) return 0xFFFFFFFFu;
   if (!m_pColor) SetItemColor(parameters.m_aDefaultMarkupColor);
   return BuildLeadersFromMarkup(*markup, parameters);
+}
+
+void QmKRiLink::TakeSecondLeader(const QmMarkupLeader& second, const QmMatrix& plane) {
+  QmgVector2d a{0.0, 0.0}, b{0.0, 0.0};
+  uint32_t counter = 0;
+  CollectSecondLeaderPoints(second, plane, a, b, counter);
+  if (const QmLeaderSymbol* symbol = second.m_pSymbol.Get()) {
+    const int32_t kind = MapArrowKind(symbol->m_iKind);
+    m_pItemArrow = QmCstPtr<QmKRiArrow>(new QmKRiArrow(kind < 0 ? 255 : static_cast<uint8_t>(kind)));
+  }
+  if ((second.m_iSymbolKind & ~31) == 0) m_ucLinkByte = 1;
 }
 
 int QmKRiLink::CollectSecondLeaderPoints(const QmMarkupLeader& leader, const QmMatrix& plane, QmgVector2d& first,

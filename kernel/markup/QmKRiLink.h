@@ -89,6 +89,10 @@ class QM_KERNEL_API QmKRiLink : public QmKRiMarkup {
   // first appended to first, the next to second; -1 for none, else 0.
   int CollectSecondLeaderPoints(const QmMarkupLeader& leader, const QmMatrix& plane, QmgVector2d& first,
                                 QmgVector2d& second, uint32_t& counter);
+  // A second leader hanging on an item's first leader: its points into
+  // the point list, its symbol as the item's arrow, and the arrow flag
+  // when its packed code has no bits above the low five.
+  void TakeSecondLeader(const QmMarkupLeader& second, const QmMatrix& plane);
 
   // A leader-symbol kind as an arrow kind; -1 for none.
   static int32_t MapLeaderSymbolToArrowKind(int32_t symbolKind);

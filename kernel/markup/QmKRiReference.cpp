@@ -133,16 +133,7 @@ int32_t QmKRiReference::InitFromMarkup(QmCstPtr<QmMarkup>& markup, const QmMarku
   if (!toPlane.SetInverse(m)) toPlane = QmMatrix();
   // A second leader hanging on the first goes to the link part: its
   // points, and its symbol as the link part's arrow.
-  if (const QmMarkupLeader* second = first->m_pNextLeader.Get()) {
-    QmgVector2d a{0.0, 0.0}, b{0.0, 0.0};
-    uint32_t counter = 0;
-    CollectSecondLeaderPoints(*second, m, a, b, counter);
-    if (const QmLeaderSymbol* symbol = second->m_pSymbol.Get()) {
-      const int32_t kind = MapArrowKind(symbol->m_iKind);
-      m_pItemArrow = QmCstPtr<QmKRiArrow>(new QmKRiArrow(kind < 0 ? 255 : static_cast<uint8_t>(kind)));
-    }
-    if ((second->m_iSymbolKind & ~31) == 0) m_ucLinkByte = 1;
-  }
+  if (const QmMarkupLeader* second = first->m_pNextLeader.Get()) TakeSecondLeader(*second, m);
   m_aLeaderPoints = QmTArray<QmgVector2d>();
   QmgVector2d last{0.0, 0.0}, firstPoint{0.0, 0.0};
   for (uint32_t k = n; k-- > 0;) {

@@ -4,8 +4,13 @@
 #include <cmath>
 #include <string>
 
+#include "markup/QmLeaderSymbol.h"
+#include "markup/QmMarkupLeader.h"
 #include "markup/QmMarkupNumberText.h"
+#include "markup/QmMarkupPosition2d.h"
+#include "markup/QmMarkupRoughness.h"
 #include "markup/QmRtfTextHelpers.h"
+#include "transformation/QmMatrix.h"
 
 QM_CHECK_IDENTITY(QmKRiRoughness, QmKRiLink);
 
@@ -15,6 +20,14 @@ constexpr double kPi = 3.14159265358979323846;
 const double kTan60 = std::tan(kPi / 3.0);
 
 QmString ToText(const std::string& narrow) { return QmString(narrow.c_str()); }
+
+// The point of a position given in its plane; false for a 3D position.
+bool PointInPlane(const QmMarkupPosition* position, QmgVector2d& out) {
+  if (position == nullptr || !position->IsKindOf(qm::ident::TypeOf<qm::ident::QmMarkupPosition2d>())) return false;
+  const auto* p2 = static_cast<const QmMarkupPosition2d*>(position);
+  out = QmgVector2d(p2->m_adPoint[0], p2->m_adPoint[1]);
+  return true;
+}
 
 }  // namespace
 
@@ -60,6 +73,80 @@ bool QmKRiRoughness::AddLeaderPoint(const QmgVector2d& point, int32_t arrowKind)
   if ((arrowKind & 0xFF) >= 34) return false;
   m_iLeaderArrowKind = arrowKind & 0xFF;
   return true;
+}
+
+bool QmKRiRoughness::SetTextPosition(const QmgVector2d& point) {
+  m_adSymbolSize[0] = point.m_dX;
+  m_adSymbolSize[1] = point.m_dY;
+  return AddLeaderPoint(point, -1);
+}
+
+// The markup's codes: the first tells whether the signed values are
+// printed, the second is the symbol word (the low four bits the symbol
+// kind, bit 4 set for no base line), the third the lay code and the fourth
+// the bar code. Its seventh text is the extra text and its tenth the lay
+// text; the trailing flag turns the symbol by a half turn. The values keep
+// their unit code and their precision in their last two fields.
+int32_t QmKRiRoughness::BuildTextGeometry(QmCstPtr<QmMarkup>& markup, const QmMarkupTessParam& parameters) {
+  if (!markup) return -1;
+  const auto* rough = dynamic_cast<const QmMarkupRoughness*>(markup.Get());
+  if (rough == nullptr) return 1;
+  m_uiBarKind = rough->m_auiCodes[3];
+  m_uiSymbolKind = rough->m_auiCodes[1] & 15u;
+  m_uiLayDirection = rough->m_auiCodes[2];
+  m_sLayText = rough->m_asTexts[9];
+
+  // Markup texts 1 to 6, the extra text, two signed values, texts 7 and 8.
+  const QmStringWithFont* given[kQmRoughnessTextCount] = {
+      &rough->m_asTexts[0], &rough->m_asTexts[1], &rough->m_asTexts[2], &rough->m_asTexts[3],
+      &rough->m_asTexts[4], &rough->m_asTexts[5], &rough->m_asTexts[6], nullptr,
+      nullptr,              &rough->m_asTexts[7], &rough->m_asTexts[8]};
+  std::array<QmString, kQmRoughnessTextCount> texts;
+  for (int i = 0; i < kQmRoughnessTextCount; ++i) texts[i] = given[i] != nullptr ? QmString(*given[i]) : QmString(u"");
+  if (const QmRoughnessValues* values = rough->m_pValues.Get())
+    FillTextsFromValues(texts, values->m_adValues, values->m_dScale, values->m_iLayIndex, 0.0, parameters.m_dUnitFactor,
+                        rough->m_auiCodes[0] != 0);
+  for (int i = 0; i < kQmRoughnessTextCount; ++i) {
+    if (given[i] != nullptr && !given[i]->IsEmpty())
+      SetText(i, *given[i]);
+    else
+      SetText(i, QmStringWithFont(texts[i], QmString(u"")));
+  }
+
+  m_iAnchorCode = rough->m_uiOptionValue == 0xFFFFFFFFu ? -1 : static_cast<int32_t>(rough->m_uiOptionValue);
+  m_bHalfTurn = rough->m_ucTrailingFlag != 0 ? 1 : 0;
+  if ((rough->m_auiCodes[1] & 16u) == 0)
+    m_ucFlags |= 1u;
+  else
+    m_ucFlags &= static_cast<uint8_t>(~1u);
+
+  const QmMarkupPosition* position = rough->GetPosition();
+  if (position == nullptr) return -1;
+  QmgVector2d anchor{0.0, 0.0};
+  const bool anchored = PointInPlane(position, anchor);
+  const QmMarkupLeader* first = rough->m_aLeaders.GetCount() != 0 ? rough->m_aLeaders.GetAt(0) : nullptr;
+  if (first == nullptr) {
+    ComputePlacement(*rough, position, parameters, nullptr);
+    if (anchored) SetTextPosition(anchor);
+    return 0;
+  }
+  const uint32_t n = first->m_aPositions.GetCount();
+  const QmMarkupPosition* start = n != 0 ? first->m_aPositions.GetAt(0) : nullptr;
+  if (start == nullptr) return -1;
+  QmMatrix plane;
+  if (ComputePlacement(*rough, start, parameters, &plane) != 0) return -1;
+  m_bLeaderAttached = (first->m_iSymbolKind & 31) != 31 ? 1 : 0;
+  const QmLeaderSymbol* symbol = first->m_pSymbol.Get();
+  const int32_t arrowKind = symbol != nullptr ? MapArrowKind(symbol->m_iKind) : -1;
+  // From the pointed-at end, which carries the arrow, back to the symbol.
+  m_aLeaderPoints = QmTArray<QmgVector2d>();
+  for (uint32_t k = n; k-- > 0;) {
+    QmgVector2d point;
+    if (PointInPlane(first->m_aPositions.GetAt(k), point)) AddLeaderPoint(point, arrowKind);
+  }
+  if (const QmMarkupLeader* second = first->m_pNextLeader.Get()) TakeSecondLeader(*second, plane);
+  if (anchored) SetTextPosition(anchor);
+  return 0;
 }
 
 QmString QmKRiRoughness::GetLayDirectionText(uint32_t code) {

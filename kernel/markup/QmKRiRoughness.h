@@ -72,6 +72,15 @@ class QM_KERNEL_API QmKRiRoughness : public QmKRiLink {
   bool SetText(int32_t index, const QmStringWithFont& text);
   // Appends a leader point; a kind of 34 or more creates no arrow (false).
   bool AddLeaderPoint(const QmgVector2d& point, int32_t arrowKind);
+  // The symbol's anchor in its plane, also appended to the leader as its
+  // last point (without arrow).
+  bool SetTextPosition(const QmgVector2d& point);
+  // Fills the item from a roughness markup: its codes and texts (empty
+  // ones printed from the attached values), then its placement and leader
+  // from the markup's plane. 0; -1 for a null markup, a markup without
+  // position, or a first leader without a point in a known plane; 1 for a
+  // markup of another kind.
+  int32_t BuildTextGeometry(QmCstPtr<QmMarkup>& markup, const QmMarkupTessParam& parameters);
   bool HasBaseLine() const { return (m_ucFlags & 1u) != 0; }
 
   // "M", "C", "R", "P", "X", "=" or the perpendicular sign for codes 1 to

@@ -18,6 +18,7 @@
 #include "markup/QmKRiNoa.h"
 #include "markup/QmKRiNote.h"
 #include "markup/QmKRiReference.h"
+#include "markup/QmKRiRoughness.h"
 #include "markup/QmKRiSpotWelding.h"
 #include "markup/QmKRiTable.h"
 #include "markup/QmKRiTolerance.h"
@@ -233,8 +234,9 @@ int32_t CreateMarkupItem(QmCstPtr<QmMarkup>& held, QmMarkupTessParam& parameters
     return -1;
   } else if (Is<id::QmMarkupRoughness>(markup)) {
     parameters.m_ucFlags |= kFlagLineItems;
-    item.Reset();
-    return -1;
+    auto* made = new QmKRiRoughness;
+    item = made;
+    status = made->BuildTextGeometry(held, parameters) == 0 ? 0 : -1;
   } else if (Is<id::QmMarkupBalloon>(markup)) {
     status = MakeAndRead<QmKRiBalloon>(held, parameters, item);
   } else if (Is<id::QmMarkupLocator>(markup)) {

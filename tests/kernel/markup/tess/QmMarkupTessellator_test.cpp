@@ -28,6 +28,7 @@
 #include "markup/QmKRiNoa.h"
 #include "markup/QmKRiNote.h"
 #include "markup/QmKRiReference.h"
+#include "markup/QmKRiRoughness.h"
 #include "markup/QmKRiSpotWelding.h"
 #include "markup/QmKRiTable.h"
 #include "markup/QmKRiTolerance.h"
@@ -86,6 +87,27 @@ QmMarkup* Placed(QmMarkup* markup) {
   auto* leader = new QmMarkupLeader;
   leader->m_aPositions.Append(At(10, 5, 0));
   leader->m_aPositions.Append(At(0, 0, 0));
+  markup->m_aLeaders.Append(leader);
+  return markup;
+}
+
+QmMarkupPosition2d* InPlane(double x, double y) {
+  QmgCountedPtr<QmgSurface> plane;
+  QmgPlane::Create(QmgAxis2Placement(), &plane);
+  auto* p = new QmMarkupPosition2d;
+  p->m_pPlane = plane;
+  p->m_adPoint[0] = x;
+  p->m_adPoint[1] = y;
+  return p;
+}
+
+// The markup at (12, 6) of a plane, with one leader from (10, 5) to the
+// origin.
+QmMarkup* PlacedInAPlane(QmMarkup* markup) {
+  markup->m_pPosition = InPlane(12, 6);
+  auto* leader = new QmMarkupLeader;
+  leader->m_aPositions.Append(InPlane(10, 5));
+  leader->m_aPositions.Append(InPlane(0, 0));
   markup->m_aLeaders.Append(leader);
   return markup;
 }
@@ -176,8 +198,12 @@ std::vector<KindCase> Kinds() {
          return Placed(target);
        }, &typeid(QmKRiReference), 0, false},
       {"datum without its letter", [] { return Placed(new QmMarkupDatum); }, &typeid(QmKRiReference), -1, false},
+      // A roughness symbol needs the plane of its leader's first point.
+      {"roughness without a plane", [] { return Placed(new QmMarkupRoughness); }, &typeid(QmKRiRoughness), -1,
+       true},
+      {"roughness in a plane", [] { return PlacedInAPlane(new QmMarkupRoughness); }, &typeid(QmKRiRoughness), 0,
+       true},
       // Kinds whose items do not read their markup: no drawing.
-      {"roughness", [] { return Placed(new QmMarkupRoughness); }, nullptr, -1, true},
       {"dimension without line", [] { return Placed(new QmMarkupDimension); }, nullptr, -1, true},
       {"dimension",
        [] {
@@ -553,6 +579,98 @@ TEST_F(MarkupTessellator, ADatumInAPlaneTakesItsLeaderInThePlane) {
 
   QmMarkupDatum* empty = Datum(u"A");
   empty->m_pPosition = at2d(12, 6);
+  empty->m_aLeaders.Append(new QmMarkupLeader);
+  QmCstPtr<QmMarkup> withEmptyLeader(empty);
+  EXPECT_EQ(CreateMarkupItem(withEmptyLeader, parameters, item), -1);
+}
+
+
+// The roughness symbol takes its kinds and texts from the markup, prints
+// the texts left empty from the attached values, and follows its leader in
+// the plane from the arrowed end to the symbol.
+TEST_F(MarkupTessellator, ARoughnessIsFilledFromItsMarkupAndDrawn) {
+  auto* rough = static_cast<QmMarkupRoughness*>(PlacedInAPlane(new QmMarkupRoughness));
+  rough->m_auiCodes[0] = 1;  // signed values printed
+  rough->m_auiCodes[1] = 2;  // material removal required, base line drawn
+  rough->m_auiCodes[2] = 5;  // lay direction X
+  rough->m_auiCodes[3] = 1;
+  rough->m_asTexts[2] = QmStringWithFont(QmString(u"L"), QmString(u""));
+  rough->m_asTexts[6] = QmStringWithFont(QmString(u"E"), QmString(u""));
+  rough->m_asTexts[7] = QmStringWithFont(QmString(u"T"), QmString(u""));
+  rough->m_aLeaders.GetAt(0)->m_pSymbol = new QmLeaderSymbol;
+  rough->m_aLeaders.GetAt(0)->m_pSymbol->m_iKind = 2;
+  auto* values = new QmRoughnessValues;
+  values->m_adValues[1] = 0.0;   // signed, printed even when 0
+  values->m_adValues[2] = -0.1;
+  values->m_adValues[3] = 0.5;   // roughness, times 1000
+  values->m_adValues[6] = 0.3;
+  values->m_adValues[7] = 0.4;   // range
+  values->m_adValues[8] = 0.8;
+  values->m_adValues[0] = 2.0;   // left out: its text is given
+  values->m_iLayIndex = 0;
+  values->m_dScale = 0.1;
+  rough->m_pValues = values;
+  QmCstPtr<QmMarkup> markup(rough);
+  QmMarkupTessParam parameters = TextParameters(2.5f);
+  QmCstPtr<QmKRiLink> item;
+  ASSERT_EQ(CreateMarkupItem(markup, parameters, item), 0);
+  const auto& r = static_cast<const QmKRiRoughness&>(*item.Get());
+  const char16_t* expected[kQmRoughnessTextCount] = {u"500.0", u"", u"L", u"0.4 - 0.8", u"0.3", u"",
+                                                     u"E",     u"+0.0", u"-0.1", u"T", u""};
+  for (int i = 0; i < kQmRoughnessTextCount; ++i)
+    EXPECT_EQ(std::u16string(r.m_aTexts[i].GetText()), expected[i]) << i;
+  EXPECT_EQ(r.m_ucFlags, 3u) << "base line, signed values present";
+  EXPECT_EQ(r.m_uiSymbolKind, 2u);
+  EXPECT_EQ(r.m_uiLayDirection, 5u);
+  EXPECT_EQ(r.m_uiBarKind, 1u);
+  EXPECT_EQ(r.m_bLeaderAttached, 1);
+  const int32_t kind = QmKRiLink::MapArrowKind(2);
+  EXPECT_EQ(r.m_iLeaderArrowKind, kind >= 0 && kind < 34 ? kind : -1);
+  ASSERT_TRUE(r.HasPlacement());
+  ASSERT_EQ(r.m_aLeaderPoints.GetCount(), 3u);
+  const double points[3][2] = {{0, 0}, {10, 5}, {12, 6}};
+  for (uint32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(r.m_aLeaderPoints[i].m_dX, points[i][0]) << i;
+    EXPECT_EQ(r.m_aLeaderPoints[i].m_dY, points[i][1]) << i;
+  }
+  EXPECT_EQ(r.m_adSymbolSize[0], 12.0);
+  EXPECT_EQ(r.m_adSymbolSize[1], 6.0);
+
+  QmCstPtr<QmMarkupTessData> drawing;
+  ASSERT_EQ(TessellateMarkup(markup, parameters, drawing), 0);
+  ASSERT_NE(drawing.Get(), nullptr);
+  EXPECT_TRUE(qm::test::AllFinite(*drawing));
+  // The eight texts and the lay letter.
+  EXPECT_EQ(qm::test::TextOrigins(*drawing).size(), 9u);
+
+  // Bit 4 of the symbol word leaves the base line out; a leader coded 31
+  // is not pulled onto the symbol; no values, no printed texts.
+  auto* plain = static_cast<QmMarkupRoughness*>(PlacedInAPlane(new QmMarkupRoughness));
+  plain->m_auiCodes[1] = 16 | 3;
+  plain->m_aLeaders.GetAt(0)->m_iSymbolKind = 31;
+  QmCstPtr<QmMarkup> second(plain);
+  ASSERT_EQ(CreateMarkupItem(second, parameters, item), 0);
+  const auto& p = static_cast<const QmKRiRoughness&>(*item.Get());
+  EXPECT_EQ(p.m_ucFlags, 0u);
+  EXPECT_EQ(p.m_uiSymbolKind, 3u);
+  EXPECT_EQ(p.m_bLeaderAttached, 0);
+  EXPECT_EQ(p.m_iLeaderArrowKind, -1);
+  for (int i = 0; i < kQmRoughnessTextCount; ++i) EXPECT_TRUE(p.m_aTexts[i].IsEmpty()) << i;
+
+  // Without leader the symbol sits at its position; without position, or
+  // with an empty first leader, it cannot be placed.
+  auto* alone = new QmMarkupRoughness;
+  alone->m_pPosition = InPlane(3, 4);
+  QmCstPtr<QmMarkup> third(alone);
+  ASSERT_EQ(CreateMarkupItem(third, parameters, item), 0);
+  const auto& a = static_cast<const QmKRiRoughness&>(*item.Get());
+  EXPECT_TRUE(a.HasPlacement());
+  EXPECT_EQ(a.m_adSymbolSize[0], 3.0);
+  EXPECT_EQ(a.m_adSymbolSize[1], 4.0);
+  QmCstPtr<QmMarkup> unplaced(new QmMarkupRoughness);
+  EXPECT_EQ(CreateMarkupItem(unplaced, parameters, item), -1);
+  auto* empty = new QmMarkupRoughness;
+  empty->m_pPosition = InPlane(3, 4);
   empty->m_aLeaders.Append(new QmMarkupLeader);
   QmCstPtr<QmMarkup> withEmptyLeader(empty);
   EXPECT_EQ(CreateMarkupItem(withEmptyLeader, parameters, item), -1);
