@@ -75,6 +75,15 @@ class QM_GEOMLIB_API GxSurfOfRevolution : public GxBSplineSurface {
   // A copy of the profile turned about the axis by the angle (degrees).
   virtual GxStatus CreateMeridianCurve(GxContext* context, double angle, GxCurve** curve) const;
 
+  // The angles (degrees) at which the point's meridian half-plane meets the
+  // angular range, and the point turned into the profile's half-plane. A
+  // point on the axis gives both ends of the range. Near the seam, within
+  // 10 degrees, the angle and the range's end across the seam are both
+  // candidates; candidates more than 10 degrees outside the range are
+  // dropped and the rest clamped into it, so there may be none.
+  GxStatus ComputeAngleParameters(const GxVector3d& point, GxVector3d* profilePoint, uint32_t* count,
+                                  double angles[2]) const;
+
   const GxCurve* GetProfile() const { return m_pProfile; }
   const GxAxis2Placement& GetFrame() const { return m_oFrame; }
   GxStatus GetFrameStatus() const { return m_uiFrameStatus; }

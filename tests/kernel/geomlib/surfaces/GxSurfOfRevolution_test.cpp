@@ -325,3 +325,41 @@ TEST(GxSurfOfRevolution, DefinitionsThatMakeNoSurfaceAnswerAStatus) {
   EXPECT_EQ(GxCone(f.o, f.x, f.y, 1.0, 90.0, 0, 0).GetProfile(), nullptr);
   EXPECT_EQ(GxCone(f.o, f.x, f.y, 1.0, 2.0, 0, 360, -1.0, 0, 0, 0).BuildBSplineData(), kGxBadArgument);
 }
+
+TEST(GxSurfOfRevolution, AnglesOfPointsNearTheSeamAndOutsideTheRange) {
+  const Frame f;
+  GxContext context(0, 0, 0, 0);
+  struct Case {
+    const char* name;
+    double a0, a1;           // angular range
+    double angle, r, h;      // the point, about the axis
+    std::vector<double> expected;
+  };
+  const std::vector<Case> cases = {
+      {"on the axis", 0, 360, 0, 0, 1.5, {0, 360}},
+      {"inside", 0, 360, 30, 2, 1, {30}},
+      {"below the seam, full turn", 0, 360, 5, 2, 1, {5, 360}},
+      {"above the seam, full turn", 0, 360, -5, 2, 1, {0, 355}},
+      {"past the seam", 0, 360, -30, 2, 1, {330}},
+      {"inside a quarter", 0, 90, 45, 1, -1, {45}},
+      {"just beyond a quarter, clamped", 0, 90, 95, 1, 0, {90}},
+      {"far outside a quarter", 0, 90, 200, 1, 0, {}},
+      {"before a range starting at 20", 20, 90, -5, 1, 0, {}},
+      {"just before a range starting at 20", 20, 90, 15, 1, 0, {20}},
+      {"17 degrees before a range starting at 20", 20, 90, 3, 1, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GxSurfOfRevolution s(MakeProfile(&context, f, {{1, 0}, {2, 1}, {1, 2}, {1, 3}}), f.o, f.x, f.y,
+                               GxExtent2d(c.a0, 0, c.a1, 1), 0);
+    const double t = c.angle * kDeg;
+    const GxVector3d p = f.At(c.r * std::cos(t), c.r * std::sin(t), c.h);
+    GxVector3d q;
+    uint32_t count = 9;
+    double angles[2] = {-1, -1};
+    ASSERT_EQ(s.ComputeAngleParameters(p, &q, &count, angles), kGxSuccess);
+    ASSERT_EQ(count, c.expected.size());
+    for (uint32_t i = 0; i < count; ++i) EXPECT_NEAR(angles[i], c.expected[i], 1e-10) << i;
+    EXPECT_NEAR((q - f.At(c.r, 0, c.h)).Length(), 0, 1e-12);
+  }
+}
