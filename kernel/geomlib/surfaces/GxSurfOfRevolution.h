@@ -19,6 +19,13 @@
 class GxBSplineCurve;
 
 inline constexpr uint32_t kGxClassSurfOfRevolution = 15020;
+// How unique the parameters of an inverted point are.
+inline constexpr uint32_t kGxLocationOnAxis = 0;
+inline constexpr uint32_t kGxLocationAtSeam = 1;
+inline constexpr uint32_t kGxLocationAtProfileEnd = 2;
+inline constexpr uint32_t kGxLocationAtSeamAndProfileEnd = 3;
+inline constexpr uint32_t kGxLocationUnique = 4;
+
 // The highest partial order of the analytic evaluation in each direction.
 inline constexpr uint32_t kGxMaxAnalyticOrder = 3;
 
@@ -74,6 +81,28 @@ class QM_GEOMLIB_API GxSurfOfRevolution : public GxBSplineSurface {
                                 GxVector3d* centre) const;
   // A copy of the profile turned about the axis by the angle (degrees).
   virtual GxStatus CreateMeridianCurve(GxContext* context, double angle, GxCurve** curve) const;
+
+  // The angles (degrees) at which the point's meridian half-plane meets the
+  // angular range, and the point turned into the profile's half-plane. A
+  // point on the axis gives both ends of the range. Near the seam, within
+  // 10 degrees, the angle and the range's end across the seam are both
+  // candidates; candidates more than 10 degrees outside the range are
+  // dropped and the rest clamped into it, so there may be none.
+  GxStatus ComputeAngleParameters(const GxVector3d& point, GxVector3d* profilePoint, uint32_t* count,
+                                  double angles[2]) const;
+
+  // Point inversion: the analytic (angle, profile parameter) of the
+  // surface point nearest to the given one, from the angle of its meridian
+  // and the nearest point of the profile to it turned into the profile's
+  // half-plane. The location answers how unique (u, v) is:
+  // kGxLocationUnique, kGxLocationOnAxis (the point lies within the
+  // tolerance of the axis: any angle will do), kGxLocationAtSeam (the angle
+  // has two candidates), kGxLocationAtProfileEnd (a closed profile and v at
+  // one of its ends) or both of the last two. A profile off the axis plane
+  // is inverted on the B-spline form. kGxBadArgument when the point has no
+  // angle within the range or the profile no nearest point.
+  GxStatus LocatePointParameter(const GxExtent2d& extent, const GxVector3d& point, double tolerance, double* u,
+                                double* v, uint32_t* location) const;
 
   const GxCurve* GetProfile() const { return m_pProfile; }
   const GxAxis2Placement& GetFrame() const { return m_oFrame; }

@@ -325,3 +325,96 @@ TEST(GxSurfOfRevolution, DefinitionsThatMakeNoSurfaceAnswerAStatus) {
   EXPECT_EQ(GxCone(f.o, f.x, f.y, 1.0, 90.0, 0, 0).GetProfile(), nullptr);
   EXPECT_EQ(GxCone(f.o, f.x, f.y, 1.0, 2.0, 0, 360, -1.0, 0, 0, 0).BuildBSplineData(), kGxBadArgument);
 }
+
+TEST(GxSurfOfRevolution, AnglesOfPointsNearTheSeamAndOutsideTheRange) {
+  const Frame f;
+  GxContext context(0, 0, 0, 0);
+  struct Case {
+    const char* name;
+    double a0, a1;           // angular range
+    double angle, r, h;      // the point, about the axis
+    std::vector<double> expected;
+  };
+  const std::vector<Case> cases = {
+      {"on the axis", 0, 360, 0, 0, 1.5, {0, 360}},
+      {"inside", 0, 360, 30, 2, 1, {30}},
+      {"below the seam, full turn", 0, 360, 5, 2, 1, {5, 360}},
+      {"above the seam, full turn", 0, 360, -5, 2, 1, {0, 355}},
+      {"past the seam", 0, 360, -30, 2, 1, {330}},
+      {"inside a quarter", 0, 90, 45, 1, -1, {45}},
+      {"just beyond a quarter, clamped", 0, 90, 95, 1, 0, {90}},
+      {"far outside a quarter", 0, 90, 200, 1, 0, {}},
+      {"before a range starting at 20", 20, 90, -5, 1, 0, {}},
+      {"just before a range starting at 20", 20, 90, 15, 1, 0, {20}},
+      {"17 degrees before a range starting at 20", 20, 90, 3, 1, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GxSurfOfRevolution s(MakeProfile(&context, f, {{1, 0}, {2, 1}, {1, 2}, {1, 3}}), f.o, f.x, f.y,
+                               GxExtent2d(c.a0, 0, c.a1, 1), 0);
+    const double t = c.angle * kDeg;
+    const GxVector3d p = f.At(c.r * std::cos(t), c.r * std::sin(t), c.h);
+    GxVector3d q;
+    uint32_t count = 9;
+    double angles[2] = {-1, -1};
+    ASSERT_EQ(s.ComputeAngleParameters(p, &q, &count, angles), kGxSuccess);
+    ASSERT_EQ(count, c.expected.size());
+    for (uint32_t i = 0; i < count; ++i) EXPECT_NEAR(angles[i], c.expected[i], 1e-10) << i;
+    EXPECT_NEAR((q - f.At(c.r, 0, c.h)).Length(), 0, 1e-12);
+  }
+}
+
+TEST(GxSurfOfRevolution, InvertedPointsGiveBackTheirParametersAndHowUniqueTheyAre) {
+  const Frame f;
+  GxContext context(0, 0, 0, 0);
+  const GxSurfOfRevolution s(MakeProfile(&context, f, {{1, 0}, {2.5, 1}, {0.5, 2}, {1.5, 3}}), f.o, f.x, f.y,
+                             GxExtent2d(0, 0, 360, 1), 0);
+  const GxExtent2d extent(0, 0, 360, 1);
+  struct Case {
+    double u, v;
+    uint32_t location;
+  };
+  // On the surface: the same parameters come back (5 degrees is also a
+  // seam candidate, but 360 is not taken for it).
+  for (const Case& c : std::vector<Case>{{30, 0.3, kGxLocationUnique},
+                                         {200, 0.8, kGxLocationUnique},
+                                         {5, 0.5, kGxLocationAtSeam},
+                                         {355, 0.6, kGxLocationAtSeam}}) {
+    SCOPED_TRACE(c.u);
+    GxVector3d p;
+    ASSERT_EQ(s.EvaluateAnalyticPoint(c.u, c.v, &p), kGxSuccess);
+    double u = -1, v = -1;
+    uint32_t location = 9;
+    ASSERT_EQ(s.LocatePointParameter(extent, p, 1e-9, &u, &v, &location), kGxSuccess);
+    EXPECT_NEAR(u, c.u, 1e-9);
+    EXPECT_NEAR(v, c.v, 1e-7);
+    EXPECT_EQ(location, c.location);
+  }
+  // Off the surface along the normal: the foot's parameters.
+  {
+    GxVector3d d[4];  // S, Sv, Su, Suv
+    ASSERT_EQ(s.EvaluateAnalyticDerivatives(120, 0.4, 1, 1, d), kGxSuccess);
+    GxVector3d n = Cross(d[2], d[1]);
+    ASSERT_EQ(n.Normalize(), kGxSuccess);
+    double u = -1, v = -1;
+    uint32_t location = 9;
+    ASSERT_EQ(s.LocatePointParameter(extent, d[0] + 0.05 * n, 1e-9, &u, &v, &location), kGxSuccess);
+    EXPECT_NEAR(u, 120, 1e-9);
+    EXPECT_NEAR(v, 0.4, 1e-6);
+  }
+  // On the axis any angle will do.
+  {
+    double u = -1, v = -1;
+    uint32_t location = 9;
+    ASSERT_EQ(s.LocatePointParameter(extent, f.At(0, 0, 1.5), 1e-9, &u, &v, &location), kGxSuccess);
+    EXPECT_EQ(location, kGxLocationOnAxis);
+  }
+  // A quarter turn has no angle for a point half a turn away.
+  const GxSurfOfRevolution quarter(MakeProfile(&context, f, {{1, 0}, {2.5, 1}, {0.5, 2}, {1.5, 3}}), f.o, f.x, f.y,
+                                   GxExtent2d(0, 0, 90, 1), 0);
+  double u = -1, v = -1;
+  uint32_t location = 9;
+  EXPECT_EQ(quarter.LocatePointParameter(GxExtent2d(0, 0, 90, 1), f.At(-2, 0.1, 1), 1e-9, &u, &v, &location),
+            kGxBadArgument);
+  EXPECT_EQ(u, -1);
+}

@@ -1,0 +1,136 @@
+// Questions about points answered from the analytic description of a
+// surface of revolution.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "geomlib/base/GxLineGeometry.h"
+#include "geomlib/curves/GxCurve.h"
+#include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/surfaces/GxSurfOfRevolution.h"
+
+namespace {
+constexpr double kSeamWindow = 10.0;  // degrees
+constexpr double kDegrees = 180.0 / std::numbers::pi;
+constexpr uint32_t kGxAllSolutions = 16;
+}  // namespace
+
+GxStatus GxSurfOfRevolution::ComputeAngleParameters(const GxVector3d& point, GxVector3d* profilePoint,
+                                                    uint32_t* count, double angles[2]) const {
+  if (profilePoint == nullptr || count == nullptr || angles == nullptr) return kGxBadArgument;
+  const GxVector3d& origin = m_oFrame.m_oOrigin;
+  const GxVector3d& axis = m_oFrame.m_oZ;
+  const double uMin = m_oDomain.UMin(), uMax = m_oDomain.UMax();
+  double distance = 0;
+  GxStatus status = GxDistancePointToLine(origin, axis, point, &distance);
+  if (status != kGxSuccess) return status;
+  const double largest = std::max({std::fabs(point.x), std::fabs(point.y), std::fabs(point.z)});
+  if (distance < (largest + 1) * 1e-12) {
+    angles[0] = uMin;
+    angles[1] = uMax;
+    *count = 2;
+    *profilePoint = point;
+    return kGxSuccess;
+  }
+  const GxVector3d w = point - origin;
+  double a = 0;
+  status = GxAngleAroundAxis(axis, m_oFrame.m_oX, w, &a);
+  if (status != kGxSuccess) return status;
+  uint32_t n = 0;
+  if (a >= 0) {
+    const double g = a * kDegrees;
+    if (g < kSeamWindow) {
+      if (g > uMin)
+        angles[n++] = g;
+      else if (uMin - g < kSeamWindow)
+        angles[n++] = uMin;
+      if (uMax > g + 270 && 360 - uMax + g < kSeamWindow) angles[n++] = uMax;
+    } else {
+      angles[n++] = g;
+    }
+  } else if (a > -kSeamWindow / kDegrees) {
+    const double m = -a * kDegrees;
+    if (uMin + m < kSeamWindow) angles[n++] = uMin;
+    if (uMax - m > 360 - kSeamWindow) angles[n++] = std::min((a + 2 * std::numbers::pi) * kDegrees, uMax);
+  } else {
+    angles[n++] = (a + 2 * std::numbers::pi) * kDegrees;
+  }
+  // Keep the candidates near the range (an inverted range is read with
+  // its ends ordered).
+  const double lo = std::min(uMin, uMax), hi = std::max(uMin, uMax);
+  const auto near = [&](double angle) { return angle >= lo - kSeamWindow && angle <= hi + kSeamWindow; };
+  if (n == 2) {
+    if (!near(angles[1]))
+      n = 1;
+    else
+      angles[1] = std::clamp(angles[1], lo, hi);
+  }
+  if (n > 0) {
+    if (!near(angles[0])) {
+      if (n == 2) angles[0] = angles[1];
+      --n;
+    } else {
+      angles[0] = std::clamp(angles[0], lo, hi);
+    }
+  }
+  *count = n;
+  GxVector3d radial;
+  status = GxProjectVectorOnPlane(w, axis, &radial);
+  if (status != kGxSuccess) return status;
+  *profilePoint = origin + Dot(w, axis) * axis + radial.Length() * m_oFrame.m_oX;
+  return kGxSuccess;
+}
+
+GxStatus GxSurfOfRevolution::LocatePointParameter(const GxExtent2d& extent, const GxVector3d& point, double tolerance,
+                                                  double* u, double* v, uint32_t* location) const {
+  if (u == nullptr || v == nullptr || location == nullptr || m_pProfile == nullptr) return kGxBadArgument;
+  if (m_uiProfileInAxisPlane == 0) {
+    GxSolutionArray solutions;
+    GxStatus status = SolvePointDistance(extent, kGxProblemNearest0, point, tolerance, nullptr, false, solutions);
+    if (status != kGxSuccess) return status;
+    if (solutions.GetCount() == 0) return kGxBadArgument;
+    status = MapParametersToAnalytic(solutions[0].a.t1, solutions[0].a.t2, u, v);
+    if (status == kGxSuccess) *location = kGxLocationUnique;
+    return status;
+  }
+  GxVector3d profilePoint;
+  uint32_t count = 0;
+  double angles[2] = {0, 0};
+  GxStatus status = ComputeAngleParameters(point, &profilePoint, &count, angles);
+  if (status != kGxSuccess) return status;
+  if (count == 0) return kGxBadArgument;
+  const double angle = count > 1 && angles[1] < 359.999999999999 ? angles[1] : angles[0];
+  double axisDistance = 0;
+  status = GxDistancePointToLine(m_oFrame.m_oOrigin, m_oFrame.m_oZ, point, &axisDistance);
+  if (status != kGxSuccess) return status;
+  uint32_t where = kGxLocationUnique;
+  if (axisDistance < tolerance)
+    where = kGxLocationOnAxis;
+  else if (count == 2)
+    where = kGxLocationAtSeam;
+  GxExtent1d interval;
+  m_pProfile->GetInterval(&interval);
+  // Every foot of the profile, so that a closed profile's two ends are
+  // both seen.
+  GxSolutionArray solutions;
+  status = m_pProfile->SolvePointDistance(interval, kGxProblemNearest0, profilePoint, tolerance, nullptr, nullptr,
+                                          kGxAllSolutions, solutions);
+  if (status != kGxSuccess) return status;
+  if (solutions.GetCount() == 0) return kGxBadArgument;
+  // The nearest of the profile's feet.
+  uint32_t nearest = 0;
+  for (uint32_t i = 1; i < solutions.GetCount(); ++i)
+    if (solutions[i].a.value < solutions[nearest].a.value) nearest = i;
+  const double t = solutions[nearest].a.t1;
+  if (solutions.GetCount() > 1 && m_pProfile->IsClosed(interval, tolerance) &&
+      (std::fabs(t - interval.m_dMin) <= 1e-12 || std::fabs(t - interval.m_dMax) <= 1e-12)) {
+    if (where == kGxLocationUnique)
+      where = kGxLocationAtProfileEnd;
+    else if (where == kGxLocationAtSeam)
+      where = kGxLocationAtSeamAndProfileEnd;
+  }
+  *u = angle;
+  *v = t;
+  *location = where;
+  return kGxSuccess;
+}
