@@ -8,6 +8,7 @@ const char* GxStatusText(GxStatus status) {
     case kGxDegenerate: return "degenerate input";
     case kGxNotAvailable: return "not available for this object or option";
     case kGxInterrupted: return "interrupted by the host";
+    case kGxPivotReplaced: return "a vanishing pivot was replaced";
     default: return "unknown status";
   }
 }

@@ -19,6 +19,10 @@ inline constexpr GxStatus kGxDegenerate = 1007;
 inline constexpr GxStatus kGxNotAvailable = 1008;
 // The host's interrupt flag was found set.
 inline constexpr GxStatus kGxInterrupted = 1009;
+// A pivot of a dense decomposition vanished and was replaced by 1e-12:
+// the factors and any solution from them are complete but ill-conditioned,
+// which iterating callers (Newton steps) accept.
+inline constexpr GxStatus kGxPivotReplaced = 1023;
 
 // The English text of a status ("unknown status" for codes the library
 // does not answer); never null.

@@ -9,11 +9,6 @@
 #include "geomlib/base/GxStatus.h"
 #include "geomlib/base/GxTA.h"
 
-// A pivot of the decomposition vanished and was replaced by 1e-12: the
-// factors and any solution from them are complete but ill-conditioned,
-// which iterating callers (Newton steps) accept.
-inline constexpr GxStatus kGxPivotReplaced = 1023;
-
 // The largest system GxSolveLinearSystem takes.
 inline constexpr uint32_t kGxMaxDenseSystem = 1000;
 

@@ -58,6 +58,7 @@ TEST(GxStatus, EveryStatusHasItsText) {
                {kGxDegenerate, "degenerate input"},
                {kGxNotAvailable, "not available for this object or option"},
                {kGxInterrupted, "interrupted by the host"},
+               {kGxPivotReplaced, "a vanishing pivot was replaced"},
                {4242, "unknown status"}};
   for (const auto& c : cases) EXPECT_STREQ(GxStatusText(c.status), c.text) << c.status;
   EXPECT_EQ(GxUnsupportedOperation(), kGxBadArgument);
