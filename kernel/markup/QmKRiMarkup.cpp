@@ -15,11 +15,6 @@ namespace {
 
 thread_local uint32_t t_uiRichTextColor = kQmNoPackedColor;
 
-QmKRi::Colour Unpack(uint32_t packed) {
-  return {static_cast<uint8_t>(packed & 0xFFu), static_cast<uint8_t>((packed >> 8) & 0xFFu),
-          static_cast<uint8_t>((packed >> 16) & 0xFFu)};
-}
-
 }  // namespace
 
 QmKRiMarkup::QmKRiMarkup(const QmKRiMarkup& other)
@@ -65,7 +60,7 @@ void QmKRiMarkup::ApplyColor(QmMarkupTessData& tess, const QmMarkupTessParam& pa
                              QmMarkupDrawingState& state, bool force) {
   for (uint32_t packed : {parameters.m_uiForcedTextColor, m_uiRichTextColor, parameters.m_uiMarkupColor}) {
     if (packed != kQmNoPackedColor) {
-      state.WriteColor(tess, Unpack(packed), force);
+      state.WriteColor(tess, UnpackMarkupColour(packed), force);
       return;
     }
   }
@@ -75,7 +70,7 @@ void QmKRiMarkup::ApplyColor(QmMarkupTessData& tess, const QmMarkupTessParam& pa
 void QmKRiMarkup::ApplyLineColor(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
                                  QmMarkupDrawingState& state, bool force) {
   if (parameters.m_uiLineColor == kQmNoPackedColor) return;
-  state.WriteColor(tess, Unpack(parameters.m_uiLineColor), force);
+  state.WriteColor(tess, UnpackMarkupColour(parameters.m_uiLineColor), force);
 }
 
 void QmKRiMarkup::SetMarkup(QmCstPtr<QmMarkup>& markup) {

@@ -25,6 +25,12 @@
 
 inline constexpr uint32_t kQmNoPackedColor = 0xFFFFFFFFu;
 
+// The red, green and blue bytes of a packed colour.
+inline constexpr std::array<uint8_t, 3> UnpackMarkupColour(uint32_t packed) {
+  return {static_cast<uint8_t>(packed & 0xFFu), static_cast<uint8_t>((packed >> 8) & 0xFFu),
+          static_cast<uint8_t>((packed >> 16) & 0xFFu)};
+}
+
 
 // One frame definition of the drafting standard ("FramesDefinition"): its
 // named values, NaN where it has none.

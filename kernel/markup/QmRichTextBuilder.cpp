@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/QmStringView.h"
 #include "base/QmStringWithFont.h"
 #include "markup/QmFractionRichText.h"
 #include "markup/QmGDTRichText.h"
@@ -19,17 +20,13 @@
 
 namespace {
 
-std::u16string_view ViewOf(const QmString& text) {
-  return text.GetText() != nullptr ? std::u16string_view(text.GetText()) : std::u16string_view();
-}
-
 bool StartsWithName(const QmString& name, std::u16string_view prefix) {
-  const std::u16string_view n = ViewOf(name);
+  const std::u16string_view n = QmStringView(name);
   return n.size() >= prefix.size() && n.substr(0, prefix.size()) == prefix;
 }
 
 bool ContainsName(const QmString& name, std::u16string_view part) {
-  return ViewOf(name).find(part) != std::u16string_view::npos;
+  return QmStringView(name).find(part) != std::u16string_view::npos;
 }
 
 constexpr std::u16string_view kCatiaSymbols = u"CATIA Symbols";
@@ -129,7 +126,7 @@ class RtfConversion {
     m_oFontName = info.m_oFontName;
     m_bSymbolRun = IsSymbolRun(info, m_oFontName);
     m_bTtfSymbols = false;
-    std::u16string runText(ViewOf(text));
+    std::u16string runText(QmStringView(text));
     if (!m_bSymbolRun) {
       if (!m_oFontName.IsEmpty() && FontLibExistFontName(m_oFontName.GetText())) m_bFontExists = true;
       if (m_oFontName.Compare(u"TTF SYMBOLS") == 0) {
@@ -433,13 +430,13 @@ bool ResolveRunFontKeys(const QmString& fontName, uint8_t attributes, const QmMa
     name = FontLibGetFontName(parameters.m_uiFontIndex);
     attrs = parameters.m_ucFontIndexAttributes;
   } else if (parameters.m_ucForceSecondFont != 0) {
-    name = ViewOf(parameters.m_sSecondFontName);
+    name = QmStringView(parameters.m_sSecondFontName);
   } else if (!fontName.IsEmpty()) {
-    name = ViewOf(fontName);
+    name = QmStringView(fontName);
   } else if (!parameters.m_sDefaultFontName.IsEmpty()) {
-    name = ViewOf(parameters.m_sDefaultFontName);
+    name = QmStringView(parameters.m_sDefaultFontName);
   } else {
-    name = ViewOf(parameters.m_sSecondFontName);
+    name = QmStringView(parameters.m_sSecondFontName);
   }
   if (parameters.m_usTextSize != 0) size = parameters.m_usTextSize;
   if (!FontLibFindFontKey(name.c_str(), size, attrs, key, kFontCharSetUnset)) return false;
@@ -510,7 +507,7 @@ QmCstPtr<QmLinesRichText> BuildRichTextFromPlainText(const QmString& text, const
     ResolveRunFontKeys(QmString(u""), 0, parameters, textKey, symbolKey);
   }
   std::vector<std::u16string> pieces;
-  SplitLines(ViewOf(text), pieces);
+  SplitLines(QmStringView(text), pieces);
   QmCstPtr<QmLinesRichText> lines = new QmLinesRichText;
   const bool fnx = symbolKey.IsValid() && symbolKey.GetType() == kFontTypeFnxSymbol;
   const float spacing =

@@ -111,11 +111,6 @@ uint32_t StyleColour(const QmGraphics* graphics) {
   return byte(colour.m_fRed) | (byte(colour.m_fGreen) << 8) | (byte(colour.m_fBlue) << 16);
 }
 
-QmKRi::Colour Unpacked(uint32_t packed) {
-  return {static_cast<uint8_t>(packed & 0xFFu), static_cast<uint8_t>((packed >> 8) & 0xFFu),
-          static_cast<uint8_t>((packed >> 16) & 0xFFu)};
-}
-
 // What the markup's graphics give the new item and its drawing: the item
 // is not shown when the graphics hide the markup; the colour of their
 // line style colours the lines, the texts and the item; the line style of
@@ -128,7 +123,7 @@ void ApplyGraphicsDisplay(const QmMarkup& markup, QmMarkupTessParam& parameters,
   if (colour != kQmNoPackedColor) {
     parameters.m_uiLineColor = colour;
     parameters.m_uiMarkupColor = colour;
-    if (!item.m_pColor) item.SetItemColor(Unpacked(colour));
+    if (!item.m_pColor) item.SetItemColor(UnpackMarkupColour(colour));
   }
   const QmMarkupLeader* leader = markup.m_aLeaders.GetCount() > 0 ? markup.m_aLeaders.GetAt(0) : nullptr;
   const QmGraphics* leaderGraphics = leader != nullptr && leader->GetGraphics() != nullptr ? leader->GetGraphics()

@@ -19,17 +19,12 @@
 
 namespace {
 
-QmMarkupDrawingState::Colour Unpack(uint32_t packed) {
-  return {static_cast<uint8_t>(packed & 0xFFu), static_cast<uint8_t>((packed >> 8) & 0xFFu),
-          static_cast<uint8_t>((packed >> 16) & 0xFFu)};
-}
-
 // Pushes the block's colour and writes it when it is not the colour last
 // written; false (nothing pushed) for a block without colour.
 bool PushBlockColour(uint32_t packed, QmMarkupTessData& tess, QmMarkupDrawingState& state) {
   if (packed == kQmNoColour) return false;
   state.PushColor();
-  state.WriteColor(tess, Unpack(packed));
+  state.WriteColor(tess, UnpackMarkupColour(packed));
   return true;
 }
 
