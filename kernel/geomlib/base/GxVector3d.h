@@ -45,3 +45,10 @@ inline GxVector3d GxCrossProductDerivative(const GxVector3d& a, const GxVector3d
                                            const GxVector3d& db) {
   return Cross(a, db) + Cross(da, b);
 }
+
+// The derivative of v / |v| from the derivative dv of v (v not null).
+inline GxVector3d GxUnitVectorDerivative(const GxVector3d& v, const GxVector3d& dv) {
+  const double L2 = Dot(v, v);
+  const double L = std::sqrt(L2);
+  return (1.0 / L2) * (L * dv - (Dot(dv, v) / L) * v);
+}

@@ -16,6 +16,8 @@
 #include "geomlib/base/GxObject.h"
 #include "geomlib/base/GxTA.h"
 
+class GxCurveCache;
+
 inline constexpr uint32_t kGxClassCache = 11010;
 inline constexpr uint32_t kGxClassCurveCache = 14100;
 
@@ -28,6 +30,8 @@ class QM_GEOMLIB_API GxCurveCacheEntry : public GxObject {
   bool IsKindOf(uint32_t classId) const override {
     return classId == kGxClassCurveCache || GxObject::IsKindOf(classId);
   }
+  // The evaluation cache with its pieces, null for an entry without them.
+  virtual GxCurveCache* AsCurveCache() { return nullptr; }
   bool IsInUse() const { return m_ucInUse != 0; }
   void SetInUse(bool inUse) { m_ucInUse = inUse ? 1 : 0; }
 

@@ -84,6 +84,40 @@ GxExtent1d GxCurveCache::GetPieceInterval(uint32_t index) const {
   return GxExtent1d{c->knots->knots[c->p], c->knots->knots[c->knots->m - c->p]};
 }
 
+const GxCurvePieceRun* GxCurveCache::GetNodeRun(const GxTreeNode* node) {
+  if (node == nullptr || node->m_pRecord == nullptr) return nullptr;
+  if (node->m_uiKind != kGxTreePiece && node->m_uiKind != kGxTreeMergedRun) return nullptr;
+  return static_cast<const GxCurvePieceRun*>(node->m_pRecord);
+}
+
+GxExtent1d GxCurveCache::GetNodeInterval(const GxTreeNode* node) const {
+  const GxCurvePieceRun* run = GetNodeRun(node);
+  if (run == nullptr) return GxExtent1d{};
+  const GxExtent1d a = GetPieceInterval(run->m_uiFirst);
+  const GxExtent1d b = GetPieceInterval(run->m_uiLast);
+  if (a.IsEmpty() || b.IsEmpty()) return GxExtent1d{};
+  return GxExtent1d{a.m_dMin, b.m_dMax};
+}
+
+GxStatus GxCurveCache::GetPieceRangeEnds(const GxTreeNode* node, GxVector3d* start, GxVector3d* end) const {
+  const GxCurvePieceRun* run = GetNodeRun(node);
+  const GxCurvePiece* first = run != nullptr ? GetPiece(run->m_uiFirst) : nullptr;
+  const GxCurvePiece* last = run != nullptr ? GetPiece(run->m_uiLast) : nullptr;
+  if (first == nullptr || last == nullptr || first->m_pCurve == nullptr || last->m_pCurve == nullptr)
+    return kGxOutOfMemory;
+  // A Bezier piece starts and ends at its end control points.
+  const GwCurve* a = first->m_pCurve;
+  const GwCurve* b = last->m_pCurve;
+  if (start != nullptr) *start = stCartesian(a->points->points[0]);
+  if (end != nullptr) *end = stCartesian(b->points->points[b->points->n]);
+  return kGxSuccess;
+}
+
+const GxParallelepiped* GxCurveCache::GetNodeVolume(const GxTreeNode* node) {
+  if (node == nullptr || node->m_uiKind != kGxTreePiece || node->m_pRecord == nullptr) return nullptr;
+  return &static_cast<const GxCurvePiece*>(node->m_pRecord)->m_oVolume;
+}
+
 GxStatus GxCurveCache::EvaluatePieceCriteria(const GwCurve* piece, double chordTolerance2, double angleLimit,
                                              double boxLimit, double chordLengthLimit, Measures* measures) {
   *measures = Measures{};

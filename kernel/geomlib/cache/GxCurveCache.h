@@ -54,6 +54,7 @@ class QM_GEOMLIB_API GxCurveCache : public GxCurveCacheEntry {
   GxCurveCache(const GxCurveCache&) = delete;
   GxCurveCache& operator=(const GxCurveCache&) = delete;
   ~GxCurveCache() override;
+  GxCurveCache* AsCurveCache() override { return this; }
 
   // kGxDegenerate without chord tolerance and angle limit (nothing would
   // bound the subdivision); kGxBadArgument for a curve that is no B-spline
@@ -75,6 +76,15 @@ class QM_GEOMLIB_API GxCurveCache : public GxCurveCacheEntry {
   const GxTA<GxContinuityType>& GetContinuity() const { return m_aContinuity; }
   // The parameter range of a piece.
   GxExtent1d GetPieceInterval(uint32_t index) const;
+
+  // What the solvers read of the pieces under a node of the tree (a piece,
+  // or a run of pieces kept whole): the record (a piece record starts as a
+  // run), the parameter range, the curve points at both ends of that range,
+  // and the slab volume (pieces only: null for a run).
+  static const GxCurvePieceRun* GetNodeRun(const GxTreeNode* node);
+  GxExtent1d GetNodeInterval(const GxTreeNode* node) const;
+  GxStatus GetPieceRangeEnds(const GxTreeNode* node, GxVector3d* start, GxVector3d* end) const;
+  static const GxParallelepiped* GetNodeVolume(const GxTreeNode* node);
 
   // The measures of a piece from its control points, stopping at the first
   // criterion that fails (the measures after it stay 0).

@@ -212,6 +212,21 @@ class QM_GEOMLIB_API GxCurve : public GxGeometry {
   virtual GxStatus ConvertTo3d();
   virtual GxStatus IsPointOutsideDomain(const GxVector3d& point, uint32_t* outside) const;
   virtual GxStatus GetScaleAndOffset(double input, double* scale, double* offset) const;
+  // Every solution of a property problem over the interval (the property
+  // kinds of GxCurvePropertyEFO): a search over the pieces of the curve's
+  // evaluation cache, or for kind 15 the ranges where the curve lies above
+  // the plane n.x + d = 0 by more than the tolerance (the value is d, the
+  // data n), from the crossings of kind 16. kGxOutOfMemory without a cache.
+  virtual GxStatus SolveCurvePropertyExtrema(const GxExtent1d& interval, int32_t kind, const double* value,
+                                             const double* data, double tolerance, GxSolutionArray& solutions);
+  // From the start parameter: one solution of the property by Newton steps
+  // (found set when it converged; kinds 11 to 14 accept the last iterate).
+  // Kinds 17 to 19 answer the angle of the radial direction (from the frame
+  // origin, axis, reference in the data), 20 and 21 the distance from the
+  // axis. kGxBadArgument, record untouched, when the solve fails.
+  virtual GxStatus SolveCurvePropertyLocally(const GxExtent1d& interval, int32_t kind, double start,
+                                             const double* value, const double* data, uint32_t* found,
+                                             GxSolution* solution) const;
 
   // From the start parameter, walking up (direction 1) or down, the
   // parameter whose point lies at the straight distance from the start

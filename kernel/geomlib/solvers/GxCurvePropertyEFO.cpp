@@ -94,7 +94,7 @@ GxStatus GxCurvePropertyEFO::Evaluate(double t, double& f, double& df, bool& don
       if (s2 < 1e-24) return kGxBadArgument;
       const double s = std::sqrt(s2);
       const GxVector3d D = At(m_pData, 0), T = (1.0 / s) * d1;
-      const GxVector3d dT = (1.0 / s) * (d2 - Dot(T, d2) * T);
+      const GxVector3d dT = GxUnitVectorDerivative(d1, d2);
       const GxVector3d w = Cross(T, D);
       f = w.SquaredLength();
       df = 2.0 * Dot(w, Cross(dT, D));

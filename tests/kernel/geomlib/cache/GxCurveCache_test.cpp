@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "geomlib/base/GxContext.h"
 #include "geomlib/cache/GxGlobalCache.h"
@@ -172,6 +173,49 @@ TEST(GxCurveCache, BuildsThatCannotBeBoundedOrHaveNoCurve) {
   EXPECT_GT(fine.GetPieceCount(), 8u);
   EXPECT_LE(fine.GetPieceCount(), 2048u);
   ExpectPiecesFollowTheCurve(fine, *cubic, 0);
+}
+
+// Every node of the tree reads as the run of its pieces: its range joins
+// its children's, its range ends are the curve's points there, and only a
+// single piece has a slab volume.
+TEST(GxCurveCache, NodesReadAsTheRunOfTheirPieces) {
+  GxContext context(0, 0, 0, 0);
+  std::unique_ptr<GxBSplineCurve, Deleter> cubic(MakeCubic(&context));
+  auto* cache = static_cast<GxCurveCache*>(GxGlobalCache::GetOrCreate(kGxCacheKindCurve, cubic.get()));
+  ASSERT_NE(cache, nullptr);
+  ASSERT_GT(cache->GetPieceCount(), 2u);
+  std::vector<const GxTreeNode*> stack{cache->GetTree()->GetRoot()};
+  uint32_t leaves = 0;
+  while (!stack.empty()) {
+    const GxTreeNode* node = stack.back();
+    stack.pop_back();
+    const GxExtent1d range = cache->GetNodeInterval(node);
+    ASSERT_FALSE(range.IsEmpty());
+    GxVector3d start, end, expected[1];
+    ASSERT_EQ(cache->GetPieceRangeEnds(node, &start, &end), kGxSuccess);
+    ASSERT_EQ(cubic->Evaluate(range.m_dMin, 0, true, expected), kGxSuccess);
+    EXPECT_LT((start - expected[0]).Length(), 1e-12);
+    ASSERT_EQ(cubic->Evaluate(range.m_dMax, 0, false, expected), kGxSuccess);
+    EXPECT_LT((end - expected[0]).Length(), 1e-12);
+    EXPECT_EQ(GxCurveCache::GetNodeVolume(node) != nullptr, node->m_uiKind == kGxTreePiece);
+    if (node->HasChildren()) {
+      const GxExtent1d left = cache->GetNodeInterval(node->m_pLeft);
+      const GxExtent1d right = cache->GetNodeInterval(node->m_pRight);
+      EXPECT_EQ(left.m_dMin, range.m_dMin);
+      EXPECT_EQ(left.m_dMax, right.m_dMin);
+      EXPECT_EQ(right.m_dMax, range.m_dMax);
+      stack.push_back(node->m_pLeft);
+      stack.push_back(node->m_pRight);
+    } else {
+      ++leaves;
+    }
+  }
+  EXPECT_EQ(leaves, cache->GetPieceCount());
+  // A node without pieces reads as nothing.
+  GxTreeNode bare{};
+  EXPECT_EQ(GxCurveCache::GetNodeRun(&bare), nullptr);
+  EXPECT_TRUE(cache->GetNodeInterval(&bare).IsEmpty());
+  EXPECT_EQ(cache->GetPieceRangeEnds(&bare, nullptr, nullptr), kGxOutOfMemory);
 }
 
 }  // namespace
