@@ -9,6 +9,7 @@
 #include "geomlib/base/GxPlaneGeometry.h"
 #include "geomlib/curves/GxArcConstruction.h"
 #include "geomlib/curves/GxLine.h"
+#include "geomlib/curves/GxPolarConversion.h"
 #include "geomlib/nurbs/GwConstruction.h"
 #include "geomlib/nurbs/GwCurveRecord.h"
 
@@ -163,50 +164,84 @@ GxStatus GxEllipse::ParameterOfAngle(double angle, double* t) const {
 }
 
 GxStatus GxEllipse::SolvePointDistanceSpecialCase(const GxExtent1d& interval, uint32_t type, const GxVector3d& point,
-                                                  const void*, double tolerance, const double* value, uint32_t,
-                                                  GxSolutionArray& solutions) const {
+                                                  const void* hint, double tolerance, const double* value,
+                                                  uint32_t maxSolutions, GxSolutionArray& solutions) const {
+  solutions.Empty();
   if ((type != kGxProblemNearest && type != kGxProblemNearest0) || !IsCircular()) return kGxBadArgument;
-  // Only the whole arc is answered here: a part of it goes the general way.
+  // Only the whole arc is answered here: on a part of it the nearest point
+  // need not be the part's end on the side of the circle's nearest point,
+  // so a part goes the general way.
   GxExtent1d natural;
   GetNaturalInterval(&natural);
   if (!interval.IsEmpty() && (interval.m_dMin != natural.m_dMin || interval.m_dMax != natural.m_dMax)) {
     return kGxBadArgument;
   }
-  const GxVector3d d = point - m_oFrame.m_oOrigin;
-  const double x = Dot(d, m_oFrame.m_oX), y = Dot(d, m_oFrame.m_oY);
-  // A point on the axis is as near to every point of the circle.
-  if (x * x + y * y < 1e-24) return kGxBadArgument;
-  double angle = std::atan2(y, x) / kDegree;
-  double sweep = m_dEnd - m_dStart;
-  if (sweep <= 0.0) sweep += 360.0;
-  double local = std::fmod(angle - m_dStart, 360.0);
-  if (local < 0.0) local += 360.0;
-  GxVector3d end[2];
-  if (local > sweep) {
-    // Outside the arc: the nearer end.
-    GxStatus status = EvaluateExact(m_dStart, 0, true, &end[0]);
-    if (status != kGxSuccess) return status;
-    if ((status = EvaluateExact(m_dStart + sweep, 0, true, &end[1])) != kGxSuccess) return status;
-    local = (end[0] - point).SquaredLength() <= (end[1] - point).SquaredLength() ? 0.0 : sweep;
+  GxPolarConversion polar;
+  GxStatus status = polar.Build(*this, m_oFrame);
+  if (status != kGxSuccess || !polar.IsValid()) return kGxBadArgument;
+
+  uint32_t count = 0;
+  double candidates[2] = {0.0, 0.0};
+  if ((status = ProjectPointOnCircle(point, tolerance, &count, candidates)) != kGxSuccess) return status;
+  const double start = m_dStart, end = m_dEnd;
+  if (count == 2 && hint != nullptr) {
+    // In the seam's direction: the hint says from which side.
+    const double c = Dot(*static_cast<const GxVector3d*>(hint), m_oFrame.m_oY);
+    if (c > 1e-6) {
+      count = 1;
+    } else if (c < -1e-6) {
+      count = 1;
+      candidates[0] = candidates[1];
+    }
+  } else if (count == 0) {
+    // On the axis every point is as near: both ends answer.
+    count = 2;
+    candidates[0] = start;
+    candidates[1] = end;
   }
-  angle = m_dStart + local;
-  double t = 0.0;
-  GxStatus status = ParameterOfAngle(angle, &t);
-  if (status != kGxSuccess) return status;
-  GxVector3d on;
-  if ((status = EvaluatePoint(t, &on)) != kGxSuccess) return status;
-  const double distance = (on - point).Length();
-  solutions.Empty();
-  if (type == kGxProblemNearest0 && !(distance <= tolerance)) return kGxSuccess;
-  if (type == kGxProblemNearest && value != nullptr && distance > *value) return kGxSuccess;
-  GxSolution r{};
-  r.kind = kGxSolutionPoint;
-  r.kind2 = 1;
-  r.a.value = distance;
-  r.a.t1 = t;
-  r.curveCount = 1;
-  r.curve1 = this;
-  solutions.Add(r);
+  for (uint32_t i = 0; i < count; ++i) {
+    const double alpha = candidates[i];
+    const double reduced = alpha - 360.0 * std::floor(alpha / 360.0);
+    double angle = reduced;
+    if (std::fabs(reduced) < 1e-12 && std::fabs(alpha - end) < (std::fabs(alpha) + 1.0) * 1e-12) {
+      angle = end;
+    } else if (reduced < start || reduced > end) {
+      // Off the arc: the end nearer round the circle.
+      const double toStart = reduced < start ? start - reduced : start + 360.0 - reduced;
+      const double toEnd = reduced < start ? reduced + 360.0 - end : reduced - end;
+      angle = toEnd > toStart ? start : end;
+    }
+    double t = 0.0;
+    uint32_t segmentKind = 0;
+    if ((status = polar.AngleToParameter(angle, &t, &segmentKind)) != kGxSuccess) return status;
+    t = std::clamp(t, natural.m_dMin, natural.m_dMax);
+    if (segmentKind == 0) {
+      // A segment not in the standard arc form: its parameter is found
+      // from the exact point.
+      GxVector3d exact;
+      if ((status = EvaluateExact(angle, 0, true, &exact)) != kGxSuccess) return status;
+      const double target[3] = {exact.x, exact.y, exact.z};
+      uint32_t found = 0;
+      GxSolution local{};
+      status = SolveCurvePropertyLocally(natural, 23, t, nullptr, target, &found, &local);
+      if (status != kGxSuccess) return status;
+      if (found != 0) t = std::clamp(local.a.t1, natural.m_dMin, natural.m_dMax);
+    }
+    GxVector3d on;
+    if ((status = EvaluatePoint(t, &on)) != kGxSuccess) return status;
+    const double distance = (on - point).Length();
+    if (type == kGxProblemNearest0 && distance > tolerance) continue;
+    if (type == kGxProblemNearest && value != nullptr && distance > tolerance + *value) continue;
+    GxSolution r{};
+    r.kind = kGxSolutionPoint;
+    r.kind2 = 1;
+    r.a.value = distance;
+    r.a.t1 = t;
+    r.curveCount = 1;
+    r.curve1 = this;
+    solutions.Add(r);
+  }
+  if (maxSolutions == 0 && solutions.GetCount() > 1) solutions.SetSize(1);
   return kGxSuccess;
 }
 
@@ -326,6 +361,17 @@ GxStatus GxEllipse::RefineIntersections(const GxExtent1d& interval, const GxCurv
           }
         }
         if (!(d < tolerance)) continue;
+        // The seam of a closed circle projects onto both of its ends: one
+        // meeting, kept once.
+        GxVector3d here;
+        if ((status = EvaluatePoint(ta, &here)) != kGxSuccess) return status;
+        bool repeated = false;
+        for (uint32_t k = 0; k < solutions.GetCount() && !repeated; ++k) {
+          GxVector3d Q;
+          if (solutions[k].a.t2 != tb || (status = EvaluatePoint(solutions[k].a.t1, &Q)) != kGxSuccess) continue;
+          repeated = (Q - here).Length() <= (std::fabs(here.x) + std::fabs(here.y) + std::fabs(here.z) + 1.0) * 1e-12;
+        }
+        if (repeated) continue;
         GxSolution r{};
         r.kind = kGxSolutionPoint;
         r.kind2 = 2;

@@ -263,6 +263,80 @@ TEST(GxEllipse, ThePointsOfACircleClosestToAPointByAngle) {
   }
 }
 
+TEST(GxEllipse, TheNearestPointOfAWholeArcComesFromItsPolarConversion) {
+  const double r = 2.0;
+  GxCircle full({1, 2, 3}, {0, 1, 0}, {-1, 0, 0}, {0, 360}, r, 3);
+  GxCircle arc({1, 2, 3}, {0, 1, 0}, {-1, 0, 0}, {0, 210}, r, 3);
+  // An arc whose form does not start on the frame's x axis has no polar
+  // conversion.
+  GxCircle turned({1, 2, 3}, {0, 1, 0}, {-1, 0, 0}, {150, 360}, r, 3);
+  const auto towards = [](double degrees, double height) {
+    const double a = degrees * 3.14159265358979323846 / 180.0;
+    return GxVector3d{1 - 5 * std::sin(a), 2 + 5 * std::cos(a), 3 + height};
+  };
+  // The distance from a point 5 from the centre in the plane at angle a to
+  // the circle's point at angle b.
+  const auto apart = [](double a, double b) {
+    return std::sqrt(29.0 - 20.0 * std::cos((a - b) * 3.14159265358979323846 / 180.0));
+  };
+  const GxVector3d up{-1, 0, 0}, down{1, 0, 0};
+  struct Case {
+    const char* name;
+    const GxCircle* circle;
+    GxVector3d point;
+    uint32_t type;
+    const GxVector3d* hint;
+    double tolerance;
+    const double* value;
+    uint32_t maxSolutions;
+    std::vector<double> angles;  // of the solutions, in order
+    double distance;
+  };
+  const double far = 2.5, near = 2.95;
+  const std::vector<Case> cases = {
+      {"above the plane", &full, towards(30, 4), 3, nullptr, 0.0, nullptr, 1, {30}, 5.0},
+      // Off the arc [0, 210]: 240 degrees lies 30 after its end round the
+      // circle and 120 before its start; 300 lies 60 before the start.
+      {"off the arc, nearer its end", &arc, towards(240, 0), 3, nullptr, 0.0, nullptr, 1, {210}, apart(240, 210)},
+      {"off the arc, nearer its start", &arc, towards(300, 0), 3, nullptr, 0.0, nullptr, 1, {0}, apart(300, 0)},
+      {"on the axis: both ends", &arc, {1, 2, 7}, 3, nullptr, 0.0, nullptr, 1, {0, 210}, std::sqrt(20.0)},
+      {"on the axis, the best only", &arc, {1, 2, 7}, 3, nullptr, 0.0, nullptr, 0, {0}, std::sqrt(20.0)},
+      {"the seam of a full circle", &full, towards(0, 0), 3, nullptr, 1e-6, nullptr, 1, {0, 360}, 3.0},
+      {"the seam from above", &full, towards(0, 0), 3, &up, 1e-6, nullptr, 1, {0}, 3.0},
+      {"the seam from below", &full, towards(0, 0), 3, &down, 1e-6, nullptr, 1, {360}, 3.0},
+      {"on the curve only", &full, towards(30, 0), 0, nullptr, 0.1, nullptr, 1, {}, 0.0},
+      {"beyond the value", &full, towards(30, 0), 3, nullptr, 0.01, &far, 1, {}, 0.0},
+      {"within the value and tolerance", &full, towards(30, 0), 3, nullptr, 0.1, &near, 1, {30}, 3.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GxSolutionArray s;
+    ASSERT_EQ(c.circle->SolvePointDistanceSpecialCase(GxExtent1d{}, c.type, c.point, c.hint, c.tolerance, c.value,
+                                                      c.maxSolutions, s),
+              kGxSuccess);
+    ASSERT_EQ(s.GetCount(), c.angles.size());
+    for (uint32_t i = 0; i < s.GetCount(); ++i) {
+      GxVector3d on, exact;
+      ASSERT_EQ(c.circle->EvaluatePoint(s[i].a.t1, &on), kGxSuccess);
+      ASSERT_EQ(c.circle->EvaluateExact(c.angles[i], 0, true, &exact), kGxSuccess);
+      EXPECT_LT((on - exact).Length(), 1e-12) << i;
+      EXPECT_NEAR(s[i].a.value, c.distance, 1e-12) << i;
+    }
+  }
+  // Not answered here: another problem, an ellipse, a part of the arc, an
+  // arc without polar conversion.
+  GxEllipse ellipse({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 360}, 2.0, 1.0, 3);
+  GxExtent1d natural;
+  full.GetNaturalInterval(&natural);
+  GxSolutionArray s;
+  EXPECT_EQ(full.SolvePointDistanceSpecialCase({}, 4, towards(30, 0), nullptr, 0.0, nullptr, 1, s), kGxBadArgument);
+  EXPECT_EQ(ellipse.SolvePointDistanceSpecialCase({}, 3, {3, 1, 0}, nullptr, 0.0, nullptr, 1, s), kGxBadArgument);
+  EXPECT_EQ(turned.SolvePointDistanceSpecialCase({}, 3, towards(200, 0), nullptr, 0.0, nullptr, 1, s), kGxBadArgument);
+  EXPECT_EQ(full.SolvePointDistanceSpecialCase({natural.m_dMin, 0.5 * natural.m_dMax}, 3, towards(30, 0), nullptr,
+                                               0.0, nullptr, 1, s),
+            kGxBadArgument);
+}
+
 TEST(GxEllipse, PointProblemsOverAnAngleIntervalAnswerInAngles) {
   // In the xy plane about the origin: angle a points along (cos a, sin a).
   const auto at = [](double degrees, double distance) {
