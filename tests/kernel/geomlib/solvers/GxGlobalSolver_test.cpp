@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "geomlib/base/GxInterrupt.h"
+#include "geomlib/solvers/GxCurveGlobalSolvers.h"
 
 namespace {
 
@@ -227,3 +228,25 @@ TEST(GxGlobalSolver, AStopFromTheHostEndsTheRunAndKeepsWhatWasFound) {
 }
 
 }  // namespace
+
+// The curve solvers take their operands in order with their solve kind;
+// only the same tree twice is a self-intersection.
+TEST(GxCurveGlobalSolvers, OperandsSolveKindsAndTheSelfIntersectionFlag) {
+  PointTree a(Row(0.0, 4, 1.0)), b(Row(0.0, 4, 1.0));
+  const GxExtent1d i1{0.0, 1.0}, i2{2.0, 3.0};
+  GxCCIGlobalSolver self(&a.tree, &a.tree, &i1, &i1, 0);
+  GxCCIGlobalSolver twoTrees(&a.tree, &b.tree, &i1, &i2, 1);
+  EXPECT_EQ(self.IsSelfIntersection(), 1u);
+  EXPECT_EQ(twoTrees.IsSelfIntersection(), 0u);
+  EXPECT_EQ(twoTrees.GetProjection(), 1u);
+  EXPECT_EQ(twoTrees.GetInterval2(), &i2);
+  EXPECT_EQ(twoTrees.GetSolveKind(), 2u);
+  GxCCGlobalSolver distance(&a.tree, &b.tree, &i1, &i2);
+  GxCPGlobalSolver point(&a.tree, &b.tree, &i2);
+  const GxGlobalSolver* solvers[] = {&distance, &point};
+  for (const GxGlobalSolver* s : solvers) {
+    EXPECT_EQ(s->GetNumOperands(), 2u);
+    EXPECT_EQ(s->GetSolveKind(), 1u);
+  }
+  EXPECT_EQ(point.GetInterval(), &i2);
+}

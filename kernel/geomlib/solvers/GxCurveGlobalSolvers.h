@@ -1,0 +1,64 @@
+#pragma once
+// The curve solvers on the global search: curve/curve distance problems
+// (GxCCGlobalSolver), curve/curve and self intersection (GxCCIGlobalSolver)
+// and point/curve problems (GxCPGlobalSolver, the point as a one-node tree
+// first), each over the box trees of its operands' evaluation caches and
+// the parameter intervals of its curves. The trees and intervals are the
+// caller's and outlive the solver. Until their own box tests and local
+// solves are built they search with the defaults of GxGlobalSolver.
+#include <cstdint>
+
+#include "geomlib/base/GxExport.h"
+#include "geomlib/base/GxExtent.h"
+#include "geomlib/solvers/GxGlobalSolver.h"
+
+class QM_GEOMLIB_API GxCCGlobalSolver : public GxGlobalSolver {
+ public:
+  GxCCGlobalSolver(GxTree* tree1, GxTree* tree2, const GxExtent1d* interval1, const GxExtent1d* interval2)
+      : GxGlobalSolver(tree1, tree2, 1), m_pInterval1(interval1), m_pInterval2(interval2) {}
+  ~GxCCGlobalSolver() override;
+
+  const GxExtent1d* GetInterval1() const { return m_pInterval1; }
+  const GxExtent1d* GetInterval2() const { return m_pInterval2; }
+
+ private:
+  const GxExtent1d* m_pInterval1;
+  const GxExtent1d* m_pInterval2;
+};
+
+class QM_GEOMLIB_API GxCCIGlobalSolver : public GxGlobalSolver {
+ public:
+  // A self-intersection when both trees are the same object (two trees
+  // built for the same curve are two operands).
+  GxCCIGlobalSolver(GxTree* tree1, GxTree* tree2, const GxExtent1d* interval1, const GxExtent1d* interval2,
+                    uint32_t projection)
+      : GxGlobalSolver(tree1, tree2, 2),
+        m_pInterval1(interval1),
+        m_pInterval2(interval2),
+        m_uiSelfIntersection(tree1 == tree2 ? 1 : 0),
+        m_uiProjection(projection) {}
+  ~GxCCIGlobalSolver() override;
+
+  const GxExtent1d* GetInterval1() const { return m_pInterval1; }
+  const GxExtent1d* GetInterval2() const { return m_pInterval2; }
+  uint32_t IsSelfIntersection() const { return m_uiSelfIntersection; }
+  uint32_t GetProjection() const { return m_uiProjection; }
+
+ private:
+  const GxExtent1d* m_pInterval1;
+  const GxExtent1d* m_pInterval2;
+  uint32_t m_uiSelfIntersection;
+  uint32_t m_uiProjection;
+};
+
+class QM_GEOMLIB_API GxCPGlobalSolver : public GxGlobalSolver {
+ public:
+  GxCPGlobalSolver(GxTree* pointTree, GxTree* curveTree, const GxExtent1d* interval)
+      : GxGlobalSolver(pointTree, curveTree, 1), m_pInterval(interval) {}
+  ~GxCPGlobalSolver() override;
+
+  const GxExtent1d* GetInterval() const { return m_pInterval; }
+
+ private:
+  const GxExtent1d* m_pInterval;
+};
