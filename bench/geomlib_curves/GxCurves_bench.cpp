@@ -1,6 +1,6 @@
 // Evaluation of points and derivatives of a cubic B-spline curve (rational
-// or not), point projection onto it, and the intersection and closest
-// approach of curve pairs with the NURBS library (calls per second in the
+// or not), point projection onto it, the removal of knots inserted into it,
+// and the intersection and closest approach of curve pairs with the NURBS library (calls per second in the
 // items_per_second counter). With Open CASCADE installed the same calls are
 // measured with it in the same run (occt/OcctCurveComparison.cc), its
 // results checked against ours to 1e-9, and the ratios printed.
@@ -63,7 +63,45 @@ GxBSplineCurve* MakeBenchPlanar(bool wave) {
   return curve;
 }
 
+GxBSplineCurve* MakeBenchRefined() {
+  const RefinedCurve refined = Refined();
+  GxTA<GxVector3d> points;
+  for (size_t i = 0; i + 2 < refined.poles.size(); i += 3)
+    points.Add({refined.poles[i], refined.poles[i + 1], refined.poles[i + 2]});
+  GxTA<double> knots;
+  GxTA<unsigned long> multiplicities;
+  for (double k : refined.knots) {
+    if (knots.GetCount() != 0 && knots[knots.GetCount() - 1] == k) {
+      ++multiplicities[multiplicities.GetCount() - 1];
+      continue;
+    }
+    knots.Add(k);
+    multiplicities.Add(1);
+  }
+  GxBSplineCurve* curve = nullptr;
+  GxBSplineCurve::CreateWithMultiplicities(&Context(), 3, kDegree, points, kGxCurveFormGeneral, multiplicities, knots,
+                                           1, nullptr, nullptr, curve);
+  return curve;
+}
+
 namespace {
+
+void BM_CurveRemoveKnots(benchmark::State& state) {
+  GxBSplineCurve* refined = MakeBenchRefined();
+  for (auto _ : state) {
+    state.PauseTiming();
+    GxCurve* copy = nullptr;
+    refined->Copy(&Context(), &copy);
+    state.ResumeTiming();
+    static_cast<GxBSplineCurve*>(copy)->RemoveKnots(1e-9);
+    state.PauseTiming();
+    benchmark::DoNotOptimize(copy->GetKnotCount());
+    delete copy;
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations());
+  delete refined;
+}
 
 void Evaluate(benchmark::State& state, bool rational, uint32_t derivatives) {
   GxBSplineCurve* curve = MakeBenchCurve(rational);
@@ -143,3 +181,4 @@ BENCHMARK(BM_CurveProjectPoint);
 BENCHMARK(BM_RationalCurveProjectPoint);
 BENCHMARK(BM_CurveCurveIntersect2d);
 BENCHMARK(BM_CurveCurveNearest);
+BENCHMARK(BM_CurveRemoveKnots);

@@ -1,8 +1,9 @@
-// The same curve evaluations, projections and curve/curve solves as
-// GxCurves_bench.cpp, measured with Open CASCADE on identical curves in the
-// same run. Before the run both sides compute the same results and the
-// largest difference is printed (points and derivatives, projection
-// distances, intersection points, closest distance); after it, the ratio
+// The same curve evaluations, projections, knot removals and curve/curve
+// solves as GxCurves_bench.cpp, measured with Open CASCADE on identical
+// curves in the same run. Before the run both sides compute the same
+// results and the largest difference is printed (points and derivatives,
+// projection distances, intersection points, closest distance, the knots
+// left by the removal and the gap between both results); after it, the ratio
 // of our calls per second to theirs for each pair (above 1: we are
 // faster). Built only when Open CASCADE's development packages are
 // installed.
@@ -32,6 +33,7 @@ using namespace curvebench;
 
 GxBSplineCurve* MakeBenchCurve(bool rational);
 GxBSplineCurve* MakeBenchPlanar(bool wave);
+GxBSplineCurve* MakeBenchRefined();
 
 namespace {
 
@@ -82,6 +84,38 @@ Handle(Geom_BSplineCurve) PlanarIn3d(bool wave) {
   TColStd_Array1OfInteger mults(1, kSpans + 1);
   Knots(knots, mults);
   return new Geom_BSplineCurve(poles, knots, mults, kDegree);
+}
+
+Handle(Geom_BSplineCurve) MakeRefined() {
+  const RefinedCurve refined = Refined();
+  const int count = static_cast<int>(refined.poles.size() / 3);
+  TColgp_Array1OfPnt poles(1, count);
+  for (int i = 0; i < count; ++i)
+    poles.SetValue(i + 1, gp_Pnt(refined.poles[3 * i], refined.poles[3 * i + 1], refined.poles[3 * i + 2]));
+  std::vector<double> distinct;
+  std::vector<int> multiplicities;
+  for (double k : refined.knots) {
+    if (!distinct.empty() && distinct.back() == k) {
+      ++multiplicities.back();
+      continue;
+    }
+    distinct.push_back(k);
+    multiplicities.push_back(1);
+  }
+  const int n = static_cast<int>(distinct.size());
+  TColStd_Array1OfReal knots(1, n);
+  TColStd_Array1OfInteger mults(1, n);
+  for (int i = 0; i < n; ++i) {
+    knots.SetValue(i + 1, distinct[i]);
+    mults.SetValue(i + 1, multiplicities[i]);
+  }
+  return new Geom_BSplineCurve(poles, knots, mults, kDegree);
+}
+
+// Their removal of every interior knot that can go within the tolerance,
+// one knot at a time from the last.
+void RemoveEveryKnot(const Handle(Geom_BSplineCurve)& curve, double tolerance) {
+  for (int i = curve->NbKnots() - 1; i >= 2; --i) curve->RemoveKnot(i, 0, tolerance);
 }
 
 double Gap(const gp_Pnt& p, const GxVector3d& q) {
@@ -149,6 +183,26 @@ void CheckAgreement() {
     delete wave;
     delete slope;
   }
+  // Knot removal: the knots both leave of the refined cubic, and the largest
+  // distance between the two results on samples.
+  int oursLeft = 0, theirsLeft = 0;
+  double removal = 0.0;
+  {
+    GxBSplineCurve* ours = MakeBenchRefined();
+    Handle(Geom_BSplineCurve) theirs = MakeRefined();
+    ours->RemoveKnots(1e-9);
+    RemoveEveryKnot(theirs, 1e-9);
+    oursLeft = ours->GetKnotCount();
+    for (int i = 1; i <= theirs->NbKnots(); ++i) theirsLeft += theirs->Multiplicity(i);
+    for (int k = 0; k <= 256; ++k) {
+      GxVector3d p;
+      ours->EvaluatePoint(k / 256.0, &p);
+      removal = std::max(removal, Gap(theirs->Value(k / 256.0), p));
+    }
+    delete ours;
+  }
+  std::printf("knot removal of %d inserted knots within 1e-9: %d knots left, Open CASCADE %d; largest gap %.3g\n",
+              kInsertedKnots, oursLeft, theirsLeft, removal);
   std::printf("agreement with Open CASCADE (largest difference; target 1e-9):\n"
               "  evaluation %.3g, projection distance %.3g, intersection points %.3g, closest distance %.3g\n",
               evaluation, projection, intersection, nearest);
@@ -204,6 +258,21 @@ void BM_Occt_CurveCurveIntersect2d(benchmark::State& state) {
   for (auto _ : state) {
     intersector.Init(wave, slope, 1e-9);
     benchmark::DoNotOptimize(intersector.NbPoints());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_Occt_CurveRemoveKnots(benchmark::State& state) {
+  Handle(Geom_BSplineCurve) refined = MakeRefined();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Handle(Geom_BSplineCurve) copy = Handle(Geom_BSplineCurve)::DownCast(refined->Copy());
+    state.ResumeTiming();
+    RemoveEveryKnot(copy, 1e-9);
+    state.PauseTiming();
+    benchmark::DoNotOptimize(copy->NbKnots());
+    copy.Nullify();
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -265,6 +334,7 @@ BENCHMARK(BM_Occt_CurveProjectPoint);
 BENCHMARK(BM_Occt_RationalCurveProjectPoint);
 BENCHMARK(BM_Occt_CurveCurveIntersect2d);
 BENCHMARK(BM_Occt_CurveCurveNearest);
+BENCHMARK(BM_Occt_CurveRemoveKnots);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

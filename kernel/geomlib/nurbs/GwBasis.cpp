@@ -82,12 +82,16 @@ struct SpanTables {
   // ders[k][j] for k = 0..top, from the functions of degree p - k raised k
   // times by N'(i, q+1) = (q+1) (N(i, q) / (u(i+q+1) - u(i)) - N(i+1, q) /
   // (u(i+q+2) - u(i+1))), the same inverse differences as the values.
+  // kTop fixes the order at compile time as kP the degree (kAnyDegree
+  // takes top).
+  template <uint32_t kTop = kAnyDegree>
   void Derivatives(uint32_t degree, uint32_t top, double (*ders)[kGwBasisSize]) const {
     const uint32_t p = kP == kAnyDegree ? degree : kP;
 #pragma GCC unroll 8
     for (uint32_t j = 0; j <= p; ++j) ders[0][j] = values[p][j];
     double factor = 1.0;
-    const uint32_t last = top < p ? top : p;
+    const uint32_t wanted = kTop == kAnyDegree ? top : kTop;
+    const uint32_t last = wanted < p ? wanted : p;
     for (uint32_t k = 1; k <= last; ++k) {
       factor *= static_cast<double>(p - k + 1);
       double row[kSize];
@@ -113,6 +117,17 @@ template <uint32_t kP>
 void stSpanBasis(const double* knots, uint32_t s, uint32_t p, double u, uint32_t top, double (*ders)[kGwBasisSize]) {
   SpanTables<kP> tables;
   tables.Fill(knots, s, p, u);
+  // For a fixed degree the orders asked for by curve evaluation get their
+  // own unrolled loops too.
+  if constexpr (kP != kAnyDegree) {
+    switch (top) {
+      case 0: return tables.template Derivatives<0>(p, top, ders);
+      case 1: return tables.template Derivatives<1>(p, top, ders);
+      case 2: return tables.template Derivatives<2>(p, top, ders);
+      case 3: return tables.template Derivatives<3>(p, top, ders);
+      default: break;
+    }
+  }
   tables.Derivatives(p, top, ders);
 }
 

@@ -65,11 +65,13 @@ namespace {
 // kP fixes the degree at compile time, kAnyDegree takes p.
 inline constexpr uint32_t kAnyDegree = ~0u;
 
-template <uint32_t kP, bool kPlanar, bool kRational>
+template <uint32_t kP, bool kPlanar, bool kRational, uint32_t kOrder = kAnyDegree>
 void stHomogeneousRows(const GwPoint* points, uint32_t degree, uint32_t order, const double (*ders)[kGwBasisSize],
                        double (*xyz)[3], double* w) {
   const uint32_t p = kP == kAnyDegree ? degree : kP;
-  for (uint32_t k = 0; k <= order; ++k) {
+  const uint32_t last = kOrder == kAnyDegree ? order : kOrder;
+#pragma GCC unroll 4
+  for (uint32_t k = 0; k <= last; ++k) {
     const double* b = ders[k];
     double x = 0.0, y = 0.0, z = 0.0, h = 0.0;
 #pragma GCC unroll 8
@@ -86,15 +88,32 @@ void stHomogeneousRows(const GwPoint* points, uint32_t degree, uint32_t order, c
   }
 }
 
+template <uint32_t kP, uint32_t kOrder>
+void stRowsOfOrder(const GwPoint* points, uint32_t p, uint32_t order, const double (*ders)[kGwBasisSize],
+                   bool planar, bool rational, double (*xyz)[3], double* w) {
+  if (planar) {
+    if (rational) return stHomogeneousRows<kP, true, true, kOrder>(points, p, order, ders, xyz, w);
+    return stHomogeneousRows<kP, true, false, kOrder>(points, p, order, ders, xyz, w);
+  }
+  if (rational) return stHomogeneousRows<kP, false, true, kOrder>(points, p, order, ders, xyz, w);
+  return stHomogeneousRows<kP, false, false, kOrder>(points, p, order, ders, xyz, w);
+}
+
+// The orders of the usual evaluations (points to third derivatives) of a
+// fixed degree unroll; the rest take the order at run time.
 template <uint32_t kP>
 void stRowsOfDegree(const GwPoint* points, uint32_t p, uint32_t order, const double (*ders)[kGwBasisSize],
                     bool planar, bool rational, double (*xyz)[3], double* w) {
-  if (planar) {
-    if (rational) return stHomogeneousRows<kP, true, true>(points, p, order, ders, xyz, w);
-    return stHomogeneousRows<kP, true, false>(points, p, order, ders, xyz, w);
+  if constexpr (kP != kAnyDegree) {
+    switch (order) {
+      case 0: return stRowsOfOrder<kP, 0>(points, p, order, ders, planar, rational, xyz, w);
+      case 1: return stRowsOfOrder<kP, 1>(points, p, order, ders, planar, rational, xyz, w);
+      case 2: return stRowsOfOrder<kP, 2>(points, p, order, ders, planar, rational, xyz, w);
+      case 3: return stRowsOfOrder<kP, 3>(points, p, order, ders, planar, rational, xyz, w);
+      default: break;
+    }
   }
-  if (rational) return stHomogeneousRows<kP, false, true>(points, p, order, ders, xyz, w);
-  return stHomogeneousRows<kP, false, false>(points, p, order, ders, xyz, w);
+  stRowsOfOrder<kP, kAnyDegree>(points, p, order, ders, planar, rational, xyz, w);
 }
 
 void stDispatchHomogeneousRows(const GwPoint* points, uint32_t p, uint32_t order, const double (*ders)[kGwBasisSize],
@@ -163,7 +182,8 @@ int GwEvaluateCurvePoint(const GwCurve* curve, double u, uint16_t side, double p
   if (stCheckCurveShape(curve) != 0) return 1;
   double N[1][kGwBasisSize];
   uint32_t s = 0;
-  if (GwBasisFunctions(curve->knots, curve->p, u, side, N[0], &s) != 0) return 1;
+  // The table of order 0 is the basis itself, written in place.
+  if (GwBasisFunctionDerivatives(curve->knots, curve->p, u, side, 0, N, &s) != 0) return 1;
   double rows[1][3];
   if (stEvaluateRows(curve, s, 0, N, rows) != 0) return 1;
   for (int c = 0; c < 3; ++c) point[c] = rows[0][c];

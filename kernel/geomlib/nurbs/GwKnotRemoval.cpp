@@ -260,25 +260,43 @@ int GwRemoveKnotsWithinTolerance(GwCurve* curve, double tolerance, GwCurve* targ
   // The removal bound of the run ending at index r (DBL_MAX when it ends
   // elsewhere or cannot go). The knots r - p - 1 .. r + p + 1 and the points
   // r - p - 1 .. r - s + 1 are all a removal reads.
-  const auto bound = [&](uint32_t r) {
-    const uint32_t entry = knots.EntryAt(r);
+  // The knots of a run of indices gathered once (values and entries from
+  // the index kb on) serve the bounds of every index near it, and the
+  // points likewise (from pb on).
+  struct Window {
+    uint32_t kb = 0, pb = 0;
+    double W[4 * kGwMaxDegree + 6];
+    uint32_t WI[4 * kGwMaxDegree + 6];
+    GwPoint Q[3 * kGwMaxDegree + 6];
+    uint32_t QI[3 * kGwMaxDegree + 6];
+  };
+  const auto gatherWindow = [&](uint32_t low, uint32_t high, Window* w) {
+    w->kb = w->pb = low - p - 1;
+    gatherKnots(w->kb, std::min(m, high + p + 1) - w->kb + 1, w->W, w->WI);
+    const uint32_t pe = std::min(n, high + 1);
+    if (pe >= w->pb) gatherPoints(w->pb, pe - w->pb + 1, w->Q, w->QI);
+  };
+  // The window holds the knots r - p - 1 .. r + p + 1 and the points
+  // r - p - 1 .. r - s + 1 of every removable index r it was gathered for.
+  const auto boundIn = [&](uint32_t r, const Window& w) {
+    const uint32_t entry = w.WI[r - w.kb];
     Br[entry] = DBL_MAX;
     const int32_t run = multiplicity[entry];
     if (run > 0 && stRunIndicesRemovable(p, m, r, static_cast<uint32_t>(run))) {
       const uint32_t s = static_cast<uint32_t>(run);
-      double W[2 * kGwMaxDegree + 3];
-      uint32_t WI[2 * kGwMaxDegree + 3];
-      gatherKnots(r - p - 1, 2 * p + 3, W, WI);
+      const double* W = w.W + (r - p - 1 - w.kb);
       if (W[p + 1] < W[p + 2] && W[p + 1 - s] < W[p + 1]) {
-        GwPoint Q[kGwMaxDegree + 2];
-        uint32_t QI[kGwMaxDegree + 2];
-        gatherPoints(r - p - 1, p + 3 - s, Q, QI);
         GwPoint temp[2 * kGwMaxDegree + 2];
         int i = 0, j = 0;
-        Br[entry] = stRemovalPoints(ip, Q, W, p + 1, s, temp, &i, &j);
+        Br[entry] = stRemovalPoints(ip, w.Q + (r - p - 1 - w.pb), W, p + 1, s, temp, &i, &j);
       }
     }
     heap.Update(entry);
+  };
+  const auto bound = [&](uint32_t r) {
+    Window w;
+    gatherWindow(r, r, &w);
+    boundIn(r, w);
   };
   for (uint32_t i = p + 1; i + p + 1 <= m0;) {
     uint32_t run = 1;
@@ -390,7 +408,11 @@ int GwRemoveKnotsWithinTolerance(GwCurve* curve, double tolerance, GwCurve* targ
     m -= 1;
     const uint32_t low = std::max(r - p - 1, p + 1);
     const uint32_t high = std::min(previousM - 1, r + p + 1);
-    for (uint32_t q = low; q <= high; ++q) bound(q);
+    if (low <= high) {
+      Window w;
+      gatherWindow(low, high, &w);
+      for (uint32_t q = low; q <= high; ++q) boundIn(q, w);
+    }
   }
   if (n != n0) {
     uint32_t kept = 0;

@@ -4,6 +4,25 @@
 
 #include "geomlib/nurbs/GwErrors.h"
 
+namespace {
+
+// The span a parameter would fall in if the knots of the range were evenly
+// spaced, kept only when it holds the parameter by the side's convention
+// (the one span that does, in a sorted vector); 0 otherwise. Evenly spaced
+// knots, the usual case, then need no search.
+uint32_t stGuessSpan(const double* knots, uint32_t p, uint32_t m, double u, uint16_t side) {
+  const double first = knots[p];
+  const double last = knots[m - p];
+  const uint32_t spans = m - 2 * p;
+  if (!(first < u && u < last)) return 0;
+  const double at = (u - first) / (last - first) * spans;
+  const uint32_t s = p + (at < spans ? static_cast<uint32_t>(at) : spans - 1);
+  const bool holds = side == kGwSideRight ? knots[s] <= u && u < knots[s + 1] : knots[s] < u && u <= knots[s + 1];
+  return holds ? s : 0;
+}
+
+}  // namespace
+
 int GwFindSpan(const GwKnotVector* vector, uint32_t p, double u, uint16_t side, uint32_t* span) {
   if (side != kGwSideRight && side != kGwSideLeft) return GW_FAIL(kGwErrorBadSide);
   if (p > kGwMaxDegree || vector == nullptr || vector->knots == nullptr || vector->m < 2 * p + 1)
@@ -18,20 +37,28 @@ int GwFindSpan(const GwKnotVector* vector, uint32_t p, double u, uint16_t side, 
     mid = m - p - 1;
   } else if (side == kGwSideLeft && u == knots[p]) {
     mid = p;
+  } else if (const uint32_t guess = stGuessSpan(knots, p, m, u, side); guess != 0) {
+    mid = guess;
   } else {
     // Bisection of [low, high] keeping knots[low] on the parameter's lower
     // side and knots[high] on its upper side (by the side's convention):
     // about log2(m) steps whatever the knots hold, and a parameter outside
-    // the range ends on the first or last span.
+    // the range ends on the first or last span. The steps depend only on
+    // the width left, and each picks its half by a mask rather than a
+    // branch, so the parameter's place costs no misprediction.
     if (side == kGwSideRight) {
       while (high - low > 1) {
         const uint32_t half = low + (high - low) / 2;
-        if (u < knots[half]) high = half; else low = half;
+        const uint32_t below = 0u - static_cast<uint32_t>(u < knots[half]);
+        high = (half & below) | (high & ~below);
+        low = (low & below) | (half & ~below);
       }
     } else {
       while (high - low > 1) {
         const uint32_t half = low + (high - low) / 2;
-        if (u <= knots[half]) high = half; else low = half;
+        const uint32_t below = 0u - static_cast<uint32_t>(u <= knots[half]);
+        high = (half & below) | (high & ~below);
+        low = (low & below) | (half & ~below);
       }
     }
     mid = low;
