@@ -43,6 +43,50 @@ TEST(GwKnots, SpansFromBothSides) {
   EXPECT_EQ(GwLastError(), kGwErrorBadCurve);
 }
 
+// The span found (by the even-spacing guess or the search) is the one a
+// scan over the spans gives, at every knot and between them, from both
+// sides, on evenly spaced, nearly even (rounded sevenths) and uneven
+// vectors, with repeated interior knots.
+TEST(GwKnots, SpansAreTheOnesAScanFinds) {
+  std::vector<std::vector<double>> vectors = {
+      {0, 0, 0, 0, 0.25, 0.5, 0.75, 1, 1, 1, 1},
+      {0, 0, 0, 0, 1.0 / 7, 2.0 / 7, 3.0 / 7, 4.0 / 7, 5.0 / 7, 6.0 / 7, 1, 1, 1, 1},
+      {0, 0, 0, 0, 0.01, 0.02, 0.5, 0.97, 1, 1, 1, 1},
+      {0, 0, 0, 0, 0.3, 0.3, 0.3, 0.6, 1, 1, 1, 1},
+      {-2, -1, 0, 1, 2, 3, 4, 5, 6, 7},
+  };
+  const uint32_t p = 3;
+  for (std::vector<double>& knots : vectors) {
+    const GwKnotVector v = Vector(knots);
+    const uint32_t m = v.m;
+    std::vector<double> us;
+    for (uint32_t i = p; i <= m - p; ++i) {
+      us.push_back(knots[i]);
+      if (i < m - p) {
+        for (double f : {1e-13, 0.3, 0.5, 0.999999})
+          us.push_back(knots[i] + f * (knots[i + 1] - knots[i]));
+      }
+    }
+    for (double u : us) {
+      for (uint16_t side : {kGwSideRight, kGwSideLeft}) {
+        // The non-empty span holding u by the side's convention; at the
+        // range's own end the span that ends (or starts) there.
+        uint32_t expected = 0;
+        for (uint32_t s = p; s < m - p; ++s) {
+          if (knots[s] == knots[s + 1]) continue;
+          const bool holds =
+              side == kGwSideRight ? knots[s] <= u && u < knots[s + 1] : knots[s] < u && u <= knots[s + 1];
+          const bool atEnd = side == kGwSideRight ? u == knots[m - p] : u == knots[p] && expected == 0;
+          if (holds || atEnd) expected = s;
+        }
+        uint32_t span = 0;
+        ASSERT_EQ(GwFindSpan(&v, p, u, side, &span), 0) << u;
+        EXPECT_EQ(span, expected) << "u=" << u << " side " << side << " fifth knot " << knots[4];
+      }
+    }
+  }
+}
+
 TEST(GwKnots, EmptyEndSpansOfUnclampedVectorsGiveWayToTheNearestSpan) {
   // p = 2, m = 8: the range is [knots[2], knots[6]] = [1, 5], with knots
   // repeated at both of its ends.
