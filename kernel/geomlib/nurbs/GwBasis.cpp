@@ -92,11 +92,13 @@ struct SpanTables {
     double factor = 1.0;
     const uint32_t wanted = kTop == kAnyDegree ? top : kTop;
     const uint32_t last = wanted < p ? wanted : p;
+#pragma GCC unroll 8
     for (uint32_t k = 1; k <= last; ++k) {
       factor *= static_cast<double>(p - k + 1);
       double row[kSize];
 #pragma GCC unroll 8
       for (uint32_t r = 0; r <= p - k; ++r) row[r] = values[p - k][r];
+#pragma GCC unroll 8
       for (uint32_t q = p - k; q < p; ++q) {
         const double* inv = inverse + Row(q + 1);
         double scaled[kSize];

@@ -37,12 +37,12 @@ int stCheckSpanPoints(const GwCurve* curve, uint32_t s) {
   return 0;
 }
 
-// Every value finite: a non-finite one turns its product with 0 into NaN,
-// so one pass without branches tells.
+// Every value finite, in one pass without branches whose tests do not wait
+// for each other.
 int stCheckFinite(const double* values, uint32_t count) {
-  double probe = 0.0;
-  for (uint32_t i = 0; i < count; ++i) probe += values[i] * 0.0;
-  return probe == 0.0 ? 0 : GW_FAIL(kGwErrorBadPoint);
+  bool finite = true;
+  for (uint32_t i = 0; i < count; ++i) finite &= std::isfinite(values[i]);
+  return finite ? 0 : GW_FAIL(kGwErrorBadPoint);
 }
 
 double stDot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
@@ -159,8 +159,10 @@ int stEvaluateRows(const GwCurve* curve, uint32_t s, uint32_t order, const doubl
   if (rational) {
     if (w[0] == 0.0 || !std::isfinite(w[0])) return GW_FAIL(kGwErrorBadPoint);
     const double inverse = 1.0 / w[0];
+#pragma GCC unroll 6
     for (uint32_t k = 0; k <= order; ++k) {
       double x = rows[k][0], y = rows[k][1], z = rows[k][2];
+#pragma GCC unroll 6
       for (uint32_t i = 1; i <= k; ++i) {
         const double factor = kBinomial[k][i] * w[i];
         const double* lower = rows[k - i];
