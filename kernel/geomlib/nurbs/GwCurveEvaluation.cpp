@@ -1,6 +1,7 @@
 #include "geomlib/nurbs/GwCurveEvaluation.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "geomlib/nurbs/GwCurveRecord.h"
 #include "geomlib/nurbs/GwErrors.h"
@@ -37,12 +38,17 @@ int stCheckSpanPoints(const GwCurve* curve, uint32_t s) {
   return 0;
 }
 
-// Every value finite, in one pass without branches whose tests do not wait
-// for each other.
+// Every value finite (its exponent bits not all set), in one pass of
+// integer tests that do not wait for each other.
 int stCheckFinite(const double* values, uint32_t count) {
-  bool finite = true;
-  for (uint32_t i = 0; i < count; ++i) finite &= std::isfinite(values[i]);
-  return finite ? 0 : GW_FAIL(kGwErrorBadPoint);
+  constexpr uint64_t kExponent = 0x7ff0000000000000ull;
+  uint64_t bad = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, values + i, sizeof bits);
+    bad |= static_cast<uint64_t>((bits & kExponent) == kExponent);
+  }
+  return bad == 0 ? 0 : GW_FAIL(kGwErrorBadPoint);
 }
 
 double stDot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
