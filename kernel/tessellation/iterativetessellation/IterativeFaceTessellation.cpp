@@ -709,6 +709,75 @@ void SplitPoleEdgesAcrossTheSurface(IterativeTessContext& context, const Frame& 
   }
 }
 
+// A triangle from a pole vertex keeps its orientation in space only when
+// its pole vertex lies, along the pole's row, between its other two
+// corners. Where the grid has no line near a side that starts at the pole
+// (a flat patch whose side collapses, which the chord never refines), the
+// Delaunay mesh joins two points of that side to a pole vertex far up the
+// row: the triangle's three corners then lie on the side's image, it
+// faces as the side bends and strays beyond the surface. Such a triangle,
+// turned against the surface normal between its other two corners, takes
+// its parameter centre, a point inside the face; the rounds are bounded
+// and the face's point cap applies.
+void SplitTurnedPoleTriangles(IterativeTessContext& context, const Frame& f, const std::vector<PoleSide>& poles,
+                              const double (&speed)[2], IterativeFaceMesh& mesh) {
+  if (poles.empty()) return;
+  const QmgSurface& surface = *f.surface;
+  auto atPole = [&](const IterativeMeshVertex& v, const PoleSide& p) {
+    return std::fabs((p.d == 0 ? v.u : v.v) - p.x) <= 1e-9 * std::max(1.0, f.high[p.d] - f.low[p.d]);
+  };
+  for (int round = 0; round < 64; ++round) {
+    const auto& tris = mesh.Triangles();
+    const auto& verts = mesh.Vertices();
+    std::vector<std::pair<UV, int>> centres;
+    for (size_t t = 0; t < tris.size(); ++t) {
+      const IterativeMeshTriangle& T = tris[t];
+      if (!T.alive || !T.inside || T.v[0] < 3 || T.v[1] < 3 || T.v[2] < 3) continue;
+      const IterativeMeshVertex* c[3] = {&verts[static_cast<size_t>(T.v[0])], &verts[static_cast<size_t>(T.v[1])],
+                                         &verts[static_cast<size_t>(T.v[2])]};
+      for (const PoleSide& p : poles) {
+        int k = -1, onPole = 0;
+        for (int i = 0; i < 3; ++i)
+          if (atPole(*c[i], p)) k = i, ++onPole;
+        if (onPole != 1) continue;
+        const int i = (k + 1) % 3, j = (k + 2) % 3;
+        const auto along = [&](int m) { return p.d == 0 ? c[m]->v : c[m]->u; };
+        const double eps = 1e-9 * std::max(1.0, f.high[1 - p.d] - f.low[1 - p.d]);
+        if (along(k) >= std::min(along(i), along(j)) - eps && along(k) <= std::max(along(i), along(j)) + eps) continue;
+        const QmgVector3d P[3] = {context.points[c[0]->point], context.points[c[1]->point],
+                                  context.points[c[2]->point]};
+        const QmgVector3d n = (P[1] - P[0]).Cross(P[2] - P[0]);
+        const QmgVector2d between(0.5 * (c[i]->u + c[j]->u), 0.5 * (c[i]->v + c[j]->v));
+        QmgVector3d sn;
+        const double tol = kEval;
+        if (surface.IsSingularAt(between, 1e-9) || surface.EvaluateNormal(between, &tol, &sn) != 0 ||
+            !(n.Dot(sn) < 0.0))
+          continue;
+        centres.push_back({{(c[0]->u + c[1]->u + c[2]->u) / 3.0, (c[0]->v + c[1]->v + c[2]->v) / 3.0},
+                           static_cast<int>(t)});
+        break;
+      }
+    }
+    if (centres.empty()) return;
+    mesh.NextPass();
+    bool inserted = false;
+    for (const auto& [uv, triangle] : centres) {
+      if (mesh.Vertices().size() >= kIterativeMaxFacePoints) return;
+      if (mesh.IsChangedThisPass(triangle)) continue;
+      QmgVector3d q;
+      if (!Evaluate(surface, uv, q)) continue;
+      IterativeMeshVertex v;
+      v.u = uv.u, v.v = uv.v, v.x = uv.u * speed[0], v.y = uv.v * speed[1];
+      v.point = static_cast<uint32_t>(context.points.size());
+      if (mesh.InsertInside(v, triangle) >= 0) {
+        context.AddPoint(q);
+        inserted = true;
+      }
+    }
+    if (!inserted) return;
+  }
+}
+
 // A triangle of the grid refinement bigger than the chord height that
 // stands across the surface at all three corners (its plane holds the
 // surface normal there): at coarse requests the grid keeps its nodes out
@@ -1413,6 +1482,7 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     for (const auto& [d, x] : prepared.poleSides) poles.push_back({d, x});
     SplitPoleToSeamEdges(context, f, poles, speed, mesh);
     SplitPoleEdgesAcrossTheSurface(context, f, poles, speed, mesh);
+    SplitTurnedPoleTriangles(context, f, poles, speed, mesh);
     SplitTrianglesAcrossTheSurface(context, f, context.chordHeight, speed, mesh);
     SplitEdgesDrawnTwice(context, f, poles, speed, mesh);
     if (fresh && extras.crossings != nullptr)

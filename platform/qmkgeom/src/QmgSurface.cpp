@@ -858,6 +858,79 @@ uint32_t QmgSurface::ProjectPoint(const QmgVector3d& point, bool nearestOnly, co
   return FinishProjections(d, nearestOnly, bound, tolerance, raw, results);
 }
 
+namespace {
+
+uint32_t SearchFoldedCells(const Newton& nw, const QmgDomain& d, int nu, int nv, const QmgArray<QmgVector3d>& samples,
+                           QmgArray<QmgSurfacePointResult>* raw) {
+  // A search held by a side of the domain short of the point may have
+  // missed a nearer foot: where the patch folds over itself, a cell can
+  // reach the point while its corners all lie farther than the side's
+  // point, so no sample leads there. Every cell that could hold a point
+  // nearer than the best found (its nearest corner less its corners'
+  // spread) is sampled finer, nearest cells first, and searched from its
+  // nearest sample.
+  if (!nw.clamp || raw->Count() == 0) return 0;
+  uint32_t bestIndex = 0;
+  for (uint32_t k = 1; k < raw->Count(); ++k)
+    if ((*raw)[k].m_dDistance < (*raw)[bestIndex].m_dDistance) bestIndex = k;
+  double best = (*raw)[bestIndex].m_dDistance;
+  const double bu = (*raw)[bestIndex].m_dU, bv = (*raw)[bestIndex].m_dV;
+  const bool onSide = bu <= nw.lo[0] || bu >= nw.hi[0] || bv <= nw.lo[1] || bv >= nw.hi[1];
+  if (!onSide || !(best > 1e-12 * nw.size)) return 0;
+  const double hu = (d.m_max.m_dX - d.m_min.m_dX) / nu, hv = (d.m_max.m_dY - d.m_min.m_dY) / nv;
+  struct Cell {
+    double m_dBound;
+    int m_i, m_j;
+  };
+  QmgArray<Cell> cells;
+  for (int i = 0; i < nu; ++i)
+    for (int j = 0; j < nv; ++j) {
+      const QmgVector3d* c[4] = {&samples[static_cast<uint32_t>(i * (nv + 1) + j)],
+                                 &samples[static_cast<uint32_t>(i * (nv + 1) + j + 1)],
+                                 &samples[static_cast<uint32_t>((i + 1) * (nv + 1) + j)],
+                                 &samples[static_cast<uint32_t>((i + 1) * (nv + 1) + j + 1)]};
+      double nearest = HUGE_VAL, spread = 0.0;
+      for (int a = 0; a < 4; ++a) {
+        nearest = std::min(nearest, Length(*c[a] - nw.p));
+        for (int b = a + 1; b < 4; ++b) spread = std::max(spread, Length(*c[a] - *c[b]));
+      }
+      // The spread of the corners stands for the cell's size, with a margin
+      // for its bulge between them.
+      const double bound = nearest - 1.5 * spread;
+      if (bound < best && cells.Append(Cell{bound, i, j}) == 0xFFFFFFFFu) return QMG_FAIL(kQmgSurfaceBadArgument);
+    }
+  std::sort(cells.Data(), cells.Data() + cells.Count(),
+            [](const Cell& a, const Cell& b) { return a.m_dBound < b.m_dBound; });
+  constexpr int kFine = 4;
+  constexpr uint32_t kMostCells = 24;
+  for (uint32_t k = 0; k < cells.Count() && k < kMostCells && cells[k].m_dBound < best; ++k) {
+    double nearest = HUGE_VAL;
+    QmgVector2d from;
+    for (int a = 0; a < kFine; ++a)
+      for (int b = 0; b < kFine; ++b) {
+        const QmgVector2d at(d.m_min.m_dX + hu * (cells[k].m_i + (a + 0.5) / kFine),
+                             d.m_min.m_dY + hv * (cells[k].m_j + (b + 0.5) / kFine));
+        QmgVector3d p;
+        uint32_t status = nw.s.Evaluate(at, &p);
+        if (status != 0) return status;
+        const double f = Length(p - nw.p);
+        if (f < nearest) {
+          nearest = f;
+          from = at;
+        }
+      }
+    QmgVector3d foot;
+    double distance, residual;
+    RunNewton(nw, &from, &foot, &distance, &residual);
+    if (raw->Append(QmgSurfacePointResult{distance, residual, from.m_dX, from.m_dY, foot}) == 0xFFFFFFFFu)
+      return QMG_FAIL(kQmgSurfaceBadArgument);
+    best = std::min(best, distance);
+  }
+  return 0;
+}
+
+}  // namespace
+
 uint32_t QmgSurface::CollectProjections(const QmgVector3d& point, const QmgDomain& d, bool allowOutside,
                                         QmgArray<QmgSurfacePointResult>* raw) const {
   // Grid of samples, local minima of the grid, then Newton from each.
@@ -867,10 +940,12 @@ uint32_t QmgSurface::CollectProjections(const QmgVector3d& point, const QmgDomai
   nv = std::clamp(nv, 4, 200);
   double hu = (d.m_max.m_dX - d.m_min.m_dX) / nu, hv = (d.m_max.m_dY - d.m_min.m_dY) / nv;
   QmgArray<double> dist;
-  if (!dist.SetSize(static_cast<uint32_t>((nu + 1) * (nv + 1)))) return QMG_FAIL(kQmgSurfaceBadArgument);
+  QmgArray<QmgVector3d> samples;
+  const uint32_t sampleCount = static_cast<uint32_t>((nu + 1) * (nv + 1));
+  if (!dist.SetSize(sampleCount) || !samples.SetSize(sampleCount)) return QMG_FAIL(kQmgSurfaceBadArgument);
   for (int i = 0; i <= nu; ++i)
     for (int j = 0; j <= nv; ++j) {
-      QmgVector3d p;
+      QmgVector3d& p = samples[static_cast<uint32_t>(i * (nv + 1) + j)];
       uint32_t st = Evaluate(QmgVector2d(d.m_min.m_dX + hu * i, d.m_min.m_dY + hv * j), &p);
       if (st != 0) return st;
       dist[static_cast<uint32_t>(i * (nv + 1) + j)] = (p - point).SquaredLength();
@@ -914,7 +989,7 @@ uint32_t QmgSurface::CollectProjections(const QmgVector3d& point, const QmgDomai
     RunNewton(nw, &uv, &foot, &distance, &residual);
     raw->Append(QmgSurfacePointResult{distance, residual, uv.m_dX, uv.m_dY, foot});
   }
-  return 0;
+  return SearchFoldedCells(nw, d, nu, nv, samples, raw);
 }
 
 uint32_t QmgSurface::FinishProjections(const QmgDomain& d, bool nearestOnly, const double* bound,

@@ -361,3 +361,52 @@ TEST(QmgSurfaceBSpline, ApproximateSurfaceGivesExactFormsAndFitsTheOthers) {
   EXPECT_EQ(QmKGeomApproximateSurface(torus.Get(), 0, -1.0, &none), kQmgSurfaceBadArgument);
   EXPECT_EQ(QmKGeomApproximateSurface(torus.Get(), 0, 1e-6, nullptr), kQmgSurfaceBadArgument);
 }
+
+namespace {
+
+// Flat bicubic Bezier patch over [0, 1]^2 on the grid (i / 3, j / 3, 0) with
+// some control points moved, so that the patch folds over itself.
+QmgCountedPtr<QmgBSplineSurface> FlatBezierPatch(const std::vector<std::pair<int, QmgVector3d>>& moved) {
+  std::vector<QmgVector3d> pts;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) pts.emplace_back(i / 3.0, j / 3.0, 0.0);
+  for (const auto& [index, at] : moved) pts[static_cast<size_t>(index)] = at;
+  QmgCountedPtr<QmgBSplineSurface> s;
+  EXPECT_EQ(QmgBSplineSurface::Create(Arr(pts), nullptr, Arr<double>({0, 1}), Arr<double>({0, 1}),
+                                      Arr<uint32_t>({4, 4}), Arr<uint32_t>({4, 4}), 3, 3, 0, 0, &s),
+            0u);
+  return s;
+}
+
+}  // namespace
+
+TEST(QmgSurfaceBSpline, EveryPointOfAFoldedPatchProjectsOntoIt) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, QmgVector3d>> moved;
+  };
+  const Case cases[] = {
+      {"corner (1, 1) pulled inside", {{15, QmgVector3d(0.45, 0.45, 0.0)}}},
+      {"corner (1, 1) pulled far inside", {{15, QmgVector3d(0.2, 0.3, 0.0)}}},
+      {"side u = 1 collapsed and folded",
+       {{12, QmgVector3d(0.6, 0.5, 0.0)}, {13, QmgVector3d(0.6, 0.5, 0.0)}, {14, QmgVector3d(0.6, 0.5, 0.0)},
+        {15, QmgVector3d(0.6, 0.5, 0.0)}}},
+  };
+  for (const Case& c : cases) {
+    auto s = FlatBezierPatch(c.moved);
+    ASSERT_TRUE(s);
+    int failed = 0;
+    double worst = 0.0;
+    for (int i = 0; i <= 40; ++i)
+      for (int j = 0; j <= 40; ++j) {
+        QmgVector3d p;
+        ASSERT_EQ(s->Evaluate(QmgVector2d(i / 40.0, j / 40.0), &p), 0u);
+        QmgArray<QmgSurfacePointResult> all;
+        ASSERT_EQ(s->ProjectPoint(p, true, nullptr, nullptr, 0, &all), 0u);
+        ASSERT_GE(all.Count(), 1u);
+        if (all[0].m_dDistance > 1e-9) ++failed;
+        worst = std::max(worst, all[0].m_dDistance);
+      }
+    EXPECT_EQ(failed, 0) << c.name << ": largest distance " << worst;
+  }
+}

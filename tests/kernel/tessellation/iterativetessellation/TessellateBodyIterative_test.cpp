@@ -11,6 +11,7 @@
 #include "../tessellationi/TessellatorTestSupport.h"
 #include "IterativeTessTestSupport.h"
 #include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgSphere.h"
 
 namespace {
@@ -124,6 +125,48 @@ TEST(TessellateBodyIterative, SpheresStayClosedAtCoarseRequests) {
     ASSERT_EQ(r.status, 0u) << name;
     itertest::ExpectMeshedWithinChord(r, name);
     ExpectWatertight(r, name);
+  }
+}
+
+// Flat bicubic patches whose side u = 0 collapses to a pole, the side v = 0
+// from it bent one way or the other, meshed on the grid at coarse and fine
+// requests (the bends and chords where the mesh had turned triangles): a
+// flat patch gives the chord nothing to refine, so the grid keeps few
+// lines, and the mesh joined two points of the side v = 0 to a pole vertex
+// far up the pole's row. That triangle's corners all lay on the side's
+// image: it faced as the side bends, against the surface.
+TEST(TessellateBodyIterative, FlatPatchesWithAPoleStayFacingOutOnTheGrid) {
+  struct Case {
+    double bend;  // of the side v = 0 at its inner control points
+    double divisor;  // chord height = diagonal / divisor
+  };
+  const Case cases[] = {{-0.1, 25.0},  {-0.1, 100.0}, {-0.1, 200.0}, {-0.1, 400.0}, {-0.05, 25.0},
+                        {-0.05, 100.0}, {-0.05, 200.0}, {0.05, 50.0},  {0.05, 100.0}, {0.05, 200.0},
+                        {0.05, 400.0}};
+  for (const auto& [bend, divisor] : cases) {
+    std::vector<QmgVector3d> points;
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) {
+        const double x = i / 3.0, side = (i == 1 || i == 2) ? bend : 0.0;
+        const double y = (j / 3.0 - 0.5) * x + (j == 0 ? side : 0.0);
+        points.emplace_back(x, y, 0.0);
+      }
+    QmgArray<QmgVector3d> net;
+    for (const QmgVector3d& q : points) net.Append(q);
+    QmgArray<double> knots;
+    knots.Append(0.0), knots.Append(1.0);
+    QmgArray<uint32_t> multiplicities;
+    multiplicities.Append(4), multiplicities.Append(4);
+    QmgCountedPtr<QmgBSplineSurface> patch;
+    ASSERT_EQ(QmgBSplineSurface::Create(net, nullptr, knots, knots, multiplicities, multiplicities, 3, 3, 0, 0,
+                                        &patch),
+              0u);
+    QmCstPtr<QmBrepData> body = itertest::BodyOnSurface(patch.Get());
+    ASSERT_TRUE(body);
+    const std::string name = "bend " + std::to_string(bend) + " / " + std::to_string(divisor);
+    const itertest::Run r = Tessellate(*body, itertest::BodyDiagonal(*body) / divisor, 40.0, 0x1000);
+    ASSERT_EQ(r.status, 0u) << name;
+    itertest::ExpectMeshedWithinChord(r, name);
   }
 }
 
