@@ -846,6 +846,16 @@ uint32_t ConsistencyProblem(QmBrepData& body) {
   return 0;
 }
 
+// ConsistencyProblem, with a warning when there is one.
+uint32_t ReportedConsistencyProblem(const QmBrepModel& model, QmBrepData& body) {
+  const uint32_t problem = ConsistencyProblem(body);
+  if (problem != 0 && g_PrintFunctions.m_warning != nullptr)
+    g_PrintFunctions.m_warning(MessageContext(model),
+                               u"The body fails its consistency check (code %d): its mesh does not meet the request\n",
+                               static_cast<int>(problem));
+  return problem;
+}
+
 }  // namespace
 
 uint32_t QmBrepModel::TessellateBody(QmTessellationRequest& request, Qm3DTessData* target, bool* onlyCoarser) {
@@ -881,11 +891,7 @@ uint32_t QmBrepModel::TessellateBody(QmTessellationRequest& request, Qm3DTessDat
 
   // A body its consistency check refuses is meshed all the same (the faces
   // may still be of use to the caller) but never reported as met.
-  const uint32_t inconsistency = ConsistencyProblem(*body);
-  if (inconsistency != 0 && g_PrintFunctions.m_warning != nullptr)
-    g_PrintFunctions.m_warning(MessageContext(*this),
-                               u"The body fails its consistency check (code %d): its mesh does not meet the request\n",
-                               static_cast<int>(inconsistency));
+  const uint32_t inconsistency = ReportedConsistencyProblem(*this, *body);
 
   parameters.m_uiFacesLeftOut = 0;
   std::vector<uint32_t> threadLike;
@@ -964,6 +970,9 @@ uint32_t QmBrepModel::Tessellate(uint32_t options, QmProductTessellation& job) {
   QmTArray<QmFace*> faceList;
   CollectBrepFaces(*body, faceList);
   if (outputKind != 2) parameters.m_pFaceTessellations = new QmArrayOfTessData();
+  // As in TessellateBody, a body its consistency check refuses is meshed
+  // and stored all the same but not reported as met.
+  const uint32_t inconsistency = ReportedConsistencyProblem(*this, *body);
   // A run that leaves faces out, or meshes at a raised chord height, still
   // stores what it meshed and answers kQmTessRequestUnmet; the request's
   // face-skip status and count tell which faces are missing.
@@ -972,7 +981,7 @@ uint32_t QmBrepModel::Tessellate(uint32_t options, QmProductTessellation& job) {
   if (run != 0 && run != kQmTessRequestUnmet) return run;
   QmArrayOfTessData* faces = parameters.GetFaceTessellations();
   parameters.m_uiFacesLeftOut = CountFacesLeftOut(*faces, faceList, threadLike);
-  const bool unmet = run == kQmTessRequestUnmet || parameters.m_uiFacesLeftOut != 0;
+  const bool unmet = run == kQmTessRequestUnmet || parameters.m_uiFacesLeftOut != 0 || inconsistency != 0;
   if (parameters.m_dMergeDistance > 0.0) {
     if (tessellators.mergeFaces == nullptr) return kNotAvailable;
     tessellators.mergeFaces(*faces, parameters.m_dMergeDistance);

@@ -165,10 +165,12 @@ uint32_t TessellateFaceDomain(const QmgSurface& surface, uint32_t faceIndex, boo
                                   {d.m_max.m_dX, d.m_max.m_dY},
                                   {d.m_min.m_dX, d.m_max.m_dY},
                                   {d.m_min.m_dX, d.m_min.m_dY}};
-  // A free-form face meshed inside gets the interior grid's parameters on
-  // its sides too, so that the grid's cells along the sides close.
-  std::vector<double> gridU, gridV;
-  if ((request.m_uiFlags & kInteriorPointsFlag) != 0) ComputeWholeDomainGrid(surface, d, request, gridU, gridV);
+  // A free-form face meshed inside gets the corners of the interior grid's
+  // cells along each side on that side too, so that those cells close.
+  QmWholeDomainGrid grid;
+  std::vector<double> gridSides[4];
+  if ((request.m_uiFlags & kInteriorPointsFlag) != 0 && grid.Compute(surface, d, request))
+    for (int s = 0; s < 4; ++s) gridSides[s] = grid.GetSideParameters(s);
   // On a surface closed in a direction the two sides across it are one
   // line of points: the second takes the first's pool points in reverse
   // (with its own UVs), and the corners that coincide share one point, so
@@ -202,7 +204,7 @@ uint32_t TessellateFaceDomain(const QmgSurface& surface, uint32_t faceIndex, boo
         StoreFaceTess(result, faceIndex, nullptr);
         return 0xFFFFFFFFu;
       }
-      AddGridParametersToSide(surface, d, corners[s], corners[s + 1], s % 2 == 0 ? gridU : gridV, side);
+      AddGridParametersToSide(surface, d, corners[s], corners[s + 1], gridSides[s], side);
       QmEdgeTessPoint* p = side.m_pData;
       const uint32_t n = side.m_uiCount;
       if (s == 0) {

@@ -37,41 +37,26 @@ bool DomainClosed(const QmgSurface& surface, const QmgDomain& s, const QmgDomain
   return NearBound(lo, dlo, quarter) && NearBound(hi, dhi, quarter) && surface.IsClosedInDirection(u);
 }
 
-// The grid's inner points, one stripe per row of constant v, as one more
+// The grid's inner corners, one stripe per row of constant v, as one more
 // interior set. A point that cannot be evaluated is left out.
-void AddWholeDomainGridPoints(const QmgSurface& surface, const std::vector<double>& u, const std::vector<double>& v,
-                              QmSolidFaceTessData& face) {
+void AddWholeDomainGridPoints(const QmgSurface& surface, const QmWholeDomainGrid& grid, QmSolidFaceTessData& face) {
   QmPoolOfPoints& pool = *face.GetPoolOfPoints();
   QmCstPtr<QmArrayOfStripes> rows(new QmArrayOfStripes);
-  for (size_t j = 1; j + 1 < v.size(); ++j) {
+  const std::vector<QmgVector2d> points = grid.GetInnerPoints();
+  for (size_t k = 0; k < points.size();) {
     QmCstPtr<QmStripe> row(new QmStripe);
-    for (size_t i = 1; i + 1 < u.size(); ++i) {
+    const double v = points[k].m_dY;
+    for (; k < points.size() && points[k].m_dY == v; ++k) {
       QmgVector3d p;
-      if (surface.Evaluate(QmgVector2d(u[i], v[j]), &p) != 0) continue;
+      if (surface.Evaluate(points[k], &p) != 0) continue;
       ExtendTessFaceBox(p);
       row->m_aIndexes.Append(static_cast<int>(pool.AddPoint(p)));
-      row->m_aParameters.Append(u[i]);
-      row->m_aParameters.Append(v[j]);
+      row->m_aParameters.Append(points[k].m_dX);
+      row->m_aParameters.Append(v);
     }
     if (row->m_aIndexes.GetCount() != 0) rows->Add(row.Get());
   }
   if (rows->GetCount() != 0) AddToCountedPtrArray(face.m_aInnerWires, rows.Get());
-}
-
-// The grid's parameters strictly between a and b.
-std::vector<double> GridValuesBetween(const std::vector<double>& grid, double a, double b) {
-  std::vector<double> out;
-  const double lo = std::min(a, b), hi = std::max(a, b);
-  for (double g : grid)
-    if (g > lo && g < hi) out.push_back(g);
-  return out;
-}
-
-// The width of the grid's cell that holds x (0 outside the grid).
-double GridCellAt(const std::vector<double>& grid, double x) {
-  for (size_t k = 1; k < grid.size(); ++k)
-    if (x >= grid[k - 1] && x <= grid[k]) return grid[k] - grid[k - 1];
-  return 0.0;
 }
 
 // The pool point of a loop entry.
@@ -82,17 +67,18 @@ bool LoopPoint(const QmSolidFaceTessData& face, int index, QmgVector3d& p) {
   return true;
 }
 
-// A loop side along an iso line that runs across several grid lines (an
+// A loop side along an iso line that runs across several grid cells (an
 // edge whose curve is straight, on a surface that bends across it) bounds
 // triangles that span its whole length: their far corners lie a cell inside
 // the face, where the surface has bent away from the side. Points just
-// inside the side (a fiftieth of a cell), where it crosses the grid lines,
-// keep those triangles against it. Sides split at the grid's parameters
-// cross no line and get none; points outside the face are left out.
-void AddPointsAlongLongLoopSides(const QmgSurface& surface, const std::vector<double>& u, const std::vector<double>& v,
+// inside the side (a fiftieth of a cell), where it crosses the bounds of
+// the cells along it, keep those triangles against it. Sides split at the
+// cells' corners cross no bound and get none; points outside the face are
+// left out.
+void AddPointsAlongLongLoopSides(const QmgSurface& surface, const QmWholeDomainGrid& grid, const QmgDomain& d,
                                  QmSolidFaceTessData& face) {
   constexpr double kInside = 0.02, kIso = 1e-9;
-  if (u.size() < 2 || v.size() < 2) return;
+  const double spanU = d.m_max.m_dX - d.m_min.m_dX, spanV = d.m_max.m_dY - d.m_min.m_dY;
   QmPoolOfPoints& pool = *face.GetPoolOfPoints();
   QmCstPtr<QmStripe> points(new QmStripe);
   for (uint32_t l = 0; l < face.m_aLoops.m_uiCount; ++l) {
@@ -106,18 +92,17 @@ void AddPointsAlongLongLoopSides(const QmgSurface& surface, const std::vector<do
         if (!LoopPoint(face, stripe.m_aIndexes[k / 2], ends[0]) || !LoopPoint(face, stripe.m_aIndexes[k / 2 + 1], ends[1]))
           continue;
 
-        const std::vector<double> acrossU = GridValuesBetween(u, a.m_dX, b.m_dX);
-        const std::vector<double> acrossV = GridValuesBetween(v, a.m_dY, b.m_dY);
-        const bool alongU = acrossU.size() >= acrossV.size();
-        const std::vector<double>& crossings = alongU ? acrossU : acrossV;
         const double du = b.m_dX - a.m_dX, dv = b.m_dY - a.m_dY;
         const double length = std::hypot(du, dv);
-        const bool iso = std::fabs(du) <= kIso * (u.back() - u.front()) || std::fabs(dv) <= kIso * (v.back() - v.front());
-        if (crossings.size() < 2 || !iso || !(length > 0.0)) continue;
+        const bool iso = std::fabs(du) <= kIso * spanU || std::fabs(dv) <= kIso * spanV;
+        if (!iso || !(length > 0.0)) continue;
+        const bool alongU = std::fabs(du) >= std::fabs(dv);
+        const std::vector<double> crossings = grid.GetCrossings(a, b, alongU);
+        if (crossings.size() < 2) continue;
         for (double g : crossings) {
           const double t = alongU ? (g - a.m_dX) / du : (g - a.m_dY) / dv;
           const QmgVector2d on(a.m_dX + t * du, a.m_dY + t * dv);
-          const double cell = kInside * std::max(GridCellAt(u, on.m_dX), GridCellAt(v, on.m_dY));
+          const double cell = kInside * grid.GetCellSizeAt(on);
           // Across the side by that much, on the face's side of it; not
           // where the surface there stands off the side's chord so far that
           // the thin triangle on the side would face the other way than one
@@ -285,12 +270,12 @@ int TessellateInsideOnSurface(const QmgSurface& surface, const QmGraphicParamete
     }
     // A free-form face over its whole domain: the grid its sides were split
     // at, in place of the iso lines.
-    std::vector<double> gridU, gridV;
-    if (IsWholeDomainRecord(*face, s) && ComputeWholeDomainGrid(surface, s, request, gridU, gridV)) {
-      AddWholeDomainGridPoints(surface, gridU, gridV, *face);
-      AddPointsAlongLongLoopSides(surface, gridU, gridV, *face);
-      totalU += static_cast<uint32_t>(gridU.size());
-      totalV += static_cast<uint32_t>(gridV.size());
+    QmWholeDomainGrid grid;
+    if (IsWholeDomainRecord(*face, s) && grid.Compute(surface, s, request)) {
+      AddWholeDomainGridPoints(surface, grid, *face);
+      AddPointsAlongLongLoopSides(surface, grid, s, *face);
+      totalU += grid.GetLineCount(true);
+      totalV += grid.GetLineCount(false);
       continue;
     }
     // A free-form face open in both directions, bounded by its edges: the
@@ -299,13 +284,13 @@ int TessellateInsideOnSurface(const QmgSurface& surface, const QmGraphicParamete
     // (whether the loops trim the face inside the box of its parameters or
     // run along it), so the same grid over that box, with the points inside
     // the loops.
-    if (!closedU && !closedV && ComputeWholeDomainGrid(surface, d, request, gridU, gridV)) {
+    if (!closedU && !closedV && grid.Compute(surface, d, request)) {
       const uint32_t first = face->m_aInnerWires.m_uiCount;
-      AddWholeDomainGridPoints(surface, gridU, gridV, *face);
+      AddWholeDomainGridPoints(surface, grid, *face);
       DropPointsOutsideFace(*face, first);
-      AddPointsAlongLongLoopSides(surface, gridU, gridV, *face);
-      totalU += static_cast<uint32_t>(gridU.size());
-      totalV += static_cast<uint32_t>(gridV.size());
+      AddPointsAlongLongLoopSides(surface, grid, d, *face);
+      totalU += grid.GetLineCount(true);
+      totalV += grid.GetLineCount(false);
       continue;
     }
     status = MeshDomainWithIsoGrid(surface, request, *face, d, closedU, closedV, totalU, totalV);

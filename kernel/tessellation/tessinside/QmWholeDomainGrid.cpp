@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <utility>
 
+#include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTypeIds.h"
 #include "tessellation/QmGraphicParameters.h"
@@ -12,7 +15,8 @@
 
 namespace {
 
-constexpr uint32_t kPasses = 3;
+constexpr uint32_t kPasses = 4;
+constexpr uint32_t kBalanceRounds = 8;
 constexpr uint32_t kMostPartsAPass = 8;
 
 bool IsFreeForm(const QmgSurface& surface) {
@@ -50,7 +54,9 @@ uint32_t PartsOfHalfHeight(double share, double chord) {
   const double ratio = share / (0.5 * chord);
   if (!(ratio > 1.0)) return 1;
   const double want = std::ceil(std::sqrt(ratio));
-  return want >= kMostPartsAPass ? kMostPartsAPass : std::max<uint32_t>(2, uint32_t(want));
+  uint32_t parts = 2;
+  while (parts < kMostPartsAPass && double(parts) < want) parts *= 2;
+  return parts;
 }
 
 void ChooseParts(double alongU, double alongV, double sag, double chord, uint32_t& pu, uint32_t& pv) {
@@ -59,108 +65,351 @@ void ChooseParts(double alongU, double alongV, double sag, double chord, uint32_
   pv = PartsOfHalfHeight(alongV + 0.5 * rest, chord);
 }
 
-// Parts each interval of a direction asks for (1: keep it), from the
-// cells' sags; false when an evaluation fails. A cell strays when its
-// inside lies farther than the height from either pair of its triangles;
-// it splits its column and its row as ChooseParts finds from the bends of
-// its sides, so a surface curved one way only gets lines that way only.
-bool PartsOfIntervals(const QmgSurface& surface, const std::vector<double>& u, const std::vector<double>& v,
-                      double chord, std::vector<uint32_t>& uParts, std::vector<uint32_t>& vParts, bool& strays) {
-  strays = false;
-  uParts.assign(u.size() - 1, 1);
-  vParts.assign(v.size() - 1, 1);
-  const size_t nu = u.size(), nv = v.size();
-  std::vector<QmgVector3d> points(nu * nv);
-  for (size_t j = 0; j < nv; ++j)
-    for (size_t i = 0; i < nu; ++i)
-      if (surface.Evaluate(QmgVector2d(u[i], v[j]), &points[j * nu + i]) != 0) return false;
-  // The sag of each side: at the middle of the sides along u (per grid row)
-  // and along v (per grid column).
-  std::vector<double> sagAlongU((nu - 1) * nv), sagAlongV(nu * (nv - 1));
-  for (size_t j = 0; j < nv; ++j)
-    for (size_t i = 0; i + 1 < nu; ++i) {
-      QmgVector3d x;
-      if (surface.Evaluate(QmgVector2d(0.5 * (u[i] + u[i + 1]), v[j]), &x) != 0) return false;
-      sagAlongU[j * (nu - 1) + i] = std::sqrt((x - (points[j * nu + i] + points[j * nu + i + 1]) * 0.5).SquaredLength());
+// The first cells' bounds along a direction: the parameters of the probe
+// line (of three, near both borders and in the middle of the other
+// direction's span) that needs the fewest points, so that a bend in one
+// place does not set the spacing everywhere; the cells split where the
+// surface bends. false when a probe fails.
+bool SparsestProbe(const QmgSurface& surface, const QmgDomain& d, const QmGraphicParameters& request, bool alongU,
+                   std::vector<double>& out) {
+  static const double kFractions[] = {0.05, 0.5, 0.95};
+  const double lo = alongU ? d.m_min.m_dX : d.m_min.m_dY, hi = alongU ? d.m_max.m_dX : d.m_max.m_dY;
+  uint32_t fewest = UINT32_MAX;
+  for (const double f : kFractions) {
+    QmTArray<double> list;
+    uint32_t count = 0;
+    const double c = alongU ? d.m_min.m_dY + f * (d.m_max.m_dY - d.m_min.m_dY)
+                            : d.m_min.m_dX + f * (d.m_max.m_dX - d.m_min.m_dX);
+    const QmgVector2d start = alongU ? QmgVector2d(lo, c) : QmgVector2d(c, lo);
+    const QmgVector2d end = alongU ? QmgVector2d(hi, c) : QmgVector2d(c, hi);
+    if (ProbeIsoParameters(surface, d, start, end, request, 0, list, count) != 0) return false;
+    if (count < fewest) {
+      fewest = count;
+      out = OnSpan(list, count, lo, hi);
     }
-  for (size_t j = 0; j + 1 < nv; ++j)
-    for (size_t i = 0; i < nu; ++i) {
-      QmgVector3d x;
-      if (surface.Evaluate(QmgVector2d(u[i], 0.5 * (v[j] + v[j + 1])), &x) != 0) return false;
-      sagAlongV[j * nu + i] =
-          std::sqrt((x - (points[j * nu + i] + points[(j + 1) * nu + i]) * 0.5).SquaredLength());
-    }
-  // Samples of a cell, in its own coordinates (a along u, b along v): the
-  // centre and the middles of its four quarters.
-  static const double kSamples[5][2] = {{0.5, 0.5}, {0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}};
-  for (size_t j = 0; j + 1 < nv; ++j)
-    for (size_t i = 0; i + 1 < nu; ++i) {
-      const QmgVector3d& p00 = points[j * nu + i];
-      const QmgVector3d& p10 = points[j * nu + i + 1];
-      const QmgVector3d& p01 = points[(j + 1) * nu + i];
-      const QmgVector3d& p11 = points[(j + 1) * nu + i + 1];
-      double sag2 = 0.0;
-      for (const auto& ab : kSamples) {
-        const double a = ab[0], b = ab[1];
-        QmgVector3d x;
-        if (surface.Evaluate(QmgVector2d(u[i] + a * (u[i + 1] - u[i]), v[j] + b * (v[j + 1] - v[j])), &x) != 0)
-          return false;
-        // The two triangles of either diagonal at that place.
-        const QmgVector3d t1 = a >= b ? p00 + (p10 - p00) * a + (p11 - p10) * b : p00 + (p01 - p00) * b + (p11 - p01) * a;
-        const QmgVector3d t2 = a + b <= 1.0 ? p00 + (p10 - p00) * a + (p01 - p00) * b
-                                            : p11 + (p01 - p11) * (1.0 - a) + (p10 - p11) * (1.0 - b);
-        sag2 = std::max({sag2, (x - t1).SquaredLength(), (x - t2).SquaredLength()});
-      }
-      const double inside = std::sqrt(sag2);
-      if (!(inside > chord)) continue;
-      const double alongU = std::max(sagAlongU[j * (nu - 1) + i], sagAlongU[(j + 1) * (nu - 1) + i]);
-      const double alongV = std::max(sagAlongV[j * nu + i], sagAlongV[j * nu + i + 1]);
-      const double sag = std::max({inside, alongU, alongV});
-      strays = true;
-      uint32_t pu = 1, pv = 1;
-      ChooseParts(alongU, alongV, sag, chord, pu, pv);
-      uParts[i] = std::max(uParts[i], pu);
-      vParts[j] = std::max(vParts[j], pv);
-    }
+  }
   return true;
 }
 
-std::vector<double> Split(const std::vector<double>& p, const std::vector<uint32_t>& parts) {
+// A cell's parameter rectangle.
+struct CellSample {
+  double u0, u1, v0, v1;
+};
+
+// The fractions of a cell's interval a direction samples: its quarters and
+// middle, and the middle of every knot span of the surface inside it (a
+// piece of the surface may bend between the quarters alone), at most
+// kMostSpanSamples of those, evenly taken.
+constexpr size_t kMostSpanSamples = 32;
+std::vector<double> SampleFractions(double lo, double hi, const std::vector<double>& spanMiddles) {
+  std::vector<double> out{0.25, 0.5, 0.75};
+  const auto first = std::upper_bound(spanMiddles.begin(), spanMiddles.end(), lo);
+  const auto last = std::lower_bound(spanMiddles.begin(), spanMiddles.end(), hi);
+  const size_t n = last > first ? static_cast<size_t>(last - first) : 0;
+  const size_t step = n > kMostSpanSamples ? (n + kMostSpanSamples - 1) / kMostSpanSamples : 1;
+  for (size_t k = 0; k < n; k += step) out.push_back((*(first + static_cast<std::ptrdiff_t>(k)) - lo) / (hi - lo));
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+// Whether a cell strays: a point of its inside lies farther than the
+// height from either pair of its triangles, or a point of a side from that
+// side; if so, the parts ChooseParts finds from the bends of its sides.
+// The points are those of the sample fractions of both directions, on the
+// sides and inside. false when an evaluation fails.
+bool TestCell(const QmgSurface& surface, const CellSample& c, const std::vector<double>& spanMiddlesU,
+              const std::vector<double>& spanMiddlesV, double chord, bool& strays, uint32_t& pu, uint32_t& pv) {
+  strays = false;
+  pu = pv = 1;
+  QmgVector3d p00, p10, p01, p11;
+  if (surface.Evaluate(QmgVector2d(c.u0, c.v0), &p00) != 0 || surface.Evaluate(QmgVector2d(c.u1, c.v0), &p10) != 0 ||
+      surface.Evaluate(QmgVector2d(c.u0, c.v1), &p01) != 0 || surface.Evaluate(QmgVector2d(c.u1, c.v1), &p11) != 0)
+    return false;
+  std::vector<double> as = SampleFractions(c.u0, c.u1, spanMiddlesU), bs = SampleFractions(c.v0, c.v1, spanMiddlesV);
+  as.insert(as.begin(), 0.0);
+  as.push_back(1.0);
+  bs.insert(bs.begin(), 0.0);
+  bs.push_back(1.0);
+  double inside = 0.0, alongU = 0.0, alongV = 0.0;
+  for (const double b : bs)
+    for (const double a : as) {
+      const bool sideU = b == 0.0 || b == 1.0, sideV = a == 0.0 || a == 1.0;
+      if (sideU && sideV) continue;  // a corner
+      QmgVector3d x;
+      if (surface.Evaluate(QmgVector2d(c.u0 + a * (c.u1 - c.u0), c.v0 + b * (c.v1 - c.v0)), &x) != 0) return false;
+      // The two triangles of either diagonal at that place (on a side, the
+      // side itself).
+      const QmgVector3d t1 = a >= b ? p00 + (p10 - p00) * a + (p11 - p10) * b : p00 + (p01 - p00) * b + (p11 - p01) * a;
+      const QmgVector3d t2 = a + b <= 1.0 ? p00 + (p10 - p00) * a + (p01 - p00) * b
+                                          : p11 + (p01 - p11) * (1.0 - a) + (p10 - p11) * (1.0 - b);
+      const double sag = std::sqrt(std::max((x - t1).SquaredLength(), (x - t2).SquaredLength()));
+      double& kept = sideU ? alongU : sideV ? alongV : inside;
+      kept = std::max(kept, sag);
+    }
+  if (!(inside > chord) && !(alongU > chord) && !(alongV > chord)) return true;
+  strays = true;
+  ChooseParts(alongU, alongV, std::max({inside, alongU, alongV}), chord, pu, pv);
+  return true;
+}
+
+// The middles of the knot spans of a B-spline surface's direction, inside
+// the interval; none for other surfaces.
+std::vector<double> KnotSpanMiddles(const QmgSurface& surface, bool alongU, double lo, double hi) {
   std::vector<double> out;
-  for (size_t i = 0; i + 1 < p.size(); ++i)
-    for (uint32_t k = 0; k < parts[i]; ++k) out.push_back(p[i] + (p[i + 1] - p[i]) * k / parts[i]);
-  out.push_back(p.back());
+  if (surface.GetType() != kQmgTypeBSplineSurface) return out;
+  QmgArray<double> uKnots, vKnots;
+  QmgArray<uint32_t> uMult, vMult;
+  uint32_t uDegree = 0, vDegree = 0;
+  if (static_cast<const QmgBSplineSurface&>(surface).GetDefinition(nullptr, nullptr, &uKnots, &vKnots, &uMult, &vMult,
+                                                                   &uDegree, &vDegree) != 0)
+    return out;
+  const QmgArray<double>& knots = alongU ? uKnots : vKnots;
+  for (uint32_t k = 0; k + 1 < knots.Count(); ++k) {
+    const double m = 0.5 * (knots[k] + knots[k + 1]);
+    if (knots[k + 1] > knots[k] && m > lo && m < hi) out.push_back(m);
+  }
+  std::sort(out.begin(), out.end());
   return out;
 }
 
 }  // namespace
 
-bool ComputeWholeDomainGrid(const QmgSurface& surface, const QmgDomain& domain, const QmGraphicParameters& request,
-                            std::vector<double>& u, std::vector<double>& v) {
-  u.clear();
-  v.clear();
+// The canonical value of a cell bound: a value within a trillionth of the
+// span of one already made is that one, so that neighbours split alike
+// (a half and two quarters) share their corners exactly.
+class BoundValues {
+ public:
+  explicit BoundValues(double span) : m_tolerance(1e-12 * span) {}
+  double Take(double x) {
+    auto it = m_values.lower_bound(x - m_tolerance);
+    if (it != m_values.end() && *it <= x + m_tolerance) return *it;
+    m_values.insert(x);
+    return x;
+  }
+
+ private:
+  std::set<double> m_values;
+  double m_tolerance;
+};
+
+bool QmWholeDomainGrid::Compute(const QmgSurface& surface, const QmgDomain& domain, const QmGraphicParameters& request) {
+  m_aBaseU.clear();
+  m_aBaseV.clear();
+  m_aCells.clear();
+  m_oDomain = domain;
   const double chord = request.m_dChordHeight;
   if (!IsFreeForm(surface) || !(chord > 0.0) || !std::isfinite(chord) || domain.IsEmpty()) return false;
-  uint32_t uCount = 0, vCount = 0;
-  QmTArray<double> uList, vList;
-  if (ChooseInsideIsoParameters(surface, domain, request, uCount, vCount, uList, vList) != 0) return false;
-  u = OnSpan(uList, uCount, domain.m_min.m_dX, domain.m_max.m_dX);
-  v = OnSpan(vList, vCount, domain.m_min.m_dY, domain.m_max.m_dY);
-  std::vector<uint32_t> uParts, vParts;
-  bool strays = false;
-  if (!PartsOfIntervals(surface, u, v, chord, uParts, vParts, strays)) {
-    u.clear();
-    v.clear();
-    return false;
+  // A B-spline surface's cells are tested at its knot spans too, so they
+  // may start from the sparsest probes; other surfaces start from the
+  // probes that need most points, so that a bend between the samples of a
+  // large cell is not missed.
+  if (surface.GetType() == kQmgTypeBSplineSurface) {
+    if (!SparsestProbe(surface, domain, request, true, m_aBaseU) ||
+        !SparsestProbe(surface, domain, request, false, m_aBaseV)) {
+      m_aBaseU.clear();
+      m_aBaseV.clear();
+      return false;
+    }
+  } else {
+    uint32_t uCount = 0, vCount = 0;
+    QmTArray<double> uList, vList;
+    if (ChooseInsideIsoParameters(surface, domain, request, uCount, vCount, uList, vList) != 0) return false;
+    m_aBaseU = OnSpan(uList, uCount, domain.m_min.m_dX, domain.m_max.m_dX);
+    m_aBaseV = OnSpan(vList, vCount, domain.m_min.m_dY, domain.m_max.m_dY);
   }
-  for (uint32_t pass = 0; pass < kPasses && strays; ++pass) {
-    std::vector<double> nu = Split(u, uParts), nv = Split(v, vParts);
-    if (nu.size() > kMaxWholeDomainGridLines || nv.size() > kMaxWholeDomainGridLines) break;
-    u.swap(nu);
-    v.swap(nv);
-    if (!PartsOfIntervals(surface, u, v, chord, uParts, vParts, strays)) break;
+  BoundValues boundsU(m_aBaseU.back() - m_aBaseU.front()), boundsV(m_aBaseV.back() - m_aBaseV.front());
+  for (double x : m_aBaseU) boundsU.Take(x);
+  for (double x : m_aBaseV) boundsV.Take(x);
+  m_pBoundsU = &boundsU;
+  m_pBoundsV = &boundsV;
+  const std::vector<double> spanMiddlesU = KnotSpanMiddles(surface, true, domain.m_min.m_dX, domain.m_max.m_dX);
+  const std::vector<double> spanMiddlesV = KnotSpanMiddles(surface, false, domain.m_min.m_dY, domain.m_max.m_dY);
+  for (size_t j = 0; j + 1 < m_aBaseV.size(); ++j)
+    for (size_t i = 0; i + 1 < m_aBaseU.size(); ++i)
+      m_aCells.push_back(Cell{m_aBaseU[i], m_aBaseU[i + 1], m_aBaseV[j], m_aBaseV[j + 1]});
+  std::vector<uint32_t> pending(m_aCells.size());
+  for (uint32_t k = 0; k < pending.size(); ++k) pending[k] = k;
+  size_t leaves = m_aCells.size();
+  // Each pass tests the cells the last one made (a cell that keeps the
+  // height keeps it), and splits those that stray.
+  for (uint32_t pass = 0; pass < kPasses && !pending.empty(); ++pass) {
+    std::vector<uint32_t> next;
+    for (const uint32_t k : pending) {
+      const Cell c = m_aCells[k];
+      bool strays = false;
+      uint32_t pu = 1, pv = 1;
+      if (!TestCell(surface, CellSample{c.u0, c.u1, c.v0, c.v1}, spanMiddlesU, spanMiddlesV, chord, strays, pu, pv)) {
+        m_aBaseU.clear();
+        m_aBaseV.clear();
+        m_aCells.clear();
+        m_pBoundsU = m_pBoundsV = nullptr;
+        return false;
+      }
+      if (!strays || leaves + pu * pv - 1 > kMaxWholeDomainGridCells) continue;
+      leaves += pu * pv - 1;
+      Split(k, pu, pv, &next);
+    }
+    pending.swap(next);
   }
+  Balance(leaves);
+  m_pBoundsU = m_pBoundsV = nullptr;
   return true;
+}
+
+void QmWholeDomainGrid::Split(uint32_t k, uint32_t pu, uint32_t pv, std::vector<uint32_t>* made) {
+  const Cell c = m_aCells[k];
+  m_aCells[k].partsU = pu;
+  m_aCells[k].partsV = pv;
+  m_aCells[k].firstChild = static_cast<uint32_t>(m_aCells.size());
+  for (uint32_t b = 0; b < pv; ++b) {
+    const double v0 = b == 0 ? c.v0 : m_pBoundsV->Take(c.v0 + (c.v1 - c.v0) * b / pv);
+    const double v1 = b + 1 == pv ? c.v1 : m_pBoundsV->Take(c.v0 + (c.v1 - c.v0) * (b + 1) / pv);
+    for (uint32_t a = 0; a < pu; ++a) {
+      const double u0 = a == 0 ? c.u0 : m_pBoundsU->Take(c.u0 + (c.u1 - c.u0) * a / pu);
+      const double u1 = a + 1 == pu ? c.u1 : m_pBoundsU->Take(c.u0 + (c.u1 - c.u0) * (a + 1) / pu);
+      if (made != nullptr) made->push_back(static_cast<uint32_t>(m_aCells.size()));
+      m_aCells.push_back(Cell{u0, u1, v0, v1});
+    }
+  }
+}
+
+// A cell beside cells more than twice as fine along their shared side is
+// halved along it (as often as needed, a few rounds), so that no side of a
+// cell holds more than one corner of its neighbours: the triangles where
+// fine cells meet coarse ones stay as close to the cells' own as at a
+// regular grid's, within the height the cells keep.
+void QmWholeDomainGrid::Balance(size_t& leaves) {
+  const QmgDomain& d = m_oDomain;
+  for (uint32_t round = 0; round < kBalanceRounds; ++round) {
+    bool changed = false;
+    const size_t count = m_aCells.size();
+    for (uint32_t k = 0; k < count; ++k) {
+      const Cell c = m_aCells[k];
+      if (!IsLeaf(c)) continue;
+      // Just outside each side: the neighbours' corners met along it.
+      const double eu = 1e-9 * (c.u1 - c.u0), ev = 1e-9 * (c.v1 - c.v0);
+      size_t alongU = 0, alongV = 0;
+      if (c.v0 > d.m_min.m_dY)
+        alongU = std::max(alongU, GetCrossings(QmgVector2d(c.u0, c.v0 - ev), QmgVector2d(c.u1, c.v0 - ev), true).size());
+      if (c.v1 < d.m_max.m_dY)
+        alongU = std::max(alongU, GetCrossings(QmgVector2d(c.u0, c.v1 + ev), QmgVector2d(c.u1, c.v1 + ev), true).size());
+      if (c.u0 > d.m_min.m_dX)
+        alongV = std::max(alongV, GetCrossings(QmgVector2d(c.u0 - eu, c.v0), QmgVector2d(c.u0 - eu, c.v1), false).size());
+      if (c.u1 < d.m_max.m_dX)
+        alongV = std::max(alongV, GetCrossings(QmgVector2d(c.u1 + eu, c.v0), QmgVector2d(c.u1 + eu, c.v1), false).size());
+      const uint32_t pu = alongU > 1 ? 2 : 1, pv = alongV > 1 ? 2 : 1;
+      if (pu * pv == 1 || leaves + pu * pv - 1 > kMaxWholeDomainGridCells) continue;
+      leaves += pu * pv - 1;
+      Split(k, pu, pv, nullptr);
+      changed = true;
+    }
+    if (!changed) break;
+  }
+}
+
+std::vector<QmgDomain> QmWholeDomainGrid::GetCells() const {
+  std::vector<QmgDomain> out;
+  for (const Cell& c : m_aCells)
+    if (IsLeaf(c)) out.emplace_back(c.u0, c.v0, c.u1, c.v1);
+  return out;
+}
+
+std::vector<QmgVector2d> QmWholeDomainGrid::GetInnerPoints() const {
+  std::vector<std::pair<double, double>> corners;  // (v, u)
+  const QmgDomain& d = m_oDomain;
+  for (const Cell& c : m_aCells) {
+    if (!IsLeaf(c)) continue;
+    for (const double u : {c.u0, c.u1})
+      for (const double v : {c.v0, c.v1})
+        if (u > d.m_min.m_dX && u < d.m_max.m_dX && v > d.m_min.m_dY && v < d.m_max.m_dY) corners.emplace_back(v, u);
+  }
+  std::sort(corners.begin(), corners.end());
+  corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+  std::vector<QmgVector2d> out;
+  out.reserve(corners.size());
+  for (const auto& vu : corners) out.emplace_back(vu.second, vu.first);
+  return out;
+}
+
+std::vector<double> QmWholeDomainGrid::GetSideParameters(int side) const {
+  std::vector<double> out;
+  const QmgDomain& d = m_oDomain;
+  for (const Cell& c : m_aCells) {
+    if (!IsLeaf(c)) continue;
+    const bool on = side == 0 ? c.v0 == d.m_min.m_dY : side == 1 ? c.u1 == d.m_max.m_dX
+                                                 : side == 2 ? c.v1 == d.m_max.m_dY : c.u0 == d.m_min.m_dX;
+    if (!on) continue;
+    out.push_back(side % 2 == 0 ? c.u0 : c.v0);
+    out.push_back(side % 2 == 0 ? c.u1 : c.v1);
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+uint32_t QmWholeDomainGrid::Locate(const QmgVector2d& uv) const {
+  const QmgDomain& d = m_oDomain;
+  if (m_aCells.empty() || !(uv.m_dX >= d.m_min.m_dX && uv.m_dX <= d.m_max.m_dX && uv.m_dY >= d.m_min.m_dY &&
+                            uv.m_dY <= d.m_max.m_dY))
+    return UINT32_MAX;
+  // The cell whose half-open range holds the point (the last one at the
+  // domain's upper bounds).
+  auto slot = [](const std::vector<double>& bounds, double x) {
+    const size_t k = static_cast<size_t>(std::upper_bound(bounds.begin(), bounds.end(), x) - bounds.begin());
+    return k == 0 ? size_t(0) : std::min(k - 1, bounds.size() - 2);
+  };
+  const size_t nu = m_aBaseU.size() - 1;
+  uint32_t k = static_cast<uint32_t>(slot(m_aBaseV, uv.m_dY) * nu + slot(m_aBaseU, uv.m_dX));
+  while (!IsLeaf(m_aCells[k])) {
+    const Cell& c = m_aCells[k];
+    uint32_t a = 0, b = 0;
+    while (a + 1 < c.partsU && uv.m_dX >= m_aCells[c.firstChild + a + 1].u0) ++a;
+    while (b + 1 < c.partsV && uv.m_dY >= m_aCells[c.firstChild + (b + 1) * c.partsU].v0) ++b;
+    k = c.firstChild + b * c.partsU + a;
+  }
+  return k;
+}
+
+std::vector<double> QmWholeDomainGrid::GetCrossings(const QmgVector2d& a, const QmgVector2d& b, bool alongU) const {
+  std::vector<double> out;
+  const double from = alongU ? std::min(a.m_dX, b.m_dX) : std::min(a.m_dY, b.m_dY);
+  const double to = alongU ? std::max(a.m_dX, b.m_dX) : std::max(a.m_dY, b.m_dY);
+  const double fixed = alongU ? a.m_dY : a.m_dX;
+  double t = from;
+  // Each step moves to the far bound of the cell that holds t, so the walk
+  // ends after at most one step per cell.
+  for (size_t steps = 0; steps < m_aCells.size(); ++steps) {
+    const uint32_t k = Locate(alongU ? QmgVector2d(t, fixed) : QmgVector2d(fixed, t));
+    if (k == UINT32_MAX) break;
+    const double bound = alongU ? m_aCells[k].u1 : m_aCells[k].v1;
+    if (!(bound > t) || !(bound < to)) break;
+    out.push_back(bound);
+    t = bound;
+  }
+  return out;
+}
+
+double QmWholeDomainGrid::GetCellSizeAt(const QmgVector2d& uv) const {
+  const uint32_t k = Locate(uv);
+  if (k == UINT32_MAX) return 0.0;
+  const Cell& c = m_aCells[k];
+  return std::max(c.u1 - c.u0, c.v1 - c.v0);
+}
+
+uint32_t QmWholeDomainGrid::GetLineCount(bool alongU) const {
+  const double span = alongU ? m_oDomain.m_max.m_dX - m_oDomain.m_min.m_dX : m_oDomain.m_max.m_dY - m_oDomain.m_min.m_dY;
+  double logSum = 0.0;
+  size_t n = 0;
+  for (const Cell& c : m_aCells) {
+    const double size = alongU ? c.u1 - c.u0 : c.v1 - c.v0;
+    if (!IsLeaf(c) || !(size > 0.0)) continue;
+    logSum += std::log(span / size);
+    ++n;
+  }
+  if (n == 0) return 0;
+  const double lines = std::exp(logSum / double(n)) + 1.0;
+  return lines >= 65535.0 ? 65535u : static_cast<uint32_t>(std::lround(lines));
 }
 
 bool IsWholeDomainRecord(const QmSolidFaceTessData& face, const QmgDomain& d) {

@@ -1,39 +1,93 @@
 #pragma once
-// QmWholeDomainGrid: the parameter grid of a face covered over its whole
+// QmWholeDomainGrid: the parameter cells of a face covered over its whole
 // domain (a face without loops) on a free-form surface. The iso lines of
 // the generic interior follow the surface's curvature along and across
 // them but not its twist (on a saddle every iso line is straight), and the
 // domain's straight sides keep their two ends: the flat triangles between
-// them stray from the surface. The grid starts from the probes' parameters
-// of both directions; every cell whose inside lies farther than the chord
-// height from either pair of its triangles splits its column by the bend of
-// its sides along u and its row by the bend of its sides along v, the twist
-// shared by both (the sag of a cell falls with the square of its size), so
-// that no lines are added in a direction the surface does not bend; a few
-// passes. Such a face gets its sides split at the grid's parameters (no
-// other face shares them) and the grid's inner points as its interior, so
-// that every cell is two triangles within the height.
+// them stray from the surface.
 //
-// Bounds: at most kMaxWholeDomainGridLines parameters per direction, each
-// interval split into at most 8 parts a pass, 3 passes.
+// On a B-spline surface the cells start from the parameters of the probe
+// line that needs the fewest points in each direction (a bend in one place
+// does not set the spacing everywhere), and each cell is tested at the
+// middles of the knot spans it holds as well as at its quarters; other
+// surfaces start from the probe that needs most. Every cell whose inside
+// lies farther than the chord height from either pair of its triangles, or
+// a side from its chord, is split on its own: along u by the bend of its
+// sides along u and along v by the bend of its sides along v, the twist
+// shared by both (the sag of a cell falls with the square of its size), in
+// 2, 4 or 8 parts, so that no cell is split in a direction the surface
+// does not bend there and a cell that keeps the height is left whole; a
+// few passes. A cell beside cells more than twice as fine along their
+// shared side is halved along it, so that a side holds at most one corner
+// of its neighbours. The face's triangulation takes the cells' corners as
+// points, so a split cell's corners on a whole one's side join both cells'
+// triangles and leave no gap. Such a face gets its sides split at the
+// corners of the cells along them (no other face shares them) and the
+// inner corners as its interior.
+//
+// Bounds: each cell split into at most 8 parts a direction a pass, 4
+// passes, 8 rounds of halving beside finer cells, at most
+// kMaxWholeDomainGridCells cells (a split that would pass it is not made).
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "base/QmKernelExport.h"
 #include "qmkgeom/QmgDomain.h"
+#include "qmkgeom/QmgVector2d.h"
 
 class QmgSurface;
 class QmGraphicParameters;
 class QmSolidFaceTessData;
+class BoundValues;
 
-inline constexpr uint32_t kMaxWholeDomainGridLines = 257;
+inline constexpr uint32_t kMaxWholeDomainGridCells = 65536;
 
-// The grid's parameters (both ends included, ascending), when the surface is
-// a free-form one; false (and nothing to add) otherwise, also when an
-// evaluation fails.
-QM_KERNEL_API bool ComputeWholeDomainGrid(const QmgSurface& surface, const QmgDomain& domain,
-                                          const QmGraphicParameters& request, std::vector<double>& u,
-                                          std::vector<double>& v);
+class QM_KERNEL_API QmWholeDomainGrid {
+ public:
+  // The cells over the domain, when the surface is a free-form one; false
+  // (and no cell) otherwise, also when an evaluation fails.
+  bool Compute(const QmgSurface& surface, const QmgDomain& domain, const QmGraphicParameters& request);
+
+  // The cells that are not split, each as its parameter rectangle.
+  std::vector<QmgDomain> GetCells() const;
+  // The cells' corners strictly inside the domain, by rows of ascending v,
+  // each row by ascending u; every corner once.
+  std::vector<QmgVector2d> GetInnerPoints() const;
+  // The parameters of the cells' corners on a side of the domain, both ends
+  // included, ascending: side 0 at the lowest v and 2 at the highest (u
+  // parameters), side 1 at the highest u and 3 at the lowest (v parameters).
+  std::vector<double> GetSideParameters(int side) const;
+  // The cell bounds that an iso segment from a to b crosses strictly
+  // between its ends (u bounds when alongU, else v bounds), ascending; the
+  // segment runs through the cells on the side of higher parameters where
+  // it lies on a bound.
+  std::vector<double> GetCrossings(const QmgVector2d& a, const QmgVector2d& b, bool alongU) const;
+  // The larger size of the cell that holds the point; 0 outside the domain.
+  double GetCellSizeAt(const QmgVector2d& uv) const;
+  // The count of lines of a regular grid of the cells' typical size (the
+  // geometric mean of their sizes) in each direction: how finely the face
+  // is divided, for the resolution counters.
+  uint32_t GetLineCount(bool alongU) const;
+
+ private:
+  struct Cell {
+    double u0, u1, v0, v1;
+    uint32_t partsU = 1, partsV = 1;  // 1 and 1: not split
+    uint32_t firstChild = 0;          // children by rows of v, partsU a row
+  };
+  uint32_t Locate(const QmgVector2d& uv) const;
+  // Splits cell k into pu x pv children (their indexes appended to made).
+  void Split(uint32_t k, uint32_t pu, uint32_t pv, std::vector<uint32_t>* made);
+  void Balance(size_t& leaves);
+  bool IsLeaf(const Cell& c) const { return c.partsU == 1 && c.partsV == 1; }
+
+  std::vector<double> m_aBaseU, m_aBaseV;  // the first cells' bounds
+  std::vector<Cell> m_aCells;              // the first cells, then the split ones' children
+  QmgDomain m_oDomain;
+  BoundValues* m_pBoundsU = nullptr;  // while Compute runs
+  BoundValues* m_pBoundsV = nullptr;
+};
 
 // Whether the record is the outline of the surface's whole domain: one loop
 // whose stripes start at the domain's four corners in order.

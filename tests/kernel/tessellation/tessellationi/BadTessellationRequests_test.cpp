@@ -18,6 +18,7 @@
 #include "tessellation/QmFaceTriangleCorners.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/QmProductTessellation.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
@@ -92,8 +93,9 @@ TEST(BadTessellationRequests, EndInAStatusOrAMeshOfEveryFace) {
 namespace {
 
 // A body its consistency check refuses (a face turned inward, a co-edge
-// reversed) is meshed but never reported as met: the status says the
-// request was not met and the mesh stays for the caller. Unknown face
+// reversed) is meshed but never reported as met, whether meshed alone or
+// through a product-tessellation job: the status says the request was not
+// met and the mesh stays for the caller. Unknown face
 // orientations, which the meshing works out, and a sound body answer 0.
 TEST(BadTessellationRequests, AnInconsistentBodyIsMeshedButNotReportedAsMet) {
   tesstest::KernelScope kernel;
@@ -148,6 +150,17 @@ TEST(BadTessellationRequests, AnInconsistentBodyIsMeshedButNotReportedAsMet) {
     ASSERT_NE(model->GetTessellation(), nullptr);
     // The same request again answers as the first did.
     EXPECT_EQ(model->TessellateBody(request, nullptr), c.refused ? kQmTessRequestUnmet : 0u);
+    // A product-tessellation job answers the same, its stored form made
+    // and handed to the job.
+    QmBrepModel* again = nullptr;
+    ASSERT_EQ(QmBrepModel::Create(body.Get(), 0, again), 0u);
+    QmCstPtr<QmBrepModel> jobModel(again);
+    QmCstPtr<QmProductTessellation> job(new QmProductTessellation);
+    job->m_oSettings.m_oParameters.m_uiFlags = 1;
+    job->m_oSettings.m_oParameters.m_dChordHeight = 0.01;
+    EXPECT_EQ(jobModel->Tessellate(1, *job), c.refused ? kQmTessRequestUnmet : 0u);
+    EXPECT_NE(jobModel->GetStoredTessellation(), nullptr);
+    EXPECT_EQ(job->m_aEntities.m_uiCount, 1u);
   }
 }
 

@@ -1,19 +1,39 @@
-// The grid of a free-form face covered over its whole domain: on a twisted
+// The cells of a free-form face covered over its whole domain: on a twisted
 // patch whose iso lines are all straight (so the probes find only their
-// ends) the grid is refined until every cell's two triangles, whichever
-// diagonal cuts it, keep the chord height; analytic surfaces get none.
+// ends) the cells are split until each one's two triangles, whichever
+// diagonal cuts it, keep the chord height; a patch that bends in one place
+// only is split there only, and its mesh keeps the chord and stays one
+// piece; analytic surfaces get none.
 #include "tessellation/tessinside/QmWholeDomainGrid.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
+#include "QmSampleBodies.h"
+#include "core/QmCstPtr.h"
 #include "kernel/tessellation/tessinside/FaceRecordSupport.h"
 #include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgSphere.h"
+#include "representation/QmBrepModel.h"
+#include "representation/QmTessellationRequest.h"
+#include "tessellation/QmPoolOfPoints.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmTessDeviation.h"
+#include "tessellation/QmArrayOfTessData.h"
+#include "tessellation/QmFaceTriangleCorners.h"
+#include "tessellation/QmSolidFaceTessData.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmFace.h"
+#include "topology/QmShell.h"
 
 namespace {
 
@@ -29,23 +49,67 @@ QmgCountedPtr<QmgBSplineSurface> TwistedPatch(double lift) {
   return s;
 }
 
+// A bicubic patch over [0, 1]^2 of 16 x 16 poles, flat but for one pole
+// near the corner (0, 0) lifted by the height given: the surface bends
+// only over the 4 x 4 of its 13 x 13 knot spans that pole reaches. The
+// poles stand at the knots' averages, so that x = u and y = v and the flat
+// part's iso lines are straight and evenly run.
+QmgCountedPtr<QmgBSplineSurface> BumpPatch(double height) {
+  std::vector<double> knots{0, 0, 0};
+  for (uint32_t k = 0; k <= 13; ++k) knots.push_back(k / 13.0);
+  knots.insert(knots.end(), {1, 1, 1});
+  std::vector<double> at(16);
+  for (uint32_t i = 0; i < 16; ++i) at[i] = (knots[i + 1] + knots[i + 2] + knots[i + 3]) / 3.0;
+  std::vector<QmgVector3d> poles;
+  for (uint32_t i = 0; i < 16; ++i)
+    for (uint32_t j = 0; j < 16; ++j) poles.emplace_back(at[i], at[j], i == 2 && j == 2 ? height : 0.0);
+  QmgCountedPtr<QmgBSplineSurface> s;
+  EXPECT_EQ(QmgBSplineSurface::CreateWithFullKnots(3, 3, 16, 16, knots.data(), knots.data(), poles.data(), nullptr, &s),
+            0u);
+  return s;
+}
+
 // The largest distance of a cell's centre from the middles of its two
 // diagonals' chords.
-double WorstCellSag(const QmgSurface& surface, const std::vector<double>& u, const std::vector<double>& v) {
+double WorstCellSag(const QmgSurface& surface, const std::vector<QmgDomain>& cells) {
   double worst = 0.0;
   auto at = [&](double a, double b) {
     QmgVector3d p;
     EXPECT_EQ(surface.Evaluate(QmgVector2d(a, b), &p), 0u);
     return p;
   };
-  for (size_t j = 0; j + 1 < v.size(); ++j)
-    for (size_t i = 0; i + 1 < u.size(); ++i) {
-      const QmgVector3d c = at(0.5 * (u[i] + u[i + 1]), 0.5 * (v[j] + v[j + 1]));
-      const QmgVector3d d1 = (at(u[i], v[j]) + at(u[i + 1], v[j + 1])) * 0.5;
-      const QmgVector3d d2 = (at(u[i + 1], v[j]) + at(u[i], v[j + 1])) * 0.5;
-      worst = std::max({worst, std::sqrt((c - d1).SquaredLength()), std::sqrt((c - d2).SquaredLength())});
-    }
+  for (const QmgDomain& c : cells) {
+    const double u0 = c.m_min.m_dX, v0 = c.m_min.m_dY, u1 = c.m_max.m_dX, v1 = c.m_max.m_dY;
+    const QmgVector3d m = at(0.5 * (u0 + u1), 0.5 * (v0 + v1));
+    const QmgVector3d d1 = (at(u0, v0) + at(u1, v1)) * 0.5;
+    const QmgVector3d d2 = (at(u1, v0) + at(u0, v1)) * 0.5;
+    worst = std::max({worst, std::sqrt((m - d1).SquaredLength()), std::sqrt((m - d2).SquaredLength())});
+  }
   return worst;
+}
+
+// The cells tile the domain: their areas add up to it and none lies
+// outside it; every cell corner that lies inside the domain is an inner
+// point, and every inner point a corner.
+void ExpectCellsTileTheDomain(const QmWholeDomainGrid& grid, const QmgDomain& d) {
+  const std::vector<QmgDomain> cells = grid.GetCells();
+  double area = 0.0;
+  std::set<std::pair<double, double>> corners;
+  for (const QmgDomain& c : cells) {
+    EXPECT_TRUE(c.m_min.m_dX < c.m_max.m_dX && c.m_min.m_dY < c.m_max.m_dY);
+    EXPECT_TRUE(c.m_min.m_dX >= d.m_min.m_dX && c.m_max.m_dX <= d.m_max.m_dX && c.m_min.m_dY >= d.m_min.m_dY &&
+                c.m_max.m_dY <= d.m_max.m_dY);
+    area += (c.m_max.m_dX - c.m_min.m_dX) * (c.m_max.m_dY - c.m_min.m_dY);
+    for (double u : {c.m_min.m_dX, c.m_max.m_dX})
+      for (double v : {c.m_min.m_dY, c.m_max.m_dY})
+        if (u > d.m_min.m_dX && u < d.m_max.m_dX && v > d.m_min.m_dY && v < d.m_max.m_dY) corners.emplace(v, u);
+  }
+  EXPECT_NEAR(area, (d.m_max.m_dX - d.m_min.m_dX) * (d.m_max.m_dY - d.m_min.m_dY), 1e-9);
+  const std::vector<QmgVector2d> inner = grid.GetInnerPoints();
+  EXPECT_EQ(inner.size(), corners.size());
+  for (size_t k = 1; k < inner.size(); ++k)
+    EXPECT_TRUE(inner[k - 1].m_dY < inner[k].m_dY || (inner[k - 1].m_dY == inner[k].m_dY && inner[k - 1].m_dX < inner[k].m_dX));
+  for (const QmgVector2d& p : inner) EXPECT_EQ(corners.count({p.m_dY, p.m_dX}), 1u);
 }
 
 TEST(QmWholeDomainGrid, TwistedPatchesGetCellsWithinTheChordHeight) {
@@ -53,19 +117,26 @@ TEST(QmWholeDomainGrid, TwistedPatchesGetCellsWithinTheChordHeight) {
     for (const double chord : {0.02, 0.005}) {
       SCOPED_TRACE(testing::Message() << "lift " << lift << " chord " << chord);
       auto patch = TwistedPatch(lift);
-      std::vector<double> u, v;
-      ASSERT_TRUE(ComputeWholeDomainGrid(*patch, patch->GetDomain(), Request(chord, 40.0), u, v));
-      ASSERT_GE(u.size(), 3u);
-      ASSERT_GE(v.size(), 3u);
-      EXPECT_LE(u.size(), kMaxWholeDomainGridLines);
-      EXPECT_TRUE(std::is_sorted(u.begin(), u.end()) && std::is_sorted(v.begin(), v.end()));
-      EXPECT_EQ(u.front(), 0.0);
-      EXPECT_EQ(u.back(), 1.0);
-      EXPECT_LE(WorstCellSag(*patch, u, v), chord * (1 + 1e-9));
+      QmWholeDomainGrid grid;
+      ASSERT_TRUE(grid.Compute(*patch, patch->GetDomain(), Request(chord, 40.0)));
+      const std::vector<QmgDomain> cells = grid.GetCells();
+      ASSERT_GE(cells.size(), 4u);
+      EXPECT_LE(cells.size(), kMaxWholeDomainGridCells);
+      ExpectCellsTileTheDomain(grid, patch->GetDomain());
+      EXPECT_LE(WorstCellSag(*patch, cells), chord * (1 + 1e-9));
       // Not needlessly fine: the cells together stay within a few times
       // what the twist needs (the sag of a cell falls with its area).
       const double needed = lift / 4.0 / chord;
-      EXPECT_LE(double(u.size() - 1) * double(v.size() - 1), 8.0 * needed + 16.0);
+      EXPECT_LE(double(cells.size()), 8.0 * needed + 16.0);
+      // The sides carry the corners of the cells along them, both ends
+      // included.
+      for (int side = 0; side < 4; ++side) {
+        const std::vector<double> p = grid.GetSideParameters(side);
+        ASSERT_GE(p.size(), 2u);
+        EXPECT_EQ(p.front(), 0.0);
+        EXPECT_EQ(p.back(), 1.0);
+        EXPECT_TRUE(std::is_sorted(p.begin(), p.end()));
+      }
     }
   }
 }
@@ -74,13 +145,106 @@ TEST(QmWholeDomainGrid, AnalyticSurfacesAndUnusableRequestsGetNoGrid) {
   QmgCountedPtr<QmgSurface> plane, sphere;
   ASSERT_EQ(QmgPlane::Create(QmgAxis2Placement(), &plane), 0u);
   ASSERT_EQ(QmgSphere::Create(QmgAxis2Placement(), 1.0, &sphere), 0u);
-  std::vector<double> u, v;
-  EXPECT_FALSE(ComputeWholeDomainGrid(*plane, QmgDomain(0, 0, 1, 1), Request(0.01, 40.0), u, v));
-  EXPECT_FALSE(ComputeWholeDomainGrid(*sphere, sphere->GetDomain(), Request(0.01, 40.0), u, v));
+  QmWholeDomainGrid grid;
+  EXPECT_FALSE(grid.Compute(*plane, QmgDomain(0, 0, 1, 1), Request(0.01, 40.0)));
+  EXPECT_FALSE(grid.Compute(*sphere, sphere->GetDomain(), Request(0.01, 40.0)));
   auto patch = TwistedPatch(1.0);
   for (const double chord : {0.0, -1.0, std::nan("")}) {
-    EXPECT_FALSE(ComputeWholeDomainGrid(*patch, patch->GetDomain(), Request(chord, 40.0), u, v));
-    EXPECT_TRUE(u.empty() && v.empty());
+    EXPECT_FALSE(grid.Compute(*patch, patch->GetDomain(), Request(chord, 40.0)));
+    EXPECT_TRUE(grid.GetCells().empty() && grid.GetInnerPoints().empty());
+  }
+}
+
+// A bump in one corner of a flat patch splits the cells over the bump
+// only, though the first cells are too large to hold a sample on it
+// but for the knot spans' middles: the flat rest keeps large cells. Splitting whole rows and
+// columns would carry the bump's fine spacing across the flat part.
+TEST(QmWholeDomainGrid, ABumpSplitsOnlyTheCellsOverIt) {
+  auto patch = BumpPatch(0.5);
+  QmWholeDomainGrid grid;
+  ASSERT_TRUE(grid.Compute(*patch, patch->GetDomain(), Request(0.001, 40.0)));
+  const std::vector<QmgDomain> cells = grid.GetCells();
+  ExpectCellsTileTheDomain(grid, patch->GetDomain());
+  EXPECT_LE(WorstCellSag(*patch, cells), 0.001 * (1 + 1e-9));
+  // The bump's pole reaches u, v below 3 / 13. Beyond 5 / 13 (the halving
+  // beside finer cells spreads a little past the bump) the cells stay many
+  // times the size of the finest over the bump.
+  double smallestOver = 1.0, smallestBeyond = 1.0;
+  for (const QmgDomain& c : cells) {
+    const double size = std::min(c.m_max.m_dX - c.m_min.m_dX, c.m_max.m_dY - c.m_min.m_dY);
+    const bool beyond = c.m_min.m_dX >= 5.0 / 13.0 + 1e-12 || c.m_min.m_dY >= 5.0 / 13.0 + 1e-12;
+    (beyond ? smallestBeyond : smallestOver) = std::min(beyond ? smallestBeyond : smallestOver, size);
+  }
+  EXPECT_LT(smallestOver * 8.0, smallestBeyond);
+}
+
+// A face without loops on the bump patch, meshed by the standard method:
+// within the chord, one piece (by point index: every inner side used once
+// each way, the open sides one loop round the patch, so no crack where
+// split cells meet whole ones), and far fewer triangles than splitting
+// whole rows and columns gives. That carries the fine spacing the bump
+// needs over its 4 of 13 spans each way across the other 9: it gave 882,
+// 2048 and 4050 triangles at the three chords below, where the cells split
+// over the bump alone give 780, 1134 and 2032; the bounds stand between.
+TEST(QmWholeDomainGrid, ALooplessFaceOnABumpMeshesWithinTheChordInOnePiece) {
+  auto patch = BumpPatch(0.5);
+  struct Row {
+    double chord;
+    uint32_t mostTriangles;
+  };
+  const Row rows[] = {{0.004, 850}, {0.002, 1500}, {0.001, 2800}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "chord " << row.chord);
+    QmCstPtr<QmShell> shell(new QmShell(0));
+    shell->AddFace(QmCstPtr<QmFace>(new QmFace(patch.Get(), 1, -1, patch->GetDomain(), 0.0)), 1);
+    QmBrepData* body = CreateSampleBodyFromShell(*shell);
+    ASSERT_NE(body, nullptr);
+    QmBrepModel* created = nullptr;
+    ASSERT_EQ(QmBrepModel::Create(body, 0, created), 0u);
+    QmCstPtr<QmBrepModel> model(created);
+    QmTessellationRequest request;
+    request.m_oParameters.m_dChordHeight = row.chord;
+    request.m_oParameters.m_dAngle = 40.0;
+    ASSERT_EQ(model->TessellateBody(request, nullptr), 0u);
+    const QmArrayOfTessData* faces = request.m_oParameters.GetFaceTessellations();
+    ASSERT_TRUE(faces != nullptr && faces->GetCount() == 1u);
+    const auto* record = static_cast<const QmSolidFaceTessData*>(faces->GetAt(0));
+    ASSERT_TRUE(record != nullptr && record->IsKindOf(qm::ident::QmSolidFaceTessData::id));
+    QmTessDeviation deviation;
+    ASSERT_EQ(QmMeasureTessDeviation(*record, *patch, 1.0, deviation), 0u);
+    EXPECT_EQ(deviation.m_uiFailed, 0u);
+    EXPECT_LE(deviation.m_dLargest, row.chord);
+    const std::vector<std::array<uint32_t, 3>> corners = CollectFaceTriangleCorners(*record);
+    const size_t triangles = corners.size();
+    EXPECT_GT(triangles, 100u);
+    EXPECT_LE(triangles, row.mostTriangles);
+    const QmTArray<float>& xyz = *record->GetPoolOfPoints()->GetCoordinates();
+    std::map<std::pair<uint32_t, uint32_t>, int> sides;
+    std::set<uint32_t> points;
+    for (size_t t = 0; t < triangles; ++t)
+      for (int k = 0; k < 3; ++k) {
+        const uint32_t a = corners[t][k], b = corners[t][(k + 1) % 3];
+        ++sides[{a, b}];
+        points.insert(a);
+      }
+    size_t open = 0, inner = 0;
+    for (const auto& [side, uses] : sides) {
+      EXPECT_EQ(uses, 1);
+      if (sides.count({side.second, side.first}) != 0) ++inner;
+      else ++open;
+    }
+    // A disc: points - sides + triangles = 1; a crack is a hole more.
+    const long long sideCount = static_cast<long long>(inner / 2 + open);
+    EXPECT_EQ(static_cast<long long>(points.size()) - sideCount + static_cast<long long>(triangles), 1);
+    // The open sides all lie on the patch's border (z = 0 there, and x or
+    // y at 0 or 1).
+    for (const auto& [side, uses] : sides) {
+      if (sides.count({side.second, side.first}) != 0) continue;
+      for (const uint32_t i : {side.first, side.second}) {
+        const float x = xyz[i], y = xyz[i + 1];
+        EXPECT_TRUE(x < 1e-6f || x > 1 - 1e-6f || y < 1e-6f || y > 1 - 1e-6f) << x << " " << y;
+      }
+    }
   }
 }
 
