@@ -5,7 +5,9 @@
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
+#include "core/QmCstPtr.h"
 #include "core/QmTypeIdentity.h"
+#include "markup/QmLeaderSymbol.h"
 #include "product/QmStepExtendedEntityReference.h"
 
 class QmStep;
@@ -43,6 +45,10 @@ class QM_KERNEL_API QmMarkupLinkedItem : public QmStepExtendedEntityReference {
   uint8_t m_ucFlags = 0;
   // A further value of the link, kept as read.
   uint8_t m_ucValue = 0;
+  // The symbol drawn at the link's leader end, or null; shared (copies of
+  // the link share it, a file shares it through its table of leader
+  // symbols).
+  QmCstPtr<QmLeaderSymbol> m_pLeaderSymbol;
 
  private:
   void SetFlagBit(uint8_t bit, bool on) {

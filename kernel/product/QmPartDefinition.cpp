@@ -39,6 +39,10 @@ QmPartDefinition::~QmPartDefinition() {
     if (item == nullptr) ThrowStrongAssertFailed();
     item->UnlinkReferencingItems();
   }
+  // A view is a father of its links' targets: they must not keep the
+  // views of a part that lets them go.
+  for (uint32_t i = 0; i < m_aViews.GetCount(); ++i)
+    if (QmView* view = m_aViews.GetAt(i)) view->UnlinkItems();
 }
 
 uint32_t QmPartDefinition::AddRepresentationItem(QmRepresentationItem* item, bool clonePlaced) {

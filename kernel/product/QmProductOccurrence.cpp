@@ -106,6 +106,9 @@ QmProductOccurrence::~QmProductOccurrence() {
   // targets would keep each other).
   for (uint32_t i = 0; i < m_aLayers.GetCount(); ++i)
     if (QmLayer* layer = m_aLayers.GetAt(i)) layer->UnlinkMembers();
+  // So is a view of the occurrence.
+  for (uint32_t i = 0; i < m_aViews.GetCount(); ++i)
+    if (QmView* view = m_aViews.GetAt(i)) view->UnlinkItems();
   // The children and the external data outlive this occurrence only
   // through other holders: they must not keep a pointer to it.
   for (uint32_t i = 0; i < m_aChildren.GetCount(); ++i) {

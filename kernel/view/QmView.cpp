@@ -62,10 +62,7 @@ QmView::QmView(const QmView& other)
 
 QmView::~QmView() {
   m_pPlane.Reset();
-  for (uint32_t i = 0; i < m_aLinkedItems.GetCount(); ++i) {
-    QmMarkupLinkedItem* item = m_aLinkedItems.GetAt(i);
-    if (item != nullptr) item->RemoveReferenceFather(this, true);
-  }
+  UnlinkItems();
   m_aDisplayFilters.Clear();
   stDeleteExclusive(m_pSceneDisplayParameters);
   m_pTessellation.Reset();
@@ -128,6 +125,11 @@ void QmView::AddLinkedItem(QmMarkupLinkedItem* item) {
   if (item == nullptr) return;
   if (m_aLinkedItems.Append(item) == kQmIndexNotFound) return;
   item->AddReferenceFather(this, true);
+}
+
+void QmView::UnlinkItems() {
+  for (uint32_t i = 0; i < m_aLinkedItems.GetCount(); ++i)
+    if (QmMarkupLinkedItem* item = m_aLinkedItems.GetAt(i)) item->RemoveReferenceFather(this, true);
 }
 
 void QmView::ForgetViewSet(const QmAnnotationViewSet* set) {

@@ -68,6 +68,10 @@ class QM_KERNEL_API QmView : public QmStep {
   // Appends the linked item (counted) and registers the view as its
   // reference father. Nothing for null.
   void AddLinkedItem(QmMarkupLinkedItem* item);
+  // The targets and occurrences of the linked items no longer keep the
+  // view as a father (the view and its targets would keep each other); the
+  // items stay. The owner of a view runs it when it lets the view go.
+  void UnlinkItems();
   const QmCountedPtrArray<QmMarkupLinkedItem>& GetViewLinkedItems() const { return m_aLinkedItems; }
 
   // Appends the annotation unless it is already there (or null); a view

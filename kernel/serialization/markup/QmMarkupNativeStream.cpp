@@ -52,6 +52,7 @@
 #include "serialization/stream/QmStreamWriteFailure.h"
 #include "serialization/stream/QmDeserializationHelper.h"
 #include "serialization/stream/QmSerializationHelper.h"
+#include "serialization/tessellation/QmTessDataPRCWriter.h"
 #include "serialization/tessellation/QmTessellationSerializationHelper.h"
 
 namespace {
@@ -111,6 +112,24 @@ uint32_t DrawingReference(const QmMarkupTessData* drawing, QmSerialization& writ
   QmSerializationHelper* data = writer.GetFileWriteData();
   if (data != nullptr && data->GetSubContextOwner() != nullptr) data = data->GetSubContextOwner();
   return data != nullptr ? data->GetTessellationTable().GetReference(drawing) : 0;
+}
+
+// Below 6300 the pre-pass puts a drawing in the file structure's
+// tessellation table, which the native globals write from 4181 (from 6300
+// the PRC pre-pass does it, in the table of the user-data block's owner).
+void PrepareDrawing(QmMarkupTessData* drawing, QmSerialization& writer) {
+  QmSerializationHelper* data = writer.GetFileWriteData();
+  if (drawing == nullptr || data == nullptr || writer.GetVersion() >= kPRCVersion) return;
+  data->GetTessellationTable().AddTessellation(drawing, writer);
+  QmTessDataPRCWriter::PrepareSerializationPRC(*drawing, *data);
+}
+
+// Below 6300 a drawing has a field only in the markup tail of kernel
+// version 17320 and later (a native write's kernel version is its stream
+// version): a drawing the record cannot name is refused rather than lost.
+bool DrawingHasNoPlace(const QmMarkupTessData* drawing, QmSerialization& writer) {
+  if (drawing == nullptr || writer.GetVersion() >= kPRCVersion) return false;
+  return writer.GetKernelVersion() < QmMarkupNativeStream::kTailKernelVersion || DrawingReference(drawing, writer) == 0;
 }
 
 // The entity receives the drawing of a reference when the file structure's
@@ -229,6 +248,7 @@ uint32_t WriteBaseContent(QmMarkup& markup, QmSerialization& writer) {
       return FailWrite(writer, __LINE__);
     }
   }
+  if (DrawingHasNoPlace(markup.m_pTessellation.Get(), writer)) return FailWrite(writer, __LINE__);
   if (v < QmMarkupNativeStream::kFlagVersion) return 1;
   writer.WriteBit(markup.m_ucMarkupFlag != 0);
   if (v >= QmMarkupNativeStream::kOptionWordVersion)
@@ -612,6 +632,7 @@ int QmMarkupNativeStream::ReadNativeMarkup(QmDeserialization& reader, QmCstPtr<Q
 
 void QmMarkupNativeStream::Prepare(QmMarkup& markup, QmSerialization& writer, bool shareParts) {
   QmNativeBaseContent::PrepareStep(markup, writer);
+  PrepareDrawing(markup.m_pTessellation.Get(), writer);
   // Below 6300 the linked items travel in the native record; from 6300 the
   // PRC pre-pass prepares them.
   if (QmDrawingEntityStream::IsSuppressed(writer)) {
@@ -647,6 +668,7 @@ void QmMarkupNativeStream::Prepare(QmMarkup& markup, QmSerialization& writer, bo
 uint32_t QmMarkupNativeStream::WriteLeader(QmMarkupLeader& leader, const QmMarkup* owner, QmSerialization& writer) {
   const QmEntityNestingScope nesting(QmEntityNestingScope::Side::Write);
   if (nesting.FailsWrite(writer, kSource, __LINE__)) return 0;
+  if (DrawingHasNoPlace(leader.m_pTessellation.Get(), writer)) return FailWrite(writer, __LINE__);
   const uint32_t v = writer.GetVersion();
   // The link travels as the item's position in the owner's linked items
   // (-1 for an item that is not there, which reads back without link).
@@ -816,6 +838,7 @@ uint32_t QmMarkupNativeStream::PrepareLeader(QmMarkupLeader& leader, QmSerializa
   if (!QmMarkupLeaderChain::Collect(&leader, chain)) return FailWrite(writer, __LINE__);
   for (QmMarkupLeader* l : chain) {
     QmNativeBaseContent::PrepareStep(*l, writer);
+    PrepareDrawing(l->m_pTessellation.Get(), writer);
     if (!shareParts) continue;
     QmMarkupPartStreams::PrepareLeaderSymbol(l->m_pSymbol.Get(), writer);
     QmMarkupPartStreams::PrepareLeaderStub(l->m_pStub.Get(), writer);

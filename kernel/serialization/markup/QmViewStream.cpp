@@ -38,6 +38,33 @@ QmMarkupLinkedItem* TryCopy(const QmMarkupLinkedItem& item) {
   }
 }
 
+// The view takes a linked item read for it as its model does
+// (QmView::AddLinkedItem): the item joins its linked items and the view
+// becomes a father of the item's target and occurrence, at once for what
+// the item holds already and on resolution for what the file structure
+// still resolves. source is the item read (the item itself, or the one it
+// was copied from), whose pending targets the item shares.
+void TakeLinkedItem(QmView& view, QmMarkupLinkedItem& item, const QmMarkupLinkedItem& source, QmDeserialization& reader) {
+  view.AddLinkedItem(&item);
+  QmDeserializationHelper* data = reader.GetFileReadData();
+  if (data != nullptr && data->GetSubContextOwner() != nullptr) data = data->GetSubContextOwner();
+  if (data == nullptr) return;
+  std::vector<QmDeserializationHelper::PendingTarget>& pending = data->GetPendingTargets();
+  std::vector<QmDeserializationHelper::PendingTarget> copies;
+  for (QmDeserializationHelper::PendingTarget& entry : pending) {
+    if (entry.m_pReference.Get() != &source) continue;
+    if (&source == &item && entry.m_pFather.Get() == nullptr) {
+      entry.m_pFather = &view;
+      continue;
+    }
+    QmDeserializationHelper::PendingTarget copy = entry;
+    copy.m_pReference = &item;
+    copy.m_pFather = &view;
+    copies.push_back(std::move(copy));
+  }
+  for (QmDeserializationHelper::PendingTarget& copy : copies) pending.push_back(std::move(copy));
+}
+
 constexpr const char16_t* kSource = u"serialization/serialview";
 constexpr uint32_t kFamily = 500;
 constexpr uint32_t kSceneVersion = 7046;
@@ -186,7 +213,7 @@ int QmViewStream::DeserializePRC(QmView& view, QmDeserialization& reader) {
     if (auto* item = dynamic_cast<QmMarkupLinkedItem*>(target)) {
       QmCstPtr<QmMarkupLinkedItem> copy(TryCopy(*item));
       if (copy.Get() == nullptr) return QmStreamFailure(reader, kSource, __LINE__, kQmgStreamNoMemory);
-      view.m_aLinkedItems.Append(copy.Get());
+      TakeLinkedItem(view, *copy, *item, reader);
       continue;
     }
     if (!target->IsKindOf(qm::ident::TypeOf<qm::ident::QmAnnotationEntity>())) continue;
@@ -230,7 +257,7 @@ int QmViewStream::DeserializePRC(QmView& view, QmDeserialization& reader) {
     for (uint32_t i = 0; i < count; ++i) {
       QmPRCAllBase* target = nullptr;
       if (!QmPRCBaseReference::Read(reader, target)) return 0;
-      if (auto* item = dynamic_cast<QmMarkupLinkedItem*>(target)) view.m_aLinkedItems.Append(item);
+      if (auto* item = dynamic_cast<QmMarkupLinkedItem*>(target)) TakeLinkedItem(view, *item, *item, reader);
     }
     if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
     for (uint32_t i = 0; i < count; ++i) {

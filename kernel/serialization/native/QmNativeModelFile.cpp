@@ -144,7 +144,8 @@ class DefinitionsFromOccurrences {
   DefinitionsFromOccurrences& operator=(const DefinitionsFromOccurrences&) = delete;
 
   // False when the tree holds what a definition cannot carry (a location
-  // without Cartesian form, a product inside itself).
+  // without Cartesian form, a product inside itself, views, drawings,
+  // markups of an occurrence).
   bool Build() {
     const QmCountedPtrArray<QmProductOccurrence>& roots = m_rModel.GetRootOccurrences();
     for (uint32_t i = 0; i < roots.GetCount(); ++i) {
@@ -171,6 +172,13 @@ class DefinitionsFromOccurrences {
   }
 
   QmProductDefinition* DefinitionOf(QmProductOccurrence& occurrence) {
+    // A definition carries the markups of its part, and no views or
+    // drawings; markups and views of an occurrence of its own have no
+    // place either: refused rather than lost.
+    if (occurrence.GetEffectiveAnnotationEntities().GetCount() != 0 || occurrence.m_aViews.GetCount() != 0) {
+      m_bSound = false;
+      return nullptr;
+    }
     const void* key = KeyOf(occurrence);
     const auto known = m_oByKey.find(key);
     if (known != m_oByKey.end()) return known->second;
@@ -186,8 +194,14 @@ class DefinitionsFromOccurrences {
     QmCstPtr<QmPartDefinition>* part = occurrence.FindPartDefinition();
     if (part != nullptr && part->Get() != nullptr) {
       QmPartDefinition& p = **part;
+      if (p.m_aViews.GetCount() != 0 || p.m_aDrawings.GetCount() != 0) {
+        m_bSound = false;
+        return nullptr;
+      }
       for (uint32_t i = 0; i < p.m_aRepresentationItems.GetCount(); ++i)
         definition->m_aRepresentationItems.Append(p.m_aRepresentationItems.GetAt(i));
+      for (uint32_t i = 0; i < p.m_aAnnotationEntities.GetCount(); ++i)
+        definition->AddAnnotationEntity(p.m_aAnnotationEntities.GetAt(i));
       definition->m_oBoundingBox = p.m_oBoundingBox;
       {
         // The part's name and data; a root's own replace them (Build).

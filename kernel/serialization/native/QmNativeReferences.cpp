@@ -4,6 +4,7 @@
 
 #include "core/QmCstPtr.h"
 #include "core/QmGraphics.h"
+#include "markup/QmMarkupLinkedItem.h"
 #include "product/QmLinkedItemData.h"
 #include "product/QmProductOccurrence.h"
 #include "product/QmStepEntityReference.h"
@@ -20,6 +21,7 @@
 #include "serialization/stream/QmSerialization.h"
 #include "serialization/stream/QmSerializationHelper.h"
 #include "serialization/stream/QmStreamFailure.h"
+#include "serialization/stream/QmStreamWriteFailure.h"
 #include "topology/QmBody.h"
 
 namespace {
@@ -116,6 +118,12 @@ template <uint32_t kTypeId>
 uint32_t WriteExtendedReference(QmStep& entity, QmSerialization& writer) {
   if (writer.GetVersion() >= kPRCVersion) return 1;
   auto& reference = static_cast<QmStepExtendedEntityReference&>(entity);
+  // The native record of a markup linked item has no place for a leader
+  // symbol: refused rather than lost.
+  if constexpr (kTypeId == kMarkupLinkedItemTypeId) {
+    if (static_cast<QmMarkupLinkedItem&>(entity).m_pLeaderSymbol.Get() != nullptr)
+      return QmStreamWriteFailure(writer, kSource, __LINE__);
+  }
   writer.WriteTypeId(kTypeId);
   if (!WriteEntityReferenceContent(reference, writer)) return 0;
   QmProductOccurrence* occurrence = reference.GetOccurrence();

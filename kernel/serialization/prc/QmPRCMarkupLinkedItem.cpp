@@ -3,18 +3,20 @@
 //
 // The record: the code, the extended entity reference content, the four
 // flag bits (markup detached, leader detached, show markup, show leader),
-// then the user data: the link's value byte, a has-leader-symbol flag (the
-// symbol's position in the leader-symbol table and, for a new symbol, its
-// record) and, from kernel version 14140, the reference's value. Leader
-// symbols have no record yet: a link is written without one, and a record
-// that carries one is refused.
+// then the user data: the link's value byte, its leader symbol as a shared
+// part (a has-symbol flag, the symbol's position in the leader-symbol table
+// of the user-data block's write data, and for -1 the symbol's record) and,
+// from kernel version 14140, the reference's value.
 #include "markup/QmMarkupLinkedItem.h"
+#include "serialization/markup/QmMarkupPartStreams.h"
+#include "serialization/markup/QmSharedMarkupData.h"
 #include "serialization/prc/QmPRCBaseContent.h"
 #include "serialization/prc/QmPRCEntityFactory.h"
 #include "serialization/prc/QmPRCReferencesAndFilters.h"
 #include "serialization/stream/QmDeserialization.h"
 #include "serialization/stream/QmDeserializationNestedRead.h"
 #include "serialization/stream/QmSerialization.h"
+#include "serialization/stream/QmSerializationHelper.h"
 #include "serialization/stream/QmSerializationNestedBlock.h"
 #include "serialization/stream/QmStreamFailure.h"
 
@@ -37,10 +39,10 @@ uint32_t WriteLinkedItem(QmPRCAllBase& entity, QmSerialization& writer) {
   if (writer.WriteUserData(kQmPRCUserDataKind, &item)) return 1;
   QmSerializationNestedBlock block(writer);
   writer.WriteCharacter(static_cast<char>(item.m_ucValue));
-  writer.WriteBoolean(false);
+  const uint32_t symbol = QmMarkupPartStreams::WriteSharedLeaderSymbol(item.m_pLeaderSymbol.Get(), writer);
   if (writer.GetKernelVersion() >= kValueKernelVersion) writer.WriteUnsignedInteger(item.GetFlags());
   block.End();
-  return 1;
+  return symbol;
 }
 
 uint32_t ReadLinkedItem(QmPRCAllBase& entity, QmDeserialization& reader) {
@@ -61,13 +63,9 @@ uint32_t ReadLinkedItem(QmPRCAllBase& entity, QmDeserialization& reader) {
   if (!parse) return 1;
   QmDeserializationNestedRead nested(reader);
   char value = 0;
-  bool hasSymbol = false;
-  if (!reader.ReadCharacter(&value) || !reader.ReadBoolean(&hasSymbol))
-    return Fail(reader, __LINE__);
+  if (!reader.ReadCharacter(&value)) return Fail(reader, __LINE__);
   item.m_ucValue = static_cast<uint8_t>(value);
-  // A leader symbol's record cannot be read: what follows it would be out
-  // of step.
-  if (hasSymbol) return Fail(reader, __LINE__);
+  if (!QmMarkupPartStreams::ReadSharedLeaderSymbol(reader, item.m_pLeaderSymbol)) return 0;
   if (reader.GetKernelVersion() >= kValueKernelVersion) {
     uint32_t referenceValue = 0;
     if (!reader.ReadUnsignedInteger(&referenceValue)) return Fail(reader, __LINE__);
@@ -76,8 +74,17 @@ uint32_t ReadLinkedItem(QmPRCAllBase& entity, QmDeserialization& reader) {
   return 1;
 }
 
+// The symbol joins the leader-symbol table of the write data the user data
+// is written with, where the file structure shares markup parts; elsewhere
+// it travels in the link's record.
 uint32_t PrepareLinkedItem(QmPRCAllBase& entity, QmSerialization& writer) {
-  QmPRCReferencesAndFilters::PrepareReference(static_cast<QmMarkupLinkedItem&>(entity), writer);
+  auto& item = static_cast<QmMarkupLinkedItem&>(entity);
+  QmPRCReferencesAndFilters::PrepareReference(item, writer);
+  QmSerializationHelper* data = writer.GetFileWriteData();
+  if (item.m_pLeaderSymbol.Get() == nullptr || data == nullptr || !QmSharedMarkupData::SharesParts(writer)) return 0;
+  writer.SetFileWriteData(data->GetNestedWriteData());
+  QmMarkupPartStreams::PrepareLeaderSymbol(item.m_pLeaderSymbol.Get(), writer);
+  writer.SetFileWriteData(data);
   return 0;
 }
 

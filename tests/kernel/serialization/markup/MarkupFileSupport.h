@@ -83,4 +83,39 @@ inline std::vector<QmCstPtr<QmMarkup>> WriteAndLoadMarkups(const std::vector<QmM
   return out;
 }
 
+// The markups (taken over), each in an annotation item of its own, on the
+// part of a one-part model without items, written with the options of
+// data (any version, the native form included) and read back in order.
+// The part is found as a reader meets it: through the prototypes that
+// streams below 6131 put between an occurrence and its part. written
+// gets the writer's status; empty when the file did not come back.
+inline std::vector<QmCstPtr<QmMarkup>> WriteAndLoadPartMarkups(const std::vector<QmMarkup*>& markups,
+                                                               QmSerializationHelper& data, const std::string& folder,
+                                                               int32_t& written) {
+  QmCstPtr<QmPartDefinition> part(new QmPartDefinition);
+  for (QmMarkup* m : markups) {
+    QmCstPtr<QmAnnotationItem> entry(new QmAnnotationItem);
+    entry->m_pMarkup = m;
+    part->AddAnnotationEntity(entry.Get());
+  }
+  QmCstPtr<QmProductOccurrence> root(new QmProductOccurrence);
+  root->SetNameW(u"annotated");
+  root->SetPartDefinition(part.Get());
+  QmModelFile model;
+  model.AddRootOccurrence(root.Get(), true);
+  std::vector<QmCstPtr<QmMarkup>> out;
+  QmModelFile read;
+  const FileStatus status = WriteAndLoad(model, data, read, folder);
+  written = status.written;
+  if (status.written != 0) return out;
+  EXPECT_EQ(status.loaded, 0) << TraceText();
+  if (read.GetRootOccurrences().GetCount() != 1) return out;
+  QmCstPtr<QmPartDefinition>* back = read.GetRootOccurrences().GetAt(0)->FindPartDefinition();
+  if (back == nullptr || back->Get() == nullptr) return out;
+  const auto& entities = (*back)->m_aAnnotationEntities;
+  for (uint32_t i = 0; i < entities.GetCount(); ++i)
+    if (auto* item = dynamic_cast<QmAnnotationItem*>(entities.GetAt(i))) out.emplace_back(item->GetMarkup());
+  return out;
+}
+
 }  // namespace markuptest

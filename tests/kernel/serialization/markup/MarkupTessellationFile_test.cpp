@@ -147,3 +147,56 @@ TEST_F(MarkupTessellationFileTest, DrawingsTheKernelMadeReadBackAsDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+class MarkupNativeDrawingsFileTest : public prctest::StartedKernelTest {};
+
+// Below 6300 a markup or a leader has a field for its drawing only in the
+// tail of kernel version 17320, which a native stream (whose kernel version
+// is its stream version) never reaches: a drawing is refused there, not
+// lost. The same markups without drawing are written and come back on the
+// part, with their leaders, also where the tree travels as product
+// definitions (below 6131).
+TEST_F(MarkupNativeDrawingsFileTest, DrawingsAreRefusedWhereTheNativeFormHasNoPlace) {
+  enum class Drawn { kNone, kMarkup, kLeader, kShared };
+  for (uint32_t version : {6200u, 5343u, 4100u}) {
+    for (const Drawn drawn : {Drawn::kNone, Drawn::kMarkup, Drawn::kLeader, Drawn::kShared}) {
+      SCOPED_TRACE(std::to_string(version) + " case " + std::to_string(static_cast<int>(drawn)));
+      QmCstPtr<QmMarkupTessData> drawing(Drawing(0.0));
+      auto* text = new QmMarkupText;
+      text->m_aLines = {QmString(u"old note")};
+      auto* leader = new QmMarkupLeader;
+      leader->m_aPositions.Append(At(1, 2, 3));
+      text->m_aLeaders.Append(leader);
+      auto* symbol = new QmMarkupSymbol;
+      if (drawn == Drawn::kMarkup) text->m_pTessellation = drawing;
+      if (drawn == Drawn::kLeader) leader->m_pTessellation = drawing;
+      if (drawn == Drawn::kShared) symbol->m_pTessellation = drawing;
+      QmSerializationHelper data;
+      data.GetOptions().m_uiVersion = version;
+      int32_t written = -100;
+      const std::vector<QmCstPtr<QmMarkup>> back =
+          markuptest::WriteAndLoadPartMarkups({text, symbol}, data, "prcmarkupnativedrawn", written);
+      if (drawn != Drawn::kNone) {
+        EXPECT_EQ(written, -2099) << "a drawing without place is refused";
+        EXPECT_TRUE(back.empty());
+        continue;
+      }
+      ASSERT_EQ(written, 0) << markuptest::TraceText();
+      ASSERT_EQ(back.size(), 2u) << "the part's markups come back";
+      auto* textBack = dynamic_cast<QmMarkupText*>(back[0].Get());
+      ASSERT_NE(textBack, nullptr);
+      ASSERT_EQ(textBack->m_aLines.size(), 1u);
+      EXPECT_EQ(std::u16string(textBack->m_aLines[0].GetText()), u"old note");
+      ASSERT_EQ(textBack->m_aLeaders.GetCount(), 1u);
+      ASSERT_EQ(textBack->m_aLeaders.GetAt(0)->m_aPositions.GetCount(), 1u);
+      auto* point = dynamic_cast<QmMarkupPosition3d*>(textBack->m_aLeaders.GetAt(0)->m_aPositions.GetAt(0));
+      ASSERT_NE(point, nullptr);
+      EXPECT_EQ(point->m_adPoint[2], 3.0);
+      EXPECT_NE(dynamic_cast<QmMarkupSymbol*>(back[1].Get()), nullptr);
+    }
+  }
+}
+
+}  // namespace

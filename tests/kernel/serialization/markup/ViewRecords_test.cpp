@@ -1,6 +1,7 @@
 // Views in PRC form read from a stream below 8016, which listed the view's
 // linked items among its annotations: each becomes a copy among the
-// view's linked items, with its fields, and no annotation.
+// view's linked items, with its fields and its target to come, and no
+// annotation.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -10,6 +11,7 @@
 #include "model/QmFileStructure.h"
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgPlane.h"
+#include "representation/QmCoordinateSystem.h"
 #include "serialization/markup/QmMarkupLeaderPRCStream.h"
 #include "serialization/markup/QmPRCBaseReference.h"
 #include "serialization/markup/QmViewStream.h"
@@ -34,6 +36,8 @@ TEST_F(ViewRecordsTest, LinkedItemsAmongTheAnnotationsOfOlderStreamsBecomeCopies
   auto* item = new QmMarkupLinkedItem;
   item->m_ucFlags = 3;
   item->m_ucValue = 13;
+  QmCstPtr<QmCoordinateSystem> target(new QmCoordinateSystem);
+  item->SetTarget(target.Get());
   view->AddLinkedItem(item);
   // Entities are named within one file structure.
   QmCstPtr<QmFileStructure> fileStructure(new QmFileStructure);
@@ -41,6 +45,7 @@ TEST_F(ViewRecordsTest, LinkedItemsAmongTheAnnotationsOfOlderStreamsBecomeCopies
   writeData.GetFileStructureInfo().SetFileStructure(fileStructure.Get(), 0);
   writeData.MakeNestedWriteData();
   const Written w = Write(writeData, [&](QmSerialization& s) {
+    writeData.RegisterEntity(target.Get());
     QmViewStream::PrepareSerializationPRC(*view, s);
     QmMarkupLeaderPRCStream::WriteBlockLists({}, {view.Get()}, QmCountedPtrArray<QmAnnotationEntity>(), s);
     // The view as such a stream held it: its linked item in the
@@ -80,6 +85,20 @@ TEST_F(ViewRecordsTest, LinkedItemsAmongTheAnnotationsOfOlderStreamsBecomeCopies
   EXPECT_NE(static_cast<const QmPRCAllBase*>(copy), kept[0].Get()) << "a copy, not the item of the block";
   EXPECT_EQ(copy->m_ucFlags, 3);
   EXPECT_EQ(copy->m_ucValue, 13);
+  // The item's target resolves when the file structure is read: the copy
+  // waits for it too, with the view to be recorded as its father.
+  std::vector<const QmDeserializationHelper::PendingTarget*> original, copied;
+  for (const QmDeserializationHelper::PendingTarget& entry : readData.GetPendingTargets()) {
+    if (entry.m_pReference.Get() == kept[0].Get()) original.push_back(&entry);
+    if (entry.m_pReference.Get() == copy) copied.push_back(&entry);
+  }
+  ASSERT_EQ(original.size(), 1u);
+  ASSERT_EQ(copied.size(), 1u);
+  EXPECT_EQ(copied[0]->m_oTarget.m_uiId, original[0]->m_oTarget.m_uiId);
+  EXPECT_EQ(copied[0]->m_oTarget.m_uiType, original[0]->m_oTarget.m_uiType);
+  EXPECT_EQ(copied[0]->m_pFather.Get(), back.Get());
+  // The view built here is its own owner: it lets its target go.
+  view->UnlinkItems();
   EXPECT_FALSE(back->m_bFlagA);
   EXPECT_EQ(back->m_uiTailValue, 7u);
   EXPECT_TRUE(back->m_bFlagD);

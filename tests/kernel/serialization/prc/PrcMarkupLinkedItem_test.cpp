@@ -1,11 +1,13 @@
-// Markup linked items in PRC form: the four flags, the link's value byte
-// and (from kernel version 14140) the reference's value come back; a cut
-// record fails instead of reading on.
+// Markup linked items in PRC form: the four flags, the link's value byte,
+// its leader symbol and (from kernel version 14140) the reference's value
+// come back; a cut record fails instead of reading on.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "../GraphicsStreamSupport.h"
+#include "markup/QmLeaderSymbol.h"
 #include "markup/QmMarkupLinkedItem.h"
 #include "model/QmModelFile.h"
 #include "qmkgeom/QmgDataInputStream.h"
@@ -58,14 +60,21 @@ TEST_F(PrcMarkupLinkedItemTest, FlagsAndValuesComeBack) {
   const struct {
     uint32_t kernelVersion;
     uint32_t referenceValue;
-  } cases[] = {{14140, 42}, {14139, 0}};
+    bool symbol;
+  } cases[] = {{14140, 42, false}, {14139, 0, false}, {14140, 42, true}, {14139, 0, true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.kernelVersion);
+    SCOPED_TRACE(std::to_string(c.kernelVersion) + (c.symbol ? " with symbol" : ""));
     QmCstPtr<QmMarkupLinkedItem> written(new QmMarkupLinkedItem);
     written->SetNameW(u"link");
     written->m_ucFlags = 0x0A;  // leader detached, show leader
     written->m_ucValue = 7;
     written->SetFlags(42);
+    if (c.symbol) {
+      written->m_pLeaderSymbol = new QmLeaderSymbol;
+      written->m_pLeaderSymbol->m_iKind = 5;
+      written->m_pLeaderSymbol->m_dSize = 1.25;
+      written->m_pLeaderSymbol->m_dAngle = 15.0;
+    }
     const std::vector<uint8_t> bytes = WriteItem(*written, c.kernelVersion);
     QmCstPtr<QmPRCAllBase> entity;
     ASSERT_NE(ReadItem(bytes, c.kernelVersion, entity), 0);
@@ -77,6 +86,12 @@ TEST_F(PrcMarkupLinkedItemTest, FlagsAndValuesComeBack) {
     EXPECT_EQ(read.GetFlags(), c.referenceValue);
     EXPECT_EQ(read.GetTarget(), nullptr);
     EXPECT_EQ(read.GetOccurrence(), nullptr);
+    ASSERT_EQ(read.m_pLeaderSymbol.Get() != nullptr, c.symbol);
+    if (c.symbol) {
+      EXPECT_EQ(read.m_pLeaderSymbol->m_iKind, 5);
+      EXPECT_EQ(read.m_pLeaderSymbol->m_dSize, 1.25);
+      EXPECT_EQ(read.m_pLeaderSymbol->m_dAngle, 15.0);
+    }
 
     for (std::size_t cut : {bytes.size() / 4, bytes.size() / 2}) {
       SCOPED_TRACE(cut);
