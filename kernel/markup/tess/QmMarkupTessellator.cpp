@@ -1,4 +1,7 @@
 #include "markup/tess/QmMarkupTessellator.h"
+
+#include <cmath>
+
 #include "core/QmGraphics.h"
 #include "graphic/QmRgbColor.h"
 
@@ -43,6 +46,7 @@
 #include "markup/QmMarkupTable.h"
 #include "markup/QmMarkupTessParam.h"
 #include "markup/QmMarkupText.h"
+#include "markup/tess/QmDimensionMarkupImport.h"
 #include "tessellation/QmMarkupTessData.h"
 
 namespace {
@@ -222,11 +226,17 @@ int32_t CreateMarkupItem(QmCstPtr<QmMarkup>& held, QmMarkupTessParam& parameters
       item.Reset();
       return -1;
     }
-    const QmDimensionFamily family = markup.GetBehaviourBit13() ? QmDimensionFamily::kCv5 : QmDimensionFamily::kCad;
-    item = NewDimensionItem(dimension.m_uiDimensionType, family);
-    // The dimension items do not read their markup yet: the item is made,
-    // the drawing is not.
-    return -1;
+    const uint32_t type = dimension.m_uiDimensionType;
+    const bool cad = !markup.GetBehaviourBit13() || type == 4;
+    const QmDimLine::FlagRecord* jog = dimension.m_pLine->m_pFlagRecord.get();
+    if (type != 4 && jog != nullptr && std::fabs(jog->m_dValue) >= 1e-12)
+      item = cad ? static_cast<QmKRiLink*>(new QmKRiCADDimensionForeshortened)
+                 : static_cast<QmKRiLink*>(new QmKRiDimensionCV5Foreshortened);
+    else
+      item = NewDimensionItem(type, cad ? QmDimensionFamily::kCad : QmDimensionFamily::kCv5);
+    double angle = 0.0;
+    status = QmDimensionMarkupImport::InitFromMarkup(*item, held, parameters, angle) == 0 ? 0 : -1;
+    if (status == 0) item->SetAngle(static_cast<float>(angle));
   } else if (Is<id::QmMarkupRoughness>(markup)) {
     parameters.m_ucFlags |= kFlagLineItems;
     auto* made = new QmKRiRoughness;
