@@ -1,0 +1,545 @@
+// Dimension markups filled into dimension items of both families and drawn
+// through the markup tessellation: the geometry of linear, radius and angle
+// dimensions worked by hand, the shared layout steps, and invariants over
+// many kinds, types and placements.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../ItemTextTest.h"
+#include "../MarkupDrawingProbe.h"
+#include "markup/QmDimExtentionLine.h"
+#include "markup/QmDimFunnel.h"
+#include "markup/QmDimLine.h"
+#include "markup/QmDimLineSymbol.h"
+#include "markup/QmDimValue.h"
+#include "markup/QmKRiCADDimension.h"
+#include "markup/QmKRiDimensionCV5.h"
+#include "markup/QmMarkupDimension.h"
+#include "markup/QmMarkupLeader.h"
+#include "markup/QmMarkupPosition2d.h"
+#include "markup/QmMarkupTessParam.h"
+#include "markup/tess/QmDimensionMarkupImport.h"
+#include "markup/tess/QmKRiDimLayoutData.h"
+#include "markup/tess/QmMarkupTessellator.h"
+#include "qmkgeom/QmgPlane.h"
+#include "tessellation/QmMarkupTessData.h"
+
+namespace {
+
+using markup_probe::Near;
+constexpr double kPi = 3.14159265358979323846;
+
+class DimensionMarkupImport : public ItemTextTest {};
+
+QmMarkupPosition2d* InPlane(double x, double y) {
+  QmgCountedPtr<QmgSurface> plane;
+  QmgPlane::Create(QmgAxis2Placement(), &plane);
+  auto* p = new QmMarkupPosition2d;
+  p->m_pPlane = plane;
+  p->m_adPoint[0] = x;
+  p->m_adPoint[1] = y;
+  return p;
+}
+
+QmMarkupLeader* Leader(std::initializer_list<std::pair<double, double>> points) {
+  auto* leader = new QmMarkupLeader;
+  for (const auto& [x, y] : points) leader->m_aPositions.Append(InPlane(x, y));
+  return leader;
+}
+
+QmDimLineSymbol* FilledArrow() {
+  auto* s = new QmDimLineSymbol;
+  s->m_uiKind = 2;  // a filled head
+  s->m_fSize = 2.0f;
+  s->m_fAngle = 30.0f;
+  return s;
+}
+
+// A dimension markup of the type at (x, y) of the XY plane, its value
+// 'value' shown with one decimal, its line part carrying two filled
+// arrows; the leaders are added by the caller.
+QmMarkupDimension* Dimension(uint32_t type, double x, double y, double value) {
+  auto* d = new QmMarkupDimension;
+  d->m_uiDimensionType = type;
+  d->m_dDimensionReal = value;
+  d->m_pPosition = InPlane(x, y);
+  auto* line = new QmDimLine;
+  line->m_pFirstSymbol = FilledArrow();
+  line->m_pSecondSymbol = FilledArrow();
+  d->m_pLine = line;
+  auto* v = new QmDimValue;
+  v->m_iValueCode = 0;
+  v->m_dValue = 0.1;
+  d->m_pMainValue.Adopt(v);
+  return d;
+}
+
+QmMarkupDimension* Cv5(QmMarkupDimension* d) {
+  d->SetBehaviourBit13();
+  return d;
+}
+
+// Two feet and the two ends of their extension lines: each leader runs
+// from its dimension-line end to its foot.
+QmMarkupDimension* Linear(QmMarkupDimension* d, double x1, double x2, double height) {
+  d->m_aLeaders.Append(Leader({{x1, height}, {x1, 0.0}}));
+  d->m_aLeaders.Append(Leader({{x2, height}, {x2, 0.0}}));
+  return d;
+}
+
+struct Drawn {
+  int32_t status = -1;
+  QmCstPtr<QmKRiLink> item;
+  QmCstPtr<QmMarkupTessData> tess;
+};
+
+Drawn Draw(QmMarkup* made, const QmMarkupTessParam& parameters) {
+  Drawn out;
+  QmCstPtr<QmMarkup> markup(made);
+  out.status = TessellateMarkup(markup, parameters, out.tess, out.item);
+  return out;
+}
+
+// The last polyline of a drawing whose points all lie on y = level.
+const markup_probe::Line* LineAt(const markup_probe::Drawing& d, double level) {
+  const markup_probe::Line* found = nullptr;
+  for (const auto& l : d.polylines) {
+    bool on = l.size() >= 2;
+    for (const auto& p : l) on = on && std::fabs(p[1] - level) < 1e-5;
+    if (on) found = &l;
+  }
+  return found;
+}
+
+bool DrawnNear(const markup_probe::Drawing& d, double x, double y, double tol = 1e-4) {
+  for (const auto* group : {&d.polylines, &d.polygons})
+    for (const auto& l : *group)
+      for (const auto& p : l)
+        if (Near(p, x, y, 0.0, tol)) return true;
+  return false;
+}
+
+// ---- hand-worked dimensions -----------------------------------------------------------
+
+// Feet at x = 0 and 10 with extension lines up to y = 4: the extension
+// lines from the feet, the dimension line at y = 4 cut back by the arrows,
+// both arrow tips on its ends, the value "10.0" at the markup's position.
+// Given right to left, the ends are swapped: the same line, reversed.
+TEST_F(DimensionMarkupImport, ALinearDimensionBetweenTwoFeet) {
+  const QmMarkupTessParam parameters = TextParameters(2.0f);
+  for (const bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "given right to left" : "given left to right");
+    Drawn r = Draw(Linear(Dimension(0, 5.0, 6.0, 10.0), reversed ? 10.0 : 0.0, reversed ? 0.0 : 10.0, 4.0),
+                   parameters);
+    ASSERT_EQ(r.status, 0);
+    auto* dim = dynamic_cast<QmKRiCADDimensionLinearDistance*>(r.item.Get());
+    ASSERT_NE(dim, nullptr);
+    ASSERT_EQ(dim->m_aDimensionLinePoints.GetCount(), 2u);
+    EXPECT_EQ(dim->m_aDimensionLinePoints[0], (QmgVector2d{0.0, 4.0}));
+    EXPECT_EQ(dim->m_aDimensionLinePoints[1], (QmgVector2d{10.0, 4.0}));
+    EXPECT_EQ(dim->m_bReversed, reversed ? 1 : 0);
+    EXPECT_DOUBLE_EQ(dim->m_adSymbolSize[0], 5.0);
+    EXPECT_DOUBLE_EQ(dim->m_adSymbolSize[1], 6.0);
+    ASSERT_TRUE(dim->m_pValue);
+    EXPECT_EQ(std::u16string(dim->m_pValue->m_sValueText.GetText()), u"10.0");
+    EXPECT_EQ(dim->m_uiTextPlacement, 0u);
+
+    const auto d = markup_probe::Read(*r.tess);
+    ASSERT_TRUE(d.walked);
+    EXPECT_TRUE(markup_probe::AllFinite(*r.tess));
+    const markup_probe::Line* line = LineAt(d, 4.0);
+    ASSERT_NE(line, nullptr);
+    const double lo = std::min(line->front()[0], line->back()[0]), hi = std::max(line->front()[0], line->back()[0]);
+    EXPECT_GT(lo, 0.5);
+    EXPECT_NEAR(lo, 10.0 - hi, 1e-5);  // cut back alike at both arrows
+    EXPECT_TRUE(DrawnNear(d, 0.0, 4.0));
+    EXPECT_TRUE(DrawnNear(d, 10.0, 4.0));
+    // The extension lines stand on the feet.
+    EXPECT_TRUE(DrawnNear(d, 0.0, 0.0));
+    EXPECT_TRUE(DrawnNear(d, 10.0, 0.0));
+    EXPECT_GE(d.texts, 1);
+  }
+}
+
+// A radius of 5 from the centre (0, 0) to (5, 0): the first leader gives
+// the centre, the second the point on the circle; the line runs from the
+// centre to the circle with its arrow there. In the second family a radius
+// mode of 2 draws only a short line before the circle: min(R/10, 10) long.
+TEST_F(DimensionMarkupImport, ARadiusFromItsCentreToTheCircle) {
+  const QmMarkupTessParam parameters = TextParameters(1.0f);
+  {
+    QmMarkupDimension* m = Dimension(5, 2.5, 1.0, 5.0);
+    m->m_pLine->m_pFirstSymbol.Reset();
+    m->m_aLeaders.Append(Leader({{0.0, 0.0}}));
+    m->m_aLeaders.Append(Leader({{5.0, 0.0}}));
+    Drawn r = Draw(m, parameters);
+    ASSERT_EQ(r.status, 0);
+    auto* dim = dynamic_cast<QmKRiCADDimensionLinearRadius*>(r.item.Get());
+    ASSERT_NE(dim, nullptr);
+    EXPECT_EQ(dim->m_sCenter, (QmgVector2d{0.0, 0.0}));
+    ASSERT_EQ(dim->m_aDimensionLinePoints.GetCount(), 2u);
+    EXPECT_EQ(dim->m_aDimensionLinePoints[0], (QmgVector2d{0.0, 0.0}));
+    EXPECT_EQ(dim->m_aDimensionLinePoints[1], (QmgVector2d{5.0, 0.0}));
+    EXPECT_EQ(dim->m_pArrow1.Get(), nullptr);
+    ASSERT_NE(dim->m_pArrow2.Get(), nullptr);
+    const auto d = markup_probe::Read(*r.tess);
+    const markup_probe::Line* line = LineAt(d, 0.0);
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(Near(line->front(), 0.0, 0.0));
+    EXPECT_LT(line->back()[0], 5.0);
+    EXPECT_TRUE(DrawnNear(d, 5.0, 0.0));  // the arrow's tip on the circle
+  }
+  for (const double radius : {50.0, 200.0}) {
+    SCOPED_TRACE(radius);
+    QmMarkupDimension* m = Cv5(Dimension(5, radius / 2.0, 1.0, radius));
+    m->m_pLine->m_uiKind = 2;
+    m->m_aLeaders.Append(Leader({{0.0, 0.0}}));
+    m->m_aLeaders.Append(Leader({{radius, 0.0}}));
+    Drawn r = Draw(m, parameters);
+    ASSERT_EQ(r.status, 0);
+    auto* dim = dynamic_cast<QmKRiDimensionCV5LinearRadius*>(r.item.Get());
+    ASSERT_NE(dim, nullptr);
+    ASSERT_EQ(dim->m_aDimensionLinePoints.GetCount(), 2u);
+    const double shortLine = std::min(radius * 0.1, 10.0);
+    EXPECT_NEAR(dim->m_aDimensionLinePoints[0].m_dX, radius - shortLine, 1e-9);
+    EXPECT_EQ(dim->m_aDimensionLinePoints[1], (QmgVector2d{radius, 0.0}));
+    EXPECT_EQ(dim->m_sCenter, (QmgVector2d{0.0, 0.0}));
+  }
+}
+
+// An angle of 90 degrees at the origin between the rays to (10, 0) and
+// (0, 10), measured on the circle of radius 10: extension lines from the
+// feet at distance 2 out to the arc's ends, the arc drawn at radius 10
+// between them, the value at the markup's position.
+TEST_F(DimensionMarkupImport, AnAngleBetweenTwoRays) {
+  const QmMarkupTessParam parameters = TextParameters(1.0f);
+  QmMarkupDimension* m = Dimension(4, 8.0, 8.0, 90.0);
+  m->m_aLeaders.Append(Leader({{0.0, 0.0}}));
+  m->m_aLeaders.Append(Leader({{2.0, 0.0}, {10.0, 0.0}}));
+  m->m_aLeaders.Append(Leader({{0.0, 2.0}, {0.0, 10.0}}));
+  Drawn r = Draw(m, parameters);
+  ASSERT_EQ(r.status, 0);
+  auto* dim = dynamic_cast<QmKRiCADDimensionAngle*>(r.item.Get());
+  ASSERT_NE(dim, nullptr);
+  EXPECT_EQ(dim->m_sCenter, (QmgVector2d{0.0, 0.0}));
+  ASSERT_EQ(dim->m_aDimensionLinePoints.GetCount(), 2u);
+  EXPECT_EQ(dim->m_aDimensionLinePoints[0], (QmgVector2d{10.0, 0.0}));
+  EXPECT_EQ(dim->m_aDimensionLinePoints[1], (QmgVector2d{0.0, 10.0}));
+  EXPECT_EQ(dim->m_bArcEndPointSet, 0);
+  EXPECT_DOUBLE_EQ(dim->m_adSymbolSize[0], 8.0);
+  EXPECT_EQ(std::u16string(dim->m_pValue->m_sValueText.GetText()), u"90.0");
+  const auto d = markup_probe::Read(*r.tess);
+  ASSERT_TRUE(d.walked);
+  EXPECT_TRUE(DrawnNear(d, 2.0, 0.0));
+  EXPECT_TRUE(DrawnNear(d, 0.0, 2.0));
+  // The arc: the longest polyline, every point at radius 10, reaching from
+  // near the first ray to near the second.
+  const markup_probe::Line* arc = nullptr;
+  for (const auto& l : d.polylines)
+    if (arc == nullptr || l.size() > arc->size()) arc = &l;
+  ASSERT_NE(arc, nullptr);
+  ASSERT_GE(arc->size(), 3u);
+  double lo = 360.0, hi = 0.0;
+  for (const auto& p : *arc) {
+    EXPECT_NEAR(std::hypot(p[0], p[1]), 10.0, 1e-4);
+    const double a = std::atan2(p[1], p[0]) * 180.0 / kPi;
+    lo = std::min(lo, a);
+    hi = std::max(hi, a);
+  }
+  EXPECT_LT(lo, 20.0);
+  EXPECT_GT(hi, 70.0);
+  EXPECT_TRUE(DrawnNear(d, 10.0, 0.0));  // arrow tips on the arc's ends
+  EXPECT_TRUE(DrawnNear(d, 0.0, 10.0));
+}
+
+// ---- the shared steps -----------------------------------------------------------------
+
+// The ends ordered so that the line runs to +x, or upward: the first
+// family by the angle of the line (within 0.01 radian of the x axis), the
+// second by 0.001 on x then y; the second renumbers its ends after a swap.
+TEST_F(DimensionMarkupImport, EndsAreOrderedByEachFamilysRule) {
+  struct Case {
+    bool cv5;
+    double dx, dy;
+    bool swapped;
+  };
+  const Case cases[] = {
+      {false, -5.0, 0.01, true}, {false, 0.5, -3.0, true},   {false, 0.0, 0.0, false},
+      {false, 5.0, -0.01, false}, {true, -0.0005, -2.0, true}, {true, -0.5, 5.0, true},
+      {true, 0.5, -5.0, false},   {true, 0.0005, 3.0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dx) + ", " + std::to_string(c.dy) + (c.cv5 ? " second family" : ""));
+    QmKRiCADDimensionLinear item;
+    QmKRiDimLayoutData data(item, item, c.cv5);
+    data.m_sEnd1.m_aPoints.Append(QmgVector2d{0.0, -1.0});
+    data.m_sEnd1.m_aPoints.Append(QmgVector2d{0.0, 0.0});
+    data.m_sEnd1.m_iPointCount = 2;
+    data.m_sEnd2.m_aPoints.Append(QmgVector2d{c.dx, c.dy - 1.0});
+    data.m_sEnd2.m_aPoints.Append(QmgVector2d{c.dx, c.dy});
+    data.m_sEnd2.m_iPointCount = 2;
+    data.m_sEnd2.m_uiEnd = 1;
+    data.m_sEnd2.m_iArrowKind = 7;
+    ASSERT_EQ(data.OrderDimLineEnds(), 0);
+    EXPECT_EQ(data.m_bEndsSwapped, c.swapped ? 1 : 0);
+    EXPECT_EQ(data.m_sEnd1.m_iArrowKind, c.swapped ? 7 : -1);
+    if (c.cv5) {
+      EXPECT_EQ(data.m_sEnd1.m_uiEnd, 0u);
+      EXPECT_EQ(data.m_sEnd2.m_uiEnd, 1u);
+    } else {
+      EXPECT_EQ(data.m_sEnd1.m_uiEnd, c.swapped ? 1u : 0u);
+    }
+  }
+}
+
+// The jog of the extension-line part goes into the end its selector names
+// in the markup's order (into the other record once the ends are
+// swapped); an end of one point is not jogged.
+TEST_F(DimensionMarkupImport, TheJogGoesIntoTheEndsItsSelectorNames) {
+  struct Case {
+    uint16_t selector;
+    bool swapped;
+    int32_t count1, count2;
+  };
+  const Case cases[] = {{0, false, 4, 2}, {1, false, 2, 4}, {1, true, 4, 2}, {2, false, 4, 4}, {2, true, 4, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.selector) + (c.swapped ? " swapped" : ""));
+    QmMarkupDimension markup;
+    auto* part = new QmDimExtentionLine;
+    auto* jog = new QmDimFunnel;
+    jog->m_usKind = c.selector;
+    part->m_pFunnel.Adopt(jog);
+    markup.m_pExtensionLine = part;
+    QmKRiCADDimensionLinear item;
+    QmKRiDimLayoutData data(item, item, false);
+    for (QmKRiDimLineEnd* end : {&data.m_sEnd1, &data.m_sEnd2}) {
+      const double x = end == &data.m_sEnd1 ? 0.0 : 30.0;
+      end->m_aPoints.Append(QmgVector2d{x, 0.0});
+      end->m_aPoints.Append(QmgVector2d{x, 20.0});
+      end->m_iPointCount = 2;
+    }
+    data.m_sDirection = QmgVector2d{1.0, 0.0};
+    data.m_bEndsSwapped = c.swapped ? 1 : 0;
+    ASSERT_EQ(data.JogExtensionLines(markup), 0);
+    EXPECT_EQ(data.m_sEnd1.m_iPointCount, c.count1);
+    EXPECT_EQ(data.m_sEnd2.m_iPointCount, c.count2);
+    for (const QmKRiDimLineEnd* end : {&data.m_sEnd1, &data.m_sEnd2})
+      for (uint32_t i = 0; i < end->m_aPoints.GetCount(); ++i)
+        EXPECT_TRUE(std::isfinite(end->m_aPoints[i].m_dX) && std::isfinite(end->m_aPoints[i].m_dY));
+  }
+  QmMarkupDimension markup;
+  auto* part = new QmDimExtentionLine;
+  part->m_pFunnel.Adopt(new QmDimFunnel);
+  markup.m_pExtensionLine = part;
+  QmKRiCADDimensionLinear item;
+  QmKRiDimLayoutData data(item, item, false);
+  data.m_sEnd1.m_aPoints.Append(QmgVector2d{0.0, 0.0});
+  data.m_sEnd1.m_iPointCount = 1;
+  data.m_sDirection = QmgVector2d{1.0, 0.0};
+  data.JogExtensionLines(markup);
+  EXPECT_EQ(data.m_sEnd1.m_iPointCount, 1);
+}
+
+// The text angle of a value displaced on a leader keeps, of t, t + pi and
+// t - pi, the one nearest the line's angle; the second family keeps the
+// text direction of orientation modes 7 and 8 on a reference line.
+TEST_F(DimensionMarkupImport, TextAnglesByPlacementAndOrientation) {
+  QmMarkupTessParam parameters;
+  {
+    QmKRiCADDimensionLinear item;
+    QmKRiDimLayoutData data(item, item, false);
+    data.m_uiTextPlacement = 3;
+    data.m_uiOrientationMode = 3;
+    data.m_dLineAngle = 3.0;
+    ASSERT_EQ(data.ComputeTextAngle(parameters), 0);
+    EXPECT_DOUBLE_EQ(data.m_dTextAngle, kPi);
+    EXPECT_EQ(data.m_ucTextAlignment, 2);
+    EXPECT_FLOAT_EQ(item.m_fTextDirection, static_cast<float>(kPi));
+  }
+  {
+    QmKRiDimensionCV5Linear item;
+    QmKRiDimLayoutData data(item, item, true);
+    data.m_uiTextPlacement = 1;
+    data.m_uiOrientationMode = 7;
+    data.m_dLineAngle = 0.5;
+    ASSERT_EQ(data.ComputeTextAngle(parameters), 0);
+    EXPECT_DOUBLE_EQ(data.m_dTextAngle, 0.5 + kPi / 2.0);
+    EXPECT_EQ(item.m_bTextDirectionSet, 0);
+    EXPECT_EQ(data.m_ucTextAlignment, 2);
+  }
+}
+
+// ---- invariants over many kinds --------------------------------------------------------
+
+struct KindRow {
+  const char* name;
+  std::function<QmMarkupDimension*()> make;
+  int32_t status;
+};
+
+std::vector<KindRow> Rows() {
+  std::vector<KindRow> rows;
+  for (const bool cv5 : {false, true}) {
+    const auto fam = [cv5](QmMarkupDimension* d) { return cv5 ? Cv5(d) : d; };
+    for (const uint32_t type : {0u, 1u, 2u, 3u, 10u, 13u, 14u, 17u, 18u}) {
+      for (const uint32_t placement : {0u, 1u, 2u, 3u}) {
+        rows.push_back({"linear", [=] {
+                          QmMarkupDimension* d = fam(Linear(Dimension(type, 4.0, 9.0, 12.0), 12.0, 0.0, 6.0));
+                          d->m_pLine->m_uiLineValue = placement;
+                          d->m_pLine->m_dLineReal = 30.0;
+                          d->m_adVector[0] = placement == 2 ? 3.0 : 0.0;
+                          return d;
+                        }, 0});
+      }
+    }
+    for (const uint32_t type : {5u, 6u, 7u, 8u, 9u}) {
+      for (const uint32_t mode : {0u, 1u, 2u}) {
+        rows.push_back({"radius or diameter", [=] {
+                          QmMarkupDimension* d = fam(Dimension(type, 3.0, 3.0, 8.0));
+                          d->m_pLine->m_uiKind = mode;
+                          d->m_aLeaders.Append(Leader({{1.0, 1.0}}));
+                          d->m_aLeaders.Append(Leader({{7.0, 9.0}}));
+                          return d;
+                        }, 0});
+      }
+    }
+    rows.push_back({"ordinate", [=] {
+                      QmMarkupDimension* d = fam(Dimension(16, -4.0, -4.0, 3.0));
+                      d->m_aLeaders.Append(Leader({{3.0, 5.0}, {3.0, 0.0}}));
+                      d->m_aLeaders.Append(Leader({{0.0, 5.0}, {0.0, 0.0}}));
+                      return d;
+                    }, 0});
+    rows.push_back({"foreshortened", [=] {
+                      QmMarkupDimension* d = fam(Dimension(7, 6.0, 6.0, 40.0));
+                      d->m_pLine->m_pFlagRecord = std::make_unique<QmDimLine::FlagRecord>();
+                      d->m_pLine->m_pFlagRecord->m_dValue = 45.0;
+                      d->m_pLine->m_pFlagRecord->m_fValue = 1.0f;
+                      d->m_pLine->m_pFlagRecord->m_bFirst = cv5;
+                      d->m_aLeaders.Append(Leader({{0.0, 0.0}}));
+                      d->m_aLeaders.Append(Leader({{30.0, 20.0}}));
+                      return d;
+                    }, 0});
+    rows.push_back({"foreshortened with a jog angle of 180", [=] {
+                      QmMarkupDimension* d = fam(Dimension(7, 6.0, 6.0, 40.0));
+                      d->m_pLine->m_pFlagRecord = std::make_unique<QmDimLine::FlagRecord>();
+                      d->m_pLine->m_pFlagRecord->m_dValue = 180.0;
+                      d->m_aLeaders.Append(Leader({{0.0, 0.0}}));
+                      d->m_aLeaders.Append(Leader({{30.0, 20.0}}));
+                      return d;
+                    }, -1});
+    rows.push_back({"zero length", [=] { return fam(Linear(Dimension(0, 1.0, 1.0, 0.0), 3.0, 3.0, 2.0)); }, 0});
+    rows.push_back({"coincident points", [=] { return fam(Linear(Dimension(0, 0.0, 0.0, 0.0), 0.0, 0.0, 0.0)); }, 0});
+    rows.push_back({"huge values", [=] { return fam(Linear(Dimension(0, 1e9, 1e9, 1e300), -1e9, 1e9, 1e9)); }, 0});
+    rows.push_back({"NaN value", [=] { return fam(Linear(Dimension(0, 1.0, 1.0, std::nan("")), 0.0, 5.0, 2.0)); },
+                    0});
+    // A point that is not a number is left out: the first end has none.
+    rows.push_back({"NaN point", [=] {
+                      return fam(Linear(Dimension(0, 1.0, 1.0, 1.0), std::nan(""), 5.0, 2.0));
+                    }, -1});
+    rows.push_back({"no leader", [=] { return fam(Dimension(0, 1.0, 1.0, 1.0)); }, -1});
+    rows.push_back({"one leader", [=] {
+                      QmMarkupDimension* d = fam(Dimension(0, 1.0, 1.0, 1.0));
+                      d->m_aLeaders.Append(Leader({{0.0, 2.0}, {0.0, 0.0}}));
+                      return d;
+                    }, -1});
+    rows.push_back({"empty leaders", [=] {
+                      QmMarkupDimension* d = fam(Dimension(0, 1.0, 1.0, 1.0));
+                      d->m_aLeaders.Append(new QmMarkupLeader);
+                      d->m_aLeaders.Append(new QmMarkupLeader);
+                      return d;
+                    }, -1});
+    rows.push_back({"no position", [=] {
+                      QmMarkupDimension* d = fam(Linear(Dimension(0, 1.0, 1.0, 1.0), 0.0, 5.0, 2.0));
+                      d->m_pPosition.Reset();
+                      return d;
+                    }, -1});
+  }
+  for (const uint32_t placement : {0u, 1u, 2u, 3u})
+    rows.push_back({"angle", [=] {
+                      QmMarkupDimension* d = Dimension(4, 5.0, 5.0, 60.0);
+                      d->m_pLine->m_uiLineValue = placement;
+                      d->m_adVector[0] = placement == 0 ? 2.0 : 0.0;
+                      d->m_aLeaders.Append(Leader({{1.0, 1.0}}));
+                      d->m_aLeaders.Append(Leader({{3.0, 1.0}, {9.0, 1.0}}));
+                      d->m_aLeaders.Append(Leader({{2.0, 2.732}, {4.0, 6.196}}));
+                      return d;
+                    }, 0});
+  rows.push_back({"angle without rays", [] {
+                    QmMarkupDimension* d = Dimension(4, 5.0, 5.0, 60.0);
+                    d->m_aLeaders.Append(Leader({{1.0, 1.0}}));
+                    return d;
+                  }, 0});
+  return rows;
+}
+
+// Every row: its status, no NaN, a drawing that repeats; the dimension
+// line's ends carry their arrows (some drawn vertex at each end with an
+// arrow) and the texts stand in the plane near the dimension.
+TEST_F(DimensionMarkupImport, EveryKindLaysOutAndDrawsSoundly) {
+  const QmMarkupTessParam parameters = TextParameters(1.0f);
+  for (const KindRow& row : Rows()) {
+    const QmMarkupDimension* sample = row.make();
+    const std::string trace = std::string(row.name) + " type " + std::to_string(sample->m_uiDimensionType) +
+                              " placement " + std::to_string(sample->m_pLine->m_uiLineValue) + " mode " +
+                              std::to_string(sample->m_pLine->m_uiKind) +
+                              (sample->GetBehaviourBit13() ? " second family" : "");
+    delete sample;
+    SCOPED_TRACE(trace);
+    Drawn first = Draw(row.make(), parameters);
+    ASSERT_EQ(first.status, row.status);
+    ASSERT_TRUE(first.item);
+    if (row.status != 0) continue;
+    ASSERT_TRUE(first.tess);
+    EXPECT_TRUE(markup_probe::AllFinite(*first.tess));
+    const auto d = markup_probe::Read(*first.tess);
+    EXPECT_TRUE(d.walked);
+    Drawn second = Draw(row.make(), parameters);
+    ASSERT_EQ(second.status, 0);
+    EXPECT_EQ(first.tess->GetCodeCount(), second.tess->GetCodeCount());
+    EXPECT_EQ(first.tess->GetFloatCount(), second.tess->GetFloatCount());
+    const auto* parts = dynamic_cast<const QmDimensionLineParts*>(first.item.Get());
+    ASSERT_NE(parts, nullptr);
+    EXPECT_TRUE(std::isfinite(parts->m_adSymbolSize[0]) && std::isfinite(parts->m_adSymbolSize[1]));
+    const auto& line = parts->m_aDimensionLinePoints;
+    const bool finiteLine = line.GetCount() >= 2 && std::isfinite(line[0].m_dX) && std::isfinite(line[0].m_dY) &&
+                            std::isfinite(line[line.GetCount() - 1].m_dX);
+    const bool drawnLine = finiteLine && std::hypot(line[line.GetCount() - 1].m_dX - line[0].m_dX,
+                                                    line[line.GetCount() - 1].m_dY - line[0].m_dY) > 1e-6 &&
+                           std::fabs(line[0].m_dX) < 1e6;
+    if (drawnLine) {
+      if (parts->m_pArrow1) {
+        EXPECT_TRUE(DrawnNear(d, line[0].m_dX, line[0].m_dY, 1e-3)) << "first arrow";
+      }
+      if (parts->m_pArrow2) {
+        EXPECT_TRUE(DrawnNear(d, line[line.GetCount() - 1].m_dX, line[line.GetCount() - 1].m_dY, 1e-3))
+            << "second arrow";
+      }
+    }
+    if (finiteLine && std::fabs(line[0].m_dX) < 1e6)
+      for (const auto& o : qm::test::TextOrigins(*first.tess)) {
+        EXPECT_LT(std::fabs(o.x), 100.0);
+        EXPECT_LT(std::fabs(o.y), 100.0);
+      }
+  }
+}
+
+// A markup that is not a dimension, or an item that is no dimension item,
+// is refused without touching the item.
+TEST_F(DimensionMarkupImport, OnlyDimensionMarkupsFillOnlyDimensionItems) {
+  QmMarkupTessParam parameters;
+  double angle = 0.0;
+  QmKRiCADDimensionLinear item;
+  EXPECT_EQ(QmDimensionMarkupImport::InitFromMarkup(item, QmCstPtr<QmMarkup>(), parameters, angle), -1);
+  EXPECT_EQ(QmDimensionMarkupImport::InitFromMarkup(item, QmCstPtr<QmMarkup>(new QmMarkup), parameters, angle), -1);
+  EXPECT_EQ(item.m_aDimensionLinePoints.GetCount(), 0u);
+  QmKRiLink link;
+  QmCstPtr<QmMarkup> dim(Linear(Dimension(0, 1.0, 1.0, 1.0), 0.0, 5.0, 2.0));
+  EXPECT_EQ(QmDimensionMarkupImport::InitFromMarkup(link, dim, parameters, angle), -1);
+  EXPECT_EQ(QmDimensionMarkupImport::GetLayout(link), QmDimensionMarkupImport::Layout::kNone);
+}
+
+}  // namespace
