@@ -5,10 +5,13 @@
 #include <string>
 #include <typeinfo>
 
+#include "core/QmAdditionalDataLookup.h"
 #include "markup/QmDimLine.h"
 #include "markup/QmDimValue.h"
 #include "markup/QmKRiCADDimension.h"
 #include "markup/QmKRiDimensionCV5.h"
+#include "markup/QmLeaderSymbol.h"
+#include "markup/QmMarkupDatum.h"
 #include "markup/QmMarkupDimension.h"
 #include "markup/QmMarkupLeader.h"
 #include "markup/QmMarkupNumberText.h"
@@ -17,6 +20,7 @@
 #include "markup/tess/QmKRiDimLayoutData.h"
 #include "markup/tess/QmMarkupGeometryHelpers.h"
 #include "markup/tess/QmMarkupLayoutHelpers.h"
+#include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 
 namespace {
 
@@ -657,4 +661,72 @@ int32_t QmDimensionMarkupImport::InitFromMarkup(QmKRiLink& item, const QmCstPtr<
     return BuildDimensionGeometry(*cv5, *m, parameters, textAngle) == 0 ? 0 : -1;
   }
   return -1;
+}
+
+int32_t QmDimensionMarkupImport::GetDatumDimensionCode(const QmMarkup& markup) {
+  const QmMarkupLeader* first = markup.m_aLeaders.GetCount() != 0 ? markup.m_aLeaders.GetAt(0) : nullptr;
+  if (first == nullptr) return -1;
+  const auto* data = dynamic_cast<const QmgAdditionalDataBaseTypes*>(FindAdditionalDataByKind(first, 10201));
+  if (data == nullptr || data->m_aiIntegers.Count() == 0) return -1;
+  return data->m_aiIntegers[0];
+}
+
+int32_t QmDimensionMarkupImport::InitFromDatumMarkup(QmKRiCADDimension& item, const QmCstPtr<QmMarkup>& markup,
+                                                     const QmMarkupTessParam& parameters, uint32_t type) {
+  if (!markup) return -1;
+  if (!markup->IsKindOf(qm::ident::TypeOf<qm::ident::QmMarkupDatum>())) return 1;
+  const auto& datum = static_cast<const QmMarkupDatum&>(*markup);
+  item.m_uiDimensionType = type;
+  item.m_bNotFromDimension = 1;
+  const QmString text = datum.m_sFirstText.GetText() != nullptr ? datum.m_sFirstText : QmString(u"");
+  item.SetText(text);
+  item.SetMarkupByte(1);
+  item.m_uiFrameType = 1;
+  const QmStringWithFont none(QmString(u""), QmString(u""));
+  item.CreateValue(0, 1.0, QmStringWithFont(text, QmString(u"")), 0, 0, 0.0, 0.0, 0, 0, none, none, none, none, none,
+                   none, 1);
+  if (item.m_pValue) item.m_pValue->m_uiFrameType = item.m_uiFrameType;
+  const QmMarkupPosition* position = datum.GetPosition();
+  if (position == nullptr) return -1;
+  if (datum.m_aLeaders.GetCount() == 0) return item.ComputePlacement(datum, position, parameters, nullptr) == 0 ? 0 : -1;
+  const bool radial = type == 5 || type == 9;
+  int32_t kindA = 1, kindB = 1;
+  QmgVector2d f0{0.0, 0.0}, f1{0.0, 0.0}, last{0.0, 0.0};
+  for (uint32_t i = 0; i < datum.m_aLeaders.GetCount(); ++i) {
+    const QmMarkupLeader* leader = datum.m_aLeaders.GetAt(i);
+    if (leader == nullptr || leader->m_aPositions.GetCount() == 0) return -1;
+    const QmLeaderSymbol* symbol = leader->m_pSymbol.Get();
+    int32_t k = symbol != nullptr ? QmKRiLink::MapArrowKind(symbol->m_iKind) : -1;
+    if (k == -1) k = 1;
+    if (i == 0) {
+      kindA = k;
+      if (radial) kindB = k;
+    } else {
+      kindB = k;
+    }
+    if (item.ComputePlacement(datum, leader->m_aPositions.GetAt(0), parameters, nullptr) != 0) return -1;
+    bool firstOfWalk = true;
+    for (uint32_t n = leader->m_aPositions.GetCount(); n-- > 0;) {
+      QmgVector2d p;
+      if (!GetPositionPoint2d(leader->m_aPositions.GetAt(n), p)) continue;
+      if (radial)
+        item.AddDimensionLinePoint(p, firstOfWalk ? kindA : kindB, firstOfWalk ? 1 : 0);
+      else
+        item.AddExtensionLinePoint(p, i == 0 ? 1 : 0);
+      firstOfWalk = false;
+      last = p;
+      (i == 0 ? f0 : f1) = p;
+    }
+  }
+  QmgVector2d q{0.0, 0.0};
+  GetPositionPoint2d(position, q);
+  if (radial) {
+    item.AddLeaderPoint(last, -1);
+    item.AddLeaderPoint(q, -1);
+  } else {
+    item.AddDimensionLinePoint(f0, kindA, 1);
+    item.AddDimensionLinePoint(f1, kindB, 0);
+  }
+  SetTextPosition(item, q);
+  return 0;
 }

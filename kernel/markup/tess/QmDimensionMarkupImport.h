@@ -36,6 +36,17 @@ class QM_KERNEL_API QmDimensionMarkupImport {
   static int32_t InitFromMarkup(QmKRiLink& item, const QmCstPtr<QmMarkup>& markup,
                                 const QmMarkupTessParam& parameters, double& textAngle);
 
+  // A datum markup whose first leader carries a dimension code, drawn as a
+  // dimension of the type: its text as a plain value, its leaders as
+  // extension lines (as the dimension line of radius and diameter types 5
+  // and 9). 0; -1 without a placed position or for a leader without points;
+  // 1 when the markup is not a datum.
+  static int32_t InitFromDatumMarkup(QmKRiCADDimension& item, const QmCstPtr<QmMarkup>& markup,
+                                     const QmMarkupTessParam& parameters, uint32_t dimensionType);
+  // The dimension code a datum's first leader carries (the first integer of
+  // its additional data of kind 10201); -1 for none.
+  static int32_t GetDatumDimensionCode(const QmMarkup& markup);
+
   static int32_t BuildDimensionGeometry(QmKRiCADDimension& item, const QmMarkupDimension& markup,
                                         const QmMarkupTessParam& parameters, double& textAngle);
   static int32_t BuildDimensionGeometry(QmKRiDimensionCV5& item, const QmMarkupDimension& markup,

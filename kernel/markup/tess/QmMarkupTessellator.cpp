@@ -211,6 +211,13 @@ int32_t CreateMarkupItem(QmCstPtr<QmMarkup>& held, QmMarkupTessParam& parameters
     status = MakeAndRead<QmKRiGraphicsText>(held, parameters, item);
   } else if (IsTextMarkup(markup)) {
     status = MakeAndRead<QmKRiNote>(held, parameters, item);
+  } else if (const int32_t code = QmDimensionMarkupImport::GetDatumDimensionCode(markup);
+             Is<id::QmMarkupDatum>(markup) && code >= 5 && code <= 8) {
+    // A datum carrying a dimension code is drawn as that dimension.
+    static constexpr uint32_t kTypes[4] = {0, 5, 9, 4};
+    auto* made = code == 8 ? new QmKRiCADDimensionAngle : new QmKRiCADDimension;
+    item = made;
+    status = QmDimensionMarkupImport::InitFromDatumMarkup(*made, held, parameters, kTypes[code - 5]) == 0 ? 0 : -1;
   } else if (Is<id::QmMarkupDatum>(markup)) {
     auto* made = new QmKRiReference;
     item = made;

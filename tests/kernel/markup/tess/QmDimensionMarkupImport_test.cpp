@@ -18,6 +18,7 @@
 #include "markup/QmDimValue.h"
 #include "markup/QmKRiCADDimension.h"
 #include "markup/QmKRiDimensionCV5.h"
+#include "markup/QmMarkupDatum.h"
 #include "markup/QmMarkupDimension.h"
 #include "markup/QmMarkupLeader.h"
 #include "markup/QmMarkupPosition2d.h"
@@ -25,6 +26,7 @@
 #include "markup/tess/QmDimensionMarkupImport.h"
 #include "markup/tess/QmKRiDimLayoutData.h"
 #include "markup/tess/QmMarkupTessellator.h"
+#include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "qmkgeom/QmgPlane.h"
 #include "tessellation/QmMarkupTessData.h"
 
@@ -525,6 +527,53 @@ TEST_F(DimensionMarkupImport, EveryKindLaysOutAndDrawsSoundly) {
         EXPECT_LT(std::fabs(o.y), 100.0);
       }
   }
+}
+
+// A datum whose first leader carries dimension code 5 is drawn as a
+// distance: the first leader's points go to the second extension line, the
+// second leader's to the first, the dimension line runs from the first
+// position of the first leader (end 1) to that of the second (end 0), and
+// the datum's text stands at the markup's position as the value.
+TEST_F(DimensionMarkupImport, ADatumWithADimensionCodeIsDrawnAsADistance) {
+  const QmMarkupTessParam parameters = TextParameters(1.0f);
+  auto* datum = new QmMarkupDatum;
+  datum->m_sFirstText = QmString(u"12");
+  datum->m_pPosition = InPlane(5.0, 7.0);
+  QmMarkupLeader* first = Leader({{0.0, 4.0}, {0.0, 0.0}});
+  auto* code = new QmgAdditionalDataBaseTypes(10201);
+  code->m_aiIntegers.Append(5);
+  first->AddAdditionalData(code);
+  datum->m_aLeaders.Append(first);
+  datum->m_aLeaders.Append(Leader({{10.0, 4.0}, {10.0, 0.0}}));
+  EXPECT_EQ(QmDimensionMarkupImport::GetDatumDimensionCode(*datum), 5);
+  Drawn r = Draw(datum, parameters);
+  ASSERT_EQ(r.status, 0);
+  auto* dim = dynamic_cast<QmKRiCADDimension*>(r.item.Get());
+  ASSERT_NE(dim, nullptr);
+  EXPECT_EQ(dim->m_uiDimensionType, 0u);
+  EXPECT_EQ(dim->m_bNotFromDimension, 1);
+  ASSERT_TRUE(dim->m_pExtensionLine1 && dim->m_pExtensionLine2);
+  ASSERT_EQ(dim->m_aDimensionLinePoints.GetCount(), 2u);
+  EXPECT_EQ(dim->m_aDimensionLinePoints[0], (QmgVector2d{0.0, 4.0}));
+  EXPECT_EQ(dim->m_aDimensionLinePoints[1], (QmgVector2d{10.0, 4.0}));
+  EXPECT_DOUBLE_EQ(dim->m_adSymbolSize[0], 5.0);
+  EXPECT_DOUBLE_EQ(dim->m_adSymbolSize[1], 7.0);
+  EXPECT_EQ(std::u16string(dim->m_pValue->m_sValueText.GetText()), u"12");
+  const auto d = markup_probe::Read(*r.tess);
+  EXPECT_TRUE(DrawnNear(d, 0.0, 0.0));
+  EXPECT_TRUE(DrawnNear(d, 10.0, 0.0));
+  EXPECT_GE(d.texts, 1);
+  // Without the code it stays a datum.
+  auto* plain = new QmMarkupDatum;
+  plain->m_sFirstText = QmString(u"A");
+  plain->m_pPosition = InPlane(5.0, 7.0);
+  plain->m_aLeaders.Append(Leader({{0.0, 4.0}, {0.0, 0.0}}));
+  Drawn p = Draw(plain, parameters);
+  EXPECT_EQ(dynamic_cast<QmKRiCADDimension*>(p.item.Get()), nullptr);
+  // A markup of another kind is not a datum: 1.
+  QmKRiCADDimension item;
+  QmCstPtr<QmMarkup> other(new QmMarkupDimension);
+  EXPECT_EQ(QmDimensionMarkupImport::InitFromDatumMarkup(item, other, parameters, 0), 1);
 }
 
 // A markup that is not a dimension, or an item that is no dimension item,
