@@ -59,15 +59,15 @@ QmStringWithFont FormatValue(double x, const QmDimValue& value) {
   return QmStringWithFont(QmString(FormatMarkupNumber(shown, decimals).c_str()), QmString(u""));
 }
 
-// A text value's number: its text with the first comma read as a point,
-// the longest leading part that reads as a number.
-double ReadTextNumber(const QmString& text) {
+// A text value's number: the longest leading part of its text that reads
+// as a number, its first comma read as a point when asked.
+double ReadTextNumber(const QmString& text, bool commaAsPoint = true) {
   std::string narrow;
   for (int i = 0; i < text.GetLength(); ++i) {
     const char16_t c = text.GetText()[i];
     narrow.push_back(c < 128 ? static_cast<char>(c) : '?');
   }
-  const size_t comma = narrow.find(',');
+  const size_t comma = commaAsPoint ? narrow.find(',') : std::string::npos;
   if (comma != std::string::npos) narrow[comma] = '.';
   char* end = nullptr;
   const double x = std::strtod(narrow.c_str(), &end);
@@ -166,7 +166,7 @@ void MakeValue(QmKRiDimensionCV5& item, const QmMarkupDimension& m, const QmDimV
   }
   QmStringWithFont extra(QmString(u""), QmString(u""));
   if (const QmDimValue* sub = v.m_pNestedValue.Get())
-    extra = Concat(QmString(u"x"), FormatValue(ReadTextNumber(sub->m_sMainText), *sub));
+    extra = Concat(QmString(u"x"), FormatValue(ReadTextNumber(sub->m_sMainText, false), *sub));
   const QmStringWithFont none(QmString(u""), QmString(u""));
   item.CreateValue(0, 1.0, text, main ? s.mainFrame : s.dualFrame, main ? s.mainScore : s.dualScore, 0, 0.0, 0.0, 0,
                    0, none, none, v.m_asTexts[0], main ? ComposeAfter(m, v) : v.m_asTexts[1], v.m_asTexts[2],
@@ -446,7 +446,8 @@ int32_t AngleLayout(QmKRiDimLayoutData& d, const QmMarkupDimension& m, const QmM
   if (!m.m_pLine || d.ReadDimLineSettings(m, p) != 0) return -1;
   const auto extension = [&](const QmgVector2d& a, const QmgVector2d& b, int32_t index) {
     const QmgVector2d ca = Sub(a, c), cb = Sub(b, c);
-    const bool aFirst = Dot(ca, ca) <= Dot(cb, cb) || Dot(cb, ca) < -1e-12;
+    // The second family orders by distance alone.
+    const bool aFirst = d.m_bCv5 ? Dot(cb, cb) >= Dot(ca, ca) : Dot(ca, ca) <= Dot(cb, cb) || Dot(cb, ca) < -1e-12;
     d.m_oItem.AddExtensionLinePoint(aFirst ? a : b, index);
     d.m_oItem.AddExtensionLinePoint(aFirst ? b : a, index);
   };

@@ -258,6 +258,85 @@ TEST_F(DimensionMarkupImport, AnAngleBetweenTwoRays) {
   EXPECT_TRUE(DrawnNear(d, 0.0, 10.0));
 }
 
+// ---- values --------------------------------------------------------------------------
+
+std::u16string Str(const QmString& s) { return s.GetText() != nullptr ? std::u16string(s.GetText()) : u""; }
+
+// The value texts a markup's value parts give, in both families: the number
+// at the precision of the part (a text value's number with its comma read
+// as a point), the markup's prefix before it and its suffix before the
+// after text; a dual value only under a dual mode; the second family's
+// extra text from the sub-value.
+TEST_F(DimensionMarkupImport, ValueTextsFromTheValueParts) {
+  const QmMarkupTessParam parameters = TextParameters(1.0f);
+  struct Case {
+    const char* name;
+    int32_t code;
+    const char16_t* text;
+    double precision;
+    const char16_t* expected;
+  };
+  const Case cases[] = {{"number", 0, u"", 0.1, u"R12.5"},
+                        {"more decimals", 0, u"", 0.001, u"R12.500"},
+                        {"text with a comma", 1, u"7,25", 0.01, u"R7.25"},
+                        {"text as it stands", 2, u"ABC", 0.1, u"RABC"}};
+  for (const bool cv5 : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (cv5 ? " second family" : ""));
+      QmMarkupDimension* m = Linear(Dimension(0, 5.0, 6.0, 12.5), 0.0, 10.0, 4.0);
+      if (cv5) Cv5(m);
+      m->m_sPrefix = QmString(u"R");
+      m->m_sSuffix = QmString(u"mm");
+      QmDimValue& v = *m->m_pMainValue.Get();
+      v.m_iValueCode = c.code;
+      v.m_sMainText = QmStringWithFont(QmString(c.text), QmString(u""));
+      v.m_dValue = c.precision;
+      v.m_asTexts[1] = QmStringWithFont(QmString(u" max"), QmString(u""));
+      auto* dual = new QmDimValue;
+      dual->m_dValue = 0.1;
+      m->m_pDualValue.Adopt(dual);
+      auto* sub = new QmDimValue;
+      sub->m_iValueCode = 2;
+      sub->m_sMainText = QmStringWithFont(QmString(u"4"), QmString(u""));
+      v.m_pNestedValue.Adopt(sub);
+      Drawn r = Draw(m, parameters);
+      ASSERT_EQ(r.status, 0);
+      if (cv5) {
+        auto* dim = dynamic_cast<QmKRiDimensionCV5*>(r.item.Get());
+        ASSERT_NE(dim, nullptr);
+        ASSERT_TRUE(dim->m_pValue);
+        EXPECT_EQ(Str(dim->m_pValue->m_sValueText), c.expected);
+        EXPECT_EQ(Str(dim->m_pValue->m_sAfterText), u"mm max");
+        EXPECT_EQ(Str(dim->m_pValue->m_sExtraText), u"x4");
+        EXPECT_EQ(Str(dim->m_sText), c.expected);
+        EXPECT_FALSE(dim->m_pDualValue);
+      } else {
+        auto* dim = dynamic_cast<QmKRiCADDimension*>(r.item.Get());
+        ASSERT_NE(dim, nullptr);
+        ASSERT_TRUE(dim->m_pValue);
+        EXPECT_EQ(Str(dim->m_pValue->m_sValueText), c.expected);
+        EXPECT_EQ(Str(dim->m_pValue->m_sAfterText), u"mm max");
+        EXPECT_EQ(Str(dim->m_sText), c.expected);
+        EXPECT_FALSE(dim->m_pDualValue);
+      }
+    }
+  }
+  // Under a dual mode the dual part gives the dual value, without prefix.
+  QmMarkupDimension* m = Linear(Dimension(0, 5.0, 6.0, 12.5), 0.0, 10.0, 4.0);
+  m->m_sPrefix = QmString(u"R");
+  m->m_uiCodeD = 1;
+  auto* dual = new QmDimValue;
+  dual->m_dValue = 0.01;
+  m->m_pDualValue.Adopt(dual);
+  Drawn r = Draw(m, parameters);
+  ASSERT_EQ(r.status, 0);
+  auto* dim = dynamic_cast<QmKRiCADDimension*>(r.item.Get());
+  ASSERT_TRUE(dim != nullptr && dim->m_pDualValue);
+  EXPECT_EQ(Str(dim->m_pDualValue->m_sValueText), u"12.50");
+  EXPECT_EQ(dim->m_uiDualValueMode, 1u);
+  EXPECT_GE(markup_probe::Read(*r.tess).texts, 2);
+}
+
 // ---- the shared steps -----------------------------------------------------------------
 
 // The ends ordered so that the line runs to +x, or upward: the first
