@@ -20,19 +20,21 @@
 #include "markup/tess/QmKRiDimLayoutData.h"
 #include "markup/tess/QmMarkupGeometryHelpers.h"
 #include "markup/tess/QmMarkupLayoutHelpers.h"
+#include "markup/tess/QmPlaneVectorOps.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 
 namespace {
 
+using qm::plane::Add;
+using qm::plane::Length;
+using qm::plane::Mul;
+using qm::plane::Sub;
+using qm::plane::Dot;
+using qm::plane::Mid;
+
 using Layout = QmDimensionMarkupImport::Layout;
 constexpr double kPi = 3.14159265358979323846;
 
-QmgVector2d Add(const QmgVector2d& a, const QmgVector2d& b) { return {a.m_dX + b.m_dX, a.m_dY + b.m_dY}; }
-QmgVector2d Sub(const QmgVector2d& a, const QmgVector2d& b) { return {a.m_dX - b.m_dX, a.m_dY - b.m_dY}; }
-QmgVector2d Mul(const QmgVector2d& a, double k) { return {a.m_dX * k, a.m_dY * k}; }
-QmgVector2d Mid(const QmgVector2d& a, const QmgVector2d& b) { return Mul(Add(a, b), 0.5); }
-double Dot(const QmgVector2d& a, const QmgVector2d& b) { return a.m_dX * b.m_dX + a.m_dY * b.m_dY; }
-double Length(const QmgVector2d& a) { return std::hypot(a.m_dX, a.m_dY); }
 double AngleRadians(const QmgVector2d& v) { return GetAngle2dDegrees(v) * kPi / 180.0; }
 QmgVector2d Unit(QmgVector2d v) {
   Normalize2d(v);

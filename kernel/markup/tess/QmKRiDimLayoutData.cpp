@@ -18,15 +18,17 @@
 #include "markup/QmMarkupTessParam.h"
 #include "markup/tess/QmMarkupGeometryHelpers.h"
 #include "markup/tess/QmMarkupLayoutHelpers.h"
+#include "markup/tess/QmPlaneVectorOps.h"
 
 namespace {
 
+using qm::plane::Add;
+using qm::plane::Length;
+using qm::plane::Mul;
+using qm::plane::Sub;
+
 constexpr double kPi = 3.14159265358979323846;
 
-QmgVector2d Add(const QmgVector2d& a, const QmgVector2d& b) { return {a.m_dX + b.m_dX, a.m_dY + b.m_dY}; }
-QmgVector2d Sub(const QmgVector2d& a, const QmgVector2d& b) { return {a.m_dX - b.m_dX, a.m_dY - b.m_dY}; }
-QmgVector2d Mul(const QmgVector2d& a, double k) { return {a.m_dX * k, a.m_dY * k}; }
-double Length(const QmgVector2d& a) { return std::hypot(a.m_dX, a.m_dY); }
 double Radians(double degrees) { return degrees * kPi / 180.0; }
 
 QmKRiArrow::Colour ColourOfStyle(uint16_t style) {

@@ -454,6 +454,44 @@ TEST_F(DimensionMarkupImport, TextAnglesByPlacementAndOrientation) {
   }
 }
 
+// The text angle handed back by the anchor mode (degrees; T the record's
+// text angle): turned by 180 when it falls in (90, 270], except modes 3 and
+// 4; the second family first brings it into [0, 360] by one turn. With the
+// markup's settings and the ends' order written into the item.
+TEST_F(DimensionMarkupImport, TextAngleByTheAnchorMode) {
+  struct Case {
+    bool cv5;
+    uint32_t mode;
+    double t, given, expected;
+  };
+  const Case cases[] = {
+      {false, 3, 100.0, 200.0, 0.0},   {false, 4, 100.0, 200.0, 90.0},  {false, 6, 100.0, 0.0, 280.0},
+      {false, 7, 10.0, 0.0, 280.0},    {false, 2, 0.0, 200.0, 380.0},   {false, 5, 0.0, 45.0, 45.0},
+      {false, 9, 30.0, 100.0, 310.0},  {false, 6, 400.0, 0.0, 400.0},  {true, 6, 400.0, 0.0, 40.0},
+      {true, 6, -30.0, 0.0, 330.0},    {true, 7, 100.0, 0.0, 190.0 + 180.0},
+  };
+  const QmMarkupTessParam parameters;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.t) + (c.cv5 ? " second family" : ""));
+    QmMarkupDimension markup;
+    markup.m_usWord = 2;
+    QmKRiCADDimensionLinear item;
+    QmKRiDimLayoutData data(item, item, c.cv5);
+    data.m_uiAnchorMode = c.mode;
+    data.m_dTextAngle = c.t * kPi / 180.0;
+    data.m_sTextOffset = QmgVector2d{1.5, 0.25};
+    data.m_bEndsSwapped = 1;
+    data.m_uiTextPlacement = 0;
+    double angle = c.given;
+    ASSERT_EQ(data.ApplyDimLineSettings(markup, parameters, angle), 0);
+    EXPECT_NEAR(angle, c.expected, 1e-9);
+    EXPECT_EQ(item.m_usArrowStyleMode, 2);
+    EXPECT_EQ(item.m_bReversed, 1);
+    EXPECT_FLOAT_EQ(item.m_fTextGap, 0.25f);
+    EXPECT_FLOAT_EQ(item.m_fTextShift, 1.5f);
+  }
+}
+
 // ---- invariants over many kinds --------------------------------------------------------
 
 struct KindRow {
