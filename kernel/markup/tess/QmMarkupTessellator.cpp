@@ -136,9 +136,21 @@ void ApplyGraphicsDisplay(const QmMarkup& markup, QmMarkupTessParam& parameters,
   if (leaderColour != kQmNoPackedColor) parameters.m_uiLineColor = leaderColour;
 }
 
-// Leader i takes the per-leader drawing i, while both exist.
+// Leader i takes the per-leader drawing i, while both exist. An angle
+// dimension's first leader gives its centre: its two extension lines'
+// drawings go to the second and third leader, when it has exactly three and
+// a leader has no drawing yet.
 void DistributeLeaderDrawings(QmMarkup& markup, const QmMarkupTessParam& parameters) {
   const auto& drawings = parameters.m_aLeaderDrawings;
+  if (Is<id::QmMarkupDimension>(markup) && static_cast<const QmMarkupDimension&>(markup).m_uiDimensionType == 4) {
+    if (markup.m_aLeaders.GetCount() != 3 || drawings.size() != 2) return;
+    for (uint32_t i = 1; i < 3; ++i) {
+      QmMarkupLeader* leader = markup.m_aLeaders.GetAt(i);
+      if (leader == nullptr || leader->m_pTessellation || !drawings[i - 1]) return;
+      leader->m_pTessellation = drawings[i - 1];
+    }
+    return;
+  }
   for (uint32_t i = 0; i < markup.m_aLeaders.GetCount() && i < drawings.size(); ++i)
     if (QmMarkupLeader* leader = markup.m_aLeaders.GetAt(i)) leader->m_pTessellation = drawings[i];
 }

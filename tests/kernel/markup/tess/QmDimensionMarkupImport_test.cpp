@@ -258,6 +258,38 @@ TEST_F(DimensionMarkupImport, AnAngleBetweenTwoRays) {
   EXPECT_TRUE(DrawnNear(d, 0.0, 10.0));
 }
 
+// Drawn a drawing per part, a dimension hands each leader the drawing of
+// its extension line; an angle's first leader, its centre, gets none, the
+// rays' leaders their extension lines.
+TEST_F(DimensionMarkupImport, EachLeaderTakesTheDrawingOfItsExtensionLine) {
+  QmMarkupTessParam parameters = TextParameters(1.0f);
+  parameters.m_bPerLeader = true;
+  {
+    QmMarkupDimension* m = Dimension(4, 8.0, 8.0, 90.0);
+    m->m_aLeaders.Append(Leader({{0.0, 0.0}}));
+    m->m_aLeaders.Append(Leader({{2.0, 0.0}, {10.0, 0.0}}));
+    m->m_aLeaders.Append(Leader({{0.0, 2.0}, {0.0, 10.0}}));
+    QmCstPtr<QmMarkup> held(m);
+    QmCstPtr<QmMarkupTessData> tess;
+    ASSERT_EQ(TessellateMarkup(held, parameters, tess), 0);
+    EXPECT_FALSE(m->m_aLeaders.GetAt(0)->m_pTessellation);
+    ASSERT_TRUE(m->m_aLeaders.GetAt(1)->m_pTessellation);
+    ASSERT_TRUE(m->m_aLeaders.GetAt(2)->m_pTessellation);
+    EXPECT_TRUE(DrawnNear(markup_probe::Read(*m->m_aLeaders.GetAt(1)->m_pTessellation), 2.0, 0.0));
+    EXPECT_TRUE(DrawnNear(markup_probe::Read(*m->m_aLeaders.GetAt(2)->m_pTessellation), 0.0, 2.0));
+  }
+  {
+    QmMarkupDimension* m = Linear(Dimension(0, 5.0, 6.0, 10.0), 0.0, 10.0, 4.0);
+    QmCstPtr<QmMarkup> held(m);
+    QmCstPtr<QmMarkupTessData> tess;
+    ASSERT_EQ(TessellateMarkup(held, parameters, tess), 0);
+    ASSERT_TRUE(m->m_aLeaders.GetAt(0)->m_pTessellation);
+    ASSERT_TRUE(m->m_aLeaders.GetAt(1)->m_pTessellation);
+    EXPECT_TRUE(DrawnNear(markup_probe::Read(*m->m_aLeaders.GetAt(0)->m_pTessellation), 0.0, 0.0));
+    EXPECT_TRUE(DrawnNear(markup_probe::Read(*m->m_aLeaders.GetAt(1)->m_pTessellation), 10.0, 0.0));
+  }
+}
+
 // ---- values --------------------------------------------------------------------------
 
 std::u16string Str(const QmString& s) { return s.GetText() != nullptr ? std::u16string(s.GetText()) : u""; }
