@@ -369,6 +369,53 @@ TEST_F(DimensionMarkupImport, ValueTextsFromTheValueParts) {
   EXPECT_GE(markup_probe::Read(*r.tess).texts, 2);
 }
 
+// A foreshortened radius from the centre (0, 0) to (30, 0) with a jog of 45
+// degrees at ratio 1: the line starts 5 to the left of the centre's ray at
+// S = (0, 5); with L = |P - S| and s = L/2 the knees stand at S + (L - s)u
+// and P - su, each moved on by h = (g/2)/tan 45 (g their distance); the
+// value at the middle of the last piece before the move. A jog angle of 0
+// gives no line.
+TEST_F(DimensionMarkupImport, AForeshortenedRadiusBreaksItsLine) {
+  const QmMarkupTessParam parameters = TextParameters(1.0f);
+  const auto make = [](double alpha) {
+    QmMarkupDimension* m = Dimension(5, 1.0, 1.0, 30.0);
+    m->m_pLine->m_pFlagRecord = std::make_unique<QmDimLine::FlagRecord>();
+    m->m_pLine->m_pFlagRecord->m_dValue = alpha;
+    m->m_pLine->m_pFlagRecord->m_fValue = 1.0f;
+    m->m_aLeaders.Append(Leader({{0.0, 0.0}}));
+    m->m_aLeaders.Append(Leader({{30.0, 0.0}}));
+    return m;
+  };
+  Drawn r = Draw(make(45.0), parameters);
+  ASSERT_EQ(r.status, 0);
+  auto* dim = dynamic_cast<QmKRiCADDimensionForeshortened*>(r.item.Get());
+  ASSERT_NE(dim, nullptr);
+  const double l = std::hypot(30.0, 5.0), s = l / 2.0;
+  const double g = std::hypot(30.0 - s - (l - s), 5.0), h = g / 2.0;
+  ASSERT_EQ(dim->m_aDimensionLinePoints.GetCount(), 4u);
+  const QmgVector2d expected[4] = {{0.0, 5.0}, {l - s + h, 5.0}, {30.0 - s - h, 0.0}, {30.0, 0.0}};
+  for (uint32_t i = 0; i < 4; ++i) {
+    EXPECT_NEAR(dim->m_aDimensionLinePoints[i].m_dX, expected[i].m_dX, 1e-9) << i;
+    EXPECT_NEAR(dim->m_aDimensionLinePoints[i].m_dY, expected[i].m_dY, 1e-9) << i;
+  }
+  // The first family puts the value at the markup's position.
+  EXPECT_DOUBLE_EQ(dim->m_adSymbolSize[0], 1.0);
+  EXPECT_TRUE(markup_probe::AllFinite(*r.tess));
+
+  QmKRiCADDimensionForeshortened flat;
+  QmCstPtr<QmMarkup> zero(make(0.0));
+  double angle = 0.0;
+  EXPECT_EQ(QmDimensionMarkupImport::InitFromMarkup(flat, zero, parameters, angle), -1);
+  EXPECT_EQ(flat.m_aDimensionLinePoints.GetCount(), 0u);
+  // The second family places it at the middle of the last piece.
+  Drawn cv5 = Draw(Cv5(make(45.0)), parameters);
+  ASSERT_EQ(cv5.status, 0);
+  auto* second = dynamic_cast<QmKRiDimensionCV5Foreshortened*>(cv5.item.Get());
+  ASSERT_NE(second, nullptr);
+  EXPECT_NEAR(second->m_adSymbolSize[0], (30.0 - s + 30.0) / 2.0, 1e-9);
+  EXPECT_NEAR(second->m_adSymbolSize[1], 0.0, 1e-12);
+}
+
 // ---- the shared steps -----------------------------------------------------------------
 
 // The ends ordered so that the line runs to +x, or upward: the first
