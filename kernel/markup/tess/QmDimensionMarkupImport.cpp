@@ -106,7 +106,7 @@ bool GetDimensionSymbolPlacement(const QmMarkupDimension& m, SymbolPlacement& ou
   const bool kind6 = m.m_uiValueKind == 6;
   if (kind6) out.mode = 5;
   bool applied = false;
-  const auto code = [](uint16_t c) { return static_cast<int8_t>(c & 0x7F); };
+  const auto code = [](uint16_t c) { return static_cast<int8_t>(static_cast<uint8_t>(c & 0xFFu)); };
   if (kind6 || out.mode != 0) {
     const uint16_t c = m.m_ausFirstTriple[0];
     switch (m.m_ausFirstTriple[1]) {
@@ -179,6 +179,7 @@ void MakeValue(QmKRiDimensionCV5& item, const QmMarkupDimension& m, const QmDimV
 template <class Item>
 void StartValues(Item& item, const QmMarkupDimension& m, SymbolPlacement& s) {
   item.m_uiDimensionType = m.m_uiDimensionType;
+  item.m_usSymbol = QmDimensionMarkupImport::GetValueSymbolCodePoint(m.m_uiCodeA, item.m_bSymbolAfterValue);
   item.m_uiMarkupMode = m.GetBehaviourBits5To6();
   if (GetDimensionSymbolPlacement(m, s)) {
     item.SetMarkupByte(1);
@@ -664,6 +665,21 @@ int32_t QmDimensionMarkupImport::InitFromMarkup(QmKRiLink& item, const QmCstPtr<
     return BuildDimensionGeometry(*cv5, *m, parameters, textAngle) == 0 ? 0 : -1;
   }
   return -1;
+}
+
+uint16_t QmDimensionMarkupImport::GetValueSymbolCodePoint(uint32_t code, uint8_t& after) {
+  after = 0;
+  if (code > 999) {
+    after = 1;
+    code -= 1000;
+  }
+  switch (code) {
+#define QM_VALUE_SYMBOL(c, point) \
+  case c: return static_cast<uint16_t>(point);
+#include "markup/tess/QmValueSymbolCodes.def"
+#undef QM_VALUE_SYMBOL
+    default: return 0x20;
+  }
 }
 
 int32_t QmDimensionMarkupImport::GetDatumDimensionCode(const QmMarkup& markup) {

@@ -416,6 +416,32 @@ TEST_F(DimensionMarkupImport, AForeshortenedRadiusBreaksItsLine) {
   EXPECT_NEAR(second->m_adSymbolSize[1], 0.0, 1e-12);
 }
 
+// Value symbol codes: the table's code points, a space for an unknown code,
+// and codes above 999 for a symbol after the value; the markup's code
+// becomes the item's symbol.
+TEST_F(DimensionMarkupImport, ValueSymbolsByTheirCodes) {
+  struct Case {
+    uint32_t code;
+    uint16_t point;
+    uint8_t after;
+  };
+  const Case cases[] = {{1, 0x24C5, 0}, {27, 0x2300, 0}, {66, 0xF113, 0}, {1027, 0x2300, 1},
+                        {0, 0x20, 0},   {67, 0x20, 0},   {999, 0x20, 0}, {1000, 0x20, 1}};
+  for (const Case& c : cases) {
+    uint8_t after = 7;
+    EXPECT_EQ(QmDimensionMarkupImport::GetValueSymbolCodePoint(c.code, after), c.point) << c.code;
+    EXPECT_EQ(after, c.after) << c.code;
+  }
+  QmMarkupDimension* m = Linear(Dimension(9, 5.0, 6.0, 10.0), 0.0, 10.0, 4.0);
+  m->m_uiCodeA = 27;
+  Drawn r = Draw(m, TextParameters(1.0f));
+  ASSERT_EQ(r.status, 0);
+  const auto* parts = dynamic_cast<const QmDimensionLineParts*>(r.item.Get());
+  ASSERT_NE(parts, nullptr);
+  EXPECT_EQ(parts->m_usSymbol, 0x2300);
+  EXPECT_EQ(parts->m_bSymbolAfterValue, 0);
+}
+
 // ---- the shared steps -----------------------------------------------------------------
 
 // The ends ordered so that the line runs to +x, or upward: the first
