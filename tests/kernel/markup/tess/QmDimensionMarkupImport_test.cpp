@@ -482,6 +482,52 @@ TEST_F(DimensionMarkupImport, EndsAreOrderedByEachFamilysRule) {
   }
 }
 
+// The value moved by the anchor shift s = 2 along the line (0, 0) to
+// (10, 0), from the middle (5, 0), by type, side mode and the ends' order,
+// with the alignment the move decides.
+TEST_F(DimensionMarkupImport, TheTextShiftMovesTheValueByType) {
+  struct Case {
+    bool cv5;
+    uint32_t type, placement;
+    uint16_t side;
+    bool swapped;
+    double x;
+    int alignment;  // -1: unchanged
+  };
+  const Case cases[] = {
+      {false, 5, 0, 0, false, 12.0, 0}, {false, 5, 0, 1, false, 8.0, 2},  {false, 7, 0, 0, false, 8.0, -1},
+      {false, 7, 0, 0, true, 2.0, -1},  {false, 7, 0, 2, false, 12.0, -1}, {false, 9, 0, 0, false, 7.0, -1},
+      {false, 18, 0, 0, false, 8.0, -1}, {false, 18, 0, 0, true, 2.0, -1}, {false, 0, 0, 0, false, 3.0, -1},
+      {false, 0, 0, 0, true, 7.0, -1},  {false, 2, 0, 0, false, 7.0, -1},  {false, 0, 0, 1, false, 7.0, -1},
+      {false, 0, 0, 1, true, 3.0, -1},  {false, 2, 0, 2, false, -2.0, 2},  {false, 0, 0, 2, false, -2.0, 2},
+      {false, 0, 0, 2, true, 12.0, 0},  {false, 0, 1, 0, false, 5.0, -1},  {true, 0, 0, 0, true, 7.0, -1},
+      {true, 0, 0, 2, false, 5.0, 2},   {true, 0, 0, 2, true, 5.0, 0},     {true, 2, 0, 2, true, 5.0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + " side " + std::to_string(c.side) + " placement " +
+                 std::to_string(c.placement) + (c.swapped ? " swapped" : "") + (c.cv5 ? " second family" : ""));
+    QmMarkupDimension markup;
+    markup.m_usWord = c.side;
+    QmKRiCADDimensionLinear item;
+    item.m_uiDimensionType = c.type;
+    QmKRiDimLayoutData data(item, item, c.cv5);
+    data.m_sEnd1.m_aPoints.Append(QmgVector2d{0.0, 0.0});
+    data.m_sEnd1.m_iPointCount = 1;
+    data.m_sEnd2.m_aPoints.Append(QmgVector2d{10.0, 0.0});
+    data.m_sEnd2.m_iPointCount = 1;
+    data.m_sDirection = QmgVector2d{1.0, 0.0};
+    data.m_sTextOffset = QmgVector2d{2.0, 0.0};
+    data.m_bEndsSwapped = c.swapped ? 1 : 0;
+    data.m_uiTextPlacement = c.placement;
+    data.m_ucTextAlignment = 7;
+    QmgVector2d p{5.0, 0.0};
+    ASSERT_EQ(data.ShiftTextPosition(markup, p), 0);
+    EXPECT_DOUBLE_EQ(p.m_dX, c.x);
+    EXPECT_DOUBLE_EQ(p.m_dY, 0.0);
+    EXPECT_EQ(data.m_ucTextAlignment, c.alignment < 0 ? 7 : c.alignment);
+  }
+}
+
 // The jog of the extension-line part goes into the end its selector names
 // in the markup's order (into the other record once the ends are
 // swapped); an end of one point is not jogged.
