@@ -17,6 +17,7 @@
 #include "markup/QmMarkupNumberText.h"
 #include "markup/QmMarkupPosition.h"
 #include "markup/QmMarkupTessParam.h"
+#include "markup/tess/QmDimensionValueFormatting.h"
 #include "markup/tess/QmKRiDimLayoutData.h"
 #include "markup/tess/QmMarkupGeometryHelpers.h"
 #include "markup/tess/QmMarkupLayoutHelpers.h"
@@ -50,15 +51,13 @@ QmgVector2d P(const QmKRiDimLineEnd& end, int32_t i) { return end.m_aPoints[stat
 
 // ---- values -------------------------------------------------------------------------
 
-// The value's number as text: a text value as it stands, else the number
-// at the decimals of the value's precision.
-QmStringWithFont FormatValue(double x, const QmDimValue& value) {
-  if (value.m_iValueCode == 2) return value.m_sMainText;
-  const double precision = value.m_dValue;
-  const int decimals =
-      std::isfinite(precision) && precision > 0.0 ? std::clamp(QmKRiLink::GetDecimalCount(precision), 0, 12) : 2;
-  const double shown = std::isfinite(x) ? x : 0.0;
-  return QmStringWithFont(QmString(FormatMarkupNumber(shown, decimals).c_str()), QmString(u""));
+// The value's number as text through its value format; the unit factor
+// of the display unit is handed back.
+QmStringWithFont FormatValue(double x, const QmDimValue& value, const QmMarkupTessParam& parameters,
+                             double& factor) {
+  QmStringWithFont text;
+  QmDimensionValueFormatting::FormatDimensionValue(x, value, text, factor, parameters);
+  return text;
 }
 
 // A text value's number: the longest leading part of its text that reads
@@ -137,10 +136,19 @@ void SetValueSettings(Item& item, const QmDimValue& part, bool main) {
   value->m_bAlignWithSideTexts = (part.m_ucValueFlag & 2u) != 0 ? 1 : 0;
 }
 
+// The item's scale from the display unit of its main value.
+template <class Item>
+void SetScaleFromUnit(Item& item, double factor, const QmMarkupTessParam& parameters) {
+  if (std::fabs(factor) >= 1e-12 && std::isfinite(factor))
+    item.SetScale(factor / QmKRiDimLayoutData::LayoutUnitFactor(parameters));
+}
+
 void MakeValue(QmKRiCADDimension& item, const QmMarkupDimension& m, const QmDimValue& v, bool main,
-               const SymbolPlacement& s) {
+               const SymbolPlacement& s, const QmMarkupTessParam& parameters) {
   const double x = v.m_iValueCode == 1 ? ReadTextNumber(v.m_sMainText) : m.m_dDimensionReal;
-  QmStringWithFont text = FormatValue(x, v);
+  double factor = 1.0;
+  QmStringWithFont text = FormatValue(x, v, parameters, factor);
+  if (main) SetScaleFromUnit(item, factor, parameters);
   if (main && !text.IsRtf()) {
     text = Concat(m.m_sPrefix, text);
     item.SetText(text);
@@ -155,7 +163,9 @@ void MakeValue(QmKRiCADDimension& item, const QmMarkupDimension& m, const QmDimV
 void MakeValue(QmKRiDimensionCV5& item, const QmMarkupDimension& m, const QmDimValue& v, bool main,
                const SymbolPlacement& s, const QmMarkupTessParam& parameters) {
   const double x = v.m_iValueCode == 1 ? ReadTextNumber(v.m_sMainText) : m.m_dDimensionReal;
-  QmStringWithFont text = FormatValue(x, v);
+  double factor = 1.0;
+  QmStringWithFont text = FormatValue(x, v, parameters, factor);
+  if (main) SetScaleFromUnit(item, factor, parameters);
   int32_t signDisplay = 0;
   const bool plus = item.m_uiDimensionType == 18 && v.m_iValueCode != 2 &&
                     parameters.GetStandardInt("CUMLSignDisplay", signDisplay) && signDisplay == 3;
@@ -168,7 +178,7 @@ void MakeValue(QmKRiDimensionCV5& item, const QmMarkupDimension& m, const QmDimV
   }
   QmStringWithFont extra(QmString(u""), QmString(u""));
   if (const QmDimValue* sub = v.m_pNestedValue.Get())
-    extra = Concat(QmString(u"x"), FormatValue(ReadTextNumber(sub->m_sMainText, false), *sub));
+    extra = Concat(QmString(u"x"), FormatValue(ReadTextNumber(sub->m_sMainText, false), *sub, parameters, factor));
   const QmStringWithFont none(QmString(u""), QmString(u""));
   item.CreateValue(0, 1.0, text, main ? s.mainFrame : s.dualFrame, main ? s.mainScore : s.dualScore, 0, 0.0, 0.0, 0,
                    0, none, none, v.m_asTexts[0], main ? ComposeAfter(m, v) : v.m_asTexts[1], v.m_asTexts[2],
@@ -652,9 +662,9 @@ int32_t QmDimensionMarkupImport::InitFromMarkup(QmKRiLink& item, const QmCstPtr<
   if (auto* cad = dynamic_cast<QmKRiCADDimension*>(&item)) {
     StartValues(*cad, *m, symbols);
     cad->m_bNotFromDimension = 0;
-    if (const QmDimValue* v = m->m_pMainValue.Get()) MakeValue(*cad, *m, *v, true, symbols);
+    if (const QmDimValue* v = m->m_pMainValue.Get()) MakeValue(*cad, *m, *v, true, symbols, parameters);
     if (const QmDimValue* w = m->m_pDualValue.Get(); w != nullptr && cad->m_uiDualValueMode != 0)
-      MakeValue(*cad, *m, *w, false, symbols);
+      MakeValue(*cad, *m, *w, false, symbols, parameters);
     return BuildDimensionGeometry(*cad, *m, parameters, textAngle) == 0 ? 0 : -1;
   }
   if (auto* cv5 = dynamic_cast<QmKRiDimensionCV5*>(&item)) {

@@ -16,6 +16,7 @@
 #include "markup/QmDimLine.h"
 #include "markup/QmDimLineSymbol.h"
 #include "markup/QmDimValue.h"
+#include "markup/QmDimValueFormat.h"
 #include "markup/QmKRiCADDimension.h"
 #include "markup/QmKRiDimensionCV5.h"
 #include "markup/QmMarkupDatum.h"
@@ -24,6 +25,7 @@
 #include "markup/QmMarkupPosition2d.h"
 #include "markup/QmMarkupTessParam.h"
 #include "markup/tess/QmDimensionMarkupImport.h"
+#include "markup/tess/QmDimensionValueFormatting.h"
 #include "markup/tess/QmKRiDimLayoutData.h"
 #include "markup/tess/QmMarkupTessellator.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
@@ -53,6 +55,12 @@ QmMarkupLeader* Leader(std::initializer_list<std::pair<double, double>> points) 
   return leader;
 }
 
+QmDimValueFormat* Format(const char* name) {
+  auto* format = new QmDimValueFormat;
+  format->SetFromName(QmString(name));
+  return format;
+}
+
 QmDimLineSymbol* FilledArrow() {
   auto* s = new QmDimLineSymbol;
   s->m_uiKind = 2;  // a filled head
@@ -76,6 +84,7 @@ QmMarkupDimension* Dimension(uint32_t type, double x, double y, double value) {
   auto* v = new QmDimValue;
   v->m_iValueCode = 0;
   v->m_dValue = 0.1;
+  v->m_pValueFormat = Format("ANS.DIMM");
   d->m_pMainValue.Adopt(v);
   return d;
 }
@@ -323,6 +332,7 @@ TEST_F(DimensionMarkupImport, ValueTextsFromTheValueParts) {
       v.m_iValueCode = c.code;
       v.m_sMainText = QmStringWithFont(QmString(c.text), QmString(u""));
       v.m_dValue = c.precision;
+      v.m_pValueFormat = Format("ANS.DIMM");
       v.m_asTexts[1] = QmStringWithFont(QmString(u" max"), QmString(u""));
       auto* dual = new QmDimValue;
       dual->m_dValue = 0.1;
@@ -414,6 +424,62 @@ TEST_F(DimensionMarkupImport, AForeshortenedRadiusBreaksItsLine) {
   ASSERT_NE(second, nullptr);
   EXPECT_NEAR(second->m_adSymbolSize[0], (30.0 - s + 30.0) / 2.0, 1e-9);
   EXPECT_NEAR(second->m_adSymbolSize[1], 0.0, 1e-12);
+}
+
+// Values written through their value format: decimals from the precision
+// step, trailing zeros stripped or kept, the separator, inch with its mark,
+// feet and inches, a plain fraction, and the fallback without a format.
+TEST_F(DimensionMarkupImport, ValuesThroughTheirValueFormats) {
+  const QmMarkupTessParam parameters;
+  struct Case {
+    const char* format;  // null: none
+    double value, precision;
+    uint8_t decimal;
+    const char16_t* expected;
+    double factor;
+  };
+  const Case cases[] = {
+      {"ANS.DIMM", 10.0, 0.1, 1, u"10.0", 1.0},     {"NUM.DIMM", 10.0, 0.1, 1, u"10", 1.0},
+      {"NUM.DIMM", 12.25, 0.01, 1, u"12.25", 1.0},  {"NUM,DIMM", 12.5, 0.1, 1, u"12,5", 1.0},
+      {"NUM.DIMM", 12.52, 0.05, 1, u"12.5", 1.0},   {"NUM.DIMM", -3.5, 0.1, 1, u"-3.5", 1.0},
+      {"DISTINC", 25.4, 0.1, 1, u"1\"", 25.4},      {"FEET-INC", 762.0, 0.1, 1, u"2'6\"", 25.4},
+      {"FEET-INC", 38.1, 16.0, 0, u"1 1/2\"", 25.4}, {nullptr, 12.5, 0.1, 1, u"12.50", 1.0},
+      {nullptr, std::nan(""), 0.1, 1, u"0.00", 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.format != nullptr ? c.format : "no format") + " " + std::to_string(c.value));
+    QmDimValue v;
+    v.m_iValueCode = 1;
+    v.m_dValue = c.precision;
+    v.m_ucValueFlag = c.decimal;
+    if (c.format != nullptr) v.m_pValueFormat = Format(c.format);
+    QmStringWithFont text;
+    double factor = 0.0;
+    QmDimensionValueFormatting::FormatDimensionValue(c.value, v, text, factor, parameters);
+    EXPECT_EQ(Str(text), c.expected);
+    EXPECT_DOUBLE_EQ(factor, c.factor);
+  }
+  struct Punctuation {
+    const char16_t* in;
+    int32_t separator, thousands;
+    const char16_t* out;
+  };
+  const Punctuation rows[] = {{u"1234567.5", 6, 18, u"1 234 567,5"}, {u"-1234", 11, 6, u"-1,234"},
+                              {u"123", 11, 6, u"123"},                {u"0.50", 11, 0, u"0.50"}};
+  for (const Punctuation& r : rows) {
+    std::u16string t = r.in;
+    QmDimensionValueFormatting::ApplyNumberPunctuation(false, r.separator, r.thousands, false, t);
+    EXPECT_EQ(t, r.out);
+  }
+  std::u16string dropped = u"0.50";
+  QmDimensionValueFormatting::ApplyNumberPunctuation(true, 11, 0, true, dropped);
+  EXPECT_EQ(dropped, u".5");
+  double snapped = 1.13;
+  EXPECT_EQ(QmDimensionValueFormatting::GetStepDecimals(0.25, snapped), 2);
+  EXPECT_DOUBLE_EQ(snapped, 1.25);
+  double kept = 1.13;
+  EXPECT_EQ(QmDimensionValueFormatting::GetStepDecimals(0.001, kept), 3);
+  EXPECT_DOUBLE_EQ(kept, 1.13);
 }
 
 // Value symbol codes: the table's code points, a space for an unknown code,
