@@ -51,8 +51,10 @@ bool UnpackColourWord(int32_t word, float out[3]) {
 void SetArrowFromMarkup(QmKRiDimLineEnd& end, const QmDimLineSymbol& symbol, const QmMarkupTessParam& parameters) {
   end.m_iArrowKind = QmKRiLink::MapMarkupArrowKind(&symbol);
   if (UnpackColourWord(symbol.m_iColor, end.m_afColor)) end.m_bHasColor = true;
-  end.m_dArrowLength = static_cast<double>(symbol.m_fSize) * QmKRiDimLayoutData::LayoutScale(parameters);
-  end.m_dArrowAngle = static_cast<double>(symbol.m_fAngle);
+  // A size or angle that is not a number leaves the arrow's default.
+  const double length = static_cast<double>(symbol.m_fSize) * QmKRiDimLayoutData::LayoutScale(parameters);
+  end.m_dArrowLength = std::isfinite(length) ? length : 0.0;
+  end.m_dArrowAngle = std::isfinite(symbol.m_fAngle) ? static_cast<double>(symbol.m_fAngle) : 0.0;
 }
 
 void Swap(QmKRiDimLineEnd& a, QmKRiDimLineEnd& b) {
@@ -245,7 +247,9 @@ int32_t QmKRiDimLayoutData::ReadDimLineSettings(const QmMarkupDimension& markup,
 int32_t QmKRiDimLayoutData::JogExtensionLines(const QmMarkupDimension& markup) {
   const QmDimExtentionLine* part = markup.m_pExtensionLine.Get();
   const QmDimFunnel* jog = part != nullptr ? part->m_pFunnel.Get() : nullptr;
-  if (jog == nullptr) return 0;
+  if (jog == nullptr || !std::isfinite(jog->m_dAngle) || !std::isfinite(jog->m_dHeight) ||
+      !std::isfinite(jog->m_dWidth))
+    return 0;
   QmgVector2d direction = m_sDirection;
   if (m_bCv5) {
     if (m_sEnd1.m_iPointCount < 1 || m_sEnd2.m_iPointCount < 1) return 0;

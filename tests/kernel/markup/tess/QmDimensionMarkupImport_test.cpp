@@ -776,6 +776,16 @@ std::vector<KindRow> Rows() {
     rows.push_back({"NaN point", [=] {
                       return fam(Linear(Dimension(0, 1.0, 1.0, 1.0), std::nan(""), 5.0, 2.0));
                     }, -1});
+    rows.push_back({"NaN jog and arrow size", [=] {
+                      QmMarkupDimension* d = fam(Linear(Dimension(0, 1.0, 1.0, 1.0), 0.0, 5.0, 2.0));
+                      auto* part = new QmDimExtentionLine;
+                      auto* jog = new QmDimFunnel;
+                      jog->m_dAngle = std::nan("");
+                      part->m_pFunnel.Adopt(jog);
+                      d->m_pExtensionLine = part;
+                      d->m_pLine->m_pFirstSymbol->m_fSize = std::nanf("");
+                      return d;
+                    }, 0});
     rows.push_back({"no leader", [=] { return fam(Dimension(0, 1.0, 1.0, 1.0)); }, -1});
     rows.push_back({"one leader", [=] {
                       QmMarkupDimension* d = fam(Dimension(0, 1.0, 1.0, 1.0));
