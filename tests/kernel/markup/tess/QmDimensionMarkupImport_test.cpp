@@ -786,6 +786,13 @@ std::vector<KindRow> Rows() {
                       d->m_pLine->m_pFirstSymbol->m_fSize = std::nanf("");
                       return d;
                     }, 0});
+    rows.push_back({"gaps along the extension lines", [=] {
+                      QmMarkupDimension* d = fam(Linear(Dimension(0, 1.0, 1.0, 1.0), 0.0, 5.0, 4.0));
+                      d->m_aLeaders.GetAt(0)->AddValuePair(0.5, 1.0);
+                      d->m_aLeaders.GetAt(0)->AddValuePair(std::nan(""), 2.0);
+                      d->m_aLeaders.GetAt(1)->AddValuePair(1.0, 1e300);
+                      return d;
+                    }, 0});
     rows.push_back({"no leader", [=] { return fam(Dimension(0, 1.0, 1.0, 1.0)); }, -1});
     rows.push_back({"one leader", [=] {
                       QmMarkupDimension* d = fam(Dimension(0, 1.0, 1.0, 1.0));
