@@ -136,6 +136,9 @@ void SetValueSettings(Item& item, const QmDimValue& part, bool main) {
   value->m_bAlignWithSideTexts = (part.m_ucValueFlag & 2u) != 0 ? 1 : 0;
 }
 
+// A unit factor, 1 when it is (nearly) 0.
+double UnitFactorOrOne(double f) { return std::fabs(f) < 1e-12 || !std::isfinite(f) ? 1.0 : f; }
+
 // The item's scale from the display unit of its main value.
 template <class Item>
 void SetScaleFromUnit(Item& item, double factor, const QmMarkupTessParam& parameters) {
@@ -149,13 +152,19 @@ void MakeValue(QmKRiCADDimension& item, const QmMarkupDimension& m, const QmDimV
   double factor = 1.0;
   QmStringWithFont text = FormatValue(x, v, parameters, factor);
   if (main) SetScaleFromUnit(item, factor, parameters);
-  if (main && !text.IsRtf()) {
+  QmDimensionValueFormatting::Tolerance tolerance;
+  const bool limits = QmDimensionValueFormatting::FormatToleranceValues(parameters, x, v, tolerance) == 1;
+  if (limits) {
+    text = QmStringWithFont(QmString(u""), QmString(u""));
+  } else if (main && !text.IsRtf()) {
     text = Concat(m.m_sPrefix, text);
     item.SetText(text);
   }
-  const QmStringWithFont none(QmString(u""), QmString(u""));
-  item.CreateValue(0, 1.0, text, main ? s.mainFrame : s.dualFrame, main ? s.mainScore : s.dualScore, 0.0, 0.0, 0, 0,
-                   none, none, v.m_asTexts[0], main ? ComposeAfter(m, v) : v.m_asTexts[1], v.m_asTexts[2],
+  const double f = UnitFactorOrOne(factor);
+  item.CreateValue(tolerance.m_bSymmetric, tolerance.m_dFactor, text, main ? s.mainFrame : s.dualFrame,
+                   main ? s.mainScore : s.dualScore, tolerance.m_dUpperDeviation / f,
+                   tolerance.m_dLowerDeviation / f, tolerance.m_usOpening, tolerance.m_usClosing, tolerance.m_sUpper,
+                   tolerance.m_sLower, v.m_asTexts[0], main ? ComposeAfter(m, v) : v.m_asTexts[1], v.m_asTexts[2],
                    v.m_asTexts[3], main ? 1 : 0);
   SetValueSettings(item, v, main);
 }
@@ -166,10 +175,17 @@ void MakeValue(QmKRiDimensionCV5& item, const QmMarkupDimension& m, const QmDimV
   double factor = 1.0;
   QmStringWithFont text = FormatValue(x, v, parameters, factor);
   if (main) SetScaleFromUnit(item, factor, parameters);
+  QmDimensionValueFormatting::Tolerance tolerance;
+  const bool limits = QmDimensionValueFormatting::FormatToleranceValues(parameters, x, v, tolerance) == 1;
   int32_t signDisplay = 0;
   const bool plus = item.m_uiDimensionType == 18 && v.m_iValueCode != 2 &&
                     parameters.GetStandardInt("CUMLSignDisplay", signDisplay) && signDisplay == 3;
-  if (!text.IsRtf()) {
+  if (limits) {
+    // Limits: the main value shows the prefix alone, the dual value nothing.
+    text = main ? QmStringWithFont(m.m_sPrefix.GetText() != nullptr ? m.m_sPrefix : QmString(u""), QmString(u""))
+                : QmStringWithFont(QmString(u""), QmString(u""));
+    if (main) item.SetText(text);
+  } else if (!text.IsRtf()) {
     if (plus) text = Concat(QmString(u"+"), text);
     if (main) {
       text = Concat(m.m_sPrefix, text);
@@ -179,9 +195,11 @@ void MakeValue(QmKRiDimensionCV5& item, const QmMarkupDimension& m, const QmDimV
   QmStringWithFont extra(QmString(u""), QmString(u""));
   if (const QmDimValue* sub = v.m_pNestedValue.Get())
     extra = Concat(QmString(u"x"), FormatValue(ReadTextNumber(sub->m_sMainText, false), *sub, parameters, factor));
-  const QmStringWithFont none(QmString(u""), QmString(u""));
-  item.CreateValue(0, 1.0, text, main ? s.mainFrame : s.dualFrame, main ? s.mainScore : s.dualScore, 0, 0.0, 0.0, 0,
-                   0, none, none, v.m_asTexts[0], main ? ComposeAfter(m, v) : v.m_asTexts[1], v.m_asTexts[2],
+  const double f = UnitFactorOrOne(factor);
+  item.CreateValue(tolerance.m_bSymmetric, tolerance.m_dFactor, text, main ? s.mainFrame : s.dualFrame,
+                   main ? s.mainScore : s.dualScore, 0, tolerance.m_dUpperDeviation / f,
+                   tolerance.m_dLowerDeviation / f, tolerance.m_usOpening, tolerance.m_usClosing, tolerance.m_sUpper,
+                   tolerance.m_sLower, v.m_asTexts[0], main ? ComposeAfter(m, v) : v.m_asTexts[1], v.m_asTexts[2],
                    v.m_asTexts[3], extra, main ? 1 : 0);
   SetValueSettings(item, v, main);
 }

@@ -8,7 +8,9 @@
 #include "markup/QmCombinateToleranceFormat.h"
 #include "markup/QmDimValue.h"
 #include "markup/QmDimValueFormat.h"
+#include "markup/QmMarkupTextSegments.h"
 #include "markup/QmMarkupTessParam.h"
+#include "markup/QmSimpleToleranceFormat.h"
 
 namespace {
 
@@ -77,6 +79,7 @@ struct Level {
   int32_t valueKind = 0;
   bool keepLeadingZero = false;
   bool oneDecimalZero = false;
+  bool zero = false;
 };
 
 // One level of the value: its whole part (the rest r carried to the level
@@ -111,7 +114,14 @@ bool FormatValueLevel(const Level& l, std::u16string& out, double& r) {
     }
   }
   bool written = false;
-  if (std::fabs(i) >= 1e-12 || l.showZero) {
+  if (l.zero && l.last && std::fabs(i) < 1e-12 && drop) {
+    // A zero tolerance without its leading zero.
+    std::u16string number = Printed(0.0, l.decimals).substr(1);
+    QmDimensionValueFormatting::ApplyNumberPunctuation(exact && l.trailingZeroKind == 1, l.separator, l.thousands,
+                                                       false, number);
+    out += number;
+    written = true;
+  } else if (std::fabs(i) >= 1e-12 || l.showZero) {
     int32_t k = l.trailingZeroKind;
     int n = l.decimals;
     if (l.oneDecimalZero && k == 1 && std::fabs(i) < 1e-12) {
@@ -198,15 +208,45 @@ void QmDimensionValueFormatting::ApplyNumberPunctuation(bool strip, int32_t sepa
   }
 }
 
+namespace {
+
+int32_t FormatValue(double v, const QmDimValue& value, bool tolerance, int32_t valueMode, QmStringWithFont& out,
+                    double& factor, const QmMarkupTessParam& parameters);
+
+}  // namespace
+
 int32_t QmDimensionValueFormatting::FormatDimensionValue(double v, const QmDimValue& value, QmStringWithFont& out,
                                                          double& factor, const QmMarkupTessParam& parameters) {
+  return FormatValue(v, value, false, 0, out, factor, parameters);
+}
+
+int32_t QmDimensionValueFormatting::FormatToleranceValue(double v, const QmDimValue& value, int32_t valueMode,
+                                                         QmStringWithFont& out, double& factor,
+                                                         const QmMarkupTessParam& parameters) {
+  return FormatValue(v, value, true, valueMode, out, factor, parameters);
+}
+
+namespace {
+
+// The trailing-zero kind of a tolerance by its value mode (bit 2 aside).
+int32_t GetToleranceZeroKind(int32_t k, int32_t mode, bool zero) {
+  switch (mode & ~4) {
+    case 2: return k;
+    case 1: return 1;
+    case 0: return zero ? k : 2;
+    default: return k;
+  }
+}
+
+int32_t FormatValue(double v, const QmDimValue& value, bool tolerance, int32_t valueMode, QmStringWithFont& out,
+                    double& factor, const QmMarkupTessParam& parameters) {
   std::u16string extra;
-  if (value.m_pToleranceFormat &&
+  if (!tolerance && value.m_pToleranceFormat &&
       value.m_pToleranceFormat->IsKindOf(qm::ident::TypeOf<qm::ident::QmCombinateToleranceFormat>()))
     extra = Text(value.m_sFirstString);
   factor = 1.0;
   out = QmStringWithFont(QmString(u""), QmString(u""));
-  if (value.m_iValueCode == 2) {
+  if (value.m_iValueCode == 2 && !tolerance) {
     if (value.m_sMainText.GetLength() == 0) return 1;
     out = value.m_sMainText;
     if (!extra.empty() && !out.IsRtf()) {
@@ -224,7 +264,8 @@ int32_t QmDimensionValueFormatting::FormatDimensionValue(double v, const QmDimVa
   }
   const int32_t* n = format->m_aiValues;
   const double x0 = v * format->GetFactor();
-  const bool radians = value.m_iValueCode == 0 || value.m_iValueCode == 3;
+  const bool zero = tolerance && std::fabs(x0) < 1e-12;
+  const bool radians = tolerance ? format->GetKind() == 2 : (value.m_iValueCode == 0 || value.m_iValueCode == 3);
   double x = x0;
   switch (format->GetUnit()) {
     case 2: x = x0 / 25.4; factor = 25.4; break;
@@ -265,9 +306,11 @@ int32_t QmDimensionValueFormatting::FormatDimensionValue(double v, const QmDimVa
   }
   const bool decimal = value.m_ucValueFlag != 0;
   Level level;
-  level.decimals = decimal ? GetStepDecimals(value.m_dValue, x) : 0;
-  level.trailingZeroKind = n[kTrailingZeroKind];
-  level.denominator = value.m_dValue;
+  const double step = tolerance && value.m_oOptionalReal.has_value() ? *value.m_oOptionalReal : value.m_dValue;
+  level.decimals = decimal ? QmDimensionValueFormatting::GetStepDecimals(step, x) : 0;
+  level.trailingZeroKind = tolerance ? GetToleranceZeroKind(n[kTrailingZeroKind], valueMode, zero) : n[kTrailingZeroKind];
+  level.zero = zero;
+  level.denominator = step;
   level.fractionMode = !decimal;
   level.plainFraction = n[kFractionStyle] == 1;
   level.suffixBeforeFraction = n[kSuffixBeforeFraction] == 1;
@@ -285,7 +328,9 @@ int32_t QmDimensionValueFormatting::FormatDimensionValue(double v, const QmDimVa
     level.divisor = L <= 3 ? format->GetLevelFactor(L) : 1.0;
     std::u16string suffix;
     bool hasSuffix = false;
-    if (L <= 3 && format->m_asTexts[L - 1].GetText() != nullptr) {
+    const bool unitShown =
+        !(tolerance && format->GetUnit() == -1 && levels < 2) || format->GetKind() == 0 || format->GetKind() == 3;
+    if (unitShown && L <= 3 && format->m_asTexts[L - 1].GetText() != nullptr) {
       suffix = Text(format->GetLevelSymbol(L));
       hasSuffix = true;
       if (L == 1 && format->GetUnit() == -1 && suffix == u"AUTO") suffix = u"MM";
@@ -302,12 +347,174 @@ int32_t QmDimensionValueFormatting::FormatDimensionValue(double v, const QmDimVa
     if (level.last || (std::fabs(r) < 1e-12 && n[kZeroLevelMode] == 2)) break;
     if (std::fabs(x) >= 1e-12 && std::fabs(r) < 1e-12) level.showZero = false;
   }
-  if (x < -1e-6) text.insert(0, 1, u'-');
+  if (tolerance)
+    text.insert(0, 1, x < -1e-6 ? u'-' : u'+');
+  else if (x < -1e-6)
+    text.insert(0, 1, u'-');
   if (rtf) {
     out = QmStringWithFont(QmString(WrapInRtf(text, parameters.m_sDefaultFontName).c_str()),
                            QmString(u"TTF_RTF_CODE"));
   } else {
     out = QmStringWithFont(QmString(text.c_str()), QmString(u""));
   }
+  return 0;
+}
+
+}  // namespace
+
+namespace {
+
+// The simple format that applies: the format itself with a kind, or of a
+// combined format the second, else the first, with a kind.
+const QmSimpleToleranceFormat* SimpleFormat(const QmToleranceFormat* format) {
+  using qm::ident::TypeOf;
+  const auto withKind = [](const QmToleranceFormat* f) -> const QmSimpleToleranceFormat* {
+    if (f == nullptr || !f->IsKindOf(TypeOf<qm::ident::QmSimpleToleranceFormat>()) || f->m_iKind == 0) return nullptr;
+    return static_cast<const QmSimpleToleranceFormat*>(f);
+  };
+  if (const QmSimpleToleranceFormat* simple = withKind(format)) return simple;
+  if (format != nullptr && format->IsKindOf(TypeOf<qm::ident::QmCombinateToleranceFormat>())) {
+    const auto* combined = static_cast<const QmCombinateToleranceFormat*>(format);
+    if (const QmSimpleToleranceFormat* second = withKind(combined->m_pSecond.Get())) return second;
+    return withKind(combined->m_pFirst.Get());
+  }
+  return nullptr;
+}
+
+std::u16string Plain(const QmStringWithFont& s) { return Text(s); }
+
+// The sign of a zero deviation by the zero display: 1 signed, 2 unsigned.
+void SetLeadingSign(char16_t c, int32_t zeroDisplay, std::u16string& text) {
+  size_t p = text.find(u'+');
+  if (p == std::u16string::npos) p = text.find(u'-');
+  if (zeroDisplay == 1) {
+    if (p == 0)
+      text[0] = c;
+    else if (p == std::u16string::npos)
+      text.insert(0, 1, c);
+  } else if (zeroDisplay == 2 && p != std::u16string::npos) {
+    text.erase(p, 1);
+  }
+}
+
+// The upper text before the lower one (the other way round when swapped),
+// between the opening and closing characters, with the middle one between
+// two texts.
+std::u16string Join(const std::u16string& lower, const std::u16string& upper, int32_t c1, int32_t c2, int32_t c3,
+                    bool swapped) {
+  std::u16string out;
+  if (const char16_t c = QmDimensionValueFormatting::GetPunctuationChar(c1)) out.push_back(c);
+  out += swapped ? lower : upper;
+  if (!lower.empty() && !upper.empty())
+    if (const char16_t c = QmDimensionValueFormatting::GetPunctuationChar(c2)) out.push_back(c);
+  out += swapped ? upper : lower;
+  if (const char16_t c = QmDimensionValueFormatting::GetPunctuationChar(c3)) out.push_back(c);
+  return out;
+}
+
+void AlignToleranceDecimals(int32_t formatKind, int32_t mode, bool zero, std::u16string& a, std::u16string& b) {
+  if ((mode & 4) == 0 || zero || GetToleranceZeroKind(formatKind, mode, zero) != 1) return;
+  const auto point = [](const std::u16string& t) {
+    const size_t c = t.find(u','), d = t.find(u'.');
+    const long pc = c == std::u16string::npos ? -1 : static_cast<long>(c);
+    const long pd = d == std::u16string::npos ? -1 : static_cast<long>(d);
+    return std::max(pc, pd);
+  };
+  const long p1 = point(a), p2 = point(b);
+  if (p1 < 0 || p2 < 0) return;
+  const long k = (static_cast<long>(a.size()) - p1) - (static_cast<long>(b.size()) - p2);
+  if (k < 0) a.append(static_cast<size_t>(-k), u'0');
+  if (k > 0) b.append(static_cast<size_t>(k), u'0');
+}
+
+QmStringWithFont Plain(const std::u16string& s) { return QmStringWithFont(QmString(s.c_str()), QmString(u"")); }
+
+}  // namespace
+
+int32_t QmDimensionValueFormatting::FormatToleranceValues(const QmMarkupTessParam& parameters, double v,
+                                                          const QmDimValue& value, Tolerance& out) {
+  out = Tolerance();
+  const QmSimpleToleranceFormat* simple = SimpleFormat(value.m_pToleranceFormat.Get());
+  if (simple == nullptr) return -1;
+  const int32_t* f = simple->m_aiValues;
+  // F1, F2, F4..F6 the opening, closing and three join codes; F7 the value
+  // mode; F15 the symmetric mode; F16 the zero display; F3 the factor.
+  const int32_t opening = f[0], closing = f[1], join1 = f[2], join2 = f[3], join3 = f[4], mode = f[5];
+  const int32_t symmetricMode = f[9], zeroDisplay = f[10];
+  out.m_dFactor = simple->m_adValues[0];
+  if (value.m_pValueFormat.Get() == nullptr) return -1;
+  const int32_t kind = simple->m_iKind;
+  const double u = std::isfinite(value.m_dFirstReal) ? value.m_dFirstReal : 0.0;
+  const double l = std::isfinite(value.m_dSecondReal) ? value.m_dSecondReal : 0.0;
+  if (kind == 2 || kind == 4 || kind == 7) {
+    out.m_usOpening = GetPunctuationChar(opening);
+    out.m_usClosing = GetPunctuationChar(closing);
+  }
+  out.m_dUpperDeviation = u;
+  out.m_dLowerDeviation = l;
+  const bool swapped = parameters.GetSideBySideTolSwapped();
+  double factor = 1.0;
+  std::u16string upper, lower;
+  if (kind == 1 || kind == 2) {
+    if (std::fabs(std::fabs(u) - std::fabs(l)) >= 1e-12 || symmetricMode != 1) {
+      const auto deviation = [&](double d, char16_t sign, std::u16string& text) {
+        const bool isZero = std::fabs(d) < 1e-12;
+        if (!isZero || (zeroDisplay != 3 && zeroDisplay != 4)) {
+          QmStringWithFont t;
+          FormatToleranceValue(d, value, mode, t, factor, parameters);
+          text = Plain(t);
+          if (isZero) SetLeadingSign(sign, zeroDisplay, text);
+        }
+        if (isZero && zeroDisplay == 4) text = u"0";
+      };
+      deviation(u, u'+', upper);
+      deviation(l, u'-', lower);
+      AlignToleranceDecimals(value.m_pValueFormat->m_aiValues[kTrailingZeroKind], mode,
+                             std::fabs(u) < 1e-12 || std::fabs(l) < 1e-12, upper, lower);
+    } else {
+      out.m_bSymmetric = 1;
+      QmStringWithFont t;
+      FormatToleranceValue(std::fabs(l), value, mode, t, factor, parameters);
+      lower = Plain(t);
+      if (!lower.empty() && lower[0] == u'+') lower.erase(0, 1);
+      std::u16string sign;
+      FormatSymbolPlaceholder(u'\u00B1', sign);
+      lower = sign + lower;
+      if (out.m_usOpening != 0 || out.m_usClosing != 0) {
+        if (out.m_usOpening != 0) lower.insert(0, 1, static_cast<char16_t>(out.m_usOpening));
+        if (out.m_usClosing != 0) lower.push_back(static_cast<char16_t>(out.m_usClosing));
+        out.m_usOpening = out.m_usClosing = 0;
+      }
+    }
+    if (kind == 1) {
+      lower = Join(lower, upper, join1, join2, join3, swapped);
+      upper.clear();
+    }
+  } else if (kind == 3 || kind == 4) {
+    QmStringWithFont t;
+    FormatDimensionValue(v + u, value, t, factor, parameters);
+    upper = Plain(t);
+    FormatDimensionValue(v + l, value, t, factor, parameters);
+    lower = Plain(t);
+    if (kind == 3) {
+      lower = Join(lower, upper, join1, join2, join3, swapped);
+      upper.clear();
+    }
+    out.m_sUpper = Plain(upper);
+    out.m_sLower = Plain(lower);
+    return 1;
+  } else if (kind >= 5 && kind <= 7) {
+    lower = Text(value.m_sSecondString);
+    upper = Text(value.m_sFirstString);
+    if (kind == 5) {
+      lower = upper;
+      upper.clear();
+    } else if (kind == 6) {
+      lower = Join(lower, upper, join1, join2, join3, swapped);
+      upper.clear();
+    }
+  }
+  out.m_sUpper = Plain(upper);
+  out.m_sLower = Plain(lower);
   return 0;
 }

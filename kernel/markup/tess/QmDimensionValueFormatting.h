@@ -21,6 +21,29 @@ class QM_KERNEL_API QmDimensionValueFormatting {
   // two decimals in a field of four). factor: model units per display unit.
   static int32_t FormatDimensionValue(double v, const QmDimValue& value, QmStringWithFont& out, double& factor,
                                       const QmMarkupTessParam& parameters);
+  // The same for a tolerance deviation: signed, its decimals from the
+  // tolerance precision when the part has one, its zeros by the value mode.
+  static int32_t FormatToleranceValue(double v, const QmDimValue& value, int32_t valueMode, QmStringWithFont& out,
+                                      double& factor, const QmMarkupTessParam& parameters);
+
+  // The tolerance texts of a value part by its tolerance format (the simple
+  // one, or of a combined one the second, else the first, with a kind):
+  // deviations written on one line or stacked, once with a plus-minus sign
+  // when symmetric, limits (the value plus each deviation) or the part's
+  // own texts; the characters around them for stacked kinds. -1 without a
+  // usable tolerance or value format, 1 for limits, else 0.
+  struct Tolerance {
+    QmStringWithFont m_sUpper;
+    QmStringWithFont m_sLower;
+    uint16_t m_usOpening = 0;
+    uint16_t m_usClosing = 0;
+    double m_dUpperDeviation = 0.0;
+    double m_dLowerDeviation = 0.0;
+    double m_dFactor = 1.0;
+    uint8_t m_bSymmetric = 0;
+  };
+  static int32_t FormatToleranceValues(const QmMarkupTessParam& parameters, double v, const QmDimValue& value,
+                                       Tolerance& out);
 
   // The decimals a precision step shows (the last non-zero decimal of its
   // ten-decimal print); a step other than a power of ten also snaps value

@@ -24,6 +24,7 @@
 #include "markup/QmMarkupLeader.h"
 #include "markup/QmMarkupPosition2d.h"
 #include "markup/QmMarkupTessParam.h"
+#include "markup/QmSimpleToleranceFormat.h"
 #include "markup/tess/QmDimensionMarkupImport.h"
 #include "markup/tess/QmDimensionValueFormatting.h"
 #include "markup/tess/QmKRiDimLayoutData.h"
@@ -480,6 +481,75 @@ TEST_F(DimensionMarkupImport, ValuesThroughTheirValueFormats) {
   double kept = 1.13;
   EXPECT_EQ(QmDimensionValueFormatting::GetStepDecimals(0.001, kept), 3);
   EXPECT_DOUBLE_EQ(kept, 1.13);
+}
+
+// Tolerance texts by the tolerance format's kind, worked on the presets
+// for the value 10 with deviations +0.2 and -0.1 at a tolerance precision of
+// 0.01: stacked deviations with their signs, one plus-minus value for equal
+// deviations, the limits 10.2 and 9.9 (the value then shows no number),
+// and the part's own text.
+TEST_F(DimensionMarkupImport, ToleranceTextsByTheirFormat) {
+  const QmMarkupTessParam parameters;
+  struct Case {
+    const char* format;
+    double upper, lower;
+    int32_t status;
+    const char16_t* upperText;
+    const char16_t* lowerText;
+    uint8_t symmetric;
+  };
+  const Case cases[] = {
+      {"TOL_NUM2", 0.2, -0.1, 0, u"+0.20", u"-0.10", 0},
+      {"TOL_NUM2", 0.1, -0.1, 0, u"", u"<!\u00B1!>0.10", 1},
+      {"TOL_RES2", 0.2, -0.1, 1, u"10.2", u"9.9", 0},
+      {"TOL_ALP1", 0.2, -0.1, 0, u"", u"H7", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + " " + std::to_string(c.upper));
+    QmDimValue v;
+    v.m_iValueCode = 1;
+    v.m_dValue = 0.1;
+    v.m_oOptionalReal = 0.01;
+    v.m_pValueFormat = Format("ANS.DIMM");
+    auto* tolerance = new QmSimpleToleranceFormat;
+    ASSERT_EQ(tolerance->SetFromName(QmString(c.format)), 0u);
+    v.m_pToleranceFormat = tolerance;
+    v.m_dFirstReal = c.upper;
+    v.m_dSecondReal = c.lower;
+    v.m_sFirstString = QmString(u"H7");
+    QmDimensionValueFormatting::Tolerance out;
+    EXPECT_EQ(QmDimensionValueFormatting::FormatToleranceValues(parameters, 10.0, v, out), c.status);
+    EXPECT_EQ(Str(out.m_sUpper), c.upperText);
+    EXPECT_EQ(Str(out.m_sLower), c.lowerText);
+    EXPECT_EQ(out.m_bSymmetric, c.symmetric);
+    EXPECT_DOUBLE_EQ(out.m_dUpperDeviation, c.upper);
+  }
+  QmDimValue bare;
+  QmDimensionValueFormatting::Tolerance none;
+  EXPECT_EQ(QmDimensionValueFormatting::FormatToleranceValues(parameters, 1.0, bare, none), -1);
+
+  // Through the dispatcher: the value carries the tolerance texts; with
+  // limits the first family's value text is empty.
+  for (const char* format : {"TOL_NUM2", "TOL_RES2"}) {
+    QmMarkupDimension* m = Linear(Dimension(0, 5.0, 6.0, 10.0), 0.0, 10.0, 4.0);
+    QmDimValue& v = *m->m_pMainValue.Get();
+    v.m_oOptionalReal = 0.01;
+    auto* tolerance = new QmSimpleToleranceFormat;
+    tolerance->SetFromName(QmString(format));
+    v.m_pToleranceFormat = tolerance;
+    v.m_dFirstReal = 0.2;
+    v.m_dSecondReal = -0.1;
+    Drawn r = Draw(m, TextParameters(1.0f));
+    ASSERT_EQ(r.status, 0);
+    auto* dim = dynamic_cast<QmKRiCADDimension*>(r.item.Get());
+    ASSERT_TRUE(dim != nullptr && dim->m_pValue);
+    const bool limits = std::string(format) == "TOL_RES2";
+    EXPECT_EQ(Str(dim->m_pValue->m_sValueText), limits ? u"" : u"10.0");
+    EXPECT_EQ(Str(dim->m_pValue->m_sUpperTolerance), limits ? u"10.2" : u"+0.20");
+    EXPECT_EQ(Str(dim->m_pValue->m_sLowerTolerance), limits ? u"9.9" : u"-0.10");
+    EXPECT_TRUE(markup_probe::AllFinite(*r.tess));
+    EXPECT_GE(markup_probe::Read(*r.tess).texts, 2);
+  }
 }
 
 // Value symbol codes: the table's code points, a space for an unknown code,
