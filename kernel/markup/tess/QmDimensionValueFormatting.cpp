@@ -381,7 +381,18 @@ const QmSimpleToleranceFormat* SimpleFormat(const QmToleranceFormat* format) {
   return nullptr;
 }
 
-std::u16string Plain(const QmStringWithFont& s) { return Text(s); }
+// The text of a formatted value; an RTF document gives its body, and rtf
+// is set.
+std::u16string Body(const QmStringWithFont& s, bool& rtf) {
+  std::u16string text = Text(s);
+  if (!s.IsRtf()) return text;
+  const std::u16string mark = u"\\pard\\f0 ";
+  const size_t at = text.find(mark);
+  const size_t end = text.rfind(u'}');
+  if (at == std::u16string::npos || end == std::u16string::npos || end < at + mark.size()) return text;
+  rtf = true;
+  return text.substr(at + mark.size(), end - at - mark.size());
+}
 
 // The sign of a zero deviation by the zero display: 1 signed, 2 unsigned.
 void SetLeadingSign(char16_t c, int32_t zeroDisplay, std::u16string& text) {
@@ -427,7 +438,12 @@ void AlignToleranceDecimals(int32_t formatKind, int32_t mode, bool zero, std::u1
   if (k > 0) b.append(static_cast<size_t>(k), u'0');
 }
 
-QmStringWithFont Plain(const std::u16string& s) { return QmStringWithFont(QmString(s.c_str()), QmString(u"")); }
+// A tolerance text, wrapped again as RTF when a part of it was RTF.
+QmStringWithFont Finished(const std::u16string& s, bool rtf, const QmMarkupTessParam& parameters) {
+  if (rtf && !s.empty())
+    return QmStringWithFont(QmString(WrapInRtf(s, parameters.m_sDefaultFontName).c_str()), QmString(u"TTF_RTF_CODE"));
+  return QmStringWithFont(QmString(s.c_str()), QmString(u""));
+}
 
 }  // namespace
 
@@ -454,28 +470,29 @@ int32_t QmDimensionValueFormatting::FormatToleranceValues(const QmMarkupTessPara
   out.m_dLowerDeviation = l;
   const bool swapped = parameters.GetSideBySideTolSwapped();
   double factor = 1.0;
+  bool rtfUpper = false, rtfLower = false;
   std::u16string upper, lower;
   if (kind == 1 || kind == 2) {
     if (std::fabs(std::fabs(u) - std::fabs(l)) >= 1e-12 || symmetricMode != 1) {
-      const auto deviation = [&](double d, char16_t sign, std::u16string& text) {
+      const auto deviation = [&](double d, char16_t sign, std::u16string& text, bool& rtf) {
         const bool isZero = std::fabs(d) < 1e-12;
         if (!isZero || (zeroDisplay != 3 && zeroDisplay != 4)) {
           QmStringWithFont t;
           FormatToleranceValue(d, value, mode, t, factor, parameters);
-          text = Plain(t);
+          text = Body(t, rtf);
           if (isZero) SetLeadingSign(sign, zeroDisplay, text);
         }
         if (isZero && zeroDisplay == 4) text = u"0";
       };
-      deviation(u, u'+', upper);
-      deviation(l, u'-', lower);
+      deviation(u, u'+', upper, rtfUpper);
+      deviation(l, u'-', lower, rtfLower);
       AlignToleranceDecimals(value.m_pValueFormat->m_aiValues[kTrailingZeroKind], mode,
                              std::fabs(u) < 1e-12 || std::fabs(l) < 1e-12, upper, lower);
     } else {
       out.m_bSymmetric = 1;
       QmStringWithFont t;
       FormatToleranceValue(std::fabs(l), value, mode, t, factor, parameters);
-      lower = Plain(t);
+      lower = Body(t, rtfLower);
       if (!lower.empty() && lower[0] == u'+') lower.erase(0, 1);
       std::u16string sign;
       FormatSymbolPlaceholder(u'\u00B1', sign);
@@ -488,20 +505,22 @@ int32_t QmDimensionValueFormatting::FormatToleranceValues(const QmMarkupTessPara
     }
     if (kind == 1) {
       lower = Join(lower, upper, join1, join2, join3, swapped);
+      rtfLower = rtfLower || rtfUpper;
       upper.clear();
     }
   } else if (kind == 3 || kind == 4) {
     QmStringWithFont t;
     FormatDimensionValue(v + u, value, t, factor, parameters);
-    upper = Plain(t);
+    upper = Body(t, rtfUpper);
     FormatDimensionValue(v + l, value, t, factor, parameters);
-    lower = Plain(t);
+    lower = Body(t, rtfLower);
     if (kind == 3) {
       lower = Join(lower, upper, join1, join2, join3, swapped);
+      rtfLower = rtfLower || rtfUpper;
       upper.clear();
     }
-    out.m_sUpper = Plain(upper);
-    out.m_sLower = Plain(lower);
+    out.m_sUpper = Finished(upper, rtfUpper, parameters);
+    out.m_sLower = Finished(lower, rtfLower, parameters);
     return 1;
   } else if (kind >= 5 && kind <= 7) {
     lower = Text(value.m_sSecondString);
@@ -514,7 +533,7 @@ int32_t QmDimensionValueFormatting::FormatToleranceValues(const QmMarkupTessPara
       upper.clear();
     }
   }
-  out.m_sUpper = Plain(upper);
-  out.m_sLower = Plain(lower);
+  out.m_sUpper = Finished(upper, rtfUpper, parameters);
+  out.m_sLower = Finished(lower, rtfLower, parameters);
   return 0;
 }

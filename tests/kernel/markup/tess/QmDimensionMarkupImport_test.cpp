@@ -524,6 +524,30 @@ TEST_F(DimensionMarkupImport, ToleranceTextsByTheirFormat) {
     EXPECT_EQ(out.m_bSymmetric, c.symmetric);
     EXPECT_DOUBLE_EQ(out.m_dUpperDeviation, c.upper);
   }
+  // A deviation written as a stacked fraction keeps its RTF: half an inch
+  // at the denominator 16.
+  {
+    QmDimValue v;
+    v.m_iValueCode = 1;
+    v.m_ucValueFlag = 0;
+    v.m_dValue = 16.0;
+    v.m_pValueFormat = Format("DISTINC");
+    auto* tolerance = new QmSimpleToleranceFormat;
+    tolerance->SetFromName(QmString("TOL_NUM2"));
+    v.m_pToleranceFormat = tolerance;
+    v.m_dFirstReal = 12.7;
+    v.m_dSecondReal = -25.4;
+    QmDimensionValueFormatting::Tolerance out;
+    EXPECT_EQ(QmDimensionValueFormatting::FormatToleranceValues(parameters, 10.0, v, out), 0);
+    EXPECT_TRUE(out.m_sUpper.IsRtf());
+    const std::u16string upper = Str(out.m_sUpper);
+    EXPECT_NE(upper.find(u"\\pard\\f0 + \\fractionnumerator2 1\\fractiondenominator 2\\fractionend\""),
+              std::u16string::npos)
+        << std::string(upper.begin(), upper.end());
+    // The lower deviation, a whole inch, stays plain.
+    EXPECT_FALSE(out.m_sLower.IsRtf());
+    EXPECT_EQ(Str(out.m_sLower), u"-1\"");
+  }
   QmDimValue bare;
   QmDimensionValueFormatting::Tolerance none;
   EXPECT_EQ(QmDimensionValueFormatting::FormatToleranceValues(parameters, 1.0, bare, none), -1);
