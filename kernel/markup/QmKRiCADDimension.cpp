@@ -360,21 +360,46 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
       m_pLeaderArrow->Draw(lines, parameters, state, GetScaledArrowSize(parameters), false);
       state.PopMatrix();
     }
-    // A leader that reaches a framed value stops at the value's box.
+    const uint32_t anchor = m_pSourceMarkup.Get() != nullptr ? m_pSourceMarkup->m_uiOptionValue : 0xFFFFFFFFu;
+    const bool leaderToFrame = anchor == 10 || anchor == 11 || anchor == 12 || m_ucMarkupByte != 0;
+    QmMarkupDrawingState valueSpace;
+    valueSpace.Translate(textPosition.m_dX, textPosition.m_dY, 0.0);
+    valueSpace.RotateZ(angle);
     QmTArray<QmgVector2d> leader = m_aLeaderPoints;
-    if (m_pValue.Get() != nullptr && mainFrame.IsValid()) {
-      QmMarkupDrawingState valueSpace;
-      valueSpace.Translate(textPosition.m_dX, textPosition.m_dY, 0.0);
-      valueSpace.RotateZ(angle);
-      const QmgVector2d& a = leader[leaders - 2];
-      const QmgVector2d& b = leader[leaders - 1];
+    // The leader's end runs on to the value: by the text shift, onto the
+    // value's frame when the leader goes to the frame, else across the
+    // value's frame width (backward for a right-aligned ordinate-like type).
+    if (m_bTextDirectionSet != 0 && (!(m_uiDimensionType == 5 || m_uiDimensionType == 9) || m_bNotFromDimension == 0) &&
+        m_uiTextPlacement != 2) {
+      const QmgVector2d dir{std::cos(static_cast<double>(m_fTextDirection)),
+                            std::sin(static_cast<double>(m_fTextDirection))};
+      QmgVector2d e = leader[leaders - 1];
+      if (std::fabs(m_fTextShift) >= 1e-12f) {
+        e = {e.m_dX + m_fTextShift * dir.m_dX, e.m_dY + m_fTextShift * dir.m_dY};
+      } else if (!leaderToFrame || !ComputeLeaderAttachPoint(0.0, mainFrame, valueSpace, parameters, e, nullptr)) {
+        const double k = m_ucTextAlignment == 2 && m_uiDimensionType >= 15 && m_uiDimensionType <= 18 ? -1.0 : 1.0;
+        e = {e.m_dX + k * m_fTextFrameWidth * dir.m_dX, e.m_dY + k * m_fTextFrameWidth * dir.m_dY};
+      }
+      AppendPolylinePoint(e, leader);
+    }
+    const uint32_t count = leader.GetCount();
+    if (leaderToFrame && count >= 2 && m_uiDimensionType != 4) {
+      // A leader to the frame stops the text gap short of the frame.
+      QmgVector2d e = leader[count - 1];
+      const QmgVector2d from = leader[count - 2];
+      if (ComputeLeaderAttachPoint(parameters.GetTextGap(false), mainFrame, valueSpace, parameters, e, &from))
+        leader[count - 1] = e;
+    } else if (m_pValue.Get() != nullptr && mainFrame.IsValid() && m_uiTextPlacement == 0) {
+      // A leader that reaches a framed value stops at the value's box.
+      const QmgVector2d& a = leader[count - 2];
+      const QmgVector2d& b = leader[count - 1];
       std::vector<QmgVector3d> crossings;
       if (mainFrame.IntersectLine(QmgVector3d{a.m_dX, a.m_dY, 0.0}, QmgVector3d{b.m_dX, b.m_dY, 0.0}, crossings,
                                   valueSpace, parameters, true, false, false, false, false, nullptr) &&
           !crossings.empty())
-        leader[leaders - 1] = QmgVector2d{crossings.front().m_dX, crossings.front().m_dY};
+        leader[count - 1] = QmgVector2d{crossings.front().m_dX, crossings.front().m_dY};
     }
-    AddTransformedPolyline2d(lines, state.GetTopMatrix(), leader.GetData(), leaders);
+    AddTransformedPolyline2d(lines, state.GetTopMatrix(), leader.GetData(), count);
   }
   state.PopMatrix();
   m_ucNeedsLayout = 0;
@@ -455,6 +480,49 @@ void QmKRiCADDimension::SetValueText(const QmString& text) {
 
 void QmKRiCADDimension::SetDualValueText(const QmString& text) {
   if (m_pDualValue.Get() != nullptr) m_pDualValue->m_sValueText = QmStringWithFont(text, QmString(u""));
+}
+
+bool QmKRiCADDimension::ComputeLeaderAttachPoint(double pullBack, const QmKRiFrame& frame,
+                                                 QmMarkupDrawingState& valueSpace, const QmMarkupTessParam& parameters,
+                                                 QmgVector2d& end, const QmgVector2d* start) const {
+  if (!frame.IsValid()) return false;
+  QmgVector2d a = end, b = end;
+  if (start != nullptr) {
+    a = *start;
+    end = *start;
+  } else {
+    b = {end.m_dX + std::cos(static_cast<double>(m_fTextDirection)),
+         end.m_dY + std::sin(static_cast<double>(m_fTextDirection))};
+  }
+  std::vector<QmgVector3d> crossings;
+  if (!frame.IntersectLine(QmgVector3d{a.m_dX, a.m_dY, 0.0}, QmgVector3d{b.m_dX, b.m_dY, 0.0}, crossings, valueSpace,
+                           parameters, start != nullptr, false, true, false, false, nullptr) ||
+      crossings.empty())
+    return false;
+  // The crossing met first from the start (from the end, forward, along
+  // the text direction).
+  const QmgVector2d d{b.m_dX - a.m_dX, b.m_dY - a.m_dY};
+  const double dd = d.m_dX * d.m_dX + d.m_dY * d.m_dY;
+  if (!(dd > 0.0)) return false;
+  double best = 0.0;
+  bool found = false;
+  for (const QmgVector3d& c : crossings) {
+    const double t = ((c.m_dX - a.m_dX) * d.m_dX + (c.m_dY - a.m_dY) * d.m_dY) / dd;
+    if (!std::isfinite(t) || t < -1e-12) continue;
+    if (!found || t < best) best = t;
+    found = true;
+  }
+  if (!found) return false;
+  QmgVector2d c{a.m_dX + best * d.m_dX, a.m_dY + best * d.m_dY};
+  if (std::fabs(pullBack) >= 1e-12) {
+    const double length = std::sqrt(best * best * dd);
+    if (length > 0.0) {
+      const double k = (length - pullBack) / length;
+      c = {a.m_dX + k * (c.m_dX - a.m_dX), a.m_dY + k * (c.m_dY - a.m_dY)};
+    }
+  }
+  end = c;
+  return true;
 }
 
 void QmKRiCADDimension::DrawValueUnderline(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,

@@ -87,6 +87,15 @@ class QM_KERNEL_API QmKRiCADDimension : public QmKRiLink, public QmDimensionLine
                                 QmMarkupDrawingState& state, const QmTArray<QmgVector2d>& line,
                                 const QmgVector2d& textPosition, double angle, const QmKRiFrame& mainFrame,
                                 const QmKRiFrame& dualFrame);
+  // Moves a leader end onto the outline of a value frame (placed by
+  // valueSpace): along the segment from start to end when a start is given
+  // (the end then holds the start when the segment misses the frame), else
+  // along the text direction from the end; the end is pulled back by
+  // pullBack toward where the segment starts. False when the frame is not
+  // usable or not met.
+  bool ComputeLeaderAttachPoint(double pullBack, const QmKRiFrame& frame, QmMarkupDrawingState& valueSpace,
+                                const QmMarkupTessParam& parameters, QmgVector2d& end,
+                                const QmgVector2d* start) const;
   // The placed size of an arrow without a length of its own.
   static float GetScaledArrowSize(const QmMarkupTessParam& parameters);
 

@@ -1,4 +1,7 @@
 #include "markup/tess/QmMarkupTessellator.h"
+
+#include <cmath>
+
 #include "core/QmGraphics.h"
 #include "graphic/QmRgbColor.h"
 
@@ -43,6 +46,7 @@
 #include "markup/QmMarkupTable.h"
 #include "markup/QmMarkupTessParam.h"
 #include "markup/QmMarkupText.h"
+#include "markup/tess/QmDimensionMarkupImport.h"
 #include "tessellation/QmMarkupTessData.h"
 
 namespace {
@@ -132,9 +136,21 @@ void ApplyGraphicsDisplay(const QmMarkup& markup, QmMarkupTessParam& parameters,
   if (leaderColour != kQmNoPackedColor) parameters.m_uiLineColor = leaderColour;
 }
 
-// Leader i takes the per-leader drawing i, while both exist.
+// Leader i takes the per-leader drawing i, while both exist. An angle
+// dimension's first leader gives its centre: its two extension lines'
+// drawings go to the second and third leader, when it has exactly three and
+// a leader has no drawing yet.
 void DistributeLeaderDrawings(QmMarkup& markup, const QmMarkupTessParam& parameters) {
   const auto& drawings = parameters.m_aLeaderDrawings;
+  if (Is<id::QmMarkupDimension>(markup) && static_cast<const QmMarkupDimension&>(markup).m_uiDimensionType == 4) {
+    if (markup.m_aLeaders.GetCount() != 3 || drawings.size() != 2) return;
+    for (uint32_t i = 1; i < 3; ++i) {
+      QmMarkupLeader* leader = markup.m_aLeaders.GetAt(i);
+      if (leader == nullptr || leader->m_pTessellation || !drawings[i - 1]) return;
+      leader->m_pTessellation = drawings[i - 1];
+    }
+    return;
+  }
   for (uint32_t i = 0; i < markup.m_aLeaders.GetCount() && i < drawings.size(); ++i)
     if (QmMarkupLeader* leader = markup.m_aLeaders.GetAt(i)) leader->m_pTessellation = drawings[i];
 }
@@ -207,6 +223,13 @@ int32_t CreateMarkupItem(QmCstPtr<QmMarkup>& held, QmMarkupTessParam& parameters
     status = MakeAndRead<QmKRiGraphicsText>(held, parameters, item);
   } else if (IsTextMarkup(markup)) {
     status = MakeAndRead<QmKRiNote>(held, parameters, item);
+  } else if (const int32_t code = QmDimensionMarkupImport::GetDatumDimensionCode(markup);
+             Is<id::QmMarkupDatum>(markup) && code >= 5 && code <= 8) {
+    // A datum carrying a dimension code is drawn as that dimension.
+    static constexpr uint32_t kTypes[4] = {0, 5, 9, 4};
+    auto* made = code == 8 ? new QmKRiCADDimensionAngle : new QmKRiCADDimension;
+    item = made;
+    status = QmDimensionMarkupImport::InitFromDatumMarkup(*made, held, parameters, kTypes[code - 5]) == 0 ? 0 : -1;
   } else if (Is<id::QmMarkupDatum>(markup)) {
     auto* made = new QmKRiReference;
     item = made;
@@ -222,11 +245,17 @@ int32_t CreateMarkupItem(QmCstPtr<QmMarkup>& held, QmMarkupTessParam& parameters
       item.Reset();
       return -1;
     }
-    const QmDimensionFamily family = markup.GetBehaviourBit13() ? QmDimensionFamily::kCv5 : QmDimensionFamily::kCad;
-    item = NewDimensionItem(dimension.m_uiDimensionType, family);
-    // The dimension items do not read their markup yet: the item is made,
-    // the drawing is not.
-    return -1;
+    const uint32_t type = dimension.m_uiDimensionType;
+    const bool cad = !markup.GetBehaviourBit13() || type == 4;
+    const QmDimLine::FlagRecord* jog = dimension.m_pLine->m_pFlagRecord.get();
+    if (type != 4 && jog != nullptr && std::fabs(jog->m_dValue) >= 1e-12)
+      item = cad ? static_cast<QmKRiLink*>(new QmKRiCADDimensionForeshortened)
+                 : static_cast<QmKRiLink*>(new QmKRiDimensionCV5Foreshortened);
+    else
+      item = NewDimensionItem(type, cad ? QmDimensionFamily::kCad : QmDimensionFamily::kCv5);
+    double angle = 0.0;
+    status = QmDimensionMarkupImport::InitFromMarkup(*item, held, parameters, angle) == 0 ? 0 : -1;
+    if (status == 0) item->SetAngle(static_cast<float>(angle));
   } else if (Is<id::QmMarkupRoughness>(markup)) {
     parameters.m_ucFlags |= kFlagLineItems;
     auto* made = new QmKRiRoughness;

@@ -8,6 +8,7 @@
 
 #include "MarkupDrawingProbe.h"
 #include "markup/QmKRiCADDimension.h"
+#include "markup/QmKRiFrame.h"
 #include "markup/QmKRiPlacement.h"
 #include "markup/QmMarkupDrawingState.h"
 #include "markup/QmMarkupTessParam.h"
@@ -235,6 +236,94 @@ TEST(QmKRiCADDimension, LeaderStopsAtTheValueFrame) {
   ASSERT_EQ(first.GetFloatCount(), second.GetFloatCount());
   for (uint32_t i = 0; i < first.GetFloatCount(); ++i) EXPECT_EQ(first.GetFloats()[i], second.GetFloats()[i]);
   EXPECT_EQ(dim.m_adSymbolSize[0], 10.0);
+}
+
+// A 6 by 3 value centred at (10, 0) with text height 2.5 (its box reaches
+// x = 10 -/+ 4.25): a leader to the frame ends on the box, a given
+// pull-back short of it along the leader; a segment that misses the box
+// leaves the end at the segment's start; along the text direction the end
+// moves onto the box's near side ahead of it.
+TEST(QmKRiCADDimension, LeaderAttachPointOnTheValueFrame) {
+  QmMarkupTessParam parameters;
+  QmKRiCADDimensionLinearDistance dim;
+  Place(dim);
+  const double text[2] = {10.0, 0.0};
+  dim.SetSymbolSize(text);
+  dim.m_pValue = new QmKRiDimValue(1.0, QmStringWithFont(QmString(u"12")), 0, 0, 0.0, 0.0, 0, 0,
+                                   QmStringWithFont(), QmStringWithFont(), QmStringWithFont(), QmStringWithFont(),
+                                   QmStringWithFont(), QmStringWithFont(), 0);
+  dim.m_pValue->m_uiFrameType = 1;
+  dim.m_pValue->m_aBlocks[QmKRiDimValue::kValue] = new QmBaseRichText;
+  dim.m_pValue->m_aBlockMetrics[QmKRiDimValue::kValue] = Box(6.0f, 3.0f);
+  float th = 0.0f, vh = 0.0f;
+  dim.m_pValue->MeasureBlocks(th, vh, nullptr);
+  dim.m_fTextHeight = 2.5f;
+  dim.m_ucNeedsLayout = 0;
+  // The frame the drawing gives the value.
+  QmKRiFrame frame;
+  {
+    QmMarkupTessData scratch;
+    QmMarkupDrawingState s;
+    s.Translate(10.0, 0.0, 0.0);
+    QmDimValueDrawing drawing;
+    drawing.m_fTextHeight = dim.m_fTextHeight;
+    dim.m_pValue->Draw(scratch, parameters, s, drawing, frame);
+  }
+  ASSERT_TRUE(frame.IsValid());
+  QmMarkupDrawingState valueSpace;
+  valueSpace.Translate(10.0, 0.0, 0.0);
+  const QmgVector2d start{0.0, 0.0};
+  struct Case {
+    double pullBack;
+    QmgVector2d end;
+    bool met;
+    QmgVector2d expected;
+  };
+  const double l = std::hypot(5.75, 0.8625);
+  const Case cases[] = {
+      {0.0, {10.0, 1.5}, true, {5.75, 0.8625}},
+      {1.0, {10.0, 1.5}, true, {5.75 * (l - 1.0) / l, 0.8625 * (l - 1.0) / l}},
+      {0.0, {0.0, 20.0}, false, {0.0, 0.0}},
+  };
+  for (const Case& c : cases) {
+    QmgVector2d e = c.end;
+    EXPECT_EQ(dim.ComputeLeaderAttachPoint(c.pullBack, frame, valueSpace, parameters, e, &start), c.met);
+    EXPECT_NEAR(e.m_dX, c.expected.m_dX, 1e-4);
+    EXPECT_NEAR(e.m_dY, c.expected.m_dY, 1e-4);
+  }
+  dim.m_fTextDirection = 0.0f;
+  QmgVector2d e{0.0, 1.0};
+  EXPECT_TRUE(dim.ComputeLeaderAttachPoint(0.0, frame, valueSpace, parameters, e, nullptr));
+  EXPECT_NEAR(e.m_dX, 5.75, 1e-4);
+  EXPECT_NEAR(e.m_dY, 1.0, 1e-9);
+  QmgVector2d unchanged{1.0, 2.0};
+  EXPECT_FALSE(dim.ComputeLeaderAttachPoint(0.0, QmKRiFrame(), valueSpace, parameters, unchanged, &start));
+  EXPECT_EQ(unchanged, (QmgVector2d{1.0, 2.0}));
+
+  // Drawn: a marked dimension's leader from (0, 0) to (10, 1.5) ends on the
+  // frame; with a text direction and a reference line (placement 1) an
+  // unmarked leader runs on under the value across its frame width.
+  const auto lastLeader = [&](QmKRiCADDimension& item) {
+    QmMarkupTessData tess;
+    QmMarkupDrawingState state;
+    item.BuildMarkupTessData(tess, parameters, state);
+    const auto d = markup_probe::Read(tess);
+    return d.polylines.empty() ? markup_probe::Line{} : d.polylines.back();
+  };
+  dim.AddLeaderPoint(QmgVector2d{0.0, 0.0}, -1);
+  dim.AddLeaderPoint(QmgVector2d{10.0, 1.5}, -1);
+  dim.SetMarkupByte(1);
+  auto leader = lastLeader(dim);
+  ASSERT_EQ(leader.size(), 2u);
+  EXPECT_TRUE(Near(leader[1], 5.75, 0.8625, 0.0, 1e-4));
+  dim.SetMarkupByte(0);
+  dim.m_uiTextPlacement = 1;
+  dim.m_bTextDirectionSet = 1;
+  dim.m_fTextFrameWidth = 6.0f;
+  leader = lastLeader(dim);
+  ASSERT_EQ(leader.size(), 3u);
+  EXPECT_TRUE(Near(leader[1], 10.0, 1.5));
+  EXPECT_TRUE(Near(leader[2], 16.0, 1.5));
 }
 
 }  // namespace

@@ -112,6 +112,14 @@ QmMarkup* PlacedInAPlane(QmMarkup* markup) {
   return markup;
 }
 
+// A second leader from (20, 5) to its foot at (20, 0).
+QmMarkupLeader* SecondFoot() {
+  auto* leader = new QmMarkupLeader;
+  leader->m_aPositions.Append(InPlane(20, 5));
+  leader->m_aPositions.Append(InPlane(20, 0));
+  return leader;
+}
+
 QmMarkupDatum* Datum(const char16_t* letter) {
   auto* datum = new QmMarkupDatum;
   datum->m_sFirstText = QmString(letter);
@@ -203,9 +211,9 @@ std::vector<KindCase> Kinds() {
        true},
       {"roughness in a plane", [] { return PlacedInAPlane(new QmMarkupRoughness); }, &typeid(QmKRiRoughness), 0,
        true},
-      // Kinds whose items do not read their markup: no drawing.
       {"dimension without line", [] { return Placed(new QmMarkupDimension); }, nullptr, -1, true},
-      {"dimension",
+      // A dimension is laid out in the plane of its leaders' points.
+      {"dimension without a plane",
        [] {
          auto* d = new QmMarkupDimension;
          d->m_pLine = new QmDimLine;
@@ -213,6 +221,35 @@ std::vector<KindCase> Kinds() {
          return Placed(d);
        },
        &typeid(QmKRiCADDimensionLinearLength), -1, true},
+      {"dimension in a plane",
+       [] {
+         auto* d = new QmMarkupDimension;
+         d->m_pLine = new QmDimLine;
+         d->m_uiDimensionType = 2;
+         PlacedInAPlane(d)->m_aLeaders.Append(SecondFoot());
+         return static_cast<QmMarkup*>(d);
+       },
+       &typeid(QmKRiCADDimensionLinearLength), 0, true},
+      {"second-family dimension in a plane",
+       [] {
+         auto* d = new QmMarkupDimension;
+         d->m_pLine = new QmDimLine;
+         d->m_uiDimensionType = 2;
+         d->SetBehaviourBit13();
+         PlacedInAPlane(d)->m_aLeaders.Append(SecondFoot());
+         return static_cast<QmMarkup*>(d);
+       },
+       &typeid(QmKRiDimensionCV5LinearDistance), 0, true},
+      {"angle dimension in a plane",
+       [] {
+         auto* d = new QmMarkupDimension;
+         d->m_pLine = new QmDimLine;
+         d->m_uiDimensionType = 4;
+         PlacedInAPlane(d)->m_aLeaders.Append(SecondFoot());
+         d->m_aLeaders.Append(SecondFoot());
+         return static_cast<QmMarkup*>(d);
+       },
+       &typeid(QmKRiCADDimensionAngle), 0, true},
       {"plain markup", [] { return Placed(new QmMarkup); }, nullptr, -1, false},
       {"plain markup with a finished drawing",
        [] {

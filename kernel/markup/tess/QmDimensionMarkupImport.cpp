@@ -1,0 +1,779 @@
+#include "markup/tess/QmDimensionMarkupImport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <typeinfo>
+
+#include "core/QmAdditionalDataLookup.h"
+#include "markup/QmDimLine.h"
+#include "markup/QmDimValue.h"
+#include "markup/QmKRiCADDimension.h"
+#include "markup/QmKRiDimensionCV5.h"
+#include "markup/QmLeaderSymbol.h"
+#include "markup/QmMarkupDatum.h"
+#include "markup/QmMarkupDimension.h"
+#include "markup/QmMarkupLeader.h"
+#include "markup/QmMarkupNumberText.h"
+#include "markup/QmMarkupPosition.h"
+#include "markup/QmMarkupTessParam.h"
+#include "markup/tess/QmDimensionValueFormatting.h"
+#include "markup/tess/QmKRiDimLayoutData.h"
+#include "markup/tess/QmMarkupGeometryHelpers.h"
+#include "markup/tess/QmMarkupLayoutHelpers.h"
+#include "markup/tess/QmPlaneVectorOps.h"
+#include "qmkgeom/QmgAdditionalDataBaseTypes.h"
+
+namespace {
+
+using qm::plane::Add;
+using qm::plane::Length;
+using qm::plane::Mul;
+using qm::plane::Sub;
+using qm::plane::Dot;
+using qm::plane::Mid;
+
+using Layout = QmDimensionMarkupImport::Layout;
+constexpr double kPi = 3.14159265358979323846;
+
+double AngleRadians(const QmgVector2d& v) { return GetAngle2dDegrees(v) * kPi / 180.0; }
+QmgVector2d Unit(QmgVector2d v) {
+  Normalize2d(v);
+  return v;
+}
+
+void SetTextPosition(QmDimensionLineParts& item, const QmgVector2d& p) {
+  item.m_adSymbolSize[0] = p.m_dX;
+  item.m_adSymbolSize[1] = p.m_dY;
+}
+
+QmgVector2d P(const QmKRiDimLineEnd& end, int32_t i) { return end.m_aPoints[static_cast<uint32_t>(i)]; }
+
+// ---- values -------------------------------------------------------------------------
+
+// The value's number as text through its value format; the unit factor
+// of the display unit is handed back.
+QmStringWithFont FormatValue(double x, const QmDimValue& value, const QmMarkupTessParam& parameters,
+                             double& factor) {
+  QmStringWithFont text;
+  QmDimensionValueFormatting::FormatDimensionValue(x, value, text, factor, parameters);
+  return text;
+}
+
+// A text value's number: the longest leading part of its text that reads
+// as a number, its first comma read as a point when asked.
+double ReadTextNumber(const QmString& text, bool commaAsPoint = true) {
+  std::string narrow;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    const char16_t c = text.GetText()[i];
+    narrow.push_back(c < 128 ? static_cast<char>(c) : '?');
+  }
+  const size_t comma = commaAsPoint ? narrow.find(',') : std::string::npos;
+  if (comma != std::string::npos) narrow[comma] = '.';
+  char* end = nullptr;
+  const double x = std::strtod(narrow.c_str(), &end);
+  return std::isfinite(x) ? x : 0.0;
+}
+
+QmStringWithFont Concat(const QmString& a, const QmString& b) {
+  QmString s(a);
+  if (s.GetText() == nullptr) s = QmString(u"");
+  if (b.GetLength() > 0) s.ConcatInPlace(b.GetLength(), b.GetText());
+  return QmStringWithFont(s, QmString(u""));
+}
+
+// The after text: the markup's suffix before a plain after text; an RTF
+// after text stays whole unless there is a suffix, which then stands alone.
+QmStringWithFont ComposeAfter(const QmMarkupDimension& markup, const QmDimValue& value) {
+  const QmStringWithFont& after = value.m_asTexts[1];
+  if (!after.IsRtf()) return Concat(markup.m_sSuffix, after);
+  if (markup.m_sSuffix.GetLength() == 0) return after;
+  return QmStringWithFont(markup.m_sSuffix, QmString(u""));
+}
+
+// The frame and score extents of the values and the symbol mode from the
+// markup's two symbols; whether the first symbol applies.
+struct SymbolPlacement {
+  int8_t mainFrame = -1;
+  uint8_t mainScore = 0;
+  int8_t dualFrame = -1;
+  uint8_t dualScore = 0;
+  uint32_t mode = 0;
+};
+bool GetDimensionSymbolPlacement(const QmMarkupDimension& m, SymbolPlacement& out) {
+  out.mode = m.m_uiFirstTripleValue;
+  const bool kind6 = m.m_uiValueKind == 6;
+  if (kind6) out.mode = 5;
+  bool applied = false;
+  const auto code = [](uint16_t c) { return static_cast<int8_t>(static_cast<uint8_t>(c & 0xFFu)); };
+  if (kind6 || out.mode != 0) {
+    const uint16_t c = m.m_ausFirstTriple[0];
+    switch (m.m_ausFirstTriple[1]) {
+      case 0: out.mainFrame = code(c); break;
+      case 1: out.dualFrame = code(c); break;
+      default: out.mainFrame = out.dualFrame = code(c); break;
+    }
+    applied = true;
+  }
+  if (m.m_uiSecondTripleValue != 0) {
+    const auto c = static_cast<uint8_t>(m.m_ausSecondTriple[0]);
+    switch (m.m_ausSecondTriple[1]) {
+      case 0: out.mainScore = c; break;
+      case 1: out.dualScore = c; break;
+      case 2: out.mainScore = out.dualScore = c; break;
+      default: break;
+    }
+  }
+  return applied;
+}
+
+template <class Item>
+void SetValueSettings(Item& item, const QmDimValue& part, bool main) {
+  auto& value = main ? item.m_pValue : item.m_pDualValue;
+  if (!value) return;
+  value->m_uiDimensionType = item.m_uiDimensionType;
+  value->m_uiFrameType = item.m_uiFrameType;
+  value->m_bAlignWithSideTexts = (part.m_ucValueFlag & 2u) != 0 ? 1 : 0;
+}
+
+// A unit factor, 1 when it is (nearly) 0.
+double UnitFactorOrOne(double f) { return std::fabs(f) < 1e-12 || !std::isfinite(f) ? 1.0 : f; }
+
+// The item's scale from the display unit of its main value.
+template <class Item>
+void SetScaleFromUnit(Item& item, double factor, const QmMarkupTessParam& parameters) {
+  if (std::fabs(factor) >= 1e-12 && std::isfinite(factor))
+    item.SetScale(factor / QmKRiDimLayoutData::LayoutUnitFactor(parameters));
+}
+
+void MakeValue(QmKRiCADDimension& item, const QmMarkupDimension& m, const QmDimValue& v, bool main,
+               const SymbolPlacement& s, const QmMarkupTessParam& parameters) {
+  const double x = v.m_iValueCode == 1 ? ReadTextNumber(v.m_sMainText) : m.m_dDimensionReal;
+  double factor = 1.0;
+  QmStringWithFont text = FormatValue(x, v, parameters, factor);
+  if (main) SetScaleFromUnit(item, factor, parameters);
+  QmDimensionValueFormatting::Tolerance tolerance;
+  const bool limits = QmDimensionValueFormatting::FormatToleranceValues(parameters, x, v, tolerance) == 1;
+  if (limits) {
+    text = QmStringWithFont(QmString(u""), QmString(u""));
+  } else if (main && !text.IsRtf()) {
+    text = Concat(m.m_sPrefix, text);
+    item.SetText(text);
+  }
+  const double f = UnitFactorOrOne(factor);
+  item.CreateValue(tolerance.m_bSymmetric, tolerance.m_dFactor, text, main ? s.mainFrame : s.dualFrame,
+                   main ? s.mainScore : s.dualScore, tolerance.m_dUpperDeviation / f,
+                   tolerance.m_dLowerDeviation / f, tolerance.m_usOpening, tolerance.m_usClosing, tolerance.m_sUpper,
+                   tolerance.m_sLower, v.m_asTexts[0], main ? ComposeAfter(m, v) : v.m_asTexts[1], v.m_asTexts[2],
+                   v.m_asTexts[3], main ? 1 : 0);
+  SetValueSettings(item, v, main);
+}
+
+void MakeValue(QmKRiDimensionCV5& item, const QmMarkupDimension& m, const QmDimValue& v, bool main,
+               const SymbolPlacement& s, const QmMarkupTessParam& parameters) {
+  const double x = v.m_iValueCode == 1 ? ReadTextNumber(v.m_sMainText) : m.m_dDimensionReal;
+  double factor = 1.0;
+  QmStringWithFont text = FormatValue(x, v, parameters, factor);
+  if (main) SetScaleFromUnit(item, factor, parameters);
+  QmDimensionValueFormatting::Tolerance tolerance;
+  const bool limits = QmDimensionValueFormatting::FormatToleranceValues(parameters, x, v, tolerance) == 1;
+  int32_t signDisplay = 0;
+  const bool plus = item.m_uiDimensionType == 18 && v.m_iValueCode != 2 &&
+                    parameters.GetStandardInt("CUMLSignDisplay", signDisplay) && signDisplay == 3;
+  if (limits) {
+    // Limits: the main value shows the prefix alone, the dual value nothing.
+    text = main ? QmStringWithFont(m.m_sPrefix.GetText() != nullptr ? m.m_sPrefix : QmString(u""), QmString(u""))
+                : QmStringWithFont(QmString(u""), QmString(u""));
+    if (main) item.SetText(text);
+  } else if (!text.IsRtf()) {
+    if (plus) text = Concat(QmString(u"+"), text);
+    if (main) {
+      text = Concat(m.m_sPrefix, text);
+      item.SetText(text);
+    }
+  }
+  QmStringWithFont extra(QmString(u""), QmString(u""));
+  if (const QmDimValue* sub = v.m_pNestedValue.Get())
+    extra = Concat(QmString(u"x"), FormatValue(ReadTextNumber(sub->m_sMainText, false), *sub, parameters, factor));
+  const double f = UnitFactorOrOne(factor);
+  item.CreateValue(tolerance.m_bSymmetric, tolerance.m_dFactor, text, main ? s.mainFrame : s.dualFrame,
+                   main ? s.mainScore : s.dualScore, 0, tolerance.m_dUpperDeviation / f,
+                   tolerance.m_dLowerDeviation / f, tolerance.m_usOpening, tolerance.m_usClosing, tolerance.m_sUpper,
+                   tolerance.m_sLower, v.m_asTexts[0], main ? ComposeAfter(m, v) : v.m_asTexts[1], v.m_asTexts[2],
+                   v.m_asTexts[3], extra, main ? 1 : 0);
+  SetValueSettings(item, v, main);
+}
+
+template <class Item>
+void StartValues(Item& item, const QmMarkupDimension& m, SymbolPlacement& s) {
+  item.m_uiDimensionType = m.m_uiDimensionType;
+  item.m_usSymbol = QmDimensionMarkupImport::GetValueSymbolCodePoint(m.m_uiCodeA, item.m_bSymbolAfterValue);
+  item.m_uiMarkupMode = m.GetBehaviourBits5To6();
+  if (GetDimensionSymbolPlacement(m, s)) {
+    item.SetMarkupByte(1);
+    item.m_uiFrameType = MapFrameCode(static_cast<int32_t>(s.mode));
+  }
+  item.m_uiDualValueMode = m.m_uiCodeD;
+}
+
+// ---- layouts --------------------------------------------------------------------------
+
+bool BothEndsCounted(const QmKRiDimLayoutData& d) { return d.m_sEnd1.m_iPointCount > 0 && d.m_sEnd2.m_iPointCount > 0; }
+
+// The line angle and the angle offset turned for swapped ends and
+// extension lines on the right.
+void SetLineAngles(QmKRiDimLayoutData& d) {
+  d.m_dLineAngle = AngleRadians(d.m_sDirection);
+  if (d.m_bEndsSwapped != 0) d.m_dAngleOffset = kPi - d.m_dAngleOffset;
+  if (d.m_bExtensionOnLeft == 0) d.m_dAngleOffset = 2.0 * kPi - d.m_dAngleOffset;
+}
+
+// The value's position by placement: the middle on the line, the leader
+// start for a reference line, the mid point for a displaced value; then
+// the leader.
+int32_t PlaceValue(QmKRiDimLayoutData& d, const QmMarkupDimension& m, const QmMarkupTessParam& p,
+                   const QmgVector2d& onLine) {
+  QmgVector2d position = onLine;
+  if (d.m_uiTextPlacement != 0) {
+    if (d.ComputeTextAngle(p) != 0) return -1;
+    position = d.m_uiTextPlacement == 1 ? d.m_sLeaderStart : d.m_sMidPoint;
+  }
+  return d.PlaceValueAndLeader(m, p, position);
+}
+
+bool ShiftWanted(const QmKRiDimLayoutData& d, uint32_t type) {
+  return std::fabs(d.m_sTextOffset.m_dX) >= 1e-12 || type == 18;
+}
+
+int32_t LinearLayout(QmKRiDimLayoutData& d, const QmMarkupDimension& m, const QmMarkupTessParam& p, double& angle) {
+  const uint32_t type = d.m_oItem.m_uiDimensionType;
+  if (d.CollectExtensionLines(m, p) != 0) return -1;
+  const bool bothTwo = d.m_sEnd1.m_iPointCount >= 2 && d.m_sEnd2.m_iPointCount >= 2;
+  if (!d.m_bCv5 && type != 4 && bothTwo) d.OrderDimLineEnds();
+  if (!m.m_pLine || d.ReadDimLineSettings(m, p) != 0) return -1;
+  if (d.m_bCv5 && type != 4 && bothTwo) {
+    const bool side0 = QmDimensionMarkupFields(m).m_usTextSideMode == 0;
+    if (d.m_uiTextPlacement != 0 ||
+        (type != 0 && type != 18 && std::fabs(d.m_sTextOffset.m_dX) >= 1e-12 && side0))
+      d.OrderDimLineEnds();
+  }
+  if (!BothEndsCounted(d)) return -1;
+  if (d.m_bCv5 && d.m_bEndsSwapped != 0 && (d.m_uiTextPlacement == 2 || d.m_uiTextPlacement == 3))
+    d.m_sDirection = Mul(d.m_sDirection, -1.0);
+  SetLineAngles(d);
+  QmgVector2d middle;
+  if (d.m_bCv5) {
+    d.JogExtensionLines(m);
+    middle = Mid(QmKRiDimLayoutData::LastPoint(d.m_sEnd1), QmKRiDimLayoutData::LastPoint(d.m_sEnd2));
+    if (ShiftWanted(d, type)) d.ShiftTextPosition(m, middle);
+  } else {
+    middle = Mid(QmKRiDimLayoutData::LastPoint(d.m_sEnd1), QmKRiDimLayoutData::LastPoint(d.m_sEnd2));
+    if (ShiftWanted(d, type)) d.ShiftTextPosition(m, middle);
+    d.JogExtensionLines(m);
+  }
+  d.ApplyDimLineEnds();
+  const QmgVector2d e1 = QmKRiDimLayoutData::LastPoint(d.m_sEnd1), e2 = QmKRiDimLayoutData::LastPoint(d.m_sEnd2);
+  if (d.m_bCv5 && type == 14 && Length(Sub(P(d.m_sEnd1, 0), P(d.m_sEnd2, 0))) < 1e-12) d.m_bUseMarkupPosition = 1;
+  const bool leaderFromFirst =
+      d.m_bEndsSwapped != 0 &&
+      (!m.GetBehaviourBit13() || (d.m_bCv5 && d.m_bUseMarkupPosition != 0));
+  d.m_sLeaderStart = leaderFromFirst ? e1 : e2;
+  d.m_sMidPoint = Mid(e1, e2);
+  if (PlaceValue(d, m, p, middle) != 0) return -1;
+  if (!d.m_bCv5 && d.m_uiTextPlacement != 0 && d.m_oItem.m_aLeaderPoints.GetCount() >= 2 && (type == 0 || type == 2))
+    d.AdjustAlignmentToLeader(p);
+  return d.ApplyDimLineSettings(m, p, angle);
+}
+
+// Every counted point of the end moved to q, without its arrow.
+void Collapse(QmKRiDimLineEnd& end, const QmgVector2d& q) {
+  const uint32_t n = std::min<uint32_t>(static_cast<uint32_t>(end.m_iPointCount), end.m_aPoints.GetCount());
+  for (uint32_t i = 0; i < n; ++i) end.m_aPoints[i] = q;
+  end.m_iArrowKind = -1;
+}
+
+int32_t DiameterLayout(QmKRiDimLayoutData& d, const QmMarkupDimension& m, const QmMarkupTessParam& p,
+                       double& angle) {
+  const uint32_t type = d.m_oItem.m_uiDimensionType;
+  if (d.CollectExtensionLines(m, p) != 0) return -1;
+  if (!d.m_bCv5 && d.m_sEnd1.m_iPointCount >= 2 && d.m_sEnd2.m_iPointCount >= 2) d.OrderDimLineEnds();
+  if (!m.m_pLine || d.ReadDimLineSettings(m, p) != 0 || !BothEndsCounted(d)) return -1;
+  const QmDimLine& line = *m.m_pLine;
+  const bool hasFirst = line.m_pFirstSymbol.Get() != nullptr, hasSecond = line.m_pSecondSymbol.Get() != nullptr;
+  const bool swapped = d.m_bEndsSwapped != 0;
+  const auto clearSecondary = [&](int32_t index) {
+    if (QmKRiDimensionWire* wire = (index == 0 ? d.m_oItem.m_pExtensionLine1 : d.m_oItem.m_pExtensionLine2).Get())
+      wire->m_aSecondaryPoints = QmTArray<QmgVector2d>();
+  };
+  if (!hasFirst) clearSecondary(swapped ? 1 : 0);
+  if (!hasSecond) clearSecondary(swapped ? 0 : 1);
+  SetLineAngles(d);
+  const double diameter = Length(Sub(P(d.m_sEnd2, 0), P(d.m_sEnd1, 0)));
+  uint32_t mode = d.m_uiRadiusMode;
+  if (type == 9 && mode == 1 && d.m_uiTextPlacement == 1 && d.m_dLeaderLength < 0.0) mode = 2;
+  d.m_oItem.m_sCenter = P(d.m_sEnd1, 0);
+  const bool oneMissing = !hasFirst || !hasSecond;
+  if (mode == 2 || (mode == 1 && oneMissing)) {
+    bool found = false;
+    const double ext = p.GetDiameterExtLength(found);
+    double l = 0.0;
+    if (type == 9 && d.m_dLeaderLength > 0.0 && found)
+      l = (oneMissing && mode == 1) ? diameter / 2.0 : (std::fabs(ext) < 1e-12 ? diameter * 0.1 : ext);
+    else
+      l = mode == 1 ? diameter / 2.0 : std::min(diameter * 0.5 * 0.1, 10.0);
+    QmKRiDimLineEnd& second = swapped ? d.m_sEnd1 : d.m_sEnd2;
+    QmKRiDimLineEnd& first = swapped ? d.m_sEnd2 : d.m_sEnd1;
+    // The base is the last counted point of the end it is taken from.
+    if (hasSecond)
+      Collapse(first, Sub(QmKRiDimLayoutData::LastPoint(second), Mul(d.m_sDirection, l)));
+    else
+      Collapse(second, Add(QmKRiDimLayoutData::LastPoint(first), Mul(d.m_sDirection, l)));
+  }
+  QmgVector2d middle = Mid(QmKRiDimLayoutData::LastPoint(d.m_sEnd1), QmKRiDimLayoutData::LastPoint(d.m_sEnd2));
+  if (std::fabs(d.m_sTextOffset.m_dX) >= 1e-12) d.ShiftTextPosition(m, middle);
+  d.JogExtensionLines(m);
+  d.ApplyDimLineEnds();
+  const QmgVector2d e1 = QmKRiDimLayoutData::LastPoint(d.m_sEnd1), e2 = QmKRiDimLayoutData::LastPoint(d.m_sEnd2);
+  d.m_sLeaderStart = e2;
+  d.m_sMidPoint = Mid(e1, e2);
+  if (PlaceValue(d, m, p, middle) != 0) return -1;
+  if (!d.m_bCv5 && d.m_uiTextPlacement != 0 && d.m_oItem.m_aLeaderPoints.GetCount() >= 2 && (type == 5 || type == 9))
+    d.AdjustAlignmentToLeader(p);
+  return d.ApplyDimLineSettings(m, p, angle);
+}
+
+bool IsPointOnSegment(const QmgVector2d& s, const QmgVector2d& e, const QmgVector2d& pt) {
+  const QmgVector2d a = Sub(pt, s), b = Sub(e, s);
+  if (Dot(a, b) < 0.0) return false;
+  const double la = Length(a), lb = Length(b);
+  if (la >= 1e-12 && lb >= 1e-12 && std::acos(std::clamp(Dot(a, b) / (la * lb), -1.0, 1.0)) >= 1e-12) return false;
+  return la <= lb;
+}
+
+int32_t RadiusLayout(QmKRiDimLayoutData& d, const QmMarkupDimension& m, const QmMarkupTessParam& p, double& angle) {
+  const uint32_t type = d.m_oItem.m_uiDimensionType;
+  if (d.CollectExtensionLines(m, p) != 0) return -1;
+  if (!m.m_pLine || d.ReadDimLineSettings(m, p) != 0 || !BothEndsCounted(d)) return -1;
+  d.m_dLineAngle = AngleRadians(d.m_sDirection);
+  if (d.m_bEndsSwapped != 0) {
+    d.m_dAngleOffset = 2.0 * kPi - d.m_dAngleOffset;
+    d.m_dOrientationAngle = 2.0 * kPi - d.m_dOrientationAngle;
+  }
+  const double radius = Length(Sub(P(d.m_sEnd2, 0), P(d.m_sEnd1, 0)));
+  uint32_t mode = d.m_uiRadiusMode;
+  if (type == 5 && mode == 1 && d.m_uiTextPlacement == 1 && d.m_dLeaderLength < 0.0) mode = 2;
+  d.m_oItem.m_sCenter = P(d.m_sEnd1, 0);
+  if (mode == 2) {
+    const QmgVector2d e1 = QmKRiDimLayoutData::LastPoint(d.m_sEnd1), e2 = QmKRiDimLayoutData::LastPoint(d.m_sEnd2);
+    if (!d.m_bCv5 && d.m_bUseMarkupPosition != 0) {
+      if (d.m_usArrowPosition == 1 && d.m_uiTextPlacement == 0 && IsPointOnSegment(e1, e2, P(d.m_sEnd2, 0)))
+        d.m_sEnd1.m_aPoints[0] = P(d.m_sEnd2, 0);
+    } else {
+      bool found = false;
+      const double ext = p.GetRadiusExtLength(found);
+      double l = std::min(radius * 0.1, 10.0);
+      if (type == 5 && d.m_dLeaderLength > 0.0 && found) l = std::fabs(ext) < 1e-12 ? radius * 0.1 : ext;
+      Collapse(d.m_sEnd1, Sub(e2, Mul(d.m_sDirection, l)));
+    }
+  }
+  QmgVector2d middle = Mid(QmKRiDimLayoutData::LastPoint(d.m_sEnd1), QmKRiDimLayoutData::LastPoint(d.m_sEnd2));
+  if (std::fabs(d.m_sTextOffset.m_dX) >= 1e-12) d.ShiftTextPosition(m, middle);
+  d.JogExtensionLines(m);
+  d.ApplyDimLineEnds();
+  const QmgVector2d e1 = QmKRiDimLayoutData::LastPoint(d.m_sEnd1), e2 = QmKRiDimLayoutData::LastPoint(d.m_sEnd2);
+  d.m_sLeaderStart = d.m_bEndsSwapped != 0 ? e1 : e2;
+  if (QmDimensionMarkupFields(m).m_usTextSideMode == 1)
+    d.m_sMidPoint = Mid(e1, P(d.m_sEnd2, 0));
+  else
+    d.m_sMidPoint = d.m_uiRadiusMode == 0 ? e2 : Mid(e1, e2);
+  if (PlaceValue(d, m, p, middle) != 0) return -1;
+  if (!d.m_bCv5 && d.m_uiTextPlacement != 0 && d.m_oItem.m_aLeaderPoints.GetCount() >= 2 && (type == 5 || type == 9))
+    d.AdjustAlignmentToLeader(p);
+  return d.ApplyDimLineSettings(m, p, angle);
+}
+
+int32_t ForeshortenedLayout(QmKRiDimLayoutData& d, const QmMarkupDimension& m, const QmMarkupTessParam& p,
+                            double& angle) {
+  const uint32_t type = d.m_oItem.m_uiDimensionType;
+  if (d.CollectExtensionLines(m, p) != 0) return -1;
+  if (!d.m_bCv5 && type != 4 && (type < 5 || type > 8) && d.m_sEnd1.m_iPointCount >= 2 &&
+      d.m_sEnd2.m_iPointCount >= 2)
+    d.OrderDimLineEnds();
+  if (!m.m_pLine || d.ReadDimLineSettings(m, p) != 0) return -1;
+  const QmDimLine::FlagRecord* jog = m.m_pLine->m_pFlagRecord.get();
+  if (jog == nullptr || !std::isfinite(jog->m_dValue) || std::fabs(jog->m_dValue) < 1e-12 || !BothEndsCounted(d))
+    return -1;
+  const double alpha = jog->m_dValue * kPi / 180.0;
+  const double ratio = static_cast<double>(jog->m_fValue);
+  const double tangent = std::tan(alpha);
+  // A ratio of -1 or a jog at a multiple of 180 degrees has no break.
+  if (!std::isfinite(ratio) || std::fabs(ratio + 1.0) < 1e-12 || std::fabs(tangent) < 1e-12) return -1;
+  const QmgVector2d c = P(d.m_sEnd1, 0), end = QmKRiDimLayoutData::LastPoint(d.m_sEnd2);
+  const QmgVector2d u = Unit(Sub(end, c));
+  const QmgVector2d s = Add(c, Mul(QmgVector2d{-u.m_dY, u.m_dX}, 5.0));
+  const double length = Length(Sub(end, s)), part = length / (ratio + 1.0);
+  const QmgVector2d w = jog->m_bSecond ? Unit(Sub(end, s)) : u;
+  QmgVector2d j1 = Add(s, Mul(w, length - part));
+  QmgVector2d j2 = Sub(end, Mul(u, part));
+  const double g = Length(Sub(j1, j2));
+  QmgVector2d text = jog->m_bFirst ? Mid(s, j1) : Mid(j2, end);
+  if (!d.m_bCv5 && d.m_bUseMarkupPosition != 0) text = d.m_sMarkupPosition;
+  SetTextPosition(d.m_oItem, text);
+  const double h = (g / 2.0) / tangent;
+  j2 = Sub(j2, Mul(u, h));
+  j1 = Add(j1, Mul(w, h));
+  angle = GetAngle2dDegrees(jog->m_bFirst && jog->m_bSecond ? Unit(w) : u);
+  d.m_bApplyTextAngle = 0;
+  d.m_oItem.AddDimensionLinePoint(s, d.m_sEnd1.m_iArrowKind, 0);
+  d.m_oItem.AddDimensionLinePoint(j1, -1, 0);
+  d.m_oItem.AddDimensionLinePoint(j2, -1, 0);
+  d.m_oItem.AddDimensionLinePoint(end, d.m_sEnd2.m_iArrowKind, 1);
+  return d.ApplyDimLineSettings(m, p, angle);
+}
+
+// The point p moved along the circle of centre c and radius r by the arc
+// length a, turning towards the side of the offset o.
+QmgVector2d OffsetPointAlongCircle(const QmgVector2d& c, const QmgVector2d& pt, double r, const QmgVector2d& o,
+                                   double a) {
+  if (r == 0.0) return pt;
+  const QmgVector2d v = Sub(pt, c);
+  double t = AngleRadians(v);
+  const QmgVector2d w = Sub(Add(pt, o), c);
+  if (w.m_dX * v.m_dY - w.m_dY * v.m_dX < 0.0)
+    t -= a / r;
+  else
+    t += a / r;
+  return {c.m_dX + r * std::cos(t), c.m_dY + r * std::sin(t)};
+}
+
+int32_t AngleLayout(QmKRiDimLayoutData& d, const QmMarkupDimension& m, const QmMarkupTessParam& p, double& angle) {
+  if (!HasPositionPlacement(m.GetPosition()) || m.m_aLeaders.GetCount() == 0) return -1;
+  QmgVector2d c{0.0, 0.0}, a1{0.0, 0.0}, b1{0.0, 0.0}, a2{0.0, 0.0}, b2{0.0, 0.0};
+  bool any = false;
+  const uint32_t count = std::min<uint32_t>(m.m_aLeaders.GetCount(), 3);
+  for (uint32_t i = 0; i < count; ++i) {
+    const QmMarkupLeader* leader = m.m_aLeaders.GetAt(i);
+    if (leader == nullptr || leader->m_aPositions.GetCount() == 0 || !HasPositionPlacement(leader->m_aPositions.GetAt(0)))
+      continue;
+    if (i == 0 && d.m_oLink.ComputePlacement(m, leader->m_aPositions.GetAt(0), p, nullptr) != 0) continue;
+    any = true;
+    if (i == 1) a1 = b1 = c;
+    if (i == 2) a2 = b2 = c;
+    bool first = true;
+    for (uint32_t k = leader->m_aPositions.GetCount(); k-- > 0;) {
+      QmgVector2d pt;
+      if (!GetPositionPoint2d(leader->m_aPositions.GetAt(k), pt)) continue;
+      if (i == 0) {
+        c = pt;
+        d.m_oItem.m_sCenter = pt;
+      } else {
+        (first ? (i == 1 ? b1 : b2) : (i == 1 ? a1 : a2)) = pt;
+        first = false;
+      }
+    }
+  }
+  if (!any) return -1;
+  if (d.m_oLink.HasPlacement()) GetPositionPoint2d(m.GetPosition(), d.m_sMarkupPosition);
+  if (!m.m_pLine || d.ReadDimLineSettings(m, p) != 0) return -1;
+  const auto extension = [&](const QmgVector2d& a, const QmgVector2d& b, int32_t index) {
+    const QmgVector2d ca = Sub(a, c), cb = Sub(b, c);
+    // The second family orders by distance alone.
+    const bool aFirst = d.m_bCv5 ? Dot(cb, cb) >= Dot(ca, ca) : Dot(ca, ca) <= Dot(cb, cb) || Dot(cb, ca) < -1e-12;
+    d.m_oItem.AddExtensionLinePoint(aFirst ? a : b, index);
+    d.m_oItem.AddExtensionLinePoint(aFirst ? b : a, index);
+  };
+  extension(a1, b1, 0);
+  d.m_oItem.AddDimensionLinePoint(b1, d.m_sEnd2.m_iArrowKind, 0);
+  extension(a2, b2, 1);
+  d.m_oItem.AddDimensionLinePoint(b2, d.m_sEnd1.m_iArrowKind, 1);
+  d.m_oItem.SetArrowSize(d.m_sEnd1.m_dArrowLength, d.m_sEnd1.m_dArrowAngle, 0);
+  d.m_oItem.SetArrowSize(d.m_sEnd2.m_dArrowLength, d.m_sEnd2.m_dArrowAngle, 1);
+  const double r = Length(Sub(c, b1));
+  const double deg1 = GetAngle2dDegrees(Sub(b1, c));
+  double deg2 = GetAngle2dDegrees(Sub(b2, c));
+  if (deg2 < deg1) deg2 += 360.0;
+  const double degm = (deg1 + deg2) / 2.0;
+  const double s = d.m_sTextOffset.m_dX;
+  const uint16_t side = QmDimensionMarkupFields(m).m_usTextSideMode;
+  double delta = 0.0;
+  if (std::fabs(s) >= 1e-12) {
+    delta = s / (r == 0.0 ? 1.0 : r);
+    const double theta = (side == 2 ? deg1 : degm) * kPi / 180.0 - delta;
+    d.m_oItem.m_sArcEndPoint = Add(d.m_oItem.m_sCenter, QmgVector2d{r * std::cos(theta), r * std::sin(theta)});
+    const double thetaDeg = theta * 180.0 / kPi;
+    d.m_oItem.m_bArcEndPointSet = deg1 < thetaDeg && thetaDeg < deg2 ? 0 : 1;
+  }
+  const uint32_t placement = d.m_uiTextPlacement;
+  double ref = angle;
+  if (placement == 0)
+    ref = s >= 0.0 ? deg1 : deg2;
+  else if (placement == 1)
+    ref = d.m_oItem.m_bAngleSupplement != 0 ? deg1 : deg2;
+  else if (placement == 2 || placement == 3)
+    ref = degm;
+  const int quadrant = ref >= 0.0 && ref <= 90.0 ? 0 : ref > 90.0 && ref <= 180.0 ? 1 : ref > 180.0 && ref < 270.0 ? 2 : ref >= 270.0 && ref <= 360.0 ? 3 : 0;
+  const double am = degm * kPi / 180.0;
+  const QmgVector2d t = Add(c, QmgVector2d{r * std::cos(am), r * std::sin(am)});
+  const QmgVector2d v = (placement == 1 || placement >= 4) ? b2 : t;
+  const QmgVector2d radial = Unit(Sub(v, c));
+  d.m_sDirection = QmgVector2d{-radial.m_dY, radial.m_dX};
+  d.m_dLineAngle = AngleRadians(d.m_sDirection);
+  if (placement == 0) {
+    QmgVector2d at = t;
+    d.m_dTextAngle = d.m_dLineAngle;
+    if (d.m_bUseMarkupPosition != 0) {
+      at = d.m_sMarkupPosition;
+    } else if (std::fabs(s) >= 1e-12) {
+      at = d.m_oItem.m_sArcEndPoint;
+      d.m_dTextAngle = side == 2 ? deg1 * kPi / 180.0 + kPi / 2.0 - delta : d.m_dLineAngle - delta;
+    }
+    SetTextPosition(d.m_oItem, at);
+  } else {
+    const double k = d.m_bEndsSwapped != 0 ? -QmKRiDimLayoutData::LayoutScale(p) : QmKRiDimLayoutData::LayoutScale(p);
+    const bool left = quadrant == 1 || quadrant == 2;
+    if (placement == 2) {
+      d.m_dTextAngle = d.m_dLineAngle - d.m_dAngleOffset;
+    } else {
+      switch (d.m_uiOrientationMode) {
+        case 0: d.m_dTextAngle = left ? kPi : 0.0; break;
+        case 1: d.m_dTextAngle = quadrant < 2 ? kPi / 2.0 : 3.0 * kPi / 2.0; break;
+        case 3: d.m_dTextAngle = left ? kPi : 0.0; break;
+        case 4: d.m_dTextAngle = quadrant < 2 ? kPi / 2.0 : 3.0 * kPi / 2.0; break;
+        case 6: d.m_dTextAngle = d.m_dLineAngle; break;
+        case 7: d.m_dTextAngle = d.m_dLineAngle + kPi / 2.0; break;
+        case 8: d.m_dTextAngle = d.m_dOrientationAngle + d.m_dLineAngle; break;
+        default: break;
+      }
+    }
+    d.m_oItem.m_fTextDirection = static_cast<float>(d.m_dTextAngle);
+    d.m_oItem.m_bTextDirectionSet = 1;
+    if (d.m_dTextAngle > kPi / 2.0 && d.m_dTextAngle <= 3.0 * kPi / 2.0) {
+      d.m_ucTextAlignment = 2;
+      d.m_dTextAngle += kPi;
+    } else {
+      d.m_ucTextAlignment = 0;
+    }
+    const double uf = QmKRiDimLayoutData::LayoutUnitFactor(p);
+    double l = d.m_dLeaderLength;
+    if (placement == 1) {
+      d.m_oItem.AddLeaderPoint(b2, d.m_iLeaderArrowKind);
+      if (std::fabs(l) >= 1e-12 && l < 0.0) d.m_oItem.m_bAngleSupplement = 1;
+      if (std::fabs(l) < 1e-12) l = 10.0 / uf;
+      const QmgVector2d moved = OffsetPointAlongCircle(d.m_oItem.m_sCenter, b2, r, d.m_sDirection, l * k);
+      d.m_oItem.AddLeaderPoint(moved, -1);
+      SetTextPosition(d.m_oItem, d.m_bUseMarkupPosition != 0 ? d.m_sMarkupPosition : moved);
+    } else {
+      const double rot = d.m_dLineAngle - d.m_dAngleOffset;
+      const QmgVector2d dir{std::cos(rot), std::sin(rot)};
+      if (std::fabs(l) < 1e-12) l = 10.0 / uf;
+      d.m_oItem.AddLeaderPoint(t, d.m_iLeaderArrowKind);
+      const QmgVector2d q = Add(t, Mul(dir, l * k));
+      d.m_oItem.AddLeaderPoint(q, -1);
+      SetTextPosition(d.m_oItem, d.m_bUseMarkupPosition != 0 ? d.m_sMarkupPosition : q);
+    }
+  }
+  if (!d.m_bCv5 && placement != 0 && d.m_oItem.m_aLeaderPoints.GetCount() >= 2) d.AdjustAlignmentToLeader(p);
+  return d.ApplyDimLineSettings(m, p, angle);
+}
+
+int32_t OrdinateLayout(QmKRiDimLayoutData& d, const QmMarkupDimension& m, const QmMarkupTessParam& p,
+                       double& angle) {
+  if (d.CollectExtensionLines(m, p) != 0) return -1;
+  if (d.m_sEnd1.m_iPointCount >= 2 && d.m_sEnd2.m_iPointCount >= 2) d.OrderDimLineEnds();
+  if (!m.m_pLine || d.ReadDimLineSettings(m, p) != 0 || d.m_sEnd1.m_iPointCount <= 0) return -1;
+  const QmDimensionMarkupFields fields(m);
+  QmgVector2d at;
+  if (GetPositionPoint2d(m.GetPosition(), at) && (d.m_bCv5 || !fields.m_bPositionFlag)) {
+    if (d.m_bCv5 || d.m_sEnd1.m_iPointCount < 2) {
+      QmTArray<QmgVector2d> points;
+      for (int32_t i = 0; i < d.m_sEnd1.m_iPointCount; ++i) points.Append(P(d.m_sEnd1, i));
+      points.Append(at);
+      d.m_sEnd1.m_aPoints = points;
+      ++d.m_sEnd1.m_iPointCount;
+    }
+    SetTextPosition(d.m_oItem, d.m_bCv5 ? at : d.m_sMarkupPosition);
+  }
+  for (int32_t i = 0; i < d.m_sEnd1.m_iPointCount; ++i) d.m_oItem.AddExtensionLinePoint(P(d.m_sEnd1, i), 0);
+  if (m.m_aLeaders.GetCount() != 0) {
+    const QmMarkupLeader* first = m.m_aLeaders.GetAt(0);
+    const uint32_t n = first != nullptr ? first->m_aPositions.GetCount() : 0;
+    QmgVector3d anchor;
+    if (n != 0 && first->m_aPositions.GetAt(n - 1) != nullptr &&
+        first->m_aPositions.GetAt(n - 1)->ComputePoint3d(anchor) == 0)
+      d.m_oItem.SetExtensionLineAnchor(anchor, 0);
+  }
+  const int32_t n = d.m_sEnd1.m_iPointCount;
+  if (n < 2) return -1;
+  angle = GetAngle2dDegrees(Unit(Sub(P(d.m_sEnd1, n - 1), P(d.m_sEnd1, n - 2))));
+  if (d.m_uiAnchorMode == 6) d.m_bApplyTextAngle = 0;
+  if (d.m_bCv5 || fields.m_iJustification < 0) {
+    if (angle > 180.0 && angle <= 270.0) {
+      d.m_ucTextAlignment = 2;
+      angle -= 180.0;
+    } else {
+      d.m_ucTextAlignment = 0;
+    }
+  } else {
+    d.m_ucTextAlignment = static_cast<uint8_t>(GetHorizontalAlignment(fields.m_iJustification));
+  }
+  return d.ApplyDimLineSettings(m, p, angle);
+}
+
+int32_t RunLayout(Layout layout, QmKRiDimLayoutData& d, const QmMarkupDimension& m, const QmMarkupTessParam& p,
+                  double& angle) {
+  switch (layout) {
+    case Layout::kLinear:
+    case Layout::kCurvilinear:  // the markup's line part holds no curve
+      return LinearLayout(d, m, p, angle);
+    case Layout::kDiameter: return DiameterLayout(d, m, p, angle);
+    case Layout::kRadius: return RadiusLayout(d, m, p, angle);
+    case Layout::kAngle: return AngleLayout(d, m, p, angle);
+    case Layout::kForeshortened: return ForeshortenedLayout(d, m, p, angle);
+    case Layout::kOrdinate: return OrdinateLayout(d, m, p, angle);
+    case Layout::kNone: break;
+  }
+  return 0;
+}
+
+const QmMarkupDimension* AsDimension(const QmCstPtr<QmMarkup>& markup) {
+  if (!markup || !markup->IsKindOf(qm::ident::TypeOf<qm::ident::QmMarkupDimension>())) return nullptr;
+  return static_cast<const QmMarkupDimension*>(markup.Get());
+}
+
+}  // namespace
+
+QmDimensionMarkupImport::Layout QmDimensionMarkupImport::GetLayout(const QmKRiLink& item) {
+  const std::type_info& t = typeid(item);
+  if (t == typeid(QmKRiCADDimensionLinear) || t == typeid(QmKRiCADDimensionLinearDistance) ||
+      t == typeid(QmKRiCADDimensionLinearLength) || t == typeid(QmKRiDimensionCV5Linear) ||
+      t == typeid(QmKRiDimensionCV5LinearDistance) || t == typeid(QmKRiDimensionCV5LinearLength))
+    return Layout::kLinear;
+  if (t == typeid(QmKRiCADDimensionLinearCurvilinear) || t == typeid(QmKRiDimensionCV5LinearCurvilinear))
+    return Layout::kCurvilinear;
+  if (t == typeid(QmKRiCADDimensionLinearDiameter) || t == typeid(QmKRiDimensionCV5LinearDiameter))
+    return Layout::kDiameter;
+  if (t == typeid(QmKRiCADDimensionLinearRadius) || t == typeid(QmKRiDimensionCV5LinearRadius)) return Layout::kRadius;
+  if (t == typeid(QmKRiCADDimensionAngle) || t == typeid(QmKRiDimensionCV5Angle)) return Layout::kAngle;
+  if (t == typeid(QmKRiCADDimensionForeshortened) || t == typeid(QmKRiDimensionCV5Foreshortened))
+    return Layout::kForeshortened;
+  if (t == typeid(QmKRiCADDimensionOrdinate) || t == typeid(QmKRiDimensionCV5Ordinate)) return Layout::kOrdinate;
+  return Layout::kNone;
+}
+
+int32_t QmDimensionMarkupImport::BuildDimensionGeometry(QmKRiCADDimension& item, const QmMarkupDimension& markup,
+                                                        const QmMarkupTessParam& parameters, double& textAngle) {
+  QmKRiDimLayoutData data(item, item, false);
+  return RunLayout(GetLayout(item), data, markup, parameters, textAngle);
+}
+
+int32_t QmDimensionMarkupImport::BuildDimensionGeometry(QmKRiDimensionCV5& item, const QmMarkupDimension& markup,
+                                                        const QmMarkupTessParam& parameters, double& textAngle) {
+  QmKRiDimLayoutData data(item, item, true);
+  return RunLayout(GetLayout(item), data, markup, parameters, textAngle);
+}
+
+int32_t QmDimensionMarkupImport::InitFromMarkup(QmKRiLink& item, const QmCstPtr<QmMarkup>& markup,
+                                                const QmMarkupTessParam& parameters, double& textAngle) {
+  const QmMarkupDimension* m = AsDimension(markup);
+  if (m == nullptr) return -1;
+  SymbolPlacement symbols;
+  if (auto* cad = dynamic_cast<QmKRiCADDimension*>(&item)) {
+    StartValues(*cad, *m, symbols);
+    cad->m_bNotFromDimension = 0;
+    if (const QmDimValue* v = m->m_pMainValue.Get()) MakeValue(*cad, *m, *v, true, symbols, parameters);
+    if (const QmDimValue* w = m->m_pDualValue.Get(); w != nullptr && cad->m_uiDualValueMode != 0)
+      MakeValue(*cad, *m, *w, false, symbols, parameters);
+    return BuildDimensionGeometry(*cad, *m, parameters, textAngle) == 0 ? 0 : -1;
+  }
+  if (auto* cv5 = dynamic_cast<QmKRiDimensionCV5*>(&item)) {
+    StartValues(*cv5, *m, symbols);
+    if (const QmDimValue* v = m->m_pMainValue.Get()) MakeValue(*cv5, *m, *v, true, symbols, parameters);
+    if (const QmDimValue* w = m->m_pDualValue.Get(); w != nullptr && cv5->m_uiDualValueMode != 0)
+      MakeValue(*cv5, *m, *w, false, symbols, parameters);
+    return BuildDimensionGeometry(*cv5, *m, parameters, textAngle) == 0 ? 0 : -1;
+  }
+  return -1;
+}
+
+uint16_t QmDimensionMarkupImport::GetValueSymbolCodePoint(uint32_t code, uint8_t& after) {
+  after = 0;
+  if (code > 999) {
+    after = 1;
+    code -= 1000;
+  }
+  switch (code) {
+#define QM_VALUE_SYMBOL(c, point) \
+  case c: return static_cast<uint16_t>(point);
+#include "markup/tess/QmValueSymbolCodes.def"
+#undef QM_VALUE_SYMBOL
+    default: return 0x20;
+  }
+}
+
+int32_t QmDimensionMarkupImport::GetDatumDimensionCode(const QmMarkup& markup) {
+  const QmMarkupLeader* first = markup.m_aLeaders.GetCount() != 0 ? markup.m_aLeaders.GetAt(0) : nullptr;
+  if (first == nullptr) return -1;
+  const auto* data = dynamic_cast<const QmgAdditionalDataBaseTypes*>(FindAdditionalDataByKind(first, 10201));
+  if (data == nullptr || data->m_aiIntegers.Count() == 0) return -1;
+  return data->m_aiIntegers[0];
+}
+
+int32_t QmDimensionMarkupImport::InitFromDatumMarkup(QmKRiCADDimension& item, const QmCstPtr<QmMarkup>& markup,
+                                                     const QmMarkupTessParam& parameters, uint32_t type) {
+  if (!markup) return -1;
+  if (!markup->IsKindOf(qm::ident::TypeOf<qm::ident::QmMarkupDatum>())) return 1;
+  const auto& datum = static_cast<const QmMarkupDatum&>(*markup);
+  item.m_uiDimensionType = type;
+  item.m_bNotFromDimension = 1;
+  const QmString text = datum.m_sFirstText.GetText() != nullptr ? datum.m_sFirstText : QmString(u"");
+  item.SetText(text);
+  item.SetMarkupByte(1);
+  item.m_uiFrameType = 1;
+  const QmStringWithFont none(QmString(u""), QmString(u""));
+  item.CreateValue(0, 1.0, QmStringWithFont(text, QmString(u"")), 0, 0, 0.0, 0.0, 0, 0, none, none, none, none, none,
+                   none, 1);
+  if (item.m_pValue) item.m_pValue->m_uiFrameType = item.m_uiFrameType;
+  const QmMarkupPosition* position = datum.GetPosition();
+  if (position == nullptr) return -1;
+  if (datum.m_aLeaders.GetCount() == 0) return item.ComputePlacement(datum, position, parameters, nullptr) == 0 ? 0 : -1;
+  const bool radial = type == 5 || type == 9;
+  int32_t kindA = 1, kindB = 1;
+  QmgVector2d f0{0.0, 0.0}, f1{0.0, 0.0}, last{0.0, 0.0};
+  for (uint32_t i = 0; i < datum.m_aLeaders.GetCount(); ++i) {
+    const QmMarkupLeader* leader = datum.m_aLeaders.GetAt(i);
+    if (leader == nullptr || leader->m_aPositions.GetCount() == 0) return -1;
+    const QmLeaderSymbol* symbol = leader->m_pSymbol.Get();
+    int32_t k = symbol != nullptr ? QmKRiLink::MapArrowKind(symbol->m_iKind) : -1;
+    if (k == -1) k = 1;
+    if (i == 0) {
+      kindA = k;
+      if (radial) kindB = k;
+    } else {
+      kindB = k;
+    }
+    if (item.ComputePlacement(datum, leader->m_aPositions.GetAt(0), parameters, nullptr) != 0) return -1;
+    bool firstOfWalk = true;
+    for (uint32_t n = leader->m_aPositions.GetCount(); n-- > 0;) {
+      QmgVector2d p;
+      if (!GetPositionPoint2d(leader->m_aPositions.GetAt(n), p)) continue;
+      if (radial)
+        item.AddDimensionLinePoint(p, firstOfWalk ? kindA : kindB, firstOfWalk ? 1 : 0);
+      else
+        item.AddExtensionLinePoint(p, i == 0 ? 1 : 0);
+      firstOfWalk = false;
+      last = p;
+      (i == 0 ? f0 : f1) = p;
+    }
+  }
+  QmgVector2d q{0.0, 0.0};
+  GetPositionPoint2d(position, q);
+  if (radial) {
+    item.AddLeaderPoint(last, -1);
+    item.AddLeaderPoint(q, -1);
+  } else {
+    item.AddDimensionLinePoint(f0, kindA, 1);
+    item.AddDimensionLinePoint(f1, kindB, 0);
+  }
+  SetTextPosition(item, q);
+  return 0;
+}
