@@ -11,9 +11,12 @@
 #include "qmkgeom/QmgVector3d.h"
 #include "representation/QmBrepModel.h"
 #include "representation/QmCurve.h"
+#include "representation/QmReferenceOnTopoItem.h"
 #include "representation/QmSet.h"
 #include "representation/QmTessellationRequest.h"
 #include "tessellation/QmMarkupTessReader.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmFace.h"
 
 namespace {
 
@@ -147,6 +150,21 @@ void MeasureDrawing(const QmMarkupTessData* drawing, bool outlines, bool entitie
   }
 }
 
+// The area of the face a topology reference names by its first index in
+// its B-rep, at the body's scale; 0 for other references and when the
+// area cannot be had.
+double ReferencedFaceArea(const QmReferenceOnTopoItem& reference) {
+  auto* brep = dynamic_cast<QmBrepData*>(reference.m_pBody.Get());
+  if (reference.m_uiKind != qm::ident::TypeOf<qm::ident::QmFace>() || brep == nullptr ||
+      reference.m_aIndexes.GetCount() == 0 || brep->GetTopoContext() == nullptr)
+    return 0.0;
+  QmFace* face = brep->GetFace(reference.m_aIndexes[0], nullptr, nullptr);
+  double area = 0.0;
+  if (face == nullptr || face->ComputeArea(*brep->GetTopoContext(), area) != 0 || !std::isfinite(area) || area < 0.0)
+    return 0.0;
+  return area;
+}
+
 void MeasureLinkedGeometry(const QmMarkup& markup, double& area, double& length) {
   area = 0.0;
   length = 0.0;
@@ -161,6 +179,8 @@ void MeasureLinkedGeometry(const QmMarkup& markup, double& area, double& length)
       if (record.m_pCurve->ComputeLength(record.m_dStart <= record.m_dEnd ? &interval : nullptr, 0.001, &l) == 0 &&
           std::isfinite(l))
         length += l;
+    } else if (const auto* reference = dynamic_cast<const QmReferenceOnTopoItem*>(entity)) {
+      area += ReferencedFaceArea(*reference);
     } else if (auto* model = dynamic_cast<QmBrepModel*>(entity)) {
       double volumeCentre[3] = {0.0, 0.0, 0.0}, surfaceCentre[3] = {0.0, 0.0, 0.0};
       double surfaceInertia[6] = {}, volumeInertia[6] = {};

@@ -65,7 +65,7 @@ void ApplyNumberPunctuation(bool strip, int32_t separatorCode, int32_t thousands
   if (strip && text.find(u'.') != std::u16string::npos) {
     while (!text.empty() && text.back() == u'0') text.pop_back();
     if (!text.empty() && text.back() == u'.') text.pop_back();
-    if (text.empty()) text = u"0";
+    if (text.empty()) text.push_back(u'0');
   }
   const size_t point = text.find(u'.');
   if (separatorCode != 11 && point != std::u16string::npos) {

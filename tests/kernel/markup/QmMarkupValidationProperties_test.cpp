@@ -12,8 +12,12 @@
 #include "product/QmKernelStart.h"
 #include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgPolyline.h"
+#include "representation/QmBrepModel.h"
 #include "representation/QmCurve.h"
+#include "representation/QmReferenceOnTopoItem.h"
+#include "representation/QmSet.h"
 #include "tessellation/QmMarkupTessData.h"
+#include "tessellation/QmMarkupTessReader.h"
 
 namespace {
 
@@ -134,5 +138,38 @@ TEST(MarkupValidationProperties, LinkedCurvesAndThePositionWithoutLines) {
   ASSERT_EQ(markup->ComputeValidationProperties(record, false, false), 0u);
   EXPECT_EQ(record.m_uiSegmentCount, 0u);
   ExpectPoint(record.m_oLineCentre, 1.0, 2.0, 5.0);
+  markup->RemoveLinkedItem(linked.Get());
+}
+
+// A linked face: the triangle (0,0,0), (4,0,0), (0,3,0) made a one-face
+// B-rep, referred to by its face index 0: area 6.
+TEST(MarkupValidationProperties, ALinkedFaceGivesItsArea) {
+  QmKernelStarter kernel;
+  QmMarkupTessData drawing;
+  const double a[3] = {0, 0, 0}, b[3] = {4, 0, 0}, c[3] = {0, 3, 0};
+  Triangle(drawing, a, b, c);
+  QmMarkupTessReader reader(&drawing, false, 1.0, false);
+  QmCstPtr<QmRepresentationItem> item;
+  ASSERT_TRUE(reader.CreateRepresentationItem(item));
+  auto* set = dynamic_cast<QmSet*>(item.Get());
+  ASSERT_TRUE(set != nullptr && set->m_aItems.GetCount() == 1);
+  auto* model = dynamic_cast<QmBrepModel*>(set->m_aItems.GetAt(0));
+  ASSERT_NE(model, nullptr);
+  ASSERT_NE(model->GetBrepData(), nullptr);
+  QmCstPtr<QmReferenceOnTopoItem> reference(new QmReferenceOnTopoItem);
+  reference->m_pBody = model->GetBrepData();
+  reference->m_uiKind = qm::ident::TypeOf<qm::ident::QmFace>();
+  reference->m_aIndexes.Append(0u);
+  QmCstPtr<QmMarkupLinkedItem> linked(new QmMarkupLinkedItem);
+  linked->SetEntity(reference.Get());
+  QmCstPtr<QmMarkup> markup(new QmMarkup);
+  markup->AddLinkedItem(linked.Get());
+  ZrPMIValProps record;
+  ASSERT_EQ(markup->ComputeValidationProperties(record, false, false), 0u);
+  EXPECT_NEAR(record.m_dLinkedArea, 6.0, 1e-6);
+  // A face index past the B-rep's faces adds nothing.
+  reference->m_aIndexes[0] = 5;
+  ASSERT_EQ(markup->ComputeValidationProperties(record, false, false), 0u);
+  EXPECT_EQ(record.m_dLinkedArea, 0.0);
   markup->RemoveLinkedItem(linked.Get());
 }
