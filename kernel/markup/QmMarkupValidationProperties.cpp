@@ -16,7 +16,10 @@
 #include "representation/QmTessellationRequest.h"
 #include "tessellation/QmMarkupTessReader.h"
 #include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
 #include "topology/QmFace.h"
+#include "topology/QmLoop.h"
 
 namespace {
 
@@ -165,6 +168,30 @@ double ReferencedFaceArea(const QmReferenceOnTopoItem& reference) {
   return area;
 }
 
+// The length of the edge a topology reference to an edge or co-edge names
+// by its face, loop and co-edge indexes, at the body's scale (measured to
+// 0.001 model units); 0 for other references and when the length cannot
+// be had.
+double ReferencedEdgeLength(const QmReferenceOnTopoItem& reference) {
+  namespace id = qm::ident;
+  auto* brep = dynamic_cast<QmBrepData*>(reference.m_pBody.Get());
+  const bool edge = reference.m_uiKind == id::TypeOf<id::QmEdge>() || reference.m_uiKind == id::TypeOf<id::QmCoEdge>();
+  if (!edge || brep == nullptr || reference.m_aIndexes.GetCount() < 3 || brep->GetTopoContext() == nullptr) return 0.0;
+  const QmFace* face = brep->GetFace(reference.m_aIndexes[0], nullptr, nullptr);
+  if (face == nullptr || reference.m_aIndexes[1] >= face->GetNumberOfLoops()) return 0.0;
+  const QmLoop* loop = face->GetLoop(reference.m_aIndexes[1]);
+  if (loop == nullptr || reference.m_aIndexes[2] >= loop->GetCoEdgeCount()) return 0.0;
+  const QmCoEdge* coEdge = loop->GetCoEdge(reference.m_aIndexes[2]);
+  const QmEdge* curveEdge = coEdge != nullptr ? coEdge->GetEdge() : nullptr;
+  const QmgCurve* curve = curveEdge != nullptr ? curveEdge->GetCurve() : nullptr;
+  const double scale = brep->GetTopoContext()->GetScale();
+  if (curve == nullptr || !(scale > 0.0)) return 0.0;
+  const QmgInterval interval = curveEdge->GetInterval();
+  double length = 0.0;
+  if (curve->ComputeLength(&interval, 0.001 / scale, &length) != 0 || !std::isfinite(length)) return 0.0;
+  return scale != 1.0 ? length * scale : length;
+}
+
 void MeasureLinkedGeometry(const QmMarkup& markup, double& area, double& length) {
   area = 0.0;
   length = 0.0;
@@ -181,6 +208,7 @@ void MeasureLinkedGeometry(const QmMarkup& markup, double& area, double& length)
         length += l;
     } else if (const auto* reference = dynamic_cast<const QmReferenceOnTopoItem*>(entity)) {
       area += ReferencedFaceArea(*reference);
+      length += ReferencedEdgeLength(*reference);
     } else if (auto* model = dynamic_cast<QmBrepModel*>(entity)) {
       double volumeCentre[3] = {0.0, 0.0, 0.0}, surfaceCentre[3] = {0.0, 0.0, 0.0};
       double surfaceInertia[6] = {}, volumeInertia[6] = {};

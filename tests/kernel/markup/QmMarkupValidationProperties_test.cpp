@@ -141,9 +141,9 @@ TEST(MarkupValidationProperties, LinkedCurvesAndThePositionWithoutLines) {
   markup->RemoveLinkedItem(linked.Get());
 }
 
-// A linked face: the triangle (0,0,0), (4,0,0), (0,3,0) made a one-face
-// B-rep, referred to by its face index 0: area 6.
-TEST(MarkupValidationProperties, ALinkedFaceGivesItsArea) {
+// Topology references into the triangle (0,0,0), (4,0,0), (0,3,0) made a
+// one-face B-rep: its face has area 6, its outline edge length 12.
+TEST(MarkupValidationProperties, ALinkedFaceGivesItsAreaAndALinkedEdgeItsLength) {
   QmKernelStarter kernel;
   QmMarkupTessData drawing;
   const double a[3] = {0, 0, 0}, b[3] = {4, 0, 0}, c[3] = {0, 3, 0};
@@ -167,9 +167,22 @@ TEST(MarkupValidationProperties, ALinkedFaceGivesItsArea) {
   ZrPMIValProps record;
   ASSERT_EQ(markup->ComputeValidationProperties(record, false, false), 0u);
   EXPECT_NEAR(record.m_dLinkedArea, 6.0, 1e-6);
+  EXPECT_EQ(record.m_dLinkedLength, 0.0);
   // A face index past the B-rep's faces adds nothing.
   reference->m_aIndexes[0] = 5;
   ASSERT_EQ(markup->ComputeValidationProperties(record, false, false), 0u);
   EXPECT_EQ(record.m_dLinkedArea, 0.0);
+  // The edge of face 0, loop 0, co-edge 0: the whole outline, 4 + 5 + 3;
+  // an index past the loop's co-edges adds nothing.
+  reference->m_uiKind = qm::ident::TypeOf<qm::ident::QmEdge>();
+  reference->m_aIndexes[0] = 0;
+  reference->m_aIndexes.Append(0u);
+  reference->m_aIndexes.Append(0u);
+  ASSERT_EQ(markup->ComputeValidationProperties(record, false, false), 0u);
+  EXPECT_NEAR(record.m_dLinkedLength, 12.0, 1e-6);
+  EXPECT_EQ(record.m_dLinkedArea, 0.0);
+  reference->m_aIndexes[2] = 9;
+  ASSERT_EQ(markup->ComputeValidationProperties(record, false, false), 0u);
+  EXPECT_EQ(record.m_dLinkedLength, 0.0);
   markup->RemoveLinkedItem(linked.Get());
 }
