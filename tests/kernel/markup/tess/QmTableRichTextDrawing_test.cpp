@@ -231,3 +231,29 @@ TEST_F(TableRichTextFonts, RowsAndColumnsTakeTheirSizeFromTheirCells) {
   EXPECT_GT(half, 0.0f);
   EXPECT_EQ(c00.m_fInset, half);
 }
+
+// A table read from a markup's RTF is laid out with its text and drawn
+// whole: its cells' texts, their borders and the top line across.
+TEST_F(TableRichTextFonts, ATableReadFromRtfIsDrawnWithItsTexts) {
+  const QmMarkupTessParam parameters = TextParameters(4.0f);
+  const char16_t* rtf =
+      u"{{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs20"
+      u"\\trowd\\cellx500\\cellx1000\\plain\\f0 a\\cell\\plain\\f0 b\\cell\\row}";
+  QmCstPtr<QmLinesRichText> lines = SplitMarkupTextByFont(QmString(rtf), parameters, false);
+  ASSERT_TRUE(lines);
+  const QmTableRichText* table = nullptr;
+  for (const QmBaseRichText* b = lines->GetLine(0); b != nullptr; b = b->GetNext())
+    if (const auto* t = dynamic_cast<const QmTableRichText*>(b)) table = t;
+  ASSERT_NE(table, nullptr);
+  const QmTableRowRichText& row = *table->GetRow(0);
+  EXPECT_GT(row.m_fHeight, 0.0f);
+  ASSERT_TRUE(row.GetCell(0)->m_pContent && row.GetCell(1)->m_pContent);
+  QmMarkupTessData tess;
+  QmMarkupDrawingState state;
+  DrawRichTextChainFromOrigin(lines.Get(), tess, parameters, state);
+  const auto drawing = Read(tess);
+  EXPECT_EQ(drawing.texts, 2);
+  // Two cells: lower and left borders each, the last cell's right border,
+  // and the top line.
+  EXPECT_EQ(Segments(drawing.polylines).size(), 6u);
+}
