@@ -36,6 +36,7 @@ class QmGraphicParameters;
 class QmMarkupTessParam;
 class QmView;
 class ZRVQVisitor;
+struct ZrPMIValProps;
 
 class QM_KERNEL_API QmMarkup : public QmStep {
   QM_IDENTITY(QmMarkup)
@@ -113,6 +114,16 @@ class QM_KERNEL_API QmMarkup : public QmStep {
   // tessellation (flag handed through). Its status; 0xFFFFFFFF when the
   // markup tessellation is not available.
   uint32_t Tessellate(const QmMarkupTessParam& parameters, bool flag);
+  // The markup's validation properties into record (reset first): the
+  // area and curve length of the curves, faces, edges and B-rep models its
+  // linked items refer to; the length, segments and length-weighted centre of the
+  // lines its leaders and then itself draw, and the area, triangles and
+  // area-weighted centre of their triangles (primitives shorter or smaller
+  // than 1e-12 left out; with outlines, triangles are read as their
+  // outlines; with entities, what is drawn is measured as the curves and
+  // faces made of it). Without any line the line centre is the origin of
+  // the position's surface, when it has one. 0.
+  uint32_t ComputeValidationProperties(ZrPMIValProps& record, bool outlines, bool entities) const;
   // A copy of other's drawing (its CloneInto) replaces this one's; none
   // when other has none.
   void CopyTessellationFrom(const QmMarkup& other);

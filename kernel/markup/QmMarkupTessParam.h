@@ -251,6 +251,14 @@ class QM_KERNEL_API QmMarkupTessParam : public QmMemoryManageableObject {
   // The set handed to SetDraftingStandard and its "Dimension" standard.
   QmCstPtr<QmNorme> m_pDraftingStandard;
   QmCstPtr<QmStandard> m_pParameterSource;
+  // How values without a format are printed ("%*.*f": width, decimals).
+  uint32_t m_uiDefaultFieldWidth = 4;
+  uint32_t m_uiDefaultPrecision = 2;
+  // The user unit values may be shown in: millimetres per model unit (0
+  // counts as 1) and its name.
+  double m_dLengthUnit = 0.0;
+  QmString m_sUnitName{u"mm"};
+
   // Display flags of the markup drawn: bit 0 the item has a placement,
   // bit 5 dimensions, roughness symbols and line weldings, bits 4 and 6
   // a font marked for base-line texts.

@@ -1,5 +1,8 @@
 #include "markup/QmRichText.h"
 
+#include <algorithm>
+
+#include "markup/QmLinesRichText.h"
 #include "markup/QmMarkupTessParam.h"
 #include "markup/QmSymbolRunServices.h"
 
@@ -58,4 +61,30 @@ float QmRichText::LayoutOwn(const QmMarkupTessParam& parameters, QmRichTextLayou
   state.Raise(m_fAscent, m_fDescent, m_fAscent + m_fDescent);
   if (state.m_fDefaultLineSpacing < static_cast<float>(h)) state.m_fDefaultLineSpacing = static_cast<float>(h);
   return m_fWidth;
+}
+
+namespace {
+
+float ReferenceHeightAt(const QmBaseRichText& text, const QmMarkupTessParam& parameters, int depth) {
+  float size = 0.0f;
+  for (const QmBaseRichText* b = &text; b != nullptr; b = b->GetNext()) {
+    size = std::max(size, b->m_fSize);
+    if (const auto* run = dynamic_cast<const QmRichText*>(b)) {
+      const double scale = run->m_oLayoutKey.GetFontScale();
+      if (scale > 0.0)
+        size = std::max(size, static_cast<float>(run->ComputeFontHeight(run->m_fSize, parameters, run->m_oLayoutKey) /
+                                                 scale));
+    } else if (const auto* lines = dynamic_cast<const QmLinesRichText*>(b); lines != nullptr && depth < 8) {
+      for (uint32_t i = 0; i < lines->GetLineCount(); ++i)
+        if (const QmBaseRichText* line = lines->GetLine(i))
+          size = std::max(size, ReferenceHeightAt(*line, parameters, depth + 1));
+    }
+  }
+  return size;
+}
+
+}  // namespace
+
+float GetRichTextReferenceHeight(const QmBaseRichText& text, const QmMarkupTessParam& parameters) {
+  return ReferenceHeightAt(text, parameters, 0);
 }

@@ -41,3 +41,9 @@ class QM_KERNEL_API QmRichText : public QmBaseRichText {
  protected:
   float LayoutOwn(const QmMarkupTessParam& parameters, QmRichTextLayoutState& state) override;
 };
+
+// The greatest laid-out font height of the chain's runs (a lines block
+// holds its runs in its lines, looked into 8 deep; a run without a size of
+// its own takes the parameters' text height, as its layout does): the
+// height of the text's capitals.
+QM_KERNEL_API float GetRichTextReferenceHeight(const QmBaseRichText& text, const QmMarkupTessParam& parameters);

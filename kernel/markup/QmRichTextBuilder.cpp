@@ -269,7 +269,7 @@ class RtfConversion {
     }
     if (row != nullptr && m_iTableCell >= 0) {
       const uint32_t cell = static_cast<uint32_t>(m_iTableCell);
-      row->SetCellText(cell, block, kind == kQmSegmentLineBreak);
+      row->AddTextToCell(cell, block, kind == kQmSegmentLineBreak);
       if (info.m_ucJustification <= 2) row->SetCellValue(cell, info.m_ucJustification);
     }
     return true;

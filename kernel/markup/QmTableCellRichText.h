@@ -4,7 +4,7 @@
 // both, 3 with the cell to its left, 4 with the cell to its right), its
 // value (the horizontal alignment of its text: 0 left, 1 centred, 2
 // right), its vertical alignment (0 top, 1 middle, other values bottom)
-// and its text chain with whether that text ended a line; the box of its
+// and its content, the lines of text chains added to it; the box of its
 // laid-out content, its height and inset, and the row and the cells of
 // its column it is merged with (none of them owned). No type identity.
 #include <cstdint>
@@ -15,7 +15,10 @@
 #include "core/QmTypeIdentity.h"
 
 class QmBaseRichText;
+class QmLinesRichText;
+class QmMarkupTessParam;
 class QmTableRowRichText;
+struct QmRichTextLayoutState;
 
 class QM_KERNEL_API QmTableCellRichText : public QmMemoryManageableObject {
   QM_WITHOUT_IDENTITY(QmTableCellRichText)
@@ -25,10 +28,24 @@ class QM_KERNEL_API QmTableCellRichText : public QmMemoryManageableObject {
   QmTableCellRichText(const QmTableCellRichText&) = delete;
   ~QmTableCellRichText() override;
 
+  // A chain of text: the first line of an empty cell; else a new line of
+  // the content when a line break is pending (the chain added before
+  // ended one), else the end of the last line. newLine: this chain ends
+  // a line.
+  void AddText(QmBaseRichText* chain, bool newLine);
+  bool IsEmpty() const { return !m_pContent; }
+  // Lays the content out wrapped to the cell's width and aligned by the
+  // cell's value: the content's width (0 without content). The content
+  // box, the inset and the cell height follow: with trimming text flags
+  // the inset is half the content's reference height, above and below;
+  // else it is the largest descent of the contents measured so far
+  // (shared, raised by this content's), below.
+  float Measure(const QmMarkupTessParam& parameters, QmRichTextLayoutState& shared);
+
   float m_fWidth = 0.0f;
   uint32_t m_uiMergeKind = 0;
   uint32_t m_uiValue = 0;
-  QmCstPtr<QmBaseRichText> m_pText;
+  QmCstPtr<QmLinesRichText> m_pContent;
   uint8_t m_ucLineBreak = 0;
   float m_fContentWidth = 0.0f;
   float m_fContentHeight = 0.0f;

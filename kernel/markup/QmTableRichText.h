@@ -2,7 +2,13 @@
 // QmTableRichText: a table in the flow of a text: its rows of cells, each
 // cell with its width and text chain, and the text size of the table.
 // The block is as wide as its widest row. Rows whose height does not come
-// from their cells take the default row height of the text size. No type
+// from their cells take the default row height of the text size.
+//
+// Its layout measures the cells' contents: with a font, every row is as
+// high as its highest cell (content and inset); without a valid font key
+// every row takes the default row height whatever it holds. A column
+// whose top cell has no width takes the widest content of the column.
+// The line holding the table is as high as its rows together. No type
 // identity.
 #include <cstdint>
 #include <vector>
@@ -43,6 +49,11 @@ class QM_KERNEL_API QmTableRichText : public QmBaseRichText {
   // floats.
   static float GetDefaultRowHeight(float textHeight);
   float GetOwnWidth() const override { return m_fWidth; }
+  // Every column whose top cell has no width takes the widest content of
+  // its cells, in every row.
+  void ComputeColumnWidths();
+  // The rows' heights together, hidden rows included.
+  float GetRowsHeight() const;
 
   float m_fTextSize = 0.0f;
   float m_fLargestRow = -99999.0f;

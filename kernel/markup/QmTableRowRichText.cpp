@@ -1,5 +1,7 @@
 #include "markup/QmTableRowRichText.h"
 
+#include <algorithm>
+
 #include "markup/QmBaseRichText.h"
 #include "markup/QmTableRichText.h"
 
@@ -29,10 +31,8 @@ void QmTableRowRichText::SetCellValue(uint32_t index, uint32_t value) {
   if (index < m_aCells.size()) m_aCells[index]->m_uiValue = value;
 }
 
-void QmTableRowRichText::SetCellText(uint32_t index, QmBaseRichText* text, bool lineBreak) {
-  if (index >= m_aCells.size()) return;
-  m_aCells[index]->m_pText = text;
-  m_aCells[index]->m_ucLineBreak = lineBreak ? 1 : 0;
+void QmTableRowRichText::AddTextToCell(uint32_t index, QmBaseRichText* chain, bool newLine) {
+  if (index < m_aCells.size()) m_aCells[index]->AddText(chain, newLine);
 }
 
 const QmTableCellRichText* QmTableRowRichText::GetCell(uint32_t index) const {
@@ -47,7 +47,21 @@ float QmTableRowRichText::GetWidth() const {
 
 void QmTableRowRichText::SetEmptyCellHeights(float height) {
   for (const QmCstPtr<QmTableCellRichText>& cell : m_aCells)
-    if (!cell->m_pText) cell->m_fHeight = height;
+    if (cell->IsEmpty()) cell->m_fHeight = height;
+}
+
+void QmTableRowRichText::SetHeightFromTextHeight(float height) {
+  m_fHeight = height;
+  for (const QmCstPtr<QmTableCellRichText>& cell : m_aCells) cell->m_fHeight = height;
+}
+
+void QmTableRowRichText::Measure(const QmMarkupTessParam& parameters, QmRichTextLayoutState& shared) {
+  float highest = -99999.0f;
+  for (const QmCstPtr<QmTableCellRichText>& cell : m_aCells) {
+    cell->Measure(parameters, shared);
+    highest = std::max(highest, cell->m_fHeight);
+  }
+  SetHeightFromTextHeight(m_aCells.empty() ? 0.0f : highest);
 }
 
 void QmTableRowRichText::LinkMergedCells() {

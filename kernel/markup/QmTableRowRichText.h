@@ -13,7 +13,9 @@
 #include "markup/QmTableCellRichText.h"
 
 class QmBaseRichText;
+class QmMarkupTessParam;
 class QmTableRichText;
+struct QmRichTextLayoutState;
 
 class QM_KERNEL_API QmTableRowRichText : public QmMemoryManageableObject {
   QM_WITHOUT_IDENTITY(QmTableRowRichText)
@@ -34,13 +36,20 @@ class QM_KERNEL_API QmTableRowRichText : public QmMemoryManageableObject {
   // 0 outside the row.
   uint32_t GetCellMergeKind(uint32_t index) const;
   void SetCellValue(uint32_t index, uint32_t value);
-  void SetCellText(uint32_t index, QmBaseRichText* text, bool lineBreak);
+  // QmTableCellRichText::AddText on the cell.
+  void AddTextToCell(uint32_t index, QmBaseRichText* chain, bool newLine);
   // The cell, null outside the row.
   const QmTableCellRichText* GetCell(uint32_t index) const;
   // Sum of the cell widths.
   float GetWidth() const;
   // Every cell without text takes the height.
   void SetEmptyCellHeights(float height);
+  // The row and every cell take the height.
+  void SetHeightFromTextHeight(float height);
+  // Measures every cell (QmTableCellRichText::Measure, the metrics shared
+  // by all cells of the table), then the row is as high as its highest
+  // cell (0 without cells) and every cell takes that height.
+  void Measure(const QmMarkupTessParam& parameters, QmRichTextLayoutState& shared);
   // Links each merged cell to the cells of its column it is merged with
   // in the rows above and below, then settles the kinds that point out
   // of the table: on the top row "above" is dropped (1 becomes 0, 5

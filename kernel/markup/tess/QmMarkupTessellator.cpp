@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+
+#include <string_view>
+
 #include "core/QmGraphics.h"
 #include "graphic/QmRgbColor.h"
 
@@ -43,6 +46,7 @@
 #include "markup/QmMarkupRichTextGraphics.h"
 #include "markup/QmMarkupRoughness.h"
 #include "markup/QmMarkupSpotWelding.h"
+#include "markup/QmMarkupTextProperties.h"
 #include "markup/QmMarkupTable.h"
 #include "markup/QmMarkupTessParam.h"
 #include "markup/QmMarkupText.h"
@@ -56,6 +60,7 @@ namespace id = qm::ident;
 // Display flags the dispatcher writes into the parameters.
 constexpr uint8_t kFlagHasPlacement = 0x01u;
 constexpr uint8_t kFlagLineItems = 0x20u;
+constexpr uint8_t kFlagBaseLineFont = 0x50u;
 
 // The identity tag of a markup class.
 template <class Kind>
@@ -134,6 +139,35 @@ void ApplyGraphicsDisplay(const QmMarkup& markup, QmMarkupTessParam& parameters,
                                                                                            : graphics;
   const uint32_t leaderColour = StyleColour(leaderGraphics);
   if (leaderColour != kQmNoPackedColor) parameters.m_uiLineColor = leaderColour;
+}
+
+// The text properties of the kinds that carry them; null for the others.
+const QmMarkupTextProperties* TextPropertiesOf(const QmMarkup& markup) {
+  if (const auto* text = dynamic_cast<const QmMarkupText*>(&markup)) return text->m_pTextProperties.Get();
+  if (const auto* balloon = dynamic_cast<const QmMarkupBalloon*>(&markup)) return balloon->m_pTextProperties.Get();
+  if (const auto* dimension = dynamic_cast<const QmMarkupDimension*>(&markup))
+    return dimension->m_pTextProperties.Get();
+  if (const auto* gdt = dynamic_cast<const QmMarkupGdt*>(&markup)) return gdt->m_pTextProperties.Get();
+  return nullptr;
+}
+
+// Before the item reads its markup: the font the text properties name
+// becomes the texts' font; a name marked "(fnx)" marks the texts as laid
+// on their base line (display flags 0x50).
+void TakeTextFont(const QmMarkupTextProperties* properties, QmMarkupTessParam& parameters) {
+  if (properties == nullptr || properties->m_sFontName.IsEmpty()) return;
+  parameters.m_sDefaultFontName = properties->m_sFontName;
+  if (std::u16string_view(properties->m_sFontName.GetText()).find(u"(fnx)") != std::u16string_view::npos)
+    parameters.m_ucFlags |= kFlagBaseLineFont;
+}
+
+// Once the item has read its markup: a text height the properties give,
+// at the drawing's scale.
+void ApplyTextSize(const QmMarkupTextProperties* properties, QmMarkupTessParam& parameters) {
+  double height = 0.0, second = 0.0, width = 0.0;
+  int32_t sizeParameter = 0;
+  if (properties == nullptr || !properties->GetTextSize(height, second, width, sizeParameter)) return;
+  parameters.m_fTextHeight = static_cast<float>(height * parameters.GetScale());
 }
 
 // Leader i takes the per-leader drawing i, while both exist. An angle
@@ -218,6 +252,8 @@ QmKRiLink* NewDimensionItem(uint32_t type, QmDimensionFamily family) {
 int32_t CreateMarkupItem(QmCstPtr<QmMarkup>& held, QmMarkupTessParam& parameters, QmCstPtr<QmKRiLink>& item) {
   if (!held) return -1;
   QmMarkup& markup = *held;
+  const QmMarkupTextProperties* textProperties = TextPropertiesOf(markup);
+  TakeTextFont(textProperties, parameters);
   int32_t status = 0;
   if (Is<id::QmMarkupRichTextGraphics>(markup)) {
     status = MakeAndRead<QmKRiGraphicsText>(held, parameters, item);
@@ -295,6 +331,7 @@ int32_t CreateMarkupItem(QmCstPtr<QmMarkup>& held, QmMarkupTessParam& parameters
   if (status != 0) return -1;
   markup.GetNameString(item->m_sName);
   ApplyGraphicsDisplay(markup, parameters, *item);
+  ApplyTextSize(textProperties, parameters);
   if (item->HasPlacement())
     parameters.m_ucFlags |= kFlagHasPlacement;
   else

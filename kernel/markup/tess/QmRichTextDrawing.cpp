@@ -12,9 +12,11 @@
 #include "markup/QmMarkupTessParam.h"
 #include "markup/QmRichText.h"
 #include "markup/QmSeparatorRichText.h"
+#include "markup/QmTableRichText.h"
 #include "markup/tess/QmCustomSymbolTable.h"
 #include "markup/tess/QmMarkupLayoutHelpers.h"
 #include "markup/tess/QmSymbolGlyphDrawing.h"
+#include "markup/tess/QmTableRichTextDrawing.h"
 #include "tessellation/QmMarkupTessData.h"
 
 namespace {
@@ -381,6 +383,14 @@ void DrawChainAt(const QmBaseRichText* chain, QmMarkupTessData& tess, const QmMa
       DrawLines(*lines, tess, parameters, state, cursor, depth);
     else if (const auto* separator = dynamic_cast<const QmSeparatorRichText*>(block))
       DrawSeparator(*separator, tess, parameters, state, cursor);
+    else if (const auto* table = dynamic_cast<const QmTableRichText*>(block)) {
+      // A table ends the chain it stands in: the blocks after it are not
+      // drawn.
+      DrawTableRichText(*table, tess, state, cursor, [&](const QmLinesRichText& content, QmTextCursor& at) {
+        DrawChainAt(&content, tess, parameters, state, at, depth + 1);
+      });
+      return;
+    }
   }
 }
 

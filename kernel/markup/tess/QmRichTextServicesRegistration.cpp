@@ -32,27 +32,6 @@ QmCstPtr<QmBaseRichText> Split(const QmString& text, const QmMarkupTessParam& pa
   return QmCstPtr<QmBaseRichText>(lines.Get());
 }
 
-// The greatest laid-out font height of the chain's runs (a lines block
-// holds its runs in its lines; a run without a size of its own takes the
-// parameters' text height, as its layout does).
-float ReferenceHeight(const QmBaseRichText& text, const QmMarkupTessParam& parameters, int depth = 0) {
-  float size = 0.0f;
-  for (const QmBaseRichText* b = &text; b != nullptr; b = b->GetNext()) {
-    size = std::max(size, b->m_fSize);
-    if (const auto* run = dynamic_cast<const QmRichText*>(b)) {
-      const double scale = run->m_oLayoutKey.GetFontScale();
-      if (scale > 0.0)
-        size = std::max(size, static_cast<float>(run->ComputeFontHeight(run->m_fSize, parameters, run->m_oLayoutKey) /
-                                                 scale));
-    } else if (const auto* lines = dynamic_cast<const QmLinesRichText*>(b); lines != nullptr && depth < 8) {
-      for (uint32_t i = 0; i < lines->GetLineCount(); ++i)
-        if (const QmBaseRichText* line = lines->GetLine(i))
-          size = std::max(size, ReferenceHeight(*line, parameters, depth + 1));
-    }
-  }
-  return size;
-}
-
 void Measure(QmBaseRichText& text, const QmMarkupTessParam& parameters, QmRichTextMetrics& out) {
   QmRichTextLayoutState state;
   out = QmRichTextMetrics();
@@ -67,7 +46,7 @@ void Measure(QmBaseRichText& text, const QmMarkupTessParam& parameters, QmRichTe
   }
   const float h = text.GetHeight();
   out.m_fHeight = h != 0.0f ? h : state.m_fHeight;
-  out.m_fReferenceHeight = ReferenceHeight(text, parameters);
+  out.m_fReferenceHeight = GetRichTextReferenceHeight(text, parameters);
   out.m_fFirstLineAscent = text.GetFirstLineAscent() != 0.0f ? text.GetFirstLineAscent() : state.m_fAscent;
   out.m_fLastLineDescent = text.GetLastLineDescent() != 0.0f ? text.GetLastLineDescent() : state.m_fDescent;
   out.m_fDescent = text.GetDescent() != 0.0f ? text.GetDescent() : state.m_fDescent;

@@ -265,8 +265,9 @@ TEST_F(MarkupTextFonts, FractionsAndFramesAndTables) {
   ASSERT_EQ(row->GetCellCount(), 2u);
   EXPECT_FLOAT_EQ(row->GetCell(0)->m_fWidth, 10.0f);
   EXPECT_EQ(row->GetCellMergeKind(1), 2u);
-  ASSERT_TRUE(row->GetCell(0)->m_pText);
-  EXPECT_EQ(TextOf(row->GetCell(0)->m_pText.Get()), u"a");
+  ASSERT_TRUE(row->GetCell(0)->m_pContent);
+  ASSERT_EQ(row->GetCell(0)->m_pContent->GetLineCount(), 1u);
+  EXPECT_EQ(TextOf(row->GetCell(0)->m_pContent->GetLine(0)), u"a");
 }
 
 // Bad input ends in a null result or in a bounded chain, never a crash.

@@ -63,6 +63,7 @@
 #include "markup/QmMarkupTable.h"
 #include "markup/QmMarkupTessParam.h"
 #include "markup/QmMarkupText.h"
+#include "markup/QmMarkupTextProperties.h"
 #include "markup/tess/QmMarkupTessellator.h"
 #include "product/QmKernelStart.h"
 #include "qmkgeom/QmgPlane.h"
@@ -507,6 +508,50 @@ TEST_F(MarkupTessellator, TheGraphicsOfAMarkupHideAndColourItsItem) {
 // A model-space datum "A" whose leader runs from the symbol at (10, 5, 0)
 // to the geometry at the origin: the item's leader goes from the origin to
 // the symbol, the letter is drawn once.
+// The text properties of a markup give its texts their font (a font
+// marked "(fnx)" marks them laid on their base line) and their height at
+// the drawing's scale; without properties, or with a blank font name and
+// no size, the parameters keep what they had.
+TEST_F(MarkupTessellator, TextPropertiesGiveTheFontAndTheTextHeight) {
+  QmKernelStarter kernel;
+  struct Case {
+    const char* name;
+    bool properties;
+    const char16_t* font;
+    double height;  // -1: no size given
+    const char16_t* expectedFont;
+    uint8_t flags;
+    float expectedHeight;
+  };
+  const Case cases[] = {
+      {"no properties", false, nullptr, -1.0, u"Kept", 0x00, 0.0f},
+      {"a font without size", true, u"DejaVu Sans", -1.0, u"DejaVu Sans", 0x00, 0.0f},
+      {"a base-line font", true, u"kanji(fnx)", -1.0, u"kanji(fnx)", 0x50, 0.0f},
+      {"a size without font", true, u"", 3.5, u"Kept", 0x00, 7.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* text = static_cast<QmMarkupText*>(Text());
+    if (c.properties) {
+      auto* properties = new QmMarkupTextProperties;
+      properties->m_sFontName = QmString(c.font);
+      if (c.height > 0.0) properties->SetTextSize(c.height, 0.0, c.height, 100);
+      text->m_pTextProperties = properties;
+    }
+    QmCstPtr<QmMarkup> held(text);
+    QmMarkupTessParam parameters = TextParameters();
+    parameters.m_fTextHeight = 0.0f;
+    parameters.m_dScale = 2.0;
+    parameters.m_bScaleSet = true;
+    parameters.m_sDefaultFontName = QmString(u"Kept");
+    QmCstPtr<QmKRiLink> item;
+    ASSERT_EQ(CreateMarkupItem(held, parameters, item), 0);
+    EXPECT_EQ(std::u16string(parameters.m_sDefaultFontName.GetText()), c.expectedFont);
+    EXPECT_EQ(parameters.m_ucFlags & 0x50u, c.flags);
+    EXPECT_FLOAT_EQ(parameters.m_fTextHeight, c.expectedHeight);
+  }
+}
+
 TEST_F(MarkupTessellator, ADatumIsFilledFromItsMarkupAndDrawn) {
   QmCstPtr<QmMarkup> markup(Placed(Datum(u"A")));
   QmMarkupTessParam parameters = TextParameters(2.5f);
