@@ -428,12 +428,17 @@ struct QM_KERNEL_API QmSlwConfiguration {
   }
 };
 
-// A token record of a Slw instance: two numbers, a name, and tokens in
-// tagged sections: "Path" and the path texts, "RIs" and integers, "Config"
-// and one configuration name, "NullBodies" and integer triples.
+// A token record of a Slw sub-assembly: the bodies one of its instances
+// holds of its own. Its tokens run in tagged sections: "Path" and the
+// instance names that lead to the instance, "RIs" and the indexes of the
+// sub-assembly's items the instance takes, "Config" and the configuration
+// name, "NullBodies" and integer triples whose first integer is the
+// persistent identifier of a body the instance lacks.
 struct QM_KERNEL_API QmSlwTokenRecord {
   int32_t m_iFirst = -1;
+  // The configuration the record applies to; -1 for none.
   int32_t m_iSecond = -1;
+  // The file key of the instance's product information.
   QmString m_oName;
   std::vector<QmString> m_aTokens;
 
@@ -467,6 +472,10 @@ class QM_KERNEL_API QmProductInformationSlwcorvel : public QmProductInformation 
   std::vector<uint32_t> m_aValues;
   std::vector<QmSlwConfiguration> m_aConfigurations;
   std::vector<QmSlwTokenRecord> m_aTokenRecords;
+  // The instance's name in its sub-assembly ("-1": the token records of the
+  // record are not applied), and the key of its file.
+  QmString m_oInstanceName;
+  QmString m_oFileKey;
 };
 
 class QM_KERNEL_API QmProductInformationStepcorvel : public QmProductInformation {

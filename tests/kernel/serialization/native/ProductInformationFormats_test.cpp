@@ -438,6 +438,8 @@ TEST_F(ProductInformationFormatsTest, AddedMembersTravelFromTheirKernelVersionOn
             record.m_oName = QmString(u"bolt-1");
             record.m_aTokens = {QmString(u"Config"), QmString(u"Short")};
             o.m_aTokenRecords = {record};
+            o.m_oInstanceName = QmString(u"bolt-1");
+            o.m_oFileKey = QmString(u"K7");
           },
           [](const Slw& o) {
             ASSERT_EQ(o.m_aConfigurations.size(), 1u);
@@ -448,6 +450,8 @@ TEST_F(ProductInformationFormatsTest, AddedMembersTravelFromTheirKernelVersionOn
             EXPECT_EQ(o.m_aTokenRecords[0].m_iSecond, -1);
             EXPECT_EQ(Text(o.m_aTokenRecords[0].m_oName), u"bolt-1");
             EXPECT_EQ(Text(o.m_aTokenRecords[0].GetConfigurationName()), u"Short");
+            EXPECT_EQ(Text(o.m_oInstanceName), u"bolt-1");
+            EXPECT_EQ(Text(o.m_oFileKey), u"K7");
           }),
       Case<Top>(
           "Top", 27, [](Top& o) { o.m_dUnit = 1000.0; }, [](const Top& o) { EXPECT_EQ(o.m_dUnit, 1000.0); }),
