@@ -37,6 +37,11 @@ class QM_KERNEL_API QmUgSpecifictreatement : public QmSpecifictreatement {
   // -1 unbound, else 0.
   int32_t UpdateTree() override;
   int32_t PostTreatOccurrences() override;
+  // The tessellated copies of bodies a root's own part holds beside the
+  // bodies: the solid poly-B-rep items whose persistent identifier a
+  // B-rep model of the part lists in its lightweight attribute leave the
+  // part. Only for a Ug record without reference-set name.
+  static void RemoveLightweightRepresentations(QmProductOccurrence* root);
 
  private:
   void ExpandBelow(QmProductOccurrence* occurrence, QmProductOccurrence* prototype, uint32_t depth);

@@ -13,6 +13,8 @@
 
 #include "TreatmentTrees.h"
 #include "core/QmGraphics.h"
+#include "core/QmModellerAttribute.h"
+#include "core/QmModellerAttributeFunctions.h"
 #include "product/QmKernelStart.h"
 #include "product/QmPartDefinition.h"
 #include "product/QmProductInformationFormats.h"
@@ -20,6 +22,8 @@
 #include "readers/QmProESpecifictreatement.h"
 #include "readers/QmReadParameters.h"
 #include "readers/QmUgSpecifictreatement.h"
+#include "representation/QmBrepModel.h"
+#include "representation/QmPolyBrepModel.h"
 #include "support/ScratchDirectory.h"
 #include "view/QmView.h"
 
@@ -215,6 +219,71 @@ TEST_F(ProEAndUgViews, TheViewsOfComponentsAreRemovedAndTheRootsKept) {
     EXPECT_EQ(rootView->GetGraphics()->m_usBehaviour & kQmGraphicsRemoved, 0);
     EXPECT_NE(subView->GetGraphics()->m_usBehaviour & kQmGraphicsRemoved, 0);
     EXPECT_NE(leafView->GetGraphics()->m_usBehaviour & kQmGraphicsRemoved, 0);
+  }
+}
+
+// A root part as the Ug reader delivers it: B-rep bodies whose lightweight
+// attribute lists the persistent identifiers of their tessellated copies,
+// which the part also holds as solid poly-B-rep items.
+TEST(UgTreatment, TheLightweightCopiesOfBodiesLeaveTheRootsPart) {
+  const auto poly = [](uint32_t id, bool solid = true) {
+    auto* item = new QmPolyBrepModel;
+    if (solid) item->SetLegacyType(QmPolyBrepModel::kFacetedSolid);
+    item->GetOrCreateGraphics()->m_uiCADPersistentIdentifier = id;
+    return item;
+  };
+  const auto listing = [](const char* text, const char16_t* title = u"__PRC_RESERVED_ATTRIBUTE_NXLightweigth") {
+    auto* body = new QmBrepModel;
+    QmModellerAttribute attribute;
+    attribute.SetTitle(QmString(title));
+    attribute.AddString(text);
+    AddModellerAttribute(body, attribute);
+    return body;
+  };
+  const auto ids = [](const QmProductOccurrence* o) {
+    std::vector<uint32_t> out;
+    const QmPartDefinition* part = o->GetPartDefinition();
+    for (uint32_t i = 0; i < part->m_aRepresentationItems.GetCount(); ++i) {
+      const QmRepresentationItem* item = part->m_aRepresentationItems.GetAt(i);
+      out.push_back(dynamic_cast<const QmPolyBrepModel*>(item) != nullptr ? item->GetGraphics()->m_uiCADPersistentIdentifier
+                                                                         : 1u);
+    }
+    return out;
+  };
+  const struct {
+    const char* name;
+    const char* list;
+    const char16_t* title;
+    const char* referenceSet;
+    std::vector<uint32_t> after;  // 1 stands for the B-rep model
+  } cases[] = {
+      // Consecutive copies all go; identifier 0 and a shell stay.
+      {"the listed solid copies", "12;40", u"__PRC_RESERVED_ATTRIBUTE_NXLightweigth", "", {1, 0, 7, 41}},
+      {"pieces that are no numbers", "x;;12", u"__PRC_RESERVED_ATTRIBUTE_NXLightweigth", "", {1, 40, 0, 7, 41}},
+      {"a shell copy stays", "7;41", u"__PRC_RESERVED_ATTRIBUTE_NXLightweigth", "", {1, 12, 40, 0, 41}},
+      {"another title", "12;40", u"NXLightweigth", "", {1, 12, 40, 0, 7, 41}},
+      {"a reference set is applied instead", "12;40", u"__PRC_RESERVED_ATTRIBUTE_NXLightweigth", "BODY",
+       {1, 12, 40, 0, 7, 41}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Occurrence root = Node("root");
+    auto* record = new QmProductInformationUgcorvel;
+    record->m_oTexts[3] = Wide(c.referenceSet);
+    root->SetProductInformation(record);
+    QmCstPtr<QmPartDefinition> part(new QmPartDefinition);
+    part->AddRepresentationItem(listing(c.list, c.title));
+    for (QmRepresentationItem* item : {poly(12), poly(40), poly(0), poly(7), poly(41, false)})
+      part->AddRepresentationItem(item);
+    root->SetPartDefinition(part.Get());
+    QmCstPtr<QmModelFile> model = Model(0, {root});
+    QmReadParameters parameters;
+    parameters.m_bReadHidden = true;
+    QmUgSpecifictreatement t;
+    t.m_pModelFile = model.Get();
+    t.m_pReadParameters = &parameters;
+    ASSERT_EQ(t.UpdateTree(), 0);
+    EXPECT_EQ(ids(root.Get()), c.after);
   }
 }
 
