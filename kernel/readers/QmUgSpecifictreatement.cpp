@@ -145,6 +145,9 @@ int32_t QmUgSpecifictreatement::UpdateTree() {
   for (uint32_t r = 0; r < m_pModelFile->GetRootOccurrences().GetCount(); ++r) {
     QmCstPtr<QmProductOccurrence> root(m_pModelFile->GetRootOccurrences().GetAt(r));
     if (root == nullptr) continue;
+    m_pRootInformation = dynamic_cast<QmProductInformationUgcorvel*>(FindPrototypeProductInformation(root.Get()));
+    ApplyRootColors(root.Get());
+    m_pRootInformation = nullptr;
     RunTreatOccurrenceAfter(root.Get());
     if (m_pReadParameters != nullptr) RemoveLightweightRepresentations(root.Get());
     RemoveHiddenUnlessKept(root.Get());
