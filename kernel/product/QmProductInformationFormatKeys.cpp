@@ -137,6 +137,44 @@ KeyAnswers AnswersOf(const QmProductInformationSdcorvel&) {
 
 // U3d records know only key 4, and give it while their unit is defined;
 // their mask also holds the path key 128.
+// Cat records keep all six settings; key 2 is known but not given.
+KeyAnswers AnswersOf(const QmProductInformationCatcorvel& r) {
+  KeyAnswers a;
+  for (uint32_t i = 0; i < kKeyCount; ++i) a.values[i] = r.m_adSettings[i];
+  a.known = 63;
+  a.given = 1u | 4u | 8u | 16u | 32u;
+  a.mask = a.given | kQmProductKeyFilePath;
+  return a;
+}
+
+// ProE records give their tolerance (key 1), their unit (4) and a
+// hundredth of the tolerance (16), and know no other key.
+KeyAnswers AnswersOf(const QmProductInformationProecorvel& r) {
+  KeyAnswers a;
+  a.values[0] = r.m_dTolerance;
+  a.values[2] = r.m_dUnit;
+  a.values[4] = r.m_dTolerance / 100.0;
+  a.known = a.given = 1u | 4u | 16u;
+  a.mask = a.given | kQmProductKeyFilePath;
+  return a;
+}
+
+KeyAnswers AnswersOf(const QmProductInformationTopcorvel& r) { return UnitAnswers(r.m_dUnit); }
+
+// The Slw unit is that of the additional information; -1 stands for no
+// unit, which gives no key 4 and defaults to 1.0.
+KeyAnswers AnswersOf(const QmProductInformationSlwcorvel& r) {
+  constexpr double kNoUnit = -1.0;
+  const double unit = r.m_oAdditional.m_dScale;
+  KeyAnswers a;
+  const double values[kKeyCount] = {1e-5, 1e-5, unit == kNoUnit ? 1.0 : unit, 1.0, 1e-7, 10000.0};
+  for (uint32_t i = 0; i < kKeyCount; ++i) a.values[i] = values[i];
+  a.known = 63;
+  a.mask = 4u | 16u | 32u;
+  a.given = unit == kNoUnit ? (16u | 32u) : a.mask;
+  return a;
+}
+
 KeyAnswers AnswersOf(const QmProductInformationU3dcorvel& r) {
   KeyAnswers a;
   a.values[2] = r.m_dUnit;
@@ -183,6 +221,10 @@ QM_FORMAT_KEY_ANSWERS(QmProductInformationInvcorvel)
 QM_FORMAT_KEY_ANSWERS(QmProductInformationSdcorvel)
 QM_FORMAT_KEY_ANSWERS(QmProductInformationU3dcorvel)
 QM_FORMAT_KEY_ANSWERS(QmProductInformationUgcorvel)
+QM_FORMAT_KEY_ANSWERS(QmProductInformationCatcorvel)
+QM_FORMAT_KEY_ANSWERS(QmProductInformationProecorvel)
+QM_FORMAT_KEY_ANSWERS(QmProductInformationTopcorvel)
+QM_FORMAT_KEY_ANSWERS(QmProductInformationSlwcorvel)
 
 #undef QM_FORMAT_KEY_ANSWERS
 
@@ -321,9 +363,89 @@ bool QmProductInformationInvcorvel::IsSameProduct(const QmProductInformation& ot
          theirs.m_ucKind == m_ucKind && theirs.m_uiValue == m_uiValue;
 }
 
-// Sd records are the same product when their values are equal.
+// Sd records are the same product when their values and their four
+// numbers are equal.
 bool QmProductInformationSdcorvel::IsSameProduct(const QmProductInformation& other, const void*) const {
-  return SameFormat(*this, other) && static_cast<const QmProductInformationSdcorvel&>(other).m_uiValue == m_uiValue;
+  if (!SameFormat(*this, other)) return false;
+  const auto& theirs = static_cast<const QmProductInformationSdcorvel&>(other);
+  for (int i = 0; i < 4; ++i)
+    if (theirs.m_aiNumbers[i] != m_aiNumbers[i]) return false;
+  return theirs.m_uiValue == m_uiValue;
+}
+
+// Cat records are the same product when their version and both values are
+// equal; when both values of this record are set, their six texts must
+// also be equal, ignoring case.
+bool QmProductInformationCatcorvel::IsSameProduct(const QmProductInformation& other, const void*) const {
+  if (!SameFormat(*this, other)) return false;
+  const auto& theirs = static_cast<const QmProductInformationCatcorvel&>(other);
+  if (theirs.m_iVersion != m_iVersion || theirs.m_uiValue0 != m_uiValue0 || theirs.m_uiValue1 != m_uiValue1)
+    return false;
+  if (m_uiValue0 == 0 || m_uiValue1 == 0) return true;
+  for (int i = 0; i < 6; ++i)
+    if (!TextsEqualNoCase(m_aoTexts[i], theirs.m_aoTexts[i])) return false;
+  return true;
+}
+
+// ProE records are the same product when their model names are equal,
+// ignoring case, and their file kinds too.
+bool QmProductInformationProecorvel::IsSameProduct(const QmProductInformation& other, const void*) const {
+  if (!SameFormat(*this, other)) return false;
+  const auto& theirs = static_cast<const QmProductInformationProecorvel&>(other);
+  return theirs.m_iFileKind == m_iFileKind && TextsEqualNoCase(theirs.m_oModelName, m_oModelName);
+}
+
+// Pdf records are the same product when their three numbers are equal and
+// their texts too, ignoring case.
+bool QmProductInformationPdfcorvel::IsSameProduct(const QmProductInformation& other, const void*) const {
+  if (!SameFormat(*this, other)) return false;
+  const auto& theirs = static_cast<const QmProductInformationPdfcorvel&>(other);
+  for (int i = 0; i < 3; ++i)
+    if (theirs.m_aiNumbers[i] != m_aiNumbers[i]) return false;
+  return TextsEqualNoCase(theirs.m_oText, m_oText);
+}
+
+// Top records carry nothing that tells their products apart.
+bool QmProductInformationTopcorvel::IsSameProduct(const QmProductInformation& other, const void*) const {
+  return SameFormat(*this, other);
+}
+
+// Slw records are the same product when their additional information (its
+// three texts exactly, its value and its unit) and their configurations
+// (values and names, exactly, in order) are equal.
+bool QmProductInformationSlwcorvel::IsSameProduct(const QmProductInformation& other, const void*) const {
+  if (!SameFormat(*this, other)) return false;
+  const auto& theirs = static_cast<const QmProductInformationSlwcorvel&>(other);
+  const QmAdditionalProductInformationSlwcorvel& a = m_oAdditional;
+  const QmAdditionalProductInformationSlwcorvel& b = theirs.m_oAdditional;
+  if (!TextsEqual(a.m_oConfiguration, b.m_oConfiguration) || !TextsEqual(a.m_oDisplayState, b.m_oDisplayState) ||
+      !TextsEqual(a.m_oMaterial, b.m_oMaterial) || a.m_uiValue != b.m_uiValue || a.m_dScale != b.m_dScale)
+    return false;
+  if (m_aConfigurations.size() != theirs.m_aConfigurations.size()) return false;
+  for (std::size_t i = 0; i < m_aConfigurations.size(); ++i) {
+    if (m_aConfigurations[i].m_uiValue != theirs.m_aConfigurations[i].m_uiValue ||
+        !TextsEqual(m_aConfigurations[i].m_oName, theirs.m_aConfigurations[i].m_oName))
+      return false;
+  }
+  return true;
+}
+
+// The Ug lists of a text.
+namespace {
+bool FindList(const std::map<TString, std::vector<int32_t>>& table, const QmString& text, std::vector<int32_t>& list) {
+  if (QmStringView(text).empty()) return false;
+  const auto found = table.find(TString(text.GetText()));
+  if (found == table.end()) return false;
+  list = found->second;
+  return true;
+}
+}  // namespace
+
+bool QmProductInformationUgcorvel::FindInFirstLists(const QmString& text, std::vector<int32_t>& list) const {
+  return FindList(m_oFirstLists, text, list);
+}
+bool QmProductInformationUgcorvel::FindInSecondLists(const QmString& text, std::vector<int32_t>& list) const {
+  return FindList(m_oSecondLists, text, list);
 }
 
 // Ug records are the same product when their first two texts are equal,

@@ -22,6 +22,7 @@ void TakeNamesAndPathOfGeneric(QmProductInformation& to, const QmProductInformat
 
 void QmProductInformationCatcorvel::InitializeFromGeneric(const QmProductInformationGeneric& generic) {
   TakeNamesAndPathOfGeneric(*this, generic);
+  for (int i = 0; i < 6; ++i) m_adSettings[i] = generic.m_oValues.m_adValues[i];
 }
 void QmProductInformationPdfcorvel::InitializeFromGeneric(const QmProductInformationGeneric& generic) {
   TakeNamesAndPathOfGeneric(*this, generic);
@@ -34,20 +35,32 @@ void QmProductInformationPdfcorvel::InitializeFromGeneric(const QmProductInforma
   }
 
 QM_NAMES_AND_PATH_FROM_LEGACY(QmProductInformation3dxmlcorvel)
-QM_NAMES_AND_PATH_FROM_LEGACY(QmProductInformationCatcorvel)
 QM_NAMES_AND_PATH_FROM_LEGACY(QmProductInformationCgrcorvel)
 QM_NAMES_AND_PATH_FROM_LEGACY(QmProductInformationIdeascorvel)
 QM_NAMES_AND_PATH_FROM_LEGACY(QmProductInformationInvcorvel)
 QM_NAMES_AND_PATH_FROM_LEGACY(QmProductInformationSdcorvel)
 QM_NAMES_AND_PATH_FROM_LEGACY(QmProductInformationSecorvel)
 QM_NAMES_AND_PATH_FROM_LEGACY(QmProductInformationSlwcorvel)
-QM_NAMES_AND_PATH_FROM_LEGACY(QmProductInformationTopcorvel)
 QM_NAMES_AND_PATH_FROM_LEGACY(QmProductInformationU3dcorvel)
 QM_NAMES_AND_PATH_FROM_LEGACY(QmProductInformationXvlcorvel)
 
 #undef QM_NAMES_AND_PATH_FROM_LEGACY
 
 uint32_t QmProductInformationCv5corvel::InitializeFrom(const QmOldProductInformation& legacy) {
+  TakeNamesAndPath(*this, legacy);
+  m_dUnit = legacy.GetUnit();
+  return 0;
+}
+
+uint32_t QmProductInformationCatcorvel::InitializeFrom(const QmOldProductInformation& legacy) {
+  TakeNamesAndPath(*this, legacy);
+  const double settings[6] = {legacy.GetSetting1(),  legacy.GetSetting2(),  legacy.GetUnit(),
+                              legacy.GetSetting8(),  legacy.GetSetting16(), legacy.GetSetting32()};
+  for (int i = 0; i < 6; ++i) m_adSettings[i] = settings[i];
+  return 0;
+}
+
+uint32_t QmProductInformationTopcorvel::InitializeFrom(const QmOldProductInformation& legacy) {
   TakeNamesAndPath(*this, legacy);
   m_dUnit = legacy.GetUnit();
   return 0;
@@ -107,10 +120,21 @@ QM_SHORT_LEGACY_FORM(QmProductInformationU3dcorvel)
 
 #undef QM_SHORT_LEGACY_FORM
 
+// The tolerance is key 1 and the unit key 4; the model's name and kind
+// follow from the path.
 uint32_t QmProductInformationProecorvel::InitializeFrom(const QmOldProductInformation& legacy) {
   TakeNamesAndPath(*this, legacy);
+  m_dTolerance = legacy.GetSetting1();
+  m_dUnit = legacy.GetUnit();
+  BaseNameOfPath(GetFilePath(), m_oModelName, m_iFileKind);
+  m_iComponentId = -1;
+  m_uiRepresentationFlags = 0;
+  m_bCutBodies = false;
   return 0;
 }
+
+QmProductInformationProecorvel::QmProductInformationProecorvel(const QmProductInformationGeneric& generic)
+    : QmProductInformation(generic) {}
 
 void QmProductInformationProecorvel::BaseNameOfPath(const QmString& path, QmString& baseName, int32_t& kind) {
   QmString directory;

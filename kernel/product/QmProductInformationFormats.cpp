@@ -4,6 +4,7 @@
 
 #include "core/QmCountedArrays.h"
 #include "product/QmProductLoadState.h"
+#include "qmkgeom/QmKGeomVersion.h"
 #include "qmkgeom/QmgStream.h"
 #include "serialization/stream/QmDeserialization.h"
 #include "serialization/stream/QmSerialization.h"
@@ -113,6 +114,13 @@ int ReadFailure(QmDeserialization& reader, int line) { return QmStreamFailure(re
 
 // ---- writing one member, by its type ----
 
+// The elements of lists, declared before the list writers and readers.
+void WriteMember(QmSerialization& w, const QmSlwConfiguration& c);
+void WriteMember(QmSerialization& w, const QmSlwTokenRecord& t);
+bool ReadMember(QmDeserialization& r, QmSlwConfiguration& c);
+bool ReadMember(QmDeserialization& r, QmSlwTokenRecord& t);
+
+void WriteMember(QmSerialization& w, bool v) { w.WriteBit(v); }
 void WriteMember(QmSerialization& w, int32_t v) { w.WriteInteger(v); }
 void WriteMember(QmSerialization& w, uint8_t v) { w.WriteUnsignedInteger(v); }
 void WriteMember(QmSerialization& w, uint16_t v) { w.WriteUnsignedInteger(v); }
@@ -138,7 +146,8 @@ void WriteMember(QmSerialization& w, const std::vector<T>& values) {
   w.WriteUnsignedInteger(static_cast<uint32_t>(values.size()));
   for (const T& v : values) WriteMember(w, v);
 }
-void WriteMember(QmSerialization& w, const std::map<TString, TString>& table) {
+template <class V>
+void WriteMember(QmSerialization& w, const std::map<TString, V>& table) {
   w.WriteUnsignedInteger(static_cast<uint32_t>(table.size()));
   for (const auto& [key, value] : table) {
     WriteMember(w, key);
@@ -151,6 +160,16 @@ void WriteMember(QmSerialization& w, const QmObjectArray<QmSlwStringRecord>& rec
     WriteMember(w, records[i].m_oKey);
     WriteMember(w, records[i].m_oValue);
   }
+}
+void WriteMember(QmSerialization& w, const QmSlwConfiguration& c) {
+  WriteMember(w, c.m_uiValue);
+  WriteMember(w, c.m_oName);
+}
+void WriteMember(QmSerialization& w, const QmSlwTokenRecord& t) {
+  WriteMember(w, t.m_iFirst);
+  WriteMember(w, t.m_iSecond);
+  WriteMember(w, t.m_oName);
+  WriteMember(w, t.m_aTokens);
 }
 void WriteMember(QmSerialization& w, const QmAdditionalProductInformationSlwcorvel& a) {
   WriteMember(w, a.m_oConfiguration);
@@ -170,6 +189,7 @@ void WriteMember(QmSerialization& w, const QmProductInformationGeneric& g) {
 
 // ---- reading one member, by its type (true on success) ----
 
+bool ReadMember(QmDeserialization& r, bool& v) { return r.ReadBit(&v); }
 bool ReadMember(QmDeserialization& r, int32_t& v) { return r.ReadInteger(&v); }
 template <class T>
 bool ReadNarrow(QmDeserialization& r, T& v) {
@@ -227,13 +247,21 @@ bool ReadMember(QmDeserialization& r, std::vector<T>& values) {
   }
   return true;
 }
-bool ReadMember(QmDeserialization& r, std::map<TString, TString>& table) {
+bool ReadMember(QmDeserialization& r, QmSlwConfiguration& c) {
+  return ReadMember(r, c.m_uiValue) && ReadMember(r, c.m_oName);
+}
+bool ReadMember(QmDeserialization& r, QmSlwTokenRecord& t) {
+  return ReadMember(r, t.m_iFirst) && ReadMember(r, t.m_iSecond) && ReadMember(r, t.m_oName) &&
+         ReadMember(r, t.m_aTokens);
+}
+template <class V>
+bool ReadMember(QmDeserialization& r, std::map<TString, V>& table) {
   uint32_t count = 0;
   if (!r.ReadUnsignedInteger(&count)) return false;
   table.clear();
   for (uint32_t i = 0; i < count; ++i) {
     TString key;
-    TString value;
+    V value;
     if (!ReadMember(r, key) || !ReadMember(r, value)) return false;
     table[key] = value;
   }
@@ -418,6 +446,18 @@ uint32_t WriteOwnPart(QmSerialization& writer, const Members& members, const Kep
   return 1;
 }
 
+// The members a record gained in the block of kernel version
+// kQmProductInformationFormatFieldsKernelVersion.
+static_assert(kQmKGeomCurrentKernelVersion >= kQmProductInformationFormatFieldsKernelVersion,
+              "the kernel writes the format records' added members");
+
+bool CarriesAddedPart(uint32_t kernelVersion) { return kernelVersion >= kQmProductInformationFormatFieldsKernelVersion; }
+
+template <class Members>
+void WriteAddedPart(QmSerialization& writer, const Members& members) {
+  std::apply([&writer](const auto&... m) { (WriteMember(writer, m), ...); }, members);
+}
+
 template <class Members>
 uint32_t ReadOwnPart(QmDeserialization& reader, const Members& members) {
   const bool read = std::apply([&reader](auto&... m) { return (ReadMember(reader, m) && ... && true); }, members);
@@ -428,7 +468,7 @@ uint32_t ReadOwnPart(QmDeserialization& reader, const Members& members) {
 
 // Each class's format index and native record: the base record, then from
 // version 4113 its own members in the catalogue's order.
-#define QM_PRODUCT_INFORMATION_FORMAT_ROW(Class, index, alsoIndex, CARRIED, KEPT_OUT)                  \
+#define QM_PRODUCT_INFORMATION_FORMAT_ROW(Class, index, alsoIndex, CARRIED, ADDED, KEPT_OUT)           \
   int32_t Class::GetFormatIndex() const { return index; }                                                \
   uint32_t Class::Serialize(QmSerialization& writer, const QmProductLoadState& loadState) const {       \
     if (!QmProductInformation::Serialize(writer, loadState)) return 0;                                   \
@@ -436,6 +476,7 @@ uint32_t ReadOwnPart(QmDeserialization& reader, const Members& members) {
     const Class& o = *this;                                                                              \
     (void)o;                                                                                             \
     if (!WriteOwnPart(writer, std::tie CARRIED, std::tie KEPT_OUT)) return 0;                            \
+    if (CarriesAddedPart(writer.GetKernelVersion())) WriteAddedPart(writer, std::tie ADDED);             \
     WriteOwnerBit(writer, o, loadState);                                                                 \
     return 1;                                                                                            \
   }                                                                                                      \
@@ -445,6 +486,7 @@ uint32_t ReadOwnPart(QmDeserialization& reader, const Members& members) {
     Class& o = *this;                                                                                    \
     (void)o;                                                                                             \
     if (!ReadOwnPart(reader, std::tie CARRIED)) return 0;                                                \
+    if (CarriesAddedPart(reader.GetKernelVersion()) && !ReadOwnPart(reader, std::tie ADDED)) return 0;   \
     if (!ReadOwnerBit(reader, o, loadState)) return static_cast<uint32_t>(ReadFailure(reader, __LINE__));  \
     return 1;                                                                                            \
   }
@@ -452,7 +494,7 @@ uint32_t ReadOwnPart(QmDeserialization& reader, const Members& members) {
 
 QmProductInformation* CreateProductInformationForFormat(int32_t formatIndex) {
   // The first row that names the index.
-#define QM_PRODUCT_INFORMATION_FORMAT_ROW(Class, index, alsoIndex, CARRIED, KEPT_OUT) \
+#define QM_PRODUCT_INFORMATION_FORMAT_ROW(Class, index, alsoIndex, CARRIED, ADDED, KEPT_OUT) \
   if (formatIndex == (index) || ((alsoIndex) != 0 && formatIndex == (alsoIndex))) return new Class;
 #include "product/QmProductInformationFormats.def"
   return nullptr;

@@ -12,8 +12,10 @@
 // CreateProductInformationForFormat makes of an index, and the class's own
 // part of the native record after the base record (its members in order
 // and their encodings are listed there).
+#include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "base/QmKernelExport.h"
@@ -73,6 +75,12 @@
 // answers.
 QM_KERNEL_API QmProductInformation* CreateProductInformationForFormat(int32_t formatIndex);
 
+// The kernel version from which the format records' blocks carry the
+// members each record gained after its first block (the ADDED column of
+// QmProductInformationFormats.def); blocks of older kernels read as they
+// were written.
+inline constexpr uint32_t kQmProductInformationFormatFieldsKernelVersion = 23310;
+
 class QM_KERNEL_API QmProductInformation3dxmlcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformation3dxmlcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformation3dxmlcorvel)
@@ -94,6 +102,7 @@ class QM_KERNEL_API QmProductInformationCatcorvel : public QmProductInformation 
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationCatcorvel)
   QM_PRODUCT_INFORMATION_FROM_LEGACY
   QM_PRODUCT_INFORMATION_PATH_KEY
+  QM_PRODUCT_INFORMATION_FORMAT_KEYS
 
  public:
   // Its six texts start as the empty text.
@@ -110,6 +119,8 @@ class QM_KERNEL_API QmProductInformationCatcorvel : public QmProductInformation 
   uint32_t m_uiValue0 = 0;
   uint32_t m_uiValue1 = 0;
   QmString m_aoTexts[6];
+  // The settings of keys 1, 2, 4, 8, 16 and 32, in that order.
+  double m_adSettings[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
 };
 
 class QM_KERNEL_API QmProductInformationCgrcorvel : public QmProductInformation {
@@ -275,6 +286,9 @@ class QM_KERNEL_API QmProductInformationPdfcorvel : public QmProductInformation 
   QM_PRODUCT_INFORMATION_FROM_LEGACY
 
  public:
+  bool IsSameProduct(const QmProductInformation& other, const void* extra) const override;
+
+ public:
   // The text starts as the empty text.
   QmProductInformationPdfcorvel();
   QmProductInformationPdfcorvel(const QmProductInformationPdfcorvel&) = default;
@@ -287,6 +301,9 @@ class QM_KERNEL_API QmProductInformationPdfcorvel : public QmProductInformation 
   uint64_t m_ullValue = 0;
   uint32_t m_uiPage = 0;
   QmString m_oText;
+  // The three numbers that, with the text, tell the document's products
+  // apart.
+  int32_t m_aiNumbers[3] = {0, 0, 0};
 };
 
 class QM_KERNEL_API QmProductInformationProecorvel : public QmProductInformation {
@@ -294,9 +311,16 @@ class QM_KERNEL_API QmProductInformationProecorvel : public QmProductInformation
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationProecorvel)
   QM_PRODUCT_INFORMATION_FROM_LEGACY
   QM_PRODUCT_INFORMATION_PATH_KEY
+  QM_PRODUCT_INFORMATION_FORMAT_KEYS
 
  public:
+  // File kinds of m_iFileKind.
+  static constexpr int32_t kAssemblyKind = 1;
+  static constexpr int32_t kPartKind = 2;
+
   QmProductInformationProecorvel() = default;
+  // The base fields of a generic record; the own fields at their defaults.
+  explicit QmProductInformationProecorvel(const QmProductInformationGeneric& generic);
 
   // The base name and kind of a product from its file path: the file
   // name, with numeric version suffixes stripped ("model.prt.3" gives
@@ -313,6 +337,18 @@ class QM_KERNEL_API QmProductInformationProecorvel : public QmProductInformation
   QmString m_oText;
   QmCstPtr<QmgCountedObject> m_pReference;
   QmArrayBase<QmCstPtr<QmgCountedObject>> m_aEntries;
+  double m_dTolerance = 0.001;
+  // Millimetres per model unit.
+  double m_dUnit = 1.0;
+  // The model's name without extension or version suffix, and its kind.
+  QmString m_oModelName;
+  int32_t m_iFileKind = 0;
+  // The component's identifier among its assembly's sons (-1: none).
+  int32_t m_iComponentId = -1;
+  // Which representation a component shows of its referenced part:
+  // 1 cut bodies, 2 faceted, 4 bodies; 8 hides it.
+  uint32_t m_uiRepresentationFlags = 0;
+  bool m_bCutBodies = false;
 };
 
 class QM_KERNEL_API QmProductInformationSdcorvel : public QmProductInformation {
@@ -325,10 +361,14 @@ class QM_KERNEL_API QmProductInformationSdcorvel : public QmProductInformation {
 
  public:
   QmProductInformationSdcorvel() = default;
+  QmProductInformationSdcorvel(int32_t first, int32_t second, int32_t third, int32_t fourth)
+      : m_aiNumbers{first, second, third, fourth} {}
   QmProductInformationSdcorvel(const QmProductInformationSdcorvel&) = default;
   ~QmProductInformationSdcorvel() override;
 
   uint32_t m_uiValue = 0;
+  // The four numbers that tell the source's products apart.
+  int32_t m_aiNumbers[4] = {-1, -1, -1, -1};
 };
 
 class QM_KERNEL_API QmProductInformationSecorvel : public QmProductInformation {
@@ -374,10 +414,50 @@ struct QmSlwStringRecord {
   QmString m_oValue;
 };
 
+// One configuration of a Slw model: its name and value, and an identifier
+// that counts only once it is set.
+struct QM_KERNEL_API QmSlwConfiguration {
+  QmString m_oName;
+  uint32_t m_uiValue = 0;
+  uint32_t m_uiIdentifier = 0;
+  bool m_bIdentifierSet = false;
+
+  void SetIdentifier(uint32_t identifier) {
+    m_uiIdentifier = identifier;
+    m_bIdentifierSet = true;
+  }
+};
+
+// A token record of a Slw sub-assembly: the bodies one of its instances
+// holds of its own. Its tokens run in tagged sections: "Path" and the
+// instance names that lead to the instance, "RIs" and the indexes of the
+// sub-assembly's items the instance takes, "Config" and the configuration
+// name, "NullBodies" and integer triples whose first integer is the
+// persistent identifier of a body the instance lacks.
+struct QM_KERNEL_API QmSlwTokenRecord {
+  int32_t m_iFirst = -1;
+  // The configuration the record applies to; -1 for none.
+  int32_t m_iSecond = -1;
+  // The file key of the instance's product information.
+  QmString m_oName;
+  std::vector<QmString> m_aTokens;
+
+  // The token after "Config"; empty when there is none.
+  QmString GetConfigurationName() const;
+  // The integers after "NullBodies" three at a time; nothing unless their
+  // number is a multiple of three.
+  std::vector<std::array<int32_t, 3>> GetNullBodies() const;
+  // The integers between "RIs" and "Config", sorted, each once.
+  std::set<int32_t> GetRepresentationItems() const;
+  // The texts between "Path" and "RIs".
+  std::vector<QmString> GetPathTexts() const;
+};
+
 class QM_KERNEL_API QmProductInformationSlwcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformationSlwcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformationSlwcorvel)
   QM_PRODUCT_INFORMATION_FROM_LEGACY
+  QM_PRODUCT_INFORMATION_FORMAT_KEYS
 
  public:
   QmProductInformationSlwcorvel() = default;
@@ -390,6 +470,12 @@ class QM_KERNEL_API QmProductInformationSlwcorvel : public QmProductInformation 
   QmAdditionalProductInformationSlwcorvel m_oAdditional;
   QmObjectArray<QmSlwStringRecord> m_aRecords;
   std::vector<uint32_t> m_aValues;
+  std::vector<QmSlwConfiguration> m_aConfigurations;
+  std::vector<QmSlwTokenRecord> m_aTokenRecords;
+  // The instance's name in its sub-assembly ("-1": the token records of the
+  // record are not applied), and the key of its file.
+  QmString m_oInstanceName;
+  QmString m_oFileKey;
 };
 
 class QM_KERNEL_API QmProductInformationStepcorvel : public QmProductInformation {
@@ -414,6 +500,7 @@ class QM_KERNEL_API QmProductInformationTopcorvel : public QmProductInformation 
   QM_PRODUCT_INFORMATION_SHORT_LEGACY_FORM
   QM_PRODUCT_INFORMATION_FROM_LEGACY
   QM_PRODUCT_INFORMATION_PATH_KEY
+  QM_PRODUCT_INFORMATION_FORMAT_KEYS
 
  public:
   QmProductInformationTopcorvel() = default;
@@ -421,6 +508,8 @@ class QM_KERNEL_API QmProductInformationTopcorvel : public QmProductInformation 
   ~QmProductInformationTopcorvel() override;
 
   uint32_t m_uiValue = 0;
+  // Millimetres per model unit.
+  double m_dUnit = 1.0;
 };
 
 class QM_KERNEL_API QmProductInformationU3dcorvel : public QmProductInformation {
@@ -466,6 +555,14 @@ class QM_KERNEL_API QmProductInformationUgcorvel : public QmProductInformation {
   std::map<TString, TString> m_oAttributes;
   std::map<TString, TString> m_oExpressions;
   std::map<TString, TString> m_oReferenceSets;
+  // Two tables of integer lists keyed by text.
+  std::map<TString, std::vector<int32_t>> m_oFirstLists;
+  std::map<TString, std::vector<int32_t>> m_oSecondLists;
+
+  // The list of the text in the first or the second table; false, and the
+  // list unchanged, for an empty or unknown text.
+  bool FindInFirstLists(const QmString& text, std::vector<int32_t>& list) const;
+  bool FindInSecondLists(const QmString& text, std::vector<int32_t>& list) const;
 };
 
 class QM_KERNEL_API QmProductInformationXvlcorvel : public QmProductInformation {

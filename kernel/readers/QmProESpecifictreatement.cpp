@@ -84,11 +84,17 @@ int32_t QmProESpecifictreatement::ResolveFilePath(QmProductOccurrence* occurrenc
   if (QmSpecifictreatement::ResolveFilePath(occurrence, search) == 0) return 0;
   QmProductInformation* information = occurrence != nullptr ? FindPrototypeProductInformation(occurrence) : nullptr;
   if (information == nullptr) return -1;
-  // The record keeps the file path only: the model name and the file kind
-  // come from it ("model.prt.3" names the part "model").
+  // The model's name and kind are the record's; a record without them
+  // takes them from its file path ("model.prt.3" names the part "model").
   QmString name;
   int32_t kind = 0;
-  QmProductInformationProecorvel::BaseNameOfPath(information->GetFilePath(), name, kind);
+  const auto* proe = dynamic_cast<const QmProductInformationProecorvel*>(information);
+  if (proe != nullptr && !QmStringView(proe->m_oModelName).empty()) {
+    name = proe->m_oModelName;
+    kind = proe->m_iFileKind;
+  } else {
+    QmProductInformationProecorvel::BaseNameOfPath(information->GetFilePath(), name, kind);
+  }
   const QmString extension(kind == 1 ? u".asm" : kind == 2 ? u".prt" : u"");
   // The file list is cached in the search data; the caller's stays as it is.
   QmAssemblySearchData listing(search);

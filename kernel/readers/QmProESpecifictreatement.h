@@ -5,13 +5,15 @@
 //                    numbered version of the missing file ("model.prt.7")
 //                    among the files of the search directories becomes the
 //                    record's file path.
-//   UpdateTree       per root: the after-treatment walk, then, unless the
+//   UpdateTree       per root: the after-treatment walk (part selection,
+//                    hiding and unit rescaling), then, unless the
 //                    read parameters keep hidden objects, the removal of
 //                    hidden occurrences (empty leaves stay).
 //   PostTreatOccurrences the views of every sub-assembly (each son of a
 //                    root, and what lies below it) are marked removed; the
 //                    roots' own views stay.
 #include <cstdint>
+#include <initializer_list>
 
 #include "readers/QmSpecifictreatement.h"
 
@@ -20,10 +22,54 @@ class QmString;
 
 class QM_KERNEL_API QmProESpecifictreatement : public QmSpecifictreatement {
  public:
+  // The read options of the part selection; without ProE read parameters
+  // the selection is 1 and the three options are off.
+  struct Options {
+    // 0 cut bodies, 1 own bodies, 2 own items with the referenced bodies.
+    uint32_t m_uiPartSelection = 1;
+    bool m_bFacetedFallback = false;
+    bool m_bBodyFallback = false;
+    bool m_bHide = false;
+  };
+  Options GetOptions() const;
+
   int32_t ResolveFilePath(QmProductOccurrence* occurrence, const QmAssemblySearchData& search) override;
   // -1 unbound, else 0.
   int32_t UpdateTree() override;
   int32_t PostTreatOccurrences() override;
+  // An occurrence without prototype is marked internal (flag 2); one
+  // removed from display (flag 64) is left alone. Otherwise its part is
+  // chosen (TreatReferencedPart), and a component whose referenced model
+  // has another unit is scaled by the ratio of the units: its location
+  // (else the first one up its prototype chain) takes the ratio as its
+  // uniform scale, or, without any, it gets a new location of that scale
+  // unless the ratio is 1. Cut bodies shown as facets are not rescaled.
+  void TreatOccurrenceAfter(QmProductOccurrence* occurrence) override;
+
+  // By the record's representation flags (1 cut bodies, 2 faceted, 4
+  // bodies): what the component shows of its referenced part; then, with
+  // the hide option and flag 8 on the referenced record, the component is
+  // hidden.
+  void TreatReferencedPart(QmProductOccurrence* occurrence);
+  // From the occurrence down its prototype chain, above the referenced
+  // occurrence: every part definition of an occurrence without the
+  // cut-body attribute is dropped.
+  void DropUncutParts(QmProductOccurrence* occurrence);
+  // The same occurrences keep only the items of the listed types; an empty
+  // list drops their parts.
+  void KeepItemsOfTypes(QmProductOccurrence* occurrence, std::initializer_list<uint32_t> types);
+  // Whether the occurrence's own part shows a body; a body without style
+  // takes the style of the referenced part's first styled body.
+  bool TakeOverReferencedStyle(QmProductOccurrence* occurrence);
+  bool PreferCutBodies(QmProductOccurrence* occurrence);
+  bool PreferOwnBodies(QmProductOccurrence* occurrence);
+  bool CombineWithReferencedBodies(QmProductOccurrence* occurrence);
+  void ApplyFacetedRepresentation(QmProductOccurrence* occurrence, bool fallback);
+  void ApplyBodyRepresentation(QmProductOccurrence* occurrence, bool fallback);
+
+ private:
+  void ApplyRepresentation(QmProductOccurrence* occurrence, bool fallback, bool bodies);
+  void RescaleToReferencedUnit(QmProductOccurrence* occurrence, double scale);
 };
 
 // The newest version of name + extension (extension with its dot, as

@@ -60,6 +60,7 @@ int32_t QmReadParameters::CopyFrom(const QmReadParameters& source) {
     m_bLoadGeometry = source.m_bLoadGeometry;
     m_iLoadingLevel = source.m_iLoadingLevel;
     m_bConvertBreps = source.m_bConvertBreps;
+    m_bReadAssemblyDetails = source.m_bReadAssemblyDetails;
     m_ucNestedRead = source.m_ucNestedRead;
     m_iLoadStatusMode = source.m_iLoadStatusMode;
     m_aLoadRequests = source.m_aLoadRequests;

@@ -117,6 +117,9 @@ class QM_KERNEL_API QmReadParameters {
   // The exact geometry of each part read is converted (its B-rep models'
   // conversion) before its product tessellation is made.
   bool m_bConvertBreps = false;
+  // The treatments apply the assembly's details: the bodies that instances
+  // hold of their own.
+  bool m_bReadAssemblyDetails = true;
   // Set on the copy a product-tree treatment makes to read one
   // occurrence's file: the treatment of that nested read stops after the
   // prototype expansion.

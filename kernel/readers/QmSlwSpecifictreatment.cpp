@@ -165,6 +165,7 @@ int32_t QmSlwSpecifictreatment::UpdateTree() {
     const bool selected = every ? child->IsConfiguration() : (child->m_sLoadState.m_uiFlags & kCompleteFlag) != 0;
     if (selected) registry->CompleteConfiguration(child.Get());
   }
+  if (m_pReadParameters != nullptr && m_pReadParameters->m_bReadAssemblyDetails) ApplyInstanceBodies(root.Get());
   return 0;
 }
 

@@ -11,6 +11,7 @@
 // hidden ones) and fits the view cameras; Run also finishes the tree in
 // the read that only reports load states.
 #include <memory>
+#include <vector>
 
 #include "readers/QmSlwMissingFileRegistry.h"
 #include "readers/QmSpecifictreatement.h"
@@ -50,7 +51,21 @@ class QM_KERNEL_API QmSlwSpecifictreatment : public QmSpecifictreatement {
   // The root's product name, as UpdateTree found it.
   QmString m_oRootName;
 
+  // The bodies instances hold of their own, from the token records of
+  // their sub-assembly's record (each referenced sub-assembly once per
+  // treatment): an instance that a record names by its path of instance
+  // names gets a part of its own with clones of its part's bodies (those
+  // the record declares absent left out), the sub-assembly's bodies the
+  // record lists replacing the clones of the same persistent identifier;
+  // the listed bodies then leave the sub-assembly's part. UpdateTree runs
+  // it when the read applies assembly details.
+  void ApplyInstanceBodies(QmProductOccurrence* occurrence);
+
  private:
+  void ApplyInstanceBodiesBelow(QmProductOccurrence* occurrence, uint32_t depth);
+  // The referenced occurrences whose records were applied.
+  std::vector<QmCstPtr<QmProductOccurrence>> m_aProcessedReferences;
+
   // The root's name given to the own product information of the
   // occurrence and of everything below it.
   void PropagateRootName(QmProductOccurrence* occurrence, uint32_t depth);

@@ -1,14 +1,23 @@
 #include "readers/QmUgSpecifictreatement.h"
 
+#include <climits>
 #include <new>
+#include <set>
+#include <string_view>
 #include <vector>
 
 #include "base/QmStrongAssertFailed.h"
 #include "base/QmStringView.h"
+#include "core/QmArrayOfModellerAttributes.h"
+#include "core/QmGraphics.h"
+#include "core/QmModellerAttribute.h"
 #include "model/QmModelFile.h"
 #include "product/QmProductInformation.h"
 #include "product/QmProductInformationFormats.h"
+#include "product/QmPartDefinition.h"
 #include "product/QmProductOccurrence.h"
+#include "representation/QmBrepModel.h"
+#include "representation/QmPolyBrepModel.h"
 #include "qmos/File.h"
 
 namespace {
@@ -136,10 +145,79 @@ int32_t QmUgSpecifictreatement::UpdateTree() {
   for (uint32_t r = 0; r < m_pModelFile->GetRootOccurrences().GetCount(); ++r) {
     QmCstPtr<QmProductOccurrence> root(m_pModelFile->GetRootOccurrences().GetAt(r));
     if (root == nullptr) continue;
+    m_pRootInformation = dynamic_cast<QmProductInformationUgcorvel*>(FindPrototypeProductInformation(root.Get()));
+    ApplyRootColors(root.Get());
+    m_pRootInformation = nullptr;
     RunTreatOccurrenceAfter(root.Get());
+    if (m_pReadParameters != nullptr) RemoveLightweightRepresentations(root.Get());
     RemoveHiddenUnlessKept(root.Get());
   }
   return 0;
+}
+
+namespace {
+
+constexpr char16_t kLightweightAttribute[] = u"__PRC_RESERVED_ATTRIBUTE_NXLightweigth";
+
+// A whole decimal number, optionally signed; -1 for anything else (the
+// empty piece included).
+int32_t PieceValue(std::string_view piece) {
+  std::size_t i = 0;
+  const bool negative = !piece.empty() && (piece[0] == '-' || piece[0] == '+') && piece[i++] == '-';
+  if (i == piece.size()) return -1;
+  int64_t value = 0;
+  for (; i < piece.size(); ++i) {
+    if (piece[i] < '0' || piece[i] > '9') return -1;
+    value = value * 10 + (piece[i] - '0');
+    if (value > INT32_MAX) return -1;
+  }
+  return static_cast<int32_t>(negative ? -value : value);
+}
+
+// The identifiers listed by the item's lightweight attributes: each entry
+// with that exact title and a single text value, split at every ";".
+void CollectLightweightIds(const QmRepresentationItem& item, std::set<int32_t>& ids) {
+  const QmArrayOfModellerAttributes* attributes = item.FindAttributes();
+  if (attributes == nullptr) return;
+  for (uint32_t a = 0; a < attributes->GetCount(); ++a) {
+    const QmModellerAttribute& attribute = attributes->GetAt(a);
+    QmString title;
+    if (attribute.IsTitleKey() || QmStringView(attribute.GetTitleString(title)) != kLightweightAttribute) continue;
+    if (attribute.GetValueCount() != 1 || attribute.GetValue(0).GetString() == nullptr) continue;
+    const std::string_view text(attribute.GetValue(0).GetString());
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t end = text.find(';', start);
+      ids.insert(PieceValue(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)));
+      if (end == std::string_view::npos) break;
+      start = end + 1;
+    }
+  }
+}
+
+}  // namespace
+
+void QmUgSpecifictreatement::RemoveLightweightRepresentations(QmProductOccurrence* root) {
+  if (root == nullptr) return;
+  const auto* ug = dynamic_cast<const QmProductInformationUgcorvel*>(FindPrototypeProductInformation(root));
+  if (ug == nullptr || !QmStringView(ug->m_oTexts[3]).empty()) return;
+  QmPartDefinition* part = root->GetPartDefinition();
+  if (part == nullptr) return;
+  std::set<int32_t> ids;
+  for (uint32_t i = 0; i < part->m_aRepresentationItems.GetCount(); ++i) {
+    const QmRepresentationItem* item = part->m_aRepresentationItems.GetAt(i);
+    if (dynamic_cast<const QmBrepModel*>(item) != nullptr) CollectLightweightIds(*item, ids);
+  }
+  if (ids.empty()) return;
+  for (uint32_t i = 0; i < part->m_aRepresentationItems.GetCount();) {
+    const auto* poly = dynamic_cast<const QmPolyBrepModel*>(part->m_aRepresentationItems.GetAt(i));
+    const QmGraphics* graphics = poly != nullptr ? poly->GetGraphics() : nullptr;
+    const uint32_t id = graphics != nullptr ? graphics->m_uiCADPersistentIdentifier : 0u;
+    if (poly != nullptr && poly->IsSolid() && id != 0 && ids.count(static_cast<int32_t>(id)) != 0)
+      part->RemoveRepresentationItem(i);
+    else
+      ++i;
+  }
 }
 
 int32_t QmUgSpecifictreatement::PostTreatOccurrences() { return MarkComponentViewsRemoved(); }

@@ -27,6 +27,9 @@
 
 #include "readers/QmSpecifictreatement.h"
 
+class QmProductInformationUgcorvel;
+class QmStep;
+
 class QM_KERNEL_API QmUgSpecifictreatement : public QmSpecifictreatement {
  public:
   QmCstPtr<QmProductOccurrence> MatchOccurrence(QmProductOccurrence* occurrence,
@@ -37,8 +40,32 @@ class QM_KERNEL_API QmUgSpecifictreatement : public QmSpecifictreatement {
   // -1 unbound, else 0.
   int32_t UpdateTree() override;
   int32_t PostTreatOccurrences() override;
+  // The tessellated copies of bodies a root's own part holds beside the
+  // bodies: the solid poly-B-rep items whose persistent identifier a
+  // B-rep model of the part lists in its lightweight attribute leave the
+  // part. Only for a Ug record without reference-set name.
+  static void RemoveLightweightRepresentations(QmProductOccurrence* root);
+
+  // Below the occurrence (a Ug record's): each component read from a file
+  // of its own whose colour table differs from the root's is recoloured
+  // from the root's table (ApplyColorIndex on its entities and the faces of
+  // its bodies), and its table emptied. -1 for no occurrence, no root
+  // record or an occurrence without Ug record, else 0.
+  int32_t ApplyRootColors(QmProductOccurrence* occurrence);
+  // An entity with a style and one CAD colour index inside the root's
+  // table takes the style of that colour (a solid line of width 0.1);
+  // true when it did.
+  bool ApplyColorIndex(QmStep* entity) const;
+  // The colour of the index in the record's table, each value clamped to 0
+  // to 1; black outside the table.
+  static void GetColorFromTable(const QmProductInformationUgcorvel& record, int32_t index, float colour[3]);
+
+  // The Ug record of the root being treated (the root's own, else up its
+  // prototype chain); null outside UpdateTree or for another record.
+  QmProductInformationUgcorvel* m_pRootInformation = nullptr;
 
  private:
+  int32_t ApplyRootColorsBelow(QmProductOccurrence* occurrence, uint32_t depth);
   void ExpandBelow(QmProductOccurrence* occurrence, QmProductOccurrence* prototype, uint32_t depth);
   int32_t ResolveBelow(QmProductOccurrence* occurrence, const QmAssemblySearchData& search, uint32_t depth);
 };

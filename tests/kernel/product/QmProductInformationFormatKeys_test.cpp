@@ -3,7 +3,10 @@
 // product.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <climits>
 #include <cstdarg>
+#include <set>
 #include <functional>
 #include <memory>
 #include <string>
@@ -125,6 +128,42 @@ TEST(ProductInformationFormatKeys, EachFormatAnswersItsKeys) {
          return r;
        },
        {kNone, kNone, 10.0, kNone, kNone, kNone}, {kNone, kNone, 10.0, kNone, kNone, kNone}, 132},
+      // Cat: all six settings known, all but key 2 given; the mask also
+      // holds the path key.
+      {"Cat", [] {
+         auto* r = new QmProductInformationCatcorvel;
+         const double settings[6] = {0.01, 2e-6, 25.4, 3.0, 0.02, 5000.0};
+         for (int i = 0; i < 6; ++i) r->m_adSettings[i] = settings[i];
+         return r;
+       },
+       {0.01, kNone, 25.4, 3.0, 0.02, 5000.0}, {0.01, 2e-6, 25.4, 3.0, 0.02, 5000.0}, 189},
+      // ProE: the tolerance, the unit and a hundredth of the tolerance.
+      {"Proe", [] {
+         auto* r = new QmProductInformationProecorvel;
+         r->m_dTolerance = 0.5;
+         r->m_dUnit = 25.4;
+         return r;
+       },
+       {0.5, kNone, 25.4, kNone, 0.005, kNone}, {0.5, kNone, 25.4, kNone, 0.005, kNone}, 149},
+      {"Top", [] {
+         auto* r = new QmProductInformationTopcorvel;
+         r->m_dUnit = 1000.0;
+         return r;
+       },
+       {kNone, kNone, 1000.0, kNone, kNone, kNone}, {0.001, 0.001, 1000.0, 1.0, 1e-5, 10000.0}, 4},
+      // Slw: the unit of the additional information; -1 stands for none.
+      {"Slw", [] {
+         auto* r = new QmProductInformationSlwcorvel;
+         r->m_oAdditional.m_dScale = 0.001;
+         return r;
+       },
+       {kNone, kNone, 0.001, kNone, 1e-7, 10000.0}, {1e-5, 1e-5, 0.001, 1.0, 1e-7, 10000.0}, 52},
+      {"Slw without unit", [] {
+         auto* r = new QmProductInformationSlwcorvel;
+         r->m_oAdditional.m_dScale = -1.0;
+         return r;
+       },
+       {kNone, kNone, kNone, kNone, 1e-7, 10000.0}, {1e-5, 1e-5, 1.0, 1.0, 1e-7, 10000.0}, 52},
       {"U3d of a generic record without key 4", [] {
          QmProductInformationGeneric generic;
          generic.SetFilePath(QmString(u"/m/a.u3d"));
@@ -240,6 +279,158 @@ TEST(ProductInformationFormatKeys, IdentityOfTheRecordsWithFieldsOfTheirOwn) {
   EXPECT_TRUE(u1.IsSameProduct(u2, nullptr));
   EXPECT_FALSE(u1.IsSameProduct(sd1, nullptr));
   EXPECT_FALSE(u1.IsSameProduct(generic, nullptr));
+}
+
+// The identity rules of the Cat, ProE, Pdf, Sd, Top and Slw records.
+TEST(ProductInformationFormatKeys, IdentityOfTheRecordsWithAddedFields) {
+  QmProductInformationGeneric generic;
+  {
+    // Cat: version and both values; the texts count only when both values
+    // of this record are set.
+    QmProductInformationCatcorvel a, b;
+    a.m_aoTexts[0] = QmString(u"Part");
+    b.m_aoTexts[0] = QmString(u"other");
+    a.m_uiValue1 = b.m_uiValue1 = 4;
+    EXPECT_TRUE(a.IsSameProduct(b, nullptr)) << "value 0 unset: the texts play no part";
+    a.m_uiValue0 = b.m_uiValue0 = 7;
+    EXPECT_FALSE(a.IsSameProduct(b, nullptr));
+    b.m_aoTexts[0] = QmString(u"PART");
+    EXPECT_TRUE(a.IsSameProduct(b, nullptr)) << "texts compare ignoring case";
+    for (int field = 0; field < 3; ++field) {
+      QmProductInformationCatcorvel c(b);
+      if (field == 0) c.m_iVersion = 2;
+      if (field == 1) c.m_uiValue0 = 0;
+      if (field == 2) c.m_uiValue1 = 5;
+      EXPECT_FALSE(a.IsSameProduct(c, nullptr)) << field;
+    }
+    b.m_iRevisionIndex = 9;
+    b.m_adSettings[2] = 25.4;
+    EXPECT_TRUE(a.IsSameProduct(b, nullptr)) << "the revision and settings play no part";
+    EXPECT_FALSE(a.IsSameProduct(generic, nullptr));
+  }
+  {
+    // ProE: the model name ignoring case and the file kind.
+    QmProductInformationProecorvel a, b;
+    a.m_oModelName = QmString(u"Bracket");
+    b.m_oModelName = QmString(u"BRACKET");
+    a.m_iFileKind = b.m_iFileKind = QmProductInformationProecorvel::kPartKind;
+    b.m_dUnit = 25.4;
+    b.m_iComponentId = 3;
+    EXPECT_TRUE(a.IsSameProduct(b, nullptr));
+    b.m_iFileKind = QmProductInformationProecorvel::kAssemblyKind;
+    EXPECT_FALSE(a.IsSameProduct(b, nullptr));
+    b.m_iFileKind = a.m_iFileKind;
+    b.m_oModelName = QmString(u"bracket2");
+    EXPECT_FALSE(a.IsSameProduct(b, nullptr));
+  }
+  {
+    // Pdf: the three numbers and the text ignoring case.
+    QmProductInformationPdfcorvel a, b;
+    a.m_oText = QmString(u"Doc");
+    b.m_oText = QmString(u"doc");
+    b.m_uiPage = 4;
+    EXPECT_TRUE(a.IsSameProduct(b, nullptr));
+    for (int i = 0; i < 3; ++i) {
+      QmProductInformationPdfcorvel c(b);
+      c.m_aiNumbers[i] = 1;
+      EXPECT_FALSE(a.IsSameProduct(c, nullptr)) << i;
+    }
+    b.m_oText = QmString(u"other");
+    EXPECT_FALSE(a.IsSameProduct(b, nullptr));
+  }
+  {
+    // Sd: the four numbers, made by the constructor, and the value.
+    const QmProductInformationSdcorvel a(1, 2, 3, 4);
+    EXPECT_EQ(a.m_aiNumbers[3], 4);
+    EXPECT_TRUE(a.IsSameProduct(QmProductInformationSdcorvel(1, 2, 3, 4), nullptr));
+    EXPECT_FALSE(a.IsSameProduct(QmProductInformationSdcorvel(1, 2, 3, 5), nullptr));
+    EXPECT_FALSE(a.IsSameProduct(QmProductInformationSdcorvel(), nullptr));
+    EXPECT_EQ(QmProductInformationSdcorvel().m_aiNumbers[0], -1);
+  }
+  {
+    QmProductInformationTopcorvel a, b;
+    b.m_dUnit = 25.4;
+    EXPECT_TRUE(a.IsSameProduct(b, nullptr));
+    EXPECT_FALSE(a.IsSameProduct(generic, nullptr));
+  }
+  {
+    // Slw: the additional information's texts exactly, its value and unit;
+    // the configurations' values and names, in order.
+    QmProductInformationSlwcorvel a;
+    QmSlwConfiguration first;
+    first.m_oName = QmString(u"Default");
+    first.m_uiValue = 1;
+    a.m_aConfigurations = {first};
+    a.m_oAdditional.m_oConfiguration = QmString(u"Default");
+    QmProductInformationSlwcorvel b(a);
+    b.m_oAdditional.m_iConfigurationIndex = 4;  // not compared
+    b.m_aConfigurations[0].SetIdentifier(12);    // not compared
+    EXPECT_TRUE(b.m_aConfigurations[0].m_bIdentifierSet);
+    EXPECT_TRUE(a.IsSameProduct(b, nullptr));
+    for (int field = 0; field < 7; ++field) {
+      QmProductInformationSlwcorvel c(a);
+      if (field == 0) c.m_oAdditional.m_oConfiguration = QmString(u"default");
+      if (field == 1) c.m_oAdditional.m_oDisplayState = QmString(u"State");
+      if (field == 2) c.m_oAdditional.m_oMaterial = QmString(u"steel");
+      if (field == 3) c.m_oAdditional.m_uiValue = 2;
+      if (field == 4) c.m_oAdditional.m_dScale = 25.4;
+      if (field == 5) c.m_aConfigurations[0].m_oName = QmString(u"DEFAULT");
+      if (field == 6) c.m_aConfigurations.push_back(first);
+      EXPECT_FALSE(a.IsSameProduct(c, nullptr)) << field;
+    }
+  }
+}
+
+// The sections of a Slw token record.
+TEST(ProductInformationFormatKeys, SlwTokenRecordsGiveTheirSections) {
+  const auto tokens = [](std::initializer_list<const char16_t*> texts) {
+    QmSlwTokenRecord record;
+    for (const char16_t* t : texts) record.m_aTokens.emplace_back(t);
+    return record;
+  };
+  const auto texts = [](const std::vector<QmString>& list) {
+    std::vector<std::u16string> out;
+    for (const QmString& t : list) out.emplace_back(t.GetText());
+    return out;
+  };
+  {
+    const QmSlwTokenRecord r = tokens({u"Path", u"a", u"b", u"RIs", u"3", u"1", u"3", u"Config", u"Default"});
+    EXPECT_EQ(texts(r.GetPathTexts()), (std::vector<std::u16string>{u"a", u"b"}));
+    EXPECT_EQ(r.GetRepresentationItems(), (std::set<int32_t>{1, 3}));
+    EXPECT_EQ(std::u16string(r.GetConfigurationName().GetText()), u"Default");
+    EXPECT_TRUE(r.GetNullBodies().empty());
+  }
+  {
+    const QmSlwTokenRecord r = tokens({u"Config", u"Short", u"NullBodies", u"1", u"-2", u"3", u"4", u"5", u"6"});
+    EXPECT_EQ(r.GetNullBodies(), (std::vector<std::array<int32_t, 3>>{{1, -2, 3}, {4, 5, 6}}));
+    EXPECT_TRUE(r.GetPathTexts().empty()) << "no Path tag";
+    EXPECT_TRUE(r.GetRepresentationItems().empty()) << "no RIs tag";
+  }
+  // Four tokens after NullBodies are no whole triples; a tag at the end
+  // names nothing.
+  EXPECT_TRUE(tokens({u"NullBodies", u"1", u"2", u"3", u"4"}).GetNullBodies().empty());
+  EXPECT_EQ(std::u16string(tokens({u"Path", u"Config"}).GetConfigurationName().GetText()), u"");
+  EXPECT_EQ(std::u16string(QmSlwTokenRecord().GetConfigurationName().GetText()), u"");
+  // Integers by the leading-digits rule, clamped to 32 bits.
+  EXPECT_EQ(tokens({u"RIs", u" 7x", u"-", u"99999999999"}).GetRepresentationItems(),
+            (std::set<int32_t>{0, 7, INT32_MAX}));
+}
+
+// The Ug lists of a text, in either table.
+TEST(ProductInformationFormatKeys, UgListsAreFoundByText) {
+  QmProductInformationUgcorvel r;
+  r.m_oFirstLists[TString(u"body")] = {1, 2};
+  r.m_oSecondLists[TString(u"ref")] = {5};
+  std::vector<int32_t> list = {9};
+  EXPECT_TRUE(r.FindInFirstLists(QmString(u"body"), list));
+  EXPECT_EQ(list, (std::vector<int32_t>{1, 2}));
+  EXPECT_TRUE(r.FindInSecondLists(QmString(u"ref"), list));
+  EXPECT_EQ(list, (std::vector<int32_t>{5}));
+  list = {9};
+  EXPECT_FALSE(r.FindInFirstLists(QmString(u"ref"), list)) << "each table is its own";
+  EXPECT_FALSE(r.FindInSecondLists(QmString(u""), list));
+  EXPECT_FALSE(r.FindInSecondLists(QmString(), list));
+  EXPECT_EQ(list, (std::vector<int32_t>{9}));
 }
 
 // Text key 128 is the file path, while it is not empty, for every record

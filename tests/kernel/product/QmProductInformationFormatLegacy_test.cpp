@@ -53,6 +53,28 @@ TEST(ProductInformationFormatLegacy, EachRecordTakesWhatItsFormatHolds) {
   EXPECT_EQ(jt.m_usFlags, 4u);
   EXPECT_EQ(step.m_dScale, 25.4);
   EXPECT_EQ(step.m_dTolerance, 0.02);
+
+  // Cat takes the six settings; Top the unit; ProE its tolerance (key 1)
+  // and unit, and the model's name and kind from the path.
+  QmOldProductInformation settings = Legacy();
+  settings.SetSetting1(0.5);
+  settings.SetPath(QmString(u"/models/bracket.prt.4"));
+  QmProductInformationCatcorvel cat;
+  QmProductInformationTopcorvel top;
+  QmProductInformationProecorvel proe;
+  proe.m_iComponentId = 8;
+  cat.InitializeFrom(settings);
+  top.InitializeFrom(settings);
+  proe.InitializeFrom(settings);
+  EXPECT_EQ(cat.m_adSettings[0], 0.5);
+  EXPECT_EQ(cat.m_adSettings[2], 25.4);
+  EXPECT_EQ(cat.m_adSettings[4], 0.02);
+  EXPECT_EQ(top.m_dUnit, 25.4);
+  EXPECT_EQ(proe.m_dTolerance, 0.5);
+  EXPECT_EQ(proe.m_dUnit, 25.4);
+  EXPECT_EQ(Text(proe.m_oModelName), u"bracket");
+  EXPECT_EQ(proe.m_iFileKind, QmProductInformationProecorvel::kPartKind);
+  EXPECT_EQ(proe.m_iComponentId, -1);
 }
 
 TEST(ProductInformationFormatLegacy, CatAndPdfTakeTheNamesAndPathOfAGenericRecord) {
@@ -67,6 +89,17 @@ TEST(ProductInformationFormatLegacy, CatAndPdfTakeTheNamesAndPathOfAGenericRecor
     EXPECT_EQ(r->m_aStrings.size(), 2u);
     EXPECT_EQ(Text(r->GetFilePath()), u"/m/a.CATPart");
   }
+  // Cat also takes the generic record's six settings.
+  const double settings[6] = {0.001, 1e-6, 1.0, 1.0, 0.001, 10000.0};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(cat.m_adSettings[i], settings[i]) << i;
+
+  // A ProE record made from a generic record takes its base fields and
+  // keeps its own at their defaults.
+  const QmProductInformationProecorvel proe(generic);
+  EXPECT_EQ(Text(proe.GetFilePath()), u"/m/a.CATPart");
+  EXPECT_EQ(proe.m_aStrings.size(), 2u);
+  EXPECT_EQ(proe.m_dUnit, 1.0);
+  EXPECT_EQ(proe.m_iComponentId, -1);
 }
 
 TEST(ProductInformationFormatLegacy, ProeBaseNameStripsVersionSuffixes) {

@@ -13,13 +13,20 @@
 
 #include "TreatmentTrees.h"
 #include "core/QmGraphics.h"
+#include "core/QmModellerAttribute.h"
+#include "core/QmModellerAttributeFunctions.h"
+#include "core/QmReservedAttributes.h"
 #include "product/QmKernelStart.h"
 #include "product/QmPartDefinition.h"
 #include "product/QmProductInformationFormats.h"
+#include "product/QmStepSession.h"
+#include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "readers/QmAssemblySearchData.h"
 #include "readers/QmProESpecifictreatement.h"
 #include "readers/QmReadParameters.h"
 #include "readers/QmUgSpecifictreatement.h"
+#include "representation/QmBrepModel.h"
+#include "representation/QmPolyBrepModel.h"
 #include "support/ScratchDirectory.h"
 #include "view/QmView.h"
 
@@ -216,6 +223,134 @@ TEST_F(ProEAndUgViews, TheViewsOfComponentsAreRemovedAndTheRootsKept) {
     EXPECT_NE(subView->GetGraphics()->m_usBehaviour & kQmGraphicsRemoved, 0);
     EXPECT_NE(leafView->GetGraphics()->m_usBehaviour & kQmGraphicsRemoved, 0);
   }
+}
+
+// A root part as the Ug reader delivers it: B-rep bodies whose lightweight
+// attribute lists the persistent identifiers of their tessellated copies,
+// which the part also holds as solid poly-B-rep items.
+TEST(UgTreatment, TheLightweightCopiesOfBodiesLeaveTheRootsPart) {
+  const auto poly = [](uint32_t id, bool solid = true) {
+    auto* item = new QmPolyBrepModel;
+    if (solid) item->SetLegacyType(QmPolyBrepModel::kFacetedSolid);
+    item->GetOrCreateGraphics()->m_uiCADPersistentIdentifier = id;
+    return item;
+  };
+  const auto listing = [](const char* text, const char16_t* title = u"__PRC_RESERVED_ATTRIBUTE_NXLightweigth") {
+    auto* body = new QmBrepModel;
+    QmModellerAttribute attribute;
+    attribute.SetTitle(QmString(title));
+    attribute.AddString(text);
+    AddModellerAttribute(body, attribute);
+    return body;
+  };
+  const auto ids = [](const QmProductOccurrence* o) {
+    std::vector<uint32_t> out;
+    const QmPartDefinition* part = o->GetPartDefinition();
+    for (uint32_t i = 0; i < part->m_aRepresentationItems.GetCount(); ++i) {
+      const QmRepresentationItem* item = part->m_aRepresentationItems.GetAt(i);
+      out.push_back(dynamic_cast<const QmPolyBrepModel*>(item) != nullptr ? item->GetGraphics()->m_uiCADPersistentIdentifier
+                                                                         : 1u);
+    }
+    return out;
+  };
+  const struct {
+    const char* name;
+    const char* list;
+    const char16_t* title;
+    const char* referenceSet;
+    std::vector<uint32_t> after;  // 1 stands for the B-rep model
+  } cases[] = {
+      // Consecutive copies all go; identifier 0 and a shell stay.
+      {"the listed solid copies", "12;40", u"__PRC_RESERVED_ATTRIBUTE_NXLightweigth", "", {1, 0, 7, 41}},
+      {"pieces that are no numbers", "x;;12", u"__PRC_RESERVED_ATTRIBUTE_NXLightweigth", "", {1, 40, 0, 7, 41}},
+      {"a shell copy stays", "7;41", u"__PRC_RESERVED_ATTRIBUTE_NXLightweigth", "", {1, 12, 40, 0, 41}},
+      {"another title", "12;40", u"NXLightweigth", "", {1, 12, 40, 0, 7, 41}},
+      {"a reference set is applied instead", "12;40", u"__PRC_RESERVED_ATTRIBUTE_NXLightweigth", "BODY",
+       {1, 12, 40, 0, 7, 41}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Occurrence root = Node("root");
+    auto* record = new QmProductInformationUgcorvel;
+    record->m_oTexts[3] = Wide(c.referenceSet);
+    root->SetProductInformation(record);
+    QmCstPtr<QmPartDefinition> part(new QmPartDefinition);
+    part->AddRepresentationItem(listing(c.list, c.title));
+    for (QmRepresentationItem* item : {poly(12), poly(40), poly(0), poly(7), poly(41, false)})
+      part->AddRepresentationItem(item);
+    root->SetPartDefinition(part.Get());
+    QmCstPtr<QmModelFile> model = Model(0, {root});
+    QmReadParameters parameters;
+    parameters.m_bReadHidden = true;
+    QmUgSpecifictreatement t;
+    t.m_pModelFile = model.Get();
+    t.m_pReadParameters = &parameters;
+    ASSERT_EQ(t.UpdateTree(), 0);
+    EXPECT_EQ(ids(root.Get()), c.after);
+  }
+}
+
+// A component read from its own file keeps the CAD colour indexes of its
+// file's colour table; where that table differs from the root's, its styled
+// entities take the style of the index's colour in the root's table.
+TEST_F(ProEAndUgViews, ComponentsAreRecolouredFromTheRootsColourTable) {
+  const std::vector<double> rootTable = {1, 0, 0, 0, 1, 0};      // red, green
+  const std::vector<double> ownTable = {0, 0, 1, 2, -1, 0.5};    // blue, clamped
+  const float blue[3] = {0, 0, 1};
+  const uint16_t blueStyle = GetGlobalSession()->AddLineStyleForColor(blue, 0.1f, nullptr);
+  const auto item = [blueStyle](int32_t colourIndex, bool styled) {
+    auto* body = new QmBrepModel;
+    if (styled) body->GetOrCreateGraphics()->m_usStyle = blueStyle;
+    auto* data = new QmgAdditionalDataBaseTypes(kQmKindCADColourIndex);
+    data->m_aiIntegers.Append(colourIndex);
+    body->AddAdditionalData(data);
+    return body;
+  };
+  const float green[3] = {0, 1, 0};
+  const uint16_t greenStyle = GetGlobalSession()->AddLineStyleForColor(green, 0.1f, nullptr);
+  ASSERT_NE(greenStyle, blueStyle);
+  for (const bool differ : {true, false}) {
+    SCOPED_TRACE(differ);
+    Occurrence root = Node("root");
+    auto* rootRecord = new QmProductInformationUgcorvel;
+    rootRecord->m_aValues = rootTable;
+    root->SetProductInformation(rootRecord);
+    Occurrence component = Node("component");
+    auto* componentRecord = new QmProductInformationUgcorvel;
+    componentRecord->m_aValues = differ ? ownTable : rootTable;
+    Occurrence part = Node("part");
+    part->SetProductInformation(componentRecord);
+    QmCstPtr<QmPartDefinition> bodies(new QmPartDefinition);
+    for (QmRepresentationItem* body : {item(1, true), item(1, false), item(2, true), item(-1, true)})
+      bodies->AddRepresentationItem(body);
+    // A body added without graphics gets a default block: no style.
+    bodies->m_aRepresentationItems.GetAt(1)->GetGraphics()->m_usStyle = kQmNoStyle;
+    part->SetPartDefinition(bodies.Get());
+    component->SetProductInformation(new QmProductInformationUgcorvel);
+    component->SetPrototype(part.Get());
+    root->AddChild(component.Get());
+    QmCstPtr<QmModelFile> model = Model(0, {root});
+    QmUgSpecifictreatement t;
+    t.m_pModelFile = model.Get();
+    ASSERT_EQ(t.UpdateTree(), 0);
+    std::vector<uint16_t> styles;
+    for (uint32_t i = 0; i < bodies->m_aRepresentationItems.GetCount(); ++i)
+      styles.push_back(bodies->m_aRepresentationItems.GetAt(i)->GetGraphics()->m_usStyle);
+    // Only the styled entity whose index lies in the root's table changes.
+    EXPECT_EQ(styles, (std::vector<uint16_t>{differ ? greenStyle : blueStyle, kQmNoStyle, blueStyle, blueStyle}));
+    EXPECT_TRUE(componentRecord->m_aValues.empty()) << "the component's table is used once";
+    EXPECT_EQ(rootRecord->m_aValues, rootTable);
+  }
+  // Colours are clamped; an index outside the table is black.
+  QmProductInformationUgcorvel record;
+  record.m_aValues = ownTable;
+  float colour[3];
+  QmUgSpecifictreatement::GetColorFromTable(record, 1, colour);
+  EXPECT_EQ(std::vector<float>(colour, colour + 3), (std::vector<float>{1, 0, 0.5f}));
+  QmUgSpecifictreatement::GetColorFromTable(record, 2, colour);
+  EXPECT_EQ(std::vector<float>(colour, colour + 3), (std::vector<float>{0, 0, 0}));
+  QmUgSpecifictreatement unbound;
+  EXPECT_EQ(unbound.ApplyRootColors(nullptr), -1);
 }
 
 }  // namespace

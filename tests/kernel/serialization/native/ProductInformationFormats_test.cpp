@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -371,6 +372,149 @@ TEST_F(ProductInformationFormatsTest, EachFormatRoundTripsIntoItsClass) {
                                  }),
                 0);
     }
+  }
+}
+
+// The members the records gained after their first block travel from
+// kernel version kQmProductInformationFormatFieldsKernelVersion on. A block
+// of an older kernel is the block that kernel wrote: the same bytes whatever
+// the added members hold, read back with those members at their defaults.
+TEST_F(ProductInformationFormatsTest, AddedMembersTravelFromTheirKernelVersionOnly) {
+  using Cat = QmProductInformationCatcorvel;
+  using Ug = QmProductInformationUgcorvel;
+  using Proe = QmProductInformationProecorvel;
+  using Slw = QmProductInformationSlwcorvel;
+  using Top = QmProductInformationTopcorvel;
+  using Sd = QmProductInformationSdcorvel;
+  using Pdf = QmProductInformationPdfcorvel;
+  const std::vector<FormatCase> added = {
+      Case<Cat>(
+          "Cat", 2, [](Cat& o) { o.m_adSettings[1] = 1e-6; o.m_adSettings[2] = 25.4; },
+          [](const Cat& o) {
+            EXPECT_EQ(o.m_adSettings[1], 1e-6);
+            EXPECT_EQ(o.m_adSettings[2], 25.4);
+          }),
+      Case<Ug>(
+          "Ug", 5,
+          [](Ug& o) {
+            o.m_oFirstLists[TString("body")] = {1, -2, 3};
+            o.m_oSecondLists[TString("ref")] = {};
+          },
+          [](const Ug& o) {
+            ASSERT_EQ(o.m_oFirstLists.size(), 1u);
+            EXPECT_EQ(o.m_oFirstLists.begin()->second, (std::vector<int32_t>{1, -2, 3}));
+            ASSERT_EQ(o.m_oSecondLists.size(), 1u);
+            EXPECT_STREQ(o.m_oSecondLists.begin()->first.GetText(), "ref");
+          }),
+      Case<Proe>(
+          "Proe", 16,
+          [](Proe& o) {
+            o.m_dTolerance = 0.01;
+            o.m_dUnit = 25.4;
+            o.m_oModelName = QmString(u"bracket");
+            o.m_iFileKind = Proe::kPartKind;
+            o.m_iComponentId = 41;
+            o.m_uiRepresentationFlags = 5;
+            o.m_bCutBodies = true;
+          },
+          [](const Proe& o) {
+            EXPECT_EQ(o.m_dTolerance, 0.01);
+            EXPECT_EQ(o.m_dUnit, 25.4);
+            EXPECT_EQ(Text(o.m_oModelName), u"bracket");
+            EXPECT_EQ(o.m_iFileKind, Proe::kPartKind);
+            EXPECT_EQ(o.m_iComponentId, 41);
+            EXPECT_EQ(o.m_uiRepresentationFlags, 5u);
+            EXPECT_TRUE(o.m_bCutBodies);
+          }),
+      Case<Slw>(
+          "Slw", 22,
+          [](Slw& o) {
+            QmSlwConfiguration configuration;
+            configuration.m_oName = QmString(u"Default");
+            configuration.m_uiValue = 3;
+            o.m_aConfigurations = {configuration};
+            QmSlwTokenRecord record;
+            record.m_iFirst = 2;
+            record.m_oName = QmString(u"bolt-1");
+            record.m_aTokens = {QmString(u"Config"), QmString(u"Short")};
+            o.m_aTokenRecords = {record};
+            o.m_oInstanceName = QmString(u"bolt-1");
+            o.m_oFileKey = QmString(u"K7");
+          },
+          [](const Slw& o) {
+            ASSERT_EQ(o.m_aConfigurations.size(), 1u);
+            EXPECT_EQ(Text(o.m_aConfigurations[0].m_oName), u"Default");
+            EXPECT_EQ(o.m_aConfigurations[0].m_uiValue, 3u);
+            ASSERT_EQ(o.m_aTokenRecords.size(), 1u);
+            EXPECT_EQ(o.m_aTokenRecords[0].m_iFirst, 2);
+            EXPECT_EQ(o.m_aTokenRecords[0].m_iSecond, -1);
+            EXPECT_EQ(Text(o.m_aTokenRecords[0].m_oName), u"bolt-1");
+            EXPECT_EQ(Text(o.m_aTokenRecords[0].GetConfigurationName()), u"Short");
+            EXPECT_EQ(Text(o.m_oInstanceName), u"bolt-1");
+            EXPECT_EQ(Text(o.m_oFileKey), u"K7");
+          }),
+      Case<Top>(
+          "Top", 27, [](Top& o) { o.m_dUnit = 1000.0; }, [](const Top& o) { EXPECT_EQ(o.m_dUnit, 1000.0); }),
+      Case<Sd>(
+          "Sd", 28,
+          [](Sd& o) {
+            for (int i = 0; i < 4; ++i) o.m_aiNumbers[i] = i + 1;
+          },
+          [](const Sd& o) {
+            for (int i = 0; i < 4; ++i) EXPECT_EQ(o.m_aiNumbers[i], i + 1);
+          }),
+      Case<Pdf>(
+          "Pdf", 32, [](Pdf& o) { o.m_aiNumbers[0] = -5; o.m_aiNumbers[2] = 9; },
+          [](const Pdf& o) {
+            EXPECT_EQ(o.m_aiNumbers[0], -5);
+            EXPECT_EQ(o.m_aiNumbers[2], 9);
+          }),
+  };
+  const Versions before{kQmKGeomCurrentPRCVersion, kQmProductInformationFormatFieldsKernelVersion - 1};
+  const Versions from{kQmKGeomCurrentPRCVersion, kQmProductInformationFormatFieldsKernelVersion};
+  std::map<int32_t, FormatCase> carried;
+  for (FormatCase& c : FormatCases()) carried.emplace(c.index, c);
+  for (const FormatCase& c : added) {
+    SCOPED_TRACE(c.name);
+    const FormatCase& first = carried.at(c.index);
+    std::unique_ptr<QmProductInformation> plain(CreateProductInformationForFormat(c.index));
+    FillBase(*plain);
+    first.fill(*plain);
+    std::unique_ptr<QmProductInformation> source(plain->Clone());
+    c.fill(*source);
+    const QmProductLoadState state;
+
+    // The older kernel's block: the added members are not there.
+    const Written older = WriteRecord(*source, before, state);
+    EXPECT_EQ(older.bytes, WriteRecord(*plain, before, state).bytes);
+    QmProductLoadState got;
+    std::unique_ptr<QmProductInformation> read = ReadRecord(older, before, got);
+    ASSERT_NE(read, nullptr);
+    first.check(*read);
+    std::unique_ptr<QmProductInformation> defaults(CreateProductInformationForFormat(c.index));
+    FillBase(*defaults);
+    first.fill(*defaults);
+    EXPECT_EQ(WriteRecord(*read, from, state).bytes, WriteRecord(*defaults, from, state).bytes)
+        << "the added members read back at their defaults";
+
+    // The newer block carries them, and every shorter prefix fails.
+    const Written newer = WriteRecord(*source, from, state);
+    EXPECT_NE(newer.bytes, older.bytes);
+    read = ReadRecord(newer, from, got);
+    ASSERT_NE(read, nullptr);
+    first.check(*read);
+    c.check(*read);
+    EXPECT_EQ(WriteRecord(*read, from, state).bytes, newer.bytes);
+    EXPECT_EQ(AcceptedPrefixes(newer, from.version,
+                               [&](QmDeserialization& r) {
+                                 QmProductInformation* scratch = nullptr;
+                                 QmProductLoadState s;
+                                 r.GetFileReadData()->GetOptions().m_uiKernelVersion = from.kernel;
+                                 const int ok = QmNativeProductInformation::Read(r, scratch, s);
+                                 delete scratch;
+                                 return ok;
+                               }),
+              0);
   }
 }
 

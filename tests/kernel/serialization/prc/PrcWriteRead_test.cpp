@@ -28,6 +28,7 @@
 #include "product/QmPartDefinition.h"
 #include "product/QmProductInformationGeneric.h"
 #include "product/QmProductOccurrence.h"
+#include "qmkgeom/QmKGeomVersion.h"
 #include "qmos/File.h"
 #include "qmos/Text.h"
 #include "readers/QmInfoLoadFile.h"
@@ -453,7 +454,7 @@ TEST_F(PrcWriteReadTest, ExportStatuses) {
   EXPECT_EQ(QmWriteModelFilePRC(model, completed), 0);
   EXPECT_EQ(zero.GetOptions().m_uiVersion, 8137u);
   EXPECT_GE(zero.GetOptions().m_uiMinimalVersion, 7094u);
-  EXPECT_EQ(zero.GetOptions().m_uiKernelVersion, 23306u);
+  EXPECT_EQ(zero.GetOptions().m_uiKernelVersion, kQmKGeomCurrentKernelVersion);
 
   // Below 6300 the model travels in its native form, and reads back.
   std::vector<uint8_t> bytes;
