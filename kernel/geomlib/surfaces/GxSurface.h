@@ -197,6 +197,21 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   virtual GxStatus CreateIsoCurveApproximation(GxContext* context, uint32_t direction, double value,
                                                double tolerance, GxBSplineCurve** curve,
                                                const GxExtent2d* extent) const;
+  // The model-space curve that the uv curve (points (u, v, 0)) traces on
+  // the surface over the interval, as one new B-spline curve within the
+  // tolerance, and the largest deviation of its pieces. A straight segment
+  // along an iso-line gives the iso-curve over the segment's range (its
+  // direction and the interval as parameters, deviation 0). Otherwise the
+  // uv curve is cut where it crosses the surface's knot lines below C1
+  // (unless noSplit; for a surface evaluated by the kernel, at the uv
+  // curve's own breaks below C1), each piece of at least 1e-6 is
+  // approximated on the surface's smooth part around it and the pieces are
+  // merged; a curve whose pieces are all shorter is its middle point.
+  // kGxBadArgument for an empty interval, a tolerance that is not positive
+  // or a piece whose smooth domain is a point.
+  virtual GxStatus CreateCurveFromUVCurve(GxContext* context, const GxExtent2d& domain, const GxCurve& uvCurve,
+                                          const GxExtent1d& interval, double tolerance, double* deviation,
+                                          GxBSplineCurve** curve, bool noSplit) const;
   // The continuity of the surface across each distinct knot of the
   // direction (the ends 1), merged over up to five iso-curves running
   // along it, and the smallest value; kGxBadArgument without knots.
@@ -224,6 +239,9 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
                                     double tolerance, bool* onSurface, GxSolution* overlap) const;
 
  protected:
+  // The curve parameters CreateCurveFromUVCurve cuts the uv curve at,
+  // inserted into the sorted splits (values within 1e-6 count once).
+  GxStatus CollectUVCurveSplits(const GxCurve& uvCurve, const GxExtent1d& interval, GxTA<double>& splits) const;
   GxSurface() = default;
   GxSurface(const GxSurface& source) : GxGeometry(source) {}
 };
