@@ -418,3 +418,31 @@ TEST(GxSurfOfRevolution, InvertedPointsGiveBackTheirParametersAndHowUniqueTheyAr
             kGxBadArgument);
   EXPECT_EQ(u, -1);
 }
+
+TEST(GxSurfOfRevolution, ProfilesOffTheAxisPlaneInvertThroughTheirBSplineForm) {
+  // A surface made on the stack has no context of its own: its B-spline
+  // form's partials are evaluated in the thread's.
+  const Frame f;
+  GxContext context(0, 0, 0, 0);
+  GxSurfOfRevolution s(MakeProfile(&context, f, {{1, 0}, {2.5, 1}, {0.5, 2}, {1.5, 3}}, 0.1), f.o, f.x, f.y,
+                       GxExtent2d(0, 0, 360, 1), 0);
+  ASSERT_EQ(s.GetContext(), nullptr);
+  ASSERT_EQ(s.BuildBSplineData(), kGxSuccess);
+  const GxExtent2d extent(0, 0, 360, 1);
+  struct Case {
+    double u, v, off;  // off: distance along the normal
+  };
+  for (const Case& c : std::vector<Case>{{30, 0.3, 0.0}, {200, 0.8, 0.0}, {120, 0.45, 0.05}, {300, 0.6, -0.02}}) {
+    SCOPED_TRACE(c.u);
+    GxVector3d d[4];  // S, Sv, Su, Suv
+    ASSERT_EQ(s.EvaluateAnalyticDerivatives(c.u, c.v, 1, 1, d), kGxSuccess);
+    GxVector3d n = Cross(d[2], d[1]);
+    ASSERT_EQ(n.Normalize(), kGxSuccess);
+    double u = -1, v = -1;
+    uint32_t location = 9;
+    ASSERT_EQ(s.LocatePointParameter(extent, d[0] + c.off * n, 1e-9, &u, &v, &location), kGxSuccess);
+    EXPECT_NEAR(u, c.u, 1e-6);
+    EXPECT_NEAR(v, c.v, 1e-6);
+    EXPECT_EQ(location, kGxLocationUnique);
+  }
+}
