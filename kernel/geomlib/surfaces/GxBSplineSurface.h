@@ -63,11 +63,11 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
                              const GxTA<double>& knotsU, const GxTA<double>& knotsV, const GxTA<double>* weights);
   // Exchanges the roles of u and v: the net is transposed and the closure
   // knowledge follows its direction.
-  GxStatus SwapUV();
+  virtual GxStatus SwapUV();
   // Maps the knots affinely so that the natural domain becomes the target
   // (event 3 only). A closure extent equal to the old domain follows it;
   // another one is forgotten. kGxOutOfMemory without data.
-  GxStatus Reparametrize(const GxExtent2d& target);
+  virtual GxStatus Reparametrize(const GxExtent2d& target);
   // Cuts at t strictly inside the knot range of the direction (0 u, 1 v)
   // into two new owned surfaces; a piece failing the level-1 check is
   // rebuilt from its own definition once. kGxBadArgument for a t not
@@ -78,15 +78,15 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
   // Maps every control point by p' = o + sx px X + sy py Y + sz pz Z (the
   // frame's origin and axes; scales 1 when none are given), between events
   // 3 and 4. Rational points keep their weights.
-  GxStatus Transform(const GxAxis2Placement& frame, const double* scales);
+  GxStatus Transform(const GxAxis2Placement& frame, const double* scales) override;
   // A new surface reflected in the frame's X-Y plane.
   GxStatus CreateMirroredCopy(GxContext* context, const GxAxis2Placement& frame, GxBSplineSurface** copy) const;
   // Restricts the surface to an extent inside its natural domain; bounds
   // within (|b| + 1) x 1e-4 of a knot are moved onto it. The shape over
   // the extent is kept. kGxBadArgument for an extent not inside; the
   // natural domain itself changes nothing.
-  GxStatus TrimToUVDomain(const GxExtent2d& extent);
-  GxStatus SetUVDomain(const GxExtent2d& extent) { return TrimToUVDomain(extent); }
+  virtual GxStatus TrimToUVDomain(const GxExtent2d& extent);
+  virtual GxStatus SetUVDomain(const GxExtent2d& extent) { return TrimToUVDomain(extent); }
 
   // Continuation past the natural domain. The pair clamped onto the extent
   // and where it lay: 0 / 1 beyond u min / u max with v inside, 2 / 3

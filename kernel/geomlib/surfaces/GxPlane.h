@@ -64,6 +64,50 @@ class QM_GEOMLIB_API GxPlane : public GxBSplineSurface {
                          bool firstHit, const GxExtent2d& extent, double tolerance,
                          GxSolutionArray& solutions) const override;
 
+  // Editing in closed form (each change rebuilds the B-spline data).
+  // Transform: the frame composed with the transformation; a uniform
+  // scale multiplies the origin and both parameter scales first;
+  // kGxBadArgument (nothing changed) for scales that are not uniform.
+  GxStatus Transform(const GxAxis2Placement& frame, const double* scales) override;
+  // Stores the extent (the old one kept when the rebuild fails).
+  GxStatus SetUVDomain(const GxExtent2d& extent) override;
+  // SetUVDomain for an extent inside the domain; kGxBadArgument otherwise.
+  GxStatus TrimToUVDomain(const GxExtent2d& extent) override;
+  // The same patch over the target domain: new origin and scales.
+  GxStatus Reparametrize(const GxExtent2d& target) override;
+  // Exchanges the axes, the scales and the domain's directions (the
+  // normal turns over).
+  GxStatus SwapUV() override;
+  // The domain grown to cover the extent.
+  GxStatus ExtendToUVDomain(const GxExtent2d& extent);
+  // Moves the origin to the foot of the point; the scales (1, 1) and the
+  // foot's shift along X and Y (unscaled) are written when asked for.
+  GxStatus RecenterAtPoint(const GxVector3d& point, double scales[2], double shift[2]);
+  // With another plane: both domains grow to hold the other's corners;
+  // unified is set when both changes succeed. Another kind changes nothing.
+  GxStatus UnifyDomainWith(GxSurface& other, bool* unified);
+
+  // Whether the other plane lies in this one within the tolerance: the
+  // smaller of the largest distances of either patch's corners to the
+  // other's plane (written as the deviation when it is within). Another
+  // kind is never coincident.
+  GxStatus IsCoincidentWith(const GxSurface& other, double tolerance, bool* coincident, double* deviation) const;
+  // The exact iso-line as a line whose parameter is the surface parameter
+  // along it, over the domain or the given extent.
+  GxStatus CreateIsoCurveApproximation(GxContext* context, uint32_t direction, double value, double tolerance,
+                                       GxBSplineCurve** curve, const GxExtent2d* extent) const override;
+  // The plane moved by the signed distance along its normal, appended.
+  GxStatus CreateOffsetSurfaces(GxContext* context, double distance, GxTA<GxSurface*>& surfaces) const;
+  // The straight line from the parameters (a, b) along the direction (0:
+  // v changes) to the extent's upper or lower bound, in space or (as a
+  // parameter line) in the parameter plane, over [0, 1]; kGxDegenerate
+  // when it has no length.
+  GxStatus CreateIsoCurveToBoundary(GxContext* context, const GxExtent2d& extent, double a, double b,
+                                    bool parameterLine, bool towardUpper, uint32_t direction, GxCurve** curve) const;
+  // Whether the point's parameters, widened by the offset (a length), reach
+  // the bounds of the infinite plane.
+  GxStatus IsOutsideParameterRange(const GxVector3d& point, bool* outside, const double* offset) const;
+
   const GxAxis2Placement& GetFrame() const { return m_oFrame; }
   void GetParameterScales(double* su, double* sv) const { *su = m_dScaleU, *sv = m_dScaleV; }
   GxStatus SetParameterScales(double su, double sv);
