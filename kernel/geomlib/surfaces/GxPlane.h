@@ -9,6 +9,8 @@
 #include "geomlib/base/GxAxis2Placement.h"
 #include "geomlib/surfaces/GxBSplineSurface.h"
 
+struct GxAnalyticIntersection;
+
 inline constexpr uint32_t kGxClassPlane = 15011;
 inline constexpr double kGxUnboundedRange = 12345.0;
 
@@ -107,6 +109,15 @@ class QM_GEOMLIB_API GxPlane : public GxBSplineSurface {
   // Whether the point's parameters, widened by the offset (a length), reach
   // the bounds of the infinite plane.
   GxStatus IsOutsideParameterRange(const GxVector3d& point, bool* outside, const double* offset) const;
+
+  // The plane over the extent met with the other plane over its extent:
+  // the common segment as a line over [0, 1] (the whole line over
+  // [-12345, 12345] when either plane is infinite); nothing for planes
+  // apart or parallel; the not-handled flag for coincident ones. The
+  // tolerance (default 1e-6 of the patch's size) widens touching patches.
+  GxStatus IntersectWithPlane(GxContext* context, const GxExtent2d& extent, const GxPlane& other,
+                              const GxExtent2d& otherExtent, const double* tolerance,
+                              GxAnalyticIntersection& answer) const;
 
   const GxAxis2Placement& GetFrame() const { return m_oFrame; }
   void GetParameterScales(double* su, double* sv) const { *su = m_dScaleU, *sv = m_dScaleV; }
