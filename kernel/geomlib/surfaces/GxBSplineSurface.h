@@ -128,6 +128,10 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
   // clamped surface; all zero without data.
   GxExtent2d GetNaturalUVDomain() const override;
   GxStatus Copy(GxContext* context, GxSurface** copy) const override;
+  // A plain B-spline surface that is a plane or a cone is copied as one;
+  // any other surface as itself.
+  GxStatus CreateSimplifiedCopy(GxContext* context, GxSurface** copy) const override;
+
   // Multiplicities at most degree + 1 at the ends and the degree inside;
   // levels 1 and 2 check the whole data as well. reason 2 when invalid.
   bool PassesValidityCheck(uint32_t level, uint32_t* reason) const override;

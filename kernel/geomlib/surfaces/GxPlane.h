@@ -38,6 +38,12 @@ class QM_GEOMLIB_API GxPlane : public GxBSplineSurface {
   static GxStatus CreateFromOriginAndNormal(GxContext* context, const GxVector3d& origin, const GxVector3d& normal,
                                             GxPlane*& plane);
 
+  // 1 and a new plane when the surface is a non-rational bilinear patch
+  // whose partials are perpendicular at two opposite corners with one
+  // normal there (the plane keeps a copy of its data); 0 and no plane
+  // otherwise.
+  static uint32_t CreateFromBilinearSurface(GxContext* context, const GxBSplineSurface& surface, GxPlane** plane);
+
   GxStatus Copy(GxContext* context, GxSurface** copy) const override;
   GxStatus BuildBSplineData() override;
   // Parameters are clamped into the domain.

@@ -69,6 +69,10 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   // a kind that cannot copy itself.
   virtual GxStatus Copy(GxContext* context, GxSurface** copy) const;
 
+  // The simplest surface of the same shape, owned by the caller: a copy
+  // here.
+  virtual GxStatus CreateSimplifiedCopy(GxContext* context, GxSurface** copy) const;
+
   // The unit normal; where Su x Sv vanishes, the first usable normal of a
   // growing neighbourhood (toward the sides first). A normal that cannot
   // be found at all is the zero vector with kGxSuccess.
