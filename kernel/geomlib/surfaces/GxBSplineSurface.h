@@ -109,6 +109,18 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
   GxStatus ComputeUnitNormalWithExtension(double u, double v, uint32_t sideU, uint32_t sideV, bool extend,
                                           GxVector3d* normal) const;
 
+  // Point projection that may find a foot on the linear continuation past
+  // the natural domain (types 0 and 3, the nearest points; kGxBadArgument
+  // for another). With extend
+  // clear, SolvePointDistance over the extent. With it set, the feet over
+  // the natural domain whose normal line holds the point are kept; from
+  // the others Gauss-Newton steps on the continuation find the foot beyond
+  // the edge (type 0 keeps it only within the tolerance). With a distance,
+  // feet at that distance are looked for. When nothing is found, the feet
+  // over the domain are appended.
+  virtual GxStatus ProjectPointWithExtension(const GxExtent2d& extent, uint32_t type, const GxVector3d& point,
+                                             double tolerance, const double* distance, bool allSolutions, bool extend,
+                                             GxSolutionArray& solutions) const;
   const GwSurface* GetSurfaceData() const { return m_pSurface; }
   bool IsBorrowed() const { return m_uiBorrowed != 0; }
   int32_t GetDegree(uint32_t direction) const override;

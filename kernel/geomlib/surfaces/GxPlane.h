@@ -66,6 +66,12 @@ class QM_GEOMLIB_API GxPlane : public GxBSplineSurface {
                               const double* distanceBound, bool allSolutions,
                               GxSolutionArray& solutions) const override;
 
+  // The foot of the perpendicular, not clamped, whatever the other
+  // arguments.
+  GxStatus ProjectPointWithExtension(const GxExtent2d& extent, uint32_t type, const GxVector3d& point,
+                                     double tolerance, const double* distance, bool allSolutions, bool extend,
+                                     GxSolutionArray& solutions) const override;
+
   // In closed form; a line parallel to the plane that lies in it goes to
   // the general method.
   GxStatus IntersectLine(const GxVector3d& point, const GxVector3d& direction, const GxExtent1d* interval,
