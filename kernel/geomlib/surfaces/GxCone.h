@@ -71,6 +71,13 @@ class QM_GEOMLIB_API GxCone : public GxSurfOfRevolution {
   GxStatus IntersectWithCone(GxContext* context, const GxCone& other, const double* tolerance,
                              GxAnalyticIntersection& answer) const;
 
+  // As the surface of revolution; circles then run the other way round.
+  GxStatus SwapUV() override;
+  // The same cone turned about its axis by the angle (degrees) over the
+  // same analytic domain: its point at (u, v) is this cone's at
+  // (u + angle, v). The new cone is the caller's.
+  GxStatus CreateRotatedCone(GxContext* context, double angle, GxCone** cone) const;
+
   double GetRadius1() const { return m_dRadius1; }
   double GetRadius2() const { return m_dRadius2; }
   double GetHalfAngle() const { return m_dHalfAngle; }

@@ -104,6 +104,10 @@ class QM_GEOMLIB_API GxSurfOfRevolution : public GxBSplineSurface {
   GxStatus LocatePointParameter(const GxExtent2d& extent, const GxVector3d& point, double tolerance, double* u,
                                 double* v, uint32_t* location) const;
 
+  // Exchanges the B-spline form's directions; the analytic parameters
+  // stay (angle, profile) and follow the exchanged form.
+  GxStatus SwapUV() override;
+
   const GxCurve* GetProfile() const { return m_pProfile; }
   const GxAxis2Placement& GetFrame() const { return m_oFrame; }
   GxStatus GetFrameStatus() const { return m_uiFrameStatus; }

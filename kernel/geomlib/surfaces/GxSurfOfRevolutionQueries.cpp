@@ -134,3 +134,9 @@ GxStatus GxSurfOfRevolution::LocatePointParameter(const GxExtent2d& extent, cons
   *location = where;
   return kGxSuccess;
 }
+
+GxStatus GxSurfOfRevolution::SwapUV() {
+  const GxStatus status = GxBSplineSurface::SwapUV();
+  if (status == kGxSuccess) m_uiUVSwapped = m_uiUVSwapped != 0 ? 0 : 1;
+  return status;
+}

@@ -446,3 +446,51 @@ TEST(GxSurfOfRevolution, ProfilesOffTheAxisPlaneInvertThroughTheirBSplineForm) {
     EXPECT_EQ(location, kGxLocationUnique);
   }
 }
+
+TEST(GxSurfOfRevolution, SwappedDirectionsAndRotatedCones) {
+  const Frame f;
+  GxContext context(0, 0, 0, 0);
+  // A frustum of radii 1 and 2 over 3 in height and [0, 180] degrees.
+  auto* cone = new (&context) GxCone(f.o, f.x, f.y, 1.0, 2.0, 0.0, 180.0, 3.0, 0, 0, 0);
+  ASSERT_EQ(cone->BuildBSplineData(), kGxSuccess);
+  const GxExtent2d n = cone->GetNaturalUVDomain();
+  const double s = n.UMin() + 0.3 * (n.UMax() - n.UMin()), t = n.VMin() + 0.6 * (n.VMax() - n.VMin());
+  GxVector3d p;
+  ASSERT_EQ(cone->EvaluatePoint(s, t, &p), kGxSuccess);
+  double u0 = 0, v0 = 0;
+  ASSERT_EQ(cone->MapParametersToAnalytic(s, t, &u0, &v0), kGxSuccess);
+  // Exchanged: the B-spline form at (t, s) is the same point with the same
+  // analytic parameters; twice gives the cone back.
+  ASSERT_EQ(cone->SwapUV(), kGxSuccess);
+  EXPECT_EQ(cone->IsUVSwapped(), 1u);
+  EXPECT_EQ(cone->IsReversedSense(), 1u);
+  GxVector3d q;
+  ASSERT_EQ(cone->EvaluatePoint(t, s, &q), kGxSuccess);
+  EXPECT_LT((p - q).Length(), 1e-13);
+  double u = 0, v = 0;
+  ASSERT_EQ(cone->MapParametersToAnalytic(t, s, &u, &v), kGxSuccess);
+  EXPECT_NEAR(u, u0, 1e-9);
+  EXPECT_NEAR(v, v0, 1e-12);
+  ASSERT_EQ(cone->SwapUV(), kGxSuccess);
+  EXPECT_EQ(cone->IsUVSwapped(), 0u);
+  EXPECT_EQ(cone->IsReversedSense(), 0u);
+
+  // Turned by 90 degrees about the axis: S'(u, v) = S(u + 90, v).
+  GxCone* turned = nullptr;
+  ASSERT_EQ(cone->CreateRotatedCone(&context, 90.0, &turned), kGxSuccess);
+  ASSERT_NE(turned, nullptr);
+  EXPECT_EQ(turned->GetAnalyticDomain().UMax(), 180.0);
+  EXPECT_EQ(turned->GetAnalyticDomain().VMax(), 3.0);
+  EXPECT_DOUBLE_EQ(turned->GetRadius2(), 2.0);
+  for (double a : {0.0, 45.0, 90.0}) {
+    for (double h : {0.0, 1.5, 3.0}) {
+      GxVector3d x, y;
+      ASSERT_EQ(turned->EvaluateAnalyticPoint(a, h, &x), kGxSuccess);
+      ASSERT_EQ(cone->EvaluateAnalyticPoint(a + 90.0, h, &y), kGxSuccess);
+      EXPECT_LT((x - y).Length(), 1e-12) << a << " " << h;
+    }
+  }
+  ExpectBSplineFormOnTheSurface(*turned, "turned");
+  delete turned;
+  delete cone;
+}
