@@ -115,9 +115,10 @@ class QM_GEOMLIB_API GxPlane : public GxBSplineSurface {
   // The straight line from the parameters (a, b) along the direction (0:
   // v changes) to the extent's upper or lower bound, in space or (as a
   // parameter line) in the parameter plane, over [0, 1]; kGxDegenerate
-  // when it has no length.
+  // when it has no length. The tolerance is not used.
   GxStatus CreateIsoCurveToBoundary(GxContext* context, const GxExtent2d& extent, double a, double b,
-                                    bool parameterLine, bool towardUpper, uint32_t direction, GxCurve** curve) const;
+                                    bool parameterLine, bool towardUpper, uint32_t direction, double tolerance,
+                                    GxCurve** curve) const override;
   // Whether the point's parameters, widened by the offset (a length), reach
   // the bounds of the infinite plane.
   GxStatus IsOutsideParameterRange(const GxVector3d& point, bool* outside, const double* offset) const;

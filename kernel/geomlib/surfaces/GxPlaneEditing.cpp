@@ -220,7 +220,7 @@ GxStatus GxPlane::CreateOffsetSurfaces(GxContext* context, double distance, GxTA
 }
 
 GxStatus GxPlane::CreateIsoCurveToBoundary(GxContext* context, const GxExtent2d& extent, double a, double b,
-                                           bool parameterLine, bool towardUpper, uint32_t direction,
+                                           bool parameterLine, bool towardUpper, uint32_t direction, double,
                                            GxCurve** curve) const {
   if (curve == nullptr || !std::isfinite(a) || !std::isfinite(b)) return kGxBadArgument;
   *curve = nullptr;

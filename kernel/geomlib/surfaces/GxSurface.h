@@ -216,6 +216,15 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   virtual GxStatus CreateCurveFromUVCurve(GxContext* context, const GxExtent2d& domain, const GxCurve& uvCurve,
                                           const GxExtent1d& interval, double tolerance, double* deviation,
                                           GxBSplineCurve** curve, bool noSplit) const;
+  // The piece of the iso-line through (a, b) (direction 0: u fixed) from
+  // the point to the extent's upper or lower bound of the running
+  // parameter, as a new curve: a straight line in the parameter plane
+  // (parameterLine, from the point as given), or the iso-curve within the
+  // tolerance from the point clamped into the extent, running from the
+  // point to the boundary. kGxDegenerate for a point on that bound.
+  virtual GxStatus CreateIsoCurveToBoundary(GxContext* context, const GxExtent2d& extent, double a, double b,
+                                            bool parameterLine, bool towardUpper, uint32_t direction,
+                                            double tolerance, GxCurve** curve) const;
   // The continuity of the surface across each distinct knot of the
   // direction (the ends 1), merged over up to five iso-curves running
   // along it, and the smallest value; kGxBadArgument without knots.

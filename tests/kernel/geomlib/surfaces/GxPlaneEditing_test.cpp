@@ -199,7 +199,7 @@ TEST(GxPlaneEditing, IsoLinesOffsetsAndLinesToTheBoundary) {
   for (bool parameterLine : {false, true}) {
     GxCurve* line = nullptr;
     ASSERT_EQ(plane->CreateIsoCurveToBoundary(&context, plane->GetNaturalUVDomain(), 0.2, 0.3, parameterLine, true, 0,
-                                              &line),
+                                              0.0, &line),
               kGxSuccess);
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->GetDimension(), parameterLine ? 2u : 3u);
@@ -211,7 +211,7 @@ TEST(GxPlaneEditing, IsoLinesOffsetsAndLinesToTheBoundary) {
     delete line;
   }
   GxCurve* none = nullptr;
-  EXPECT_EQ(plane->CreateIsoCurveToBoundary(&context, plane->GetNaturalUVDomain(), 2.0, 1.0, false, true, 1, &none),
+  EXPECT_EQ(plane->CreateIsoCurveToBoundary(&context, plane->GetNaturalUVDomain(), 2.0, 1.0, false, true, 1, 0.0, &none),
             kGxDegenerate);
   EXPECT_EQ(none, nullptr);
 
