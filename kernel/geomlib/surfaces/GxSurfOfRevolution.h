@@ -104,6 +104,12 @@ class QM_GEOMLIB_API GxSurfOfRevolution : public GxBSplineSurface {
   GxStatus LocatePointParameter(const GxExtent2d& extent, const GxVector3d& point, double tolerance, double* u,
                                 double* v, uint32_t* location) const;
 
+  // The same surface turned about its axis by the angle (degrees), its
+  // profile the meridian there: its point at (u, v) is this surface's at
+  // (u + angle, v). It gets its B-spline form when this one has one. The
+  // new surface is the caller's.
+  GxStatus CreateRotatedSurface(GxContext* context, double angle, GxSurfOfRevolution** surface) const;
+
   // Exchanges the B-spline form's directions; the analytic parameters
   // stay (angle, profile) and follow the exchanged form.
   GxStatus SwapUV() override;

@@ -494,3 +494,24 @@ TEST(GxSurfOfRevolution, SwappedDirectionsAndRotatedCones) {
   delete turned;
   delete cone;
 }
+
+TEST(GxSurfOfRevolution, RotatedSurfacesStartAtTheirMeridian) {
+  const Frame f;
+  GxContext context(0, 0, 0, 0);
+  GxSurfOfRevolution s(MakeProfile(&context, f, {{1, 0}, {2.5, 1}, {0.5, 2}, {1.5, 3}}), f.o, f.x, f.y,
+                       GxExtent2d(0, 0, 360, 1), 0);
+  ASSERT_EQ(s.BuildBSplineData(), kGxSuccess);
+  GxSurfOfRevolution* turned = nullptr;
+  ASSERT_EQ(s.CreateRotatedSurface(&context, 200.0, &turned), kGxSuccess);
+  ASSERT_NE(turned, nullptr);
+  ASSERT_NE(turned->GetSurfaceData(), nullptr);
+  for (double a : {0.0, 60.0, 150.0})
+    for (double h : {0.0, 0.5, 1.0}) {
+      GxVector3d x, y;
+      ASSERT_EQ(turned->EvaluateAnalyticPoint(a, h, &x), kGxSuccess);
+      ASSERT_EQ(s.EvaluateAnalyticPoint(a + 200.0, h, &y), kGxSuccess);
+      EXPECT_LT((x - y).Length(), 1e-12) << a << " " << h;
+    }
+  ExpectBSplineFormOnTheSurface(*turned, "turned");
+  delete turned;
+}
