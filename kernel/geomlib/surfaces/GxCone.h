@@ -60,7 +60,7 @@ class QM_GEOMLIB_API GxCone : public GxSurfOfRevolution {
   // axis direction set the not-handled flag. The tolerance (default 1e-6)
   // decides touching and the ends of the height range.
   GxStatus IntersectWithPlane(GxContext* context, const GxPlane& plane, const double* tolerance,
-                              GxAnalyticIntersection& answer) const;
+                              GxAnalyticIntersection& answer) const override;
 
   // The cone met with another in closed form: coaxial cones in circles
   // (coaxial cylinders of one radius in the circles bounding their

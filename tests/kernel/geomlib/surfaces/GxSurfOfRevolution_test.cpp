@@ -13,7 +13,9 @@
 #include "geomlib/base/GxContext.h"
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/surfaces/GxAnalyticIntersection.h"
 #include "geomlib/surfaces/GxCone.h"
+#include "geomlib/surfaces/GxPlane.h"
 #include "GxTestSurfaceShapes.h"
 
 namespace {
@@ -514,4 +516,55 @@ TEST(GxSurfOfRevolution, RotatedSurfacesStartAtTheirMeridian) {
     }
   ExpectBSplineFormOnTheSurface(*turned, "turned");
   delete turned;
+}
+
+TEST(GxSurfOfRevolution, PlanesThroughOrAcrossTheAxisMeetItInMeridiansOrCircles) {
+  const Frame f;
+  GxContext context(0, 0, 0, 0);
+  auto make = [&](double a1) {
+    auto* s = new (&context) GxSurfOfRevolution(MakeProfile(&context, f, {{1, 0}, {2.5, 1}, {0.5, 2}, {1.5, 3}}),
+                                                f.o, f.x, f.y, GxExtent2d(0, 0, a1, 1), 0);
+    EXPECT_EQ(s->BuildBSplineData(), kGxSuccess);
+    return s;
+  };
+  GxSurfOfRevolution* whole = make(360);
+  GxSurfOfRevolution* quarter = make(90);
+  const GxPlane across(f.At(0, 0, 1.5), f.z), through(f.o, f.y), oblique(f.o, f.y + 0.3 * f.z),
+      beside(f.At(0, 2, 0), f.y);
+  struct Case {
+    const char* name;
+    const GxSurfOfRevolution* surface;
+    const GxPlane* plane;
+    uint32_t curves;
+    uint32_t notHandled;
+  };
+  for (const Case& c : {Case{"across", whole, &across, 1, 0}, Case{"through", whole, &through, 2, 0},
+                        Case{"through a quarter turn", quarter, &through, 1, 0},
+                        Case{"oblique", whole, &oblique, 0, 1}, Case{"beside", whole, &beside, 0, 1}}) {
+    SCOPED_TRACE(c.name);
+    GxAnalyticIntersection answer;
+    ASSERT_EQ(c.surface->IntersectWithPlane(&context, *c.plane, nullptr, answer), kGxSuccess);
+    ASSERT_EQ(answer.curves.GetCount(), c.curves);
+    EXPECT_EQ(answer.notHandled, c.notHandled);
+    const GxVector3d n = c.plane->GetFrame().m_oZ, q = c.plane->GetFrame().m_oOrigin;
+    for (uint32_t k = 0; k < answer.curves.GetCount(); ++k) {
+      const GxCurve& curve = *answer.curves[k];
+      GxExtent1d range;
+      curve.GetNaturalInterval(&range);
+      for (int i = 0; i <= 10; ++i) {
+        GxVector3d p;
+        ASSERT_EQ(curve.EvaluatePoint(range.m_dMin + (range.m_dMax - range.m_dMin) * i / 10, &p), kGxSuccess);
+        // In the plane and on the surface.
+        EXPECT_LT(std::fabs(Dot(p - q, n)), 1e-6) << i;
+        GxSolutionArray feet;
+        ASSERT_EQ(c.surface->SolvePointDistance(c.surface->GetNaturalUVDomain(), kGxProblemNearest0, p, 1e-9, nullptr,
+                                                false, feet),
+                  kGxSuccess);
+        ASSERT_EQ(feet.GetCount(), 1u);
+        EXPECT_LT(feet[0].a.value, 1e-6) << i;
+      }
+    }
+  }
+  delete quarter;
+  delete whole;
 }
