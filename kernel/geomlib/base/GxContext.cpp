@@ -109,3 +109,8 @@ void GxDeleteLibraryContext() {
 }
 
 GxQmContext* GxGetLibraryContext() { return g_libraryContext.load(std::memory_order_acquire); }
+
+GxContext* GxThreadContext() {
+  thread_local GxContext context(0, 0, 0, 0);
+  return &context;
+}

@@ -120,6 +120,10 @@ class QM_GEOMLIB_API GxQmContext : public GxContext {
 QM_GEOMLIB_API GxQmContext* GxCreateLibraryContext();
 // Deletes the process-wide library context, if any.
 QM_GEOMLIB_API void GxDeleteLibraryContext();
+// The calling thread's own context, for the work of objects made without
+// one (on the stack or inside another object): made on first use, deleted
+// when the thread ends.
+QM_GEOMLIB_API GxContext* GxThreadContext();
 // The process-wide library context, null before the kernel's start and
 // after its stop.
 QM_GEOMLIB_API GxQmContext* GxGetLibraryContext();

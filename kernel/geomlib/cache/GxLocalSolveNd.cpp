@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geomlib/surfaces/GxDenseMatrix.h"
+
 GxEvalNFunctionsObject::~GxEvalNFunctionsObject() = default;
 
 namespace {
@@ -32,41 +34,27 @@ double stL1(const GxTA<double>& v) {
   return sum;
 }
 
-}  // namespace
-
-GxStatus GxSolveDenseSystem(uint32_t n, GxTA<double>& a, GxTA<double>& b) {
+// The Newton step: the n x n system a x = b (a row by row) solved by the
+// library's LU decomposition, b becoming x. kGxBadArgument for a singular
+// system (a pivot that had to be replaced) or a non-finite step, with b
+// untouched.
+GxStatus SolveStep(uint32_t n, const GxTA<double>& a, GxTA<double>& b) {
   if (a.GetCount() < n * n || b.GetCount() < n) return kGxBadArgument;
-  InlineArray<kInlineMatrix> m;
-  InlineArray<kInlineVector> x;
-  if (!m.Resize(n * n) || !x.Resize(n)) return kGxOutOfMemory;
-  for (uint32_t i = 0; i < n * n; ++i) m.array[i] = a[i];
-  for (uint32_t i = 0; i < n; ++i) x.array[i] = b[i];
-  for (uint32_t c = 0; c < n; ++c) {
-    uint32_t pivot = c;
-    for (uint32_t r = c + 1; r < n; ++r)
-      if (std::fabs(m.array[r * n + c]) > std::fabs(m.array[pivot * n + c])) pivot = r;
-    const double p = m.array[pivot * n + c];
-    if (!std::isfinite(p) || std::fabs(p) < 1e-300) return kGxBadArgument;
-    if (pivot != c) {
-      for (uint32_t k = 0; k < n; ++k) std::swap(m.array[c * n + k], m.array[pivot * n + k]);
-      std::swap(x.array[c], x.array[pivot]);
-    }
-    for (uint32_t r = c + 1; r < n; ++r) {
-      const double factor = m.array[r * n + c] / p;
-      if (factor == 0.0) continue;
-      for (uint32_t k = c; k < n; ++k) m.array[r * n + k] -= factor * m.array[c * n + k];
-      x.array[r] -= factor * x.array[c];
-    }
-  }
-  for (uint32_t i = n; i-- > 0;) {
-    double sum = x.array[i];
-    for (uint32_t k = i + 1; k < n; ++k) sum -= m.array[i * n + k] * x.array[k];
-    x.array[i] = sum / m.array[i * n + i];
+  GxDenseMatrix m(n, n);
+  if (!m.IsAllocated()) return kGxOutOfMemory;
+  for (uint32_t i = 0; i < n; ++i)
+    for (uint32_t k = 0; k < n; ++k) m[i][k] = a[i * n + k];
+  InlineArray<kInlineVector> rhs, x;
+  if (!rhs.Resize(n)) return kGxOutOfMemory;
+  stCopy(rhs.array, b);
+  if (GxSolveLinearSystem(m, rhs.array, &x.array) != kGxSuccess) return kGxBadArgument;
+  for (uint32_t i = 0; i < n; ++i)
     if (!std::isfinite(x.array[i])) return kGxBadArgument;
-  }
-  for (uint32_t i = 0; i < n; ++i) b[i] = x.array[i];
+  stCopy(b, x.array);
   return kGxSuccess;
 }
+
+}  // namespace
 
 GxStatus GxComputeJacobianByDifferences(GxEvalNFunctionsObject& function, const GxTA<double>& parameters,
                                        const GxTA<double>& values, GxTA<double>& jacobian) {
@@ -168,7 +156,7 @@ GxStatus GxLocalSolveNd::Solve(const GxTA<double>& start, double acceptance, boo
       }
     }
     for (uint32_t i = 0; i < n; ++i) d.array[i] = f.array[i];
-    if (GxSolveDenseSystem(n, jac.array, d.array) == kGxBadArgument) break;
+    if (SolveStep(n, jac.array, d.array) != kGxSuccess) break;
 
     double lambda = 1.0;
     bool accept = false;

@@ -28,11 +28,6 @@ QM_GEOMLIB_API GxStatus GxComputeJacobianByDifferences(GxEvalNFunctionsObject& f
                                                        const GxTA<double>& parameters, const GxTA<double>& values,
                                                        GxTA<double>& jacobian);
 
-// Solves the n x n system a x = b in place by elimination with row
-// pivoting (b becomes x); kGxBadArgument for a singular or non-finite
-// system, with b untouched.
-QM_GEOMLIB_API GxStatus GxSolveDenseSystem(uint32_t n, GxTA<double>& a, GxTA<double>& b);
-
 class QM_GEOMLIB_API GxLocalSolveNd {
  public:
   // Result codes.

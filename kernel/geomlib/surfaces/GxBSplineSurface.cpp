@@ -289,7 +289,9 @@ GxStatus GxBSplineSurface::Evaluate(double u, double v, uint32_t ou, uint32_t ov
   if (ou > kGwMaxDegree || ov > kGwMaxDegree) return kGxDegenerate;
   if (!Usable(m_pSurface) || std::isnan(u) || std::isnan(v)) return kGxBadArgument;
   MapIntoDomain(&u, &v);
-  if (GetContext() == nullptr) return kGxOutOfMemory;
+  // The evaluator's tables live in a context: a surface made without one
+  // borrows its thread's.
+  GxContext* context = GetContext() != nullptr ? GetContext() : GxThreadContext();
   // The evaluator goes to order 5; partials above the degree of a
   // non-rational surface are zero.
   const bool rational = m_pSurface->net->rows[0][0].w != kGwNonRationalW;
@@ -301,7 +303,7 @@ GxStatus GxBSplineSurface::Evaluate(double u, double v, uint32_t ou, uint32_t ov
   GxVector3d* rows[kGwMaxDerivativeOrder + 1];
   for (uint32_t k = 0; k <= du; ++k) rows[k] = out + std::size_t{width} * k;
   const uint16_t mode = totalOrder != 0 && du == dv ? 1 : 0;
-  if (GwEvaluateSurfaceDerivatives(GetContext(), m_pSurface, u, v, sideU != 0 ? kGwSideRight : kGwSideLeft,
+  if (GwEvaluateSurfaceDerivatives(context, m_pSurface, u, v, sideU != 0 ? kGwSideRight : kGwSideLeft,
                                    sideV != 0 ? kGwSideRight : kGwSideLeft, mode, du, dv, rows) != 0) {
     return kGxBadArgument;
   }

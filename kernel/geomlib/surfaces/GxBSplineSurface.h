@@ -63,11 +63,11 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
                              const GxTA<double>& knotsU, const GxTA<double>& knotsV, const GxTA<double>* weights);
   // Exchanges the roles of u and v: the net is transposed and the closure
   // knowledge follows its direction.
-  GxStatus SwapUV();
+  virtual GxStatus SwapUV();
   // Maps the knots affinely so that the natural domain becomes the target
   // (event 3 only). A closure extent equal to the old domain follows it;
   // another one is forgotten. kGxOutOfMemory without data.
-  GxStatus Reparametrize(const GxExtent2d& target);
+  virtual GxStatus Reparametrize(const GxExtent2d& target);
   // Cuts at t strictly inside the knot range of the direction (0 u, 1 v)
   // into two new owned surfaces; a piece failing the level-1 check is
   // rebuilt from its own definition once. kGxBadArgument for a t not
@@ -78,15 +78,15 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
   // Maps every control point by p' = o + sx px X + sy py Y + sz pz Z (the
   // frame's origin and axes; scales 1 when none are given), between events
   // 3 and 4. Rational points keep their weights.
-  GxStatus Transform(const GxAxis2Placement& frame, const double* scales);
+  GxStatus Transform(const GxAxis2Placement& frame, const double* scales) override;
   // A new surface reflected in the frame's X-Y plane.
   GxStatus CreateMirroredCopy(GxContext* context, const GxAxis2Placement& frame, GxBSplineSurface** copy) const;
   // Restricts the surface to an extent inside its natural domain; bounds
   // within (|b| + 1) x 1e-4 of a knot are moved onto it. The shape over
   // the extent is kept. kGxBadArgument for an extent not inside; the
   // natural domain itself changes nothing.
-  GxStatus TrimToUVDomain(const GxExtent2d& extent);
-  GxStatus SetUVDomain(const GxExtent2d& extent) { return TrimToUVDomain(extent); }
+  virtual GxStatus TrimToUVDomain(const GxExtent2d& extent);
+  virtual GxStatus SetUVDomain(const GxExtent2d& extent) { return TrimToUVDomain(extent); }
 
   // Continuation past the natural domain. The pair clamped onto the extent
   // and where it lay: 0 / 1 beyond u min / u max with v inside, 2 / 3
@@ -109,6 +109,18 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
   GxStatus ComputeUnitNormalWithExtension(double u, double v, uint32_t sideU, uint32_t sideV, bool extend,
                                           GxVector3d* normal) const;
 
+  // Point projection that may find a foot on the linear continuation past
+  // the natural domain (types 0 and 3, the nearest points; kGxBadArgument
+  // for another). With extend
+  // clear, SolvePointDistance over the extent. With it set, the feet over
+  // the natural domain whose normal line holds the point are kept; from
+  // the others Gauss-Newton steps on the continuation find the foot beyond
+  // the edge (type 0 keeps it only within the tolerance). With a distance,
+  // feet at that distance are looked for. When nothing is found, the feet
+  // over the domain are appended.
+  virtual GxStatus ProjectPointWithExtension(const GxExtent2d& extent, uint32_t type, const GxVector3d& point,
+                                             double tolerance, const double* distance, bool allSolutions, bool extend,
+                                             GxSolutionArray& solutions) const;
   const GwSurface* GetSurfaceData() const { return m_pSurface; }
   bool IsBorrowed() const { return m_uiBorrowed != 0; }
   int32_t GetDegree(uint32_t direction) const override;
@@ -128,6 +140,10 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
   // clamped surface; all zero without data.
   GxExtent2d GetNaturalUVDomain() const override;
   GxStatus Copy(GxContext* context, GxSurface** copy) const override;
+  // A plain B-spline surface that is a plane or a cone is copied as one;
+  // any other surface as itself.
+  GxStatus CreateSimplifiedCopy(GxContext* context, GxSurface** copy) const override;
+
   // Multiplicities at most degree + 1 at the ends and the degree inside;
   // levels 1 and 2 check the whole data as well. reason 2 when invalid.
   bool PassesValidityCheck(uint32_t level, uint32_t* reason) const override;

@@ -4,6 +4,8 @@
 // term as well.
 #include <cmath>
 
+#include "geomlib/curves/GxCurve.h"
+#include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/surfaces/GxBSplineSurface.h"
 
 uint32_t GxBSplineSurface::ClampToExtent(const GxExtent2d& e, double u, double v, double* clampedU,
@@ -89,4 +91,96 @@ GxStatus GxBSplineSurface::ComputeUnitNormalWithExtension(double u, double v, ui
     return kGxSuccess;
   }
   return ComputeUnitNormal(u, v, sideU, sideV, normal);
+}
+
+namespace {
+
+constexpr uint32_t kMaxContinuationSteps = 50;
+
+// The foot of the point on the continued surface by Gauss-Newton steps
+// from (u, v); found when a step becomes negligible.
+GxStatus ProjectOnContinuation(const GxBSplineSurface& s, const GxVector3d& x, double u, double v, bool* found,
+                               double* fu, double* fv, double* distance) {
+  *found = false;
+  for (uint32_t step = 0; step < kMaxContinuationSteps; ++step) {
+    GxVector3d d[4];  // S, Sv, Su, Suv
+    const GxStatus status = s.EvaluateWithExtension(u, v, 1, 1, 1, 1, 0, true, d);
+    if (status != kGxSuccess) return status;
+    const GxVector3d r = d[0] - x;
+    const GxVector3d &su = d[2], &sv = d[1];
+    const double a = Dot(su, su), b = Dot(su, sv), c = Dot(sv, sv);
+    const double det = a * c - b * b;
+    if (!(std::fabs(det) > 1e-30 * (a * c + 1e-300))) return kGxSuccess;
+    const double gu = Dot(su, r), gv = Dot(sv, r);
+    const double du = -(c * gu - b * gv) / det, dv = -(a * gv - b * gu) / det;
+    if (!std::isfinite(du) || !std::isfinite(dv)) return kGxSuccess;
+    u += du;
+    v += dv;
+    if (std::fabs(du) <= 1e-14 * (std::fabs(u) + 1.0) && std::fabs(dv) <= 1e-14 * (std::fabs(v) + 1.0)) {
+      GxVector3d p;
+      if (s.EvaluatePointWithExtension(u, v, true, &p) != kGxSuccess) return kGxSuccess;
+      *found = true;
+      *fu = u;
+      *fv = v;
+      *distance = (p - x).Length();
+      return kGxSuccess;
+    }
+  }
+  return kGxSuccess;
+}
+
+}  // namespace
+
+GxStatus GxBSplineSurface::ProjectPointWithExtension(const GxExtent2d& extent, uint32_t type, const GxVector3d& point,
+                                                     double tolerance, const double* distance, bool allSolutions,
+                                                     bool extend, GxSolutionArray& solutions) const {
+  // The minima (type 3) are the nearest points the general solve finds.
+  if (type != kGxProblemNearest0 && type != kGxProblemNearest) return kGxBadArgument;
+  if (!extend)
+    return SolvePointDistance(extent, kGxProblemNearest0, point, tolerance, distance, allSolutions, solutions);
+  const double t = tolerance > 0.0 && std::isfinite(tolerance) ? tolerance : 1e-9;
+  GxSolutionArray candidates;
+  GxStatus status = SolvePointDistance(GetNaturalUVDomain(), kGxProblemNearest0, point, t, nullptr, true, candidates);
+  if (status != kGxSuccess) return status;
+  // The best candidate first, the others in their order.
+  const uint32_t n = candidates.GetCount();
+  uint32_t best = 0;
+  auto score = [&](const GxSolution& c) {
+    return distance != nullptr ? std::fabs(std::fabs(c.a.value) - *distance) : c.a.value;
+  };
+  for (uint32_t i = 1; i < n; ++i)
+    if (score(candidates[i]) < score(candidates[best])) best = i;
+  for (uint32_t k = 0; k < n; ++k) {
+    const GxSolution& c = candidates[k == 0 ? best : (k <= best ? k - 1 : k)];
+    GxVector3d y, normal;
+    if ((status = EvaluatePoint(c.a.t1, c.a.t2, &y)) != kGxSuccess) return status;
+    if ((status = ComputeUnitNormal(c.a.t1, c.a.t2, 0, 0, &normal)) != kGxSuccess) return status;
+    const GxVector3d w = point - y;
+    const double r = (w - Dot(w, normal) * normal).Length();
+    if (r < t) {
+      // A true foot point: the line from it along the normal holds the point.
+      solutions.Add(c);
+    } else {
+      // The foot lies past the boundary, on the continued surface.
+      bool found = false;
+      double u = 0, v = 0, reached = 0;
+      if ((status = ProjectOnContinuation(*this, point, c.a.t1, c.a.t2, &found, &u, &v, &reached)) != kGxSuccess)
+        return status;
+      if (!found || (distance != nullptr && std::fabs(*distance - reached) > t)) continue;
+      if (type != kGxProblemNearest0 || reached < t) {
+        GxSolution foot{};
+        foot.kind = kGxSolutionPoint;
+        foot.a.value = reached;
+        foot.a.t1 = u;
+        foot.a.t2 = v;
+        foot.curve1 = this;
+        solutions.Add(foot);
+      }
+    }
+    if (solutions.GetCount() == 0) continue;
+    const double last = solutions[solutions.GetCount() - 1].a.value;
+    if (distance == nullptr ? last < t : std::fabs(last - std::fabs(*distance)) < t) break;
+  }
+  if (solutions.GetCount() == 0) solutions.Append(candidates);
+  return kGxSuccess;
 }

@@ -118,3 +118,34 @@ GxStatus GxCone::CreateParallelCircleAtPoint(GxContext* context, const GxVector3
   *circle = made;
   return kGxSuccess;
 }
+
+GxStatus GxCone::SwapUV() {
+  const GxStatus status = GxSurfOfRevolution::SwapUV();
+  if (status == kGxSuccess) m_uiReversedSense = m_uiReversedSense != 0 ? 0 : 1;
+  return status;
+}
+
+GxStatus GxCone::CreateRotatedCone(GxContext* context, double angle, GxCone** cone) const {
+  if (cone == nullptr || !std::isfinite(angle)) return kGxBadArgument;
+  *cone = nullptr;
+  GxAxis2Placement turn;
+  GxStatus status = turn.RotateAboutAxisThroughPoint(angle * kDegree, m_oFrame.m_oOrigin, m_oFrame.m_oZ);
+  GxAxis2Placement frame;
+  if (status == kGxSuccess) status = GxAxis2Placement::Compose(m_oFrame, turn, &frame);
+  if (status != kGxSuccess) return status;
+  GxCone* made = new (context) GxCone(frame.m_oOrigin, frame.m_oX, frame.m_oY, m_dRadius1, m_dHalfAngle, 0, 0);
+  if (made == nullptr) return kGxOutOfMemory;
+  if (made->GetProfile() == nullptr) {
+    delete made;
+    return kGxBadArgument;
+  }
+  // This cone's range of angles and heights, and its radius at the top.
+  made->SetAnalyticDomain(GetAnalyticDomain());
+  made->m_dRadius2 = made->RadiusAtHeight(GetAnalyticDomain().VMax());
+  if ((status = made->BuildBSplineData()) != kGxSuccess) {
+    delete made;
+    return status;
+  }
+  *cone = made;
+  return kGxSuccess;
+}

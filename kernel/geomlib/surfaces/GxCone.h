@@ -60,7 +60,7 @@ class QM_GEOMLIB_API GxCone : public GxSurfOfRevolution {
   // axis direction set the not-handled flag. The tolerance (default 1e-6)
   // decides touching and the ends of the height range.
   GxStatus IntersectWithPlane(GxContext* context, const GxPlane& plane, const double* tolerance,
-                              GxAnalyticIntersection& answer) const;
+                              GxAnalyticIntersection& answer) const override;
 
   // The cone met with another in closed form: coaxial cones in circles
   // (coaxial cylinders of one radius in the circles bounding their
@@ -70,6 +70,13 @@ class QM_GEOMLIB_API GxCone : public GxSurfOfRevolution {
   // not-handled flag. The tolerance defaults to 1e-6 of the cones' size.
   GxStatus IntersectWithCone(GxContext* context, const GxCone& other, const double* tolerance,
                              GxAnalyticIntersection& answer) const;
+
+  // As the surface of revolution; circles then run the other way round.
+  GxStatus SwapUV() override;
+  // The same cone turned about its axis by the angle (degrees) over the
+  // same analytic domain: its point at (u, v) is this cone's at
+  // (u + angle, v). The new cone is the caller's.
+  GxStatus CreateRotatedCone(GxContext* context, double angle, GxCone** cone) const;
 
   double GetRadius1() const { return m_dRadius1; }
   double GetRadius2() const { return m_dRadius2; }

@@ -53,7 +53,14 @@ GxStatus GxDecomposeLU(GxDenseMatrix* matrix, uint32_t* perm) {
   GxDenseMatrix& a = *matrix;
   const uint32_t n = a.GetRows();
   if (n != a.GetColumns() || !a.IsAllocated()) return kGxDegenerate;
-  std::vector<double> scale(n);
+  // Small systems keep their row scales on the stack.
+  double inlineScale[GxDenseMatrix::kInlineSize];
+  std::vector<double> heapScale;
+  double* scale = inlineScale;
+  if (n > GxDenseMatrix::kInlineSize) {
+    heapScale.resize(n);
+    scale = heapScale.data();
+  }
   for (uint32_t i = 0; i < n; ++i) {
     double big = 0;
     for (uint32_t j = 0; j < n; ++j) big = std::max(big, std::fabs(a[i][j]));
@@ -105,8 +112,14 @@ GxStatus GxSolveLinearSystem(const GxDenseMatrix& a, const GxTA<double>& b, GxTA
   if (n > kGxMaxDenseSystem) return kGxDegenerate;
   GxDenseMatrix lu(a);
   if (!lu.IsAllocated()) return kGxOutOfMemory;
-  std::vector<uint32_t> perm(n);
-  const GxStatus status = GxDecomposeLU(&lu, perm.data());
+  uint32_t inlinePerm[GxDenseMatrix::kInlineSize];
+  std::vector<uint32_t> heapPerm;
+  uint32_t* perm = inlinePerm;
+  if (n > GxDenseMatrix::kInlineSize) {
+    heapPerm.resize(n);
+    perm = heapPerm.data();
+  }
+  const GxStatus status = GxDecomposeLU(&lu, perm);
   if (status != kGxSuccess && status != kGxPivotReplaced) return kGxBadArgument;
   GxTA<double>& r = *x;
   for (uint32_t i = 0; i < n; ++i) r[i] = b[i];

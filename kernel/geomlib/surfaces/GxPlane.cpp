@@ -234,3 +234,19 @@ GxStatus GxPlane::IntersectLine(const GxVector3d& point, const GxVector3d& direc
   solutions.Add(s);
   return kGxSuccess;
 }
+
+GxStatus GxPlane::ProjectPointWithExtension(const GxExtent2d&, uint32_t, const GxVector3d& point, double,
+                                            const double*, bool, bool, GxSolutionArray& solutions) const {
+  if (!Finite(point)) return kGxBadArgument;
+  double u = 0, v = 0;
+  ProjectPointToUV(point, &u, &v);
+  const GxVector3d foot = m_oFrame.m_oOrigin + (u * m_dScaleU) * m_oFrame.m_oX + (v * m_dScaleV) * m_oFrame.m_oY;
+  GxSolution s{};
+  s.kind = kGxSolutionPoint;
+  s.a.value = (point - foot).Length();
+  s.a.t1 = u;
+  s.a.t2 = v;
+  s.curve1 = this;
+  solutions.Add(s);
+  return kGxSuccess;
+}

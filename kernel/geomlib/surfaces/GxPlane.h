@@ -9,6 +9,8 @@
 #include "geomlib/base/GxAxis2Placement.h"
 #include "geomlib/surfaces/GxBSplineSurface.h"
 
+struct GxAnalyticIntersection;
+
 inline constexpr uint32_t kGxClassPlane = 15011;
 inline constexpr double kGxUnboundedRange = 12345.0;
 
@@ -36,6 +38,12 @@ class QM_GEOMLIB_API GxPlane : public GxBSplineSurface {
   static GxStatus CreateFromOriginAndNormal(GxContext* context, const GxVector3d& origin, const GxVector3d& normal,
                                             GxPlane*& plane);
 
+  // 1 and a new plane when the surface is a non-rational bilinear patch
+  // whose partials are perpendicular at two opposite corners with one
+  // normal there (the plane keeps a copy of its data); 0 and no plane
+  // otherwise.
+  static uint32_t CreateFromBilinearSurface(GxContext* context, const GxBSplineSurface& surface, GxPlane** plane);
+
   GxStatus Copy(GxContext* context, GxSurface** copy) const override;
   GxStatus BuildBSplineData() override;
   // Parameters are clamped into the domain.
@@ -58,11 +66,71 @@ class QM_GEOMLIB_API GxPlane : public GxBSplineSurface {
                               const double* distanceBound, bool allSolutions,
                               GxSolutionArray& solutions) const override;
 
+  // The foot of the perpendicular, not clamped, whatever the other
+  // arguments.
+  GxStatus ProjectPointWithExtension(const GxExtent2d& extent, uint32_t type, const GxVector3d& point,
+                                     double tolerance, const double* distance, bool allSolutions, bool extend,
+                                     GxSolutionArray& solutions) const override;
+
   // In closed form; a line parallel to the plane that lies in it goes to
   // the general method.
   GxStatus IntersectLine(const GxVector3d& point, const GxVector3d& direction, const GxExtent1d* interval,
                          bool firstHit, const GxExtent2d& extent, double tolerance,
                          GxSolutionArray& solutions) const override;
+
+  // Editing in closed form (each change rebuilds the B-spline data).
+  // Transform: the frame composed with the transformation; a uniform
+  // scale multiplies the origin and both parameter scales first;
+  // kGxBadArgument (nothing changed) for scales that are not uniform.
+  GxStatus Transform(const GxAxis2Placement& frame, const double* scales) override;
+  // Stores the extent (the old one kept when the rebuild fails).
+  GxStatus SetUVDomain(const GxExtent2d& extent) override;
+  // SetUVDomain for an extent inside the domain; kGxBadArgument otherwise.
+  GxStatus TrimToUVDomain(const GxExtent2d& extent) override;
+  // The same patch over the target domain: new origin and scales.
+  GxStatus Reparametrize(const GxExtent2d& target) override;
+  // Exchanges the axes, the scales and the domain's directions (the
+  // normal turns over).
+  GxStatus SwapUV() override;
+  // The domain grown to cover the extent.
+  GxStatus ExtendToUVDomain(const GxExtent2d& extent);
+  // Moves the origin to the foot of the point; the scales (1, 1) and the
+  // foot's shift along X and Y (unscaled) are written when asked for.
+  GxStatus RecenterAtPoint(const GxVector3d& point, double scales[2], double shift[2]);
+  // With another plane: both domains grow to hold the other's corners;
+  // unified is set when both changes succeed. Another kind changes nothing.
+  GxStatus UnifyDomainWith(GxSurface& other, bool* unified);
+
+  // Whether the other plane lies in this one within the tolerance: the
+  // smaller of the largest distances of either patch's corners to the
+  // other's plane (written as the deviation when it is within). Another
+  // kind is never coincident.
+  GxStatus IsCoincidentWith(const GxSurface& other, double tolerance, bool* coincident, double* deviation) const;
+  // The exact iso-line as a line whose parameter is the surface parameter
+  // along it, over the domain or the given extent.
+  GxStatus CreateIsoCurveApproximation(GxContext* context, uint32_t direction, double value, double tolerance,
+                                       GxBSplineCurve** curve, const GxExtent2d* extent) const override;
+  // The plane moved by the signed distance along its normal, appended.
+  GxStatus CreateOffsetSurfaces(GxContext* context, double distance, GxTA<GxSurface*>& surfaces) const;
+  // The straight line from the parameters (a, b) along the direction (0:
+  // v changes) to the extent's upper or lower bound, in space or (as a
+  // parameter line) in the parameter plane, over [0, 1]; kGxDegenerate
+  // when it has no length. The tolerance is not used.
+  GxStatus CreateIsoCurveToBoundary(GxContext* context, const GxExtent2d& extent, double a, double b,
+                                    bool parameterLine, bool towardUpper, uint32_t direction, double tolerance,
+                                    GxCurve** curve) const override;
+  // Whether the point's parameters, widened by the offset (a length), reach
+  // the bounds of the infinite plane.
+  GxStatus IsOutsideParameterRange(const GxVector3d& point, bool* outside, const double* offset) const;
+
+  // The plane over the extent met with the other plane over its extent:
+  // the common segment as a line over [0, 1] (the whole line over
+  // [-12345, 12345] when either plane is infinite); nothing for planes
+  // apart or parallel; the not-handled flag for coincident ones. The
+  // tolerance (default 1e-6 of the patch's size) widens touching patches.
+  GxStatus IntersectWithPlane(GxContext* context, const GxExtent2d& extent, const GxPlane& other,
+                              const GxExtent2d& otherExtent, const double* tolerance,
+                              GxAnalyticIntersection& answer) const;
 
   const GxAxis2Placement& GetFrame() const { return m_oFrame; }
   void GetParameterScales(double* su, double* sv) const { *su = m_dScaleU, *sv = m_dScaleV; }

@@ -17,6 +17,8 @@
 #include "geomlib/surfaces/GxBSplineSurface.h"
 
 class GxBSplineCurve;
+class GxPlane;
+struct GxAnalyticIntersection;
 
 inline constexpr uint32_t kGxClassSurfOfRevolution = 15020;
 // How unique the parameters of an inverted point are.
@@ -103,6 +105,25 @@ class QM_GEOMLIB_API GxSurfOfRevolution : public GxBSplineSurface {
   // angle within the range or the profile no nearest point.
   GxStatus LocatePointParameter(const GxExtent2d& extent, const GxVector3d& point, double tolerance, double* u,
                                 double* v, uint32_t* location) const;
+
+  // The same surface turned about its axis by the angle (degrees), its
+  // profile the meridian there: its point at (u, v) is this surface's at
+  // (u + angle, v). It gets its B-spline form when this one has one. The
+  // new surface is the caller's.
+  GxStatus CreateRotatedSurface(GxContext* context, double angle, GxSurfOfRevolution** surface) const;
+
+  // The surface met with the plane in closed form where the profile lies
+  // in an axis plane: a plane through the axis in the meridians it holds
+  // within the angular range, a plane across the axis in the parallel
+  // circles where the profile crosses it. Any other plane, a plane holding
+  // a straight piece of the profile, or an axis parallel to the plane
+  // beside it sets the not-handled flag.
+  virtual GxStatus IntersectWithPlane(GxContext* context, const GxPlane& plane, const double* tolerance,
+                                      GxAnalyticIntersection& answer) const;
+
+  // Exchanges the B-spline form's directions; the analytic parameters
+  // stay (angle, profile) and follow the exchanged form.
+  GxStatus SwapUV() override;
 
   const GxCurve* GetProfile() const { return m_pProfile; }
   const GxAxis2Placement& GetFrame() const { return m_oFrame; }

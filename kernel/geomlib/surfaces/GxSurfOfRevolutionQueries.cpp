@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "geomlib/base/GxLineGeometry.h"
+#include "geomlib/base/GxAxis2Placement.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/surfaces/GxSurfOfRevolution.h"
@@ -132,5 +133,41 @@ GxStatus GxSurfOfRevolution::LocatePointParameter(const GxExtent2d& extent, cons
   *u = angle;
   *v = t;
   *location = where;
+  return kGxSuccess;
+}
+
+GxStatus GxSurfOfRevolution::SwapUV() {
+  const GxStatus status = GxBSplineSurface::SwapUV();
+  if (status == kGxSuccess) m_uiUVSwapped = m_uiUVSwapped != 0 ? 0 : 1;
+  return status;
+}
+
+GxStatus GxSurfOfRevolution::CreateRotatedSurface(GxContext* context, double angle,
+                                                  GxSurfOfRevolution** surface) const {
+  if (surface == nullptr || !std::isfinite(angle)) return kGxBadArgument;
+  *surface = nullptr;
+  GxCurve* meridian = nullptr;
+  GxStatus status = CreateMeridianCurve(context, angle, &meridian);
+  if (status != kGxSuccess) return status;
+  if (meridian == nullptr) return kGxOutOfMemory;
+  GxAxis2Placement turn, frame;
+  status = turn.RotateAboutAxisThroughPoint(angle / kDegrees, m_oFrame.m_oOrigin, m_oFrame.m_oZ);
+  if (status == kGxSuccess) status = GxAxis2Placement::Compose(m_oFrame, turn, &frame);
+  if (status != kGxSuccess) {
+    delete meridian;
+    return status;
+  }
+  // The new surface owns the meridian from here on.
+  auto* made = new (context) GxSurfOfRevolution(meridian, frame.m_oOrigin, frame.m_oX, frame.m_oY, m_oDomain,
+                                                m_uiUVSwapped);
+  if (made == nullptr) {
+    delete meridian;
+    return kGxOutOfMemory;
+  }
+  if (GetSurfaceData() != nullptr && (status = made->BuildBSplineData()) != kGxSuccess) {
+    delete made;
+    return status;
+  }
+  *surface = made;
   return kGxSuccess;
 }

@@ -69,6 +69,10 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   // a kind that cannot copy itself.
   virtual GxStatus Copy(GxContext* context, GxSurface** copy) const;
 
+  // The simplest surface of the same shape, owned by the caller: a copy
+  // here.
+  virtual GxStatus CreateSimplifiedCopy(GxContext* context, GxSurface** copy) const;
+
   // The unit normal; where Su x Sv vanishes, the first usable normal of a
   // growing neighbourhood (toward the sides first). A normal that cannot
   // be found at all is the zero vector with kGxSuccess.
@@ -197,6 +201,30 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   virtual GxStatus CreateIsoCurveApproximation(GxContext* context, uint32_t direction, double value,
                                                double tolerance, GxBSplineCurve** curve,
                                                const GxExtent2d* extent) const;
+  // The model-space curve that the uv curve (points (u, v, 0)) traces on
+  // the surface over the interval, as one new B-spline curve within the
+  // tolerance, and the largest deviation of its pieces. A straight segment
+  // along an iso-line gives the iso-curve over the segment's range (its
+  // direction and the interval as parameters, deviation 0). Otherwise the
+  // uv curve is cut where it crosses the surface's knot lines below C1
+  // (unless noSplit; for a surface evaluated by the kernel, at the uv
+  // curve's own breaks below C1), each piece of at least 1e-6 is
+  // approximated on the surface's smooth part around it and the pieces are
+  // merged; a curve whose pieces are all shorter is its middle point.
+  // kGxBadArgument for an empty interval, a tolerance that is not positive
+  // or a piece whose smooth domain is a point.
+  virtual GxStatus CreateCurveFromUVCurve(GxContext* context, const GxExtent2d& domain, const GxCurve& uvCurve,
+                                          const GxExtent1d& interval, double tolerance, double* deviation,
+                                          GxBSplineCurve** curve, bool noSplit) const;
+  // The piece of the iso-line through (a, b) (direction 0: u fixed) from
+  // the point to the extent's upper or lower bound of the running
+  // parameter, as a new curve: a straight line in the parameter plane
+  // (parameterLine, from the point as given), or the iso-curve within the
+  // tolerance from the point clamped into the extent, running from the
+  // point to the boundary. kGxDegenerate for a point on that bound.
+  virtual GxStatus CreateIsoCurveToBoundary(GxContext* context, const GxExtent2d& extent, double a, double b,
+                                            bool parameterLine, bool towardUpper, uint32_t direction,
+                                            double tolerance, GxCurve** curve) const;
   // The continuity of the surface across each distinct knot of the
   // direction (the ends 1), merged over up to five iso-curves running
   // along it, and the smallest value; kGxBadArgument without knots.
@@ -224,6 +252,9 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
                                     double tolerance, bool* onSurface, GxSolution* overlap) const;
 
  protected:
+  // The curve parameters CreateCurveFromUVCurve cuts the uv curve at,
+  // inserted into the sorted splits (values within 1e-6 count once).
+  GxStatus CollectUVCurveSplits(const GxCurve& uvCurve, const GxExtent1d& interval, GxTA<double>& splits) const;
   GxSurface() = default;
   GxSurface(const GxSurface& source) : GxGeometry(source) {}
 };

@@ -103,3 +103,42 @@ GxStatus GxBSplineSurface::CreateIsoCurveApproximation(GxContext* context, uint3
   *curve = made;
   return kGxSuccess;
 }
+
+GxStatus GxSurface::CreateIsoCurveToBoundary(GxContext* context, const GxExtent2d& extent, double a, double b,
+                                             bool parameterLine, bool towardUpper, uint32_t direction,
+                                             double tolerance, GxCurve** curve) const {
+  if (curve == nullptr || !std::isfinite(a) || !std::isfinite(b)) return kGxBadArgument;
+  *curve = nullptr;
+  const double lo = direction == 0 ? extent.VMin() : extent.UMin();
+  const double hi = direction == 0 ? extent.VMax() : extent.UMax();
+  const double bound = towardUpper ? hi : lo;
+  if (parameterLine) {
+    const GxVector3d start{a, b, 0.0};
+    const GxVector3d end = direction == 0 ? GxVector3d{a, bound, 0.0} : GxVector3d{bound, b, 0.0};
+    GxBSplineCurve* line = nullptr;
+    const GxStatus status = GxBSplineCurve::CreateLine(context, 2, start, end, line);
+    if (status != kGxSuccess) return status;
+    if (line == nullptr) return kGxOutOfMemory;
+    *curve = line;
+    return kGxSuccess;
+  }
+  const double u = std::clamp(a, extent.UMin(), extent.UMax()), v = std::clamp(b, extent.VMin(), extent.VMax());
+  const double from = direction == 0 ? v : u;
+  GxExtent1d range;
+  range.Add(from);
+  range.Add(bound);
+  if (!(range.m_dMax > range.m_dMin)) return kGxDegenerate;
+  GxBSplineCurve* iso = nullptr;
+  GxStatus status = CreateIsoCurveApproximation(context, direction, direction == 0 ? u : v, tolerance, &iso, &extent);
+  if (status != kGxSuccess) return status;
+  if (iso == nullptr) return kGxOutOfMemory;
+  GxExtent1d reversed;
+  status = iso->Trim(range);
+  if (status == kGxSuccess && !towardUpper) status = iso->Reverse(range, &reversed);
+  if (status != kGxSuccess) {
+    delete iso;
+    return status;
+  }
+  *curve = iso;
+  return kGxSuccess;
+}

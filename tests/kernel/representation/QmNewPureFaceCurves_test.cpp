@@ -178,11 +178,14 @@ TEST_F(QmNewPureFaceCurves, BuildCoEdgeCurveOfALoop) {
     int32_t coEdge;
     bool onSurface;
     uint32_t status;
+    bool bridge = true;  // the registered 3D curve of a UV curve
   };
+  const QmPureFaceCurveServices registered = PureFaceCurveServices();
   const Case cases[] = {
       {"edge curve", 0, 2, false, 0u},
       {"curve on the surface", 0, 0, true, 0u},
-      {"bridge not available", 0, 0, false, 0xFFFFFFFFu},
+      {"the bridge's 3D curve", 0, 0, false, 0u},
+      {"bridge not available", 0, 0, false, 0xFFFFFFFFu, false},
       {"negative loop", -1, 0, true, 0xFFFFFFFFu},
       {"negative co-edge", 0, -1, true, 0xFFFFFFFFu},
       {"co-edge past the loop", 0, 4, true, 0xFFFFFFFFu},
@@ -190,6 +193,7 @@ TEST_F(QmNewPureFaceCurves, BuildCoEdgeCurveOfALoop) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    PureFaceCurveServices().computeCurveFromUVCurve = c.bridge ? registered.computeCurveFromUVCurve : nullptr;
     QmCurve* out = reinterpret_cast<QmCurve*>(&face);
     EXPECT_EQ(face->BuildCoEdgeCurve(1e-3, c.loop, c.coEdge, c.onSurface, out), c.status);
     QmCstPtr<QmCurve> item(out);
@@ -210,7 +214,7 @@ TEST_F(QmNewPureFaceCurves, BuildCoEdgeCurveOfALoop) {
       p = start;
       q = end;
       EXPECT_EQ(QmCurve::GetCurveAndInterval(*item).m_pCurve->GetType(),
-                static_cast<uint32_t>(kQmgTypeCurveOnSurface));
+                static_cast<uint32_t>(c.onSurface ? kQmgTypeCurveOnSurface : kQmgTypeBSplineCurve));
     }
     EXPECT_TRUE(SameSegment(a, b, p, q));
   }

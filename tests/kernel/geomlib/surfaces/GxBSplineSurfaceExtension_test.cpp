@@ -8,7 +8,9 @@
 
 #include "GxTestSurfaceShapes.h"
 #include "geomlib/base/GxContext.h"
+#include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/surfaces/GxBSplineSurface.h"
+#include "geomlib/surfaces/GxPlane.h"
 
 using namespace gxsurf;
 
@@ -107,4 +109,41 @@ TEST(GxBSplineSurfaceExtension, ClosedDirectionsWrapAndCurvedEdgesContinueAlongT
   EXPECT_EQ(point->ComputeUnitNormalWithExtension(0.3, -0.5, 1, 1, true, &n), kGxBadArgument);
   delete point;
   delete cylinder;
+}
+
+TEST(GxBSplineSurfaceExtension, ProjectionsFindFeetBeyondTheEdge) {
+  GxContext context(0, 0, 0, 0);
+  // The patch z = 0 over [0, 1]^2 as a plain B-spline surface, and the same
+  // plane with scales (2, 1).
+  GxBSplineSurface* patch = nullptr;
+  ASSERT_EQ(GxBSplineSurface::CreateWithMultiplicities(
+                &context, 1, 1, gxsurf::Points({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}}),
+                gxsurf::Array<unsigned long>({2, 2}), gxsurf::Array<unsigned long>({2, 2}),
+                gxsurf::Array<double>({0, 1}), gxsurf::Array<double>({0, 1}), nullptr, patch),
+            kGxSuccess);
+  GxPlane* plane = new (&context) GxPlane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 2.0, 1.0, GxExtent2d(0, 0, 0.5, 1));
+  ASSERT_EQ(plane->BuildBSplineData(), kGxSuccess);
+  const GxExtent2d domain(0, 0, 1, 1);
+  // The point 0.3 above the continuation, 0.1 beyond u = 1.
+  const GxVector3d x{1.1, 0.5, 0.3};
+  struct Case {
+    const GxBSplineSurface* surface;
+    uint32_t type;
+    bool extend;
+    double u, distance;
+  };
+  for (const Case& c : {Case{patch, 3, true, 1.1, 0.3}, Case{patch, 3, false, 1.0, std::sqrt(0.1)},
+                        Case{patch, 0, true, 1.0, std::sqrt(0.1)}, Case{plane, 3, false, 0.55, 0.3}}) {
+    SCOPED_TRACE(c.u + c.type + (c.extend ? 10 : 0));
+    GxSolutionArray solutions;
+    const GxExtent2d& extent = c.surface == plane ? plane->GetNaturalUVDomain() : domain;
+    ASSERT_EQ(c.surface->ProjectPointWithExtension(extent, c.type, x, 1e-9, nullptr, false, c.extend, solutions),
+              kGxSuccess);
+    ASSERT_GE(solutions.GetCount(), 1u);
+    EXPECT_NEAR(solutions[0].a.t1, c.u, 1e-9);
+    EXPECT_NEAR(solutions[0].a.t2, 0.5, 1e-9);
+    EXPECT_NEAR(solutions[0].a.value, c.distance, 1e-9);
+  }
+  delete plane;
+  delete patch;
 }

@@ -13,7 +13,9 @@
 #include "geomlib/base/GxContext.h"
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/surfaces/GxAnalyticIntersection.h"
 #include "geomlib/surfaces/GxCone.h"
+#include "geomlib/surfaces/GxPlane.h"
 #include "GxTestSurfaceShapes.h"
 
 namespace {
@@ -417,4 +419,152 @@ TEST(GxSurfOfRevolution, InvertedPointsGiveBackTheirParametersAndHowUniqueTheyAr
   EXPECT_EQ(quarter.LocatePointParameter(GxExtent2d(0, 0, 90, 1), f.At(-2, 0.1, 1), 1e-9, &u, &v, &location),
             kGxBadArgument);
   EXPECT_EQ(u, -1);
+}
+
+TEST(GxSurfOfRevolution, ProfilesOffTheAxisPlaneInvertThroughTheirBSplineForm) {
+  // A surface made on the stack has no context of its own: its B-spline
+  // form's partials are evaluated in the thread's.
+  const Frame f;
+  GxContext context(0, 0, 0, 0);
+  GxSurfOfRevolution s(MakeProfile(&context, f, {{1, 0}, {2.5, 1}, {0.5, 2}, {1.5, 3}}, 0.1), f.o, f.x, f.y,
+                       GxExtent2d(0, 0, 360, 1), 0);
+  ASSERT_EQ(s.GetContext(), nullptr);
+  ASSERT_EQ(s.BuildBSplineData(), kGxSuccess);
+  const GxExtent2d extent(0, 0, 360, 1);
+  struct Case {
+    double u, v, off;  // off: distance along the normal
+  };
+  for (const Case& c : std::vector<Case>{{30, 0.3, 0.0}, {200, 0.8, 0.0}, {120, 0.45, 0.05}, {300, 0.6, -0.02}}) {
+    SCOPED_TRACE(c.u);
+    GxVector3d d[4];  // S, Sv, Su, Suv
+    ASSERT_EQ(s.EvaluateAnalyticDerivatives(c.u, c.v, 1, 1, d), kGxSuccess);
+    GxVector3d n = Cross(d[2], d[1]);
+    ASSERT_EQ(n.Normalize(), kGxSuccess);
+    double u = -1, v = -1;
+    uint32_t location = 9;
+    ASSERT_EQ(s.LocatePointParameter(extent, d[0] + c.off * n, 1e-9, &u, &v, &location), kGxSuccess);
+    EXPECT_NEAR(u, c.u, 1e-6);
+    EXPECT_NEAR(v, c.v, 1e-6);
+    EXPECT_EQ(location, kGxLocationUnique);
+  }
+}
+
+TEST(GxSurfOfRevolution, SwappedDirectionsAndRotatedCones) {
+  const Frame f;
+  GxContext context(0, 0, 0, 0);
+  // A frustum of radii 1 and 2 over 3 in height and [0, 180] degrees.
+  auto* cone = new (&context) GxCone(f.o, f.x, f.y, 1.0, 2.0, 0.0, 180.0, 3.0, 0, 0, 0);
+  ASSERT_EQ(cone->BuildBSplineData(), kGxSuccess);
+  const GxExtent2d n = cone->GetNaturalUVDomain();
+  const double s = n.UMin() + 0.3 * (n.UMax() - n.UMin()), t = n.VMin() + 0.6 * (n.VMax() - n.VMin());
+  GxVector3d p;
+  ASSERT_EQ(cone->EvaluatePoint(s, t, &p), kGxSuccess);
+  double u0 = 0, v0 = 0;
+  ASSERT_EQ(cone->MapParametersToAnalytic(s, t, &u0, &v0), kGxSuccess);
+  // Exchanged: the B-spline form at (t, s) is the same point with the same
+  // analytic parameters; twice gives the cone back.
+  ASSERT_EQ(cone->SwapUV(), kGxSuccess);
+  EXPECT_EQ(cone->IsUVSwapped(), 1u);
+  EXPECT_EQ(cone->IsReversedSense(), 1u);
+  GxVector3d q;
+  ASSERT_EQ(cone->EvaluatePoint(t, s, &q), kGxSuccess);
+  EXPECT_LT((p - q).Length(), 1e-13);
+  double u = 0, v = 0;
+  ASSERT_EQ(cone->MapParametersToAnalytic(t, s, &u, &v), kGxSuccess);
+  EXPECT_NEAR(u, u0, 1e-9);
+  EXPECT_NEAR(v, v0, 1e-12);
+  ASSERT_EQ(cone->SwapUV(), kGxSuccess);
+  EXPECT_EQ(cone->IsUVSwapped(), 0u);
+  EXPECT_EQ(cone->IsReversedSense(), 0u);
+
+  // Turned by 90 degrees about the axis: S'(u, v) = S(u + 90, v).
+  GxCone* turned = nullptr;
+  ASSERT_EQ(cone->CreateRotatedCone(&context, 90.0, &turned), kGxSuccess);
+  ASSERT_NE(turned, nullptr);
+  EXPECT_EQ(turned->GetAnalyticDomain().UMax(), 180.0);
+  EXPECT_EQ(turned->GetAnalyticDomain().VMax(), 3.0);
+  EXPECT_DOUBLE_EQ(turned->GetRadius2(), 2.0);
+  for (double a : {0.0, 45.0, 90.0}) {
+    for (double h : {0.0, 1.5, 3.0}) {
+      GxVector3d x, y;
+      ASSERT_EQ(turned->EvaluateAnalyticPoint(a, h, &x), kGxSuccess);
+      ASSERT_EQ(cone->EvaluateAnalyticPoint(a + 90.0, h, &y), kGxSuccess);
+      EXPECT_LT((x - y).Length(), 1e-12) << a << " " << h;
+    }
+  }
+  ExpectBSplineFormOnTheSurface(*turned, "turned");
+  delete turned;
+  delete cone;
+}
+
+TEST(GxSurfOfRevolution, RotatedSurfacesStartAtTheirMeridian) {
+  const Frame f;
+  GxContext context(0, 0, 0, 0);
+  GxSurfOfRevolution s(MakeProfile(&context, f, {{1, 0}, {2.5, 1}, {0.5, 2}, {1.5, 3}}), f.o, f.x, f.y,
+                       GxExtent2d(0, 0, 360, 1), 0);
+  ASSERT_EQ(s.BuildBSplineData(), kGxSuccess);
+  GxSurfOfRevolution* turned = nullptr;
+  ASSERT_EQ(s.CreateRotatedSurface(&context, 200.0, &turned), kGxSuccess);
+  ASSERT_NE(turned, nullptr);
+  ASSERT_NE(turned->GetSurfaceData(), nullptr);
+  for (double a : {0.0, 60.0, 150.0})
+    for (double h : {0.0, 0.5, 1.0}) {
+      GxVector3d x, y;
+      ASSERT_EQ(turned->EvaluateAnalyticPoint(a, h, &x), kGxSuccess);
+      ASSERT_EQ(s.EvaluateAnalyticPoint(a + 200.0, h, &y), kGxSuccess);
+      EXPECT_LT((x - y).Length(), 1e-12) << a << " " << h;
+    }
+  ExpectBSplineFormOnTheSurface(*turned, "turned");
+  delete turned;
+}
+
+TEST(GxSurfOfRevolution, PlanesThroughOrAcrossTheAxisMeetItInMeridiansOrCircles) {
+  const Frame f;
+  GxContext context(0, 0, 0, 0);
+  auto make = [&](double a1) {
+    auto* s = new (&context) GxSurfOfRevolution(MakeProfile(&context, f, {{1, 0}, {2.5, 1}, {0.5, 2}, {1.5, 3}}),
+                                                f.o, f.x, f.y, GxExtent2d(0, 0, a1, 1), 0);
+    EXPECT_EQ(s->BuildBSplineData(), kGxSuccess);
+    return s;
+  };
+  GxSurfOfRevolution* whole = make(360);
+  GxSurfOfRevolution* quarter = make(90);
+  const GxPlane across(f.At(0, 0, 1.5), f.z), through(f.o, f.y), oblique(f.o, f.y + 0.3 * f.z),
+      beside(f.At(0, 2, 0), f.y);
+  struct Case {
+    const char* name;
+    const GxSurfOfRevolution* surface;
+    const GxPlane* plane;
+    uint32_t curves;
+    uint32_t notHandled;
+  };
+  for (const Case& c : {Case{"across", whole, &across, 1, 0}, Case{"through", whole, &through, 2, 0},
+                        Case{"through a quarter turn", quarter, &through, 1, 0},
+                        Case{"oblique", whole, &oblique, 0, 1}, Case{"beside", whole, &beside, 0, 1}}) {
+    SCOPED_TRACE(c.name);
+    GxAnalyticIntersection answer;
+    ASSERT_EQ(c.surface->IntersectWithPlane(&context, *c.plane, nullptr, answer), kGxSuccess);
+    ASSERT_EQ(answer.curves.GetCount(), c.curves);
+    EXPECT_EQ(answer.notHandled, c.notHandled);
+    const GxVector3d n = c.plane->GetFrame().m_oZ, q = c.plane->GetFrame().m_oOrigin;
+    for (uint32_t k = 0; k < answer.curves.GetCount(); ++k) {
+      const GxCurve& curve = *answer.curves[k];
+      GxExtent1d range;
+      curve.GetNaturalInterval(&range);
+      for (int i = 0; i <= 10; ++i) {
+        GxVector3d p;
+        ASSERT_EQ(curve.EvaluatePoint(range.m_dMin + (range.m_dMax - range.m_dMin) * i / 10, &p), kGxSuccess);
+        // In the plane and on the surface.
+        EXPECT_LT(std::fabs(Dot(p - q, n)), 1e-6) << i;
+        GxSolutionArray feet;
+        ASSERT_EQ(c.surface->SolvePointDistance(c.surface->GetNaturalUVDomain(), kGxProblemNearest0, p, 1e-9, nullptr,
+                                                false, feet),
+                  kGxSuccess);
+        ASSERT_EQ(feet.GetCount(), 1u);
+        EXPECT_LT(feet[0].a.value, 1e-6) << i;
+      }
+    }
+  }
+  delete quarter;
+  delete whole;
 }

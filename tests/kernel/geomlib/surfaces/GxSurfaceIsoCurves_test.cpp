@@ -401,3 +401,45 @@ TEST(GxSurfaceIsoCurves, CurvesAlongIsoLinesMapToStraightParameterLines) {
     delete c;
   delete cylinder;
 }
+
+TEST(GxSurfaceIsoCurves, PiecesOfIsoLinesRunFromThePointToTheBoundary) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* surface = MakeWavySurface(&context);
+  ASSERT_NE(surface, nullptr);
+  const GxExtent2d extent = surface->GetNaturalUVDomain();
+  auto at = [&](double u, double v) {
+    GxVector3d p;
+    EXPECT_EQ(surface->EvaluatePoint(u, v, &p), kGxSuccess);
+    return p;
+  };
+  struct Case {
+    uint32_t direction;
+    bool upper;
+    bool parameterLine;
+    GxVector3d start, end;
+  };
+  for (const Case& c : std::vector<Case>{{0, false, false, at(0.3, 0.4), at(0.3, 0.0)},
+                                         {0, true, false, at(0.3, 0.4), at(0.3, 1.0)},
+                                         {1, true, false, at(0.3, 0.4), at(1.0, 0.4)},
+                                         {1, false, false, at(0.3, 0.4), at(0.0, 0.4)},
+                                         {0, true, true, {0.3, 0.4, 0}, {0.3, 1.0, 0}}}) {
+    SCOPED_TRACE(c.direction * 10 + c.upper * 2 + c.parameterLine);
+    GxCurve* curve = nullptr;
+    ASSERT_EQ(surface->CreateIsoCurveToBoundary(&context, extent, 0.3, 0.4, c.parameterLine, c.upper, c.direction,
+                                                1e-7, &curve),
+              kGxSuccess);
+    ASSERT_NE(curve, nullptr);
+    GxVector3d p, q;
+    double t0 = 0, t1 = 0;
+    curve->GetEndPoints(&p, &q, &t0, &t1);
+    EXPECT_LT((p - c.start).Length(), 1e-6);
+    EXPECT_LT((q - c.end).Length(), 1e-6);
+    EXPECT_EQ(curve->GetDimension(), c.parameterLine ? 2u : 3u);
+    delete curve;
+  }
+  // A point on the bound it would run to has no piece.
+  GxCurve* none = nullptr;
+  EXPECT_EQ(surface->CreateIsoCurveToBoundary(&context, extent, 0.3, 1.0, false, true, 0, 1e-7, &none), kGxDegenerate);
+  EXPECT_EQ(none, nullptr);
+  delete surface;
+}

@@ -1,0 +1,81 @@
+#pragma once
+// GxCrvOnSurf: the 3D curve C(t) = S(u(t), v(t)) that a curve of a
+// surface's parameter plane traces on the surface (the third coordinate of
+// the parameter-space curve is not used). It evaluates exactly through
+// the two objects and becomes a B-spline only through approximation.
+//
+// It holds the parameter-space curve and the surface either by counted
+// reference (each may be shared; a change goes to a private copy of a
+// shared one, and the last release deletes it) or, for a short-lived
+// wrapper, borrowed: then the caller keeps both alive and owns them.
+//
+// The uv domain is the part of the parameter plane the curve lies in: at
+// a knot line, partial derivatives are taken from the side of its middle.
+#include <cstdint>
+
+#include "geomlib/base/GxExport.h"
+#include "geomlib/curves/GxCurve.h"
+
+class GxSurface;
+
+inline constexpr uint32_t kGxClassCrvOnSurf = 15210;
+
+class QM_GEOMLIB_API GxCrvOnSurf : public GxCurve {
+ public:
+  // The domain defaults to the surface's natural domain. Borrowed objects
+  // are neither counted nor deleted.
+  GxCrvOnSurf(GxCurve* uvCurve, GxSurface* surface, const GxExtent2d* domain, bool counted = true);
+  // The same holders, the domain copied; tolerance 0.
+  GxCrvOnSurf(const GxCrvOnSurf& source);
+  GxCrvOnSurf& operator=(const GxCrvOnSurf&) = delete;
+  ~GxCrvOnSurf() override;
+
+  uint32_t GetTypeId() const override { return kGxClassCrvOnSurf; }
+  bool IsKindOf(uint32_t classId) const override { return classId == kGxClassCrvOnSurf || GxCurve::IsKindOf(classId); }
+  const GxCurve* GetUVCurve() const { return m_pUVCurve; }
+  const GxSurface* GetSurface() const { return m_pSurface; }
+  const GxExtent2d& GetUVDomain() const { return m_oDomain; }
+  // The tolerance of the approximations that need none of their own
+  // (below 1e-12: a millionth of the curve's length in five chords).
+  void SetApproximationTolerance(double tolerance) { m_dTolerance = tolerance; }
+
+  bool IsBounded() const override;
+  GxStatus Copy(GxContext* context, GxCurve** copy) const override;
+  // Orders 0 to 2 by the chain rule; higher orders from differences of
+  // the second derivative at a thousandth of the interval (backwards near
+  // its end).
+  GxStatus Evaluate(double t, uint32_t derivatives, bool side, GxVector3d* out) const override;
+  GxStatus EvaluatePoint(double t, GxVector3d* point) const override;
+  // The parameter-space curve's interval and knots.
+  GxExtent1d* GetNaturalInterval(GxExtent1d* interval) const override;
+  GxStatus GetKnots(GxTA<double>& knots, GxTA<unsigned long>* multiplicities) const override;
+  int32_t GetKnotCount() const override;
+  // Changes of the parameter-space curve (a private copy when shared).
+  GxStatus Reverse(const GxExtent1d& interval, GxExtent1d* reversed) override;
+  GxStatus Reparametrize(const GxExtent1d& interval) override;
+  GxStatus Trim(const GxExtent1d& interval) override;
+  // The B-spline approximation over the interval (null: the whole curve)
+  // within the tolerance, the parameter-space curve's knots as breaks;
+  // the deviation reached is written. kGxBadArgument when approximation is
+  // not allowed (the curve has no exact B-spline form).
+  GxStatus CreateSubCurve(GxContext* context, const GxExtent1d* interval, bool approximate, double tolerance,
+                          double* deviation, GxCurve** curve) const;
+  using GxCurve::CreateSubCurve;
+  // The approximation over the whole curve within the stored tolerance.
+  GxStatus CreateApproximation(GxContext* context, double* deviation, GxBSplineCurve** curve) const;
+
+ private:
+  // The breaks of an approximation over [a, b]: a, the distinct knots of
+  // the parameter-space curve strictly inside, b.
+  GxStatus CollectBreaks(const GxExtent1d& range, GxTA<double>& breaks) const;
+  // The parameter-space curve to change: a private copy when it is shared.
+  GxCurve* WritableUVCurve();
+  GxStatus ChangeUVCurve(uint32_t operation, const GxExtent1d& interval, GxExtent1d* reversed);
+  void SideFlags(double u, double v, uint32_t* sideU, uint32_t* sideV) const;
+
+  double m_dTolerance = 0.0;
+  GxCurve* m_pUVCurve;
+  GxSurface* m_pSurface;
+  GxExtent2d m_oDomain;
+  bool m_bCounted;
+};

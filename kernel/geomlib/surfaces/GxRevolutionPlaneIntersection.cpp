@@ -1,0 +1,83 @@
+// A surface of revolution met with a plane through or across its axis.
+#include <cmath>
+#include <initializer_list>
+#include <numbers>
+
+#include "geomlib/base/GxVectorRelations.h"
+#include "geomlib/curves/GxBSplineCurve.h"
+#include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/surfaces/GxAnalyticIntersection.h"
+#include "geomlib/surfaces/GxPlane.h"
+#include "geomlib/surfaces/GxSurfOfRevolution.h"
+
+namespace {
+
+constexpr double kRightAngle = std::numbers::pi / 2;
+constexpr double kAngleTolerance = 1.7453292519943295e-8;  // radians
+constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
+
+}  // namespace
+
+GxStatus GxSurfOfRevolution::IntersectWithPlane(GxContext* context, const GxPlane& plane, const double*,
+                                                GxAnalyticIntersection& answer) const {
+  answer.Clear();
+  const GxVector3d& z = m_oFrame.m_oZ;
+  const GxVector3d& n = plane.GetFrame().m_oZ;
+  const GxVector3d& q0 = plane.GetFrame().m_oOrigin;
+  if (m_uiProfileInAxisPlane == 0 || m_pProfile == nullptr || !(z.SquaredLength() > 1e-24)) return answer.GiveUp();
+  double angle = 0.0;
+  if (z.AngleBetween(n, &angle) != kGxSuccess) return answer.GiveUp();
+  GxStatus status = kGxSuccess;
+  if (std::fabs(angle - kRightAngle) < kAngleTolerance) {
+    // The axis lies along the plane: meridians when it lies in it.
+    if (!(std::fabs(Dot(m_oFrame.m_oOrigin - q0, n)) <= 1e-12)) return answer.GiveUp();
+    const GxVector3d w = Cross(z, n);
+    const double lo = (m_oDomain.UMin() - 1e-6) / kDegreesPerRadian, hi = (m_oDomain.UMax() + 1e-6) / kDegreesPerRadian;
+    for (const GxVector3d& d : {w, -1.0 * w}) {
+      double a = std::atan2(Dot(d, m_oFrame.m_oY), Dot(d, m_oFrame.m_oX));
+      if (a < 0) a += 2 * std::numbers::pi;
+      if (!(a > lo && a < hi)) continue;
+      GxCurve* meridian = nullptr;
+      if ((status = CreateMeridianCurve(context, a * kDegreesPerRadian, &meridian)) != kGxSuccess) {
+        answer.Clear();
+        return status;
+      }
+      if (!answer.Append(meridian, kGxIntersectionCurve)) {
+        answer.Clear();
+        return kGxOutOfMemory;
+      }
+    }
+    return kGxSuccess;
+  }
+  if (!(angle < kAngleTolerance || std::numbers::pi - angle < kAngleTolerance)) return answer.GiveUp();
+  // The plane lies across the axis: a parallel circle at each crossing of
+  // the profile.
+  GxExtent1d interval;
+  m_pProfile->GetNaturalInterval(&interval);
+  GxSolutionArray crossings;
+  if ((status = plane.IntersectCurve(plane.GetNaturalUVDomain(), *m_pProfile, interval, 1e-5, crossings)) !=
+      kGxSuccess)
+    return status;
+  const bool closedProfile = m_pProfile->IsClosed(interval, 1e-9);
+  for (uint32_t i = 0; i < crossings.GetCount(); ++i) {
+    const double t = crossings[i].a.t1;
+    GxVector3d d[3];
+    if ((status = m_pProfile->Evaluate(t, 2, true, d)) != kGxSuccess) {
+      answer.Clear();
+      return status;
+    }
+    // A straight piece of profile lying in the plane: a whole ring of it.
+    if (crossings[i].kind == kGxSolutionRange || (GxIsNearlyPerpendicular(d[1], n, 1e-6) && d[2].Length() < 1e-6))
+      return answer.GiveUp();
+    if (closedProfile && std::fabs(t - interval.m_dMax) <= (std::fabs(t) + 1.0) * 1e-12) continue;
+    GxBSplineCurve* circle = nullptr;
+    if ((status = CreateIsoCurveApproximation(context, m_uiUVSwapped == 0 ? 1 : 0, t, 0.0, &circle, nullptr)) !=
+        kGxSuccess)
+      continue;  // no circle there (the profile meets the axis)
+    if (circle != nullptr && !answer.Append(circle, kGxIntersectionCurve)) {
+      answer.Clear();
+      return kGxOutOfMemory;
+    }
+  }
+  return kGxSuccess;
+}

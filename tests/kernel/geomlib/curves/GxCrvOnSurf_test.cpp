@@ -1,0 +1,189 @@
+// Curves on surfaces: exact evaluation through the surface, derivatives
+// of every order, approximation, and changes that go to a private copy of
+// a shared parameter-space curve.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "geomlib/base/GxContext.h"
+#include "geomlib/curves/GxBSplineCurve.h"
+#include "geomlib/curves/GxCrvOnSurf.h"
+#include "geomlib/surfaces/GxBSplineSurface.h"
+
+namespace {
+
+template <typename T>
+GxTA<T> Array(const std::vector<T>& v) {
+  GxTA<T> a;
+  for (const T& x : v) a.Add(x);
+  return a;
+}
+
+// S(u, v) = (u, v, u^3 + u v) on [0, 1]^2: a cubic in u, linear in v.
+GxBSplineSurface* MakeCubicSheet(GxContext* context) {
+  // The power form u^3 in the Bernstein basis: 0, 0, 0, 1; u v: bilinear.
+  std::vector<GxVector3d> points;
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 2; ++j) {
+      const double u = i / 3.0, v = j;
+      const double cubic = i == 3 ? 1.0 : 0.0;
+      points.push_back({u, v, cubic + u * v});
+    }
+  }
+  GxBSplineSurface* surface = nullptr;
+  EXPECT_EQ(GxBSplineSurface::CreateWithMultiplicities(context, 3, 1, Array(points), Array<unsigned long>({4, 4}),
+                                                       Array<unsigned long>({2, 2}), Array<double>({0, 1}),
+                                                       Array<double>({0, 1}), nullptr, surface),
+            kGxSuccess);
+  return surface;
+}
+
+GxVector3d Sheet(double u, double v) { return {u, v, u * u * u + u * v}; }
+
+// The uv line from (u0, v0) to (u1, v1) over [0, 1].
+GxBSplineCurve* MakeUVLine(GxContext* context, double u0, double v0, double u1, double v1) {
+  GxBSplineCurve* line = nullptr;
+  EXPECT_EQ(GxBSplineCurve::CreateLine(context, 3, {u0, v0, 0.0}, {u1, v1, 0.0}, line), kGxSuccess);
+  return line;
+}
+
+double Distance(const GxVector3d& a, const GxVector3d& b) {
+  const GxVector3d d = a - b;
+  return std::sqrt(Dot(d, d));
+}
+
+}  // namespace
+
+TEST(GxCrvOnSurf, DerivativesOfEveryOrderFollowTheComposedCurve) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* surface = MakeCubicSheet(&context);
+  ASSERT_NE(surface, nullptr);
+  // C(t) = S(0.2 + 0.6 t, 0.1 + 0.5 t): z = u^3 + u v with u' = 0.6, v' = 0.5,
+  // so z' = 3 u^2 u' + u' v + u v', z'' = 6 u u'^2 + 2 u' v', z''' = 6 u'^3.
+  GxBSplineCurve* uv = MakeUVLine(&context, 0.2, 0.1, 0.8, 0.6);
+  ASSERT_NE(uv, nullptr);
+  {
+    // Borrowed: neither counted nor deleted.
+    const GxCrvOnSurf curve(uv, surface, nullptr, false);
+    EXPECT_EQ(uv->GetReferenceCount(), 0u);
+    EXPECT_TRUE(curve.IsKindOf(kGxClassCrvOnSurf));
+    EXPECT_EQ(curve.GetDimension(), 3u);
+    // Near the end, the higher orders take their samples backwards.
+    for (double t : {0.0, 0.35, 0.999999, 1.0}) {
+      SCOPED_TRACE(t);
+      const double u = 0.2 + 0.6 * t, v = 0.1 + 0.5 * t, du = 0.6, dv = 0.5;
+      GxVector3d d[5];
+      ASSERT_EQ(curve.Evaluate(t, 4, true, d), kGxSuccess);
+      EXPECT_LT(Distance(d[0], Sheet(u, v)), 1e-14);
+      EXPECT_LT(Distance(d[1], {du, dv, 3 * u * u * du + du * v + u * dv}), 1e-12);
+      EXPECT_LT(Distance(d[2], {0, 0, 6 * u * du * du + 2 * du * dv}), 1e-11);
+      EXPECT_LT(Distance(d[3], {0, 0, 6 * du * du * du}), 1e-8);
+      EXPECT_LT(Distance(d[4], {0, 0, 0}), 1e-5);
+      GxVector3d p;
+      ASSERT_EQ(curve.EvaluatePoint(t, &p), kGxSuccess);
+      EXPECT_LT(Distance(p, d[0]), 1e-15);
+    }
+  }
+  delete uv;
+  delete surface;
+}
+
+TEST(GxCrvOnSurf, ApproximationsStayWithinTheirTolerance) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* surface = MakeCubicSheet(&context);
+  GxBSplineCurve* uv = MakeUVLine(&context, 0.0, 0.0, 1.0, 1.0);
+  ASSERT_NE(surface, nullptr);
+  ASSERT_NE(uv, nullptr);
+  const GxCrvOnSurf curve(uv, surface, nullptr, false);
+  struct Case {
+    bool whole;
+    double tolerance;
+  };
+  for (const Case& c : {Case{true, 1e-3}, Case{true, 1e-7}, Case{false, 1e-5}}) {
+    const GxExtent1d part{0.25, 0.75};
+    GxCurve* made = nullptr;
+    double deviation = -1.0;
+    ASSERT_EQ(curve.CreateSubCurve(&context, c.whole ? nullptr : &part, true, c.tolerance, &deviation, &made),
+              kGxSuccess);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->IsKindOf(kGxClassBSplineCurve));
+    EXPECT_GE(deviation, 0.0);
+    EXPECT_LE(deviation, c.tolerance);
+    GxExtent1d range;
+    made->GetNaturalInterval(&range);
+    const GxExtent1d want = c.whole ? GxExtent1d{0.0, 1.0} : part;
+    EXPECT_DOUBLE_EQ(range.m_dMin, want.m_dMin);
+    EXPECT_DOUBLE_EQ(range.m_dMax, want.m_dMax);
+    for (int i = 0; i <= 40; ++i) {
+      const double t = want.m_dMin + (want.m_dMax - want.m_dMin) * i / 40.0;
+      GxVector3d p;
+      ASSERT_EQ(made->EvaluatePoint(t, &p), kGxSuccess);
+      EXPECT_LT(Distance(p, Sheet(t, t)), 2.0 * c.tolerance) << t;
+    }
+    delete made;
+  }
+  GxCurve* none = nullptr;
+  double deviation = 0.0;
+  EXPECT_EQ(curve.CreateSubCurve(&context, nullptr, false, 1e-6, &deviation, &none), kGxBadArgument);
+  EXPECT_EQ(none, nullptr);
+
+  // The approximation without a tolerance of its own: a millionth of the
+  // curve's length.
+  GxBSplineCurve* approximation = nullptr;
+  ASSERT_EQ(curve.CreateApproximation(&context, &deviation, &approximation), kGxSuccess);
+  ASSERT_NE(approximation, nullptr);
+  EXPECT_LE(deviation, 1e-6 * curve.ApproximateLength({0.0, 1.0}, 5));
+  delete approximation;
+  delete uv;
+  delete surface;
+}
+
+TEST(GxCrvOnSurf, ChangesGoToAPrivateCopyOfASharedCurve) {
+  GxContext context(0, 0, 0, 0);
+  auto* surface = MakeCubicSheet(&context);
+  auto* uv = MakeUVLine(&context, 0.1, 0.2, 0.9, 0.4);
+  ASSERT_NE(surface, nullptr);
+  ASSERT_NE(uv, nullptr);
+  // Both curves hold the same uv curve; the test holds one more reference.
+  uv->AddReference();
+  surface->AddReference();
+  auto* first = new (&context) GxCrvOnSurf(uv, surface, nullptr);
+  GxCurve* second = nullptr;
+  ASSERT_EQ(first->Copy(&context, &second), kGxSuccess);
+  EXPECT_EQ(uv->GetReferenceCount(), 3u);
+
+  ASSERT_EQ(first->Reparametrize({2.0, 4.0}), kGxSuccess);
+  GxExtent1d a, b;
+  first->GetNaturalInterval(&a);
+  second->GetNaturalInterval(&b);
+  EXPECT_DOUBLE_EQ(a.m_dMin, 2.0);
+  EXPECT_DOUBLE_EQ(a.m_dMax, 4.0);
+  EXPECT_DOUBLE_EQ(b.m_dMin, 0.0);
+  EXPECT_DOUBLE_EQ(b.m_dMax, 1.0);
+  EXPECT_EQ(uv->GetReferenceCount(), 2u);
+  GxVector3d p, q;
+  ASSERT_EQ(first->EvaluatePoint(2.0, &p), kGxSuccess);
+  ASSERT_EQ(second->EvaluatePoint(0.0, &q), kGxSuccess);
+  EXPECT_LT(Distance(p, q), 1e-14);
+  EXPECT_LT(Distance(p, Sheet(0.1, 0.2)), 1e-14);
+
+  // Reversed and trimmed: the same points the other way round.
+  GxExtent1d reversed;
+  ASSERT_EQ(first->Reverse({2.0, 4.0}, &reversed), kGxSuccess);
+  ASSERT_EQ(first->Trim({3.0, 4.0}), kGxSuccess);
+  first->GetNaturalInterval(&a);
+  EXPECT_DOUBLE_EQ(a.m_dMin, 3.0);
+  ASSERT_EQ(first->EvaluatePoint(4.0, &p), kGxSuccess);
+  EXPECT_LT(Distance(p, Sheet(0.1, 0.2)), 1e-12);
+  // The same interval again changes nothing.
+  EXPECT_EQ(first->Trim(a), kGxSuccess);
+
+  delete first;
+  delete second;
+  EXPECT_EQ(uv->GetReferenceCount(), 1u);
+  EXPECT_EQ(surface->GetReferenceCount(), 1u);
+  // The last release deletes.
+  uv->ReleaseReference();
+  surface->ReleaseReference();
+}
