@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "core/QmCascadedAttributes.h"
@@ -16,9 +17,12 @@
 #include "markup/QmMarkupTessParam.h"
 #include "product/QmKernelStart.h"
 #include "product/QmStepSession.h"
+#include "representation/QmCoordinateSystem.h"
 #include "representation/QmRepresentationItem.h"
+#include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmMarkupTessData.h"
 #include "tessellation/anytessdata/QmStoredWTessData.h"
+#include "transformation/QmCartesianTransformation3d.h"
 #include "transformation/QmMatrix.h"
 #include "view/QmDrawingBlock.h"
 
@@ -195,6 +199,36 @@ class WireWalk {
   uint64_t m_uiCounter = 0;
 };
 
+// The turn about z of a transformation's frame: the angle of its x axis,
+// or for an x axis along z that of its y axis; 0 for zero axes.
+double RotationAngle(const QmgVector3d& x, const QmgVector3d& y) {
+  const double s = std::clamp(-x.m_dZ, -1.0, 1.0);
+  if (std::cos(std::asin(s)) < 1e-12) return (y.m_dX == 0.0 && y.m_dY == 0.0) ? 0.0 : std::atan2(-y.m_dX, y.m_dY);
+  return (x.m_dX == 0.0 && x.m_dY == 0.0) ? 0.0 : std::atan2(x.m_dY, x.m_dX);
+}
+
+// The item's own placement into the state (pushed): a Cartesian frame as
+// its 2D move, turn and x and y scale, another transformation by its
+// matrix. False (nothing pushed) without a placement.
+bool PushItemPlacement(const QmRepresentationItem& item, QmMarkupDrawingState& state) {
+  const QmCoordinateSystem* system = item.GetCoordinateSystem();
+  if (system == nullptr || system->GetTransformation().Get() == nullptr) return false;
+  const QmTransformation3d* transformation = system->GetTransformation().Get();
+  state.PushMatrix();
+  if (transformation->IsKindOf(qm::ident::TypeOf<qm::ident::QmCartesianTransformation3d>())) {
+    const auto* cartesian = static_cast<const QmCartesianTransformation3d*>(transformation);
+    const QmgAxis2Placement& frame = cartesian->GetPlacement();
+    const QmgVector3d& scale = cartesian->GetScale();
+    state.Translate(frame.m_origin.m_dX, frame.m_origin.m_dY, 0.0);
+    state.RotateZ(RotationAngle(frame.m_xAxis, frame.m_yAxis) * 180.0 / std::numbers::pi);
+    state.Scale(scale.m_dX, scale.m_dY, 0.0);
+  } else {
+    QmMatrix m;
+    if (transformation->GetMatrix(m) == 0) state.MultiplyMatrix(m);
+  }
+  return true;
+}
+
 }  // namespace
 
 void QmKRiDrawingConverter::CollectStyles(const QmDrawingBlock& block, QmKRiStyleSet& styles,
@@ -253,6 +287,11 @@ uint32_t QmKRiDrawingConverter::Convert(QmStep* entity, QmMarkupTessData& target
   if (item->IsKindOf(qm::ident::TypeOf<qm::ident::QmDrawingBlock>()))
     CollectStyles(*static_cast<const QmDrawingBlock*>(item), styles, parameters);
   QmAnyTessData* stored = item->GetStoredTessellation();
+  if (stored == nullptr) {
+    QmGraphicParameters defaults;
+    if (item->ComputeTessellation(defaults) != 0) return 0;
+    stored = item->GetStoredTessellation();
+  }
   if (stored == nullptr || !stored->IsKindOf(qm::ident::TypeOf<qm::ident::QmStoredW2DTessData>())) return 0;
   auto* wires = static_cast<QmStoredW2DTessData*>(stored);
   if (wires->CheckRecordTree() != 0 || wires->ComputeTotals() != 0) return 0;
@@ -278,8 +317,10 @@ uint32_t QmKRiDrawingConverter::Convert(QmStep* entity, QmMarkupTessData& target
   if (width == 65535.0f) width = styles.m_fWidth;
   if (width == 65535.0f) width = 1.0f;
   target.BeginLineWidth(width);
+  const bool placed = PushItemPlacement(*item, state);
   WireWalk walk(*wires, target, state, first != nullptr ? &styles.m_aRecords : nullptr);
   walk.Walk(*wires->GetWireRecord(-1), 0);
+  if (placed) state.PopMatrix();
   target.EndLineWidth();
   if (stippled) target.EndLineStipple();
   return walk.m_uiWritten;

@@ -26,7 +26,9 @@
 #include "markup/QmMarkupPosition3d.h"
 #include "markup/QmMarkupTessParam.h"
 #include "markup/QmMarkupText.h"
+#include "representation/QmCoordinateSystem.h"
 #include "representation/QmRepresentationItem.h"
+#include "transformation/QmCartesianTransformation3d.h"
 #include "tessellation/QmMarkupTessData.h"
 #include "product/QmKernelStart.h"
 #include "product/QmStepSession.h"
@@ -330,6 +332,25 @@ TEST_F(QmKRiGraphicsItems, DrawingEntitiesKeepTheirStyles) {
   QmMarkupTessData once;
   EXPECT_EQ(QmKRiDrawingConverter::Convert(uniform.Get(), once, parameters, nullptr), 2u);
   EXPECT_EQ(Trace(once), (std::vector<std::string>{"C 255 0 0", "S", "W 0.50", "L 0 0 1 0", "L 0 1 1 1", "w", "s"}));
+  // The block's own placement, which its wires leave out: moved by
+  // (10, 0) and turned a quarter.
+  QmgAxis2Placement frame;
+  frame.m_origin = QmgVector3d(10, 0, 0);
+  frame.m_xAxis = QmgVector3d(0, 1, 0);
+  frame.m_yAxis = QmgVector3d(-1, 0, 0);
+  QmCstPtr<QmCoordinateSystem> system(new QmCoordinateSystem);
+  system->SetTransformation(new QmCartesianTransformation3d(frame, false, 1.0));
+  uniform->SetCoordinateSystemPointer(system.Get());
+  QmMarkupTessData placed;
+  EXPECT_EQ(QmKRiDrawingConverter::Convert(uniform.Get(), placed, parameters, nullptr), 2u);
+  EXPECT_EQ(OfKind(ReadEntities(placed), qm::test::kPolyline).size(), 2u);
+  EXPECT_EQ(Trace(placed)[3], "L 10 0 10 1");
+  EXPECT_EQ(Trace(placed)[4], "L 9 0 9 1");
+  // A block without a tessellation is tessellated first.
+  QmCstPtr<QmDrawingBlock> fresh(new QmDrawingBlock);
+  fresh->AddEntity(Segment(0, 0, 2, 0).Get());
+  QmMarkupTessData made;
+  EXPECT_EQ(QmKRiDrawingConverter::Convert(fresh.Get(), made, parameters, nullptr), 1u);
   // The stipple block names a session line style drawn with the dashes of
   // the pattern the stipple stands for.
   for (const qm::test::DrawnEntity& e : qm::test::ReadEntities(once))
