@@ -197,3 +197,29 @@ QmMarkupTessData* QmDimensionLineParts::GetExtensionLineDrawing(const QmMarkupTe
   if ((index == 1 ? m_pExtensionLine2 : m_pExtensionLine1).Get() == nullptr) return nullptr;
   return slot < parameters.m_aLeaderDrawings.size() ? parameters.m_aLeaderDrawings[slot].Get() : nullptr;
 }
+
+bool QmDimensionLineParts::IsMeasuredAlongExtensionLine() const {
+  return m_uiDimensionType == 5 || (m_uiDimensionType == 9 && m_pArrow1.Get() == nullptr);
+}
+
+bool QmDimensionLineParts::MeasureAngleLine(float& length) const {
+  const QmKRiDimensionWire* e1 = m_pExtensionLine1.Get();
+  const QmKRiDimensionWire* e2 = m_pExtensionLine2.Get();
+  if (m_uiDimensionType != 4 || m_aDimensionLinePoints.GetCount() < 2 || e1 == nullptr || e2 == nullptr ||
+      e1->m_aPoints.GetCount() < 2 || e2->m_aPoints.GetCount() < 2)
+    return false;
+  const QmgVector2d a = m_aDimensionLinePoints[0], b = m_aDimensionLinePoints[1];
+  length = static_cast<float>(std::hypot(a.m_dX - b.m_dX, a.m_dY - b.m_dY));
+  return true;
+}
+
+bool QmDimensionLineParts::MeasureAlongExtensionLine(float& length, uint8_t& overflow) const {
+  const QmKRiDimensionWire* e2 = m_pExtensionLine2.Get();
+  if (e2 == nullptr || e2->m_aPoints.GetCount() < 2) return false;
+  const QmgVector2d a = e2->m_aPoints[0], b = e2->m_aPoints[1];
+  const double x = m_adSymbolSize[0], y = m_adSymbolSize[1];
+  length = static_cast<float>(std::hypot(a.m_dX - b.m_dX, a.m_dY - b.m_dY));
+  overflow = x >= std::fmin(a.m_dX, b.m_dX) && x <= std::fmax(a.m_dX, b.m_dX) && y >= std::fmin(a.m_dY, b.m_dY) &&
+             y <= std::fmax(a.m_dY, b.m_dY);
+  return true;
+}

@@ -92,6 +92,18 @@ class QM_KERNEL_API QmDimensionLineParts {
   // colour of one end.
   void ApplyDimLineEnd(const QmKRiDimLineEnd& end, bool withGaps);
 
+  // Measures of the dimension line that both families take alike.
+  // A radius (type 5) or a diameter drawn with one arrow (type 9): its line
+  // runs along the second extension line.
+  bool IsMeasuredAlongExtensionLine() const;
+  // An angle with both its extension lines: the length is the span of the
+  // first two dimension-line points. False (nothing set) otherwise.
+  bool MeasureAngleLine(float& length) const;
+  // The length of the second extension line, and whether the text position
+  // lies in the box of its two points. False (nothing set) without two
+  // points on it.
+  bool MeasureAlongExtensionLine(float& length, uint8_t& overflow) const;
+
   double m_adSymbolSize[2] = {0.0, 0.0};  // the text position
   QmTArray<QmgVector2d> m_aDimensionLinePoints;
   QmTArray<QmgVector2d> m_aLeaderPoints;

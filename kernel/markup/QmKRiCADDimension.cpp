@@ -82,23 +82,9 @@ void QmKRiCADDimension::MeasureDimensionLine(double frameWidth, double frameHeig
   length = 0.0f;
   overflow = 0;
   const uint32_t n = m_aDimensionLinePoints.GetCount();
-  const QmKRiDimensionWire* e1 = m_pExtensionLine1.Get();
-  const QmKRiDimensionWire* e2 = m_pExtensionLine2.Get();
   const QmgVector2d text{m_adSymbolSize[0], m_adSymbolSize[1]};
-  if (m_uiDimensionType == 4 && n >= 2 && e1 != nullptr && e2 != nullptr && e1->m_aPoints.GetCount() >= 2 &&
-      e2->m_aPoints.GetCount() >= 2) {
-    length = static_cast<float>(Distance(m_aDimensionLinePoints[0], m_aDimensionLinePoints[1]));
-    return;
-  }
-  if (m_uiDimensionType == 5 || (m_uiDimensionType == 9 && m_pArrow1.Get() == nullptr)) {
-    if (e2 != nullptr && e2->m_aPoints.GetCount() >= 2) {
-      const QmgVector2d a = e2->m_aPoints[0], b = e2->m_aPoints[1];
-      length = static_cast<float>(Distance(a, b));
-      overflow = text.m_dX >= std::fmin(a.m_dX, b.m_dX) && text.m_dX <= std::fmax(a.m_dX, b.m_dX) &&
-                 text.m_dY >= std::fmin(a.m_dY, b.m_dY) && text.m_dY <= std::fmax(a.m_dY, b.m_dY);
-      return;
-    }
-  }
+  if (MeasureAngleLine(length)) return;
+  if (IsMeasuredAlongExtensionLine() && MeasureAlongExtensionLine(length, overflow)) return;
   if (n < 2) return;
   double before = 0.0, after = frameWidth;
   if (m_ucTextAlignment == 1) before = after = frameWidth / 2;
@@ -142,8 +128,7 @@ double QmKRiCADDimension::DrawArrow(QmMarkupTessData& tess, const QmMarkupTessPa
       dir = end == 0 ? QmgVector2d{-v.m_dY, v.m_dX} : QmgVector2d{v.m_dY, -v.m_dX};
     }
   } else {
-    if ((m_uiDimensionType == 5 || (m_uiDimensionType == 9 && m_pArrow1.Get() == nullptr)) &&
-        m_uiTextPlacement <= 1) {
+    if (IsMeasuredAlongExtensionLine() && m_uiTextPlacement <= 1) {
       arrow->SetReversed((overflow != 0) != (m_usArrowPosition == 2));
     } else {
       int rule = -1;

@@ -14,38 +14,11 @@ QmKRiDimValue::QmKRiDimValue(double toleranceFactor, const QmStringWithFont& val
                              uint16_t closingChar, QmStringWithFont upperTolerance, QmStringWithFont lowerTolerance,
                              QmStringWithFont before, QmStringWithFont after, QmStringWithFont upperText,
                              QmStringWithFont lowerText, uint8_t symmetric)
-    : m_dUpperDeviation(upperDeviation),
-      m_dLowerDeviation(lowerDeviation),
-      m_bSymmetricTolerance(symmetric),
-      m_dToleranceFactor(toleranceFactor),
-      m_sUpperTolerance(std::move(upperTolerance)),
-      m_sLowerTolerance(std::move(lowerTolerance)),
-      m_usOpeningChar(openingChar),
-      m_usClosingChar(closingChar),
-      m_sBeforeText(std::move(before)),
-      m_sAfterText(std::move(after)),
-      m_sUpperText(std::move(upperText)),
-      m_sLowerText(std::move(lowerText)),
-      m_sValueText(value),
-      m_cFrameExtent(frameExtent),
-      m_cScoreExtent(scoreExtent) {}
+    : QmDimValueTexts(toleranceFactor, value, frameExtent, scoreExtent, upperDeviation, lowerDeviation, openingChar,
+                      closingChar, std::move(upperTolerance), std::move(lowerTolerance), std::move(before),
+                      std::move(after), std::move(upperText), std::move(lowerText), symmetric) {}
 
 QmKRiDimValue::~QmKRiDimValue() = default;
-
-float QmKRiDimValue::GetChainTextAngle(const QmBaseRichText* block) {
-  float angle = -99999.0f;
-  // A chain is walked to its end, at most this many blocks.
-  constexpr uint32_t kMaxBlocks = 1u << 20;
-  for (uint32_t i = 0; block != nullptr && i < kMaxBlocks; ++i, block = block->m_pNext.Get())
-    angle = std::max(angle, block->GetTextAngle());
-  return angle;
-}
-
-float QmKRiDimValue::GetMaxSizeValue() const {
-  float angle = 0.0f;
-  for (const auto& block : m_aBlocks) angle = std::max(angle, GetChainTextAngle(block.Get()));
-  return angle;
-}
 
 void QmKRiDimValue::ComputeSignOffsets(float upperAdvance, float lowerAdvance, float& upperOffset,
                                        float& lowerOffset) {
@@ -86,13 +59,8 @@ QmStringWithFont WithBlank(const QmStringWithFont& text, bool before) {
 
 float QmKRiDimValue::MeasureText(const QmMarkupTessParam& parameters, uint16_t symbol, float& textHeight,
                                  float& valueHeight, const QmToleranceFormat* format) {
-  for (auto& block : m_aBlocks) block = QmCstPtr<QmBaseRichText>();
-  for (auto& metrics : m_aBlockMetrics) metrics = QmRichTextMetrics{};
-  auto build = [&](Block b, const QmStringWithFont& text, float size) {
-    if (text.IsEmpty()) return;
-    m_aBlocks[b] = MakeMarkupRichText(text, parameters, size, 0.0f);
-    m_aBlockMetrics[b] = MeasureMarkupRichText(m_aBlocks[b].Get(), parameters);
-  };
+  ClearBlocks();
+  auto build = [&](Block b, const QmStringWithFont& text, float size) { BuildBlock(b, text, parameters, size); };
   if (symbol != 32) build(kSymbol, Plain(GetSymbolText(symbol)), 1.0f);
   build(kValue, m_sValueText, 1.0f);
   build(kUpperText, m_sUpperText, 1.0f);
@@ -112,19 +80,18 @@ float QmKRiDimValue::MeasureText(const QmMarkupTessParam& parameters, uint16_t s
 }
 
 float QmKRiDimValue::MeasureBlocks(float& textHeight, float& valueHeight, const QmToleranceFormat* format) {
-  auto has = [&](Block b) { return m_aBlocks[b].Get() != nullptr; };
   const QmRichTextMetrics* m = m_aBlockMetrics;
   m_fSymbolWidth = m_fValueWidth = m_fHeight = m_fBeforeWidth = m_fClosingWidth = m_fAfterWidth = 0.0f;
   m_fToleranceWidth = m_fOpeningWidth = m_fTextHeight = m_fBaselineShift = 0.0f;
   m_fUpperTextWidth = m_fLowerTextWidth = 0.0f;
   valueHeight = 0.0f;
   float symbolHeight = 0.0f, symbolAscent = 0.0f, reference = 0.0f;
-  if (has(kSymbol)) {
+  if (Has(kSymbol)) {
     m_fSymbolWidth = m[kSymbol].m_fBoxWidth;
     symbolHeight = m[kSymbol].m_fBoxHeight;
     symbolAscent = m[kSymbol].m_fFirstLineAscent;
   }
-  if (has(kValue)) {
+  if (Has(kValue)) {
     m_fValueWidth = m[kValue].m_fBoxWidth;
     valueHeight = m[kValue].m_fBoxHeight;
     m_fTextHeight = std::max(m_fTextHeight, valueHeight);
@@ -133,32 +100,32 @@ float QmKRiDimValue::MeasureBlocks(float& textHeight, float& valueHeight, const 
   }
   m_fTextHeight = std::max(m_fTextHeight, symbolHeight);
   textHeight = std::max(textHeight, symbolAscent);
-  if (has(kUpperText)) {
+  if (Has(kUpperText)) {
     m_fUpperTextWidth = m[kUpperText].m_fChainWidth;
     textHeight = m[kUpperText].m_fFirstLineAscent;
   }
-  if (has(kLowerText)) {
+  if (Has(kLowerText)) {
     m_fLowerTextWidth = m[kLowerText].m_fChainWidth;
     textHeight = m[kLowerText].m_fFirstLineAscent;
   }
   for (Block b : {kBefore, kAfter}) {
-    if (!has(b)) continue;
+    if (!Has(b)) continue;
     (b == kBefore ? m_fBeforeWidth : m_fAfterWidth) = m[b].m_fBoxWidth;
     m_fTextHeight = std::max(m_fTextHeight, m[b].m_fBoxHeight);
     textHeight = m[b].m_fFirstLineAscent;
   }
   m_fHeight = m_fTextHeight;
-  if (!has(kUpperTolerance) && !has(kLowerTolerance)) m_fToleranceSpacing = 0.0f;
+  if (!Has(kUpperTolerance) && !Has(kLowerTolerance)) m_fToleranceSpacing = 0.0f;
   float stacked = 0.0f;
   for (Block b : {kUpperTolerance, kLowerTolerance}) {
-    if (!has(b)) continue;
+    if (!Has(b)) continue;
     if (reference == 0.0f) reference = m[b].m_fReferenceHeight;
     m_fToleranceWidth = std::max(m_fToleranceWidth, m[b].m_fBoxWidth);
     stacked += m[b].m_fBoxHeight;
   }
   m_fHeight = std::max(m_fHeight, stacked);
-  if (has(kOpening)) m_fOpeningWidth = m[kOpening].m_fBoxWidth;
-  if (has(kClosing)) m_fClosingWidth = m[kClosing].m_fBoxWidth;
+  if (Has(kOpening)) m_fOpeningWidth = m[kOpening].m_fBoxWidth;
+  if (Has(kClosing)) m_fClosingWidth = m[kClosing].m_fBoxWidth;
   if (format != nullptr) {
     const float T = reference != 0.0f ? reference : textHeight;
     if (const auto* simple = dynamic_cast<const QmSimpleToleranceFormat*>(format)) {

@@ -13,6 +13,7 @@
 #include "core/QmMemoryManageableObject.h"
 #include "core/QmTypeIdentity.h"
 #include "markup/QmBaseRichText.h"
+#include "markup/QmDimValueTexts.h"
 #include "markup/QmMarkupRichTextServices.h"
 
 class QmKRiFrame;
@@ -44,25 +45,10 @@ struct QmDimValueDrawing {
   int32_t m_iSeparatorKind = 0;
 };
 
-class QM_KERNEL_API QmKRiDimValue : public QmMemoryManageableObject {
+class QM_KERNEL_API QmKRiDimValue : public QmMemoryManageableObject, public QmDimValueTexts {
   QM_WITHOUT_IDENTITY(QmKRiDimValue)
 
  public:
-  // The text blocks, in member order.
-  enum Block {
-    kSymbol,
-    kValue,
-    kBefore,
-    kAfter,
-    kUpperText,
-    kLowerText,
-    kUpperTolerance,
-    kLowerTolerance,
-    kOpening,
-    kClosing,
-    kBlockCount
-  };
-
   // An empty value (factor 1, no frame, no score line).
   QmKRiDimValue();
   QmKRiDimValue(double toleranceFactor, const QmStringWithFont& value, int8_t frameExtent, uint8_t scoreExtent,
@@ -88,11 +74,6 @@ class QM_KERNEL_API QmKRiDimValue : public QmMemoryManageableObject {
   // at text height T.
   void ApplyToleranceFormatSpacing(float T, const QmSimpleToleranceFormat& format);
   uint32_t GetFrameType() const { return m_uiFrameType; }
-  // The largest text angle (degrees) of the blocks, at least 0: the turn
-  // the dimension gives its values.
-  float GetMaxSizeValue() const;
-  // The largest text angle of a chain of blocks (-99999 for none).
-  static float GetChainTextAngle(const QmBaseRichText* block);
   // The offsets (in font units) that line up the digits of two tolerances
   // whose signs have these advances: the narrower sign's tolerance moves
   // right by the difference, the other not.
@@ -102,40 +83,8 @@ class QM_KERNEL_API QmKRiDimValue : public QmMemoryManageableObject {
   float Draw(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
              const QmDimValueDrawing& drawing, QmKRiFrame& frame);
 
-  double m_dUpperDeviation = 0.0;
-  double m_dLowerDeviation = 0.0;
-  uint8_t m_bSymmetricTolerance = 0;
-  double m_dToleranceFactor = 1.0;
-  QmStringWithFont m_sUpperTolerance;
-  QmStringWithFont m_sLowerTolerance;
-  QmCstPtr<QmBaseRichText> m_aBlocks[kBlockCount];
-  QmRichTextMetrics m_aBlockMetrics[kBlockCount];
   int32_t m_iSideTextAlignment = -1;
-  uint16_t m_usOpeningChar = 0;
-  uint16_t m_usClosingChar = 0;
-  QmStringWithFont m_sBeforeText;
-  QmStringWithFont m_sAfterText;
-  QmStringWithFont m_sUpperText;
-  QmStringWithFont m_sLowerText;
-  QmStringWithFont m_sValueText;
-  float m_fBaselineShift = 0.0f;
-  float m_fToleranceGap = 0.0f;
-  float m_fSymbolWidth = 0.0f;
-  float m_fValueWidth = 0.0f;
-  float m_fToleranceWidth = 0.0f;
   float m_fToleranceSpacing = 0.0f;
-  float m_fOpeningWidth = 0.0f;
   float m_fLowerTextWidth = 0.0f;
   float m_fUpperTextWidth = 0.0f;
-  float m_fClosingWidth = 0.0f;
-  float m_fAfterWidth = 0.0f;
-  float m_fTextHeight = 0.0f;
-  float m_fHeight = 0.0f;
-  float m_fBeforeWidth = 0.0f;
-  float m_fTotalWidth = 0.0f;
-  int8_t m_cFrameExtent = -1;
-  uint8_t m_cScoreExtent = 0;
-  uint32_t m_uiDimensionType = 0;
-  uint32_t m_uiFrameType = 0;
-  uint8_t m_bAlignWithSideTexts = 1;
 };

@@ -13,22 +13,11 @@ QmKRiDimValueCV5::QmKRiDimValueCV5(double toleranceFactor, const QmStringWithFon
                                    QmStringWithFont lowerTolerance, QmStringWithFont before, QmStringWithFont after,
                                    QmStringWithFont upperText, QmStringWithFont lowerText, QmStringWithFont extraText,
                                    uint8_t symmetric)
-    : m_dUpperDeviation(upperDeviation),
-      m_dLowerDeviation(lowerDeviation),
-      m_bSymmetricTolerance(symmetric),
-      m_dToleranceFactor(toleranceFactor),
-      m_sUpperTolerance(std::move(upperTolerance)),
-      m_sLowerTolerance(std::move(lowerTolerance)),
-      m_usOpeningChar(openingChar),
-      m_usClosingChar(closingChar),
-      m_sBeforeText(std::move(before)),
-      m_sAfterText(std::move(after)),
-      m_sUpperText(std::move(upperText)),
-      m_sLowerText(std::move(lowerText)),
-      m_sValueText(value),
-      m_sExtraText(std::move(extraText)),
-      m_cFrameExtent(frameExtent),
-      m_cScoreExtent(scoreExtent) {}
+    : QmDimValueTexts(toleranceFactor, value, frameExtent, scoreExtent, upperDeviation, lowerDeviation, openingChar,
+                      closingChar, std::move(upperTolerance), std::move(lowerTolerance), std::move(before),
+                      std::move(after), std::move(upperText), std::move(lowerText), symmetric) {
+  m_sExtraText = std::move(extraText);
+}
 
 QmKRiDimValueCV5::~QmKRiDimValueCV5() = default;
 
@@ -38,13 +27,8 @@ double QmKRiDimValueCV5::GetDistanceFactor(const QmMarkupTessParam& parameters) 
 
 float QmKRiDimValueCV5::MeasureText(const QmMarkupTessParam& parameters, uint16_t symbol, uint8_t /*symbolAfter*/,
                                     float& textHeight, float& valueHeight, const QmToleranceFormat* format) {
-  for (auto& block : m_aBlocks) block = QmCstPtr<QmBaseRichText>();
-  for (auto& metrics : m_aBlockMetrics) metrics = QmRichTextMetrics{};
-  auto build = [&](Block b, const QmStringWithFont& text, float size) {
-    if (text.IsEmpty()) return;
-    m_aBlocks[b] = MakeMarkupRichText(text, parameters, size, 0.0f);
-    m_aBlockMetrics[b] = MeasureMarkupRichText(m_aBlocks[b].Get(), parameters);
-  };
+  ClearBlocks();
+  auto build = [&](Block b, const QmStringWithFont& text, float size) { BuildBlock(b, text, parameters, size); };
   if (symbol != 32) build(kSymbol, QmStringWithFont(QmKRiDimValue::GetSymbolText(symbol), QmString(u"")), 1.0f);
   build(kValue, m_sValueText, 1.0f);
   build(kUpperText, m_sUpperText, 1.0f);
@@ -180,8 +164,3 @@ float QmKRiDimValueCV5::GetHeight() const {
   return Has(kValue) ? m_aBlockMetrics[kValue].m_fReferenceHeight : m_fHeight;
 }
 
-float QmKRiDimValueCV5::GetMaxSizeValue() const {
-  float angle = 0.0f;
-  for (const auto& block : m_aBlocks) angle = std::max(angle, QmKRiDimValue::GetChainTextAngle(block.Get()));
-  return angle;
-}

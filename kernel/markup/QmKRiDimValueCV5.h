@@ -14,6 +14,7 @@
 #include "core/QmMemoryManageableObject.h"
 #include "core/QmTypeIdentity.h"
 #include "markup/QmBaseRichText.h"
+#include "markup/QmDimValueTexts.h"
 #include "markup/QmKRiDimValue.h"
 #include "markup/QmMarkupRichTextServices.h"
 
@@ -24,26 +25,10 @@ class QmMarkupTessParam;
 class QmSimpleToleranceFormat;
 class QmToleranceFormat;
 
-class QM_KERNEL_API QmKRiDimValueCV5 : public QmMemoryManageableObject {
+class QM_KERNEL_API QmKRiDimValueCV5 : public QmMemoryManageableObject, public QmDimValueTexts {
   QM_WITHOUT_IDENTITY(QmKRiDimValueCV5)
 
  public:
-  // The text blocks, in member order.
-  enum Block {
-    kSymbol,
-    kValue,
-    kBefore,
-    kAfter,
-    kUpperText,
-    kLowerText,
-    kUpperTolerance,
-    kLowerTolerance,
-    kOpening,
-    kClosing,
-    kExtra,
-    kBlockCount
-  };
-
   // An empty value (factor 1, no frame, no score line).
   QmKRiDimValueCV5() = default;
   QmKRiDimValueCV5(double toleranceFactor, const QmStringWithFont& value, int8_t frameExtent, uint8_t scoreExtent,
@@ -71,8 +56,6 @@ class QM_KERNEL_API QmKRiDimValueCV5 : public QmMemoryManageableObject {
   float GetSpacingAbove(const QmMarkupTessParam& parameters) const;
   // The value block's reference height, else the line height.
   float GetHeight() const;
-  // The largest text angle (degrees) of the blocks, at least 0.
-  float GetMaxSizeValue() const;
   // Draws the value about the drawing's origin; frame receives the box of
   // the whole value and totalWidth the drawn width.
   void Draw(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
@@ -82,43 +65,7 @@ class QM_KERNEL_API QmKRiDimValueCV5 : public QmMemoryManageableObject {
   // factor.
   static double GetDistanceFactor(const QmMarkupTessParam& parameters);
 
-  double m_dUpperDeviation = 0.0;
-  double m_dLowerDeviation = 0.0;
-  uint8_t m_bSymmetricTolerance = 0;
-  double m_dToleranceFactor = 1.0;
-  QmStringWithFont m_sUpperTolerance;
-  QmStringWithFont m_sLowerTolerance;
-  QmCstPtr<QmBaseRichText> m_aBlocks[kBlockCount];
-  QmRichTextMetrics m_aBlockMetrics[kBlockCount];
-  uint16_t m_usOpeningChar = 0;
-  uint16_t m_usClosingChar = 0;
-  QmStringWithFont m_sBeforeText;
-  QmStringWithFont m_sAfterText;
-  QmStringWithFont m_sUpperText;
-  QmStringWithFont m_sLowerText;
-  QmStringWithFont m_sValueText;
-  QmStringWithFont m_sExtraText;
-  float m_fBaselineShift = 0.0f;
   float m_fSingleToleranceShift = 0.0f;
-  float m_fToleranceGap = 0.0f;
-  float m_fSymbolWidth = 0.0f;
-  float m_fValueWidth = 0.0f;
-  float m_fToleranceWidth = 0.0f;
-  float m_fOpeningWidth = 0.0f;
-  float m_fClosingWidth = 0.0f;
-  float m_fAfterWidth = 0.0f;
   float m_fExtraWidth = 0.0f;
-  float m_fTextHeight = 0.0f;
-  float m_fHeight = 0.0f;
-  float m_fBeforeWidth = 0.0f;
   float m_fBoxWidth = 0.0f;
-  float m_fTotalWidth = 0.0f;
-  int8_t m_cFrameExtent = -1;
-  uint8_t m_cScoreExtent = 0;
-  uint32_t m_uiDimensionType = 0;
-  uint32_t m_uiFrameType = 0;
-  uint8_t m_bAlignWithSideTexts = 1;
-
- private:
-  bool Has(Block b) const { return m_aBlocks[b].Get() != nullptr; }
 };

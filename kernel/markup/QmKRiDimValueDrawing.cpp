@@ -21,18 +21,17 @@ bool Shown(const QmStringWithFont& tolerance) { return !tolerance.IsEmpty() && t
 
 float QmKRiDimValue::Draw(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
                           const QmDimValueDrawing& d, QmKRiFrame& frame) {
-  auto has = [&](Block b) { return m_aBlocks[b].Get() != nullptr; };
   const QmRichTextMetrics* m = m_aBlockMetrics;
   const float T = d.m_fTextHeight;
   const bool curved = m_uiDimensionType == 3 || m_uiDimensionType == 17;
-  if (m_cFrameExtent == 2 && !has(kUpperText) && !has(kBefore) && !has(kAfter)) m_cFrameExtent = 1;
+  if (m_cFrameExtent == 2 && !Has(kUpperText) && !Has(kBefore) && !Has(kAfter)) m_cFrameExtent = 1;
   const bool framesItems = m_cFrameExtent != -1 || curved;
   const bool framesSides = m_cFrameExtent == 2 || curved;
   const bool framesTolerances = m_cFrameExtent == 1 || m_cFrameExtent == 2 || curved;
 
   double y = d.m_fY, x = d.m_fX;
   if (!d.m_bOnLine) y = -m_fHeight;
-  if (((GetMarkupDisplayFlags(parameters) & 0x30u) == 0x30u || d.m_bBaseline) && has(kValue))
+  if (((GetMarkupDisplayFlags(parameters) & 0x30u) == 0x30u || d.m_bBaseline) && Has(kValue))
     y -= m[kValue].m_fLastLineDescent;
   double W = m_fTotalWidth - (m_bAlignWithSideTexts == 0 ? m_fBeforeWidth + m_fAfterWidth : 0.0f);
   if (d.m_ucAlignment == 1) x -= W / 2;
@@ -40,16 +39,16 @@ float QmKRiDimValue::Draw(QmMarkupTessData& tess, const QmMarkupTessParam& param
   if (m_bAlignWithSideTexts == 0) x -= m_fBeforeWidth;
   double D = 0.0, M = 0.0;
   if (d.m_bOnLine) {
-    D = std::max(has(kSymbol) ? m[kSymbol].m_fLastLineDescent : 0.0f, has(kValue) ? m[kValue].m_fLastLineDescent : 0.0f);
-    M = std::max({D, has(kBefore) ? std::max(0.0f, m[kBefore].m_fLastLineDescent) : 0.0,
-                  has(kAfter) ? double(m[kAfter].m_fLastLineDescent) : 0.0});
+    D = std::max(Has(kSymbol) ? m[kSymbol].m_fLastLineDescent : 0.0f, Has(kValue) ? m[kValue].m_fLastLineDescent : 0.0f);
+    M = std::max({D, Has(kBefore) ? std::max(0.0f, m[kBefore].m_fLastLineDescent) : 0.0,
+                  Has(kAfter) ? double(m[kAfter].m_fLastLineDescent) : 0.0});
   }
-  const double upperH = has(kUpperText) ? m[kUpperText].m_fHeight : 0.0;
-  double lowerH = has(kLowerText) ? m[kLowerText].m_fHeight : 0.0;
+  const double upperH = Has(kUpperText) ? m[kUpperText].m_fHeight : 0.0;
+  double lowerH = Has(kLowerText) ? m[kLowerText].m_fHeight : 0.0;
 
   if (d.m_iDisplayMode == 1) {
-    const double y0 = y + (has(kLowerText) ? -m_fTextHeight : 0.0);
-    const double h = m_fTextHeight * (1 + (has(kUpperText) ? 1 : 0) + (has(kLowerText) ? 1 : 0));
+    const double y0 = y + (Has(kLowerText) ? -m_fTextHeight : 0.0);
+    const double h = m_fTextHeight * (1 + (Has(kUpperText) ? 1 : 0) + (Has(kLowerText) ? 1 : 0));
     const QmgVector2d box[5] = {{x, y0}, {x + m_fTotalWidth, y0}, {x + m_fTotalWidth, y0 + h}, {x, y0 + h}, {x, y0}};
     AddTransformedPolyline2d(tess, state.GetTopMatrix(), box, 5);
     return m_fTotalWidth;
@@ -58,7 +57,7 @@ float QmKRiDimValue::Draw(QmMarkupTessData& tess, const QmMarkupTessParam& param
   state.PushMatrix();
   state.Translate(x, y, 0.0);
   auto draw = [&](Block b, double bx, double by) {
-    if (!has(b)) return;
+    if (!Has(b)) return;
     state.PushMatrix();
     state.Translate(bx, by, 0.0);
     DrawMarkupRichText(m_aBlocks[b].Get(), tess, parameters, state);
@@ -74,7 +73,7 @@ float QmKRiDimValue::Draw(QmMarkupTessData& tess, const QmMarkupTessParam& param
     pen += T / 2.0;
   };
 
-  if (d.m_bOnLine && has(kBefore)) {
+  if (d.m_bOnLine && Has(kBefore)) {
     draw(kBefore, 0.0, M - m[kBefore].m_fDescent + m_fBaselineShift);
     if (framesSides) {
       started = true;
@@ -108,7 +107,7 @@ float QmKRiDimValue::Draw(QmMarkupTessData& tess, const QmMarkupTessParam& param
       state.PopMatrix();
       pen += w;
     }
-    if (d.m_bOnLine && has(kSymbol) && !d.m_bSymbolAfter) {
+    if (d.m_bOnLine && Has(kSymbol) && !d.m_bSymbolAfter) {
       draw(kSymbol, pen, M - m[kSymbol].m_fDescent + m_fBaselineShift);
       if (framesItems) {
         startFrame();
@@ -119,15 +118,15 @@ float QmKRiDimValue::Draw(QmMarkupTessData& tess, const QmMarkupTessParam& param
       drawn += m_fSymbolWidth;
       pen += m_fSymbolWidth;
     }
-    if (has(kValue)) {
+    if (Has(kValue)) {
       if (framesItems) {
         startFrame();
         framed += m_fValueWidth;
-        if (!has(kSymbol)) arcAnchor = pen;
+        if (!Has(kSymbol)) arcAnchor = pen;
       }
       draw(kValue, pen, M - D + m_fBaselineShift);
       if (m_cScoreExtent != 0) scoreLength += m_fValueWidth + m_fSymbolWidth;
-      if (m_cScoreExtent == 1 && !has(kSymbol)) scoreStart = pen;
+      if (m_cScoreExtent == 1 && !Has(kSymbol)) scoreStart = pen;
       drawn += m_fValueWidth;
       pen += m_fValueWidth;
     }
@@ -137,18 +136,18 @@ float QmKRiDimValue::Draw(QmMarkupTessData& tess, const QmMarkupTessParam& param
       pen += m_fOpeningWidth;
       drawn += m_fOpeningWidth;
     }
-    if (has(kUpperTolerance) || has(kLowerTolerance)) {
+    if (Has(kUpperTolerance) || Has(kLowerTolerance)) {
       const bool both = Shown(m_sUpperTolerance) && Shown(m_sLowerTolerance);
       double base = 0.0;
       if (!both && m_dToleranceFactor != 1.0)
-        base = has(kValue) ? m[kValue].m_fLastLineDescent : has(kSymbol) ? m[kSymbol].m_fLastLineDescent : 0.0;
+        base = Has(kValue) ? m[kValue].m_fLastLineDescent : Has(kSymbol) ? m[kSymbol].m_fLastLineDescent : 0.0;
       // Signs of other widths: the digits of the two lines are lined up.
       float upperOffset = 0.0f, lowerOffset = 0.0f;
       auto sign = [](char16_t c) { return c == u'+' || c == u'-'; };
       const char16_t c1 = both ? m_sUpperTolerance.GetText()[0] : u'\0';
       const char16_t c2 = both ? m_sLowerTolerance.GetText()[0] : u'\0';
       if (both && c1 != c2 && (sign(c1) || sign(c2))) {
-        const QmBaseRichText* keyed = has(kLowerTolerance) ? m_aBlocks[kLowerTolerance].Get() : m_aBlocks[kUpperTolerance].Get();
+        const QmBaseRichText* keyed = Has(kLowerTolerance) ? m_aBlocks[kLowerTolerance].Get() : m_aBlocks[kUpperTolerance].Get();
         if (keyed != nullptr) {
           const char16_t s1[2] = {c1, 0}, s2[2] = {c2, 0};
           const QmFontKey& key = keyed->m_oFontKey;
@@ -159,13 +158,13 @@ float QmKRiDimValue::Draw(QmMarkupTessData& tess, const QmMarkupTessParam& param
           lowerOffset = static_cast<float>(lowerOffset * scale);
         }
       }
-      if (has(kLowerTolerance) && m_cFrameExtent == 0)
+      if (Has(kLowerTolerance) && m_cFrameExtent == 0)
         pen += 2.0 * parameters.GetEffectiveScale() / parameters.GetEffectiveUnitFactor();
       const double lowerShift = m[kLowerTolerance].m_fReferenceHeight * lowerOffset;
       const double upperShift = m[kUpperTolerance].m_fReferenceHeight * upperOffset;
       draw(kLowerTolerance, pen + lowerShift, base);
       draw(kUpperTolerance, pen + upperShift,
-           base + (has(kLowerTolerance) ? m[kLowerTolerance].m_fReferenceHeight : 0.0f) + m_fToleranceGap);
+           base + (Has(kLowerTolerance) ? m[kLowerTolerance].m_fReferenceHeight : 0.0f) + m_fToleranceGap);
       drawn += std::max(m[kUpperTolerance].m_fBoxWidth + upperShift, m[kLowerTolerance].m_fBoxWidth + lowerShift) +
                m_fToleranceSpacing;
       pen += m_fToleranceWidth;
@@ -180,7 +179,7 @@ float QmKRiDimValue::Draw(QmMarkupTessData& tess, const QmMarkupTessParam& param
       pen += m_fClosingWidth;
       drawn += m_fClosingWidth;
     }
-    if (d.m_bOnLine && has(kSymbol) && d.m_bSymbolAfter) {
+    if (d.m_bOnLine && Has(kSymbol) && d.m_bSymbolAfter) {
       draw(kSymbol, pen, M - m[kSymbol].m_fDescent);
       drawn += m[kSymbol].m_fBoxWidth;
       if (framesItems) {
@@ -195,7 +194,7 @@ float QmKRiDimValue::Draw(QmMarkupTessData& tess, const QmMarkupTessParam& param
     }
   }
   auto aboveBelow = [&](Block b) -> double {
-    if (!has(b)) return 0.0;
+    if (!Has(b)) return 0.0;
     const double width = b == kUpperText ? m_fUpperTextWidth : m_fLowerTextWidth;
     double bx = 0.0;
     switch (m_iSideTextAlignment) {
@@ -208,7 +207,7 @@ float QmKRiDimValue::Draw(QmMarkupTessData& tess, const QmMarkupTessParam& param
     return m[b].m_fBoxWidth;
   };
   if (d.m_bOnLine) {
-    if (has(kAfter)) {
+    if (Has(kAfter)) {
       draw(kAfter, pen, M - m[kAfter].m_fDescent + m_fBaselineShift);
       drawn += m_fAfterWidth;
       if (framesSides) framed += m_fAfterWidth;

@@ -68,24 +68,13 @@ void QmKRiDimensionCV5::MeasureDimensionLine(const QmKRiFrame& frame, double ang
   length = 0.0f;
   overflow = 0;
   const uint32_t n = m_aDimensionLinePoints.GetCount();
-  const QmKRiDimensionWire* e1 = m_pExtensionLine1.Get();
-  const QmKRiDimensionWire* e2 = m_pExtensionLine2.Get();
   const uint32_t type = m_uiDimensionType;
   const QmgVector2d text{m_adSymbolSize[0], m_adSymbolSize[1]};
   if (type == 3 || type == 17) return;
   // An angle lacking one of its extension lines is measured as a line.
-  if (type == 4 && n >= 2 && e1 != nullptr && e2 != nullptr && e1->m_aPoints.GetCount() >= 2 &&
-      e2->m_aPoints.GetCount() >= 2) {
-    length = static_cast<float>(Distance(m_aDimensionLinePoints[0], m_aDimensionLinePoints[1]));
-    return;
-  }
-  if (type == 5 || (type == 9 && m_pArrow1.Get() == nullptr)) {
-    if (e2 != nullptr && e2->m_aPoints.GetCount() >= 2) {
-      const QmgVector2d a = e2->m_aPoints[0], b = e2->m_aPoints[1];
-      length = static_cast<float>(Distance(a, b));
-      overflow = text.m_dX >= std::fmin(a.m_dX, b.m_dX) && text.m_dX <= std::fmax(a.m_dX, b.m_dX) &&
-                 text.m_dY >= std::fmin(a.m_dY, b.m_dY) && text.m_dY <= std::fmax(a.m_dY, b.m_dY);
-    } else if (m_uiTextPlacement <= 1 && n == 2) {
+  if (MeasureAngleLine(length)) return;
+  if (IsMeasuredAlongExtensionLine()) {
+    if (!MeasureAlongExtensionLine(length, overflow) && m_uiTextPlacement <= 1 && n == 2) {
       const double d1 = Distance(m_sCenter, m_aDimensionLinePoints[1]);
       const double d2 = Distance(text, m_sCenter);
       overflow = d1 <= d2;
@@ -148,7 +137,7 @@ double QmKRiDimensionCV5::DrawArrow(QmMarkupTessData& tess, const QmMarkupTessPa
       dir = end == 0 ? QmgVector2d{-v.m_dY, v.m_dX} : QmgVector2d{v.m_dY, -v.m_dX};
     }
   } else {
-    if ((type == 5 || (type == 9 && m_pArrow1.Get() == nullptr)) && m_uiTextPlacement <= 1) {
+    if (IsMeasuredAlongExtensionLine() && m_uiTextPlacement <= 1) {
       reversed = m_usArrowPosition == 2 ? overflow == 0 : overflow != 0;
       arrow->SetReversed(reversed);
     } else {

@@ -4,9 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "base/QmStrongAssertFailed.h"
+#include "core/QmGraphics.h"
+#include "graphic/QmCategory1LineStyle.h"
+#include "graphic/QmStandardLinePatternDashes.h"
 #include "markup/QmKRiDrawingConverter.h"
+#include "markup/QmKRiStyleSet.h"
 #include "markup/QmKRiGraphics.h"
 #include "markup/QmKRiGraphicsText.h"
 #include "markup/QmKRiGraphicsWithTexts.h"
@@ -20,9 +26,19 @@
 #include "markup/QmMarkupPosition3d.h"
 #include "markup/QmMarkupTessParam.h"
 #include "markup/QmMarkupText.h"
+#include "representation/QmCoordinateSystem.h"
 #include "representation/QmRepresentationItem.h"
+#include "transformation/QmCartesianTransformation3d.h"
 #include "tessellation/QmMarkupTessData.h"
+#include "product/QmKernelStart.h"
+#include "product/QmStepSession.h"
+#include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmKGeomCurveCreation.h"
+#include "tessellation/QmGraphicParameters.h"
 #include "tessellation/anytessdata/QmStoredWTessData.h"
+#include "view/QmDrawingBlock.h"
+#include "view/QmDrwCurve.h"
+#include "view/QmDrwVertices.h"
 #include "MarkupDrawingEntities.h"
 #include "ItemTextTest.h"
 
@@ -208,3 +224,144 @@ TEST_F(QmKRiGraphicsItems, DrawingConversionOfA2dWireTessellation) {
 }
 
 }  // namespace
+
+namespace {
+
+// A line style of the session: the colour (none for a negative red), the
+// default line pattern and the width.
+uint16_t SessionLineStyle(float red, float green, float blue, uint32_t pattern, float width) {
+  QmStepSession* session = GetGlobalSession();
+  const uint32_t colour = red < 0.0f ? 0xFFFFFFFFu : session->m_oColors.AddColor(red, green, blue);
+  QmTArray<float> dashes;
+  GetDefaultLinePatternLengths(pattern, dashes);
+  QmCategory1LineStyle style(colour, false, dashes, width, 255, false);
+  style.SetLinePatternIndex(pattern);
+  return session->m_oLineStyles.AddLineStyle(style);
+}
+
+void StyleEntity(QmStep& entity, uint16_t style, bool shown) {
+  auto* graphics = new QmGraphics;
+  graphics->m_usStyle = style;
+  graphics->m_usBehaviour = shown ? kQmGraphicsShow : 0;
+  entity.SetGraphics(graphics);
+}
+
+QmCstPtr<QmDrwCurve> Segment(double x0, double y0, double x1, double y1) {
+  const QmgVector3d points[2] = {{x0, y0, 0}, {x1, y1, 0}};
+  QmgCountedPtr<QmgCurve> curve;
+  EXPECT_EQ(QmKGeomCreatePolylineCurve(points, 2, 2, &curve), 0u);
+  QmDrwCurve* made = nullptr;
+  EXPECT_EQ(QmDrwCurve::Create(curve.Get(), made), 0u);
+  return QmCstPtr<QmDrwCurve>(made);
+}
+
+// The drawing as a list of words: "C r g b", "W w" / "w" (width begin and
+// end), "S" / "s" (stipple), "L x0 y0 .." (polyline), "P x0 y0 .." (points).
+std::vector<std::string> Trace(const QmMarkupTessData& tess) {
+  std::vector<std::string> out;
+  auto coords = [](const qm::test::DrawnEntity& e) {
+    std::string t;
+    for (const auto& p : e.Points()) t += " " + std::to_string(int(std::lround(p.x))) + " " + std::to_string(int(std::lround(p.y)));
+    return t;
+  };
+  for (const qm::test::DrawnEntity& e : qm::test::ReadEntities(tess)) {
+    if (e.kind == qm::test::kColor && !e.ints.empty())
+      out.push_back("C " + std::to_string(e.ints[0] & 0xFF) + " " + std::to_string((e.ints[0] >> 8) & 0xFF) + " " +
+                    std::to_string((e.ints[0] >> 16) & 0xFF));
+    else if (e.kind == qm::test::kLineWidth)
+      out.push_back(e.begin ? "W " + std::to_string(e.floats.empty() ? -1.0f : e.floats[0]).substr(0, 4) : "w");
+    else if (e.kind == qm::test::kLineStipple)
+      out.push_back(e.begin ? "S" : "s");
+    else if (e.kind == qm::test::kPolyline)
+      out.push_back("L" + coords(e));
+    else if (e.kind == QmMarkupTessCode::kPoints)
+      out.push_back("P" + coords(e));
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(QmKRiGraphicsItems, DrawingEntitiesKeepTheirStyles) {
+  QmKernelStarter kernel;
+  ASSERT_NE(GetGlobalSession(), nullptr);
+  QmMarkupTessParam parameters;
+  parameters.m_aDefaultColor = {10, 20, 30};
+  const uint16_t redDashed = SessionLineStyle(1, 0, 0, 2, 0.5f);
+  const uint16_t blue = SessionLineStyle(0, 0, 1, 0, 0.25f);
+  QmCstPtr<QmDrwVertices> two(new QmDrwVertices);
+  two->AddVertex(QmgVector2d(1, 2));
+  two->AddVertex(QmgVector2d(3, 4));
+
+  // Styles that differ: the block's record (no colour: the parameters'
+  // default), then one per entity; the hidden line is left out, the points
+  // after it still find theirs.
+  QmCstPtr<QmDrawingBlock> mixed(new QmDrawingBlock);
+  QmCstPtr<QmDrwCurve> first = Segment(0, 0, 3, 0), hidden = Segment(0, 1, 3, 1);
+  StyleEntity(*first, redDashed, true);
+  StyleEntity(*hidden, redDashed, false);
+  StyleEntity(*two, blue, true);
+  mixed->AddEntity(first.Get());
+  mixed->AddEntity(hidden.Get());
+  mixed->AddEntity(two.Get());
+  QmKRiStyleSet styles;
+  QmKRiDrawingConverter::CollectStyles(*mixed, styles, parameters);
+  ASSERT_EQ(styles.m_aRecords.GetCount(), 4u);
+  EXPECT_EQ(styles.m_aRecords[1].m_usStipple, 0x00FF);
+  EXPECT_EQ(styles.m_aRecords[2].m_ucFlags, 0u);
+  EXPECT_EQ(styles.m_aRecords[3].m_ucBlue, 255u);
+  QmGraphicParameters tessellation;
+  ASSERT_EQ(mixed->ComputeTessellation(tessellation), 0u);
+  QmMarkupTessData drawn;
+  EXPECT_EQ(QmKRiDrawingConverter::Convert(mixed.Get(), drawn, parameters, nullptr), 2u);
+  EXPECT_EQ(Trace(drawn), (std::vector<std::string>{"C 10 20 30", "W 0.10", "C 255 0 0", "W 0.50", "S", "L 0 0 3 0",
+                                                     "s", "w", "C 0 0 255", "P 1 2 3 4", "w"}));
+
+  // Styles that agree: one colour, stipple and width around the whole
+  // drawing, no per-entity blocks.
+  QmCstPtr<QmDrawingBlock> uniform(new QmDrawingBlock);
+  StyleEntity(*uniform, redDashed, true);
+  QmCstPtr<QmDrwCurve> a = Segment(0, 0, 1, 0), b = Segment(0, 1, 1, 1);
+  StyleEntity(*a, redDashed, true);
+  StyleEntity(*b, redDashed, true);
+  uniform->AddEntity(a.Get());
+  uniform->AddEntity(b.Get());
+  QmKRiDrawingConverter::CollectStyles(*uniform, styles, parameters);
+  EXPECT_EQ(styles.m_aRecords.GetCount(), 0u);
+  ASSERT_EQ(uniform->ComputeTessellation(tessellation), 0u);
+  QmMarkupTessData once;
+  EXPECT_EQ(QmKRiDrawingConverter::Convert(uniform.Get(), once, parameters, nullptr), 2u);
+  EXPECT_EQ(Trace(once), (std::vector<std::string>{"C 255 0 0", "S", "W 0.50", "L 0 0 1 0", "L 0 1 1 1", "w", "s"}));
+  // The block's own placement, which its wires leave out: moved by
+  // (10, 0) and turned a quarter.
+  QmgAxis2Placement frame;
+  frame.m_origin = QmgVector3d(10, 0, 0);
+  frame.m_xAxis = QmgVector3d(0, 1, 0);
+  frame.m_yAxis = QmgVector3d(-1, 0, 0);
+  QmCstPtr<QmCoordinateSystem> system(new QmCoordinateSystem);
+  system->SetTransformation(new QmCartesianTransformation3d(frame, false, 1.0));
+  uniform->SetCoordinateSystemPointer(system.Get());
+  QmMarkupTessData placed;
+  EXPECT_EQ(QmKRiDrawingConverter::Convert(uniform.Get(), placed, parameters, nullptr), 2u);
+  EXPECT_EQ(OfKind(ReadEntities(placed), qm::test::kPolyline).size(), 2u);
+  EXPECT_EQ(Trace(placed)[3], "L 10 0 10 1");
+  EXPECT_EQ(Trace(placed)[4], "L 9 0 9 1");
+  // A block without a tessellation is tessellated first.
+  QmCstPtr<QmDrawingBlock> fresh(new QmDrawingBlock);
+  fresh->AddEntity(Segment(0, 0, 2, 0).Get());
+  QmMarkupTessData made;
+  EXPECT_EQ(QmKRiDrawingConverter::Convert(fresh.Get(), made, parameters, nullptr), 1u);
+  // The stipple block names a session line style drawn with the dashes of
+  // the pattern the stipple stands for.
+  for (const qm::test::DrawnEntity& e : qm::test::ReadEntities(once))
+    if (e.kind == qm::test::kLineStipple && e.begin) {
+      ASSERT_FALSE(e.ints.empty());
+      QmTArray<float> expected;
+      QmCategory1LineStyle style;
+      GetGlobalSession()->m_oLineStyles.GetLineStyle(style, e.ints[0]);
+      GetDefaultLinePatternLengths(6, expected);
+      EXPECT_EQ(std::vector<float>(style.GetLinePattern().m_afLengths.GetData(),
+                                   style.GetLinePattern().m_afLengths.GetData() + style.GetLinePattern().m_afLengths.GetCount()),
+                std::vector<float>(expected.GetData(), expected.GetData() + expected.GetCount()));
+    }
+}
