@@ -24,6 +24,7 @@
 #include "graphic/QmCategory1LineStyles.h"
 #include "graphic/QmMaterialGeneric.h"
 #include "graphic/QmMaterials.h"
+#include "markup/QmMarkupText.h"
 #include "graphic/QmRgbColors.h"
 #include "model/QmModelFile.h"
 #include "model/QmModellerInformation.h"
@@ -52,6 +53,9 @@
 #include "support/UntessellatedRead.h"
 #include "transformation/QmCartesianTransformation3d.h"
 #include "transformation/QmTransformation3d.h"
+#include "view/QmAnnotationItem.h"
+#include "view/QmDrawing.h"
+#include "view/QmView.h"
 
 namespace {
 
@@ -551,6 +555,41 @@ TEST_F(NativeWriteReadTest, PRCModelFileUserDataCarriesProductAndModellerInforma
     EXPECT_EQ(std::u16string(read.GetModellerInformation()->GetName().GetText()), u"bench modeller");
     EXPECT_TRUE(model.GetAttributes() == nullptr || model.GetAttributes()->GetCount() == 0)
         << "the write leaves no attribute on the model";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class NativeDefinitionsTest : public prctest::StartedKernelTest {};
+
+// Below 6131 the tree travels as product definitions, which carry a part's
+// markups but no views or drawings, and no markups or views of an
+// occurrence of its own: a model holding them is refused, not written
+// without them.
+TEST_F(NativeDefinitionsTest, WhatADefinitionCannotCarryIsRefused) {
+  enum class Held { kNothing, kPartView, kPartDrawing, kOccurrenceMarkup, kOccurrenceView };
+  for (const Held held : {Held::kNothing, Held::kPartView, Held::kPartDrawing, Held::kOccurrenceMarkup,
+                          Held::kOccurrenceView}) {
+    SCOPED_TRACE(static_cast<int>(held));
+    QmModelFile model;
+    const QmSampleAssembly sample = NativeSample(model);
+    if (held == Held::kPartView) sample.m_pBlockPart->AddView(QmCstPtr<QmView>(new QmView).Get());
+    if (held == Held::kPartDrawing) sample.m_pBlockPart->AddDrawing(QmCstPtr<QmDrawing>(new QmDrawing).Get());
+    if (held == Held::kOccurrenceMarkup) {
+      QmCstPtr<QmAnnotationItem> item(new QmAnnotationItem);
+      item->m_pMarkup = new QmMarkupText;
+      sample.m_pColumnA->AddMarkup(item.Get());
+    }
+    if (held == Held::kOccurrenceView) sample.m_pColumnPair->AddView(QmCstPtr<QmView>(new QmView).Get());
+    QmSerializationHelper data;
+    data.GetOptions().m_uiVersion = 5300;
+    QmModelFileWriterDataPrc writerData;
+    writerData.m_pFileWriteData = &data;
+    writerData.m_ucIntoMemory = 1;
+    EXPECT_EQ(QmWriteModelFilePRC(model, writerData), held == Held::kNothing ? 0 : -2099);
+    EXPECT_EQ(model.GetProductDefinitions().GetCount(), 0u) << "the write leaves the model as it was";
   }
 }
 
