@@ -709,6 +709,30 @@ void SplitPoleEdgesAcrossTheSurface(IterativeTessContext& context, const Frame& 
   }
 }
 
+// Inserts each parameter point into its triangle, in one new pass (a
+// triangle an earlier insertion of the pass changed is left for the next
+// round); false when none went in or the face's point cap is reached.
+bool InsertCentres(IterativeTessContext& context, const QmgSurface& surface, const double (&speed)[2],
+                   IterativeFaceMesh& mesh, const std::vector<std::pair<UV, int>>& centres) {
+  if (centres.empty()) return false;
+  mesh.NextPass();
+  bool inserted = false;
+  for (const auto& [uv, triangle] : centres) {
+    if (mesh.Vertices().size() >= kIterativeMaxFacePoints) return false;
+    if (mesh.IsChangedThisPass(triangle)) continue;
+    QmgVector3d q;
+    if (!Evaluate(surface, uv, q)) continue;
+    IterativeMeshVertex v;
+    v.u = uv.u, v.v = uv.v, v.x = uv.u * speed[0], v.y = uv.v * speed[1];
+    v.point = static_cast<uint32_t>(context.points.size());
+    if (mesh.InsertInside(v, triangle) >= 0) {
+      context.AddPoint(q);
+      inserted = true;
+    }
+  }
+  return inserted;
+}
+
 // A triangle from a pole vertex keeps its orientation in space only when
 // its pole vertex lies, along the pole's row, between its other two
 // corners. Where the grid has no line near a side that starts at the pole
@@ -758,23 +782,7 @@ void SplitTurnedPoleTriangles(IterativeTessContext& context, const Frame& f, con
         break;
       }
     }
-    if (centres.empty()) return;
-    mesh.NextPass();
-    bool inserted = false;
-    for (const auto& [uv, triangle] : centres) {
-      if (mesh.Vertices().size() >= kIterativeMaxFacePoints) return;
-      if (mesh.IsChangedThisPass(triangle)) continue;
-      QmgVector3d q;
-      if (!Evaluate(surface, uv, q)) continue;
-      IterativeMeshVertex v;
-      v.u = uv.u, v.v = uv.v, v.x = uv.u * speed[0], v.y = uv.v * speed[1];
-      v.point = static_cast<uint32_t>(context.points.size());
-      if (mesh.InsertInside(v, triangle) >= 0) {
-        context.AddPoint(q);
-        inserted = true;
-      }
-    }
-    if (!inserted) return;
+    if (!InsertCentres(context, surface, speed, mesh, centres)) return;
   }
 }
 
@@ -837,23 +845,7 @@ void SplitTrianglesAcrossTheSurface(IterativeTessContext& context, const Frame& 
         centres.push_back({{(c[0]->u + c[1]->u + c[2]->u) / 3.0, (c[0]->v + c[1]->v + c[2]->v) / 3.0},
                            static_cast<int>(t)});
     }
-    if (centres.empty()) return;
-    mesh.NextPass();
-    bool inserted = false;
-    for (const auto& [uv, triangle] : centres) {
-      if (mesh.Vertices().size() >= kIterativeMaxFacePoints) return;
-      if (mesh.IsChangedThisPass(triangle)) continue;
-      QmgVector3d q;
-      if (!Evaluate(surface, uv, q)) continue;
-      IterativeMeshVertex v;
-      v.u = uv.u, v.v = uv.v, v.x = uv.u * speed[0], v.y = uv.v * speed[1];
-      v.point = static_cast<uint32_t>(context.points.size());
-      if (mesh.InsertInside(v, triangle) >= 0) {
-        context.AddPoint(q);
-        inserted = true;
-      }
-    }
-    if (!inserted) return;
+    if (!InsertCentres(context, surface, speed, mesh, centres)) return;
   }
 }
 
