@@ -96,28 +96,27 @@ struct CellSample {
   double u0, u1, v0, v1;
 };
 
-// The fractions of a cell's interval a direction samples: its quarters and
-// middle, and the middle of every knot span of the surface inside it (a
-// piece of the surface may bend between the quarters alone), at most
-// kMostSpanSamples of those, evenly taken.
+// The fractions of a cell's interval at the middles of the surface's knot
+// spans inside it (a piece of the surface may bend between the cell's
+// quarters alone), at most kMostSpanSamples of them, evenly taken.
 constexpr size_t kMostSpanSamples = 32;
-std::vector<double> SampleFractions(double lo, double hi, const std::vector<double>& spanMiddles) {
-  std::vector<double> out{0.25, 0.5, 0.75};
+std::vector<double> SpanFractions(double lo, double hi, const std::vector<double>& spanMiddles) {
+  std::vector<double> out;
   const auto first = std::upper_bound(spanMiddles.begin(), spanMiddles.end(), lo);
   const auto last = std::lower_bound(spanMiddles.begin(), spanMiddles.end(), hi);
   const size_t n = last > first ? static_cast<size_t>(last - first) : 0;
   const size_t step = n > kMostSpanSamples ? (n + kMostSpanSamples - 1) / kMostSpanSamples : 1;
   for (size_t k = 0; k < n; k += step) out.push_back((*(first + static_cast<std::ptrdiff_t>(k)) - lo) / (hi - lo));
-  std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
 }
 
 // Whether a cell strays: a point of its inside lies farther than the
 // height from either pair of its triangles, or a point of a side from that
 // side; if so, the parts ChooseParts finds from the bends of its sides.
-// The points are those of the sample fractions of both directions, on the
-// sides and inside. false when an evaluation fails.
+// The points: inside, the centre and the middles of the four quarters;
+// on each side its middle; and where the cell holds knot spans, their
+// middles across the cell and along its sides. false when an evaluation
+// fails.
 bool TestCell(const QmgSurface& surface, const CellSample& c, const std::vector<double>& spanMiddlesU,
               const std::vector<double>& spanMiddlesV, double chord, bool& strays, uint32_t& pu, uint32_t& pv) {
   strays = false;
@@ -126,27 +125,30 @@ bool TestCell(const QmgSurface& surface, const CellSample& c, const std::vector<
   if (surface.Evaluate(QmgVector2d(c.u0, c.v0), &p00) != 0 || surface.Evaluate(QmgVector2d(c.u1, c.v0), &p10) != 0 ||
       surface.Evaluate(QmgVector2d(c.u0, c.v1), &p01) != 0 || surface.Evaluate(QmgVector2d(c.u1, c.v1), &p11) != 0)
     return false;
-  std::vector<double> as = SampleFractions(c.u0, c.u1, spanMiddlesU), bs = SampleFractions(c.v0, c.v1, spanMiddlesV);
-  as.insert(as.begin(), 0.0);
-  as.push_back(1.0);
-  bs.insert(bs.begin(), 0.0);
-  bs.push_back(1.0);
-  double inside = 0.0, alongU = 0.0, alongV = 0.0;
+  std::vector<std::pair<double, double>> samples{{0.5, 0.5},  {0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75},
+                                                 {0.75, 0.75}, {0.5, 0.0},  {0.5, 1.0},   {0.0, 0.5},
+                                                 {1.0, 0.5}};
+  const std::vector<double> as = SpanFractions(c.u0, c.u1, spanMiddlesU), bs = SpanFractions(c.v0, c.v1, spanMiddlesV);
+  for (const double a : as) {
+    for (const double b : {0.0, 0.5, 1.0}) samples.emplace_back(a, b);
+    for (const double b : bs) samples.emplace_back(a, b);
+  }
   for (const double b : bs)
-    for (const double a : as) {
-      const bool sideU = b == 0.0 || b == 1.0, sideV = a == 0.0 || a == 1.0;
-      if (sideU && sideV) continue;  // a corner
-      QmgVector3d x;
-      if (surface.Evaluate(QmgVector2d(c.u0 + a * (c.u1 - c.u0), c.v0 + b * (c.v1 - c.v0)), &x) != 0) return false;
-      // The two triangles of either diagonal at that place (on a side, the
-      // side itself).
-      const QmgVector3d t1 = a >= b ? p00 + (p10 - p00) * a + (p11 - p10) * b : p00 + (p01 - p00) * b + (p11 - p01) * a;
-      const QmgVector3d t2 = a + b <= 1.0 ? p00 + (p10 - p00) * a + (p01 - p00) * b
-                                          : p11 + (p01 - p11) * (1.0 - a) + (p10 - p11) * (1.0 - b);
-      const double sag = std::sqrt(std::max((x - t1).SquaredLength(), (x - t2).SquaredLength()));
-      double& kept = sideU ? alongU : sideV ? alongV : inside;
-      kept = std::max(kept, sag);
-    }
+    for (const double a : {0.0, 0.5, 1.0}) samples.emplace_back(a, b);
+  double inside = 0.0, alongU = 0.0, alongV = 0.0;
+  for (const auto& [a, b] : samples) {
+    QmgVector3d x;
+    if (surface.Evaluate(QmgVector2d(c.u0 + a * (c.u1 - c.u0), c.v0 + b * (c.v1 - c.v0)), &x) != 0) return false;
+    // The two triangles of either diagonal at that place (on a side, the
+    // side itself).
+    const QmgVector3d t1 = a >= b ? p00 + (p10 - p00) * a + (p11 - p10) * b : p00 + (p01 - p00) * b + (p11 - p01) * a;
+    const QmgVector3d t2 = a + b <= 1.0 ? p00 + (p10 - p00) * a + (p01 - p00) * b
+                                        : p11 + (p01 - p11) * (1.0 - a) + (p10 - p11) * (1.0 - b);
+    const double sag = std::sqrt(std::max((x - t1).SquaredLength(), (x - t2).SquaredLength()));
+    const bool sideU = b == 0.0 || b == 1.0, sideV = a == 0.0 || a == 1.0;
+    double& kept = sideU ? alongU : sideV ? alongV : inside;
+    kept = std::max(kept, sag);
+  }
   if (!(inside > chord) && !(alongU > chord) && !(alongV > chord)) return true;
   strays = true;
   ChooseParts(alongU, alongV, std::max({inside, alongU, alongV}), chord, pu, pv);
