@@ -116,7 +116,8 @@ class QM_KERNEL_API QmMarkup : public QmStep {
   uint32_t Tessellate(const QmMarkupTessParam& parameters, bool flag);
   // The markup's validation properties into record (reset first): the
   // area and curve length of the curves, faces, edges and B-rep models its
-  // linked items refer to; the length, segments and length-weighted centre of the
+  // linked items refer to, and of the faces of a poly-B-rep model's
+  // tessellation they name by index; the length, segments and length-weighted centre of the
   // lines its leaders and then itself draw, and the area, triangles and
   // area-weighted centre of their triangles (primitives shorter or smaller
   // than 1e-12 left out; with outlines, triangles are read as their

@@ -6,15 +6,20 @@
 
 #include "accessor/validation/ZrPMIValProps.h"
 #include "markup/QmMarkup.h"
+#include "markup/QmMarkupReservedAttributes.h"
 #include "qmkgeom/QmgPolyline.h"
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgVector3d.h"
 #include "representation/QmBrepModel.h"
 #include "representation/QmCurve.h"
+#include "representation/QmPolyBrepModel.h"
 #include "representation/QmReferenceOnTopoItem.h"
 #include "representation/QmSet.h"
 #include "representation/QmTessellationRequest.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmFaceTessData.h"
 #include "tessellation/QmMarkupTessReader.h"
+#include "tessellation/QmTessDataPhysicalProperties.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
@@ -192,6 +197,38 @@ double ReferencedEdgeLength(const QmReferenceOnTopoItem& reference) {
   return scale != 1.0 ? length * scale : length;
 }
 
+// The area of the face records of a poly-B-rep model's tessellation that
+// the linked item names by index in its reserved face-index attribute; a
+// model without tessellation is tessellated first. Indexes outside the
+// face records add nothing.
+double IndexedFacesArea(const QmMarkupLinkedItem& linked, QmPolyBrepModel& model) {
+  QmTArray<int32_t> indexes;
+  if (!QmMarkupReservedAttributes::GetReservedIntegers(&linked, indexes, QmMarkupReservedAttributes::kFaceIndexes))
+    return 0.0;
+  if (model.GetTessellation() == nullptr) {
+    QmTessellationRequest request;
+    request.m_oParameters = QmGraphicParameters(10000.0, 10.0, 29);
+    request.m_ucFirstFlag = 1;
+    request.m_ucKeepStoredForm = 1;
+    (void)model.ConvertTessellation(request);
+  }
+  const auto* tessellation = dynamic_cast<const Qm3DTessData*>(model.GetTessellation());
+  if (tessellation == nullptr) return 0.0;
+  uint32_t count = 0;
+  const QmFaceTessData* records = tessellation->GetFaceTessDataArray(count);
+  if (records == nullptr) return 0.0;
+  constexpr double kOrigin[3] = {0.0, 0.0, 0.0};
+  double area = 0.0;
+  for (uint32_t i = 0; i < indexes.GetCount(); ++i) {
+    if (indexes[i] < 0 || static_cast<uint32_t>(indexes[i]) >= count) continue;
+    QmTessPhysicalAccumulator sums;
+    if (ComputeTessDataPhysicalProperties(records[indexes[i]], *tessellation, kUnitScale, kOrigin, sums) == 0 &&
+        std::isfinite(sums.m_dArea))
+      area += sums.m_dArea;
+  }
+  return area;
+}
+
 void MeasureLinkedGeometry(const QmMarkup& markup, double& area, double& length) {
   area = 0.0;
   length = 0.0;
@@ -209,6 +246,8 @@ void MeasureLinkedGeometry(const QmMarkup& markup, double& area, double& length)
     } else if (const auto* reference = dynamic_cast<const QmReferenceOnTopoItem*>(entity)) {
       area += ReferencedFaceArea(*reference);
       length += ReferencedEdgeLength(*reference);
+    } else if (auto* poly = dynamic_cast<QmPolyBrepModel*>(entity)) {
+      area += IndexedFacesArea(*linked, *poly);
     } else if (auto* model = dynamic_cast<QmBrepModel*>(entity)) {
       double volumeCentre[3] = {0.0, 0.0, 0.0}, surfaceCentre[3] = {0.0, 0.0, 0.0};
       double surfaceInertia[6] = {}, volumeInertia[6] = {};

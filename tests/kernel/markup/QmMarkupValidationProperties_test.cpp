@@ -9,13 +9,17 @@
 #include "markup/QmMarkupLeader.h"
 #include "markup/QmMarkupLinkedItem.h"
 #include "markup/QmMarkupPosition2d.h"
+#include "markup/QmMarkupReservedAttributes.h"
 #include "product/QmKernelStart.h"
 #include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgPolyline.h"
 #include "representation/QmBrepModel.h"
 #include "representation/QmCurve.h"
+#include "representation/QmPolyBrepModel.h"
 #include "representation/QmReferenceOnTopoItem.h"
 #include "representation/QmSet.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmFaceTessData.h"
 #include "tessellation/QmMarkupTessData.h"
 #include "tessellation/QmMarkupTessReader.h"
 
@@ -185,4 +189,48 @@ TEST(MarkupValidationProperties, ALinkedFaceGivesItsAreaAndALinkedEdgeItsLength)
   ASSERT_EQ(markup->ComputeValidationProperties(record, false, false), 0u);
   EXPECT_EQ(record.m_dLinkedLength, 0.0);
   markup->RemoveLinkedItem(linked.Get());
+}
+
+// A poly-B-rep model whose tessellation has two face records: the square
+// (0,0,0)-(2,0,0)-(2,1,0)-(0,1,0) of area 2 and the triangle (0,0,1),
+// (1,0,1), (0,1,1) of area 0.5. The linked item names faces by index.
+TEST(MarkupValidationProperties, FacesOfAPolyBrepModelNamedByIndexGiveTheirArea) {
+  QmKernelStarter kernel;
+  QmCstPtr<Qm3DTessData> tess(new Qm3DTessData);
+  const float points[7][3] = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}};
+  for (const auto& p : points)
+    for (float v : p) tess->GetCoordinatesForWrite().Append(v);
+  QmFaceTessData* records = tess->SetNumberOfFaces(2);
+  const std::vector<std::vector<uint32_t>> corners = {{0, 1, 2, 0, 2, 3}, {4, 5, 6}};
+  for (uint32_t f = 0; f < 2; ++f) {
+    records[f].m_usUsedEntitiesFlag = kQmTessTriangle;
+    records[f].m_aSizesTriangulated.Append(static_cast<uint32_t>(corners[f].size() / 3));
+    records[f].m_uiStartTriangulated = tess->m_aTriangulatedIndexes.GetCount();
+    for (uint32_t v : corners[f]) {
+      tess->m_aTriangulatedIndexes.Append(0);
+      tess->m_aTriangulatedIndexes.Append(3 * v);
+    }
+  }
+  QmCstPtr<QmPolyBrepModel> model(new QmPolyBrepModel);
+  model->m_pTessellation = tess;
+  struct Case {
+    std::vector<int32_t> indexes;
+    double area;
+  };
+  for (const Case& c : {Case{{0}, 2.0}, Case{{1}, 0.5}, Case{{0, 1}, 2.5}, Case{{1, 7, -1}, 0.5}, Case{{}, 0.0}}) {
+    SCOPED_TRACE(c.indexes.size());
+    QmCstPtr<QmMarkupLinkedItem> linked(new QmMarkupLinkedItem);
+    linked->SetEntity(model.Get());
+    if (!c.indexes.empty()) {
+      QmTArray<int32_t> values;
+      for (int32_t i : c.indexes) values.Append(i);
+      QmMarkupReservedAttributes::AddReservedIntegers(linked.Get(), values, QmMarkupReservedAttributes::kFaceIndexes);
+    }
+    QmCstPtr<QmMarkup> markup(new QmMarkup);
+    markup->AddLinkedItem(linked.Get());
+    ZrPMIValProps record;
+    ASSERT_EQ(markup->ComputeValidationProperties(record, false, false), 0u);
+    EXPECT_NEAR(record.m_dLinkedArea, c.area, 1e-6);
+    markup->RemoveLinkedItem(linked.Get());
+  }
 }
