@@ -78,6 +78,13 @@ class QM_GEOMLIB_API GxCone : public GxSurfOfRevolution {
   // (u + angle, v). The new cone is the caller's.
   GxStatus CreateRotatedCone(GxContext* context, double angle, GxCone** cone) const;
 
+  // The cone at the signed distance along the normal (taken at the middle
+  // of the start generator), appended to the array as a new cone owned by
+  // the caller; nothing when the offset generator lies within the
+  // tolerance of the axis.
+  GxStatus CreateOffsetSurfaces(GxContext* context, double distance, double tolerance,
+                                GxTA<GxSurface*>& surfaces) const;
+
   double GetRadius1() const { return m_dRadius1; }
   double GetRadius2() const { return m_dRadius2; }
   double GetHalfAngle() const { return m_dHalfAngle; }

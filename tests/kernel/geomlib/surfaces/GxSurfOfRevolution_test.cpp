@@ -568,3 +568,48 @@ TEST(GxSurfOfRevolution, PlanesThroughOrAcrossTheAxisMeetItInMeridiansOrCircles)
   delete quarter;
   delete whole;
 }
+
+TEST(GxSurfOfRevolution, OffsetConesLieAtTheirDistance) {
+  const Frame f;
+  GxContext context(0, 0, 0, 0);
+  // A frustum of radii 1 and 2 over a height of 3 and half a turn.
+  auto* cone = new (&context) GxCone(f.o, f.x, f.y, 1.0, 2.0, 0.0, 180.0, 3.0, 0, 0, 0);
+  ASSERT_EQ(cone->BuildBSplineData(), kGxSuccess);
+  const GxExtent2d n = cone->GetNaturalUVDomain();
+  for (double d : {0.25, -0.25}) {
+    SCOPED_TRACE(d);
+    GxTA<GxSurface*> offsets;
+    ASSERT_EQ(cone->CreateOffsetSurfaces(&context, d, 1e-9, offsets), kGxSuccess);
+    ASSERT_EQ(offsets.GetCount(), 1u);
+    const GxSurface& offset = *offsets[0];
+    EXPECT_TRUE(offset.IsKindOf(kGxClassCone));
+    for (int i = 0; i <= 4; ++i)
+      for (int j = 0; j <= 4; ++j) {
+        const double u = n.UMin() + (n.UMax() - n.UMin()) * i / 4, v = n.VMin() + (n.VMax() - n.VMin()) * j / 4;
+        GxVector3d p, normal;
+        ASSERT_EQ(cone->EvaluatePoint(u, v, &p), kGxSuccess);
+        ASSERT_EQ(cone->ComputeUnitNormal(u, v, 1, 1, &normal), kGxSuccess);
+        // The point of the offset along the normal of the cone at (u, v).
+        GxSolutionArray feet;
+        ASSERT_EQ(offset.SolvePointDistance(offset.GetNaturalUVDomain(), kGxProblemNearest0, p + d * normal, 1e-9,
+                                            nullptr, false, feet),
+                  kGxSuccess);
+        ASSERT_EQ(feet.GetCount(), 1u);
+        EXPECT_LT(feet[0].a.value, 1e-7) << u << " " << v;
+      }
+    delete offsets[0];
+  }
+  delete cone;
+  // A cylinder of radius 1 offset by its radius toward the axis has none.
+  auto* cylinder = new (&context) GxCone(f.o, f.x, f.y, 1.0, 1.0, 0.0, 180.0, 3.0, 0, 0, 0);
+  ASSERT_EQ(cylinder->BuildBSplineData(), kGxSuccess);
+  GxVector3d p, normal;
+  const GxExtent2d c = cylinder->GetNaturalUVDomain();
+  ASSERT_EQ(cylinder->EvaluatePoint(c.UMin(), 0.5 * (c.VMin() + c.VMax()), &p), kGxSuccess);
+  ASSERT_EQ(cylinder->ComputeUnitNormal(c.UMin(), 0.5 * (c.VMin() + c.VMax()), 1, 1, &normal), kGxSuccess);
+  const double inward = Dot(normal, f.x) > 0 ? -1.0 : 1.0;
+  GxTA<GxSurface*> offsets;
+  ASSERT_EQ(cylinder->CreateOffsetSurfaces(&context, inward, 1e-9, offsets), kGxSuccess);
+  EXPECT_EQ(offsets.GetCount(), 0u);
+  delete cylinder;
+}
