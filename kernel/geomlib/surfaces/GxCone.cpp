@@ -196,3 +196,19 @@ GxStatus GxCone::CreateOffsetSurfaces(GxContext* context, double distance, doubl
   }
   return kGxSuccess;
 }
+
+GxStatus GxCone::RecogniseForm(GxContext* context, const GxBSplineSurface& form, double tolerance,
+                               GxSurfOfRevolution*& recognised) const {
+  GxCone* cone = nullptr;
+  const GxStatus status = CreateFromBSplineSurface(context, form, tolerance, cone);
+  recognised = cone;
+  return status;
+}
+
+void GxCone::TakeAnalyticData(GxSurfOfRevolution& recognised) {
+  GxSurfOfRevolution::TakeAnalyticData(recognised);
+  if (!recognised.IsKindOf(kGxClassCone)) return;
+  const auto& cone = static_cast<const GxCone&>(recognised);
+  m_dRadius1 = cone.m_dRadius1;
+  m_dRadius2 = cone.m_dRadius2;
+}

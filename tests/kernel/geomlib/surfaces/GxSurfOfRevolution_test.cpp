@@ -613,3 +613,54 @@ TEST(GxSurfOfRevolution, OffsetConesLieAtTheirDistance) {
   EXPECT_EQ(offsets.GetCount(), 0u);
   delete cylinder;
 }
+
+TEST(GxSurfOfRevolution, MovedSurfacesAndConesDeriveTheirAnalyticDataAgain) {
+  const Frame f;
+  GxContext context(0, 0, 0, 0);
+  auto* surface = new (&context) GxSurfOfRevolution(MakeProfile(&context, f, {{1, 0}, {2.5, 1}, {0.5, 2}, {1.5, 3}}),
+                                                    f.o, f.x, f.y, GxExtent2d(0, 0, 270, 1), 0);
+  ASSERT_EQ(surface->BuildBSplineData(), kGxSuccess);
+  auto* cone = new (&context) GxCone(f.o, f.x, f.y, 1.0, 2.0, 0.0, 180.0, 3.0, 0, 0, 0);
+  ASSERT_EQ(cone->BuildBSplineData(), kGxSuccess);
+  // A turn about a slanted axis and a shift, with the scale 2.
+  GxAxis2Placement move;
+  ASSERT_EQ(move.SetOriginAndAxes({3, -1, 2}, {0, 0.6, 0.8}, {1, 0, 0}), kGxSuccess);
+  const double twice[3] = {2, 2, 2}, uneven[3] = {1, 2, 1};
+  for (GxSurfOfRevolution* s : {surface, static_cast<GxSurfOfRevolution*>(cone)}) {
+    SCOPED_TRACE(s->GetTypeId());
+    const GxExtent2d d = s->GetAnalyticDomain();
+    std::vector<GxVector3d> before;
+    for (int i = 0; i <= 4; ++i)
+      for (int j = 0; j <= 4; ++j) {
+        GxVector3d p;
+        ASSERT_EQ(s->EvaluateAnalyticPoint(d.UMin() + (d.UMax() - d.UMin()) * i / 4,
+                                           d.VMin() + (d.VMax() - d.VMin()) * j / 4, &p),
+                  kGxSuccess);
+        before.push_back(p);
+      }
+    EXPECT_EQ(s->Transform(move, uneven), kGxBadArgument);
+    ASSERT_EQ(s->Transform(move, twice), kGxSuccess);
+    // Every analytic point moved as the form; the form still on the surface.
+    const GxExtent2d e = s->GetAnalyticDomain();
+    std::vector<GxVector3d> after;
+    for (int i = 0; i <= 4; ++i)
+      for (int j = 0; j <= 4; ++j) {
+        GxVector3d p;
+        ASSERT_EQ(s->EvaluateAnalyticPoint(e.UMin() + (e.UMax() - e.UMin()) * i / 4,
+                                           e.VMin() + (e.VMax() - e.VMin()) * j / 4, &p),
+                  kGxSuccess);
+        after.push_back(p);
+      }
+    for (size_t k = 0; k < before.size(); ++k) {
+      const GxVector3d want = move.TransformPoint(2.0 * before[k]);
+      double nearest = 1e300;
+      for (const GxVector3d& p : after) nearest = std::fmin(nearest, (p - want).Length());
+      EXPECT_LT(nearest, 1e-9) << k;
+    }
+    ExpectBSplineFormOnTheSurface(*s, "moved");
+  }
+  EXPECT_NEAR(cone->GetRadius1(), 2.0, 1e-12);
+  EXPECT_NEAR(cone->GetRadius2(), 4.0, 1e-12);
+  delete cone;
+  delete surface;
+}
