@@ -160,7 +160,8 @@ GxStatus GxCrvOnSurf::CreateApproximation(GxContext* context, double* deviation,
   GxStatus status = CollectBreaks(natural, breaks);
   if (status != kGxSuccess) return status;
   double reached = 0.0;
-  if ((status = ApproximateByBSpline(context, nullptr, breaks, tolerance, &reached, curve)) != kGxSuccess) return status;
+  if ((status = ApproximateByBSpline(context, nullptr, breaks, tolerance, &reached, curve)) != kGxSuccess)
+    return status;
   if (*curve == nullptr) return kGxOutOfMemory;
   if (deviation != nullptr) *deviation = reached;
   return kGxSuccess;

@@ -18,6 +18,9 @@
 
 inline constexpr uint32_t kGxClassBSplineSurface = 15002;
 
+class GxParallelepiped;
+struct GxExtent3d;
+
 class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
  public:
   GxBSplineSurface() = default;
@@ -121,6 +124,17 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
   virtual GxStatus ProjectPointWithExtension(const GxExtent2d& extent, uint32_t type, const GxVector3d& point,
                                              double tolerance, const double* distance, bool allSolutions, bool extend,
                                              GxSolutionArray& solutions) const;
+  // Volumes that hold the surface (either output may be null): the box
+  // and a slab along the control net's corner quadrilateral, both of the
+  // control points. Where the extent reaches past the natural domain by a
+  // shift (estimated from the boundary derivative) between 1e-9 and 1e-5,
+  // ten points of that extended side are held as well.
+  GxStatus ComputeBoundingVolume(const GxExtent2d& extent, GxExtent3d* box, GxParallelepiped* slab) const;
+  // A bound of the first derivative across a side of the natural domain (1
+  // u min, 2 u max, 3 v min, 4 v max) from the net's outermost rows:
+  // the largest step inward times the degree over the outer knot span.
+  GxStatus EstimateBoundaryDerivative(uint32_t side, double* bound) const;
+
   const GwSurface* GetSurfaceData() const { return m_pSurface; }
   bool IsBorrowed() const { return m_uiBorrowed != 0; }
   int32_t GetDegree(uint32_t direction) const override;

@@ -7,6 +7,7 @@
 #include "geomlib/base/GxContext.h"
 #include "geomlib/base/GxPlaneGeometry.h"
 #include "geomlib/curves/GxLine.h"
+#include "geomlib/surfaces/GxRevolvedBSpline.h"
 
 namespace {
 
@@ -148,4 +149,66 @@ GxStatus GxCone::CreateRotatedCone(GxContext* context, double angle, GxCone** co
   }
   *cone = made;
   return kGxSuccess;
+}
+
+GxStatus GxCone::CreateOffsetSurfaces(GxContext* context, double distance, double tolerance,
+                                      GxTA<GxSurface*>& surfaces) const {
+  surfaces.SetSize(0);
+  if (!std::isfinite(distance) || !std::isfinite(tolerance)) return kGxBadArgument;
+  const GxExtent2d n = GetNaturalUVDomain();
+  if (!(n.UMin() <= n.UMax() && n.VMin() <= n.VMax())) return kGxBadArgument;
+  // The generator at the start angle, its ends and its middle.
+  const bool swapped = IsUVSwapped() != 0;
+  const double a[2] = {n.UMin(), n.VMin()};
+  const double b[2] = {swapped ? n.UMax() : n.UMin(), swapped ? n.VMin() : n.VMax()};
+  const double m[2] = {0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1])};
+  GxVector3d pa, pb, normal;
+  GxStatus status = EvaluatePoint(a[0], a[1], &pa);
+  if (status == kGxSuccess) status = EvaluatePoint(b[0], b[1], &pb);
+  if (status == kGxSuccess) status = ComputeUnitNormal(m[0], m[1], 1, 1, &normal);
+  if (status != kGxSuccess) return status;
+  pa = pa + distance * normal;
+  pb = pb + distance * normal;
+  const GxVector3d& o = m_oFrame.m_oOrigin;
+  const GxVector3d& z = m_oFrame.m_oZ;
+  auto offAxis = [&](const GxVector3d& p) { return ((p - o) - Dot(p - o, z) * z).Length(); };
+  if (offAxis(pa) < tolerance && offAxis(pb) < tolerance) return kGxSuccess;
+  GxBSplineCurve* line = nullptr;
+  if ((status = GxBSplineCurve::CreateLine(context, 3, pa, pb, line)) != kGxSuccess) return status;
+  if (line == nullptr) return kGxOutOfMemory;
+  const GxExtent2d& turn = GetAnalyticDomain();
+  GxBSplineSurface* swept = nullptr;
+  status = GxRevolveBSplineCurve(context, *line, o, IsReversedSense() != 0 ? -1.0 * z : z, 0.0,
+                                 turn.UMax() - turn.UMin(), IsUVSwapped(), swept);
+  delete line;
+  if (status != kGxSuccess) return status;
+  if (swept == nullptr) return kGxOutOfMemory;
+  GxSurface* offset = nullptr;
+  status = swept->Reparametrize(n);
+  if (status == kGxSuccess) status = swept->CreateSimplifiedCopy(context, &offset);
+  delete swept;
+  if (status != kGxSuccess) return status;
+  if (offset == nullptr) return kGxOutOfMemory;
+  surfaces.Add(offset);
+  if (surfaces.GetCount() != 1) {
+    delete offset;
+    return kGxOutOfMemory;
+  }
+  return kGxSuccess;
+}
+
+GxStatus GxCone::RecogniseForm(GxContext* context, const GxBSplineSurface& form, double tolerance,
+                               GxSurfOfRevolution*& recognised) const {
+  GxCone* cone = nullptr;
+  const GxStatus status = CreateFromBSplineSurface(context, form, tolerance, cone);
+  recognised = cone;
+  return status;
+}
+
+void GxCone::TakeAnalyticData(GxSurfOfRevolution& recognised) {
+  GxSurfOfRevolution::TakeAnalyticData(recognised);
+  if (!recognised.IsKindOf(kGxClassCone)) return;
+  const auto& cone = static_cast<const GxCone&>(recognised);
+  m_dRadius1 = cone.m_dRadius1;
+  m_dRadius2 = cone.m_dRadius2;
 }

@@ -78,12 +78,28 @@ class QM_GEOMLIB_API GxCone : public GxSurfOfRevolution {
   // (u + angle, v). The new cone is the caller's.
   GxStatus CreateRotatedCone(GxContext* context, double angle, GxCone** cone) const;
 
+  // The cone at the signed distance along the normal (taken at the middle
+  // of the start generator), appended to the array as a new cone owned by
+  // the caller; nothing when the offset generator lies within the
+  // tolerance of the axis.
+  GxStatus CreateOffsetSurfaces(GxContext* context, double distance, double tolerance,
+                                GxTA<GxSurface*>& surfaces) const;
+
+  // As the surface of revolution, recognised as a cone again (its radii
+  // follow).
+  using GxSurfOfRevolution::Transform;
+
   double GetRadius1() const { return m_dRadius1; }
   double GetRadius2() const { return m_dRadius2; }
   double GetHalfAngle() const { return m_dHalfAngle; }
   uint32_t IsReversedSense() const { return m_uiReversedSense; }
   // The radius at the axial height.
   double RadiusAtHeight(double height) const;
+
+ protected:
+  GxStatus RecogniseForm(GxContext* context, const GxBSplineSurface& form, double tolerance,
+                         GxSurfOfRevolution*& recognised) const override;
+  void TakeAnalyticData(GxSurfOfRevolution& recognised) override;
 
  private:
   GxStatus IntersectCrossingCylinders(GxContext* context, const GxCone& other, double tolerance,

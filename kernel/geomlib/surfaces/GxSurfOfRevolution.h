@@ -121,6 +121,11 @@ class QM_GEOMLIB_API GxSurfOfRevolution : public GxBSplineSurface {
   virtual GxStatus IntersectWithPlane(GxContext* context, const GxPlane& plane, const double* tolerance,
                                       GxAnalyticIntersection& answer) const;
 
+  // Moves the B-spline form and derives the analytic data from it again
+  // (a uniform scale only; kGxBadArgument otherwise, or when the moved
+  // form is no longer recognised, the surface then unchanged).
+  GxStatus Transform(const GxAxis2Placement& frame, const double* scales) override;
+
   // Exchanges the B-spline form's directions; the analytic parameters
   // stay (angle, profile) and follow the exchanged form.
   GxStatus SwapUV() override;
@@ -133,6 +138,11 @@ class QM_GEOMLIB_API GxSurfOfRevolution : public GxBSplineSurface {
   uint32_t IsUVSwapped() const { return m_uiUVSwapped; }
 
  protected:
+  // The analytic surface of a moved B-spline form (this kind's
+  // recogniser), and the taking over of its analytic data.
+  virtual GxStatus RecogniseForm(GxContext* context, const GxBSplineSurface& form, double tolerance,
+                                 GxSurfOfRevolution*& recognised) const;
+  virtual void TakeAnalyticData(GxSurfOfRevolution& recognised);
   // Replaces the owned profile.
   void SetProfile(GxCurve* profile);
   void SetAnalyticDomain(const GxExtent2d& domain) { m_oDomain = domain; }

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "geomlib/base/GxLineGeometry.h"
+#include "geomlib/base/GxAObject.h"
 #include "geomlib/base/GxAxis2Placement.h"
+#include "geomlib/base/GxLineGeometry.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/nurbs/GwSurfaceBlock.h"
 #include "geomlib/surfaces/GxSurfOfRevolution.h"
 
 namespace {
@@ -169,5 +171,73 @@ GxStatus GxSurfOfRevolution::CreateRotatedSurface(GxContext* context, double ang
     return status;
   }
   *surface = made;
+  return kGxSuccess;
+}
+
+GxStatus GxSurfOfRevolution::RecogniseForm(GxContext* context, const GxBSplineSurface& form, double tolerance,
+                                           GxSurfOfRevolution*& recognised) const {
+  return CreateFromBSplineSurface(context, form, tolerance, recognised);
+}
+
+void GxSurfOfRevolution::TakeAnalyticData(GxSurfOfRevolution& recognised) {
+  std::swap(m_pProfile, recognised.m_pProfile);
+  m_oFrame = recognised.m_oFrame;
+  m_uiFrameStatus = recognised.m_uiFrameStatus;
+  m_oDomain = recognised.m_oDomain;
+  m_uiUVSwapped = recognised.m_uiUVSwapped;
+  m_uiProfileInAxisPlane = recognised.m_uiProfileInAxisPlane;
+}
+
+GxStatus GxSurfOfRevolution::Transform(const GxAxis2Placement& frame, const double* scales) {
+  if (scales != nullptr && !(scales[0] == 1.0 && scales[1] == 1.0 && scales[2] == 1.0)) {
+    const double tolerance = (std::fabs(scales[0]) + 1.0) * 1e-12;
+    if (!(std::fabs(scales[0] - scales[1]) < tolerance && std::fabs(scales[0] - scales[2]) < tolerance))
+      return kGxBadArgument;
+  }
+  // The form is moved and recognised on a copy first, so that a form no
+  // longer recognised leaves this surface as it was.
+  uint32_t p = 0, q = 0;
+  GxTA<GxVector3d> points;
+  GxTA<unsigned long> mu, mv;
+  GxTA<double> ku, kv, weights;
+  GxStatus status = GetDefinition(&p, &q, points, mu, mv, ku, kv, weights);
+  if (status != kGxSuccess) return status;
+  GxBSplineSurface* form = nullptr;
+  if ((status = GxBSplineSurface::CreateWithMultiplicities(GetContext(), p, q, points, mu, mv, ku, kv,
+                                                           weights.GetCount() != 0 ? &weights : nullptr, form)) !=
+      kGxSuccess)
+    return status;
+  GxSurfOfRevolution* recognised = nullptr;
+  status = form->Transform(frame, scales);
+  if (status == kGxSuccess) {
+    const GxExtent2d n = form->GetNaturalUVDomain();
+    GxVector3d a, b;
+    status = form->EvaluatePoint(n.UMin(), n.VMin(), &a);
+    if (status == kGxSuccess) status = form->EvaluatePoint(n.UMax(), n.VMax(), &b);
+    const double tolerance = (std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(a.z)}) + 1.0 +
+                              std::max({std::fabs(b.x), std::fabs(b.y), std::fabs(b.z)})) *
+                             1e-12;
+    if (status == kGxSuccess && (RecogniseForm(GetContext(), *form, tolerance, recognised) != kGxSuccess ||
+                                 recognised == nullptr))
+      status = kGxBadArgument;
+  }
+  if (status != kGxSuccess) {
+    delete form;
+    return status;
+  }
+  // The recognised surface's own form: its parameters match its analytic
+  // data (a cone's heights start at its bottom).
+  delete form;
+  GwSurface* data =
+      recognised->GetSurfaceData() != nullptr ? GwDuplicateSurface(recognised->GetSurfaceData(), GetMemPool()) : nullptr;
+  if (data == nullptr) {
+    delete recognised;
+    return kGxOutOfMemory;
+  }
+  Notify(kGxEventAboutToChange, nullptr, nullptr);
+  AdoptData(data);
+  TakeAnalyticData(*recognised);
+  delete recognised;
+  Notify(kGxEventChanged, nullptr, nullptr);
   return kGxSuccess;
 }

@@ -211,7 +211,8 @@ TEST(GxPlaneEditing, IsoLinesOffsetsAndLinesToTheBoundary) {
     delete line;
   }
   GxCurve* none = nullptr;
-  EXPECT_EQ(plane->CreateIsoCurveToBoundary(&context, plane->GetNaturalUVDomain(), 2.0, 1.0, false, true, 1, 0.0, &none),
+  EXPECT_EQ(plane->CreateIsoCurveToBoundary(&context, plane->GetNaturalUVDomain(), 2.0, 1.0, false, true, 1, 0.0,
+                                            &none),
             kGxDegenerate);
   EXPECT_EQ(none, nullptr);
 

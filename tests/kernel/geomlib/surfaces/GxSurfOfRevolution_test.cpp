@@ -568,3 +568,99 @@ TEST(GxSurfOfRevolution, PlanesThroughOrAcrossTheAxisMeetItInMeridiansOrCircles)
   delete quarter;
   delete whole;
 }
+
+TEST(GxSurfOfRevolution, OffsetConesLieAtTheirDistance) {
+  const Frame f;
+  GxContext context(0, 0, 0, 0);
+  // A frustum of radii 1 and 2 over a height of 3 and half a turn.
+  auto* cone = new (&context) GxCone(f.o, f.x, f.y, 1.0, 2.0, 0.0, 180.0, 3.0, 0, 0, 0);
+  ASSERT_EQ(cone->BuildBSplineData(), kGxSuccess);
+  const GxExtent2d n = cone->GetNaturalUVDomain();
+  for (double d : {0.25, -0.25}) {
+    SCOPED_TRACE(d);
+    GxTA<GxSurface*> offsets;
+    ASSERT_EQ(cone->CreateOffsetSurfaces(&context, d, 1e-9, offsets), kGxSuccess);
+    ASSERT_EQ(offsets.GetCount(), 1u);
+    const GxSurface& offset = *offsets[0];
+    EXPECT_TRUE(offset.IsKindOf(kGxClassCone));
+    for (int i = 0; i <= 4; ++i)
+      for (int j = 0; j <= 4; ++j) {
+        const double u = n.UMin() + (n.UMax() - n.UMin()) * i / 4, v = n.VMin() + (n.VMax() - n.VMin()) * j / 4;
+        GxVector3d p, normal;
+        ASSERT_EQ(cone->EvaluatePoint(u, v, &p), kGxSuccess);
+        ASSERT_EQ(cone->ComputeUnitNormal(u, v, 1, 1, &normal), kGxSuccess);
+        // The point of the offset along the normal of the cone at (u, v).
+        GxSolutionArray feet;
+        ASSERT_EQ(offset.SolvePointDistance(offset.GetNaturalUVDomain(), kGxProblemNearest0, p + d * normal, 1e-9,
+                                            nullptr, false, feet),
+                  kGxSuccess);
+        ASSERT_EQ(feet.GetCount(), 1u);
+        EXPECT_LT(feet[0].a.value, 1e-7) << u << " " << v;
+      }
+    delete offsets[0];
+  }
+  delete cone;
+  // A cylinder of radius 1 offset by its radius toward the axis has none.
+  auto* cylinder = new (&context) GxCone(f.o, f.x, f.y, 1.0, 1.0, 0.0, 180.0, 3.0, 0, 0, 0);
+  ASSERT_EQ(cylinder->BuildBSplineData(), kGxSuccess);
+  GxVector3d p, normal;
+  const GxExtent2d c = cylinder->GetNaturalUVDomain();
+  ASSERT_EQ(cylinder->EvaluatePoint(c.UMin(), 0.5 * (c.VMin() + c.VMax()), &p), kGxSuccess);
+  ASSERT_EQ(cylinder->ComputeUnitNormal(c.UMin(), 0.5 * (c.VMin() + c.VMax()), 1, 1, &normal), kGxSuccess);
+  const double inward = Dot(normal, f.x) > 0 ? -1.0 : 1.0;
+  GxTA<GxSurface*> offsets;
+  ASSERT_EQ(cylinder->CreateOffsetSurfaces(&context, inward, 1e-9, offsets), kGxSuccess);
+  EXPECT_EQ(offsets.GetCount(), 0u);
+  delete cylinder;
+}
+
+TEST(GxSurfOfRevolution, MovedSurfacesAndConesDeriveTheirAnalyticDataAgain) {
+  const Frame f;
+  GxContext context(0, 0, 0, 0);
+  auto* surface = new (&context) GxSurfOfRevolution(MakeProfile(&context, f, {{1, 0}, {2.5, 1}, {0.5, 2}, {1.5, 3}}),
+                                                    f.o, f.x, f.y, GxExtent2d(0, 0, 270, 1), 0);
+  ASSERT_EQ(surface->BuildBSplineData(), kGxSuccess);
+  auto* cone = new (&context) GxCone(f.o, f.x, f.y, 1.0, 2.0, 0.0, 180.0, 3.0, 0, 0, 0);
+  ASSERT_EQ(cone->BuildBSplineData(), kGxSuccess);
+  // A turn about a slanted axis and a shift, with the scale 2.
+  GxAxis2Placement move;
+  ASSERT_EQ(move.SetOriginAndAxes({3, -1, 2}, {0, 0.6, 0.8}, {1, 0, 0}), kGxSuccess);
+  const double twice[3] = {2, 2, 2}, uneven[3] = {1, 2, 1};
+  for (GxSurfOfRevolution* s : {surface, static_cast<GxSurfOfRevolution*>(cone)}) {
+    SCOPED_TRACE(s->GetTypeId());
+    const GxExtent2d d = s->GetAnalyticDomain();
+    std::vector<GxVector3d> before;
+    for (int i = 0; i <= 4; ++i)
+      for (int j = 0; j <= 4; ++j) {
+        GxVector3d p;
+        ASSERT_EQ(s->EvaluateAnalyticPoint(d.UMin() + (d.UMax() - d.UMin()) * i / 4,
+                                           d.VMin() + (d.VMax() - d.VMin()) * j / 4, &p),
+                  kGxSuccess);
+        before.push_back(p);
+      }
+    EXPECT_EQ(s->Transform(move, uneven), kGxBadArgument);
+    ASSERT_EQ(s->Transform(move, twice), kGxSuccess);
+    // Every analytic point moved as the form; the form still on the surface.
+    const GxExtent2d e = s->GetAnalyticDomain();
+    std::vector<GxVector3d> after;
+    for (int i = 0; i <= 4; ++i)
+      for (int j = 0; j <= 4; ++j) {
+        GxVector3d p;
+        ASSERT_EQ(s->EvaluateAnalyticPoint(e.UMin() + (e.UMax() - e.UMin()) * i / 4,
+                                           e.VMin() + (e.VMax() - e.VMin()) * j / 4, &p),
+                  kGxSuccess);
+        after.push_back(p);
+      }
+    for (size_t k = 0; k < before.size(); ++k) {
+      const GxVector3d want = move.TransformPoint(2.0 * before[k]);
+      double nearest = 1e300;
+      for (const GxVector3d& p : after) nearest = std::fmin(nearest, (p - want).Length());
+      EXPECT_LT(nearest, 1e-9) << k;
+    }
+    ExpectBSplineFormOnTheSurface(*s, "moved");
+  }
+  EXPECT_NEAR(cone->GetRadius1(), 2.0, 1e-12);
+  EXPECT_NEAR(cone->GetRadius2(), 4.0, 1e-12);
+  delete cone;
+  delete surface;
+}
