@@ -300,16 +300,18 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
       const QmKRiDimensionWire* e2 = m_pExtensionLine2.Get();
       if (m_uiDimensionType == 4 && e1 != nullptr && e2 != nullptr && e1->m_aPoints.GetCount() >= 2 &&
           e2->m_aPoints.GetCount() >= 2) {
-        if (m_uiTextPlacement == 0 && m_pValue.Get() != nullptr && mainFrame.IsValid()) {
+        QmMatrix valueMatrix;
+        const double a = angle * kPi / 180.0;
+        valueMatrix[0] = std::cos(a);
+        valueMatrix[1] = std::sin(a);
+        valueMatrix[4] = -std::sin(a);
+        valueMatrix[5] = std::cos(a);
+        valueMatrix.SetTranslation(textPosition.m_dX, textPosition.m_dY, 0.0);
+        const QmDimensionFrameBox box{mainFrame.m_fX, mainFrame.m_fY, mainFrame.m_fWidth, mainFrame.m_fHeight};
+        if (m_bArcEndPointSet != 0) {
+          DrawArcToEndPoint(lines, parameters, state, box, valueMatrix, m_pValue.Get() != nullptr && mainFrame.IsValid());
+        } else if (m_uiTextPlacement == 0 && m_pValue.Get() != nullptr && mainFrame.IsValid()) {
           // The arc leaves out the value standing on it.
-          QmMatrix valueMatrix;
-          const double a = angle * kPi / 180.0;
-          valueMatrix[0] = std::cos(a);
-          valueMatrix[1] = std::sin(a);
-          valueMatrix[4] = -std::sin(a);
-          valueMatrix[5] = std::cos(a);
-          valueMatrix.SetTranslation(textPosition.m_dX, textPosition.m_dY, 0.0);
-          const QmDimensionFrameBox box{mainFrame.m_fX, mainFrame.m_fY, mainFrame.m_fWidth, mainFrame.m_fHeight};
           DrawArcClippedByFrame(lines, state.GetTopMatrix(), QmMatrix(), m_sCenter, m_aDimensionLinePoints[0],
                                 m_aDimensionLinePoints[1], box, valueMatrix);
         } else {
@@ -388,6 +390,35 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
   }
   state.PopMatrix();
   m_ucNeedsLayout = 0;
+}
+
+void QmKRiCADDimension::DrawArcToEndPoint(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
+                                          QmMarkupDrawingState& state, const QmDimensionFrameBox& box,
+                                          const QmMatrix& valueMatrix, bool framed) {
+  const QmgVector2d p0 = m_aDimensionLinePoints[0], p1 = m_aDimensionLinePoints[1], end = m_sArcEndPoint;
+  DrawDimensionArc(tess, state.GetTopMatrix(), m_sCenter, p0, p1);
+  const double gap = parameters.GetTextGap(false);
+  // An arc past the angle's ends, around the value's frame when there is
+  // one; mode 1 keeps the piece before the frame, 2 the piece after it.
+  auto extend = [&](const QmgVector2d& from, const QmgVector2d& to, uint16_t mode) {
+    if (framed)
+      DrawArcAvoidingFrame(tess, state.GetTopMatrix(), QmMatrix(), m_sCenter, from, to, box, valueMatrix, mode, gap,
+                           true);
+    else
+      DrawDimensionArc(tess, state.GetTopMatrix(), m_sCenter, from, to);
+  };
+  const bool shifted = m_fTextShift < 0.0f;
+  if (m_usArrowStyleMode == 2) {
+    if (shifted) {
+      // The shorter way between the second end and the arc end point.
+      const double cross = (end.m_dX - m_sCenter.m_dX) * (p1.m_dY - m_sCenter.m_dY) -
+                           (end.m_dY - m_sCenter.m_dY) * (p1.m_dX - m_sCenter.m_dX);
+      cross > 0.0 ? extend(end, p1, 1) : extend(p1, end, 1);
+    } else {
+      extend(end, p0, 2);
+    }
+  }
+  shifted ? extend(p1, end, 1) : extend(end, p0, 2);
 }
 
 bool QmKRiCADDimension::DrawLineAroundValueFrame(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,

@@ -26,6 +26,8 @@
 
 class QmDimExtentionLine;
 class QmKRiFrame;
+class QmMatrix;
+struct QmDimensionFrameBox;
 
 class QM_KERNEL_API QmKRiCADDimension : public QmKRiLink, public QmDimensionLineParts {
   QM_IDENTITY(QmKRiCADDimension)
@@ -79,6 +81,14 @@ class QM_KERNEL_API QmKRiCADDimension : public QmKRiLink, public QmDimensionLine
   // text position turned by angle (degrees).
   void DrawValueUnderline(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
                           const QmKRiFrame& frame, float offset, double angle) const;
+  // The arc of an angle whose layout set an arc end point: the arc between
+  // the two dimension-line points, then its run on to the arc end point
+  // (from the second point when the text is shifted back, else from the
+  // end point round to the first), around the value's frame when framed;
+  // arrow style 2 also draws the shorter run between the second point and
+  // the end point, or the run on from the end point.
+  void DrawArcToEndPoint(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
+                         const QmDimensionFrameBox& box, const QmMatrix& valueMatrix, bool framed);
   // Where the value's frame stands on a leader-to-frame dimension line
   // (the markup anchored at the middle row, or marked), the line is drawn in
   // the two pieces outside the frame, each stopped the text gap short of

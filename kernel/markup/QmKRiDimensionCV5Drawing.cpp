@@ -358,15 +358,38 @@ void QmKRiDimensionCV5::DrawLeader(QmMarkupTessData& tess, const QmMarkupTessPar
       stubs = m_pValue.Get() != nullptr;
     }
   }
-  if (stubs && m_bValueWiderThanLine != 0 && m_aDimensionLinePoints.GetCount() == 2 && leader.GetCount() == 2) {
-    // A value wider than the line on both sides: a stub of one unit out of
-    // each end.
-    const QmgVector2d p0 = m_aDimensionLinePoints[0], p1 = m_aDimensionLinePoints[1];
-    const QmgVector2d u = Unit(Minus(p1, p0));
-    Segment(tess, state, p0, QmgVector2d{p0.m_dX - u.m_dX, p0.m_dY - u.m_dY});
-    Segment(tess, state, p1, QmgVector2d{p1.m_dX + u.m_dX, p1.m_dY + u.m_dY});
+  if (!stubs || !frame.IsValid()) {
+    Polyline(tess, state, leader);
     return;
   }
+  // The last piece runs on through the value's frame and past it by the
+  // standard's overrun: from its start to where it leaves the frame.
+  double overrun = 0.0;
+  if (!parameters.GetRawParameter("OverrunDimLine", overrun) || !std::isfinite(overrun)) overrun = 0.0;
+  const double a = GetAngle() * kPi / 180.0, ca = std::cos(a), sa = std::sin(a);
+  const QmgVector2d at{m_adSymbolSize[0], m_adSymbolSize[1]};
+  auto toValue = [&](const QmgVector2d& p) {
+    const double x = p.m_dX - at.m_dX, y = p.m_dY - at.m_dY;
+    return QmgVector3d{ca * x + sa * y, -sa * x + ca * y, 0.0};
+  };
+  auto overrunPiece = [&](const QmgVector2d& from, const QmgVector2d& toward) {
+    QmMarkupDrawingState space = ValueSpace(m_adSymbolSize, GetAngle());
+    QmgVector3d exit;
+    if (!frame.ComputeExitPoint(space, parameters, toValue(from), toValue(toward), exit, overrun)) return;
+    const QmgVector2d e{at.m_dX + ca * exit.m_dX - sa * exit.m_dY, at.m_dY + sa * exit.m_dX + ca * exit.m_dY};
+    Segment(tess, state, e, from);
+  };
+  if (m_bValueWiderThanLine != 0 && m_aDimensionLinePoints.GetCount() == 2 && leader.GetCount() == 2) {
+    // A value wider than the line on both sides: a piece out of each end.
+    const QmgVector2d p0 = m_aDimensionLinePoints[0], p1 = m_aDimensionLinePoints[1];
+    const QmgVector2d u = Unit(Minus(p1, p0));
+    overrunPiece(p0, QmgVector2d{p0.m_dX - u.m_dX, p0.m_dY - u.m_dY});
+    overrunPiece(p1, QmgVector2d{p1.m_dX + u.m_dX, p1.m_dY + u.m_dY});
+    return;
+  }
+  const uint32_t k = leader.GetCount();
+  overrunPiece(leader[k - 2], leader[k - 1]);
+  leader.m_uiCount = k - 1;
   Polyline(tess, state, leader);
 }
 

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <map>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "core/QmCascadedAttributes.h"
@@ -10,6 +13,7 @@
 #include "graphic/QmCategory1LineStyle.h"
 #include "graphic/QmLinePattern.h"
 #include "graphic/QmRgbColor.h"
+#include "graphic/QmRgbColors.h"
 #include "graphic/QmStandardLinePatternDashes.h"
 #include "markup/QmKRiStyleSet.h"
 #include "markup/QmKRiPlacement.h"
@@ -24,7 +28,12 @@
 #include "tessellation/anytessdata/QmStoredWTessData.h"
 #include "transformation/QmCartesianTransformation3d.h"
 #include "transformation/QmMatrix.h"
+#include "view/QmDottingPattern.h"
 #include "view/QmDrawingBlock.h"
+#include "view/QmHatchingPattern.h"
+#include "view/QmPatterns.h"
+#include "view/QmSolidPattern.h"
+#include "view/QmVPicturePattern.h"
 
 uint16_t QmKRiDrawingConverter::DashesToStipple(const QmTArray<float>& dashes) {
   double total = 0.0;
@@ -149,6 +158,13 @@ class WireWalk {
       if ((code & kQmWireCodeChild) != 0) {
         if (const QmAnyWireTessData* child = m_rWires.FindWireRecord(static_cast<int32_t>(code & kQmWireCodeValueMask)))
           Walk(*child, depth + 1);
+      } else if ((code & kQmWireCodeExtraData) != 0 && (code & kQmWireCodeExtraTypeMask) == 0) {
+        ++m_uiCounter;
+        // Filled areas carry their pattern and are drawn only with the
+        // entities' styles.
+        if (m_pRecords != nullptr && (code & kQmWireCodeNotDrawn) == 0)
+          if (const QmAnyWireTessData* fill = m_rWires.FindWireRecord(static_cast<int32_t>(code & kQmWireCodeValueMask)))
+            DrawFilledArea(*fill);
       } else {
         const uint64_t counter = m_uiCounter++;
         if ((code & (kQmWireCodeExtraData | kQmWireCodeMatrix | kQmWireCodeNotDrawn)) == 0)
@@ -190,6 +206,115 @@ class WireWalk {
     if (stippled) m_rTarget.EndLineStipple();
     if (style != nullptr && !points) m_rTarget.EndLineWidth();
     ++m_uiWritten;
+  }
+
+  // The area's triangles as closed boundary loops, then a pattern block or
+  // filled polygons by the kind of its pattern.
+  void DrawFilledArea(const QmAnyWireTessData& fill) {
+    const uint32_t codes = fill.GetCodeCount();
+    if (codes < 7) return;
+    auto value = [&](uint32_t k) { return fill.GetCode(k) & kQmWireCodeValueMask; };
+    const uint32_t h0 = value(0), pattern = value(1), h2 = value(2), boxPoints = value(3), points = value(4);
+    const uint32_t faces = value(5);
+    QmStepSession* session = GetGlobalSession();
+    if (session == nullptr || value(6) == 0 || pattern >= session->m_oFillPatterns.m_apPatterns.GetCount()) return;
+    const QmTArray<float>& c = m_rWires.GetCoordinatesForWrite();
+    const uint64_t base = uint64_t{fill.GetStart()} + 2ull * boxPoints;
+    const uint64_t floats = std::min<uint64_t>(2ull * points, c.GetCount() > base ? c.GetCount() - base : 0);
+    // Vertices merged by position; each triangle's edges as ordered pairs.
+    std::map<std::pair<float, float>, uint32_t> ids;
+    std::vector<std::pair<float, float>> vertices;
+    std::vector<std::pair<uint32_t, uint32_t>> edges;
+    auto vertex = [&](uint32_t ref, uint32_t& id) {
+      if (uint64_t{ref} + 1 >= floats) return false;
+      const std::pair<float, float> p{c[static_cast<uint32_t>(base + ref)], c[static_cast<uint32_t>(base + ref + 1)]};
+      const auto [at, added] = ids.emplace(p, static_cast<uint32_t>(vertices.size()));
+      if (added) vertices.push_back(p);
+      id = at->second;
+      return true;
+    };
+    uint32_t k = 6;
+    for (uint32_t f = 0; f < faces && k < codes; ++f) {
+      const uint32_t triangles = value(k++);
+      if (uint64_t{k} + 3ull * triangles > codes) return;
+      for (uint32_t t = 0; t < triangles; ++t, k += 3) {
+        uint32_t v[3];
+        if (!vertex(value(k), v[0]) || !vertex(value(k + 1), v[1]) || !vertex(value(k + 2), v[2])) return;
+        for (int e = 0; e < 3; ++e) {
+          const uint32_t a = v[e], b = v[(e + 1) % 3];
+          if (a != b) edges.emplace_back(std::min(a, b), std::max(a, b));
+        }
+      }
+    }
+    std::sort(edges.begin(), edges.end());
+    std::vector<std::pair<uint32_t, uint32_t>> boundary;
+    for (std::size_t i = 0; i < edges.size();) {
+      std::size_t j = i + 1;
+      while (j < edges.size() && edges[j] == edges[i]) ++j;
+      if (j - i == 1) boundary.push_back(edges[i]);
+      i = j;
+    }
+    const std::vector<std::vector<QmgVector3d>> loops = ChainLoops(boundary, vertices);
+    if (loops.empty()) return;
+    const QmPattern* kind = session->m_oFillPatterns.m_apPatterns.GetAt(pattern);
+    if (kind == nullptr) return;
+    if (kind->IsKindOf(qm::ident::TypeOf<qm::ident::QmHatchingPattern>()) ||
+        kind->IsKindOf(qm::ident::TypeOf<qm::ident::QmDottingPattern>()) ||
+        kind->IsKindOf(qm::ident::TypeOf<qm::ident::QmVPicturePattern>())) {
+      if (m_rTarget.AddPattern(pattern, h0, h2, loops) == 0) ++m_uiWritten;
+      return;
+    }
+    if (kind->IsKindOf(qm::ident::TypeOf<qm::ident::QmSolidPattern>())) {
+      const uint32_t word = static_cast<const QmSolidPattern*>(kind)->m_uiColorWord;
+      float rgb[3];
+      if (word != 0xFFFFFFFFu && (word & 0x80000000u) == 0 && session->m_oColors.GetColor(word, rgb)) {
+        auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+        m_rState.WriteColor(m_rTarget, {byte(rgb[0]), byte(rgb[1]), byte(rgb[2])});
+      }
+    }
+    for (const auto& loop : loops) m_rTarget.AddPolygon(std::vector<QmgVector3d>(loop));
+    ++m_uiWritten;
+  }
+
+  // The boundary edges joined end to end into closed loops (a loop's first
+  // point not repeated), mapped by the state; pieces that do not close are
+  // left out.
+  std::vector<std::vector<QmgVector3d>> ChainLoops(const std::vector<std::pair<uint32_t, uint32_t>>& boundary,
+                                                   const std::vector<std::pair<float, float>>& vertices) {
+    std::vector<std::vector<uint32_t>> at(vertices.size());
+    for (uint32_t e = 0; e < boundary.size(); ++e) {
+      at[boundary[e].first].push_back(e);
+      at[boundary[e].second].push_back(e);
+    }
+    std::vector<bool> used(boundary.size(), false);
+    std::vector<std::vector<QmgVector3d>> loops;
+    for (uint32_t start = 0; start < boundary.size(); ++start) {
+      if (used[start]) continue;
+      used[start] = true;
+      const uint32_t first = boundary[start].first;
+      std::vector<uint32_t> chain{first};
+      uint32_t current = boundary[start].second;
+      while (current != first) {
+        chain.push_back(current);
+        uint32_t next = UINT32_MAX;
+        for (uint32_t e : at[current])
+          if (!used[e]) {
+            next = e;
+            break;
+          }
+        if (next == UINT32_MAX) break;
+        used[next] = true;
+        current = boundary[next].first == current ? boundary[next].second : boundary[next].first;
+      }
+      if (current != first || chain.size() < 3) continue;
+      std::vector<QmgVector3d> loop;
+      for (uint32_t v : chain) {
+        const double* p = m_rState.TransformPoint(vertices[v].first, vertices[v].second, 0.0);
+        loop.emplace_back(p[0], p[1], p[2]);
+      }
+      loops.push_back(std::move(loop));
+    }
+    return loops;
   }
 
   QmStoredW2DTessData& m_rWires;

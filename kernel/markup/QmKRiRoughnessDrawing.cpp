@@ -2,6 +2,7 @@
 // base line, the mark with its bar and circles, and the texts.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "markup/QmDimensionDrawingGeometry.h"
 #include "markup/QmKRiArrow.h"
@@ -208,12 +209,20 @@ void QmKRiRoughness::BuildMarkupTessData(QmMarkupTessData& tess, const QmMarkupT
   // Texts.
   if (const Colour* colour = ResolveItemColor(parameters)) state.WriteColor(tess, *colour);
   const double s = H1 / std::tan(kPi / 3.0);
+  // The texts of a half-turned symbol are mirrored inside their boxes
+  // across both axes, so that they read upright again.
+  std::optional<QmMarkupTessParam> mirrored;
+  if (m_bHalfTurn != 0) {
+    mirrored.emplace(parameters);
+    mirrored->m_uiTextMirrorMode = 7;
+  }
+  const QmMarkupTessParam& textParameters = mirrored ? *mirrored : parameters;
   auto drawText = [&](QmBaseRichText* text, double x, double y) {
     if (text == nullptr) return;
     state.PushMatrix();
     state.Translate(x, y, 0.0);
     if (flip) state.RotateZ(180.0);
-    DrawMarkupRichText(text, tess, parameters, state);
+    DrawMarkupRichText(text, tess, textParameters, state);
     state.PopMatrix();
   };
   if (flip)

@@ -52,9 +52,31 @@ void Measure(QmBaseRichText& text, const QmMarkupTessParam& parameters, QmRichTe
   out.m_fDescent = text.GetDescent() != 0.0f ? text.GetDescent() : state.m_fDescent;
 }
 
+// The parameters' mirror mode inside a box of w by h from the origin:
+// across its vertical middle (5), its horizontal middle (6) or both (7).
+void MirrorInBox(QmMarkupDrawingState& state, uint32_t mirror, float w, float h) {
+  if (mirror == 5 || mirror == 7) {
+    state.Translate(w, 0.0, 0.0);
+    state.RotateY(180.0);
+  }
+  if (mirror == 6 || mirror == 7) {
+    state.Translate(0.0, h, 0.0);
+    state.RotateX(180.0);
+  }
+}
+
 void Draw(QmBaseRichText& text, QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
           QmMarkupDrawingState& state) {
+  const uint32_t mirror = parameters.m_uiTextMirrorMode;
+  float w = 0.0f, h = 0.0f;
+  if ((mirror < 5 || mirror > 7) || !text.GetLaidOutSize(w, h)) {
+    DrawRichTextChainFromOrigin(&text, tess, parameters, state);
+    return;
+  }
+  state.PushMatrix();
+  MirrorInBox(state, mirror, w, h);
   DrawRichTextChainFromOrigin(&text, tess, parameters, state);
+  state.PopMatrix();
 }
 
 // ---- the item entries: the laid-out lines blocks of the builder ----
@@ -107,15 +129,7 @@ void DrawItem(QmLinesRichText& block, QmMarkupTessData& tess, const QmMarkupTess
   float x = 0.0f, y = 0.0f;
   GetRichTextAnchorOffset(block.m_uiAnchorPointType, w, h, x, y);
   state.Translate(x, y, 0.0);
-  const uint32_t mirror = parameters.m_uiTextMirrorMode;
-  if (mirror == 5 || mirror == 7) {
-    state.Translate(w, 0.0, 0.0);
-    state.RotateY(180.0);
-  }
-  if (mirror == 6 || mirror == 7) {
-    state.Translate(0.0, h, 0.0);
-    state.RotateX(180.0);
-  }
+  MirrorInBox(state, parameters.m_uiTextMirrorMode, w, h);
   QmTextCursor cursor;
   cursor.m_fY = block.m_fStartOffset;
   cursor.m_uiDrawMode = mode;

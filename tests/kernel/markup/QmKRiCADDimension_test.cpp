@@ -421,6 +421,63 @@ TEST(QmKRiCADDimension, AngleDimensionArcAroundItsValue) {
   EXPECT_TRUE(Near(arcs[1]->back(), 0.0, 10.0, 0.0, 1e-3));
 }
 
+// An angle whose layout set an arc end point beyond its second end: the
+// arc between the ends, then its run to the end point, from the second
+// end when the text is shifted back, else from the end point round to the
+// first end; arrow style 2 draws that run once more.
+TEST(QmKRiCADDimension, AngleArcRunsOnToItsArcEndPoint) {
+  struct Case {
+    float shift;
+    uint16_t arrowStyle;
+    double from[2], to[2];
+    size_t arcs;
+  };
+  const Case cases[] = {{-1.0f, 1, {0, 10}, {-10, 0}, 2},
+                        {1.0f, 1, {-10, 0}, {10, 0}, 2},
+                        {-1.0f, 2, {0, 10}, {-10, 0}, 3},
+                        {1.0f, 2, {-10, 0}, {10, 0}, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "shift " << c.shift << " style " << c.arrowStyle);
+    QmMarkupTessParam parameters;
+    QmKRiCADDimensionAngle angle;
+    Place(angle);
+    angle.m_uiDimensionType = 4;
+    angle.AddExtensionLinePoint(QmgVector2d{0.0, 0.0}, 0);
+    angle.AddExtensionLinePoint(QmgVector2d{12.0, 0.0}, 0);
+    angle.AddExtensionLinePoint(QmgVector2d{0.0, 0.0}, 1);
+    angle.AddExtensionLinePoint(QmgVector2d{0.0, 12.0}, 1);
+    angle.AddDimensionLinePoint(QmgVector2d{10.0, 0.0}, -1, 0);
+    angle.AddDimensionLinePoint(QmgVector2d{0.0, 10.0}, -1, 1);
+    angle.m_sArcEndPoint = QmgVector2d{-10.0, 0.0};
+    angle.m_bArcEndPointSet = 1;
+    angle.m_fTextShift = c.shift;
+    angle.m_usArrowStyleMode = c.arrowStyle;
+    angle.m_ucNeedsLayout = 0;
+    QmMarkupTessData tess;
+    QmMarkupDrawingState state;
+    angle.BuildMarkupTessData(tess, parameters, state);
+    const auto d = markup_probe::Read(tess);
+    std::vector<const markup_probe::Line*> arcs;
+    for (const auto& line : d.polylines) {
+      bool onCircle = line.size() > 2;
+      for (const auto& p : line) onCircle = onCircle && std::fabs(std::hypot(p[0], p[1]) - 10.0) < 1e-3;
+      if (onCircle) arcs.push_back(&line);
+    }
+    ASSERT_EQ(arcs.size(), c.arcs);
+    EXPECT_TRUE(Near(arcs[0]->front(), 10.0, 0.0, 0.0, 1e-3));
+    EXPECT_TRUE(Near(arcs[0]->back(), 0.0, 10.0, 0.0, 1e-3));
+    for (size_t k = 1; k < arcs.size(); ++k) {
+      EXPECT_TRUE(Near(arcs[k]->front(), c.from[0], c.from[1], 0.0, 1e-3)) << k;
+      EXPECT_TRUE(Near(arcs[k]->back(), c.to[0], c.to[1], 0.0, 1e-3)) << k;
+      // Counter-clockwise: the run from the end point to the first end
+      // passes below the centre.
+      if (c.shift > 0) {
+        EXPECT_LT((*arcs[k])[arcs[k]->size() / 2][1], -9.0) << k;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 #include "markup/QmKRiFrame.h"

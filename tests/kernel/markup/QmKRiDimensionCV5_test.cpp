@@ -366,6 +366,38 @@ TEST_F(QmKRiDimensionCV5, LinearDimensionBetweenTwoPoints) {
 
 // A value wider than its two-point line on both sides: one stub of one
 // unit out of each end.
+// A leader to a value off the line runs on through the value's frame and
+// ends where it leaves it, not at the text position inside.
+TEST_F(QmKRiDimensionCV5, LeaderRunsOnPastTheValueFrame) {
+  QmMarkupTessParam parameters = TextParameters(3.0f);
+  QmKRiDimensionCV5LinearDistance dim;
+  Place(dim);
+  dim.AddDimensionLinePoint(QmgVector2d{0.0, 0.0}, -1, 0);
+  dim.AddDimensionLinePoint(QmgVector2d{10.0, 0.0}, -1, 1);
+  dim.AddLeaderPoint(QmgVector2d{20.0, -10.0}, -1);
+  dim.AddLeaderPoint(QmgVector2d{20.0, 0.0}, -1);
+  const double text[2] = {20.0, 0.0};
+  dim.SetSymbolSize(text);
+  dim.m_pValue = Value(u"12");
+  float th = 0.0f, vh = 0.0f;
+  dim.m_pValue->MeasureText(parameters, 32, 0, th, vh, nullptr);
+  dim.m_fTextHeight = 3.0f;
+  dim.m_ucNeedsLayout = 0;
+  QmMarkupTessData tess;
+  QmMarkupDrawingState state;
+  dim.BuildMarkupTessData(tess, parameters, state);
+  bool found = false;
+  for (const auto& l : Segments(tess)) {
+    if (!Near(l[1], 20.0, -10.0, 0.0, 1e-6) && !Near(l[0], 20.0, -10.0, 0.0, 1e-6)) continue;
+    const auto& end = Near(l[1], 20.0, -10.0, 0.0, 1e-6) ? l[0] : l[1];
+    EXPECT_NEAR(end[0], 20.0, 1e-6);
+    EXPECT_GT(end[1], 0.5);  // past the text position, at the frame's top
+    EXPECT_LT(end[1], 6.0);
+    found = true;
+  }
+  EXPECT_TRUE(found);
+}
+
 TEST_F(QmKRiDimensionCV5, ValueWiderThanTheLineGetsTwoStubs) {
   QmMarkupTessParam parameters = TextParameters(3.0f);
   QmKRiDimensionCV5LinearDistance dim;
@@ -386,8 +418,13 @@ TEST_F(QmKRiDimensionCV5, ValueWiderThanTheLineGetsTwoStubs) {
   dim.BuildMarkupTessData(tess, parameters, state);
   EXPECT_EQ(dim.m_bValueWiderThanLine, 1);
   const auto lines = Segments(tess);
-  EXPECT_TRUE(HasSegment(lines, 0.0, 0.0, -1.0, 0.0));
-  EXPECT_TRUE(HasSegment(lines, 2.0, 0.0, 3.0, 0.0));
+  // Each stub leaves its end outward and runs on to where it leaves the
+  // value's frame (centred on the text at x = 1, as wide as the value),
+  // with no overrun given by a standard.
+  const double half = dim.m_pValue->m_fTotalWidth / 2.0;
+  ASSERT_GT(half, 2.0);
+  EXPECT_TRUE(HasSegment(lines, 0.0, 0.0, 1.0 - half, 0.0));
+  EXPECT_TRUE(HasSegment(lines, 2.0, 0.0, 1.0 + half, 0.0));
 }
 
 // Side-by-side values: brackets a quarter of the separator height wide

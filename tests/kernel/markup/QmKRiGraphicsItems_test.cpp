@@ -3,6 +3,7 @@
 // markup polylines with the stipple words of line patterns.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -38,6 +39,9 @@
 #include "tessellation/anytessdata/QmStoredWTessData.h"
 #include "view/QmDrawingBlock.h"
 #include "view/QmDrwCurve.h"
+#include "view/QmDrwFilledArea.h"
+#include "view/QmHatchingPattern.h"
+#include "view/QmSolidPattern.h"
 #include "view/QmDrwVertices.h"
 #include "MarkupDrawingEntities.h"
 #include "ItemTextTest.h"
@@ -364,4 +368,74 @@ TEST_F(QmKRiGraphicsItems, DrawingEntitiesKeepTheirStyles) {
                                    style.GetLinePattern().m_afLengths.GetData() + style.GetLinePattern().m_afLengths.GetCount()),
                 std::vector<float>(expected.GetData(), expected.GetData() + expected.GetCount()));
     }
+}
+
+// A filled area of two triangles sharing an edge is drawn as one loop of
+// four corners: filled polygons in the colour of a solid pattern, a
+// pattern block for a hatching; an area whose pattern the session does not
+// hold is left out, and the entities after it still find their points.
+TEST_F(QmKRiGraphicsItems, FilledAreasBecomeLoopsOfTheirPattern) {
+  QmKernelStarter kernel;
+  QmStepSession* session = GetGlobalSession();
+  ASSERT_NE(session, nullptr);
+  QmMarkupTessParam parameters;
+  parameters.m_aDefaultColor = {10, 20, 30};
+  QmCstPtr<QmSolidPattern> solid(new QmSolidPattern);
+  solid->m_uiColorWord = session->m_oColors.AddColor(0, 1, 0);
+  const uint32_t solidIndex = session->m_oFillPatterns.AddPattern(QmCstPtr<QmPattern>(solid.Get()));
+  const uint32_t hatchIndex =
+      session->m_oFillPatterns.AddPattern(QmCstPtr<QmPattern>(new QmHatchingPattern));
+  ASSERT_NE(solidIndex, hatchIndex);
+  const uint16_t red = SessionLineStyle(1, 0, 0, 0, 0.5f);
+  const QmgVector3d corners[5] = {{0, 0, 0}, {4, 0, 0}, {4, 2, 0}, {0, 2, 0}, {0, 0, 0}};
+  QmgCountedPtr<QmgCurve> square;
+  ASSERT_EQ(QmKGeomCreatePolylineCurve(corners, 5, 2, &square), 0u);
+  struct Case {
+    const char* what;
+    uint32_t pattern;
+    size_t polygons, patterns;
+    bool green;
+  };
+  const Case cases[] = {{"solid", solidIndex, 1, 0, true},
+                        {"hatching", hatchIndex, 0, 1, false},
+                        {"no such pattern", 1000, 0, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QmgCurve* curves[1] = {square.Get()};
+    QmDrwFilledArea* made = nullptr;
+    ASSERT_EQ(QmDrwFilledArea::Create(curves, 1, 2, c.pattern, made), 0u);
+    QmCstPtr<QmDrwFilledArea> area(made);
+    QmCstPtr<QmDrwCurve> line = Segment(0, 5, 3, 5);
+    StyleEntity(*line, red, true);
+    QmCstPtr<QmDrawingBlock> block(new QmDrawingBlock);
+    block->AddEntity(area.Get());
+    block->AddEntity(line.Get());
+    QmGraphicParameters tessellation;
+    ASSERT_EQ(block->ComputeTessellation(tessellation), 0u);
+    QmMarkupTessData drawn;
+    EXPECT_EQ(QmKRiDrawingConverter::Convert(block.Get(), drawn, parameters, nullptr), 1u + c.polygons + c.patterns);
+    const auto entities = ReadEntities(drawn);
+    const auto polygons = OfKind(entities, qm::test::kPolygon);
+    const auto patterns = OfKind(entities, QmMarkupTessCode::kPattern);
+    ASSERT_EQ(polygons.size(), c.polygons);
+    ASSERT_EQ(patterns.size(), c.patterns);
+    const auto loop = c.polygons != 0 ? polygons[0].Points() : c.patterns != 0 ? patterns[0].Points()
+                                                                              : std::vector<qm::test::DrawnPoint>{};
+    if (c.polygons + c.patterns != 0) {
+      ASSERT_EQ(loop.size(), 4u);
+      std::vector<std::pair<double, double>> got;
+      for (const auto& p : loop) got.emplace_back(p.x, p.y);
+      std::sort(got.begin(), got.end());
+      EXPECT_EQ(got, (std::vector<std::pair<double, double>>{{0, 0}, {0, 2}, {4, 0}, {4, 2}}));
+    }
+    if (c.patterns != 0) {
+      // The pattern's index, the area's value and flags, one loop of four.
+      ASSERT_GE(patterns[0].ints.size(), 4u);
+      EXPECT_EQ(patterns[0].ints[0], c.pattern);
+      EXPECT_EQ(patterns[0].ints[3], 4u);
+    }
+    const auto trace = Trace(drawn);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "C 0 255 0"), c.green ? 1 : 0);
+    EXPECT_EQ(trace[trace.size() - 3], "L 0 5 3 5");
+  }
 }

@@ -79,6 +79,40 @@ TEST_F(QmMarkupItemDrawing, CircleCentreMark) {
 
 // A roughness symbol in proportional mode, text height 3, no texts: base
 // line, then the mark with its vertex one column (3) in.
+// A half-turned symbol mirrors its texts inside their boxes across both
+// axes: the text reads upright (its x axis along +x) from the far corner of
+// its box, where without the mirror it would read upside down.
+TEST_F(QmMarkupItemDrawing, HalfTurnedRoughnessTextsReadUpright) {
+  const QmMarkupTessParam parameters = TextParameters(3.0f);
+  auto textMatrix = [&](uint8_t halfTurn) {
+    QmKRiRoughness item;
+    Place(item);
+    item.m_iAnchorCode = 20;
+    item.m_bHalfTurn = halfTurn;
+    item.m_ucNeedsLayout = 1;
+    EXPECT_TRUE(item.SetText(0, QmStringWithFont(QmString(u"Ra 3.2"))));
+    QmMarkupTessData tess;
+    Draw(item, parameters, &tess);
+    EXPECT_EQ(qm::test::TextOrigins(tess).size(), 1u);
+    std::vector<float> matrix;
+    for (const auto& e : qm::test::ReadEntities(tess)) {
+      if (e.kind == QmMarkupTessEntity::kMatrix && e.begin && e.floats.size() == 16) matrix = e.floats;
+      if (e.kind == static_cast<int>(QmMarkupTessCode::kText)) break;
+    }
+    return matrix;
+  };
+  const std::vector<float> upright = textMatrix(0), turned = textMatrix(1);
+  ASSERT_EQ(upright.size(), 16u);
+  ASSERT_EQ(turned.size(), 16u);
+  // The text matrices carry the font scale: compare their axes' senses.
+  EXPECT_GT(upright[0], 0.0f);
+  EXPECT_GT(upright[5], 0.0f);
+  EXPECT_GT(turned[0], 0.0f);  // not reversed: mirrored back
+  EXPECT_GT(turned[5], 0.0f);
+  EXPECT_NEAR(turned[1] / turned[0], 0.0, 1e-6);
+  EXPECT_EQ(turned[0], upright[0]);
+}
+
 TEST_F(QmMarkupItemDrawing, RoughnessSymbol) {
   QmMarkupTessParam parameters;
   parameters.m_fTextHeight = 3.0f;
