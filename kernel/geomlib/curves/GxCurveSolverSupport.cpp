@@ -169,6 +169,38 @@ GxStatus GxPlaneCrossingsOfControlPolygon(const GwCurve* curve, double d, const 
   return kGxSuccess;
 }
 
+GxStatus GxCurvePlaneNextSeed(const GxCurve& curve, const GxExtent1d& interval, double d, const GxVector3d& n,
+                              double t, uint32_t* found, double* out) {
+  *found = 0;
+  GxVector3d P, T, K;
+  const GxStatus status = GxEvaluateCurvatureVector(curve, t, &P, &T, &K);
+  if (status == kGxDegenerate) return kGxSuccess;
+  if (status != kGxSuccess) return status;
+  if (!stPerpendicularWithin(T, n, 20.0)) return kGxSuccess;
+  const double k = K.Length();
+  if (k < 1e-12) return kGxSuccess;
+  // The osculating circle runs P + r (N (1 - cos a) + U sin a). With
+  // s = tan(a / 2) its plane value is zero where
+  //   (2 r n.N + f) s^2 + 2 r n.U s + f = 0,   f = n.P + d,
+  // whose root near 0 is the crossing at t; the other is the one sought
+  // (a half turn when its s is unbounded).
+  const GxVector3d U = stUnit(T), N = (1.0 / k) * K;
+  const double r = 1.0 / k, f = Dot(n, P) + d;
+  const double A = 2.0 * r * Dot(n, N) + f, B = 2.0 * r * Dot(n, U);
+  const double discriminant = B * B - 4.0 * A * f;
+  if (!(discriminant >= 0.0)) return kGxSuccess;
+  const double q = -0.5 * (B + std::copysign(std::sqrt(discriminant), B));
+  double a = 2.0 * std::atan2(q, A);
+  if (a > std::numbers::pi) a -= 2.0 * std::numbers::pi;
+  else if (a <= -std::numbers::pi) a += 2.0 * std::numbers::pi;
+  const double next = t + r * a / T.Length();
+  if (!std::isfinite(next) || stNearEnd(next, t)) return kGxSuccess;
+  if (next < interval.m_dMin || next > interval.m_dMax) return kGxSuccess;
+  *found = 1;
+  *out = next;
+  return kGxSuccess;
+}
+
 GxStatus GxEstimatePerpendicularTangent(const GxCurve& curve, const GxExtent1d& interval, const GxVector3d& v,
                                         double t, uint32_t* found, double* out) {
   *found = 0;

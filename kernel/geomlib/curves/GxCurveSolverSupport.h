@@ -45,6 +45,14 @@ QM_GEOMLIB_API GxStatus GxEstimateTangentIntersection(const GxCurve& curve1, con
 // vertex on the plane ends one leg and starts the next (reported by both).
 QM_GEOMLIB_API GxStatus GxPlaneCrossingsOfControlPolygon(const GwCurve* curve, double d, const GxVector3d& n,
                                                          GxTA<double>& parameters);
+// From a crossing at t of the plane n . X + d = 0 that the tangent meets
+// within 20 degrees of the plane (the library's near-tangent angle, as for
+// two curves): the parameter of the osculating circle's second meeting
+// with the plane, its arc turned into a step along the tangent. Nothing is
+// found for a straight curve, a tangent touch (no second meeting apart
+// from t) or a step that leaves the interval.
+QM_GEOMLIB_API GxStatus GxCurvePlaneNextSeed(const GxCurve& curve, const GxExtent1d& interval, double d,
+                                             const GxVector3d& n, double t, uint32_t* found, double* out);
 // From t where the tangent is within 10 degrees of perpendicular to v: the
 // parameter where the osculating circle's tangent is perpendicular to v
 // (the step along the tangent to the middle of the osculating circle's

@@ -275,6 +275,10 @@ GxStatus GxCurvePropertyGS::LocalSolve(const GxNodeList& list, int* splitFurther
   }
 
   const bool rankedByValue = (kind >= 11 && kind <= 14) || (kind >= 17 && kind <= 21);
+  // A crossing met nearly tangentially may have a twin close by that the
+  // same seeds lead back past; each crossing from the first seeds adds a
+  // start near its twin.
+  const uint32_t firstSeeds = seeds.GetCount();
   for (uint32_t i = 0; i < seeds.GetCount(); ++i) {
     uint32_t found = 0;
     GxSolution s{};
@@ -293,6 +297,13 @@ GxStatus GxCurvePropertyGS::LocalSolve(const GxNodeList& list, int* splitFurther
       continue;
     }
     Record(node, s, rankedByValue ? kGxOrderByValueThenParams : kGxOrderByFirstParam);
+    if (kind == 16 && i < firstSeeds) {
+      uint32_t twin = 0;
+      double next = 0.0;
+      const GxStatus status = GxCurvePlaneNextSeed(*curve, range, *m_pValue, At(m_pData, 0), s.a.t1, &twin, &next);
+      if (status != kGxSuccess) return status;
+      if (twin != 0) seeds.Add(next);
+    }
   }
   return kGxSuccess;
 }

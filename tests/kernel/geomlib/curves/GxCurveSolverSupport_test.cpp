@@ -254,3 +254,41 @@ TEST(GxCurveSolverSupport, TheTangentTurnsPerpendicularWhereTheChordIsHalved) {
   EXPECT_EQ(found, 0u);
   delete line;
 }
+
+TEST(GxCurveSolverSupport, AShallowPlaneCrossingLeadsToItsTwin) {
+  GxQmContext context;
+  // The unit circle's own osculating circle is itself: the plane y = c
+  // crossed at asin(c) is met again at 180 - asin(c). The tangent there is
+  // 90 - asin(c) off the plane, so only planes above y = cos(20 degrees)
+  // count as shallow.
+  Circle circle(&context, {0, 0, 0}, 1.0);
+  ASSERT_TRUE(circle.polar.IsValid());
+  const double deg = 180.0 / std::numbers::pi;
+  struct Case {
+    double c;
+    double start;
+    double upTo;
+    bool found;
+  };
+  const double shallow = std::asin(0.95) * deg, steep = std::asin(0.9) * deg;
+  for (const Case& k : {Case{0.95, shallow, 360, true}, Case{0.95, 180 - shallow, 360, true},
+                        Case{0.95, shallow, 100, false}, Case{0.9, steep, 360, false}, Case{1.0, 90, 360, false}}) {
+    uint32_t found = 7;
+    double t = 0.0;
+    ASSERT_EQ(GxCurvePlaneNextSeed(*circle.curve, {0, circle.At(k.upTo)}, -k.c, {0, 1, 0}, circle.At(k.start), &found,
+                                   &t),
+              kGxSuccess);
+    ASSERT_EQ(found, k.found ? 1u : 0u) << k.c << " " << k.start;
+    if (k.found) {
+      // To first order: the parametrisation's speed changes along the arc.
+      EXPECT_NEAR(circle.AngleOf(t), 180.0 - k.start, 0.1 * std::fabs(180.0 - 2.0 * k.start)) << k.start;
+    }
+  }
+  // A straight curve meets a plane once.
+  GxBSplineCurve* line = Line(&context, {0, 0, 0}, {1, 0.1, 0});
+  uint32_t found = 7;
+  double t = 0.0;
+  ASSERT_EQ(GxCurvePlaneNextSeed(*line, {0, 1}, -0.05, {0, 1, 0}, 0.5, &found, &t), kGxSuccess);
+  EXPECT_EQ(found, 0u);
+  delete line;
+}
