@@ -478,6 +478,58 @@ TEST(QmKRiCADDimension, AngleArcRunsOnToItsArcEndPoint) {
   }
 }
 
+
+// With its value standing on the run past the second end (at 135
+// degrees), the run is drawn in the two pieces outside the value's frame.
+TEST(QmKRiCADDimension, AngleArcRunLeavesOutTheValueOnIt) {
+  QmMarkupTessParam parameters;
+  QmKRiCADDimensionAngle angle;
+  Place(angle);
+  angle.m_uiDimensionType = 4;
+  angle.AddExtensionLinePoint(QmgVector2d{0.0, 0.0}, 0);
+  angle.AddExtensionLinePoint(QmgVector2d{12.0, 0.0}, 0);
+  angle.AddExtensionLinePoint(QmgVector2d{0.0, 0.0}, 1);
+  angle.AddExtensionLinePoint(QmgVector2d{0.0, 12.0}, 1);
+  angle.AddDimensionLinePoint(QmgVector2d{10.0, 0.0}, -1, 0);
+  angle.AddDimensionLinePoint(QmgVector2d{0.0, 10.0}, -1, 1);
+  angle.m_sArcEndPoint = QmgVector2d{-10.0, 0.0};
+  angle.m_bArcEndPointSet = 1;
+  angle.m_fTextShift = -1.0f;
+  const double r = 10.0 * std::sqrt(0.5);
+  const double text[2] = {-r, r};
+  angle.SetSymbolSize(text);
+  angle.m_pValue = new QmKRiDimValue(1.0, QmStringWithFont(QmString(u"90")), 0, 0, 0.0, 0.0, 0, 0,
+                                     QmStringWithFont(), QmStringWithFont(), QmStringWithFont(), QmStringWithFont(),
+                                     QmStringWithFont(), QmStringWithFont(), 0);
+  angle.m_pValue->m_uiFrameType = 1;
+  angle.m_pValue->m_aBlocks[QmKRiDimValue::kValue] = new QmBaseRichText;
+  angle.m_pValue->m_aBlockMetrics[QmKRiDimValue::kValue] = Box(3.0f, 2.0f);
+  float th = 0.0f, vh = 0.0f;
+  angle.m_pValue->MeasureBlocks(th, vh, nullptr);
+  angle.m_fTextHeight = 2.0f;
+  angle.m_ucNeedsLayout = 0;
+  QmMarkupTessData tess;
+  QmMarkupDrawingState state;
+  angle.BuildMarkupTessData(tess, parameters, state);
+  const auto d = markup_probe::Read(tess);
+  std::vector<const markup_probe::Line*> arcs;
+  for (const auto& line : d.polylines) {
+    bool onCircle = line.size() > 2;
+    for (const auto& p : line) onCircle = onCircle && std::fabs(std::hypot(p[0], p[1]) - 10.0) < 1e-3;
+    if (onCircle) arcs.push_back(&line);
+  }
+  ASSERT_EQ(arcs.size(), 3u);
+  auto degrees = [](const auto& p) { return std::atan2(p[1], p[0]) * 180.0 / 3.14159265358979323846; };
+  EXPECT_TRUE(Near(arcs[0]->front(), 10.0, 0.0, 0.0, 1e-3));  // the angle itself, whole
+  EXPECT_TRUE(Near(arcs[0]->back(), 0.0, 10.0, 0.0, 1e-3));
+  EXPECT_TRUE(Near(arcs[1]->front(), 0.0, 10.0, 0.0, 1e-3));
+  EXPECT_GT(degrees(arcs[1]->back()), 95.0);
+  EXPECT_LT(degrees(arcs[1]->back()), 135.0);
+  EXPECT_GT(degrees(arcs[2]->front()), 135.0);
+  EXPECT_LT(degrees(arcs[2]->front()), 175.0);
+  EXPECT_TRUE(Near(arcs[2]->back(), -10.0, 0.0, 0.0, 1e-3));
+}
+
 }  // namespace
 
 #include "markup/QmKRiFrame.h"

@@ -367,35 +367,48 @@ TEST_F(QmKRiDimensionCV5, LinearDimensionBetweenTwoPoints) {
 // A value wider than its two-point line on both sides: one stub of one
 // unit out of each end.
 // A leader to a value off the line runs on through the value's frame and
-// ends where it leaves it, not at the text position inside.
+// ends where it leaves it (not at the text position inside), plus the
+// standard's overrun.
 TEST_F(QmKRiDimensionCV5, LeaderRunsOnPastTheValueFrame) {
-  QmMarkupTessParam parameters = TextParameters(3.0f);
-  QmKRiDimensionCV5LinearDistance dim;
-  Place(dim);
-  dim.AddDimensionLinePoint(QmgVector2d{0.0, 0.0}, -1, 0);
-  dim.AddDimensionLinePoint(QmgVector2d{10.0, 0.0}, -1, 1);
-  dim.AddLeaderPoint(QmgVector2d{20.0, -10.0}, -1);
-  dim.AddLeaderPoint(QmgVector2d{20.0, 0.0}, -1);
-  const double text[2] = {20.0, 0.0};
-  dim.SetSymbolSize(text);
-  dim.m_pValue = Value(u"12");
-  float th = 0.0f, vh = 0.0f;
-  dim.m_pValue->MeasureText(parameters, 32, 0, th, vh, nullptr);
-  dim.m_fTextHeight = 3.0f;
-  dim.m_ucNeedsLayout = 0;
-  QmMarkupTessData tess;
-  QmMarkupDrawingState state;
-  dim.BuildMarkupTessData(tess, parameters, state);
-  bool found = false;
-  for (const auto& l : Segments(tess)) {
-    if (!Near(l[1], 20.0, -10.0, 0.0, 1e-6) && !Near(l[0], 20.0, -10.0, 0.0, 1e-6)) continue;
-    const auto& end = Near(l[1], 20.0, -10.0, 0.0, 1e-6) ? l[0] : l[1];
-    EXPECT_NEAR(end[0], 20.0, 1e-6);
-    EXPECT_GT(end[1], 0.5);  // past the text position, at the frame's top
-    EXPECT_LT(end[1], 6.0);
-    found = true;
-  }
-  EXPECT_TRUE(found);
+  // The leader's end with no overrun and with the standard's 1.5.
+  auto leaderEnd = [&](double overrun) {
+    QmMarkupTessParam parameters = TextParameters(3.0f);
+    Standard standard;
+    if (overrun > 0.0) {
+      standard.Double(u"OverrunDimLine", overrun);
+      standard.ApplyTo(parameters);
+    }
+    QmKRiDimensionCV5LinearDistance dim;
+    Place(dim);
+    dim.AddDimensionLinePoint(QmgVector2d{0.0, 0.0}, -1, 0);
+    dim.AddDimensionLinePoint(QmgVector2d{10.0, 0.0}, -1, 1);
+    dim.AddLeaderPoint(QmgVector2d{20.0, -10.0}, -1);
+    dim.AddLeaderPoint(QmgVector2d{20.0, 0.0}, -1);
+    const double text[2] = {20.0, 0.0};
+    dim.SetSymbolSize(text);
+    dim.m_pValue = Value(u"12");
+    float th = 0.0f, vh = 0.0f;
+    dim.m_pValue->MeasureText(parameters, 32, 0, th, vh, nullptr);
+    dim.m_fTextHeight = 3.0f;
+    dim.m_ucNeedsLayout = 0;
+    QmMarkupTessData tess;
+    QmMarkupDrawingState state;
+    dim.BuildMarkupTessData(tess, parameters, state);
+    std::vector<double> ends;
+    for (const auto& l : Segments(tess)) {
+      for (int k = 0; k < 2; ++k) {
+        if (!Near(l[k], 20.0, -10.0, 0.0, 1e-6)) continue;
+        EXPECT_NEAR(l[1 - k][0], 20.0, 1e-6);
+        ends.push_back(l[1 - k][1]);
+      }
+    }
+    EXPECT_EQ(ends.size(), 1u) << overrun;
+    return ends.empty() ? 0.0 : ends[0];
+  };
+  const double top = leaderEnd(0.0);
+  EXPECT_GT(top, 0.5);  // past the text position, at the frame's top
+  EXPECT_LT(top, 6.0);
+  EXPECT_NEAR(leaderEnd(1.5), top + 1.5, 1e-5);
 }
 
 TEST_F(QmKRiDimensionCV5, ValueWiderThanTheLineGetsTwoStubs) {
