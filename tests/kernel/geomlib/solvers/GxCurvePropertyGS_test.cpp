@@ -159,13 +159,17 @@ TEST(GxCurveProperty, ACircleIsSolvedOverItsPiecesAndAnInterval) {
   GxExtent1d range;
   circle->GetNaturalInterval(&range);
   // The tangent is across y at the top (1, 4, 3) and the bottom (1, 0, 3);
-  // the plane y = 3 is crossed at x = 1 - sqrt(3) and 1 + sqrt(3).
+  // the plane y = 3 is crossed at x = 1 - sqrt(3) and 1 + sqrt(3). The
+  // plane y = 3.9 is crossed 18 degrees off tangency, at x = 1 +- 2 sqrt(0.0975),
+  // both crossings found and each kept once.
   const double y[3] = {0, 1, 0};
-  const double zero = 0.0, minusThree = -3.0;
+  const double zero = 0.0, minusThree = -3.0, shallow = -3.9;
+  const double across = 2.0 * std::sqrt(0.0975);
   for (const auto& [kind, value, xs, ys] :
        std::vector<std::tuple<int32_t, const double*, std::vector<double>, std::vector<double>>>{
            {0, &zero, {1.0, 1.0}, {4.0, 0.0}},
-           {16, &minusThree, {1 + std::sqrt(3.0), 1 - std::sqrt(3.0)}, {3.0, 3.0}}}) {
+           {16, &minusThree, {1 + std::sqrt(3.0), 1 - std::sqrt(3.0)}, {3.0, 3.0}},
+           {16, &shallow, {1 + across, 1 - across}, {3.9, 3.9}}}) {
     SCOPED_TRACE(kind);
     GxSolutionArray solutions;
     ASSERT_EQ(circle->SolveCurvePropertyExtrema(range, kind, value, y, 1e-9, solutions), kGxSuccess);
