@@ -37,6 +37,15 @@ struct QM_GEOMLIB_API GxAxis2Placement {
   GxStatus RotateAboutAxisThroughPoint(double angle, const GxVector3d& point, const GxVector3d& axis);
 };
 
+// Whether a transformation's per-axis scales (null: none) scale alike:
+// absent, (1, 1, 1), or equal within (|s0| + 1) x 1e-12.
+inline bool GxIsUniformScale(const double* scales) {
+  if (scales == nullptr || (scales[0] == 1.0 && scales[1] == 1.0 && scales[2] == 1.0)) return true;
+  const double tolerance = ((scales[0] < 0 ? -scales[0] : scales[0]) + 1.0) * 1e-12;
+  const double d1 = scales[0] - scales[1], d2 = scales[0] - scales[2];
+  return (d1 < 0 ? -d1 : d1) < tolerance && (d2 < 0 ? -d2 : d2) < tolerance;
+}
+
 QM_GEOMLIB_API void GxMatrix4Copy(const GxMatrix4 in, GxMatrix4 out);
 // out = A B; out may be either.
 QM_GEOMLIB_API void GxMatrix4Multiply(const GxMatrix4 A, const GxMatrix4 B, GxMatrix4 out);

@@ -53,10 +53,8 @@ GxExtent2d Grown(const GxExtent2d& e, double u, double v) {
 }  // namespace
 
 GxStatus GxPlane::Transform(const GxAxis2Placement& frame, const double* scales) {
+  if (!GxIsUniformScale(scales)) return kGxBadArgument;
   if (scales != nullptr && !(scales[0] == 1.0 && scales[1] == 1.0 && scales[2] == 1.0)) {
-    const double tolerance = (std::fabs(scales[0]) + 1.0) * 1e-12;
-    if (!(std::fabs(scales[0] - scales[1]) < tolerance && std::fabs(scales[0] - scales[2]) < tolerance))
-      return kGxBadArgument;
     const double k = std::sqrt(scales[0] * scales[0] + scales[1] * scales[1] + scales[2] * scales[2]) / std::sqrt(3.0);
     if (k != 1.0) {
       const GxStatus status = m_oFrame.SetOriginAndAxes(k * m_oFrame.m_oOrigin, m_oFrame.m_oX, m_oFrame.m_oY);

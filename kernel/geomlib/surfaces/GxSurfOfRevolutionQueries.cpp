@@ -189,11 +189,7 @@ void GxSurfOfRevolution::TakeAnalyticData(GxSurfOfRevolution& recognised) {
 }
 
 GxStatus GxSurfOfRevolution::Transform(const GxAxis2Placement& frame, const double* scales) {
-  if (scales != nullptr && !(scales[0] == 1.0 && scales[1] == 1.0 && scales[2] == 1.0)) {
-    const double tolerance = (std::fabs(scales[0]) + 1.0) * 1e-12;
-    if (!(std::fabs(scales[0] - scales[1]) < tolerance && std::fabs(scales[0] - scales[2]) < tolerance))
-      return kGxBadArgument;
-  }
+  if (!GxIsUniformScale(scales)) return kGxBadArgument;
   // The form is moved and recognised on a copy first, so that a form no
   // longer recognised leaves this surface as it was.
   uint32_t p = 0, q = 0;
