@@ -109,15 +109,21 @@ void ConvertGraphics(QmMarkup& markup, const QmMarkupTessParam& parameters, QmKR
   }
 }
 
-// The colour of the line style a graphics block names, packed r + g*256 +
-// b*65536; kQmNoPackedColor without block, without style or when the
-// style has no colour.
-uint32_t StyleColour(const QmGraphics* graphics) {
-  if (graphics == nullptr || graphics->m_usStyle == kQmNoStyle) return kQmNoPackedColor;
+// The colour of a line style of the session, packed r + g*256 + b*65536;
+// kQmNoPackedColor for none, for an unknown style and for a style without
+// colour.
+uint32_t LineStyleColour(uint16_t style) {
+  if (style == kQmNoStyle) return kQmNoPackedColor;
   QmRgbColor colour;
-  if (!QmKRiMarkup::TryGetLineStyleColor(graphics->m_usStyle, colour)) return kQmNoPackedColor;
+  if (!QmKRiMarkup::TryGetLineStyleColor(style, colour)) return kQmNoPackedColor;
   const auto byte = [](float c) { return static_cast<uint32_t>(static_cast<int32_t>(c * 255.0f)) & 0xFFu; };
   return byte(colour.m_fRed) | (byte(colour.m_fGreen) << 8) | (byte(colour.m_fBlue) << 16);
+}
+
+// The colour of the line style a graphics block names; kQmNoPackedColor
+// without block.
+uint32_t StyleColour(const QmGraphics* graphics) {
+  return graphics != nullptr ? LineStyleColour(graphics->m_usStyle) : kQmNoPackedColor;
 }
 
 // What the markup's graphics give the new item and its drawing: the item
@@ -162,12 +168,23 @@ void TakeTextFont(const QmMarkupTextProperties* properties, QmMarkupTessParam& p
 }
 
 // Once the item has read its markup: a text height the properties give,
-// at the drawing's scale.
-void ApplyTextSize(const QmMarkupTextProperties* properties, QmMarkupTessParam& parameters) {
+// at the drawing's scale; the colour of their line style (else of the
+// markup's graphics) colours the texts and the item, and the lines when
+// the graphics gave them none.
+void ApplyTextProperties(const QmMarkupTextProperties* properties, const QmMarkup& markup,
+                         QmMarkupTessParam& parameters, QmKRiLink& item) {
+  if (properties == nullptr) return;
   double height = 0.0, second = 0.0, width = 0.0;
   int32_t sizeParameter = 0;
-  if (properties == nullptr || !properties->GetTextSize(height, second, width, sizeParameter)) return;
-  parameters.m_fTextHeight = static_cast<float>(height * parameters.GetScale());
+  if (properties->GetTextSize(height, second, width, sizeParameter))
+    parameters.m_fTextHeight = static_cast<float>(height * parameters.GetScale());
+  const uint32_t graphicsColour = StyleColour(markup.GetGraphics());
+  uint32_t colour = LineStyleColour(properties->m_usColor);
+  if (colour == kQmNoPackedColor) colour = graphicsColour;
+  if (colour == kQmNoPackedColor) return;
+  parameters.m_uiMarkupColor = colour;
+  if (graphicsColour == kQmNoPackedColor) parameters.m_uiLineColor = colour;
+  item.SetItemColor(UnpackMarkupColour(colour));
 }
 
 // Leader i takes the per-leader drawing i, while both exist. An angle
@@ -331,7 +348,7 @@ int32_t CreateMarkupItem(QmCstPtr<QmMarkup>& held, QmMarkupTessParam& parameters
   if (status != 0) return -1;
   markup.GetNameString(item->m_sName);
   ApplyGraphicsDisplay(markup, parameters, *item);
-  ApplyTextSize(textProperties, parameters);
+  ApplyTextProperties(textProperties, markup, parameters, *item);
   if (item->HasPlacement())
     parameters.m_ucFlags |= kFlagHasPlacement;
   else

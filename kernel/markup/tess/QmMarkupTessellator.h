@@ -40,8 +40,10 @@ QM_KERNEL_API QmKRiLink* NewDimensionItem(uint32_t dimensionType, QmDimensionFam
 // Makes the item of the markup's kind into item (replacing what it held)
 // and has it read the markup; parameters receive the display flags of the
 // kind and what the markup's text properties give: their font (before the
-// reading; a font marked "(fnx)" sets display flags 0x50) and their text
-// height at the parameters' scale (after it). 0; -1 when no kind matches or the reading fails (item then holds
+// reading; a font marked "(fnx)" sets display flags 0x50), their text
+// height at the parameters' scale and the colour of their line style
+// (else of the graphics) for the texts, the item and lines the graphics
+// leave uncoloured (after it). 0; -1 when no kind matches or the reading fails (item then holds
 // the new item, or null when none was made).
 QM_KERNEL_API int32_t CreateMarkupItem(QmCstPtr<QmMarkup>& markup, QmMarkupTessParam& parameters,
                                        QmCstPtr<QmKRiLink>& item);

@@ -505,9 +505,6 @@ TEST_F(MarkupTessellator, TheGraphicsOfAMarkupHideAndColourItsItem) {
   }
 }
 
-// A model-space datum "A" whose leader runs from the symbol at (10, 5, 0)
-// to the geometry at the origin: the item's leader goes from the origin to
-// the symbol, the letter is drawn once.
 // The text properties of a markup give its texts their font (a font
 // marked "(fnx)" marks them laid on their base line) and their height at
 // the drawing's scale; without properties, or with a blank font name and
@@ -552,6 +549,55 @@ TEST_F(MarkupTessellator, TextPropertiesGiveTheFontAndTheTextHeight) {
   }
 }
 
+// The line style of a markup's text properties colours its texts and its
+// item, and its lines unless the markup's graphics colour them; without a
+// coloured style the graphics' colour stands for it.
+TEST_F(MarkupTessellator, TheTextPropertiesStyleColoursTextsItemAndUncolouredLines) {
+  QmKernelStarter kernel;
+  ASSERT_NE(GetGlobalSession(), nullptr);
+  const uint16_t red = ColouredLineStyle(1.0f, 0.0f, 0.0f);
+  const uint16_t blue = ColouredLineStyle(0.0f, 0.0f, 1.0f);
+  constexpr uint32_t kRed = 0x0000FFu, kBlue = 0xFF0000u, kNone = kQmNoPackedColor;
+  struct Case {
+    const char* name;
+    uint16_t textStyle, graphicsStyle;
+    uint32_t lineColour, textColour;
+  };
+  const Case cases[] = {
+      {"no styles", kQmNoStyle, kQmNoStyle, kNone, kNone},
+      {"a red text style", red, kQmNoStyle, kRed, kRed},
+      {"a red text style, blue graphics", red, blue, kBlue, kRed},
+      {"blue graphics alone", kQmNoStyle, blue, kBlue, kBlue},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* text = static_cast<QmMarkupText*>(Text());
+    auto* properties = new QmMarkupTextProperties;
+    properties->m_usColor = c.textStyle;
+    text->m_pTextProperties = properties;
+    if (c.graphicsStyle != kQmNoStyle) {
+      auto* graphics = new QmGraphics(0, QmString(u"t"), kQmNoLayer, c.graphicsStyle, 0);
+      graphics->m_usBehaviour = kQmGraphicsShow;
+      text->SetGraphics(graphics);
+    }
+    QmCstPtr<QmMarkup> held(text);
+    QmMarkupTessParam parameters = TextParameters();
+    QmCstPtr<QmKRiLink> item;
+    ASSERT_EQ(CreateMarkupItem(held, parameters, item), 0);
+    EXPECT_EQ(parameters.m_uiLineColor, c.lineColour);
+    EXPECT_EQ(parameters.m_uiMarkupColor, c.textColour);
+    if (c.textColour == kNone) {
+      EXPECT_EQ(item->m_pColor.get(), nullptr);
+    } else {
+      ASSERT_NE(item->m_pColor.get(), nullptr);
+      EXPECT_EQ(*item->m_pColor, UnpackMarkupColour(c.textColour));
+    }
+  }
+}
+
+// A model-space datum "A" whose leader runs from the symbol at (10, 5, 0)
+// to the geometry at the origin: the item's leader goes from the origin to
+// the symbol, the letter is drawn once.
 TEST_F(MarkupTessellator, ADatumIsFilledFromItsMarkupAndDrawn) {
   QmCstPtr<QmMarkup> markup(Placed(Datum(u"A")));
   QmMarkupTessParam parameters = TextParameters(2.5f);
