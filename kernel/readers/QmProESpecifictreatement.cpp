@@ -116,6 +116,11 @@ int32_t QmProESpecifictreatement::UpdateTree() {
   return 0;
 }
 
-int32_t QmProESpecifictreatement::PostTreatOccurrences() { return MarkComponentViewsRemoved(); }
+int32_t QmProESpecifictreatement::PostTreatOccurrences() {
+  if (MarkComponentViewsRemoved() != 0) return -1;
+  QmCountedPtrArray<QmProductOccurrence> roots = m_pModelFile->GetRootOccurrences();
+  for (uint32_t r = 0; r < roots.GetCount(); ++r) LinkViews(roots.GetAt(r));
+  return 0;
+}
 
 QmSpecifictreatement* CreateQmProESpecifictreatement() { return new (std::nothrow) QmProESpecifictreatement; }

@@ -9,15 +9,20 @@
 //                    hiding and unit rescaling), then, unless the
 //                    read parameters keep hidden objects, the removal of
 //                    hidden occurrences (empty leaves stay).
+//   TreatOccurrence  the display overrides of every ProE occurrence below
+//                    the root, sons first.
 //   PostTreatOccurrences the views of every sub-assembly (each son of a
 //                    root, and what lies below it) are marked removed; the
-//                    roots' own views stay.
+//                    roots' own views stay; then the views take the markups
+//                    and components their records link to them.
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "readers/QmSpecifictreatement.h"
 
 class QmAssemblySearchData;
+class QmProductInformationEntry;
 class QmString;
 
 class QM_KERNEL_API QmProESpecifictreatement : public QmSpecifictreatement {
@@ -37,6 +42,39 @@ class QM_KERNEL_API QmProESpecifictreatement : public QmSpecifictreatement {
   // -1 unbound, else 0.
   int32_t UpdateTree() override;
   int32_t PostTreatOccurrences() override;
+  // -1 for a null occurrence or one whose record is not ProE's; else the
+  // sons are treated, then ApplyDisplayOverrides, and 0.
+  int32_t TreatOccurrence(QmProductOccurrence* root) override;
+  // The display entries (kind 0) of the first record up the prototype
+  // chain that has entries. Their texts are component identifiers, the
+  // last one an item's CAD identifier or -1. A path that leads nowhere
+  // names a son by the last identifier: an override reference (inherited
+  // colour and transparency) is added to the occurrence. A path to a
+  // component with -1 gives that component the overridden graphics and
+  // placement. Otherwise the component's items with that identifier get
+  // override references (colour and transparency passed to the sons).
+  // -1 for a null occurrence or one without record, else 0.
+  int32_t ApplyDisplayOverrides(QmProductOccurrence* occurrence);
+  // The son found by each identifier in turn (a son whose own record has
+  // it wins at once; one whose prototypes have it is kept unless a later
+  // son qualifies); an identifier no son has is passed over, -1 ends the
+  // path. Null for an empty path.
+  static QmProductOccurrence* FindOccurrenceByIdPath(QmProductOccurrence* occurrence, const std::vector<int32_t>& ids);
+  // The occurrence itself when its record has the identifier, else the
+  // first found up the prototypes (searchPrototype), else below the sons
+  // (searchSons), depth first.
+  static QmProductOccurrence* FindOccurrenceById(QmProductOccurrence* occurrence, int32_t id, bool searchSons,
+                                                 bool searchPrototype, uint32_t depth = 0);
+  // Sons first: each view-linking entry of an occurrence with views (kind
+  // 1 a markup, kind 2 a component) links its view to what it names.
+  void LinkViews(QmProductOccurrence* occurrence, uint32_t depth = 0);
+  // Texts: view name, component identifier, markup CAD identifier, markup
+  // type. The view of that name takes a linked item for each such markup
+  // of the component.
+  void LinkViewToMarkups(QmProductOccurrence* occurrence, const QmProductInformationEntry& entry);
+  // Texts: view name, component identifier. The view takes a linked item
+  // for the component when it has no sons.
+  void LinkViewToOccurrence(QmProductOccurrence* occurrence, const QmProductInformationEntry& entry);
   // An occurrence without prototype is marked internal (flag 2); one
   // removed from display (flag 64) is left alone. Otherwise its part is
   // chosen (TreatReferencedPart), and a component whose referenced model
@@ -70,6 +108,7 @@ class QM_KERNEL_API QmProESpecifictreatement : public QmSpecifictreatement {
  private:
   void ApplyRepresentation(QmProductOccurrence* occurrence, bool fallback, bool bodies);
   void RescaleToReferencedUnit(QmProductOccurrence* occurrence, double scale);
+  int32_t TreatOccurrenceBelow(QmProductOccurrence* occurrence, uint32_t depth);
 };
 
 // The newest version of name + extension (extension with its dot, as

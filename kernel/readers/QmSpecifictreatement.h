@@ -35,10 +35,13 @@ class QmAssemblySearchData;
 class QmFileStructure;
 class QmGraphics;
 class QmModelFile;
+class QmMarkupLinkedItem;
 class QmPartDefinition;
 class QmProductInformation;
+class QmProductInformationEntry;
 class QmProductOccurrence;
 class QmStep;
+class QmStepEntityReference;
 class QmView;
 
 // File structures ordered by address, each held counted.
@@ -163,6 +166,29 @@ class QM_KERNEL_API QmSpecifictreatement {
   // occurrence shows in the view, one box diagonal away along its viewing
   // direction, its fields of view the box's extent across that direction.
   static void FitViewCamera(QmView* view, QmProductOccurrence* occurrence);
+
+  // ---- style overrides of product-information entries ------------------------
+  // The handle's reference; an empty handle first gets a new reference
+  // without entity, with NewGraphicsFor(source, entity).
+  static QmStepEntityReference* GetOrCreateEntityReference(QmCstPtr<QmStepEntityReference>& handle,
+                                                           const QmGraphics* source, const QmStep* entity);
+  // The entry's overrides on the handle's reference (made on first need):
+  // the entity referenced, the entry's location as the reference's own
+  // coordinate system, its material as a line style of the session (a
+  // colour style from the diffuse colour, a material style when only the
+  // alpha differs from opaque; transparent when forceTransparent or not
+  // opaque), its layer, hidden and removed state. applyShow gives a
+  // reference that overrides nothing yet the entry's shown state. Each
+  // override is recorded in the reference's behaviour (1 show, 2 style,
+  // 4 placement, 8 removal). A reference that overrides nothing and has no
+  // layer is dropped and the handle emptied. Nothing without an entry.
+  static void ApplyStyleOverride(QmCstPtr<QmStepEntityReference>& handle, const QmProductInformationEntry* entry,
+                                 QmStep* entity, const QmGraphics* source, bool applyShow, bool forceTransparent);
+  // ApplyStyleOverride on a markup linked item (made when the handle is
+  // empty); an item that stays then refers to the occurrence.
+  static void SetLinkedItemStyle(QmCstPtr<QmMarkupLinkedItem>& handle, const QmProductInformationEntry* entry,
+                                 QmProductOccurrence* occurrence, QmStep* entity, const QmGraphics* source,
+                                 bool applyShow, bool forceTransparent);
 
   QmModelFile* m_pModelFile = nullptr;
   QmReadParameters* m_pReadParameters = nullptr;
