@@ -28,7 +28,7 @@ using Parts = QmDimensionPartStreams;
 
 constexpr uint32_t kDatumLeaderSymbolKind = 25;
 constexpr uint32_t kOldLeaderDataKind = 10202;
-constexpr uint16_t kModeMask = 0x60;
+constexpr uint16_t kModeMask = S::kModeBehaviourBits;
 constexpr int kModeShift = 5;
 
 

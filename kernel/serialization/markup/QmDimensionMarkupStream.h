@@ -53,6 +53,9 @@ class QM_KERNEL_API QmDimensionMarkupStream {
   static constexpr uint32_t kRoughnessSeventhFontVersion = 4349;
   static constexpr uint32_t kRoughnessLastFontVersion = 5319;
   static constexpr uint32_t kRoughnessTrailingVersion = 6014;
+  // The behaviour bits of a dimension that its own record carries (its
+  // mode), at every version.
+  static constexpr uint16_t kModeBehaviourBits = 0x60;
 
   // Whether the markup is one of these kinds.
   static bool Handles(const QmMarkup& markup);

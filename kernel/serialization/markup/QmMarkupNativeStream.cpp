@@ -213,6 +213,27 @@ void DropUnreferencableOldLinkedItems(QmMarkup& markup) {
 
 // ---- base content ------------------------------------------------------------------------
 
+// The scalars of an older form hold only part of what a markup may hold:
+// below its version a field is absent (or, for the option value below 5124,
+// replaced by the reader) and the reader leaves the default there. A value
+// other than that default has no place and is refused rather than lost;
+// the default writes as it always did.
+bool ScalarsHaveNoPlace(const QmMarkup& markup, uint32_t v) {
+  if (v < kPRCVersion && markup.m_ucExtraFlag != 0) return true;
+  if (v < QmMarkupNativeStream::kMarkupDoubleVersion && markup.m_dMarkupDouble != 0.0) return true;
+  // A dimension's record carries its mode bits of the behaviour.
+  const unsigned ownBehaviourBits =
+      dynamic_cast<const QmMarkupDimension*>(&markup) != nullptr ? QmDimensionMarkupStream::kModeBehaviourBits : 0u;
+  if (v < QmMarkupNativeStream::kBehaviourVersion && (markup.m_usBehaviour & ~ownBehaviourBits) != 0) return true;
+  if (v < QmMarkupNativeStream::kOptionValueKeptVersion && markup.m_uiOptionValue != 0xFFFFFFFFu) return true;
+  // From 4071 the first bit of the option word travels alone.
+  const unsigned keptBits = v >= QmMarkupNativeStream::kOptionWordVersion ? 0xFFFFu
+                            : v >= QmMarkupNativeStream::kFlagVersion    ? 1u
+                                                                         : 0u;
+  if ((markup.m_usOptionWord & ~keptBits) != 0) return true;
+  return v < QmMarkupNativeStream::kFlagVersion && markup.m_ucMarkupFlag != 0;
+}
+
 uint32_t WriteBaseContent(QmMarkup& markup, QmSerialization& writer) {
   const uint32_t v = writer.GetVersion();
   const uint32_t k = writer.GetKernelVersion();
@@ -249,6 +270,7 @@ uint32_t WriteBaseContent(QmMarkup& markup, QmSerialization& writer) {
     }
   }
   if (DrawingHasNoPlace(markup.m_pTessellation.Get(), writer)) return FailWrite(writer, __LINE__);
+  if (ScalarsHaveNoPlace(markup, v)) return FailWrite(writer, __LINE__);
   if (v < QmMarkupNativeStream::kFlagVersion) return 1;
   writer.WriteBit(markup.m_ucMarkupFlag != 0);
   if (v >= QmMarkupNativeStream::kOptionWordVersion)

@@ -56,7 +56,12 @@ uint32_t WriteCommonContent(QmMarkup& m, QmSerialization& writer) {
   writer.WriteUnsignedInteger(m.m_uiOptionValue);
   writer.WriteUnsignedInteger(m.m_usBehaviour);
   writer.WriteDouble(m.m_dMarkupDouble);
-  if (writer.GetKernelVersion() >= QmMarkupPRCStream::kExtraFlagKernelVersion) writer.WriteBit(m.m_ucExtraFlag != 0);
+  // The extra flag has a field from kernel version 20332; before it a set
+  // flag is refused rather than lost.
+  if (writer.GetKernelVersion() >= QmMarkupPRCStream::kExtraFlagKernelVersion)
+    writer.WriteBit(m.m_ucExtraFlag != 0);
+  else if (m.m_ucExtraFlag != 0)
+    return FailWrite(writer, __LINE__);
   return 1;
 }
 

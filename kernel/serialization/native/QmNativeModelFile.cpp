@@ -145,7 +145,7 @@ class DefinitionsFromOccurrences {
 
   // False when the tree holds what a definition cannot carry (a location
   // without Cartesian form, a product inside itself, views, drawings,
-  // markups of an occurrence).
+  // markups of an occurrence, the other entities refused below).
   bool Build() {
     const QmCountedPtrArray<QmProductOccurrence>& roots = m_rModel.GetRootOccurrences();
     for (uint32_t i = 0; i < roots.GetCount(); ++i) {
@@ -171,11 +171,27 @@ class DefinitionsFromOccurrences {
     return product;
   }
 
+  // What an occurrence (or a prototype it stands for) may hold that a
+  // definition or relationship has no place for: display filters, entity
+  // references, cameras, layers, feature trees, scene parameters,
+  // publications.
+  static bool HoldsWhatNoDefinitionCarries(const QmProductOccurrence& occurrence) {
+    std::set<const QmProductOccurrence*> passed;
+    for (const QmProductOccurrence* o = &occurrence; o != nullptr && passed.insert(o).second; o = o->GetPrototype())
+      if (o->m_aDisplayFilters.GetCount() != 0 || o->m_aEntityReferences.GetCount() != 0 ||
+          o->m_aCameras.GetCount() != 0 || o->m_aLayers.GetCount() != 0 || o->m_aFeatureBasedEntities.GetCount() != 0 ||
+          o->m_aSceneDisplayParameters.GetCount() != 0 || o->m_pPublications.Get() != nullptr)
+        return true;
+    return false;
+  }
+
   QmProductDefinition* DefinitionOf(QmProductOccurrence& occurrence) {
     // A definition carries the markups of its part, and no views or
     // drawings; markups and views of an occurrence of its own have no
-    // place either: refused rather than lost.
-    if (occurrence.GetEffectiveAnnotationEntities().GetCount() != 0 || occurrence.m_aViews.GetCount() != 0) {
+    // place either, nor the occurrence's other entities: refused rather
+    // than lost.
+    if (occurrence.GetEffectiveAnnotationEntities().GetCount() != 0 || occurrence.m_aViews.GetCount() != 0 ||
+        HoldsWhatNoDefinitionCarries(occurrence)) {
       m_bSound = false;
       return nullptr;
     }
@@ -194,7 +210,10 @@ class DefinitionsFromOccurrences {
     QmCstPtr<QmPartDefinition>* part = occurrence.FindPartDefinition();
     if (part != nullptr && part->Get() != nullptr) {
       QmPartDefinition& p = **part;
-      if (p.m_aViews.GetCount() != 0 || p.m_aDrawings.GetCount() != 0) {
+      // Nor a part's views, drawings, product tessellation or item
+      // companions.
+      if (p.m_aViews.GetCount() != 0 || p.m_aDrawings.GetCount() != 0 || p.m_pProductTessellation.Get() != nullptr ||
+          p.m_aItemCompanions.GetCount() != 0) {
         m_bSound = false;
         return nullptr;
       }

@@ -119,9 +119,11 @@ uint32_t WriteExtendedReference(QmStep& entity, QmSerialization& writer) {
   if (writer.GetVersion() >= kPRCVersion) return 1;
   auto& reference = static_cast<QmStepExtendedEntityReference&>(entity);
   // The native record of a markup linked item has no place for a leader
-  // symbol: refused rather than lost.
+  // symbol, the link's flags or its value: set ones are refused rather
+  // than lost (a reader gives none, 0 and 0).
   if constexpr (kTypeId == kMarkupLinkedItemTypeId) {
-    if (static_cast<QmMarkupLinkedItem&>(entity).m_pLeaderSymbol.Get() != nullptr)
+    const auto& link = static_cast<QmMarkupLinkedItem&>(entity);
+    if (link.m_pLeaderSymbol.Get() != nullptr || link.m_ucFlags != 0 || link.m_ucValue != 0)
       return QmStreamWriteFailure(writer, kSource, __LINE__);
   }
   writer.WriteTypeId(kTypeId);

@@ -128,11 +128,13 @@ QmDrwToleranceValue* MakeToleranceValue(bool full, bool nested) {
   return t;
 }
 
-void FillBase(QmMarkup& m) {
+// The base content's scalars, those the version has a field for (the
+// others keep their defaults; their refusal is tested at every gate).
+void FillBase(QmMarkup& m, uint32_t v) {
   m.SetNameW(u"pmi");
   m.m_ucMarkupFlag = 1;
-  m.m_uiOptionValue = 77;
-  m.m_dMarkupDouble = 1.5;
+  if (v >= 5124) m.m_uiOptionValue = 77;
+  if (v >= 5357) m.m_dMarkupDouble = 1.5;
 }
 
 struct Model {
@@ -174,8 +176,9 @@ struct Model {
     simple->m_adValues[5] = 0.5;
 
     auto* dim = new QmMarkupDimension;
-    FillBase(*dim);
-    dim->m_usBehaviour = 0x0020 | 0x0001;  // mode 1
+    FillBase(*dim, v);
+    // Mode 1; the other bits travel from 5349.
+    dim->m_usBehaviour = v >= 5349 ? 0x0020 | 0x0001 : 0x0020;
     dim->m_pTextProperties = properties.Get();
     dim->m_pExtensionLine = extension.Get();
     auto* line = new QmDimLine;
@@ -237,7 +240,7 @@ struct Model {
     markups.emplace_back(other);
 
     auto* datum = new QmMarkupDatum;
-    FillBase(*datum);
+    FillBase(*datum, v);
     datum->m_ucDatumFlag = 1;
     datum->m_sFirstText = QmString(u"A");
     datum->m_sSecondText = QmString(u"B");
@@ -253,7 +256,7 @@ struct Model {
     markups.emplace_back(datum);
 
     auto* rough = new QmMarkupRoughness;
-    FillBase(*rough);
+    FillBase(*rough, v);
     for (int i = 0; i < 10; ++i)
       rough->m_asTexts[i] = Fonted(std::u16string(1, static_cast<char16_t>(u'a' + i)).c_str(), u"Iso");
     rough->m_ucRoughnessFlag = 1;
@@ -271,7 +274,7 @@ struct Model {
     markups.emplace_back(rough);
 
     auto* gdt = new QmMarkupGdt;
-    FillBase(*gdt);
+    FillBase(*gdt, v);
     gdt->m_asTexts[0] = QmString(u"one");
     gdt->m_asTexts[3] = QmString(u"four");
     auto* frame = new QmFeatureFrameControl;
@@ -567,6 +570,30 @@ TEST_F(DimensionRecordsTest, NativeRecordsAtEveryGate) {
     EXPECT_EQ(first->m_pExtensionLine->m_pFunnel->GetReferenceCount(), kQmgExclusiveCount);
     // The fuzz target reads native streams at their own kernel version.
     if (at.v == 6299 && at.k == 6299) KeepAsSeed(w, 4 << 4 | 4, "dimension_native_6299");
+    // A scalar of the base content the version has no field for is
+    // refused in every kind (a dimension's mode travels in its own record).
+    for (std::size_t i = 0; i < model.markups.size(); ++i) {
+      if (model.markups[i].Get() == nullptr) continue;
+      QmMarkup& m = *model.markups[i];
+      const double real = m.m_dMarkupDouble;
+      const uint32_t value = m.m_uiOptionValue;
+      const uint16_t behaviour = m.m_usBehaviour;
+      if (at.v < 5357) {
+        m.m_dMarkupDouble = 1.5;
+        markuptest::ExpectNativeWriteRefusedAmong(model.markups, i, at.v, at.k, at.v >= 4071);
+        m.m_dMarkupDouble = real;
+      }
+      if (at.v < 5124) {
+        m.m_uiOptionValue = 77;
+        markuptest::ExpectNativeWriteRefusedAmong(model.markups, i, at.v, at.k, at.v >= 4071);
+        m.m_uiOptionValue = value;
+      }
+      if (at.v < 5349) {
+        m.m_usBehaviour = static_cast<uint16_t>(behaviour | 0x0001);
+        markuptest::ExpectNativeWriteRefusedAmong(model.markups, i, at.v, at.k, at.v >= 4071);
+        m.m_usBehaviour = behaviour;
+      }
+    }
   }
 }
 

@@ -75,7 +75,7 @@ struct Model {
     properties->m_dSize = 4.5;
     auto* balloon = new QmMarkupBalloon;
     balloon->SetNameW(u"b");
-    balloon->m_uiOptionValue = 21;
+    if (v >= 5124) balloon->m_uiOptionValue = 21;
     balloon->m_uiBalloonValue = 7;
     balloon->m_sUpperText = QmStringWithFont(QmString(u"12"), QmString(u"Mono"));
     balloon->m_sLowerText = QmStringWithFont(QmString(u"A"), QmString(u"Sans"));
@@ -124,6 +124,13 @@ TEST_F(MarkupGraphicsKindsTest, NativeRecordsByVersion) {
     if (v == 6299) markuptest::KeepAsSeed(w, 4 << 4 | 3, "graphics_kinds_native_6299");
     const markuptest::Markups back = markuptest::ReadMarkups(w, v, false, model.markups.size());
     ASSERT_EQ(back.size(), model.markups.size());
+    // Below 5124 the reader gives the option value none: another value is
+    // refused, not lost.
+    if (v < 5124) {
+      model.markups[0]->m_uiOptionValue = 21;
+      markuptest::ExpectNativeWriteRefusedAmong(model.markups, 0, v);
+      model.markups[0]->m_uiOptionValue = 0xFFFFFFFFu;
+    }
     for (std::size_t i = 0; i < back.size(); ++i) {
       std::string expected = Describe(*model.markups[i], v);
       // Below 5343 only the dimension bit and kind travel: the type 13 of

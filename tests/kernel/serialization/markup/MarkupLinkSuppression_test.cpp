@@ -69,16 +69,17 @@ std::string Describe(const QmMarkup& m) {
   return d;
 }
 
-// A markup with two linked items, a leader naming the second, a leader
-// without link, and for a GD&T frame a datum naming the first.
-void AddLinks(QmMarkup& m, bool links) {
+// A markup with two linked items (flagged or not), a leader naming the
+// second, a leader without link, and for a GD&T frame a datum naming the
+// first.
+void AddLinks(QmMarkup& m, bool links, bool flagged) {
   QmMarkupLinkedItem* first = nullptr;
   QmMarkupLinkedItem* second = nullptr;
   if (links) {
     first = new QmMarkupLinkedItem;
-    first->m_ucFlags = 1;
+    first->m_ucFlags = flagged ? 1 : 0;
     second = new QmMarkupLinkedItem;
-    second->m_ucFlags = 2;
+    second->m_ucFlags = flagged ? 2 : 0;
     m.m_aLinkedItems.Append(first);
     m.m_aLinkedItems.Append(second);
   }
@@ -104,10 +105,10 @@ void AddLinks(QmMarkup& m, bool links) {
 
 // The markup of the table: a text or a GD&T frame, with its links or
 // as it comes back with them suppressed (no item, no link).
-QmCstPtr<QmMarkup> Make(bool gdt, bool links) {
+QmCstPtr<QmMarkup> Make(bool gdt, bool links, bool flagged = true) {
   QmCstPtr<QmMarkup> m(gdt ? static_cast<QmMarkup*>(new QmMarkupGdt) : static_cast<QmMarkup*>(new QmMarkupText));
   if (auto* t = dynamic_cast<QmMarkupText*>(m.Get())) t->m_aLines = {QmString(u"R5")};
-  AddLinks(*m, links);
+  AddLinks(*m, links, flagged);
   return m;
 }
 
@@ -166,10 +167,17 @@ TEST_F(MarkupLinkSuppressionTest, LinksStayOutFromTheVersionThatKnowsTheOption) 
                    " read " + std::to_string(c.readSuppressed) + (gdt ? " gdt" : " text"));
       QmCstPtr<QmMarkup> m = Make(gdt, true);
       uint32_t written = 0;
-      const Written w = WriteMarkup(*m, c.version, c.prc, c.writeSuppressed, gdt, &written);
+      Written w = WriteMarkup(*m, c.version, c.prc, c.writeSuppressed, gdt, &written);
       if (c.refused) {
         EXPECT_EQ(written, 0u);
         continue;
+      }
+      // The native record of a link has no place for its flags: flagged
+      // links are refused there, links without flags travel.
+      if (!c.prc && c.version < 6300 && !c.writeSuppressed) {
+        EXPECT_EQ(written, 0u);
+        m = Make(gdt, true, false);
+        w = WriteMarkup(*m, c.version, c.prc, c.writeSuppressed, gdt, &written);
       }
       ASSERT_EQ(written, 1u) << markuptest::TraceText();
       QmCstPtr<QmMarkup> back = ReadMarkup(w, c.version, c.prc, c.readSuppressed, gdt);

@@ -70,15 +70,29 @@ TEST_F(MarkupLinkSymbolsFileTest, LinksKeepTheirLeaderSymbols) {
 }
 
 TEST_F(MarkupLinkSymbolsFileTest, TheNativeRecordRefusesALinkWithASymbol) {
-  for (const bool withSymbol : {true, false}) {
-    SCOPED_TRACE(withSymbol ? "with symbol" : "without");
-    QmCstPtr<QmLeaderSymbol> symbol(withSymbol ? new QmLeaderSymbol : nullptr);
+  // The native record of a link has no place for a symbol, flags or a
+  // value: each is refused; a link without them comes back.
+  const struct {
+    const char* name;
+    bool symbol;
+    bool values;
+    uint8_t flags;
+  } cases[] = {{"symbol", true, false, 0}, {"values", false, true, 0}, {"flags", false, false, 4}, {"none", false, false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmLeaderSymbol> symbol(c.symbol ? new QmLeaderSymbol : nullptr);
+    QmMarkupText* note = NoteWithLinks(symbol.Get());
+    for (uint32_t i = 0; i < note->m_aLinkedItems.GetCount(); ++i) {
+      QmMarkupLinkedItem* link = note->m_aLinkedItems.GetAt(i);
+      if (!c.values) link->m_ucValue = 0;
+      link->m_ucFlags = c.flags;
+    }
     QmSerializationHelper data;
     data.GetOptions().m_uiVersion = 6200;
     int32_t written = -100;
     const std::vector<QmCstPtr<QmMarkup>> back =
-        markuptest::WriteAndLoadPartMarkups({NoteWithLinks(symbol.Get())}, data, "prcmarkuplinksymbolsold", written);
-    if (withSymbol) {
+        markuptest::WriteAndLoadPartMarkups({note}, data, "prcmarkuplinksymbolsold", written);
+    if (c.symbol || c.values || c.flags != 0) {
       EXPECT_EQ(written, -2099);
       continue;
     }

@@ -77,6 +77,17 @@ void FillBase(QmMarkup& m) {
   m.m_usBehaviour = 0x0042;
 }
 
+// What FillBase sets and the version has no field for, back to the
+// default the version's reader gives (the refusal of each is tested in
+// OlderStreamsKeepWhatTheyCan).
+void KeepBaseOf(QmMarkup& m, uint32_t v) {
+  if (v < 5357) m.m_dMarkupDouble = 0.0;
+  if (v < 5349) m.m_usBehaviour = 0;
+  if (v < 5124) m.m_uiOptionValue = 0xFFFFFFFFu;
+  if (v < 5350) m.m_usOptionWord &= v >= 4071 ? 1u : 0u;
+  if (v < 4071) m.m_ucMarkupFlag = 0;
+}
+
 // The markups of every kind that has a record, sharing one symbol, one
 // stub and one text properties object.
 struct Model {
@@ -247,6 +258,7 @@ TEST_F(MarkupRecordsTest, NativeRecordsByVersion) {
       text->m_aLeaders.GetAt(0)->m_pNextLeader = static_cast<QmMarkupLeader*>(nullptr);
     }
     if (v < 4071) text->m_aLeaders.Clear();
+    for (auto& m : model.markups) KeepBaseOf(*m, v);
     if (v < 6002) {
       auto* arrow = static_cast<QmMarkupArrow*>(model.markups[3].Get());
       arrow->m_pSecondSymbol = static_cast<QmLeaderSymbol*>(nullptr);
@@ -302,17 +314,41 @@ TEST_F(MarkupRecordsTest, NativeRecordsByVersion) {
   }
 }
 
-// Gates of the base content that change values rather than drop them.
+// Gates of the base content: a scalar the version has a field for comes
+// back (below 5350 only bit 0 of the option word has one; below 5124 the
+// reader gives the option value none); one it has no field for is refused
+// unless it holds the value the reader gives, which writes as before.
 TEST_F(MarkupRecordsTest, OlderStreamsKeepWhatTheyCan) {
   struct Case {
     uint32_t version;
     uint16_t word;
     uint32_t value;
+    uint16_t behaviour;
+    double real;
+    uint8_t flag;
+    bool refused;
   };
-  for (const Case c : {Case{4191, 1, 0xFFFFFFFFu}, Case{5124, 1, 77}, Case{5350, 0x0105, 77}}) {
+  constexpr uint32_t kNone = 0xFFFFFFFFu;
+  for (const Case c : {Case{4191, 1, kNone, 0, 0.0, 1, false}, Case{4191, 0x0105, kNone, 0, 0.0, 1, true},
+                       Case{4191, 1, 77, 0, 0.0, 1, true}, Case{4070, 0, kNone, 0, 0.0, 1, true},
+                       Case{4070, 1, kNone, 0, 0.0, 0, true}, Case{4070, 0, kNone, 0, 0.0, 0, false},
+                       Case{5124, 1, 77, 0, 0.0, 1, false}, Case{5124, 0x0105, 77, 0, 0.0, 1, true},
+                       Case{5348, 1, 77, 0x0042, 0.0, 1, true}, Case{5349, 1, 77, 0x0042, 0.0, 1, false},
+                       Case{5349, 0x0105, 77, 0x0042, 0.0, 1, true}, Case{5356, 1, 77, 0x0042, 1.5, 1, true},
+                       Case{5357, 0x0105, 77, 0x0042, 1.5, 1, false}}) {
     SCOPED_TRACE(c.version);
+    SCOPED_TRACE(c.word);
     QmCstPtr<QmMarkupSymbol> m(new QmMarkupSymbol);
     FillBase(*m);
+    m->m_usOptionWord = c.word;
+    m->m_uiOptionValue = c.value;
+    m->m_usBehaviour = c.behaviour;
+    m->m_dMarkupDouble = c.real;
+    m->m_ucMarkupFlag = c.flag;
+    if (c.refused) {
+      markuptest::ExpectNativeWriteRefused(*m, c.version);
+      continue;
+    }
     QmSerializationHelper writeData(c.version);
     const Written w = Write(writeData, [&](QmSerialization& s) { ASSERT_EQ(QmMarkupNativeStream::Write(*m, s), 1u); });
     QmDeserializationHelper readData(c.version);
@@ -320,6 +356,9 @@ TEST_F(MarkupRecordsTest, OlderStreamsKeepWhatTheyCan) {
     ASSERT_EQ(Read(w, readData, [&](QmDeserialization& r) { return QmMarkupNativeStream::ReadNativeMarkup(r, back); }), 1);
     EXPECT_EQ(back->m_usOptionWord, c.word);
     EXPECT_EQ(back->m_uiOptionValue, c.value);
+    EXPECT_EQ(back->m_usBehaviour, c.behaviour);
+    EXPECT_EQ(back->m_dMarkupDouble, c.real);
+    EXPECT_EQ(back->m_ucMarkupFlag, c.flag);
   }
 }
 

@@ -163,7 +163,6 @@ TEST_F(MarkupReferenceRecordsTest, NativeMarkupsCarryTheirLinkedItems) {
     text->m_aLines = {QmString(u"R5")};
     auto* first = new QmMarkupLinkedItem;
     first->SetTarget(Reference(1000009, {3}));
-    first->m_ucFlags = 0x3;
     auto* second = new QmMarkupLinkedItem;
     second->SetTarget(Reference(1000006, {7}));
     text->m_aLinkedItems.Append(first);
@@ -175,6 +174,20 @@ TEST_F(MarkupReferenceRecordsTest, NativeMarkupsCarryTheirLinkedItems) {
     unlinked->m_pLinkedItem = stranger.Get();
     text->m_aLeaders.Append(linked);
     text->m_aLeaders.Append(unlinked);
+    // The native record of a link has no place for its flags or its
+    // value: a link holding either is refused, one without travels.
+    for (const auto& [flags, value] : {std::pair<uint8_t, uint8_t>{0x3, 0}, std::pair<uint8_t, uint8_t>{0, 5}}) {
+      first->m_ucFlags = flags;
+      first->m_ucValue = value;
+      QmSerializationHelper refusing(v);
+      Write(refusing, [&](QmSerialization& s) {
+        QmMarkupNativeStream::Prepare(*text, s);
+        EXPECT_EQ(QmMarkupNativeStream::Write(*text, s), 0u);
+        EXPECT_TRUE(s.HasError());
+      });
+    }
+    first->m_ucFlags = 0;
+    first->m_ucValue = 0;
     QmSerializationHelper writeData(v);
     const Written w = Write(writeData, [&](QmSerialization& s) {
       QmMarkupNativeStream::Prepare(*text, s);

@@ -107,6 +107,28 @@ inline void ExpectNativeWriteRefused(QmMarkup& markup, uint32_t version, uint32_
   });
 }
 
+// The same for markups[index] written among the others, after the pre-pass
+// of all and the tables (as WriteMarkups does): the markups before it
+// write, it is refused with an error.
+inline void ExpectNativeWriteRefusedAmong(const Markups& markups, std::size_t index, uint32_t version,
+                                          uint32_t kernelVersion = 0, bool dimensionTables = false) {
+  QmSerializationHelper writeData(version);
+  if (kernelVersion != 0) writeData.GetOptions().m_uiKernelVersion = kernelVersion;
+  gfxtest::Write(
+      writeData,
+      [&](QmSerialization& s) {
+        for (const auto& m : markups) QmMarkupNativeStream::Prepare(*m, s);
+        ASSERT_EQ(writeData.GetLeaderTextTables().WriteNative(s), 1u);
+        if (dimensionTables) {
+          ASSERT_EQ(writeData.GetDimensionFormatTables().Write(s), 1u);
+        }
+        for (std::size_t i = 0; i < index; ++i) ASSERT_EQ(QmMarkupNativeStream::Write(*markups[i], s), 1u) << i;
+        EXPECT_EQ(QmMarkupNativeStream::Write(*markups[index], s), 0u);
+        EXPECT_TRUE(s.HasError());
+      },
+      false);
+}
+
 // A damaged record: what write puts down at the version (without the
 // writer's checks) makes read answer 0 with a read error.
 template <class ReadFn>

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -38,6 +39,12 @@
 #include "product/QmProductInformation.h"
 #include "product/QmProductOccurrence.h"
 #include "product/QmStepEntityReference.h"
+#include "tessellation/QmProductTessellation.h"
+#include "product/QmPublicationSet.h"
+#include "graphic/QmSceneDisplayParameters.h"
+#include "graphic/QmLayer.h"
+#include "graphic/QmCamera.h"
+#include "feature/QmFeatureBasedEntity.h"
 #include "product/QmStepSession.h"
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "readers/QmInfoLoadFile.h"
@@ -569,26 +576,46 @@ class NativeDefinitionsTest : public prctest::StartedKernelTest {};
 // occurrence of its own: a model holding them is refused, not written
 // without them.
 TEST_F(NativeDefinitionsTest, WhatADefinitionCannotCarryIsRefused) {
-  enum class Held { kNothing, kPartView, kPartDrawing, kOccurrenceMarkup, kOccurrenceView };
-  for (const Held held : {Held::kNothing, Held::kPartView, Held::kPartDrawing, Held::kOccurrenceMarkup,
-                          Held::kOccurrenceView}) {
-    SCOPED_TRACE(static_cast<int>(held));
+  using Hold = std::function<void(const QmSampleAssembly&)>;
+  const std::vector<std::pair<const char*, Hold>> cases = {
+      {"nothing", [](const QmSampleAssembly&) {}},
+      {"part view", [](const QmSampleAssembly& s) { s.m_pBlockPart->AddView(QmCstPtr<QmView>(new QmView).Get()); }},
+      {"part drawing",
+       [](const QmSampleAssembly& s) { s.m_pBlockPart->AddDrawing(QmCstPtr<QmDrawing>(new QmDrawing).Get()); }},
+      {"part tessellation",
+       [](const QmSampleAssembly& s) { s.m_pBlockPart->m_pProductTessellation.Adopt(new QmProductTessellation); }},
+      {"part item companion",
+       [](const QmSampleAssembly& s) { s.m_pBlockPart->m_aItemCompanions.Append(new QmCoordinateSystem); }},
+      {"occurrence markup",
+       [](const QmSampleAssembly& s) {
+         QmCstPtr<QmAnnotationItem> item(new QmAnnotationItem);
+         item->m_pMarkup = new QmMarkupText;
+         s.m_pColumnA->AddMarkup(item.Get());
+       }},
+      {"occurrence view",
+       [](const QmSampleAssembly& s) { s.m_pColumnPair->AddView(QmCstPtr<QmView>(new QmView).Get()); }},
+      {"display filter", [](const QmSampleAssembly& s) { s.m_pColumnA->m_aDisplayFilters.Append(new QmFilter); }},
+      {"entity reference",
+       [](const QmSampleAssembly& s) { s.m_pColumnPair->m_aEntityReferences.Append(new QmStepEntityReference); }},
+      {"camera", [](const QmSampleAssembly& s) { s.m_pColumnA->m_aCameras.Append(new QmCamera); }},
+      {"layer", [](const QmSampleAssembly& s) { s.m_pColumnPair->m_aLayers.Append(new QmLayer); }},
+      {"feature tree",
+       [](const QmSampleAssembly& s) { s.m_pColumnA->m_aFeatureBasedEntities.Append(new QmFeatureBasedEntity); }},
+      {"scene parameters",
+       [](const QmSampleAssembly& s) { s.m_pColumnPair->m_aSceneDisplayParameters.Append(new QmSceneDisplayParameters); }},
+      {"publications", [](const QmSampleAssembly& s) { s.m_pColumnA->m_pPublications = new QmPublicationSet; }},
+  };
+  for (const auto& [name, hold] : cases) {
+    SCOPED_TRACE(name);
     QmModelFile model;
     const QmSampleAssembly sample = NativeSample(model);
-    if (held == Held::kPartView) sample.m_pBlockPart->AddView(QmCstPtr<QmView>(new QmView).Get());
-    if (held == Held::kPartDrawing) sample.m_pBlockPart->AddDrawing(QmCstPtr<QmDrawing>(new QmDrawing).Get());
-    if (held == Held::kOccurrenceMarkup) {
-      QmCstPtr<QmAnnotationItem> item(new QmAnnotationItem);
-      item->m_pMarkup = new QmMarkupText;
-      sample.m_pColumnA->AddMarkup(item.Get());
-    }
-    if (held == Held::kOccurrenceView) sample.m_pColumnPair->AddView(QmCstPtr<QmView>(new QmView).Get());
+    hold(sample);
     QmSerializationHelper data;
     data.GetOptions().m_uiVersion = 5300;
     QmModelFileWriterDataPrc writerData;
     writerData.m_pFileWriteData = &data;
     writerData.m_ucIntoMemory = 1;
-    EXPECT_EQ(QmWriteModelFilePRC(model, writerData), held == Held::kNothing ? 0 : -2099);
+    EXPECT_EQ(QmWriteModelFilePRC(model, writerData), std::string(name) == "nothing" ? 0 : -2099);
     EXPECT_EQ(model.GetProductDefinitions().GetCount(), 0u) << "the write leaves the model as it was";
   }
 }
