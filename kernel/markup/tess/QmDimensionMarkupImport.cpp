@@ -17,7 +17,8 @@
 #include "markup/QmMarkupNumberText.h"
 #include "markup/QmMarkupPosition.h"
 #include "markup/QmMarkupTessParam.h"
-#include "markup/tess/QmDimensionValueFormatting.h"
+#include "markup/tess/QmValueFormatting.h"
+#include "markup/tess/QmValueText.h"
 #include "markup/tess/QmKRiDimLayoutData.h"
 #include "markup/tess/QmMarkupGeometryHelpers.h"
 #include "markup/tess/QmMarkupLayoutHelpers.h"
@@ -56,7 +57,7 @@ QmgVector2d P(const QmKRiDimLineEnd& end, int32_t i) { return end.m_aPoints[stat
 QmStringWithFont FormatValue(double x, const QmDimValue& value, const QmMarkupTessParam& parameters,
                              double& factor) {
   QmStringWithFont text;
-  QmDimensionValueFormatting::FormatDimensionValue(x, value, text, factor, parameters);
+  FormatDimensionValue(x, value, 0, false, text, factor, parameters);
   return text;
 }
 
@@ -152,8 +153,8 @@ void MakeValue(QmKRiCADDimension& item, const QmMarkupDimension& m, const QmDimV
   double factor = 1.0;
   QmStringWithFont text = FormatValue(x, v, parameters, factor);
   if (main) SetScaleFromUnit(item, factor, parameters);
-  QmDimensionValueFormatting::Tolerance tolerance;
-  const bool limits = QmDimensionValueFormatting::FormatToleranceValues(parameters, x, v, tolerance) == 1;
+  QmToleranceTexts tolerance;
+  const bool limits = FormatToleranceValues(parameters, x, v, tolerance) == 1;
   if (limits) {
     text = QmStringWithFont(QmString(u""), QmString(u""));
   } else if (main && !text.IsRtf()) {
@@ -163,7 +164,7 @@ void MakeValue(QmKRiCADDimension& item, const QmMarkupDimension& m, const QmDimV
   const double f = UnitFactorOrOne(factor);
   item.CreateValue(tolerance.m_bSymmetric, tolerance.m_dFactor, text, main ? s.mainFrame : s.dualFrame,
                    main ? s.mainScore : s.dualScore, tolerance.m_dUpperDeviation / f,
-                   tolerance.m_dLowerDeviation / f, tolerance.m_usOpening, tolerance.m_usClosing, tolerance.m_sUpper,
+                   tolerance.m_dLowerDeviation / f, tolerance.m_cOpening, tolerance.m_cClosing, tolerance.m_sUpper,
                    tolerance.m_sLower, v.m_asTexts[0], main ? ComposeAfter(m, v) : v.m_asTexts[1], v.m_asTexts[2],
                    v.m_asTexts[3], main ? 1 : 0);
   SetValueSettings(item, v, main);
@@ -175,8 +176,8 @@ void MakeValue(QmKRiDimensionCV5& item, const QmMarkupDimension& m, const QmDimV
   double factor = 1.0;
   QmStringWithFont text = FormatValue(x, v, parameters, factor);
   if (main) SetScaleFromUnit(item, factor, parameters);
-  QmDimensionValueFormatting::Tolerance tolerance;
-  const bool limits = QmDimensionValueFormatting::FormatToleranceValues(parameters, x, v, tolerance) == 1;
+  QmToleranceTexts tolerance;
+  const bool limits = FormatToleranceValues(parameters, x, v, tolerance) == 1;
   int32_t signDisplay = 0;
   const bool plus = item.m_uiDimensionType == 18 && v.m_iValueCode != 2 &&
                     parameters.GetStandardInt("CUMLSignDisplay", signDisplay) && signDisplay == 3;
@@ -198,7 +199,7 @@ void MakeValue(QmKRiDimensionCV5& item, const QmMarkupDimension& m, const QmDimV
   const double f = UnitFactorOrOne(factor);
   item.CreateValue(tolerance.m_bSymmetric, tolerance.m_dFactor, text, main ? s.mainFrame : s.dualFrame,
                    main ? s.mainScore : s.dualScore, 0, tolerance.m_dUpperDeviation / f,
-                   tolerance.m_dLowerDeviation / f, tolerance.m_usOpening, tolerance.m_usClosing, tolerance.m_sUpper,
+                   tolerance.m_dLowerDeviation / f, tolerance.m_cOpening, tolerance.m_cClosing, tolerance.m_sUpper,
                    tolerance.m_sLower, v.m_asTexts[0], main ? ComposeAfter(m, v) : v.m_asTexts[1], v.m_asTexts[2],
                    v.m_asTexts[3], extra, main ? 1 : 0);
   SetValueSettings(item, v, main);
@@ -207,7 +208,9 @@ void MakeValue(QmKRiDimensionCV5& item, const QmMarkupDimension& m, const QmDimV
 template <class Item>
 void StartValues(Item& item, const QmMarkupDimension& m, SymbolPlacement& s) {
   item.m_uiDimensionType = m.m_uiDimensionType;
-  item.m_usSymbol = QmDimensionMarkupImport::GetValueSymbolCodePoint(m.m_uiCodeA, item.m_bSymbolAfterValue);
+  bool after = false;
+  item.m_usSymbol = static_cast<uint16_t>(GetValueSymbolCodePoint(static_cast<int32_t>(m.m_uiCodeA), after));
+  item.m_bSymbolAfterValue = after ? 1 : 0;
   item.m_uiMarkupMode = m.GetBehaviourBits5To6();
   if (GetDimensionSymbolPlacement(m, s)) {
     item.SetMarkupByte(1);
@@ -693,21 +696,6 @@ int32_t QmDimensionMarkupImport::InitFromMarkup(QmKRiLink& item, const QmCstPtr<
     return BuildDimensionGeometry(*cv5, *m, parameters, textAngle) == 0 ? 0 : -1;
   }
   return -1;
-}
-
-uint16_t QmDimensionMarkupImport::GetValueSymbolCodePoint(uint32_t code, uint8_t& after) {
-  after = 0;
-  if (code > 999) {
-    after = 1;
-    code -= 1000;
-  }
-  switch (code) {
-#define QM_VALUE_SYMBOL(c, point) \
-  case c: return static_cast<uint16_t>(point);
-#include "markup/tess/QmValueSymbolCodes.def"
-#undef QM_VALUE_SYMBOL
-    default: return 0x20;
-  }
 }
 
 int32_t QmDimensionMarkupImport::GetDatumDimensionCode(const QmMarkup& markup) {

@@ -43,9 +43,6 @@ class QM_KERNEL_API QmDimensionMarkupImport {
   // 1 when the markup is not a datum.
   static int32_t InitFromDatumMarkup(QmKRiCADDimension& item, const QmCstPtr<QmMarkup>& markup,
                                      const QmMarkupTessParam& parameters, uint32_t dimensionType);
-  // The code point of a value symbol code (a space for an unknown code); a
-  // code above 999 names a symbol that follows the value (after set).
-  static uint16_t GetValueSymbolCodePoint(uint32_t code, uint8_t& after);
   // The dimension code a datum's first leader carries (the first integer of
   // its additional data of kind 10201); -1 for none.
   static int32_t GetDatumDimensionCode(const QmMarkup& markup);

@@ -265,11 +265,12 @@ int32_t QmKRiDimLayoutData::JogExtensionLines(const QmMarkupDimension& markup) {
     const uint32_t n = std::min<uint32_t>(static_cast<uint32_t>(std::max(0, end.m_iPointCount)), end.m_aPoints.GetCount());
     std::vector<QmgVector2d> points(end.m_aPoints.GetData(), end.m_aPoints.GetData() + n);
     const uint32_t count = InsertLeaderJog(d, jog->m_ucOption != 0, jog->m_dAngle, jog->m_dHeight, jog->m_dWidth, points);
-    if (count == n) return;
-    QmTArray<QmgVector2d> moved;
-    for (const QmgVector2d& p : points) moved.Append(p);
-    for (uint32_t k = n; k < end.m_aPoints.GetCount(); ++k) moved.Append(end.m_aPoints[k]);
-    end.m_aPoints = moved;
+    if (count != n + 2) return;
+    // The jog's start and knee go in before the moved last point; points
+    // past the counted ones stay after it.
+    end.m_aPoints[n - 1] = points[n + 1];
+    InsertPointAt(end.m_aPoints, n - 1, points[n]);
+    InsertPointAt(end.m_aPoints, n - 1, points[n - 1]);
     end.m_iPointCount = static_cast<int32_t>(count);
   };
   if (jog1) apply(m_sEnd1, direction);
@@ -411,14 +412,8 @@ int32_t QmKRiDimLayoutData::PlaceValueAndLeader(const QmMarkupDimension& markup,
         if (dl.GetCount() < 2) return -1;
         // A value beyond the ends of the dimension line is reached by a
         // leader from the nearer end.
-        const QmgVector2d a = dl[0], b = dl[1];
-        QmgVector2d from = Mul(Add(LastPoint(m_sEnd1), LastPoint(m_sEnd2)), 0.5), to = p, out = b;
-        if ((b.m_dX - a.m_dX) * (to.m_dX - from.m_dX) + (b.m_dY - a.m_dY) * (to.m_dY - from.m_dY) < 0.0) {
-          out = a;
-          std::swap(from, to);
-        }
-        const bool between = (to.m_dX - b.m_dX) * (from.m_dX - a.m_dX) + (to.m_dY - b.m_dY) * (from.m_dY - a.m_dY) < 0.0;
-        if (!between) {
+        QmgVector2d from = Mul(Add(LastPoint(m_sEnd1), LastPoint(m_sEnd2)), 0.5), to = p, out;
+        if (!AlignSegmentDirection(dl[0], dl[1], from, to, out)) {
           m_oItem.AddLeaderPoint(out, -1);
           m_oItem.AddLeaderPoint(p, -1);
         }

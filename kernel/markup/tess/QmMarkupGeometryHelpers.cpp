@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
 constexpr double kTolerance = 1e-12;
@@ -44,4 +45,14 @@ int32_t Normalize3d(QmgVector3d& v) {
   v.m_dY = 0.0;
   v.m_dZ = 0.0;
   return -1;
+}
+
+bool AlignSegmentDirection(const QmgVector2d& a, const QmgVector2d& b, QmgVector2d& p, QmgVector2d& q,
+                           QmgVector2d& out) {
+  out = b;
+  if ((b.m_dX - a.m_dX) * (q.m_dX - p.m_dX) + (b.m_dY - a.m_dY) * (q.m_dY - p.m_dY) < 0.0) {
+    out = a;
+    std::swap(p, q);
+  }
+  return (q.m_dX - b.m_dX) * (p.m_dX - a.m_dX) + (q.m_dY - b.m_dY) * (p.m_dY - a.m_dY) < 0.0;
 }

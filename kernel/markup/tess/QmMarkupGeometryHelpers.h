@@ -17,3 +17,9 @@ QM_KERNEL_API double GetAngle2dDegrees(const QmgVector2d& v);
 QM_KERNEL_API int32_t Normalize2d(QmgVector2d& v);
 // v divided by its length: 0; a null vector becomes (0, 0, 0): -1.
 QM_KERNEL_API int32_t Normalize3d(QmgVector3d& v);
+// Orders p -> q along a -> b: out is b; when p -> q runs against a -> b,
+// out becomes a and p and q are swapped. Whether q lies behind b while p
+// lies ahead of a along that direction, that is (q - b).(p - a) < 0 with
+// the swapped points: true when the segment p-q falls between the ends.
+QM_KERNEL_API bool AlignSegmentDirection(const QmgVector2d& a, const QmgVector2d& b, QmgVector2d& p, QmgVector2d& q,
+                                         QmgVector2d& out);

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
+#include "graphic/QmRgbColor.h"
 #include "markup/QmKRiFrame.h"
+#include "markup/QmKRiMarkup.h"
 #include "markup/QmMarkupDrawingPrimitives.h"
 #include "markup/QmMarkupDrawingState.h"
+#include "markup/QmMarkupTextProperties.h"
 #include "markup/tess/QmMarkupGeometryHelpers.h"
 #include "tessellation/QmMarkupTessData.h"
 
@@ -153,6 +157,42 @@ bool GetDirectionAngleToXAxis(const QmgVector3d& a, const QmgVector3d& b, double
 
 bool IsClockwise2d(const QmgVector2d& a, const QmgVector2d& b, const QmgVector2d& c) {
   return (b.m_dX - a.m_dX) * (c.m_dY - a.m_dY) - (b.m_dY - a.m_dY) * (c.m_dX - a.m_dX) < 0.0;
+}
+
+void InsertPointAt(QmTArray<QmgVector2d>& points, uint32_t index, const QmgVector2d& point) {
+  const uint32_t count = points.GetCount();
+  if (index < count) {
+    // The last point appended again makes the room (and grows a full
+    // array); the points from index then move up by one.
+    const QmgVector2d copy = point;
+    points.Append(points[count - 1]);
+    QmgVector2d* data = points.GetData();
+    std::memmove(static_cast<void*>(data + index + 1), data + index, std::size_t{count - 1 - index} * sizeof(QmgVector2d));
+    data[index] = copy;
+    return;
+  }
+  if (index == 0xFFFFFFFFu) ThrowStrongAssertFailed();
+  const QmgVector2d copy = point;
+  if (points.GetCapacity() < index + 1) points.SetCapacity(index + 1);
+  while (points.GetCount() < index) points.Append(QmgVector2d(0.0, 0.0));
+  points.Append(copy);
+}
+
+void GetTextStyleSettings(const QmMarkupTextProperties* record, uint32_t& colour, bool& flag, QmString& fontName,
+                          uint16_t& value) {
+  fontName = QmString(u"");
+  value = 0xFFFF;
+  flag = false;
+  if (record == nullptr) return;
+  value = static_cast<uint16_t>(record->m_uiValue);
+  flag = (record->m_uiStyle & 1u) == 0;
+  fontName = record->m_sFontName;
+  if (record->m_usColor < 0xFFFF) {
+    QmRgbColor rgb;
+    QmKRiMarkup::GetLineStyleColor(record->m_usColor, rgb);
+    const auto byte = [](float c) { return static_cast<uint32_t>(static_cast<int32_t>(c * 255.0f) & 0xFF); };
+    colour = byte(rgb.m_fRed) | byte(rgb.m_fGreen) << 8 | byte(rgb.m_fBlue) << 16;
+  }
 }
 
 uint32_t GetHorizontalAlignment(int32_t code) {

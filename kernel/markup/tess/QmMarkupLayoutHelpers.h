@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "base/QmKernelExport.h"
+#include "base/QmString.h"
+#include "base/QmTArray.h"
 #include "qmkgeom/QmgBox.h"
 #include "qmkgeom/QmgVector2d.h"
 #include "qmkgeom/QmgVector3d.h"
@@ -16,6 +18,7 @@
 class QmMarkupDrawingState;
 class QmMarkupTessData;
 class QmMarkupTessParam;
+class QmMarkupTextProperties;
 
 // The arc about centre from start to end counter-clockwise (an end angle
 // not above the start angle is raised by 360 degrees): with withCentre the
@@ -55,6 +58,19 @@ QM_KERNEL_API uint32_t InsertLeaderJog(const QmgVector2d& direction, bool revers
 QM_KERNEL_API bool GetDirectionAngleToXAxis(const QmgVector3d& a, const QmgVector3d& b, double& angle);
 // The turn a -> b -> c is clockwise (the cross product's z below 0).
 QM_KERNEL_API bool IsClockwise2d(const QmgVector2d& a, const QmgVector2d& b, const QmgVector2d& c);
+// Puts point at index. Before the end the later points move up by one (a
+// full array grows as an append does); at or past the end the array holds
+// index + 1 points (a smaller capacity becomes exactly that), the points
+// between the old end and the index zero.
+QM_KERNEL_API void InsertPointAt(QmTArray<QmgVector2d>& points, uint32_t index, const QmgVector2d& point);
+// The settings a text-style record gives: its font name, its value, flag
+// set when its lowest style bit is clear, and, when it names a line style
+// (below 65535), that style's colour packed as red | green << 8 | blue << 16
+// (each component times 255, truncated; colour is left as it was
+// otherwise). Without a record: an empty font name, value 65535, flag
+// clear.
+QM_KERNEL_API void GetTextStyleSettings(const QmMarkupTextProperties* record, uint32_t& colour, bool& flag,
+                                        QmString& fontName, uint16_t& value);
 // The column of an attach code: 0 left (0, 10, 20), 2 right (2, 12, 22),
 // 1 centre for every other code.
 QM_KERNEL_API uint32_t GetHorizontalAlignment(int32_t attachCode);

@@ -14,13 +14,15 @@ namespace {
 constexpr char16_t kRtfBodyMark[] = u"\\pard\\f0 ";
 constexpr size_t kRtfBodyMarkLength = 9;
 
-// The value symbols of codes 1 to 66.
-constexpr uint32_t kValueSymbols[66] = {
-    0x24C5, 0x24C2, 0x24C1, 0x24BB, 0x2126, 0x2104, 0x21A7, 0x2334, 0x2335, 0x2197, 0x2313, 0x2312, 0x23E5, 0x23E4,
-    0x2330, 0x232F, 0x27C2, 0x2225, 0x232D, 0x25CE, 0x25EF, 0x2220, 0x00B5, 0x00B0, 0x00B1, 0x2316, 0x2300, 0x24BA,
-    0x2194, 0x24C8, 0x24C9, 0x2264, 0x2265, 0x004D, 0x2333, 0x2332, 0x25B3, 0x25A1, 0xE400, 0x0003, 0x0052, 0x0001,
-    0x0002, 0x24CA, 0xF101, 0xF104, 0xF105, 0xF106, 0xF102, 0xF103, 0xF107, 0xF108, 0xF109, 0xF10A, 0xF10B, 0xF10C,
-    0xF10D, 0xF10E, 0xF10F, 0xF056, 0xF115, 0xF116, 0xF110, 0xF111, 0xF112, 0xF113};
+// The value symbols' code points, indexed by code - 1 (the table runs
+// from code 1 to 66 without gaps).
+constexpr uint32_t kValueSymbols[] = {
+#define QM_VALUE_SYMBOL(code, point) point,
+#include "markup/tess/QmValueSymbolCodes.def"
+#undef QM_VALUE_SYMBOL
+};
+constexpr int32_t kValueSymbolCount = static_cast<int32_t>(sizeof(kValueSymbols) / sizeof(kValueSymbols[0]));
+static_assert(kValueSymbolCount == 66);
 
 std::u16string Widen(const char* text) {
   std::u16string wide;
@@ -170,5 +172,5 @@ uint32_t GetValueSymbolCodePoint(int32_t code, bool& after) {
     after = true;
     code -= 1000;
   }
-  return code >= 1 && code <= 66 ? kValueSymbols[code - 1] : 0x20u;
+  return code >= 1 && code <= kValueSymbolCount ? kValueSymbols[code - 1] : 0x20u;
 }

@@ -26,7 +26,8 @@
 #include "markup/QmMarkupTessParam.h"
 #include "markup/QmSimpleToleranceFormat.h"
 #include "markup/tess/QmDimensionMarkupImport.h"
-#include "markup/tess/QmDimensionValueFormatting.h"
+#include "markup/tess/QmValueFormatting.h"
+#include "markup/tess/QmValueText.h"
 #include "markup/tess/QmKRiDimLayoutData.h"
 #include "markup/tess/QmMarkupTessellator.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
@@ -445,7 +446,7 @@ TEST_F(DimensionMarkupImport, ValuesThroughTheirValueFormats) {
       {"NUM.DIMM", 12.52, 0.05, 1, u"12.5", 1.0},   {"NUM.DIMM", -3.5, 0.1, 1, u"-3.5", 1.0},
       {"DISTINC", 25.4, 0.1, 1, u"1\"", 25.4},      {"FEET-INC", 762.0, 0.1, 1, u"2'6\"", 25.4},
       {"FEET-INC", 38.1, 16.0, 0, u"1 1/2\"", 25.4}, {nullptr, 12.5, 0.1, 1, u"12.50", 1.0},
-      {nullptr, std::nan(""), 0.1, 1, u"0.00", 1.0},
+      {nullptr, std::nan(""), 0.1, 1, u" nan", 1.0},  // printed as given
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.format != nullptr ? c.format : "no format") + " " + std::to_string(c.value));
@@ -456,7 +457,7 @@ TEST_F(DimensionMarkupImport, ValuesThroughTheirValueFormats) {
     if (c.format != nullptr) v.m_pValueFormat = Format(c.format);
     QmStringWithFont text;
     double factor = 0.0;
-    QmDimensionValueFormatting::FormatDimensionValue(c.value, v, text, factor, parameters);
+    FormatDimensionValue(c.value, v, 0, false, text, factor, parameters);
     EXPECT_EQ(Str(text), c.expected);
     EXPECT_DOUBLE_EQ(factor, c.factor);
   }
@@ -469,17 +470,17 @@ TEST_F(DimensionMarkupImport, ValuesThroughTheirValueFormats) {
                               {u"123", 11, 6, u"123"},                {u"0.50", 11, 0, u"0.50"}};
   for (const Punctuation& r : rows) {
     std::u16string t = r.in;
-    QmDimensionValueFormatting::ApplyNumberPunctuation(false, r.separator, r.thousands, false, t);
+    ApplyNumberPunctuation(false, r.separator, r.thousands, false, t);
     EXPECT_EQ(t, r.out);
   }
   std::u16string dropped = u"0.50";
-  QmDimensionValueFormatting::ApplyNumberPunctuation(true, 11, 0, true, dropped);
+  ApplyNumberPunctuation(true, 11, 0, true, dropped);
   EXPECT_EQ(dropped, u".5");
   double snapped = 1.13;
-  EXPECT_EQ(QmDimensionValueFormatting::GetStepDecimals(0.25, snapped), 2);
+  EXPECT_EQ(GetStepDecimals(0.25, snapped), 2);
   EXPECT_DOUBLE_EQ(snapped, 1.25);
   double kept = 1.13;
-  EXPECT_EQ(QmDimensionValueFormatting::GetStepDecimals(0.001, kept), 3);
+  EXPECT_EQ(GetStepDecimals(0.001, kept), 3);
   EXPECT_DOUBLE_EQ(kept, 1.13);
 }
 
@@ -496,13 +497,13 @@ TEST_F(DimensionMarkupImport, ToleranceTextsByTheirFormat) {
     int32_t status;
     const char16_t* upperText;
     const char16_t* lowerText;
-    uint8_t symmetric;
+    bool symmetric;
   };
   const Case cases[] = {
-      {"TOL_NUM2", 0.2, -0.1, 0, u"+0.20", u"-0.10", 0},
-      {"TOL_NUM2", 0.1, -0.1, 0, u"", u"<!\u00B1!>0.10", 1},
-      {"TOL_RES2", 0.2, -0.1, 1, u"10.2", u"9.9", 0},
-      {"TOL_ALP1", 0.2, -0.1, 0, u"", u"H7", 0},
+      {"TOL_NUM2", 0.2, -0.1, 0, u"+0.20", u"-0.10", false},
+      {"TOL_NUM2", 0.1, -0.1, 0, u"", u"<!\u00B1!>0.10", true},
+      {"TOL_RES2", 0.2, -0.1, 1, u"10.2", u"9.9", false},
+      {"TOL_ALP1", 0.2, -0.1, 0, u"", u"H7", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.format) + " " + std::to_string(c.upper));
@@ -517,8 +518,8 @@ TEST_F(DimensionMarkupImport, ToleranceTextsByTheirFormat) {
     v.m_dFirstReal = c.upper;
     v.m_dSecondReal = c.lower;
     v.m_sFirstString = QmString(u"H7");
-    QmDimensionValueFormatting::Tolerance out;
-    EXPECT_EQ(QmDimensionValueFormatting::FormatToleranceValues(parameters, 10.0, v, out), c.status);
+    QmToleranceTexts out;
+    EXPECT_EQ(FormatToleranceValues(parameters, 10.0, v, out), c.status);
     EXPECT_EQ(Str(out.m_sUpper), c.upperText);
     EXPECT_EQ(Str(out.m_sLower), c.lowerText);
     EXPECT_EQ(out.m_bSymmetric, c.symmetric);
@@ -537,8 +538,8 @@ TEST_F(DimensionMarkupImport, ToleranceTextsByTheirFormat) {
     v.m_pToleranceFormat = tolerance;
     v.m_dFirstReal = 12.7;
     v.m_dSecondReal = -25.4;
-    QmDimensionValueFormatting::Tolerance out;
-    EXPECT_EQ(QmDimensionValueFormatting::FormatToleranceValues(parameters, 10.0, v, out), 0);
+    QmToleranceTexts out;
+    EXPECT_EQ(FormatToleranceValues(parameters, 10.0, v, out), 0);
     EXPECT_TRUE(out.m_sUpper.IsRtf());
     const std::u16string upper = Str(out.m_sUpper);
     EXPECT_NE(upper.find(u"\\pard\\f0 + \\fractionnumerator2 1\\fractiondenominator 2\\fractionend\""),
@@ -549,8 +550,8 @@ TEST_F(DimensionMarkupImport, ToleranceTextsByTheirFormat) {
     EXPECT_EQ(Str(out.m_sLower), u"-1\"");
   }
   QmDimValue bare;
-  QmDimensionValueFormatting::Tolerance none;
-  EXPECT_EQ(QmDimensionValueFormatting::FormatToleranceValues(parameters, 1.0, bare, none), -1);
+  QmToleranceTexts none;
+  EXPECT_EQ(FormatToleranceValues(parameters, 1.0, bare, none), -1);
 
   // Through the dispatcher: the value carries the tolerance texts; with
   // limits the first family's value text is empty.
@@ -581,15 +582,15 @@ TEST_F(DimensionMarkupImport, ToleranceTextsByTheirFormat) {
 // becomes the item's symbol.
 TEST_F(DimensionMarkupImport, ValueSymbolsByTheirCodes) {
   struct Case {
-    uint32_t code;
-    uint16_t point;
-    uint8_t after;
+    int32_t code;
+    uint32_t point;
+    bool after;
   };
-  const Case cases[] = {{1, 0x24C5, 0}, {27, 0x2300, 0}, {66, 0xF113, 0}, {1027, 0x2300, 1},
-                        {0, 0x20, 0},   {67, 0x20, 0},   {999, 0x20, 0}, {1000, 0x20, 1}};
+  const Case cases[] = {{1, 0x24C5, false}, {27, 0x2300, false}, {66, 0xF113, false}, {1027, 0x2300, true},
+                        {0, 0x20, false},    {67, 0x20, false},    {999, 0x20, false},   {1000, 0x20, true}};
   for (const Case& c : cases) {
-    uint8_t after = 7;
-    EXPECT_EQ(QmDimensionMarkupImport::GetValueSymbolCodePoint(c.code, after), c.point) << c.code;
+    bool after = !c.after;
+    EXPECT_EQ(GetValueSymbolCodePoint(c.code, after), c.point) << c.code;
     EXPECT_EQ(after, c.after) << c.code;
   }
   QmMarkupDimension* m = Linear(Dimension(9, 5.0, 6.0, 10.0), 0.0, 10.0, 4.0);

@@ -52,3 +52,27 @@ TEST(MarkupGeometryHelpers, NormalisationEmptiesAVectorWithoutDirection) {
 }
 
 }  // namespace
+
+// A segment p-q is ordered along a-b (out the end it meets first); the
+// answer tells whether it lies between the ends.
+TEST(MarkupGeometryHelpers, SegmentsAreOrderedAlongADirection) {
+  struct Case {
+    double px, qx;
+    double outX, pAfter, qAfter;
+    bool between;
+  };
+  // a = (0, 0), b = (10, 0); p and q on the x axis.
+  const Case cases[] = {
+      {2, 8, 10, 2, 8, true},     // along, inside
+      {8, 2, 0, 2, 8, true},      // against: swapped, out the start
+      {5, 15, 10, 5, 15, false},  // along, past the end
+      {5, -4, 0, -4, 5, false},   // against, before the start
+  };
+  for (const Case& c : cases) {
+    QmgVector2d p(c.px, 0), q(c.qx, 0), out(-99, -99);
+    EXPECT_EQ(AlignSegmentDirection(QmgVector2d(0, 0), QmgVector2d(10, 0), p, q, out), c.between) << c.px;
+    EXPECT_EQ(out.m_dX, c.outX) << c.px;
+    EXPECT_EQ(p.m_dX, c.pAfter) << c.px;
+    EXPECT_EQ(q.m_dX, c.qAfter) << c.px;
+  }
+}

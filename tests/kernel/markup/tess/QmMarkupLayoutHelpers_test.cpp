@@ -6,9 +6,13 @@
 #include <numbers>
 
 #include "../MarkupDrawingEntities.h"
+#include "graphic/QmCategory1LineStyle.h"
 #include "markup/QmMarkupDrawingState.h"
 #include "markup/QmMarkupTessParam.h"
+#include "markup/QmMarkupTextProperties.h"
 #include "markup/tess/QmMarkupLayoutHelpers.h"
+#include "product/QmKernelStart.h"
+#include "product/QmStepSession.h"
 #include "tessellation/QmMarkupTessData.h"
 
 namespace {
@@ -115,6 +119,77 @@ TEST(MarkupLayoutHelpers, ALeaderJogMovesItsEndAndInsertsItsKnee) {
   EXPECT_EQ(InsertLeaderJog(QmgVector2d(0, 1), false, 45.0, 1.0, 2.0, degenerate), 2u);
   EXPECT_EQ(InsertLeaderJog(QmgVector2d(0, 1), false, 45.0, 1.0, 2.0, single), 1u);
   EXPECT_EQ(degenerate[1].m_dY, 3.0);
+}
+
+// Points inserted before the end move the later ones up (growing a full
+// array as an append does); at or past the end the array holds exactly
+// index + 1 points, those between zero.
+TEST(MarkupLayoutHelpers, PointsInsertInPlaceOrGrowTheArrayToTheirIndex) {
+  QmTArray<QmgVector2d> points;
+  for (int i = 0; i < 5; ++i) points.Append(QmgVector2d(i, 0));
+  ASSERT_EQ(points.GetCapacity(), 5u);
+  InsertPointAt(points, 0, QmgVector2d(-1, 1));
+  InsertPointAt(points, 3, QmgVector2d(9, 9));
+  const double xs[7] = {-1, 0, 1, 9, 2, 3, 4};
+  ASSERT_EQ(points.GetCount(), 7u);
+  EXPECT_EQ(points.GetCapacity(), 10u);
+  for (uint32_t i = 0; i < 7; ++i) EXPECT_EQ(points[i].m_dX, xs[i]) << i;
+  EXPECT_EQ(points[0].m_dY, 1.0);
+
+  // The point may come from the array itself.
+  InsertPointAt(points, 1, points[6]);
+  EXPECT_EQ(points[1].m_dX, 4.0);
+  EXPECT_EQ(points[7].m_dX, 4.0);
+
+  QmTArray<QmgVector2d> sparse;
+  InsertPointAt(sparse, 3, QmgVector2d(5, 6));
+  ASSERT_EQ(sparse.GetCount(), 4u);
+  EXPECT_EQ(sparse.GetCapacity(), 4u);
+  EXPECT_EQ(sparse[1].m_dX, 0.0);
+  EXPECT_EQ(sparse[3].m_dY, 6.0);
+  InsertPointAt(sparse, 4, QmgVector2d(7, 7));
+  EXPECT_EQ(sparse.GetCount(), 5u);
+  EXPECT_EQ(sparse.GetCapacity(), 5u);
+}
+
+// A text-style record gives its value, font name, its lowest style bit
+// (clear: flag set) and its line style's colour packed red first; without
+// a record or a line style the colour is left alone.
+TEST(MarkupLayoutHelpers, TextStyleSettingsComeFromTheRecord) {
+  uint32_t colour = 77;
+  bool flag = true;
+  QmString font(u"kept");
+  uint16_t value = 0;
+  GetTextStyleSettings(nullptr, colour, flag, font, value);
+  EXPECT_EQ(colour, 77u);
+  EXPECT_FALSE(flag);
+  EXPECT_EQ(font.GetLength(), 0);
+  EXPECT_EQ(value, 0xFFFF);
+
+  QmKernelStarter kernel;
+  QmStepSession* session = GetGlobalSession();
+  ASSERT_NE(session, nullptr);
+  const uint32_t rgb = session->m_oColors.AddColor(1.0f, 0.5f, 0.0f);
+  const QmTArray<float> continuous;
+  const uint16_t style =
+      session->m_oLineStyles.AddLineStyle(QmCategory1LineStyle(rgb, false, continuous, 0.1f, 255, false));
+  QmMarkupTextProperties record;
+  record.m_sFontName = QmString(u"Arial");
+  record.m_uiValue = 12;
+  record.m_uiStyle = 2;
+  record.m_usColor = style;
+  GetTextStyleSettings(&record, colour, flag, font, value);
+  EXPECT_EQ(colour, 0xFFu | (127u << 8));
+  EXPECT_TRUE(flag);
+  EXPECT_EQ(std::u16string(font.GetText()), u"Arial");
+  EXPECT_EQ(value, 12);
+
+  record.m_uiStyle = 3;
+  record.m_usColor = 0xFFFF;
+  colour = 5;
+  GetTextStyleSettings(&record, colour, flag, font, value);
+  EXPECT_FALSE(flag);
+  EXPECT_EQ(colour, 5u);
 }
 
 TEST(MarkupLayoutHelpers, DirectionsOrientationsAndCodeTables) {
