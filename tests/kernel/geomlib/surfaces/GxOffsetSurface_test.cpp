@@ -228,6 +228,19 @@ TEST(GxOffsetSurface, CopiesAndTheDefaultOffsetOwnTheirBase) {
   }
   delete copy;
   delete made;
+  // An evaluation surface takes the base's place in evaluation and in the
+  // domain, and goes with the copy.
+  GxPlane* base = MakeFlat(&context);
+  GxOffsetSurface viewed(base, 1.0, false);
+  viewed.SetEvaluationSurface(new (&context) GxPlane({0, 0, 0}, {0, 1, 0}, {0, 0, 1}, 1.0, 1.0, GxExtent2d(0, 0, 4, 4)));
+  EXPECT_EQ(viewed.GetNaturalUVDomain().UMax(), 4.0);
+  ASSERT_EQ(viewed.Copy(&context, &copy), kGxSuccess);
+  for (const GxSurface* s : {static_cast<const GxSurface*>(&viewed), static_cast<const GxSurface*>(copy)}) {
+    ASSERT_EQ(s->EvaluatePoint(3.0, 2.0, &q), kGxSuccess);
+    EXPECT_LT(Distance(q, {1, 3, 2}), 1e-12);
+  }
+  delete copy;
+  delete base;
   // A borrowed base is shared by the copy.
   GxPlane* plane = MakeFlat(&context);
   GxOffsetSurface shared(plane, 1.0, false);
