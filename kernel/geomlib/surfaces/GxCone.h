@@ -83,7 +83,7 @@ class QM_GEOMLIB_API GxCone : public GxSurfOfRevolution {
   // the caller; nothing when the offset generator lies within the
   // tolerance of the axis.
   GxStatus CreateOffsetSurfaces(GxContext* context, double distance, double tolerance,
-                                GxTA<GxSurface*>& surfaces) const;
+                                GxTA<GxSurface*>& surfaces) const override;
 
   // As the surface of revolution, recognised as a cone again (its radii
   // follow).

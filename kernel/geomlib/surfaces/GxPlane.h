@@ -112,6 +112,10 @@ class QM_GEOMLIB_API GxPlane : public GxBSplineSurface {
                                        GxBSplineCurve** curve, const GxExtent2d* extent) const override;
   // The plane moved by the signed distance along its normal, appended.
   GxStatus CreateOffsetSurfaces(GxContext* context, double distance, GxTA<GxSurface*>& surfaces) const;
+  GxStatus CreateOffsetSurfaces(GxContext* context, double distance, double,
+                                GxTA<GxSurface*>& surfaces) const override {
+    return CreateOffsetSurfaces(context, distance, surfaces);
+  }
   // The straight line from the parameters (a, b) along the direction (0:
   // v changes) to the extent's upper or lower bound, in space or (as a
   // parameter line) in the parameter plane, over [0, 1]; kGxDegenerate

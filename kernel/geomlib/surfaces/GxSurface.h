@@ -72,6 +72,11 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   // The simplest surface of the same shape, owned by the caller: a copy
   // here.
   virtual GxStatus CreateSimplifiedCopy(GxContext* context, GxSurface** copy) const;
+  // The surfaces at the signed distance along the unit normal, appended
+  // to the emptied array and owned by the caller: here one exact offset
+  // over a copy of this surface (the tolerance is not used).
+  virtual GxStatus CreateOffsetSurfaces(GxContext* context, double distance, double tolerance,
+                                        GxTA<GxSurface*>& surfaces) const;
 
   // The unit normal; where Su x Sv vanishes, the first usable normal of a
   // growing neighbourhood (toward the sides first). A normal that cannot
