@@ -36,6 +36,7 @@ class QmFileStructure;
 class QmGraphics;
 class QmModelFile;
 class QmMarkupLinkedItem;
+class QmMaterial;
 class QmPartDefinition;
 class QmProductInformation;
 class QmProductInformationEntry;
@@ -168,6 +169,9 @@ class QM_KERNEL_API QmSpecifictreatement {
   static void FitViewCamera(QmView* view, QmProductOccurrence* occurrence);
 
   // ---- style overrides of product-information entries ------------------------
+  // The material's diffuse alpha as 0 (clear) to 255 (opaque); an alpha
+  // outside 0..1 or not a number counts as opaque.
+  static uint8_t OpacityOf(const QmMaterial& material);
   // The handle's reference; an empty handle first gets a new reference
   // without entity, with NewGraphicsFor(source, entity).
   static QmStepEntityReference* GetOrCreateEntityReference(QmCstPtr<QmStepEntityReference>& handle,
