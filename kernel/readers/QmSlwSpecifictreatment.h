@@ -68,6 +68,14 @@ class QM_KERNEL_API QmSlwSpecifictreatment : public QmSpecifictreatement {
   // read back and replaces the target's. A path that names nothing or the
   // occurrence itself is passed over. -1 for a null occurrence, else 0.
   int32_t TreatOccurrence(QmProductOccurrence* root) override;
+  // The configurations of each root the selected texts name by their
+  // configuration id (-1 the default one) keep their content; the others
+  // are emptied: no children, prototype, part or external data, their
+  // views removed. The default configuration also stays when nothing is
+  // selected or a selected id names no configuration.
+  void FilterSelectedConfigurations(QmModelFile* modelFile, const std::vector<QmString>& selected);
+  // The same with each record's value as the configuration id.
+  void FilterConfigurations(QmModelFile* modelFile, QmArrayBase<QmReadConfigurationRecord>* records) override;
   // From the occurrence, each text moves to the first own child whose
   // record has that instance name; null when a step finds none. An empty
   // path names the occurrence.
