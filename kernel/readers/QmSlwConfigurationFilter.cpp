@@ -13,13 +13,6 @@
 
 namespace {
 
-int32_t NumberOf(const QmString& text) {
-  std::string narrow;
-  for (const char16_t* p = text.GetText(); p != nullptr && *p != 0; ++p)
-    narrow += *p < 0x80 ? static_cast<char>(*p) : '?';
-  return static_cast<int32_t>(std::strtol(narrow.c_str(), nullptr, 10));
-}
-
 const QmProductInformationSlwcorvel* SlwRecordOf(QmProductOccurrence* occurrence) {
   return dynamic_cast<const QmProductInformationSlwcorvel*>(FindPrototypeProductInformation(occurrence));
 }
@@ -57,7 +50,7 @@ void QmSlwSpecifictreatment::FilterSelectedConfigurations(QmModelFile* modelFile
                                                           const std::vector<QmString>& selected) {
   if (modelFile == nullptr) return;
   std::vector<int32_t> ids;
-  for (const QmString& text : selected) ids.push_back(NumberOf(text));
+  for (const QmString& text : selected) ids.push_back(LeadingNumberOf(text));
   const QmCountedPtrArray<QmProductOccurrence> roots = modelFile->GetRootOccurrences();
   for (uint32_t r = 0; r < roots.GetCount(); ++r) {
     QmProductOccurrence* root = roots.GetAt(r);

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
 
 #include "core/QmGraphics.h"
 #include "core/QmSessionTablesLock.h"
@@ -60,6 +63,14 @@ bool StyleOfMaterial(const QmCstPtr<QmMaterial>& material, bool forceTransparent
 }
 
 }  // namespace
+
+int32_t QmSpecifictreatement::LeadingNumberOf(const QmString& text) {
+  std::string narrow;
+  for (const char16_t* p = text.GetText(); p != nullptr && *p != 0; ++p)
+    narrow += *p < 0x80 ? static_cast<char>(*p) : '?';
+  const long value = std::strtol(narrow.c_str(), nullptr, 10);
+  return static_cast<int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
+}
 
 uint8_t QmSpecifictreatement::OpacityOf(const QmMaterial& material) {
   const float alpha = material.GetDiffuseAlpha();
