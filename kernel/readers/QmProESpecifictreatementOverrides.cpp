@@ -26,14 +26,6 @@ namespace {
 
 constexpr int32_t kProEFormat = 16;
 
-// The leading number of the text, as the C library reads it.
-int32_t NumberOf(const QmString& text) {
-  std::string narrow;
-  for (const char16_t* p = text.GetText(); p != nullptr && *p != 0; ++p)
-    narrow += *p < 0x80 ? static_cast<char>(*p) : '?';
-  return static_cast<int32_t>(std::strtol(narrow.c_str(), nullptr, 10));
-}
-
 bool HasComponentId(QmProductOccurrence* occurrence, int32_t id) {
   const auto* record = dynamic_cast<const QmProductInformationProecorvel*>(FindPrototypeProductInformation(occurrence));
   return record != nullptr && record->m_iComponentId == id;
@@ -144,9 +136,9 @@ int32_t QmProESpecifictreatement::ApplyDisplayOverrides(QmProductOccurrence* occ
   for (const QmProductInformationEntry* entry : *entries) {
     if (entry == nullptr || entry->m_uiKind != QmProductInformationEntry::kDisplayOverride || entry->m_aTexts.empty())
       continue;
-    const int32_t last = NumberOf(entry->m_aTexts.back());
+    const int32_t last = LeadingNumberOf(entry->m_aTexts.back());
     std::vector<int32_t> path;
-    for (size_t k = 0; k + 1 < entry->m_aTexts.size(); ++k) path.push_back(NumberOf(entry->m_aTexts[k]));
+    for (size_t k = 0; k + 1 < entry->m_aTexts.size(); ++k) path.push_back(LeadingNumberOf(entry->m_aTexts[k]));
     QmProductOccurrence* target = FindOccurrenceByIdPath(occurrence, path);
     if (target == nullptr) {
       QmProductOccurrence* son = last == -1 ? nullptr : FindOccurrenceByIdPath(occurrence, {last});
@@ -208,10 +200,10 @@ void QmProESpecifictreatement::LinkViewToMarkups(QmProductOccurrence* occurrence
   if (entry.m_aTexts.size() < 4) return;
   QmView* view = FindViewNamed(occurrence, entry.m_aTexts[0]);
   if (view == nullptr) return;
-  QmProductOccurrence* target = FindOccurrenceById(occurrence, NumberOf(entry.m_aTexts[1]), true, false);
+  QmProductOccurrence* target = FindOccurrenceById(occurrence, LeadingNumberOf(entry.m_aTexts[1]), true, false);
   if (target == nullptr) return;
-  const uint32_t identifier = static_cast<uint32_t>(NumberOf(entry.m_aTexts[2]));
-  const uint32_t type = static_cast<uint32_t>(NumberOf(entry.m_aTexts[3]));
+  const uint32_t identifier = static_cast<uint32_t>(LeadingNumberOf(entry.m_aTexts[2]));
+  const uint32_t type = static_cast<uint32_t>(LeadingNumberOf(entry.m_aTexts[3]));
   QmCountedPtrArray<QmMarkup> markups;
   target->CollectMarkups(markups, nullptr);
   std::vector<QmMarkup*> chosen;
@@ -234,7 +226,7 @@ void QmProESpecifictreatement::LinkViewToOccurrence(QmProductOccurrence* occurre
   if (entry.m_aTexts.size() < 2) return;
   QmView* view = FindViewNamed(occurrence, entry.m_aTexts[0]);
   if (view == nullptr) return;
-  QmProductOccurrence* target = FindOccurrenceById(occurrence, NumberOf(entry.m_aTexts[1]), true, false);
+  QmProductOccurrence* target = FindOccurrenceById(occurrence, LeadingNumberOf(entry.m_aTexts[1]), true, false);
   if (target == nullptr || HasSons(target)) return;
   QmCstPtr<QmMarkupLinkedItem> item;
   SetLinkedItemStyle(item, &entry, target, target, nullptr, false, true);

@@ -60,9 +60,30 @@ class QM_KERNEL_API QmSlwSpecifictreatment : public QmSpecifictreatement {
   // the listed bodies then leave the sub-assembly's part. UpdateTree runs
   // it when the read applies assembly details.
   void ApplyInstanceBodies(QmProductOccurrence* occurrence);
+  // Sons first: the display entries (kind 0) of the occurrence's record
+  // (the referenced one's, else its own, when it names an instance) apply
+  // to the instances their paths name below it: the entry's material as a
+  // material style (colour and transparency passed on), its location, and
+  // its shown and removed state. With show flag 0x4000 the state is the one
+  // read back and replaces the target's. A path that names nothing or the
+  // occurrence itself is passed over. -1 for a null occurrence, else 0.
+  int32_t TreatOccurrence(QmProductOccurrence* root) override;
+  // The configurations of each root the selected texts name by their
+  // configuration id (-1 the default one) keep their content; the others
+  // are emptied: no children, prototype, part or external data, their
+  // views removed. The default configuration also stays when nothing is
+  // selected or a selected id names no configuration.
+  void FilterSelectedConfigurations(QmModelFile* modelFile, const std::vector<QmString>& selected);
+  // The same with each record's value as the configuration id.
+  void FilterConfigurations(QmModelFile* modelFile, QmArrayBase<QmReadConfigurationRecord>* records) override;
+  // From the occurrence, each text moves to the first own child whose
+  // record has that instance name; null when a step finds none. An empty
+  // path names the occurrence.
+  static QmProductOccurrence* FollowInstancePath(QmProductOccurrence* occurrence, const std::vector<QmString>& path);
 
  private:
   void ApplyInstanceBodiesBelow(QmProductOccurrence* occurrence, uint32_t depth);
+  int32_t TreatOccurrenceBelow(QmProductOccurrence* occurrence, uint32_t depth);
   // The referenced occurrences whose records were applied.
   std::vector<QmCstPtr<QmProductOccurrence>> m_aProcessedReferences;
 

@@ -36,6 +36,7 @@ class QmFileStructure;
 class QmGraphics;
 class QmModelFile;
 class QmMarkupLinkedItem;
+class QmMaterial;
 class QmPartDefinition;
 class QmProductInformation;
 class QmProductInformationEntry;
@@ -167,7 +168,15 @@ class QM_KERNEL_API QmSpecifictreatement {
   // direction, its fields of view the box's extent across that direction.
   static void FitViewCamera(QmView* view, QmProductOccurrence* occurrence);
 
+  // The decimal number the text starts with, after blanks and an optional
+  // sign, as the C library reads it; 0 when there is none. The arguments
+  // of product-information entries are read so.
+  static int32_t LeadingNumberOf(const QmString& text);
+
   // ---- style overrides of product-information entries ------------------------
+  // The material's diffuse alpha as 0 (clear) to 255 (opaque); an alpha
+  // outside 0..1 or not a number counts as opaque.
+  static uint8_t OpacityOf(const QmMaterial& material);
   // The handle's reference; an empty handle first gets a new reference
   // without entity, with NewGraphicsFor(source, entity).
   static QmStepEntityReference* GetOrCreateEntityReference(QmCstPtr<QmStepEntityReference>& handle,

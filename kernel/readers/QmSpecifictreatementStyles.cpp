@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
 
 #include "core/QmGraphics.h"
 #include "core/QmSessionTablesLock.h"
@@ -34,18 +37,10 @@ bool OverridesNothing(const QmStepEntityReference& reference) {
   return !reference.GetBehaviour(value);
 }
 
-// The alpha as 0 (clear) to 255 (opaque); a value outside 0..1 or not a
-// number counts as opaque.
-uint32_t OpacityOf(const QmMaterial& material) {
-  const float alpha = material.GetDiffuseAlpha();
-  if (!std::isfinite(alpha) || alpha < 0.0f || alpha > 1.0f) return 255;
-  return static_cast<uint32_t>(alpha * 255.0f);
-}
-
 // The line style of the material in the session's style table; false when
 // the material is opaque and names no colour (nothing to override).
 bool StyleOfMaterial(const QmCstPtr<QmMaterial>& material, bool forceTransparent, uint16_t& style) {
-  const uint32_t opacity = OpacityOf(*material);
+  const uint32_t opacity = QmSpecifictreatement::OpacityOf(*material);
   const int32_t colourIndex = material->GetRgbColorIndex();
   uint32_t colour = colourIndex < 0 ? kNone : static_cast<uint32_t>(colourIndex);
   if (colour == kNone && opacity >= 255) return false;
@@ -68,6 +63,20 @@ bool StyleOfMaterial(const QmCstPtr<QmMaterial>& material, bool forceTransparent
 }
 
 }  // namespace
+
+int32_t QmSpecifictreatement::LeadingNumberOf(const QmString& text) {
+  std::string narrow;
+  for (const char16_t* p = text.GetText(); p != nullptr && *p != 0; ++p)
+    narrow += *p < 0x80 ? static_cast<char>(*p) : '?';
+  const long value = std::strtol(narrow.c_str(), nullptr, 10);
+  return static_cast<int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
+}
+
+uint8_t QmSpecifictreatement::OpacityOf(const QmMaterial& material) {
+  const float alpha = material.GetDiffuseAlpha();
+  if (!std::isfinite(alpha) || alpha < 0.0f || alpha > 1.0f) return 255;
+  return static_cast<uint8_t>(alpha * 255.0f);
+}
 
 QmStepEntityReference* QmSpecifictreatement::GetOrCreateEntityReference(QmCstPtr<QmStepEntityReference>& handle,
                                                                         const QmGraphics* source,

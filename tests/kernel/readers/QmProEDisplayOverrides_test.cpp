@@ -105,8 +105,8 @@ TEST_F(ProEDisplayOverrides, EntriesReachTheComponentsAndItemsTheyName) {
   ASSERT_EQ(s.root->GetEntityReferences().m_uiCount, 1u);
   QmStepEntityReference* toB = s.root->GetEntityReferences().m_pData[0].Get();
   EXPECT_EQ(toB->GetEntity(), s.b.Get());
-  EXPECT_EQ(toB->GetGraphics()->m_usBehaviour & (kQmGraphicsFatherHeritageColour | kQmGraphicsFatherHeritageTransparency),
-            kQmGraphicsFatherHeritageColour | kQmGraphicsFatherHeritageTransparency);
+  const uint16_t inherited = kQmGraphicsFatherHeritageColour | kQmGraphicsFatherHeritageTransparency;
+  EXPECT_EQ(toB->GetGraphics()->m_usBehaviour & inherited, inherited);
 
   // Only the item with identifier 7.
   ASSERT_EQ(s.c->GetEntityReferences().m_uiCount, 1u);
