@@ -73,6 +73,9 @@ int ReadOptionalValue(QmExclusivePtr<QmDimValue>& member, QmDeserialization& rea
 uint32_t WriteDimension(QmMarkupDimension& m, QmSerialization& writer) {
   const uint32_t v = writer.GetVersion();
   if (v < S::kDimensionVersion) return FailWrite(writer, __LINE__);
+  uint32_t mode = (m.m_usBehaviour & kModeMask) >> kModeShift;
+  // Below 6185 the record has no code for mode 3 (it would read back as 0).
+  if (v < S::kModeVersion && mode == 3) return FailWrite(writer, __LINE__);
   if (!QmMarkupPartStreams::WriteSharedTextProperties(m.m_pTextProperties.Get(), writer) ||
       !Parts::WriteSharedExtensionLine(m.m_pExtensionLine.Get(), writer) ||
       !Parts::WriteSharedDimLine(m.m_pLine.Get(), writer))
@@ -89,7 +92,6 @@ uint32_t WriteDimension(QmMarkupDimension& m, QmSerialization& writer) {
   WriteTriple(m.m_uiSecondTripleValue, m.m_ausSecondTriple, writer);
   WriteTriple(m.m_uiFirstTripleValue, m.m_ausFirstTriple, writer);
   writer.WriteUnsignedInteger(m.m_usWord);
-  uint32_t mode = (m.m_usBehaviour & kModeMask) >> kModeShift;
   if (v < S::kModeVersion) mode = mode == 1 ? 3 : mode == 2 ? 4 : 0;
   writer.WriteUnsignedInteger(mode);
   writer.WriteUnsignedInteger(m.m_uiCodeC);

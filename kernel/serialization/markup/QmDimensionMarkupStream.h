@@ -11,7 +11,7 @@
 // 5349 its second coordinate alone; read with a first coordinate 0), the
 // second and the first triple (three UnsignedIntegers each), UnsignedInteger
 // word, UnsignedInteger mode (bits 5 and 6 of the behaviour word; below
-// 6185 1 travels as 3 and 2 as 4, 3 as 0), UnsignedInteger code C, Boolean
+// 6185 1 travels as 3 and 2 as 4, 3 is refused), UnsignedInteger code C, Boolean
 // and the main value, Boolean and the second value, from 4324
 // UnsignedInteger code B and value kind. Below 4071 a dimension has no
 // record: its write is refused.

@@ -62,19 +62,25 @@ int ReadBalloon(QmMarkupBalloon& m, QmDeserialization& reader) {
 }
 
 uint32_t WriteGraphics(QmMarkupGraphics& m, QmSerialization& writer) {
+  const uint32_t v = writer.GetVersion();
+  int32_t legacyKind = 0, dimensionKind = 0;
+  QmMarkupGraphicsKindStreams::LegacyKindOf(m.m_uiPRCType, m.m_uiPRCSubType, legacyKind, dimensionKind);
+  // Below 5343 only the dimension bit tells the kind: a type whose legacy
+  // kind is another has no form there (it would read back as no type).
+  const bool dimension = m.m_uiPRCType == kDimensionType;
+  if (v < QmMarkupGraphicsKindStreams::kLegacyKindVersion && legacyKind != (dimension ? 2 : 0))
+    return FailWrite(writer, __LINE__);
   QmStep* entity = m.m_pGraphicsEntity.Get();
   writer.WriteBoolean(entity != nullptr);
   if (entity != nullptr && !QmNativeEntityFactory::Write(*entity, writer)) return 0;
-  if (writer.GetVersion() >= kPRCVersion) {
+  if (v >= kPRCVersion) {
     writer.WriteInteger(static_cast<int32_t>(m.m_uiPRCType));
     writer.WriteInteger(static_cast<int32_t>(m.m_uiPRCSubType));
     return 1;
   }
-  int32_t legacyKind = 0, dimensionKind = 0;
-  QmMarkupGraphicsKindStreams::LegacyKindOf(m.m_uiPRCType, m.m_uiPRCSubType, legacyKind, dimensionKind);
-  writer.WriteBit(m.m_uiPRCType == kDimensionType);
+  writer.WriteBit(dimension);
   writer.WriteInteger(dimensionKind);
-  if (writer.GetVersion() >= QmMarkupGraphicsKindStreams::kLegacyKindVersion) writer.WriteInteger(legacyKind);
+  if (v >= QmMarkupGraphicsKindStreams::kLegacyKindVersion) writer.WriteInteger(legacyKind);
   return 1;
 }
 

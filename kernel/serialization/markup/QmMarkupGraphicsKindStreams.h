@@ -17,7 +17,9 @@
 //              point (two Doubles)
 // Writers answer 1 or 0 with stream error 1; readers 1 or 0 with the
 // stream error set. A graphics-with-texts markup whose point count is not
-// its text count is refused on write.
+// its text count is refused on write, and below 5343 a graphics markup
+// whose type has a legacy kind other than that of its dimension bit (the
+// type would read back as none).
 #include <cstdint>
 
 #include "base/QmKernelExport.h"

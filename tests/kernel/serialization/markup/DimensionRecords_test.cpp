@@ -619,20 +619,26 @@ TEST_F(DimensionRecordsTest, PRCMarkupsCarryEveryField) {
   }
 }
 
-// Values that older streams carry in another form.
+// Values that older streams carry in another form; a mode 3 below 6185
+// has none and is refused.
 TEST_F(DimensionRecordsTest, OlderFormsMapValues) {
   struct Case {
     Versions at;
     uint32_t mode, wantMode;
     int32_t datumMode, wantDatumMode;
+    bool refused = false;
   };
-  for (const Case c : {Case{{6184, 0}, 1, 1, 2, 0}, Case{{6184, 0}, 3, 0, 1, 1}, Case{{6185, 17194}, 3, 3, 2, 2},
-                       Case{{5348, 0}, 2, 2, 0, 0}}) {
-    SCOPED_TRACE(c.at.v);
+  for (const Case c : {Case{{6184, 0}, 1, 1, 2, 0}, Case{{6184, 0}, 3, 0, 1, 1, true}, Case{{6184, 0}, 2, 2, 1, 1},
+                       Case{{6185, 17194}, 3, 3, 2, 2}, Case{{5348, 0}, 2, 2, 0, 0}}) {
+    SCOPED_TRACE(std::to_string(c.at.v) + " mode " + std::to_string(c.mode));
     Model model(c.at);
     auto* dim = static_cast<QmMarkupDimension*>(model.markups[0].Get());
     dim->m_usBehaviour = static_cast<uint16_t>((dim->m_usBehaviour & ~0x60) | (c.mode << 5));
     static_cast<QmMarkupDatum*>(model.markups[2].Get())->m_iDatumMode = c.datumMode;
+    if (c.refused) {
+      markuptest::ExpectNativeWriteRefusedAmong(model.markups, 0, c.at.v, c.at.k, true);
+      continue;
+    }
     const auto back = NativeRoundTrip(model, c.at);
     ASSERT_EQ(back.size(), model.markups.size());
     const auto* d = static_cast<QmMarkupDimension*>(back[0].Get());

@@ -119,6 +119,14 @@ TEST_F(MarkupGraphicsKindsTest, NativeRecordsByVersion) {
   for (uint32_t v : {4190u, 4191u, 4324u, 4349u, 5270u, 5342u, 5343u, 6299u}) {
     SCOPED_TRACE(v);
     Model model(v);
+    // Below 5343 the type 13 of the graphics with texts has no form: it is
+    // refused, not read back as no type; a type without a legacy kind
+    // writes there.
+    auto* withTexts13 = static_cast<QmMarkupGraphicsWithTexts*>(model.markups[3].Get());
+    if (v < 5343) {
+      markuptest::ExpectNativeWriteRefusedAmong(model.markups, 3, v);
+      withTexts13->m_uiPRCType = 0;
+    }
     const Written w = markuptest::WriteMarkups(model.markups, v, false);
     // Picks of the fuzz target: the tables then markups, version index 4.
     if (v == 6299) markuptest::KeepAsSeed(w, 4 << 4 | 3, "graphics_kinds_native_6299");
@@ -131,13 +139,7 @@ TEST_F(MarkupGraphicsKindsTest, NativeRecordsByVersion) {
       markuptest::ExpectNativeWriteRefusedAmong(model.markups, 0, v);
       model.markups[0]->m_uiOptionValue = 0xFFFFFFFFu;
     }
-    for (std::size_t i = 0; i < back.size(); ++i) {
-      std::string expected = Describe(*model.markups[i], v);
-      // Below 5343 only the dimension bit and kind travel: the type 13 of
-      // the graphics with texts reads back as no type.
-      if (v < 5343 && i == 3) expected.replace(expected.find("prc 13/0"), 8, "prc 0/0");
-      EXPECT_EQ(Describe(*back[i], v), expected);
-    }
+    for (std::size_t i = 0; i < back.size(); ++i) EXPECT_EQ(Describe(*back[i], v), Describe(*model.markups[i], v));
     // Every text carries a font: before its version the text goes alone
     // and reads back without one, from it the font comes back.
     const auto* balloon = dynamic_cast<const QmMarkupBalloon*>(back[0].Get());

@@ -10,6 +10,8 @@
 
 #include "../StartedKernelTest.h"
 #include "MarkupFileSupport.h"
+#include "markup/QmMarkupDimension.h"
+#include "markup/QmMarkupGraphicsWithTexts.h"
 #include "markup/QmMarkupText.h"
 #include "serialization/stream/QmSerializationHelper.h"
 
@@ -88,6 +90,50 @@ TEST_F(MarkupScalarsFileTest, ScalarsAnOlderStreamCannotHoldAreRefused) {
   ASSERT_EQ(written, 0) << markuptest::TraceText();
   ASSERT_EQ(back.size(), 1u);
   EXPECT_EQ(back[0]->m_usOptionWord, 1);
+}
+
+// A kind's own value with no code in an older record: a dimension's mode
+// 3 below 6185, a graphics type whose legacy kind goes alone below 5343.
+TEST_F(MarkupScalarsFileTest, KindValuesAnOlderRecordHasNoCodeForAreRefused) {
+  const struct {
+    const char* name;
+    std::function<QmMarkup*()> make;
+    std::function<bool(const QmMarkup&)> holds;
+    uint32_t firstVersion;
+  } cases[] = {
+      {"dimension mode 3",
+       [] {
+         auto* d = new QmMarkupDimension;
+         d->m_usBehaviour = 3 << 5;
+         return d;
+       },
+       [](const QmMarkup& m) { return (m.m_usBehaviour >> 5 & 3) == 3; }, 6185},
+      {"graphics type 13",
+       [] {
+         auto* g = new QmMarkupGraphicsWithTexts;
+         g->m_uiPRCType = 13;
+         return g;
+       },
+       [](const QmMarkup& m) { return static_cast<const QmMarkupGraphics&>(m).m_uiPRCType == 13; }, 5343},
+  };
+  for (const auto& c : cases) {
+    for (const uint32_t version : {c.firstVersion - 1, c.firstVersion}) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(version));
+      QmSerializationHelper data;
+      data.GetOptions().m_uiVersion = version;
+      int32_t written = -100;
+      const std::vector<QmCstPtr<QmMarkup>> back =
+          markuptest::WriteAndLoadPartMarkups({c.make()}, data, "prcmarkupkindvalue", written);
+      if (version < c.firstVersion) {
+        EXPECT_EQ(written, -2099);
+        EXPECT_NE(markuptest::TraceText().find("serialmkup"), std::string::npos) << markuptest::TraceText();
+        continue;
+      }
+      ASSERT_EQ(written, 0) << markuptest::TraceText();
+      ASSERT_EQ(back.size(), 1u);
+      EXPECT_TRUE(c.holds(*back[0]));
+    }
+  }
 }
 
 }  // namespace
