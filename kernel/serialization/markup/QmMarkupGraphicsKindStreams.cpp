@@ -65,11 +65,17 @@ uint32_t WriteGraphics(QmMarkupGraphics& m, QmSerialization& writer) {
   const uint32_t v = writer.GetVersion();
   int32_t legacyKind = 0, dimensionKind = 0;
   QmMarkupGraphicsKindStreams::LegacyKindOf(m.m_uiPRCType, m.m_uiPRCSubType, legacyKind, dimensionKind);
-  // Below 5343 only the dimension bit tells the kind: a type whose legacy
-  // kind is another has no form there (it would read back as no type).
+  // Below 6300 the type and subtype travel as the older kinds, which hold
+  // only some pairs; below 5343 only the dimension bit tells the kind. A
+  // pair the kinds do not give back has no form there (it would read back
+  // as another type or subtype): it is refused before anything is written.
   const bool dimension = m.m_uiPRCType == kDimensionType;
-  if (v < QmMarkupGraphicsKindStreams::kLegacyKindVersion && legacyKind != (dimension ? 2 : 0))
-    return FailWrite(writer, __LINE__);
+  if (v < kPRCVersion) {
+    const int32_t kindBack = v >= QmMarkupGraphicsKindStreams::kLegacyKindVersion ? legacyKind : dimension ? 2 : 0;
+    uint32_t typeBack = 0, subtypeBack = 0;
+    QmMarkupGraphicsKindStreams::TypeOfLegacyKind(kindBack, dimensionKind, typeBack, subtypeBack);
+    if (typeBack != m.m_uiPRCType || subtypeBack != m.m_uiPRCSubType) return FailWrite(writer, __LINE__);
+  }
   QmStep* entity = m.m_pGraphicsEntity.Get();
   writer.WriteBoolean(entity != nullptr);
   if (entity != nullptr && !QmNativeEntityFactory::Write(*entity, writer)) return 0;

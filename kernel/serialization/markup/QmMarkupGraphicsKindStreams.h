@@ -17,9 +17,10 @@
 //              point (two Doubles)
 // Writers answer 1 or 0 with stream error 1; readers 1 or 0 with the
 // stream error set. A graphics-with-texts markup whose point count is not
-// its text count is refused on write, and below 5343 a graphics markup
-// whose type has a legacy kind other than that of its dimension bit (the
-// type would read back as none).
+// its text count is refused on write, and below 6300 a graphics markup
+// whose type and subtype the older encoding does not give back (below
+// 5343, where only the dimension bit tells the kind, any type but 0 and
+// the dimensions).
 #include <cstdint>
 
 #include "base/QmKernelExport.h"

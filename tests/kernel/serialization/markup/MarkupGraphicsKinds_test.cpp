@@ -120,8 +120,7 @@ TEST_F(MarkupGraphicsKindsTest, NativeRecordsByVersion) {
     SCOPED_TRACE(v);
     Model model(v);
     // Below 5343 the type 13 of the graphics with texts has no form: it is
-    // refused, not read back as no type; a type without a legacy kind
-    // writes there.
+    // refused, not read back as no type; no type (0) writes there.
     auto* withTexts13 = static_cast<QmMarkupGraphicsWithTexts*>(model.markups[3].Get());
     if (v < 5343) {
       markuptest::ExpectNativeWriteRefusedAmong(model.markups, 3, v);
@@ -167,24 +166,41 @@ TEST_F(MarkupGraphicsKindsTest, PRCMarkupsCarryTheirKind) {
   EXPECT_EQ(type, 14u) << "a table";
 }
 
-// The older encoding of the PRC type and subtype: what each pair becomes
-// after a write and read below 6300 (from 5343 with the legacy kind).
+// The older encoding of the PRC type and subtype below 6300 (from 5343
+// with the legacy kind): the pairs it gives back write and read back
+// whole; any other pair is refused, not read back as another.
 TEST_F(MarkupGraphicsKindsTest, OlderEncodingOfTheMarkupType) {
   struct Case {
-    uint32_t type, subtype, backType, backSubtype;
+    uint32_t type, subtype;
+    bool kept;
   };
-  const Case cases[] = {{1, 0, 1, 0},   {2, 1, 2, 1},   {2, 7, 2, 7},   {2, 19, 2, 19}, {2, 0, 2, 1},
-                        {5, 0, 5, 0},   {7, 1, 7, 0},   {8, 0, 8, 0},   {9, 1, 0, 0},   {10, 0, 10, 0},
-                        {11, 0, 11, 0}, {12, 0, 12, 0}, {13, 2, 13, 0}, {15, 4, 15, 4}, {15, 3, 0, 0},
-                        {3, 0, 0, 0}};
+  const Case cases[] = {{1, 0, true},   {2, 1, true},   {2, 7, true},   {2, 19, true},  {5, 0, true},
+                        {7, 0, true},   {8, 0, true},   {10, 0, true},  {11, 0, true},  {12, 0, true},
+                        {13, 0, true},  {15, 4, true},  {2, 0, false},  {7, 1, false},  {13, 2, false},
+                        {3, 0, false},  {4, 0, false},  {6, 0, false},  {9, 1, false},  {14, 0, false},
+                        {15, 3, false}, {15, 0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.subtype));
     int32_t legacy = 0, dimension = 0;
     QmMarkupGraphicsKindStreams::LegacyKindOf(c.type, c.subtype, legacy, dimension);
     uint32_t type = 99, subtype = 99;
     QmMarkupGraphicsKindStreams::TypeOfLegacyKind(legacy, dimension, type, subtype);
-    EXPECT_EQ(type, c.backType);
-    EXPECT_EQ(subtype, c.backSubtype);
+    EXPECT_EQ(c.kept, type == c.type && subtype == c.subtype);
+    for (uint32_t v : {5343u, 6299u}) {
+      SCOPED_TRACE(v);
+      auto* g = new QmMarkupGraphics;
+      const QmCstPtr<QmMarkup> owner(g);
+      g->m_uiPRCType = c.type;
+      g->m_uiPRCSubType = c.subtype;
+      if (!c.kept) {
+        markuptest::ExpectNativeWriteRefused(*g, v);
+        continue;
+      }
+      const Written w = markuptest::WriteMarkups({owner}, v, false);
+      const markuptest::Markups back = markuptest::ReadMarkups(w, v, false, 1);
+      ASSERT_EQ(back.size(), 1u);
+      EXPECT_EQ(Describe(*back[0], v), Describe(*g, v));
+    }
   }
   // Kinds only older writers gave, and values out of range.
   uint32_t type = 0, subtype = 0;

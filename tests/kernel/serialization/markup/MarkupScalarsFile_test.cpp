@@ -93,7 +93,8 @@ TEST_F(MarkupScalarsFileTest, ScalarsAnOlderStreamCannotHoldAreRefused) {
 }
 
 // A kind's own value with no code in an older record: a dimension's mode
-// 3 below 6185, a graphics type whose legacy kind goes alone below 5343.
+// 3 below 6185, a graphics type whose legacy kind goes alone below 5343,
+// a graphics type and subtype the legacy kinds do not give back below 6300.
 TEST_F(MarkupScalarsFileTest, KindValuesAnOlderRecordHasNoCodeForAreRefused) {
   const struct {
     const char* name;
@@ -115,6 +116,25 @@ TEST_F(MarkupScalarsFileTest, KindValuesAnOlderRecordHasNoCodeForAreRefused) {
          return g;
        },
        [](const QmMarkup& m) { return static_cast<const QmMarkupGraphics&>(m).m_uiPRCType == 13; }, 5343},
+      {"graphics type 3",
+       [] {
+         auto* g = new QmMarkupGraphics;
+         g->m_uiPRCType = 3;
+         return g;
+       },
+       [](const QmMarkup& m) { return static_cast<const QmMarkupGraphics&>(m).m_uiPRCType == 3; }, 6300},
+      {"graphics type 7 subtype 1",
+       [] {
+         auto* g = new QmMarkupGraphics;
+         g->m_uiPRCType = 7;
+         g->m_uiPRCSubType = 1;
+         return g;
+       },
+       [](const QmMarkup& m) {
+         const auto& g = static_cast<const QmMarkupGraphics&>(m);
+         return g.m_uiPRCType == 7 && g.m_uiPRCSubType == 1;
+       },
+       6300},
   };
   for (const auto& c : cases) {
     for (const uint32_t version : {c.firstVersion - 1, c.firstVersion}) {
