@@ -420,41 +420,43 @@ TEST(GxBSplineCurve, EveryChangeIsEvaluatedAsAViewOfTheSameDataIs) {
   };
   // Both kinds: a rational curve hides a basis off by a common factor (an
   // affine change of the knots), a polynomial one does not.
-  for (const auto& row : changes)
-  for (const GxTA<double>* kind : {&w, static_cast<const GxTA<double>*>(nullptr)}) {
-    SCOPED_TRACE(row.name);
-    SCOPED_TRACE(kind != nullptr ? "rational" : "polynomial");
-    GxBSplineCurve* curve = nullptr;
-    ASSERT_EQ(GxBSplineCurve::CreateWithMultiplicities(&context, 3, 3, Points(points), kGxCurveFormGeneral,
-                                                       Array<unsigned long>({4, 2, 1, 1, 4}),
-                                                       Array<double>({0.0, 0.5, 0.8, 1.5, 2.0}), 7, kind, nullptr,
-                                                       curve),
-              kGxSuccess);
-    ASSERT_EQ(row.change(*curve, *other), kGxSuccess);
-    // The copy carries its own block; both must agree with the view.
-    GxBSplineCurve copy(*curve);
-    GxBSplineCurve view(const_cast<GwCurve*>(curve->GetCurveData()), 3, 1);
-    GxExtent1d range;
-    curve->GetNaturalInterval(&range);
-    for (int i = 0; i <= 40; ++i) {
-      const double t = range.m_dMin + (range.m_dMax - range.m_dMin) * i / 40.0;
-      for (const bool side : {true, false}) {
-        GxVector3d expected[4], got[4], copied[4];
-        ASSERT_EQ(view.Evaluate(t, 3, side, expected), kGxSuccess);
-        ASSERT_EQ(curve->Evaluate(t, 3, side, got), kGxSuccess);
-        ASSERT_EQ(copy.Evaluate(t, 3, side, copied), kGxSuccess);
-        for (int k = 0; k <= 3; ++k) {
-          const double size = 1.0 + expected[k].Length();
-          EXPECT_LE((got[k] - expected[k]).Length(), 1e-12 * size) << "t " << t << " order " << k;
-          EXPECT_LE((copied[k] - expected[k]).Length(), 1e-12 * size) << "t " << t << " order " << k;
+  const GxTA<double>* kinds[] = {&w, nullptr};
+  for (const auto& row : changes) {
+    for (const GxTA<double>* kind : kinds) {
+      SCOPED_TRACE(row.name);
+      SCOPED_TRACE(kind != nullptr ? "rational" : "polynomial");
+      GxBSplineCurve* curve = nullptr;
+      ASSERT_EQ(GxBSplineCurve::CreateWithMultiplicities(&context, 3, 3, Points(points), kGxCurveFormGeneral,
+                                                         Array<unsigned long>({4, 2, 1, 1, 4}),
+                                                         Array<double>({0.0, 0.5, 0.8, 1.5, 2.0}), 7, kind, nullptr,
+                                                         curve),
+                kGxSuccess);
+      ASSERT_EQ(row.change(*curve, *other), kGxSuccess);
+      // The copy carries its own block; both must agree with the view.
+      GxBSplineCurve copy(*curve);
+      GxBSplineCurve view(const_cast<GwCurve*>(curve->GetCurveData()), 3, 1);
+      GxExtent1d range;
+      curve->GetNaturalInterval(&range);
+      for (int i = 0; i <= 40; ++i) {
+        const double t = range.m_dMin + (range.m_dMax - range.m_dMin) * i / 40.0;
+        for (const bool side : {true, false}) {
+          GxVector3d expected[4], got[4], copied[4];
+          ASSERT_EQ(view.Evaluate(t, 3, side, expected), kGxSuccess);
+          ASSERT_EQ(curve->Evaluate(t, 3, side, got), kGxSuccess);
+          ASSERT_EQ(copy.Evaluate(t, 3, side, copied), kGxSuccess);
+          for (int k = 0; k <= 3; ++k) {
+            const double size = 1.0 + expected[k].Length();
+            EXPECT_LE((got[k] - expected[k]).Length(), 1e-12 * size) << "t " << t << " order " << k;
+            EXPECT_LE((copied[k] - expected[k]).Length(), 1e-12 * size) << "t " << t << " order " << k;
+          }
         }
+        GxVector3d expected, got;
+        ASSERT_EQ(view.EvaluatePoint(t, &expected), kGxSuccess);
+        ASSERT_EQ(curve->EvaluatePoint(t, &got), kGxSuccess);
+        EXPECT_LE((got - expected).Length(), 1e-12 * (1.0 + expected.Length())) << "t " << t;
       }
-      GxVector3d expected, got;
-      ASSERT_EQ(view.EvaluatePoint(t, &expected), kGxSuccess);
-      ASSERT_EQ(curve->EvaluatePoint(t, &got), kGxSuccess);
-      EXPECT_LE((got - expected).Length(), 1e-12 * (1.0 + expected.Length())) << "t " << t;
+      delete curve;
     }
-    delete curve;
   }
   delete other;
 }
