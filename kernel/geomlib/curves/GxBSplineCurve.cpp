@@ -5,7 +5,9 @@
 
 #include "geomlib/base/GxAlloc.h"
 #include "geomlib/curves/GxArcConstruction.h"
+#include "geomlib/nurbs/GwBasis.h"
 #include "geomlib/nurbs/GwConstruction.h"
+#include "geomlib/nurbs/GwCurveEvaluation.h"
 #include "geomlib/nurbs/GwCurveDump.h"
 #include "geomlib/nurbs/GwCurveRecord.h"
 #include "geomlib/nurbs/GwPoints.h"
@@ -63,11 +65,13 @@ GxBSplineCurve::GxBSplineCurve(uint32_t dimension) : GxCurve(dimension) {}
 
 GxBSplineCurve::GxBSplineCurve(uint32_t dimension, const GwCurve* source) : GxCurve(dimension) {
   if (source != nullptr) m_pCurve = GwDuplicateCurve(source, GetContext());
+  DataChanged();
   if (m_pCurve != nullptr) Notify(kGxEventCreated, nullptr, nullptr);
 }
 
 GxBSplineCurve::GxBSplineCurve(GwCurve* data, uint32_t dimension, int32_t borrowed)
     : GxCurve(dimension), m_pCurve(data), m_iBorrowed(borrowed) {
+  DataChanged();
   if (m_pCurve != nullptr && borrowed == 0) Notify(kGxEventCreated, nullptr, nullptr);
 }
 
@@ -79,6 +83,7 @@ GxBSplineCurve::GxBSplineCurve(const GxBSplineCurve& source)
     data = source.m_pCurve;
   }
   if (data != nullptr) m_pCurve = GwDuplicateCurve(data, GetContext());
+  DataChanged();
   if (m_pCurve != nullptr) Notify(kGxEventCreated, nullptr, nullptr);
 }
 
@@ -93,13 +98,35 @@ void GxBSplineCurve::DropData() {
   m_pCurve = nullptr;
   m_iBorrowed = 0;
   m_uiClosureFlags = 0;
+  DataChanged();
 }
 
 void GxBSplineCurve::AdoptData(GwCurve* data) {
   DropData();
   m_pCurve = data;
   m_iBorrowed = 0;
+  DataChanged();
   if (data != nullptr) Notify(kGxEventCreated, nullptr, nullptr);
+}
+
+void GxBSplineCurve::DataChanged() {
+  const uint32_t size = m_pCurve != nullptr && m_iBorrowed == 0 && !GwIsCurveEmpty(m_pCurve)
+                            ? GwSpanTableSize(m_pCurve->knots, m_pCurve->p)
+                            : 0;
+  m_aSpanInverse.SetSize(size);
+  if (size == 0 || m_aSpanInverse.GetCount() != size) {
+    m_aSpanInverse.SetSize(0);
+    return;
+  }
+  GwFillSpanTable(m_pCurve->knots, m_pCurve->p, m_aSpanInverse.GetData(), &m_dSpanScale);
+}
+
+int GxBSplineCurve::EvaluateRows(const GwCurve* data, double u, uint16_t side, uint32_t order,
+                                 double (*rows)[3]) const {
+  if (data == m_pCurve && m_aSpanInverse.GetCount() != 0) {
+    return GwEvaluateCurveFromTable(data, m_aSpanInverse.GetData(), m_dSpanScale, u, side, order, rows);
+  }
+  return GwEvaluateCurveDerivatives(data, u, side, order, rows);
 }
 
 GxStatus GxBSplineCurve::EnsureBuilt() { return m_pCurve != nullptr ? kGxSuccess : BuildBSplineData(); }
@@ -126,6 +153,7 @@ GxStatus GxBSplineCurve::SetDefinition(uint32_t, const GwCurve* source) {
   m_pCurve = copy;
   m_iBorrowed = 0;
   m_uiClosureFlags = 0;
+  DataChanged();
   Notify(kGxEventChanged, nullptr, nullptr);
   return kGxSuccess;
 }

@@ -6,12 +6,16 @@
 // (EnsureBuilt calls BuildBSplineData when the data is absent).
 //
 // The data is owned (allocated in the object's context, freed with it) or
-// borrowed (never freed here). Events: 5 once owned data is in place, 3
+// borrowed (never freed here). Owned data carries the inverse knot
+// differences of its spans, filled whenever the block is set or changed,
+// so that evaluation divides nothing; borrowed data, which its owner may
+// change, is evaluated from the knots alone. Events: 5 once owned data is in place, 3
 // before and 4 after a change, 6 before owned data is freed.
 #include <cstdint>
 #include <cstdio>
 
 #include "geomlib/base/GxExport.h"
+#include "geomlib/base/GxTA.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/nurbs/GwRecords.h"
 
@@ -226,14 +230,22 @@ class QM_GEOMLIB_API GxBSplineCurve : public GxCurve {
   void DropData();
   // Takes the block as owned data (event 5).
   void AdoptData(GwCurve* data);
-  GwCurve* MutableData() { return m_pCurve; }
   void SetCurveForm(uint32_t form) { m_uiCurveForm = form; }
   bool HasData() const { return m_pCurve != nullptr; }
 
  private:
   GxStatus CheckedData(const GwCurve** data) const;
+  // Every change of the block, or of what it holds, ends here: the span
+  // table is filled again from the knots (emptied for borrowed data, no
+  // data, or a table that cannot be allocated).
+  void DataChanged();
+  // The point (order 0) and derivatives at u, from the span table when
+  // there is one.
+  int EvaluateRows(const GwCurve* data, double u, uint16_t side, uint32_t order, double (*rows)[3]) const;
 
   GwCurve* m_pCurve = nullptr;
+  GxTA<double> m_aSpanInverse;
+  double m_dSpanScale = 0.0;
   int32_t m_iBorrowed = 0;
   uint32_t m_uiKnotType = 1;
   uint32_t m_uiCurveForm = kGxCurveFormGeneral;

@@ -45,6 +45,7 @@ GxStatus GxBSplineCurve::Transform(const GxAxis2Placement& frame, const double* 
   m_pCurve = moved;
   m_iBorrowed = 0;
   m_uiClosureFlags = 0;
+  DataChanged();
   Notify(kGxEventChanged, nullptr, nullptr);
   return kGxSuccess;
 }

@@ -34,7 +34,7 @@ GxStatus GxBSplineCurve::Evaluate(double t, uint32_t derivatives, bool side, GxV
   DomainOf(data, &lo, &hi);
   t = std::clamp(t, lo, hi);
   double rows[kGwMaxDerivativeOrder + 1][3];
-  if (GwEvaluateCurveDerivatives(data, t, side ? kGwSideRight : kGwSideLeft, derivatives, rows) != 0) {
+  if (EvaluateRows(data, t, side ? kGwSideRight : kGwSideLeft, derivatives, rows) != 0) {
     return kGxBadArgument;
   }
   for (uint32_t k = 0; k <= derivatives; ++k) out[k] = {rows[k][0], rows[k][1], rows[k][2]};
@@ -59,9 +59,9 @@ GxStatus GxBSplineCurve::EvaluatePoint(double t, GxVector3d* point) const {
     *point = Cartesian(data->points->points[data->points->n]);
     return std::isfinite(point->x) && std::isfinite(point->y) && std::isfinite(point->z) ? kGxSuccess : kGxBadArgument;
   }
-  double p[3];
-  if (GwEvaluateCurvePoint(data, t, kGwSideRight, p) != 0) return kGxBadArgument;
-  *point = {p[0], p[1], p[2]};
+  double p[1][3];
+  if (EvaluateRows(data, t, kGwSideRight, 0, p) != 0) return kGxBadArgument;
+  *point = {p[0][0], p[0][1], p[0][2]};
   return kGxSuccess;
 }
 
@@ -258,6 +258,7 @@ GxStatus GxBSplineCurve::ConvertTo2d() {
   for (uint32_t i = 0; i <= m_pCurve->points->n; ++i) m_pCurve->points->points[i].z = kGwPlanarZ;
   SetDimension(2);
   m_uiClosureFlags = 0;
+  DataChanged();
   Notify(kGxEventChanged, nullptr, nullptr);
   return kGxSuccess;
 }
@@ -269,6 +270,7 @@ GxStatus GxBSplineCurve::ConvertTo3d() {
     if (m_pCurve->points->points[i].z == kGwPlanarZ) m_pCurve->points->points[i].z = 0.0;
   }
   SetDimension(3);
+  DataChanged();
   Notify(kGxEventChanged, nullptr, nullptr);
   return kGxSuccess;
 }

@@ -28,6 +28,7 @@ GxStatus GxBSplineCurve::Reparametrize(const GxExtent1d& interval) {
   knots[0] = a;
   knots[m] = b;
   m_uiClosureFlags = 0;
+  DataChanged();
   Notify(kGxEventChanged, nullptr, nullptr);
   return kGxSuccess;
 }
@@ -51,6 +52,7 @@ GxStatus GxBSplineCurve::Reverse(const GxExtent1d& interval, GxExtent1d* reverse
     points[j] = p;
   }
   m_uiClosureFlags = 0;
+  DataChanged();
   Notify(kGxEventChanged, nullptr, nullptr);
   if (reversed != nullptr) *reversed = {sum - interval.m_dMax, sum - interval.m_dMin};
   return kGxSuccess;
@@ -76,6 +78,7 @@ GxStatus GxBSplineCurve::Trim(const GxExtent1d& interval) {
   m_pCurve = part;
   m_iBorrowed = 0;
   m_uiClosureFlags = 0;
+  DataChanged();
   Notify(kGxEventChanged, nullptr, nullptr);
   return kGxSuccess;
 }
@@ -128,6 +131,7 @@ GxStatus GxBSplineCurve::SetEndControlPoint(const GxVector3d& point, bool atStar
   if (weight != nullptr) P.w = *weight;
   // The ends may have met or parted: the closure answer is asked again.
   m_uiClosureFlags = 0;
+  DataChanged();
   Notify(kGxEventChanged, nullptr, nullptr);
   return kGxSuccess;
 }

@@ -48,7 +48,9 @@ struct SpanTables {
 
   static constexpr uint32_t Row(uint32_t j) { return j * (j - 1) / 2; }
 
-  void Fill(const double* knots, uint32_t s, uint32_t degree, double u) {
+  // The inverse differences as a stored triangle of the span holds them
+  // (null: divided here).
+  void Fill(const double* knots, uint32_t s, uint32_t degree, double u, const double* stored) {
     const uint32_t p = kP == kAnyDegree ? degree : kP;
     double left[kSize + 1];
     double right[kSize + 1];
@@ -57,14 +59,19 @@ struct SpanTables {
       left[j] = u - knots[s + 1 - j];
       right[j] = knots[s + j] - u;
     }
-    double difference[kTriangle];
-#pragma GCC unroll 8
-    for (uint32_t j = 1; j <= p; ++j)
-#pragma GCC unroll 8
-      for (uint32_t r = 0; r < j; ++r) difference[Row(j) + r] = right[r + 1] + left[j - r];
-    // One flat loop of independent divisions, which the compiler pairs.
     const uint32_t count = Row(p + 1);
-    for (uint32_t i = 0; i < count; ++i) inverse[i] = 1.0 / difference[i];
+    if (stored != nullptr) {
+#pragma GCC unroll 16
+      for (uint32_t i = 0; i < count; ++i) inverse[i] = stored[i];
+    } else {
+      double difference[kTriangle];
+#pragma GCC unroll 8
+      for (uint32_t j = 1; j <= p; ++j)
+#pragma GCC unroll 8
+        for (uint32_t r = 0; r < j; ++r) difference[Row(j) + r] = right[r + 1] + left[j - r];
+      // One flat loop of independent divisions, which the compiler pairs.
+      for (uint32_t i = 0; i < count; ++i) inverse[i] = 1.0 / difference[i];
+    }
     values[0][0] = 1.0;
 #pragma GCC unroll 8
     for (uint32_t j = 1; j <= p; ++j) {
@@ -116,9 +123,10 @@ struct SpanTables {
 };
 
 template <uint32_t kP>
-void stSpanBasis(const double* knots, uint32_t s, uint32_t p, double u, uint32_t top, double (*ders)[kGwBasisSize]) {
+void stSpanBasis(const double* knots, uint32_t s, uint32_t p, double u, uint32_t top, double (*ders)[kGwBasisSize],
+                 const double* stored) {
   SpanTables<kP> tables;
-  tables.Fill(knots, s, p, u);
+  tables.Fill(knots, s, p, u, stored);
   // For a fixed degree the orders asked for by curve evaluation get their
   // own unrolled loops too.
   if constexpr (kP != kAnyDegree) {
@@ -136,18 +144,58 @@ void stSpanBasis(const double* knots, uint32_t s, uint32_t p, double u, uint32_t
 // The low degrees of nearly all curves and surfaces get their own unrolled
 // tables; the rest share the sized-for-the-maximum one.
 void stDispatchSpanBasis(const double* knots, uint32_t s, uint32_t p, double u, uint32_t top,
-                         double (*ders)[kGwBasisSize]) {
+                         double (*ders)[kGwBasisSize], const double* stored = nullptr) {
   switch (p) {
-    case 1: return stSpanBasis<1>(knots, s, p, u, top, ders);
-    case 2: return stSpanBasis<2>(knots, s, p, u, top, ders);
-    case 3: return stSpanBasis<3>(knots, s, p, u, top, ders);
-    case 4: return stSpanBasis<4>(knots, s, p, u, top, ders);
-    case 5: return stSpanBasis<5>(knots, s, p, u, top, ders);
-    default: return stSpanBasis<kAnyDegree>(knots, s, p, u, top, ders);
+    case 1: return stSpanBasis<1>(knots, s, p, u, top, ders, stored);
+    case 2: return stSpanBasis<2>(knots, s, p, u, top, ders, stored);
+    case 3: return stSpanBasis<3>(knots, s, p, u, top, ders, stored);
+    case 4: return stSpanBasis<4>(knots, s, p, u, top, ders, stored);
+    case 5: return stSpanBasis<5>(knots, s, p, u, top, ders, stored);
+    default: return stSpanBasis<kAnyDegree>(knots, s, p, u, top, ders, stored);
   }
 }
 
+uint32_t stTriangle(uint32_t p) { return p * (p + 1) / 2; }
+
 }  // namespace
+
+uint32_t GwSpanTableSize(const GwKnotVector* vector, uint32_t p) {
+  if (p > kGwMaxDegree || vector == nullptr || vector->knots == nullptr || vector->m < 2 * p + 1) return 0;
+  return (vector->m - 2 * p) * stTriangle(p);
+}
+
+void GwFillSpanTable(const GwKnotVector* vector, uint32_t p, double* inverse, double* spanScale) {
+  const double* knots = vector->knots;
+  const uint32_t m = vector->m;
+  const uint32_t triangle = stTriangle(p);
+  for (uint32_t s = p; s < m - p; ++s) {
+    double* row = inverse + (s - p) * triangle;
+    for (uint32_t j = 1; j <= p; ++j) {
+      for (uint32_t r = 0; r < j; ++r) {
+        // An empty or unsorted difference belongs to a span no search
+        // returns; it is stored as 0 rather than divided.
+        const double difference = knots[s + r + 1] - knots[s + r + 1 - j];
+        row[(j - 1) * j / 2 + r] = difference > 0.0 ? 1.0 / difference : 0.0;
+      }
+    }
+  }
+  const double range = knots[m - p] - knots[p];
+  *spanScale = range > 0.0 ? static_cast<double>(m - 2 * p) / range : 0.0;
+}
+
+int GwBasisFunctionDerivativesFromTable(const GwKnotVector* vector, uint32_t p, double u, uint16_t side,
+                                        uint32_t order, const double* inverse, double spanScale,
+                                        double (*ders)[kGwBasisSize], uint32_t* span) {
+  if (order > kGwMaxDegree) return GW_FAIL(kGwErrorBadOrder);
+  uint32_t s = 0;
+  if (GwFindSpanScaled(vector, p, u, side, spanScale, &s) != 0 || stCheckSpanKnots(vector, p, s) != 0) return 1;
+  const uint32_t top = order < p ? order : p;
+  stDispatchSpanBasis(vector->knots, s, p, u, top, ders, inverse + (s - p) * stTriangle(p));
+  for (uint32_t k = top + 1; k <= order; ++k)
+    for (uint32_t j = 0; j <= p; ++j) ders[k][j] = 0.0;
+  *span = s;
+  return 0;
+}
 
 int GwBasisFunctions(const GwKnotVector* vector, uint32_t p, double u, uint16_t side, double* N, uint32_t* span) {
   uint32_t s = 0;

@@ -22,6 +22,21 @@ QM_GEOMLIB_API int GwBasisFunctions(const GwKnotVector* knots, uint32_t p, doubl
 QM_GEOMLIB_API int GwBasisFunctionDerivatives(const GwKnotVector* knots, uint32_t p, double u, uint16_t side,
                                               uint32_t order, double (*ders)[kGwBasisSize], uint32_t* span);
 
+// The inverse knot differences of every span s = p .. m-p-1, kept by an
+// owner of the knots so that evaluation divides nothing: GwSpanTableSize
+// doubles, span s's triangle at (s - p) p (p + 1) / 2 holding
+// 1 / (knots[s+r+1] - knots[s+r+1-j]) at (j - 1) j / 2 + r for 1 <= j <= p,
+// r < j (0 for an empty difference). The scale is spans / (knots[m-p] -
+// knots[p]) for the span guess. A table must be filled again whenever the
+// knots or the degree change.
+QM_GEOMLIB_API uint32_t GwSpanTableSize(const GwKnotVector* knots, uint32_t p);
+QM_GEOMLIB_API void GwFillSpanTable(const GwKnotVector* knots, uint32_t p, double* inverse, double* spanScale);
+// GwBasisFunctionDerivatives with the knots' filled table.
+QM_GEOMLIB_API int GwBasisFunctionDerivativesFromTable(const GwKnotVector* knots, uint32_t p, double u,
+                                                       uint16_t side, uint32_t order, const double* inverse,
+                                                       double spanScale, double (*ders)[kGwBasisSize],
+                                                       uint32_t* span);
+
 // One basis function N(i, p) at u and its derivatives (A2.4 and A2.5 with
 // sides): outside its support (by the side's convention) every output is
 // 0. At the start of the range, knots[p], side 2 takes the limit from the

@@ -254,6 +254,17 @@ int GwEvaluateCurveDerivatives(const GwCurve* curve, double u, uint16_t side, ui
   return stEvaluateRows(curve, s, order, ders, rows);
 }
 
+int GwEvaluateCurveFromTable(const GwCurve* curve, const double* inverse, double spanScale, double u,
+                             uint16_t side, uint32_t order, double (*rows)[3]) {
+  if (order > kGwMaxDerivativeOrder) return GW_FAIL(kGwErrorBadOrder);
+  if (stCheckCurveShape(curve) != 0) return 1;
+  double ders[kGwMaxDerivativeOrder + 1][kGwBasisSize];
+  uint32_t s = 0;
+  if (GwBasisFunctionDerivativesFromTable(curve->knots, curve->p, u, side, order, inverse, spanScale, ders, &s) != 0)
+    return 1;
+  return stEvaluateRows(curve, s, order, ders, rows);
+}
+
 int GwProjectPointOnCurve(const GwCurve* curve, const double point[3], double start, double distanceTolerance,
                           double angleTolerance, double* parameter, double curvePoint[3]) {
   if (stCheckCurveShape(curve) != 0) return 1;

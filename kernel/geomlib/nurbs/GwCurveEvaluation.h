@@ -28,6 +28,10 @@ QM_GEOMLIB_API int GwEvaluateCurvePoint(const GwCurve* curve, double u, uint16_t
 // order at most kGwMaxDerivativeOrder.
 QM_GEOMLIB_API int GwEvaluateCurveDerivatives(const GwCurve* curve, double u, uint16_t side, uint32_t order,
                                               double (*rows)[3]);
+// GwEvaluateCurveDerivatives (order 0 the point) with the filled span
+// table of the curve's knots (GwBasis.h); the same checks.
+QM_GEOMLIB_API int GwEvaluateCurveFromTable(const GwCurve* curve, const double* inverse, double spanScale, double u,
+                                            uint16_t side, uint32_t order, double (*rows)[3]);
 // R[k][j]: the k-th derivative of the rational basis function of control
 // point span-p+j.
 QM_GEOMLIB_API int GwRationalBasisDerivatives(const GwCurve* curve, double u, uint16_t side, uint32_t order,

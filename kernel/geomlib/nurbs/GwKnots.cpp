@@ -10,20 +10,21 @@ namespace {
 // spaced, kept only when it holds the parameter by the side's convention
 // (the one span that does, in a sorted vector); 0 otherwise. Evenly spaced
 // knots, the usual case, then need no search.
-uint32_t stGuessSpan(const double* knots, uint32_t p, uint32_t m, double u, uint16_t side) {
+// A scale given is spans / (last - first) computed beforehand; any value
+// is safe, since the guess is checked.
+uint32_t stGuessSpan(const double* knots, uint32_t p, uint32_t m, double u, uint16_t side, const double* scale) {
   const double first = knots[p];
   const double last = knots[m - p];
   const uint32_t spans = m - 2 * p;
   if (!(first < u && u < last)) return 0;
-  const double at = (u - first) / (last - first) * spans;
-  const uint32_t s = p + (at < spans ? static_cast<uint32_t>(at) : spans - 1);
+  const double at = scale != nullptr ? (u - first) * *scale : (u - first) / (last - first) * spans;
+  const uint32_t s = p + (at >= 0.0 && at < spans ? static_cast<uint32_t>(at) : spans - 1);
   const bool holds = side == kGwSideRight ? knots[s] <= u && u < knots[s + 1] : knots[s] < u && u <= knots[s + 1];
   return holds ? s : 0;
 }
 
-}  // namespace
-
-int GwFindSpan(const GwKnotVector* vector, uint32_t p, double u, uint16_t side, uint32_t* span) {
+int stFindSpan(const GwKnotVector* vector, uint32_t p, double u, uint16_t side, const double* scale,
+               uint32_t* span) {
   if (side != kGwSideRight && side != kGwSideLeft) return GW_FAIL(kGwErrorBadSide);
   if (p > kGwMaxDegree || vector == nullptr || vector->knots == nullptr || vector->m < 2 * p + 1)
     return GW_FAIL(kGwErrorBadCurve);
@@ -37,7 +38,7 @@ int GwFindSpan(const GwKnotVector* vector, uint32_t p, double u, uint16_t side, 
     mid = m - p - 1;
   } else if (side == kGwSideLeft && u == knots[p]) {
     mid = p;
-  } else if (const uint32_t guess = stGuessSpan(knots, p, m, u, side); guess != 0) {
+  } else if (const uint32_t guess = stGuessSpan(knots, p, m, u, side, scale); guess != 0) {
     mid = guess;
   } else {
     // Bisection of [low, high] keeping knots[low] on the parameter's lower
@@ -79,6 +80,17 @@ int GwFindSpan(const GwKnotVector* vector, uint32_t p, double u, uint16_t side, 
   if (inRange && !(knots[mid] <= u && u <= knots[mid + 1])) return GW_FAIL(kGwErrorBadKnots);
   *span = mid;
   return 0;
+}
+
+}  // namespace
+
+int GwFindSpan(const GwKnotVector* vector, uint32_t p, double u, uint16_t side, uint32_t* span) {
+  return stFindSpan(vector, p, u, side, nullptr, span);
+}
+
+int GwFindSpanScaled(const GwKnotVector* vector, uint32_t p, double u, uint16_t side, double scale,
+                     uint32_t* span) {
+  return stFindSpan(vector, p, u, side, &scale, span);
 }
 
 int GwFindSpanAndMultiplicity(const GwKnotVector* vector, uint32_t p, double u, uint16_t side, uint32_t* span,

@@ -19,6 +19,10 @@ inline constexpr uint16_t kGwSideLeft = 2;
 // parameter that is not finite, or a span found that does not hold the
 // parameter (the knots are not sorted there).
 QM_GEOMLIB_API int GwFindSpan(const GwKnotVector* knots, uint32_t p, double u, uint16_t side, uint32_t* span);
+// The same span, the even-spacing guess taking spans / (last - first) of
+// the range as given.
+QM_GEOMLIB_API int GwFindSpanScaled(const GwKnotVector* knots, uint32_t p, double u, uint16_t side, double scale,
+                                    uint32_t* span);
 QM_GEOMLIB_API int GwFindSpanAndMultiplicity(const GwKnotVector* knots, uint32_t p, double u, uint16_t side,
                                              uint32_t* span, uint32_t* multiplicity);
 // The number of non-empty spans between knots[p] and knots[m-p].

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "geomlib/base/GxAlloc.h"
+#include "geomlib/base/GxAxis2Placement.h"
 #include "geomlib/base/GxContext.h"
 #include "geomlib/nurbs/GwCurveRecord.h"
 
@@ -363,4 +364,99 @@ TEST(GxBSplineCurve, BorrowedDataIsNeitherAnnouncedNorFreed) {
   EXPECT_EQ(point.Evaluate(0.0, 1, true, out), kGxBadArgument);
   EXPECT_EQ(point.EvaluatePoint(0.0, out), kGxBadArgument);
   GxFree(data);
+}
+
+// Every change of an owned curve is evaluated as a view of the same block
+// evaluates it (a borrowed view reads the knots alone): a step that changes
+// the knots, the degree or the block without refreshing what the curve
+// keeps of them shows here.
+TEST(GxBSplineCurve, EveryChangeIsEvaluatedAsAViewOfTheSameDataIs) {
+  GxQmContext context;
+  const std::vector<GxVector3d> points = {{0, 0, 0}, {1, 2, 0}, {2, 2, 1}, {3, 0, 0}, {4, -1, 0}, {5, 0, 2},
+                                          {6, 1, 0}, {7, 0, 0}};
+  const std::vector<double> weights = {1.0, 0.7, 1.3, 1.0, 2.0, 0.9, 1.1, 1.0};
+  const GxTA<double> w = Array<double>(weights);
+  GxBSplineCurve* other = nullptr;
+  ASSERT_EQ(GxBSplineCurve::CreateWithMultiplicities(&context, 3, 2, Points({{7, 0, 0}, {8, 1, 0}, {9, 0, 1}}),
+                                                     kGxCurveFormGeneral, Array<unsigned long>({3, 3}),
+                                                     Array<double>({0.0, 1.0}), 7, nullptr, nullptr, other),
+            kGxSuccess);
+  using Change = GxStatus (*)(GxBSplineCurve&, GxBSplineCurve&);
+  const struct {
+    const char* name;
+    Change change;
+  } changes[] = {
+      {"made", [](GxBSplineCurve&, GxBSplineCurve&) { return kGxSuccess; }},
+      {"reparametrized", [](GxBSplineCurve& c, GxBSplineCurve&) { return c.Reparametrize({-4.0, 9.0}); }},
+      {"reversed", [](GxBSplineCurve& c, GxBSplineCurve&) { return c.Reverse({0.0, 1.0}, nullptr); }},
+      {"trimmed", [](GxBSplineCurve& c, GxBSplineCurve&) { return c.Trim({0.2, 1.7}); }},
+      {"interval set", [](GxBSplineCurve& c, GxBSplineCurve&) { return c.SetInterval({0.6, 1.9}); }},
+      {"transformed",
+       [](GxBSplineCurve& c, GxBSplineCurve&) {
+         GxAxis2Placement frame;
+         const GxStatus placed = frame.SetOriginAndAxes({1, 2, 3}, {0, 1, 0}, {-1, 0, 0});
+         const double scale[3] = {2.0, 3.0, 4.0};
+         return placed != kGxSuccess ? placed : c.Transform(frame, scale);
+       }},
+      {"raised", [](GxBSplineCurve& c, GxBSplineCurve&) { return c.ElevateDegree(5); }},
+      {"knots removed",
+       [](GxBSplineCurve& c, GxBSplineCurve&) {
+         const GxStatus raised = c.ElevateDegree(4);
+         return raised != kGxSuccess ? raised : c.RemoveKnots(1e-9);
+       }},
+      {"redefined",
+       [](GxBSplineCurve& c, GxBSplineCurve& o) { return c.SetDefinition(3, o.GetCurveData()); }},
+      {"joined", [](GxBSplineCurve& c, GxBSplineCurve& o) { return c.JoinWith(1, o, 0); }},
+      {"end moved",
+       [](GxBSplineCurve& c, GxBSplineCurve&) {
+         const double weight = 3.0;
+         return c.SetEndControlPoint({-1, 1, 1}, true, c.IsRational() ? &weight : nullptr);
+       }},
+      {"made planar and back",
+       [](GxBSplineCurve& c, GxBSplineCurve&) {
+         const GxStatus planar = c.ConvertTo2d();
+         return planar != kGxSuccess ? planar : c.ConvertTo3d();
+       }},
+  };
+  // Both kinds: a rational curve hides a basis off by a common factor (an
+  // affine change of the knots), a polynomial one does not.
+  const GxTA<double>* kinds[] = {&w, nullptr};
+  for (const auto& row : changes) {
+    for (const GxTA<double>* kind : kinds) {
+      SCOPED_TRACE(row.name);
+      SCOPED_TRACE(kind != nullptr ? "rational" : "polynomial");
+      GxBSplineCurve* curve = nullptr;
+      ASSERT_EQ(GxBSplineCurve::CreateWithMultiplicities(&context, 3, 3, Points(points), kGxCurveFormGeneral,
+                                                         Array<unsigned long>({4, 2, 1, 1, 4}),
+                                                         Array<double>({0.0, 0.5, 0.8, 1.5, 2.0}), 7, kind, nullptr,
+                                                         curve),
+                kGxSuccess);
+      ASSERT_EQ(row.change(*curve, *other), kGxSuccess);
+      // The copy carries its own block; both must agree with the view.
+      GxBSplineCurve copy(*curve);
+      GxBSplineCurve view(const_cast<GwCurve*>(curve->GetCurveData()), 3, 1);
+      GxExtent1d range;
+      curve->GetNaturalInterval(&range);
+      for (int i = 0; i <= 40; ++i) {
+        const double t = range.m_dMin + (range.m_dMax - range.m_dMin) * i / 40.0;
+        for (const bool side : {true, false}) {
+          GxVector3d expected[4], got[4], copied[4];
+          ASSERT_EQ(view.Evaluate(t, 3, side, expected), kGxSuccess);
+          ASSERT_EQ(curve->Evaluate(t, 3, side, got), kGxSuccess);
+          ASSERT_EQ(copy.Evaluate(t, 3, side, copied), kGxSuccess);
+          for (int k = 0; k <= 3; ++k) {
+            const double size = 1.0 + expected[k].Length();
+            EXPECT_LE((got[k] - expected[k]).Length(), 1e-12 * size) << "t " << t << " order " << k;
+            EXPECT_LE((copied[k] - expected[k]).Length(), 1e-12 * size) << "t " << t << " order " << k;
+          }
+        }
+        GxVector3d expected, got;
+        ASSERT_EQ(view.EvaluatePoint(t, &expected), kGxSuccess);
+        ASSERT_EQ(curve->EvaluatePoint(t, &got), kGxSuccess);
+        EXPECT_LE((got - expected).Length(), 1e-12 * (1.0 + expected.Length())) << "t " << t;
+      }
+      delete curve;
+    }
+  }
+  delete other;
 }
