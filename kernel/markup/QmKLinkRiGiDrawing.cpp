@@ -117,6 +117,8 @@ struct LeaderPen {
   const Colour* endMarkColour;
   const QmMatrix* frameMatrix;
   bool frameMode;
+  // The own transformation of the leader's drafting standard, or null.
+  const QmMatrix* leaderTransform;
 
   double MeasureArrow(QmKRiArrow* arrow) const {
     if (arrow == nullptr) return 0.0;
@@ -159,6 +161,16 @@ struct LeaderPen {
 
   void DrawLeaderPolyline(const QmTArray<QmgVector3d>& points, double arrowLength, QmKRiArrow* start,
                           QmKRiArrow* end) const {
+    if (leaderTransform != nullptr) {
+      state.PushMatrix();
+      state.MultiplyMatrix(*leaderTransform);
+    }
+    DrawLeaderPolylineInPlace(points, arrowLength, start, end);
+    if (leaderTransform != nullptr) state.PopMatrix();
+  }
+
+  void DrawLeaderPolylineInPlace(const QmTArray<QmgVector3d>& points, double arrowLength, QmKRiArrow* start,
+                                 QmKRiArrow* end) const {
     const uint32_t m = points.GetCount() - 1;
     QmgVector3d p0 = points[0];
     const QmgVector3d u0 = Unit(points[1] - points[0]);
@@ -271,10 +283,17 @@ bool QmKLinkRiGi::DrawLeaders(QmMarkupTessData& tess, const QmMarkupTessParam& p
     if (start == nullptr) start = const_cast<QmKRiArrow*>(defaultStartArrow);
     QmKRiArrow* end = leader->m_pEndArrow.Get();
     taken = true;
+    // The leader's own drafting standard: unless every leader goes into a
+    // drawing of its own, a standard not marked active or marked disabled
+    // leaves its leader out.
+    const QmStandardGeneral* standard = parameters.GetStandard(i);
+    if (standard != nullptr && !parameters.m_bPerLeader && (!standard->m_bActive || standard->m_bDisabled)) continue;
+    const QmMatrix* leaderTransform =
+        standard != nullptr && standard->m_bHasTransformation ? &standard->m_oTransformation : nullptr;
     QmMarkupTessData& target = parameters.m_bPerLeader ? *parameters.m_aLeaderDrawings[i] : tess;
     if (colour != nullptr) state.WriteColor(target, *colour);
     LeaderPen pen{*this,       parameters,    state,       target,     normal, hasNormal,
-                  endArrowSize, endMarkFlag, endMarkColour, frameMatrix, frameMode};
+                  endArrowSize, endMarkFlag, endMarkColour, frameMatrix, frameMode, leaderTransform};
     const bool stippled = BeginLeaderLineStyle(m_pOwner, i, target);
     const double arrowLength = pen.MeasureArrow(start);
     const uint32_t count = points.GetCount();
@@ -349,6 +368,11 @@ bool QmKLinkRiGi::DrawLeaders(QmMarkupTessData& tess, const QmMarkupTessParam& p
       last = moved[m];
       if (count >= 2) pen.DrawLeaderPolyline(moved, arrowLength, start, end);
     } else {
+      if (leaderTransform != nullptr && count > 0) {
+        QmgVector3d mapped;
+        leaderTransform->TransformPoint(last, mapped);
+        last = mapped;
+      }
       bool single = count == 1;
       const double gap = single ? arrowLength : 0.0;
       QmgVector3d shoulder;

@@ -20,6 +20,7 @@
 #include "core/QmTypeIdentity.h"
 #include "normes/QmNorme.h"
 #include "normes/QmStandard.h"
+#include "normes/QmStandardGeneral.h"
 #include "tessellation/QmMarkupTessData.h"
 #include "transformation/QmMatrix.h"
 
@@ -263,4 +264,14 @@ class QM_KERNEL_API QmMarkupTessParam : public QmMemoryManageableObject {
   // bit 5 dimensions, roughness symbols and line weldings, bits 4 and 6
   // a font marked for base-line texts.
   uint8_t m_ucFlags = 0;
+
+  // The drafting standard of each leader by index (entries may be null):
+  // the leader drawing follows the marks and own transformation of the
+  // standard of leader i (see QmStandardGeneral). Empty: every leader is
+  // drawn as the parameters say.
+  std::vector<QmCstPtr<QmStandardGeneral>> m_apStandards;
+  // The standard of leader index; null past the end.
+  const QmStandardGeneral* GetStandard(uint32_t index) const {
+    return index < m_apStandards.size() ? m_apStandards[index].Get() : nullptr;
+  }
 };

@@ -6,6 +6,7 @@
 #include "core/QmTypeIdentity.h"
 #include "normes/QmStandard.h"
 #include "normes/QmStandardAttrib.h"
+#include "transformation/QmMatrix.h"
 
 class QM_KERNEL_API QmStandardGeneral : public QmStandard {
   QM_IDENTITY(QmStandardGeneral)
@@ -30,6 +31,16 @@ class QM_KERNEL_API QmStandardGeneral : public QmStandard {
   QmString m_sName;
   // The standard's attributes (entries may be null).
   std::vector<QmCstPtr<QmStandardAttrib>> m_apAttributes;
+
+  // The marks of a standard that governs one leader of an item (see
+  // QmMarkupTessParam::m_apStandards): the leader is drawn only under a
+  // standard marked active and not disabled; when the standard carries an
+  // own transformation, the leader's points go through it. Runtime marks,
+  // not part of the stored standard nor of IsSame.
+  bool m_bActive = false;
+  bool m_bDisabled = false;
+  bool m_bHasTransformation = false;
+  QmMatrix m_oTransformation;
 
  protected:
   // The standard's test, then equal names and attributes.

@@ -3,7 +3,9 @@
 // broken by the text line boxes, and continuations.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <initializer_list>
 
 #include "core/QmGraphics.h"
 #include "markup/QmKBoxList.h"
@@ -15,6 +17,8 @@
 #include "markup/QmKRiNote.h"
 #include "markup/QmMarkupDrawingState.h"
 #include "markup/QmMarkupTessParam.h"
+#include "normes/QmStandardGeneral.h"
+#include "transformation/QmMatrix.h"
 #include "tessellation/QmMarkupTessData.h"
 #include "MarkupDrawingEntities.h"
 
@@ -193,6 +197,104 @@ TEST(QmKRiLeaderDrawing, LeadersTakeTheLineStyleOfTheirMarkupLeader) {
     ASSERT_TRUE(Draw(note, tess, parameters, QmgVector3d(0, 0, 0), 0));
     const auto stipples = OfKind(ReadEntities(tess), qm::test::kLineStipple);
     EXPECT_EQ(stipples.size(), withStyle ? 2u : 0u);
+  }
+}
+
+// Two leaders of one note under two drafting standards of their own: the
+// first standard moves its leader by (10, 0), the second turns its leader
+// a quarter about z. Each leader's polyline and the end of its connection
+// to the origin (20, 0) go through its own standard's transformation.
+// A standard not marked active, or marked disabled, leaves its leader out,
+// unless every leader goes into a drawing of its own; a leader without a
+// standard, or under one without a transformation, is drawn as it is.
+class QmKRiLeaderStandards : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    note.AddLeader(nullptr, QmgVector3d(0, 0, 0), -1, -1);
+    note.AddLeaderPoint(0, QmgVector3d(2, 0, 0));
+    note.AddLeader(nullptr, QmgVector3d(0, 5, 0), -1, -1);
+    note.AddLeaderPoint(1, QmgVector3d(2, 5, 0));
+    for (int32_t i = 0; i < 2; ++i) note.m_oLinkGi.SetLeaderAnchor(i, 0, -1);
+    moved->m_bActive = true;
+    moved->m_bHasTransformation = true;
+    moved->m_oTransformation.SetTranslation(10, 0, 0);
+    turned->m_bActive = true;
+    turned->m_bHasTransformation = true;
+    QmMatrix& q = turned->m_oTransformation;  // x -> y, y -> -x
+    q[0] = 0;
+    q[1] = 1;
+    q[4] = -1;
+    q[5] = 0;
+    parameters.m_apStandards = {moved, turned};
+  }
+
+  static void ExpectLine(const std::vector<qm::test::DrawnPoint>& line,
+                         std::initializer_list<std::array<double, 2>> expected) {
+    ASSERT_EQ(line.size(), expected.size());
+    size_t k = 0;
+    for (const auto& p : expected) {
+      EXPECT_NEAR(line[k].x, p[0], 1e-9) << "point " << k;
+      EXPECT_NEAR(line[k].y, p[1], 1e-9) << "point " << k;
+      ++k;
+    }
+  }
+
+  QmMarkupTessParam parameters;
+  QmKRiNote note;
+  QmCstPtr<QmStandardGeneral> moved{new QmStandardGeneral};
+  QmCstPtr<QmStandardGeneral> turned{new QmStandardGeneral};
+  const QmgVector3d origin{20, 0, 0};
+};
+
+TEST_F(QmKRiLeaderStandards, EachLeaderFollowsItsOwnStandard) {
+  QmMarkupTessData tess;
+  ASSERT_TRUE(Draw(note, tess, parameters, origin, 0));
+  const auto lines = Lines(tess);
+  ASSERT_EQ(lines.size(), 4u);
+  ExpectLine(lines[0], {{20, 0}, {12, 0}});   // connection to the moved end (2, 0) + (10, 0)
+  ExpectLine(lines[1], {{10, 0}, {12, 0}});   // the moved polyline
+  ExpectLine(lines[2], {{20, 0}, {-5, 2}});   // connection to the turned end of (2, 5)
+  ExpectLine(lines[3], {{-5, 0}, {-5, 2}});   // the turned polyline
+}
+
+TEST_F(QmKRiLeaderStandards, LeadersWithoutAStandardTransformationAreDrawnAsTheyAre) {
+  turned->m_bHasTransformation = false;
+  parameters.m_apStandards = {nullptr, turned};
+  QmMarkupTessData tess;
+  ASSERT_TRUE(Draw(note, tess, parameters, origin, 0));
+  const auto lines = Lines(tess);
+  ASSERT_EQ(lines.size(), 4u);
+  ExpectLine(lines[0], {{20, 0}, {2, 0}});
+  ExpectLine(lines[1], {{0, 0}, {2, 0}});
+  ExpectLine(lines[2], {{20, 0}, {2, 5}});
+  ExpectLine(lines[3], {{0, 5}, {2, 5}});
+}
+
+TEST_F(QmKRiLeaderStandards, AnInactiveOrDisabledStandardLeavesItsLeaderOut) {
+  struct Case {
+    bool active, disabled, perLeader, secondDrawn;
+  };
+  for (const Case c : {Case{true, true, false, false}, Case{false, false, false, false},
+                       Case{true, true, true, true}, Case{false, false, true, true}}) {
+    SCOPED_TRACE(testing::Message() << "active " << c.active << " disabled " << c.disabled << " per leader "
+                                    << c.perLeader);
+    turned->m_bActive = c.active;
+    turned->m_bDisabled = c.disabled;
+    parameters.m_bPerLeader = c.perLeader;
+    QmMarkupTessData tess;
+    ASSERT_TRUE(Draw(note, tess, parameters, origin, 0));
+    if (!c.perLeader) {
+      const auto lines = Lines(tess);
+      ASSERT_EQ(lines.size(), 2u);  // the first leader alone
+      ExpectLine(lines[1], {{10, 0}, {12, 0}});
+      continue;
+    }
+    ASSERT_EQ(parameters.m_aLeaderDrawings.size(), 2u);
+    EXPECT_EQ(tess.GetCodeCount(), 0u);
+    const auto second = Lines(*parameters.m_aLeaderDrawings[1]);
+    ASSERT_EQ(second.size(), 2u);  // still under its standard's transformation
+    ExpectLine(second[0], {{20, 0}, {-5, 2}});
+    ExpectLine(second[1], {{-5, 0}, {-5, 2}});
   }
 }
 
