@@ -228,8 +228,7 @@ void PrepareContent(QmProductDefinition& definition, QmSerialization& writer) {
   if (QmNorme* standard = definition.m_pDraftingStandard.Get()) QmStandardStream::PrepareSerialization(*standard, writer);
   QmProductDefinitionMarkupSerializationHelper markups(&definition);
   QmNativeMarkupsBlock::Prepare(markups, writer);
-  if (QmProductTessellation* tessellation = definition.m_pProductTessellation.Get();
-      tessellation != nullptr && !writer.IsBrepCompressed())
+  if (QmProductTessellation* tessellation = definition.m_pProductTessellation.Get())
     QmProductTessellationRecord::PrepareSerialization(*tessellation, writer);
 }
 
@@ -348,9 +347,8 @@ uint32_t QmNativeProductDefinition::Write(QmProductDefinition& definition, QmMod
   }
   if (v >= kFurtherEntitiesVersion && !WriteEntities(definition.m_aFurtherEntities2, writer)) return 0;
   const QmProductTessellation* tessellation = definition.m_pProductTessellation.Get();
-  const bool written = tessellation != nullptr && !writer.IsBrepCompressed();
-  writer.WriteBoolean(written);
-  if (written) QmProductTessellationRecord::Serialize(*tessellation, writer);
+  writer.WriteBoolean(tessellation != nullptr);
+  if (tessellation != nullptr) QmProductTessellationRecord::Serialize(*tessellation, writer);
   if (v >= kFiltersVersion) writer.WriteUnsignedInteger(0);
   if (v >= kOldFurtherEntitiesVersion && v < kFurtherEntitiesVersion &&
       !WriteEntities(definition.m_aFurtherEntities2, writer))

@@ -130,9 +130,8 @@ uint32_t QmNativeProductStructure::WritePartDefinition(QmPartDefinition& part, Q
   if (!QmViewLegacyStream::WriteViews(part.m_aViews, part, writer)) return 0;
   if (!WriteEntities(part.m_aItemCompanions, writer)) return 0;
   const QmProductTessellation* tessellation = part.GetProductTessellation();
-  const bool written = tessellation != nullptr && !writer.IsBrepCompressed();
-  writer.WriteBoolean(written);
-  if (written) QmProductTessellationRecord::Serialize(*tessellation, writer);
+  writer.WriteBoolean(tessellation != nullptr);
+  if (tessellation != nullptr) QmProductTessellationRecord::Serialize(*tessellation, writer);
   return 1;
 }
 
@@ -175,7 +174,7 @@ void QmNativeProductStructure::PreparePartDefinition(QmPartDefinition& part, QmS
     if (QmRepresentationItem* item = part.m_aRepresentationItems.GetAt(i)) QmNativeEntityFactory::Prepare(*item, writer);
   for (uint32_t i = 0; i < part.m_aItemCompanions.GetCount(); ++i)
     if (QmStep* entity = part.m_aItemCompanions.GetAt(i)) QmNativeEntityFactory::Prepare(*entity, writer);
-  if (QmProductTessellation* tessellation = part.GetProductTessellation(); tessellation != nullptr && !writer.IsBrepCompressed())
+  if (QmProductTessellation* tessellation = part.GetProductTessellation())
     QmProductTessellationRecord::PrepareSerialization(*tessellation, writer);
 }
 

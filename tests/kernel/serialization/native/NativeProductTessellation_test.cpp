@@ -122,29 +122,39 @@ TEST_F(NativeProductTessellationTest, ProductDefinitionRecordCarriesItsProductTe
     calls.emplace_back(&definition, force);
     return 0;
   };
-  QmModelFile model;
-  QmCstPtr<QmProductDefinition> written(new QmProductDefinition);
-  written->m_pProductTessellation.Adopt(Job());
-  QmSerializationHelper writeData(6100);
-  const Written bytes = Write(writeData, [&](QmSerialization& w) {
-    QmNativeProductDefinition::Prepare(*written, w);
-    QmNativeProductDefinition::Write(*written, model, w);
-  });
-  QmDeserializationHelper readData(6100);
-  QmCstPtr<QmProductDefinition> read(new QmProductDefinition);
-  const int result = Read(bytes, readData, [&](QmDeserialization& r) {
-    uint32_t typeId = 0;
-    return r.ReadTypeId(&typeId) ? QmNativeProductDefinition::Read(*read, model, r) : 0;
-  });
+  // It travels whether or not the B-rep is written compressed.
+  for (const bool compressed : {false, true}) {
+    SCOPED_TRACE(compressed ? "compressed B-rep" : "plain B-rep");
+    calls.clear();
+    QmModelFile model;
+    QmCstPtr<QmProductDefinition> written(new QmProductDefinition);
+    written->m_pProductTessellation.Adopt(Job());
+    QmSerializationHelper writeData(6100);
+    writeData.GetOptions().SetBrepCompressed(compressed);
+    const Written bytes = Write(writeData, [&](QmSerialization& w) {
+      QmNativeProductDefinition::Prepare(*written, w);
+      QmNativeProductDefinition::Write(*written, model, w);
+    });
+    QmDeserializationHelper readData(6100);
+    QmCstPtr<QmProductDefinition> read(new QmProductDefinition);
+    const int result = Read(bytes, readData, [&](QmDeserialization& r) {
+      uint32_t typeId = 0;
+      return r.ReadTypeId(&typeId) ? QmNativeProductDefinition::Read(*read, model, r) : 0;
+    });
+    EXPECT_EQ(result, 1);
+    const QmProductTessellation* got = read->m_pProductTessellation.Get();
+    EXPECT_NE(got, nullptr);
+    if (got != nullptr) {
+      EXPECT_EQ(got->m_oSettings.m_uiOptions, 2u);
+      EXPECT_EQ(got->m_oSettings.m_usMode, 0x0100);
+    }
+    EXPECT_EQ(calls.size(), 1u);
+    if (!calls.empty()) {
+      EXPECT_EQ(calls[0].first, read.Get());
+      EXPECT_FALSE(calls[0].second);
+    }
+  }
   ProductTessellationServices() = saved;
-  ASSERT_EQ(result, 1);
-  const QmProductTessellation* got = read->m_pProductTessellation.Get();
-  ASSERT_NE(got, nullptr);
-  EXPECT_EQ(got->m_oSettings.m_uiOptions, 2u);
-  EXPECT_EQ(got->m_oSettings.m_usMode, 0x0100);
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].first, read.Get());
-  EXPECT_FALSE(calls[0].second);
 }
 
 // The features a definition reads back are every kind of feature, typed

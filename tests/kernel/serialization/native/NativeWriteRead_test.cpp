@@ -261,6 +261,42 @@ TEST_F(NativeWriteReadTest, SampleTreeReadsBackAtEveryVersion) {
   }
 }
 
+// A part's product tessellation travels in its record whether or not the
+// B-rep is written compressed: the settings read back are those written.
+TEST_F(NativeWriteReadTest, PartProductTessellationTravelsWithCompressedBrep) {
+  for (const bool compressed : {false, true}) {
+    SCOPED_TRACE(compressed ? "compressed B-rep" : "plain B-rep");
+    QmModelFile model;
+    const QmSampleAssembly sample = NativeSample(model);
+    auto* job = new QmProductTessellation;
+    job->m_oSettings.m_oParameters.m_dChordHeight = 0.25;
+    job->m_oSettings.m_uiOptions = 2;
+    job->m_oSettings.m_iLevel = 5;
+    sample.m_pBlockPart->SetProductTessellation(job);
+    QmSerializationHelper data;
+    data.GetOptions().m_uiVersion = 6299;
+    data.GetOptions().SetBrepCompressed(compressed);
+    QmModelFileWriterDataPrc writerData;
+    writerData.m_pFileWriteData = &data;
+    writerData.m_ucIntoMemory = 1;
+    ASSERT_EQ(QmWriteModelFilePRC(model, writerData), 0);
+    QmModelFile read;
+    ASSERT_EQ(LoadBytes(writerData.m_aBytes, read), 0);
+    QmCountedPtrArray<QmPartDefinition> parts;
+    read.GetPartDefinitions(parts);
+    const QmProductTessellation* got = nullptr;
+    for (uint32_t p = 0; p < parts.GetCount(); ++p)
+      if (const QmProductTessellation* t = parts.GetAt(p)->GetProductTessellation()) {
+        EXPECT_EQ(got, nullptr) << "only the block part has one";
+        got = t;
+      }
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->m_oSettings.m_oParameters.m_dChordHeight, 0.25);
+    EXPECT_EQ(got->m_oSettings.m_uiOptions, 2u);
+    EXPECT_EQ(got->m_oSettings.m_iLevel, 5);
+  }
+}
+
 }  // namespace
 
 namespace {
