@@ -743,10 +743,14 @@ uint32_t QmBrepModel::RunTessellator(QmGraphicParameters& parameters, const QmTA
     // face (it still answers 0): the mark goes back to the caller, so that a
     // face left without triangles is not reported as meshed.
     prepared.m_uiFaceSkipStatus = 0;
-    const bool failed = tessellators.iterativeTessellate(prepared, faces, *body, *pool) != 0;
+    // It answers kQmTessRequestUnmet, with the mesh made, where the body's
+    // tolerance is above the chord height and set how far its grid refines.
+    const uint32_t ran = tessellators.iterativeTessellate(prepared, faces, *body, *pool);
+    const bool failed = ran != 0 && ran != kQmTessRequestUnmet;
     if (failed && g_PrintFunctions.m_error != nullptr)
       g_PrintFunctions.m_error(MessageContext(*this), u"%s", u"Body Tessellation failed\n");
     parameters.m_uiFaceSkipStatus = failed && forJob ? 2 : (prepared.m_uiFaceSkipStatus != 0 ? 1u : 0u);
+    if (ran == kQmTessRequestUnmet) return kQmTessRequestUnmet;
   } else {
     if (tessellators.tessellateFaces == nullptr || tessellators.triangulateFace == nullptr) return kNotAvailable;
     if (!forJob) {

@@ -36,7 +36,8 @@ struct QmBrepTessellators {
   uint32_t (*triangulateFace)(QmTessData& record, QmFace& face, uint32_t faceIndex, double scale,
                               double chordHeight) = nullptr;
   // IterativeTessellate over the whole body (parameters prepared, points
-  // going to the pool). 0 on success.
+  // going to the pool). 0 on success; 21 when the mesh is kept but lies
+  // beyond the chord height where the body's tolerance is the larger.
   uint32_t (*iterativeTessellate)(QmGraphicParameters& parameters, QmArrayOfTessData& faces, QmBrepData& body,
                                   QmPoolOfPoints& pool) = nullptr;
   // The refinement mesh over the body (third tolerance, angle in radians,

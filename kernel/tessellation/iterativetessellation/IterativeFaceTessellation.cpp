@@ -1444,6 +1444,7 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
                            QmNormalizedPoolOfPoints& pool, QmSolidFaceTessData& out,
                            const IterativeFaceExtras& extras, bool splitWindow, bool turnOver, uint32_t& against,
                            bool& wholeWindow) {
+  context.shortOfChord.erase(&face);
   IterativePreparedFace prepared;
   if (const uint32_t status = PrepareIterativeFace(context, face, prepared); status != kIterativeFaceOk)
     return status;
@@ -1639,12 +1640,19 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
   // On the grid, a free mesh edge longer than the longest segment asked
   // for is not met either.
   const double longestAsked = context.options.GridMode ? context.options.MaxGridSegmentLength : -1.0;
-  auto chordUnmet = [&] {
-    const auto& verts = mesh.Vertices();
+  auto beyond = [&](double limit) {
     for (const IterativeMeshTriangle& T : mesh.Triangles()) {
       if (!T.alive || !T.inside || tooSmall(T)) continue;
       UV at;
-      if (deviationOf(T, at) > tolerance) return true;
+      if (deviationOf(T, at) > limit) return true;
+    }
+    return false;
+  };
+  auto chordUnmet = [&] {
+    if (beyond(tolerance)) return true;
+    const auto& verts = mesh.Vertices();
+    for (const IterativeMeshTriangle& T : mesh.Triangles()) {
+      if (!T.alive || !T.inside || tooSmall(T)) continue;
       for (int k = 0; k < 3 && longestAsked > 0.0; ++k)
         if (!T.c[k] && Distance(context.points[verts[static_cast<size_t>(T.v[(k + 1) % 3])].point],
                                 context.points[verts[static_cast<size_t>(T.v[(k + 2) % 3])].point]) >
@@ -1863,6 +1871,11 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     if (!inserted || stopped) break;
   }
   if (stopped && chordUnmet()) return kIterativeFaceBoundReached;
+  // The grid stops at the body's tolerance where that is above the chord
+  // tolerance: a triangle left beyond the chord height keeps the mesh but
+  // marks the face as meshed short of the request.
+  if (context.options.GridMode && context.bodyTolerance > context.chordHeight / 1.1 && beyond(context.chordHeight))
+    context.shortOfChord.insert(&face);
 
   // Output: first the triangles without area in model space leave the
   // mesh (a loop segment is moved through a flat corner only while faces

@@ -70,6 +70,10 @@ struct IterativeTessContext {
   // and each edge point so dropped, once per face.
   std::unordered_map<const QmFace*, double> faceEdgeTolerance;
   std::set<std::pair<const QmFace*, uint32_t>> farDrops;
+  // Faces whose last mesh keeps a triangle beyond the chord height because
+  // the grid refines only down to the body's tolerance, where that is the
+  // larger: the mesh stays, the request is reported as not met.
+  std::set<const QmFace*> shortOfChord;
 
   uint32_t AddPoint(const QmgVector3d& p) {
     points.push_back(p);

@@ -344,7 +344,11 @@ uint32_t TessellateBodyIterative(QmGraphicParameters& request, QmArrayOfTessData
   Report(u"Distance from vertex to edge curve extremum bigger than tolerance (on %d vertices(s))\n",
          context.farVertices);
   Report(u"Face Edges Tolerance bigger than tessellation chord height (on %d face(s))\n", tolerantFaces);
-  return 0;
+  uint32_t shortFaces = 0;
+  for (uint32_t i = 0; i < n; ++i)
+    if (faces[i] != nullptr && status[i] == 0 && context.shortOfChord.count(faces[i]) != 0) ++shortFaces;
+  Report(u"Body tolerance above the chord height: meshed beyond the chord height (on %d face(s))\n", shortFaces);
+  return shortFaces != 0 ? kIterativeBodyShortOfChord : 0;
 }
 
 namespace {

@@ -22,14 +22,19 @@ class QmFace;
 class QmGraphicParameters;
 class QmNormalizedPoolOfPoints;
 
-// 0; 20 for a request whose chord height or angle is not a finite positive
-// value, or a body without faces; 200 when the body has no topology.
+// 0; 21 (kIterativeBodyShortOfChord) when every face was meshed as on
+// success but some face keeps triangles beyond the chord height, its grid
+// having stopped at the body's larger tolerance; 20 for a request whose
+// chord height or angle is not a finite positive value, or a body without
+// faces; 200 when the body has no topology.
 // textureCoordinates (optional) receives the raw u and v of every mesh
 // point once; textureIndexes (optional, with it) one array per face, three
 // offsets of a u value per triangle in the order of the triangle's
 // corners. faceStatus (optional) receives one status per face (0 meshed).
 // Every written face also gets its loops: one array of stripes per loop,
 // one stripe per co-edge with the points of its edge's chain.
+inline constexpr uint32_t kIterativeBodyShortOfChord = 21;
+
 QM_KERNEL_API uint32_t TessellateBodyIterative(QmGraphicParameters& request, QmArrayOfTessData& out,
                                                QmBrepData& body, QmNormalizedPoolOfPoints& pool,
                                                QmTArray<float>* textureCoordinates,

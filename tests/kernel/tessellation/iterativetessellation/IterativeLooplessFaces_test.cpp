@@ -69,12 +69,17 @@ TEST(IterativeLooplessFaces, AreMeshedWithinTheChordSidesIncludedAndCloseAcrossT
         const std::string name = std::string(row.body) + " flags " + std::to_string(flags) + " chord diagonal / " +
                                  std::to_string(q.divisor);
         const itertest::Run r = itertest::Tessellate(*body, itertest::BodyDiagonal(*body) / q.divisor, q.angle, flags);
-        ASSERT_EQ(r.status, 0u) << name;
         // The grid refines down to the body's tolerance at the finest: the
         // compressed patch's (its quantisation step) exceeds the finer
-        // request's chord height.
+        // request's chord height. A mesh that then strays beyond the chord
+        // height is kept but answered as short of the request.
         const itertest::Measures m = itertest::Measure(r);
-        const double limit = std::max(r.chord, flags == 0x1000u ? body->GetTolerance() : 0.0);
+        const bool raised = flags == 0x1000u && body->GetTolerance() > r.chord / 1.1;
+        const double limit = std::max(r.chord, raised ? body->GetTolerance() : 0.0);
+        if (!raised || m.worstDistance <= r.chord * 1.001 + 1e-6)
+          EXPECT_EQ(r.status, 0u) << name;
+        else
+          EXPECT_EQ(r.status, kIterativeBodyShortOfChord) << name << ", largest distance " << m.worstDistance;
         EXPECT_EQ(r.faceStatus[0], 0u) << name;
         EXPECT_GT(m.triangles, 0u) << name;
         EXPECT_EQ(m.degenerate, 0u) << name;

@@ -4,6 +4,7 @@
 // status reports. None gives status 0 with faces left unmeshed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -20,6 +21,7 @@
 #include "tessellation/QmPoolOfPoints.h"
 #include "tessellation/QmProductTessellation.h"
 #include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/QmTessDeviation.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmConnex.h"
@@ -210,6 +212,76 @@ TEST(BadTessellationRequests, PropertiesComeFromACoarserMeshButNotFromAWrongOne)
     EXPECT_EQ(closed, 1u);
     EXPECT_GE(count, 12u);
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(volumeCentre[k], 0.5, 1e-5) << "axis " << k;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The iterative grid refines a face only down to the body's tolerance
+// where that is above the chord height: the mesh is kept, but a body whose
+// triangles then lie beyond the chord height answers that the request was
+// not met, alone and through a product-tessellation job. The same body at
+// a chord height above its tolerance answers 0. The tube's tolerance
+// (0.0283) is above the chord height its box gives (0.0218).
+TEST(BadTessellationRequests, AnIterativeGridStoppedAtTheBodyToleranceIsNotReportedAsMet) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  const tesstest::CorpusBodies corpus = tesstest::LoadCorpusBodies();
+  QmCstPtr<QmBrepData> body;
+  for (const tesstest::NamedBody& b : corpus.m_aBodies)
+    if (b.m_sName == "tube_thick_lines.prc #8") body = b.m_pBody;
+  ASSERT_TRUE(body);
+  const double tolerance = body->GetTolerance();
+  ASSERT_GT(tolerance, 0.0);
+  struct Case {
+    double chord;  // 0: from the body's box
+    uint32_t status;
+  };
+  const Case cases[] = {{0.0, kQmTessRequestUnmet}, {2.0 * tolerance, 0u}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("chord " + std::to_string(c.chord));
+    QmBrepModel* made = nullptr;
+    ASSERT_EQ(QmBrepModel::Create(body.Get(), 0, made), 0u);
+    QmCstPtr<QmBrepModel> model(made);
+    QmTessellationRequest request;
+    request.m_oParameters.m_dChordHeight = c.chord;
+    request.m_oParameters.m_uiFlags |= kQmTessFlagIterativeAlt;
+    EXPECT_EQ(model->TessellateBody(request, nullptr), c.status);
+    const double chord = request.m_oParameters.m_dChordHeight;
+    EXPECT_EQ(c.chord == 0.0, chord < tolerance) << "chord " << chord;
+    EXPECT_EQ(request.m_oParameters.m_uiFacesLeftOut, 0u);
+    EXPECT_EQ(request.m_oParameters.m_uiFaceSkipStatus, 0u);
+    // Every face keeps its triangles; they stray beyond the chord height
+    // exactly where the answer says so.
+    const QmArrayOfTessData* faces = request.m_oParameters.GetFaceTessellations();
+    ASSERT_NE(faces, nullptr);
+    ASSERT_EQ(faces->GetCount(), body->CountFaces());
+    double largest = 0.0;
+    for (uint32_t i = 0; i < faces->GetCount(); ++i) {
+      const QmTessData* record = faces->GetAt(i);
+      ASSERT_TRUE(record != nullptr && record->IsKindOf(qm::ident::QmSolidFaceTessData::id)) << "face " << i;
+      const auto& face = *static_cast<const QmSolidFaceTessData*>(record);
+      EXPECT_FALSE(CollectFaceTriangleCorners(face).empty()) << "face " << i;
+      QmTessDeviation deviation;
+      ASSERT_EQ(QmMeasureTessDeviation(face, *body->GetFace(i, nullptr, nullptr)->GetSurface(), model->GetScale(),
+                                       deviation),
+                0u);
+      largest = std::max(largest, deviation.m_dLargest);
+    }
+    EXPECT_EQ(largest > 1.01 * chord, c.status != 0) << "largest distance " << largest << ", chord " << chord;
+    ASSERT_NE(model->GetTessellation(), nullptr);
+
+    QmBrepModel* again = nullptr;
+    ASSERT_EQ(QmBrepModel::Create(body.Get(), 0, again), 0u);
+    QmCstPtr<QmBrepModel> jobModel(again);
+    QmCstPtr<QmProductTessellation> job(new QmProductTessellation);
+    job->m_oSettings.m_oParameters.m_uiFlags = 1 | kQmTessFlagIterativeAlt;
+    job->m_oSettings.m_oParameters.m_dChordHeight = chord;
+    EXPECT_EQ(jobModel->Tessellate(1, *job), c.status);
+    EXPECT_NE(jobModel->GetStoredTessellation(), nullptr);
+    EXPECT_EQ(job->m_aEntities.m_uiCount, 1u);
   }
 }
 
