@@ -1,8 +1,6 @@
 #include "markup/tess/QmMarkupTessellator.h"
 
 #include <cmath>
-
-
 #include <string_view>
 
 #include "core/QmGraphics.h"
