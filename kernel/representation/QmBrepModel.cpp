@@ -725,7 +725,7 @@ uint32_t QmBrepModel::RunTessellator(QmGraphicParameters& parameters, const QmTA
     parameters.m_uiFaceSkipStatus = refined != 0 ? 1u : 0u;
     if (refined != 0) {
       if (g_PrintFunctions.m_warning != nullptr)
-        g_PrintFunctions.m_warning(nullptr, u"%s", u"Refinement mesh does not meet the request\n");
+        g_PrintFunctions.m_warning(MessageContext(*this), u"%s", u"Refinement mesh does not meet the request\n");
       return kQmTessRequestUnmet;
     }
     if (chordRaised) return kQmTessRequestUnmet;

@@ -31,6 +31,7 @@
 #include "product/QmPublicationSet.h"
 #include "product/QmStepEntityReference.h"
 #include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmKGeomVersion.h"
 #include "qmkgeom/QmgStream.h"
 #include "core/QmGraphics.h"
 #include "representation/QmRepresentationItem.h"
@@ -57,6 +58,9 @@
 #include "serialization/stream/QmSerializationNestedBlock.h"
 #include "serialization/graphics/QmStandardStream.h"
 #include "serialization/stream/QmStreamChildrenCache.h"
+#include "serialization/stream/QmStreamWriteFailure.h"
+#include "serialization/tessellation/QmProductTessellationRecord.h"
+#include "tessellation/QmProductTessellation.h"
 #include "transformation/QmTransformation3d.h"
 #include "view/QmAnnotationEntity.h"
 #include "markup/QmMarkup.h"
@@ -68,6 +72,7 @@
 
 namespace {
 
+constexpr char16_t kWriteSource[] = u"serialization/serializeproducttree";
 constexpr uint32_t kFamily = 300;
 constexpr uint32_t kOccurrence = 310;
 constexpr uint32_t kPart = 311;
@@ -796,9 +801,19 @@ bool ReadBox(QmgBox& box, QmDeserialization& reader) {
          reader.ReadDouble(&box.m_max.m_dY) && reader.ReadDouble(&box.m_max.m_dZ);
 }
 
+static_assert(kQmKGeomCurrentKernelVersion >= QmProductTessellationRecord::kPartUserDataKernelVersion,
+              "the kernel writes a part's product tessellation settings");
+
 uint32_t WritePart(QmPRCAllBase& entity, QmSerialization& writer) {
   auto& part = static_cast<QmPartDefinition&>(entity);
   if (writer.GetModelFile() == nullptr) return 0;
+  // The product tessellation's settings ride in the kernel's user data,
+  // which an older kernel version's block has no field for.
+  const QmProductTessellation* tessellation = part.GetProductTessellation();
+  const bool tessellationField =
+      writer.GetKernelVersion() >= QmProductTessellationRecord::kPartUserDataKernelVersion;
+  if (tessellation != nullptr && !tessellationField && !writer.IsSingleStructure())
+    return QmStreamWriteFailure(writer, kWriteSource, __LINE__);
   writer.WriteUnsignedInteger(kPart);
   QmPRCBaseContent::WriteStep(part, writer);
   if (writer.IsSingleStructure()) return 1;
@@ -826,6 +841,10 @@ uint32_t WritePart(QmPRCAllBase& entity, QmSerialization& writer) {
     if (QmStep* native = part.m_aItemCompanions.GetAt(i)) QmNativeEntityFactory::Write(*native, writer);
   for (uint32_t i = 0; i < part.m_aDrawings.GetCount(); ++i)
     if (QmDrawing* drawing = part.m_aDrawings.GetAt(i)) QmNativeEntityFactory::Write(*drawing, writer);
+  if (tessellationField) {
+    writer.WriteBoolean(tessellation != nullptr);
+    if (tessellation != nullptr) QmProductTessellationRecord::Serialize(*tessellation, writer);
+  }
   block.End();
   return 1;
 }
@@ -871,7 +890,14 @@ uint32_t ReadPartContent(QmPartDefinition& part, QmDeserialization& reader) {
     else
       part.m_aItemCompanions.Append(native.Get());
   }
-  return 1;
+  if (reader.GetKernelVersion() < QmProductTessellationRecord::kPartUserDataKernelVersion) return 1;
+  bool tessellation = false;
+  if (!reader.ReadBoolean(&tessellation)) return static_cast<uint32_t>(Fail(reader, __LINE__));
+  if (!tessellation) return 1;
+  // Held by the part before it is read, so that a failed read frees it.
+  auto* job = new QmProductTessellation;
+  part.SetProductTessellation(job);
+  return QmProductTessellationRecord::Deserialize(*job, reader) != 0 ? 1u : 0u;
 }
 
 // Streams of kernels before the occurrences carried feature-based

@@ -7,6 +7,11 @@
 // file structure's tessellation table + 1 (UnsignedInteger; 0 for none).
 // From 6300 the list is not part of the record. The tessellation form of
 // the job is not carried: a job read asks for the stored form.
+//
+// The PRC record of a part definition has no field for it: from kernel
+// version kPartUserDataKernelVersion the kernel's user data of the part
+// ends with a Boolean "present" and the record (without the list); a
+// part holding one is not written for an older kernel version.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
@@ -18,6 +23,7 @@ class QmDeserialization;
 class QM_KERNEL_API QmProductTessellationRecord {
  public:
   static constexpr uint32_t kListEndVersion = 6300;
+  static constexpr uint32_t kPartUserDataKernelVersion = 23311;
 
   // Returns 1.
   static uint32_t Serialize(const QmProductTessellation& tessellation, QmSerialization& writer);

@@ -52,10 +52,14 @@ struct Calls {
   std::vector<std::u16string> warnings;
   std::vector<std::u16string> errors;
   std::vector<int> warningNumbers;
+  // What each warning names as its context.
+  std::vector<std::u16string> warningContexts;
+  uint32_t refinementStatus = 0;
 };
 Calls g_calls;
 
-int CaptureWarning(const char16_t*, const char16_t* format, ...) {
+int CaptureWarning(const char16_t* context, const char16_t* format, ...) {
+  g_calls.warningContexts.emplace_back(context != nullptr ? context : u"");
   va_list args;
   va_start(args, format);
   const std::u16string f(format);
@@ -107,7 +111,7 @@ void RegisterAll() {
     g_calls.angleRadians = angle;
     g_calls.poolGiven = faces.GetPoolOfPoints() != nullptr;
     AddFaceRecords(faces, g_calls.records);
-    return 0u;
+    return g_calls.refinementStatus;
   };
   t.mergeFaces = [](QmArrayOfTessData&, double) {
     ++g_calls.merged;
@@ -191,6 +195,20 @@ TEST_F(BrepModelTessellationTest, RefinementMeshGetsTheAngleInRadians) {
   request.m_oParameters.m_uiFlags = 0x40;
   ASSERT_EQ(model->TessellateBody(request, nullptr), 0u);
   EXPECT_DOUBLE_EQ(g_calls.angleRadians, 40.0 * 3.14159265358979323846 / 180.0);
+}
+
+// A refinement mesh that falls short of the request is reported as unmet,
+// with a warning naming the item.
+TEST_F(BrepModelTessellationTest, ARefinementMeshShortOfTheRequestIsReportedForItsItem) {
+  RegisterAll();
+  g_calls.records = 3;
+  g_calls.refinementStatus = 5;
+  model->SetNameW(u"housing");
+  request.m_oParameters.m_uiFlags = 0x40;
+  EXPECT_EQ(model->TessellateBody(request, nullptr), kQmTessRequestUnmet);
+  EXPECT_EQ(request.m_oParameters.m_uiFaceSkipStatus, 1u);
+  ASSERT_EQ(g_calls.warningContexts.size(), 1u);
+  EXPECT_EQ(g_calls.warningContexts[0], u"housing");
 }
 
 // A method whose tessellator is not registered is "not available" and
@@ -517,11 +535,16 @@ TEST_F(BrepModelTessellationTest, FailedFacesAreSkippedOrFailTheBody) {
   EXPECT_TRUE(g_calls.warningNumbers.empty());  // the last case has no number
   g_calls.failed = 2;
   g_calls.warnings.clear();
+  g_calls.warningContexts.clear();
+  model->SetNameW(u"");
   QmGraphicParameters p;
   p.m_dChordHeight = 0.5;
   ASSERT_EQ(model->ComputeTessellation(p), kQmTessRequestUnmet);
   ASSERT_EQ(g_calls.warningNumbers.size(), 1u);
   EXPECT_EQ(g_calls.warningNumbers[0], 2);
+  // The warning names the item it concerns, here one without a name.
+  ASSERT_EQ(g_calls.warningContexts.size(), 1u);
+  EXPECT_EQ(g_calls.warningContexts[0], u"unnamed B-rep model");
 
   g_calls.failed = 0xFFFFFFFFu;
   EXPECT_EQ(model->ComputeTessellation(p), 0xFFFFFFFFu);

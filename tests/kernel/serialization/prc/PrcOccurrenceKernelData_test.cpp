@@ -1,8 +1,9 @@
 // The kernel's own fields of product occurrences and part definitions in
 // PRC files: product information, drafting standard, cameras, mechanisms,
 // scene display parameters, flag bits and layers of an occurrence, the
-// native entities of a part definition, written by the export and read
-// back by the built-in reader, at the kernel versions that gate them.
+// native entities and the product tessellation settings of a part
+// definition, written by the export and read back by the built-in reader,
+// at the kernel versions that gate them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "../StartedKernelTest.h"
 
 #include "QmSampleAssembly.h"
+#include "base/QmStatusText.h"
 #include "base/QmString.h"
 #include "core/QmArrayOfModellerAttributes.h"
 #include "core/QmModellerAttribute.h"
@@ -45,7 +47,10 @@
 #include "serialization/prc/QmPRCExport.h"
 #include "serialization/prc/QmReadPrcParameters.h"
 #include "serialization/stream/QmSerializationHelper.h"
+#include "serialization/tessellation/QmProductTessellationRecord.h"
 #include "support/ScratchDirectory.h"
+#include "support/UntessellatedRead.h"
+#include "tessellation/QmProductTessellation.h"
 
 namespace {
 
@@ -66,11 +71,14 @@ class PrcOccurrenceKernelDataTest : public prctest::StartedKernelTest {
     return status;
   }
 
-  int32_t Load(const std::vector<uint8_t>& bytes, QmModelFile& model) {
+  // With tessellate false the read makes no product tessellation of its
+  // own, so that a part keeps the one the file gives it.
+  int32_t Load(const std::vector<uint8_t>& bytes, QmModelFile& model, bool tessellate = true) {
     m_oScratch.WriteFile("model.prc", std::string(bytes.begin(), bytes.end()));
     // The kernel's user data blocks are parsed.
     QmReadPrcParameters parameters;
     parameters.m_aucPrcOptions[0] = 1;
+    if (!tessellate) prctest::SwitchOffProductTessellation(parameters);
     QmInfoLoadFile info;
     info.m_pReadParameters = &parameters;
     Utf8ToQmString(m_oScratch.File("model.prc").c_str(), info.m_oFileName);
@@ -183,6 +191,62 @@ TEST_F(PrcOccurrenceKernelDataTest, EveryKernelFieldOfAnOccurrenceComesBack) {
   ASSERT_NE(block->m_aItemCompanions.GetAt(0), nullptr);
   EXPECT_TRUE(block->m_aItemCompanions.GetAt(0)->IsKindOf(qm::ident::TypeOf<qm::ident::QmPoint>()));
   EXPECT_EQ(Utf8(block->m_aItemCompanions.GetAt(0)->GetName()), "native");
+}
+
+// A part's product tessellation job keeps its settings through a PRC file
+// (request, flag bytes, options, level) from kernel version 23311; for an
+// older kernel version, whose block has no field for them, the write is
+// refused rather than answering success without them. A part without one
+// reads back without one.
+TEST_F(PrcOccurrenceKernelDataTest, PartProductTessellationSettingsComeBack) {
+  for (const uint32_t kernelVersion : {23310u, 23311u}) {
+    SCOPED_TRACE(kernelVersion);
+    Decorated built;
+    auto* job = new QmProductTessellation;
+    QmTessellationSettings& settings = job->m_oSettings;
+    settings.m_oParameters.m_dChordHeight = 0.125;
+    settings.m_oParameters.m_dAngle = 12.5;
+    settings.m_oParameters.m_dDivisor = 250.0;
+    settings.m_oParameters.m_uiFlags = 0x41u;
+    settings.m_oParameters.m_aucOptions[0] = 3;
+    settings.m_oParameters.m_aucOptions[1] = 7;
+    settings.m_usMode = 0x0101u;
+    settings.m_uiOptions = 1;
+    settings.m_iLevel = 5;
+    built.sample.m_pBlockPart->SetProductTessellation(job);
+    ASSERT_EQ(built.sample.m_pColumnPart->GetProductTessellation(), nullptr);
+    std::vector<uint8_t> bytes;
+    const int32_t written = Write(built.model, bytes, 0, kernelVersion);
+    if (kernelVersion < QmProductTessellationRecord::kPartUserDataKernelVersion) {
+      EXPECT_EQ(written, -2099);
+      EXPECT_STRNE(QmStatusText(written), "Unknown status");
+      continue;
+    }
+    ASSERT_EQ(written, 0);
+    QmModelFile read;
+    ASSERT_EQ(Load(bytes, read, false), 0);
+    QmProductOccurrence& root = *read.GetRootOccurrences().GetAt(0);
+    const QmPartDefinition* block = root.GetChildren().GetAt(0)->GetPartDefinition();
+    ASSERT_NE(block, nullptr);
+    const QmProductTessellation* back = block->GetProductTessellation();
+    ASSERT_NE(back, nullptr);
+    const QmTessellationSettings& got = back->m_oSettings;
+    EXPECT_EQ(got.m_oParameters.m_dChordHeight, 0.125);
+    EXPECT_EQ(got.m_oParameters.m_dAngle, 12.5);
+    EXPECT_EQ(got.m_oParameters.m_dDivisor, 250.0);
+    EXPECT_EQ(got.m_oParameters.m_uiFlags, 0x41u);
+    EXPECT_EQ(got.m_oParameters.m_aucOptions[0], 3);
+    EXPECT_EQ(got.m_oParameters.m_aucOptions[1], 7);
+    EXPECT_EQ(got.m_usMode, 0x0101u);
+    EXPECT_EQ(got.m_uiOptions, 1u);
+    EXPECT_EQ(got.m_iLevel, 5);
+    for (uint32_t i = 0; i < root.GetChildren().GetCount(); ++i) {
+      const QmPartDefinition* part = root.GetChildren().GetAt(i)->GetPartDefinition();
+      if (part != nullptr && part != block) EXPECT_EQ(part->GetProductTessellation(), nullptr);
+    }
+    // The native entities written before the settings still come back.
+    EXPECT_EQ(block->m_aItemCompanions.GetCount(), 1u);
+  }
 }
 
 // Each field appears from its kernel version on: below it the field is not

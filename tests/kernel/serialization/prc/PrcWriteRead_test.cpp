@@ -6,6 +6,7 @@
 
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@
 #include "serialization/prc/QmPRCExport.h"
 #include "serialization/prc/QmReadPrcParameters.h"
 #include "representation/QmBrepModel.h"
+#include "serialization/stream/QmDeserialization.h"
 #include "serialization/stream/QmSerialization.h"
 #include "serialization/stream/QmSerializationHelper.h"
 #include "support/ScratchDirectory.h"
@@ -432,6 +434,31 @@ TEST_F(PrcWriteReadTest, KernelUserDataComesBackWhenParsed) {
   }
 }
 
+// Every status a read or a write answers has a text of its own, and no
+// two share one.
+TEST(PrcStatusTexts, EveryReadAndWriteStatusHasItsOwnText) {
+  const int32_t statuses[] = {0,
+                              kQmKernelNotStarted,
+                              QmSerialization::kWriteSystemError,
+                              QmSerialization::kWriteNoMemory,
+                              QmSerialization::kWriteOtherError,
+                              QmDeserialization::kReadCannotOpen,
+                              QmDeserialization::kReadNoValidHeader,
+                              QmDeserialization::kReadNoMemory,
+                              QmDeserialization::kReadFailure,
+                              QmDeserialization::kReadNewerVersion,
+                              QmDeserialization::kReadDecompression,
+                              QmDeserialization::kReadTooLarge,
+                              QmDeserialization::kReadUndocumented};
+  std::map<std::string, int32_t> seen;
+  for (const int32_t status : statuses) {
+    const std::string text = QmStatusText(status);
+    EXPECT_NE(text, "Unknown status") << status;
+    const auto [at, added] = seen.emplace(text, status);
+    EXPECT_TRUE(added) << status << " shares its text with " << at->second;
+  }
+}
+
 TEST_F(PrcWriteReadTest, ExportStatuses) {
   QmModelFile model;
   QmModelFileWriterDataPrc noData;
@@ -519,6 +546,10 @@ TEST_F(PrcWriteReadTest, AFailedWriteLeavesNoFileBehind) {
   uint32_t stop = 1;
   TPrintFunctions cancelling;
   cancelling.m_stopFlag = &stop;
+  // No exception crosses the export: one thrown by the host's own
+  // callback ends the write with a status.
+  TPrintFunctions throwing;
+  throwing.m_progressStart = [](int32_t) { throw std::runtime_error("the host's progress failed"); };
   const struct {
     const char* what;
     std::string name;
@@ -528,6 +559,7 @@ TEST_F(PrcWriteReadTest, AFailedWriteLeavesNoFileBehind) {
   } cases[] = {
       {"a write the host cancels", "cancelled.prc", &cancelling, 0, QmSerialization::kWriteOtherError},
       {"the same over an existing file", "kept.prc", &cancelling, 0, QmSerialization::kWriteOtherError},
+      {"a host callback that throws", "thrown.prc", &throwing, 0, QmSerialization::kWriteOtherError},
       {"a form that is not written (B-rep below 6300)", "native.prc", nullptr, 5000, QmSerialization::kWriteOtherError},
       {"an output path that is a folder", "taken", nullptr, 0, QmSerialization::kWriteSystemError},
   };
