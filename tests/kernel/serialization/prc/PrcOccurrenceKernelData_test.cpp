@@ -242,7 +242,9 @@ TEST_F(PrcOccurrenceKernelDataTest, PartProductTessellationSettingsComeBack) {
     EXPECT_EQ(got.m_iLevel, 5);
     for (uint32_t i = 0; i < root.GetChildren().GetCount(); ++i) {
       const QmPartDefinition* part = root.GetChildren().GetAt(i)->GetPartDefinition();
-      if (part != nullptr && part != block) EXPECT_EQ(part->GetProductTessellation(), nullptr);
+      if (part != nullptr && part != block) {
+        EXPECT_EQ(part->GetProductTessellation(), nullptr);
+      }
     }
     // The native entities written before the settings still come back.
     EXPECT_EQ(block->m_aItemCompanions.GetCount(), 1u);
