@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -374,6 +375,9 @@ TEST_F(PrcLoadTest, SingleStreamFilesStopCleanlyAfterTheirHeader) {
   }
 }
 
+// A host's message callback that fails by throwing.
+int ThrowingReport(const char16_t*, const char16_t*, ...) { throw std::runtime_error("the host's report failed"); }
+
 TEST_F(PrcLoadTest, ContentReadResults) {
   const std::string path = kCorpus + "cylinder_disk.prc";
   {
@@ -416,6 +420,14 @@ TEST_F(PrcLoadTest, ContentReadResults) {
     ASSERT_EQ(prctest::Record().errors.size(), 1u);
     EXPECT_EQ(prctest::Record().errors[0], c.message);
   }
+  // No exception crosses the load: a host whose error report throws gets
+  // the damaged data's status.
+  g_PrintFunctions.m_error = &ThrowingReport;
+  QmModelFile model;
+  QmInfoLoadFile info;
+  EXPECT_EQ(Load(Write("damaged.prc", cases[0].bytes), model, &info), -1006);
+  EXPECT_NE(info.m_iStatus, 0);
+  EXPECT_STRNE(QmStatusText(info.m_iStatus), "Unknown status");
 }
 
 TEST_F(PrcLoadTest, ReadOptionsReachTheReadParameters) {
