@@ -133,13 +133,17 @@ int32_t QmWriteModelFilePRC(QmModelFile& model, QmModelFileWriterDataPrc& writer
     Trace(kQmKernelNotStarted, __LINE__);
     return kQmKernelNotStarted;
   }
+  int32_t status = 0;
   try {
-    return WritePrc(model, writerData);
+    status = WritePrc(model, writerData);
   } catch (...) {
-    const int32_t status = StatusOfEscapedException();
+    status = StatusOfEscapedException();
     Trace(status, __LINE__);
-    return status;
   }
+  // A failed write into memory hands back no bytes, as one into a file
+  // leaves no file.
+  if (status != 0 && writerData.m_ucIntoMemory != 0) writerData.m_aBytes.clear();
+  return status;
 }
 
 int32_t QmWriteModelFilePDF(QmModelFile& model, QmModelFileWriterDataPrc& writerData) {

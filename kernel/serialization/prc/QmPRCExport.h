@@ -13,7 +13,8 @@
 // The file is written under a temporary name in the output path's folder
 // and renamed onto the output path once complete (qmos/ReplacementFile.h):
 // a write that fails leaves no file under the output name, and a file that
-// was there stays as it was. No exception leaves either export.
+// was there stays as it was; a write into memory that fails leaves the
+// byte array empty. No exception leaves either export.
 //
 // Statuses: 0; kQmKernelNotStarted (product/QmKernelStart.h) without a
 // kernel start (no file is made); -2099 without file write data, for a

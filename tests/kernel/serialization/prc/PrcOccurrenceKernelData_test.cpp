@@ -219,6 +219,7 @@ TEST_F(PrcOccurrenceKernelDataTest, PartProductTessellationSettingsComeBack) {
     const int32_t written = Write(built.model, bytes, 0, kernelVersion);
     if (kernelVersion < QmProductTessellationRecord::kPartUserDataKernelVersion) {
       EXPECT_EQ(written, -2099);
+      EXPECT_TRUE(bytes.empty());
       EXPECT_STRNE(QmStatusText(written), "Unknown status");
       continue;
     }

@@ -574,6 +574,16 @@ TEST_F(PrcWriteReadTest, AFailedWriteLeavesNoFileBehind) {
     EXPECT_EQ(QmWriteModelFilePRC(model, writerData), c.status);
     EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"kept.prc", "taken"}));
     EXPECT_EQ(TreeText(model), tree) << "the model is as it was";
+    if (c.status == QmSerialization::kWriteSystemError) continue;
+    // Into memory the same write hands back no bytes.
+    QmSerializationHelper memoryData;
+    if (c.version != 0) memoryData.GetOptions().m_uiVersion = c.version;
+    QmModelFileWriterDataPrc intoMemory;
+    intoMemory.m_pFileWriteData = &memoryData;
+    intoMemory.m_pProgress = const_cast<TPrintFunctions*>(c.progress);
+    intoMemory.m_ucIntoMemory = 1;
+    EXPECT_EQ(QmWriteModelFilePRC(model, intoMemory), c.status);
+    EXPECT_TRUE(intoMemory.m_aBytes.empty());
   }
   EXPECT_EQ(ScratchDirectory::ReadFile(folder + "/kept.prc"), "the bytes of an older model");
 
