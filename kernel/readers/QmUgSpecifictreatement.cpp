@@ -148,6 +148,7 @@ int32_t QmUgSpecifictreatement::UpdateTree() {
     m_pRootInformation = dynamic_cast<QmProductInformationUgcorvel*>(FindPrototypeProductInformation(root.Get()));
     ApplyRootColors(root.Get());
     m_pRootInformation = nullptr;
+    TreatPromotedBodies(root.Get());
     RunTreatOccurrenceAfter(root.Get());
     if (m_pReadParameters != nullptr) RemoveLightweightRepresentations(root.Get());
     RemoveHiddenUnlessKept(root.Get());

@@ -13,6 +13,7 @@
 #include "core/QmGraphics.h"
 #include "core/QmCountedArrays.h"
 #include "core/QmReservedAttributes.h"
+#include "graphic/QmRgbColor.h"
 #include "markup/QmMarkup.h"
 #include "product/QmPartDefinition.h"
 #include "product/QmKernelStart.h"
@@ -33,8 +34,6 @@
 #include "view/QmAnnotationTreeElement.h"
 
 namespace {
-
-constexpr float kLineWidth = 0.1f;
 
 const QmProductInformationUgcorvel* UgRecordOf(QmProductOccurrence* occurrence) {
   return dynamic_cast<const QmProductInformationUgcorvel*>(FindPrototypeProductInformation(occurrence));
@@ -116,11 +115,10 @@ bool QmUgSpecifictreatement::ApplyColorIndex(QmStep* entity) const {
   if (values == nullptr || values->m_aiIntegers.Count() != 1) return false;
   const int32_t index = values->m_aiIntegers[0];
   if (index < 0 || 3 * static_cast<std::size_t>(index) + 2 >= m_pRootInformation->m_aValues.size()) return false;
-  QmStepSession* session = GetGlobalSession();
-  if (session == nullptr) return false;
+  if (GetGlobalSession() == nullptr) return false;
   float colour[3];
   GetColorFromTable(*m_pRootInformation, index, colour);
-  graphics->m_usStyle = session->AddLineStyleForColor(colour, kLineWidth, nullptr);
+  graphics->m_usStyle = GetOrAddLineStyleForColour(nullptr, QmRgbColor(colour));
   return true;
 }
 

@@ -518,6 +518,41 @@ TEST_F(ProductInformationFormatsTest, AddedMembersTravelFromTheirKernelVersionOn
   }
 }
 
+// The Ug record's promoted bodies come after the members added at 23310,
+// from their own kernel version on.
+TEST_F(ProductInformationFormatsTest, UgPromotedBodiesTravelFromTheirKernelVersionOnly) {
+  QmProductInformationUgcorvel plain;
+  FillBase(plain);
+  plain.m_oFirstLists[TString("ref")] = {4};
+  QmProductInformationUgcorvel promoted(plain);
+  promoted.m_oPromotedBodies = {{3, 5, 7}, {3, 6, 8}};
+  const QmProductLoadState state;
+  const Versions before{kQmKGeomCurrentPRCVersion, kQmUgPromotedBodiesKernelVersion - 1};
+  const Versions from{kQmKGeomCurrentPRCVersion, kQmUgPromotedBodiesKernelVersion};
+  EXPECT_EQ(WriteRecord(promoted, before, state).bytes, WriteRecord(plain, before, state).bytes);
+  QmProductLoadState got;
+  std::unique_ptr<QmProductInformation> read = ReadRecord(WriteRecord(promoted, before, got), before, got);
+  ASSERT_NE(read, nullptr);
+  const auto& older = dynamic_cast<const QmProductInformationUgcorvel&>(*read);
+  EXPECT_TRUE(older.m_oPromotedBodies.empty());
+  EXPECT_EQ(older.m_oFirstLists.size(), 1u);
+
+  const Written newer = WriteRecord(promoted, from, state);
+  read = ReadRecord(newer, from, got);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(dynamic_cast<const QmProductInformationUgcorvel&>(*read).m_oPromotedBodies, promoted.m_oPromotedBodies);
+  EXPECT_EQ(AcceptedPrefixes(newer, from.version,
+                             [&](QmDeserialization& r) {
+                               QmProductInformation* scratch = nullptr;
+                               QmProductLoadState s;
+                               r.GetFileReadData()->GetOptions().m_uiKernelVersion = from.kernel;
+                               const int ok = QmNativeProductInformation::Read(r, scratch, s);
+                               delete scratch;
+                               return ok;
+                             }),
+            0);
+}
+
 // The V5 block's members come and go with the stream's version and kernel
 // version; what a version does not carry reads back as its default.
 TEST_F(ProductInformationFormatsTest, V5BlockFollowsTheStreamVersions) {

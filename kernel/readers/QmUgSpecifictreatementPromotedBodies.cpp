@@ -1,0 +1,240 @@
+// The Ug treatment's promoted bodies: an assembly's part may hold copies of
+// bodies of its components, each recorded in the assembly's record with
+// the component's CAD identifier and the original body. Each copy moves
+// back into the component occurrence it came from, which gets a part of
+// its own where the copy, placed in the component's frame, stands in for
+// the original body.
+#include <map>
+
+#include "core/QmCloneRegistry.h"
+#include "core/QmDeepCloner.h"
+#include "core/QmGraphics.h"
+#include "core/QmModellerAttribute.h"
+#include "core/QmModellerAttributeFunctions.h"
+#include "product/QmPartDefinition.h"
+#include "product/QmProductInformationFormats.h"
+#include "product/QmProductOccurrence.h"
+#include "readers/QmUgSpecifictreatement.h"
+#include "representation/QmCoordinateSystem.h"
+#include "representation/QmCsgPrimitive.h"
+#include "representation/QmRepresentationItem.h"
+#include "representation/QmSet.h"
+#include "transformation/QmMatrix.h"
+#include "transformation/QmTransformation3d.h"
+#include "transformation/QmTransformationFactories.h"
+
+namespace {
+
+constexpr char16_t kPromotedBodyName[] = u"promoted_body";
+constexpr char16_t kOriginalBodyAttribute[] = u"__PRC_RESERVED_ATTRIBUTE_NXOriginalBody";
+
+const QmProductInformationUgcorvel* UgOf(const QmProductInformation* information) {
+  if (information == nullptr || information->GetFormatIndex() != 5) return nullptr;
+  return dynamic_cast<const QmProductInformationUgcorvel*>(information);
+}
+
+double UnitOf(const QmProductInformation* information, bool& known) {
+  known = information != nullptr;
+  return known ? information->GetUnit() : 1.0;
+}
+
+// The location of the child in its parent's frame with its origin in the
+// unit of the part it references.
+QmTransformation3d* OriginInReferencedUnit(QmProductOccurrence& child, const QmTransformation3d& location) {
+  bool ownKnown = false, referencedKnown = false;
+  const double own = UnitOf(FindPrototypeProductInformation(&child), ownKnown);
+  QmProductInformation* referenced = nullptr;
+  QmProductOccurrence* target = child.GetPrototype();
+  if (target == nullptr && child.GetChildren().GetCount() == 0) target = child.GetExternalData();
+  if (target != nullptr) {
+    QmExclusivePtr<QmProductInformation>* found = target->FindProductInformation();
+    referenced = found != nullptr ? found->Get() : nullptr;
+  } else {
+    referenced = child.GetProductInformation();
+  }
+  const double theirs = UnitOf(referenced, referencedKnown);
+  double ratio = 1.0;
+  if (ownKnown && referencedKnown && own > 0.0 && theirs > 0.0) ratio = own / theirs;
+  QmMatrix matrix;
+  if (location.GetMatrix(matrix) != 0) return nullptr;
+  for (int k = 12; k < 15; ++k) matrix[k] /= ratio;
+  return CreateTransformationFromMatrix(matrix);
+}
+
+// A deep copy of the item; a class the deep copy does not handle is copied
+// by its own clone operation.
+QmCstPtr<QmRepresentationItem> DeepCopyOf(const QmRepresentationItem& item) {
+  QmCloneRegistry registry;
+  QmDeepCloner cloner(&registry);
+  QmCstPtr<QmRepresentationItem> copy;
+  cloner.CloneRepresentationItem(&item, copy);
+  if (copy == nullptr) copy = CloneRepresentationItem(item);
+  return copy;
+}
+
+}  // namespace
+
+bool QmUgSpecifictreatement::HasCadIdentifier(QmProductOccurrence* occurrence, uint32_t identifier) {
+  for (uint32_t depth = 0; occurrence != nullptr && depth < kMaxTreeDepth; ++depth) {
+    if (occurrence->GetGraphics() != nullptr && occurrence->GetGraphics()->m_uiCADIdentifier == identifier)
+      return true;
+    occurrence = occurrence->GetPrototype() != nullptr ? occurrence->GetPrototype() : occurrence->GetExternalData();
+  }
+  return false;
+}
+
+const QmProductInformationUgcorvel* QmUgSpecifictreatement::FindPromotionRecords(QmProductOccurrence* occurrence) {
+  for (uint32_t depth = 0; occurrence != nullptr && depth < kMaxTreeDepth; ++depth) {
+    const QmProductInformationUgcorvel* own = UgOf(occurrence->GetProductInformation());
+    if (own != nullptr && !own->m_oPromotedBodies.empty()) return own;
+    occurrence = occurrence->GetPrototype();
+  }
+  return nullptr;
+}
+
+QmCstPtr<QmTransformation3d> QmUgSpecifictreatement::ComputeChildPlacement(QmProductOccurrence* child,
+                                                                            const QmCstPtr<QmTransformation3d>& placed,
+                                                                            bool keepUnits) {
+  QmExclusivePtr<QmTransformation3d>* found = child->FindLocation();
+  QmCstPtr<QmTransformation3d> location(ScaleTransformation(found != nullptr ? found->Get() : nullptr, 1.0));
+  if (location == nullptr) return placed;
+  if (!keepUnits) {
+    QmCstPtr<QmTransformation3d> converted(OriginInReferencedUnit(*child, *location));
+    if (converted != nullptr) location = converted;
+  }
+  if (placed == nullptr) return location;
+  return QmCstPtr<QmTransformation3d>(placed->Compose(*location));
+}
+
+void QmUgSpecifictreatement::PlaceItemInOwner(const QmTransformation3d* placement, QmRepresentationItem* item) {
+  if (placement == nullptr || item == nullptr) return;
+  QmMatrix matrix;
+  if (placement->GetMatrix(matrix) != 0 || !matrix.Invert()) return;
+  if (const QmCoordinateSystem* system = item->GetCoordinateSystem()) {
+    QmMatrix global;
+    if (system->GetGlobalMatrix(global) == 0) matrix *= global;
+  }
+  QmCstPtr<QmTransformation3d> transformation(CreateTransformationFromMatrix(matrix));
+  if (transformation == nullptr) return;
+  auto* system = new QmCoordinateSystem();
+  system->SetTransformation(transformation.Get());
+  item->SetCoordinateSystemPointer(system);
+}
+
+QmCstPtr<QmProductOccurrence> QmUgSpecifictreatement::FindPromotionOwner(
+    QmProductOccurrence* occurrence, QmRepresentationItem* body, uint32_t component, uint32_t original,
+    const QmCstPtr<QmTransformation3d>& placed, bool keepUnits, uint32_t depth) {
+  if (occurrence == nullptr || body == nullptr || depth > kMaxTreeDepth) return nullptr;
+  if (!HasCadIdentifier(occurrence, component)) {
+    const QmCountedPtrArray<QmProductOccurrence> children = occurrence->GetChildren();
+    for (uint32_t i = 0; i < children.GetCount(); ++i) {
+      QmProductOccurrence* child = children.GetAt(i);
+      if (child == nullptr) continue;
+      const QmCstPtr<QmTransformation3d> below = ComputeChildPlacement(child, placed, keepUnits);
+      QmCstPtr<QmProductOccurrence> owner =
+          FindPromotionOwner(child, body, component, original, below, false, depth + 1);
+      if (owner != nullptr) return owner;
+    }
+    return nullptr;
+  }
+  // The component may itself hold the body for one of its own components.
+  if (const QmProductInformationUgcorvel* records = FindPromotionRecords(occurrence)) {
+    for (const QmUgPromotedBody& record : records->m_oPromotedBodies) {
+      if (record.m_uiPromotedBody != original) continue;
+      QmCstPtr<QmProductOccurrence> owner = FindPromotionOwner(
+          occurrence, body, record.m_uiComponent, record.m_uiOriginalBody, placed, keepUnits, depth + 1);
+      if (owner != nullptr) return owner;
+      break;
+    }
+  }
+  if (placed != nullptr) PlaceItemInOwner(placed.Get(), body);
+  return QmCstPtr<QmProductOccurrence>(occurrence);
+}
+
+QmCstPtr<QmRepresentationItem> QmUgSpecifictreatement::BuildOwnerItem(QmRepresentationItem* item,
+                                                                        PromotedBodies& bodies, uint32_t depth) {
+  if (item == nullptr || depth > kMaxTreeDepth) return nullptr;
+  if (auto* set = dynamic_cast<QmSet*>(item)) {
+    // The copy carries the set's own data; its members are built again.
+    QmCstPtr<QmSet> copy(set->Clone());
+    if (copy == nullptr) return nullptr;
+    copy->m_aItems.Clear();
+    copy->m_oLookupIndex.clear();
+    const QmCountedPtrArray<QmRepresentationItem> members = set->m_aItems;
+    for (uint32_t i = 0; i < members.GetCount(); ++i) {
+      QmCstPtr<QmRepresentationItem> member = BuildOwnerItem(members.GetAt(i), bodies, depth + 1);
+      if (member != nullptr) copy->AddItem(member);
+    }
+    return QmCstPtr<QmRepresentationItem>(copy.Get());
+  }
+  const QmGraphics* graphics = item->GetGraphics();
+  const auto found = graphics != nullptr ? bodies.find(graphics->m_uiCADPersistentIdentifier) : bodies.end();
+  if (found == bodies.end() || found->second == nullptr) return DeepCopyOf(*item);
+  // Each promoted body stands in once.
+  QmCstPtr<QmRepresentationItem> promoted = found->second;
+  bodies.erase(found);
+  QmGraphics* own = promoted->GetOrCreateGraphics();
+  if (own != graphics) {
+    own->m_usLayer = graphics->m_usLayer;
+    own->m_usStyle = graphics->m_usStyle;
+    own->m_usBehaviour = graphics->m_usBehaviour;
+  }
+  promoted->SetNameW(kPromotedBodyName);
+  own->m_usBehaviour = static_cast<uint16_t>((own->m_usBehaviour & ~kQmGraphicsFatherHeritageShow) | kQmGraphicsShow);
+  QmModellerAttribute attribute;
+  attribute.SetTitle(QmString(kOriginalBodyAttribute));
+  attribute.AddInteger(static_cast<int32_t>(graphics->m_uiCADPersistentIdentifier));
+  for (const uint32_t id : GetOriginalBodyIds(item)) attribute.AddInteger(static_cast<int32_t>(id));
+  AddModellerAttribute(promoted.Get(), attribute);
+  return promoted;
+}
+
+void QmUgSpecifictreatement::RebuildPartDefinition(QmProductOccurrence* owner, PromotedBodies& bodies) {
+  QmCstPtr<QmPartDefinition>* found = owner->FindPartDefinition();
+  const QmCstPtr<QmPartDefinition> source = found != nullptr ? *found : QmCstPtr<QmPartDefinition>();
+  if (source == nullptr) return;
+  QmCstPtr<QmPartDefinition> rebuilt(new QmPartDefinition());
+  owner->SetPartDefinition(rebuilt.Get());
+  const QmCountedPtrArray<QmRepresentationItem> items = source->m_aRepresentationItems;
+  for (uint32_t i = 0; i < items.GetCount(); ++i) {
+    QmCstPtr<QmRepresentationItem> item = BuildOwnerItem(items.GetAt(i), bodies, 0);
+    if (item != nullptr) rebuilt->AddRepresentationItem(item.Get());
+  }
+}
+
+void QmUgSpecifictreatement::MovePromotedBodies(QmProductOccurrence* occurrence, bool isPrototype) {
+  if (occurrence == nullptr) return;
+  const QmProductInformationUgcorvel* record = UgOf(FindPrototypeProductInformation(occurrence));
+  if (record == nullptr) return;
+  // Owners in address order, each with its bodies by original identifier.
+  std::map<QmProductOccurrence*, std::pair<QmCstPtr<QmProductOccurrence>, PromotedBodies>> owners;
+  const std::set<QmUgPromotedBody> promotions = record->m_oPromotedBodies;
+  for (const QmUgPromotedBody& promotion : promotions) {
+    QmCstPtr<QmRepresentationItem> body = FindPartItem(occurrence, promotion.m_uiPromotedBody, false, false);
+    if (body == nullptr) continue;
+    QmCstPtr<QmProductOccurrence> owner = FindPromotionOwner(occurrence, body.Get(), promotion.m_uiComponent,
+                                                             promotion.m_uiOriginalBody, nullptr, isPrototype, 0);
+    if (owner == nullptr) continue;
+    auto& entry = owners[owner.Get()];
+    entry.first = owner;
+    entry.second[promotion.m_uiOriginalBody] = body;
+    FindPartItem(occurrence, promotion.m_uiPromotedBody, true, false);
+  }
+  for (auto& owner : owners) RebuildPartDefinition(owner.second.first.Get(), owner.second.second);
+}
+
+void QmUgSpecifictreatement::TreatPromotedBodies(QmProductOccurrence* occurrence) {
+  TreatPromotedBodiesBelow(occurrence, 0);
+}
+
+void QmUgSpecifictreatement::TreatPromotedBodiesBelow(QmProductOccurrence* occurrence, uint32_t depth) {
+  if (occurrence == nullptr || depth > kMaxTreeDepth) return;
+  QmCstPtr<QmProductOccurrence> keep(occurrence);
+  const QmCountedPtrArray<QmProductOccurrence> children = occurrence->GetChildren();
+  for (uint32_t i = 0; i < children.GetCount(); ++i) TreatPromotedBodiesBelow(children.GetAt(i), depth + 1);
+  uint32_t links = 0;
+  for (QmProductOccurrence* prototype = occurrence->GetPrototype(); prototype != nullptr && links < kMaxTreeDepth;
+       prototype = prototype->GetPrototype(), ++links)
+    MovePromotedBodies(prototype, true);
+  MovePromotedBodies(occurrence, false);
+}

@@ -1,0 +1,153 @@
+// The Ug treatment's promoted bodies, on assemblies as the Ug reader
+// delivers them: the assembly's part holds the copy of a component's body,
+// and the assembly's record names the component and the original body.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TreatmentTrees.h"
+#include "core/QmArrayOfModellerAttributes.h"
+#include "core/QmGraphics.h"
+#include "core/QmModellerAttribute.h"
+#include "product/QmKernelStart.h"
+#include "product/QmPartDefinition.h"
+#include "product/QmProductInformationFormats.h"
+#include "readers/QmUgSpecifictreatement.h"
+#include "representation/QmBrepModel.h"
+#include "representation/QmCoordinateSystem.h"
+#include "transformation/QmMatrix.h"
+#include "transformation/QmTransformation3d.h"
+#include "transformation/QmTransformationFactories.h"
+
+using namespace treatment_trees;
+
+namespace {
+
+class UgPromotedBodies : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(StartKernel(0, nullptr), 0u); }
+  void TearDown() override { StopKernel(); }
+};
+
+QmProductInformationUgcorvel* UgRecord(QmProductOccurrence* o) {
+  o->SetProductInformation(new QmProductInformationUgcorvel);
+  return dynamic_cast<QmProductInformationUgcorvel*>(o->GetProductInformation());
+}
+
+QmRepresentationItem* Body(uint32_t id) {
+  auto* body = new QmBrepModel;
+  body->GetOrCreateGraphics()->m_uiCADPersistentIdentifier = id;
+  return body;
+}
+
+QmTransformation3d* Translation(double x, double y, double z) {
+  QmMatrix matrix;
+  matrix[12] = x;
+  matrix[13] = y;
+  matrix[14] = z;
+  return CreateTransformationFromMatrix(matrix);
+}
+
+std::vector<uint32_t> Identifiers(const QmPartDefinition* part) {
+  std::vector<uint32_t> out;
+  for (uint32_t i = 0; i < part->m_aRepresentationItems.GetCount(); ++i)
+    out.push_back(part->m_aRepresentationItems.GetAt(i)->GetGraphics()->m_uiCADPersistentIdentifier);
+  return out;
+}
+
+// assembly (its part: body 7, the copy of body 5, and body 1), holding the
+// component with CAD identifier 3 at the given depth below it; the
+// component's prototype has the part of bodies 5 and 6.
+struct PromotedAssembly {
+  Occurrence assembly = Node("assembly");
+  Occurrence between = Node("between");
+  Occurrence component = Node("component");
+  Occurrence part = Node("part");
+  QmCstPtr<QmRepresentationItem> promoted{Body(7)};
+  QmCstPtr<QmRepresentationItem> original{Body(5)};
+  QmCstPtr<QmRepresentationItem> other{Body(6)};
+  PromotedAssembly(uint32_t component, bool twoLevels) {
+    UgRecord(assembly.Get())->m_oPromotedBodies.insert({component, 5, 7});
+    QmCstPtr<QmPartDefinition> own(new QmPartDefinition);
+    own->AddRepresentationItem(promoted.Get());
+    own->AddRepresentationItem(Body(1));
+    assembly->SetPartDefinition(own.Get());
+    QmGraphics* graphics = original->GetGraphics();
+    graphics->m_usLayer = 4;
+    graphics->m_usStyle = 9;
+    graphics->m_usBehaviour = kQmGraphicsFatherHeritageShow | kQmGraphicsSonHeritageColour;
+    QmCstPtr<QmPartDefinition> bodies(new QmPartDefinition);
+    bodies->AddRepresentationItem(original.Get());
+    bodies->AddRepresentationItem(other.Get());
+    part->SetPartDefinition(bodies.Get());
+    UgRecord(part.Get());
+    UgRecord(this->component.Get());
+    this->component->SetPrototype(part.Get());
+    this->component->GetOrCreateGraphics()->m_uiCADIdentifier = 3;
+    if (twoLevels) {
+      UgRecord(between.Get());
+      between->SetLocation(Translation(10, 0, 0));
+      this->component->SetLocation(Translation(0, 5, 0));
+      between->AddChild(this->component.Get());
+      assembly->AddChild(between.Get());
+    } else {
+      assembly->AddChild(this->component.Get());
+    }
+  }
+};
+
+TEST_F(UgPromotedBodies, APromotedBodyStandsInForTheOriginalInItsComponent) {
+  PromotedAssembly s(3, false);
+  QmUgSpecifictreatement t;
+  t.TreatPromotedBodies(s.assembly.Get());
+
+  EXPECT_EQ(Identifiers(s.assembly->GetPartDefinition()), (std::vector<uint32_t>{1}));
+  const QmPartDefinition* own = s.component->GetPartDefinition();
+  ASSERT_NE(own, nullptr);
+  ASSERT_EQ(Identifiers(own), (std::vector<uint32_t>{7, 6}));
+  EXPECT_EQ(own->m_aRepresentationItems.GetAt(0), s.promoted.Get());
+  EXPECT_NE(own->m_aRepresentationItems.GetAt(1), s.other.Get()) << "the other bodies are copies";
+  // The prototype's part is left to the other instances.
+  EXPECT_EQ(Identifiers(s.part->GetPartDefinition()), (std::vector<uint32_t>{5, 6}));
+
+  const QmGraphics* graphics = s.promoted->GetGraphics();
+  EXPECT_EQ(graphics->m_usLayer, 4);
+  EXPECT_EQ(graphics->m_usStyle, 9);
+  EXPECT_EQ(graphics->m_usBehaviour, kQmGraphicsShow | kQmGraphicsSonHeritageColour);
+  EXPECT_EQ(std::u16string(s.promoted->GetName()), u"promoted_body");
+  EXPECT_EQ(QmUgSpecifictreatement::GetOriginalBodyIds(s.promoted.Get()), (std::vector<uint32_t>{5}));
+  EXPECT_TRUE(QmUgSpecifictreatement::MatchesBodyId(s.promoted.Get(), 5));
+  // Nothing placed it: the component is right below the assembly, unplaced.
+  EXPECT_EQ(s.promoted->GetCoordinateSystem(), nullptr);
+
+  // A second pass finds the body gone and changes nothing.
+  t.TreatPromotedBodies(s.assembly.Get());
+  EXPECT_EQ(s.component->GetPartDefinition(), own);
+}
+
+TEST_F(UgPromotedBodies, ABodyMovedDownIsPlacedInTheComponentsFrame) {
+  PromotedAssembly s(3, true);
+  QmUgSpecifictreatement t;
+  t.TreatPromotedBodies(s.assembly.Get());
+  ASSERT_NE(s.component->GetPartDefinition(), nullptr);
+  ASSERT_NE(s.promoted->GetCoordinateSystem(), nullptr);
+  QmMatrix placed;
+  ASSERT_EQ(s.promoted->GetCoordinateSystem()->GetGlobalMatrix(placed), 0);
+  // The inverse of the two placements composed.
+  EXPECT_DOUBLE_EQ(placed[12], -10);
+  EXPECT_DOUBLE_EQ(placed[13], -5);
+  EXPECT_DOUBLE_EQ(placed[14], 0);
+  EXPECT_EQ(s.between->GetPartDefinition(), nullptr);
+}
+
+TEST_F(UgPromotedBodies, ABodyWhoseComponentIsMissingStays) {
+  PromotedAssembly s(8, false);
+  QmUgSpecifictreatement t;
+  t.TreatPromotedBodies(s.assembly.Get());
+  EXPECT_EQ(Identifiers(s.assembly->GetPartDefinition()), (std::vector<uint32_t>{7, 1}));
+  EXPECT_EQ(s.component->GetPartDefinition(), nullptr);
+  EXPECT_TRUE(QmUgSpecifictreatement::GetOriginalBodyIds(s.promoted.Get()).empty());
+}
+
+}  // namespace
