@@ -145,8 +145,8 @@ class QM_KERNEL_API QmMapCadPrcEntities : public QmgCountedObjectWithType {
   bool FindFaces(const std::string& identifier, QmCountedPtrArray<QmReferenceOnTopoItem>& out) const;
   // Every entity of the face, edge and co-edge kinds entered under the
   // identifier, in that order of kinds: a new reference copied from each
-  // topology reference, the entity itself otherwise. True when out is not
-  // empty afterwards.
+  // topology reference, the entity itself otherwise, appended to out. True
+  // when one was found.
   bool FindByCadIdentifier(uint32_t identifier, QmCountedPtrArray<QmStep>& out) const;
   bool FindFacesByNumber(uint32_t number, QmCountedPtrArray<QmReferenceOnTopoItem>& out) const;
 

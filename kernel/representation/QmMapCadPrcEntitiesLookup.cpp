@@ -151,6 +151,7 @@ bool QmMapCadPrcEntities::FindFacesByNumber(uint32_t number, QmCountedPtrArray<Q
 
 bool QmMapCadPrcEntities::FindByCadIdentifier(uint32_t identifier, QmCountedPtrArray<QmStep>& out) const {
   const std::string text = UnsignedToStdString(identifier);
+  const uint32_t before = out.GetCount();
   for (const uint32_t kind : {kQmMapKindFace, kQmMapKindEdge, kQmMapKindCoEdge}) {
     const Range range = EqualRange(kind, text);
     for (auto it = range.first; it != range.second; ++it) {
@@ -161,5 +162,5 @@ bool QmMapCadPrcEntities::FindByCadIdentifier(uint32_t identifier, QmCountedPtrA
         out.Append(it->second.Get());
     }
   }
-  return out.GetCount() != 0;
+  return out.GetCount() != before;
 }

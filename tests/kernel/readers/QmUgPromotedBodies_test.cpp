@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TreatmentTrees.h"
+#include "UgTreatmentTrees.h"
 #include "core/QmArrayOfModellerAttributes.h"
 #include "core/QmGraphics.h"
 #include "core/QmModellerAttribute.h"
@@ -21,6 +22,7 @@
 #include "transformation/QmTransformationFactories.h"
 
 using namespace treatment_trees;
+using namespace ug_trees;
 
 namespace {
 
@@ -29,25 +31,6 @@ class UgPromotedBodies : public ::testing::Test {
   void SetUp() override { ASSERT_EQ(StartKernel(0, nullptr), 0u); }
   void TearDown() override { StopKernel(); }
 };
-
-QmProductInformationUgcorvel* UgRecord(QmProductOccurrence* o) {
-  o->SetProductInformation(new QmProductInformationUgcorvel);
-  return dynamic_cast<QmProductInformationUgcorvel*>(o->GetProductInformation());
-}
-
-QmRepresentationItem* Body(uint32_t id) {
-  auto* body = new QmBrepModel;
-  body->GetOrCreateGraphics()->m_uiCADPersistentIdentifier = id;
-  return body;
-}
-
-QmTransformation3d* Translation(double x, double y, double z) {
-  QmMatrix matrix;
-  matrix[12] = x;
-  matrix[13] = y;
-  matrix[14] = z;
-  return CreateTransformationFromMatrix(matrix);
-}
 
 std::vector<uint32_t> Identifiers(const QmPartDefinition* part) {
   std::vector<uint32_t> out;

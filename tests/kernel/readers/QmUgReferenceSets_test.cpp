@@ -9,6 +9,7 @@
 
 #include "../representation/QmBrepModelTestSupport.h"
 #include "TreatmentTrees.h"
+#include "UgTreatmentTrees.h"
 #include "core/QmGraphics.h"
 #include "core/QmModellerAttribute.h"
 #include "core/QmModellerAttributeFunctions.h"
@@ -26,6 +27,7 @@
 #include "transformation/QmTransformationFactories.h"
 
 using namespace treatment_trees;
+using namespace ug_trees;
 
 namespace {
 
@@ -34,20 +36,6 @@ class UgReferenceSets : public ::testing::Test {
   void SetUp() override { ASSERT_EQ(StartKernel(0, nullptr), 0u); }
   void TearDown() override { StopKernel(); }
 };
-
-QmProductInformationUgcorvel* UgRecord(QmProductOccurrence* o, uint32_t component = 0, double unit = 1.0) {
-  auto* record = new QmProductInformationUgcorvel;
-  record->m_uiValue = component;
-  record->m_dScale = unit;
-  o->SetProductInformation(record);
-  return dynamic_cast<QmProductInformationUgcorvel*>(o->GetProductInformation());
-}
-
-QmRepresentationItem* Body(uint32_t id) {
-  auto* body = new QmBrepModel;
-  body->GetOrCreateGraphics()->m_uiCADPersistentIdentifier = id;
-  return body;
-}
 
 // An entry that puts the body (and face key) on layer 3.
 void AddOverride(QmProductInformation* record, const std::string& body, const std::string& key) {
