@@ -11,6 +11,7 @@
 #include "core/QmGraphics.h"
 #include "core/QmModellerAttribute.h"
 #include "core/QmModellerAttributeFunctions.h"
+#include "product/QmKernelStart.h"
 #include "product/QmPartDefinition.h"
 #include "product/QmProductInformationFormats.h"
 #include "product/QmProductOccurrence.h"
@@ -115,10 +116,11 @@ void QmUgSpecifictreatement::PlaceItemInOwner(const QmTransformation3d* placemen
     if (system->GetGlobalMatrix(global) == 0) matrix *= global;
   }
   QmCstPtr<QmTransformation3d> transformation(CreateTransformationFromMatrix(matrix));
-  if (transformation == nullptr) return;
-  auto* system = new QmCoordinateSystem();
+  if (transformation == nullptr || GetGlobalSession() == nullptr) return;
+  // The session's shared placements hold the item's coordinate system.
+  QmCstPtr<QmCoordinateSystem> system(new QmCoordinateSystem());
   system->SetTransformation(transformation.Get());
-  item->SetCoordinateSystemPointer(system);
+  item->SetCoordinateSystem(system.Get());
 }
 
 QmCstPtr<QmProductOccurrence> QmUgSpecifictreatement::FindPromotionOwner(
