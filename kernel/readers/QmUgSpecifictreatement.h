@@ -48,6 +48,11 @@ class QmSet;
 class QmStep;
 class QmTransformation3d;
 
+// The name of a body an assembly's part held for a component's body, and
+// the title of its attribute entry listing the bodies it stands for.
+inline constexpr char16_t kQmUgPromotedBodyName[] = u"promoted_body";
+inline constexpr char16_t kQmUgOriginalBodyAttribute[] = u"__PRC_RESERVED_ATTRIBUTE_NXOriginalBody";
+
 class QM_KERNEL_API QmUgSpecifictreatement : public QmSpecifictreatement {
  public:
   QmCstPtr<QmProductOccurrence> MatchOccurrence(QmProductOccurrence* occurrence,
@@ -77,6 +82,11 @@ class QM_KERNEL_API QmUgSpecifictreatement : public QmSpecifictreatement {
   // The colour of the index in the record's table, each value clamped to 0
   // to 1; black outside the table.
   static void GetColorFromTable(const QmProductInformationUgcorvel& record, int32_t index, float colour[3]);
+  // The information as a Ug record, null for another format or none; the
+  // Ug record that applies to the occurrence (its own, else the first up
+  // its prototype chain).
+  static const QmProductInformationUgcorvel* AsUgRecord(const QmProductInformation* information);
+  static const QmProductInformationUgcorvel* FindUgRecord(QmProductOccurrence* occurrence);
 
   void TreatOccurrenceAfter(QmProductOccurrence* occurrence) override;
 

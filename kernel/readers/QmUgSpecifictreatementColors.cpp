@@ -35,10 +35,6 @@
 
 namespace {
 
-const QmProductInformationUgcorvel* UgRecordOf(QmProductOccurrence* occurrence) {
-  return dynamic_cast<const QmProductInformationUgcorvel*>(FindPrototypeProductInformation(occurrence));
-}
-
 // The tables differ when a value of the component's table has no equal in
 // the root's at its position (a NaN is equal to nothing).
 bool TablesDiffer(const std::vector<double>& component, const std::vector<double>& root) {
@@ -128,7 +124,7 @@ int32_t QmUgSpecifictreatement::ApplyRootColors(QmProductOccurrence* occurrence)
 
 int32_t QmUgSpecifictreatement::ApplyRootColorsBelow(QmProductOccurrence* occurrence, uint32_t depth) {
   if (occurrence == nullptr || m_pRootInformation == nullptr || depth > kMaxTreeDepth) return -1;
-  if (UgRecordOf(occurrence) == nullptr) return -1;
+  if (FindUgRecord(occurrence) == nullptr) return -1;
   QmProductOccurrence* prototype = occurrence->GetPrototype();
   if (prototype == nullptr || prototype->GetParent() != nullptr) {
     const QmCountedPtrArray<QmProductOccurrence> children = occurrence->GetChildren();

@@ -26,14 +26,6 @@
 
 namespace {
 
-constexpr char16_t kPromotedBodyName[] = u"promoted_body";
-constexpr char16_t kOriginalBodyAttribute[] = u"__PRC_RESERVED_ATTRIBUTE_NXOriginalBody";
-
-const QmProductInformationUgcorvel* UgOf(const QmProductInformation* information) {
-  if (information == nullptr || information->GetFormatIndex() != 5) return nullptr;
-  return dynamic_cast<const QmProductInformationUgcorvel*>(information);
-}
-
 double UnitOf(const QmProductInformation* information, bool& known) {
   known = information != nullptr;
   return known ? information->GetUnit() : 1.0;
@@ -86,7 +78,7 @@ bool QmUgSpecifictreatement::HasCadIdentifier(QmProductOccurrence* occurrence, u
 
 const QmProductInformationUgcorvel* QmUgSpecifictreatement::FindPromotionRecords(QmProductOccurrence* occurrence) {
   for (uint32_t depth = 0; occurrence != nullptr && depth < kMaxTreeDepth; ++depth) {
-    const QmProductInformationUgcorvel* own = UgOf(occurrence->GetProductInformation());
+    const QmProductInformationUgcorvel* own = AsUgRecord(occurrence->GetProductInformation());
     if (own != nullptr && !own->m_oPromotedBodies.empty()) return own;
     occurrence = occurrence->GetPrototype();
   }
@@ -181,10 +173,10 @@ QmCstPtr<QmRepresentationItem> QmUgSpecifictreatement::BuildOwnerItem(QmRepresen
     own->m_usStyle = graphics->m_usStyle;
     own->m_usBehaviour = graphics->m_usBehaviour;
   }
-  promoted->SetNameW(kPromotedBodyName);
+  promoted->SetNameW(kQmUgPromotedBodyName);
   own->m_usBehaviour = static_cast<uint16_t>((own->m_usBehaviour & ~kQmGraphicsFatherHeritageShow) | kQmGraphicsShow);
   QmModellerAttribute attribute;
-  attribute.SetTitle(QmString(kOriginalBodyAttribute));
+  attribute.SetTitle(QmString(kQmUgOriginalBodyAttribute));
   attribute.AddInteger(static_cast<int32_t>(graphics->m_uiCADPersistentIdentifier));
   for (const uint32_t id : GetOriginalBodyIds(item)) attribute.AddInteger(static_cast<int32_t>(id));
   AddModellerAttribute(promoted.Get(), attribute);
@@ -206,7 +198,7 @@ void QmUgSpecifictreatement::RebuildPartDefinition(QmProductOccurrence* owner, P
 
 void QmUgSpecifictreatement::MovePromotedBodies(QmProductOccurrence* occurrence, bool isPrototype) {
   if (occurrence == nullptr) return;
-  const QmProductInformationUgcorvel* record = UgOf(FindPrototypeProductInformation(occurrence));
+  const QmProductInformationUgcorvel* record = FindUgRecord(occurrence);
   if (record == nullptr) return;
   // Owners in address order, each with its bodies by original identifier.
   std::map<QmProductOccurrence*, std::pair<QmCstPtr<QmProductOccurrence>, PromotedBodies>> owners;

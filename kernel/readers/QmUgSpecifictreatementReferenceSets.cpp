@@ -28,13 +28,6 @@ namespace {
 
 constexpr char16_t kEmptySet[] = u"Empty";
 constexpr char16_t kEntirePart[] = u"Entire Part";
-constexpr char16_t kPromotedBodyName[] = u"promoted_body";
-constexpr char16_t kOriginalBodyAttribute[] = u"__PRC_RESERVED_ATTRIBUTE_NXOriginalBody";
-
-const QmProductInformationUgcorvel* UgOf(const QmProductInformation* information) {
-  if (information == nullptr || information->GetFormatIndex() != 5) return nullptr;
-  return dynamic_cast<const QmProductInformationUgcorvel*>(information);
-}
 
 bool Lists(const std::vector<int32_t>& list, uint32_t value) {
   return std::find(list.begin(), list.end(), static_cast<int32_t>(value)) != list.end();
@@ -59,14 +52,14 @@ QmTransformation3d* ScaleTransformation(const QmTransformation3d* location, doub
 
 std::vector<uint32_t> QmUgSpecifictreatement::GetOriginalBodyIds(const QmRepresentationItem* item) {
   std::vector<uint32_t> ids;
-  if (item == nullptr || item->GetName() == nullptr || std::u16string_view(item->GetName()) != kPromotedBodyName)
+  if (item == nullptr || item->GetName() == nullptr || std::u16string_view(item->GetName()) != kQmUgPromotedBodyName)
     return ids;
   const QmArrayOfModellerAttributes* attributes = item->FindAttributes();
   if (attributes == nullptr) return ids;
   for (uint32_t a = 0; a < attributes->GetCount(); ++a) {
     const QmModellerAttribute& attribute = attributes->GetAt(a);
     QmString title;
-    if (attribute.IsTitleKey() || QmStringView(attribute.GetTitleString(title)) != kOriginalBodyAttribute) continue;
+    if (attribute.IsTitleKey() || QmStringView(attribute.GetTitleString(title)) != kQmUgOriginalBodyAttribute) continue;
     for (uint32_t v = 0; v < attribute.GetValueCount(); ++v)
       if (attribute.GetValue(v).GetValueType() == kQmAttributeInteger)
         ids.push_back(static_cast<uint32_t>(attribute.GetValue(v).GetInteger()));
@@ -138,7 +131,7 @@ QmCstPtr<QmRepresentationItem> QmUgSpecifictreatement::FindPartItem(QmProductOcc
 
 bool QmUgSpecifictreatement::IsComponentInList(QmProductOccurrence* occurrence, const std::vector<int32_t>& list) {
   for (uint32_t depth = 0; occurrence != nullptr && depth < kMaxTreeDepth; ++depth) {
-    const QmProductInformationUgcorvel* ug = UgOf(FindPrototypeProductInformation(occurrence));
+    const QmProductInformationUgcorvel* ug = FindUgRecord(occurrence);
     if (ug != nullptr && ug->m_uiValue != 0 && Lists(list, ug->m_uiValue)) return true;
     occurrence = occurrence->GetPrototype();
   }
@@ -198,9 +191,9 @@ void QmUgSpecifictreatement::TreatOccurrenceAfter(QmProductOccurrence* occurrenc
       occurrence->GetPrototype() == nullptr && occurrence->GetExternalData() == nullptr
           ? occurrence
           : FindTreatmentReference(occurrence);
-  const QmProductInformationUgcorvel* target = UgOf(FindPrototypeProductInformation(referenced));
+  const QmProductInformationUgcorvel* target = FindUgRecord(referenced);
   if (target == nullptr) return;
-  const QmProductInformationUgcorvel* own = UgOf(information);
+  const QmProductInformationUgcorvel* own = AsUgRecord(information);
   const QmString name = own != nullptr ? own->m_oTexts[3] : QmString();
   const std::u16string_view set = QmStringView(name);
 
