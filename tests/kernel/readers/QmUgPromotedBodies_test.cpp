@@ -39,7 +39,7 @@ std::vector<uint32_t> Identifiers(const QmPartDefinition* part) {
   return out;
 }
 
-// assembly (its part: body 7, the copy of body 5, and body 1), holding the
+// An assembly (its part: body 7, the copy of body 5, and body 1), holding the
 // component with CAD identifier 3 at the given depth below it; the
 // component's prototype has the part of bodies 5 and 6.
 struct PromotedAssembly {
