@@ -13,6 +13,8 @@
 #include "core/QmModellerAttribute.h"
 #include "product/QmKernelStart.h"
 #include "product/QmPartDefinition.h"
+#include "product/QmProductInformationEntry.h"
+#include "product/QmStepEntityReference.h"
 #include "product/QmProductInformationFormats.h"
 #include "readers/QmUgSpecifictreatement.h"
 #include "representation/QmBrepModel.h"
@@ -131,6 +133,29 @@ TEST_F(UgPromotedBodies, ABodyWhoseComponentIsMissingStays) {
   EXPECT_EQ(Identifiers(s.assembly->GetPartDefinition()), (std::vector<uint32_t>{7, 1}));
   EXPECT_EQ(s.component->GetPartDefinition(), nullptr);
   EXPECT_TRUE(QmUgSpecifictreatement::GetOriginalBodyIds(s.promoted.Get()).empty());
+}
+
+// The tree's treatment moves the bodies before the per-occurrence step, so
+// that an entry of the component naming the original body styles the
+// promoted one in the component's own part.
+TEST_F(UgPromotedBodies, TheTreesTreatmentStylesThePromotedBodyInItsComponent) {
+  PromotedAssembly s(3, false);
+  auto* entry = new QmProductInformationEntry;
+  entry->m_aTexts = {Wide("5"), Wide("0")};
+  entry->m_usLayer = 3;
+  s.component->GetProductInformation()->m_aEntries.push_back(entry);
+  QmCstPtr<QmModelFile> model = Model(0, {s.assembly});
+  QmUgSpecifictreatement t;
+  t.m_pModelFile = model.Get();
+  ASSERT_EQ(t.UpdateTree(), 0);
+
+  ASSERT_NE(s.component->GetPartDefinition(), nullptr);
+  EXPECT_EQ(Identifiers(s.component->GetPartDefinition()), (std::vector<uint32_t>{7, 6}));
+  const auto& references = s.component->GetEntityReferences();
+  ASSERT_EQ(references.m_uiCount, 1u);
+  EXPECT_EQ(references.m_pData[0]->GetEntity(), s.promoted.Get());
+  EXPECT_EQ(references.m_pData[0]->GetGraphics()->m_usLayer, 3);
+  EXPECT_EQ(s.part->GetEntityReferences().m_uiCount, 0u);
 }
 
 }  // namespace
