@@ -132,7 +132,9 @@ class QM_KERNEL_API QmUgSpecifictreatement : public QmSpecifictreatement {
   // record's CAD identifier below it (placed in that component's frame,
   // whose unit is kept for the occurrence's own prototypes); each such
   // owner gets a part of its own in which the body stands in for the
-  // original body. A record whose body or owner is missing is passed over.
+  // original body. A record whose body or owner is missing, whose owner's
+  // part has no such original body, or whose original body an earlier
+  // record took, is passed over (its body stays, unplaced).
   void MovePromotedBodies(QmProductOccurrence* occurrence, bool isPrototype);
   // Whether the occurrence, or one along its prototype (else external-data)
   // chain, has graphics with the CAD identifier.
@@ -144,7 +146,9 @@ class QM_KERNEL_API QmUgSpecifictreatement : public QmSpecifictreatement {
   // component identifier; a component that holds the body for one of its
   // own components passes it on (its first record for the body). The body
   // is placed in the owner's frame: the inverse of the placements
-  // accumulated on the way, applied before its own coordinate system.
+  // accumulated on the way, applied before its own coordinate system. The
+  // subtree is indexed by CAD identifier once per call (once per
+  // MovePromotedBodies for all its records).
   QmCstPtr<QmProductOccurrence> FindPromotionOwner(QmProductOccurrence* occurrence, QmRepresentationItem* body,
                                                     uint32_t component, uint32_t original,
                                                     const QmCstPtr<QmTransformation3d>& placed, bool keepUnits,

@@ -4,7 +4,11 @@
 // back into the component occurrence it came from, which gets a part of
 // its own where the copy, placed in the component's frame, stands in for
 // the original body.
+#include <algorithm>
 #include <map>
+#include <set>
+#include <unordered_map>
+#include <vector>
 
 #include "core/QmCloneRegistry.h"
 #include "core/QmDeepCloner.h"
@@ -115,34 +119,120 @@ void QmUgSpecifictreatement::PlaceItemInOwner(const QmTransformation3d* placemen
   item->SetCoordinateSystem(system.Get());
 }
 
+namespace {
+
+constexpr uint32_t kMaxDepth = QmSpecifictreatement::kMaxTreeDepth;
+
+// The occurrences below the start of an owner search in the order the
+// search meets them (children in order, depth first; the start first),
+// each with the place of its parent and the end of its subtree, and for
+// each CAD identifier the places of the occurrences carrying it in that
+// order. Each search then costs a lookup and the path down to the owner.
+struct OwnerIndex {
+  std::vector<QmProductOccurrence*> nodes;
+  std::vector<uint32_t> parents;
+  std::vector<uint32_t> ends;
+  std::unordered_map<uint32_t, std::vector<uint32_t>> carriers;
+};
+
+// The CAD identifiers the occurrence carries: its own graphics', then
+// those along its prototype (else external-data) chain.
+void AddCarriedIdentifiers(OwnerIndex& index, QmProductOccurrence* occurrence, uint32_t place) {
+  for (uint32_t depth = 0; occurrence != nullptr && depth < kMaxDepth; ++depth) {
+    if (const QmGraphics* graphics = occurrence->GetGraphics()) {
+      std::vector<uint32_t>& places = index.carriers[graphics->m_uiCADIdentifier];
+      if (places.empty() || places.back() != place) places.push_back(place);
+    }
+    occurrence = occurrence->GetPrototype() != nullptr ? occurrence->GetPrototype() : occurrence->GetExternalData();
+  }
+}
+
+void IndexBelow(OwnerIndex& index, QmProductOccurrence* occurrence, uint32_t parent, uint32_t depth) {
+  const auto place = static_cast<uint32_t>(index.nodes.size());
+  index.nodes.push_back(occurrence);
+  index.parents.push_back(parent);
+  index.ends.push_back(place + 1);
+  AddCarriedIdentifiers(index, occurrence, place);
+  if (depth < kMaxDepth) {
+    const QmCountedPtrArray<QmProductOccurrence> children = occurrence->GetChildren();
+    for (uint32_t i = 0; i < children.GetCount(); ++i)
+      if (children.GetAt(i) != nullptr) IndexBelow(index, children.GetAt(i), place, depth + 1);
+  }
+  index.ends[place] = static_cast<uint32_t>(index.nodes.size());
+}
+
+// The first occurrence of the start's subtree carrying the component
+// identifier, with the placement accumulated down to it (left to the
+// caller to apply); when it holds the body for one of its own components,
+// the search from it for that one.
+QmCstPtr<QmProductOccurrence> FindOwnerIn(const OwnerIndex& index, uint32_t start, uint32_t component,
+                                          uint32_t original, const QmCstPtr<QmTransformation3d>& placed,
+                                          bool keepUnits, uint32_t depth,
+                                          QmCstPtr<QmTransformation3d>& ownerPlacement) {
+  if (depth > kMaxDepth) return nullptr;
+  const auto found = index.carriers.find(component);
+  if (found == index.carriers.end()) return nullptr;
+  const std::vector<uint32_t>& places = found->second;
+  const auto first = std::lower_bound(places.begin(), places.end(), start);
+  if (first == places.end() || *first >= index.ends[start]) return nullptr;
+  const uint32_t owner = *first;
+  std::vector<uint32_t> path;
+  for (uint32_t place = owner; place != start; place = index.parents[place]) path.push_back(place);
+  // Only the start's own children keep their units when asked.
+  QmCstPtr<QmTransformation3d> placement = placed;
+  for (auto place = path.rbegin(); place != path.rend(); ++place)
+    placement = QmUgSpecifictreatement::ComputeChildPlacement(index.nodes[*place], placement,
+                                                              index.parents[*place] == start && keepUnits);
+  QmProductOccurrence* occurrence = index.nodes[owner];
+  if (const QmProductInformationUgcorvel* records = QmUgSpecifictreatement::FindPromotionRecords(occurrence)) {
+    for (const QmUgPromotedBody& record : records->m_oPromotedBodies) {
+      if (record.m_uiPromotedBody != original) continue;
+      QmCstPtr<QmProductOccurrence> nested =
+          FindOwnerIn(index, owner, record.m_uiComponent, record.m_uiOriginalBody, placement,
+                      owner == start && keepUnits, depth + 1, ownerPlacement);
+      if (nested != nullptr) return nested;
+      break;
+    }
+  }
+  ownerPlacement = placement;
+  return QmCstPtr<QmProductOccurrence>(occurrence);
+}
+
+// The persistent identifiers of the bodies of the occurrence's part (its
+// own, else the one it finds), sets searched: the bodies a promoted body
+// can stand in for there.
+void CollectHeldBodies(const QmCountedPtrArray<QmRepresentationItem>& items, std::set<uint32_t>& held,
+                       uint32_t depth) {
+  if (depth > kMaxDepth) return;
+  for (uint32_t i = 0; i < items.GetCount(); ++i) {
+    const QmRepresentationItem* item = items.GetAt(i);
+    if (item == nullptr) continue;
+    if (const auto* set = dynamic_cast<const QmSet*>(item))
+      CollectHeldBodies(set->m_aItems, held, depth + 1);
+    else if (item->GetGraphics() != nullptr)
+      held.insert(item->GetGraphics()->m_uiCADPersistentIdentifier);
+  }
+}
+
+std::set<uint32_t> HeldBodies(QmProductOccurrence& owner) {
+  std::set<uint32_t> held;
+  QmCstPtr<QmPartDefinition>* part = owner.FindPartDefinition();
+  if (part != nullptr && *part != nullptr) CollectHeldBodies((*part)->m_aRepresentationItems, held, 0);
+  return held;
+}
+
+}  // namespace
+
 QmCstPtr<QmProductOccurrence> QmUgSpecifictreatement::FindPromotionOwner(
     QmProductOccurrence* occurrence, QmRepresentationItem* body, uint32_t component, uint32_t original,
     const QmCstPtr<QmTransformation3d>& placed, bool keepUnits, uint32_t depth) {
   if (occurrence == nullptr || body == nullptr || depth > kMaxTreeDepth) return nullptr;
-  if (!HasCadIdentifier(occurrence, component)) {
-    const QmCountedPtrArray<QmProductOccurrence> children = occurrence->GetChildren();
-    for (uint32_t i = 0; i < children.GetCount(); ++i) {
-      QmProductOccurrence* child = children.GetAt(i);
-      if (child == nullptr) continue;
-      const QmCstPtr<QmTransformation3d> below = ComputeChildPlacement(child, placed, keepUnits);
-      QmCstPtr<QmProductOccurrence> owner =
-          FindPromotionOwner(child, body, component, original, below, false, depth + 1);
-      if (owner != nullptr) return owner;
-    }
-    return nullptr;
-  }
-  // The component may itself hold the body for one of its own components.
-  if (const QmProductInformationUgcorvel* records = FindPromotionRecords(occurrence)) {
-    for (const QmUgPromotedBody& record : records->m_oPromotedBodies) {
-      if (record.m_uiPromotedBody != original) continue;
-      QmCstPtr<QmProductOccurrence> owner = FindPromotionOwner(
-          occurrence, body, record.m_uiComponent, record.m_uiOriginalBody, placed, keepUnits, depth + 1);
-      if (owner != nullptr) return owner;
-      break;
-    }
-  }
-  if (placed != nullptr) PlaceItemInOwner(placed.Get(), body);
-  return QmCstPtr<QmProductOccurrence>(occurrence);
+  OwnerIndex index;
+  IndexBelow(index, occurrence, 0, depth);
+  QmCstPtr<QmTransformation3d> placement;
+  QmCstPtr<QmProductOccurrence> owner = FindOwnerIn(index, 0, component, original, placed, keepUnits, depth, placement);
+  if (owner != nullptr && placement != nullptr) PlaceItemInOwner(placement.Get(), body);
+  return owner;
 }
 
 QmCstPtr<QmRepresentationItem> QmUgSpecifictreatement::BuildOwnerItem(QmRepresentationItem* item,
@@ -200,21 +290,41 @@ void QmUgSpecifictreatement::MovePromotedBodies(QmProductOccurrence* occurrence,
   if (occurrence == nullptr) return;
   const QmProductInformationUgcorvel* record = FindUgRecord(occurrence);
   if (record == nullptr) return;
-  // Owners in address order, each with its bodies by original identifier.
-  std::map<QmProductOccurrence*, std::pair<QmCstPtr<QmProductOccurrence>, PromotedBodies>> owners;
+  // Owners in address order, each with its bodies by original identifier
+  // and the bodies its part holds.
+  struct Owner {
+    QmCstPtr<QmProductOccurrence> occurrence;
+    PromotedBodies bodies;
+    std::set<uint32_t> held;
+  };
+  std::map<QmProductOccurrence*, Owner> owners;
   const std::set<QmUgPromotedBody> promotions = record->m_oPromotedBodies;
+  OwnerIndex index;
   for (const QmUgPromotedBody& promotion : promotions) {
     QmCstPtr<QmRepresentationItem> body = FindPartItem(occurrence, promotion.m_uiPromotedBody, false, false);
     if (body == nullptr) continue;
-    QmCstPtr<QmProductOccurrence> owner = FindPromotionOwner(occurrence, body.Get(), promotion.m_uiComponent,
-                                                             promotion.m_uiOriginalBody, nullptr, isPrototype, 0);
+    if (index.nodes.empty()) IndexBelow(index, occurrence, 0, 0);
+    QmCstPtr<QmTransformation3d> placement;
+    QmCstPtr<QmProductOccurrence> owner = FindOwnerIn(index, 0, promotion.m_uiComponent, promotion.m_uiOriginalBody,
+                                                      nullptr, isPrototype, 0, placement);
     if (owner == nullptr) continue;
-    auto& entry = owners[owner.Get()];
-    entry.first = owner;
-    entry.second[promotion.m_uiOriginalBody] = body;
+    auto [it, added] = owners.try_emplace(owner.Get());
+    Owner& entry = it->second;
+    if (added) {
+      entry.occurrence = owner;
+      entry.held = HeldBodies(*owner);
+    }
+    // A body moves only where it stands in for a body of the owner's part
+    // that no earlier record took; otherwise it stays where it is, as it
+    // would be lost on the way.
+    if (entry.held.count(promotion.m_uiOriginalBody) == 0 || entry.bodies.count(promotion.m_uiOriginalBody) != 0)
+      continue;
+    if (placement != nullptr) PlaceItemInOwner(placement.Get(), body.Get());
+    entry.bodies[promotion.m_uiOriginalBody] = body;
     FindPartItem(occurrence, promotion.m_uiPromotedBody, true, false);
   }
-  for (auto& owner : owners) RebuildPartDefinition(owner.second.first.Get(), owner.second.second);
+  for (auto& owner : owners)
+    if (!owner.second.bodies.empty()) RebuildPartDefinition(owner.second.occurrence.Get(), owner.second.bodies);
 }
 
 void QmUgSpecifictreatement::TreatPromotedBodies(QmProductOccurrence* occurrence) {

@@ -52,8 +52,8 @@ struct PromotedAssembly {
   QmCstPtr<QmRepresentationItem> promoted{Body(7)};
   QmCstPtr<QmRepresentationItem> original{Body(5)};
   QmCstPtr<QmRepresentationItem> other{Body(6)};
-  PromotedAssembly(uint32_t component, bool twoLevels) {
-    UgRecord(assembly.Get())->m_oPromotedBodies.insert({component, 5, 7});
+  PromotedAssembly(uint32_t component, bool twoLevels, uint32_t originalBody = 5) {
+    UgRecord(assembly.Get())->m_oPromotedBodies.insert({component, originalBody, 7});
     QmCstPtr<QmPartDefinition> own(new QmPartDefinition);
     own->AddRepresentationItem(promoted.Get());
     own->AddRepresentationItem(Body(1));
@@ -126,13 +126,69 @@ TEST_F(UgPromotedBodies, ABodyMovedDownIsPlacedInTheComponentsFrame) {
   EXPECT_EQ(s.between->GetPartDefinition(), nullptr);
 }
 
-TEST_F(UgPromotedBodies, ABodyWhoseComponentIsMissingStays) {
-  PromotedAssembly s(8, false);
+// A record whose component no occurrence below carries, or whose
+// component's part has no such original body, leaves the body where it is,
+// unplaced, and the component without a part of its own.
+TEST_F(UgPromotedBodies, ABodyWithoutItsComponentOrOriginalStays) {
+  const struct {
+    const char* name;
+    uint32_t component;
+    uint32_t original;
+  } cases[] = {{"no such component", 8, 5}, {"no such original body", 3, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PromotedAssembly s(c.component, true, c.original);
+    QmUgSpecifictreatement t;
+    t.TreatPromotedBodies(s.assembly.Get());
+    EXPECT_EQ(Identifiers(s.assembly->GetPartDefinition()), (std::vector<uint32_t>{7, 1}));
+    EXPECT_EQ(s.component->GetPartDefinition(), nullptr);
+    EXPECT_EQ(s.between->GetPartDefinition(), nullptr);
+    EXPECT_EQ(s.promoted->GetCoordinateSystem(), nullptr);
+    EXPECT_TRUE(QmUgSpecifictreatement::GetOriginalBodyIds(s.promoted.Get()).empty());
+  }
+}
+
+// A component that itself holds the body for one of its own components
+// passes the assembly's copy on: the component's own pass (children
+// first) has moved its copy 5 of body 9 down, and the assembly's copy 7 of
+// that copy follows it there.
+TEST_F(UgPromotedBodies, ACopyOfACopyFollowsItDown) {
+  Occurrence assembly = Node("assembly");
+  Occurrence component = Node("component");
+  Occurrence leaf = Node("leaf");
+  Occurrence part = Node("part");
+  QmCstPtr<QmRepresentationItem> top(Body(7));
+  QmCstPtr<QmRepresentationItem> middle(Body(5));
+  UgRecord(assembly.Get())->m_oPromotedBodies.insert({3, 5, 7});
+  UgRecord(component.Get())->m_oPromotedBodies.insert({4, 9, 5});
+  UgRecord(leaf.Get());
+  UgRecord(part.Get());
+  QmCstPtr<QmPartDefinition> assemblyPart(new QmPartDefinition);
+  assemblyPart->AddRepresentationItem(top.Get());
+  assemblyPart->AddRepresentationItem(Body(1));
+  assembly->SetPartDefinition(assemblyPart.Get());
+  QmCstPtr<QmPartDefinition> componentPart(new QmPartDefinition);
+  componentPart->AddRepresentationItem(middle.Get());
+  component->SetPartDefinition(componentPart.Get());
+  QmCstPtr<QmPartDefinition> bodies(new QmPartDefinition);
+  bodies->AddRepresentationItem(Body(9));
+  bodies->AddRepresentationItem(Body(6));
+  part->SetPartDefinition(bodies.Get());
+  leaf->SetPrototype(part.Get());
+  component->GetOrCreateGraphics()->m_uiCADIdentifier = 3;
+  leaf->GetOrCreateGraphics()->m_uiCADIdentifier = 4;
+  component->AddChild(leaf.Get());
+  assembly->AddChild(component.Get());
+
   QmUgSpecifictreatement t;
-  t.TreatPromotedBodies(s.assembly.Get());
-  EXPECT_EQ(Identifiers(s.assembly->GetPartDefinition()), (std::vector<uint32_t>{7, 1}));
-  EXPECT_EQ(s.component->GetPartDefinition(), nullptr);
-  EXPECT_TRUE(QmUgSpecifictreatement::GetOriginalBodyIds(s.promoted.Get()).empty());
+  t.TreatPromotedBodies(assembly.Get());
+  EXPECT_EQ(Identifiers(assembly->GetPartDefinition()), (std::vector<uint32_t>{1}));
+  EXPECT_EQ(component->GetPartDefinition()->m_aRepresentationItems.GetCount(), 0u);
+  ASSERT_NE(leaf->GetPartDefinition(), nullptr);
+  EXPECT_EQ(Identifiers(leaf->GetPartDefinition()), (std::vector<uint32_t>{7, 6}));
+  EXPECT_EQ(leaf->GetPartDefinition()->m_aRepresentationItems.GetAt(0), top.Get());
+  EXPECT_EQ(QmUgSpecifictreatement::GetOriginalBodyIds(top.Get()), (std::vector<uint32_t>{5, 9}));
+  EXPECT_EQ(Identifiers(part->GetPartDefinition()), (std::vector<uint32_t>{9, 6}));
 }
 
 // The tree's treatment moves the bodies before the per-occurrence step, so
