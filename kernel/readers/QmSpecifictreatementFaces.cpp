@@ -1,16 +1,10 @@
 // The graphics an override of a face or other topology entity starts from,
 // and the overrides of an entry on the faces of a part that carry a key.
-#include <set>
-#include <utility>
-
-#include "core/QmCountedPtrLists.h"
 #include "core/QmGraphics.h"
 #include "core/QmTopoItem.h"
-#include "product/QmProductInformationEntry.h"
 #include "product/QmProductOccurrence.h"
-#include "product/QmStepEntityReference.h"
+#include "readers/QmFaceOverrideTargets.h"
 #include "readers/QmSpecifictreatement.h"
-#include "representation/CreateTopologyReferences.h"
 #include "representation/QmReferenceOnTopoItem.h"
 #include "tessellation/QmFaceTessData.h"
 #include "tessellation/anytessdata/QmStoredFaceTessData.h"
@@ -70,26 +64,5 @@ void QmSpecifictreatement::CollectFaceOverrides(QmCountedPtrArray<QmStepEntityRe
                                                 const QmProductInformationEntry* entry,
                                                 QmProductOccurrence* occurrence, uint32_t key) {
   if (entry == nullptr || occurrence == nullptr) return;
-  QmCountedPtrArray<QmReferenceOnTopoItem> references;
-  QmTopologyReferenceMap map;
-  CreateTopologyReferences(occurrence, kTypeFace, nullptr, references, map);
-  // A face is known by its topology item, else by its tessellation record.
-  std::set<std::pair<const void*, uint32_t>> seen;
-  const auto range = map.equal_range(key);
-  for (auto it = range.first; it != range.second; ++it) {
-    QmReferenceOnTopoItem* face = it->second;
-    if (face == nullptr || face->m_uiKind != kTypeFace) continue;
-    const void* owner = face->m_aItems.GetCount() != 0
-                            ? static_cast<const void*>(face->m_aItems[0])
-                            : face->m_pStoredTessellation != nullptr
-                                  ? static_cast<const void*>(face->m_pStoredTessellation.Get())
-                                  : static_cast<const void*>(face->m_pComputedTessellation.Get());
-    const uint32_t index = face->m_aIndexes.GetCount() != 0 ? face->m_aIndexes[0] : 0;
-    if (!seen.insert({owner, index}).second) continue;
-    QmGraphics* graphics = NewCurrentGraphicsOf(face);
-    QmCstPtr<QmStepEntityReference> reference;
-    ApplyStyleOverride(reference, entry, face, graphics, false, false);
-    delete graphics;
-    if (reference != nullptr) out.Append(reference.Get());
-  }
+  QmFaceOverrideTargets(occurrence).Collect(out, entry, key);
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 
 #include "base/QmStringView.h"
 #include "core/QmArrayOfModellerAttributes.h"
@@ -18,6 +19,7 @@
 #include "product/QmProductInformationFormats.h"
 #include "product/QmProductOccurrence.h"
 #include "product/QmStepEntityReference.h"
+#include "readers/QmFaceOverrideTargets.h"
 #include "readers/QmUgSpecifictreatement.h"
 #include "representation/QmRepresentationItem.h"
 #include "representation/QmSet.h"
@@ -154,32 +156,79 @@ void QmUgSpecifictreatement::HideItemsOutsideReferenceSet(QmProductOccurrence* o
   }
 }
 
-void QmUgSpecifictreatement::ApplyStyleOverrideEntry(const QmProductInformationEntry& entry,
-                                                     QmProductOccurrence* occurrence, const QmString& name,
-                                                     const std::vector<int32_t>& list) {
+namespace {
+
+// The items of the occurrence's own part, then of the own parts along its
+// prototype chain, by each body identifier they answer to, the first kept:
+// the lookups of FindPartItem searching prototypes, without removal.
+class BodyIndex {
+ public:
+  explicit BodyIndex(QmProductOccurrence* occurrence) {
+    for (uint32_t depth = 0; occurrence != nullptr && depth < QmSpecifictreatement::kMaxTreeDepth; ++depth) {
+      if (const QmPartDefinition* part = occurrence->GetPartDefinition()) Add(part->m_aRepresentationItems, 0);
+      occurrence = occurrence->GetPrototype();
+    }
+  }
+  QmCstPtr<QmRepresentationItem> Find(uint32_t id) const {
+    const auto found = m_oById.find(id);
+    return found != m_oById.end() ? QmCstPtr<QmRepresentationItem>(found->second) : nullptr;
+  }
+
+ private:
+  void Add(const QmCountedPtrArray<QmRepresentationItem>& items, uint32_t depth) {
+    if (depth > QmSpecifictreatement::kMaxTreeDepth) return;
+    for (uint32_t i = 0; i < items.GetCount(); ++i) {
+      QmRepresentationItem* item = items.GetAt(i);
+      if (item == nullptr) continue;
+      if (const QmGraphics* graphics = item->GetGraphics()) {
+        m_oById.emplace(graphics->m_uiCADPersistentIdentifier, item);
+        for (const uint32_t id : QmUgSpecifictreatement::GetOriginalBodyIds(item)) m_oById.emplace(id, item);
+      }
+      if (const auto* set = dynamic_cast<const QmSet*>(item)) Add(set->m_aItems, depth + 1);
+    }
+  }
+  std::unordered_map<uint32_t, QmRepresentationItem*> m_oById;
+};
+
+// ApplyStyleOverrideEntry through the bodies and faces of the occurrence
+// gathered once for all its entries (the faces on the first face key).
+void ApplyEntry(const QmProductInformationEntry& entry, QmProductOccurrence* occurrence, const QmString& name,
+                const std::vector<int32_t>& list, const BodyIndex& bodies,
+                std::unique_ptr<QmFaceOverrideTargets>& faces) {
   if (occurrence == nullptr || entry.m_aTexts.size() < 2) return;
-  const uint32_t id = static_cast<uint32_t>(LeadingNumberOf(entry.m_aTexts[0]));
-  QmCstPtr<QmRepresentationItem> item = FindPartItem(occurrence, id, false, true);
+  const auto id = static_cast<uint32_t>(QmSpecifictreatement::LeadingNumberOf(entry.m_aTexts[0]));
+  QmCstPtr<QmRepresentationItem> item = bodies.Find(id);
   if (item == nullptr) return;
   const std::u16string_view set = QmStringView(name);
-  if (!set.empty() && set != kEntirePart && !IsBodyInList(item.Get(), list)) return;
-  const uint32_t key = static_cast<uint32_t>(LeadingNumberOf(entry.m_aTexts[1]));
+  if (!set.empty() && set != kEntirePart && !QmUgSpecifictreatement::IsBodyInList(item.Get(), list)) return;
+  const auto key = static_cast<uint32_t>(QmSpecifictreatement::LeadingNumberOf(entry.m_aTexts[1]));
   if (key == 0) {
     QmCstPtr<QmStepEntityReference> reference;
-    ApplyStyleOverride(reference, &entry, item.Get(), nullptr, false, false);
+    QmSpecifictreatement::ApplyStyleOverride(reference, &entry, item.Get(), nullptr, false, false);
     if (reference != nullptr) occurrence->AddEntityReference(reference);
     return;
   }
-  QmCountedPtrArray<QmStepEntityReference> faces;
-  CollectFaceOverrides(faces, &entry, occurrence, key);
-  for (uint32_t i = 0; i < faces.GetCount(); ++i) {
-    QmCstPtr<QmStepEntityReference> reference(faces.GetAt(i));
+  if (faces == nullptr) faces = std::make_unique<QmFaceOverrideTargets>(occurrence);
+  QmCountedPtrArray<QmStepEntityReference> found;
+  faces->Collect(found, &entry, key);
+  for (uint32_t i = 0; i < found.GetCount(); ++i) {
+    QmCstPtr<QmStepEntityReference> reference(found.GetAt(i));
     if (reference == nullptr) continue;
     if (QmGraphics* graphics = reference->GetGraphics())
       graphics->m_usBehaviour = static_cast<uint16_t>(graphics->m_usBehaviour | kQmGraphicsSonHeritageColour |
                                                       kQmGraphicsSonHeritageTransparency);
     occurrence->AddEntityReference(reference);
   }
+}
+
+}  // namespace
+
+void QmUgSpecifictreatement::ApplyStyleOverrideEntry(const QmProductInformationEntry& entry,
+                                                     QmProductOccurrence* occurrence, const QmString& name,
+                                                     const std::vector<int32_t>& list) {
+  if (occurrence == nullptr || entry.m_aTexts.size() < 2) return;
+  std::unique_ptr<QmFaceOverrideTargets> faces;
+  ApplyEntry(entry, occurrence, name, list, BodyIndex(occurrence), faces);
 }
 
 void QmUgSpecifictreatement::TreatOccurrenceAfter(QmProductOccurrence* occurrence) {
@@ -250,8 +299,11 @@ void QmUgSpecifictreatement::TreatOccurrenceAfter(QmProductOccurrence* occurrenc
     QmProductInformation* record = FindPrototypeProductInformation(holder);
     if (record == nullptr) break;
     const std::vector<QmProductInformationEntry*> entries = record->m_aEntries;
+    if (entries.empty()) continue;
+    const BodyIndex index(holder);
+    std::unique_ptr<QmFaceOverrideTargets> faces;
     for (const QmProductInformationEntry* entry : entries)
-      if (entry != nullptr) ApplyStyleOverrideEntry(*entry, holder, name, bodies);
+      if (entry != nullptr) ApplyEntry(*entry, holder, name, bodies, index, faces);
   }
 
   QmCstPtr<QmPartDefinition>* part = occurrence->FindPartDefinition();

@@ -197,18 +197,20 @@ TEST_F(UgReferenceSets, AnOverrideWithAFaceKeyReachesTheFacesOfTheBody) {
   AddOverride(record, "6", "0");  // no such body
   AddOverride(record, "5", "");  // then left with one argument: skipped
   record->m_aEntries.back()->m_aTexts.pop_back();
+  AddOverride(record, "5", "13");  // the faces of another key
 
   QmUgSpecifictreatement t;
   t.TreatOccurrenceAfter(occurrence.Get());
   const auto& references = occurrence->GetEntityReferences();
-  ASSERT_EQ(references.m_uiCount, 3u);
+  ASSERT_EQ(references.m_uiCount, 4u);
   EXPECT_EQ(references.m_pData[0]->GetEntity(), body);
   const uint16_t inherited = kQmGraphicsSonHeritageColour | kQmGraphicsSonHeritageTransparency;
   EXPECT_EQ(references.m_pData[0]->GetGraphics()->m_usBehaviour & inherited, 0);
-  for (uint32_t i = 1; i < 3; ++i) {
+  const uint32_t indexes[4] = {0, 0, 2, 1};
+  for (uint32_t i = 1; i < 4; ++i) {
     const auto* face = dynamic_cast<const QmReferenceOnTopoItem*>(references.m_pData[i]->GetEntity());
     ASSERT_NE(face, nullptr);
-    EXPECT_EQ(face->m_aIndexes[0], 2 * (i - 1));
+    EXPECT_EQ(face->m_aIndexes[0], indexes[i]);
     EXPECT_EQ(references.m_pData[i]->GetGraphics()->m_usLayer, 3);
     EXPECT_EQ(references.m_pData[i]->GetGraphics()->m_usBehaviour & inherited, inherited);
   }
