@@ -31,13 +31,52 @@ namespace {
 constexpr char16_t kEmptySet[] = u"Empty";
 constexpr char16_t kEntirePart[] = u"Entire Part";
 
-bool Lists(const std::vector<int32_t>& list, uint32_t value) {
-  return std::find(list.begin(), list.end(), static_cast<int32_t>(value)) != list.end();
-}
-
 void HideIn(QmGraphics& graphics) {
   graphics.m_usBehaviour = static_cast<uint16_t>((graphics.m_usBehaviour & ~kQmGraphicsShow) |
                                                  kQmGraphicsFatherHeritageShow);
+}
+
+// The numbers of a list, sorted once for the lookups of many items.
+class ListedIds {
+ public:
+  explicit ListedIds(const std::vector<int32_t>& list) : m_aIds(list) { std::sort(m_aIds.begin(), m_aIds.end()); }
+  bool Has(uint32_t value) const {
+    return std::binary_search(m_aIds.begin(), m_aIds.end(), static_cast<int32_t>(value));
+  }
+
+ private:
+  std::vector<int32_t> m_aIds;
+};
+
+bool IsBodyListed(const QmRepresentationItem* item, const ListedIds& list) {
+  if (item == nullptr || item->GetGraphics() == nullptr) return false;
+  if (list.Has(item->GetGraphics()->m_uiCADPersistentIdentifier)) return true;
+  for (const uint32_t id : QmUgSpecifictreatement::GetOriginalBodyIds(item))
+    if (list.Has(id)) return true;
+  return false;
+}
+
+bool IsComponentListed(QmProductOccurrence* occurrence, const ListedIds& list) {
+  for (uint32_t depth = 0; occurrence != nullptr && depth < QmSpecifictreatement::kMaxTreeDepth; ++depth) {
+    const QmProductInformationUgcorvel* ug = QmUgSpecifictreatement::FindUgRecord(occurrence);
+    if (ug != nullptr && ug->m_uiValue != 0 && list.Has(ug->m_uiValue)) return true;
+    occurrence = occurrence->GetPrototype();
+  }
+  return false;
+}
+
+void HideItemsOutside(QmProductOccurrence* occurrence, const QmCountedPtrArray<QmRepresentationItem>& items,
+                      const ListedIds& list) {
+  for (uint32_t i = 0; i < items.GetCount(); ++i) {
+    QmRepresentationItem* item = items.GetAt(i);
+    if (item == nullptr || IsBodyListed(item, list)) continue;
+    QmGraphics* graphics = QmSpecifictreatement::NewGraphicsFor(nullptr, item);
+    HideIn(*graphics);
+    QmCstPtr<QmStepEntityReference> reference(new QmStepEntityReference());
+    reference->SetEntity(item);
+    reference->SetGraphics(graphics);
+    occurrence->AddEntityReference(reference);
+  }
 }
 
 }  // namespace
@@ -78,11 +117,7 @@ bool QmUgSpecifictreatement::MatchesBodyId(const QmRepresentationItem* item, uin
 }
 
 bool QmUgSpecifictreatement::IsBodyInList(const QmRepresentationItem* item, const std::vector<int32_t>& list) {
-  if (item == nullptr || item->GetGraphics() == nullptr) return false;
-  if (Lists(list, item->GetGraphics()->m_uiCADPersistentIdentifier)) return true;
-  for (const uint32_t id : GetOriginalBodyIds(item))
-    if (Lists(list, id)) return true;
-  return false;
+  return IsBodyListed(item, ListedIds(list));
 }
 
 QmCstPtr<QmRepresentationItem> QmUgSpecifictreatement::FindSetItem(QmSet& set, uint32_t id, bool remove,
@@ -132,28 +167,13 @@ QmCstPtr<QmRepresentationItem> QmUgSpecifictreatement::FindPartItem(QmProductOcc
 }
 
 bool QmUgSpecifictreatement::IsComponentInList(QmProductOccurrence* occurrence, const std::vector<int32_t>& list) {
-  for (uint32_t depth = 0; occurrence != nullptr && depth < kMaxTreeDepth; ++depth) {
-    const QmProductInformationUgcorvel* ug = FindUgRecord(occurrence);
-    if (ug != nullptr && ug->m_uiValue != 0 && Lists(list, ug->m_uiValue)) return true;
-    occurrence = occurrence->GetPrototype();
-  }
-  return false;
+  return IsComponentListed(occurrence, ListedIds(list));
 }
 
 void QmUgSpecifictreatement::HideItemsOutsideReferenceSet(QmProductOccurrence* occurrence,
                                                           const QmCountedPtrArray<QmRepresentationItem>& items,
                                                           const std::vector<int32_t>& list) {
-  if (occurrence == nullptr) return;
-  for (uint32_t i = 0; i < items.GetCount(); ++i) {
-    QmRepresentationItem* item = items.GetAt(i);
-    if (item == nullptr || IsBodyInList(item, list)) continue;
-    QmGraphics* graphics = NewGraphicsFor(nullptr, item);
-    HideIn(*graphics);
-    QmCstPtr<QmStepEntityReference> reference(new QmStepEntityReference());
-    reference->SetEntity(item);
-    reference->SetGraphics(graphics);
-    occurrence->AddEntityReference(reference);
-  }
+  if (occurrence != nullptr) HideItemsOutside(occurrence, items, ListedIds(list));
 }
 
 namespace {
@@ -193,14 +213,14 @@ class BodyIndex {
 // ApplyStyleOverrideEntry through the bodies and faces of the occurrence
 // gathered once for all its entries (the faces on the first face key).
 void ApplyEntry(const QmProductInformationEntry& entry, QmProductOccurrence* occurrence, const QmString& name,
-                const std::vector<int32_t>& list, const BodyIndex& bodies,
+                const ListedIds& list, const BodyIndex& bodies,
                 std::unique_ptr<QmFaceOverrideTargets>& faces) {
   if (occurrence == nullptr || entry.m_aTexts.size() < 2) return;
   const auto id = static_cast<uint32_t>(QmSpecifictreatement::LeadingNumberOf(entry.m_aTexts[0]));
   QmCstPtr<QmRepresentationItem> item = bodies.Find(id);
   if (item == nullptr) return;
   const std::u16string_view set = QmStringView(name);
-  if (!set.empty() && set != kEntirePart && !QmUgSpecifictreatement::IsBodyInList(item.Get(), list)) return;
+  if (!set.empty() && set != kEntirePart && !IsBodyListed(item.Get(), list)) return;
   const auto key = static_cast<uint32_t>(QmSpecifictreatement::LeadingNumberOf(entry.m_aTexts[1]));
   if (key == 0) {
     QmCstPtr<QmStepEntityReference> reference;
@@ -228,7 +248,7 @@ void QmUgSpecifictreatement::ApplyStyleOverrideEntry(const QmProductInformationE
                                                      const std::vector<int32_t>& list) {
   if (occurrence == nullptr || entry.m_aTexts.size() < 2) return;
   std::unique_ptr<QmFaceOverrideTargets> faces;
-  ApplyEntry(entry, occurrence, name, list, BodyIndex(occurrence), faces);
+  ApplyEntry(entry, occurrence, name, ListedIds(list), BodyIndex(occurrence), faces);
 }
 
 void QmUgSpecifictreatement::TreatOccurrenceAfter(QmProductOccurrence* occurrence) {
@@ -280,19 +300,21 @@ void QmUgSpecifictreatement::TreatOccurrenceAfter(QmProductOccurrence* occurrenc
   if (!set.empty() && set != kEntirePart) {
     std::vector<int32_t> components;
     if (target->FindInFirstLists(name, components) && !components.empty()) {
+      const ListedIds listed(components);
       const QmCountedPtrArray<QmProductOccurrence> children = occurrence->GetChildren();
       for (uint32_t i = 0; i < children.GetCount(); ++i)
-        if (children.GetAt(i) != nullptr && !IsComponentInList(children.GetAt(i), components))
+        if (children.GetAt(i) != nullptr && !IsComponentListed(children.GetAt(i), listed))
           children.GetAt(i)->SetFlagBit6(true);
     }
     QmCstPtr<QmPartDefinition>* part = occurrence->FindPartDefinition();
     if (part != nullptr && *part != nullptr) {
       target->FindInSecondLists(name, bodies);
       const QmCountedPtrArray<QmRepresentationItem> items = (*part)->m_aRepresentationItems;
-      HideItemsOutsideReferenceSet(occurrence, items, bodies);
+      HideItemsOutside(occurrence, items, ListedIds(bodies));
     }
   }
 
+  const ListedIds listedBodies(bodies);
   depth = 0;
   for (QmProductOccurrence* holder = occurrence; holder != nullptr && depth < kMaxTreeDepth;
        holder = holder->GetPrototype(), ++depth) {
@@ -303,7 +325,7 @@ void QmUgSpecifictreatement::TreatOccurrenceAfter(QmProductOccurrence* occurrenc
     const BodyIndex index(holder);
     std::unique_ptr<QmFaceOverrideTargets> faces;
     for (const QmProductInformationEntry* entry : entries)
-      if (entry != nullptr) ApplyEntry(*entry, holder, name, bodies, index, faces);
+      if (entry != nullptr) ApplyEntry(*entry, holder, name, listedBodies, index, faces);
   }
 
   QmCstPtr<QmPartDefinition>* part = occurrence->FindPartDefinition();
