@@ -172,6 +172,18 @@ TEST_F(UgReferenceSets, ALocationIsBroughtToTheUnitOfTheReferencedPart) {
   const double expected[16] = {25.4, 0, 0, 0, 0, 25.4, 0, 0, 0, 0, 25.4, 0, 25.4, 50.8, 76.2, 1};
   for (int k = 0; k < 16; ++k) EXPECT_NEAR(scaled[k], expected[k], 1e-9) << k;
 
+  // A unit that is no positive number converts nothing (no mirrored
+  // location).
+  Occurrence unitless = Node("unitless");
+  UgRecord(unitless.Get(), 0, 1.0);
+  Occurrence referenced = Node("referenced");
+  UgRecord(referenced.Get(), 0, -25.4);
+  unitless->SetExternalData(referenced.Get());
+  unitless->SetLocation(CreateTransformationFromMatrix(matrix));
+  t.TreatOccurrenceAfter(unitless.Get());
+  ASSERT_EQ(unitless->GetLocation()->GetMatrix(scaled), 0);
+  for (int k = 0; k < 16; ++k) EXPECT_NEAR(scaled[k], matrix[k], 1e-12) << k;
+
   // Scaling of transformations: none for no transformation; a degenerate
   // factor gives none either.
   EXPECT_EQ(ScaleTransformation(nullptr, 2.0), nullptr);
