@@ -283,6 +283,29 @@ bool ReadMember(QmDeserialization& r, QmAdditionalProductInformationSlwcorvel& a
          ReadMember(r, a.m_iConfigurationIndex) && ReadMember(r, a.m_oMaterial) && ReadMember(r, a.m_uiValue) &&
          ReadMember(r, a.m_dScale) && ReadMember(r, a.m_ucFlags);
 }
+void WriteMember(QmSerialization& w, const std::set<QmUgPromotedBody>& bodies) {
+  if (w.GetKernelVersion() < kQmUgPromotedBodiesKernelVersion) return;
+  WriteMember(w, static_cast<uint32_t>(bodies.size()));
+  for (const QmUgPromotedBody& body : bodies) {
+    WriteMember(w, body.m_uiComponent);
+    WriteMember(w, body.m_uiOriginalBody);
+    WriteMember(w, body.m_uiPromotedBody);
+  }
+}
+bool ReadMember(QmDeserialization& r, std::set<QmUgPromotedBody>& bodies) {
+  bodies.clear();
+  if (r.GetKernelVersion() < kQmUgPromotedBodiesKernelVersion) return true;
+  uint32_t count = 0;
+  if (!r.ReadUnsignedInteger(&count)) return false;
+  for (uint32_t i = 0; i < count; ++i) {
+    QmUgPromotedBody body;
+    if (!ReadMember(r, body.m_uiComponent) || !ReadMember(r, body.m_uiOriginalBody) ||
+        !ReadMember(r, body.m_uiPromotedBody))
+      return false;
+    bodies.insert(body);
+  }
+  return true;
+}
 bool ReadMember(QmDeserialization& r, QmProductInformationGeneric& g) {
   return ReadMember(r, g.m_oValues.m_adValues) && ReadMember(r, g.m_oValues.m_usValue) &&
          ReadMember(r, g.m_uiDefinedKeys) && ReadMember(r, g.m_oText);

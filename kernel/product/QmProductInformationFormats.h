@@ -13,6 +13,7 @@
 // part of the native record after the base record (its members in order
 // and their encodings are listed there).
 #include <array>
+#include <compare>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -80,6 +81,19 @@ QM_KERNEL_API QmProductInformation* CreateProductInformationForFormat(int32_t fo
 // QmProductInformationFormats.def); blocks of older kernels read as they
 // were written.
 inline constexpr uint32_t kQmProductInformationFormatFieldsKernelVersion = 23310;
+// The kernel version from which the Ug records' blocks carry their
+// promoted bodies (after the members added at 23310).
+inline constexpr uint32_t kQmUgPromotedBodiesKernelVersion = 23311;
+
+// A body of a component that an assembly copied into its own part: the
+// component's CAD identifier and the persistent identifiers of the
+// original body and of the copy held by the assembly's part.
+struct QmUgPromotedBody {
+  uint32_t m_uiComponent = 0;
+  uint32_t m_uiOriginalBody = 0;
+  uint32_t m_uiPromotedBody = 0;
+  auto operator<=>(const QmUgPromotedBody&) const = default;
+};
 
 class QM_KERNEL_API QmProductInformation3dxmlcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformation3dxmlcorvel)
@@ -558,6 +572,9 @@ class QM_KERNEL_API QmProductInformationUgcorvel : public QmProductInformation {
   // Two tables of integer lists keyed by text.
   std::map<TString, std::vector<int32_t>> m_oFirstLists;
   std::map<TString, std::vector<int32_t>> m_oSecondLists;
+  // The bodies the part of the occurrence this record describes holds for
+  // bodies of its components, in order.
+  std::set<QmUgPromotedBody> m_oPromotedBodies;
 
   // The list of the text in the first or the second table; false, and the
   // list unchanged, for an empty or unknown text.

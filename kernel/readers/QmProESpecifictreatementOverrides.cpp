@@ -18,6 +18,7 @@
 #include "product/QmStepEntityReference.h"
 #include "readers/QmProESpecifictreatement.h"
 #include "representation/QmCoordinateSystem.h"
+#include "representation/QmMapCadPrcEntities.h"
 #include "representation/QmRepresentationItem.h"
 #include "transformation/QmTransformation3d.h"
 #include "view/QmView.h"
@@ -73,6 +74,45 @@ QmView* FindViewNamed(QmProductOccurrence* occurrence, const QmString& name) {
 void AddBehaviour(QmStepEntityReference& reference, uint16_t bits) {
   if (QmGraphics* graphics = reference.GetGraphics())
     graphics->m_usBehaviour = static_cast<uint16_t>(graphics->m_usBehaviour | bits);
+}
+
+// The entities of the component carrying the CAD identifier take the
+// entry's overrides through references added to the component: the faces
+// of its bodies so identified, else the items of its part whose graphics
+// carry it as persistent identifier.
+void OverrideTargetEntities(QmProductOccurrence& target, const QmProductInformationEntry& entry,
+                            uint32_t identifier) {
+  QmMapCadPrcEntities map;
+  map.Initialize(&target, true, false, false, false);
+  QmCountedPtrArray<QmStep> found;
+  if (map.FindByCadIdentifier(identifier, found)) {
+    for (uint32_t i = 0; i < found.GetCount(); ++i) {
+      QmStep* entity = found.GetAt(i);
+      QmGraphics* graphics = QmSpecifictreatement::NewCurrentGraphicsOf(entity);
+      if (graphics == nullptr) continue;
+      QmCstPtr<QmStepEntityReference> reference;
+      QmSpecifictreatement::ApplyStyleOverride(reference, &entry, entity, graphics, false, false);
+      delete graphics;
+      if (reference == nullptr) continue;
+      AddBehaviour(*reference, kQmGraphicsSonHeritageColour | kQmGraphicsSonHeritageTransparency);
+      target.AddEntityReference(reference);
+    }
+    return;
+  }
+  QmCstPtr<QmPartDefinition>* part = target.FindPartDefinition();
+  if (part == nullptr || *part == nullptr) return;
+  const QmCountedPtrArray<QmRepresentationItem> items = (*part)->m_aRepresentationItems;
+  for (uint32_t i = 0; i < items.GetCount(); ++i) {
+    QmRepresentationItem* item = items.GetAt(i);
+    if (item == nullptr || item->GetGraphics() == nullptr ||
+        item->GetGraphics()->m_uiCADPersistentIdentifier != identifier)
+      continue;
+    QmCstPtr<QmStepEntityReference> reference;
+    QmSpecifictreatement::ApplyStyleOverride(reference, &entry, item, item->GetGraphics(), false, false);
+    if (reference == nullptr) continue;
+    AddBehaviour(*reference, kQmGraphicsSonHeritageColour | kQmGraphicsSonHeritageTransparency);
+    target.AddEntityReference(reference);
+  }
 }
 
 }  // namespace
@@ -160,21 +200,7 @@ int32_t QmProESpecifictreatement::ApplyDisplayOverrides(QmProductOccurrence* occ
         if (global != nullptr) target->SetLocation(global.Get());
       }
     } else {
-      // The items of the component's part that carry the identifier.
-      QmCstPtr<QmPartDefinition>* part = target->FindPartDefinition();
-      if (part == nullptr || *part == nullptr) continue;
-      const QmCountedPtrArray<QmRepresentationItem> items = (*part)->m_aRepresentationItems;
-      for (uint32_t i = 0; i < items.GetCount(); ++i) {
-        QmRepresentationItem* item = items.GetAt(i);
-        if (item == nullptr || item->GetGraphics() == nullptr ||
-            item->GetGraphics()->m_uiCADPersistentIdentifier != static_cast<uint32_t>(last))
-          continue;
-        QmCstPtr<QmStepEntityReference> reference;
-        ApplyStyleOverride(reference, entry, item, item->GetGraphics(), false, false);
-        if (reference == nullptr) continue;
-        AddBehaviour(*reference, kQmGraphicsSonHeritageColour | kQmGraphicsSonHeritageTransparency);
-        target->AddEntityReference(reference);
-      }
+      OverrideTargetEntities(*target, *entry, static_cast<uint32_t>(last));
     }
   }
   return 0;

@@ -41,6 +41,7 @@ class QmPartDefinition;
 class QmProductInformation;
 class QmProductInformationEntry;
 class QmProductOccurrence;
+class QmRgbColor;
 class QmStep;
 class QmStepEntityReference;
 class QmView;
@@ -198,6 +199,30 @@ class QM_KERNEL_API QmSpecifictreatement {
   static void SetLinkedItemStyle(QmCstPtr<QmMarkupLinkedItem>& handle, const QmProductInformationEntry* entry,
                                  QmProductOccurrence* occurrence, QmStep* entity, const QmGraphics* source,
                                  bool applyShow, bool forceTransparent);
+  // The graphics an override of the entity starts from, owned by the
+  // caller: for a topology reference the own graphics of its topology item,
+  // else (a face record of a tessellation) a default block with the
+  // record's first style, its behaviour and its identifiers, null when the
+  // record is not there; for any other entity a copy of its graphics, null
+  // without.
+  static QmGraphics* NewCurrentGraphicsOf(const QmStep* entity);
+  // The entry's overrides on each face that carries the key among the
+  // bodies of the occurrence's part (its own, else the one it finds), each
+  // face once, started from its current graphics; every reference that
+  // overrides something is appended to out.
+  static void CollectFaceOverrides(QmCountedPtrArray<QmStepEntityReference>& out,
+                                   const QmProductInformationEntry* entry, QmProductOccurrence* occurrence,
+                                   uint32_t key);
+  // The index of a session line style: solid, width 0.1, the colour index
+  // and the transparency (transparent below 255). When the source graphics
+  // name a style of the session, the style's pattern and width are taken,
+  // with its colour or material when the colour index is 0xFFFFFFFF and its
+  // transparency when the transparency is 255. An equal style is found, not
+  // added again. 0xFFFF without a session.
+  static uint16_t GetOrAddLineStyle(const QmGraphics* source, uint32_t colourIndex, uint8_t transparency);
+  // GetOrAddLineStyle with the colour's index in the session's colours,
+  // opaque.
+  static uint16_t GetOrAddLineStyleForColour(const QmGraphics* source, const QmRgbColor& colour);
 
   QmModelFile* m_pModelFile = nullptr;
   QmReadParameters* m_pReadParameters = nullptr;

@@ -13,6 +13,7 @@
 #include "core/QmSessionTablesLock.h"
 #include "graphic/QmCategory1LineStyle.h"
 #include "graphic/QmMaterial.h"
+#include "graphic/QmRgbColor.h"
 #include "markup/QmMarkupLinkedItem.h"
 #include "product/QmKernelStart.h"
 #include "product/QmProductInformationEntry.h"
@@ -139,4 +140,35 @@ void QmSpecifictreatement::SetLinkedItemStyle(QmCstPtr<QmMarkupLinkedItem>& hand
     return;
   }
   if (occurrence != nullptr) handle->SetOccurrence(occurrence);
+}
+
+uint16_t QmSpecifictreatement::GetOrAddLineStyle(const QmGraphics* source, uint32_t colourIndex,
+                                                 uint8_t transparency) {
+  QmStepSession* session = GetGlobalSession();
+  if (session == nullptr) return kQmNoStyle;
+  const QmSessionTablesLock lock;
+  QmCategory1LineStyle style;
+  style.SetLinePatternIndex(0);
+  style.m_fWidth = kOverrideLineWidth;
+  style.SetRgbColorIndex(colourIndex);
+  const QmCategory1LineStyle* base =
+      source != nullptr ? session->m_oLineStyles.GetStyle(source->m_usStyle) : nullptr;
+  if (base != nullptr) {
+    // The colour index given is a colour; the source's material is taken
+    // only with its colour-or-material word.
+    if (colourIndex == kNone) style.m_uiColourOrMaterial = base->m_uiColourOrMaterial;
+    if (transparency == 255) transparency = base->m_ucTransparency;
+    style.m_uiPattern = base->m_uiPattern & ~kQmLineStyleTransparencyBit;
+    style.m_fWidth = base->m_fWidth;
+  }
+  style.SetTransparency(transparency);
+  style.SetTransparencyDefined(transparency < 255);
+  return session->m_oLineStyles.AddLineStyle(style);
+}
+
+uint16_t QmSpecifictreatement::GetOrAddLineStyleForColour(const QmGraphics* source, const QmRgbColor& colour) {
+  QmStepSession* session = GetGlobalSession();
+  if (session == nullptr) return kQmNoStyle;
+  const QmSessionTablesLock lock;
+  return GetOrAddLineStyle(source, session->m_oColors.AddColor(colour), 255);
 }

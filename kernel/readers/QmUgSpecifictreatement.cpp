@@ -25,10 +25,7 @@ namespace {
 constexpr int32_t kUgFormat = 5;
 
 const QmProductInformationUgcorvel* OwnUg(const QmProductOccurrence* occurrence) {
-  if (occurrence == nullptr) return nullptr;
-  const QmProductInformation* information = occurrence->GetProductInformation();
-  if (information == nullptr || information->GetFormatIndex() != kUgFormat) return nullptr;
-  return dynamic_cast<const QmProductInformationUgcorvel*>(information);
+  return occurrence != nullptr ? QmUgSpecifictreatement::AsUgRecord(occurrence->GetProductInformation()) : nullptr;
 }
 
 bool IsExistingFile(const QmString& path) {
@@ -37,21 +34,21 @@ bool IsExistingFile(const QmString& path) {
   return !text.empty() && qmos::StatPath(text, info) == qmos::Status::Ok && !info.isDirectory;
 }
 
-// The Ug record that applies to an occurrence: its own, else the first up
-// its prototype chain.
-const QmProductInformationUgcorvel* ApplyingUg(QmProductOccurrence* occurrence) {
-  if (occurrence == nullptr) return nullptr;
-  const QmProductInformation* information = FindPrototypeProductInformation(occurrence);
-  if (information == nullptr || information->GetFormatIndex() != kUgFormat) return nullptr;
-  return dynamic_cast<const QmProductInformationUgcorvel*>(information);
-}
-
 bool IsSameComponent(const QmProductInformationUgcorvel* a, const QmProductInformationUgcorvel* b) {
   return a != nullptr && b != nullptr && QmStringView(a->m_oTexts[2]) == QmStringView(b->m_oTexts[2]) &&
          a->m_uiValue == b->m_uiValue;
 }
 
 }  // namespace
+
+const QmProductInformationUgcorvel* QmUgSpecifictreatement::AsUgRecord(const QmProductInformation* information) {
+  if (information == nullptr || information->GetFormatIndex() != kUgFormat) return nullptr;
+  return dynamic_cast<const QmProductInformationUgcorvel*>(information);
+}
+
+const QmProductInformationUgcorvel* QmUgSpecifictreatement::FindUgRecord(QmProductOccurrence* occurrence) {
+  return occurrence != nullptr ? AsUgRecord(FindPrototypeProductInformation(occurrence)) : nullptr;
+}
 
 QmCstPtr<QmProductOccurrence> QmUgSpecifictreatement::MatchOccurrence(QmProductOccurrence* occurrence,
                                                                       QmProductOccurrence* candidate) {
@@ -112,7 +109,7 @@ void QmUgSpecifictreatement::AlignChildrenWithPrototype(QmProductOccurrence* occ
   const QmCountedPtrArray<QmProductOccurrence> sources = prototype->GetChildren();
   std::vector<bool> used(sources.GetCount(), false);
   std::vector<const QmProductInformationUgcorvel*> sourceRecords(sources.GetCount());
-  for (uint32_t j = 0; j < sources.GetCount(); ++j) sourceRecords[j] = ApplyingUg(sources.GetAt(j));
+  for (uint32_t j = 0; j < sources.GetCount(); ++j) sourceRecords[j] = FindUgRecord(sources.GetAt(j));
   const QmCountedPtrArray<QmProductOccurrence> children = occurrence->GetChildren();
   for (uint32_t i = 0; i < children.GetCount(); ++i) {
     QmProductOccurrence* child = children.GetAt(i);
@@ -125,7 +122,7 @@ void QmUgSpecifictreatement::AlignChildrenWithPrototype(QmProductOccurrence* occ
         }
       continue;
     }
-    const QmProductInformationUgcorvel* record = ApplyingUg(child);
+    const QmProductInformationUgcorvel* record = FindUgRecord(child);
     uint32_t match = sources.GetCount();
     for (uint32_t j = 0; j < sources.GetCount() && match == sources.GetCount(); ++j)
       if (sources.GetAt(j) != nullptr && IsSameComponent(record, sourceRecords[j])) match = j;
@@ -148,6 +145,7 @@ int32_t QmUgSpecifictreatement::UpdateTree() {
     m_pRootInformation = dynamic_cast<QmProductInformationUgcorvel*>(FindPrototypeProductInformation(root.Get()));
     ApplyRootColors(root.Get());
     m_pRootInformation = nullptr;
+    TreatPromotedBodies(root.Get());
     RunTreatOccurrenceAfter(root.Get());
     if (m_pReadParameters != nullptr) RemoveLightweightRepresentations(root.Get());
     RemoveHiddenUnlessKept(root.Get());

@@ -13,6 +13,7 @@
 #include "core/QmGraphics.h"
 #include "core/QmCountedArrays.h"
 #include "core/QmReservedAttributes.h"
+#include "graphic/QmRgbColor.h"
 #include "markup/QmMarkup.h"
 #include "product/QmPartDefinition.h"
 #include "product/QmKernelStart.h"
@@ -33,12 +34,6 @@
 #include "view/QmAnnotationTreeElement.h"
 
 namespace {
-
-constexpr float kLineWidth = 0.1f;
-
-const QmProductInformationUgcorvel* UgRecordOf(QmProductOccurrence* occurrence) {
-  return dynamic_cast<const QmProductInformationUgcorvel*>(FindPrototypeProductInformation(occurrence));
-}
 
 // The tables differ when a value of the component's table has no equal in
 // the root's at its position (a NaN is equal to nothing).
@@ -116,11 +111,10 @@ bool QmUgSpecifictreatement::ApplyColorIndex(QmStep* entity) const {
   if (values == nullptr || values->m_aiIntegers.Count() != 1) return false;
   const int32_t index = values->m_aiIntegers[0];
   if (index < 0 || 3 * static_cast<std::size_t>(index) + 2 >= m_pRootInformation->m_aValues.size()) return false;
-  QmStepSession* session = GetGlobalSession();
-  if (session == nullptr) return false;
+  if (GetGlobalSession() == nullptr) return false;
   float colour[3];
   GetColorFromTable(*m_pRootInformation, index, colour);
-  graphics->m_usStyle = session->AddLineStyleForColor(colour, kLineWidth, nullptr);
+  graphics->m_usStyle = GetOrAddLineStyleForColour(nullptr, QmRgbColor(colour));
   return true;
 }
 
@@ -130,7 +124,7 @@ int32_t QmUgSpecifictreatement::ApplyRootColors(QmProductOccurrence* occurrence)
 
 int32_t QmUgSpecifictreatement::ApplyRootColorsBelow(QmProductOccurrence* occurrence, uint32_t depth) {
   if (occurrence == nullptr || m_pRootInformation == nullptr || depth > kMaxTreeDepth) return -1;
-  if (UgRecordOf(occurrence) == nullptr) return -1;
+  if (FindUgRecord(occurrence) == nullptr) return -1;
   QmProductOccurrence* prototype = occurrence->GetPrototype();
   if (prototype == nullptr || prototype->GetParent() != nullptr) {
     const QmCountedPtrArray<QmProductOccurrence> children = occurrence->GetChildren();

@@ -143,6 +143,11 @@ class QM_KERNEL_API QmMapCadPrcEntities : public QmgCountedObjectWithType {
                      QmCountedPtrArray<QmReferenceOnTopoItem>& out) const;
   bool FindTopoItemsByNumber(uint32_t number, uint32_t typeId, QmCountedPtrArray<QmReferenceOnTopoItem>& out) const;
   bool FindFaces(const std::string& identifier, QmCountedPtrArray<QmReferenceOnTopoItem>& out) const;
+  // Every entity of the face, edge and co-edge kinds entered under the
+  // identifier, in that order of kinds: a new reference copied from each
+  // topology reference, the entity itself otherwise, appended to out. True
+  // when one was found.
+  bool FindByCadIdentifier(uint32_t identifier, QmCountedPtrArray<QmStep>& out) const;
   bool FindFacesByNumber(uint32_t number, QmCountedPtrArray<QmReferenceOnTopoItem>& out) const;
 
   // ---- builders --------------------------------------------------------------
@@ -152,6 +157,11 @@ class QM_KERNEL_API QmMapCadPrcEntities : public QmgCountedObjectWithType {
   // model's body: faces, edges, co-edges in this order. 0; 1 when the root
   // or its body is missing (the bits stay set).
   uint32_t BuildBrepModelMaps(bool faces, bool coEdges, bool edges);
+  // Binds the map to the occurrence (emptied when it was built for another
+  // root) and enters the asked kinds of its part: BuildForOccurrence.
+  uint32_t Initialize(QmProductOccurrence* occurrence, bool faces, bool coEdges, bool edges, bool items) {
+    return BuildForOccurrence(occurrence, faces, coEdges, edges, items);
+  }
   // Root rule, then BuildOccurrenceMaps.
   uint32_t BuildForOccurrence(QmProductOccurrence* root, bool faces, bool coEdges, bool edges, bool items);
   // The B-rep model kinds as above, and (when asked and bit 256 is clear)

@@ -148,3 +148,19 @@ bool QmMapCadPrcEntities::FindFaces(const std::string& identifier, QmCountedPtrA
 bool QmMapCadPrcEntities::FindFacesByNumber(uint32_t number, QmCountedPtrArray<QmReferenceOnTopoItem>& out) const {
   return FindTopoItems(UnsignedToStdString(number), kTypeFace, out);
 }
+
+bool QmMapCadPrcEntities::FindByCadIdentifier(uint32_t identifier, QmCountedPtrArray<QmStep>& out) const {
+  const std::string text = UnsignedToStdString(identifier);
+  const uint32_t before = out.GetCount();
+  for (const uint32_t kind : {kQmMapKindFace, kQmMapKindEdge, kQmMapKindCoEdge}) {
+    const Range range = EqualRange(kind, text);
+    for (auto it = range.first; it != range.second; ++it) {
+      if (it->second == nullptr) continue;
+      if (const auto* reference = dynamic_cast<const QmReferenceOnTopoItem*>(it->second.Get()))
+        out.Append(new QmReferenceOnTopoItem(*reference));
+      else
+        out.Append(it->second.Get());
+    }
+  }
+  return out.GetCount() != before;
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../representation/QmBrepModelTestSupport.h"
 #include "TreatmentTrees.h"
 #include "core/QmGraphics.h"
 #include "core/QmPRCAllBase.h"
@@ -17,6 +18,7 @@
 #include "product/QmStepEntityReference.h"
 #include "readers/QmProESpecifictreatement.h"
 #include "representation/QmPointSet.h"
+#include "representation/QmReferenceOnTopoItem.h"
 #include "transformation/QmCartesianTransformation3d.h"
 #include "view/QmAnnotationItem.h"
 #include "view/QmView.h"
@@ -115,6 +117,50 @@ TEST_F(ProEDisplayOverrides, EntriesReachTheComponentsAndItemsTheyName) {
   EXPECT_EQ(toItem->GetGraphics()->m_uiCADPersistentIdentifier, 7u);
   EXPECT_NE(toItem->GetGraphics()->m_usBehaviour & kQmGraphicsSonHeritageColour, 0);
   EXPECT_EQ(s.item7->GetGraphics()->m_usBehaviour & kQmGraphicsShow, kQmGraphicsShow);  // the item is untouched
+}
+
+// A part whose B-rep body has faces with the persistent identifiers 41,
+// 42 and 41, styled 10, 11 and 12.
+QmCstPtr<QmBrepModel> BodyWithFaces() {
+  QmCstPtr<QmBrepData> body(breptest::NewBody(nullptr, 3));
+  const uint32_t identifiers[3] = {41, 42, 41};
+  for (uint32_t i = 0; i < 3; ++i) {
+    QmGraphics* graphics =
+        body->m_aConnexes.m_pData[0]->m_aShells.m_pData[0]->m_aFaces.m_pData[i]->GetOrCreateGraphics();
+    graphics->m_uiCADPersistentIdentifier = identifiers[i];
+    graphics->m_usStyle = static_cast<uint16_t>(10 + i);
+  }
+  QmBrepModel* model = nullptr;
+  QmBrepModel::Create(body.Get(), 0, model);
+  return QmCstPtr<QmBrepModel>(model);
+}
+
+TEST_F(ProEDisplayOverrides, EntriesNamingFacesReachTheFacesOfTheComponent) {
+  Assembly s;
+  QmCstPtr<QmBrepModel> model = BodyWithFaces();
+  s.c->GetPartDefinition()->AddRepresentationItem(model.Get());
+  Entry(s.root.Get(), 0, {"20", "30", "41"});  // two faces
+  Entry(s.root.Get(), 0, {"20", "30", "7"});   // no face: the item
+
+  QmProESpecifictreatement t;
+  EXPECT_EQ(t.TreatOccurrence(s.root.Get()), 0);
+
+  const QmArrayBase<QmCstPtr<QmStepEntityReference>>& references = s.c->GetEntityReferences();
+  ASSERT_EQ(references.m_uiCount, 3u);
+  const uint16_t inherited = kQmGraphicsSonHeritageColour | kQmGraphicsSonHeritageTransparency;
+  for (uint32_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const auto* face = dynamic_cast<const QmReferenceOnTopoItem*>(references.m_pData[i]->GetEntity());
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->m_uiKind, 1000009u);
+    EXPECT_EQ(face->m_aIndexes[0], 2 * i);
+    EXPECT_EQ(face->m_pBody.Get(), model->GetBrepData());
+    const QmGraphics* graphics = references.m_pData[i]->GetGraphics();
+    EXPECT_EQ(static_cast<uint32_t>(graphics->m_usStyle), 10 + 2 * i);  // the face's own style
+    EXPECT_EQ(graphics->m_usBehaviour & kQmGraphicsShow, 0);
+    EXPECT_EQ(graphics->m_usBehaviour & inherited, inherited);
+  }
+  EXPECT_EQ(references.m_pData[2]->GetEntity(), s.item7.Get());
 }
 
 TEST_F(ProEDisplayOverrides, OccurrencesOfOtherFormatsAreRefused) {

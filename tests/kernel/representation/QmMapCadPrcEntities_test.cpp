@@ -182,6 +182,45 @@ TEST_F(CadMapTest, EdgeAndCoEdgeReferencesTakeThePathsOfTheWalk) {
   EXPECT_EQ(Only(map, 8, "31")->m_uiKind, 1000007u);
 }
 
+// A lookup by CAD identifier gives the faces, then the edges, then the
+// co-edges entered under it, each as a reference of its own.
+TEST_F(CadMapTest, LookupByCadIdentifierGivesFacesThenEdgesAsNewReferences) {
+  CubeWalk walk;
+  ASSERT_FALSE(walk.edges.empty());
+  ASSERT_FALSE(walk.coEdges.empty());
+  SetIds(*walk.coEdges[0].m_pEntity, 21, 0);
+  SetIds(*walk.edges[0].m_pEntity, 21, 0);
+  SetIds(*FaceOf(*walk.cube, 1), 21, 0);
+  SetIds(*FaceOf(*walk.cube, 2), 22, 0);
+  QmCstPtr<QmBrepModel> model = Model(walk.cube.Get());
+  QmMapCadPrcEntities map;
+  EXPECT_EQ(map.BuildForBrepModel(model.Get(), true, true, true), 0u);
+
+  QmCountedPtrArray<QmStep> found;
+  ASSERT_TRUE(map.FindByCadIdentifier(21, found));
+  ASSERT_EQ(found.GetCount(), 3u);
+  const uint32_t kinds[3] = {1000009u, 1000006u, 1000007u};
+  const uint32_t mapKinds[3] = {kQmMapKindFace, kQmMapKindEdge, kQmMapKindCoEdge};
+  for (uint32_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const auto* reference = dynamic_cast<const QmReferenceOnTopoItem*>(found.GetAt(i));
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(reference->m_uiKind, kinds[i]);
+    const QmReferenceOnTopoItem* entered = Only(map, mapKinds[i], "21");
+    ASSERT_NE(entered, nullptr);
+    EXPECT_NE(reference, entered);  // a copy the caller may change
+    EXPECT_EQ(PathOf(*reference), PathOf(*entered));
+  }
+  EXPECT_EQ(dynamic_cast<const QmReferenceOnTopoItem*>(found.GetAt(0))->m_aItems[0], FaceOf(*walk.cube, 1));
+
+  // The results are appended; an identifier nobody carries finds nothing.
+  ASSERT_TRUE(map.FindByCadIdentifier(22, found));
+  EXPECT_EQ(found.GetCount(), 4u);
+  QmCountedPtrArray<QmStep> none;
+  EXPECT_FALSE(map.FindByCadIdentifier(99, none));
+  EXPECT_EQ(none.GetCount(), 0u);
+}
+
 TEST_F(CadMapTest, TopologyEntityRepeatsAndAttributeKeys) {
   QmCstPtr<QmBody> body(NewBody(nullptr, 0));
   QmCstPtr<QmEdge> edge(new QmEdge);

@@ -289,6 +289,22 @@ std::unique_ptr<QmProductInformation> ReadRecord(const Written& written, const V
   return std::unique_ptr<QmProductInformation>(read);
 }
 
+// The prefixes of a written record that a native read at the versions
+// wrongly accepts; a refused prefix leaves no record and an error on the
+// stream.
+int AcceptedRecordPrefixes(const Written& written, const Versions& v) {
+  return AcceptedPrefixes(written, v.version, [&](QmDeserialization& r) {
+    QmProductInformation* scratch = nullptr;
+    QmProductLoadState s;
+    r.GetFileReadData()->GetOptions().m_uiKernelVersion = v.kernel;
+    const int ok = QmNativeProductInformation::Read(r, scratch, s);
+    EXPECT_EQ(ok == 0, scratch == nullptr);
+    EXPECT_TRUE(ok != 0 || r.GetError() != 0u);
+    delete scratch;
+    return ok;
+  });
+}
+
 TEST(ProductInformationFormats, EachIndexMakesItsClassWithItsDefaults) {
   const std::vector<FormatCase> cases = FormatCases();
   for (int32_t index = -1; index <= 40; ++index) {
@@ -359,18 +375,7 @@ TEST_F(ProductInformationFormatsTest, EachFormatRoundTripsIntoItsClass) {
 
       const Written again = WriteRecord(*read, v, state);
       EXPECT_EQ(again.bytes, written.bytes);
-      EXPECT_EQ(AcceptedPrefixes(written, v.version,
-                                 [&](QmDeserialization& r) {
-                                   QmProductInformation* scratch = nullptr;
-                                   QmProductLoadState s;
-                                   r.GetFileReadData()->GetOptions().m_uiKernelVersion = v.kernel;
-                                   const int ok = QmNativeProductInformation::Read(r, scratch, s);
-                                   EXPECT_EQ(ok == 0, scratch == nullptr);
-                                   EXPECT_TRUE(ok != 0 || r.GetError() != 0u);
-                                   delete scratch;
-                                   return ok;
-                                 }),
-                0);
+      EXPECT_EQ(AcceptedRecordPrefixes(written, v), 0);
     }
   }
 }
@@ -505,17 +510,34 @@ TEST_F(ProductInformationFormatsTest, AddedMembersTravelFromTheirKernelVersionOn
     first.check(*read);
     c.check(*read);
     EXPECT_EQ(WriteRecord(*read, from, state).bytes, newer.bytes);
-    EXPECT_EQ(AcceptedPrefixes(newer, from.version,
-                               [&](QmDeserialization& r) {
-                                 QmProductInformation* scratch = nullptr;
-                                 QmProductLoadState s;
-                                 r.GetFileReadData()->GetOptions().m_uiKernelVersion = from.kernel;
-                                 const int ok = QmNativeProductInformation::Read(r, scratch, s);
-                                 delete scratch;
-                                 return ok;
-                               }),
-              0);
+    EXPECT_EQ(AcceptedRecordPrefixes(newer, from), 0);
   }
+}
+
+// The Ug record's promoted bodies come after the members added at 23310,
+// from their own kernel version on.
+TEST_F(ProductInformationFormatsTest, UgPromotedBodiesTravelFromTheirKernelVersionOnly) {
+  QmProductInformationUgcorvel plain;
+  FillBase(plain);
+  plain.m_oFirstLists[TString("ref")] = {4};
+  QmProductInformationUgcorvel promoted(plain);
+  promoted.m_oPromotedBodies = {{3, 5, 7}, {3, 6, 8}};
+  const QmProductLoadState state;
+  const Versions before{kQmKGeomCurrentPRCVersion, kQmUgPromotedBodiesKernelVersion - 1};
+  const Versions from{kQmKGeomCurrentPRCVersion, kQmUgPromotedBodiesKernelVersion};
+  EXPECT_EQ(WriteRecord(promoted, before, state).bytes, WriteRecord(plain, before, state).bytes);
+  QmProductLoadState got;
+  std::unique_ptr<QmProductInformation> read = ReadRecord(WriteRecord(promoted, before, got), before, got);
+  ASSERT_NE(read, nullptr);
+  const auto& older = dynamic_cast<const QmProductInformationUgcorvel&>(*read);
+  EXPECT_TRUE(older.m_oPromotedBodies.empty());
+  EXPECT_EQ(older.m_oFirstLists.size(), 1u);
+
+  const Written newer = WriteRecord(promoted, from, state);
+  read = ReadRecord(newer, from, got);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(dynamic_cast<const QmProductInformationUgcorvel&>(*read).m_oPromotedBodies, promoted.m_oPromotedBodies);
+  EXPECT_EQ(AcceptedRecordPrefixes(newer, from), 0);
 }
 
 // The V5 block's members come and go with the stream's version and kernel
