@@ -1,9 +1,13 @@
 #include "geomlib/cache/GxCacheMgr.h"
 
+#include <algorithm>
+#include <numbers>
+
 #include "geomlib/base/GxContext.h"
 #include "geomlib/cache/GxCache.h"
 #include "geomlib/cache/GxCurveCache.h"
 #include "geomlib/cache/GxGlobalCache.h"
+#include "geomlib/cache/GxSurfaceCache.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/surfaces/GxSurface.h"
 
@@ -82,8 +86,32 @@ GxStatus GxCacheMgrSrf::BuildEntry(uint32_t kind, GxObject* object, GxObject* ex
     *entry = existing;
     return kGxSuccess;
   }
-  if (object->GetContext() == nullptr) return kGxOutOfMemory;
-  return kGxNotAvailable;
+  auto* surface = static_cast<GxSurface*>(object);
+  // The chord tolerance follows the surface's size: the spread of four
+  // points about its middle.
+  const GxExtent2d d = surface->GetNaturalUVDomain();
+  static constexpr double kFractions[5][2] = {{0.5, 0.5}, {0, 0}, {0.9, 0.1}, {0.1, 0.9}, {1, 1}};
+  GxVector3d points[5];
+  for (uint32_t k = 0; k < 5; ++k) {
+    const double u = std::clamp(d.UMin() + kFractions[k][0] * (d.UMax() - d.UMin()), d.UMin(), d.UMax());
+    const double v = std::clamp(d.VMin() + kFractions[k][1] * (d.VMax() - d.VMin()), d.VMin(), d.VMax());
+    const GxStatus status = surface->EvaluatePoint(u, v, &points[k]);
+    if (status != kGxSuccess) return status;
+  }
+  double spread = 0.0;
+  for (uint32_t k = 1; k < 5; ++k) spread += (points[k] - points[0]).Length();
+  const double size = spread * 0.5 / 40.0;
+  GxContext* context = object->GetContext();
+  if (context == nullptr) return kGxOutOfMemory;
+  auto* cache = new (context) GxSurfaceCache(surface, d, size, 20.0 * std::numbers::pi / 180.0, 0.0, 0.0, 0.0, 0.001);
+  if (cache == nullptr) return kGxOutOfMemory;
+  const GxStatus status = cache->Build();
+  if (status != kGxSuccess) {
+    delete cache;
+    return status;
+  }
+  *entry = cache;
+  return kGxSuccess;
 }
 
 GxStatus GxCacheMgrTSrf::BuildEntry(uint32_t kind, GxObject* object, GxObject* existing, GxObject** entry) {

@@ -21,6 +21,9 @@
 
 class GxBSplineCurve;
 class GxContext;
+class GxDirectionCone;
+class GxParallelepiped;
+struct GxExtent3d;
 class GxCurve;
 class GxSolutionArray;
 struct GxExtent1d;
@@ -69,6 +72,47 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   // a kind that cannot copy itself.
   virtual GxStatus Copy(GxContext* context, GxSurface** copy) const;
 
+  // Volumes that hold the whole surface (any output may be null): here the
+  // box and slab of the root of the surface's evaluation cache, each grown
+  // by a twentieth of the box's half-diagonal on every side, and the cone
+  // of its normals; the extent plays no part. kGxOutOfMemory when the
+  // surface has no cache (no context, or a cache that cannot be built).
+  virtual GxStatus ComputeBoundingVolume(const GxExtent2d& extent, GxExtent3d* box, GxParallelepiped* slab,
+                                         GxDirectionCone* normalCone = nullptr) const;
+  // The surface's evaluation cache: its trimmed-surface entry when it has
+  // one, else its surface entry (built on first use); null without either.
+  GxObject* GetEvalCache() const;
+  // Partials and the point in the parameters the surface was defined in
+  // (for a surface of revolution: degrees and the profile parameter), as
+  // the STEP view of the surface evaluates it; here its own parameters.
+  virtual GxStatus EvaluateDerivativesInSTEPParameters(double u, double v, uint32_t ou, uint32_t ov, uint32_t sideU,
+                                                       uint32_t sideV, uint16_t totalOrder, GxVector3d* out) const {
+    return Evaluate(u, v, ou, ov, sideU, sideV, totalOrder, out);
+  }
+  virtual GxStatus EvaluatePointInSTEPParameters(double u, double v, GxVector3d* point) const {
+    return EvaluatePoint(u, v, point);
+  }
+  // The parameter-space image of a curve lying on the surface over the
+  // interval: cubic uv B-spline curves (dimension 2, in the curve's own
+  // parameter, owned by the caller) appended to the emptied array, each
+  // within the tolerance of the curve through the surface; the iso-line
+  // image where the curve runs along one, else a march over the pieces of
+  // the curve's evaluation cache that follows a curve at a small signed
+  // distance from the surface too. value: on entry 1.6180339887 wraps the
+  // surface's closed directions (periodic mode), on exit the largest
+  // distance of the curve from the surface met; maxDeviation the largest
+  // distance of the curve from its image. extend lets a B-spline surface's
+  // continuation past its domain be used; cap, when smaller, bounds the
+  // pieces traced on their own and is the degeneracy tolerance; quick goes
+  // to the first degeneracy test; lateStart is set when the images begin
+  // after a small first piece of the curve. kGxBadArgument when nothing
+  // results (kGxUVOffDomain, kGxUVOffSurface or kGxUVTraceStuck when a
+  // march failed so), kGxOutOfMemory when the curve has no cache.
+  virtual GxStatus CreateUVCurvesFromCurve(GxContext* context, const GxExtent2d& domain, const GxCurve& curve,
+                                           const GxExtent1d& interval, double tolerance, double* maxDeviation,
+                                           double* value, GxTA<GxCurve*>& curves, bool extend = false,
+                                           const double* cap = nullptr, bool quick = false,
+                                           bool* lateStart = nullptr) const;
   // The simplest surface of the same shape, owned by the caller: a copy
   // here.
   virtual GxStatus CreateSimplifiedCopy(GxContext* context, GxSurface** copy) const;
