@@ -164,23 +164,26 @@ GxStatus GxMarchCurvePoint(GxSurface& marching, const GxSurface& surface, const 
       kGxSuccess)
     return status;
 
-  // The local projection from the prediction.
+  // The local projection from the prediction, a coordinate beyond the
+  // domain in a closed direction brought into it by whole periods first
+  // and the foot brought back within half a period of the prediction.
   GxPointSolveResult result;
-  const bool wrapping = mode.periodic && (mode.closedU || mode.closedV);
   double start[2] = {uv[0], uv[1]};
-  if (wrapping) {
-    GxExtent2d natural = surface.GetNaturalUVDomain();
-    GxClampUVPoint(natural, mode, start, nullptr);
+  bool wrapped[2] = {false, false};
+  const double lo[2] = {domain.UMin(), domain.VMin()}, hi[2] = {domain.UMax(), domain.VMax()};
+  for (uint32_t k = 0; k < 2; ++k) {
+    const double w = hi[k] - lo[k];
+    if (!(w > 0.0) || (start[k] >= lo[k] && start[k] <= hi[k])) continue;
+    const bool closed = mode.periodic ? (k == 0 ? mode.closedU : mode.closedV)
+                                      : surface.IsClosedInDirection(domain, k, nullptr) == 1;
+    if (!closed) continue;
+    start[k] -= std::floor((start[k] - lo[k]) / w) * w;
+    wrapped[k] = true;
   }
   (void)ProjectLocally(surface, domain, q, start[0], start[1], tolerance, &found, &result);
-  if (found && wrapping) {
-    // Back within half a period of the prediction.
-    const bool closed[2] = {mode.closedU, mode.closedV};
-    double r[2] = {result.u, result.v};
-    for (uint32_t k = 0; k < 2; ++k)
-      if (closed[k] && Width(domain, k) > 0.0) r[k] = WrapNear(r[k], uv[k], Width(domain, k));
-    result.u = r[0];
-    result.v = r[1];
+  if (found) {
+    if (wrapped[0]) result.u = WrapNear(result.u, uv[0], Width(domain, 0));
+    if (wrapped[1]) result.v = WrapNear(result.v, uv[1], Width(domain, 1));
   }
   uint32_t degenerateDirection = 2;
   const double* degenerateTolerance = cap;
@@ -214,11 +217,15 @@ GxStatus GxMarchCurvePoint(GxSurface& marching, const GxSurface& surface, const 
       globalCount = solutions.GetCount();
       double best = 1e300;
       for (uint32_t k = 0; k < solutions.GetCount(); ++k) {
-        const double gap = std::fabs(solutions[k].a.t1 - uv[0]) + std::fabs(solutions[k].a.t2 - uv[1]);
+        // In the periodic mode a foot across the seam is taken next to the
+        // prediction.
+        double foot[2] = {solutions[k].a.t1, solutions[k].a.t2};
+        if (mode.periodic) GxClampUVPoint(domain, mode, foot, uv);
+        const double gap = std::fabs(foot[0] - uv[0]) + std::fabs(foot[1] - uv[1]);
         if (gap < best) {
           best = gap;
-          result.u = solutions[k].a.t1;
-          result.v = solutions[k].a.t2;
+          result.u = foot[0];
+          result.v = foot[1];
           found = true;
         }
       }

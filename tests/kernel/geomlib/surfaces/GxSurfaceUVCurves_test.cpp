@@ -301,3 +301,91 @@ TEST(GxSurfaceUVCurves, WithoutACurveCacheOrACurveOnTheSurfaceItFails) {
   delete c;
   delete s;
 }
+
+TEST(GxSurfaceUVCurves, PeriodicModeFollowsACurveAcrossTheSeam) {
+  GxContext context(0, 0, 0, 0);
+  // A cylinder of radius 1 and height 2, u round from the seam at angle 0.
+  GxBSplineSurface* s = MakeCylinder(&context, 1.0, 2.0);
+  ASSERT_NE(s, nullptr);
+  const GxExtent2d d = s->GetNaturalUVDomain();
+  // A helix piece from -40 to 40 degrees, climbing from 0.4 to 1.6, as a
+  // cubic through points of it (it lies off the cylinder by its sagitta
+  // only, along the normals).
+  std::vector<GxVector3d> points;
+  const int n = 24;
+  for (int i = 0; i < n; ++i) {
+    const double t = double(i) / (n - 1), angle = (-40.0 + 80.0 * t) * M_PI / 180.0;
+    points.push_back({std::cos(angle), std::sin(angle), 0.4 + 1.2 * t});
+  }
+  std::vector<unsigned long> m(n - 2, 1);
+  m.front() = m.back() = 4;
+  std::vector<double> knots;
+  for (int i = 0; i < n - 2; ++i) knots.push_back(double(i) / (n - 3));
+  GxBSplineCurve* c = nullptr;
+  ASSERT_EQ(GxBSplineCurve::CreateWithMultiplicities(&context, 3, 3, Points(points), 0, Array(m), Array(knots), 0,
+                                                     nullptr, nullptr, c),
+            kGxSuccess);
+  GxTA<GxCurve*> uv;
+  double deviation = -1.0, value = 1.6180339887;
+  ASSERT_EQ(s->CreateUVCurvesFromCurve(&context, d, *c, {0, 1}, 1e-3, &deviation, &value, uv), kGxSuccess);
+  ASSERT_EQ(uv.GetCount(), 1u);
+  EXPECT_LT(value, 1e-3);
+  EXPECT_LT(ImageDeviation(*s, *c, uv), 2e-3);
+  // The image runs on through the seam (u past 1) over the whole curve
+  // instead of stopping there or jumping a whole turn.
+  GxVector3d start, end;
+  uv[0]->GetEndPoints(&start, &end, nullptr, nullptr);
+  EXPECT_LT(start.x, 1.0);
+  EXPECT_GT(end.x, 1.0);
+  EXPECT_LT(end.x - start.x, 0.3);
+  EXPECT_NEAR(start.y, 0.2, 1e-6);
+  EXPECT_NEAR(end.y, 0.8, 1e-6);
+  DeleteAll(uv);
+  // Any other marker (1.618 too) is the plain mode, whose images stay in
+  // the domain.
+  value = 1.618;
+  const GxStatus plain = s->CreateUVCurvesFromCurve(&context, d, *c, {0, 1}, 1e-3, &deviation, &value, uv);
+  if (plain == kGxSuccess) {
+    for (uint32_t k = 0; k < uv.GetCount(); ++k) {
+      GxExtent1d interval;
+      uv[k]->GetNaturalInterval(&interval);
+      for (int i = 0; i <= 20; ++i) {
+        GxVector3d p;
+        ASSERT_EQ(uv[k]->EvaluatePoint(interval.m_dMin + (interval.m_dMax - interval.m_dMin) * i / 20, &p), kGxSuccess);
+        EXPECT_GE(p.x, d.UMin() - 1e-9);
+        EXPECT_LE(p.x, d.UMax() + 1e-9);
+      }
+    }
+  }
+  DeleteAll(uv);
+  delete c;
+  delete s;
+}
+
+TEST(GxSurfaceUVCurves, AStartAtAPoleTakesItsAngleFromFurtherAlong) {
+  GxContext context(0, 0, 0, 0);
+  // A cone with its apex on v = 0: a generator line from the apex has an
+  // ill-defined u at its start.
+  GxBSplineSurface* s = MakeCone(&context, 1.0, 2.0);
+  ASSERT_NE(s, nullptr);
+  const GxExtent2d d = s->GetNaturalUVDomain();
+  GxVector3d top;
+  ASSERT_EQ(s->EvaluatePoint(0.3, 1.0, &top), kGxSuccess);
+  GxBSplineCurve* c = nullptr;
+  ASSERT_EQ(GxBSplineCurve::CreateLine(&context, 3, {0, 0, 0}, top, c), kGxSuccess);
+  GxExtent1d interval;
+  c->GetNaturalInterval(&interval);
+  GxTA<GxCurve*> uv;
+  double deviation = -1.0, value = 0.0;
+  ASSERT_EQ(s->CreateUVCurvesFromCurve(&context, d, *c, interval, 1e-6, &deviation, &value, uv), kGxSuccess);
+  ASSERT_GE(uv.GetCount(), 1u);
+  EXPECT_LT(deviation, 1e-5);
+  GxVector3d start, end;
+  uv[0]->GetEndPoints(&start, &end, nullptr, nullptr);
+  EXPECT_NEAR(end.x, 0.3, 1e-6);
+  EXPECT_NEAR(end.y, 1.0, 1e-6);
+  EXPECT_NEAR(start.y, 0.0, 1e-6);
+  DeleteAll(uv);
+  delete c;
+  delete s;
+}
