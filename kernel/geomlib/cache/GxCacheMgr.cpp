@@ -48,6 +48,24 @@ GxStatus GxCacheMgr::BuildEntry(uint32_t, GxObject*, GxObject*, GxObject** entry
   return kGxSuccess;
 }
 
+namespace {
+
+// The new cache as the entry once it is built; deleted when it cannot be
+// made or built.
+template <typename Cache>
+GxStatus TakeBuilt(Cache* cache, GxObject** entry) {
+  if (cache == nullptr) return kGxOutOfMemory;
+  const GxStatus status = cache->Build();
+  if (status != kGxSuccess) {
+    delete cache;
+    return status;
+  }
+  *entry = cache;
+  return kGxSuccess;
+}
+
+}  // namespace
+
 // The entry classes of the kinds are built on demand by the rules below;
 // a kind whose entry class does not exist yet (cache/GxWaitingCacheEntries.def)
 // keeps what the cache holds and builds nothing new.
@@ -67,14 +85,7 @@ GxStatus GxCacheMgrCrv::BuildEntry(uint32_t kind, GxObject* object, GxObject* ex
   auto* curve = static_cast<GxCurve*>(object);
   const double chordTolerance = curve->ApproximateLength(interval, 5) / 250.0;
   auto* cache = new (context) GxCurveCache(curve, interval, 1, chordTolerance, 15.0, 0.0, 0, 1, 0.0, 0.0001);
-  if (cache == nullptr) return kGxOutOfMemory;
-  const GxStatus status = cache->Build();
-  if (status != kGxSuccess) {
-    delete cache;
-    return status;
-  }
-  *entry = cache;
-  return kGxSuccess;
+  return TakeBuilt(cache, entry);
 }
 
 GxStatus GxCacheMgrSrf::BuildEntry(uint32_t kind, GxObject* object, GxObject* existing, GxObject** entry) {
@@ -104,14 +115,7 @@ GxStatus GxCacheMgrSrf::BuildEntry(uint32_t kind, GxObject* object, GxObject* ex
   GxContext* context = object->GetContext();
   if (context == nullptr) return kGxOutOfMemory;
   auto* cache = new (context) GxSurfaceCache(surface, d, size, 20.0 * std::numbers::pi / 180.0, 0.0, 0.0, 0.0, 0.001);
-  if (cache == nullptr) return kGxOutOfMemory;
-  const GxStatus status = cache->Build();
-  if (status != kGxSuccess) {
-    delete cache;
-    return status;
-  }
-  *entry = cache;
-  return kGxSuccess;
+  return TakeBuilt(cache, entry);
 }
 
 GxStatus GxCacheMgrTSrf::BuildEntry(uint32_t kind, GxObject* object, GxObject* existing, GxObject** entry) {

@@ -17,15 +17,6 @@ using namespace gxsurf;
 
 namespace {
 
-// A flat rectangle [0, 2] x [0, 1] in z = 0, u along x and v along y.
-GxBSplineSurface* MakeRectangle(GxContext* context) {
-  GxBSplineSurface* s = nullptr;
-  GxBSplineSurface::CreateWithMultiplicities(context, 1, 1, Points({{0, 0, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}}),
-                                             Array<unsigned long>({2, 2}), Array<unsigned long>({2, 2}),
-                                             Array<double>({0, 1}), Array<double>({0, 1}), nullptr, s);
-  return s;
-}
-
 // A bicubic wave over [0, 1]^2 with two spans each way.
 GxBSplineSurface* MakeWave(GxContext* context) {
   std::vector<GxVector3d> net;
