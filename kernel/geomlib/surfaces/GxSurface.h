@@ -107,7 +107,9 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   // to the first degeneracy test; lateStart is set when the images begin
   // after a small first piece of the curve. kGxBadArgument when nothing
   // results (kGxUVOffDomain, kGxUVOffSurface or kGxUVTraceStuck when a
-  // march failed so), kGxOutOfMemory when the curve has no cache.
+  // march failed so), kGxOutOfMemory when the curve has no cache; a march
+  // that failed so and left part of the interval without an image answers
+  // its status too, the images made staying in the array.
   virtual GxStatus CreateUVCurvesFromCurve(GxContext* context, const GxExtent2d& domain, const GxCurve& curve,
                                            const GxExtent1d& interval, double tolerance, double* maxDeviation,
                                            double* value, GxTA<GxCurve*>& curves, bool extend = false,

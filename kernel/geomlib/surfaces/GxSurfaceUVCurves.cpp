@@ -220,7 +220,7 @@ struct March {
         if (k == 0) firstSkipped = true;
         continue;
       }
-      if (firstSkipped && firstTraced && lateStart != nullptr) *lateStart = true;
+      if (firstSkipped && firstTraced) *lateStart = true;
       const bool bridge = skippedLast && !chain.IsEmpty();
       bool stop = false;
       const GxStatus status = TracePiece(tA, tB, &start, bridge, bridge ? chain.GetLastKnot() : tA,
@@ -239,6 +239,23 @@ struct March {
     return flushed != kGxSuccess ? flushed : kept;
   }
 };
+
+// The images' intervals together reach from t0 (unless they begin late,
+// after a small first piece) to t1.
+bool CoversInterval(const GxTA<GxCurve*>& curves, double t0, double t1, bool late) {
+  std::vector<GxExtent1d> intervals(curves.GetCount());
+  for (uint32_t k = 0; k < curves.GetCount(); ++k) curves[k]->GetNaturalInterval(&intervals[k]);
+  std::sort(intervals.begin(), intervals.end(),
+            [](const GxExtent1d& a, const GxExtent1d& b) { return a.m_dMin < b.m_dMin; });
+  const double e = (std::fabs(t0) + std::fabs(t1) + 1.0) * 1e-9;
+  if (intervals.empty() || (!late && intervals[0].m_dMin > t0 + e)) return false;
+  double reach = intervals[0].m_dMax;
+  for (const GxExtent1d& interval : intervals) {
+    if (interval.m_dMin > reach + e) return false;
+    reach = std::max(reach, interval.m_dMax);
+  }
+  return reach >= t1 - e;
+}
 
 // A uv curve whose interior control points lie within the tolerance of its
 // chord (measured on the surface) becomes the uv line of the chord.
@@ -371,7 +388,7 @@ GxStatus GxSurface::CreateUVCurvesFromCurve(GxContext* context, const GxExtent2d
   GxUVBezierChain chain(static_cast<uint32_t>(std::max<int64_t>(10000, 4 * int64_t{complexity})));
   GxOffsetSurface marching(const_cast<GxSurface*>(this), 1.0, false);
   double largest = 0.0;
-  GxStatus kept = kGxBadArgument;
+  GxStatus kept = kGxBadArgument, stopped = kGxSuccess;
   std::vector<GxCurve*> isoLines;
   const double separation = std::min((wu + 1.0 + wv) / 10000.0, std::min(wu, wv) / 1000.0);
   GxObject* entry = GxGlobalCache::GetOrCreate(kGxCacheKindCurve, const_cast<GxCurve*>(&curve));
@@ -380,6 +397,7 @@ GxStatus GxSurface::CreateUVCurvesFromCurve(GxContext* context, const GxExtent2d
   GxCurveCache* cache = cacheEntry != nullptr ? cacheEntry->AsCurveCache() : nullptr;
   const bool wasInUse = cacheEntry != nullptr && cacheEntry->IsInUse();
   if (cacheEntry != nullptr) cacheEntry->SetInUse(true);
+  bool late = false;
 
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     Candidate c = candidates[i];
@@ -440,18 +458,22 @@ GxStatus GxSurface::CreateUVCurvesFromCurve(GxContext* context, const GxExtent2d
       return kGxOutOfMemory;
     }
     const March march{*this, marching, domain, curve, *cache, t0, t1, tolerance, pieceTolerance, cap, mode, context,
-                      chain, curves, &largest, lateStart};
+                      chain, curves, &largest, &late};
     bool fatal = false;
     const GxStatus result = march.Run(c, &fatal);
     if (fatal) {
       cacheEntry->SetInUse(wasInUse);
       return result;
     }
-    if (result != kGxSuccess) kept = result;
+    if (result != kGxSuccess) kept = stopped = result;
     if (periodic && curves.GetCount() > 0) break;
   }
   if (cacheEntry != nullptr) cacheEntry->SetInUse(wasInUse);
+  if (lateStart != nullptr && late) *lateStart = true;
   if (curves.GetCount() == 0) return kept;
+  // A march that stopped on a failure and left part of the interval without
+  // an image is that failure, the images made kept for the caller.
+  if (stopped != kGxSuccess && !CoversInterval(curves, t0, t1, late)) return stopped;
   *value = std::sqrt(largest);
 
   // Straight uv curves become lines; then the deviation of each from the

@@ -332,22 +332,16 @@ TEST(GxSurfaceUVCurves, PeriodicModeFollowsACurveAcrossTheSeam) {
   EXPECT_NEAR(start.y, 0.2, 1e-6);
   EXPECT_NEAR(end.y, 0.8, 1e-6);
   DeleteAll(uv);
-  // Any other marker (1.618 too) is the plain mode, whose images stay in
-  // the domain.
+  // Any other marker (1.618 too) is the plain mode: its image stays in the
+  // domain, so it stops at the seam, and the part it could not follow is
+  // reported with the image made so far.
   value = 1.618;
-  const GxStatus plain = s->CreateUVCurvesFromCurve(&context, d, *c, {0, 1}, 1e-3, &deviation, &value, uv);
-  if (plain == kGxSuccess) {
-    for (uint32_t k = 0; k < uv.GetCount(); ++k) {
-      GxExtent1d interval;
-      uv[k]->GetNaturalInterval(&interval);
-      for (int i = 0; i <= 20; ++i) {
-        GxVector3d p;
-        ASSERT_EQ(uv[k]->EvaluatePoint(interval.m_dMin + (interval.m_dMax - interval.m_dMin) * i / 20, &p), kGxSuccess);
-        EXPECT_GE(p.x, d.UMin() - 1e-9);
-        EXPECT_LE(p.x, d.UMax() + 1e-9);
-      }
-    }
-  }
+  EXPECT_EQ(s->CreateUVCurvesFromCurve(&context, d, *c, {0, 1}, 1e-3, &deviation, &value, uv), kGxUVOffDomain);
+  ASSERT_EQ(uv.GetCount(), 1u);
+  uv[0]->GetEndPoints(&start, &end, nullptr, nullptr);
+  EXPECT_NEAR(start.y, 0.2, 1e-6);
+  EXPECT_LT(end.y, 0.8);
+  EXPECT_LE(end.x, d.UMax());
   DeleteAll(uv);
   delete c;
   delete s;
@@ -378,5 +372,31 @@ TEST(GxSurfaceUVCurves, AStartAtAPoleTakesItsAngleFromFurtherAlong) {
   EXPECT_NEAR(start.y, 0.0, 1e-6);
   DeleteAll(uv);
   delete c;
+  delete s;
+}
+
+TEST(GxSurfaceUVCurves, ACurveAlongAnIsoLineGetsTheIsoLine) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* s = MakeWave(&context);
+  ASSERT_NE(s, nullptr);
+  GxBSplineCurve* iso = nullptr;
+  ASSERT_EQ(s->CreateIsoCurveApproximation(&context, 1, 0.3, 0.0, &iso, nullptr), kGxSuccess);
+  GxExtent1d interval;
+  iso->GetNaturalInterval(&interval);
+  GxTA<GxCurve*> uv;
+  double deviation = -1.0, value = -1.0;
+  ASSERT_EQ(s->CreateUVCurvesFromCurve(&context, s->GetNaturalUVDomain(), *iso, interval, 1e-7, &deviation, &value, uv),
+            kGxSuccess);
+  ASSERT_EQ(uv.GetCount(), 1u);
+  ASSERT_TRUE(uv[0]->IsKindOf(kGxClassBSplineCurve));
+  EXPECT_EQ(static_cast<GxBSplineCurve*>(uv[0])->GetControlPointCount(), 2);
+  GxVector3d start, end;
+  uv[0]->GetEndPoints(&start, &end, nullptr, nullptr);
+  EXPECT_NEAR(start.y, 0.3, 1e-9);
+  EXPECT_NEAR(end.y, 0.3, 1e-9);
+  EXPECT_NEAR(std::fabs(end.x - start.x), 1.0, 1e-9);
+  EXPECT_LT(deviation, 1e-7);
+  DeleteAll(uv);
+  delete iso;
   delete s;
 }
