@@ -395,7 +395,15 @@ GxStatus GxSurface::CreateUVCurvesFromCurve(GxContext* context, const GxExtent2d
   GxCurveCacheEntry* cacheEntry =
       entry != nullptr && entry->IsKindOf(kGxClassCurveCache) ? static_cast<GxCurveCacheEntry*>(entry) : nullptr;
   GxCurveCache* cache = cacheEntry != nullptr ? cacheEntry->AsCurveCache() : nullptr;
-  const bool wasInUse = cacheEntry != nullptr && cacheEntry->IsInUse();
+  // The curve's cache stays in the global cache while its pieces are
+  // walked, and is left as it was on every way out.
+  struct InUse {
+    GxCurveCacheEntry* entry;
+    bool was;
+    ~InUse() {
+      if (entry != nullptr) entry->SetInUse(was);
+    }
+  } inUse{cacheEntry, cacheEntry != nullptr && cacheEntry->IsInUse()};
   if (cacheEntry != nullptr) cacheEntry->SetInUse(true);
   bool late = false;
 
@@ -412,14 +420,9 @@ GxStatus GxSurface::CreateUVCurvesFromCurve(GxContext* context, const GxExtent2d
     while (IsDegenerateAt(c.u, c.v, &direction, degeneracyTolerance, false) == 1 && shift < 0.5) {
       shift += 0.05;
       if ((status = ProjectCurvePoint(*this, domain, curve, std::clamp(t0 + shift * (t1 - t0), t0, t1),
-                                      tolerance / 10.0, extend, solutions)) != kGxSuccess) {
-        if (cacheEntry != nullptr) cacheEntry->SetInUse(wasInUse);
+                                      tolerance / 10.0, extend, solutions)) != kGxSuccess)
         return status;
-      }
-      if (solutions.GetCount() == 0) {
-        if (cacheEntry != nullptr) cacheEntry->SetInUse(wasInUse);
-        return kGxBadArgument;
-      }
+      if (solutions.GetCount() == 0) return kGxBadArgument;
       const uint32_t pick = periodic ? 0 : static_cast<uint32_t>(i);
       if (pick < solutions.GetCount()) {
         if (direction == 0) c.u = solutions[pick].a.t1;
@@ -434,10 +437,8 @@ GxStatus GxSurface::CreateUVCurvesFromCurve(GxContext* context, const GxExtent2d
     double lineValue = periodic ? kPeriodicMarker : 0.0;
     GxBSplineCurve* line = nullptr;
     if ((status = RecognizeIsoLineImage(context, domain, curve, interval, c.u, c.v, tolerance, &handled, &lineValue,
-                                        &line)) != kGxSuccess) {
-      if (cacheEntry != nullptr) cacheEntry->SetInUse(wasInUse);
+                                        &line)) != kGxSuccess)
       return status;
-    }
     if (handled && line != nullptr) {
       curves.Add(line);
       isoLines.push_back(line);
@@ -461,14 +462,10 @@ GxStatus GxSurface::CreateUVCurvesFromCurve(GxContext* context, const GxExtent2d
                       chain, curves, &largest, &late};
     bool fatal = false;
     const GxStatus result = march.Run(c, &fatal);
-    if (fatal) {
-      cacheEntry->SetInUse(wasInUse);
-      return result;
-    }
+    if (fatal) return result;
     if (result != kGxSuccess) kept = stopped = result;
     if (periodic && curves.GetCount() > 0) break;
   }
-  if (cacheEntry != nullptr) cacheEntry->SetInUse(wasInUse);
   if (lateStart != nullptr && late) *lateStart = true;
   if (curves.GetCount() == 0) return kept;
   // A march that stopped on a failure and left part of the interval without
