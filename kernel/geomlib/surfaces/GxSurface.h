@@ -92,24 +92,14 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   virtual GxStatus EvaluatePointInSTEPParameters(double u, double v, GxVector3d* point) const {
     return EvaluatePoint(u, v, point);
   }
-  // The parameter-space image of a curve lying on the surface over the
-  // interval: cubic uv B-spline curves (dimension 2, in the curve's own
-  // parameter, owned by the caller) appended to the emptied array, each
-  // within the tolerance of the curve through the surface; the iso-line
-  // image where the curve runs along one, else a march over the pieces of
-  // the curve's evaluation cache that follows a curve at a small signed
-  // distance from the surface too. value: on entry 1.6180339887 wraps the
-  // surface's closed directions (periodic mode), on exit the largest
-  // distance of the curve from the surface met; maxDeviation the largest
-  // distance of the curve from its image. extend lets a B-spline surface's
-  // continuation past its domain be used; cap, when smaller, bounds the
-  // pieces traced on their own and is the degeneracy tolerance; quick goes
-  // to the first degeneracy test; lateStart is set when the images begin
-  // after a small first piece of the curve. kGxBadArgument when nothing
-  // results (kGxUVOffDomain, kGxUVOffSurface or kGxUVTraceStuck when a
-  // march failed so), kGxOutOfMemory when the curve has no cache; a march
-  // that failed so and left part of the interval without an image answers
-  // its status too, the images made staying in the array.
+  // The parameter-space images of a curve lying on the surface (or a
+  // little off it) over the interval: cubic uv curves in the curve's own
+  // parameter, owned by the caller, appended to the emptied array
+  // (GxSurfaceUVCurves.cpp). value: 1.6180339887 on entry wraps closed
+  // directions; on exit the curve's largest distance from the surface;
+  // maxDeviation that from its images. A failed march that leaves part of
+  // the interval without an image answers its status (kGxUVOffDomain,
+  // kGxUVOffSurface, kGxUVTraceStuck), the images made kept.
   virtual GxStatus CreateUVCurvesFromCurve(GxContext* context, const GxExtent2d& domain, const GxCurve& curve,
                                            const GxExtent1d& interval, double tolerance, double* maxDeviation,
                                            double* value, GxTA<GxCurve*>& curves, bool extend = false,

@@ -307,6 +307,10 @@ GxStatus Straighten(GxContext* context, const GxSurface& surface, double toleran
 
 }  // namespace
 
+// extend lets a B-spline surface's continuation past its domain be used;
+// cap, when smaller than the tolerance, bounds the pieces traced on their
+// own and is the degeneracy tolerance; quick goes to the first degeneracy
+// test; lateStart is set when the images begin after a small first piece.
 GxStatus GxSurface::CreateUVCurvesFromCurve(GxContext* context, const GxExtent2d& domain, const GxCurve& curve,
                                             const GxExtent1d& interval, double tolerance, double* maxDeviation,
                                             double* value, GxTA<GxCurve*>& curves, bool extend, const double* cap,
