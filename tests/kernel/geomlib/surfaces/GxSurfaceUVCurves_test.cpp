@@ -400,3 +400,42 @@ TEST(GxSurfaceUVCurves, ACurveAlongAnIsoLineGetsTheIsoLine) {
   delete iso;
   delete s;
 }
+
+TEST(GxSurfaceUVCurves, AStartOnTheSeamKeepsTheImagesThatFollowTheCurve) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* s = MakeCylinder(&context, 1.0, 2.0);
+  ASSERT_NE(s, nullptr);
+  const GxExtent2d d = s->GetNaturalUVDomain();
+  // A helix piece from the seam (angle 0) to 70 degrees: its start has
+  // the two parameters u = 0 and u = 1.
+  std::vector<GxVector3d> points;
+  const int n = 20;
+  for (int i = 0; i < n; ++i) {
+    const double t = double(i) / (n - 1), angle = 70.0 * t * M_PI / 180.0;
+    points.push_back({std::cos(angle), std::sin(angle), 0.2 + 1.4 * t});
+  }
+  std::vector<unsigned long> m(n - 2, 1);
+  m.front() = m.back() = 4;
+  std::vector<double> knots;
+  for (int i = 0; i < n - 2; ++i) knots.push_back(double(i) / (n - 3));
+  GxBSplineCurve* c = nullptr;
+  ASSERT_EQ(GxBSplineCurve::CreateWithMultiplicities(&context, 3, 3, Points(points), 0, Array(m), Array(knots), 0,
+                                                     nullptr, nullptr, c),
+            kGxSuccess);
+  GxTA<GxCurve*> uv;
+  double deviation = -1.0, value = 0.0;
+  ASSERT_EQ(s->CreateUVCurvesFromCurve(&context, d, *c, {0, 1}, 1e-3, &deviation, &value, uv), kGxSuccess);
+  ASSERT_GE(uv.GetCount(), 1u);
+  EXPECT_LT(deviation, 2e-3);
+  EXPECT_LT(ImageDeviation(*s, *c, uv), 2e-3);
+  bool whole = false;
+  for (uint32_t k = 0; k < uv.GetCount(); ++k) {
+    GxExtent1d interval;
+    uv[k]->GetNaturalInterval(&interval);
+    whole = whole || (interval.m_dMin < 1e-9 && interval.m_dMax > 1.0 - 1e-9);
+  }
+  EXPECT_TRUE(whole);
+  DeleteAll(uv);
+  delete c;
+  delete s;
+}
