@@ -29,6 +29,26 @@ GxBSplineSurface* MakeWave(GxContext* context) {
   return s;
 }
 
+// A piece of the helix of radius 1 from angle a to b (degrees) climbing
+// from z0 to z1, as a cubic over [0, 1] through 24 points of it (it lies
+// off the cylinder by its sagitta only, along the normals).
+GxBSplineCurve* MakeHelix(GxContext* context, double a, double b, double z0, double z1) {
+  const int n = 24;
+  std::vector<GxVector3d> points;
+  for (int i = 0; i < n; ++i) {
+    const double t = double(i) / (n - 1), angle = (a + (b - a) * t) * M_PI / 180.0;
+    points.push_back({std::cos(angle), std::sin(angle), z0 + (z1 - z0) * t});
+  }
+  std::vector<unsigned long> m(n - 2, 1);
+  m.front() = m.back() = 4;
+  std::vector<double> knots;
+  for (int i = 0; i < n - 2; ++i) knots.push_back(double(i) / (n - 3));
+  GxBSplineCurve* c = nullptr;
+  GxBSplineCurve::CreateWithMultiplicities(context, 3, 3, Points(points), 0, Array(m), Array(knots), 0, nullptr,
+                                           nullptr, c);
+  return c;
+}
+
 void DeleteAll(GxTA<GxCurve*>& curves) {
   for (uint32_t i = 0; i < curves.GetCount(); ++i) delete curves[i];
   curves.SetSize(0);
@@ -299,23 +319,9 @@ TEST(GxSurfaceUVCurves, PeriodicModeFollowsACurveAcrossTheSeam) {
   GxBSplineSurface* s = MakeCylinder(&context, 1.0, 2.0);
   ASSERT_NE(s, nullptr);
   const GxExtent2d d = s->GetNaturalUVDomain();
-  // A helix piece from -40 to 40 degrees, climbing from 0.4 to 1.6, as a
-  // cubic through points of it (it lies off the cylinder by its sagitta
-  // only, along the normals).
-  std::vector<GxVector3d> points;
-  const int n = 24;
-  for (int i = 0; i < n; ++i) {
-    const double t = double(i) / (n - 1), angle = (-40.0 + 80.0 * t) * M_PI / 180.0;
-    points.push_back({std::cos(angle), std::sin(angle), 0.4 + 1.2 * t});
-  }
-  std::vector<unsigned long> m(n - 2, 1);
-  m.front() = m.back() = 4;
-  std::vector<double> knots;
-  for (int i = 0; i < n - 2; ++i) knots.push_back(double(i) / (n - 3));
-  GxBSplineCurve* c = nullptr;
-  ASSERT_EQ(GxBSplineCurve::CreateWithMultiplicities(&context, 3, 3, Points(points), 0, Array(m), Array(knots), 0,
-                                                     nullptr, nullptr, c),
-            kGxSuccess);
+  // A helix piece from -40 to 40 degrees, climbing from 0.4 to 1.6.
+  GxBSplineCurve* c = MakeHelix(&context, -40.0, 40.0, 0.4, 1.6);
+  ASSERT_NE(c, nullptr);
   GxTA<GxCurve*> uv;
   double deviation = -1.0, value = 1.6180339887;
   ASSERT_EQ(s->CreateUVCurvesFromCurve(&context, d, *c, {0, 1}, 1e-3, &deviation, &value, uv), kGxSuccess);
@@ -408,20 +414,8 @@ TEST(GxSurfaceUVCurves, AStartOnTheSeamKeepsTheImagesThatFollowTheCurve) {
   const GxExtent2d d = s->GetNaturalUVDomain();
   // A helix piece from the seam (angle 0) to 70 degrees: its start has
   // the two parameters u = 0 and u = 1.
-  std::vector<GxVector3d> points;
-  const int n = 20;
-  for (int i = 0; i < n; ++i) {
-    const double t = double(i) / (n - 1), angle = 70.0 * t * M_PI / 180.0;
-    points.push_back({std::cos(angle), std::sin(angle), 0.2 + 1.4 * t});
-  }
-  std::vector<unsigned long> m(n - 2, 1);
-  m.front() = m.back() = 4;
-  std::vector<double> knots;
-  for (int i = 0; i < n - 2; ++i) knots.push_back(double(i) / (n - 3));
-  GxBSplineCurve* c = nullptr;
-  ASSERT_EQ(GxBSplineCurve::CreateWithMultiplicities(&context, 3, 3, Points(points), 0, Array(m), Array(knots), 0,
-                                                     nullptr, nullptr, c),
-            kGxSuccess);
+  GxBSplineCurve* c = MakeHelix(&context, 0.0, 70.0, 0.2, 1.6);
+  ASSERT_NE(c, nullptr);
   GxTA<GxCurve*> uv;
   double deviation = -1.0, value = 0.0;
   ASSERT_EQ(s->CreateUVCurvesFromCurve(&context, d, *c, {0, 1}, 1e-3, &deviation, &value, uv), kGxSuccess);
