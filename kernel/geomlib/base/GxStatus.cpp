@@ -9,6 +9,9 @@ const char* GxStatusText(GxStatus status) {
     case kGxNotAvailable: return "not available for this object or option";
     case kGxInterrupted: return "interrupted by the host";
     case kGxPivotReplaced: return "a vanishing pivot was replaced";
+    case kGxUVOffDomain: return "the curve ran off the surface's parameter domain";
+    case kGxUVOffSurface: return "the curve left the surface inside its parameter domain";
+    case kGxUVTraceStuck: return "the curve's parameter-space trace got stuck";
     default: return "unknown status";
   }
 }

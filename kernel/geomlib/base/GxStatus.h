@@ -23,6 +23,12 @@ inline constexpr GxStatus kGxInterrupted = 1009;
 // the factors and any solution from them are complete but ill-conditioned,
 // which iterating callers (Newton steps) accept.
 inline constexpr GxStatus kGxPivotReplaced = 1023;
+// A curve followed in a surface's parameter space ran off the domain (or
+// jumped across a closed direction), left the surface while inside the
+// domain, or got stuck on one parameter point.
+inline constexpr GxStatus kGxUVOffDomain = 1020;
+inline constexpr GxStatus kGxUVOffSurface = 1021;
+inline constexpr GxStatus kGxUVTraceStuck = 1022;
 
 // The English text of a status ("unknown status" for codes the library
 // does not answer); never null.

@@ -1,9 +1,13 @@
 #include "geomlib/cache/GxCacheMgr.h"
 
+#include <algorithm>
+#include <numbers>
+
 #include "geomlib/base/GxContext.h"
 #include "geomlib/cache/GxCache.h"
 #include "geomlib/cache/GxCurveCache.h"
 #include "geomlib/cache/GxGlobalCache.h"
+#include "geomlib/cache/GxSurfaceCache.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/surfaces/GxSurface.h"
 
@@ -44,6 +48,24 @@ GxStatus GxCacheMgr::BuildEntry(uint32_t, GxObject*, GxObject*, GxObject** entry
   return kGxSuccess;
 }
 
+namespace {
+
+// The new cache as the entry once it is built; deleted when it cannot be
+// made or built.
+template <typename Cache>
+GxStatus TakeBuilt(Cache* cache, GxObject** entry) {
+  if (cache == nullptr) return kGxOutOfMemory;
+  const GxStatus status = cache->Build();
+  if (status != kGxSuccess) {
+    delete cache;
+    return status;
+  }
+  *entry = cache;
+  return kGxSuccess;
+}
+
+}  // namespace
+
 // The entry classes of the kinds are built on demand by the rules below;
 // a kind whose entry class does not exist yet (cache/GxWaitingCacheEntries.def)
 // keeps what the cache holds and builds nothing new.
@@ -63,14 +85,7 @@ GxStatus GxCacheMgrCrv::BuildEntry(uint32_t kind, GxObject* object, GxObject* ex
   auto* curve = static_cast<GxCurve*>(object);
   const double chordTolerance = curve->ApproximateLength(interval, 5) / 250.0;
   auto* cache = new (context) GxCurveCache(curve, interval, 1, chordTolerance, 15.0, 0.0, 0, 1, 0.0, 0.0001);
-  if (cache == nullptr) return kGxOutOfMemory;
-  const GxStatus status = cache->Build();
-  if (status != kGxSuccess) {
-    delete cache;
-    return status;
-  }
-  *entry = cache;
-  return kGxSuccess;
+  return TakeBuilt(cache, entry);
 }
 
 GxStatus GxCacheMgrSrf::BuildEntry(uint32_t kind, GxObject* object, GxObject* existing, GxObject** entry) {
@@ -82,8 +97,25 @@ GxStatus GxCacheMgrSrf::BuildEntry(uint32_t kind, GxObject* object, GxObject* ex
     *entry = existing;
     return kGxSuccess;
   }
-  if (object->GetContext() == nullptr) return kGxOutOfMemory;
-  return kGxNotAvailable;
+  auto* surface = static_cast<GxSurface*>(object);
+  // The chord tolerance follows the surface's size: the spread of four
+  // points about its middle.
+  const GxExtent2d d = surface->GetNaturalUVDomain();
+  static constexpr double kFractions[5][2] = {{0.5, 0.5}, {0, 0}, {0.9, 0.1}, {0.1, 0.9}, {1, 1}};
+  GxVector3d points[5];
+  for (uint32_t k = 0; k < 5; ++k) {
+    const double u = std::clamp(d.UMin() + kFractions[k][0] * (d.UMax() - d.UMin()), d.UMin(), d.UMax());
+    const double v = std::clamp(d.VMin() + kFractions[k][1] * (d.VMax() - d.VMin()), d.VMin(), d.VMax());
+    const GxStatus status = surface->EvaluatePoint(u, v, &points[k]);
+    if (status != kGxSuccess) return status;
+  }
+  double spread = 0.0;
+  for (uint32_t k = 1; k < 5; ++k) spread += (points[k] - points[0]).Length();
+  const double size = spread * 0.5 / 40.0;
+  GxContext* context = object->GetContext();
+  if (context == nullptr) return kGxOutOfMemory;
+  auto* cache = new (context) GxSurfaceCache(surface, d, size, 20.0 * std::numbers::pi / 180.0, 0.0, 0.0, 0.0, 0.001);
+  return TakeBuilt(cache, entry);
 }
 
 GxStatus GxCacheMgrTSrf::BuildEntry(uint32_t kind, GxObject* object, GxObject* existing, GxObject** entry) {

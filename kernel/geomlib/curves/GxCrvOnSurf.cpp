@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geomlib/base/GxObjectRef.h"
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/surfaces/GxSurface.h"
 
@@ -191,15 +192,7 @@ GxStatus GxCrvOnSurf::CreateSubCurve(GxContext* context, const GxExtent1d* inter
   return kGxSuccess;
 }
 
-GxCurve* GxCrvOnSurf::WritableUVCurve() {
-  if (m_pUVCurve == nullptr || !m_bCounted || m_pUVCurve->GetReferenceCount() <= 1) return m_pUVCurve;
-  GxCurve* copy = nullptr;
-  if (m_pUVCurve->Copy(m_pUVCurve->GetContext(), &copy) != kGxSuccess || copy == nullptr) return nullptr;
-  copy->AddReference();
-  m_pUVCurve->ReleaseReference();
-  m_pUVCurve = copy;
-  return copy;
-}
+GxCurve* GxCrvOnSurf::WritableUVCurve() { return m_bCounted ? GxMakeUnique(m_pUVCurve) : m_pUVCurve; }
 
 GxStatus GxCrvOnSurf::ChangeUVCurve(uint32_t operation, const GxExtent1d& interval, GxExtent1d* reversed) {
   Notify(kEventAboutToChange, nullptr, nullptr);

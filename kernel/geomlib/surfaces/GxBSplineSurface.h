@@ -18,6 +18,7 @@
 
 inline constexpr uint32_t kGxClassBSplineSurface = 15002;
 
+class GxDirectionCone;
 class GxParallelepiped;
 struct GxExtent3d;
 
@@ -128,8 +129,12 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
   // and a slab along the control net's corner quadrilateral, both of the
   // control points. Where the extent reaches past the natural domain by a
   // shift (estimated from the boundary derivative) between 1e-9 and 1e-5,
-  // ten points of that extended side are held as well.
-  GxStatus ComputeBoundingVolume(const GxExtent2d& extent, GxExtent3d* box, GxParallelepiped* slab) const;
+  // ten points of that extended side are held as well. The cone (also
+  // optional) holds every normal direction Su x Sv of the surface: for a
+  // bilinear net the cone of its corner normals, otherwise the normals of
+  // the net's steps along u and v.
+  GxStatus ComputeBoundingVolume(const GxExtent2d& extent, GxExtent3d* box, GxParallelepiped* slab,
+                                 GxDirectionCone* normalCone = nullptr) const override;
   // A bound of the first derivative across a side of the natural domain (1
   // u min, 2 u max, 3 v min, 4 v max) from the net's outermost rows:
   // the largest step inward times the degree over the outer knot span.

@@ -1,9 +1,11 @@
 // Bounding volumes of a B-spline surface from the convex hull of its
 // control net: an axis-aligned box and a slab along the net's corner
-// quadrilateral, with the points of a slightly extended boundary merged in.
+// quadrilateral, with the points of a slightly extended boundary merged in,
+// and the cone of its normals from the net's tangent directions.
 #include <algorithm>
 #include <cmath>
 
+#include "geomlib/base/GxDirectionCone.h"
 #include "geomlib/base/GxExtent3d.h"
 #include "geomlib/base/GxParallelepiped.h"
 #include "geomlib/base/GxPlaneGeometry.h"
@@ -24,6 +26,76 @@ GxStatus SlabDirections(const GxVector3d& e1, const GxVector3d& e2, GxVector3d d
     return GxCompleteOrthonormalFrame(e1, nullptr, &d[0], &d[1], &d[2]);
   d[1] = Cross(d[2], d[0]);
   return d[1].Normalize();
+}
+
+
+// Adds a net step to a tangent cone unless it is null.
+void AddStep(GxDirectionCone& cone, const GxVector3d& step) {
+  if (step.SquaredLength() > 1e-24) (void)cone.AddDirection(step);
+}
+
+// A bilinear net of one span: its normal at (u, v) is a positive
+// combination of its four corner normals, so they bound all of them. (A
+// single span of degree 1 by 2 is not bounded that way: the middle row of
+// its net tilts the normals inside it past those of the corners.)
+bool IsSmallNet(uint32_t p, uint32_t q, uint32_t knotsU, uint32_t knotsV) {
+  return p == 1 && q == 1 && knotsU <= 4 && knotsV <= 4;
+}
+
+// The normals of a small net: the cone about the mean of its corner
+// normals Su x Sv, each taken from the two net edges at the corner; a
+// corner (or mean) normal that vanishes is evaluated at the extent's
+// corner (or centre) instead. Unbounded when the normals cannot be found.
+GxStatus SmallNetNormalCone(const GxBSplineSurface& surface, const GxTA<GxVector3d>& points, uint32_t nu,
+                            uint32_t nv, const GxExtent2d& extent, GxDirectionCone* cone) {
+  const auto P = [&](uint32_t i, uint32_t j) -> const GxVector3d& { return points[i * nv + j]; };
+  const uint32_t L = nu - 1, M = nv - 1;
+  GxVector3d n[4] = {Cross(P(1, 0) - P(0, 0), P(0, 1) - P(0, 0)), Cross(P(L, 0) - P(L - 1, 0), P(L, 1) - P(L, 0)),
+                     Cross(P(1, M) - P(0, M), P(0, M) - P(0, M - 1)),
+                     Cross(P(L, M) - P(L - 1, M), P(L, M) - P(L, M - 1))};
+  const double u[4] = {extent.UMin(), extent.UMax(), extent.UMin(), extent.UMax()};
+  const double v[4] = {extent.VMin(), extent.VMin(), extent.VMax(), extent.VMax()};
+  for (uint32_t k = 0; k < 4; ++k) {
+    if (n[k].SquaredLength() >= (k == 0 ? 1e-24 : 1e-12)) continue;
+    const GxStatus status = surface.ComputeUnitNormal(u[k], v[k], 1, 1, &n[k]);
+    if (status != kGxSuccess) return status;
+  }
+  GxVector3d c = 0.25 * (n[0] + n[1] + n[2] + n[3]);
+  if (c.SquaredLength() < 1e-24) {
+    const GxStatus status = surface.ComputeUnitNormal(0.5 * (extent.UMin() + extent.UMax()),
+                                                      0.5 * (extent.VMin() + extent.VMax()), 1, 1, &c);
+    if (status != kGxSuccess) return status;
+  }
+  *cone = GxDirectionCone(c);
+  for (uint32_t k = 0; k < 4 && cone->IsBounded(); ++k)
+    if (cone->AddDirection(n[k]) != kGxSuccess) cone->SetUnbounded();
+  if (!cone->IsBounded()) cone->SetUnbounded();
+  return kGxSuccess;
+}
+
+// The normals of any net: Su lies in the cone of the net's steps along u
+// and Sv in that of its steps along v, each cone centred on the surface's
+// tangents at the middle of the domain and at its far sides first.
+GxStatus NetNormalCone(const GxBSplineSurface& surface, const GxTA<GxVector3d>& points, uint32_t nu, uint32_t nv,
+                       GxDirectionCone* cone) {
+  const GxExtent2d d = surface.GetNaturalUVDomain();
+  const double cu = 0.5 * (d.UMin() + d.UMax()), cv = 0.5 * (d.VMin() + d.VMax());
+  GxDirectionCone tangentsU, tangentsV;
+  const double seeds[3][2] = {{cu, cv}, {d.UMax(), cv}, {cu, d.VMax()}};
+  for (uint32_t k = 0; k < 3; ++k) {
+    GxVector3d point, su, sv;
+    const GxStatus status =
+        surface.EvaluatePointAndTangents(std::clamp(seeds[k][0], d.UMin(), d.UMax()),
+                                         std::clamp(seeds[k][1], d.VMin(), d.VMax()), 1, 1, &point, &su, &sv);
+    if (status != kGxSuccess) return status;
+    if (k != 2) AddStep(tangentsU, su);
+    if (k != 1) AddStep(tangentsV, sv);
+  }
+  for (uint32_t i = 0; i < nu; ++i)
+    for (uint32_t j = 1; j < nv; ++j) AddStep(tangentsV, points[i * nv + j] - points[i * nv + j - 1]);
+  for (uint32_t j = 0; j < nv; ++j)
+    for (uint32_t i = 1; i < nu; ++i) AddStep(tangentsU, points[i * nv + j] - points[(i - 1) * nv + j]);
+  return GxDirectionCone::CombineTangentCones(tangentsU, tangentsV, cone);
 }
 
 }  // namespace
@@ -60,8 +132,8 @@ GxStatus GxBSplineSurface::EstimateBoundaryDerivative(uint32_t side, double* bou
   return kGxSuccess;
 }
 
-GxStatus GxBSplineSurface::ComputeBoundingVolume(const GxExtent2d& extent, GxExtent3d* box,
-                                                 GxParallelepiped* slab) const {
+GxStatus GxBSplineSurface::ComputeBoundingVolume(const GxExtent2d& extent, GxExtent3d* box, GxParallelepiped* slab,
+                                                 GxDirectionCone* normalCone) const {
   uint32_t p = 0, q = 0;
   GxTA<GxVector3d> points;
   GxTA<unsigned long> mu, mv;
@@ -74,6 +146,19 @@ GxStatus GxBSplineSurface::ComputeBoundingVolume(const GxExtent2d& extent, GxExt
   nu -= p + 1;
   nv -= q + 1;
   if (nu == 0 || nv == 0 || points.GetCount() != nu * nv) return kGxBadArgument;
+  if (normalCone != nullptr) {
+    *normalCone = GxDirectionCone();
+    if (nu < 2 || nv < 2) {
+      normalCone->SetUnbounded();
+    } else {
+      uint32_t knotsU = 0, knotsV = 0;
+      for (uint32_t i = 0; i < mu.GetCount(); ++i) knotsU += static_cast<uint32_t>(mu[i]);
+      for (uint32_t i = 0; i < mv.GetCount(); ++i) knotsV += static_cast<uint32_t>(mv[i]);
+      status = IsSmallNet(p, q, knotsU, knotsV) ? SmallNetNormalCone(*this, points, nu, nv, extent, normalCone)
+                                                : NetNormalCone(*this, points, nu, nv, normalCone);
+      if (status != kGxSuccess) return status;
+    }
+  }
 
   // Points of an extended boundary that the hull of the net does not hold:
   // a shift between 1e-9 and 1e-5 is sampled, a smaller one ignored, a

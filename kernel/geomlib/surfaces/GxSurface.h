@@ -21,6 +21,9 @@
 
 class GxBSplineCurve;
 class GxContext;
+class GxDirectionCone;
+class GxParallelepiped;
+struct GxExtent3d;
 class GxCurve;
 class GxSolutionArray;
 struct GxExtent1d;
@@ -69,6 +72,39 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   // a kind that cannot copy itself.
   virtual GxStatus Copy(GxContext* context, GxSurface** copy) const;
 
+  // Volumes that hold the whole surface (any output may be null): here the
+  // box and slab of the root of the surface's evaluation cache, each grown
+  // by a twentieth of the box's half-diagonal on every side, and the cone
+  // of its normals; the extent plays no part. kGxOutOfMemory when the
+  // surface has no cache (no context, or a cache that cannot be built).
+  virtual GxStatus ComputeBoundingVolume(const GxExtent2d& extent, GxExtent3d* box, GxParallelepiped* slab,
+                                         GxDirectionCone* normalCone = nullptr) const;
+  // The surface's evaluation cache: its trimmed-surface entry when it has
+  // one, else its surface entry (built on first use); null without either.
+  GxObject* GetEvalCache() const;
+  // Partials and the point in the parameters the surface was defined in
+  // (for a surface of revolution: degrees and the profile parameter), as
+  // the STEP view of the surface evaluates it; here its own parameters.
+  virtual GxStatus EvaluateDerivativesInSTEPParameters(double u, double v, uint32_t ou, uint32_t ov, uint32_t sideU,
+                                                       uint32_t sideV, uint16_t totalOrder, GxVector3d* out) const {
+    return Evaluate(u, v, ou, ov, sideU, sideV, totalOrder, out);
+  }
+  virtual GxStatus EvaluatePointInSTEPParameters(double u, double v, GxVector3d* point) const {
+    return EvaluatePoint(u, v, point);
+  }
+  // The parameter-space images of a curve lying on the surface (or a
+  // little off it) over the interval: cubic uv curves in the curve's own
+  // parameter, owned by the caller, appended to the emptied array
+  // (GxSurfaceUVCurves.cpp). value: 1.6180339887 on entry wraps closed
+  // directions; on exit the curve's largest distance from the surface;
+  // maxDeviation that from its images. A failed march that leaves part of
+  // the interval without an image answers its status (kGxUVOffDomain,
+  // kGxUVOffSurface, kGxUVTraceStuck), the images made kept.
+  virtual GxStatus CreateUVCurvesFromCurve(GxContext* context, const GxExtent2d& domain, const GxCurve& curve,
+                                           const GxExtent1d& interval, double tolerance, double* maxDeviation,
+                                           double* value, GxTA<GxCurve*>& curves, bool extend = false,
+                                           const double* cap = nullptr, bool quick = false,
+                                           bool* lateStart = nullptr) const;
   // The simplest surface of the same shape, owned by the caller: a copy
   // here.
   virtual GxStatus CreateSimplifiedCopy(GxContext* context, GxSurface** copy) const;

@@ -1,15 +1,18 @@
 // Bounding volumes of B-spline surfaces: the box and the slab of the
-// control net hold the surface, and a slightly extended side is held too.
+// control net hold the surface, and a slightly extended side is held too;
+// the normal cone holds every normal.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "geomlib/base/GxContext.h"
+#include "geomlib/base/GxDirectionCone.h"
 #include "geomlib/base/GxExtent3d.h"
 #include "geomlib/base/GxParallelepiped.h"
 #include "geomlib/surfaces/GxBSplineSurface.h"
 #include "GxTestSurfaceShapes.h"
+#include "../base/GxConeTestSupport.h"
 
 using namespace gxsurf;
 
@@ -80,5 +83,85 @@ TEST(GxBSplineSurfaceBounds, OnlyASmallExtensionIsSampled) {
     EXPECT_NEAR(box.m_oMax.x, c.xmax, 1e-15);
     EXPECT_EQ(slab.DistanceToPoint({c.xmax, 0.5, 0}), 0.0);
   }
+  delete square;
+}
+
+TEST(GxBSplineSurfaceBounds, NormalConeHoldsEveryNormal) {
+  GxContext context(0, 0, 0, 0);
+  struct Case {
+    const char* name;
+    uint32_t p, q;
+    std::vector<unsigned long> mu, mv;
+    std::vector<double> ku, kv;
+    std::vector<GxVector3d> net;
+    const std::vector<double>* weights;
+    uint32_t state;
+  };
+  std::vector<GxVector3d> wavy, saddle, gutter, dome;
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 4; ++j) wavy.push_back({double(i), double(j), 0.3 * std::sin(1.3 * i + 0.7 * j)});
+  saddle = {{0, 0, 0}, {0, 1, 0.4}, {1, 0, 0.5}, {1, 1, -0.2}};  // twisted bilinear patch
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 3; ++j) gutter.push_back({double(i), double(j), j == 1 ? -0.6 + 0.2 * i : 0.0});
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) dome.push_back({double(i), double(j), (i == 1 ? 0.5 : 0.0) + (j == 1 ? 0.5 : 0.0)});
+  const std::vector<double> domeWeights = {1, 2, 1, 2, 4, 2, 1, 2, 1};
+  const Case cases[] = {
+      {"bicubic by quadratic", 3, 2, {4, 1, 4}, {3, 1, 3}, {0, 0.5, 1}, {0, 1, 2}, wavy, nullptr, kGxConeSolid},
+      {"twisted bilinear", 1, 1, {2, 2}, {2, 2}, {0, 1}, {0, 1}, saddle, nullptr, kGxConeSolid},
+      {"linear by quadratic", 1, 2, {2, 2}, {3, 3}, {0, 1}, {0, 1}, gutter, nullptr, kGxConeSolid},
+      {"rational biquadratic", 2, 2, {3, 3}, {3, 3}, {0, 1}, {0, 1}, dome, &domeWeights, kGxConeSolid},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GxBSplineSurface* s = nullptr;
+    const GxTA<double> w = c.weights != nullptr ? Array(*c.weights) : GxTA<double>();
+    ASSERT_EQ(GxBSplineSurface::CreateWithMultiplicities(&context, c.p, c.q, Points(c.net), Array(c.mu), Array(c.mv),
+                                                         Array(c.ku), Array(c.kv), c.weights ? &w : nullptr, s),
+              kGxSuccess);
+    const GxExtent2d d = s->GetNaturalUVDomain();
+    GxDirectionCone cone;
+    ASSERT_EQ(s->ComputeBoundingVolume(d, nullptr, nullptr, &cone), kGxSuccess);
+    EXPECT_EQ(cone.GetState(), c.state);
+    for (int i = 0; i <= 24; ++i)
+      for (int j = 0; j <= 24; ++j) {
+        GxVector3d n;
+        ASSERT_EQ(s->ComputeUnitNormal(d.UMin() + (d.UMax() - d.UMin()) * i / 24,
+                                       d.VMin() + (d.VMax() - d.VMin()) * j / 24, 1, 1, &n),
+                  kGxSuccess);
+        EXPECT_TRUE(gxcone::Holds(cone, n)) << i << " " << j;
+      }
+    delete s;
+  }
+}
+
+TEST(GxBSplineSurfaceBounds, NormalConeOfFlatAndCollapsedNets) {
+  GxContext context(0, 0, 0, 0);
+  // A planar bilinear patch: one normal, +z (u along x, v along y).
+  GxBSplineSurface* square = nullptr;
+  ASSERT_EQ(GxBSplineSurface::CreateWithMultiplicities(&context, 1, 1, Points({{0, 0, 1}, {0, 2, 1}, {3, 0, 1}, {3, 2, 1}}),
+                                                       Array<unsigned long>({2, 2}), Array<unsigned long>({2, 2}),
+                                                       Array<double>({0, 1}), Array<double>({0, 1}), nullptr, square),
+            kGxSuccess);
+  GxDirectionCone cone;
+  ASSERT_EQ(square->ComputeBoundingVolume(square->GetNaturalUVDomain(), nullptr, nullptr, &cone), kGxSuccess);
+  EXPECT_EQ(cone.GetState(), kGxConeSingle);
+  EXPECT_NEAR((cone.GetAxis() - GxVector3d{0, 0, 1}).Length(), 0.0, 1e-15);
+  // A net collapsed to a point has no normal anywhere: every direction.
+  GxBSplineSurface* point = MakePointSurface(&context, {1, 2, 3});
+  ASSERT_NE(point, nullptr);
+  ASSERT_EQ(point->ComputeBoundingVolume(point->GetNaturalUVDomain(), nullptr, nullptr, &cone), kGxSuccess);
+  EXPECT_EQ(cone.GetState(), kGxConeUnbounded);
+  // A whole cylinder turns its normals all round: every direction too,
+  // while a box and a slab asked for at the same time are unchanged.
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 1.0, 2.0);
+  ASSERT_NE(cylinder, nullptr);
+  GxExtent3d box, alone;
+  ASSERT_EQ(cylinder->ComputeBoundingVolume(cylinder->GetNaturalUVDomain(), &box, nullptr, &cone), kGxSuccess);
+  ASSERT_EQ(cylinder->ComputeBoundingVolume(cylinder->GetNaturalUVDomain(), &alone, nullptr), kGxSuccess);
+  EXPECT_EQ(cone.GetState(), kGxConeUnbounded);
+  EXPECT_EQ((box.m_oMin - alone.m_oMin).Length() + (box.m_oMax - alone.m_oMax).Length(), 0.0);
+  delete cylinder;
+  delete point;
   delete square;
 }

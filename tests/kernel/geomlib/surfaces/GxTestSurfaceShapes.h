@@ -1,7 +1,7 @@
 #pragma once
 // Surfaces with known shapes for the surface tests: a cylinder and a cone
 // of rational quadratic circles (u around, v along the axis), a surface
-// collapsed to a point, and small array helpers.
+// collapsed to a point, a flat rectangle, and small array helpers.
 #include <cmath>
 #include <vector>
 
@@ -48,6 +48,15 @@ inline GxBSplineSurface* MakeCylinder(GxContext* context, double radius, double 
 }
 inline GxBSplineSurface* MakeCone(GxContext* context, double radius, double h) {
   return MakeCircularRuled(context, 0.0, radius, h);
+}
+
+// A flat rectangle [0, 2] x [0, 1] in z = 0, u along x and v along y.
+inline GxBSplineSurface* MakeRectangle(GxContext* context) {
+  GxBSplineSurface* s = nullptr;
+  GxBSplineSurface::CreateWithMultiplicities(context, 1, 1, Points({{0, 0, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}}),
+                                             Array<unsigned long>({2, 2}), Array<unsigned long>({2, 2}),
+                                             Array<double>({0, 1}), Array<double>({0, 1}), nullptr, s);
+  return s;
 }
 
 // A bilinear patch whose four corners are the one point.

@@ -1,0 +1,210 @@
+#pragma once
+// GxSurfaceCache: a surface cut into patches that are each flat enough for
+// the chord and angle tolerances, kept in a tree of boxes with two children
+// per interior node, so that the solvers and tracers can discard a region
+// of the parameter domain with one box test. A leaf is an exact Bezier
+// patch of a B-spline surface, or a bicubic Bezier approximation of any
+// other surface (and of a B-spline surface with more than 20000 span
+// pairs, on a uniform grid of at most 100 x 100 values), with its
+// parameter box, 3D box, slab volume, the continuity at its sides and, on
+// first request, the cone of its normals.
+//
+// Leaves are numbered u-major at build time (cell (i, j) is leaf
+// i * nV + j); the hierarchy pairs neighbouring rows or columns level by
+// level. The cache describes its surface as it was when built: a surface
+// that changes drops its entries from the global cache, which deletes the
+// cache and its memos: up to five stored answers of computations on the
+// surface (GxAltSrfCache), the four boundary curves of the whole domain
+// and the planes of the boundaries (GxSrfBoundaryPlanes).
+#include <cstddef>
+#include <cstdint>
+
+#include "geomlib/base/GxDirectionCone.h"
+#include "geomlib/base/GxExport.h"
+#include "geomlib/base/GxExtent.h"
+#include "geomlib/base/GxObject.h"
+#include "geomlib/base/GxParallelepiped.h"
+#include "geomlib/base/GxStatus.h"
+#include "geomlib/base/GxTA.h"
+#include "geomlib/cache/GxAltSrfCache.h"
+#include "geomlib/cache/GxMemBlockMgr.h"
+#include "geomlib/cache/GxSrfBoundaryPlanes.h"
+#include "geomlib/cache/GxTree.h"
+
+class GxCurve;
+class GxSurface;
+struct GwSurface;
+enum GxContinuityType : uint32_t;
+
+inline constexpr uint32_t kGxClassSurfaceCache = 15100;
+// The kind-of id of the adapter surfaces over the kernel's own geometry,
+// whose caches build no patches.
+inline constexpr uint32_t kGxClassAdapterSurface = 15031;
+
+// Kinds of the nodes of a patch tree.
+enum GxSurfaceNodeKind : uint32_t {
+  kGxSurfaceBezierLeaf = 3,
+  kGxSurfaceInteriorNode = 4,
+  kGxSurfaceBoxLeaf = 6,
+};
+
+// The continuity inside a Bezier patch, and the smallest continuity the
+// patch solvers and tracers accept inside a box.
+inline constexpr uint32_t kGxPatchInsideContinuity = 7;
+
+// The record of a node. The trimming members (classified flag, region
+// state, reference and the two rings) belong to a face's trimmed cache and
+// stay cleared here.
+struct GxSrfPatch {
+  // 0: the children lie side by side in u, 1: in v.
+  uint32_t m_uiSplitDirection;
+  uint32_t m_uiClassified;
+  uint32_t m_uiRegion;
+  void* m_pReference;
+  // The parameter box: u min, v min, u max, v max.
+  double m_aBox[4];
+  void* m_pVertexRing;
+  void* m_pEdgeRing;
+  // Inside, at the low-u, high-u, low-v and high-v sides.
+  uint32_t m_aContinuity[5];
+  GxParallelepiped m_oVolume;
+  uint32_t m_uiHasCone;
+  GxDirectionCone m_oCone;
+  // The Bezier data of a Bezier leaf, laid out after the record; null for
+  // the other kinds.
+  GwSurface* m_pBezier;
+
+  GxExtent2d GetBox() const { return GxExtent2d(m_aBox[0], m_aBox[1], m_aBox[2], m_aBox[3]); }
+};
+
+class QM_GEOMLIB_API GxSurfaceCache : public GxObject {
+ public:
+  // The surface (not owned) over the domain; the chord tolerance bounds a
+  // leaf's thickness, the angle tolerance (radians) the turning of its
+  // control polygons; the aspect-ratio and edge-length limits (0: not
+  // used) split long patches; a leaf is split only while it spans at
+  // least the minimum relative size of the domain each way (0: 0.001).
+  GxSurfaceCache(GxSurface* surface, const GxExtent2d& domain, double chordTolerance, double angleTolerance,
+                 double aspectRatioLimit, double edgeLengthLimit, double minimumEdgeSize,
+                 double minimumRelativeSize);
+  GxSurfaceCache(const GxSurfaceCache&) = delete;
+  GxSurfaceCache& operator=(const GxSurfaceCache&) = delete;
+  ~GxSurfaceCache() override;
+
+  uint32_t GetTypeId() const override { return kGxClassSurfaceCache; }
+  bool IsKindOf(uint32_t classId) const override {
+    return classId == kGxClassSurfaceCache || GxObject::IsKindOf(classId);
+  }
+
+  // Whether the parameter point lies in the part of the surface the cache
+  // covers: always here.
+  virtual GxStatus IsInsideDomain(double u, double v, bool* inside) const;
+  // The bytes the cache holds: itself, its pools and its tree.
+  virtual std::size_t GetMemorySize() const;
+  // The patches, refined, and the hierarchy over them. An adapter cache
+  // answers kGxSuccess and stays without a tree.
+  virtual GxStatus Build();
+  // The patch tree, built on first use; null when the build fails or for
+  // an adapter cache.
+  GxTree* EnsureTree();
+
+  // Splits the Bezier leaf until each part is flat enough (its box becomes
+  // the union of its children's).
+  virtual GxStatus RefineNode(GxTreeNode* node);
+  // Whether the Bezier leaf must be split and in which direction (0 u, 1
+  // v). kGxBadArgument for a node with children or of another kind,
+  // kGxOutOfMemory for a box leaf, which has no Bezier data.
+  virtual GxStatus NeedsSplit(const GxTreeNode* node, bool* split, uint32_t* direction) const;
+  // Halves the leaf in the direction into two Bezier leaves with their
+  // data, boxes and volumes.
+  GxStatus SplitNode(GxTreeNode* node, uint32_t direction);
+
+  // Every node (interior ones too) whose parameter box meets the box
+  // within 1e-12; the output is emptied first.
+  GxStatus FindNodesInBox(const GxExtent2d& box, GxTA<GxTreeNode*>& nodes);
+  // The cone of the node's normals, computed on first request and kept:
+  // a leaf's from its Bezier net, an interior node's from its children's.
+  // Null for another kind of node or when it cannot be computed.
+  const GxDirectionCone* GetPatchNormalCone(GxTreeNode* node);
+  // The lowest continuity of a break line crossing the box's middle
+  // strictly inside it; kGxPatchInsideContinuity without one.
+  uint32_t FindLowestContinuityInBox(const GxExtent2d& box) const;
+
+  static GxSrfPatch* GetPatch(const GxTreeNode* node) { return static_cast<GxSrfPatch*>(node->m_pRecord); }
+  GxSurface* GetSurface() const { return m_pSurface; }
+  const GxExtent2d& GetDomain() const { return m_oDomain; }
+  GxTree* GetTree() const { return m_pTree; }
+  uint32_t GetGridSizeU() const { return m_uiGridU; }
+  uint32_t GetGridSizeV() const { return m_uiGridV; }
+  // One continuity per break value of the grid in the direction (0 u).
+  const GxTA<GxContinuityType>& GetContinuity(uint32_t direction) const {
+    return direction == 0 ? m_aContinuityU : m_aContinuityV;
+  }
+  bool IsAdapterCache() const { return m_bAdapter; }
+
+  // Memos. AddAltCache files the curves (which the entry takes over, the
+  // arrays emptied) under the key as the newest entry, the oldest of five
+  // deleted first. FindAltCache answers 1 with B-spline copies of the
+  // newest matching entry's curves in the given outputs (owned by the
+  // caller), 0 when no entry matches or the copies cannot be made (the
+  // outputs then emptied).
+  GxStatus AddAltCache(const GxAltSrfCacheKey& key, GxTA<GxCurve*>* curvesA, GxTA<GxCurve*>* curvesB);
+  uint32_t FindAltCache(GxContext* context, const GxAltSrfCacheKey& key, GxTA<GxCurve*>* outA,
+                        GxTA<GxCurve*>* outB) const;
+  uint32_t GetAltCacheCount() const { return m_uiAltCount; }
+  const GxAltSrfCache* GetAltCache(uint32_t index) const { return index < m_uiAltCount ? m_apAlt[index] : nullptr; }
+  // The iso-curves u = u min, v = v min, u = u max, v = v max of the box
+  // within the tolerance, appended to the emptied output. On the whole
+  // domain the first curves are kept and handed out again (shared set)
+  // while the tolerance asked for is not below theirs; shared curves
+  // belong to the cache, the others to the caller.
+  GxStatus GetBoundaryCurves(const GxExtent2d& box, double tolerance, bool* shared, GxTA<GxCurve*>& curves);
+  GxSrfBoundaryPlanes& GetBoundaryPlanes() { return m_oBoundaryPlanes; }
+
+ protected:
+  virtual GxStatus BuildPatches(GxTA<GxTreeNode*>& leaves);
+  virtual GxStatus BuildHierarchy(GxTA<GxTreeNode*>& leaves);
+
+ private:
+  // A node and its record from the pools, null without memory.
+  GxTreeNode* NewNode(GxTreeNode* parent, uint32_t kind);
+  // The box and slab of a Bezier leaf from its data.
+  GxStatus ComputeLeafVolumes(GxTreeNode* node) const;
+  // The bicubic Bezier patch of the cell from the surface's corner points,
+  // tangents and twists.
+  GxStatus ApproximateBicubicPatch(const GxExtent2d& cell, GwSurface* patch) const;
+  // The break values of a direction for bicubic cells and their
+  // continuity: the surface's knots when there are at most five, else six
+  // even values.
+  GxStatus GetBreakValues(uint32_t direction, GxTA<double>& values, GxTA<GxContinuityType>& continuity) const;
+  bool IsExactBSpline() const;
+  void DestroyRecords();
+  void DestroyMemos();
+
+  GxSurface* m_pSurface;
+  GxExtent2d m_oDomain;
+  GxTree* m_pTree = nullptr;
+  GxMemBlockMgr* m_pPatches = nullptr;
+  GxTA<GxContinuityType> m_aContinuityU;
+  GxTA<GxContinuityType> m_aContinuityV;
+  // The degrees of the leaves' Bezier data and the bytes of a record.
+  uint16_t m_usDegreeU = 3;
+  uint16_t m_usDegreeV = 3;
+  std::size_t m_uRecordSize = 0;
+  uint32_t m_uiGridU = 0;
+  uint32_t m_uiGridV = 0;
+  double m_dChordTolerance;
+  double m_dAngleTolerance;
+  double m_dAspectRatioLimit;
+  double m_dEdgeLengthLimit;
+  double m_dMinimumEdgeSize;
+  double m_dMinimumRelativeSize;
+  bool m_bAdapter = false;
+  bool m_bBuildFailed = false;
+  static constexpr uint32_t kMaxAltCaches = 5;
+  uint32_t m_uiAltCount = 0;
+  GxAltSrfCache* m_apAlt[kMaxAltCaches] = {};
+  double m_dBoundaryTolerance = 0.0;
+  GxCurve* m_apBoundaryCurves[4] = {};
+  GxSrfBoundaryPlanes m_oBoundaryPlanes;
+};

@@ -1,0 +1,317 @@
+// Surface evaluation caches: the patches reproduce the surface (exactly for
+// B-spline surfaces, within the tolerance for others), their boxes and
+// cones hold it, the hierarchy pairs neighbours, and the global cache
+// builds one per surface and drops it when the surface changes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "geomlib/base/GxContext.h"
+#include "geomlib/base/GxDirectionCone.h"
+#include "geomlib/base/GxExtent3d.h"
+#include "geomlib/cache/GxGlobalCache.h"
+#include "geomlib/cache/GxSurfaceCache.h"
+#include "geomlib/curves/GxBSplineCurve.h"
+#include "geomlib/surfaces/GxBSplineSurface.h"
+#include "../base/GxConeTestSupport.h"
+#include "../surfaces/GxTestSurfaceShapes.h"
+
+using namespace gxsurf;
+
+namespace {
+
+constexpr double kAngle = 0.3490658503988659;
+
+// Degrees (p, q) over nu x nv uniform spans of [0, 1]^2, the net from f.
+GxBSplineSurface* MakeNet(GxContext* context, uint32_t p, uint32_t q, uint32_t nu, uint32_t nv,
+                          const std::function<double(double, double)>& f) {
+  std::vector<GxVector3d> net;
+  const uint32_t ru = nu + p, rv = nv + q;
+  for (uint32_t i = 0; i < ru; ++i)
+    for (uint32_t j = 0; j < rv; ++j) {
+      const double x = double(i) / (ru - 1), y = double(j) / (rv - 1);
+      net.push_back({x, y, f(x, y)});
+    }
+  std::vector<unsigned long> mu(nu + 1, 1), mv(nv + 1, 1);
+  mu.front() = mu.back() = p + 1;
+  mv.front() = mv.back() = q + 1;
+  std::vector<double> ku, kv;
+  for (uint32_t i = 0; i <= nu; ++i) ku.push_back(double(i) / nu);
+  for (uint32_t j = 0; j <= nv; ++j) kv.push_back(double(j) / nv);
+  GxBSplineSurface* s = nullptr;
+  GxBSplineSurface::CreateWithMultiplicities(context, p, q, Points(net), Array(mu), Array(mv), Array(ku), Array(kv),
+                                             nullptr, s);
+  return s;
+}
+
+double Wave(double x, double y) { return 0.4 * std::sin(3.0 * x + 1.0) * std::cos(2.0 * y); }
+
+void CollectLeaves(GxTreeNode* node, std::vector<GxTreeNode*>& leaves) {
+  if (node->HasChildren()) {
+    CollectLeaves(node->m_pLeft, leaves);
+    CollectLeaves(node->m_pRight, leaves);
+  } else {
+    leaves.push_back(node);
+  }
+}
+
+bool BoxHolds(const GxExtent3d& box, const GxVector3d& p, double slack) {
+  return p.x >= box.m_oMin.x - slack && p.x <= box.m_oMax.x + slack && p.y >= box.m_oMin.y - slack &&
+         p.y <= box.m_oMax.y + slack && p.z >= box.m_oMin.z - slack && p.z <= box.m_oMax.z + slack;
+}
+
+// A shallow paraboloid over [-1, 1]^2 that only evaluates: no knots, no
+// net.
+class Paraboloid : public GxSurface {
+ public:
+  static constexpr double kA = 0.2;
+  GxExtent2d GetNaturalUVDomain() const override { return GxExtent2d(-1, -1, 1, 1); }
+  GxStatus Evaluate(double u, double v, uint32_t ou, uint32_t ov, uint32_t, uint32_t, uint16_t,
+                    GxVector3d* out) const override {
+    for (uint32_t i = 0; i <= ou; ++i)
+      for (uint32_t j = 0; j <= ov; ++j) {
+        GxVector3d d;
+        if (i == 0 && j == 0) d = {u, v, kA * (u * u + v * v)};
+        if (i == 1 && j == 0) d = {1, 0, 2 * kA * u};
+        if (i == 0 && j == 1) d = {0, 1, 2 * kA * v};
+        if ((i == 2 && j == 0) || (i == 0 && j == 2)) d = {0, 0, 2 * kA};
+        out[(ov + 1) * i + j] = d;
+      }
+    return kGxSuccess;
+  }
+  GxStatus EvaluatePoint(double u, double v, GxVector3d* point) const override {
+    *point = {u, v, kA * (u * u + v * v)};
+    return kGxSuccess;
+  }
+};
+
+}  // namespace
+
+TEST(GxSurfaceCache, BezierLeavesReproduceABSplineSurface) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* s = MakeNet(&context, 3, 2, 3, 2, Wave);
+  ASSERT_NE(s, nullptr);
+  const GxExtent2d d = s->GetNaturalUVDomain();
+  GxSurfaceCache cache(s, d, 0.01, kAngle, 0, 0, 0, 0.001);
+  ASSERT_EQ(cache.Build(), kGxSuccess);
+  EXPECT_EQ(cache.GetGridSizeU(), 3u);
+  EXPECT_EQ(cache.GetGridSizeV(), 2u);
+  ASSERT_EQ(cache.GetContinuity(0).GetCount(), 4u);
+  ASSERT_EQ(cache.GetContinuity(1).GetCount(), 3u);
+  GxTree* tree = cache.EnsureTree();
+  ASSERT_NE(tree, nullptr);
+  std::vector<GxTreeNode*> leaves;
+  CollectLeaves(tree->GetRoot(), leaves);
+  EXPECT_GT(leaves.size(), 6u);  // refined past the knot spans
+  double area = 0.0;
+  for (GxTreeNode* leaf : leaves) {
+    const GxSrfPatch* patch = GxSurfaceCache::GetPatch(leaf);
+    const GxExtent2d box = patch->GetBox();
+    area += (box.UMax() - box.UMin()) * (box.VMax() - box.VMin());
+    GxBSplineSurface piece(patch->m_pBezier, 1);
+    for (int i = 0; i <= 4; ++i)
+      for (int j = 0; j <= 4; ++j) {
+        const double u = box.UMin() + (box.UMax() - box.UMin()) * i / 4, v = box.VMin() + (box.VMax() - box.VMin()) * j / 4;
+        GxVector3d a, b;
+        ASSERT_EQ(s->EvaluatePoint(u, v, &a), kGxSuccess);
+        ASSERT_EQ(piece.EvaluatePoint(u, v, &b), kGxSuccess);
+        EXPECT_LT((a - b).Length(), 1e-12);
+        EXPECT_TRUE(BoxHolds(leaf->m_oBox, a, 1e-12));
+        EXPECT_LT(patch->m_oVolume.DistanceToPoint(a), 1e-12);
+      }
+    // Flat enough: the slab is within the chord tolerance, or the leaf
+    // has reached the smallest size.
+    GxExtent1d e0, e1, e2;
+    patch->m_oVolume.GetIntervals(&e0, &e1, &e2);
+    EXPECT_TRUE(e2.Length() <= 0.01 || box.UMax() - box.UMin() < 0.002 || box.VMax() - box.VMin() < 0.002);
+  }
+  EXPECT_NEAR(area, 1.0, 1e-12);
+  // Every interior box holds its children's, and the root's parameter box
+  // is the domain.
+  std::function<void(const GxTreeNode*)> check = [&](const GxTreeNode* node) {
+    if (!node->HasChildren()) return;
+    for (const GxTreeNode* child : {node->m_pLeft, node->m_pRight}) {
+      EXPECT_EQ(child->m_pParent, node);
+      EXPECT_TRUE(BoxHolds(node->m_oBox, child->m_oBox.m_oMin, 0) && BoxHolds(node->m_oBox, child->m_oBox.m_oMax, 0));
+      check(child);
+    }
+  };
+  check(tree->GetRoot());
+  const GxExtent2d rootBox = GxSurfaceCache::GetPatch(tree->GetRoot())->GetBox();
+  EXPECT_EQ(rootBox.UMin(), 0.0);
+  EXPECT_EQ(rootBox.VMax(), 1.0);
+  EXPECT_GT(cache.GetMemorySize(), sizeof(GxSurfaceCache));
+  // The root's cone holds every normal of the surface.
+  const GxDirectionCone* cone = cache.GetPatchNormalCone(tree->GetRoot());
+  ASSERT_NE(cone, nullptr);
+  EXPECT_TRUE(cone->IsBounded());
+  for (int i = 0; i <= 30; ++i)
+    for (int j = 0; j <= 30; ++j) {
+      GxVector3d n;
+      ASSERT_EQ(s->ComputeUnitNormal(i / 30.0, j / 30.0, 1, 1, &n), kGxSuccess);
+      EXPECT_TRUE(gxcone::Holds(*cone, n));
+    }
+  delete s;
+}
+
+TEST(GxSurfaceCache, FlatNetsAreNotSplitAndNeighboursPairUp) {
+  GxContext context(0, 0, 0, 0);
+  struct Case {
+    uint32_t nu, nv;
+    // Children counts of the root's left and right child (0 for a leaf).
+    int left, right;
+  };
+  // One span: the root is the leaf. Four rows pair twice; of three rows
+  // the third passes to the next level unchanged.
+  for (const Case& c : {Case{1, 1, -1, -1}, Case{4, 1, 2, 2}, Case{3, 1, 2, 0}}) {
+    SCOPED_TRACE(c.nu);
+    GxBSplineSurface* s = MakeNet(&context, 1, 1, c.nu, c.nv, [](double x, double y) { return 0.5 * x - y; });
+    ASSERT_NE(s, nullptr);
+    GxSurfaceCache cache(s, s->GetNaturalUVDomain(), 0.01, kAngle, 0, 0, 0, 0);
+    ASSERT_EQ(cache.Build(), kGxSuccess);
+    GxTreeNode* root = cache.EnsureTree()->GetRoot();
+    if (c.left < 0) {
+      EXPECT_FALSE(root->HasChildren());
+      EXPECT_EQ(root->m_uiKind, kGxSurfaceBezierLeaf);
+      // A flat bilinear patch has a single normal.
+      const GxDirectionCone* cone = cache.GetPatchNormalCone(root);
+      ASSERT_NE(cone, nullptr);
+      EXPECT_EQ(cone->GetState(), kGxConeSingle);
+    } else {
+      ASSERT_TRUE(root->HasChildren());
+      EXPECT_EQ(root->m_uiKind, kGxSurfaceInteriorNode);
+      EXPECT_EQ(root->m_pLeft->HasChildren() ? 2 : 0, c.left);
+      EXPECT_EQ(root->m_pRight->HasChildren() ? 2 : 0, c.right);
+      EXPECT_EQ(GxSurfaceCache::GetPatch(root)->m_uiSplitDirection, 0u);
+    }
+    delete s;
+  }
+}
+
+TEST(GxSurfaceCache, NodesMeetingABoxAndTheLowestContinuity) {
+  GxContext context(0, 0, 0, 0);
+  // Two flat spans each way; the u knot 0.5 joins with a corner (degree 1).
+  GxBSplineSurface* s = MakeNet(&context, 1, 1, 2, 2, [](double x, double) { return std::fabs(x - 0.5); });
+  ASSERT_NE(s, nullptr);
+  GxSurfaceCache cache(s, s->GetNaturalUVDomain(), 0.01, kAngle, 0, 0, 0, 0);
+  ASSERT_EQ(cache.Build(), kGxSuccess);
+  // A box touching the leaf [0, 0.5] x [0, 0.5] at its corner only (within
+  // 1e-12) finds that leaf and every node above it, and no other leaf.
+  GxTA<GxTreeNode*> nodes;
+  ASSERT_EQ(cache.FindNodesInBox(GxExtent2d(-1, -1, 1e-13, 1e-13), nodes), kGxSuccess);
+  const GxTreeNode* leaf = nullptr;
+  for (uint32_t k = 0; k < nodes.GetCount(); ++k) {
+    if (nodes[k]->HasChildren()) continue;
+    EXPECT_EQ(leaf, nullptr);
+    leaf = nodes[k];
+    const GxExtent2d box = GxSurfaceCache::GetPatch(leaf)->GetBox();
+    EXPECT_EQ(box.UMin(), 0.0);
+    EXPECT_EQ(box.VMin(), 0.0);
+  }
+  ASSERT_NE(leaf, nullptr);
+  for (const GxTreeNode* node = leaf; node != nullptr; node = node->m_pParent) {
+    bool found = false;
+    for (uint32_t k = 0; k < nodes.GetCount(); ++k) found = found || nodes[k] == node;
+    EXPECT_TRUE(found);
+  }
+  // The crease lies inside the whole domain, not strictly inside a half.
+  EXPECT_LT(cache.FindLowestContinuityInBox(GxExtent2d(0, 0, 1, 1)), kGxPatchInsideContinuity);
+  EXPECT_EQ(cache.FindLowestContinuityInBox(GxExtent2d(0, 0, 0.5, 0.5)), kGxPatchInsideContinuity);
+  EXPECT_EQ(cache.FindLowestContinuityInBox(GxExtent2d(0.5 + 1e-13, 0, 1, 0.5)), kGxPatchInsideContinuity);
+  delete s;
+}
+
+TEST(GxSurfaceCache, ATooFineSurfaceGetsAUniformBicubicGrid) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* s = MakeNet(&context, 1, 1, 150, 150, [](double x, double y) { return x + 2 * y; });
+  ASSERT_NE(s, nullptr);
+  GxSurfaceCache cache(s, s->GetNaturalUVDomain(), 0.01, kAngle, 0, 0, 0, 0);
+  ASSERT_EQ(cache.Build(), kGxSuccess);
+  EXPECT_EQ(cache.GetGridSizeU(), 99u);
+  EXPECT_EQ(cache.GetGridSizeV(), 99u);
+  const GxTA<GxContinuityType>& u = cache.GetContinuity(0);
+  ASSERT_EQ(u.GetCount(), 100u);
+  EXPECT_EQ(u[0], kGxContinuityGap);
+  EXPECT_EQ(u[50], kGxContinuityG1);
+  EXPECT_EQ(u[99], kGxContinuityGap);
+  delete s;
+}
+
+TEST(GxSurfaceCache, BicubicPatchesFollowASurfaceWithoutNet) {
+  GxContext context(0, 0, 0, 0);
+  Paraboloid* s = new (&context) Paraboloid();
+  ASSERT_NE(s, nullptr);
+  GxSurfaceCache cache(s, s->GetNaturalUVDomain(), 0.005, kAngle, 0, 0, 0, 0);
+  ASSERT_EQ(cache.Build(), kGxSuccess);
+  EXPECT_EQ(cache.GetGridSizeU(), 1u);
+  std::vector<GxTreeNode*> leaves;
+  CollectLeaves(cache.EnsureTree()->GetRoot(), leaves);
+  EXPECT_GT(leaves.size(), 4u);
+  for (GxTreeNode* leaf : leaves) {
+    const GxSrfPatch* patch = GxSurfaceCache::GetPatch(leaf);
+    const GxExtent2d box = patch->GetBox();
+    GxBSplineSurface piece(patch->m_pBezier, 1);
+    for (int i = 0; i <= 2; ++i)
+      for (int j = 0; j <= 2; ++j) {
+        const double u = box.UMin() + (box.UMax() - box.UMin()) * i / 2, v = box.VMin() + (box.VMax() - box.VMin()) * j / 2;
+        GxVector3d a, b;
+        ASSERT_EQ(s->EvaluatePoint(u, v, &a), kGxSuccess);
+        ASSERT_EQ(piece.EvaluatePoint(u, v, &b), kGxSuccess);
+        // A paraboloid is a bicubic patch of itself: Hermite data are exact.
+        EXPECT_LT((a - b).Length(), 1e-12);
+      }
+  }
+  delete s;
+}
+
+TEST(GxSurfaceCache, TheGlobalCacheBuildsOneAndDropsItOnChange) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* s = MakeNet(&context, 2, 2, 2, 2, Wave);
+  ASSERT_NE(s, nullptr);
+  GxObject* entry = GxGlobalCache::GetOrCreate(kGxCacheKindSurface, s);
+  ASSERT_NE(entry, nullptr);
+  ASSERT_TRUE(entry->IsKindOf(kGxClassSurfaceCache));
+  EXPECT_EQ(GxGlobalCache::GetOrCreate(kGxCacheKindSurface, s), entry);
+  EXPECT_EQ(static_cast<GxSurfaceCache*>(entry)->GetSurface(), s);
+  s->Notify(kGxEventAboutToChange, nullptr, nullptr);
+  EXPECT_EQ(GxGlobalCache::Find(kGxCacheKindSurface, s), nullptr);
+  // A surface made without a context has no cache.
+  GxBSplineSurface* loose = MakeNet(nullptr, 1, 1, 1, 1, [](double, double) { return 0.0; });
+  ASSERT_NE(loose, nullptr);
+  EXPECT_EQ(GxGlobalCache::GetOrCreate(kGxCacheKindSurface, loose), nullptr);
+  delete loose;
+  delete s;
+}
+
+TEST(GxSurfaceCache, ASurfaceWithoutNetIsBoundedThroughItsCache) {
+  GxContext context(0, 0, 0, 0);
+  Paraboloid* s = new (&context) Paraboloid();
+  ASSERT_NE(s, nullptr);
+  GxExtent3d box, other;
+  GxParallelepiped slab;
+  GxDirectionCone cone;
+  ASSERT_EQ(s->ComputeBoundingVolume(s->GetNaturalUVDomain(), &box, &slab, &cone), kGxSuccess);
+  // The same box whatever the extent asked for.
+  ASSERT_EQ(s->ComputeBoundingVolume(GxExtent2d(0, 0, 0.1, 0.1), &other, nullptr), kGxSuccess);
+  EXPECT_EQ((box.m_oMin - other.m_oMin).Length() + (box.m_oMax - other.m_oMax).Length(), 0.0);
+  ASSERT_TRUE(cone.IsBounded());
+  for (int i = 0; i <= 20; ++i)
+    for (int j = 0; j <= 20; ++j) {
+      const double u = -1 + i / 10.0, v = -1 + j / 10.0;
+      GxVector3d p, n;
+      ASSERT_EQ(s->EvaluatePoint(u, v, &p), kGxSuccess);
+      EXPECT_TRUE(BoxHolds(box, p, 0));
+      EXPECT_EQ(slab.DistanceToPoint(p), 0.0);
+      ASSERT_EQ(s->ComputeUnitNormal(u, v, 1, 1, &n), kGxSuccess);
+      EXPECT_TRUE(gxcone::Holds(cone, n));
+    }
+  // Grown by a twentieth of the half-diagonal: z runs from 0 to 0.4.
+  EXPECT_LT(box.m_oMin.z, 0.0);
+  EXPECT_GT(box.m_oMax.z, 0.4);
+  // Without a context there is no cache to bound it by.
+  Paraboloid loose;
+  EXPECT_EQ(loose.ComputeBoundingVolume(loose.GetNaturalUVDomain(), &box, nullptr), kGxOutOfMemory);
+  delete s;
+}
