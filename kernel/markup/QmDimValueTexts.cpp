@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "markup/QmCombinateToleranceFormat.h"
+#include "markup/QmSimpleToleranceFormat.h"
+
 void QmDimValueTexts::ClearBlocks() {
   for (auto& block : m_aBlocks) block = QmCstPtr<QmBaseRichText>();
   for (auto& metrics : m_aBlockMetrics) metrics = QmRichTextMetrics{};
@@ -27,4 +30,12 @@ float QmDimValueTexts::GetMaxSizeValue() const {
   float angle = 0.0f;
   for (const auto& block : m_aBlocks) angle = std::max(angle, GetChainTextAngle(block.Get()));
   return angle;
+}
+
+std::array<const QmSimpleToleranceFormat*, 2> QmDimValueTexts::GetSimpleFormats(const QmToleranceFormat* format) {
+  if (const auto* simple = dynamic_cast<const QmSimpleToleranceFormat*>(format)) return {simple, nullptr};
+  if (const auto* combined = dynamic_cast<const QmCombinateToleranceFormat*>(format))
+    return {dynamic_cast<const QmSimpleToleranceFormat*>(combined->m_pFirst.Get()),
+            dynamic_cast<const QmSimpleToleranceFormat*>(combined->m_pSecond.Get())};
+  return {nullptr, nullptr};
 }

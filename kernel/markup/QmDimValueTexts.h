@@ -5,6 +5,7 @@
 // an opening and a closing character, and an extra text last on the line
 // (which only the second family fills). The values lay these out each by
 // its own rules.
+#include <array>
 #include <cstdint>
 #include <utility>
 
@@ -15,6 +16,8 @@
 #include "markup/QmMarkupRichTextServices.h"
 
 class QmMarkupTessParam;
+class QmSimpleToleranceFormat;
+class QmToleranceFormat;
 
 struct QM_KERNEL_API QmDimValueTexts {
   // The text blocks, in member order.
@@ -65,6 +68,10 @@ struct QM_KERNEL_API QmDimValueTexts {
   float GetMaxSizeValue() const;
   // The largest text angle of a chain of blocks (-99999 for none).
   static float GetChainTextAngle(const QmBaseRichText* block);
+  // The simple formats whose spacing a tolerance format asks for: the
+  // format itself, or the two parts of a combined one (null where there is
+  // none).
+  static std::array<const QmSimpleToleranceFormat*, 2> GetSimpleFormats(const QmToleranceFormat* format);
 
   double m_dUpperDeviation = 0.0;
   double m_dLowerDeviation = 0.0;

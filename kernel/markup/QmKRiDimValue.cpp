@@ -3,20 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "markup/QmCombinateToleranceFormat.h"
 #include "markup/QmKTolerance.h"
 #include "markup/QmSimpleToleranceFormat.h"
 
 QmKRiDimValue::QmKRiDimValue() = default;
-
-QmKRiDimValue::QmKRiDimValue(double toleranceFactor, const QmStringWithFont& value, int8_t frameExtent,
-                             uint8_t scoreExtent, double upperDeviation, double lowerDeviation, uint16_t openingChar,
-                             uint16_t closingChar, QmStringWithFont upperTolerance, QmStringWithFont lowerTolerance,
-                             QmStringWithFont before, QmStringWithFont after, QmStringWithFont upperText,
-                             QmStringWithFont lowerText, uint8_t symmetric)
-    : QmDimValueTexts(toleranceFactor, value, frameExtent, scoreExtent, upperDeviation, lowerDeviation, openingChar,
-                      closingChar, std::move(upperTolerance), std::move(lowerTolerance), std::move(before),
-                      std::move(after), std::move(upperText), std::move(lowerText), symmetric) {}
 
 QmKRiDimValue::~QmKRiDimValue() = default;
 
@@ -128,12 +118,8 @@ float QmKRiDimValue::MeasureBlocks(float& textHeight, float& valueHeight, const 
   if (Has(kClosing)) m_fClosingWidth = m[kClosing].m_fBoxWidth;
   if (format != nullptr) {
     const float T = reference != 0.0f ? reference : textHeight;
-    if (const auto* simple = dynamic_cast<const QmSimpleToleranceFormat*>(format)) {
-      ApplyToleranceFormatSpacing(T, *simple);
-    } else if (const auto* combined = dynamic_cast<const QmCombinateToleranceFormat*>(format)) {
-      for (const QmToleranceFormat* part : {combined->m_pFirst.Get(), combined->m_pSecond.Get()})
-        if (const auto* s = dynamic_cast<const QmSimpleToleranceFormat*>(part)) ApplyToleranceFormatSpacing(T, *s);
-    }
+    for (const QmSimpleToleranceFormat* simple : GetSimpleFormats(format))
+      if (simple != nullptr) ApplyToleranceFormatSpacing(T, *simple);
   }
   m_fTotalWidth = m_fAfterWidth + m_fSymbolWidth + m_fValueWidth + m_fBeforeWidth + m_fOpeningWidth +
                   m_fClosingWidth + m_fToleranceWidth + m_fToleranceSpacing;

@@ -51,10 +51,8 @@ class QM_KERNEL_API QmKRiDimValue : public QmMemoryManageableObject, public QmDi
  public:
   // An empty value (factor 1, no frame, no score line).
   QmKRiDimValue();
-  QmKRiDimValue(double toleranceFactor, const QmStringWithFont& value, int8_t frameExtent, uint8_t scoreExtent,
-                double upperDeviation, double lowerDeviation, uint16_t openingChar, uint16_t closingChar,
-                QmStringWithFont upperTolerance, QmStringWithFont lowerTolerance, QmStringWithFont before,
-                QmStringWithFont after, QmStringWithFont upperText, QmStringWithFont lowerText, uint8_t symmetric);
+  // The texts and settings of the shared part.
+  using QmDimValueTexts::QmDimValueTexts;
   QmKRiDimValue(const QmKRiDimValue&) = default;
   ~QmKRiDimValue() override;
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "markup/QmCombinateToleranceFormat.h"
 #include "markup/QmMarkupTessParam.h"
 #include "markup/QmSimpleToleranceFormat.h"
 
@@ -102,12 +101,8 @@ float QmKRiDimValueCV5::MeasureBlocks(const QmMarkupTessParam& parameters, float
   if (Has(kValue) && m_fToleranceWidth > 1e-12f) m_fToleranceWidth += m[kValue].m_fReferenceHeight / 2.0f;
   if (format != nullptr) {
     const float T = reference != 0.0f ? reference : textHeight;
-    if (const auto* simple = dynamic_cast<const QmSimpleToleranceFormat*>(format)) {
-      ApplyToleranceFormatSpacing(T, *simple);
-    } else if (const auto* combined = dynamic_cast<const QmCombinateToleranceFormat*>(format)) {
-      for (const QmToleranceFormat* part : {combined->m_pFirst.Get(), combined->m_pSecond.Get()})
-        if (const auto* s = dynamic_cast<const QmSimpleToleranceFormat*>(part)) ApplyToleranceFormatSpacing(T, *s);
-    }
+    for (const QmSimpleToleranceFormat* simple : GetSimpleFormats(format))
+      if (simple != nullptr) ApplyToleranceFormatSpacing(T, *simple);
   }
   m_fHeight += stack + m_fToleranceGap;
   valueHeight = m_fHeight + upperHeight + lowerHeight + (Has(kUpperText) ? distance("ASTUpperYDist") : 0.0f) +

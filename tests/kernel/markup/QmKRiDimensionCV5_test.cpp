@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ItemTextTest.h"
+#include "DimensionItemFixtures.h"
 #include "MarkupDrawingProbe.h"
 #include "core/QmCstPtr.h"
 #include "markup/QmDimensionDrawingGeometry.h"
@@ -41,9 +42,7 @@ QmCstPtr<QmKRiDimValueCV5> Value(const char16_t* text) {
                                                          QmStringWithFont(), QmStringWithFont(), QmStringWithFont(), 0));
 }
 
-void Place(QmKRiMarkup& item) {
-  item.m_pPlacement.Set(new QmKRiPlacement, [](const QmKRiPlacement& p) { return new QmKRiPlacement(p); });
-}
+using dimension_fixtures::Place;
 
 // Parameters whose "Dimension" standard gives the named values.
 struct Standard {
@@ -329,26 +328,8 @@ TEST_F(QmKRiDimensionCV5, ValueAtTheEndOfItsLeader) {
 TEST_F(QmKRiDimensionCV5, LinearDimensionBetweenTwoPoints) {
   QmMarkupTessParam parameters;
   QmKRiDimensionCV5LinearDistance dim;
-  Place(dim);
-  dim.AddExtensionLinePoint(QmgVector2d{0.0, 0.0}, 0);
-  dim.AddExtensionLinePoint(QmgVector2d{0.0, 4.0}, 0);
-  dim.AddExtensionLinePoint(QmgVector2d{10.0, 0.0}, 1);
-  dim.AddExtensionLinePoint(QmgVector2d{10.0, 4.0}, 1);
-  dim.AddDimensionLinePoint(QmgVector2d{0.0, 3.0}, 1, 0);
-  dim.AddDimensionLinePoint(QmgVector2d{10.0, 3.0}, 1, 1);
-  dim.SetArrowSize(2.0, 30.0, 0);
-  dim.SetArrowSize(2.0, 30.0, 1);
-  const double text[2] = {5.0, 3.0};
-  dim.SetSymbolSize(text);
-  double cut = 0.0;
-  {
-    QmKRiArrow arrow(1);
-    arrow.SetLength(2.0);
-    arrow.SetAngle(30.0);
-    QmMarkupTessData scratch;
-    QmMarkupDrawingState s;
-    cut = arrow.Draw(scratch, parameters, s, 2.0f, false);
-  }
+  dimension_fixtures::SetTwoFeetDistance(dim);
+  const double cut = dimension_fixtures::FilledArrowCutBack(parameters);
   QmMarkupTessData tess;
   QmMarkupDrawingState state;
   dim.BuildMarkupTessData(tess, parameters, state);
