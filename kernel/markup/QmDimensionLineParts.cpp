@@ -5,8 +5,12 @@
 
 #include "graphic/QmRgbColor.h"
 #include "markup/QmDimExtentionLine.h"
+#include "markup/QmDimLine.h"
 #include "markup/QmKRiMarkup.h"
+#include "markup/QmMarkupDimension.h"
 #include "markup/QmMarkupTessParam.h"
+#include "representation/QmCurve.h"
+#include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmMarkupTessData.h"
 
 namespace {
@@ -222,4 +226,52 @@ bool QmDimensionLineParts::MeasureAlongExtensionLine(float& length, uint8_t& ove
   overflow = x >= std::fmin(a.m_dX, b.m_dX) && x <= std::fmax(a.m_dX, b.m_dX) && y >= std::fmin(a.m_dY, b.m_dY) &&
              y <= std::fmax(a.m_dY, b.m_dY);
   return true;
+}
+
+QmCurve* QmDimensionLineParts::GetDimensionCurve(const QmMarkup* source) const {
+  if ((m_uiDimensionType != 3 && m_uiDimensionType != 17) || source == nullptr ||
+      !source->IsKindOf(qm::ident::TypeOf<qm::ident::QmMarkupDimension>()))
+    return nullptr;
+  const QmDimLine* line = static_cast<const QmMarkupDimension*>(source)->m_pLine.Get();
+  return line != nullptr ? line->m_pCurve.Get() : nullptr;
+}
+
+bool QmDimensionLineParts::DrawDimensionCurve(QmMarkupTessData& tess, QmCurve& curve) {
+  if (curve.GetTessellation() == nullptr) {
+    QmGraphicParameters defaults;
+    if (curve.ComputeTessellation(defaults) != 0) return false;
+  }
+  auto* wire = dynamic_cast<Qm3DWireTessData*>(curve.GetTessellation());
+  if (wire == nullptr) return false;
+  const QmTArray<float>& xyz = wire->GetCoordinates();
+  const uint32_t n = xyz.GetCount() / 3;
+  if (n < 2) return false;
+  tess.BeginPolyline();
+  for (uint32_t i = 0; i < n; ++i) tess.AddPointFloats(xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]);
+  tess.EndEntity();
+  return true;
+}
+
+void QmDimensionLineParts::DrawExtensionLines(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
+                                              QmMarkupDrawingState& state, const QmMatrix& placement,
+                                              const std::function<void(QmMarkupTessData&)>& colour) const {
+  const bool perPart = parameters.m_bPerLeader;
+  if (perPart) PreparePartDrawings(parameters);
+  for (int32_t index : {0, 1}) {
+    const QmKRiDimensionWire* wire = (index == 1 ? m_pExtensionLine2 : m_pExtensionLine1).Get();
+    if (wire == nullptr || wire->m_aPoints.GetCount() == 0) continue;
+    QmMarkupTessData* part = perPart ? GetExtensionLineDrawing(parameters, index) : nullptr;
+    if (part != nullptr) colour(*part);
+    wire->Draw(part != nullptr ? *part : tess, parameters, state, placement);
+  }
+}
+
+QmMarkupTessData& QmDimensionLineParts::GetLinesDrawing(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
+                                                        const std::function<void(QmMarkupTessData&)>& colour) {
+  QmMarkupTessData* part = parameters.m_bPerLeader && !parameters.m_aLeaderDrawings.empty()
+                               ? parameters.m_aLeaderDrawings[0].Get()
+                               : nullptr;
+  if (part == nullptr) return tess;
+  colour(*part);
+  return *part;
 }

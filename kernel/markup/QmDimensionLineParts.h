@@ -5,6 +5,7 @@
 // settings of the markup, with the operations through which the layouts
 // fill them.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "base/QmKernelExport.h"
@@ -15,8 +16,12 @@
 #include "qmkgeom/QmgVector2d.h"
 #include "qmkgeom/QmgVector3d.h"
 
+class QmCurve;
 class QmDimExtentionLine;
+class QmMarkup;
+class QmMarkupDrawingState;
 class QmMarkupTessData;
+class QmMatrix;
 class QmMarkupTessParam;
 class QmRgbColor;
 
@@ -91,6 +96,25 @@ class QM_KERNEL_API QmDimensionLineParts {
   // The points, gaps (with gaps), dimension-line end, arrow size and
   // colour of one end.
   void ApplyDimLineEnd(const QmKRiDimLineEnd& end, bool withGaps);
+
+  // Both extension lines drawn under the placement matrix: in per-part
+  // mode each into its own part drawing, coloured first, else into tess.
+  void DrawExtensionLines(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
+                          const QmMatrix& placement, const std::function<void(QmMarkupTessData&)>& colour) const;
+  // Where the dimension line and the leader are drawn: in per-part mode
+  // the first part drawing, coloured first, else tess.
+  static QmMarkupTessData& GetLinesDrawing(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
+                                           const std::function<void(QmMarkupTessData&)>& colour);
+
+  // The curve a curvilinear dimension (types 3 and 17) runs along: the
+  // curve holder of the dimension-line part of its dimension markup; null
+  // for other types and markups, and for a line without curve.
+  QmCurve* GetDimensionCurve(const QmMarkup* source) const;
+  // The curve's wire tessellation (computed with the default request when
+  // the curve item holds none) written as one polyline of all its points
+  // in model space, whatever the drawing state's matrix, with no colour of
+  // its own. False when the curve gives no tessellation of two points.
+  static bool DrawDimensionCurve(QmMarkupTessData& tess, QmCurve& curve);
 
   // Measures of the dimension line that both families take alike.
   // A radius (type 5) or a diameter drawn with one arrow (type 9): its line

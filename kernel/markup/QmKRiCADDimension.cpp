@@ -212,15 +212,8 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
 
   // Per part: each extension line into a drawing of its own, the lines and
   // leader into the first; the values stay in the given drawing.
-  const bool perPart = parameters.m_bPerLeader;
-  if (perPart) PreparePartDrawings(parameters);
-  for (int32_t index : {0, 1}) {
-    const QmKRiDimensionWire* wire = (index == 1 ? m_pExtensionLine2 : m_pExtensionLine1).Get();
-    if (wire == nullptr || wire->m_aPoints.GetCount() == 0) continue;
-    QmMarkupTessData* part = perPart ? GetExtensionLineDrawing(parameters, index) : nullptr;
-    if (part != nullptr) ApplyColor(*part, parameters, state, false);
-    wire->Draw(part != nullptr ? *part : tess, parameters, state, m);
-  }
+  const auto colourPart = [&](QmMarkupTessData& part) { ApplyColor(part, parameters, state, false); };
+  DrawExtensionLines(tess, parameters, state, m, colourPart);
 
   // The value stands at the text position, moved along the text direction
   // by the text shift; the move is made on a working copy, so that every
@@ -278,9 +271,7 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
     state.PopMatrix();
   }
 
-  QmMarkupTessData* part = perPart && !parameters.m_aLeaderDrawings.empty() ? parameters.m_aLeaderDrawings[0].Get() : nullptr;
-  if (part != nullptr) ApplyColor(*part, parameters, state, false);
-  QmMarkupTessData& lines = part != nullptr ? *part : tess;
+  QmMarkupTessData& lines = GetLinesDrawing(tess, parameters, colourPart);
   const uint32_t n = m_aDimensionLinePoints.GetCount();
   if (n >= 2) {
     float length = 0.0f;
@@ -295,7 +286,10 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
     else
       ApplyColor(lines, parameters, state, false);
     const bool showLine = !(GetMarkupStandardInt(parameters, "ShowReverse", 1) == 0 && m_usArrowPosition == 2);
-    if (showLine) {
+    if (QmCurve* curve = GetDimensionCurve(m_pSourceMarkup.Get())) {
+      // A curvilinear dimension's line is its curve, drawn in model space.
+      DrawDimensionCurve(lines, *curve);
+    } else if (showLine) {
       const QmKRiDimensionWire* e1 = m_pExtensionLine1.Get();
       const QmKRiDimensionWire* e2 = m_pExtensionLine2.Get();
       if (m_uiDimensionType == 4 && e1 != nullptr && e2 != nullptr && e1->m_aPoints.GetCount() >= 2 &&

@@ -414,15 +414,8 @@ void QmKRiDimensionCV5::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
 
   // Per part: each extension line into a drawing of its own, the lines and
   // leader into the first; the values stay in the given drawing.
-  const bool perPart = parameters.m_bPerLeader;
-  if (perPart) PreparePartDrawings(parameters);
-  for (int32_t index : {0, 1}) {
-    const QmKRiDimensionWire* wire = (index == 1 ? m_pExtensionLine2 : m_pExtensionLine1).Get();
-    if (wire == nullptr || wire->m_aPoints.GetCount() == 0) continue;
-    QmMarkupTessData* part = perPart ? GetExtensionLineDrawing(parameters, index) : nullptr;
-    if (part != nullptr) ApplyColor(*part, parameters, state, false);
-    wire->Draw(part != nullptr ? *part : tess, parameters, state, M);
-  }
+  const auto colourPart = [&](QmMarkupTessData& part) { ApplyColor(part, parameters, state, false); };
+  DrawExtensionLines(tess, parameters, state, M, colourPart);
 
   QmKRiFrame F1, F2;
   const uint8_t alignment = m_ucTextAlignment;
@@ -534,9 +527,7 @@ void QmKRiDimensionCV5::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
   }
   state.PopMatrix();
 
-  QmMarkupTessData* part = perPart && !parameters.m_aLeaderDrawings.empty() ? parameters.m_aLeaderDrawings[0].Get() : nullptr;
-  if (part != nullptr) ApplyColor(*part, parameters, state, false);
-  QmMarkupTessData& lines = part != nullptr ? *part : tess;
+  QmMarkupTessData& lines = GetLinesDrawing(tess, parameters, colourPart);
   if (n >= 2) {
     double reverseLimit = 0.0;
     parameters.GetRawParameter("ReverseLimitWithText", reverseLimit);
@@ -549,7 +540,10 @@ void QmKRiDimensionCV5::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
       state.WriteColor(lines, *m_pLineColor);
     else
       ApplyColor(lines, parameters, state, false);
-    DrawDimensionLine(lines, parameters, state, c1, c2, leaderToFrame, inverse, F1, valueMatrix, F2);
+    if (QmCurve* curve = GetDimensionCurve(m_pSourceMarkup.Get()))
+      DrawDimensionCurve(lines, *curve);
+    else
+      DrawDimensionLine(lines, parameters, state, c1, c2, leaderToFrame, inverse, F1, valueMatrix, F2);
   }
   DrawLeader(lines, parameters, state, leaderToFrame, valueMatrix, gap, F1);
   state.PopMatrix();

@@ -30,8 +30,10 @@
 #include "markup/tess/QmValueText.h"
 #include "markup/tess/QmKRiDimLayoutData.h"
 #include "markup/tess/QmMarkupTessellator.h"
+#include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "qmkgeom/QmgPlane.h"
+#include "representation/QmCurve.h"
 #include "tessellation/QmMarkupTessData.h"
 
 namespace {
@@ -431,6 +433,116 @@ TEST_F(DimensionMarkupImport, AForeshortenedRadiusBreaksItsLine) {
 // Values written through their value format: decimals from the precision
 // step, trailing zeros stripped or kept, the separator, inch with its mark,
 // feet and inches, a plain fraction, and the fallback without a format.
+// A curvilinear length (type 3) along the quarter circle of radius 10
+// about the origin, from (10, 0) to (0, 10), its line part holding the
+// curve item. Its dimension line runs from the curve's start to its end
+// with a unit stub along the tangent after the start and before the end:
+// (10, 0), (10, 1), (1, 10), (0, 10). The value stands on the curve at
+// the middle of its length moved by the text shift s, at the angle
+// pi/4 + s/10, turned with the tangent there. Placed on a leader
+// (placement 1, leader length 3), the leader runs from the curve's end
+// along its tangent (-1, 0) to (-3, 10), where the second family puts the
+// value (the first puts it at the markup's position) with its text
+// direction turned to pi and right-aligned. The line drawn is the curve.
+TEST_F(DimensionMarkupImport, ACurvilinearDimensionAlongItsCurve) {
+  const QmMarkupTessParam parameters = TextParameters(1.0f);
+  const auto make = [](bool cv5, double shift, uint32_t placement) {
+    QmMarkupDimension* m = Dimension(3, 3.0, 3.0, 15.708);
+    if (cv5) Cv5(m);
+    m->m_adVector[0] = shift;
+    m->m_aLeaders.Append(Leader({{10.0, 0.0}, {12.0, 0.0}}));
+    m->m_aLeaders.Append(Leader({{0.0, 10.0}, {0.0, 12.0}}));
+    QmgCountedPtr<QmgCurve> arc;
+    EXPECT_EQ(QmKGeomCreateArcCurve(QmgAxis2Placement(), 10.0, 0.0, kPi / 2.0, 3, &arc), 0u);
+    QmCurve* holder = nullptr;
+    EXPECT_EQ(QmCurve::Create(arc.Get(), nullptr, nullptr, holder), 0u);
+    m->m_pLine->m_pCurve = holder;
+    m->m_pLine->m_uiLineValue = placement;
+    if (placement == 1) {
+      m->m_pLine->m_pValueRecord = std::make_unique<QmDimLine::ValueRecord>();
+      m->m_pLine->m_pValueRecord->m_uiCode = 6;  // the text along the line
+      m->m_pLine->m_pValueRecord->m_dSecond = 3.0;
+    }
+    return m;
+  };
+  for (const bool cv5 : {false, true}) {
+    for (const double shift : {0.0, 2.5}) {
+      SCOPED_TRACE(std::string(cv5 ? "second family" : "first family") + ", shift " + std::to_string(shift));
+      Drawn r = Draw(make(cv5, shift, 0), parameters);
+      ASSERT_EQ(r.status, 0);
+      auto* dim = dynamic_cast<QmDimensionLineParts*>(r.item.Get());
+      ASSERT_NE(dim, nullptr);
+      EXPECT_TRUE(cv5 ? dynamic_cast<QmKRiDimensionCV5LinearCurvilinear*>(r.item.Get()) != nullptr
+                      : dynamic_cast<QmKRiCADDimensionLinearCurvilinear*>(r.item.Get()) != nullptr);
+      ASSERT_EQ(dim->m_aDimensionLinePoints.GetCount(), 4u);
+      const QmgVector2d expected[4] = {{10.0, 0.0}, {10.0, 1.0}, {1.0, 10.0}, {0.0, 10.0}};
+      for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(dim->m_aDimensionLinePoints[i].m_dX, expected[i].m_dX, 1e-7) << i;
+        EXPECT_NEAR(dim->m_aDimensionLinePoints[i].m_dY, expected[i].m_dY, 1e-7) << i;
+      }
+      const double theta = kPi / 4.0 + shift / 10.0;
+      EXPECT_NEAR(dim->m_adSymbolSize[0], 10.0 * std::cos(theta), 1e-6);
+      EXPECT_NEAR(dim->m_adSymbolSize[1], 10.0 * std::sin(theta), 1e-6);
+      EXPECT_NEAR(r.item->GetAngle(), (theta + kPi / 2.0) * 180.0 / kPi, 1e-4);
+      ASSERT_NE(dim->m_pExtensionLine1.Get(), nullptr);
+      ASSERT_NE(dim->m_pExtensionLine2.Get(), nullptr);
+
+      const auto d = markup_probe::Read(*r.tess);
+      ASSERT_TRUE(d.walked);
+      EXPECT_TRUE(markup_probe::AllFinite(*r.tess));
+      const markup_probe::Line* curve = nullptr;
+      for (const auto& l : d.polylines) {
+        bool on = l.size() >= 3;
+        for (const auto& q : l) on = on && std::fabs(std::hypot(q[0], q[1]) - 10.0) < 1e-4 && std::fabs(q[2]) < 1e-9;
+        if (on) curve = &l;
+      }
+      ASSERT_NE(curve, nullptr);
+      EXPECT_TRUE(Near(curve->front(), 10.0, 0.0, 0.0, 1e-4));
+      EXPECT_TRUE(Near(curve->back(), 0.0, 10.0, 0.0, 1e-4));
+      // No straight line is drawn between the ends.
+      EXPECT_FALSE(DrawnNear(d, 5.0, 5.0, 1e-3));
+    }
+    SCOPED_TRACE(cv5 ? "second family, on a leader" : "first family, on a leader");
+    Drawn r = Draw(make(cv5, 0.0, 1), parameters);
+    ASSERT_EQ(r.status, 0);
+    auto* dim = dynamic_cast<QmDimensionLineParts*>(r.item.Get());
+    ASSERT_NE(dim, nullptr);
+    ASSERT_EQ(dim->m_aLeaderPoints.GetCount(), 2u);
+    EXPECT_NEAR(dim->m_aLeaderPoints[0].m_dX, 0.0, 1e-7);
+    EXPECT_NEAR(dim->m_aLeaderPoints[0].m_dY, 10.0, 1e-7);
+    EXPECT_NEAR(dim->m_aLeaderPoints[1].m_dX, -3.0, 1e-7);
+    EXPECT_NEAR(dim->m_aLeaderPoints[1].m_dY, 10.0, 1e-7);
+    EXPECT_NEAR(dim->m_adSymbolSize[0], cv5 ? -3.0 : 3.0, 1e-7);
+    EXPECT_NEAR(dim->m_adSymbolSize[1], cv5 ? 10.0 : 3.0, 1e-7);
+    EXPECT_EQ(dim->m_bTextDirectionSet, 1);
+    EXPECT_NEAR(dim->m_fTextDirection, kPi, 1e-6);
+    EXPECT_EQ(dim->m_ucTextAlignment, 2);
+    EXPECT_NEAR(r.item->GetAngle(), 180.0, 1e-4);
+  }
+}
+
+// A curvilinear dimension falls back to the linear layout without a curve
+// and fails without the curve of its holder.
+TEST_F(DimensionMarkupImport, ACurvilinearDimensionWithoutItsCurve) {
+  const QmMarkupTessParam parameters = TextParameters(1.0f);
+  for (const bool holder : {false, true}) {
+    SCOPED_TRACE(holder ? "a curve item without curve" : "no curve item");
+    QmMarkupDimension* m = Linear(Dimension(3, 5.0, 6.0, 10.0), 0.0, 10.0, 4.0);
+    if (holder) m->m_pLine->m_pCurve = new QmCurve;
+    Drawn r = Draw(m, parameters);
+    if (holder) {
+      EXPECT_EQ(r.status, -1);
+      continue;
+    }
+    ASSERT_EQ(r.status, 0);
+    auto* dim = dynamic_cast<QmKRiCADDimensionLinearCurvilinear*>(r.item.Get());
+    ASSERT_NE(dim, nullptr);
+    ASSERT_EQ(dim->m_aDimensionLinePoints.GetCount(), 2u);
+    EXPECT_EQ(dim->m_aDimensionLinePoints[0], (QmgVector2d{0.0, 4.0}));
+    EXPECT_EQ(dim->m_aDimensionLinePoints[1], (QmgVector2d{10.0, 4.0}));
+  }
+}
+
 TEST_F(DimensionMarkupImport, ValuesThroughTheirValueFormats) {
   const QmMarkupTessParam parameters;
   struct Case {
