@@ -56,11 +56,6 @@ class QM_KERNEL_API QmKRiDimValue : public QmMemoryManageableObject, public QmDi
   QmKRiDimValue(const QmKRiDimValue&) = default;
   ~QmKRiDimValue() override;
 
-  // The text of a dimension symbol code: none for 32, "SR" for 1, "CR" for
-  // 2, "S" and the diameter sign for 3, the code point's placeholder
-  // otherwise.
-  static QmString GetSymbolText(uint16_t code);
-
   // Builds the blocks of the texts (through the rich-text layout), measures
   // them and lays the line out (MeasureBlocks); the total width.
   float MeasureText(const QmMarkupTessParam& parameters, uint16_t symbol, float& textHeight, float& valueHeight,
