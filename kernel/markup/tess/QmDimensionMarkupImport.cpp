@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 
 #include "core/QmAdditionalDataLookup.h"
@@ -174,58 +175,60 @@ ValueParts FormatValueParts(Item& item, const QmMarkupDimension& m, const QmDimV
   return out;
 }
 
-void MakeValue(QmKRiCADDimension& item, const QmMarkupDimension& m, const QmDimValue& v, bool main,
-               const SymbolPlacement& s, const QmMarkupTessParam& parameters) {
-  ValueParts parts = FormatValueParts(item, m, v, main, parameters);
-  QmStringWithFont& text = parts.text;
-  const QmToleranceTexts& tolerance = parts.tolerance;
+// The value's text as the item shows it. Limits show no number: the
+// second family's main value keeps the prefix alone, any other value
+// nothing. Otherwise a plain text takes a plus sign in a cumulated
+// second-family value when the standard asks for it, and the main value's
+// the prefix. The main value's text is also the item's.
+template <class Item>
+QmStringWithFont ComposeValueText(Item& item, const QmMarkupDimension& m, const QmDimValue& v, bool main,
+                                  const ValueParts& parts, const QmMarkupTessParam& parameters) {
+  constexpr bool cv5 = std::is_same_v<Item, QmKRiDimensionCV5>;
+  QmStringWithFont text = parts.text;
   if (parts.limits) {
-    text = QmStringWithFont(QmString(u""), QmString(u""));
-  } else if (main && !text.IsRtf()) {
+    if (!cv5 || !main) return QmStringWithFont(QmString(u""), QmString(u""));
+    text = QmStringWithFont(m.m_sPrefix.GetText() != nullptr ? m.m_sPrefix : QmString(u""), QmString(u""));
+  } else {
+    if (text.IsRtf()) return text;
+    int32_t signDisplay = 0;
+    if (cv5 && item.m_uiDimensionType == 18 && v.m_iValueCode != 2 &&
+        parameters.GetStandardInt("CUMLSignDisplay", signDisplay) && signDisplay == 3)
+      text = Concat(QmString(u"+"), text);
+    if (!main) return text;
     text = Concat(m.m_sPrefix, text);
-    item.SetText(text);
   }
-  const double f = UnitFactorOrOne(parts.factor);
-  item.CreateValue(tolerance.m_bSymmetric, tolerance.m_dFactor, text, main ? s.mainFrame : s.dualFrame,
-                   main ? s.mainScore : s.dualScore, tolerance.m_dUpperDeviation / f,
-                   tolerance.m_dLowerDeviation / f, tolerance.m_cOpening, tolerance.m_cClosing, tolerance.m_sUpper,
-                   tolerance.m_sLower, v.m_asTexts[0], main ? ComposeAfter(m, v) : v.m_asTexts[1], v.m_asTexts[2],
-                   v.m_asTexts[3], main ? 1 : 0);
-  SetValueSettings(item, v, main);
+  item.SetText(text);
+  return text;
 }
 
-void MakeValue(QmKRiDimensionCV5& item, const QmMarkupDimension& m, const QmDimValue& v, bool main,
-               const SymbolPlacement& s, const QmMarkupTessParam& parameters) {
-  ValueParts parts = FormatValueParts(item, m, v, main, parameters);
-  QmStringWithFont& text = parts.text;
-  const QmToleranceTexts& tolerance = parts.tolerance;
-  const bool limits = parts.limits;
-  // A nested value's unit factor replaces the value's below.
+// A value of the item from a value part: its text, frame and score
+// extents, deviations in the display unit, tolerance and side texts; the
+// second family's also the "x" and number of a nested value, whose unit
+// factor then converts the deviations.
+template <class Item>
+void MakeValue(Item& item, const QmMarkupDimension& m, const QmDimValue& v, bool main, const SymbolPlacement& s,
+               const QmMarkupTessParam& parameters) {
+  const ValueParts parts = FormatValueParts(item, m, v, main, parameters);
+  const QmStringWithFont text = ComposeValueText(item, m, v, main, parts, parameters);
+  const QmToleranceTexts& t = parts.tolerance;
+  const int8_t frame = main ? s.mainFrame : s.dualFrame;
+  const uint8_t score = main ? s.mainScore : s.dualScore;
+  const QmStringWithFont after = main ? ComposeAfter(m, v) : v.m_asTexts[1];
   double factor = parts.factor;
-  int32_t signDisplay = 0;
-  const bool plus = item.m_uiDimensionType == 18 && v.m_iValueCode != 2 &&
-                    parameters.GetStandardInt("CUMLSignDisplay", signDisplay) && signDisplay == 3;
-  if (limits) {
-    // Limits: the main value shows the prefix alone, the dual value nothing.
-    text = main ? QmStringWithFont(m.m_sPrefix.GetText() != nullptr ? m.m_sPrefix : QmString(u""), QmString(u""))
-                : QmStringWithFont(QmString(u""), QmString(u""));
-    if (main) item.SetText(text);
-  } else if (!text.IsRtf()) {
-    if (plus) text = Concat(QmString(u"+"), text);
-    if (main) {
-      text = Concat(m.m_sPrefix, text);
-      item.SetText(text);
-    }
+  if constexpr (std::is_same_v<Item, QmKRiDimensionCV5>) {
+    QmStringWithFont extra(QmString(u""), QmString(u""));
+    if (const QmDimValue* sub = v.m_pNestedValue.Get())
+      extra = Concat(QmString(u"x"), FormatValue(ReadTextNumber(sub->m_sMainText, false), *sub, parameters, factor));
+    const double f = UnitFactorOrOne(factor);
+    item.CreateValue(t.m_bSymmetric, t.m_dFactor, text, frame, score, 0, t.m_dUpperDeviation / f,
+                     t.m_dLowerDeviation / f, t.m_cOpening, t.m_cClosing, t.m_sUpper, t.m_sLower, v.m_asTexts[0],
+                     after, v.m_asTexts[2], v.m_asTexts[3], extra, main ? 1 : 0);
+  } else {
+    const double f = UnitFactorOrOne(factor);
+    item.CreateValue(t.m_bSymmetric, t.m_dFactor, text, frame, score, t.m_dUpperDeviation / f,
+                     t.m_dLowerDeviation / f, t.m_cOpening, t.m_cClosing, t.m_sUpper, t.m_sLower, v.m_asTexts[0],
+                     after, v.m_asTexts[2], v.m_asTexts[3], main ? 1 : 0);
   }
-  QmStringWithFont extra(QmString(u""), QmString(u""));
-  if (const QmDimValue* sub = v.m_pNestedValue.Get())
-    extra = Concat(QmString(u"x"), FormatValue(ReadTextNumber(sub->m_sMainText, false), *sub, parameters, factor));
-  const double f = UnitFactorOrOne(factor);
-  item.CreateValue(tolerance.m_bSymmetric, tolerance.m_dFactor, text, main ? s.mainFrame : s.dualFrame,
-                   main ? s.mainScore : s.dualScore, 0, tolerance.m_dUpperDeviation / f,
-                   tolerance.m_dLowerDeviation / f, tolerance.m_cOpening, tolerance.m_cClosing, tolerance.m_sUpper,
-                   tolerance.m_sLower, v.m_asTexts[0], main ? ComposeAfter(m, v) : v.m_asTexts[1], v.m_asTexts[2],
-                   v.m_asTexts[3], extra, main ? 1 : 0);
   SetValueSettings(item, v, main);
 }
 
@@ -268,6 +271,34 @@ int32_t PlaceValue(QmKRiDimLayoutData& d, const QmMarkupDimension& m, const QmMa
   return d.PlaceValueAndLeader(m, p, position);
 }
 
+// The line angle; swapped ends turn the angle offset and the orientation
+// angle to their complements.
+void SetTurnedLineAngles(QmKRiDimLayoutData& d) {
+  d.m_dLineAngle = AngleRadians(d.m_sDirection);
+  if (d.m_bEndsSwapped != 0) {
+    d.m_dAngleOffset = 2.0 * kPi - d.m_dAngleOffset;
+    d.m_dOrientationAngle = 2.0 * kPi - d.m_dOrientationAngle;
+  }
+}
+
+// The middle of the ends' last points, moved by the text shift when asked.
+QmgVector2d ShiftedMiddle(QmKRiDimLayoutData& d, const QmMarkupDimension& m, bool shift) {
+  QmgVector2d middle = Mid(QmKRiDimLayoutData::LastPoint(d.m_sEnd1), QmKRiDimLayoutData::LastPoint(d.m_sEnd2));
+  if (shift) d.ShiftTextPosition(m, middle);
+  return middle;
+}
+
+// The value and its leader placed from the point on the line, the first
+// family's alignment taken from the leader when asked, then the line
+// part's settings.
+int32_t PlaceValueAndFinish(QmKRiDimLayoutData& d, const QmMarkupDimension& m, const QmMarkupTessParam& p,
+                            const QmgVector2d& onLine, bool alignToLeader, double& angle) {
+  if (PlaceValue(d, m, p, onLine) != 0) return -1;
+  if (!d.m_bCv5 && alignToLeader && d.m_uiTextPlacement != 0 && d.m_oItem.m_aLeaderPoints.GetCount() >= 2)
+    d.AdjustAlignmentToLeader(p);
+  return d.ApplyDimLineSettings(m, p, angle);
+}
+
 bool ShiftWanted(const QmKRiDimLayoutData& d, uint32_t type) {
   return std::fabs(d.m_sTextOffset.m_dX) >= 1e-12 || type == 18;
 }
@@ -296,16 +327,10 @@ int32_t LinearLayout(QmKRiDimLayoutData& d, const QmMarkupDimension& m, const Qm
   if (d.m_bCv5 && d.m_bEndsSwapped != 0 && (d.m_uiTextPlacement == 2 || d.m_uiTextPlacement == 3))
     d.m_sDirection = Mul(d.m_sDirection, -1.0);
   SetLineAngles(d);
-  QmgVector2d middle;
-  if (d.m_bCv5) {
-    d.JogExtensionLines(m);
-    middle = Mid(QmKRiDimLayoutData::LastPoint(d.m_sEnd1), QmKRiDimLayoutData::LastPoint(d.m_sEnd2));
-    if (ShiftWanted(d, type)) d.ShiftTextPosition(m, middle);
-  } else {
-    middle = Mid(QmKRiDimLayoutData::LastPoint(d.m_sEnd1), QmKRiDimLayoutData::LastPoint(d.m_sEnd2));
-    if (ShiftWanted(d, type)) d.ShiftTextPosition(m, middle);
-    d.JogExtensionLines(m);
-  }
+  // The second family jogs its extension lines before it takes the middle.
+  if (d.m_bCv5) d.JogExtensionLines(m);
+  const QmgVector2d middle = ShiftedMiddle(d, m, ShiftWanted(d, type));
+  if (!d.m_bCv5) d.JogExtensionLines(m);
   d.ApplyDimLineEnds();
   const QmgVector2d e1 = QmKRiDimLayoutData::LastPoint(d.m_sEnd1), e2 = QmKRiDimLayoutData::LastPoint(d.m_sEnd2);
   if (d.m_bCv5 && type == 14 && Length(Sub(P(d.m_sEnd1, 0), P(d.m_sEnd2, 0))) < 1e-12) d.m_bUseMarkupPosition = 1;
@@ -314,10 +339,7 @@ int32_t LinearLayout(QmKRiDimLayoutData& d, const QmMarkupDimension& m, const Qm
       (!m.GetBehaviourBit13() || (d.m_bCv5 && d.m_bUseMarkupPosition != 0));
   d.m_sLeaderStart = leaderFromFirst ? e1 : e2;
   d.m_sMidPoint = Mid(e1, e2);
-  if (PlaceValue(d, m, p, middle) != 0) return -1;
-  if (!d.m_bCv5 && d.m_uiTextPlacement != 0 && d.m_oItem.m_aLeaderPoints.GetCount() >= 2 && (type == 0 || type == 2))
-    d.AdjustAlignmentToLeader(p);
-  return d.ApplyDimLineSettings(m, p, angle);
+  return PlaceValueAndFinish(d, m, p, middle, type == 0 || type == 2, angle);
 }
 
 // The item's text direction takes the layout's text angle; a value that
@@ -372,11 +394,7 @@ int32_t CurvilinearLayout(QmKRiDimLayoutData& d, const QmMarkupDimension& m, con
   QmCurve* holder = m.m_pLine ? m.m_pLine->m_pCurve.Get() : nullptr;
   if (holder == nullptr) return LinearLayout(d, m, p, angle);
   if (StartLinearLayout(d, m, p) != 0) return -1;
-  d.m_dLineAngle = AngleRadians(d.m_sDirection);
-  if (d.m_bEndsSwapped != 0) {
-    d.m_dAngleOffset = 2.0 * kPi - d.m_dAngleOffset;
-    d.m_dOrientationAngle = 2.0 * kPi - d.m_dOrientationAngle;
-  }
+  SetTurnedLineAngles(d);
   d.JogExtensionLines(m);
   for (int32_t i = 0; i < d.m_sEnd1.m_iPointCount; ++i) d.m_oItem.AddExtensionLinePoint(P(d.m_sEnd1, i), 0);
   for (int32_t i = 0; i < d.m_sEnd2.m_iPointCount; ++i) d.m_oItem.AddExtensionLinePoint(P(d.m_sEnd2, i), 1);
@@ -506,17 +524,13 @@ int32_t DiameterLayout(QmKRiDimLayoutData& d, const QmMarkupDimension& m, const 
     else
       Collapse(second, Add(QmKRiDimLayoutData::LastPoint(first), Mul(d.m_sDirection, l)));
   }
-  QmgVector2d middle = Mid(QmKRiDimLayoutData::LastPoint(d.m_sEnd1), QmKRiDimLayoutData::LastPoint(d.m_sEnd2));
-  if (std::fabs(d.m_sTextOffset.m_dX) >= 1e-12) d.ShiftTextPosition(m, middle);
+  const QmgVector2d middle = ShiftedMiddle(d, m, std::fabs(d.m_sTextOffset.m_dX) >= 1e-12);
   d.JogExtensionLines(m);
   d.ApplyDimLineEnds();
   const QmgVector2d e1 = QmKRiDimLayoutData::LastPoint(d.m_sEnd1), e2 = QmKRiDimLayoutData::LastPoint(d.m_sEnd2);
   d.m_sLeaderStart = e2;
   d.m_sMidPoint = Mid(e1, e2);
-  if (PlaceValue(d, m, p, middle) != 0) return -1;
-  if (!d.m_bCv5 && d.m_uiTextPlacement != 0 && d.m_oItem.m_aLeaderPoints.GetCount() >= 2 && (type == 5 || type == 9))
-    d.AdjustAlignmentToLeader(p);
-  return d.ApplyDimLineSettings(m, p, angle);
+  return PlaceValueAndFinish(d, m, p, middle, type == 5 || type == 9, angle);
 }
 
 bool IsPointOnSegment(const QmgVector2d& s, const QmgVector2d& e, const QmgVector2d& pt) {
@@ -531,11 +545,7 @@ int32_t RadiusLayout(QmKRiDimLayoutData& d, const QmMarkupDimension& m, const Qm
   const uint32_t type = d.m_oItem.m_uiDimensionType;
   if (d.CollectExtensionLines(m, p) != 0) return -1;
   if (!m.m_pLine || d.ReadDimLineSettings(m, p) != 0 || !BothEndsCounted(d)) return -1;
-  d.m_dLineAngle = AngleRadians(d.m_sDirection);
-  if (d.m_bEndsSwapped != 0) {
-    d.m_dAngleOffset = 2.0 * kPi - d.m_dAngleOffset;
-    d.m_dOrientationAngle = 2.0 * kPi - d.m_dOrientationAngle;
-  }
+  SetTurnedLineAngles(d);
   const double radius = Length(Sub(P(d.m_sEnd2, 0), P(d.m_sEnd1, 0)));
   uint32_t mode = d.m_uiRadiusMode;
   if (type == 5 && mode == 1 && d.m_uiTextPlacement == 1 && d.m_dLeaderLength < 0.0) mode = 2;
@@ -553,8 +563,7 @@ int32_t RadiusLayout(QmKRiDimLayoutData& d, const QmMarkupDimension& m, const Qm
       Collapse(d.m_sEnd1, Sub(e2, Mul(d.m_sDirection, l)));
     }
   }
-  QmgVector2d middle = Mid(QmKRiDimLayoutData::LastPoint(d.m_sEnd1), QmKRiDimLayoutData::LastPoint(d.m_sEnd2));
-  if (std::fabs(d.m_sTextOffset.m_dX) >= 1e-12) d.ShiftTextPosition(m, middle);
+  const QmgVector2d middle = ShiftedMiddle(d, m, std::fabs(d.m_sTextOffset.m_dX) >= 1e-12);
   d.JogExtensionLines(m);
   d.ApplyDimLineEnds();
   const QmgVector2d e1 = QmKRiDimLayoutData::LastPoint(d.m_sEnd1), e2 = QmKRiDimLayoutData::LastPoint(d.m_sEnd2);
@@ -563,10 +572,7 @@ int32_t RadiusLayout(QmKRiDimLayoutData& d, const QmMarkupDimension& m, const Qm
     d.m_sMidPoint = Mid(e1, P(d.m_sEnd2, 0));
   else
     d.m_sMidPoint = d.m_uiRadiusMode == 0 ? e2 : Mid(e1, e2);
-  if (PlaceValue(d, m, p, middle) != 0) return -1;
-  if (!d.m_bCv5 && d.m_uiTextPlacement != 0 && d.m_oItem.m_aLeaderPoints.GetCount() >= 2 && (type == 5 || type == 9))
-    d.AdjustAlignmentToLeader(p);
-  return d.ApplyDimLineSettings(m, p, angle);
+  return PlaceValueAndFinish(d, m, p, middle, type == 5 || type == 9, angle);
 }
 
 int32_t ForeshortenedLayout(QmKRiDimLayoutData& d, const QmMarkupDimension& m, const QmMarkupTessParam& p,
@@ -841,26 +847,30 @@ int32_t QmDimensionMarkupImport::BuildDimensionGeometry(QmKRiDimensionCV5& item,
   return RunLayout(GetLayout(item), data, markup, parameters, textAngle);
 }
 
+namespace {
+
+// The item's values from the markup's main and (when its mode shows one)
+// dual value part, then its geometry.
+template <class Item>
+int32_t FillFromMarkup(Item& item, const QmMarkupDimension& m, const QmMarkupTessParam& parameters,
+                       double& textAngle) {
+  SymbolPlacement symbols;
+  StartValues(item, m, symbols);
+  if constexpr (std::is_same_v<Item, QmKRiCADDimension>) item.m_bNotFromDimension = 0;
+  if (const QmDimValue* v = m.m_pMainValue.Get()) MakeValue(item, m, *v, true, symbols, parameters);
+  if (const QmDimValue* w = m.m_pDualValue.Get(); w != nullptr && item.m_uiDualValueMode != 0)
+    MakeValue(item, m, *w, false, symbols, parameters);
+  return QmDimensionMarkupImport::BuildDimensionGeometry(item, m, parameters, textAngle) == 0 ? 0 : -1;
+}
+
+}  // namespace
+
 int32_t QmDimensionMarkupImport::InitFromMarkup(QmKRiLink& item, const QmCstPtr<QmMarkup>& markup,
                                                 const QmMarkupTessParam& parameters, double& textAngle) {
   const QmMarkupDimension* m = AsDimension(markup);
   if (m == nullptr) return -1;
-  SymbolPlacement symbols;
-  if (auto* cad = dynamic_cast<QmKRiCADDimension*>(&item)) {
-    StartValues(*cad, *m, symbols);
-    cad->m_bNotFromDimension = 0;
-    if (const QmDimValue* v = m->m_pMainValue.Get()) MakeValue(*cad, *m, *v, true, symbols, parameters);
-    if (const QmDimValue* w = m->m_pDualValue.Get(); w != nullptr && cad->m_uiDualValueMode != 0)
-      MakeValue(*cad, *m, *w, false, symbols, parameters);
-    return BuildDimensionGeometry(*cad, *m, parameters, textAngle) == 0 ? 0 : -1;
-  }
-  if (auto* cv5 = dynamic_cast<QmKRiDimensionCV5*>(&item)) {
-    StartValues(*cv5, *m, symbols);
-    if (const QmDimValue* v = m->m_pMainValue.Get()) MakeValue(*cv5, *m, *v, true, symbols, parameters);
-    if (const QmDimValue* w = m->m_pDualValue.Get(); w != nullptr && cv5->m_uiDualValueMode != 0)
-      MakeValue(*cv5, *m, *w, false, symbols, parameters);
-    return BuildDimensionGeometry(*cv5, *m, parameters, textAngle) == 0 ? 0 : -1;
-  }
+  if (auto* cad = dynamic_cast<QmKRiCADDimension*>(&item)) return FillFromMarkup(*cad, *m, parameters, textAngle);
+  if (auto* cv5 = dynamic_cast<QmKRiDimensionCV5*>(&item)) return FillFromMarkup(*cv5, *m, parameters, textAngle);
   return -1;
 }
 
