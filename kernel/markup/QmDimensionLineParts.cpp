@@ -6,17 +6,22 @@
 #include "graphic/QmRgbColor.h"
 #include "markup/QmDimExtentionLine.h"
 #include "markup/QmDimLine.h"
+#include "markup/QmDimensionDrawingGeometry.h"
 #include "markup/QmKRiMarkup.h"
 #include "markup/QmMarkupDimension.h"
 #include "markup/QmMarkupTessParam.h"
 #include "representation/QmCurve.h"
+#include "tessellation/Qm3DWireTessData.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmMarkupTessData.h"
+#include "tessellation/QmTessData.h"
 
 namespace {
 
 // The arrow kinds an item can carry (the low byte of the kind given).
 bool UsableArrowKind(int32_t kind) { return (kind & 0xFF) < 34; }
+
+double Distance(const QmgVector2d& a, const QmgVector2d& b) { return std::hypot(a.m_dX - b.m_dX, a.m_dY - b.m_dY); }
 
 }  // namespace
 
@@ -206,26 +211,46 @@ bool QmDimensionLineParts::IsMeasuredAlongExtensionLine() const {
   return m_uiDimensionType == 5 || (m_uiDimensionType == 9 && m_pArrow1.Get() == nullptr);
 }
 
-bool QmDimensionLineParts::MeasureAngleLine(float& length) const {
+void QmDimensionLineParts::MeasureAcrossValue(const QmKRiFrame&, double, float&, uint8_t&, double) {}
+
+void QmDimensionLineParts::MeasureDimensionLine(const QmKRiFrame& frame, double angle, float& length,
+                                                uint8_t& overflow, double reverseLimit) {
+  length = 0.0f;
+  overflow = 0;
+  const uint32_t n = m_aDimensionLinePoints.GetCount();
   const QmKRiDimensionWire* e1 = m_pExtensionLine1.Get();
   const QmKRiDimensionWire* e2 = m_pExtensionLine2.Get();
-  if (m_uiDimensionType != 4 || m_aDimensionLinePoints.GetCount() < 2 || e1 == nullptr || e2 == nullptr ||
-      e1->m_aPoints.GetCount() < 2 || e2->m_aPoints.GetCount() < 2)
-    return false;
-  const QmgVector2d a = m_aDimensionLinePoints[0], b = m_aDimensionLinePoints[1];
-  length = static_cast<float>(std::hypot(a.m_dX - b.m_dX, a.m_dY - b.m_dY));
-  return true;
-}
-
-bool QmDimensionLineParts::MeasureAlongExtensionLine(float& length, uint8_t& overflow) const {
-  const QmKRiDimensionWire* e2 = m_pExtensionLine2.Get();
-  if (e2 == nullptr || e2->m_aPoints.GetCount() < 2) return false;
-  const QmgVector2d a = e2->m_aPoints[0], b = e2->m_aPoints[1];
-  const double x = m_adSymbolSize[0], y = m_adSymbolSize[1];
-  length = static_cast<float>(std::hypot(a.m_dX - b.m_dX, a.m_dY - b.m_dY));
-  overflow = x >= std::fmin(a.m_dX, b.m_dX) && x <= std::fmax(a.m_dX, b.m_dX) && y >= std::fmin(a.m_dY, b.m_dY) &&
-             y <= std::fmax(a.m_dY, b.m_dY);
-  return true;
+  // An angle lacking one of its extension lines is measured as a line.
+  if (m_uiDimensionType == 4 && n >= 2 && e1 != nullptr && e2 != nullptr && e1->m_aPoints.GetCount() >= 2 &&
+      e2->m_aPoints.GetCount() >= 2) {
+    length = static_cast<float>(Distance(m_aDimensionLinePoints[0], m_aDimensionLinePoints[1]));
+    return;
+  }
+  if (!IsMeasuredAlongExtensionLine()) {
+    MeasureAcrossValue(frame, angle, length, overflow, reverseLimit);
+    return;
+  }
+  const QmgVector2d text{m_adSymbolSize[0], m_adSymbolSize[1]};
+  if (e2 != nullptr && e2->m_aPoints.GetCount() >= 2) {
+    const QmgVector2d a = e2->m_aPoints[0], b = e2->m_aPoints[1];
+    length = static_cast<float>(Distance(a, b));
+    overflow = text.m_dX >= std::fmin(a.m_dX, b.m_dX) && text.m_dX <= std::fmax(a.m_dX, b.m_dX) &&
+               text.m_dY >= std::fmin(a.m_dY, b.m_dY) && text.m_dY <= std::fmax(a.m_dY, b.m_dY);
+    return;
+  }
+  if (m_uiTextPlacement > 1 || n != 2) return;
+  // Without the extension line: the value beyond the arc point overflows,
+  // unless a leader leaves it at an angle.
+  const double d1 = Distance(m_sCenter, m_aDimensionLinePoints[1]);
+  const double d2 = Distance(text, m_sCenter);
+  overflow = d1 <= d2;
+  if (d2 < d1 || m_aLeaderPoints.GetCount() < 2) return;
+  QmgVector2d a{m_aDimensionLinePoints[0].m_dX - m_aDimensionLinePoints[1].m_dX,
+                m_aDimensionLinePoints[0].m_dY - m_aDimensionLinePoints[1].m_dY};
+  QmgVector2d b{m_aLeaderPoints[1].m_dX - m_aLeaderPoints[0].m_dX, m_aLeaderPoints[1].m_dY - m_aLeaderPoints[0].m_dY};
+  Normalize2dChecked(a);
+  Normalize2dChecked(b);
+  overflow = a.m_dX * b.m_dX + a.m_dY * b.m_dY <= 0.1;
 }
 
 QmCurve* QmDimensionLineParts::GetDimensionCurve(const QmMarkup* source) const {
@@ -237,17 +262,20 @@ QmCurve* QmDimensionLineParts::GetDimensionCurve(const QmMarkup* source) const {
 }
 
 bool QmDimensionLineParts::DrawDimensionCurve(QmMarkupTessData& tess, QmCurve& curve) {
-  if (curve.GetTessellation() == nullptr) {
-    QmGraphicParameters defaults;
-    if (curve.ComputeTessellation(defaults) != 0) return false;
+  // The curve's points: those of the tessellation it holds, else those a
+  // default request computes (the request then holds them).
+  const QmTArray<float>* xyz = nullptr;
+  QmGraphicParameters request;
+  if (auto* held = dynamic_cast<Qm3DWireTessData*>(curve.GetTessellation())) {
+    xyz = &held->GetCoordinates();
+  } else if (curve.ComputeTessellation(request) == 0) {
+    if (const QmTessData* computed = request.m_pPreviousResult.Get())
+      if (const QmPoolOfPoints* pool = computed->GetPoolOfPoints()) xyz = pool->GetCoordinates();
   }
-  auto* wire = dynamic_cast<Qm3DWireTessData*>(curve.GetTessellation());
-  if (wire == nullptr) return false;
-  const QmTArray<float>& xyz = wire->GetCoordinates();
-  const uint32_t n = xyz.GetCount() / 3;
+  const uint32_t n = xyz != nullptr ? xyz->GetCount() / 3 : 0;
   if (n < 2) return false;
   tess.BeginPolyline();
-  for (uint32_t i = 0; i < n; ++i) tess.AddPointFloats(xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]);
+  for (uint32_t i = 0; i < n; ++i) tess.AddPointFloats((*xyz)[3 * i], (*xyz)[3 * i + 1], (*xyz)[3 * i + 2]);
   tess.EndEntity();
   return true;
 }

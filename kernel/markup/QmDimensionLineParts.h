@@ -18,6 +18,7 @@
 
 class QmCurve;
 class QmDimExtentionLine;
+class QmKRiFrame;
 class QmMarkup;
 class QmMarkupDrawingState;
 class QmMarkupTessData;
@@ -116,17 +117,18 @@ class QM_KERNEL_API QmDimensionLineParts {
   // its own. False when the curve gives no tessellation of two points.
   static bool DrawDimensionCurve(QmMarkupTessData& tess, QmCurve& curve);
 
-  // Measures of the dimension line that both families take alike.
+  // The drawable length of the dimension line and whether the value
+  // overflows it (both 0 when no rule applies): an angle with both its
+  // extension lines spans its first two dimension-line points; a radius or
+  // a one-arrow diameter is measured along its second extension line, or
+  // without one from the centre and the leader; any other line by the
+  // family's own rule across the value's frame (placed at the text
+  // position, turned by the angle in radians).
+  void MeasureDimensionLine(const QmKRiFrame& frame, double angle, float& length, uint8_t& overflow,
+                            double reverseLimit);
   // A radius (type 5) or a diameter drawn with one arrow (type 9): its line
   // runs along the second extension line.
   bool IsMeasuredAlongExtensionLine() const;
-  // An angle with both its extension lines: the length is the span of the
-  // first two dimension-line points. False (nothing set) otherwise.
-  bool MeasureAngleLine(float& length) const;
-  // The length of the second extension line, and whether the text position
-  // lies in the box of its two points. False (nothing set) without two
-  // points on it.
-  bool MeasureAlongExtensionLine(float& length, uint8_t& overflow) const;
 
   double m_adSymbolSize[2] = {0.0, 0.0};  // the text position
   QmTArray<QmgVector2d> m_aDimensionLinePoints;
@@ -160,6 +162,9 @@ class QM_KERNEL_API QmDimensionLineParts {
   uint8_t m_bReversed = 0;
 
  protected:
+  // The family's rule for a line that no shared rule measures.
+  virtual void MeasureAcrossValue(const QmKRiFrame& frame, double angle, float& length, uint8_t& overflow,
+                                  double reverseLimit);
   QmCstPtr<QmKRiDimensionWire>& ExtensionLine(int32_t index) { return index == 1 ? m_pExtensionLine2 : m_pExtensionLine1; }
   QmKRiDimensionWire* MakeExtensionLine(int32_t index);
 };

@@ -77,15 +77,13 @@ float QmKRiCADDimension::GetScaledArrowSize(const QmMarkupTessParam& parameters)
                             parameters.GetEffectiveScale());
 }
 
-void QmKRiCADDimension::MeasureDimensionLine(double frameWidth, double frameHeight, double angle, float& length,
-                                             uint8_t& overflow) const {
-  length = 0.0f;
-  overflow = 0;
+void QmKRiCADDimension::MeasureAcrossValue(const QmKRiFrame& frame, double angle, float& length, uint8_t& overflow,
+                                           double /*reverseLimit*/) {
   const uint32_t n = m_aDimensionLinePoints.GetCount();
-  const QmgVector2d text{m_adSymbolSize[0], m_adSymbolSize[1]};
-  if (MeasureAngleLine(length)) return;
-  if (IsMeasuredAlongExtensionLine() && MeasureAlongExtensionLine(length, overflow)) return;
   if (n < 2) return;
+  const QmgVector2d text{m_adSymbolSize[0], m_adSymbolSize[1]};
+  const bool framed = m_pValue.Get() != nullptr && frame.IsValid();
+  const double frameWidth = framed ? frame.m_fWidth : 0.0, frameHeight = framed ? frame.m_fHeight : 0.0;
   double before = 0.0, after = frameWidth;
   if (m_ucTextAlignment == 1) before = after = frameWidth / 2;
   if (m_ucTextAlignment == 2) {
@@ -276,9 +274,7 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
   if (n >= 2) {
     float length = 0.0f;
     uint8_t overflow = 0;
-    const bool framed = m_pValue.Get() != nullptr && mainFrame.IsValid();
-    MeasureDimensionLine(framed ? mainFrame.m_fWidth : 0.0, framed ? mainFrame.m_fHeight : 0.0, angle * kPi / 180.0,
-                         length, overflow);
+    MeasureDimensionLine(mainFrame, angle * kPi / 180.0, length, overflow, 0.0);
     const double c1 = DrawArrow(lines, parameters, state, length, overflow, 0);
     const double c2 = DrawArrow(lines, parameters, state, length, overflow, 1);
     if (m_pLineColor)

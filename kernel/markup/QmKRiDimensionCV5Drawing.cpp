@@ -63,30 +63,11 @@ std::vector<QmgVector3d> Crossings(const QmKRiFrame& frame, QmMarkupDrawingState
 
 }  // namespace
 
-void QmKRiDimensionCV5::MeasureDimensionLine(const QmKRiFrame& frame, double angle, float& length,
-                                             uint8_t& overflow, double reverseLimit) {
-  length = 0.0f;
-  overflow = 0;
+void QmKRiDimensionCV5::MeasureAcrossValue(const QmKRiFrame& frame, double angle, float& length, uint8_t& overflow,
+                                           double reverseLimit) {
   const uint32_t n = m_aDimensionLinePoints.GetCount();
-  const uint32_t type = m_uiDimensionType;
   const QmgVector2d text{m_adSymbolSize[0], m_adSymbolSize[1]};
-  if (type == 3 || type == 17) return;
-  // An angle lacking one of its extension lines is measured as a line.
-  if (MeasureAngleLine(length)) return;
-  if (IsMeasuredAlongExtensionLine()) {
-    if (!MeasureAlongExtensionLine(length, overflow) && m_uiTextPlacement <= 1 && n == 2) {
-      const double d1 = Distance(m_sCenter, m_aDimensionLinePoints[1]);
-      const double d2 = Distance(text, m_sCenter);
-      overflow = d1 <= d2;
-      if (d2 < d1) return;
-      if (m_aLeaderPoints.GetCount() >= 2) {
-        const QmgVector2d a = Unit(Minus(m_aDimensionLinePoints[0], m_aDimensionLinePoints[1]));
-        const QmgVector2d b = Unit(Minus(m_aLeaderPoints[1], m_aLeaderPoints[0]));
-        overflow = a.m_dX * b.m_dX + a.m_dY * b.m_dY <= 0.1;
-      }
-    }
-    return;
-  }
+  if (m_uiDimensionType == 3 || m_uiDimensionType == 17) return;
   if (m_uiTextPlacement != 0 || n < 2) return;
   // The frame projected onto the segment p0-p1.
   const QmgVector2d p0 = m_aDimensionLinePoints[0], p1 = m_aDimensionLinePoints[1];

@@ -76,16 +76,50 @@ TEST(QmKRiCADDimension, MeasureDimensionLineOfARadius) {
     radius.SetSymbolSize(text);
     float length = 0.0f;
     uint8_t overflow = 9;
-    radius.MeasureDimensionLine(0.0, 0.0, 0.0, length, overflow);
+    radius.MeasureDimensionLine(QmKRiFrame(), 0.0, length, overflow, 0.0);
     EXPECT_FLOAT_EQ(length, 4.0f);
     EXPECT_EQ(overflow, c.overflow) << c.x;
   }
   QmKRiCADDimensionLinearDistance empty;
   float length = 1.0f;
   uint8_t overflow = 1;
-  empty.MeasureDimensionLine(1.0, 1.0, 0.0, length, overflow);
+  empty.MeasureDimensionLine(QmKRiFrame(), 0.0, length, overflow, 0.0);
   EXPECT_EQ(length, 0.0f);
   EXPECT_EQ(overflow, 0);
+}
+
+// A radius without its second extension line, its line from the centre
+// (0, 0) to the arc point (10, 0): a value nearer the centre than the arc
+// point does not overflow; one beyond it does, unless its leader turns
+// back along the line. No length is measured.
+TEST(QmKRiCADDimension, MeasureDimensionLineOfARadiusWithoutExtensionLine) {
+  struct Case {
+    double x;
+    bool leader;
+    QmgVector2d leaderEnd;
+    uint8_t overflow;
+  } cases[] = {{5.0, false, {0.0, 0.0}, 0},
+               {12.0, false, {0.0, 0.0}, 1},
+               {12.0, true, {12.0, 5.0}, 1},
+               {12.0, true, {8.0, 0.0}, 0}};
+  for (const Case& c : cases) {
+    QmKRiCADDimensionLinearRadius radius;
+    radius.m_uiDimensionType = 5;
+    radius.m_uiTextPlacement = 0;
+    radius.AddDimensionLinePoint(QmgVector2d{0.0, 0.0}, -1, 0);
+    radius.AddDimensionLinePoint(QmgVector2d{10.0, 0.0}, -1, 1);
+    if (c.leader) {
+      radius.QmDimensionLineParts::AddLeaderPoint(QmgVector2d{12.0, 0.0}, -1);
+      radius.QmDimensionLineParts::AddLeaderPoint(c.leaderEnd, -1);
+    }
+    const double text[2] = {c.x, 0.0};
+    radius.SetSymbolSize(text);
+    float length = 1.0f;
+    uint8_t overflow = 9;
+    radius.MeasureDimensionLine(QmKRiFrame(), 0.0, length, overflow, 0.0);
+    EXPECT_EQ(length, 0.0f) << c.x;
+    EXPECT_EQ(overflow, c.overflow) << c.x << " " << c.leader;
+  }
 }
 
 // A distance between (0, 0) and (10, 0): two extension lines, the
@@ -97,10 +131,9 @@ TEST(QmKRiCADDimension, LinearDimensionBetweenTwoPoints) {
   const double cut = dimension_fixtures::FilledArrowCutBack(parameters);
   ASSERT_GT(cut, 1.0);  // a filled head: the line stops behind it
 
-  QmMarkupTessData tess;
-  QmMarkupDrawingState state;
-  dim.BuildMarkupTessData(tess, parameters, state);
-  EXPECT_EQ(state.GetMatrixDepth(), 1u);
+  const auto drawn = dimension_fixtures::DrawItem(dim, parameters);
+  QmMarkupTessData& tess = drawn->tess;
+  EXPECT_EQ(drawn->depth, 1u);
   EXPECT_TRUE(markup_probe::AllFinite(tess));
   const auto d = markup_probe::Read(tess);
   ASSERT_GE(d.polylines.size(), 3u);
@@ -145,10 +178,9 @@ TEST(QmKRiCADDimension, DegenerateDimensionsDrawSoundly) {
     dim.AddDimensionLinePoint(c.b, 1, 1);
     dim.AddLeaderPoint(c.a, 1);
     dim.AddLeaderPoint(c.a, -1);
-    QmMarkupTessData tess;
-    QmMarkupDrawingState state;
-    dim.BuildMarkupTessData(tess, parameters, state);
-    EXPECT_EQ(state.GetMatrixDepth(), 1u) << c.name;
+    const auto drawn = dimension_fixtures::DrawItem(dim, parameters);
+    QmMarkupTessData& tess = drawn->tess;
+    EXPECT_EQ(drawn->depth, 1u) << c.name;
     EXPECT_TRUE(markup_probe::Read(tess).walked) << c.name;
   }
   // No placement: nothing.
@@ -200,9 +232,8 @@ TEST(QmKRiCADDimension, LeaderStopsAtTheValueFrame) {
   dim.SetSymbolSize(text);
   SetFramedValue(dim, u"12", 6.0f, 3.0f, 2.5f);
 
-  QmMarkupTessData tess;
-  QmMarkupDrawingState state;
-  dim.BuildMarkupTessData(tess, parameters, state);
+  const auto drawn = dimension_fixtures::DrawItem(dim, parameters);
+  QmMarkupTessData& tess = drawn->tess;
   const auto d = markup_probe::Read(tess);
   ASSERT_FALSE(d.polylines.empty());
   const auto& leader = d.polylines.back();
@@ -215,11 +246,11 @@ TEST(QmKRiCADDimension, LeaderStopsAtTheValueFrame) {
   dim.m_bTextDirectionSet = 1;
   dim.m_fTextDirection = 0.0f;
   dim.m_fTextShift = 1.0f;
-  QmMarkupTessData first, second;
-  dim.BuildMarkupTessData(first, parameters, state);
-  dim.BuildMarkupTessData(second, parameters, state);
-  ASSERT_EQ(first.GetFloatCount(), second.GetFloatCount());
-  for (uint32_t i = 0; i < first.GetFloatCount(); ++i) EXPECT_EQ(first.GetFloats()[i], second.GetFloats()[i]);
+  const auto first = dimension_fixtures::DrawItem(dim, parameters);
+  const auto second = dimension_fixtures::DrawItem(dim, parameters);
+  ASSERT_EQ(first->tess.GetFloatCount(), second->tess.GetFloatCount());
+  for (uint32_t i = 0; i < first->tess.GetFloatCount(); ++i)
+    EXPECT_EQ(first->tess.GetFloats()[i], second->tess.GetFloats()[i]);
   EXPECT_EQ(dim.m_adSymbolSize[0], 10.0);
 }
 
@@ -280,9 +311,8 @@ TEST(QmKRiCADDimension, LeaderAttachPointOnTheValueFrame) {
   // frame; with a text direction and a reference line (placement 1) an
   // unmarked leader runs on under the value across its frame width.
   const auto lastLeader = [&](QmKRiCADDimension& item) {
-    QmMarkupTessData tess;
-    QmMarkupDrawingState state;
-    item.BuildMarkupTessData(tess, parameters, state);
+    const auto drawn = dimension_fixtures::DrawItem(item, parameters);
+    QmMarkupTessData& tess = drawn->tess;
     const auto d = markup_probe::Read(tess);
     return d.polylines.empty() ? markup_probe::Line{} : d.polylines.back();
   };
@@ -390,9 +420,8 @@ TEST(QmKRiCADDimension, AngleDimensionArcAroundItsValue) {
   const double text[2] = {r, r};
   angle.SetSymbolSize(text);
   SetFramedValue(angle, u"90", 3.0f, 2.0f, 2.0f);
-  QmMarkupTessData tess;
-  QmMarkupDrawingState state;
-  angle.BuildMarkupTessData(tess, parameters, state);
+  const auto drawn = dimension_fixtures::DrawItem(angle, parameters);
+  QmMarkupTessData& tess = drawn->tess;
   const auto d = markup_probe::Read(tess);
   // Extension lines, the value frame, then the arc pieces on the circle.
   const std::vector<const markup_probe::Line*> arcs = ArcsOfRadius10(d);
@@ -427,9 +456,8 @@ TEST(QmKRiCADDimension, AngleArcRunsOnToItsArcEndPoint) {
     angle.m_fTextShift = c.shift;
     angle.m_usArrowStyleMode = c.arrowStyle;
     angle.m_ucNeedsLayout = 0;
-    QmMarkupTessData tess;
-    QmMarkupDrawingState state;
-    angle.BuildMarkupTessData(tess, parameters, state);
+    const auto drawn = dimension_fixtures::DrawItem(angle, parameters);
+    QmMarkupTessData& tess = drawn->tess;
     const auto d = markup_probe::Read(tess);
     const std::vector<const markup_probe::Line*> arcs = ArcsOfRadius10(d);
     ASSERT_EQ(arcs.size(), c.arcs);
@@ -462,9 +490,8 @@ TEST(QmKRiCADDimension, AngleArcRunLeavesOutTheValueOnIt) {
   const double text[2] = {-r, r};
   angle.SetSymbolSize(text);
   SetFramedValue(angle, u"90", 3.0f, 2.0f, 2.0f);
-  QmMarkupTessData tess;
-  QmMarkupDrawingState state;
-  angle.BuildMarkupTessData(tess, parameters, state);
+  const auto drawn = dimension_fixtures::DrawItem(angle, parameters);
+  QmMarkupTessData& tess = drawn->tess;
   const auto d = markup_probe::Read(tess);
   const std::vector<const markup_probe::Line*> arcs = ArcsOfRadius10(d);
   ASSERT_EQ(arcs.size(), 3u);
@@ -610,9 +637,8 @@ TEST(QmKRiCADDimension, LineLeavesOutTheValueFrame) {
     markup->m_uiOptionValue = 11;
     dim.m_pSourceMarkup = markup.Get();
     SetFramedValue(dim, u"12", 4.0f, 2.0f, 2.0f);
-    QmMarkupTessData tess;
-    QmMarkupDrawingState state;
-    dim.BuildMarkupTessData(tess, parameters, state);
+    const auto drawn = dimension_fixtures::DrawItem(dim, parameters);
+    QmMarkupTessData& tess = drawn->tess;
     std::vector<markup_probe::Line> onLine;
     for (const auto& l : markup_probe::Read(tess).polylines)
       if (l.size() == 2 && std::fabs(l[0][1]) < 1e-9 && std::fabs(l[1][1]) < 1e-9) onLine.push_back(l);
