@@ -430,9 +430,6 @@ TEST_F(DimensionMarkupImport, AForeshortenedRadiusBreaksItsLine) {
   EXPECT_NEAR(second->m_adSymbolSize[1], 0.0, 1e-12);
 }
 
-// Values written through their value format: decimals from the precision
-// step, trailing zeros stripped or kept, the separator, inch with its mark,
-// feet and inches, a plain fraction, and the fallback without a format.
 // A curvilinear length (type 3) along the quarter circle of radius 10
 // about the origin, from (10, 0) to (0, 10), its line part holding the
 // curve item. Its dimension line runs from the curve's start to its end
@@ -458,6 +455,7 @@ TEST_F(DimensionMarkupImport, ACurvilinearDimensionAlongItsCurve) {
     EXPECT_EQ(QmCurve::Create(arc.Get(), nullptr, nullptr, holder), 0u);
     m->m_pLine->m_pCurve = holder;
     m->m_pLine->m_uiLineValue = placement;
+    if (placement == 2) m->m_pLine->m_dLineReal = 90.0;  // the leader's turn off the tangent
     if (placement == 1) {
       m->m_pLine->m_pValueRecord = std::make_unique<QmDimLine::ValueRecord>();
       m->m_pLine->m_pValueRecord->m_uiCode = 6;  // the text along the line
@@ -518,6 +516,30 @@ TEST_F(DimensionMarkupImport, ACurvilinearDimensionAlongItsCurve) {
     EXPECT_NEAR(dim->m_fTextDirection, kPi, 1e-6);
     EXPECT_EQ(dim->m_ucTextAlignment, 2);
     EXPECT_NEAR(r.item->GetAngle(), 180.0, 1e-4);
+
+    // Displaced (placement 2) with the text shift 2.5: the leader leaves the
+    // value's point on the curve, at the angle theta = pi/4 + 0.25, along
+    // the tangent (theta + pi/2) turned by the line's quarter turn. The
+    // first family keeps its ends (bottom to top) and turns towards the
+    // centre, 10 long (no leader length): the text turns to theta + pi. The
+    // second orders its ends left to right, which swaps them and turns the
+    // offset to 3pi/2: the leader points away from the centre, as long as
+    // the shift, and the text turns to theta + 2pi.
+    SCOPED_TRACE("displaced");
+    Drawn shifted = Draw(make(cv5, 2.5, 2), parameters);
+    ASSERT_EQ(shifted.status, 0);
+    dim = dynamic_cast<QmDimensionLineParts*>(shifted.item.Get());
+    ASSERT_NE(dim, nullptr);
+    const double theta = kPi / 4.0 + 0.25;
+    const double reach = cv5 ? 12.5 : 0.0;
+    ASSERT_EQ(dim->m_aLeaderPoints.GetCount(), 2u);
+    EXPECT_NEAR(dim->m_aLeaderPoints[0].m_dX, 10.0 * std::cos(theta), 1e-6);
+    EXPECT_NEAR(dim->m_aLeaderPoints[0].m_dY, 10.0 * std::sin(theta), 1e-6);
+    EXPECT_NEAR(dim->m_aLeaderPoints[1].m_dX, reach * std::cos(theta), 1e-6);
+    EXPECT_NEAR(dim->m_aLeaderPoints[1].m_dY, reach * std::sin(theta), 1e-6);
+    EXPECT_NEAR(dim->m_adSymbolSize[0], cv5 ? reach * std::cos(theta) : 3.0, 1e-6);
+    EXPECT_NEAR(dim->m_adSymbolSize[1], cv5 ? reach * std::sin(theta) : 3.0, 1e-6);
+    EXPECT_NEAR(dim->m_fTextDirection, theta + (cv5 ? 2.0 : 1.0) * kPi, 1e-6);
   }
 }
 
@@ -543,6 +565,9 @@ TEST_F(DimensionMarkupImport, ACurvilinearDimensionWithoutItsCurve) {
   }
 }
 
+// Values written through their value format: decimals from the precision
+// step, trailing zeros stripped or kept, the separator, inch with its mark,
+// feet and inches, a plain fraction, and the fallback without a format.
 TEST_F(DimensionMarkupImport, ValuesThroughTheirValueFormats) {
   const QmMarkupTessParam parameters;
   struct Case {
