@@ -1,5 +1,8 @@
 #pragma once
-// Small dimension items both families' tests build alike.
+// Small dimension items both families' tests build alike, and their drawing.
+#include <cstdint>
+#include <memory>
+
 #include "markup/QmKRiArrow.h"
 #include "markup/QmKRiMarkup.h"
 #include "markup/QmKRiPlacement.h"
@@ -41,6 +44,22 @@ inline double FilledArrowCutBack(const QmMarkupTessParam& parameters) {
   QmMarkupTessData scratch;
   QmMarkupDrawingState state;
   return arrow.Draw(scratch, parameters, state, 2.0f, false);
+}
+
+// An item's drawing, made with a fresh drawing state, and that state's
+// matrix depth after the call (1 when every push was popped).
+struct Drawing {
+  QmMarkupTessData tess;
+  uint32_t depth = 0;
+};
+
+template <class Item>
+std::unique_ptr<Drawing> DrawItem(Item& item, const QmMarkupTessParam& parameters) {
+  auto out = std::make_unique<Drawing>();
+  QmMarkupDrawingState state;
+  item.BuildMarkupTessData(out->tess, parameters, state);
+  out->depth = state.GetMatrixDepth();
+  return out;
 }
 
 }  // namespace dimension_fixtures

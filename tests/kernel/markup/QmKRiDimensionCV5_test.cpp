@@ -42,6 +42,14 @@ QmCstPtr<QmKRiDimValueCV5> Value(const char16_t* text) {
                                                          QmStringWithFont(), QmStringWithFont(), QmStringWithFont(), 0));
 }
 
+// The value of the text, measured with the parameters.
+QmCstPtr<QmKRiDimValueCV5> MeasuredValue(const char16_t* text, const QmMarkupTessParam& parameters) {
+  QmCstPtr<QmKRiDimValueCV5> value = Value(text);
+  float th = 0.0f, vh = 0.0f;
+  value->MeasureText(parameters, 32, 0, th, vh, nullptr);
+  return value;
+}
+
 using dimension_fixtures::Place;
 
 // Parameters whose "Dimension" standard gives the named values.
@@ -309,9 +317,7 @@ TEST_F(QmKRiDimensionCV5, ValueAtTheEndOfItsLeader) {
   for (const Case& c : cases) {
     QmKRiDimensionCV5LinearDistance dim;
     Place(dim);
-    dim.m_pValue = Value(u"12");
-    float th = 0.0f, vh = 0.0f;
-    dim.m_pValue->MeasureText(parameters, 32, 0, th, vh, nullptr);
+    dim.m_pValue = MeasuredValue(u"12", parameters);
     const double w = dim.m_pValue->m_aBlockMetrics[QmKRiDimValueCV5::kValue].m_fBoxWidth;
     ASSERT_GT(w, 0.0);
     dim.AddLeaderPoint(QmgVector2d{0.0, 0.0}, -1);
@@ -330,10 +336,9 @@ TEST_F(QmKRiDimensionCV5, LinearDimensionBetweenTwoPoints) {
   QmKRiDimensionCV5LinearDistance dim;
   dimension_fixtures::SetTwoFeetDistance(dim);
   const double cut = dimension_fixtures::FilledArrowCutBack(parameters);
-  QmMarkupTessData tess;
-  QmMarkupDrawingState state;
-  dim.BuildMarkupTessData(tess, parameters, state);
-  EXPECT_EQ(state.GetMatrixDepth(), 1u);
+  const auto drawn = dimension_fixtures::DrawItem(dim, parameters);
+  QmMarkupTessData& tess = drawn->tess;
+  EXPECT_EQ(drawn->depth, 1u);
   EXPECT_TRUE(markup_probe::AllFinite(tess));
   const auto d = markup_probe::Read(tess);
   ASSERT_GE(d.polylines.size(), 3u);
@@ -345,8 +350,6 @@ TEST_F(QmKRiDimensionCV5, LinearDimensionBetweenTwoPoints) {
   EXPECT_TRUE(Near(line[1], 10.0 - cut, 3.0));
 }
 
-// A value wider than its two-point line on both sides: one stub of one
-// unit out of each end.
 // A leader to a value off the line runs on through the value's frame and
 // ends where it leaves it (not at the text position inside), plus the
 // standard's overrun.
@@ -367,14 +370,11 @@ TEST_F(QmKRiDimensionCV5, LeaderRunsOnPastTheValueFrame) {
     dim.AddLeaderPoint(QmgVector2d{20.0, 0.0}, -1);
     const double text[2] = {20.0, 0.0};
     dim.SetSymbolSize(text);
-    dim.m_pValue = Value(u"12");
-    float th = 0.0f, vh = 0.0f;
-    dim.m_pValue->MeasureText(parameters, 32, 0, th, vh, nullptr);
+    dim.m_pValue = MeasuredValue(u"12", parameters);
     dim.m_fTextHeight = 3.0f;
     dim.m_ucNeedsLayout = 0;
-    QmMarkupTessData tess;
-    QmMarkupDrawingState state;
-    dim.BuildMarkupTessData(tess, parameters, state);
+    const auto drawn = dimension_fixtures::DrawItem(dim, parameters);
+    QmMarkupTessData& tess = drawn->tess;
     std::vector<double> ends;
     for (const auto& l : Segments(tess)) {
       for (int k = 0; k < 2; ++k) {
@@ -392,6 +392,8 @@ TEST_F(QmKRiDimensionCV5, LeaderRunsOnPastTheValueFrame) {
   EXPECT_NEAR(leaderEnd(1.5), top + 1.5, 1e-5);
 }
 
+// A value wider than its two-point line on both sides: a stub out of each
+// end.
 TEST_F(QmKRiDimensionCV5, ValueWiderThanTheLineGetsTwoStubs) {
   QmMarkupTessParam parameters = TextParameters(3.0f);
   QmKRiDimensionCV5LinearDistance dim;
@@ -402,14 +404,11 @@ TEST_F(QmKRiDimensionCV5, ValueWiderThanTheLineGetsTwoStubs) {
   dim.AddLeaderPoint(QmgVector2d{2.0, 0.0}, -1);
   const double text[2] = {1.0, 0.0};
   dim.SetSymbolSize(text);
-  dim.m_pValue = Value(u"12345");
-  float th = 0.0f, vh = 0.0f;
-  dim.m_pValue->MeasureText(parameters, 32, 0, th, vh, nullptr);
+  dim.m_pValue = MeasuredValue(u"12345", parameters);
   dim.m_fTextHeight = 3.0f;
   dim.m_ucNeedsLayout = 0;
-  QmMarkupTessData tess;
-  QmMarkupDrawingState state;
-  dim.BuildMarkupTessData(tess, parameters, state);
+  const auto drawn = dimension_fixtures::DrawItem(dim, parameters);
+  QmMarkupTessData& tess = drawn->tess;
   EXPECT_EQ(dim.m_bValueWiderThanLine, 1);
   const auto lines = Segments(tess);
   // Each stub leaves its end outward and runs on to where it leaves the
@@ -436,10 +435,9 @@ TEST_F(QmKRiDimensionCV5, DualValueBracketsAndSlash) {
     dim.m_uiTextPlacement = 1;
     dim.m_pValue = Value(u"12");
     dim.m_pDualValue = Value(u"0.47");
-    QmMarkupTessData tess;
-    QmMarkupDrawingState state;
-    dim.BuildMarkupTessData(tess, parameters, state);
-    EXPECT_EQ(state.GetMatrixDepth(), 1u);
+    const auto drawn = dimension_fixtures::DrawItem(dim, parameters);
+    QmMarkupTessData& tess = drawn->tess;
+    EXPECT_EQ(drawn->depth, 1u);
     const auto polylines = markup_probe::Read(tess).polylines;
     std::vector<markup_probe::Line> brackets, slashes;
     for (const auto& l : polylines) {
@@ -486,10 +484,9 @@ TEST_F(QmKRiDimensionCV5, DegenerateDimensionsDrawSoundly) {
       dim.AddLeaderPoint(c.b, -1);
       dim.m_pValue = Value(u"");
       dim.m_pDualValue = Value(u"1");
-      QmMarkupTessData tess;
-      QmMarkupDrawingState state;
-      dim.BuildMarkupTessData(tess, parameters, state);
-      EXPECT_EQ(state.GetMatrixDepth(), 1u) << c.name;
+      const auto drawn = dimension_fixtures::DrawItem(dim, parameters);
+      QmMarkupTessData& tess = drawn->tess;
+      EXPECT_EQ(drawn->depth, 1u) << c.name;
       EXPECT_TRUE(markup_probe::Read(tess).walked) << c.name;
     }
   }
@@ -532,10 +529,9 @@ void CheckRadius() {
     cut = arrow.Draw(scratch, parameters, s, 1.0f, false);
   }
   ASSERT_GT(cut, 0.5);
-  QmMarkupTessData tess;
-  QmMarkupDrawingState state;
-  dim.BuildMarkupTessData(tess, parameters, state);
-  EXPECT_EQ(state.GetMatrixDepth(), 1u);
+  const auto drawn = dimension_fixtures::DrawItem(dim, parameters);
+  QmMarkupTessData& tess = drawn->tess;
+  EXPECT_EQ(drawn->depth, 1u);
   ASSERT_EQ(dim.m_pArrow1.Get(), nullptr);
   EXPECT_EQ(dim.m_pArrow2->m_ucReversed, 0);
   const auto d = markup_probe::Read(tess);
@@ -592,15 +588,12 @@ TEST_F(QmKRiDimensionFamilies, ValuesTurnedByTheirTextAngle) {
     Place(dim);
     dim.m_uiTextPlacement = 1;
     dim.SetSymbolSize(text);
-    dim.m_pValue = Value(u"12");
-    float th = 0.0f, vh = 0.0f;
-    dim.m_pValue->MeasureText(parameters, 32, 0, th, vh, nullptr);
+    dim.m_pValue = MeasuredValue(u"12", parameters);
     dim.m_pValue->m_aBlocks[QmKRiDimValueCV5::kValue]->SetTextAngle(90.0f);
     EXPECT_FLOAT_EQ(dim.m_pValue->GetMaxSizeValue(), 90.0f);
     dim.m_ucNeedsLayout = 0;
-    QmMarkupTessData tess;
-    QmMarkupDrawingState state;
-    dim.BuildMarkupTessData(tess, parameters, state);
+    const auto drawn = dimension_fixtures::DrawItem(dim, parameters);
+    QmMarkupTessData& tess = drawn->tess;
     const QmRichTextMetrics& m = dim.m_pValue->m_aBlockMetrics[QmKRiDimValueCV5::kValue];
     EXPECT_TRUE(upright(tess, 5.0 + m.m_fDescent, m));
   }
@@ -614,9 +607,8 @@ TEST_F(QmKRiDimensionFamilies, ValuesTurnedByTheirTextAngle) {
     dim.m_pValue->MeasureText(parameters, 32, th, vh, nullptr);
     dim.m_pValue->m_aBlocks[QmKRiDimValue::kValue]->SetTextAngle(90.0f);
     dim.m_ucNeedsLayout = 0;
-    QmMarkupTessData tess;
-    QmMarkupDrawingState state;
-    dim.BuildMarkupTessData(tess, parameters, state);
+    const auto drawn = dimension_fixtures::DrawItem(dim, parameters);
+    QmMarkupTessData& tess = drawn->tess;
     EXPECT_TRUE(upright(tess, 5.0, dim.m_pValue->m_aBlockMetrics[QmKRiDimValue::kValue]));
   }
 }
@@ -640,9 +632,8 @@ void CheckPartDrawings() {
   dim.AddExtensionLinePoint(QmgVector2d{10.0, 4.0}, 1);
   dim.AddDimensionLinePoint(QmgVector2d{0.0, 3.0}, 1, 0);
   dim.AddDimensionLinePoint(QmgVector2d{10.0, 3.0}, 1, 1);
-  QmMarkupTessData tess;
-  QmMarkupDrawingState state;
-  dim.BuildMarkupTessData(tess, parameters, state);
+  const auto drawn = dimension_fixtures::DrawItem(dim, parameters);
+  QmMarkupTessData& tess = drawn->tess;
   EXPECT_TRUE(markup_probe::Read(tess).polylines.empty());
   ASSERT_EQ(parameters.m_aLeaderDrawings.size(), 2u);
   const auto first = markup_probe::Read(*parameters.m_aLeaderDrawings[0]);
@@ -677,15 +668,12 @@ TEST_F(QmKRiDimensionCV5, LineLeavesOutTheValueBox) {
   QmCstPtr<QmMarkupDimension> markup(new QmMarkupDimension);
   markup->m_uiOptionValue = 11;
   dim.m_pSourceMarkup = markup.Get();
-  dim.m_pValue = Value(u"12");
-  float th = 0.0f, vh = 0.0f;
-  dim.m_pValue->MeasureText(parameters, 32, 0, th, vh, nullptr);
+  dim.m_pValue = MeasuredValue(u"12", parameters);
   const double w = dim.m_pValue->m_aBlockMetrics[QmKRiDimValueCV5::kValue].m_fBoxWidth;
   ASSERT_GT(w, 0.0);
   dim.m_ucNeedsLayout = 0;
-  QmMarkupTessData tess;
-  QmMarkupDrawingState state;
-  dim.BuildMarkupTessData(tess, parameters, state);
+  const auto drawn = dimension_fixtures::DrawItem(dim, parameters);
+  QmMarkupTessData& tess = drawn->tess;
   const auto lines = Segments(tess);
   EXPECT_TRUE(HasSegment(lines, 0.0, 0.0, 5.0 - w / 2.0, 0.0));
   EXPECT_TRUE(HasSegment(lines, 5.0 + w / 2.0, 0.0, 10.0, 0.0));
