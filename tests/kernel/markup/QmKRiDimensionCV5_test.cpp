@@ -625,13 +625,7 @@ void CheckPartDrawings() {
   QmMarkupTessParam parameters;
   parameters.m_bPerLeader = true;
   Dimension dim;
-  Place(dim);
-  dim.AddExtensionLinePoint(QmgVector2d{0.0, 0.0}, 0);
-  dim.AddExtensionLinePoint(QmgVector2d{0.0, 4.0}, 0);
-  dim.AddExtensionLinePoint(QmgVector2d{10.0, 0.0}, 1);
-  dim.AddExtensionLinePoint(QmgVector2d{10.0, 4.0}, 1);
-  dim.AddDimensionLinePoint(QmgVector2d{0.0, 3.0}, 1, 0);
-  dim.AddDimensionLinePoint(QmgVector2d{10.0, 3.0}, 1, 1);
+  dimension_fixtures::SetTwoFeetDistance(dim);
   const auto drawn = dimension_fixtures::DrawItem(dim, parameters);
   QmMarkupTessData& tess = drawn->tess;
   EXPECT_TRUE(markup_probe::Read(tess).polylines.empty());
