@@ -21,8 +21,6 @@ namespace {
 // The arrow kinds an item can carry (the low byte of the kind given).
 bool UsableArrowKind(int32_t kind) { return (kind & 0xFF) < 34; }
 
-double Distance(const QmgVector2d& a, const QmgVector2d& b) { return std::hypot(a.m_dX - b.m_dX, a.m_dY - b.m_dY); }
-
 }  // namespace
 
 QmDimensionLineParts::QmDimensionLineParts(const QmDimensionLineParts& other)
@@ -223,7 +221,7 @@ void QmDimensionLineParts::MeasureDimensionLine(const QmKRiFrame& frame, double 
   // An angle lacking one of its extension lines is measured as a line.
   if (m_uiDimensionType == 4 && n >= 2 && e1 != nullptr && e2 != nullptr && e1->m_aPoints.GetCount() >= 2 &&
       e2->m_aPoints.GetCount() >= 2) {
-    length = static_cast<float>(Distance(m_aDimensionLinePoints[0], m_aDimensionLinePoints[1]));
+    length = static_cast<float>(Distance2d(m_aDimensionLinePoints[0], m_aDimensionLinePoints[1]));
     return;
   }
   if (!IsMeasuredAlongExtensionLine()) {
@@ -233,7 +231,7 @@ void QmDimensionLineParts::MeasureDimensionLine(const QmKRiFrame& frame, double 
   const QmgVector2d text{m_adSymbolSize[0], m_adSymbolSize[1]};
   if (e2 != nullptr && e2->m_aPoints.GetCount() >= 2) {
     const QmgVector2d a = e2->m_aPoints[0], b = e2->m_aPoints[1];
-    length = static_cast<float>(Distance(a, b));
+    length = static_cast<float>(Distance2d(a, b));
     overflow = text.m_dX >= std::fmin(a.m_dX, b.m_dX) && text.m_dX <= std::fmax(a.m_dX, b.m_dX) &&
                text.m_dY >= std::fmin(a.m_dY, b.m_dY) && text.m_dY <= std::fmax(a.m_dY, b.m_dY);
     return;
@@ -241,8 +239,8 @@ void QmDimensionLineParts::MeasureDimensionLine(const QmKRiFrame& frame, double 
   if (m_uiTextPlacement > 1 || n != 2) return;
   // Without the extension line: the value beyond the arc point overflows,
   // unless a leader leaves it at an angle.
-  const double d1 = Distance(m_sCenter, m_aDimensionLinePoints[1]);
-  const double d2 = Distance(text, m_sCenter);
+  const double d1 = Distance2d(m_sCenter, m_aDimensionLinePoints[1]);
+  const double d2 = Distance2d(text, m_sCenter);
   overflow = d1 <= d2;
   if (d2 < d1 || m_aLeaderPoints.GetCount() < 2) return;
   QmgVector2d a{m_aDimensionLinePoints[0].m_dX - m_aDimensionLinePoints[1].m_dX,

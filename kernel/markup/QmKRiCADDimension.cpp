@@ -31,8 +31,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-double Distance(const QmgVector2d& a, const QmgVector2d& b) { return std::hypot(a.m_dX - b.m_dX, a.m_dY - b.m_dY); }
-
 
 }  // namespace
 
@@ -102,7 +100,7 @@ void QmKRiCADDimension::MeasureAcrossValue(const QmKRiFrame& frame, double angle
   const double p2 = m_pArrow2.Get() != nullptr ? m_pArrow2->GetProjectedLength() : 0.0;
   const QmgVector2d s{first.m_dX + p1 * d.m_dX, first.m_dY + p1 * d.m_dY};
   const QmgVector2d e{last.m_dX - p2 * d.m_dX, last.m_dY - p2 * d.m_dY};
-  length = static_cast<float>(Distance(s, e));
+  length = static_cast<float>(Distance2d(s, e));
   const double ts = (start.m_dX - s.m_dX) * d.m_dX + (start.m_dY - s.m_dY) * d.m_dY;
   const double te = (end.m_dX - e.m_dX) * d.m_dX + (end.m_dY - e.m_dY) * d.m_dY;
   overflow = ts < 0.0 && te + length > length;
@@ -147,7 +145,7 @@ double QmKRiCADDimension::DrawArrow(QmMarkupTessData& tess, const QmMarkupTessPa
     Normalize2dChecked(u);
     const double t = u.m_dX * (m_adSymbolSize[0] - first.m_dX) + u.m_dY * (m_adSymbolSize[1] - first.m_dY);
     // No overrun line on the side where the value stands.
-    if ((end == 0 && t < 0.0) || (end == 1 && t > Distance(first, last))) arrow->m_ucStem = 0;
+    if ((end == 0 && t < 0.0) || (end == 1 && t > Distance2d(first, last))) arrow->m_ucStem = 0;
   }
   const QmgVector2d& origin = end == 1 ? last : first;
   state.PushMatrix();
@@ -172,7 +170,7 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
           (m_pArrow1.Get() ? m_pArrow1->GetProjectedLength() : 0.0) * scale +
           (m_pArrow2.Get() ? m_pArrow2->GetProjectedLength() : 0.0) * scale +
           GetMarkupStandardDouble(parameters, "ReverseLimit", 0.0) * scale;
-      if (needed > Distance(m_aDimensionLinePoints[0], m_aDimensionLinePoints[1])) {
+      if (needed > Distance2d(m_aDimensionLinePoints[0], m_aDimensionLinePoints[1])) {
         m_usArrowPosition = 2;
         SetArrowReversed(1, 0);
         SetArrowReversed(1, 1);
@@ -431,7 +429,7 @@ bool QmKRiCADDimension::DrawLineAroundValueFrame(QmMarkupTessData& tess, const Q
   if (!frame.IntersectLine(a, b, crossings, valueSpace, parameters, true, false, true, false, false, nullptr) ||
       crossings.size() < 2)
     return false;
-  auto along = [&](const QmgVector3d& c) { return Distance(QmgVector2d{c.m_dX, c.m_dY}, line[0]); };
+  auto along = [&](const QmgVector3d& c) { return Distance2d(QmgVector2d{c.m_dX, c.m_dY}, line[0]); };
   std::sort(crossings.begin(), crossings.end(),
             [&](const QmgVector3d& x, const QmgVector3d& y) { return along(x) < along(y); });
   const double gap = parameters.GetTextGap(false);

@@ -23,8 +23,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-double Distance(const QmgVector2d& a, const QmgVector2d& b) { return std::hypot(a.m_dX - b.m_dX, a.m_dY - b.m_dY); }
-
 QmgVector2d Minus(const QmgVector2d& a, const QmgVector2d& b) { return {a.m_dX - b.m_dX, a.m_dY - b.m_dY}; }
 
 QmgVector2d Unit(QmgVector2d v) {
@@ -71,7 +69,7 @@ void QmKRiDimensionCV5::MeasureAcrossValue(const QmKRiFrame& frame, double angle
   if (m_uiTextPlacement != 0 || n < 2) return;
   // The frame projected onto the segment p0-p1.
   const QmgVector2d p0 = m_aDimensionLinePoints[0], p1 = m_aDimensionLinePoints[1];
-  length = static_cast<float>(Distance(p0, p1));
+  length = static_cast<float>(Distance2d(p0, p1));
   const QmgVector2d u = Unit(Minus(p1, p0));
   double lo = 0.0, hi = 0.0;
   if (frame.IsValid()) {
@@ -139,7 +137,7 @@ double QmKRiDimensionCV5::DrawArrow(QmMarkupTessData& tess, const QmMarkupTessPa
     const QmgVector2d u = Unit(Minus(last, first));
     const double t = u.m_dX * (m_adSymbolSize[0] - first.m_dX) + u.m_dY * (m_adSymbolSize[1] - first.m_dY);
     // No overrun line on the side where the value stands.
-    if ((end == 0 && t < 0.0) || (end == 1 && t > Distance(first, last))) arrow->m_ucStem = 0;
+    if ((end == 0 && t < 0.0) || (end == 1 && t > Distance2d(first, last))) arrow->m_ucStem = 0;
   }
   // Arrows of a line drawn right to left do not run over into each other.
   uint8_t order = m_bReversed;
@@ -201,12 +199,12 @@ void QmKRiDimensionCV5::DrawDimensionLine(QmMarkupTessData& tess, const QmMarkup
     if (crossings.size() == 2) {
       const QmgVector3d a{line[0].m_dX, line[0].m_dY, 0.0}, b{line[1].m_dX, line[1].m_dY, 0.0};
       QmgVector2d q0{crossings[0].m_dX, crossings[0].m_dY}, q1{crossings[1].m_dX, crossings[1].m_dY};
-      if (Distance(q0, line[0]) > Distance(q1, line[0])) std::swap(q0, q1);
+      if (Distance2d(q0, line[0]) > Distance2d(q1, line[0])) std::swap(q0, q1);
       bool before = false, beyond = false, ignored = false;
       if (LocatePointOnSegment3d(QmgVector3d{q0.m_dX, q0.m_dY, 0.0}, a, b, &before, &ignored)) {
         if (gapSet) {
           const QmgVector2d d = Unit(Minus(q0, line[0]));
-          const double l = Distance(q0, line[0]) - gap;
+          const double l = Distance2d(q0, line[0]) - gap;
           q0 = {line[0].m_dX + l * d.m_dX, line[0].m_dY + l * d.m_dY};
         }
         Segment(tess, state, line[0], q0);
@@ -215,7 +213,7 @@ void QmKRiDimensionCV5::DrawDimensionLine(QmMarkupTessData& tess, const QmMarkup
       if (LocatePointOnSegment3d(QmgVector3d{q1.m_dX, q1.m_dY, 0.0}, a, b, &ignored, &beyond)) {
         if (gapSet) {
           const QmgVector2d d = Unit(Minus(q1, line[1]));
-          const double l = Distance(q1, line[1]) - gap;
+          const double l = Distance2d(q1, line[1]) - gap;
           q1 = {line[1].m_dX + l * d.m_dX, line[1].m_dY + l * d.m_dY};
         }
         Segment(tess, state, q1, line[1]);
@@ -331,7 +329,7 @@ void QmKRiDimensionCV5::DrawLeader(QmMarkupTessData& tess, const QmMarkupTessPar
     if (!crossings.empty()) {
       QmgVector2d q{crossings.front().m_dX, crossings.front().m_dY};
       for (const QmgVector3d& c : crossings)
-        if (Distance(QmgVector2d{c.m_dX, c.m_dY}, leader[m - 2]) < Distance(q, leader[m - 2])) q = {c.m_dX, c.m_dY};
+        if (Distance2d(QmgVector2d{c.m_dX, c.m_dY}, leader[m - 2]) < Distance2d(q, leader[m - 2])) q = {c.m_dX, c.m_dY};
       const QmgVector2d d = Unit(Minus(q, leader[m - 2]));
       leader[m - 1] = {q.m_dX - gap * d.m_dX, q.m_dY - gap * d.m_dY};
       stubs = false;
