@@ -480,6 +480,19 @@ int32_t CurvilinearLayout(QmKRiDimLayoutData& d, const QmMarkupDimension& m, con
   return d.ApplyDimLineSettings(m, p, angle);
 }
 
+// The centre of a diameter or radius at the first end's first point; the
+// span to the second end's first point. The radius mode for the layout:
+// the item's, but a short line (2) instead of a half one (1) for a value
+// on a reference line whose leader length is negative, when the type is
+// the plain one given.
+double TakeCentre(QmKRiDimLayoutData& d, uint32_t plainType, uint32_t& mode) {
+  mode = d.m_uiRadiusMode;
+  if (d.m_oItem.m_uiDimensionType == plainType && mode == 1 && d.m_uiTextPlacement == 1 && d.m_dLeaderLength < 0.0)
+    mode = 2;
+  d.m_oItem.m_sCenter = P(d.m_sEnd1, 0);
+  return Length(Sub(P(d.m_sEnd2, 0), P(d.m_sEnd1, 0)));
+}
+
 // Every counted point of the end moved to q, without its arrow.
 void Collapse(QmKRiDimLineEnd& end, const QmgVector2d& q) {
   const uint32_t n = std::min<uint32_t>(static_cast<uint32_t>(end.m_iPointCount), end.m_aPoints.GetCount());
@@ -503,10 +516,8 @@ int32_t DiameterLayout(QmKRiDimLayoutData& d, const QmMarkupDimension& m, const 
   if (!hasFirst) clearSecondary(swapped ? 1 : 0);
   if (!hasSecond) clearSecondary(swapped ? 0 : 1);
   SetLineAngles(d);
-  const double diameter = Length(Sub(P(d.m_sEnd2, 0), P(d.m_sEnd1, 0)));
-  uint32_t mode = d.m_uiRadiusMode;
-  if (type == 9 && mode == 1 && d.m_uiTextPlacement == 1 && d.m_dLeaderLength < 0.0) mode = 2;
-  d.m_oItem.m_sCenter = P(d.m_sEnd1, 0);
+  uint32_t mode = 0;
+  const double diameter = TakeCentre(d, 9, mode);
   const bool oneMissing = !hasFirst || !hasSecond;
   if (mode == 2 || (mode == 1 && oneMissing)) {
     bool found = false;
@@ -546,10 +557,8 @@ int32_t RadiusLayout(QmKRiDimLayoutData& d, const QmMarkupDimension& m, const Qm
   if (d.CollectExtensionLines(m, p) != 0) return -1;
   if (!m.m_pLine || d.ReadDimLineSettings(m, p) != 0 || !BothEndsCounted(d)) return -1;
   SetTurnedLineAngles(d);
-  const double radius = Length(Sub(P(d.m_sEnd2, 0), P(d.m_sEnd1, 0)));
-  uint32_t mode = d.m_uiRadiusMode;
-  if (type == 5 && mode == 1 && d.m_uiTextPlacement == 1 && d.m_dLeaderLength < 0.0) mode = 2;
-  d.m_oItem.m_sCenter = P(d.m_sEnd1, 0);
+  uint32_t mode = 0;
+  const double radius = TakeCentre(d, 5, mode);
   if (mode == 2) {
     const QmgVector2d e1 = QmKRiDimLayoutData::LastPoint(d.m_sEnd1), e2 = QmKRiDimLayoutData::LastPoint(d.m_sEnd2);
     if (!d.m_bCv5 && d.m_bUseMarkupPosition != 0) {
