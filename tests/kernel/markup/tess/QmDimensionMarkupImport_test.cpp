@@ -517,6 +517,21 @@ TEST_F(DimensionMarkupImport, ACurvilinearDimensionAlongItsCurve) {
     EXPECT_EQ(dim->m_ucTextAlignment, 2);
     EXPECT_NEAR(r.item->GetAngle(), 180.0, 1e-4);
 
+    // Without a leader length the leader is 10 long, a unit factor of 0
+    // taken as 1: it ends at (-10, 10).
+    QmMarkupTessParam zeroUnit = parameters;
+    zeroUnit.m_dUnitFactor = 0.0;
+    QmMarkupDimension* unset = make(cv5, 0.0, 1);
+    unset->m_pLine->m_pValueRecord->m_dSecond = 0.0;
+    Drawn plain = Draw(unset, zeroUnit);
+    ASSERT_EQ(plain.status, 0);
+    dim = dynamic_cast<QmDimensionLineParts*>(plain.item.Get());
+    ASSERT_NE(dim, nullptr);
+    ASSERT_EQ(dim->m_aLeaderPoints.GetCount(), 2u);
+    EXPECT_NEAR(dim->m_aLeaderPoints[1].m_dX, -10.0, 1e-7);
+    EXPECT_NEAR(dim->m_aLeaderPoints[1].m_dY, 10.0, 1e-7);
+    EXPECT_TRUE(markup_probe::AllFinite(*plain.tess));
+
     // Displaced (placement 2) with the text shift 2.5: the leader leaves the
     // value's point on the curve, at the angle theta = pi/4 + 0.25, along
     // the tangent (theta + pi/2) turned by the line's quarter turn. The
