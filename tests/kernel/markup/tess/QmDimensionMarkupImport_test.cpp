@@ -43,9 +43,12 @@ constexpr double kPi = 3.14159265358979323846;
 
 class DimensionMarkupImport : public ItemTextTest {};
 
-QmMarkupPosition2d* InPlane(double x, double y) {
+// A point of the plane parallel to XY at the height z.
+QmMarkupPosition2d* InPlane(double x, double y, double z = 0.0) {
   QmgCountedPtr<QmgSurface> plane;
-  QmgPlane::Create(QmgAxis2Placement(), &plane);
+  QmgAxis2Placement axes;
+  axes.m_origin = QmgVector3d(0.0, 0.0, z);
+  QmgPlane::Create(axes, &plane);
   auto* p = new QmMarkupPosition2d;
   p->m_pPlane = plane;
   p->m_adPoint[0] = x;
@@ -53,9 +56,9 @@ QmMarkupPosition2d* InPlane(double x, double y) {
   return p;
 }
 
-QmMarkupLeader* Leader(std::initializer_list<std::pair<double, double>> points) {
+QmMarkupLeader* Leader(std::initializer_list<std::pair<double, double>> points, double z = 0.0) {
   auto* leader = new QmMarkupLeader;
-  for (const auto& [x, y] : points) leader->m_aPositions.Append(InPlane(x, y));
+  for (const auto& [x, y] : points) leader->m_aPositions.Append(InPlane(x, y, z));
   return leader;
 }
 
@@ -555,6 +558,41 @@ TEST_F(DimensionMarkupImport, ACurvilinearDimensionAlongItsCurve) {
     EXPECT_NEAR(dim->m_adSymbolSize[0], cv5 ? reach * std::cos(theta) : 3.0, 1e-6);
     EXPECT_NEAR(dim->m_adSymbolSize[1], cv5 ? reach * std::sin(theta) : 3.0, 1e-6);
     EXPECT_NEAR(dim->m_fTextDirection, theta + (cv5 ? 2.0 : 1.0) * kPi, 1e-6);
+  }
+}
+
+// A curvilinear dimension placed in the plane z = 5 along the quarter
+// circle of radius 10 about the origin of the XY plane: its extension
+// lines are drawn in its plane, its curve where it is, at z = 0.
+TEST_F(DimensionMarkupImport, ACurvilinearCurveIsDrawnWhereItIs) {
+  const QmMarkupTessParam parameters = TextParameters(1.0f);
+  for (const bool cv5 : {false, true}) {
+    SCOPED_TRACE(cv5 ? "second family" : "first family");
+    QmMarkupDimension* m = Dimension(3, 3.0, 3.0, 15.708);
+    if (cv5) Cv5(m);
+    m->m_pPosition = InPlane(3.0, 3.0, 5.0);
+    m->m_aLeaders.Append(Leader({{10.0, 0.0}, {12.0, 0.0}}, 5.0));
+    m->m_aLeaders.Append(Leader({{0.0, 10.0}, {0.0, 12.0}}, 5.0));
+    QmgCountedPtr<QmgCurve> arc;
+    ASSERT_EQ(QmKGeomCreateArcCurve(QmgAxis2Placement(), 10.0, 0.0, kPi / 2.0, 3, &arc), 0u);
+    QmCurve* holder = nullptr;
+    ASSERT_EQ(QmCurve::Create(arc.Get(), nullptr, nullptr, holder), 0u);
+    m->m_pLine->m_pCurve = holder;
+    Drawn r = Draw(m, parameters);
+    ASSERT_EQ(r.status, 0);
+    const auto d = markup_probe::Read(*r.tess);
+    bool curve = false, extension = false;
+    for (const auto& l : d.polylines) {
+      bool onCurve = l.size() >= 3, inPlane = !l.empty();
+      for (const auto& q : l) {
+        onCurve = onCurve && std::fabs(std::hypot(q[0], q[1]) - 10.0) < 1e-4 && std::fabs(q[2]) < 1e-9;
+        inPlane = inPlane && std::fabs(q[2] - 5.0) < 1e-9;
+      }
+      curve = curve || onCurve;
+      extension = extension || (inPlane && Near(l.front(), 12.0, 0.0, 5.0, 1e-6));
+    }
+    EXPECT_TRUE(curve);
+    EXPECT_TRUE(extension);
   }
 }
 
