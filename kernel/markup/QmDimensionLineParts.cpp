@@ -8,6 +8,7 @@
 #include "markup/QmDimLine.h"
 #include "markup/QmDimensionDrawingGeometry.h"
 #include "markup/QmKRiMarkup.h"
+#include "markup/QmMarkupDrawingState.h"
 #include "markup/QmMarkupDimension.h"
 #include "markup/QmMarkupTessParam.h"
 #include "representation/QmCurve.h"
@@ -249,6 +250,66 @@ void QmDimensionLineParts::MeasureDimensionLine(const QmKRiFrame& frame, double 
   Normalize2dChecked(a);
   Normalize2dChecked(b);
   overflow = a.m_dX * b.m_dX + a.m_dY * b.m_dY <= 0.1;
+}
+
+QmDimensionLineParts::LineArrowPose QmDimensionLineParts::PoseLineArrow(QmKRiArrow& arrow, int32_t end, double size,
+                                                                        float length, uint8_t overflow, bool hasValue,
+                                                                        bool stemOffByValue) const {
+  LineArrowPose pose;
+  const uint32_t n = m_aDimensionLinePoints.GetCount();
+  if (n < 2) return pose;
+  if (m_uiDimensionType == 4) {
+    const QmKRiDimensionWire* wire = (end != 0 ? m_pExtensionLine2 : m_pExtensionLine1).Get();
+    if (wire != nullptr && wire->m_aPoints.GetCount() >= 2) {
+      QmgVector2d v{wire->m_aPoints[1].m_dX - wire->m_aPoints[0].m_dX, wire->m_aPoints[1].m_dY - wire->m_aPoints[0].m_dY};
+      if (m_usArrowPosition == 0 && hasValue && 3.0 * size > length) {
+        v = {-v.m_dX, -v.m_dY};
+        pose.reversed = true;
+      }
+      pose.direction = end == 0 ? QmgVector2d{-v.m_dY, v.m_dX} : QmgVector2d{v.m_dY, -v.m_dX};
+    }
+  } else {
+    if (IsMeasuredAlongExtensionLine() && m_uiTextPlacement <= 1) {
+      pose.reversed = (overflow != 0) != (m_usArrowPosition == 2);
+      arrow.SetReversed(pose.reversed);
+    } else {
+      int rule = -1;
+      if (m_usArrowPosition == 0) rule = m_usArrowStyleMode;
+      if (m_usArrowPosition == 5) rule = 1;
+      if (rule == 0) arrow.SetReversed(overflow != 0);
+      if (rule == 1) arrow.SetReversed(false);
+      if (rule == 2) arrow.SetReversed(true);
+      pose.reversed = m_usArrowPosition == 2 ? overflow == 0 : (rule == 0 && overflow != 0);
+    }
+    const QmgVector2d& a = end == 1 ? m_aDimensionLinePoints[n - 1] : m_aDimensionLinePoints[0];
+    const QmgVector2d& b = end == 1 ? m_aDimensionLinePoints[n - 2] : m_aDimensionLinePoints[1];
+    pose.direction = {b.m_dX - a.m_dX, b.m_dY - a.m_dY};
+  }
+  Normalize2dChecked(pose.direction);
+  if (stemOffByValue && m_uiTextPlacement <= 1) {
+    const QmgVector2d first = m_aDimensionLinePoints[0], last = m_aDimensionLinePoints[n - 1];
+    QmgVector2d u{last.m_dX - first.m_dX, last.m_dY - first.m_dY};
+    Normalize2dChecked(u);
+    const double t = u.m_dX * (m_adSymbolSize[0] - first.m_dX) + u.m_dY * (m_adSymbolSize[1] - first.m_dY);
+    if ((end != 1 && t < 0.0) || (end == 1 && t > Distance2d(first, last))) arrow.m_ucStem = 0;
+  }
+  return pose;
+}
+
+double QmDimensionLineParts::DrawLineArrow(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
+                                           QmMarkupDrawingState& state, QmKRiArrow& arrow, int32_t end,
+                                           const QmgVector2d& direction, double size, bool noOverrun,
+                                           bool turn) const {
+  const uint32_t n = m_aDimensionLinePoints.GetCount();
+  if (n == 0) return 0.0;
+  const QmgVector2d& origin = end == 1 ? m_aDimensionLinePoints[n - 1] : m_aDimensionLinePoints[0];
+  state.PushMatrix();
+  state.Translate(origin.m_dX, origin.m_dY, 0.0);
+  if (turn && (direction.m_dX != 0.0 || direction.m_dY != 0.0))
+    state.RotateZ(std::atan2(direction.m_dY, direction.m_dX) * 180.0 / 3.14159265358979323846);
+  const double back = arrow.Draw(tess, parameters, state, static_cast<float>(size), noOverrun);
+  state.PopMatrix();
+  return back;
 }
 
 QmCurve* QmDimensionLineParts::GetDimensionCurve(const QmMarkup* source) const {

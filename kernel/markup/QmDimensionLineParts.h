@@ -130,6 +130,31 @@ class QM_KERNEL_API QmDimensionLineParts {
   // runs along the second extension line.
   bool IsMeasuredAlongExtensionLine() const;
 
+  // How a dimension-line arrow stands: the unit direction it points along
+  // (zero when there is none) and whether the rules below reverse it.
+  struct LineArrowPose {
+    QmgVector2d direction{0.0, 0.0};
+    bool reversed = false;
+  };
+  // Poses the arrow of the end (1 last, other first) of a line of two
+  // points or more. An angle's arrow stands across its extension line,
+  // turned back when the arrows sit inside, a value exists and three
+  // arrow sizes exceed the line's length; its reversal is left. Any other
+  // arrow points along the line; along a radius's extension line (text
+  // placements 0 and 1) it is reversed when the overflow differs from the
+  // arrows standing outside (position 2); else the position's rule
+  // (position 0: the arrow style; 5: never) reverses it on overflow (0),
+  // never (1) or always (2), and a position 2 arrow counts as reversed
+  // when there is no overflow. With stemOffByValue, a value beyond that
+  // end (text placements 0 and 1) takes the arrow's overrun line off.
+  LineArrowPose PoseLineArrow(QmKRiArrow& arrow, int32_t end, double size, float length, uint8_t overflow,
+                              bool hasValue, bool stemOffByValue) const;
+  // Draws the arrow at its end of the line, turned along the direction
+  // unless turn is false; the length by which the line is cut back there.
+  double DrawLineArrow(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
+                       QmKRiArrow& arrow, int32_t end, const QmgVector2d& direction, double size, bool noOverrun,
+                       bool turn) const;
+
   double m_adSymbolSize[2] = {0.0, 0.0};  // the text position
   QmTArray<QmgVector2d> m_aDimensionLinePoints;
   QmTArray<QmgVector2d> m_aLeaderPoints;

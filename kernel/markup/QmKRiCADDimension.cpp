@@ -115,45 +115,8 @@ double QmKRiCADDimension::DrawArrow(QmMarkupTessData& tess, const QmMarkupTessPa
   float size = static_cast<float>(arrow->GetLength() * scale);
   if (std::fabs(size) < 1e-12f) size = GetScaledArrowSize(parameters);
 
-  const QmKRiDimensionWire* wire = (end != 0 ? m_pExtensionLine2 : m_pExtensionLine1).Get();
-  QmgVector2d dir{0.0, 0.0};
-  if (m_uiDimensionType == 4) {
-    if (wire != nullptr && wire->m_aPoints.GetCount() >= 2) {
-      QmgVector2d v{wire->m_aPoints[1].m_dX - wire->m_aPoints[0].m_dX, wire->m_aPoints[1].m_dY - wire->m_aPoints[0].m_dY};
-      if (m_usArrowPosition == 0 && m_pValue.Get() != nullptr && 3.0f * size > length) v = {-v.m_dX, -v.m_dY};
-      dir = end == 0 ? QmgVector2d{-v.m_dY, v.m_dX} : QmgVector2d{v.m_dY, -v.m_dX};
-    }
-  } else {
-    if (IsMeasuredAlongExtensionLine() && m_uiTextPlacement <= 1) {
-      arrow->SetReversed((overflow != 0) != (m_usArrowPosition == 2));
-    } else {
-      int rule = -1;
-      if (m_usArrowPosition == 0) rule = m_usArrowStyleMode;
-      if (m_usArrowPosition == 5) rule = 1;
-      if (rule == 0) arrow->SetReversed(overflow != 0);
-      if (rule == 1) arrow->SetReversed(false);
-      if (rule == 2) arrow->SetReversed(true);
-    }
-    const QmgVector2d& a = end == 0 ? m_aDimensionLinePoints[0] : m_aDimensionLinePoints[n - 1];
-    const QmgVector2d& b = end == 0 ? m_aDimensionLinePoints[1] : m_aDimensionLinePoints[n - 2];
-    dir = {b.m_dX - a.m_dX, b.m_dY - a.m_dY};
-  }
-  Normalize2dChecked(dir);
-  const QmgVector2d first = m_aDimensionLinePoints[0], last = m_aDimensionLinePoints[n - 1];
-  if (m_uiTextPlacement <= 1) {
-    QmgVector2d u{last.m_dX - first.m_dX, last.m_dY - first.m_dY};
-    Normalize2dChecked(u);
-    const double t = u.m_dX * (m_adSymbolSize[0] - first.m_dX) + u.m_dY * (m_adSymbolSize[1] - first.m_dY);
-    // No overrun line on the side where the value stands.
-    if ((end == 0 && t < 0.0) || (end == 1 && t > Distance2d(first, last))) arrow->m_ucStem = 0;
-  }
-  const QmgVector2d& origin = end == 1 ? last : first;
-  state.PushMatrix();
-  state.Translate(origin.m_dX, origin.m_dY, 0.0);
-  if (dir.m_dX != 0.0 || dir.m_dY != 0.0) state.RotateZ(std::atan2(dir.m_dY, dir.m_dX) * 180.0 / kPi);
-  const double back = arrow->Draw(tess, parameters, state, size, false);
-  state.PopMatrix();
-  return back;
+  const LineArrowPose pose = PoseLineArrow(*arrow, end, size, length, overflow, m_pValue.Get() != nullptr, true);
+  return DrawLineArrow(tess, parameters, state, *arrow, end, pose.direction, size, false, true);
 }
 
 void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,

@@ -102,43 +102,9 @@ double QmKRiDimensionCV5::DrawArrow(QmMarkupTessData& tess, const QmMarkupTessPa
   const double s = parameters.GetEffectiveScale();
   double size = arrow->GetLength() * s;
   if (std::fabs(size) < 1e-12) size = s * GetMarkupArrowSize(parameters, parameters.m_fBaseSymbolSize);
-  const QmKRiDimensionWire* wire = (end != 0 ? m_pExtensionLine2 : m_pExtensionLine1).Get();
-  const uint32_t type = m_uiDimensionType;
-  bool reversed = false;
-  QmgVector2d dir{0.0, 0.0};
-  if (type == 4) {
-    if (wire != nullptr && wire->m_aPoints.GetCount() >= 2) {
-      QmgVector2d v = Minus(wire->m_aPoints[1], wire->m_aPoints[0]);
-      if (m_usArrowPosition == 0 && m_pValue.Get() != nullptr && 3.0 * size > length) {
-        v = {-v.m_dX, -v.m_dY};
-        reversed = true;
-      }
-      dir = end == 0 ? QmgVector2d{-v.m_dY, v.m_dX} : QmgVector2d{v.m_dY, -v.m_dX};
-    }
-  } else {
-    if (IsMeasuredAlongExtensionLine() && m_uiTextPlacement <= 1) {
-      reversed = m_usArrowPosition == 2 ? overflow == 0 : overflow != 0;
-      arrow->SetReversed(reversed);
-    } else {
-      int rule = -1;
-      if (m_usArrowPosition == 0) rule = m_usArrowStyleMode;
-      if (m_usArrowPosition == 5) rule = 1;
-      if (rule == 0) arrow->SetReversed(overflow != 0);
-      if (rule == 1) arrow->SetReversed(false);
-      if (rule == 2) arrow->SetReversed(true);
-      reversed = m_usArrowPosition == 2 ? overflow == 0 : (rule == 0 && overflow != 0);
-    }
-    dir = end == 0 ? Minus(m_aDimensionLinePoints[1], m_aDimensionLinePoints[0])
-                   : Minus(m_aDimensionLinePoints[n - 2], m_aDimensionLinePoints[n - 1]);
-  }
-  Normalize2dChecked(dir);
-  const QmgVector2d first = m_aDimensionLinePoints[0], last = m_aDimensionLinePoints[n - 1];
-  if (m_uiTextPlacement <= 1 && m_uiMarkupMode != 2) {
-    const QmgVector2d u = Unit(Minus(last, first));
-    const double t = u.m_dX * (m_adSymbolSize[0] - first.m_dX) + u.m_dY * (m_adSymbolSize[1] - first.m_dY);
-    // No overrun line on the side where the value stands.
-    if ((end == 0 && t < 0.0) || (end == 1 && t > Distance2d(first, last))) arrow->m_ucStem = 0;
-  }
+  const LineArrowPose pose =
+      PoseLineArrow(*arrow, end, size, length, overflow, m_pValue.Get() != nullptr, m_uiMarkupMode != 2);
+  const bool reversed = pose.reversed;
   // Arrows of a line drawn right to left do not run over into each other.
   uint8_t order = m_bReversed;
   const QmKRiDimensionWire* e1 = m_pExtensionLine1.Get();
@@ -162,14 +128,9 @@ double QmKRiDimensionCV5::DrawArrow(QmMarkupTessData& tess, const QmMarkupTessPa
       if (std::find(std::begin(kPlain), std::end(kPlain), other->m_ucKind) == std::end(kPlain)) arrow->m_ucStem = 0;
     }
   }
-  const QmgVector2d& origin = end == 1 ? last : first;
-  state.PushMatrix();
-  state.Translate(origin.m_dX, origin.m_dY, 0.0);
-  if (arrow->m_ucKind != 11 && arrow->m_ucKind != 12 && (dir.m_dX != 0.0 || dir.m_dY != 0.0))
-    state.RotateZ(std::atan2(dir.m_dY, dir.m_dX) * 180.0 / kPi);
-  const double back = arrow->Draw(tess, parameters, state, static_cast<float>(size), noOverrun);
-  state.PopMatrix();
-  return back;
+  // Kinds 11 and 12 keep their own orientation.
+  return DrawLineArrow(tess, parameters, state, *arrow, end, pose.direction, size, noOverrun,
+                       arrow->m_ucKind != 11 && arrow->m_ucKind != 12);
 }
 
 void QmKRiDimensionCV5::DrawDimensionLine(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
