@@ -252,6 +252,18 @@ void QmDimensionLineParts::MeasureDimensionLine(const QmKRiFrame& frame, double 
   overflow = a.m_dX * b.m_dX + a.m_dY * b.m_dY <= 0.1;
 }
 
+void QmDimensionLineParts::PlaceArrowsByRoom(bool fit) {
+  if (!fit) {
+    m_usArrowPosition = 2;
+    SetArrowReversed(1, 0);
+    SetArrowReversed(1, 1);
+  } else if (m_uiTextPlacement != 0) {
+    m_usArrowPosition = 1;
+    SetArrowReversed(0, 0);
+    SetArrowReversed(0, 1);
+  }
+}
+
 QmDimensionLineParts::LineArrowPose QmDimensionLineParts::PoseLineArrow(QmKRiArrow& arrow, int32_t end, double size,
                                                                         float length, uint8_t overflow, bool hasValue,
                                                                         bool stemOffByValue) const {

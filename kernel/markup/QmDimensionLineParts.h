@@ -130,6 +130,11 @@ class QM_KERNEL_API QmDimensionLineParts {
   // runs along the second extension line.
   bool IsMeasuredAlongExtensionLine() const;
 
+  // The arrows' position from the room between the line's ends: outside
+  // (position 2, both reversed) when they do not fit; inside (position 1,
+  // neither reversed) when they fit and the value is off the line; else
+  // unchanged.
+  void PlaceArrowsByRoom(bool fit);
   // How a dimension-line arrow stands: the unit direction it points along
   // (zero when there is none) and whether the rules below reverse it.
   struct LineArrowPose {

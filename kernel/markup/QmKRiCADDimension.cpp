@@ -133,15 +133,7 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
           (m_pArrow1.Get() ? m_pArrow1->GetProjectedLength() : 0.0) * scale +
           (m_pArrow2.Get() ? m_pArrow2->GetProjectedLength() : 0.0) * scale +
           GetMarkupStandardDouble(parameters, "ReverseLimit", 0.0) * scale;
-      if (needed > Distance2d(m_aDimensionLinePoints[0], m_aDimensionLinePoints[1])) {
-        m_usArrowPosition = 2;
-        SetArrowReversed(1, 0);
-        SetArrowReversed(1, 1);
-      } else if (m_uiTextPlacement != 0) {
-        m_usArrowPosition = 1;
-        SetArrowReversed(0, 0);
-        SetArrowReversed(0, 1);
-      }
+      PlaceArrowsByRoom(!(needed > Distance2d(m_aDimensionLinePoints[0], m_aDimensionLinePoints[1])));
     }
     // The values measured at the item's text height.
     const bool sideBySide = m_uiDualValueMode == 3 || m_uiDualValueMode == 5 || m_uiDualValueMode == 7 ||

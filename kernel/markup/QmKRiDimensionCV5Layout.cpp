@@ -85,15 +85,7 @@ void QmKRiDimensionCV5::ComputeLayout(const QmMarkupTessParam& parameters) {
                           (m_pArrow2.Get() != nullptr ? m_pArrow2->GetOutsideLength() * s : 0.0) +
                           parameters.GetReverseLimit() * s;
     const double available = Distance2d(m_aDimensionLinePoints[0], m_aDimensionLinePoints[1]);
-    if (available <= needed) {
-      m_usArrowPosition = 2;
-      SetArrowReversed(1, 0);
-      SetArrowReversed(1, 1);
-    } else if (m_uiTextPlacement != 0) {
-      m_usArrowPosition = 1;
-      SetArrowReversed(0, 0);
-      SetArrowReversed(0, 1);
-    }
+    PlaceArrowsByRoom(!(available <= needed));
   }
 
   QmgVector2d text{m_adSymbolSize[0], m_adSymbolSize[1]};
