@@ -230,6 +230,47 @@ TEST_F(QmKRiDimensionCV5, ValueDisplayModes) {
   }
 }
 
+// The value of a curvilinear length (type 3, or 17 on its line) carries
+// an arc over its middle: from (x0 + 2T, T) to (x0, T) about (x0 + T, -T),
+// x0 = (w - 2T)/2 for a value w wide at text height T. Stacked off the
+// line a type 17 value has none, nor a value that draws nothing (mode 2).
+TEST_F(QmKRiDimensionCV5, ACurvilinearValueCarriesItsArc) {
+  const QmMarkupTessParam parameters = TextParameters(3.0f);
+  struct Case {
+    uint32_t type;
+    bool onLine;
+    int mode;
+    bool arc;
+  } cases[] = {{3, true, 0, true}, {17, true, 0, true}, {17, false, 0, false}, {3, true, 2, false}, {0, true, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << (c.onLine ? " on" : " off") << " the line, mode " << c.mode);
+    QmCstPtr<QmKRiDimValueCV5> value = MeasuredValue(u"12", parameters);
+    value->m_uiDimensionType = c.type;
+    QmMarkupTessData tess;
+    QmMarkupDrawingState state;
+    QmKRiFrame frame;
+    float width = 0.0f;
+    QmDimValueDrawing d;
+    d.m_ucAlignment = 0;
+    d.m_fTextHeight = 3.0f;
+    d.m_bOnLine = c.onLine;
+    d.m_iDisplayMode = c.mode;
+    value->Draw(tess, parameters, state, d, frame, width);
+    const double T = 3.0, x0 = (value->m_fValueWidth - 2.0 * T) / 2.0;
+    const auto drawing = markup_probe::Read(tess);
+    const markup_probe::Line* arc = nullptr;
+    for (const auto& l : drawing.polylines) {
+      bool on = l.size() >= 3;
+      for (const auto& q : l) on = on && std::fabs(std::hypot(q[0] - (x0 + T), q[1] + T) - std::sqrt(5.0) * T) < 1e-4;
+      if (on) arc = &l;
+    }
+    ASSERT_EQ(arc != nullptr, c.arc);
+    if (arc == nullptr) continue;
+    EXPECT_TRUE(Near(arc->front(), x0 + 2.0 * T, T, 0.0, 1e-4));
+    EXPECT_TRUE(Near(arc->back(), x0, T, 0.0, 1e-4));
+  }
+}
+
 // Two arrows whose outside lengths fill the line exactly do not fit: they
 // go outside; a line a little longer keeps them in.
 TEST_F(QmKRiDimensionCV5, ArrowsOutsideWhenTheyFillTheLine) {
