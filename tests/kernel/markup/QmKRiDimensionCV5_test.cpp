@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "ItemTextTest.h"
@@ -48,6 +49,24 @@ QmCstPtr<QmKRiDimValueCV5> MeasuredValue(const char16_t* text, const QmMarkupTes
   float th = 0.0f, vh = 0.0f;
   value->MeasureText(parameters, 32, 0, th, vh, nullptr);
   return value;
+}
+
+// The value drawn as asked with a fresh drawing state: its drawing, the
+// box it hands back, its drawn width and the state's depth afterwards.
+struct ValueDrawing {
+  QmMarkupTessData tess;
+  QmKRiFrame frame;
+  float width = -1.0f;
+  uint32_t depth = 0;
+};
+
+std::unique_ptr<ValueDrawing> DrawValue(QmKRiDimValueCV5& value, const QmMarkupTessParam& parameters,
+                                        const QmDimValueDrawing& drawing) {
+  auto out = std::make_unique<ValueDrawing>();
+  QmMarkupDrawingState state;
+  value.Draw(out->tess, parameters, state, drawing, out->frame, out->width);
+  out->depth = state.GetMatrixDepth();
+  return out;
 }
 
 using dimension_fixtures::Place;
@@ -147,18 +166,14 @@ TEST_F(QmKRiDimensionCV5, ValueMeasuresAndTextPlaces) {
   // centred on the core above the line (y 6).
   const float wUpper = m[V::kUpperText].m_fChainWidth;
   auto draw = [&](const QmMarkupTessParam& p, bool identify) {
-    QmMarkupTessData tess;
-    QmMarkupDrawingState state;
-    QmKRiFrame frame;
-    float width = 0.0f;
     QmDimValueDrawing d;
     d.m_ucAlignment = 0;
     d.m_fTextHeight = 3.0f;
     d.m_bIdentify = identify;
-    value.Draw(tess, p, state, d, frame, width);
-    EXPECT_EQ(state.GetMatrixDepth(), 1u);
-    EXPECT_FLOAT_EQ(width, total);
-    return tess;
+    const auto drawn = DrawValue(value, p, d);
+    EXPECT_EQ(drawn->depth, 1u);
+    EXPECT_FLOAT_EQ(drawn->width, total);
+    return QmMarkupTessData(drawn->tess);
   };
   const auto origins = qm::test::TextOrigins(draw(parameters, false));
   ASSERT_EQ(origins.size(), 4u);
@@ -210,22 +225,18 @@ TEST_F(QmKRiDimensionCV5, ValueDisplayModes) {
     float width;
   } cases[] = {{0, 1, 0, w}, {1, 0, 1, 0.0f}, {2, 0, 0, w}};
   for (const Case& c : cases) {
-    QmMarkupTessData tess;
-    QmMarkupDrawingState state;
-    QmKRiFrame frame;
-    float width = -1.0f;
     QmDimValueDrawing d;
     d.m_iDisplayMode = c.mode;
-    value.Draw(tess, parameters, state, d, frame, width);
-    const auto drawing = markup_probe::Read(tess);
-    EXPECT_EQ(qm::test::TextOrigins(tess).size(), c.texts) << c.mode;
+    const auto drawn = DrawValue(value, parameters, d);
+    const auto drawing = markup_probe::Read(drawn->tess);
+    EXPECT_EQ(qm::test::TextOrigins(drawn->tess).size(), c.texts) << c.mode;
     ASSERT_EQ(drawing.polylines.size(), c.polylines) << c.mode;
-    EXPECT_FLOAT_EQ(width, c.width) << c.mode;
+    EXPECT_FLOAT_EQ(drawn->width, c.width) << c.mode;
     if (c.mode == 1) {
       EXPECT_EQ(drawing.polylines[0].size(), 5u);  // the rectangle only
     }
     if (c.mode == 2) {
-      EXPECT_FLOAT_EQ(frame.m_fWidth, w);
+      EXPECT_FLOAT_EQ(drawn->frame.m_fWidth, w);
     }
   }
 }
@@ -246,18 +257,13 @@ TEST_F(QmKRiDimensionCV5, ACurvilinearValueCarriesItsArc) {
     SCOPED_TRACE(testing::Message() << "type " << c.type << (c.onLine ? " on" : " off") << " the line, mode " << c.mode);
     QmCstPtr<QmKRiDimValueCV5> value = MeasuredValue(u"12", parameters);
     value->m_uiDimensionType = c.type;
-    QmMarkupTessData tess;
-    QmMarkupDrawingState state;
-    QmKRiFrame frame;
-    float width = 0.0f;
     QmDimValueDrawing d;
     d.m_ucAlignment = 0;
     d.m_fTextHeight = 3.0f;
     d.m_bOnLine = c.onLine;
     d.m_iDisplayMode = c.mode;
-    value->Draw(tess, parameters, state, d, frame, width);
+    const auto drawing = markup_probe::Read(DrawValue(*value, parameters, d)->tess);
     const double T = 3.0, x0 = (value->m_fValueWidth - 2.0 * T) / 2.0;
-    const auto drawing = markup_probe::Read(tess);
     const markup_probe::Line* arc = nullptr;
     for (const auto& l : drawing.polylines) {
       bool on = l.size() >= 3;
