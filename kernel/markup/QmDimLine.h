@@ -1,7 +1,8 @@
 #pragma once
 // QmDimLine: the dimension line of a dimension: its two end symbols, its
-// two extension lines (counted references), its colour, its width and the
-// points of its two parts. Type id 1000636.
+// two extension lines (counted references), its colour, its width, the
+// points of its two parts and, for a curvilinear dimension, the curve it
+// runs along. Type id 1000636.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
@@ -10,6 +11,7 @@
 #include "core/QmTypeIdentity.h"
 #include "markup/QmDimExtentionLine.h"
 #include "markup/QmDimLineSymbol.h"
+#include "representation/QmCurve.h"
 #include <memory>
 
 class QM_KERNEL_API QmDimLine : public QmMemoryManageableObject {
@@ -26,8 +28,8 @@ class QM_KERNEL_API QmDimLine : public QmMemoryManageableObject {
   QmDimLine() = default;
   QmDimLine(const QmDimLine&) = delete;
   QmDimLine& operator=(const QmDimLine&) = delete;
-  // Frees the two point blocks, then releases the four references, the
-  // last declared first.
+  // Frees the two point blocks, then releases the references, the last
+  // declared first.
   ~QmDimLine() override;
 
   QmCstPtr<QmDimLineSymbol> m_pFirstSymbol;
@@ -57,4 +59,8 @@ class QM_KERNEL_API QmDimLine : public QmMemoryManageableObject {
   };
   std::unique_ptr<FlagRecord> m_pFlagRecord;
   std::unique_ptr<ValueRecord> m_pValueRecord;
+  // The curve holder: the curve item a curvilinear dimension's line runs
+  // along (its curve and interval, in model space); null for a straight
+  // line. Shared.
+  QmCstPtr<QmCurve> m_pCurve;
 };

@@ -124,6 +124,8 @@ void AppendPolylinePoint(const QmgVector2d& p, QmTArray<QmgVector2d>& points) {
   points.Append(p);
 }
 
+double Distance2d(const QmgVector2d& a, const QmgVector2d& b) { return std::hypot(a.m_dX - b.m_dX, a.m_dY - b.m_dY); }
+
 bool Normalize2dChecked(QmgVector2d& v) {
   const double length = std::sqrt(v.m_dX * v.m_dX + 0.0 + v.m_dY * v.m_dY);
   if (length == 0.0) return false;

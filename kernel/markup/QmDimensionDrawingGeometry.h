@@ -52,6 +52,8 @@ QM_KERNEL_API void AppendPolylinePoint(const QmgVector2d& p, QmTArray<QmgVector2
 
 // Divides v by its length; false (v unchanged) for the zero vector.
 QM_KERNEL_API bool Normalize2dChecked(QmgVector2d& v);
+// The distance between two points of the plane.
+QM_KERNEL_API double Distance2d(const QmgVector2d& a, const QmgVector2d& b);
 
 // (x, y, z) through m, each coordinate divided by the length of the
 // matching axis of m, so that a scale of m does not scale the point.

@@ -5,9 +5,17 @@
 
 #include "graphic/QmRgbColor.h"
 #include "markup/QmDimExtentionLine.h"
+#include "markup/QmDimLine.h"
+#include "markup/QmDimensionDrawingGeometry.h"
 #include "markup/QmKRiMarkup.h"
+#include "markup/QmMarkupDrawingState.h"
+#include "markup/QmMarkupDimension.h"
 #include "markup/QmMarkupTessParam.h"
+#include "representation/QmCurve.h"
+#include "tessellation/Qm3DWireTessData.h"
+#include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmMarkupTessData.h"
+#include "tessellation/QmTessData.h"
 
 namespace {
 
@@ -202,24 +210,167 @@ bool QmDimensionLineParts::IsMeasuredAlongExtensionLine() const {
   return m_uiDimensionType == 5 || (m_uiDimensionType == 9 && m_pArrow1.Get() == nullptr);
 }
 
-bool QmDimensionLineParts::MeasureAngleLine(float& length) const {
+void QmDimensionLineParts::MeasureAcrossValue(const QmKRiFrame&, double, float&, uint8_t&, double) {}
+
+void QmDimensionLineParts::MeasureDimensionLine(const QmKRiFrame& frame, double angle, float& length,
+                                                uint8_t& overflow, double reverseLimit) {
+  length = 0.0f;
+  overflow = 0;
+  const uint32_t n = m_aDimensionLinePoints.GetCount();
   const QmKRiDimensionWire* e1 = m_pExtensionLine1.Get();
   const QmKRiDimensionWire* e2 = m_pExtensionLine2.Get();
-  if (m_uiDimensionType != 4 || m_aDimensionLinePoints.GetCount() < 2 || e1 == nullptr || e2 == nullptr ||
-      e1->m_aPoints.GetCount() < 2 || e2->m_aPoints.GetCount() < 2)
-    return false;
-  const QmgVector2d a = m_aDimensionLinePoints[0], b = m_aDimensionLinePoints[1];
-  length = static_cast<float>(std::hypot(a.m_dX - b.m_dX, a.m_dY - b.m_dY));
+  // An angle lacking one of its extension lines is measured as a line.
+  if (m_uiDimensionType == 4 && n >= 2 && e1 != nullptr && e2 != nullptr && e1->m_aPoints.GetCount() >= 2 &&
+      e2->m_aPoints.GetCount() >= 2) {
+    length = static_cast<float>(Distance2d(m_aDimensionLinePoints[0], m_aDimensionLinePoints[1]));
+    return;
+  }
+  if (!IsMeasuredAlongExtensionLine()) {
+    MeasureAcrossValue(frame, angle, length, overflow, reverseLimit);
+    return;
+  }
+  const QmgVector2d text{m_adSymbolSize[0], m_adSymbolSize[1]};
+  if (e2 != nullptr && e2->m_aPoints.GetCount() >= 2) {
+    const QmgVector2d a = e2->m_aPoints[0], b = e2->m_aPoints[1];
+    length = static_cast<float>(Distance2d(a, b));
+    overflow = text.m_dX >= std::fmin(a.m_dX, b.m_dX) && text.m_dX <= std::fmax(a.m_dX, b.m_dX) &&
+               text.m_dY >= std::fmin(a.m_dY, b.m_dY) && text.m_dY <= std::fmax(a.m_dY, b.m_dY);
+    return;
+  }
+  if (m_uiTextPlacement > 1 || n != 2) return;
+  // Without the extension line: the value beyond the arc point overflows,
+  // unless a leader leaves it at an angle.
+  const double d1 = Distance2d(m_sCenter, m_aDimensionLinePoints[1]);
+  const double d2 = Distance2d(text, m_sCenter);
+  overflow = d1 <= d2;
+  if (d2 < d1 || m_aLeaderPoints.GetCount() < 2) return;
+  QmgVector2d a{m_aDimensionLinePoints[0].m_dX - m_aDimensionLinePoints[1].m_dX,
+                m_aDimensionLinePoints[0].m_dY - m_aDimensionLinePoints[1].m_dY};
+  QmgVector2d b{m_aLeaderPoints[1].m_dX - m_aLeaderPoints[0].m_dX, m_aLeaderPoints[1].m_dY - m_aLeaderPoints[0].m_dY};
+  Normalize2dChecked(a);
+  Normalize2dChecked(b);
+  overflow = a.m_dX * b.m_dX + a.m_dY * b.m_dY <= 0.1;
+}
+
+void QmDimensionLineParts::PlaceArrowsByRoom(bool fit) {
+  if (!fit) {
+    m_usArrowPosition = 2;
+    SetArrowReversed(1, 0);
+    SetArrowReversed(1, 1);
+  } else if (m_uiTextPlacement != 0) {
+    m_usArrowPosition = 1;
+    SetArrowReversed(0, 0);
+    SetArrowReversed(0, 1);
+  }
+}
+
+QmDimensionLineParts::LineArrowPose QmDimensionLineParts::PoseLineArrow(QmKRiArrow& arrow, int32_t end, double size,
+                                                                        float length, uint8_t overflow, bool hasValue,
+                                                                        bool stemOffByValue) const {
+  LineArrowPose pose;
+  const uint32_t n = m_aDimensionLinePoints.GetCount();
+  if (n < 2) return pose;
+  if (m_uiDimensionType == 4) {
+    const QmKRiDimensionWire* wire = (end != 0 ? m_pExtensionLine2 : m_pExtensionLine1).Get();
+    if (wire != nullptr && wire->m_aPoints.GetCount() >= 2) {
+      QmgVector2d v{wire->m_aPoints[1].m_dX - wire->m_aPoints[0].m_dX, wire->m_aPoints[1].m_dY - wire->m_aPoints[0].m_dY};
+      if (m_usArrowPosition == 0 && hasValue && 3.0 * size > length) {
+        v = {-v.m_dX, -v.m_dY};
+        pose.reversed = true;
+      }
+      pose.direction = end == 0 ? QmgVector2d{-v.m_dY, v.m_dX} : QmgVector2d{v.m_dY, -v.m_dX};
+    }
+  } else {
+    if (IsMeasuredAlongExtensionLine() && m_uiTextPlacement <= 1) {
+      pose.reversed = (overflow != 0) != (m_usArrowPosition == 2);
+      arrow.SetReversed(pose.reversed);
+    } else {
+      int rule = -1;
+      if (m_usArrowPosition == 0) rule = m_usArrowStyleMode;
+      if (m_usArrowPosition == 5) rule = 1;
+      if (rule == 0) arrow.SetReversed(overflow != 0);
+      if (rule == 1) arrow.SetReversed(false);
+      if (rule == 2) arrow.SetReversed(true);
+      pose.reversed = m_usArrowPosition == 2 ? overflow == 0 : (rule == 0 && overflow != 0);
+    }
+    const QmgVector2d& a = end == 1 ? m_aDimensionLinePoints[n - 1] : m_aDimensionLinePoints[0];
+    const QmgVector2d& b = end == 1 ? m_aDimensionLinePoints[n - 2] : m_aDimensionLinePoints[1];
+    pose.direction = {b.m_dX - a.m_dX, b.m_dY - a.m_dY};
+  }
+  Normalize2dChecked(pose.direction);
+  if (stemOffByValue && m_uiTextPlacement <= 1) {
+    const QmgVector2d first = m_aDimensionLinePoints[0], last = m_aDimensionLinePoints[n - 1];
+    QmgVector2d u{last.m_dX - first.m_dX, last.m_dY - first.m_dY};
+    Normalize2dChecked(u);
+    const double t = u.m_dX * (m_adSymbolSize[0] - first.m_dX) + u.m_dY * (m_adSymbolSize[1] - first.m_dY);
+    if ((end != 1 && t < 0.0) || (end == 1 && t > Distance2d(first, last))) arrow.m_ucStem = 0;
+  }
+  return pose;
+}
+
+double QmDimensionLineParts::DrawLineArrow(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
+                                           QmMarkupDrawingState& state, QmKRiArrow& arrow, int32_t end,
+                                           const QmgVector2d& direction, double size, bool noOverrun,
+                                           bool turn) const {
+  const uint32_t n = m_aDimensionLinePoints.GetCount();
+  if (n == 0) return 0.0;
+  const QmgVector2d& origin = end == 1 ? m_aDimensionLinePoints[n - 1] : m_aDimensionLinePoints[0];
+  state.PushMatrix();
+  state.Translate(origin.m_dX, origin.m_dY, 0.0);
+  if (turn && (direction.m_dX != 0.0 || direction.m_dY != 0.0))
+    state.RotateZ(std::atan2(direction.m_dY, direction.m_dX) * 180.0 / 3.14159265358979323846);
+  const double back = arrow.Draw(tess, parameters, state, static_cast<float>(size), noOverrun);
+  state.PopMatrix();
+  return back;
+}
+
+QmCurve* QmDimensionLineParts::GetDimensionCurve(const QmMarkup* source) const {
+  if ((m_uiDimensionType != 3 && m_uiDimensionType != 17) || source == nullptr ||
+      !source->IsKindOf(qm::ident::TypeOf<qm::ident::QmMarkupDimension>()))
+    return nullptr;
+  const QmDimLine* line = static_cast<const QmMarkupDimension*>(source)->m_pLine.Get();
+  return line != nullptr ? line->m_pCurve.Get() : nullptr;
+}
+
+bool QmDimensionLineParts::DrawDimensionCurve(QmMarkupTessData& tess, QmCurve& curve) {
+  // The curve's points: those of the tessellation it holds, else those a
+  // default request computes (the request then holds them).
+  const QmTArray<float>* xyz = nullptr;
+  QmGraphicParameters request;
+  if (auto* held = dynamic_cast<Qm3DWireTessData*>(curve.GetTessellation())) {
+    xyz = &held->GetCoordinates();
+  } else if (curve.ComputeTessellation(request) == 0) {
+    if (const QmTessData* computed = request.m_pPreviousResult.Get())
+      if (const QmPoolOfPoints* pool = computed->GetPoolOfPoints()) xyz = pool->GetCoordinates();
+  }
+  const uint32_t n = xyz != nullptr ? xyz->GetCount() / 3 : 0;
+  if (n < 2) return false;
+  tess.BeginPolyline();
+  for (uint32_t i = 0; i < n; ++i) tess.AddPointFloats((*xyz)[3 * i], (*xyz)[3 * i + 1], (*xyz)[3 * i + 2]);
+  tess.EndEntity();
   return true;
 }
 
-bool QmDimensionLineParts::MeasureAlongExtensionLine(float& length, uint8_t& overflow) const {
-  const QmKRiDimensionWire* e2 = m_pExtensionLine2.Get();
-  if (e2 == nullptr || e2->m_aPoints.GetCount() < 2) return false;
-  const QmgVector2d a = e2->m_aPoints[0], b = e2->m_aPoints[1];
-  const double x = m_adSymbolSize[0], y = m_adSymbolSize[1];
-  length = static_cast<float>(std::hypot(a.m_dX - b.m_dX, a.m_dY - b.m_dY));
-  overflow = x >= std::fmin(a.m_dX, b.m_dX) && x <= std::fmax(a.m_dX, b.m_dX) && y >= std::fmin(a.m_dY, b.m_dY) &&
-             y <= std::fmax(a.m_dY, b.m_dY);
-  return true;
+void QmDimensionLineParts::DrawExtensionLines(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
+                                              QmMarkupDrawingState& state, const QmMatrix& placement,
+                                              const std::function<void(QmMarkupTessData&)>& colour) const {
+  const bool perPart = parameters.m_bPerLeader;
+  if (perPart) PreparePartDrawings(parameters);
+  for (int32_t index : {0, 1}) {
+    const QmKRiDimensionWire* wire = (index == 1 ? m_pExtensionLine2 : m_pExtensionLine1).Get();
+    if (wire == nullptr || wire->m_aPoints.GetCount() == 0) continue;
+    QmMarkupTessData* part = perPart ? GetExtensionLineDrawing(parameters, index) : nullptr;
+    if (part != nullptr) colour(*part);
+    wire->Draw(part != nullptr ? *part : tess, parameters, state, placement);
+  }
+}
+
+QmMarkupTessData& QmDimensionLineParts::GetLinesDrawing(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
+                                                        const std::function<void(QmMarkupTessData&)>& colour) {
+  QmMarkupTessData* part = parameters.m_bPerLeader && !parameters.m_aLeaderDrawings.empty()
+                               ? parameters.m_aLeaderDrawings[0].Get()
+                               : nullptr;
+  if (part == nullptr) return tess;
+  colour(*part);
+  return *part;
 }

@@ -5,6 +5,7 @@
 // settings of the markup, with the operations through which the layouts
 // fill them.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "base/QmKernelExport.h"
@@ -15,8 +16,13 @@
 #include "qmkgeom/QmgVector2d.h"
 #include "qmkgeom/QmgVector3d.h"
 
+class QmCurve;
 class QmDimExtentionLine;
+class QmKRiFrame;
+class QmMarkup;
+class QmMarkupDrawingState;
 class QmMarkupTessData;
+class QmMatrix;
 class QmMarkupTessParam;
 class QmRgbColor;
 
@@ -92,17 +98,67 @@ class QM_KERNEL_API QmDimensionLineParts {
   // colour of one end.
   void ApplyDimLineEnd(const QmKRiDimLineEnd& end, bool withGaps);
 
-  // Measures of the dimension line that both families take alike.
+  // Both extension lines drawn under the placement matrix: in per-part
+  // mode each into its own part drawing, coloured first, else into tess.
+  void DrawExtensionLines(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
+                          const QmMatrix& placement, const std::function<void(QmMarkupTessData&)>& colour) const;
+  // Where the dimension line and the leader are drawn: in per-part mode
+  // the first part drawing, coloured first, else tess.
+  static QmMarkupTessData& GetLinesDrawing(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
+                                           const std::function<void(QmMarkupTessData&)>& colour);
+
+  // The curve a curvilinear dimension (types 3 and 17) runs along: the
+  // curve holder of the dimension-line part of its dimension markup; null
+  // for other types and markups, and for a line without curve.
+  QmCurve* GetDimensionCurve(const QmMarkup* source) const;
+  // The curve's wire tessellation (computed with the default request when
+  // the curve item holds none) written as one polyline of all its points
+  // in model space, whatever the drawing state's matrix, with no colour of
+  // its own. False when the curve gives no tessellation of two points.
+  static bool DrawDimensionCurve(QmMarkupTessData& tess, QmCurve& curve);
+
+  // The drawable length of the dimension line and whether the value
+  // overflows it (both 0 when no rule applies): an angle with both its
+  // extension lines spans its first two dimension-line points; a radius or
+  // a one-arrow diameter is measured along its second extension line, or
+  // without one from the centre and the leader; any other line by the
+  // family's own rule across the value's frame (placed at the text
+  // position, turned by the angle in radians).
+  void MeasureDimensionLine(const QmKRiFrame& frame, double angle, float& length, uint8_t& overflow,
+                            double reverseLimit);
   // A radius (type 5) or a diameter drawn with one arrow (type 9): its line
   // runs along the second extension line.
   bool IsMeasuredAlongExtensionLine() const;
-  // An angle with both its extension lines: the length is the span of the
-  // first two dimension-line points. False (nothing set) otherwise.
-  bool MeasureAngleLine(float& length) const;
-  // The length of the second extension line, and whether the text position
-  // lies in the box of its two points. False (nothing set) without two
-  // points on it.
-  bool MeasureAlongExtensionLine(float& length, uint8_t& overflow) const;
+
+  // The arrows' position from the room between the line's ends: outside
+  // (position 2, both reversed) when they do not fit; inside (position 1,
+  // neither reversed) when they fit and the value is off the line; else
+  // unchanged.
+  void PlaceArrowsByRoom(bool fit);
+  // How a dimension-line arrow stands: the unit direction it points along
+  // (zero when there is none) and whether the rules below reverse it.
+  struct LineArrowPose {
+    QmgVector2d direction{0.0, 0.0};
+    bool reversed = false;
+  };
+  // Poses the arrow of the end (1 last, other first) of a line of two
+  // points or more. An angle's arrow stands across its extension line,
+  // turned back when the arrows sit inside, a value exists and three
+  // arrow sizes exceed the line's length; its reversal is left. Any other
+  // arrow points along the line; along a radius's extension line (text
+  // placements 0 and 1) it is reversed when the overflow differs from the
+  // arrows standing outside (position 2); else the position's rule
+  // (position 0: the arrow style; 5: never) reverses it on overflow (0),
+  // never (1) or always (2), and a position 2 arrow counts as reversed
+  // when there is no overflow. With stemOffByValue, a value beyond that
+  // end (text placements 0 and 1) takes the arrow's overrun line off.
+  LineArrowPose PoseLineArrow(QmKRiArrow& arrow, int32_t end, double size, float length, uint8_t overflow,
+                              bool hasValue, bool stemOffByValue) const;
+  // Draws the arrow at its end of the line, turned along the direction
+  // unless turn is false; the length by which the line is cut back there.
+  double DrawLineArrow(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
+                       QmKRiArrow& arrow, int32_t end, const QmgVector2d& direction, double size, bool noOverrun,
+                       bool turn) const;
 
   double m_adSymbolSize[2] = {0.0, 0.0};  // the text position
   QmTArray<QmgVector2d> m_aDimensionLinePoints;
@@ -136,6 +192,9 @@ class QM_KERNEL_API QmDimensionLineParts {
   uint8_t m_bReversed = 0;
 
  protected:
+  // The family's rule for a line that no shared rule measures.
+  virtual void MeasureAcrossValue(const QmKRiFrame& frame, double angle, float& length, uint8_t& overflow,
+                                  double reverseLimit);
   QmCstPtr<QmKRiDimensionWire>& ExtensionLine(int32_t index) { return index == 1 ? m_pExtensionLine2 : m_pExtensionLine1; }
   QmKRiDimensionWire* MakeExtensionLine(int32_t index);
 };

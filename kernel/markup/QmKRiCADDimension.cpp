@@ -31,8 +31,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-double Distance(const QmgVector2d& a, const QmgVector2d& b) { return std::hypot(a.m_dX - b.m_dX, a.m_dY - b.m_dY); }
-
 
 }  // namespace
 
@@ -77,15 +75,13 @@ float QmKRiCADDimension::GetScaledArrowSize(const QmMarkupTessParam& parameters)
                             parameters.GetEffectiveScale());
 }
 
-void QmKRiCADDimension::MeasureDimensionLine(double frameWidth, double frameHeight, double angle, float& length,
-                                             uint8_t& overflow) const {
-  length = 0.0f;
-  overflow = 0;
+void QmKRiCADDimension::MeasureAcrossValue(const QmKRiFrame& frame, double angle, float& length, uint8_t& overflow,
+                                           double /*reverseLimit*/) {
   const uint32_t n = m_aDimensionLinePoints.GetCount();
-  const QmgVector2d text{m_adSymbolSize[0], m_adSymbolSize[1]};
-  if (MeasureAngleLine(length)) return;
-  if (IsMeasuredAlongExtensionLine() && MeasureAlongExtensionLine(length, overflow)) return;
   if (n < 2) return;
+  const QmgVector2d text{m_adSymbolSize[0], m_adSymbolSize[1]};
+  const bool framed = m_pValue.Get() != nullptr && frame.IsValid();
+  const double frameWidth = framed ? frame.m_fWidth : 0.0, frameHeight = framed ? frame.m_fHeight : 0.0;
   double before = 0.0, after = frameWidth;
   if (m_ucTextAlignment == 1) before = after = frameWidth / 2;
   if (m_ucTextAlignment == 2) {
@@ -104,7 +100,7 @@ void QmKRiCADDimension::MeasureDimensionLine(double frameWidth, double frameHeig
   const double p2 = m_pArrow2.Get() != nullptr ? m_pArrow2->GetProjectedLength() : 0.0;
   const QmgVector2d s{first.m_dX + p1 * d.m_dX, first.m_dY + p1 * d.m_dY};
   const QmgVector2d e{last.m_dX - p2 * d.m_dX, last.m_dY - p2 * d.m_dY};
-  length = static_cast<float>(Distance(s, e));
+  length = static_cast<float>(Distance2d(s, e));
   const double ts = (start.m_dX - s.m_dX) * d.m_dX + (start.m_dY - s.m_dY) * d.m_dY;
   const double te = (end.m_dX - e.m_dX) * d.m_dX + (end.m_dY - e.m_dY) * d.m_dY;
   overflow = ts < 0.0 && te + length > length;
@@ -119,45 +115,8 @@ double QmKRiCADDimension::DrawArrow(QmMarkupTessData& tess, const QmMarkupTessPa
   float size = static_cast<float>(arrow->GetLength() * scale);
   if (std::fabs(size) < 1e-12f) size = GetScaledArrowSize(parameters);
 
-  const QmKRiDimensionWire* wire = (end != 0 ? m_pExtensionLine2 : m_pExtensionLine1).Get();
-  QmgVector2d dir{0.0, 0.0};
-  if (m_uiDimensionType == 4) {
-    if (wire != nullptr && wire->m_aPoints.GetCount() >= 2) {
-      QmgVector2d v{wire->m_aPoints[1].m_dX - wire->m_aPoints[0].m_dX, wire->m_aPoints[1].m_dY - wire->m_aPoints[0].m_dY};
-      if (m_usArrowPosition == 0 && m_pValue.Get() != nullptr && 3.0f * size > length) v = {-v.m_dX, -v.m_dY};
-      dir = end == 0 ? QmgVector2d{-v.m_dY, v.m_dX} : QmgVector2d{v.m_dY, -v.m_dX};
-    }
-  } else {
-    if (IsMeasuredAlongExtensionLine() && m_uiTextPlacement <= 1) {
-      arrow->SetReversed((overflow != 0) != (m_usArrowPosition == 2));
-    } else {
-      int rule = -1;
-      if (m_usArrowPosition == 0) rule = m_usArrowStyleMode;
-      if (m_usArrowPosition == 5) rule = 1;
-      if (rule == 0) arrow->SetReversed(overflow != 0);
-      if (rule == 1) arrow->SetReversed(false);
-      if (rule == 2) arrow->SetReversed(true);
-    }
-    const QmgVector2d& a = end == 0 ? m_aDimensionLinePoints[0] : m_aDimensionLinePoints[n - 1];
-    const QmgVector2d& b = end == 0 ? m_aDimensionLinePoints[1] : m_aDimensionLinePoints[n - 2];
-    dir = {b.m_dX - a.m_dX, b.m_dY - a.m_dY};
-  }
-  Normalize2dChecked(dir);
-  const QmgVector2d first = m_aDimensionLinePoints[0], last = m_aDimensionLinePoints[n - 1];
-  if (m_uiTextPlacement <= 1) {
-    QmgVector2d u{last.m_dX - first.m_dX, last.m_dY - first.m_dY};
-    Normalize2dChecked(u);
-    const double t = u.m_dX * (m_adSymbolSize[0] - first.m_dX) + u.m_dY * (m_adSymbolSize[1] - first.m_dY);
-    // No overrun line on the side where the value stands.
-    if ((end == 0 && t < 0.0) || (end == 1 && t > Distance(first, last))) arrow->m_ucStem = 0;
-  }
-  const QmgVector2d& origin = end == 1 ? last : first;
-  state.PushMatrix();
-  state.Translate(origin.m_dX, origin.m_dY, 0.0);
-  if (dir.m_dX != 0.0 || dir.m_dY != 0.0) state.RotateZ(std::atan2(dir.m_dY, dir.m_dX) * 180.0 / kPi);
-  const double back = arrow->Draw(tess, parameters, state, size, false);
-  state.PopMatrix();
-  return back;
+  const LineArrowPose pose = PoseLineArrow(*arrow, end, size, length, overflow, m_pValue.Get() != nullptr, true);
+  return DrawLineArrow(tess, parameters, state, *arrow, end, pose.direction, size, false, true);
 }
 
 void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
@@ -174,15 +133,7 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
           (m_pArrow1.Get() ? m_pArrow1->GetProjectedLength() : 0.0) * scale +
           (m_pArrow2.Get() ? m_pArrow2->GetProjectedLength() : 0.0) * scale +
           GetMarkupStandardDouble(parameters, "ReverseLimit", 0.0) * scale;
-      if (needed > Distance(m_aDimensionLinePoints[0], m_aDimensionLinePoints[1])) {
-        m_usArrowPosition = 2;
-        SetArrowReversed(1, 0);
-        SetArrowReversed(1, 1);
-      } else if (m_uiTextPlacement != 0) {
-        m_usArrowPosition = 1;
-        SetArrowReversed(0, 0);
-        SetArrowReversed(0, 1);
-      }
+      PlaceArrowsByRoom(!(needed > Distance2d(m_aDimensionLinePoints[0], m_aDimensionLinePoints[1])));
     }
     // The values measured at the item's text height.
     const bool sideBySide = m_uiDualValueMode == 3 || m_uiDualValueMode == 5 || m_uiDualValueMode == 7 ||
@@ -212,15 +163,8 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
 
   // Per part: each extension line into a drawing of its own, the lines and
   // leader into the first; the values stay in the given drawing.
-  const bool perPart = parameters.m_bPerLeader;
-  if (perPart) PreparePartDrawings(parameters);
-  for (int32_t index : {0, 1}) {
-    const QmKRiDimensionWire* wire = (index == 1 ? m_pExtensionLine2 : m_pExtensionLine1).Get();
-    if (wire == nullptr || wire->m_aPoints.GetCount() == 0) continue;
-    QmMarkupTessData* part = perPart ? GetExtensionLineDrawing(parameters, index) : nullptr;
-    if (part != nullptr) ApplyColor(*part, parameters, state, false);
-    wire->Draw(part != nullptr ? *part : tess, parameters, state, m);
-  }
+  const auto colourPart = [&](QmMarkupTessData& part) { ApplyColor(part, parameters, state, false); };
+  DrawExtensionLines(tess, parameters, state, m, colourPart);
 
   // The value stands at the text position, moved along the text direction
   // by the text shift; the move is made on a working copy, so that every
@@ -278,16 +222,12 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
     state.PopMatrix();
   }
 
-  QmMarkupTessData* part = perPart && !parameters.m_aLeaderDrawings.empty() ? parameters.m_aLeaderDrawings[0].Get() : nullptr;
-  if (part != nullptr) ApplyColor(*part, parameters, state, false);
-  QmMarkupTessData& lines = part != nullptr ? *part : tess;
+  QmMarkupTessData& lines = GetLinesDrawing(tess, parameters, colourPart);
   const uint32_t n = m_aDimensionLinePoints.GetCount();
   if (n >= 2) {
     float length = 0.0f;
     uint8_t overflow = 0;
-    const bool framed = m_pValue.Get() != nullptr && mainFrame.IsValid();
-    MeasureDimensionLine(framed ? mainFrame.m_fWidth : 0.0, framed ? mainFrame.m_fHeight : 0.0, angle * kPi / 180.0,
-                         length, overflow);
+    MeasureDimensionLine(mainFrame, angle * kPi / 180.0, length, overflow, 0.0);
     const double c1 = DrawArrow(lines, parameters, state, length, overflow, 0);
     const double c2 = DrawArrow(lines, parameters, state, length, overflow, 1);
     if (m_pLineColor)
@@ -295,7 +235,10 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
     else
       ApplyColor(lines, parameters, state, false);
     const bool showLine = !(GetMarkupStandardInt(parameters, "ShowReverse", 1) == 0 && m_usArrowPosition == 2);
-    if (showLine) {
+    if (QmCurve* curve = GetDimensionCurve(m_pSourceMarkup.Get())) {
+      // A curvilinear dimension's line is its curve, drawn in model space.
+      DrawDimensionCurve(lines, *curve);
+    } else if (showLine) {
       const QmKRiDimensionWire* e1 = m_pExtensionLine1.Get();
       const QmKRiDimensionWire* e2 = m_pExtensionLine2.Get();
       if (m_uiDimensionType == 4 && e1 != nullptr && e2 != nullptr && e1->m_aPoints.GetCount() >= 2 &&
@@ -441,7 +384,7 @@ bool QmKRiCADDimension::DrawLineAroundValueFrame(QmMarkupTessData& tess, const Q
   if (!frame.IntersectLine(a, b, crossings, valueSpace, parameters, true, false, true, false, false, nullptr) ||
       crossings.size() < 2)
     return false;
-  auto along = [&](const QmgVector3d& c) { return Distance(QmgVector2d{c.m_dX, c.m_dY}, line[0]); };
+  auto along = [&](const QmgVector3d& c) { return Distance2d(QmgVector2d{c.m_dX, c.m_dY}, line[0]); };
   std::sort(crossings.begin(), crossings.end(),
             [&](const QmgVector3d& x, const QmgVector3d& y) { return along(x) < along(y); });
   const double gap = parameters.GetTextGap(false);

@@ -53,11 +53,6 @@ class QM_KERNEL_API QmKRiCADDimension : public QmKRiLink, public QmDimensionLine
   // line style; the arrows' reversal from the arrow-position code. 0.
   int ApplyExtensionLineStyle(const QmDimExtentionLine* part, uint16_t arrowPosition,
                               const QmMarkupTessParam& parameters, uint8_t reversed);
-  // The drawable length of the dimension line between the arrows' tips,
-  // and whether the value frame (the frame's box at the text position,
-  // turned by angle) runs past it.
-  void MeasureDimensionLine(double frameWidth, double frameHeight, double angle, float& length,
-                            uint8_t& overflow) const;
   // Sets the reversal of the arrow of the end and draws it along the line;
   // the length by which the line is cut back there (0 without arrow).
   double DrawArrow(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
@@ -114,6 +109,12 @@ class QM_KERNEL_API QmKRiCADDimension : public QmKRiLink, public QmDimensionLine
   QmCstPtr<QmKRiDimValue> m_pDualValue;
   uint8_t m_bValuesSideBySide = 0;
   uint8_t m_bNotFromDimension = 0;
+
+ protected:
+  // The line between the arrows' tips, and whether the value frame (the
+  // frame's box at the text position, turned by angle) runs past it.
+  void MeasureAcrossValue(const QmKRiFrame& frame, double angle, float& length, uint8_t& overflow,
+                          double reverseLimit) override;
 };
 
 class QM_KERNEL_API QmKRiCADDimensionAngle : public QmKRiCADDimension {

@@ -3,20 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "markup/QmCombinateToleranceFormat.h"
 #include "markup/QmKTolerance.h"
 #include "markup/QmSimpleToleranceFormat.h"
 
 QmKRiDimValue::QmKRiDimValue() = default;
-
-QmKRiDimValue::QmKRiDimValue(double toleranceFactor, const QmStringWithFont& value, int8_t frameExtent,
-                             uint8_t scoreExtent, double upperDeviation, double lowerDeviation, uint16_t openingChar,
-                             uint16_t closingChar, QmStringWithFont upperTolerance, QmStringWithFont lowerTolerance,
-                             QmStringWithFont before, QmStringWithFont after, QmStringWithFont upperText,
-                             QmStringWithFont lowerText, uint8_t symmetric)
-    : QmDimValueTexts(toleranceFactor, value, frameExtent, scoreExtent, upperDeviation, lowerDeviation, openingChar,
-                      closingChar, std::move(upperTolerance), std::move(lowerTolerance), std::move(before),
-                      std::move(after), std::move(upperText), std::move(lowerText), symmetric) {}
 
 QmKRiDimValue::~QmKRiDimValue() = default;
 
@@ -27,24 +17,7 @@ void QmKRiDimValue::ComputeSignOffsets(float upperAdvance, float lowerAdvance, f
   if (lowerAdvance < upperAdvance) lowerOffset = upperAdvance - lowerAdvance;
 }
 
-QmString QmKRiDimValue::GetSymbolText(uint16_t code) {
-  switch (code) {
-    case 32: return QmString(u"");
-    case 1: return QmString(u"SR");
-    case 2: return QmString(u"CR");
-    case 3: {
-      QmString text(u"S");
-      const QmString diameter = FormatSymbolPlaceholder(0x2300);
-      text.ConcatInPlace(diameter.GetLength(), diameter.GetText());
-      return text;
-    }
-    default: return FormatSymbolPlaceholder(code);
-  }
-}
-
 namespace {
-
-QmStringWithFont Plain(const QmString& text) { return QmStringWithFont(text, QmString(u"")); }
 
 // The text with one blank before or after it, unless it is rich-text coded.
 QmStringWithFont WithBlank(const QmStringWithFont& text, bool before) {
@@ -59,23 +32,9 @@ QmStringWithFont WithBlank(const QmStringWithFont& text, bool before) {
 
 float QmKRiDimValue::MeasureText(const QmMarkupTessParam& parameters, uint16_t symbol, float& textHeight,
                                  float& valueHeight, const QmToleranceFormat* format) {
-  ClearBlocks();
-  auto build = [&](Block b, const QmStringWithFont& text, float size) { BuildBlock(b, text, parameters, size); };
-  if (symbol != 32) build(kSymbol, Plain(GetSymbolText(symbol)), 1.0f);
-  build(kValue, m_sValueText, 1.0f);
-  build(kUpperText, m_sUpperText, 1.0f);
-  build(kLowerText, m_sLowerText, 1.0f);
-  if (!m_sBeforeText.IsEmpty()) build(kBefore, WithBlank(m_sBeforeText, false), 1.0f);
-  if (!m_sAfterText.IsEmpty()) build(kAfter, WithBlank(m_sAfterText, true), 1.0f);
-  const float factor = static_cast<float>(m_dToleranceFactor);
-  build(kUpperTolerance, m_sUpperTolerance, factor);
-  build(kLowerTolerance, m_sLowerTolerance, factor);
-  const bool anyTolerance = !m_sUpperTolerance.IsEmpty() || !m_sLowerTolerance.IsEmpty();
-  const float characterSize = anyTolerance ? factor * (m_sUpperTolerance.IsEmpty() || m_sLowerTolerance.IsEmpty() ? 1.0f : 2.0f) : 1.0f;
-  const char16_t opening[2] = {static_cast<char16_t>(m_usOpeningChar), 0};
-  const char16_t closing[2] = {static_cast<char16_t>(m_usClosingChar), 0};
-  if (m_usOpeningChar != 0) build(kOpening, Plain(QmString(opening)), characterSize);
-  if (m_usClosingChar != 0) build(kClosing, Plain(QmString(closing)), characterSize);
+  // The side texts stand one blank off the value.
+  BuildBlocks(parameters, symbol, m_sBeforeText.IsEmpty() ? m_sBeforeText : WithBlank(m_sBeforeText, false),
+              m_sAfterText.IsEmpty() ? m_sAfterText : WithBlank(m_sAfterText, true));
   return MeasureBlocks(textHeight, valueHeight, format);
 }
 
@@ -126,15 +85,8 @@ float QmKRiDimValue::MeasureBlocks(float& textHeight, float& valueHeight, const 
   m_fHeight = std::max(m_fHeight, stacked);
   if (Has(kOpening)) m_fOpeningWidth = m[kOpening].m_fBoxWidth;
   if (Has(kClosing)) m_fClosingWidth = m[kClosing].m_fBoxWidth;
-  if (format != nullptr) {
-    const float T = reference != 0.0f ? reference : textHeight;
-    if (const auto* simple = dynamic_cast<const QmSimpleToleranceFormat*>(format)) {
-      ApplyToleranceFormatSpacing(T, *simple);
-    } else if (const auto* combined = dynamic_cast<const QmCombinateToleranceFormat*>(format)) {
-      for (const QmToleranceFormat* part : {combined->m_pFirst.Get(), combined->m_pSecond.Get()})
-        if (const auto* s = dynamic_cast<const QmSimpleToleranceFormat*>(part)) ApplyToleranceFormatSpacing(T, *s);
-    }
-  }
+  const float T = reference != 0.0f ? reference : textHeight;
+  ForEachSimpleFormat(format, [&](const QmSimpleToleranceFormat& simple) { ApplyToleranceFormatSpacing(T, simple); });
   m_fTotalWidth = m_fAfterWidth + m_fSymbolWidth + m_fValueWidth + m_fBeforeWidth + m_fOpeningWidth +
                   m_fClosingWidth + m_fToleranceWidth + m_fToleranceSpacing;
   return m_fTotalWidth;

@@ -51,17 +51,10 @@ class QM_KERNEL_API QmKRiDimValue : public QmMemoryManageableObject, public QmDi
  public:
   // An empty value (factor 1, no frame, no score line).
   QmKRiDimValue();
-  QmKRiDimValue(double toleranceFactor, const QmStringWithFont& value, int8_t frameExtent, uint8_t scoreExtent,
-                double upperDeviation, double lowerDeviation, uint16_t openingChar, uint16_t closingChar,
-                QmStringWithFont upperTolerance, QmStringWithFont lowerTolerance, QmStringWithFont before,
-                QmStringWithFont after, QmStringWithFont upperText, QmStringWithFont lowerText, uint8_t symmetric);
+  // The texts and settings of the shared part.
+  using QmDimValueTexts::QmDimValueTexts;
   QmKRiDimValue(const QmKRiDimValue&) = default;
   ~QmKRiDimValue() override;
-
-  // The text of a dimension symbol code: none for 32, "SR" for 1, "CR" for
-  // 2, "S" and the diameter sign for 3, the code point's placeholder
-  // otherwise.
-  static QmString GetSymbolText(uint16_t code);
 
   // Builds the blocks of the texts (through the rich-text layout), measures
   // them and lays the line out (MeasureBlocks); the total width.

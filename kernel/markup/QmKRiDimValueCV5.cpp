@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "markup/QmCombinateToleranceFormat.h"
 #include "markup/QmMarkupTessParam.h"
 #include "markup/QmSimpleToleranceFormat.h"
 
@@ -27,25 +26,7 @@ double QmKRiDimValueCV5::GetDistanceFactor(const QmMarkupTessParam& parameters) 
 
 float QmKRiDimValueCV5::MeasureText(const QmMarkupTessParam& parameters, uint16_t symbol, uint8_t /*symbolAfter*/,
                                     float& textHeight, float& valueHeight, const QmToleranceFormat* format) {
-  ClearBlocks();
-  auto build = [&](Block b, const QmStringWithFont& text, float size) { BuildBlock(b, text, parameters, size); };
-  if (symbol != 32) build(kSymbol, QmStringWithFont(QmKRiDimValue::GetSymbolText(symbol), QmString(u"")), 1.0f);
-  build(kValue, m_sValueText, 1.0f);
-  build(kUpperText, m_sUpperText, 1.0f);
-  build(kLowerText, m_sLowerText, 1.0f);
-  build(kBefore, m_sBeforeText, 1.0f);
-  build(kAfter, m_sAfterText, 1.0f);
-  build(kExtra, m_sExtraText, 1.0f);
-  const float factor = static_cast<float>(m_dToleranceFactor);
-  build(kUpperTolerance, m_sUpperTolerance, factor);
-  build(kLowerTolerance, m_sLowerTolerance, factor);
-  const float characterSize =
-      static_cast<float>(m_dToleranceFactor) * ((Has(kUpperTolerance) ? 1.0f : 0.0f) + (Has(kLowerTolerance) ? 1.0f : 0.0f));
-  const float size = characterSize == 0.0f ? 1.0f : characterSize;
-  const char16_t opening[2] = {static_cast<char16_t>(m_usOpeningChar), 0};
-  const char16_t closing[2] = {static_cast<char16_t>(m_usClosingChar), 0};
-  if (m_usOpeningChar != 0) build(kOpening, QmStringWithFont(QmString(opening), QmString(u"")), size);
-  if (m_usClosingChar != 0) build(kClosing, QmStringWithFont(QmString(closing), QmString(u"")), size);
+  BuildBlocks(parameters, symbol, m_sBeforeText, m_sAfterText);
   return MeasureBlocks(parameters, textHeight, valueHeight, format);
 }
 
@@ -100,15 +81,8 @@ float QmKRiDimValueCV5::MeasureBlocks(const QmMarkupTessParam& parameters, float
     stack += m[b].m_fReferenceHeight;
   }
   if (Has(kValue) && m_fToleranceWidth > 1e-12f) m_fToleranceWidth += m[kValue].m_fReferenceHeight / 2.0f;
-  if (format != nullptr) {
-    const float T = reference != 0.0f ? reference : textHeight;
-    if (const auto* simple = dynamic_cast<const QmSimpleToleranceFormat*>(format)) {
-      ApplyToleranceFormatSpacing(T, *simple);
-    } else if (const auto* combined = dynamic_cast<const QmCombinateToleranceFormat*>(format)) {
-      for (const QmToleranceFormat* part : {combined->m_pFirst.Get(), combined->m_pSecond.Get()})
-        if (const auto* s = dynamic_cast<const QmSimpleToleranceFormat*>(part)) ApplyToleranceFormatSpacing(T, *s);
-    }
-  }
+  const float T = reference != 0.0f ? reference : textHeight;
+  ForEachSimpleFormat(format, [&](const QmSimpleToleranceFormat& simple) { ApplyToleranceFormatSpacing(T, simple); });
   m_fHeight += stack + m_fToleranceGap;
   valueHeight = m_fHeight + upperHeight + lowerHeight + (Has(kUpperText) ? distance("ASTUpperYDist") : 0.0f) +
                 (Has(kLowerText) ? distance("ASTLowerYDist") : 0.0f);
@@ -146,18 +120,24 @@ void QmKRiDimValueCV5::ApplyToleranceFormatSpacing(float T, const QmSimpleTolera
   }
 }
 
+namespace {
+
+// The room a text above or below a value of frame extent 0 or 1 takes:
+// its height plus two distance units; 0 otherwise or without it.
+float SpacingFor(const QmKRiDimValueCV5& value, QmDimValueTexts::Block text, const QmMarkupTessParam& parameters) {
+  if (!value.Has(text) || static_cast<uint8_t>(value.m_cFrameExtent) >= 2) return 0.0f;
+  return static_cast<float>(value.m_aBlockMetrics[text].m_fHeight +
+                            2.0 * QmKRiDimValueCV5::GetDistanceFactor(parameters));
+}
+
+}  // namespace
+
 float QmKRiDimValueCV5::GetSpacingBelow(const QmMarkupTessParam& parameters) const {
-  if (!Has(kUpperText) || static_cast<uint8_t>(m_cFrameExtent) >= 2) return 0.0f;
-  const double f = parameters.m_dSymbolFactor * parameters.GetEffectiveScale() /
-                   (parameters.m_dUnitFactor != 0.0 ? parameters.m_dUnitFactor : 1.0);
-  return static_cast<float>(m_aBlockMetrics[kUpperText].m_fHeight + 2.0 * f);
+  return SpacingFor(*this, kUpperText, parameters);
 }
 
 float QmKRiDimValueCV5::GetSpacingAbove(const QmMarkupTessParam& parameters) const {
-  if (!Has(kLowerText) || static_cast<uint8_t>(m_cFrameExtent) >= 2) return 0.0f;
-  const double f = parameters.m_dSymbolFactor * parameters.GetEffectiveScale() /
-                   (parameters.m_dUnitFactor != 0.0 ? parameters.m_dUnitFactor : 1.0);
-  return static_cast<float>(m_aBlockMetrics[kLowerText].m_fHeight + 2.0 * f);
+  return SpacingFor(*this, kLowerText, parameters);
 }
 
 float QmKRiDimValueCV5::GetHeight() const {

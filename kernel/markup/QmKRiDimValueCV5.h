@@ -6,24 +6,9 @@
 // reference heights, places its side texts by the drafting standard's
 // "AST..." values, draws its own frames and may underline the value as
 // identified. No type identity.
-#include <cstdint>
-
-#include "base/QmKernelExport.h"
-#include "base/QmStringWithFont.h"
-#include "core/QmCstPtr.h"
-#include "core/QmMemoryManageableObject.h"
-#include "core/QmTypeIdentity.h"
-#include "markup/QmBaseRichText.h"
-#include "markup/QmDimValueTexts.h"
+// The texts, blocks and drawing settings are those of the first family's
+// value (QmDimValueTexts, QmDimValueDrawing).
 #include "markup/QmKRiDimValue.h"
-#include "markup/QmMarkupRichTextServices.h"
-
-class QmKRiFrame;
-class QmMarkupDrawingState;
-class QmMarkupTessData;
-class QmMarkupTessParam;
-class QmSimpleToleranceFormat;
-class QmToleranceFormat;
 
 class QM_KERNEL_API QmKRiDimValueCV5 : public QmMemoryManageableObject, public QmDimValueTexts {
   QM_WITHOUT_IDENTITY(QmKRiDimValueCV5)

@@ -56,14 +56,9 @@ void QmKRiDimValueCV5::Draw(QmMarkupTessData& tess, const QmMarkupTessParam& par
       y -= m[kLowerTolerance].m_fLastLineDescent;
   }
   // 3. The alignment about the origin.
-  double x = d.m_fX;
-  const double W = m_fTotalWidth - (m_bAlignWithSideTexts == 0 ? m_fBeforeWidth + m_fAfterWidth : 0.0f);
-  if (d.m_ucAlignment == 1) x -= W / 2.0;
-  if (d.m_ucAlignment == 2) x -= W;
-  if (m_bAlignWithSideTexts == 0) x -= m_fBeforeWidth;
+  const double x = GetAlignedStart(d.m_fX, d.m_ucAlignment);
   // 4. The descents the line texts sit on.
-  const double D = std::max(Has(kSymbol) ? m[kSymbol].m_fLastLineDescent : 0.0f,
-                            Has(kValue) ? m[kValue].m_fLastLineDescent : 0.0f);
+  const double D = GetValueDescent();
   double M = 0.0;
   if (m_fBaselineShift != 0.0f && Has(kLowerTolerance)) {
     M = m[kLowerTolerance].m_fLastLineDescent;
@@ -321,11 +316,8 @@ void QmKRiDimValueCV5::Draw(QmMarkupTessData& tess, const QmMarkupTessParam& par
     frame.Enclose(moved);
   }
   // 22. Score line.
-  if (m_cScoreExtent != 0 && !silent) {
-    const double T = d.m_fTextHeight;
-    const double s = d.m_iScoreHeightMode == 2 ? T / 2.0 : d.m_iScoreHeightMode == 3 ? T : 0.0;
-    AddSegment2d(tess, state, scoreStart, s, scoreStart + scoreLength, s);
-  }
+  if (m_cScoreExtent != 0 && !silent)
+    DrawScoreLine(tess, state, d.m_fTextHeight, d.m_iScoreHeightMode, scoreStart, scoreLength);
   // 23. Identification underline.
   if (integer("FAKIdentifyMode", 0) == 1 && d.m_bIdentify && valueDrawn != 0.0 && !silent) {
     double tail = 0.0, offset = 1.0;
@@ -334,13 +326,8 @@ void QmKRiDimValueCV5::Draw(QmMarkupTessData& tess, const QmMarkupTessParam& par
     AddSegment2d(tess, state, valueX - tail, valueDescent - offset, valueX + valueDrawn + tail, valueDescent - offset);
   }
   // 24. The arc of a curvilinear value.
-  if ((m_uiDimensionType == 17 && d.m_bOnLine) || (m_uiDimensionType == 3 && !silent)) {
-    const double T = d.m_fTextHeight;
-    const double ax = (m_fValueWidth - 2.0 * T) / 2.0 + arcAnchor;
-    const double c[2] = {ax + T, -T};
-    const double from[2] = {ax + 2.0 * T, T}, to[2] = {ax, T};
-    AddArcSteps(tess, state, c, from, to, true, false, 2.0);
-  }
+  if ((m_uiDimensionType == 17 && d.m_bOnLine) || (m_uiDimensionType == 3 && !silent))
+    DrawCurvilinearArc(tess, state, (m_fValueWidth - 2.0 * d.m_fTextHeight) / 2.0 + arcAnchor, d.m_fTextHeight);
   // 25.
   state.PopMatrix();
 }

@@ -33,13 +33,10 @@ float QmKRiDimValue::Draw(QmMarkupTessData& tess, const QmMarkupTessParam& param
   if (!d.m_bOnLine) y = -m_fHeight;
   if (((GetMarkupDisplayFlags(parameters) & 0x30u) == 0x30u || d.m_bBaseline) && Has(kValue))
     y -= m[kValue].m_fLastLineDescent;
-  double W = m_fTotalWidth - (m_bAlignWithSideTexts == 0 ? m_fBeforeWidth + m_fAfterWidth : 0.0f);
-  if (d.m_ucAlignment == 1) x -= W / 2;
-  if (d.m_ucAlignment == 2) x -= W;
-  if (m_bAlignWithSideTexts == 0) x -= m_fBeforeWidth;
+  x = GetAlignedStart(x, d.m_ucAlignment);
   double D = 0.0, M = 0.0;
   if (d.m_bOnLine) {
-    D = std::max(Has(kSymbol) ? m[kSymbol].m_fLastLineDescent : 0.0f, Has(kValue) ? m[kValue].m_fLastLineDescent : 0.0f);
+    D = GetValueDescent();
     M = std::max({D, Has(kBefore) ? std::max(0.0f, m[kBefore].m_fLastLineDescent) : 0.0,
                   Has(kAfter) ? double(m[kAfter].m_fLastLineDescent) : 0.0});
   }
@@ -244,17 +241,9 @@ float QmKRiDimValue::Draw(QmMarkupTessData& tess, const QmMarkupTessParam& param
                  static_cast<float>(drawn), static_cast<float>(upperH + m_fHeight + lowerH));
     frame.SetFrameType(1);
   }
-  if (m_cScoreExtent != 0) {
-    const double s = d.m_iScoreHeightMode == 2 ? T / 2.0 : d.m_iScoreHeightMode == 3 ? T : 0.0;
-    AddSegment2d(tess, state, scoreStart, s, scoreStart + scoreLength, s);
-  }
-  if ((m_uiDimensionType == 17 && d.m_bOnLine) || m_uiDimensionType == 3) {
-    const QmgVector2d a{(valueWidth - 2.0 * T) / 2.0 + arcAnchor, T};
-    const QmgVector2d b{a.m_dX + 2.0 * T, T};
-    const double c[2] = {(a.m_dX + b.m_dX) / 2.0, -T};
-    const double from[2] = {b.m_dX, b.m_dY}, to[2] = {a.m_dX, a.m_dY};
-    AddArcSteps(tess, state, c, from, to, true, false, 2.0);
-  }
+  if (m_cScoreExtent != 0) DrawScoreLine(tess, state, T, d.m_iScoreHeightMode, scoreStart, scoreLength);
+  if ((m_uiDimensionType == 17 && d.m_bOnLine) || m_uiDimensionType == 3)
+    DrawCurvilinearArc(tess, state, (valueWidth - 2.0 * T) / 2.0 + arcAnchor, T);
   state.PopMatrix();
   return m_fTotalWidth;
 }

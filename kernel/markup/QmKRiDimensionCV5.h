@@ -73,10 +73,6 @@ class QM_KERNEL_API QmKRiDimensionCV5 : public QmKRiLink, public QmDimensionLine
   // leader, in the plane of the placement.
   void BuildMarkupTessData(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
                            QmMarkupDrawingState& state) override;
-  // The length of the dimension line and whether the main value's frame
-  // (at the text position, turned by angle radians) runs past its ends.
-  void MeasureDimensionLine(const QmKRiFrame& frame, double angle, float& length, uint8_t& overflow,
-                            double reverseLimit);
   // Sets the reversal of the arrow of the end and draws it; the cut-back of
   // the dimension line there (0 without that arrow).
   double DrawArrow(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
@@ -100,6 +96,14 @@ class QM_KERNEL_API QmKRiDimensionCV5 : public QmKRiLink, public QmDimensionLine
   QmCstPtr<QmKRiDimValueCV5> m_pValue;
   QmCstPtr<QmKRiDimValueCV5> m_pDualValue;
   uint8_t m_bValueWiderThanLine = 0;
+
+ protected:
+  // A line with the value on it (placement 0): its first segment, and
+  // whether the main value's frame (at the text position, turned by angle)
+  // comes within the arrows' outside lengths and the reverse limit of both
+  // ends. A curvilinear line is not measured.
+  void MeasureAcrossValue(const QmKRiFrame& frame, double angle, float& length, uint8_t& overflow,
+                          double reverseLimit) override;
 };
 
 class QM_KERNEL_API QmKRiDimensionCV5Angle : public QmKRiDimensionCV5 {

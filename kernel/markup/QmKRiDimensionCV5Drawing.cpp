@@ -23,8 +23,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-double Distance(const QmgVector2d& a, const QmgVector2d& b) { return std::hypot(a.m_dX - b.m_dX, a.m_dY - b.m_dY); }
-
 QmgVector2d Minus(const QmgVector2d& a, const QmgVector2d& b) { return {a.m_dX - b.m_dX, a.m_dY - b.m_dY}; }
 
 QmgVector2d Unit(QmgVector2d v) {
@@ -63,34 +61,15 @@ std::vector<QmgVector3d> Crossings(const QmKRiFrame& frame, QmMarkupDrawingState
 
 }  // namespace
 
-void QmKRiDimensionCV5::MeasureDimensionLine(const QmKRiFrame& frame, double angle, float& length,
-                                             uint8_t& overflow, double reverseLimit) {
-  length = 0.0f;
-  overflow = 0;
+void QmKRiDimensionCV5::MeasureAcrossValue(const QmKRiFrame& frame, double angle, float& length, uint8_t& overflow,
+                                           double reverseLimit) {
   const uint32_t n = m_aDimensionLinePoints.GetCount();
-  const uint32_t type = m_uiDimensionType;
   const QmgVector2d text{m_adSymbolSize[0], m_adSymbolSize[1]};
-  if (type == 3 || type == 17) return;
-  // An angle lacking one of its extension lines is measured as a line.
-  if (MeasureAngleLine(length)) return;
-  if (IsMeasuredAlongExtensionLine()) {
-    if (!MeasureAlongExtensionLine(length, overflow) && m_uiTextPlacement <= 1 && n == 2) {
-      const double d1 = Distance(m_sCenter, m_aDimensionLinePoints[1]);
-      const double d2 = Distance(text, m_sCenter);
-      overflow = d1 <= d2;
-      if (d2 < d1) return;
-      if (m_aLeaderPoints.GetCount() >= 2) {
-        const QmgVector2d a = Unit(Minus(m_aDimensionLinePoints[0], m_aDimensionLinePoints[1]));
-        const QmgVector2d b = Unit(Minus(m_aLeaderPoints[1], m_aLeaderPoints[0]));
-        overflow = a.m_dX * b.m_dX + a.m_dY * b.m_dY <= 0.1;
-      }
-    }
-    return;
-  }
+  if (m_uiDimensionType == 3 || m_uiDimensionType == 17) return;
   if (m_uiTextPlacement != 0 || n < 2) return;
   // The frame projected onto the segment p0-p1.
   const QmgVector2d p0 = m_aDimensionLinePoints[0], p1 = m_aDimensionLinePoints[1];
-  length = static_cast<float>(Distance(p0, p1));
+  length = static_cast<float>(Distance2d(p0, p1));
   const QmgVector2d u = Unit(Minus(p1, p0));
   double lo = 0.0, hi = 0.0;
   if (frame.IsValid()) {
@@ -123,43 +102,9 @@ double QmKRiDimensionCV5::DrawArrow(QmMarkupTessData& tess, const QmMarkupTessPa
   const double s = parameters.GetEffectiveScale();
   double size = arrow->GetLength() * s;
   if (std::fabs(size) < 1e-12) size = s * GetMarkupArrowSize(parameters, parameters.m_fBaseSymbolSize);
-  const QmKRiDimensionWire* wire = (end != 0 ? m_pExtensionLine2 : m_pExtensionLine1).Get();
-  const uint32_t type = m_uiDimensionType;
-  bool reversed = false;
-  QmgVector2d dir{0.0, 0.0};
-  if (type == 4) {
-    if (wire != nullptr && wire->m_aPoints.GetCount() >= 2) {
-      QmgVector2d v = Minus(wire->m_aPoints[1], wire->m_aPoints[0]);
-      if (m_usArrowPosition == 0 && m_pValue.Get() != nullptr && 3.0 * size > length) {
-        v = {-v.m_dX, -v.m_dY};
-        reversed = true;
-      }
-      dir = end == 0 ? QmgVector2d{-v.m_dY, v.m_dX} : QmgVector2d{v.m_dY, -v.m_dX};
-    }
-  } else {
-    if (IsMeasuredAlongExtensionLine() && m_uiTextPlacement <= 1) {
-      reversed = m_usArrowPosition == 2 ? overflow == 0 : overflow != 0;
-      arrow->SetReversed(reversed);
-    } else {
-      int rule = -1;
-      if (m_usArrowPosition == 0) rule = m_usArrowStyleMode;
-      if (m_usArrowPosition == 5) rule = 1;
-      if (rule == 0) arrow->SetReversed(overflow != 0);
-      if (rule == 1) arrow->SetReversed(false);
-      if (rule == 2) arrow->SetReversed(true);
-      reversed = m_usArrowPosition == 2 ? overflow == 0 : (rule == 0 && overflow != 0);
-    }
-    dir = end == 0 ? Minus(m_aDimensionLinePoints[1], m_aDimensionLinePoints[0])
-                   : Minus(m_aDimensionLinePoints[n - 2], m_aDimensionLinePoints[n - 1]);
-  }
-  Normalize2dChecked(dir);
-  const QmgVector2d first = m_aDimensionLinePoints[0], last = m_aDimensionLinePoints[n - 1];
-  if (m_uiTextPlacement <= 1 && m_uiMarkupMode != 2) {
-    const QmgVector2d u = Unit(Minus(last, first));
-    const double t = u.m_dX * (m_adSymbolSize[0] - first.m_dX) + u.m_dY * (m_adSymbolSize[1] - first.m_dY);
-    // No overrun line on the side where the value stands.
-    if ((end == 0 && t < 0.0) || (end == 1 && t > Distance(first, last))) arrow->m_ucStem = 0;
-  }
+  const LineArrowPose pose =
+      PoseLineArrow(*arrow, end, size, length, overflow, m_pValue.Get() != nullptr, m_uiMarkupMode != 2);
+  const bool reversed = pose.reversed;
   // Arrows of a line drawn right to left do not run over into each other.
   uint8_t order = m_bReversed;
   const QmKRiDimensionWire* e1 = m_pExtensionLine1.Get();
@@ -183,14 +128,9 @@ double QmKRiDimensionCV5::DrawArrow(QmMarkupTessData& tess, const QmMarkupTessPa
       if (std::find(std::begin(kPlain), std::end(kPlain), other->m_ucKind) == std::end(kPlain)) arrow->m_ucStem = 0;
     }
   }
-  const QmgVector2d& origin = end == 1 ? last : first;
-  state.PushMatrix();
-  state.Translate(origin.m_dX, origin.m_dY, 0.0);
-  if (arrow->m_ucKind != 11 && arrow->m_ucKind != 12 && (dir.m_dX != 0.0 || dir.m_dY != 0.0))
-    state.RotateZ(std::atan2(dir.m_dY, dir.m_dX) * 180.0 / kPi);
-  const double back = arrow->Draw(tess, parameters, state, static_cast<float>(size), noOverrun);
-  state.PopMatrix();
-  return back;
+  // Kinds 11 and 12 keep their own orientation.
+  return DrawLineArrow(tess, parameters, state, *arrow, end, pose.direction, size, noOverrun,
+                       arrow->m_ucKind != 11 && arrow->m_ucKind != 12);
 }
 
 void QmKRiDimensionCV5::DrawDimensionLine(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
@@ -220,12 +160,12 @@ void QmKRiDimensionCV5::DrawDimensionLine(QmMarkupTessData& tess, const QmMarkup
     if (crossings.size() == 2) {
       const QmgVector3d a{line[0].m_dX, line[0].m_dY, 0.0}, b{line[1].m_dX, line[1].m_dY, 0.0};
       QmgVector2d q0{crossings[0].m_dX, crossings[0].m_dY}, q1{crossings[1].m_dX, crossings[1].m_dY};
-      if (Distance(q0, line[0]) > Distance(q1, line[0])) std::swap(q0, q1);
+      if (Distance2d(q0, line[0]) > Distance2d(q1, line[0])) std::swap(q0, q1);
       bool before = false, beyond = false, ignored = false;
       if (LocatePointOnSegment3d(QmgVector3d{q0.m_dX, q0.m_dY, 0.0}, a, b, &before, &ignored)) {
         if (gapSet) {
           const QmgVector2d d = Unit(Minus(q0, line[0]));
-          const double l = Distance(q0, line[0]) - gap;
+          const double l = Distance2d(q0, line[0]) - gap;
           q0 = {line[0].m_dX + l * d.m_dX, line[0].m_dY + l * d.m_dY};
         }
         Segment(tess, state, line[0], q0);
@@ -234,7 +174,7 @@ void QmKRiDimensionCV5::DrawDimensionLine(QmMarkupTessData& tess, const QmMarkup
       if (LocatePointOnSegment3d(QmgVector3d{q1.m_dX, q1.m_dY, 0.0}, a, b, &ignored, &beyond)) {
         if (gapSet) {
           const QmgVector2d d = Unit(Minus(q1, line[1]));
-          const double l = Distance(q1, line[1]) - gap;
+          const double l = Distance2d(q1, line[1]) - gap;
           q1 = {line[1].m_dX + l * d.m_dX, line[1].m_dY + l * d.m_dY};
         }
         Segment(tess, state, q1, line[1]);
@@ -350,7 +290,7 @@ void QmKRiDimensionCV5::DrawLeader(QmMarkupTessData& tess, const QmMarkupTessPar
     if (!crossings.empty()) {
       QmgVector2d q{crossings.front().m_dX, crossings.front().m_dY};
       for (const QmgVector3d& c : crossings)
-        if (Distance(QmgVector2d{c.m_dX, c.m_dY}, leader[m - 2]) < Distance(q, leader[m - 2])) q = {c.m_dX, c.m_dY};
+        if (Distance2d(QmgVector2d{c.m_dX, c.m_dY}, leader[m - 2]) < Distance2d(q, leader[m - 2])) q = {c.m_dX, c.m_dY};
       const QmgVector2d d = Unit(Minus(q, leader[m - 2]));
       leader[m - 1] = {q.m_dX - gap * d.m_dX, q.m_dY - gap * d.m_dY};
       stubs = false;
@@ -414,15 +354,8 @@ void QmKRiDimensionCV5::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
 
   // Per part: each extension line into a drawing of its own, the lines and
   // leader into the first; the values stay in the given drawing.
-  const bool perPart = parameters.m_bPerLeader;
-  if (perPart) PreparePartDrawings(parameters);
-  for (int32_t index : {0, 1}) {
-    const QmKRiDimensionWire* wire = (index == 1 ? m_pExtensionLine2 : m_pExtensionLine1).Get();
-    if (wire == nullptr || wire->m_aPoints.GetCount() == 0) continue;
-    QmMarkupTessData* part = perPart ? GetExtensionLineDrawing(parameters, index) : nullptr;
-    if (part != nullptr) ApplyColor(*part, parameters, state, false);
-    wire->Draw(part != nullptr ? *part : tess, parameters, state, M);
-  }
+  const auto colourPart = [&](QmMarkupTessData& part) { ApplyColor(part, parameters, state, false); };
+  DrawExtensionLines(tess, parameters, state, M, colourPart);
 
   QmKRiFrame F1, F2;
   const uint8_t alignment = m_ucTextAlignment;
@@ -534,9 +467,7 @@ void QmKRiDimensionCV5::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
   }
   state.PopMatrix();
 
-  QmMarkupTessData* part = perPart && !parameters.m_aLeaderDrawings.empty() ? parameters.m_aLeaderDrawings[0].Get() : nullptr;
-  if (part != nullptr) ApplyColor(*part, parameters, state, false);
-  QmMarkupTessData& lines = part != nullptr ? *part : tess;
+  QmMarkupTessData& lines = GetLinesDrawing(tess, parameters, colourPart);
   if (n >= 2) {
     double reverseLimit = 0.0;
     parameters.GetRawParameter("ReverseLimitWithText", reverseLimit);
@@ -549,7 +480,10 @@ void QmKRiDimensionCV5::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
       state.WriteColor(lines, *m_pLineColor);
     else
       ApplyColor(lines, parameters, state, false);
-    DrawDimensionLine(lines, parameters, state, c1, c2, leaderToFrame, inverse, F1, valueMatrix, F2);
+    if (QmCurve* curve = GetDimensionCurve(m_pSourceMarkup.Get()))
+      DrawDimensionCurve(lines, *curve);
+    else
+      DrawDimensionLine(lines, parameters, state, c1, c2, leaderToFrame, inverse, F1, valueMatrix, F2);
   }
   DrawLeader(lines, parameters, state, leaderToFrame, valueMatrix, gap, F1);
   state.PopMatrix();

@@ -19,8 +19,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-double Distance(const QmgVector2d& a, const QmgVector2d& b) { return std::hypot(a.m_dX - b.m_dX, a.m_dY - b.m_dY); }
-
 QmgVector2d Minus(const QmgVector2d& a, const QmgVector2d& b) { return {a.m_dX - b.m_dX, a.m_dY - b.m_dY}; }
 
 // Normalised when the squared length exceeds 1e-24, else unchanged.
@@ -86,16 +84,8 @@ void QmKRiDimensionCV5::ComputeLayout(const QmMarkupTessParam& parameters) {
     const double needed = (m_pArrow1.Get() != nullptr ? m_pArrow1->GetOutsideLength() * s : 0.0) +
                           (m_pArrow2.Get() != nullptr ? m_pArrow2->GetOutsideLength() * s : 0.0) +
                           parameters.GetReverseLimit() * s;
-    const double available = Distance(m_aDimensionLinePoints[0], m_aDimensionLinePoints[1]);
-    if (available <= needed) {
-      m_usArrowPosition = 2;
-      SetArrowReversed(1, 0);
-      SetArrowReversed(1, 1);
-    } else if (m_uiTextPlacement != 0) {
-      m_usArrowPosition = 1;
-      SetArrowReversed(0, 0);
-      SetArrowReversed(0, 1);
-    }
+    const double available = Distance2d(m_aDimensionLinePoints[0], m_aDimensionLinePoints[1]);
+    PlaceArrowsByRoom(!(available <= needed));
   }
 
   QmgVector2d text{m_adSymbolSize[0], m_adSymbolSize[1]};

@@ -11,8 +11,6 @@
 
 namespace {
 
-double Distance(const QmgVector2d& a, const QmgVector2d& b) { return std::hypot(a.m_dX - b.m_dX, a.m_dY - b.m_dY); }
-
 uint8_t* NewColour(const uint8_t* from) {
   auto* colour = static_cast<uint8_t*>(AllocateZeroed(3));
   if (from != nullptr)
@@ -87,7 +85,7 @@ QmgVector2d* QmKRiDimensionWire::GetPoint(uint32_t index) {
 
 void QmKRiDimensionWire::AddPoint(const QmgVector2d& point) {
   const uint32_t n = m_aPoints.GetCount();
-  if (n != 0 && Distance(point, m_aPoints[n - 1]) < 1e-12) return;
+  if (n != 0 && Distance2d(point, m_aPoints[n - 1]) < 1e-12) return;
   m_aPoints.Append(point);
 }
 
@@ -98,7 +96,7 @@ void QmKRiDimensionWire::AddGap(double start, double end) {
 
 void QmKRiDimensionWire::AddSecondaryPoint(const QmgVector2d& point) {
   const uint32_t n = m_aSecondaryPoints.GetCount();
-  if (n != 0 && Distance(point, m_aSecondaryPoints[n - 1]) < 1e-12) return;
+  if (n != 0 && Distance2d(point, m_aSecondaryPoints[n - 1]) < 1e-12) return;
   m_aSecondaryPoints.Append(point);
 }
 
@@ -130,7 +128,7 @@ void QmKRiDimensionWire::DrawStraight(QmMarkupTessData& output, const QmMatrix& 
   for (uint32_t i = 1; i < count; ++i) {
     const QmgVector2d& a = m_aPoints[i - 1];
     const QmgVector2d& b = m_aPoints[i];
-    const double length = Distance(a, b);
+    const double length = Distance2d(a, b);
     QmgVector2d u{0.0, 0.0};
     if (length != 0.0) u = {(b.m_dX - a.m_dX) / length, (b.m_dY - a.m_dY) / length};
     while (k < gapCount && done + length > m_aGaps[k]) {
@@ -172,7 +170,7 @@ void QmKRiDimensionWire::TrimStart(float distance) {
   if (std::fabs(d) < 1e-12 || m_aPoints.GetCount() < 2) return;
   QmgVector2d& p0 = m_aPoints[0];
   const QmgVector2d& p1 = m_aPoints[1];
-  const double length = Distance(p0, p1);
+  const double length = Distance2d(p0, p1);
   if (!(length > d)) return;
   QmgVector2d u{0.0, 0.0};
   if (length != 0.0) u = {(p1.m_dX - p0.m_dX) / length, (p1.m_dY - p0.m_dY) / length};
@@ -185,7 +183,7 @@ void QmKRiDimensionWire::ExtendEnd(float distance) {
   if (std::fabs(d) < 1e-12 || n < 2) return;
   const QmgVector2d& a = m_aPoints[n - 2];
   QmgVector2d& b = m_aPoints[n - 1];
-  const double length = Distance(a, b);
+  const double length = Distance2d(a, b);
   QmgVector2d u{0.0, 0.0};
   if (length != 0.0) u = {(b.m_dX - a.m_dX) / length, (b.m_dY - a.m_dY) / length};
   b = {b.m_dX + d * u.m_dX, b.m_dY + d * u.m_dY};
@@ -220,7 +218,7 @@ void QmKRiDimensionWireRadius::TrimStart(float distance) {
   if (std::fabs(d) < 1e-12) return;
   if (m_aPoints.GetCount() == 1 && m_aSecondaryPoints.GetCount() == 2) {
     const QmgVector2d c = m_aSecondaryPoints[0], q = m_aSecondaryPoints[1], p = m_aPoints[0];
-    m_aSecondaryPoints[1] = MoveOnCircle(c, Distance(q, c), q, d, Turn(c, q, p) >= 0.0);
+    m_aSecondaryPoints[1] = MoveOnCircle(c, Distance2d(q, c), q, d, Turn(c, q, p) >= 0.0);
     return;
   }
   QmKRiDimensionWire::TrimStart(distance);
@@ -231,7 +229,7 @@ void QmKRiDimensionWireRadius::ExtendEnd(float distance) {
   if (std::fabs(d) < 1e-12) return;
   if (m_aPoints.GetCount() == 1 && m_aSecondaryPoints.GetCount() == 2) {
     const QmgVector2d c = m_aSecondaryPoints[0], q = m_aSecondaryPoints[1], p = m_aPoints[0];
-    m_aPoints[0] = MoveOnCircle(c, Distance(q, c), p, d, Turn(c, q, p) >= 0.0);
+    m_aPoints[0] = MoveOnCircle(c, Distance2d(q, c), p, d, Turn(c, q, p) >= 0.0);
     return;
   }
   QmKRiDimensionWire::ExtendEnd(distance);

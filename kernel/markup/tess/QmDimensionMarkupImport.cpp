@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 
 #include "core/QmAdditionalDataLookup.h"
@@ -17,6 +18,7 @@
 #include "markup/QmMarkupNumberText.h"
 #include "markup/QmMarkupPosition.h"
 #include "markup/QmMarkupTessParam.h"
+#include "markup/QmKRiPlacement.h"
 #include "markup/tess/QmValueFormatting.h"
 #include "markup/tess/QmValueText.h"
 #include "markup/tess/QmKRiDimLayoutData.h"
@@ -24,6 +26,9 @@
 #include "markup/tess/QmMarkupLayoutHelpers.h"
 #include "markup/tess/QmPlaneVectorOps.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
+#include "qmkgeom/QmgCurve.h"
+#include "representation/QmCurve.h"
+#include "transformation/QmMatrix.h"
 
 namespace {
 
@@ -147,61 +152,83 @@ void SetScaleFromUnit(Item& item, double factor, const QmMarkupTessParam& parame
     item.SetScale(factor / QmKRiDimLayoutData::LayoutUnitFactor(parameters));
 }
 
-void MakeValue(QmKRiCADDimension& item, const QmMarkupDimension& m, const QmDimValue& v, bool main,
-               const SymbolPlacement& s, const QmMarkupTessParam& parameters) {
-  const double x = v.m_iValueCode == 1 ? ReadTextNumber(v.m_sMainText) : m.m_dDimensionReal;
+// A value's number (its text's when the value says so, else the
+// measured value), its text through the value format with the display
+// unit's factor (the main value's unit gives the item its scale) and its
+// tolerance texts, limits or not.
+struct ValueParts {
+  double number = 0.0;
   double factor = 1.0;
-  QmStringWithFont text = FormatValue(x, v, parameters, factor);
-  if (main) SetScaleFromUnit(item, factor, parameters);
+  QmStringWithFont text;
   QmToleranceTexts tolerance;
-  const bool limits = FormatToleranceValues(parameters, x, v, tolerance) == 1;
-  if (limits) {
-    text = QmStringWithFont(QmString(u""), QmString(u""));
-  } else if (main && !text.IsRtf()) {
-    text = Concat(m.m_sPrefix, text);
-    item.SetText(text);
-  }
-  const double f = UnitFactorOrOne(factor);
-  item.CreateValue(tolerance.m_bSymmetric, tolerance.m_dFactor, text, main ? s.mainFrame : s.dualFrame,
-                   main ? s.mainScore : s.dualScore, tolerance.m_dUpperDeviation / f,
-                   tolerance.m_dLowerDeviation / f, tolerance.m_cOpening, tolerance.m_cClosing, tolerance.m_sUpper,
-                   tolerance.m_sLower, v.m_asTexts[0], main ? ComposeAfter(m, v) : v.m_asTexts[1], v.m_asTexts[2],
-                   v.m_asTexts[3], main ? 1 : 0);
-  SetValueSettings(item, v, main);
+  bool limits = false;
+};
+
+template <class Item>
+ValueParts FormatValueParts(Item& item, const QmMarkupDimension& m, const QmDimValue& v, bool main,
+                            const QmMarkupTessParam& parameters) {
+  ValueParts out;
+  out.number = v.m_iValueCode == 1 ? ReadTextNumber(v.m_sMainText) : m.m_dDimensionReal;
+  out.text = FormatValue(out.number, v, parameters, out.factor);
+  if (main) SetScaleFromUnit(item, out.factor, parameters);
+  out.limits = FormatToleranceValues(parameters, out.number, v, out.tolerance) == 1;
+  return out;
 }
 
-void MakeValue(QmKRiDimensionCV5& item, const QmMarkupDimension& m, const QmDimValue& v, bool main,
-               const SymbolPlacement& s, const QmMarkupTessParam& parameters) {
-  const double x = v.m_iValueCode == 1 ? ReadTextNumber(v.m_sMainText) : m.m_dDimensionReal;
-  double factor = 1.0;
-  QmStringWithFont text = FormatValue(x, v, parameters, factor);
-  if (main) SetScaleFromUnit(item, factor, parameters);
-  QmToleranceTexts tolerance;
-  const bool limits = FormatToleranceValues(parameters, x, v, tolerance) == 1;
-  int32_t signDisplay = 0;
-  const bool plus = item.m_uiDimensionType == 18 && v.m_iValueCode != 2 &&
-                    parameters.GetStandardInt("CUMLSignDisplay", signDisplay) && signDisplay == 3;
-  if (limits) {
-    // Limits: the main value shows the prefix alone, the dual value nothing.
-    text = main ? QmStringWithFont(m.m_sPrefix.GetText() != nullptr ? m.m_sPrefix : QmString(u""), QmString(u""))
-                : QmStringWithFont(QmString(u""), QmString(u""));
-    if (main) item.SetText(text);
-  } else if (!text.IsRtf()) {
-    if (plus) text = Concat(QmString(u"+"), text);
-    if (main) {
-      text = Concat(m.m_sPrefix, text);
-      item.SetText(text);
-    }
+// The value's text as the item shows it. Limits show no number: the
+// second family's main value keeps the prefix alone, any other value
+// nothing. Otherwise a plain text takes a plus sign in a cumulated
+// second-family value when the standard asks for it, and the main value's
+// the prefix. The main value's text is also the item's.
+template <class Item>
+QmStringWithFont ComposeValueText(Item& item, const QmMarkupDimension& m, const QmDimValue& v, bool main,
+                                  const ValueParts& parts, const QmMarkupTessParam& parameters) {
+  constexpr bool cv5 = std::is_same_v<Item, QmKRiDimensionCV5>;
+  QmStringWithFont text = parts.text;
+  if (parts.limits) {
+    if (!cv5 || !main) return QmStringWithFont(QmString(u""), QmString(u""));
+    text = QmStringWithFont(m.m_sPrefix.GetText() != nullptr ? m.m_sPrefix : QmString(u""), QmString(u""));
+  } else {
+    if (text.IsRtf()) return text;
+    int32_t signDisplay = 0;
+    if (cv5 && item.m_uiDimensionType == 18 && v.m_iValueCode != 2 &&
+        parameters.GetStandardInt("CUMLSignDisplay", signDisplay) && signDisplay == 3)
+      text = Concat(QmString(u"+"), text);
+    if (!main) return text;
+    text = Concat(m.m_sPrefix, text);
   }
-  QmStringWithFont extra(QmString(u""), QmString(u""));
-  if (const QmDimValue* sub = v.m_pNestedValue.Get())
-    extra = Concat(QmString(u"x"), FormatValue(ReadTextNumber(sub->m_sMainText, false), *sub, parameters, factor));
-  const double f = UnitFactorOrOne(factor);
-  item.CreateValue(tolerance.m_bSymmetric, tolerance.m_dFactor, text, main ? s.mainFrame : s.dualFrame,
-                   main ? s.mainScore : s.dualScore, 0, tolerance.m_dUpperDeviation / f,
-                   tolerance.m_dLowerDeviation / f, tolerance.m_cOpening, tolerance.m_cClosing, tolerance.m_sUpper,
-                   tolerance.m_sLower, v.m_asTexts[0], main ? ComposeAfter(m, v) : v.m_asTexts[1], v.m_asTexts[2],
-                   v.m_asTexts[3], extra, main ? 1 : 0);
+  item.SetText(text);
+  return text;
+}
+
+// A value of the item from a value part: its text, frame and score
+// extents, deviations in the display unit, tolerance and side texts; the
+// second family's also the "x" and number of a nested value, whose unit
+// factor then converts the deviations.
+template <class Item>
+void MakeValue(Item& item, const QmMarkupDimension& m, const QmDimValue& v, bool main, const SymbolPlacement& s,
+               const QmMarkupTessParam& parameters) {
+  const ValueParts parts = FormatValueParts(item, m, v, main, parameters);
+  const QmStringWithFont text = ComposeValueText(item, m, v, main, parts, parameters);
+  const QmToleranceTexts& t = parts.tolerance;
+  const int8_t frame = main ? s.mainFrame : s.dualFrame;
+  const uint8_t score = main ? s.mainScore : s.dualScore;
+  const QmStringWithFont after = main ? ComposeAfter(m, v) : v.m_asTexts[1];
+  double factor = parts.factor;
+  if constexpr (std::is_same_v<Item, QmKRiDimensionCV5>) {
+    QmStringWithFont extra(QmString(u""), QmString(u""));
+    if (const QmDimValue* sub = v.m_pNestedValue.Get())
+      extra = Concat(QmString(u"x"), FormatValue(ReadTextNumber(sub->m_sMainText, false), *sub, parameters, factor));
+    const double f = UnitFactorOrOne(factor);
+    item.CreateValue(t.m_bSymmetric, t.m_dFactor, text, frame, score, 0, t.m_dUpperDeviation / f,
+                     t.m_dLowerDeviation / f, t.m_cOpening, t.m_cClosing, t.m_sUpper, t.m_sLower, v.m_asTexts[0],
+                     after, v.m_asTexts[2], v.m_asTexts[3], extra, main ? 1 : 0);
+  } else {
+    const double f = UnitFactorOrOne(factor);
+    item.CreateValue(t.m_bSymmetric, t.m_dFactor, text, frame, score, t.m_dUpperDeviation / f,
+                     t.m_dLowerDeviation / f, t.m_cOpening, t.m_cClosing, t.m_sUpper, t.m_sLower, v.m_asTexts[0],
+                     after, v.m_asTexts[2], v.m_asTexts[3], main ? 1 : 0);
+  }
   SetValueSettings(item, v, main);
 }
 
@@ -244,11 +271,42 @@ int32_t PlaceValue(QmKRiDimLayoutData& d, const QmMarkupDimension& m, const QmMa
   return d.PlaceValueAndLeader(m, p, position);
 }
 
+// The line angle; swapped ends turn the angle offset and the orientation
+// angle to their complements.
+void SetTurnedLineAngles(QmKRiDimLayoutData& d) {
+  d.m_dLineAngle = AngleRadians(d.m_sDirection);
+  if (d.m_bEndsSwapped != 0) {
+    d.m_dAngleOffset = 2.0 * kPi - d.m_dAngleOffset;
+    d.m_dOrientationAngle = 2.0 * kPi - d.m_dOrientationAngle;
+  }
+}
+
+// The middle of the ends' last points, moved by the text shift when asked.
+QmgVector2d ShiftedMiddle(QmKRiDimLayoutData& d, const QmMarkupDimension& m, bool shift) {
+  QmgVector2d middle = Mid(QmKRiDimLayoutData::LastPoint(d.m_sEnd1), QmKRiDimLayoutData::LastPoint(d.m_sEnd2));
+  if (shift) d.ShiftTextPosition(m, middle);
+  return middle;
+}
+
+// The value and its leader placed from the point on the line, the first
+// family's alignment taken from the leader when asked, then the line
+// part's settings.
+int32_t PlaceValueAndFinish(QmKRiDimLayoutData& d, const QmMarkupDimension& m, const QmMarkupTessParam& p,
+                            const QmgVector2d& onLine, bool alignToLeader, double& angle) {
+  if (PlaceValue(d, m, p, onLine) != 0) return -1;
+  if (!d.m_bCv5 && alignToLeader && d.m_uiTextPlacement != 0 && d.m_oItem.m_aLeaderPoints.GetCount() >= 2)
+    d.AdjustAlignmentToLeader(p);
+  return d.ApplyDimLineSettings(m, p, angle);
+}
+
 bool ShiftWanted(const QmKRiDimLayoutData& d, uint32_t type) {
   return std::fabs(d.m_sTextOffset.m_dX) >= 1e-12 || type == 18;
 }
 
-int32_t LinearLayout(QmKRiDimLayoutData& d, const QmMarkupDimension& m, const QmMarkupTessParam& p, double& angle) {
+// The start of the linear layouts: the ends collected, the line part's
+// settings read, the ends ordered (the first family before reading the
+// settings, the second after, on its own condition), both ends counted.
+int32_t StartLinearLayout(QmKRiDimLayoutData& d, const QmMarkupDimension& m, const QmMarkupTessParam& p) {
   const uint32_t type = d.m_oItem.m_uiDimensionType;
   if (d.CollectExtensionLines(m, p) != 0) return -1;
   const bool bothTwo = d.m_sEnd1.m_iPointCount >= 2 && d.m_sEnd2.m_iPointCount >= 2;
@@ -260,20 +318,19 @@ int32_t LinearLayout(QmKRiDimLayoutData& d, const QmMarkupDimension& m, const Qm
         (type != 0 && type != 18 && std::fabs(d.m_sTextOffset.m_dX) >= 1e-12 && side0))
       d.OrderDimLineEnds();
   }
-  if (!BothEndsCounted(d)) return -1;
+  return BothEndsCounted(d) ? 0 : -1;
+}
+
+int32_t LinearLayout(QmKRiDimLayoutData& d, const QmMarkupDimension& m, const QmMarkupTessParam& p, double& angle) {
+  const uint32_t type = d.m_oItem.m_uiDimensionType;
+  if (StartLinearLayout(d, m, p) != 0) return -1;
   if (d.m_bCv5 && d.m_bEndsSwapped != 0 && (d.m_uiTextPlacement == 2 || d.m_uiTextPlacement == 3))
     d.m_sDirection = Mul(d.m_sDirection, -1.0);
   SetLineAngles(d);
-  QmgVector2d middle;
-  if (d.m_bCv5) {
-    d.JogExtensionLines(m);
-    middle = Mid(QmKRiDimLayoutData::LastPoint(d.m_sEnd1), QmKRiDimLayoutData::LastPoint(d.m_sEnd2));
-    if (ShiftWanted(d, type)) d.ShiftTextPosition(m, middle);
-  } else {
-    middle = Mid(QmKRiDimLayoutData::LastPoint(d.m_sEnd1), QmKRiDimLayoutData::LastPoint(d.m_sEnd2));
-    if (ShiftWanted(d, type)) d.ShiftTextPosition(m, middle);
-    d.JogExtensionLines(m);
-  }
+  // The second family jogs its extension lines before it takes the middle.
+  if (d.m_bCv5) d.JogExtensionLines(m);
+  const QmgVector2d middle = ShiftedMiddle(d, m, ShiftWanted(d, type));
+  if (!d.m_bCv5) d.JogExtensionLines(m);
   d.ApplyDimLineEnds();
   const QmgVector2d e1 = QmKRiDimLayoutData::LastPoint(d.m_sEnd1), e2 = QmKRiDimLayoutData::LastPoint(d.m_sEnd2);
   if (d.m_bCv5 && type == 14 && Length(Sub(P(d.m_sEnd1, 0), P(d.m_sEnd2, 0))) < 1e-12) d.m_bUseMarkupPosition = 1;
@@ -282,10 +339,158 @@ int32_t LinearLayout(QmKRiDimLayoutData& d, const QmMarkupDimension& m, const Qm
       (!m.GetBehaviourBit13() || (d.m_bCv5 && d.m_bUseMarkupPosition != 0));
   d.m_sLeaderStart = leaderFromFirst ? e1 : e2;
   d.m_sMidPoint = Mid(e1, e2);
-  if (PlaceValue(d, m, p, middle) != 0) return -1;
-  if (!d.m_bCv5 && d.m_uiTextPlacement != 0 && d.m_oItem.m_aLeaderPoints.GetCount() >= 2 && (type == 0 || type == 2))
-    d.AdjustAlignmentToLeader(p);
+  return PlaceValueAndFinish(d, m, p, middle, type == 0 || type == 2, angle);
+}
+
+// The item's text direction takes the layout's text angle; a value that
+// would read upside down is turned by pi and right-aligned, another one
+// left-aligned.
+void SetTextDirection(QmKRiDimLayoutData& d) {
+  d.m_oItem.m_fTextDirection = static_cast<float>(d.m_dTextAngle);
+  d.m_oItem.m_bTextDirectionSet = 1;
+  if (d.m_dTextAngle > kPi / 2.0 && d.m_dTextAngle <= 3.0 * kPi / 2.0) {
+    d.m_ucTextAlignment = 2;
+    d.m_dTextAngle += kPi;
+  } else {
+    d.m_ucTextAlignment = 0;
+  }
+}
+
+// A point of the curve and its unit tangent there, in the item plane.
+struct CurvePoint {
+  QmgVector2d point{0.0, 0.0};
+  QmgVector2d tangent{0.0, 0.0};
+};
+
+// The curve at t: the point through the inverse placement, the tangent
+// (normalised in space) through its rotation part only.
+bool EvaluateInPlane(const QmgCurve& curve, double t, const QmMatrix& inverse, CurvePoint& out) {
+  QmgVector3d at[2];
+  if (curve.Evaluate(t, kQmgCurveEvaluationTolerance, 1, at) != 0) return false;
+  Normalize3d(at[1]);
+  QmgVector3d p;
+  inverse.TransformPoint(at[0], p);
+  const QmgVector3d& v = at[1];
+  out.point = {p.m_dX, p.m_dY};
+  out.tangent = {inverse[0] * v.m_dX + inverse[4] * v.m_dY + inverse[8] * v.m_dZ,
+                 inverse[1] * v.m_dX + inverse[5] * v.m_dY + inverse[9] * v.m_dZ};
+  return std::isfinite(out.point.m_dX) && std::isfinite(out.point.m_dY) && std::isfinite(out.tangent.m_dX) &&
+         std::isfinite(out.tangent.m_dY);
+}
+
+QmgVector2d Rotate(const QmgVector2d& v, double a) {
+  return {v.m_dX * std::cos(a) - v.m_dY * std::sin(a), v.m_dX * std::sin(a) + v.m_dY * std::cos(a)};
+}
+
+// A curvilinear dimension along the curve its dimension-line part holds:
+// the line from the curve's start to its end (with a unit stub after the
+// start and before the end that orders the arrows), the value at the
+// middle of the curve moved along it by the text shift, turned with the
+// tangent there; a displaced value hangs on a leader from the curve's end
+// (placement 1) or from the value's point (the other placements). Without
+// a curve, the linear layout.
+int32_t CurvilinearLayout(QmKRiDimLayoutData& d, const QmMarkupDimension& m, const QmMarkupTessParam& p,
+                          double& angle) {
+  QmCurve* holder = m.m_pLine ? m.m_pLine->m_pCurve.Get() : nullptr;
+  if (holder == nullptr) return LinearLayout(d, m, p, angle);
+  if (StartLinearLayout(d, m, p) != 0) return -1;
+  SetTurnedLineAngles(d);
+  d.JogExtensionLines(m);
+  for (int32_t i = 0; i < d.m_sEnd1.m_iPointCount; ++i) d.m_oItem.AddExtensionLinePoint(P(d.m_sEnd1, i), 0);
+  for (int32_t i = 0; i < d.m_sEnd2.m_iPointCount; ++i) d.m_oItem.AddExtensionLinePoint(P(d.m_sEnd2, i), 1);
+  const auto setArrowSizes = [&] {
+    d.m_oItem.SetArrowSize(d.m_sEnd1.m_dArrowLength, d.m_sEnd1.m_dArrowAngle, 0);
+    d.m_oItem.SetArrowSize(d.m_sEnd2.m_dArrowLength, d.m_sEnd2.m_dArrowAngle, 1);
+  };
+  if (!d.m_bCv5) setArrowSizes();
+  if (!d.m_oLink.HasPlacement()) return -1;
+  QmMatrix placement;
+  d.m_oLink.m_pPlacement->ComputeMatrix(placement, p);
+  QmMatrix inverse = placement;
+  if (!inverse.Invert()) return -1;
+  const QmCurveRecord record = QmCurve::GetCurveAndInterval(*holder);
+  const QmgCurve* curve = record.m_pCurve;
+  if (curve == nullptr) return -1;
+  const QmgInterval range =
+      record.m_dStart <= record.m_dEnd ? QmgInterval(record.m_dStart, record.m_dEnd) : curve->GetInterval();
+  const double t0 = range.m_dMin, t1 = range.m_dMax, tm = (t0 + t1) / 2.0;
+  CurvePoint start, end, text;
+  if (!EvaluateInPlane(*curve, t0, inverse, start) || !EvaluateInPlane(*curve, t1, inverse, end)) return -1;
+  double length = 0.0, tt = tm;
+  if (curve->ComputeLength(&range, kQmgCurveEvaluationTolerance, &length) == 0 && length > 0.0 &&
+      std::isfinite(length))
+    tt = tm + std::max(t1 - t0, 0.0) * (d.m_sTextOffset.m_dX / length);
+  if (!EvaluateInPlane(*curve, tt, inverse, text)) return -1;
+  const double along = std::atan2(text.tangent.m_dY, text.tangent.m_dX);
+  angle = along * 180.0 / kPi;
+  SetTextPosition(d.m_oItem, text.point);
+  d.m_bApplyTextAngle = 0;
+  d.m_oItem.AddDimensionLinePoint(start.point, d.m_sEnd1.m_iArrowKind, 0);
+  d.m_oItem.AddDimensionLinePoint(Add(start.point, start.tangent), -1, 0);
+  d.m_oItem.AddDimensionLinePoint(Sub(end.point, end.tangent), -1, 1);
+  d.m_oItem.AddDimensionLinePoint(end.point, d.m_sEnd2.m_iArrowKind, 1);
+  if (d.m_bCv5) setArrowSizes();
+  const uint32_t placementKind = d.m_uiTextPlacement;
+  if (placementKind != 0) {
+    const double phi = std::atan2(end.tangent.m_dY, end.tangent.m_dX);
+    if (placementKind == 2) {
+      d.m_dTextAngle = d.m_dOrientationAngle;
+    } else {
+      switch (d.m_uiOrientationMode) {
+        case 0: case 3: d.m_dTextAngle = 0.0; break;
+        case 1: case 4: d.m_dTextAngle = kPi / 2.0; break;
+        case 6: d.m_dTextAngle = phi; break;
+        case 7: d.m_dTextAngle = phi + kPi / 2.0; break;
+        case 8: d.m_dTextAngle = phi + d.m_dOrientationAngle; break;
+        default: break;
+      }
+    }
+    SetTextDirection(d);
+    // A unit factor of 0 would throw the leader to infinity: taken as 1.
+    const double sc = QmKRiDimLayoutData::LayoutScale(p), uf = QmKRiDimLayoutData::LayoutUnitFactor(p);
+    const bool unset = std::fabs(d.m_dLeaderLength) < 1e-12;
+    const bool atMarkup = !d.m_bCv5 && d.m_bUseMarkupPosition != 0;
+    if (placementKind == 1) {
+      const QmgVector2d v = unset ? Mul(end.tangent, 10.0 / uf) : Mul(end.tangent, d.m_dLeaderLength);
+      const QmgVector2d q = Add(end.point, Mul(v, sc));
+      d.m_oItem.AddLeaderPoint(end.point, d.m_iLeaderArrowKind);
+      d.m_oItem.AddLeaderPoint(q, -1);
+      SetTextPosition(d.m_oItem, atMarkup ? d.m_sMarkupPosition : q);
+      angle = phi * 180.0 / kPi;
+    } else {
+      // The side of the offset follows the placement's axes.
+      const double w = (placement[0] + placement[1] + placement[2]) * text.tangent.m_dX +
+                       (placement[4] + placement[5] + placement[6]) * text.tangent.m_dY;
+      if (w > 0.0) d.m_dAngleOffset = kPi - d.m_dAngleOffset;
+      const QmgVector2d r = Rotate(text.tangent, d.m_dAngleOffset);
+      const QmgVector2d v = unset ? Mul(r, 10.0 / uf) : Mul(r, d.m_dLeaderLength);
+      const QmgVector2d q = Add(text.point, Mul(v, sc));
+      d.m_oItem.AddLeaderPoint(text.point, d.m_iLeaderArrowKind);
+      d.m_oItem.AddLeaderPoint(q, -1);
+      SetTextPosition(d.m_oItem, atMarkup ? d.m_sMarkupPosition : q);
+      if (placementKind == 3) {
+        d.m_bApplyTextAngle = 1;
+      } else {
+        d.m_dTextAngle = along + d.m_dAngleOffset;
+        d.m_oItem.m_fTextDirection = static_cast<float>(d.m_dTextAngle);
+        angle = d.m_dTextAngle * 180.0 / kPi;
+      }
+    }
+  }
   return d.ApplyDimLineSettings(m, p, angle);
+}
+
+// The centre of a diameter or radius at the first end's first point; the
+// span to the second end's first point. The radius mode for the layout:
+// the item's, but a short line (2) instead of a half one (1) for a value
+// on a reference line whose leader length is negative, when the type is
+// the plain one given.
+double TakeCentre(QmKRiDimLayoutData& d, uint32_t plainType, uint32_t& mode) {
+  mode = d.m_uiRadiusMode;
+  if (d.m_oItem.m_uiDimensionType == plainType && mode == 1 && d.m_uiTextPlacement == 1 && d.m_dLeaderLength < 0.0)
+    mode = 2;
+  d.m_oItem.m_sCenter = P(d.m_sEnd1, 0);
+  return Length(Sub(P(d.m_sEnd2, 0), P(d.m_sEnd1, 0)));
 }
 
 // Every counted point of the end moved to q, without its arrow.
@@ -311,10 +516,8 @@ int32_t DiameterLayout(QmKRiDimLayoutData& d, const QmMarkupDimension& m, const 
   if (!hasFirst) clearSecondary(swapped ? 1 : 0);
   if (!hasSecond) clearSecondary(swapped ? 0 : 1);
   SetLineAngles(d);
-  const double diameter = Length(Sub(P(d.m_sEnd2, 0), P(d.m_sEnd1, 0)));
-  uint32_t mode = d.m_uiRadiusMode;
-  if (type == 9 && mode == 1 && d.m_uiTextPlacement == 1 && d.m_dLeaderLength < 0.0) mode = 2;
-  d.m_oItem.m_sCenter = P(d.m_sEnd1, 0);
+  uint32_t mode = 0;
+  const double diameter = TakeCentre(d, 9, mode);
   const bool oneMissing = !hasFirst || !hasSecond;
   if (mode == 2 || (mode == 1 && oneMissing)) {
     bool found = false;
@@ -332,17 +535,13 @@ int32_t DiameterLayout(QmKRiDimLayoutData& d, const QmMarkupDimension& m, const 
     else
       Collapse(second, Add(QmKRiDimLayoutData::LastPoint(first), Mul(d.m_sDirection, l)));
   }
-  QmgVector2d middle = Mid(QmKRiDimLayoutData::LastPoint(d.m_sEnd1), QmKRiDimLayoutData::LastPoint(d.m_sEnd2));
-  if (std::fabs(d.m_sTextOffset.m_dX) >= 1e-12) d.ShiftTextPosition(m, middle);
+  const QmgVector2d middle = ShiftedMiddle(d, m, std::fabs(d.m_sTextOffset.m_dX) >= 1e-12);
   d.JogExtensionLines(m);
   d.ApplyDimLineEnds();
   const QmgVector2d e1 = QmKRiDimLayoutData::LastPoint(d.m_sEnd1), e2 = QmKRiDimLayoutData::LastPoint(d.m_sEnd2);
   d.m_sLeaderStart = e2;
   d.m_sMidPoint = Mid(e1, e2);
-  if (PlaceValue(d, m, p, middle) != 0) return -1;
-  if (!d.m_bCv5 && d.m_uiTextPlacement != 0 && d.m_oItem.m_aLeaderPoints.GetCount() >= 2 && (type == 5 || type == 9))
-    d.AdjustAlignmentToLeader(p);
-  return d.ApplyDimLineSettings(m, p, angle);
+  return PlaceValueAndFinish(d, m, p, middle, type == 5 || type == 9, angle);
 }
 
 bool IsPointOnSegment(const QmgVector2d& s, const QmgVector2d& e, const QmgVector2d& pt) {
@@ -357,15 +556,9 @@ int32_t RadiusLayout(QmKRiDimLayoutData& d, const QmMarkupDimension& m, const Qm
   const uint32_t type = d.m_oItem.m_uiDimensionType;
   if (d.CollectExtensionLines(m, p) != 0) return -1;
   if (!m.m_pLine || d.ReadDimLineSettings(m, p) != 0 || !BothEndsCounted(d)) return -1;
-  d.m_dLineAngle = AngleRadians(d.m_sDirection);
-  if (d.m_bEndsSwapped != 0) {
-    d.m_dAngleOffset = 2.0 * kPi - d.m_dAngleOffset;
-    d.m_dOrientationAngle = 2.0 * kPi - d.m_dOrientationAngle;
-  }
-  const double radius = Length(Sub(P(d.m_sEnd2, 0), P(d.m_sEnd1, 0)));
-  uint32_t mode = d.m_uiRadiusMode;
-  if (type == 5 && mode == 1 && d.m_uiTextPlacement == 1 && d.m_dLeaderLength < 0.0) mode = 2;
-  d.m_oItem.m_sCenter = P(d.m_sEnd1, 0);
+  SetTurnedLineAngles(d);
+  uint32_t mode = 0;
+  const double radius = TakeCentre(d, 5, mode);
   if (mode == 2) {
     const QmgVector2d e1 = QmKRiDimLayoutData::LastPoint(d.m_sEnd1), e2 = QmKRiDimLayoutData::LastPoint(d.m_sEnd2);
     if (!d.m_bCv5 && d.m_bUseMarkupPosition != 0) {
@@ -379,8 +572,7 @@ int32_t RadiusLayout(QmKRiDimLayoutData& d, const QmMarkupDimension& m, const Qm
       Collapse(d.m_sEnd1, Sub(e2, Mul(d.m_sDirection, l)));
     }
   }
-  QmgVector2d middle = Mid(QmKRiDimLayoutData::LastPoint(d.m_sEnd1), QmKRiDimLayoutData::LastPoint(d.m_sEnd2));
-  if (std::fabs(d.m_sTextOffset.m_dX) >= 1e-12) d.ShiftTextPosition(m, middle);
+  const QmgVector2d middle = ShiftedMiddle(d, m, std::fabs(d.m_sTextOffset.m_dX) >= 1e-12);
   d.JogExtensionLines(m);
   d.ApplyDimLineEnds();
   const QmgVector2d e1 = QmKRiDimLayoutData::LastPoint(d.m_sEnd1), e2 = QmKRiDimLayoutData::LastPoint(d.m_sEnd2);
@@ -389,10 +581,7 @@ int32_t RadiusLayout(QmKRiDimLayoutData& d, const QmMarkupDimension& m, const Qm
     d.m_sMidPoint = Mid(e1, P(d.m_sEnd2, 0));
   else
     d.m_sMidPoint = d.m_uiRadiusMode == 0 ? e2 : Mid(e1, e2);
-  if (PlaceValue(d, m, p, middle) != 0) return -1;
-  if (!d.m_bCv5 && d.m_uiTextPlacement != 0 && d.m_oItem.m_aLeaderPoints.GetCount() >= 2 && (type == 5 || type == 9))
-    d.AdjustAlignmentToLeader(p);
-  return d.ApplyDimLineSettings(m, p, angle);
+  return PlaceValueAndFinish(d, m, p, middle, type == 5 || type == 9, angle);
 }
 
 int32_t ForeshortenedLayout(QmKRiDimLayoutData& d, const QmMarkupDimension& m, const QmMarkupTessParam& p,
@@ -548,14 +737,7 @@ int32_t AngleLayout(QmKRiDimLayoutData& d, const QmMarkupDimension& m, const QmM
         default: break;
       }
     }
-    d.m_oItem.m_fTextDirection = static_cast<float>(d.m_dTextAngle);
-    d.m_oItem.m_bTextDirectionSet = 1;
-    if (d.m_dTextAngle > kPi / 2.0 && d.m_dTextAngle <= 3.0 * kPi / 2.0) {
-      d.m_ucTextAlignment = 2;
-      d.m_dTextAngle += kPi;
-    } else {
-      d.m_ucTextAlignment = 0;
-    }
+    SetTextDirection(d);
     const double uf = QmKRiDimLayoutData::LayoutUnitFactor(p);
     double l = d.m_dLeaderLength;
     if (placement == 1) {
@@ -625,9 +807,8 @@ int32_t OrdinateLayout(QmKRiDimLayoutData& d, const QmMarkupDimension& m, const 
 int32_t RunLayout(Layout layout, QmKRiDimLayoutData& d, const QmMarkupDimension& m, const QmMarkupTessParam& p,
                   double& angle) {
   switch (layout) {
-    case Layout::kLinear:
-    case Layout::kCurvilinear:  // the markup's line part holds no curve
-      return LinearLayout(d, m, p, angle);
+    case Layout::kLinear: return LinearLayout(d, m, p, angle);
+    case Layout::kCurvilinear: return CurvilinearLayout(d, m, p, angle);
     case Layout::kDiameter: return DiameterLayout(d, m, p, angle);
     case Layout::kRadius: return RadiusLayout(d, m, p, angle);
     case Layout::kAngle: return AngleLayout(d, m, p, angle);
@@ -675,26 +856,30 @@ int32_t QmDimensionMarkupImport::BuildDimensionGeometry(QmKRiDimensionCV5& item,
   return RunLayout(GetLayout(item), data, markup, parameters, textAngle);
 }
 
+namespace {
+
+// The item's values from the markup's main and (when its mode shows one)
+// dual value part, then its geometry.
+template <class Item>
+int32_t FillFromMarkup(Item& item, const QmMarkupDimension& m, const QmMarkupTessParam& parameters,
+                       double& textAngle) {
+  SymbolPlacement symbols;
+  StartValues(item, m, symbols);
+  if constexpr (std::is_same_v<Item, QmKRiCADDimension>) item.m_bNotFromDimension = 0;
+  if (const QmDimValue* v = m.m_pMainValue.Get()) MakeValue(item, m, *v, true, symbols, parameters);
+  if (const QmDimValue* w = m.m_pDualValue.Get(); w != nullptr && item.m_uiDualValueMode != 0)
+    MakeValue(item, m, *w, false, symbols, parameters);
+  return QmDimensionMarkupImport::BuildDimensionGeometry(item, m, parameters, textAngle) == 0 ? 0 : -1;
+}
+
+}  // namespace
+
 int32_t QmDimensionMarkupImport::InitFromMarkup(QmKRiLink& item, const QmCstPtr<QmMarkup>& markup,
                                                 const QmMarkupTessParam& parameters, double& textAngle) {
   const QmMarkupDimension* m = AsDimension(markup);
   if (m == nullptr) return -1;
-  SymbolPlacement symbols;
-  if (auto* cad = dynamic_cast<QmKRiCADDimension*>(&item)) {
-    StartValues(*cad, *m, symbols);
-    cad->m_bNotFromDimension = 0;
-    if (const QmDimValue* v = m->m_pMainValue.Get()) MakeValue(*cad, *m, *v, true, symbols, parameters);
-    if (const QmDimValue* w = m->m_pDualValue.Get(); w != nullptr && cad->m_uiDualValueMode != 0)
-      MakeValue(*cad, *m, *w, false, symbols, parameters);
-    return BuildDimensionGeometry(*cad, *m, parameters, textAngle) == 0 ? 0 : -1;
-  }
-  if (auto* cv5 = dynamic_cast<QmKRiDimensionCV5*>(&item)) {
-    StartValues(*cv5, *m, symbols);
-    if (const QmDimValue* v = m->m_pMainValue.Get()) MakeValue(*cv5, *m, *v, true, symbols, parameters);
-    if (const QmDimValue* w = m->m_pDualValue.Get(); w != nullptr && cv5->m_uiDualValueMode != 0)
-      MakeValue(*cv5, *m, *w, false, symbols, parameters);
-    return BuildDimensionGeometry(*cv5, *m, parameters, textAngle) == 0 ? 0 : -1;
-  }
+  if (auto* cad = dynamic_cast<QmKRiCADDimension*>(&item)) return FillFromMarkup(*cad, *m, parameters, textAngle);
+  if (auto* cv5 = dynamic_cast<QmKRiDimensionCV5*>(&item)) return FillFromMarkup(*cv5, *m, parameters, textAngle);
   return -1;
 }
 

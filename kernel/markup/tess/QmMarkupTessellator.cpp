@@ -344,6 +344,10 @@ int32_t CreateMarkupItem(QmCstPtr<QmMarkup>& held, QmMarkupTessParam& parameters
     return -1;
   }
   if (status != 0) return -1;
+  // The item keeps its markup: its drawing reads the parts the item does
+  // not copy (a dimension's curve, anchor code and behaviour bits).
+  QmCstPtr<QmMarkup> source = held;
+  item->SetMarkup(source);
   markup.GetNameString(item->m_sName);
   ApplyGraphicsDisplay(markup, parameters, *item);
   ApplyTextProperties(textProperties, markup, parameters, *item);

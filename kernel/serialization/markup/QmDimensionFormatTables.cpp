@@ -95,7 +95,8 @@ bool QmDimLinesEqual(const QmDimLine& a, const QmDimLine& b) {
          SameOrEqual(a.m_pThirdSymbol.Get(), b.m_pThirdSymbol.Get(), QmDimLineSymbolsEqual) &&
          SameOrEqual(a.m_pFirstExtension.Get(), b.m_pFirstExtension.Get(), QmDimExtensionLinesEqual) &&
          SameOrEqual(a.m_pSecondExtension.Get(), b.m_pSecondExtension.Get(), QmDimExtensionLinesEqual) &&
-         SamePoints(a.m_aParts[0], b.m_aParts[0]) && SamePoints(a.m_aParts[1], b.m_aParts[1]);
+         SamePoints(a.m_aParts[0], b.m_aParts[0]) && SamePoints(a.m_aParts[1], b.m_aParts[1]) &&
+         a.m_pCurve.Get() == b.m_pCurve.Get();
 }
 
 bool QmToleranceFormatsEqual(const QmToleranceFormat& a, const QmToleranceFormat& b) {

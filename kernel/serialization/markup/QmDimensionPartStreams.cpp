@@ -156,6 +156,9 @@ int QmDimensionPartStreams::ReadLineSymbol(QmDimLineSymbol& s, QmDeserialization
 }
 
 uint32_t QmDimensionPartStreams::WriteDimLine(const QmDimLine& l, QmSerialization& writer) {
+  // The record has no field for the curve of a curvilinear line: refused
+  // rather than read back straight.
+  if (l.m_pCurve.Get() != nullptr) return QmStreamWriteFailure(writer, kSource, __LINE__);
   QmStyleIndex::WriteStyleIndex(writer, l.m_usColor);
   writer.WriteDouble(l.m_fWidth);
   writer.WriteUnsignedInteger(l.m_usLineWord);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "DimensionItemFixtures.h"
 #include "MarkupDrawingProbe.h"
 #include "markup/QmKRiCADDimension.h"
 #include "markup/QmKRiFrame.h"
@@ -18,9 +19,7 @@ namespace {
 
 using markup_probe::Near;
 
-void Place(QmKRiMarkup& item) {
-  item.m_pPlacement.Set(new QmKRiPlacement, [](const QmKRiPlacement& p) { return new QmKRiPlacement(p); });
-}
+using dimension_fixtures::Place;
 
 TEST(QmKRiCADDimension, DefaultsAndParts) {
   QmKRiCADDimensionLinearDistance d;
@@ -77,16 +76,50 @@ TEST(QmKRiCADDimension, MeasureDimensionLineOfARadius) {
     radius.SetSymbolSize(text);
     float length = 0.0f;
     uint8_t overflow = 9;
-    radius.MeasureDimensionLine(0.0, 0.0, 0.0, length, overflow);
+    radius.MeasureDimensionLine(QmKRiFrame(), 0.0, length, overflow, 0.0);
     EXPECT_FLOAT_EQ(length, 4.0f);
     EXPECT_EQ(overflow, c.overflow) << c.x;
   }
   QmKRiCADDimensionLinearDistance empty;
   float length = 1.0f;
   uint8_t overflow = 1;
-  empty.MeasureDimensionLine(1.0, 1.0, 0.0, length, overflow);
+  empty.MeasureDimensionLine(QmKRiFrame(), 0.0, length, overflow, 0.0);
   EXPECT_EQ(length, 0.0f);
   EXPECT_EQ(overflow, 0);
+}
+
+// A radius without its second extension line, its line from the centre
+// (0, 0) to the arc point (10, 0): a value nearer the centre than the arc
+// point does not overflow; one beyond it does, unless its leader turns
+// back along the line. No length is measured.
+TEST(QmKRiCADDimension, MeasureDimensionLineOfARadiusWithoutExtensionLine) {
+  struct Case {
+    double x;
+    bool leader;
+    QmgVector2d leaderEnd;
+    uint8_t overflow;
+  } cases[] = {{5.0, false, {0.0, 0.0}, 0},
+               {12.0, false, {0.0, 0.0}, 1},
+               {12.0, true, {12.0, 5.0}, 1},
+               {12.0, true, {8.0, 0.0}, 0}};
+  for (const Case& c : cases) {
+    QmKRiCADDimensionLinearRadius radius;
+    radius.m_uiDimensionType = 5;
+    radius.m_uiTextPlacement = 0;
+    radius.AddDimensionLinePoint(QmgVector2d{0.0, 0.0}, -1, 0);
+    radius.AddDimensionLinePoint(QmgVector2d{10.0, 0.0}, -1, 1);
+    if (c.leader) {
+      radius.QmDimensionLineParts::AddLeaderPoint(QmgVector2d{12.0, 0.0}, -1);
+      radius.QmDimensionLineParts::AddLeaderPoint(c.leaderEnd, -1);
+    }
+    const double text[2] = {c.x, 0.0};
+    radius.SetSymbolSize(text);
+    float length = 1.0f;
+    uint8_t overflow = 9;
+    radius.MeasureDimensionLine(QmKRiFrame(), 0.0, length, overflow, 0.0);
+    EXPECT_EQ(length, 0.0f) << c.x;
+    EXPECT_EQ(overflow, c.overflow) << c.x << " " << c.leader;
+  }
 }
 
 // A distance between (0, 0) and (10, 0): two extension lines, the
@@ -94,34 +127,13 @@ TEST(QmKRiCADDimension, MeasureDimensionLineOfARadius) {
 TEST(QmKRiCADDimension, LinearDimensionBetweenTwoPoints) {
   QmMarkupTessParam parameters;
   QmKRiCADDimensionLinearDistance dim;
-  Place(dim);
-  dim.AddExtensionLinePoint(QmgVector2d{0.0, 0.0}, 0);
-  dim.AddExtensionLinePoint(QmgVector2d{0.0, 4.0}, 0);
-  dim.AddExtensionLinePoint(QmgVector2d{10.0, 0.0}, 1);
-  dim.AddExtensionLinePoint(QmgVector2d{10.0, 4.0}, 1);
-  dim.AddDimensionLinePoint(QmgVector2d{0.0, 3.0}, 1, 0);
-  dim.AddDimensionLinePoint(QmgVector2d{10.0, 3.0}, 1, 1);
-  dim.SetArrowSize(2.0, 30.0, 0);
-  dim.SetArrowSize(2.0, 30.0, 1);
-  const double text[2] = {5.0, 3.0};
-  dim.SetSymbolSize(text);
-
-  // The cut-back of one such arrow, drawn alone.
-  double cut = 0.0;
-  {
-    QmKRiArrow arrow(1);
-    arrow.SetLength(2.0);
-    arrow.SetAngle(30.0);
-    QmMarkupTessData scratch;
-    QmMarkupDrawingState s;
-    cut = arrow.Draw(scratch, parameters, s, 2.0f, false);
-  }
+  dimension_fixtures::SetTwoFeetDistance(dim);
+  const double cut = dimension_fixtures::FilledArrowCutBack(parameters);
   ASSERT_GT(cut, 1.0);  // a filled head: the line stops behind it
 
-  QmMarkupTessData tess;
-  QmMarkupDrawingState state;
-  dim.BuildMarkupTessData(tess, parameters, state);
-  EXPECT_EQ(state.GetMatrixDepth(), 1u);
+  const auto drawn = dimension_fixtures::DrawItem(dim, parameters);
+  QmMarkupTessData& tess = drawn->tess;
+  EXPECT_EQ(drawn->depth, 1u);
   EXPECT_TRUE(markup_probe::AllFinite(tess));
   const auto d = markup_probe::Read(tess);
   ASSERT_GE(d.polylines.size(), 3u);
@@ -166,10 +178,9 @@ TEST(QmKRiCADDimension, DegenerateDimensionsDrawSoundly) {
     dim.AddDimensionLinePoint(c.b, 1, 1);
     dim.AddLeaderPoint(c.a, 1);
     dim.AddLeaderPoint(c.a, -1);
-    QmMarkupTessData tess;
-    QmMarkupDrawingState state;
-    dim.BuildMarkupTessData(tess, parameters, state);
-    EXPECT_EQ(state.GetMatrixDepth(), 1u) << c.name;
+    const auto drawn = dimension_fixtures::DrawItem(dim, parameters);
+    QmMarkupTessData& tess = drawn->tess;
+    EXPECT_EQ(drawn->depth, 1u) << c.name;
     EXPECT_TRUE(markup_probe::Read(tess).walked) << c.name;
   }
   // No placement: nothing.
@@ -193,6 +204,21 @@ QmRichTextMetrics Box(float w, float h) {
   return m;
 }
 
+// A framed value of the given text whose value block is w by h, measured,
+// the item laid out at text height t.
+void SetFramedValue(QmKRiCADDimension& dim, const char16_t* text, float w, float h, float t) {
+  const QmStringWithFont none;
+  dim.m_pValue = new QmKRiDimValue(1.0, QmStringWithFont(QmString(text)), 0, 0, 0.0, 0.0, 0, 0, none, none, none,
+                                   none, none, none, 0);
+  dim.m_pValue->m_uiFrameType = 1;
+  dim.m_pValue->m_aBlocks[QmKRiDimValue::kValue] = new QmBaseRichText;
+  dim.m_pValue->m_aBlockMetrics[QmKRiDimValue::kValue] = Box(w, h);
+  float th = 0.0f, vh = 0.0f;
+  dim.m_pValue->MeasureBlocks(th, vh, nullptr);
+  dim.m_fTextHeight = t;
+  dim.m_ucNeedsLayout = 0;
+}
+
 // A displaced value in a frame, reached by a leader: the leader stops at
 // the value's box (the value 6 by 3 centred at (10, 0), its frame and box
 // each grown by a quarter of the text height 2.5).
@@ -204,20 +230,10 @@ TEST(QmKRiCADDimension, LeaderStopsAtTheValueFrame) {
   dim.AddLeaderPoint(QmgVector2d{10.0, 1.5}, -1);
   const double text[2] = {10.0, 0.0};
   dim.SetSymbolSize(text);
-  dim.m_pValue = new QmKRiDimValue(1.0, QmStringWithFont(QmString(u"12")), 0, 0, 0.0, 0.0, 0, 0,
-                                   QmStringWithFont(), QmStringWithFont(), QmStringWithFont(), QmStringWithFont(),
-                                   QmStringWithFont(), QmStringWithFont(), 0);
-  dim.m_pValue->m_uiFrameType = 1;
-  dim.m_pValue->m_aBlocks[QmKRiDimValue::kValue] = new QmBaseRichText;
-  dim.m_pValue->m_aBlockMetrics[QmKRiDimValue::kValue] = Box(6.0f, 3.0f);
-  float th = 0.0f, vh = 0.0f;
-  dim.m_pValue->MeasureBlocks(th, vh, nullptr);
-  dim.m_fTextHeight = 2.5f;
-  dim.m_ucNeedsLayout = 0;
+  SetFramedValue(dim, u"12", 6.0f, 3.0f, 2.5f);
 
-  QmMarkupTessData tess;
-  QmMarkupDrawingState state;
-  dim.BuildMarkupTessData(tess, parameters, state);
+  const auto drawn = dimension_fixtures::DrawItem(dim, parameters);
+  QmMarkupTessData& tess = drawn->tess;
   const auto d = markup_probe::Read(tess);
   ASSERT_FALSE(d.polylines.empty());
   const auto& leader = d.polylines.back();
@@ -230,11 +246,11 @@ TEST(QmKRiCADDimension, LeaderStopsAtTheValueFrame) {
   dim.m_bTextDirectionSet = 1;
   dim.m_fTextDirection = 0.0f;
   dim.m_fTextShift = 1.0f;
-  QmMarkupTessData first, second;
-  dim.BuildMarkupTessData(first, parameters, state);
-  dim.BuildMarkupTessData(second, parameters, state);
-  ASSERT_EQ(first.GetFloatCount(), second.GetFloatCount());
-  for (uint32_t i = 0; i < first.GetFloatCount(); ++i) EXPECT_EQ(first.GetFloats()[i], second.GetFloats()[i]);
+  const auto first = dimension_fixtures::DrawItem(dim, parameters);
+  const auto second = dimension_fixtures::DrawItem(dim, parameters);
+  ASSERT_EQ(first->tess.GetFloatCount(), second->tess.GetFloatCount());
+  for (uint32_t i = 0; i < first->tess.GetFloatCount(); ++i)
+    EXPECT_EQ(first->tess.GetFloats()[i], second->tess.GetFloats()[i]);
   EXPECT_EQ(dim.m_adSymbolSize[0], 10.0);
 }
 
@@ -249,16 +265,7 @@ TEST(QmKRiCADDimension, LeaderAttachPointOnTheValueFrame) {
   Place(dim);
   const double text[2] = {10.0, 0.0};
   dim.SetSymbolSize(text);
-  dim.m_pValue = new QmKRiDimValue(1.0, QmStringWithFont(QmString(u"12")), 0, 0, 0.0, 0.0, 0, 0,
-                                   QmStringWithFont(), QmStringWithFont(), QmStringWithFont(), QmStringWithFont(),
-                                   QmStringWithFont(), QmStringWithFont(), 0);
-  dim.m_pValue->m_uiFrameType = 1;
-  dim.m_pValue->m_aBlocks[QmKRiDimValue::kValue] = new QmBaseRichText;
-  dim.m_pValue->m_aBlockMetrics[QmKRiDimValue::kValue] = Box(6.0f, 3.0f);
-  float th = 0.0f, vh = 0.0f;
-  dim.m_pValue->MeasureBlocks(th, vh, nullptr);
-  dim.m_fTextHeight = 2.5f;
-  dim.m_ucNeedsLayout = 0;
+  SetFramedValue(dim, u"12", 6.0f, 3.0f, 2.5f);
   // The frame the drawing gives the value.
   QmKRiFrame frame;
   {
@@ -304,9 +311,8 @@ TEST(QmKRiCADDimension, LeaderAttachPointOnTheValueFrame) {
   // frame; with a text direction and a reference line (placement 1) an
   // unmarked leader runs on under the value across its frame width.
   const auto lastLeader = [&](QmKRiCADDimension& item) {
-    QmMarkupTessData tess;
-    QmMarkupDrawingState state;
-    item.BuildMarkupTessData(tess, parameters, state);
+    const auto drawn = dimension_fixtures::DrawItem(item, parameters);
+    QmMarkupTessData& tess = drawn->tess;
     const auto d = markup_probe::Read(tess);
     return d.polylines.empty() ? markup_probe::Line{} : d.polylines.back();
   };
@@ -379,43 +385,46 @@ TEST(QmKRiCADDimension, SecondFamilySharesTheLineParts) {
 
 namespace {
 
-// An angle dimension of a quarter turn with radius 10 and its value on the
-// arc at 45 degrees: the arc is drawn in two pieces around the value's box.
-TEST(QmKRiCADDimension, AngleDimensionArcAroundItsValue) {
-  QmMarkupTessParam parameters;
-  QmKRiCADDimensionAngle angle;
-  Place(angle);
+// A quarter-turn angle about the origin: its extension lines along the
+// axes out to 12, its dimension line from (10, 0) to (0, 10).
+void SetQuarterAngle(QmKRiCADDimensionAngle& angle) {
   angle.m_uiDimensionType = 4;
-  angle.AddExtensionLinePoint(QmgVector2d{0.0, 0.0}, 0);
-  angle.AddExtensionLinePoint(QmgVector2d{12.0, 0.0}, 0);
-  angle.AddExtensionLinePoint(QmgVector2d{0.0, 0.0}, 1);
-  angle.AddExtensionLinePoint(QmgVector2d{0.0, 12.0}, 1);
+  for (int32_t i : {0, 1}) {
+    angle.AddExtensionLinePoint(QmgVector2d{0.0, 0.0}, i);
+    angle.AddExtensionLinePoint(i == 0 ? QmgVector2d{12.0, 0.0} : QmgVector2d{0.0, 12.0}, i);
+  }
   angle.AddDimensionLinePoint(QmgVector2d{10.0, 0.0}, -1, 0);
   angle.AddDimensionLinePoint(QmgVector2d{0.0, 10.0}, -1, 1);
-  const double r = 10.0 * std::sqrt(0.5);
-  const double text[2] = {r, r};
-  angle.SetSymbolSize(text);
-  angle.m_pValue = new QmKRiDimValue(1.0, QmStringWithFont(QmString(u"90")), 0, 0, 0.0, 0.0, 0, 0,
-                                     QmStringWithFont(), QmStringWithFont(), QmStringWithFont(), QmStringWithFont(),
-                                     QmStringWithFont(), QmStringWithFont(), 0);
-  angle.m_pValue->m_uiFrameType = 1;
-  angle.m_pValue->m_aBlocks[QmKRiDimValue::kValue] = new QmBaseRichText;
-  angle.m_pValue->m_aBlockMetrics[QmKRiDimValue::kValue] = Box(3.0f, 2.0f);
-  float th = 0.0f, vh = 0.0f;
-  angle.m_pValue->MeasureBlocks(th, vh, nullptr);
-  angle.m_fTextHeight = 2.0f;
-  angle.m_ucNeedsLayout = 0;
-  QmMarkupTessData tess;
-  QmMarkupDrawingState state;
-  angle.BuildMarkupTessData(tess, parameters, state);
-  const auto d = markup_probe::Read(tess);
-  // Extension lines, the value frame, then the arc pieces on the circle.
+}
+
+// The polylines of more than two points drawn on the circle of radius 10
+// about the origin, in drawing order.
+std::vector<const markup_probe::Line*> ArcsOfRadius10(const markup_probe::Drawing& d) {
   std::vector<const markup_probe::Line*> arcs;
   for (const auto& line : d.polylines) {
     bool onCircle = line.size() > 2;
     for (const auto& p : line) onCircle = onCircle && std::fabs(std::hypot(p[0], p[1]) - 10.0) < 1e-3;
     if (onCircle) arcs.push_back(&line);
   }
+  return arcs;
+}
+
+// An angle dimension of a quarter turn with radius 10 and its value on the
+// arc at 45 degrees: the arc is drawn in two pieces around the value's box.
+TEST(QmKRiCADDimension, AngleDimensionArcAroundItsValue) {
+  QmMarkupTessParam parameters;
+  QmKRiCADDimensionAngle angle;
+  Place(angle);
+  SetQuarterAngle(angle);
+  const double r = 10.0 * std::sqrt(0.5);
+  const double text[2] = {r, r};
+  angle.SetSymbolSize(text);
+  SetFramedValue(angle, u"90", 3.0f, 2.0f, 2.0f);
+  const auto drawn = dimension_fixtures::DrawItem(angle, parameters);
+  QmMarkupTessData& tess = drawn->tess;
+  const auto d = markup_probe::Read(tess);
+  // Extension lines, the value frame, then the arc pieces on the circle.
+  const std::vector<const markup_probe::Line*> arcs = ArcsOfRadius10(d);
   ASSERT_EQ(arcs.size(), 2u);
   EXPECT_TRUE(Near(arcs[0]->front(), 10.0, 0.0, 0.0, 1e-3));
   EXPECT_TRUE(Near(arcs[1]->back(), 0.0, 10.0, 0.0, 1e-3));
@@ -441,28 +450,16 @@ TEST(QmKRiCADDimension, AngleArcRunsOnToItsArcEndPoint) {
     QmMarkupTessParam parameters;
     QmKRiCADDimensionAngle angle;
     Place(angle);
-    angle.m_uiDimensionType = 4;
-    angle.AddExtensionLinePoint(QmgVector2d{0.0, 0.0}, 0);
-    angle.AddExtensionLinePoint(QmgVector2d{12.0, 0.0}, 0);
-    angle.AddExtensionLinePoint(QmgVector2d{0.0, 0.0}, 1);
-    angle.AddExtensionLinePoint(QmgVector2d{0.0, 12.0}, 1);
-    angle.AddDimensionLinePoint(QmgVector2d{10.0, 0.0}, -1, 0);
-    angle.AddDimensionLinePoint(QmgVector2d{0.0, 10.0}, -1, 1);
+    SetQuarterAngle(angle);
     angle.m_sArcEndPoint = QmgVector2d{-10.0, 0.0};
     angle.m_bArcEndPointSet = 1;
     angle.m_fTextShift = c.shift;
     angle.m_usArrowStyleMode = c.arrowStyle;
     angle.m_ucNeedsLayout = 0;
-    QmMarkupTessData tess;
-    QmMarkupDrawingState state;
-    angle.BuildMarkupTessData(tess, parameters, state);
+    const auto drawn = dimension_fixtures::DrawItem(angle, parameters);
+    QmMarkupTessData& tess = drawn->tess;
     const auto d = markup_probe::Read(tess);
-    std::vector<const markup_probe::Line*> arcs;
-    for (const auto& line : d.polylines) {
-      bool onCircle = line.size() > 2;
-      for (const auto& p : line) onCircle = onCircle && std::fabs(std::hypot(p[0], p[1]) - 10.0) < 1e-3;
-      if (onCircle) arcs.push_back(&line);
-    }
+    const std::vector<const markup_probe::Line*> arcs = ArcsOfRadius10(d);
     ASSERT_EQ(arcs.size(), c.arcs);
     EXPECT_TRUE(Near(arcs[0]->front(), 10.0, 0.0, 0.0, 1e-3));
     EXPECT_TRUE(Near(arcs[0]->back(), 0.0, 10.0, 0.0, 1e-3));
@@ -485,39 +482,18 @@ TEST(QmKRiCADDimension, AngleArcRunLeavesOutTheValueOnIt) {
   QmMarkupTessParam parameters;
   QmKRiCADDimensionAngle angle;
   Place(angle);
-  angle.m_uiDimensionType = 4;
-  angle.AddExtensionLinePoint(QmgVector2d{0.0, 0.0}, 0);
-  angle.AddExtensionLinePoint(QmgVector2d{12.0, 0.0}, 0);
-  angle.AddExtensionLinePoint(QmgVector2d{0.0, 0.0}, 1);
-  angle.AddExtensionLinePoint(QmgVector2d{0.0, 12.0}, 1);
-  angle.AddDimensionLinePoint(QmgVector2d{10.0, 0.0}, -1, 0);
-  angle.AddDimensionLinePoint(QmgVector2d{0.0, 10.0}, -1, 1);
+  SetQuarterAngle(angle);
   angle.m_sArcEndPoint = QmgVector2d{-10.0, 0.0};
   angle.m_bArcEndPointSet = 1;
   angle.m_fTextShift = -1.0f;
   const double r = 10.0 * std::sqrt(0.5);
   const double text[2] = {-r, r};
   angle.SetSymbolSize(text);
-  angle.m_pValue = new QmKRiDimValue(1.0, QmStringWithFont(QmString(u"90")), 0, 0, 0.0, 0.0, 0, 0,
-                                     QmStringWithFont(), QmStringWithFont(), QmStringWithFont(), QmStringWithFont(),
-                                     QmStringWithFont(), QmStringWithFont(), 0);
-  angle.m_pValue->m_uiFrameType = 1;
-  angle.m_pValue->m_aBlocks[QmKRiDimValue::kValue] = new QmBaseRichText;
-  angle.m_pValue->m_aBlockMetrics[QmKRiDimValue::kValue] = Box(3.0f, 2.0f);
-  float th = 0.0f, vh = 0.0f;
-  angle.m_pValue->MeasureBlocks(th, vh, nullptr);
-  angle.m_fTextHeight = 2.0f;
-  angle.m_ucNeedsLayout = 0;
-  QmMarkupTessData tess;
-  QmMarkupDrawingState state;
-  angle.BuildMarkupTessData(tess, parameters, state);
+  SetFramedValue(angle, u"90", 3.0f, 2.0f, 2.0f);
+  const auto drawn = dimension_fixtures::DrawItem(angle, parameters);
+  QmMarkupTessData& tess = drawn->tess;
   const auto d = markup_probe::Read(tess);
-  std::vector<const markup_probe::Line*> arcs;
-  for (const auto& line : d.polylines) {
-    bool onCircle = line.size() > 2;
-    for (const auto& p : line) onCircle = onCircle && std::fabs(std::hypot(p[0], p[1]) - 10.0) < 1e-3;
-    if (onCircle) arcs.push_back(&line);
-  }
+  const std::vector<const markup_probe::Line*> arcs = ArcsOfRadius10(d);
   ASSERT_EQ(arcs.size(), 3u);
   auto degrees = [](const auto& p) { return std::atan2(p[1], p[0]) * 180.0 / 3.14159265358979323846; };
   EXPECT_TRUE(Near(arcs[0]->front(), 10.0, 0.0, 0.0, 1e-3));  // the angle itself, whole
@@ -627,13 +603,6 @@ TEST(QmKRiCADDimension, ExtensionLineStyleFromTheMarkup) {
 
 namespace {
 
-QmRichTextMetrics ValueBox(float w, float h) {
-  QmRichTextMetrics m;
-  m.m_fBoxWidth = m.m_fChainWidth = w;
-  m.m_fBoxHeight = m.m_fHeight = h;
-  return m;
-}
-
 // A framed value 4 wide centred at (5, 0) on a line from (0, 0) to (10, 0)
 // of a markup anchored at the middle row: the line is drawn in two pieces
 // that stop at the value's box (its frame grown by a quarter of the text
@@ -667,19 +636,9 @@ TEST(QmKRiCADDimension, LineLeavesOutTheValueFrame) {
     QmCstPtr<QmMarkupDimension> markup(new QmMarkupDimension);
     markup->m_uiOptionValue = 11;
     dim.m_pSourceMarkup = markup.Get();
-    dim.m_pValue = new QmKRiDimValue(1.0, QmStringWithFont(QmString(u"12")), 0, 0, 0.0, 0.0, 0, 0,
-                                     QmStringWithFont(), QmStringWithFont(), QmStringWithFont(), QmStringWithFont(),
-                                     QmStringWithFont(), QmStringWithFont(), 0);
-    dim.m_pValue->m_uiFrameType = 1;
-    dim.m_pValue->m_aBlocks[QmKRiDimValue::kValue] = new QmBaseRichText;
-    dim.m_pValue->m_aBlockMetrics[QmKRiDimValue::kValue] = ValueBox(4.0f, 2.0f);
-    float th = 0.0f, vh = 0.0f;
-    dim.m_pValue->MeasureBlocks(th, vh, nullptr);
-    dim.m_fTextHeight = 2.0f;
-    dim.m_ucNeedsLayout = 0;
-    QmMarkupTessData tess;
-    QmMarkupDrawingState state;
-    dim.BuildMarkupTessData(tess, parameters, state);
+    SetFramedValue(dim, u"12", 4.0f, 2.0f, 2.0f);
+    const auto drawn = dimension_fixtures::DrawItem(dim, parameters);
+    QmMarkupTessData& tess = drawn->tess;
     std::vector<markup_probe::Line> onLine;
     for (const auto& l : markup_probe::Read(tess).polylines)
       if (l.size() == 2 && std::fabs(l[0][1]) < 1e-9 && std::fabs(l[1][1]) < 1e-9) onLine.push_back(l);

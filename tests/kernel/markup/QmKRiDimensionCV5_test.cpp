@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "ItemTextTest.h"
+#include "DimensionItemFixtures.h"
 #include "MarkupDrawingProbe.h"
 #include "core/QmCstPtr.h"
 #include "markup/QmDimensionDrawingGeometry.h"
@@ -41,9 +43,33 @@ QmCstPtr<QmKRiDimValueCV5> Value(const char16_t* text) {
                                                          QmStringWithFont(), QmStringWithFont(), QmStringWithFont(), 0));
 }
 
-void Place(QmKRiMarkup& item) {
-  item.m_pPlacement.Set(new QmKRiPlacement, [](const QmKRiPlacement& p) { return new QmKRiPlacement(p); });
+// The value of the text, measured with the parameters.
+QmCstPtr<QmKRiDimValueCV5> MeasuredValue(const char16_t* text, const QmMarkupTessParam& parameters) {
+  QmCstPtr<QmKRiDimValueCV5> value = Value(text);
+  float th = 0.0f, vh = 0.0f;
+  value->MeasureText(parameters, 32, 0, th, vh, nullptr);
+  return value;
 }
+
+// The value drawn as asked with a fresh drawing state: its drawing, the
+// box it hands back, its drawn width and the state's depth afterwards.
+struct ValueDrawing {
+  QmMarkupTessData tess;
+  QmKRiFrame frame;
+  float width = -1.0f;
+  uint32_t depth = 0;
+};
+
+std::unique_ptr<ValueDrawing> DrawValue(QmKRiDimValueCV5& value, const QmMarkupTessParam& parameters,
+                                        const QmDimValueDrawing& drawing) {
+  auto out = std::make_unique<ValueDrawing>();
+  QmMarkupDrawingState state;
+  value.Draw(out->tess, parameters, state, drawing, out->frame, out->width);
+  out->depth = state.GetMatrixDepth();
+  return out;
+}
+
+using dimension_fixtures::Place;
 
 // Parameters whose "Dimension" standard gives the named values.
 struct Standard {
@@ -140,18 +166,14 @@ TEST_F(QmKRiDimensionCV5, ValueMeasuresAndTextPlaces) {
   // centred on the core above the line (y 6).
   const float wUpper = m[V::kUpperText].m_fChainWidth;
   auto draw = [&](const QmMarkupTessParam& p, bool identify) {
-    QmMarkupTessData tess;
-    QmMarkupDrawingState state;
-    QmKRiFrame frame;
-    float width = 0.0f;
     QmDimValueDrawing d;
     d.m_ucAlignment = 0;
     d.m_fTextHeight = 3.0f;
     d.m_bIdentify = identify;
-    value.Draw(tess, p, state, d, frame, width);
-    EXPECT_EQ(state.GetMatrixDepth(), 1u);
-    EXPECT_FLOAT_EQ(width, total);
-    return tess;
+    const auto drawn = DrawValue(value, p, d);
+    EXPECT_EQ(drawn->depth, 1u);
+    EXPECT_FLOAT_EQ(drawn->width, total);
+    return QmMarkupTessData(drawn->tess);
   };
   const auto origins = qm::test::TextOrigins(draw(parameters, false));
   ASSERT_EQ(origins.size(), 4u);
@@ -203,23 +225,55 @@ TEST_F(QmKRiDimensionCV5, ValueDisplayModes) {
     float width;
   } cases[] = {{0, 1, 0, w}, {1, 0, 1, 0.0f}, {2, 0, 0, w}};
   for (const Case& c : cases) {
-    QmMarkupTessData tess;
-    QmMarkupDrawingState state;
-    QmKRiFrame frame;
-    float width = -1.0f;
     QmDimValueDrawing d;
     d.m_iDisplayMode = c.mode;
-    value.Draw(tess, parameters, state, d, frame, width);
-    const auto drawing = markup_probe::Read(tess);
-    EXPECT_EQ(qm::test::TextOrigins(tess).size(), c.texts) << c.mode;
+    const auto drawn = DrawValue(value, parameters, d);
+    const auto drawing = markup_probe::Read(drawn->tess);
+    EXPECT_EQ(qm::test::TextOrigins(drawn->tess).size(), c.texts) << c.mode;
     ASSERT_EQ(drawing.polylines.size(), c.polylines) << c.mode;
-    EXPECT_FLOAT_EQ(width, c.width) << c.mode;
+    EXPECT_FLOAT_EQ(drawn->width, c.width) << c.mode;
     if (c.mode == 1) {
       EXPECT_EQ(drawing.polylines[0].size(), 5u);  // the rectangle only
     }
     if (c.mode == 2) {
-      EXPECT_FLOAT_EQ(frame.m_fWidth, w);
+      EXPECT_FLOAT_EQ(drawn->frame.m_fWidth, w);
     }
+  }
+}
+
+// The value of a curvilinear length (type 3, or 17 on its line) carries
+// an arc over its middle: from (x0 + 2T, T) to (x0, T) about (x0 + T, -T),
+// x0 = (w - 2T)/2 for a value w wide at text height T. Stacked off the
+// line a type 17 value has none, nor a value that draws nothing (mode 2).
+TEST_F(QmKRiDimensionCV5, ACurvilinearValueCarriesItsArc) {
+  const QmMarkupTessParam parameters = TextParameters(3.0f);
+  struct Case {
+    uint32_t type;
+    bool onLine;
+    int mode;
+    bool arc;
+  } cases[] = {{3, true, 0, true}, {17, true, 0, true}, {17, false, 0, false}, {3, true, 2, false}, {0, true, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << (c.onLine ? " on" : " off") << " the line, mode " << c.mode);
+    QmCstPtr<QmKRiDimValueCV5> value = MeasuredValue(u"12", parameters);
+    value->m_uiDimensionType = c.type;
+    QmDimValueDrawing d;
+    d.m_ucAlignment = 0;
+    d.m_fTextHeight = 3.0f;
+    d.m_bOnLine = c.onLine;
+    d.m_iDisplayMode = c.mode;
+    const auto drawing = markup_probe::Read(DrawValue(*value, parameters, d)->tess);
+    const double T = 3.0, x0 = (value->m_fValueWidth - 2.0 * T) / 2.0;
+    const markup_probe::Line* arc = nullptr;
+    for (const auto& l : drawing.polylines) {
+      bool on = l.size() >= 3;
+      for (const auto& q : l) on = on && std::fabs(std::hypot(q[0] - (x0 + T), q[1] + T) - std::sqrt(5.0) * T) < 1e-4;
+      if (on) arc = &l;
+    }
+    ASSERT_EQ(arc != nullptr, c.arc);
+    if (arc == nullptr) continue;
+    EXPECT_TRUE(Near(arc->front(), x0 + 2.0 * T, T, 0.0, 1e-4));
+    EXPECT_TRUE(Near(arc->back(), x0, T, 0.0, 1e-4));
   }
 }
 
@@ -310,9 +364,7 @@ TEST_F(QmKRiDimensionCV5, ValueAtTheEndOfItsLeader) {
   for (const Case& c : cases) {
     QmKRiDimensionCV5LinearDistance dim;
     Place(dim);
-    dim.m_pValue = Value(u"12");
-    float th = 0.0f, vh = 0.0f;
-    dim.m_pValue->MeasureText(parameters, 32, 0, th, vh, nullptr);
+    dim.m_pValue = MeasuredValue(u"12", parameters);
     const double w = dim.m_pValue->m_aBlockMetrics[QmKRiDimValueCV5::kValue].m_fBoxWidth;
     ASSERT_GT(w, 0.0);
     dim.AddLeaderPoint(QmgVector2d{0.0, 0.0}, -1);
@@ -329,30 +381,11 @@ TEST_F(QmKRiDimensionCV5, ValueAtTheEndOfItsLeader) {
 TEST_F(QmKRiDimensionCV5, LinearDimensionBetweenTwoPoints) {
   QmMarkupTessParam parameters;
   QmKRiDimensionCV5LinearDistance dim;
-  Place(dim);
-  dim.AddExtensionLinePoint(QmgVector2d{0.0, 0.0}, 0);
-  dim.AddExtensionLinePoint(QmgVector2d{0.0, 4.0}, 0);
-  dim.AddExtensionLinePoint(QmgVector2d{10.0, 0.0}, 1);
-  dim.AddExtensionLinePoint(QmgVector2d{10.0, 4.0}, 1);
-  dim.AddDimensionLinePoint(QmgVector2d{0.0, 3.0}, 1, 0);
-  dim.AddDimensionLinePoint(QmgVector2d{10.0, 3.0}, 1, 1);
-  dim.SetArrowSize(2.0, 30.0, 0);
-  dim.SetArrowSize(2.0, 30.0, 1);
-  const double text[2] = {5.0, 3.0};
-  dim.SetSymbolSize(text);
-  double cut = 0.0;
-  {
-    QmKRiArrow arrow(1);
-    arrow.SetLength(2.0);
-    arrow.SetAngle(30.0);
-    QmMarkupTessData scratch;
-    QmMarkupDrawingState s;
-    cut = arrow.Draw(scratch, parameters, s, 2.0f, false);
-  }
-  QmMarkupTessData tess;
-  QmMarkupDrawingState state;
-  dim.BuildMarkupTessData(tess, parameters, state);
-  EXPECT_EQ(state.GetMatrixDepth(), 1u);
+  dimension_fixtures::SetTwoFeetDistance(dim);
+  const double cut = dimension_fixtures::FilledArrowCutBack(parameters);
+  const auto drawn = dimension_fixtures::DrawItem(dim, parameters);
+  QmMarkupTessData& tess = drawn->tess;
+  EXPECT_EQ(drawn->depth, 1u);
   EXPECT_TRUE(markup_probe::AllFinite(tess));
   const auto d = markup_probe::Read(tess);
   ASSERT_GE(d.polylines.size(), 3u);
@@ -364,8 +397,6 @@ TEST_F(QmKRiDimensionCV5, LinearDimensionBetweenTwoPoints) {
   EXPECT_TRUE(Near(line[1], 10.0 - cut, 3.0));
 }
 
-// A value wider than its two-point line on both sides: one stub of one
-// unit out of each end.
 // A leader to a value off the line runs on through the value's frame and
 // ends where it leaves it (not at the text position inside), plus the
 // standard's overrun.
@@ -386,14 +417,11 @@ TEST_F(QmKRiDimensionCV5, LeaderRunsOnPastTheValueFrame) {
     dim.AddLeaderPoint(QmgVector2d{20.0, 0.0}, -1);
     const double text[2] = {20.0, 0.0};
     dim.SetSymbolSize(text);
-    dim.m_pValue = Value(u"12");
-    float th = 0.0f, vh = 0.0f;
-    dim.m_pValue->MeasureText(parameters, 32, 0, th, vh, nullptr);
+    dim.m_pValue = MeasuredValue(u"12", parameters);
     dim.m_fTextHeight = 3.0f;
     dim.m_ucNeedsLayout = 0;
-    QmMarkupTessData tess;
-    QmMarkupDrawingState state;
-    dim.BuildMarkupTessData(tess, parameters, state);
+    const auto drawn = dimension_fixtures::DrawItem(dim, parameters);
+    QmMarkupTessData& tess = drawn->tess;
     std::vector<double> ends;
     for (const auto& l : Segments(tess)) {
       for (int k = 0; k < 2; ++k) {
@@ -411,6 +439,8 @@ TEST_F(QmKRiDimensionCV5, LeaderRunsOnPastTheValueFrame) {
   EXPECT_NEAR(leaderEnd(1.5), top + 1.5, 1e-5);
 }
 
+// A value wider than its two-point line on both sides: a stub out of each
+// end.
 TEST_F(QmKRiDimensionCV5, ValueWiderThanTheLineGetsTwoStubs) {
   QmMarkupTessParam parameters = TextParameters(3.0f);
   QmKRiDimensionCV5LinearDistance dim;
@@ -421,14 +451,11 @@ TEST_F(QmKRiDimensionCV5, ValueWiderThanTheLineGetsTwoStubs) {
   dim.AddLeaderPoint(QmgVector2d{2.0, 0.0}, -1);
   const double text[2] = {1.0, 0.0};
   dim.SetSymbolSize(text);
-  dim.m_pValue = Value(u"12345");
-  float th = 0.0f, vh = 0.0f;
-  dim.m_pValue->MeasureText(parameters, 32, 0, th, vh, nullptr);
+  dim.m_pValue = MeasuredValue(u"12345", parameters);
   dim.m_fTextHeight = 3.0f;
   dim.m_ucNeedsLayout = 0;
-  QmMarkupTessData tess;
-  QmMarkupDrawingState state;
-  dim.BuildMarkupTessData(tess, parameters, state);
+  const auto drawn = dimension_fixtures::DrawItem(dim, parameters);
+  QmMarkupTessData& tess = drawn->tess;
   EXPECT_EQ(dim.m_bValueWiderThanLine, 1);
   const auto lines = Segments(tess);
   // Each stub leaves its end outward and runs on to where it leaves the
@@ -455,10 +482,9 @@ TEST_F(QmKRiDimensionCV5, DualValueBracketsAndSlash) {
     dim.m_uiTextPlacement = 1;
     dim.m_pValue = Value(u"12");
     dim.m_pDualValue = Value(u"0.47");
-    QmMarkupTessData tess;
-    QmMarkupDrawingState state;
-    dim.BuildMarkupTessData(tess, parameters, state);
-    EXPECT_EQ(state.GetMatrixDepth(), 1u);
+    const auto drawn = dimension_fixtures::DrawItem(dim, parameters);
+    QmMarkupTessData& tess = drawn->tess;
+    EXPECT_EQ(drawn->depth, 1u);
     const auto polylines = markup_probe::Read(tess).polylines;
     std::vector<markup_probe::Line> brackets, slashes;
     for (const auto& l : polylines) {
@@ -505,10 +531,9 @@ TEST_F(QmKRiDimensionCV5, DegenerateDimensionsDrawSoundly) {
       dim.AddLeaderPoint(c.b, -1);
       dim.m_pValue = Value(u"");
       dim.m_pDualValue = Value(u"1");
-      QmMarkupTessData tess;
-      QmMarkupDrawingState state;
-      dim.BuildMarkupTessData(tess, parameters, state);
-      EXPECT_EQ(state.GetMatrixDepth(), 1u) << c.name;
+      const auto drawn = dimension_fixtures::DrawItem(dim, parameters);
+      QmMarkupTessData& tess = drawn->tess;
+      EXPECT_EQ(drawn->depth, 1u) << c.name;
       EXPECT_TRUE(markup_probe::Read(tess).walked) << c.name;
     }
   }
@@ -551,10 +576,9 @@ void CheckRadius() {
     cut = arrow.Draw(scratch, parameters, s, 1.0f, false);
   }
   ASSERT_GT(cut, 0.5);
-  QmMarkupTessData tess;
-  QmMarkupDrawingState state;
-  dim.BuildMarkupTessData(tess, parameters, state);
-  EXPECT_EQ(state.GetMatrixDepth(), 1u);
+  const auto drawn = dimension_fixtures::DrawItem(dim, parameters);
+  QmMarkupTessData& tess = drawn->tess;
+  EXPECT_EQ(drawn->depth, 1u);
   ASSERT_EQ(dim.m_pArrow1.Get(), nullptr);
   EXPECT_EQ(dim.m_pArrow2->m_ucReversed, 0);
   const auto d = markup_probe::Read(tess);
@@ -611,15 +635,12 @@ TEST_F(QmKRiDimensionFamilies, ValuesTurnedByTheirTextAngle) {
     Place(dim);
     dim.m_uiTextPlacement = 1;
     dim.SetSymbolSize(text);
-    dim.m_pValue = Value(u"12");
-    float th = 0.0f, vh = 0.0f;
-    dim.m_pValue->MeasureText(parameters, 32, 0, th, vh, nullptr);
+    dim.m_pValue = MeasuredValue(u"12", parameters);
     dim.m_pValue->m_aBlocks[QmKRiDimValueCV5::kValue]->SetTextAngle(90.0f);
     EXPECT_FLOAT_EQ(dim.m_pValue->GetMaxSizeValue(), 90.0f);
     dim.m_ucNeedsLayout = 0;
-    QmMarkupTessData tess;
-    QmMarkupDrawingState state;
-    dim.BuildMarkupTessData(tess, parameters, state);
+    const auto drawn = dimension_fixtures::DrawItem(dim, parameters);
+    QmMarkupTessData& tess = drawn->tess;
     const QmRichTextMetrics& m = dim.m_pValue->m_aBlockMetrics[QmKRiDimValueCV5::kValue];
     EXPECT_TRUE(upright(tess, 5.0 + m.m_fDescent, m));
   }
@@ -633,9 +654,8 @@ TEST_F(QmKRiDimensionFamilies, ValuesTurnedByTheirTextAngle) {
     dim.m_pValue->MeasureText(parameters, 32, th, vh, nullptr);
     dim.m_pValue->m_aBlocks[QmKRiDimValue::kValue]->SetTextAngle(90.0f);
     dim.m_ucNeedsLayout = 0;
-    QmMarkupTessData tess;
-    QmMarkupDrawingState state;
-    dim.BuildMarkupTessData(tess, parameters, state);
+    const auto drawn = dimension_fixtures::DrawItem(dim, parameters);
+    QmMarkupTessData& tess = drawn->tess;
     EXPECT_TRUE(upright(tess, 5.0, dim.m_pValue->m_aBlockMetrics[QmKRiDimValue::kValue]));
   }
 }
@@ -652,16 +672,9 @@ void CheckPartDrawings() {
   QmMarkupTessParam parameters;
   parameters.m_bPerLeader = true;
   Dimension dim;
-  Place(dim);
-  dim.AddExtensionLinePoint(QmgVector2d{0.0, 0.0}, 0);
-  dim.AddExtensionLinePoint(QmgVector2d{0.0, 4.0}, 0);
-  dim.AddExtensionLinePoint(QmgVector2d{10.0, 0.0}, 1);
-  dim.AddExtensionLinePoint(QmgVector2d{10.0, 4.0}, 1);
-  dim.AddDimensionLinePoint(QmgVector2d{0.0, 3.0}, 1, 0);
-  dim.AddDimensionLinePoint(QmgVector2d{10.0, 3.0}, 1, 1);
-  QmMarkupTessData tess;
-  QmMarkupDrawingState state;
-  dim.BuildMarkupTessData(tess, parameters, state);
+  dimension_fixtures::SetTwoFeetDistance(dim);
+  const auto drawn = dimension_fixtures::DrawItem(dim, parameters);
+  QmMarkupTessData& tess = drawn->tess;
   EXPECT_TRUE(markup_probe::Read(tess).polylines.empty());
   ASSERT_EQ(parameters.m_aLeaderDrawings.size(), 2u);
   const auto first = markup_probe::Read(*parameters.m_aLeaderDrawings[0]);
@@ -696,15 +709,12 @@ TEST_F(QmKRiDimensionCV5, LineLeavesOutTheValueBox) {
   QmCstPtr<QmMarkupDimension> markup(new QmMarkupDimension);
   markup->m_uiOptionValue = 11;
   dim.m_pSourceMarkup = markup.Get();
-  dim.m_pValue = Value(u"12");
-  float th = 0.0f, vh = 0.0f;
-  dim.m_pValue->MeasureText(parameters, 32, 0, th, vh, nullptr);
+  dim.m_pValue = MeasuredValue(u"12", parameters);
   const double w = dim.m_pValue->m_aBlockMetrics[QmKRiDimValueCV5::kValue].m_fBoxWidth;
   ASSERT_GT(w, 0.0);
   dim.m_ucNeedsLayout = 0;
-  QmMarkupTessData tess;
-  QmMarkupDrawingState state;
-  dim.BuildMarkupTessData(tess, parameters, state);
+  const auto drawn = dimension_fixtures::DrawItem(dim, parameters);
+  QmMarkupTessData& tess = drawn->tess;
   const auto lines = Segments(tess);
   EXPECT_TRUE(HasSegment(lines, 0.0, 0.0, 5.0 - w / 2.0, 0.0));
   EXPECT_TRUE(HasSegment(lines, 5.0 + w / 2.0, 0.0, 10.0, 0.0));

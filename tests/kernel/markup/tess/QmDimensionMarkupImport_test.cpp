@@ -30,8 +30,10 @@
 #include "markup/tess/QmValueText.h"
 #include "markup/tess/QmKRiDimLayoutData.h"
 #include "markup/tess/QmMarkupTessellator.h"
+#include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "qmkgeom/QmgPlane.h"
+#include "representation/QmCurve.h"
 #include "tessellation/QmMarkupTessData.h"
 
 namespace {
@@ -41,9 +43,12 @@ constexpr double kPi = 3.14159265358979323846;
 
 class DimensionMarkupImport : public ItemTextTest {};
 
-QmMarkupPosition2d* InPlane(double x, double y) {
+// A point of the plane parallel to XY at the height z.
+QmMarkupPosition2d* InPlane(double x, double y, double z = 0.0) {
   QmgCountedPtr<QmgSurface> plane;
-  QmgPlane::Create(QmgAxis2Placement(), &plane);
+  QmgAxis2Placement axes;
+  axes.m_origin = QmgVector3d(0.0, 0.0, z);
+  QmgPlane::Create(axes, &plane);
   auto* p = new QmMarkupPosition2d;
   p->m_pPlane = plane;
   p->m_adPoint[0] = x;
@@ -51,9 +56,9 @@ QmMarkupPosition2d* InPlane(double x, double y) {
   return p;
 }
 
-QmMarkupLeader* Leader(std::initializer_list<std::pair<double, double>> points) {
+QmMarkupLeader* Leader(std::initializer_list<std::pair<double, double>> points, double z = 0.0) {
   auto* leader = new QmMarkupLeader;
-  for (const auto& [x, y] : points) leader->m_aPositions.Append(InPlane(x, y));
+  for (const auto& [x, y] : points) leader->m_aPositions.Append(InPlane(x, y, z));
   return leader;
 }
 
@@ -426,6 +431,191 @@ TEST_F(DimensionMarkupImport, AForeshortenedRadiusBreaksItsLine) {
   ASSERT_NE(second, nullptr);
   EXPECT_NEAR(second->m_adSymbolSize[0], (30.0 - s + 30.0) / 2.0, 1e-9);
   EXPECT_NEAR(second->m_adSymbolSize[1], 0.0, 1e-12);
+}
+
+// A curvilinear length (type 3) along the quarter circle of radius 10
+// about the origin, from (10, 0) to (0, 10), its line part holding the
+// curve item. Its dimension line runs from the curve's start to its end
+// with a unit stub along the tangent after the start and before the end:
+// (10, 0), (10, 1), (1, 10), (0, 10). The value stands on the curve at
+// the middle of its length moved by the text shift s, at the angle
+// pi/4 + s/10, turned with the tangent there. Placed on a leader
+// (placement 1, leader length 3), the leader runs from the curve's end
+// along its tangent (-1, 0) to (-3, 10), where the second family puts the
+// value (the first puts it at the markup's position) with its text
+// direction turned to pi and right-aligned. The line drawn is the curve.
+TEST_F(DimensionMarkupImport, ACurvilinearDimensionAlongItsCurve) {
+  const QmMarkupTessParam parameters = TextParameters(1.0f);
+  const auto make = [](bool cv5, double shift, uint32_t placement) {
+    QmMarkupDimension* m = Dimension(3, 3.0, 3.0, 15.708);
+    if (cv5) Cv5(m);
+    m->m_adVector[0] = shift;
+    m->m_aLeaders.Append(Leader({{10.0, 0.0}, {12.0, 0.0}}));
+    m->m_aLeaders.Append(Leader({{0.0, 10.0}, {0.0, 12.0}}));
+    QmgCountedPtr<QmgCurve> arc;
+    EXPECT_EQ(QmKGeomCreateArcCurve(QmgAxis2Placement(), 10.0, 0.0, kPi / 2.0, 3, &arc), 0u);
+    QmCurve* holder = nullptr;
+    EXPECT_EQ(QmCurve::Create(arc.Get(), nullptr, nullptr, holder), 0u);
+    m->m_pLine->m_pCurve = holder;
+    m->m_pLine->m_uiLineValue = placement;
+    if (placement == 2) m->m_pLine->m_dLineReal = 90.0;  // the leader's turn off the tangent
+    if (placement == 1) {
+      m->m_pLine->m_pValueRecord = std::make_unique<QmDimLine::ValueRecord>();
+      m->m_pLine->m_pValueRecord->m_uiCode = 6;  // the text along the line
+      m->m_pLine->m_pValueRecord->m_dSecond = 3.0;
+    }
+    return m;
+  };
+  for (const bool cv5 : {false, true}) {
+    for (const double shift : {0.0, 2.5}) {
+      SCOPED_TRACE(std::string(cv5 ? "second family" : "first family") + ", shift " + std::to_string(shift));
+      Drawn r = Draw(make(cv5, shift, 0), parameters);
+      ASSERT_EQ(r.status, 0);
+      auto* dim = dynamic_cast<QmDimensionLineParts*>(r.item.Get());
+      ASSERT_NE(dim, nullptr);
+      EXPECT_TRUE(cv5 ? dynamic_cast<QmKRiDimensionCV5LinearCurvilinear*>(r.item.Get()) != nullptr
+                      : dynamic_cast<QmKRiCADDimensionLinearCurvilinear*>(r.item.Get()) != nullptr);
+      ASSERT_EQ(dim->m_aDimensionLinePoints.GetCount(), 4u);
+      const QmgVector2d expected[4] = {{10.0, 0.0}, {10.0, 1.0}, {1.0, 10.0}, {0.0, 10.0}};
+      for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(dim->m_aDimensionLinePoints[i].m_dX, expected[i].m_dX, 1e-7) << i;
+        EXPECT_NEAR(dim->m_aDimensionLinePoints[i].m_dY, expected[i].m_dY, 1e-7) << i;
+      }
+      const double theta = kPi / 4.0 + shift / 10.0;
+      EXPECT_NEAR(dim->m_adSymbolSize[0], 10.0 * std::cos(theta), 1e-6);
+      EXPECT_NEAR(dim->m_adSymbolSize[1], 10.0 * std::sin(theta), 1e-6);
+      EXPECT_NEAR(r.item->GetAngle(), (theta + kPi / 2.0) * 180.0 / kPi, 1e-4);
+      ASSERT_NE(dim->m_pExtensionLine1.Get(), nullptr);
+      ASSERT_NE(dim->m_pExtensionLine2.Get(), nullptr);
+
+      const auto d = markup_probe::Read(*r.tess);
+      ASSERT_TRUE(d.walked);
+      EXPECT_TRUE(markup_probe::AllFinite(*r.tess));
+      const markup_probe::Line* curve = nullptr;
+      for (const auto& l : d.polylines) {
+        bool on = l.size() >= 3;
+        for (const auto& q : l) on = on && std::fabs(std::hypot(q[0], q[1]) - 10.0) < 1e-4 && std::fabs(q[2]) < 1e-9;
+        if (on) curve = &l;
+      }
+      ASSERT_NE(curve, nullptr);
+      EXPECT_TRUE(Near(curve->front(), 10.0, 0.0, 0.0, 1e-4));
+      EXPECT_TRUE(Near(curve->back(), 0.0, 10.0, 0.0, 1e-4));
+      // No straight line is drawn between the ends.
+      EXPECT_FALSE(DrawnNear(d, 5.0, 5.0, 1e-3));
+    }
+    SCOPED_TRACE(cv5 ? "second family, on a leader" : "first family, on a leader");
+    Drawn r = Draw(make(cv5, 0.0, 1), parameters);
+    ASSERT_EQ(r.status, 0);
+    auto* dim = dynamic_cast<QmDimensionLineParts*>(r.item.Get());
+    ASSERT_NE(dim, nullptr);
+    ASSERT_EQ(dim->m_aLeaderPoints.GetCount(), 2u);
+    EXPECT_NEAR(dim->m_aLeaderPoints[0].m_dX, 0.0, 1e-7);
+    EXPECT_NEAR(dim->m_aLeaderPoints[0].m_dY, 10.0, 1e-7);
+    EXPECT_NEAR(dim->m_aLeaderPoints[1].m_dX, -3.0, 1e-7);
+    EXPECT_NEAR(dim->m_aLeaderPoints[1].m_dY, 10.0, 1e-7);
+    EXPECT_NEAR(dim->m_adSymbolSize[0], cv5 ? -3.0 : 3.0, 1e-7);
+    EXPECT_NEAR(dim->m_adSymbolSize[1], cv5 ? 10.0 : 3.0, 1e-7);
+    EXPECT_EQ(dim->m_bTextDirectionSet, 1);
+    EXPECT_NEAR(dim->m_fTextDirection, kPi, 1e-6);
+    EXPECT_EQ(dim->m_ucTextAlignment, 2);
+    EXPECT_NEAR(r.item->GetAngle(), 180.0, 1e-4);
+
+    // Without a leader length the leader is 10 long, a unit factor of 0
+    // taken as 1: it ends at (-10, 10).
+    QmMarkupTessParam zeroUnit = parameters;
+    zeroUnit.m_dUnitFactor = 0.0;
+    QmMarkupDimension* unset = make(cv5, 0.0, 1);
+    unset->m_pLine->m_pValueRecord->m_dSecond = 0.0;
+    Drawn plain = Draw(unset, zeroUnit);
+    ASSERT_EQ(plain.status, 0);
+    dim = dynamic_cast<QmDimensionLineParts*>(plain.item.Get());
+    ASSERT_NE(dim, nullptr);
+    ASSERT_EQ(dim->m_aLeaderPoints.GetCount(), 2u);
+    EXPECT_NEAR(dim->m_aLeaderPoints[1].m_dX, -10.0, 1e-7);
+    EXPECT_NEAR(dim->m_aLeaderPoints[1].m_dY, 10.0, 1e-7);
+    EXPECT_TRUE(markup_probe::AllFinite(*plain.tess));
+
+    // Displaced (placement 2) with the text shift 2.5: the leader leaves the
+    // value's point on the curve, at the angle theta = pi/4 + 0.25, along
+    // the tangent (theta + pi/2) turned by the line's quarter turn. The
+    // first family keeps its ends (bottom to top) and turns towards the
+    // centre, 10 long (no leader length): the text turns to theta + pi. The
+    // second orders its ends left to right, which swaps them and turns the
+    // offset to 3pi/2: the leader points away from the centre, as long as
+    // the shift, and the text turns to theta + 2pi.
+    SCOPED_TRACE("displaced");
+    Drawn shifted = Draw(make(cv5, 2.5, 2), parameters);
+    ASSERT_EQ(shifted.status, 0);
+    dim = dynamic_cast<QmDimensionLineParts*>(shifted.item.Get());
+    ASSERT_NE(dim, nullptr);
+    const double theta = kPi / 4.0 + 0.25;
+    const double reach = cv5 ? 12.5 : 0.0;
+    ASSERT_EQ(dim->m_aLeaderPoints.GetCount(), 2u);
+    EXPECT_NEAR(dim->m_aLeaderPoints[0].m_dX, 10.0 * std::cos(theta), 1e-6);
+    EXPECT_NEAR(dim->m_aLeaderPoints[0].m_dY, 10.0 * std::sin(theta), 1e-6);
+    EXPECT_NEAR(dim->m_aLeaderPoints[1].m_dX, reach * std::cos(theta), 1e-6);
+    EXPECT_NEAR(dim->m_aLeaderPoints[1].m_dY, reach * std::sin(theta), 1e-6);
+    EXPECT_NEAR(dim->m_adSymbolSize[0], cv5 ? reach * std::cos(theta) : 3.0, 1e-6);
+    EXPECT_NEAR(dim->m_adSymbolSize[1], cv5 ? reach * std::sin(theta) : 3.0, 1e-6);
+    EXPECT_NEAR(dim->m_fTextDirection, theta + (cv5 ? 2.0 : 1.0) * kPi, 1e-6);
+  }
+}
+
+// A curvilinear dimension placed in the plane z = 5 along the quarter
+// circle of radius 10 about the origin of the XY plane: its extension
+// lines are drawn in its plane, its curve where it is, at z = 0.
+TEST_F(DimensionMarkupImport, ACurvilinearCurveIsDrawnWhereItIs) {
+  const QmMarkupTessParam parameters = TextParameters(1.0f);
+  for (const bool cv5 : {false, true}) {
+    SCOPED_TRACE(cv5 ? "second family" : "first family");
+    QmMarkupDimension* m = Dimension(3, 3.0, 3.0, 15.708);
+    if (cv5) Cv5(m);
+    m->m_pPosition = InPlane(3.0, 3.0, 5.0);
+    m->m_aLeaders.Append(Leader({{10.0, 0.0}, {12.0, 0.0}}, 5.0));
+    m->m_aLeaders.Append(Leader({{0.0, 10.0}, {0.0, 12.0}}, 5.0));
+    QmgCountedPtr<QmgCurve> arc;
+    ASSERT_EQ(QmKGeomCreateArcCurve(QmgAxis2Placement(), 10.0, 0.0, kPi / 2.0, 3, &arc), 0u);
+    QmCurve* holder = nullptr;
+    ASSERT_EQ(QmCurve::Create(arc.Get(), nullptr, nullptr, holder), 0u);
+    m->m_pLine->m_pCurve = holder;
+    Drawn r = Draw(m, parameters);
+    ASSERT_EQ(r.status, 0);
+    const auto d = markup_probe::Read(*r.tess);
+    bool curve = false, extension = false;
+    for (const auto& l : d.polylines) {
+      bool onCurve = l.size() >= 3, inPlane = !l.empty();
+      for (const auto& q : l) {
+        onCurve = onCurve && std::fabs(std::hypot(q[0], q[1]) - 10.0) < 1e-4 && std::fabs(q[2]) < 1e-9;
+        inPlane = inPlane && std::fabs(q[2] - 5.0) < 1e-9;
+      }
+      curve = curve || onCurve;
+      extension = extension || (inPlane && Near(l.front(), 12.0, 0.0, 5.0, 1e-6));
+    }
+    EXPECT_TRUE(curve);
+    EXPECT_TRUE(extension);
+  }
+}
+
+// A curvilinear dimension falls back to the linear layout without a curve
+// and fails without the curve of its holder.
+TEST_F(DimensionMarkupImport, ACurvilinearDimensionWithoutItsCurve) {
+  const QmMarkupTessParam parameters = TextParameters(1.0f);
+  for (const bool holder : {false, true}) {
+    SCOPED_TRACE(holder ? "a curve item without curve" : "no curve item");
+    QmMarkupDimension* m = Linear(Dimension(3, 5.0, 6.0, 10.0), 0.0, 10.0, 4.0);
+    if (holder) m->m_pLine->m_pCurve = new QmCurve;
+    Drawn r = Draw(m, parameters);
+    if (holder) {
+      EXPECT_EQ(r.status, -1);
+      continue;
+    }
+    ASSERT_EQ(r.status, 0);
+    auto* dim = dynamic_cast<QmKRiCADDimensionLinearCurvilinear*>(r.item.Get());
+    ASSERT_NE(dim, nullptr);
+    ASSERT_EQ(dim->m_aDimensionLinePoints.GetCount(), 2u);
+    EXPECT_EQ(dim->m_aDimensionLinePoints[0], (QmgVector2d{0.0, 4.0}));
+    EXPECT_EQ(dim->m_aDimensionLinePoints[1], (QmgVector2d{10.0, 4.0}));
+  }
 }
 
 // Values written through their value format: decimals from the precision

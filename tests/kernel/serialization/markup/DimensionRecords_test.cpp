@@ -774,6 +774,14 @@ TEST_F(DimensionRecordsTest, WhatCannotTravelIsRefused) {
          d->m_pMainValue.Adopt(value);
          return d;
        }},
+      {"the curve of a curvilinear dimension line", {6299, 20268},
+       [] {
+         auto* d = new QmMarkupDimension;
+         d->m_uiDimensionType = 3;
+         d->m_pLine = new QmDimLine;
+         d->m_pLine->m_pCurve = new QmCurve;
+         return d;
+       }},
       {"a null tolerance from 4028", {6299, 20268},
        [] {
          auto* gdt = new QmMarkupGdt;
