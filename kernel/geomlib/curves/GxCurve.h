@@ -39,6 +39,13 @@ enum GxProblemType : uint32_t {
   kGxProblemFarthest = 4,
   kGxProblemAtDistance = 6,
   kGxProblemIntersect = 15,
+  // The smallest angle about an axis, from a reference direction, of the
+  // lines from one curve to the other that touch both in the view along
+  // the axis (vector data: the axis, then the reference).
+  kGxProblemTouchingLineAngle = 17,
+  // The lines touching both curves in the view along a direction (vector
+  // data: the direction): both tangents, seen along it, lie on the chord.
+  kGxProblemCommonTangent = 18,
 };
 
 class QM_GEOMLIB_API GxCurve : public GxGeometry {

@@ -3,7 +3,8 @@
 // intersection found is acceptable, a better start for a near-tangent
 // intersection from osculating circles, plane crossings of a control
 // polygon, a start for a tangent perpendicular to a direction, and the
-// direction test of a point found at a curve end. Each answers kGxSuccess
+// direction test of a point found at a curve end, and the smallest angle of
+// the lines touching two curves. Each answers kGxSuccess
 // with its flag, or the failing status of an evaluation.
 #include <cstdint>
 
@@ -16,6 +17,7 @@
 #include "geomlib/nurbs/GwRecords.h"
 
 class GxCurve;
+class GxGlobalSolver;
 
 // The curvature vector (C' x C'') x C' / |C'|^4 at t; kGxDegenerate where the
 // tangent vanishes.
@@ -66,3 +68,15 @@ QM_GEOMLIB_API GxStatus GxEstimatePerpendicularTangent(const GxCurve& curve, con
 QM_GEOMLIB_API GxStatus GxCheckEndDirection(const GxCurve& curve, const GxExtent1d& interval,
                                             const GxVector3d* direction, double* t, double tolerance,
                                             uint32_t* accepted);
+// The smallest angle about the axis A, from the reference R0 (the data: A
+// then R0), of the lines from curve 1 to curve 2 that touch both in the
+// view along A: the lines from each corner or end of either curve touching
+// the other one, and the lines touching both. Candidates carry their
+// parameters on both curves and the angle of the direction from curve 1 to
+// curve 2; the solver (whose operands are the curves' cache trees) keeps
+// the smallest, or every one within the tolerance of it when maxSolutions
+// is not 0. kGxOutOfMemory when a curve has no evaluation cache.
+QM_GEOMLIB_API GxStatus GxSolveCurveCurveType17(GxGlobalSolver& solver, GxCurve& curve1, const GxExtent1d& interval1,
+                                                GxCurve& curve2, const GxExtent1d& interval2, double tolerance,
+                                                const double* data, uint32_t maxSolutions,
+                                                GxSolutionArray& solutions);
