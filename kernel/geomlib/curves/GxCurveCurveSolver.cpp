@@ -685,37 +685,3 @@ GxStatus GxCurve::ComputeOverlapWith(const GxExtent1d& interval, const GxCurve& 
   return kGxSuccess;
 }
 
-GxStatus GxCurve::SolveCurveCurveLocally(const GxExtent1d& interval, const GxCurve& other,
-                                         const GxExtent1d& otherInterval, uint32_t kind, double tolerance,
-                                         const double* value, const void*, double start, double otherStart,
-                                         uint32_t* found, GxSolution* solution) const {
-  *found = 0;
-  if (kind != kGxProblemNearest && kind != kGxProblemNearest0) return kGxNotAvailable;
-  if (!std::isfinite(start) || !std::isfinite(otherStart)) return kGxBadArgument;
-  const GxExtent1d rc = ResolveInterval(interval);
-  const GxExtent1d rd = other.ResolveInterval(otherInterval);
-  if (rc.IsEmpty() || rd.IsEmpty()) return kGxBadArgument;
-  double s = std::clamp(start, rc.m_dMin, rc.m_dMax), t = std::clamp(otherStart, rd.m_dMin, rd.m_dMax);
-  double distance = 0.0;
-  const GxStatus status = ClosestApproach(*this, rc, other, rd, &s, &t, &distance);
-  if (status != kGxSuccess) return status;
-  if (kind == kGxProblemNearest0 && !(distance <= tolerance)) return kGxSuccess;
-  if (value != nullptr && distance > *value) return kGxSuccess;
-  *solution = CurveCurveSolution(*this, other, distance, s, t);
-  *found = 1;
-  return kGxSuccess;
-}
-
-GxStatus GxCurve::IntersectCurveLocally(const GxExtent1d& interval, const GxCurve& other,
-                                        const GxExtent1d& otherInterval, double tolerance, double start,
-                                        double otherStart, uint32_t* found, double* t, double* otherT,
-                                        double* distance) const {
-  GxSolution solution{};
-  const GxStatus status = SolveCurveCurveLocally(interval, other, otherInterval, kGxProblemNearest0, tolerance,
-                                                 nullptr, nullptr, start, otherStart, found, &solution);
-  if (status != kGxSuccess || *found == 0) return status;
-  *t = solution.a.t1;
-  *otherT = solution.a.t2;
-  *distance = solution.a.value;
-  return kGxSuccess;
-}

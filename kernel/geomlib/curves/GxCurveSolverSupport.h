@@ -80,3 +80,14 @@ QM_GEOMLIB_API GxStatus GxSolveCurveCurveType17(GxGlobalSolver& solver, GxCurve&
                                                 GxCurve& curve2, const GxExtent1d& interval2, double tolerance,
                                                 const double* data, uint32_t maxSolutions,
                                                 GxSolutionArray& solutions);
+// The distance from the point to the line through the curve's point at t
+// along A (the part of the offset across A; A unit). Kinds 11 to 14: that
+// distance; others: signed by the offset (negated when flip) against the
+// reference. A failed evaluation gives its status as a number.
+QM_GEOMLIB_API double GxSignedDistanceToSightLine(const GxCurve& curve, double t, const GxVector3d& point,
+                                                  const GxVector3d& A, bool flip, const GxVector3d& reference,
+                                                  uint32_t kind);
+// The signed angle about A from P - O to Q - O; 1e20 when either is null or
+// Q lies behind the side direction D.
+QM_GEOMLIB_API double GxAngleSeenFromOrigin(const GxVector3d& P, const GxVector3d& Q, const GxVector3d& O,
+                                            const GxVector3d& A, const GxVector3d& D);
