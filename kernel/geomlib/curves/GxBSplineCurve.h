@@ -162,6 +162,9 @@ class QM_GEOMLIB_API GxBSplineCurve : public GxCurve {
                                       uint32_t maxSolutions, GxSolutionArray& solutions, bool extend) const override;
   GxStatus ConvertTo2d() override;
   GxStatus ConvertTo3d() override;
+  // A B-spline keeps none: a null object and kGxBadArgument.
+  GxStatus GetAuxiliaryObject(const void* a, const void* b, const void* c, const void* d,
+                              void** object) const override;
   // Restricts the curve to the part over the interval (clamped into the
   // natural interval; the whole curve asked for changes nothing).
   GxStatus Trim(const GxExtent1d& interval) override;
