@@ -168,10 +168,16 @@ class QM_GEOMLIB_API GxCurve : public GxGeometry {
   virtual GxStatus BuildBSplineData();
   virtual GxStatus Reverse(const GxExtent1d& interval, GxExtent1d* reversed);
   virtual GxStatus Reparametrize(const GxExtent1d& interval);
-  // The overlaps (0 to 2 ranges) of the two curves over their intervals.
+  // How two touching pieces share space, from their ends lying within the
+  // tolerance of the other piece (a volume given, null or not, spares the
+  // projections of ends the tolerance away from it): nothing (count 0), a
+  // point (1), two separate points (2 point records), one common stretch
+  // (1 range) or two stretches split where the pieces cross inside (2
+  // ranges).
   virtual GxStatus ComputeOverlapWith(const GxExtent1d& interval, const GxCurve& other,
-                                      const GxExtent1d& otherInterval, double tolerance, uint32_t* count,
-                                      GxSolution overlaps[2]) const;
+                                      const GxExtent1d& otherInterval, double tolerance,
+                                      const GxParallelepiped* volume, const GxParallelepiped* otherVolume,
+                                      uint32_t* count, GxSolution overlaps[2]) const;
   virtual GxStatus ComputeParameterOfPoint(const GxVector3d& point, double* t) const;
   // A polyline within the chord tolerance and the angle tolerance (degrees)
   // between consecutive chords, at least minSegments segments.

@@ -667,21 +667,3 @@ GxStatus GxCurve::SolveCurveCurve(const GxExtent1d& interval, const GxCurve& oth
   return kGxSuccess;
 }
 
-GxStatus GxCurve::ComputeOverlapWith(const GxExtent1d& interval, const GxCurve& other,
-                                     const GxExtent1d& otherInterval, double tolerance, uint32_t* count,
-                                     GxSolution overlaps[2]) const {
-  *count = 0;
-  const GxExtent1d rc = ResolveInterval(interval);
-  const GxExtent1d rd = other.ResolveInterval(otherInterval);
-  if (rc.IsEmpty() || rd.IsEmpty() || !(tolerance >= 0.0)) return kGxBadArgument;
-  Polygon pc, pd;
-  GxStatus status = BuildPolygon(*this, rc, tolerance, pc);
-  if (status != kGxSuccess) return status;
-  if ((status = BuildPolygon(other, rd, tolerance, pd)) != kGxSuccess) return status;
-  GxSolutionArray found;
-  status = FindOverlaps(*this, rc, pc, other, rd, pd, tolerance, found);
-  if (status != kGxSuccess) return status;
-  for (uint32_t i = 0; i < found.GetCount() && *count < 2; ++i) overlaps[(*count)++] = found[i];
-  return kGxSuccess;
-}
-

@@ -91,3 +91,6 @@ QM_GEOMLIB_API double GxSignedDistanceToSightLine(const GxCurve& curve, double t
 // Q lies behind the side direction D.
 QM_GEOMLIB_API double GxAngleSeenFromOrigin(const GxVector3d& P, const GxVector3d& Q, const GxVector3d& O,
                                             const GxVector3d& A, const GxVector3d& D);
+// t, or the last of the curve's distinct knots lying nearer than the
+// tolerance to it; the status of reading the knots.
+QM_GEOMLIB_API GxStatus GxSnapToKnot(const GxCurve& curve, double t, double tolerance, double* out);
