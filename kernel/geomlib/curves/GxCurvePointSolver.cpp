@@ -13,6 +13,7 @@
 #include "geomlib/cache/GxLocalSolveNd.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxCurveSampling.h"
+#include "geomlib/curves/GxCurveSolverSupport.h"
 #include "geomlib/solvers/GxCurvePointFunctions.h"
 
 namespace {
@@ -320,20 +321,12 @@ GxStatus GxCurve::IsPointOnCurveInDirection(const GxExtent1d& interval, const Gx
   for (uint32_t i = 0; i < solutions.GetCount(); ++i) {
     const GxSolution& s = solutions[i];
     if (!(s.a.value < tolerance)) continue;
+    // At an end of the interval the direction must point into the curve.
     double parameter = s.a.t1;
-    if (direction != nullptr) {
-      // At an end of the interval the direction must point into the curve.
-      GxVector3d ends[2][2];
-      if ((status = Evaluate(range.m_dMin, 1, true, ends[0])) != kGxSuccess) return status;
-      if ((status = Evaluate(range.m_dMax, 1, false, ends[1])) != kGxSuccess) return status;
-      if ((ends[0][0] - point).Length() < tolerance) {
-        if (Dot(ends[0][1], *direction) < 0.0) continue;
-        parameter = range.m_dMin;
-      } else if ((ends[1][0] - point).Length() < tolerance) {
-        if (Dot(ends[1][1], *direction) > 0.0) continue;
-        parameter = range.m_dMax;
-      }
-    }
+    uint32_t accepted = 0;
+    if ((status = GxCheckEndDirection(*this, range, direction, &parameter, tolerance, &accepted)) != kGxSuccess)
+      return status;
+    if (accepted == 0) continue;
     *found = 1;
     *t = parameter;
     *distance = s.a.value;
