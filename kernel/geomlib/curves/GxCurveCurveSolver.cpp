@@ -179,15 +179,7 @@ GxStatus ClosestApproach(const GxCurve& c, const GxExtent1d& rc, const GxCurve& 
 }
 
 GxSolution CurveCurveSolution(const GxCurve& c, const GxCurve& d, double distance, double s, double t) {
-  GxSolution r{};
-  r.kind = kGxSolutionPoint;
-  r.a.value = distance;
-  r.a.t1 = s;
-  r.a.t2 = t;
-  r.curveCount = 2;
-  r.curve1 = &c;
-  r.curve2 = &d;
-  return r;
+  return GxCurveCurvePoint(&c, &d, distance, s, t);
 }
 
 bool Near(double a, double b, const GxExtent1d& range) {

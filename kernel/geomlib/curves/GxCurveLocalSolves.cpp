@@ -207,16 +207,7 @@ GxStatus GxCurve::SolveCurveCurveLocally(const GxExtent1d& interval, const GxCur
       if ((status = EvaluatePoint(s, &p)) != kGxSuccess || (status = other.EvaluatePoint(t, &q)) != kGxSuccess)
         return status;
       const GxVector3d D = q - p;
-      GxSolution r{};
-      r.kind = kGxSolutionPoint;
-      r.kind2 = 2;
-      r.a.value = Dot(D, A) < 0.0 ? -D.Length() : D.Length();
-      r.a.t1 = s;
-      r.a.t2 = t;
-      r.curveCount = 2;
-      r.curve1 = this;
-      r.curve2 = &other;
-      *solution = r;
+      *solution = GxCurveCurvePoint(this, &other, Dot(D, A) < 0.0 ? -D.Length() : D.Length(), s, t, 2);
       *found = 1;
       return kGxSuccess;
     }
@@ -263,15 +254,7 @@ GxStatus GxCurve::SolveCurveCurveLocally(const GxExtent1d& interval, const GxCur
   GxVector3d p, q;
   if ((status = EvaluatePoint(s, &p)) != kGxSuccess || (status = other.EvaluatePoint(t, &q)) != kGxSuccess)
     return status;
-  GxSolution r{};
-  r.kind = kGxSolutionPoint;
-  r.kind2 = solution->kind2;
-  r.a.value = (p - q).Length();
-  r.a.t1 = s;
-  r.a.t2 = t;
-  r.curveCount = 2;
-  r.curve1 = this;
-  r.curve2 = &other;
+  GxSolution r = GxCurveCurvePoint(this, &other, (p - q).Length(), s, t, solution->kind2);
   if (kind >= 10 && kind <= 14) {
     const GxVector3d A = At(vectorData, 0);
     const GxVector3d reference = kind <= 12 ? At(vectorData, 1) : A;

@@ -23,16 +23,7 @@ double Middle(const GxExtent1d& r) {
 }
 
 GxSolution PointResult(const GxCurve& c, const GxCurve& d, const Match& m) {
-  GxSolution s{};
-  s.kind = kGxSolutionPoint;
-  s.kind2 = 2;
-  s.a.value = m.d;
-  s.a.t1 = m.t1;
-  s.a.t2 = m.t2;
-  s.curveCount = 2;
-  s.curve1 = &c;
-  s.curve2 = &d;
-  return s;
+  return GxCurveCurvePoint(&c, &d, m.d, m.t1, m.t2, 2);
 }
 
 GxSolution RangeResult(const GxCurve& c, const GxCurve& d, const Match& from, const Match& to) {

@@ -295,16 +295,8 @@ GxStatus KnotCodes(GxCurve& curve, const GxCurveCache& cache, const GxTA<double>
 }
 
 GxSolution LineCandidate(const GxCurve& curve1, const GxCurve& curve2, double angle, double t1, double t2) {
-  GxSolution s{};
-  s.kind = kGxSolutionPoint;
-  s.kind2 = 2;
-  s.a.value = angle;
-  s.a.t1 = t1;
-  s.a.t2 = t2;
+  GxSolution s = GxCurveCurvePoint(&curve1, &curve2, angle, t1, t2, 2);
   s.paramCount = 2;
-  s.curveCount = 2;
-  s.curve1 = &curve1;
-  s.curve2 = &curve2;
   return s;
 }
 

@@ -396,16 +396,7 @@ GxStatus GxEllipse::RefineIntersections(const GxExtent1d& interval, const GxCurv
           repeated = (Q - here).Length() <= (std::fabs(here.x) + std::fabs(here.y) + std::fabs(here.z) + 1.0) * 1e-12;
         }
         if (repeated) continue;
-        GxSolution r{};
-        r.kind = kGxSolutionPoint;
-        r.kind2 = 2;
-        r.a.value = d;
-        r.a.t1 = ta;
-        r.a.t2 = tb;
-        r.curveCount = 2;
-        r.curve1 = this;
-        r.curve2 = &other;
-        solutions.Add(r);
+        solutions.Add(GxCurveCurvePoint(this, &other, d, ta, tb, 2));
       }
     }
   }

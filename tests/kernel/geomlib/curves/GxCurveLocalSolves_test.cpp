@@ -13,22 +13,7 @@
 #include "geomlib/curves/GxCurveSolverSupport.h"
 #include "geomlib/curves/GxEllipse.h"
 #include "geomlib/curves/GxLine.h"
-
-namespace {
-
-std::unique_ptr<GxLine> Line(GxContext* context, const GxVector3d& a, const GxVector3d& b) {
-  GxLine* line = nullptr;
-  EXPECT_EQ(GxLine::CreateFromPoints(context, 3, a, b, line), kGxSuccess);
-  return std::unique_ptr<GxLine>(line);
-}
-
-GxVector3d At(const GxCurve& curve, double t) {
-  GxVector3d p;
-  EXPECT_EQ(curve.EvaluatePoint(t, &p), kGxSuccess);
-  return p;
-}
-
-}  // namespace
+#include "GxTestLines.h"
 
 TEST(GxCurveLocalSolves, MeetingsFromAStartPair) {
   GxQmContext context;

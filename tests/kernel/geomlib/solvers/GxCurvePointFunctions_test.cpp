@@ -11,16 +11,7 @@
 
 #include "geomlib/base/GxContext.h"
 #include "geomlib/curves/GxBSplineCurve.h"
-
-namespace {
-
-GxBSplineCurve* Line(GxContext* context, const GxVector3d& a, const GxVector3d& b) {
-  GxBSplineCurve* curve = nullptr;
-  GxBSplineCurve::CreateLine(context, 3, a, b, curve);
-  return curve;
-}
-
-}  // namespace
+#include "GxTestSolverCurves.h"
 
 TEST(GxCurvePointFunctions, DistanceExtremaByModeOnAFastLine) {
   GxQmContext context;
