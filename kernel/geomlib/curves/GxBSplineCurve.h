@@ -134,6 +134,11 @@ class QM_GEOMLIB_API GxBSplineCurve : public GxCurve {
   virtual GxStatus ComputeKnotContinuity(uint32_t* overall, GxTA<GxContinuityType>& codes) const;
   // Stores a positive answer of IsSmoothlyClosed for the interval.
   virtual GxStatus MarkSmoothlyClosed(const GxExtent1d& interval);
+  // Makes nothing: a null curve and kGxBadArgument.
+  virtual GxStatus ReservedCreate(GxCurve** created) const {
+    if (created != nullptr) *created = nullptr;
+    return kGxBadArgument;
+  }
   // Whether three points and every control point lie within the tolerance
   // of the plane (unit normal; kGxBadArgument otherwise), and how far.
   GxStatus IsInPlane(const GxVector3d& planePoint, const GxVector3d& planeNormal, double tolerance, bool* inPlane,
