@@ -39,6 +39,23 @@ class QM_GEOMLIB_API GxCurveCacheEntry : public GxObject {
   uint8_t m_ucInUse = 0;
 };
 
+// Keeps a cache entry marked in use while a solve walks its pieces and puts
+// the earlier mark back, so that a nested solve on the same curve leaves
+// the outer one's mark in place.
+class GxCacheInUseMark {
+ public:
+  explicit GxCacheInUseMark(GxCurveCacheEntry* entry) : m_pEntry(entry), m_bBefore(entry->IsInUse()) {
+    entry->SetInUse(true);
+  }
+  GxCacheInUseMark(const GxCacheInUseMark&) = delete;
+  GxCacheInUseMark& operator=(const GxCacheInUseMark&) = delete;
+  ~GxCacheInUseMark() { m_pEntry->SetInUse(m_bBefore); }
+
+ private:
+  GxCurveCacheEntry* m_pEntry;
+  bool m_bBefore;
+};
+
 class QM_GEOMLIB_API GxCache : public GxObject {
  public:
   // An empty cache whose limit stack holds its base entry 0; the map has

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "geomlib/base/GxAlloc.h"
+#include "geomlib/cache/GxGlobalCache.h"
 #include "geomlib/nurbs/GwCurveRecord.h"
 #include "geomlib/nurbs/GwCurveSegments.h"
 #include "geomlib/nurbs/GwKnots.h"
@@ -191,6 +192,20 @@ bool GxCurveCache::Accepts(const Measures& m, double length) const {
          (m_dAngleLimit == 0.0 || m.turningAngle <= m_dAngleLimit) && length <= m_dMaximumLength &&
          (m_dBoxLimit == 0.0 || m.boxMeasure <= m_dBoxLimit) &&
          (m_dChordLengthLimit == 0.0 || m.chordLength <= m_dChordLengthLimit);
+}
+
+GxStatus GxCurveCache::GetForCurve(GxCurve* curve, GxCurveCacheEntry** entry, GxCurveCache** cache) {
+  *entry = nullptr;
+  *cache = nullptr;
+  GxObject* found = curve != nullptr ? GxGlobalCache::GetOrCreate(kGxCacheKindCurve, curve) : nullptr;
+  if (found == nullptr || !found->IsKindOf(kGxClassCurveCache)) return kGxOutOfMemory;
+  auto* held = static_cast<GxCurveCacheEntry*>(found);
+  GxCurveCache* pieces = held->AsCurveCache();
+  if (pieces == nullptr || pieces->GetTree() == nullptr || pieces->GetTree()->GetRoot() == nullptr)
+    return kGxOutOfMemory;
+  *entry = held;
+  *cache = pieces;
+  return kGxSuccess;
 }
 
 uint32_t GxCurveCache::CodeAt(double parameter) const {

@@ -68,6 +68,10 @@ class QM_GEOMLIB_API GxCurveCache : public GxCurveCacheEntry {
   // of every run of the tree's childless nodes, in order.
   GxStatus GetPieceEndPoints(GxTA<double>* parameters, GxTA<GxVector3d>* points) const;
 
+  // The curve's cache from its context's global cache, built on first
+  // demand: kGxOutOfMemory when there is none or it has no tree.
+  static GxStatus GetForCurve(GxCurve* curve, GxCurveCacheEntry** entry, GxCurveCache** cache);
+
   GxTree* GetTree() const { return m_pTree; }
   GxCurve* GetCurve() const { return m_pCurve; }
   const GxExtent1d& GetInterval() const { return m_oInterval; }

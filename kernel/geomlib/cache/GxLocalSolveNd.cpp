@@ -114,6 +114,7 @@ GxStatus GxLocalSolveNd::Solve(const GxTA<double>& start, double acceptance, boo
       hit[i] = 0;
       if (!boxed) continue;
       const GxExtent1d& range = (*m_pDomain)[i];
+      if (range.IsEmpty()) continue;
       if (xt.array[i] < range.m_dMin) {
         xt.array[i] = range.m_dMin;
         hit[i] = 1;

@@ -42,7 +42,8 @@ class QM_GEOMLIB_API GxLocalSolveNd {
   // The acceptance tolerance of the last solve.
   double m_dAcceptance = 0.0;
   uint32_t m_uiMaxIterations = 100;
-  // The box of n intervals, or null.
+  // The box of n intervals, or null; an empty interval leaves its
+  // variable free.
   const GxTA<GxExtent1d>* m_pDomain = nullptr;
   // 1: stop after more than two iterations whose clamp hit every bound; 0:
   // stop once more variables than the limit hit a bound with a step above

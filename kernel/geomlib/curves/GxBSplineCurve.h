@@ -134,6 +134,11 @@ class QM_GEOMLIB_API GxBSplineCurve : public GxCurve {
   virtual GxStatus ComputeKnotContinuity(uint32_t* overall, GxTA<GxContinuityType>& codes) const;
   // Stores a positive answer of IsSmoothlyClosed for the interval.
   virtual GxStatus MarkSmoothlyClosed(const GxExtent1d& interval);
+  // Makes nothing: a null curve and kGxBadArgument.
+  virtual GxStatus ReservedCreate(GxCurve** created) const {
+    if (created != nullptr) *created = nullptr;
+    return kGxBadArgument;
+  }
   // Whether three points and every control point lie within the tolerance
   // of the plane (unit normal; kGxBadArgument otherwise), and how far.
   GxStatus IsInPlane(const GxVector3d& planePoint, const GxVector3d& planeNormal, double tolerance, bool* inPlane,
@@ -162,6 +167,9 @@ class QM_GEOMLIB_API GxBSplineCurve : public GxCurve {
                                       uint32_t maxSolutions, GxSolutionArray& solutions, bool extend) const override;
   GxStatus ConvertTo2d() override;
   GxStatus ConvertTo3d() override;
+  // A B-spline keeps none: a null object and kGxBadArgument.
+  GxStatus GetAuxiliaryObject(const void* a, const void* b, const void* c, const void* d,
+                              void** object) const override;
   // Restricts the curve to the part over the interval (clamped into the
   // natural interval; the whole curve asked for changes nothing).
   GxStatus Trim(const GxExtent1d& interval) override;

@@ -274,3 +274,9 @@ GxStatus GxBSplineCurve::ConvertTo3d() {
   Notify(kGxEventChanged, nullptr, nullptr);
   return kGxSuccess;
 }
+
+GxStatus GxBSplineCurve::GetAuxiliaryObject(const void*, const void*, const void*, const void*,
+                                            void** object) const {
+  if (object != nullptr) *object = nullptr;
+  return kGxBadArgument;
+}

@@ -333,6 +333,11 @@ GxStatus GxCurve::SolvePointDistanceExtended(const GxExtent1d&, uint32_t, const 
 
 void GxCurve::GetEndPoints(GxVector3d*, GxVector3d*, double*, double*) const {}
 
+GxStatus GxCurve::GetAuxiliaryObject(const void*, const void*, const void*, const void*, void** object) const {
+  if (object != nullptr) *object = nullptr;
+  return kGxSuccess;
+}
+
 GxStatus GxCurve::IsPointOutsideDomain(const GxVector3d&, uint32_t* outside) const {
   *outside = 0;
   return kGxSuccess;

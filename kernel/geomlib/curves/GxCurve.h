@@ -38,7 +38,21 @@ enum GxProblemType : uint32_t {
   kGxProblemNearest = 3,
   kGxProblemFarthest = 4,
   kGxProblemAtDistance = 6,
+  // Point/curve: the closest approach of a curve to a line (the point and
+  // a direction); either number.
+  kGxProblemNearestToLine = 8,
+  kGxProblemNearestToLine2 = 9,
+  // Curve/curve: the meeting of two curves seen along a direction (vector
+  // data: the direction); the value is the signed gap along it.
+  kGxProblemApparentMeeting = 9,
   kGxProblemIntersect = 15,
+  // The smallest angle about an axis, from a reference direction, of the
+  // lines from one curve to the other that touch both in the view along
+  // the axis (vector data: the axis, then the reference).
+  kGxProblemTouchingLineAngle = 17,
+  // The lines touching both curves in the view along a direction (vector
+  // data: the direction): both tangents, seen along it, lie on the chord.
+  kGxProblemCommonTangent = 18,
 };
 
 class QM_GEOMLIB_API GxCurve : public GxGeometry {
@@ -142,18 +156,28 @@ class QM_GEOMLIB_API GxCurve : public GxGeometry {
   virtual bool IsPlanar(double) const { return false; }
   virtual bool IsRational() const { return false; }
   virtual GxStatus ComputeLength(const GxExtent1d& interval, double tolerance, double* length) const;
-  // Newton refinement of the nearest (type 3) point from the start
-  // parameter within the interval.
+  // From the start parameter within the interval: a local extremum of the
+  // distance to the point (the kind goes to GxFindPCExtremaEFO), a point
+  // at the distance *value (kind 6), or for kinds 8 and 9 the closest
+  // approach to the line through the point along the direction, kept when
+  // within *tolerance of it and valued by the line's parameter. Kinds 6, 8
+  // and 9 without the data they read: kGxOutOfMemory.
   virtual GxStatus SolvePointCurveLocally(const GxExtent1d& interval, uint32_t type, const GxVector3d& point,
                                           const double* tolerance, const double* value, const GxVector3d* direction,
                                           double start, uint32_t* found, GxSolution* solution) const;
   virtual GxStatus BuildBSplineData();
   virtual GxStatus Reverse(const GxExtent1d& interval, GxExtent1d* reversed);
   virtual GxStatus Reparametrize(const GxExtent1d& interval);
-  // The overlaps (0 to 2 ranges) of the two curves over their intervals.
+  // How two touching pieces share space, from their ends lying within the
+  // tolerance of the other piece (a volume given, null or not, spares the
+  // projections of ends the tolerance away from it): nothing (count 0), a
+  // point (1), two separate points (2 point records), one common stretch
+  // (1 range) or two stretches split where the pieces cross inside (2
+  // ranges).
   virtual GxStatus ComputeOverlapWith(const GxExtent1d& interval, const GxCurve& other,
-                                      const GxExtent1d& otherInterval, double tolerance, uint32_t* count,
-                                      GxSolution overlaps[2]) const;
+                                      const GxExtent1d& otherInterval, double tolerance,
+                                      const GxParallelepiped* volume, const GxParallelepiped* otherVolume,
+                                      uint32_t* count, GxSolution overlaps[2]) const;
   virtual GxStatus ComputeParameterOfPoint(const GxVector3d& point, double* t) const;
   // A polyline within the chord tolerance and the angle tolerance (degrees)
   // between consecutive chords, at least minSegments segments.
@@ -179,14 +203,22 @@ class QM_GEOMLIB_API GxCurve : public GxGeometry {
   virtual GxStatus SolvePointDistanceWithin(const GxExtent1d& interval, const GxVector3d& point, double tolerance,
                                             double maximumDistance, uint32_t maxSolutions, bool allowOutside,
                                             GxSolutionArray& solutions) const;
-  // From a start pair: the crossing nearest to it (found when the curves
-  // come within the tolerance there).
+  // From a start pair: the meeting nearest to it by Newton steps on the
+  // gap along two axes (the axis most across both tangents left out first,
+  // the others in turn), found when the curves come within the tolerance
+  // there; then tightened along this curve's tangent and by the closest
+  // approach.
   virtual GxStatus IntersectCurveLocally(const GxExtent1d& interval, const GxCurve& other,
                                          const GxExtent1d& otherInterval, double tolerance, double start,
                                          double otherStart, uint32_t* found, double* t, double* otherT,
                                          double* distance) const;
-  // From a start pair: the local closest approach of the two curves
-  // (kinds 0 and 3; others kGxNotAvailable).
+  // From a start pair: the curve/curve distance problem of the kind
+  // (common normals, or the variant of GxFindCCNormalENFO for the kind and
+  // its vector data) by Newton steps within the intervals, found when they
+  // converge; the value is the distance, for kinds 10 to 14 the signed
+  // distance to the sight line, for 19 the angle seen from the axis. Kind
+  // 9: the meeting of the curves seen along the direction, valued by the
+  // signed gap along it.
   virtual GxStatus SolveCurveCurveLocally(const GxExtent1d& interval, const GxCurve& other,
                                           const GxExtent1d& otherInterval, uint32_t kind, double tolerance,
                                           const double* value, const void* vectorData, double start,
@@ -210,6 +242,10 @@ class QM_GEOMLIB_API GxCurve : public GxGeometry {
   // Each output may be null.
   virtual void GetEndPoints(GxVector3d* start, GxVector3d* end, double* startParameter, double* endParameter) const;
   virtual GxStatus ConvertTo3d();
+  // An object a curve kind may keep beside its definition for the four
+  // inputs; none by default (a null object, kGxSuccess).
+  virtual GxStatus GetAuxiliaryObject(const void* a, const void* b, const void* c, const void* d,
+                                      void** object) const;
   virtual GxStatus IsPointOutsideDomain(const GxVector3d& point, uint32_t* outside) const;
   virtual GxStatus GetScaleAndOffset(double input, double* scale, double* offset) const;
   // Every solution of a property problem over the interval (the property

@@ -1,8 +1,8 @@
 // Curve/curve solving of every curve kind: intersections (crossing points
-// and overlaps), closest approach, and the overlap classification. Both
-// curves are sampled into polygons whose pieces carry boxes widened by
-// their sag and the tolerance; pairs of pieces whose boxes meet start
-// Gauss-Newton steps on C(s) - D(t). Overlaps are found first from the
+// and overlaps), closest approach, lines touching both curves in a view,
+// and the overlap classification. Both curves are sampled into polygons
+// whose pieces carry boxes widened by their sag and the tolerance; pairs
+// of pieces whose boxes meet start Gauss-Newton steps on C(s) - D(t). Overlaps are found first from the
 // curves' ends lying on the other curve, and the crossings inside an
 // overlap are dropped. Every loop is bounded by the sample counts.
 #include <algorithm>
@@ -10,8 +10,12 @@
 
 #include "geomlib/base/GxExtent3d.h"
 #include "geomlib/base/GxInterrupt.h"
+#include "geomlib/cache/GxCache.h"
+#include "geomlib/cache/GxCurveCache.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxCurveSampling.h"
+#include "geomlib/curves/GxCurveSolverSupport.h"
+#include "geomlib/solvers/GxCurveGlobalSolvers.h"
 
 namespace {
 
@@ -175,15 +179,7 @@ GxStatus ClosestApproach(const GxCurve& c, const GxExtent1d& rc, const GxCurve& 
 }
 
 GxSolution CurveCurveSolution(const GxCurve& c, const GxCurve& d, double distance, double s, double t) {
-  GxSolution r{};
-  r.kind = kGxSolutionPoint;
-  r.a.value = distance;
-  r.a.t1 = s;
-  r.a.t2 = t;
-  r.curveCount = 2;
-  r.curve1 = &c;
-  r.curve2 = &d;
-  return r;
+  return GxCurveCurvePoint(&c, &d, distance, s, t);
 }
 
 bool Near(double a, double b, const GxExtent1d& range) {
@@ -372,6 +368,164 @@ GxStatus FindCrossings(const GxCurve& c, const GxExtent1d& rc, const Polygon& pc
   return kGxSuccess;
 }
 
+// Lines touching both curves in the view along the unit direction D: the
+// pairs (s, t) where C'(s) and D'(t), seen along D, lie on the chord
+// r = C(s) - D(t), so that f0 = [D, C', r] and f1 = [D, D', r] vanish.
+// Both also vanish where the views of the curves cross (r seen along D
+// null): such pairs touch nothing and are dropped.
+class CommonTangentSolve {
+ public:
+  CommonTangentSolve(const GxCurve& c, const GxExtent1d& rc, const GxCurve& d, const GxExtent1d& rd,
+                     const GxVector3d& direction, double tolerance)
+      : m_c(c), m_rc(rc), m_d(d), m_rd(rd), m_D(direction), m_dTolerance(tolerance) {}
+
+  // The sign-change cells of the sample grid start Newton steps; a cell
+  // that holds a line found already starts none.
+  GxStatus Run(const Polygon& pc, const Polygon& pd, uint32_t maxSolutions, GxSolutionArray& solutions) {
+    GxTA<GxVector3d> tc, td;
+    GxStatus status = Tangents(m_c, pc, tc);
+    if (status != kGxSuccess || (status = Tangents(m_d, pd, td)) != kGxSuccess) return status;
+    const uint32_t n = pc.points.GetCount(), m = pd.points.GetCount();
+    GxTA<double> rows[2];
+    for (GxTA<double>& row : rows) {
+      row.SetSize(2 * m);
+      if (row.GetCount() != 2 * m) return kGxOutOfMemory;
+    }
+    FillRow(pc, tc, pd, td, 0, rows[0]);
+    for (uint32_t i = 0; i + 1 < n; ++i) {
+      if (GxIsInterruptRequested()) return kGxInterrupted;
+      const GxTA<double>& row0 = rows[i % 2];
+      GxTA<double>& next0 = rows[(i + 1) % 2];
+      FillRow(pc, tc, pd, td, i + 1, next0);
+      for (uint32_t j = 0; j + 1 < m; ++j) {
+        const double f0[4] = {row0[2 * j], row0[2 * j + 2], next0[2 * j], next0[2 * j + 2]};
+        const double f1[4] = {row0[2 * j + 1], row0[2 * j + 3], next0[2 * j + 1], next0[2 * j + 3]};
+        if (!ChangesSign(f0) || !ChangesSign(f1)) continue;
+        const double s0 = pc.parameters[i], s1 = pc.parameters[i + 1];
+        const double t0 = pd.parameters[j], t1 = pd.parameters[j + 1];
+        bool covered = false;
+        for (uint32_t k = 0; k < solutions.GetCount() && !covered; ++k)
+          covered = solutions[k].a.t1 >= s0 && solutions[k].a.t1 <= s1 && solutions[k].a.t2 >= t0 &&
+                    solutions[k].a.t2 <= t1;
+        if (covered) continue;
+        double s = 0.5 * (s0 + s1), t = 0.5 * (t0 + t1), gap = 0.0;
+        bool found = false;
+        if ((status = Newton(&s, &t, &gap, &found)) != kGxSuccess) return status;
+        if (!found) continue;
+        bool known = false;
+        for (uint32_t k = 0; k < solutions.GetCount() && !known; ++k)
+          known = Near(solutions[k].a.t1, s, m_rc) && Near(solutions[k].a.t2, t, m_rd);
+        if (known) continue;
+        const uint32_t before = solutions.GetCount();
+        solutions.Add(CurveCurveSolution(m_c, m_d, gap, s, t));
+        if (solutions.GetCount() == before) return kGxOutOfMemory;
+        if (maxSolutions == 0) return kGxSuccess;
+      }
+    }
+    return kGxSuccess;
+  }
+
+ private:
+  static GxStatus Tangents(const GxCurve& curve, const Polygon& polygon, GxTA<GxVector3d>& tangents) {
+    const uint32_t n = polygon.parameters.GetCount();
+    tangents.SetSize(n);
+    if (tangents.GetCount() != n) return kGxOutOfMemory;
+    for (uint32_t i = 0; i < n; ++i) {
+      GxVector3d e[2];
+      const GxStatus status = curve.Evaluate(polygon.parameters[i], 1, true, e);
+      if (status != kGxSuccess) return status;
+      tangents[i] = e[1];
+    }
+    return kGxSuccess;
+  }
+
+  // f0 and f1 of sample i of C against every sample of D, side by side.
+  void FillRow(const Polygon& pc, const GxTA<GxVector3d>& tc, const Polygon& pd, const GxTA<GxVector3d>& td,
+               uint32_t i, GxTA<double>& row) const {
+    const GxVector3d across = Cross(tc[i], m_D);
+    for (uint32_t j = 0; j < pd.points.GetCount(); ++j) {
+      const GxVector3d r = pc.points[i] - pd.points[j];
+      row[2 * j] = -Dot(across, r);
+      row[2 * j + 1] = TripleProduct(m_D, td[j], r);
+    }
+  }
+
+  static bool ChangesSign(const double f[4]) {
+    const double lo = std::min({f[0], f[1], f[2], f[3]}), hi = std::max({f[0], f[1], f[2], f[3]});
+    return lo <= 0.0 && hi >= 0.0;
+  }
+
+  // The squared sines of the angles between each tangent and the chord in
+  // the view, and the chord's length there.
+  struct Residual {
+    double sines;
+    double gap;
+    double f0, f1;
+  };
+  Residual Measure(const GxVector3d* e, const GxVector3d* g) const {
+    const GxVector3d r = e[0] - g[0];
+    const GxVector3d rv = r - Dot(r, m_D) * m_D;
+    const GxVector3d cv = e[1] - Dot(e[1], m_D) * m_D, dv = g[1] - Dot(g[1], m_D) * m_D;
+    Residual out{};
+    out.f0 = TripleProduct(m_D, e[1], r);
+    out.f1 = TripleProduct(m_D, g[1], r);
+    out.gap = rv.Length();
+    const double r2 = rv.SquaredLength(), c2 = cv.SquaredLength(), d2 = dv.SquaredLength();
+    out.sines = r2 > 0.0 && c2 > 0.0 && d2 > 0.0 ? (out.f0 * out.f0 / c2 + out.f1 * out.f1 / d2) / r2 : 1e300;
+    return out;
+  }
+
+  // Newton steps on (f0, f1), each step halved until the sines fall.
+  GxStatus Newton(double* s, double* t, double* gap, bool* found) const {
+    *found = false;
+    GxVector3d e[3], g[3];
+    GxStatus status;
+    if ((status = m_c.Evaluate(*s, 2, true, e)) != kGxSuccess) return status;
+    if ((status = m_d.Evaluate(*t, 2, true, g)) != kGxSuccess) return status;
+    Residual now = Measure(e, g);
+    for (uint32_t step = 0; step < kNewtonSteps && now.sines > 1e-26; ++step) {
+      const GxVector3d r = e[0] - g[0];
+      const double a11 = TripleProduct(m_D, e[2], r), a12 = -TripleProduct(m_D, e[1], g[1]);
+      const double a21 = TripleProduct(m_D, g[1], e[1]), a22 = TripleProduct(m_D, g[2], r);
+      const double det = a11 * a22 - a12 * a21;
+      if (!(std::fabs(det) > 0.0)) break;
+      double ds = (-now.f0 * a22 + now.f1 * a12) / det;
+      double dt = (-now.f1 * a11 + now.f0 * a21) / det;
+      if (!std::isfinite(ds) || !std::isfinite(dt)) break;
+      bool moved = false;
+      for (uint32_t h = 0; h < 30 && !moved; ++h, ds *= 0.5, dt *= 0.5) {
+        const double ns = std::clamp(*s + ds, m_rc.m_dMin, m_rc.m_dMax);
+        const double nt = std::clamp(*t + dt, m_rd.m_dMin, m_rd.m_dMax);
+        GxVector3d ne[3], ng[3];
+        if ((status = m_c.Evaluate(ns, 2, true, ne)) != kGxSuccess) return status;
+        if ((status = m_d.Evaluate(nt, 2, true, ng)) != kGxSuccess) return status;
+        const Residual next = Measure(ne, ng);
+        if (!(next.sines < now.sines)) continue;
+        moved = true;
+        *s = ns;
+        *t = nt;
+        now = next;
+        for (int k = 0; k < 3; ++k) {
+          e[k] = ne[k];
+          g[k] = ng[k];
+        }
+      }
+      if (!moved) break;
+    }
+    const double scale = std::max({std::fabs(e[0].x), std::fabs(e[0].y), std::fabs(e[0].z), 1.0});
+    *found = now.sines <= 1e-20 && now.gap > m_dTolerance + scale * 1e-9;
+    *gap = now.gap;
+    return kGxSuccess;
+  }
+
+  const GxCurve& m_c;
+  const GxExtent1d& m_rc;
+  const GxCurve& m_d;
+  const GxExtent1d& m_rd;
+  GxVector3d m_D;
+  double m_dTolerance;
+};
+
 }  // namespace
 
 GxStatus GxCurve::IntersectCurve(const GxExtent1d& interval, const GxCurve& other, const GxExtent1d& otherInterval,
@@ -417,7 +571,7 @@ GxStatus GxCurve::IntersectCurve(const GxExtent1d& interval, const GxCurve& othe
 }
 
 GxStatus GxCurve::SolveCurveCurve(const GxExtent1d& interval, const GxCurve& other, const GxExtent1d& otherInterval,
-                                  uint32_t type, double tolerance, const double* value, const void*,
+                                  uint32_t type, double tolerance, const double* value, const void* vectorData,
                                   uint32_t maxSolutions, GxSolutionArray& solutions) const {
   solutions.Empty();
   if (type == kGxProblemIntersect) {
@@ -425,14 +579,41 @@ GxStatus GxCurve::SolveCurveCurve(const GxExtent1d& interval, const GxCurve& oth
     if (status == kGxSuccess && maxSolutions == 0 && solutions.GetCount() > 1) solutions.SetSize(1);
     return status;
   }
-  if (type != kGxProblemNearest && type != kGxProblemNearest0) return kGxNotAvailable;
+  const bool lines = type == kGxProblemCommonTangent || type == kGxProblemTouchingLineAngle;
+  if (type != kGxProblemNearest && type != kGxProblemNearest0 && !lines) return kGxNotAvailable;
   const GxExtent1d rc = ResolveInterval(interval);
   const GxExtent1d rd = other.ResolveInterval(otherInterval);
   if (rc.IsEmpty() || rd.IsEmpty()) return kGxBadArgument;
+  GxVector3d direction;
+  if (lines) {
+    const auto* data = static_cast<const double*>(vectorData);
+    if (data == nullptr || !(tolerance >= 0.0) || !std::isfinite(tolerance)) return kGxBadArgument;
+    direction = GxVector3d{data[0], data[1], data[2]};
+    if (!std::isfinite(direction.SquaredLength()) || direction.Normalize() != kGxSuccess) return kGxBadArgument;
+    if (type == kGxProblemTouchingLineAngle) {
+      // The evaluation caches the solve walks are memos of the curves: the
+      // curves the caller sees do not change.
+      auto* self = const_cast<GxCurve*>(this);
+      auto* second = const_cast<GxCurve*>(&other);
+      GxCurveCacheEntry *entry1 = nullptr, *entry2 = nullptr;
+      GxCurveCache *cache1 = nullptr, *cache2 = nullptr;
+      GxStatus status = GxCurveCache::GetForCurve(self, &entry1, &cache1);
+      if (status != kGxSuccess) return status;
+      GxCacheInUseMark mark1(entry1);
+      if ((status = GxCurveCache::GetForCurve(second, &entry2, &cache2)) != kGxSuccess) return status;
+      GxCacheInUseMark mark2(entry2);
+      GxCCGlobalSolver solver(cache1->GetTree(), cache2->GetTree(), &rc, &rd);
+      return GxSolveCurveCurveType17(solver, *self, rc, *second, rd, tolerance, data, maxSolutions, solutions);
+    }
+  }
   Polygon pc, pd;
   GxStatus status = BuildPolygon(*this, rc, 0.0, pc);
   if (status != kGxSuccess) return status;
   if ((status = BuildPolygon(other, rd, 0.0, pd)) != kGxSuccess) return status;
+  if (lines) {
+    CommonTangentSolve solve(*this, rc, other, rd, direction, tolerance);
+    return solve.Run(pc, pd, maxSolutions, solutions);
+  }
   // The nearest sample pair of each sample of this curve starts a local
   // solve when it is a local minimum along this curve.
   const uint32_t n = pc.points.GetCount();
@@ -478,55 +659,3 @@ GxStatus GxCurve::SolveCurveCurve(const GxExtent1d& interval, const GxCurve& oth
   return kGxSuccess;
 }
 
-GxStatus GxCurve::ComputeOverlapWith(const GxExtent1d& interval, const GxCurve& other,
-                                     const GxExtent1d& otherInterval, double tolerance, uint32_t* count,
-                                     GxSolution overlaps[2]) const {
-  *count = 0;
-  const GxExtent1d rc = ResolveInterval(interval);
-  const GxExtent1d rd = other.ResolveInterval(otherInterval);
-  if (rc.IsEmpty() || rd.IsEmpty() || !(tolerance >= 0.0)) return kGxBadArgument;
-  Polygon pc, pd;
-  GxStatus status = BuildPolygon(*this, rc, tolerance, pc);
-  if (status != kGxSuccess) return status;
-  if ((status = BuildPolygon(other, rd, tolerance, pd)) != kGxSuccess) return status;
-  GxSolutionArray found;
-  status = FindOverlaps(*this, rc, pc, other, rd, pd, tolerance, found);
-  if (status != kGxSuccess) return status;
-  for (uint32_t i = 0; i < found.GetCount() && *count < 2; ++i) overlaps[(*count)++] = found[i];
-  return kGxSuccess;
-}
-
-GxStatus GxCurve::SolveCurveCurveLocally(const GxExtent1d& interval, const GxCurve& other,
-                                         const GxExtent1d& otherInterval, uint32_t kind, double tolerance,
-                                         const double* value, const void*, double start, double otherStart,
-                                         uint32_t* found, GxSolution* solution) const {
-  *found = 0;
-  if (kind != kGxProblemNearest && kind != kGxProblemNearest0) return kGxNotAvailable;
-  if (!std::isfinite(start) || !std::isfinite(otherStart)) return kGxBadArgument;
-  const GxExtent1d rc = ResolveInterval(interval);
-  const GxExtent1d rd = other.ResolveInterval(otherInterval);
-  if (rc.IsEmpty() || rd.IsEmpty()) return kGxBadArgument;
-  double s = std::clamp(start, rc.m_dMin, rc.m_dMax), t = std::clamp(otherStart, rd.m_dMin, rd.m_dMax);
-  double distance = 0.0;
-  const GxStatus status = ClosestApproach(*this, rc, other, rd, &s, &t, &distance);
-  if (status != kGxSuccess) return status;
-  if (kind == kGxProblemNearest0 && !(distance <= tolerance)) return kGxSuccess;
-  if (value != nullptr && distance > *value) return kGxSuccess;
-  *solution = CurveCurveSolution(*this, other, distance, s, t);
-  *found = 1;
-  return kGxSuccess;
-}
-
-GxStatus GxCurve::IntersectCurveLocally(const GxExtent1d& interval, const GxCurve& other,
-                                        const GxExtent1d& otherInterval, double tolerance, double start,
-                                        double otherStart, uint32_t* found, double* t, double* otherT,
-                                        double* distance) const {
-  GxSolution solution{};
-  const GxStatus status = SolveCurveCurveLocally(interval, other, otherInterval, kGxProblemNearest0, tolerance,
-                                                 nullptr, nullptr, start, otherStart, found, &solution);
-  if (status != kGxSuccess || *found == 0) return status;
-  *t = solution.a.t1;
-  *otherT = solution.a.t2;
-  *distance = solution.a.value;
-  return kGxSuccess;
-}

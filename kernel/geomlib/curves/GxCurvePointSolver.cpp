@@ -8,8 +8,13 @@
 
 #include "geomlib/base/GxExtent3d.h"
 #include "geomlib/base/GxInterrupt.h"
+#include "geomlib/base/GxPlaneGeometry.h"
+#include "geomlib/cache/GxLocalSolve1d.h"
+#include "geomlib/cache/GxLocalSolveNd.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxCurveSampling.h"
+#include "geomlib/curves/GxCurveSolverSupport.h"
+#include "geomlib/solvers/GxCurvePointFunctions.h"
 
 namespace {
 
@@ -316,20 +321,12 @@ GxStatus GxCurve::IsPointOnCurveInDirection(const GxExtent1d& interval, const Gx
   for (uint32_t i = 0; i < solutions.GetCount(); ++i) {
     const GxSolution& s = solutions[i];
     if (!(s.a.value < tolerance)) continue;
+    // At an end of the interval the direction must point into the curve.
     double parameter = s.a.t1;
-    if (direction != nullptr) {
-      // At an end of the interval the direction must point into the curve.
-      GxVector3d ends[2][2];
-      if ((status = Evaluate(range.m_dMin, 1, true, ends[0])) != kGxSuccess) return status;
-      if ((status = Evaluate(range.m_dMax, 1, false, ends[1])) != kGxSuccess) return status;
-      if ((ends[0][0] - point).Length() < tolerance) {
-        if (Dot(ends[0][1], *direction) < 0.0) continue;
-        parameter = range.m_dMin;
-      } else if ((ends[1][0] - point).Length() < tolerance) {
-        if (Dot(ends[1][1], *direction) > 0.0) continue;
-        parameter = range.m_dMax;
-      }
-    }
+    uint32_t accepted = 0;
+    if ((status = GxCheckEndDirection(*this, range, direction, &parameter, tolerance, &accepted)) != kGxSuccess)
+      return status;
+    if (accepted == 0) continue;
     *found = 1;
     *t = parameter;
     *distance = s.a.value;
@@ -339,9 +336,87 @@ GxStatus GxCurve::IsPointOnCurveInDirection(const GxExtent1d& interval, const Gx
 }
 
 GxStatus GxCurve::SolvePointCurveLocally(const GxExtent1d& interval, uint32_t type, const GxVector3d& point,
-                                         const double* tolerance, const double*, const GxVector3d*, double start,
-                                         uint32_t* found, GxSolution* solution) const {
-  return RefinePointProjection(interval, type, point, tolerance, start, found, false, solution);
+                                         const double* tolerance, const double* value, const GxVector3d* direction,
+                                         double start, uint32_t* found, GxSolution* solution) const {
+  if (found == nullptr || solution == nullptr) return kGxBadArgument;
+  *found = 0;
+  if (!std::isfinite(start)) return kGxBadArgument;
+  const GxExtent1d range = ResolveInterval(interval);
+  if (range.IsEmpty()) return kGxBadArgument;
+  GxStatus status;
+
+  if (type == kGxProblemNearestToLine || type == kGxProblemNearestToLine2) {
+    // The closest approach to the line through the point along the
+    // direction: a stationary distance to that axis, kept when it lies
+    // within the tolerance of the line.
+    if (tolerance == nullptr || direction == nullptr) return kGxOutOfMemory;
+    const double frame[9] = {point.x, point.y, point.z, direction->x, direction->y, direction->z, 0.0, 0.0, 0.0};
+    uint32_t local = 0;
+    GxSolution s{};
+    if ((status = SolveCurvePropertyLocally(range, 20, start, tolerance, frame, &local, &s)) != kGxSuccess)
+      return status;
+    if (local == 0) return kGxSuccess;
+    GxVector3d c;
+    double u = 0.0;
+    if ((status = EvaluatePoint(s.a.t1, &c)) != kGxSuccess ||
+        (status = GxProjectPointOnLine(point, *direction, c, &u)) != kGxSuccess)
+      return status;
+    if (!(*tolerance > (c - (point + u * *direction)).Length())) return kGxSuccess;
+    s.a.value = u;
+    *solution = s;
+    *found = 1;
+    return kGxSuccess;
+  }
+
+  if (type == kGxProblemAtDistance) {
+    // The parameter and the squared gaps per axis, from a tenth each.
+    if (value == nullptr) return kGxOutOfMemory;
+    GxExtent1d domainStore[4];
+    GxTA<GxExtent1d> domain(domainStore, 4);
+    domain.SetSize(4);
+    domain[0] = range;
+    for (uint32_t i = 1; i < 4; ++i) domain[i] = GxExtent1d{};
+    double startStore[4], resultStore[4];
+    GxTA<double> from(startStore, 4), result(resultStore, 4);
+    from.SetSize(4);
+    from[0] = start;
+    for (uint32_t i = 1; i < 4; ++i) from[i] = 0.1;
+    GxCPDistAtENFO atDistance(this, point, *value * *value);
+    GxLocalSolveNd solver;
+    solver.m_pFunction = &atDistance;
+    solver.m_dTolerance = 1e-13;
+    solver.m_uiMaxIterations = 100;
+    solver.m_pDomain = &domain;
+    bool solved = false;
+    if (solver.Solve(from, 1e-12, &solved, result) != kGxSuccess) return kGxBadArgument;
+    if (!solved || result.GetCount() < 1) return kGxSuccess;
+    GxVector3d c;
+    if ((status = EvaluatePoint(result[0], &c)) != kGxSuccess) return status;
+    *solution = PointSolution(*this, (c - point).Length(), result[0]);
+    *found = 1;
+    return kGxSuccess;
+  }
+
+  // A local extremum of the distance (the kind tells which).
+  GxFindPCExtremaEFO extremum(this, point, 1e-24, type);
+  GxLocalSolve1d solver;
+  solver.m_iBounded = 1;
+  solver.m_dMin = range.m_dMin;
+  solver.m_dMax = range.m_dMax;
+  solver.m_iMode = GxLocalSolve1d::kPlainRoot;
+  solver.m_pFunction = &extremum;
+  solver.m_dTolerance = 1e-12;
+  solver.m_uiMaxIterations = 100;
+  solver.m_iPeriodic = 0;
+  bool converged = false;
+  double t = start;
+  if (solver.Solve(start, tolerance != nullptr ? *tolerance : 1e-8, &converged, &t) != kGxSuccess) return kGxSuccess;
+  if (!converged && !(solver.m_iResult == GxLocalSolve1d::kAtDomainEnd && type != 5)) return kGxSuccess;
+  GxVector3d c{0, 0, 0};
+  EvaluatePoint(t, &c);
+  *solution = PointSolution(*this, (c - point).Length(), t);
+  *found = 1;
+  return kGxSuccess;
 }
 
 GxStatus GxCurve::RefinePointProjection(const GxExtent1d& interval, uint32_t type, const GxVector3d& point,

@@ -6,7 +6,6 @@
 #include "geomlib/base/GxLineGeometry.h"
 #include "geomlib/cache/GxCache.h"
 #include "geomlib/cache/GxCurveCache.h"
-#include "geomlib/cache/GxGlobalCache.h"
 #include "geomlib/cache/GxLocalSolve1d.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/solvers/GxCurvePropertyEFO.h"
@@ -17,23 +16,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 GxVector3d At(const double* data, int i) { return {data[3 * i], data[3 * i + 1], data[3 * i + 2]}; }
-
-// Keeps the cache entry marked in use while a solve walks its pieces and
-// puts the earlier mark back, so that a nested solve on the same curve
-// leaves the outer one's mark in place.
-class InUseMark {
- public:
-  explicit InUseMark(GxCurveCacheEntry* entry) : m_pEntry(entry), m_bBefore(entry->IsInUse()) {
-    entry->SetInUse(true);
-  }
-  InUseMark(const InUseMark&) = delete;
-  InUseMark& operator=(const InUseMark&) = delete;
-  ~InUseMark() { m_pEntry->SetInUse(m_bBefore); }
-
- private:
-  GxCurveCacheEntry* m_pEntry;
-  bool m_bBefore;
-};
 
 // The global solver's problem type for a property kind.
 uint32_t ProblemTypeOf(int32_t kind) {
@@ -50,13 +32,11 @@ uint32_t ProblemTypeOf(int32_t kind) {
 GxStatus GxCurve::SolveCurvePropertyExtrema(const GxExtent1d& interval, int32_t kind, const double* value,
                                             const double* data, double tolerance, GxSolutionArray& solutions) {
   solutions.Empty();
-  GxObject* found = GxGlobalCache::GetOrCreate(kGxCacheKindCurve, this);
-  if (found == nullptr || !found->IsKindOf(kGxClassCurveCache)) return kGxOutOfMemory;
-  auto* entry = static_cast<GxCurveCacheEntry*>(found);
-  GxCurveCache* cache = entry->AsCurveCache();
-  if (cache == nullptr || cache->GetTree() == nullptr || cache->GetTree()->GetRoot() == nullptr)
-    return kGxOutOfMemory;
-  InUseMark mark(entry);
+  GxCurveCacheEntry* entry = nullptr;
+  GxCurveCache* cache = nullptr;
+  const GxStatus cached = GxCurveCache::GetForCurve(this, &entry, &cache);
+  if (cached != kGxSuccess) return cached;
+  GxCacheInUseMark mark(entry);
   const GxExtent1d range = ResolveInterval(interval);
   if (range.IsEmpty()) return kGxBadArgument;
 

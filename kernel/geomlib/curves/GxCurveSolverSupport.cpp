@@ -5,7 +5,12 @@
 #include <numbers>
 
 #include "geomlib/base/GxCircleGeometry.h"
+#include "geomlib/base/GxLineGeometry.h"
+#include "geomlib/cache/GxCache.h"
+#include "geomlib/cache/GxCurveCache.h"
+#include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxCurve.h"
+#include "geomlib/solvers/GxGlobalSolver.h"
 #include "geomlib/nurbs/GwPoints.h"
 
 namespace {
@@ -263,6 +268,115 @@ GxStatus GxCheckEndDirection(const GxCurve& curve, const GxExtent1d& interval, c
     *t = b;
   } else {
     *accepted = 0;
+  }
+  return kGxSuccess;
+}
+
+namespace {
+
+// The continuity code of every distinct knot of the curve: the cache's
+// when it holds them for these knots, else the curve's own for a B-spline,
+// else the two ends alone count as corners.
+GxStatus KnotCodes(GxCurve& curve, const GxCurveCache& cache, const GxTA<double>& knots,
+                   GxTA<GxContinuityType>& codes) {
+  const uint32_t n = knots.GetCount();
+  if (cache.GetContinuity().GetCount() == n) {
+    codes = cache.GetContinuity();
+    return codes.GetCount() == n ? kGxSuccess : kGxOutOfMemory;
+  }
+  if (curve.IsKindOf(kGxClassBSplineCurve)) {
+    uint32_t overall = 0;
+    return static_cast<GxBSplineCurve&>(curve).ComputeKnotContinuity(&overall, codes);
+  }
+  codes.SetSize(n);
+  if (codes.GetCount() != n) return kGxOutOfMemory;
+  for (uint32_t i = 0; i < n; ++i) codes[i] = i == 0 || i + 1 == n ? kGxContinuityGap : kGxContinuityC2;
+  return kGxSuccess;
+}
+
+GxSolution LineCandidate(const GxCurve& curve1, const GxCurve& curve2, double angle, double t1, double t2) {
+  GxSolution s = GxCurveCurvePoint(&curve1, &curve2, angle, t1, t2, 2);
+  s.paramCount = 2;
+  return s;
+}
+
+// The lines from the corners and ends of one curve touching the other in
+// the view along A (the other curve's property 18 about the corner), as
+// candidates in the order curve 1, curve 2; the angles of those seen from
+// curve 2 are turned by a half turn to run from curve 1 to curve 2.
+GxStatus AddCornerLines(GxGlobalSolver& solver, GxCurve& from, const GxCurveCache& cache, const GxExtent1d& range,
+                        GxCurve& onto, const GxExtent1d& ontoRange, double tolerance, const GxVector3d& A,
+                        const GxVector3d& R0, bool fromSecond) {
+  GxTA<double> knots;
+  GxStatus status = from.GetKnots(knots, nullptr);
+  if (status != kGxSuccess) return status;
+  GxTA<GxContinuityType> codes;
+  if ((status = KnotCodes(from, cache, knots, codes)) != kGxSuccess) return status;
+  for (uint32_t i = 0; i < knots.GetCount() && i < codes.GetCount(); ++i) {
+    const double k = knots[i];
+    if (codes[i] >= kGxContinuityG1 || k < range.m_dMin || k > range.m_dMax) continue;
+    GxVector3d P;
+    if ((status = from.EvaluatePoint(k, &P)) != kGxSuccess) return status;
+    const double frame[9] = {P.x, P.y, P.z, A.x, A.y, A.z, R0.x, R0.y, R0.z};
+    GxSolutionArray found;
+    if ((status = onto.SolveCurvePropertyExtrema(ontoRange, 18, nullptr, frame, tolerance, found)) != kGxSuccess)
+      return status;
+    for (uint32_t j = 0; j < found.GetCount(); ++j) {
+      const double v = found[j].a.value, t = found[j].a.t1;
+      if (!fromSecond) {
+        solver.AddSolution(LineCandidate(from, onto, v, k, t), kGxOrderByValueThenParams);
+      } else {
+        const double turned = v > 0.0 ? v - std::numbers::pi : v + std::numbers::pi;
+        solver.AddSolution(LineCandidate(onto, from, turned, t, k), kGxOrderByValueThenParams);
+      }
+    }
+  }
+  return kGxSuccess;
+}
+
+}  // namespace
+
+GxStatus GxSolveCurveCurveType17(GxGlobalSolver& solver, GxCurve& curve1, const GxExtent1d& interval1,
+                                 GxCurve& curve2, const GxExtent1d& interval2, double tolerance, const double* data,
+                                 uint32_t maxSolutions, GxSolutionArray& solutions) {
+  solutions.Empty();
+  const GxExtent1d range1 = curve1.ResolveInterval(interval1), range2 = curve2.ResolveInterval(interval2);
+  if (data == nullptr || range1.IsEmpty() || range2.IsEmpty()) return kGxBadArgument;
+  GxCurveCacheEntry *entry1 = nullptr, *entry2 = nullptr;
+  GxCurveCache *cache1 = nullptr, *cache2 = nullptr;
+  GxStatus status = GxCurveCache::GetForCurve(&curve1, &entry1, &cache1);
+  if (status != kGxSuccess) return status;
+  GxCacheInUseMark mark1(entry1);
+  if ((status = GxCurveCache::GetForCurve(&curve2, &entry2, &cache2)) != kGxSuccess) return status;
+  GxCacheInUseMark mark2(entry2);
+  if ((status = solver.Prepare(10, maxSolutions, tolerance, kGxNoBound, data, &solutions)) != kGxSuccess)
+    return status;
+  const GxVector3d A{data[0], data[1], data[2]}, R0{data[3], data[4], data[5]};
+  if ((status = AddCornerLines(solver, curve1, *cache1, range1, curve2, range2, tolerance, A, R0, false)) !=
+      kGxSuccess)
+    return status;
+  if ((status = AddCornerLines(solver, curve2, *cache2, range2, curve1, range1, tolerance, A, R0, true)) !=
+      kGxSuccess)
+    return status;
+
+  // The lines touching both curves.
+  GxSolutionArray common;
+  if ((status = curve1.SolveCurveCurve(range1, curve2, range2, kGxProblemCommonTangent, tolerance, nullptr, data,
+                                       maxSolutions, common)) != kGxSuccess)
+    return status;
+  for (uint32_t i = 0; i < common.GetCount(); ++i) {
+    const double s1 = common[i].a.t1, s2 = common[i].a.t2;
+    GxVector3d P1, P2;
+    if ((status = curve1.EvaluatePoint(s1, &P1)) != kGxSuccess) return status;
+    if ((status = curve2.EvaluatePoint(s2, &P2)) != kGxSuccess) return status;
+    GxVector3d w = Cross(A, Cross(P2 - P1, A));
+    const double w2 = w.SquaredLength();
+    if (!(w2 > 1e-24)) continue;
+    if (std::fabs(w2 - 1.0) > 1e-12 && (status = w.Normalize()) != kGxSuccess) return status;
+    double angle = 0.0;
+    if ((status = GxAngleAroundAxis(A, R0, w, &angle)) != kGxSuccess) return status;
+    if (angle > std::numbers::pi) angle = 2.0 * std::numbers::pi - angle;
+    solver.AddSolution(LineCandidate(curve1, curve2, angle, s1, s2), kGxOrderByValueThenParams);
   }
   return kGxSuccess;
 }

@@ -3,7 +3,8 @@
 // intersection found is acceptable, a better start for a near-tangent
 // intersection from osculating circles, plane crossings of a control
 // polygon, a start for a tangent perpendicular to a direction, and the
-// direction test of a point found at a curve end. Each answers kGxSuccess
+// direction test of a point found at a curve end, and the smallest angle of
+// the lines touching two curves. Each answers kGxSuccess
 // with its flag, or the failing status of an evaluation.
 #include <cstdint>
 
@@ -16,6 +17,7 @@
 #include "geomlib/nurbs/GwRecords.h"
 
 class GxCurve;
+class GxGlobalSolver;
 
 // The curvature vector (C' x C'') x C' / |C'|^4 at t; kGxDegenerate where the
 // tangent vanishes.
@@ -66,3 +68,29 @@ QM_GEOMLIB_API GxStatus GxEstimatePerpendicularTangent(const GxCurve& curve, con
 QM_GEOMLIB_API GxStatus GxCheckEndDirection(const GxCurve& curve, const GxExtent1d& interval,
                                             const GxVector3d* direction, double* t, double tolerance,
                                             uint32_t* accepted);
+// The smallest angle about the axis A, from the reference R0 (the data: A
+// then R0), of the lines from curve 1 to curve 2 that touch both in the
+// view along A: the lines from each corner or end of either curve touching
+// the other one, and the lines touching both. Candidates carry their
+// parameters on both curves and the angle of the direction from curve 1 to
+// curve 2; the solver (whose operands are the curves' cache trees) keeps
+// the smallest, or every one within the tolerance of it when maxSolutions
+// is not 0. kGxOutOfMemory when a curve has no evaluation cache.
+QM_GEOMLIB_API GxStatus GxSolveCurveCurveType17(GxGlobalSolver& solver, GxCurve& curve1, const GxExtent1d& interval1,
+                                                GxCurve& curve2, const GxExtent1d& interval2, double tolerance,
+                                                const double* data, uint32_t maxSolutions,
+                                                GxSolutionArray& solutions);
+// The distance from the point to the line through the curve's point at t
+// along A (the part of the offset across A; A unit). Kinds 11 to 14: that
+// distance; others: signed by the offset (negated when flip) against the
+// reference. A failed evaluation gives its status as a number.
+QM_GEOMLIB_API double GxSignedDistanceToSightLine(const GxCurve& curve, double t, const GxVector3d& point,
+                                                  const GxVector3d& A, bool flip, const GxVector3d& reference,
+                                                  uint32_t kind);
+// The signed angle about A from P - O to Q - O; 1e20 when either is null or
+// Q lies behind the side direction D.
+QM_GEOMLIB_API double GxAngleSeenFromOrigin(const GxVector3d& P, const GxVector3d& Q, const GxVector3d& O,
+                                            const GxVector3d& A, const GxVector3d& D);
+// t, or the last of the curve's distinct knots lying nearer than the
+// tolerance to it; the status of reading the knots.
+QM_GEOMLIB_API GxStatus GxSnapToKnot(const GxCurve& curve, double t, double tolerance, double* out);

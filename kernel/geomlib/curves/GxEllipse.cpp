@@ -18,6 +18,24 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegree = kPi / 180.0;
 
+// The angle (degrees) of a parameter of a circle's form: the point's exact
+// angle, taken the turn the polar conversion's table puts it in (the
+// table's angle is exact on standard segments only).
+GxStatus AngleOfParameter(const GxEllipse& circle, const GxPolarConversion& polar, double t, double* angle) {
+  double table = 0.0;
+  uint32_t segmentKind = 0;
+  GxStatus status = polar.ParameterToAngle(t, &table, &segmentKind);
+  if (status != kGxSuccess) return status;
+  GxVector3d point;
+  double exact = 0.0;
+  if ((status = circle.EvaluatePoint(t, &point)) != kGxSuccess ||
+      (status = circle.ComputeParameterOfPoint(point, &exact)) != kGxSuccess) {
+    return status;
+  }
+  *angle = exact + 360.0 * std::round((table - exact) / 360.0);
+  return kGxSuccess;
+}
+
 }  // namespace
 
 GxEllipse::GxEllipse(const GxVector3d& origin, const GxVector3d& xAxis, const GxVector3d& yAxis,
@@ -168,22 +186,25 @@ GxStatus GxEllipse::SolvePointDistanceSpecialCase(const GxExtent1d& interval, ui
                                                   uint32_t maxSolutions, GxSolutionArray& solutions) const {
   solutions.Empty();
   if ((type != kGxProblemNearest && type != kGxProblemNearest0) || !IsCircular()) return kGxBadArgument;
-  // Only the whole arc is answered here: on a part of it the nearest point
-  // need not be the part's end on the side of the circle's nearest point,
-  // so a part goes the general way.
   GxExtent1d natural;
   GetNaturalInterval(&natural);
-  if (!interval.IsEmpty() && (interval.m_dMin != natural.m_dMin || interval.m_dMax != natural.m_dMax)) {
-    return kGxBadArgument;
-  }
+  const GxExtent1d range = ResolveInterval(interval);
+  if (range.IsEmpty() || range.m_dMin < natural.m_dMin || range.m_dMax > natural.m_dMax) return kGxBadArgument;
   GxPolarConversion polar;
   GxStatus status = polar.Build(*this, m_oFrame);
   if (status != kGxSuccess || !polar.IsValid()) return kGxBadArgument;
+  // The angles of the part asked for: on a part the nearest point off it is
+  // the part's end nearer round the circle, as for the whole arc.
+  double start = m_dStart, end = m_dEnd;
+  if (range.m_dMin != natural.m_dMin) status = AngleOfParameter(*this, polar, range.m_dMin, &start);
+  if (status == kGxSuccess && range.m_dMax != natural.m_dMax) {
+    status = AngleOfParameter(*this, polar, range.m_dMax, &end);
+  }
+  if (status != kGxSuccess) return status;
 
   uint32_t count = 0;
   double candidates[2] = {0.0, 0.0};
   if ((status = ProjectPointOnCircle(point, tolerance, &count, candidates)) != kGxSuccess) return status;
-  const double start = m_dStart, end = m_dEnd;
   if (count == 2 && hint != nullptr) {
     // In the seam's direction: the hint says from which side.
     const double c = Dot(*static_cast<const GxVector3d*>(hint), m_oFrame.m_oY);
@@ -214,7 +235,7 @@ GxStatus GxEllipse::SolvePointDistanceSpecialCase(const GxExtent1d& interval, ui
     double t = 0.0;
     uint32_t segmentKind = 0;
     if ((status = polar.AngleToParameter(angle, &t, &segmentKind)) != kGxSuccess) return status;
-    t = std::clamp(t, natural.m_dMin, natural.m_dMax);
+    t = std::clamp(t, range.m_dMin, range.m_dMax);
     if (segmentKind == 0) {
       // A segment not in the standard arc form: its parameter is found
       // from the exact point.
@@ -223,10 +244,13 @@ GxStatus GxEllipse::SolvePointDistanceSpecialCase(const GxExtent1d& interval, ui
       const double target[3] = {exact.x, exact.y, exact.z};
       uint32_t found = 0;
       GxSolution local{};
-      status = SolveCurvePropertyLocally(natural, 23, t, nullptr, target, &found, &local);
+      status = SolveCurvePropertyLocally(range, 23, t, nullptr, target, &found, &local);
       if (status != kGxSuccess) return status;
-      if (found != 0) t = std::clamp(local.a.t1, natural.m_dMin, natural.m_dMax);
+      if (found != 0) t = std::clamp(local.a.t1, range.m_dMin, range.m_dMax);
     }
+    // The seam's two angles land on one point of a part that holds the
+    // seam's one side only.
+    if (i == 1 && solutions.GetCount() == 1 && t == solutions[0].a.t1) continue;
     GxVector3d on;
     if ((status = EvaluatePoint(t, &on)) != kGxSuccess) return status;
     const double distance = (on - point).Length();
@@ -372,16 +396,7 @@ GxStatus GxEllipse::RefineIntersections(const GxExtent1d& interval, const GxCurv
           repeated = (Q - here).Length() <= (std::fabs(here.x) + std::fabs(here.y) + std::fabs(here.z) + 1.0) * 1e-12;
         }
         if (repeated) continue;
-        GxSolution r{};
-        r.kind = kGxSolutionPoint;
-        r.kind2 = 2;
-        r.a.value = d;
-        r.a.t1 = ta;
-        r.a.t2 = tb;
-        r.curveCount = 2;
-        r.curve1 = this;
-        r.curve2 = &other;
-        solutions.Add(r);
+        solutions.Add(GxCurveCurvePoint(this, &other, d, ta, tb, 2));
       }
     }
   }

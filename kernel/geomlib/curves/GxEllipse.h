@@ -47,12 +47,12 @@ class QM_GEOMLIB_API GxEllipse : public GxBSplineCurve {
   GxStatus EvaluateExact(double angle, uint32_t derivatives, bool side, GxVector3d* out) const override;
   // The angle (degrees) of a point on the ellipse; kGxBadArgument off it.
   GxStatus ComputeParameterOfPoint(const GxVector3d& point, double* angle) const override;
-  // The closest point of a whole circular arc (types 0 and 3) from the
-  // circle's closest angles, through the polar conversion of its form (an
-  // arc whose form has none goes the general way): off the arc the end
-  // nearer round the circle, a point on the axis both ends, a point in the
-  // seam's direction both ends of a full circle unless the hint (a
-  // GxVector3d or null) chooses a side.
+  // The closest point of a circular arc or of a part of it (types 0 and 3)
+  // from the circle's closest angles, through the polar conversion of its
+  // form (an arc whose form has none goes the general way): off the part
+  // the part's end nearer round the circle, a point on the axis both ends,
+  // a point in the seam's direction both ends of a full circle unless the
+  // hint (a GxVector3d or null) chooses a side.
   GxStatus SolvePointDistanceSpecialCase(const GxExtent1d& interval, uint32_t type, const GxVector3d& point,
                                          const void* reserved, double tolerance, const double* value,
                                          uint32_t maxSolutions, GxSolutionArray& solutions) const override;

@@ -37,6 +37,22 @@ struct GxSolution {
   const void* nodes[3];
 };
 
+// A point solution between two curves (kind 1): its value (a distance, an
+// angle) and the parameters on the first and the second curve.
+inline GxSolution GxCurveCurvePoint(const void* curve1, const void* curve2, double value, double t1, double t2,
+                                    uint32_t kind2 = 0) {
+  GxSolution s{};
+  s.kind = kGxSolutionPoint;
+  s.kind2 = kind2;
+  s.a.value = value;
+  s.a.t1 = t1;
+  s.a.t2 = t2;
+  s.curveCount = 2;
+  s.curve1 = curve1;
+  s.curve2 = curve2;
+  return s;
+}
+
 // Parameter c of an end: t1, t2, extra[0], extra[1].
 inline double& GxSolutionParam(GxSolutionEnd& end, uint32_t c) { return c == 0 ? end.t1 : c == 1 ? end.t2 : end.extra[c - 2]; }
 inline double GxSolutionParam(const GxSolutionEnd& end, uint32_t c) {

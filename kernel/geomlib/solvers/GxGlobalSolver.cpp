@@ -91,9 +91,9 @@ GxGlobalSolver::GxGlobalSolver(GxTree* tree, uint32_t solveKind)
 
 GxGlobalSolver::GxGlobalSolver() = default;
 
-GxStatus GxGlobalSolver::Run(uint32_t problemType, uint32_t keepAll, double tolerance, double bound,
-                             const double* typeData, GxSolutionArray* solutions) {
-  if (solutions == nullptr || m_lNumOperands > kGxMaxSolverOperands) return kGxBadArgument;
+GxStatus GxGlobalSolver::Prepare(uint32_t problemType, uint32_t keepAll, double tolerance, double bound,
+                                 const double* typeData, GxSolutionArray* solutions) {
+  if (solutions == nullptr) return kGxBadArgument;
   m_eProblemType = problemType;
   switch (problemType) {
     case 3: case 8: case 16: m_eExtremumKind = kGxExtremumMinimum; break;
@@ -109,6 +109,14 @@ GxStatus GxGlobalSolver::Run(uint32_t problemType, uint32_t keepAll, double tole
   m_pSolutions = solutions;
   m_dTolerance = tolerance;
   m_dBestValue = (bound == kGxNoBound && IsMaximumType(problemType)) ? 0.0 : bound;
+  return kGxSuccess;
+}
+
+GxStatus GxGlobalSolver::Run(uint32_t problemType, uint32_t keepAll, double tolerance, double bound,
+                             const double* typeData, GxSolutionArray* solutions) {
+  if (m_lNumOperands > kGxMaxSolverOperands) return kGxBadArgument;
+  const GxStatus prepared = Prepare(problemType, keepAll, tolerance, bound, typeData, solutions);
+  if (prepared != kGxSuccess) return prepared;
   GxNodeList roots;
   for (uint32_t i = 0; i < m_lNumOperands; ++i) {
     if (m_aOperands[i] == nullptr || m_aOperands[i]->GetRoot() == nullptr) return kGxBadArgument;

@@ -62,6 +62,11 @@ class QM_GEOMLIB_API GxGlobalSolver {
   // gives kGxBadArgument.
   GxStatus Run(uint32_t problemType, uint32_t keepAll, double tolerance, double bound, const double* typeData,
                GxSolutionArray* solutions);
+  // What a run stores before it searches, for a caller that files its own
+  // candidates through AddSolution without a search; kGxBadArgument without
+  // an array.
+  GxStatus Prepare(uint32_t problemType, uint32_t keepAll, double tolerance, double bound, const double* typeData,
+                   GxSolutionArray* solutions);
 
   // Files an accepted solution: pruned by the best value, dropped when it
   // repeats a record, placed by the order, merged with the records it

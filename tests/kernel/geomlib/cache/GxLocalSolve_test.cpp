@@ -125,6 +125,27 @@ TEST(GxLocalSolveNd, TheBoxStopsARootOutsideIt) {
   EXPECT_LT(shifted.calls, 40);
 }
 
+TEST(GxLocalSolveNd, AnEmptyIntervalOfTheBoxLeavesItsVariableFree) {
+  // The root (0.2, 10): the first variable boxed in [0, 0.5], the second
+  // free.
+  Functions shifted(2, [](const double* x, double* f) {
+    f[0] = x[0] - 0.2;
+    f[1] = x[1] - 10;
+  }, false);
+  GxTA<GxExtent1d> box;
+  box.Add(GxExtent1d{0, 0.5});
+  box.Add(GxExtent1d{});
+  GxLocalSolveNd solver;
+  solver.m_pFunction = &shifted;
+  solver.m_pDomain = &box;
+  bool solved = false;
+  GxTA<double> out;
+  ASSERT_EQ(solver.Solve(Point({0.1, 0.1}), 1e-10, &solved, out), kGxSuccess);
+  EXPECT_TRUE(solved);
+  EXPECT_NEAR(out[0], 0.2, 1e-10);
+  EXPECT_NEAR(out[1], 10.0, 1e-10);
+}
+
 TEST(GxLocalSolveNd, FunctionsThatFailOrGiveNaNEndBoundedWithoutASolution) {
   struct Case {
     const char* name;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -459,4 +460,77 @@ TEST(GxBSplineCurve, EveryChangeIsEvaluatedAsAViewOfTheSameDataIs) {
     }
   }
   delete other;
+}
+
+TEST(GxBSplineCurve, BoundingVolumesHoldTheCurveAndHalveSingleBezierPieces) {
+  // Single Bezier pieces of degree 2 and 3, rational or not, and a curve of
+  // several spans: the box and the slabs hold dense samples of the curve
+  // over the whole and over a part; a single piece's box is the one of its
+  // halved polygon, inside its control polygon's box.
+  GxQmContext context;
+  struct Case {
+    const char* name;
+    uint32_t degree;
+    std::vector<GxVector3d> points;
+    std::vector<double> weights;
+    std::vector<unsigned long> multiplicities;
+    std::vector<double> knots;
+  };
+  const std::vector<Case> cases = {
+      {"quadratic", 2, {{0, 0, 0}, {1, 2, 0.5}, {2, 0, 1}}, {}, {3, 3}, {0, 1}},
+      {"rational quadratic", 2, {{0, 0, 0}, {1, 2, 0.5}, {2, 0, 1}}, {1, 0.4, 1}, {3, 3}, {0, 1}},
+      {"cubic", 3, {{0, 0, 0}, {1, 3, 0}, {3, -2, 1}, {4, 0, 0}}, {}, {4, 4}, {0, 2}},
+      {"rational cubic", 3, {{0, 0, 0}, {1, 3, 0}, {3, -2, 1}, {4, 0, 0}}, {1, 2, 0.5, 1}, {4, 4}, {0, 2}},
+      {"several spans", 3, {{0, 0, 0}, {1, 3, 0}, {3, -2, 1}, {4, 0, 0}, {5, 2, 2}, {7, 1, 0}}, {}, {4, 1, 1, 4},
+       {0, 1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GxTA<double> w = Array(c.weights);
+    GxBSplineCurve* curve = nullptr;
+    ASSERT_EQ(GxBSplineCurve::CreateWithMultiplicities(&context, 3, c.degree, Points(c.points), kGxCurveFormGeneral,
+                                                       Array(c.multiplicities), Array(c.knots), 1,
+                                                       c.weights.empty() ? nullptr : &w, nullptr, curve),
+              kGxSuccess);
+    std::unique_ptr<GxBSplineCurve> owned(curve);
+    GxExtent1d natural;
+    curve->GetNaturalInterval(&natural);
+    const double span = natural.m_dMax - natural.m_dMin;
+    const GxExtent1d part30to60{natural.m_dMin + 0.3 * span, natural.m_dMin + 0.6 * span};
+    for (const GxExtent1d& part : {GxExtent1d{}, part30to60}) {
+      GxExtent3d box;
+      GxParallelepiped slabs;
+      ASSERT_EQ(curve->ComputeBoundingVolume(part, &box, &slabs), kGxSuccess);
+      const GxExtent1d range = part.IsEmpty() ? natural : part;
+      for (int k = 0; k <= 400; ++k) {
+        GxVector3d p;
+        ASSERT_EQ(curve->EvaluatePoint(range.m_dMin + (range.m_dMax - range.m_dMin) * k / 400.0, &p), kGxSuccess);
+        for (int a = 0; a < 3; ++a) {
+          const double v = a == 0 ? p.x : a == 1 ? p.y : p.z;
+          const double lo = a == 0 ? box.m_oMin.x : a == 1 ? box.m_oMin.y : box.m_oMin.z;
+          const double hi = a == 0 ? box.m_oMax.x : a == 1 ? box.m_oMax.y : box.m_oMax.z;
+          EXPECT_GE(v, lo - 1e-12) << k;
+          EXPECT_LE(v, hi + 1e-12) << k;
+        }
+        EXPECT_LT(slabs.DistanceToPoint(p), 1e-12) << k;
+      }
+    }
+    if (c.multiplicities.size() != 2) continue;
+    // The control polygon's box holds the halved one (but for the round-off
+    // it is widened by), strictly on the side of the middle control point.
+    GxExtent3d box, polygon;
+    ASSERT_EQ(curve->ComputeBoundingVolume({}, &box, nullptr), kGxSuccess);
+    for (const GxVector3d& p : c.points) polygon.Add(p);
+    EXPECT_GE(box.m_oMin.y, polygon.m_oMin.y - 1e-14);
+    EXPECT_LE(box.m_oMax.y, polygon.m_oMax.y + 1e-14);
+    EXPECT_LT(box.m_oMax.y - box.m_oMin.y, polygon.m_oMax.y - polygon.m_oMin.y);
+  }
+  // An interval reaching beyond the curve's.
+  GxBSplineCurve* line = nullptr;
+  ASSERT_EQ(GxBSplineCurve::CreateLine(&context, 3, {0, 0, 0}, {1, 0, 0}, line), kGxSuccess);
+  std::unique_ptr<GxBSplineCurve> owned(line);
+  GxExtent1d natural;
+  line->GetNaturalInterval(&natural);
+  GxExtent3d box;
+  EXPECT_EQ(line->ComputeBoundingVolume({natural.m_dMin, natural.m_dMax + 0.5}, &box, nullptr), kGxDegenerate);
 }

@@ -292,3 +292,81 @@ TEST(GxCurveSolverSupport, AShallowPlaneCrossingLeadsToItsTwin) {
   EXPECT_EQ(found, 0u);
   delete line;
 }
+
+namespace {
+
+// The distance of the centre from the line through a and b, in the xy
+// view.
+double ViewDistance(const GxVector3d& a, const GxVector3d& b, const GxVector3d& centre) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  return std::fabs(dx * (centre.y - a.y) - dy * (centre.x - a.x)) / std::hypot(dx, dy);
+}
+
+}  // namespace
+
+TEST(GxCurveSolverSupport, LinesTouchingTwoCirclesInTheViewAlongAnAxis) {
+  GxQmContext context;
+  const double up[3] = {0, 0, 1};
+  struct Row {
+    GxVector3d second;  // the second unit circle's centre (the first at the origin)
+    uint32_t lines;
+  };
+  // Apart: two outer and two inner tangents; overlapping: the outer two
+  // alone (the crossings of the two views touch nothing); raised out of
+  // the plane, the view along the axis is what counts.
+  const Row rows[] = {{{4, 0, 0}, 4}, {{1, 0, 0}, 2}, {{3, 1, 2}, 4}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.second.x);
+    Circle a(&context, {0, 0, 0}, 1.0), b(&context, row.second, 1.0);
+    GxSolutionArray lines;
+    ASSERT_EQ(a.curve->SolveCurveCurve({}, *b.curve, {}, kGxProblemCommonTangent, 1e-9, nullptr, up, 1, lines),
+              kGxSuccess);
+    ASSERT_EQ(lines.GetCount(), row.lines);
+    for (uint32_t i = 0; i < lines.GetCount(); ++i) {
+      GxVector3d p, q;
+      ASSERT_EQ(a.curve->EvaluatePoint(lines[i].a.t1, &p), kGxSuccess);
+      ASSERT_EQ(b.curve->EvaluatePoint(lines[i].a.t2, &q), kGxSuccess);
+      EXPECT_NEAR(ViewDistance(p, q, {0, 0, 0}), 1.0, 1e-9);
+      EXPECT_NEAR(ViewDistance(p, q, row.second), 1.0, 1e-9);
+    }
+  }
+  // The view needs its direction.
+  Circle a(&context, {0, 0, 0}, 1.0), b(&context, {4, 0, 0}, 1.0);
+  GxSolutionArray lines;
+  const double none[3] = {0, 0, 0};
+  EXPECT_EQ(a.curve->SolveCurveCurve({}, *b.curve, {}, kGxProblemCommonTangent, 1e-9, nullptr, nullptr, 1, lines),
+            kGxBadArgument);
+  EXPECT_EQ(a.curve->SolveCurveCurve({}, *b.curve, {}, kGxProblemCommonTangent, 1e-9, nullptr, none, 1, lines),
+            kGxBadArgument);
+}
+
+TEST(GxCurveSolverSupport, TheSmallestAngleOfTheLinesTouchingTwoCurves) {
+  GxQmContext context;
+  const double data[6] = {0, 0, 1, 1, 0, 0};
+  // Two unit circles 4 apart: the inner tangent falling to the right wins
+  // (-30 degrees) over the outer ones (0), the lines from the seams (the
+  // curves' ends) and the other inner one.
+  Circle a(&context, {0, 0, 0}, 1.0), b(&context, {4, 0, 0}, 1.0);
+  GxSolutionArray best;
+  ASSERT_EQ(a.curve->SolveCurveCurve({}, *b.curve, {}, kGxProblemTouchingLineAngle, 1e-9, nullptr, data, 0, best),
+            kGxSuccess);
+  ASSERT_EQ(best.GetCount(), 1u);
+  EXPECT_NEAR(best[0].a.value, -std::numbers::pi / 6.0, 1e-9);
+  EXPECT_NEAR(a.AngleOf(best[0].a.t1), 60.0, 1e-6);
+  EXPECT_NEAR(b.AngleOf(best[0].a.t2), 240.0, 1e-6);
+  // A segment and a circle: the line from the segment's upper end touching
+  // the circle below its centre, at -2 atan(1/4).
+  GxBSplineCurve* segment = Line(&context, {0, -1, 0}, {0, 1, 0});
+  ASSERT_EQ(segment->SolveCurveCurve({}, *b.curve, {}, kGxProblemTouchingLineAngle, 1e-9, nullptr, data, 0, best),
+            kGxSuccess);
+  ASSERT_EQ(best.GetCount(), 1u);
+  EXPECT_NEAR(best[0].a.value, -2.0 * std::atan(0.25), 1e-9);
+  GxVector3d p, q;
+  ASSERT_EQ(segment->EvaluatePoint(best[0].a.t1, &p), kGxSuccess);
+  ASSERT_EQ(b.curve->EvaluatePoint(best[0].a.t2, &q), kGxSuccess);
+  EXPECT_NEAR(p.y, 1.0, 1e-12);
+  EXPECT_NEAR(ViewDistance(p, q, {4, 0, 0}), 1.0, 1e-9);
+  EXPECT_EQ(segment->SolveCurveCurve({}, *b.curve, {}, kGxProblemTouchingLineAngle, 1e-9, nullptr, nullptr, 0, best),
+            kGxBadArgument);
+  delete segment;
+}

@@ -264,14 +264,14 @@ TEST(GxCurveSolvers, IntersectionsOfATableOfPairs) {
   // The overlap of the two half circles runs from 90 to 180 degrees.
   uint32_t count = 0;
   GxSolution overlaps[2];
-  ASSERT_EQ(upper.ComputeOverlapWith({}, left, {}, tolerance, &count, overlaps), kGxSuccess);
+  ASSERT_EQ(upper.ComputeOverlapWith({}, left, {}, tolerance, nullptr, nullptr, &count, overlaps), kGxSuccess);
   ASSERT_EQ(count, 1u);
   GxVector3d a, b;
   upper.EvaluatePoint(overlaps[0].a.t1, &a);
   upper.EvaluatePoint(overlaps[0].b.t1, &b);
   EXPECT_NEAR((a - GxVector3d{0, 1, 0}).Length(), 0.0, 1e-8);
   EXPECT_NEAR((b - GxVector3d{-1, 0, 0}).Length(), 0.0, 1e-8);
-  ASSERT_EQ(unit.ComputeOverlapWith({}, *chord, {}, tolerance, &count, overlaps), kGxSuccess);
+  ASSERT_EQ(unit.ComputeOverlapWith({}, *chord, {}, tolerance, nullptr, nullptr, &count, overlaps), kGxSuccess);
   EXPECT_EQ(count, 0u);
   // Closest approach of two curves that do not meet.
   GxSolutionArray nearest;

@@ -3,6 +3,7 @@
 // the circle as rational B-splines against their closed forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -323,8 +324,8 @@ TEST(GxEllipse, TheNearestPointOfAWholeArcComesFromItsPolarConversion) {
       EXPECT_NEAR(s[i].a.value, c.distance, 1e-12) << i;
     }
   }
-  // Not answered here: another problem, an ellipse, a part of the arc, an
-  // arc without polar conversion.
+  // Not answered here: another problem, an ellipse, an arc without polar
+  // conversion, an interval reaching beyond the form.
   GxEllipse ellipse({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 360}, 2.0, 1.0, 3);
   GxExtent1d natural;
   full.GetNaturalInterval(&natural);
@@ -332,9 +333,66 @@ TEST(GxEllipse, TheNearestPointOfAWholeArcComesFromItsPolarConversion) {
   EXPECT_EQ(full.SolvePointDistanceSpecialCase({}, 4, towards(30, 0), nullptr, 0.0, nullptr, 1, s), kGxBadArgument);
   EXPECT_EQ(ellipse.SolvePointDistanceSpecialCase({}, 3, {3, 1, 0}, nullptr, 0.0, nullptr, 1, s), kGxBadArgument);
   EXPECT_EQ(turned.SolvePointDistanceSpecialCase({}, 3, towards(200, 0), nullptr, 0.0, nullptr, 1, s), kGxBadArgument);
-  EXPECT_EQ(full.SolvePointDistanceSpecialCase({natural.m_dMin, 0.5 * natural.m_dMax}, 3, towards(30, 0), nullptr,
+  EXPECT_EQ(full.SolvePointDistanceSpecialCase({natural.m_dMin, 1.5 * natural.m_dMax}, 3, towards(30, 0), nullptr,
                                                0.0, nullptr, 1, s),
             kGxBadArgument);
+}
+
+TEST(GxEllipse, TheNearestPointOfAPartOfAnArcIsThePartsNearestPoint) {
+  // Parts of a full circle and of an arc, as fractions of the form's
+  // parameter interval, against points all round and off the plane: the
+  // answer is the nearest of dense samples of the part (a part's ends taken
+  // by the parameter, not by the whole arc's angles).
+  GxCircle full({1, 2, 3}, {0, 1, 0}, {-1, 0, 0}, {0, 360}, 2.0, 3);
+  GxCircle arc({1, 2, 3}, {0, 1, 0}, {-1, 0, 0}, {0, 210}, 2.0, 3);
+  const auto towards = [](double degrees, double height) {
+    const double a = degrees * 3.14159265358979323846 / 180.0;
+    return GxVector3d{1 - 5 * std::sin(a), 2 + 5 * std::cos(a), 3 + height};
+  };
+  const GxCircle* circles[] = {&full, &arc};
+  const double parts[][2] = {{0.1, 0.3}, {0.0, 0.25}, {0.6, 1.0}, {0.05, 0.95}, {0.4, 0.4}};
+  for (const GxCircle* circle : circles) {
+    GxExtent1d natural;
+    circle->GetNaturalInterval(&natural);
+    for (const auto& part : parts) {
+      const double lo = natural.m_dMin + part[0] * (natural.m_dMax - natural.m_dMin);
+      const double hi = natural.m_dMin + part[1] * (natural.m_dMax - natural.m_dMin);
+      for (double degrees = 0.0; degrees < 360.0; degrees += 15.0) {
+        for (double height : {0.0, 3.0}) {
+          SCOPED_TRACE(testing::Message() << (circle == &full ? "full" : "arc") << " [" << part[0] << ", "
+                                          << part[1] << "] at " << degrees << " height " << height);
+          const GxVector3d q = towards(degrees, height);
+          double best = 1e300;
+          for (int k = 0; k <= 20000; ++k) {
+            GxVector3d c;
+            ASSERT_EQ(circle->EvaluatePoint(lo + (hi - lo) * k / 20000.0, &c), kGxSuccess);
+            best = std::min(best, (c - q).Length());
+          }
+          GxSolutionArray s;
+          ASSERT_EQ(circle->SolvePointDistanceSpecialCase({lo, hi}, 3, q, nullptr, 0.0, nullptr, 1, s), kGxSuccess);
+          ASSERT_EQ(s.GetCount(), 1u);
+          EXPECT_GE(s[0].a.t1, lo);
+          EXPECT_LE(s[0].a.t1, hi);
+          GxVector3d on;
+          ASSERT_EQ(circle->EvaluatePoint(s[0].a.t1, &on), kGxSuccess);
+          EXPECT_NEAR((on - q).Length(), s[0].a.value, 1e-12);
+          EXPECT_LE(s[0].a.value, best + 1e-12);
+          EXPECT_GT(s[0].a.value, best - 1e-6);
+        }
+      }
+    }
+  }
+  // A point on the axis: both ends of the part, at the same distance.
+  GxExtent1d natural;
+  full.GetNaturalInterval(&natural);
+  const GxExtent1d part{natural.m_dMin + 0.1 * natural.m_dMax, 0.3 * natural.m_dMax};
+  GxSolutionArray s;
+  ASSERT_EQ(full.SolvePointDistanceSpecialCase(part, 3, {1, 2, 7}, nullptr, 0.0, nullptr, 1, s), kGxSuccess);
+  ASSERT_EQ(s.GetCount(), 2u);
+  EXPECT_NEAR(s[0].a.t1, part.m_dMin, 1e-12);
+  EXPECT_NEAR(s[1].a.t1, part.m_dMax, 1e-12);
+  EXPECT_NEAR(s[0].a.value, std::sqrt(20.0), 1e-12);
+  EXPECT_NEAR(s[1].a.value, std::sqrt(20.0), 1e-12);
 }
 
 TEST(GxEllipse, PointProblemsOverAnAngleIntervalAnswerInAngles) {

@@ -10,21 +10,12 @@
 
 #include "geomlib/base/GxContext.h"
 #include "geomlib/curves/GxBSplineCurve.h"
+#include "GxTestSolverCurves.h"
 
 namespace {
 
 GxBSplineCurve* TwistedCubic(GxContext* context) {
-  GxTA<GxVector3d> points;
-  for (const GxVector3d& p : std::vector<GxVector3d>{{0, 0, 0}, {1, 2, 0.5}, {3, -1, 2}, {4, 1, -1}, {6, 0.5, 1}})
-    points.Add(p);
-  GxTA<double> knots;
-  for (double k : {0.0, 0.4, 1.0}) knots.Add(k);
-  GxTA<unsigned long> multiplicities;
-  for (unsigned long m : {4ul, 1ul, 4ul}) multiplicities.Add(m);
-  GxBSplineCurve* curve = nullptr;
-  GxBSplineCurve::CreateWithMultiplicities(context, 3, 3, points, kGxCurveFormGeneral, multiplicities, knots, 1,
-                                           nullptr, nullptr, curve);
-  return curve;
+  return Cubic(context, {{0, 0, 0}, {1, 2, 0.5}, {3, -1, 2}, {4, 1, -1}, {6, 0.5, 1}});
 }
 
 TEST(GxCurvePropertyEFO, DerivativesAgreeWithDifferencesOfTheValues) {

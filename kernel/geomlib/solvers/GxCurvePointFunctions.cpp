@@ -1,0 +1,70 @@
+#include "geomlib/solvers/GxCurvePointFunctions.h"
+
+#include <cmath>
+
+#include "geomlib/curves/GxCurve.h"
+
+GxFindPCExtremaEFO::~GxFindPCExtremaEFO() = default;
+
+GxStatus GxFindPCExtremaEFO::Evaluate(double t, double& value, double& derivative, bool& done) {
+  done = false;
+  if (m_pCurve == nullptr) return kGxBadArgument;
+  GxVector3d C[3];
+  const GxStatus status = m_pCurve->Evaluate(t, 2, true, C);
+  if (status != kGxSuccess) return status;
+  GxVector3d d = C[0] - m_oPoint;
+  if (m_uiScaleSet == 0) {
+    // Bounded: every division takes two decimal digits off |C'|^2.
+    while (C[1].SquaredLength() > 10000.0 && m_uiScaleCount < 400) {
+      d = 0.1 * d;
+      C[1] = 0.1 * C[1];
+      C[2] = 0.1 * C[2];
+      ++m_uiScaleCount;
+    }
+    m_uiScaleSet = 1;
+  } else {
+    for (uint32_t i = 0; i < m_uiScaleCount; ++i) {
+      d = 0.1 * d;
+      C[1] = 0.1 * C[1];
+      C[2] = 0.1 * C[2];
+    }
+  }
+  const double speed2 = C[1].SquaredLength();
+  if (speed2 < 1e-24) return kGxBadArgument;
+  value = Dot(d, C[1]);
+  derivative = Dot(d, C[2]) + speed2;
+  if (m_uiMode == 3) derivative = std::fabs(derivative);
+  if (m_uiMode == 4) derivative = -std::fabs(derivative);
+  const double d2 = d.SquaredLength();
+  if (d2 < m_dTolerance) {
+    if (m_uiMode == 4) return kGxBadArgument;
+    done = true;
+  } else {
+    done = value * value / (d2 * speed2) < m_dTolerance;
+  }
+  return kGxSuccess;
+}
+
+GxCPDistAtENFO::~GxCPDistAtENFO() = default;
+
+GxStatus GxCPDistAtENFO::Evaluate(const GxTA<double>& parameters, GxTA<double>& values, GxTA<double>& jacobian,
+                                  bool& done) {
+  done = false;
+  if (m_pCurve == nullptr || parameters.GetCount() < 4) return kGxBadArgument;
+  GxVector3d C[2];
+  const GxStatus status = m_pCurve->Evaluate(parameters[0], 1, true, C);
+  if (status != kGxSuccess) return status;
+  if (C[1].SquaredLength() < 1e-12) return kGxBadArgument;
+  values.SetSize(4);
+  jacobian.SetSize(16);
+  if (values.GetCount() != 4 || jacobian.GetCount() != 16) return kGxOutOfMemory;
+  const GxVector3d d = C[0] - m_oPoint;
+  values[0] = d.x * d.x - parameters[1];
+  values[1] = d.y * d.y - parameters[2];
+  values[2] = d.z * d.z - parameters[3];
+  values[3] = parameters[1] + parameters[2] + parameters[3] - m_dSquaredDistance;
+  const double rows[16] = {2.0 * C[1].x * d.x, -1, 0, 0, 2.0 * C[1].y * d.y, 0, -1, 0,
+                           2.0 * C[1].z * d.z, 0,  0, -1, 0, 1, 1, 1};
+  for (uint32_t i = 0; i < 16; ++i) jacobian[i] = rows[i];
+  return kGxSuccess;
+}

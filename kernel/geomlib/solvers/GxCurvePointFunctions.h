@@ -1,0 +1,59 @@
+#pragma once
+// The functions of the local point/curve solves:
+// - GxFindPCExtremaEFO: f(t) = (C(t) - Q).C'(t), zero where the distance
+//   from Q is extreme; its derivative's sign is fixed for a minimum (mode 3:
+//   positive) or a maximum (mode 4: negative) search. A fast curve is
+//   scaled down by tens, as many as its first evaluation needed to bring
+//   |C'|^2 to 10000 or less, so that the stop test reads comparable sizes;
+// - GxCPDistAtENFO: the points at squared distance D from Q, as four
+//   equations in (t, a, b, c): the squared gaps per axis are a, b, c and
+//   their sum is D.
+// The curve is the caller's and outlives them.
+#include <cstdint>
+
+#include "geomlib/base/GxExport.h"
+#include "geomlib/base/GxVector3d.h"
+#include "geomlib/cache/GxLocalSolve1d.h"
+#include "geomlib/cache/GxLocalSolveNd.h"
+
+class GxCurve;
+
+class QM_GEOMLIB_API GxFindPCExtremaEFO : public GxEvalFunctionObject {
+ public:
+  GxFindPCExtremaEFO(const GxCurve* curve, const GxVector3d& point, double tolerance, uint32_t mode)
+      : m_pCurve(curve), m_oPoint(point), m_dTolerance(tolerance), m_uiMode(mode) {}
+  ~GxFindPCExtremaEFO() override;
+
+  // done when the offset is perpendicular to the tangent within the
+  // tolerance (squared sine) or the point lies on the curve (squared
+  // distance below the tolerance; a maximum search refuses that point).
+  // kGxBadArgument where the tangent vanishes; a failed evaluation's status.
+  GxStatus Evaluate(double t, double& value, double& derivative, bool& done) override;
+
+  uint32_t GetScaleCount() const { return m_uiScaleCount; }
+
+ private:
+  const GxCurve* m_pCurve;
+  GxVector3d m_oPoint;
+  double m_dTolerance;
+  uint32_t m_uiMode;
+  uint32_t m_uiScaleSet = 0;
+  uint32_t m_uiScaleCount = 0;
+};
+
+class QM_GEOMLIB_API GxCPDistAtENFO : public GxEvalNFunctionsObject {
+ public:
+  GxCPDistAtENFO(const GxCurve* curve, const GxVector3d& point, double squaredDistance)
+      : m_pCurve(curve), m_oPoint(point), m_dSquaredDistance(squaredDistance) {}
+  ~GxCPDistAtENFO() override;
+
+  // Four values and the 4 x 4 Jacobian by rows; kGxBadArgument where |C'|^2
+  // is below 1e-12; a failed evaluation's status. done is never set.
+  GxStatus Evaluate(const GxTA<double>& parameters, GxTA<double>& values, GxTA<double>& jacobian,
+                    bool& done) override;
+
+ private:
+  const GxCurve* m_pCurve;
+  GxVector3d m_oPoint;
+  double m_dSquaredDistance;
+};
