@@ -83,6 +83,14 @@ class QM_GEOMLIB_API GxSurfOfRevolution : public GxBSplineSurface {
                                 GxVector3d* centre) const;
   // A copy of the profile turned about the axis by the angle (degrees).
   virtual GxStatus CreateMeridianCurve(GxContext* context, double angle, GxCurve** curve) const;
+  // The surface at the signed distance along the normal: the profile
+  // offset in its plane (approximated within the tolerance) swept about the
+  // axis over the angular range, a B-spline surface over this one's
+  // natural domain appended to the array and owned by the caller; nothing
+  // when the offset profile closes on itself. A profile off the axis plane
+  // gets the general offset surface.
+  GxStatus CreateOffsetSurfaces(GxContext* context, double distance, double tolerance,
+                                GxTA<GxSurface*>& surfaces) const override;
 
   // The angles (degrees) at which the point's meridian half-plane meets the
   // angular range, and the point turned into the profile's half-plane. A
@@ -120,6 +128,20 @@ class QM_GEOMLIB_API GxSurfOfRevolution : public GxBSplineSurface {
   // beside it sets the not-handled flag.
   virtual GxStatus IntersectWithPlane(GxContext* context, const GxPlane& plane, const double* tolerance,
                                       GxAnalyticIntersection& answer) const;
+  // The surface met in closed form with another surface of revolution (or
+  // cone) on the same axis, over the angles both sweep: where their
+  // meridians in a common half-plane cross, a circle over each common arc
+  // (a point curve for a common single angle); where the meridians
+  // coincide, the band they share given by its bounding meridians and
+  // circles, marked kGxOverlapBoundary (a single angle gives its meridian
+  // piece alone; the start meridian of a range in two pieces is marked
+  // kGxIntersectionCurve).
+  // Axes more than 1e-6 degrees apart or apart by more than a hundredth of
+  // the tolerance, a profile off the axis plane, or the surface itself
+  // set the not-handled flag. The tolerance defaults to a millionth of
+  // this surface's size.
+  GxStatus IntersectWithSurfOfRevolution(GxContext* context, const GxSurfOfRevolution& other,
+                                         const double* tolerance, GxAnalyticIntersection& answer) const;
 
   // Moves the B-spline form and derives the analytic data from it again
   // (a uniform scale only; kGxBadArgument otherwise, or when the moved

@@ -15,6 +15,7 @@
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/surfaces/GxAnalyticIntersection.h"
 #include "geomlib/surfaces/GxCone.h"
+#include "geomlib/surfaces/GxOffsetSurface.h"
 #include "geomlib/surfaces/GxPlane.h"
 #include "GxTestSurfaceShapes.h"
 
@@ -612,6 +613,64 @@ TEST(GxSurfOfRevolution, OffsetConesLieAtTheirDistance) {
   ASSERT_EQ(cylinder->CreateOffsetSurfaces(&context, inward, 1e-9, offsets), kGxSuccess);
   EXPECT_EQ(offsets.GetCount(), 0u);
   delete cylinder;
+}
+
+TEST(GxSurfOfRevolution, OffsetSurfacesOfRevolutionSweepTheOffsetProfile) {
+  const Frame f;
+  GxContext context(0, 0, 0, 0);
+  // A sphere of radius 2 over three quarters of a turn and a wavy profile,
+  // each with its directions as made and exchanged.
+  const double arcFrame[9] = {f.o.x, f.o.y, f.o.z, -f.z.x, -f.z.y, -f.z.z, f.x.x, f.x.y, f.x.z};
+  for (uint32_t swapped : {0u, 1u}) {
+    GxBSplineCurve* half = nullptr;
+    ASSERT_EQ(GxBSplineCurve::CreateCircularArc(&context, 3, arcFrame, 2.0, 0.0, 180.0, 0, half), kGxSuccess);
+    GxExtent1d interval;
+    half->GetNaturalInterval(&interval);
+    auto* sphere = new (&context)
+        GxSurfOfRevolution(half, f.o, f.x, f.y, GxExtent2d(0, interval.m_dMin, 270, interval.m_dMax), 0);
+    auto* wavy = new (&context) GxSurfOfRevolution(MakeProfile(&context, f, {{1, 0}, {2.5, 1}, {1.5, 2}, {1.8, 3}}),
+                                                   f.o, f.x, f.y, GxExtent2d(30, 0, 200, 1), 0);
+    for (GxSurfOfRevolution* s : {sphere, wavy}) {
+      ASSERT_EQ(s->BuildBSplineData(), kGxSuccess);
+      if (swapped != 0) {
+        ASSERT_EQ(s->SwapUV(), kGxSuccess);
+      }
+      const GxExtent2d n = s->GetNaturalUVDomain();
+      for (double d : {0.3, -0.3}) {
+        SCOPED_TRACE(testing::Message() << (s == sphere ? "sphere" : "wavy") << " swapped " << swapped << " d " << d);
+        GxTA<GxSurface*> offsets;
+        ASSERT_EQ(s->CreateOffsetSurfaces(&context, d, 1e-7, offsets), kGxSuccess);
+        ASSERT_EQ(offsets.GetCount(), 1u);
+        const GxSurface& offset = *offsets[0];
+        EXPECT_FALSE(offset.IsKindOf(kGxClassOffsetSurface));
+        const GxExtent2d m = offset.GetNaturalUVDomain();
+        EXPECT_NEAR(m.UMin(), n.UMin(), 1e-12);
+        EXPECT_NEAR(m.VMax(), n.VMax(), 1e-12);
+        for (int i = 0; i <= 4; ++i)
+          for (int j = 1; j < 4; ++j) {
+            const double u = n.UMin() + (n.UMax() - n.UMin()) * i / 4, v = n.VMin() + (n.VMax() - n.VMin()) * j / 4;
+            GxVector3d p, normal;
+            ASSERT_EQ(s->EvaluatePoint(u, v, &p), kGxSuccess);
+            ASSERT_EQ(s->ComputeUnitNormal(u, v, 1, 1, &normal), kGxSuccess);
+            // The point along the normal lies on the offset, whose own
+            // points lie at the distance from the surface.
+            GxSolutionArray feet;
+            ASSERT_EQ(offset.SolvePointDistance(m, kGxProblemNearest0, p + d * normal, 1e-9, nullptr, false, feet),
+                      kGxSuccess);
+            ASSERT_EQ(feet.GetCount(), 1u);
+            EXPECT_LT(feet[0].a.value, 1e-6) << u << " " << v;
+            GxVector3d q;
+            ASSERT_EQ(offset.EvaluatePoint(u, v, &q), kGxSuccess);
+            if (s == sphere) {
+              EXPECT_NEAR((q - f.o).Length(), 2.0 + d * Dot(normal, (1.0 / 2.0) * (p - f.o)), 1e-6);
+            }
+          }
+        delete offsets[0];
+      }
+    }
+    delete sphere;
+    delete wavy;
+  }
 }
 
 TEST(GxSurfOfRevolution, MovedSurfacesAndConesDeriveTheirAnalyticDataAgain) {
