@@ -150,8 +150,16 @@ GxStatus GxSurfOfRevolution::IntersectWithSurfOfRevolution(GxContext* context, c
   ib.Shift(phi);
   if (GxAngleInterval::IsDisjoint(ia, ib)) return kGxSuccess;
   GxAngleInterval first(kFullTurn), second(kFullTurn);
-  int32_t kind = 0;
-  if (GxAngleInterval::Intersect(ia, ib, &first, &second, &kind) != kGxSuccess) return kGxSuccess;
+  int32_t kind = 1;
+  // A full turn holds the other range whole (the ends of that range may
+  // meet the turn's seam, which is no end of it).
+  if (ia.IsFull()) {
+    first = ib;
+  } else if (ib.IsFull()) {
+    first = ia;
+  } else if (GxAngleInterval::Intersect(ia, ib, &first, &second, &kind) != kGxSuccess) {
+    return kGxSuccess;
+  }
   CommonPiece pieces[2];
   const uint32_t count = kind == 3 || kind == 4 || kind == 5 ? 2 : 1;
   for (uint32_t i = 0; i < count; ++i) {

@@ -107,13 +107,15 @@ TEST(GxRevolutionCoaxialIntersection, ProfilesCrossingInACommonHalfPlaneGiveCirc
        {{kGxIntersectionCurve, 1, 1, 0, 0}, {kGxIntersectionCurve, 1, 1, 180, 180}}},
       {"ranges touching at one end", 0, 90, 90, 200, false, {{kGxIntersectionCurve, 1, 1, 90, 90}}},
       // On the reversed axis the cylinder's angle b is the revolution's -b
-      // and its heights run down from its origin at height 4.
-      {"the cylinder's axis reversed", 0, 300, 0, 90, true, {{kGxIntersectionCurve, 1, 1, 270, 300}}},
+      // and its heights run down from its origin at height 4: its [0, 90]
+      // is [270, 360] here, touching this range's start at 0 as well.
+      {"the cylinder's axis reversed", 0, 300, 0, 90, true,
+       {{kGxIntersectionCurve, 1, 1, 270, 300}, {kGxIntersectionCurve, 1, 1, 0, 0}}},
       {"ranges apart", 0, 90, 120, 200, false, {}},
   };
   for (const Case& c : cases) {
-    auto* revolution = new (&context)
-        GxSurfOfRevolution(StraightProfile(&context, 0.5, 0, 2, 3), kO, kX, kY, GxExtent2d(c.a0, 0, c.a1, 1), 0);
+    GxBSplineCurve* profile = StraightProfile(&context, 0.5, 0, 2, 3);
+    auto* revolution = new (&context) GxSurfOfRevolution(profile, kO, kX, kY, GxExtent2d(c.a0, 0, c.a1, 1), 0);
     GxCone cylinder(c.reversedAxis ? kO + 4.0 * kZ : kO, kX, c.reversedAxis ? -1.0 * kY : kY, 1, 1, c.b0, c.b1, 4,
                     0, 0, 0);
     for (bool swapped : {false, true}) {
@@ -159,10 +161,12 @@ TEST(GxRevolutionCoaxialIntersection, CoincidentProfilesGiveTheBandTheSurfacesSh
     ExpectCurves(answer, {{kGxIntersectionCurve, 1, 2, 90, 90}}, "touching quarters");
   }
   {
-    // Other radii: the parallel meridians never meet.
+    // Other radii: the parallel meridians never meet (the tolerance
+    // taken from the size of the first).
     GxCone wider(kO, kX, kY, 2, 2, 0, 360, 4, 0, 0, 0);
     GxAnalyticIntersection answer;
-    ASSERT_EQ(a.IntersectWithSurfOfRevolution(&context, wider, &tau, answer), kGxSuccess);
+    ASSERT_EQ(a.BuildBSplineData(), kGxSuccess);
+    ASSERT_EQ(a.IntersectWithSurfOfRevolution(&context, wider, nullptr, answer), kGxSuccess);
     EXPECT_EQ(answer.notHandled, 0u);
     EXPECT_EQ(answer.curves.GetCount(), 0u);
   }
@@ -175,8 +179,8 @@ TEST(GxRevolutionCoaxialIntersection, SurfacesOffACommonAxisAreLeftToTheGeneralM
   GxCone parallel(kO + 1e-3 * kX, kX, kY, 1, 1, 0, 360, 4, 0, 0, 0);
   GxCone tilted(kO, kX, std::cos(0.01) * kY + std::sin(0.01) * kZ, 1, 1, 0, 360, 4, 0, 0, 0);
   // A profile beside the plane through its axis (the axis moved off it).
-  auto* beside = new (&context) GxSurfOfRevolution(StraightProfile(&context, 0.5, 0, 2, 3), kO + 0.3 * kY, kX, kY,
-                                                   GxExtent2d(0, 0, 360, 1), 0);
+  GxBSplineCurve* profile = StraightProfile(&context, 0.5, 0, 2, 3);
+  auto* beside = new (&context) GxSurfOfRevolution(profile, kO + 0.3 * kY, kX, kY, GxExtent2d(0, 0, 360, 1), 0);
   const struct {
     const char* name;
     const GxSurfOfRevolution& other;

@@ -628,8 +628,10 @@ TEST(GxSurfOfRevolution, OffsetSurfacesOfRevolutionSweepTheOffsetProfile) {
     half->GetNaturalInterval(&interval);
     auto* sphere = new (&context)
         GxSurfOfRevolution(half, f.o, f.x, f.y, GxExtent2d(0, interval.m_dMin, 270, interval.m_dMax), 0);
-    auto* wavy = new (&context) GxSurfOfRevolution(MakeProfile(&context, f, {{1, 0}, {2.5, 1}, {1.5, 2}, {1.8, 3}}),
-                                                   f.o, f.x, f.y, GxExtent2d(30, 0, 200, 1), 0);
+    // (The profile is made before the surface's block: an allocation
+    // between them would leave the surface without its context.)
+    GxBSplineCurve* wavyProfile = MakeProfile(&context, f, {{1, 0}, {2.5, 1}, {1.5, 2}, {1.8, 3}});
+    auto* wavy = new (&context) GxSurfOfRevolution(wavyProfile, f.o, f.x, f.y, GxExtent2d(30, 0, 200, 1), 0);
     for (GxSurfOfRevolution* s : {sphere, wavy}) {
       ASSERT_EQ(s->BuildBSplineData(), kGxSuccess);
       if (swapped != 0) {

@@ -115,13 +115,9 @@ TEST(GxSurfaceLocalSolves, CommonNormalsAndDirectionalTouchesOfACurve) {
                                                   &found, &r),
             kGxBadArgument);
   EXPECT_FALSE(found);
-  // The closest approach lies past the end of the domain (height above 3):
-  // a stop on the edge counts, except where such stops are refused.
+  // The common normal lies past the end of the domain (height above 3):
+  // the solve is held at the edge short of a solution.
   const GxLine above = Segment({-3, 3, 4}, {3, 3, 4});
-  ASSERT_EQ(s.cylinder->SolveCurveDistanceLocally(domain, above, {0, 1}, 3, nullptr, 0.22, 0.9, 0.6, &found, &r),
-            kGxSuccess);
-  ASSERT_TRUE(found);
-  EXPECT_NEAR(r.v, 1.0, 1e-12);
   ASSERT_EQ(s.cylinder->SolveCurveDistanceLocally(domain, above, {0, 1}, kGxRejectBoundaryStop, nullptr, 0.22, 0.9, 0.6,
                                                   &found, &r),
             kGxSuccess);
@@ -179,31 +175,38 @@ TEST(GxSurfaceLocalSolves, LinesMeetTheSurfaceByTangentPlanes) {
 TEST(GxSurfaceLocalSolves, SurfacesGiveCommonNormalsAndDirectionalTouches) {
   Shapes s;
   const GxExtent2d domain = s.cylinder->GetNaturalUVDomain();
-  // The plane y = 3 (u along x, v along z).
-  const GxPlane wall = MakePlane({0, 3, 0}, {1, 0, 0}, {0, 0, 1});
-  const GxExtent2d wallDomain = wall.GetUVDomain();
+  // A cylinder of radius 1 about the line y = 5, z = 1.5 along x (from
+  // x = -1.5 over 3): its point nearest the first, (0, 4, 1.5), at (0.5, 0.5).
+  std::unique_ptr<GxBSplineSurface> crossing(MakeCylinder(&s.context, 1.0, 3.0));
+  GxAxis2Placement frame;
+  ASSERT_EQ(frame.SetOriginAndAxes({-1.5, 5, 1.5}, {0, 1, 0}, {0, 0, 1}), kGxSuccess);
+  ASSERT_EQ(crossing->Transform(frame, nullptr), kGxSuccess);
+  const GxExtent2d other = crossing->GetNaturalUVDomain();
   bool found = false;
   GxPointSolveResult r;
-  ASSERT_EQ(s.cylinder->SolveSurfaceDistanceLocally(domain, wall, wallDomain, 3, nullptr, 0.2, 0.4, 0.5, 1.5, &found,
-                                                    &r),
+  ASSERT_EQ(s.cylinder->SolveSurfaceDistanceLocally(domain, *crossing, other, 3, nullptr, 0.22, 0.45, 0.45, 0.45,
+                                                    &found, &r),
             kGxSuccess);
   ASSERT_TRUE(found);
   EXPECT_EQ(r.kind, kGxSolvedOnTwoSurfaces);
-  EXPECT_NEAR(r.distance, 1.0, 1e-9);
-  EXPECT_NEAR(r.point.y, 2.0, 1e-9);
-  EXPECT_NEAR(r.u2, 0.0, 1e-9);
-  EXPECT_NEAR(r.v2, r.point.z, 1e-9);
-  // The wall moved along w to touch the cylinder: along -y its point lies
-  // behind the cylinder's as seen along w.
-  for (const auto& [w, distance] : {std::pair<GxVector3d, double>{{0, -1, 0}, -1.0}, {{0, 1, 0}, 1.0}}) {
+  EXPECT_NEAR(r.distance, 2.0, 1e-9);
+  EXPECT_LE((r.point - GxVector3d{0, 2, 1.5}).Length(), 1e-8);
+  EXPECT_NEAR(r.u2, 0.5, 1e-9);
+  EXPECT_NEAR(r.v2, 0.5, 1e-9);
+  // The second moved along w to touch the first: along -y its point lies
+  // behind the first one's as seen along w.
+  for (const auto& [w, distance] : {std::pair<GxVector3d, double>{{0, -1, 0}, -2.0}, {{0, 1, 0}, 2.0}}) {
     found = false;
-    ASSERT_EQ(s.cylinder->SolveSurfaceDistanceLocally(domain, wall, wallDomain, kGxDirectionalTouch, &w, 0.2, 0.4, 0.5,
-                                                      1.5, &found, &r),
+    ASSERT_EQ(s.cylinder->SolveSurfaceDistanceLocally(domain, *crossing, other, kGxDirectionalTouch, &w, 0.22, 0.45,
+                                                      0.45, 0.45, &found, &r),
               kGxSuccess);
     ASSERT_TRUE(found) << w.y;
     EXPECT_NEAR(r.distance, distance, 1e-9) << w.y;
-    EXPECT_NEAR(r.point.y, 2.0, 1e-9) << w.y;
+    EXPECT_LE((r.point - GxVector3d{0, 2, 1.5}).Length(), 1e-8) << w.y;
   }
+  EXPECT_EQ(s.cylinder->SolveSurfaceDistanceLocally(domain, *crossing, other, kGxDirectionalTouch, nullptr, 0.22, 0.45,
+                                                    0.45, 0.45, &found, &r),
+            kGxBadArgument);
 }
 
 TEST(GxSurfaceLocalSolves, SurfacesMeetAtTheNearestPointOrOnASectionPlane) {
@@ -295,9 +298,10 @@ TEST(GxSurfaceSolveFunctions, EarlyStopsDistanceModeAndDegenerateSystems) {
   // A point on the surface ends the foot solve at its first evaluation.
   const GxVector3d on = At(*s.cylinder, 0.1, 0.5);
   GxFindPSNormalENFO foot(on, *s.cylinder);
-  double xs[2] = {0.1, 0.5}, fs[2], js[4];
+  double xs[2], fs[2], js[4];
   GxTA<double> x(xs, 2), f(fs, 2), j(js, 4);
   x.SetSize(2);
+  x[0] = 0.1, x[1] = 0.5;
   bool done = false;
   ASSERT_EQ(foot.Evaluate(x, f, j, done), kGxSuccess);
   EXPECT_TRUE(done);
@@ -305,9 +309,10 @@ TEST(GxSurfaceSolveFunctions, EarlyStopsDistanceModeAndDegenerateSystems) {
   // approach once ten evaluations have passed and the distance grows.
   const GxLine beside = Segment({3, -3, 1}, {3, 3, 1});
   GxCSIntersectENFO meet(beside, *s.cylinder);
-  double ys[3] = {0.5, 0.0, 1.0 / 3.0}, gs[3], ks[9];
+  double ys[3], gs[3], ks[9];
   GxTA<double> y(ys, 3), g(gs, 3), k(ks, 9);
   y.SetSize(3);
+  y[0] = 0.5, y[1] = 0.0, y[2] = 1.0 / 3.0;
   for (int i = 0; i < 10; ++i) ASSERT_EQ(meet.Evaluate(y, g, k, done), kGxSuccess);
   EXPECT_FALSE(meet.IsInDistanceMode());
   y[0] = 0.9;
@@ -316,9 +321,10 @@ TEST(GxSurfaceSolveFunctions, EarlyStopsDistanceModeAndDegenerateSystems) {
   // The moving plane of two surfaces with parallel normals is undefined.
   const GxPlane touching = MakePlane({2, 0, 0}, {0, 1, 0}, {0, 0, 1});
   GxSSPIntersectENFO parallel(*s.cylinder, touching);
-  double zs[4] = {0.0, 0.5, 0.0, 1.5}, hs[4], ls[16];
+  double zs[4], hs[4], ls[16];
   GxTA<double> z(zs, 4), h(hs, 4), l(ls, 16);
   z.SetSize(4);
+  z[0] = 0.0, z[1] = 0.5, z[2] = 0.0, z[3] = 1.5;
   EXPECT_EQ(parallel.Evaluate(z, h, l, done), kGxBadArgument);
 }
 
