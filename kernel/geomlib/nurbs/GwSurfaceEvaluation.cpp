@@ -258,24 +258,26 @@ int GwEvaluateSurfaceDerivatives(GxContext* context, const GwSurface* surface, d
   uint32_t su = 0, sv = 0;
   if (stBasis(surface, u, v, sideU, sideV, du, dv, Nu, Nv, &su, &sv) != 0) return 1;
   double A[kOrders][kOrders][4] = {};
-  for (uint32_t k = 0; k <= du; ++k)
-    for (uint32_t l = 0; l <= dv; ++l) {
-      if (!stInRange(totalOrder, du, dv, k, l)) continue;
-      double x = 0.0, y = 0.0, z = 0.0, w = 0.0;
-      for (uint32_t i = 0; i <= p; ++i) {
-        const double a = Nu[k][i];
-        if (a == 0.0) continue;
-        const GwPoint* row = surface->net->rows[su - p + i] + (sv - q);
-        double rx = 0.0, ry = 0.0, rz = 0.0, rw = 0.0;
-        for (uint32_t j = 0; j <= q; ++j) {
-          const double c = Nv[l][j];
-          const GwPoint& P = row[j];
-          rx += c * P.x, ry += c * P.y, rz += P.z == kGwPlanarZ ? 0.0 : c * P.z, rw += c * P.w;
-        }
-        x += a * rx, y += a * ry, z += a * rz, w += a * rw;
+  for (uint32_t i = 0; i <= p; ++i) {
+    // The row's sums along v for every order, then their share of each
+    // order along u.
+    const GwPoint* row = surface->net->rows[su - p + i] + (sv - q);
+    double R[kOrders][4] = {};
+    for (uint32_t l = 0; l <= dv; ++l)
+      for (uint32_t j = 0; j <= q; ++j) {
+        const double c = Nv[l][j];
+        const GwPoint& P = row[j];
+        R[l][0] += c * P.x, R[l][1] += c * P.y, R[l][2] += P.z == kGwPlanarZ ? 0.0 : c * P.z, R[l][3] += c * P.w;
       }
-      A[k][l][0] = x, A[k][l][1] = y, A[k][l][2] = z, A[k][l][3] = w;
+    for (uint32_t k = 0; k <= du; ++k) {
+      const double a = Nu[k][i];
+      if (a == 0.0) continue;
+      for (uint32_t l = 0; l <= dv; ++l) {
+        if (!stInRange(totalOrder, du, dv, k, l)) continue;
+        for (int c = 0; c < 4; ++c) A[k][l][c] += a * R[l][c];
+      }
     }
+  }
   // The quotient rule: S(k, l) W(0, 0) = A(k, l) minus the products of
   // the weight's partials with the lower partials of S.
   const double w00 = A[0][0][3];
