@@ -18,6 +18,7 @@
 
 class GxBSplineCurve;
 class GxPlane;
+class GxSolutionArray;
 struct GxAnalyticIntersection;
 
 inline constexpr uint32_t kGxClassSurfOfRevolution = 15020;
@@ -113,6 +114,20 @@ class QM_GEOMLIB_API GxSurfOfRevolution : public GxBSplineSurface {
   // angle within the range or the profile no nearest point.
   GxStatus LocatePointParameter(const GxExtent2d& extent, const GxVector3d& point, double tolerance, double* u,
                                 double* v, uint32_t* location) const;
+
+  // The B-spline form's angular parameter at an angle of the range
+  // (degrees); kGxBadArgument outside the range.
+  GxStatus MapAngleToBSplineParameter(double angle, double* parameter) const;
+  // SolvePointDistance over an extent in analytic parameters (inside the
+  // domain), its solutions' parameters (angle, profile parameter): the
+  // general solve on the part of the B-spline form the extent covers. A
+  // solution at an end of the angular extent gets that end's angle (on a
+  // full turn the far end is the near end's meridian). kGxBadArgument
+  // without a B-spline form, for one reparametrised since it was built,
+  // or an extent outside the domain.
+  GxStatus SolvePointDistanceSpecialized(const GxExtent2d& extent, uint32_t type, const GxVector3d& point,
+                                         double tolerance, const double* distanceBound, bool allSolutions,
+                                         GxSolutionArray& solutions) const;
 
   // The same surface turned about its axis by the angle (degrees), its
   // profile the meridian there: its point at (u, v) is this surface's at

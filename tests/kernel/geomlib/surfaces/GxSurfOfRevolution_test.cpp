@@ -675,6 +675,59 @@ TEST(GxSurfOfRevolution, OffsetSurfacesOfRevolutionSweepTheOffsetProfile) {
   }
 }
 
+TEST(GxSurfOfRevolution, PointSolvesAnswerInAnalyticParameters) {
+  const Frame f;
+  GxContext context(0, 0, 0, 0);
+  GxBSplineCurve* profile = MakeProfile(&context, f, {{1, 0}, {2.5, 1}, {1.5, 2}, {1.8, 3}});
+  auto* s = new (&context) GxSurfOfRevolution(profile, f.o, f.x, f.y, GxExtent2d(0, 0, 300, 1), 0);
+  ASSERT_EQ(s->BuildBSplineData(), kGxSuccess);
+  // The angle's B-spline parameter gives back the analytic point.
+  for (double a : {0.0, 17.0, 75.0, 100.0, 299.0, 300.0}) {
+    double p = 0;
+    ASSERT_EQ(s->MapAngleToBSplineParameter(a, &p), kGxSuccess);
+    GxVector3d x, y;
+    ASSERT_EQ(s->EvaluatePoint(p, 0.4, &x), kGxSuccess);
+    ASSERT_EQ(s->EvaluateAnalyticPoint(a, 0.4, &y), kGxSuccess);
+    EXPECT_LT((x - y).Length(), 1e-12) << a;
+  }
+  double unused = 0;
+  EXPECT_EQ(s->MapAngleToBSplineParameter(301.0, &unused), kGxBadArgument);
+  // Over the whole domain and over [30, 120] x [0.2, 0.9]: the foot's
+  // analytic point at the answered parameters, inside the extent, at the
+  // answered distance; a point at angle 200 has its foot on the extent's
+  // edge at 120 degrees.
+  struct Case {
+    GxExtent2d extent;
+    GxVector3d point;
+    double angle;  // the expected angle, or -1 for any
+  } cases[] = {
+      {GxExtent2d(0, 0, 300, 1), f.At(3 * std::cos(50 * kDeg), 3 * std::sin(50 * kDeg), 1.5), 50},
+      {GxExtent2d(0, 0, 300, 1), f.At(0.5 * std::cos(250 * kDeg), 0.5 * std::sin(250 * kDeg), 0.4), 250},
+      {GxExtent2d(30, 0.2, 120, 0.9), f.At(2 * std::cos(200 * kDeg), 2 * std::sin(200 * kDeg), 1.0), 120},
+      {GxExtent2d(30, 0.2, 120, 0.9), f.At(2 * std::cos(60 * kDeg), 2 * std::sin(60 * kDeg), 2.9), 60},
+  };
+  for (const Case& c : cases) {
+    GxSolutionArray feet;
+    ASSERT_EQ(s->SolvePointDistanceSpecialized(c.extent, kGxProblemNearest0, c.point, 1e-9, nullptr, false, feet),
+              kGxSuccess);
+    ASSERT_EQ(feet.GetCount(), 1u);
+    const double u = feet[0].a.t1, v = feet[0].a.t2;
+    EXPECT_GE(u, c.extent.UMin());
+    EXPECT_LE(u, c.extent.UMax());
+    EXPECT_GE(v, c.extent.VMin());
+    EXPECT_LE(v, c.extent.VMax());
+    EXPECT_NEAR(u, c.angle, 1e-6);
+    GxVector3d q;
+    ASSERT_EQ(s->EvaluateAnalyticPoint(u, v, &q), kGxSuccess);
+    EXPECT_NEAR((q - c.point).Length(), feet[0].a.value, 1e-9);
+  }
+  GxSolutionArray feet;
+  EXPECT_EQ(s->SolvePointDistanceSpecialized(GxExtent2d(-10, 0, 100, 1), kGxProblemNearest0, f.o, 1e-9, nullptr, false,
+                                             feet),
+            kGxBadArgument);
+  delete s;
+}
+
 TEST(GxSurfOfRevolution, MovedSurfacesAndConesDeriveTheirAnalyticDataAgain) {
   const Frame f;
   GxContext context(0, 0, 0, 0);
