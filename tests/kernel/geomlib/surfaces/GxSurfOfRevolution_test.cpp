@@ -726,6 +726,21 @@ TEST(GxSurfOfRevolution, PointSolvesAnswerInAnalyticParameters) {
                                              feet),
             kGxBadArgument);
   delete s;
+  // A frustum of radii 1 and 2 over heights [0, 3], its parameters (angle,
+  // height), its directions as made and exchanged.
+  for (uint32_t swapped : {0u, 1u}) {
+    GxCone cone(f.o, f.x, f.y, 1.0, 2.0, 0.0, 300.0, 3.0, swapped, 0, 0);
+    ASSERT_EQ(cone.BuildBSplineData(), kGxSuccess);
+    const GxVector3d x = f.At(3 * std::cos(80 * kDeg), 3 * std::sin(80 * kDeg), 1.0);
+    ASSERT_EQ(cone.SolvePointDistanceSpecialized(GxExtent2d(0, 0, 300, 3), kGxProblemNearest0, x, 1e-9, nullptr, false,
+                                                 feet),
+              kGxSuccess);
+    ASSERT_EQ(feet.GetCount(), 1u) << swapped;
+    EXPECT_NEAR(feet[0].a.t1, 80.0, 1e-6) << swapped;
+    GxVector3d q;
+    ASSERT_EQ(cone.EvaluateAnalyticPoint(feet[0].a.t1, feet[0].a.t2, &q), kGxSuccess);
+    EXPECT_NEAR((q - x).Length(), feet[0].a.value, 1e-9) << swapped;
+  }
 }
 
 TEST(GxSurfOfRevolution, MovedSurfacesAndConesDeriveTheirAnalyticDataAgain) {
