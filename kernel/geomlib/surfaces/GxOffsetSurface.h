@@ -17,6 +17,11 @@
 
 inline constexpr uint32_t kGxClassOffsetSurface = 15400;
 
+// Appends a new surface that the array then owns (the answer of the
+// offset makers); kGxOutOfMemory, the surface deleted, when the array
+// cannot grow.
+QM_GEOMLIB_API GxStatus GxAppendOwnedSurface(GxTA<GxSurface*>& surfaces, GxSurface* surface);
+
 class QM_GEOMLIB_API GxOffsetSurface : public GxSurface {
  public:
   // An offset of the base by the distance; with ownsBase the base is

@@ -12,6 +12,7 @@
 #include "geomlib/curves/GxOffsetCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/nurbs/GwSurfaceBlock.h"
+#include "geomlib/surfaces/GxOffsetSurface.h"
 #include "geomlib/surfaces/GxRevolvedBSpline.h"
 #include "geomlib/surfaces/GxSurfOfRevolution.h"
 
@@ -293,10 +294,5 @@ GxStatus GxSurfOfRevolution::CreateOffsetSurfaces(GxContext* context, double dis
     delete swept;
     return status;
   }
-  surfaces.Add(swept);
-  if (surfaces.GetCount() != 1) {
-    delete swept;
-    return kGxOutOfMemory;
-  }
-  return kGxSuccess;
+  return GxAppendOwnedSurface(surfaces, swept);
 }
