@@ -143,6 +143,13 @@ class QM_GEOMLIB_API GxSurfOfRevolution : public GxBSplineSurface {
   // beside it sets the not-handled flag.
   virtual GxStatus IntersectWithPlane(GxContext* context, const GxPlane& plane, const double* tolerance,
                                       GxAnalyticIntersection& answer) const;
+  // The surface met in closed form with another surface by its kind: a
+  // plane as IntersectWithPlane meets it, a cone of a cone as
+  // GxCone::IntersectWithCone, then any surface of revolution (cones
+  // among them) on the same axis as IntersectWithSurfOfRevolution. Other
+  // kinds and configurations set the not-handled flag.
+  GxStatus IntersectAnalytically(GxContext* context, const GxSurface& other, const double* tolerance,
+                                 GxAnalyticIntersection& answer) const;
   // The surface met in closed form with another surface of revolution (or
   // cone) on the same axis, over the angles both sweep: where their
   // meridians in a common half-plane cross, a circle over each common arc

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/surfaces/GxAnalyticIntersection.h"
 #include "geomlib/surfaces/GxCone.h"
+#include "geomlib/surfaces/GxPlane.h"
 #include "geomlib/surfaces/GxSurfOfRevolution.h"
 #include "GxTestSurfaceShapes.h"
 
@@ -196,4 +198,36 @@ TEST(GxRevolutionCoaxialIntersection, SurfacesOffACommonAxisAreLeftToTheGeneralM
   EXPECT_FALSE(beside->IsProfileInAxisPlane());
   EXPECT_EQ(answer.notHandled, 1u);
   delete beside;
+}
+
+TEST(GxRevolutionCoaxialIntersection, TheEntryRoutesEachKindToItsClosedForm) {
+  GxContext context(0, 0, 0, 0);
+  const double tau = 1e-7;
+  GxBSplineCurve* profile = StraightProfile(&context, 0.5, 0, 2, 3);
+  auto* revolution = new (&context) GxSurfOfRevolution(profile, kO, kX, kY, GxExtent2d(0, 0, 360, 1), 0);
+  ASSERT_EQ(revolution->BuildBSplineData(), kGxSuccess);
+  GxCone cylinder(kO, kX, kY, 1, 1, 0, 360, 4, 0, 0, 0);
+  GxCone cone(kO, kX, kY, 2, 0.5, 0, 360, 3, 0, 0, 0);  // radius 2 - h / 2: 1 at height 2
+  // The plane across the axis at height 1.5.
+  const GxPlane across(kO + 1.5 * kZ, kX, kY, 1.0, 1.0, GxExtent2d(-5, -5, 5, 5));
+  std::unique_ptr<GxBSplineSurface> plain(gxsurf::MakeCylinder(&context, 1.0, 2.0));
+  const struct {
+    const char* name;
+    const GxSurfOfRevolution& a;
+    const GxSurface& b;
+    uint32_t notHandled;
+    std::vector<Expected> expected;
+  } cases[] = {
+      {"a plane across the axis", *revolution, across, 0, {{kGxIntersectionCurve, 1.25, 1.5, 0, 360}}},
+      {"a cylinder on the axis", *revolution, cylinder, 0, {{kGxIntersectionCurve, 1, 1, 0, 360}}},
+      {"a cone on the cylinder's axis", cylinder, cone, 0, {{kGxIntersectionCurve, 1, 2, 0, 360}}},
+      {"a surface of no closed form", *revolution, *plain, 1, {}},
+  };
+  for (const auto& c : cases) {
+    GxAnalyticIntersection answer;
+    ASSERT_EQ(c.a.IntersectAnalytically(&context, c.b, &tau, answer), kGxSuccess) << c.name;
+    EXPECT_EQ(answer.notHandled, c.notHandled) << c.name;
+    ExpectCurves(answer, c.expected, c.name);
+  }
+  delete revolution;
 }
