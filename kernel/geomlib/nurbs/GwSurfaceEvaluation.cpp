@@ -49,6 +49,16 @@ int stBasis(const GwSurface* surface, double u, double v, uint16_t sideU, uint16
   return stCheckLocalNet(surface, *su, *sv);
 }
 
+// The binomial coefficients up to n, row k holding (k over 0..k).
+struct stBinomials {
+  int32_t data[kOrders][kOrders] = {};
+  int32_t* rows[kOrders];
+  explicit stBinomials(uint32_t n) {
+    for (uint32_t k = 0; k < kOrders; ++k) rows[k] = data[k];
+    GwBuildBinomialTable(rows, n);
+  }
+};
+
 }  // namespace
 
 int GwCheckSurfaceShape(const GwSurface* surface) {
@@ -166,10 +176,8 @@ int GwSurfaceRationalBasisProducts(const GwSurface* surface, double u, double v,
       W[k][l] = sum;
     }
   if (W[0][0] == 0.0 || !std::isfinite(W[0][0])) return GW_FAIL(kGwErrorBadPoint);
-  int32_t binomialData[kOrders][kOrders] = {};
-  int32_t* binomial[kOrders];
-  for (uint32_t k = 0; k < kOrders; ++k) binomial[k] = binomialData[k];
-  GwBuildBinomialTable(binomial, du > dv ? du : dv);
+  const stBinomials binomials(du > dv ? du : dv);
+  int32_t* const* binomial = binomials.rows;
   for (uint32_t k = 0; k <= du; ++k)
     for (uint32_t l = 0; l <= dv; ++l) {
       if (!stInRange(totalOrder, du, dv, k, l)) continue;
@@ -257,10 +265,8 @@ int GwEvaluateSurfaceDerivatives(GxContext* context, const GwSurface* surface, d
     // the weight's partials with the lower partials of S.
     const double w00 = A[0][0][3];
     if (w00 == 0.0 || !std::isfinite(w00)) return GW_FAIL(kGwErrorBadPoint);
-    int32_t binomialData[kOrders][kOrders] = {};
-    int32_t* binomial[kOrders];
-    for (uint32_t k = 0; k < kOrders; ++k) binomial[k] = binomialData[k];
-    GwBuildBinomialTable(binomial, du > dv ? du : dv);
+    const stBinomials binomials(du > dv ? du : dv);
+    int32_t* const* binomial = binomials.rows;
     for (uint32_t k = 0; k <= du; ++k)
       for (uint32_t l = 0; l <= dv; ++l) {
         if (!stInRange(totalOrder, du, dv, k, l)) continue;
