@@ -86,6 +86,7 @@ GxStatus GxLocalSolveNd::Solve(const GxTA<double>& start, double acceptance, boo
   m_dAcceptance = acceptance;
   m_uiIterations = 0;
   m_iResult = kFailed;
+  m_bStoppedOnBound = false;
   if (m_pFunction == nullptr) return kGxBadArgument;
   const uint32_t n = start.GetCount();
   const bool boxed = m_pDomain != nullptr && m_pDomain->GetCount() >= n;
@@ -146,14 +147,20 @@ GxStatus GxLocalSolveNd::Solve(const GxTA<double>& start, double acceptance, boo
       if (m_iBoundMode == 1) {
         bool all = n > 0;
         for (uint32_t i = 0; i < n; ++i) all = all && hit[i] != 0;
-        if (all && ++allBoundCount > 2) break;
+        if (all && ++allBoundCount > 2) {
+          m_bStoppedOnBound = true;
+          break;
+        }
       } else {
         uint32_t count = 0;
         for (uint32_t i = 0; i < n; ++i) {
           const double width = (*m_pDomain)[i].m_dMax - (*m_pDomain)[i].m_dMin;
           if (hit[i] != 0 && std::fabs(dPrev.array[i]) > 0.001 * width) ++count;
         }
-        if (count > m_uiBoundLimit) break;
+        if (count > m_uiBoundLimit) {
+          m_bStoppedOnBound = true;
+          break;
+        }
       }
     }
     for (uint32_t i = 0; i < n; ++i) d.array[i] = f.array[i];

@@ -55,6 +55,9 @@ class QM_GEOMLIB_API GxLocalSolveNd {
   int32_t m_iStepReduction = 1;
   uint32_t m_uiIterations = 0;
   int32_t m_iResult = kFailed;
+  // Set when the last solve ended because its steps kept pushing against
+  // the box (the bound test above), whatever the verdict.
+  bool m_bStoppedOnBound = false;
 
   // Always kGxSuccess once a verdict is reached (solved flag and result
   // code tell which); kGxBadArgument without a function object.

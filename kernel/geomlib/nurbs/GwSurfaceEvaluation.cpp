@@ -49,6 +49,16 @@ int stBasis(const GwSurface* surface, double u, double v, uint16_t sideU, uint16
   return stCheckLocalNet(surface, *su, *sv);
 }
 
+// The binomial coefficients up to n, row k holding (k over 0..k).
+struct stBinomials {
+  int32_t data[kOrders][kOrders] = {};
+  int32_t* rows[kOrders];
+  explicit stBinomials(uint32_t n) {
+    for (uint32_t k = 0; k < kOrders; ++k) rows[k] = data[k];
+    GwBuildBinomialTable(rows, n);
+  }
+};
+
 }  // namespace
 
 int GwCheckSurfaceShape(const GwSurface* surface) {
@@ -166,10 +176,8 @@ int GwSurfaceRationalBasisProducts(const GwSurface* surface, double u, double v,
       W[k][l] = sum;
     }
   if (W[0][0] == 0.0 || !std::isfinite(W[0][0])) return GW_FAIL(kGwErrorBadPoint);
-  int32_t binomialData[kOrders][kOrders] = {};
-  int32_t* binomial[kOrders];
-  for (uint32_t k = 0; k < kOrders; ++k) binomial[k] = binomialData[k];
-  GwBuildBinomialTable(binomial, du > dv ? du : dv);
+  const stBinomials binomials(du > dv ? du : dv);
+  int32_t* const* binomial = binomials.rows;
   for (uint32_t k = 0; k <= du; ++k)
     for (uint32_t l = 0; l <= dv; ++l) {
       if (!stInRange(totalOrder, du, dv, k, l)) continue;
@@ -223,31 +231,61 @@ int GwEvaluateSurfaceDerivatives(GxContext* context, const GwSurface* surface, d
   const std::size_t tableDoubles = kOrders * kOrders * (std::size_t{capacity} + 1) * (capacity + 1);
   if (context->ReserveWorkspace(workspace, needed, (tableDoubles + capacity - 1) / capacity) != kGxSuccess)
     return GW_FAIL(kGwErrorOutOfMemory);
-  const GwBasisProductTable table{p + 1, q + 1, workspace.m_apBuffers[0]};
+  // The partials of the (homogeneous) surface, A(k, l) = sum Nu(k)_i
+  // Nv(l)_j Pw_ij, row by row of the span's net; for a rational surface
+  // then the quotient rule (cheaper than a table of basis products).
+  double Nu[kOrders][kGwBasisSize], Nv[kOrders][kGwBasisSize];
   uint32_t su = 0, sv = 0;
-  const int status = GwIsSurfaceRational(surface)
-                         ? GwSurfaceRationalBasisProducts(surface, u, v, sideU, sideV, totalOrder, du, dv, &table,
-                                                          &su, &sv)
-                         : GwSurfaceBasisProducts(surface, u, v, sideU, sideV, totalOrder, du, dv, &table, &su, &sv);
-  if (status != 0) return 1;
-  // The local net, row after row, in the second buffer.
-  GxVector3d* local = reinterpret_cast<GxVector3d*>(workspace.m_apBuffers[1]);
-  const std::size_t columns = std::size_t{q} + 1;
-  for (uint32_t i = 0; i <= p; ++i)
-    for (uint32_t j = 0; j <= q; ++j) {
-      const GwPoint C = GwToCartesian(surface->net->rows[su - p + i][sv - q + j]);
-      local[i * columns + j] = {C.x, C.y, C.z};
+  if (stBasis(surface, u, v, sideU, sideV, du, dv, Nu, Nv, &su, &sv) != 0) return 1;
+  const bool rational = GwIsSurfaceRational(surface);
+  double A[kOrders][kOrders][4] = {};
+  for (uint32_t i = 0; i <= p; ++i) {
+    // The row's sums along v for every order, then their share of each
+    // order along u.
+    const GwPoint* row = surface->net->rows[su - p + i] + (sv - q);
+    double R[kOrders][4] = {};
+    for (uint32_t l = 0; l <= dv; ++l)
+      for (uint32_t j = 0; j <= q; ++j) {
+        const double c = Nv[l][j];
+        const GwPoint& P = row[j];
+        R[l][0] += c * P.x, R[l][1] += c * P.y, R[l][2] += P.z == kGwPlanarZ ? 0.0 : c * P.z;
+        if (rational) R[l][3] += c * P.w;
+      }
+    for (uint32_t k = 0; k <= du; ++k) {
+      const double a = Nu[k][i];
+      if (a == 0.0) continue;
+      for (uint32_t l = 0; l <= dv; ++l) {
+        if (!stInRange(totalOrder, du, dv, k, l)) continue;
+        for (int c = 0; c < 4; ++c) A[k][l][c] += a * R[l][c];
+      }
     }
+  }
+  if (rational) {
+    // The quotient rule: S(k, l) W(0, 0) = A(k, l) minus the products of
+    // the weight's partials with the lower partials of S.
+    const double w00 = A[0][0][3];
+    if (w00 == 0.0 || !std::isfinite(w00)) return GW_FAIL(kGwErrorBadPoint);
+    const stBinomials binomials(du > dv ? du : dv);
+    int32_t* const* binomial = binomials.rows;
+    for (uint32_t k = 0; k <= du; ++k)
+      for (uint32_t l = 0; l <= dv; ++l) {
+        if (!stInRange(totalOrder, du, dv, k, l)) continue;
+        double r[3] = {A[k][l][0], A[k][l][1], A[k][l][2]};
+        for (uint32_t a = 0; a <= k; ++a)
+          for (uint32_t b = 0; b <= l; ++b) {
+            if (a == 0 && b == 0) continue;
+            const double f = binomial[k][a] * binomial[l][b] * A[a][b][3];
+            const double* lower = A[k - a][l - b];
+            r[0] -= f * lower[0], r[1] -= f * lower[1], r[2] -= f * lower[2];
+          }
+        // A(k, l) now holds S(k, l) for the partials above it.
+        A[k][l][0] = r[0] / w00, A[k][l][1] = r[1] / w00, A[k][l][2] = r[2] / w00;
+      }
+  }
   for (uint32_t k = 0; k <= du; ++k)
     for (uint32_t l = 0; l <= dv; ++l) {
       if (!stInRange(totalOrder, du, dv, k, l)) continue;
-      double x = 0.0, y = 0.0, z = 0.0;
-      for (uint32_t i = 0; i <= p; ++i)
-        for (uint32_t j = 0; j <= q; ++j) {
-          const double c = table.At(k, l, i, j);
-          const GxVector3d& L = local[i * columns + j];
-          x += c * L.x, y += c * L.y, z += c * L.z;
-        }
+      const double x = A[k][l][0], y = A[k][l][1], z = A[k][l][2];
       if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return GW_FAIL(kGwErrorBadPoint);
       out[k][l] = {x, y, z};
     }

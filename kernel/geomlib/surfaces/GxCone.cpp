@@ -7,6 +7,7 @@
 #include "geomlib/base/GxContext.h"
 #include "geomlib/base/GxPlaneGeometry.h"
 #include "geomlib/curves/GxLine.h"
+#include "geomlib/surfaces/GxOffsetSurface.h"
 #include "geomlib/surfaces/GxRevolvedBSpline.h"
 
 namespace {
@@ -189,12 +190,7 @@ GxStatus GxCone::CreateOffsetSurfaces(GxContext* context, double distance, doubl
   delete swept;
   if (status != kGxSuccess) return status;
   if (offset == nullptr) return kGxOutOfMemory;
-  surfaces.Add(offset);
-  if (surfaces.GetCount() != 1) {
-    delete offset;
-    return kGxOutOfMemory;
-  }
-  return kGxSuccess;
+  return GxAppendOwnedSurface(surfaces, offset);
 }
 
 GxStatus GxCone::RecogniseForm(GxContext* context, const GxBSplineSurface& form, double tolerance,

@@ -17,6 +17,11 @@
 
 inline constexpr uint32_t kGxClassOffsetSurface = 15400;
 
+// Appends a new surface that the array then owns (the answer of the
+// offset makers); kGxOutOfMemory, the surface deleted, when the array
+// cannot grow.
+QM_GEOMLIB_API GxStatus GxAppendOwnedSurface(GxTA<GxSurface*>& surfaces, GxSurface* surface);
+
 class QM_GEOMLIB_API GxOffsetSurface : public GxSurface {
  public:
   // An offset of the base by the distance; with ownsBase the base is
@@ -61,6 +66,25 @@ class QM_GEOMLIB_API GxOffsetSurface : public GxSurface {
   // An owned base is copied, a borrowed one shared; the evaluation
   // surface is copied.
   GxStatus Copy(GxContext* context, GxSurface** copy) const override;
+
+  // Editing: the evaluation surface and the base alike (B-spline surfaces
+  // and offsets; other kinds answer as GxUnsupportedOperation). An offset
+  // over a shared base is never edited (kGxBadArgument, nothing changed).
+  // Transform takes a uniform scale only (the distance scales with it);
+  // SwapUV turns the normal over, so the distance changes sign and every
+  // point stays where it was.
+  GxStatus Transform(const GxAxis2Placement& frame, const double* scales) override;
+  GxStatus SwapUV();
+  GxStatus TrimToUVDomain(const GxExtent2d& extent);
+  // Two new owning offsets over the base cut at t (direction 0 u, 1 v) as
+  // GxBSplineSurface::SplitAt cuts it; an evaluation surface is cut the
+  // same way.
+  GxStatus SplitAt(GxContext* context, double t, uint32_t direction, GxOffsetSurface** lower,
+                   GxOffsetSurface** upper) const;
+  // The offset reflected in the frame's X-Y plane: an owning offset over
+  // the mirrored base at the negated distance (the reflection turns the
+  // normal over).
+  GxStatus CreateMirroredCopy(GxContext* context, const GxAxis2Placement& frame, GxOffsetSurface** copy) const;
 
  private:
   // The distance and surface evaluation goes to, and (u, v) clamped into

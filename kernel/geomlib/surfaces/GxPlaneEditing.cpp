@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "geomlib/curves/GxLine.h"
+#include "geomlib/surfaces/GxOffsetSurface.h"
 #include "geomlib/surfaces/GxPlane.h"
 
 namespace {
@@ -209,12 +210,7 @@ GxStatus GxPlane::CreateOffsetSurfaces(GxContext* context, double distance, GxTA
     delete copy;
     return status;
   }
-  surfaces.Add(copy);
-  if (surfaces.GetCount() != 1) {
-    delete copy;
-    return kGxOutOfMemory;
-  }
-  return kGxSuccess;
+  return GxAppendOwnedSurface(surfaces, copy);
 }
 
 GxStatus GxPlane::CreateIsoCurveToBoundary(GxContext* context, const GxExtent2d& extent, double a, double b,

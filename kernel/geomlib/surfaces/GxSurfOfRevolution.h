@@ -18,6 +18,7 @@
 
 class GxBSplineCurve;
 class GxPlane;
+class GxSolutionArray;
 struct GxAnalyticIntersection;
 
 inline constexpr uint32_t kGxClassSurfOfRevolution = 15020;
@@ -83,6 +84,14 @@ class QM_GEOMLIB_API GxSurfOfRevolution : public GxBSplineSurface {
                                 GxVector3d* centre) const;
   // A copy of the profile turned about the axis by the angle (degrees).
   virtual GxStatus CreateMeridianCurve(GxContext* context, double angle, GxCurve** curve) const;
+  // The surface at the signed distance along the normal: the profile
+  // offset in its plane (approximated within the tolerance) swept about the
+  // axis over the angular range, a B-spline surface over this one's
+  // natural domain appended to the array and owned by the caller; nothing
+  // when the offset profile closes on itself. A profile off the axis plane
+  // gets the general offset surface.
+  GxStatus CreateOffsetSurfaces(GxContext* context, double distance, double tolerance,
+                                GxTA<GxSurface*>& surfaces) const override;
 
   // The angles (degrees) at which the point's meridian half-plane meets the
   // angular range, and the point turned into the profile's half-plane. A
@@ -106,6 +115,20 @@ class QM_GEOMLIB_API GxSurfOfRevolution : public GxBSplineSurface {
   GxStatus LocatePointParameter(const GxExtent2d& extent, const GxVector3d& point, double tolerance, double* u,
                                 double* v, uint32_t* location) const;
 
+  // The B-spline form's angular parameter at an angle of the range
+  // (degrees); kGxBadArgument outside the range.
+  GxStatus MapAngleToBSplineParameter(double angle, double* parameter) const;
+  // SolvePointDistance over an extent in analytic parameters (inside the
+  // domain), its solutions' parameters (angle, profile parameter): the
+  // general solve on the part of the B-spline form the extent covers. A
+  // solution at an end of the angular extent gets that end's angle (on a
+  // full turn the far end is the near end's meridian). kGxBadArgument
+  // without a B-spline form, for one reparametrised since it was built,
+  // or an extent outside the domain.
+  GxStatus SolvePointDistanceSpecialized(const GxExtent2d& extent, uint32_t type, const GxVector3d& point,
+                                         double tolerance, const double* distanceBound, bool allSolutions,
+                                         GxSolutionArray& solutions) const;
+
   // The same surface turned about its axis by the angle (degrees), its
   // profile the meridian there: its point at (u, v) is this surface's at
   // (u + angle, v). It gets its B-spline form when this one has one. The
@@ -120,6 +143,27 @@ class QM_GEOMLIB_API GxSurfOfRevolution : public GxBSplineSurface {
   // beside it sets the not-handled flag.
   virtual GxStatus IntersectWithPlane(GxContext* context, const GxPlane& plane, const double* tolerance,
                                       GxAnalyticIntersection& answer) const;
+  // The surface met in closed form with another surface by its kind: a
+  // plane as IntersectWithPlane meets it, a cone of a cone as
+  // GxCone::IntersectWithCone, then any surface of revolution (cones
+  // among them) on the same axis as IntersectWithSurfOfRevolution. Other
+  // kinds and configurations set the not-handled flag.
+  GxStatus IntersectAnalytically(GxContext* context, const GxSurface& other, const double* tolerance,
+                                 GxAnalyticIntersection& answer) const;
+  // The surface met in closed form with another surface of revolution (or
+  // cone) on the same axis, over the angles both sweep: where their
+  // meridians in a common half-plane cross, a circle over each common arc
+  // (a point curve for a common single angle); where the meridians
+  // coincide, the band they share given by its bounding meridians and
+  // circles, marked kGxOverlapBoundary (a single angle gives its meridian
+  // piece alone; the start meridian of a range in two pieces is marked
+  // kGxIntersectionCurve).
+  // Axes more than 1e-6 degrees apart or apart by more than a hundredth of
+  // the tolerance, a profile off the axis plane, or the surface itself
+  // set the not-handled flag. The tolerance defaults to a millionth of
+  // this surface's size.
+  GxStatus IntersectWithSurfOfRevolution(GxContext* context, const GxSurfOfRevolution& other,
+                                         const double* tolerance, GxAnalyticIntersection& answer) const;
 
   // Moves the B-spline form and derives the analytic data from it again
   // (a uniform scale only; kGxBadArgument otherwise, or when the moved

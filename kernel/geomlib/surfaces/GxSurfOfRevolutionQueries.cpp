@@ -7,9 +7,13 @@
 #include "geomlib/base/GxAObject.h"
 #include "geomlib/base/GxAxis2Placement.h"
 #include "geomlib/base/GxLineGeometry.h"
+#include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxCurve.h"
+#include "geomlib/curves/GxOffsetCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/nurbs/GwSurfaceBlock.h"
+#include "geomlib/surfaces/GxOffsetSurface.h"
+#include "geomlib/surfaces/GxRevolvedBSpline.h"
 #include "geomlib/surfaces/GxSurfOfRevolution.h"
 
 namespace {
@@ -236,4 +240,59 @@ GxStatus GxSurfOfRevolution::Transform(const GxAxis2Placement& frame, const doub
   delete recognised;
   Notify(kGxEventChanged, nullptr, nullptr);
   return kGxSuccess;
+}
+
+GxStatus GxSurfOfRevolution::CreateOffsetSurfaces(GxContext* context, double distance, double tolerance,
+                                                  GxTA<GxSurface*>& surfaces) const {
+  surfaces.SetSize(0);
+  if (m_pProfile == nullptr || !std::isfinite(distance) || !(tolerance > 0.0) || !std::isfinite(tolerance))
+    return kGxBadArgument;
+  const GxExtent2d natural = GetNaturalUVDomain();
+  if (!(natural.UMin() <= natural.UMax() && natural.VMin() <= natural.VMax())) return kGxBadArgument;
+  // A profile off the axis plane has no offset in that plane: the general
+  // offset surface.
+  if (distance == 0.0 || m_uiProfileInAxisPlane == 0)
+    return GxSurface::CreateOffsetSurfaces(context, distance, tolerance, surfaces);
+  // The normal Su x Sv points along C' x (-y) in the profile's plane (the
+  // frame's xz plane), the other way when the directions are exchanged.
+  const bool along = (m_uiUVSwapped == 0) == (distance >= 0.0);
+  const GxVector3d direction = (along ? -1.0 : 1.0) * m_oFrame.m_oY;
+  GxExtent1d interval;
+  m_pProfile->GetInterval(&interval);
+  // The offset curve holds a reference to its base and releases it with
+  // itself: it gets a copy of the profile.
+  GxCurve* base = nullptr;
+  GxStatus status = m_pProfile->Copy(context, &base);
+  if (status != kGxSuccess) return status;
+  if (base == nullptr) return kGxOutOfMemory;
+  GxOffsetCurve* offset = new (context) GxOffsetCurve(3, base, interval, direction, std::fabs(distance));
+  if (offset == nullptr) {
+    delete base;
+    return kGxOutOfMemory;
+  }
+  double deviation = 0.0;
+  GxCurve* approximated = nullptr;
+  status = offset->CreateSubCurve(context, &interval, true, tolerance, &deviation, &approximated);
+  delete offset;
+  if (status != kGxSuccess) return status;
+  if (approximated == nullptr) return kGxOutOfMemory;
+  GxExtent1d range;
+  approximated->GetNaturalInterval(&range);
+  if (approximated->IsClosed(range, tolerance) || !approximated->IsKindOf(kGxClassBSplineCurve)) {
+    // A closed offset profile (the profile was a closed curve shrunk onto
+    // itself) sweeps no surface.
+    delete approximated;
+    return kGxSuccess;
+  }
+  GxBSplineSurface* swept = nullptr;
+  status = GxRevolveBSplineCurve(context, static_cast<const GxBSplineCurve&>(*approximated), m_oFrame.m_oOrigin,
+                                 m_oFrame.m_oZ, m_oDomain.UMin(), m_oDomain.UMax(), m_uiUVSwapped, swept);
+  delete approximated;
+  if (status != kGxSuccess) return status;
+  if (swept == nullptr) return kGxOutOfMemory;
+  if ((status = swept->Reparametrize(natural)) != kGxSuccess) {
+    delete swept;
+    return status;
+  }
+  return GxAppendOwnedSurface(surfaces, swept);
 }

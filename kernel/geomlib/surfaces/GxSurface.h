@@ -34,8 +34,16 @@ inline constexpr uint32_t kGxClassSurface = 15001;
 // The degree a surface without one answers.
 inline constexpr int32_t kGxNoSurfaceDegree = 1001;
 
+// What a local solve found.
+enum GxPointSolveKind : uint32_t {
+  kGxSolvedOnSurface = 2,         // a point on one surface
+  kGxSolvedOnCurveAndSurface = 3, // a curve parameter t with (u, v)
+  kGxSolvedOnTwoSurfaces = 4,     // (u, v) on this surface, (u2, v2) on the other
+};
+
 // The outcome of a local solve on a surface: the foot point, its
-// parameters and its distance to the target.
+// parameters and its distance to the target (or between the two points of
+// a curve or a second surface).
 struct GxPointSolveResult {
   double u = 0.0;
   double v = 0.0;
@@ -44,6 +52,10 @@ struct GxPointSolveResult {
   GxVector3d normal;
   double distance = 0.0;
   uint32_t iterations = 0;
+  uint32_t kind = kGxSolvedOnSurface;
+  double t = 0.0;
+  double u2 = 0.0;
+  double v2 = 0.0;
 };
 
 class QM_GEOMLIB_API GxSurface : public GxGeometry {
@@ -201,6 +213,57 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   virtual GxStatus IntersectLine(const GxVector3d& point, const GxVector3d& direction, const GxExtent1d* interval,
                                  bool firstHit, const GxExtent2d& extent, double tolerance,
                                  GxSolutionArray& solutions) const;
+  // Local solves against a curve, a line or a second surface, refined by
+  // Newton's method from a start inside the extents (the curve's and the
+  // line's parameters inside their interval). Each answers kGxSuccess with
+  // found false where the solve does not settle on a solution, and a
+  // failed evaluation's status otherwise.
+  //
+  // The point where the curve meets the surface, within the tolerance
+  // (result: t, u, v, the distance, the surface point). Near a tangential
+  // contact the closest approach is taken when it is nearer.
+  GxStatus IntersectCurveLocally(const GxExtent2d& extent, const GxCurve& curve, const GxExtent1d& interval,
+                                 double tolerance, double u0, double v0, double t0, bool* found,
+                                 GxPointSolveResult* result) const;
+  // The curve and surface points whose joining segment is normal to both
+  // (result: t, u, v, their distance); a solve held by the domain's edge
+  // counts, except in kGxRejectBoundaryStop mode. In kGxDirectionalTouch
+  // mode (direction required) the points where the curve moved along the
+  // direction touches the surface, the distance negative when the surface
+  // point lies behind the curve point along the direction.
+  GxStatus SolveCurveDistanceLocally(const GxExtent2d& extent, const GxCurve& curve, const GxExtent1d& interval,
+                                     uint32_t mode, const GxVector3d* direction, double u0, double v0, double t0,
+                                     bool* found, GxPointSolveResult* result) const;
+  // The point where the line P + t D (t in the interval) meets the
+  // surface, by steps onto the tangent planes until the line passes within
+  // stopDistance of the surface point (found then), and the curve solve
+  // within the tolerance where these do not settle. Result:
+  // u, v, t, the distance, the surface point and its unit normal.
+  // kGxBadArgument for a null direction.
+  GxStatus IntersectLineLocally(const GxExtent2d& extent, const GxVector3d& point, const GxVector3d& direction,
+                                const GxExtent1d& interval, double tolerance, double stopDistance, double u0,
+                                double v0, bool* found, GxPointSolveResult* result) const;
+  // The points of this surface and the other whose joining segment is
+  // normal to both (result: u, v here, u2, v2 there, their distance); the
+  // modes as for SolveCurveDistanceLocally, the other surface moved along
+  // the direction in kGxDirectionalTouch mode.
+  GxStatus SolveSurfaceDistanceLocally(const GxExtent2d& extent, const GxSurface& other, const GxExtent2d& otherExtent,
+                                       uint32_t mode, const GxVector3d* direction, double u0, double v0, double u20,
+                                       double v20, bool* found, GxPointSolveResult* result) const;
+  // A point where this surface meets the other, within the tolerance: with
+  // no section normal the nearest point of the intersection curve, with
+  // one the point on the plane through the starts' midpoint across it (a
+  // marching step). With the boundary flag, a start on the edge of either
+  // extent tries the edge's iso-curve against the other surface first, and
+  // a solve stopped at an edge finishes on that edge's iso-curve; a
+  // reference (u, v) on this surface, the previous point of a march, keeps
+  // the Newton point when the edge point lies a hundred times nearer the
+  // reference. Near tangency the closest points are refined. Result: u, v,
+  // u2, v2, the distance, this surface's point.
+  GxStatus IntersectSurfaceLocally(const GxExtent2d& extent, const GxSurface& other, const GxExtent2d& otherExtent,
+                                   double tolerance, double u0, double v0, double u20, double v20,
+                                   const GxVector3d* sectionNormal, const double* referenceUV, bool boundary,
+                                   bool* found, GxPointSolveResult* result) const;
   // Samples per direction a domain-wide search starts from.
   virtual void GetSearchGrid(const GxExtent2d& extent, uint32_t* samplesU, uint32_t* samplesV) const;
 

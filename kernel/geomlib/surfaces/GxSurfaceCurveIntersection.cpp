@@ -46,8 +46,10 @@ struct Context {
 
 // The sample at t. From a hint (the foot of a sample nearby) the local
 // projection runs alone, unless its foot is farther than a grid point: then
-// the grid's search decides.
-GxStatus SampleAt(const Context& c, double t, Sample* s, const GxPointSolveResult* hint = nullptr) {
+// the grid's search decides. nearest: the distance of the nearest grid
+// point when the caller knows it (negative: not known).
+GxStatus SampleAt(const Context& c, double t, Sample* s, const GxPointSolveResult* hint = nullptr,
+                  double nearest = -1.0) {
   GxVector3d p;
   GxStatus status = c.curve->EvaluatePoint(t, &p);
   if (status != kGxSuccess) return status;
@@ -56,7 +58,7 @@ GxStatus SampleAt(const Context& c, double t, Sample* s, const GxPointSolveResul
     bool found = false;
     status = c.surface->ProjectPointLocally(c.grid->Extent(), p, hint->u, hint->v, &found, &s->foot);
     if (status != kGxSuccess) return status;
-    settled = found && s->foot.distance <= c.grid->NearestSampleDistance(p) + c.tol;
+    settled = found && s->foot.distance <= (nearest >= 0.0 ? nearest : c.grid->NearestSampleDistance(p)) + c.tol;
   }
   if (!settled) {
     std::vector<GxPointSolveResult> feet;
@@ -152,7 +154,8 @@ GxStatus GxSurface::IntersectCurve(const GxExtent2d& extent, const GxCurve& curv
       samples[i].foot.distance = nearest;
       continue;
     }
-    status = SampleAt(c, samples[i].t, &samples[i], i > 0 && !samples[i - 1].far ? &samples[i - 1].foot : nullptr);
+    status = SampleAt(c, samples[i].t, &samples[i], i > 0 && !samples[i - 1].far ? &samples[i - 1].foot : nullptr,
+                      nearest);
     if (status != kGxSuccess) return status;
   }
   const auto near = [&](const Sample& s) { return s.foot.distance <= c.tol; };

@@ -43,6 +43,15 @@ class GxSurfaceGrid {
   // The longest edge between neighbouring grid points.
   double m_dCell = 0.0;
   std::vector<GxVector3d> m_aPoints;
+  // The grid in blocks of up to kBlock x kBlock points, each with the box
+  // of its points, so that the nearest point is sought in the blocks whose
+  // box lies nearer than the best found.
+  static constexpr uint32_t kBlock = 8;
+  struct Block {
+    uint32_t i0, i1, j0, j1;  // point rows [i0, i1), columns [j0, j1)
+    GxVector3d low, high;
+  };
+  std::vector<Block> m_aBlocks;
 };
 
 // An extent of finite bounds, ordered, each width below 1e15.

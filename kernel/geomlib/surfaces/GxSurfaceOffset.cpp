@@ -17,10 +17,13 @@ GxStatus GxSurface::CreateOffsetSurfaces(GxContext* context, double distance, do
     delete copy;
     return kGxOutOfMemory;
   }
-  surfaces.Add(offset);
-  if (surfaces.GetCount() != 1) {
-    delete offset;
-    return kGxOutOfMemory;
-  }
-  return kGxSuccess;
+  return GxAppendOwnedSurface(surfaces, offset);
+}
+
+GxStatus GxAppendOwnedSurface(GxTA<GxSurface*>& surfaces, GxSurface* surface) {
+  const uint32_t n = surfaces.GetCount();
+  surfaces.Add(surface);
+  if (surfaces.GetCount() == n + 1) return kGxSuccess;
+  delete surface;
+  return kGxOutOfMemory;
 }

@@ -4,6 +4,7 @@
 // whole extent that starts it from the local minima of a sample grid.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "geomlib/curves/GxSolutionArray.h"
@@ -20,14 +21,14 @@ bool Finite(const GxVector3d& p) { return std::isfinite(p.x) && std::isfinite(p.
 
 struct Local {
   double u, v;
-  GxVector3d d[9];  // orders (2, 2)
+  GxVector3d d[9];  // orders (2, 2) up to a total order of 2 (d[5], d[7], d[8] unused)
   double f;
 };
 
 GxStatus EvaluateAt(const GxSurface& s, double u, double v, const GxVector3d& target, Local* at) {
   at->u = u;
   at->v = v;
-  const GxStatus status = s.Evaluate(u, v, 2, 2, 1, 1, 0, at->d);
+  const GxStatus status = s.Evaluate(u, v, 2, 2, 1, 1, 1, at->d);
   if (status != kGxSuccess) return status;
   if (!Finite(at->d[0])) return kGxBadArgument;
   at->f = (at->d[0] - target).SquaredLength();
@@ -188,6 +189,19 @@ GxStatus GxSurfaceGrid::Build(const GxSurface& surface, const GxExtent2d& extent
       if (i + 1 < m_uiU) m_dCell = std::max(m_dCell, (m_aPoints[std::size_t{i + 1} * m_uiV + j] - p).Length());
       if (j + 1 < m_uiV) m_dCell = std::max(m_dCell, (m_aPoints[std::size_t{i} * m_uiV + j + 1] - p).Length());
     }
+  m_aBlocks.clear();
+  for (uint32_t i0 = 0; i0 < m_uiU; i0 += kBlock)
+    for (uint32_t j0 = 0; j0 < m_uiV; j0 += kBlock) {
+      Block b{i0, std::min(i0 + kBlock, m_uiU), j0, std::min(j0 + kBlock, m_uiV), {HUGE_VAL, HUGE_VAL, HUGE_VAL},
+              {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}};
+      for (uint32_t i = b.i0; i < b.i1; ++i)
+        for (uint32_t j = b.j0; j < b.j1; ++j) {
+          const GxVector3d& p = m_aPoints[std::size_t{i} * m_uiV + j];
+          b.low = {std::min(b.low.x, p.x), std::min(b.low.y, p.y), std::min(b.low.z, p.z)};
+          b.high = {std::max(b.high.x, p.x), std::max(b.high.y, p.y), std::max(b.high.z, p.z)};
+        }
+      m_aBlocks.push_back(b);
+    }
   return kGxSuccess;
 }
 
@@ -203,8 +217,31 @@ void GxSurfaceGrid::GetBox(GxVector3d* low, GxVector3d* high) const {
 }
 
 double GxSurfaceGrid::NearestSampleDistance(const GxVector3d& point) const {
+  // The blocks nearest by their boxes first; a block whose box lies
+  // farther than the best point found holds no nearer one.
+  const auto boxDistance = [&](const Block& b) {
+    const double dx = std::max({b.low.x - point.x, 0.0, point.x - b.high.x});
+    const double dy = std::max({b.low.y - point.y, 0.0, point.y - b.high.y});
+    const double dz = std::max({b.low.z - point.z, 0.0, point.z - b.high.z});
+    return dx * dx + dy * dy + dz * dz;
+  };
+  constexpr std::size_t kInlineBlocks = 400;  // 129 x 129 points in blocks of 8 x 8 need 289
+  std::pair<double, uint32_t> order[kInlineBlocks];
+  const std::size_t n = std::min(m_aBlocks.size(), kInlineBlocks);
   double best = HUGE_VAL;
-  for (const GxVector3d& p : m_aPoints) best = std::min(best, (p - point).SquaredLength());
+  if (n < m_aBlocks.size()) {
+    for (const GxVector3d& p : m_aPoints) best = std::min(best, (p - point).SquaredLength());
+    return std::sqrt(best);
+  }
+  for (std::size_t k = 0; k < n; ++k) order[k] = {boxDistance(m_aBlocks[k]), static_cast<uint32_t>(k)};
+  std::sort(order, order + n);
+  for (std::size_t k = 0; k < n && order[k].first < best; ++k) {
+    const Block& b = m_aBlocks[order[k].second];
+    for (uint32_t i = b.i0; i < b.i1; ++i) {
+      const GxVector3d* row = &m_aPoints[std::size_t{i} * m_uiV];
+      for (uint32_t j = b.j0; j < b.j1; ++j) best = std::min(best, (row[j] - point).SquaredLength());
+    }
+  }
   return std::sqrt(best);
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "geomlib/base/GxContext.h"
+#include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/surfaces/GxPlane.h"
 #include "GxTestSurfaceShapes.h"
 
@@ -146,6 +147,27 @@ TEST(GxOffsetSurface, OffsetCylindersArePartialByPartialTheScaledCylinder) {
         ASSERT_EQ(offset.EvaluateDerivatives(u, v, 1, 1, 1, 1, 0, m), kGxSuccess);
         EXPECT_LT(Distance(m[3], map(s[4])), 1e-9);
       }
+  }
+  delete cylinder;
+}
+
+// Points are projected onto an offset as onto any surface: the foot on
+// the offset cylinder of radius 1.25 lies along the point's radius.
+TEST(GxOffsetSurface, PointsAreProjectedOntoOffsets) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* cylinder = gxsurf::MakeCylinder(&context, 1.0, 2.0);
+  ASSERT_NE(cylinder, nullptr);
+  GxOffsetSurface offset(cylinder, 0.25, false);
+  const GxExtent2d domain = offset.GetNaturalUVDomain();
+  for (const GxVector3d& p : {GxVector3d{2, 0.5, 1}, GxVector3d{-0.3, 0.4, 0.5}, GxVector3d{0, -3, 1.5}}) {
+    GxSolutionArray feet;
+    ASSERT_EQ(offset.SolvePointDistance(domain, 0, p, 1e-9, nullptr, false, feet), kGxSuccess);
+    ASSERT_EQ(feet.GetCount(), 1u);
+    GxVector3d q;
+    ASSERT_EQ(offset.EvaluatePoint(feet[0].a.t1, feet[0].a.t2, &q), kGxSuccess);
+    const double r = std::hypot(p.x, p.y);
+    EXPECT_LT(Distance(q, {1.25 * p.x / r, 1.25 * p.y / r, p.z}), 1e-8);
+    EXPECT_NEAR(feet[0].a.value, std::fabs(r - 1.25), 1e-8);
   }
   delete cylinder;
 }

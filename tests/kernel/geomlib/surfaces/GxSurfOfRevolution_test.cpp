@@ -15,6 +15,7 @@
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/surfaces/GxAnalyticIntersection.h"
 #include "geomlib/surfaces/GxCone.h"
+#include "geomlib/surfaces/GxOffsetSurface.h"
 #include "geomlib/surfaces/GxPlane.h"
 #include "GxTestSurfaceShapes.h"
 
@@ -612,6 +613,134 @@ TEST(GxSurfOfRevolution, OffsetConesLieAtTheirDistance) {
   ASSERT_EQ(cylinder->CreateOffsetSurfaces(&context, inward, 1e-9, offsets), kGxSuccess);
   EXPECT_EQ(offsets.GetCount(), 0u);
   delete cylinder;
+}
+
+TEST(GxSurfOfRevolution, OffsetSurfacesOfRevolutionSweepTheOffsetProfile) {
+  const Frame f;
+  GxContext context(0, 0, 0, 0);
+  // A sphere of radius 2 over three quarters of a turn and a wavy profile,
+  // each with its directions as made and exchanged.
+  const double arcFrame[9] = {f.o.x, f.o.y, f.o.z, -f.z.x, -f.z.y, -f.z.z, f.x.x, f.x.y, f.x.z};
+  for (uint32_t swapped : {0u, 1u}) {
+    GxBSplineCurve* half = nullptr;
+    ASSERT_EQ(GxBSplineCurve::CreateCircularArc(&context, 3, arcFrame, 2.0, 0.0, 180.0, 0, half), kGxSuccess);
+    GxExtent1d interval;
+    half->GetNaturalInterval(&interval);
+    auto* sphere = new (&context)
+        GxSurfOfRevolution(half, f.o, f.x, f.y, GxExtent2d(0, interval.m_dMin, 270, interval.m_dMax), 0);
+    // (The profile is made before the surface's block: an allocation
+    // between them would leave the surface without its context.)
+    GxBSplineCurve* wavyProfile = MakeProfile(&context, f, {{1, 0}, {2.5, 1}, {1.5, 2}, {1.8, 3}});
+    auto* wavy = new (&context) GxSurfOfRevolution(wavyProfile, f.o, f.x, f.y, GxExtent2d(30, 0, 200, 1), 0);
+    for (GxSurfOfRevolution* s : {sphere, wavy}) {
+      ASSERT_EQ(s->BuildBSplineData(), kGxSuccess);
+      if (swapped != 0) {
+        ASSERT_EQ(s->SwapUV(), kGxSuccess);
+      }
+      const GxExtent2d n = s->GetNaturalUVDomain();
+      for (double d : {0.3, -0.3}) {
+        SCOPED_TRACE(testing::Message() << (s == sphere ? "sphere" : "wavy") << " swapped " << swapped << " d " << d);
+        GxTA<GxSurface*> offsets;
+        ASSERT_EQ(s->CreateOffsetSurfaces(&context, d, 1e-7, offsets), kGxSuccess);
+        ASSERT_EQ(offsets.GetCount(), 1u);
+        const GxSurface& offset = *offsets[0];
+        EXPECT_FALSE(offset.IsKindOf(kGxClassOffsetSurface));
+        const GxExtent2d m = offset.GetNaturalUVDomain();
+        EXPECT_NEAR(m.UMin(), n.UMin(), 1e-12);
+        EXPECT_NEAR(m.VMax(), n.VMax(), 1e-12);
+        for (int i = 0; i <= 4; ++i)
+          for (int j = 1; j < 4; ++j) {
+            const double u = n.UMin() + (n.UMax() - n.UMin()) * i / 4, v = n.VMin() + (n.VMax() - n.VMin()) * j / 4;
+            GxVector3d p, normal;
+            ASSERT_EQ(s->EvaluatePoint(u, v, &p), kGxSuccess);
+            ASSERT_EQ(s->ComputeUnitNormal(u, v, 1, 1, &normal), kGxSuccess);
+            // The point along the normal lies on the offset, whose own
+            // points lie at the distance from the surface.
+            GxSolutionArray feet;
+            ASSERT_EQ(offset.SolvePointDistance(m, kGxProblemNearest0, p + d * normal, 1e-9, nullptr, false, feet),
+                      kGxSuccess);
+            ASSERT_EQ(feet.GetCount(), 1u);
+            EXPECT_LT(feet[0].a.value, 1e-6) << u << " " << v;
+            GxVector3d q;
+            ASSERT_EQ(offset.EvaluatePoint(u, v, &q), kGxSuccess);
+            if (s == sphere) {
+              EXPECT_NEAR((q - f.o).Length(), 2.0 + d * Dot(normal, (1.0 / 2.0) * (p - f.o)), 1e-6);
+            }
+          }
+        delete offsets[0];
+      }
+    }
+    delete sphere;
+    delete wavy;
+  }
+}
+
+TEST(GxSurfOfRevolution, PointSolvesAnswerInAnalyticParameters) {
+  const Frame f;
+  GxContext context(0, 0, 0, 0);
+  GxBSplineCurve* profile = MakeProfile(&context, f, {{1, 0}, {2.5, 1}, {1.5, 2}, {1.8, 3}});
+  auto* s = new (&context) GxSurfOfRevolution(profile, f.o, f.x, f.y, GxExtent2d(0, 0, 300, 1), 0);
+  ASSERT_EQ(s->BuildBSplineData(), kGxSuccess);
+  // The angle's B-spline parameter gives back the analytic point.
+  for (double a : {0.0, 17.0, 75.0, 100.0, 299.0, 300.0}) {
+    double p = 0;
+    ASSERT_EQ(s->MapAngleToBSplineParameter(a, &p), kGxSuccess);
+    GxVector3d x, y;
+    ASSERT_EQ(s->EvaluatePoint(p, 0.4, &x), kGxSuccess);
+    ASSERT_EQ(s->EvaluateAnalyticPoint(a, 0.4, &y), kGxSuccess);
+    EXPECT_LT((x - y).Length(), 1e-12) << a;
+  }
+  double unused = 0;
+  EXPECT_EQ(s->MapAngleToBSplineParameter(301.0, &unused), kGxBadArgument);
+  // Over the whole domain and over [30, 120] x [0.2, 0.9]: the foot's
+  // analytic point at the answered parameters, inside the extent, at the
+  // answered distance; a point at angle 200 has its foot on the extent's
+  // edge at 120 degrees.
+  struct Case {
+    GxExtent2d extent;
+    GxVector3d point;
+    double angle;  // the expected angle, or -1 for any
+  } cases[] = {
+      {GxExtent2d(0, 0, 300, 1), f.At(3 * std::cos(50 * kDeg), 3 * std::sin(50 * kDeg), 1.5), 50},
+      {GxExtent2d(0, 0, 300, 1), f.At(0.5 * std::cos(250 * kDeg), 0.5 * std::sin(250 * kDeg), 0.4), 250},
+      {GxExtent2d(30, 0.2, 120, 0.9), f.At(2 * std::cos(200 * kDeg), 2 * std::sin(200 * kDeg), 1.0), 120},
+      {GxExtent2d(30, 0.2, 120, 0.9), f.At(2 * std::cos(60 * kDeg), 2 * std::sin(60 * kDeg), 2.9), 60},
+  };
+  for (const Case& c : cases) {
+    GxSolutionArray feet;
+    ASSERT_EQ(s->SolvePointDistanceSpecialized(c.extent, kGxProblemNearest0, c.point, 1e-9, nullptr, false, feet),
+              kGxSuccess);
+    ASSERT_EQ(feet.GetCount(), 1u);
+    const double u = feet[0].a.t1, v = feet[0].a.t2;
+    EXPECT_GE(u, c.extent.UMin());
+    EXPECT_LE(u, c.extent.UMax());
+    EXPECT_GE(v, c.extent.VMin());
+    EXPECT_LE(v, c.extent.VMax());
+    EXPECT_NEAR(u, c.angle, 1e-6);
+    GxVector3d q;
+    ASSERT_EQ(s->EvaluateAnalyticPoint(u, v, &q), kGxSuccess);
+    EXPECT_NEAR((q - c.point).Length(), feet[0].a.value, 1e-9);
+  }
+  GxSolutionArray feet;
+  EXPECT_EQ(s->SolvePointDistanceSpecialized(GxExtent2d(-10, 0, 100, 1), kGxProblemNearest0, f.o, 1e-9, nullptr, false,
+                                             feet),
+            kGxBadArgument);
+  delete s;
+  // A frustum of radii 1 and 2 over heights [0, 3], its parameters (angle,
+  // height), its directions as made and exchanged.
+  for (uint32_t swapped : {0u, 1u}) {
+    GxCone cone(f.o, f.x, f.y, 1.0, 2.0, 0.0, 300.0, 3.0, swapped, 0, 0);
+    ASSERT_EQ(cone.BuildBSplineData(), kGxSuccess);
+    const GxVector3d x = f.At(3 * std::cos(80 * kDeg), 3 * std::sin(80 * kDeg), 1.0);
+    ASSERT_EQ(cone.SolvePointDistanceSpecialized(GxExtent2d(0, 0, 300, 3), kGxProblemNearest0, x, 1e-9, nullptr, false,
+                                                 feet),
+              kGxSuccess);
+    ASSERT_EQ(feet.GetCount(), 1u) << swapped;
+    EXPECT_NEAR(feet[0].a.t1, 80.0, 1e-6) << swapped;
+    GxVector3d q;
+    ASSERT_EQ(cone.EvaluateAnalyticPoint(feet[0].a.t1, feet[0].a.t2, &q), kGxSuccess);
+    EXPECT_NEAR((q - x).Length(), feet[0].a.value, 1e-9) << swapped;
+  }
 }
 
 TEST(GxSurfOfRevolution, MovedSurfacesAndConesDeriveTheirAnalyticDataAgain) {
