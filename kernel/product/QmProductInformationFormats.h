@@ -80,6 +80,9 @@ QM_KERNEL_API QmProductInformation* CreateProductInformationForFormat(int32_t fo
 // QmProductInformationFormats.def); blocks of older kernels read as they
 // were written.
 inline constexpr uint32_t kQmProductInformationFormatFieldsKernelVersion = 23310;
+// The kernel version from which each configuration of the Slw record's
+// block carries its identifier.
+inline constexpr uint32_t kQmSlwConfigurationIdentifierKernelVersion = 23311;
 
 class QM_KERNEL_API QmProductInformation3dxmlcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformation3dxmlcorvel)
