@@ -166,9 +166,7 @@ void QmSlwSpecifictreatment::ApplyInstanceBodiesBelow(QmProductOccurrence* occur
   }
   QmProductOccurrence* reference = ReferencedOccurrenceOf(occurrence);
   if (reference == nullptr) return;
-  for (const auto& done : m_aProcessedReferences)
-    if (done.Get() == reference) return;
-  m_aProcessedReferences.emplace_back(reference);
+  if (!m_aProcessedReferences.emplace(reference, QmCstPtr<QmProductOccurrence>(reference)).second) return;
   const QmProductInformationSlwcorvel* slw = SlwRecordOf(reference);
   if (slw == nullptr || QmStringView(slw->m_oInstanceName) == kNoInstance) return;
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/QmStringView.h"
+#include "base/QmTArray.h"
 #include "base/TString.h"
 #include "core/QmCountedPtrLists.h"
 #include "product/QmConstraint.h"
@@ -89,21 +90,25 @@ void ApplyMate(QmProductOccurrence& assembly, const QmProductInformationEntry& e
   QmProductOccurrence* second =
       QmSlwSpecifictreatment::FollowInstancePath(&assembly, Slice(texts, marker + 1, texts.size()));
   if (first == nullptr || second == nullptr) return;
-  QmCstPtr<QmConstraintLinkedItem> firstItem(
-      zrvq::mechanism::CreateConstraintLinkedItem(first, kMateLinkedItemKind, first));
-  QmCstPtr<QmConstraintLinkedItem> secondItem(
-      zrvq::mechanism::CreateConstraintLinkedItem(second, kMateLinkedItemKind, second));
-  if (firstItem == nullptr || secondItem == nullptr) return;
-  QmConstraintSet* set = FindSet(MatesOf(assembly), static_cast<uint32_t>(NumberOf(texts[0])), 0);
-  if (set == nullptr) return;
-  const uint32_t identifier = static_cast<uint32_t>(NumberOf(texts[1]));
-  for (uint32_t i = 0; i < set->m_aConstraints.GetCount(); ++i) {
-    QmConstraint* constraint = set->m_aConstraints.GetAt(i);
-    if (constraint == nullptr || constraint->m_uiCADPersistentIdentifier != identifier) continue;
-    constraint->AddLinkedItem(firstItem.Get());
-    constraint->AddLinkedItem(secondItem.Get());
+  // Fresh items (count 0): a constraint takes only those; what it does not
+  // take is deleted here.
+  QmTArray<QmConstraintLinkedItem*> items;
+  items.Append(zrvq::mechanism::CreateConstraintLinkedItem(first, kMateLinkedItemKind, first));
+  items.Append(zrvq::mechanism::CreateConstraintLinkedItem(second, kMateLinkedItemKind, second));
+  QmConstraint* constraint = nullptr;
+  if (items[0] != nullptr && items[1] != nullptr) {
+    const uint32_t identifier = static_cast<uint32_t>(NumberOf(texts[1]));
+    QmConstraintSet* set = FindSet(MatesOf(assembly), static_cast<uint32_t>(NumberOf(texts[0])), 0);
+    for (uint32_t i = 0; set != nullptr && i < set->m_aConstraints.GetCount() && constraint == nullptr; ++i) {
+      QmConstraint* candidate = set->m_aConstraints.GetAt(i);
+      if (candidate != nullptr && candidate->m_uiCADPersistentIdentifier == identifier) constraint = candidate;
+    }
+  }
+  if (constraint != nullptr) {
+    constraint->AddLinkedItems(items);
     return;
   }
+  for (uint32_t i = 0; i < items.GetCount(); ++i) delete items[i];
 }
 
 // The child of each step along the path from the assembly, as far as the

@@ -13,6 +13,7 @@
 // the read that only reports load states. The reader registers the
 // occurrences standing for sub-files (RegisterOccurrenceFile), which
 // detaches a second instance of a sub-file from its prototype.
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -146,8 +147,9 @@ class QM_KERNEL_API QmSlwSpecifictreatment : public QmSpecifictreatement {
   void ApplyMatesAndFlexibilityBelow(QmProductOccurrence* occurrence, uint32_t depth);
   void ApplyInstanceBodiesBelow(QmProductOccurrence* occurrence, uint32_t depth);
   int32_t TreatOccurrenceBelow(QmProductOccurrence* occurrence, uint32_t depth);
-  // The referenced occurrences whose records were applied.
-  std::vector<QmCstPtr<QmProductOccurrence>> m_aProcessedReferences;
+  // The referenced occurrences whose records were applied (held, so that
+  // no other occurrence can take an address met before).
+  std::map<const QmProductOccurrence*, QmCstPtr<QmProductOccurrence>> m_aProcessedReferences;
 
   // The root's name given to the own product information of the
   // occurrence and of everything below it.
