@@ -20,12 +20,8 @@
 #include "product/QmProductInformationEntry.h"
 #include "product/QmStepExtendedEntityReference.h"
 #include "readers/QmJTSpecifictreatment.h"
-#include "representation/QmBrepModel.h"
 #include "representation/QmReferenceOnTopoItem.h"
-#include "topology/QmBrepData.h"
-#include "topology/QmConnex.h"
 #include "topology/QmFace.h"
-#include "topology/QmShell.h"
 #include "view/QmAnnotationItem.h"
 #include "view/QmView.h"
 
@@ -71,17 +67,7 @@ QmCstPtr<QmMarkup> MarkupOf(const Occurrence& o, uint32_t identifier) {
 QmCstPtr<QmFace> FaceOf(const Occurrence& o, uint32_t identifier) {
   QmCstPtr<QmFace> face(new QmFace);
   face->GetOrCreateGraphics()->m_uiCADIdentifier = identifier;
-  QmCstPtr<QmShell> shell(new QmShell(0));
-  shell->AddFace(face, 1);
-  QmCstPtr<QmConnex> connex(new QmConnex);
-  connex->AddShell(shell);
-  QmCstPtr<QmBrepData> body(new QmBrepData);
-  body->AddConnex(connex);
-  QmCstPtr<QmBrepModel> brep(new QmBrepModel);
-  brep->SetBrepData(body.Get());
-  QmCstPtr<QmPartDefinition> part(new QmPartDefinition);
-  part->AddRepresentationItem(brep.Get());
-  o->SetPartDefinition(part.Get());
+  o->SetPartDefinition(PartOfFaces({face}).Get());
   return face;
 }
 

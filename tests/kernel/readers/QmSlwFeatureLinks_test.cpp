@@ -13,16 +13,11 @@
 #include "feature/QmFeatureBasedEntity.h"
 #include "feature/QmFeatureLinkedItem.h"
 #include "feature/QmFeatureParameter.h"
-#include "product/QmPartDefinition.h"
 #include "product/QmProductInformationEntry.h"
 #include "product/QmProductInformationFormats.h"
 #include "readers/QmReadParameters.h"
 #include "readers/QmSlwSpecifictreatment.h"
-#include "representation/QmBrepModel.h"
-#include "topology/QmBrepData.h"
-#include "topology/QmConnex.h"
 #include "topology/QmFace.h"
-#include "topology/QmShell.h"
 
 using namespace treatment_trees;
 
@@ -76,20 +71,8 @@ struct Assembly {
     tree->AddParameter(Holding({bare.Get(), first.Get(), later.Get()}).Get());
     assembly->AddFeatureBasedEntity(tree.Get());
     const char16_t* names[3] = {u"Top", u"Top", u"Side"};
-    QmCstPtr<QmShell> shell(new QmShell(0));
-    for (int i = 0; i < 3; ++i) {
-      faces[i]->SetNameW(names[i]);
-      shell->AddFace(faces[i], 1);
-    }
-    QmCstPtr<QmConnex> connex(new QmConnex);
-    connex->AddShell(shell);
-    QmCstPtr<QmBrepData> body(new QmBrepData);
-    body->AddConnex(connex);
-    QmCstPtr<QmBrepModel> brep(new QmBrepModel);
-    brep->SetBrepData(body.Get());
-    QmCstPtr<QmPartDefinition> definition(new QmPartDefinition);
-    definition->AddRepresentationItem(brep.Get());
-    part->SetPartDefinition(definition.Get());
+    for (int i = 0; i < 3; ++i) faces[i]->SetNameW(names[i]);
+    part->SetPartDefinition(PartOfFaces({faces[0], faces[1], faces[2]}).Get());
     model = Model(22, {assembly});
   }
 

@@ -113,7 +113,9 @@ TEST_F(ProductInformationEntriesTest, EachKernelVersionCarriesItsFields) {
     EXPECT_EQ(material->m_fDiffuseAlpha, 0.5f);
     EXPECT_TRUE(got.m_bMark);
     ASSERT_EQ(got.m_pLocation != nullptr, c.location);
-    if (c.location) EXPECT_TRUE(got.m_pLocation->IsEqualWithin(*Moved(4.0), 1e-12));
+    if (c.location) {
+      EXPECT_TRUE(got.m_pLocation->IsEqualWithin(*Moved(4.0), 1e-12));
+    }
     EXPECT_EQ(got.m_usLayer, c.layer);
     EXPECT_EQ(got.m_usShowFlags, c.showFlags);
     EXPECT_EQ(got.m_uiKind, c.kind);
