@@ -92,7 +92,7 @@ TEST_F(ProductInformationEntriesTest, EachKernelVersionCarriesItsFields) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kernel);
     QmProductInformationSlwcorvel source;
-    source.m_oInstanceName = QmString(u"Part-1");
+    source.m_oTexts[1] = QmString(u"Part-1");
     source.AddEntry(FullEntry());
     auto* hidden = new QmProductInformationEntry;
     hidden->m_usShowFlags = 0;
@@ -121,7 +121,7 @@ TEST_F(ProductInformationEntriesTest, EachKernelVersionCarriesItsFields) {
     EXPECT_EQ(got.m_uiKind, c.kind);
     EXPECT_EQ(read->m_aEntries[1]->m_usShowFlags, 0u) << "the hidden state travels at every version";
     // The Slw record's own part still follows the entries.
-    EXPECT_EQ(Text(dynamic_cast<const QmProductInformationSlwcorvel&>(*read).m_oInstanceName), u"Part-1");
+    EXPECT_EQ(Text(dynamic_cast<const QmProductInformationSlwcorvel&>(*read).m_oTexts[1]), u"Part-1");
     EXPECT_EQ(WriteAt(*read, c.kernel).bytes, written.bytes);
     EXPECT_EQ(AcceptedPrefixes(written, kQmKGeomCurrentPRCVersion,
                                [&](QmDeserialization& r) {
