@@ -5,12 +5,11 @@
 #include "graphic/QmMaterial.h"
 #include "graphic/QmMaterialGeneric.h"
 #include "product/QmProductInformation.h"
+#include "serialization/native/QmNativeTransformations.h"
 #include "serialization/stream/QmDeserialization.h"
 #include "serialization/stream/QmSerialization.h"
 #include "serialization/stream/QmStreamFailure.h"
 #include "serialization/stream/QmStreamWriteFailure.h"
-#include "transformation/QmCartesianTransformation3d.h"
-#include "transformation/QmGeneralTransformation3d.h"
 #include "transformation/QmTransformation3d.h"
 
 namespace {
@@ -22,9 +21,6 @@ constexpr const char16_t* kSource = u"product/productinformationentry";
 constexpr uint32_t kLocationKernelVersion = 15051;
 constexpr uint32_t kLayerKernelVersion = 15063;
 constexpr uint32_t kKindKernelVersion = 15160;
-// The type ids the transformations' native records start with.
-constexpr uint32_t kCartesianTypeId = 1000061;
-constexpr uint32_t kGeneralTypeId = 1000575;
 
 int ReadFailure(QmDeserialization& reader, int line) { return QmStreamFailure(reader, kSource, line); }
 
@@ -141,13 +137,8 @@ uint32_t QmProductInformationEntry::Deserialize(QmDeserialization& reader) {
     if (hasLocation) {
       uint32_t type = 0;
       if (!reader.ReadTypeId(&type)) return ReadFailure(reader, __LINE__);
-      QmCstPtr<QmTransformation3d> location;
-      if (type == kCartesianTypeId)
-        location = new QmCartesianTransformation3d;
-      else if (type == kGeneralTypeId)
-        location = new QmGeneralTransformation3d;
-      else
-        return ReadFailure(reader, __LINE__);
+      QmCstPtr<QmTransformation3d> location(QmNativeTransformations::NewForTypeId(type));
+      if (location == nullptr) return ReadFailure(reader, __LINE__);
       if (location->Deserialize(reader) != 1) return ReadFailure(reader, __LINE__);
       m_pLocation = location;
     }
