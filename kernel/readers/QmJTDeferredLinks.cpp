@@ -3,6 +3,7 @@
 // views (kind 1), entities listed in views (kind 2), markups linked to
 // faces and edges by CAD identifier (kinds 4 and 5).
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -64,7 +65,10 @@ class ViewRecord {
   void Add(const QmProductInformationEntry* entry, QmJTOccurrenceData* target) {
     if (entry->m_pLocation == nullptr && (entry->m_usShowFlags & QmProductInformationEntry::kShown) != 0)
       m_bComplement = true;
-    m_aEntries.push_back({entry, target});
+    const size_t index = m_aEntries.size();
+    m_aEntries.push_back({entry, target, false});
+    m_oByOccurrence[target->m_pOccurrence].push_back(index);
+    if (target->m_pItem != nullptr) m_oByItem[target->m_pItem].push_back(index);
   }
   // The view's linked items for the entries left after the pruning.
   void Apply(QmProductOccurrence* occurrence);
@@ -73,19 +77,29 @@ class ViewRecord {
   struct Listed {
     const QmProductInformationEntry* entry;
     QmJTOccurrenceData* target;
+    bool removed;
   };
+  // The entries naming each occurrence (or item), in entry order; an
+  // entry removed through the other map is passed over when met.
+  using Naming = std::map<const void*, std::deque<size_t>>;
+  // The first entry left that names the key, or null; with remove, it goes.
+  Listed* FirstNaming(Naming& naming, const void* key, bool remove);
   void Prune(QmProductOccurrence& occurrence);
-  bool IsListed(const QmProductOccurrence* occurrence) const;
-  bool IsListed(const QmRepresentationItem* item) const;
+  bool IsListed(const QmProductOccurrence* occurrence) {
+    return FirstNaming(m_oByOccurrence, occurrence, false) != nullptr;
+  }
+  bool IsListed(const QmRepresentationItem* item) { return FirstNaming(m_oByItem, item, false) != nullptr; }
   bool HasUnlistedContent(QmProductOccurrence* occurrence, uint32_t depth);
   void Unlist(QmProductOccurrence& occurrence, uint32_t depth);
-  void RemoveFirstNaming(const QmRepresentationItem* item);
+  void RemoveFirstNaming(const QmRepresentationItem* item) { FirstNaming(m_oByItem, item, true); }
   void AddWhole(QmStep* entity);
   void AddLinkedItem(const QmProductInformationEntry& entry, QmProductOccurrence* context, QmStep* entity,
                      bool applyShow);
 
   QmView* m_pView;
   std::vector<Listed> m_aEntries;
+  Naming m_oByOccurrence;
+  Naming m_oByItem;
   bool m_bComplement = false;
 };
 
@@ -96,20 +110,18 @@ void ViewRecord::AddLinkedItem(const QmProductInformationEntry& entry, QmProduct
   if (item != nullptr) m_pView->AddLinkedItem(item.Get());
 }
 
-bool ViewRecord::IsListed(const QmProductOccurrence* occurrence) const {
-  return std::any_of(m_aEntries.begin(), m_aEntries.end(),
-                     [occurrence](const Listed& l) { return l.target->m_pOccurrence == occurrence; });
-}
-
-bool ViewRecord::IsListed(const QmRepresentationItem* item) const {
-  return std::any_of(m_aEntries.begin(), m_aEntries.end(),
-                     [item](const Listed& l) { return l.target->m_pItem == item; });
-}
-
-void ViewRecord::RemoveFirstNaming(const QmRepresentationItem* item) {
-  const auto found = std::find_if(m_aEntries.begin(), m_aEntries.end(),
-                                  [item](const Listed& l) { return l.target->m_pItem == item; });
-  if (found != m_aEntries.end()) m_aEntries.erase(found);
+ViewRecord::Listed* ViewRecord::FirstNaming(Naming& naming, const void* key, bool remove) {
+  const auto found = naming.find(key);
+  if (found == naming.end()) return nullptr;
+  std::deque<size_t>& indexes = found->second;
+  while (!indexes.empty() && m_aEntries[indexes.front()].removed) indexes.pop_front();
+  if (indexes.empty()) return nullptr;
+  Listed* first = &m_aEntries[indexes.front()];
+  if (remove) {
+    first->removed = true;
+    indexes.pop_front();
+  }
+  return first;
 }
 
 void ViewRecord::AddWhole(QmStep* entity) {
@@ -132,9 +144,7 @@ bool ViewRecord::HasUnlistedContent(QmProductOccurrence* occurrence, uint32_t de
 
 void ViewRecord::Unlist(QmProductOccurrence& occurrence, uint32_t depth) {
   if (depth > QmSpecifictreatement::kMaxTreeDepth) return;
-  const auto found = std::find_if(m_aEntries.begin(), m_aEntries.end(),
-                                  [&occurrence](const Listed& l) { return l.target->m_pOccurrence == &occurrence; });
-  if (found != m_aEntries.end()) m_aEntries.erase(found);
+  FirstNaming(m_oByOccurrence, &occurrence, true);
   const QmCountedPtrArray<QmProductOccurrence> sons = occurrence.GetEffectiveSons();
   for (uint32_t i = 0; i < sons.GetCount(); ++i)
     if (sons.GetAt(i) != nullptr && Visible(sons.GetAt(i))) Unlist(*sons.GetAt(i), depth + 1);
@@ -166,6 +176,7 @@ void ViewRecord::Prune(QmProductOccurrence& occurrence) {
 void ViewRecord::Apply(QmProductOccurrence* occurrence) {
   if (m_bComplement && occurrence != nullptr) Prune(*occurrence);
   for (const Listed& listed : m_aEntries) {
+    if (listed.removed) continue;
     const QmJTOccurrenceData& target = *listed.target;
     if (target.m_pItem != nullptr)
       AddLinkedItem(*listed.entry, target.m_pOccurrence != occurrence ? target.m_pOccurrence : nullptr,

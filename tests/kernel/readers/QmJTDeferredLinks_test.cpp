@@ -20,6 +20,7 @@
 #include "product/QmProductInformationEntry.h"
 #include "product/QmStepExtendedEntityReference.h"
 #include "readers/QmJTSpecifictreatment.h"
+#include "representation/QmBrepModel.h"
 #include "representation/QmReferenceOnTopoItem.h"
 #include "topology/QmFace.h"
 #include "view/QmAnnotationItem.h"
@@ -156,12 +157,17 @@ TEST_F(JTDeferredLinks, AViewListsItsEntitiesOrWhatTheyLeaveOut) {
     const char* name;
     bool complement;
     bool secondSon;
+    bool rootItems;
+    std::vector<const char*> texts;
     std::vector<std::string> listed;
   };
   const Case cases[] = {
-      {"listed as the entry names it", false, false, {"G"}},
-      {"the rest: all of S is listed, nothing is left", true, false, {}},
-      {"the rest: S has content left and is listed whole", true, true, {"S", "G"}},
+      {"listed as the entry names it", false, false, false, {"7", "S", "G"}, {"G"}},
+      {"the rest: all of S is listed, nothing is left", true, false, false, {"7", "S", "G"}, {}},
+      {"the rest: S has content left and is listed whole", true, true, false, {"7", "S", "G"}, {"S", "G"}},
+      // The root's own items: the named one is listed, the other is left
+      // and listed whole (an item, no occurrence).
+      {"the rest of the root's items", true, false, true, {"7", "Body"}, {"(none)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -171,8 +177,20 @@ TEST_F(JTDeferredLinks, AViewListsItsEntitiesOrWhatTheyLeaveOut) {
       h = Named("H", &s);
       FaceOf(h, 1);
     }
+    if (c.rootItems) {
+      QmCstPtr<QmPartDefinition> part(new QmPartDefinition);
+      QmCstPtr<QmBrepModel> body(new QmBrepModel), other(new QmBrepModel);
+      QmModellerAttribute attribute;
+      attribute.SetTitle(QmString(u"__PRC_RESERVED_ATTRIBUTE_JTPropName"));
+      attribute.AddString("Body");
+      AddModellerAttribute(body.Get(), attribute);
+      part->AddRepresentationItem(body.Get());
+      part->AddRepresentationItem(other.Get());
+      root->SetPartDefinition(part.Get());
+    }
     QmCstPtr<QmView> view = ViewOf(root, 7);
-    QmProductInformationEntry* entry = AddEntry(root, QmProductInformationEntry::kEntityInView, {"7", "S", "G"});
+    QmProductInformationEntry* entry = AddEntry(root, QmProductInformationEntry::kEntityInView, {});
+    for (const char* t : c.texts) entry->m_aTexts.push_back(Wide(t));
     if (!c.complement) entry->m_usShowFlags = 0;
     PostTreat(root);
     std::vector<std::string> listed;
