@@ -172,6 +172,7 @@ QmFeature::QmFeature(const QmFeature& other)
       m_apLinkedItems(CopyLinks(other.m_apLinkedItems)),
       m_apSecondaryLinkedItems(CopyLinks(other.m_apSecondaryLinkedItems)),
       m_uiFeatureTypeCode(other.m_uiFeatureTypeCode),
+      m_uiStatus(other.m_uiStatus),
       m_pAssociated(other.m_pAssociated),
       m_pHandler(other.m_pHandler) {
   if (other.m_pPrimitive.Get() != nullptr) m_pPrimitive = other.m_pPrimitive->Clone();

@@ -33,6 +33,8 @@ class QmProductOccurrence;
 // The deepest feature tree a walk follows; deeper trees (and trees that
 // lead back to themselves) end the walk with a failure.
 inline constexpr uint32_t kQmFeatureTreeMaxDepth = 256;
+// The bits of a feature's status word that hold its status.
+inline constexpr uint32_t kQmFeatureStatusBits = 0xFu;
 
 class QM_KERNEL_API QmFeature : public QmBooleanOperand {
   QM_IDENTITY(QmFeature)
@@ -177,6 +179,12 @@ class QM_KERNEL_API QmFeature : public QmBooleanOperand {
   // The entity-item links.
   std::vector<QmCstPtr<QmFeatureLinkedItem>> m_apSecondaryLinkedItems;
   uint32_t m_uiFeatureTypeCode = 0;
+  // The status word (kept in memory only); its low four bits are the
+  // feature's status: 2 when the faces a reader's link names were not
+  // found.
+  uint32_t m_uiStatus = 0;
+  void SetStatus(uint32_t value) { m_uiStatus = (m_uiStatus & ~kQmFeatureStatusBits) | (value & kQmFeatureStatusBits); }
+  uint32_t GetStatus() const { return m_uiStatus & kQmFeatureStatusBits; }
   // Shared, never set here: the readers' own object.
   QmCstPtr<QmStep> m_pAssociated;
 

@@ -179,9 +179,12 @@ uint32_t QmProductInformation::Serialize(QmSerialization& writer, const QmProduc
     }
   }
   if (kernel >= kEntriesKernelVersion) {
-    // The per-occurrence entries of one format are not carried.
-    if (!m_aEntries.empty()) return QmStreamWriteFailure(writer, kSource, __LINE__);
-    writer.WriteInteger(0);
+    int32_t entries = 0;
+    for (const QmProductInformationEntry* entry : m_aEntries)
+      if (entry != nullptr) ++entries;
+    writer.WriteInteger(entries);
+    for (const QmProductInformationEntry* entry : m_aEntries)
+      if (entry != nullptr && entry->Serialize(writer) != 1) return QmStreamWriteFailure(writer, kSource, __LINE__);
     if (kernel >= kSecondNameKernelVersion) writer.WriteQmString(m_sName);
     if (kernel >= kFactorsKernelVersion) {
       writer.WriteDouble(m_dFactorB);
@@ -231,7 +234,13 @@ uint32_t QmProductInformation::Deserialize(QmDeserialization& reader, QmProductL
   }
   if (kernel >= kEntriesKernelVersion) {
     int32_t entries = 0;
-    if (!reader.ReadInteger(&entries) || entries != 0) return ReadFailure(reader, __LINE__);
+    if (!reader.ReadInteger(&entries) || entries < 0) return ReadFailure(reader, __LINE__);
+    // One entry at a time: a count past the stream ends at its end.
+    for (int32_t i = 0; i < entries; ++i) {
+      auto* entry = new QmProductInformationEntry;
+      m_aEntries.push_back(entry);
+      if (entry->Deserialize(reader) != 1) return ReadFailure(reader, __LINE__);
+    }
     if (kernel >= kSecondNameKernelVersion && !reader.ReadWideString(m_sName)) return ReadFailure(reader, __LINE__);
     if (kernel >= kFactorsKernelVersion && (!reader.ReadDouble(&m_dFactorB) || !reader.ReadDouble(&m_dFactorA)))
       return ReadFailure(reader, __LINE__);

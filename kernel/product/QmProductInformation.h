@@ -85,11 +85,11 @@ class QM_KERNEL_API QmProductInformation : public QmMemoryManageableObject {
   // kernel version 7085 the text list, path, time and size, the third
   // name, from version 5326 to 7042 the legacy value, from 6055 the second
   // level, from kernel version 14293 the unique strings (before 15013 only
-  // the first of them and an empty text), from kernel 15028 an empty entry
-  // list, from 15036 the name, from 15082 the two factors (B, then A), and
-  // from kernel 15055 to 15159 an empty group list. A subclass writes its
-  // own part after it. 1, or 0 with the stream's error set (a record that
-  // holds entries cannot be written from kernel 15028 on).
+  // the first of them and an empty text), from kernel 15028 the entry
+  // list (a count, then each entry's own record), from 15036 the name, from
+  // 15082 the two factors (B, then A), and from kernel 15055 to 15159 an
+  // empty group list. A subclass writes its own part after it. 1, or 0
+  // with the stream's error set.
   virtual uint32_t Serialize(QmSerialization& writer, const QmProductLoadState& loadState) const;
   // The reverse, from the load level on (the bit and the format index are
   // read by whoever chooses the class); the two levels read go into the

@@ -15,7 +15,9 @@
 #include "base/TString.h"
 #include "core/QmCstPtr.h"
 
+class QmDeserialization;
 class QmMaterial;
+class QmSerialization;
 class QmTransformation3d;
 
 class QM_KERNEL_API QmProductInformationEntry {
@@ -57,6 +59,17 @@ class QM_KERNEL_API QmProductInformationEntry {
   // 1e-12).
   virtual bool IsEqual(const QmProductInformationEntry& other) const;
   bool operator==(const QmProductInformationEntry& other) const { return IsEqual(other); }
+
+  // The native record at the stream's kernel version: the argument count
+  // and texts, a bit and the generic material (another material kind is
+  // not written), below kernel 15063 the shown bit, the mark, from 15051
+  // a bit and the location's record, from 15063 the layer and the show
+  // flags, from 15160 the kind. 1, or 0 with the stream's error set.
+  uint32_t Serialize(QmSerialization& writer) const;
+  // The reverse into this entry: fields the stream's version does not
+  // carry keep their defaults (an older stream's shown bit sets only bit 0
+  // of the show flags). A failed read leaves what was read so far.
+  uint32_t Deserialize(QmDeserialization& reader);
 
   std::vector<QmString> m_aTexts;
   uint32_t m_uiFlags = 0;

@@ -164,6 +164,10 @@ void WriteMember(QmSerialization& w, const QmObjectArray<QmSlwStringRecord>& rec
 void WriteMember(QmSerialization& w, const QmSlwConfiguration& c) {
   WriteMember(w, c.m_uiValue);
   WriteMember(w, c.m_oName);
+  if (w.GetKernelVersion() >= kQmSlwConfigurationIdentifierKernelVersion) {
+    WriteMember(w, c.m_bIdentifierSet);
+    if (c.m_bIdentifierSet) WriteMember(w, c.m_uiIdentifier);
+  }
 }
 void WriteMember(QmSerialization& w, const QmSlwTokenRecord& t) {
   WriteMember(w, t.m_iFirst);
@@ -248,7 +252,10 @@ bool ReadMember(QmDeserialization& r, std::vector<T>& values) {
   return true;
 }
 bool ReadMember(QmDeserialization& r, QmSlwConfiguration& c) {
-  return ReadMember(r, c.m_uiValue) && ReadMember(r, c.m_oName);
+  if (!ReadMember(r, c.m_uiValue) || !ReadMember(r, c.m_oName)) return false;
+  if (r.GetKernelVersion() < kQmSlwConfigurationIdentifierKernelVersion) return true;
+  if (!ReadMember(r, c.m_bIdentifierSet)) return false;
+  return !c.m_bIdentifierSet || ReadMember(r, c.m_uiIdentifier);
 }
 bool ReadMember(QmDeserialization& r, QmSlwTokenRecord& t) {
   return ReadMember(r, t.m_iFirst) && ReadMember(r, t.m_iSecond) && ReadMember(r, t.m_oName) &&

@@ -95,6 +95,10 @@ struct QmUgPromotedBody {
   auto operator<=>(const QmUgPromotedBody&) const = default;
 };
 
+// The kernel version from which each configuration of the Slw record's
+// block carries its identifier.
+inline constexpr uint32_t kQmSlwConfigurationIdentifierKernelVersion = 23311;
+
 class QM_KERNEL_API QmProductInformation3dxmlcorvel : public QmProductInformation {
   QM_WITHOUT_IDENTITY(QmProductInformation3dxmlcorvel)
   QM_PRODUCT_INFORMATION_FORMAT_CLASS(QmProductInformation3dxmlcorvel)

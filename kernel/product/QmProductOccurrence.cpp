@@ -109,6 +109,22 @@ QmProductOccurrence::~QmProductOccurrence() {
   // So is a view of the occurrence.
   for (uint32_t i = 0; i < m_aViews.GetCount(); ++i)
     if (QmView* view = m_aViews.GetAt(i)) view->UnlinkItems();
+  // And a markup of its annotations: a target that only the markup's link
+  // holds would otherwise keep the markup, and the markup the target.
+  try {
+    for (uint32_t i = 0; i < m_aAnnotationEntities.GetCount(); ++i) {
+      QmAnnotationEntity* entity = m_aAnnotationEntities.GetAt(i);
+      if (entity == nullptr) continue;
+      QmCountedPtrArray<QmMarkup> markups;
+      entity->CollectMarkups(markups, nullptr);
+      for (uint32_t m = 0; m < markups.GetCount(); ++m)
+        if (QmMarkup* markup = markups.GetAt(m))
+          for (uint32_t k = 0; k < markup->m_aLinkedItems.GetCount(); ++k)
+            if (QmMarkupLinkedItem* item = markup->m_aLinkedItems.GetAt(k)) item->RemoveReferenceFather(markup, true);
+    }
+  } catch (...) {
+    // Out of memory for the list: the records stay.
+  }
   // The children and the external data outlive this occurrence only
   // through other holders: they must not keep a pointer to it.
   for (uint32_t i = 0; i < m_aChildren.GetCount(); ++i) {

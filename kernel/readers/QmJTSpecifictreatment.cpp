@@ -180,12 +180,6 @@ int32_t QmJTSpecifictreatment::UpdateTree() {
   return 0;
 }
 
-int32_t QmJTSpecifictreatment::PostTreatOccurrences() {
-  m_oViewsById.clear();
-  m_oViewOwnersById.clear();
-  return 0;
-}
-
 void QmJTSpecifictreatment::ApplyDensities(QmProductOccurrence* occurrence, double volumeFactor, double massFactor) {
   ApplyDensitiesBelow(occurrence, volumeFactor, massFactor, 0);
 }

@@ -11,14 +11,21 @@
 //   - UpdateTree marks the views removed on request and turns density and
 //     mass-unit attributes into material properties.
 //   - A nested read of an occurrence carries its JT property name.
+//   - PostTreatOccurrences builds the occurrence data of the first root's
+//     tree (QmJTOccurrenceData) and resolves with it the links the reader
+//     left in product-information entries.
 #include <map>
+#include <memory>
 #include <set>
+#include <string>
 
 #include "base/QmString.h"
+#include "readers/QmJTOccurrenceData.h"
 #include "readers/QmSpecifictreatement.h"
 #include "readers/TJTTreeFlattener.h"
 
 class QmPRCAllBase;
+class QmProductInformationEntry;
 class QmStep;
 class QmView;
 class TLogger;
@@ -40,7 +47,25 @@ class QM_KERNEL_API QmJTSpecifictreatment : public QmSpecifictreatement {
   QmReadParameters* CreateReadParameters(QmProductOccurrence* occurrence) override;
   int32_t PrepareTree() override;
   int32_t UpdateTree() override;
+  // The occurrence data of the first root's tree (BuildOccurrenceData);
+  // then the view maps and the data by name are emptied. 0.
   int32_t PostTreatOccurrences() override;
+
+  // The data of the occurrence (its items' named data and its children's
+  // results among its children); on the way the views are entered by the
+  // CAD identifiers of their graphics, a parentless prototype's tree is
+  // built too, and the entries of each occurrence's product information
+  // are resolved: kind 1 links the markup of the last argument's
+  // identifier, in the data the arguments between the first and the last
+  // name, to the view of the first argument's identifier; kind 2 lists the
+  // entity the arguments after the first name in that view (an entry shown
+  // without location makes the view list instead every visible part of the
+  // occurrence the entries do not name); kinds 4 and 5 link the markup of
+  // the first argument's identifier to the faces or edges of the last
+  // argument's CAD identifier, found below the data the path names, else
+  // below the occurrence's. The result: the occurrence's data under its
+  // name, or, without a name, its children's.
+  QmJTOccurrenceData::Map BuildOccurrenceData(QmProductOccurrence* occurrence);
 
   // Volume and mass factors go down the tree; an occurrence that already
   // has material properties is left alone with its subtree.
@@ -55,6 +80,8 @@ class QM_KERNEL_API QmJTSpecifictreatment : public QmSpecifictreatement {
   bool m_bClonePrototypes = true;
   std::map<uint32_t, QmView*> m_oViewsById;
   std::map<uint32_t, QmProductOccurrence*> m_oViewOwnersById;
+  // The occurrence data by JT property name; the first one of a name stays.
+  QmJTOccurrenceData::Map m_oDataByName;
   TLogger* m_pLogger = nullptr;
   std::set<QmProductOccurrence*>* m_pKeptOccurrences = nullptr;
   TJTTreeFlattener m_oFlattener;
@@ -65,6 +92,10 @@ class QM_KERNEL_API QmJTSpecifictreatment : public QmSpecifictreatement {
  private:
   void ApplyDensitiesBelow(QmProductOccurrence* occurrence, double volumeFactor, double massFactor, uint32_t depth);
   void Print(const char* format, ...);
+  QmJTOccurrenceData::Map BuildOccurrenceDataBelow(QmProductOccurrence* occurrence, uint32_t depth);
+  QmView* FindViewById(int32_t identifier) const;
+  void LinkViewToMarkup(QmJTOccurrenceData& data, const QmProductInformationEntry& entry);
+  void LinkMarkupToTopology(QmJTOccurrenceData& data, const QmProductInformationEntry& entry);
 };
 
 // A new unbound treatment owned by the caller; null when memory runs out.

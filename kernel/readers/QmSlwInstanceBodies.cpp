@@ -24,14 +24,6 @@ const QmProductInformationSlwcorvel* SlwRecordOf(const QmProductOccurrence* occu
                                : nullptr;
 }
 
-// The referenced occurrence: the end of the prototype's chain, else of the
-// external data's, else the occurrence itself.
-QmProductOccurrence* ReferenceOf(QmProductOccurrence* occurrence) {
-  if (occurrence->GetPrototype() != nullptr) return FindTreatmentReference(occurrence->GetPrototype());
-  if (occurrence->GetExternalData() != nullptr) return FindTreatmentReference(occurrence->GetExternalData());
-  return occurrence;
-}
-
 bool SameText(const QmString& a, const QmString& b) { return QmStringView(a) == QmStringView(b); }
 
 bool SameTextNoCase(const QmString& a, const QmString& b) {
@@ -172,11 +164,9 @@ void QmSlwSpecifictreatment::ApplyInstanceBodiesBelow(QmProductOccurrence* occur
     QmProductOccurrence* child = children.GetAt(i);
     if (child != nullptr && child->GetChildren().GetCount() != 0) ApplyInstanceBodiesBelow(child, depth + 1);
   }
-  QmProductOccurrence* reference = ReferenceOf(occurrence);
+  QmProductOccurrence* reference = ReferencedOccurrenceOf(occurrence);
   if (reference == nullptr) return;
-  for (const auto& done : m_aProcessedReferences)
-    if (done.Get() == reference) return;
-  m_aProcessedReferences.emplace_back(reference);
+  if (!m_aProcessedReferences.emplace(reference, QmCstPtr<QmProductOccurrence>(reference)).second) return;
   const QmProductInformationSlwcorvel* slw = SlwRecordOf(reference);
   if (slw == nullptr || QmStringView(slw->m_oInstanceName) == kNoInstance) return;
 

@@ -12,11 +12,14 @@
 
 void QmSlwSpecifictreatment::SetMissingFiles(QmSlwMissingFileRegistry* registry) { m_pMissingFiles.reset(registry); }
 
-void QmSlwSpecifictreatment::ResetFileRegistry() { m_pMissingFiles.reset(); }
+void QmSlwSpecifictreatment::ResetFileRegistry() { m_pFileRegistry = std::make_unique<FileRegistry>(); }
 
-void* QmSlwSpecifictreatment::GetFileRegistry() { return m_pMissingFiles.get(); }
+void* QmSlwSpecifictreatment::GetFileRegistry() { return m_pFileRegistry.get(); }
 
 namespace {
+
+// The load-status mode in which the finish links features to faces.
+constexpr int32_t kFeatureLinksLoadStatusMode = 2;
 
 // The occurrence's own product information, else that of the first
 // occurrence up its prototype chain that has one.
@@ -82,6 +85,19 @@ QmCstPtr<QmProductOccurrence> QmSlwSpecifictreatment::MatchOccurrence(QmProductO
   return QmCstPtr<QmProductOccurrence>(found);
 }
 
+bool QmSlwSpecifictreatment::RegisterOccurrenceFile(QmProductOccurrence* occurrence, QmString& fileKey) {
+  if (m_pFileRegistry == nullptr) return false;
+  if (occurrence == nullptr) ThrowStrongAssertFailed();
+  if (occurrence->IsConfiguration()) return false;
+  const QmProductInformationSlwcorvel* information = SlwInformation(occurrence);
+  if (information == nullptr) return false;
+  fileKey = information->m_oFileKey;
+  if (m_pFileRegistry->insert(std::u16string(QmStringView(fileKey))).second) return false;
+  occurrence->SetPrototype(nullptr);
+  occurrence->m_sLoadState.m_uiFlags |= kSecondInstanceFlag;
+  return true;
+}
+
 QmCstPtr<QmProductOccurrence> QmSlwSpecifictreatment::AttachPrototype(QmProductOccurrence* occurrence,
                                                                       QmProductOccurrence* prototype) {
   if (occurrence == nullptr || prototype == nullptr) ThrowStrongAssertFailed();
@@ -103,6 +119,16 @@ QmCstPtr<QmProductOccurrence> QmSlwSpecifictreatment::AttachPrototype(QmProductO
   }
   receiver->SetPrototype(prototype);
   if (QmProductOccurrence* parent = prototype->GetParent(); parent != nullptr) {
+    // The body overrides the parent's record holds go with the
+    // configuration, in a record of its own.
+    const auto* held = dynamic_cast<const QmProductInformationSlwcorvel*>(parent->GetProductInformation());
+    const auto* own = dynamic_cast<const QmProductInformationSlwcorvel*>(prototype->GetProductInformation());
+    if (held != nullptr && !held->m_aTokenRecords.empty() && own != nullptr) {
+      auto* taken = static_cast<QmProductInformationSlwcorvel*>(own->Clone());
+      taken->m_aTokenRecords.insert(taken->m_aTokenRecords.end(), held->m_aTokenRecords.begin(),
+                                    held->m_aTokenRecords.end());
+      prototype->SetProductInformation(taken);
+    }
     if (parent->GetPartDefinition() != nullptr && prototype->GetPartDefinition() == nullptr)
       prototype->SetPartDefinition(parent->GetPartDefinition());
     // Out of its root's children too, so that no child is left whose
@@ -131,6 +157,13 @@ QmReadParameters* QmSlwSpecifictreatment::CreateReadParameters(QmProductOccurren
   const QmProductInformationSlwcorvel* information = SlwInformation(occurrence);
   if (slw != nullptr && information != nullptr) slw->m_oConfiguration = information->m_oAdditional.m_oConfiguration;
   return copy;
+}
+
+QmProductOccurrence* QmSlwSpecifictreatment::ReferencedOccurrenceOf(QmProductOccurrence* occurrence) {
+  if (occurrence == nullptr) return nullptr;
+  if (occurrence->GetPrototype() != nullptr) return FindTreatmentReference(occurrence->GetPrototype());
+  if (occurrence->GetExternalData() != nullptr) return FindTreatmentReference(occurrence->GetExternalData());
+  return occurrence;
 }
 
 void QmSlwSpecifictreatment::PropagateRootName(QmProductOccurrence* occurrence, uint32_t depth) {
@@ -186,11 +219,13 @@ int32_t QmSlwSpecifictreatment::FinishTreatment() {
   QmCstPtr<QmProductOccurrence> root(m_pModelFile->GetRootOccurrences().GetAt(0));
   if (root == nullptr) return -1;
   if (m_pReadParameters == nullptr) return 0;
+  if (m_pReadParameters->m_bReadAssemblyDetails) ApplyMatesAndFlexibility(root.Get());
   if (!m_pReadParameters->m_bReadHidden)
     PruneHidden(root.Get(), 0);
   else
     HideRemoved(root.Get(), 0);
   FitViewCameras(root.Get());
+  if (m_pReadParameters->m_iLoadStatusMode == kFeatureLinksLoadStatusMode) LinkFeaturesToFaces(root.Get());
   return 0;
 }
 

@@ -6,13 +6,20 @@
 // were missing from the reader's missing-file registry (every
 // configuration below the root, or with the read option off only those
 // flagged 512) and then destroys the registry, which takes its containers
-// out of the tree. FinishTreatment then takes hidden occurrences out of
-// the tree (or, when the read keeps hidden objects, turns removed ones into
-// hidden ones) and fits the view cameras; Run also finishes the tree in
-// the read that only reports load states.
+// out of the tree. FinishTreatment then applies mates and flexible
+// sub-assemblies, takes hidden occurrences out of the tree (or, when the
+// read keeps hidden objects, turns removed ones into hidden ones), fits
+// the view cameras and links features to faces; Run also finishes the tree in
+// the read that only reports load states. The reader registers the
+// occurrences standing for sub-files (RegisterOccurrenceFile), which
+// detaches a second instance of a sub-file from its prototype.
+#include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
+#include "product/QmPlacementInformation.h"
 #include "readers/QmSlwMissingFileRegistry.h"
 #include "readers/QmSpecifictreatement.h"
 
@@ -35,6 +42,14 @@ class QM_KERNEL_API QmSlwSpecifictreatment : public QmSpecifictreatement {
   // the reference; null for no configuration or a link that would loop.
   QmCstPtr<QmProductOccurrence> AttachPrototype(QmProductOccurrence* occurrence,
                                                 QmProductOccurrence* prototype) override;
+  // The cameras of the occurrence's display views (its own views, else its
+  // prototype's; views not removed, with view flag B and a camera) aimed
+  // at the centre of the box of what it shows, one box diagonal away along
+  // their viewing direction, both fields of view 1.1 times the box's
+  // extent across it, zoom 0, all in the unit of the top of its tree. An
+  // occurrence without views, or whose first view is null, has its
+  // children's fitted instead; an empty box changes no camera.
+  void FitViewCameras(QmProductOccurrence* occurrence) override;
   // A copy of the read parameters naming the occurrence's configuration.
   QmReadParameters* CreateReadParameters(QmProductOccurrence* occurrence) override;
   int32_t Run() override;
@@ -42,12 +57,29 @@ class QM_KERNEL_API QmSlwSpecifictreatment : public QmSpecifictreatement {
   // -1 unless the model holds exactly one root and it is set; 0 otherwise
   // (nothing is done without read parameters).
   int32_t FinishTreatment() override;
+  // The file keys of the sub-file occurrences the reader registered.
+  using FileRegistry = std::set<std::u16string>;
+  // False before the first ResetFileRegistry, for a configuration and for
+  // an occurrence without Slw record. Otherwise fileKey receives the
+  // record's file key; an occurrence whose key was registered before is a
+  // second instance of the sub-file: it leaves its prototype (children and
+  // flags untouched), is flagged kSecondInstanceFlag, and the answer is
+  // true. A new key is registered (false).
+  bool RegisterOccurrenceFile(QmProductOccurrence* occurrence, QmString& fileKey) override;
+  // A new empty file registry in place of the one held.
   void ResetFileRegistry() override;
+  // The FileRegistry; null before the first ResetFileRegistry.
   void* GetFileRegistry() override;
-  // Takes the registry over (one already held is destroyed).
+  // Takes the missing-file registry over (one already held is destroyed).
   void SetMissingFiles(QmSlwMissingFileRegistry* registry);
+  QmSlwMissingFileRegistry* GetMissingFiles() const { return m_pMissingFiles.get(); }
+
+  static constexpr uint32_t kSecondInstanceFlag = 2048;
+  // A sub-assembly whose components move in the assembly.
+  static constexpr uint32_t kFlexibleFlag = 1024;
 
   std::unique_ptr<QmSlwMissingFileRegistry> m_pMissingFiles;
+  std::unique_ptr<FileRegistry> m_pFileRegistry;
   // The root's product name, as UpdateTree found it.
   QmString m_oRootName;
 
@@ -76,16 +108,48 @@ class QM_KERNEL_API QmSlwSpecifictreatment : public QmSpecifictreatement {
   void FilterSelectedConfigurations(QmModelFile* modelFile, const std::vector<QmString>& selected);
   // The same with each record's value as the configuration id.
   void FilterConfigurations(QmModelFile* modelFile, QmArrayBase<QmReadConfigurationRecord>* records) override;
+  // Sons first (those with children of their own): the mates and flexible
+  // sub-assemblies of each referenced occurrence's record (kind 3 entries,
+  // when its instance name is not "-1"). A mate (two "NewArg" markers:
+  // set id, constraint id, "NewArg", a path, "NewArg", a path) links the
+  // occurrences of the two paths to the constraint of that id in the set
+  // of that id (the first "Mates" set or one nested in it). A flexible
+  // entry marks each sub-assembly along the path after its first marker
+  // flexible (kFlexibleFlag and a flexibility in the assembly's
+  // placements) while each step lies under a flexible occurrence, and
+  // gives the path's last occurrence the entry's location;
+  // "CancelFlexible" and a path gives the sons of the instance the path
+  // names the placements of the sons of the flexible sub-assembly it
+  // instantiates. FinishTreatment runs it when the read applies assembly
+  // details.
+  void ApplyMatesAndFlexibility(QmProductOccurrence* occurrence);
+  // Sons first, then the referenced occurrence, each occurrence once: the
+  // feature links of each one's Slw record (kind 6 and 7 entries: a path
+  // of instance names, a face name, the decimal CAD identifier of a
+  // feature). The feature is the first of the occurrence's first feature
+  // tree's first parameter with that identifier, or, at the first with a
+  // larger one, the one with it among that feature's sub-features; it gets
+  // a linked item of control flags 8 (kind 6) or 4 (kind 7) for each face
+  // of that name in the bodies of the occurrence the path names, or
+  // status 2 when none has it. FinishTreatment runs it in the load-status
+  // mode 2.
+  void LinkFeaturesToFaces(QmProductOccurrence* occurrence);
+  // The end of the prototype's chain, else of the external data's, else
+  // the occurrence itself.
+  static QmProductOccurrence* ReferencedOccurrenceOf(QmProductOccurrence* occurrence);
   // From the occurrence, each text moves to the first own child whose
   // record has that instance name; null when a step finds none. An empty
   // path names the occurrence.
   static QmProductOccurrence* FollowInstancePath(QmProductOccurrence* occurrence, const std::vector<QmString>& path);
 
  private:
+  void FitViewCamerasBelow(QmProductOccurrence* occurrence, uint32_t depth);
+  void ApplyMatesAndFlexibilityBelow(QmProductOccurrence* occurrence, uint32_t depth);
   void ApplyInstanceBodiesBelow(QmProductOccurrence* occurrence, uint32_t depth);
   int32_t TreatOccurrenceBelow(QmProductOccurrence* occurrence, uint32_t depth);
-  // The referenced occurrences whose records were applied.
-  std::vector<QmCstPtr<QmProductOccurrence>> m_aProcessedReferences;
+  // The referenced occurrences whose records were applied (held, so that
+  // no other occurrence can take an address met before).
+  std::map<const QmProductOccurrence*, QmCstPtr<QmProductOccurrence>> m_aProcessedReferences;
 
   // The root's name given to the own product information of the
   // occurrence and of everything below it.
@@ -99,6 +163,11 @@ class QM_KERNEL_API QmSlwSpecifictreatment : public QmSpecifictreatement {
   // showing as their father says, flagged removed from display.
   void HideRemoved(QmProductOccurrence* occurrence, uint32_t depth);
 };
+
+// A new constraint set named "Mates" appended to the occurrence's assembly
+// placements (which hold it); null for a null occurrence.
+QM_KERNEL_API zrvq::mechanism::assembly::QmConstraintSet* CreateMatesConstraintSet(
+    QmCstPtr<QmProductOccurrence> occurrence);
 
 // A new unbound treatment owned by the caller; null when memory runs out.
 QM_KERNEL_API QmSpecifictreatement* CreateQmSlwSpecifictreatment();

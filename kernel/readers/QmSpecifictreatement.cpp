@@ -56,7 +56,7 @@ int32_t QmSpecifictreatement::UpdateTree() { return 0; }
 int32_t QmSpecifictreatement::PostTreatOccurrences() { return 0; }
 int32_t QmSpecifictreatement::UnusedHook() { return 0; }
 void QmSpecifictreatement::FilterConfigurations(QmModelFile*, QmArrayBase<QmReadConfigurationRecord>*) {}
-bool QmSpecifictreatement::RegisterOccurrenceFile(QmProductOccurrence*, const QmString&) { return false; }
+bool QmSpecifictreatement::RegisterOccurrenceFile(QmProductOccurrence*, QmString&) { return false; }
 void QmSpecifictreatement::ResetFileRegistry() {}
 void* QmSpecifictreatement::GetFileRegistry() { return nullptr; }
 void QmSpecifictreatement::TreatOccurrenceAfter(QmProductOccurrence*) {}

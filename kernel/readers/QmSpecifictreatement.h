@@ -105,7 +105,9 @@ class QM_KERNEL_API QmSpecifictreatement {
   virtual int32_t PostTreatOccurrences();
   virtual int32_t UnusedHook();
   virtual void FilterConfigurations(QmModelFile* modelFile, QmArrayBase<QmReadConfigurationRecord>* records);
-  virtual bool RegisterOccurrenceFile(QmProductOccurrence* occurrence, const QmString& path);
+  // The registry of the sub-files a reader has met (formats that tell a
+  // second instance of a sub-file apart): false and nothing registered here.
+  virtual bool RegisterOccurrenceFile(QmProductOccurrence* occurrence, QmString& fileKey);
   virtual void ResetFileRegistry();
   virtual void* GetFileRegistry();
   virtual void TreatOccurrenceAfter(QmProductOccurrence* occurrence);

@@ -25,6 +25,7 @@
 #include "serialization/native/QmNativeEntityList.h"
 #include "serialization/native/QmNativeProductFilters.h"
 #include "serialization/native/QmNativeProductInformation.h"
+#include "serialization/native/QmNativeTransformations.h"
 #include "serialization/native/QmOccurrenceRecordTable.h"
 #include "serialization/stream/QmSerialization.h"
 #include "serialization/graphics/QmStandardStream.h"
@@ -39,8 +40,6 @@ namespace {
 
 constexpr const char16_t* kSource = u"serialization/serialize2";
 constexpr uint32_t kEntityReferenceTypeId = 1000903;
-constexpr uint32_t kCartesianTypeId = 1000061;
-constexpr uint32_t kGeneralTypeId = 1000575;
 constexpr uint32_t kRemovedBit = 1;
 
 int Fail(QmDeserialization& reader, int line, uint32_t code = kQmgStreamCorrupt) {
@@ -77,13 +76,8 @@ int ReadLocation(QmProductOccurrence& occurrence, QmDeserialization& reader) {
   if (!has) return 1;
   uint32_t type = 0;
   if (!reader.ReadTypeId(&type)) return Fail(reader, __LINE__);
-  QmTransformation3d* location = nullptr;
-  if (type == kCartesianTypeId)
-    location = new QmCartesianTransformation3d;
-  else if (type == kGeneralTypeId)
-    location = new QmGeneralTransformation3d;
-  else
-    return Fail(reader, __LINE__);
+  QmTransformation3d* location = QmNativeTransformations::NewForTypeId(type);
+  if (location == nullptr) return Fail(reader, __LINE__);
   occurrence.SetLocation(location);
   return location->Deserialize(reader) != 0 ? 1 : Fail(reader, __LINE__);
 }

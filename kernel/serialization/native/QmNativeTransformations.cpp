@@ -72,3 +72,9 @@ uint32_t QmNativeTransformations::ReadGeneral(QmGeneralTransformation3d& t, QmDe
   t.m_sMatrix = QmMatrix(values);
   return 1;
 }
+
+QmTransformation3d* QmNativeTransformations::NewForTypeId(uint32_t typeId) {
+  if (typeId == kCartesianTypeId) return new QmCartesianTransformation3d;
+  if (typeId == kGeneralTypeId) return new QmGeneralTransformation3d;
+  return nullptr;
+}

@@ -27,4 +27,7 @@ class QM_KERNEL_API QmNativeTransformations {
   static uint32_t ReadCartesian(QmCartesianTransformation3d& t, QmDeserialization& reader);
   static uint32_t WriteGeneral(QmGeneralTransformation3d& t, QmSerialization& writer);
   static uint32_t ReadGeneral(QmGeneralTransformation3d& t, QmDeserialization& reader);
+  // A new transformation (count 0) of the class a record's type id names;
+  // null for any other type id.
+  static QmTransformation3d* NewForTypeId(uint32_t typeId);
 };

@@ -9,6 +9,10 @@
 #include "product/QmFilter.h"
 #include "product/QmProductOccurrence.h"
 #include "product/QmStepEntityReference.h"
+#include "markup/QmMarkup.h"
+#include "markup/QmMarkupLinkedItem.h"
+#include "representation/QmBrepModel.h"
+#include "view/QmAnnotationItem.h"
 
 namespace {
 
@@ -183,6 +187,25 @@ TEST(QmProductOccurrence, FindReferencedOccurrenceFollowsPrototypesThenExternalD
   c->SetExternalData(a.Get());  // not followed: c has a prototype
   EXPECT_EQ(a->FindReferencedOccurrence(), d.Get());
   c->SetExternalData(nullptr);
+}
+
+// A markup of an occurrence's annotations that links an entity nothing else
+// holds: the entity keeps the markup among its fathers, so the two would
+// keep each other once the occurrence goes, unless the occurrence's end
+// takes the markup off its targets' fathers.
+TEST(QmProductOccurrence, AMarkupAndTheEntityItLinksGoWithTheOccurrence) {
+  QmCstPtr<QmBrepModel> target(new QmBrepModel);
+  {
+    Occurrence occurrence(new QmProductOccurrence);
+    QmCstPtr<QmAnnotationItem> note(new QmAnnotationItem);
+    note->m_pMarkup = new QmMarkup;
+    occurrence->AddMarkup(note.Get());
+    QmCstPtr<QmMarkupLinkedItem> link(new QmMarkupLinkedItem);
+    link->SetEntity(target.Get());
+    note->m_pMarkup->AddLinkedItem(link.Get());
+    EXPECT_GT(target->GetReferenceCount(), 1u);
+  }
+  EXPECT_EQ(target->GetReferenceCount(), 1u) << "the link and its markup are gone";
 }
 
 }  // namespace

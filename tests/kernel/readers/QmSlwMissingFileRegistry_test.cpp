@@ -96,9 +96,9 @@ TEST(SlwMissingFiles, TheTreatmentMovesPlaceholdersIntoTheirTargetsAndRemovesThe
     t.m_pModelFile = model.Get();
     t.m_pReadParameters = &parameters;
     t.SetMissingFiles(registry);
-    EXPECT_EQ(t.GetFileRegistry(), registry);
+    EXPECT_EQ(t.GetMissingFiles(), registry);
     ASSERT_EQ(t.UpdateTree(), 0);
-    EXPECT_EQ(t.GetFileRegistry(), nullptr);
+    EXPECT_EQ(t.GetMissingFiles(), nullptr);
     EXPECT_EQ(ChildNames(root.Get()), (std::vector<std::string>{"Default"})) << flagged;
     ASSERT_EQ(part->GetPartDefinition() != nullptr, flagged);
     if (flagged) {

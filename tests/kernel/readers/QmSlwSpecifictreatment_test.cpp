@@ -270,6 +270,12 @@ TEST(SlwTreatment, AConfigurationBecomesThePrototypeOfTheReference) {
     loaded->SetPartDefinition(part.Get());
     Occurrence configuration = SlwNode("Default", "sub.sldasm", 1, "Default", kQmOccurrenceFlagConfiguration);
     loaded->AddChild(configuration.Get());
+    // The loaded file's body overrides, and one of the configuration's own.
+    QmSlwTokenRecord held, own;
+    held.m_oName = Wide("held");
+    own.m_oName = Wide("own");
+    SlwOf(loaded).m_aTokenRecords.push_back(held);
+    SlwOf(configuration).m_aTokenRecords.push_back(own);
     SetBehaviour(configuration.Get(), kShow | kQmGraphicsFatherHeritageColour);
     configuration->GetGraphics()->m_usStyle = 4;
     Occurrence reference = SlwNode("reference", "sub.sldasm", 1, "Default");
@@ -289,6 +295,13 @@ TEST(SlwTreatment, AConfigurationBecomesThePrototypeOfTheReference) {
     // chain, which the chained reference lacks.
     EXPECT_EQ(Narrow(configuration->GetProductInformation()->GetName()), c.referenceHasPrototypeChain ? "" : "Sub");
     EXPECT_EQ(configuration->GetPartDefinition(), part.Get());
+    auto names = [](const Occurrence& o) {
+      std::vector<std::string> out;
+      for (const QmSlwTokenRecord& r : SlwOf(o).m_aTokenRecords) out.push_back(Narrow(r.m_oName));
+      return out;
+    };
+    EXPECT_EQ(names(configuration), (std::vector<std::string>{"own", "held"}));
+    EXPECT_EQ(names(loaded), (std::vector<std::string>{"held"}));
     EXPECT_EQ(configuration->GetParent(), nullptr);
     EXPECT_EQ(loaded->GetChildren().GetCount(), 0u);
     const QmGraphics& graphics = *reference->GetGraphics();
@@ -325,6 +338,50 @@ TEST(SlwTreatment, ANestedReadNamesTheOccurrencesConfiguration) {
   EXPECT_EQ(Narrow(slw->m_oConfiguration), "Blue");
   EXPECT_EQ(slw->m_ucCompleteEveryConfiguration, 1);
   EXPECT_EQ(Narrow(parameters.m_oConfiguration), "Chosen");
+}
+
+// The reader registers each occurrence standing for a sub-file: the
+// second instance of a file key leaves its prototype and is flagged; the
+// registry answers nothing before it is made, and a new one forgets the
+// keys.
+TEST(SlwTreatment, ASecondInstanceOfASubFileLeavesItsPrototype) {
+  QmSlwSpecifictreatment treatment;
+  Occurrence shared = Node("shared");
+  auto instance = [&shared](const std::string& name, const char* key) {
+    Occurrence o = SlwNode(name, "sub.sldprt", -1, "");
+    SlwOf(o).m_oFileKey = Wide(key);
+    o->SetPrototype(shared.Get());
+    return o;
+  };
+  Occurrence first = instance("first", "sub"), second = instance("second", "sub"), other = instance("other", "Sub");
+  QmString key;
+  EXPECT_FALSE(treatment.RegisterOccurrenceFile(first.Get(), key));
+  EXPECT_EQ(treatment.GetFileRegistry(), nullptr);
+  EXPECT_EQ(first->GetPrototype(), shared.Get());
+
+  treatment.ResetFileRegistry();
+  ASSERT_NE(treatment.GetFileRegistry(), nullptr);
+  EXPECT_FALSE(treatment.RegisterOccurrenceFile(first.Get(), key));
+  EXPECT_EQ(Narrow(key), "sub");
+  EXPECT_TRUE(treatment.RegisterOccurrenceFile(second.Get(), key));
+  EXPECT_FALSE(treatment.RegisterOccurrenceFile(other.Get(), key)) << "keys differ by case";
+  EXPECT_EQ(first->GetPrototype(), shared.Get());
+  EXPECT_EQ(first->m_sLoadState.m_uiFlags & QmSlwSpecifictreatment::kSecondInstanceFlag, 0u);
+  EXPECT_EQ(second->GetPrototype(), nullptr);
+  EXPECT_NE(second->m_sLoadState.m_uiFlags & QmSlwSpecifictreatment::kSecondInstanceFlag, 0u);
+  const auto& keys = *static_cast<QmSlwSpecifictreatment::FileRegistry*>(treatment.GetFileRegistry());
+  EXPECT_EQ(keys, (QmSlwSpecifictreatment::FileRegistry{u"Sub", u"sub"}));
+
+  // Configurations and occurrences without Slw record are not registered.
+  Occurrence configuration = SlwNode("configuration", "sub.sldprt", -1, "", kQmOccurrenceFlagConfiguration);
+  SlwOf(configuration).m_oFileKey = Wide("fresh");
+  EXPECT_FALSE(treatment.RegisterOccurrenceFile(configuration.Get(), key));
+  EXPECT_FALSE(treatment.RegisterOccurrenceFile(instance("fresh", "fresh").Get(), key)) << "not registered before";
+  EXPECT_FALSE(treatment.RegisterOccurrenceFile(Node("bare").Get(), key));
+
+  treatment.ResetFileRegistry();
+  Occurrence again = instance("again", "sub");
+  EXPECT_FALSE(treatment.RegisterOccurrenceFile(again.Get(), key)) << "a new registry knows no key";
 }
 
 }  // namespace

@@ -9,6 +9,10 @@
 #include "graphic/QmSceneDisplayParameters.h"
 #include "markup/QmMarkup.h"
 #include "product/QmKernelStart.h"
+#include "product/QmPartDefinition.h"
+#include "product/QmProductInformationFormats.h"
+#include "representation/QmPointSet.h"
+#include "readers/QmSlwSpecifictreatment.h"
 #include "readers/QmSpecifictreatement.h"
 #include "tessellation/QmMarkupTessData.h"
 #include "view/QmAnnotationItem.h"
@@ -65,6 +69,44 @@ TEST_F(TreatmentViews, ACameraIsAimedAtTheBoxOfWhatTheViewShows) {
   EXPECT_NEAR(camera.m_dYFieldOfView, 1.0, 1e-9);
   EXPECT_EQ(camera.m_dZoomFactor, 0.0);
   EXPECT_EQ(notAsked->GetSceneDisplayParameters()->m_pCamera->m_adPosition[2], 10.0);
+}
+
+// The Slw treatment aims a view's camera at the box of what its occurrence
+// shows, one box diagonal away, its fields 1.1 times the box's extent
+// across the view, all in the unit of the top of the tree.
+TEST_F(TreatmentViews, SlwCamerasAreFittedToTheOccurrenceInTheTopsUnit) {
+  for (double unit : {1.0, 2.0}) {
+    SCOPED_TRACE(unit);
+    Occurrence root = Node("root"), child = Node("child");
+    auto* information = new QmProductInformationSlwcorvel;
+    information->m_oAdditional.m_dScale = unit;
+    root->SetProductInformation(information);
+    root->AddChild(child.Get());
+    QmCstPtr<QmView> asked = NoteView(true), notAsked = NoteView(false);
+    child->AddView(asked.Get());
+    child->AddView(notAsked.Get());
+    // What the child shows: two points spanning the same box as the note
+    // (the note belongs to the view, not to the occurrence's box).
+    QmTArray<QmgVector3d> corners;
+    corners.Append(QmgVector3d(0, 0, 0));
+    corners.Append(QmgVector3d(2, 2, 2));
+    QmCstPtr<QmPartDefinition> part(new QmPartDefinition);
+    QmCstPtr<QmPointSet> points(new QmPointSet(corners));
+    part->AddRepresentationItem(points.Get());
+    child->SetPartDefinition(part.Get());
+    QmSlwSpecifictreatment t;
+    t.FitViewCameras(root.Get());
+    const double u = 1.0 / unit;
+    const QmCamera& camera = *asked->GetSceneDisplayParameters()->m_pCamera;
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(camera.m_adLookAt[k], u, 1e-9) << k;
+    EXPECT_NEAR(camera.m_adPosition[0], u, 1e-9);
+    EXPECT_NEAR(camera.m_adPosition[1], u, 1e-9);
+    EXPECT_NEAR(camera.m_adPosition[2], u * (1.0 + std::sqrt(12.0)), 1e-9);
+    EXPECT_NEAR(camera.m_dXFieldOfView, 1.1 * u, 1e-9);
+    EXPECT_NEAR(camera.m_dYFieldOfView, 1.1 * u, 1e-9);
+    EXPECT_EQ(camera.m_dZoomFactor, 0.0);
+    EXPECT_EQ(notAsked->GetSceneDisplayParameters()->m_pCamera->m_adPosition[2], 10.0);
+  }
 }
 
 TEST_F(TreatmentViews, RemovedViewsAreNotFitted) {

@@ -12,6 +12,11 @@
 #include "product/QmPartDefinition.h"
 #include "product/QmProductInformationGeneric.h"
 #include "product/QmProductOccurrence.h"
+#include "representation/QmBrepModel.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmConnex.h"
+#include "topology/QmFace.h"
+#include "topology/QmShell.h"
 
 namespace treatment_trees {
 
@@ -68,6 +73,21 @@ inline QmCstPtr<QmModelFile> Model(int32_t type, std::vector<Occurrence> roots =
 
 inline void SetBehaviour(QmProductOccurrence* o, uint16_t behaviour) {
   o->GetOrCreateGraphics()->m_usBehaviour = behaviour;
+}
+
+// A part holding one B-rep model whose body has the faces, in one shell.
+inline QmCstPtr<QmPartDefinition> PartOfFaces(const std::vector<QmCstPtr<QmFace>>& faces) {
+  QmCstPtr<QmShell> shell(new QmShell(0));
+  for (const QmCstPtr<QmFace>& face : faces) shell->AddFace(face, 1);
+  QmCstPtr<QmConnex> connex(new QmConnex);
+  connex->AddShell(shell);
+  QmCstPtr<QmBrepData> body(new QmBrepData);
+  body->AddConnex(connex);
+  QmCstPtr<QmBrepModel> brep(new QmBrepModel);
+  brep->SetBrepData(body.Get());
+  QmCstPtr<QmPartDefinition> part(new QmPartDefinition);
+  part->AddRepresentationItem(brep.Get());
+  return part;
 }
 
 }  // namespace treatment_trees

@@ -1,0 +1,306 @@
+// JT treatment: the occurrence data of the tree and, with it, the links
+// the JT reader left in product-information entries: markups linked to
+// views (kind 1), entities listed in views (kind 2), markups linked to
+// faces and edges by CAD identifier (kinds 4 and 5).
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <vector>
+
+#include "base/QmStringView.h"
+#include "core/QmGraphics.h"
+#include "markup/QmMarkup.h"
+#include "markup/QmMarkupLinkedItem.h"
+#include "model/QmModelFile.h"
+#include "product/QmPartDefinition.h"
+#include "product/QmProductInformation.h"
+#include "product/QmProductInformationEntry.h"
+#include "product/QmProductOccurrence.h"
+#include "readers/QmJTOccurrenceData.h"
+#include "readers/QmJTSpecifictreatment.h"
+#include "representation/QmCoordinateSystem.h"
+#include "representation/QmReferenceOnTopoItem.h"
+#include "representation/QmRepresentationItem.h"
+#include "view/QmView.h"
+
+namespace {
+
+constexpr uint32_t kFaceTypeId = 1000009;
+constexpr uint32_t kEdgeTypeId = 1000006;
+// The reference flags a markup's link to topology gets.
+constexpr uint32_t kTopologyReferenceFlags = 1;
+
+bool Visible(const QmStep* entity) {
+  return entity->GetGraphics() == nullptr || (entity->GetGraphics()->m_usBehaviour & kQmGraphicsShow) != 0;
+}
+
+// The visible items of the occurrence's part that are no coordinate
+// systems; false when it has no part.
+bool VisibleItemsOf(QmProductOccurrence& occurrence, std::vector<QmRepresentationItem*>& items) {
+  QmCstPtr<QmPartDefinition>* part = occurrence.FindPartDefinition();
+  if (part == nullptr || part->Get() == nullptr) return false;
+  const auto& all = (*part)->m_aRepresentationItems;
+  for (uint32_t i = 0; i < all.GetCount(); ++i) {
+    QmRepresentationItem* item = all.GetAt(i);
+    if (item != nullptr && dynamic_cast<QmCoordinateSystem*>(item) == nullptr && Visible(item)) items.push_back(item);
+  }
+  return true;
+}
+
+int32_t NumberOf(const QmString& text) { return QmSpecifictreatement::LeadingNumberOf(text); }
+
+std::vector<QmString> Arguments(const std::vector<QmString>& texts, size_t from, size_t end) {
+  if (from >= end || end > texts.size()) return {};
+  return std::vector<QmString>(texts.begin() + static_cast<std::ptrdiff_t>(from),
+                               texts.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+// The entries of one product information that list entities in one view.
+// With the complement flag (an entry shown without location), the view
+// lists instead what the entries do not name.
+class ViewRecord {
+ public:
+  explicit ViewRecord(QmView* view) : m_pView(view) {}
+
+  void Add(const QmProductInformationEntry* entry, QmJTOccurrenceData* target) {
+    if (entry->m_pLocation == nullptr && (entry->m_usShowFlags & QmProductInformationEntry::kShown) != 0)
+      m_bComplement = true;
+    const size_t index = m_aEntries.size();
+    m_aEntries.push_back({entry, target, false});
+    m_oByOccurrence[target->m_pOccurrence].push_back(index);
+    if (target->m_pItem != nullptr) m_oByItem[target->m_pItem].push_back(index);
+  }
+  // The view's linked items for the entries left after the pruning.
+  void Apply(QmProductOccurrence* occurrence);
+
+ private:
+  struct Listed {
+    const QmProductInformationEntry* entry;
+    QmJTOccurrenceData* target;
+    bool removed;
+  };
+  // The entries naming each occurrence (or item), in entry order; an
+  // entry removed through the other map is passed over when met.
+  using Naming = std::map<const void*, std::deque<size_t>>;
+  // The first entry left that names the key, or null; with remove, it goes.
+  Listed* FirstNaming(Naming& naming, const void* key, bool remove);
+  void Prune(QmProductOccurrence& occurrence);
+  bool IsListed(const QmProductOccurrence* occurrence) {
+    return FirstNaming(m_oByOccurrence, occurrence, false) != nullptr;
+  }
+  bool IsListed(const QmRepresentationItem* item) { return FirstNaming(m_oByItem, item, false) != nullptr; }
+  bool HasUnlistedContent(QmProductOccurrence* occurrence, uint32_t depth);
+  void Unlist(QmProductOccurrence& occurrence, uint32_t depth);
+  void RemoveFirstNaming(const QmRepresentationItem* item) { FirstNaming(m_oByItem, item, true); }
+  void AddWhole(QmStep* entity);
+  void AddLinkedItem(const QmProductInformationEntry& entry, QmProductOccurrence* context, QmStep* entity,
+                     bool applyShow);
+
+  QmView* m_pView;
+  std::vector<Listed> m_aEntries;
+  Naming m_oByOccurrence;
+  Naming m_oByItem;
+  bool m_bComplement = false;
+};
+
+void ViewRecord::AddLinkedItem(const QmProductInformationEntry& entry, QmProductOccurrence* context, QmStep* entity,
+                               bool applyShow) {
+  QmCstPtr<QmMarkupLinkedItem> item;
+  QmSpecifictreatement::SetLinkedItemStyle(item, &entry, context, entity, nullptr, applyShow, false);
+  if (item != nullptr) m_pView->AddLinkedItem(item.Get());
+}
+
+ViewRecord::Listed* ViewRecord::FirstNaming(Naming& naming, const void* key, bool remove) {
+  const auto found = naming.find(key);
+  if (found == naming.end()) return nullptr;
+  std::deque<size_t>& indexes = found->second;
+  while (!indexes.empty() && m_aEntries[indexes.front()].removed) indexes.pop_front();
+  if (indexes.empty()) return nullptr;
+  Listed* first = &m_aEntries[indexes.front()];
+  if (remove) {
+    first->removed = true;
+    indexes.pop_front();
+  }
+  return first;
+}
+
+void ViewRecord::AddWhole(QmStep* entity) {
+  QmProductInformationEntry hidden;
+  hidden.m_usShowFlags = static_cast<uint16_t>(hidden.m_usShowFlags & ~QmProductInformationEntry::kShown);
+  AddLinkedItem(hidden, nullptr, entity, false);
+}
+
+bool ViewRecord::HasUnlistedContent(QmProductOccurrence* occurrence, uint32_t depth) {
+  if (occurrence == nullptr || depth > QmSpecifictreatement::kMaxTreeDepth || !Visible(occurrence) ||
+      IsListed(occurrence))
+    return false;
+  const QmCountedPtrArray<QmProductOccurrence> sons = occurrence->GetEffectiveSons();
+  for (uint32_t i = 0; i < sons.GetCount(); ++i)
+    if (HasUnlistedContent(sons.GetAt(i), depth + 1)) return true;
+  std::vector<QmRepresentationItem*> items;
+  VisibleItemsOf(*occurrence, items);
+  return std::any_of(items.begin(), items.end(), [this](const QmRepresentationItem* i) { return !IsListed(i); });
+}
+
+void ViewRecord::Unlist(QmProductOccurrence& occurrence, uint32_t depth) {
+  if (depth > QmSpecifictreatement::kMaxTreeDepth) return;
+  FirstNaming(m_oByOccurrence, &occurrence, true);
+  const QmCountedPtrArray<QmProductOccurrence> sons = occurrence.GetEffectiveSons();
+  for (uint32_t i = 0; i < sons.GetCount(); ++i)
+    if (sons.GetAt(i) != nullptr && Visible(sons.GetAt(i))) Unlist(*sons.GetAt(i), depth + 1);
+  std::vector<QmRepresentationItem*> items;
+  VisibleItemsOf(occurrence, items);
+  for (const QmRepresentationItem* item : items) RemoveFirstNaming(item);
+}
+
+void ViewRecord::Prune(QmProductOccurrence& occurrence) {
+  const QmCountedPtrArray<QmProductOccurrence> sons = occurrence.GetEffectiveSons();
+  for (uint32_t i = 0; i < sons.GetCount(); ++i) {
+    QmProductOccurrence* son = sons.GetAt(i);
+    if (son == nullptr) continue;
+    if (HasUnlistedContent(son, 0))
+      AddWhole(son);
+    else
+      Unlist(*son, 0);
+  }
+  std::vector<QmRepresentationItem*> items;
+  if (!VisibleItemsOf(occurrence, items)) return;
+  for (QmRepresentationItem* item : items) {
+    if (IsListed(item))
+      RemoveFirstNaming(item);
+    else
+      AddWhole(item);
+  }
+}
+
+void ViewRecord::Apply(QmProductOccurrence* occurrence) {
+  if (m_bComplement && occurrence != nullptr) Prune(*occurrence);
+  for (const Listed& listed : m_aEntries) {
+    if (listed.removed) continue;
+    const QmJTOccurrenceData& target = *listed.target;
+    if (target.m_pItem != nullptr)
+      AddLinkedItem(*listed.entry, target.m_pOccurrence != occurrence ? target.m_pOccurrence : nullptr,
+                    target.m_pItem, true);
+    else
+      AddLinkedItem(*listed.entry, nullptr, target.m_pOccurrence, true);
+  }
+}
+
+}  // namespace
+
+int32_t QmJTSpecifictreatment::PostTreatOccurrences() {
+  if (m_pModelFile != nullptr && m_pModelFile->GetRootOccurrences().GetCount() != 0)
+    BuildOccurrenceData(m_pModelFile->GetRootOccurrences().GetAt(0));
+  m_oViewsById.clear();
+  m_oViewOwnersById.clear();
+  m_oDataByName.clear();
+  return 0;
+}
+
+QmJTOccurrenceData::Map QmJTSpecifictreatment::BuildOccurrenceData(QmProductOccurrence* occurrence) {
+  return BuildOccurrenceDataBelow(occurrence, 0);
+}
+
+QmJTOccurrenceData::Map QmJTSpecifictreatment::BuildOccurrenceDataBelow(QmProductOccurrence* occurrence,
+                                                                        uint32_t depth) {
+  if (occurrence == nullptr || depth > kMaxTreeDepth) return {};
+  QmCstPtr<QmProductOccurrence> keep(occurrence);
+  auto data = std::make_shared<QmJTOccurrenceData>(occurrence);
+  if (!data->m_oName.empty()) m_oDataByName.emplace(data->m_oName, data);
+  const QmCountedPtrArray<QmView> views = occurrence->m_aViews;
+  for (uint32_t i = 0; i < views.GetCount(); ++i) {
+    QmView* view = views.GetAt(i);
+    if (view == nullptr || view->GetGraphics() == nullptr) continue;
+    m_oViewsById[view->GetGraphics()->m_uiCADIdentifier] = view;
+    m_oViewOwnersById[view->GetGraphics()->m_uiCADIdentifier] = occurrence;
+  }
+  if (occurrence->GetPrototype() != nullptr && occurrence->GetPrototype()->GetParent() == nullptr)
+    BuildOccurrenceDataBelow(occurrence->GetPrototype(), depth + 1);
+  if (QmCstPtr<QmPartDefinition>* part = occurrence->FindPartDefinition(); part != nullptr && part->Get() != nullptr) {
+    const auto& items = (*part)->m_aRepresentationItems;
+    for (uint32_t i = 0; i < items.GetCount(); ++i) {
+      if (items.GetAt(i) == nullptr) continue;
+      auto item = std::make_shared<QmJTOccurrenceData>(occurrence, items.GetAt(i));
+      if (!item->m_oName.empty()) data->m_oChildrenByName[item->m_oName] = item;
+    }
+  }
+  const QmCountedPtrArray<QmProductOccurrence> children = occurrence->GetChildren();
+  for (uint32_t i = 0; i < children.GetCount(); ++i)
+    for (auto& [name, child] : BuildOccurrenceDataBelow(children.GetAt(i), depth + 1))
+      data->m_oChildrenByName[name] = child;
+  const QmProductInformation* information = occurrence->GetProductInformation();
+  if (information != nullptr && !information->m_aEntries.empty()) {
+    data->m_bIndexFaces = true;
+    data->m_bIndexEdges = true;
+    std::map<QmView*, ViewRecord> records;
+    for (const QmProductInformationEntry* entry : information->m_aEntries) {
+      if (entry == nullptr) continue;
+      switch (entry->m_uiKind) {
+        case QmProductInformationEntry::kMarkupInView:
+          LinkViewToMarkup(*data, *entry);
+          break;
+        case QmProductInformationEntry::kEntityInView: {
+          const std::vector<QmString>& texts = entry->m_aTexts;
+          if (texts.size() < 2) break;
+          QmView* view = FindViewById(NumberOf(texts[0]));
+          if (view == nullptr) break;
+          QmJTOccurrenceData* target = data->ResolveTarget(Arguments(texts, 1, texts.size()));
+          if (target == nullptr || target->m_pOccurrence == nullptr) break;
+          records.try_emplace(view, view).first->second.Add(entry, target);
+          break;
+        }
+        case QmProductInformationEntry::kMarkupToFaces:
+        case QmProductInformationEntry::kMarkupToEdges:
+          LinkMarkupToTopology(*data, *entry);
+          break;
+        default:
+          break;
+      }
+    }
+    for (auto& [view, record] : records) record.Apply(occurrence);
+  }
+  if (!data->m_oName.empty()) return {{data->m_oName, data}};
+  return data->m_oChildrenByName;
+}
+
+QmView* QmJTSpecifictreatment::FindViewById(int32_t identifier) const {
+  const auto found = m_oViewsById.find(static_cast<uint32_t>(identifier));
+  return found != m_oViewsById.end() ? found->second : nullptr;
+}
+
+void QmJTSpecifictreatment::LinkViewToMarkup(QmJTOccurrenceData& data, const QmProductInformationEntry& entry) {
+  const std::vector<QmString>& texts = entry.m_aTexts;
+  if (texts.size() < 2) return;
+  QmView* view = FindViewById(NumberOf(texts[0]));
+  if (view == nullptr) return;
+  QmJTOccurrenceData* target = data.ResolveTarget(Arguments(texts, 1, texts.size() - 1));
+  if (target == nullptr || target->m_pOccurrence == nullptr) return;
+  const auto markup = target->m_oMarkupsById.find(static_cast<uint32_t>(NumberOf(texts.back())));
+  if (markup == target->m_oMarkupsById.end() || markup->second == nullptr) return;
+  QmProductOccurrence* context = target->m_pOccurrence != data.m_pOccurrence ? target->m_pOccurrence : nullptr;
+  QmCstPtr<QmMarkupLinkedItem> item;
+  SetLinkedItemStyle(item, &entry, context, markup->second.Get(), nullptr, true, false);
+  if (item != nullptr) view->AddLinkedItem(item.Get());
+}
+
+void QmJTSpecifictreatment::LinkMarkupToTopology(QmJTOccurrenceData& data, const QmProductInformationEntry& entry) {
+  const std::vector<QmString>& texts = entry.m_aTexts;
+  if (texts.size() < 3) return;
+  QmMarkup* markup = data.FindMarkup(static_cast<uint32_t>(NumberOf(texts[0])));
+  if (markup == nullptr) return;
+  QmJTOccurrenceData* target = data.ResolveTarget(Arguments(texts, 1, texts.size() - 1));
+  if (target == nullptr || target->m_pOccurrence == nullptr) return;
+  const uint32_t typeId = entry.m_uiKind == QmProductInformationEntry::kMarkupToFaces ? kFaceTypeId : kEdgeTypeId;
+  const auto identifier = static_cast<uint32_t>(NumberOf(texts.back()));
+  QmCountedPtrArray<QmReferenceOnTopoItem> references;
+  QmJTOccurrenceData* found = target->FindEntities(identifier, typeId, references);
+  if (found == nullptr) found = data.FindEntities(identifier, typeId, references);
+  if (found == nullptr || found->m_pOccurrence == nullptr) return;
+  for (uint32_t i = 0; i < references.GetCount(); ++i) {
+    QmCstPtr<QmMarkupLinkedItem> item(new QmMarkupLinkedItem);
+    item->SetReferenceMask(kTopologyReferenceFlags);
+    item->SetEntity(references.GetAt(i));
+    if (found->m_pOccurrence != data.m_pOccurrence) item->SetOccurrence(found->m_pOccurrence);
+    markup->AddLinkedItem(item.Get());
+  }
+}

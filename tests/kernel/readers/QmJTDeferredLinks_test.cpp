@@ -1,0 +1,204 @@
+// The JT treatment's resolution of the links its reader leaves in
+// product-information entries, on trees named by JT property names as the
+// reader delivers them: markups linked to views, entities listed in views
+// (or, for a view that lists what its entries leave out, the rest), and
+// markups linked to faces by CAD identifier.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "TreatmentTrees.h"
+#include "core/QmGraphics.h"
+#include "core/QmModellerAttribute.h"
+#include "core/QmModellerAttributeFunctions.h"
+#include "markup/QmMarkup.h"
+#include "product/QmKernelStart.h"
+#include "product/QmPartDefinition.h"
+#include "product/QmProductInformation.h"
+#include "product/QmProductInformationEntry.h"
+#include "product/QmStepExtendedEntityReference.h"
+#include "readers/QmJTSpecifictreatment.h"
+#include "representation/QmBrepModel.h"
+#include "representation/QmReferenceOnTopoItem.h"
+#include "topology/QmFace.h"
+#include "view/QmAnnotationItem.h"
+#include "view/QmView.h"
+
+using namespace treatment_trees;
+
+namespace {
+
+class JTDeferredLinks : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(StartKernel(0, nullptr), 0u); }
+  void TearDown() override { StopKernel(); }
+};
+
+// An occurrence carrying its JT property name (none for an empty name).
+Occurrence Named(const std::string& name, const Occurrence* parent = nullptr) {
+  Occurrence o = Node(name);
+  if (!name.empty()) {
+    QmModellerAttribute attribute;
+    attribute.SetTitle(QmString(u"__PRC_RESERVED_ATTRIBUTE_JTPropName"));
+    attribute.AddString(name.c_str());
+    AddModellerAttribute(o.Get(), attribute);
+  }
+  if (parent != nullptr) (*parent)->AddChild(o.Get());
+  return o;
+}
+
+QmCstPtr<QmView> ViewOf(const Occurrence& o, uint32_t identifier) {
+  QmCstPtr<QmView> view(new QmView);
+  view->GetOrCreateGraphics()->m_uiCADIdentifier = identifier;
+  o->AddView(view.Get());
+  return view;
+}
+
+QmCstPtr<QmMarkup> MarkupOf(const Occurrence& o, uint32_t identifier) {
+  QmCstPtr<QmAnnotationItem> item(new QmAnnotationItem);
+  item->m_pMarkup = new QmMarkup;
+  item->m_pMarkup->GetOrCreateGraphics()->m_uiCADIdentifier = identifier;
+  o->AddMarkup(item.Get());
+  return QmCstPtr<QmMarkup>(item->m_pMarkup.Get());
+}
+
+// A part holding a body with one face of that CAD identifier.
+QmCstPtr<QmFace> FaceOf(const Occurrence& o, uint32_t identifier) {
+  QmCstPtr<QmFace> face(new QmFace);
+  face->GetOrCreateGraphics()->m_uiCADIdentifier = identifier;
+  o->SetPartDefinition(PartOfFaces({face}).Get());
+  return face;
+}
+
+QmProductInformationEntry* AddEntry(const Occurrence& o, uint32_t kind, std::initializer_list<const char*> texts) {
+  if (o->GetProductInformation() == nullptr) o->SetProductInformation(new QmProductInformation);
+  auto* entry = new QmProductInformationEntry;
+  for (const char* t : texts) entry->m_aTexts.push_back(Wide(t));
+  entry->m_uiKind = kind;
+  o->GetProductInformation()->AddEntry(entry);
+  return entry;
+}
+
+void PostTreat(const Occurrence& root) {
+  QmCstPtr<QmModelFile> model = Model(20, {root});
+  QmJTSpecifictreatment t;
+  t.m_pModelFile = model.Get();
+  ASSERT_EQ(t.PostTreatOccurrences(), 0);
+  EXPECT_TRUE(t.m_oViewsById.empty());
+  EXPECT_TRUE(t.m_oDataByName.empty());
+}
+
+// A kind 1 entry links the markup of its last identifier, in the
+// occurrence its middle names lead to, to the view of its first; the link
+// names that occurrence when it is not the entry's own. A name that leads
+// nowhere falls back on the entry's own occurrence; a missing view or
+// markup links nothing.
+TEST_F(JTDeferredLinks, AMarkupIsLinkedToTheViewItsEntryNames) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> texts;
+    bool linked;
+    bool inChild;
+  };
+  const Case cases[] = {
+      {"the child's markup", {"7", "Child", "3"}, true, true},
+      {"the root's own markup, no path", {"7", "5"}, true, false},
+      {"an unknown name falls back on the root", {"7", "Nobody", "5"}, true, false},
+      {"no markup of that identifier", {"7", "Child", "99"}, false, false},
+      {"no view of that identifier", {"8", "Child", "3"}, false, false},
+      {"too few arguments", {"7"}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Occurrence root = Named(""), child = Named("Child", &root);
+    QmCstPtr<QmView> view = ViewOf(root, 7);
+    QmCstPtr<QmMarkup> childMarkup = MarkupOf(child, 3), rootMarkup = MarkupOf(root, 5);
+    QmProductInformationEntry* entry = AddEntry(root, QmProductInformationEntry::kMarkupInView, {});
+    for (const char* t : c.texts) entry->m_aTexts.push_back(Wide(t));
+    PostTreat(root);
+    const auto& items = view->GetViewLinkedItems();
+    ASSERT_EQ(items.GetCount(), c.linked ? 1u : 0u);
+    if (!c.linked) continue;
+    EXPECT_EQ(items.GetAt(0)->GetEntity(), c.inChild ? childMarkup.Get() : rootMarkup.Get());
+    EXPECT_EQ(items.GetAt(0)->GetOccurrence(), c.inChild ? child.Get() : nullptr);
+  }
+}
+
+// A kind 4 entry links the markup to the faces of the CAD identifier below
+// the occurrence its path names, else below the entry's own occurrence
+// (then without occurrence context).
+TEST_F(JTDeferredLinks, AMarkupIsLinkedToTheFacesOfItsIdentifier) {
+  for (bool faceInChild : {true, false}) {
+    SCOPED_TRACE(faceInChild ? "face below the named child" : "face below the markup's own occurrence");
+    Occurrence root = Named("Root"), child = Named("Child", &root);
+    QmCstPtr<QmMarkup> markup = MarkupOf(root, 3);
+    QmCstPtr<QmFace> face = FaceOf(faceInChild ? child : root, 42);
+    AddEntry(root, QmProductInformationEntry::kMarkupToFaces, {"3", "Child", "42"});
+    AddEntry(root, QmProductInformationEntry::kMarkupToFaces, {"3", "Child", "43"});
+    AddEntry(root, QmProductInformationEntry::kMarkupToEdges, {"3", "Child", "42"});
+    PostTreat(root);
+    ASSERT_EQ(markup->m_aLinkedItems.GetCount(), 1u) << "one face of identifier 42, no edge";
+    const QmMarkupLinkedItem& item = *markup->m_aLinkedItems.GetAt(0);
+    EXPECT_NE(dynamic_cast<QmReferenceOnTopoItem*>(item.GetEntity()), nullptr);
+    uint32_t mask = 0;
+    EXPECT_TRUE(item.GetReferenceMask(mask));
+    EXPECT_EQ(mask, 1u);
+    EXPECT_EQ(item.GetOccurrence(), faceInChild ? child.Get() : nullptr);
+  }
+}
+
+// Kind 2 entries list entities in a view. An entry shown without location
+// makes the view list what the entries leave out: an occurrence whose
+// whole content is listed goes, one with content left is listed whole.
+TEST_F(JTDeferredLinks, AViewListsItsEntitiesOrWhatTheyLeaveOut) {
+  struct Case {
+    const char* name;
+    bool complement;
+    bool secondSon;
+    bool rootItems;
+    std::vector<const char*> texts;
+    std::vector<std::string> listed;
+  };
+  const Case cases[] = {
+      {"listed as the entry names it", false, false, false, {"7", "S", "G"}, {"G"}},
+      {"the rest: all of S is listed, nothing is left", true, false, false, {"7", "S", "G"}, {}},
+      {"the rest: S has content left and is listed whole", true, true, false, {"7", "S", "G"}, {"S", "G"}},
+      // The root's own items: the named one is listed, the other is left
+      // and listed whole (an item, no occurrence).
+      {"the rest of the root's items", true, false, true, {"7", "Body"}, {"(none)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Occurrence root = Named(""), s = Named("S", &root), g = Named("G", &s);
+    Occurrence h;
+    if (c.secondSon) {
+      h = Named("H", &s);
+      FaceOf(h, 1);
+    }
+    if (c.rootItems) {
+      QmCstPtr<QmPartDefinition> part(new QmPartDefinition);
+      QmCstPtr<QmBrepModel> body(new QmBrepModel), other(new QmBrepModel);
+      QmModellerAttribute attribute;
+      attribute.SetTitle(QmString(u"__PRC_RESERVED_ATTRIBUTE_JTPropName"));
+      attribute.AddString("Body");
+      AddModellerAttribute(body.Get(), attribute);
+      part->AddRepresentationItem(body.Get());
+      part->AddRepresentationItem(other.Get());
+      root->SetPartDefinition(part.Get());
+    }
+    QmCstPtr<QmView> view = ViewOf(root, 7);
+    QmProductInformationEntry* entry = AddEntry(root, QmProductInformationEntry::kEntityInView, {});
+    for (const char* t : c.texts) entry->m_aTexts.push_back(Wide(t));
+    if (!c.complement) entry->m_usShowFlags = 0;
+    PostTreat(root);
+    std::vector<std::string> listed;
+    const auto& items = view->GetViewLinkedItems();
+    for (uint32_t i = 0; i < items.GetCount(); ++i)
+      listed.push_back(NameOf(dynamic_cast<QmProductOccurrence*>(items.GetAt(i)->GetEntity())));
+    EXPECT_EQ(listed, c.listed);
+  }
+}
+
+}  // namespace
