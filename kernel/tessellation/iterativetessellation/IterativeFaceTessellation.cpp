@@ -539,6 +539,42 @@ struct PoleSide {
   double x = 0.0;
 };
 
+// Whether the vertex lies on the pole side (its fixed coordinate within a
+// rounding of the side's value).
+bool OnPoleSide(const Frame& f, const IterativeMeshVertex& v, const PoleSide& p) {
+  return std::fabs((p.d == 0 ? v.u : v.v) - p.x) <= 1e-9 * std::max(1.0, f.high[p.d] - f.low[p.d]);
+}
+
+// Whether the vertex lies on one of the pole sides.
+bool OnAnyPoleSide(const Frame& f, const std::vector<PoleSide>& poles, const IterativeMeshVertex& v) {
+  for (const PoleSide& p : poles)
+    if (OnPoleSide(f, v, p)) return true;
+  return false;
+}
+
+// Calls visit(t, corners, k, p) for each pole side p that holds exactly one
+// corner, k, of an inside triangle t (corners: its three vertices, in the
+// triangle's order) with no super vertex. visit answers true when the
+// triangle is done with and the other pole sides need not be looked at.
+template <class Visit>
+void ForEachPoleTriangle(const Frame& f, const std::vector<PoleSide>& poles, const IterativeFaceMesh& mesh,
+                         Visit&& visit) {
+  const auto& tris = mesh.Triangles();
+  const auto& verts = mesh.Vertices();
+  for (size_t t = 0; t < tris.size(); ++t) {
+    const IterativeMeshTriangle& T = tris[t];
+    if (!T.alive || !T.inside || T.v[0] < 3 || T.v[1] < 3 || T.v[2] < 3) continue;
+    const IterativeMeshVertex* c[3] = {&verts[static_cast<size_t>(T.v[0])], &verts[static_cast<size_t>(T.v[1])],
+                                       &verts[static_cast<size_t>(T.v[2])]};
+    for (const PoleSide& p : poles) {
+      int k = -1, onPole = 0;
+      for (int i = 0; i < 3; ++i)
+        if (OnPoleSide(f, *c[i], p)) k = i, ++onPole;
+      if (onPole == 1 && visit(static_cast<int>(t), c, k, p)) break;
+    }
+  }
+}
+
 // Inserts the parameter midpoint of the mesh edge a-b into the given
 // triangle (the surface point there joins the face's points): true when it
 // went in.
@@ -596,11 +632,6 @@ void SplitPoleToSeamEdges(IterativeTessContext& context, const Frame& f, const s
   auto onLine = [&](double value, double line, int d) {
     return std::fabs(value - line) <= 1e-9 * std::max(1.0, f.high[d] - f.low[d]);
   };
-  auto isPole = [&](const IterativeMeshVertex& v) {
-    for (const PoleSide& p : poles)
-      if (onLine(p.d == 0 ? v.u : v.v, p.x, p.d)) return true;
-    return false;
-  };
   auto isSeam = [&](const IterativeMeshVertex& v) {
     for (int d = 0; d < 2; ++d) {
       if (!f.periodic[d]) continue;
@@ -614,7 +645,7 @@ void SplitPoleToSeamEdges(IterativeTessContext& context, const Frame& f, const s
     const auto& verts = mesh.Vertices();
     std::vector<char> pole(verts.size(), 0), seam(verts.size(), 0), firstPiece(verts.size(), 0);
     for (size_t i = 3; i < verts.size(); ++i) {
-      pole[i] = isPole(verts[i]) ? 1 : 0;
+      pole[i] = OnAnyPoleSide(f, poles, verts[i]) ? 1 : 0;
       seam[i] = !pole[i] && isSeam(verts[i]) ? 1 : 0;
     }
     // Seam vertices joined to the pole by a loop piece.
@@ -664,47 +695,36 @@ void SplitPoleEdgesAcrossTheSurface(IterativeTessContext& context, const Frame& 
                                     IterativeFaceMesh& mesh) {
   if (poles.empty()) return;
   const QmgSurface& surface = *f.surface;
-  auto atPole = [&](const IterativeMeshVertex& v, const PoleSide& p) {
-    return std::fabs((p.d == 0 ? v.u : v.v) - p.x) <= 1e-9 * std::max(1.0, f.high[p.d] - f.low[p.d]);
-  };
   for (int round = 0; round < 64; ++round) {
     const auto& tris = mesh.Triangles();
-    const auto& verts = mesh.Vertices();
     std::vector<EdgeSplit> splits;
-    for (size_t t = 0; t < tris.size(); ++t) {
-      const IterativeMeshTriangle& T = tris[t];
-      if (!T.alive || !T.inside || T.v[0] < 3 || T.v[1] < 3 || T.v[2] < 3) continue;
-      const IterativeMeshVertex* c[3] = {&verts[static_cast<size_t>(T.v[0])], &verts[static_cast<size_t>(T.v[1])],
-                                         &verts[static_cast<size_t>(T.v[2])]};
-      for (const PoleSide& p : poles) {
-        int k = -1, onPole = 0;
-        for (int i = 0; i < 3; ++i)
-          if (atPole(*c[i], p)) k = i, ++onPole;
-        if (onPole != 1) continue;
-        const int i = (k + 1) % 3, j = (k + 2) % 3;
-        const QmgVector3d P[3] = {context.points[c[0]->point], context.points[c[1]->point],
-                                  context.points[c[2]->point]};
-        const QmgVector3d n = (P[1] - P[0]).Cross(P[2] - P[0]);
-        const double nl = std::sqrt(n.SquaredLength());
-        if (!(nl > 0.0)) continue;
-        bool across = true;
-        for (const int m : {i, j}) {
-          QmgVector3d sn;
-          const double tol = kEval;
-          const double sl = surface.EvaluateNormal(QmgVector2d(c[m]->u, c[m]->v), &tol, &sn) == 0
-                                ? std::sqrt(sn.SquaredLength())
-                                : 0.0;
-          across = across && sl > 0.0 && std::fabs(n.Dot(sn)) / (nl * sl) < kAcrossCosine;
-        }
-        if (!across) continue;
-        // The corner farther from the pole and the edge to it (opposite
-        // the third corner).
-        const auto off = [&](int m) { return std::fabs((p.d == 0 ? c[m]->u : c[m]->v) - p.x); };
-        const int far = off(i) > off(j) ? i : j;
-        if (T.c[far == i ? j : i] || c[k]->point == c[far]->point) continue;
-        splits.push_back({T.v[k], T.v[far], static_cast<int>(t)});
+    ForEachPoleTriangle(f, poles, mesh, [&](int t, const IterativeMeshVertex* const (&c)[3], int k,
+                                            const PoleSide& p) {
+      const IterativeMeshTriangle& T = tris[static_cast<size_t>(t)];
+      const int i = (k + 1) % 3, j = (k + 2) % 3;
+      const QmgVector3d P[3] = {context.points[c[0]->point], context.points[c[1]->point],
+                                context.points[c[2]->point]};
+      const QmgVector3d n = (P[1] - P[0]).Cross(P[2] - P[0]);
+      const double nl = std::sqrt(n.SquaredLength());
+      if (!(nl > 0.0)) return false;
+      bool across = true;
+      for (const int m : {i, j}) {
+        QmgVector3d sn;
+        const double tol = kEval;
+        const double sl = surface.EvaluateNormal(QmgVector2d(c[m]->u, c[m]->v), &tol, &sn) == 0
+                              ? std::sqrt(sn.SquaredLength())
+                              : 0.0;
+        across = across && sl > 0.0 && std::fabs(n.Dot(sn)) / (nl * sl) < kAcrossCosine;
       }
-    }
+      if (!across) return false;
+      // The corner farther from the pole and the edge to it (opposite
+      // the third corner).
+      const auto off = [&](int m) { return std::fabs((p.d == 0 ? c[m]->u : c[m]->v) - p.x); };
+      const int far = off(i) > off(j) ? i : j;
+      if (T.c[far == i ? j : i] || c[k]->point == c[far]->point) return false;
+      splits.push_back({T.v[k], T.v[far], t});
+      return false;
+    });
     if (!InsertEdgeSplits(context, surface, speed, mesh, splits, true)) return;
   }
 }
@@ -747,41 +767,27 @@ void SplitTurnedPoleTriangles(IterativeTessContext& context, const Frame& f, con
                               const double (&speed)[2], IterativeFaceMesh& mesh) {
   if (poles.empty()) return;
   const QmgSurface& surface = *f.surface;
-  auto atPole = [&](const IterativeMeshVertex& v, const PoleSide& p) {
-    return std::fabs((p.d == 0 ? v.u : v.v) - p.x) <= 1e-9 * std::max(1.0, f.high[p.d] - f.low[p.d]);
-  };
   for (int round = 0; round < 64; ++round) {
-    const auto& tris = mesh.Triangles();
-    const auto& verts = mesh.Vertices();
     std::vector<std::pair<UV, int>> centres;
-    for (size_t t = 0; t < tris.size(); ++t) {
-      const IterativeMeshTriangle& T = tris[t];
-      if (!T.alive || !T.inside || T.v[0] < 3 || T.v[1] < 3 || T.v[2] < 3) continue;
-      const IterativeMeshVertex* c[3] = {&verts[static_cast<size_t>(T.v[0])], &verts[static_cast<size_t>(T.v[1])],
-                                         &verts[static_cast<size_t>(T.v[2])]};
-      for (const PoleSide& p : poles) {
-        int k = -1, onPole = 0;
-        for (int i = 0; i < 3; ++i)
-          if (atPole(*c[i], p)) k = i, ++onPole;
-        if (onPole != 1) continue;
-        const int i = (k + 1) % 3, j = (k + 2) % 3;
-        const auto along = [&](int m) { return p.d == 0 ? c[m]->v : c[m]->u; };
-        const double eps = 1e-9 * std::max(1.0, f.high[1 - p.d] - f.low[1 - p.d]);
-        if (along(k) >= std::min(along(i), along(j)) - eps && along(k) <= std::max(along(i), along(j)) + eps) continue;
-        const QmgVector3d P[3] = {context.points[c[0]->point], context.points[c[1]->point],
-                                  context.points[c[2]->point]};
-        const QmgVector3d n = (P[1] - P[0]).Cross(P[2] - P[0]);
-        const QmgVector2d between(0.5 * (c[i]->u + c[j]->u), 0.5 * (c[i]->v + c[j]->v));
-        QmgVector3d sn;
-        const double tol = kEval;
-        if (surface.IsSingularAt(between, 1e-9) || surface.EvaluateNormal(between, &tol, &sn) != 0 ||
-            !(n.Dot(sn) < 0.0))
-          continue;
-        centres.push_back({{(c[0]->u + c[1]->u + c[2]->u) / 3.0, (c[0]->v + c[1]->v + c[2]->v) / 3.0},
-                           static_cast<int>(t)});
-        break;
-      }
-    }
+    ForEachPoleTriangle(f, poles, mesh, [&](int t, const IterativeMeshVertex* const (&c)[3], int k,
+                                            const PoleSide& p) {
+      const int i = (k + 1) % 3, j = (k + 2) % 3;
+      const auto along = [&](int m) { return p.d == 0 ? c[m]->v : c[m]->u; };
+      const double eps = 1e-9 * std::max(1.0, f.high[1 - p.d] - f.low[1 - p.d]);
+      if (along(k) >= std::min(along(i), along(j)) - eps && along(k) <= std::max(along(i), along(j)) + eps)
+        return false;
+      const QmgVector3d P[3] = {context.points[c[0]->point], context.points[c[1]->point],
+                                context.points[c[2]->point]};
+      const QmgVector3d n = (P[1] - P[0]).Cross(P[2] - P[0]);
+      const QmgVector2d between(0.5 * (c[i]->u + c[j]->u), 0.5 * (c[i]->v + c[j]->v));
+      QmgVector3d sn;
+      const double tol = kEval;
+      if (surface.IsSingularAt(between, 1e-9) || surface.EvaluateNormal(between, &tol, &sn) != 0 ||
+          !(n.Dot(sn) < 0.0))
+        return false;
+      centres.push_back({{(c[0]->u + c[1]->u + c[2]->u) / 3.0, (c[0]->v + c[1]->v + c[2]->v) / 3.0}, t});
+      return true;
+    });
     if (!InsertCentres(context, surface, speed, mesh, centres)) return;
   }
 }
@@ -860,13 +866,6 @@ void SplitTrianglesAcrossTheSurface(IterativeTessContext& context, const Frame& 
 // rounds are bounded all the same, and the face's point cap applies.
 void SplitEdgesDrawnTwice(IterativeTessContext& context, const Frame& f, const std::vector<PoleSide>& poles,
                           const double (&speed)[2], IterativeFaceMesh& mesh) {
-  // A pole is one point for a whole row of vertices: its edges to one
-  // point from several of them are the pole's fan, not a fault.
-  auto atPole = [&](const IterativeMeshVertex& v) {
-    for (const PoleSide& p : poles)
-      if (std::fabs((p.d == 0 ? v.u : v.v) - p.x) <= 1e-9 * std::max(1.0, f.high[p.d] - f.low[p.d])) return true;
-    return false;
-  };
   for (int round = 0; round < 64; ++round) {
     const auto& tris = mesh.Triangles();
     const auto& verts = mesh.Vertices();
@@ -885,7 +884,11 @@ void SplitEdgesDrawnTwice(IterativeTessContext& context, const Frame& f, const s
         if (mesh.IsSuperVertex(a) || mesh.IsSuperVertex(b)) continue;
         if (!seen.insert({std::min(a, b), std::max(a, b)}).second) continue;
         const uint32_t pa = verts[static_cast<size_t>(a)].point, pb = verts[static_cast<size_t>(b)].point;
-        if (pa == pb || atPole(verts[static_cast<size_t>(a)]) || atPole(verts[static_cast<size_t>(b)])) continue;
+        // A pole is one point for a whole row of vertices: its edges to
+        // one point from several of them are the pole's fan, not a fault.
+        if (pa == pb || OnAnyPoleSide(f, poles, verts[static_cast<size_t>(a)]) ||
+            OnAnyPoleSide(f, poles, verts[static_cast<size_t>(b)]))
+          continue;
         byPoints[{std::min(pa, pb), std::max(pa, pb)}].push_back({a, b, static_cast<int>(t), T.c[k] == 0});
       }
     }
