@@ -28,6 +28,9 @@ namespace {
 // Below this cosine to the surface normal a triangle stands across the
 // surface (more than about 84 degrees).
 constexpr double kAcrossCosine = 0.1;
+// A triangle whose normal makes a cosine below minus this with the surface
+// normal is plainly turned over.
+constexpr double kTurnedCosine = 0.5;
 constexpr double kEval = 5e-9;
 
 struct UV {
@@ -1439,6 +1442,92 @@ uint32_t PrepareIterativeFace(IterativeTessContext& context, const QmFace& face,
 
 namespace {
 
+// The segment becomes its two halves at the new vertex m (edge parameter
+// t).
+void ReplaceByHalves(IterativePreparedFace& prepared, uint32_t id,
+                     std::map<std::pair<int, int>, uint32_t>::iterator found, int m, double t) {
+  prepared.segmentOf.erase(found);
+  IterativeBoundarySegment first = prepared.segments[id], second = first;
+  first.b = m, first.tb = t;
+  second.a = m, second.ta = t;
+  prepared.segmentOf[{first.a, first.b}] = id;
+  prepared.segments[id] = first;
+  prepared.segmentOf[{second.a, second.b}] = static_cast<uint32_t>(prepared.segments.size());
+  prepared.segments.push_back(second);
+}
+
+// Splits a segment of a window side at its middle (no other face shares
+// it): false when it is too short or its middle cannot go in.
+bool SplitWindowSide(IterativeTessContext& context, const Frame& f, IterativePreparedFace& prepared, uint32_t id,
+                     std::map<std::pair<int, int>, uint32_t>::iterator found, double tolerance) {
+  IterativeFaceMesh& mesh = prepared.mesh;
+  const IterativeBoundarySegment seg = prepared.segments[id];
+  const IterativeMeshVertex& A = mesh.Vertices()[static_cast<size_t>(seg.a)];
+  const IterativeMeshVertex& B = mesh.Vertices()[static_cast<size_t>(seg.b)];
+  if (Distance(context.points[A.point], context.points[B.point]) <= std::max(1e-9, 0.01 * tolerance)) return false;
+  UV uv{0.5 * (A.u + B.u), 0.5 * (A.v + B.v)};
+  f.Ref(uv, seg.windowSide) = seg.sideValue;
+  QmgVector3d p;
+  if (!Evaluate(*f.surface, uv, p)) return false;
+  IterativeMeshVertex v;
+  v.u = uv.u, v.v = uv.v, v.x = uv.u * prepared.speed[0], v.y = uv.v * prepared.speed[1];
+  v.point = static_cast<uint32_t>(context.points.size());
+  const int m = mesh.SplitConstraint(seg.a, seg.b, v);
+  if (m < 0) return false;
+  context.AddPoint(p);
+  ReplaceByHalves(prepared, id, found, m, 0.0);
+  return true;
+}
+
+// A window side of a face without loops is one segment from a pole corner
+// as long as it meets the chord, but the grid's nodes may fall between
+// that chord and the side's curve: a triangle on the segment with such a
+// node then faces against the surface. Its segment is split at its middle
+// (rounds bounded, the face's point cap applies).
+void SplitTurnedWindowSides(IterativeTessContext& context, const Frame& f, IterativePreparedFace& prepared,
+                            double tolerance) {
+  IterativeFaceMesh& mesh = prepared.mesh;
+  for (int round = 0; round < 64; ++round) {
+    std::vector<uint32_t> ids;
+    const auto& tris = mesh.Triangles();
+    const auto& verts = mesh.Vertices();
+    for (size_t t = 0; t < tris.size(); ++t) {
+      const IterativeMeshTriangle& T = tris[t];
+      if (!T.alive || !T.inside || mesh.IsSuperVertex(T.v[0]) || mesh.IsSuperVertex(T.v[1]) ||
+          mesh.IsSuperVertex(T.v[2]))
+        continue;
+      for (int k = 0; k < 3; ++k) {
+        if (!T.c[k]) continue;
+        const int id = prepared.BoundarySegment(static_cast<int>(t), k);
+        if (id < 0 || prepared.segments[static_cast<size_t>(id)].windowSide < 0) continue;
+        const IterativeMeshVertex* c[3] = {&verts[static_cast<size_t>(T.v[0])], &verts[static_cast<size_t>(T.v[1])],
+                                           &verts[static_cast<size_t>(T.v[2])]};
+        const QmgVector3d n = (context.points[c[1]->point] - context.points[c[0]->point])
+                                  .Cross(context.points[c[2]->point] - context.points[c[0]->point]);
+        const QmgVector2d centre((c[0]->u + c[1]->u + c[2]->u) / 3.0, (c[0]->v + c[1]->v + c[2]->v) / 3.0);
+        QmgVector3d sn;
+        const double tol = kEval;
+        if (f.surface->IsSingularAt(centre, 1e-9) || f.surface->EvaluateNormal(centre, &tol, &sn) != 0 ||
+            !(n.Dot(sn) < -kTurnedCosine * std::sqrt(n.SquaredLength() * sn.SquaredLength())))
+          continue;
+        ids.push_back(static_cast<uint32_t>(id));
+        break;
+      }
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    bool split = false;
+    for (const uint32_t id : ids) {
+      if (mesh.Vertices().size() >= kIterativeMaxFacePoints) return;
+      const auto found = prepared.segmentOf.find({prepared.segments[id].a, prepared.segments[id].b});
+      if (found != prepared.segmentOf.end() && found->second == id &&
+          SplitWindowSide(context, f, prepared, id, found, tolerance))
+        split = true;
+    }
+    if (!split) return;
+  }
+}
+
 // The face's mesh; with splitWindow, segments of the window sides of a face
 // without loops may be split; with turnOver, triangles turned over against
 // the parametrisation are split. against receives the number of triangles
@@ -1481,6 +1570,7 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     SplitTurnedPoleTriangles(context, f, poles, speed, mesh);
     SplitTrianglesAcrossTheSurface(context, f, context.chordHeight, speed, mesh);
     SplitEdgesDrawnTwice(context, f, poles, speed, mesh);
+    SplitTurnedWindowSides(context, f, prepared, context.chordHeight);
     if (fresh && extras.crossings != nullptr)
       CollectGridCrossings(prepared.pieces, grid, *extras.crossings);
   }
@@ -1512,47 +1602,13 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     const auto it = prepared.uses.find(s.edge);
     return it != prepared.uses.end() && it->second == 1;
   };
-  // The segment becomes its two halves at the new vertex m (edge
-  // parameter t).
-  auto replaceByHalves = [&](uint32_t id, std::map<std::pair<int, int>, uint32_t>::iterator found, int m,
-                             double t) {
-    prepared.segmentOf.erase(found);
-    IterativeBoundarySegment first = prepared.segments[id], second = first;
-    first.b = m, first.tb = t;
-    second.a = m, second.ta = t;
-    prepared.segmentOf[{first.a, first.b}] = id;
-    prepared.segments[id] = first;
-    prepared.segmentOf[{second.a, second.b}] = static_cast<uint32_t>(prepared.segments.size());
-    prepared.segments.push_back(second);
-  };
-  // Splits a segment of a window side at its middle; no other face shares
-  // it.
-  auto splitWindowSide = [&](uint32_t id, std::map<std::pair<int, int>, uint32_t>::iterator found) {
-    const IterativeBoundarySegment seg = prepared.segments[id];
-    const IterativeMeshVertex& A = mesh.Vertices()[static_cast<size_t>(seg.a)];
-    const IterativeMeshVertex& B = mesh.Vertices()[static_cast<size_t>(seg.b)];
-    if (Distance(context.points[A.point], context.points[B.point]) <= std::max(1e-9, 0.01 * tolerance))
-      return false;
-    UV uv{0.5 * (A.u + B.u), 0.5 * (A.v + B.v)};
-    f.Ref(uv, seg.windowSide) = seg.sideValue;
-    QmgVector3d p;
-    if (!Evaluate(surface, uv, p)) return false;
-    IterativeMeshVertex v;
-    v.u = uv.u, v.v = uv.v, v.x = uv.u * speed[0], v.y = uv.v * speed[1];
-    v.point = static_cast<uint32_t>(context.points.size());
-    const int m = mesh.SplitConstraint(seg.a, seg.b, v);
-    if (m < 0) return false;
-    context.AddPoint(p);
-    replaceByHalves(id, found, m, 0.0);
-    return true;
-  };
   // Splits a loop segment at its edge's middle parameter: the point goes
   // into the edge's chain and into this mesh.
   auto splitSegment = [&](uint32_t id) {
     const auto found = prepared.segmentOf.find({prepared.segments[id].a, prepared.segments[id].b});
     if (found == prepared.segmentOf.end() || found->second != id) return false;  // split already
     const IterativeBoundarySegment seg = prepared.segments[id];
-    if (seg.windowSide >= 0) return splitWindowSide(id, found);
+    if (seg.windowSide >= 0) return SplitWindowSide(context, f, prepared, id, found, tolerance);
     IterativeEdgeTess& e = *seg.edge;
     const double lo = std::min(seg.ta, seg.tb), hi = std::max(seg.ta, seg.tb);
     if (!(hi - lo > 1e-12 * std::max(1.0, std::fabs(lo)))) return false;
@@ -1597,7 +1653,7 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     context.AddPoint(p);
     e.points.insert(pos, IterativeEdgePoint{tm, v.point, flags});
     ++e.version;
-    replaceByHalves(id, found, m, tm);
+    ReplaceByHalves(prepared, id, found, m, tm);
     return true;
   };
   // The chord deviation of an inside triangle: the surface at its

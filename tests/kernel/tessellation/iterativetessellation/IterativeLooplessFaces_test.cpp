@@ -105,9 +105,11 @@ TEST(IterativeLooplessFaces, AreMeshedWithinTheChordSidesIncludedAndCloseAcrossT
 // A flat bicubic patch whose side u = 0 collapses to one point: its rows of
 // constant v run from that pole nearly straight, the side v = 0 bent out
 // by the given amount. On the grid the rows close to the straight side
-// v = 1 give slivers (the pole and two points of one row); none may face
-// against the patch once written, at any of these requests.
-TEST(IterativeLooplessFaces, AFlatPatchWithACollapsedSideHasNoTurnedSlivers) {
+// v = 1 give slivers (the pole and two points of one row), and next to the
+// bent side a grid node may fall between the side's curve and the chord of
+// its first segment from the pole; no triangle may face against the patch
+// once written, at any of these requests.
+TEST(IterativeLooplessFaces, AFlatPatchWithACollapsedSideHasNoTurnedTriangles) {
   tesstest::KernelScope kernel;
   ASSERT_TRUE(kernel.Started());
   struct Row {
@@ -115,7 +117,8 @@ TEST(IterativeLooplessFaces, AFlatPatchWithACollapsedSideHasNoTurnedSlivers) {
     double divisor;  // chord height = diagonal / divisor
     uint32_t flags;
   } const rows[] = {{-0.05, 400.0, 0x1000u}, {-0.2, 400.0, 0x1000u}, {-0.15, 800.0, 0x1000u},
-                    {-0.05, 400.0, 0x80u},   {-0.2, 800.0, 0x80u}};
+                    {-0.1, 800.0, 0x1000u},  {-0.02, 800.0, 0x1000u}, {-0.05, 400.0, 0x80u},
+                    {-0.2, 800.0, 0x80u}};
   for (const Row& row : rows) {
     const std::string name = "bend " + std::to_string(row.bend) + " chord diagonal / " +
                              std::to_string(row.divisor) + " flags " + std::to_string(row.flags);
