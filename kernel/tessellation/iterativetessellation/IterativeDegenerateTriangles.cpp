@@ -10,6 +10,9 @@ namespace {
 
 constexpr char16_t kSource[] = u"tessellation/iterativetessellation/iterativetessellation";
 constexpr double kShortest = 1e-12;
+// A triangle whose third corner lies nearer to its longest side than this
+// fraction of the side is a sliver.
+constexpr double kSliver = 1e-6;
 
 uint32_t Trace(int line) {
   QmKGeomTraceError(kIterativeFaceOutputFailed, kSource, line, 0);
@@ -71,6 +74,55 @@ bool SegmentThroughCorner(IterativePreparedFace& face, int t, int k, uint32_t id
   face.segmentOf[{second.a, second.b}] = static_cast<uint32_t>(face.segments.size());
   face.segments.push_back(second);
   return true;
+}
+
+// Flips the ordinary longest side of every sliver whose neighbour across it
+// is inside and has three points. Its facing would be lost when its corners
+// are written in single precision. A flip can leave a sliver among points
+// that lie nearly on one line (a row of points along a line from a pole):
+// the two triangles of each flip are looked at again, within a budget of
+// flips proportional to the mesh.
+void FlipSlivers(const IterativeTessContext& context, IterativeFaceMesh& mesh, IterativeDegenerateCounts& n) {
+  const size_t points = context.points.size();
+  // The corner points of an inside triangle without super vertex: false
+  // for any other, or when two corners are one point.
+  const auto corners = [&](int t, uint32_t (&index)[3]) {
+    const IterativeMeshTriangle& T = mesh.Triangles()[static_cast<size_t>(t)];
+    if (!T.alive || !T.inside) return false;
+    for (int k = 0; k < 3; ++k) {
+      if (mesh.IsSuperVertex(T.v[k])) return false;
+      index[k] = mesh.Vertices()[static_cast<size_t>(T.v[k])].point;
+      if (index[k] >= points) return false;
+    }
+    return index[0] != index[1] && index[1] != index[2] && index[0] != index[2];
+  };
+  std::vector<int> work;
+  for (size_t t = mesh.Triangles().size(); t-- > 0;) work.push_back(static_cast<int>(t));
+  size_t budget = 4 * work.size() + 64;
+  while (!work.empty() && budget > 0) {
+    const int t = work.back();
+    work.pop_back();
+    uint32_t index[3], other[3];
+    if (!corners(t, index)) continue;
+    int longest = 0;
+    double longestLength = -1.0;
+    for (int i = 0; i < 3; ++i) {
+      const double length = Length(context.points[index[(i + 2) % 3]] - context.points[index[(i + 1) % 3]]);
+      if (length > longestLength) longestLength = length, longest = i;
+    }
+    const IterativeMeshTriangle& T = mesh.Triangles()[static_cast<size_t>(t)];
+    const int o = T.n[longest];
+    if (T.c[longest] || o < 0 || !corners(o, other) || !(longestLength > kShortest)) continue;
+    const QmgVector3d& A = context.points[index[(longest + 1) % 3]];
+    const QmgVector3d unit = (context.points[index[(longest + 2) % 3]] - A) * (1.0 / longestLength);
+    const QmgVector3d ac = context.points[index[longest]] - A;
+    const double distance = Length(ac - unit * ac.Dot(unit));
+    if (!(distance < kSliver * longestLength) || !mesh.FlipEdge(t, longest)) continue;
+    ++n.flipped;
+    --budget;
+    work.push_back(t);
+    work.push_back(o);
+  }
 }
 
 }  // namespace
@@ -138,5 +190,6 @@ uint32_t RemoveDegenerateTriangles(IterativeTessContext& context, IterativePrepa
     else
       ++n.kept;
   }
+  FlipSlivers(context, mesh, n);
   return 0;
 }

@@ -10,7 +10,10 @@
 // raised, so that the faces on its other side take it when they are meshed
 // again); that is done only with mayEditEdges, for an edge the face uses
 // once, and otherwise the flat triangle stays, so that the mesh keeps
-// sharing every point with its neighbours.
+// sharing every point with its neighbours. A sliver, whose third corner
+// lies within a millionth of its longest side from that side, has that side
+// flipped when it is an ordinary edge (single-precision corners would leave
+// the side it faces to rounding); along a loop segment it stays.
 #include <cstdint>
 
 #include "tessellation/iterativetessellation/IterativeFaceTessellation.h"

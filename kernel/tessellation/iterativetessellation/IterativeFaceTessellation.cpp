@@ -28,6 +28,9 @@ namespace {
 // Below this cosine to the surface normal a triangle stands across the
 // surface (more than about 84 degrees).
 constexpr double kAcrossCosine = 0.1;
+// A triangle whose normal makes a cosine below minus this with the surface
+// normal is plainly turned over.
+constexpr double kTurnedCosine = 0.5;
 constexpr double kEval = 5e-9;
 
 struct UV {
@@ -539,6 +542,42 @@ struct PoleSide {
   double x = 0.0;
 };
 
+// Whether the vertex lies on the pole side (its fixed coordinate within a
+// rounding of the side's value).
+bool OnPoleSide(const Frame& f, const IterativeMeshVertex& v, const PoleSide& p) {
+  return std::fabs((p.d == 0 ? v.u : v.v) - p.x) <= 1e-9 * std::max(1.0, f.high[p.d] - f.low[p.d]);
+}
+
+// Whether the vertex lies on one of the pole sides.
+bool OnAnyPoleSide(const Frame& f, const std::vector<PoleSide>& poles, const IterativeMeshVertex& v) {
+  for (const PoleSide& p : poles)
+    if (OnPoleSide(f, v, p)) return true;
+  return false;
+}
+
+// Calls visit(t, corners, k, p) for each pole side p that holds exactly one
+// corner, k, of an inside triangle t (corners: its three vertices, in the
+// triangle's order) with no super vertex. visit answers true when the
+// triangle is done with and the other pole sides need not be looked at.
+template <class Visit>
+void ForEachPoleTriangle(const Frame& f, const std::vector<PoleSide>& poles, const IterativeFaceMesh& mesh,
+                         Visit&& visit) {
+  const auto& tris = mesh.Triangles();
+  const auto& verts = mesh.Vertices();
+  for (size_t t = 0; t < tris.size(); ++t) {
+    const IterativeMeshTriangle& T = tris[t];
+    if (!T.alive || !T.inside || T.v[0] < 3 || T.v[1] < 3 || T.v[2] < 3) continue;
+    const IterativeMeshVertex* c[3] = {&verts[static_cast<size_t>(T.v[0])], &verts[static_cast<size_t>(T.v[1])],
+                                       &verts[static_cast<size_t>(T.v[2])]};
+    for (const PoleSide& p : poles) {
+      int k = -1, onPole = 0;
+      for (int i = 0; i < 3; ++i)
+        if (OnPoleSide(f, *c[i], p)) k = i, ++onPole;
+      if (onPole == 1 && visit(static_cast<int>(t), c, k, p)) break;
+    }
+  }
+}
+
 // Inserts the parameter midpoint of the mesh edge a-b into the given
 // triangle (the surface point there joins the face's points): true when it
 // went in.
@@ -596,11 +635,6 @@ void SplitPoleToSeamEdges(IterativeTessContext& context, const Frame& f, const s
   auto onLine = [&](double value, double line, int d) {
     return std::fabs(value - line) <= 1e-9 * std::max(1.0, f.high[d] - f.low[d]);
   };
-  auto isPole = [&](const IterativeMeshVertex& v) {
-    for (const PoleSide& p : poles)
-      if (onLine(p.d == 0 ? v.u : v.v, p.x, p.d)) return true;
-    return false;
-  };
   auto isSeam = [&](const IterativeMeshVertex& v) {
     for (int d = 0; d < 2; ++d) {
       if (!f.periodic[d]) continue;
@@ -614,7 +648,7 @@ void SplitPoleToSeamEdges(IterativeTessContext& context, const Frame& f, const s
     const auto& verts = mesh.Vertices();
     std::vector<char> pole(verts.size(), 0), seam(verts.size(), 0), firstPiece(verts.size(), 0);
     for (size_t i = 3; i < verts.size(); ++i) {
-      pole[i] = isPole(verts[i]) ? 1 : 0;
+      pole[i] = OnAnyPoleSide(f, poles, verts[i]) ? 1 : 0;
       seam[i] = !pole[i] && isSeam(verts[i]) ? 1 : 0;
     }
     // Seam vertices joined to the pole by a loop piece.
@@ -664,47 +698,36 @@ void SplitPoleEdgesAcrossTheSurface(IterativeTessContext& context, const Frame& 
                                     IterativeFaceMesh& mesh) {
   if (poles.empty()) return;
   const QmgSurface& surface = *f.surface;
-  auto atPole = [&](const IterativeMeshVertex& v, const PoleSide& p) {
-    return std::fabs((p.d == 0 ? v.u : v.v) - p.x) <= 1e-9 * std::max(1.0, f.high[p.d] - f.low[p.d]);
-  };
   for (int round = 0; round < 64; ++round) {
     const auto& tris = mesh.Triangles();
-    const auto& verts = mesh.Vertices();
     std::vector<EdgeSplit> splits;
-    for (size_t t = 0; t < tris.size(); ++t) {
-      const IterativeMeshTriangle& T = tris[t];
-      if (!T.alive || !T.inside || T.v[0] < 3 || T.v[1] < 3 || T.v[2] < 3) continue;
-      const IterativeMeshVertex* c[3] = {&verts[static_cast<size_t>(T.v[0])], &verts[static_cast<size_t>(T.v[1])],
-                                         &verts[static_cast<size_t>(T.v[2])]};
-      for (const PoleSide& p : poles) {
-        int k = -1, onPole = 0;
-        for (int i = 0; i < 3; ++i)
-          if (atPole(*c[i], p)) k = i, ++onPole;
-        if (onPole != 1) continue;
-        const int i = (k + 1) % 3, j = (k + 2) % 3;
-        const QmgVector3d P[3] = {context.points[c[0]->point], context.points[c[1]->point],
-                                  context.points[c[2]->point]};
-        const QmgVector3d n = (P[1] - P[0]).Cross(P[2] - P[0]);
-        const double nl = std::sqrt(n.SquaredLength());
-        if (!(nl > 0.0)) continue;
-        bool across = true;
-        for (const int m : {i, j}) {
-          QmgVector3d sn;
-          const double tol = kEval;
-          const double sl = surface.EvaluateNormal(QmgVector2d(c[m]->u, c[m]->v), &tol, &sn) == 0
-                                ? std::sqrt(sn.SquaredLength())
-                                : 0.0;
-          across = across && sl > 0.0 && std::fabs(n.Dot(sn)) / (nl * sl) < kAcrossCosine;
-        }
-        if (!across) continue;
-        // The corner farther from the pole and the edge to it (opposite
-        // the third corner).
-        const auto off = [&](int m) { return std::fabs((p.d == 0 ? c[m]->u : c[m]->v) - p.x); };
-        const int far = off(i) > off(j) ? i : j;
-        if (T.c[far == i ? j : i] || c[k]->point == c[far]->point) continue;
-        splits.push_back({T.v[k], T.v[far], static_cast<int>(t)});
+    ForEachPoleTriangle(f, poles, mesh, [&](int t, const IterativeMeshVertex* const (&c)[3], int k,
+                                            const PoleSide& p) {
+      const IterativeMeshTriangle& T = tris[static_cast<size_t>(t)];
+      const int i = (k + 1) % 3, j = (k + 2) % 3;
+      const QmgVector3d P[3] = {context.points[c[0]->point], context.points[c[1]->point],
+                                context.points[c[2]->point]};
+      const QmgVector3d n = (P[1] - P[0]).Cross(P[2] - P[0]);
+      const double nl = std::sqrt(n.SquaredLength());
+      if (!(nl > 0.0)) return false;
+      bool across = true;
+      for (const int m : {i, j}) {
+        QmgVector3d sn;
+        const double tol = kEval;
+        const double sl = surface.EvaluateNormal(QmgVector2d(c[m]->u, c[m]->v), &tol, &sn) == 0
+                              ? std::sqrt(sn.SquaredLength())
+                              : 0.0;
+        across = across && sl > 0.0 && std::fabs(n.Dot(sn)) / (nl * sl) < kAcrossCosine;
       }
-    }
+      if (!across) return false;
+      // The corner farther from the pole and the edge to it (opposite
+      // the third corner).
+      const auto off = [&](int m) { return std::fabs((p.d == 0 ? c[m]->u : c[m]->v) - p.x); };
+      const int far = off(i) > off(j) ? i : j;
+      if (T.c[far == i ? j : i] || c[k]->point == c[far]->point) return false;
+      splits.push_back({T.v[k], T.v[far], t});
+      return false;
+    });
     if (!InsertEdgeSplits(context, surface, speed, mesh, splits, true)) return;
   }
 }
@@ -747,41 +770,27 @@ void SplitTurnedPoleTriangles(IterativeTessContext& context, const Frame& f, con
                               const double (&speed)[2], IterativeFaceMesh& mesh) {
   if (poles.empty()) return;
   const QmgSurface& surface = *f.surface;
-  auto atPole = [&](const IterativeMeshVertex& v, const PoleSide& p) {
-    return std::fabs((p.d == 0 ? v.u : v.v) - p.x) <= 1e-9 * std::max(1.0, f.high[p.d] - f.low[p.d]);
-  };
   for (int round = 0; round < 64; ++round) {
-    const auto& tris = mesh.Triangles();
-    const auto& verts = mesh.Vertices();
     std::vector<std::pair<UV, int>> centres;
-    for (size_t t = 0; t < tris.size(); ++t) {
-      const IterativeMeshTriangle& T = tris[t];
-      if (!T.alive || !T.inside || T.v[0] < 3 || T.v[1] < 3 || T.v[2] < 3) continue;
-      const IterativeMeshVertex* c[3] = {&verts[static_cast<size_t>(T.v[0])], &verts[static_cast<size_t>(T.v[1])],
-                                         &verts[static_cast<size_t>(T.v[2])]};
-      for (const PoleSide& p : poles) {
-        int k = -1, onPole = 0;
-        for (int i = 0; i < 3; ++i)
-          if (atPole(*c[i], p)) k = i, ++onPole;
-        if (onPole != 1) continue;
-        const int i = (k + 1) % 3, j = (k + 2) % 3;
-        const auto along = [&](int m) { return p.d == 0 ? c[m]->v : c[m]->u; };
-        const double eps = 1e-9 * std::max(1.0, f.high[1 - p.d] - f.low[1 - p.d]);
-        if (along(k) >= std::min(along(i), along(j)) - eps && along(k) <= std::max(along(i), along(j)) + eps) continue;
-        const QmgVector3d P[3] = {context.points[c[0]->point], context.points[c[1]->point],
-                                  context.points[c[2]->point]};
-        const QmgVector3d n = (P[1] - P[0]).Cross(P[2] - P[0]);
-        const QmgVector2d between(0.5 * (c[i]->u + c[j]->u), 0.5 * (c[i]->v + c[j]->v));
-        QmgVector3d sn;
-        const double tol = kEval;
-        if (surface.IsSingularAt(between, 1e-9) || surface.EvaluateNormal(between, &tol, &sn) != 0 ||
-            !(n.Dot(sn) < 0.0))
-          continue;
-        centres.push_back({{(c[0]->u + c[1]->u + c[2]->u) / 3.0, (c[0]->v + c[1]->v + c[2]->v) / 3.0},
-                           static_cast<int>(t)});
-        break;
-      }
-    }
+    ForEachPoleTriangle(f, poles, mesh, [&](int t, const IterativeMeshVertex* const (&c)[3], int k,
+                                            const PoleSide& p) {
+      const int i = (k + 1) % 3, j = (k + 2) % 3;
+      const auto along = [&](int m) { return p.d == 0 ? c[m]->v : c[m]->u; };
+      const double eps = 1e-9 * std::max(1.0, f.high[1 - p.d] - f.low[1 - p.d]);
+      if (along(k) >= std::min(along(i), along(j)) - eps && along(k) <= std::max(along(i), along(j)) + eps)
+        return false;
+      const QmgVector3d P[3] = {context.points[c[0]->point], context.points[c[1]->point],
+                                context.points[c[2]->point]};
+      const QmgVector3d n = (P[1] - P[0]).Cross(P[2] - P[0]);
+      const QmgVector2d between(0.5 * (c[i]->u + c[j]->u), 0.5 * (c[i]->v + c[j]->v));
+      QmgVector3d sn;
+      const double tol = kEval;
+      if (surface.IsSingularAt(between, 1e-9) || surface.EvaluateNormal(between, &tol, &sn) != 0 ||
+          !(n.Dot(sn) < 0.0))
+        return false;
+      centres.push_back({{(c[0]->u + c[1]->u + c[2]->u) / 3.0, (c[0]->v + c[1]->v + c[2]->v) / 3.0}, t});
+      return true;
+    });
     if (!InsertCentres(context, surface, speed, mesh, centres)) return;
   }
 }
@@ -860,13 +869,6 @@ void SplitTrianglesAcrossTheSurface(IterativeTessContext& context, const Frame& 
 // rounds are bounded all the same, and the face's point cap applies.
 void SplitEdgesDrawnTwice(IterativeTessContext& context, const Frame& f, const std::vector<PoleSide>& poles,
                           const double (&speed)[2], IterativeFaceMesh& mesh) {
-  // A pole is one point for a whole row of vertices: its edges to one
-  // point from several of them are the pole's fan, not a fault.
-  auto atPole = [&](const IterativeMeshVertex& v) {
-    for (const PoleSide& p : poles)
-      if (std::fabs((p.d == 0 ? v.u : v.v) - p.x) <= 1e-9 * std::max(1.0, f.high[p.d] - f.low[p.d])) return true;
-    return false;
-  };
   for (int round = 0; round < 64; ++round) {
     const auto& tris = mesh.Triangles();
     const auto& verts = mesh.Vertices();
@@ -885,7 +887,11 @@ void SplitEdgesDrawnTwice(IterativeTessContext& context, const Frame& f, const s
         if (mesh.IsSuperVertex(a) || mesh.IsSuperVertex(b)) continue;
         if (!seen.insert({std::min(a, b), std::max(a, b)}).second) continue;
         const uint32_t pa = verts[static_cast<size_t>(a)].point, pb = verts[static_cast<size_t>(b)].point;
-        if (pa == pb || atPole(verts[static_cast<size_t>(a)]) || atPole(verts[static_cast<size_t>(b)])) continue;
+        // A pole is one point for a whole row of vertices: its edges to
+        // one point from several of them are the pole's fan, not a fault.
+        if (pa == pb || OnAnyPoleSide(f, poles, verts[static_cast<size_t>(a)]) ||
+            OnAnyPoleSide(f, poles, verts[static_cast<size_t>(b)]))
+          continue;
         byPoints[{std::min(pa, pb), std::max(pa, pb)}].push_back({a, b, static_cast<int>(t), T.c[k] == 0});
       }
     }
@@ -1436,6 +1442,92 @@ uint32_t PrepareIterativeFace(IterativeTessContext& context, const QmFace& face,
 
 namespace {
 
+// The segment becomes its two halves at the new vertex m (edge parameter
+// t).
+void ReplaceByHalves(IterativePreparedFace& prepared, uint32_t id,
+                     std::map<std::pair<int, int>, uint32_t>::iterator found, int m, double t) {
+  prepared.segmentOf.erase(found);
+  IterativeBoundarySegment first = prepared.segments[id], second = first;
+  first.b = m, first.tb = t;
+  second.a = m, second.ta = t;
+  prepared.segmentOf[{first.a, first.b}] = id;
+  prepared.segments[id] = first;
+  prepared.segmentOf[{second.a, second.b}] = static_cast<uint32_t>(prepared.segments.size());
+  prepared.segments.push_back(second);
+}
+
+// Splits a segment of a window side at its middle (no other face shares
+// it): false when it is too short or its middle cannot go in.
+bool SplitWindowSide(IterativeTessContext& context, const Frame& f, IterativePreparedFace& prepared, uint32_t id,
+                     std::map<std::pair<int, int>, uint32_t>::iterator found, double tolerance) {
+  IterativeFaceMesh& mesh = prepared.mesh;
+  const IterativeBoundarySegment seg = prepared.segments[id];
+  const IterativeMeshVertex& A = mesh.Vertices()[static_cast<size_t>(seg.a)];
+  const IterativeMeshVertex& B = mesh.Vertices()[static_cast<size_t>(seg.b)];
+  if (Distance(context.points[A.point], context.points[B.point]) <= std::max(1e-9, 0.01 * tolerance)) return false;
+  UV uv{0.5 * (A.u + B.u), 0.5 * (A.v + B.v)};
+  f.Ref(uv, seg.windowSide) = seg.sideValue;
+  QmgVector3d p;
+  if (!Evaluate(*f.surface, uv, p)) return false;
+  IterativeMeshVertex v;
+  v.u = uv.u, v.v = uv.v, v.x = uv.u * prepared.speed[0], v.y = uv.v * prepared.speed[1];
+  v.point = static_cast<uint32_t>(context.points.size());
+  const int m = mesh.SplitConstraint(seg.a, seg.b, v);
+  if (m < 0) return false;
+  context.AddPoint(p);
+  ReplaceByHalves(prepared, id, found, m, 0.0);
+  return true;
+}
+
+// A window side of a face without loops is one segment from a pole corner
+// as long as it meets the chord, but the grid's nodes may fall between
+// that chord and the side's curve: a triangle on the segment with such a
+// node then faces against the surface. Its segment is split at its middle
+// (rounds bounded, the face's point cap applies).
+void SplitTurnedWindowSides(IterativeTessContext& context, const Frame& f, IterativePreparedFace& prepared,
+                            double tolerance) {
+  IterativeFaceMesh& mesh = prepared.mesh;
+  for (int round = 0; round < 64; ++round) {
+    std::vector<uint32_t> ids;
+    const auto& tris = mesh.Triangles();
+    const auto& verts = mesh.Vertices();
+    for (size_t t = 0; t < tris.size(); ++t) {
+      const IterativeMeshTriangle& T = tris[t];
+      if (!T.alive || !T.inside || mesh.IsSuperVertex(T.v[0]) || mesh.IsSuperVertex(T.v[1]) ||
+          mesh.IsSuperVertex(T.v[2]))
+        continue;
+      for (int k = 0; k < 3; ++k) {
+        if (!T.c[k]) continue;
+        const int id = prepared.BoundarySegment(static_cast<int>(t), k);
+        if (id < 0 || prepared.segments[static_cast<size_t>(id)].windowSide < 0) continue;
+        const IterativeMeshVertex* c[3] = {&verts[static_cast<size_t>(T.v[0])], &verts[static_cast<size_t>(T.v[1])],
+                                           &verts[static_cast<size_t>(T.v[2])]};
+        const QmgVector3d n = (context.points[c[1]->point] - context.points[c[0]->point])
+                                  .Cross(context.points[c[2]->point] - context.points[c[0]->point]);
+        const QmgVector2d centre((c[0]->u + c[1]->u + c[2]->u) / 3.0, (c[0]->v + c[1]->v + c[2]->v) / 3.0);
+        QmgVector3d sn;
+        const double tol = kEval;
+        if (f.surface->IsSingularAt(centre, 1e-9) || f.surface->EvaluateNormal(centre, &tol, &sn) != 0 ||
+            !(n.Dot(sn) < -kTurnedCosine * std::sqrt(n.SquaredLength() * sn.SquaredLength())))
+          continue;
+        ids.push_back(static_cast<uint32_t>(id));
+        break;
+      }
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    bool split = false;
+    for (const uint32_t id : ids) {
+      if (mesh.Vertices().size() >= kIterativeMaxFacePoints) return;
+      const auto found = prepared.segmentOf.find({prepared.segments[id].a, prepared.segments[id].b});
+      if (found != prepared.segmentOf.end() && found->second == id &&
+          SplitWindowSide(context, f, prepared, id, found, tolerance))
+        split = true;
+    }
+    if (!split) return;
+  }
+}
+
 // The face's mesh; with splitWindow, segments of the window sides of a face
 // without loops may be split; with turnOver, triangles turned over against
 // the parametrisation are split. against receives the number of triangles
@@ -1478,6 +1570,7 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     SplitTurnedPoleTriangles(context, f, poles, speed, mesh);
     SplitTrianglesAcrossTheSurface(context, f, context.chordHeight, speed, mesh);
     SplitEdgesDrawnTwice(context, f, poles, speed, mesh);
+    SplitTurnedWindowSides(context, f, prepared, context.chordHeight);
     if (fresh && extras.crossings != nullptr)
       CollectGridCrossings(prepared.pieces, grid, *extras.crossings);
   }
@@ -1509,47 +1602,13 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     const auto it = prepared.uses.find(s.edge);
     return it != prepared.uses.end() && it->second == 1;
   };
-  // The segment becomes its two halves at the new vertex m (edge
-  // parameter t).
-  auto replaceByHalves = [&](uint32_t id, std::map<std::pair<int, int>, uint32_t>::iterator found, int m,
-                             double t) {
-    prepared.segmentOf.erase(found);
-    IterativeBoundarySegment first = prepared.segments[id], second = first;
-    first.b = m, first.tb = t;
-    second.a = m, second.ta = t;
-    prepared.segmentOf[{first.a, first.b}] = id;
-    prepared.segments[id] = first;
-    prepared.segmentOf[{second.a, second.b}] = static_cast<uint32_t>(prepared.segments.size());
-    prepared.segments.push_back(second);
-  };
-  // Splits a segment of a window side at its middle; no other face shares
-  // it.
-  auto splitWindowSide = [&](uint32_t id, std::map<std::pair<int, int>, uint32_t>::iterator found) {
-    const IterativeBoundarySegment seg = prepared.segments[id];
-    const IterativeMeshVertex& A = mesh.Vertices()[static_cast<size_t>(seg.a)];
-    const IterativeMeshVertex& B = mesh.Vertices()[static_cast<size_t>(seg.b)];
-    if (Distance(context.points[A.point], context.points[B.point]) <= std::max(1e-9, 0.01 * tolerance))
-      return false;
-    UV uv{0.5 * (A.u + B.u), 0.5 * (A.v + B.v)};
-    f.Ref(uv, seg.windowSide) = seg.sideValue;
-    QmgVector3d p;
-    if (!Evaluate(surface, uv, p)) return false;
-    IterativeMeshVertex v;
-    v.u = uv.u, v.v = uv.v, v.x = uv.u * speed[0], v.y = uv.v * speed[1];
-    v.point = static_cast<uint32_t>(context.points.size());
-    const int m = mesh.SplitConstraint(seg.a, seg.b, v);
-    if (m < 0) return false;
-    context.AddPoint(p);
-    replaceByHalves(id, found, m, 0.0);
-    return true;
-  };
   // Splits a loop segment at its edge's middle parameter: the point goes
   // into the edge's chain and into this mesh.
   auto splitSegment = [&](uint32_t id) {
     const auto found = prepared.segmentOf.find({prepared.segments[id].a, prepared.segments[id].b});
     if (found == prepared.segmentOf.end() || found->second != id) return false;  // split already
     const IterativeBoundarySegment seg = prepared.segments[id];
-    if (seg.windowSide >= 0) return splitWindowSide(id, found);
+    if (seg.windowSide >= 0) return SplitWindowSide(context, f, prepared, id, found, tolerance);
     IterativeEdgeTess& e = *seg.edge;
     const double lo = std::min(seg.ta, seg.tb), hi = std::max(seg.ta, seg.tb);
     if (!(hi - lo > 1e-12 * std::max(1.0, std::fabs(lo)))) return false;
@@ -1594,7 +1653,7 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     context.AddPoint(p);
     e.points.insert(pos, IterativeEdgePoint{tm, v.point, flags});
     ++e.version;
-    replaceByHalves(id, found, m, tm);
+    ReplaceByHalves(prepared, id, found, m, tm);
     return true;
   };
   // The chord deviation of an inside triangle: the surface at its

@@ -1,7 +1,8 @@
 // Triangles without area in model space leave a face mesh before it is
 // written: collapsed ones go outside, a flat one has its longest side
-// flipped inside the face, and along a loop segment the segment is moved
-// through its flat corner, whose point then joins the edge's shared chain.
+// flipped inside the face (a sliver's too), and along a loop segment the
+// segment is moved through its flat corner, whose point then joins the
+// edge's shared chain.
 // The mesh stays linked, and no inside triangle without area is left.
 #include <gtest/gtest.h>
 
@@ -119,6 +120,13 @@ TEST(IterativeDegenerateTriangles, TrianglesWithoutAreaLeaveAndTheMeshStaysLinke
       {"flat across an inner side",
        {{1.0, 2.0, QmgVector3d(1, 2, 0)}, {3.0, 2.2, QmgVector3d(3, 2, 0)}, {2.0, 2.6, QmgVector3d(2, 2, 0)}},
        Bottom::Plain, true, {0, 1, 0, 0}, 16.0, 0},
+      // Its middle corner 1e-8 off the line: a sliver, whose facing single
+      // precision would lose, flipped as well; along a loop segment one
+      // stays.
+      {"a sliver across an inner side",
+       {{1.0, 2.0, QmgVector3d(1, 2, 0)}, {3.0, 2.2, QmgVector3d(3, 2, 0)}, {2.0, 2.6, QmgVector3d(2, 2 + 1e-8, 0)}},
+       Bottom::Plain, true, {0, 1, 0, 0}, 16.0, 0},
+      {"a sliver along an edge", {{1.0, 0.5, QmgVector3d(1, 1e-8, 0)}}, Bottom::Edge, true, {0, 0, 0, 0}, 16.0, 2},
       {"flat along an edge used once", {overBottom}, Bottom::Edge, true, {0, 0, 1, 0}, 15.0, 3},
       {"flat along an edge, edges kept", {overBottom}, Bottom::Edge, false, {0, 0, 0, 1}, 16.0, 2},
       {"flat along a seam edge", {overBottom}, Bottom::EdgeUsedTwice, true, {0, 0, 0, 1}, 16.0, 2},

@@ -15,6 +15,7 @@
 #include "../tessellationi/TessellatorTestSupport.h"
 #include "IterativeTessTestSupport.h"
 #include "qmkgeom/QmgArray.h"
+#include "qmkgeom/QmgBSplineSurface.h"
 
 namespace {
 
@@ -98,6 +99,47 @@ TEST(IterativeLooplessFaces, AreMeshedWithinTheChordSidesIncludedAndCloseAcrossT
         }
         EXPECT_EQ(inside, 0) << name << ": mesh edges used once away from the face's boundary";
       }
+  }
+}
+
+// A flat bicubic patch whose side u = 0 collapses to one point: its rows of
+// constant v run from that pole nearly straight, the side v = 0 bent out
+// by the given amount. On the grid the rows close to the straight side
+// v = 1 give slivers (the pole and two points of one row), and next to the
+// bent side a grid node may fall between the side's curve and the chord of
+// its first segment from the pole; no triangle may face against the patch
+// once written, at any of these requests.
+TEST(IterativeLooplessFaces, AFlatPatchWithACollapsedSideHasNoTurnedTriangles) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  struct Row {
+    double bend;
+    double divisor;  // chord height = diagonal / divisor
+    uint32_t flags;
+  } const rows[] = {{-0.05, 400.0, 0x1000u}, {-0.2, 400.0, 0x1000u}, {-0.15, 800.0, 0x1000u},
+                    {-0.1, 800.0, 0x1000u},  {-0.02, 800.0, 0x1000u}, {-0.05, 400.0, 0x80u},
+                    {-0.2, 800.0, 0x80u}};
+  for (const Row& row : rows) {
+    const std::string name = "bend " + std::to_string(row.bend) + " chord diagonal / " +
+                             std::to_string(row.divisor) + " flags " + std::to_string(row.flags);
+    QmgArray<QmgVector3d> net;
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) {
+        const double x = i / 3.0, out = (j == 0 && (i == 1 || i == 2)) ? row.bend : 0.0;
+        net.Append(QmgVector3d(x, (j / 3.0 - 0.5) * x + out, 0.0));
+      }
+    QmgArray<double> knots;
+    knots.Append(0.0), knots.Append(1.0);
+    QmgArray<uint32_t> multiplicities;
+    multiplicities.Append(4), multiplicities.Append(4);
+    QmgCountedPtr<QmgBSplineSurface> patch;
+    ASSERT_EQ(QmgBSplineSurface::Create(net, nullptr, knots, knots, multiplicities, multiplicities, 3, 3, 0, 0, &patch),
+              0u);
+    QmCstPtr<QmBrepData> body = itertest::BodyOnSurface(patch.Get());
+    const itertest::Run r =
+        itertest::Tessellate(*body, itertest::BodyDiagonal(*body) / row.divisor, 40.0, row.flags);
+    EXPECT_EQ(r.status, 0u) << name;
+    itertest::ExpectMeshedWithinChord(r, name);
   }
 }
 
