@@ -27,6 +27,9 @@ class QM_KERNEL_API QmDrwToleranceValue : public QmMemoryManageableObject {
   QmCstPtr<QmDrwProjectedZone> m_pProjectedZone;
   QmCstPtr<QmDrwValue> m_pFirstExtra;
   QmCstPtr<QmDrwValue> m_pSecondExtra;
+  // The zone kind (1 diameter, 2 radius, 3 spherical diameter), the
+  // modifier code, the free-state flag and the extra flag, drawn around
+  // the value by the tolerance item.
   uint32_t m_uiFirstTrailingCode = 0;
   uint32_t m_uiSecondTrailingCode = 0;
   uint8_t m_ucFirstTrailingFlag = 0;

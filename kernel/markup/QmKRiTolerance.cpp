@@ -6,6 +6,7 @@
 #include "markup/QmDftRow.h"
 #include "markup/QmDrwDatum.h"
 #include "markup/QmDrwRow.h"
+#include "markup/QmDrwToleranceValue.h"
 #include "markup/QmFeatureFrameControl.h"
 #include "markup/QmMarkupGdt.h"
 #include "markup/QmRow.h"
@@ -264,7 +265,20 @@ void QmKRiTolerance::AddFeatureControlFrameRows(const QmFeatureFrameControl& fra
     }
     if (r < 0) return;
     if (const auto* drw = dynamic_cast<const QmDrwRow*>(row)) {
-      AddToleranceValueCell(drw->m_sText, 0, 0, false, false, r);
+      // The value as written, with the zone, modifier and flags of its
+      // tolerance value; a composite value's second line is a cell of its own.
+      const auto* value = dynamic_cast<const QmDrwToleranceValue*>(drw->m_pToleranceValue.Get());
+      auto addValueCell = [this, r](const QmString& text, const QmDrwToleranceValue* fields) {
+        if (fields == nullptr) {
+          AddToleranceValueCell(text, 0, 0, false, false, r);
+          return;
+        }
+        AddToleranceValueCell(text, fields->m_uiFirstTrailingCode, fields->m_uiSecondTrailingCode,
+                              fields->m_ucFirstTrailingFlag != 0, fields->m_ucSecondTrailingFlag != 0, r);
+      };
+      addValueCell(drw->m_sText, value);
+      if (value != nullptr && value->m_pNested.Get() != nullptr)
+        addValueCell(value->m_pNested->m_sText, value->m_pNested.Get());
       const QmDrwDatum* datums[3] = {dynamic_cast<const QmDrwDatum*>(drw->m_pDatum.Get()), drw->m_pSecondDatum.Get(),
                                      drw->m_pThirdDatum.Get()};
       for (const QmDrwDatum* datum : datums)

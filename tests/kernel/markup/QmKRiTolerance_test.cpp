@@ -128,6 +128,7 @@ TEST(QmKRiTolerance, RowsAndTextsByIndex) {
 #include "core/QmCountedPtrLists.h"
 #include "markup/QmDrwDatum.h"
 #include "markup/QmDrwRow.h"
+#include "markup/QmDrwToleranceValue.h"
 #include "markup/QmFeatureFrameControl.h"
 #include "markup/QmMarkupGdt.h"
 
@@ -213,6 +214,65 @@ TEST(QmKRiTolerance, FilledFromAGdtMarkup) {
   QmKRiTolerance other;
   QmCstPtr<QmMarkup> none;
   EXPECT_EQ(other.InitFromMarkup(none, QmMarkupTessParam()), -1);
+}
+
+// A two-row frame whose tolerance values carry their zone, modifiers and
+// flags, the second a composite value of two lines: each row's cells read,
+// in order, the value with its signs, a composite's second line, then the
+// datums with theirs.
+TEST(QmKRiTolerance, ToleranceValuesKeepTheirZoneModifiersAndSecondLine) {
+  auto value = [](uint32_t zone, uint32_t modifier, uint8_t freeState, uint8_t extra) {
+    QmCstPtr<QmDrwToleranceValue> v(new QmDrwToleranceValue);
+    v->m_uiFirstTrailingCode = zone;
+    v->m_uiSecondTrailingCode = modifier;
+    v->m_ucFirstTrailingFlag = freeState;
+    v->m_ucSecondTrailingFlag = extra;
+    return v;
+  };
+  QmCstPtr<QmDrwRow> position(new QmDrwRow), profile(new QmDrwRow);
+  position->m_uiKind = 10;
+  position->m_sText = QmString(u"0.1");
+  position->m_pToleranceValue = value(1, 1, 0, 0).Get();  // diameter zone, at maximum material
+  QmCstPtr<QmDrwDatum> a(new QmDrwDatum), b(new QmDrwDatum);
+  a->m_sLabel = QmString(u"A");
+  a->m_uiCode = 2;  // least material
+  b->m_sLabel = QmString(u"B");
+  position->m_pDatum = a.Get();
+  position->m_pSecondDatum = b;
+  profile->m_uiKind = 10;
+  profile->m_sText = QmString(u"0.05");
+  QmCstPtr<QmDrwToleranceValue> composite = value(3, 0, 1, 0);  // spherical diameter, free state
+  composite->m_pNested = value(2, 5, 0, 1);                      // radius, regardless of size, extra sign
+  composite->m_pNested->m_sText = QmString(u"0.02");
+  profile->m_pToleranceValue = composite.Get();
+  QmCstPtr<QmFeatureFrameControl> frame(new QmFeatureFrameControl);
+  AddToCountedPtrArray(frame->m_apRows, position.Get());
+  AddToCountedPtrArray(frame->m_apRows, profile.Get());
+  QmCstPtr<QmMarkupGdt> gdt(new QmMarkupGdt);
+  AddToCountedPtrArray(gdt->m_apTolerances, frame.Get());
+
+  QmKRiTolerance item;
+  QmCstPtr<QmMarkup> markup(gdt.Get());
+  ASSERT_EQ(item.InitFromMarkup(markup, QmMarkupTessParam()), 0);
+  ASSERT_EQ(item.m_aRows.size(), 2u);
+  const QmString diameter = FormatSymbolPlaceholder(0x2300);
+  const std::vector<std::vector<QmString>> expected = {
+      {Concat({diameter, QmString(u"0.1"), FormatSymbolPlaceholder(0x24C2)}),
+       Concat({QmString(u"A"), FormatSymbolPlaceholder(0x24C1)}), QmString(u"B")},
+      {Concat({QmString(u"S"), diameter, QmString(u"0.05"), FormatSymbolPlaceholder(0x24BB)}),
+       Concat({QmString(u"R0.02"), FormatSymbolPlaceholder(0x24C8), FormatSymbolPlaceholder(0xE400)})}};
+  for (size_t r = 0; r < expected.size(); ++r) {
+    ASSERT_EQ(item.m_aRows[r]->GetRowCount(), expected[r].size()) << r;
+    for (size_t j = 0; j < expected[r].size(); ++j) {
+      QmString cell;
+      float at = 0.0f;
+      ASSERT_TRUE(item.m_aRows[r]->GetText(static_cast<int32_t>(j), cell, at)) << r << " " << j;
+      EXPECT_EQ(cell.Compare(expected[r][j]), 0) << r << " " << j;
+    }
+  }
+  // The datums start after the value cell; the composite row has none.
+  EXPECT_EQ(item.m_aRows[0]->GetFirstDatumIndex(), 1);
+  EXPECT_EQ(item.m_aRows[1]->GetFirstDatumIndex(), -1);
 }
 
 }  // namespace
