@@ -133,6 +133,10 @@ class QM_KERNEL_API QmKRiTolerance : public QmKRiLink {
   double GetUprightAngle(const QmMarkupTessParam& parameters) const;
   // Texts, side texts and outlines at p: in the placement's plane or
   // facing the view.
+  // The leaders of the link part, towards the attach point p, their side
+  // stubs moved by p - reference.
+  void DrawLinkLeaders(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
+                       const QmgVector3d& p, const QmgVector3d& reference);
   void DrawContent(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
                    const QmgVector3d& p);
   void BuildMarkupTessData(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,

@@ -140,6 +140,9 @@ void QmKRiTolerance::BuildMarkupTessData(QmMarkupTessData& tess, const QmMarkupT
     ComputeFrameLayout(parameters, (flags & 0x10u) != 0 ? 2.0f * parameters.m_fTextHeight : 0.0f);
   }
   if (!m_oLinkGi.NeedsDrawing(parameters)) return;
+  // The saved anchor moves with the attach point: the leaders' side stubs
+  // keep their place relative to the frame.
+  QmgVector3d reference(m_adSavedAnchor[0], m_adSavedAnchor[1], m_adSavedAnchor[2]);
   if (HasPlacement()) {
     QmgVector3d q = QmgVector3d{0.0, 0.0, 0.0};
     ComputeAttachPoint(q);
@@ -154,7 +157,26 @@ void QmKRiTolerance::BuildMarkupTessData(QmMarkupTessData& tess, const QmMarkupT
     state.TransformVector(v);
     state.PopMatrix();
     p = p + QmgVector3d{v[0], v[1], v[2]};
+    reference = reference + QmgVector3d{v[0], v[1], v[2]};
   }
   m_aRowBoxes.clear();
   DrawContent(tess, parameters, state, p);
+  m_oLinkGi.m_ucFrameReady = 1;
+  DrawLinkLeaders(tess, parameters, state, p, reference);
+}
+
+void QmKRiTolerance::DrawLinkLeaders(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
+                                     QmMarkupDrawingState& state, const QmgVector3d& p,
+                                     const QmgVector3d& reference) {
+  QmMatrix frameMatrix;
+  QmgVector3d normal(0.0, 0.0, 1.0);
+  if (HasPlacement()) {
+    m_pPlacement->ComputeMatrix(frameMatrix, parameters);
+    frameMatrix.SetTranslation(0.0, 0.0, 0.0);
+    normal = QmgVector3d(frameMatrix[8], frameMatrix[9], frameMatrix[10]);
+  }
+  const float arrow =
+      static_cast<float>(parameters.GetEffectiveScale() * GetMarkupArrowSize(parameters, parameters.m_fBaseSymbolSize));
+  m_oLinkGi.DrawLeaders(tess, parameters, state, p, GetSecondaryColor(parameters), ResolveItemColor(parameters), arrow,
+                        1, normal, &reference, HasPlacement() ? &frameMatrix : nullptr, 1, nullptr);
 }

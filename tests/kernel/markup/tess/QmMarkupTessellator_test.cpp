@@ -5,6 +5,7 @@
 // measures a markup without a drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -33,6 +34,11 @@
 #include "markup/QmKRiTable.h"
 #include "markup/QmKRiTolerance.h"
 #include "markup/QmDimLine.h"
+#include "markup/QmDrwDatum.h"
+#include "markup/QmDrwRow.h"
+#include "markup/QmDrwToleranceValue.h"
+#include "markup/QmFeatureFrameControl.h"
+#include "core/QmCountedPtrLists.h"
 #include "markup/QmMarkupArrow.h"
 #include "markup/QmMarkupBalloon.h"
 #include "markup/QmMarkupBoxServices.h"
@@ -802,6 +808,103 @@ TEST_F(MarkupTessellator, ARoughnessIsFilledFromItsMarkupAndDrawn) {
   empty->m_aLeaders.Append(new QmMarkupLeader);
   QmCstPtr<QmMarkup> withEmptyLeader(empty);
   EXPECT_EQ(CreateMarkupItem(withEmptyLeader, parameters, item), -1);
+}
+
+// A composite frame of two position rows, the first at maximum material
+// on a diameter zone, both referring to datum A at maximum material, at
+// (12, 6) of a plane with its top left corner there (anchor code 0) and
+// a leader from (10, 5) to the origin. Rows are 2 x 2.5 high; the symbol
+// is drawn once, centred over both rows in the symbol cell; every other
+// text stands in its own row, the value signs and value in the value
+// cell, the datum and its sign in the datum cell; the leader runs from
+// the frame's left side to the origin.
+TEST_F(MarkupTessellator, AFeatureControlFrameWithTwoRowsAndModifiersIsDrawn) {
+  auto row = [](const char16_t* text, uint32_t modifier) {
+    QmCstPtr<QmDrwRow> r(new QmDrwRow);
+    r->m_uiKind = 10;
+    r->m_sText = QmString(text);
+    QmCstPtr<QmDrwToleranceValue> v(new QmDrwToleranceValue);
+    v->m_uiFirstTrailingCode = 1;  // diameter
+    v->m_uiSecondTrailingCode = modifier;
+    r->m_pToleranceValue = v.Get();
+    QmCstPtr<QmDrwDatum> d(new QmDrwDatum);
+    d->m_sLabel = QmString(u"A");
+    d->m_uiCode = 1;
+    r->m_pDatum = d.Get();
+    return r;
+  };
+  QmCstPtr<QmFeatureFrameControl> frame(new QmFeatureFrameControl);
+  AddToCountedPtrArray(frame->m_apRows, row(u"0.1", 1).Get());
+  AddToCountedPtrArray(frame->m_apRows, row(u"0.05", 0).Get());
+  auto* gdt = new QmMarkupGdt;
+  AddToCountedPtrArray(gdt->m_apTolerances, frame.Get());
+  gdt->m_uiOptionValue = 0;
+  QmCstPtr<QmMarkup> markup(PlacedInAPlane(gdt));
+  const QmMarkupTessParam parameters = TextParameters(2.5f);
+  QmCstPtr<QmMarkupTessData> drawing;
+  ASSERT_EQ(TessellateMarkup(markup, parameters, drawing), 0);
+  ASSERT_NE(drawing.Get(), nullptr);
+  EXPECT_TRUE(qm::test::AllFinite(*drawing));
+
+  // The outline: the frame's horizontal borders give its rows.
+  const double left = 12.0, top = 6.0, H = 5.0;
+  std::vector<std::vector<qm::test::DrawnPoint>> lines;
+  for (const auto& e : qm::test::OfKind(qm::test::ReadEntities(*drawing), qm::test::kPolyline)) lines.push_back(e.Points());
+  double right = left, symbolRight = 1e9;
+  std::vector<double> verticals[2];
+  for (const auto& l : lines) {
+    if (l.size() != 2) continue;
+    if (std::fabs(l[0].x - l[1].x) < 1e-9 && l[0].x > left + 1e-6) {
+      const double mid = (l[0].y + l[1].y) / 2;
+      if (mid > top - 2 * H && mid < top) verticals[mid > top - H ? 0 : 1].push_back(l[0].x);
+    }
+    if (std::fabs(l[0].y - l[1].y) < 1e-9 && l[0].y > top - 2 * H - 1e-6 && l[0].y < top + 1e-6) {
+      right = std::max({right, l[0].x, l[1].x});
+      if (std::fabs(l[0].y - (top - H)) < 1e-6) symbolRight = std::min({symbolRight, l[0].x, l[1].x});
+    }
+  }
+  // Row 0's bottom and row 1's top start after the symbol cell.
+  ASSERT_LT(symbolRight, right);
+  EXPECT_GT(symbolRight, left);
+  for (auto& v : verticals) {
+    std::sort(v.begin(), v.end());
+    // The symbol cell's right side, the value cell's, the datum cell's.
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_NEAR(v[0], symbolRight, 1e-6);
+  }
+
+  const auto texts = qm::test::TextOrigins(*drawing);
+  ASSERT_EQ(texts.size(), 1u + 5u + 4u);  // symbol; diameter, 0.1, M, A, M; diameter, 0.05, A, M
+  EXPECT_GT(texts[0].x, left);
+  EXPECT_LT(texts[0].x, symbolRight);
+  EXPECT_GT(texts[0].y, top - 2 * H);
+  EXPECT_LT(texts[0].y, top);
+  const size_t valueCells[2] = {3, 2};
+  size_t k = 1;
+  for (int r = 0; r < 2; ++r) {
+    const size_t count = r == 0 ? 5 : 4;
+    for (size_t j = 0; j < count; ++j, ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_GT(texts[k].y, top - (r + 1) * H);
+      EXPECT_LT(texts[k].y, top - r * H);
+      const bool value = j < valueCells[r];
+      EXPECT_GT(texts[k].x, value ? verticals[r][0] : verticals[r][1]);
+      EXPECT_LT(texts[k].x, value ? verticals[r][1] : verticals[r][2]);
+    }
+  }
+
+  // The leader, and its connection to the middle of the frame's left side.
+  bool leader = false, connection = false;
+  for (const auto& l : lines) {
+    if (l.size() != 2) continue;
+    auto at = [](const qm::test::DrawnPoint& p, double x, double y) {
+      return std::fabs(p.x - x) < 1e-6 && std::fabs(p.y - y) < 1e-6;
+    };
+    leader = leader || (at(l[0], 0, 0) && at(l[1], 10, 5));
+    connection = connection || (at(l[0], left, top - H) && at(l[1], 10, 5));
+  }
+  EXPECT_TRUE(leader);
+  EXPECT_TRUE(connection);
 }
 
 }  // namespace
