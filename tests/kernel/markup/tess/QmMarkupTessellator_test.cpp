@@ -810,6 +810,50 @@ TEST_F(MarkupTessellator, ARoughnessIsFilledFromItsMarkupAndDrawn) {
   EXPECT_EQ(CreateMarkupItem(withEmptyLeader, parameters, item), -1);
 }
 
+// A filled head (leader symbol 17) of the given size.
+QmLeaderSymbol* FilledHead(double size) {
+  auto* head = new QmLeaderSymbol;
+  head->m_iKind = 17;
+  head->m_dSize = size;
+  return head;
+}
+
+// The leader of PlacedInAPlane runs from (10, 5) to the origin: a head of
+// size s and 30 degrees on the origin has its base s cos 15 degrees along
+// the leader, s sin 15 degrees to each side.
+const double kLeaderDirection[2] = {2.0 / std::sqrt(5.0), 1.0 / std::sqrt(5.0)};
+qm::test::DrawnPoint HeadBase(double size) {
+  const double l = size * std::cos(15.0 * M_PI / 180.0);
+  return {l * kLeaderDirection[0], l * kLeaderDirection[1], 0.0};
+}
+
+void ExpectFilledHead(const QmMarkupTessData& drawing, double size) {
+  const auto heads = qm::test::OfKind(qm::test::ReadEntities(drawing), qm::test::kTriangles);
+  ASSERT_EQ(heads.size(), 1u);
+  const auto p = heads[0].Points();
+  ASSERT_EQ(p.size(), 3u);
+  const qm::test::DrawnPoint base = HeadBase(size);
+  const double w = size * std::sin(15.0 * M_PI / 180.0);
+  const double nx = -kLeaderDirection[1] * w, ny = kLeaderDirection[0] * w;
+  EXPECT_NEAR(p[1].x, 0.0, 1e-5);
+  EXPECT_NEAR(p[1].y, 0.0, 1e-5);
+  EXPECT_NEAR(p[0].x, base.x + nx, 1e-5);
+  EXPECT_NEAR(p[0].y, base.y + ny, 1e-5);
+  EXPECT_NEAR(p[2].x, base.x - nx, 1e-5);
+  EXPECT_NEAR(p[2].y, base.y - ny, 1e-5);
+}
+
+bool HasSegment(const std::vector<std::vector<qm::test::DrawnPoint>>& lines, const qm::test::DrawnPoint& a,
+                const qm::test::DrawnPoint& b) {
+  auto at = [](const qm::test::DrawnPoint& p, const qm::test::DrawnPoint& q) {
+    return std::fabs(p.x - q.x) < 1e-5 && std::fabs(p.y - q.y) < 1e-5;
+  };
+  for (const auto& l : lines)
+    for (size_t i = 1; i < l.size(); ++i)
+      if ((at(l[i - 1], a) && at(l[i], b)) || (at(l[i - 1], b) && at(l[i], a))) return true;
+  return false;
+}
+
 // A composite frame of two position rows, the first at maximum material
 // on a diameter zone, both referring to datum A at maximum material, at
 // (12, 6) of a plane with its top left corner there (anchor code 0) and
@@ -840,6 +884,7 @@ TEST_F(MarkupTessellator, AFeatureControlFrameWithTwoRowsAndModifiersIsDrawn) {
   AddToCountedPtrArray(gdt->m_apTolerances, frame.Get());
   gdt->m_uiOptionValue = 0;
   QmCstPtr<QmMarkup> markup(PlacedInAPlane(gdt));
+  gdt->m_aLeaders.GetAt(0)->m_pSymbol = FilledHead(2.0);
   const QmMarkupTessParam parameters = TextParameters(2.5f);
   QmCstPtr<QmMarkupTessData> drawing;
   ASSERT_EQ(TessellateMarkup(markup, parameters, drawing), 0);
@@ -893,18 +938,26 @@ TEST_F(MarkupTessellator, AFeatureControlFrameWithTwoRowsAndModifiersIsDrawn) {
     }
   }
 
-  // The leader, and its connection to the middle of the frame's left side.
-  bool leader = false, connection = false;
-  for (const auto& l : lines) {
-    if (l.size() != 2) continue;
-    auto at = [](const qm::test::DrawnPoint& p, double x, double y) {
-      return std::fabs(p.x - x) < 1e-6 && std::fabs(p.y - y) < 1e-6;
-    };
-    leader = leader || (at(l[0], 0, 0) && at(l[1], 10, 5));
-    connection = connection || (at(l[0], left, top - H) && at(l[1], 10, 5));
-  }
-  EXPECT_TRUE(leader);
-  EXPECT_TRUE(connection);
+  // The leader ends in its filled head on the origin and runs on from the
+  // head's base to its knee, then to the middle of the frame's left side.
+  ExpectFilledHead(*drawing, 2.0);
+  EXPECT_TRUE(HasSegment(lines, HeadBase(2.0), {10, 5, 0}));
+  EXPECT_TRUE(HasSegment(lines, {left, top - H, 0}, {10, 5, 0}));
+}
+
+// A datum's leader from (10, 5) to its foot at the origin ends in the
+// datum triangle there: the filled head of 30 degrees and size 2.
+TEST_F(MarkupTessellator, ADatumStandsOnItsTriangle) {
+  QmMarkupDatum* datum = Datum(u"A");
+  QmCstPtr<QmMarkup> markup(PlacedInAPlane(datum));
+  datum->m_aLeaders.GetAt(0)->m_pSymbol = FilledHead(2.0);
+  QmCstPtr<QmMarkupTessData> drawing;
+  ASSERT_EQ(TessellateMarkup(markup, TextParameters(2.5f), drawing), 0);
+  ASSERT_NE(drawing.Get(), nullptr);
+  ExpectFilledHead(*drawing, 2.0);
+  std::vector<std::vector<qm::test::DrawnPoint>> lines;
+  for (const auto& e : qm::test::OfKind(qm::test::ReadEntities(*drawing), qm::test::kPolyline)) lines.push_back(e.Points());
+  EXPECT_TRUE(HasSegment(lines, HeadBase(2.0), {10, 5, 0}));
 }
 
 }  // namespace
