@@ -843,6 +843,14 @@ void ExpectFilledHead(const QmMarkupTessData& drawing, double size) {
   EXPECT_NEAR(p[2].y, base.y - ny, 1e-5);
 }
 
+// The points of every polyline of a drawing, in drawing order.
+std::vector<std::vector<qm::test::DrawnPoint>> Polylines(const QmMarkupTessData& drawing) {
+  std::vector<std::vector<qm::test::DrawnPoint>> lines;
+  for (const auto& e : qm::test::OfKind(qm::test::ReadEntities(drawing), qm::test::kPolyline))
+    lines.push_back(e.Points());
+  return lines;
+}
+
 bool HasSegment(const std::vector<std::vector<qm::test::DrawnPoint>>& lines, const qm::test::DrawnPoint& a,
                 const qm::test::DrawnPoint& b) {
   auto at = [](const qm::test::DrawnPoint& p, const qm::test::DrawnPoint& q) {
@@ -893,8 +901,7 @@ TEST_F(MarkupTessellator, AFeatureControlFrameWithTwoRowsAndModifiersIsDrawn) {
 
   // The outline: the frame's horizontal borders give its rows.
   const double left = 12.0, top = 6.0, H = 5.0;
-  std::vector<std::vector<qm::test::DrawnPoint>> lines;
-  for (const auto& e : qm::test::OfKind(qm::test::ReadEntities(*drawing), qm::test::kPolyline)) lines.push_back(e.Points());
+  const std::vector<std::vector<qm::test::DrawnPoint>> lines = Polylines(*drawing);
   double right = left, symbolRight = 1e9;
   std::vector<double> verticals[2];
   for (const auto& l : lines) {
@@ -955,8 +962,7 @@ TEST_F(MarkupTessellator, ADatumStandsOnItsTriangle) {
   ASSERT_EQ(TessellateMarkup(markup, TextParameters(2.5f), drawing), 0);
   ASSERT_NE(drawing.Get(), nullptr);
   ExpectFilledHead(*drawing, 2.0);
-  std::vector<std::vector<qm::test::DrawnPoint>> lines;
-  for (const auto& e : qm::test::OfKind(qm::test::ReadEntities(*drawing), qm::test::kPolyline)) lines.push_back(e.Points());
+  const std::vector<std::vector<qm::test::DrawnPoint>> lines = Polylines(*drawing);
   EXPECT_TRUE(HasSegment(lines, HeadBase(2.0), {10, 5, 0}));
 }
 
