@@ -10,6 +10,8 @@
 //     entries and take over the reader's records of their source.
 //   - UpdateTree marks the views removed on request and turns density and
 //     mass-unit attributes into material properties.
+//   - Without a model both answer -1; a model without root occurrence
+//     (an empty file) is left as it is.
 //   - A nested read of an occurrence carries its JT property name.
 //   - PostTreatOccurrences builds the occurrence data of the first root's
 //     tree (QmJTOccurrenceData) and resolves with it the links the reader
