@@ -16,6 +16,7 @@
 #include "product/QmProductInformation.h"
 #include "product/QmProductInformationEntry.h"
 #include "product/QmProductOccurrence.h"
+#include "readers/QmJTDataIndex.h"
 #include "readers/QmJTOccurrenceData.h"
 #include "readers/QmJTSpecifictreatment.h"
 #include "representation/QmCoordinateSystem.h"
@@ -197,70 +198,107 @@ int32_t QmJTSpecifictreatment::PostTreatOccurrences() {
   return 0;
 }
 
+// One step of the link pass, in the order the data tree is built: a view
+// entered under its CAD identifier, or (data set) the entries of an
+// occurrence's product information resolved. The entries are resolved once
+// the whole tree is built and indexed; replaying the views in that order
+// lets each entry see the views it saw when resolved during the build.
+struct QmJTSpecifictreatment::PassStep {
+  uint32_t viewId = 0;
+  QmView* view = nullptr;
+  QmProductOccurrence* owner = nullptr;
+  QmJTOccurrenceData* data = nullptr;
+};
+
 QmJTOccurrenceData::Map QmJTSpecifictreatment::BuildOccurrenceData(QmProductOccurrence* occurrence) {
-  return BuildOccurrenceDataBelow(occurrence, 0);
+  std::vector<PassStep> steps;
+  std::vector<QmJTOccurrenceData::Pointer> nodes;
+  QmJTOccurrenceData::Map result = BuildOccurrenceDataBelow(occurrence, 0, steps, nodes);
+  std::vector<QmJTOccurrenceData*> all;
+  all.reserve(nodes.size());
+  for (const QmJTOccurrenceData::Pointer& node : nodes) all.push_back(node.get());
+  QmJTDataIndex index(all);
+  for (const PassStep& step : steps) {
+    if (step.data == nullptr) {
+      m_oViewsById[step.viewId] = step.view;
+      m_oViewOwnersById[step.viewId] = step.owner;
+    } else {
+      ResolveEntries(*step.data, index);
+    }
+  }
+  return result;
 }
 
-QmJTOccurrenceData::Map QmJTSpecifictreatment::BuildOccurrenceDataBelow(QmProductOccurrence* occurrence,
-                                                                        uint32_t depth) {
+QmJTOccurrenceData::Map QmJTSpecifictreatment::BuildOccurrenceDataBelow(
+    QmProductOccurrence* occurrence, uint32_t depth, std::vector<PassStep>& steps,
+    std::vector<QmJTOccurrenceData::Pointer>& nodes) {
   if (occurrence == nullptr || depth > kMaxTreeDepth) return {};
   QmCstPtr<QmProductOccurrence> keep(occurrence);
   auto data = std::make_shared<QmJTOccurrenceData>(occurrence);
+  nodes.push_back(data);
   if (!data->m_oName.empty()) m_oDataByName.emplace(data->m_oName, data);
   const QmCountedPtrArray<QmView> views = occurrence->m_aViews;
   for (uint32_t i = 0; i < views.GetCount(); ++i) {
     QmView* view = views.GetAt(i);
     if (view == nullptr || view->GetGraphics() == nullptr) continue;
-    m_oViewsById[view->GetGraphics()->m_uiCADIdentifier] = view;
-    m_oViewOwnersById[view->GetGraphics()->m_uiCADIdentifier] = occurrence;
+    steps.push_back({view->GetGraphics()->m_uiCADIdentifier, view, occurrence, nullptr});
   }
   if (occurrence->GetPrototype() != nullptr && occurrence->GetPrototype()->GetParent() == nullptr)
-    BuildOccurrenceDataBelow(occurrence->GetPrototype(), depth + 1);
+    BuildOccurrenceDataBelow(occurrence->GetPrototype(), depth + 1, steps, nodes);
   if (QmCstPtr<QmPartDefinition>* part = occurrence->FindPartDefinition(); part != nullptr && part->Get() != nullptr) {
     const auto& items = (*part)->m_aRepresentationItems;
     for (uint32_t i = 0; i < items.GetCount(); ++i) {
       if (items.GetAt(i) == nullptr) continue;
       auto item = std::make_shared<QmJTOccurrenceData>(occurrence, items.GetAt(i));
-      if (!item->m_oName.empty()) data->m_oChildrenByName[item->m_oName] = item;
+      if (item->m_oName.empty()) continue;
+      nodes.push_back(item);
+      data->m_oChildrenByName[item->m_oName] = item;
     }
   }
   const QmCountedPtrArray<QmProductOccurrence> children = occurrence->GetChildren();
   for (uint32_t i = 0; i < children.GetCount(); ++i)
-    for (auto& [name, child] : BuildOccurrenceDataBelow(children.GetAt(i), depth + 1))
+    for (auto& [name, child] : BuildOccurrenceDataBelow(children.GetAt(i), depth + 1, steps, nodes))
       data->m_oChildrenByName[name] = child;
   const QmProductInformation* information = occurrence->GetProductInformation();
   if (information != nullptr && !information->m_aEntries.empty()) {
     data->m_bIndexFaces = true;
     data->m_bIndexEdges = true;
-    std::map<QmView*, ViewRecord> records;
-    for (const QmProductInformationEntry* entry : information->m_aEntries) {
-      if (entry == nullptr) continue;
-      switch (entry->m_uiKind) {
-        case QmProductInformationEntry::kMarkupInView:
-          LinkViewToMarkup(*data, *entry);
-          break;
-        case QmProductInformationEntry::kEntityInView: {
-          const std::vector<QmString>& texts = entry->m_aTexts;
-          if (texts.size() < 2) break;
-          QmView* view = FindViewById(NumberOf(texts[0]));
-          if (view == nullptr) break;
-          QmJTOccurrenceData* target = data->ResolveTarget(Arguments(texts, 1, texts.size()));
-          if (target == nullptr || target->m_pOccurrence == nullptr) break;
-          records.try_emplace(view, view).first->second.Add(entry, target);
-          break;
-        }
-        case QmProductInformationEntry::kMarkupToFaces:
-        case QmProductInformationEntry::kMarkupToEdges:
-          LinkMarkupToTopology(*data, *entry);
-          break;
-        default:
-          break;
-      }
-    }
-    for (auto& [view, record] : records) record.Apply(occurrence);
+    steps.push_back({0, nullptr, nullptr, data.get()});
   }
   if (!data->m_oName.empty()) return {{data->m_oName, data}};
   return data->m_oChildrenByName;
+}
+
+void QmJTSpecifictreatment::ResolveEntries(QmJTOccurrenceData& data, QmJTDataIndex& index) {
+  QmProductOccurrence* occurrence = data.m_pOccurrence;
+  const QmProductInformation* information = occurrence->GetProductInformation();
+  if (information == nullptr) return;
+  std::map<QmView*, ViewRecord> records;
+  for (const QmProductInformationEntry* entry : information->m_aEntries) {
+    if (entry == nullptr) continue;
+    switch (entry->m_uiKind) {
+      case QmProductInformationEntry::kMarkupInView:
+        LinkViewToMarkup(data, *entry, index);
+        break;
+      case QmProductInformationEntry::kEntityInView: {
+        const std::vector<QmString>& texts = entry->m_aTexts;
+        if (texts.size() < 2) break;
+        QmView* view = FindViewById(NumberOf(texts[0]));
+        if (view == nullptr) break;
+        QmJTOccurrenceData* target = index.ResolveTarget(data, Arguments(texts, 1, texts.size()));
+        if (target == nullptr || target->m_pOccurrence == nullptr) break;
+        records.try_emplace(view, view).first->second.Add(entry, target);
+        break;
+      }
+      case QmProductInformationEntry::kMarkupToFaces:
+      case QmProductInformationEntry::kMarkupToEdges:
+        LinkMarkupToTopology(data, *entry, index);
+        break;
+      default:
+        break;
+    }
+  }
+  for (auto& [view, record] : records) record.Apply(occurrence);
 }
 
 QmView* QmJTSpecifictreatment::FindViewById(int32_t identifier) const {
@@ -268,12 +306,13 @@ QmView* QmJTSpecifictreatment::FindViewById(int32_t identifier) const {
   return found != m_oViewsById.end() ? found->second : nullptr;
 }
 
-void QmJTSpecifictreatment::LinkViewToMarkup(QmJTOccurrenceData& data, const QmProductInformationEntry& entry) {
+void QmJTSpecifictreatment::LinkViewToMarkup(QmJTOccurrenceData& data, const QmProductInformationEntry& entry,
+                                             QmJTDataIndex& index) {
   const std::vector<QmString>& texts = entry.m_aTexts;
   if (texts.size() < 2) return;
   QmView* view = FindViewById(NumberOf(texts[0]));
   if (view == nullptr) return;
-  QmJTOccurrenceData* target = data.ResolveTarget(Arguments(texts, 1, texts.size() - 1));
+  QmJTOccurrenceData* target = index.ResolveTarget(data, Arguments(texts, 1, texts.size() - 1));
   if (target == nullptr || target->m_pOccurrence == nullptr) return;
   const auto markup = target->m_oMarkupsById.find(static_cast<uint32_t>(NumberOf(texts.back())));
   if (markup == target->m_oMarkupsById.end() || markup->second == nullptr) return;
@@ -283,18 +322,19 @@ void QmJTSpecifictreatment::LinkViewToMarkup(QmJTOccurrenceData& data, const QmP
   if (item != nullptr) view->AddLinkedItem(item.Get());
 }
 
-void QmJTSpecifictreatment::LinkMarkupToTopology(QmJTOccurrenceData& data, const QmProductInformationEntry& entry) {
+void QmJTSpecifictreatment::LinkMarkupToTopology(QmJTOccurrenceData& data, const QmProductInformationEntry& entry,
+                                                 QmJTDataIndex& index) {
   const std::vector<QmString>& texts = entry.m_aTexts;
   if (texts.size() < 3) return;
-  QmMarkup* markup = data.FindMarkup(static_cast<uint32_t>(NumberOf(texts[0])));
+  QmMarkup* markup = index.FindMarkup(data, static_cast<uint32_t>(NumberOf(texts[0])));
   if (markup == nullptr) return;
-  QmJTOccurrenceData* target = data.ResolveTarget(Arguments(texts, 1, texts.size() - 1));
+  QmJTOccurrenceData* target = index.ResolveTarget(data, Arguments(texts, 1, texts.size() - 1));
   if (target == nullptr || target->m_pOccurrence == nullptr) return;
   const uint32_t typeId = entry.m_uiKind == QmProductInformationEntry::kMarkupToFaces ? kFaceTypeId : kEdgeTypeId;
   const auto identifier = static_cast<uint32_t>(NumberOf(texts.back()));
   QmCountedPtrArray<QmReferenceOnTopoItem> references;
-  QmJTOccurrenceData* found = target->FindEntities(identifier, typeId, references);
-  if (found == nullptr) found = data.FindEntities(identifier, typeId, references);
+  QmJTOccurrenceData* found = index.FindEntities(*target, identifier, typeId, references);
+  if (found == nullptr) found = index.FindEntities(data, identifier, typeId, references);
   if (found == nullptr || found->m_pOccurrence == nullptr) return;
   for (uint32_t i = 0; i < references.GetCount(); ++i) {
     QmCstPtr<QmMarkupLinkedItem> item(new QmMarkupLinkedItem);

@@ -134,7 +134,8 @@ void QmJTSpecifictreatment::OnOccurrenceExpanded(QmProductOccurrence* created, Q
 int32_t QmJTSpecifictreatment::PrepareTree() {
   Print("Prepare tree for cloning...\n");
   const std::clock_t start = std::clock();
-  if (m_pModelFile == nullptr || m_pModelFile->GetRootOccurrences().GetCount() == 0) ThrowStrongAssertFailed();
+  if (m_pModelFile == nullptr) return -1;
+  if (m_pModelFile->GetRootOccurrences().GetCount() == 0) return 0;
   QmProductOccurrence* root = m_pModelFile->GetRootOccurrences().GetAt(0);
   if (m_pKeptOccurrences != nullptr && m_pLinkRecords != nullptr) {
     if (m_pKeptOccurrences->empty()) m_pKeptOccurrences->insert(root);
@@ -169,7 +170,8 @@ int32_t QmJTSpecifictreatment::PrepareTree() {
 int32_t QmJTSpecifictreatment::UpdateTree() {
   Print("Start updating tree...\n");
   const std::clock_t start = std::clock();
-  if (m_pModelFile == nullptr || m_pModelFile->GetRootOccurrences().GetCount() == 0) ThrowStrongAssertFailed();
+  if (m_pModelFile == nullptr) return -1;
+  if (m_pModelFile->GetRootOccurrences().GetCount() == 0) return 0;
   QmProductOccurrence* root = m_pModelFile->GetRootOccurrences().GetAt(0);
   if (m_bMarkViews) {
     const QmCountedPtrArray<QmProductOccurrence> children = root->GetChildren();

@@ -10,6 +10,8 @@
 //     entries and take over the reader's records of their source.
 //   - UpdateTree marks the views removed on request and turns density and
 //     mass-unit attributes into material properties.
+//   - Without a model both answer -1; a model without root occurrence
+//     (an empty file) is left as it is.
 //   - A nested read of an occurrence carries its JT property name.
 //   - PostTreatOccurrences builds the occurrence data of the first root's
 //     tree (QmJTOccurrenceData) and resolves with it the links the reader
@@ -18,12 +20,14 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "base/QmString.h"
 #include "readers/QmJTOccurrenceData.h"
 #include "readers/QmSpecifictreatement.h"
 #include "readers/TJTTreeFlattener.h"
 
+class QmJTDataIndex;
 class QmPRCAllBase;
 class QmProductInformationEntry;
 class QmStep;
@@ -92,10 +96,14 @@ class QM_KERNEL_API QmJTSpecifictreatment : public QmSpecifictreatement {
  private:
   void ApplyDensitiesBelow(QmProductOccurrence* occurrence, double volumeFactor, double massFactor, uint32_t depth);
   void Print(const char* format, ...);
-  QmJTOccurrenceData::Map BuildOccurrenceDataBelow(QmProductOccurrence* occurrence, uint32_t depth);
+  struct PassStep;
+  QmJTOccurrenceData::Map BuildOccurrenceDataBelow(QmProductOccurrence* occurrence, uint32_t depth,
+                                                   std::vector<PassStep>& steps,
+                                                   std::vector<QmJTOccurrenceData::Pointer>& nodes);
+  void ResolveEntries(QmJTOccurrenceData& data, QmJTDataIndex& index);
   QmView* FindViewById(int32_t identifier) const;
-  void LinkViewToMarkup(QmJTOccurrenceData& data, const QmProductInformationEntry& entry);
-  void LinkMarkupToTopology(QmJTOccurrenceData& data, const QmProductInformationEntry& entry);
+  void LinkViewToMarkup(QmJTOccurrenceData& data, const QmProductInformationEntry& entry, QmJTDataIndex& index);
+  void LinkMarkupToTopology(QmJTOccurrenceData& data, const QmProductInformationEntry& entry, QmJTDataIndex& index);
 };
 
 // A new unbound treatment owned by the caller; null when memory runs out.

@@ -123,4 +123,4 @@ int32_t QmProESpecifictreatement::PostTreatOccurrences() {
   return 0;
 }
 
-QmSpecifictreatement* CreateQmProESpecifictreatement() { return new (std::nothrow) QmProESpecifictreatement; }
+QmSpecifictreatement* CreateProESpecifictreatement() { return new (std::nothrow) QmProESpecifictreatement; }

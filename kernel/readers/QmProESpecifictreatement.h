@@ -121,4 +121,4 @@ QM_KERNEL_API int32_t FindVersionedFile(QmString& path, QmAssemblySearchData& se
                                         const QmString& extension);
 
 // A new unbound treatment owned by the caller; null when memory runs out.
-QM_KERNEL_API QmSpecifictreatement* CreateQmProESpecifictreatement();
+QM_KERNEL_API QmSpecifictreatement* CreateProESpecifictreatement();

@@ -257,4 +257,4 @@ void QmSlwSpecifictreatment::HideRemoved(QmProductOccurrence* occurrence, uint32
   occurrence->SetFlagBit6(true);
 }
 
-QmSpecifictreatement* CreateQmSlwSpecifictreatment() { return new (std::nothrow) QmSlwSpecifictreatment; }
+QmSpecifictreatement* CreateSlwSpecifictreatment() { return new (std::nothrow) QmSlwSpecifictreatment; }

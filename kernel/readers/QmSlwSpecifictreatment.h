@@ -170,4 +170,4 @@ QM_KERNEL_API zrvq::mechanism::assembly::QmConstraintSet* CreateMatesConstraintS
     QmCstPtr<QmProductOccurrence> occurrence);
 
 // A new unbound treatment owned by the caller; null when memory runs out.
-QM_KERNEL_API QmSpecifictreatement* CreateQmSlwSpecifictreatment();
+QM_KERNEL_API QmSpecifictreatement* CreateSlwSpecifictreatment();

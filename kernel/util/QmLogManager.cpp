@@ -182,6 +182,14 @@ void QmLogManager::PrintSummary(const TPrintFunctions* table) const {
   PrintEmptyLine(out);
 }
 
+void QmLogManager::PrintDetails(const TPrintFunctions* table) const {
+  const TPrintFunctions& out = Output(table);
+  if (out.m_message == nullptr) return;
+  PrintEmptyLine(out);
+  out.m_message(u"%s", LookUpMessageText(u"STEP:2071", u"Details:\n"));
+  PrintEmptyLine(out);
+}
+
 void QmLogManager::PrintStandardTable(const TPrintFunctions* table) const {
   if (m_bReportOff) return;
   const TPrintFunctions& out = Output(table);

@@ -60,6 +60,9 @@ class QM_KERNEL_API QmLogManager : public QmMemoryManageableObject {
   // An empty line, a rule, the title line "Summary", the rule, an empty
   // line.
   virtual void PrintSummary(const TPrintFunctions* table = nullptr) const;
+  // An empty line, "Details:", an empty line: the head of the entities'
+  // detail lines.
+  void PrintDetails(const TPrintFunctions* table = nullptr) const;
   // "Standard:", then the table of the kinds with entities to process:
   // for each kind its entities (with its sub-item count in brackets when
   // one was given), the failed ones and the entities created by type (or

@@ -311,6 +311,10 @@ TEST_F(KernelStartTest, CurrentModelFileAndItsSettings) {
   EXPECT_EQ(session.GetCurrentShortSetting(), 3);
 
   QmCstPtr<QmModelFile> file = new QmModelFile(nullptr, QmString(u"m"), 0.5, 2e-6, 25.4, 2.0, 0.25, 500.0, 7);
+  // Every model file enters the list once, by its constructor; adding it again changes nothing.
+  const uint32_t listed = session.GetModelFileCount();
+  session.AddModelFile(file.Get());
+  EXPECT_EQ(session.GetModelFileCount(), listed);
   QmModelFile stranger;  // registered too, but made current below only by pointer
   session.RemoveModelFile(&stranger);
   session.SetCurrentModelFile(&stranger);  // not listed

@@ -201,4 +201,56 @@ TEST_F(JTDeferredLinks, AViewListsItsEntitiesOrWhatTheyLeaveOut) {
   }
 }
 
+// Many entries over a wide tree, with the root named or not: each markup
+// is linked to the faces its entries name, found by path, by a name deep
+// in the tree, or below the entry's own occurrence when the named one has
+// none; an identifier present in every branch resolves to the first
+// branch in name order.
+TEST_F(JTDeferredLinks, ManyEntriesOverAWideTreeFindTheirFaces) {
+  constexpr uint32_t kWidth = 120;
+  constexpr uint32_t kShared = 99999;
+  for (const char* rootName : {"Root", ""}) {
+    SCOPED_TRACE(*rootName != 0 ? "named root" : "unnamed root");
+    Occurrence root = Named(rootName);
+    std::vector<Occurrence> sons, grandsons;
+    std::vector<QmCstPtr<QmMarkup>> markups;
+    for (uint32_t i = 0; i < kWidth; ++i) {
+      const std::string n = std::to_string(i);
+      sons.push_back(Named("C" + n, &root));
+      // Between each son and its own son sits an occurrence without name.
+      Occurrence between = Named("", &sons.back());
+      grandsons.push_back(Named("G" + n, &between));
+      FaceOf(sons.back(), 1000 + i);
+      QmCstPtr<QmFace> own(new QmFace), shared(new QmFace);
+      own->GetOrCreateGraphics()->m_uiCADIdentifier = 5000 + i;
+      shared->GetOrCreateGraphics()->m_uiCADIdentifier = kShared;
+      grandsons.back()->SetPartDefinition(PartOfFaces({own, shared}).Get());
+      markups.push_back(MarkupOf(root, i + 1));
+    }
+    for (uint32_t i = 0; i < kWidth; ++i) {
+      const std::string m = std::to_string(i + 1), n = std::to_string(i), other = std::to_string((i + 7) % kWidth);
+      const std::string son = "C" + n, grandson = "G" + n, otherSon = "C" + other;
+      const std::string face = std::to_string(1000 + i), deepFace = std::to_string(5000 + i);
+      const std::string shared = std::to_string(kShared);
+      const auto kind = QmProductInformationEntry::kMarkupToFaces;
+      AddEntry(root, kind, {m.c_str(), son.c_str(), face.c_str()});
+      AddEntry(root, kind, {m.c_str(), grandson.c_str(), deepFace.c_str()});
+      AddEntry(root, kind, {m.c_str(), otherSon.c_str(), deepFace.c_str()});
+      AddEntry(root, kind, {m.c_str(), "Nobody", shared.c_str()});
+      // No face of that identifier anywhere.
+      AddEntry(root, kind, {m.c_str(), son.c_str(), "77"});
+    }
+    PostTreat(root);
+    for (uint32_t i = 0; i < kWidth; ++i) {
+      SCOPED_TRACE(i);
+      const auto& items = markups[i]->m_aLinkedItems;
+      ASSERT_EQ(items.GetCount(), 4u);
+      EXPECT_EQ(items.GetAt(0)->GetOccurrence(), sons[i].Get());
+      EXPECT_EQ(items.GetAt(1)->GetOccurrence(), grandsons[i].Get());
+      EXPECT_EQ(items.GetAt(2)->GetOccurrence(), grandsons[i].Get()) << "found below the root, not the son named";
+      EXPECT_EQ(items.GetAt(3)->GetOccurrence(), grandsons[0].Get()) << "\"C0\" comes first in name order";
+    }
+  }
+}
+
 }  // namespace

@@ -69,6 +69,17 @@ TEST_F(JTTreatment, OnlyTheExactValueOFFSwitchesTheExpansionOff) {
   EXPECT_TRUE(QmJTSpecifictreatment().m_bClonePrototypes);
 }
 
+// An empty file gives a model without root occurrence: the run leaves it
+// as it is; a treatment without model refuses to run.
+TEST_F(JTTreatment, AModelWithoutRootIsLeftAsItIs) {
+  QmJTSpecifictreatment t;
+  EXPECT_EQ(t.Run(), -1);
+  QmCstPtr<QmModelFile> model = Model(20);
+  t.m_pModelFile = model.Get();
+  EXPECT_EQ(t.Run(), 0);
+  EXPECT_EQ(model->GetRootOccurrences().GetCount(), 0u);
+}
+
 TEST_F(JTTreatment, RunStripsNamesDropsCopiedEntriesAndMovesTheRecords) {
   Occurrence root = Node("top.asm", "r.jt"), user = Node("wheel.part;1"), prototype = Node("p.asm", "p.jt");
   Occurrence k = Node("k.part", "k.jt");

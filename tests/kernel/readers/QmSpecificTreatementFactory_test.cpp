@@ -88,10 +88,22 @@ TEST(SpecificTreatmentFactory, ARegisteredTreatmentReplacesTheFormerOneAndIsDele
 }
 
 TEST(SpecificTreatmentFactory, TheCreatorsGiveUnboundTreatments) {
-  QmSpecifictreatement* made[] = {CreateStepXMLTreatment(), Create3dxmlSpecifictreatement(),
-                                  CreateSeSpecifictreatement()};
-  for (QmSpecifictreatement* t : made) {
+  struct Made {
+    QmSpecifictreatement* treatment;
+    const std::type_info& kind;
+  };
+  const Made made[] = {{CreateStepXMLTreatment(), typeid(QmStepXMLSpecifictreatement)},
+                       {Create3dxmlSpecifictreatement(), typeid(Qm3dxmlSpecifictreatement)},
+                       {CreateSeSpecifictreatement(), typeid(QmSeSpecifictreatement)},
+                       {CreateJTSpecifictreatment(), typeid(QmJTSpecifictreatment)},
+                       {CreateProESpecifictreatement(), typeid(QmProESpecifictreatement)},
+                       {CreateSlwSpecifictreatment(), typeid(QmSlwSpecifictreatment)},
+                       {CreateQmUgSpecifictreatement(), typeid(QmUgSpecifictreatement)},
+                       {CreateQmV5Specifictreatement(), typeid(QmV5Specifictreatement)}};
+  for (const Made& m : made) {
+    QmSpecifictreatement* t = m.treatment;
     ASSERT_NE(t, nullptr);
+    EXPECT_EQ(typeid(*t), m.kind);
     EXPECT_EQ(t->m_pModelFile, nullptr);
     EXPECT_FALSE(t->ApplyLoadRequest());
     EXPECT_EQ(t->Run(), -1);

@@ -155,18 +155,22 @@ TEST_F(QmLogManagerText, ReportOffPrintsNoTableButKeepsCounting) {
   EXPECT_EQ(g_aLines[4], u"  |      1 Curve                  |    0    |                                |\n");
 }
 
-TEST_F(QmLogManagerText, SummaryIsAFramedHeader) {
+TEST_F(QmLogManagerText, SummaryIsAFramedHeaderAndDetailsAHeadLine) {
   QmLogManager log;
   log.PrintSummary(&m_oTable);
   const std::u16string rule = u"-------------------------------------------------------------------\n";
   const std::vector<std::u16string> expected = {
       u"\n", rule, u"---------- Summary           --------------------------------------\n", rule, u"\n"};
   EXPECT_EQ(g_aLines, expected);
+  g_aLines.clear();
+  log.PrintDetails(&m_oTable);
+  EXPECT_EQ(g_aLines, (std::vector<std::u16string>{u"\n", u"Details:\n", u"\n"}));
   // A table without message callback prints nothing (and does not fail).
   g_aLines.clear();
   TPrintFunctions silent = m_oTable;
   silent.m_message = nullptr;
   log.PrintSummary(&silent);
+  log.PrintDetails(&silent);
   log.PrintStandardTable(&silent);
   EXPECT_TRUE(g_aLines.empty());
 }
