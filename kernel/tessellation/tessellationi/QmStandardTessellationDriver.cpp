@@ -288,12 +288,12 @@ uint32_t ComputeFaceTessellation(QmFace& face, QmTopoContext& context, QmShell& 
   }
 
   QmCstPtr<QmSolidFaceTessData> faceTess;
-  // The outer-loop-first behaviour meshes each face from its loop stripes.
-  // On a face closed over a seam only the co-edge projection keeps the
-  // seam's two sides apart; without it the face needs the seam and pole
-  // handling of the gap filling (which reads the behaviour too).
-  if (context.IsOuterLoopFirst() &&
-      (!IsFaceClosedOverItsDomain(face, context) || FaceLoopsTakeCoEdgeProjection(face, request))) {
+  // The outer-loop-first behaviour meshes each face from its loop stripes,
+  // except a face closed over a seam: it needs the seam and pole handling
+  // of the gap filling (which reads the behaviour too). Even with every
+  // co-edge on a UV curve, the loop stripes lose a loop that goes once round
+  // the seam (a latitude circle of a sphere zone folds back on itself).
+  if (context.IsOuterLoopFirst() && !IsFaceClosedOverItsDomain(face, context)) {
     const uint32_t r = TessellateFaceFromLoopStripes(face, context, shell, indexInBody, pool, request, faceTess);
     if (r != 0) return r;
     if (!faceTess) return kFailed;

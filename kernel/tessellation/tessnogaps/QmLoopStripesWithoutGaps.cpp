@@ -71,16 +71,6 @@ int BuildLoopStripes(LoopStripeContext& context, QmArrayOfStripes& stripes) {
 
 }  // namespace
 
-bool FaceLoopsTakeCoEdgeProjection(const QmFace& face, const QmGraphicParameters& request) {
-  const auto& loops = face.GetLoops();
-  if (loops.m_uiCount == 0 || !SharesUVCurveEdges(request)) return false;
-  for (uint32_t i = 0; i < loops.m_uiCount; ++i) {
-    const QmLoop* loop = loops.m_pData[i].Get();
-    if (loop == nullptr || !EveryCoEdgeHasUVCurve(*loop)) return false;
-  }
-  return true;
-}
-
 int32_t TessellateLoopWithoutGaps(QmLoop& loop, QmTopoContext& topo, const QmgSurface& surface, uint32_t faceIndex,
                                   const QmgDomain& domain, QmPoolOfPoints& pool, QmGraphicParameters& request,
                                   bool defaultOrientation, QmArrayOfStripes& stripes, uint8_t& orientation,

@@ -39,13 +39,6 @@ QM_KERNEL_API int32_t TessellateLoopWithoutGaps(QmLoop& loop, QmTopoContext& con
                                                 QmGraphicParameters& request, bool defaultOrientation,
                                                 QmArrayOfStripes& stripes, uint8_t& orientation);
 
-// Whether every loop of the face takes its points from the co-edge
-// projection (the request lets co-edges with UV curves share their edges,
-// or a refinement's fallback publishes its boundary, and every co-edge has
-// a UV curve): such loops keep both sides of a seam apart by the UV curves
-// themselves.
-QM_KERNEL_API bool FaceLoopsTakeCoEdgeProjection(const QmFace& face, const QmGraphicParameters& request);
-
 // The face entry as the per-face tessellation with gap filling calls it:
 // the new face tessellation (count 0: the caller's first reference owns
 // it) in out, also when a loop fails. 0 or the first failing loop's status.

@@ -113,17 +113,16 @@ TEST_F(GapFreeModeMesh, SampleBodiesMeshClosedUnturnedAndWithinTheChord) {
     std::string name;
     std::function<QmBrepData*()> make;
     bool closed;
-    bool sharedUVCurveEdges;  // also meshed with the request's flag 0x8 in the outer-loop-first behaviour
   };
   const std::vector<Body> bodies = {
-      {"block", CreateSampleUnitCube, true, true},
-      {"cylinder", CreateSampleCylinder, true, true},
-      {"sphere", CreateSampleSphere, true, true},
-      {"torus", CreateSampleTorus, true, true},
-      {"face with a hole", CreateSampleFaceWithHole, false, true},
-      {"open shell", CreateSampleOpenShell, false, true},
-      {"trimmed patch", CreateSampleTrimmedPatch, false, true},
-      {"sphere cap, band and cap", [] { return MakeSphereZones({30.0, -30.0}, {true, true, true}); }, true, false},
+      {"block", CreateSampleUnitCube, true},
+      {"cylinder", CreateSampleCylinder, true},
+      {"sphere", CreateSampleSphere, true},
+      {"torus", CreateSampleTorus, true},
+      {"face with a hole", CreateSampleFaceWithHole, false},
+      {"open shell", CreateSampleOpenShell, false},
+      {"trimmed patch", CreateSampleTrimmedPatch, false},
+      {"sphere cap, band and cap", [] { return MakeSphereZones({30.0, -30.0}, {true, true, true}); }, true},
   };
   constexpr double kChord = 0.005;
   struct Mode {
@@ -131,10 +130,9 @@ TEST_F(GapFreeModeMesh, SampleBodiesMeshClosedUnturnedAndWithinTheChord) {
     uint32_t flags;
   };
   for (const Body& b : bodies) {
-    for (const Mode mode : {Mode{true, 0}, Mode{false, 0}, Mode{true, 0x8}}) {
+    for (const Mode mode : {Mode{true, 0}, Mode{false, 0}, Mode{true, 0x8}, Mode{false, 0x8}}) {
       const bool outerLoopFirst = mode.outerLoopFirst;
       const uint32_t flags = mode.flags;
-      if (flags != 0 && !b.sharedUVCurveEdges) continue;
       {
         SCOPED_TRACE(testing::Message() << b.name << (outerLoopFirst ? ", outer loop first" : ", default")
                                         << ", flags " << flags);
