@@ -141,6 +141,18 @@ class QM_KERNEL_API QmKRiTolerance : public QmKRiLink {
                    const QmgVector3d& p);
   void BuildMarkupTessData(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
                            QmMarkupDrawingState& state) override;
+  // A leader ending at a side text: the first leader's attach code picks
+  // the side (10, 20 left; 12, 22 right; 0, 2 above) when that side has a
+  // text; the side text's box then stands in for box j of the first row
+  // group (j the leader's attach index) and side tells which side it was.
+  // Nothing for other codes, a missing side text or no leader.
+  static void AttachLeaderToSideText(QmKLinkRiGi& leaders, const QmCstPtr<QmBaseRichText> sides[4],
+                                     int32_t& side);
+  // With a placement: the extent of the cell boxes along the placement's
+  // axes becomes the source GD&T markup's frame width and height (the
+  // frame height kept from the layout when it has one); markups placed
+  // relative to this one read them.
+  void WriteFrameSizeToMarkup();
 
   double m_adAnchor[3] = {0.0, 0.0, 0.0};
   double m_adSavedAnchor[3] = {0.0, 0.0, 0.0};
