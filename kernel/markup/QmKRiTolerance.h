@@ -131,12 +131,13 @@ class QM_KERNEL_API QmKRiTolerance : public QmKRiLink {
   // The placement's angle, turned by a half turn when the frame would read
   // upside down and the standards do not allow it.
   double GetUprightAngle(const QmMarkupTessParam& parameters) const;
-  // Texts, side texts and outlines at p: in the placement's plane or
-  // facing the view.
   // The leaders of the link part, towards the attach point p, their side
   // stubs moved by p - reference.
   void DrawLinkLeaders(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
                        const QmgVector3d& p, const QmgVector3d& reference);
+  // Texts, side texts and outlines at p: in the placement's plane or
+  // facing the view. In the plane the cell boxes (a group per row) and the
+  // four side-text boxes go to the leader set's two box lists.
   void DrawContent(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
                    const QmgVector3d& p);
   void BuildMarkupTessData(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
