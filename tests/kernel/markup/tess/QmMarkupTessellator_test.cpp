@@ -999,6 +999,16 @@ TEST_F(MarkupTessellator, AGdtLeaderEndsAtTheCellItNamesAndTheFrameSizeIsWritten
   ASSERT_EQ(TessellateMarkup(markup, parameters, second), 0);
   EXPECT_EQ(DrawingText(first.Get()), DrawingText(second.Get()));
   EXPECT_NEAR(gdt->m_dFrameWidth, right - left, 1e-4);
+
+  // A frame facing the view has no size in the model: none is written.
+  auto* facing = new QmMarkupGdt;
+  AddToCountedPtrArray(facing->m_apTolerances, frame.Get());
+  QmCstPtr<QmMarkup> facingMarkup(Placed(facing));
+  QmCstPtr<QmMarkupTessData> facingDrawing;
+  ASSERT_EQ(TessellateMarkup(facingMarkup, parameters, facingDrawing), 0);
+  ASSERT_NE(facingDrawing.Get(), nullptr);
+  EXPECT_EQ(facing->m_dFrameWidth, 0.0);
+  EXPECT_EQ(facing->m_dFrameHeight, 0.0);
 }
 
 // A GD&T markup with a left side text and a leader attached at the left
