@@ -131,16 +131,29 @@ class QM_KERNEL_API QmKRiTolerance : public QmKRiLink {
   // The placement's angle, turned by a half turn when the frame would read
   // upside down and the standards do not allow it.
   double GetUprightAngle(const QmMarkupTessParam& parameters) const;
-  // Texts, side texts and outlines at p: in the placement's plane or
-  // facing the view.
   // The leaders of the link part, towards the attach point p, their side
   // stubs moved by p - reference.
   void DrawLinkLeaders(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
                        const QmgVector3d& p, const QmgVector3d& reference);
+  // Texts, side texts and outlines at p: in the placement's plane or
+  // facing the view. In the plane the cell boxes (a group per row) and the
+  // four side-text boxes go to the leader set's two box lists.
   void DrawContent(QmMarkupTessData& tess, const QmMarkupTessParam& parameters, QmMarkupDrawingState& state,
                    const QmgVector3d& p);
   void BuildMarkupTessData(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
                            QmMarkupDrawingState& state) override;
+  // A leader ending at a side text: the first leader's attach code picks
+  // the side (10, 20 left; 12, 22 right; 0, 2 above) when that side has a
+  // text; the side text's box then stands in for box j of the first row
+  // group (j the leader's attach index) and side tells which side it was.
+  // Nothing for other codes, a missing side text or no leader.
+  static void AttachLeaderToSideText(QmKLinkRiGi& leaders, const QmCstPtr<QmBaseRichText> sides[4],
+                                     int32_t& side);
+  // With a placement: the extent of the cell boxes along the placement's
+  // axes becomes the source GD&T markup's frame width and height (the
+  // frame height kept from the layout when it has one); markups placed
+  // relative to this one read them.
+  void WriteFrameSizeToMarkup();
 
   double m_adAnchor[3] = {0.0, 0.0, 0.0};
   double m_adSavedAnchor[3] = {0.0, 0.0, 0.0};

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "markup/QmKRiTolerance.h"
+#include "markup/QmMarkupGdt.h"
 #include "markup/QmMarkupDrawingState.h"
 #include "markup/QmMarkupRichTextServices.h"
 #include "markup/QmMarkupStandardServices.h"
@@ -123,9 +124,35 @@ void QmKRiTolerance::DrawContent(QmMarkupTessData& tess, const QmMarkupTessParam
     DrawMarkupRichText(m_aSideRichTexts[i].Get(), tess, parameters, state);
     state.PopMatrix();
   }
+  // The side texts' boxes, box i for side i, for a leader that ends at one.
+  // Only a frame in its plane gives boxes in model space: a frame facing
+  // the view hands none, and its leaders end at the attach point.
+  QmKBoxList& sideBoxes = m_oLinkGi.m_oSecondTextLines;
+  sideBoxes.Clear();
+  sideBoxes.SetGroupCount(1);
+  sideBoxes.SetBoxCount(0, placed ? 4 : 0);
+  for (int32_t i = 0; placed && i < 4; ++i) {
+    double x = 0.0, y = 0.0;
+    if (!GetSideTextPosition(i, h, x, y)) continue;
+    const double w = m_aSideMetrics[i].m_fBoxWidth, hb = m_aSideMetrics[i].m_fBoxHeight;
+    const double corners[4][2] = {{x, y + hb}, {x, y}, {x + w, y}, {x + w, y + hb}};
+    for (uint32_t c = 0; c < 4; ++c) {
+      const double* q = state.TransformPoint(corners[c][0], corners[c][1], 0.0);
+      sideBoxes.SetCorner(0, static_cast<uint32_t>(i), c, QmgVector3d(q[0], q[1], q[2]));
+    }
+  }
   ApplyColor(tess, parameters, state, false);
   if (IsMarkupBaselineMode(GetMarkupDisplayFlags(parameters))) state.Translate(0.0, -m_fDescent, 0.0);
   DrawRowFrames(tess, parameters, state, &m_aRowBoxes);
+  // The cell boxes go to the leader set, one group per row.
+  QmKBoxList& rowBoxes = m_oLinkGi.m_oTextLines;
+  rowBoxes.Clear();
+  rowBoxes.SetGroupCount(placed ? static_cast<uint32_t>(m_aRowBoxes.size()) : 0u);
+  for (uint32_t g = 0; placed && g < m_aRowBoxes.size(); ++g) {
+    rowBoxes.SetBoxCount(g, static_cast<uint32_t>(m_aRowBoxes[g].size()));
+    for (uint32_t b = 0; b < m_aRowBoxes[g].size(); ++b)
+      for (uint32_t c = 0; c < 4; ++c) rowBoxes.SetCorner(g, b, c, m_aRowBoxes[g][b].m_aCorners[c]);
+  }
   state.PopMatrix();
   if (!placed) tess.EndFrameDrawMode();
 }
@@ -160,8 +187,17 @@ void QmKRiTolerance::BuildMarkupTessData(QmMarkupTessData& tess, const QmMarkupT
     reference = reference + QmgVector3d{v[0], v[1], v[2]};
   }
   m_aRowBoxes.clear();
+  m_oLinkGi.m_oTextLines.Clear();
+  // The item has no frame record: in its plane its leaders end at the cell
+  // boxes of its rows, each at the box its attach index names.
+  m_oLinkGi.m_ucAnchorOnText = HasPlacement() ? 1 : 0;
   DrawContent(tess, parameters, state, p);
+  if (HasPlacement()) WriteFrameSizeToMarkup();
   m_oLinkGi.m_ucFrameReady = 1;
+  if (m_pSourceMarkup && m_pSourceMarkup->GetBehaviourBit10()) {
+    int32_t side = -1;
+    AttachLeaderToSideText(m_oLinkGi, m_aSideRichTexts, side);
+  }
   DrawLinkLeaders(tess, parameters, state, p, reference);
 }
 
@@ -179,4 +215,32 @@ void QmKRiTolerance::DrawLinkLeaders(QmMarkupTessData& tess, const QmMarkupTessP
       static_cast<float>(parameters.GetEffectiveScale() * GetMarkupArrowSize(parameters, parameters.m_fBaseSymbolSize));
   m_oLinkGi.DrawLeaders(tess, parameters, state, p, GetSecondaryColor(parameters), ResolveItemColor(parameters), arrow,
                         1, normal, &reference, HasPlacement() ? &frameMatrix : nullptr, 1, nullptr);
+}
+
+void QmKRiTolerance::WriteFrameSizeToMarkup() {
+  QmMarkupGdt* gdt = dynamic_cast<QmMarkupGdt*>(m_pSourceMarkup.Get());
+  QmgVector3d lo, hi;
+  if (gdt == nullptr || !QmKLinkRiGi::GetBoxExtent(m_oLinkGi.m_oTextLines, lo, hi, 0)) return;
+  const QmgVector3d d = hi - lo;
+  const double* x = m_pPlacement->m_adXAxis;
+  const double* y = m_pPlacement->m_adYAxis;
+  gdt->m_dFrameWidth = std::fabs(d.m_dX * x[0] + d.m_dY * x[1] + d.m_dZ * x[2]);
+  gdt->m_dFrameHeight =
+      m_dFrameHeight != 0.0 ? m_dFrameHeight : std::fabs(d.m_dX * y[0] + d.m_dY * y[1] + d.m_dZ * y[2]);
+}
+
+void QmKRiTolerance::AttachLeaderToSideText(QmKLinkRiGi& leaders, const QmCstPtr<QmBaseRichText> sides[4],
+                                            int32_t& side) {
+  if (leaders.GetLeaderCount() == 0) return;
+  const int32_t code = leaders.GetLeaderAttachCode(0);
+  const int32_t index = leaders.GetLeaderAttachIndex(0);
+  int32_t from = -1;
+  if ((code == 10 || code == 20) && sides[0].Get() != nullptr) from = 0;
+  else if ((code == 12 || code == 22) && sides[1].Get() != nullptr) from = 1;
+  else if ((code == 0 || code == 2) && sides[2].Get() != nullptr) from = 2;
+  if (from < 0) return;
+  side = from;
+  const QmKBoxList::Box* box = leaders.m_oSecondTextLines.GetBox(0, static_cast<uint32_t>(from));
+  if (box == nullptr || index < 0) return;
+  for (uint32_t c = 0; c < 4; ++c) leaders.m_oTextLines.SetCorner(0, static_cast<uint32_t>(index), c, (*box)[c]);
 }

@@ -276,3 +276,58 @@ TEST(QmKRiTolerance, ToleranceValuesKeepTheirZoneModifiersAndSecondLine) {
 }
 
 }  // namespace
+
+// A leader ends at a side text: the first leader's attach code names the
+// side (10, 20 left; 12, 22 right; 0, 2 above); that side's box takes the
+// place of the row box the leader's attach index names. Box k of the
+// side boxes is the square from (10k, 100) to (10k + 1, 101).
+TEST(QmKRiTolerance, ALeaderOnASideTextTakesThatTextsBox) {
+  struct Case {
+    int32_t code;
+    bool withText;
+    int32_t side;  // -1: nothing changes
+  } cases[] = {{10, true, 0}, {20, true, 0}, {12, true, 1}, {22, true, 1}, {0, true, 2},  {2, true, 2},
+               {10, false, -1}, {12, false, -1}, {2, false, -1}, {11, true, -1}, {21, true, -1}, {-1, true, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    QmKRiTolerance item;
+    item.AddLeader(nullptr, QmgVector3d(0, 0, 0), -1, -1);
+    item.m_oLinkGi.SetLeaderAnchor(0, 1, c.code);
+    QmKBoxList& sides = item.m_oLinkGi.m_oSecondTextLines;
+    sides.SetGroupCount(1);
+    sides.SetBoxCount(0, 4);
+    for (uint32_t k = 0; k < 4; ++k) {
+      const double x = 10.0 * k;
+      sides.SetCorner(0, k, 0, QmgVector3d(x, 101, 0));
+      sides.SetCorner(0, k, 1, QmgVector3d(x, 100, 0));
+      sides.SetCorner(0, k, 2, QmgVector3d(x + 1, 100, 0));
+      sides.SetCorner(0, k, 3, QmgVector3d(x + 1, 101, 0));
+    }
+    QmKBoxList& rows = item.m_oLinkGi.m_oTextLines;
+    rows.SetGroupCount(1);
+    rows.SetBoxCount(0, 2);
+    QmCstPtr<QmBaseRichText> texts[4];
+    if (c.withText) {
+      for (auto& t : texts) t = new QmBaseRichText;
+    }
+    int32_t side = -1;
+    QmKRiTolerance::AttachLeaderToSideText(item.m_oLinkGi, texts, side);
+    EXPECT_EQ(side, c.side);
+    const QmKBoxList::Box* box = rows.GetBox(0, 1);
+    ASSERT_NE(box, nullptr);
+    const double x = c.side < 0 ? 0.0 : 10.0 * c.side;
+    const double y = c.side < 0 ? 0.0 : 100.0;
+    EXPECT_EQ((*box)[1].m_dX, x);
+    EXPECT_EQ((*box)[1].m_dY, y);
+    EXPECT_EQ((*box)[3].m_dX, c.side < 0 ? 0.0 : x + 1);
+    EXPECT_EQ((*box)[3].m_dY, c.side < 0 ? 0.0 : y + 1);
+    // Box 0 is never touched.
+    EXPECT_EQ((*rows.GetBox(0, 0))[3].m_dX, 0.0);
+  }
+  // Without a leader nothing happens.
+  QmKRiTolerance bare;
+  QmCstPtr<QmBaseRichText> texts[4] = {new QmBaseRichText, nullptr, nullptr, nullptr};
+  int32_t side = -1;
+  QmKRiTolerance::AttachLeaderToSideText(bare.m_oLinkGi, texts, side);
+  EXPECT_EQ(side, -1);
+}

@@ -946,10 +946,121 @@ TEST_F(MarkupTessellator, AFeatureControlFrameWithTwoRowsAndModifiersIsDrawn) {
   }
 
   // The leader ends in its filled head on the origin and runs on from the
-  // head's base to its knee, then to the middle of the frame's left side.
+  // head's base to its knee, then towards the centre of the symbol cell
+  // (attach code 11 on box 0: x from 12 to the symbol cell's right side, y
+  // from 1 to 6), stopping on the cell's left side.
   ExpectFilledHead(*drawing, 2.0);
   EXPECT_TRUE(HasSegment(lines, HeadBase(2.0), {10, 5, 0}));
-  EXPECT_TRUE(HasSegment(lines, {left, top - H, 0}, {10, 5, 0}));
+  const double cx = (left + symbolRight) / 2, cy = top - H / 2;
+  const double y = 5.0 + (cy - 5.0) * (left - 10.0) / (cx - 10.0);
+  EXPECT_TRUE(HasSegment(lines, {10, 5, 0}, {left, y, 0}));
+}
+
+// A one-row frame at (12, 6), top left there: its rows' cell boxes go to
+// the leader set, so a leader attached to the right middle of box 2 (the
+// datum cell) ends on the frame's right side, half a row below its top.
+// The frame's size along the plane's axes is written back into the
+// markup, and drawing the markup again gives the same drawing.
+TEST_F(MarkupTessellator, AGdtLeaderEndsAtTheCellItNamesAndTheFrameSizeIsWrittenBack) {
+  QmCstPtr<QmDrwRow> r(new QmDrwRow);
+  r->m_uiKind = 10;
+  r->m_sText = QmString(u"0.1");
+  QmCstPtr<QmDrwDatum> d(new QmDrwDatum);
+  d->m_sLabel = QmString(u"A");
+  r->m_pDatum = d.Get();
+  QmCstPtr<QmFeatureFrameControl> frame(new QmFeatureFrameControl);
+  AddToCountedPtrArray(frame->m_apRows, r.Get());
+  auto* gdt = new QmMarkupGdt;
+  AddToCountedPtrArray(gdt->m_apTolerances, frame.Get());
+  gdt->m_uiOptionValue = 0;
+  gdt->m_pPosition = InPlane(12, 6);
+  auto* leader = new QmMarkupLeader;
+  leader->m_aPositions.Append(InPlane(40, 5));
+  leader->m_aPositions.Append(InPlane(40, 0));
+  leader->m_iSymbolKind = (2 << 5) | 12;  // box 2, right middle
+  gdt->m_aLeaders.Append(leader);
+  QmCstPtr<QmMarkup> markup(gdt);
+  const QmMarkupTessParam parameters = TextParameters(2.5f);
+  QmCstPtr<QmMarkupTessData> first, second;
+  ASSERT_EQ(TessellateMarkup(markup, parameters, first), 0);
+  ASSERT_NE(first.Get(), nullptr);
+
+  const double left = 12.0, top = 6.0, H = 5.0;
+  const std::vector<std::vector<qm::test::DrawnPoint>> lines = Polylines(*first);
+  double right = left;
+  for (const auto& l : lines)
+    if (l.size() == 2 && std::fabs(l[0].y - top) < 1e-9 && std::fabs(l[1].y - top) < 1e-9)
+      right = std::max({right, l[0].x, l[1].x});
+  ASSERT_GT(right, left + 1.0);
+  EXPECT_TRUE(HasSegment(lines, {40, 5, 0}, {right, top - H / 2, 0}));
+  EXPECT_NEAR(gdt->m_dFrameWidth, right - left, 1e-4);
+  EXPECT_NEAR(gdt->m_dFrameHeight, H, 1e-6);
+
+  ASSERT_EQ(TessellateMarkup(markup, parameters, second), 0);
+  EXPECT_EQ(DrawingText(first.Get()), DrawingText(second.Get()));
+  EXPECT_NEAR(gdt->m_dFrameWidth, right - left, 1e-4);
+
+  // A frame facing the view has no size in the model: none is written.
+  auto* facing = new QmMarkupGdt;
+  AddToCountedPtrArray(facing->m_apTolerances, frame.Get());
+  QmCstPtr<QmMarkup> facingMarkup(Placed(facing));
+  QmCstPtr<QmMarkupTessData> facingDrawing;
+  ASSERT_EQ(TessellateMarkup(facingMarkup, parameters, facingDrawing), 0);
+  ASSERT_NE(facingDrawing.Get(), nullptr);
+  EXPECT_EQ(facing->m_dFrameWidth, 0.0);
+  EXPECT_EQ(facing->m_dFrameHeight, 0.0);
+}
+
+// A GD&T markup with a left side text and a leader attached at the left
+// middle of box 0: with behaviour bit 10 the leader ends at the side
+// text's left side, else at the frame's (the symbol cell's) left side.
+TEST_F(MarkupTessellator, ALeaderEndsAtTheSideTextWhenTheMarkupAsksIt) {
+  for (const bool onText : {false, true}) {
+    SCOPED_TRACE(onText);
+    QmCstPtr<QmDrwRow> r(new QmDrwRow);
+    r->m_uiKind = 10;
+    r->m_sText = QmString(u"0.1");
+    QmCstPtr<QmFeatureFrameControl> frame(new QmFeatureFrameControl);
+    AddToCountedPtrArray(frame->m_apRows, r.Get());
+    auto* gdt = new QmMarkupGdt;
+    AddToCountedPtrArray(gdt->m_apTolerances, frame.Get());
+    gdt->m_uiOptionValue = 0;
+    gdt->m_asTexts[1] = QmString(u"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\pard\\f0 2X}");  // the left side
+    gdt->m_pPosition = InPlane(12, 6);
+    gdt->SetBehaviourBit10(onText);
+    auto* leader = new QmMarkupLeader;
+    leader->m_aPositions.Append(InPlane(0, 5));
+    leader->m_aPositions.Append(InPlane(0, 0));
+    leader->m_iSymbolKind = 10;  // box 0, left middle
+    gdt->m_aLeaders.Append(leader);
+    QmCstPtr<QmMarkup> markup(gdt);
+    QmCstPtr<QmMarkupTessData> drawing;
+    ASSERT_EQ(TessellateMarkup(markup, TextParameters(2.5f), drawing), 0);
+    ASSERT_NE(drawing.Get(), nullptr);
+    const std::vector<std::vector<qm::test::DrawnPoint>> lines = Polylines(*drawing);
+    const auto texts = qm::test::TextOrigins(*drawing);
+    ASSERT_EQ(texts.size(), 3u);  // symbol, value, then the side text
+    if (!onText) {
+      // Box 0 (the symbol cell) spans y from 1 to 6 at x = 12.
+      EXPECT_TRUE(HasSegment(lines, {0, 5, 0}, {12, 3.5, 0}));
+      continue;
+    }
+    // The side text stands left of the frame, its box from its origin's x
+    // to 12 and up from the rows' base line y = 1; the leader ends on the
+    // middle of its left side.
+    const double x = texts[2].x;
+    EXPECT_LT(x, 12.0);
+    bool found = false;
+    for (const auto& l : lines) {
+      if (l.size() != 2 || std::fabs(l[0].x) > 1e-9 || std::fabs(l[0].y - 5.0) > 1e-9) continue;
+      if (std::fabs(l[1].x - x) > 1e-6) continue;
+      found = true;
+      EXPECT_GT(l[1].y, 1.0);
+      EXPECT_LT(l[1].y, 6.0);
+      EXPECT_GT(l[1].y, texts[2].y) << "above the side text's base line";
+    }
+    EXPECT_TRUE(found);
+  }
 }
 
 // A datum's leader from (10, 5) to its foot at the origin ends in the
