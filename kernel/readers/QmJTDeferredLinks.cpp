@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/QmStringView.h"
@@ -56,6 +58,69 @@ std::vector<QmString> Arguments(const std::vector<QmString>& texts, size_t from,
                                texts.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
+// The occurrences below one occurrence numbered depth first, as the
+// pruning of a complement view walks them: every son, then below each the
+// visible sons, to the depth bound. A subtree is the interval of numbers
+// [n, m_aEnd[n]). Each occurrence and item also gets a time in the order
+// the walk meets them (an occurrence before its sons, its items after), so
+// a subtree's removals can be replayed in walk order from its listed keys
+// alone. Made once per occurrence and shared by all its views.
+class ComplementTour {
+ public:
+  explicit ComplementTour(QmProductOccurrence& occurrence) {
+    const QmCountedPtrArray<QmProductOccurrence> sons = occurrence.GetEffectiveSons();
+    for (uint32_t i = 0; i < sons.GetCount(); ++i)
+      if (sons.GetAt(i) != nullptr) m_aTops.push_back(Visit(*sons.GetAt(i), 0));
+    m_aItemsBefore.assign(m_aEnd.size() + 1, 0);
+    for (size_t i = 0; i < m_aEnd.size(); ++i) m_aItemsBefore[i + 1] = m_aItemsBefore[i] + m_aItemCount[i];
+  }
+  struct Place {
+    uint32_t node;
+    uint32_t time;
+  };
+  // False when an occurrence or item is met twice (shared prototypes or
+  // parts); the numbers then do not stand for single walk steps.
+  bool Unique() const { return m_bUnique; }
+  const std::vector<uint32_t>& Tops() const { return m_aTops; }
+  uint32_t End(uint32_t node) const { return m_aEnd[node]; }
+  // The visible items of the occurrences numbered in [from, to).
+  uint64_t ItemsIn(uint32_t from, uint32_t to) const { return m_aItemsBefore[to] - m_aItemsBefore[from]; }
+  const Place* Find(const void* key) const {
+    const auto found = m_oPlaces.find(key);
+    return found != m_oPlaces.end() ? &found->second : nullptr;
+  }
+
+ private:
+  uint32_t Visit(QmProductOccurrence& occurrence, uint32_t depth) {
+    const auto node = static_cast<uint32_t>(m_aEnd.size());
+    m_aEnd.push_back(0);
+    m_aItemCount.push_back(0);
+    Enter(&occurrence, node);
+    if (depth < QmSpecifictreatement::kMaxTreeDepth) {
+      const QmCountedPtrArray<QmProductOccurrence> sons = occurrence.GetEffectiveSons();
+      for (uint32_t i = 0; i < sons.GetCount(); ++i)
+        if (sons.GetAt(i) != nullptr && Visible(sons.GetAt(i))) Visit(*sons.GetAt(i), depth + 1);
+    }
+    std::vector<QmRepresentationItem*> items;
+    VisibleItemsOf(occurrence, items);
+    for (const QmRepresentationItem* item : items) Enter(item, node);
+    m_aItemCount[node] = items.size();
+    m_aEnd[node] = static_cast<uint32_t>(m_aEnd.size());
+    return node;
+  }
+  void Enter(const void* key, uint32_t node) {
+    if (!m_oPlaces.emplace(key, Place{node, m_uiTime++}).second) m_bUnique = false;
+  }
+
+  std::vector<uint32_t> m_aTops;
+  std::vector<uint32_t> m_aEnd;
+  std::vector<uint64_t> m_aItemCount;
+  std::vector<uint64_t> m_aItemsBefore;
+  std::map<const void*, Place> m_oPlaces;
+  uint32_t m_uiTime = 0;
+  bool m_bUnique = true;
+};
+
 // The entries of one product information that list entities in one view.
 // With the complement flag (an entry shown without location), the view
 // lists instead what the entries do not name.
@@ -71,8 +136,10 @@ class ViewRecord {
     m_oByOccurrence[target->m_pOccurrence].push_back(index);
     if (target->m_pItem != nullptr) m_oByItem[target->m_pItem].push_back(index);
   }
-  // The view's linked items for the entries left after the pruning.
-  void Apply(QmProductOccurrence* occurrence);
+  bool Complement() const { return m_bComplement; }
+  // The view's linked items for the entries left after the pruning; the
+  // tour, when given, numbers the occurrence's subtree.
+  void Apply(QmProductOccurrence* occurrence, const ComplementTour* tour);
 
  private:
   struct Listed {
@@ -86,6 +153,22 @@ class ViewRecord {
   // The first entry left that names the key, or null; with remove, it goes.
   Listed* FirstNaming(Naming& naming, const void* key, bool remove);
   void Prune(QmProductOccurrence& occurrence);
+  // The occurrence's own items: a listed one drops its first entry, the
+  // others are added whole.
+  void PruneOwnItems(QmProductOccurrence& occurrence);
+  // A listed occurrence or item of this view, placed in the tour.
+  struct Placed {
+    uint32_t node;
+    uint32_t time;
+    const void* key;
+    bool item;
+  };
+  using PlacedRange = std::pair<const Placed*, const Placed*>;
+  // Prune over the tour: each son's subtree is judged from the listed keys
+  // inside its interval alone.
+  void PruneAlong(QmProductOccurrence& occurrence, const ComplementTour& tour);
+  bool HasUnlistedContentIn(const ComplementTour& tour, uint32_t node, PlacedRange keys);
+  void UnlistIn(PlacedRange keys);
   bool IsListed(const QmProductOccurrence* occurrence) {
     return FirstNaming(m_oByOccurrence, occurrence, false) != nullptr;
   }
@@ -154,16 +237,7 @@ void ViewRecord::Unlist(QmProductOccurrence& occurrence, uint32_t depth) {
   for (const QmRepresentationItem* item : items) RemoveFirstNaming(item);
 }
 
-void ViewRecord::Prune(QmProductOccurrence& occurrence) {
-  const QmCountedPtrArray<QmProductOccurrence> sons = occurrence.GetEffectiveSons();
-  for (uint32_t i = 0; i < sons.GetCount(); ++i) {
-    QmProductOccurrence* son = sons.GetAt(i);
-    if (son == nullptr) continue;
-    if (HasUnlistedContent(son, 0))
-      AddWhole(son);
-    else
-      Unlist(*son, 0);
-  }
+void ViewRecord::PruneOwnItems(QmProductOccurrence& occurrence) {
   std::vector<QmRepresentationItem*> items;
   if (!VisibleItemsOf(occurrence, items)) return;
   for (QmRepresentationItem* item : items) {
@@ -174,8 +248,77 @@ void ViewRecord::Prune(QmProductOccurrence& occurrence) {
   }
 }
 
-void ViewRecord::Apply(QmProductOccurrence* occurrence) {
-  if (m_bComplement && occurrence != nullptr) Prune(*occurrence);
+void ViewRecord::Prune(QmProductOccurrence& occurrence) {
+  const QmCountedPtrArray<QmProductOccurrence> sons = occurrence.GetEffectiveSons();
+  for (uint32_t i = 0; i < sons.GetCount(); ++i) {
+    QmProductOccurrence* son = sons.GetAt(i);
+    if (son == nullptr) continue;
+    if (HasUnlistedContent(son, 0))
+      AddWhole(son);
+    else
+      Unlist(*son, 0);
+  }
+  PruneOwnItems(occurrence);
+}
+
+bool ViewRecord::HasUnlistedContentIn(const ComplementTour& tour, uint32_t node, PlacedRange keys) {
+  // The listed occurrences end the walk below them: their subtrees are cut.
+  std::vector<std::pair<uint32_t, uint32_t>> cuts;
+  for (const Placed* k = keys.first; k != keys.second; ++k)
+    if (!k->item && (cuts.empty() || k->node >= cuts.back().second) &&
+        FirstNaming(m_oByOccurrence, k->key, false) != nullptr)
+      cuts.emplace_back(k->node, tour.End(k->node));
+  uint64_t items = tour.ItemsIn(node, tour.End(node));
+  for (const auto& [from, to] : cuts) items -= tour.ItemsIn(from, to);
+  uint64_t listed = 0;
+  for (const Placed* k = keys.first; k != keys.second; ++k) {
+    if (!k->item) continue;
+    const auto after = std::upper_bound(cuts.begin(), cuts.end(), std::make_pair(k->node, UINT32_MAX));
+    if (after != cuts.begin() && k->node < std::prev(after)->second) continue;
+    if (FirstNaming(m_oByItem, k->key, false) != nullptr) ++listed;
+  }
+  return items > listed;
+}
+
+void ViewRecord::UnlistIn(PlacedRange keys) {
+  std::vector<Placed> steps(keys.first, keys.second);
+  std::sort(steps.begin(), steps.end(), [](const Placed& a, const Placed& b) { return a.time < b.time; });
+  for (const Placed& step : steps) FirstNaming(step.item ? m_oByItem : m_oByOccurrence, step.key, true);
+}
+
+void ViewRecord::PruneAlong(QmProductOccurrence& occurrence, const ComplementTour& tour) {
+  std::vector<Placed> placed;
+  for (const auto& [key, indexes] : m_oByOccurrence)
+    if (const ComplementTour::Place* place = tour.Find(key)) placed.push_back({place->node, place->time, key, false});
+  for (const auto& [key, indexes] : m_oByItem)
+    if (const ComplementTour::Place* place = tour.Find(key)) placed.push_back({place->node, place->time, key, true});
+  std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.node < b.node; });
+  const auto byNode = [](const Placed& p, uint32_t node) { return p.node < node; };
+  const QmCountedPtrArray<QmProductOccurrence> sons = occurrence.GetEffectiveSons();
+  size_t top = 0;
+  for (uint32_t i = 0; i < sons.GetCount(); ++i) {
+    QmProductOccurrence* son = sons.GetAt(i);
+    if (son == nullptr) continue;
+    const uint32_t node = tour.Tops()[top++];
+    const Placed* first =
+        placed.data() + (std::lower_bound(placed.begin(), placed.end(), node, byNode) - placed.begin());
+    const Placed* last =
+        placed.data() + (std::lower_bound(placed.begin(), placed.end(), tour.End(node), byNode) - placed.begin());
+    if (Visible(son) && HasUnlistedContentIn(tour, node, {first, last}))
+      AddWhole(son);
+    else
+      UnlistIn({first, last});
+  }
+  PruneOwnItems(occurrence);
+}
+
+void ViewRecord::Apply(QmProductOccurrence* occurrence, const ComplementTour* tour) {
+  if (m_bComplement && occurrence != nullptr) {
+    if (tour != nullptr && tour->Unique())
+      PruneAlong(*occurrence, *tour);
+    else
+      Prune(*occurrence);
+  }
   for (const Listed& listed : m_aEntries) {
     if (listed.removed) continue;
     const QmJTOccurrenceData& target = *listed.target;
@@ -298,7 +441,11 @@ void QmJTSpecifictreatment::ResolveEntries(QmJTOccurrenceData& data, QmJTDataInd
         break;
     }
   }
-  for (auto& [view, record] : records) record.Apply(occurrence);
+  std::unique_ptr<ComplementTour> tour;
+  for (auto& [view, record] : records) {
+    if (record.Complement() && tour == nullptr) tour = std::make_unique<ComplementTour>(*occurrence);
+    record.Apply(occurrence, tour.get());
+  }
 }
 
 QmView* QmJTSpecifictreatment::FindViewById(int32_t identifier) const {

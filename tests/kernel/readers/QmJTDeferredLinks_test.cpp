@@ -254,3 +254,49 @@ TEST_F(JTDeferredLinks, ManyEntriesOverAWideTreeFindTheirFaces) {
 }
 
 }  // namespace
+
+// Several views on a wide tree that list what their entries leave out.
+// A son whose content is all listed gives nothing; one with content left
+// (an unlisted grandson with a body) is listed whole, and the entries
+// inside it keep their own links; a hidden son is left out.
+TEST_F(JTDeferredLinks, ViewsListingTheRestOfAWideTree) {
+  constexpr uint32_t kWidth = 200;
+  constexpr uint32_t kViews = 5;
+  for (const char* rootName : {"Root", ""}) {
+    SCOPED_TRACE(*rootName != 0 ? "named root" : "unnamed root");
+    Occurrence root = Named(rootName);
+    for (uint32_t i = 0; i < kWidth; ++i) {
+      const std::string n = std::to_string(i);
+      Occurrence son = Named("S" + n, &root);
+      FaceOf(Named("G" + n, &son), 1);
+      // Odd sons hold a second grandson no entry names.
+      if (i % 2 == 1) FaceOf(Named("H" + n, &son), 2);
+      if (i % 10 == 9) son->GetOrCreateGraphics()->m_usBehaviour = 0;
+    }
+    std::vector<QmCstPtr<QmView>> views;
+    for (uint32_t v = 1; v <= kViews; ++v) views.push_back(ViewOf(root, v));
+    // View v names every grandson but those of the sons i with i % 4 == v
+    // - 1; the last view names them all.
+    const auto names = [](uint32_t v, uint32_t i) { return v == kViews || i % 4 != v - 1; };
+    for (uint32_t i = 0; i < kWidth; ++i) {
+      const std::string n = std::to_string(i), son = "S" + n, grandson = "G" + n;
+      for (uint32_t v = 1; v <= kViews; ++v)
+        if (names(v, i))
+          AddEntry(root, QmProductInformationEntry::kEntityInView,
+                   {std::to_string(v).c_str(), son.c_str(), grandson.c_str()});
+    }
+    PostTreat(root);
+    for (uint32_t v = 1; v <= kViews; ++v) {
+      SCOPED_TRACE("view " + std::to_string(v));
+      std::vector<std::string> expected, listed;
+      for (uint32_t i = 0; i < kWidth; ++i)
+        if (i % 10 != 9 && (!names(v, i) || i % 2 == 1)) expected.push_back("S" + std::to_string(i));
+      for (uint32_t i = 1; i < kWidth; i += 2)
+        if (i % 10 != 9 && names(v, i)) expected.push_back("G" + std::to_string(i));
+      const auto& items = views[v - 1]->GetViewLinkedItems();
+      for (uint32_t k = 0; k < items.GetCount(); ++k)
+        listed.push_back(NameOf(dynamic_cast<const QmProductOccurrence*>(items.GetAt(k)->GetEntity())));
+      EXPECT_EQ(listed, expected);
+    }
+  }
+}
