@@ -92,6 +92,18 @@ class PrcOccurrenceKernelDataTest : public prctest::StartedKernelTest {
 using prctest::Utf8;
 std::string Utf8(const QmString& text) { return prctest::Utf8(text.GetText()); }
 
+// The "walls" layer as the tests build it: number 12, integer -5, text
+// "text", two members of which the one at nullMember is null.
+void ExpectWallsLayer(const QmLayer& layer, uint32_t nullMember) {
+  EXPECT_EQ(Utf8(layer.GetName()), "walls");
+  EXPECT_EQ(layer.m_uiLayerNumber, 12u);
+  EXPECT_EQ(layer.m_iIntegerProperty, -5);
+  EXPECT_EQ(layer.m_sTextProperty, "text");
+  ASSERT_EQ(layer.GetMemberCount(), 2u);
+  EXPECT_EQ(layer.GetMember(nullMember), nullptr);
+  EXPECT_NE(layer.GetMember(1 - nullMember), nullptr);
+}
+
 // Every kernel field set on the sample's root occurrence (and native
 // entities on a part), so that each one's loss or misplacement shows.
 struct Decorated {
@@ -187,14 +199,7 @@ TEST_F(PrcOccurrenceKernelDataTest, EveryKernelFieldOfAnOccurrenceComesBack) {
   EXPECT_EQ(Utf8(root.GetFeatureBasedEntities().GetAt(0)->GetName()), "history");
 
   ASSERT_EQ(root.GetLayers().GetCount(), 1u);
-  const QmLayer& layer = *root.GetLayers().GetAt(0);
-  EXPECT_EQ(Utf8(layer.GetName()), "walls");
-  EXPECT_EQ(layer.m_uiLayerNumber, 12u);
-  EXPECT_EQ(layer.m_iIntegerProperty, -5);
-  EXPECT_EQ(layer.m_sTextProperty, "text");
-  ASSERT_EQ(layer.GetMemberCount(), 2u);
-  EXPECT_NE(layer.GetMember(0), nullptr);
-  EXPECT_EQ(layer.GetMember(1), nullptr);
+  ExpectWallsLayer(*root.GetLayers().GetAt(0), 1);
 
   const QmPartDefinition* block = root.GetChildren().GetAt(0)->GetPartDefinition();
   ASSERT_NE(block, nullptr);
@@ -589,14 +594,7 @@ TEST_F(PrcOccurrenceKernelDataTest, LayerRecordKeepsNullMembers) {
   ASSERT_NE(read(bytes, entity), 0);
   ASSERT_NE(entity.Get(), nullptr);
   ASSERT_TRUE(entity->IsKindOf(qm::ident::TypeOf<qm::ident::QmLayer>()));
-  const auto& layer = static_cast<const QmLayer&>(*entity);
-  EXPECT_EQ(Utf8(layer.GetName()), "walls");
-  EXPECT_EQ(layer.m_uiLayerNumber, 12u);
-  EXPECT_EQ(layer.m_iIntegerProperty, -5);
-  EXPECT_EQ(layer.m_sTextProperty, "text");
-  ASSERT_EQ(layer.GetMemberCount(), 2u);
-  EXPECT_EQ(layer.GetMember(0), nullptr);
-  EXPECT_NE(layer.GetMember(1), nullptr);
+  ExpectWallsLayer(static_cast<const QmLayer&>(*entity), 0);
   for (std::size_t cut : {bytes.size() / 4, bytes.size() / 2}) {
     SCOPED_TRACE(cut);
     QmCstPtr<QmPRCAllBase> partial;
