@@ -550,26 +550,39 @@ void QmProductOccurrence::AddLayer(QmLayer* layer) {
   if (layer != nullptr) AddToCountedPtrArray(m_aLayers, layer);
 }
 
-uint32_t QmProductOccurrence::ApplyLayersListAttribute() {
-  const QmArrayOfModellerAttributes* attributes = FindAttributes();
-  if (attributes == nullptr) return 0;
+namespace {
+
+const QmModellerAttribute* FindLayersList(const QmArrayOfModellerAttributes* attributes) {
+  if (attributes == nullptr) return nullptr;
   for (uint32_t i = 0; i < attributes->GetCount(); ++i) {
     const QmModellerAttribute& attribute = attributes->GetAt(i);
     if (attribute.IsTitleKey()) continue;
     QmString title;
     attribute.GetTitleString(title);
-    if (title.GetText() == nullptr || title.Compare(u"__PRC_RESERVED_ATTRIBUTE_LayersList") != 0) continue;
-    for (uint32_t v = 0; v < attribute.GetValueCount(); ++v) {
-      const QmSingleModellerAttribute& value = attribute.GetValue(v);
-      QmString name;
-      if (!value.IsTitleKey()) value.GetTitleString(name);
-      uint16_t number = 0;
-      value.GetUnit(number);
-      AddLayer(new QmLayer(name, number, nullptr));
-    }
-    return attribute.GetValueCount();
+    if (title.GetText() != nullptr && title.Compare(u"__PRC_RESERVED_ATTRIBUTE_LayersList") == 0) return &attribute;
   }
-  return 0;
+  return nullptr;
+}
+
+}  // namespace
+
+uint32_t QmProductOccurrence::ApplyLayersListAttribute() {
+  const QmModellerAttribute* attribute = FindLayersList(FindAttributes());
+  if (attribute == nullptr) return 0;
+  for (uint32_t v = 0; v < attribute->GetValueCount(); ++v) {
+    const QmSingleModellerAttribute& value = attribute->GetValue(v);
+    QmString name;
+    if (!value.IsTitleKey()) value.GetTitleString(name);
+    uint16_t number = 0;
+    value.GetUnit(number);
+    AddLayer(new QmLayer(name, number, nullptr));
+  }
+  return attribute->GetValueCount();
+}
+
+uint32_t QmProductOccurrence::GetLayersListCount() const {
+  const QmModellerAttribute* attribute = FindLayersList(FindAttributes());
+  return attribute != nullptr ? attribute->GetValueCount() : 0;
 }
 
 void QmProductOccurrence::CloneAssemblyMembersInto(QmProductOccurrence& clone, QmCloneRegistry& registry) const {

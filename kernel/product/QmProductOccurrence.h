@@ -270,6 +270,9 @@ class QM_KERNEL_API QmProductOccurrence : public QmStep {
   // of the first such attribute is added: named by the single attribute's
   // title, numbered by its 16-bit unit field. The number of layers added.
   uint32_t ApplyLayersListAttribute();
+  // The number of single attributes of that first layer-list attribute (0
+  // without one): the layers a native record gives back.
+  uint32_t GetLayersListCount() const;
 
   // The animation library held in the additional data (kind 10302), or
   // null when there is none or it holds another kind of object.

@@ -71,7 +71,7 @@ void QmGraphicParameters::SetChordFromBox(const QmgBox& box) {
   m_dChordHeight = BoxDiagonal(box) / m_dDivisor;
 }
 
-uint32_t QmGraphicParameters::DeriveChordHeight(const QmgBox& modelBox, bool& derived) {
+uint32_t QmGraphicParameters::DeriveChordHeight(const QmgBox& modelBox, bool& derived, const char16_t* item) {
   derived = false;
   if (m_dChordHeight != 0.0) return 0;
   derived = true;
@@ -91,7 +91,8 @@ uint32_t QmGraphicParameters::DeriveChordHeight(const QmgBox& modelBox, bool& de
     report = u"Very low level of detail for tessellation\n";
   else if (ratio > 10000.0)
     report = u"Very high level of detail for tessellation\n";
-  if (report != nullptr && g_PrintFunctions.m_warning != nullptr) g_PrintFunctions.m_warning(nullptr, u"%s", report);
+  if (report != nullptr && g_PrintFunctions.m_warning != nullptr)
+    g_PrintFunctions.m_warning(item != nullptr && item[0] != u'\0' ? item : nullptr, u"%s", report);
   m_dChordHeight = m_dAbsoluteChordHeight;
   return 0;
 }

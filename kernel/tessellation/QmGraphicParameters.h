@@ -48,10 +48,11 @@ class QM_KERNEL_API QmGraphicParameters : public QmMemoryManageableObject {
   // diagonal (1 for an empty or inverted box) divided by the divisor, or,
   // with the absolute-chord flag, the absolute chord height; a ratio of
   // diagonal to absolute chord below 50 or above 10000 is reported as a
-  // very low or very high level of detail. With the flag and an absolute
+  // very low or very high level of detail, naming the item when the caller
+  // gives its name (the warning's context). With the flag and an absolute
   // chord height that is not positive: 200 traced, -1 (0xFFFFFFFF) and the
   // chord height stays 0.
-  uint32_t DeriveChordHeight(const QmgBox& modelBox, bool& derived);
+  uint32_t DeriveChordHeight(const QmgBox& modelBox, bool& derived, const char16_t* item = nullptr);
   // The length of the box's diagonal, 1 for an empty or inverted box.
   static double BoxDiagonal(const QmgBox& box);
   // Multiplies the points of the face tessellations by the factor: the

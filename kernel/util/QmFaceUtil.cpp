@@ -72,9 +72,11 @@ QmgVector3d SurfacePoint(const QmgSurface& surface, const QmgVector3d& uv, int l
   return point;
 }
 
-void WarnOpenFace(double minimum, double gap) {
+// The warning names the item when the caller gives its name (an empty name
+// counts as none).
+void WarnOpenFace(const char16_t* item, double minimum, double gap) {
   if (g_PrintFunctions.m_warning == nullptr) return;
-  g_PrintFunctions.m_warning(nullptr, LookUpMessageFormat(u"STEP:200", u"Open face towards %g precision (mini %g)\n"),
+  g_PrintFunctions.m_warning(item != nullptr && item[0] != u'\0' ? item : nullptr, LookUpMessageFormat(u"STEP:200", u"Open face towards %g precision (mini %g)\n"),
                              minimum, gap);
 }
 
@@ -115,7 +117,7 @@ int32_t FindNearestEndPair(const QmgVector3d& p1, const QmgVector3d& p2, const Q
 }
 
 bool OrientNextUVCurve(const QmgCurve& uvCurve, const QmgSurface& surface, double precision, double minimum,
-                       QmgVector3d& point) {
+                       QmgVector3d& point, const char16_t* item) {
   const QmgInterval range = uvCurve.GetInterval();
   const QmgVector3d p0 = EvaluateTraced(uvCurve, range.m_dMin, __LINE__);
   const QmgVector3d p1 = EvaluateTraced(uvCurve, range.m_dMax, __LINE__);
@@ -130,7 +132,7 @@ bool OrientNextUVCurve(const QmgCurve& uvCurve, const QmgSurface& surface, doubl
     const double e[2] = {Distance(sq, s0), Distance(sq, s1)};
     if (const int j = stIndexOfSmallest(2, e); j >= 0) {
       i = j;
-      if (e[i] > minimum) WarnOpenFace(minimum, e[i]);
+      if (e[i] > minimum) WarnOpenFace(item, minimum, e[i]);
     }
   }
   point = i == 0 ? p1 : p0;
@@ -139,7 +141,7 @@ bool OrientNextUVCurve(const QmgCurve& uvCurve, const QmgSurface& surface, doubl
 
 int32_t OrientUVCurvePair(const QmgCurve& curve1, const QmgCurve& curve2, const QmgSurface& surface,
                           uint8_t& jointFlag1, uint8_t& jointFlag2, double precision, double minimum,
-                          QmgVector3d& freeEnd2, QmgVector3d& freeEnd1, double& ratio) {
+                          QmgVector3d& freeEnd2, QmgVector3d& freeEnd1, double& ratio, const char16_t* item) {
   const QmgInterval range2 = curve2.GetInterval();
   const QmgInterval range1 = curve1.GetInterval();
   const QmgVector3d b0 = EvaluateTraced(curve2, range2.m_dMin, __LINE__);
@@ -164,7 +166,7 @@ int32_t OrientUVCurvePair(const QmgCurve& curve1, const QmgCurve& curve2, const 
     const double e[4] = {Distance(sb1, sa0), Distance(sb1, sa1), Distance(sb0, sa0), Distance(sb0, sa1)};
     if (const int j = stIndexOfSmallest(4, e); j >= 0) {
       i = j;
-      if (e[i] > minimum) WarnOpenFace(minimum, e[i]);
+      if (e[i] > minimum) WarnOpenFace(item, minimum, e[i]);
       ratio = Ratio(4, e, i);
     }
   }

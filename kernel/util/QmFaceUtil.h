@@ -41,17 +41,19 @@ QM_KERNEL_API int32_t FindNearestEndPair(const QmgVector3d& p1, const QmgVector3
 // there (it is used forward), false when it ends there. point becomes the
 // curve's other end. Ends farther than precision apart in parameter space
 // are compared on the surface; when even there the gap exceeds minimum the
-// open face is reported as a warning ("STEP:200") and the nearer end is
-// taken all the same.
+// open face is reported as a warning ("STEP:200"), with item (the name of
+// the face or item, when the caller has one) as its context, and the
+// nearer end is taken all the same.
 QM_KERNEL_API bool OrientNextUVCurve(const QmgCurve& uvCurve, const QmgSurface& surface, double precision,
-                                     double minimum, QmgVector3d& point);
+                                     double minimum, QmgVector3d& point, const char16_t* item = nullptr);
 
 // The joint of two parameter-space curves that follow each other in a loop
 // (free end 2, curve 2, joint, curve 1, free end 1): jointFlag1 is 1 when
 // the joint is curve 2's end, jointFlag2 is 1 when it is curve 1's start;
 // the free ends are the ends away from the joint, and ratio is the joint's
 // gap over the next smallest gap (near 1: ambiguous; 1 when that gap is
-// 0). Returns 0.
+// 0). An open face is reported as OrientNextUVCurve does. Returns 0.
 QM_KERNEL_API int32_t OrientUVCurvePair(const QmgCurve& curve1, const QmgCurve& curve2, const QmgSurface& surface,
                                         uint8_t& jointFlag1, uint8_t& jointFlag2, double precision, double minimum,
-                                        QmgVector3d& freeEnd2, QmgVector3d& freeEnd1, double& ratio);
+                                        QmgVector3d& freeEnd2, QmgVector3d& freeEnd1, double& ratio,
+                                        const char16_t* item = nullptr);

@@ -176,6 +176,13 @@ void QmNativeProductStructure::PreparePartDefinition(QmPartDefinition& part, QmS
 
 uint32_t QmNativeProductStructure::WriteOccurrence(QmProductOccurrence& occurrence, QmSerialization& writer) {
   if (occurrence.GetExternalData() != nullptr) return FailWrite(writer, __LINE__);
+  // The record has no field for layers: only those the occurrence's
+  // layer-list attribute gives back travel (a read of the record makes
+  // them again); more are refused rather than left out.
+  uint32_t layers = 0;
+  for (uint32_t i = 0; i < occurrence.GetLayers().GetCount(); ++i)
+    if (occurrence.GetLayers().GetAt(i) != nullptr) ++layers;
+  if (layers > occurrence.GetLayersListCount()) return FailWrite(writer, __LINE__);
   const bool streamMode = writer.GetSaveParameterByte() != 0;
   writer.WriteTypeId(kOccurrenceTypeId);
   // In stream mode the snapshots of the occurrence's children travel in

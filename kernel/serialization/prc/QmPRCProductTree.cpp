@@ -9,7 +9,11 @@
 // data block: its product information (native record), drafting standard,
 // flag bits, cameras (by their place in the file structure's camera
 // table), mechanisms, publications and layers, each from the kernel
-// version that carries it. In the single-structure form it writes its
+// version that carries it. Other writers give the layer list from kernel
+// version 24166, as the block's last field; the kernel carries it there
+// from 23311, the version it writes, and refuses to write an occurrence
+// holding layers for an older kernel version or with a block kept as
+// another writer wrote it. In the single-structure form it writes its
 // product information alone. A part definition writes its box, its
 // representation items, markups and views; its user data holds its native
 // entities.
@@ -100,7 +104,9 @@ constexpr uint32_t kFlag13Version = 19129;
 constexpr uint32_t kGroupVersion = 20048;
 constexpr uint32_t kFlag8Version = 22041;
 constexpr uint32_t kPublicationsVersion = 23256;
-constexpr uint32_t kLayersVersion = 24166;
+// The layer list, last of the block: from 24166 in other writers' blocks,
+// from 23311 in the kernel's own.
+constexpr uint32_t kLayersVersion = 23311;
 constexpr uint32_t kGroupFirstBit = 14;
 constexpr uint32_t kGroupLastBit = 19;
 
@@ -405,9 +411,23 @@ void WriteOlderSceneList(const QmProductOccurrence& o, QmSerialization& writer) 
   for (const QmCamera* camera : cameras) QmSceneStream::SerializePRC(*camera, writer);
 }
 
+static_assert(kQmKGeomCurrentKernelVersion >= kLayersVersion, "the kernel writes an occurrence's layers");
+
+bool HoldsLayers(const QmProductOccurrence& o) {
+  for (uint32_t i = 0; i < o.m_aLayers.GetCount(); ++i)
+    if (o.m_aLayers.GetAt(i) != nullptr) return true;
+  return false;
+}
+
 uint32_t WriteOccurrence(QmPRCAllBase& entity, QmSerialization& writer) {
   auto& o = static_cast<QmProductOccurrence&>(entity);
   if (writer.GetModelFile() == nullptr) return 0;
+  // The layers ride in the kernel's block, which an older kernel version's
+  // block has no field for and a kept block of another writer does not
+  // hold: refused rather than left out.
+  if (HoldsLayers(o) && !writer.IsSingleStructure() &&
+      (writer.GetKernelVersion() < kLayersVersion || QmSerialization::KeepsUserData(kQmPRCUserDataKind, &o)))
+    return QmStreamWriteFailure(writer, kWriteSource, __LINE__);
   QmSerializationHelper* data = writer.GetFileWriteData();
   const uint32_t v = writer.GetVersion();
   writer.WriteUnsignedInteger(kOccurrence, "PRC_TYPE_ASM_ProductOccurrence");

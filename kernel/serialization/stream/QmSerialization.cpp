@@ -348,15 +348,34 @@ void QmSerialization::SerializeEmbedded(const QmPRCAllBase* entity) {
   for (uint8_t byte : bytes) WriteCharacter(static_cast<char>(byte));
 }
 
-bool QmSerialization::WriteUserData(uint32_t kind, const QmgObjectWithAdditionalData* entity) {
-  if (entity == nullptr) return false;
-  const QmgCountedPtr<QmgAdditionalData> found = entity->FindAdditionalData(kind);
+namespace {
+
+// The entity's stored user data of the kind when WriteUserData writes it:
+// a record of base types marked written, long enough for its bit count.
+const QmgAdditionalDataBaseTypes* StoredUserData(const QmgCountedPtr<QmgAdditionalData>& found) {
   const auto* record = dynamic_cast<const QmgAdditionalDataBaseTypes*>(found.Get());
-  if (record == nullptr || !record->IsWrittenWithOwner() || record->m_aiIntegers.Count() == 0) return false;
+  if (record == nullptr || !record->IsWrittenWithOwner() || record->m_aiIntegers.Count() == 0) return nullptr;
   const auto bits = static_cast<uint32_t>(record->m_aiIntegers[0]);
   const uint32_t words = bits / 32;
   const uint32_t rest = bits % 32;
-  if (static_cast<uint64_t>(record->m_aiIntegers.Count()) < 1ull + words + (rest != 0 ? 1 : 0)) return false;
+  if (static_cast<uint64_t>(record->m_aiIntegers.Count()) < 1ull + words + (rest != 0 ? 1 : 0)) return nullptr;
+  return record;
+}
+
+}  // namespace
+
+bool QmSerialization::KeepsUserData(uint32_t kind, const QmgObjectWithAdditionalData* entity) {
+  return entity != nullptr && StoredUserData(entity->FindAdditionalData(kind)) != nullptr;
+}
+
+bool QmSerialization::WriteUserData(uint32_t kind, const QmgObjectWithAdditionalData* entity) {
+  if (entity == nullptr) return false;
+  const QmgCountedPtr<QmgAdditionalData> found = entity->FindAdditionalData(kind);
+  const QmgAdditionalDataBaseTypes* record = StoredUserData(found);
+  if (record == nullptr) return false;
+  const auto bits = static_cast<uint32_t>(record->m_aiIntegers[0]);
+  const uint32_t words = bits / 32;
+  const uint32_t rest = bits % 32;
   WriteUnsignedInteger(bits);
   for (uint32_t i = 0; i < words; ++i) WriteBitField(static_cast<uint32_t>(record->m_aiIntegers[1 + i]), 32, 11);
   if (rest != 0) WriteBitField(static_cast<uint32_t>(record->m_aiIntegers[1 + words]), rest, 11);

@@ -204,6 +204,9 @@ class QM_KERNEL_API QmSerialization : public QmgSerialization {
   // bit count) nothing is written and false returned: the caller writes
   // its own user data in a nested block.
   bool WriteUserData(uint32_t kind, const QmgObjectWithAdditionalData* entity);
+  // True when WriteUserData would write the entity's stored user data of
+  // the kind (the block another writer wrote, kept as it was read).
+  static bool KeepsUserData(uint32_t kind, const QmgObjectWithAdditionalData* entity);
 
   // An entity of another file structure by its key at this writer's
   // version (QmEntityKey.h): UnsignedInteger the byte count, then each

@@ -242,7 +242,7 @@ uint32_t TessellateBrepModelByQuadTree(QmBrepModel& model, QmGraphicParameters& 
   if (auto* geometricBox = BrepTessellators().geometricBox; geometricBox != nullptr) geometricBox(*body, box, false);
   QmGraphicParameters copy(request);
   bool derived = false;
-  if (const uint32_t s = copy.DeriveChordHeight(box, derived); s != 0) return static_cast<uint32_t>(Traced(static_cast<int32_t>(s), __LINE__));
+  if (const uint32_t s = copy.DeriveChordHeight(box, derived, model.GetName()); s != 0) return static_cast<uint32_t>(Traced(static_cast<int32_t>(s), __LINE__));
   double chord = copy.m_dChordHeight;
   // A chord height given by the request is in model units.
   const double scale = body->GetScale();

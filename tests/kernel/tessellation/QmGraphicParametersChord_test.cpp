@@ -13,8 +13,10 @@
 namespace {
 
 std::vector<std::u16string> g_warnings;
+std::vector<std::u16string> g_contexts;  // "-" for none
 
-int CaptureWarning(const char16_t*, const char16_t* format, ...) {
+int CaptureWarning(const char16_t* context, const char16_t* format, ...) {
+  g_contexts.emplace_back(context != nullptr ? context : u"-");
   va_list args;
   va_start(args, format);
   if (std::u16string(format) == u"%s")
@@ -31,6 +33,7 @@ class ChordHeightRule : public ::testing::Test {
     m_saved = g_PrintFunctions.m_warning;
     g_PrintFunctions.m_warning = &CaptureWarning;
     g_warnings.clear();
+    g_contexts.clear();
   }
   void TearDown() override { g_PrintFunctions.m_warning = m_saved; }
   TPrintContextFunction m_saved = nullptr;
@@ -84,6 +87,26 @@ TEST_F(ChordHeightRule, DerivesTheChordFromTheBoxOrTakesTheAbsoluteOne) {
       ASSERT_EQ(g_warnings.size(), 1u);
       EXPECT_EQ(g_warnings[0], c.report);
     }
+  }
+}
+
+// The level-of-detail report names the item its caller names, and none
+// when it is given no name or an empty one.
+TEST_F(ChordHeightRule, LevelOfDetailReportNamesTheItem) {
+  const struct {
+    const char16_t* item;
+    const char16_t* context;
+  } cases[] = {{u"bracket", u"bracket"}, {nullptr, u"-"}, {u"", u"-"}};
+  for (const auto& c : cases) {
+    g_warnings.clear();
+    g_contexts.clear();
+    QmGraphicParameters p;
+    p.m_uiFlags = QmGraphicParameters::kAbsoluteChordFlag;
+    p.m_dAbsoluteChordHeight = 0.5;
+    bool derived = false;
+    ASSERT_EQ(p.DeriveChordHeight(QmgBox(0, 0, 0, 6, 8, 0), derived, c.item), 0u);
+    ASSERT_EQ(g_contexts.size(), 1u);
+    EXPECT_EQ(g_contexts[0], c.context);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "base/TPrintFunctions.h"
 #include "qmkgeom/QmgAxis2Placement.h"
@@ -20,8 +21,10 @@ namespace {
 constexpr double kSeam = 360.0;
 
 int g_warnings = 0;
-int CountWarning(const char16_t*, const char16_t*, ...) {
+std::u16string g_context;  // of the last warning ("-" for none)
+int CountWarning(const char16_t* context, const char16_t*, ...) {
   ++g_warnings;
+  g_context = context != nullptr ? context : u"-";
   return 0;
 }
 
@@ -253,6 +256,16 @@ TEST_F(QmFaceUtil, CurvePairRatio) {
   EXPECT_EQ(flag1, 1);
   EXPECT_EQ(flag2, 1);
   EXPECT_EQ(g_warnings, 1);
+  EXPECT_EQ(g_context, u"-") << "no item given, none named";
+  // A caller that has the item's name has the warning name it.
+  OrientUVCurvePair(Segment({2.5, 0, 0}, {5, 0, 0}), Segment({0, 0, 0}, {2, 0, 0}), plane, flag1, flag2, 0.1, 0.1,
+                    free2, free1, ratio, u"bracket face");
+  EXPECT_EQ(g_warnings, 2);
+  EXPECT_EQ(g_context, u"bracket face");
+  QmgVector3d point(2.0, 0, 0);
+  OrientNextUVCurve(Segment({2.5, 0, 0}, {5, 0, 0}), plane, 0.1, 0.1, point, u"bracket face");
+  EXPECT_EQ(g_warnings, 3);
+  EXPECT_EQ(g_context, u"bracket face");
 }
 
 TEST_F(QmFaceUtil, CurvePairAcrossASeam) {

@@ -34,6 +34,7 @@
 #include "representation/QmPoint.h"
 #include "representation/QmRepresentationItem.h"
 #include "serialization/prc/PrcReaderEntry.h"
+#include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "qmkgeom/QmgDataInputStream.h"
 #include "qmkgeom/QmgDataOutputStream.h"
 #include "qmkgeom/QmgMemoryInputStream.h"
@@ -90,6 +91,18 @@ class PrcOccurrenceKernelDataTest : public prctest::StartedKernelTest {
 
 using prctest::Utf8;
 std::string Utf8(const QmString& text) { return prctest::Utf8(text.GetText()); }
+
+// The "walls" layer as the tests build it: number 12, integer -5, text
+// "text", two members of which the one at nullMember is null.
+void ExpectWallsLayer(const QmLayer& layer, uint32_t nullMember) {
+  EXPECT_EQ(Utf8(layer.GetName()), "walls");
+  EXPECT_EQ(layer.m_uiLayerNumber, 12u);
+  EXPECT_EQ(layer.m_iIntegerProperty, -5);
+  EXPECT_EQ(layer.m_sTextProperty, "text");
+  ASSERT_EQ(layer.GetMemberCount(), 2u);
+  EXPECT_EQ(layer.GetMember(nullMember), nullptr);
+  EXPECT_NE(layer.GetMember(1 - nullMember), nullptr);
+}
 
 // Every kernel field set on the sample's root occurrence (and native
 // entities on a part), so that each one's loss or misplacement shows.
@@ -185,6 +198,9 @@ TEST_F(PrcOccurrenceKernelDataTest, EveryKernelFieldOfAnOccurrenceComesBack) {
   ASSERT_NE(root.GetFeatureBasedEntities().GetAt(0), nullptr);
   EXPECT_EQ(Utf8(root.GetFeatureBasedEntities().GetAt(0)->GetName()), "history");
 
+  ASSERT_EQ(root.GetLayers().GetCount(), 1u);
+  ExpectWallsLayer(*root.GetLayers().GetAt(0), 1);
+
   const QmPartDefinition* block = root.GetChildren().GetAt(0)->GetPartDefinition();
   ASSERT_NE(block, nullptr);
   ASSERT_EQ(block->m_aItemCompanions.GetCount(), 1u);
@@ -252,6 +268,66 @@ TEST_F(PrcOccurrenceKernelDataTest, PartProductTessellationSettingsComeBack) {
   }
 }
 
+// An occurrence's layers ride in the kernel's block from kernel version
+// 23311. Where they cannot travel (an older kernel version, or a block kept
+// as another writer wrote it) the write is refused with a status, its text
+// and no bytes; an occurrence without layers is written there as before.
+TEST_F(PrcOccurrenceKernelDataTest, LayersTravelFromKernel23311OrTheWriteIsRefused) {
+  struct Case {
+    uint32_t kernelVersion;
+    bool layers, keptBlock;
+    int32_t status;
+  };
+  const Case cases[] = {
+      {23311, true, false, 0},  {23310, true, false, -2099},  {18015, true, false, -2099},
+      {23311, true, true, -2099}, {23310, false, false, 0},    {23311, false, false, 0},
+      {23311, false, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kernelVersion << " layers " << c.layers << " kept " << c.keptBlock);
+    QmSampleAssembly sample = BuildSampleAssembly();
+    QmModelFile model;
+    model.AddRootOccurrence(sample.m_pRoot.Get(), true);
+    QmProductOccurrence& child = *sample.m_pRoot->GetChildren().GetAt(0);
+    child.m_sLoadState.m_uiFlags |= 1u << 8;
+    if (c.layers) {
+      child.AddLayer(new QmLayer(QmString(u"doors"), 3, nullptr));
+      child.AddLayer(new QmLayer(QmString(u"roof"), 4, nullptr));
+    }
+    if (c.keptBlock) {
+      // Another writer's block of 8 bits, as a read of its file keeps it.
+      auto* block = new QmgAdditionalDataBaseTypes(kQmPRCUserDataKind);
+      block->m_aiIntegers.Append(8);
+      block->m_aiIntegers.Append(0xA5);
+      ASSERT_EQ(child.AddAdditionalData(block), 0u);
+    }
+    std::vector<uint8_t> bytes;
+    const int32_t written = Write(model, bytes, 0, c.kernelVersion);
+    ASSERT_EQ(written, c.status);
+    if (written != 0) {
+      EXPECT_TRUE(bytes.empty());
+      EXPECT_STRNE(QmStatusText(written), "Unknown status");
+      continue;
+    }
+    // (A kept block is another writer's: only its own file's reader reads it.)
+    if (c.keptBlock) {
+      EXPECT_FALSE(bytes.empty());
+      continue;
+    }
+    QmModelFile read;
+    ASSERT_EQ(Load(bytes, read), 0);
+    const QmProductOccurrence& back = *read.GetRootOccurrences().GetAt(0)->GetChildren().GetAt(0);
+    EXPECT_NE(back.m_sLoadState.m_uiFlags & (1u << 8), 0u) << "the block's earlier fields still read";
+    ASSERT_EQ(back.GetLayers().GetCount(), c.layers ? 2u : 0u);
+    if (c.layers) {
+      EXPECT_EQ(Utf8(back.GetLayers().GetAt(0)->GetName()), "doors");
+      EXPECT_EQ(back.GetLayers().GetAt(1)->m_uiLayerNumber, 4u);
+    }
+    for (uint32_t i = 1; i < read.GetRootOccurrences().GetAt(0)->GetChildren().GetCount(); ++i)
+      EXPECT_EQ(read.GetRootOccurrences().GetAt(0)->GetChildren().GetAt(i)->GetLayers().GetCount(), 0u);
+  }
+}
+
 // Each field appears from its kernel version on: below it the field is not
 // in the stream, and reading gives the occurrence's default; the rest of
 // the file still reads.
@@ -260,8 +336,6 @@ TEST_F(PrcOccurrenceKernelDataTest, KernelVersionsGateTheFields) {
     uint32_t kernelVersion;
     bool cameras, mechanisms, group, flag8;
   };
-  // (Layers come from kernel version 24166, newer than this library's:
-  // such a file is another kernel's, whose blocks are kept unread.)
   const Case cases[] = {
       {17347, false, false, false, false}, {18015, true, false, false, false}, {18105, true, true, false, false},
       {20048, true, true, true, false},    {22041, true, true, true, true},
@@ -269,6 +343,10 @@ TEST_F(PrcOccurrenceKernelDataTest, KernelVersionsGateTheFields) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kernelVersion);
     Decorated built;
+    // (Layers, which travel from 23311, are refused at these versions.)
+    auto& layers = built.sample.m_pRoot->m_aLayers;
+    for (uint32_t i = 0; i < layers.GetCount(); ++i) layers.GetAt(i)->UnlinkMembers();
+    layers.Clear();
     std::vector<uint8_t> bytes;
     ASSERT_EQ(Write(built.model, bytes, 0, c.kernelVersion), 0);
     QmModelFile read;
@@ -417,9 +495,9 @@ TEST_F(PrcOccurrenceKernelDataTest, OlderStreamsCarryTheSceneCamerasInTheirList)
   EXPECT_NE(read.m_sLoadState.m_uiFlags & (1u << 10), 0u) << "the block after the list is read in place";
 }
 
-// From kernel version 24166 (newer than this library's, so only a stream
-// that says so carries it) the block lists the occurrence's layers; a cut
-// stream fails with a status.
+// Of kernel version 24166 (where other writers' blocks list the layers)
+// the block lists the occurrence's layers in the place the kernel's own
+// blocks have them from 23311; a cut stream fails with a status.
 TEST_F(PrcOccurrenceKernelDataTest, BlockOfKernel24166ListsTheLayers) {
   constexpr uint32_t kKernelVersion = 24166;
   QmCstPtr<QmProductOccurrence> occurrence(new QmProductOccurrence());
@@ -441,8 +519,8 @@ TEST_F(PrcOccurrenceKernelDataTest, BlockOfKernel24166ListsTheLayers) {
     EXPECT_EQ(read.GetLayers().GetAt(1)->m_uiLayerNumber, 3u);
   }
   {
-    // The same stream read as one of 24165 has no layer list.
-    OccurrenceReader r(bytes, 8137, kKernelVersion - 1);
+    // The same stream read as one of 23310 has no layer list.
+    OccurrenceReader r(bytes, 8137, 23310);
     QmCstPtr<QmPRCAllBase> entity;
     ASSERT_NE(r.Read(entity), 0);
     EXPECT_EQ(static_cast<const QmProductOccurrence&>(*entity).GetLayers().GetCount(), 0u);
@@ -516,14 +594,7 @@ TEST_F(PrcOccurrenceKernelDataTest, LayerRecordKeepsNullMembers) {
   ASSERT_NE(read(bytes, entity), 0);
   ASSERT_NE(entity.Get(), nullptr);
   ASSERT_TRUE(entity->IsKindOf(qm::ident::TypeOf<qm::ident::QmLayer>()));
-  const auto& layer = static_cast<const QmLayer&>(*entity);
-  EXPECT_EQ(Utf8(layer.GetName()), "walls");
-  EXPECT_EQ(layer.m_uiLayerNumber, 12u);
-  EXPECT_EQ(layer.m_iIntegerProperty, -5);
-  EXPECT_EQ(layer.m_sTextProperty, "text");
-  ASSERT_EQ(layer.GetMemberCount(), 2u);
-  EXPECT_EQ(layer.GetMember(0), nullptr);
-  EXPECT_NE(layer.GetMember(1), nullptr);
+  ExpectWallsLayer(static_cast<const QmLayer&>(*entity), 0);
   for (std::size_t cut : {bytes.size() / 4, bytes.size() / 2}) {
     SCOPED_TRACE(cut);
     QmCstPtr<QmPRCAllBase> partial;
@@ -564,7 +635,9 @@ TEST_F(PrcOccurrenceKernelDataTest, LayersListAttributeMakesLayers) {
 }
 
 // The native reader (streams below 6300) gives an occurrence the layers
-// that its layer-list attribute lists.
+// that its layer-list attribute lists. The native record has no other
+// place for layers: a model read so is written again, while a layer the
+// attribute does not give back is refused rather than left out.
 TEST_F(PrcOccurrenceKernelDataTest, NativeReadTurnsTheLayerListIntoLayers) {
   QmSampleAssembly sample = BuildSampleAssembly();
   // (B-rep models have no native record.)
@@ -586,6 +659,23 @@ TEST_F(PrcOccurrenceKernelDataTest, NativeReadTurnsTheLayerListIntoLayers) {
   // (The native attribute record carries one untitled value per
   // attribute: the layer has no name.)
   EXPECT_EQ(root.GetLayers().GetCount(), 1u);
+  ASSERT_EQ(Write(read, bytes, 6200, 0), 0);
+  QmModelFile again;
+  ASSERT_EQ(Load(bytes, again), 0);
+  EXPECT_EQ(again.GetRootOccurrences().GetAt(0)->GetLayers().GetCount(), 1u);
+  read.GetRootOccurrences().GetAt(0)->AddLayer(new QmLayer(QmString(u"roof"), 4, nullptr));
+  const int32_t refused = Write(read, bytes, 6200, 0);
+  EXPECT_EQ(refused, -2099);
+  EXPECT_TRUE(bytes.empty());
+  // Nor does a layer of an occurrence without the attribute travel.
+  QmSampleAssembly plain = BuildSampleAssembly();
+  plain.m_pBlockPart->m_aRepresentationItems.Clear();
+  plain.m_pColumnPart->m_aRepresentationItems.Clear();
+  QmModelFile layered;
+  layered.AddRootOccurrence(plain.m_pRoot.Get(), true);
+  plain.m_pRoot->GetChildren().GetAt(0)->AddLayer(new QmLayer(QmString(u"doors"), 3, nullptr));
+  EXPECT_EQ(Write(layered, bytes, 6200, 0), -2099);
+  EXPECT_TRUE(bytes.empty());
 }
 
 }  // namespace

@@ -198,6 +198,31 @@ TEST_F(QuadTreeRequests, ItemTreeRunsTheQuadtreeMethod) {
   EXPECT_NE(TessellateBrepModelByQuadTree(*empty, parameters.m_oParameters), 0u);
 }
 
+std::u16string g_firstWarningContext;
+int KeepWarningContext(const char16_t* context, const char16_t*, ...) {
+  if (g_firstWarningContext.empty()) g_firstWarningContext = context != nullptr ? context : u"-";
+  return 0;
+}
+
+// The level-of-detail report of a request with an absolute chord far
+// coarser than the model names the model.
+TEST_F(QuadTreeRequests, LevelOfDetailReportNamesTheModel) {
+  ASSERT_TRUE(m_kernel.Started());
+  QmCstPtr<QmBrepModel> model(new QmBrepModel());
+  QmCstPtr<QmBrepData> body(CreateSampleCylinder());
+  model->SetBrepData(body.Get());
+  model->SetNameW(u"column");
+  QmGraphicParameters request;
+  request.m_uiFlags |= QmGraphicParameters::kAbsoluteChordFlag;
+  request.m_dAbsoluteChordHeight = 1000.0;
+  const TPrintFunctions saved = g_PrintFunctions;
+  g_PrintFunctions.m_warning = &KeepWarningContext;
+  g_firstWarningContext.clear();
+  TessellateBrepModelByQuadTree(*model, request);
+  g_PrintFunctions = saved;
+  EXPECT_EQ(g_firstWarningContext, u"column");
+}
+
 // Restores the dump switches.
 class TessellationDumps : public ::testing::Test {
  protected:
