@@ -682,17 +682,20 @@ TEST_F(PrcOccurrenceKernelDataTest, NativeReadTurnsTheLayerListIntoLayers) {
 }
 
 // The native record (streams 6131 to 6299) has no field for an
-// occurrence's cameras, mechanisms, feature trees or publications, and no
-// attribute gives them back: an occurrence holding one is refused, into
-// memory and into a file, while from 6300 each travels. A model without
+// occurrence's cameras, mechanisms, feature trees, scene parameters or
+// publications, and no attribute gives them back; nor have the product
+// structures of older streams. An occurrence holding one is refused, into
+// memory and into a file, while from 6300 each travels (scene parameters
+// from 7031, where the occurrence record has its field). A model without
 // them writes at every version and reads back as it was.
 TEST_F(PrcOccurrenceKernelDataTest, NativeRecordRefusesWhatItHasNoFieldFor) {
-  enum Kind { kNothing, kCamera, kMechanism, kFeatureTree, kPublication };
+  enum Kind { kNothing, kCamera, kMechanism, kFeatureTree, kScene, kPublication };
   const auto count = [](const QmProductOccurrence& o, Kind kind) -> uint32_t {
     switch (kind) {
       case kCamera: return o.m_aCameras.GetCount();
       case kMechanism: return o.GetAssemblyPlacements().GetCount();
       case kFeatureTree: return o.GetFeatureBasedEntities().GetCount();
+      case kScene: return o.GetSceneDisplayParameters().GetCount();
       case kPublication: return o.GetPublications() != nullptr ? o.GetPublications()->GetPublicationCount() : 0;
       case kNothing: break;
     }
@@ -704,11 +707,13 @@ TEST_F(PrcOccurrenceKernelDataTest, NativeRecordRefusesWhatItHasNoFieldFor) {
     int32_t status;
   };
   const std::vector<Case> cases = {
-      {kNothing, 6131, 0},          {kNothing, 6299, 0},          {kNothing, 6300, 0},
-      {kCamera, 6131, -2099},       {kCamera, 6299, -2099},       {kCamera, 6300, 0},
-      {kMechanism, 6131, -2099},    {kMechanism, 6299, -2099},    {kMechanism, 6300, 0},
-      {kFeatureTree, 6131, -2099},  {kFeatureTree, 6299, -2099},  {kFeatureTree, 6300, 0},
-      {kPublication, 6131, -2099},  {kPublication, 6299, -2099},  {kPublication, 6300, 0},
+      {kNothing, 6130, 0},          {kNothing, 6131, 0},          {kNothing, 6299, 0},
+      {kNothing, 6300, 0},          {kCamera, 6131, -2099},       {kCamera, 6299, -2099},
+      {kCamera, 6300, 0},           {kMechanism, 6130, -2099},    {kMechanism, 6131, -2099},
+      {kMechanism, 6299, -2099},    {kMechanism, 6300, 0},        {kFeatureTree, 6131, -2099},
+      {kFeatureTree, 6299, -2099},  {kFeatureTree, 6300, 0},      {kScene, 6131, -2099},
+      {kScene, 6299, -2099},        {kScene, 7031, 0},            {kPublication, 6131, -2099},
+      {kPublication, 6299, -2099},  {kPublication, 6300, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " version " << c.version);
@@ -725,6 +730,7 @@ TEST_F(PrcOccurrenceKernelDataTest, NativeRecordRefusesWhatItHasNoFieldFor) {
       case kCamera: child.AddCamera(new QmCamera()); break;
       case kMechanism: child.AddAssemblyPlacement(new QmFlexibility()); break;
       case kFeatureTree: child.AddFeatureBasedEntity(new QmFeatureBasedEntity()); break;
+      case kScene: child.AddSceneDisplayParameters(new QmSceneDisplayParameters()); break;
       case kPublication: child.AddPublication(new QmPublication(QmString(u"sheet"))); break;
       case kNothing: break;
     }
@@ -750,7 +756,7 @@ TEST_F(PrcOccurrenceKernelDataTest, NativeRecordRefusesWhatItHasNoFieldFor) {
     const QmProductOccurrence& root = *read.GetRootOccurrences().GetAt(0);
     ASSERT_EQ(root.GetChildren().GetCount(), children);
     EXPECT_EQ(count(*root.GetChildren().GetAt(0), c.kind), c.kind == kNothing ? 0u : 1u);
-    for (Kind other : {kCamera, kMechanism, kFeatureTree, kPublication}) {
+    for (Kind other : {kCamera, kMechanism, kFeatureTree, kScene, kPublication}) {
       if (other == c.kind) continue;
       EXPECT_EQ(count(*root.GetChildren().GetAt(0), other), 0u) << "kind " << other;
     }
