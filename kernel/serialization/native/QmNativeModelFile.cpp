@@ -173,14 +173,15 @@ class DefinitionsFromOccurrences {
 
   // What an occurrence (or a prototype it stands for) may hold that a
   // definition or relationship has no place for: display filters, entity
-  // references, cameras, layers, feature trees, scene parameters,
-  // publications.
+  // references, cameras, mechanisms, layers, feature trees, scene
+  // parameters, publications.
   static bool HoldsWhatNoDefinitionCarries(const QmProductOccurrence& occurrence) {
     std::set<const QmProductOccurrence*> passed;
     for (const QmProductOccurrence* o = &occurrence; o != nullptr && passed.insert(o).second; o = o->GetPrototype())
       if (o->m_aDisplayFilters.GetCount() != 0 || o->m_aEntityReferences.GetCount() != 0 ||
           o->m_aCameras.GetCount() != 0 || o->m_aLayers.GetCount() != 0 || o->m_aFeatureBasedEntities.GetCount() != 0 ||
-          o->m_aSceneDisplayParameters.GetCount() != 0 || o->m_pPublications.Get() != nullptr)
+          o->m_aSceneDisplayParameters.GetCount() != 0 || o->m_aAssemblyPlacements.GetCount() != 0 ||
+          o->m_pPublications.Get() != nullptr)
         return true;
     return false;
   }

@@ -9,6 +9,7 @@
 #include "product/QmPartDefinition.h"
 #include "product/QmProductInformation.h"
 #include "product/QmProductOccurrence.h"
+#include "product/QmPublicationSet.h"
 #include "product/QmStepEntityReference.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgStream.h"
@@ -183,6 +184,14 @@ uint32_t QmNativeProductStructure::WriteOccurrence(QmProductOccurrence& occurren
   for (uint32_t i = 0; i < occurrence.GetLayers().GetCount(); ++i)
     if (occurrence.GetLayers().GetAt(i) != nullptr) ++layers;
   if (layers > occurrence.GetLayersListCount()) return FailWrite(writer, __LINE__);
+  // Nor has it a field for cameras, mechanisms, feature trees, scene
+  // parameters or publications, and nothing else gives them back: refused
+  // as well.
+  const QmPublicationSet* publications = occurrence.GetPublications();
+  if (occurrence.m_aCameras.GetCount() != 0 || occurrence.m_aAssemblyPlacements.GetCount() != 0 ||
+      occurrence.m_aFeatureBasedEntities.GetCount() != 0 || occurrence.m_aSceneDisplayParameters.GetCount() != 0 ||
+      (publications != nullptr && publications->GetPublicationCount() != 0))
+    return FailWrite(writer, __LINE__);
   const bool streamMode = writer.GetSaveParameterByte() != 0;
   writer.WriteTypeId(kOccurrenceTypeId);
   // In stream mode the snapshots of the occurrence's children travel in

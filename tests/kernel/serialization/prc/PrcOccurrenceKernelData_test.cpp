@@ -6,6 +6,7 @@
 // at the kernel versions that gate them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@
 #include "product/QmProductInformationFormats.h"
 #include "product/QmProductInformationGeneric.h"
 #include "product/QmProductOccurrence.h"
+#include "product/QmPublication.h"
+#include "product/QmPublicationSet.h"
 #include "product/QmStepEntityReference.h"
 #include "readers/QmInfoLoadFile.h"
 #include "representation/QmPoint.h"
@@ -676,6 +679,88 @@ TEST_F(PrcOccurrenceKernelDataTest, NativeReadTurnsTheLayerListIntoLayers) {
   plain.m_pRoot->GetChildren().GetAt(0)->AddLayer(new QmLayer(QmString(u"doors"), 3, nullptr));
   EXPECT_EQ(Write(layered, bytes, 6200, 0), -2099);
   EXPECT_TRUE(bytes.empty());
+}
+
+// The native record (streams 6131 to 6299) has no field for an
+// occurrence's cameras, mechanisms, feature trees, scene parameters or
+// publications, and no attribute gives them back; nor have the product
+// structures of older streams. An occurrence holding one is refused, into
+// memory and into a file, while from 6300 each travels (scene parameters
+// from 7031, where the occurrence record has its field). A model without
+// them writes at every version and reads back as it was.
+TEST_F(PrcOccurrenceKernelDataTest, NativeRecordRefusesWhatItHasNoFieldFor) {
+  enum Kind { kNothing, kCamera, kMechanism, kFeatureTree, kScene, kPublication };
+  const auto count = [](const QmProductOccurrence& o, Kind kind) -> uint32_t {
+    switch (kind) {
+      case kCamera: return o.m_aCameras.GetCount();
+      case kMechanism: return o.GetAssemblyPlacements().GetCount();
+      case kFeatureTree: return o.GetFeatureBasedEntities().GetCount();
+      case kScene: return o.GetSceneDisplayParameters().GetCount();
+      case kPublication: return o.GetPublications() != nullptr ? o.GetPublications()->GetPublicationCount() : 0;
+      case kNothing: break;
+    }
+    return 0;
+  };
+  struct Case {
+    Kind kind;
+    uint32_t version;
+    int32_t status;
+  };
+  const std::vector<Case> cases = {
+      {kNothing, 6130, 0},          {kNothing, 6131, 0},          {kNothing, 6299, 0},
+      {kNothing, 6300, 0},          {kCamera, 6131, -2099},       {kCamera, 6299, -2099},
+      {kCamera, 6300, 0},           {kMechanism, 6130, -2099},    {kMechanism, 6131, -2099},
+      {kMechanism, 6299, -2099},    {kMechanism, 6300, 0},        {kFeatureTree, 6131, -2099},
+      {kFeatureTree, 6299, -2099},  {kFeatureTree, 6300, 0},      {kScene, 6131, -2099},
+      {kScene, 6299, -2099},        {kScene, 7031, 0},            {kPublication, 6131, -2099},
+      {kPublication, 6299, -2099},  {kPublication, 6300, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " version " << c.version);
+    QmSampleAssembly sample = BuildSampleAssembly();
+    // (B-rep models have no native record.)
+    sample.m_pBlockPart->m_aRepresentationItems.Clear();
+    sample.m_pColumnPart->m_aRepresentationItems.Clear();
+    QmModelFile model;
+    model.AddRootOccurrence(sample.m_pRoot.Get(), true);
+    // On a child, so that the record of every occurrence is looked at.
+    QmProductOccurrence& child = *sample.m_pRoot->GetChildren().GetAt(0);
+    const uint32_t children = sample.m_pRoot->GetChildren().GetCount();
+    switch (c.kind) {
+      case kCamera: child.AddCamera(new QmCamera()); break;
+      case kMechanism: child.AddAssemblyPlacement(new QmFlexibility()); break;
+      case kFeatureTree: child.AddFeatureBasedEntity(new QmFeatureBasedEntity()); break;
+      case kScene: child.AddSceneDisplayParameters(new QmSceneDisplayParameters()); break;
+      case kPublication: child.AddPublication(new QmPublication(QmString(u"sheet"))); break;
+      case kNothing: break;
+    }
+    std::vector<uint8_t> bytes;
+    const int32_t written = Write(model, bytes, c.version, 0);
+    EXPECT_EQ(written, c.status);
+    if (c.status != 0) {
+      EXPECT_TRUE(bytes.empty());
+      EXPECT_STRNE(QmStatusText(written), "Unknown status");
+      const std::string path = m_oScratch.File("refused.prc");
+      QmSerializationHelper data;
+      data.GetOptions().m_uiVersion = c.version;
+      QmModelFileWriterDataPrc writerData;
+      writerData.m_pFileWriteData = &data;
+      Utf8ToQmString(path.c_str(), writerData.m_oOutputPath);
+      EXPECT_EQ(QmWriteModelFilePRC(model, writerData), c.status);
+      EXPECT_FALSE(std::filesystem::exists(path));
+      continue;
+    }
+    QmModelFile read;
+    ASSERT_EQ(Load(bytes, read), 0);
+    ASSERT_EQ(read.GetRootOccurrences().GetCount(), 1u);
+    const QmProductOccurrence& root = *read.GetRootOccurrences().GetAt(0);
+    ASSERT_EQ(root.GetChildren().GetCount(), children);
+    EXPECT_EQ(count(*root.GetChildren().GetAt(0), c.kind), c.kind == kNothing ? 0u : 1u);
+    for (Kind other : {kCamera, kMechanism, kFeatureTree, kScene, kPublication}) {
+      if (other == c.kind) continue;
+      EXPECT_EQ(count(*root.GetChildren().GetAt(0), other), 0u) << "kind " << other;
+    }
+  }
 }
 
 }  // namespace
