@@ -17,6 +17,7 @@
 #include "serialization/stream/QmSerialization.h"
 #include "serialization/stream/QmSerializationHelper.h"
 #include "serialization/stream/QmStreamFailure.h"
+#include "serialization/stream/QmStreamWriteFailure.h"
 #include "serialization/graphics/QmStyleIndex.h"
 
 namespace {
@@ -119,6 +120,11 @@ uint32_t QmSceneStream::GetPRCType(const QmLight& light) {
 
 uint32_t QmSceneStream::SerializePRC(const QmLight& light, QmSerialization& writer) {
   const uint32_t type = GetPRCType(light);
+  // Older streams have no field for a directional light's intensity (their
+  // readers take 1): another one is refused rather than left out.
+  if (const auto* directional = dynamic_cast<const QmDirectionalLight*>(&light))
+    if (directional->m_dIntensity != 1.0 && writer.GetVersion() < kIntensityVersion)
+      return QmStreamWriteFailure(writer, kSource, __LINE__);
   const char* label = type == kQmPrcTypePointLight         ? "PRC_TYPE_GRAPH_PointLight"
                       : type == kQmPrcTypeDirectionalLight ? "PRC_TYPE_GRAPH_DirectionalLight"
                       : type == kQmPrcTypeSpotLight        ? "PRC_TYPE_GRAPH_SpotLight"
@@ -226,14 +232,17 @@ int32_t QmSceneStream::PrepareSerializationPRC(const QmCamera& camera, QmSeriali
 // ---- scene display parameters ----------------------------------------------------------------
 
 uint32_t QmSceneStream::SerializePRC(const QmSceneDisplayParameters& s, QmSerialization& writer) {
+  // The second flag has its field from 8137: set, it is refused below.
+  if (s.m_bSecondFlag && writer.GetVersion() < kSceneFlagVersion) return QmStreamWriteFailure(writer, kSource, __LINE__);
   writer.WriteUnsignedInteger(kQmPrcTypeSceneDisplayParameters);
   QmGraphicsBaseContent::Write(s, kQmPrcTypeSceneDisplayParameters, writer);
   writer.WriteBit(s.m_bIsActive);
   writer.WriteUnsignedInteger(s.GetLightCount());
-  for (uint32_t i = 0; i < s.GetLightCount(); ++i) SerializePRC(*s.GetLight(i), writer);
+  for (uint32_t i = 0; i < s.GetLightCount(); ++i)
+    if (SerializePRC(*s.GetLight(i), writer) == 0) return 0;
   const QmCamera* camera = s.m_pCamera.Get();
   writer.WriteBoolean(camera != nullptr);
-  if (camera != nullptr) SerializePRC(*camera, writer);
+  if (camera != nullptr && SerializePRC(*camera, writer) == 0) return 0;
   writer.WriteBoolean(s.m_pRotationCentre != nullptr);
   if (s.m_pRotationCentre != nullptr) WriteVector(writer, s.m_pRotationCentre);
   writer.WriteUnsignedInteger(s.GetClippingPlaneCount());

@@ -95,10 +95,11 @@ const bool g_bViewRegistered = [] {
 
 uint32_t QmViewStream::SerializePRC(QmView& view, QmSerialization& writer) {
   const uint32_t v = writer.GetVersion();
-  // Older versions have no place for scene parameters, linked items or
-  // filters: refused rather than left out.
+  // Older versions have no place for scene parameters, linked items,
+  // filters or a set flag B: refused rather than left out.
   if ((view.m_pSceneDisplayParameters != nullptr && v < kSceneVersion) ||
-      ((view.m_aLinkedItems.GetCount() != 0 || view.m_aDisplayFilters.GetCount() != 0) && v < kLinkedItemsVersion))
+      ((view.m_aLinkedItems.GetCount() != 0 || view.m_aDisplayFilters.GetCount() != 0 || view.m_bFlagB) &&
+       v < kLinkedItemsVersion))
     return QmStreamWriteFailure(writer, kSource, __LINE__);
   // A linked item without written place (not in a markups block of the
   // file) cannot be named: refused too.

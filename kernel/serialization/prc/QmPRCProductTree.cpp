@@ -5,18 +5,18 @@
 // An occurrence writes its standard content (tree record, product
 // behaviour, unit, product flags and type, location, entity references,
 // markups, views, filters, scene display parameters or, below 7031, the
-// older list of lights and cameras), then the kernel's fields in its user
-// data block: its product information (native record), drafting standard,
-// flag bits, cameras (by their place in the file structure's camera
-// table), mechanisms, publications and layers, each from the kernel
-// version that carries it. Other writers give the layer list from kernel
-// version 24166, as the block's last field; the kernel carries it there
-// from 23311, the version it writes, and refuses to write an occurrence
-// holding layers for an older kernel version or with a block kept as
-// another writer wrote it. In the single-structure form it writes its
-// product information alone. A part definition writes its box, its
-// representation items, markups and views; its user data holds its native
-// entities.
+// older list of lights and cameras, which refuses scenes it does not give
+// back), then the kernel's fields in its user data block: its product
+// information (native record), drafting standard, flag bits, cameras (by
+// their place in the file structure's camera table), mechanisms,
+// publications and layers, each from the kernel version that carries it.
+// Other writers give the layer list from kernel version 24166, as the
+// block's last field; the kernel carries it there from 23311, the version
+// it writes, and refuses to write an occurrence holding layers for an
+// older kernel version or with a block kept as another writer wrote it.
+// In the single-structure form it writes its product information alone. A
+// part definition writes its box, its representation items, markups and
+// views; its user data holds its native entities.
 #include <new>
 #include <vector>
 
@@ -24,7 +24,6 @@
 #include "feature/QmFeatureBasedEntity.h"
 #include "graphic/QmCamera.h"
 #include "graphic/QmLayer.h"
-#include "graphic/QmLight.h"
 #include "graphic/QmSceneDisplayParameters.h"
 #include "normes/QmNorme.h"
 #include "product/QmPlacementInformation.h"
@@ -52,6 +51,7 @@
 #include "serialization/native/QmNativeProductInformation.h"
 #include "serialization/prc/QmPRCBaseContent.h"
 #include "serialization/prc/QmPRCEntityFactory.h"
+#include "serialization/prc/QmPRCOlderSceneList.h"
 #include "serialization/prc/QmPRCProductTree.h"
 #include "serialization/prc/QmPRCRepresentationItems.h"
 #include "serialization/prc/QmPRCTransformations.h"
@@ -392,25 +392,6 @@ void WriteOccurrenceKernelFields(QmProductOccurrence& o, QmSerialization& writer
   }
 }
 
-// The older list of lights and cameras (streams below 7031): a count and
-// the lights, then a count and the cameras, each with its code; they are
-// those of the occurrence's scene display parameters.
-void WriteOlderSceneList(const QmProductOccurrence& o, QmSerialization& writer) {
-  std::vector<const QmLight*> lights;
-  std::vector<const QmCamera*> cameras;
-  for (uint32_t i = 0; i < o.m_aSceneDisplayParameters.GetCount(); ++i) {
-    const QmSceneDisplayParameters* scene = o.m_aSceneDisplayParameters.GetAt(i);
-    if (scene == nullptr) continue;
-    for (uint32_t k = 0; k < scene->GetLightCount(); ++k)
-      if (const QmLight* light = scene->GetLight(k)) lights.push_back(light);
-    if (scene->m_pCamera.Get() != nullptr) cameras.push_back(scene->m_pCamera.Get());
-  }
-  writer.WriteUnsignedInteger(static_cast<uint32_t>(lights.size()));
-  for (const QmLight* light : lights) QmSceneStream::SerializePRC(*light, writer);
-  writer.WriteUnsignedInteger(static_cast<uint32_t>(cameras.size()));
-  for (const QmCamera* camera : cameras) QmSceneStream::SerializePRC(*camera, writer);
-}
-
 static_assert(kQmKGeomCurrentKernelVersion >= kLayersVersion, "the kernel writes an occurrence's layers");
 
 bool HoldsLayers(const QmProductOccurrence& o) {
@@ -428,8 +409,12 @@ uint32_t WriteOccurrence(QmPRCAllBase& entity, QmSerialization& writer) {
   if (HoldsLayers(o) && !writer.IsSingleStructure() &&
       (writer.GetKernelVersion() < kLayersVersion || QmSerialization::KeepsUserData(kQmPRCUserDataKind, &o)))
     return QmStreamWriteFailure(writer, kWriteSource, __LINE__);
-  QmSerializationHelper* data = writer.GetFileWriteData();
   const uint32_t v = writer.GetVersion();
+  // Below 7031 the older list of lights and cameras stands for the scene
+  // display parameters: scenes it does not give back are refused.
+  if (v < kSceneParametersVersion && !writer.IsSingleStructure() && !QmPRCOlderSceneList::CarriesScenes(o))
+    return QmStreamWriteFailure(writer, kWriteSource, __LINE__);
+  QmSerializationHelper* data = writer.GetFileWriteData();
   writer.WriteUnsignedInteger(kOccurrence, "PRC_TYPE_ASM_ProductOccurrence");
   // A single-structure write keeps the snapshots of the occurrence's
   // children on it while its base content is written.
@@ -468,9 +453,9 @@ uint32_t WriteOccurrence(QmPRCAllBase& entity, QmSerialization& writer) {
     writer.WriteUnsignedInteger(count);
     for (uint32_t i = 0; i < o.m_aSceneDisplayParameters.GetCount(); ++i)
       if (QmSceneDisplayParameters* scene = o.m_aSceneDisplayParameters.GetAt(i))
-        QmSceneStream::SerializePRC(*scene, writer);
-  } else {
-    WriteOlderSceneList(o, writer);
+        if (QmSceneStream::SerializePRC(*scene, writer) == 0) return 0;
+  } else if (QmPRCOlderSceneList::Write(o, writer) == 0) {
+    return 0;
   }
   if (writer.WriteUserData(kQmPRCUserDataKind, &o)) return 1;
   QmSerializationNestedBlock block(writer);
@@ -603,38 +588,6 @@ int ReadOccurrenceKernelFields(QmProductOccurrence& o, QmDeserialization& reader
   return 1;
 }
 
-// The older list of lights and cameras (streams below 7031): a count and
-// the lights, then a count and the cameras, each with its code. Lights
-// have no place in the occurrence and are dropped; the cameras are
-// collected in the read data (each once) and join the occurrence's
-// cameras when its block does not list them.
-int ReadOlderSceneList(QmDeserialization& reader) {
-  uint32_t count = 0;
-  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
-  for (uint32_t i = 0; i < count; ++i) {
-    QmCstPtr<QmLight> light;
-    if (!QmSceneStream::ReadPRCLight(reader, light)) return 0;
-  }
-  if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
-  QmDeserializationHelper* data = reader.GetFileReadData();
-  for (uint32_t i = 0; i < count; ++i) {
-    uint32_t code = 0;
-    if (!reader.ReadUnsignedInteger(&code)) return Fail(reader, __LINE__);
-    if (code != kQmPrcTypeCamera) {
-      if (code != 0 && !reader.SkipUnknownEntity(code)) return 0;
-      continue;
-    }
-    QmCstPtr<QmCamera> camera(new QmCamera());
-    if (!QmSceneStream::DeserializePRC(*camera, reader)) return 0;
-    if (data == nullptr) continue;
-    std::vector<QmCstPtr<QmCamera>>& cameras = data->GetIndexMaps().m_apCameras;
-    bool listed = false;
-    for (const auto& held : cameras) listed = listed || held.Get() == camera.Get();
-    if (!listed) cameras.push_back(camera);
-  }
-  return 1;
-}
-
 uint32_t ReadOccurrence(QmPRCAllBase& entity, QmDeserialization& reader) {
   auto& o = static_cast<QmProductOccurrence&>(entity);
   QmDeserializationHelper* data = reader.GetFileReadData();
@@ -736,7 +689,7 @@ uint32_t ReadOccurrence(QmPRCAllBase& entity, QmDeserialization& reader) {
       if (!QmSceneStream::DeserializePRC(*scene, reader)) return 0;
       o.AddSceneDisplayParameters(scene.Get());
     }
-  } else if (!ReadOlderSceneList(reader)) {
+  } else if (!QmPRCOlderSceneList::Read(o, reader)) {
     return 0;
   }
   if (!reader.SkipSchemaContent(kOccurrence)) return static_cast<uint32_t>(Fail(reader, __LINE__));

@@ -6,7 +6,8 @@
 // and the target as a reference on a PRC entity (205 from version 7046,
 // the target's PRC type, whether it lies in the file structure being
 // written, that structure's identifier when not, the target's unique
-// identifier); its user data holds its value from kernel version 14140. A
+// identifier); its user data holds its value from kernel version 14140
+// (a value set is refused for an older kernel version's block). A
 // target named before it is read is resolved once its file structure is
 // read, or, when it lies in another structure, once every structure of the
 // file is read. References on topology items (206) are read by the topology.
@@ -38,6 +39,7 @@
 #include "serialization/stream/QmSerialization.h"
 #include "serialization/stream/QmSerializationHelper.h"
 #include "serialization/stream/QmSerializationNestedBlock.h"
+#include "serialization/stream/QmStreamWriteFailure.h"
 
 namespace {
 
@@ -133,6 +135,11 @@ int ReadTarget(QmStepEntityReference& reference, QmDeserialization& reader, bool
 
 uint32_t WriteReference(QmPRCAllBase& entity, QmSerialization& writer) {
   auto& reference = static_cast<QmStepEntityReference&>(entity);
+  // The value rides in the kernel's block from kernel version 14140: an
+  // older block has no field for it.
+  if (reference.GetFlags() != 0 && writer.GetKernelVersion() < kValueKernelVersion &&
+      !QmSerialization::KeepsUserData(kQmPRCUserDataKind, &reference))
+    return QmStreamWriteFailure(writer, u"serialization/serialize3", __LINE__);
   writer.WriteUnsignedInteger(kReferenceCode, "PRC_TYPE_MISC_EntityReference");
   QmPRCReferencesAndFilters::WriteReferenceContent(reference, writer);
   if (writer.WriteUserData(kQmPRCUserDataKind, &reference)) return 1;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,11 +22,15 @@
 #include "core/QmModellerAttributeFunctions.h"
 #include "feature/QmFeatureBasedEntity.h"
 #include "graphic/QmCamera.h"
+#include "graphic/QmDirectionalLight.h"
 #include "graphic/QmLayer.h"
 #include "graphic/QmLight.h"
+#include "graphic/QmPointLight.h"
+#include "graphic/QmSpotLight.h"
 #include "graphic/QmSceneDisplayParameters.h"
 #include "model/QmModelFile.h"
 #include "normes/QmNorme.h"
+#include "product/QmFilter.h"
 #include "product/QmPartDefinition.h"
 #include "product/QmPlacementInformation.h"
 #include "product/QmProductInformationFormats.h"
@@ -38,6 +44,8 @@
 #include "representation/QmRepresentationItem.h"
 #include "serialization/prc/PrcReaderEntry.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
+#include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgDataInputStream.h"
 #include "qmkgeom/QmgDataOutputStream.h"
 #include "qmkgeom/QmgMemoryInputStream.h"
@@ -55,6 +63,7 @@
 #include "support/ScratchDirectory.h"
 #include "support/UntessellatedRead.h"
 #include "tessellation/QmProductTessellation.h"
+#include "view/QmView.h"
 
 namespace {
 
@@ -87,6 +96,24 @@ class PrcOccurrenceKernelDataTest : public prctest::StartedKernelTest {
     info.m_pReadParameters = &parameters;
     Utf8ToQmString(m_oScratch.File("model.prc").c_str(), info.m_oFileName);
     return PrcLoad(info, model);
+  }
+
+  // A refused write answers its status with a text, hands back no bytes
+  // and, written into a file, leaves none at the path.
+  void ExpectRefused(QmModelFile& model, uint32_t version, uint32_t kernelVersion, int32_t status) {
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(Write(model, bytes, version, kernelVersion), status);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_STRNE(QmStatusText(status), "Unknown status");
+    const std::string path = m_oScratch.File("refused.prc");
+    QmSerializationHelper data;
+    data.GetOptions().m_uiVersion = version;
+    data.GetOptions().m_uiKernelVersion = kernelVersion;
+    QmModelFileWriterDataPrc writerData;
+    writerData.m_pFileWriteData = &data;
+    Utf8ToQmString(path.c_str(), writerData.m_oOutputPath);
+    EXPECT_EQ(QmWriteModelFilePRC(model, writerData), status);
+    EXPECT_FALSE(std::filesystem::exists(path));
   }
 
   ScratchDirectory m_oScratch{"prcoccurrencekerneldata"};
@@ -471,8 +498,9 @@ struct OccurrenceReader {
 };
 
 // Streams below 7031 carry the older list of lights and cameras in place
-// of the scene display parameters: their cameras come back as the
-// occurrence's (kernel below 18015), the rest of the occurrence reads on.
+// of the scene display parameters: it comes back as the scene, whose
+// camera is also the occurrence's (kernel below 18015), and the rest of
+// the occurrence reads on.
 TEST_F(PrcOccurrenceKernelDataTest, OlderStreamsCarryTheSceneCamerasInTheirList) {
   constexpr uint32_t kVersion = 7030;
   constexpr uint32_t kKernelVersion = 18014;
@@ -491,9 +519,12 @@ TEST_F(PrcOccurrenceKernelDataTest, OlderStreamsCarryTheSceneCamerasInTheirList)
   ASSERT_NE(entity.Get(), nullptr);
   const auto& read = static_cast<const QmProductOccurrence&>(*entity);
   EXPECT_EQ(Utf8(read.GetName()), "older");
-  EXPECT_EQ(read.GetSceneDisplayParameters().GetCount(), 0u) << "the older list holds no scene settings";
+  ASSERT_EQ(read.GetSceneDisplayParameters().GetCount(), 1u) << "the list reads back as the scene it was";
+  const QmSceneDisplayParameters& sceneRead = *read.GetSceneDisplayParameters().GetAt(0);
+  EXPECT_EQ(sceneRead.GetLightCount(), 1u);
   ASSERT_EQ(read.m_aCameras.GetCount(), 1u);
   EXPECT_EQ(read.m_aCameras.GetAt(0)->m_dFarPlane, 99.0);
+  EXPECT_EQ(read.m_aCameras.GetAt(0), sceneRead.m_pCamera.Get()) << "one camera, held by both";
   EXPECT_TRUE(r.data.GetIndexMaps().m_apCameras.empty()) << "the collected cameras were handed over";
   EXPECT_NE(read.m_sLoadState.m_uiFlags & (1u << 10), 0u) << "the block after the list is read in place";
 }
@@ -734,22 +765,12 @@ TEST_F(PrcOccurrenceKernelDataTest, NativeRecordRefusesWhatItHasNoFieldFor) {
       case kPublication: child.AddPublication(new QmPublication(QmString(u"sheet"))); break;
       case kNothing: break;
     }
-    std::vector<uint8_t> bytes;
-    const int32_t written = Write(model, bytes, c.version, 0);
-    EXPECT_EQ(written, c.status);
     if (c.status != 0) {
-      EXPECT_TRUE(bytes.empty());
-      EXPECT_STRNE(QmStatusText(written), "Unknown status");
-      const std::string path = m_oScratch.File("refused.prc");
-      QmSerializationHelper data;
-      data.GetOptions().m_uiVersion = c.version;
-      QmModelFileWriterDataPrc writerData;
-      writerData.m_pFileWriteData = &data;
-      Utf8ToQmString(path.c_str(), writerData.m_oOutputPath);
-      EXPECT_EQ(QmWriteModelFilePRC(model, writerData), c.status);
-      EXPECT_FALSE(std::filesystem::exists(path));
+      ExpectRefused(model, c.version, 0, c.status);
       continue;
     }
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(Write(model, bytes, c.version, 0), 0);
     QmModelFile read;
     ASSERT_EQ(Load(bytes, read), 0);
     ASSERT_EQ(read.GetRootOccurrences().GetCount(), 1u);
@@ -759,6 +780,321 @@ TEST_F(PrcOccurrenceKernelDataTest, NativeRecordRefusesWhatItHasNoFieldFor) {
     for (Kind other : {kCamera, kMechanism, kFeatureTree, kScene, kPublication}) {
       if (other == c.kind) continue;
       EXPECT_EQ(count(*root.GetChildren().GetAt(0), other), 0u) << "kind " << other;
+    }
+  }
+}
+
+// A light, camera or scene as the text of every field it carries, so that
+// a scene read back is compared field by field, its lights and camera
+// with it.
+std::string Describe(const QmLight& light) {
+  std::ostringstream text;
+  text << "light " << light.GetLightType() << " colours " << light.m_uiAmbient << ' ' << light.m_uiDiffuse << ' '
+       << light.m_uiSpecular;
+  if (const auto* point = dynamic_cast<const QmPointLight*>(&light)) {
+    text << " at " << point->m_adLocation[0] << ' ' << point->m_adLocation[1] << ' ' << point->m_adLocation[2]
+         << " attenuation " << point->m_dConstantAttenuation << ' ' << point->m_dLinearAttenuation << ' '
+         << point->m_dQuadraticAttenuation;
+    if (const auto* spot = dynamic_cast<const QmSpotLight*>(&light))
+      text << " towards " << spot->m_adDirection[0] << ' ' << spot->m_adDirection[1] << ' ' << spot->m_adDirection[2]
+           << " fall-off " << spot->m_dFallOffAngle << ' ' << spot->m_dFallOffExponent;
+  } else if (const auto* directional = dynamic_cast<const QmDirectionalLight*>(&light)) {
+    text << " towards " << directional->m_adDirection[0] << ' ' << directional->m_adDirection[1] << ' '
+         << directional->m_adDirection[2] << " intensity " << directional->m_dIntensity;
+  }
+  return text.str();
+}
+
+std::string Describe(const QmCamera& c) {
+  std::ostringstream text;
+  text << "camera " << c.m_bOrthographic << " at " << c.m_adPosition[0] << ' ' << c.m_adPosition[1] << ' '
+       << c.m_adPosition[2] << " looking " << c.m_adLookAt[0] << ' ' << c.m_adLookAt[1] << ' ' << c.m_adLookAt[2]
+       << " up " << c.m_adUp[0] << ' ' << c.m_adUp[1] << ' ' << c.m_adUp[2] << " view " << c.m_dXFieldOfView << ' '
+       << c.m_dYFieldOfView << ' ' << c.m_dAspectRatio << " planes " << c.m_dNearPlane << ' ' << c.m_dFarPlane
+       << " zoom " << c.m_dZoomFactor;
+  return text.str();
+}
+
+std::string Describe(const QmSceneDisplayParameters& s) {
+  std::ostringstream text;
+  text << "scene '" << (s.GetName() != nullptr ? Utf8(s.GetName()) : "") << "' active " << s.m_bIsActive
+       << " second " << s.m_bSecondFlag << " centre " << (s.GetRotationCentre() != nullptr) << " planes "
+       << s.GetClippingPlaneCount() << " styles " << s.m_usBackgroundStyle << ' ' << s.m_usDefaultStyle << ' '
+       << s.m_ausDefaultStyles.GetCount();
+  for (uint32_t k = 0; k < s.GetLightCount(); ++k) text << "; " << Describe(*s.GetLight(k));
+  text << "; " << (s.m_pCamera.Get() != nullptr ? Describe(*s.m_pCamera) : std::string("no camera"));
+  return text.str();
+}
+
+std::vector<std::string> DescribeScenes(const QmProductOccurrence& o) {
+  std::vector<std::string> scenes;
+  for (uint32_t i = 0; i < o.GetSceneDisplayParameters().GetCount(); ++i)
+    scenes.push_back(Describe(*o.GetSceneDisplayParameters().GetAt(i)));
+  return scenes;
+}
+
+// Lights of every kind, each field set apart from its default.
+void AddLights(QmSceneDisplayParameters& scene) {
+  auto* point = new QmPointLight();
+  point->m_adLocation[0] = 1.5;
+  point->m_dLinearAttenuation = 0.25;
+  scene.AddLight(point);
+  auto* directional = new QmDirectionalLight();
+  directional->m_adDirection[2] = -1.0;
+  scene.AddLight(directional);
+  auto* spot = new QmSpotLight();
+  spot->m_adLocation[1] = 4.0;
+  spot->m_adDirection[0] = 1.0;
+  spot->m_dFallOffAngle = 0.5;
+  spot->m_dFallOffExponent = 2.0;
+  scene.AddLight(spot);
+  scene.AddLight(new QmLight());
+}
+
+QmCamera* MakeCamera(double zoom) {
+  auto* camera = new QmCamera();
+  camera->m_bOrthographic = true;
+  camera->m_adPosition[1] = -20.0;
+  camera->m_adUp[2] = 0.5;
+  camera->m_dFarPlane = 99.0;
+  camera->m_dZoomFactor = zoom;
+  return camera;
+}
+
+// Below 7031 an occurrence carries its scenes as the older list of lights
+// and cameras. What the list gives back travels there as it does from 7031
+// (lights and cameras in their order, the scenes' own fields at their
+// defaults); a scene the list cannot give back (a bare one, one with a
+// field of its own, lights or a missing camera where the list would move
+// them) is refused at 6300 and 7030 and travels at the current version.
+TEST_F(PrcOccurrenceKernelDataTest, OlderSceneListGivesBackWhatItCarriesAndRefusesTheRest) {
+  using Fill = std::function<void(QmProductOccurrence&)>;
+  const auto scene = [](QmProductOccurrence& o) -> QmSceneDisplayParameters& {
+    auto* s = new QmSceneDisplayParameters();
+    o.AddSceneDisplayParameters(s);
+    return *s;
+  };
+  struct Case {
+    const char* what;
+    bool olderListCarries;
+    Fill fill;
+  };
+  const std::vector<Case> cases = {
+      {"lights and a camera", true,
+       [&](QmProductOccurrence& o) {
+         QmSceneDisplayParameters& s = scene(o);
+         AddLights(s);
+         s.m_pCamera = MakeCamera(2.5);
+       }},
+      {"lights alone", true, [&](QmProductOccurrence& o) { AddLights(scene(o)); }},
+      {"a camera alone", true, [&](QmProductOccurrence& o) { scene(o).m_pCamera = MakeCamera(3.0); }},
+      {"further scenes holding a camera each", true,
+       [&](QmProductOccurrence& o) {
+         QmSceneDisplayParameters& first = scene(o);
+         AddLights(first);
+         first.m_pCamera = MakeCamera(1.0);
+         scene(o).m_pCamera = MakeCamera(2.0);
+         scene(o).m_pCamera = MakeCamera(3.0);
+       }},
+      {"a bare scene", false, [&](QmProductOccurrence& o) { scene(o); }},
+      {"a bare scene after one with a camera", false,
+       [&](QmProductOccurrence& o) {
+         scene(o).m_pCamera = MakeCamera(1.0);
+         scene(o);
+       }},
+      {"lights in a later scene", false,
+       [&](QmProductOccurrence& o) {
+         scene(o).m_pCamera = MakeCamera(1.0);
+         QmSceneDisplayParameters& later = scene(o);
+         later.m_pCamera = MakeCamera(2.0);
+         later.AddLight(new QmLight());
+       }},
+      {"a first scene without camera before one with", false,
+       [&](QmProductOccurrence& o) {
+         AddLights(scene(o));
+         scene(o).m_pCamera = MakeCamera(2.0);
+       }},
+      {"an active scene", false,
+       [&](QmProductOccurrence& o) {
+         QmSceneDisplayParameters& s = scene(o);
+         s.AddLight(new QmLight());
+         s.m_bIsActive = true;
+       }},
+      {"a named scene", false,
+       [&](QmProductOccurrence& o) {
+         QmSceneDisplayParameters& s = scene(o);
+         s.AddLight(new QmLight());
+         s.SetNameW(u"evening");
+       }},
+      {"a rotation centre", false,
+       [&](QmProductOccurrence& o) {
+         QmSceneDisplayParameters& s = scene(o);
+         s.m_pCamera = MakeCamera(1.0);
+         const double centre[3] = {1.0, 2.0, 3.0};
+         s.SetRotationCentre(centre);
+       }},
+      {"a clipping plane", false,
+       [&](QmProductOccurrence& o) {
+         QmSceneDisplayParameters& s = scene(o);
+         s.m_pCamera = MakeCamera(1.0);
+         QmgCountedPtr<QmgSurface> plane;
+         QmgPlane::Create(QmgAxis2Placement(), &plane);
+         ASSERT_NE(plane.Get(), nullptr);
+         s.AddClippingPlane(static_cast<const QmgPlane&>(*plane));
+       }},
+  };
+  for (const Case& c : cases) {
+    for (const uint32_t version : {6300u, 7030u, 0u}) {
+      SCOPED_TRACE(testing::Message() << c.what << " at " << version);
+      QmSampleAssembly sample = BuildSampleAssembly();
+      QmModelFile model;
+      model.AddRootOccurrence(sample.m_pRoot.Get(), true);
+      // On a child, so that every occurrence's record is looked at.
+      QmProductOccurrence& child = *sample.m_pRoot->GetChildren().GetAt(0);
+      c.fill(child);
+      if (version != 0 && !c.olderListCarries) {
+        ExpectRefused(model, version, 0, -2099);
+        continue;
+      }
+      std::vector<uint8_t> bytes;
+      ASSERT_EQ(Write(model, bytes, version, 0), 0);
+      QmModelFile read;
+      ASSERT_EQ(Load(bytes, read), 0);
+      const QmProductOccurrence& root = *read.GetRootOccurrences().GetAt(0);
+      EXPECT_EQ(DescribeScenes(*root.GetChildren().GetAt(0)), DescribeScenes(child));
+      EXPECT_EQ(root.GetSceneDisplayParameters().GetCount(), 0u) << "nothing moves to another occurrence";
+    }
+  }
+}
+
+// The fields of an occurrence's scenes, views, filters and entity
+// references that a version added: from it each travels, below it the
+// write is refused rather than answering success without it.
+TEST_F(PrcOccurrenceKernelDataTest, EachLaterFieldOfTheOccurrenceTravelsOrIsRefused) {
+  using Fill = std::function<void(QmProductOccurrence&, QmRepresentationItem&)>;
+  using Check = std::function<void(const QmProductOccurrence&)>;
+  struct Field {
+    const char* what;
+    uint32_t version, kernelVersion;  // the first that carry it
+    Fill fill;
+    Check check;
+  };
+  const auto view = [](QmProductOccurrence& o) -> QmView& {
+    auto* v = new QmView();
+    o.AddView(v);
+    return *v;
+  };
+  const auto firstView = [](const QmProductOccurrence& o) -> const QmView& {
+    EXPECT_EQ(o.m_aViews.GetCount(), 1u);
+    return *o.m_aViews.GetAt(0);
+  };
+  const std::vector<Field> fields = {
+      {"a scene's second flag", 8137, 0,
+       [](QmProductOccurrence& o, QmRepresentationItem&) {
+         auto* s = new QmSceneDisplayParameters();
+         s->m_bSecondFlag = true;
+         o.AddSceneDisplayParameters(s);
+       },
+       [](const QmProductOccurrence& o) {
+         ASSERT_EQ(o.GetSceneDisplayParameters().GetCount(), 1u);
+         EXPECT_TRUE(o.GetSceneDisplayParameters().GetAt(0)->m_bSecondFlag);
+       }},
+      {"a directional light's intensity", 8030, 0,
+       [](QmProductOccurrence& o, QmRepresentationItem&) {
+         auto* s = new QmSceneDisplayParameters();
+         auto* light = new QmDirectionalLight();
+         light->m_dIntensity = 0.5;
+         s->AddLight(light);
+         o.AddSceneDisplayParameters(s);
+       },
+       [](const QmProductOccurrence& o) {
+         ASSERT_EQ(o.GetSceneDisplayParameters().GetCount(), 1u);
+         ASSERT_EQ(o.GetSceneDisplayParameters().GetAt(0)->GetLightCount(), 1u);
+         const auto* light = dynamic_cast<const QmDirectionalLight*>(o.GetSceneDisplayParameters().GetAt(0)->GetLight(0));
+         ASSERT_NE(light, nullptr);
+         EXPECT_EQ(light->m_dIntensity, 0.5);
+       }},
+      {"a view's scene", 7046, 0,
+       [&](QmProductOccurrence& o, QmRepresentationItem&) {
+         auto* s = new QmSceneDisplayParameters();
+         s->m_pCamera = MakeCamera(2.5);
+         view(o).SetSceneDisplayParameters(s);
+       },
+       [&](const QmProductOccurrence& o) {
+         const QmSceneDisplayParameters* s = firstView(o).GetSceneDisplayParameters();
+         ASSERT_NE(s, nullptr);
+         ASSERT_NE(s->m_pCamera.Get(), nullptr);
+         EXPECT_EQ(s->m_pCamera->m_dZoomFactor, 2.5);
+       }},
+      {"a view's flag B", 8016, 0, [&](QmProductOccurrence& o, QmRepresentationItem&) { view(o).SetFlagB(true); },
+       [&](const QmProductOccurrence& o) { EXPECT_TRUE(firstView(o).GetFlagB()); }},
+      {"a view's display filter", 8016, 0,
+       [&](QmProductOccurrence& o, QmRepresentationItem&) {
+         auto* filter = new QmFilter();
+         filter->m_bIsActive = true;
+         view(o).m_aDisplayFilters.Append(filter);
+       },
+       [&](const QmProductOccurrence& o) {
+         ASSERT_EQ(firstView(o).m_aDisplayFilters.GetCount(), 1u);
+         EXPECT_TRUE(firstView(o).m_aDisplayFilters.GetAt(0)->m_bIsActive);
+       }},
+      {"an entity filter and a display filter", 6300, 0,
+       [](QmProductOccurrence& o, QmRepresentationItem&) {
+         auto* entities = new QmFilter();
+         entities->m_bIsActive = true;
+         entities->m_oLayerFilter.m_ausLayers.Append(7);
+         o.SetEntityFilter(entities);
+         auto* display = new QmFilter();
+         display->m_oTypeFilter.m_auiTypes.Append(232);
+         o.AddDisplayFilter(QmCstPtr<QmFilter>(display));
+       },
+       [](const QmProductOccurrence& o) {
+         ASSERT_NE(o.GetEntityFilter(), nullptr);
+         EXPECT_TRUE(o.GetEntityFilter()->m_bIsActive);
+         ASSERT_EQ(o.GetEntityFilter()->m_oLayerFilter.m_ausLayers.GetCount(), 1u);
+         EXPECT_EQ(o.GetEntityFilter()->m_oLayerFilter.m_ausLayers[0], 7u);
+         ASSERT_EQ(o.m_aDisplayFilters.GetCount(), 1u);
+         ASSERT_EQ(o.m_aDisplayFilters.GetAt(0)->m_oTypeFilter.m_auiTypes.GetCount(), 1u);
+         EXPECT_EQ(o.m_aDisplayFilters.GetAt(0)->m_oTypeFilter.m_auiTypes[0], 232u);
+       }},
+      {"an entity reference's value", 6300, 14140,
+       [](QmProductOccurrence& o, QmRepresentationItem& item) {
+         QmCstPtr<QmStepEntityReference> reference(new QmStepEntityReference(&item));
+         reference->SetFlags(5);
+         o.AddEntityReference(reference);
+       },
+       [](const QmProductOccurrence& o) {
+         ASSERT_EQ(o.m_aEntityReferences.GetCount(), 1u);
+         EXPECT_EQ(o.m_aEntityReferences.GetAt(0)->GetFlags(), 5u);
+         EXPECT_NE(o.m_aEntityReferences.GetAt(0)->GetTarget(), nullptr);
+       }},
+  };
+  for (const Field& f : fields) {
+    struct Row {
+      uint32_t version, kernelVersion;
+      bool travels;
+    };
+    std::vector<Row> rows = {{f.version, f.kernelVersion, true}};
+    if (f.kernelVersion != 0)
+      rows.push_back({f.version, f.kernelVersion - 1, false});
+    else if (f.version > 6300)
+      rows.push_back({f.version - 1, 0, false});
+    for (const Row& row : rows) {
+      SCOPED_TRACE(testing::Message() << f.what << " at " << row.version << " kernel " << row.kernelVersion);
+      QmSampleAssembly sample = BuildSampleAssembly();
+      QmModelFile model;
+      model.AddRootOccurrence(sample.m_pRoot.Get(), true);
+      QmProductOccurrence& child = *sample.m_pRoot->GetChildren().GetAt(0);
+      f.fill(child, *sample.m_pColumnPart->m_aRepresentationItems.GetAt(0));
+      if (!row.travels) {
+        ExpectRefused(model, row.version, row.kernelVersion, -2099);
+        continue;
+      }
+      std::vector<uint8_t> bytes;
+      ASSERT_EQ(Write(model, bytes, row.version, row.kernelVersion), 0);
+      QmModelFile read;
+      ASSERT_EQ(Load(bytes, read), 0);
+      f.check(*read.GetRootOccurrences().GetAt(0)->GetChildren().GetAt(0));
     }
   }
 }
