@@ -499,6 +499,15 @@ TEST_F(SceneRecordTest, EachLightKindRoundTripsWithItsLevels) {
       SCOPED_TRACE(testing::Message() << version << " " << light->GetLightType());
       QmCstPtr<QmLight> in;
       QmSerializationHelper writeData(version);
+      if (light == &directional && version < 8030) {
+        // Older streams carry no intensity (their readers take 1): another
+        // one is refused.
+        gfxtest::Write(writeData, [&](QmSerialization& w) {
+          EXPECT_EQ(QmSceneStream::SerializePRC(*light, w), 0u);
+          EXPECT_TRUE(w.HasError());
+        });
+        continue;
+      }
       QmDeserializationHelper readData(version);
       const auto written = gfxtest::Write(writeData, [&](QmSerialization& w) { QmSceneStream::SerializePRC(*light, w); });
       HandOverColours(writeData, readData);
@@ -523,7 +532,7 @@ TEST_F(SceneRecordTest, EachLightKindRoundTripsWithItsLevels) {
       if (dynamic_cast<const QmDirectionalLight*>(light) != nullptr) {
         const auto* q = dynamic_cast<const QmDirectionalLight*>(in.Get());
         EXPECT_EQ(q->m_adDirection[2], -1.0);
-        EXPECT_EQ(q->m_dIntensity, version >= 8030 ? 0.8 : 1.0) << "older streams carry no intensity";
+        EXPECT_EQ(q->m_dIntensity, 0.8);
       }
     }
 }
@@ -702,6 +711,16 @@ TEST_F(SceneRecordTest, SceneDisplayParametersRoundTrip) {
   out.m_ausDefaultStyles.Append(otherStyle);
   for (uint32_t version : {8100u, kCurrent}) {
     SCOPED_TRACE(version);
+    // Below 8137 the second flag has no field: set, the write is refused.
+    out.m_bSecondFlag = true;
+    if (version < 8137) {
+      QmSerializationHelper refusedData(version);
+      gfxtest::Write(refusedData, [&](QmSerialization& w) {
+        EXPECT_EQ(QmSceneStream::SerializePRC(out, w), 0u);
+        EXPECT_TRUE(w.HasError());
+      });
+      out.m_bSecondFlag = false;
+    }
     QmSerializationHelper writeData(version);
     writeData.GetGraphicsTables().ResetIndexMaps();
     QmDeserializationHelper readData(version);

@@ -240,7 +240,8 @@ void RoundTripAt(uint32_t version, bool fitted, int32_t& written) {
     filter->m_bIsActive = true;
     view->m_aDisplayFilters.Append(filter);
   }
-  view->SetFlagB(true);
+  // Flag B has its field with the links (from 8016).
+  if (viewLinks) view->SetFlagB(true);
   part->m_aViews.Append(view);
 
   // A drawing: one sheet with its format and own block, a drawing view on

@@ -106,6 +106,7 @@ class PrcOccurrenceKernelDataTest : public prctest::StartedKernelTest {
     EXPECT_TRUE(bytes.empty());
     EXPECT_STRNE(QmStatusText(status), "Unknown status");
     const std::string path = m_oScratch.File("refused.prc");
+    std::filesystem::remove(path);
     QmSerializationHelper data;
     data.GetOptions().m_uiVersion = version;
     data.GetOptions().m_uiKernelVersion = kernelVersion;
