@@ -834,6 +834,14 @@ std::vector<std::string> DescribeScenes(const QmProductOccurrence& o) {
   return scenes;
 }
 
+// The sample assembly as a model, and its first child occurrence.
+struct SampleModel {
+  QmSampleAssembly sample = BuildSampleAssembly();
+  QmModelFile model;
+  SampleModel() { model.AddRootOccurrence(sample.m_pRoot.Get(), true); }
+  QmProductOccurrence& Child() { return *sample.m_pRoot->GetChildren().GetAt(0); }
+};
+
 // Lights of every kind, each field set apart from its default.
 void AddLights(QmSceneDisplayParameters& scene) {
   auto* point = new QmPointLight();
@@ -947,18 +955,16 @@ TEST_F(PrcOccurrenceKernelDataTest, OlderSceneListGivesBackWhatItCarriesAndRefus
   for (const Case& c : cases) {
     for (const uint32_t version : {6300u, 7030u, 0u}) {
       SCOPED_TRACE(testing::Message() << c.what << " at " << version);
-      QmSampleAssembly sample = BuildSampleAssembly();
-      QmModelFile model;
-      model.AddRootOccurrence(sample.m_pRoot.Get(), true);
+      SampleModel built;
       // On a child, so that every occurrence's record is looked at.
-      QmProductOccurrence& child = *sample.m_pRoot->GetChildren().GetAt(0);
+      QmProductOccurrence& child = built.Child();
       c.fill(child);
       if (version != 0 && !c.olderListCarries) {
-        ExpectRefused(model, version, 0, -2099);
+        ExpectRefused(built.model, version, 0, -2099);
         continue;
       }
       std::vector<uint8_t> bytes;
-      ASSERT_EQ(Write(model, bytes, version, 0), 0);
+      ASSERT_EQ(Write(built.model, bytes, version, 0), 0);
       QmModelFile read;
       ASSERT_EQ(Load(bytes, read), 0);
       const QmProductOccurrence& root = *read.GetRootOccurrences().GetAt(0);
@@ -1082,17 +1088,14 @@ TEST_F(PrcOccurrenceKernelDataTest, EachLaterFieldOfTheOccurrenceTravelsOrIsRefu
       rows.push_back({f.version - 1, 0, false});
     for (const Row& row : rows) {
       SCOPED_TRACE(testing::Message() << f.what << " at " << row.version << " kernel " << row.kernelVersion);
-      QmSampleAssembly sample = BuildSampleAssembly();
-      QmModelFile model;
-      model.AddRootOccurrence(sample.m_pRoot.Get(), true);
-      QmProductOccurrence& child = *sample.m_pRoot->GetChildren().GetAt(0);
-      f.fill(child, *sample.m_pColumnPart->m_aRepresentationItems.GetAt(0));
+      SampleModel built;
+      f.fill(built.Child(), *built.sample.m_pColumnPart->m_aRepresentationItems.GetAt(0));
       if (!row.travels) {
-        ExpectRefused(model, row.version, row.kernelVersion, -2099);
+        ExpectRefused(built.model, row.version, row.kernelVersion, -2099);
         continue;
       }
       std::vector<uint8_t> bytes;
-      ASSERT_EQ(Write(model, bytes, row.version, row.kernelVersion), 0);
+      ASSERT_EQ(Write(built.model, bytes, row.version, row.kernelVersion), 0);
       QmModelFile read;
       ASSERT_EQ(Load(bytes, read), 0);
       f.check(*read.GetRootOccurrences().GetAt(0)->GetChildren().GetAt(0));
