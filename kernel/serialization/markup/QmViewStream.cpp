@@ -96,8 +96,9 @@ const bool g_bViewRegistered = [] {
 uint32_t QmViewStream::SerializePRC(QmView& view, QmSerialization& writer) {
   const uint32_t v = writer.GetVersion();
   // Older versions have no place for scene parameters, linked items,
-  // filters or a set flag B: refused rather than left out.
-  if ((view.m_pSceneDisplayParameters != nullptr && v < kSceneVersion) ||
+  // filters or a set flag B, and their readers set flag A: refused rather
+  // than left out or changed.
+  if ((view.m_pSceneDisplayParameters != nullptr && v < kSceneVersion) || (!view.m_bFlagA && v < kFlagAVersion) ||
       ((view.m_aLinkedItems.GetCount() != 0 || view.m_aDisplayFilters.GetCount() != 0 || view.m_bFlagB) &&
        v < kLinkedItemsVersion))
     return QmStreamWriteFailure(writer, kSource, __LINE__);

@@ -95,8 +95,10 @@ QmReferenceOnTopoItem* OnBody(QmBrepData* body, uint32_t kind, std::initializer_
 namespace {
 
 // What a view of the version has a place for: scene parameters from 7046,
-// linked items, display filters and its second flag from 8016.
+// flag A from 7309 (older readers set it), linked items, display filters
+// and its second flag from 8016.
 constexpr uint32_t kViewSceneVersion = 7046;
+constexpr uint32_t kViewFlagAVersion = 7309;
 constexpr uint32_t kViewLinksVersion = 8016;
 
 // The whole file written at the version and read back; written takes the
@@ -242,6 +244,7 @@ void RoundTripAt(uint32_t version, bool fitted, int32_t& written) {
   }
   // Flag B has its field with the links (from 8016).
   if (viewLinks) view->SetFlagB(true);
+  if (fitted && version < kViewFlagAVersion) view->m_bFlagA = true;
   part->m_aViews.Append(view);
 
   // A drawing: one sheet with its format and own block, a drawing view on

@@ -986,8 +986,10 @@ TEST_F(PrcOccurrenceKernelDataTest, EachLaterFieldOfTheOccurrenceTravelsOrIsRefu
     Fill fill;
     Check check;
   };
+  // (With flag A set, as readers of versions without its field set it.)
   const auto view = [](QmProductOccurrence& o) -> QmView& {
     auto* v = new QmView();
+    v->m_bFlagA = true;
     o.AddView(v);
     return *v;
   };
@@ -1033,6 +1035,9 @@ TEST_F(PrcOccurrenceKernelDataTest, EachLaterFieldOfTheOccurrenceTravelsOrIsRefu
          ASSERT_NE(s->m_pCamera.Get(), nullptr);
          EXPECT_EQ(s->m_pCamera->m_dZoomFactor, 2.5);
        }},
+      {"a view's flag A cleared", 7309, 0,
+       [&](QmProductOccurrence& o, QmRepresentationItem&) { view(o).m_bFlagA = false; },
+       [&](const QmProductOccurrence& o) { EXPECT_FALSE(firstView(o).m_bFlagA); }},
       {"a view's flag B", 8016, 0, [&](QmProductOccurrence& o, QmRepresentationItem&) { view(o).SetFlagB(true); },
        [&](const QmProductOccurrence& o) { EXPECT_TRUE(firstView(o).GetFlagB()); }},
       {"a view's display filter", 8016, 0,
