@@ -3,8 +3,9 @@
 // factory (family 300) are registered when the library loads.
 //
 // An occurrence writes its standard content (tree record, product
-// behaviour, unit, product flags and type, location, entity references,
-// markups, views, filters, scene display parameters or, below 7031, the
+// behaviour, unit, product flags and type or, below 7043, the internal
+// flag alone, which refuses flags and levels they do not give back,
+// location, entity references, markups, views, filters, scene display parameters or, below 7031, the
 // older list of lights and cameras, which refuses scenes it does not give
 // back), then the kernel's fields in its user data block: its product
 // information (native record), drafting standard, flag bits, cameras (by
@@ -52,6 +53,7 @@
 #include "serialization/prc/QmPRCBaseContent.h"
 #include "serialization/prc/QmPRCEntityFactory.h"
 #include "serialization/prc/QmPRCOlderSceneList.h"
+#include "serialization/prc/QmPRCProductData.h"
 #include "serialization/prc/QmPRCProductTree.h"
 #include "serialization/prc/QmPRCRepresentationItems.h"
 #include "serialization/prc/QmPRCTransformations.h"
@@ -91,7 +93,6 @@ constexpr uint32_t kProductDataVersion = 7043;
 constexpr uint32_t kSceneParametersVersion = 7031;
 constexpr uint32_t kUnitKey = 4;
 constexpr uint32_t kFlagOldProduct = 1u << 1;
-constexpr uint32_t kFlagTypeThree = 1u << 5;
 constexpr uint32_t kFlagBehaviour = 1u << 6;
 
 // Kernel versions of the occurrence's user-data fields.
@@ -231,15 +232,6 @@ struct PartOwner {
 };
 
 // ---- occurrences ---------------------------------------------------------------------------
-
-int32_t ProductType(const QmProductOccurrence& o) {
-  if ((o.m_sLoadState.m_uiFlags & kFlagTypeThree) != 0) return 3;
-  const int32_t s = o.m_sLoadState.m_iLoadLevel;
-  if (s == -1) return 2;
-  if (s >= 0 && s <= 4) return 4;
-  if (s == 5) return 1;
-  return 0;
-}
 
 void WriteUnit(const QmProductInformation* information, QmSerialization& writer) {
   const QmProductInformationGeneric defaults;
@@ -414,6 +406,10 @@ uint32_t WriteOccurrence(QmPRCAllBase& entity, QmSerialization& writer) {
   // display parameters: scenes it does not give back are refused.
   if (v < kSceneParametersVersion && !writer.IsSingleStructure() && !QmPRCOlderSceneList::CarriesScenes(o))
     return QmStreamWriteFailure(writer, kWriteSource, __LINE__);
+  // Below 7043 the record holds the internal flag alone, and without the
+  // product information no level: flags and levels it does not give back
+  // are refused.
+  if (!QmPRCProductData::GivesBack(o, writer)) return QmStreamWriteFailure(writer, kWriteSource, __LINE__);
   QmSerializationHelper* data = writer.GetFileWriteData();
   writer.WriteUnsignedInteger(kOccurrence, "PRC_TYPE_ASM_ProductOccurrence");
   // A single-structure write keeps the snapshots of the occurrence's
@@ -431,7 +427,7 @@ uint32_t WriteOccurrence(QmPRCAllBase& entity, QmSerialization& writer) {
   WriteUnit(o.GetProductInformation(), writer);
   if (v >= kProductDataVersion) {
     writer.WriteCharacter(static_cast<char>(flags & 0x1Fu));
-    writer.WriteInteger(ProductType(o));
+    writer.WriteInteger(QmPRCProductData::TypeOf(o.m_sLoadState));
   } else {
     writer.WriteBit((flags & kFlagOldProduct) != 0);
   }
@@ -615,15 +611,7 @@ uint32_t ReadOccurrence(QmPRCAllBase& entity, QmDeserialization& reader) {
     char c = 0;
     int32_t type = 0;
     if (!reader.ReadCharacter(&c) || !reader.ReadInteger(&type)) return static_cast<uint32_t>(Fail(reader, __LINE__));
-    o.m_sLoadState.m_uiFlags = (static_cast<uint8_t>(c) & ~kFlagBehaviour) | behaviour;
-    o.m_sLoadState.m_iLoadLevel = -2;
-    switch (type) {
-      case 1: o.m_sLoadState.m_iLoadLevel = 5; break;
-      case 2: o.m_sLoadState.m_iLoadLevel = -1; break;
-      case 3: o.m_sLoadState.m_uiFlags |= kFlagTypeThree; break;
-      case 4: o.m_sLoadState.m_iLoadLevel = 4; break;
-      default: break;
-    }
+    QmPRCProductData::Apply(o.m_sLoadState, (static_cast<uint8_t>(c) & ~kFlagBehaviour) | behaviour, type);
   } else {
     bool old = false;
     if (!reader.ReadBit(&old)) return static_cast<uint32_t>(Fail(reader, __LINE__));

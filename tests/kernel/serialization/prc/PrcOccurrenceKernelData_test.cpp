@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "../CorpusFiles.h"
 #include "../StartedKernelTest.h"
 
 #include "QmSampleAssembly.h"
@@ -51,6 +54,7 @@
 #include "qmkgeom/QmgMemoryInputStream.h"
 #include "qmkgeom/QmgMemoryOutputStream.h"
 #include "qmkgeom/QmgStream.h"
+#include "qmkgeom/QmKGeomVersion.h"
 #include "serialization/stream/QmDeserialization.h"
 #include "serialization/stream/QmDeserializationHelper.h"
 #include "serialization/prc/QmModelFileWriterDataPrc.h"
@@ -96,6 +100,13 @@ class PrcOccurrenceKernelDataTest : public prctest::StartedKernelTest {
     info.m_pReadParameters = &parameters;
     Utf8ToQmString(m_oScratch.File("model.prc").c_str(), info.m_oFileName);
     return PrcLoad(info, model);
+  }
+
+  // Writes the model at the versions and reads the bytes back into read.
+  void RoundTrip(QmModelFile& model, uint32_t version, uint32_t kernelVersion, QmModelFile& read) {
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(Write(model, bytes, version, kernelVersion), 0);
+    ASSERT_EQ(Load(bytes, read), 0);
   }
 
   // A refused write answers its status with a text, hands back no bytes
@@ -963,10 +974,8 @@ TEST_F(PrcOccurrenceKernelDataTest, OlderSceneListGivesBackWhatItCarriesAndRefus
         ExpectRefused(built.model, version, 0, -2099);
         continue;
       }
-      std::vector<uint8_t> bytes;
-      ASSERT_EQ(Write(built.model, bytes, version, 0), 0);
       QmModelFile read;
-      ASSERT_EQ(Load(bytes, read), 0);
+      ASSERT_NO_FATAL_FAILURE(RoundTrip(built.model, version, 0, read));
       const QmProductOccurrence& root = *read.GetRootOccurrences().GetAt(0);
       EXPECT_EQ(DescribeScenes(*root.GetChildren().GetAt(0)), DescribeScenes(child));
       EXPECT_EQ(root.GetSceneDisplayParameters().GetCount(), 0u) << "nothing moves to another occurrence";
@@ -1099,13 +1108,106 @@ TEST_F(PrcOccurrenceKernelDataTest, EachLaterFieldOfTheOccurrenceTravelsOrIsRefu
         ExpectRefused(built.model, row.version, row.kernelVersion, -2099);
         continue;
       }
-      std::vector<uint8_t> bytes;
-      ASSERT_EQ(Write(built.model, bytes, row.version, row.kernelVersion), 0);
       QmModelFile read;
-      ASSERT_EQ(Load(bytes, read), 0);
+      ASSERT_NO_FATAL_FAILURE(RoundTrip(built.model, row.version, row.kernelVersion, read));
       f.check(*read.GetRootOccurrences().GetAt(0)->GetChildren().GetAt(0));
     }
   }
+}
+
+// An occurrence's product flags (default, internal, container,
+// configuration, view, not loadable) and load level: from 7043 the
+// standard part carries the flags and a type for the level, below it the
+// internal flag alone; the product information's record in the kernel's
+// block carries the level at every version. What comes back travels; any
+// other state is refused at that version.
+TEST_F(PrcOccurrenceKernelDataTest, ProductFlagsAndLoadLevelComeBackOrAreRefused) {
+  constexpr uint32_t kNever = 0xFFFFFFFFu;
+  struct Case {
+    const char* what;
+    uint32_t flags;
+    int32_t level;
+    uint32_t withInformation, withoutInformation;  // first versions giving it back
+  };
+  const Case cases[] = {
+      {"a new occurrence's state", 0, -2, 6300, 6300},
+      {"internal", 2, -2, 6300, 6300},
+      {"default", 1, -2, 7043, 7043},
+      {"container", 4, -2, 7043, 7043},
+      {"configuration", 8, -2, 7043, 7043},
+      {"view", 16, -2, 7043, 7043},
+      {"not loadable", 32, -2, 7043, 7043},
+      {"not loadable at level 4", 32, 4, 7043, kNever},
+      {"a loaded default container", 1 | 4, 4, 7043, 7043},
+      {"internal at level 4", 2, 4, 6300, 7043},
+      {"level -1", 0, -1, 6300, 7043},
+      {"level 5", 0, 5, 6300, 7043},
+      {"level 2", 0, 2, 6300, kNever},
+  };
+  for (const Case& c : cases) {
+    for (const bool information : {true, false}) {
+      for (const uint32_t version : {6300u, 7042u, 7043u, kQmKGeomCurrentPRCVersion}) {
+        SCOPED_TRACE(testing::Message() << c.what << (information ? " with" : " without")
+                                        << " product information at " << version);
+        SampleModel built;
+        // On a child, so that every occurrence's record is looked at.
+        QmProductOccurrence& child = built.Child();
+        if (information) child.SetProductInformation(new QmProductInformationGeneric);
+        child.m_sLoadState.m_uiFlags = c.flags;
+        child.m_sLoadState.m_iLoadLevel = c.level;
+        if (version < (information ? c.withInformation : c.withoutInformation)) {
+          ExpectRefused(built.model, version, 0, -2099);
+          continue;
+        }
+        QmModelFile read;
+        ASSERT_NO_FATAL_FAILURE(RoundTrip(built.model, version, 0, read));
+        const QmProductOccurrence& back = *read.GetRootOccurrences().GetAt(0)->GetChildren().GetAt(0);
+        EXPECT_EQ(back.m_sLoadState.m_uiFlags, c.flags);
+        EXPECT_EQ(back.m_sLoadState.m_iLoadLevel, c.level);
+      }
+    }
+  }
+}
+
+// Each occurrence of a tree, depth first with its prototype: its name,
+// flags and load level.
+void DescribeStates(const QmProductOccurrence& o, std::vector<std::string>& out, int depth = 0) {
+  ASSERT_LT(depth, 64);
+  std::ostringstream line;
+  line << Utf8(o.GetName()) << " flags " << o.m_sLoadState.m_uiFlags << " level " << o.m_sLoadState.m_iLoadLevel;
+  out.push_back(line.str());
+  if (o.GetPrototype() != nullptr) DescribeStates(*o.GetPrototype(), out, depth + 1);
+  for (uint32_t i = 0; i < o.GetChildren().GetCount(); ++i) DescribeStates(*o.GetChildren().GetAt(i), out, depth + 1);
+}
+
+std::vector<std::string> DescribeStates(QmModelFile& model) {
+  std::vector<std::string> out;
+  for (uint32_t i = 0; i < model.GetRootOccurrences().GetCount(); ++i)
+    DescribeStates(*model.GetRootOccurrences().GetAt(i), out);
+  return out;
+}
+
+// Assemblies as the product-tree classes build them (no flag, level -2,
+// no product information) and as the reader gives them (a product
+// information on each occurrence) write at 6300 and read back with their
+// flags and levels.
+TEST_F(PrcOccurrenceKernelDataTest, DefaultAssembliesTravelAt6300WithTheirStates) {
+  SampleModel built;
+  const std::vector<std::string> expected = DescribeStates(built.model);
+  QmModelFile read;
+  ASSERT_NO_FATAL_FAILURE(RoundTrip(built.model, 6300, 0, read));
+  EXPECT_EQ(DescribeStates(read), expected);
+
+  QmModelFile corpus;
+  std::ifstream in(prctest::CorpusDataDirectory() + "prc-nanoprc/teapot_compressed.prc", std::ios::binary);
+  const std::vector<uint8_t> original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(original.empty());
+  ASSERT_EQ(Load(original, corpus), 0);
+  const std::vector<std::string> states = DescribeStates(corpus);
+  ASSERT_GT(states.size(), 1u);
+  QmModelFile again;
+  ASSERT_NO_FATAL_FAILURE(RoundTrip(corpus, 6300, 0, again));
+  EXPECT_EQ(DescribeStates(again), states);
 }
 
 }  // namespace
