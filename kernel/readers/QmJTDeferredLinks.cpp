@@ -356,7 +356,8 @@ struct QmJTSpecifictreatment::PassStep {
 QmJTOccurrenceData::Map QmJTSpecifictreatment::BuildOccurrenceData(QmProductOccurrence* occurrence) {
   std::vector<PassStep> steps;
   std::vector<QmJTOccurrenceData::Pointer> nodes;
-  QmJTOccurrenceData::Map result = BuildOccurrenceDataBelow(occurrence, 0, steps, nodes);
+  QmJTOccurrenceData::Map result;
+  BuildOccurrenceDataBelow(occurrence, 0, &result, steps, nodes);
   std::vector<QmJTOccurrenceData*> all;
   all.reserve(nodes.size());
   for (const QmJTOccurrenceData::Pointer& node : nodes) all.push_back(node.get());
@@ -372,14 +373,22 @@ QmJTOccurrenceData::Map QmJTSpecifictreatment::BuildOccurrenceData(QmProductOccu
   return result;
 }
 
-QmJTOccurrenceData::Map QmJTSpecifictreatment::BuildOccurrenceDataBelow(
-    QmProductOccurrence* occurrence, uint32_t depth, std::vector<PassStep>& steps,
-    std::vector<QmJTOccurrenceData::Pointer>& nodes) {
-  if (occurrence == nullptr || depth > kMaxTreeDepth) return {};
+QmJTOccurrenceData* QmJTSpecifictreatment::BuildOccurrenceDataBelow(QmProductOccurrence* occurrence, uint32_t depth,
+                                                                    QmJTOccurrenceData::Map* handTo,
+                                                                    std::vector<PassStep>& steps,
+                                                                    std::vector<QmJTOccurrenceData::Pointer>& nodes) {
+  if (occurrence == nullptr || depth > kMaxTreeDepth) return nullptr;
   QmCstPtr<QmProductOccurrence> keep(occurrence);
   auto data = std::make_shared<QmJTOccurrenceData>(occurrence);
   nodes.push_back(data);
-  if (!data->m_oName.empty()) m_oDataByName.emplace(data->m_oName, data);
+  const bool named = !data->m_oName.empty();
+  if (named) {
+    m_oDataByName.emplace(data->m_oName, data);
+    if (handTo != nullptr) (*handTo)[data->m_oName] = data;
+  }
+  // What is below a named data goes into its own map; below an unnamed
+  // one, it goes on up (in build order, so the last of a name stays).
+  QmJTOccurrenceData::Map* below = named ? &data->m_oChildrenByName : handTo;
   const QmCountedPtrArray<QmView> views = occurrence->m_aViews;
   for (uint32_t i = 0; i < views.GetCount(); ++i) {
     QmView* view = views.GetAt(i);
@@ -387,7 +396,7 @@ QmJTOccurrenceData::Map QmJTSpecifictreatment::BuildOccurrenceDataBelow(
     steps.push_back({view->GetGraphics()->m_uiCADIdentifier, view, occurrence, nullptr});
   }
   if (occurrence->GetPrototype() != nullptr && occurrence->GetPrototype()->GetParent() == nullptr)
-    BuildOccurrenceDataBelow(occurrence->GetPrototype(), depth + 1, steps, nodes);
+    BuildOccurrenceDataBelow(occurrence->GetPrototype(), depth + 1, nullptr, steps, nodes);
   if (QmCstPtr<QmPartDefinition>* part = occurrence->FindPartDefinition(); part != nullptr && part->Get() != nullptr) {
     const auto& items = (*part)->m_aRepresentationItems;
     for (uint32_t i = 0; i < items.GetCount(); ++i) {
@@ -395,21 +404,21 @@ QmJTOccurrenceData::Map QmJTSpecifictreatment::BuildOccurrenceDataBelow(
       auto item = std::make_shared<QmJTOccurrenceData>(occurrence, items.GetAt(i));
       if (item->m_oName.empty()) continue;
       nodes.push_back(item);
-      data->m_oChildrenByName[item->m_oName] = item;
+      data->m_aBelow.push_back(item.get());
+      if (below != nullptr) (*below)[item->m_oName] = item;
     }
   }
   const QmCountedPtrArray<QmProductOccurrence> children = occurrence->GetChildren();
   for (uint32_t i = 0; i < children.GetCount(); ++i)
-    for (auto& [name, child] : BuildOccurrenceDataBelow(children.GetAt(i), depth + 1, steps, nodes))
-      data->m_oChildrenByName[name] = child;
+    if (QmJTOccurrenceData* child = BuildOccurrenceDataBelow(children.GetAt(i), depth + 1, below, steps, nodes))
+      data->m_aBelow.push_back(child);
   const QmProductInformation* information = occurrence->GetProductInformation();
   if (information != nullptr && !information->m_aEntries.empty()) {
     data->m_bIndexFaces = true;
     data->m_bIndexEdges = true;
     steps.push_back({0, nullptr, nullptr, data.get()});
   }
-  if (!data->m_oName.empty()) return {{data->m_oName, data}};
-  return data->m_oChildrenByName;
+  return data.get();
 }
 
 void QmJTSpecifictreatment::ResolveEntries(QmJTOccurrenceData& data, QmJTDataIndex& index) {

@@ -97,9 +97,12 @@ class QM_KERNEL_API QmJTSpecifictreatment : public QmSpecifictreatement {
   void ApplyDensitiesBelow(QmProductOccurrence* occurrence, double volumeFactor, double massFactor, uint32_t depth);
   void Print(const char* format, ...);
   struct PassStep;
-  QmJTOccurrenceData::Map BuildOccurrenceDataBelow(QmProductOccurrence* occurrence, uint32_t depth,
-                                                   std::vector<PassStep>& steps,
-                                                   std::vector<QmJTOccurrenceData::Pointer>& nodes);
+  // The occurrence's data (null past the depth bound or for no
+  // occurrence); a named one, and the named data below an unnamed one,
+  // are entered in handTo (when given) by name.
+  QmJTOccurrenceData* BuildOccurrenceDataBelow(QmProductOccurrence* occurrence, uint32_t depth,
+                                               QmJTOccurrenceData::Map* handTo, std::vector<PassStep>& steps,
+                                               std::vector<QmJTOccurrenceData::Pointer>& nodes);
   void ResolveEntries(QmJTOccurrenceData& data, QmJTDataIndex& index);
   QmView* FindViewById(int32_t identifier) const;
   void LinkViewToMarkup(QmJTOccurrenceData& data, const QmProductInformationEntry& entry, QmJTDataIndex& index);
