@@ -20,8 +20,8 @@
 #include "product/QmProductOccurrence.h"
 #include "readers/QmJTDataIndex.h"
 #include "readers/QmJTOccurrenceData.h"
+#include "readers/QmJTSharedSons.h"
 #include "readers/QmJTSpecifictreatment.h"
-#include "representation/QmCoordinateSystem.h"
 #include "representation/QmReferenceOnTopoItem.h"
 #include "representation/QmRepresentationItem.h"
 #include "view/QmView.h"
@@ -33,21 +33,10 @@ constexpr uint32_t kEdgeTypeId = 1000006;
 // The reference flags a markup's link to topology gets.
 constexpr uint32_t kTopologyReferenceFlags = 1;
 
-bool Visible(const QmStep* entity) {
-  return entity->GetGraphics() == nullptr || (entity->GetGraphics()->m_usBehaviour & kQmGraphicsShow) != 0;
-}
+bool Visible(const QmStep* entity) { return QmJTSharedSons::Visible(entity); }
 
-// The visible items of the occurrence's part that are no coordinate
-// systems; false when it has no part.
 bool VisibleItemsOf(QmProductOccurrence& occurrence, std::vector<QmRepresentationItem*>& items) {
-  QmCstPtr<QmPartDefinition>* part = occurrence.FindPartDefinition();
-  if (part == nullptr || part->Get() == nullptr) return false;
-  const auto& all = (*part)->m_aRepresentationItems;
-  for (uint32_t i = 0; i < all.GetCount(); ++i) {
-    QmRepresentationItem* item = all.GetAt(i);
-    if (item != nullptr && dynamic_cast<QmCoordinateSystem*>(item) == nullptr && Visible(item)) items.push_back(item);
-  }
-  return true;
+  return QmJTSharedSons::VisibleItemsOf(occurrence, items);
 }
 
 int32_t NumberOf(const QmString& text) { return QmSpecifictreatement::LeadingNumberOf(text); }
@@ -79,7 +68,8 @@ class ComplementTour {
     uint32_t time;
   };
   // False when an occurrence or item is met twice (shared prototypes or
-  // parts); the numbers then do not stand for single walk steps.
+  // parts); the numbers then do not stand for single walk steps, and the
+  // numbering stopped there.
   bool Unique() const { return m_bUnique; }
   const std::vector<uint32_t>& Tops() const { return m_aTops; }
   uint32_t End(uint32_t node) const { return m_aEnd[node]; }
@@ -96,6 +86,8 @@ class ComplementTour {
     m_aEnd.push_back(0);
     m_aItemCount.push_back(0);
     Enter(&occurrence, node);
+    // Once something is met twice the numbers serve no more: stop.
+    if (!m_bUnique) return node;
     if (depth < QmSpecifictreatement::kMaxTreeDepth) {
       const QmCountedPtrArray<QmProductOccurrence> sons = occurrence.GetEffectiveSons();
       for (uint32_t i = 0; i < sons.GetCount(); ++i)
@@ -138,8 +130,10 @@ class ViewRecord {
   }
   bool Complement() const { return m_bComplement; }
   // The view's linked items for the entries left after the pruning; the
-  // tour, when given, numbers the occurrence's subtree.
-  void Apply(QmProductOccurrence* occurrence, const ComplementTour* tour);
+  // tour, when given, numbers the occurrence's subtree; where it meets an
+  // occurrence or item twice, the walk passes over what the shared sons
+  // show it has nothing to unlist.
+  void Apply(QmProductOccurrence* occurrence, const ComplementTour* tour, QmJTSharedSons& shared);
 
  private:
   struct Listed {
@@ -181,6 +175,8 @@ class ViewRecord {
                      bool applyShow);
 
   QmView* m_pView;
+  // During a walk over shared sons, the occurrences it must enter.
+  const QmJTSharedSons* m_pShared = nullptr;
   std::vector<Listed> m_aEntries;
   Naming m_oByOccurrence;
   Naming m_oByItem;
@@ -215,6 +211,8 @@ void ViewRecord::AddWhole(QmStep* entity) {
 }
 
 bool ViewRecord::HasUnlistedContent(QmProductOccurrence* occurrence, uint32_t depth) {
+  if (occurrence != nullptr && m_pShared != nullptr && !m_pShared->Marked(occurrence))
+    return m_pShared->ReachesVisibleItem(occurrence, depth);
   if (occurrence == nullptr || depth > QmSpecifictreatement::kMaxTreeDepth || !Visible(occurrence) ||
       IsListed(occurrence))
     return false;
@@ -227,7 +225,7 @@ bool ViewRecord::HasUnlistedContent(QmProductOccurrence* occurrence, uint32_t de
 }
 
 void ViewRecord::Unlist(QmProductOccurrence& occurrence, uint32_t depth) {
-  if (depth > QmSpecifictreatement::kMaxTreeDepth) return;
+  if (depth > QmSpecifictreatement::kMaxTreeDepth || (m_pShared != nullptr && !m_pShared->Marked(&occurrence))) return;
   FirstNaming(m_oByOccurrence, &occurrence, true);
   const QmCountedPtrArray<QmProductOccurrence> sons = occurrence.GetEffectiveSons();
   for (uint32_t i = 0; i < sons.GetCount(); ++i)
@@ -312,12 +310,20 @@ void ViewRecord::PruneAlong(QmProductOccurrence& occurrence, const ComplementTou
   PruneOwnItems(occurrence);
 }
 
-void ViewRecord::Apply(QmProductOccurrence* occurrence, const ComplementTour* tour) {
+void ViewRecord::Apply(QmProductOccurrence* occurrence, const ComplementTour* tour, QmJTSharedSons& shared) {
   if (m_bComplement && occurrence != nullptr) {
-    if (tour != nullptr && tour->Unique())
+    if (tour != nullptr && tour->Unique()) {
       PruneAlong(*occurrence, *tour);
-    else
+    } else {
+      shared.Reach(*occurrence);
+      std::vector<const void*> occurrences, items;
+      for (const auto& [key, indexes] : m_oByOccurrence) occurrences.push_back(key);
+      for (const auto& [key, indexes] : m_oByItem) items.push_back(key);
+      shared.MarkAbove(occurrences, items);
+      m_pShared = &shared;
       Prune(*occurrence);
+      m_pShared = nullptr;
+    }
   }
   for (const Listed& listed : m_aEntries) {
     if (listed.removed) continue;
@@ -362,12 +368,13 @@ QmJTOccurrenceData::Map QmJTSpecifictreatment::BuildOccurrenceData(QmProductOccu
   all.reserve(nodes.size());
   for (const QmJTOccurrenceData::Pointer& node : nodes) all.push_back(node.get());
   QmJTDataIndex index(all);
+  QmJTSharedSons shared;
   for (const PassStep& step : steps) {
     if (step.data == nullptr) {
       m_oViewsById[step.viewId] = step.view;
       m_oViewOwnersById[step.viewId] = step.owner;
     } else {
-      ResolveEntries(*step.data, index);
+      ResolveEntries(*step.data, index, shared);
     }
   }
   return result;
@@ -421,7 +428,7 @@ QmJTOccurrenceData* QmJTSpecifictreatment::BuildOccurrenceDataBelow(QmProductOcc
   return data.get();
 }
 
-void QmJTSpecifictreatment::ResolveEntries(QmJTOccurrenceData& data, QmJTDataIndex& index) {
+void QmJTSpecifictreatment::ResolveEntries(QmJTOccurrenceData& data, QmJTDataIndex& index, QmJTSharedSons& shared) {
   QmProductOccurrence* occurrence = data.m_pOccurrence;
   const QmProductInformation* information = occurrence->GetProductInformation();
   if (information == nullptr) return;
@@ -453,7 +460,7 @@ void QmJTSpecifictreatment::ResolveEntries(QmJTOccurrenceData& data, QmJTDataInd
   std::unique_ptr<ComplementTour> tour;
   for (auto& [view, record] : records) {
     if (record.Complement() && tour == nullptr) tour = std::make_unique<ComplementTour>(*occurrence);
-    record.Apply(occurrence, tour.get());
+    record.Apply(occurrence, tour.get(), shared);
   }
 }
 

@@ -28,6 +28,7 @@
 #include "readers/TJTTreeFlattener.h"
 
 class QmJTDataIndex;
+class QmJTSharedSons;
 class QmPRCAllBase;
 class QmProductInformationEntry;
 class QmStep;
@@ -103,7 +104,7 @@ class QM_KERNEL_API QmJTSpecifictreatment : public QmSpecifictreatement {
   QmJTOccurrenceData* BuildOccurrenceDataBelow(QmProductOccurrence* occurrence, uint32_t depth,
                                                QmJTOccurrenceData::Map* handTo, std::vector<PassStep>& steps,
                                                std::vector<QmJTOccurrenceData::Pointer>& nodes);
-  void ResolveEntries(QmJTOccurrenceData& data, QmJTDataIndex& index);
+  void ResolveEntries(QmJTOccurrenceData& data, QmJTDataIndex& index, QmJTSharedSons& shared);
   QmView* FindViewById(int32_t identifier) const;
   void LinkViewToMarkup(QmJTOccurrenceData& data, const QmProductInformationEntry& entry, QmJTDataIndex& index);
   void LinkMarkupToTopology(QmJTOccurrenceData& data, const QmProductInformationEntry& entry, QmJTDataIndex& index);

@@ -359,3 +359,44 @@ TEST_F(JTDeferredLinks, EntriesAlongADeepChainOfUnnamedOccurrences) {
     }
   }
 }
+
+// Many views listing what their entries leave out, over sons that all
+// show the children of one prototype. A listed son gives nothing, an
+// unlisted one is listed whole, a hidden one is left out; a son a view
+// names twice keeps the second entry, which links it as named.
+TEST_F(JTDeferredLinks, ViewsListingTheRestOfSonsSharingAPrototype) {
+  constexpr uint32_t kSons = 500;
+  constexpr uint32_t kViews = 200;
+  constexpr uint32_t kPrototypeChildren = 200;
+  Occurrence root = Named("Root"), prototype = Named("P");
+  for (uint32_t c = 0; c < kPrototypeChildren; ++c) FaceOf(Named("C" + std::to_string(c), &prototype), c);
+  std::vector<Occurrence> sons;
+  for (uint32_t i = 0; i < kSons; ++i) {
+    sons.push_back(Named("S" + std::to_string(i), &root));
+    sons.back()->SetPrototype(prototype.Get());
+    if (i % 50 == 7) sons.back()->GetOrCreateGraphics()->m_usBehaviour = 0;
+  }
+  std::vector<QmCstPtr<QmView>> views;
+  for (uint32_t v = 0; v < kViews; ++v) views.push_back(ViewOf(root, v + 1));
+  const auto names = [](uint32_t v, uint32_t i) { return (i + v) % 3 != 0; };
+  const auto twice = [](uint32_t v) { return (3 * v + 1) % kSons; };
+  for (uint32_t v = 0; v < kViews; ++v) {
+    const std::string view = std::to_string(v + 1);
+    for (uint32_t i = 0; i < kSons; ++i) {
+      const std::string son = "S" + std::to_string(i);
+      if (names(v, i)) AddEntry(root, QmProductInformationEntry::kEntityInView, {view.c_str(), son.c_str()});
+      if (i == twice(v)) AddEntry(root, QmProductInformationEntry::kEntityInView, {view.c_str(), son.c_str()});
+    }
+  }
+  PostTreat(root);
+  for (uint32_t v = 0; v < kViews; ++v) {
+    SCOPED_TRACE("view " + std::to_string(v + 1));
+    std::vector<const QmPRCAllBase*> expected, listed;
+    for (uint32_t i = 0; i < kSons; ++i)
+      if (!names(v, i) && i != twice(v) && i % 50 != 7) expected.push_back(sons[i].Get());
+    if (names(v, twice(v))) expected.push_back(sons[twice(v)].Get());
+    const auto& items = views[v]->GetViewLinkedItems();
+    for (uint32_t k = 0; k < items.GetCount(); ++k) listed.push_back(items.GetAt(k)->GetEntity());
+    ASSERT_EQ(listed, expected);
+  }
+}
