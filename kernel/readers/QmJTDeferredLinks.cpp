@@ -146,7 +146,6 @@ class ViewRecord {
   using Naming = std::map<const void*, std::deque<size_t>>;
   // The first entry left that names the key, or null; with remove, it goes.
   Listed* FirstNaming(Naming& naming, const void* key, bool remove);
-  void Prune(QmProductOccurrence& occurrence);
   // The occurrence's own items: a listed one drops its first entry, the
   // others are added whole.
   void PruneOwnItems(QmProductOccurrence& occurrence);
@@ -167,16 +166,17 @@ class ViewRecord {
     return FirstNaming(m_oByOccurrence, occurrence, false) != nullptr;
   }
   bool IsListed(const QmRepresentationItem* item) { return FirstNaming(m_oByItem, item, false) != nullptr; }
-  bool HasUnlistedContent(QmProductOccurrence* occurrence, uint32_t depth);
-  void Unlist(QmProductOccurrence& occurrence, uint32_t depth);
+  // Prune over the shared sons, marked for this view: the walks enter only
+  // marked occurrences.
+  void PruneShared(QmProductOccurrence& occurrence, const QmJTSharedSons& shared);
+  bool HasUnlistedContentShared(const QmJTSharedSons& shared, uint32_t id, uint32_t depth);
+  void UnlistShared(const QmJTSharedSons& shared, uint32_t id, uint32_t depth);
   void RemoveFirstNaming(const QmRepresentationItem* item) { FirstNaming(m_oByItem, item, true); }
   void AddWhole(QmStep* entity);
   void AddLinkedItem(const QmProductInformationEntry& entry, QmProductOccurrence* context, QmStep* entity,
                      bool applyShow);
 
   QmView* m_pView;
-  // During a walk over shared sons, the occurrences it must enter.
-  const QmJTSharedSons* m_pShared = nullptr;
   std::vector<Listed> m_aEntries;
   Naming m_oByOccurrence;
   Naming m_oByItem;
@@ -210,31 +210,6 @@ void ViewRecord::AddWhole(QmStep* entity) {
   AddLinkedItem(hidden, nullptr, entity, false);
 }
 
-bool ViewRecord::HasUnlistedContent(QmProductOccurrence* occurrence, uint32_t depth) {
-  if (occurrence != nullptr && m_pShared != nullptr && !m_pShared->Marked(occurrence))
-    return m_pShared->ReachesVisibleItem(occurrence, depth);
-  if (occurrence == nullptr || depth > QmSpecifictreatement::kMaxTreeDepth || !Visible(occurrence) ||
-      IsListed(occurrence))
-    return false;
-  const QmCountedPtrArray<QmProductOccurrence> sons = occurrence->GetEffectiveSons();
-  for (uint32_t i = 0; i < sons.GetCount(); ++i)
-    if (HasUnlistedContent(sons.GetAt(i), depth + 1)) return true;
-  std::vector<QmRepresentationItem*> items;
-  VisibleItemsOf(*occurrence, items);
-  return std::any_of(items.begin(), items.end(), [this](const QmRepresentationItem* i) { return !IsListed(i); });
-}
-
-void ViewRecord::Unlist(QmProductOccurrence& occurrence, uint32_t depth) {
-  if (depth > QmSpecifictreatement::kMaxTreeDepth || (m_pShared != nullptr && !m_pShared->Marked(&occurrence))) return;
-  FirstNaming(m_oByOccurrence, &occurrence, true);
-  const QmCountedPtrArray<QmProductOccurrence> sons = occurrence.GetEffectiveSons();
-  for (uint32_t i = 0; i < sons.GetCount(); ++i)
-    if (sons.GetAt(i) != nullptr && Visible(sons.GetAt(i))) Unlist(*sons.GetAt(i), depth + 1);
-  std::vector<QmRepresentationItem*> items;
-  VisibleItemsOf(occurrence, items);
-  for (const QmRepresentationItem* item : items) RemoveFirstNaming(item);
-}
-
 void ViewRecord::PruneOwnItems(QmProductOccurrence& occurrence) {
   std::vector<QmRepresentationItem*> items;
   if (!VisibleItemsOf(occurrence, items)) return;
@@ -246,15 +221,40 @@ void ViewRecord::PruneOwnItems(QmProductOccurrence& occurrence) {
   }
 }
 
-void ViewRecord::Prune(QmProductOccurrence& occurrence) {
+bool ViewRecord::HasUnlistedContentShared(const QmJTSharedSons& shared, uint32_t id, uint32_t depth) {
+  if (!shared.Marked(id)) return shared.ReachesVisibleItem(id, depth);
+  QmProductOccurrence* occurrence = shared.OccurrenceOf(id);
+  if (depth > QmSpecifictreatement::kMaxTreeDepth || !Visible(occurrence) || IsListed(occurrence)) return false;
+  for (const uint32_t son : shared.MarkedSons(id))
+    if (HasUnlistedContentShared(shared, son, depth + 1)) return true;
+  if (shared.AnUnmarkedSonReaches(id, depth + 1)) return true;
+  std::vector<QmRepresentationItem*> items;
+  VisibleItemsOf(*occurrence, items);
+  return std::any_of(items.begin(), items.end(), [this](const QmRepresentationItem* i) { return !IsListed(i); });
+}
+
+void ViewRecord::UnlistShared(const QmJTSharedSons& shared, uint32_t id, uint32_t depth) {
+  if (depth > QmSpecifictreatement::kMaxTreeDepth || !shared.Marked(id)) return;
+  QmProductOccurrence& occurrence = *shared.OccurrenceOf(id);
+  FirstNaming(m_oByOccurrence, &occurrence, true);
+  for (const uint32_t son : shared.MarkedSons(id))
+    if (Visible(shared.OccurrenceOf(son))) UnlistShared(shared, son, depth + 1);
+  std::vector<QmRepresentationItem*> items;
+  VisibleItemsOf(occurrence, items);
+  for (const QmRepresentationItem* item : items) RemoveFirstNaming(item);
+}
+
+void ViewRecord::PruneShared(QmProductOccurrence& occurrence, const QmJTSharedSons& shared) {
+  const uint32_t id = shared.IdOf(&occurrence);
   const QmCountedPtrArray<QmProductOccurrence> sons = occurrence.GetEffectiveSons();
-  for (uint32_t i = 0; i < sons.GetCount(); ++i) {
+  for (uint32_t i = 0, k = 0; i < sons.GetCount(); ++i) {
     QmProductOccurrence* son = sons.GetAt(i);
     if (son == nullptr) continue;
-    if (HasUnlistedContent(son, 0))
+    const uint32_t sonId = shared.SonOf(id, k++);
+    if (HasUnlistedContentShared(shared, sonId, 0))
       AddWhole(son);
     else
-      Unlist(*son, 0);
+      UnlistShared(shared, sonId, 0);
   }
   PruneOwnItems(occurrence);
 }
@@ -320,9 +320,7 @@ void ViewRecord::Apply(QmProductOccurrence* occurrence, const ComplementTour* to
       for (const auto& [key, indexes] : m_oByOccurrence) occurrences.push_back(key);
       for (const auto& [key, indexes] : m_oByItem) items.push_back(key);
       shared.MarkAbove(occurrences, items);
-      m_pShared = &shared;
-      Prune(*occurrence);
-      m_pShared = nullptr;
+      PruneShared(*occurrence, shared);
     }
   }
   for (const Listed& listed : m_aEntries) {

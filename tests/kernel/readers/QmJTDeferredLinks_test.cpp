@@ -367,7 +367,7 @@ TEST_F(JTDeferredLinks, EntriesAlongADeepChainOfUnnamedOccurrences) {
 TEST_F(JTDeferredLinks, ViewsListingTheRestOfSonsSharingAPrototype) {
   constexpr uint32_t kSons = 500;
   constexpr uint32_t kViews = 200;
-  constexpr uint32_t kPrototypeChildren = 200;
+  constexpr uint32_t kPrototypeChildren = 1000;
   Occurrence root = Named("Root"), prototype = Named("P");
   for (uint32_t c = 0; c < kPrototypeChildren; ++c) FaceOf(Named("C" + std::to_string(c), &prototype), c);
   std::vector<Occurrence> sons;
