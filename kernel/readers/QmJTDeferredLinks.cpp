@@ -357,17 +357,26 @@ struct QmJTSpecifictreatment::PassStep {
   QmJTOccurrenceData* data = nullptr;
 };
 
-QmJTOccurrenceData::Map QmJTSpecifictreatment::BuildOccurrenceData(QmProductOccurrence* occurrence) {
+// The steps and data nodes of the pass being built. A parentless
+// prototype's tree is built once per depth it is met at; where it is met
+// again, its steps are replayed (its data is reached by nothing outside
+// it, so another copy would answer the same).
+struct QmJTSpecifictreatment::PassBuild {
   std::vector<PassStep> steps;
   std::vector<QmJTOccurrenceData::Pointer> nodes;
+  std::map<std::pair<const QmProductOccurrence*, uint32_t>, std::pair<size_t, size_t>> prototypes;
+};
+
+QmJTOccurrenceData::Map QmJTSpecifictreatment::BuildOccurrenceData(QmProductOccurrence* occurrence) {
+  PassBuild build;
   QmJTOccurrenceData::Map result;
-  BuildOccurrenceDataBelow(occurrence, 0, &result, steps, nodes);
+  BuildOccurrenceDataBelow(occurrence, 0, &result, build);
   std::vector<QmJTOccurrenceData*> all;
-  all.reserve(nodes.size());
-  for (const QmJTOccurrenceData::Pointer& node : nodes) all.push_back(node.get());
+  all.reserve(build.nodes.size());
+  for (const QmJTOccurrenceData::Pointer& node : build.nodes) all.push_back(node.get());
   QmJTDataIndex index(all);
   QmJTSharedSons shared;
-  for (const PassStep& step : steps) {
+  for (const PassStep& step : build.steps) {
     if (step.data == nullptr) {
       m_oViewsById[step.viewId] = step.view;
       m_oViewOwnersById[step.viewId] = step.owner;
@@ -380,12 +389,11 @@ QmJTOccurrenceData::Map QmJTSpecifictreatment::BuildOccurrenceData(QmProductOccu
 
 QmJTOccurrenceData* QmJTSpecifictreatment::BuildOccurrenceDataBelow(QmProductOccurrence* occurrence, uint32_t depth,
                                                                     QmJTOccurrenceData::Map* handTo,
-                                                                    std::vector<PassStep>& steps,
-                                                                    std::vector<QmJTOccurrenceData::Pointer>& nodes) {
+                                                                    PassBuild& build) {
   if (occurrence == nullptr || depth > kMaxTreeDepth) return nullptr;
   QmCstPtr<QmProductOccurrence> keep(occurrence);
   auto data = std::make_shared<QmJTOccurrenceData>(occurrence);
-  nodes.push_back(data);
+  build.nodes.push_back(data);
   const bool named = !data->m_oName.empty();
   if (named) {
     m_oDataByName.emplace(data->m_oName, data);
@@ -398,30 +406,43 @@ QmJTOccurrenceData* QmJTSpecifictreatment::BuildOccurrenceDataBelow(QmProductOcc
   for (uint32_t i = 0; i < views.GetCount(); ++i) {
     QmView* view = views.GetAt(i);
     if (view == nullptr || view->GetGraphics() == nullptr) continue;
-    steps.push_back({view->GetGraphics()->m_uiCADIdentifier, view, occurrence, nullptr});
+    build.steps.push_back({view->GetGraphics()->m_uiCADIdentifier, view, occurrence, nullptr});
   }
-  if (occurrence->GetPrototype() != nullptr && occurrence->GetPrototype()->GetParent() == nullptr)
-    BuildOccurrenceDataBelow(occurrence->GetPrototype(), depth + 1, nullptr, steps, nodes);
+  if (QmProductOccurrence* prototype = occurrence->GetPrototype();
+      prototype != nullptr && prototype->GetParent() == nullptr && depth + 1 <= kMaxTreeDepth) {
+    const auto found = build.prototypes.find({prototype, depth + 1});
+    if (found == build.prototypes.end()) {
+      const size_t first = build.steps.size();
+      BuildOccurrenceDataBelow(prototype, depth + 1, nullptr, build);
+      build.prototypes[{prototype, depth + 1}] = {first, build.steps.size()};
+    } else {
+      const auto [first, end] = found->second;
+      for (size_t i = first; i < end; ++i) {
+        const PassStep step = build.steps[i];
+        build.steps.push_back(step);
+      }
+    }
+  }
   if (QmCstPtr<QmPartDefinition>* part = occurrence->FindPartDefinition(); part != nullptr && part->Get() != nullptr) {
     const auto& items = (*part)->m_aRepresentationItems;
     for (uint32_t i = 0; i < items.GetCount(); ++i) {
       if (items.GetAt(i) == nullptr) continue;
       auto item = std::make_shared<QmJTOccurrenceData>(occurrence, items.GetAt(i));
       if (item->m_oName.empty()) continue;
-      nodes.push_back(item);
+      build.nodes.push_back(item);
       data->m_aBelow.push_back(item.get());
       if (below != nullptr) (*below)[item->m_oName] = item;
     }
   }
   const QmCountedPtrArray<QmProductOccurrence> children = occurrence->GetChildren();
   for (uint32_t i = 0; i < children.GetCount(); ++i)
-    if (QmJTOccurrenceData* child = BuildOccurrenceDataBelow(children.GetAt(i), depth + 1, below, steps, nodes))
+    if (QmJTOccurrenceData* child = BuildOccurrenceDataBelow(children.GetAt(i), depth + 1, below, build))
       data->m_aBelow.push_back(child);
   const QmProductInformation* information = occurrence->GetProductInformation();
   if (information != nullptr && !information->m_aEntries.empty()) {
     data->m_bIndexFaces = true;
     data->m_bIndexEdges = true;
-    steps.push_back({0, nullptr, nullptr, data.get()});
+    build.steps.push_back({0, nullptr, nullptr, data.get()});
   }
   return data.get();
 }

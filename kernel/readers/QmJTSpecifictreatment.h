@@ -101,9 +101,9 @@ class QM_KERNEL_API QmJTSpecifictreatment : public QmSpecifictreatement {
   // The occurrence's data (null past the depth bound or for no
   // occurrence); a named one, and the named data below an unnamed one,
   // are entered in handTo (when given) by name.
+  struct PassBuild;
   QmJTOccurrenceData* BuildOccurrenceDataBelow(QmProductOccurrence* occurrence, uint32_t depth,
-                                               QmJTOccurrenceData::Map* handTo, std::vector<PassStep>& steps,
-                                               std::vector<QmJTOccurrenceData::Pointer>& nodes);
+                                               QmJTOccurrenceData::Map* handTo, PassBuild& build);
   void ResolveEntries(QmJTOccurrenceData& data, QmJTDataIndex& index, QmJTSharedSons& shared);
   QmView* FindViewById(int32_t identifier) const;
   void LinkViewToMarkup(QmJTOccurrenceData& data, const QmProductInformationEntry& entry, QmJTDataIndex& index);
