@@ -20,8 +20,8 @@
 #include "product/QmProductOccurrence.h"
 #include "readers/QmJTDataIndex.h"
 #include "readers/QmJTOccurrenceData.h"
+#include "readers/QmJTSharedSons.h"
 #include "readers/QmJTSpecifictreatment.h"
-#include "representation/QmCoordinateSystem.h"
 #include "representation/QmReferenceOnTopoItem.h"
 #include "representation/QmRepresentationItem.h"
 #include "view/QmView.h"
@@ -33,21 +33,10 @@ constexpr uint32_t kEdgeTypeId = 1000006;
 // The reference flags a markup's link to topology gets.
 constexpr uint32_t kTopologyReferenceFlags = 1;
 
-bool Visible(const QmStep* entity) {
-  return entity->GetGraphics() == nullptr || (entity->GetGraphics()->m_usBehaviour & kQmGraphicsShow) != 0;
-}
+bool Visible(const QmStep* entity) { return QmJTSharedSons::Visible(entity); }
 
-// The visible items of the occurrence's part that are no coordinate
-// systems; false when it has no part.
 bool VisibleItemsOf(QmProductOccurrence& occurrence, std::vector<QmRepresentationItem*>& items) {
-  QmCstPtr<QmPartDefinition>* part = occurrence.FindPartDefinition();
-  if (part == nullptr || part->Get() == nullptr) return false;
-  const auto& all = (*part)->m_aRepresentationItems;
-  for (uint32_t i = 0; i < all.GetCount(); ++i) {
-    QmRepresentationItem* item = all.GetAt(i);
-    if (item != nullptr && dynamic_cast<QmCoordinateSystem*>(item) == nullptr && Visible(item)) items.push_back(item);
-  }
-  return true;
+  return QmJTSharedSons::VisibleItemsOf(occurrence, items);
 }
 
 int32_t NumberOf(const QmString& text) { return QmSpecifictreatement::LeadingNumberOf(text); }
@@ -79,7 +68,8 @@ class ComplementTour {
     uint32_t time;
   };
   // False when an occurrence or item is met twice (shared prototypes or
-  // parts); the numbers then do not stand for single walk steps.
+  // parts); the numbers then do not stand for single walk steps, and the
+  // numbering stopped there.
   bool Unique() const { return m_bUnique; }
   const std::vector<uint32_t>& Tops() const { return m_aTops; }
   uint32_t End(uint32_t node) const { return m_aEnd[node]; }
@@ -96,6 +86,8 @@ class ComplementTour {
     m_aEnd.push_back(0);
     m_aItemCount.push_back(0);
     Enter(&occurrence, node);
+    // Once something is met twice the numbers serve no more: stop.
+    if (!m_bUnique) return node;
     if (depth < QmSpecifictreatement::kMaxTreeDepth) {
       const QmCountedPtrArray<QmProductOccurrence> sons = occurrence.GetEffectiveSons();
       for (uint32_t i = 0; i < sons.GetCount(); ++i)
@@ -138,8 +130,10 @@ class ViewRecord {
   }
   bool Complement() const { return m_bComplement; }
   // The view's linked items for the entries left after the pruning; the
-  // tour, when given, numbers the occurrence's subtree.
-  void Apply(QmProductOccurrence* occurrence, const ComplementTour* tour);
+  // tour, when given, numbers the occurrence's subtree; where it meets an
+  // occurrence or item twice, the walk passes over what the shared sons
+  // show it has nothing to unlist.
+  void Apply(QmProductOccurrence* occurrence, const ComplementTour* tour, QmJTSharedSons& shared);
 
  private:
   struct Listed {
@@ -152,7 +146,6 @@ class ViewRecord {
   using Naming = std::map<const void*, std::deque<size_t>>;
   // The first entry left that names the key, or null; with remove, it goes.
   Listed* FirstNaming(Naming& naming, const void* key, bool remove);
-  void Prune(QmProductOccurrence& occurrence);
   // The occurrence's own items: a listed one drops its first entry, the
   // others are added whole.
   void PruneOwnItems(QmProductOccurrence& occurrence);
@@ -173,8 +166,11 @@ class ViewRecord {
     return FirstNaming(m_oByOccurrence, occurrence, false) != nullptr;
   }
   bool IsListed(const QmRepresentationItem* item) { return FirstNaming(m_oByItem, item, false) != nullptr; }
-  bool HasUnlistedContent(QmProductOccurrence* occurrence, uint32_t depth);
-  void Unlist(QmProductOccurrence& occurrence, uint32_t depth);
+  // Prune over the shared sons, marked for this view: the walks enter only
+  // marked occurrences.
+  void PruneShared(QmProductOccurrence& occurrence, const QmJTSharedSons& shared);
+  bool HasUnlistedContentShared(const QmJTSharedSons& shared, uint32_t id, uint32_t depth);
+  void UnlistShared(const QmJTSharedSons& shared, uint32_t id, uint32_t depth);
   void RemoveFirstNaming(const QmRepresentationItem* item) { FirstNaming(m_oByItem, item, true); }
   void AddWhole(QmStep* entity);
   void AddLinkedItem(const QmProductInformationEntry& entry, QmProductOccurrence* context, QmStep* entity,
@@ -214,29 +210,6 @@ void ViewRecord::AddWhole(QmStep* entity) {
   AddLinkedItem(hidden, nullptr, entity, false);
 }
 
-bool ViewRecord::HasUnlistedContent(QmProductOccurrence* occurrence, uint32_t depth) {
-  if (occurrence == nullptr || depth > QmSpecifictreatement::kMaxTreeDepth || !Visible(occurrence) ||
-      IsListed(occurrence))
-    return false;
-  const QmCountedPtrArray<QmProductOccurrence> sons = occurrence->GetEffectiveSons();
-  for (uint32_t i = 0; i < sons.GetCount(); ++i)
-    if (HasUnlistedContent(sons.GetAt(i), depth + 1)) return true;
-  std::vector<QmRepresentationItem*> items;
-  VisibleItemsOf(*occurrence, items);
-  return std::any_of(items.begin(), items.end(), [this](const QmRepresentationItem* i) { return !IsListed(i); });
-}
-
-void ViewRecord::Unlist(QmProductOccurrence& occurrence, uint32_t depth) {
-  if (depth > QmSpecifictreatement::kMaxTreeDepth) return;
-  FirstNaming(m_oByOccurrence, &occurrence, true);
-  const QmCountedPtrArray<QmProductOccurrence> sons = occurrence.GetEffectiveSons();
-  for (uint32_t i = 0; i < sons.GetCount(); ++i)
-    if (sons.GetAt(i) != nullptr && Visible(sons.GetAt(i))) Unlist(*sons.GetAt(i), depth + 1);
-  std::vector<QmRepresentationItem*> items;
-  VisibleItemsOf(occurrence, items);
-  for (const QmRepresentationItem* item : items) RemoveFirstNaming(item);
-}
-
 void ViewRecord::PruneOwnItems(QmProductOccurrence& occurrence) {
   std::vector<QmRepresentationItem*> items;
   if (!VisibleItemsOf(occurrence, items)) return;
@@ -248,15 +221,40 @@ void ViewRecord::PruneOwnItems(QmProductOccurrence& occurrence) {
   }
 }
 
-void ViewRecord::Prune(QmProductOccurrence& occurrence) {
+bool ViewRecord::HasUnlistedContentShared(const QmJTSharedSons& shared, uint32_t id, uint32_t depth) {
+  if (!shared.Marked(id)) return shared.ReachesVisibleItem(id, depth);
+  QmProductOccurrence* occurrence = shared.OccurrenceOf(id);
+  if (depth > QmSpecifictreatement::kMaxTreeDepth || !Visible(occurrence) || IsListed(occurrence)) return false;
+  for (const uint32_t son : shared.MarkedSons(id))
+    if (HasUnlistedContentShared(shared, son, depth + 1)) return true;
+  if (shared.AnUnmarkedSonReaches(id, depth + 1)) return true;
+  std::vector<QmRepresentationItem*> items;
+  VisibleItemsOf(*occurrence, items);
+  return std::any_of(items.begin(), items.end(), [this](const QmRepresentationItem* i) { return !IsListed(i); });
+}
+
+void ViewRecord::UnlistShared(const QmJTSharedSons& shared, uint32_t id, uint32_t depth) {
+  if (depth > QmSpecifictreatement::kMaxTreeDepth || !shared.Marked(id)) return;
+  QmProductOccurrence& occurrence = *shared.OccurrenceOf(id);
+  FirstNaming(m_oByOccurrence, &occurrence, true);
+  for (const uint32_t son : shared.MarkedSons(id))
+    if (Visible(shared.OccurrenceOf(son))) UnlistShared(shared, son, depth + 1);
+  std::vector<QmRepresentationItem*> items;
+  VisibleItemsOf(occurrence, items);
+  for (const QmRepresentationItem* item : items) RemoveFirstNaming(item);
+}
+
+void ViewRecord::PruneShared(QmProductOccurrence& occurrence, const QmJTSharedSons& shared) {
+  const uint32_t id = shared.IdOf(&occurrence);
   const QmCountedPtrArray<QmProductOccurrence> sons = occurrence.GetEffectiveSons();
-  for (uint32_t i = 0; i < sons.GetCount(); ++i) {
+  for (uint32_t i = 0, k = 0; i < sons.GetCount(); ++i) {
     QmProductOccurrence* son = sons.GetAt(i);
     if (son == nullptr) continue;
-    if (HasUnlistedContent(son, 0))
+    const uint32_t sonId = shared.SonOf(id, k++);
+    if (HasUnlistedContentShared(shared, sonId, 0))
       AddWhole(son);
     else
-      Unlist(*son, 0);
+      UnlistShared(shared, sonId, 0);
   }
   PruneOwnItems(occurrence);
 }
@@ -312,12 +310,18 @@ void ViewRecord::PruneAlong(QmProductOccurrence& occurrence, const ComplementTou
   PruneOwnItems(occurrence);
 }
 
-void ViewRecord::Apply(QmProductOccurrence* occurrence, const ComplementTour* tour) {
+void ViewRecord::Apply(QmProductOccurrence* occurrence, const ComplementTour* tour, QmJTSharedSons& shared) {
   if (m_bComplement && occurrence != nullptr) {
-    if (tour != nullptr && tour->Unique())
+    if (tour != nullptr && tour->Unique()) {
       PruneAlong(*occurrence, *tour);
-    else
-      Prune(*occurrence);
+    } else {
+      shared.Reach(*occurrence);
+      std::vector<const void*> occurrences, items;
+      for (const auto& [key, indexes] : m_oByOccurrence) occurrences.push_back(key);
+      for (const auto& [key, indexes] : m_oByItem) items.push_back(key);
+      shared.MarkAbove(occurrences, items);
+      PruneShared(*occurrence, shared);
+    }
   }
   for (const Listed& listed : m_aEntries) {
     if (listed.removed) continue;
@@ -353,66 +357,97 @@ struct QmJTSpecifictreatment::PassStep {
   QmJTOccurrenceData* data = nullptr;
 };
 
-QmJTOccurrenceData::Map QmJTSpecifictreatment::BuildOccurrenceData(QmProductOccurrence* occurrence) {
+// The steps and data nodes of the pass being built. A parentless
+// prototype's tree is built once per depth it is met at; where it is met
+// again, its steps are replayed (its data is reached by nothing outside
+// it, so another copy would answer the same).
+struct QmJTSpecifictreatment::PassBuild {
   std::vector<PassStep> steps;
   std::vector<QmJTOccurrenceData::Pointer> nodes;
-  QmJTOccurrenceData::Map result = BuildOccurrenceDataBelow(occurrence, 0, steps, nodes);
+  std::map<std::pair<const QmProductOccurrence*, uint32_t>, std::pair<size_t, size_t>> prototypes;
+};
+
+QmJTOccurrenceData::Map QmJTSpecifictreatment::BuildOccurrenceData(QmProductOccurrence* occurrence) {
+  PassBuild build;
+  QmJTOccurrenceData::Map result;
+  BuildOccurrenceDataBelow(occurrence, 0, &result, build);
   std::vector<QmJTOccurrenceData*> all;
-  all.reserve(nodes.size());
-  for (const QmJTOccurrenceData::Pointer& node : nodes) all.push_back(node.get());
+  all.reserve(build.nodes.size());
+  for (const QmJTOccurrenceData::Pointer& node : build.nodes) all.push_back(node.get());
   QmJTDataIndex index(all);
-  for (const PassStep& step : steps) {
+  QmJTSharedSons shared;
+  for (const PassStep& step : build.steps) {
     if (step.data == nullptr) {
       m_oViewsById[step.viewId] = step.view;
       m_oViewOwnersById[step.viewId] = step.owner;
     } else {
-      ResolveEntries(*step.data, index);
+      ResolveEntries(*step.data, index, shared);
     }
   }
   return result;
 }
 
-QmJTOccurrenceData::Map QmJTSpecifictreatment::BuildOccurrenceDataBelow(
-    QmProductOccurrence* occurrence, uint32_t depth, std::vector<PassStep>& steps,
-    std::vector<QmJTOccurrenceData::Pointer>& nodes) {
-  if (occurrence == nullptr || depth > kMaxTreeDepth) return {};
+QmJTOccurrenceData* QmJTSpecifictreatment::BuildOccurrenceDataBelow(QmProductOccurrence* occurrence, uint32_t depth,
+                                                                    QmJTOccurrenceData::Map* handTo,
+                                                                    PassBuild& build) {
+  if (occurrence == nullptr || depth > kMaxTreeDepth) return nullptr;
   QmCstPtr<QmProductOccurrence> keep(occurrence);
   auto data = std::make_shared<QmJTOccurrenceData>(occurrence);
-  nodes.push_back(data);
-  if (!data->m_oName.empty()) m_oDataByName.emplace(data->m_oName, data);
+  build.nodes.push_back(data);
+  const bool named = !data->m_oName.empty();
+  if (named) {
+    m_oDataByName.emplace(data->m_oName, data);
+    if (handTo != nullptr) (*handTo)[data->m_oName] = data;
+  }
+  // What is below a named data goes into its own map; below an unnamed
+  // one, it goes on up (in build order, so the last of a name stays).
+  QmJTOccurrenceData::Map* below = named ? &data->m_oChildrenByName : handTo;
   const QmCountedPtrArray<QmView> views = occurrence->m_aViews;
   for (uint32_t i = 0; i < views.GetCount(); ++i) {
     QmView* view = views.GetAt(i);
     if (view == nullptr || view->GetGraphics() == nullptr) continue;
-    steps.push_back({view->GetGraphics()->m_uiCADIdentifier, view, occurrence, nullptr});
+    build.steps.push_back({view->GetGraphics()->m_uiCADIdentifier, view, occurrence, nullptr});
   }
-  if (occurrence->GetPrototype() != nullptr && occurrence->GetPrototype()->GetParent() == nullptr)
-    BuildOccurrenceDataBelow(occurrence->GetPrototype(), depth + 1, steps, nodes);
+  if (QmProductOccurrence* prototype = occurrence->GetPrototype();
+      prototype != nullptr && prototype->GetParent() == nullptr && depth + 1 <= kMaxTreeDepth) {
+    const auto found = build.prototypes.find({prototype, depth + 1});
+    if (found == build.prototypes.end()) {
+      const size_t first = build.steps.size();
+      BuildOccurrenceDataBelow(prototype, depth + 1, nullptr, build);
+      build.prototypes[{prototype, depth + 1}] = {first, build.steps.size()};
+    } else {
+      const auto [first, end] = found->second;
+      for (size_t i = first; i < end; ++i) {
+        const PassStep step = build.steps[i];
+        build.steps.push_back(step);
+      }
+    }
+  }
   if (QmCstPtr<QmPartDefinition>* part = occurrence->FindPartDefinition(); part != nullptr && part->Get() != nullptr) {
     const auto& items = (*part)->m_aRepresentationItems;
     for (uint32_t i = 0; i < items.GetCount(); ++i) {
       if (items.GetAt(i) == nullptr) continue;
       auto item = std::make_shared<QmJTOccurrenceData>(occurrence, items.GetAt(i));
       if (item->m_oName.empty()) continue;
-      nodes.push_back(item);
-      data->m_oChildrenByName[item->m_oName] = item;
+      build.nodes.push_back(item);
+      data->m_aBelow.push_back(item.get());
+      if (below != nullptr) (*below)[item->m_oName] = item;
     }
   }
   const QmCountedPtrArray<QmProductOccurrence> children = occurrence->GetChildren();
   for (uint32_t i = 0; i < children.GetCount(); ++i)
-    for (auto& [name, child] : BuildOccurrenceDataBelow(children.GetAt(i), depth + 1, steps, nodes))
-      data->m_oChildrenByName[name] = child;
+    if (QmJTOccurrenceData* child = BuildOccurrenceDataBelow(children.GetAt(i), depth + 1, below, build))
+      data->m_aBelow.push_back(child);
   const QmProductInformation* information = occurrence->GetProductInformation();
   if (information != nullptr && !information->m_aEntries.empty()) {
     data->m_bIndexFaces = true;
     data->m_bIndexEdges = true;
-    steps.push_back({0, nullptr, nullptr, data.get()});
+    build.steps.push_back({0, nullptr, nullptr, data.get()});
   }
-  if (!data->m_oName.empty()) return {{data->m_oName, data}};
-  return data->m_oChildrenByName;
+  return data.get();
 }
 
-void QmJTSpecifictreatment::ResolveEntries(QmJTOccurrenceData& data, QmJTDataIndex& index) {
+void QmJTSpecifictreatment::ResolveEntries(QmJTOccurrenceData& data, QmJTDataIndex& index, QmJTSharedSons& shared) {
   QmProductOccurrence* occurrence = data.m_pOccurrence;
   const QmProductInformation* information = occurrence->GetProductInformation();
   if (information == nullptr) return;
@@ -444,7 +479,7 @@ void QmJTSpecifictreatment::ResolveEntries(QmJTOccurrenceData& data, QmJTDataInd
   std::unique_ptr<ComplementTour> tour;
   for (auto& [view, record] : records) {
     if (record.Complement() && tour == nullptr) tour = std::make_unique<ComplementTour>(*occurrence);
-    record.Apply(occurrence, tour.get());
+    record.Apply(occurrence, tour.get(), shared);
   }
 }
 

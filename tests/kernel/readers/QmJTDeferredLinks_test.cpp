@@ -300,3 +300,103 @@ TEST_F(JTDeferredLinks, ViewsListingTheRestOfAWideTree) {
     }
   }
 }
+
+// A chain of unnamed occurrences far deeper than the tree bound, each with
+// entries and named sons. What an unnamed occurrence hands up is found by
+// its own entries as by the named ones above: the last son of a name in
+// build order (its own "X", which comes after the chain), a markup and a
+// name handed up from the next level, the faces below that name. Levels
+// past the bound give nothing.
+TEST_F(JTDeferredLinks, EntriesAlongADeepChainOfUnnamedOccurrences) {
+  constexpr uint32_t kLevels = 20000;
+  constexpr uint32_t kBound = QmSpecifictreatement::kMaxTreeDepth;
+  // Levels past this one have no sons but the chain's next.
+  constexpr uint32_t kFurnished = kBound + 10;
+  // Named sons no entry names, on every furnished level.
+  constexpr uint32_t kFiller = 20;
+  for (const char* rootName : {"", "Root"}) {
+    SCOPED_TRACE(*rootName != 0 ? "named top" : "unnamed top");
+    std::vector<Occurrence> chain(kLevels), xs(kFurnished), ys(kFurnished), zs(kFurnished);
+    std::vector<QmCstPtr<QmMarkup>> xMarkups(kFurnished), yMarkups(kFurnished);
+    // Made from the bottom up, so that each link is made to a top.
+    for (uint32_t i = kLevels; i-- > 0;) {
+      chain[i] = Named(i == 0 ? rootName : "");
+      if (i + 1 < kLevels) chain[i]->AddChild(chain[i + 1].Get());
+      if (i >= kFurnished) continue;
+      const std::string n = std::to_string(i);
+      xs[i] = Named("X", &chain[i]);
+      xMarkups[i] = MarkupOf(xs[i], 5);
+      ys[i] = Named("Y" + n, &chain[i]);
+      yMarkups[i] = MarkupOf(ys[i], 3000 + i);
+      zs[i] = Named("Z" + n, &ys[i]);
+      FaceOf(zs[i], 4000 + i);
+      for (uint32_t f = 0; f < kFiller; ++f) Named("F" + n + "_" + std::to_string(f), &chain[i]);
+      const std::string next = std::to_string(i + 1);
+      AddEntry(chain[i], QmProductInformationEntry::kMarkupInView, {"7", "X", "5"});
+      AddEntry(chain[i], QmProductInformationEntry::kMarkupToFaces,
+               {std::to_string(3001 + i).c_str(), "Missing", ("Z" + next).c_str(), std::to_string(4001 + i).c_str()});
+    }
+    QmCstPtr<QmView> view = ViewOf(chain[0], 7);
+    PostTreat(chain[0]);
+    // Each level's own X, the deepest first (entries are resolved after
+    // the levels below); X of level i sits at depth i + 1.
+    const auto& linked = view->GetViewLinkedItems();
+    ASSERT_EQ(linked.GetCount(), kBound);
+    for (uint32_t k = 0; k < kBound; ++k) {
+      const uint32_t i = kBound - 1 - k;
+      ASSERT_EQ(linked.GetAt(k)->GetEntity(), xMarkups[i].Get()) << i;
+      ASSERT_EQ(linked.GetAt(k)->GetOccurrence(), xs[i].Get()) << i;
+    }
+    // Y of level j is linked by level j - 1 to the face of Z of level j,
+    // while Z (at depth j + 2) is within the bound.
+    for (uint32_t j = 0; j < kFurnished; ++j) {
+      const auto& items = yMarkups[j]->m_aLinkedItems;
+      const bool linkedToFace = j >= 1 && j + 2 <= kBound;
+      ASSERT_EQ(items.GetCount(), linkedToFace ? 1u : 0u) << j;
+      if (linkedToFace) {
+        ASSERT_EQ(items.GetAt(0)->GetOccurrence(), zs[j].Get()) << j;
+      }
+    }
+  }
+}
+
+// Many views listing what their entries leave out, over sons that all
+// show the children of one prototype. A listed son gives nothing, an
+// unlisted one is listed whole, a hidden one is left out; a son a view
+// names twice keeps the second entry, which links it as named.
+TEST_F(JTDeferredLinks, ViewsListingTheRestOfSonsSharingAPrototype) {
+  constexpr uint32_t kSons = 500;
+  constexpr uint32_t kViews = 200;
+  constexpr uint32_t kPrototypeChildren = 1000;
+  Occurrence root = Named("Root"), prototype = Named("P");
+  for (uint32_t c = 0; c < kPrototypeChildren; ++c) FaceOf(Named("C" + std::to_string(c), &prototype), c);
+  std::vector<Occurrence> sons;
+  for (uint32_t i = 0; i < kSons; ++i) {
+    sons.push_back(Named("S" + std::to_string(i), &root));
+    sons.back()->SetPrototype(prototype.Get());
+    if (i % 50 == 7) sons.back()->GetOrCreateGraphics()->m_usBehaviour = 0;
+  }
+  std::vector<QmCstPtr<QmView>> views;
+  for (uint32_t v = 0; v < kViews; ++v) views.push_back(ViewOf(root, v + 1));
+  const auto names = [](uint32_t v, uint32_t i) { return (i + v) % 3 != 0; };
+  const auto twice = [](uint32_t v) { return (3 * v + 1) % kSons; };
+  for (uint32_t v = 0; v < kViews; ++v) {
+    const std::string view = std::to_string(v + 1);
+    for (uint32_t i = 0; i < kSons; ++i) {
+      const std::string son = "S" + std::to_string(i);
+      if (names(v, i)) AddEntry(root, QmProductInformationEntry::kEntityInView, {view.c_str(), son.c_str()});
+      if (i == twice(v)) AddEntry(root, QmProductInformationEntry::kEntityInView, {view.c_str(), son.c_str()});
+    }
+  }
+  PostTreat(root);
+  for (uint32_t v = 0; v < kViews; ++v) {
+    SCOPED_TRACE("view " + std::to_string(v + 1));
+    std::vector<const QmPRCAllBase*> expected, listed;
+    for (uint32_t i = 0; i < kSons; ++i)
+      if (!names(v, i) && i != twice(v) && i % 50 != 7) expected.push_back(sons[i].Get());
+    if (names(v, twice(v))) expected.push_back(sons[twice(v)].Get());
+    const auto& items = views[v]->GetViewLinkedItems();
+    for (uint32_t k = 0; k < items.GetCount(); ++k) listed.push_back(items.GetAt(k)->GetEntity());
+    ASSERT_EQ(listed, expected);
+  }
+}
