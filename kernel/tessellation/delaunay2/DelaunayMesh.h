@@ -296,8 +296,8 @@ class QM_KERNEL_API DelaunayMesh {
   bool stSegmentCrossed = false;
   bool stProjectCollinear = false;
   bool stCrossingCheck = false;  // fold test of interior insertions in 3D
-  // Constraints go in by flipping the edges they cross (no new points on
-  // them) where the scouting meets ordinary edges.
+  // Constraints go in without new points on them where the scouting meets
+  // ordinary edges: the triangles they cross are triangulated again.
   bool stFlipConstraints = false;
   // Vertices the constraint insertion adds: midpoints, crossings of two
   // constraints (the default: no limit). Loops that cross themselves make
@@ -306,6 +306,11 @@ class QM_KERNEL_API DelaunayMesh {
   // the insertion fails.
   uint64_t stConstraintVertexLimit = UINT64_MAX;
   uint64_t stConstraintVertices = 0;
+  // Work of the constraints put in without new points: the triangles they
+  // crossed, and every step spent on them (the walk across those
+  // triangles and the triangulation of what they leave).
+  uint64_t stConstraintCrossed = 0;
+  uint64_t stConstraintSteps = 0;
   uint32_t stHullSize = 0;
   uint32_t stWalkCounter = 0;
   uint32_t stScoutCounter = 0;
@@ -316,7 +321,12 @@ class QM_KERNEL_API DelaunayMesh {
   int stLocateShiftV = 0;
 
  private:
-  struct Edge;
+  // One edge of a region being re-triangulated: what lies across it.
+  struct Edge {
+    OrientedTriangle outer;
+    DelaunaySegment* segment = nullptr;
+    uint8_t side = 0;
+  };
   // A corner being placed: the vertex and its shift in whole periods in the
   // frame of the triangles being rebuilt (any integers; each new triangle
   // keeps the smallest non-negative ones).
@@ -358,10 +368,13 @@ class QM_KERNEL_API DelaunayMesh {
   uint32_t TriangulatePeriodic();
   void RestoreDelaunay(std::vector<OrientedTriangle>& stack);
   void RestoreDelaunayEdges(std::vector<OrientedTriangle>& stack);
-  // The edge from x to y (origin x), when they are joined.
-  bool FindEdge(DelaunayVertex* x, DelaunayVertex* y, OrientedTriangle& out);
-  void ForceEdgeByFlips(DelaunayVertex* first, DelaunayVertex* second, uint32_t mark, int depth,
-                        QmPoolOfPoints* pool);
+  // Makes first-second a constraint edge without new points on it (a
+  // vertex met on the way becomes a joint of the chain).
+  void ForceEdge(DelaunayVertex* first, DelaunayVertex* second, uint32_t mark, int depth, QmPoolOfPoints* pool);
+  // The same from t (origin first, the segment leaving through its
+  // opposite edge): the crossed triangles are replaced by the constrained
+  // Delaunay triangulations of the pseudo-polygons on either side.
+  void ForceEdgeByCavity(OrientedTriangle t, DelaunayVertex* second, uint32_t mark, int depth, QmPoolOfPoints* pool);
   void MarkConstraintEdge(const OrientedTriangle& t, uint32_t mark, int directionFlag);
   bool ScoutSegment(OrientedTriangle& t, DelaunayVertex* target, uint32_t mark, QmPoolOfPoints* pool,
                     int directionFlag);

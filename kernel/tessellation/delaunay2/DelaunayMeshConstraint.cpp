@@ -5,7 +5,6 @@
 // crosses ordinary edges it is split at its midpoint and both halves are
 // inserted in turn, so that the mesh stays Delaunay (conforming insertion).
 #include <cmath>
-#include <deque>
 #include <utility>
 #include <vector>
 
@@ -296,123 +295,31 @@ bool DelaunayMesh::ScoutSegment(OrientedTriangle& t, DelaunayVertex* target, uin
   }
 }
 
-bool DelaunayMesh::FindEdge(DelaunayVertex* x, DelaunayVertex* y, OrientedTriangle& out) {
-  OrientedTriangle t;
-  PrepareLocateVertex(x, t);
-  if (DelaunayLocate(x->UV(), t) != LocOnVertex || Org(t) != x) return false;
-  // Around x counterclockwise, then clockwise from the start; each way
-  // meets every triangle round x at most once.
-  const uint64_t limit = uint64_t{LiveTriangleCount()} + 1;
-  OrientedTriangle r = t;
-  for (uint64_t k = 0; k < limit; ++k) {
-    if (Dest(r) == y) {
-      out = r;
-      return true;
-    }
-    const OrientedTriangle next = Sym(Lprev(r));
-    if (IsDummy(next.tri) || next == t) break;
-    r = next;
-  }
-  r = t;
-  for (uint64_t k = 0; k < limit; ++k) {
-    const OrientedTriangle s = Sym(r);
-    if (IsDummy(s.tri)) break;
-    r = Lnext(s);
-    if (r == t) break;
-    if (Dest(r) == y) {
-      out = r;
-      return true;
-    }
-  }
-  return false;
-}
-
-void DelaunayMesh::ForceEdgeByFlips(DelaunayVertex* first, DelaunayVertex* second, uint32_t mark, int depth,
-                                    QmPoolOfPoints* pool) {
-  std::vector<OrientedTriangle> touched;
+void DelaunayMesh::ForceEdge(DelaunayVertex* first, DelaunayVertex* second, uint32_t mark, int depth,
+                             QmPoolOfPoints* pool) {
   OrientedTriangle t;
   PrepareLocateVertex(first, t);
   if (DelaunayLocate(first->UV(), t) != LocOnVertex) ThrowDelaunayFailure();
-  for (uint32_t step = 0;; ++step) {
-    if (step > kScoutLimit) ThrowDelaunayFailure();
-    stWalkCounter = 0;
-    const int dir = FindDirection(t, second);
-    if (Dest(t) == second) {
-      MarkConstraintEdge(t, mark, 1);
-      break;
-    }
-    if (Apex(t) == second) {
-      MarkConstraintEdge(Lprev(t), mark, 0);
-      break;
-    }
-    if (dir != DirWithin) {
-      // Through a vertex on the way: go on from there.
-      OrientedTriangle e = dir == DirLeftCollinear ? Lprev(t) : t;
-      MarkConstraintEdge(e, mark, dir == DirLeftCollinear ? 0 : 1);
-      DelaunayVertex* via = dir == DirLeftCollinear ? Apex(t) : Dest(t);
-      if (stProjectCollinear) ProjectOntoConstraint3d(via, pool);
-      if (via != second) ConformingSplit(via, second, mark, depth + 1, pool);
-      return;
-    }
-    // Positions near the first end: on a periodic plane the copies nearest
-    // it (the ends are close, so everything met is).
-    double secondUV[2];
-    NearCopy(second, first->UV(), secondUV);
-    auto near = [&](const DelaunayVertex* w, double out[2]) { NearCopy(w, first->UV(), out); };
-    // The edges the segment crosses, as vertex pairs (right end first).
-    std::deque<std::pair<DelaunayVertex*, DelaunayVertex*>> crossing;
-    OrientedTriangle e = Lnext(t);
-    for (uint32_t k = 0;; ++k) {
-      if (k > kScoutLimit || SegmentOf(e) != nullptr) ThrowDelaunayFailure();
-      const OrientedTriangle cur = Sym(e);
-      if (IsDummy(cur.tri)) ThrowDelaunayFailure();
-      crossing.push_back({Org(e), Dest(e)});
-      DelaunayVertex* far = Apex(cur);
-      if (far == second) break;
-      double farUV[2];
-      NearCopy(far, first->UV(), farUV);
-      const double o = Orientation2d(first->UV(), secondUV, farUV);
-      if (o == 0.0) ThrowDelaunayFailure();  // a vertex exactly on the way
-      e = o > 0.0 ? Lnext(cur) : Lprev(cur);
-    }
-    // Flip them away: an edge whose pair is not convex waits until its
-    // neighbours have moved; a new edge that still crosses goes back.
-    const uint64_t cap = 64 * uint64_t{crossing.size()} * crossing.size() + 1000;
-    for (uint64_t guard = 0; !crossing.empty(); ++guard) {
-      if (guard > cap) ThrowDelaunayFailure();
-      const auto [x, y] = crossing.front();
-      crossing.pop_front();
-      OrientedTriangle xy;
-      if (!FindEdge(x, y, xy)) ThrowDelaunayFailure();
-      const OrientedTriangle n = Sym(xy);
-      if (IsDummy(n.tri) || SegmentOf(xy) != nullptr) ThrowDelaunayFailure();
-      DelaunayVertex* p = Apex(xy);
-      DelaunayVertex* q = Apex(n);
-      double xUV[2], yUV[2], pUV[2], qUV[2];
-      near(x, xUV);
-      near(y, yUV);
-      near(p, pUV);
-      near(q, qUV);
-      if (!(Orientation2d(xUV, qUV, pUV) > 0.0 && Orientation2d(qUV, yUV, pUV) > 0.0) || !CanFlip(xy)) {
-        crossing.push_back({x, y});
-        continue;
-      }
-      Flip(xy);
-      for (int i = 0; i < 3; ++i) {
-        touched.push_back({xy.tri, i});
-        touched.push_back({n.tri, i});
-      }
-      const double op = Orientation2d(first->UV(), secondUV, pUV);
-      const double oq = Orientation2d(first->UV(), secondUV, qUV);
-      if (p != first && p != second && q != first && q != second && ((op > 0 && oq < 0) || (op < 0 && oq > 0)))
-        crossing.push_back(op < 0 ? std::make_pair(p, q) : std::make_pair(q, p));
-    }
-    OrientedTriangle joined;
-    if (!FindEdge(first, second, joined)) ThrowDelaunayFailure();
-    MarkConstraintEdge(joined, mark, 1);
-    break;
+  stWalkCounter = 0;
+  const int dir = FindDirection(t, second);
+  if (Dest(t) == second) {
+    MarkConstraintEdge(t, mark, 1);
+    return;
   }
-  RestoreDelaunayEdges(touched);
+  if (Apex(t) == second) {
+    MarkConstraintEdge(Lprev(t), mark, 0);
+    return;
+  }
+  if (dir != DirWithin) {
+    // Through a vertex on the way: go on from there.
+    OrientedTriangle e = dir == DirLeftCollinear ? Lprev(t) : t;
+    MarkConstraintEdge(e, mark, dir == DirLeftCollinear ? 0 : 1);
+    DelaunayVertex* via = dir == DirLeftCollinear ? Apex(t) : Dest(t);
+    if (stProjectCollinear) ProjectOntoConstraint3d(via, pool);
+    if (via != second) ConformingSplit(via, second, mark, depth + 1, pool);
+    return;
+  }
+  ForceEdgeByCavity(t, second, mark, depth, pool);
 }
 
 void DelaunayMesh::ConformingSplit(DelaunayVertex* first, DelaunayVertex* second, uint32_t mark, int depth,
@@ -451,8 +358,8 @@ void DelaunayMesh::ConformingSplit(DelaunayVertex* first, DelaunayVertex* second
   }
   if (m == first || m == second) {
     // The ends are too close for a midpoint between them: make their edge
-    // by flipping the few edges that cross it.
-    ForceEdgeByFlips(first, second, mark, depth, pool);
+    // by triangulating again the few triangles that cross it.
+    ForceEdge(first, second, mark, depth, pool);
     return;
   }
   stWalkCounter = 0;
@@ -493,7 +400,7 @@ void DelaunayMesh::InsertSegmentBetween(DelaunayVertex* first, DelaunayVertex* s
   if (ScoutSegment(t, second, mark, pool, 1)) return;
   DelaunayVertex* firstStop = Org(t);
   if (stFlipConstraints) {
-    ForceEdgeByFlips(firstStop, second, mark, 0, pool);
+    ForceEdge(firstStop, second, mark, 0, pool);
     return;
   }
   OrientedTriangle t2;

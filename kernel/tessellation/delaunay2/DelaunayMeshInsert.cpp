@@ -36,13 +36,6 @@ double Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b
 
 }  // namespace
 
-// One edge of a region being re-triangulated: what lies across it.
-struct DelaunayMesh::Edge {
-  OrientedTriangle outer;
-  DelaunaySegment* segment = nullptr;
-  uint8_t side = 0;
-};
-
 DelaunayMesh::Edge DelaunayMesh::CaptureEdge(const OrientedTriangle& t) const {
   Edge e;
   e.outer = Sym(t);

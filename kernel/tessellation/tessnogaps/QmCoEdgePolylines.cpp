@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr uint32_t kReuseEdgeMapFlag = 0x8;
-
 void CopyPoints(const QmEdgeTessPointArray& from, QmEdgeTessPointArray& to) {
   to.m_uiCount = 0;
   ReserveEdgeTessPoints(to, from.m_uiCount);
@@ -125,7 +123,6 @@ int CollectCoEdgePolylines(LoopStripeContext& context, uint8_t* stop) {
   context.m_aPolylines.resize(n);
   const bool refinement = IsRefinementBoundaryPublished();
   QmGraphicParameters& request = *context.m_pRequest;
-  const bool reuse = (request.m_uiFlags & kReuseEdgeMapFlag) != 0;
   for (uint32_t i = 0; i < n; ++i) {
     const QmCoEdge* coEdge = loop.GetCoEdge(i);
     if (coEdge == nullptr) ThrowStrongAssertFailed();
@@ -150,7 +147,10 @@ int CollectCoEdgePolylines(LoopStripeContext& context, uint8_t* stop) {
     bool same = true;
     const QmEdgeTessellation* stored = nullptr;
     if (!curve) {
-      if (reuse) stored = FindStored(request, coEdge->GetEdge());
+      // An edge without a 3D curve is tessellated once too, from the UV
+      // curve of the co-edge met first; its other uses take those points
+      // and find them on their own surface.
+      stored = FindStored(request, coEdge->GetEdge());
       if (stored != nullptr) {
         line.m_ucOwn = 0;
         CopyPoints(stored->m_aPoints, line.m_aPoints);
@@ -163,7 +163,7 @@ int CollectCoEdgePolylines(LoopStripeContext& context, uint8_t* stop) {
                               request, context.m_ucInvertedOuterLoopFirst != 0, line.m_aPoints);
         if (status != 0) return TraceNoGapsFailure(static_cast<int>(status), __LINE__);
         if (HasBothVertices(*coEdge) && line.m_aPoints.m_uiCount != 0) SnapCoEdgeEndPoints(*coEdge, same, line.m_aPoints);
-        line.m_ucStore = reuse ? 1 : 0;
+        line.m_ucStore = 1;
       }
     } else {
       stored = FindStored(request, coEdge->GetEdge());

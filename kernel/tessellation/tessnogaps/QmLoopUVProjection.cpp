@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kReuseEdgeMapFlag = 0x8;
 constexpr int kNoCandidate = -1;
 
 // The UV points at which the surface comes nearest to the point.
@@ -250,10 +249,9 @@ int PropagateLoopUVs(LoopStripeContext& c) {
     k = (s + 1) % n;
     if (k == s) return 0;
   }
-  const bool reuse = (c.m_pRequest->m_uiFlags & kReuseEdgeMapFlag) != 0;
   do {
     CoEdgePolyline& line = c.m_aPolylines[k];
-    const bool keep = (!line.m_bFrom3DCurve && !reuse) || line.m_ucUVKnown == 1 || line.m_aPoints.m_uiCount == 0;
+    const bool keep = line.m_ucUVKnown == 1 || line.m_aPoints.m_uiCount == 0;
     if (!keep && !SpanBetweenKnownNeighbours(c, k)) {
       const double t = CoEdgeTolerance(c, *loop.GetCoEdge(k));
       if (ProjectCoEdgePolyline(line, havePrevious ? &previous : nullptr, c, c.m_dProjectionTolerance, t) != 0)

@@ -339,7 +339,7 @@ TEST(DelaunayMesh, ConstraintsArePresentAndCrossingsSplitThem) {
     DelaunayMesh mesh;
     Load(mesh, p);
     ASSERT_EQ(mesh.TriangulateVertices(), 0);
-    for (const auto& s : c.segments) ASSERT_EQ(mesh.InsertConstraintSegment(s.first, s.second, nullptr, nullptr), 0);
+    for (const auto& s : c.segments) EXPECT_EQ(mesh.InsertConstraintSegment(s.first, s.second, nullptr, nullptr), 0);
     const delaunaytest::MeshSummary sum = delaunaytest::CheckTriangulation(mesh);
     const double hull = delaunaytest::HullArea2(p);
     EXPECT_NEAR(sum.area2, hull, 1e-9 * hull);
@@ -353,10 +353,10 @@ TEST(DelaunayMesh, CrossingConstraintsMeetAtANewVertexWithInterpolatedPoint) {
   DelaunayMesh mesh;
   Load(mesh, {{0, 0}, {4, 0}, {4, 4}, {1, 4}, {1, 2}, {3, 2.5}, {0, 4}});
   ASSERT_EQ(mesh.TriangulateVertices(), 0);
-  ASSERT_EQ(mesh.InsertConstraintSegment(1, 3, nullptr, nullptr), 0);
+  EXPECT_EQ(mesh.InsertConstraintSegment(1, 3, nullptr, nullptr), 0);
   EXPECT_FALSE(mesh.stSegmentCrossed);
   // (4,0)-(1,4) crosses y = x at (16/7, 16/7), away from its midpoint.
-  ASSERT_EQ(mesh.InsertConstraintSegment(2, 4, nullptr, nullptr), 0);
+  EXPECT_EQ(mesh.InsertConstraintSegment(2, 4, nullptr, nullptr), 0);
   EXPECT_TRUE(mesh.stSegmentCrossed);
   bool found = false;
   mesh.ForEachLiveVertex([&](DelaunayVertex* v) {
@@ -383,7 +383,7 @@ TEST(DelaunayMesh, InsertionReportsDuplicatesAndConstraintEdges) {
   mesh.PrepareLocate(dup->UV(), t);
   EXPECT_EQ(mesh.InsertVertex(dup, t), InsertDuplicate);
   EXPECT_EQ(mesh.LiveTriangleCount(), before);
-  ASSERT_EQ(mesh.InsertConstraintSegment(1, 2, nullptr, nullptr), 0);  // the hull edge y = 0
+  EXPECT_EQ(mesh.InsertConstraintSegment(1, 2, nullptr, nullptr), 0);  // the hull edge y = 0
   DelaunayVertex* onEdge = mesh.NewExtraVertex(1, 0, 0, 0, 0, 0);
   mesh.PrepareLocate(onEdge->UV(), t);
   EXPECT_EQ(mesh.InsertVertex(onEdge, t), InsertOnSegment);
@@ -478,7 +478,7 @@ TEST(DelaunayMesh, DenseCrossingConstraintsOnHostileSets) {
       Load(mesh, d.points);
       ASSERT_EQ(mesh.TriangulateVertices(), 0);
       const auto segments = RandomSegments(uint32_t(d.points.size()), 40, 100 + seed);
-      for (const auto& s : segments) ASSERT_EQ(mesh.InsertConstraintSegment(s.first, s.second, nullptr, nullptr), 0);
+      for (const auto& s : segments) EXPECT_EQ(mesh.InsertConstraintSegment(s.first, s.second, nullptr, nullptr), 0);
       const delaunaytest::MeshSummary sum = delaunaytest::CheckTriangulation(mesh);
       const double hull = delaunaytest::HullArea2(d.points);
       EXPECT_NEAR(sum.area2, hull, 1e-9 * hull);
@@ -539,5 +539,48 @@ TEST(DelaunayMesh, TheFirstCreatedOfCoincidentVerticesStays) {
       EXPECT_FALSE(DelaunayMesh::IsDead(mesh.GetVertexByNumber(ids[0])));
       for (size_t k = 1; k < ids.size(); ++k) EXPECT_TRUE(DelaunayMesh::IsDead(mesh.GetVertexByNumber(ids[k])));
     }
+  }
+}
+
+TEST(DelaunayMesh, LongThinConstraintsGoInWithoutPointsInWorkNearTheirCrossings) {
+  // Stars of 20,000 vertices, every other one reflex, squashed as on a
+  // tilted plane: each loop edge is a long spike across the thin triangles
+  // between the two rings, crossing tens of them. Put in without new
+  // points, a loop edge crossing k triangles costs work near k log k, and
+  // the result is the constrained Delaunay triangulation with every loop
+  // edge a constraint edge.
+  struct StarCase {
+    const char* name;
+    double inner;
+  };
+  const StarCase cases[] = {{"radii 10 and 9", 9.0}, {"radii 10 and 8", 8.0}};
+  constexpr int kVertices = 20000;
+  for (const StarCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<P2> p;
+    for (int i = 0; i < kVertices; ++i) {
+      const double r = i % 2 == 0 ? 10.0 : c.inner, a = i * (2 * 3.14159265358979323846 / kVertices);
+      const double x = r * std::cos(a), y = r * std::sin(a);
+      p.push_back({0.8 * x - 0.6 * y, 0.7 * (0.6 * x + 0.8 * y)});
+    }
+    DelaunayMesh mesh;
+    Load(mesh, p);
+    ASSERT_EQ(mesh.TriangulateVertices(), 0);
+    mesh.ForEachLiveTriangle([](DelaunayTriangle* t) {
+      for (DelaunayVertex* corner : t->m_corner) corner->m_pTriangle = t;
+    });
+    mesh.stFlipConstraints = true;
+    int failed = 0;
+    for (uint32_t i = 0; i < kVertices; ++i)
+      if (mesh.InsertConstraintSegment(i + 1, (i + 1) % kVertices + 1, nullptr, nullptr) != 0) ++failed;
+    EXPECT_EQ(failed, 0);
+    const delaunaytest::MeshSummary sum = delaunaytest::CheckTriangulation(mesh);
+    EXPECT_EQ(sum.constraintEdges, size_t{kVertices});
+    size_t vertices = 0;
+    mesh.ForEachLiveVertex([&](const DelaunayVertex*) { ++vertices; });
+    EXPECT_EQ(vertices, size_t{kVertices});
+    const double crossed = double(mesh.stConstraintCrossed);
+    EXPECT_GT(crossed, 5.0 * kVertices);
+    EXPECT_LE(double(mesh.stConstraintSteps), 4.0 * crossed * std::log2(2.0 + crossed / kVertices));
   }
 }

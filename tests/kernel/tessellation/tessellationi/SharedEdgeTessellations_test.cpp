@@ -27,7 +27,11 @@
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmStripe.h"
 #include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
 #include "topology/QmFace.h"
+#include "topology/QmLoop.h"
+#include "topology/QmTopoContext.h"
 
 namespace {
 
@@ -187,3 +191,39 @@ TEST(SharedEdgeTessellations, ClosedBodiesGiveMeshesClosedByPoolIndex) {
 }
 
 }  // namespace
+
+// Edges without a 3D curve (their co-edges keep their UV curves), in the
+// outer-loop-first behaviour, whether the request asks for the sharing of
+// co-edges with UV curves or not: each edge is still tessellated once and
+// the mesh closes by pool index.
+TEST(SharedEdgeTessellations, EdgesWithoutA3dCurveAreTessellatedOnceWhenTheOuterLoopComesFirst) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  const ClosedBody bodies[] = {{"block", [] { return CreateSampleUnitCube(); }},
+                               {"cylinder", [] { return CreateSampleCylinder(); }},
+                               {"torus", [] { return CreateSampleTorus(); }}};
+  for (const ClosedBody& b : bodies) {
+    for (const uint32_t flags : {0u, 0x8u}) {
+      SCOPED_TRACE(b.m_sName + " flags " + std::to_string(flags));
+      QmCstPtr<QmBrepData> body(b.m_fMake());
+      ASSERT_NE(body.Get(), nullptr);
+      for (uint32_t f = 0; f < body->CountFaces(); ++f) {
+        const QmFace* face = body->GetFace(f, nullptr, nullptr);
+        for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l) {
+          const QmLoop* loop = face->GetLoop(l);
+          for (uint32_t c = 0; c < loop->GetCoEdgeCount(); ++c) loop->GetCoEdge(c)->GetEdge()->SetCurve(nullptr);
+        }
+      }
+      body->GetTopoContext()->SetOuterLoopFirst(true);
+      const Mesh mesh = MeshThroughTheModel(*body, 0.01, flags);
+      ASSERT_EQ(mesh.m_uiStatus, 0u);
+      EXPECT_EQ(mesh.m_uiFacesWithoutTriangles, 0u);
+      EXPECT_GT(mesh.m_aTriangles.size(), 0u);
+      EXPECT_EQ(mesh.m_uiOpenByIndex, 0u) << mesh.m_aTriangles.size() << " triangles";
+      for (const auto& [edge, uses] : mesh.m_aEdgeUses) {
+        ASSERT_EQ(uses.size(), 2u) << "edge " << edge;
+        EXPECT_EQ(uses[0], uses[1]) << "edge " << edge;
+      }
+    }
+  }
+}

@@ -1,0 +1,332 @@
+// Constraint edges put in without new points: the triangles the segment
+// crosses are removed, and the two pseudo-polygons on either side of it
+// (the segment and the chain of vertices the crossed edges end at on that
+// side) are each given their constrained Delaunay triangulation. A polygon
+// is triangulated by randomised insertion: its inner vertices are unlinked
+// from its chain in a random order and linked back in the reverse order,
+// each with the flips its insertion needs within the polygon, which takes
+// expected work O(k log k) for k crossed triangles. The result is checked
+// (every triangle counterclockwise, every inner edge locally Delaunay);
+// should the check fail, the polygon is triangulated again by choosing,
+// for each base edge, the vertex whose circle holds no other.
+#include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "tessellation/delaunay2/DelaunayMesh.h"
+#include "tessellation/delaunay2/DelaunayPredicates.h"
+
+namespace qmdelaunay {
+namespace {
+
+constexpr int kViaDepthLimit = 500;
+
+struct CavityTriangle {
+  uint32_t c[3];
+};
+
+uint64_t EdgeKey(uint32_t a, uint32_t b) { return (uint64_t{a} << 32) | b; }
+
+// The constrained Delaunay triangulation of one pseudo-polygon: the chain
+// of points counterclockwise round it, its closing edge from the last
+// point to the first being the segment. The triangles name chain
+// positions.
+class PseudoPolygon {
+ public:
+  PseudoPolygon(const std::vector<const double*>& points, uint64_t seed, uint64_t& steps)
+      : m_points(points), m_seed(seed | 1u), m_steps(steps) {}
+
+  void Triangulate(std::vector<CavityTriangle>& out) {
+    const uint32_t m = static_cast<uint32_t>(m_points.size());
+    out.clear();
+    if (m < 3) ThrowDelaunayFailure();
+    if (m == 3) {
+      out.push_back({{0, 1, 2}});
+      if (!Check(out)) ThrowDelaunayFailure();
+      return;
+    }
+    if (ByRandomInsertion(out) && Check(out)) return;
+    out.clear();
+    ByEmptyCircles(out);
+    if (!Check(out)) ThrowDelaunayFailure();
+  }
+
+ private:
+  const double* P(uint32_t i) const { return m_points[i]; }
+
+  uint32_t Random(uint32_t choices) {
+    m_seed ^= m_seed << 13;
+    m_seed ^= m_seed >> 7;
+    m_seed ^= m_seed << 17;
+    return static_cast<uint32_t>(m_seed % choices);
+  }
+
+  bool Add(uint32_t a, uint32_t b, uint32_t c) {
+    ++m_steps;
+    return m_apex.emplace(EdgeKey(a, b), c).second && m_apex.emplace(EdgeKey(b, c), a).second &&
+           m_apex.emplace(EdgeKey(c, a), b).second;
+  }
+
+  void Remove(uint32_t a, uint32_t b, uint32_t c) {
+    m_apex.erase(EdgeKey(a, b));
+    m_apex.erase(EdgeKey(b, c));
+    m_apex.erase(EdgeKey(c, a));
+  }
+
+  // u goes in across the edge w-v (the triangle (w, v, x) on its other
+  // side, if any): that triangle gives way when u lies in its circle or on
+  // its side of w-v ((u, v, w) turned); otherwise (u, v, w) is made. A
+  // triangle made turned against a side of the polygon while the polygon
+  // is only partly in gives way to a later vertex.
+  bool Insert(uint32_t u, uint32_t v, uint32_t w) {
+    m_stack.clear();
+    m_stack.push_back({v, w});
+    while (!m_stack.empty()) {
+      const auto [a, b] = m_stack.back();
+      m_stack.pop_back();
+      ++m_steps;
+      const auto it = m_apex.find(EdgeKey(b, a));
+      if (it != m_apex.end()) {
+        const uint32_t x = it->second;
+        if (Orientation2d(P(u), P(a), P(b)) <= 0.0 || InCircle2d(P(u), P(a), P(b), P(x)) > 0.0) {
+          Remove(b, a, x);
+          m_stack.push_back({x, b});
+          m_stack.push_back({a, x});
+          continue;
+        }
+      }
+      if (!Add(u, a, b)) return false;
+    }
+    return true;
+  }
+
+  bool ByRandomInsertion(std::vector<CavityTriangle>& out) {
+    const uint32_t m = static_cast<uint32_t>(m_points.size());
+    std::vector<uint32_t> order(m - 2);
+    for (uint32_t i = 0; i < m - 2; ++i) order[i] = i + 1;
+    for (uint32_t i = m - 2; i > 1; --i) std::swap(order[i - 1], order[Random(i)]);
+    std::vector<uint32_t> prev(m), next(m), prevAt(m), nextAt(m);
+    for (uint32_t i = 0; i < m; ++i) {
+      prev[i] = i == 0 ? 0 : i - 1;
+      next[i] = i + 1 == m ? i : i + 1;
+    }
+    for (uint32_t j = m - 3; j >= 1; --j) {
+      const uint32_t u = order[j];
+      prevAt[u] = prev[u];
+      nextAt[u] = next[u];
+      next[prev[u]] = next[u];
+      prev[next[u]] = prev[u];
+    }
+    m_apex.clear();
+    m_apex.reserve(3 * size_t{m});
+    if (!Add(0, order[0], m - 1)) return false;
+    for (uint32_t j = 1; j + 2 < m; ++j) {
+      const uint32_t u = order[j];
+      if (!Insert(u, nextAt[u], prevAt[u])) return false;
+    }
+    out.reserve(m - 2);
+    for (const auto& [key, c] : m_apex) {
+      const uint32_t a = static_cast<uint32_t>(key >> 32), b = static_cast<uint32_t>(key);
+      if (a < b && a < c) out.push_back({{a, b, c}});
+    }
+    return out.size() == m - 2;
+  }
+
+  // For each base edge, the vertex of its sub-chain whose circle with the
+  // base holds no other vertex of the sub-chain.
+  void ByEmptyCircles(std::vector<CavityTriangle>& out) {
+    const uint32_t m = static_cast<uint32_t>(m_points.size());
+    std::vector<std::pair<uint32_t, uint32_t>> ranges{{0, m - 1}};
+    while (!ranges.empty()) {
+      const auto [i, j] = ranges.back();
+      ranges.pop_back();
+      if (j - i < 2) continue;
+      uint32_t c = i + 1;
+      for (uint32_t d = i + 2; d < j; ++d) {
+        ++m_steps;
+        if (InCircle2d(P(i), P(c), P(j), P(d)) > 0.0) c = d;
+      }
+      out.push_back({{i, c, j}});
+      ranges.push_back({i, c});
+      ranges.push_back({c, j});
+    }
+  }
+
+  // m - 2 counterclockwise triangles, one on every side of the polygon,
+  // every inner edge locally Delaunay.
+  bool Check(const std::vector<CavityTriangle>& triangles) {
+    const uint32_t m = static_cast<uint32_t>(m_points.size());
+    if (triangles.size() != m - 2) return false;
+    m_apex.clear();
+    for (const CavityTriangle& t : triangles) {
+      if (Orientation2d(P(t.c[0]), P(t.c[1]), P(t.c[2])) <= 0.0) return false;
+      if (!Add(t.c[0], t.c[1], t.c[2])) return false;
+    }
+    for (uint32_t i = 0; i < m; ++i)
+      if (m_apex.find(EdgeKey(i, (i + 1) % m)) == m_apex.end()) return false;
+    for (const auto& [key, c] : m_apex) {
+      const uint32_t a = static_cast<uint32_t>(key >> 32), b = static_cast<uint32_t>(key);
+      const auto across = m_apex.find(EdgeKey(b, a));
+      if (across != m_apex.end() && InCircle2d(P(a), P(b), P(c), P(across->second)) > 0.0) return false;
+    }
+    return true;
+  }
+
+  const std::vector<const double*>& m_points;
+  uint64_t m_seed;
+  uint64_t& m_steps;
+  std::unordered_map<uint64_t, uint32_t> m_apex;  // directed edge -> the third corner of its triangle
+  std::vector<std::pair<uint32_t, uint32_t>> m_stack;
+};
+
+}  // namespace
+
+void DelaunayMesh::ForceEdgeByCavity(OrientedTriangle t, DelaunayVertex* second, uint32_t mark, int depth,
+                                     QmPoolOfPoints* pool) {
+  if (depth > kViaDepthLimit) ThrowDelaunayFailure();
+  // The corners met, in the frame of t.
+  struct CavityCorner {
+    Corner corner;
+    double uv[2];
+  };
+  std::vector<CavityCorner> corners;
+  std::unordered_map<const DelaunayVertex*, uint32_t> indexOf;
+  auto cornerAt = [&](const Corner& c) {
+    const auto [it, fresh] = indexOf.emplace(c.v, static_cast<uint32_t>(corners.size()));
+    if (!fresh) {
+      const Corner& known = corners[it->second].corner;
+      if (known.su != c.su || known.sv != c.sv) ThrowDelaunayFailure();  // one vertex at two copies
+      return it->second;
+    }
+    CavityCorner cc{c, {c.v->u + c.su * stPeriodU, c.v->v + c.sv * stPeriodV}};
+    if (c.su == 0) cc.uv[0] = c.v->u;
+    if (c.sv == 0) cc.uv[1] = c.v->v;
+    corners.push_back(cc);
+    return it->second;
+  };
+  // The first end (0) and the copy of the second (1) nearest it.
+  const uint32_t first = cornerAt(CornerOf(t, 1));
+  Corner end{second, 0, 0};
+  end.su = NearestShift(second->u, corners[first].uv[0], 0);
+  end.sv = NearestShift(second->v, corners[first].uv[1], 1);
+  const uint32_t last = cornerAt(end);
+  const double a[2] = {corners[first].uv[0], corners[first].uv[1]};
+  const double b[2] = {corners[last].uv[0], corners[last].uv[1]};
+  // The crossed triangles with their frame offsets, and which of their
+  // edges the segment crosses (a bit per orientation).
+  struct Crossed {
+    DelaunayTriangle* tri;
+    int du, dv;
+    uint8_t crossed;
+  };
+  std::vector<Crossed> strip{{t.tri, 0, 0, 0}};
+  std::vector<uint32_t> left{cornerAt(CornerOf(t, 0))}, right{cornerAt(CornerOf(t, 2))};
+  OrientedTriangle e = Lnext(t);
+  strip.back().crossed = static_cast<uint8_t>(1u << e.orient);
+  uint32_t stop = last;
+  const uint64_t limit = uint64_t{LiveTriangleCount()} + 1;
+  for (uint64_t k = 0;; ++k) {
+    ++stConstraintSteps;
+    ++stConstraintCrossed;
+    if (k > limit || SegmentOf(e) != nullptr) ThrowDelaunayFailure();
+    const OrientedTriangle cur = Sym(e);
+    if (IsDummy(cur.tri)) ThrowDelaunayFailure();
+    int du = 0, dv = 0;
+    if (IsPeriodic()) FrameOffset(e, cur, du, dv);
+    du += strip.back().du;
+    dv += strip.back().dv;
+    strip.push_back({cur.tri, du, dv, static_cast<uint8_t>(1u << cur.orient)});
+    Corner far = CornerOf(cur, 0);
+    far.su += du;
+    far.sv += dv;
+    if (far.v == second) {
+      if (far.su != end.su || far.sv != end.sv) ThrowDelaunayFailure();
+      break;
+    }
+    const uint32_t f = cornerAt(far);
+    const double o = Orientation2d(a, b, corners[f].uv);
+    if (o == 0.0) {
+      // A vertex right on the way: the edge goes to it, then on.
+      stop = f;
+      break;
+    }
+    (o > 0.0 ? left : right).push_back(f);
+    e = o > 0.0 ? Lnext(cur) : Lprev(cur);
+    strip.back().crossed |= static_cast<uint8_t>(1u << e.orient);
+  }
+  // What lies beyond the cavity's sides, by their corners.
+  std::unordered_set<const DelaunayTriangle*> inside;
+  for (const Crossed& c : strip) inside.insert(c.tri);
+  std::unordered_map<uint64_t, Edge> sides;
+  for (const Crossed& c : strip)
+    for (int o = 0; o < 3; ++o) {
+      if ((c.crossed >> o) & 1u) continue;
+      const OrientedTriangle side{c.tri, o};
+      if (inside.count(Sym(side).tri) != 0) ThrowDelaunayFailure();
+      const uint32_t from = indexOf.at(Org(side)), to = indexOf.at(Dest(side));
+      if (!sides.emplace(EdgeKey(from, to), CaptureEdge(side)).second) ThrowDelaunayFailure();
+    }
+  // The two pseudo-polygons, counterclockwise, each closed by the segment.
+  std::vector<uint32_t> upper{stop}, lower{first};
+  upper.insert(upper.end(), left.rbegin(), left.rend());
+  upper.push_back(first);
+  lower.insert(lower.end(), right.begin(), right.end());
+  lower.push_back(stop);
+  std::vector<CavityTriangle> made;
+  std::vector<CavityTriangle> part;
+  std::vector<const double*> points;
+  for (const std::vector<uint32_t>* chain : {&upper, &lower}) {
+    points.clear();
+    for (uint32_t i : *chain) points.push_back(corners[i].uv);
+    PseudoPolygon polygon(points, uint64_t{chain->size()} * 0x9E3779B97F4A7C15ull + (*chain)[1], stConstraintSteps);
+    polygon.Triangulate(part);
+    for (const CavityTriangle& p : part) made.push_back({{(*chain)[p.c[0]], (*chain)[p.c[1]], (*chain)[p.c[2]]}});
+  }
+  // Every new triangle must lie within one period before a record changes.
+  for (const CavityTriangle& m : made) {
+    const Corner c[3] = {corners[m.c[0]].corner, corners[m.c[1]].corner, corners[m.c[2]].corner};
+    uint8_t shift[3];
+    if (!NormaliseShifts(c, shift)) ThrowDelaunayFailure();
+  }
+  if (made.size() != strip.size()) ThrowDelaunayFailure();
+  std::unordered_map<uint64_t, OrientedTriangle> open;
+  OrientedTriangle joined;
+  std::vector<OrientedTriangle> touched;
+  for (size_t i = 0; i < made.size(); ++i) {
+    DelaunayTriangle* x = strip[i].tri;
+    const uint32_t* c = made[i].c;
+    SetCorners(x, corners[c[0]].corner, corners[c[1]].corner, corners[c[2]].corner);
+    for (int o = 0; o < 3; ++o) {
+      const uint32_t from = c[(o + 1) % 3], to = c[(o + 2) % 3];
+      const OrientedTriangle here{x, o};
+      touched.push_back(here);
+      const auto side = sides.find(EdgeKey(from, to));
+      if (side != sides.end()) {
+        AttachEdge(x, o, side->second);
+        continue;
+      }
+      x->m_segment[o] = nullptr;
+      x->m_segmentSide[o] = 0;
+      if (from == first && to == stop) joined = here;
+      const auto twin = open.find(EdgeKey(to, from));
+      if (twin != open.end()) {
+        Bond(here, twin->second);
+        open.erase(twin);
+      } else {
+        open.emplace(EdgeKey(from, to), here);
+      }
+    }
+  }
+  if (!open.empty() || joined.tri == nullptr) ThrowDelaunayFailure();
+  MarkConstraintEdge(joined, mark, 1);
+  RestoreDelaunayEdges(touched);
+  if (stop == last) return;
+  DelaunayVertex* via = corners[stop].corner.v;
+  if (stProjectCollinear) ProjectOntoConstraint3d(via, pool);
+  ForceEdge(via, second, mark, depth + 1, pool);
+}
+
+}  // namespace qmdelaunay
