@@ -229,14 +229,7 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
     return 0;
   }
   // The new points are the face's.
-  if (pool.Size() > firstNew) {
-    const UsedPointBits& before = pool.GetUsedPoints();
-    UsedPointBits bits;
-    bits.Resize(pool.Size());
-    for (size_t i = 0; i < pool.Size(); ++i)
-      if (i >= firstNew || before.Get(i)) bits.Set(i);
-    if (const int32_t s = pool.SetUsedPoints(bits); s != 0) return Traced(s, __LINE__);
-  }
+  pool.MarkUsedFrom(firstNew);
   return 0;
 }
 
