@@ -25,6 +25,17 @@ void Thin(std::vector<double>& values) {
   kept.push_back(values.back());
   values.swap(kept);
 }
+
+// Keeps the values of a sorted list at least the spacing apart, its ends
+// kept: an interior value too near the last one kept, or the end, goes.
+void SpaceOut(std::vector<double>& values, double spacing) {
+  if (values.size() <= 2 || !(spacing > 0.0)) return;
+  std::vector<double> kept = {values.front()};
+  for (size_t k = 1; k + 1 < values.size(); ++k)
+    if (values[k] - kept.back() >= spacing && values.back() - values[k] >= spacing) kept.push_back(values[k]);
+  kept.push_back(values.back());
+  values.swap(kept);
+}
 }  // namespace
 
 AdaptiveSurfaceTessellator::AdaptiveSurfaceTessellator(const QmgSurface& surface, const QmgDomain& box,
@@ -35,7 +46,12 @@ int32_t AdaptiveSurfaceTessellator::BuildQuadTree(const QuadTreeTessellationPara
                                                   PoolOfEvaluatedSurfacePoint& pool,
                                                   std::unique_ptr<QuadTree>& owner) const {
   SurfaceGrid grid;
-  if (const int32_t s = SampleGrid(parameters, grid); s != 0) return Traced(s, __LINE__);
+  // Parameters the pool would take for one point (where the iso line's
+  // sampling crowds towards a side on which the parametrisation stalls)
+  // would make cells without extent, and so would their splits down to
+  // the deepest level: the initial ones are kept that far apart.
+  const double spacing = 2.0 * static_cast<double>(1u << kMaxQuadTreeLevel) * pool.GetTolerance();
+  if (const int32_t s = SampleGrid(parameters, grid, spacing); s != 0) return Traced(s, __LINE__);
   auto tree = std::make_unique<QuadTree>(pool, *m_pSurface);
   if (const int32_t s = tree->BuildInitialCells(grid); s != 0) return Traced(s, __LINE__);
   if (const int32_t s = tree->Refine(parameters, 1e-6); s != 0) return Traced(s, __LINE__);
@@ -43,10 +59,12 @@ int32_t AdaptiveSurfaceTessellator::BuildQuadTree(const QuadTreeTessellationPara
   return 0;
 }
 
-int32_t AdaptiveSurfaceTessellator::SampleGrid(const QuadTreeTessellationParameters& parameters,
-                                               SurfaceGrid& grid) const {
+int32_t AdaptiveSurfaceTessellator::SampleGrid(const QuadTreeTessellationParameters& parameters, SurfaceGrid& grid,
+                                               double spacing) const {
   std::vector<double> u, v;
   if (const int32_t s = InitialParameters(parameters, u, v); s != 0) return Traced(s, __LINE__);
+  SpaceOut(u, spacing);
+  SpaceOut(v, spacing);
   grid.assign(v.size(), std::vector<EvaluatedSurfacePoint>(u.size()));
   for (size_t j = 0; j < v.size(); ++j) {
     for (size_t i = 0; i < u.size(); ++i) {

@@ -4,7 +4,8 @@
 // face's UV box (dense where the surface bends along them), the surface is
 // evaluated on that grid, and the cells are made and refined. A parameter
 // list longer than kMaxIsoParameters is thinned evenly (its ends kept), so
-// the initial grid stays bounded.
+// the initial grid stays bounded; parameters the face's point pool could
+// not tell apart are spaced out.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -26,7 +27,9 @@ class QM_KERNEL_API AdaptiveSurfaceTessellator {
 
   int32_t BuildQuadTree(const QuadTreeTessellationParameters& parameters, PoolOfEvaluatedSurfacePoint& pool,
                         std::unique_ptr<QuadTree>& owner) const;
-  int32_t SampleGrid(const QuadTreeTessellationParameters& parameters, SurfaceGrid& grid) const;
+  // Initial parameters closer than the spacing to the last one kept (or to
+  // the end) are left out.
+  int32_t SampleGrid(const QuadTreeTessellationParameters& parameters, SurfaceGrid& grid, double spacing = 0.0) const;
   int32_t InitialParameters(const QuadTreeTessellationParameters& parameters, std::vector<double>& u,
                             std::vector<double>& v) const;
   // direction 0: u (the line v = centre), 1: v.

@@ -11,6 +11,7 @@
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/quadtreetessellation/AdaptiveSurfaceTessellator.h"
+#include "tessellation/quadtreetessellation/CollapsedCellTriangulation.h"
 #include "tessellation/quadtreetessellation/CellBucketGrid.h"
 #include "tessellation/triangulate_ear_clipping/TessellationDumps.h"
 #include "topology/IFace.h"
@@ -375,8 +376,11 @@ int32_t FaceTessellator::TriangulateInnerCells(FaceTriangles& triangles) {
   triangles.clear();
   if (!quadTree) return 0;
   triangles.reserve(2 * quadTree->innerCells.size());
+  const size_t firstNew = pointPool.Size();
   for (const uint32_t c : quadTree->innerCells)
     if (const int32_t s = TriangulateCell(quadTree->cells[c], triangles); s != 0) return Traced(s, __LINE__);
+  // The centres of the collapsed cells' fans are the face's points.
+  pointPool.MarkUsedFrom(firstNew);
   return 0;
 }
 
@@ -385,6 +389,13 @@ int32_t FaceTessellator::TriangulateCell(const QuadCell& cell, FaceTriangles& tr
   EarClipping clipper(Accessor());
   FaceTriangles made;
   if (const int32_t s = clipper.Triangulate(polygon, made); s != 0) return Traced(s, __LINE__);
+  if (m_pSurface != nullptr && HasCollapsedSide(cell, pointPool) && HasFlatTriangle(cell, made, pointPool)) {
+    // A side collapsed in space, where the parameter-space clipping joined
+    // points on one line: a fan from the cell's centre instead.
+    uint32_t centre = 0;
+    if (const int32_t s = pointPool.AddPoint(cell.centre, *m_pSurface, centre, 1e-6); s != 0) return Traced(s, __LINE__);
+    FanCollapsedCell(cell, polygon, centre, pointPool, made);
+  }
   NormalsFromPoints(made, 0);
   triangles.insert(triangles.end(), made.begin(), made.end());
   return 0;

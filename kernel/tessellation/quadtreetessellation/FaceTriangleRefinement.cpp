@@ -70,25 +70,35 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
     if (singular[i] == 2) singular[i] = surface.IsSingularAt(pool[i].uv, 1e-9) ? 1 : 0;
     return singular[i] == 1;
   };
+  // Triangles with two corners the output would merge, or next to no
+  // area, whether against the chord or across their longest side (a
+  // needle narrower than the output's merge distance, or than what its
+  // single-precision coordinates can tell apart, comes out flat).
+  const auto isFlat = [&](uint32_t x, uint32_t y, uint32_t z) {
+    const QmgVector3d& a = pool[x].point;
+    const QmgVector3d& b = pool[y].point;
+    const QmgVector3d& c = pool[z].point;
+    const double ab = Distance(a, b), bc = Distance(b, c), ca = Distance(c, a);
+    const double twiceArea = std::sqrt((b - a).Cross(c - a).SquaredLength());
+    const double magnitude = std::max({std::fabs(a.m_dX), std::fabs(a.m_dY), std::fabs(a.m_dZ)});
+    const double narrowest = std::max(1e-5, 1e-6 * magnitude);
+    return !(std::min({ab, bc, ca}) > 1e-5) || !(twiceArea > shortest * shortest * 1e-3) ||
+           !(twiceArea > narrowest * std::max({ab, bc, ca}));
+  };
   // A piece (a, b, c) of a triangle facing as the triangle (x, y, z) did,
   // with an area of its own: a split that would fold a piece over (where
   // the parametrisation turns fast) or make one flat is not made.
   const auto keeps = [&](uint32_t x, uint32_t y, uint32_t z, uint32_t a, uint32_t b, uint32_t c) {
     const QmgVector3d n = (pool[y].point - pool[x].point).Cross(pool[z].point - pool[x].point);
     const QmgVector3d m = (pool[b].point - pool[a].point).Cross(pool[c].point - pool[a].point);
-    return n.Dot(m) > 0.0 && m.SquaredLength() > 1e-6 * n.SquaredLength();
+    return n.Dot(m) > 0.0 && m.SquaredLength() > 1e-6 * n.SquaredLength() && !isFlat(a, b, c);
   };
-  // Triangles with two corners the output would merge, or next to no
-  // area: a refinement that makes more of them than there were is undone.
+  // A refinement that makes more flat triangles than there were is undone.
   const auto flat = [&] {
     size_t n = 0;
     for (const TriangleIndices& t : triangles) {
       const auto& p = t.GetPointIndices();
-      const QmgVector3d& a = pool[p[0]].point;
-      const QmgVector3d& b = pool[p[1]].point;
-      const QmgVector3d& c = pool[p[2]].point;
-      const double shortestSide = std::min({Distance(a, b), Distance(b, c), Distance(c, a)});
-      if (!(shortestSide > 1e-5) || !(std::sqrt((b - a).Cross(c - a).SquaredLength()) > shortest * shortest * 1e-3)) ++n;
+      if (isFlat(p[0], p[1], p[2])) ++n;
     }
     return n;
   };
@@ -219,14 +229,7 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
     return 0;
   }
   // The new points are the face's.
-  if (pool.Size() > firstNew) {
-    const UsedPointBits& before = pool.GetUsedPoints();
-    UsedPointBits bits;
-    bits.Resize(pool.Size());
-    for (size_t i = 0; i < pool.Size(); ++i)
-      if (i >= firstNew || before.Get(i)) bits.Set(i);
-    if (const int32_t s = pool.SetUsedPoints(bits); s != 0) return Traced(s, __LINE__);
-  }
+  pool.MarkUsedFrom(firstNew);
   return 0;
 }
 

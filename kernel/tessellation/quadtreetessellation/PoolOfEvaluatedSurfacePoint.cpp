@@ -107,4 +107,13 @@ int32_t PoolOfEvaluatedSurfacePoint::SetUsedPoints(const UsedPointBits& bits) {
   return 0;
 }
 
+void PoolOfEvaluatedSurfacePoint::MarkUsedFrom(size_t first) {
+  if (first >= m_aPoints.size()) return;
+  UsedPointBits bits;
+  bits.Resize(m_aPoints.size());
+  for (size_t i = 0; i < m_aPoints.size(); ++i)
+    if (i >= first || (i < m_oUsed.count && m_oUsed.Get(i))) bits.Set(i);
+  m_oUsed = bits;
+}
+
 }  // namespace kernel::tessellation::quadtreetessellation

@@ -74,6 +74,9 @@ class QM_KERNEL_API PoolOfEvaluatedSurfacePoint {
   // 20 (traced) when the bit count is not the number of points.
   int32_t SetUsedPoints(const UsedPointBits& bits);
   const UsedPointBits& GetUsedPoints() const { return m_oUsed; }
+  // Marks every point from the first on as used (points added by a step
+  // after the marking), the marks of the points before kept.
+  void MarkUsedFrom(size_t first);
   // Number of surface evaluations made (a new UV costs one).
   size_t Evaluations() const { return m_uiEvaluations; }
 
