@@ -238,8 +238,9 @@ GxStatus GxSurfOfRevolution::Transform(const GxAxis2Placement& frame, const doub
   AdoptData(data);
   TakeAnalyticData(*recognised);
   delete recognised;
+  status = BuildPolarConversion();
   Notify(kGxEventChanged, nullptr, nullptr);
-  return kGxSuccess;
+  return status;
 }
 
 GxStatus GxSurfOfRevolution::CreateOffsetSurfaces(GxContext* context, double distance, double tolerance,
