@@ -88,10 +88,9 @@ inline bool stWrongWeight(const GwPoint& P, bool rational) {
   return rational ? P.w == kGwNonRationalW || P.w == 0.0 : P.w != kGwNonRationalW;
 }
 
-template <uint32_t kQ, uint32_t kDU, uint32_t kDV, bool kRational>
+template <uint32_t kQ, uint32_t kDU, uint32_t kDV, bool kRational, bool kTriangle>
 int stSumSpanNetFixed(const GwSurface* surface, uint32_t su, uint32_t sv, const double (*Nu)[kGwBasisSize],
-                      const double (*Nv)[kGwBasisSize], uint32_t duRun, uint32_t dvRun, bool triangle,
-                      double (*A)[kOrders][4]) {
+                      const double (*Nv)[kGwBasisSize], uint32_t duRun, uint32_t dvRun, double (*A)[kOrders][4]) {
   const uint32_t p = surface->p;
   const uint32_t q = kQ == kAny ? surface->q : kQ;
   const uint32_t du = kDU == kAny ? duRun : kDU;
@@ -132,7 +131,7 @@ int stSumSpanNetFixed(const GwSurface* surface, uint32_t su, uint32_t sv, const 
       const double a = Nu[k][i];
 #pragma GCC unroll 4
       for (uint32_t l = 0; l <= dv; ++l) {
-        if (triangle && k + l > du) continue;
+        if (kTriangle && k + l > du) continue;
 #pragma GCC unroll 4
         for (int c = 0; c < kComponents; ++c) S[k][l][c] += a * R[l][c];
       }
@@ -151,10 +150,13 @@ int stSumSpanNetOfDegree(const GwSurface* surface, uint32_t su, uint32_t sv, con
                          const double (*Nv)[kGwBasisSize], uint32_t du, uint32_t dv, bool triangle,
                          double (*A)[kOrders][4]) {
   if (du == 1 && dv == 1)
-    return stSumSpanNetFixed<kQ, 1, 1, kRational>(surface, su, sv, Nu, Nv, du, dv, triangle, A);
+    return triangle ? stSumSpanNetFixed<kQ, 1, 1, kRational, true>(surface, su, sv, Nu, Nv, du, dv, A)
+                    : stSumSpanNetFixed<kQ, 1, 1, kRational, false>(surface, su, sv, Nu, Nv, du, dv, A);
   if (du == 2 && dv == 2)
-    return stSumSpanNetFixed<kQ, 2, 2, kRational>(surface, su, sv, Nu, Nv, du, dv, triangle, A);
-  return stSumSpanNetFixed<kQ, kAny, kAny, kRational>(surface, su, sv, Nu, Nv, du, dv, triangle, A);
+    return triangle ? stSumSpanNetFixed<kQ, 2, 2, kRational, true>(surface, su, sv, Nu, Nv, du, dv, A)
+                    : stSumSpanNetFixed<kQ, 2, 2, kRational, false>(surface, su, sv, Nu, Nv, du, dv, A);
+  return triangle ? stSumSpanNetFixed<kQ, kAny, kAny, kRational, true>(surface, su, sv, Nu, Nv, du, dv, A)
+                  : stSumSpanNetFixed<kQ, kAny, kAny, kRational, false>(surface, su, sv, Nu, Nv, du, dv, A);
 }
 
 template <bool kRational>
