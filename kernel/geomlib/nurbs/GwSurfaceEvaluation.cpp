@@ -222,14 +222,8 @@ struct stBinomials {
 }  // namespace
 
 int GwCheckSurfaceShape(const GwSurface* surface) {
-  if (surface == nullptr || GwIsSurfaceEmpty(surface) || surface->net->rows == nullptr ||
-      surface->knotsU->knots == nullptr || surface->knotsV->knots == nullptr)
-    return GW_FAIL(kGwErrorBadCurve);
+  if (stCheckShapeCore(surface) != 0) return 1;
   const GwPointMatrix* net = surface->net;
-  if (surface->p > kGwMaxDegree || surface->q > kGwMaxDegree || net->lastRow < surface->p ||
-      net->lastColumn < surface->q || uint64_t{surface->knotsU->m} != uint64_t{net->lastRow} + surface->p + 1 ||
-      uint64_t{surface->knotsV->m} != uint64_t{net->lastColumn} + surface->q + 1)
-    return GW_FAIL(kGwErrorBadCurve);
   for (uint32_t i = 0; i <= net->lastRow; ++i)
     if (net->rows[i] == nullptr) return GW_FAIL(kGwErrorBadCurve);
   return 0;

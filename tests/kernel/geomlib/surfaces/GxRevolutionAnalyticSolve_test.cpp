@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+#include <limits>
 #include <vector>
 
 #include "geomlib/base/GxContext.h"
@@ -21,24 +21,13 @@ using namespace gxsurf;
 
 namespace {
 
-constexpr double kDeg = std::numbers::pi / 180.0;
-
-struct Frame {
-  GxVector3d o{1.0, -2.0, 0.5};
-  GxVector3d x{std::sqrt(0.5), std::sqrt(0.5), 0.0};
-  GxVector3d y{0.0, 0.0, 1.0};
-  GxVector3d z{std::sqrt(0.5), -std::sqrt(0.5), 0.0};  // x cross y
-  // The point at the angle (degrees), distance r from the axis and height h.
-  GxVector3d At(double angle, double r, double h) const {
-    return o + (r * std::cos(angle * kDeg)) * x + (r * std::sin(angle * kDeg)) * y + h * z;
-  }
-};
+using Frame = RevolutionFrame;
 
 // A quadratic profile through (radius, height) pairs in the x-z
 // half-plane, rational when weights are given, moved off it by offset.
 GxBSplineCurve* MakeProfile(GxContext* context, const Frame& f, bool rational, double offset = 0.0) {
-  const std::vector<GxVector3d> points = {f.At(0, 1.0, 0.0) + offset * f.y, f.At(0, 2.0, 0.8) + offset * f.y,
-                                          f.At(0, 1.2, 1.6) + offset * f.y, f.At(0, 1.6, 2.4) + offset * f.y};
+  const std::vector<GxVector3d> points = {f.AtAngle(0, 1.0, 0.0) + offset * f.y, f.AtAngle(0, 2.0, 0.8) + offset * f.y,
+                                          f.AtAngle(0, 1.2, 1.6) + offset * f.y, f.AtAngle(0, 1.6, 2.4) + offset * f.y};
   const GxTA<double> weights = Array<double>({1.0, 1.7, 0.6, 1.0});
   GxBSplineCurve* curve = nullptr;
   GxBSplineCurve::CreateWithMultiplicities(context, 3, 2, Points(points), 0, Array<unsigned long>({3, 1, 3}),
@@ -88,7 +77,7 @@ TEST(GxRevolutionAnalyticSolve, TheNearestPointAgreesWithTheSolveOverTheForm) {
     for (double fraction : {0.1, 0.37, 0.5, 0.93}) {
       for (const auto& [r, h] : std::vector<std::pair<double, double>>{{2.4, 0.7}, {0.8, 1.5}, {1.4, 2.9}}) {
         const double angle = row.a0 + (row.a1 - row.a0) * fraction;
-        const GxVector3d p = f.At(angle, r, h);
+        const GxVector3d p = f.AtAngle(angle, r, h);
         GxSolutionArray analytic, general;
         ASSERT_EQ(s->SolvePointDistanceAnalytically(natural, kGxProblemNearest, p, nullptr, 1e-9, nullptr, false,
                                                     analytic),
@@ -131,7 +120,7 @@ TEST(GxRevolutionAnalyticSolve, PointsAtTheSeamAndOnTheAxis) {
   GxSurfOfRevolution* s = MakeSurface(&context, f, 0, 360, 0, false);
   const GxExtent2d natural = s->GetNaturalUVDomain();
   // 5 degrees past the seam: the angle and the far end of the range.
-  const GxVector3d p = f.At(5.0, 2.5, 0.9);
+  const GxVector3d p = f.AtAngle(5.0, 2.5, 0.9);
   GxSolutionArray solutions;
   ASSERT_EQ(s->SolvePointDistanceAnalytically(natural, kGxProblemNearest, p, nullptr, 1e-9, nullptr, false, solutions),
             kGxSuccess);
@@ -153,7 +142,7 @@ TEST(GxRevolutionAnalyticSolve, PointsAtTheSeamAndOnTheAxis) {
   ASSERT_EQ(solutions.GetCount(), 1u);
   EXPECT_NEAR(solutions[0].a.t1, natural.UMax(), 1e-9);
   // On the axis every angle will do: both ends of the range.
-  ASSERT_EQ(s->SolvePointDistanceAnalytically(natural, kGxProblemNearest, f.At(0, 0, 1.2), nullptr, 1e-9, nullptr,
+  ASSERT_EQ(s->SolvePointDistanceAnalytically(natural, kGxProblemNearest, f.AtAngle(0, 0, 1.2), nullptr, 1e-9, nullptr,
                                               false, solutions),
             kGxSuccess);
   ASSERT_EQ(solutions.GetCount(), 2u);
@@ -166,7 +155,7 @@ TEST(GxRevolutionAnalyticSolve, PointsAtTheSeamAndOnTheAxis) {
 TEST(GxRevolutionAnalyticSolve, FormsTheTablesDoNotDescribeGoTheGeneralWay) {
   GxContext context(0, 0, 0, 0);
   const Frame f;
-  const GxVector3d p = f.At(40.0, 2.5, 0.9);
+  const GxVector3d p = f.AtAngle(40.0, 2.5, 0.9);
   GxSolutionArray solutions;
   // A profile off the axis plane.
   GxSurfOfRevolution* off = MakeSurface(&context, f, 0, 90, 0, false, 0.3);

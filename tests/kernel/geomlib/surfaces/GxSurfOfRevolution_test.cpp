@@ -23,13 +23,7 @@ namespace {
 
 constexpr double kDeg = std::numbers::pi / 180.0;
 
-struct Frame {
-  GxVector3d o{1.0, -2.0, 0.5};
-  GxVector3d x{std::sqrt(0.5), std::sqrt(0.5), 0.0};
-  GxVector3d y{0.0, 0.0, 1.0};
-  GxVector3d z{std::sqrt(0.5), -std::sqrt(0.5), 0.0};  // x cross y
-  GxVector3d At(double a, double b, double c) const { return o + a * x + b * y + c * z; }
-};
+using Frame = gxsurf::RevolutionFrame;
 
 // A quadratic profile given by (radius, height) pairs in the frame's x-z
 // half-plane, moved off that plane by `offset` along y.
