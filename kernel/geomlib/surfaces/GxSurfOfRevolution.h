@@ -118,10 +118,12 @@ class QM_GEOMLIB_API GxSurfOfRevolution : public GxBSplineSurface {
 
   // The angles (degrees) at which the point's meridian half-plane meets the
   // angular range, and the point turned into the profile's half-plane. A
-  // point on the axis gives both ends of the range. Near the seam, within
-  // 10 degrees, the angle and the range's end across the seam are both
-  // candidates; candidates more than 10 degrees outside the range are
-  // dropped and the rest clamped into it, so there may be none.
+  // point on the axis gives both ends of the range. The candidates are the
+  // point's angle and its copies a whole turn either way (lowest first)
+  // that lie within 10 degrees of the range, clamped into it: near the
+  // seam of a full turn both the angle and the range's end across the
+  // seam; a range reaching below 0 or past 360 degrees meets the point at
+  // the copy it holds. There may be none.
   GxStatus ComputeAngleParameters(const GxVector3d& point, GxVector3d* profilePoint, uint32_t* count,
                                   double angles[2]) const;
 

@@ -64,6 +64,8 @@ TEST(GxRevolutionAnalyticSolve, TheNearestPointAgreesWithTheSolveOverTheForm) {
       {"a quarter turn", 0, 90, 0, false},
       {"a range from 30 to 200 degrees", 30, 200, 0, false},
       {"a rational range from 200 to 330 degrees", 200, 330, 0, true},
+      {"a range across angle 0", -60, 120, 0, true},
+      {"a range past a full turn", 300, 420, 1, false},
       {"exchanged directions, rational", 10, 250, 1, true},
       {"a full turn", 0, 360, 0, true},
   };

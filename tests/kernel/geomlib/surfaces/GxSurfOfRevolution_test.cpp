@@ -344,6 +344,10 @@ TEST(GxSurfOfRevolution, AnglesOfPointsNearTheSeamAndOutsideTheRange) {
       {"before a range starting at 20", 20, 90, -5, 1, 0, {}},
       {"just before a range starting at 20", 20, 90, 15, 1, 0, {20}},
       {"17 degrees before a range starting at 20", 20, 90, 3, 1, 0, {}},
+      {"inside a range across angle 0, below it", -60, 120, -42, 2, 1, {-42}},
+      {"inside a range across angle 0, just below it", -60, 120, -5, 2, 1, {-5}},
+      {"inside a range across angle 0, above it", -60, 120, 80, 2, 1, {80}},
+      {"inside a range past a full turn", 300, 420, 30, 2, 1, {390}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
