@@ -32,27 +32,27 @@ GxStatus GxThreePointPlane(const GxVector3d& p0, const GxVector3d& p1, const GxV
 
 GxStatus GxIsNetOnOneSideOfPlane(const GxBSplineSurface& surface, const GxVector3d& point, const GxVector3d& normal,
                                  bool* oneSided, bool* positive) {
-  uint32_t p = 0, q = 0;
-  GxTA<GxVector3d> net;
-  GxTA<unsigned long> mu, mv;
-  GxTA<double> ku, kv, weights;
-  GxStatus status = surface.GetDefinition(&p, &q, net, mu, mv, ku, kv, weights);
-  if (status != kGxSuccess) return status;
-  uint64_t nu = 0, nv = 0;
-  for (uint32_t i = 0; i < mu.GetCount(); ++i) nu += mu[i];
-  for (uint32_t i = 0; i < mv.GetCount(); ++i) nv += mv[i];
-  if (nu <= p + 1 || nv <= q + 1 || net.GetCount() != (nu - p - 1) * (nv - q - 1)) return kGxBadArgument;
+  const GwSurface* data = surface.GetSurfaceData();
+  if (data == nullptr || data->net == nullptr || data->net->rows == nullptr) return kGxBadArgument;
+  const GwPointMatrix& net = *data->net;
   int sign = 0;
-  for (uint32_t k = 0; k < net.GetCount(); ++k) {
-    const double d = Dot(net[k] - point, normal);
-    if (!std::isfinite(d)) return kGxBadArgument;
-    if (std::fabs(d) < 1e-6) continue;
-    const int s = d > 0.0 ? 1 : -1;
-    if (sign == 0) {
-      sign = s;
-    } else if (s != sign) {
-      *oneSided = false;
-      return kGxSuccess;
+  for (uint32_t i = 0; i <= net.lastRow; ++i) {
+    const GwPoint* row = net.rows[i];
+    if (row == nullptr) return kGxBadArgument;
+    for (uint32_t j = 0; j <= net.lastColumn; ++j) {
+      const GwPoint& h = row[j];
+      const double w = h.w == kGwNonRationalW ? 1.0 : h.w;
+      const double z = h.z == kGwPlanarZ ? 0.0 : h.z / w;
+      const double d = Dot(GxVector3d{h.x / w, h.y / w, z} - point, normal);
+      if (!std::isfinite(d)) return kGxBadArgument;
+      if (std::fabs(d) < 1e-6) continue;
+      const int s = d > 0.0 ? 1 : -1;
+      if (sign == 0) {
+        sign = s;
+      } else if (s != sign) {
+        *oneSided = false;
+        return kGxSuccess;
+      }
     }
   }
   *oneSided = true;
@@ -135,7 +135,13 @@ GxStatus GxSrfBoundaryPlanes::GetBoundaryPlane(uint32_t i, bool* plane, bool* cl
                                                GxVector3d* normal, double* distance) {
   if (i > 3 || plane == nullptr || closed == nullptr) return kGxBadArgument;
   *plane = *closed = false;
-  if (!m_bAnalysed && Analyse() != kGxSuccess) return kGxSuccess;
+  // The analysis covers plain B-spline surfaces; another kind has no
+  // boundary plane. A failed analysis is answered as such.
+  if (m_pSurface == nullptr || m_pSurface->GetTypeId() != kGxClassBSplineSurface) return kGxSuccess;
+  if (!m_bAnalysed) {
+    const GxStatus status = Analyse();
+    if (status != kGxSuccess) return status;
+  }
   if (m_aPlane[i]) {
     if (point != nullptr) *point = m_aPoints[i];
     if (normal != nullptr) *normal = m_aNormals[i];

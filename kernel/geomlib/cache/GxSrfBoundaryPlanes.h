@@ -28,8 +28,9 @@ class QM_GEOMLIB_API GxSrfBoundaryPlanes {
   // The plane of boundary i (0 to 3) when it has one (plane flag set; its
   // point, outward normal and the curve's largest distance from it), else
   // whether the boundary is closed. Analyses first when that has not
-  // succeeded yet; a failed analysis answers no plane and not closed.
-  // kGxBadArgument for another index.
+  // succeeded yet; a failed analysis answers its status (no plane, not
+  // closed). A surface that is no plain B-spline surface has no plane on
+  // any side. kGxBadArgument for another index.
   GxStatus GetBoundaryPlane(uint32_t i, bool* plane, bool* closed, GxVector3d* point, GxVector3d* normal,
                             double* distance);
   // Finds the four answers. kGxOutOfMemory for a surface that is not a
@@ -59,8 +60,9 @@ class QM_GEOMLIB_API GxSrfBoundaryPlanes {
 QM_GEOMLIB_API GxStatus GxThreePointPlane(const GxVector3d& p0, const GxVector3d& p1, const GxVector3d& p2,
                                           GxVector3d* point, GxVector3d* normal, double tolerance, bool* plane,
                                           bool* straight);
-// Whether every control point of the surface lies on one side of the plane
-// (distances below 1e-6 ignored), and whether that side is the positive
-// one. kGxBadArgument without a consistent net (no verdict).
+// Whether every control point of the surface's net lies on one side of the
+// plane (distances below 1e-6 ignored), and whether that side is the
+// positive one. kGxBadArgument without a net or for a point that is not a
+// number (no verdict).
 QM_GEOMLIB_API GxStatus GxIsNetOnOneSideOfPlane(const GxBSplineSurface& surface, const GxVector3d& point,
                                                 const GxVector3d& normal, bool* oneSided, bool* positive);

@@ -167,3 +167,33 @@ GxStatus GxPolarConversion::Build(const GxBSplineCurve& curve, const GxAxis2Plac
   m_uiValid = 1;
   return kGxSuccess;
 }
+
+GxStatus GxPolarConversion::BuildFromArc(const GxBSplineCurve& arc, const GxAxis2Placement& frame, double startAngle) {
+  m_uiValid = 0;
+  if (arc.GetDegree() != 2 || !std::isfinite(startAngle)) return kGxBadArgument;
+  uint32_t dimension = 0, degree = 0, form = 0, knotType = 0;
+  GxTA<GxVector3d> points;
+  GxTA<unsigned long> multiplicities;
+  GxTA<double> knots, weights;
+  GxStatus status = arc.GetDefinition(&dimension, &degree, points, &form, multiplicities, knots, &knotType, weights);
+  if (status != kGxSuccess) return status;
+  GxBSplineCurve* scaled = nullptr;
+  if (weights.GetCount() > 0 && weights[0] != 1.0) {
+    const double first = weights[0];
+    if (!(first > 0.0) || !std::isfinite(first)) return kGxBadArgument;
+    for (uint32_t i = 0; i < weights.GetCount(); ++i) weights[i] /= first;
+    if ((status = GxBSplineCurve::CreateWithMultiplicities(arc.GetContext(), dimension, degree, points, form,
+                                                           multiplicities, knots, knotType, &weights, nullptr,
+                                                           scaled)) != kGxSuccess)
+      return status;
+  }
+  const double a = startAngle * kDegree;
+  GxAxis2Placement turned = frame;
+  turned.m_oX = std::cos(a) * frame.m_oX + std::sin(a) * frame.m_oY;
+  turned.m_oY = std::cos(a) * frame.m_oY - std::sin(a) * frame.m_oX;
+  status = Build(scaled != nullptr ? *scaled : arc, turned);
+  delete scaled;
+  if (status != kGxSuccess || m_uiValid == 0) return status;
+  for (uint32_t i = 0; i < m_aAngles.GetCount(); ++i) m_aAngles[i] += startAngle;
+  return kGxSuccess;
+}

@@ -29,6 +29,14 @@ class QM_GEOMLIB_API GxPolarConversion {
   // piecewise arc of double knots in the frame; evaluation failures as
   // they come.
   GxStatus Build(const GxBSplineCurve& curve, const GxAxis2Placement& frame);
+  // The tables of an arc about the frame's axis that starts at the angle
+  // (degrees) from the frame's x axis and turns in its positive sense, in
+  // the frame's angles: the arc's weights divided by its first (the same
+  // curve in the same parameter), the tables built in the frame turned to
+  // the start and their angles moved by the start. kGxBadArgument for a
+  // degree other than 2 or a first weight that is not positive; the other
+  // answers as Build's.
+  GxStatus BuildFromArc(const GxBSplineCurve& arc, const GxAxis2Placement& frame, double startAngle);
   // The B-spline parameter of an angle (degrees) and the kind of its
   // segment (1: end weights 1, the standard arc). kGxBadArgument beyond
   // 1e-6 outside the angles, or when the segment has no root.
@@ -37,6 +45,8 @@ class QM_GEOMLIB_API GxPolarConversion {
   GxStatus ParameterToAngle(double parameter, double* angle, uint32_t* segmentKind) const;
 
   bool IsValid() const { return m_uiValid != 0; }
+  // The tables no longer describe the owner's form.
+  void Invalidate() { m_uiValid = 0; }
   const GxTA<double>& GetParameters() const { return m_aParameters; }
   const GxTA<double>& GetAngles() const { return m_aAngles; }
   const GxTA<int>& GetSegmentKinds() const { return m_aSegmentKinds; }

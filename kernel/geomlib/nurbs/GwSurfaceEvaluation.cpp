@@ -49,6 +49,166 @@ int stBasis(const GwSurface* surface, double u, double v, uint16_t sideU, uint16
   return stCheckLocalNet(surface, *su, *sv);
 }
 
+// The records and sizes the evaluation reads, without the walk over every
+// row of the net: the rows of the span are tested where they are read.
+int stCheckShapeCore(const GwSurface* surface) {
+  if (surface == nullptr || GwIsSurfaceEmpty(surface) || surface->net->rows == nullptr ||
+      surface->knotsU->knots == nullptr || surface->knotsV->knots == nullptr)
+    return GW_FAIL(kGwErrorBadCurve);
+  const GwPointMatrix* net = surface->net;
+  if (surface->p > kGwMaxDegree || surface->q > kGwMaxDegree || net->lastRow < surface->p ||
+      net->lastColumn < surface->q || uint64_t{surface->knotsU->m} != uint64_t{net->lastRow} + surface->p + 1 ||
+      uint64_t{surface->knotsV->m} != uint64_t{net->lastColumn} + surface->q + 1)
+    return GW_FAIL(kGwErrorBadCurve);
+  return 0;
+}
+
+// The basis derivatives of both spans of a surface of a checked shape;
+// the local net is checked while it is summed (stSumSpanNet).
+int stBasisOfSpans(const GwSurface* surface, double u, double v, uint16_t sideU, uint16_t sideV, uint32_t du,
+                   uint32_t dv, double (*Nu)[kGwBasisSize], double (*Nv)[kGwBasisSize], uint32_t* su, uint32_t* sv) {
+  if (du > kGwMaxDerivativeOrder || dv > kGwMaxDerivativeOrder) return GW_FAIL(kGwErrorBadOrder);
+  if (GwBasisFunctionDerivatives(surface->knotsU, surface->p, u, sideU, du, Nu, su) != 0) return 1;
+  return GwBasisFunctionDerivatives(surface->knotsV, surface->q, v, sideV, dv, Nv, sv);
+}
+
+// A(k, l) of the span's net for k <= du, l <= dv (the pairs above the
+// triangle k + l <= du left unset when asked). The degree in v and the
+// orders are fixed at compile time for the usual cases (kAny takes them
+// at run time), so that the inner loops unroll. The sums run in the same
+// order whatever the case. The local net is not walked for checks of its
+// own: every point enters every sum through a product (none is skipped
+// for a zero coefficient), so a coordinate or weight that is not finite
+// makes the result so, which the caller's test of the result finds; a
+// missing row and a weight that does not match the net's kind (or is
+// zero) answer 1 here, with the error recorded.
+constexpr uint32_t kAny = ~0u;
+
+inline bool stWrongWeight(const GwPoint& P, bool rational) {
+  return rational ? P.w == kGwNonRationalW || P.w == 0.0 : P.w != kGwNonRationalW;
+}
+
+template <uint32_t kQ, uint32_t kDU, uint32_t kDV, bool kRational, bool kTriangle>
+int stSumSpanNetFixed(const GwSurface* surface, uint32_t su, uint32_t sv, const double (*Nu)[kGwBasisSize],
+                      const double (*Nv)[kGwBasisSize], uint32_t duRun, uint32_t dvRun, double (*A)[kOrders][4]) {
+  const uint32_t p = surface->p;
+  const uint32_t q = kQ == kAny ? surface->q : kQ;
+  const uint32_t du = kDU == kAny ? duRun : kDU;
+  const uint32_t dv = kDV == kAny ? dvRun : kDV;
+  constexpr uint32_t kRowsU = kDU == kAny ? kOrders : kDU + 1;
+  constexpr uint32_t kRowsV = kDV == kAny ? kOrders : kDV + 1;
+  // The weight's sums only for a rational net (0 otherwise).
+  constexpr int kComponents = kRational ? 4 : 3;
+  double S[kRowsU][kRowsV][4];
+#pragma GCC unroll 4
+  for (uint32_t k = 0; k <= du; ++k)
+#pragma GCC unroll 4
+    for (uint32_t l = 0; l <= dv; ++l) S[k][l][0] = S[k][l][1] = S[k][l][2] = S[k][l][3] = 0.0;
+  bool bad = false;
+  for (uint32_t i = 0; i <= p; ++i) {
+    const GwPoint* base = surface->net->rows[su - p + i];
+    if (base == nullptr) return GW_FAIL(kGwErrorBadCurve);
+    // The row's sums along v for every order, then their share of each
+    // order along u.
+    const GwPoint* row = base + (sv - q);
+    // Zeroed element by element: a small block cleared at once costs more.
+    double R[kRowsV][4];
+#pragma GCC unroll 4
+    for (uint32_t l = 0; l <= dv; ++l) R[l][0] = R[l][1] = R[l][2] = R[l][3] = 0.0;
+#pragma GCC unroll 8
+    for (uint32_t j = 0; j <= q; ++j) bad |= stWrongWeight(row[j], kRational);
+#pragma GCC unroll 4
+    for (uint32_t l = 0; l <= dv; ++l)
+#pragma GCC unroll 8
+      for (uint32_t j = 0; j <= q; ++j) {
+        const double c = Nv[l][j];
+        const GwPoint& P = row[j];
+        R[l][0] += c * P.x, R[l][1] += c * P.y, R[l][2] += P.z == kGwPlanarZ ? 0.0 : c * P.z;
+        if constexpr (kRational) R[l][3] += c * P.w;
+      }
+#pragma GCC unroll 4
+    for (uint32_t k = 0; k <= du; ++k) {
+      const double a = Nu[k][i];
+#pragma GCC unroll 4
+      for (uint32_t l = 0; l <= dv; ++l) {
+        if (kTriangle && k + l > du) continue;
+#pragma GCC unroll 4
+        for (int c = 0; c < kComponents; ++c) S[k][l][c] += a * R[l][c];
+      }
+    }
+  }
+#pragma GCC unroll 4
+  for (uint32_t k = 0; k <= du; ++k)
+#pragma GCC unroll 4
+    for (uint32_t l = 0; l <= dv; ++l)
+      for (int c = 0; c < 4; ++c) A[k][l][c] = S[k][l][c];
+  return bad ? GW_FAIL(kGwErrorBadPoint) : 0;
+}
+
+template <uint32_t kQ, bool kRational>
+int stSumSpanNetOfDegree(const GwSurface* surface, uint32_t su, uint32_t sv, const double (*Nu)[kGwBasisSize],
+                         const double (*Nv)[kGwBasisSize], uint32_t du, uint32_t dv, bool triangle,
+                         double (*A)[kOrders][4]) {
+  if (du == 1 && dv == 1)
+    return triangle ? stSumSpanNetFixed<kQ, 1, 1, kRational, true>(surface, su, sv, Nu, Nv, du, dv, A)
+                    : stSumSpanNetFixed<kQ, 1, 1, kRational, false>(surface, su, sv, Nu, Nv, du, dv, A);
+  if (du == 2 && dv == 2)
+    return triangle ? stSumSpanNetFixed<kQ, 2, 2, kRational, true>(surface, su, sv, Nu, Nv, du, dv, A)
+                    : stSumSpanNetFixed<kQ, 2, 2, kRational, false>(surface, su, sv, Nu, Nv, du, dv, A);
+  return triangle ? stSumSpanNetFixed<kQ, kAny, kAny, kRational, true>(surface, su, sv, Nu, Nv, du, dv, A)
+                  : stSumSpanNetFixed<kQ, kAny, kAny, kRational, false>(surface, su, sv, Nu, Nv, du, dv, A);
+}
+
+template <bool kRational>
+int stSumSpanNetOfKind(const GwSurface* surface, uint32_t su, uint32_t sv, const double (*Nu)[kGwBasisSize],
+                       const double (*Nv)[kGwBasisSize], uint32_t du, uint32_t dv, bool triangle,
+                       double (*A)[kOrders][4]) {
+  switch (surface->q) {
+    case 2: return stSumSpanNetOfDegree<2, kRational>(surface, su, sv, Nu, Nv, du, dv, triangle, A);
+    case 3: return stSumSpanNetOfDegree<3, kRational>(surface, su, sv, Nu, Nv, du, dv, triangle, A);
+    default: return stSumSpanNetOfDegree<kAny, kRational>(surface, su, sv, Nu, Nv, du, dv, triangle, A);
+  }
+}
+
+int stSumSpanNet(const GwSurface* surface, uint32_t su, uint32_t sv, const double (*Nu)[kGwBasisSize],
+                 const double (*Nv)[kGwBasisSize], uint32_t du, uint32_t dv, bool rational, bool triangle,
+                 double (*A)[kOrders][4]) {
+  return rational ? stSumSpanNetOfKind<true>(surface, su, sv, Nu, Nv, du, dv, triangle, A)
+                  : stSumSpanNetOfKind<false>(surface, su, sv, Nu, Nv, du, dv, triangle, A);
+}
+
+// The point of the span's net (see stSumSpanNetFixed for the checks). A
+// planar point anywhere in it makes the point planar (z = 0).
+template <uint32_t kQ>
+int stSumSpanPoint(const GwSurface* surface, uint32_t su, uint32_t sv, const double* Nu, const double* Nv,
+                   bool rational, double sums[4], bool* planarOut) {
+  const uint32_t p = surface->p;
+  const uint32_t q = kQ == kAny ? surface->q : kQ;
+  double x = 0.0, y = 0.0, z = 0.0, w = 0.0;
+  bool planar = false;
+  bool bad = false;
+  for (uint32_t i = 0; i <= p; ++i) {
+    const GwPoint* base = surface->net->rows[su - p + i];
+    if (base == nullptr) return GW_FAIL(kGwErrorBadCurve);
+    const GwPoint* row = base + (sv - q);
+    const double a = Nu[i];
+    double rx = 0.0, ry = 0.0, rz = 0.0, rw = 0.0;
+#pragma GCC unroll 8
+    for (uint32_t j = 0; j <= q; ++j) {
+      const double b = Nv[j];
+      const GwPoint& P = row[j];
+      bad |= stWrongWeight(P, rational);
+      if (P.z == kGwPlanarZ) planar = true;
+      rx += b * P.x, ry += b * P.y, rz += planar ? 0.0 : b * P.z, rw += rational ? b * P.w : 0.0;
+    }
+    x += a * rx, y += a * ry, z += a * rz, w += a * rw;
+  }
+  if (bad) return GW_FAIL(kGwErrorBadPoint);
+  sums[0] = x, sums[1] = y, sums[2] = z, sums[3] = w;
+  *planarOut = planar;
+  return 0;
+}
+
 // The binomial coefficients up to n, row k holding (k over 0..k).
 struct stBinomials {
   int32_t data[kOrders][kOrders] = {};
@@ -62,14 +222,8 @@ struct stBinomials {
 }  // namespace
 
 int GwCheckSurfaceShape(const GwSurface* surface) {
-  if (surface == nullptr || GwIsSurfaceEmpty(surface) || surface->net->rows == nullptr ||
-      surface->knotsU->knots == nullptr || surface->knotsV->knots == nullptr)
-    return GW_FAIL(kGwErrorBadCurve);
+  if (stCheckShapeCore(surface) != 0) return 1;
   const GwPointMatrix* net = surface->net;
-  if (surface->p > kGwMaxDegree || surface->q > kGwMaxDegree || net->lastRow < surface->p ||
-      net->lastColumn < surface->q || uint64_t{surface->knotsU->m} != uint64_t{net->lastRow} + surface->p + 1 ||
-      uint64_t{surface->knotsV->m} != uint64_t{net->lastColumn} + surface->q + 1)
-    return GW_FAIL(kGwErrorBadCurve);
   for (uint32_t i = 0; i <= net->lastRow; ++i)
     if (net->rows[i] == nullptr) return GW_FAIL(kGwErrorBadCurve);
   return 0;
@@ -97,41 +251,23 @@ int GwCheckSurface(const GwSurface* surface) {
 
 int GwEvaluateSurfacePoint(const GwSurface* surface, double u, double v, uint16_t sideU, uint16_t sideV,
                            double point[3]) {
-  if (GwCheckSurfaceShape(surface) != 0) return 1;
+  if (stCheckShapeCore(surface) != 0) return 1;
   double Nu[kGwBasisSize], Nv[kGwBasisSize];
   uint32_t su = 0, sv = 0;
   if (GwBasisFunctions(surface->knotsU, surface->p, u, sideU, Nu, &su) != 0) return 1;
   if (GwBasisFunctions(surface->knotsV, surface->q, v, sideV, Nv, &sv) != 0) return 1;
-  if (stCheckLocalNet(surface, su, sv) != 0) return 1;
-  const uint32_t p = surface->p, q = surface->q;
+  const uint32_t q = surface->q;
   const bool rational = GwIsSurfaceRational(surface);
-  double x = 0.0, y = 0.0, z = 0.0, w = 0.0;
+  double sums[4] = {};
   bool planar = false;
-  for (uint32_t i = 0; i <= p; ++i) {
-    if (Nu[i] == 0.0) continue;
-    const GwPoint* row = surface->net->rows[su - p + i] + (sv - q);
-    double rx = 0.0, ry = 0.0, rz = 0.0, rw = 0.0;
-    for (uint32_t j = 0; j <= q; ++j) {
-      const double b = Nv[j];
-      const GwPoint& P = row[j];
-      if (P.z == kGwPlanarZ) planar = true;
-      if (b == 0.0) continue;
-      if (b == 1.0) {
-        rx += P.x, ry += P.y, rz += planar ? 0.0 : P.z, rw += rational ? P.w : 0.0;
-      } else {
-        rx += b * P.x, ry += b * P.y, rz += planar ? 0.0 : b * P.z, rw += rational ? b * P.w : 0.0;
-      }
-    }
-    const double a = Nu[i];
-    if (a == 1.0) {
-      x += rx, y += ry, z += rz, w += rw;
-    } else {
-      x += a * rx, y += a * ry, z += a * rz, w += a * rw;
-    }
-  }
+  const int failed = q == 3   ? stSumSpanPoint<3>(surface, su, sv, Nu, Nv, rational, sums, &planar)
+                     : q == 2 ? stSumSpanPoint<2>(surface, su, sv, Nu, Nv, rational, sums, &planar)
+                              : stSumSpanPoint<kAny>(surface, su, sv, Nu, Nv, rational, sums, &planar);
+  if (failed != 0) return 1;
+  double x = sums[0], y = sums[1], z = sums[2], w = sums[3];
   if (planar) z = 0.0;
   if (rational) {
-    if (w == 0.0) return GW_FAIL(kGwErrorBadPoint);
+    if (w == 0.0 || !std::isfinite(w)) return GW_FAIL(kGwErrorBadPoint);
     x /= w, y /= w, z /= w;
   }
   point[0] = x, point[1] = y, point[2] = z;
@@ -217,7 +353,7 @@ int GwEvaluateSurfaceDerivatives(GxContext* context, const GwSurface* surface, d
                                  uint16_t sideV, uint16_t totalOrder, uint32_t du, uint32_t dv,
                                  GxVector3d* const* out) {
   if (context == nullptr || out == nullptr) return GW_FAIL(kGwErrorBadParameter);
-  if (GwCheckSurfaceShape(surface) != 0) return 1;
+  if (stCheckShapeCore(surface) != 0) return 1;
   if (du > kGwMaxDerivativeOrder || dv > kGwMaxDerivativeOrder) return GW_FAIL(kGwErrorBadOrder);
   const uint32_t p = surface->p, q = surface->q;
   const uint32_t needed = p > q ? p : q;
@@ -236,30 +372,10 @@ int GwEvaluateSurfaceDerivatives(GxContext* context, const GwSurface* surface, d
   // then the quotient rule (cheaper than a table of basis products).
   double Nu[kOrders][kGwBasisSize], Nv[kOrders][kGwBasisSize];
   uint32_t su = 0, sv = 0;
-  if (stBasis(surface, u, v, sideU, sideV, du, dv, Nu, Nv, &su, &sv) != 0) return 1;
+  if (stBasisOfSpans(surface, u, v, sideU, sideV, du, dv, Nu, Nv, &su, &sv) != 0) return 1;
   const bool rational = GwIsSurfaceRational(surface);
-  double A[kOrders][kOrders][4] = {};
-  for (uint32_t i = 0; i <= p; ++i) {
-    // The row's sums along v for every order, then their share of each
-    // order along u.
-    const GwPoint* row = surface->net->rows[su - p + i] + (sv - q);
-    double R[kOrders][4] = {};
-    for (uint32_t l = 0; l <= dv; ++l)
-      for (uint32_t j = 0; j <= q; ++j) {
-        const double c = Nv[l][j];
-        const GwPoint& P = row[j];
-        R[l][0] += c * P.x, R[l][1] += c * P.y, R[l][2] += P.z == kGwPlanarZ ? 0.0 : c * P.z;
-        if (rational) R[l][3] += c * P.w;
-      }
-    for (uint32_t k = 0; k <= du; ++k) {
-      const double a = Nu[k][i];
-      if (a == 0.0) continue;
-      for (uint32_t l = 0; l <= dv; ++l) {
-        if (!stInRange(totalOrder, du, dv, k, l)) continue;
-        for (int c = 0; c < 4; ++c) A[k][l][c] += a * R[l][c];
-      }
-    }
-  }
+  double A[kOrders][kOrders][4];
+  if (stSumSpanNet(surface, su, sv, Nu, Nv, du, dv, rational, totalOrder == 1 && du == dv, A) != 0) return 1;
   if (rational) {
     // The quotient rule: S(k, l) W(0, 0) = A(k, l) minus the products of
     // the weight's partials with the lower partials of S.

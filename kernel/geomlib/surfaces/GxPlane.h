@@ -66,6 +66,20 @@ class QM_GEOMLIB_API GxPlane : public GxBSplineSurface {
                               const double* distanceBound, bool allSolutions,
                               GxSolutionArray& solutions) const override;
 
+  // The parameter-space image in closed form (GxPlaneUVCurves.cpp): of a
+  // line, the line between the images of its ends clamped into the domain
+  // over the interval; of a B-spline curve, the 2D curve of its control
+  // points' images, trimmed to the interval, when every control point lies
+  // on the normal line through the foot of its image inside the domain
+  // within the tolerance. Every other curve, and a B-spline curve that
+  // fails that test, goes to the general march. maxDeviation is the
+  // largest distance of the curve from the plane's points of its image
+  // (for a B-spline curve that of its control points, a bound), value the
+  // curve's largest distance from the plane (the same bound).
+  GxStatus CreateUVCurvesFromCurve(GxContext* context, const GxExtent2d& domain, const GxCurve& curve,
+                                   const GxExtent1d& interval, double tolerance, double* maxDeviation, double* value,
+                                   GxTA<GxCurve*>& curves, bool extend = false, const double* cap = nullptr,
+                                   bool quick = false, bool* lateStart = nullptr) const override;
   // The foot of the perpendicular, not clamped, whatever the other
   // arguments.
   GxStatus ProjectPointWithExtension(const GxExtent2d& extent, uint32_t type, const GxVector3d& point,

@@ -51,7 +51,8 @@ GxSurfOfRevolution::GxSurfOfRevolution(const GxSurfOfRevolution& source)
       m_uiFrameStatus(source.m_uiFrameStatus),
       m_uiProfileInAxisPlane(source.m_uiProfileInAxisPlane),
       m_oDomain(source.m_oDomain),
-      m_uiUVSwapped(source.m_uiUVSwapped) {
+      m_uiUVSwapped(source.m_uiUVSwapped),
+      m_oPolarConversion(source.m_oPolarConversion) {
   if (source.m_pProfile != nullptr) {
     GxCurve* copy = nullptr;
     if (source.m_pProfile->Copy(GetContext(), &copy) == kGxSuccess) m_pProfile = copy;
@@ -179,7 +180,7 @@ GxStatus GxSurfOfRevolution::BuildBSplineData() {
   delete swept;
   if (data == nullptr) return kGxOutOfMemory;
   AdoptData(data);
-  return kGxSuccess;
+  return BuildPolarConversion();
 }
 
 GxStatus GxSurfOfRevolution::CreateParallelCircle(GxContext* context, double t, GxBSplineCurve** circle,

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "geomlib/base/GxAxis2Placement.h"
+#include "geomlib/curves/GxPolarConversion.h"
 #include "geomlib/surfaces/GxBSplineSurface.h"
 
 class GxBSplineCurve;
@@ -84,6 +85,28 @@ class QM_GEOMLIB_API GxSurfOfRevolution : public GxBSplineSurface {
                                 GxVector3d* centre) const;
   // A copy of the profile turned about the axis by the angle (degrees).
   virtual GxStatus CreateMeridianCurve(GxContext* context, double angle, GxCurve** curve) const;
+  // Point/surface distance problems in closed form, answered in the
+  // B-spline form's parameters (kGxSolutionPoint records: value the
+  // distance, t1 and t2 the form's u and v): the point turned into the
+  // profile's half-plane is solved on the profile over the extent's
+  // profile range with the problem type, tolerance, bound and
+  // allSolutions, and each of its solutions is taken to every angle
+  // candidate of the point (ComputeAngleParameters) through the polar
+  // conversion of the form's angular parameter. With a direction, a point
+  // at the seam keeps the candidate on the direction's side, and on a
+  // smoothly closed profile an end solution is dropped when the direction
+  // leaves the profile there. Problem type 0 keeps the solutions within
+  // the tolerance. kGxBadArgument (the caller goes the general way)
+  // without valid polar tables for the current form, with a profile off
+  // the axis plane, or when the profile's solve finds nothing to refine.
+  GxStatus SolvePointDistanceAnalytically(const GxExtent2d& extent, uint32_t type, const GxVector3d& point,
+                                          const GxVector3d* direction, double tolerance, const double* distanceBound,
+                                          bool allSolutions, GxSolutionArray& solutions) const;
+  // The tables that map the angles of the range onto the B-spline form's
+  // angular parameter, built with the form from one of its angular
+  // iso-curves; invalid when no such arc exists (a profile on the axis).
+  const GxPolarConversion& GetPolarConversion() const { return m_oPolarConversion; }
+
   // The surface at the signed distance along the normal: the profile
   // offset in its plane (approximated within the tolerance) swept about the
   // axis over the angular range, a B-spline surface over this one's
@@ -95,10 +118,12 @@ class QM_GEOMLIB_API GxSurfOfRevolution : public GxBSplineSurface {
 
   // The angles (degrees) at which the point's meridian half-plane meets the
   // angular range, and the point turned into the profile's half-plane. A
-  // point on the axis gives both ends of the range. Near the seam, within
-  // 10 degrees, the angle and the range's end across the seam are both
-  // candidates; candidates more than 10 degrees outside the range are
-  // dropped and the rest clamped into it, so there may be none.
+  // point on the axis gives both ends of the range. The candidates are the
+  // point's angle and its copies a whole turn either way (lowest first)
+  // that lie within 10 degrees of the range, clamped into it: near the
+  // seam of a full turn both the angle and the range's end across the
+  // seam; a range reaching below 0 or past 360 degrees meets the point at
+  // the copy it holds. There may be none.
   GxStatus ComputeAngleParameters(const GxVector3d& point, GxVector3d* profilePoint, uint32_t* count,
                                   double angles[2]) const;
 
@@ -190,6 +215,11 @@ class QM_GEOMLIB_API GxSurfOfRevolution : public GxBSplineSurface {
   // Replaces the owned profile.
   void SetProfile(GxCurve* profile);
   void SetAnalyticDomain(const GxExtent2d& domain) { m_oDomain = domain; }
+  // The polar tables of the current form, from its angular iso-curve at the
+  // profile point farthest from the axis; invalid (kGxSuccess) when the
+  // profile keeps to the axis or that curve is no arc of the kind the
+  // tables describe.
+  GxStatus BuildPolarConversion();
 
   GxAxis2Placement m_oFrame;
   GxStatus m_uiFrameStatus = kGxSuccess;
@@ -201,4 +231,5 @@ class QM_GEOMLIB_API GxSurfOfRevolution : public GxBSplineSurface {
   uint32_t m_uiProfileInAxisPlane = 1;
   GxExtent2d m_oDomain;
   uint32_t m_uiUVSwapped = 0;
+  GxPolarConversion m_oPolarConversion;
 };

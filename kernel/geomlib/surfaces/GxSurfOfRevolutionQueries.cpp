@@ -43,42 +43,17 @@ GxStatus GxSurfOfRevolution::ComputeAngleParameters(const GxVector3d& point, GxV
   double a = 0;
   status = GxAngleAroundAxis(axis, m_oFrame.m_oX, w, &a);
   if (status != kGxSuccess) return status;
-  uint32_t n = 0;
-  if (a >= 0) {
-    const double g = a * kDegrees;
-    if (g < kSeamWindow) {
-      if (g > uMin)
-        angles[n++] = g;
-      else if (uMin - g < kSeamWindow)
-        angles[n++] = uMin;
-      if (uMax > g + 270 && 360 - uMax + g < kSeamWindow) angles[n++] = uMax;
-    } else {
-      angles[n++] = g;
-    }
-  } else if (a > -kSeamWindow / kDegrees) {
-    const double m = -a * kDegrees;
-    if (uMin + m < kSeamWindow) angles[n++] = uMin;
-    if (uMax - m > 360 - kSeamWindow) angles[n++] = std::min((a + 2 * std::numbers::pi) * kDegrees, uMax);
-  } else {
-    angles[n++] = (a + 2 * std::numbers::pi) * kDegrees;
-  }
-  // Keep the candidates near the range (an inverted range is read with
-  // its ends ordered).
+  // The point's angle and its copies a whole turn either way that lie
+  // within 10 degrees of the range (an inverted range read with its ends
+  // ordered), lowest first, clamped into it: near the seam of a range
+  // from 0 to 360 both the angle and the seam's other end, and a range
+  // reaching below 0 or past 360 meets the point where it lies.
+  const double g = (a < 0.0 ? a + 2.0 * std::numbers::pi : a) * kDegrees;
   const double lo = std::min(uMin, uMax), hi = std::max(uMin, uMax);
-  const auto near = [&](double angle) { return angle >= lo - kSeamWindow && angle <= hi + kSeamWindow; };
-  if (n == 2) {
-    if (!near(angles[1]))
-      n = 1;
-    else
-      angles[1] = std::clamp(angles[1], lo, hi);
-  }
-  if (n > 0) {
-    if (!near(angles[0])) {
-      if (n == 2) angles[0] = angles[1];
-      --n;
-    } else {
-      angles[0] = std::clamp(angles[0], lo, hi);
-    }
+  uint32_t n = 0;
+  for (const double turn : {-360.0, 0.0, 360.0}) {
+    const double angle = g + turn;
+    if (n < 2 && angle >= lo - kSeamWindow && angle <= hi + kSeamWindow) angles[n++] = std::clamp(angle, lo, hi);
   }
   *count = n;
   GxVector3d radial;
@@ -238,8 +213,9 @@ GxStatus GxSurfOfRevolution::Transform(const GxAxis2Placement& frame, const doub
   AdoptData(data);
   TakeAnalyticData(*recognised);
   delete recognised;
+  status = BuildPolarConversion();
   Notify(kGxEventChanged, nullptr, nullptr);
-  return kGxSuccess;
+  return status;
 }
 
 GxStatus GxSurfOfRevolution::CreateOffsetSurfaces(GxContext* context, double distance, double tolerance,

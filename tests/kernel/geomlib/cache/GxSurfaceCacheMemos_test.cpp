@@ -8,6 +8,7 @@
 #include "geomlib/cache/GxSurfaceCache.h"
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/surfaces/GxBSplineSurface.h"
+#include "geomlib/surfaces/GxPlane.h"
 #include "../surfaces/GxTestSurfaceShapes.h"
 
 using namespace gxsurf;
@@ -238,4 +239,63 @@ TEST(GxSurfaceCacheMemos, BoundaryPlanesOfARectangleAndACylinder) {
   EXPECT_EQ(round.GetBoundaryPlanes().GetBoundaryPlane(4, &plane, &closed, nullptr, nullptr, nullptr), kGxBadArgument);
   delete cylinder;
   delete rectangle;
+}
+
+TEST(GxSurfaceCacheMemos, AFailedBoundaryAnalysisIsToldFromASideWithoutPlane) {
+  GxContext context(0, 0, 0, 0);
+  // A B-spline surface without data cannot be analysed: its status, no
+  // plane, not closed, and the analysis left to be done again.
+  GxBSplineSurface* empty = new (&context) GxBSplineSurface();
+  GxSrfBoundaryPlanes failing(empty, GxExtent2d(0, 0, 1, 1));
+  bool plane = true, closed = true;
+  EXPECT_NE(failing.GetBoundaryPlane(0, &plane, &closed, nullptr, nullptr, nullptr), kGxSuccess);
+  EXPECT_FALSE(plane);
+  EXPECT_FALSE(closed);
+  EXPECT_FALSE(failing.IsAnalysed());
+  // A plane is no plain B-spline surface: no boundary plane on any side.
+  GxPlane* flat = nullptr;
+  ASSERT_EQ(GxPlane::CreateFromOriginAndNormal(&context, {0, 0, 0}, {0, 0, 1}, flat), kGxSuccess);
+  GxSrfBoundaryPlanes planes(flat, GxExtent2d(0, 0, 1, 1));
+  for (uint32_t i = 0; i < 4; ++i) {
+    plane = closed = true;
+    EXPECT_EQ(planes.GetBoundaryPlane(i, &plane, &closed, nullptr, nullptr, nullptr), kGxSuccess) << i;
+    EXPECT_FALSE(plane) << i;
+    EXPECT_FALSE(closed) << i;
+  }
+  delete flat;
+  delete empty;
+}
+
+TEST(GxSurfaceCacheMemos, TheSideOfANetIsReadFromItsControlPoints) {
+  GxContext context(0, 0, 0, 0);
+  // A rational cylinder of radius 1 and height 2 about z, its net on the
+  // square of half-side 1 (the weighted points taken as points).
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 1.0, 2.0);
+  ASSERT_NE(cylinder, nullptr);
+  struct Case {
+    GxVector3d point, normal;
+    bool oneSided, positive;
+  } cases[] = {
+      {{0, 0, -0.5}, {0, 0, 1}, true, true},    // below the bottom circle
+      {{0, 0, 2.0}, {0, 0, 1}, true, false},    // through the top circle
+      {{0, 0, 1.0}, {0, 0, 1}, false, false},   // across the middle
+      {{1.0, 0, 0}, {1, 0, 0}, true, false},    // touching the square's side
+      {{0.9, 0, 0}, {1, 0, 0}, false, false},   // inside the square's side
+      {{0, 0, 0}, {1, 1, 0}, false, false},     // through the axis
+  };
+  for (const Case& c : cases) {
+    GxVector3d n = c.normal;
+    ASSERT_EQ(n.Normalize(), kGxSuccess);
+    bool oneSided = !c.oneSided, positive = !c.positive;
+    ASSERT_EQ(GxIsNetOnOneSideOfPlane(*cylinder, c.point, n, &oneSided, &positive), kGxSuccess);
+    EXPECT_EQ(oneSided, c.oneSided) << c.point.x << " " << c.point.z;
+    if (c.oneSided) {
+      EXPECT_EQ(positive, c.positive) << c.point.x << " " << c.point.z;
+    }
+  }
+  GxBSplineSurface* empty = new (&context) GxBSplineSurface();
+  bool oneSided = false, positive = false;
+  EXPECT_EQ(GxIsNetOnOneSideOfPlane(*empty, {0, 0, 0}, {0, 0, 1}, &oneSided, &positive), kGxBadArgument);
+  delete empty;
+  delete cylinder;
 }

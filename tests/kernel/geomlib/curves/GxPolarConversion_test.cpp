@@ -160,3 +160,51 @@ TEST(GxPolarConversion, FormsThatAreNotStandardArcsInTheFrameStayInvalid) {
   EXPECT_FALSE(polar.IsValid());
   delete cubic;
 }
+
+TEST(GxPolarConversion, AnArcStartingAnywhereInTheFrameMapsItsAnglesInTheFrame) {
+  GxQmContext context;
+  struct Row {
+    double start, end, weightScale;
+  } rows[] = {{30.0, 160.0, 1.0}, {30.0, 160.0, 2.5}, {-40.0, 100.0, 0.4}, {0.0, 360.0, 3.0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.start);
+    // The arc of the world frame's circle from start to end, its weights
+    // all multiplied by the scale (the same curve in the same parameter).
+    GxBSplineCurve* plain = Arc(&context, row.start, 0.0, row.end - row.start);
+    ASSERT_NE(plain, nullptr);
+    uint32_t dimension = 0, degree = 0, form = 0, knotType = 0;
+    GxTA<GxVector3d> points;
+    GxTA<unsigned long> multiplicities;
+    GxTA<double> knots, weights;
+    ASSERT_EQ(plain->GetDefinition(&dimension, &degree, points, &form, multiplicities, knots, &knotType, weights),
+              kGxSuccess);
+    for (uint32_t i = 0; i < weights.GetCount(); ++i) weights[i] *= row.weightScale;
+    GxBSplineCurve* arc = nullptr;
+    ASSERT_EQ(GxBSplineCurve::CreateWithMultiplicities(&context, dimension, degree, points, form, multiplicities, knots,
+                                                       knotType, &weights, nullptr, arc),
+              kGxSuccess);
+    GxPolarConversion polar;
+    ASSERT_EQ(polar.BuildFromArc(*arc, WorldAt({1, 2, 3}), row.start), kGxSuccess);
+    ASSERT_TRUE(polar.IsValid());
+    const GxTA<double>& angles = polar.GetAngles();
+    EXPECT_NEAR(angles[0], row.start, 1e-12);
+    EXPECT_NEAR(angles[angles.GetCount() - 1], row.end, 1e-9);
+    for (uint32_t i = 0; i < polar.GetSegmentKinds().GetCount(); ++i) EXPECT_EQ(polar.GetSegmentKinds()[i], 1);
+    for (double angle = row.start; angle <= row.end; angle += 6.5) {
+      double t = 0.0;
+      uint32_t kind = 0;
+      ASSERT_EQ(polar.AngleToParameter(angle, &t, &kind), kGxSuccess) << angle;
+      const double seen = PolarAngle(*arc, t), wanted = std::fmod(angle + 720.0, 360.0);
+      EXPECT_NEAR(std::remainder(seen - wanted, 360.0), 0.0, 1e-9) << angle;
+    }
+    delete arc;
+    delete plain;
+  }
+  // Only arcs of degree 2.
+  GxBSplineCurve* line = nullptr;
+  ASSERT_EQ(GxBSplineCurve::CreateLine(&context, 3, {3, 2, 3}, {1, 4, 3}, line), kGxSuccess);
+  GxPolarConversion polar;
+  EXPECT_EQ(polar.BuildFromArc(*line, WorldAt({1, 2, 3}), 0.0), kGxBadArgument);
+  EXPECT_FALSE(polar.IsValid());
+  delete line;
+}

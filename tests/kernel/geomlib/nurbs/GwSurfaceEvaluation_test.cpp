@@ -17,6 +17,7 @@
 #include "geomlib/base/GxContext.h"
 #include "geomlib/nurbs/GwCurveRecord.h"
 #include "geomlib/nurbs/GwErrors.h"
+#include "geomlib/nurbs/GwKnots.h"
 #include "geomlib/nurbs/GwSurfaceBlock.h"
 #include "GwTestCurves.h"
 #include "GwTestSurfaces.h"
@@ -160,6 +161,36 @@ TEST(GwSurfaceEvaluation, SurfacesThatCannotBeEvaluatedGiveAStatus) {
     EXPECT_EQ(GwEvaluateSurfaceDerivatives(&context, &s.surface, 0.2, 0.3, 1, 2, 0, 2, 2, d.rows), 1) << c.what;
     EXPECT_EQ(GwLastError(), c.error) << c.what;
     EXPECT_EQ(GwCheckSurface(&s.surface), 1) << c.what;
+  }
+  // One spoiled row of the local net, the row whose basis function
+  // vanishes at the knot evaluated: it still makes the evaluation fail.
+  const struct {
+    const char* what;
+    void (*spoil)(GwPoint&, double);
+  } rowCases[] = {
+      {"NaN x", [](GwPoint& P, double n) { P.x = n; }},
+      {"infinite z", [](GwPoint& P, double) { P.z = -HUGE_VAL; }},
+      {"infinite weight", [](GwPoint& P, double) { P.w = HUGE_VAL; }},
+      {"non-rational point in a rational net", [](GwPoint& P, double) { P.w = kGwNonRationalW; }},
+  };
+  for (const auto& c : rowCases) {
+    TestSurface t = MakeSurface(2, 3, true, true, random);
+    t.Bind();
+    uint32_t k = t.p + 1;
+    while (k + 1 < t.knotsU.size() && !(t.knotsU[k] > t.knotsU[t.p])) ++k;
+    const double u = t.knotsU[k];
+    uint32_t span = 0;
+    ASSERT_EQ(GwFindSpan(&t.knotVectorU, t.p, u, kGwSideRight, &span), 0) << c.what;
+    for (uint32_t j = 0; j < t.columns; ++j) c.spoil(t.points[std::size_t{span - t.p} * t.columns + j], nan);
+    double point[3];
+    Derivatives d;
+    EXPECT_EQ(GwEvaluateSurfacePoint(&t.surface, u, 0.3, kGwSideRight, kGwSideRight, point), 1) << c.what;
+    EXPECT_EQ(GwEvaluateSurfaceDerivatives(&context, &t.surface, u, 0.3, kGwSideRight, kGwSideRight, 0, 1, 1, d.rows),
+              1)
+        << c.what;
+    EXPECT_EQ(GwEvaluateSurfaceDerivatives(&context, &t.surface, u, 0.3, kGwSideRight, kGwSideRight, 1, 2, 2, d.rows),
+              1)
+        << c.what;
   }
   TestSurface s = MakeSurface(2, 3, false, true, random);
   Derivatives d;

@@ -23,13 +23,7 @@ namespace {
 
 constexpr double kDeg = std::numbers::pi / 180.0;
 
-struct Frame {
-  GxVector3d o{1.0, -2.0, 0.5};
-  GxVector3d x{std::sqrt(0.5), std::sqrt(0.5), 0.0};
-  GxVector3d y{0.0, 0.0, 1.0};
-  GxVector3d z{std::sqrt(0.5), -std::sqrt(0.5), 0.0};  // x cross y
-  GxVector3d At(double a, double b, double c) const { return o + a * x + b * y + c * z; }
-};
+using Frame = gxsurf::RevolutionFrame;
 
 // A quadratic profile given by (radius, height) pairs in the frame's x-z
 // half-plane, moved off that plane by `offset` along y.
@@ -350,6 +344,10 @@ TEST(GxSurfOfRevolution, AnglesOfPointsNearTheSeamAndOutsideTheRange) {
       {"before a range starting at 20", 20, 90, -5, 1, 0, {}},
       {"just before a range starting at 20", 20, 90, 15, 1, 0, {20}},
       {"17 degrees before a range starting at 20", 20, 90, 3, 1, 0, {}},
+      {"inside a range across angle 0, below it", -60, 120, -42, 2, 1, {-42}},
+      {"inside a range across angle 0, just below it", -60, 120, -5, 2, 1, {-5}},
+      {"inside a range across angle 0, above it", -60, 120, 80, 2, 1, {80}},
+      {"inside a range past a full turn", 300, 420, 30, 2, 1, {390}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

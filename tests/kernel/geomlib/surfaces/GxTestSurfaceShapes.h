@@ -22,6 +22,21 @@ GxTA<T> Array(const std::vector<T>& v) {
   return a;
 }
 
+// A slanted frame for surfaces of revolution: the origin, x, y and the
+// axis z = x cross y. At takes frame coordinates, AtAngle the angle
+// (degrees) from x towards y, the distance from the axis and the height.
+struct RevolutionFrame {
+  GxVector3d o{1.0, -2.0, 0.5};
+  GxVector3d x{std::sqrt(0.5), std::sqrt(0.5), 0.0};
+  GxVector3d y{0.0, 0.0, 1.0};
+  GxVector3d z{std::sqrt(0.5), -std::sqrt(0.5), 0.0};
+  GxVector3d At(double a, double b, double c) const { return o + a * x + b * y + c * z; }
+  GxVector3d AtAngle(double angle, double r, double h) const {
+    const double a = angle * 3.14159265358979323846 / 180.0;
+    return At(r * std::cos(a), r * std::sin(a), h);
+  }
+};
+
 // Rows of radius (bottom, top) at heights 0 and h: a cylinder for equal
 // radii, a cone with its apex on the degenerate edge v = 0 for a zero one.
 inline GxBSplineSurface* MakeCircularRuled(GxContext* context, double bottom, double top, double h) {
