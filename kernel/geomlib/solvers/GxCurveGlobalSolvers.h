@@ -4,8 +4,8 @@
 // and point/curve problems (GxCPGlobalSolver, the point as a one-node tree
 // first), each over the box trees of its operands' evaluation caches and
 // the parameter intervals of its curves. The trees and intervals are the
-// caller's and outlive the solver. Until their own box tests and local
-// solves are built they search with the defaults of GxGlobalSolver.
+// caller's and outlive the solver. The box tests and local solves of each
+// are in its own file.
 #include <cstdint>
 
 #include "geomlib/base/GxExport.h"
@@ -51,14 +51,26 @@ class QM_GEOMLIB_API GxCCIGlobalSolver : public GxGlobalSolver {
   uint32_t m_uiProjection;
 };
 
+class GxCurveCache;
+
 class QM_GEOMLIB_API GxCPGlobalSolver : public GxGlobalSolver {
  public:
-  GxCPGlobalSolver(GxTree* pointTree, GxTree* curveTree, const GxExtent1d* interval)
-      : GxGlobalSolver(pointTree, curveTree, 1), m_pInterval(interval) {}
+  // The cache is the one whose tree is the second operand: the solver
+  // reads its pieces and curve.
+  GxCPGlobalSolver(GxTree* pointTree, GxTree* curveTree, const GxExtent1d* interval, GxCurveCache* cache = nullptr)
+      : GxGlobalSolver(pointTree, curveTree, 1), m_pInterval(interval), m_pCache(cache) {}
   ~GxCPGlobalSolver() override;
+
+  // Type 5 drops pieces whose tangent cone cannot hold a direction across
+  // the point; the other types take the default box tests. 1 examine
+  // further, 0 discard, kGxOutOfMemory for a node without pieces.
+  int MayContainSolution(const GxNodeList& list) override;
+  // Seeded local solves on one piece of the curve, cut to the interval.
+  GxStatus LocalSolve(const GxNodeList& list, int* splitFurther) override;
 
   const GxExtent1d* GetInterval() const { return m_pInterval; }
 
  private:
   const GxExtent1d* m_pInterval;
+  GxCurveCache* m_pCache;
 };
