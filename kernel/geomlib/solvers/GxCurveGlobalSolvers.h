@@ -12,11 +12,28 @@
 #include "geomlib/base/GxExtent.h"
 #include "geomlib/solvers/GxGlobalSolver.h"
 
+class GxCurveCache;
+
 class QM_GEOMLIB_API GxCCGlobalSolver : public GxGlobalSolver {
  public:
-  GxCCGlobalSolver(GxTree* tree1, GxTree* tree2, const GxExtent1d* interval1, const GxExtent1d* interval2)
-      : GxGlobalSolver(tree1, tree2, 1), m_pInterval1(interval1), m_pInterval2(interval2) {}
+  // The caches are those whose trees are the operands: the solver reads
+  // their pieces and curves.
+  GxCCGlobalSolver(GxTree* tree1, GxTree* tree2, const GxExtent1d* interval1, const GxExtent1d* interval2,
+                   GxCurveCache* cache1 = nullptr, GxCurveCache* cache2 = nullptr)
+      : GxGlobalSolver(tree1, tree2, 1),
+        m_pInterval1(interval1),
+        m_pInterval2(interval2),
+        m_pCache1(cache1),
+        m_pCache2(cache2) {}
   ~GxCCGlobalSolver() override;
+
+  // Types 5 and 18 drop pairs whose chords and tangent cones cannot hold
+  // the common direction; the other types take the default box tests.
+  int MayContainSolution(const GxNodeList& list) override;
+  // One pair of pieces: clipped to the intervals, pruned by volumes, chord
+  // angles and deviations, the ends of the domains searched against the
+  // other piece, then local solves from the types' start pairs.
+  GxStatus LocalSolve(const GxNodeList& list, int* splitFurther) override;
 
   const GxExtent1d* GetInterval1() const { return m_pInterval1; }
   const GxExtent1d* GetInterval2() const { return m_pInterval2; }
@@ -24,6 +41,8 @@ class QM_GEOMLIB_API GxCCGlobalSolver : public GxGlobalSolver {
  private:
   const GxExtent1d* m_pInterval1;
   const GxExtent1d* m_pInterval2;
+  GxCurveCache* m_pCache1;
+  GxCurveCache* m_pCache2;
 };
 
 class QM_GEOMLIB_API GxCCIGlobalSolver : public GxGlobalSolver {
@@ -50,8 +69,6 @@ class QM_GEOMLIB_API GxCCIGlobalSolver : public GxGlobalSolver {
   uint32_t m_uiSelfIntersection;
   uint32_t m_uiProjection;
 };
-
-class GxCurveCache;
 
 class QM_GEOMLIB_API GxCPGlobalSolver : public GxGlobalSolver {
  public:
