@@ -69,6 +69,7 @@ GxCurveCache::GxCurveCache(GxCurve* curve, const GxExtent1d& interval, uint32_t 
 GxCurveCache::~GxCurveCache() {
   delete m_pTree;
   delete m_pBSpline;
+  delete m_pAnalytic;
   m_oRuns.FreeAllBlocks();
   m_oPieces.FreeAllBlocks();
 }
@@ -469,6 +470,19 @@ GxBSplineCurve* GxCurveCache::GetBSplineCurve() {
   }
   m_pBSpline = static_cast<GxBSplineCurve*>(copy);
   return m_pBSpline;
+}
+
+GxCurve* GxCurveCache::GetAnalyticCurve() {
+  if (m_uiAnalyticTried != 0) return m_pAnalytic;
+  m_uiAnalyticTried = 1;
+  if (m_pCurve == nullptr) return nullptr;
+  GxCurve* form = nullptr;
+  if (m_pCurve->CreateAnalyticCurve(GetContext(), m_oInterval, 0, &form) != kGxSuccess) {
+    delete form;
+    return nullptr;
+  }
+  m_pAnalytic = form;
+  return m_pAnalytic;
 }
 
 GxStatus GxCurveCache::GetPieceEndPoints(GxTA<double>* parameters, GxTA<GxVector3d>* points) const {

@@ -64,6 +64,10 @@ class QM_GEOMLIB_API GxCurveCache : public GxCurveCacheEntry {
   virtual GxStatus GetControlPolygon(uint32_t first, uint32_t last, GxTA<GxVector3d>& points) const;
   // The curve's B-spline form over the cache interval, asked once.
   virtual GxBSplineCurve* GetBSplineCurve();
+  // The curve's simpler analytic form over the cache interval (a line or
+  // an arc that answers the point problems in closed form), asked once;
+  // null when it has none.
+  GxCurve* GetAnalyticCurve();
   // The parameter and point at the start of the first run and at the end
   // of every run of the tree's childless nodes, in order.
   GxStatus GetPieceEndPoints(GxTA<double>* parameters, GxTA<GxVector3d>* points) const;
@@ -117,6 +121,8 @@ class QM_GEOMLIB_API GxCurveCache : public GxCurveCacheEntry {
   GxCurve* m_pCurve = nullptr;
   uint32_t m_uiBSplineTried = 0;
   GxBSplineCurve* m_pBSpline = nullptr;
+  uint32_t m_uiAnalyticTried = 0;
+  GxCurve* m_pAnalytic = nullptr;
   GxExtent1d m_oInterval;
   GxTA<GxContinuityType> m_aContinuity;
   GxTA<double> m_aBreaks;

@@ -10,8 +10,9 @@
 // not smooth: true the piece that begins at the parameter, false the piece
 // that ends there.
 //
-// Problem types of the solving operations: 0 and 3 the closest points,
-// 4 the farthest, 6 the points at a given distance (the value), 15 the
+// Problem types of the solving operations: 0 the points within the
+// tolerance, 3 the closest points, 4 the farthest, 5 every foot of a
+// perpendicular, 6 the points at a given distance (the value), 15 the
 // intersections. A maximum solution count of 0 keeps only the best
 // solution, any other value every solution found.
 #include <cstdint>
@@ -37,6 +38,8 @@ enum GxProblemType : uint32_t {
   kGxProblemNearest0 = 0,
   kGxProblemNearest = 3,
   kGxProblemFarthest = 4,
+  // Every foot of a perpendicular (every stationary distance).
+  kGxProblemAllFeet = 5,
   kGxProblemAtDistance = 6,
   // Point/curve: the closest approach of a curve to a line (the point and
   // a direction); either number.

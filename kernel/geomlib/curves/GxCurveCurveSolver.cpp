@@ -526,6 +526,45 @@ class CommonTangentSolve {
   double m_dTolerance;
 };
 
+// The curve/curve distance problem on the curve/curve solver over both
+// curves' evaluation caches; solved stays false when a curve has none.
+GxStatus SolveOnCaches(const GxCurve& c, const GxExtent1d& rc, const GxCurve& d, const GxExtent1d& rd,
+                       uint32_t type, double tolerance, const double* value, const double* data,
+                       uint32_t maxSolutions, GxSolutionArray& solutions, bool* solved) {
+  *solved = false;
+  // The evaluation caches are memos of the curves: the curves the caller
+  // sees do not change.
+  GxCurveCacheEntry *entry1 = nullptr, *entry2 = nullptr;
+  GxCurveCache *cache1 = nullptr, *cache2 = nullptr;
+  if (GxCurveCache::GetForCurve(const_cast<GxCurve*>(&c), &entry1, &cache1) != kGxSuccess) return kGxSuccess;
+  GxCacheInUseMark mark1(entry1);
+  if (GxCurveCache::GetForCurve(const_cast<GxCurve*>(&d), &entry2, &cache2) != kGxSuccess) return kGxSuccess;
+  GxCacheInUseMark mark2(entry2);
+  *solved = true;
+  GxCCGlobalSolver solver(cache1->GetTree(), cache2->GetTree(), &rc, &rd, cache1, cache2);
+  double bound = kGxNoBound;
+  switch (type) {
+    case kGxProblemAtDistance:
+      if (value == nullptr) return kGxOutOfMemory;
+      solver.SetTargetDistance(*value);
+      break;
+    case 9: case 10:
+      if (value != nullptr) bound = *value * std::fabs(*value);
+      break;
+    case 3: case 11: case 13:
+      if (value != nullptr) bound = *value * *value;
+      break;
+    case 4: case 12: case 14:
+      bound = value != nullptr ? *value * *value : 0.0;
+      break;
+    default:
+      break;
+  }
+  const GxStatus status = solver.Run(type, maxSolutions != 0 ? 1 : 0, tolerance, bound, data, &solutions);
+  if (status != kGxSuccess) solutions.Empty();
+  return status;
+}
+
 }  // namespace
 
 GxStatus GxCurve::IntersectCurve(const GxExtent1d& interval, const GxCurve& other, const GxExtent1d& otherInterval,
@@ -580,13 +619,30 @@ GxStatus GxCurve::SolveCurveCurve(const GxExtent1d& interval, const GxCurve& oth
     return status;
   }
   const bool lines = type == kGxProblemCommonTangent || type == kGxProblemTouchingLineAngle;
-  if (type != kGxProblemNearest && type != kGxProblemNearest0 && !lines) return kGxNotAvailable;
   const GxExtent1d rc = ResolveInterval(interval);
   const GxExtent1d rd = other.ResolveInterval(otherInterval);
   if (rc.IsEmpty() || rd.IsEmpty()) return kGxBadArgument;
+  if (!(tolerance >= 0.0) || !std::isfinite(tolerance) || (value != nullptr && !std::isfinite(*value)))
+    return kGxBadArgument;
+  const auto* data = static_cast<const double*>(vectorData);
+  if ((type >= 8 && type <= 14) || type == kGxProblemCommonTangent || type == 19) {
+    // The types measured along directions need a direction to measure by.
+    if (data == nullptr) return kGxBadArgument;
+    const GxVector3d first{data[0], data[1], data[2]};
+    if (!std::isfinite(first.SquaredLength()) || first.SquaredLength() < 1e-24) return kGxBadArgument;
+  }
+  if (type != kGxProblemTouchingLineAngle) {
+    // The curve/curve solver over both curves' evaluation caches; curves
+    // without caches answer their nearest points and common tangents from
+    // sampled polygons below.
+    bool solved = false;
+    const GxStatus status =
+        SolveOnCaches(*this, rc, other, rd, type, tolerance, value, data, maxSolutions, solutions, &solved);
+    if (status != kGxSuccess || solved) return status;
+  }
+  if (type != kGxProblemNearest && type != kGxProblemNearest0 && !lines) return kGxNotAvailable;
   GxVector3d direction;
   if (lines) {
-    const auto* data = static_cast<const double*>(vectorData);
     if (data == nullptr || !(tolerance >= 0.0) || !std::isfinite(tolerance)) return kGxBadArgument;
     direction = GxVector3d{data[0], data[1], data[2]};
     if (!std::isfinite(direction.SquaredLength()) || direction.Normalize() != kGxSuccess) return kGxBadArgument;

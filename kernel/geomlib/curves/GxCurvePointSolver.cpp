@@ -1,19 +1,23 @@
-// Point/curve solving of every curve kind: the closest, farthest and
-// at-a-distance points, found on a polygon of samples (knots and enough
-// points per span) and refined by safeguarded Newton steps within the
-// samples around each candidate, so the global answer is the best of the
-// local ones. Every iteration is bounded.
+// Point/curve solving of every curve kind: the closed form of the kind or
+// of the cached analytic form first, then the point/curve solver over the
+// pieces of the curve's evaluation cache. A curve without a cache answers
+// the closest, farthest and at-a-distance points from a polygon of samples
+// (knots and enough points per span) refined by safeguarded Newton steps
+// within the samples around each candidate. Every iteration is bounded.
 #include <algorithm>
 #include <cmath>
 
 #include "geomlib/base/GxExtent3d.h"
 #include "geomlib/base/GxInterrupt.h"
 #include "geomlib/base/GxPlaneGeometry.h"
+#include "geomlib/cache/GxCache.h"
+#include "geomlib/cache/GxCurveCache.h"
 #include "geomlib/cache/GxLocalSolve1d.h"
 #include "geomlib/cache/GxLocalSolveNd.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxCurveSampling.h"
 #include "geomlib/curves/GxCurveSolverSupport.h"
+#include "geomlib/solvers/GxCurveGlobalSolvers.h"
 #include "geomlib/solvers/GxCurvePointFunctions.h"
 
 namespace {
@@ -193,33 +197,23 @@ GxStatus SolveNearestByPieces(const GxCurve& curve, const GxExtent1d& range, con
   return kGxSuccess;
 }
 
-}  // namespace
-
-GxStatus GxCurve::SolvePointDistance(const GxExtent1d& interval, uint32_t type, const GxVector3d& point,
-                                     double tolerance, const double* value, const void*, uint32_t maxSolutions,
-                                     GxSolutionArray& solutions) const {
-  if (type == kGxProblemNearest || type == kGxProblemNearest0) {
-    if (SolvePointDistanceSpecialCase(interval, type, point, nullptr, tolerance, value, maxSolutions, solutions) ==
-        kGxSuccess) {
-      return kGxSuccess;
-    }
-  }
-  solutions.Empty();
-  if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return kGxBadArgument;
+// The closest, farthest and at-a-distance points of a curve that has no
+// evaluation cache to search (no context, or a kind the cache does not
+// cut into pieces): candidates from a polygon of samples.
+GxStatus SolveBySamples(const GxCurve& curve, const GxExtent1d& range, uint32_t type, const GxVector3d& point,
+                        const double* value, uint32_t maxSolutions, GxSolutionArray& solutions) {
   const bool nearest = type == kGxProblemNearest || type == kGxProblemNearest0;
   const bool farthest = type == kGxProblemFarthest;
   const bool atDistance = type == kGxProblemAtDistance;
   if (!nearest && !farthest && !atDistance) return kGxNotAvailable;
-  if (atDistance && value == nullptr) return kGxOutOfMemory;
-  const GxExtent1d range = ResolveInterval(interval);
   if (nearest && maxSolutions == 0) {
     bool solved = false;
-    const GxStatus pruned = SolveNearestByPieces(*this, range, point, value, solutions, &solved);
+    const GxStatus pruned = SolveNearestByPieces(curve, range, point, value, solutions, &solved);
     if (pruned != kGxSuccess || solved) return pruned;
   }
   GxTA<double> parameters;
   GxTA<GxVector3d> points;
-  GxStatus status = GxSampleCurve(*this, range, SamplesPerSpan(*this), parameters, points);
+  GxStatus status = GxSampleCurve(curve, range, SamplesPerSpan(curve), parameters, points);
   if (status != kGxSuccess) return status;
   const uint32_t n = points.GetCount();
   GxTA<double> f;
@@ -234,17 +228,17 @@ GxStatus GxCurve::SolvePointDistance(const GxExtent1d& interval, uint32_t type, 
       const double fa = f[i] - v2, fb = f[i + 1] - v2;
       if (fa == 0.0 || (fa < 0.0) != (fb < 0.0)) {
         double t = parameters[i];
-        if (fa != 0.0 && (status = FindDistanceRoot(*this, point, v2, parameters[i], fa, parameters[i + 1], &t)) !=
+        if (fa != 0.0 && (status = FindDistanceRoot(curve, point, v2, parameters[i], fa, parameters[i + 1], &t)) !=
                              kGxSuccess) {
           return status;
         }
         GxVector3d c;
-        if ((status = EvaluatePoint(t, &c)) != kGxSuccess) return status;
-        AddDistinct(solutions, PointSolution(*this, (c - point).Length(), t), parameterTolerance, true);
+        if ((status = curve.EvaluatePoint(t, &c)) != kGxSuccess) return status;
+        AddDistinct(solutions, PointSolution(curve, (c - point).Length(), t), parameterTolerance, true);
         if (maxSolutions == 0) return kGxSuccess;
       }
     }
-    if (n > 0 && f[n - 1] == v2) AddDistinct(solutions, PointSolution(*this, *value, parameters[n - 1]), parameterTolerance, true);
+    if (n > 0 && f[n - 1] == v2) AddDistinct(solutions, PointSolution(curve, *value, parameters[n - 1]), parameterTolerance, true);
     return kGxSuccess;
   }
 
@@ -281,11 +275,11 @@ GxStatus GxCurve::SolvePointDistance(const GxExtent1d& interval, uint32_t type, 
     double squared = f[i];
     const double lo = parameters[i == 0 ? 0 : i - 1];
     const double hi = parameters[i + 1 == n ? n - 1 : i + 1];
-    if ((status = RefineExtremum(*this, point, lo, hi, sign, &t, &squared)) != kGxSuccess) return status;
+    if ((status = RefineExtremum(curve, point, lo, hi, sign, &t, &squared)) != kGxSuccess) return status;
     if (nearest && bound != kGxNoBound && squared > bound) continue;
     const double distance = std::sqrt(squared);
     if (nearest ? distance < best : distance > best) best = distance;
-    AddDistinct(solutions, PointSolution(*this, distance, t), parameterTolerance, nearest);
+    AddDistinct(solutions, PointSolution(curve, distance, t), parameterTolerance, nearest);
   }
   if (maxSolutions == 0 && solutions.GetCount() > 1) {
     uint32_t best = 0;
@@ -299,6 +293,65 @@ GxStatus GxCurve::SolvePointDistance(const GxExtent1d& interval, uint32_t type, 
     solutions[0] = kept;
   }
   return kGxSuccess;
+}
+
+}  // namespace
+
+GxStatus GxCurve::SolvePointDistance(const GxExtent1d& interval, uint32_t type, const GxVector3d& point,
+                                     double tolerance, const double* value, const void* vectorData,
+                                     uint32_t maxSolutions, GxSolutionArray& solutions) const {
+  const bool nearest = type == kGxProblemNearest || type == kGxProblemNearest0;
+  if (nearest &&
+      SolvePointDistanceSpecialCase(interval, type, point, nullptr, tolerance, value, maxSolutions, solutions) ==
+          kGxSuccess) {
+    return kGxSuccess;
+  }
+  solutions.Empty();
+  if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return kGxBadArgument;
+  if (!(tolerance >= 0.0) || !std::isfinite(tolerance)) return kGxBadArgument;
+  if (value != nullptr && !std::isfinite(*value)) return kGxBadArgument;
+  if (type == kGxProblemAtDistance && value == nullptr) return kGxOutOfMemory;
+  const GxExtent1d range = ResolveInterval(interval);
+  if (range.IsEmpty()) return kGxBadArgument;
+
+  // The evaluation cache is a memo of the curve: the curve the caller sees
+  // does not change.
+  GxCurveCacheEntry* entry = nullptr;
+  GxCurveCache* cache = nullptr;
+  if (GxCurveCache::GetForCurve(const_cast<GxCurve*>(this), &entry, &cache) != kGxSuccess)
+    return SolveBySamples(*this, range, type, point, value, maxSolutions, solutions);
+  GxCacheInUseMark mark(entry);
+  if (nearest) {
+    GxCurve* form = cache->GetAnalyticCurve();
+    if (form != nullptr &&
+        form->SolvePointDistanceSpecialCase(range, type, point, nullptr, tolerance, value, maxSolutions, solutions) ==
+            kGxSuccess) {
+      return kGxSuccess;
+    }
+    solutions.Empty();
+  }
+
+  GxTreeNode pointNode{};
+  GxTree pointTree(point, 0.0, &pointNode, nullptr);
+  GxCPGlobalSolver solver(&pointTree, cache->GetTree(), &range, cache);
+  double bound = kGxNoBound;
+  switch (type) {
+    case kGxProblemAtDistance:
+      solver.SetTargetDistance(*value);
+      break;
+    case 3: case 8: case 9: case 10: case 11: case 13:
+      if (value != nullptr) bound = *value * std::fabs(*value);
+      break;
+    case 4: case 12: case 14:
+      bound = value != nullptr ? *value * *value : 0.0;
+      break;
+    default:
+      break;
+  }
+  const GxStatus status = solver.Run(type, maxSolutions != 0 ? 1 : 0, tolerance, bound,
+                                     static_cast<const double*>(vectorData), &solutions);
+  if (status != kGxSuccess) solutions.Empty();
+  return status;
 }
 
 GxStatus GxCurve::IsPointOnCurveInDirection(const GxExtent1d& interval, const GxVector3d& point,
@@ -413,7 +466,7 @@ GxStatus GxCurve::SolvePointCurveLocally(const GxExtent1d& interval, uint32_t ty
   if (solver.Solve(start, tolerance != nullptr ? *tolerance : 1e-8, &converged, &t) != kGxSuccess) return kGxSuccess;
   if (!converged && !(solver.m_iResult == GxLocalSolve1d::kAtDomainEnd && type != 5)) return kGxSuccess;
   GxVector3d c{0, 0, 0};
-  EvaluatePoint(t, &c);
+  if (!extremum.GetLastPoint(t, &c)) EvaluatePoint(t, &c);
   *solution = PointSolution(*this, (c - point).Length(), t);
   *found = 1;
   return kGxSuccess;

@@ -12,6 +12,9 @@ GxStatus GxFindPCExtremaEFO::Evaluate(double t, double& value, double& derivativ
   GxVector3d C[3];
   const GxStatus status = m_pCurve->Evaluate(t, 2, true, C);
   if (status != kGxSuccess) return status;
+  m_bHasLast = true;
+  m_dLastT = t;
+  m_oLastPoint = C[0];
   GxVector3d d = C[0] - m_oPoint;
   if (m_uiScaleSet == 0) {
     // Bounded: every division takes two decimal digits off |C'|^2.

@@ -31,6 +31,12 @@ class QM_GEOMLIB_API GxFindPCExtremaEFO : public GxEvalFunctionObject {
   GxStatus Evaluate(double t, double& value, double& derivative, bool& done) override;
 
   uint32_t GetScaleCount() const { return m_uiScaleCount; }
+  // The curve point of the last evaluation, unscaled, when it was at t.
+  bool GetLastPoint(double t, GxVector3d* point) const {
+    if (!m_bHasLast || m_dLastT != t) return false;
+    *point = m_oLastPoint;
+    return true;
+  }
 
  private:
   const GxCurve* m_pCurve;
@@ -38,6 +44,9 @@ class QM_GEOMLIB_API GxFindPCExtremaEFO : public GxEvalFunctionObject {
   double m_dTolerance;
   uint32_t m_uiMode;
   uint32_t m_uiScaleSet = 0;
+  bool m_bHasLast = false;
+  double m_dLastT = 0.0;
+  GxVector3d m_oLastPoint{0, 0, 0};
   uint32_t m_uiScaleCount = 0;
 };
 

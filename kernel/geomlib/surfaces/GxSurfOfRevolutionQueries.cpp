@@ -92,10 +92,10 @@ GxStatus GxSurfOfRevolution::LocatePointParameter(const GxExtent2d& extent, cons
     where = kGxLocationAtSeam;
   GxExtent1d interval;
   m_pProfile->GetInterval(&interval);
-  // Every foot of the profile, so that a closed profile's two ends are
-  // both seen.
+  // Every nearest foot of the profile, so that a closed profile's two ends
+  // are both seen.
   GxSolutionArray solutions;
-  status = m_pProfile->SolvePointDistance(interval, kGxProblemNearest0, profilePoint, tolerance, nullptr, nullptr,
+  status = m_pProfile->SolvePointDistance(interval, kGxProblemNearest, profilePoint, tolerance, nullptr, nullptr,
                                           kGxAllSolutions, solutions);
   if (status != kGxSuccess) return status;
   if (solutions.GetCount() == 0) return kGxBadArgument;

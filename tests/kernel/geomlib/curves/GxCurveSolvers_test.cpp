@@ -143,12 +143,17 @@ TEST(GxCurveSolvers, ProjectionFindsTheGlobalNearestPointOnEveryKind) {
           << kind.name << " from (" << point.x << ", " << point.y << ", " << point.z << ")";
     }
   }
-  // Every local minimum when asked for all of them: the wave's crests seen
-  // from below.
+  // Every foot of a perpendicular when asked for all of them: the wave's
+  // crests seen from below; the nearest points asked for all keep only
+  // those of the best distance.
   GxSolutionArray all;
-  ASSERT_EQ(wave->SolvePointDistance({}, kGxProblemNearest, {6, -20, 0}, 1e-10, nullptr, nullptr, 1, all),
+  ASSERT_EQ(wave->SolvePointDistance({}, kGxProblemAllFeet, {6, -20, 0}, 1e-10, nullptr, nullptr, 1, all),
             kGxSuccess);
   EXPECT_GE(all.GetCount(), 2u);
+  ASSERT_EQ(wave->SolvePointDistance({}, kGxProblemNearest, {6, -20, 0}, 1e-10, nullptr, nullptr, 1, all),
+            kGxSuccess);
+  ASSERT_EQ(all.GetCount(), 1u);
+  EXPECT_LE(all[0].a.value, DenseNearest(*wave, {6, -20, 0}) + 1e-9);
   // Points at a distance, and the farthest point.
   const double radius = 2.5;
   ASSERT_EQ(line->SolvePointDistance({0, 1}, kGxProblemAtDistance, {1, 0.5, 0}, 1e-10, &radius, nullptr, 1, all),
