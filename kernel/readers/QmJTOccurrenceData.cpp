@@ -40,10 +40,9 @@ QmJTOccurrenceData::QmJTOccurrenceData(QmProductOccurrence* occurrence, QmRepres
 
 QmJTOccurrenceData::~QmJTOccurrenceData() = default;
 
-QmJTOccurrenceData* QmJTOccurrenceData::FollowPath(const std::vector<QmString>& path, size_t first) {
+QmJTOccurrenceData* QmJTOccurrenceData::FollowPath(const std::vector<QmString>& path) {
   QmJTOccurrenceData* current = this;
-  for (size_t i = first; i < path.size(); ++i) {
-    const QmString& text = path[i];
+  for (const QmString& text : path) {
     if (text.IsNull()) continue;
     const auto child = current->m_oChildrenByName.find(std::u16string(QmStringView(text)));
     if (child == current->m_oChildrenByName.end() || child->second == nullptr) return nullptr;

@@ -27,9 +27,7 @@
 #include "readers/QmSpecifictreatement.h"
 #include "readers/TJTTreeFlattener.h"
 
-class QmJTComplementTour;
 class QmJTDataIndex;
-class QmJTSharedSons;
 class QmPRCAllBase;
 class QmProductInformationEntry;
 class QmStep;
@@ -99,14 +97,10 @@ class QM_KERNEL_API QmJTSpecifictreatment : public QmSpecifictreatement {
   void ApplyDensitiesBelow(QmProductOccurrence* occurrence, double volumeFactor, double massFactor, uint32_t depth);
   void Print(const char* format, ...);
   struct PassStep;
-  // The occurrence's data (null past the depth bound or for no
-  // occurrence); a named one, and the named data below an unnamed one,
-  // are entered in handTo (when given) by name.
-  struct PassBuild;
-  QmJTOccurrenceData* BuildOccurrenceDataBelow(QmProductOccurrence* occurrence, uint32_t depth,
-                                               QmJTOccurrenceData::Map* handTo, PassBuild& build);
-  void ResolveEntries(QmJTOccurrenceData& data, QmJTDataIndex& index, QmJTSharedSons& shared,
-                      const QmJTComplementTour& tour);
+  QmJTOccurrenceData::Map BuildOccurrenceDataBelow(QmProductOccurrence* occurrence, uint32_t depth,
+                                                   std::vector<PassStep>& steps,
+                                                   std::vector<QmJTOccurrenceData::Pointer>& nodes);
+  void ResolveEntries(QmJTOccurrenceData& data, QmJTDataIndex& index);
   QmView* FindViewById(int32_t identifier) const;
   void LinkViewToMarkup(QmJTOccurrenceData& data, const QmProductInformationEntry& entry, QmJTDataIndex& index);
   void LinkMarkupToTopology(QmJTOccurrenceData& data, const QmProductInformationEntry& entry, QmJTDataIndex& index);
