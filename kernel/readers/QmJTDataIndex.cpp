@@ -15,7 +15,15 @@ constexpr uint32_t kMaxDepth = QmSpecifictreatement::kMaxTreeDepth;
 
 }  // namespace
 
-QmJTDataIndex::QmJTDataIndex(const std::vector<QmJTOccurrenceData*>& nodes) { Number(nodes); }
+QmJTDataIndex::QmJTDataIndex(const std::vector<QmJTOccurrenceData*>& nodes) {
+  Number(nodes);
+  uint32_t rank = 0;
+  for (const auto& [name, listed] : m_oByName) {
+    for (const uint32_t number : listed) m_aNodes[number].rank = rank;
+    ++rank;
+  }
+  NumberTree(nodes);
+}
 
 QmJTDataIndex::~QmJTDataIndex() = default;
 
@@ -44,7 +52,7 @@ void QmJTDataIndex::Number(const std::vector<QmJTOccurrenceData*>& nodes) {
       }
       if (!m_oNumbers.emplace(top.data, static_cast<uint32_t>(m_aNodes.size())).second) continue;
       const auto number = static_cast<uint32_t>(m_aNodes.size());
-      m_aNodes.push_back({top.data, number + 1, top.depth});
+      m_aNodes.push_back({top.data, number + 1, top.depth, 0});
       m_oByName[top.data->m_oName].push_back(number);
       for (const auto& [identifier, markup] : top.data->m_oMarkupsById)
         if (markup != nullptr) m_oByMarkup[identifier].push_back(number);
@@ -70,59 +78,166 @@ QmJTOccurrenceData* QmJTDataIndex::FirstIn(const std::vector<uint32_t>* listed, 
   return nullptr;
 }
 
-template <typename Visit>
-void QmJTDataIndex::VisitBelowUnnamed(const QmJTOccurrenceData& data, Visit visit) const {
-  for (const auto& [name, child] : data.m_oChildrenByName) {
-    if (child == nullptr) continue;
-    const int64_t number = NumberOf(*child);
-    if (number < 0) continue;
-    const Numbered& top = m_aNodes[static_cast<size_t>(number)];
-    // The child is one level below the unnamed node.
-    for (uint32_t i = static_cast<uint32_t>(number); i < top.end; ++i)
-      if (m_aNodes[i].depth - top.depth + 1 <= kMaxDepth) visit(*m_aNodes[i].data);
+void QmJTDataIndex::NumberTree(const std::vector<QmJTOccurrenceData*>& nodes) {
+  std::set<const QmJTOccurrenceData*> below;
+  for (const QmJTOccurrenceData* node : nodes)
+    if (node != nullptr) below.insert(node->m_aBelow.begin(), node->m_aBelow.end());
+  constexpr uint32_t kNoRun = UINT32_MAX;
+  struct Pending {
+    const QmJTOccurrenceData* data;
+    size_t child;
+    uint32_t run;     // its own run (an unnamed node), else kNoRun
+    uint32_t from;    // where its range of the run starts
+    uint32_t handed;  // its position in the run it is handed up in, else kNoRun
+    uint32_t upRun;
+  };
+  std::vector<Pending> stack;
+  uint32_t tree = 0;
+  const auto enter = [&](const QmJTOccurrenceData* data, uint32_t upRun) {
+    const uint32_t at = tree++;
+    const int64_t number = NumberOf(*data);
+    if (number < 0) {
+      uint32_t run = upRun;
+      if (run == kNoRun) {
+        run = static_cast<uint32_t>(m_aRuns.size());
+        m_aRuns.emplace_back();
+      }
+      stack.push_back({data, 0, run, static_cast<uint32_t>(m_aRuns[run].size()), kNoRun, upRun});
+      return;
+    }
+    const auto n = static_cast<uint32_t>(number);
+    m_aTreeOrder.emplace_back(n, at);
+    m_oByNameInTree[data->m_oName].push_back(at);
+    for (const auto& [identifier, markup] : data->m_oMarkupsById)
+      if (markup != nullptr) m_oByMarkupInTree[identifier].push_back(at);
+    uint32_t handed = kNoRun;
+    if (upRun != kNoRun) {
+      handed = static_cast<uint32_t>(m_aRuns[upRun].size());
+      m_aRuns[upRun].push_back({n, at, 0, kNoRun});
+    }
+    stack.push_back({data, 0, kNoRun, 0, handed, upRun});
+  };
+  for (const QmJTOccurrenceData* root : nodes) {
+    if (root == nullptr || below.count(root) != 0) continue;
+    enter(root, kNoRun);
+    while (!stack.empty()) {
+      Pending& top = stack.back();
+      if (top.child < top.data->m_aBelow.size()) {
+        const QmJTOccurrenceData* child = top.data->m_aBelow[top.child++];
+        const uint32_t run = top.run;
+        if (child != nullptr) enter(child, run);
+        continue;
+      }
+      if (top.run != kNoRun)
+        m_oPlaces[top.data] = {top.run, top.from, static_cast<uint32_t>(m_aRuns[top.run].size())};
+      else if (top.handed != kNoRun)
+        m_aRuns[top.upRun][top.handed].treeEnd = tree;
+      stack.pop_back();
+    }
   }
+  // The next node of the same name along each run.
+  for (uint32_t r = 0; r < m_aRuns.size(); ++r) {
+    std::vector<Handed>& run = m_aRuns[r];
+    std::map<uint32_t, uint32_t> later;
+    for (auto p = static_cast<uint32_t>(run.size()); p-- > 0;) {
+      const uint32_t rank = m_aNodes[run[p].number].rank;
+      auto [found, made] = later.try_emplace(rank, p);
+      if (!made) {
+        run[p].next = found->second;
+        found->second = p;
+      }
+      m_aHandedByName.emplace_back(r, rank, p);
+    }
+  }
+  std::sort(m_aHandedByName.begin(), m_aHandedByName.end());
 }
 
-QmJTDataIndex::Unnamed& QmJTDataIndex::UnnamedOf(const QmJTOccurrenceData& data) {
-  auto [found, made] = m_oUnnamed.try_emplace(&data);
-  Unnamed& unnamed = found->second;
-  if (made) {
-    unnamed.byName.emplace(data.m_oName, const_cast<QmJTOccurrenceData*>(&data));
-    for (const auto& [identifier, markup] : data.m_oMarkupsById)
-      if (markup != nullptr) unnamed.markups.emplace(identifier, markup.Get());
-    VisitBelowUnnamed(data, [&unnamed](QmJTOccurrenceData& node) {
-      unnamed.byName.emplace(node.m_oName, &node);
-      for (const auto& [identifier, markup] : node.m_oMarkupsById)
-        if (markup != nullptr) unnamed.markups.emplace(identifier, markup.Get());
-    });
+const QmJTDataIndex::Place* QmJTDataIndex::PlaceOf(const QmJTOccurrenceData& data) const {
+  const auto found = m_oPlaces.find(&data);
+  return found != m_oPlaces.end() ? &found->second : nullptr;
+}
+
+QmJTOccurrenceData* QmJTDataIndex::HandedUpByName(const Place* place, std::u16string_view name) const {
+  const auto listed = m_oByName.find(std::u16string(name));
+  if (place == nullptr || listed == m_oByName.end()) return nullptr;
+  const uint32_t rank = m_aNodes[listed->second.front()].rank;
+  // The last node of that name before the end of the range.
+  auto at = std::lower_bound(m_aHandedByName.begin(), m_aHandedByName.end(), std::make_tuple(place->run, rank, place->to));
+  if (at == m_aHandedByName.begin()) return nullptr;
+  --at;
+  const auto [run, atRank, position] = *at;
+  if (run != place->run || atRank != rank || position < place->from) return nullptr;
+  return m_aNodes[m_aRuns[run][position].number].data;
+}
+
+QmJTLastOfNameRanges QmJTDataIndex::HoldersIn(uint32_t r, const std::vector<uint32_t>& inForest,
+                                              const std::vector<uint32_t>& inTree) const {
+  std::vector<QmJTLastOfNameRanges::Entry> holders;
+  const std::vector<Handed>& run = m_aRuns[r];
+  if (run.empty()) return QmJTLastOfNameRanges(std::move(holders));
+  // The run's nodes have disjoint subtrees, in tree order; each step finds
+  // the holder of the next match and goes on past its subtree.
+  const uint32_t last = run.back().treeEnd;
+  const auto byTree = [](uint32_t tree, const Handed& h) { return tree < h.tree; };
+  for (auto it = std::lower_bound(inTree.begin(), inTree.end(), run.front().tree); it != inTree.end() && *it < last;) {
+    const auto holder = std::prev(std::upper_bound(run.begin(), run.end(), *it, byTree));
+    if (*it >= holder->treeEnd) {
+      // Not below a node of the run: on to the next one.
+      if (std::next(holder) == run.end()) break;
+      it = std::lower_bound(it, inTree.end(), std::next(holder)->tree);
+      continue;
+    }
+    const Numbered& top = m_aNodes[holder->number];
+    // The node's children are one level below the unnamed node.
+    if (FirstIn(&inForest, holder->number, top.end, top.depth + kMaxDepth - 1) != nullptr)
+      holders.push_back({static_cast<uint32_t>(holder - run.begin()), holder->next, top.rank});
+    it = std::lower_bound(it, inTree.end(), holder->treeEnd);
   }
-  return unnamed;
+  return QmJTLastOfNameRanges(std::move(holders));
+}
+
+template <typename Key>
+QmJTOccurrenceData* QmJTDataIndex::FirstBelowUnnamed(const Place* place, const Key& key, const Listed<Key>& inForest,
+                                                     const Listed<Key>& inTree, Holders<Key>& holders) {
+  if (place == nullptr || place->from == place->to) return nullptr;
+  const auto forest = inForest.find(key);
+  const auto tree = inTree.find(key);
+  if (forest == inForest.end() || tree == inTree.end()) return nullptr;
+  auto [found, made] = holders.try_emplace({place->run, key});
+  if (made) found->second = HoldersIn(place->run, forest->second, tree->second);
+  const uint32_t position = found->second.Least(place->from, place->to);
+  if (position == QmJTLastOfNameRanges::kNone) return nullptr;
+  const uint32_t number = m_aRuns[place->run][position].number;
+  const Numbered& top = m_aNodes[number];
+  return FirstIn(&forest->second, number, top.end, top.depth + kMaxDepth - 1);
+}
+
+QmJTOccurrenceData* QmJTDataIndex::FirstBelowNamed(uint32_t number, const std::vector<uint32_t>* listed) const {
+  const Numbered& top = m_aNodes[number];
+  return FirstIn(listed, number, top.end, top.depth + kMaxDepth);
 }
 
 QmJTOccurrenceData* QmJTDataIndex::FindByName(const QmJTOccurrenceData& from, std::u16string_view name) {
   const int64_t number = NumberOf(from);
   if (number < 0) {
-    Unnamed& unnamed = UnnamedOf(from);
-    const auto found = unnamed.byName.find(std::u16string(name));
-    return found != unnamed.byName.end() ? found->second : nullptr;
+    if (name.empty()) return const_cast<QmJTOccurrenceData*>(&from);
+    return FirstBelowUnnamed(PlaceOf(from), std::u16string(name), m_oByName, m_oByNameInTree, m_oNameHolders);
   }
   const auto listed = m_oByName.find(std::u16string(name));
-  const Numbered& top = m_aNodes[static_cast<size_t>(number)];
-  return FirstIn(listed != m_oByName.end() ? &listed->second : nullptr, static_cast<uint32_t>(number), top.end,
-                 top.depth + kMaxDepth);
+  return FirstBelowNamed(static_cast<uint32_t>(number), listed != m_oByName.end() ? &listed->second : nullptr);
 }
 
 QmMarkup* QmJTDataIndex::FindMarkup(const QmJTOccurrenceData& from, uint32_t identifier) {
   const int64_t number = NumberOf(from);
+  QmJTOccurrenceData* node = nullptr;
   if (number < 0) {
-    Unnamed& unnamed = UnnamedOf(from);
-    const auto found = unnamed.markups.find(identifier);
-    return found != unnamed.markups.end() ? found->second : nullptr;
+    const auto own = from.m_oMarkupsById.find(identifier);
+    if (own != from.m_oMarkupsById.end() && own->second != nullptr) return own->second.Get();
+    node = FirstBelowUnnamed(PlaceOf(from), identifier, m_oByMarkup, m_oByMarkupInTree, m_oMarkupHolders);
+  } else {
+    const auto listed = m_oByMarkup.find(identifier);
+    node = FirstBelowNamed(static_cast<uint32_t>(number), listed != m_oByMarkup.end() ? &listed->second : nullptr);
   }
-  const auto listed = m_oByMarkup.find(identifier);
-  const Numbered& top = m_aNodes[static_cast<size_t>(number)];
-  QmJTOccurrenceData* node = FirstIn(listed != m_oByMarkup.end() ? &listed->second : nullptr,
-                                     static_cast<uint32_t>(number), top.end, top.depth + kMaxDepth);
   return node != nullptr ? node->m_oMarkupsById.at(identifier).Get() : nullptr;
 }
 
@@ -163,6 +278,9 @@ void QmJTDataIndex::IndexEntities() {
   for (uint32_t i = 0; i < m_aNodes.size(); ++i)
     ForEachTopologyKey(EntitiesOf(*m_aNodes[i].data),
                        [this, i](const EntityKey& key) { m_oByEntity[key].push_back(i); });
+  for (const auto& [number, at] : m_aTreeOrder)
+    ForEachTopologyKey(EntitiesOf(*m_aNodes[number].data),
+                       [this, at = at](const EntityKey& key) { m_oByEntityInTree[key].push_back(at); });
 }
 
 QmJTOccurrenceData* QmJTDataIndex::FindEntities(const QmJTOccurrenceData& from, uint32_t identifier,
@@ -173,25 +291,17 @@ QmJTOccurrenceData* QmJTDataIndex::FindEntities(const QmJTOccurrenceData& from, 
   const EntityKey key{kind, UnsignedToStdString(identifier)};
   QmJTOccurrenceData* found = nullptr;
   const int64_t number = NumberOf(from);
+  IndexEntities();
   if (number < 0) {
-    Unnamed& unnamed = UnnamedOf(from);
-    if (!unnamed.entitiesDone) {
-      unnamed.entitiesDone = true;
-      auto enter = [this, &unnamed](QmJTOccurrenceData& node) {
-        ForEachTopologyKey(EntitiesOf(node),
-                           [&unnamed, &node](const EntityKey& k) { unnamed.entities.emplace(k, &node); });
-      };
-      enter(const_cast<QmJTOccurrenceData&>(from));
-      VisitBelowUnnamed(from, enter);
-    }
-    const auto hit = unnamed.entities.find(key);
-    if (hit != unnamed.entities.end()) found = hit->second;
+    auto [own, made] = m_oOwnEntities.try_emplace(&from);
+    if (made) ForEachTopologyKey(EntitiesOf(from), [&own](const EntityKey& k) { own->second.insert(k); });
+    if (own->second.count(key) != 0)
+      found = const_cast<QmJTOccurrenceData*>(&from);
+    else
+      found = FirstBelowUnnamed(PlaceOf(from), key, m_oByEntity, m_oByEntityInTree, m_oEntityHolders);
   } else {
-    IndexEntities();
     const auto listed = m_oByEntity.find(key);
-    const Numbered& top = m_aNodes[static_cast<size_t>(number)];
-    found = FirstIn(listed != m_oByEntity.end() ? &listed->second : nullptr, static_cast<uint32_t>(number), top.end,
-                    top.depth + kMaxDepth);
+    found = FirstBelowNamed(static_cast<uint32_t>(number), listed != m_oByEntity.end() ? &listed->second : nullptr);
   }
   if (found == nullptr) return nullptr;
   if (const QmMapCadPrcEntities* map = EntitiesOf(*found)) map->FindTopoItemsByNumber(identifier, typeId, references);
@@ -199,7 +309,19 @@ QmJTOccurrenceData* QmJTDataIndex::FindEntities(const QmJTOccurrenceData& from, 
 }
 
 QmJTOccurrenceData* QmJTDataIndex::ResolveTarget(QmJTOccurrenceData& from, const std::vector<QmString>& path) {
-  if (QmJTOccurrenceData* followed = from.FollowPath(path)) return followed;
+  QmJTOccurrenceData* followed = nullptr;
+  if (NumberOf(from) >= 0) {
+    followed = from.FollowPath(path);
+  } else {
+    // An unnamed node's first step is among what it hands up.
+    size_t first = 0;
+    while (first < path.size() && path[first].IsNull()) ++first;
+    if (first == path.size())
+      followed = &from;
+    else if (QmJTOccurrenceData* child = HandedUpByName(PlaceOf(from), QmStringView(path[first])))
+      followed = child->FollowPath(path, first + 1);
+  }
+  if (followed != nullptr) return followed;
   if (!path.empty() && !QmStringView(path.back()).empty())
     if (QmJTOccurrenceData* named = FindByName(from, QmStringView(path.back()))) return named;
   return &from;

@@ -18,10 +18,11 @@
 #include "product/QmProductInformation.h"
 #include "product/QmProductInformationEntry.h"
 #include "product/QmProductOccurrence.h"
+#include "readers/QmJTComplementTour.h"
 #include "readers/QmJTDataIndex.h"
 #include "readers/QmJTOccurrenceData.h"
+#include "readers/QmJTSharedSons.h"
 #include "readers/QmJTSpecifictreatment.h"
-#include "representation/QmCoordinateSystem.h"
 #include "representation/QmReferenceOnTopoItem.h"
 #include "representation/QmRepresentationItem.h"
 #include "view/QmView.h"
@@ -33,21 +34,10 @@ constexpr uint32_t kEdgeTypeId = 1000006;
 // The reference flags a markup's link to topology gets.
 constexpr uint32_t kTopologyReferenceFlags = 1;
 
-bool Visible(const QmStep* entity) {
-  return entity->GetGraphics() == nullptr || (entity->GetGraphics()->m_usBehaviour & kQmGraphicsShow) != 0;
-}
+bool Visible(const QmStep* entity) { return QmJTSharedSons::Visible(entity); }
 
-// The visible items of the occurrence's part that are no coordinate
-// systems; false when it has no part.
 bool VisibleItemsOf(QmProductOccurrence& occurrence, std::vector<QmRepresentationItem*>& items) {
-  QmCstPtr<QmPartDefinition>* part = occurrence.FindPartDefinition();
-  if (part == nullptr || part->Get() == nullptr) return false;
-  const auto& all = (*part)->m_aRepresentationItems;
-  for (uint32_t i = 0; i < all.GetCount(); ++i) {
-    QmRepresentationItem* item = all.GetAt(i);
-    if (item != nullptr && dynamic_cast<QmCoordinateSystem*>(item) == nullptr && Visible(item)) items.push_back(item);
-  }
-  return true;
+  return QmJTSharedSons::VisibleItemsOf(occurrence, items);
 }
 
 int32_t NumberOf(const QmString& text) { return QmSpecifictreatement::LeadingNumberOf(text); }
@@ -57,69 +47,6 @@ std::vector<QmString> Arguments(const std::vector<QmString>& texts, size_t from,
   return std::vector<QmString>(texts.begin() + static_cast<std::ptrdiff_t>(from),
                                texts.begin() + static_cast<std::ptrdiff_t>(end));
 }
-
-// The occurrences below one occurrence numbered depth first, as the
-// pruning of a complement view walks them: every son, then below each the
-// visible sons, to the depth bound. A subtree is the interval of numbers
-// [n, m_aEnd[n]). Each occurrence and item also gets a time in the order
-// the walk meets them (an occurrence before its sons, its items after), so
-// a subtree's removals can be replayed in walk order from its listed keys
-// alone. Made once per occurrence and shared by all its views.
-class ComplementTour {
- public:
-  explicit ComplementTour(QmProductOccurrence& occurrence) {
-    const QmCountedPtrArray<QmProductOccurrence> sons = occurrence.GetEffectiveSons();
-    for (uint32_t i = 0; i < sons.GetCount(); ++i)
-      if (sons.GetAt(i) != nullptr) m_aTops.push_back(Visit(*sons.GetAt(i), 0));
-    m_aItemsBefore.assign(m_aEnd.size() + 1, 0);
-    for (size_t i = 0; i < m_aEnd.size(); ++i) m_aItemsBefore[i + 1] = m_aItemsBefore[i] + m_aItemCount[i];
-  }
-  struct Place {
-    uint32_t node;
-    uint32_t time;
-  };
-  // False when an occurrence or item is met twice (shared prototypes or
-  // parts); the numbers then do not stand for single walk steps.
-  bool Unique() const { return m_bUnique; }
-  const std::vector<uint32_t>& Tops() const { return m_aTops; }
-  uint32_t End(uint32_t node) const { return m_aEnd[node]; }
-  // The visible items of the occurrences numbered in [from, to).
-  uint64_t ItemsIn(uint32_t from, uint32_t to) const { return m_aItemsBefore[to] - m_aItemsBefore[from]; }
-  const Place* Find(const void* key) const {
-    const auto found = m_oPlaces.find(key);
-    return found != m_oPlaces.end() ? &found->second : nullptr;
-  }
-
- private:
-  uint32_t Visit(QmProductOccurrence& occurrence, uint32_t depth) {
-    const auto node = static_cast<uint32_t>(m_aEnd.size());
-    m_aEnd.push_back(0);
-    m_aItemCount.push_back(0);
-    Enter(&occurrence, node);
-    if (depth < QmSpecifictreatement::kMaxTreeDepth) {
-      const QmCountedPtrArray<QmProductOccurrence> sons = occurrence.GetEffectiveSons();
-      for (uint32_t i = 0; i < sons.GetCount(); ++i)
-        if (sons.GetAt(i) != nullptr && Visible(sons.GetAt(i))) Visit(*sons.GetAt(i), depth + 1);
-    }
-    std::vector<QmRepresentationItem*> items;
-    VisibleItemsOf(occurrence, items);
-    for (const QmRepresentationItem* item : items) Enter(item, node);
-    m_aItemCount[node] = items.size();
-    m_aEnd[node] = static_cast<uint32_t>(m_aEnd.size());
-    return node;
-  }
-  void Enter(const void* key, uint32_t node) {
-    if (!m_oPlaces.emplace(key, Place{node, m_uiTime++}).second) m_bUnique = false;
-  }
-
-  std::vector<uint32_t> m_aTops;
-  std::vector<uint32_t> m_aEnd;
-  std::vector<uint64_t> m_aItemCount;
-  std::vector<uint64_t> m_aItemsBefore;
-  std::map<const void*, Place> m_oPlaces;
-  uint32_t m_uiTime = 0;
-  bool m_bUnique = true;
-};
 
 // The entries of one product information that list entities in one view.
 // With the complement flag (an entry shown without location), the view
@@ -137,9 +64,10 @@ class ViewRecord {
     if (target->m_pItem != nullptr) m_oByItem[target->m_pItem].push_back(index);
   }
   bool Complement() const { return m_bComplement; }
-  // The view's linked items for the entries left after the pruning; the
-  // tour, when given, numbers the occurrence's subtree.
-  void Apply(QmProductOccurrence* occurrence, const ComplementTour* tour);
+  // The view's linked items for the entries left after the pruning: over
+  // the tour where it numbers the occurrence, else over the shared sons,
+  // the walk passing over what they show it has nothing to unlist.
+  void Apply(QmProductOccurrence* occurrence, const QmJTComplementTour& tour, QmJTSharedSons& shared);
 
  private:
   struct Listed {
@@ -152,7 +80,6 @@ class ViewRecord {
   using Naming = std::map<const void*, std::deque<size_t>>;
   // The first entry left that names the key, or null; with remove, it goes.
   Listed* FirstNaming(Naming& naming, const void* key, bool remove);
-  void Prune(QmProductOccurrence& occurrence);
   // The occurrence's own items: a listed one drops its first entry, the
   // others are added whole.
   void PruneOwnItems(QmProductOccurrence& occurrence);
@@ -166,15 +93,18 @@ class ViewRecord {
   using PlacedRange = std::pair<const Placed*, const Placed*>;
   // Prune over the tour: each son's subtree is judged from the listed keys
   // inside its interval alone.
-  void PruneAlong(QmProductOccurrence& occurrence, const ComplementTour& tour);
-  bool HasUnlistedContentIn(const ComplementTour& tour, uint32_t node, PlacedRange keys);
+  void PruneAlong(QmProductOccurrence& occurrence, const QmJTComplementTour& tour, uint32_t node);
+  bool HasUnlistedContentIn(const QmJTComplementTour& tour, int32_t sight, uint32_t node, PlacedRange keys);
   void UnlistIn(PlacedRange keys);
   bool IsListed(const QmProductOccurrence* occurrence) {
     return FirstNaming(m_oByOccurrence, occurrence, false) != nullptr;
   }
   bool IsListed(const QmRepresentationItem* item) { return FirstNaming(m_oByItem, item, false) != nullptr; }
-  bool HasUnlistedContent(QmProductOccurrence* occurrence, uint32_t depth);
-  void Unlist(QmProductOccurrence& occurrence, uint32_t depth);
+  // Prune over the shared sons, marked for this view: the walks enter only
+  // marked occurrences.
+  void PruneShared(QmProductOccurrence& occurrence, const QmJTSharedSons& shared);
+  bool HasUnlistedContentShared(const QmJTSharedSons& shared, uint32_t id, uint32_t depth);
+  void UnlistShared(const QmJTSharedSons& shared, uint32_t id, uint32_t depth);
   void RemoveFirstNaming(const QmRepresentationItem* item) { FirstNaming(m_oByItem, item, true); }
   void AddWhole(QmStep* entity);
   void AddLinkedItem(const QmProductInformationEntry& entry, QmProductOccurrence* context, QmStep* entity,
@@ -214,29 +144,6 @@ void ViewRecord::AddWhole(QmStep* entity) {
   AddLinkedItem(hidden, nullptr, entity, false);
 }
 
-bool ViewRecord::HasUnlistedContent(QmProductOccurrence* occurrence, uint32_t depth) {
-  if (occurrence == nullptr || depth > QmSpecifictreatement::kMaxTreeDepth || !Visible(occurrence) ||
-      IsListed(occurrence))
-    return false;
-  const QmCountedPtrArray<QmProductOccurrence> sons = occurrence->GetEffectiveSons();
-  for (uint32_t i = 0; i < sons.GetCount(); ++i)
-    if (HasUnlistedContent(sons.GetAt(i), depth + 1)) return true;
-  std::vector<QmRepresentationItem*> items;
-  VisibleItemsOf(*occurrence, items);
-  return std::any_of(items.begin(), items.end(), [this](const QmRepresentationItem* i) { return !IsListed(i); });
-}
-
-void ViewRecord::Unlist(QmProductOccurrence& occurrence, uint32_t depth) {
-  if (depth > QmSpecifictreatement::kMaxTreeDepth) return;
-  FirstNaming(m_oByOccurrence, &occurrence, true);
-  const QmCountedPtrArray<QmProductOccurrence> sons = occurrence.GetEffectiveSons();
-  for (uint32_t i = 0; i < sons.GetCount(); ++i)
-    if (sons.GetAt(i) != nullptr && Visible(sons.GetAt(i))) Unlist(*sons.GetAt(i), depth + 1);
-  std::vector<QmRepresentationItem*> items;
-  VisibleItemsOf(occurrence, items);
-  for (const QmRepresentationItem* item : items) RemoveFirstNaming(item);
-}
-
 void ViewRecord::PruneOwnItems(QmProductOccurrence& occurrence) {
   std::vector<QmRepresentationItem*> items;
   if (!VisibleItemsOf(occurrence, items)) return;
@@ -248,28 +155,54 @@ void ViewRecord::PruneOwnItems(QmProductOccurrence& occurrence) {
   }
 }
 
-void ViewRecord::Prune(QmProductOccurrence& occurrence) {
+bool ViewRecord::HasUnlistedContentShared(const QmJTSharedSons& shared, uint32_t id, uint32_t depth) {
+  if (!shared.Marked(id)) return shared.ReachesVisibleItem(id, depth);
+  QmProductOccurrence* occurrence = shared.OccurrenceOf(id);
+  if (depth > QmSpecifictreatement::kMaxTreeDepth || !Visible(occurrence) || IsListed(occurrence)) return false;
+  for (const uint32_t son : shared.MarkedSons(id))
+    if (HasUnlistedContentShared(shared, son, depth + 1)) return true;
+  if (shared.AnUnmarkedSonReaches(id, depth + 1)) return true;
+  std::vector<QmRepresentationItem*> items;
+  VisibleItemsOf(*occurrence, items);
+  return std::any_of(items.begin(), items.end(), [this](const QmRepresentationItem* i) { return !IsListed(i); });
+}
+
+void ViewRecord::UnlistShared(const QmJTSharedSons& shared, uint32_t id, uint32_t depth) {
+  if (depth > QmSpecifictreatement::kMaxTreeDepth || !shared.Marked(id)) return;
+  QmProductOccurrence& occurrence = *shared.OccurrenceOf(id);
+  FirstNaming(m_oByOccurrence, &occurrence, true);
+  for (const uint32_t son : shared.MarkedSons(id))
+    if (Visible(shared.OccurrenceOf(son))) UnlistShared(shared, son, depth + 1);
+  std::vector<QmRepresentationItem*> items;
+  VisibleItemsOf(occurrence, items);
+  for (const QmRepresentationItem* item : items) RemoveFirstNaming(item);
+}
+
+void ViewRecord::PruneShared(QmProductOccurrence& occurrence, const QmJTSharedSons& shared) {
+  const uint32_t id = shared.IdOf(&occurrence);
   const QmCountedPtrArray<QmProductOccurrence> sons = occurrence.GetEffectiveSons();
-  for (uint32_t i = 0; i < sons.GetCount(); ++i) {
+  for (uint32_t i = 0, k = 0; i < sons.GetCount(); ++i) {
     QmProductOccurrence* son = sons.GetAt(i);
     if (son == nullptr) continue;
-    if (HasUnlistedContent(son, 0))
+    const uint32_t sonId = shared.SonOf(id, k++);
+    if (HasUnlistedContentShared(shared, sonId, 0))
       AddWhole(son);
     else
-      Unlist(*son, 0);
+      UnlistShared(shared, sonId, 0);
   }
   PruneOwnItems(occurrence);
 }
 
-bool ViewRecord::HasUnlistedContentIn(const ComplementTour& tour, uint32_t node, PlacedRange keys) {
+bool ViewRecord::HasUnlistedContentIn(const QmJTComplementTour& tour, int32_t sight, uint32_t node,
+                                      PlacedRange keys) {
   // The listed occurrences end the walk below them: their subtrees are cut.
   std::vector<std::pair<uint32_t, uint32_t>> cuts;
   for (const Placed* k = keys.first; k != keys.second; ++k)
     if (!k->item && (cuts.empty() || k->node >= cuts.back().second) &&
         FirstNaming(m_oByOccurrence, k->key, false) != nullptr)
       cuts.emplace_back(k->node, tour.End(k->node));
-  uint64_t items = tour.ItemsIn(node, tour.End(node));
-  for (const auto& [from, to] : cuts) items -= tour.ItemsIn(from, to);
+  uint64_t items = tour.ItemsIn(node, tour.End(node), sight);
+  for (const auto& [from, to] : cuts) items -= tour.ItemsIn(from, to, sight);
   uint64_t listed = 0;
   for (const Placed* k = keys.first; k != keys.second; ++k) {
     if (!k->item) continue;
@@ -286,38 +219,49 @@ void ViewRecord::UnlistIn(PlacedRange keys) {
   for (const Placed& step : steps) FirstNaming(step.item ? m_oByItem : m_oByOccurrence, step.key, true);
 }
 
-void ViewRecord::PruneAlong(QmProductOccurrence& occurrence, const ComplementTour& tour) {
+void ViewRecord::PruneAlong(QmProductOccurrence& occurrence, const QmJTComplementTour& tour, uint32_t node) {
+  // The keys below the occurrence's sons that its walk sees.
+  const int32_t sight = tour.SightOf(node);
   std::vector<Placed> placed;
-  for (const auto& [key, indexes] : m_oByOccurrence)
-    if (const ComplementTour::Place* place = tour.Find(key)) placed.push_back({place->node, place->time, key, false});
-  for (const auto& [key, indexes] : m_oByItem)
-    if (const ComplementTour::Place* place = tour.Find(key)) placed.push_back({place->node, place->time, key, true});
+  const auto place = [&](const void* key, bool item) {
+    const QmJTComplementTour::Place* at = tour.Find(key);
+    if (at != nullptr && at->node > node && at->node < tour.End(node) && tour.Sees(sight, at->node))
+      placed.push_back({at->node, at->time, key, item});
+  };
+  for (const auto& [key, indexes] : m_oByOccurrence) place(key, false);
+  for (const auto& [key, indexes] : m_oByItem) place(key, true);
   std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.node < b.node; });
-  const auto byNode = [](const Placed& p, uint32_t node) { return p.node < node; };
+  const auto byNode = [](const Placed& p, uint32_t n) { return p.node < n; };
   const QmCountedPtrArray<QmProductOccurrence> sons = occurrence.GetEffectiveSons();
-  size_t top = 0;
+  uint32_t top = node + 1;
   for (uint32_t i = 0; i < sons.GetCount(); ++i) {
     QmProductOccurrence* son = sons.GetAt(i);
     if (son == nullptr) continue;
-    const uint32_t node = tour.Tops()[top++];
     const Placed* first =
-        placed.data() + (std::lower_bound(placed.begin(), placed.end(), node, byNode) - placed.begin());
+        placed.data() + (std::lower_bound(placed.begin(), placed.end(), top, byNode) - placed.begin());
     const Placed* last =
-        placed.data() + (std::lower_bound(placed.begin(), placed.end(), tour.End(node), byNode) - placed.begin());
-    if (Visible(son) && HasUnlistedContentIn(tour, node, {first, last}))
+        placed.data() + (std::lower_bound(placed.begin(), placed.end(), tour.End(top), byNode) - placed.begin());
+    if (Visible(son) && HasUnlistedContentIn(tour, sight, top, {first, last}))
       AddWhole(son);
     else
       UnlistIn({first, last});
+    top = tour.End(top);
   }
   PruneOwnItems(occurrence);
 }
 
-void ViewRecord::Apply(QmProductOccurrence* occurrence, const ComplementTour* tour) {
+void ViewRecord::Apply(QmProductOccurrence* occurrence, const QmJTComplementTour& tour, QmJTSharedSons& shared) {
   if (m_bComplement && occurrence != nullptr) {
-    if (tour != nullptr && tour->Unique())
-      PruneAlong(*occurrence, *tour);
-    else
-      Prune(*occurrence);
+    if (const uint32_t node = tour.NodeOf(occurrence); node != QmJTComplementTour::kNone) {
+      PruneAlong(*occurrence, tour, node);
+    } else {
+      shared.Reach(*occurrence);
+      std::vector<const void*> occurrences, items;
+      for (const auto& [key, indexes] : m_oByOccurrence) occurrences.push_back(key);
+      for (const auto& [key, indexes] : m_oByItem) items.push_back(key);
+      shared.MarkAbove(occurrences, items);
+      PruneShared(*occurrence, shared);
+    }
   }
   for (const Listed& listed : m_aEntries) {
     if (listed.removed) continue;
@@ -328,6 +272,19 @@ void ViewRecord::Apply(QmProductOccurrence* occurrence, const ComplementTour* to
     else
       AddLinkedItem(*listed.entry, nullptr, target.m_pOccurrence, true);
   }
+}
+
+// Whether the occurrence has an entry that can make a view list what its
+// entries leave out (one listing entities, shown without location).
+bool MayListTheRest(const QmProductOccurrence* occurrence) {
+  const QmProductInformation* information = occurrence != nullptr ? occurrence->GetProductInformation() : nullptr;
+  if (information == nullptr) return false;
+  return std::any_of(information->m_aEntries.begin(), information->m_aEntries.end(),
+                     [](const QmProductInformationEntry* entry) {
+                       return entry != nullptr && entry->m_uiKind == QmProductInformationEntry::kEntityInView &&
+                              entry->m_pLocation == nullptr &&
+                              (entry->m_usShowFlags & QmProductInformationEntry::kShown) != 0;
+                     });
 }
 
 }  // namespace
@@ -353,66 +310,104 @@ struct QmJTSpecifictreatment::PassStep {
   QmJTOccurrenceData* data = nullptr;
 };
 
-QmJTOccurrenceData::Map QmJTSpecifictreatment::BuildOccurrenceData(QmProductOccurrence* occurrence) {
+// The steps and data nodes of the pass being built. A parentless
+// prototype's tree is built once per depth it is met at; where it is met
+// again, its steps are replayed (its data is reached by nothing outside
+// it, so another copy would answer the same).
+struct QmJTSpecifictreatment::PassBuild {
   std::vector<PassStep> steps;
   std::vector<QmJTOccurrenceData::Pointer> nodes;
-  QmJTOccurrenceData::Map result = BuildOccurrenceDataBelow(occurrence, 0, steps, nodes);
+  std::map<std::pair<const QmProductOccurrence*, uint32_t>, std::pair<size_t, size_t>> prototypes;
+};
+
+QmJTOccurrenceData::Map QmJTSpecifictreatment::BuildOccurrenceData(QmProductOccurrence* occurrence) {
+  PassBuild build;
+  QmJTOccurrenceData::Map result;
+  BuildOccurrenceDataBelow(occurrence, 0, &result, build);
   std::vector<QmJTOccurrenceData*> all;
-  all.reserve(nodes.size());
-  for (const QmJTOccurrenceData::Pointer& node : nodes) all.push_back(node.get());
+  all.reserve(build.nodes.size());
+  for (const QmJTOccurrenceData::Pointer& node : build.nodes) all.push_back(node.get());
   QmJTDataIndex index(all);
-  for (const PassStep& step : steps) {
+  // The occurrences that may hold views listing what their entries leave
+  // out, outer ones first, number what is below them once.
+  QmJTComplementTour tour;
+  for (const QmJTOccurrenceData::Pointer& node : build.nodes)
+    if (node->m_pItem == nullptr && MayListTheRest(node->m_pOccurrence)) tour.Cover(*node->m_pOccurrence);
+  tour.Finish();
+  QmJTSharedSons shared;
+  for (const PassStep& step : build.steps) {
     if (step.data == nullptr) {
       m_oViewsById[step.viewId] = step.view;
       m_oViewOwnersById[step.viewId] = step.owner;
     } else {
-      ResolveEntries(*step.data, index);
+      ResolveEntries(*step.data, index, shared, tour);
     }
   }
   return result;
 }
 
-QmJTOccurrenceData::Map QmJTSpecifictreatment::BuildOccurrenceDataBelow(
-    QmProductOccurrence* occurrence, uint32_t depth, std::vector<PassStep>& steps,
-    std::vector<QmJTOccurrenceData::Pointer>& nodes) {
-  if (occurrence == nullptr || depth > kMaxTreeDepth) return {};
+QmJTOccurrenceData* QmJTSpecifictreatment::BuildOccurrenceDataBelow(QmProductOccurrence* occurrence, uint32_t depth,
+                                                                    QmJTOccurrenceData::Map* handTo,
+                                                                    PassBuild& build) {
+  if (occurrence == nullptr || depth > kMaxTreeDepth) return nullptr;
   QmCstPtr<QmProductOccurrence> keep(occurrence);
   auto data = std::make_shared<QmJTOccurrenceData>(occurrence);
-  nodes.push_back(data);
-  if (!data->m_oName.empty()) m_oDataByName.emplace(data->m_oName, data);
+  build.nodes.push_back(data);
+  const bool named = !data->m_oName.empty();
+  if (named) {
+    m_oDataByName.emplace(data->m_oName, data);
+    if (handTo != nullptr) (*handTo)[data->m_oName] = data;
+  }
+  // What is below a named data goes into its own map; below an unnamed
+  // one, it goes on up (in build order, so the last of a name stays).
+  QmJTOccurrenceData::Map* below = named ? &data->m_oChildrenByName : handTo;
   const QmCountedPtrArray<QmView> views = occurrence->m_aViews;
   for (uint32_t i = 0; i < views.GetCount(); ++i) {
     QmView* view = views.GetAt(i);
     if (view == nullptr || view->GetGraphics() == nullptr) continue;
-    steps.push_back({view->GetGraphics()->m_uiCADIdentifier, view, occurrence, nullptr});
+    build.steps.push_back({view->GetGraphics()->m_uiCADIdentifier, view, occurrence, nullptr});
   }
-  if (occurrence->GetPrototype() != nullptr && occurrence->GetPrototype()->GetParent() == nullptr)
-    BuildOccurrenceDataBelow(occurrence->GetPrototype(), depth + 1, steps, nodes);
+  if (QmProductOccurrence* prototype = occurrence->GetPrototype();
+      prototype != nullptr && prototype->GetParent() == nullptr && depth + 1 <= kMaxTreeDepth) {
+    const auto found = build.prototypes.find({prototype, depth + 1});
+    if (found == build.prototypes.end()) {
+      const size_t first = build.steps.size();
+      BuildOccurrenceDataBelow(prototype, depth + 1, nullptr, build);
+      build.prototypes[{prototype, depth + 1}] = {first, build.steps.size()};
+    } else {
+      const auto [first, end] = found->second;
+      for (size_t i = first; i < end; ++i) {
+        const PassStep step = build.steps[i];
+        build.steps.push_back(step);
+      }
+    }
+  }
   if (QmCstPtr<QmPartDefinition>* part = occurrence->FindPartDefinition(); part != nullptr && part->Get() != nullptr) {
     const auto& items = (*part)->m_aRepresentationItems;
     for (uint32_t i = 0; i < items.GetCount(); ++i) {
       if (items.GetAt(i) == nullptr) continue;
       auto item = std::make_shared<QmJTOccurrenceData>(occurrence, items.GetAt(i));
       if (item->m_oName.empty()) continue;
-      nodes.push_back(item);
-      data->m_oChildrenByName[item->m_oName] = item;
+      build.nodes.push_back(item);
+      data->m_aBelow.push_back(item.get());
+      if (below != nullptr) (*below)[item->m_oName] = item;
     }
   }
   const QmCountedPtrArray<QmProductOccurrence> children = occurrence->GetChildren();
   for (uint32_t i = 0; i < children.GetCount(); ++i)
-    for (auto& [name, child] : BuildOccurrenceDataBelow(children.GetAt(i), depth + 1, steps, nodes))
-      data->m_oChildrenByName[name] = child;
+    if (QmJTOccurrenceData* child = BuildOccurrenceDataBelow(children.GetAt(i), depth + 1, below, build))
+      data->m_aBelow.push_back(child);
   const QmProductInformation* information = occurrence->GetProductInformation();
   if (information != nullptr && !information->m_aEntries.empty()) {
     data->m_bIndexFaces = true;
     data->m_bIndexEdges = true;
-    steps.push_back({0, nullptr, nullptr, data.get()});
+    build.steps.push_back({0, nullptr, nullptr, data.get()});
   }
-  if (!data->m_oName.empty()) return {{data->m_oName, data}};
-  return data->m_oChildrenByName;
+  return data.get();
 }
 
-void QmJTSpecifictreatment::ResolveEntries(QmJTOccurrenceData& data, QmJTDataIndex& index) {
+void QmJTSpecifictreatment::ResolveEntries(QmJTOccurrenceData& data, QmJTDataIndex& index, QmJTSharedSons& shared,
+                                           const QmJTComplementTour& tour) {
   QmProductOccurrence* occurrence = data.m_pOccurrence;
   const QmProductInformation* information = occurrence->GetProductInformation();
   if (information == nullptr) return;
@@ -441,11 +436,7 @@ void QmJTSpecifictreatment::ResolveEntries(QmJTOccurrenceData& data, QmJTDataInd
         break;
     }
   }
-  std::unique_ptr<ComplementTour> tour;
-  for (auto& [view, record] : records) {
-    if (record.Complement() && tour == nullptr) tour = std::make_unique<ComplementTour>(*occurrence);
-    record.Apply(occurrence, tour.get());
-  }
+  for (auto& [view, record] : records) record.Apply(occurrence, tour, shared);
 }
 
 QmView* QmJTSpecifictreatment::FindViewById(int32_t identifier) const {

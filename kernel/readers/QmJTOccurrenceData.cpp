@@ -40,9 +40,10 @@ QmJTOccurrenceData::QmJTOccurrenceData(QmProductOccurrence* occurrence, QmRepres
 
 QmJTOccurrenceData::~QmJTOccurrenceData() = default;
 
-QmJTOccurrenceData* QmJTOccurrenceData::FollowPath(const std::vector<QmString>& path) {
+QmJTOccurrenceData* QmJTOccurrenceData::FollowPath(const std::vector<QmString>& path, size_t first) {
   QmJTOccurrenceData* current = this;
-  for (const QmString& text : path) {
+  for (size_t i = first; i < path.size(); ++i) {
+    const QmString& text = path[i];
     if (text.IsNull()) continue;
     const auto child = current->m_oChildrenByName.find(std::u16string(QmStringView(text)));
     if (child == current->m_oChildrenByName.end() || child->second == nullptr) return nullptr;

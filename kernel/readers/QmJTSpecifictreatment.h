@@ -27,7 +27,9 @@
 #include "readers/QmSpecifictreatement.h"
 #include "readers/TJTTreeFlattener.h"
 
+class QmJTComplementTour;
 class QmJTDataIndex;
+class QmJTSharedSons;
 class QmPRCAllBase;
 class QmProductInformationEntry;
 class QmStep;
@@ -97,10 +99,14 @@ class QM_KERNEL_API QmJTSpecifictreatment : public QmSpecifictreatement {
   void ApplyDensitiesBelow(QmProductOccurrence* occurrence, double volumeFactor, double massFactor, uint32_t depth);
   void Print(const char* format, ...);
   struct PassStep;
-  QmJTOccurrenceData::Map BuildOccurrenceDataBelow(QmProductOccurrence* occurrence, uint32_t depth,
-                                                   std::vector<PassStep>& steps,
-                                                   std::vector<QmJTOccurrenceData::Pointer>& nodes);
-  void ResolveEntries(QmJTOccurrenceData& data, QmJTDataIndex& index);
+  // The occurrence's data (null past the depth bound or for no
+  // occurrence); a named one, and the named data below an unnamed one,
+  // are entered in handTo (when given) by name.
+  struct PassBuild;
+  QmJTOccurrenceData* BuildOccurrenceDataBelow(QmProductOccurrence* occurrence, uint32_t depth,
+                                               QmJTOccurrenceData::Map* handTo, PassBuild& build);
+  void ResolveEntries(QmJTOccurrenceData& data, QmJTDataIndex& index, QmJTSharedSons& shared,
+                      const QmJTComplementTour& tour);
   QmView* FindViewById(int32_t identifier) const;
   void LinkViewToMarkup(QmJTOccurrenceData& data, const QmProductInformationEntry& entry, QmJTDataIndex& index);
   void LinkMarkupToTopology(QmJTOccurrenceData& data, const QmProductInformationEntry& entry, QmJTDataIndex& index);
