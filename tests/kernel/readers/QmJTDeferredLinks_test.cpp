@@ -432,3 +432,31 @@ TEST_F(JTDeferredLinks, NestedOccurrencesListingTheirRest) {
   for (uint32_t k = 0; k < items.GetCount(); ++k) listed.push_back(items.GetAt(k)->GetEntity());
   EXPECT_EQ(listed, expected);
 }
+
+// A search by name from the top goes no deeper than the tree bound: the
+// body of that name at the end of a chain of named occurrences one level
+// too deep is passed over for the occurrence of that name in a later
+// branch.
+TEST_F(JTDeferredLinks, ASearchByNameStopsAtTheTreeBound) {
+  constexpr uint32_t kBound = QmSpecifictreatement::kMaxTreeDepth;
+  Occurrence root = Named("Root");
+  std::vector<Occurrence> chain{Named("A1", &root)};
+  for (uint32_t i = 2; i <= kBound; ++i) chain.push_back(Named("A" + std::to_string(i), &chain.back()));
+  QmCstPtr<QmPartDefinition> part(new QmPartDefinition);
+  QmCstPtr<QmBrepModel> body(new QmBrepModel);
+  QmModellerAttribute attribute;
+  attribute.SetTitle(QmString(u"__PRC_RESERVED_ATTRIBUTE_JTPropName"));
+  attribute.AddString("x");
+  AddModellerAttribute(body.Get(), attribute);
+  part->AddRepresentationItem(body.Get());
+  chain.back()->SetPartDefinition(part.Get());
+  Occurrence later = Named("Z", &root), x = Named("x", &later);
+  QmCstPtr<QmMarkup> markup = MarkupOf(x, 5);
+  QmCstPtr<QmView> view = ViewOf(root, 7);
+  AddEntry(root, QmProductInformationEntry::kMarkupInView, {"7", "Missing", "x", "5"});
+  PostTreat(root);
+  const auto& items = view->GetViewLinkedItems();
+  ASSERT_EQ(items.GetCount(), 1u);
+  EXPECT_EQ(items.GetAt(0)->GetEntity(), markup.Get());
+  EXPECT_EQ(items.GetAt(0)->GetOccurrence(), x.Get());
+}
