@@ -73,9 +73,28 @@ int64_t QmJTDataIndex::NumberOf(const QmJTOccurrenceData& data) const {
 QmJTOccurrenceData* QmJTDataIndex::FirstIn(const std::vector<uint32_t>* listed, uint32_t first, uint32_t end,
                                            uint32_t maxDepth) const {
   if (listed == nullptr) return nullptr;
-  for (auto it = std::lower_bound(listed->begin(), listed->end(), first); it != listed->end() && *it < end; ++it)
-    if (m_aNodes[*it].depth <= maxDepth) return m_aNodes[*it].data;
-  return nullptr;
+  const size_t size = listed->size();
+  size_t at = static_cast<size_t>(std::lower_bound(listed->begin(), listed->end(), first) - listed->begin());
+  if (at == size || (*listed)[at] >= end) return nullptr;
+  if (m_aNodes[(*listed)[at]].depth > maxDepth) {
+    // Pass over the runs of listed nodes that are all too deep, longest
+    // first.
+    std::vector<std::vector<uint32_t>>& least = m_oLeastDepths[listed];
+    if (least.empty()) {
+      least.emplace_back(size);
+      for (size_t i = 0; i < size; ++i) least[0][i] = m_aNodes[(*listed)[i]].depth;
+      for (size_t run = 1; 2 * run <= size; run *= 2) {
+        const std::vector<uint32_t>& shorter = least.back();
+        std::vector<uint32_t> longer(size - 2 * run + 1);
+        for (size_t i = 0; i < longer.size(); ++i) longer[i] = std::min(shorter[i], shorter[i + run]);
+        least.push_back(std::move(longer));
+      }
+    }
+    for (size_t k = least.size(); k-- > 0;)
+      if (at < least[k].size() && least[k][at] > maxDepth) at += size_t{1} << k;
+    if (at >= size || (*listed)[at] >= end) return nullptr;
+  }
+  return m_aNodes[(*listed)[at]].data;
 }
 
 void QmJTDataIndex::NumberTree(const std::vector<QmJTOccurrenceData*>& nodes) {

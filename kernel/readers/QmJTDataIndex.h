@@ -99,6 +99,7 @@ class QmJTDataIndex {
   int64_t NumberOf(const QmJTOccurrenceData& data) const;
   const Place* PlaceOf(const QmJTOccurrenceData& data) const;
   // The first listed number inside [first, end) no deeper than depth; null.
+  // Too deep ones are passed over in O(log n).
   QmJTOccurrenceData* FirstIn(const std::vector<uint32_t>* listed, uint32_t first, uint32_t end,
                               uint32_t maxDepth) const;
   // The first match of the key below a named node, from included.
@@ -134,6 +135,9 @@ class QmJTDataIndex {
   Holders<std::u16string> m_oNameHolders;
   Holders<uint32_t> m_oMarkupHolders;
   Holders<EntityKey> m_oEntityHolders;
+  // Per list searched past too deep nodes, the least depth of each run of
+  // 2^k listed nodes from each place.
+  mutable std::map<const std::vector<uint32_t>*, std::vector<std::vector<uint32_t>>> m_oLeastDepths;
   // The entity keys of the unnamed nodes searched from.
   std::map<const QmJTOccurrenceData*, std::set<EntityKey>> m_oOwnEntities;
 };

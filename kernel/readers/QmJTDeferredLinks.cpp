@@ -18,6 +18,7 @@
 #include "product/QmProductInformation.h"
 #include "product/QmProductInformationEntry.h"
 #include "product/QmProductOccurrence.h"
+#include "readers/QmJTComplementTour.h"
 #include "readers/QmJTDataIndex.h"
 #include "readers/QmJTOccurrenceData.h"
 #include "readers/QmJTSharedSons.h"
@@ -47,72 +48,6 @@ std::vector<QmString> Arguments(const std::vector<QmString>& texts, size_t from,
                                texts.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
-// The occurrences below one occurrence numbered depth first, as the
-// pruning of a complement view walks them: every son, then below each the
-// visible sons, to the depth bound. A subtree is the interval of numbers
-// [n, m_aEnd[n]). Each occurrence and item also gets a time in the order
-// the walk meets them (an occurrence before its sons, its items after), so
-// a subtree's removals can be replayed in walk order from its listed keys
-// alone. Made once per occurrence and shared by all its views.
-class ComplementTour {
- public:
-  explicit ComplementTour(QmProductOccurrence& occurrence) {
-    const QmCountedPtrArray<QmProductOccurrence> sons = occurrence.GetEffectiveSons();
-    for (uint32_t i = 0; i < sons.GetCount(); ++i)
-      if (sons.GetAt(i) != nullptr) m_aTops.push_back(Visit(*sons.GetAt(i), 0));
-    m_aItemsBefore.assign(m_aEnd.size() + 1, 0);
-    for (size_t i = 0; i < m_aEnd.size(); ++i) m_aItemsBefore[i + 1] = m_aItemsBefore[i] + m_aItemCount[i];
-  }
-  struct Place {
-    uint32_t node;
-    uint32_t time;
-  };
-  // False when an occurrence or item is met twice (shared prototypes or
-  // parts); the numbers then do not stand for single walk steps, and the
-  // numbering stopped there.
-  bool Unique() const { return m_bUnique; }
-  const std::vector<uint32_t>& Tops() const { return m_aTops; }
-  uint32_t End(uint32_t node) const { return m_aEnd[node]; }
-  // The visible items of the occurrences numbered in [from, to).
-  uint64_t ItemsIn(uint32_t from, uint32_t to) const { return m_aItemsBefore[to] - m_aItemsBefore[from]; }
-  const Place* Find(const void* key) const {
-    const auto found = m_oPlaces.find(key);
-    return found != m_oPlaces.end() ? &found->second : nullptr;
-  }
-
- private:
-  uint32_t Visit(QmProductOccurrence& occurrence, uint32_t depth) {
-    const auto node = static_cast<uint32_t>(m_aEnd.size());
-    m_aEnd.push_back(0);
-    m_aItemCount.push_back(0);
-    Enter(&occurrence, node);
-    // Once something is met twice the numbers serve no more: stop.
-    if (!m_bUnique) return node;
-    if (depth < QmSpecifictreatement::kMaxTreeDepth) {
-      const QmCountedPtrArray<QmProductOccurrence> sons = occurrence.GetEffectiveSons();
-      for (uint32_t i = 0; i < sons.GetCount(); ++i)
-        if (sons.GetAt(i) != nullptr && Visible(sons.GetAt(i))) Visit(*sons.GetAt(i), depth + 1);
-    }
-    std::vector<QmRepresentationItem*> items;
-    VisibleItemsOf(occurrence, items);
-    for (const QmRepresentationItem* item : items) Enter(item, node);
-    m_aItemCount[node] = items.size();
-    m_aEnd[node] = static_cast<uint32_t>(m_aEnd.size());
-    return node;
-  }
-  void Enter(const void* key, uint32_t node) {
-    if (!m_oPlaces.emplace(key, Place{node, m_uiTime++}).second) m_bUnique = false;
-  }
-
-  std::vector<uint32_t> m_aTops;
-  std::vector<uint32_t> m_aEnd;
-  std::vector<uint64_t> m_aItemCount;
-  std::vector<uint64_t> m_aItemsBefore;
-  std::map<const void*, Place> m_oPlaces;
-  uint32_t m_uiTime = 0;
-  bool m_bUnique = true;
-};
-
 // The entries of one product information that list entities in one view.
 // With the complement flag (an entry shown without location), the view
 // lists instead what the entries do not name.
@@ -129,11 +64,10 @@ class ViewRecord {
     if (target->m_pItem != nullptr) m_oByItem[target->m_pItem].push_back(index);
   }
   bool Complement() const { return m_bComplement; }
-  // The view's linked items for the entries left after the pruning; the
-  // tour, when given, numbers the occurrence's subtree; where it meets an
-  // occurrence or item twice, the walk passes over what the shared sons
-  // show it has nothing to unlist.
-  void Apply(QmProductOccurrence* occurrence, const ComplementTour* tour, QmJTSharedSons& shared);
+  // The view's linked items for the entries left after the pruning: over
+  // the tour where it numbers the occurrence, else over the shared sons,
+  // the walk passing over what they show it has nothing to unlist.
+  void Apply(QmProductOccurrence* occurrence, const QmJTComplementTour& tour, QmJTSharedSons& shared);
 
  private:
   struct Listed {
@@ -159,8 +93,8 @@ class ViewRecord {
   using PlacedRange = std::pair<const Placed*, const Placed*>;
   // Prune over the tour: each son's subtree is judged from the listed keys
   // inside its interval alone.
-  void PruneAlong(QmProductOccurrence& occurrence, const ComplementTour& tour);
-  bool HasUnlistedContentIn(const ComplementTour& tour, uint32_t node, PlacedRange keys);
+  void PruneAlong(QmProductOccurrence& occurrence, const QmJTComplementTour& tour, uint32_t node);
+  bool HasUnlistedContentIn(const QmJTComplementTour& tour, int32_t sight, uint32_t node, PlacedRange keys);
   void UnlistIn(PlacedRange keys);
   bool IsListed(const QmProductOccurrence* occurrence) {
     return FirstNaming(m_oByOccurrence, occurrence, false) != nullptr;
@@ -259,15 +193,16 @@ void ViewRecord::PruneShared(QmProductOccurrence& occurrence, const QmJTSharedSo
   PruneOwnItems(occurrence);
 }
 
-bool ViewRecord::HasUnlistedContentIn(const ComplementTour& tour, uint32_t node, PlacedRange keys) {
+bool ViewRecord::HasUnlistedContentIn(const QmJTComplementTour& tour, int32_t sight, uint32_t node,
+                                      PlacedRange keys) {
   // The listed occurrences end the walk below them: their subtrees are cut.
   std::vector<std::pair<uint32_t, uint32_t>> cuts;
   for (const Placed* k = keys.first; k != keys.second; ++k)
     if (!k->item && (cuts.empty() || k->node >= cuts.back().second) &&
         FirstNaming(m_oByOccurrence, k->key, false) != nullptr)
       cuts.emplace_back(k->node, tour.End(k->node));
-  uint64_t items = tour.ItemsIn(node, tour.End(node));
-  for (const auto& [from, to] : cuts) items -= tour.ItemsIn(from, to);
+  uint64_t items = tour.ItemsIn(node, tour.End(node), sight);
+  for (const auto& [from, to] : cuts) items -= tour.ItemsIn(from, to, sight);
   uint64_t listed = 0;
   for (const Placed* k = keys.first; k != keys.second; ++k) {
     if (!k->item) continue;
@@ -284,36 +219,41 @@ void ViewRecord::UnlistIn(PlacedRange keys) {
   for (const Placed& step : steps) FirstNaming(step.item ? m_oByItem : m_oByOccurrence, step.key, true);
 }
 
-void ViewRecord::PruneAlong(QmProductOccurrence& occurrence, const ComplementTour& tour) {
+void ViewRecord::PruneAlong(QmProductOccurrence& occurrence, const QmJTComplementTour& tour, uint32_t node) {
+  // The keys below the occurrence's sons that its walk sees.
+  const int32_t sight = tour.SightOf(node);
   std::vector<Placed> placed;
-  for (const auto& [key, indexes] : m_oByOccurrence)
-    if (const ComplementTour::Place* place = tour.Find(key)) placed.push_back({place->node, place->time, key, false});
-  for (const auto& [key, indexes] : m_oByItem)
-    if (const ComplementTour::Place* place = tour.Find(key)) placed.push_back({place->node, place->time, key, true});
+  const auto place = [&](const void* key, bool item) {
+    const QmJTComplementTour::Place* at = tour.Find(key);
+    if (at != nullptr && at->node > node && at->node < tour.End(node) && tour.Sees(sight, at->node))
+      placed.push_back({at->node, at->time, key, item});
+  };
+  for (const auto& [key, indexes] : m_oByOccurrence) place(key, false);
+  for (const auto& [key, indexes] : m_oByItem) place(key, true);
   std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.node < b.node; });
-  const auto byNode = [](const Placed& p, uint32_t node) { return p.node < node; };
+  const auto byNode = [](const Placed& p, uint32_t n) { return p.node < n; };
   const QmCountedPtrArray<QmProductOccurrence> sons = occurrence.GetEffectiveSons();
-  size_t top = 0;
+  uint32_t top = node + 1;
   for (uint32_t i = 0; i < sons.GetCount(); ++i) {
     QmProductOccurrence* son = sons.GetAt(i);
     if (son == nullptr) continue;
-    const uint32_t node = tour.Tops()[top++];
     const Placed* first =
-        placed.data() + (std::lower_bound(placed.begin(), placed.end(), node, byNode) - placed.begin());
+        placed.data() + (std::lower_bound(placed.begin(), placed.end(), top, byNode) - placed.begin());
     const Placed* last =
-        placed.data() + (std::lower_bound(placed.begin(), placed.end(), tour.End(node), byNode) - placed.begin());
-    if (Visible(son) && HasUnlistedContentIn(tour, node, {first, last}))
+        placed.data() + (std::lower_bound(placed.begin(), placed.end(), tour.End(top), byNode) - placed.begin());
+    if (Visible(son) && HasUnlistedContentIn(tour, sight, top, {first, last}))
       AddWhole(son);
     else
       UnlistIn({first, last});
+    top = tour.End(top);
   }
   PruneOwnItems(occurrence);
 }
 
-void ViewRecord::Apply(QmProductOccurrence* occurrence, const ComplementTour* tour, QmJTSharedSons& shared) {
+void ViewRecord::Apply(QmProductOccurrence* occurrence, const QmJTComplementTour& tour, QmJTSharedSons& shared) {
   if (m_bComplement && occurrence != nullptr) {
-    if (tour != nullptr && tour->Unique()) {
-      PruneAlong(*occurrence, *tour);
+    if (const uint32_t node = tour.NodeOf(occurrence); node != QmJTComplementTour::kNone) {
+      PruneAlong(*occurrence, tour, node);
     } else {
       shared.Reach(*occurrence);
       std::vector<const void*> occurrences, items;
@@ -332,6 +272,19 @@ void ViewRecord::Apply(QmProductOccurrence* occurrence, const ComplementTour* to
     else
       AddLinkedItem(*listed.entry, nullptr, target.m_pOccurrence, true);
   }
+}
+
+// Whether the occurrence has an entry that can make a view list what its
+// entries leave out (one listing entities, shown without location).
+bool MayListTheRest(const QmProductOccurrence* occurrence) {
+  const QmProductInformation* information = occurrence != nullptr ? occurrence->GetProductInformation() : nullptr;
+  if (information == nullptr) return false;
+  return std::any_of(information->m_aEntries.begin(), information->m_aEntries.end(),
+                     [](const QmProductInformationEntry* entry) {
+                       return entry != nullptr && entry->m_uiKind == QmProductInformationEntry::kEntityInView &&
+                              entry->m_pLocation == nullptr &&
+                              (entry->m_usShowFlags & QmProductInformationEntry::kShown) != 0;
+                     });
 }
 
 }  // namespace
@@ -375,13 +328,19 @@ QmJTOccurrenceData::Map QmJTSpecifictreatment::BuildOccurrenceData(QmProductOccu
   all.reserve(build.nodes.size());
   for (const QmJTOccurrenceData::Pointer& node : build.nodes) all.push_back(node.get());
   QmJTDataIndex index(all);
+  // The occurrences that may hold views listing what their entries leave
+  // out, outer ones first, number what is below them once.
+  QmJTComplementTour tour;
+  for (const QmJTOccurrenceData::Pointer& node : build.nodes)
+    if (node->m_pItem == nullptr && MayListTheRest(node->m_pOccurrence)) tour.Cover(*node->m_pOccurrence);
+  tour.Finish();
   QmJTSharedSons shared;
   for (const PassStep& step : build.steps) {
     if (step.data == nullptr) {
       m_oViewsById[step.viewId] = step.view;
       m_oViewOwnersById[step.viewId] = step.owner;
     } else {
-      ResolveEntries(*step.data, index, shared);
+      ResolveEntries(*step.data, index, shared, tour);
     }
   }
   return result;
@@ -447,7 +406,8 @@ QmJTOccurrenceData* QmJTSpecifictreatment::BuildOccurrenceDataBelow(QmProductOcc
   return data.get();
 }
 
-void QmJTSpecifictreatment::ResolveEntries(QmJTOccurrenceData& data, QmJTDataIndex& index, QmJTSharedSons& shared) {
+void QmJTSpecifictreatment::ResolveEntries(QmJTOccurrenceData& data, QmJTDataIndex& index, QmJTSharedSons& shared,
+                                           const QmJTComplementTour& tour) {
   QmProductOccurrence* occurrence = data.m_pOccurrence;
   const QmProductInformation* information = occurrence->GetProductInformation();
   if (information == nullptr) return;
@@ -476,11 +436,7 @@ void QmJTSpecifictreatment::ResolveEntries(QmJTOccurrenceData& data, QmJTDataInd
         break;
     }
   }
-  std::unique_ptr<ComplementTour> tour;
-  for (auto& [view, record] : records) {
-    if (record.Complement() && tour == nullptr) tour = std::make_unique<ComplementTour>(*occurrence);
-    record.Apply(occurrence, tour.get(), shared);
-  }
+  for (auto& [view, record] : records) record.Apply(occurrence, tour, shared);
 }
 
 QmView* QmJTSpecifictreatment::FindViewById(int32_t identifier) const {

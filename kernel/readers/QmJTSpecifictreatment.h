@@ -27,6 +27,7 @@
 #include "readers/QmSpecifictreatement.h"
 #include "readers/TJTTreeFlattener.h"
 
+class QmJTComplementTour;
 class QmJTDataIndex;
 class QmJTSharedSons;
 class QmPRCAllBase;
@@ -104,7 +105,8 @@ class QM_KERNEL_API QmJTSpecifictreatment : public QmSpecifictreatement {
   struct PassBuild;
   QmJTOccurrenceData* BuildOccurrenceDataBelow(QmProductOccurrence* occurrence, uint32_t depth,
                                                QmJTOccurrenceData::Map* handTo, PassBuild& build);
-  void ResolveEntries(QmJTOccurrenceData& data, QmJTDataIndex& index, QmJTSharedSons& shared);
+  void ResolveEntries(QmJTOccurrenceData& data, QmJTDataIndex& index, QmJTSharedSons& shared,
+                      const QmJTComplementTour& tour);
   QmView* FindViewById(int32_t identifier) const;
   void LinkViewToMarkup(QmJTOccurrenceData& data, const QmProductInformationEntry& entry, QmJTDataIndex& index);
   void LinkMarkupToTopology(QmJTOccurrenceData& data, const QmProductInformationEntry& entry, QmJTDataIndex& index);

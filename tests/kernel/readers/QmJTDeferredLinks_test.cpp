@@ -400,3 +400,63 @@ TEST_F(JTDeferredLinks, ViewsListingTheRestOfSonsSharingAPrototype) {
     ASSERT_EQ(listed, expected);
   }
 }
+
+// A chain of occurrences as deep as the tree bound, each listing in one
+// view what its entry leaves out of it: its next one in the chain (which
+// has content) and its own sons but the one named and a hidden one, the
+// deepest first.
+TEST_F(JTDeferredLinks, NestedOccurrencesListingTheirRest) {
+  constexpr uint32_t kLevels = QmSpecifictreatement::kMaxTreeDepth;
+  constexpr uint32_t kLeaves = 10;
+  std::vector<Occurrence> chain(kLevels);
+  std::vector<std::vector<Occurrence>> leaves(kLevels);
+  for (uint32_t i = kLevels; i-- > 0;) {
+    const std::string n = std::to_string(i);
+    chain[i] = Named("N" + n);
+    if (i + 1 < kLevels) chain[i]->AddChild(chain[i + 1].Get());
+    for (uint32_t j = 0; j < kLeaves; ++j) {
+      leaves[i].push_back(Named("L" + n + "_" + std::to_string(j), &chain[i]));
+      FaceOf(leaves[i].back(), j);
+    }
+    leaves[i].back()->GetOrCreateGraphics()->m_usBehaviour = 0;
+    AddEntry(chain[i], QmProductInformationEntry::kEntityInView, {"7", ("L" + n + "_0").c_str()});
+  }
+  QmCstPtr<QmView> view = ViewOf(chain[0], 7);
+  PostTreat(chain[0]);
+  std::vector<const QmPRCAllBase*> expected, listed;
+  for (uint32_t i = kLevels; i-- > 0;) {
+    if (i + 1 < kLevels) expected.push_back(chain[i + 1].Get());
+    for (uint32_t j = 1; j + 1 < kLeaves; ++j) expected.push_back(leaves[i][j].Get());
+  }
+  const auto& items = view->GetViewLinkedItems();
+  for (uint32_t k = 0; k < items.GetCount(); ++k) listed.push_back(items.GetAt(k)->GetEntity());
+  EXPECT_EQ(listed, expected);
+}
+
+// A search by name from the top goes no deeper than the tree bound: the
+// body of that name at the end of a chain of named occurrences one level
+// too deep is passed over for the occurrence of that name in a later
+// branch.
+TEST_F(JTDeferredLinks, ASearchByNameStopsAtTheTreeBound) {
+  constexpr uint32_t kBound = QmSpecifictreatement::kMaxTreeDepth;
+  Occurrence root = Named("Root");
+  std::vector<Occurrence> chain{Named("A1", &root)};
+  for (uint32_t i = 2; i <= kBound; ++i) chain.push_back(Named("A" + std::to_string(i), &chain.back()));
+  QmCstPtr<QmPartDefinition> part(new QmPartDefinition);
+  QmCstPtr<QmBrepModel> body(new QmBrepModel);
+  QmModellerAttribute attribute;
+  attribute.SetTitle(QmString(u"__PRC_RESERVED_ATTRIBUTE_JTPropName"));
+  attribute.AddString("x");
+  AddModellerAttribute(body.Get(), attribute);
+  part->AddRepresentationItem(body.Get());
+  chain.back()->SetPartDefinition(part.Get());
+  Occurrence later = Named("Z", &root), x = Named("x", &later);
+  QmCstPtr<QmMarkup> markup = MarkupOf(x, 5);
+  QmCstPtr<QmView> view = ViewOf(root, 7);
+  AddEntry(root, QmProductInformationEntry::kMarkupInView, {"7", "Missing", "x", "5"});
+  PostTreat(root);
+  const auto& items = view->GetViewLinkedItems();
+  ASSERT_EQ(items.GetCount(), 1u);
+  EXPECT_EQ(items.GetAt(0)->GetEntity(), markup.Get());
+  EXPECT_EQ(items.GetAt(0)->GetOccurrence(), x.Get());
+}
