@@ -76,7 +76,15 @@ GxStatus MeetLocally(const GxCurve& c, const GxExtent1d& rc, const GxCurve& d, c
   if (status != kGxSuccess || (status = d.Evaluate(otherStart, 1, true, g)) != kGxSuccess) return status;
   int order[3] = {0, 1, 2};
   GxVector3d n = Cross(e[1], g[1]);
+  // The gaps along the two axes kept have the Jacobian determinant n's
+  // component along the dropped one: a pair whose determinant vanishes at
+  // the start (both tangents in its plane, as for curves in a plane of
+  // the axes) cannot be solved for the meeting, and is not tried.
+  bool usable[3] = {true, true, true};
   if (n.SquaredLength() >= 1e-24 && n.Normalize() == kGxSuccess) {
+    usable[0] = std::fabs(n.x) > 1e-9;
+    usable[1] = std::fabs(n.y) > 1e-9;
+    usable[2] = std::fabs(n.z) > 1e-9;
     const double x = std::fabs(n.x), y = std::fabs(n.y), z = std::fabs(n.z);
     if (x > y && x > z) {
       order[0] = 0, order[1] = y > z ? 1 : 2, order[2] = y > z ? 2 : 1;
@@ -89,6 +97,7 @@ GxStatus MeetLocally(const GxCurve& c, const GxExtent1d& rc, const GxCurve& d, c
   const GxVector3d axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   const PairSolve solve{1e-17, 100};
   for (int dropped : order) {
+    if (!usable[dropped]) continue;
     const GxVector3d& e1 = axes[(dropped + 1) % 3];
     const GxVector3d& e2 = axes[(dropped + 2) % 3];
     GxCCIntersectENFO gap(&c, &d, 1e-28, e1, e2);
