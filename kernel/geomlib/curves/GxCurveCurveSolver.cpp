@@ -536,13 +536,11 @@ GxStatus IntersectInProjection(const GxCurve& c, const GxExtent1d& rc, const GxC
                                double tolerance, const double* data, uint32_t maxSolutions, GxSolutionArray& solutions,
                                bool* solved) {
   *solved = false;
-  GxCurveCacheEntry *entry1 = nullptr, *entry2 = nullptr;
-  GxCurveCache *cache1 = nullptr, *cache2 = nullptr;
-  if (GxCurveCache::GetForCurve(const_cast<GxCurve*>(&c), &entry1, &cache1) != kGxSuccess) return kGxSuccess;
-  GxCacheInUseMark mark1(entry1);
-  if (GxCurveCache::GetForCurve(const_cast<GxCurve*>(&d), &entry2, &cache2) != kGxSuccess) return kGxSuccess;
-  GxCacheInUseMark mark2(entry2);
+  const GxCurveCachePair caches(c, d);
+  if (!caches.Found()) return kGxSuccess;
   *solved = true;
+  GxCurveCache* cache1 = caches.First();
+  GxCurveCache* cache2 = caches.Second();
   const GxVector3d direction{data[0], data[1], data[2]};
   const GxCurve* form1 = cache1->GetAnalyticCurve();
   const GxCurve* form2 = cache2->GetAnalyticCurve();
@@ -588,15 +586,11 @@ GxStatus SolveOnCaches(const GxCurve& c, const GxExtent1d& rc, const GxCurve& d,
                        uint32_t type, double tolerance, const double* value, const double* data,
                        uint32_t maxSolutions, GxSolutionArray& solutions, bool* solved) {
   *solved = false;
-  // The evaluation caches are memos of the curves: the curves the caller
-  // sees do not change.
-  GxCurveCacheEntry *entry1 = nullptr, *entry2 = nullptr;
-  GxCurveCache *cache1 = nullptr, *cache2 = nullptr;
-  if (GxCurveCache::GetForCurve(const_cast<GxCurve*>(&c), &entry1, &cache1) != kGxSuccess) return kGxSuccess;
-  GxCacheInUseMark mark1(entry1);
-  if (GxCurveCache::GetForCurve(const_cast<GxCurve*>(&d), &entry2, &cache2) != kGxSuccess) return kGxSuccess;
-  GxCacheInUseMark mark2(entry2);
+  const GxCurveCachePair caches(c, d);
+  if (!caches.Found()) return kGxSuccess;
   *solved = true;
+  GxCurveCache* cache1 = caches.First();
+  GxCurveCache* cache2 = caches.Second();
   GxCCGlobalSolver solver(cache1->GetTree(), cache2->GetTree(), &rc, &rd, cache1, cache2);
   double bound = kGxNoBound;
   switch (type) {
@@ -716,18 +710,11 @@ GxStatus GxCurve::SolveCurveCurve(const GxExtent1d& interval, const GxCurve& oth
     direction = GxVector3d{data[0], data[1], data[2]};
     if (!std::isfinite(direction.SquaredLength()) || direction.Normalize() != kGxSuccess) return kGxBadArgument;
     if (type == kGxProblemTouchingLineAngle) {
-      // The evaluation caches the solve walks are memos of the curves: the
-      // curves the caller sees do not change.
       auto* self = const_cast<GxCurve*>(this);
       auto* second = const_cast<GxCurve*>(&other);
-      GxCurveCacheEntry *entry1 = nullptr, *entry2 = nullptr;
-      GxCurveCache *cache1 = nullptr, *cache2 = nullptr;
-      GxStatus status = GxCurveCache::GetForCurve(self, &entry1, &cache1);
-      if (status != kGxSuccess) return status;
-      GxCacheInUseMark mark1(entry1);
-      if ((status = GxCurveCache::GetForCurve(second, &entry2, &cache2)) != kGxSuccess) return status;
-      GxCacheInUseMark mark2(entry2);
-      GxCCGlobalSolver solver(cache1->GetTree(), cache2->GetTree(), &rc, &rd);
+      const GxCurveCachePair caches(*this, other);
+      if (!caches.Found()) return kGxOutOfMemory;
+      GxCCGlobalSolver solver(caches.First()->GetTree(), caches.Second()->GetTree(), &rc, &rd);
       return GxSolveCurveCurveType17(solver, *self, rc, *second, rd, tolerance, data, maxSolutions, solutions);
     }
   }

@@ -339,15 +339,11 @@ GxStatus GxIntersectCurvesOnCaches(const GxCurve& C, const GxExtent1d& interval,
                                    const GxExtent1d& otherInterval, double tol, GxSolutionArray& S, bool* solved) {
   *solved = false;
   S.Empty();
-  // The evaluation caches are memos of the curves: the curves the caller
-  // sees do not change.
-  GxCurveCacheEntry *entry1 = nullptr, *entry2 = nullptr;
-  GxCurveCache *cache1 = nullptr, *cache2 = nullptr;
-  if (GxCurveCache::GetForCurve(const_cast<GxCurve*>(&C), &entry1, &cache1) != kGxSuccess) return kGxSuccess;
-  GxCacheInUseMark mark1(entry1);
-  if (GxCurveCache::GetForCurve(const_cast<GxCurve*>(&D), &entry2, &cache2) != kGxSuccess) return kGxSuccess;
-  GxCacheInUseMark mark2(entry2);
+  const GxCurveCachePair caches(C, D);
+  if (!caches.Found()) return kGxSuccess;
   *solved = true;
+  GxCurveCache* cache1 = caches.First();
+  GxCurveCache* cache2 = caches.Second();
   GxExtent1d I = C.ResolveInterval(interval), J = D.ResolveInterval(otherInterval);
   const bool self = cache1 == cache2;
 

@@ -250,19 +250,18 @@ GxStatus GxCCIGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther
   // 11. The ends of the domains on the other piece.
   bool endRecorded = false;
   for (int e = 0; e < 4; ++e) {
-    const bool onFirst = e < 2;
-    const GxCurvePieceSide& own = onFirst ? p : q;
-    const GxCurvePieceSide& other = onFirst ? q : p;
-    const bool atStart = e % 2 == 0;
-    if (atStart ? own.startClass > 2 : own.endClass > 1) continue;
-    const GxVector3d X = atStart ? own.start : own.end;
-    const double tx = atStart ? own.range.m_dMin : own.range.m_dMax;
+    const GxPairEnd end = GxEndOfPair(p, q, e);
+    if (!end.treated) continue;
+    const bool onFirst = end.onFirst;
+    const GxCurvePieceSide& own = *end.own;
+    const GxCurvePieceSide& other = *end.other;
+    const double tx = end.parameter;
     const GxExtent1d& r = other.range;
     uint32_t found = 0;
     GxSolution s{};
     double localTolerance = tol;
-    status = other.curve->SolvePointCurveLocally(r, 3, X, &localTolerance, nullptr, nullptr,
-                                                 r.m_dMin + 0.5 * (r.m_dMax - r.m_dMin), &found, &s);
+    status = other.curve->SolvePointCurveLocally(r, 3, end.point, &localTolerance, nullptr, nullptr, end.from, &found,
+                                                 &s);
     if (status != kGxSuccess) return status;
     if (found == 0 || !(s.a.value < tol)) continue;
     const double tf = s.a.t1;
@@ -286,12 +285,7 @@ GxStatus GxCCIGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther
   const double sm = a0 + 0.5 * (a1 - a0), tm = b0 + 0.5 * (b1 - b0);
   if (separated) {
     double u = 0.5, v = 0.5;
-    if (GxClosestPointsLineLine(p.start, p.chord, q.start, q.chord, &u, &v) == kGxSuccess) {
-      u = std::clamp(u, 0.0, 1.0);
-      v = std::clamp(v, 0.0, 1.0);
-    } else {
-      u = v = 0.5;
-    }
+    GxChordClosestFractions(p, q, &u, &v);
     starts[count][0] = std::clamp(a0 + u * (a1 - a0), a0, a1);
     starts[count++][1] = std::clamp(b0 + v * (b1 - b0), b0, b1);
   } else {

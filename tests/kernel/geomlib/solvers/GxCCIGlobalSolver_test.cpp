@@ -12,24 +12,10 @@
 
 #include "geomlib/base/GxContext.h"
 #include "geomlib/curves/GxBSplineCurve.h"
+#include "GxTestSolverCurves.h"
 #include "geomlib/curves/GxCurveSolverSupport.h"
 
 namespace {
-
-GxBSplineCurve* Spline(GxContext* context, uint32_t degree, const std::vector<GxVector3d>& points,
-                       const std::vector<unsigned long>& multiplicities, const std::vector<double>& knots) {
-  GxTA<GxVector3d> p;
-  for (const GxVector3d& x : points) p.Add(x);
-  GxTA<unsigned long> m;
-  for (unsigned long x : multiplicities) m.Add(x);
-  GxTA<double> k;
-  for (double x : knots) k.Add(x);
-  GxBSplineCurve* curve = nullptr;
-  EXPECT_EQ(GxBSplineCurve::CreateWithMultiplicities(context, 3, degree, p, kGxCurveFormGeneral, m, k, 1, nullptr,
-                                                     nullptr, curve),
-            kGxSuccess);
-  return curve;
-}
 
 // A cubic through the points with simple knots spread over [0, 1].
 GxBSplineCurve* Through(GxContext* context, const std::vector<GxVector3d>& points) {
@@ -90,20 +76,8 @@ TEST(GxCCIGlobalSolver, MeetingsAndOverlapsOfATableOfPairs) {
     ASSERT_EQ(GxIntersectCurvesOnCaches(*row.c, {}, *row.d, {}, tolerance, found, &solved), kGxSuccess);
     ASSERT_TRUE(solved);
     int points = 0, ranges = 0;
-    for (uint32_t i = 0; i < found.GetCount(); ++i) {
-      const GxSolution& s = found[i];
-      (s.kind == kGxSolutionRange ? ranges : points)++;
-      for (const GxSolutionEnd* end : {&s.a, &s.b}) {
-        if (end == &s.b && s.kind != kGxSolutionRange) break;
-        GxVector3d x, y;
-        row.c->EvaluatePoint(end->t1, &x);
-        row.d->EvaluatePoint(end->t2, &y);
-        EXPECT_LE((x - y).Length(), tolerance);
-      }
-      if (row.c == row.d) {
-        EXPECT_LT(s.a.t1, s.a.t2);
-      }
-    }
+    CountMeetings(*row.c, *row.d, found, tolerance, &points, &ranges);
+    for (uint32_t i = 0; i < found.GetCount() && row.c == row.d; ++i) EXPECT_LT(found[i].a.t1, found[i].a.t2);
     EXPECT_EQ(points, row.points);
     EXPECT_EQ(ranges, row.ranges);
   }
