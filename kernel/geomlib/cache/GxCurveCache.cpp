@@ -209,6 +209,26 @@ GxStatus GxCurveCache::GetForCurve(GxCurve* curve, GxCurveCacheEntry** entry, Gx
   return kGxSuccess;
 }
 
+GxCurveCachePair::GxCurveCachePair(const GxCurve& first, const GxCurve& second) {
+  const GxCurve* curves[2] = {&first, &second};
+  GxCurveCache* caches[2] = {nullptr, nullptr};
+  for (int i = 0; i < 2; ++i) {
+    if (GxCurveCache::GetForCurve(const_cast<GxCurve*>(curves[i]), &m_aEntries[i], &caches[i]) != kGxSuccess) {
+      m_aEntries[i] = nullptr;
+      return;
+    }
+    m_aBefore[i] = m_aEntries[i]->IsInUse();
+    m_aEntries[i]->SetInUse(true);
+  }
+  m_pFirst = caches[0];
+  m_pSecond = caches[1];
+}
+
+GxCurveCachePair::~GxCurveCachePair() {
+  for (int i = 1; i >= 0; --i)
+    if (m_aEntries[i] != nullptr) m_aEntries[i]->SetInUse(m_aBefore[i]);
+}
+
 uint32_t GxCurveCache::CodeAt(double parameter) const {
   if (m_uiVolumeSwitch == 0) return kInsideSegment;
   const double* begin = m_aBreaks.GetData();

@@ -138,3 +138,26 @@ class QM_GEOMLIB_API GxCurveCache : public GxCurveCacheEntry {
   uint32_t m_uiMinimumPieces;
   double m_dMaximumLength = 0.0;
 };
+
+// The evaluation caches of two curves (the same one twice for a curve with
+// itself), fetched and marked in use for the length of a solve; the
+// earlier marks are put back at its end. The caches are memos of the
+// curves: the curves the caller sees do not change. Found is false when
+// either curve has none.
+class QM_GEOMLIB_API GxCurveCachePair {
+ public:
+  GxCurveCachePair(const GxCurve& first, const GxCurve& second);
+  GxCurveCachePair(const GxCurveCachePair&) = delete;
+  GxCurveCachePair& operator=(const GxCurveCachePair&) = delete;
+  ~GxCurveCachePair();
+
+  bool Found() const { return m_pFirst != nullptr && m_pSecond != nullptr; }
+  GxCurveCache* First() const { return m_pFirst; }
+  GxCurveCache* Second() const { return m_pSecond; }
+
+ private:
+  GxCurveCacheEntry* m_aEntries[2] = {nullptr, nullptr};
+  bool m_aBefore[2] = {false, false};
+  GxCurveCache* m_pFirst = nullptr;
+  GxCurveCache* m_pSecond = nullptr;
+};

@@ -150,6 +150,11 @@ class QM_GEOMLIB_API GxCurve : public GxGeometry {
   virtual GxStatus IntersectCurveSpecialCaseSwapped(const GxExtent1d& interval, const GxCurve& other,
                                                     const GxExtent1d& otherInterval, double tolerance,
                                                     uint32_t* generalNeeded, GxSolutionArray& solutions) const;
+  // The overlaps of the two curves whose ends are ends of either curve,
+  // from the ends lying on the other curve; generalNeeded tells whether a
+  // general intersection must still look for the rest.
+  GxStatus FindEndOverlaps(const GxExtent1d& interval, const GxCurve& other, const GxExtent1d& otherInterval,
+                           double tolerance, uint32_t* generalNeeded, GxSolutionArray& solutions) const;
   // The ends of the interval lie within the tolerance of each other.
   virtual bool IsClosed(const GxExtent1d& interval, double tolerance) const;
   // The curve stays within 1e-12 of one point.

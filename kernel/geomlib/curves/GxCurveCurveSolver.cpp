@@ -10,10 +10,12 @@
 
 #include "geomlib/base/GxExtent3d.h"
 #include "geomlib/base/GxInterrupt.h"
+#include "geomlib/base/GxSegmentGeometry.h"
 #include "geomlib/cache/GxCache.h"
 #include "geomlib/cache/GxCurveCache.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxCurveSampling.h"
+#include "geomlib/curves/GxLine.h"
 #include "geomlib/curves/GxCurveSolverSupport.h"
 #include "geomlib/solvers/GxCurveGlobalSolvers.h"
 
@@ -526,21 +528,69 @@ class CommonTangentSolve {
   double m_dTolerance;
 };
 
+// The points of the curves that coincide seen along the direction: two
+// lines (as the caches' analytic forms) in closed form, other curves on
+// the intersection solver over both caches seen along it; solved stays
+// false when a curve has no cache.
+GxStatus IntersectInProjection(const GxCurve& c, const GxExtent1d& rc, const GxCurve& d, const GxExtent1d& rd,
+                               double tolerance, const double* data, uint32_t maxSolutions, GxSolutionArray& solutions,
+                               bool* solved) {
+  *solved = false;
+  const GxCurveCachePair caches(c, d);
+  if (!caches.Found()) return kGxSuccess;
+  *solved = true;
+  GxCurveCache* cache1 = caches.First();
+  GxCurveCache* cache2 = caches.Second();
+  const GxVector3d direction{data[0], data[1], data[2]};
+  const GxCurve* form1 = cache1->GetAnalyticCurve();
+  const GxCurve* form2 = cache2->GetAnalyticCurve();
+  if (form1 != nullptr && form2 != nullptr && form1->IsKindOf(kGxClassLine) && form2->IsKindOf(kGxClassLine)) {
+    GxVector3d P, Q, R0, R1;
+    GxStatus status;
+    if ((status = form1->EvaluatePoint(rc.m_dMin, &P)) != kGxSuccess ||
+        (status = form1->EvaluatePoint(rc.m_dMax, &Q)) != kGxSuccess ||
+        (status = form2->EvaluatePoint(rd.m_dMin, &R0)) != kGxSuccess ||
+        (status = form2->EvaluatePoint(rd.m_dMax, &R1)) != kGxSuccess)
+      return status;
+    uint32_t count = 0;
+    double s[2], t[2], distances[2];
+    if ((status = GxIntersectSegmentsInProjection(P, Q, R0, R1, direction, tolerance, &count, s, t, distances)) !=
+        kGxSuccess)
+      return status;
+    if (count == 0) return kGxSuccess;
+    const auto on = [](const GxExtent1d& r, double f) {
+      return std::clamp(r.m_dMin + f * (r.m_dMax - r.m_dMin), r.m_dMin, r.m_dMax);
+    };
+    GxSolution found = GxCurveCurvePoint(&c, &d, distances[0], on(rc, s[0]), on(rd, t[0]));
+    found.paramCount = 2;
+    if (count == 2) {
+      found.kind = kGxSolutionRange;
+      found.b = found.a;
+      found.b.value = distances[1];
+      found.b.t1 = on(rc, s[1]);
+      found.b.t2 = on(rd, t[1]);
+    }
+    solutions.Add(found);
+    return kGxSuccess;
+  }
+  GxCCIGlobalSolver solver(cache1->GetTree(), cache2->GetTree(), &rc, &rd, 1, cache1, cache2);
+  const GxStatus status = solver.Run(kGxProblemIntersect, maxSolutions != 0 ? 1 : 0, tolerance, kGxNoBound, data,
+                                     &solutions);
+  if (status != kGxSuccess) solutions.Empty();
+  return status;
+}
+
 // The curve/curve distance problem on the curve/curve solver over both
 // curves' evaluation caches; solved stays false when a curve has none.
 GxStatus SolveOnCaches(const GxCurve& c, const GxExtent1d& rc, const GxCurve& d, const GxExtent1d& rd,
                        uint32_t type, double tolerance, const double* value, const double* data,
                        uint32_t maxSolutions, GxSolutionArray& solutions, bool* solved) {
   *solved = false;
-  // The evaluation caches are memos of the curves: the curves the caller
-  // sees do not change.
-  GxCurveCacheEntry *entry1 = nullptr, *entry2 = nullptr;
-  GxCurveCache *cache1 = nullptr, *cache2 = nullptr;
-  if (GxCurveCache::GetForCurve(const_cast<GxCurve*>(&c), &entry1, &cache1) != kGxSuccess) return kGxSuccess;
-  GxCacheInUseMark mark1(entry1);
-  if (GxCurveCache::GetForCurve(const_cast<GxCurve*>(&d), &entry2, &cache2) != kGxSuccess) return kGxSuccess;
-  GxCacheInUseMark mark2(entry2);
+  const GxCurveCachePair caches(c, d);
+  if (!caches.Found()) return kGxSuccess;
   *solved = true;
+  GxCurveCache* cache1 = caches.First();
+  GxCurveCache* cache2 = caches.Second();
   GxCCGlobalSolver solver(cache1->GetTree(), cache2->GetTree(), &rc, &rd, cache1, cache2);
   double bound = kGxNoBound;
   switch (type) {
@@ -613,6 +663,19 @@ GxStatus GxCurve::SolveCurveCurve(const GxExtent1d& interval, const GxCurve& oth
                                   uint32_t type, double tolerance, const double* value, const void* vectorData,
                                   uint32_t maxSolutions, GxSolutionArray& solutions) const {
   solutions.Empty();
+  if (type == kGxProblemIntersect && vectorData != nullptr) {
+    // The points that coincide seen along the direction.
+    const GxExtent1d rc = ResolveInterval(interval);
+    const GxExtent1d rd = other.ResolveInterval(otherInterval);
+    const auto* data = static_cast<const double*>(vectorData);
+    if (rc.IsEmpty() || rd.IsEmpty() || !(tolerance >= 0.0) || !std::isfinite(tolerance)) return kGxBadArgument;
+    const GxVector3d direction{data[0], data[1], data[2]};
+    if (!std::isfinite(direction.SquaredLength()) || direction.SquaredLength() < 1e-24) return kGxBadArgument;
+    bool solved = false;
+    const GxStatus status =
+        IntersectInProjection(*this, rc, other, rd, tolerance, data, maxSolutions, solutions, &solved);
+    if (status != kGxSuccess || solved) return status;
+  }
   if (type == kGxProblemIntersect) {
     GxStatus status = IntersectCurve(interval, other, otherInterval, tolerance, solutions);
     if (status == kGxSuccess && maxSolutions == 0 && solutions.GetCount() > 1) solutions.SetSize(1);
@@ -647,18 +710,11 @@ GxStatus GxCurve::SolveCurveCurve(const GxExtent1d& interval, const GxCurve& oth
     direction = GxVector3d{data[0], data[1], data[2]};
     if (!std::isfinite(direction.SquaredLength()) || direction.Normalize() != kGxSuccess) return kGxBadArgument;
     if (type == kGxProblemTouchingLineAngle) {
-      // The evaluation caches the solve walks are memos of the curves: the
-      // curves the caller sees do not change.
       auto* self = const_cast<GxCurve*>(this);
       auto* second = const_cast<GxCurve*>(&other);
-      GxCurveCacheEntry *entry1 = nullptr, *entry2 = nullptr;
-      GxCurveCache *cache1 = nullptr, *cache2 = nullptr;
-      GxStatus status = GxCurveCache::GetForCurve(self, &entry1, &cache1);
-      if (status != kGxSuccess) return status;
-      GxCacheInUseMark mark1(entry1);
-      if ((status = GxCurveCache::GetForCurve(second, &entry2, &cache2)) != kGxSuccess) return status;
-      GxCacheInUseMark mark2(entry2);
-      GxCCGlobalSolver solver(cache1->GetTree(), cache2->GetTree(), &rc, &rd);
+      const GxCurveCachePair caches(*this, other);
+      if (!caches.Found()) return kGxOutOfMemory;
+      GxCCGlobalSolver solver(caches.First()->GetTree(), caches.Second()->GetTree(), &rc, &rd);
       return GxSolveCurveCurveType17(solver, *self, rc, *second, rd, tolerance, data, maxSolutions, solutions);
     }
   }

@@ -57,6 +57,61 @@ struct PairSolve {
   }
 };
 
+// Newton steps on the gaps (C(s) - D(t)).e1 and .e2 within the intervals,
+// a step shortened tenfold (at most four times) until the summed gaps
+// fall; converged when they end below the acceptance. The gap equations'
+// own two by two solve: the general solver's set-up would cost more than
+// the steps.
+GxStatus SolveGaps(const GxCurve& c, const GxExtent1d& rc, const GxCurve& d, const GxExtent1d& rd,
+                   const GxVector3d& e1, const GxVector3d& e2, double acceptance, double* s, double* t,
+                   bool* converged) {
+  *converged = false;
+  GxVector3d p[2], q[2];
+  auto gaps = [&](double x, double y, double* f0, double* f1, bool* ok) {
+    *ok = false;
+    GxStatus status = c.Evaluate(x, 1, true, p);
+    if (status != kGxSuccess || (status = d.Evaluate(y, 1, true, q)) != kGxSuccess) return status;
+    if (p[1].SquaredLength() < 1e-24 || q[1].SquaredLength() < 1e-24) return kGxSuccess;
+    const GxVector3d gap = p[0] - q[0];
+    *f0 = Dot(gap, e1);
+    *f1 = Dot(gap, e2);
+    *ok = std::isfinite(*f0) && std::isfinite(*f1);
+    return kGxSuccess;
+  };
+  double f0 = 0.0, f1 = 0.0;
+  bool ok = false;
+  GxStatus status = gaps(*s, *t, &f0, &f1, &ok);
+  if (status != kGxSuccess || !ok) return status;
+  double r = std::fabs(f0) + std::fabs(f1);
+  for (uint32_t step = 0; step < 100 && r >= 1e-17; ++step) {
+    const double a = Dot(p[1], e1), b = -Dot(q[1], e1), cc = Dot(p[1], e2), dd = -Dot(q[1], e2);
+    const double det = a * dd - b * cc;
+    if (!(std::fabs(det) > 0.0)) break;
+    const double ds = (-f0 * dd + f1 * b) / det, dt = (-f1 * a + f0 * cc) / det;
+    if (!std::isfinite(ds) || !std::isfinite(dt)) break;
+    bool moved = false;
+    double lambda = 1.0;
+    for (int k = 0; k < 5 && !moved; ++k, lambda *= 0.1) {
+      const double ns = std::clamp(*s + lambda * ds, rc.m_dMin, rc.m_dMax);
+      const double nt = std::clamp(*t + lambda * dt, rd.m_dMin, rd.m_dMax);
+      if (!(std::fabs(ns - *s) + std::fabs(nt - *t) >= 1e-24)) break;
+      double g0 = 0.0, g1 = 0.0;
+      if ((status = gaps(ns, nt, &g0, &g1, &ok)) != kGxSuccess) return status;
+      if (!ok) break;
+      const double rt = std::fabs(g0) + std::fabs(g1);
+      if (rt < r) {
+        *s = ns, *t = nt, f0 = g0, f1 = g1, r = rt;
+        moved = true;
+      }
+    }
+    if (!moved) break;
+    // The derivatives of the point reached, for the next step.
+    if ((status = gaps(*s, *t, &f0, &f1, &ok)) != kGxSuccess || !ok) return status;
+  }
+  *converged = r < acceptance;
+  return kGxSuccess;
+}
+
 GxStatus Distance(const GxCurve& c, double s, const GxCurve& d, double t, double* distance) {
   GxVector3d p, q;
   GxStatus status = c.EvaluatePoint(s, &p);
@@ -76,7 +131,15 @@ GxStatus MeetLocally(const GxCurve& c, const GxExtent1d& rc, const GxCurve& d, c
   if (status != kGxSuccess || (status = d.Evaluate(otherStart, 1, true, g)) != kGxSuccess) return status;
   int order[3] = {0, 1, 2};
   GxVector3d n = Cross(e[1], g[1]);
+  // The gaps along the two axes kept have the Jacobian determinant n's
+  // component along the dropped one: a pair whose determinant vanishes at
+  // the start (both tangents in its plane, as for curves in a plane of
+  // the axes) cannot be solved for the meeting, and is not tried.
+  bool usable[3] = {true, true, true};
   if (n.SquaredLength() >= 1e-24 && n.Normalize() == kGxSuccess) {
+    usable[0] = std::fabs(n.x) > 1e-9;
+    usable[1] = std::fabs(n.y) > 1e-9;
+    usable[2] = std::fabs(n.z) > 1e-9;
     const double x = std::fabs(n.x), y = std::fabs(n.y), z = std::fabs(n.z);
     if (x > y && x > z) {
       order[0] = 0, order[1] = y > z ? 1 : 2, order[2] = y > z ? 2 : 1;
@@ -89,13 +152,12 @@ GxStatus MeetLocally(const GxCurve& c, const GxExtent1d& rc, const GxCurve& d, c
   const GxVector3d axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   const PairSolve solve{1e-17, 100};
   for (int dropped : order) {
+    if (!usable[dropped]) continue;
     const GxVector3d& e1 = axes[(dropped + 1) % 3];
     const GxVector3d& e2 = axes[(dropped + 2) % 3];
-    GxCCIntersectENFO gap(&c, &d, 1e-28, e1, e2);
     bool converged = false;
     double s = start, t = otherStart;
-    if ((status = solve.Run(gap, rc, rd, 2.0 * tolerance, start, otherStart, &converged, &s, &t)) != kGxSuccess)
-      return status;
+    if ((status = SolveGaps(c, rc, d, rd, e1, e2, 2.0 * tolerance, &s, &t, &converged)) != kGxSuccess) return status;
     if (!converged) continue;
     double distance = 0.0;
     if ((status = Distance(c, s, d, t, &distance)) != kGxSuccess) return status;

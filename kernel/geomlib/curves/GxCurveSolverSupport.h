@@ -94,3 +94,9 @@ QM_GEOMLIB_API double GxAngleSeenFromOrigin(const GxVector3d& P, const GxVector3
 // t, or the last of the curve's distinct knots lying nearer than the
 // tolerance to it; the status of reading the knots.
 QM_GEOMLIB_API GxStatus GxSnapToKnot(const GxCurve& curve, double t, double tolerance, double* out);
+// The intersections of the curves over the pieces of their evaluation
+// caches (the intersection operation's general method): solved stays
+// false when a curve has no cache.
+QM_GEOMLIB_API GxStatus GxIntersectCurvesOnCaches(const GxCurve& curve1, const GxExtent1d& interval1,
+                                                  const GxCurve& curve2, const GxExtent1d& interval2,
+                                                  double tolerance, GxSolutionArray& solutions, bool* solved);

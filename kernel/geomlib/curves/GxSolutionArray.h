@@ -18,7 +18,7 @@ struct GxSolutionEnd {
   // The parameter on the first operand, then on the second.
   double t1;
   double t2;
-  double extra[2];
+  double extra[8];
 };
 
 struct GxSolution {
@@ -58,7 +58,7 @@ inline double& GxSolutionParam(GxSolutionEnd& end, uint32_t c) { return c == 0 ?
 inline double GxSolutionParam(const GxSolutionEnd& end, uint32_t c) {
   return c == 0 ? end.t1 : c == 1 ? end.t2 : end.extra[c - 2];
 }
-inline constexpr uint32_t kGxSolutionMaxParams = 4;
+inline constexpr uint32_t kGxSolutionMaxParams = 10;
 
 class GxSolutionArray : public GxTA<GxSolution> {
  public:

@@ -125,12 +125,7 @@ GxStatus GxCCGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
   if (type == 3) {
     if (volumes && GxWidenedVolume(*p.volume, tol).IsSeparated(*q.volume, nullptr) == 0) {
       double u = 0.5, v = 0.5;
-      if (GxClosestPointsLineLine(p.start, p.chord, q.start, q.chord, &u, &v) == kGxSuccess) {
-        u = std::clamp(u, 0.0, 1.0);
-        v = std::clamp(v, 0.0, 1.0);
-      } else {
-        u = v = 0.5;
-      }
+      GxChordClosestFractions(p, q, &u, &v);
       uint32_t found = 0;
       double s = 0.0, t = 0.0, distance = 0.0;
       status = c1.IntersectCurveLocally(p.range, c2, q.range, tol, Lerp(p.range, u), Lerp(q.range, v), &found, &s,
@@ -186,15 +181,14 @@ GxStatus GxCCGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
   const bool needsData = (type >= 8 && type <= 14) || type == 19;
   if (endTypes && !(needsData && data == nullptr)) {
     for (int e = 0; e < 4; ++e) {
-      const bool onFirst = e < 2;
-      const GxCurvePieceSide& own = onFirst ? p : q;
-      const GxCurvePieceSide& other = onFirst ? q : p;
-      const bool atStart = e % 2 == 0;
-      if (atStart ? own.startClass > 2 : own.endClass > 1) continue;
-      const GxVector3d X = atStart ? own.start : own.end;
-      const double tx = atStart ? own.range.m_dMin : own.range.m_dMax;
+      const GxPairEnd end = GxEndOfPair(p, q, e);
+      if (!end.treated) continue;
+      const bool onFirst = end.onFirst;
+      const GxCurvePieceSide& other = *end.other;
+      const GxVector3d X = end.point;
+      const double tx = end.parameter;
       const GxExtent1d& r = other.range;
-      const double from = std::min(r.m_dMin + 0.5 * (r.m_dMax - r.m_dMin), r.m_dMax);
+      const double from = end.from;
       uint32_t found = 0;
       GxSolution s{};
       if (type == 3 || type == 4 || type == 8 || type == 9) {

@@ -50,13 +50,24 @@ class QM_GEOMLIB_API GxCCIGlobalSolver : public GxGlobalSolver {
   // A self-intersection when both trees are the same object (two trees
   // built for the same curve are two operands).
   GxCCIGlobalSolver(GxTree* tree1, GxTree* tree2, const GxExtent1d* interval1, const GxExtent1d* interval2,
-                    uint32_t projection)
+                    uint32_t projection, GxCurveCache* cache1 = nullptr, GxCurveCache* cache2 = nullptr)
       : GxGlobalSolver(tree1, tree2, 2),
         m_pInterval1(interval1),
         m_pInterval2(interval2),
         m_uiSelfIntersection(tree1 == tree2 ? 1 : 0),
-        m_uiProjection(projection) {}
+        m_uiProjection(projection),
+        m_pCache1(cache1),
+        m_pCache2(cache2) {}
   ~GxCCIGlobalSolver() override;
+
+  // One pair of pieces. Type 2 gathers the region where the pieces' boxes
+  // meet into the first record (its box, the count of pairs, the parameter
+  // ranges); any other type finds the meetings and overlaps of the pair:
+  // coincident ends of the domains, overlaps from the pieces' ends on each
+  // other, the ends of the domains on the other piece, then Newton solves
+  // from the chords' closest points or the corners, with a second start
+  // near a tangential meeting.
+  GxStatus LocalSolve(const GxNodeList& list, int* splitFurther) override;
 
   const GxExtent1d* GetInterval1() const { return m_pInterval1; }
   const GxExtent1d* GetInterval2() const { return m_pInterval2; }
@@ -68,6 +79,8 @@ class QM_GEOMLIB_API GxCCIGlobalSolver : public GxGlobalSolver {
   const GxExtent1d* m_pInterval2;
   uint32_t m_uiSelfIntersection;
   uint32_t m_uiProjection;
+  GxCurveCache* m_pCache1;
+  GxCurveCache* m_pCache2;
 };
 
 class QM_GEOMLIB_API GxCPGlobalSolver : public GxGlobalSolver {

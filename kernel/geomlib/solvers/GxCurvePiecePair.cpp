@@ -53,6 +53,29 @@ GxStatus GxReadCurvePiece(const GxCurveCache& cache, const GxTreeNode* node, con
   return kGxSuccess;
 }
 
+GxPairEnd GxEndOfPair(const GxCurvePieceSide& first, const GxCurvePieceSide& second, int e) {
+  GxPairEnd end{};
+  end.onFirst = e < 2;
+  end.own = end.onFirst ? &first : &second;
+  end.other = end.onFirst ? &second : &first;
+  const bool atStart = e % 2 == 0;
+  end.treated = atStart ? end.own->startClass <= 2 : end.own->endClass <= 1;
+  end.point = atStart ? end.own->start : end.own->end;
+  end.parameter = atStart ? end.own->range.m_dMin : end.own->range.m_dMax;
+  const GxExtent1d& r = end.other->range;
+  end.from = std::min(r.m_dMin + 0.5 * (r.m_dMax - r.m_dMin), r.m_dMax);
+  return end;
+}
+
+void GxChordClosestFractions(const GxCurvePieceSide& first, const GxCurvePieceSide& second, double* u, double* v) {
+  if (GxClosestPointsLineLine(first.start, first.chord, second.start, second.chord, u, v) == kGxSuccess) {
+    *u = std::clamp(*u, 0.0, 1.0);
+    *v = std::clamp(*v, 0.0, 1.0);
+  } else {
+    *u = *v = 0.5;
+  }
+}
+
 double GxFoldedChordAngle(const GxVector3d& a, const GxVector3d& b, GxStatus* status) {
   double angle = 0.0;
   *status = a.AngleBetween(b, &angle);

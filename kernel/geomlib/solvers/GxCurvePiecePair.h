@@ -39,6 +39,23 @@ struct GxCurvePieceSide {
 // evaluateEnds).
 GxStatus GxReadCurvePiece(const GxCurveCache& cache, const GxTreeNode* node, const GxExtent1d* interval,
                           bool evaluateEnds, GxCurvePieceSide* side, bool* outside);
+// End e of a pair of pieces (0 and 1 the start and end of the first, 2 and
+// 3 of the second): whether the searches treat it (a start of class 2 or
+// less, an end of class 1), its point and parameter, the piece it lies on
+// and the other one, and the middle of the other's range to search from.
+struct GxPairEnd {
+  bool onFirst;
+  bool treated;
+  GxVector3d point;
+  double parameter;
+  const GxCurvePieceSide* own;
+  const GxCurvePieceSide* other;
+  double from;
+};
+GxPairEnd GxEndOfPair(const GxCurvePieceSide& first, const GxCurvePieceSide& second, int e);
+// The fractions along both chords of their closest points, each clamped
+// to [0, 1]; the middles for parallel chords.
+void GxChordClosestFractions(const GxCurvePieceSide& first, const GxCurvePieceSide& second, double* u, double* v);
 // The angle in degrees between two directions folded to at most 90, times
 // 0.99 less 1e-12 (what cones must exceed to hold a common direction); a
 // negative value when an angle cannot be measured.

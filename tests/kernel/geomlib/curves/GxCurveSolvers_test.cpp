@@ -15,6 +15,7 @@
 #include "geomlib/base/GxAlloc.h"
 #include "geomlib/base/GxContext.h"
 #include "geomlib/curves/GxBSplineCurve.h"
+#include "../solvers/GxTestSolverCurves.h"
 #include "geomlib/curves/GxEllipse.h"
 #include "geomlib/curves/GxLine.h"
 #include "geomlib/nurbs/GwCurveRecord.h"
@@ -37,23 +38,6 @@ struct Helix : GxCurve {
     return i;
   }
 };
-
-GxBSplineCurve* Spline(GxContext* context, uint32_t degree, const std::vector<GxVector3d>& points,
-                       const std::vector<unsigned long>& multiplicities, const std::vector<double>& knots,
-                       const std::vector<double>& weights = {}) {
-  GxTA<GxVector3d> p;
-  for (const GxVector3d& x : points) p.Add(x);
-  GxTA<unsigned long> m;
-  for (unsigned long x : multiplicities) m.Add(x);
-  GxTA<double> k, w;
-  for (double x : knots) k.Add(x);
-  for (double x : weights) w.Add(x);
-  GxBSplineCurve* curve = nullptr;
-  EXPECT_EQ(GxBSplineCurve::CreateWithMultiplicities(context, 3, degree, p, kGxCurveFormGeneral, m, k, 1,
-                                                     weights.empty() ? nullptr : &w, nullptr, curve),
-            kGxSuccess);
-  return curve;
-}
 
 // A cubic through (x, sin x) pieces: crosses y = 0 near every multiple of
 // pi.
@@ -251,18 +235,9 @@ TEST(GxCurveSolvers, IntersectionsOfATableOfPairs) {
   for (const Pair& pair : pairs) {
     GxSolutionArray found;
     ASSERT_EQ(pair.c->IntersectCurve({}, *pair.d, {}, tolerance, found), kGxSuccess) << pair.name;
+    SCOPED_TRACE(pair.name);
     int points = 0, ranges = 0;
-    for (uint32_t i = 0; i < found.GetCount(); ++i) {
-      const GxSolution& s = found[i];
-      (s.kind == kGxSolutionRange ? ranges : points)++;
-      for (const GxSolutionEnd* end : {&s.a, &s.b}) {
-        if (end == &s.b && s.kind != kGxSolutionRange) break;
-        GxVector3d x, y;
-        pair.c->EvaluatePoint(end->t1, &x);
-        pair.d->EvaluatePoint(end->t2, &y);
-        EXPECT_LE((x - y).Length(), tolerance) << pair.name;
-      }
-    }
+    CountMeetings(*pair.c, *pair.d, found, tolerance, &points, &ranges);
     EXPECT_EQ(points, pair.points) << pair.name;
     EXPECT_EQ(ranges, pair.ranges) << pair.name;
   }

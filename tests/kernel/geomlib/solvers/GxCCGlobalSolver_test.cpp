@@ -12,25 +12,9 @@
 
 #include "geomlib/base/GxContext.h"
 #include "geomlib/curves/GxBSplineCurve.h"
+#include "GxTestSolverCurves.h"
 
 namespace {
-
-GxBSplineCurve* Spline(GxContext* context, uint32_t degree, const std::vector<GxVector3d>& points,
-                       const std::vector<unsigned long>& multiplicities, const std::vector<double>& knots,
-                       const std::vector<double>& weights = {}) {
-  GxTA<GxVector3d> p;
-  for (const GxVector3d& x : points) p.Add(x);
-  GxTA<unsigned long> m;
-  for (unsigned long x : multiplicities) m.Add(x);
-  GxTA<double> k, w;
-  for (double x : knots) k.Add(x);
-  for (double x : weights) w.Add(x);
-  GxBSplineCurve* curve = nullptr;
-  EXPECT_EQ(GxBSplineCurve::CreateWithMultiplicities(context, 3, degree, p, kGxCurveFormGeneral, m, k, 1,
-                                                     weights.empty() ? nullptr : &w, nullptr, curve),
-            kGxSuccess);
-  return curve;
-}
 
 struct Extremes {
   double nearest = 1e300;

@@ -1,7 +1,9 @@
 #pragma once
 // The curves the solver tests evaluate their functions on: a cubic of two
-// spans through the given control points (a knot at 0.4) and a straight
-// B-spline; the caller deletes them.
+// spans through the given control points (a knot at 0.4), a straight
+// B-spline and a B-spline from its data; the caller deletes them.
+#include <gtest/gtest.h>
+
 #include <vector>
 
 #include "geomlib/base/GxContext.h"
@@ -24,4 +26,39 @@ inline GxBSplineCurve* Line(GxContext* context, const GxVector3d& a, const GxVec
   GxBSplineCurve* curve = nullptr;
   GxBSplineCurve::CreateLine(context, 3, a, b, curve);
   return curve;
+}
+
+inline GxBSplineCurve* Spline(GxContext* context, uint32_t degree, const std::vector<GxVector3d>& points,
+                              const std::vector<unsigned long>& multiplicities, const std::vector<double>& knots,
+                              const std::vector<double>& weights = {}) {
+  GxTA<GxVector3d> p;
+  for (const GxVector3d& x : points) p.Add(x);
+  GxTA<unsigned long> m;
+  for (unsigned long x : multiplicities) m.Add(x);
+  GxTA<double> k, w;
+  for (double x : knots) k.Add(x);
+  for (double x : weights) w.Add(x);
+  GxBSplineCurve* curve = nullptr;
+  EXPECT_EQ(GxBSplineCurve::CreateWithMultiplicities(context, 3, degree, p, kGxCurveFormGeneral, m, k, 1,
+                                                     weights.empty() ? nullptr : &w, nullptr, curve),
+            kGxSuccess);
+  return curve;
+}
+
+// Counts the point and range records of an intersection and checks that
+// every end the records give lies on both curves within the tolerance.
+inline void CountMeetings(const GxCurve& c, const GxCurve& d, const GxSolutionArray& found, double tolerance,
+                          int* points, int* ranges) {
+  *points = *ranges = 0;
+  for (uint32_t i = 0; i < found.GetCount(); ++i) {
+    const GxSolution& s = found[i];
+    (s.kind == kGxSolutionRange ? *ranges : *points)++;
+    for (const GxSolutionEnd* end : {&s.a, &s.b}) {
+      if (end == &s.b && s.kind != kGxSolutionRange) break;
+      GxVector3d x, y;
+      c.EvaluatePoint(end->t1, &x);
+      d.EvaluatePoint(end->t2, &y);
+      EXPECT_LE((x - y).Length(), tolerance);
+    }
+  }
 }

@@ -1,0 +1,423 @@
+// The intersection of two curves over the pieces of their evaluation
+// caches: the boxes first, an existence test that gathers the region where
+// the pieces meet, the overlaps whose ends are ends of the curves, the
+// general solve on what the overlaps leave, then duplicates merged,
+// overlaps joined and short false overlaps turned back into points.
+#include <algorithm>
+#include <cmath>
+
+#include "geomlib/base/GxInterrupt.h"
+#include "geomlib/cache/GxCache.h"
+#include "geomlib/cache/GxCurveCache.h"
+#include "geomlib/curves/GxCurve.h"
+#include "geomlib/curves/GxCurveSolverSupport.h"
+#include "geomlib/solvers/GxCurveGlobalSolvers.h"
+
+namespace {
+
+double Tol12(double x) { return (std::fabs(x) + 1.0) * 1e-12; }
+
+struct Contact {
+  double s;
+  double t;
+  double distance;
+};
+
+uint32_t Samples(const GxCurve& c, const GxCurve& d) { return static_cast<uint32_t>(std::max(c.GetDegree(), d.GetDegree()) + 3); }
+
+GxSolution Range(const GxCurve& c, const GxCurve& d, const Contact& first, const Contact& last) {
+  GxSolution r = GxCurveCurvePoint(&c, &d, first.distance, first.s, first.t);
+  r.kind = kGxSolutionRange;
+  r.paramCount = 2;
+  r.b = r.a;
+  r.b.value = last.distance;
+  r.b.t1 = last.s;
+  r.b.t2 = last.t;
+  return r;
+}
+
+// One overlap from the first to the last contact, or two about a closer
+// approach found between them.
+GxStatus RecordOverlap(const GxCurve& c, const GxExtent1d& I, const GxCurve& d, const GxExtent1d& J,
+                       const GxExtent1d& rc, const GxExtent1d& rd, double tol, const Contact& first,
+                       const Contact& last, GxSolutionArray& S) {
+  uint32_t found = 0;
+  GxSolution s{};
+  const GxStatus status = c.SolveCurveCurveLocally(rc, d, rd, 3, tol, nullptr, nullptr, I.m_dMin + 0.5 * (I.m_dMax - I.m_dMin),
+                                                   J.m_dMin + 0.5 * (J.m_dMax - J.m_dMin), &found, &s);
+  if (status != kGxSuccess) return status;
+  const double smaller = std::min(first.distance, last.distance);
+  if (found != 0 && s.a.value < 0.5 * smaller && smaller > 1e-10) {
+    const Contact middle{s.a.t1, s.a.t2, s.a.value};
+    S.Add(Range(c, d, first, middle));
+    S.Add(Range(c, d, middle, last));
+  } else {
+    S.Add(Range(c, d, first, last));
+  }
+  return kGxSuccess;
+}
+
+}  // namespace
+
+GxStatus GxCurve::FindEndOverlaps(const GxExtent1d& interval, const GxCurve& other, const GxExtent1d& otherInterval,
+                                  double tol, uint32_t* generalNeeded, GxSolutionArray& S) const {
+  S.Empty();
+  *generalNeeded = 0;
+  if (IsDegenerate()) return kGxSuccess;
+  const GxExtent1d I = ResolveInterval(interval), J = other.ResolveInterval(otherInterval);
+  const double a = I.m_dMin, b = I.m_dMax, c = J.m_dMin, d = J.m_dMax;
+  GxStatus status;
+
+  // A closed curve is searched in two halves, merged by parameters.
+  const bool closedC = IsClosed(I, tol);
+  if (closedC || other.IsClosed(J, tol)) {
+    GxSolutionArray halves[2];
+    uint32_t flags[2] = {0, 0};
+    for (int h = 0; h < 2; ++h) {
+      const GxExtent1d hi = closedC ? GxExtent1d{h == 0 ? a : 0.5 * (a + b), h == 0 ? 0.5 * (a + b) : b} : I;
+      const GxExtent1d hj = closedC ? J : GxExtent1d{h == 0 ? c : 0.5 * (c + d), h == 0 ? 0.5 * (c + d) : d};
+      if ((status = FindEndOverlaps(hi, other, hj, tol, &flags[h], halves[h])) != kGxSuccess) return status;
+    }
+    GxGlobalSolver merger;
+    if ((status = merger.Prepare(0, 1, tol, kGxNoBound, nullptr, &S)) != kGxSuccess) return status;
+    for (const GxSolutionArray& half : halves)
+      for (uint32_t k = 0; k < half.GetCount(); ++k) merger.AddSolution(half[k], kGxOrderByParams);
+    const uint32_t flag0 = halves[0].GetCount() > 0 ? flags[0] : 0, flag1 = halves[1].GetCount() > 0 ? flags[1] : 0;
+    *generalNeeded = (halves[0].GetCount() == 0 && halves[1].GetCount() == 0) ? 1 : (flag0 | flag1);
+    return kGxSuccess;
+  }
+
+  // The end tangents, each pointing into its curve.
+  GxVector3d ec[2][2], ed[2][2];
+  if ((status = Evaluate(a, 1, true, ec[0])) != kGxSuccess || (status = Evaluate(b, 1, true, ec[1])) != kGxSuccess ||
+      (status = other.Evaluate(c, 1, true, ed[0])) != kGxSuccess ||
+      (status = other.Evaluate(d, 1, true, ed[1])) != kGxSuccess)
+    return status;
+  ec[1][1] = -1.0 * ec[1][1];
+  ed[1][1] = -1.0 * ed[1][1];
+
+  // The contacts of the four ends, in order along this curve.
+  Contact contacts[4];
+  uint32_t count = 0;
+  auto contact = [&](const GxCurve& on, const GxExtent1d& range, const GxVector3d& point, const GxVector3d& direction,
+                     bool onOther, double known) -> GxStatus {
+    uint32_t found = 0;
+    double t = 0.0, distance = 0.0;
+    const GxStatus st = on.IsPointOnCurveInDirection(range, point, &direction, tol, nullptr, &found, &t, &distance);
+    if (st != kGxSuccess || found == 0 || !(distance < tol)) return st;
+    const Contact k = onOther ? Contact{known, t, distance} : Contact{t, known, distance};
+    uint32_t at = count++;
+    while (at > 0 && contacts[at - 1].s > k.s) {
+      contacts[at] = contacts[at - 1];
+      --at;
+    }
+    contacts[at] = k;
+    return kGxSuccess;
+  };
+  if ((status = contact(other, J, ec[0][0], ec[0][1], true, a)) != kGxSuccess ||
+      (status = contact(*this, I, ed[0][0], ed[0][1], false, c)) != kGxSuccess ||
+      (status = contact(*this, I, ed[1][0], ed[1][1], false, d)) != kGxSuccess ||
+      (status = contact(other, J, ec[1][0], ec[1][1], true, b)) != kGxSuccess)
+    return status;
+  if (count == 0) {
+    *generalNeeded = 1;
+    return kGxSuccess;
+  }
+  const Contact& first = contacts[0];
+  const Contact& last = contacts[count - 1];
+  if (count == 1 || std::fabs(first.s - last.s) <= 1e-12 || std::fabs(first.t - last.t) <= 1e-12) {
+    *generalNeeded = 1;
+    return kGxSuccess;
+  }
+
+  // The contacts' parameters on the other curve in one direction only?
+  int sense = 0;
+  bool reversed = false;
+  for (uint32_t k = 1; k < count; ++k) {
+    const double step = contacts[k].t - contacts[k - 1].t;
+    if (std::fabs(step) < 1e-12) continue;
+    const int here = step > 0.0 ? 1 : -1;
+    if (sense != 0 && here != sense) reversed = true;
+    sense = here;
+  }
+  const uint32_t samples = Samples(*this, other);
+  if (!reversed) {
+    if (!(std::fabs(last.s - first.s) > 1e-6 && std::fabs(last.t - first.t) > 1e-6)) {
+      *generalNeeded = 1;
+      return kGxSuccess;
+    }
+    double deviation = 0.0;
+    const GxExtent1d rc{first.s, last.s};
+    if ((status = ComputeMaximumDeviation(rc, other, first.t, last.t, samples, &tol, &deviation)) != kGxSuccess)
+      return status;
+    if (deviation > tol) {
+      *generalNeeded = 1;
+      return kGxSuccess;
+    }
+    if ((status = RecordOverlap(*this, I, other, J, I, J, tol, first, last, S)) != kGxSuccess) return status;
+    *generalNeeded = 1;
+    if (std::fabs((last.s - first.s) - (b - a)) <= 1e-12 || std::fabs(std::fabs(last.t - first.t) - (d - c)) <= 1e-12)
+      *generalNeeded = 0;
+    return kGxSuccess;
+  }
+
+  // Reversed contacts: each consecutive pair on its own.
+  double sumC = 0.0, sumD = 0.0;
+  for (uint32_t k = 0; k + 1 < count; ++k) {
+    const Contact& x = contacts[k];
+    const Contact& y = contacts[k + 1];
+    if (!(std::fabs(y.s - x.s) >= 1e-6 && std::fabs(y.t - x.t) >= 1e-6)) continue;
+    double deviation = 0.0;
+    if ((status = ComputeMaximumDeviation({x.s, y.s}, other, x.t, y.t, samples, &tol, &deviation)) != kGxSuccess)
+      return status;
+    if (deviation > tol) {
+      *generalNeeded = 1;
+      continue;
+    }
+    const GxExtent1d rd{std::min(x.t, y.t), std::max(x.t, y.t)};
+    if ((status = RecordOverlap(*this, I, other, J, {x.s, y.s}, rd, tol, x, y, S)) != kGxSuccess) return status;
+    sumC += std::fabs(y.s - x.s);
+    sumD += std::fabs(y.t - x.t);
+  }
+  if (*generalNeeded == 0 && (std::fabs(sumC - (b - a)) >= Tol12(sumC) || std::fabs(sumD - (d - c)) >= Tol12(sumD)))
+    *generalNeeded = 1;
+  return kGxSuccess;
+}
+
+namespace {
+
+// Whether cur continues prev (the merge pass's rules).
+GxStatus SameSolution(const GxCurve& C, const GxExtent1d& I, const GxCurve& D, const GxExtent1d& J, double tol,
+                      bool self, const GxSolution& prev, const GxSolution& cur, bool* same) {
+  *same = false;
+  const GxSolutionEnd& far = prev.kind == kGxSolutionRange ? prev.b : prev.a;
+  const double p1 = far.t1, p2 = far.t2, c1 = cur.a.t1, c2 = cur.a.t2;
+  const double d1 = p1 - c1, LI = I.m_dMax - I.m_dMin, LJ = J.m_dMax - J.m_dMin;
+  if ((std::fabs(d1) < 1e-6 && std::fabs(p2 - c2) * 10.0 > LJ) ||
+      (std::fabs(d1) * 10.0 > LI && std::fabs(p2 - c2) < 1e-6))
+    return kGxSuccess;
+  if (std::fabs(d1) < Tol12(p1) || std::fabs(p2 - c2) < Tol12(p2)) {
+    *same = true;
+  } else if (c1 <= p1) {
+    const double lo = std::min(prev.a.t2, prev.b.t2), hi = std::max(prev.a.t2, prev.b.t2);
+    *same = prev.kind == kGxSolutionRange && c2 > lo && c2 < hi;
+  } else {
+    // A gap on both curves: do they coincide across it?
+    const GxExtent1d gapC{p1, c1}, gapD{std::min(p2, c2), std::max(p2, c2)};
+    GxVector3d P;
+    GxStatus status = C.EvaluatePoint(p1 + 0.45 * (c1 - p1), &P);
+    if (status != kGxSuccess) return status;
+    uint32_t found = 0;
+    double t = 0.0, distance = 0.0;
+    double start = gapD.m_dMin + 0.5 * (gapD.m_dMax - gapD.m_dMin);
+    if ((status = D.IsPointOnCurveInDirection(gapD, P, nullptr, tol, &start, &found, &t, &distance)) != kGxSuccess)
+      return status;
+    if (found == 0) return kGxSuccess;
+    if (self) {
+      GxVector3d e[2], g[2];
+      if ((status = C.Evaluate(p1 + 0.45 * (c1 - p1), 1, true, e)) != kGxSuccess ||
+          (status = D.Evaluate(t, 1, true, g)) != kGxSuccess)
+        return status;
+      if (Dot(e[1], g[1]) > 0.0) return kGxSuccess;
+    }
+    GxVector3d Q;
+    if ((status = D.EvaluatePoint(p2 + 0.38 * (c2 - p2), &Q)) != kGxSuccess) return status;
+    start = gapC.m_dMin + 0.5 * (gapC.m_dMax - gapC.m_dMin);
+    if ((status = C.IsPointOnCurveInDirection(gapC, Q, nullptr, tol, &start, &found, &t, &distance)) != kGxSuccess)
+      return status;
+    if (found == 0) return kGxSuccess;
+    if (c1 - p1 < LI / 1000.0 && gapD.m_dMax - gapD.m_dMin < LJ / 1000.0) {
+      *same = true;
+    } else {
+      double deviation = 0.0;
+      if ((status = C.ComputeMaximumDeviation(gapC, D, p2, c2, Samples(C, D), &tol, &deviation)) != kGxSuccess)
+        return status;
+      *same = deviation < tol;
+    }
+  }
+  if (*same && prev.kind == kGxSolutionRange && cur.kind == kGxSolutionRange) {
+    const double wPrev = std::max(prev.b.t1 - prev.a.t1, 1e-12), wCur = std::max(cur.b.t1 - cur.a.t1, 1e-12);
+    if (prev.a.value > 1e-12 && prev.a.value > 100000.0 * prev.b.value) *same = false;
+    if (cur.b.value > 1e-12 && cur.b.value > 100000.0 * cur.a.value) *same = false;
+    if (cur.a.value > 100.0 * cur.b.value && prev.a.value > 100.0 * prev.b.value) *same = true;
+    if (wPrev > 1000.0 * wCur) *same = true;
+    if (wCur > 1000.0 * wPrev) *same = true;
+  }
+  return kGxSuccess;
+}
+
+// Duplicates merged and overlaps joined, in order along C.
+GxStatus MergePass(const GxCurve& C, const GxExtent1d& I, const GxCurve& D, const GxExtent1d& J, double tol,
+                   bool self, GxSolutionArray& S) {
+  if (S.GetCount() == 0) return kGxSuccess;
+  uint32_t k = 0;
+  for (uint32_t i = 1; i < S.GetCount(); ++i) {
+    const GxSolution cur = S[i];
+    if (self && (cur.a.t1 > cur.a.t2 || std::fabs(cur.a.t1 - cur.a.t2) < 1e-12)) continue;
+    GxSolution& prev = S[k];
+    bool same = false;
+    const GxStatus status = SameSolution(C, I, D, J, tol, self, prev, cur, &same);
+    if (status != kGxSuccess) return status;
+    if (same) {
+      const GxSolutionEnd& end = cur.kind == kGxSolutionRange ? cur.b : cur.a;
+      if (prev.kind != kGxSolutionRange || cur.kind != kGxSolutionRange || end.t1 > prev.b.t1) {
+        if (prev.kind != kGxSolutionRange || end.t1 > prev.b.t1) prev.b = end;
+        prev.kind = kGxSolutionRange;
+      }
+    } else {
+      S[++k] = cur;
+    }
+  }
+  S.SetSize(k + 1);
+  return kGxSuccess;
+}
+
+// Overlaps that are short or do not lie on both curves at their ends turn
+// back into points.
+GxStatus ShortOverlapPass(const GxCurve& C, const GxExtent1d& I, const GxCurve& D, const GxExtent1d& J, double tol,
+                          GxSolutionArray& S) {
+  double lengthC = 0.0, lengthD = 0.0;
+  bool measured = false;
+  for (uint32_t i = 0; i < S.GetCount(); ++i) {
+    if (GxIsInterruptRequested()) return kGxInterrupted;
+    GxSolution& r = S[i];
+    if (r.kind != kGxSolutionRange) continue;
+    GxVector3d P;
+    GxStatus status = C.EvaluatePoint(r.a.t1, &P);
+    if (status != kGxSuccess) return status;
+    const double e = (std::max({std::fabs(P.x), std::fabs(P.y), std::fabs(P.z)}) + 1.0) * 1e-12;
+    const double M = std::max(r.a.value, r.b.value), m = std::min(r.a.value, r.b.value);
+    if (!(M >= e)) continue;
+    const GxExtent1d R1{std::min(r.a.t1, r.b.t1), std::max(r.a.t1, r.b.t1)};
+    const GxExtent1d R2{std::min(r.a.t2, r.b.t2), std::max(r.a.t2, r.b.t2)};
+    if (!measured) {
+      lengthC = C.ApproximateLength(I, 5);
+      lengthD = D.ApproximateLength(J, 5);
+      measured = true;
+    }
+    if (C.ApproximateLength(R1, 5) > 0.1 * std::min(lengthC, lengthD)) continue;
+    if (R1.m_dMax - R1.m_dMin < (I.m_dMax + 1.0 - I.m_dMin) * 1e-10 ||
+        R2.m_dMax - R2.m_dMin < (J.m_dMax + 1.0 - J.m_dMin) * 1e-10) {
+      if (r.b.value < r.a.value) r.a = r.b;
+      r.kind = kGxSolutionPoint;
+      r.b = GxSolutionEnd{};
+      continue;
+    }
+    uint32_t found = 0;
+    GxSolution s{};
+    if (m > e) {
+      if ((status = C.SolveCurveCurveLocally(R1, D, R2, 3, tol, nullptr, nullptr, R1.m_dMin + 0.5 * (R1.m_dMax - R1.m_dMin),
+                                             R2.m_dMin + 0.5 * (R2.m_dMax - R2.m_dMin), &found, &s)) != kGxSuccess)
+        return status;
+      if (found != 0 && s.a.value < 0.5 * m) {
+        r.kind = kGxSolutionPoint;
+        r.a = s.a;
+        r.b = GxSolutionEnd{};
+        continue;
+      }
+    }
+    const GxSolutionEnd& from = r.a.value >= r.b.value ? r.a : r.b;
+    double t1 = 0.0, t2 = 0.0, distance = 0.0;
+    if ((status = C.IntersectCurveLocally(R1, D, R2, tol, from.t1, from.t2, &found, &t1, &t2, &distance)) !=
+        kGxSuccess)
+      return status;
+    const double margin = 0.01 * (R1.m_dMax - R1.m_dMin);
+    if (found != 0 && distance < 0.5 * m && t1 > R1.m_dMin + margin && t1 < R1.m_dMax - margin) {
+      r.kind = kGxSolutionPoint;
+      r.a.value = distance;
+      r.a.t1 = t1;
+      r.a.t2 = t2;
+      r.b = GxSolutionEnd{};
+    }
+  }
+  return kGxSuccess;
+}
+
+}  // namespace
+
+GxStatus GxIntersectCurvesOnCaches(const GxCurve& C, const GxExtent1d& interval, const GxCurve& D,
+                                   const GxExtent1d& otherInterval, double tol, GxSolutionArray& S, bool* solved) {
+  *solved = false;
+  S.Empty();
+  const GxCurveCachePair caches(C, D);
+  if (!caches.Found()) return kGxSuccess;
+  *solved = true;
+  GxCurveCache* cache1 = caches.First();
+  GxCurveCache* cache2 = caches.Second();
+  GxExtent1d I = C.ResolveInterval(interval), J = D.ResolveInterval(otherInterval);
+  const bool self = cache1 == cache2;
+
+  // 2. Boxes apart.
+  GxExtent3d boxC = cache1->GetTree()->GetRoot()->m_oBox;
+  boxC.Enlarge(tol);
+  if (boxC.IsSeparatedFrom(cache2->GetTree()->GetRoot()->m_oBox)) return kGxSuccess;
+
+  // 3, 4. Whether anything meets, and where.
+  GxStatus status;
+  {
+    GxCCIGlobalSolver existence(cache1->GetTree(), cache2->GetTree(), &I, &J, 0, cache1, cache2);
+    if ((status = existence.Run(2, 1, tol, kGxNoBound, nullptr, &S)) != kGxSuccess) return status;
+    if (S.GetCount() == 0) return kGxSuccess;
+    if (GxSolutionParam(S[0].a, 6) < 1.00001) {
+      GxNodeList pair;
+      pair.nodes[0] = static_cast<GxTreeNode*>(const_cast<void*>(S[0].nodes[0]));
+      pair.nodes[1] = static_cast<GxTreeNode*>(const_cast<void*>(S[0].nodes[1]));
+      S.Empty();
+      GxCCIGlobalSolver local(cache1->GetTree(), cache2->GetTree(), &I, &J, 0, cache1, cache2);
+      if ((status = local.Prepare(0, 1, tol, kGxNoBound, nullptr, &S)) != kGxSuccess) return status;
+      int further = 0;
+      if ((status = local.LocalSolve(pair, &further)) != kGxSuccess) return status;
+      if (self)
+        while (S.GetCount() > 0 && (S[0].a.t1 > S[0].a.t2 || std::fabs(S[0].a.t1 - S[0].a.t2) < 1e-12)) S.RemoveAt(0);
+      return kGxSuccess;
+    }
+  }
+
+  // 5. The overlaps that end at curve ends.
+  S.Empty();
+  if (!self) {
+    uint32_t general = 1;
+    if ((status = C.FindEndOverlaps(I, D, J, tol, &general, S)) != kGxSuccess) return status;
+    if (general == 0) return kGxSuccess;
+  }
+
+  // 6. The intervals narrowed by those overlaps.
+  const GxSolutionArray& overlaps = S;
+  double a = I.m_dMin, b = I.m_dMax, c = J.m_dMin, d = J.m_dMax;
+  for (uint32_t i = 0; i < overlaps.GetCount(); ++i) {
+    const GxSolution& r = overlaps[i];
+    if (r.kind != kGxSolutionRange) continue;
+    if (std::fabs(a - r.a.t1) < Tol12(a) && r.b.t1 < b) {
+      a = r.b.t1;
+      if (std::fabs(b - a) < 1e-12) return kGxSuccess;
+    }
+    if (std::fabs(b - r.b.t1) < Tol12(b) && r.a.t1 > a) {
+      b = r.a.t1;
+      if (std::fabs(b - a) < 1e-12) return kGxSuccess;
+    }
+    const double lo = std::min(r.a.t2, r.b.t2), hi = std::max(r.a.t2, r.b.t2);
+    if (std::fabs(c - lo) < Tol12(c)) {
+      c = std::min(hi, d);
+      d = std::max(hi, d);
+      if (std::fabs(d - c) < 1e-12) return kGxSuccess;
+    } else if (std::fabs(d - hi) < Tol12(d)) {
+      const double nc = std::min(c, lo), nd = std::max(c, lo);
+      c = nc;
+      d = nd;
+      if (std::fabs(d - c) < 1e-12) return kGxSuccess;
+    }
+  }
+
+  // 7. The general solve on what is left, the overlaps kept with it.
+  const GxExtent1d narrowI{a, b}, narrowJ{c, d};
+  GxCCIGlobalSolver general(cache1->GetTree(), cache2->GetTree(), &narrowI, &narrowJ, 0, cache1, cache2);
+  if ((status = general.Run(0, 1, tol, kGxNoBound, nullptr, &S)) != kGxSuccess) return status;
+
+  // 8. Within one curve, each crossing once (t1 < t2).
+  if (self)
+    while (S.GetCount() > 0 && (S[0].a.t1 > S[0].a.t2 || std::fabs(S[0].a.t1 - S[0].a.t2) < 1e-12)) S.RemoveAt(0);
+
+  // 9, 10.
+  if ((status = MergePass(C, I, D, J, tol, self, S)) != kGxSuccess) return status;
+  return ShortOverlapPass(C, I, D, J, tol, S);
+}
