@@ -626,8 +626,9 @@ bool HasProperTriangle(const FaceRecord& record, QmNormalizedPoolOfPoints& pool,
 }
 
 // Whether the face mesh strays farther from the surface than the chord
-// height (pool units; the pool's floats allow for their rounding), measured
-// on at most about a thousand of its triangles spread over it.
+// height (pool units), measured on at most about a thousand of its
+// triangles spread over it. The pool's floats allow for their rounding: a
+// few units of the last place of the largest coordinate.
 bool StraysBeyondChord(QmSolidFaceTessData& tess, const QmgSurface& surface, double scale, double chord) {
   if (!(chord > 0.0) || !std::isfinite(chord)) return false;
   const size_t triangles = CollectFaceTriangleCorners(tess).size();
@@ -636,8 +637,12 @@ bool StraysBeyondChord(QmSolidFaceTessData& tess, const QmgSurface& surface, dou
   if (QmMeasureTessDeviation(tess, surface, scale, deviation, stride) != 0) return false;
   QmgBox box;
   tess.ComputeBoundingBox(box, nullptr);
-  const double size = box.IsValid() ? std::sqrt((box.m_max - box.m_min).SquaredLength()) : 0.0;
-  return deviation.m_dLargest > 1.01 * chord + 1e-6 * size;
+  double magnitude = 0.0;
+  if (box.IsValid())
+    for (const QmgVector3d& corner : {box.m_min, box.m_max})
+      magnitude = std::max({magnitude, std::fabs(corner.m_dX), std::fabs(corner.m_dY), std::fabs(corner.m_dZ)});
+  constexpr double kFloatRounding = 4.0 / 16777216.0;
+  return deviation.m_dLargest > 1.01 * chord + kFloatRounding * magnitude;
 }
 
 }  // namespace

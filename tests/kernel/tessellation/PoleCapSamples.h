@@ -162,14 +162,15 @@ inline QmBrepData* MakeConeCap(bool withBase, bool baseFirst = false) {
   return CreateSampleBodyFromShell(*shell);
 }
 
-// The torus of major radius 3 and minor radius 1 round the z axis cut along
-// its top and bottom circles (tube angle 90 and 270 degrees): the inner half
-// (facing the axis) and the outer half (across the seam of v) as faces where
-// asked, each with two loops once round u and no seam edge. A new body
-// (reference count 0), or null when it cannot be built.
-inline QmBrepData* MakeTorusHalves(bool inner, bool outer) {
+// The torus of major radius 3 and minor radius 1 (or those given) round the
+// z axis cut along its top and bottom circles (tube angle 90 and 270
+// degrees): the inner half (facing the axis) and the outer half (across the
+// seam of v) as faces where asked, each with two loops once round u and no
+// seam edge. A new body (reference count 0), or null when it cannot be
+// built.
+inline QmBrepData* MakeTorusHalves(bool inner, bool outer, double major = 3.0, double minor = 1.0) {
   QmgCountedPtr<QmgSurface> torus;
-  if (QmgTorus::Create(SampleFrame(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0)), 3.0, 1.0,
+  if (QmgTorus::Create(SampleFrame(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0)), major, minor,
                        &torus) != 0)
     return nullptr;
   const QmgDomain d = torus->GetDomain();
@@ -178,12 +179,12 @@ inline QmBrepData* MakeTorusHalves(bool inner, bool outer) {
   const double vTop = v0 + 0.25 * span, vBottom = v0 + 0.75 * span;
   QmCstPtr<QmEdge> circles[2];
   for (int k = 0; k < 2; ++k) {
-    const double z = k == 0 ? 1.0 : -1.0;
+    const double z = k == 0 ? minor : -minor;
     QmgCountedPtr<QmgCurve> circle;
-    if (QmKGeomCreateCircleCurve(SampleFrame(QmgVector3d(0, 0, z), QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0)), 3.0,
+    if (QmKGeomCreateCircleCurve(SampleFrame(QmgVector3d(0, 0, z), QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0)), major,
                                  &circle, 0.0, 360.0, 3) != 0)
       return nullptr;
-    QmCstPtr<QmVertex> vertex(new QmUniqueVertex(QmgVector3d(3, 0, z), 0.0));
+    QmCstPtr<QmVertex> vertex(new QmUniqueVertex(QmgVector3d(major, 0, z), 0.0));
     circles[k] = new QmEdge(vertex.Get(), vertex.Get(), circle.Get(), QmgInterval(), 0.0);
   }
   QmCoEdge* firstUse[2] = {nullptr, nullptr};

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 
+#include "PoleCapSamples.h"
 #include "QmSampleBodies.h"
 #include "core/QmCstPtr.h"
 #include "representation/QmBrepModel.h"
@@ -88,33 +90,52 @@ TEST(QmRefinementMeshStatuses, AFaceItCannotMeshIsReportedAndKeepsItsPlace) {
 }
 
 // The standard mesh a face falls back on is measured: a face forced to the
-// standard tessellator is met to the chord height or reported (the torus at
-// chord heights the standard mesh keeps; a chord below the standard
-// tessellator's own bounds, such as 1e-4 on this torus, takes a million
-// triangles and is left to the status check in the code).
+// standard tessellator is met to the chord height or reported. The rows: the
+// sample torus at chord heights the standard mesh keeps, and a thin ring
+// (major radius 10000, minor radius 1) whose outer half the standard mesh,
+// at its bound of segments round the axis, leaves about 1.4 times the chord
+// off the surface.
 TEST(QmRefinementMeshStatuses, AStandardMeshIsMetOrReported) {
-  for (const double chord : {0.02, 0.002}) {
-    SCOPED_TRACE(chord);
-    QmCstPtr<QmBrepData> body(CreateSampleTorus());
+  struct Row {
+    const char* name;
+    std::function<QmBrepData*()> make;
+    double chord;
+    bool strays;  // the standard mesh is known to stray beyond the chord
+  };
+  const Row rows[] = {{"sample torus", [] { return CreateSampleTorus(); }, 0.02, false},
+                      {"sample torus", [] { return CreateSampleTorus(); }, 0.002, false},
+                      {"thin ring", [] { return MakeTorusHalves(true, true, 10000.0, 1.0); }, 0.05, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.name << " at " << row.chord);
+    const double chord = row.chord;
+    QmCstPtr<QmBrepData> body(row.make());
+    ASSERT_NE(body.Get(), nullptr);
     QmRefinementMesh mesh;
     QmCstPtr<QmNormalizedPoolOfPoints> pool(new QmNormalizedPoolOfPoints);
     QmCstPtr<QmArrayOfTessData> faces(new QmArrayOfTessData);
-    QmFace* face = body->GetConnexArray().m_pData[0]->GetShell(0)->GetFace(0);
-    mesh.ForceStandardMesh(face);
+    const uint32_t faceCount = body->CountFaces();
+    for (uint32_t f = 0; f < faceCount; ++f) mesh.ForceStandardMesh(body->GetFace(f, nullptr, nullptr));
     ASSERT_EQ(mesh.Prepare(body.Get(), pool.Get(), chord, 0.7, 10.0, QmGraphicParameters()), 0u);
     mesh.TessellateEdges();
     EXPECT_EQ(mesh.PrepareFaces(), 0u);
     const uint32_t status = mesh.TessellateFaces(*faces, nullptr);
-    ASSERT_EQ(faces->GetCount(), 1u);
-    auto* tess = dynamic_cast<QmSolidFaceTessData*>(faces->GetAt(0));
-    ASSERT_NE(tess, nullptr);
-    EXPECT_GT(TrianglesOf(tess), 0u);
-    QmTessDeviation deviation;
-    ASSERT_EQ(QmMeasureTessDeviation(*tess, *face->GetSurface(), body->GetScale(), deviation), 0u);
-    if (deviation.m_dLargest > 1.01 * chord) {
-      EXPECT_NE(status, 0u) << deviation.m_dLargest;
+    ASSERT_EQ(faces->GetCount(), faceCount);
+    double largest = 0.0;
+    for (uint32_t f = 0; f < faceCount; ++f) {
+      auto* tess = dynamic_cast<QmSolidFaceTessData*>(faces->GetAt(f));
+      ASSERT_NE(tess, nullptr);
+      EXPECT_GT(TrianglesOf(tess), 0u);
+      QmTessDeviation deviation;
+      ASSERT_EQ(QmMeasureTessDeviation(*tess, *body->GetFace(f, nullptr, nullptr)->GetSurface(), body->GetScale(),
+                                       deviation),
+                0u);
+      largest = std::max(largest, deviation.m_dLargest);
+    }
+    EXPECT_EQ(largest > 1.2 * chord, row.strays) << largest;
+    if (largest > 1.01 * chord) {
+      EXPECT_NE(status, 0u) << largest;
     } else {
-      EXPECT_EQ(status, 0u) << deviation.m_dLargest;
+      EXPECT_EQ(status, 0u) << largest;
     }
   }
 }
