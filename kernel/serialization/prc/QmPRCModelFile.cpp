@@ -849,9 +849,26 @@ void WriteFileStructure(QmFileStructure& fs, QmSerializationHelper& data, QmSeri
   offsets.assign(QmFileStructureInfo::kSectionCount, 0);
   writer.Flush();
   offsets[0] = Position(writer, start);
-  WriteFileStructureHeader(writer, data.GetFileStructureInfo().GetIdentifier(),
-                           QmPRCIdentifier::FromWords(fs.GetApplicationIdentifier()), &data);
+  const QmPRCIdentifier application = QmPRCIdentifier::FromWords(fs.GetApplicationIdentifier());
+  WriteFileStructureHeader(writer, data.GetFileStructureInfo().GetIdentifier(), application, &data);
+  const uint64_t kept = writer.GetStoredUserDataWritten();
   WriteSections(fs, writer, start, offsets);
+  // A structure read from another application's file names that
+  // application while it carries back a block of its user data. Without
+  // any, every block in it is the kernel's own: its header then names the
+  // kernel, whose reader parses those blocks again.
+  if (IsKernelApplicationId(application) || writer.GetStoredUserDataWritten() != kept || writer.HasError()) return;
+  QmPRCIdentifier kernel;
+  SetKernelApplicationId(kernel);
+  const uint32_t end = Position(writer, start);
+  QmgOutputStream* stream = writer.GetStream();
+  if (!stream->Seek(start + offsets[0])) {
+    stream->SetErrorOnce(kQmgStreamCorrupt);
+    return;
+  }
+  WriteFileStructureHeader(writer, data.GetFileStructureInfo().GetIdentifier(), kernel, &data);
+  writer.Flush();
+  if (!stream->Seek(start + end)) stream->SetErrorOnce(kQmgStreamCorrupt);
 }
 
 // The stub of a structure whose content lies in another file: a header
