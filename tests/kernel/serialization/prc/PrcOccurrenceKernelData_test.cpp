@@ -1230,13 +1230,13 @@ std::vector<int32_t> KeptBlock(const QmgObjectWithAdditionalData& entity) {
   return words;
 }
 
-
 // A model read from another writer's file and written again: its
 // structures hold only the kernel's blocks, so they come back naming the
 // kernel and a kernel field added to the model travels with them. The
-// untouched rewrite reads back with the states it had; a structure that
+// untouched rewrite reads back with the states it had. A structure that
 // carries another writer's block back keeps that writer's name and the
-// block, word for word.
+// block, word for word; a kernel field beside it is refused rather than
+// read back as that writer's data.
 TEST_F(PrcOccurrenceKernelDataTest, KernelFieldsAddedToAnotherWritersModelComeBack) {
   struct Field {
     const char* what;
@@ -1267,44 +1267,51 @@ TEST_F(PrcOccurrenceKernelDataTest, KernelFieldsAddedToAnotherWritersModelComeBa
   for (const char* name : {"prc-nanoprc/teapot_compressed.prc", "prc/groups_nested.prc"}) {
     const std::vector<uint8_t> original = CorpusBytes(name);
     ASSERT_FALSE(original.empty()) << name;
-    for (const Field& field : fields) {
-      for (const uint32_t version : {6300u, kQmKGeomCurrentPRCVersion}) {
-        SCOPED_TRACE(testing::Message() << name << ", " << field.what << ", at " << version);
-        QmModelFile model;
-        ASSERT_EQ(Load(original, model), 0);
-        ASSERT_GT(model.GetFileStructures().GetCount(), 0u);
-        ASSERT_FALSE(NamesTheKernel(*model.GetFileStructures().GetAt(0)));
-        ASSERT_GT(model.GetRootOccurrences().GetCount(), 0u);
-        QmProductOccurrence& root = *model.GetRootOccurrences().GetAt(0);
-        ASSERT_NE(root.GetProductInformation(), nullptr);
-        field.add(root);
-        const std::vector<std::string> states = DescribeStates(model);
-        QmModelFile read;
-        ASSERT_NO_FATAL_FAILURE(RoundTrip(model, version, 0, read));
-        EXPECT_EQ(DescribeStates(read), states);
-        for (uint32_t i = 0; i < read.GetFileStructures().GetCount(); ++i)
-          EXPECT_TRUE(NamesTheKernel(*read.GetFileStructures().GetAt(i))) << i;
-        ASSERT_GT(read.GetRootOccurrences().GetCount(), 0u);
-        field.check(*read.GetRootOccurrences().GetAt(0));
+    // With kept, another writer's block rides on the globals section.
+    for (const bool kept : {false, true}) {
+      for (const Field& field : fields) {
+        for (const uint32_t version : {6300u, kQmKGeomCurrentPRCVersion}) {
+          SCOPED_TRACE(testing::Message() << name << (kept ? ", a kept block" : "") << ", " << field.what << ", at "
+                                          << version);
+          QmModelFile model;
+          ASSERT_EQ(Load(original, model), 0);
+          ASSERT_GT(model.GetFileStructures().GetCount(), 0u);
+          ASSERT_FALSE(NamesTheKernel(*model.GetFileStructures().GetAt(0)));
+          QmFileStructureGlobals& globals = *model.GetFileStructures().GetAt(0)->GetGlobals();
+          if (kept) {
+            auto* block = new QmgAdditionalDataBaseTypes(kQmPRCUserDataKind);
+            block->m_aiIntegers.Append(40);
+            block->m_aiIntegers.Append(static_cast<int32_t>(0xA5C3E10Fu));
+            block->m_aiIntegers.Append(0x5A);
+            ASSERT_EQ(globals.AddAdditionalData(block), 0u);
+          }
+          ASSERT_GT(model.GetRootOccurrences().GetCount(), 0u);
+          QmProductOccurrence& root = *model.GetRootOccurrences().GetAt(0);
+          ASSERT_NE(root.GetProductInformation(), nullptr);
+          field.add(root);
+          const bool untouched = &field == &fields[0];
+          const std::vector<std::string> states = DescribeStates(model);
+          std::vector<uint8_t> bytes;
+          if (Write(model, bytes, version, 0) != 0) {
+            // Only beside a kept block; there at 6300 a level that only
+            // the kernel's block carries may be what is refused, while
+            // from 7043 the product type carries it.
+            EXPECT_TRUE(kept && !(untouched && version == kQmKGeomCurrentPRCVersion));
+            ExpectRefused(model, version, 0, -2099);
+            continue;
+          }
+          EXPECT_TRUE(!kept || untouched) << "a kernel field answered 0 and read as the other writer's data";
+          QmModelFile read;
+          ASSERT_EQ(Load(bytes, read), 0);
+          EXPECT_EQ(DescribeStates(read), states);
+          ASSERT_GT(read.GetFileStructures().GetCount(), 0u);
+          for (uint32_t i = 0; i < read.GetFileStructures().GetCount(); ++i)
+            EXPECT_EQ(NamesTheKernel(*read.GetFileStructures().GetAt(i)), !kept) << i;
+          EXPECT_EQ(KeptBlock(*read.GetFileStructures().GetAt(0)->GetGlobals()), KeptBlock(globals));
+          ASSERT_GT(read.GetRootOccurrences().GetCount(), 0u);
+          field.check(*read.GetRootOccurrences().GetAt(0));
+        }
       }
-    }
-    // Another writer's block carried back on the globals section.
-    for (const uint32_t version : {6300u, kQmKGeomCurrentPRCVersion}) {
-      SCOPED_TRACE(testing::Message() << name << ", a kept block, at " << version);
-      QmModelFile model;
-      ASSERT_EQ(Load(original, model), 0);
-      ASSERT_GT(model.GetFileStructures().GetCount(), 0u);
-      QmFileStructureGlobals& globals = *model.GetFileStructures().GetAt(0)->GetGlobals();
-      auto* block = new QmgAdditionalDataBaseTypes(kQmPRCUserDataKind);
-      block->m_aiIntegers.Append(40);
-      block->m_aiIntegers.Append(static_cast<int32_t>(0xA5C3E10Fu));
-      block->m_aiIntegers.Append(0x5A);
-      ASSERT_EQ(globals.AddAdditionalData(block), 0u);
-      QmModelFile read;
-      ASSERT_NO_FATAL_FAILURE(RoundTrip(model, version, 0, read));
-      ASSERT_GT(read.GetFileStructures().GetCount(), 0u);
-      EXPECT_FALSE(NamesTheKernel(*read.GetFileStructures().GetAt(0)));
-      EXPECT_EQ(KeptBlock(*read.GetFileStructures().GetAt(0)->GetGlobals()), KeptBlock(globals));
     }
   }
 }
