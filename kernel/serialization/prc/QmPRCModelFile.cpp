@@ -48,6 +48,7 @@
 #include "serialization/prc/QmPRCEntityFactory.h"
 #include "serialization/prc/QmPRCFileLayout.h"
 #include "serialization/prc/QmPRCGlobalTables.h"
+#include "serialization/prc/QmPRCKernelBlockFields.h"
 #include "serialization/prc/QmPRCProductTree.h"
 #include "serialization/prc/QmPRCReferencesAndFilters.h"
 #include "serialization/schema/QmSchemaDescriptions.h"
@@ -843,15 +844,47 @@ void WriteSections(QmFileStructure& fs, QmSerialization& writer, uint64_t start,
   writer.Flush();
 }
 
+// True when an occurrence of the structure's tree holds a field that only
+// the kernel's block carries.
+bool HoldsKernelBlockFields(const QmPRCTreeRecords& records, const QmSerialization& writer) {
+  for (const auto& occurrence : records.m_aOccurrences)
+    if (occurrence.Get() != nullptr && QmPRCKernelBlockFields::Holds(*occurrence, writer)) return true;
+  return false;
+}
+
 void WriteFileStructure(QmFileStructure& fs, QmSerializationHelper& data, QmSerialization& writer, uint64_t start) {
   QmWriteDataScope scope(writer, &data);
   auto& offsets = data.GetFileStructureInfo().m_aSectionOffsets;
   offsets.assign(QmFileStructureInfo::kSectionCount, 0);
   writer.Flush();
   offsets[0] = Position(writer, start);
-  WriteFileStructureHeader(writer, data.GetFileStructureInfo().GetIdentifier(),
-                           QmPRCIdentifier::FromWords(fs.GetApplicationIdentifier()), &data);
+  const QmPRCIdentifier application = QmPRCIdentifier::FromWords(fs.GetApplicationIdentifier());
+  WriteFileStructureHeader(writer, data.GetFileStructureInfo().GetIdentifier(), application, &data);
+  const uint64_t kept = writer.GetStoredUserDataWritten();
   WriteSections(fs, writer, start, offsets);
+  // A structure read from another application's file names that
+  // application while it carries back a block of its user data. Without
+  // any, every block in it is the kernel's own: its header then names the
+  // kernel, whose reader parses those blocks again.
+  if (IsKernelApplicationId(application) || writer.HasError()) return;
+  QmgOutputStream* stream = writer.GetStream();
+  if (writer.GetStoredUserDataWritten() != kept) {
+    // The kernel's blocks beside the other application's are read as its
+    // data too: a structure whose occurrences hold fields only those
+    // blocks carry is refused rather than written without them.
+    if (HoldsKernelBlockFields(data.GetTreeRecords(), writer)) stream->SetErrorOnce(kQmgStreamCorrupt);
+    return;
+  }
+  QmPRCIdentifier kernel;
+  SetKernelApplicationId(kernel);
+  const uint32_t end = Position(writer, start);
+  if (!stream->Seek(start + offsets[0])) {
+    stream->SetErrorOnce(kQmgStreamCorrupt);
+    return;
+  }
+  WriteFileStructureHeader(writer, data.GetFileStructureInfo().GetIdentifier(), kernel, &data);
+  writer.Flush();
+  if (!stream->Seek(start + end)) stream->SetErrorOnce(kQmgStreamCorrupt);
 }
 
 // The stub of a structure whose content lies in another file: a header

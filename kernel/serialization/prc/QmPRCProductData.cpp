@@ -37,7 +37,8 @@ void QmPRCProductData::Apply(QmProductLoadState& state, uint32_t flags, int32_t 
   }
 }
 
-bool QmPRCProductData::GivesBack(const QmProductOccurrence& occurrence, const QmSerialization& writer) {
+bool QmPRCProductData::GivesBack(const QmProductOccurrence& occurrence, const QmSerialization& writer,
+                                 bool kernelBlockRead) {
   if (writer.IsSingleStructure()) return true;
   const QmProductLoadState& state = occurrence.m_sLoadState;
   const uint32_t v = writer.GetVersion();
@@ -49,7 +50,7 @@ bool QmPRCProductData::GivesBack(const QmProductOccurrence& occurrence, const Qm
     back.m_uiFlags = state.m_uiFlags & kQmOccurrenceFlagInternal;
   // The kernel's block, unless another writer's block is kept in its
   // place, holds the product information with the level.
-  if (occurrence.GetProductInformation() != nullptr && v >= kQmProductInformationOwnFormVersion &&
+  if (kernelBlockRead && occurrence.GetProductInformation() != nullptr && v >= kQmProductInformationOwnFormVersion &&
       !QmSerialization::KeepsUserData(kQmPRCUserDataKind, &occurrence))
     back.m_iLoadLevel = state.m_iLoadLevel;
   return (back.m_uiFlags & kCarriedFlags) == (state.m_uiFlags & kCarriedFlags) &&

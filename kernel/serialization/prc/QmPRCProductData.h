@@ -32,5 +32,8 @@ class QM_KERNEL_API QmPRCProductData {
   // True when a reader of the writer's version gives the occurrence's
   // flags 0 to 5 and its load level back as they are. Always true in the
   // single-structure form, which carries no product data of its own.
-  static bool GivesBack(const QmProductOccurrence& occurrence, const QmSerialization& writer);
+  // With kernelBlockRead false the reader is taken to keep the kernel's
+  // block unread, so that its product information brings nothing back.
+  static bool GivesBack(const QmProductOccurrence& occurrence, const QmSerialization& writer,
+                        bool kernelBlockRead = true);
 };

@@ -379,6 +379,7 @@ bool QmSerialization::WriteUserData(uint32_t kind, const QmgObjectWithAdditional
   WriteUnsignedInteger(bits);
   for (uint32_t i = 0; i < words; ++i) WriteBitField(static_cast<uint32_t>(record->m_aiIntegers[1 + i]), 32, 11);
   if (rest != 0) WriteBitField(static_cast<uint32_t>(record->m_aiIntegers[1 + words]), rest, 11);
+  ++m_ullStoredUserDataWritten;
   return true;
 }
 

@@ -207,6 +207,9 @@ class QM_KERNEL_API QmSerialization : public QmgSerialization {
   // True when WriteUserData would write the entity's stored user data of
   // the kind (the block another writer wrote, kept as it was read).
   static bool KeepsUserData(uint32_t kind, const QmgObjectWithAdditionalData* entity);
+  // How many stored blocks WriteUserData has written through this writer:
+  // a file structure that adds none holds only the kernel's own blocks.
+  uint64_t GetStoredUserDataWritten() const { return m_ullStoredUserDataWritten; }
 
   // An entity of another file structure by its key at this writer's
   // version (QmEntityKey.h): UnsignedInteger the byte count, then each
@@ -298,4 +301,5 @@ class QM_KERNEL_API QmSerialization : public QmgSerialization {
   std::vector<QmString> m_oFontNames;
   const QmPRCGraphicsRecord* m_pPendingGraphics = nullptr;
   std::unique_ptr<QmVJDecodedItems> m_pVJDecodedItems;
+  uint64_t m_ullStoredUserDataWritten = 0;
 };

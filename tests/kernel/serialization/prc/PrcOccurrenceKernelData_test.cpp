@@ -31,6 +31,7 @@
 #include "graphic/QmPointLight.h"
 #include "graphic/QmSpotLight.h"
 #include "graphic/QmSceneDisplayParameters.h"
+#include "model/QmFileStructure.h"
 #include "model/QmModelFile.h"
 #include "normes/QmNorme.h"
 #include "product/QmFilter.h"
@@ -61,6 +62,7 @@
 #include "serialization/prc/QmPRCEntityFactory.h"
 #include "serialization/stream/QmSerialization.h"
 #include "serialization/prc/QmPRCExport.h"
+#include "serialization/prc/QmPRCIdentifier.h"
 #include "serialization/prc/QmReadPrcParameters.h"
 #include "serialization/stream/QmSerializationHelper.h"
 #include "serialization/tessellation/QmProductTessellationRecord.h"
@@ -1208,6 +1210,110 @@ TEST_F(PrcOccurrenceKernelDataTest, DefaultAssembliesTravelAt6300WithTheirStates
   QmModelFile again;
   ASSERT_NO_FATAL_FAILURE(RoundTrip(corpus, 6300, 0, again));
   EXPECT_EQ(DescribeStates(again), states);
+}
+
+
+std::vector<uint8_t> CorpusBytes(const char* name) {
+  std::ifstream in(prctest::CorpusDataDirectory() + name, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool NamesTheKernel(const QmFileStructure& fs) {
+  return IsKernelApplicationId(QmPRCIdentifier::FromWords(fs.GetApplicationIdentifier()));
+}
+
+// The words of an entity's kept block of another writer; empty without one.
+std::vector<int32_t> KeptBlock(const QmgObjectWithAdditionalData& entity) {
+  const auto* record = dynamic_cast<const QmgAdditionalDataBaseTypes*>(entity.FindAdditionalData(kQmPRCUserDataKind).Get());
+  std::vector<int32_t> words;
+  for (uint32_t i = 0; record != nullptr && i < record->m_aiIntegers.Count(); ++i) words.push_back(record->m_aiIntegers[i]);
+  return words;
+}
+
+// A model read from another writer's file and written again: its
+// structures hold only the kernel's blocks, so they come back naming the
+// kernel and a kernel field added to the model travels with them. The
+// untouched rewrite reads back with the states it had. A structure that
+// carries another writer's block back keeps that writer's name and the
+// block, word for word; a kernel field beside it is refused rather than
+// read back as that writer's data.
+TEST_F(PrcOccurrenceKernelDataTest, KernelFieldsAddedToAnotherWritersModelComeBack) {
+  struct Field {
+    const char* what;
+    std::function<void(QmProductOccurrence&)> add;
+    std::function<void(const QmProductOccurrence&)> check;
+  };
+  const Field fields[] = {
+      {"nothing added", [](QmProductOccurrence&) {}, [](const QmProductOccurrence&) {}},
+      {"a drafting standard",
+       [](QmProductOccurrence& o) {
+         auto* standard = new QmNorme();
+         standard->m_sName = QmString(u"drafting");
+         o.SetDraftingStandard(standard);
+       },
+       [](const QmProductOccurrence& o) {
+         ASSERT_NE(o.GetDraftingStandard(), nullptr);
+         EXPECT_EQ(Utf8(o.GetDraftingStandard()->m_sName), "drafting");
+       }},
+      {"a layer", [](QmProductOccurrence& o) { o.AddLayer(new QmLayer(QmString(u"roof"), 4, nullptr)); },
+       [](const QmProductOccurrence& o) {
+         ASSERT_EQ(o.GetLayers().GetCount(), 1u);
+         EXPECT_EQ(Utf8(o.GetLayers().GetAt(0)->GetName()), "roof");
+         EXPECT_EQ(o.GetLayers().GetAt(0)->m_uiLayerNumber, 4u);
+       }},
+      {"a product information level", [](QmProductOccurrence& o) { o.m_sLoadState.m_iLoadLevel = 2; },
+       [](const QmProductOccurrence& o) { EXPECT_EQ(o.m_sLoadState.m_iLoadLevel, 2); }},
+  };
+  for (const char* name : {"prc-nanoprc/teapot_compressed.prc", "prc/groups_nested.prc"}) {
+    const std::vector<uint8_t> original = CorpusBytes(name);
+    ASSERT_FALSE(original.empty()) << name;
+    // With kept, another writer's block rides on the globals section.
+    for (const bool kept : {false, true}) {
+      for (const Field& field : fields) {
+        for (const uint32_t version : {6300u, kQmKGeomCurrentPRCVersion}) {
+          SCOPED_TRACE(testing::Message() << name << (kept ? ", a kept block" : "") << ", " << field.what << ", at "
+                                          << version);
+          QmModelFile model;
+          ASSERT_EQ(Load(original, model), 0);
+          ASSERT_GT(model.GetFileStructures().GetCount(), 0u);
+          ASSERT_FALSE(NamesTheKernel(*model.GetFileStructures().GetAt(0)));
+          QmFileStructureGlobals& globals = *model.GetFileStructures().GetAt(0)->GetGlobals();
+          if (kept) {
+            auto* block = new QmgAdditionalDataBaseTypes(kQmPRCUserDataKind);
+            block->m_aiIntegers.Append(40);
+            block->m_aiIntegers.Append(static_cast<int32_t>(0xA5C3E10Fu));
+            block->m_aiIntegers.Append(0x5A);
+            ASSERT_EQ(globals.AddAdditionalData(block), 0u);
+          }
+          ASSERT_GT(model.GetRootOccurrences().GetCount(), 0u);
+          QmProductOccurrence& root = *model.GetRootOccurrences().GetAt(0);
+          ASSERT_NE(root.GetProductInformation(), nullptr);
+          field.add(root);
+          const bool untouched = &field == &fields[0];
+          const std::vector<std::string> states = DescribeStates(model);
+          std::vector<uint8_t> bytes;
+          if (Write(model, bytes, version, 0) != 0) {
+            // Only beside a kept block; there at 6300 a level that only
+            // the kernel's block carries may be what is refused, while
+            // from 7043 the product type carries it.
+            EXPECT_TRUE(kept && !(untouched && version == kQmKGeomCurrentPRCVersion));
+            ExpectRefused(model, version, 0, -2099);
+            continue;
+          }
+          EXPECT_TRUE(!kept || untouched) << "a kernel field answered 0 and read as the other writer's data";
+          QmModelFile read;
+          ASSERT_EQ(Load(bytes, read), 0);
+          EXPECT_EQ(DescribeStates(read), states);
+          ASSERT_GT(read.GetFileStructures().GetCount(), 0u);
+          for (uint32_t i = 0; i < read.GetFileStructures().GetCount(); ++i)
+            EXPECT_EQ(NamesTheKernel(*read.GetFileStructures().GetAt(i)), !kept) << i;
+          EXPECT_EQ(KeptBlock(*read.GetFileStructures().GetAt(0)->GetGlobals()), KeptBlock(globals));
+          ASSERT_GT(read.GetRootOccurrences().GetCount(), 0u);
+          field.check(*read.GetRootOccurrences().GetAt(0));
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+// QmPRCKernelBlockFields: whether an occurrence holds fields
+// that only the kernel's own user data block carries: a reader that keeps
+// that block as another writer's data does not give them back.
+//
+// Of an occurrence: its drafting standard, its layers, and a load level
+// that the product data of its standard part does not give back. An
+// occurrence that carries back another writer's block writes no block of
+// the kernel's and holds none.
+#include "base/QmKernelExport.h"
+
+class QmProductOccurrence;
+class QmSerialization;
+
+class QM_KERNEL_API QmPRCKernelBlockFields {
+ public:
+  static bool Holds(const QmProductOccurrence& occurrence, const QmSerialization& writer);
+};
