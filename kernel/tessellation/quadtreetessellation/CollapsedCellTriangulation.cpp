@@ -34,7 +34,7 @@ bool HasCollapsedSide(const QuadCell& cell, const PoolOfEvaluatedSurfacePoint& p
          same(QuadCell::kA, QuadCell::kC);
 }
 
-bool HasFlatTriangle(const QuadCell& cell, const std::vector<TriangleIndices>& triangles,
+bool HasFlatOrTurnedTriangle(const QuadCell& cell, const std::vector<TriangleIndices>& triangles,
                      const PoolOfEvaluatedSurfacePoint& pool) {
   const double tolerance = CollapseTolerance(cell, pool);
   for (const TriangleIndices& t : triangles) {
@@ -44,7 +44,11 @@ bool HasFlatTriangle(const QuadCell& cell, const std::vector<TriangleIndices>& t
     const QmgVector3d& c = pool[p[2]].point;
     if (Coincide(a, b, tolerance) || Coincide(b, c, tolerance) || Coincide(c, a, tolerance)) continue;
     const double longest = std::max({(b - a).SquaredLength(), (c - b).SquaredLength(), (a - c).SquaredLength()});
-    if (!((b - a).Cross(c - a).SquaredLength() > 1e-14 * longest * longest)) return true;
+    const QmgVector3d n = (b - a).Cross(c - a);
+    if (!(n.SquaredLength() > 1e-14 * longest * longest)) return true;
+    // Turned: more than 60 degrees off the corners' mean normal.
+    const QmgVector3d mean = pool[p[0]].normal + pool[p[1]].normal + pool[p[2]].normal;
+    if (!(n.Dot(mean) > 0.5 * std::sqrt(n.SquaredLength() * mean.SquaredLength()))) return true;
   }
   return false;
 }

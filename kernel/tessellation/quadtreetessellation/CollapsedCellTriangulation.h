@@ -4,7 +4,8 @@
 // parameter space the cell is a rectangle, but in space its points along
 // the sides that meet at the collapsed point can lie on one straight line
 // (the cone's generators), so ear clipping in parameter space joins them
-// into triangles without area. Where it does, the cell is meshed as a fan from a point
+// into triangles without area (or, where the sides curve, into slivers
+// turned sideways). Where it does, the cell is meshed as a fan from a point
 // of the surface at its parameter centre, which lies on none of its sides:
 // one triangle per side segment, none for a segment whose ends coincide.
 #include <cstdint>
@@ -21,10 +22,12 @@ namespace kernel::tessellation::quadtreetessellation {
 // within 1e-9 of the cell's extent.
 QM_KERNEL_API bool HasCollapsedSide(const QuadCell& cell, const PoolOfEvaluatedSurfacePoint& pool);
 
-// Whether one of the triangles (pool indices) lies on a line in space
-// with its corners apart: no two of them coincide (within 1e-9 of the
-// cell's extent) yet it has no area.
-QM_KERNEL_API bool HasFlatTriangle(const QuadCell& cell,
+// Whether one of the triangles (pool indices) with its corners apart (no
+// two of them coincide within 1e-9 of the cell's extent) lies on a line in
+// space or is turned more than 60 degrees off the mean of the surface
+// normals at its corners (a sliver
+// along a side that curves into the collapsed point).
+QM_KERNEL_API bool HasFlatOrTurnedTriangle(const QuadCell& cell,
                                    const std::vector<QmKernel::Tessellation::TriangleIndices>& triangles,
                                    const PoolOfEvaluatedSurfacePoint& pool);
 

@@ -389,9 +389,10 @@ int32_t FaceTessellator::TriangulateCell(const QuadCell& cell, FaceTriangles& tr
   EarClipping clipper(Accessor());
   FaceTriangles made;
   if (const int32_t s = clipper.Triangulate(polygon, made); s != 0) return Traced(s, __LINE__);
-  if (m_pSurface != nullptr && HasCollapsedSide(cell, pointPool) && HasFlatTriangle(cell, made, pointPool)) {
+  if (m_pSurface != nullptr && HasCollapsedSide(cell, pointPool) && HasFlatOrTurnedTriangle(cell, made, pointPool)) {
     // A side collapsed in space, where the parameter-space clipping joined
-    // points on one line: a fan from the cell's centre instead.
+    // points on one line or along a side curving into the collapsed point:
+    // a fan from the cell's centre instead.
     uint32_t centre = 0;
     if (const int32_t s = pointPool.AddPoint(cell.centre, *m_pSurface, centre, 1e-6); s != 0) return Traced(s, __LINE__);
     FanCollapsedCell(cell, polygon, centre, pointPool, made);

@@ -45,13 +45,6 @@ TriangleIndices Made(const TriangleIndices& from, uint32_t a, uint32_t b, uint32
 int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurfacePoint& pool,
                                    const QmgSurface& surface, double chordHeight) {
   if (!(chordHeight > 0.0) || !std::isfinite(chordHeight)) return 0;
-  // Round a pole the parameter plane is too far from the surface's shape
-  // for its middles to split triangles without folding them: a surface
-  // with a collapsed side keeps the triangles it has.
-  QmgDegenerateSides sides;
-  if (surface.GetDegenerateSides(nullptr, &sides) != 0) return 0;
-  for (const bool side : sides.m_bSide)
-    if (side) return 0;
   const size_t firstNew = pool.Size();
   // The output merges points closer than 1e-6: edges are kept well above.
   const double shortest = std::max(0.01 * chordHeight, 1e-5);
@@ -85,13 +78,19 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
     return !(std::min({ab, bc, ca}) > 1e-5) || !(twiceArea > shortest * shortest * 1e-3) ||
            !(twiceArea > narrowest * std::max({ab, bc, ca}));
   };
-  // A piece (a, b, c) of a triangle facing as the triangle (x, y, z) did,
-  // with an area of its own: a split that would fold a piece over (where
-  // the parametrisation turns fast) or make one flat is not made.
+  // A piece (a, b, c) of a triangle facing as the triangle (x, y, z) did
+  // and as the surface at its corners does, with an area of its own: a
+  // split that would fold a piece over (where the parametrisation turns
+  // fast, near a pole) or make one flat is not made.
   const auto keeps = [&](uint32_t x, uint32_t y, uint32_t z, uint32_t a, uint32_t b, uint32_t c) {
     const QmgVector3d n = (pool[y].point - pool[x].point).Cross(pool[z].point - pool[x].point);
     const QmgVector3d m = (pool[b].point - pool[a].point).Cross(pool[c].point - pool[a].point);
-    return n.Dot(m) > 0.0 && m.SquaredLength() > 1e-6 * n.SquaredLength() && !isFlat(a, b, c);
+    if (!(n.Dot(m) > 0.0) || !(m.SquaredLength() > 1e-6 * n.SquaredLength()) || isFlat(a, b, c)) return false;
+    for (const uint32_t corner : {a, b, c})
+      if (!(m.Dot(pool[corner].normal) > 0.0)) return false;
+    QmgVector3d normal;
+    return surface.EvaluateNormal(Centre(pool[a].uv, pool[b].uv, pool[c].uv), &kNormalTolerance, &normal) == 0 &&
+           m.Dot(normal) > 0.0;
   };
   // A refinement that makes more flat triangles than there were is undone.
   const auto flat = [&] {

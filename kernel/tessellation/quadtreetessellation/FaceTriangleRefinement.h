@@ -15,9 +15,10 @@
 // and no pass past kMaxRefinementPoints points in the pool; an edge shorter
 // than a hundredth of the chord height (or than 1e-5, well above the
 // output's merge distance) is not split, nor a piece made that faces
-// against its triangle or has next to no area (against the chord, or
-// across its longest side: a needle the output would flatten). On a surface with a
-// collapsed side (a pole) the triangles stay as they are.
+// against its triangle or against the surface (at its corners and its
+// parameter centre) or has next to no area (against the chord, or across
+// its longest side: a needle the output would flatten). Triangles with a
+// corner at a pole stay as they are.
 #include <cstddef>
 #include <cstdint>
 
