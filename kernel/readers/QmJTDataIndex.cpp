@@ -312,8 +312,9 @@ QmJTOccurrenceData* QmJTDataIndex::FindEntities(const QmJTOccurrenceData& from, 
   const int64_t number = NumberOf(from);
   IndexEntities();
   if (number < 0) {
-    auto [own, made] = m_oOwnEntities.try_emplace(&from);
-    if (made) ForEachTopologyKey(EntitiesOf(from), [&own](const EntityKey& k) { own->second.insert(k); });
+    const auto emplaced = m_oOwnEntities.try_emplace(&from);
+    const auto own = emplaced.first;
+    if (emplaced.second) ForEachTopologyKey(EntitiesOf(from), [own](const EntityKey& k) { own->second.insert(k); });
     if (own->second.count(key) != 0)
       found = const_cast<QmJTOccurrenceData*>(&from);
     else
