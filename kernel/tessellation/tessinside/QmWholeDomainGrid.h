@@ -28,8 +28,9 @@
 // A trimmed face (its loops inside the box the cells cover) splits a
 // straying cell by the fewest parts that bring it near the height, which
 // the next pass tests again, so that no cell is split past what it needs
-// by more than one halving (16 passes): a whole face keeps the
-// half-height parts, whose slack its domain sides take up.
+// by more than one halving (16 passes). A whole face keeps the
+// half-height parts: split by the fewest, a bump on a loopless patch gets
+// triangles beyond the height that its cells' samples do not see.
 //
 // Bounds: each cell split into at most 8 parts a direction a pass, 4
 // passes (16 for a trimmed face), 8 rounds of halving beside finer cells, at most
