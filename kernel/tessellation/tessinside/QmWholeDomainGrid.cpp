@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -15,7 +16,10 @@
 
 namespace {
 
+// Passes of a whole face's cells, and of a trimmed face's cells split by
+// the fewest parts (which leave more to the later passes).
 constexpr uint32_t kPasses = 4;
+constexpr uint32_t kFewestPartsPasses = 16;
 constexpr uint32_t kBalanceRounds = 8;
 constexpr uint32_t kMostPartsAPass = 8;
 
@@ -63,6 +67,33 @@ void ChooseParts(double alongU, double alongV, double sag, double chord, uint32_
   const double rest = std::max(0.0, sag - alongU - alongV);
   pu = PartsOfHalfHeight(alongU + 0.5 * rest, chord);
   pv = PartsOfHalfHeight(alongV + 0.5 * rest, chord);
+}
+
+// The parts of a trimmed face's straying cell: by the same model, the
+// split of fewest parts (powers of two, so that neighbours' corners nest)
+// whose parts it brings within twice the height, the one that leaves
+// least on a tie. The next pass tests the parts again, so a split that
+// falls short is made good there, while parts sized to half the height
+// from a large cell's few samples overshoot by up to a halving in each
+// direction, which on a face bending in both doubles its triangles. When
+// no split of one pass gets there, the half-height parts.
+void ChooseFewestParts(double alongU, double alongV, double sag, double chord, uint32_t& pu, uint32_t& pv) {
+  constexpr double kReach = 2.0;
+  ChooseParts(alongU, alongV, sag, chord, pu, pv);
+  const double rest = std::max(0.0, sag - alongU - alongV);
+  double fewest = std::numeric_limits<double>::infinity(), least = fewest;
+  for (uint32_t a = 1; a <= kMostPartsAPass; a *= 2)
+    for (uint32_t b = 1; b <= kMostPartsAPass; b *= 2) {
+      if (a * b == 1) continue;
+      const double u = alongU / double(a * a), v = alongV / double(b * b);
+      const double left = std::max(u + v + rest / double(a * b), std::max(u, v));
+      const double parts = double(a * b);
+      if (left > kReach * chord || parts > fewest || (parts == fewest && !(left < least))) continue;
+      fewest = parts;
+      least = left;
+      pu = a;
+      pv = b;
+    }
 }
 
 // The first cells' bounds along a direction: the parameters of the probe
@@ -118,7 +149,8 @@ std::vector<double> SpanFractions(double lo, double hi, const std::vector<double
 // middles across the cell and along its sides. false when an evaluation
 // fails.
 bool TestCell(const QmgSurface& surface, const CellSample& c, const std::vector<double>& spanMiddlesU,
-              const std::vector<double>& spanMiddlesV, double chord, bool& strays, uint32_t& pu, uint32_t& pv) {
+              const std::vector<double>& spanMiddlesV, double chord, bool fewestParts, bool& strays, uint32_t& pu,
+              uint32_t& pv) {
   strays = false;
   pu = pv = 1;
   QmgVector3d p00, p10, p01, p11;
@@ -151,7 +183,7 @@ bool TestCell(const QmgSurface& surface, const CellSample& c, const std::vector<
   }
   if (!(inside > chord) && !(alongU > chord) && !(alongV > chord)) return true;
   strays = true;
-  ChooseParts(alongU, alongV, std::max({inside, alongU, alongV}), chord, pu, pv);
+  (fewestParts ? ChooseFewestParts : ChooseParts)(alongU, alongV, std::max({inside, alongU, alongV}), chord, pu, pv);
   return true;
 }
 
@@ -195,7 +227,9 @@ class BoundValues {
   double m_tolerance;
 };
 
-bool QmWholeDomainGrid::Compute(const QmgSurface& surface, const QmgDomain& domain, const QmGraphicParameters& request) {
+bool QmWholeDomainGrid::Compute(const QmgSurface& surface, const QmgDomain& domain, const QmGraphicParameters& request,
+                                QmCellSplit split) {
+  const bool fewestParts = split == QmCellSplit::FewestParts;
   m_aBaseU.clear();
   m_aBaseV.clear();
   m_aCells.clear();
@@ -235,13 +269,15 @@ bool QmWholeDomainGrid::Compute(const QmgSurface& surface, const QmgDomain& doma
   size_t leaves = m_aCells.size();
   // Each pass tests the cells the last one made (a cell that keeps the
   // height keeps it), and splits those that stray.
-  for (uint32_t pass = 0; pass < kPasses && !pending.empty(); ++pass) {
+  const uint32_t passes = fewestParts ? kFewestPartsPasses : kPasses;
+  for (uint32_t pass = 0; pass < passes && !pending.empty(); ++pass) {
     std::vector<uint32_t> next;
     for (const uint32_t k : pending) {
       const Cell c = m_aCells[k];
       bool strays = false;
       uint32_t pu = 1, pv = 1;
-      if (!TestCell(surface, CellSample{c.u0, c.u1, c.v0, c.v1}, spanMiddlesU, spanMiddlesV, chord, strays, pu, pv)) {
+      if (!TestCell(surface, CellSample{c.u0, c.u1, c.v0, c.v1}, spanMiddlesU, spanMiddlesV, chord, fewestParts, strays,
+                    pu, pv)) {
         m_aBaseU.clear();
         m_aBaseV.clear();
         m_aCells.clear();

@@ -25,8 +25,15 @@
 // corners of the cells along them (no other face shares them) and the
 // inner corners as its interior.
 //
+// A trimmed face (its loops inside the box the cells cover) splits a
+// straying cell by the fewest parts that bring it near the height, which
+// the next pass tests again, so that no cell is split past what it needs
+// by more than one halving (16 passes). A whole face keeps the
+// half-height parts: split by the fewest, a bump on a loopless patch gets
+// triangles beyond the height that its cells' samples do not see.
+//
 // Bounds: each cell split into at most 8 parts a direction a pass, 4
-// passes, 8 rounds of halving beside finer cells, at most
+// passes (16 for a trimmed face), 8 rounds of halving beside finer cells, at most
 // kMaxWholeDomainGridCells cells (a split that would pass it is not made).
 #include <cstddef>
 #include <cstdint>
@@ -43,11 +50,17 @@ class BoundValues;
 
 inline constexpr uint32_t kMaxWholeDomainGridCells = 65536;
 
+// How a straying cell is split: each direction by half the height for its
+// own bend and half the twist, or by the fewest parts that bring it near
+// the height.
+enum class QmCellSplit { HalfHeight, FewestParts };
+
 class QM_KERNEL_API QmWholeDomainGrid {
  public:
   // The cells over the domain, when the surface is a free-form one; false
   // (and no cell) otherwise, also when an evaluation fails.
-  bool Compute(const QmgSurface& surface, const QmgDomain& domain, const QmGraphicParameters& request);
+  bool Compute(const QmgSurface& surface, const QmgDomain& domain, const QmGraphicParameters& request,
+               QmCellSplit split = QmCellSplit::HalfHeight);
 
   // The cells that are not split, each as its parameter rectangle.
   std::vector<QmgDomain> GetCells() const;
