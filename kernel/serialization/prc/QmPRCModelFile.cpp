@@ -852,7 +852,9 @@ bool HoldsKernelBlockFields(const QmPRCTreeRecords& records, const QmSerializati
   return false;
 }
 
-void WriteFileStructure(QmFileStructure& fs, QmSerializationHelper& data, QmSerialization& writer, uint64_t start) {
+// Writes the structure; the application its header names comes back.
+QmPRCIdentifier WriteFileStructure(QmFileStructure& fs, QmSerializationHelper& data, QmSerialization& writer,
+                                   uint64_t start) {
   QmWriteDataScope scope(writer, &data);
   auto& offsets = data.GetFileStructureInfo().m_aSectionOffsets;
   offsets.assign(QmFileStructureInfo::kSectionCount, 0);
@@ -866,25 +868,26 @@ void WriteFileStructure(QmFileStructure& fs, QmSerializationHelper& data, QmSeri
   // application while it carries back a block of its user data. Without
   // any, every block in it is the kernel's own: its header then names the
   // kernel, whose reader parses those blocks again.
-  if (IsKernelApplicationId(application) || writer.HasError()) return;
+  if (IsKernelApplicationId(application) || writer.HasError()) return application;
   QmgOutputStream* stream = writer.GetStream();
   if (writer.GetStoredUserDataWritten() != kept) {
     // The kernel's blocks beside the other application's are read as its
     // data too: a structure whose occurrences hold fields only those
     // blocks carry is refused rather than written without them.
     if (HoldsKernelBlockFields(data.GetTreeRecords(), writer)) stream->SetErrorOnce(kQmgStreamCorrupt);
-    return;
+    return application;
   }
   QmPRCIdentifier kernel;
   SetKernelApplicationId(kernel);
   const uint32_t end = Position(writer, start);
   if (!stream->Seek(start + offsets[0])) {
     stream->SetErrorOnce(kQmgStreamCorrupt);
-    return;
+    return application;
   }
   WriteFileStructureHeader(writer, data.GetFileStructureInfo().GetIdentifier(), kernel, &data);
   writer.Flush();
   if (!stream->Seek(start + end)) stream->SetErrorOnce(kQmgStreamCorrupt);
+  return kernel;
 }
 
 // The stub of a structure whose content lies in another file: a header
@@ -996,7 +999,11 @@ void WriteFileStructureToFile(QmSerializationHelper& top, uint32_t i, QmSerializ
     writer.SerializeFileStructureIndexes(0);
     for (std::size_t j = 0; j + 1 < order.size(); ++j)
       WriteStub(*top.GetFileStructureWriteData(order[j]), described[j]->GetFileStructureInfo(), writer, start);
-    WriteFileStructure(*fs, real, writer, start);
+    // A file header naming another application has its reader keep every
+    // block of the file as that application's: once the structure names
+    // the kernel, so does the header that RewriteIndexes writes again.
+    const QmPRCIdentifier named = WriteFileStructure(*fs, real, writer, start);
+    if (IsKernelApplicationId(named)) own->SetApplicationIdentifier(named.m_auiWords);
     described.back()->GetFileStructureInfo().m_aSectionOffsets = info.m_aSectionOffsets;
     writer.Flush();
     file.GetFileStructureInfo().m_aSectionOffsets.assign(1, Position(writer, start));

@@ -18,6 +18,7 @@
 #include "base/TPrintFunctions.h"
 #include "model/QmFileStructure.h"
 #include "model/QmModelFile.h"
+#include "graphic/QmLayer.h"
 #include "representation/QmRepresentationItem.h"
 #include "product/QmKernelStart.h"
 #include "product/QmPartDefinition.h"
@@ -34,6 +35,8 @@
 #include "serialization/stream/QmFileStructurePlan.h"
 #include "serialization/prc/QmModelFileWriterDataPrc.h"
 #include "serialization/prc/QmPRCExport.h"
+#include "serialization/prc/QmPRCIdentifier.h"
+#include "serialization/prc/QmReadPrcParameters.h"
 #include "serialization/stream/QmSerializationHelper.h"
 #include "support/ScratchDirectory.h"
 
@@ -362,6 +365,39 @@ TEST_F(PrcFileStructuresTest, StructureInItsOwnFileIsAStubInTheMainFile) {
   EXPECT_EQ(Utf8(pair->GetName()), "Column pair");
   ASSERT_EQ(pair->GetChildren().GetCount(), 2u);
   EXPECT_NE(Child(pair, 0)->GetPartDefinition(), nullptr);
+}
+
+// Structures read from another application's file, the pair sent into a
+// file of its own: neither writes back a block of that application, so
+// both files name the kernel and the layers added to the bench and the
+// pair read back from each.
+TEST_F(PrcFileStructuresTest, AnotherApplicationsStructuresInTheirOwnFileKeepKernelFields) {
+  TwoStructureModel built;
+  const uint32_t other[4] = {0x1234u, 0x5678u, 0x9ABCu, 0xDEF0u};
+  ASSERT_FALSE(IsKernelApplicationId(QmPRCIdentifier::FromWords(other)));
+  for (uint32_t i = 0; i < built.model.GetFileStructures().GetCount(); ++i)
+    built.model.GetFileStructures().GetAt(i)->SetApplicationIdentifier(other);
+  for (QmProductOccurrence* o : {built.bench.Get(), built.pair.Get()}) o->AddLayer(new QmLayer(o->GetName(), 4, nullptr));
+  QmSetFileStructurePlanCallback(&RecordPlan);
+  g_seen.states = {1, 4};
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(WriteFile(built.model, "bench.prc", bytes), 0);
+  ASSERT_TRUE(Exists("column-pair.prc"));
+  for (const char* file : {"bench.prc", "column-pair.prc"}) {
+    SCOPED_TRACE(file);
+    // The kernel's user data blocks are parsed.
+    QmReadPrcParameters parameters;
+    parameters.m_aucPrcOptions[0] = 1;
+    QmInfoLoadFile info;
+    info.m_pReadParameters = &parameters;
+    Utf8ToQmString(m_oScratch.File(file).c_str(), info.m_oFileName);
+    QmModelFile read;
+    ASSERT_EQ(PrcLoad(info, read), 0);
+    ASSERT_EQ(read.GetRootOccurrences().GetCount(), 1u);
+    const QmProductOccurrence& root = *read.GetRootOccurrences().GetAt(0);
+    ASSERT_EQ(root.GetLayers().GetCount(), 1u) << Utf8(root.GetName());
+    EXPECT_EQ(Utf8(root.GetLayers().GetAt(0)->GetName()), Utf8(root.GetName()));
+  }
 }
 
 // Plan paths name the own file only through their file-name part: a name
