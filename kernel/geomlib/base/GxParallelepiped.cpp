@@ -117,6 +117,22 @@ int GxParallelepiped::IsSeparated(const GxParallelepiped& other, const GxVector3
   const GxParallelepiped* volumes[2] = {this, &other};
   for (int side = 0; side < 2; ++side) {
     const GxParallelepiped& faces = *volumes[side];
+    const GxParallelepiped& seen = *volumes[1 - side];
+    if (seen.m_iOrthogonal != 0) {
+      // The corners are sums of the directions, so their values along a face
+      // normal span the sum of the intervals scaled by the directions' cosines.
+      for (int i = 0; i < 3; ++i) {
+        double lo = 0.0, hi = 0.0;
+        for (int j = 0; j < 3; ++j) {
+          const double c = Dot(faces.m_aDirections[i], seen.m_aDirections[j]);
+          const double x = c * seen.m_aIntervals[j].m_dMin, y = c * seen.m_aIntervals[j].m_dMax;
+          lo += std::fmin(x, y);
+          hi += std::fmax(x, y);
+        }
+        if (faces.m_aIntervals[i].m_dMin - hi >= kOutside || lo - faces.m_aIntervals[i].m_dMax >= kOutside) return 1;
+      }
+      continue;
+    }
     GxVector3d corners[8];
     if (volumes[1 - side]->GetCorners(corners) != kGxSuccess) continue;
     GxVector3d references[6], normals[6];

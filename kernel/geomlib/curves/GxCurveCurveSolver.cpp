@@ -639,6 +639,13 @@ GxStatus GxCurve::IntersectCurve(const GxExtent1d& interval, const GxCurve& othe
     return kGxSuccess;
   }
   solutions.Empty();
+  // Over both curves' evaluation caches when they have them; the sampled
+  // solve below serves the curves without.
+  bool solved = false;
+  status = GxIntersectCurvesOnCaches(*this, rc, other, rd, tolerance, solutions, &solved);
+  if (status != kGxSuccess) solutions.Empty();
+  if (status != kGxSuccess || solved) return status;
+  solutions.Empty();
   GxExtent3d boxC, boxD;
   if ((status = ComputeBoundingVolume(rc, &boxC, nullptr)) != kGxSuccess) return status;
   if ((status = other.ComputeBoundingVolume(rd, &boxD, nullptr)) != kGxSuccess) return status;

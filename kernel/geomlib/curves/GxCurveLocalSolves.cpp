@@ -62,26 +62,33 @@ struct PairSolve {
 // fall; converged when they end below the acceptance. The gap equations'
 // own two by two solve: the general solver's set-up would cost more than
 // the steps.
+// startC and startD are the points and first derivatives of both curves at
+// the start (*s, *t).
 GxStatus SolveGaps(const GxCurve& c, const GxExtent1d& rc, const GxCurve& d, const GxExtent1d& rd,
-                   const GxVector3d& e1, const GxVector3d& e2, double acceptance, double* s, double* t,
-                   bool* converged) {
+                   const GxVector3d& e1, const GxVector3d& e2, const GxVector3d startC[2], const GxVector3d startD[2],
+                   double acceptance, double* s, double* t, bool* converged) {
   *converged = false;
-  GxVector3d p[2], q[2];
-  auto gaps = [&](double x, double y, double* f0, double* f1, bool* ok) {
+  GxVector3d p[2] = {startC[0], startC[1]}, q[2] = {startD[0], startD[1]};
+  auto gapsHere = [&](double* f0, double* f1, bool* ok) {
     *ok = false;
-    GxStatus status = c.Evaluate(x, 1, true, p);
-    if (status != kGxSuccess || (status = d.Evaluate(y, 1, true, q)) != kGxSuccess) return status;
-    if (p[1].SquaredLength() < 1e-24 || q[1].SquaredLength() < 1e-24) return kGxSuccess;
+    if (p[1].SquaredLength() < 1e-24 || q[1].SquaredLength() < 1e-24) return;
     const GxVector3d gap = p[0] - q[0];
     *f0 = Dot(gap, e1);
     *f1 = Dot(gap, e2);
     *ok = std::isfinite(*f0) && std::isfinite(*f1);
+  };
+  auto gaps = [&](double x, double y, double* f0, double* f1, bool* ok) {
+    *ok = false;
+    GxStatus status = c.Evaluate(x, 1, true, p);
+    if (status != kGxSuccess || (status = d.Evaluate(y, 1, true, q)) != kGxSuccess) return status;
+    gapsHere(f0, f1, ok);
     return kGxSuccess;
   };
   double f0 = 0.0, f1 = 0.0;
   bool ok = false;
-  GxStatus status = gaps(*s, *t, &f0, &f1, &ok);
-  if (status != kGxSuccess || !ok) return status;
+  gapsHere(&f0, &f1, &ok);
+  if (!ok) return kGxSuccess;
+  GxStatus status = kGxSuccess;
   double r = std::fabs(f0) + std::fabs(f1);
   for (uint32_t step = 0; step < 100 && r >= 1e-17; ++step) {
     const double a = Dot(p[1], e1), b = -Dot(q[1], e1), cc = Dot(p[1], e2), dd = -Dot(q[1], e2);
@@ -104,9 +111,9 @@ GxStatus SolveGaps(const GxCurve& c, const GxExtent1d& rc, const GxCurve& d, con
         moved = true;
       }
     }
+    // The step taken was the last evaluated: p and q hold the derivatives
+    // of the point reached for the next step.
     if (!moved) break;
-    // The derivatives of the point reached, for the next step.
-    if ((status = gaps(*s, *t, &f0, &f1, &ok)) != kGxSuccess || !ok) return status;
   }
   *converged = r < acceptance;
   return kGxSuccess;
@@ -157,7 +164,8 @@ GxStatus MeetLocally(const GxCurve& c, const GxExtent1d& rc, const GxCurve& d, c
     const GxVector3d& e2 = axes[(dropped + 2) % 3];
     bool converged = false;
     double s = start, t = otherStart;
-    if ((status = SolveGaps(c, rc, d, rd, e1, e2, 2.0 * tolerance, &s, &t, &converged)) != kGxSuccess) return status;
+    if ((status = SolveGaps(c, rc, d, rd, e1, e2, e, g, 2.0 * tolerance, &s, &t, &converged)) != kGxSuccess)
+      return status;
     if (!converged) continue;
     double distance = 0.0;
     if ((status = Distance(c, s, d, t, &distance)) != kGxSuccess) return status;

@@ -23,6 +23,16 @@ bool Inside01(double f) { return f >= 1e-12 && f <= 0.999999999999; }
 
 double Largest(const GxVector3d& p) { return std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}); }
 
+// Whether p lies farther than tol from the box (which holds its piece), with
+// a margin for the rounding of the box.
+bool FartherThan(const GxVector3d& p, const GxExtent3d& box, double tol) {
+  const double gx = std::max({box.m_oMin.x - p.x, p.x - box.m_oMax.x, 0.0});
+  const double gy = std::max({box.m_oMin.y - p.y, p.y - box.m_oMax.y, 0.0});
+  const double gz = std::max({box.m_oMin.z - p.z, p.z - box.m_oMax.z, 0.0});
+  const double reach = tol + (Largest(p) + 1.0) * 1e-12;
+  return gx * gx + gy * gy + gz * gz > reach * reach;
+}
+
 // The box of a then b's region record: parameters 0 to 2 the minimum
 // corner, 3 to 5 the maximum, 6 the count of pairs; the end holds the two
 // parameter ranges.
@@ -257,6 +267,8 @@ GxStatus GxCCIGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther
     const GxCurvePieceSide& other = *end.other;
     const double tx = end.parameter;
     const GxExtent1d& r = other.range;
+    // No foot within the tolerance on a piece whose box is farther away.
+    if (!projection && FartherThan(end.point, (onFirst ? n2 : n1)->m_oBox, tol)) continue;
     uint32_t found = 0;
     GxSolution s{};
     double localTolerance = tol;

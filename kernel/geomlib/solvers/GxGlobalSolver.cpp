@@ -22,6 +22,13 @@ bool IsTrimmedType(uint32_t type) {
 GxVector3d Center(const GxExtent3d& b) { return 0.5 * (b.m_oMin + b.m_oMax); }
 double Radius(const GxExtent3d& b) { return 0.5 * (b.m_oMax - b.m_oMin).Length(); }
 
+// Whether a grown by tol on every side is apart from b along an axis; the
+// same sums as growing a copy of a, without the copy.
+bool SeparatedBeyond(const GxExtent3d& a, const GxExtent3d& b, double tol) {
+  return a.m_oMax.x + tol < b.m_oMin.x || b.m_oMax.x < a.m_oMin.x - tol || a.m_oMax.y + tol < b.m_oMin.y ||
+         b.m_oMax.y < a.m_oMin.y - tol || a.m_oMax.z + tol < b.m_oMin.z || b.m_oMax.z < a.m_oMin.z - tol;
+}
+
 double SquaredBoxDistance(const GxExtent3d& a, const GxExtent3d& b) {
   const double amin[3] = {a.m_oMin.x, a.m_oMin.y, a.m_oMin.z}, amax[3] = {a.m_oMax.x, a.m_oMax.y, a.m_oMax.z};
   const double bmin[3] = {b.m_oMin.x, b.m_oMin.y, b.m_oMin.z}, bmax[3] = {b.m_oMax.x, b.m_oMax.y, b.m_oMax.z};
@@ -173,9 +180,11 @@ GxStatus GxGlobalSolver::ChooseSplit(const GxNodeList& list, uint32_t* index, in
   *index = GxFindSplitOperand(m_lNumOperands, list);
   *secondFirst = 0;
   if (*index == kGxNoSplitOperand) return kGxDegenerate;
+  const uint32_t type = m_eProblemType;
+  // Only the ordered types look at the halves' centres.
+  if (m_lNumOperands < 2 || (type < 3 && type != 8 && type != 9) || type > 14) return kGxSuccess;
   const GxTreeNode* node = list.nodes[*index];
   const GxVector3d c1 = Center(node->m_pLeft->m_oBox), c2 = Center(node->m_pRight->m_oBox);
-  const uint32_t type = m_eProblemType;
   if ((type == 8 || type == 9) && m_lNumOperands == 2 && m_pTypeData != nullptr) {
     const GxVector3d D = Direction(m_pTypeData, 0);
     const GxVector3d origin =
@@ -220,20 +229,17 @@ int GxGlobalSolver::MayContainSolution(const GxNodeList& list) {
   if (m_lNumOperands < 2) return 1;
   const GxExtent3d& B0 = list.nodes[0]->m_oBox;
   const GxExtent3d& B1 = list.nodes[1]->m_oBox;
-  const GxVector3d C0 = Center(B0), C1 = Center(B1);
-  const double r0 = Radius(B0), r1 = Radius(B1);
   const double tol = m_dTolerance, best = m_dBestValue;
   const double* data = m_pTypeData;
   const uint32_t type = m_eProblemType;
   switch (type) {
     case 0:
     case 2:
+      // The boxes grown by the tolerance must meet pairwise; nothing else is
+      // read of the nodes for these types.
       for (uint32_t i = 0; i < m_lNumOperands; ++i)
-        for (uint32_t j = i + 1; j < m_lNumOperands; ++j) {
-          GxExtent3d grown = list.nodes[i]->m_oBox;
-          grown.Enlarge(tol);
-          if (grown.IsSeparatedFrom(list.nodes[j]->m_oBox)) return 0;
-        }
+        for (uint32_t j = i + 1; j < m_lNumOperands; ++j)
+          if (SeparatedBeyond(list.nodes[i]->m_oBox, list.nodes[j]->m_oBox, tol)) return 0;
       return 1;
     case 3: {
       const double d2 = SquaredBoxDistance(B0, B1);
@@ -253,6 +259,8 @@ int GxGlobalSolver::MayContainSolution(const GxNodeList& list) {
       break;
   }
   if (data == nullptr) return 1;
+  const GxVector3d C0 = Center(B0), C1 = Center(B1);
+  const double r0 = Radius(B0), r1 = Radius(B1);
   switch (type) {
     case 8: {
       const GxVector3d O = B0.m_oMin, D = Direction(data, 0);
