@@ -3,7 +3,9 @@
 // that only the kernel's own user data block carries: a reader that keeps
 // that block as another writer's data does not give them back.
 //
-// Of an occurrence: its drafting standard, its layers, and a load level
+// Of an occurrence: its drafting standard, its layers, its cameras,
+// mechanisms and feature-based entities where the writer's kernel version
+// has them, and a load level
 // that the product data of its standard part does not give back. An
 // occurrence that carries back another writer's block writes no block of
 // the kernel's and holds none.

@@ -1263,6 +1263,38 @@ TEST_F(PrcOccurrenceKernelDataTest, KernelFieldsAddedToAnotherWritersModelComeBa
        }},
       {"a product information level", [](QmProductOccurrence& o) { o.m_sLoadState.m_iLoadLevel = 2; },
        [](const QmProductOccurrence& o) { EXPECT_EQ(o.m_sLoadState.m_iLoadLevel, 2); }},
+      {"a camera",
+       [](QmProductOccurrence& o) {
+         QmCstPtr<QmCamera> camera(new QmCamera);
+         camera->m_dZoomFactor = 2.5;
+         o.AddCamera(camera.Get());
+       },
+       [](const QmProductOccurrence& o) {
+         ASSERT_EQ(o.m_aCameras.GetCount(), 1u);
+         EXPECT_EQ(o.m_aCameras.GetAt(0)->m_dZoomFactor, 2.5);
+       }},
+      {"a mechanism",
+       [](QmProductOccurrence& o) {
+         auto* connection = new QmConnection();
+         connection->m_iValue = -3;
+         o.AddAssemblyPlacement(connection);
+       },
+       [](const QmProductOccurrence& o) {
+         ASSERT_EQ(o.GetAssemblyPlacements().GetCount(), 1u);
+         const auto* connection = dynamic_cast<const QmConnection*>(o.GetAssemblyPlacements().GetAt(0));
+         ASSERT_NE(connection, nullptr);
+         EXPECT_EQ(connection->m_iValue, -3);
+       }},
+      {"a feature tree",
+       [](QmProductOccurrence& o) {
+         auto* history = new QmFeatureBasedEntity();
+         history->SetNameW(u"history");
+         o.AddFeatureBasedEntity(history);
+       },
+       [](const QmProductOccurrence& o) {
+         ASSERT_EQ(o.GetFeatureBasedEntities().GetCount(), 1u);
+         ASSERT_NE(o.GetFeatureBasedEntities().GetAt(0), nullptr);
+       }},
   };
   for (const char* name : {"prc-nanoprc/teapot_compressed.prc", "prc/groups_nested.prc"}) {
     const std::vector<uint8_t> original = CorpusBytes(name);
