@@ -9,12 +9,18 @@
 // that the product data of its standard part does not give back. An
 // occurrence that carries back another writer's block writes no block of
 // the kernel's and holds none.
+//
+// Of a part: its native entities and drawings, and a product tessellation
+// whose settings or form a default read would not give it (the job such a
+// read makes has the default read parameters' settings and form 0).
 #include "base/QmKernelExport.h"
 
+class QmPartDefinition;
 class QmProductOccurrence;
 class QmSerialization;
 
 class QM_KERNEL_API QmPRCKernelBlockFields {
  public:
   static bool Holds(const QmProductOccurrence& occurrence, const QmSerialization& writer);
+  static bool Holds(const QmPartDefinition& part, const QmSerialization& writer);
 };
