@@ -4,6 +4,7 @@
 #include "graphic/QmCamera.h"
 #include "product/QmPartDefinition.h"
 #include "product/QmPlacementInformation.h"
+#include "product/QmProductInformationGeneric.h"
 #include "product/QmProductOccurrence.h"
 #include "serialization/prc/QmPRCKernelFieldVersions.h"
 #include "serialization/prc/QmPRCProductData.h"
@@ -38,11 +39,25 @@ bool IsReadDefault(const QmProductTessellation& tessellation) {
          p.m_aucOptions[1] == d.m_aucOptions[1];
 }
 
+// Whether a reader that keeps the kernel's block unread gives the record
+// back: it makes a generic record holding the standard part's unit.
+bool GivesBackInformation(const QmProductInformation* information) {
+  if (information == nullptr) return true;
+  const auto* generic = dynamic_cast<const QmProductInformationGeneric*>(information);
+  if (generic == nullptr || !information->IsGeneric()) return false;
+  QmProductInformationGeneric read;
+  double unit = 1.0;
+  read.SetDefined(kQmProductKeyUnit, QmPRCProductData::UnitOf(information, unit));
+  read.SetUnit(unit);
+  return generic->HasSameContent(read);
+}
+
 }  // namespace
 
 bool QmPRCKernelBlockFields::Holds(const QmProductOccurrence& occurrence, const QmSerialization& writer) {
   if (QmSerialization::KeepsUserData(kQmPRCUserDataKind, &occurrence)) return false;
   if (occurrence.GetDraftingStandard() != nullptr || HoldsAny(occurrence.m_aLayers)) return true;
+  if (!GivesBackInformation(occurrence.GetProductInformation())) return true;
   const uint32_t kv = writer.GetKernelVersion();
   if (kv >= qm::prc::kCamerasVersion && HoldsAny(occurrence.m_aCameras)) return true;
   if (kv >= qm::prc::kMechanismsVersion && HoldsAny(occurrence.GetAssemblyPlacements())) return true;

@@ -5,7 +5,8 @@
 //
 // Of an occurrence: its drafting standard, its layers, its cameras,
 // mechanisms and feature-based entities where the writer's kernel version
-// has them, and a load level
+// has them, a product information other than the generic record holding
+// only the unit that the reader makes of the standard part, and a load level
 // that the product data of its standard part does not give back. An
 // occurrence that carries back another writer's block writes no block of
 // the kernel's and holds none.

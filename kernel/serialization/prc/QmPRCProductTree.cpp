@@ -235,11 +235,8 @@ struct PartOwner {
 // ---- occurrences ---------------------------------------------------------------------------
 
 void WriteUnit(const QmProductInformation* information, QmSerialization& writer) {
-  const QmProductInformationGeneric defaults;
-  const QmProductInformation& info = information != nullptr ? *information : defaults;
   double unit = 1.0;
-  const bool fromCad = info.HasValue(kUnitKey) && info.GetDoubleValue(kUnitKey, unit);
-  if (!fromCad) info.GetDoubleValueOrDefault(kUnitKey, unit);
+  const bool fromCad = QmPRCProductData::UnitOf(information, unit);
   writer.WriteBit(fromCad);
   writer.WriteDouble(unit);
 }

@@ -1319,6 +1319,29 @@ TEST_F(PrcOccurrenceKernelDataTest, KernelFieldsAddedToAnotherWritersModelComeBa
          ASSERT_EQ(o.GetFeatureBasedEntities().GetCount(), 1u);
          ASSERT_NE(o.GetFeatureBasedEntities().GetAt(0), nullptr);
        }},
+      {"a product information of another format",
+       [](QmProductOccurrence& o) {
+         QmProductInformation* information = CreateProductInformationForFormat(3);
+         information->SetThirdName(QmString(u"kept in the record"));
+         o.SetProductInformation(information);
+       },
+       [](const QmProductOccurrence& o) {
+         ASSERT_NE(o.GetProductInformation(), nullptr);
+         EXPECT_EQ(o.GetProductInformation()->GetFormatIndex(), 3);
+         EXPECT_EQ(Utf8(o.GetProductInformation()->GetThirdName()), "kept in the record");
+       }},
+      {"a generic product information with a tolerance",
+       [](QmProductOccurrence& o) {
+         auto* information = new QmProductInformationGeneric;
+         information->SetSetting1(0.25);
+         information->SetDefined(kQmProductKeySetting1, true);
+         o.SetProductInformation(information);
+       },
+       [](const QmProductOccurrence& o) {
+         ASSERT_NE(o.GetProductInformation(), nullptr);
+         EXPECT_TRUE(o.GetProductInformation()->HasValue(kQmProductKeySetting1));
+         EXPECT_EQ(o.GetProductInformation()->GetSetting1(), 0.25);
+       }},
       {"a native entity of a part",
        [](QmProductOccurrence& o) {
          auto* native = new QmPoint();
