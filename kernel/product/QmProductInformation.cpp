@@ -403,6 +403,30 @@ int QmProductInformation::Compare(const QmProductInformation& other) const {
   return m_oFilePath.Compare(other.m_oFilePath.GetText());
 }
 
+bool QmProductInformation::IsSameText(const QmString& a, const QmString& b) {
+  return (a.IsEmpty() && b.IsEmpty()) || a.Compare(b.GetText()) == 0;
+}
+
+namespace {
+bool SameTexts(const std::vector<QmString>& a, const std::vector<QmString>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), &QmProductInformation::IsSameText);
+}
+bool SameEntry(const QmProductInformationEntry* a, const QmProductInformationEntry* b) {
+  return a == b || (a != nullptr && b != nullptr && a->IsEqual(*b));
+}
+}  // namespace
+
+bool QmProductInformation::HasSameBaseContent(const QmProductInformation& other) const {
+  return GetFormatIndex() == other.GetFormatIndex() && SameTexts(m_aStrings, other.m_aStrings) &&
+         IsSameText(m_oFilePath, other.m_oFilePath) && IsSameText(m_sName, other.m_sName) &&
+         SameTexts(m_aUniqueStrings, other.m_aUniqueStrings) &&
+         std::equal(m_aEntries.begin(), m_aEntries.end(), other.m_aEntries.begin(), other.m_aEntries.end(),
+                    SameEntry) &&
+         m_dFactorA == other.m_dFactorA && m_dFactorB == other.m_dFactorB && m_uFileTime == other.m_uFileTime &&
+         m_uFileSize == other.m_uFileSize && IsSameText(m_sThirdName, other.m_sThirdName) &&
+         m_uLegacyValue == other.m_uLegacyValue;
+}
+
 void QmProductInformation::AddEntry(QmProductInformationEntry* entry) { m_aEntries.push_back(entry); }
 
 bool QmProductInformation::AddEntryUnique(QmProductInformationEntry* entry) {

@@ -184,6 +184,15 @@ class QM_KERNEL_API QmProductInformation : public QmMemoryManageableObject {
   bool HasSameName(const QmProductInformation& other) const;
   // HasSamePath, HasSameName, equal factors, IsSameProduct.
   bool IsSameSource(const QmProductInformation& other, bool* changed) const;
+  // Whether the base fields equal the other's as a native record carries
+  // them: the text list, path, name, unique strings, entries (IsEqual),
+  // factors, file time and size, third name, legacy value and the format
+  // index. A null text and an empty one are the same; a class's own
+  // fields are not looked at.
+  bool HasSameBaseContent(const QmProductInformation& other) const;
+
+  // Equal texts, or both empty (null or not).
+  static bool IsSameText(const QmString& a, const QmString& b);
 
   std::vector<QmString> m_aStrings;
   QmString m_oFilePath;

@@ -116,6 +116,14 @@ bool QmProductInformationGeneric::IsSameProduct(const QmProductInformation& othe
   return other.IsGeneric();
 }
 
+bool QmProductInformationGeneric::HasSameContent(const QmProductInformationGeneric& other) const {
+  for (int i = 0; i < 6; ++i)
+    if (m_oValues.m_adValues[i] != other.m_oValues.m_adValues[i]) return false;
+  return HasSameBaseContent(other) && m_iFormatIndex == other.m_iFormatIndex &&
+         m_uiDefinedKeys == other.m_uiDefinedKeys && m_oValues.m_usValue == other.m_oValues.m_usValue &&
+         IsSameText(m_oText, other.m_oText);
+}
+
 QmString& QmProductInformationGeneric::GetSecondName(QmString& out) const {
   out = m_oText;
   return out;

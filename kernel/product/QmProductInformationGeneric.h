@@ -69,6 +69,9 @@ class QM_KERNEL_API QmProductInformationGeneric : public QmProductInformation {
   // system), the second name, the third name, the short setting; the mask
   // replaced by the legacy mask. 0.
   uint32_t InitializeFrom(const QmOldProductInformation& legacy) override;
+  // The base content, the format index, the six settings, the key-64
+  // value, the defined keys and the second name all equal the other's.
+  bool HasSameContent(const QmProductInformationGeneric& other) const;
   // true exactly when the other record is generic too.
   bool IsSameProduct(const QmProductInformation& other, const void* extra) const override;
   bool IsGeneric() const override { return true; }

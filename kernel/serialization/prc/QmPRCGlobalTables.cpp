@@ -17,6 +17,7 @@
 #include "serialization/stream/QmDeserialization.h"
 #include "serialization/stream/QmDeserializationHelper.h"
 #include "serialization/prc/QmGlobalsKernelTables.h"
+#include "serialization/prc/QmPRCKernelFieldVersions.h"
 #include "serialization/prc/QmPRCRepresentationItems.h"
 #include "serialization/stream/QmSerialization.h"
 #include "serialization/stream/QmSerializationHelper.h"
@@ -25,7 +26,7 @@ namespace {
 
 constexpr double kDefaultChordRatio = 2000.0;
 constexpr double kDefaultAngle = 40.0;
-constexpr uint32_t kCamerasVersion = 18015;
+using qm::prc::kCamerasVersion;
 constexpr uint32_t kUnitsVersion = 19045;
 constexpr uint32_t kUnitCode = 209;
 constexpr uint32_t kOperatorsVersion = 22297;

@@ -844,11 +844,13 @@ void WriteSections(QmFileStructure& fs, QmSerialization& writer, uint64_t start,
   writer.Flush();
 }
 
-// True when an occurrence of the structure's tree holds a field that only
-// the kernel's block carries.
+// True when an occurrence or a part of the structure's tree holds a field
+// that only the kernel's block carries.
 bool HoldsKernelBlockFields(const QmPRCTreeRecords& records, const QmSerialization& writer) {
   for (const auto& occurrence : records.m_aOccurrences)
     if (occurrence.Get() != nullptr && QmPRCKernelBlockFields::Holds(*occurrence, writer)) return true;
+  for (const auto& part : records.m_aParts)
+    if (part.Get() != nullptr && QmPRCKernelBlockFields::Holds(*part, writer)) return true;
   return false;
 }
 

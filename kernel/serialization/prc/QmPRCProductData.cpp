@@ -1,6 +1,7 @@
 #include "serialization/prc/QmPRCProductData.h"
 
 #include "product/QmProductInformation.h"
+#include "product/QmProductInformationGeneric.h"
 #include "product/QmProductLoadState.h"
 #include "product/QmProductOccurrence.h"
 #include "serialization/stream/QmSerialization.h"
@@ -55,4 +56,13 @@ bool QmPRCProductData::GivesBack(const QmProductOccurrence& occurrence, const Qm
     back.m_iLoadLevel = state.m_iLoadLevel;
   return (back.m_uiFlags & kCarriedFlags) == (state.m_uiFlags & kCarriedFlags) &&
          back.m_iLoadLevel == state.m_iLoadLevel;
+}
+
+bool QmPRCProductData::UnitOf(const QmProductInformation* information, double& unit) {
+  const QmProductInformationGeneric defaults;
+  const QmProductInformation& info = information != nullptr ? *information : defaults;
+  unit = 1.0;
+  const bool defined = info.HasValue(kQmProductKeyUnit) && info.GetDoubleValue(kQmProductKeyUnit, unit);
+  if (!defined) info.GetDoubleValueOrDefault(kQmProductKeyUnit, unit);
+  return defined;
 }

@@ -18,6 +18,7 @@
 #include "base/QmKernelExport.h"
 
 struct QmProductLoadState;
+class QmProductInformation;
 class QmProductOccurrence;
 class QmSerialization;
 
@@ -36,4 +37,8 @@ class QM_KERNEL_API QmPRCProductData {
   // block unread, so that its product information brings nothing back.
   static bool GivesBack(const QmProductOccurrence& occurrence, const QmSerialization& writer,
                         bool kernelBlockRead = true);
+  // The unit the standard part carries of a product information (a
+  // generic record's defaults without one): true when the record defines
+  // it, else unit holds the class's value.
+  static bool UnitOf(const QmProductInformation* information, double& unit);
 };

@@ -52,6 +52,7 @@
 #include "serialization/native/QmNativeProductInformation.h"
 #include "serialization/prc/QmPRCBaseContent.h"
 #include "serialization/prc/QmPRCEntityFactory.h"
+#include "serialization/prc/QmPRCKernelFieldVersions.h"
 #include "serialization/prc/QmPRCOlderSceneList.h"
 #include "serialization/prc/QmPRCProductData.h"
 #include "serialization/prc/QmPRCProductTree.h"
@@ -97,10 +98,10 @@ constexpr uint32_t kFlagBehaviour = 1u << 6;
 
 // Kernel versions of the occurrence's user-data fields.
 constexpr uint32_t kFlag10Version = 17348;
-constexpr uint32_t kCamerasVersion = 18015;
-constexpr uint32_t kMechanismsVersion = 18105;
+using qm::prc::kCamerasVersion;
+using qm::prc::kMechanismsVersion;
 constexpr uint32_t kFlag12Version = 18135;
-constexpr uint32_t kFeatureEntitiesVersion = 18229;
+using qm::prc::kFeatureEntitiesVersion;
 constexpr uint32_t kFlag13Version = 19129;
 constexpr uint32_t kGroupVersion = 20048;
 constexpr uint32_t kFlag8Version = 22041;
@@ -234,11 +235,8 @@ struct PartOwner {
 // ---- occurrences ---------------------------------------------------------------------------
 
 void WriteUnit(const QmProductInformation* information, QmSerialization& writer) {
-  const QmProductInformationGeneric defaults;
-  const QmProductInformation& info = information != nullptr ? *information : defaults;
   double unit = 1.0;
-  const bool fromCad = info.HasValue(kUnitKey) && info.GetDoubleValue(kUnitKey, unit);
-  if (!fromCad) info.GetDoubleValueOrDefault(kUnitKey, unit);
+  const bool fromCad = QmPRCProductData::UnitOf(information, unit);
   writer.WriteBit(fromCad);
   writer.WriteDouble(unit);
 }

@@ -1230,6 +1230,28 @@ std::vector<int32_t> KeptBlock(const QmgObjectWithAdditionalData& entity) {
   return words;
 }
 
+// Another writer's block on the globals section, which the write carries
+// back word for word.
+void AddKeptBlock(QmFileStructureGlobals& globals) {
+  auto* block = new QmgAdditionalDataBaseTypes(kQmPRCUserDataKind);
+  block->m_aiIntegers.Append(40);
+  block->m_aiIntegers.Append(static_cast<int32_t>(0xA5C3E10Fu));
+  block->m_aiIntegers.Append(0x5A);
+  ASSERT_EQ(globals.AddAdditionalData(block), 0u);
+}
+
+// The part of the first occurrence of a tree that has one, depth first
+// through prototypes and children.
+QmPartDefinition* FirstPart(const QmProductOccurrence& o, int depth = 0) {
+  if (depth > 64) return nullptr;
+  if (o.GetPartDefinition() != nullptr) return o.GetPartDefinition();
+  if (o.GetPrototype() != nullptr)
+    if (QmPartDefinition* part = FirstPart(*o.GetPrototype(), depth + 1)) return part;
+  for (uint32_t i = 0; i < o.GetChildren().GetCount(); ++i)
+    if (QmPartDefinition* part = FirstPart(*o.GetChildren().GetAt(i), depth + 1)) return part;
+  return nullptr;
+}
+
 // A model read from another writer's file and written again: its
 // structures hold only the kernel's blocks, so they come back naming the
 // kernel and a kernel field added to the model travels with them. The
@@ -1238,10 +1260,12 @@ std::vector<int32_t> KeptBlock(const QmgObjectWithAdditionalData& entity) {
 // block, word for word; a kernel field beside it is refused rather than
 // read back as that writer's data.
 TEST_F(PrcOccurrenceKernelDataTest, KernelFieldsAddedToAnotherWritersModelComeBack) {
+  // A part's product tessellation is read back without the read's own.
   struct Field {
     const char* what;
     std::function<void(QmProductOccurrence&)> add;
     std::function<void(const QmProductOccurrence&)> check;
+    bool untessellated = false;
   };
   const Field fields[] = {
       {"nothing added", [](QmProductOccurrence&) {}, [](const QmProductOccurrence&) {}},
@@ -1263,6 +1287,94 @@ TEST_F(PrcOccurrenceKernelDataTest, KernelFieldsAddedToAnotherWritersModelComeBa
        }},
       {"a product information level", [](QmProductOccurrence& o) { o.m_sLoadState.m_iLoadLevel = 2; },
        [](const QmProductOccurrence& o) { EXPECT_EQ(o.m_sLoadState.m_iLoadLevel, 2); }},
+      {"a camera",
+       [](QmProductOccurrence& o) {
+         QmCstPtr<QmCamera> camera(new QmCamera);
+         camera->m_dZoomFactor = 2.5;
+         o.AddCamera(camera.Get());
+       },
+       [](const QmProductOccurrence& o) {
+         ASSERT_EQ(o.m_aCameras.GetCount(), 1u);
+         EXPECT_EQ(o.m_aCameras.GetAt(0)->m_dZoomFactor, 2.5);
+       }},
+      {"a mechanism",
+       [](QmProductOccurrence& o) {
+         auto* connection = new QmConnection();
+         connection->m_iValue = -3;
+         o.AddAssemblyPlacement(connection);
+       },
+       [](const QmProductOccurrence& o) {
+         ASSERT_EQ(o.GetAssemblyPlacements().GetCount(), 1u);
+         const auto* connection = dynamic_cast<const QmConnection*>(o.GetAssemblyPlacements().GetAt(0));
+         ASSERT_NE(connection, nullptr);
+         EXPECT_EQ(connection->m_iValue, -3);
+       }},
+      {"a feature tree",
+       [](QmProductOccurrence& o) {
+         auto* history = new QmFeatureBasedEntity();
+         history->SetNameW(u"history");
+         o.AddFeatureBasedEntity(history);
+       },
+       [](const QmProductOccurrence& o) {
+         ASSERT_EQ(o.GetFeatureBasedEntities().GetCount(), 1u);
+         ASSERT_NE(o.GetFeatureBasedEntities().GetAt(0), nullptr);
+       }},
+      {"a product information of another format",
+       [](QmProductOccurrence& o) {
+         QmProductInformation* information = CreateProductInformationForFormat(3);
+         information->SetThirdName(QmString(u"kept in the record"));
+         o.SetProductInformation(information);
+       },
+       [](const QmProductOccurrence& o) {
+         ASSERT_NE(o.GetProductInformation(), nullptr);
+         EXPECT_EQ(o.GetProductInformation()->GetFormatIndex(), 3);
+         EXPECT_EQ(Utf8(o.GetProductInformation()->GetThirdName()), "kept in the record");
+       }},
+      {"a generic product information with a tolerance",
+       [](QmProductOccurrence& o) {
+         auto* information = new QmProductInformationGeneric;
+         information->SetSetting1(0.25);
+         information->SetDefined(kQmProductKeySetting1, true);
+         o.SetProductInformation(information);
+       },
+       [](const QmProductOccurrence& o) {
+         ASSERT_NE(o.GetProductInformation(), nullptr);
+         EXPECT_TRUE(o.GetProductInformation()->HasValue(kQmProductKeySetting1));
+         EXPECT_EQ(o.GetProductInformation()->GetSetting1(), 0.25);
+       }},
+      {"a native entity of a part",
+       [](QmProductOccurrence& o) {
+         auto* native = new QmPoint();
+         native->SetName(QmString(u"native"));
+         QmPartDefinition* part = FirstPart(o);
+         ASSERT_NE(part, nullptr);
+         part->m_aItemCompanions.Append(native);
+       },
+       [](const QmProductOccurrence& o) {
+         const QmPartDefinition* part = FirstPart(o);
+         ASSERT_NE(part, nullptr);
+         ASSERT_EQ(part->m_aItemCompanions.GetCount(), 1u);
+         ASSERT_NE(part->m_aItemCompanions.GetAt(0), nullptr);
+         EXPECT_EQ(Utf8(part->m_aItemCompanions.GetAt(0)->GetName()), "native");
+       }},
+      {"a part's product tessellation settings",
+       [](QmProductOccurrence& o) {
+         QmPartDefinition* part = FirstPart(o);
+         ASSERT_NE(part, nullptr);
+         auto* job = new QmProductTessellation;
+         job->m_oSettings.m_oParameters.m_dAngle = 12.5;
+         job->m_oSettings.m_iLevel = 5;
+         part->SetProductTessellation(job);
+       },
+       [](const QmProductOccurrence& o) {
+         const QmPartDefinition* part = FirstPart(o);
+         ASSERT_NE(part, nullptr);
+         const QmProductTessellation* back = part->GetProductTessellation();
+         ASSERT_NE(back, nullptr);
+         EXPECT_EQ(back->m_oSettings.m_oParameters.m_dAngle, 12.5);
+         EXPECT_EQ(back->m_oSettings.m_iLevel, 5);
+       },
+       true},
   };
   for (const char* name : {"prc-nanoprc/teapot_compressed.prc", "prc/groups_nested.prc"}) {
     const std::vector<uint8_t> original = CorpusBytes(name);
@@ -1279,11 +1391,7 @@ TEST_F(PrcOccurrenceKernelDataTest, KernelFieldsAddedToAnotherWritersModelComeBa
           ASSERT_FALSE(NamesTheKernel(*model.GetFileStructures().GetAt(0)));
           QmFileStructureGlobals& globals = *model.GetFileStructures().GetAt(0)->GetGlobals();
           if (kept) {
-            auto* block = new QmgAdditionalDataBaseTypes(kQmPRCUserDataKind);
-            block->m_aiIntegers.Append(40);
-            block->m_aiIntegers.Append(static_cast<int32_t>(0xA5C3E10Fu));
-            block->m_aiIntegers.Append(0x5A);
-            ASSERT_EQ(globals.AddAdditionalData(block), 0u);
+            ASSERT_NO_FATAL_FAILURE(AddKeptBlock(globals));
           }
           ASSERT_GT(model.GetRootOccurrences().GetCount(), 0u);
           QmProductOccurrence& root = *model.GetRootOccurrences().GetAt(0);
@@ -1302,7 +1410,7 @@ TEST_F(PrcOccurrenceKernelDataTest, KernelFieldsAddedToAnotherWritersModelComeBa
           }
           EXPECT_TRUE(!kept || untouched) << "a kernel field answered 0 and read as the other writer's data";
           QmModelFile read;
-          ASSERT_EQ(Load(bytes, read), 0);
+          ASSERT_EQ(Load(bytes, read, !field.untessellated), 0);
           EXPECT_EQ(DescribeStates(read), states);
           ASSERT_GT(read.GetFileStructures().GetCount(), 0u);
           for (uint32_t i = 0; i < read.GetFileStructures().GetCount(); ++i)
@@ -1313,6 +1421,26 @@ TEST_F(PrcOccurrenceKernelDataTest, KernelFieldsAddedToAnotherWritersModelComeBa
         }
       }
     }
+  }
+}
+
+// Every corpus file read with default parameters and written again beside
+// another writer's block, untouched, is not refused and reads back: what a
+// default read made of it is nothing that only the kernel's block carries.
+TEST_F(PrcOccurrenceKernelDataTest, EveryUntouchedCorpusRewriteBesideAKeptBlockIsWritten) {
+  for (const prctest::CorpusFile& file : prctest::CorpusFiles()) {
+    const std::string name = file.folder + "/" + file.entry["file"].text;
+    SCOPED_TRACE(name);
+    const std::vector<uint8_t> original = CorpusBytes(name.c_str());
+    ASSERT_FALSE(original.empty());
+    QmModelFile model;
+    if (Load(original, model) != 0) continue;  // the read tests cover files that do not load
+    for (uint32_t i = 0; i < model.GetFileStructures().GetCount(); ++i)
+      ASSERT_NO_FATAL_FAILURE(AddKeptBlock(*model.GetFileStructures().GetAt(i)->GetGlobals()));
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(Write(model, bytes, kQmKGeomCurrentPRCVersion, 0), 0);
+    QmModelFile read;
+    EXPECT_EQ(Load(bytes, read), 0);
   }
 }
 
