@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <set>
 
 #include "base/DebugStatistics.h"
@@ -758,14 +759,39 @@ bool InsertCentres(IterativeTessContext& context, const QmgSurface& surface, con
 
 // A triangle from a pole vertex keeps its orientation in space only when
 // its pole vertex lies, along the pole's row, between its other two
-// corners. Where the grid has no line near a side that starts at the pole
-// (a flat patch whose side collapses, which the chord never refines), the
-// Delaunay mesh joins two points of that side to a pole vertex far up the
-// row: the triangle's three corners then lie on the side's image, it
-// faces as the side bends and strays beyond the surface. Such a triangle,
-// turned against the surface normal between its other two corners, takes
-// its parameter centre, a point inside the face; the rounds are bounded
-// and the face's point cap applies.
+// corners. Where the pole's row has no vertex beneath them, the Delaunay
+// mesh joins them to a pole vertex far along the row: on a flat patch
+// whose side collapses (which the chord never refines) all three corners
+// then lie on the side's image; on a sphere whose pole row is coarse the
+// triangle stands nearly in the plane of a meridian. Such a triangle
+// faces as the side bends, or as rounding leaves it, and may turn against
+// the surface at any angle. It is turned when its plane faces against the
+// surface normal at either other corner, midway between them or at its
+// parameter centre (k: its pole corner, p: the pole's side).
+bool IsTurnedPoleTriangle(const IterativeTessContext& context, const Frame& f,
+                          const IterativeMeshVertex* const (&c)[3], int k, const PoleSide& p) {
+  const int i = (k + 1) % 3, j = (k + 2) % 3;
+  const auto along = [&](int m) { return p.d == 0 ? c[m]->v : c[m]->u; };
+  const double eps = 1e-9 * std::max(1.0, f.high[1 - p.d] - f.low[1 - p.d]);
+  if (along(k) >= std::min(along(i), along(j)) - eps && along(k) <= std::max(along(i), along(j)) + eps)
+    return false;
+  const QmgVector3d P[3] = {context.points[c[0]->point], context.points[c[1]->point], context.points[c[2]->point]};
+  const QmgVector3d n = (P[1] - P[0]).Cross(P[2] - P[0]);
+  const QmgVector2d at[4] = {QmgVector2d(c[i]->u, c[i]->v), QmgVector2d(c[j]->u, c[j]->v),
+                             QmgVector2d(0.5 * (c[i]->u + c[j]->u), 0.5 * (c[i]->v + c[j]->v)),
+                             QmgVector2d((c[0]->u + c[1]->u + c[2]->u) / 3.0, (c[0]->v + c[1]->v + c[2]->v) / 3.0)};
+  for (const QmgVector2d& uv : at) {
+    QmgVector3d sn;
+    const double tol = kEval;
+    if (!f.surface->IsSingularAt(uv, 1e-9) && f.surface->EvaluateNormal(uv, &tol, &sn) == 0 && n.Dot(sn) < 0.0)
+      return true;
+  }
+  return false;
+}
+
+// Each turned pole triangle of the grid refinement takes its parameter
+// centre, a point inside the face; the rounds are bounded and the face's
+// point cap applies.
 void SplitTurnedPoleTriangles(IterativeTessContext& context, const Frame& f, const std::vector<PoleSide>& poles,
                               const double (&speed)[2], IterativeFaceMesh& mesh) {
   if (poles.empty()) return;
@@ -774,20 +800,7 @@ void SplitTurnedPoleTriangles(IterativeTessContext& context, const Frame& f, con
     std::vector<std::pair<UV, int>> centres;
     ForEachPoleTriangle(f, poles, mesh, [&](int t, const IterativeMeshVertex* const (&c)[3], int k,
                                             const PoleSide& p) {
-      const int i = (k + 1) % 3, j = (k + 2) % 3;
-      const auto along = [&](int m) { return p.d == 0 ? c[m]->v : c[m]->u; };
-      const double eps = 1e-9 * std::max(1.0, f.high[1 - p.d] - f.low[1 - p.d]);
-      if (along(k) >= std::min(along(i), along(j)) - eps && along(k) <= std::max(along(i), along(j)) + eps)
-        return false;
-      const QmgVector3d P[3] = {context.points[c[0]->point], context.points[c[1]->point],
-                                context.points[c[2]->point]};
-      const QmgVector3d n = (P[1] - P[0]).Cross(P[2] - P[0]);
-      const QmgVector2d between(0.5 * (c[i]->u + c[j]->u), 0.5 * (c[i]->v + c[j]->v));
-      QmgVector3d sn;
-      const double tol = kEval;
-      if (surface.IsSingularAt(between, 1e-9) || surface.EvaluateNormal(between, &tol, &sn) != 0 ||
-          !(n.Dot(sn) < 0.0))
-        return false;
+      if (!IsTurnedPoleTriangle(context, f, c, k, p)) return false;
       centres.push_back({{(c[0]->u + c[1]->u + c[2]->u) / 3.0, (c[0]->v + c[1]->v + c[2]->v) / 3.0}, t});
       return true;
     });
@@ -1328,9 +1341,18 @@ uint32_t PrepareIterativeFace(IterativeTessContext& context, const QmFace& face,
       const SideEnd& b = s.ends[k + 1];
       Chain walk;
       if (s.degenerate) {
-        const int pieces = std::clamp(static_cast<int>(std::ceil(std::fabs(b.along - a.along) /
-                                                                  std::max(1e-3, context.angleRadians))),
-                                      1, 1000);
+        // One piece per turn of the request's angle round the pole: along
+        // a closed direction the side's share of the period is that share
+        // of a whole turn, whatever unit the parameter runs in (a sphere's
+        // longitude in degrees would otherwise give a thousand pieces,
+        // each inserted into the face's mesh at the cost of the fan built
+        // so far); elsewhere the parameter span stands for the turn.
+        const int along = 1 - s.d;
+        const double period = f.surface->IsPeriodicInDirection(along == 0) ? f.surface->GetPeriod(along == 0) : 0.0;
+        const double span = std::fabs(b.along - a.along);
+        const double turn = period > 0.0 && std::isfinite(period) ? span / period * 2.0 * std::numbers::pi : span;
+        const int pieces =
+            std::clamp(static_cast<int>(std::ceil(turn / std::max(1e-3, context.angleRadians))), 1, 1000);
         for (int i = 0; i <= pieces; ++i) {
           LoopPoint p;
           f.Ref(p.uv, s.d) = s.x;
@@ -1586,6 +1608,8 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
   const double cosAngle = std::cos(context.angleRadians);
   const double tiny = 1e-9 * std::max(1.0, std::hypot(f.high[0] - f.low[0], f.high[1] - f.low[1]));
   std::vector<uint32_t> accepted;  // per triangle: the pass after which it was found good
+  std::vector<PoleSide> refinePoles;
+  for (const auto& [d, x] : prepared.poleSides) refinePoles.push_back({d, x});
   // The loop segment along edge k of a triangle, in either direction.
   auto segmentAlong = [&](int t, int k) {
     const int id = prepared.BoundarySegment(t, k);
@@ -1835,6 +1859,15 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
           }
           if (oneSheet) refine = true, worstUV = centre;
         }
+      }
+      // A triangle from a pole vertex that faces against the surface
+      // where the pole's row has no vertex beneath its other corners, at
+      // whatever angle and size (a coarse pole row leaves such a fan).
+      for (size_t q = 0; q < refinePoles.size() && !refine; ++q) {
+        int k = -1, onPole = 0;
+        for (int m = 0; m < 3; ++m)
+          if (OnPoleSide(f, *c[m], refinePoles[q])) k = m, ++onPole;
+        if (onPole == 1 && IsTurnedPoleTriangle(context, f, c, k, refinePoles[q])) refine = true, worstUV = centre;
       }
       if (!refine || tooSmall(T)) continue;
       accepted[t] = 0;

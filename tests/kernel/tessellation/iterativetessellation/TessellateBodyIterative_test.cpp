@@ -79,6 +79,11 @@ TEST(TessellateBodyIterative, SampleBodiesMeshWithinTheCriteria) {
 // turned over on the face without loops (its pole row had no vertex beneath
 // the grid lines), or farther than the chord height from the sample sphere
 // (a point put in next to the pole before the grid kept a grid node out).
+// By point insertion the sample sphere at a quarter of the diagonal and 20
+// degrees, with one pole vertex per 20 degrees of longitude, joined a pole
+// vertex at 100 degrees to two points near the meridian of 40 degrees: the
+// triangle stood almost in that meridian's plane, turned slightly against
+// the surface.
 TEST(TessellateBodyIterative, SpheresStayClosedAtCoarseRequests) {
   QmgCountedPtr<QmgSurface> unit;
   ASSERT_EQ(QmgSphere::Create(QmgAxis2Placement(), 1.0, &unit), 0u);
