@@ -1962,7 +1962,12 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     if (mesh.Vertices().size() >= kIterativeMaxFacePoints || (inserted && pass + 1 == kRefinementPasses)) stopped = true;
     if (!inserted || stopped) break;
   }
-  if (stopped && chordUnmet()) return kIterativeFaceBoundReached;
+  if (stopped && chordUnmet()) {
+    // A grid is bounded before the mesh is made from it: the face keeps
+    // that mesh, finer than any coarser request's, and is reported.
+    if (!context.options.GridMode) return kIterativeFaceBoundReached;
+    context.gridBounded.insert(&face);
+  }
   // The grid stops at the body's tolerance where that is above the chord
   // tolerance: a triangle left beyond the chord height keeps the mesh but
   // marks the face as meshed short of the request.

@@ -74,6 +74,10 @@ struct IterativeTessContext {
   // the grid refines only down to the body's tolerance, where that is the
   // larger: the mesh stays, the request is reported as not met.
   std::set<const QmFace*> shortOfChord;
+  // Faces whose grid reached its bound on nodes before the chord height
+  // was met: the mesh within the bound stays, the request is reported as
+  // not met.
+  std::set<const QmFace*> gridBounded;
 
   uint32_t AddPoint(const QmgVector3d& p) {
     points.push_back(p);

@@ -348,7 +348,11 @@ uint32_t TessellateBodyIterative(QmGraphicParameters& request, QmArrayOfTessData
   for (uint32_t i = 0; i < n; ++i)
     if (faces[i] != nullptr && status[i] == 0 && context.shortOfChord.count(faces[i]) != 0) ++shortFaces;
   Report(u"Body tolerance above the chord height: meshed beyond the chord height (on %d face(s))\n", shortFaces);
-  return shortFaces != 0 ? kIterativeBodyShortOfChord : 0;
+  uint32_t boundedFaces = 0;
+  for (uint32_t i = 0; i < n; ++i)
+    if (faces[i] != nullptr && status[i] == 0 && context.gridBounded.count(faces[i]) != 0) ++boundedFaces;
+  Report(u"Grid bound on nodes reached: meshed beyond the chord height (on %d face(s))\n", boundedFaces);
+  return shortFaces != 0 || boundedFaces != 0 ? kIterativeBodyShortOfChord : 0;
 }
 
 namespace {

@@ -21,6 +21,7 @@
 #include "tessellation/QmStripe.h"
 #include "tessellation/iterativetessellation/IterativeFaceTessellation.h"
 #include "tessellation/iterativetessellation/IterativeTessellationOptions.h"
+#include "tessellation/iterativetessellation/TessellateBodyIterative.h"
 #include "tessellation/iterativetessellation/iterativetess_triangle/IterativeFaceMesh.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmLoop.h"
@@ -359,7 +360,9 @@ TEST_F(IterativeOptionEffects, WrittenFacesTakeTheirFacesGraphics) {
 }
 
 // A chord height far below the body's size: the grid stops at its node
-// and point bounds, in bounded time, with every option that adds points.
+// and point bounds, in bounded time, with every option that adds points;
+// the faces keep the mesh made within the bounds and the request is
+// reported as not met.
 TEST_F(IterativeOptionEffects, ATinyChordHeightOnTheGridStaysWithinTheBounds) {
   O every = GridOptions();
   every.GridAngleCriteria = every.GridDistanceCriteria = every.GridTriangleAngleCriteria = true;
@@ -371,7 +374,8 @@ TEST_F(IterativeOptionEffects, ATinyChordHeightOnTheGridStaysWithinTheBounds) {
     const auto start = std::chrono::steady_clock::now();
     const TessRun r = With(every, *sphere, 1e-6, 1.0);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ASSERT_EQ(r.status, 0u);
+    ASSERT_EQ(r.status, kIterativeBodyShortOfChord);
+    EXPECT_GT(PointCount(r), 0u);
     EXPECT_LE(PointCount(r), 4 * kIterativeMaxEdgePoints + 2 * kIterativeMaxFacePoints);
     EXPECT_LT(seconds, 120.0);
   }
