@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <numbers>
 
+#include "geomlib/adapters/GxQmCurve.h"
 #include "geomlib/base/GxContext.h"
 #include "geomlib/cache/GxCache.h"
 #include "geomlib/cache/GxCurveCache.h"
 #include "geomlib/cache/GxGlobalCache.h"
+#include "geomlib/cache/GxQmCurveCache.h"
 #include "geomlib/cache/GxSurfaceCache.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/surfaces/GxSurface.h"
@@ -84,6 +86,10 @@ GxStatus GxCacheMgrCrv::BuildEntry(uint32_t kind, GxObject* object, GxObject* ex
   if (context == nullptr) return kGxOutOfMemory;
   auto* curve = static_cast<GxCurve*>(object);
   const double chordTolerance = curve->ApproximateLength(interval, 5) / 250.0;
+  // An adapter curve has no control net: its pieces are sub-curves of it.
+  if (curve->IsKindOf(kGxClassQmCurve))
+    return TakeBuilt(new (context) GxQmCurveCache(curve, interval, 1, chordTolerance, 15.0, 0.0, 0, 1, 0.0, 0.0001),
+                     entry);
   auto* cache = new (context) GxCurveCache(curve, interval, 1, chordTolerance, 15.0, 0.0, 0, 1, 0.0, 0.0001);
   return TakeBuilt(cache, entry);
 }

@@ -50,7 +50,16 @@ struct ScratchCurves {
 GxCurveCache::GxCurveCache(GxCurve* curve, const GxExtent1d& interval, uint32_t volumeSwitch,
                            double chordTolerance, double angleLimit, double boxLimit, uint32_t minimumPieces,
                            uint32_t mergeSwitch, double chordLengthLimit, double minimumRelativeSize)
-    : m_oPieces(stRecordSize(stDegree(curve)), 25, GetMemPool()),
+    : GxCurveCache(curve, interval, volumeSwitch, chordTolerance, angleLimit, boxLimit, minimumPieces, mergeSwitch,
+                   chordLengthLimit, minimumRelativeSize, 0) {}
+
+GxCurveCache::GxCurveCache(GxCurve* curve, const GxExtent1d& interval, uint32_t volumeSwitch,
+                           double chordTolerance, double angleLimit, double boxLimit, uint32_t minimumPieces,
+                           uint32_t mergeSwitch, double chordLengthLimit, double minimumRelativeSize,
+                           std::size_t pieceRoom)
+    : m_oPieces(pieceRoom != 0 ? stAligned(sizeof(GxCurvePiece)) + stAligned(pieceRoom)
+                               : stRecordSize(stDegree(curve)),
+                25, GetMemPool()),
       m_oRuns(sizeof(GxCurvePieceRun), 64, GetMemPool()),
       m_pCurve(curve),
       m_oInterval(interval),
@@ -63,7 +72,39 @@ GxCurveCache::GxCurveCache(GxCurve* curve, const GxExtent1d& interval, uint32_t 
       m_dMinimumRelativeSize(minimumRelativeSize),
       m_uiMinimumPieces(minimumPieces) {
   m_usDegree = stDegree(curve);
-  m_uRecordSize = stRecordSize(m_usDegree);
+  m_uRecordSize = pieceRoom != 0 ? stAligned(sizeof(GxCurvePiece)) + stAligned(pieceRoom) : stRecordSize(m_usDegree);
+}
+
+const GxCurve* GxCurveCache::GetPieceObject(const GxCurvePiece* piece) {
+  if (piece == nullptr || piece->m_ucHasCurveData != 0) return nullptr;
+  return reinterpret_cast<const GxCurve*>(reinterpret_cast<const char*>(piece) + stAligned(sizeof(GxCurvePiece)));
+}
+
+GxStatus GxCurveCache::EvaluatePiece(const GxCurvePiece* piece, double t, uint32_t derivatives, bool side,
+                                     GxVector3d* out) const {
+  if (piece == nullptr) return kGxOutOfMemory;
+  if (const GxCurve* object = GetPieceObject(piece)) return object->Evaluate(t, derivatives, side, out);
+  if (piece->m_pCurve == nullptr) return kGxOutOfMemory;
+  GxBSplineCurve view(piece->m_pCurve, m_pCurve->GetDimension(), 1);
+  return view.Evaluate(t, derivatives, side, out);
+}
+
+GxCurvePiece* GxCurveCache::NewPieceRecord(const Measures& measures, uint32_t startCode, uint32_t endCode,
+                                           void** room) {
+  const uint32_t index = m_oPieces.GetCount();
+  auto* record = static_cast<GxCurvePiece*>(m_oPieces.NewElement());
+  if (record == nullptr) return nullptr;
+  record->m_uiFirst = record->m_uiLast = index;
+  record->m_uiStartCode = startCode;
+  record->m_uiEndCode = endCode;
+  record->m_dChordLength = measures.chordLength;
+  record->m_dSquaredDistance = measures.squaredDistance;
+  record->m_dTurningAngle = measures.turningAngle;
+  record->m_oVolume = GxParallelepiped();
+  record->m_ucHasCurveData = 0;
+  record->m_pCurve = nullptr;
+  *room = reinterpret_cast<char*>(record) + stAligned(sizeof(GxCurvePiece));
+  return record;
 }
 
 GxCurveCache::~GxCurveCache() {
@@ -81,6 +122,11 @@ GxCurvePiece* GxCurveCache::GetPiece(uint32_t index) const {
 
 GxExtent1d GxCurveCache::GetPieceInterval(uint32_t index) const {
   const GxCurvePiece* piece = GetPiece(index);
+  if (const GxCurve* object = GetPieceObject(piece)) {
+    GxExtent1d range;
+    object->GetNaturalInterval(&range);
+    return range;
+  }
   if (piece == nullptr || piece->m_pCurve == nullptr) return GxExtent1d{};
   const GwCurve* c = piece->m_pCurve;
   return GxExtent1d{c->knots->knots[c->p], c->knots->knots[c->knots->m - c->p]};
@@ -105,6 +151,21 @@ GxStatus GxCurveCache::GetPieceRangeEnds(const GxTreeNode* node, GxVector3d* sta
   const GxCurvePieceRun* run = GetNodeRun(node);
   const GxCurvePiece* first = run != nullptr ? GetPiece(run->m_uiFirst) : nullptr;
   const GxCurvePiece* last = run != nullptr ? GetPiece(run->m_uiLast) : nullptr;
+  if (GetPieceObject(first) != nullptr && GetPieceObject(last) != nullptr) {
+    GxVector3d p;
+    GxStatus status = kGxSuccess;
+    if (start != nullptr) {
+      if ((status = EvaluatePiece(first, GetPieceInterval(run->m_uiFirst).m_dMin, 0, true, &p)) != kGxSuccess)
+        return status;
+      *start = p;
+    }
+    if (end != nullptr) {
+      if ((status = EvaluatePiece(last, GetPieceInterval(run->m_uiLast).m_dMax, 0, false, &p)) != kGxSuccess)
+        return status;
+      *end = p;
+    }
+    return kGxSuccess;
+  }
   if (first == nullptr || last == nullptr || first->m_pCurve == nullptr || last->m_pCurve == nullptr)
     return kGxOutOfMemory;
   // A Bezier piece starts and ends at its end control points.
@@ -373,9 +434,14 @@ GxStatus GxCurveCache::BuildTree() {
     auto* node = static_cast<GxTreeNode*>(m_pTree->NodePool().NewElement());
     if (node == nullptr) return kGxOutOfMemory;
     GxCurvePiece* piece = GetPiece(i);
-    GxBSplineCurve view(piece->m_pCurve, m_pCurve->GetDimension(), 1);
     GxExtent3d box;
-    const GxStatus status = view.ComputeBoundingVolume(GetPieceInterval(i), &box, nullptr);
+    GxStatus status = kGxSuccess;
+    if (const GxCurve* object = GetPieceObject(piece)) {
+      status = object->ComputeBoundingVolume(GetPieceInterval(i), &box, nullptr);
+    } else {
+      GxBSplineCurve view(piece->m_pCurve, m_pCurve->GetDimension(), 1);
+      status = view.ComputeBoundingVolume(GetPieceInterval(i), &box, nullptr);
+    }
     if (status != kGxSuccess) return status;
     *node = GxTreeNode{m_pTree, nullptr, nullptr, nullptr, box, kGxTreePiece, 0, piece};
     level.Add(node);
@@ -436,7 +502,6 @@ void GxCurveCache::MergeRuns(GxCurvePieceRun* run, const GxCurvePieceRun* left, 
                          left->m_dChordLength + right->m_dChordLength,
                          0.0,
                          left->m_dTurningAngle + right->m_dTurningAngle};
-  const uint32_t dimension = m_pCurve->GetDimension();
   if (m_uiVolumeSwitch == 0) {
     GxTA<GxVector3d> polygon;
     if (GetControlPolygon(run->m_uiFirst, run->m_uiLast, polygon) == kGxSuccess && polygon.GetCount() > 1) {
@@ -455,11 +520,9 @@ void GxCurveCache::MergeRuns(GxCurvePieceRun* run, const GxCurvePieceRun* left, 
   const GxCurvePiece* a = GetPiece(left->m_uiLast);
   const GxCurvePiece* b = GetPiece(right->m_uiFirst);
   if (a == nullptr || b == nullptr) return;
-  GxBSplineCurve leftView(a->m_pCurve, dimension, 1);
-  GxBSplineCurve rightView(b->m_pCurve, dimension, 1);
   GxVector3d da[2], db[2];
-  if (leftView.Evaluate(GetPieceInterval(left->m_uiLast).m_dMax, 1, false, da) != kGxSuccess ||
-      rightView.Evaluate(GetPieceInterval(right->m_uiFirst).m_dMin, 1, true, db) != kGxSuccess)
+  if (EvaluatePiece(a, GetPieceInterval(left->m_uiLast).m_dMax, 1, false, da) != kGxSuccess ||
+      EvaluatePiece(b, GetPieceInterval(right->m_uiFirst).m_dMin, 1, true, db) != kGxSuccess)
     return;
   if (da[1].Length() <= 1e-12 || db[1].Length() <= 1e-12) return;
   const double c = Dot((1.0 / da[1].Length()) * da[1], (1.0 / db[1].Length()) * db[1]);
@@ -527,15 +590,13 @@ GxStatus GxCurveCache::GetPieceEndPoints(GxTA<double>* parameters, GxTA<GxVector
     const GxExtent1d b = GetPieceInterval(run->m_uiLast);
     GxVector3d values[1];
     if (firstRun) {
-      GxBSplineCurve view(GetPiece(run->m_uiFirst)->m_pCurve, m_pCurve->GetDimension(), 1);
-      const GxStatus status = view.Evaluate(a.m_dMin, 0, true, values);
+      const GxStatus status = EvaluatePiece(GetPiece(run->m_uiFirst), a.m_dMin, 0, true, values);
       if (status != kGxSuccess) return status;
       if (parameters != nullptr) parameters->Add(a.m_dMin);
       if (points != nullptr) points->Add(values[0]);
       firstRun = false;
     }
-    GxBSplineCurve view(GetPiece(run->m_uiLast)->m_pCurve, m_pCurve->GetDimension(), 1);
-    const GxStatus status = view.Evaluate(b.m_dMax, 0, false, values);
+    const GxStatus status = EvaluatePiece(GetPiece(run->m_uiLast), b.m_dMax, 0, false, values);
     if (status != kGxSuccess) return status;
     if (parameters != nullptr) parameters->Add(b.m_dMax);
     if (points != nullptr) points->Add(values[0]);

@@ -3,7 +3,9 @@
 // and straight enough (chord distance, turning angle, box, chord length,
 // parameter length), with their measures, slab volume and end continuity,
 // and a box tree over the pieces in parameter order. The curve solvers
-// walk the tree to prune before they refine on the pieces.
+// walk the tree to prune before they refine on the pieces. A subclass may
+// keep a curve object in a piece's room instead of a Bezier curve (curve
+// data flag 0): the pieces are then evaluated through that object.
 #include <cstddef>
 #include <cstdint>
 
@@ -21,7 +23,8 @@ struct GwCurve;
 
 // One piece: its own index twice (the layout a merged run starts with),
 // the continuity codes at its ends (7 inside a Bezier segment), its
-// measures, its slab and its Bezier curve, laid out after the record.
+// measures, its slab and its Bezier curve, laid out after the record (or,
+// with the curve data flag 0 and no Bezier curve, a curve object there).
 struct GxCurvePiece {
   uint32_t m_uiFirst;
   uint32_t m_uiLast;
@@ -105,8 +108,21 @@ class QM_GEOMLIB_API GxCurveCache : public GxCurveCacheEntry {
   };
   static GxStatus EvaluatePieceCriteria(const GwCurve* piece, double chordTolerance2, double angleLimit,
                                         double boxLimit, double chordLengthLimit, Measures* measures);
+  // The curve object of a piece without curve data, null for a Bezier
+  // piece.
+  static const GxCurve* GetPieceObject(const GxCurvePiece* piece);
 
- private:
+ protected:
+  // The pieces' room holds pieceRoom bytes instead of a Bezier curve of
+  // the curve's degree.
+  GxCurveCache(GxCurve* curve, const GxExtent1d& interval, uint32_t volumeSwitch, double chordTolerance,
+               double angleLimit, double boxLimit, uint32_t minimumPieces, uint32_t mergeSwitch,
+               double chordLengthLimit, double minimumRelativeSize, std::size_t pieceRoom);
+  // Point and derivatives of a piece (its Bezier curve or its object).
+  GxStatus EvaluatePiece(const GxCurvePiece* piece, double t, uint32_t derivatives, bool side,
+                         GxVector3d* out) const;
+  // A new record whose room the caller fills; null when it cannot be made.
+  GxCurvePiece* NewPieceRecord(const Measures& measures, uint32_t startCode, uint32_t endCode, void** room);
   bool Accepts(const Measures& measures, double length) const;
   GxStatus AddPiece(const GwCurve* piece, const Measures& measures, uint32_t startCode, uint32_t endCode);
   GxStatus BuildTree();
@@ -114,6 +130,21 @@ class QM_GEOMLIB_API GxCurveCache : public GxCurveCacheEntry {
   // the tangent may turn, and without volumes the run's chord distance.
   void MergeRuns(GxCurvePieceRun* run, const GxCurvePieceRun* left, const GxCurvePieceRun* right) const;
   uint32_t CodeAt(double parameter) const;
+  void SetMaximumLength(double length) { m_dMaximumLength = length; }
+  double GetChordTolerance() const { return m_dChordTolerance; }
+  double GetAngleLimit() const { return m_dAngleLimit; }
+  double GetBoxLimit() const { return m_dBoxLimit; }
+  double GetChordLengthLimit() const { return m_dChordLengthLimit; }
+  uint32_t GetMinimumPieces() const { return m_uiMinimumPieces; }
+  uint32_t GetVolumeSwitch() const { return m_uiVolumeSwitch; }
+  GxTA<GxContinuityType>& Continuity() { return m_aContinuity; }
+  void SetBSplineForm(GxBSplineCurve* form) {
+    m_pBSpline = form;
+    m_uiBSplineTried = 1;
+  }
+  bool HasBSplineForm() const { return m_uiBSplineTried != 0; }
+
+ private:
   mutable GxMemBlockMgr m_oPieces;
   mutable GxMemBlockMgr m_oRuns;
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geomlib/adapters/GxQmgCurve.h"
 #include "geomlib/base/GxContext.h"
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxLine.h"
@@ -28,6 +29,26 @@ GxStatus GxPlane::CreateUVCurvesFromCurve(GxContext* context, const GxExtent2d& 
     return GxSurface::CreateUVCurvesFromCurve(context, domain, curve, interval, tolerance, maxDeviation, value, curves,
                                               extend, cap, quick, lateStart);
   };
+  // A kernel line or ellipse seen through an adapter: its B-spline form
+  // (exact for a line) within half the tolerance, whose image is found in
+  // closed form below; other adapter curves are followed by the march.
+  if (curve.IsKindOf(kGxClassQmCurve)) {
+    const QmgCurve* kernel =
+        curve.IsKindOf(kGxClassQmgCurve) ? static_cast<const GxQmgCurve&>(curve).GetKernelCurve() : nullptr;
+    if (kernel != nullptr && (kernel->IsKindOf(kQmgTypeLine) || kernel->IsKindOf(kQmgTypeEllipse))) {
+      GxBSplineCurve* form = nullptr;
+      double error = 0.0;
+      if (static_cast<const GxQmCurve&>(curve).ConvertToBSpline(context, &interval, tolerance / 2, true, &error,
+                                                               &form) == kGxSuccess &&
+          form != nullptr) {
+        const GxStatus status = CreateUVCurvesFromCurve(context, domain, *form, interval, tolerance, maxDeviation,
+                                                        value, curves, extend, cap, quick, lateStart);
+        delete form;
+        if (status == kGxSuccess) return kGxSuccess;
+      }
+    }
+    return general();
+  }
   // A curve without a control net is followed by the general march.
   if (!curve.IsKindOf(kGxClassBSplineCurve)) return general();
   if (maxDeviation == nullptr || value == nullptr || context == nullptr) return kGxBadArgument;
