@@ -467,6 +467,19 @@ GxStatus GxQmCurve::ConvertToBSpline(GxContext* context, const GxExtent1d* inter
   GxTA<GxExtent1d> pieces(buffer, 2);
   GxStatus status = m_pMap->IntervalToKernel(range, pieces);
   if (status != kGxSuccess) return status;
+  // A whole period that starts away from the origin maps to the canonical
+  // period as one interval; the form must start where the interval does.
+  if (m_pMap->IsPeriodic() && pieces.GetCount() == 1) {
+    const auto* periodic = static_cast<const GxQmPeriodicParam1d*>(m_pMap);
+    const double A = periodic->GetOrigin(), P = periodic->GetKernelPeriod();
+    const double start = periodic->WrapKernelParameter(m_pMap->ToKernel(range.m_dMin), true);
+    if (std::fabs(pieces[0].Length() - P) < (std::fabs(P) + 1.0) * 1e-12 &&
+        std::fabs(start - A) > (std::fabs(A) + 1.0) * 1e-12 && start < A + P) {
+      pieces.SetSize(0);
+      pieces.Add(GxExtent1d{start, A + P});
+      pieces.Add(GxExtent1d{A, start});
+    }
+  }
   const double norm = ScaleLength();
   const double kernelTolerance = norm > 1e-12 ? std::numbers::sqrt3 * tolerance / norm : tolerance;
   GxBSplineCurve* result = nullptr;

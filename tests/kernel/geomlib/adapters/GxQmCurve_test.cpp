@@ -417,3 +417,120 @@ TEST(GxQmCurve, ThePlaneImagesAKernelLineOrEllipseThroughItsBSplineForm) {
   }
   delete plane;
 }
+
+TEST(GxQmCurve, BSplineFormsAndBoundingVolumesFollowTheLibraryParameter) {
+  ContextPtr context = MakeContext();
+  struct Case {
+    QmgCountedPtr<QmgCurve> kernel;
+    bool reverse;
+    // A library interval moved to start elsewhere in the period (0: kept).
+    double shift;
+  };
+  const double pi = std::numbers::pi;
+  const Case cases[] = {{KernelLine(), false, 0.0},  {KernelSpline(), false, 0.0},
+                        {KernelSpline(), true, 0.0}, {KernelCircle(), false, 0.0},
+                        {KernelCircle(), false, pi}, {KernelCircle(), true, 0.5 * pi},
+                        {KernelEllipse(), false, 0.0}};
+  int row = 0;
+  for (const Case& c : cases) {
+    ++row;
+    AdapterPtr curve = Adapt(context.get(), c.kernel);
+    GxExtent1d natural;
+    curve->GetNaturalInterval(&natural);
+    if (c.shift != 0.0) {
+      ASSERT_EQ(curve->SetParamInterval(GxExtent1d{natural.m_dMin + c.shift, natural.m_dMax + c.shift}), kGxSuccess);
+      curve->GetNaturalInterval(&natural);
+    }
+    if (c.reverse) {
+      ASSERT_EQ(curve->Reverse(GxExtent1d{}, nullptr), kGxSuccess);
+    }
+    GxBSplineCurve* form = nullptr;
+    double error = -1.0;
+    ASSERT_EQ(curve->ConvertToBSpline(context.get(), nullptr, 1e-7, true, &error, &form), kGxSuccess) << row;
+    ASSERT_NE(form, nullptr);
+    EXPECT_LE(error, 1e-7) << row;
+    GxExtent1d formInterval;
+    form->GetNaturalInterval(&formInterval);
+    EXPECT_NEAR(formInterval.m_dMin, natural.m_dMin, 1e-12) << row;
+    EXPECT_NEAR(formInterval.m_dMax, natural.m_dMax, 1e-12) << row;
+    GxExtent3d box;
+    GxParallelepiped volume;
+    ASSERT_EQ(curve->ComputeBoundingVolume(GxExtent1d{}, &box, &volume), kGxSuccess) << row;
+    for (int i = 0; i <= 40; ++i) {
+      const double t = natural.m_dMin + natural.Length() * i / 40;
+      GxVector3d p, q;
+      ASSERT_EQ(curve->EvaluatePoint(t, &p), kGxSuccess);
+      ASSERT_EQ(form->EvaluatePoint(t, &q), kGxSuccess);
+      EXPECT_LT((p - q).Length(), 2e-7) << row << " t " << t;
+      EXPECT_EQ(volume.DistanceToPoint(p), 0.0) << row << " t " << t;
+      EXPECT_TRUE(p.x >= box.m_oMin.x - 1e-12 && p.x <= box.m_oMax.x + 1e-12) << row;
+      EXPECT_TRUE(p.y >= box.m_oMin.y - 1e-12 && p.y <= box.m_oMax.y + 1e-12) << row;
+    }
+    delete form;
+  }
+}
+
+TEST(GxQmCurve, ACandidateOutsideAShorterIntervalSnapsToTheNearerEnd) {
+  ContextPtr context = MakeContext();
+  AdapterPtr circle = Adapt(context.get(), KernelCircle());
+  const double pi = std::numbers::pi;
+  ASSERT_EQ(circle->TrimToInterval(GxExtent1d{0.5 * pi, 1.5 * pi}), kGxSuccess);
+  GxSolutionArray solutions;
+  // The kernel's nearest point (angle 0.1) lies outside: the nearer end
+  // across the seam is the start.
+  const GxVector3d point{0.5 + 0.6 * std::cos(0.1), 0.4 + 0.6 * std::sin(0.1), 0.0};
+  ASSERT_EQ(circle->SolvePointDistance(GxExtent1d{}, kGxProblemNearest, point, 1e-9, nullptr, nullptr, 0, solutions),
+            kGxSuccess);
+  ASSERT_EQ(solutions.GetCount(), 1u);
+  EXPECT_NEAR(solutions[0].a.t1, 0.5 * pi, 1e-12);
+  // Every foot (type 5) drops what lies outside instead.
+  ASSERT_EQ(circle->SolvePointDistance(GxExtent1d{}, kGxProblemAllFeet, point, 1e-9, nullptr, nullptr, 1, solutions),
+            kGxSuccess);
+  for (uint32_t i = 0; i < solutions.GetCount(); ++i) {
+    EXPECT_GE(solutions[i].a.t1, 0.5 * pi - 1e-12);
+    EXPECT_LE(solutions[i].a.t1, 1.5 * pi + 1e-12);
+  }
+}
+
+TEST(GxQmCurve, EditsTheKernelCurveCannotTakeAreRefused) {
+  ContextPtr context = MakeContext();
+  AdapterPtr curve = Adapt(context.get(), KernelLine());
+  GxExtent1d natural;
+  curve->GetNaturalInterval(&natural);
+  // Inside the natural interval nothing needs extending; beyond it the
+  // kernel curve would have to grow.
+  EXPECT_EQ(curve->ExtendToInterval(GxExtent1d{natural.m_dMin, natural.m_dMax}, nullptr), kGxSuccess);
+  EXPECT_EQ(curve->ExtendToInterval(GxExtent1d{natural.m_dMin, natural.m_dMax + 1.0}, nullptr), kGxBadArgument);
+  curve->GetNaturalInterval(&natural);
+  EXPECT_NEAR(natural.Length(), std::hypot(1.2, 0.5), 1e-12);
+  // An unscaled copy of an unscaled curve is a plain copy; a scaled one
+  // would need the kernel curve scaled.
+  GxQmCurve* copy = nullptr;
+  bool folded = true;
+  double factor = 0.0;
+  ASSERT_EQ(curve->CreateUnscaledCopy(&copy, &folded, &factor), kGxSuccess);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_FALSE(folded);
+  delete copy;
+  GxScaledPlacement placement;
+  placement.m_adScales[0] = placement.m_adScales[1] = placement.m_adScales[2] = 3.0;
+  ASSERT_EQ(curve->SetTransformation(placement), kGxSuccess);
+  EXPECT_EQ(curve->CreateUnscaledCopy(&copy, &folded, &factor), kGxBadArgument);
+  delete copy;
+  // The line lies in z = 0 (three times as far from z = 1 once scaled).
+  uint32_t onPlane = 0;
+  double deviation = -1.0;
+  ASSERT_EQ(curve->IsOnPlane({0, 0, 0}, {0, 0, 1}, 1e-9, &onPlane, &deviation), kGxSuccess);
+  EXPECT_EQ(onPlane, 1u);
+  EXPECT_EQ(deviation, 0.0);
+  ASSERT_EQ(curve->IsOnPlane({0, 0, 1}, {0, 0, 1}, 1e-9, &onPlane, &deviation), kGxSuccess);
+  EXPECT_EQ(onPlane, 0u);
+  // A transformation drops the cache like any change.
+  ASSERT_NE(GxGlobalCache::GetOrCreate(kGxCacheKindCurve, curve.get()), nullptr);
+  GxAxis2Placement frame;
+  frame.m_oOrigin = {0, 0, 1};
+  ASSERT_EQ(curve->Transform(frame, nullptr), kGxSuccess);
+  EXPECT_EQ(GxGlobalCache::Find(kGxCacheKindCurve, curve.get()), nullptr);
+  ASSERT_EQ(curve->IsOnPlane({0, 0, 1}, {0, 0, 1}, 1e-9, &onPlane, &deviation), kGxSuccess);
+  EXPECT_EQ(onPlane, 1u);
+}
