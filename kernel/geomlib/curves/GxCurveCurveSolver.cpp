@@ -592,24 +592,11 @@ GxStatus SolveOnCaches(const GxCurve& c, const GxExtent1d& rc, const GxCurve& d,
   GxCurveCache* cache1 = caches.First();
   GxCurveCache* cache2 = caches.Second();
   GxCCGlobalSolver solver(cache1->GetTree(), cache2->GetTree(), &rc, &rd, cache1, cache2);
-  double bound = kGxNoBound;
-  switch (type) {
-    case kGxProblemAtDistance:
-      if (value == nullptr) return kGxOutOfMemory;
-      solver.SetTargetDistance(*value);
-      break;
-    case 9: case 10:
-      if (value != nullptr) bound = *value * std::fabs(*value);
-      break;
-    case 3: case 11: case 13:
-      if (value != nullptr) bound = *value * *value;
-      break;
-    case 4: case 12: case 14:
-      bound = value != nullptr ? *value * *value : 0.0;
-      break;
-    default:
-      break;
+  if (type == kGxProblemAtDistance) {
+    if (value == nullptr) return kGxOutOfMemory;
+    solver.SetTargetDistance(*value);
   }
+  const double bound = GxSolverBoundForType(GxBoundSolver::kCurveCurve, type, value);
   const GxStatus status = solver.Run(type, maxSolutions != 0 ? 1 : 0, tolerance, bound, data, &solutions);
   if (status != kGxSuccess) solutions.Empty();
   return status;

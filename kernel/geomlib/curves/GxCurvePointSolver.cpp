@@ -334,20 +334,8 @@ GxStatus GxCurve::SolvePointDistance(const GxExtent1d& interval, uint32_t type, 
   GxTreeNode pointNode{};
   GxTree pointTree(point, 0.0, &pointNode, nullptr);
   GxCPGlobalSolver solver(&pointTree, cache->GetTree(), &range, cache);
-  double bound = kGxNoBound;
-  switch (type) {
-    case kGxProblemAtDistance:
-      solver.SetTargetDistance(*value);
-      break;
-    case 3: case 8: case 9: case 10: case 11: case 13:
-      if (value != nullptr) bound = *value * std::fabs(*value);
-      break;
-    case 4: case 12: case 14:
-      bound = value != nullptr ? *value * *value : 0.0;
-      break;
-    default:
-      break;
-  }
+  if (type == kGxProblemAtDistance) solver.SetTargetDistance(*value);
+  const double bound = GxSolverBoundForType(GxBoundSolver::kPointCurve, type, value);
   const GxStatus status = solver.Run(type, maxSolutions != 0 ? 1 : 0, tolerance, bound,
                                      static_cast<const double*>(vectorData), &solutions);
   if (status != kGxSuccess) solutions.Empty();

@@ -380,3 +380,53 @@ GxStatus GxSolveCurveCurveType17(GxGlobalSolver& solver, GxCurve& curve1, const 
   }
   return kGxSuccess;
 }
+
+namespace {
+
+// How a value becomes a bound.
+enum class BoundRule : uint8_t {
+  kNone,          // no bound
+  kSignedSquare,  // v |v|, when a value is given
+  kSquare,        // v², when a value is given
+  kSquareOrZero,  // v², else 0
+};
+
+struct BoundRow {
+  uint32_t type;
+  BoundRule rules[2];  // by GxBoundSolver
+};
+
+// The rows differ where the solvers compare differently: the curve/curve
+// solver keeps the plain square for the nearest types, the point/curve
+// solver a signed one, and only the point/curve solver bounds types 8 and
+// 9 by a value (the curve/curve solver's type 9 is the apparent meeting).
+constexpr BoundRow kBoundRows[] = {
+    {3, {BoundRule::kSquare, BoundRule::kSignedSquare}},
+    {4, {BoundRule::kSquareOrZero, BoundRule::kSquareOrZero}},
+    {8, {BoundRule::kNone, BoundRule::kSignedSquare}},
+    {9, {BoundRule::kSignedSquare, BoundRule::kSignedSquare}},
+    {10, {BoundRule::kSignedSquare, BoundRule::kSignedSquare}},
+    {11, {BoundRule::kSquare, BoundRule::kSignedSquare}},
+    {12, {BoundRule::kSquareOrZero, BoundRule::kSquareOrZero}},
+    {13, {BoundRule::kSquare, BoundRule::kSignedSquare}},
+    {14, {BoundRule::kSquareOrZero, BoundRule::kSquareOrZero}},
+};
+
+}  // namespace
+
+double GxSolverBoundForType(GxBoundSolver solver, uint32_t type, const double* value) {
+  for (const BoundRow& row : kBoundRows) {
+    if (row.type != type) continue;
+    switch (row.rules[static_cast<uint32_t>(solver)]) {
+      case BoundRule::kNone:
+        return kGxNoBound;
+      case BoundRule::kSignedSquare:
+        return value != nullptr ? *value * std::fabs(*value) : kGxNoBound;
+      case BoundRule::kSquare:
+        return value != nullptr ? *value * *value : kGxNoBound;
+      case BoundRule::kSquareOrZero:
+        return value != nullptr ? *value * *value : 0.0;
+    }
+  }
+  return kGxNoBound;
+}

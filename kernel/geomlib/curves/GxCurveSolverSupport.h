@@ -100,3 +100,11 @@ QM_GEOMLIB_API GxStatus GxSnapToKnot(const GxCurve& curve, double t, double tole
 QM_GEOMLIB_API GxStatus GxIntersectCurvesOnCaches(const GxCurve& curve1, const GxExtent1d& interval1,
                                                   const GxCurve& curve2, const GxExtent1d& interval2,
                                                   double tolerance, GxSolutionArray& solutions, bool* solved);
+
+// The global solvers whose pruning bound a problem type sets.
+enum class GxBoundSolver : uint32_t { kCurveCurve = 0, kPointCurve = 1 };
+// The bound the caller's value gives a solver for the problem type, on the
+// scale the solver compares (squared distances, or a signed square where
+// the value may be negative): kGxNoBound where the type takes none or no
+// value is given; 0 for the farthest types without a value.
+QM_GEOMLIB_API double GxSolverBoundForType(GxBoundSolver solver, uint32_t type, const double* value);
