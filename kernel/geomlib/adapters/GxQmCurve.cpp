@@ -377,9 +377,22 @@ GxStatus GxQmCurve::SolvePointDistanceEx(const GxExtent1d& interval, uint32_t ty
 GxStatus GxQmCurve::SolvePointDistance(const GxExtent1d& interval, uint32_t type, const GxVector3d& point,
                                        double tolerance, const double* value, const void* vectorData,
                                        uint32_t maxSolutions, GxSolutionArray& solutions) const {
-  if (type != kGxProblemNearest0 && type != kGxProblemNearest && type != kGxProblemAllFeet)
-    return GxCurve::SolvePointDistance(interval, type, point, tolerance, value, vectorData, maxSolutions, solutions);
-  return SolvePointDistanceEx(interval, type, point, tolerance, value, maxSolutions, false, solutions);
+  return SolvePointDistanceExtended(interval, type, point, tolerance, value, vectorData, maxSolutions, solutions,
+                                    false);
+}
+
+GxStatus GxQmCurve::SolvePointDistanceExtended(const GxExtent1d& interval, uint32_t type, const GxVector3d& point,
+                                               double tolerance, const double* value, const void* vectorData,
+                                               uint32_t maxSolutions, GxSolutionArray& solutions,
+                                               bool extend) const {
+  if (type != kGxProblemNearest0 && type != kGxProblemNearest && type != kGxProblemAllFeet) {
+    if (!extend)
+      return GxCurve::SolvePointDistance(interval, type, point, tolerance, value, vectorData, maxSolutions,
+                                         solutions);
+    return GxCurve::SolvePointDistanceExtended(interval, type, point, tolerance, value, vectorData, maxSolutions,
+                                               solutions, extend);
+  }
+  return SolvePointDistanceEx(interval, type, point, tolerance, value, maxSolutions, extend, solutions);
 }
 
 GxStatus GxQmCurve::FindNearestPoint(const GxExtent1d& interval, const GxVector3d& point, double tolerance,

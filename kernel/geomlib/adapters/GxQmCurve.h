@@ -103,6 +103,11 @@ class QM_GEOMLIB_API GxQmCurve : public GxCurve {
   GxStatus SolvePointDistance(const GxExtent1d& interval, uint32_t type, const GxVector3d& point, double tolerance,
                               const double* value, const void* vectorData, uint32_t maxSolutions,
                               GxSolutionArray& solutions) const override;
+  // Types 0, 3 and 5 through SolvePointDistanceEx, feet beyond the natural
+  // interval kept when extending; the other types the generic way.
+  GxStatus SolvePointDistanceExtended(const GxExtent1d& interval, uint32_t type, const GxVector3d& point,
+                                      double tolerance, const double* value, const void* vectorData,
+                                      uint32_t maxSolutions, GxSolutionArray& solutions, bool extend) const override;
   // A periodic map spanning its period is smoothly closed.
   bool IsSmoothlyClosed(const GxExtent1d& interval) const override;
   GxStatus Reverse(const GxExtent1d& interval, GxExtent1d* reversed) override;
