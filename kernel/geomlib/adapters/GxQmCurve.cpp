@@ -9,6 +9,7 @@
 #include "geomlib/base/GxAlloc.h"
 #include "geomlib/base/GxLineGeometry.h"
 #include "geomlib/curves/GxBSplineCurve.h"
+#include "geomlib/surfaces/GxSurface.h"
 
 namespace {
 
@@ -77,6 +78,19 @@ GxStatus GxQmCurve::TrimToInterval(const GxExtent1d& interval) {
 GxStatus GxQmCurve::GetAngularUnitFactor(double halfTurn, double* factor) const {
   if (m_pMap == nullptr) return kGxOutOfMemory;
   return m_pMap->GetAngularUnitFactor(halfTurn, factor);
+}
+
+GxStatus GxQmCurve::GetContinuityInfo(uint32_t* code, GxTA<GxContinuityType>& codes) const {
+  codes.SetSize(0);
+  codes.Add(kGxContinuityGap);
+  codes.Add(kGxContinuityGap);
+  if (code != nullptr) *code = kGxContinuityC2;
+  return kGxSuccess;
+}
+
+GxStatus GxQmCurve::IntersectSurface(const GxExtent1d& interval, const GxSurface& surface, double tolerance,
+                                     GxSolutionArray& solutions) const {
+  return surface.IntersectCurve(surface.GetNaturalUVDomain(), *this, ResolveInterval(interval), tolerance, solutions);
 }
 
 double GxQmCurve::ScaleLength() const { return stNorm(GetTransformation().m_adScales); }

@@ -19,10 +19,12 @@
 
 #include "geomlib/adapters/GxQmParam1d.h"
 #include "geomlib/base/GxExport.h"
+#include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/surfaces/GxScaledPlacement.h"
 
 class GxBSplineCurve;
+class GxSurface;
 
 inline constexpr uint32_t kGxClassQmCurve = 14300;
 // The evaluation tolerance the adapters pass to the kernel.
@@ -51,6 +53,16 @@ class QM_GEOMLIB_API GxQmCurve : public GxCurve {
   GxStatus TrimToInterval(const GxExtent1d& interval);
   bool IsReversed() const { return m_pMap != nullptr && m_pMap->GetScale() < 0.0; }
   GxStatus GetAngularUnitFactor(double halfTurn, double* factor) const;
+  GxStatus GetDegreeFactor(double* factor) const { return GetAngularUnitFactor(180.0, factor); }
+  GxStatus GetRadianFactor(double* factor) const { return GetAngularUnitFactor(3.14159265358979323846, factor); }
+  // No interior breaks: the two ends carry a gap code, the code is the
+  // highest continuity.
+  GxStatus GetContinuityInfo(uint32_t* code, GxTA<GxContinuityType>& codes) const;
+  int32_t GetControlPointCount() const { return 3; }
+  // The surface's intersection with this curve over the surface's natural
+  // domain.
+  GxStatus IntersectSurface(const GxExtent1d& interval, const GxSurface& surface, double tolerance,
+                            GxSolutionArray& solutions) const;
 
   // Point and derivatives (order + 1 vectors) at t: outside the natural
   // interval t is clamped (a periodic map wraps it) unless skipClamping.

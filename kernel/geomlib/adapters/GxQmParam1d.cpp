@@ -71,6 +71,8 @@ GxStatus GxQmParam1d::SetInterval(const GxExtent1d& interval) {
 
 GxStatus GxQmParam1d::GetPeriod(double*) const { return kGxBadArgument; }
 
+double GxQmParam1d::GetHalfTurn() const { return 3.14159265358979323846; }
+
 GxStatus GxQmParam1d::GetAngularUnitFactor(double, double* factor) const {
   if (factor != nullptr) *factor = 1.0;
   return kGxSuccess;

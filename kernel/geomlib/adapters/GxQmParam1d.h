@@ -53,6 +53,13 @@ class QM_GEOMLIB_API GxQmParam1d : public GxObject {
   // The factor from the given half-turn value of an angular unit to the
   // map's: the maps work in radians and answer 1.
   virtual GxStatus GetAngularUnitFactor(double halfTurn, double* factor) const;
+  // The half turn of the angular unit the maps work in (radians), and
+  // the factors from degrees and from radians to it (1: the kernel's
+  // angles are radians).
+  double GetHalfTurn() const;
+  GxStatus GetDegreeFactor(double* factor) const { return GetAngularUnitFactor(180.0, factor); }
+  GxStatus GetRadianFactor(double* factor) const { return GetAngularUnitFactor(GetHalfTurn(), factor); }
+  virtual bool IsFlagged() const { return false; }
   // a <= t <= b (a periodic map with wrap set holds every t).
   virtual bool ContainsParameter(double t, bool wrap) const;
   virtual double ClampParameter(double t, bool wrap) const;

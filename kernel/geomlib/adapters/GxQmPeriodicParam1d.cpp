@@ -188,3 +188,19 @@ double GxQmPeriodicParam1d::ClampParameter(double t, bool wrap) const {
   if (std::fabs((b - a) - p) < (std::fabs(b - a) + 1.0) * 1e-12) return t < a ? a : b;
   return std::fabs(wrapped - b) > std::fabs(wrapped - a) ? a : b;
 }
+
+GxStatus GxQmPeriodicParam1d::AlignTo(const GxQmPeriodicParam1d& surfaceMap, GxQmPeriodicParam1d& curveMap) {
+  GxQmPeriodicParam1d copy(curveMap);
+  const double k = surfaceMap.LibraryPeriod() / copy.LibraryPeriod();
+  if (!std::isfinite(k) || k == 0.0) return kGxDegenerate;
+  GxStatus status = kGxSuccess;
+  if (k != 1.0) {
+    const GxExtent1d scaled{copy.m_dStart * k, copy.m_dEnd * k};
+    if (scaled.m_dMin > scaled.m_dMax) return kGxDegenerate;
+    if ((status = copy.Reparametrize(scaled)) != kGxSuccess) return status;
+  }
+  if (surfaceMap.GetScale() < 0.0 && (status = copy.Reverse()) != kGxSuccess) return status;
+  if ((status = copy.RestrictInterval(surfaceMap.GetInterval())) != kGxSuccess) return status;
+  curveMap = copy;
+  return kGxSuccess;
+}

@@ -51,6 +51,11 @@ class QM_GEOMLIB_API GxQmPeriodicParam1d : public GxQmParam1d {
   // unbounded mark 12345 are left as they are.
   double WrapKernelParameter(double s, bool towardsOrigin) const;
 
+  // Gives the curve map (of an iso-curve along the surface map's
+  // direction) the surface map's library period, direction and interval;
+  // the curve map is kept as it was unless every step succeeds.
+  static GxStatus AlignTo(const GxQmPeriodicParam1d& surfaceMap, GxQmPeriodicParam1d& curveMap);
+
   double GetOrigin() const { return m_dOrigin; }
   double GetKernelPeriod() const { return m_dPeriod; }
   double GetImageStart() const { return m_dImageStart; }

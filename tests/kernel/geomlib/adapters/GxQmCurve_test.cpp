@@ -415,6 +415,14 @@ TEST(GxQmCurve, ThePlaneImagesAKernelLineOrEllipseThroughItsBSplineForm) {
     }
     for (uint32_t i = 0; i < uv.GetCount(); ++i) delete uv[i];
   }
+  // An adapter segment rising through the plane meets it once.
+  QmgCountedPtr<QmgCurve> rising;
+  ASSERT_EQ(QmKGeomCreateLineCurve(QmgVector3d(0.5, 0.5, -1.0), QmgVector3d(0.5, 0.5, 1.0), 3, &rising), 0u);
+  AdapterPtr line = Adapt(context.get(), rising);
+  GxSolutionArray meetings;
+  ASSERT_EQ(line->IntersectSurface(GxExtent1d{}, *plane, 1e-9, meetings), kGxSuccess);
+  ASSERT_EQ(meetings.GetCount(), 1u);
+  EXPECT_NEAR(meetings[0].a.t1, 1.0, 1e-9);
   delete plane;
 }
 
