@@ -25,6 +25,30 @@ GxStatus stChange(GxCurve& curve, Edit edit) {
   return status;
 }
 
+struct KeyValue {
+  double key;
+  double value;
+};
+
+// Sorts the keys ascending (stable) and carries the values along;
+// kGxOutOfMemory when the work array cannot be had.
+GxStatus stSortTogether(GxTA<double>& keys, GxTA<double>& values) {
+  const uint32_t n = keys.GetCount();
+  if (values.GetCount() != n) return kGxBadArgument;
+  if (n < 2) return kGxSuccess;
+  GxTA<KeyValue> pairs;
+  pairs.SetSize(n);
+  if (pairs.GetCount() != n) return kGxOutOfMemory;
+  for (uint32_t i = 0; i < n; ++i) pairs[i] = {keys[i], values[i]};
+  std::stable_sort(pairs.GetData(), pairs.GetData() + n,
+                   [](const KeyValue& a, const KeyValue& b) { return a.key < b.key; });
+  for (uint32_t i = 0; i < n; ++i) {
+    keys[i] = pairs[i].key;
+    values[i] = pairs[i].value;
+  }
+  return kGxSuccess;
+}
+
 double stNorm(const double scales[3]) {
   return std::sqrt(scales[0] * scales[0] + scales[1] * scales[1] + scales[2] * scales[2]);
 }
@@ -265,14 +289,8 @@ GxStatus GxQmCurve::MapKernelParameters(const GxTA<double>& kernel, GxTA<double>
     s.Add(other);
     t.Add(m_pMap->FromKernel(other, nullptr, nullptr));
   }
-  // In t order (few candidates: the kernel's projections).
-  for (uint32_t i = 0; i < t.GetCount(); ++i)
-    for (uint32_t j = i + 1; j < t.GetCount(); ++j)
-      if (t[j] < t[i]) {
-        std::swap(t[i], t[j]);
-        std::swap(s[i], s[j]);
-      }
-  return kGxSuccess;
+  // In t order, each s moving with its t.
+  return stSortTogether(t, s);
 }
 
 GxStatus GxQmCurve::SolvePointDistanceEx(const GxExtent1d& interval, uint32_t type, const GxVector3d& point,
@@ -345,16 +363,9 @@ GxStatus GxQmCurve::SolvePointDistanceEx(const GxExtent1d& interval, uint32_t ty
     distances.Add((p - point).Length());
     ++i;
   }
-  // Nearest first (few candidates).
-  const uint32_t n = std::min(distances.GetCount(), t.GetCount());
-  for (uint32_t k = 0; k < n; ++k) {
-    uint32_t best = k;
-    for (uint32_t j = k + 1; j < n; ++j)
-      if (distances[j] < distances[best]) best = j;
-    std::swap(distances[k], distances[best]);
-    std::swap(t[k], t[best]);
-  }
-  uint32_t keep = n;
+  // Nearest first, each t moving with its distance.
+  if ((status = stSortTogether(distances, t)) != kGxSuccess) return status;
+  uint32_t keep = distances.GetCount();
   if (mode == 0 && keep > 1) keep = 1;
   if (type == kGxProblemNearest) {
     for (uint32_t k = 0; k < keep; ++k)
@@ -369,6 +380,10 @@ GxStatus GxQmCurve::SolvePointDistanceEx(const GxExtent1d& interval, uint32_t ty
         break;
       }
   }
+  // The records in parameter order (equal parameters nearest first).
+  distances.SetSize(keep);
+  t.SetSize(keep);
+  if ((status = stSortTogether(t, distances)) != kGxSuccess) return status;
   for (uint32_t k = 0; k < keep; ++k) {
     GxSolution record{};
     record.kind = kGxSolutionPoint;
@@ -377,13 +392,7 @@ GxStatus GxQmCurve::SolvePointDistanceEx(const GxExtent1d& interval, uint32_t ty
     record.curveCount = 1;
     record.curve1 = this;
     record.paramCount = 1;
-    uint32_t at = solutions.GetCount();
-    for (uint32_t j = 0; j < solutions.GetCount(); ++j)
-      if (solutions[j].a.t1 > t[k]) {
-        at = j;
-        break;
-      }
-    solutions.InsertAt(at, record);
+    solutions.Add(record);
   }
   return kGxSuccess;
 }
