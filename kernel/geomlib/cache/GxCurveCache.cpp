@@ -200,15 +200,27 @@ GxStatus GxCurveCache::EvaluatePieceCriteria(const GwCurve* piece, double chordT
     }
     d = stCartesian(P[j - 1]) - p0;
   }
-  const GxVector3d unitChord = (1.0 / d.Length()) * d;
+  GxVector3d buffer[34];
+  GxTA<GxVector3d> points(buffer, 34);
+  for (uint32_t i = 0; i <= k; ++i) points.Add(stCartesian(P[i]));
+  if (points.GetCount() != k + 1) return kGxOutOfMemory;
+  MeasurePointWalk(points.GetData(), k + 1, d, chordTolerance2, angleLimit, boxLimit, measures);
+  return kGxSuccess;
+}
+
+void GxCurveCache::MeasurePointWalk(const GxVector3d* points, uint32_t count, const GxVector3d& chord,
+                                    double chordTolerance2, double angleLimit, double boxLimit,
+                                    Measures* measures) {
+  const GxVector3d& p0 = points[0];
+  const GxVector3d unitChord = (1.0 / chord.Length()) * chord;
   GxExtent3d box;
   box.Add(p0);
   double largest = 0.0;
   double total = 0.0;
   GxVector3d previous{0, 0, 0};
   GxVector3d before = p0;
-  for (uint32_t i = 1; i <= k; ++i) {
-    const GxVector3d pi = stCartesian(P[i]);
+  for (uint32_t i = 1; i < count; ++i) {
+    const GxVector3d& pi = points[i];
     box.Add(pi);
     if (boxLimit != 0.0) {
       const GxVector3d e = box.m_oMax - box.m_oMin;
@@ -216,7 +228,7 @@ GxStatus GxCurveCache::EvaluatePieceCriteria(const GwCurve* piece, double chordT
       std::sort(extents, extents + 3);
       if (extents[1] > boxLimit) {
         measures->boxMeasure = extents[1];
-        return kGxSuccess;
+        return;
       }
     }
     const GxVector3d offset = pi - p0;
@@ -224,7 +236,7 @@ GxStatus GxCurveCache::EvaluatePieceCriteria(const GwCurve* piece, double chordT
     largest = std::max(largest, (offset - foot).SquaredLength());
     if (chordTolerance2 != 0.0 && largest > chordTolerance2) {
       measures->squaredDistance = largest;
-      return kGxSuccess;
+      return;
     }
     const GxVector3d step = pi - before;
     before = pi;
@@ -238,12 +250,11 @@ GxStatus GxCurveCache::EvaluatePieceCriteria(const GwCurve* piece, double chordT
     previous = u;
     if (total > 1e-12 && total > angleLimit * kPi / 180.0) {
       measures->turningAngle = total * 180.0 / kPi;
-      return kGxSuccess;
+      return;
     }
   }
   measures->squaredDistance = largest;
   measures->turningAngle = total * 180.0 / kPi;
-  return kGxSuccess;
 }
 
 bool GxCurveCache::Accepts(const Measures& m, double length) const {
@@ -304,17 +315,10 @@ GxStatus GxCurveCache::AddPiece(const GwCurve* piece, const Measures& measures, 
                                 uint32_t endCode) {
   if (piece->p != m_usDegree || piece->points->n != m_usDegree) return kGxBadArgument;
   const uint32_t index = m_oPieces.GetCount();
-  auto* record = static_cast<GxCurvePiece*>(m_oPieces.NewElement());
+  void* room = nullptr;
+  GxCurvePiece* record = NewPieceRecord(measures, startCode, endCode, &room);
   if (record == nullptr) return kGxOutOfMemory;
-  record->m_uiFirst = record->m_uiLast = index;
-  record->m_uiStartCode = startCode;
-  record->m_uiEndCode = endCode;
-  record->m_dChordLength = measures.chordLength;
-  record->m_dSquaredDistance = measures.squaredDistance;
-  record->m_dTurningAngle = measures.turningAngle;
-  record->m_oVolume = GxParallelepiped();
   record->m_ucHasCurveData = 1;
-  void* room = reinterpret_cast<char*>(record) + stAligned(sizeof(GxCurvePiece));
   GwCopyCurveInto(piece, room);
   record->m_pCurve = static_cast<GwCurve*>(room);
   if (m_uiVolumeSwitch != 0) {

@@ -121,6 +121,12 @@ class QM_GEOMLIB_API GxCurveCache : public GxCurveCacheEntry {
   // Point and derivatives of a piece (its Bezier curve or its object).
   GxStatus EvaluatePiece(const GxCurvePiece* piece, double t, uint32_t derivatives, bool side,
                          GxVector3d* out) const;
+  // The measures of a walk over the points from points[0], against the
+  // chord's direction: box (second largest extent), largest squared
+  // distance from the chord line and turning angle, each stopping the walk
+  // once it exceeds its limit (the measures after it stay 0).
+  static void MeasurePointWalk(const GxVector3d* points, uint32_t count, const GxVector3d& chord,
+                               double chordTolerance2, double angleLimit, double boxLimit, Measures* measures);
   // A new record whose room the caller fills; null when it cannot be made.
   GxCurvePiece* NewPieceRecord(const Measures& measures, uint32_t startCode, uint32_t endCode, void** room);
   bool Accepts(const Measures& measures, double length) const;

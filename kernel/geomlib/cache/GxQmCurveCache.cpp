@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr uint32_t kInsidePiece = 7;
 // The continuity code of an adapter curve's ends.
 constexpr uint32_t kEndCode = 1;
@@ -72,48 +71,12 @@ GxStatus GxQmCurveCache::EvaluatePieceCriteria(const GxCurve& piece, double chor
     }
     if (!found) return kGxBadArgument;
   }
-  const GxVector3d unitChord = (1.0 / d.Length()) * d;
-  GxExtent3d box;
-  box.Add(p0);
-  double largest = 0.0, total = 0.0;
-  GxVector3d previous{0, 0, 0};
-  GxVector3d before = p0;
-  for (uint32_t i = 1; i <= 9; ++i) {
-    GxVector3d pi;
-    if ((status = piece.EvaluatePoint(t0 + i * h, &pi)) != kGxSuccess) return status;
-    box.Add(pi);
-    if (boxLimit != 0.0) {
-      const GxVector3d e = box.m_oMax - box.m_oMin;
-      double extents[3] = {e.x, e.y, e.z};
-      std::sort(extents, extents + 3);
-      if (extents[1] > boxLimit) {
-        measures->boxMeasure = extents[1];
-        return kGxSuccess;
-      }
-    }
-    const GxVector3d offset = pi - p0;
-    largest = std::max(largest, (offset - Dot(offset, unitChord) * unitChord).SquaredLength());
-    if (chordTolerance2 != 0.0 && largest > chordTolerance2) {
-      measures->squaredDistance = largest;
-      return kGxSuccess;
-    }
-    const GxVector3d step = pi - before;
-    before = pi;
-    const double scale = std::max({std::fabs(pi.x), std::fabs(pi.y), std::fabs(pi.z)}) + 1.0;
-    if (step.Length() < scale * 1e-12) continue;
-    const GxVector3d u = (1.0 / step.Length()) * step;
-    if (previous.SquaredLength() > 1e-24) {
-      const double c = std::clamp(Dot(previous, u), -1.0, 1.0);
-      total += c == 1.0 ? 0.0 : c == -1.0 ? kPi : std::acos(c);
-    }
-    previous = u;
-    if (total > 1e-12 && total > angleLimit * kPi / 180.0) {
-      measures->turningAngle = total * 180.0 / kPi;
-      return kGxSuccess;
-    }
-  }
-  measures->squaredDistance = largest;
-  measures->turningAngle = total * 180.0 / kPi;
+  // P0 and the nine points after it; the end point enters only the chord.
+  GxVector3d points[10];
+  points[0] = p0;
+  for (uint32_t i = 1; i <= 9; ++i)
+    if ((status = piece.EvaluatePoint(t0 + i * h, &points[i])) != kGxSuccess) return status;
+  MeasurePointWalk(points, 10, d, chordTolerance2, angleLimit, boxLimit, measures);
   return kGxSuccess;
 }
 
