@@ -542,3 +542,50 @@ TEST(GxQmCurve, EditsTheKernelCurveCannotTakeAreRefused) {
   ASSERT_EQ(curve->IsOnPlane({0, 0, 1}, {0, 0, 1}, 1e-9, &onPlane, &deviation), kGxSuccess);
   EXPECT_EQ(onPlane, 1u);
 }
+
+TEST(GxQmCurveCache, CurveCurveSolvesOnAdapterCachesAnswerAsWithout) {
+  ContextPtr context = MakeContext();
+  QmgCountedPtr<QmgCurve> chord;
+  ASSERT_EQ(QmKGeomCreateLineCurve(QmgVector3d(0.0, 0.45, 0.0), QmgVector3d(1.0, 0.45, 0.0), 3, &chord), 0u);
+  for (GxContext* where : {context.get(), static_cast<GxContext*>(nullptr)}) {
+    AdapterPtr circle = Adapt(where, KernelCircle());
+    AdapterPtr line = Adapt(where, chord);
+    AdapterPtr spline = Adapt(where, KernelSpline());
+    GxSolutionArray crossings;
+    ASSERT_EQ(circle->IntersectCurve(GxExtent1d{}, *line, GxExtent1d{}, 1e-9, crossings), kGxSuccess);
+    ASSERT_EQ(crossings.GetCount(), 2u) << (where != nullptr);
+    for (uint32_t i = 0; i < crossings.GetCount(); ++i) {
+      GxVector3d p, q;
+      ASSERT_EQ(circle->EvaluatePoint(crossings[i].a.t1, &p), kGxSuccess);
+      ASSERT_EQ(line->EvaluatePoint(crossings[i].a.t2, &q), kGxSuccess);
+      EXPECT_LT((p - q).Length(), 1e-8);
+      EXPECT_NEAR(p.y, 0.45, 1e-8);
+    }
+    GxSolutionArray nearest;
+    ASSERT_EQ(spline->SolveCurveCurve(GxExtent1d{}, *circle, GxExtent1d{}, kGxProblemNearest, 1e-9, nullptr, nullptr,
+                                      0, nearest),
+              kGxSuccess);
+    ASSERT_EQ(nearest.GetCount(), 1u);
+    // Dense sampling finds nothing nearer.
+    double best = 1e20;
+    for (int i = 0; i <= 400; ++i)
+      for (int j = 0; j <= 400; ++j) {
+        GxVector3d p, q;
+        GxExtent1d a, b;
+        spline->GetNaturalInterval(&a);
+        circle->GetNaturalInterval(&b);
+        spline->EvaluatePoint(a.m_dMin + a.Length() * i / 400, &p);
+        circle->EvaluatePoint(b.m_dMin + b.Length() * j / 400, &q);
+        best = std::min(best, (p - q).Length());
+      }
+    EXPECT_LE(nearest[0].a.value, best + 1e-9) << (where != nullptr);
+    // In a context both solves ran on the adapter caches.
+    if (where != nullptr) {
+      for (GxCurve* c : {static_cast<GxCurve*>(circle.get()), static_cast<GxCurve*>(spline.get())}) {
+        GxObject* entry = GxGlobalCache::Find(kGxCacheKindCurve, c);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_TRUE(entry->IsKindOf(kGxClassQmCurveCache));
+      }
+    }
+  }
+}
