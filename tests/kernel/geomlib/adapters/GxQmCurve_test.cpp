@@ -243,6 +243,13 @@ TEST(GxQmCurve, TrimmingRestrictsAndDropsTheCacheAndNeedsAMap) {
 TEST(GxQmCurve, PointSolvesAreTheKernelsInLibrarySpace) {
   ContextPtr context = MakeContext();
   AdapterPtr circle = Adapt(context.get(), KernelCircle());
+  // A periodic map wraps a parameter beyond the period.
+  GxVector3d inside, wrapped;
+  ASSERT_EQ(circle->EvaluatePoint(0.5, &inside), kGxSuccess);
+  ASSERT_EQ(circle->EvaluatePoint(0.5 + 4 * std::numbers::pi, &wrapped), kGxSuccess);
+  EXPECT_LT((inside - wrapped).Length(), 1e-14);
+  ASSERT_EQ(circle->EvaluatePoint(0.5 - 2 * std::numbers::pi, &wrapped), kGxSuccess);
+  EXPECT_LT((inside - wrapped).Length(), 1e-14);
   GxSolutionArray solutions;
   // Nearest point of a full circle from outside: one, on the ray.
   ASSERT_EQ(circle->SolvePointDistance(GxExtent1d{}, kGxProblemNearest, {1.5, 0.4, 0.0}, 1e-9, nullptr, nullptr, 0,
@@ -433,12 +440,14 @@ TEST(GxQmCurve, BSplineFormsAndBoundingVolumesFollowTheLibraryParameter) {
     bool reverse;
     // A library interval moved to start elsewhere in the period (0: kept).
     double shift;
+    bool placed = false;
   };
   const double pi = std::numbers::pi;
-  const Case cases[] = {{KernelLine(), false, 0.0},  {KernelSpline(), false, 0.0},
-                        {KernelSpline(), true, 0.0}, {KernelCircle(), false, 0.0},
-                        {KernelCircle(), false, pi}, {KernelCircle(), true, 0.5 * pi},
-                        {KernelEllipse(), false, 0.0}};
+  const Case cases[] = {{KernelLine(), false, 0.0},        {KernelSpline(), false, 0.0},
+                        {KernelSpline(), true, 0.0},       {KernelCircle(), false, 0.0},
+                        {KernelCircle(), false, pi},       {KernelCircle(), true, 0.5 * pi},
+                        {KernelEllipse(), false, 0.0},     {KernelSpline(), false, 0.0, true},
+                        {KernelCircle(), true, 0.3, true}};
   int row = 0;
   for (const Case& c : cases) {
     ++row;
@@ -452,11 +461,19 @@ TEST(GxQmCurve, BSplineFormsAndBoundingVolumesFollowTheLibraryParameter) {
     if (c.reverse) {
       ASSERT_EQ(curve->Reverse(GxExtent1d{}, nullptr), kGxSuccess);
     }
+    if (c.placed) {
+      GxScaledPlacement placement;
+      placement.m_oFrame.m_oOrigin = {1.0, -2.0, 0.5};
+      placement.m_oFrame.m_oX = {0.0, 1.0, 0.0};
+      placement.m_oFrame.m_oY = {-1.0, 0.0, 0.0};
+      placement.m_adScales[0] = placement.m_adScales[1] = placement.m_adScales[2] = 2.5;
+      ASSERT_EQ(curve->SetTransformation(placement), kGxSuccess);
+    }
     GxBSplineCurve* form = nullptr;
     double error = -1.0;
     ASSERT_EQ(curve->ConvertToBSpline(context.get(), nullptr, 1e-7, true, &error, &form), kGxSuccess) << row;
     ASSERT_NE(form, nullptr);
-    EXPECT_LE(error, 1e-7) << row;
+    EXPECT_LE(error, 1e-7 * (c.placed ? 2.5 : 1.0)) << row;
     GxExtent1d formInterval;
     form->GetNaturalInterval(&formInterval);
     EXPECT_NEAR(formInterval.m_dMin, natural.m_dMin, 1e-12) << row;
@@ -469,7 +486,7 @@ TEST(GxQmCurve, BSplineFormsAndBoundingVolumesFollowTheLibraryParameter) {
       GxVector3d p, q;
       ASSERT_EQ(curve->EvaluatePoint(t, &p), kGxSuccess);
       ASSERT_EQ(form->EvaluatePoint(t, &q), kGxSuccess);
-      EXPECT_LT((p - q).Length(), 2e-7) << row << " t " << t;
+      EXPECT_LT((p - q).Length(), 2e-7 * (c.placed ? 2.5 : 1.0)) << row << " t " << t;
       EXPECT_EQ(volume.DistanceToPoint(p), 0.0) << row << " t " << t;
       EXPECT_TRUE(p.x >= box.m_oMin.x - 1e-12 && p.x <= box.m_oMax.x + 1e-12) << row;
       EXPECT_TRUE(p.y >= box.m_oMin.y - 1e-12 && p.y <= box.m_oMax.y + 1e-12) << row;
