@@ -387,6 +387,19 @@ TEST(GxQmCurveCache, AnswersAsWithoutItAndGoesWhenTheCurveChanges) {
   EXPECT_EQ(outside.Build(), kGxBadArgument);
   GxQmCurveCache unbounded(line.get(), GxExtent1d{0.0, 1.0}, 1, 0.0, 0.0, 0.0, 0, 1, 0.0, 0.0001);
   EXPECT_EQ(unbounded.Build(), kGxDegenerate);
+  // A restricted copy that cannot be made now is tried again later.
+  AdapterPtr spline = Adapt(context.get(), KernelSpline());
+  GxQmCurveCache part(spline.get(), GxExtent1d{0.2, 0.5}, 1, 0.01, 15.0, 0.0, 0, 1, 0.0, 0.0001);
+  ASSERT_EQ(part.Build(), kGxSuccess);
+  ASSERT_EQ(spline->SetParamInterval(GxExtent1d{0.6, 0.9}), kGxSuccess);
+  EXPECT_EQ(part.GetRestrictedCurve(), nullptr);
+  ASSERT_EQ(spline->SetParamInterval(GxExtent1d{0.0, 1.0}), kGxSuccess);
+  GxCurve* restricted = part.GetRestrictedCurve();
+  ASSERT_NE(restricted, nullptr);
+  GxExtent1d range;
+  restricted->GetNaturalInterval(&range);
+  EXPECT_EQ(range.m_dMin, 0.2);
+  EXPECT_EQ(range.m_dMax, 0.5);
 }
 
 TEST(GxQmCurve, ThePlaneImagesAKernelLineOrEllipseThroughItsBSplineForm) {
