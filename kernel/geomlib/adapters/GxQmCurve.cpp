@@ -624,7 +624,8 @@ GxStatus GxQmCurve::CreateUnscaledCopy(GxQmCurve** copy, bool* folded, double* f
   if (map == nullptr) return kGxOutOfMemory;
   map->SetOffset(map->GetOffset() * f);
   const GxExtent1d natural = map->GetInterval();
-  if (f * natural.m_dMin <= f * natural.m_dMax) return unscaled->SetParamInterval({f * natural.m_dMin, f * natural.m_dMax});
+  const GxExtent1d scaled{f * natural.m_dMin, f * natural.m_dMax};
+  if (scaled.m_dMin <= scaled.m_dMax) return unscaled->SetParamInterval(scaled);
   return kGxSuccess;
 }
 
