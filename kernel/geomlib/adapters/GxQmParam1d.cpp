@@ -54,7 +54,7 @@ GxStatus GxQmParam1d::IntervalFromKernel(const GxExtent1d& kernel, GxTA<GxExtent
 
 GxStatus GxQmParam1d::RestrictInterval(const GxExtent1d& interval) {
   const double t0 = interval.m_dMin, t1 = interval.m_dMax;
-  if (!(t0 <= t1)) return kGxBadArgument;
+  if (!(t0 <= t1) || !std::isfinite(t0) || !std::isfinite(t1)) return kGxBadArgument;
   const double tolerance = (std::fabs(t0) + 1.0 + std::fabs(t1)) * 1e-12;
   if (t0 + tolerance < m_dStart || t1 - tolerance > m_dEnd) return kGxBadArgument;
   m_dStart = t0;
@@ -64,6 +64,7 @@ GxStatus GxQmParam1d::RestrictInterval(const GxExtent1d& interval) {
 
 GxStatus GxQmParam1d::SetInterval(const GxExtent1d& interval) {
   if (!(interval.m_dMin <= interval.m_dMax)) return kGxDegenerate;
+  if (!std::isfinite(interval.m_dMin) || !std::isfinite(interval.m_dMax)) return kGxBadArgument;
   m_dStart = interval.m_dMin;
   m_dEnd = interval.m_dMax;
   return kGxSuccess;

@@ -42,10 +42,11 @@ class QM_GEOMLIB_API GxQmParam1d : public GxObject {
   // The kernel intervals the library interval maps to, in increasing order.
   virtual GxStatus IntervalToKernel(const GxExtent1d& interval, GxTA<GxExtent1d>& kernel) const;
   virtual GxStatus IntervalFromKernel(const GxExtent1d& kernel, GxTA<GxExtent1d>& intervals) const;
-  // Narrows the interval: kGxBadArgument when the new one is reversed or
-  // leaves the current one.
+  // Narrows the interval: kGxBadArgument when the new one is reversed,
+  // not finite or leaves the current one.
   virtual GxStatus RestrictInterval(const GxExtent1d& interval);
-  // Sets the interval: kGxDegenerate when it is reversed.
+  // Sets the interval: kGxDegenerate when it is reversed, kGxBadArgument
+  // when it is not finite.
   virtual GxStatus SetInterval(const GxExtent1d& interval);
   virtual bool IsPeriodic() const { return false; }
   // The library period; kGxBadArgument for a map without one.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 
@@ -163,6 +164,11 @@ TEST(GxQmParam1d, LinearAndPeriodicMapsGiveTheirImages) {
   EXPECT_EQ(linear.Reparametrize(GxExtent1d{3, 3}), kGxBadArgument);
   EXPECT_EQ(linear.RestrictInterval(GxExtent1d{0.5, 2.5}), kGxBadArgument);
   EXPECT_EQ(linear.SetInterval(GxExtent1d{1, 0}), kGxDegenerate);
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(linear.SetInterval(GxExtent1d{0, inf}), kGxBadArgument);
+  EXPECT_EQ(linear.RestrictInterval(GxExtent1d{-inf, 1}), kGxBadArgument);
+  EXPECT_EQ(linear.Reparametrize(GxExtent1d{0, inf}), kGxBadArgument);
+  EXPECT_EQ(linear.GetInterval().m_dMax, 2.0);
 
   GxQmPeriodicParam1d periodic(GxExtent1d{0, 1}, 0.0, 1.0);
   struct Row {
