@@ -1,0 +1,59 @@
+#pragma once
+// GxEdge: the carrier of a 3D curve and its parameter interval, in the
+// B-rep's edge list; its children are its edge-uses, which run radially
+// around it in mate pairs. The edge owns its curve when the curve's owner
+// is the edge; a curve that several edges share is owned by their GxCEdge.
+#include <cstdint>
+
+#include "geomlib/base/GxExport.h"
+#include "geomlib/base/GxExtent.h"
+#include "geomlib/base/GxStatus.h"
+#include "geomlib/base/GxTA.h"
+#include "geomlib/topology/GxOwningTopology.h"
+
+class GxCurve;
+class GxEdgeuse;
+class GxVertex;
+
+class QM_GEOMLIB_API GxEdge : public GxOwningTopology {
+ public:
+  GxEdge() = default;
+  // Deletes the curve it owns; an edge sharing its curve through a
+  // compound leaves the compound.
+  ~GxEdge() override;
+
+  uint32_t GetTypeId() const override { return kGxClassEdge; }
+  bool IsKindOf(uint32_t classId) const override {
+    return classId == kGxClassEdge || GxOwningTopology::IsKindOf(classId);
+  }
+  GxBrep* GetBrep() const override;
+
+  GxEdgeuse* GetFirstEdgeuse() const;
+  // The vertex at the start of the first edge-use.
+  GxVertex* GetFirstVertex() const;
+  // The vertex at the start of the interval.
+  GxVertex* GetStartVertex() const;
+  // The other end of the edge from the vertex; null for a vertex that is
+  // not an end.
+  GxVertex* GetOtherVertex(const GxVertex* vertex) const;
+  // A boundary edge: one pair of uses.
+  bool HasSingleUsePair() const { return GetChildCount() == 2; }
+  // Puts the pair of uses (each other's mates) into the radial list next to
+  // the mate of the first edge-use, keeping the senses alternating.
+  GxStatus InsertUsePair(GxEdgeuse* use, GxEdgeuse* mate);
+  // Sets the tolerance (only when larger, with onlyIfLarger) and raises the
+  // tolerances of the end vertices to it.
+  void SetTolerance(double tolerance, bool onlyIfLarger);
+
+  GxCurve* GetCurve() const { return m_pCurve; }
+  void SetCurve(GxCurve* curve) { m_pCurve = curve; }
+  const GxExtent1d& GetInterval() const { return m_oInterval; }
+  void SetInterval(const GxExtent1d& interval) { m_oInterval = interval; }
+  double GetTolerance() const { return m_dTolerance; }
+  void SetToleranceValue(double tolerance) { m_dTolerance = tolerance; }
+
+ private:
+  GxCurve* m_pCurve = nullptr;
+  GxExtent1d m_oInterval;
+  double m_dTolerance = 0.0;
+};
