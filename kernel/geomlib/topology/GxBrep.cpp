@@ -95,8 +95,16 @@ GxBrep::~GxBrep() {
   if (m_pEdges != nullptr) {
     GxTA<GxEdge*> edges;
     stChildren(m_pEdges, edges);
+    GxTA<GxEdgeuse*> uses;
     for (uint32_t i = 0; i < edges.GetCount(); ++i) {
-      stDeleteChildren<GxEdgeuse>(edges[i]);
+      edges[i]->GetChildrenAs(uses);
+      for (uint32_t k = 0; k < uses.GetCount(); ++k) {
+        // A construction that stopped before its loop was ended leaves
+        // start vertex-uses without a vertex; they go with their edge-use.
+        GxVertexuse* start = uses[k]->GetStart();
+        if (start != nullptr && start->GetOwner() == nullptr) delete start;
+        delete uses[k];
+      }
       delete edges[i];
     }
   }
