@@ -110,6 +110,8 @@ GxFace* GxBrepMaker::MakeFace(uint32_t side) {
 GxStatus GxBrepMaker::SetFaceSurface(GxSurface* surface, const GxExtent2d& box) {
   if (m_pBrep == nullptr || m_pFace == nullptr || surface == nullptr) return kGxBadArgument;
   m_pFace->SetSurface(surface);
+  // The box first, so that a compound the face joins spans it.
+  m_pFace->SetParameterBox(box);
   GxObject* owner = GxGetGeometryOwner(surface);
   if (owner != nullptr && owner->IsKindOf(kGxClassCFace)) {
     static_cast<GxCFace*>(owner)->AddFace(m_pFace);
@@ -120,7 +122,6 @@ GxStatus GxBrepMaker::SetFaceSurface(GxSurface* surface, const GxExtent2d& box) 
   } else {
     GxSetGeometryOwner(surface, m_pFace);
   }
-  m_pFace->SetParameterBox(box);
   return kGxSuccess;
 }
 

@@ -31,7 +31,8 @@ struct BuiltBrep {
 
 // The plane of a face: origin at its first corner, x along its first side,
 // y across it; its domain the box of the face's corners.
-inline GxPlane* MakeFacePlane(GxContext* context, const std::vector<GxVector3d>& loop, GxExtent2d* box) {
+inline GxPlane* MakeFacePlane(GxContext* context, const std::vector<GxVector3d>& loop, GxExtent2d* box,
+                              GxVector3d* frame = nullptr) {
   GxVector3d normal{0, 0, 0};
   for (size_t i = 0; i < loop.size(); ++i) {
     const GxVector3d& a = loop[i];
@@ -50,6 +51,7 @@ inline GxPlane* MakeFacePlane(GxContext* context, const std::vector<GxVector3d>&
     u0 = std::min(u0, u), u1 = std::max(u1, u), v0 = std::min(v0, v), v1 = std::max(v1, v);
   }
   *box = GxExtent2d(u0, v0, u1, v1);
+  if (frame != nullptr) frame[0] = loop[0], frame[1] = x, frame[2] = y;
   GxPlane* plane = new (context) GxPlane(loop[0], x, y, 1.0, 1.0, *box);
   EXPECT_EQ(plane->BuildBSplineData(), kGxSuccess);
   return plane;
@@ -57,8 +59,10 @@ inline GxPlane* MakeFacePlane(GxContext* context, const std::vector<GxVector3d>&
 
 // Builds the faces; a solid goes into a region of its own, a sheet into
 // one shell of the infinite region. Edge ends are located from points.
+// With onePlane every face lies on the first face's plane, shared through
+// a compound face.
 inline BuiltBrep BuildPolyhedron(GxContext* context, const std::vector<GxVector3d>& points,
-                                 const std::vector<PolyFace>& faces, bool solid) {
+                                 const std::vector<PolyFace>& faces, bool solid, bool onePlane = false) {
   BuiltBrep built;
   GxBrepMaker maker;
   maker.Init();
@@ -77,12 +81,24 @@ inline BuiltBrep BuildPolyhedron(GxContext* context, const std::vector<GxVector3
   if (GxStatus s = maker.MakeShells(&outer, &inner); s != kGxSuccess) return fail(s);
   std::vector<GxVertex*> vertices(points.size(), nullptr);
   std::map<std::pair<int, int>, GxEdge*> edges;
+  GxPlane* shared = nullptr;
+  GxVector3d frame[3];
   for (const PolyFace& face : faces) {
     if (maker.MakeFace(1) == nullptr) return fail(kGxOutOfMemory);
     std::vector<GxVector3d> outerLoop;
     for (int index : face.loops[0]) outerLoop.push_back(points[static_cast<size_t>(index)]);
     GxExtent2d box;
-    GxPlane* plane = MakeFacePlane(context, outerLoop, &box);
+    GxPlane* plane = shared != nullptr ? shared : MakeFacePlane(context, outerLoop, &box, frame);
+    if (shared != nullptr) {
+      // The face's box in the shared plane's parameters.
+      double u0 = 1e300, v0 = 1e300, u1 = -1e300, v1 = -1e300;
+      for (const GxVector3d& p : outerLoop) {
+        const double u = Dot(p - frame[0], frame[1]), v = Dot(p - frame[0], frame[2]);
+        u0 = std::min(u0, u), u1 = std::max(u1, u), v0 = std::min(v0, v), v1 = std::max(v1, v);
+      }
+      box = GxExtent2d(u0, v0, u1, v1);
+    }
+    if (onePlane) shared = plane;
     if (GxStatus s = maker.SetFaceSurface(plane, box); s != kGxSuccess) return fail(s);
     for (const std::vector<int>& loop : face.loops) {
       if (maker.MakeLoop() == nullptr) return fail(kGxOutOfMemory);
