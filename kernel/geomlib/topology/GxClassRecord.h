@@ -5,6 +5,8 @@
 // parameters on the face's surface.
 #include <cstdint>
 
+#include "geomlib/base/GxExtent.h"
+
 class GxTopology;
 
 enum GxClassKind : uint32_t {
@@ -25,4 +27,14 @@ struct GxClassRecord {
   double m_dU = 0.0;
   double m_dV = 0.0;
   double m_dExtra = 0.0;
+};
+
+// One interval of a curve against a face: the parameter interval (empty
+// when made) and the classifications at its start, inside it and at its
+// end.
+struct GxClassInterval {
+  GxExtent1d m_oInterval;
+  GxClassRecord m_oStart;
+  GxClassRecord m_oInside;
+  GxClassRecord m_oEnd;
 };
