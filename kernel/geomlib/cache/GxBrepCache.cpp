@@ -1,5 +1,7 @@
 #include "geomlib/cache/GxBrepCache.h"
 
+#include <initializer_list>
+
 #include "geomlib/cache/GxTree.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/surfaces/GxSurface.h"
@@ -41,10 +43,6 @@ void stChildren(const GxOwningTopology* list, GxTA<T*>& children) {
   if (list != nullptr) list->GetChildrenAs(children);
 }
 
-GxStatus stCurveBox(const GxEdge& edge, GxExtent3d* box) {
-  return edge.GetCurve()->ComputeBoundingVolume(edge.GetInterval(), box, nullptr);
-}
-
 }  // namespace
 
 GxStatus GxBrepCache::Build() {
@@ -80,44 +78,34 @@ GxStatus GxBrepCache::Build() {
     status = stInsert(m_pVertices, box, vertices[i]->GetTolerance(), vertices[i]);
     if (status != kGxSuccess) return fail(status);
   }
+  // Edges and faces owning their geometry, then the compounds, which own
+  // theirs while they have it.
   GxTA<GxEdge*> edges;
-  stChildren(m_pBrep->GetEdgeList(), edges);
-  for (uint32_t i = 0; i < edges.GetCount(); ++i) {
-    const GxEdge& edge = *edges[i];
-    if (edge.GetCurve() == nullptr || GxGetGeometryOwner(edge.GetCurve()) != &edge) continue;
-    GxExtent3d box;
-    status = stCurveBox(edge, &box);
-    if (status == kGxSuccess) status = stInsert(m_pEdges, box, edge.GetTolerance(), edge.GetCurve());
-    if (status != kGxSuccess) return fail(status);
-  }
-  stChildren(m_pBrep->GetCEdgeList(), edges);
-  for (uint32_t i = 0; i < edges.GetCount(); ++i) {
-    const GxEdge& cedge = *edges[i];
-    // A compound that gave its curve back indexes nothing.
-    if (cedge.GetCurve() == nullptr) continue;
-    GxExtent3d box;
-    status = stCurveBox(cedge, &box);
-    if (status == kGxSuccess) status = stInsert(m_pEdges, box, cedge.GetTolerance(), cedge.GetCurve());
-    if (status != kGxSuccess) return fail(status);
+  for (const GxOwningTopology* list : {m_pBrep->GetEdgeList(), m_pBrep->GetCEdgeList()}) {
+    stChildren(list, edges);
+    for (uint32_t i = 0; i < edges.GetCount(); ++i) {
+      const GxEdge& edge = *edges[i];
+      if (edge.GetCurve() == nullptr || GxGetGeometryOwner(edge.GetCurve()) != &edge) continue;
+      GxExtent3d box;
+      status = edge.GetCurveBox(&box);
+      if (status == kGxSuccess) status = stInsert(m_pEdges, box, edge.GetTolerance(), edge.GetCurve());
+      if (status != kGxSuccess) return fail(status);
+    }
   }
   GxTA<GxFace*> faces;
-  stChildren(m_pBrep->GetFaceList(), faces);
-  for (uint32_t i = 0; i < faces.GetCount(); ++i) {
-    const GxFace& face = *faces[i];
-    if (face.GetSurface() == nullptr || GxGetGeometryOwner(face.GetSurface()) != &face) continue;
-    GxExtent3d box;
-    status = face.GetBoundingBox(&box);
-    if (status == kGxSuccess) status = stInsert(m_pFaces, box, face.GetTolerance(), face.GetSurface());
-    if (status != kGxSuccess) return fail(status);
-  }
-  stChildren(m_pBrep->GetCFaceList(), faces);
-  for (uint32_t i = 0; i < faces.GetCount(); ++i) {
-    const GxFace& cface = *faces[i];
-    if (cface.GetSurface() == nullptr) continue;
-    GxExtent3d box;
-    status = cface.GetSurface()->ComputeBoundingVolume(cface.GetParameterBox(), &box, nullptr);
-    if (status == kGxSuccess) status = stInsert(m_pFaces, box, cface.GetTolerance(), cface.GetSurface());
-    if (status != kGxSuccess) return fail(status);
+  for (const GxOwningTopology* list : {m_pBrep->GetFaceList(), m_pBrep->GetCFaceList()}) {
+    stChildren(list, faces);
+    for (uint32_t i = 0; i < faces.GetCount(); ++i) {
+      const GxFace& face = *faces[i];
+      if (face.GetSurface() == nullptr || GxGetGeometryOwner(face.GetSurface()) != &face) continue;
+      // A compound has no boundary of its own: its surface over its box.
+      GxExtent3d box;
+      status = face.IsKindOf(kGxClassCFace)
+                   ? face.GetSurface()->ComputeBoundingVolume(face.GetParameterBox(), &box, nullptr)
+                   : face.GetBoundingBox(&box);
+      if (status == kGxSuccess) status = stInsert(m_pFaces, box, face.GetTolerance(), face.GetSurface());
+      if (status != kGxSuccess) return fail(status);
+    }
   }
   return kGxSuccess;
 }

@@ -73,6 +73,22 @@ GxStatus GxEdge::InsertUsePair(GxEdgeuse* use, GxEdgeuse* mate) {
   return status;
 }
 
+GxStatus GxEdge::GetCurveBox(GxExtent3d* box) const {
+  if (m_pCurve == nullptr || box == nullptr) return kGxBadArgument;
+  return m_pCurve->ComputeBoundingVolume(m_oInterval, box, nullptr);
+}
+
+GxStatus GxEdge::AddCurveBoxes(const GxTA<GxEdge*>& edges, GxExtent3d* box) {
+  for (uint32_t i = 0; i < edges.GetCount(); ++i) {
+    GxExtent3d part;
+    const GxStatus status = edges[i]->GetCurveBox(&part);
+    if (status != kGxSuccess) return status;
+    box->Add(part.m_oMin);
+    box->Add(part.m_oMax);
+  }
+  return kGxSuccess;
+}
+
 void GxEdge::SetTolerance(double tolerance, bool onlyIfLarger) {
   if (!onlyIfLarger || tolerance > m_dTolerance) m_dTolerance = tolerance;
   GxEdgeuse* first = GetFirstEdgeuse();

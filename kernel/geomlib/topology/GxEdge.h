@@ -7,6 +7,7 @@
 
 #include "geomlib/base/GxExport.h"
 #include "geomlib/base/GxExtent.h"
+#include "geomlib/base/GxExtent3d.h"
 #include "geomlib/base/GxStatus.h"
 #include "geomlib/base/GxTA.h"
 #include "geomlib/topology/GxOwningTopology.h"
@@ -41,6 +42,12 @@ class QM_GEOMLIB_API GxEdge : public GxOwningTopology {
   // Puts the pair of uses (each other's mates) into the radial list next to
   // the mate of the first edge-use, keeping the senses alternating.
   GxStatus InsertUsePair(GxEdgeuse* use, GxEdgeuse* mate);
+  // The box of the curve over the interval; kGxBadArgument without a
+  // curve.
+  GxStatus GetCurveBox(GxExtent3d* box) const;
+  // Grows the box by the curve boxes of the edges; the first failing
+  // status, with the box then partly grown.
+  static GxStatus AddCurveBoxes(const GxTA<GxEdge*>& edges, GxExtent3d* box);
   // Sets the tolerance (only when larger, with onlyIfLarger) and raises the
   // tolerances of the end vertices to it.
   void SetTolerance(double tolerance, bool onlyIfLarger);

@@ -106,15 +106,7 @@ GxStatus GxFace::GetBoundingBox(GxExtent3d* box) const {
   for (uint32_t i = 0; i < vertices.GetCount(); ++i) result.Add(vertices[i]->GetPoint());
   GxTA<GxEdge*> edges;
   GetEdges(edges);
-  for (uint32_t i = 0; i < edges.GetCount(); ++i) {
-    const GxEdge* edge = edges[i];
-    if (edge->GetCurve() == nullptr) return kGxBadArgument;
-    GxExtent3d part;
-    const GxStatus status = edge->GetCurve()->ComputeBoundingVolume(edge->GetInterval(), &part, nullptr);
-    if (status != kGxSuccess) return status;
-    result.Add(part.m_oMin);
-    result.Add(part.m_oMax);
-  }
+  if (const GxStatus status = GxEdge::AddCurveBoxes(edges, &result); status != kGxSuccess) return status;
   *box = result;
   return kGxSuccess;
 }

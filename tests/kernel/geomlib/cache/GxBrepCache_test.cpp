@@ -19,10 +19,7 @@
 
 namespace {
 
-struct ContextDeleter {
-  void operator()(GxContext* context) const { delete context; }
-};
-using ContextPtr = std::unique_ptr<GxContext, ContextDeleter>;
+using gxtest::ContextPtr;
 
 // The boxes of a tree's items by payload.
 std::map<const void*, GxExtent3d> Items(GxTree* tree) {
@@ -84,7 +81,7 @@ void ExpectCacheMatches(const GxBrep& brep, GxBrepCache& cache) {
 }
 
 TEST(GxBrepCache, TheTreesHoldTheBoxesADirectComputationGives) {
-  ContextPtr context(new GxContext(0, 0, 0, 0));
+  ContextPtr context = gxtest::MakeContext();
   gxtest::BuiltBrep built = gxtest::BuildBlock(context.get(), 2, 3, 4);
   ASSERT_EQ(built.status, kGxSuccess);
   GxObject* entry = GxGlobalCache::GetOrCreate(kGxCacheKindBrep, built.brep);
@@ -110,7 +107,7 @@ TEST(GxBrepCache, TheTreesHoldTheBoxesADirectComputationGives) {
 }
 
 TEST(GxBrepCache, GeometrySharedThroughACompoundIsEnteredOnce) {
-  ContextPtr context(new GxContext(0, 0, 0, 0));
+  ContextPtr context = gxtest::MakeContext();
   const std::vector<GxVector3d> p = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {0, 1, 0}};
   const std::vector<gxtest::PolyFace> faces = {{{{0, 1, 4, 5}}}, {{{1, 2, 3, 4}}}};
   gxtest::BuiltBrep built = gxtest::BuildPolyhedron(context.get(), p, faces, false, true);
@@ -149,7 +146,7 @@ TEST(GxBrepCache, GeometrySharedThroughACompoundIsEnteredOnce) {
 }
 
 TEST(GxBrepCache, AChangedBrepDropsItsEntryAndTheNextOneSeesTheChange) {
-  ContextPtr context(new GxContext(0, 0, 0, 0));
+  ContextPtr context = gxtest::MakeContext();
   gxtest::BuiltBrep built = gxtest::BuildBlock(context.get(), 1, 1, 1);
   ASSERT_EQ(built.status, kGxSuccess);
   GxBrep* brep = built.brep;
@@ -173,7 +170,7 @@ TEST(GxBrepCache, AChangedBrepDropsItsEntryAndTheNextOneSeesTheChange) {
 }
 
 TEST(GxBrepCache, ObjectsThatAreNoBrepGetNoEntry) {
-  ContextPtr context(new GxContext(0, 0, 0, 0));
+  ContextPtr context = gxtest::MakeContext();
   GxLine* line = new (context.get()) GxLine(GxVector3d(0, 0, 0), GxVector3d(1, 0, 0), 3, false);
   GxOwningTopology* list = new (context.get()) GxOwningTopology();
   EXPECT_EQ(GxGlobalCache::GetOrCreate(kGxCacheKindBrep, nullptr), nullptr);

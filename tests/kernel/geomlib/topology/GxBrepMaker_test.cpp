@@ -24,15 +24,12 @@
 
 namespace {
 
-struct ContextDeleter {
-  void operator()(GxContext* context) const { delete context; }
-};
-using ContextPtr = std::unique_ptr<GxContext, ContextDeleter>;
+using gxtest::ContextPtr;
 
 // A sheet B-rep with one face on the plane z = 0 over [0, 4]^2, open for
 // its loops.
 struct OpenFace {
-  ContextPtr context{new GxContext(0, 0, 0, 0)};
+  ContextPtr context = gxtest::MakeContext();
   GxBrepMaker maker;
   GxBrep* brep = nullptr;
   GxFace* face = nullptr;
@@ -73,7 +70,7 @@ GxEdgeEndSpec AtPoint(const GxVector3d& p) {
 }
 
 TEST(GxBrepMaker, OperatorsOutOfOrderAreRefusedAndChangeNothing) {
-  ContextPtr context(new GxContext(0, 0, 0, 0));
+  ContextPtr context = gxtest::MakeContext();
   GxBrepMaker maker;
   maker.Init();
   EXPECT_EQ(maker.MakeRegion(1, nullptr), nullptr);
@@ -118,7 +115,7 @@ TEST(GxBrepMaker, OperatorsOutOfOrderAreRefusedAndChangeNothing) {
 }
 
 TEST(GxBrepMaker, ABrepEndedAtOnceHoldsOnlyItsInfiniteRegion) {
-  ContextPtr context(new GxContext(0, 0, 0, 0));
+  ContextPtr context = gxtest::MakeContext();
   GxBrepMaker maker;
   maker.Init();
   GxBrep* brep = maker.MakeBrep(context.get(), 1e-6);

@@ -24,11 +24,8 @@
 
 namespace {
 
-struct ContextDeleter {
-  void operator()(GxContext* context) const { delete context; }
-};
-using ContextPtr = std::unique_ptr<GxContext, ContextDeleter>;
-ContextPtr MakeContext() { return ContextPtr(new GxContext(0, 0, 0, 0)); }
+using gxtest::ContextPtr;
+using gxtest::MakeContext;
 
 struct Counts {
   uint32_t regions = 0, shells = 0, faces = 0, loops = 0, edges = 0, edgeuses = 0, vertices = 0, vertexuses = 0;

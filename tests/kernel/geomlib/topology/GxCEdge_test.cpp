@@ -16,16 +16,13 @@
 
 namespace {
 
-struct ContextDeleter {
-  void operator()(GxContext* context) const { delete context; }
-};
-using ContextPtr = std::unique_ptr<GxContext, ContextDeleter>;
+using gxtest::ContextPtr;
 
 // A face on z = 0 whose loop runs along the x axis and back: three edges
 // on one unbounded line. Through the operators the line's second and third
 // edges join a compound edge; as split pieces they only point at it.
 struct LineLoop {
-  ContextPtr context{new GxContext(0, 0, 0, 0)};
+  ContextPtr context = gxtest::MakeContext();
   GxBrep* brep = nullptr;
   GxLine* line = nullptr;
   GxEdge* edges[3] = {};
@@ -183,7 +180,7 @@ TEST(GxCEdge, SplitPiecesJoinACompoundOnlyWhileTheBrepKeepsThem) {
 }
 
 TEST(GxCFace, FacesOnOneSurfaceShareItThroughOneCompound) {
-  ContextPtr context(new GxContext(0, 0, 0, 0));
+  ContextPtr context = gxtest::MakeContext();
   const std::vector<GxVector3d> p = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {0, 1, 0}};
   const std::vector<gxtest::PolyFace> faces = {{{{0, 1, 4, 5}}}, {{{1, 2, 3, 4}}}};
   gxtest::BuiltBrep built = gxtest::BuildPolyhedron(context.get(), p, faces, false, true);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,12 @@
 #include "geomlib/topology/GxFace.h"
 
 namespace gxtest {
+
+struct ContextDeleter {
+  void operator()(GxContext* context) const { delete context; }
+};
+using ContextPtr = std::unique_ptr<GxContext, ContextDeleter>;
+inline ContextPtr MakeContext() { return ContextPtr(new GxContext(0, 0, 0, 0)); }
 
 struct PolyFace {
   // Outer loop first (counter-clockwise seen from outside), holes after.
