@@ -6,6 +6,7 @@
 
 #include "GxTestBreps.h"
 #include "geomlib/base/GxContext.h"
+#include "geomlib/cache/GxGlobalCache.h"
 #include "geomlib/curves/GxEllipse.h"
 #include "geomlib/curves/GxHermiteCurve.h"
 #include "geomlib/curves/GxLine.h"
@@ -260,6 +261,52 @@ TEST(GxBrepMaker, AVertexLoopHoldsOneVertexUsedFromBothSides) {
   EXPECT_EQ(vertexuses[0]->GetFaceuse(), f.face->GetFaceuse());
   EXPECT_EQ(f.maker.EndFace(), kGxSuccess);
   EXPECT_EQ(f.face->IsLoopless(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Stops the construction of a one-edge loop after the given number of
+// steps; the B-rep is then deleted with whatever it holds.
+TEST(GxBrepMaker, AConstructionStoppedAtAnyStepIsDeletedWhole) {
+  for (int stop = 0; stop <= 6; ++stop) {
+    SCOPED_TRACE(stop);
+    OpenFace f;
+    int step = 0;
+    if (step++ < stop) {
+      ASSERT_NE(f.maker.MakeLoop(), nullptr);
+    }
+    if (step++ < stop) {
+      ASSERT_NE(f.maker.MakeEdge(1, nullptr, nullptr, nullptr), nullptr);
+    }
+    if (step++ < stop) {
+      GxCircle* circle = new (f.context.get())
+          GxCircle(GxVector3d(2, 2, 0), GxVector3d(1, 0, 0), GxVector3d(0, 1, 0), GxExtent1d{0, 360}, 1.0, 3);
+      ASSERT_EQ(f.maker.SetEdgeCurve(circle, 0), kGxSuccess);
+    }
+    if (step++ < stop) {
+      ASSERT_EQ(f.maker.SetEdgeusePCurve(f.Line({0, 0, 0}, {1, 0, 0}, 2)), kGxSuccess);
+    }
+    if (step++ < stop) {
+      ASSERT_EQ(f.maker.EndLoop(), kGxSuccess);
+    }
+    if (step++ < stop) {
+      ASSERT_EQ(f.maker.EndFace(), kGxSuccess);
+    }
+    // The fixture deletes the B-rep; the leak check sees what is left.
+  }
+}
+
+TEST(GxBrepMaker, AFaceWhoseGeometryChangesIsNoLongerLooplessAndDropsItsTrimmedEntry) {
+  OpenFace f;
+  ASSERT_EQ(f.maker.EndFace(), kGxSuccess);
+  ASSERT_EQ(f.face->IsLoopless(), 1u);
+  GxGlobalCache::Insert(kGxCacheKindTrimmedSurface, f.plane, new (f.context.get()) GxObject());
+  ASSERT_NE(GxGlobalCache::Find(kGxCacheKindTrimmedSurface, f.plane), nullptr);
+  f.face->Notify(kGxEventAboutToChange, f.face, nullptr);
+  EXPECT_EQ(f.face->IsLoopless(), 0u);
+  EXPECT_EQ(GxGlobalCache::Find(kGxCacheKindTrimmedSurface, f.plane), nullptr);
 }
 
 }  // namespace
