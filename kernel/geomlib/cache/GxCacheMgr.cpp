@@ -124,8 +124,9 @@ GxStatus GxCacheMgrTSrf::BuildEntry(uint32_t kind, GxObject* object, GxObject* e
   if (kind != kGxCacheKindTrimmedSurface) return GxCacheMgrSrf::BuildEntry(kind, object, existing, entry);
   if (entry == nullptr) return kGxBadArgument;
   *entry = nullptr;
-  // Only a surface that lies on a face has a trimmed-surface entry; faces
-  // are not made by this library yet, so no surface has one.
+  // Only a surface that lies on a face has a trimmed-surface entry; its
+  // class is on the waiting list, so none is built yet and the surface's
+  // plain entry serves.
   (void)object;
   (void)existing;
   return kGxSuccess;

@@ -142,7 +142,10 @@ void GxBrep::Notify(uint32_t event, void* argument1, void* argument2) {
       if (m_uiKeepCEntities == 0 || argument1 == nullptr || argument2 == nullptr) return;
       auto* object = static_cast<GxObject*>(argument1);
       auto* piece = static_cast<GxObject*>(argument2);
-      if (object->IsKindOf(kGxClassFace) && piece->IsKindOf(kGxClassFace)) {
+      // Pieces lie on the geometry of what was split; a piece on geometry of
+      // its own joins no compound, which would take the geometry from it.
+      if (object->IsKindOf(kGxClassFace) && piece->IsKindOf(kGxClassFace) &&
+          static_cast<GxFace*>(piece)->GetSurface() == static_cast<GxFace*>(object)->GetSurface()) {
         auto* face = static_cast<GxFace*>(object);
         GxObject* owner = GxGetGeometryOwner(face->GetSurface());
         if (owner == nullptr || owner == face) {
@@ -153,7 +156,8 @@ void GxBrep::Notify(uint32_t event, void* argument1, void* argument2) {
           static_cast<GxCFace*>(owner)->AddFace(static_cast<GxFace*>(piece));
         }
       }
-      if (object->IsKindOf(kGxClassEdge) && piece->IsKindOf(kGxClassEdge)) {
+      if (object->IsKindOf(kGxClassEdge) && piece->IsKindOf(kGxClassEdge) &&
+          static_cast<GxEdge*>(piece)->GetCurve() == static_cast<GxEdge*>(object)->GetCurve()) {
         auto* edge = static_cast<GxEdge*>(object);
         GxObject* owner = GxGetGeometryOwner(edge->GetCurve());
         if (owner != nullptr && owner != edge) {

@@ -44,7 +44,8 @@ class QM_GEOMLIB_API GxBrep : public GxSAGObject {
     return classId == kGxClassBrep || GxSAGObject::IsKindOf(classId);
   }
   // 1 split (the piece as second argument) groups the pieces in compounds
-  // while the compound-keeping flag is set; 3 and 6 drop the B-rep's cache
+  // while the compound-keeping flag is set, when the piece lies on the
+  // split entity's geometry; 3 and 6 drop the B-rep's cache
   // entry; 5 (a member's geometry changed) drops it too, so that the box
   // cache is made again from the changed geometry.
   void Notify(uint32_t event, void* argument1, void* argument2) override;

@@ -11,6 +11,7 @@
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxLine.h"
 #include "geomlib/surfaces/GxPlane.h"
+#include "geomlib/topology/GxCEdge.h"
 #include "geomlib/topology/GxEdge.h"
 #include "geomlib/topology/GxEdgeuse.h"
 #include "geomlib/topology/GxFace.h"
@@ -417,6 +418,59 @@ TEST(GxOwningTopology, ListPrimitivesKeepTheCircleAndRefuseWhatIsNotLinked) {
   EXPECT_EQ(a->GetOwner(), nullptr);
   delete a;
   delete c;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GxBrep, BadArgumentsGiveAStatusAndChangeNothing) {
+  ContextPtr context = MakeContext();
+  gxtest::BuiltBrep a = gxtest::BuildBlock(context.get(), 1, 1, 1);
+  gxtest::BuiltBrep b = gxtest::BuildSheetWithHole(context.get());
+  ASSERT_EQ(a.status, kGxSuccess);
+  ASSERT_EQ(b.status, kGxSuccess);
+  GxTA<GxFace*> faces;
+  a.brep->GetFaceList()->GetChildrenAs(faces);
+  GxTA<GxLoop*> loops;
+  faces[0]->GetLoops(loops);
+  a.brep->SetDropSingleCEntity(1);
+  // A compound of the other B-rep, made by a split there.
+  GxTA<GxEdge*> edges;
+  b.brep->GetEdgeList()->GetChildrenAs(edges);
+  b.brep->SetKeepCEntities(1);
+  // Pieces on curves of their own are not grouped: the compound would take
+  // the first curve from its edge and leave the second one to nobody.
+  b.brep->Notify(kGxEventSplit, edges[0], edges[1]);
+  EXPECT_EQ(b.brep->GetCEdgeList()->GetChildCount(), 0u);
+  delete edges[1]->GetCurve();
+  edges[1]->SetCurve(edges[0]->GetCurve());
+  b.brep->Notify(kGxEventSplit, edges[0], edges[1]);
+  ASSERT_EQ(b.brep->GetCEdgeList()->GetChildCount(), 1u);
+  auto* foreign = static_cast<GxCEdge*>(b.brep->GetCEdgeList()->GetFirstChild());
+  struct Row {
+    const char* name;
+    GxStatus got;
+    GxStatus want;
+  };
+  const Row rows[] = {
+      {"box without output", a.brep->GetBoundingBox(nullptr), kGxBadArgument},
+      {"face box without output", faces[0]->GetBoundingBox(nullptr), kGxBadArgument},
+      {"null compound", a.brep->RemoveCEdge(nullptr), kGxBadArgument},
+      {"another B-rep's compound", a.brep->RemoveCEdge(foreign), kGxBadArgument},
+      {"null loop added", faces[0]->AddLoop(nullptr), kGxBadArgument},
+      {"null loop removed", faces[0]->RemoveLoop(nullptr), kGxBadArgument},
+      {"a loop of another face added", faces[1]->AddLoop(loops[0]), kGxBadArgument},
+      {"copy into itself", a.brep->CopyTopology(*a.brep, 0), kGxBadArgument},
+      {"copy in a mode that copies nothing", b.brep->CopyTopology(*a.brep, 1), kGxSuccess},
+      {"null owned surface", a.brep->AddOwnedSurface(nullptr), kGxBadArgument},
+  };
+  for (const Row& row : rows) EXPECT_EQ(row.got, row.want) << row.name;
+  EXPECT_EQ(b.brep->GetCEdgeList()->GetChildCount(), 1u);
+  EXPECT_EQ(Walk(*a.brep), (Counts{2, 2, 6, 6, 12, 48, 8, 48}));
+  EXPECT_EQ(GxGetGeometryOwner(edges[0]->GetCurve()), foreign);
+  delete a.brep;
+  delete b.brep;
 }
 
 }  // namespace
