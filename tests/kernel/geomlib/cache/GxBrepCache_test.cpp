@@ -158,7 +158,7 @@ TEST(GxBrepCache, AChangedBrepDropsItsEntryAndTheNextOneSeesTheChange) {
   ASSERT_NE(GxGlobalCache::GetOrCreate(kGxCacheKindBrep, brep), nullptr);
   GxTA<GxVertex*> vertices;
   brep->GetVertexList()->GetChildrenAs(vertices);
-  vertices[0]->SetPoint(GxVector3d(-0.5, 0, 0));
+  vertices[0]->SetPoint(GxVector3d{-0.5, 0, 0});
   brep->Notify(kGxEventMemberChanged, vertices[0], nullptr);
   auto* cache = static_cast<GxBrepCache*>(GxGlobalCache::Find(kGxCacheKindBrep, brep));
   ASSERT_NE(cache, nullptr);
@@ -171,7 +171,7 @@ TEST(GxBrepCache, AChangedBrepDropsItsEntryAndTheNextOneSeesTheChange) {
 
 TEST(GxBrepCache, ObjectsThatAreNoBrepGetNoEntry) {
   ContextPtr context = gxtest::MakeContext();
-  GxLine* line = new (context.get()) GxLine(GxVector3d(0, 0, 0), GxVector3d(1, 0, 0), 3, false);
+  GxLine* line = new (context.get()) GxLine(GxVector3d{0, 0, 0}, GxVector3d{1, 0, 0}, 3, false);
   GxOwningTopology* list = new (context.get()) GxOwningTopology();
   EXPECT_EQ(GxGlobalCache::GetOrCreate(kGxCacheKindBrep, nullptr), nullptr);
   EXPECT_EQ(GxGlobalCache::GetOrCreate(kGxCacheKindBrep, line), nullptr);

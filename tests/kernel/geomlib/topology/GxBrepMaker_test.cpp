@@ -45,7 +45,7 @@ struct OpenFace {
     EXPECT_EQ(inner, nullptr);
     face = maker.MakeFace(1);
     const GxExtent2d box(0, 0, 4, 4);
-    plane = new (context.get()) GxPlane(GxVector3d(0, 0, 0), GxVector3d(1, 0, 0), GxVector3d(0, 1, 0), 1, 1, box);
+    plane = new (context.get()) GxPlane(GxVector3d{0, 0, 0}, GxVector3d{1, 0, 0}, GxVector3d{0, 1, 0}, 1, 1, box);
     EXPECT_EQ(plane->BuildBSplineData(), kGxSuccess);
     EXPECT_EQ(maker.SetFaceSurface(plane, box), kGxSuccess);
   }
@@ -75,7 +75,7 @@ TEST(GxBrepMaker, OperatorsOutOfOrderAreRefusedAndChangeNothing) {
   GxBrepMaker maker;
   maker.Init();
   EXPECT_EQ(maker.MakeRegion(1, nullptr), nullptr);
-  EXPECT_EQ(maker.MakeVertex(GxVector3d(0, 0, 0), 1e-6), nullptr);
+  EXPECT_EQ(maker.MakeVertex(GxVector3d{0, 0, 0}, 1e-6), nullptr);
   EXPECT_EQ(maker.EndBrep(), kGxBadArgument);
   GxBrep* brep = maker.MakeBrep(context.get(), 1e-4);
   ASSERT_NE(brep, nullptr);
@@ -130,20 +130,20 @@ TEST(GxBrepMaker, ABrepEndedAtOnceHoldsOnlyItsInfiniteRegion) {
 TEST(GxBrepMaker, EdgeCurvesAndIntervalsFollowTheirRules) {
   OpenFace f;
   ASSERT_NE(f.maker.MakeLoop(), nullptr);
-  GxVertex* a = f.maker.MakeVertex(GxVector3d(0, 0, 0), 1e-6);
-  GxVertex* b = f.maker.MakeVertex(GxVector3d(4, 0, 0), 1e-6);
+  GxVertex* a = f.maker.MakeVertex(GxVector3d{0, 0, 0}, 1e-6);
+  GxVertex* b = f.maker.MakeVertex(GxVector3d{4, 0, 0}, 1e-6);
   GxEdge* edge = f.maker.MakeEdge(1, nullptr, a, b);
   ASSERT_NE(edge, nullptr);
   // An existing edge without uses cannot take a further pair.
   GxEdge* bare = new (f.context.get()) GxEdge();
   EXPECT_EQ(f.maker.MakeEdge(1, bare, nullptr, nullptr), nullptr);
   delete bare;
-  GxLine* line = f.Line(GxVector3d(-1, 0, 0), GxVector3d(5, 0, 0));
+  GxLine* line = f.Line(GxVector3d{-1, 0, 0}, GxVector3d{5, 0, 0});
   ASSERT_EQ(f.maker.SetEdgeCurve(line, 0), kGxSuccess);
   EXPECT_EQ(GxGetGeometryOwner(line), edge);
   EXPECT_EQ(edge->GetInterval().m_dMin, 0.0);
   EXPECT_EQ(edge->GetInterval().m_dMax, 1.0);
-  GxLine* second = f.Line(GxVector3d(0, 0, 0), GxVector3d(1, 0, 0));
+  GxLine* second = f.Line(GxVector3d{0, 0, 0}, GxVector3d{1, 0, 0});
   EXPECT_EQ(f.maker.SetEdgeCurve(second, 0), kGxBadArgument);
   delete second;
   struct Row {
@@ -168,15 +168,15 @@ TEST(GxBrepMaker, EdgeCurvesAndIntervalsFollowTheirRules) {
   }
   // Only B-spline curves serve as parameter curves.
   GxHermiteCurve* hermite = new (f.context.get())
-      GxHermiteCurve(GxVector3d(0, 0, 0), GxVector3d(1, 0, 0), GxVector3d(4, 0, 0), GxVector3d(1, 0, 0), 2);
+      GxHermiteCurve(GxVector3d{0, 0, 0}, GxVector3d{1, 0, 0}, GxVector3d{4, 0, 0}, GxVector3d{1, 0, 0}, 2);
   GxEdgeuse* use = f.maker.m_pEdgeuse;
   EXPECT_EQ(f.maker.SetEdgeusePCurve(hermite), kGxOutOfMemory);
   EXPECT_EQ(use->GetParameterCurve(), nullptr);
   delete hermite;
-  GxLine* pcurve = f.Line(GxVector3d(0, 0, 0), GxVector3d(4, 0, 0), 2);
+  GxLine* pcurve = f.Line(GxVector3d{0, 0, 0}, GxVector3d{4, 0, 0}, 2);
   EXPECT_EQ(f.maker.SetEdgeusePCurve(pcurve), kGxSuccess);
   EXPECT_EQ(use->GetParameterCurve(), pcurve);
-  GxLine* another = f.Line(GxVector3d(0, 0, 0), GxVector3d(4, 0, 0), 2);
+  GxLine* another = f.Line(GxVector3d{0, 0, 0}, GxVector3d{4, 0, 0}, 2);
   EXPECT_EQ(f.maker.SetEdgeusePCurve(another), kGxBadArgument);
   delete another;
 }
@@ -186,7 +186,7 @@ TEST(GxBrepMaker, AnEdgeWithoutACurveGetsOneFromItsParameterCurve) {
   ASSERT_NE(f.maker.MakeLoop(), nullptr);
   GxEdge* edge = f.maker.MakeEdge(1, nullptr, nullptr, nullptr);
   ASSERT_NE(edge, nullptr);
-  GxLine* pcurve = f.Line(GxVector3d(0, 1, 0), GxVector3d(3, 2, 0), 2);
+  GxLine* pcurve = f.Line(GxVector3d{0, 1, 0}, GxVector3d{3, 2, 0}, 2);
   ASSERT_EQ(f.maker.SetEdgeCurve(pcurve, 1), kGxSuccess);
   EXPECT_EQ(f.maker.m_pEdgeuse->GetParameterCurve(), pcurve);
   ASSERT_NE(edge->GetCurve(), nullptr);
@@ -196,12 +196,12 @@ TEST(GxBrepMaker, AnEdgeWithoutACurveGetsOneFromItsParameterCurve) {
   GxVector3d p0, p1;
   EXPECT_EQ(edge->GetCurve()->EvaluatePoint(edge->GetInterval().m_dMin, &p0), kGxSuccess);
   EXPECT_EQ(edge->GetCurve()->EvaluatePoint(edge->GetInterval().m_dMax, &p1), kGxSuccess);
-  EXPECT_LT((p0 - GxVector3d(0, 1, 0)).Length(), 1e-6);
-  EXPECT_LT((p1 - GxVector3d(3, 2, 0)).Length(), 1e-6);
+  EXPECT_LT((p0 - GxVector3d{0, 1, 0}).Length(), 1e-6);
+  EXPECT_LT((p1 - GxVector3d{3, 2, 0}).Length(), 1e-6);
   // A curve that is not a B-spline is refused and the edge keeps its own.
   GxCurve* kept = edge->GetCurve();
   GxHermiteCurve* hermite = new (f.context.get())
-      GxHermiteCurve(GxVector3d(0, 0, 0), GxVector3d(1, 0, 0), GxVector3d(4, 0, 0), GxVector3d(1, 0, 0), 2);
+      GxHermiteCurve(GxVector3d{0, 0, 0}, GxVector3d{1, 0, 0}, GxVector3d{4, 0, 0}, GxVector3d{1, 0, 0}, 2);
   EXPECT_EQ(f.maker.SetEdgeCurve(hermite, 1), kGxOutOfMemory);
   EXPECT_EQ(f.maker.m_pEdgeuse->GetParameterCurve(), nullptr);
   EXPECT_EQ(edge->GetCurve(), kept);
@@ -216,7 +216,7 @@ TEST(GxBrepMaker, ALoopOfOneClosedEdgeGetsOneVertexAtTheCurveStart) {
     GxEdge* edge = f.maker.MakeEdge(sense, nullptr, nullptr, nullptr);
     ASSERT_NE(edge, nullptr);
     GxCircle* circle = new (f.context.get())
-        GxCircle(GxVector3d(2, 2, 0), GxVector3d(1, 0, 0), GxVector3d(0, 1, 0), GxExtent1d{0, 360}, 1.0, 3);
+        GxCircle(GxVector3d{2, 2, 0}, GxVector3d{1, 0, 0}, GxVector3d{0, 1, 0}, GxExtent1d{0, 360}, 1.0, 3);
     ASSERT_EQ(f.maker.SetEdgeCurve(circle, 0), kGxSuccess);
     GxExtent1d natural;
     circle->GetNaturalInterval(&natural);
@@ -230,7 +230,7 @@ TEST(GxBrepMaker, ALoopOfOneClosedEdgeGetsOneVertexAtTheCurveStart) {
     f.brep->GetVertexList()->GetChildrenAs(vertices);
     ASSERT_EQ(vertices.GetCount(), 1u);
     EXPECT_EQ(vertices[0]->GetChildCount(), 2u);
-    EXPECT_LT((vertices[0]->GetPoint() - GxVector3d(3, 2, 0)).Length(), 1e-9);
+    EXPECT_LT((vertices[0]->GetPoint() - GxVector3d{3, 2, 0}).Length(), 1e-9);
     EXPECT_EQ(edge->GetOtherVertex(vertices[0]), vertices[0]);
     EXPECT_EQ(f.face->IsLoopless(), 0u);
   }
@@ -238,7 +238,7 @@ TEST(GxBrepMaker, ALoopOfOneClosedEdgeGetsOneVertexAtTheCurveStart) {
 
 TEST(GxBrepMaker, AVertexLoopHoldsOneVertexUsedFromBothSides) {
   OpenFace f;
-  GxLoop* loop = f.maker.MakeVertexLoop(GxVector3d(1, 1, 0));
+  GxLoop* loop = f.maker.MakeVertexLoop(GxVector3d{1, 1, 0});
   ASSERT_NE(loop, nullptr);
   EXPECT_EQ(f.maker.m_pLoop, nullptr);
   GxLoopuse* use = loop->GetLoopuse();
@@ -282,7 +282,7 @@ TEST(GxBrepMaker, AConstructionStoppedAtAnyStepIsDeletedWhole) {
     }
     if (step++ < stop) {
       GxCircle* circle = new (f.context.get())
-          GxCircle(GxVector3d(2, 2, 0), GxVector3d(1, 0, 0), GxVector3d(0, 1, 0), GxExtent1d{0, 360}, 1.0, 3);
+          GxCircle(GxVector3d{2, 2, 0}, GxVector3d{1, 0, 0}, GxVector3d{0, 1, 0}, GxExtent1d{0, 360}, 1.0, 3);
       ASSERT_EQ(f.maker.SetEdgeCurve(circle, 0), kGxSuccess);
     }
     if (step++ < stop) {

@@ -352,7 +352,7 @@ TEST(GxBrep, AnEmptyBrepHoldsOnlyItsInfiniteRegion) {
   GxBrep* copy = new (context.get()) GxBrep(*brep);
   EXPECT_EQ(Walk(*copy), (Counts{1, 0, 0, 0, 0, 0, 0, 0}));
   // Surfaces handed to the B-rep go with it.
-  EXPECT_EQ(brep->AddOwnedSurface(new (context.get()) GxPlane(GxVector3d(0, 0, 0), GxVector3d(0, 0, 1))),
+  EXPECT_EQ(brep->AddOwnedSurface(new (context.get()) GxPlane(GxVector3d{0, 0, 0}, GxVector3d{0, 0, 1})),
             kGxSuccess);
   EXPECT_EQ(brep->AddOwnedSurface(nullptr), kGxBadArgument);
   EXPECT_EQ(brep->GetOwnedSurfaces()->GetCount(), 1u);

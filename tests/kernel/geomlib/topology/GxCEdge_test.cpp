@@ -34,13 +34,13 @@ struct LineLoop {
     EXPECT_EQ(maker.MakeShells(nullptr, nullptr), kGxSuccess);
     EXPECT_NE(maker.MakeFace(1), nullptr);
     const GxExtent2d box(-1, -1, 3, 1);
-    auto* plane = new (context.get()) GxPlane(GxVector3d(0, 0, 0), GxVector3d(1, 0, 0), GxVector3d(0, 1, 0), 1, 1, box);
+    auto* plane = new (context.get()) GxPlane(GxVector3d{0, 0, 0}, GxVector3d{1, 0, 0}, GxVector3d{0, 1, 0}, 1, 1, box);
     EXPECT_EQ(plane->BuildBSplineData(), kGxSuccess);
     EXPECT_EQ(maker.SetFaceSurface(plane, box), kGxSuccess);
     EXPECT_NE(maker.MakeLoop(), nullptr);
     GxVertex* v[3];
-    for (int i = 0; i < 3; ++i) v[i] = maker.MakeVertex(GxVector3d(i, 0, 0), 1e-6);
-    line = new (context.get()) GxLine(GxVector3d(0, 0, 0), GxVector3d(1, 0, 0), 3, false);
+    for (int i = 0; i < 3; ++i) v[i] = maker.MakeVertex(GxVector3d{static_cast<double>(i), 0, 0}, 1e-6);
+    line = new (context.get()) GxLine(GxVector3d{0, 0, 0}, GxVector3d{1, 0, 0}, 3, false);
     const int ends[3][2] = {{0, 1}, {1, 2}, {2, 0}};
     for (int i = 0; i < 3; ++i) {
       edges[i] = maker.MakeEdge(i < 2 ? 1 : 2, nullptr, v[ends[i][0]], v[ends[i][1]]);
@@ -89,7 +89,7 @@ TEST(GxCEdge, EdgesMadeOnOneCurveShareItThroughOneCompound) {
   ASSERT_EQ(curves.GetCount(), 1u);
   EXPECT_EQ(curves[0], f.line);
   // Refusals change nothing.
-  GxLine* other = new (f.context.get()) GxLine(GxVector3d(0, 1, 0), GxVector3d(1, 0, 0), 3, false);
+  GxLine* other = new (f.context.get()) GxLine(GxVector3d{0, 1, 0}, GxVector3d{1, 0, 0}, 3, false);
   GxEdge* stranger = new (f.context.get()) GxEdge();
   stranger->SetCurve(other);
   EXPECT_EQ(cedge->AddEdge(nullptr), kGxBadArgument);
@@ -119,7 +119,7 @@ TEST(GxCEdge, RemovingAMemberRecomputesTheCompoundFromTheRest) {
   EXPECT_EQ(cedge->GetEdgeCount(), 2u);
   // The removed edge no longer lies on the compound's curve for the B-rep;
   // it is given back a curve of its own so that it goes with the B-rep.
-  f.edges[1]->SetCurve(new (f.context.get()) GxLine(GxVector3d(0, 0, 0), GxVector3d(1, 0, 0), 3, false));
+  f.edges[1]->SetCurve(new (f.context.get()) GxLine(GxVector3d{0, 0, 0}, GxVector3d{1, 0, 0}, 3, false));
   GxSetGeometryOwner(f.edges[1]->GetCurve(), f.edges[1]);
 }
 
@@ -133,11 +133,11 @@ TEST(GxCEdge, TheLastMemberTakesBackTheCurve) {
     f.brep->SetDropSingleCEntity(drop);
     ASSERT_EQ(cedge->RemoveEdge(f.edges[1]), kGxSuccess);
     // The removed edge takes a curve of its own, as an edit would give it.
-    f.edges[1]->SetCurve(new (f.context.get()) GxLine(GxVector3d(0, 0, 0), GxVector3d(1, 0, 0), 3, false));
+    f.edges[1]->SetCurve(new (f.context.get()) GxLine(GxVector3d{0, 0, 0}, GxVector3d{1, 0, 0}, 3, false));
     GxSetGeometryOwner(f.edges[1]->GetCurve(), f.edges[1]);
     EXPECT_EQ(cedge->RemoveEdge(f.edges[0]), kGxSuccess);
     EXPECT_EQ(GxGetGeometryOwner(f.line), f.edges[2]);
-    f.edges[0]->SetCurve(new (f.context.get()) GxLine(GxVector3d(0, 0, 0), GxVector3d(1, 0, 0), 3, false));
+    f.edges[0]->SetCurve(new (f.context.get()) GxLine(GxVector3d{0, 0, 0}, GxVector3d{1, 0, 0}, 3, false));
     GxSetGeometryOwner(f.edges[0]->GetCurve(), f.edges[0]);
     if (drop != 0) {
       // The compound is gone from the B-rep.
@@ -223,7 +223,7 @@ TEST(GxCFace, FacesOnOneSurfaceShareItThroughOneCompound) {
   EXPECT_EQ(cface->AddFace(members[1]), kGxBadArgument);
   EXPECT_EQ(cface->AddFace(nullptr), kGxBadArgument);
   GxFace* stranger = new (context.get()) GxFace();
-  auto* plane = new (context.get()) GxPlane(GxVector3d(0, 0, 1), GxVector3d(0, 0, 1));
+  auto* plane = new (context.get()) GxPlane(GxVector3d{0, 0, 1}, GxVector3d{0, 0, 1});
   stranger->SetSurface(plane);
   EXPECT_EQ(cface->AddFace(stranger), kGxBadArgument);
   EXPECT_EQ(cface->GetFaceCount(), 2u);
