@@ -155,6 +155,10 @@ GxStatus GxBrep::CopyTopology(const GxBrep& source, uint32_t mode) {
       }
       loopCopy->SetLoopuse(vCopy);
     }
+    // The loop-uses join their face-uses at once, in each side's order, so
+    // that a copy ending early still holds them where its teardown looks.
+    for (uint32_t s = 0; s < 2; ++s)
+      if (targets[s] != nullptr) stLinkList<GxLoopuse>(*sources[s], *targets[s], images);
   }
 
   // Edges with their uses and parameter curves.
@@ -242,7 +246,6 @@ GxStatus GxBrep::CopyTopology(const GxBrep& source, uint32_t mode) {
     for (const GxFaceuse* side : sides) {
       GxFaceuse* copy = images.Of(side);
       if (copy == nullptr) continue;
-      stLinkList<GxLoopuse>(*side, *copy, images);
       GxTA<GxLoopuse*> loopuses;
       side->GetChildrenAs(loopuses);
       for (uint32_t k = 0; k < loopuses.GetCount(); ++k)

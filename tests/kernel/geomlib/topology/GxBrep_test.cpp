@@ -9,6 +9,7 @@
 #include "GxTestBreps.h"
 #include "geomlib/base/GxContext.h"
 #include "geomlib/curves/GxCurve.h"
+#include "geomlib/curves/GxHermiteCurve.h"
 #include "geomlib/curves/GxLine.h"
 #include "geomlib/surfaces/GxPlane.h"
 #include "geomlib/topology/GxCEdge.h"
@@ -471,6 +472,54 @@ TEST(GxBrep, BadArgumentsGiveAStatusAndChangeNothing) {
   EXPECT_EQ(GxGetGeometryOwner(edges[0]->GetCurve()), foreign);
   delete a.brep;
   delete b.brep;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GxBrep, ACopyThatCannotTakeAParameterCurveSaysSoAndLeavesTheSourceWhole) {
+  ContextPtr context = MakeContext();
+  gxtest::BuiltBrep built = gxtest::BuildSheetWithHole(context.get());
+  ASSERT_EQ(built.status, kGxSuccess);
+  GxTA<GxEdge*> edges;
+  built.brep->GetEdgeList()->GetChildrenAs(edges);
+  GxEdgeuse* use = edges[3]->GetFirstEdgeuse();
+  use->SetParameterCurve(new (context.get()) GxHermiteCurve(GxVector3d{0, 0, 0}, GxVector3d{1, 0, 0},
+                                                            GxVector3d{4, 0, 0}, GxVector3d{1, 0, 0}, 2));
+  GxBrep* copy = new (context.get()) GxBrep(*built.brep);
+  // The curve's own copy status, whatever it is, ends the copy.
+  EXPECT_NE(copy->GetCopyStatus(), kGxSuccess);
+  delete copy;
+  EXPECT_EQ(Walk(*built.brep), (Counts{1, 1, 1, 2, 8, 16, 8, 16}));
+  delete built.brep;
+}
+
+TEST(GxBrep, ADamagedCycleEndsTheWalkInsteadOfRunningOn) {
+  ContextPtr context = MakeContext();
+  gxtest::BuiltBrep built = gxtest::BuildSheetWithHole(context.get());
+  ASSERT_EQ(built.status, kGxSuccess);
+  GxTA<GxFace*> faces;
+  built.brep->GetFaceList()->GetChildrenAs(faces);
+  GxTA<GxLoopuse*> loopuses;
+  faces[0]->GetLoopuses(loopuses);
+  GxTA<GxEdgeuse*> cycle;
+  loopuses[0]->GetEdgeuses(cycle);
+  ASSERT_EQ(cycle.GetCount(), 4u);
+  // The last edge-use leads back to the second: a loop that misses the
+  // first one.
+  GxEdgeuse* last = cycle[3];
+  GxEdgeuse* next = last->GetNextInLoop();
+  last->SetNextInLoop(cycle[1]);
+  GxTA<GxEdgeuse*> walked;
+  loopuses[0]->GetEdgeuses(walked);
+  EXPECT_GE(walked.GetCount(), 4u);
+  EXPECT_LE(walked.GetCount(), 8u);
+  GxTA<GxVertex*> vertices;
+  loopuses[0]->GetVertices(vertices);
+  EXPECT_EQ(vertices.GetCount(), 4u);
+  last->SetNextInLoop(next);
+  delete built.brep;
 }
 
 }  // namespace
