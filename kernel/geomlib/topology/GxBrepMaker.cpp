@@ -75,7 +75,7 @@ GxStatus GxBrepMaker::MakeShells(GxShell** outer, GxShell** inner) {
 }
 
 GxFace* GxBrepMaker::MakeFace(uint32_t side) {
-  if (m_pBrep == nullptr || m_pOuterShell == nullptr || m_pFace != nullptr) return nullptr;
+  if (m_pBrep == nullptr || m_pOuterShell == nullptr) return nullptr;
   GxContext* context = m_pBrep->GetContext();
   GxFace* face = new (context) GxFace();
   GxFaceuse* first = new (context) GxFaceuse();
@@ -127,7 +127,7 @@ GxStatus GxBrepMaker::SetFaceSurface(GxSurface* surface, const GxExtent2d& box) 
 
 GxLoop* GxBrepMaker::MakeLoop() {
   if (m_pBrep == nullptr || m_pFace == nullptr || m_pFace->GetFaceuse() == nullptr ||
-      m_pFace->GetFaceuse()->GetMate() == nullptr || m_pLoop != nullptr)
+      m_pFace->GetFaceuse()->GetMate() == nullptr)
     return nullptr;
   GxContext* context = m_pBrep->GetContext();
   GxLoop* loop = new (context) GxLoop();
