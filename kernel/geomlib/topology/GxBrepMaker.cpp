@@ -246,7 +246,7 @@ GxEdge* GxBrepMaker::MakeEdge(uint32_t sense, GxEdge* existing, GxVertex* start,
     GxVertex* firstEnd =
         firstMate != nullptr && firstMate->GetStart() != nullptr ? firstMate->GetStart()->GetVertex() : nullptr;
     const bool differs = e->GetSense() != first->GetSense();
-    edge->InsertUsePair(e, m);
+    edge->InsertEdgeusePair(e, m, firstMate);
     GxVertex* forE = differs ? firstEnd : firstStart;
     GxVertex* forM = differs ? firstStart : firstEnd;
     if (forE != nullptr) forE->AddChild(se);
@@ -254,7 +254,9 @@ GxEdge* GxBrepMaker::MakeEdge(uint32_t sense, GxEdge* existing, GxVertex* start,
   } else {
     if (start != nullptr) start->AddChild(se);
     if (end != nullptr) end->AddChild(sm);
-    edge->InsertUsePair(e, m);
+    // A new edge lists its use of sense 1 first.
+    edge->AddChild(e->GetSense() == 1 ? e : m);
+    edge->AddChild(e->GetSense() == 1 ? m : e);
   }
   m_pEdge = edge;
   m_pEdgeuse = e;

@@ -1,5 +1,7 @@
 #include "geomlib/topology/GxEdge.h"
 
+#include <initializer_list>
+
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/topology/GxCEdge.h"
 #include "geomlib/topology/GxEdgeuse.h"
@@ -53,23 +55,34 @@ GxVertex* GxEdge::GetOtherVertex(const GxVertex* vertex) const {
   return nullptr;
 }
 
-GxStatus GxEdge::InsertUsePair(GxEdgeuse* use, GxEdgeuse* mate) {
-  if (use == nullptr || mate == nullptr) return kGxBadArgument;
+bool GxEdge::HasSingleUsePair() const {
+  const GxEdgeuse* first = GetFirstEdgeuse();
+  return GetChildCount() == 2 && first != nullptr && first->GetParentKind() == kGxClassLoopuse;
+}
+
+GxStatus GxEdge::InsertEdgeusePair(GxEdgeuse* use, GxEdgeuse* mate, GxEdgeuse* reference) {
+  if (use == nullptr) return kGxBadArgument;
   GxEdgeuse* first = GetFirstEdgeuse();
-  if (first == nullptr) {
-    // A new list: the use of sense 1 first.
-    GxEdgeuse* a = use->GetSense() == 1 ? use : mate;
-    GxEdgeuse* b = a == use ? mate : use;
-    const GxStatus status = AddChild(a);
-    return status != kGxSuccess ? status : AddChild(b);
+  GxEdgeuse* after = nullptr;
+  if (HasSingleUsePair()) {
+    after = first->GetSideRecord();
+  } else if (reference != nullptr) {
+    after = reference->GetNext() != reference->GetRadialNeighbour() ? reference->GetRadialNeighbour() : reference;
   }
-  // The pair goes after the first use's mate, the use of the first use's
-  // sense in front, so that senses keep alternating.
-  GxEdgeuse* after = first->GetSideRecord();
-  GxEdgeuse* a = use->GetSense() == first->GetSense() ? use : mate;
-  GxEdgeuse* b = a == use ? mate : use;
-  GxStatus status = InsertChildAfter(a, after);
-  if (status == kGxSuccess) status = InsertChildAfter(b, a);
+  if (after == nullptr || after->GetOwner() != this || after->GetNext() == nullptr) return kGxSuccess;
+  GxEdgeuse* a = use;
+  GxEdgeuse* b = mate;
+  if (after->GetSense() == use->GetSense()) {
+    a = mate;
+    b = use;
+  }
+  GxStatus status = kGxSuccess;
+  GxEdgeuse* previous = after;
+  for (GxEdgeuse* inserted : {a, b}) {
+    if (inserted == nullptr || status != kGxSuccess) continue;
+    status = InsertChildAfter(inserted, previous);
+    previous = inserted;
+  }
   return status;
 }
 
@@ -90,9 +103,10 @@ GxStatus GxEdge::AddCurveBoxes(const GxTA<GxEdge*>& edges, GxExtent3d* box) {
 }
 
 void GxEdge::SetTolerance(double tolerance, bool onlyIfLarger) {
-  if (!onlyIfLarger || tolerance > m_dTolerance) m_dTolerance = tolerance;
-  GxEdgeuse* first = GetFirstEdgeuse();
-  if (first == nullptr) return;
-  if (GxVertex* v = stStartVertexOf(first)) v->SetTolerance(tolerance, true);
-  if (GxVertex* v = stStartVertexOf(first->GetSideRecord())) v->SetTolerance(tolerance, true);
+  if (onlyIfLarger && m_dTolerance > tolerance) return;
+  m_dTolerance = tolerance;
+  GxVertex* first = GetFirstVertex();
+  GxVertex* other = GetOtherVertex(first);
+  for (GxVertex* v : {first, other})
+    if (v != nullptr && v->GetTolerance() < tolerance) v->SetTolerance(tolerance, true);
 }

@@ -37,19 +37,21 @@ class QM_GEOMLIB_API GxEdge : public GxOwningTopology {
   // The other end of the edge from the vertex; null for a vertex that is
   // not an end.
   GxVertex* GetOtherVertex(const GxVertex* vertex) const;
-  // A boundary edge: one pair of uses.
-  bool HasSingleUsePair() const { return GetChildCount() == 2; }
-  // Puts the pair of uses (each other's mates) into the radial list next to
-  // the mate of the first edge-use, keeping the senses alternating.
-  GxStatus InsertUsePair(GxEdgeuse* use, GxEdgeuse* mate);
+  // A boundary edge: one pair of uses, lying in loop-uses.
+  bool HasSingleUsePair() const;
+  // Links the new edge-use (and its mate, when given) into the radial list:
+  // after the first use's mate on a boundary edge, else after the reference
+  // use, or before it when its next sibling is its mate, so that no pair is
+  // parted; the new pair's order keeps the senses alternating.
+  GxStatus InsertEdgeusePair(GxEdgeuse* use, GxEdgeuse* mate, GxEdgeuse* reference);
   // The box of the curve over the interval; kGxBadArgument without a
   // curve.
   GxStatus GetCurveBox(GxExtent3d* box) const;
   // Grows the box by the curve boxes of the edges; the first failing
   // status, with the box then partly grown.
   static GxStatus AddCurveBoxes(const GxTA<GxEdge*>& edges, GxExtent3d* box);
-  // Sets the tolerance (only when larger, with onlyIfLarger) and raises the
-  // tolerances of the end vertices to it.
+  // Sets the tolerance (with onlyIfLarger, only when not smaller than it
+  // is) and raises the smaller tolerances of the end vertices to it.
   void SetTolerance(double tolerance, bool onlyIfLarger);
 
   GxCurve* GetCurve() const { return m_pCurve; }

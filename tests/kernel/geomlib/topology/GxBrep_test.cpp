@@ -523,3 +523,39 @@ TEST(GxBrep, ADamagedCycleEndsTheWalkInsteadOfRunningOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GxEdge, ToleranceSettersRaiseTheEndVerticesAndNeverLowerThem) {
+  ContextPtr context = MakeContext();
+  gxtest::BuiltBrep built = gxtest::BuildSheetWithHole(context.get());
+  ASSERT_EQ(built.status, kGxSuccess);
+  GxTA<GxEdge*> edges;
+  built.brep->GetEdgeList()->GetChildrenAs(edges);
+  GxEdge* edge = edges[0];
+  GxVertex* a = edge->GetFirstVertex();
+  GxVertex* b = edge->GetOtherVertex(a);
+  ASSERT_NE(b, nullptr);
+  struct Row {
+    double tolerance;
+    bool onlyIfLarger;
+    double edge, vertices;
+  };
+  // The vertices start at 1e-6.
+  const Row rows[] = {
+      {1e-3, true, 1e-3, 1e-3}, {1e-4, true, 1e-3, 1e-3}, {1e-4, false, 1e-4, 1e-3}, {1e-2, false, 1e-2, 1e-2}};
+  for (const Row& row : rows) {
+    edge->SetTolerance(row.tolerance, row.onlyIfLarger);
+    EXPECT_EQ(edge->GetTolerance(), row.edge) << row.tolerance;
+    EXPECT_EQ(a->GetTolerance(), row.vertices) << row.tolerance;
+    EXPECT_EQ(b->GetTolerance(), row.vertices) << row.tolerance;
+  }
+  // Another edge at the same corner keeps its own tolerance.
+  GxTA<GxEdge*> around;
+  a->GetEdges(around);
+  ASSERT_EQ(around.GetCount(), 2u);
+  EXPECT_EQ((around[0] == edge ? around[1] : around[0])->GetTolerance(), 1e-6);
+  delete built.brep;
+}
+
+}  // namespace
