@@ -126,6 +126,21 @@ void GxMapPtrToPtr::GetKeys(GxTA<void*>& keys) const {
   }
 }
 
+bool GxMapPtrToPtr::FindKeyOfValue(const void* value, void*& key) const {
+  key = nullptr;
+  Assoc* position = m_uiCount > 0 ? kStart : nullptr;
+  while (position != nullptr) {
+    void* k = nullptr;
+    void* v = nullptr;
+    GetNextAssoc(position, k, v);
+    if (v == value) {
+      key = k;
+      return true;
+    }
+  }
+  return false;
+}
+
 void GxMapPtrToPtr::GetValues(GxTA<void*>& values) const {
   values.SetSize(0);
   Assoc* position = m_uiCount > 0 ? kStart : nullptr;

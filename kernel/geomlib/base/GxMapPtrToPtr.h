@@ -49,6 +49,9 @@ class QM_GEOMLIB_API GxMapPtrToPtr : public GxObject {
   // Iteration: start from kStart on a map with entries; each step gives
   // the entry at the position and advances it, to null after the last.
   void GetNextAssoc(Assoc*& position, void*& key, void*& value) const;
+  // True and the key of the first entry in iteration order whose value is
+  // the given one; false with a null key when there is none.
+  bool FindKeyOfValue(const void* value, void*& key) const;
   void GetKeys(GxTA<void*>& keys) const;
   void GetValues(GxTA<void*>& values) const;
   void RemoveAll();

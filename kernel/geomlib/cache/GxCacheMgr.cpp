@@ -5,6 +5,7 @@
 
 #include "geomlib/adapters/GxQmCurve.h"
 #include "geomlib/base/GxContext.h"
+#include "geomlib/cache/GxBrepCache.h"
 #include "geomlib/cache/GxCache.h"
 #include "geomlib/cache/GxCurveCache.h"
 #include "geomlib/cache/GxGlobalCache.h"
@@ -12,6 +13,7 @@
 #include "geomlib/cache/GxSurfaceCache.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/surfaces/GxSurface.h"
+#include "geomlib/topology/GxBrep.h"
 
 GxCacheMgr::GxCacheMgr(GxContext* context, uint32_t curveLimit, uint32_t surfaceLimit, uint32_t trimmedSurfaceLimit,
                        uint32_t brepLimit)
@@ -128,8 +130,9 @@ GxStatus GxCacheMgrTSrf::BuildEntry(uint32_t kind, GxObject* object, GxObject* e
   if (kind != kGxCacheKindTrimmedSurface) return GxCacheMgrSrf::BuildEntry(kind, object, existing, entry);
   if (entry == nullptr) return kGxBadArgument;
   *entry = nullptr;
-  // Only a surface that lies on a face has a trimmed-surface entry; faces
-  // are not made by this library yet, so no surface has one.
+  // Only a surface that lies on a face has a trimmed-surface entry; its
+  // class is on the waiting list, so none is built yet and the surface's
+  // plain entry serves.
   (void)object;
   (void)existing;
   return kGxSuccess;
@@ -139,8 +142,14 @@ GxStatus GxCacheMgrBrep::BuildEntry(uint32_t kind, GxObject* object, GxObject* e
   if (kind != kGxCacheKindBrep) return GxCacheMgrTSrf::BuildEntry(kind, object, existing, entry);
   if (entry == nullptr) return kGxBadArgument;
   *entry = nullptr;
-  // Only B-reps have an entry; this library makes none yet.
-  (void)object;
-  (void)existing;
-  return kGxBadArgument;
+  // Only B-reps have an entry: the other SAG objects index no geometry.
+  if (object == nullptr || !object->IsKindOf(kGxClassSAGObject) || !object->IsKindOf(kGxClassBrep))
+    return kGxBadArgument;
+  if (existing != nullptr) {
+    *entry = existing;
+    return kGxSuccess;
+  }
+  GxContext* context = object->GetContext();
+  if (context == nullptr) return kGxOutOfMemory;
+  return TakeBuilt(new (context) GxBrepCache(object), entry);
 }

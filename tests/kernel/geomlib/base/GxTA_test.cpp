@@ -117,6 +117,15 @@ TEST(GxMapPtrToPtr, KeysInOneBucketAreAllFoundAndIteratedOnce) {
   std::vector<void*> expected(keys, keys + 5);
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(seen, expected);
+  // Each value leads back to its key, in one bucket as in another.
+  for (int i = 0; i < 5; ++i) {
+    void* key = nullptr;
+    EXPECT_TRUE(map.FindKeyOfValue(keys[(i + 1) % 5], key));
+    EXPECT_EQ(key, keys[i]);
+  }
+  void* key = block;
+  EXPECT_FALSE(map.FindKeyOfValue(&key, key));
+  EXPECT_EQ(key, nullptr);
   // operator[] of a key present answers its slot.
   map[keys[2]] = nullptr;
   EXPECT_EQ(map.GetValue(keys[2]), nullptr);

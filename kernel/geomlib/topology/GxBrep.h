@@ -1,0 +1,112 @@
+#pragma once
+// GxBrep: the library's radial-edge boundary representation. It owns its
+// regions (the infinite region first) and five list heads holding its
+// faces, edges, compound faces, compound edges and vertices, so that whole
+// model walks need not descend through regions and shells. Every entity
+// lives in the B-rep's context and is deleted by the B-rep's destructor,
+// with the curves and surfaces the entities own.
+//
+// The drop-single-compound flag lets a compound edge left with one edge
+// go at once (the destructor and the editing operations set it); the
+// compound-keeping flag groups the pieces of a split face or edge in a
+// compound.
+#include <cstdint>
+
+#include "geomlib/base/GxExport.h"
+#include "geomlib/base/GxExtent3d.h"
+#include "geomlib/base/GxStatus.h"
+#include "geomlib/base/GxTA.h"
+#include "geomlib/topology/GxSAGObject.h"
+
+class GxCEdge;
+class GxCFace;
+class GxCurve;
+class GxEdge;
+class GxFace;
+class GxRegion;
+class GxSurface;
+class GxVertex;
+
+class QM_GEOMLIB_API GxBrep : public GxSAGObject {
+ public:
+  // The empty B-rep: its infinite region (void) and the five list heads.
+  GxBrep();
+  // A deep copy of the source's topology and geometry in this B-rep's
+  // context; compound entities become plain ones (each edge and face its
+  // own copy of the geometry). A copy that fails part way keeps what it
+  // made and reports the status through GetCopyStatus.
+  explicit GxBrep(const GxBrep& source);
+  GxBrep& operator=(const GxBrep&) = delete;
+  ~GxBrep() override;
+
+  uint32_t GetTypeId() const override { return kGxClassBrep; }
+  bool IsKindOf(uint32_t classId) const override {
+    return classId == kGxClassBrep || GxSAGObject::IsKindOf(classId);
+  }
+  // 1 split (the piece as second argument) groups the pieces in compounds
+  // while the compound-keeping flag is set, when the piece lies on the
+  // split entity's geometry; 3 and 6 drop the B-rep's cache
+  // entry; 5 (a member's geometry changed) drops it too, so that the box
+  // cache is made again from the changed geometry.
+  void Notify(uint32_t event, void* argument1, void* argument2) override;
+
+  // The edges lying on the curve (the compound's members, or its owning
+  // edge) and the faces lying on the surface; emptied first.
+  static void GetEdgesOfCurve(const GxCurve* curve, GxTA<GxEdge*>& edges);
+  static void GetFacesOfSurface(const GxSurface* surface, GxTA<GxFace*>& faces);
+  // The curves owned by edges, then the compounds' curves (and the same
+  // for surfaces); emptied first.
+  void GetCurves(GxTA<GxCurve*>& curves) const;
+  void GetSurfaces(GxTA<GxSurface*>& surfaces) const;
+  // The B-rep takes the surface and deletes it when it goes.
+  GxStatus AddOwnedSurface(GxSurface* surface);
+  // The box of the vertex points, the edge curves over their intervals and
+  // the faces; the first failing status with the output untouched.
+  GxStatus GetBoundingBox(GxExtent3d* box) const;
+  // Takes the compound edge out of its list and deletes it; kGxBadArgument
+  // (nothing changes) while the drop-single-compound flag is clear or for
+  // a compound of another B-rep.
+  GxStatus RemoveCEdge(GxCEdge* cedge);
+  // Sets the tolerance and raises every smaller face, edge and vertex
+  // tolerance to it.
+  void SetTolerance(double tolerance);
+  // Copies the source's whole topology with copies of its geometry into
+  // this B-rep, which holds only its infinite region (mode 0; other modes
+  // copy nothing). The source is not changed.
+  GxStatus CopyTopology(const GxBrep& source, uint32_t mode);
+
+  GxRegion* GetInfiniteRegion() const { return m_pInfiniteRegion; }
+  GxOwningTopology* GetFaceList() const { return m_pFaces; }
+  GxOwningTopology* GetEdgeList() const { return m_pEdges; }
+  GxOwningTopology* GetCFaceList() const { return m_pCFaces; }
+  GxOwningTopology* GetCEdgeList() const { return m_pCEdges; }
+  GxOwningTopology* GetVertexList() const { return m_pVertices; }
+  uint32_t GetDropSingleCEntity() const { return m_uiDropSingleCEntity; }
+  void SetDropSingleCEntity(uint32_t flag) { m_uiDropSingleCEntity = flag; }
+  uint32_t GetKeepCEntities() const { return m_uiKeepCEntities; }
+  void SetKeepCEntities(uint32_t flag) { m_uiKeepCEntities = flag; }
+  double GetTolerance() const { return m_dTolerance; }
+  const GxTA<GxSurface*>* GetOwnedSurfaces() const { return m_pOwnedSurfaces; }
+  uint8_t IsCompressed() const { return m_ucCompressed; }
+  void SetCompressed(uint8_t compressed) { m_ucCompressed = compressed; }
+  // The status of the copy constructor's topology copy (kGxSuccess for a
+  // B-rep that was not copied); kGxOutOfMemory when a part of the empty
+  // B-rep could not be allocated.
+  GxStatus GetCopyStatus() const { return m_uiCopyStatus; }
+
+ private:
+  void MakeEmpty();
+
+  uint32_t m_uiDropSingleCEntity = 0;
+  uint32_t m_uiKeepCEntities = 0;
+  GxRegion* m_pInfiniteRegion = nullptr;
+  GxOwningTopology* m_pFaces = nullptr;
+  GxOwningTopology* m_pEdges = nullptr;
+  GxOwningTopology* m_pCFaces = nullptr;
+  GxOwningTopology* m_pCEdges = nullptr;
+  GxOwningTopology* m_pVertices = nullptr;
+  double m_dTolerance = 1e-5;
+  GxTA<GxSurface*>* m_pOwnedSurfaces = nullptr;
+  uint8_t m_ucCompressed = 0;
+  GxStatus m_uiCopyStatus = kGxSuccess;
+};

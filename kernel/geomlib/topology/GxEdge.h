@@ -1,0 +1,68 @@
+#pragma once
+// GxEdge: the carrier of a 3D curve and its parameter interval, in the
+// B-rep's edge list; its children are its edge-uses, which run radially
+// around it in mate pairs. The edge owns its curve when the curve's owner
+// is the edge; a curve that several edges share is owned by their GxCEdge.
+#include <cstdint>
+
+#include "geomlib/base/GxExport.h"
+#include "geomlib/base/GxExtent.h"
+#include "geomlib/base/GxExtent3d.h"
+#include "geomlib/base/GxStatus.h"
+#include "geomlib/base/GxTA.h"
+#include "geomlib/topology/GxOwningTopology.h"
+
+class GxCurve;
+class GxEdgeuse;
+class GxVertex;
+
+class QM_GEOMLIB_API GxEdge : public GxOwningTopology {
+ public:
+  GxEdge() = default;
+  // Deletes the curve it owns; an edge sharing its curve through a
+  // compound leaves the compound.
+  ~GxEdge() override;
+
+  uint32_t GetTypeId() const override { return kGxClassEdge; }
+  bool IsKindOf(uint32_t classId) const override {
+    return classId == kGxClassEdge || GxOwningTopology::IsKindOf(classId);
+  }
+  GxBrep* GetBrep() const override;
+
+  GxEdgeuse* GetFirstEdgeuse() const;
+  // The vertex at the start of the first edge-use.
+  GxVertex* GetFirstVertex() const;
+  // The vertex at the start of the interval.
+  GxVertex* GetStartVertex() const;
+  // The other end of the edge from the vertex; null for a vertex that is
+  // not an end.
+  GxVertex* GetOtherVertex(const GxVertex* vertex) const;
+  // A boundary edge: one pair of uses, lying in loop-uses.
+  bool HasSingleUsePair() const;
+  // Links the new edge-use (and its mate, when given) into the radial list:
+  // after the first use's mate on a boundary edge, else after the reference
+  // use, or before it when its next sibling is its mate, so that no pair is
+  // parted; the new pair's order keeps the senses alternating.
+  GxStatus InsertEdgeusePair(GxEdgeuse* use, GxEdgeuse* mate, GxEdgeuse* reference);
+  // The box of the curve over the interval; kGxBadArgument without a
+  // curve.
+  GxStatus GetCurveBox(GxExtent3d* box) const;
+  // Grows the box by the curve boxes of the edges; the first failing
+  // status, with the box then partly grown.
+  static GxStatus AddCurveBoxes(const GxTA<GxEdge*>& edges, GxExtent3d* box);
+  // Sets the tolerance (with onlyIfLarger, only when not smaller than it
+  // is) and raises the smaller tolerances of the end vertices to it.
+  void SetTolerance(double tolerance, bool onlyIfLarger);
+
+  GxCurve* GetCurve() const { return m_pCurve; }
+  void SetCurve(GxCurve* curve) { m_pCurve = curve; }
+  const GxExtent1d& GetInterval() const { return m_oInterval; }
+  void SetInterval(const GxExtent1d& interval) { m_oInterval = interval; }
+  double GetTolerance() const { return m_dTolerance; }
+  void SetToleranceValue(double tolerance) { m_dTolerance = tolerance; }
+
+ private:
+  GxCurve* m_pCurve = nullptr;
+  GxExtent1d m_oInterval;
+  double m_dTolerance = 0.0;
+};

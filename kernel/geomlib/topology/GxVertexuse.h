@@ -1,0 +1,41 @@
+#pragma once
+// GxVertexuse: one use of a vertex, in the vertex's list. Its parent is
+// the edge-use that starts at it (kGxClassEdgeuse), the loop-use of a
+// vertex loop (kGxClassLoopuse) or a shell (kGxClassShell).
+#include <cstdint>
+
+#include "geomlib/base/GxExport.h"
+#include "geomlib/topology/GxTopology.h"
+
+class GxFaceuse;
+class GxLoopuse;
+class GxVertex;
+
+class QM_GEOMLIB_API GxVertexuse : public GxTopology {
+ public:
+  GxVertexuse() = default;
+  ~GxVertexuse() override;
+
+  uint32_t GetTypeId() const override { return kGxClassVertexuse; }
+  bool IsKindOf(uint32_t classId) const override {
+    return classId == kGxClassVertexuse || GxTopology::IsKindOf(classId);
+  }
+  GxShell* GetShell() const override;
+
+  GxVertex* GetVertex() const;
+  // The loop-use of a vertex loop, or that of the parent edge-use; null
+  // otherwise.
+  GxLoopuse* GetLoopuse() const;
+  GxFaceuse* GetFaceuse() const;
+
+  uint32_t GetParentKind() const { return m_uiParentKind; }
+  GxTopology* GetParent() const { return m_pParent; }
+  void SetParent(uint32_t kind, GxTopology* parent) {
+    m_uiParentKind = kind;
+    m_pParent = parent;
+  }
+
+ private:
+  uint32_t m_uiParentKind = 0;
+  GxTopology* m_pParent = nullptr;
+};

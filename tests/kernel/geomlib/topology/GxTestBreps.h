@@ -1,0 +1,170 @@
+#pragma once
+// Polyhedral B-reps built through the construction operators: planar faces
+// whose loops are lists of corner indices, straight edges shared between
+// the faces that meet at them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "geomlib/base/GxContext.h"
+#include "geomlib/curves/GxLine.h"
+#include "geomlib/surfaces/GxPlane.h"
+#include "geomlib/topology/GxBrep.h"
+#include "geomlib/topology/GxBrepMaker.h"
+#include "geomlib/topology/GxEdge.h"
+#include "geomlib/topology/GxFace.h"
+
+namespace gxtest {
+
+struct ContextDeleter {
+  void operator()(GxContext* context) const { delete context; }
+};
+using ContextPtr = std::unique_ptr<GxContext, ContextDeleter>;
+inline ContextPtr MakeContext() { return ContextPtr(new GxContext(0, 0, 0, 0)); }
+
+struct PolyFace {
+  // Outer loop first (counter-clockwise seen from outside), holes after.
+  std::vector<std::vector<int>> loops;
+};
+
+struct BuiltBrep {
+  GxBrep* brep = nullptr;
+  GxStatus status = kGxSuccess;
+};
+
+// The plane of a face: origin at its first corner, x along its first side,
+// y across it; its domain the box of the face's corners.
+inline GxPlane* MakeFacePlane(GxContext* context, const std::vector<GxVector3d>& loop, GxExtent2d* box,
+                              GxVector3d* frame = nullptr) {
+  GxVector3d normal{0, 0, 0};
+  for (size_t i = 0; i < loop.size(); ++i) {
+    const GxVector3d& a = loop[i];
+    const GxVector3d& b = loop[(i + 1) % loop.size()];
+    normal.x += (a.y - b.y) * (a.z + b.z);
+    normal.y += (a.z - b.z) * (a.x + b.x);
+    normal.z += (a.x - b.x) * (a.y + b.y);
+  }
+  normal = (1.0 / normal.Length()) * normal;
+  GxVector3d x = loop[1] - loop[0];
+  x = (1.0 / x.Length()) * x;
+  const GxVector3d y = Cross(normal, x);
+  double u0 = 1e300, v0 = 1e300, u1 = -1e300, v1 = -1e300;
+  for (const GxVector3d& p : loop) {
+    const double u = Dot(p - loop[0], x), v = Dot(p - loop[0], y);
+    u0 = std::min(u0, u), u1 = std::max(u1, u), v0 = std::min(v0, v), v1 = std::max(v1, v);
+  }
+  *box = GxExtent2d(u0, v0, u1, v1);
+  if (frame != nullptr) frame[0] = loop[0], frame[1] = x, frame[2] = y;
+  GxPlane* plane = new (context) GxPlane(loop[0], x, y, 1.0, 1.0, *box);
+  EXPECT_EQ(plane->BuildBSplineData(), kGxSuccess);
+  return plane;
+}
+
+// Builds the faces; a solid goes into a region of its own, a sheet into
+// one shell of the infinite region. Edge ends are located from points.
+// With onePlane every face lies on the first face's plane, shared through
+// a compound face.
+inline BuiltBrep BuildPolyhedron(GxContext* context, const std::vector<GxVector3d>& points,
+                                 const std::vector<PolyFace>& faces, bool solid, bool onePlane = false) {
+  BuiltBrep built;
+  GxBrepMaker maker;
+  maker.Init();
+  built.brep = maker.MakeBrep(context, 1e-6);
+  if (built.brep == nullptr) {
+    built.status = kGxOutOfMemory;
+    return built;
+  }
+  auto fail = [&](GxStatus status) {
+    built.status = status;
+    return built;
+  };
+  if (solid && maker.MakeRegion(1, built.brep->GetInfiniteRegion()) == nullptr) return fail(kGxOutOfMemory);
+  GxShell* outer = nullptr;
+  GxShell* inner = nullptr;
+  if (GxStatus s = maker.MakeShells(&outer, &inner); s != kGxSuccess) return fail(s);
+  std::vector<GxVertex*> vertices(points.size(), nullptr);
+  std::map<std::pair<int, int>, GxEdge*> edges;
+  GxPlane* shared = nullptr;
+  GxVector3d frame[3];
+  for (const PolyFace& face : faces) {
+    if (maker.MakeFace(1) == nullptr) return fail(kGxOutOfMemory);
+    std::vector<GxVector3d> outerLoop;
+    for (int index : face.loops[0]) outerLoop.push_back(points[static_cast<size_t>(index)]);
+    GxExtent2d box;
+    GxPlane* plane = shared != nullptr ? shared : MakeFacePlane(context, outerLoop, &box, frame);
+    if (shared != nullptr) {
+      // The face's box in the shared plane's parameters.
+      double u0 = 1e300, v0 = 1e300, u1 = -1e300, v1 = -1e300;
+      for (const GxVector3d& p : outerLoop) {
+        const double u = Dot(p - frame[0], frame[1]), v = Dot(p - frame[0], frame[2]);
+        u0 = std::min(u0, u), u1 = std::max(u1, u), v0 = std::min(v0, v), v1 = std::max(v1, v);
+      }
+      box = GxExtent2d(u0, v0, u1, v1);
+    }
+    if (onePlane) shared = plane;
+    if (GxStatus s = maker.SetFaceSurface(plane, box); s != kGxSuccess) return fail(s);
+    for (const std::vector<int>& loop : face.loops) {
+      if (maker.MakeLoop() == nullptr) return fail(kGxOutOfMemory);
+      for (size_t i = 0; i < loop.size(); ++i) {
+        const int a = loop[i], b = loop[(i + 1) % loop.size()];
+        const auto key = std::make_pair(std::min(a, b), std::max(a, b));
+        auto found = edges.find(key);
+        if (found != edges.end()) {
+          // The edge runs from its smaller corner to its larger one.
+          if (maker.MakeEdge(a < b ? 1 : 2, found->second, nullptr, nullptr) == nullptr) return fail(kGxBadArgument);
+          continue;
+        }
+        for (int corner : {a, b}) {
+          if (vertices[static_cast<size_t>(corner)] == nullptr)
+            vertices[static_cast<size_t>(corner)] = maker.MakeVertex(points[static_cast<size_t>(corner)], 1e-6);
+        }
+        const int lo = key.first, hi = key.second;
+        GxEdge* edge = maker.MakeEdge(a < b ? 1 : 2, nullptr, vertices[static_cast<size_t>(a)],
+                                      vertices[static_cast<size_t>(b)]);
+        if (edge == nullptr) return fail(kGxOutOfMemory);
+        edges[key] = edge;
+        GxLine* line = nullptr;
+        if (GxStatus s = GxLine::CreateFromPoints(context, 3, points[static_cast<size_t>(lo)],
+                                                  points[static_cast<size_t>(hi)], line);
+            s != kGxSuccess)
+          return fail(s);
+        if (GxStatus s = maker.SetEdgeCurve(line, 0); s != kGxSuccess) return fail(s);
+        GxEdgeEndSpec start, end;
+        start.m_oPoint = points[static_cast<size_t>(lo)];
+        end.m_oPoint = points[static_cast<size_t>(hi)];
+        if (GxStatus s = maker.SetEdgeInterval(start, end); s != kGxSuccess) return fail(s);
+      }
+      if (GxStatus s = maker.EndLoop(); s != kGxSuccess) return fail(s);
+    }
+    if (GxStatus s = maker.EndFace(); s != kGxSuccess) return fail(s);
+  }
+  if (GxStatus s = maker.EndShell(); s != kGxSuccess) return fail(s);
+  if (solid) {
+    if (GxStatus s = maker.EndRegion(); s != kGxSuccess) return fail(s);
+  }
+  built.status = maker.EndBrep();
+  return built;
+}
+
+// A box [0, dx] x [0, dy] x [0, dz] as a solid: 6 faces, 12 edges, 8 vertices.
+inline BuiltBrep BuildBlock(GxContext* context, double dx, double dy, double dz) {
+  const std::vector<GxVector3d> p = {{0, 0, 0},  {dx, 0, 0},  {dx, dy, 0},  {0, dy, 0},
+                                     {0, 0, dz}, {dx, 0, dz}, {dx, dy, dz}, {0, dy, dz}};
+  const std::vector<PolyFace> faces = {{{{0, 3, 2, 1}}}, {{{4, 5, 6, 7}}}, {{{0, 1, 5, 4}}},
+                                       {{{1, 2, 6, 5}}}, {{{2, 3, 7, 6}}}, {{{3, 0, 4, 7}}}};
+  return BuildPolyhedron(context, p, faces, true);
+}
+
+// A square sheet [0, 4]^2 in z = 0 with a square hole [1, 3]^2.
+inline BuiltBrep BuildSheetWithHole(GxContext* context) {
+  const std::vector<GxVector3d> p = {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0},
+                                     {1, 1, 0}, {3, 1, 0}, {3, 3, 0}, {1, 3, 0}};
+  const std::vector<PolyFace> faces = {{{{0, 1, 2, 3}, {4, 7, 6, 5}}}};
+  return BuildPolyhedron(context, p, faces, false);
+}
+
+}  // namespace gxtest
