@@ -14,6 +14,8 @@
 #include "../surfaces/GxTestSurfaceShapes.h"
 #include "geomlib/base/GxContext.h"
 #include "geomlib/curves/GxCurve.h"
+#include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/nurbs/GwRecords.h"
 #include "geomlib/solvers/GxAdvSurfaceIntersector.h"
 #include "geomlib/solvers/GxDupinIndicatrix.h"
 #include "geomlib/surfaces/GxBSplineSurface.h"
@@ -145,38 +147,150 @@ TEST(GxAdvSurfaceIntersector, PairsGiveWholeBranchesOnBothSurfaces) {
   std::unique_ptr<GxBSplineSurface> cylinder(MakeCylinder(&context, 1.0, 2.0));
   std::unique_ptr<GxBSplineSurface> cut(Quad(&context, {-2, -2, 0.3}, {2, -2, 0.3}, {-2, 2, 0.3}, {2, 2, 0.3}));
   std::unique_ptr<GxBSplineSurface> slanted(Quad(&context, {-2, -2, 0.5}, {2, -2, 1.5}, {-2, 2, 0.5}, {2, 2, 1.5}));
+  // Touching the cylinder along the ruling through (0, 1, z), inside its
+  // domain, and along its seam x = 1, y = 0.
+  std::unique_ptr<GxBSplineSurface> touching(Quad(&context, {-2, 1, 0.5}, {2, 1, 0.5}, {-2, 1, 1.5}, {2, 1, 1.5}));
+  std::unique_ptr<GxBSplineSurface> seamTouching(Quad(&context, {1, -2, -1}, {1, 2, -1}, {1, -2, 3}, {1, 2, 3}));
   std::unique_ptr<GxBSplineSurface> floor(Quad(&context, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}));
   std::unique_ptr<GxBSplineSurface> above(Quad(&context, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}));
   std::unique_ptr<GxBSplineSurface> far(Quad(&context, {5, 5, 5}, {6, 5, 5}, {5, 6, 5}, {6, 6, 5}));
-  ASSERT_TRUE(sheet && wall && dome && cylinder && cut && slanted && floor && above && far);
+  // Upright on the floor's edge x = 1, its own edge running the same way
+  // and the opposite way; beside the floor's corner; overlapping it.
+  std::unique_ptr<GxBSplineSurface> edgeWall(Quad(&context, {1, 0, 0}, {1, 1, 0}, {1, 0, 1}, {1, 1, 1}));
+  std::unique_ptr<GxBSplineSurface> reversedWall(Quad(&context, {1, 1, 0}, {1, 0, 0}, {1, 1, 1}, {1, 0, 1}));
+  std::unique_ptr<GxBSplineSurface> corner(Quad(&context, {1, 1, 0}, {2, 1, 0}, {1, 2, 0}, {2, 2, 0}));
+  std::unique_ptr<GxBSplineSurface> strip(Quad(&context, {0.5, 0, 0}, {1.5, 0, 0}, {0.5, 1, 0}, {1.5, 1, 0}));
+  ASSERT_TRUE(sheet && wall && dome && cylinder && cut && slanted && touching && seamTouching && floor && above &&
+              far && edgeWall && reversedWall && corner && strip);
   struct Case {
     std::string what;
     const GxSurface* a;
     const GxSurface* b;
     uint32_t curves;
-    bool closed;  // the one curve closes on itself in space
+    GxTsectCurveType kind;
+    bool closed;      // the curves close on themselves in space
+    bool uvCurves;    // the curves come with uv curves
   };
+  const GxTsectCurveType cross = kGxTsectCurveTransversal;
   const std::vector<Case> cases = {
-      {"crossing patches", sheet.get(), wall.get(), 1, false},
-      {"crossing patches, swapped", wall.get(), sheet.get(), 1, false},
-      {"dome cut by a plane: a loop inside both domains", dome.get(), cut.get(), 1, true},
-      {"plane cut by a dome", cut.get(), dome.get(), 1, true},
-      {"cylinder cut obliquely: seam to seam", cylinder.get(), slanted.get(), 1, true},
-      {"planes apart", floor.get(), above.get(), 0, false},
-      {"boxes apart", sheet.get(), far.get(), 0, false},
+      {"crossing patches", sheet.get(), wall.get(), 1, cross, false, true},
+      {"crossing patches, swapped", wall.get(), sheet.get(), 1, cross, false, true},
+      {"dome cut by a plane: a loop inside both domains", dome.get(), cut.get(), 1, cross, true, true},
+      {"plane cut by a dome", cut.get(), dome.get(), 1, cross, true, true},
+      {"cylinder cut obliquely: seam to seam", cylinder.get(), slanted.get(), 1, cross, true, true},
+      {"plane touching a cylinder along a ruling", cylinder.get(), touching.get(), 1, kGxTsectCurveTangential, false,
+       true},
+      {"cylinder touched by a plane along a ruling", touching.get(), cylinder.get(), 1, kGxTsectCurveTangential,
+       false, true},
+      {"plane touching a cylinder along its seam", cylinder.get(), seamTouching.get(), 1, kGxTsectCurveTangential,
+       false, true},
+      {"wall standing on an edge", floor.get(), edgeWall.get(), 1, cross, false, true},
+      {"wall standing on an edge, edges opposed", floor.get(), reversedWall.get(), 1, cross, false, false},
+      {"planes apart", floor.get(), above.get(), 0, cross, false, true},
+      {"boxes apart", sheet.get(), far.get(), 0, cross, false, true},
+      {"coplanar patches meeting at a corner", floor.get(), corner.get(), 0, cross, false, true},
+      {"coplanar patches overlapping in a strip", floor.get(), strip.get(), 4, kGxTsectCurveCoincident, false, true},
   };
   for (const Case& c : cases) {
     Answer r;
     Intersect(&context, *c.a, *c.b, &r);
     ASSERT_EQ(r.status, kGxSuccess) << c.what;
     ASSERT_EQ(r.curves.GetCount(), c.curves) << c.what;
-    CheckCurves(c.what, *c.a, *c.b, r, true);
+    CheckCurves(c.what, *c.a, *c.b, r, c.uvCurves);
     for (uint32_t i = 0; i < r.curves.GetCount(); ++i) {
-      EXPECT_EQ(r.kinds[i], kGxTsectCurveTransversal) << c.what;
+      EXPECT_EQ(r.kinds[i], c.kind) << c.what;
+      EXPECT_LE(r.tolerances[i], kTolerance) << c.what;
       GxExtent1d interval;
       r.curves[i]->GetNaturalInterval(&interval);
-      const double gap = (At(*r.curves[i], interval.m_dMin) - At(*r.curves[i], interval.m_dMax)).Length();
-      EXPECT_EQ(gap <= kTolerance, c.closed) << c.what << ": ends " << gap << " apart";
+      const GxVector3d s = At(*r.curves[i], interval.m_dMin), e = At(*r.curves[i], interval.m_dMax);
+      EXPECT_EQ((s - e).Length() <= kTolerance, c.closed) << c.what << ": ends " << (s - e).Length() << " apart";
+      // On both surfaces in space, whatever the uv curves say.
+      for (int k = 0; k <= 20; ++k) {
+        const GxVector3d x = At(*r.curves[i], interval.m_dMin + (interval.m_dMax - interval.m_dMin) * k / 20.0);
+        for (const GxSurface* surface : {c.a, c.b}) {
+          GxSolutionArray feet;
+          ASSERT_EQ(surface->SolvePointDistance(surface->GetUVDomain(), 0, x, 1e-9, nullptr, false, feet), kGxSuccess);
+          ASSERT_GE(feet.GetCount(), 1u) << c.what;
+          EXPECT_LE(feet[0].a.value, kTolerance) << c.what << " curve " << i;
+        }
+      }
     }
   }
+}
+
+TEST(GxAdvSurfaceIntersector, BadInputGivesAStatusAndNoCurves) {
+  GxContext context{0, 0, 0, 0};
+  std::unique_ptr<GxBSplineSurface> sheet(WavedSheet(&context)), wall(BentWall(&context));
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::unique_ptr<GxBSplineSurface> spoiled(Quad(&context, {0.5, -1, -1}, {0.5, 2, -1}, {0.5, -1, 1}, {0.5, 2, 1}));
+  std::unique_ptr<GxBSplineSurface> orphan(Quad(nullptr, {0.5, -1, -1}, {0.5, 2, -1}, {0.5, -1, 1}, {0.5, 2, 1}));
+  ASSERT_TRUE(sheet && wall && spoiled && orphan);
+  // A net spoiled after it was made (a NaN coordinate from a damaged file).
+  const_cast<GwSurface*>(spoiled->GetSurfaceData())->net->rows[1][0].z = nan;
+  const GxExtent2d whole = sheet->GetUVDomain(), empty, unbounded(0.0, 0.0, 1e300, 1.0);
+  const double zero = 0.0, negative = -1.0, tol = kTolerance;
+  struct Case {
+    std::string what;
+    GxContext* context;
+    const GxSurface* b;
+    GxExtent2d extent;
+    const double* tolerance;
+    const double* angle;
+  };
+  const std::vector<Case> cases = {
+      {"no context", nullptr, wall.get(), whole, &tol, nullptr},
+      {"empty domain", &context, wall.get(), empty, &tol, nullptr},
+      {"unbounded domain", &context, wall.get(), unbounded, &tol, nullptr},
+      {"zero tolerance", &context, wall.get(), whole, &zero, nullptr},
+      {"NaN tolerance", &context, wall.get(), whole, &nan, nullptr},
+      {"negative angle", &context, wall.get(), whole, &tol, &negative},
+      {"NaN in the other surface's net", &context, spoiled.get(), whole, &tol, nullptr},
+      {"other surface without a context and a cache", &context, orphan.get(), whole, &tol, nullptr},
+  };
+  for (const Case& c : cases) {
+    Answer r;
+    // Outputs that held something are emptied on failure.
+    r.kinds.Add(kGxTsectCurveTransversal);
+    r.tolerances.Add(1.0);
+    const uint32_t flags[2] = {1, 1};
+    const GxStatus status = sheet->IntersectSurface(c.context, c.extent, *c.b, c.b->GetUVDomain(), flags, c.tolerance,
+                                                    c.angle, &r.curves, &r.uv1, &r.uv2, &r.kinds, &r.tolerances);
+    EXPECT_NE(status, kGxSuccess) << c.what;
+    EXPECT_EQ(r.curves.GetCount(), 0u) << c.what;
+    EXPECT_EQ(r.kinds.GetCount(), 0u) << c.what;
+    EXPECT_EQ(r.tolerances.GetCount(), 0u) << c.what;
+  }
+}
+
+TEST(GxAdvSurfaceIntersector, EveryMarchIsBoundedByItsStepLimit) {
+  GxContext context{0, 0, 0, 0};
+  std::unique_ptr<GxBSplineSurface> dome(Dome(&context));
+  std::unique_ptr<GxBSplineSurface> cut(Quad(&context, {-2, -2, 0.3}, {2, -2, 0.3}, {-2, 2, 0.3}, {2, 2, 0.3}));
+  ASSERT_TRUE(dome && cut);
+  // A loop of 2 pi turning at most 1e-4 per step needs tens of thousands
+  // of steps: the run stops at the limit and says so.
+  const double angle = 1e-4;
+  Answer r;
+  Intersect(&context, *dome, *cut, &r, kTolerance, &angle);
+  EXPECT_EQ(r.status, kGxBadArgument);
+  EXPECT_EQ(r.curves.GetCount(), 0u);
+
+  GxAdvSurfaceIntersector intersector(dome.get(), dome->GetUVDomain(), cut.get(), cut->GetUVDomain());
+  ASSERT_EQ(intersector.SetTolerances(&context, &kTolerance, &angle), kGxSuccess);
+  GxTsectPnt* start = intersector.NewPoint();
+  ASSERT_NE(start, nullptr);
+  // On the loop where it crosses y = 0: z = 0.3 at the dome's net.
+  const GxExtent2d d = dome->GetUVDomain();
+  bool found = false;
+  GxPointSolveResult point;
+  ASSERT_EQ(dome->IntersectSurfaceLocally(d, *cut, cut->GetUVDomain(), kTolerance, 0.8, 0.5, 0.6, 0.5, nullptr,
+                                          nullptr, false, &found, &point),
+            kGxSuccess);
+  ASSERT_TRUE(found);
+  const double uv[4] = {point.u, point.v, point.u2, point.v2};
+  ASSERT_EQ(intersector.ComputeMarchingDirection(uv, start, nullptr, nullptr), kGxSuccess);
+  GxTA<GxCurve*> none;
+  EXPECT_EQ(intersector.TraceBranch(start, none), kGxBadArgument);
+  EXPECT_EQ(intersector.GetLastStepCount(), kGxMaxMarchSteps + 1);
+  EXPECT_EQ(intersector.Branch().GetCount(), kGxMaxMarchSteps + 2);
 }
