@@ -160,8 +160,12 @@ TEST(GxAdvSurfaceIntersector, PairsGiveWholeBranchesOnBothSurfaces) {
   std::unique_ptr<GxBSplineSurface> reversedWall(Quad(&context, {1, 1, 0}, {1, 0, 0}, {1, 1, 1}, {1, 0, 1}));
   std::unique_ptr<GxBSplineSurface> corner(Quad(&context, {1, 1, 0}, {2, 1, 0}, {1, 2, 0}, {2, 2, 0}));
   std::unique_ptr<GxBSplineSurface> strip(Quad(&context, {0.5, 0, 0}, {1.5, 0, 0}, {0.5, 1, 0}, {1.5, 1, 0}));
+  // A cone with its apex at the origin, cut by a plane through its axis:
+  // one ruling along its seam, one running into the apex.
+  std::unique_ptr<GxBSplineSurface> cone(MakeCone(&context, 1.0, 2.0));
+  std::unique_ptr<GxBSplineSurface> axial(Quad(&context, {-2, 0, -1}, {2, 0, -1}, {-2, 0, 3}, {2, 0, 3}));
   ASSERT_TRUE(sheet && wall && dome && cylinder && cut && slanted && touching && seamTouching && floor && above &&
-              far && edgeWall && reversedWall && corner && strip);
+              far && edgeWall && reversedWall && corner && strip && cone && axial);
   struct Case {
     std::string what;
     const GxSurface* a;
@@ -186,6 +190,8 @@ TEST(GxAdvSurfaceIntersector, PairsGiveWholeBranchesOnBothSurfaces) {
        false, true},
       {"wall standing on an edge", floor.get(), edgeWall.get(), 1, cross, false, true},
       {"wall standing on an edge, edges opposed", floor.get(), reversedWall.get(), 1, cross, false, false},
+      {"cone cut through its axis", cone.get(), axial.get(), 2, cross, false, true},
+      {"a surface with itself", cylinder.get(), cylinder.get(), 0, cross, false, true},
       {"planes apart", floor.get(), above.get(), 0, cross, false, true},
       {"boxes apart", sheet.get(), far.get(), 0, cross, false, true},
       {"coplanar patches meeting at a corner", floor.get(), corner.get(), 0, cross, false, true},
