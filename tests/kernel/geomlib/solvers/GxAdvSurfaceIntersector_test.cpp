@@ -19,6 +19,7 @@
 #include "geomlib/solvers/GxAdvSurfaceIntersector.h"
 #include "geomlib/solvers/GxDupinIndicatrix.h"
 #include "geomlib/surfaces/GxBSplineSurface.h"
+#include "geomlib/surfaces/GxPlane.h"
 
 using namespace gxsurf;
 
@@ -299,4 +300,49 @@ TEST(GxAdvSurfaceIntersector, EveryMarchIsBoundedByItsStepLimit) {
   EXPECT_EQ(intersector.TraceBranch(start, none), kGxBadArgument);
   EXPECT_EQ(intersector.GetLastStepCount(), kGxMaxMarchSteps + 1);
   EXPECT_EQ(intersector.Branch().GetCount(), kGxMaxMarchSteps + 2);
+}
+
+TEST(GxAdvSurfaceIntersector, PlanesAreMetInClosedFormAndCoincidentOnesTraced) {
+  GxContext context{0, 0, 0, 0};
+  const auto plane = [&](const GxVector3d& o, const GxVector3d& x, const GxVector3d& y) {
+    std::unique_ptr<GxPlane> p(new (&context) GxPlane(o, x, y, 1.0, 1.0, GxExtent2d(0, 0, 1, 1)));
+    EXPECT_EQ(p->BuildBSplineData(), kGxSuccess);
+    return p;
+  };
+  const std::unique_ptr<GxPlane> floor = plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const std::unique_ptr<GxPlane> wall = plane({0.5, -0.5, -0.5}, {0, 1, 0}, {0, 0, 1});
+  const std::unique_ptr<GxPlane> shifted = plane({0.5, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  struct Case {
+    std::string what;
+    const GxSurface* a;
+    const GxSurface* b;
+    uint32_t curves;
+    bool uvCurves;
+    GxTsectCurveType kind;
+  };
+  const std::vector<Case> cases = {
+      {"crossing planes: the closed form, no uv curves", floor.get(), wall.get(), 1, false, kGxTsectCurveTransversal},
+      {"coincident planes: traced, the outline of the overlap", floor.get(), shifted.get(), 4, true,
+       kGxTsectCurveCoincident},
+  };
+  for (const Case& c : cases) {
+    Answer r;
+    Intersect(&context, *c.a, *c.b, &r);
+    ASSERT_EQ(r.status, kGxSuccess) << c.what;
+    ASSERT_EQ(r.curves.GetCount(), c.curves) << c.what;
+    CheckCurves(c.what, *c.a, *c.b, r, c.uvCurves);
+    for (uint32_t i = 0; i < r.curves.GetCount(); ++i) {
+      EXPECT_EQ(r.kinds[i], c.kind) << c.what;
+      EXPECT_EQ(r.uv1[i] != nullptr, c.uvCurves) << c.what;
+      GxExtent1d interval;
+      r.curves[i]->GetNaturalInterval(&interval);
+      for (double t : {interval.m_dMin, 0.5 * (interval.m_dMin + interval.m_dMax), interval.m_dMax}) {
+        const GxVector3d x = At(*r.curves[i], t);
+        EXPECT_NEAR(x.z, 0.0, kTolerance) << c.what;
+        if (c.b == wall.get()) {
+          EXPECT_NEAR(x.x, 0.5, kTolerance) << c.what;
+        }
+      }
+    }
+  }
 }
