@@ -248,11 +248,8 @@ GxStatus GxAdvSurfaceIntersector::IntersectPatchPairs(GxIntersectionCurves& out)
     // Normals that cannot be compared give no start point here.
     const double angle = FoldedAngle(n1, n2, &status);
     if (status != kGxSuccess || angle < kSkipAngle) continue;
-    GxExtent3d grown = node1->m_oBox, common;
-    grown.Enlarge(m_dTolerance);
-    if (GxExtent3d::Intersect(grown, node2->m_oBox, &common) != kGxSuccess) return kGxDegenerate;
     bool covered = false;
-    if ((status = IsBoxOnFoundCurves(common, out.curves, &covered)) != kGxSuccess) return status;
+    if ((status = IsPairOnFoundCurves(node1, node2, out.curves, &covered)) != kGxSuccess) return status;
     if (covered) continue;
     GxVector3d x1, x2;
     if ((status = m_pSurface2->EvaluatePoint(uv2[0], uv2[1], &x2)) != kGxSuccess) return status;
@@ -269,12 +266,7 @@ GxStatus GxAdvSurfaceIntersector::IntersectPatchPairs(GxIntersectionCurves& out)
     if ((status = m_pSurface2->ComputeUnitNormal(r.u2, r.v2, 1, 1, &n2)) != kGxSuccess) return status;
     const double refined = FoldedAngle(n1, n2, &status);
     if (status != kGxSuccess || refined < kRefinedSkipAngle) continue;
-    if (IsPointOnCurves(r.point, out.curves) != 0) continue;
-    GxTsectPnt* start = NewPoint();
-    if (start == nullptr) return kGxOutOfMemory;
-    const double at[4] = {r.u, r.v, r.u2, r.v2};
-    if (ComputeMarchingDirection(at, start, nullptr, nullptr) != kGxSuccess) continue;
-    if ((status = TraceBothWays(start, out)) != kGxSuccess) return status;
+    if ((status = TraceFromPoint(r, out)) != kGxSuccess) return status;
   }
   return kGxSuccess;
 }

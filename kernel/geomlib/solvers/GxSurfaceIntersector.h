@@ -28,6 +28,7 @@ class GxContext;
 class GxCurve;
 class GxSurface;
 class GxSurfaceCache;
+struct GxPointSolveResult;
 
 // The outcome of one marching step.
 struct GxMarchOutcome {
@@ -155,6 +156,13 @@ class QM_GEOMLIB_API GxSurfaceIntersector : public GxGlobalSolver {
   // output curve, unless it does not drop onto it within the tolerance.
   GxStatus AddBoundaryOverlap(uint32_t k, const GxCurve& boundary, bool fixedU, uint32_t pairIndex, double value,
                               const GxExtent1d& piece, GxIntersectionCurves& out);
+  // The branch through a point where the surfaces meet, unless it lies on
+  // a found curve or cannot be evaluated.
+  GxStatus TraceFromPoint(const GxPointSolveResult& found, GxIntersectionCurves& out);
+  // Whether the common box of two leaf patches (kGxDegenerate when their
+  // boxes are apart) meets a found curve.
+  GxStatus IsPairOnFoundCurves(const GxTreeNode* node1, const GxTreeNode* node2, const GxTA<GxCurve*>& curves,
+                               bool* covered);
   // Whether the box meets a leaf box of a found curve's cache tree.
   GxStatus IsBoxOnFoundCurves(const GxExtent3d& box, const GxTA<GxCurve*>& curves, bool* covered);
   // Whether uv lies in domain k, bounds included.

@@ -245,11 +245,8 @@ GxStatus GxSurfaceIntersector::IntersectPatchPairs(GxIntersectionCurves& out) {
     const GxSrfPatch* patch1 = GxSurfaceCache::GetPatch(node1);
     const GxSrfPatch* patch2 = GxSurfaceCache::GetPatch(node2);
     if (patch1 == nullptr || patch2 == nullptr) return kGxOutOfMemory;
-    GxExtent3d grown = node1->m_oBox, common;
-    grown.Enlarge(m_dTolerance);
-    if (GxExtent3d::Intersect(grown, node2->m_oBox, &common) != kGxSuccess) return kGxDegenerate;
     bool covered = false;
-    if ((status = IsBoxOnFoundCurves(common, out.curves, &covered)) != kGxSuccess) return status;
+    if ((status = IsPairOnFoundCurves(node1, node2, out.curves, &covered)) != kGxSuccess) return status;
     if (covered) continue;
     const GxExtent2d d1 = patch1->GetBox(), d2 = patch2->GetBox();
     double uv1[2] = {0.5 * (d1.UMin() + d1.UMax()), 0.5 * (d1.VMin() + d1.VMax())};
@@ -263,14 +260,27 @@ GxStatus GxSurfaceIntersector::IntersectPatchPairs(GxIntersectionCurves& out) {
         kGxSuccess)
       return status;
     if (!found) continue;
-    if (IsPointOnCurves(r.point, out.curves) != 0) continue;
-    GxTsectPnt* record = NewPoint();
-    if (record == nullptr) return kGxOutOfMemory;
-    const double at[4] = {r.u, r.v, r.u2, r.v2};
-    if (ComputeMarchingDirection(at, record, nullptr, nullptr) != kGxSuccess) continue;
-    if ((status = TraceBothWays(record, out)) != kGxSuccess) return status;
+    if ((status = TraceFromPoint(r, out)) != kGxSuccess) return status;
   }
   return kGxSuccess;
+}
+
+GxStatus GxSurfaceIntersector::TraceFromPoint(const GxPointSolveResult& found, GxIntersectionCurves& out) {
+  if (IsPointOnCurves(found.point, out.curves) != 0) return kGxSuccess;
+  GxTsectPnt* record = NewPoint();
+  if (record == nullptr) return kGxOutOfMemory;
+  const double at[4] = {found.u, found.v, found.u2, found.v2};
+  // A point the evaluation cannot take is no start.
+  if (ComputeMarchingDirection(at, record, nullptr, nullptr) != kGxSuccess) return kGxSuccess;
+  return TraceBothWays(record, out);
+}
+
+GxStatus GxSurfaceIntersector::IsPairOnFoundCurves(const GxTreeNode* node1, const GxTreeNode* node2,
+                                                   const GxTA<GxCurve*>& curves, bool* covered) {
+  GxExtent3d grown = node1->m_oBox, common;
+  grown.Enlarge(m_dTolerance);
+  if (GxExtent3d::Intersect(grown, node2->m_oBox, &common) != kGxSuccess) return kGxDegenerate;
+  return IsBoxOnFoundCurves(common, curves, covered);
 }
 
 GxStatus GxSurfaceIntersector::IsBoxOnFoundCurves(const GxExtent3d& box, const GxTA<GxCurve*>& curves,

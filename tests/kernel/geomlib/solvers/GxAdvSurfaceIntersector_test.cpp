@@ -167,6 +167,16 @@ TEST(GxAdvSurfaceIntersector, PairsGiveWholeBranchesOnBothSurfaces) {
   std::unique_ptr<GxBSplineSurface> axial(Quad(&context, {-2, 0, -1}, {2, 0, -1}, {-2, 0, 3}, {2, 0, 3}));
   ASSERT_TRUE(sheet && wall && dome && cylinder && cut && slanted && touching && seamTouching && floor && above &&
               far && edgeWall && reversedWall && corner && strip && cone && axial);
+  // Planes: crossing ones meet in closed form (no uv curves), coincident
+  // ones are traced.
+  const auto plane = [&](const GxVector3d& o, const GxVector3d& x, const GxVector3d& y) {
+    std::unique_ptr<GxPlane> p(new (&context) GxPlane(o, x, y, 1.0, 1.0, GxExtent2d(0, 0, 1, 1)));
+    EXPECT_EQ(p->BuildBSplineData(), kGxSuccess);
+    return p;
+  };
+  const std::unique_ptr<GxPlane> ground = plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const std::unique_ptr<GxPlane> upright = plane({0.5, -0.5, -0.5}, {0, 1, 0}, {0, 0, 1});
+  const std::unique_ptr<GxPlane> shifted = plane({0.5, 0, 0}, {1, 0, 0}, {0, 1, 0});
   struct Case {
     std::string what;
     const GxSurface* a;
@@ -197,6 +207,8 @@ TEST(GxAdvSurfaceIntersector, PairsGiveWholeBranchesOnBothSurfaces) {
       {"boxes apart", sheet.get(), far.get(), 0, cross, false, true},
       {"coplanar patches meeting at a corner", floor.get(), corner.get(), 0, cross, false, true},
       {"coplanar patches overlapping in a strip", floor.get(), strip.get(), 4, kGxTsectCurveCoincident, false, true},
+      {"crossing planes", ground.get(), upright.get(), 1, cross, false, false},
+      {"coincident planes", ground.get(), shifted.get(), 4, kGxTsectCurveCoincident, false, true},
   };
   for (const Case& c : cases) {
     Answer r;
@@ -206,6 +218,7 @@ TEST(GxAdvSurfaceIntersector, PairsGiveWholeBranchesOnBothSurfaces) {
     CheckCurves(c.what, *c.a, *c.b, r, c.uvCurves);
     for (uint32_t i = 0; i < r.curves.GetCount(); ++i) {
       EXPECT_EQ(r.kinds[i], c.kind) << c.what;
+      EXPECT_EQ(r.uv1[i] != nullptr && r.uv2[i] != nullptr, c.uvCurves) << c.what;
       EXPECT_LE(r.tolerances[i], kTolerance) << c.what;
       GxExtent1d interval;
       r.curves[i]->GetNaturalInterval(&interval);
@@ -302,47 +315,3 @@ TEST(GxAdvSurfaceIntersector, EveryMarchIsBoundedByItsStepLimit) {
   EXPECT_EQ(intersector.Branch().GetCount(), kGxMaxMarchSteps + 2);
 }
 
-TEST(GxAdvSurfaceIntersector, PlanesAreMetInClosedFormAndCoincidentOnesTraced) {
-  GxContext context{0, 0, 0, 0};
-  const auto plane = [&](const GxVector3d& o, const GxVector3d& x, const GxVector3d& y) {
-    std::unique_ptr<GxPlane> p(new (&context) GxPlane(o, x, y, 1.0, 1.0, GxExtent2d(0, 0, 1, 1)));
-    EXPECT_EQ(p->BuildBSplineData(), kGxSuccess);
-    return p;
-  };
-  const std::unique_ptr<GxPlane> floor = plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
-  const std::unique_ptr<GxPlane> wall = plane({0.5, -0.5, -0.5}, {0, 1, 0}, {0, 0, 1});
-  const std::unique_ptr<GxPlane> shifted = plane({0.5, 0, 0}, {1, 0, 0}, {0, 1, 0});
-  struct Case {
-    std::string what;
-    const GxSurface* a;
-    const GxSurface* b;
-    uint32_t curves;
-    bool uvCurves;
-    GxTsectCurveType kind;
-  };
-  const std::vector<Case> cases = {
-      {"crossing planes: the closed form, no uv curves", floor.get(), wall.get(), 1, false, kGxTsectCurveTransversal},
-      {"coincident planes: traced, the outline of the overlap", floor.get(), shifted.get(), 4, true,
-       kGxTsectCurveCoincident},
-  };
-  for (const Case& c : cases) {
-    Answer r;
-    Intersect(&context, *c.a, *c.b, &r);
-    ASSERT_EQ(r.status, kGxSuccess) << c.what;
-    ASSERT_EQ(r.curves.GetCount(), c.curves) << c.what;
-    CheckCurves(c.what, *c.a, *c.b, r, c.uvCurves);
-    for (uint32_t i = 0; i < r.curves.GetCount(); ++i) {
-      EXPECT_EQ(r.kinds[i], c.kind) << c.what;
-      EXPECT_EQ(r.uv1[i] != nullptr, c.uvCurves) << c.what;
-      GxExtent1d interval;
-      r.curves[i]->GetNaturalInterval(&interval);
-      for (double t : {interval.m_dMin, 0.5 * (interval.m_dMin + interval.m_dMax), interval.m_dMax}) {
-        const GxVector3d x = At(*r.curves[i], t);
-        EXPECT_NEAR(x.z, 0.0, kTolerance) << c.what;
-        if (c.b == wall.get()) {
-          EXPECT_NEAR(x.x, 0.5, kTolerance) << c.what;
-        }
-      }
-    }
-  }
-}
