@@ -257,10 +257,7 @@ GxStatus GxAdvSurfaceIntersector::IntersectPatchPairs(GxIntersectionCurves& out)
     if ((status = StepToward(1, x1, m_oDomain2, uv2, &x2)) != kGxSuccess) return status;
     bool found = false;
     GxPointSolveResult r;
-    if ((status = m_pSurface1->IntersectSurfaceLocally(m_oDomain1, *m_pSurface2, m_oDomain2, m_dTolerance, uv1[0],
-                                                       uv1[1], uv2[0], uv2[1], nullptr, nullptr, true, &found, &r)) !=
-        kGxSuccess)
-      return status;
+    if ((status = MeetFrom(uv1, uv2, &found, &r)) != kGxSuccess) return status;
     if (!found) continue;
     if ((status = m_pSurface1->ComputeUnitNormal(r.u, r.v, 1, 1, &n1)) != kGxSuccess) return status;
     if ((status = m_pSurface2->ComputeUnitNormal(r.u2, r.v2, 1, 1, &n2)) != kGxSuccess) return status;

@@ -156,6 +156,9 @@ class QM_GEOMLIB_API GxSurfaceIntersector : public GxGlobalSolver {
   // output curve, unless it does not drop onto it within the tolerance.
   GxStatus AddBoundaryOverlap(uint32_t k, const GxCurve& boundary, bool fixedU, uint32_t pairIndex, double value,
                               const GxExtent1d& piece, GxIntersectionCurves& out);
+  // A point where the surfaces meet near the start pair (the local
+  // intersection solve with the edge handling).
+  GxStatus MeetFrom(const double uv1[2], const double uv2[2], bool* found, GxPointSolveResult* result) const;
   // The branch through a point where the surfaces meet, unless it lies on
   // a found curve or cannot be evaluated.
   GxStatus TraceFromPoint(const GxPointSolveResult& found, GxIntersectionCurves& out);

@@ -255,14 +255,17 @@ GxStatus GxSurfaceIntersector::IntersectPatchPairs(GxIntersectionCurves& out) {
     GxClampToExtent2d(m_oDomain2, uv2);
     bool found = false;
     GxPointSolveResult r;
-    if ((status = m_pSurface1->IntersectSurfaceLocally(m_oDomain1, *m_pSurface2, m_oDomain2, m_dTolerance, uv1[0],
-                                                       uv1[1], uv2[0], uv2[1], nullptr, nullptr, true, &found, &r)) !=
-        kGxSuccess)
-      return status;
+    if ((status = MeetFrom(uv1, uv2, &found, &r)) != kGxSuccess) return status;
     if (!found) continue;
     if ((status = TraceFromPoint(r, out)) != kGxSuccess) return status;
   }
   return kGxSuccess;
+}
+
+GxStatus GxSurfaceIntersector::MeetFrom(const double uv1[2], const double uv2[2], bool* found,
+                                        GxPointSolveResult* result) const {
+  return m_pSurface1->IntersectSurfaceLocally(m_oDomain1, *m_pSurface2, m_oDomain2, m_dTolerance, uv1[0], uv1[1],
+                                              uv2[0], uv2[1], nullptr, nullptr, true, found, result);
 }
 
 GxStatus GxSurfaceIntersector::TraceFromPoint(const GxPointSolveResult& found, GxIntersectionCurves& out) {
