@@ -9,6 +9,7 @@
 #include "geomlib/base/GxInterrupt.h"
 #include "geomlib/cache/GxSurfaceCache.h"
 #include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/solvers/GxCurvePiecePair.h"
 #include "geomlib/surfaces/GxSurface.h"
 
 namespace {
@@ -112,15 +113,7 @@ GxStatus GxAdvSurfaceIntersector::ReadPair(const GxNodeList& list, GxExtent2d* d
   *d2 = p2->GetBox();
   if (!Meets(*d1, m_oDomain1, 1e-12) || !Meets(*d2, m_oDomain2, 1e-12)) return kGxSuccess;
   if (m_uiSelfIntersection != 0 && Meets(*d1, *d2, 1e-12)) return kGxSuccess;
-  GxParallelepiped grown = p1->m_oVolume;
-  GxExtent1d e[3];
-  grown.GetIntervals(&e[0], &e[1], &e[2]);
-  for (GxExtent1d& interval : e) {
-    interval.m_dMin -= m_dTolerance;
-    interval.m_dMax += m_dTolerance;
-  }
-  grown.SetIntervals(e[0], e[1], e[2]);
-  if (grown.IsSeparated(p2->m_oVolume, nullptr) != 0) return kGxSuccess;
+  if (GxWidenedVolume(p1->m_oVolume, m_dTolerance).IsSeparated(p2->m_oVolume, nullptr) != 0) return kGxSuccess;
   *usable = true;
   return kGxSuccess;
 }
