@@ -350,16 +350,27 @@ GxStatus GxSurfaceIntersector::IntersectSurfaces(GxContext* context, const doubl
   if ((status = IntersectSharedBoundaryLines(own, &shared)) != kGxSuccess) return status;
   if (shared == 0) return HandOverAll(own, curves, uvCurves1, uvCurves2, kinds, tolerances);
   if (m_uiSelfIntersection == 0 && (status = FindBoundaryStartPoints(commonBox, own)) != kGxSuccess) return status;
+  // Seeds whose branch could not be traced, with the first such status.
+  GxTA<GxTsectPnt*> failed;
+  GxStatus firstFailure = kGxSuccess;
   while (GxTsectPnt* seed = m_oSeeds.Last()) {
     m_oSeeds.Remove(seed);
     m_dDirectionSign = 1.0;
     m_oBranch.Reset();
-    if (TraceBranch(seed, own.curves) == kGxSuccess) {
+    const GxStatus traced = TraceBranch(seed, own.curves);
+    if (traced == kGxSuccess) {
       if ((status = AddBranchCurves(own)) != kGxSuccess) return status;
+    } else {
+      if (firstFailure == kGxSuccess) firstFailure = traced;
+      failed.Add(seed);
     }
     // A branch that could not be traced leaves nothing behind.
     m_oBranch.Reset();
   }
   if ((status = IntersectPatchPairs(own)) != kGxSuccess) return status;
+  // A failed branch that no other found curve covers is a failed run, not
+  // an answer without that curve.
+  for (uint32_t i = 0; i < failed.GetCount(); ++i)
+    if (IsPointOnCurves(failed[i]->point, own.curves) == 0) return firstFailure;
   return HandOverAll(own, curves, uvCurves1, uvCurves2, kinds, tolerances);
 }

@@ -289,11 +289,32 @@ TEST(GxAdvSurfaceIntersector, EveryMarchIsBoundedByItsStepLimit) {
   ASSERT_TRUE(dome && cut);
   // A loop of 2 pi turning at most 1e-4 per step needs tens of thousands
   // of steps: the run stops at the limit and says so.
+  // The same for branches started on a boundary.
+  std::unique_ptr<GxBSplineSurface> sheet(WavedSheet(&context)), wall(BentWall(&context));
+  ASSERT_TRUE(sheet && wall);
   const double angle = 1e-4;
-  Answer r;
-  Intersect(&context, *dome, *cut, &r, kTolerance, &angle);
-  EXPECT_EQ(r.status, kGxBadArgument);
-  EXPECT_EQ(r.curves.GetCount(), 0u);
+  for (const GxSurface* other : {static_cast<const GxSurface*>(cut.get()), static_cast<const GxSurface*>(wall.get())}) {
+    Answer r;
+    Intersect(&context, other == cut.get() ? *dome : *sheet, *other, &r, kTolerance, &angle);
+    EXPECT_EQ(r.status, kGxBadArgument);
+    EXPECT_EQ(r.curves.GetCount(), 0u);
+  }
+
+  // Boundary-started branches alone (no patch-pair pass behind them): a
+  // branch cut off by the limit fails the run instead of going missing.
+  struct BoundaryOnly : GxAdvSurfaceIntersector {
+    using GxAdvSurfaceIntersector::GxAdvSurfaceIntersector;
+    GxStatus IntersectPatchPairs(GxIntersectionCurves&) override { return kGxSuccess; }
+  };
+  for (const double* turn : {static_cast<const double*>(nullptr), &angle}) {
+    BoundaryOnly seedsOnly(sheet.get(), sheet->GetUVDomain(), wall.get(), wall->GetUVDomain());
+    GxTA<GxCurve*> curves;
+    const GxStatus status = seedsOnly.IntersectSurfaces(&context, &kTolerance, turn, &curves, nullptr, nullptr,
+                                                        nullptr, nullptr);
+    EXPECT_EQ(status, turn == nullptr ? kGxSuccess : kGxBadArgument);
+    EXPECT_EQ(curves.GetCount(), turn == nullptr ? 1u : 0u);
+    for (uint32_t i = 0; i < curves.GetCount(); ++i) delete curves[i];
+  }
 
   GxAdvSurfaceIntersector intersector(dome.get(), dome->GetUVDomain(), cut.get(), cut->GetUVDomain());
   ASSERT_EQ(intersector.SetTolerances(&context, &kTolerance, &angle), kGxSuccess);
