@@ -85,8 +85,8 @@ struct Answer {
 };
 
 void Intersect(GxContext* context, const GxSurface& a, const GxSurface& b, Answer* out, double tolerance = kTolerance,
-               const double* angle = nullptr) {
-  const uint32_t flags[2] = {1, 1};
+               const double* angle = nullptr, uint32_t boundaries = 1) {
+  const uint32_t flags[2] = {boundaries, boundaries};
   out->status = a.IntersectSurface(context, a.GetUVDomain(), b, b.GetUVDomain(), flags, &tolerance, angle,
                                    &out->curves, &out->uv1, &out->uv2, &out->kinds, &out->tolerances);
 }
@@ -185,11 +185,14 @@ TEST(GxAdvSurfaceIntersector, PairsGiveWholeBranchesOnBothSurfaces) {
     GxTsectCurveType kind;
     bool closed;      // the curves close on themselves in space
     bool uvCurves;    // the curves come with uv curves
+    uint32_t boundaries = 1;  // whether the boundaries are searched for start points
   };
   const GxTsectCurveType cross = kGxTsectCurveTransversal;
   const std::vector<Case> cases = {
       {"crossing patches", sheet.get(), wall.get(), 1, cross, false, true},
       {"crossing patches, swapped", wall.get(), sheet.get(), 1, cross, false, true},
+      {"crossing patches traced both ways from inside", sheet.get(), wall.get(), 1, cross, false, true, 0},
+      {"cylinder cut obliquely, traced from inside", cylinder.get(), slanted.get(), 1, cross, true, true, 0},
       {"dome cut by a plane: a loop inside both domains", dome.get(), cut.get(), 1, cross, true, true},
       {"plane cut by a dome", cut.get(), dome.get(), 1, cross, true, true},
       {"cylinder cut obliquely: seam to seam", cylinder.get(), slanted.get(), 1, cross, true, true},
@@ -212,7 +215,7 @@ TEST(GxAdvSurfaceIntersector, PairsGiveWholeBranchesOnBothSurfaces) {
   };
   for (const Case& c : cases) {
     Answer r;
-    Intersect(&context, *c.a, *c.b, &r);
+    Intersect(&context, *c.a, *c.b, &r, kTolerance, nullptr, c.boundaries);
     ASSERT_EQ(r.status, kGxSuccess) << c.what;
     ASSERT_EQ(r.curves.GetCount(), c.curves) << c.what;
     CheckCurves(c.what, *c.a, *c.b, r, c.uvCurves);
