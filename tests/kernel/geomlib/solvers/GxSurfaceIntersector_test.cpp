@@ -48,6 +48,12 @@ TEST(GxSurfaceIntersector, BranchListsSeedsAndSteps) {
   // The polyline (0,0,0) -> (1,0.5,0) -> (2,1,0) over a thousand.
   EXPECT_NEAR(intersector.GetIntersectionTolerance(), std::sqrt(5.0) / 1000.0, 1e-15);
   EXPECT_EQ(intersector.GetMaxAngle(), kPi / 9.0);
+  // The basic intersector refuses to meet a surface with itself.
+  GxSurfaceIntersector self(rectangle.get(), rectangle->GetUVDomain(), rectangle.get(), rectangle->GetUVDomain());
+  GxTA<GxCurve*> curves;
+  EXPECT_EQ(self.IntersectSurfaces(&context, nullptr, nullptr, &curves, nullptr, nullptr, nullptr, nullptr),
+            kGxBadArgument);
+  EXPECT_EQ(curves.GetCount(), 0u);
   GxSurfaceIntersector collapsed(point.get(), point->GetUVDomain(), rectangle.get(), rectangle->GetUVDomain());
   EXPECT_EQ(collapsed.GetIntersectionTolerance(), 0.0);
   EXPECT_EQ(collapsed.IsSelfIntersection(), 0u);
