@@ -148,6 +148,7 @@ TEST(GxAdvSurfaceIntersector, PairsGiveWholeBranchesOnBothSurfaces) {
   std::unique_ptr<GxBSplineSurface> cylinder(MakeCylinder(&context, 1.0, 2.0));
   std::unique_ptr<GxBSplineSurface> cut(Quad(&context, {-2, -2, 0.3}, {2, -2, 0.3}, {-2, 2, 0.3}, {2, 2, 0.3}));
   std::unique_ptr<GxBSplineSurface> slanted(Quad(&context, {-2, -2, 0.5}, {2, -2, 1.5}, {-2, 2, 0.5}, {2, 2, 1.5}));
+  std::unique_ptr<GxBSplineSurface> steep(Quad(&context, {-2, -2, -3}, {2, -2, 5}, {-2, 2, -3}, {2, 2, 5}));
   // Touching the cylinder along the ruling through (0, 1, z), inside its
   // domain, and along its seam x = 1, y = 0.
   std::unique_ptr<GxBSplineSurface> touching(Quad(&context, {-2, 1, 0.5}, {2, 1, 0.5}, {-2, 1, 1.5}, {2, 1, 1.5}));
@@ -165,6 +166,7 @@ TEST(GxAdvSurfaceIntersector, PairsGiveWholeBranchesOnBothSurfaces) {
   // one ruling along its seam, one running into the apex.
   std::unique_ptr<GxBSplineSurface> cone(MakeCone(&context, 1.0, 2.0));
   std::unique_ptr<GxBSplineSurface> axial(Quad(&context, {-2, 0, -1}, {2, 0, -1}, {-2, 0, 3}, {2, 0, 3}));
+  ASSERT_TRUE(steep);
   ASSERT_TRUE(sheet && wall && dome && cylinder && cut && slanted && touching && seamTouching && floor && above &&
               far && edgeWall && reversedWall && corner && strip && cone && axial);
   // Planes: crossing ones meet in closed form (no uv curves), coincident
@@ -192,6 +194,8 @@ TEST(GxAdvSurfaceIntersector, PairsGiveWholeBranchesOnBothSurfaces) {
       {"crossing patches", sheet.get(), wall.get(), 1, cross, false, true},
       {"crossing patches, swapped", wall.get(), sheet.get(), 1, cross, false, true},
       {"crossing patches traced both ways from inside", sheet.get(), wall.get(), 1, cross, false, true, 0},
+      {"cylinder cut steeply: two branches from rim to rim", cylinder.get(), steep.get(), 2, cross, false, true},
+      {"cylinder cut steeply, traced from inside", cylinder.get(), steep.get(), 2, cross, false, true, 0},
       {"cylinder cut obliquely, traced from inside", cylinder.get(), slanted.get(), 1, cross, true, true, 0},
       {"dome cut by a plane: a loop inside both domains", dome.get(), cut.get(), 1, cross, true, true},
       {"plane cut by a dome", cut.get(), dome.get(), 1, cross, true, true},
