@@ -35,6 +35,31 @@ void EmptyOutputs(GxTA<GxCurve*>* curves, GxTA<GxCurve*>* uv1, GxTA<GxCurve*>* u
   if (tolerances != nullptr) tolerances->SetSize(0);
 }
 
+// Whether every curve stays on the plane's patch: the closed forms of
+// surfaces of revolution meet the plane's whole carrier.
+GxStatus CurvesOnPlanePatch(const GxPlane& plane, const GxExtent2d& patch, const GxAnalyticIntersection& answer,
+                            bool* inside) {
+  constexpr int kSamples = 9;
+  *inside = true;
+  const double margin = 1e-9 * (std::fabs(patch.UMin()) + std::fabs(patch.UMax()) + std::fabs(patch.VMin()) +
+                                std::fabs(patch.VMax()) + 1.0);
+  for (uint32_t i = 0; i < answer.curves.GetCount() && *inside; ++i) {
+    GxExtent1d interval;
+    answer.curves[i]->GetNaturalInterval(&interval);
+    for (int k = 0; k < kSamples && *inside; ++k) {
+      GxVector3d p;
+      const double t = interval.m_dMin + (interval.m_dMax - interval.m_dMin) * k / (kSamples - 1);
+      const GxStatus status = answer.curves[i]->EvaluatePoint(t, &p);
+      if (status != kGxSuccess) return status;
+      double u = 0.0, v = 0.0;
+      plane.ProjectPointToUV(p, &u, &v);
+      *inside = u >= patch.UMin() - margin && u <= patch.UMax() + margin && v >= patch.VMin() - margin &&
+                v <= patch.VMax() + margin;
+    }
+  }
+  return kGxSuccess;
+}
+
 // The closed form where one applies: handled false for the traced way.
 GxStatus IntersectInClosedForm(GxContext* context, const GxSurface& a, const GxExtent2d& ea, const GxSurface& b,
                                const GxExtent2d& eb, const double* tolerance, GxAnalyticIntersection& answer,
@@ -56,6 +81,16 @@ GxStatus IntersectInClosedForm(GxContext* context, const GxSurface& a, const GxE
   }
   if (status != kGxSuccess) return status;
   *handled = answer.notHandled == 0;
+  const bool planeA = a.IsKindOf(kGxClassPlane), planeB = b.IsKindOf(kGxClassPlane);
+  if (*handled && planeA != planeB) {
+    bool inside = true;
+    status = CurvesOnPlanePatch(static_cast<const GxPlane&>(planeA ? a : b), planeA ? ea : eb, answer, &inside);
+    if (status != kGxSuccess) return status;
+    if (!inside) {
+      answer.Clear();
+      *handled = false;
+    }
+  }
   return kGxSuccess;
 }
 

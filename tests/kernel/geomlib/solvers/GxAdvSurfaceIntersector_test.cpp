@@ -19,6 +19,7 @@
 #include "geomlib/solvers/GxAdvSurfaceIntersector.h"
 #include "geomlib/solvers/GxDupinIndicatrix.h"
 #include "geomlib/surfaces/GxBSplineSurface.h"
+#include "geomlib/surfaces/GxCone.h"
 #include "geomlib/surfaces/GxPlane.h"
 
 using namespace gxsurf;
@@ -179,6 +180,16 @@ TEST(GxAdvSurfaceIntersector, PairsGiveWholeBranchesOnBothSurfaces) {
   const std::unique_ptr<GxPlane> ground = plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
   const std::unique_ptr<GxPlane> upright = plane({0.5, -0.5, -0.5}, {0, 1, 0}, {0, 0, 1});
   const std::unique_ptr<GxPlane> shifted = plane({0.5, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  // A cylinder of revolution about z, radius 1 and height 2, cut at z = 1
+  // by a plane patch holding the whole circle (its closed form) and by one
+  // holding half of it (traced; the half circle crosses the seam at x = 1).
+  std::unique_ptr<GxCone> revolved(new (&context) GxCone({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1.0, 1.0, 0, 360, 2.0, 0, 0, 0));
+  std::unique_ptr<GxPlane> across(new (&context) GxPlane({-3, -3, 1}, {1, 0, 0}, {0, 1, 0}, 1.0, 1.0, GxExtent2d(0, 0, 6, 6)));
+  std::unique_ptr<GxPlane> half(new (&context) GxPlane({0, -3, 1}, {1, 0, 0}, {0, 1, 0}, 1.0, 1.0, GxExtent2d(0, 0, 3, 6)));
+  ASSERT_TRUE(revolved && across && half);
+  ASSERT_EQ(revolved->BuildBSplineData(), kGxSuccess);
+  ASSERT_EQ(across->BuildBSplineData(), kGxSuccess);
+  ASSERT_EQ(half->BuildBSplineData(), kGxSuccess);
   struct Case {
     std::string what;
     const GxSurface* a;
@@ -216,6 +227,11 @@ TEST(GxAdvSurfaceIntersector, PairsGiveWholeBranchesOnBothSurfaces) {
       {"coplanar patches overlapping in a strip", floor.get(), strip.get(), 4, kGxTsectCurveCoincident, false, true},
       {"crossing planes", ground.get(), upright.get(), 1, cross, false, false},
       {"coincident planes", ground.get(), shifted.get(), 4, kGxTsectCurveCoincident, false, true},
+      {"cylinder of revolution across its axis: the closed form", revolved.get(), across.get(), 1, cross, true, false},
+      {"cylinder of revolution and half a plane: traced, split at the seam", revolved.get(), half.get(), 2, cross,
+       false, true},
+      {"half a plane and a cylinder of revolution: traced, split at the seam", half.get(), revolved.get(), 2, cross,
+       false, true},
   };
   for (const Case& c : cases) {
     Answer r;
@@ -236,7 +252,11 @@ TEST(GxAdvSurfaceIntersector, PairsGiveWholeBranchesOnBothSurfaces) {
         const GxVector3d x = At(*r.curves[i], interval.m_dMin + (interval.m_dMax - interval.m_dMin) * k / 20.0);
         for (const GxSurface* surface : {c.a, c.b}) {
           GxSolutionArray feet;
-          ASSERT_EQ(surface->SolvePointDistance(surface->GetUVDomain(), 0, x, 1e-9, nullptr, false, feet), kGxSuccess);
+          // The nearest point: problem type 0, or 3 for the analytic kinds.
+          GxStatus status = surface->SolvePointDistance(surface->GetUVDomain(), 0, x, 1e-9, nullptr, false, feet);
+          if (status == kGxBadArgument)
+            status = surface->SolvePointDistance(surface->GetUVDomain(), 3, x, 1e-9, nullptr, false, feet);
+          ASSERT_EQ(status, kGxSuccess) << c.what;
           ASSERT_GE(feet.GetCount(), 1u) << c.what;
           EXPECT_LE(feet[0].a.value, kTolerance) << c.what << " curve " << i;
         }
