@@ -29,6 +29,7 @@ class GxSolutionArray;
 struct GxExtent1d;
 struct GxSolution;
 enum GxContinuityType : uint32_t;
+enum GxTsectCurveType : uint32_t;
 
 inline constexpr uint32_t kGxClassSurface = 15001;
 // The degree a surface without one answers.
@@ -264,6 +265,24 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
                                    double tolerance, double u0, double v0, double u20, double v20,
                                    const GxVector3d* sectionNormal, const double* referenceUV, bool boundary,
                                    bool* found, GxPointSolveResult* result) const;
+  // The curves along which this surface over the extent meets the other
+  // over its extent: per curve its 3D curve, its uv curves here and on the
+  // other surface (null where a closed form gives none), its kind and its
+  // fitting tolerance, each output optional and emptied first. Planes,
+  // cones and surfaces of revolution over their whole domains are met in
+  // closed form where one applies; every other pair is traced
+  // (GxAdvSurfaceIntersector). flags: whether the boundary of this surface
+  // (first) and of the other (second) is searched for start points; a null
+  // tolerance or angle (radians) keeps the intersector's default. The
+  // curves are made in the context. kGxBadArgument for a null context, an
+  // empty or unbounded extent or a tolerance that is not positive,
+  // kGxOutOfMemory for a surface without an evaluation cache; a failure
+  // leaves the outputs empty.
+  virtual GxStatus IntersectSurface(GxContext* context, const GxExtent2d& extent, const GxSurface& other,
+                                    const GxExtent2d& otherExtent, const uint32_t flags[2], const double* tolerance,
+                                    const double* angleTolerance, GxTA<GxCurve*>* curves, GxTA<GxCurve*>* uvCurves,
+                                    GxTA<GxCurve*>* otherUVCurves, GxTA<GxTsectCurveType>* kinds,
+                                    GxTA<double>* tolerances) const;
   // Samples per direction a domain-wide search starts from.
   virtual void GetSearchGrid(const GxExtent2d& extent, uint32_t* samplesU, uint32_t* samplesV) const;
 
