@@ -1,0 +1,81 @@
+#include "geomlib/solvers/GxSolvePointOnPatch.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "geomlib/surfaces/GxSurface.h"
+
+namespace {
+
+double MaxAbs(const GxVector3d& p) { return std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}); }
+
+// Whether a minimum found at (u, v) counts for the patch.
+bool Counts(const GxSurface& surface, const GxPreparedPatch& patch, double u, double v, const GxVector3d& point,
+            bool interior) {
+  bool onSide = false;
+  for (uint32_t k = 0; k < 4; ++k) {
+    if (!GxIsOnPatchSide(patch.extent, k, u, v)) continue;
+    if (patch.Searched(k)) return true;
+    onSide = true;
+  }
+  if (!interior) return false;
+  return !onSide || GxIsPerpendicularFoot(surface, u, v, point);
+}
+
+}  // namespace
+
+bool GxIsPerpendicularFoot(const GxSurface& surface, double u, double v, const GxVector3d& point) {
+  GxVector3d d[4];
+  if (surface.Evaluate(u, v, 1, 1, 1, 1, 1, d) != kGxSuccess) return false;
+  GxVector3d n = Cross(d[2], d[1]);
+  if (n.SquaredLength() < 1e-24) return true;
+  if (n.Normalize() != kGxSuccess) return true;
+  const GxVector3d w = point - d[0];
+  const GxVector3d along = w - Dot(w, n) * n;
+  return along.Length() <= (MaxAbs(point) + 1.0) * 1e-9;
+}
+
+GxStatus GxFindPatchStartPoint(const GxSurface& surface, const GxExtent2d& extent, const GxVector3d& point, double* u,
+                               double* v) {
+  const double cu = 0.5 * (extent.UMin() + extent.UMax()), cv = 0.5 * (extent.VMin() + extent.VMax());
+  double uv[1][2] = {{cu, cv}};
+  const GxStatus status = surface.EstimateUVOfPoints(cu, cv, 1, 1, 1, &point, uv);
+  if (status != kGxSuccess || !std::isfinite(uv[0][0]) || !std::isfinite(uv[0][1])) {
+    uv[0][0] = cu;
+    uv[0][1] = cv;
+  }
+  *u = std::clamp(uv[0][0], extent.UMin(), extent.UMax());
+  *v = std::clamp(uv[0][1], extent.VMin(), extent.VMax());
+  return kGxSuccess;
+}
+
+GxStatus GxSolvePointOnPatch(const GxSurface& surface, const GxPreparedPatch& patch, const GxVector3d& point,
+                             double tolerance, uint32_t type, bool interior, GxSolutionArray& out) {
+  bool anySide = false;
+  for (uint32_t k = 0; k < 4; ++k) anySide = anySide || patch.Searched(k);
+  if (!interior && !anySide) return kGxSuccess;
+  const GxExtent2d& E = patch.extent;
+  double starts[2][2];
+  GxStatus status = GxFindPatchStartPoint(surface, E, point, &starts[0][0], &starts[0][1]);
+  if (status != kGxSuccess) return status;
+  starts[1][0] = 0.5 * (E.UMin() + E.UMax());
+  starts[1][1] = 0.5 * (E.VMin() + E.VMax());
+  for (uint32_t i = 0; i < 2; ++i) {
+    if (i == 1 && starts[1][0] == starts[0][0] && starts[1][1] == starts[0][1]) break;
+    bool found = false;
+    GxPointSolveResult r;
+    if ((status = surface.ProjectPointLocally(E, point, starts[i][0], starts[i][1], &found, &r)) != kGxSuccess)
+      return status;
+    if (!found || (type == 0 && r.distance > tolerance)) continue;
+    if (!Counts(surface, patch, r.u, r.v, point, interior)) continue;
+    GxSolution s{};
+    s.kind = kGxSolutionPoint;
+    s.a.value = r.distance;
+    s.a.t1 = r.u;
+    s.a.t2 = r.v;
+    s.paramCount = 2;
+    out.Add(s);
+    return kGxSuccess;
+  }
+  return kGxSuccess;
+}

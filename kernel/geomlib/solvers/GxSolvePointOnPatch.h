@@ -1,0 +1,35 @@
+#pragma once
+// The point problems on one patch of a surface cache: the local minima of
+// the distance from the point over the patch, found by the surface's
+// bounded descent (ProjectPointLocally) from a start estimated on the
+// patch's tangent plane, the patch's centre when that start gives nothing.
+// A minimum held on a side of the patch counts where the side is searched
+// (the domain's border, a crease) or the point lies on the surface normal
+// there; elsewhere the neighbouring patch holds it.
+//
+// Types: 0 the minima within the tolerance, 3 the nearest points, 5 every
+// foot (the descent finds the minima of the distance, not its saddles or
+// maxima). Solutions are appended with value = distance, t1 = u, t2 = v.
+#include <cstdint>
+
+#include "geomlib/base/GxExport.h"
+#include "geomlib/base/GxStatus.h"
+#include "geomlib/base/GxVector3d.h"
+#include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/solvers/GxSurfacePatchPreparation.h"
+
+class GxSurface;
+
+// interior false: only minima held on a searched side are wanted (no
+// normal of the patch points at the point).
+QM_GEOMLIB_API GxStatus GxSolvePointOnPatch(const GxSurface& surface, const GxPreparedPatch& patch,
+                                            const GxVector3d& point, double tolerance, uint32_t type, bool interior,
+                                            GxSolutionArray& out);
+// Whether the point lies on the surface normal line at (u, v) (the
+// offset's part along the tangent plane within (|P| + 1) 1e-9), or the
+// normal there vanishes.
+QM_GEOMLIB_API bool GxIsPerpendicularFoot(const GxSurface& surface, double u, double v, const GxVector3d& point);
+// The start of a patch's descent: the point's first-order foot on the
+// tangent plane at the patch's centre, kept in the extent.
+QM_GEOMLIB_API GxStatus GxFindPatchStartPoint(const GxSurface& surface, const GxExtent2d& extent,
+                                              const GxVector3d& point, double* u, double* v);
