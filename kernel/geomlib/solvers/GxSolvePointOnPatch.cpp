@@ -9,17 +9,47 @@ namespace {
 
 double MaxAbs(const GxVector3d& p) { return std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}); }
 
-// Whether a minimum found at (u, v) counts for the patch.
+// Whether the offset from the surface point to the point is perpendicular
+// to the tangent of the direction (0 u, 1 v) at (u, v).
+bool StationaryAlong(const GxSurface& surface, double u, double v, const GxVector3d& point, uint32_t direction) {
+  GxVector3d d[4];
+  if (surface.Evaluate(u, v, 1, 1, 1, 1, 1, d) != kGxSuccess) return false;
+  const GxVector3d& tangent = direction == 0 ? d[2] : d[1];
+  const double length = tangent.Length();
+  if (!(length > 1e-12)) return true;
+  return std::fabs(Dot(point - d[0], tangent)) / length <= (MaxAbs(point) + 1.0) * 1e-9;
+}
+
+// Whether the distance grows beyond side k of the patch, a crease: the
+// partial across it taken from the far side.
+bool RisesBeyondCrease(const GxSurface& surface, double u, double v, const GxVector3d& point, uint32_t k) {
+  const bool upper = k % 2 == 1;
+  const uint32_t sideU = k < 2 ? (upper ? 1 : 0) : 1, sideV = k < 2 ? 1 : (upper ? 1 : 0);
+  GxVector3d d[4];
+  if (surface.Evaluate(u, v, 1, 1, sideU, sideV, 1, d) != kGxSuccess) return false;
+  const double slope = Dot(d[0] - point, k < 2 ? d[2] : d[1]);
+  return upper ? slope >= 0.0 : slope <= 0.0;
+}
+
+// Whether a minimum found at (u, v) counts for the patch. Inside the
+// patch the descent settled on a foot. On its sides, in each direction the
+// point is held by the domain's border or by a crease beyond which the
+// distance grows, or the offset is perpendicular to that direction's
+// tangent: elsewhere the descent would go on in the neighbouring patch.
 bool Counts(const GxSurface& surface, const GxPreparedPatch& patch, double u, double v, const GxVector3d& point,
             bool interior) {
-  bool onSide = false;
+  bool on[2] = {false, false}, held[2] = {false, false};
   for (uint32_t k = 0; k < 4; ++k) {
     if (!GxIsOnPatchSide(patch.extent, k, u, v)) continue;
-    if (patch.Searched(k)) return true;
-    onSide = true;
+    on[k / 2] = true;
+    held[k / 2] = held[k / 2] || patch.sides[k] == kGxSideOnBorder ||
+                  (patch.sides[k] == kGxSideOnCrease && RisesBeyondCrease(surface, u, v, point, k));
   }
-  if (!interior) return false;
-  return !onSide || GxIsPerpendicularFoot(surface, u, v, point);
+  if (!on[0] && !on[1]) return interior;
+  if (!interior && !held[0] && !held[1]) return false;
+  for (uint32_t direction = 0; direction < 2; ++direction)
+    if (!held[direction] && !StationaryAlong(surface, u, v, point, direction)) return false;
+  return true;
 }
 
 }  // namespace
