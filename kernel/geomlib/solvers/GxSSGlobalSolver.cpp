@@ -1,8 +1,9 @@
 // The surface/surface distance solver's box test and its work on one pair
 // of patches: the pair itself for type 0, for the nearest points a meeting
-// first and the pair pruned by the best distance, the searched sides of
-// each patch against the other patch, then one local solve of the common
-// normal from the patches' centres where the normal cones allow one.
+// first, the pair pruned by the best distance and alternate projections of
+// the patches on each other, the searched sides of each patch against the
+// other patch, then one local solve of the common normal from the patches'
+// centres where the normal cones allow one.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -20,6 +21,8 @@ namespace {
 // The solve mode of the common normal that keeps a solve held by the
 // extent's edge.
 constexpr uint32_t kCommonNormal = 3;
+// Projections of one patch on the other for the nearest points.
+constexpr uint32_t kAlternations = 60;
 
 bool SeparatedBeyond(const GxExtent3d& a, const GxExtent3d& b, double grow) {
   return a.m_oMax.x + grow < b.m_oMin.x || b.m_oMax.x + grow < a.m_oMin.x || a.m_oMax.y + grow < b.m_oMin.y ||
@@ -41,6 +44,35 @@ GxStatus NormalsExcludePair(GxSurfaceCache* cache1, GxTreeNode* n1, GxSurfaceCac
   if (c1 == nullptr || c2 == nullptr) return kGxSuccess;
   *excluded = (half < std::numbers::pi && (c1->ExcludesCone(axis, half) || c2->ExcludesCone(axis, half))) ||
               c1->IsDisjointFrom(*c2);
+  return kGxSuccess;
+}
+
+// The nearest points of the two patches by alternate projections of each
+// on the other from the first patch's centre (at most 60, until the
+// distance stops falling): a local minimum of the distance, also where
+// the border of either holds it.
+GxStatus NearestByAlternation(const GxSurface& S1, const GxExtent2d& E1, const GxSurface& S2, const GxExtent2d& E2,
+                              bool* found, GxPointSolveResult* result) {
+  *found = false;
+  double u1 = Mid(E1.UMin(), E1.UMax()), v1 = Mid(E1.VMin(), E1.VMax());
+  GxVector3d p;
+  GxStatus status = S1.EvaluatePoint(u1, v1, &p);
+  if (status != kGxSuccess) return status;
+  double u2 = 0.0, v2 = 0.0, last = HUGE_VAL;
+  if ((status = GxFindPatchStartPoint(S2, E2, p, &u2, &v2)) != kGxSuccess) return status;
+  for (uint32_t step = 0; step < kAlternations; ++step) {
+    bool settled = false;
+    GxPointSolveResult on2, on1;
+    if ((status = S2.ProjectPointLocally(E2, p, u2, v2, &settled, &on2)) != kGxSuccess) return status;
+    if ((status = S1.ProjectPointLocally(E1, on2.point, u1, v1, &settled, &on1)) != kGxSuccess) return status;
+    u1 = on1.u, v1 = on1.v, u2 = on2.u, v2 = on2.v, p = on1.point;
+    const double d = (on1.point - on2.point).Length();
+    *found = true;
+    result->u = u1, result->v = v1, result->u2 = u2, result->v2 = v2, result->distance = d;
+    result->kind = kGxSolvedOnTwoSurfaces;
+    if (!(d < last - 1e-15 * (1.0 + d))) break;
+    last = d;
+  }
   return kGxSuccess;
 }
 
@@ -128,6 +160,12 @@ GxStatus GxSSGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
       const double h = (std::sqrt(std::max(m_dBestValue, 0.0)) + tol) * 0.5;
       if (SeparatedBeyond(n1->m_oBox, n2->m_oBox, 2.0 * h)) return kGxSuccess;
     }
+  }
+  if (type == 3) {
+    bool found = false;
+    GxPointSolveResult r;
+    if ((status = NearestByAlternation(S1, E1, S2, E2, &found, &r)) != kGxSuccess) return status;
+    if (found) record(r.u, r.v, r.u2, r.v2, r.distance, kGxOrderByValueThenParams);
   }
   // The searched sides of each patch, as iso-curves against the other.
   for (uint32_t which = 0; which < 2; ++which) {

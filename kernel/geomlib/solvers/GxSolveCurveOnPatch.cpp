@@ -12,6 +12,8 @@ namespace {
 // The solve mode of the common normal that keeps a solve held by the
 // extent's edge.
 constexpr uint32_t kCommonNormal = 3;
+// Projections of one operand on the other for the nearest points.
+constexpr uint32_t kAlternations = 60;
 
 GxSolution Record(double t, double u, double v, double distance) {
   GxSolution s{};
@@ -35,6 +37,36 @@ uint32_t SearchedEnds(const GxPreparedPiece& piece, double ends[2]) {
 }
 
 }  // namespace
+
+GxStatus GxNearestByAlternation(const GxSurface& surface, const GxExtent2d& extent, const GxCurve& curve,
+                                const GxExtent1d& range, double t0, bool* found, GxPointSolveResult* result) {
+  *found = false;
+  double t = std::clamp(t0, range.m_dMin, range.m_dMax), u = 0.0, v = 0.0, last = HUGE_VAL;
+  GxVector3d c;
+  GxStatus status = curve.EvaluatePoint(t, &c);
+  if (status != kGxSuccess) return status;
+  if ((status = GxFindPatchStartPoint(surface, extent, c, &u, &v)) != kGxSuccess) return status;
+  for (uint32_t step = 0; step < kAlternations; ++step) {
+    bool settled = false;
+    GxPointSolveResult r;
+    if ((status = surface.ProjectPointLocally(extent, c, u, v, &settled, &r)) != kGxSuccess) return status;
+    u = r.u, v = r.v;
+    uint32_t onCurve = 0;
+    GxSolution s{};
+    if ((status = curve.SolvePointCurveLocally(range, 3, r.point, nullptr, nullptr, nullptr, t, &onCurve, &s)) !=
+        kGxSuccess)
+      return status;
+    if (onCurve != 0) t = std::clamp(s.a.t1, range.m_dMin, range.m_dMax);
+    if ((status = curve.EvaluatePoint(t, &c)) != kGxSuccess) return status;
+    const double d = (c - r.point).Length();
+    *found = true;
+    result->t = t, result->u = u, result->v = v, result->point = r.point, result->distance = d;
+    result->kind = kGxSolvedOnCurveAndSurface;
+    if (!(d < last - 1e-15 * (1.0 + d))) break;
+    last = d;
+  }
+  return kGxSuccess;
+}
 
 GxExtent2d GxPatchSideExtent(const GxExtent2d& e, uint32_t k) {
   switch (k) {
@@ -158,6 +190,15 @@ GxStatus GxSolveCurveOnPatch(const GxSurface& surface, const GxPreparedPatch& pa
       break;
     }
   }
+  // The nearest points: projections of each on the other from the middle
+  // and the ends of the range, which keep to the patch and the range.
+  if (type == 3)
+    for (double t0 : {tm, I.m_dMin, I.m_dMax}) {
+      bool found = false;
+      GxPointSolveResult r;
+      if ((status = GxNearestByAlternation(surface, E, curve, I, t0, &found, &r)) != kGxSuccess) return status;
+      if (found) out.Add(Record(r.t, r.u, r.v, r.distance));
+    }
   (void)tolerance;
   return kGxSuccess;
 }

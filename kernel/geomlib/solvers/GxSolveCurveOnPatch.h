@@ -15,12 +15,14 @@
 // common normal): local solves of the common normal from the patch's
 // centre and the middle and ends of the range; the range's searched ends
 // as points on the patch, and the patch's searched sides as patches of no
-// width. For the nearest points a meeting counts first.
+// width; for the nearest points also alternate projections, which the
+// borders of either operand hold.
 #include <cstdint>
 
 #include "geomlib/base/GxExport.h"
 #include "geomlib/base/GxStatus.h"
 #include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/solvers/GxSurfacePatchPreparation.h"
 
 class GxCurve;
@@ -35,6 +37,13 @@ QM_GEOMLIB_API GxStatus GxIntersectCurveWithPatch(const GxSurface& surface, cons
 QM_GEOMLIB_API GxStatus GxSolveCurveOnPatch(const GxSurface& surface, const GxPreparedPatch& patch,
                                             const GxCurve& curve, const GxPreparedPiece& piece, double tolerance,
                                             uint32_t type, bool skipInterior, GxSolutionArray& out);
+// The nearest points of the curve over the range and the surface over the
+// extent by alternate projections of each on the other from t0 (at most
+// 60, until the distance stops falling): a local minimum of the distance,
+// also where the border of either holds it.
+QM_GEOMLIB_API GxStatus GxNearestByAlternation(const GxSurface& surface, const GxExtent2d& extent,
+                                               const GxCurve& curve, const GxExtent1d& range, double t0, bool* found,
+                                               GxPointSolveResult* result);
 // The extent of side k (u min, u max, v min, v max) of the patch: no width
 // across the side.
 QM_GEOMLIB_API GxExtent2d GxPatchSideExtent(const GxExtent2d& extent, uint32_t k);

@@ -9,17 +9,6 @@ namespace {
 
 double MaxAbs(const GxVector3d& p) { return std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}); }
 
-// Whether the offset from the surface point to the point is perpendicular
-// to the tangent of the direction (0 u, 1 v) at (u, v).
-bool StationaryAlong(const GxSurface& surface, double u, double v, const GxVector3d& point, uint32_t direction) {
-  GxVector3d d[4];
-  if (surface.Evaluate(u, v, 1, 1, 1, 1, 1, d) != kGxSuccess) return false;
-  const GxVector3d& tangent = direction == 0 ? d[2] : d[1];
-  const double length = tangent.Length();
-  if (!(length > 1e-12)) return true;
-  return std::fabs(Dot(point - d[0], tangent)) / length <= (MaxAbs(point) + 1.0) * 1e-9;
-}
-
 // Whether the distance grows beyond side k of the patch, a crease: the
 // partial across it taken from the far side.
 bool RisesBeyondCrease(const GxSurface& surface, double u, double v, const GxVector3d& point, uint32_t k) {
@@ -31,25 +20,44 @@ bool RisesBeyondCrease(const GxSurface& surface, double u, double v, const GxVec
   return upper ? slope >= 0.0 : slope <= 0.0;
 }
 
-// Whether a minimum found at (u, v) counts for the patch. Inside the
-// patch the descent settled on a foot. On its sides, in each direction the
-// point is held by the domain's border or by a crease beyond which the
-// distance grows, or the offset is perpendicular to that direction's
-// tangent: elsewhere the descent would go on in the neighbouring patch.
-bool Counts(const GxSurface& surface, const GxPreparedPatch& patch, double u, double v, const GxVector3d& point,
-            bool interior) {
-  bool on[2] = {false, false}, held[2] = {false, false};
+bool InsideExtent(const GxExtent2d& e, double u, double v) {
+  const double eu = (std::fabs(e.UMin()) + std::fabs(e.UMax()) + 1.0) * 1e-9;
+  const double ev = (std::fabs(e.VMin()) + std::fabs(e.VMax()) + 1.0) * 1e-9;
+  return u >= e.UMin() - eu && u <= e.UMax() + eu && v >= e.VMin() - ev && v <= e.VMax() + ev;
+}
+
+// Whether a minimum found at r counts for the patch. Inside the patch the
+// descent settled on a foot. A minimum on a side the neighbouring patch
+// covers is taken on over the whole domain, and counts where it stays in
+// this patch (r then holds the refined point); a side on the domain's
+// border holds it, and so does a crease beyond which the distance grows.
+GxStatus Counts(const GxSurface& surface, const GxPreparedPatch& patch, const GxVector3d& point, bool interior,
+                GxPointSolveResult* r, bool* counts) {
+  *counts = false;
+  bool onSide = false, held = false, inner = false;
   for (uint32_t k = 0; k < 4; ++k) {
-    if (!GxIsOnPatchSide(patch.extent, k, u, v)) continue;
-    on[k / 2] = true;
-    held[k / 2] = held[k / 2] || patch.sides[k] == kGxSideOnBorder ||
-                  (patch.sides[k] == kGxSideOnCrease && RisesBeyondCrease(surface, u, v, point, k));
+    if (!GxIsOnPatchSide(patch.extent, k, r->u, r->v)) continue;
+    onSide = true;
+    const bool holds = patch.sides[k] == kGxSideOnBorder ||
+                       (patch.sides[k] == kGxSideOnCrease && RisesBeyondCrease(surface, r->u, r->v, point, k));
+    held = held || holds;
+    inner = inner || !holds;
   }
-  if (!on[0] && !on[1]) return interior;
-  if (!interior && !held[0] && !held[1]) return false;
-  for (uint32_t direction = 0; direction < 2; ++direction)
-    if (!held[direction] && !StationaryAlong(surface, u, v, point, direction)) return false;
-  return true;
+  if (!onSide) {
+    *counts = interior;
+    return kGxSuccess;
+  }
+  if (!interior && !held) return kGxSuccess;
+  if (inner) {
+    bool found = false;
+    GxPointSolveResult on;
+    const GxStatus status = surface.ProjectPointLocally(patch.domain, point, r->u, r->v, &found, &on);
+    if (status != kGxSuccess) return status;
+    if (!found || !InsideExtent(patch.extent, on.u, on.v)) return kGxSuccess;
+    if (on.distance <= r->distance) *r = on;
+  }
+  *counts = true;
+  return kGxSuccess;
 }
 
 }  // namespace
@@ -97,7 +105,9 @@ GxStatus GxSolvePointOnPatch(const GxSurface& surface, const GxPreparedPatch& pa
     if ((status = surface.ProjectPointLocally(E, point, starts[i][0], starts[i][1], &found, &r)) != kGxSuccess)
       return status;
     if (!found || (type == 0 && r.distance > tolerance)) continue;
-    if (!Counts(surface, patch, r.u, r.v, point, interior)) continue;
+    bool counts = false;
+    if ((status = Counts(surface, patch, point, interior, &r, &counts)) != kGxSuccess) return status;
+    if (!counts) continue;
     GxSolution s{};
     s.kind = kGxSolutionPoint;
     s.a.value = r.distance;

@@ -3,9 +3,10 @@
 // the distance from the point over the patch, found by the surface's
 // bounded descent (ProjectPointLocally) from a start estimated on the
 // patch's tangent plane, the patch's centre when that start gives nothing.
-// A minimum on a side of the patch counts where, in each direction, the
-// domain's border or a crease holds it or the offset is perpendicular to
-// that direction's tangent; elsewhere the neighbouring patch holds it.
+// A minimum on a side of the patch counts where the domain's border or a
+// crease (beyond which the distance grows) holds it; on a side the
+// neighbouring patch covers, the descent is taken on over the whole domain
+// and counts where it stays in this patch.
 //
 // Types: 0 the minima within the tolerance, 3 the nearest points, 5 every
 // foot (the descent finds the minima of the distance, not its saddles or

@@ -23,6 +23,7 @@ GxStatus GxPrepareSurfacePatch(const GxTreeNode* node, const GxExtent2d& domain,
   if (record == nullptr) return kGxOutOfMemory;
   if (record->m_uiClassified != 0 && record->m_uiRegion == kOutsideFace) return kGxSuccess;
   out->record = record;
+  out->domain = domain;
   const GxExtent2d E = record->GetBox();
   const GxExtent2d& D = domain;
   if (E.UMin() > D.UMax() + 1e-12 || E.VMin() > D.VMax() + 1e-12 || E.UMax() < D.UMin() - 1e-12 ||

@@ -25,6 +25,8 @@ inline constexpr uint32_t kGxSideInner = 3;
 struct GxPreparedPatch {
   const GxSrfPatch* record = nullptr;
   GxExtent2d extent;
+  // The solve's domain.
+  GxExtent2d domain;
   // u min, u max, v min, v max.
   uint32_t sides[4] = {kGxSideInner, kGxSideInner, kGxSideInner, kGxSideInner};
   // Whether the state lets a solve ended on side k count.
