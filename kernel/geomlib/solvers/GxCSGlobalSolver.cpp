@@ -76,11 +76,9 @@ GxStatus GxCSGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
   GxPreparedPatch patch;
   GxPreparedPiece piece;
   bool usable = false;
-  GxStatus status = GxPrepareSurfacePatch(surfaceNode, *m_pDomain, &patch, &usable);
+  GxStatus status = GxPreparePieceAndPatch(*m_pCurveCache, curveNode, m_pInterval, surfaceNode, *m_pDomain, &piece,
+                                           &patch, &usable);
   if (status != kGxSuccess || !usable) return status;
-  const GxExtent1d limits = m_pInterval != nullptr ? *m_pInterval : m_pCurveCache->GetInterval();
-  if ((status = GxPrepareCurvePiece(*m_pCurveCache, curveNode, limits, &piece, &usable)) != kGxSuccess || !usable)
-    return status;
   const GxSurface& surface = *m_pSurfaceCache->GetSurface();
   const GxCurve& curve = *m_pCurveCache->GetCurve();
   const uint32_t type = m_eProblemType;

@@ -36,11 +36,9 @@ GxStatus GxCSIGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther
   GxPreparedPatch patch;
   GxPreparedPiece piece;
   bool usable = false;
-  GxStatus status = GxPrepareSurfacePatch(surfaceNode, *m_pDomain, &patch, &usable);
+  GxStatus status = GxPreparePieceAndPatch(*m_pCurveCache, curveNode, m_pInterval, surfaceNode, *m_pDomain, &piece,
+                                           &patch, &usable);
   if (status != kGxSuccess || !usable) return status;
-  const GxExtent1d limits = m_pInterval != nullptr ? *m_pInterval : m_pCurveCache->GetInterval();
-  if ((status = GxPrepareCurvePiece(*m_pCurveCache, curveNode, limits, &piece, &usable)) != kGxSuccess || !usable)
-    return status;
   GxSolution storage[10];
   GxSolutionArray found(storage, 10);
   status = GxIntersectCurveWithPatch(*m_pSurfaceCache->GetSurface(), patch, *m_pCurveCache->GetCurve(), piece,

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "geomlib/base/GxLineBoxClip.h"
 #include "geomlib/base/GxPlaneGeometry.h"
 #include "geomlib/cache/GxSurfaceCache.h"
 #include "geomlib/solvers/GxSolvePointOnPatch.h"
@@ -24,24 +25,6 @@ double AngleTo(const GxVector3d& unit, GxVector3d d) {
 }
 
 double MaxAbs(const GxVector3d& p) { return std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}); }
-
-// The parameters of P + s D inside the box, cut to [lo, hi]; false when
-// the line misses it.
-bool ClipToBox(const GxExtent3d& box, const GxVector3d& P, const GxVector3d& D, double* lo, double* hi) {
-  const double p[3] = {P.x, P.y, P.z}, d[3] = {D.x, D.y, D.z};
-  const double a[3] = {box.m_oMin.x, box.m_oMin.y, box.m_oMin.z}, b[3] = {box.m_oMax.x, box.m_oMax.y, box.m_oMax.z};
-  for (int k = 0; k < 3; ++k) {
-    if (d[k] == 0.0) {
-      if (p[k] < a[k] || p[k] > b[k]) return false;
-      continue;
-    }
-    double s0 = (a[k] - p[k]) / d[k], s1 = (b[k] - p[k]) / d[k];
-    if (s0 > s1) std::swap(s0, s1);
-    *lo = std::max(*lo, s0);
-    *hi = std::min(*hi, s1);
-  }
-  return *lo <= *hi;
-}
 
 }  // namespace
 
@@ -95,18 +78,13 @@ GxStatus GxLSIGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther
   double lo = m_pInterval != nullptr ? m_pInterval->m_dMin : -HUGE_VAL;
   double hi = m_pInterval != nullptr ? m_pInterval->m_dMax : HUGE_VAL;
   if (m_uiRay != 0) lo = std::max(lo, 0.0);
-  if (!ClipToBox(box, P, D, &lo, &hi)) return kGxSuccess;
+  if (!GxClipLineToBox(box, P, D, &lo, &hi)) return kGxSuccess;
   const GxExtent1d inside{lo, hi};
   const GxExtent2d& E = patch.extent;
   const double rayFloor = -(MaxAbs(P) + 1.0) * 1e-12;
   const auto record = [&](double s, double u, double v, double distance) {
     if (m_uiRay != 0 && s < rayFloor) return;
-    GxSolution r{};
-    r.kind = kGxSolutionPoint;
-    r.a.value = distance;
-    r.a.t1 = s;
-    r.a.t2 = u;
-    r.a.extra[0] = v;
+    GxSolution r = GxCurveSurfacePoint(distance, s, u, v);
     r.paramCount = 3;
     r.nodes[0] = node;
     AddSolution(r, kGxOrderByParams);

@@ -81,7 +81,9 @@ GxStatus GxSPGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
   }
   GxSolution storage[5];
   GxSolutionArray found(storage, 5);
-  if ((status = GxSolvePointOnPatch(*surface, patch, point, tol, type, interior, found)) != kGxSuccess) return status;
+  const double useless = type == 3 && m_dBestValue < 1e19 ? std::sqrt(std::max(m_dBestValue, 0.0)) + tol : HUGE_VAL;
+  if ((status = GxSolvePointOnPatch(*surface, patch, point, tol, type, interior, found, useless)) != kGxSuccess)
+    return status;
   for (uint32_t i = 0; i < found.GetCount(); ++i) {
     GxSolution s = found[i];
     s.paramCount = 2;

@@ -16,12 +16,7 @@ constexpr uint32_t kCommonNormal = 3;
 constexpr uint32_t kAlternations = 60;
 
 GxSolution Record(double t, double u, double v, double distance) {
-  GxSolution s{};
-  s.kind = kGxSolutionPoint;
-  s.a.value = distance;
-  s.a.t1 = t;
-  s.a.t2 = u;
-  s.a.extra[0] = v;
+  GxSolution s = GxCurveSurfacePoint(distance, t, u, v);
   s.paramCount = 3;
   return s;
 }

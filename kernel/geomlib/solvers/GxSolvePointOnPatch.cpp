@@ -49,10 +49,25 @@ GxStatus Counts(const GxSurface& surface, const GxPreparedPatch& patch, const Gx
   }
   if (!interior && !held) return kGxSuccess;
   if (inner) {
+    // A descent held by an inner side with a clear pull across it goes on
+    // in the neighbouring patch; only a near foot is taken on.
+    GxVector3d d[4];
+    GxStatus status = surface.Evaluate(r->u, r->v, 1, 1, 1, 1, 1, d);
+    if (status != kGxSuccess) return status;
+    const GxVector3d w = point - d[0];
+    const double pull = (w.Length() + MaxAbs(point) + 1.0) * 1e-6;
+    for (uint32_t k = 0; k < 4; ++k) {
+      if (!GxIsOnPatchSide(patch.extent, k, r->u, r->v) || patch.sides[k] == kGxSideOnBorder) continue;
+      const GxVector3d& tangent = k < 2 ? d[2] : d[1];
+      const double length = tangent.Length();
+      if (length > 1e-12 && std::fabs(Dot(w, tangent)) / length > pull &&
+          (patch.sides[k] != kGxSideOnCrease || !RisesBeyondCrease(surface, r->u, r->v, point, k)))
+        return kGxSuccess;
+    }
     bool found = false;
     GxPointSolveResult on;
-    const GxStatus status = surface.ProjectPointLocally(patch.domain, point, r->u, r->v, &found, &on);
-    if (status != kGxSuccess) return status;
+    if ((status = surface.ProjectPointLocally(patch.domain, point, r->u, r->v, &found, &on)) != kGxSuccess)
+      return status;
     if (!found || !InsideExtent(patch.extent, on.u, on.v)) return kGxSuccess;
     if (on.distance <= r->distance) *r = on;
   }
@@ -88,7 +103,7 @@ GxStatus GxFindPatchStartPoint(const GxSurface& surface, const GxExtent2d& exten
 }
 
 GxStatus GxSolvePointOnPatch(const GxSurface& surface, const GxPreparedPatch& patch, const GxVector3d& point,
-                             double tolerance, uint32_t type, bool interior, GxSolutionArray& out) {
+                             double tolerance, uint32_t type, bool interior, GxSolutionArray& out, double useless) {
   bool anySide = false;
   for (uint32_t k = 0; k < 4; ++k) anySide = anySide || patch.Searched(k);
   if (!interior && !anySide) return kGxSuccess;
@@ -104,7 +119,7 @@ GxStatus GxSolvePointOnPatch(const GxSurface& surface, const GxPreparedPatch& pa
     GxPointSolveResult r;
     if ((status = surface.ProjectPointLocally(E, point, starts[i][0], starts[i][1], &found, &r)) != kGxSuccess)
       return status;
-    if (!found || (type == 0 && r.distance > tolerance)) continue;
+    if (!found || (type == 0 && r.distance > tolerance) || r.distance > useless) continue;
     bool counts = false;
     if ((status = Counts(surface, patch, point, interior, &r, &counts)) != kGxSuccess) return status;
     if (!counts) continue;

@@ -11,6 +11,7 @@
 // Types: 0 the minima within the tolerance, 3 the nearest points, 5 every
 // foot (the descent finds the minima of the distance, not its saddles or
 // maxima). Solutions are appended with value = distance, t1 = u, t2 = v.
+#include <cmath>
 #include <cstdint>
 
 #include "geomlib/base/GxExport.h"
@@ -22,10 +23,12 @@
 class GxSurface;
 
 // interior false: only minima held on a searched side are wanted (no
-// normal of the patch points at the point).
+// normal of the patch points at the point); a minimum farther than
+// useless (the nearest point found so far and the tolerance) is dropped
+// unchecked.
 QM_GEOMLIB_API GxStatus GxSolvePointOnPatch(const GxSurface& surface, const GxPreparedPatch& patch,
                                             const GxVector3d& point, double tolerance, uint32_t type, bool interior,
-                                            GxSolutionArray& out);
+                                            GxSolutionArray& out, double useless = HUGE_VAL);
 // Whether the point lies on the surface normal line at (u, v) (the
 // offset's part along the tangent plane within (|P| + 1) 1e-9), or the
 // normal there vanishes.

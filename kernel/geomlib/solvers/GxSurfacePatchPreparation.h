@@ -46,5 +46,11 @@ QM_GEOMLIB_API GxStatus GxPrepareSurfacePatch(const GxTreeNode* node, const GxEx
 // The same for a node of a curve cache against the interval.
 QM_GEOMLIB_API GxStatus GxPrepareCurvePiece(const GxCurveCache& cache, const GxTreeNode* node,
                                             const GxExtent1d& interval, GxPreparedPiece* out, bool* usable);
+// Both of a curve node and a surface node, the piece first (the interval
+// null: the cache's); kGxOutOfMemory when either record is missing.
+QM_GEOMLIB_API GxStatus GxPreparePieceAndPatch(const GxCurveCache& cache, const GxTreeNode* curveNode,
+                                               const GxExtent1d* interval, const GxTreeNode* surfaceNode,
+                                               const GxExtent2d& domain, GxPreparedPiece* piece,
+                                               GxPreparedPatch* patch, bool* usable);
 // Whether (u, v) lies on side k of the extent, within (|x| + 1) 1e-12.
 QM_GEOMLIB_API bool GxIsOnPatchSide(const GxExtent2d& extent, uint32_t k, double u, double v);

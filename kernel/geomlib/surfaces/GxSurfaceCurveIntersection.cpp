@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "geomlib/base/GxExtent.h"
+#include "geomlib/base/GxLineBoxClip.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxLine.h"
 #include "geomlib/curves/GxSolutionArray.h"
@@ -116,12 +117,7 @@ bool Refine(const Context& c, double* t, double* u, double* v, double* distance)
 
 void AddPoint(GxSolutionArray& out, const GxSurface* surface, const GxCurve* curve, double t, double u, double v,
               double distance) {
-  GxSolution s{};
-  s.kind = kGxSolutionPoint;
-  s.a.value = distance;
-  s.a.t1 = t;
-  s.a.t2 = u;
-  s.a.extra[0] = v;
+  GxSolution s = GxCurveSurfacePoint(distance, t, u, v);
   s.curve1 = curve;
   s.curve2 = surface;
   out.Add(s);
@@ -338,20 +334,9 @@ GxStatus GxSurface::IntersectLine(const GxVector3d& point, const GxVector3d& dir
   // Only the part of the line inside the box of the surface can meet it.
   GxSurfaceGrid grid;
   if ((status = grid.Build(*this, extent)) != kGxSuccess) return status;
-  GxVector3d low, high;
-  grid.GetBox(&low, &high);
-  const double p[3] = {point.x, point.y, point.z}, d[3] = {direction.x, direction.y, direction.z};
-  const double lo[3] = {low.x, low.y, low.z}, hi[3] = {high.x, high.y, high.z};
-  for (int axis = 0; axis < 3; ++axis) {
-    if (d[axis] == 0.0) {
-      if (p[axis] < lo[axis] || p[axis] > hi[axis]) return kGxSuccess;
-      continue;
-    }
-    double a = (lo[axis] - p[axis]) / d[axis], b = (hi[axis] - p[axis]) / d[axis];
-    if (a > b) std::swap(a, b);
-    range.m_dMin = std::max(range.m_dMin, a);
-    range.m_dMax = std::min(range.m_dMax, b);
-  }
+  GxExtent3d box;
+  grid.GetBox(&box.m_oMin, &box.m_oMax);
+  if (!GxClipLineToBox(box, point, direction, &range.m_dMin, &range.m_dMax)) return kGxSuccess;
   if (range.IsEmpty()) return kGxSuccess;
   // The line's parameter runs in units of the direction as given.
   const GxLine line(point, direction, 3, false);

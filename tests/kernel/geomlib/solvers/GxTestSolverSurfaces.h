@@ -33,19 +33,6 @@ inline GxBSplineSurface* MakeWave(GxContext* context, double height, double lift
 // The same B-spline surface without a context.
 inline GxBSplineSurface* PlainCopy(const GxBSplineSurface& s) { return new (nullptr) GxBSplineSurface(s.GetSurfaceData()); }
 
-// The smallest distance from the point over an (n + 1) x (n + 1) grid of
-// the extent.
-inline double DenseDistance(const GxSurface& s, const GxExtent2d& e, const GxVector3d& x, int n) {
-  double best = HUGE_VAL;
-  for (int i = 0; i <= n; ++i)
-    for (int j = 0; j <= n; ++j) {
-      GxVector3d p;
-      s.EvaluatePoint(e.UMin() + (e.UMax() - e.UMin()) * i / n, e.VMin() + (e.VMax() - e.VMin()) * j / n, &p);
-      best = std::min(best, (p - x).Length());
-    }
-  return best;
-}
-
 // The smallest distance between the curve over the interval (n + 1
 // samples) and the surface (each sample projected).
 inline double DenseCurveDistance(const GxSurface& s, const GxExtent2d& e, const GxCurve& c, const GxExtent1d& i, int n) {
