@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "geomlib/base/GxNearPointSet.h"
 #include "geomlib/cache/GxCache.h"
 #include "geomlib/cache/GxCurveCache.h"
 #include "geomlib/cache/GxSurfaceCache.h"
@@ -45,16 +46,12 @@ GxStatus KeepDistinct(GxSolutionArray& solutions, double tolerance, const double
   std::stable_sort(records.begin(), records.end(),
                    [](const GxSolution& a, const GxSolution& b) { return a.a.value < b.a.value; });
   solutions.Empty();
-  std::vector<std::pair<GxVector3d, GxVector3d>> seen;
-  const double same = std::max(tolerance, 1e-12);
+  GxNearPointSet seen(tolerance);
   for (const GxSolution& s : records) {
     GxVector3d a, b;
     const GxStatus status = evaluate(s, &a, &b);
     if (status != kGxSuccess) return status;
-    bool known = false;
-    for (const auto& [x, y] : seen) known = known || ((a - x).Length() <= same && (b - y).Length() <= same);
-    if (known) continue;
-    seen.emplace_back(a, b);
+    if (!seen.AddIfNew(a, b)) continue;
     solutions.Add(s);
     if (!all) break;
   }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "geomlib/base/GxNearPointSet.h"
 #include "geomlib/cache/GxSurfaceCache.h"
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/solvers/GxSurfaceGlobalSolvers.h"
@@ -193,14 +194,11 @@ GxStatus SolvePointOnCache(const GxSurface& surface, GxSurfaceCache* cache, cons
     kept.push_back(s);
   }
   std::sort(kept.begin(), kept.end(), [](const GxSolution& a, const GxSolution& b) { return a.a.value < b.a.value; });
-  std::vector<GxVector3d> at;
+  GxNearPointSet at(tol);
   for (const GxSolution& s : kept) {
     GxVector3d p;
     if ((status = surface.EvaluatePoint(s.a.t1, s.a.t2, &p)) != kGxSuccess) return status;
-    bool known = false;
-    for (const GxVector3d& q : at) known = known || (p - q).SquaredLength() <= tol * tol;
-    if (known) continue;
-    at.push_back(p);
+    if (!at.AddIfNew(p)) continue;
     solutions.Add(s);
     if (!allSolutions) break;
   }
