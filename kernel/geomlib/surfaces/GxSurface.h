@@ -217,8 +217,11 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   // the extent within the tolerance (default 1e-9), in the order of the
   // curve: crossings and tangential contacts as points (value = distance,
   // t1 = curve parameter, t2 = u, extra[0] = v), a part of the curve lying
-  // in the surface as a range from end a to end b. kGxBadArgument for an
-  // empty or unbounded extent or interval.
+  // in the surface as a range from end a to end b. Solved by the
+  // intersection solvers where the surface and the curve have evaluation
+  // caches (a line needs none), by sampling the curve otherwise; a failed
+  // solve leaves the array empty. kGxBadArgument for an empty or unbounded
+  // extent or interval.
   virtual GxStatus IntersectCurve(const GxExtent2d& extent, const GxCurve& curve, const GxExtent1d& interval,
                                   double tolerance, GxSolutionArray& solutions) const;
   // The points at nu x nv parameters spread evenly over the extent (the
