@@ -66,7 +66,7 @@ GxStatus GxSurface::SolveCurveDistance(const GxExtent2d& extent, const GxCurve& 
   solutions.Empty();
   if (!UsableRequest(type, tolerance, distance) || !GxIsUsableExtent(extent) || !UsableInterval(interval))
     return kGxBadArgument;
-  GxSurfaceCache* cache = GxGetSolveCache(*this, extent);
+  GxSurfaceCache* cache = GxGetSolveCache(*this, extent, false);
   GxCurveCacheEntry* entry = nullptr;
   GxCurveCache* curveCache = nullptr;
   if (cache == nullptr || GxCurveCache::GetForCurve(const_cast<GxCurve*>(&curve), &entry, &curveCache) != kGxSuccess)
@@ -92,8 +92,8 @@ GxStatus GxSurface::SolveSurfaceDistance(const GxExtent2d& extent, const GxSurfa
   solutions.Empty();
   if (!UsableRequest(type, tolerance, distance) || !GxIsUsableExtent(extent) || !GxIsUsableExtent(otherExtent))
     return kGxBadArgument;
-  GxSurfaceCache* cache1 = GxGetSolveCache(*this, extent);
-  GxSurfaceCache* cache2 = GxGetSolveCache(other, otherExtent);
+  GxSurfaceCache* cache1 = GxGetSolveCache(*this, extent, false);
+  GxSurfaceCache* cache2 = GxGetSolveCache(other, otherExtent, false);
   if (cache1 == nullptr || cache2 == nullptr) return kGxOutOfMemory;
   if (!GxHasFiniteTree(*cache1) || !GxHasFiniteTree(*cache2)) return kGxBadArgument;
   GxSSGlobalSolver solver(cache1, cache2, &extent, &otherExtent);

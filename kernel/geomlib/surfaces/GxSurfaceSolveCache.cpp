@@ -11,7 +11,7 @@ bool Finite(const GxVector3d& p) { return std::isfinite(p.x) && std::isfinite(p.
 
 }  // namespace
 
-GxSurfaceCache* GxGetSolveCache(const GxSurface& surface, const GxExtent2d& extent) {
+GxSurfaceCache* GxGetSolveCache(const GxSurface& surface, const GxExtent2d& extent, bool exactOnly) {
   GxObject* entry = surface.GetEvalCache();
   if (entry == nullptr || !entry->IsKindOf(kGxClassSurfaceCache)) return nullptr;
   auto* cache = static_cast<GxSurfaceCache*>(entry);
@@ -19,6 +19,7 @@ GxSurfaceCache* GxGetSolveCache(const GxSurface& surface, const GxExtent2d& exte
   if (!extent.IsInside(cache->GetDomain())) return nullptr;
   GxTree* tree = cache->EnsureTree();
   if (tree == nullptr || tree->GetRoot() == nullptr) return nullptr;
+  if (exactOnly && !cache->HasExactPatches()) return nullptr;
   return cache;
 }
 

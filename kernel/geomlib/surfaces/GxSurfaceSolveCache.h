@@ -10,7 +10,11 @@
 class GxSurface;
 class GxSurfaceCache;
 
-QM_GEOMLIB_API GxSurfaceCache* GxGetSolveCache(const GxSurface& surface, const GxExtent2d& extent);
+// exactOnly: only a cache of exact patches (the solves that have a sampled
+// form keep it for a surface the cache approximates, whose patch boxes
+// need not hold the surface).
+QM_GEOMLIB_API GxSurfaceCache* GxGetSolveCache(const GxSurface& surface, const GxExtent2d& extent,
+                                               bool exactOnly = true);
 // Whether the patch tree's root box is finite (a net with a NaN or an
 // infinite point gives boxes that are not).
 QM_GEOMLIB_API bool GxHasFiniteTree(const GxSurfaceCache& cache);
