@@ -70,14 +70,11 @@ GxStatus GxCSGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
   *splitFurther = 0;
   GxTreeNode* curveNode = list.nodes[0];
   GxTreeNode* surfaceNode = list.nodes[1];
-  if (m_pCurveCache == nullptr || m_pSurfaceCache == nullptr || m_pCurveCache->GetCurve() == nullptr ||
-      m_pSurfaceCache->GetSurface() == nullptr || m_pDomain == nullptr)
-    return kGxOutOfMemory;
   GxPreparedPatch patch;
   GxPreparedPiece piece;
   bool usable = false;
-  GxStatus status = GxPreparePieceAndPatch(*m_pCurveCache, curveNode, m_pInterval, surfaceNode, *m_pDomain, &piece,
-                                           &patch, &usable);
+  GxStatus status = GxPreparePieceAndPatch(m_pCurveCache, m_pSurfaceCache, curveNode, m_pInterval, surfaceNode,
+                                           m_pDomain, &piece, &patch, &usable);
   if (status != kGxSuccess || !usable) return status;
   const GxSurface& surface = *m_pSurfaceCache->GetSurface();
   const GxCurve& curve = *m_pCurveCache->GetCurve();

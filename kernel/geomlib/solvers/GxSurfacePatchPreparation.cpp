@@ -69,13 +69,18 @@ GxStatus GxPrepareCurvePiece(const GxCurveCache& cache, const GxTreeNode* node, 
   return kGxSuccess;
 }
 
-GxStatus GxPreparePieceAndPatch(const GxCurveCache& cache, const GxTreeNode* curveNode, const GxExtent1d* interval,
-                                const GxTreeNode* surfaceNode, const GxExtent2d& domain, GxPreparedPiece* piece,
-                                GxPreparedPatch* patch, bool* usable) {
+GxStatus GxPreparePieceAndPatch(const GxCurveCache* curveCache, const GxSurfaceCache* surfaceCache,
+                                const GxTreeNode* curveNode, const GxExtent1d* interval, const GxTreeNode* surfaceNode,
+                                const GxExtent2d* domain, GxPreparedPiece* piece, GxPreparedPatch* patch,
+                                bool* usable) {
   *usable = false;
-  GxStatus status = GxPrepareSurfacePatch(surfaceNode, domain, patch, usable);
+  if (curveCache == nullptr || surfaceCache == nullptr || curveCache->GetCurve() == nullptr ||
+      surfaceCache->GetSurface() == nullptr || domain == nullptr)
+    return kGxOutOfMemory;
+  GxStatus status = GxPrepareSurfacePatch(surfaceNode, *domain, patch, usable);
   if (status != kGxSuccess || !*usable) return status;
-  return GxPrepareCurvePiece(cache, curveNode, interval != nullptr ? *interval : cache.GetInterval(), piece, usable);
+  return GxPrepareCurvePiece(*curveCache, curveNode, interval != nullptr ? *interval : curveCache->GetInterval(), piece,
+                             usable);
 }
 
 bool GxIsOnPatchSide(const GxExtent2d& extent, uint32_t k, double u, double v) {

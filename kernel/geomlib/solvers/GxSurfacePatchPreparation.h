@@ -17,6 +17,7 @@
 struct GxSrfPatch;
 struct GxTreeNode;
 class GxCurveCache;
+class GxSurfaceCache;
 
 inline constexpr uint32_t kGxSideOnBorder = 1;
 inline constexpr uint32_t kGxSideOnCrease = 2;
@@ -47,10 +48,11 @@ QM_GEOMLIB_API GxStatus GxPrepareSurfacePatch(const GxTreeNode* node, const GxEx
 QM_GEOMLIB_API GxStatus GxPrepareCurvePiece(const GxCurveCache& cache, const GxTreeNode* node,
                                             const GxExtent1d& interval, GxPreparedPiece* out, bool* usable);
 // Both of a curve node and a surface node, the piece first (the interval
-// null: the cache's); kGxOutOfMemory when either record is missing.
-QM_GEOMLIB_API GxStatus GxPreparePieceAndPatch(const GxCurveCache& cache, const GxTreeNode* curveNode,
-                                               const GxExtent1d* interval, const GxTreeNode* surfaceNode,
-                                               const GxExtent2d& domain, GxPreparedPiece* piece,
-                                               GxPreparedPatch* patch, bool* usable);
+// null: the cache's); kGxOutOfMemory when a cache, its curve or surface,
+// the domain or a node's record is missing.
+QM_GEOMLIB_API GxStatus GxPreparePieceAndPatch(const GxCurveCache* curveCache, const GxSurfaceCache* surfaceCache,
+                                               const GxTreeNode* curveNode, const GxExtent1d* interval,
+                                               const GxTreeNode* surfaceNode, const GxExtent2d* domain,
+                                               GxPreparedPiece* piece, GxPreparedPatch* patch, bool* usable);
 // Whether (u, v) lies on side k of the extent, within (|x| + 1) 1e-12.
 QM_GEOMLIB_API bool GxIsOnPatchSide(const GxExtent2d& extent, uint32_t k, double u, double v);
