@@ -15,6 +15,7 @@
 #include "../nurbs/GwTestSurfaces.h"
 #include "GxTestSolverSurfaces.h"
 #include "geomlib/base/GxContext.h"
+#include "geomlib/base/GxInterrupt.h"
 #include "geomlib/cache/GxSurfaceCache.h"
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/solvers/GxSolvePointOnPatch.h"
@@ -177,6 +178,21 @@ TEST(GxSPGlobalSolver, BadRequestsAnswerAStatusAndNoSolutions) {
         << c.what;
     EXPECT_EQ(found.GetCount(), 0u) << c.what;
   }
+  // A stop asked by the host ends every solve with its status and no part
+  // of the answer.
+  uint32_t stop = 1;
+  uint32_t* previous = GxGetInterruptFlag();
+  GxSetInterruptFlag(&stop);
+  GxSolutionArray stopped;
+  const GxStatus pointStatus = wave->SolvePointDistance(e, 0, {1, 1, 1}, 1e-9, nullptr, true, stopped);
+  const uint32_t pointCount = stopped.GetCount();
+  GxSolutionArray crossings;
+  const GxStatus lineStatus = wave->IntersectLine({1, 1, -3}, {0, 0, 1}, nullptr, false, e, 1e-9, crossings);
+  GxSetInterruptFlag(previous);
+  EXPECT_EQ(pointStatus, kGxInterrupted);
+  EXPECT_EQ(pointCount, 0u);
+  EXPECT_EQ(lineStatus, kGxInterrupted);
+  EXPECT_EQ(crossings.GetCount(), 0u);
   // A solver without a surface tree is refused by the run.
   GxTreeNode node{};
   GxTree tree(GxVector3d{0, 0, 0}, 0.0, &node, nullptr);
