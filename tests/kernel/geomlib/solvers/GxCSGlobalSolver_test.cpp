@@ -5,6 +5,7 @@
 // common normal of a pair; bad requests and operands without a cache.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -14,6 +15,8 @@
 #include "GxTestSolverSurfaces.h"
 #include "geomlib/base/GxContext.h"
 #include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/solvers/GxSurfaceGlobalSolvers.h"
+#include "geomlib/surfaces/GxSurfaceSolveCache.h"
 
 using namespace gxsurf;
 
@@ -113,6 +116,25 @@ TEST(GxSSGlobalSolver, NearestPointsOfTwoSurfacesAgreeWithDenseSampling) {
     EXPECT_LE(s.a.value, dense + 1e-9) << c.what;
     if (c.expected >= 0.0) {
       EXPECT_NEAR(s.a.value, c.expected, 1e-8) << c.what;
+    }
+  }
+  // Type 0: the pairs of patches within the tolerance of each other, as
+  // the surface intersector takes them; none for surfaces apart.
+  for (const auto& [other, meets] : std::vector<std::pair<GxBSplineSurface*, bool>>{{crossing, true}, {high, false}}) {
+    const GxExtent2d ea = wave->GetNaturalUVDomain(), eb = other->GetNaturalUVDomain();
+    GxSSGlobalSolver solver(GxGetSolveCache(*wave, ea), GxGetSolveCache(*other, eb), &ea, &eb);
+    GxSolutionArray pairs;
+    ASSERT_EQ(solver.Run(0, 1, 1e-9, kGxNoBound, nullptr, &pairs), kGxSuccess);
+    EXPECT_EQ(pairs.GetCount() > 0, meets);
+    for (uint32_t i = 0; i < pairs.GetCount(); ++i) {
+      EXPECT_EQ(pairs[i].paramCount, 0u);
+      ASSERT_NE(pairs[i].nodes[0], nullptr);
+      ASSERT_NE(pairs[i].nodes[1], nullptr);
+      const GxExtent3d& a = static_cast<const GxTreeNode*>(pairs[i].nodes[0])->m_oBox;
+      const GxExtent3d& b = static_cast<const GxTreeNode*>(pairs[i].nodes[1])->m_oBox;
+      EXPECT_LE(std::max({a.m_oMin.x - b.m_oMax.x, b.m_oMin.x - a.m_oMax.x, a.m_oMin.y - b.m_oMax.y,
+                          b.m_oMin.y - a.m_oMax.y, a.m_oMin.z - b.m_oMax.z, b.m_oMin.z - a.m_oMax.z}),
+                1e-9);
     }
   }
   delete rectangle;
