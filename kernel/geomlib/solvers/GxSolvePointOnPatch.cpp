@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geomlib/cache/GxSurfaceCache.h"
+#include "geomlib/nurbs/GwRecords.h"
 #include "geomlib/surfaces/GxSurface.h"
 
 namespace {
@@ -102,6 +104,51 @@ GxStatus GxFindPatchStartPoint(const GxSurface& surface, const GxExtent2d& exten
   return kGxSuccess;
 }
 
+void GxPatchControlPointParameter(const GxSrfPatch& patch, uint32_t i, uint32_t j, double* u, double* v) {
+  const GxExtent2d box = patch.GetBox();
+  const uint32_t nu = patch.m_pBezier->net->lastRow, nv = patch.m_pBezier->net->lastColumn;
+  const auto fraction = [](uint32_t k, uint32_t n) { return k == 0 ? 0.01 : k >= n ? 0.99 : double(k) / n; };
+  *u = std::clamp(box.UMin() + (box.UMax() - box.UMin()) * fraction(i, nu), box.UMin(), box.UMax());
+  *v = std::clamp(box.VMin() + (box.VMax() - box.VMin()) * fraction(j, nv), box.VMin(), box.VMax());
+}
+
+bool GxFindPatchNetStartPoint(const GxSurface& surface, const GxPreparedPatch& patch, const GxVector3d& point,
+                              double* u, double* v) {
+  const GwSurface* net = patch.record != nullptr ? patch.record->m_pBezier : nullptr;
+  if (net == nullptr || net->net == nullptr || net->net->rows == nullptr) return false;
+  double best = HUGE_VAL;
+  uint32_t bi = 0, bj = 0;
+  for (uint32_t i = 0; i <= net->net->lastRow; ++i)
+    for (uint32_t j = 0; j <= net->net->lastColumn; ++j) {
+      const GwPoint& P = net->net->rows[i][j];
+      const double z = P.z == kGwPlanarZ ? 0.0 : P.z;
+      const bool rational = P.w != kGwNonRationalW && P.w != 0.0;
+      const GxVector3d c = rational ? GxVector3d{P.x / P.w, P.y / P.w, z / P.w} : GxVector3d{P.x, P.y, z};
+      const double d = (c - point).SquaredLength();
+      if (d < best) best = d, bi = i, bj = j;
+    }
+  if (!std::isfinite(best)) return false;
+  const GxExtent2d& E = patch.extent;
+  double su = 0.0, sv = 0.0;
+  GxPatchControlPointParameter(*patch.record, bi, bj, &su, &sv);
+  su = std::clamp(su, E.UMin(), E.UMax());
+  sv = std::clamp(sv, E.VMin(), E.VMax());
+  // The start or the centre, whichever surface point is nearer.
+  const double cu = 0.5 * (E.UMin() + E.UMax()), cv = 0.5 * (E.VMin() + E.VMax());
+  GxVector3d at, centre;
+  if (surface.EvaluatePoint(su, sv, &at) != kGxSuccess) return false;
+  if (surface.EvaluatePoint(cu, cv, &centre) == kGxSuccess &&
+      (centre - point).SquaredLength() < (at - point).SquaredLength())
+    su = cu, sv = cv;
+  double uv[1][2] = {{su, sv}};
+  if (surface.EstimateUVOfPoints(su, sv, 1, 1, 1, &point, uv) != kGxSuccess || !std::isfinite(uv[0][0]) ||
+      !std::isfinite(uv[0][1]))
+    uv[0][0] = su, uv[0][1] = sv;
+  *u = std::clamp(uv[0][0], E.UMin(), E.UMax());
+  *v = std::clamp(uv[0][1], E.VMin(), E.VMax());
+  return true;
+}
+
 GxStatus GxSolvePointOnPatch(const GxSurface& surface, const GxPreparedPatch& patch, const GxVector3d& point,
                              double tolerance, uint32_t type, bool interior, GxSolutionArray& out, double useless) {
   bool anySide = false;
@@ -109,8 +156,10 @@ GxStatus GxSolvePointOnPatch(const GxSurface& surface, const GxPreparedPatch& pa
   if (!interior && !anySide) return kGxSuccess;
   const GxExtent2d& E = patch.extent;
   double starts[2][2];
-  GxStatus status = GxFindPatchStartPoint(surface, E, point, &starts[0][0], &starts[0][1]);
-  if (status != kGxSuccess) return status;
+  GxStatus status = kGxSuccess;
+  if (!GxFindPatchNetStartPoint(surface, patch, point, &starts[0][0], &starts[0][1]) &&
+      (status = GxFindPatchStartPoint(surface, E, point, &starts[0][0], &starts[0][1])) != kGxSuccess)
+    return status;
   starts[1][0] = 0.5 * (E.UMin() + E.UMax());
   starts[1][1] = 0.5 * (E.VMin() + E.VMax());
   for (uint32_t i = 0; i < 2; ++i) {

@@ -21,6 +21,7 @@
 #include "geomlib/solvers/GxSurfacePatchPreparation.h"
 
 class GxSurface;
+struct GxSrfPatch;
 
 // interior false: only minima held on a searched side are wanted (no
 // normal of the patch points at the point); a minimum farther than
@@ -37,3 +38,14 @@ QM_GEOMLIB_API bool GxIsPerpendicularFoot(const GxSurface& surface, double u, do
 // tangent plane at the patch's centre, kept in the extent.
 QM_GEOMLIB_API GxStatus GxFindPatchStartPoint(const GxSurface& surface, const GxExtent2d& extent,
                                               const GxVector3d& point, double* u, double* v);
+// The start of a patch's descent from its Bezier net: the parameters
+// standing for the control point nearest the point, or the centre where
+// the centre's surface point is nearer, taken on to the point's
+// first-order foot on the tangent plane there, kept in the extent. false
+// for a patch without a net (nothing written).
+QM_GEOMLIB_API bool GxFindPatchNetStartPoint(const GxSurface& surface, const GxPreparedPatch& patch,
+                                             const GxVector3d& point, double* u, double* v);
+// The parameters that stand for control point (i, j) of the patch's net:
+// i / nu and j / nv of the patch's own box, 0.01 and 0.99 at the ends.
+QM_GEOMLIB_API void GxPatchControlPointParameter(const GxSrfPatch& patch, uint32_t i, uint32_t j, double* u,
+                                                 double* v);
