@@ -63,12 +63,11 @@ int GxLSIGlobalSolver::MayContainSolution(const GxNodeList& list) {
 GxStatus GxLSIGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther) {
   *splitFurther = 0;
   GxTreeNode* node = list.nodes[0];
-  const GxSurface* surface = m_pCache != nullptr ? m_pCache->GetSurface() : nullptr;
-  if (surface == nullptr || m_pDomain == nullptr) return kGxOutOfMemory;
   GxPreparedPatch patch;
   bool usable = false;
-  GxStatus status = GxPrepareSurfacePatch(node, *m_pDomain, &patch, &usable);
+  GxStatus status = GxPrepareCachePatch(m_pCache, node, m_pDomain, &patch, &usable);
   if (status != kGxSuccess || !usable) return status;
+  const GxSurface* surface = m_pCache->GetSurface();
   const GxVector3d &P = m_oPoint, &D = m_oDirection;
   const double tol = m_dTolerance;
   // The line's entry into the grown box and its exit.

@@ -58,12 +58,11 @@ int GxSPGlobalSolver::MayContainSolution(const GxNodeList& list) {
 GxStatus GxSPGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther) {
   *splitFurther = 0;
   GxTreeNode* node = list.nodes[1];
-  const GxSurface* surface = m_pCache != nullptr ? m_pCache->GetSurface() : nullptr;
-  if (surface == nullptr || m_pDomain == nullptr) return kGxOutOfMemory;
   GxPreparedPatch patch;
   bool usable = false;
-  GxStatus status = GxPrepareSurfacePatch(node, *m_pDomain, &patch, &usable);
+  GxStatus status = GxPrepareCachePatch(m_pCache, node, m_pDomain, &patch, &usable);
   if (status != kGxSuccess || !usable) return status;
+  const GxSurface* surface = m_pCache->GetSurface();
   const uint32_t type = m_eProblemType;
   const double tol = m_dTolerance;
   const GxVector3d point = list.nodes[0]->m_oBox.m_oMin;

@@ -47,6 +47,13 @@ GxStatus GxPrepareSurfacePatch(const GxTreeNode* node, const GxExtent2d& domain,
   return kGxSuccess;
 }
 
+GxStatus GxPrepareCachePatch(const GxSurfaceCache* cache, const GxTreeNode* node, const GxExtent2d* domain,
+                             GxPreparedPatch* out, bool* usable) {
+  *usable = false;
+  if (cache == nullptr || cache->GetSurface() == nullptr || domain == nullptr) return kGxOutOfMemory;
+  return GxPrepareSurfacePatch(node, *domain, out, usable);
+}
+
 GxStatus GxPrepareCurvePiece(const GxCurveCache& cache, const GxTreeNode* node, const GxExtent1d& interval,
                              GxPreparedPiece* out, bool* usable) {
   *usable = false;
@@ -74,10 +81,8 @@ GxStatus GxPreparePieceAndPatch(const GxCurveCache* curveCache, const GxSurfaceC
                                 const GxExtent2d* domain, GxPreparedPiece* piece, GxPreparedPatch* patch,
                                 bool* usable) {
   *usable = false;
-  if (curveCache == nullptr || surfaceCache == nullptr || curveCache->GetCurve() == nullptr ||
-      surfaceCache->GetSurface() == nullptr || domain == nullptr)
-    return kGxOutOfMemory;
-  GxStatus status = GxPrepareSurfacePatch(surfaceNode, *domain, patch, usable);
+  if (curveCache == nullptr || curveCache->GetCurve() == nullptr) return kGxOutOfMemory;
+  GxStatus status = GxPrepareCachePatch(surfaceCache, surfaceNode, domain, patch, usable);
   if (status != kGxSuccess || !*usable) return status;
   return GxPrepareCurvePiece(*curveCache, curveNode, interval != nullptr ? *interval : curveCache->GetInterval(), piece,
                              usable);

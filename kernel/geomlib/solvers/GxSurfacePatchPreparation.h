@@ -44,6 +44,10 @@ struct GxPreparedPiece {
 // domain in a line or a point only.
 QM_GEOMLIB_API GxStatus GxPrepareSurfacePatch(const GxTreeNode* node, const GxExtent2d& domain, GxPreparedPatch* out,
                                               bool* usable);
+// The same for a node of the cache; kGxOutOfMemory also without the cache,
+// its surface or the domain.
+QM_GEOMLIB_API GxStatus GxPrepareCachePatch(const GxSurfaceCache* cache, const GxTreeNode* node,
+                                            const GxExtent2d* domain, GxPreparedPatch* out, bool* usable);
 // The same for a node of a curve cache against the interval.
 QM_GEOMLIB_API GxStatus GxPrepareCurvePiece(const GxCurveCache& cache, const GxTreeNode* node,
                                             const GxExtent1d& interval, GxPreparedPiece* out, bool* usable);
