@@ -1,5 +1,9 @@
-// Curve/surface intersection over an extent and a curve interval. The
-// curve is sampled; each sample's nearest foot on the surface (from one
+// Curve/surface intersection over an extent and a curve interval. Where
+// the surface has an evaluation cache of exact patches, the intersection
+// solvers run on it (a line on the line solver, another curve on the
+// curve/surface solver over the curve's cache) and their finds are joined
+// into one record per place and into ranges. Otherwise the curve is
+// sampled; each sample's nearest foot on the surface (from one
 // grid of the surface) gives its distance and its side of the surface.
 // A change of side is a crossing, refined by Newton's method on
 // C(t) = S(u, v); a local minimum of the distance that reaches the
@@ -288,15 +292,17 @@ GxStatus GxSurface::IntersectCurve(const GxExtent2d& extent, const GxCurve& curv
   }
   const double tol = tolerance > 0.0 && std::isfinite(tolerance) ? tolerance : 1e-9;
   GxSurfaceCache* cache = GxGetSolveCache(*this, extent);
+  if (cache == nullptr) return IntersectBySamples(this, extent, curve, interval, tol, solutions);
   GxStatus status = kGxSuccess;
-  if (cache != nullptr && curve.IsKindOf(kGxClassLine)) {
+  if (curve.IsKindOf(kGxClassLine)) {
     // A line needs no cache of its own: its points are P + t D.
     GxVector3d origin, derivative;
     if ((status = static_cast<const GxLine&>(curve).GetOriginAndDerivative(&origin, &derivative)) != kGxSuccess)
       return status;
     if (!Finite(origin) || !Finite(derivative) || derivative.SquaredLength() < 1e-24) return kGxBadArgument;
     status = IntersectLineOnCache(*this, cache, extent, origin, derivative, interval, curve, tol, solutions);
-  } else if (GxCurveCacheEntry* entry = nullptr; cache != nullptr) {
+  } else {
+    GxCurveCacheEntry* entry = nullptr;
     GxCurveCache* curveCache = nullptr;
     if (GxCurveCache::GetForCurve(const_cast<GxCurve*>(&curve), &entry, &curveCache) != kGxSuccess ||
         curveCache->GetInterval().m_dMin > interval.m_dMin || curveCache->GetInterval().m_dMax < interval.m_dMax)
@@ -306,8 +312,6 @@ GxStatus GxSurface::IntersectCurve(const GxExtent2d& extent, const GxCurve& curv
     GxCSIGlobalSolver solver(curveCache->GetTree(), curveCache, cache, 0, &interval, &extent);
     status = solver.Run(0, 1, tol, kGxNoBound, nullptr, &solutions);
     if (status == kGxSuccess) status = GxMergeCurveSurfaceHits(*this, extent, curve, tol, solutions);
-  } else {
-    return IntersectBySamples(this, extent, curve, interval, tol, solutions);
   }
   if (status != kGxSuccess) solutions.Empty();
   return status;
