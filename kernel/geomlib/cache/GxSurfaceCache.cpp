@@ -235,6 +235,7 @@ GxStatus GxSurfaceCache::BuildPatches(GxTA<GxTreeNode*>& leaves) {
     nV = GwCountKnotSpans(data->knotsV, data->q);
     if (nU == 0 || nV == 0) return kGxBadArgument;
     exact = uint64_t{nU} * nV <= kMaxExactPatches;
+    m_bExactPatches = exact;
     if (!exact) {
       const GxExtent2d d = m_pSurface->GetNaturalUVDomain();
       const uint32_t cu = std::max(2u, std::min(nU, kMaxUniformValues)), cv = std::max(2u, std::min(nV, kMaxUniformValues));

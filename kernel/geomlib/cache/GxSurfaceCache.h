@@ -141,6 +141,9 @@ class QM_GEOMLIB_API GxSurfaceCache : public GxObject {
     return direction == 0 ? m_aContinuityU : m_aContinuityV;
   }
   bool IsAdapterCache() const { return m_bAdapter; }
+  // Whether the leaves are exact Bezier patches of the surface (their
+  // boxes then hold it), as the build made them.
+  bool HasExactPatches() const { return m_bExactPatches; }
 
   // Memos. AddAltCache files the curves (which the entry takes over, the
   // arrays emptied) under the key as the newest entry, the oldest of five
@@ -201,6 +204,7 @@ class QM_GEOMLIB_API GxSurfaceCache : public GxObject {
   double m_dMinimumRelativeSize;
   bool m_bAdapter = false;
   bool m_bBuildFailed = false;
+  bool m_bExactPatches = false;
   static constexpr uint32_t kMaxAltCaches = 5;
   uint32_t m_uiAltCount = 0;
   GxAltSrfCache* m_apAlt[kMaxAltCaches] = {};

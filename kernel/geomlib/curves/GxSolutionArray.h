@@ -53,6 +53,19 @@ inline GxSolution GxCurveCurvePoint(const void* curve1, const void* curve2, doub
   return s;
 }
 
+// A point where a curve meets a surface, or the nearest pair of their
+// points (kind 1): the distance, the curve parameter t, and the surface's
+// (u, v) in t2 and extra[0].
+inline GxSolution GxCurveSurfacePoint(double distance, double t, double u, double v) {
+  GxSolution s{};
+  s.kind = kGxSolutionPoint;
+  s.a.value = distance;
+  s.a.t1 = t;
+  s.a.t2 = u;
+  s.a.extra[0] = v;
+  return s;
+}
+
 // Parameter c of an end: t1, t2, extra[0], extra[1].
 inline double& GxSolutionParam(GxSolutionEnd& end, uint32_t c) { return c == 0 ? end.t1 : c == 1 ? end.t2 : end.extra[c - 2]; }
 inline double GxSolutionParam(const GxSolutionEnd& end, uint32_t c) {

@@ -185,21 +185,44 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   // within its bounded number of steps.
   virtual GxStatus ProjectPointLocally(const GxExtent2d& extent, const GxVector3d& point, double u0, double v0,
                                        bool* found, GxPointSolveResult* result) const;
-  // The points of the extent nearest to the target (problem type 0): with
-  // allSolutions false the global nearest point alone, otherwise every
-  // distinct foot point sorted by distance, the nearest first. A distance
-  // bound, when given, drops feet farther away. Solutions are points with
-  // value = distance, t1 = u, t2 = v. kGxBadArgument for an empty or
+  // The points of the extent nearest to the target (problem type 0, or 3
+  // the same): with allSolutions false the global nearest point alone,
+  // otherwise every distinct foot point sorted by distance, the nearest
+  // first. A distance bound, when given, drops feet farther away.
+  // Solutions are points with value = distance, t1 = u, t2 = v. Solved by
+  // the point/surface solver on the evaluation cache; a surface without
+  // one is searched from a sample grid. kGxBadArgument for an empty or
   // unbounded extent, a non-finite target or another problem type.
   virtual GxStatus SolvePointDistance(const GxExtent2d& extent, uint32_t type, const GxVector3d& point,
                                       double tolerance, const double* distanceBound, bool allSolutions,
                                       GxSolutionArray& solutions) const;
+  // Distance problems between the curve over the interval and the surface
+  // over the extent, solved on the evaluation caches of both: type 3 the
+  // nearest points (with a distance, none farther than it), 5 every pair
+  // whose joining segment is normal to both (where the curve meets the
+  // surface, the meeting). Records: value = distance, t1 = t, t2 = u,
+  // extra[0] = v, nearest first; allSolutions false keeps the first.
+  // kGxOutOfMemory when either has no evaluation cache, kGxBadArgument for
+  // another type, a non-finite tolerance or distance, or an empty or
+  // unbounded extent or interval.
+  GxStatus SolveCurveDistance(const GxExtent2d& extent, const GxCurve& curve, const GxExtent1d& interval,
+                              uint32_t type, double tolerance, const double* distance, bool allSolutions,
+                              GxSolutionArray& solutions) const;
+  // The same between this surface over the extent and the other over its
+  // extent: records (u, v) here in t1, t2, (u2, v2) there in extra[0],
+  // extra[1].
+  GxStatus SolveSurfaceDistance(const GxExtent2d& extent, const GxSurface& other, const GxExtent2d& otherExtent,
+                                uint32_t type, double tolerance, const double* distance, bool allSolutions,
+                                GxSolutionArray& solutions) const;
   // The points where the curve over the interval meets the surface over
   // the extent within the tolerance (default 1e-9), in the order of the
   // curve: crossings and tangential contacts as points (value = distance,
   // t1 = curve parameter, t2 = u, extra[0] = v), a part of the curve lying
-  // in the surface as a range from end a to end b. kGxBadArgument for an
-  // empty or unbounded extent or interval.
+  // in the surface as a range from end a to end b. Solved by the
+  // intersection solvers where the surface and the curve have evaluation
+  // caches (a line needs none), by sampling the curve otherwise; a failed
+  // solve leaves the array empty. kGxBadArgument for an empty or unbounded
+  // extent or interval.
   virtual GxStatus IntersectCurve(const GxExtent2d& extent, const GxCurve& curve, const GxExtent1d& interval,
                                   double tolerance, GxSolutionArray& solutions) const;
   // The points at nu x nv parameters spread evenly over the extent (the

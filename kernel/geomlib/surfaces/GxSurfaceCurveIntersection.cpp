@@ -1,5 +1,9 @@
-// Curve/surface intersection over an extent and a curve interval. The
-// curve is sampled; each sample's nearest foot on the surface (from one
+// Curve/surface intersection over an extent and a curve interval. Where
+// the surface has an evaluation cache of exact patches, the intersection
+// solvers run on it (a line on the line solver, another curve on the
+// curve/surface solver over the curve's cache) and their finds are joined
+// into one record per place and into ranges. Otherwise the curve is
+// sampled; each sample's nearest foot on the surface (from one
 // grid of the surface) gives its distance and its side of the surface.
 // A change of side is a crossing, refined by Newton's method on
 // C(t) = S(u, v); a local minimum of the distance that reaches the
@@ -13,11 +17,18 @@
 #include <vector>
 
 #include "geomlib/base/GxExtent.h"
+#include "geomlib/base/GxLineBoxClip.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxLine.h"
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/surfaces/GxSurfaceGrid.h"
+#include "geomlib/surfaces/GxSurfaceSolveCache.h"
+#include "geomlib/surfaces/GxCurveSurfaceHitMerge.h"
+#include "geomlib/solvers/GxSurfaceGlobalSolvers.h"
+#include "geomlib/cache/GxCache.h"
+#include "geomlib/cache/GxCurveCache.h"
+#include "geomlib/cache/GxSurfaceCache.h"
 
 namespace {
 
@@ -110,30 +121,19 @@ bool Refine(const Context& c, double* t, double* u, double* v, double* distance)
 
 void AddPoint(GxSolutionArray& out, const GxSurface* surface, const GxCurve* curve, double t, double u, double v,
               double distance) {
-  GxSolution s{};
-  s.kind = kGxSolutionPoint;
-  s.a.value = distance;
-  s.a.t1 = t;
-  s.a.t2 = u;
-  s.a.extra[0] = v;
+  GxSolution s = GxCurveSurfacePoint(distance, t, u, v);
   s.curve1 = curve;
   s.curve2 = surface;
   out.Add(s);
 }
 
-}  // namespace
-
-GxStatus GxSurface::IntersectCurve(const GxExtent2d& extent, const GxCurve& curve, const GxExtent1d& interval,
-                                   double tolerance, GxSolutionArray& solutions) const {
-  solutions.Empty();
-  if (!GxIsUsableExtent(extent) || interval.IsEmpty() || !std::isfinite(interval.m_dMin) ||
-      !std::isfinite(interval.m_dMax) || interval.Length() >= 1e15) {
-    return kGxBadArgument;
-  }
+// The sampled form, for operands without evaluation caches.
+GxStatus IntersectBySamples(const GxSurface* self, const GxExtent2d& extent, const GxCurve& curve,
+                            const GxExtent1d& interval, double tolerance, GxSolutionArray& solutions) {
   GxSurfaceGrid grid;
-  GxStatus status = grid.Build(*this, extent);
+  GxStatus status = grid.Build(*self, extent);
   if (status != kGxSuccess) return status;
-  const Context c{this, &curve, &grid, interval, tolerance > 0.0 && std::isfinite(tolerance) ? tolerance : 1e-9};
+  const Context c{self, &curve, &grid, interval, tolerance};
   std::vector<Sample> samples(kCurveSamples);
   std::vector<GxVector3d> at(kCurveSamples);
   double chord = 0.0;
@@ -179,7 +179,7 @@ GxStatus GxSurface::IntersectCurve(const GxExtent2d& extent, const GxCurve& curv
       s.a = {samples[i].foot.distance, samples[i].t, samples[i].foot.u, {samples[i].foot.v, 0.0}};
       s.b = {samples[j].foot.distance, samples[j].t, samples[j].foot.u, {samples[j].foot.v, 0.0}};
       s.curve1 = &curve;
-      s.curve2 = this;
+      s.curve2 = self;
       solutions.Add(s);
       i = j + 1;
       continue;
@@ -203,7 +203,7 @@ GxStatus GxSurface::IntersectCurve(const GxExtent2d& extent, const GxCurve& curv
       double t = s.t + (std::isfinite(w) ? w : 0.5) * (n.t - s.t);
       const GxPointSolveResult& start = w < 0.5 ? s.foot : n.foot;
       double u = start.u, v = start.v, distance = 0.0;
-      if (Refine(c, &t, &u, &v, &distance)) AddPoint(points, this, &curve, t, u, v, distance);
+      if (Refine(c, &t, &u, &v, &distance)) AddPoint(points, self, &curve, t, u, v, distance);
     }
     // A local minimum of the distance: a touch, or the curve's end on it.
     const double before = k > 0 ? samples[k - 1].foot.distance : HUGE_VAL;
@@ -239,7 +239,7 @@ GxStatus GxSurface::IntersectCurve(const GxExtent2d& extent, const GxCurve& curv
           if (distance > best.foot.distance) {
             t = best.t, u = best.foot.u, v = best.foot.v, distance = best.foot.distance;
           }
-          AddPoint(points, this, &curve, t, u, v, distance);
+          AddPoint(points, self, &curve, t, u, v, distance);
         }
       }
     }
@@ -267,6 +267,56 @@ GxStatus GxSurface::IntersectCurve(const GxExtent2d& extent, const GxCurve& curv
   return kGxSuccess;
 }
 
+// Only the first point (by the line parameter) and the ranges.
+GxStatus KeepFirstHit(GxSolutionArray& solutions);
+
+// The line P + t D over the interval on the surface's patches.
+GxStatus IntersectLineOnCache(const GxSurface& surface, GxSurfaceCache* cache, const GxExtent2d& extent,
+                              const GxVector3d& point, const GxVector3d& direction, const GxExtent1d& interval,
+                              const GxCurve& line, double tolerance, GxSolutionArray& solutions) {
+  if (!GxHasFiniteTree(*cache)) return kGxBadArgument;
+  GxLSIGlobalSolver solver(cache, &extent, point, direction, &interval, 0, tolerance);
+  GxStatus status = solver.Run(0, 1, tolerance, kGxNoBound, nullptr, &solutions);
+  if (status == kGxSuccess) status = GxMergeCurveSurfaceHits(surface, extent, line, tolerance, solutions);
+  return status;
+}
+
+}  // namespace
+
+GxStatus GxSurface::IntersectCurve(const GxExtent2d& extent, const GxCurve& curve, const GxExtent1d& interval,
+                                   double tolerance, GxSolutionArray& solutions) const {
+  solutions.Empty();
+  if (!GxIsUsableExtent(extent) || interval.IsEmpty() || !std::isfinite(interval.m_dMin) ||
+      !std::isfinite(interval.m_dMax) || interval.Length() >= 1e15) {
+    return kGxBadArgument;
+  }
+  const double tol = tolerance > 0.0 && std::isfinite(tolerance) ? tolerance : 1e-9;
+  GxSurfaceCache* cache = GxGetSolveCache(*this, extent);
+  if (cache == nullptr) return IntersectBySamples(this, extent, curve, interval, tol, solutions);
+  GxStatus status = kGxSuccess;
+  if (curve.IsKindOf(kGxClassLine)) {
+    // A line needs no cache of its own: its points are P + t D.
+    GxVector3d origin, derivative;
+    if ((status = static_cast<const GxLine&>(curve).GetOriginAndDerivative(&origin, &derivative)) != kGxSuccess)
+      return status;
+    if (!Finite(origin) || !Finite(derivative) || derivative.SquaredLength() < 1e-24) return kGxBadArgument;
+    status = IntersectLineOnCache(*this, cache, extent, origin, derivative, interval, curve, tol, solutions);
+  } else {
+    GxCurveCacheEntry* entry = nullptr;
+    GxCurveCache* curveCache = nullptr;
+    if (GxCurveCache::GetForCurve(const_cast<GxCurve*>(&curve), &entry, &curveCache) != kGxSuccess ||
+        curveCache->GetInterval().m_dMin > interval.m_dMin || curveCache->GetInterval().m_dMax < interval.m_dMax)
+      return IntersectBySamples(this, extent, curve, interval, tol, solutions);
+    if (!GxHasFiniteTree(*cache)) return kGxBadArgument;
+    GxCacheInUseMark mark(entry);
+    GxCSIGlobalSolver solver(curveCache->GetTree(), curveCache, cache, 0, &interval, &extent);
+    status = solver.Run(0, 1, tol, kGxNoBound, nullptr, &solutions);
+    if (status == kGxSuccess) status = GxMergeCurveSurfaceHits(*this, extent, curve, tol, solutions);
+  }
+  if (status != kGxSuccess) solutions.Empty();
+  return status;
+}
+
 GxStatus GxSurface::IntersectLine(const GxVector3d& point, const GxVector3d& direction, const GxExtent1d* interval,
                                   bool firstHit, const GxExtent2d& extent, double tolerance,
                                   GxSolutionArray& solutions) const {
@@ -276,29 +326,32 @@ GxStatus GxSurface::IntersectLine(const GxVector3d& point, const GxVector3d& dir
   range.m_dMin = interval != nullptr ? interval->m_dMin : -kGxUnboundedLineEnd;
   range.m_dMax = interval != nullptr ? interval->m_dMax : kGxUnboundedLineEnd;
   if (range.IsEmpty() || !Finite(point) || !Finite(direction)) return kGxBadArgument;
+  GxStatus status = kGxSuccess;
+  if (GxSurfaceCache* cache = GxGetSolveCache(*this, extent); cache != nullptr && GxIsUsableExtent(extent)) {
+    const double tol = tolerance > 0.0 && std::isfinite(tolerance) ? tolerance : 1e-9;
+    const GxLine line(point, direction, range, 1.0, 3);
+    status = IntersectLineOnCache(*this, cache, extent, point, direction, range, line, tol, solutions);
+    if (status != kGxSuccess) solutions.Empty();
+    if (status != kGxSuccess || !firstHit) return status;
+    return KeepFirstHit(solutions);
+  }
   // Only the part of the line inside the box of the surface can meet it.
   GxSurfaceGrid grid;
-  GxStatus status = grid.Build(*this, extent);
-  if (status != kGxSuccess) return status;
-  GxVector3d low, high;
-  grid.GetBox(&low, &high);
-  const double p[3] = {point.x, point.y, point.z}, d[3] = {direction.x, direction.y, direction.z};
-  const double lo[3] = {low.x, low.y, low.z}, hi[3] = {high.x, high.y, high.z};
-  for (int axis = 0; axis < 3; ++axis) {
-    if (d[axis] == 0.0) {
-      if (p[axis] < lo[axis] || p[axis] > hi[axis]) return kGxSuccess;
-      continue;
-    }
-    double a = (lo[axis] - p[axis]) / d[axis], b = (hi[axis] - p[axis]) / d[axis];
-    if (a > b) std::swap(a, b);
-    range.m_dMin = std::max(range.m_dMin, a);
-    range.m_dMax = std::min(range.m_dMax, b);
-  }
+  if ((status = grid.Build(*this, extent)) != kGxSuccess) return status;
+  GxExtent3d box;
+  grid.GetBox(&box.m_oMin, &box.m_oMax);
+  if (!GxClipLineToBox(box, point, direction, &range.m_dMin, &range.m_dMax)) return kGxSuccess;
   if (range.IsEmpty()) return kGxSuccess;
   // The line's parameter runs in units of the direction as given.
   const GxLine line(point, direction, 3, false);
   status = IntersectCurve(extent, line, range, tolerance, solutions);
   if (status != kGxSuccess || !firstHit) return status;
+  return KeepFirstHit(solutions);
+}
+
+namespace {
+
+GxStatus KeepFirstHit(GxSolutionArray& solutions) {
   std::vector<GxSolution> kept;
   bool havePoint = false;
   for (uint32_t k = 0; k < solutions.GetCount(); ++k) {
@@ -312,3 +365,5 @@ GxStatus GxSurface::IntersectLine(const GxVector3d& point, const GxVector3d& dir
   for (const GxSolution& s : kept) solutions.Add(s);
   return kGxSuccess;
 }
+
+}  // namespace

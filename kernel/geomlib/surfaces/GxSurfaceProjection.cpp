@@ -1,15 +1,21 @@
 // Projection of points onto surfaces: a damped Newton solve on the squared
 // distance with the parameters kept in the extent (a parameter held at a
 // bound while the descent pushes outward is fixed), and the solve over a
-// whole extent that starts it from the local minima of a sample grid.
+// whole extent: the point/surface solver on the patches of the surface's
+// evaluation cache, or, for a surface without one, the local solve started
+// from the local minima of a sample grid.
 #include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
 
+#include "geomlib/base/GxNearPointSet.h"
+#include "geomlib/cache/GxSurfaceCache.h"
 #include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/solvers/GxSurfaceGlobalSolvers.h"
 #include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/surfaces/GxSurfaceGrid.h"
+#include "geomlib/surfaces/GxSurfaceSolveCache.h"
 
 namespace {
 
@@ -139,14 +145,14 @@ void GxSurface::GetSearchGrid(const GxExtent2d&, uint32_t* samplesU, uint32_t* s
   *samplesV = 33;
 }
 
-GxStatus GxSurface::SolvePointDistance(const GxExtent2d& extent, uint32_t type, const GxVector3d& point,
-                                       double tolerance, const double* distanceBound, bool allSolutions,
-                                       GxSolutionArray& solutions) const {
-  solutions.Empty();
-  if (type != 0 || !GxIsUsableExtent(extent) || !Finite(point)) return kGxBadArgument;
-  const double tol = tolerance > 0.0 && std::isfinite(tolerance) ? tolerance : 1e-9;
+namespace {
+
+// The sampled form, for a surface whose solves have no evaluation cache:
+// the grid's local minima refined by the local projection.
+GxStatus SolvePointBySamples(const GxSurface& surface, const GxExtent2d& extent, const GxVector3d& point, double tol,
+                             const double* distanceBound, bool allSolutions, GxSolutionArray& solutions) {
   GxSurfaceGrid grid;
-  GxStatus status = grid.Build(*this, extent);
+  GxStatus status = grid.Build(surface, extent);
   if (status != kGxSuccess) return status;
   std::vector<GxPointSolveResult> feet;
   status = grid.Project(point, tol, distanceBound, allSolutions, &feet);
@@ -157,10 +163,62 @@ GxStatus GxSurface::SolvePointDistance(const GxExtent2d& extent, uint32_t type, 
     s.a.value = r.distance;
     s.a.t1 = r.u;
     s.a.t2 = r.v;
-    s.curve1 = this;
+    s.curve1 = &surface;
     solutions.Add(s);
   }
   return kGxSuccess;
+}
+
+// The global solve on the patches of the cache: the nearest points (type
+// 3) or every foot (type 5), then one record per surface point, nearest
+// first.
+GxStatus SolvePointOnCache(const GxSurface& surface, GxSurfaceCache* cache, const GxExtent2d& extent,
+                           const GxVector3d& point, double tol, const double* distanceBound, bool allSolutions,
+                           GxSolutionArray& solutions) {
+  if (!GxHasFiniteTree(*cache)) return kGxBadArgument;
+  GxTreeNode pointNode{};
+  GxTree pointTree(point, 0.0, &pointNode, nullptr);
+  GxSPGlobalSolver solver(&pointTree, cache, &extent);
+  const double bound = distanceBound != nullptr && !allSolutions ? *distanceBound * *distanceBound : kGxNoBound;
+  GxSolutionArray found;
+  GxStatus status = solver.Run(allSolutions ? 5 : 3, allSolutions ? 1 : 0, tol, bound, nullptr, &found);
+  if (status != kGxSuccess) return status;
+  std::vector<GxSolution> kept;
+  for (uint32_t i = 0; i < found.GetCount(); ++i) {
+    GxSolution s = found[i];
+    if (distanceBound != nullptr && s.a.value > *distanceBound + tol) continue;
+    s.curve1 = &surface;
+    s.curveCount = 0;
+    s.paramCount = 0;
+    for (const void*& n : s.nodes) n = nullptr;
+    kept.push_back(s);
+  }
+  std::sort(kept.begin(), kept.end(), [](const GxSolution& a, const GxSolution& b) { return a.a.value < b.a.value; });
+  GxNearPointSet at(tol);
+  for (const GxSolution& s : kept) {
+    GxVector3d p;
+    if ((status = surface.EvaluatePoint(s.a.t1, s.a.t2, &p)) != kGxSuccess) return status;
+    if (!at.AddIfNew(p)) continue;
+    solutions.Add(s);
+    if (!allSolutions) break;
+  }
+  return kGxSuccess;
+}
+
+}  // namespace
+
+GxStatus GxSurface::SolvePointDistance(const GxExtent2d& extent, uint32_t type, const GxVector3d& point,
+                                       double tolerance, const double* distanceBound, bool allSolutions,
+                                       GxSolutionArray& solutions) const {
+  solutions.Empty();
+  if ((type != 0 && type != 3) || !GxIsUsableExtent(extent) || !Finite(point)) return kGxBadArgument;
+  if (distanceBound != nullptr && !(*distanceBound >= 0.0)) return kGxBadArgument;
+  const double tol = tolerance > 0.0 && std::isfinite(tolerance) ? tolerance : 1e-9;
+  GxSurfaceCache* cache = GxGetSolveCache(*this, extent);
+  if (cache == nullptr) return SolvePointBySamples(*this, extent, point, tol, distanceBound, allSolutions, solutions);
+  const GxStatus status = SolvePointOnCache(*this, cache, extent, point, tol, distanceBound, allSolutions, solutions);
+  if (status != kGxSuccess) solutions.Empty();
+  return status;
 }
 
 bool GxIsUsableExtent(const GxExtent2d& e) {

@@ -19,22 +19,6 @@
 
 using namespace gxsurf;
 
-namespace {
-
-// The smallest distance over an n x n grid of the extent.
-double DenseDistance(const GxSurface& s, const GxExtent2d& e, const GxVector3d& x, int n) {
-  double best = HUGE_VAL;
-  for (int i = 0; i <= n; ++i)
-    for (int j = 0; j <= n; ++j) {
-      GxVector3d p;
-      s.EvaluatePoint(e.UMin() + (e.UMax() - e.UMin()) * i / n, e.VMin() + (e.VMax() - e.VMin()) * j / n, &p);
-      best = std::min(best, (p - x).Length());
-    }
-  return best;
-}
-
-}  // namespace
-
 TEST(GxSurfaceNormals, CollapsedEdgesKeepTangentsAndNormals) {
   GxContext context(0, 0, 0, 0);
   GxBSplineSurface* cone = MakeCone(&context, 1.0, 1.0);

@@ -1,7 +1,9 @@
 #pragma once
 // Surfaces with known shapes for the surface tests: a cylinder and a cone
 // of rational quadratic circles (u around, v along the axis), a surface
-// collapsed to a point, a flat rectangle, and small array helpers.
+// collapsed to a point, a flat rectangle, small array helpers, and the
+// dense sampling that bounds a nearest distance from above.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -81,6 +83,19 @@ inline GxBSplineSurface* MakePointSurface(GxContext* context, const GxVector3d& 
                                              Array<unsigned long>({2, 2}), Array<unsigned long>({2, 2}),
                                              Array<double>({0, 1}), Array<double>({0, 1}), nullptr, surface);
   return surface;
+}
+
+// The smallest distance from the point over an (n + 1) x (n + 1) grid of
+// the extent.
+inline double DenseDistance(const GxSurface& s, const GxExtent2d& e, const GxVector3d& x, int n) {
+  double best = HUGE_VAL;
+  for (int i = 0; i <= n; ++i)
+    for (int j = 0; j <= n; ++j) {
+      GxVector3d p;
+      s.EvaluatePoint(e.UMin() + (e.UMax() - e.UMin()) * i / n, e.VMin() + (e.VMax() - e.VMin()) * j / n, &p);
+      best = std::min(best, (p - x).Length());
+    }
+  return best;
 }
 
 }  // namespace gxsurf

@@ -1,0 +1,94 @@
+// The point/surface solver's work on the patches of the surface's
+// evaluation cache: the normal-cone test of type 5 and the local solves of
+// a patch cut to the domain.
+#include <algorithm>
+#include <cmath>
+
+#include "geomlib/cache/GxSurfaceCache.h"
+#include "geomlib/solvers/GxSolvePointOnPatch.h"
+#include "geomlib/solvers/GxSurfaceGlobalSolvers.h"
+#include "geomlib/surfaces/GxSurface.h"
+
+namespace {
+
+// Whether no direction from the point to a corner of the volume is
+// parallel to a normal of the cone (an empty cone of directions, the point
+// at the corners, is never apart).
+bool NormalsMissThePoint(const GxParallelepiped& volume, const GxDirectionCone* normals, const GxVector3d& point,
+                         GxStatus* status) {
+  *status = kGxSuccess;
+  if (normals == nullptr) return false;
+  GxVector3d corners[8];
+  if (volume.GetCorners(corners) != kGxSuccess) return false;
+  GxDirectionCone toward;
+  for (const GxVector3d& c : corners) {
+    const GxVector3d d = c - point;
+    if (d.SquaredLength() <= 1e-12) continue;
+    if ((*status = toward.AddDirection(d)) != kGxSuccess) return false;
+  }
+  return toward.IsDisjointFrom(*normals);
+}
+
+}  // namespace
+
+GxSPGlobalSolver::GxSPGlobalSolver(GxTree* pointTree, GxSurfaceCache* cache, const GxExtent2d* domain)
+    : GxGlobalSolver(pointTree, cache != nullptr ? cache->GetTree() : nullptr, 1), m_pCache(cache), m_pDomain(domain) {}
+
+GxSPGlobalSolver::~GxSPGlobalSolver() = default;
+
+int GxSPGlobalSolver::MayContainSolution(const GxNodeList& list) {
+  GxTreeNode* node = list.nodes[1];
+  if (m_eProblemType != 5 || node->m_uiKind != kGxSurfaceBezierLeaf || !node->HasChildren())
+    return GxGlobalSolver::MayContainSolution(list);
+  const GxSrfPatch* patch = GxSurfaceCache::GetPatch(node);
+  if (patch == nullptr) return kGxOutOfMemory;
+  const GxVector3d point = list.nodes[0]->m_oBox.m_oMin;
+  if (patch->m_oVolume.DistanceToPoint(point) <= 1e-12) return GxGlobalSolver::MayContainSolution(list);
+  // A foot held by the border of the domain need not lie on a normal.
+  const GxExtent2d box = patch->GetBox();
+  if (m_pDomain != nullptr && (box.UMin() <= m_pDomain->UMin() || box.UMax() >= m_pDomain->UMax() ||
+                               box.VMin() <= m_pDomain->VMin() || box.VMax() >= m_pDomain->VMax()))
+    return GxGlobalSolver::MayContainSolution(list);
+  GxStatus status = kGxSuccess;
+  if (NormalsMissThePoint(patch->m_oVolume, m_pCache->GetPatchNormalCone(node), point, &status)) return 0;
+  if (status != kGxSuccess) return status;
+  return GxGlobalSolver::MayContainSolution(list);
+}
+
+GxStatus GxSPGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther) {
+  *splitFurther = 0;
+  GxTreeNode* node = list.nodes[1];
+  GxPreparedPatch patch;
+  bool usable = false;
+  GxStatus status = GxPrepareCachePatch(m_pCache, node, m_pDomain, &patch, &usable);
+  if (status != kGxSuccess || !usable) return status;
+  const GxSurface* surface = m_pCache->GetSurface();
+  const uint32_t type = m_eProblemType;
+  const double tol = m_dTolerance;
+  const GxVector3d point = list.nodes[0]->m_oBox.m_oMin;
+  const GxParallelepiped& volume = patch.record->m_oVolume;
+  const double away = volume.DistanceToPoint(point);
+  if (type == 3) {
+    const double gap = std::max(0.0, away - tol);
+    if (gap * gap > m_dBestValue) return kGxSuccess;
+  }
+  if (type == 0 && away > tol) return kGxSuccess;
+  bool interior = true;
+  if ((type == 3 || type == 4 || type == 5) && away > tol) {
+    if (NormalsMissThePoint(volume, m_pCache->GetPatchNormalCone(node), point, &status)) interior = false;
+    if (status != kGxSuccess) return status;
+  }
+  GxSolution storage[5];
+  GxSolutionArray found(storage, 5);
+  const double useless = type == 3 && m_dBestValue < 1e19 ? std::sqrt(std::max(m_dBestValue, 0.0)) + tol : HUGE_VAL;
+  if ((status = GxSolvePointOnPatch(*surface, patch, point, tol, type, interior, found, useless)) != kGxSuccess)
+    return status;
+  for (uint32_t i = 0; i < found.GetCount(); ++i) {
+    GxSolution s = found[i];
+    s.paramCount = 2;
+    s.nodes[0] = list.nodes[0];
+    s.nodes[1] = node;
+    AddSolution(s, type == 3 || type == 4 ? kGxOrderByValueThenParams : kGxOrderBeforeBothParams);
+  }
+  return kGxSuccess;
+}

@@ -1,0 +1,218 @@
+// The surface/surface distance solver's box test and its work on one pair
+// of patches: the pair itself for type 0, for the nearest points a meeting
+// first, the pair pruned by the best distance and alternate projections of
+// the patches on each other, the searched sides of each patch against the
+// other patch, then one local solve of the common normal from the patches'
+// centres where the normal cones allow one.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "geomlib/cache/GxSurfaceCache.h"
+#include "geomlib/curves/GxIsoCurve.h"
+#include "geomlib/solvers/GxBoxDirectionCone.h"
+#include "geomlib/solvers/GxSolvePointOnPatch.h"
+#include "geomlib/solvers/GxSolveCurveOnPatch.h"
+#include "geomlib/solvers/GxSurfaceGlobalSolvers.h"
+#include "geomlib/surfaces/GxSurface.h"
+
+namespace {
+
+// The solve mode of the common normal that keeps a solve held by the
+// extent's edge.
+constexpr uint32_t kCommonNormal = 3;
+// Projections of one patch on the other for the nearest points.
+constexpr uint32_t kAlternations = 60;
+
+bool SeparatedBeyond(const GxExtent3d& a, const GxExtent3d& b, double grow) {
+  return a.m_oMax.x + grow < b.m_oMin.x || b.m_oMax.x + grow < a.m_oMin.x || a.m_oMax.y + grow < b.m_oMin.y ||
+         b.m_oMax.y + grow < a.m_oMin.y || a.m_oMax.z + grow < b.m_oMin.z || b.m_oMax.z + grow < a.m_oMin.z;
+}
+
+double Mid(double a, double b) { return 0.5 * (a + b); }
+
+// Whether no direction of the box cone can be normal to both patches.
+GxStatus NormalsExcludePair(GxSurfaceCache* cache1, GxTreeNode* n1, GxSurfaceCache* cache2, GxTreeNode* n2,
+                            bool* excluded) {
+  *excluded = false;
+  GxVector3d axis;
+  double half = 0.0;
+  const GxStatus status = GxComputeBoxDirectionCone(n1->m_oBox, n2->m_oBox, &axis, &half);
+  if (status != kGxSuccess) return status;
+  const GxDirectionCone* c1 = cache1->GetPatchNormalCone(n1);
+  const GxDirectionCone* c2 = cache2->GetPatchNormalCone(n2);
+  if (c1 == nullptr || c2 == nullptr) return kGxSuccess;
+  *excluded = (half < std::numbers::pi && (c1->ExcludesCone(axis, half) || c2->ExcludesCone(axis, half))) ||
+              c1->IsDisjointFrom(*c2);
+  return kGxSuccess;
+}
+
+// The nearest points of the two patches by alternate projections of each
+// on the other from the first patch's centre (at most 60, until the
+// distance stops falling): a local minimum of the distance, also where
+// the border of either holds it.
+GxStatus NearestByAlternation(const GxSurface& S1, const GxExtent2d& E1, const GxSurface& S2, const GxExtent2d& E2,
+                              bool* found, GxPointSolveResult* result) {
+  *found = false;
+  double u1 = Mid(E1.UMin(), E1.UMax()), v1 = Mid(E1.VMin(), E1.VMax());
+  GxVector3d p;
+  GxStatus status = S1.EvaluatePoint(u1, v1, &p);
+  if (status != kGxSuccess) return status;
+  double u2 = 0.0, v2 = 0.0, last = HUGE_VAL;
+  if ((status = GxFindPatchStartPoint(S2, E2, p, &u2, &v2)) != kGxSuccess) return status;
+  for (uint32_t step = 0; step < kAlternations; ++step) {
+    bool settled = false;
+    GxPointSolveResult on2, on1;
+    if ((status = S2.ProjectPointLocally(E2, p, u2, v2, &settled, &on2)) != kGxSuccess) return status;
+    if ((status = S1.ProjectPointLocally(E1, on2.point, u1, v1, &settled, &on1)) != kGxSuccess) return status;
+    u1 = on1.u, v1 = on1.v, u2 = on2.u, v2 = on2.v, p = on1.point;
+    const double d = (on1.point - on2.point).Length();
+    *found = true;
+    result->u = u1, result->v = v1, result->u2 = u2, result->v2 = v2, result->distance = d;
+    result->kind = kGxSolvedOnTwoSurfaces;
+    if (!(d < last - 1e-15 * (1.0 + d))) break;
+    last = d;
+  }
+  return kGxSuccess;
+}
+
+}  // namespace
+
+GxSSGlobalSolver::GxSSGlobalSolver(GxSurfaceCache* cache1, GxSurfaceCache* cache2, const GxExtent2d* domain1,
+                                   const GxExtent2d* domain2)
+    : GxGlobalSolver(cache1 != nullptr ? cache1->GetTree() : nullptr, cache2 != nullptr ? cache2->GetTree() : nullptr,
+                     1),
+      m_pCache1(cache1),
+      m_pCache2(cache2),
+      m_pDomain1(domain1),
+      m_pDomain2(domain2) {}
+
+GxSSGlobalSolver::~GxSSGlobalSolver() = default;
+
+int GxSSGlobalSolver::MayContainSolution(const GxNodeList& list) {
+  GxTreeNode* n1 = list.nodes[0];
+  GxTreeNode* n2 = list.nodes[1];
+  if (m_eProblemType != 5 || n1->m_uiKind != kGxSurfaceBezierLeaf || n2->m_uiKind != kGxSurfaceBezierLeaf)
+    return GxGlobalSolver::MayContainSolution(list);
+  if (GxSurfaceCache::GetPatch(n1) == nullptr || GxSurfaceCache::GetPatch(n2) == nullptr) return kGxOutOfMemory;
+  bool excluded = false;
+  const GxStatus status = NormalsExcludePair(m_pCache1, n1, m_pCache2, n2, &excluded);
+  if (status != kGxSuccess) return status;
+  return excluded ? 0 : GxGlobalSolver::MayContainSolution(list);
+}
+
+GxStatus GxSSGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther) {
+  *splitFurther = 0;
+  GxTreeNode* n1 = list.nodes[0];
+  GxTreeNode* n2 = list.nodes[1];
+  if (m_pCache1 == nullptr || m_pCache2 == nullptr || m_pCache1->GetSurface() == nullptr ||
+      m_pCache2->GetSurface() == nullptr || m_pDomain1 == nullptr || m_pDomain2 == nullptr)
+    return kGxOutOfMemory;
+  GxPreparedPatch p1, p2;
+  bool usable1 = false, usable2 = false;
+  GxStatus status = GxPrepareSurfacePatch(n1, *m_pDomain1, &p1, &usable1);
+  if (status != kGxSuccess) return status;
+  if ((status = GxPrepareSurfacePatch(n2, *m_pDomain2, &p2, &usable2)) != kGxSuccess) return status;
+  if (!usable1 || !usable2) return kGxSuccess;
+  const uint32_t type = m_eProblemType;
+  const double tol = m_dTolerance;
+  if (type == 0) {
+    if (!SeparatedBeyond(n1->m_oBox, n2->m_oBox, tol)) {
+      GxSolution s{};
+      s.kind = kGxSolutionPoint;
+      s.nodes[0] = n1;
+      s.nodes[1] = n2;
+      s.curveCount = 2;
+      s.curve1 = n1;
+      s.curve2 = n2;
+      AddSolution(s, kGxOrderByValue);
+    }
+    return kGxSuccess;
+  }
+  const GxSurface& S1 = *m_pCache1->GetSurface();
+  const GxSurface& S2 = *m_pCache2->GetSurface();
+  const GxExtent2d &E1 = p1.extent, &E2 = p2.extent;
+  const auto record = [&](double u1, double v1, double u2, double v2, double distance, uint32_t order) {
+    GxSolution s{};
+    s.kind = kGxSolutionPoint;
+    s.a.value = distance;
+    s.a.t1 = u1;
+    s.a.t2 = v1;
+    s.a.extra[0] = u2;
+    s.a.extra[1] = v2;
+    s.paramCount = 4;
+    s.nodes[0] = n1;
+    s.nodes[1] = n2;
+    AddSolution(s, order);
+  };
+  const uint32_t order = type == 3 || type == 4 ? kGxOrderByValueThenParams : kGxOrderBeforeBothParams;
+  if (type == 3) {
+    if (!SeparatedBeyond(n1->m_oBox, n2->m_oBox, tol)) {
+      bool found = false;
+      GxPointSolveResult r;
+      if ((status = S1.IntersectSurfaceLocally(E1, S2, E2, tol, Mid(E1.UMin(), E1.UMax()), Mid(E1.VMin(), E1.VMax()),
+                                               Mid(E2.UMin(), E2.UMax()), Mid(E2.VMin(), E2.VMax()), nullptr, nullptr,
+                                               true, &found, &r)) != kGxSuccess)
+        return status;
+      if (found && r.distance <= tol) record(r.u, r.v, r.u2, r.v2, r.distance, kGxOrderByValueThenParams);
+    }
+    if (m_dBestValue < 1e19) {
+      const double h = (std::sqrt(std::max(m_dBestValue, 0.0)) + tol) * 0.5;
+      if (SeparatedBeyond(n1->m_oBox, n2->m_oBox, 2.0 * h)) return kGxSuccess;
+    }
+  }
+  if (type == 3) {
+    bool found = false;
+    GxPointSolveResult r;
+    if ((status = NearestByAlternation(S1, E1, S2, E2, &found, &r)) != kGxSuccess) return status;
+    if (found) record(r.u, r.v, r.u2, r.v2, r.distance, kGxOrderByValueThenParams);
+  }
+  // The searched sides of each patch, as iso-curves against the other.
+  for (uint32_t which = 0; which < 2; ++which) {
+    const GxSurface& A = which == 0 ? S1 : S2;
+    const GxSurface& B = which == 0 ? S2 : S1;
+    const GxPreparedPatch& PA = which == 0 ? p1 : p2;
+    GxPreparedPatch PB = which == 0 ? p2 : p1;
+    // The other patch's sides were searched in the first pass.
+    if (which == 1)
+      for (uint32_t& side : PB.sides) side = kGxSideInner;
+    for (uint32_t k = 0; k < 4; ++k) {
+      if (!PA.Searched(k)) continue;
+      const bool fixedU = k < 2;
+      const double fixed = k == 0 ? PA.extent.UMin() : k == 1 ? PA.extent.UMax() : k == 2 ? PA.extent.VMin()
+                                                                                          : PA.extent.VMax();
+      GxIsoCurve iso(&A, fixedU ? 0 : 1, fixed, k % 2 == 0 ? 1 : 0);
+      GxPreparedPiece piece;
+      piece.range = fixedU ? GxExtent1d{PA.extent.VMin(), PA.extent.VMax()}
+                           : GxExtent1d{PA.extent.UMin(), PA.extent.UMax()};
+      piece.ends[0] = PA.sides[fixedU ? 2 : 0];
+      piece.ends[1] = PA.sides[fixedU ? 3 : 1];
+      if (!(piece.range.m_dMax > piece.range.m_dMin) || iso.IsClosed(piece.range, 1e-12)) continue;
+      GxSolution storage[10];
+      GxSolutionArray found(storage, 10);
+      if ((status = GxSolveCurveOnPatch(B, PB, iso, piece, tol, type, false, found)) != kGxSuccess) return status;
+      for (uint32_t i = 0; i < found.GetCount(); ++i) {
+        const GxSolution& f = found[i];
+        const double ua = fixedU ? fixed : f.a.t1, va = fixedU ? f.a.t1 : fixed;
+        if (which == 0) record(ua, va, f.a.t2, f.a.extra[0], f.a.value, kGxOrderByValueThenParams);
+        else record(f.a.t2, f.a.extra[0], ua, va, f.a.value, kGxOrderByValueThenParams);
+      }
+    }
+  }
+  // One interior common normal, where the normal cones allow it.
+  bool excluded = false;
+  if ((status = NormalsExcludePair(m_pCache1, n1, m_pCache2, n2, &excluded)) != kGxSuccess) return status;
+  if (excluded) return kGxSuccess;
+  bool found = false;
+  GxPointSolveResult r;
+  if ((status = S1.SolveSurfaceDistanceLocally(E1, S2, E2, kCommonNormal, nullptr, Mid(E1.UMin(), E1.UMax()),
+                                               Mid(E1.VMin(), E1.VMax()), Mid(E2.UMin(), E2.UMax()),
+                                               Mid(E2.VMin(), E2.VMax()), &found, &r)) != kGxSuccess)
+    return status;
+  if (!found) return kGxSuccess;
+  GxVector3d a, b;
+  if ((status = S1.EvaluatePoint(r.u, r.v, &a)) != kGxSuccess || (status = S2.EvaluatePoint(r.u2, r.v2, &b)) != kGxSuccess)
+    return status;
+  record(r.u, r.v, r.u2, r.v2, (a - b).Length(), order);
+  return kGxSuccess;
+}

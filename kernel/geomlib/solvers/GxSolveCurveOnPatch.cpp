@@ -1,0 +1,199 @@
+#include "geomlib/solvers/GxSolveCurveOnPatch.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "geomlib/curves/GxCurve.h"
+#include "geomlib/solvers/GxSolvePointOnPatch.h"
+#include "geomlib/surfaces/GxSurface.h"
+
+namespace {
+
+// The solve mode of the common normal that keeps a solve held by the
+// extent's edge.
+constexpr uint32_t kCommonNormal = 3;
+// Projections of one operand on the other for the nearest points.
+constexpr uint32_t kAlternations = 60;
+
+GxSolution Record(double t, double u, double v, double distance) {
+  GxSolution s = GxCurveSurfacePoint(distance, t, u, v);
+  s.paramCount = 3;
+  return s;
+}
+
+GxVector3d Center(const GxExtent2d& e) { return {0.5 * (e.UMin() + e.UMax()), 0.5 * (e.VMin() + e.VMax()), 0.0}; }
+
+// The range's ends that are searched, as parameters.
+uint32_t SearchedEnds(const GxPreparedPiece& piece, double ends[2]) {
+  uint32_t n = 0;
+  if (piece.ends[0] <= kGxSideOnCrease) ends[n++] = piece.range.m_dMin;
+  if (piece.ends[1] <= kGxSideOnCrease) ends[n++] = piece.range.m_dMax;
+  return n;
+}
+
+}  // namespace
+
+GxStatus GxNearestByAlternation(const GxSurface& surface, const GxExtent2d& extent, const GxCurve& curve,
+                                const GxExtent1d& range, double t0, bool* found, GxPointSolveResult* result) {
+  *found = false;
+  double t = std::clamp(t0, range.m_dMin, range.m_dMax), u = 0.0, v = 0.0, last = HUGE_VAL;
+  GxVector3d c;
+  GxStatus status = curve.EvaluatePoint(t, &c);
+  if (status != kGxSuccess) return status;
+  if ((status = GxFindPatchStartPoint(surface, extent, c, &u, &v)) != kGxSuccess) return status;
+  for (uint32_t step = 0; step < kAlternations; ++step) {
+    bool settled = false;
+    GxPointSolveResult r;
+    if ((status = surface.ProjectPointLocally(extent, c, u, v, &settled, &r)) != kGxSuccess) return status;
+    u = r.u, v = r.v;
+    uint32_t onCurve = 0;
+    GxSolution s{};
+    if ((status = curve.SolvePointCurveLocally(range, 3, r.point, nullptr, nullptr, nullptr, t, &onCurve, &s)) !=
+        kGxSuccess)
+      return status;
+    if (onCurve != 0) t = std::clamp(s.a.t1, range.m_dMin, range.m_dMax);
+    if ((status = curve.EvaluatePoint(t, &c)) != kGxSuccess) return status;
+    const double d = (c - r.point).Length();
+    *found = true;
+    result->t = t, result->u = u, result->v = v, result->point = r.point, result->distance = d;
+    result->kind = kGxSolvedOnCurveAndSurface;
+    if (!(d < last - 1e-15 * (1.0 + d))) break;
+    last = d;
+  }
+  return kGxSuccess;
+}
+
+GxExtent2d GxPatchSideExtent(const GxExtent2d& e, uint32_t k) {
+  switch (k) {
+    case 0: return GxExtent2d(e.UMin(), e.VMin(), e.UMin(), e.VMax());
+    case 1: return GxExtent2d(e.UMax(), e.VMin(), e.UMax(), e.VMax());
+    case 2: return GxExtent2d(e.UMin(), e.VMin(), e.UMax(), e.VMin());
+    default: return GxExtent2d(e.UMin(), e.VMax(), e.UMax(), e.VMax());
+  }
+}
+
+GxStatus GxIntersectCurveWithPatch(const GxSurface& surface, const GxPreparedPatch& patch, const GxCurve& curve,
+                                   const GxPreparedPiece& piece, double tolerance, bool boundaryOnly,
+                                   GxSolutionArray& out) {
+  const GxExtent2d& E = patch.extent;
+  const GxExtent1d& I = piece.range;
+  GxStatus status;
+  if (!boundaryOnly) {
+    // Starts: the estimate of the middle of the range when it falls in the
+    // patch, else of an end that does, else the patch's centre with the
+    // middle and both ends.
+    double starts[4][3];
+    uint32_t count = 0;
+    const double tm = 0.5 * (I.m_dMin + I.m_dMax);
+    for (double t : {tm, I.m_dMin, I.m_dMax}) {
+      GxVector3d c;
+      if ((status = curve.EvaluatePoint(t, &c)) != kGxSuccess) return status;
+      double uv[1][2];
+      const GxVector3d m = Center(E);
+      if ((status = surface.EstimateUVOfPoints(m.x, m.y, 1, 1, 1, &c, uv)) != kGxSuccess) return status;
+      if (uv[0][0] >= E.UMin() && uv[0][0] <= E.UMax() && uv[0][1] >= E.VMin() && uv[0][1] <= E.VMax()) {
+        starts[0][0] = t, starts[0][1] = uv[0][0], starts[0][2] = uv[0][1];
+        count = 1;
+        break;
+      }
+    }
+    if (count == 0) {
+      const GxVector3d m = Center(E);
+      for (double t : {tm, I.m_dMin, I.m_dMax}) starts[count][0] = t, starts[count][1] = m.x, starts[count++][2] = m.y;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+      bool found = false;
+      GxPointSolveResult r;
+      if ((status = surface.IntersectCurveLocally(E, curve, I, tolerance, starts[i][1], starts[i][2], starts[i][0],
+                                                  &found, &r)) != kGxSuccess)
+        return status;
+      if (found && r.distance <= tolerance) {
+        out.Add(Record(r.t, r.u, r.v, r.distance));
+        break;
+      }
+    }
+  }
+  // The range's ends on the patch.
+  double ends[2];
+  const uint32_t endCount = SearchedEnds(piece, ends);
+  for (uint32_t k = 0; k < endCount; ++k) {
+    GxVector3d c;
+    if ((status = curve.EvaluatePoint(ends[k], &c)) != kGxSuccess) return status;
+    double u = 0.0, v = 0.0;
+    if ((status = GxFindPatchStartPoint(surface, E, c, &u, &v)) != kGxSuccess) return status;
+    bool found = false;
+    GxPointSolveResult r;
+    if ((status = surface.ProjectPointLocally(E, c, u, v, &found, &r)) != kGxSuccess) return status;
+    if (found && r.distance <= tolerance) out.Add(Record(ends[k], r.u, r.v, r.distance));
+  }
+  // The searched sides, as patches of no width.
+  for (uint32_t k = 0; k < 4; ++k) {
+    if (!patch.Searched(k)) continue;
+    const GxExtent2d side = GxPatchSideExtent(E, k);
+    const GxVector3d m = Center(side);
+    bool found = false;
+    GxPointSolveResult r;
+    if ((status = surface.IntersectCurveLocally(side, curve, I, tolerance, m.x, m.y, 0.5 * (I.m_dMin + I.m_dMax),
+                                                &found, &r)) != kGxSuccess)
+      return status;
+    if (found && r.distance <= tolerance) out.Add(Record(r.t, r.u, r.v, r.distance));
+  }
+  return kGxSuccess;
+}
+
+GxStatus GxSolveCurveOnPatch(const GxSurface& surface, const GxPreparedPatch& patch, const GxCurve& curve,
+                             const GxPreparedPiece& piece, double tolerance, uint32_t type, bool skipInterior,
+                             GxSolutionArray& out) {
+  const GxExtent2d& E = patch.extent;
+  const GxExtent1d& I = piece.range;
+  GxStatus status;
+  const auto add = [&](const GxPointSolveResult& r) {
+    GxVector3d c;
+    if (curve.EvaluatePoint(r.t, &c) != kGxSuccess) return;
+    out.Add(Record(r.t, r.u, r.v, (r.point - c).Length()));
+  };
+  // The range's searched ends as points on the patch (their nearest
+  // points; the farthest come from the sides and corners).
+  double ends[2];
+  const uint32_t endCount = SearchedEnds(piece, ends);
+  for (uint32_t k = 0; k < endCount && type != 4; ++k) {
+    GxVector3d c;
+    if ((status = curve.EvaluatePoint(ends[k], &c)) != kGxSuccess) return status;
+    GxSolution storage[2];
+    GxSolutionArray feet(storage, 2);
+    if ((status = GxSolvePointOnPatch(surface, patch, c, tolerance, type == 5 ? 5 : 3, true, feet)) != kGxSuccess)
+      return status;
+    for (uint32_t i = 0; i < feet.GetCount(); ++i)
+      out.Add(Record(ends[k], feet[i].a.t1, feet[i].a.t2, feet[i].a.value));
+  }
+  // The interior and the searched sides: common normals from the centre
+  // with the middle and the ends of the range.
+  const double tm = 0.5 * (I.m_dMin + I.m_dMax);
+  for (uint32_t k = 0; k < 5; ++k) {
+    const bool interior = k == 4;
+    if (interior ? skipInterior : !patch.Searched(k)) continue;
+    const GxExtent2d region = interior ? E : GxPatchSideExtent(E, k);
+    const GxVector3d m = Center(region);
+    for (double t0 : {tm, I.m_dMin, I.m_dMax}) {
+      bool found = false;
+      GxPointSolveResult r;
+      if ((status = surface.SolveCurveDistanceLocally(region, curve, I, kCommonNormal, nullptr, m.x, m.y, t0, &found,
+                                                      &r)) != kGxSuccess)
+        return status;
+      if (!found) continue;
+      add(r);
+      break;
+    }
+  }
+  // The nearest points: projections of each on the other from the middle
+  // and the ends of the range, which keep to the patch and the range.
+  if (type == 3)
+    for (double t0 : {tm, I.m_dMin, I.m_dMax}) {
+      bool found = false;
+      GxPointSolveResult r;
+      if ((status = GxNearestByAlternation(surface, E, curve, I, t0, &found, &r)) != kGxSuccess) return status;
+      if (found) out.Add(Record(r.t, r.u, r.v, r.distance));
+    }
+  (void)tolerance;
+  return kGxSuccess;
+}

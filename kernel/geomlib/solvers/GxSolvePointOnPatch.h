@@ -1,0 +1,51 @@
+#pragma once
+// The point problems on one patch of a surface cache: the local minima of
+// the distance from the point over the patch, found by the surface's
+// bounded descent (ProjectPointLocally) from a start estimated on the
+// patch's tangent plane, the patch's centre when that start gives nothing.
+// A minimum on a side of the patch counts where the domain's border or a
+// crease (beyond which the distance grows) holds it; on a side the
+// neighbouring patch covers, the descent is taken on over the whole domain
+// and counts where it stays in this patch.
+//
+// Types: 0 the minima within the tolerance, 3 the nearest points, 5 every
+// foot (the descent finds the minima of the distance, not its saddles or
+// maxima). Solutions are appended with value = distance, t1 = u, t2 = v.
+#include <cmath>
+#include <cstdint>
+
+#include "geomlib/base/GxExport.h"
+#include "geomlib/base/GxStatus.h"
+#include "geomlib/base/GxVector3d.h"
+#include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/solvers/GxSurfacePatchPreparation.h"
+
+class GxSurface;
+struct GxSrfPatch;
+
+// interior false: only minima held on a searched side are wanted (no
+// normal of the patch points at the point); a minimum farther than
+// useless (the nearest point found so far and the tolerance) is dropped
+// unchecked.
+QM_GEOMLIB_API GxStatus GxSolvePointOnPatch(const GxSurface& surface, const GxPreparedPatch& patch,
+                                            const GxVector3d& point, double tolerance, uint32_t type, bool interior,
+                                            GxSolutionArray& out, double useless = HUGE_VAL);
+// Whether the point lies on the surface normal line at (u, v) (the
+// offset's part along the tangent plane within (|P| + 1) 1e-9), or the
+// normal there vanishes.
+QM_GEOMLIB_API bool GxIsPerpendicularFoot(const GxSurface& surface, double u, double v, const GxVector3d& point);
+// The start of a patch's descent: the point's first-order foot on the
+// tangent plane at the patch's centre, kept in the extent.
+QM_GEOMLIB_API GxStatus GxFindPatchStartPoint(const GxSurface& surface, const GxExtent2d& extent,
+                                              const GxVector3d& point, double* u, double* v);
+// The start of a patch's descent from its Bezier net: the parameters
+// standing for the control point nearest the point, or the centre where
+// the centre's surface point is nearer, taken on to the point's
+// first-order foot on the tangent plane there, kept in the extent. false
+// for a patch without a net (nothing written).
+QM_GEOMLIB_API bool GxFindPatchNetStartPoint(const GxSurface& surface, const GxPreparedPatch& patch,
+                                             const GxVector3d& point, double* u, double* v);
+// The parameters that stand for control point (i, j) of the patch's net:
+// i / nu and j / nv of the patch's own box, 0.01 and 0.99 at the ends.
+QM_GEOMLIB_API void GxPatchControlPointParameter(const GxSrfPatch& patch, uint32_t i, uint32_t j, double* u,
+                                                 double* v);

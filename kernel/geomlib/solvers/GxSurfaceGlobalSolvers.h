@@ -1,0 +1,133 @@
+#pragma once
+// The surface solvers on the global search: point/surface problems
+// (GxSPGlobalSolver, the point as a one-node tree first), curve/surface
+// distance problems (GxCSGlobalSolver), surface/surface distance problems
+// (GxSSGlobalSolver), curve/surface intersection (GxCSIGlobalSolver) and
+// line/surface intersection (GxLSIGlobalSolver, the surface's tree alone),
+// each over the patch trees of its surfaces' evaluation caches and the box
+// trees of its curves' caches. Trees, caches, domains and intervals are
+// the caller's and outlive the solver. The box tests and local solves of
+// each are in its own file; what they share of a patch is in
+// GxSurfacePatchPreparation.h, the patch-level solves in GxSolvePointOnPatch.h
+// and GxSolveCurveOnPatch.h.
+//
+// Every record carries the operands' nodes; its parameters are (u, v) for
+// a point, (t, u, v) for a curve or a line with a surface (t1, t2,
+// extra[0]) and (u1, v1, u2, v2) for two surfaces.
+#include <cstdint>
+
+#include "geomlib/base/GxExport.h"
+#include "geomlib/base/GxExtent.h"
+#include "geomlib/base/GxVector3d.h"
+#include "geomlib/solvers/GxGlobalSolver.h"
+
+class GxCurveCache;
+class GxSurfaceCache;
+
+class QM_GEOMLIB_API GxSPGlobalSolver : public GxGlobalSolver {
+ public:
+  GxSPGlobalSolver(GxTree* pointTree, GxSurfaceCache* cache, const GxExtent2d* domain);
+  ~GxSPGlobalSolver() override;
+
+  // Type 5 drops patches inside the domain whose normal cone holds no
+  // direction from the point to the patch (a patch on the domain's border
+  // may hold a foot held by the border); the other types take the default
+  // box tests.
+  int MayContainSolution(const GxNodeList& list) override;
+  // One patch cut to the domain: pruned by the best distance (type 3) or
+  // the tolerance (type 0), then the local solves on the patch.
+  GxStatus LocalSolve(const GxNodeList& list, int* splitFurther) override;
+
+ private:
+  GxSurfaceCache* m_pCache;
+  const GxExtent2d* m_pDomain;
+};
+
+class QM_GEOMLIB_API GxCSGlobalSolver : public GxGlobalSolver {
+ public:
+  GxCSGlobalSolver(GxTree* curveTree, GxCurveCache* curveCache, GxSurfaceCache* surfaceCache,
+                   const GxExtent1d* interval, const GxExtent2d* domain);
+  ~GxCSGlobalSolver() override;
+
+  // Type 5 drops pairs that cannot hold a common normal (ExcludesCommonNormal).
+  int MayContainSolution(const GxNodeList& list) override;
+  // One piece against one patch: an intersection first for the nearest
+  // points, then the curve/patch local solves.
+  GxStatus LocalSolve(const GxNodeList& list, int* splitFurther) override;
+  // Nonzero when no segment between the piece and the patch can be normal
+  // to the patch and perpendicular to the piece.
+  int ExcludesCommonNormal(GxTreeNode* curveNode, GxTreeNode* surfaceNode);
+
+ private:
+  GxCurveCache* m_pCurveCache;
+  GxSurfaceCache* m_pSurfaceCache;
+  const GxExtent1d* m_pInterval;
+  const GxExtent2d* m_pDomain;
+};
+
+class QM_GEOMLIB_API GxSSGlobalSolver : public GxGlobalSolver {
+ public:
+  GxSSGlobalSolver(GxSurfaceCache* cache1, GxSurfaceCache* cache2, const GxExtent2d* domain1,
+                   const GxExtent2d* domain2);
+  ~GxSSGlobalSolver() override;
+
+  // Type 5 drops pairs whose normal cones cannot hold the direction
+  // between them; the other types take the default box tests.
+  int MayContainSolution(const GxNodeList& list) override;
+  // One pair of patches: the pair itself for type 0, else an intersection
+  // first for the nearest points, the sides of each patch against the
+  // other, and a local solve from the patches' centres.
+  GxStatus LocalSolve(const GxNodeList& list, int* splitFurther) override;
+
+ private:
+  GxSurfaceCache* m_pCache1;
+  GxSurfaceCache* m_pCache2;
+  const GxExtent2d* m_pDomain1;
+  const GxExtent2d* m_pDomain2;
+};
+
+class QM_GEOMLIB_API GxCSIGlobalSolver : public GxGlobalSolver {
+ public:
+  // boundaryOnly: search only the crossings of the patches' sides (0 in
+  // every caller here).
+  GxCSIGlobalSolver(GxTree* curveTree, GxCurveCache* curveCache, GxSurfaceCache* surfaceCache, uint32_t boundaryOnly,
+                    const GxExtent1d* interval, const GxExtent2d* domain);
+  ~GxCSIGlobalSolver() override;
+
+  // One piece against one patch: Newton solves from estimated starts, the
+  // curve's ends on the patch, and a second start beside a tangential
+  // meeting.
+  GxStatus LocalSolve(const GxNodeList& list, int* splitFurther) override;
+
+ private:
+  GxCurveCache* m_pCurveCache;
+  GxSurfaceCache* m_pSurfaceCache;
+  uint32_t m_uiBoundaryOnly;
+  const GxExtent1d* m_pInterval;
+  const GxExtent2d* m_pDomain;
+};
+
+class QM_GEOMLIB_API GxLSIGlobalSolver : public GxGlobalSolver {
+ public:
+  // The line P + s D; interval null for an unbounded line; ray: only s >= 0.
+  GxLSIGlobalSolver(GxSurfaceCache* cache, const GxExtent2d* domain, const GxVector3d& point,
+                    const GxVector3d& direction, const GxExtent1d* interval, uint32_t ray, double lineTolerance);
+  ~GxLSIGlobalSolver() override;
+
+  // A patch is kept while the line (ray, segment) passes within its box's
+  // sphere grown by the line tolerance.
+  int MayContainSolution(const GxNodeList& list) override;
+  // One patch: the line's entry into the grown box gives the start, Newton
+  // solves on the patch, the line's ends, a second start beside a
+  // tangential meeting.
+  GxStatus LocalSolve(const GxNodeList& list, int* splitFurther) override;
+
+ private:
+  GxSurfaceCache* m_pCache;
+  const GxExtent2d* m_pDomain;
+  GxVector3d m_oPoint;
+  GxVector3d m_oDirection;
+  const GxExtent1d* m_pInterval;
+  uint32_t m_uiRay;
+  double m_dLineTolerance;
+};

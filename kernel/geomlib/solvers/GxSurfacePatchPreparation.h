@@ -1,0 +1,62 @@
+#pragma once
+// What the surface solvers' local solves share of a patch: the patch cut
+// to the solve's domain with the search state of its four sides, and of a
+// curve piece the range cut to the solve's interval with the state of its
+// two ends.
+//
+// A side or end state of 1 lies on the border of the domain (or interval),
+// 2 on a crease of the surface inside it (continuity G0 or less), where a
+// solve ended at the side is a solution too; 3 and above mark a smooth
+// inner side, which the neighbouring patch covers.
+#include <cstdint>
+
+#include "geomlib/base/GxExport.h"
+#include "geomlib/base/GxExtent.h"
+#include "geomlib/base/GxStatus.h"
+
+struct GxSrfPatch;
+struct GxTreeNode;
+class GxCurveCache;
+class GxSurfaceCache;
+
+inline constexpr uint32_t kGxSideOnBorder = 1;
+inline constexpr uint32_t kGxSideOnCrease = 2;
+inline constexpr uint32_t kGxSideInner = 3;
+
+struct GxPreparedPatch {
+  const GxSrfPatch* record = nullptr;
+  GxExtent2d extent;
+  // The solve's domain.
+  GxExtent2d domain;
+  // u min, u max, v min, v max.
+  uint32_t sides[4] = {kGxSideInner, kGxSideInner, kGxSideInner, kGxSideInner};
+  // Whether the state lets a solve ended on side k count.
+  bool Searched(uint32_t k) const { return sides[k] <= kGxSideOnCrease; }
+};
+
+struct GxPreparedPiece {
+  GxExtent1d range;
+  uint32_t ends[2] = {kGxSideInner, kGxSideInner};
+};
+
+// kGxOutOfMemory when the node has no record; kGxSuccess with usable false
+// when the patch lies outside the trimmed face or the domain, or meets the
+// domain in a line or a point only.
+QM_GEOMLIB_API GxStatus GxPrepareSurfacePatch(const GxTreeNode* node, const GxExtent2d& domain, GxPreparedPatch* out,
+                                              bool* usable);
+// The same for a node of the cache; kGxOutOfMemory also without the cache,
+// its surface or the domain.
+QM_GEOMLIB_API GxStatus GxPrepareCachePatch(const GxSurfaceCache* cache, const GxTreeNode* node,
+                                            const GxExtent2d* domain, GxPreparedPatch* out, bool* usable);
+// The same for a node of a curve cache against the interval.
+QM_GEOMLIB_API GxStatus GxPrepareCurvePiece(const GxCurveCache& cache, const GxTreeNode* node,
+                                            const GxExtent1d& interval, GxPreparedPiece* out, bool* usable);
+// Both of a curve node and a surface node, the piece first (the interval
+// null: the cache's); kGxOutOfMemory when a cache, its curve or surface,
+// the domain or a node's record is missing.
+QM_GEOMLIB_API GxStatus GxPreparePieceAndPatch(const GxCurveCache* curveCache, const GxSurfaceCache* surfaceCache,
+                                               const GxTreeNode* curveNode, const GxExtent1d* interval,
+                                               const GxTreeNode* surfaceNode, const GxExtent2d* domain,
+                                               GxPreparedPiece* piece, GxPreparedPatch* patch, bool* usable);
+// Whether (u, v) lies on side k of the extent, within (|x| + 1) 1e-12.
+QM_GEOMLIB_API bool GxIsOnPatchSide(const GxExtent2d& extent, uint32_t k, double u, double v);
