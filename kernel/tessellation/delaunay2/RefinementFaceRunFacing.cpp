@@ -1,10 +1,11 @@
 // Facing of a refinement triangle: a triangle that is positive in the
 // parameter plane can still face against its surface in 3D where the
-// parametrisation bends hard (a glyph patch near a side collapsed to a
-// point, where its normal turns over). The mesh takes its facing from the
-// surface normal at the triangle's parameter centroid: the refinement
-// splits a triangle that faces against it, and a flip that would turn a
-// triangle against it is refused.
+// parametrisation bends hard for the triangle's size (a fan from a pole
+// along a side that curves back towards it, a sliver across a patch whose
+// parameter lines crowd near a side). The facing is judged by the surface
+// normal at the triangle's parameter centroid: the refinement splits a
+// triangle that faces against it, and a flip that would turn more
+// triangles against it than it takes away is refused.
 #include <cmath>
 
 #include "qmkgeom/QmgSurface.h"
