@@ -14,12 +14,17 @@
 // neighbour finds them. Before the refinement, around every point it
 // inserts and at the end the edges are flipped towards larger smallest 3D
 // angles; the kept triangles are written into a face tessellation on the
-// shared pool.
+// shared pool. A triangle facing against the surface normal at its
+// parameter centroid (where the parametrisation bends hard) is split
+// there before anything else, unless the pieces would face against it as
+// well (a fold of the surface); no flip turns a triangle against it.
 //
 // Work is bounded: at most kMaxRefinementSteps insertions and splits per
 // pass, kMaxConsecutiveSplits splits in a row, a segment split depth of
 // kMaxSplitDepth, triangles with a 3D edge shorter than the face tolerance
-// are never refined; reaching a bound fails the pass (QmDelaunayException),
+// are never refined (but for at most kMaxTurnedSplits splits of triangles
+// facing against the surface, none closer to a corner than a tenth of the
+// chord height); reaching a bound fails the pass (QmDelaunayException),
 // so a zero, NaN, negative or infinite chord height or angle ends in
 // bounded time. The run owns its mesh: runs on two threads never collide.
 #include <algorithm>
@@ -107,6 +112,10 @@ class QM_KERNEL_API RefinementFaceRun {
   static constexpr uint32_t kMaxSplitDepth = 100;
   static constexpr uint32_t kMaxChainLength = 1000000;
   static constexpr uint32_t kMaxBoundarySweeps = 1000;
+  // Splits of triangles facing against the surface (a fold the surface
+  // makes cannot be unfolded by splitting: past the budget such triangles
+  // are refined as any other).
+  static constexpr uint32_t kMaxTurnedSplits = 1000;
 
   RefinementFaceRun(const RefinementFaceInput& face, QmNormalizedPoolOfPoints& pool, double squaredChord,
                     double angleDegrees);
@@ -241,6 +250,15 @@ class QM_KERNEL_API RefinementFaceRun {
     return (static_cast<uint64_t>(ref.chain) << 32) | static_cast<uint32_t>(ref.node);
   }
   Measure MeasureTriangle(DelaunayTriangle* t);
+  // The triangle (corners in the order positive in the parameter plane,
+  // with their parameters in one frame) faces against the surface normal
+  // at its parameter centroid; a triangle without area never does.
+  bool FacesAgainstSurface(const DelaunayVertex* const c[3], const double uv[3][2]) const;
+  bool FacesAgainstSurface(const DelaunayTriangle* t) const;
+  // Splitting the triangle at the point (pool units) of its parameter
+  // centroid leaves at most one of the three pieces facing against the
+  // surface.
+  bool SplitUnturns(const DelaunayTriangle* t, const QmgVector3d& point) const;
   // The triangle is left as it is: a sharp boundary corner, or (once its
   // chord is met) a pole between two boundary vertices.
   bool IsAcceptedCorner(DelaunayTriangle* t, bool withinChord) const;
@@ -251,7 +269,9 @@ class QM_KERNEL_API RefinementFaceRun {
   bool EncroachesFixedSegment(const QmgVector3d& point);
   // Where a triangle on a pole's row is refined (scaled, wrapped).
   QmgVector2d RowPoint(const DelaunayTriangle* t) const;
-  void Queue(DelaunayTriangle* t);
+  // turnedFirst: a triangle facing against the surface is queued to be
+  // split for that, before any chord or angle.
+  void Queue(DelaunayTriangle* t, bool turnedFirst = true);
   // Splits the segment from the node at the fraction of its way from its
   // first vertex (the parameter there; the point moved onto the edge's
   // curve).
@@ -282,9 +302,10 @@ class QM_KERNEL_API RefinementFaceRun {
   const QmgCurve* CurveOnSurface(const RefinementCoEdgeUse& use);
   bool SteinerPoint(DelaunayTriangle* t, QmgVector2d& scaledUV, QmgVector3d& point);
   // forAngle: the point is an angle's circumcentre (not inserted where it
-  // enters a segment from a pole that may not be split).
+  // enters a segment from a pole that may not be split); turned: it splits
+  // a triangle facing against the surface.
   bool InsertInterior(const QmgVector2d& scaledUV, const QmgVector3d& point, DelaunayTriangle* from,
-                      bool forAngle = false);
+                      bool forAngle = false, bool turned = false);
   // Whether the edge org-dest of t is to be flipped. Next to a triangle
   // with a short 3D edge (kRefineShortEdge) the corner of the short edge
   // is looked through: the test takes the next corner out in its place,
@@ -301,6 +322,11 @@ class QM_KERNEL_API RefinementFaceRun {
   // parameter plane and no constraint is lost; the two triangles and
   // their outer neighbours are queued again. false: nothing changed.
   bool FlipQueued(const OrientedTriangle& t);
+  // How many of the two triangles beside the edge org-dest face against
+  // the surface, as they stand or once the edge is flipped (c: org, dest,
+  // apex, far; their parameters in one frame).
+  int TurnedAroundEdge(const DelaunayVertex* const c[4], const double org[2], const double dest[2],
+                       const double apex[2], const double far[2], bool flipped) const;
   // Tests one edge and flips it when ShouldFlip says so (both flips of a
   // short-edge pair, or none); true when the mesh changed.
   bool TryFlip(const OrientedTriangle& e);
@@ -340,7 +366,7 @@ class QM_KERNEL_API RefinementFaceRun {
   // Work queue of triangles to measure: triangle and its corners when
   // queued (a changed triangle is queued again).
   struct Queued {
-    int cls;       // 1: beyond the chord height, 0: too small an angle
+    int cls;       // 2: facing against the surface, 1: beyond the chord height, 0: too small an angle
     double value;  // squared deviation, or the radius-edge ratio
     DelaunayTriangle* t;
     DelaunayVertex* c[3];
@@ -358,6 +384,7 @@ class QM_KERNEL_API RefinementFaceRun {
   QmgCountedPtr<QmgSurface> m_surfaceCopy;
   std::map<const QmgCurve*, QmgCountedPtr<QmgCurve>> m_curvesOnSurface;
   uint32_t m_uiSteps = 0;
+  uint32_t m_uiTurnedSplits = 0;  // splits of triangles facing against the surface
   uint32_t m_uiSplitsInRow = 0;
   uint32_t m_uiSplits = 0;
   bool m_bSweeping = false;     // the boundary sweep runs: its splits are counted apart

@@ -50,6 +50,19 @@ double RefinementFaceRun::SmallestAngleCosine(const QmgVector3d& a, const QmgVec
   return UnitOrZero(*p - *corner).Dot(UnitOrZero(*q - *corner));
 }
 
+int RefinementFaceRun::TurnedAroundEdge(const DelaunayVertex* const c[4], const double o[2], const double d[2],
+                                         const double a[2], const double f[2], bool flipped) const {
+  // c: org, dest, apex, far.
+  auto against = [&](const DelaunayVertex* x, const DelaunayVertex* y, const DelaunayVertex* z, const double* ux,
+                     const double* uy, const double* uz) {
+    const DelaunayVertex* const corners[3] = {x, y, z};
+    const double uv[3][2] = {{ux[0], ux[1]}, {uy[0], uy[1]}, {uz[0], uz[1]}};
+    return FacesAgainstSurface(corners, uv) ? 1 : 0;
+  };
+  if (!flipped) return against(c[0], c[1], c[2], o, d, a) + against(c[1], c[0], c[3], d, o, f);
+  return against(c[0], c[3], c[2], o, f, a) + against(c[3], c[1], c[2], f, d, a);
+}
+
 bool RefinementFaceRun::ShouldFlip(const OrientedTriangle& t, int& shortPair) {
   shortPair = -1;
   if (m_mesh.IsDummy(t.tri) || t.tri->m_bExterior || DelaunayMesh::SegmentOf(t) != nullptr) return false;
@@ -81,6 +94,15 @@ bool RefinementFaceRun::ShouldFlip(const OrientedTriangle& t, int& shortPair) {
     const OrientedTriangle across = DelaunayMesh::Sym(beyond);
     if (!m_mesh.IsDummy(across.tri)) *replaced = DelaunayMesh::Apex(across);
     if (c == d || c == org || c == dest || d == org || d == dest) return false;
+  }
+  if (shortPair < 0) {
+    // A flip that takes triangles facing against the surface away is
+    // taken whatever the angles.
+    double o2[2], d2[2], c2[2], e2[2];
+    m_mesh.QuadInFrame(t, o2, d2, c2, e2);
+    const DelaunayVertex* const quad[4] = {org, dest, c, d};
+    const int before = TurnedAroundEdge(quad, o2, d2, c2, e2, false);
+    if (before > 0 && TurnedAroundEdge(quad, o2, d2, c2, e2, true) < before) return true;
   }
   const QmgVector3d O = Point(org), D = Point(dest), C = Point(c), E = Point(d);
   const QmgVector3d n1 = UnitOrZero((D - O).Cross(C - D));
@@ -117,6 +139,10 @@ bool RefinementFaceRun::FlipQueued(const OrientedTriangle& t) {
   double o2[2], d2[2], c2[2], e2[2];
   m_mesh.QuadInFrame(t, o2, d2, c2, e2);
   if (!m_mesh.CanFlip(t) || !(Orientation2d(o2, e2, c2) > 0.0) || !(Orientation2d(e2, d2, c2) > 0.0)) return false;
+  // Nor may the flip turn more triangles against the surface than it
+  // takes away.
+  const int after = TurnedAroundEdge(c, o2, d2, c2, e2, true);
+  if (after > 0 && after > TurnedAroundEdge(c, o2, d2, c2, e2, false)) return false;
   DelaunayTriangle* a = t.tri;
   DelaunayTriangle* b = n.tri;
   m_mesh.FlipTriangleEdge(t);

@@ -171,9 +171,16 @@ bool RefinementFaceRun::SpansPoleRow(const DelaunayTriangle* t) const {
   return false;
 }
 
-void RefinementFaceRun::Queue(DelaunayTriangle* t) {
+void RefinementFaceRun::Queue(DelaunayTriangle* t, bool turnedFirst) {
   if (t == nullptr || m_mesh.IsDummy(t) || t->m_bDead || t->m_bExterior) return;
   const Measure m = MeasureTriangle(t);
+  // A triangle facing against the surface goes first, whatever its chord,
+  // angle and edge lengths (within a budget of its own).
+  if (turnedFirst && m_uiTurnedSplits < kMaxTurnedSplits && FacesAgainstSurface(t)) {
+    m_heap.push_back({2, m.chordSq, t, {t->m_corner[0], t->m_corner[1], t->m_corner[2]}});
+    std::push_heap(m_heap.begin(), m_heap.end());
+    return;
+  }
   if (m.small) return;
   // Written so that a NaN bound counts as never met.
   const bool chord = m.chordSq > 0.0 && !(m.chordSq < m_dSquaredChord);
@@ -370,7 +377,7 @@ bool RefinementFaceRun::SteinerPoint(DelaunayTriangle* t, QmgVector2d& scaledUV,
 }
 
 bool RefinementFaceRun::InsertInterior(const QmgVector2d& scaledUV, const QmgVector3d& point, DelaunayTriangle* from,
-                                       bool forAngle) {
+                                       bool forAngle, bool turned) {
   OrientedTriangle t{from, 0};
   const double uv[2] = {scaledUV.m_dX, scaledUV.m_dY};
   const int where = m_mesh.DelaunayLocate(uv, t);
@@ -437,7 +444,11 @@ bool RefinementFaceRun::InsertInterior(const QmgVector2d& scaledUV, const QmgVec
   // A point that would fall on a corner once stored as floats would give
   // a zero-length edge: the triangle is left as it is.
   const double scaleOfPoint = std::max({std::fabs(point.m_dX), std::fabs(point.m_dY), std::fabs(point.m_dZ)});
-  const double close = std::max(m_dMinLength, 1e-6 * scaleOfPoint);
+  // The split of a triangle facing against the surface may come as close
+  // as a tenth of the chord height (the face's tolerance can be coarser
+  // than the request).
+  const double nearest = turned ? 0.1 * std::min(m_dMinLength, std::sqrt(m_dSquaredChord)) : m_dMinLength;
+  const double close = std::max(nearest, 1e-6 * scaleOfPoint);
   for (const DelaunayTriangle* near : {from, t.tri})
     for (const DelaunayVertex* c : near->m_corner)
       if (Sq(Point(c), point) < close * close) return false;
@@ -448,6 +459,7 @@ bool RefinementFaceRun::InsertInterior(const QmgVector2d& scaledUV, const QmgVec
     return false;
   }
   v->m_pointIndex = m_pool.AddPoint(point);
+  if (turned) ++m_uiTurnedSplits;
   CountStep(false);
   FlipAround(v);
   return true;
@@ -482,9 +494,22 @@ void RefinementFaceRun::Refine() {
     if (t->m_bDead || t->m_bExterior || t->m_corner[0] != q.c[0] || t->m_corner[1] != q.c[1] ||
         t->m_corner[2] != q.c[2])
       continue;  // changed since it was queued: its new state is queued too
-    if (IsAcceptedCorner(t, q.cls == 0)) continue;
     QmgVector2d uv;
     QmgVector3d p;
+    if (q.cls == 2) {
+      // Split where it was found facing against the surface: at its
+      // parameter centroid (its circumcentre says nothing of the surface
+      // there).
+      uv = Centroid(t);
+      if (m_face.m_pSurface->Evaluate(QmgVector2d(uv.m_dX / m_mesh.stScaleU, uv.m_dY / m_mesh.stScaleV), &p) == 0 &&
+          SplitUnturns(t, p * m_dScale) && InsertInterior(uv, p * m_dScale, t, false, true))
+        continue;
+      // Not split (the surface folds there, or the point is too close to
+      // a corner): refined for its chord and angle as any other.
+      Queue(t, false);
+      continue;
+    }
+    if (IsAcceptedCorner(t, q.cls == 0)) continue;
     // A triangle on a pole's row has no 3D circumcentre: it is refined
     // at its row point (below).
     const bool row = SpansPoleRow(t);
