@@ -36,6 +36,30 @@ bool PlaneMeetsPoints(const GxVector3d corners[8], const GxVector3d& n, double d
   return false;
 }
 
+// Seeds for the crossings of the plane n.x + d = 0 by the curve over the
+// range, from the signed plane values of evenly spaced points: a start in
+// each run where the sign changes and at each local least magnitude (a
+// touch). Bounded: a fixed count of evaluations per piece run.
+GxStatus SeedPlaneCrossingsFromSamples(const GxCurve& curve, const GxExtent1d& range, const GxVector3d& n, double d,
+                                       GxTA<double>& seeds) {
+  constexpr int kSamples = 16;
+  double t[kSamples + 1], f[kSamples + 1];
+  for (int i = 0; i <= kSamples; ++i) {
+    t[i] = i == kSamples ? range.m_dMax : range.m_dMin + (range.m_dMax - range.m_dMin) * i / kSamples;
+    GxVector3d C;
+    const GxStatus status = curve.EvaluatePoint(t[i], &C);
+    if (status != kGxSuccess) return status;
+    f[i] = Dot(n, C) + d;
+  }
+  for (int i = 0; i < kSamples; ++i) {
+    if ((f[i] < 0.0) != (f[i + 1] < 0.0)) seeds.Add(0.5 * (t[i] + t[i + 1]));
+    if (i > 0 && std::fabs(f[i]) <= std::fabs(f[i - 1]) && std::fabs(f[i]) <= std::fabs(f[i + 1]) &&
+        (f[i - 1] < 0.0) == (f[i] < 0.0) && (f[i + 1] < 0.0) == (f[i] < 0.0))
+      seeds.Add(t[i]);
+  }
+  return kGxSuccess;
+}
+
 }  // namespace
 
 GxCurvePropertyGS::GxCurvePropertyGS(GxCurveCache* cache, const GxExtent1d* interval, int32_t kind,
@@ -262,7 +286,14 @@ GxStatus GxCurvePropertyGS::LocalSolve(const GxNodeList& list, int* splitFurther
     if (m_pData == nullptr || m_pValue == nullptr) return kGxSuccess;
     for (uint32_t i = run->m_uiFirst; i <= run->m_uiLast; ++i) {
       const GxCurvePiece* p = m_pCache->GetPiece(i);
-      if (p == nullptr || p->m_pCurve == nullptr) return kGxOutOfMemory;
+      if (p == nullptr) return kGxOutOfMemory;
+      if (p->m_pCurve == nullptr) {
+        // Pieces of an adapter curve carry no control polygon: the plane's
+        // crossings are seeded from the signs of the curve's own points.
+        const GxStatus status = SeedPlaneCrossingsFromSamples(*curve, range, At(m_pData, 0), *m_pValue, seeds);
+        if (status != kGxSuccess) return status;
+        break;
+      }
       GxTA<double> crossings;
       const GxStatus status = GxPlaneCrossingsOfControlPolygon(p->m_pCurve, *m_pValue, At(m_pData, 0), crossings);
       if (status != kGxSuccess) return status;

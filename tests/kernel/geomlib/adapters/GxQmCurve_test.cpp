@@ -625,3 +625,43 @@ TEST(GxQmCurveCache, CurveCurveSolvesOnAdapterCachesAnswerAsWithout) {
     }
   }
 }
+
+// The crossings of a plane by an adapter curve, whose cache pieces carry no
+// control polygon: every sign change of the plane value along the curve is
+// found (counted against dense sampling), each on the plane.
+TEST(GxQmCurveCache, PlaneCrossingsOfAnAdapterCurveAreFound) {
+  ContextPtr context = MakeContext();
+  struct Case {
+    QmgCountedPtr<QmgCurve> kernel;
+    double normal[3];
+    double d;
+  };
+  const Case cases[] = {{KernelCircle(), {1.0, 0.0, 0.0}, -0.5},
+                        {KernelCircle(30.0, 300.0), {0.0, 1.0, 0.0}, -0.45},
+                        {KernelSpline(), {0.0, 1.0, 0.0}, -0.5},
+                        {KernelLine(), {0.0, 1.0, 0.0}, -0.45},
+                        {KernelLine(), {0.0, 1.0, 0.0}, 5.0}};
+  for (const Case& c : cases) {
+    AdapterPtr curve = Adapt(context.get(), c.kernel);
+    GxExtent1d range;
+    curve->GetNaturalInterval(&range);
+    const GxVector3d n{c.normal[0], c.normal[1], c.normal[2]};
+    uint32_t expected = 0;
+    double previous = 0.0;
+    for (int i = 0; i <= 4000; ++i) {
+      GxVector3d P;
+      ASSERT_EQ(curve->EvaluatePoint(range.m_dMin + (range.m_dMax - range.m_dMin) * i / 4000.0, &P), kGxSuccess);
+      const double f = Dot(n, P) + c.d;
+      if (i > 0 && (f < 0.0) != (previous < 0.0)) ++expected;
+      previous = f;
+    }
+    GxSolutionArray crossings;
+    ASSERT_EQ(curve->SolveCurvePropertyExtrema(GxExtent1d{}, 16, &c.d, c.normal, 1e-9, crossings), kGxSuccess);
+    EXPECT_EQ(crossings.GetCount(), expected);
+    for (uint32_t i = 0; i < crossings.GetCount(); ++i) {
+      GxVector3d P;
+      ASSERT_EQ(curve->EvaluatePoint(crossings[i].a.t1, &P), kGxSuccess);
+      EXPECT_NEAR(Dot(n, P) + c.d, 0.0, 1e-8);
+    }
+  }
+}
