@@ -14,24 +14,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 double Bound(double x) { return (std::fabs(x) + 1.0) * 1e-12; }
-
-// The largest angle between the cone's axis and its directions: at a
-// corner of its angle extent (pi for a cone that is not bounded).
-double HalfAngle(const GxDirectionCone& cone) {
-  if (!cone.IsBounded()) return kPi;
-  GxVector3d corners[4];
-  const uint32_t n = cone.GetCornerDirections(corners);
-  double largest = 0.0;
-  for (uint32_t i = 0; i < n; ++i) {
-    double a = 0.0;
-    if (cone.GetAxis().AngleBetween(corners[i], &a) != kGxSuccess) return kPi;
-    largest = std::max(largest, a);
-  }
-  return largest;
-}
 
 }  // namespace
 
@@ -72,26 +55,24 @@ int GxSurfaceSilhouette::MayContainSolution(const GxNodeList& list) {
   if (cache == nullptr || GxSurfaceCache::GetPatch(node) == nullptr) return 1;
   const GxDirectionCone* normals = cache->GetPatchNormalCone(node);
   if (normals == nullptr || !normals->IsBounded()) return 1;
-  // The lines of sight to the patch: D, or the cone of the directions from
-  // E to the corners of the patch's slab (which holds the patch).
+  if (IsParallel()) return normals->MayBePerpendicularTo(m_oView) ? 1 : 0;
+  // The lines of sight to the patch (from E to the corners of its slab,
+  // which holds it) and their projections into the patch's tangent planes,
+  // (n x w) x n: a silhouette point has a line of sight in its tangent
+  // plane, parallel to its own projection.
+  GxVector3d corners[8];
+  if (GxSurfaceCache::GetPatch(node)->m_oVolume.GetCorners(corners) != kGxSuccess) return 1;
   GxDirectionCone sight;
-  if (IsParallel()) {
-    sight = GxDirectionCone(m_oView);
-  } else {
-    GxVector3d corners[8];
-    if (GxSurfaceCache::GetPatch(node)->m_oVolume.GetCorners(corners) != kGxSuccess) return 1;
-    for (const GxVector3d& c : corners) {
-      const GxVector3d d = c - m_oView;
-      if (d.SquaredLength() <= 1e-12) return 1;
-      if (sight.AddDirection(d) != kGxSuccess) return 1;
-    }
+  for (const GxVector3d& c : corners) {
+    const GxVector3d d = c - m_oView;
+    if (d.SquaredLength() <= 1e-12) return 1;
+    if (sight.AddDirection(d) != kGxSuccess) return 1;
   }
-  if (!sight.IsBounded()) return 1;
-  // n . w = 0 needs an angle of a right angle between some n and some w.
-  double between = 0.0;
-  if (normals->GetAxis().AngleBetween(sight.GetAxis(), &between) != kGxSuccess) return 1;
-  const double spread = HalfAngle(*normals) + HalfAngle(sight) + 1e-9;
-  return std::fabs(between - 0.5 * kPi) <= spread ? 1 : 0;
+  GxDirectionCone across, projected;
+  if (GxDirectionCone::CombineTangentCones(*normals, sight, &across) != kGxSuccess ||
+      GxDirectionCone::CombineTangentCones(across, *normals, &projected) != kGxSuccess)
+    return 1;
+  return projected.IsDisjointFrom(sight) ? 0 : 1;
 }
 
 GxStatus GxSurfaceSilhouette::FindPointsOnBoundaryCurve(const GxCurve*, const GxExtent1d& interval, uint32_t side,
