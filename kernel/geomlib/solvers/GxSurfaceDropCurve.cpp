@@ -66,17 +66,7 @@ GxStatus GxSurfaceDropCurve::Trace(GxContext* context, const double* lengthToler
   }
   m_aBranch.SetSize(0);
   m_aStarts.SetSize(0);
-  if (status != kGxSuccess) {
-    DeleteCurves(A);
-    DeleteCurves(B);
-    return status;
-  }
-  if (curves3d != nullptr) curves3d->Append(A);
-  else DeleteCurves(A);
-  if (uvCurves != nullptr) uvCurves->Append(B);
-  else DeleteCurves(B);
-  if (values != nullptr) values->Append(C);
-  return kGxSuccess;
+  return HandOver(status, A, B, C, curves3d, uvCurves, values);
 }
 
 GxStatus GxSurfaceDropCurve::TraceStartPoint(GxTracePnt* start, GxTA<GxCurve*>& curves3d,

@@ -62,11 +62,7 @@ GxStatus GxSurfaceDropCurve::Step(GxTracePnt* cur, double h, GxTracePnt* next, u
   *accepted = 0;
   *reachedEnd = 0;
   *stop = 0;
-  if (cur->m_uiKind == kGxTraceEndPoint && m_aBranch.GetCount() > 0 && m_aBranch[0] != cur) {
-    *reachedEnd = 1;
-    *stop = 1;
-    return kGxSuccess;
-  }
+  if (StopsAtEndPoint(*cur, reachedEnd, stop)) return kGxSuccess;
   next->m_uiKind = kGxTraceOrdinary;
   const GxExtent2d& D = m_oDomain;
   const double t = cur->m_dParam, b = m_dB;

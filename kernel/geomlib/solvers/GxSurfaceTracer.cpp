@@ -134,6 +134,11 @@ GxStatus GxSurfaceTracer::Trace(GxContext* context, const double* lengthToleranc
   }
   if (status == kGxSuccess) status = TraceInteriorLoops(A, B, C);
   m_aBranch.SetSize(0);
+  return HandOver(status, A, B, C, curves3d, uvCurves, values);
+}
+
+GxStatus GxSurfaceTracer::HandOver(GxStatus status, GxTA<GxCurve*>& A, GxTA<GxCurve*>& B, GxTA<double>& C,
+                                   GxTA<GxCurve*>* curves3d, GxTA<GxCurve*>* uvCurves, GxTA<double>* values) {
   if (status != kGxSuccess) {
     DeleteCurves(A);
     DeleteCurves(B);
@@ -145,6 +150,13 @@ GxStatus GxSurfaceTracer::Trace(GxContext* context, const double* lengthToleranc
   else DeleteCurves(B);
   if (values != nullptr) values->Append(C);
   return kGxSuccess;
+}
+
+bool GxSurfaceTracer::StopsAtEndPoint(const GxTracePnt& last, uint32_t* hitBoundary, uint32_t* stop) const {
+  if (last.m_uiKind != kGxTraceEndPoint || m_aBranch.GetCount() == 0 || m_aBranch[0] == &last) return false;
+  *hitBoundary = 1;
+  *stop = 1;
+  return true;
 }
 
 GxStatus GxSurfaceTracer::AddStartPoint(GxTracePnt* point) {
@@ -241,19 +253,12 @@ GxStatus GxSurfaceTracer::FindStartPoints(GxTA<GxCurve*>& curves3d, GxTA<GxCurve
         return status;
       GxExtent1d range;
       iso->GetNaturalInterval(&range);
-      GxTA<GxVector3d> points;
-      points.Add({j == 0 ? fixed : lo, j == 0 ? lo : fixed, 0.0});
-      points.Add({j == 0 ? fixed : hi, j == 0 ? hi : fixed, 0.0});
-      GxTA<unsigned long> multiplicities;
-      multiplicities.Add(2);
-      multiplicities.Add(2);
-      GxTA<double> knots;
-      knots.Add(range.m_dMin);
-      knots.Add(range.m_dMax);
       GxBSplineCurve* line = nullptr;
-      status = GxBSplineCurve::CreateWithMultiplicities(m_pContext, 2, 1, points, kGxCurveFormGeneral, multiplicities, knots, 0,
-                                                        nullptr, nullptr, line);
+      status = GxBSplineCurve::CreateLine(m_pContext, 2, {j == 0 ? fixed : lo, j == 0 ? lo : fixed, 0.0},
+                                          {j == 0 ? fixed : hi, j == 0 ? hi : fixed, 0.0}, line);
+      if (status == kGxSuccess) status = line->Reparametrize(range);
       if (status != kGxSuccess) {
+        delete line;
         delete iso;
         return status;
       }

@@ -108,6 +108,15 @@ class QM_GEOMLIB_API GxSurfaceTracer : public GxGlobalSolver {
   GxSurfaceCache* GetSurfaceCache() const;
   // Deletes the curves of the array and empties it.
   static void DeleteCurves(GxTA<GxCurve*>& curves);
+  // The end of a run: on success the run's curves and values go to the
+  // arrays given (the curves of an array not given are deleted), on a
+  // failure every curve of the run is deleted; the status passes through.
+  static GxStatus HandOver(GxStatus status, GxTA<GxCurve*>& curves3d, GxTA<GxCurve*>& uvCurves,
+                           GxTA<double>& values, GxTA<GxCurve*>* out3d, GxTA<GxCurve*>* outUV,
+                           GxTA<double>* outValues);
+  // A step from an end point that is not its branch's first point ends
+  // the branch: true with both flags set.
+  bool StopsAtEndPoint(const GxTracePnt& last, uint32_t* hitBoundary, uint32_t* stop) const;
 
   GxContext* m_pContext = nullptr;
   const GxSurface* m_pSurface;

@@ -25,29 +25,16 @@ GxStatus CreateHermiteBSpline(GxContext* context, uint32_t dimension, const GxTA
   return status;
 }
 
+// An isolated point as two curves of degree 1 standing still over [0, 1].
 GxStatus CreateDegeneratePair(GxContext* context, const GxTracePnt& p, GxTA<GxCurve*>& curves3d,
                               GxTA<GxCurve*>& uvCurves, GxTA<double>& values) {
-  GxTA<unsigned long> multiplicities;
-  multiplicities.Add(2);
-  multiplicities.Add(2);
-  GxTA<double> knots;
-  knots.Add(0.0);
-  knots.Add(1.0);
-  GxTA<GxVector3d> points;
-  points.Add(p.m_oPoint);
-  points.Add(p.m_oPoint);
   GxBSplineCurve* curve = nullptr;
-  GxStatus status = GxBSplineCurve::CreateWithMultiplicities(context, 3, 1, points, kGxCurveFormGeneral,
-                                                             multiplicities, knots, 0, nullptr, nullptr, curve);
+  GxStatus status = GxBSplineCurve::CreatePointCurve(context, 3, p.m_oPoint, curve);
   if (status != kGxSuccess) return status;
   curves3d.Add(curve);
-  points.SetSize(0);
-  points.Add({p.m_aUV[0], p.m_aUV[1], 0.0});
-  points.Add({p.m_aUV[0], p.m_aUV[1], 0.0});
   curve = nullptr;
-  status = GxBSplineCurve::CreateWithMultiplicities(context, 2, 1, points, kGxCurveFormGeneral, multiplicities,
-                                                    knots, 0, nullptr, nullptr, curve);
-  if (status != kGxSuccess) return status;
+  if ((status = GxBSplineCurve::CreatePointCurve(context, 2, {p.m_aUV[0], p.m_aUV[1], 0.0}, curve)) != kGxSuccess)
+    return status;
   uvCurves.Add(curve);
   values.Add(p.m_dValue);
   return kGxSuccess;

@@ -177,11 +177,7 @@ GxStatus GxSurfaceTracer::Step(GxTracePnt* last, double h, GxTracePnt* next, uin
   *accepted = 0;
   *stop = 0;
   *hitBoundary = 0;
-  if (last->m_uiKind == kGxTraceEndPoint && m_aBranch.GetCount() > 0 && m_aBranch[0] != last) {
-    *hitBoundary = 1;
-    *stop = 1;
-    return kGxSuccess;
-  }
+  if (StopsAtEndPoint(*last, hitBoundary, stop)) return kGxSuccess;
   next->m_uiKind = kGxTraceOrdinary;
   const double h1 = GxClipStepToExtent2d(m_oDomain, last->m_aUV, last->m_aUVTangent, h);
   *hitBoundary = h - h * 1e-12 > h1 ? 1 : 0;

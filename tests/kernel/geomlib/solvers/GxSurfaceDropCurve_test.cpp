@@ -53,14 +53,7 @@ TEST(GxSurfaceDropCurve, CurvesOnSurfacesMapBackInTheirOwnParameter) {
       {"wave crossing its knot lines", 0,
        [](GxContext* c, const GxSurface& s) { return CurveOnSurface(c, s, {0.9, 0.1, 0}, {0.2, 0.95, 0}); }, 1.0, 1},
       {"helix across the seam of a cylinder", 1,
-       [](GxContext* c, const GxSurface&) {
-         std::vector<GxVector3d> points;
-         for (int i = 0; i < 24; ++i) {
-           const double t = i / 23.0, a = (300.0 + 120.0 * t) * M_PI / 180.0;
-           points.push_back({std::cos(a), std::sin(a), 0.2 + 0.5 * t});
-         }
-         return MakeCubicThrough(c, points);
-       },
+       [](GxContext* c, const GxSurface&) { return gxsurf::MakeHelix(c, 300.0, 420.0, 0.2, 0.7); },
        1.0, 2, 2e-3},
       {"polyline across the fold of a roof", 2,
        [](GxContext* c, const GxSurface&) {

@@ -1,8 +1,7 @@
 #pragma once
 // Surfaces and curves with known traced curves for the tracer tests: a
 // rational sphere, a torus of revolution, a roof folded along a knot line
-// of continuity G0, a bicubic wave, and checks that uv curves map back
-// onto what they stand for.
+// of continuity G0, and checks that uv curves stand for their curve.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -16,6 +15,9 @@
 namespace gxtrace {
 
 using gxsurf::Array;
+using gxsurf::DeleteAll;
+using gxsurf::ImageDeviation;
+using gxsurf::MakeWave;
 using gxsurf::Points;
 
 // The sphere of the radius about the centre: u around the z axis over
@@ -67,74 +69,15 @@ inline GxBSplineSurface* MakeRoof(GxContext* context) {
   return s;
 }
 
-// A bicubic wave over [0, 1]^2 with two spans each way.
-inline GxBSplineSurface* MakeWave(GxContext* context) {
-  std::vector<GxVector3d> net;
-  for (int i = 0; i < 5; ++i)
-    for (int j = 0; j < 5; ++j)
-      net.push_back({i / 4.0, j / 4.0, 0.3 * std::sin(2.0 * i / 4.0 + 1.0) * std::cos(1.5 * j / 4.0)});
-  GxBSplineSurface* s = nullptr;
-  GxBSplineSurface::CreateWithMultiplicities(context, 3, 3, Points(net), Array<unsigned long>({4, 1, 4}),
-                                             Array<unsigned long>({4, 1, 4}), Array<double>({0, 0.5, 1}),
-                                             Array<double>({0, 0.5, 1}), nullptr, s);
-  return s;
-}
-
-// The cubic through the points at parameters spread evenly over [0, 1].
-inline GxBSplineCurve* MakeCubicThrough(GxContext* context, const std::vector<GxVector3d>& points) {
-  const int n = static_cast<int>(points.size());
-  std::vector<unsigned long> m(n - 2, 1);
-  m.front() = m.back() = 4;
-  std::vector<double> knots;
-  for (int i = 0; i < n - 2; ++i) knots.push_back(double(i) / (n - 3));
-  GxBSplineCurve* c = nullptr;
-  GxBSplineCurve::CreateWithMultiplicities(context, 3, 3, Points(points), 0, Array(m), Array(knots), 0, nullptr,
-                                           nullptr, c);
-  return c;
-}
-
-inline void DeleteAll(GxTA<GxCurve*>& curves) {
-  for (uint32_t i = 0; i < curves.GetCount(); ++i) delete curves[i];
-  curves.SetSize(0);
-}
-
-// The largest distance between C(t) and S(uv(t)) over the uv curves, on
-// 50 samples of each.
-inline double ImageDeviation(const GxSurface& s, const GxCurve& c, const GxTA<GxCurve*>& uvCurves) {
-  double worst = 0.0;
-  for (uint32_t k = 0; k < uvCurves.GetCount(); ++k) {
-    GxExtent1d interval;
-    uvCurves[k]->GetNaturalInterval(&interval);
-    for (int i = 0; i <= 50; ++i) {
-      const double t = interval.m_dMin + (interval.m_dMax - interval.m_dMin) * i / 50;
-      GxVector3d uv, p, q;
-      if (uvCurves[k]->EvaluatePoint(t, &uv) != kGxSuccess || s.EvaluatePoint(uv.x, uv.y, &p) != kGxSuccess ||
-          c.EvaluatePoint(t, &q) != kGxSuccess)
-        return 1e300;
-      worst = std::max(worst, (p - q).Length());
-    }
-  }
-  return worst;
-}
-
 // The largest distance of C(t) from the surface normal line at uv(t)
 // over the uv curves, on 50 samples of each: how far the images are from
 // being the feet of the curve's points.
 inline double FootDeviation(const GxSurface& s, const GxCurve& c, const GxTA<GxCurve*>& uvCurves) {
-  double worst = 0.0;
-  for (uint32_t k = 0; k < uvCurves.GetCount(); ++k) {
-    GxExtent1d interval;
-    uvCurves[k]->GetNaturalInterval(&interval);
-    for (int i = 0; i <= 50; ++i) {
-      const double t = interval.m_dMin + (interval.m_dMax - interval.m_dMin) * i / 50;
-      GxVector3d uv, p, q, n;
-      if (uvCurves[k]->EvaluatePoint(t, &uv) != kGxSuccess || s.EvaluatePoint(uv.x, uv.y, &p) != kGxSuccess ||
-          s.ComputeUnitNormal(uv.x, uv.y, 1, 1, &n) != kGxSuccess || c.EvaluatePoint(t, &q) != kGxSuccess)
-        return 1e300;
-      worst = std::max(worst, (q - p - Dot(q - p, n) * n).Length());
-    }
-  }
-  return worst;
+  return gxsurf::WorstOverImages(s, c, uvCurves, [&](const GxVector3d& uv, const GxVector3d& p, const GxVector3d& q) {
+    GxVector3d n;
+    if (s.ComputeUnitNormal(uv.x, uv.y, 1, 1, &n) != kGxSuccess) return 1e300;
+    return (q - p - Dot(q - p, n) * n).Length();
+  });
 }
 
 // The total length of the curve intervals covered by the curves' natural
