@@ -105,10 +105,16 @@ GxStatus GxSurfaceDropCurve::Step(GxTracePnt* cur, double h, GxTracePnt* next, u
   if (cur->m_oTangent.Length() < 1e-12 || next->m_oTangent.Length() < 1e-12) return kGxDegenerate;
   if ((status = cur->m_oTangent.AngleBetween(next->m_oTangent, angle)) != kGxSuccess) return status;
   if (*angle > m_dAngleTolerance && h1 > 1e-10) return kGxSuccess;
-  double s = 0.0;
-  if ((status = GxProjectPointOnLine(UV3(cur->m_aUV), UV3(cur->m_aUVTangent), UV3(next->m_aUV), &s)) != kGxSuccess)
-    return status;
-  if (s < 0.0) return kGxSuccess;
+  // The step must not go back against the uv tangent; a curve standing
+  // still in uv (its tangent components pinned to 0) has no direction to
+  // test.
+  if (UV3(cur->m_aUVTangent).SquaredLength() >= 1e-24) {
+    double s = 0.0;
+    if ((status = GxProjectPointOnLine(UV3(cur->m_aUV), UV3(cur->m_aUVTangent), UV3(next->m_aUV), &s)) !=
+        kGxSuccess)
+      return status;
+    if (s < 0.0) return kGxSuccess;
+  }
   if ((status = CheckChord(*cur, *next, hT, deviation, accepted)) != kGxSuccess) return status;
   if (next->m_uiKind == kGxTraceEndPoint) *reachedEnd = 1;
   return kGxSuccess;

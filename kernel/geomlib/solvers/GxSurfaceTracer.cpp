@@ -129,8 +129,9 @@ GxStatus GxSurfaceTracer::Trace(GxContext* context, const double* lengthToleranc
     m_dDirectionSign = 1.0;
     status = TraceFromPoint(start, A);
     if (status != kGxSuccess) break;
-    if (m_dDirectionSign < 0.0) status = ReverseBranch();
-    if (status == kGxSuccess || status == kGxOutOfMemory) status = CreateCurvesFromTrace(A, B, C);
+    // A start whose evaluation failed leaves no branch to reverse.
+    if (m_dDirectionSign < 0.0 && m_aBranch.GetCount() > 0) status = ReverseBranch();
+    if (status == kGxSuccess) status = CreateCurvesFromTrace(A, B, C);
   }
   if (status == kGxSuccess) status = TraceInteriorLoops(A, B, C);
   m_aBranch.SetSize(0);

@@ -35,7 +35,7 @@ inline constexpr double kGxTraceFinalStep = -5.129789;
 // Bounds of a run: ordinary iterations of one march, branches started
 // from start points (a run that needs more answers kGxNotAvailable).
 inline constexpr uint32_t kGxTraceMaxIterations = 1001;
-inline constexpr uint32_t kGxTraceMaxBranches = 4096;
+inline constexpr uint32_t kGxTraceMaxBranches = 1024;
 
 class QM_GEOMLIB_API GxSurfaceTracer : public GxGlobalSolver {
  public:

@@ -236,3 +236,84 @@ TEST(GxSurfaceSilhouette, TheCorrectorMovesGuessesOntoTheContour) {
   delete sphere;
   delete cylinder;
 }
+
+namespace {
+
+// A tracer of the circle of radius 0.3 about (0.5, 0.5) in the parameter
+// plane of a flat rectangle, started on the circle as a boundary start, so
+// that no closure rule can end it: only the bound on iterations does.
+// With `starts` above 1, that many start points whose evaluation fails.
+class CircleTracer : public GxSurfaceTracer {
+ public:
+  CircleTracer(const GxSurface* s, uint32_t starts) : GxSurfaceTracer(s, s->GetNaturalUVDomain()), m_uiStarts(starts) {}
+  GxStatus FindStartPoints(GxTA<GxCurve*>&, GxTA<GxCurve*>&, GxTA<double>&) override {
+    for (uint32_t i = 0; i < m_uiStarts; ++i) {
+      GxTracePnt* p = NewPoint();
+      if (p == nullptr) return kGxOutOfMemory;
+      const double a = 6.283185307179586 * i / m_uiStarts;
+      p->m_aUV[0] = 0.5 + 0.3 * std::cos(a), p->m_aUV[1] = 0.5 + 0.3 * std::sin(a);
+      AddStartPoint(p);
+    }
+    return kGxSuccess;
+  }
+  GxStatus CorrectPoint(const GxTracePnt&, const double g[2], GxTracePnt*, uint32_t* converged,
+                        double out[2]) override {
+    const double du = g[0] - 0.5, dv = g[1] - 0.5, r = std::hypot(du, dv);
+    *converged = r > 1e-9 ? 1 : 0;
+    if (r > 1e-9) out[0] = 0.5 + 0.3 * du / r, out[1] = 0.5 + 0.3 * dv / r;
+    return kGxSuccess;
+  }
+  GxStatus EvaluateTracePoint(const double uv[2], GxTracePnt* p, const GxTracePnt* prev) override {
+    if (m_uiStarts > 1) return kGxBadArgument;
+    GxVector3d d[4];
+    GxStatus status = m_pSurface->Evaluate(uv[0], uv[1], 1, 1, 1, 1, 0, d);
+    if (status != kGxSuccess) return status;
+    double t[2] = {-(uv[1] - 0.5), uv[0] - 0.5};
+    GxVector3d T = t[0] * d[2] + t[1] * d[1];
+    const double length = T.Length();
+    if (prev != nullptr && Dot(T, prev->m_oTangent) < 0.0) t[0] = -t[0], t[1] = -t[1], T = -1.0 * T;
+    p->m_oPoint = d[0];
+    p->m_oTangent = (1.0 / length) * T;
+    p->m_aUV[0] = uv[0], p->m_aUV[1] = uv[1];
+    p->m_aUVTangent[0] = t[0] / length, p->m_aUVTangent[1] = t[1] / length;
+    return kGxSuccess;
+  }
+
+ private:
+  uint32_t m_uiStarts;
+};
+
+}  // namespace
+
+TEST(GxSurfaceTracer, EveryMarchAndEveryRunIsBounded) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* s = gxsurf::MakeRectangle(&context);
+  ASSERT_NE(s, nullptr);
+  {
+    // Round and round the circle: the march stops after its bound of
+    // iterations and one final step, and the branch is still output.
+    CircleTracer tracer(s, 1);
+    const double tol = 1e-3;
+    GxTA<GxCurve*> c3, uv;
+    ASSERT_EQ(tracer.Trace(&context, &tol, nullptr, &c3, &uv, nullptr), kGxSuccess);
+    ASSERT_EQ(uv.GetCount(), 1u);
+    GxTA<double> knots;
+    ASSERT_EQ(uv[0]->GetKnots(knots, nullptr), kGxSuccess);
+    EXPECT_GE(knots.GetCount(), kGxTraceMaxIterations);
+    EXPECT_LE(knots.GetCount(), kGxTraceMaxIterations + 2);
+    DeleteAll(c3);
+    DeleteAll(uv);
+  }
+  for (const uint32_t starts : {kGxTraceMaxBranches, kGxTraceMaxBranches + 1}) {
+    // Start points that each lead nowhere: a run with more than its bound
+    // of branches says so instead of answering a partial result.
+    CircleTracer tracer(s, starts);
+    GxTA<GxCurve*> c3, uv;
+    EXPECT_EQ(tracer.Trace(&context, nullptr, nullptr, &c3, &uv, nullptr),
+              starts > kGxTraceMaxBranches ? kGxNotAvailable : kGxSuccess)
+        << starts;
+    EXPECT_EQ(c3.GetCount(), 0u);
+    EXPECT_EQ(uv.GetCount(), 0u);
+  }
+  delete s;
+}
