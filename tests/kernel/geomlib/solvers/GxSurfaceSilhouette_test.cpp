@@ -158,32 +158,42 @@ TEST(GxSurfaceSilhouette, TracedContoursMatchTheirClosedForms) {
 }
 
 TEST(GxSurfaceSilhouette, ParallelViewsCutTheCurvesWhereTheyRunAlongTheView) {
-  // Seen across its axis, the sphere's contour is the great circle through
-  // the poles; seen obliquely, a tilted great circle whose tangent runs
-  // along the view nowhere, so it is never cut.
+  // Seen obliquely, a torus's contour runs along the view at the cusps of
+  // its outline: the curves are cut there, so inside each piece the
+  // tangent stays off the view, and the pieces together are the uncut
+  // contour (its uv curves come uncut without a 3D array).
   GxContext context(0, 0, 0, 0);
-  GxBSplineSurface* s = MakeSphere(&context, {0, 0, 0}, 1.0);
+  GxSurfOfRevolution* s = MakeTorus(&context, 2.0, 0.5);
   ASSERT_NE(s, nullptr);
   const GxExtent2d d = s->GetNaturalUVDomain();
   const double tol = 1e-4;
-  GxTA<GxCurve*> c3, uv;
-  ASSERT_EQ(s->CreateSilhouetteCurves(&context, d, {1, 2, 3}, 0, &tol, nullptr, &c3, &uv), kGxSuccess);
-  GxVector3d view{1, 2, 3};
+  GxVector3d view{1, 0.3, 0.15};
+  GxTA<GxCurve*> c3, uv, uvOnly;
+  ASSERT_EQ(s->CreateSilhouetteCurves(&context, d, view, 0, &tol, nullptr, &c3, &uv), kGxSuccess);
+  ASSERT_EQ(s->CreateSilhouetteCurves(&context, d, view, 0, &tol, nullptr, nullptr, &uvOnly), kGxSuccess);
+  EXPECT_GT(c3.GetCount(), uvOnly.GetCount());
+  EXPECT_EQ(c3.GetCount(), uv.GetCount());
   view.Normalize();
+  double cutLength = 0.0, uncutLength = 0.0;
   for (uint32_t k = 0; k < c3.GetCount(); ++k) {
     GxExtent1d range;
     c3[k]->GetNaturalInterval(&range);
-    for (int i = 0; i <= 50; ++i) {
+    cutLength += range.m_dMax - range.m_dMin;
+    double least = 1.0;
+    for (int i = 5; i <= 195; ++i) {
       GxVector3d dd[2];
-      ASSERT_EQ(c3[k]->Evaluate(range.m_dMin + (range.m_dMax - range.m_dMin) * i / 50, 1, true, dd), kGxSuccess);
-      dd[1].Normalize();
-      EXPECT_LT(Cross(dd[1], view).SquaredLength(), 1.0 + 1e-9);
+      ASSERT_EQ(c3[k]->Evaluate(range.m_dMin + (range.m_dMax - range.m_dMin) * i / 200, 1, true, dd), kGxSuccess);
+      ASSERT_EQ(dd[1].Normalize(), kGxSuccess);
+      least = std::min(least, Cross(dd[1], view).SquaredLength());
     }
+    EXPECT_GT(least, 1e-6) << "piece " << k;
   }
-  // Without a 3D array nothing is cut and the uv curves still come.
-  GxTA<GxCurve*> uvOnly;
-  ASSERT_EQ(s->CreateSilhouetteCurves(&context, d, {1, 2, 3}, 0, &tol, nullptr, nullptr, &uvOnly), kGxSuccess);
-  EXPECT_GT(uvOnly.GetCount(), 0u);
+  for (uint32_t k = 0; k < uvOnly.GetCount(); ++k) {
+    GxExtent1d range;
+    uvOnly[k]->GetNaturalInterval(&range);
+    uncutLength += range.m_dMax - range.m_dMin;
+  }
+  EXPECT_NEAR(cutLength, uncutLength, 1e-9 * uncutLength);
   DeleteAll(c3);
   DeleteAll(uv);
   DeleteAll(uvOnly);
