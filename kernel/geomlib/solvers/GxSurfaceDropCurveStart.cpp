@@ -110,8 +110,10 @@ GxStatus GxSurfaceDropCurve::FindStartPoints(GxTA<GxCurve*>&, GxTA<GxCurve*>& uv
     if (IsCollapsedIsoLine(*m_pSurface, D, direction, value, m_dLengthTolerance / 100.0)) return kGxSuccess;
     GxBSplineCurve* iso = nullptr;
     const GxStatus st = m_pSurface->CreateIsoCurveApproximation(m_pContext, direction, value, dIso, &iso, &D);
-    if (st == kGxSuccess && iso != nullptr) isoCurves.Add(iso);
-    return st;
+    if (st != kGxSuccess || iso == nullptr) return st != kGxSuccess ? st : kGxOutOfMemory;
+    if (GxAppendTo<GxCurve*>(isoCurves, iso)) return kGxSuccess;
+    delete iso;
+    return kGxOutOfMemory;
   };
   const double sides[4] = {D.UMin(), D.VMin(), D.UMax(), D.VMax()};
   for (uint32_t k = 0; k < 4 && status == kGxSuccess; ++k) status = addIso(k % 2, sides[k]);
@@ -240,8 +242,11 @@ GxStatus GxSurfaceDropCurve::AddPieceStarts(uint32_t k, GxTA<GxCurve*>& uvCurves
         line = longer;
         deviation = moreDeviation;
       }
-      uvCurves.Add(line);
-      deviations.Add(deviation * deviation);
+      if (!GxAppendTo<GxCurve*>(uvCurves, line)) {
+        delete line;
+        return kGxOutOfMemory;
+      }
+      if (!GxAppendTo(deviations, deviation * deviation)) return kGxOutOfMemory;
       continue;
     }
     delete line;

@@ -140,16 +140,37 @@ GxStatus GxSurfaceTracer::Trace(GxContext* context, const double* lengthToleranc
 
 GxStatus GxSurfaceTracer::HandOver(GxStatus status, GxTA<GxCurve*>& A, GxTA<GxCurve*>& B, GxTA<double>& C,
                                    GxTA<GxCurve*>* curves3d, GxTA<GxCurve*>* uvCurves, GxTA<double>* values) {
+  // The arrays grow first, so that nothing is handed over unless all is.
+  const uint32_t n3 = curves3d != nullptr ? curves3d->GetCount() : 0, nUV = uvCurves != nullptr ? uvCurves->GetCount() : 0;
+  const uint32_t nV = values != nullptr ? values->GetCount() : 0;
+  if (status == kGxSuccess) {
+    if (curves3d != nullptr) curves3d->SetSize(n3 + A.GetCount());
+    if (uvCurves != nullptr) uvCurves->SetSize(nUV + B.GetCount());
+    if (values != nullptr) values->SetSize(nV + C.GetCount());
+    if ((curves3d != nullptr && curves3d->GetCount() != n3 + A.GetCount()) ||
+        (uvCurves != nullptr && uvCurves->GetCount() != nUV + B.GetCount()) ||
+        (values != nullptr && values->GetCount() != nV + C.GetCount()))
+      status = kGxOutOfMemory;
+  }
   if (status != kGxSuccess) {
+    if (curves3d != nullptr && curves3d->GetCount() > n3) curves3d->RemoveAt(n3, curves3d->GetCount() - n3);
+    if (uvCurves != nullptr && uvCurves->GetCount() > nUV) uvCurves->RemoveAt(nUV, uvCurves->GetCount() - nUV);
+    if (values != nullptr && values->GetCount() > nV) values->RemoveAt(nV, values->GetCount() - nV);
     DeleteCurves(A);
     DeleteCurves(B);
     return status;
   }
-  if (curves3d != nullptr) curves3d->Append(A);
-  else DeleteCurves(A);
-  if (uvCurves != nullptr) uvCurves->Append(B);
-  else DeleteCurves(B);
-  if (values != nullptr) values->Append(C);
+  for (uint32_t i = 0; i < A.GetCount(); ++i) {
+    if (curves3d != nullptr) (*curves3d)[n3 + i] = A[i];
+    else delete A[i];
+  }
+  for (uint32_t i = 0; i < B.GetCount(); ++i) {
+    if (uvCurves != nullptr) (*uvCurves)[nUV + i] = B[i];
+    else delete B[i];
+  }
+  for (uint32_t i = 0; values != nullptr && i < C.GetCount(); ++i) (*values)[nV + i] = C[i];
+  A.SetSize(0);
+  B.SetSize(0);
   return kGxSuccess;
 }
 
@@ -171,14 +192,11 @@ GxStatus GxSurfaceTracer::AddStartPoint(GxTracePnt* point) {
         Dot(q->m_oTangent, point->m_oTangent) > 0.0)
       return kGxSuccess;
   }
-  m_aStarts.Add(point);
-  return kGxSuccess;
+  return GxAppendTo(m_aStarts, point) ? kGxSuccess : kGxOutOfMemory;
 }
 
 GxStatus GxSurfaceTracer::AppendToBranch(GxTracePnt* point) {
-  const uint32_t count = m_aBranch.GetCount();
-  m_aBranch.Add(point);
-  return m_aBranch.GetCount() == count + 1 ? kGxSuccess : kGxOutOfMemory;
+  return GxAppendTo(m_aBranch, point) ? kGxSuccess : kGxOutOfMemory;
 }
 
 int GxSurfaceTracer::IsOnTracedCurves(const GxVector3d& point, const GxTA<GxCurve*>& curves) {
@@ -263,9 +281,16 @@ GxStatus GxSurfaceTracer::FindStartPoints(GxTA<GxCurve*>& curves3d, GxTA<GxCurve
         delete iso;
         return status;
       }
-      curves3d.Add(iso);
-      uvCurves.Add(line);
-      values.Add(0.0);
+      if (!GxAppendTo<GxCurve*>(curves3d, iso)) {
+        delete iso;
+        delete line;
+        return kGxOutOfMemory;
+      }
+      if (!GxAppendTo<GxCurve*>(uvCurves, line)) {
+        delete line;
+        return kGxOutOfMemory;
+      }
+      if (!GxAppendTo(values, 0.0)) return kGxOutOfMemory;
     }
   }
   return kGxSuccess;

@@ -131,6 +131,14 @@ class QM_GEOMLIB_API GxSurfaceTracer : public GxGlobalSolver {
   GxTA<GxTracePnt*> m_aStarts;
 };
 
+// Appends the value; false when the array cannot grow (out of memory).
+template <typename T>
+bool GxAppendTo(GxTA<T>& array, const T& value) {
+  const uint32_t count = array.GetCount();
+  array.Add(value);
+  return array.GetCount() == count + 1;
+}
+
 // The part of the step h along (du, dv) from uv that stays in the extent
 // (1e-10 of slack): h itself when the whole step stays inside.
 QM_GEOMLIB_API double GxClipStepToExtent2d(const GxExtent2d& extent, const double uv[2], const double duv[2], double h);

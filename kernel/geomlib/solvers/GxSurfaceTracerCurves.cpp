@@ -21,8 +21,10 @@ GxStatus CreateHermiteBSpline(GxContext* context, uint32_t dimension, const GxTA
   GxBSplineCurve* curve = nullptr;
   const GxStatus status = GxBSplineCurve::CreateWithMultiplicities(
       context, dimension, 3, points, kGxCurveFormGeneral, multiplicities, knots, 0, nullptr, nullptr, curve);
-  if (status == kGxSuccess) curves.Add(curve);
-  return status;
+  if (status != kGxSuccess) return status;
+  if (GxAppendTo<GxCurve*>(curves, curve)) return kGxSuccess;
+  delete curve;
+  return kGxOutOfMemory;
 }
 
 // An isolated point as two curves of degree 1 standing still over [0, 1].
@@ -31,13 +33,18 @@ GxStatus CreateDegeneratePair(GxContext* context, const GxTracePnt& p, GxTA<GxCu
   GxBSplineCurve* curve = nullptr;
   GxStatus status = GxBSplineCurve::CreatePointCurve(context, 3, p.m_oPoint, curve);
   if (status != kGxSuccess) return status;
-  curves3d.Add(curve);
+  if (!GxAppendTo<GxCurve*>(curves3d, curve)) {
+    delete curve;
+    return kGxOutOfMemory;
+  }
   curve = nullptr;
   if ((status = GxBSplineCurve::CreatePointCurve(context, 2, {p.m_aUV[0], p.m_aUV[1], 0.0}, curve)) != kGxSuccess)
     return status;
-  uvCurves.Add(curve);
-  values.Add(p.m_dValue);
-  return kGxSuccess;
+  if (!GxAppendTo<GxCurve*>(uvCurves, curve)) {
+    delete curve;
+    return kGxOutOfMemory;
+  }
+  return GxAppendTo(values, p.m_dValue) ? kGxSuccess : kGxOutOfMemory;
 }
 
 }  // namespace
@@ -84,8 +91,9 @@ GxStatus GxSurfaceTracer::CreateCurvesFromTrace(GxTA<GxCurve*>& curves3d, GxTA<G
     kept = i;
   }
   if (knots.GetCount() < 2) return kGxSuccess;
+  if (net.GetCount() != 3 * knots.GetCount() - 2 || uvNet.GetCount() != net.GetCount()) return kGxOutOfMemory;
   GxStatus status = CreateHermiteBSpline(m_pContext, 3, net, knots, curves3d);
   if (status == kGxSuccess) status = CreateHermiteBSpline(m_pContext, 2, uvNet, knots, uvCurves);
-  if (status == kGxSuccess) values.Add(value);
+  if (status == kGxSuccess && !GxAppendTo(values, value)) status = kGxOutOfMemory;
   return status;
 }

@@ -22,6 +22,19 @@ void DeleteFrom(GxTA<GxCurve*>& curves, uint32_t first) {
   if (first < curves.GetCount()) curves.RemoveAt(first, curves.GetCount() - first);
 }
 
+// Moves the curves to the end of the output; false, with the curves
+// deleted, when the output cannot grow.
+bool MoveInto(GxTA<GxCurve*>& out, GxTA<GxCurve*>& curves) {
+  const uint32_t n = out.GetCount();
+  out.Append(curves);
+  if (out.GetCount() == n + curves.GetCount()) {
+    curves.SetSize(0);
+    return true;
+  }
+  DeleteFrom(curves, 0);
+  return false;
+}
+
 // Cuts each traced curve (and its uv twin) where its tangent runs along
 // the view direction: the curve itself becomes its last piece, the copies
 // of the earlier pieces go after every traced curve.
@@ -48,12 +61,20 @@ GxStatus SplitAtTurningPoints(GxContext* context, const GxVector3d& view, GxTA<G
       if (!(t >= a + 1e-6 && t <= b - 1e-6)) continue;
       GxCurve* copy = nullptr;
       if ((status = curve->Copy(context, &copy)) != kGxSuccess) break;
-      pieces3d.Add(copy);
+      if (!GxAppendTo(pieces3d, copy)) {
+        delete copy;
+        status = kGxOutOfMemory;
+        break;
+      }
       if ((status = copy->Trim({a, t})) != kGxSuccess || (status = curve->Trim({t, b})) != kGxSuccess) break;
       if (uv != nullptr) {
         GxCurve* uvCopy = nullptr;
         if ((status = uv->Copy(context, &uvCopy)) != kGxSuccess) break;
-        piecesUV.Add(uvCopy);
+        if (!GxAppendTo(piecesUV, uvCopy)) {
+          delete uvCopy;
+          status = kGxOutOfMemory;
+          break;
+        }
         if ((status = uvCopy->Trim({a, t})) != kGxSuccess || (status = uv->Trim({t, b})) != kGxSuccess) break;
       }
       a = t;
@@ -64,9 +85,9 @@ GxStatus SplitAtTurningPoints(GxContext* context, const GxVector3d& view, GxTA<G
     DeleteFrom(piecesUV, 0);
     return status;
   }
-  curves3d.Append(pieces3d);
-  if (uvCurves != nullptr) uvCurves->Append(piecesUV);
-  return kGxSuccess;
+  const bool moved3d = MoveInto(curves3d, pieces3d);
+  const bool movedUV = uvCurves == nullptr ? (DeleteFrom(piecesUV, 0), true) : MoveInto(*uvCurves, piecesUV);
+  return moved3d && movedUV ? kGxSuccess : kGxOutOfMemory;
 }
 
 // The definition the tracers work on: a B-spline surface kind that keeps
@@ -108,10 +129,12 @@ GxStatus GxSurface::CreateSilhouetteCurves(GxContext* context, const GxExtent2d&
     DeleteFrom(tracedUV, 0);
     return status;
   }
-  if (curves3d != nullptr) curves3d->Append(traced3d);
-  else DeleteFrom(traced3d, 0);
-  if (uvCurves != nullptr) uvCurves->Append(tracedUV);
-  return kGxSuccess;
+  const bool moved3d = curves3d == nullptr ? (DeleteFrom(traced3d, 0), true) : MoveInto(*curves3d, traced3d);
+  const bool movedUV = uvCurves == nullptr ? (DeleteFrom(tracedUV, 0), true) : MoveInto(*uvCurves, tracedUV);
+  if (moved3d && movedUV) return kGxSuccess;
+  if (curves3d != nullptr) DeleteFrom(*curves3d, 0);
+  if (uvCurves != nullptr) DeleteFrom(*uvCurves, 0);
+  return kGxOutOfMemory;
 }
 
 GxStatus GxSurface::DropCurve(GxContext* context, const GxExtent2d& domain, const GxCurve& curve,
@@ -144,7 +167,7 @@ GxStatus GxSurface::DropCurve(GxContext* context, const GxExtent2d& domain, cons
     deviation = std::max(deviation, d);
     if (i < values.GetCount()) distance = std::max(distance, std::sqrt(std::max(values[i], 0.0)));
   }
-  uvCurves.Append(traced);
+  if (!MoveInto(uvCurves, traced)) return kGxOutOfMemory;
   if (maxDeviation != nullptr) *maxDeviation = deviation;
   if (tracerDistance != nullptr) *tracerDistance = distance;
   return kGxSuccess;
