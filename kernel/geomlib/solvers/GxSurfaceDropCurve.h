@@ -58,8 +58,8 @@ class QM_GEOMLIB_API GxSurfaceDropCurve : public GxSurfaceTracer {
   GxStatus TraceStartPoint(GxTracePnt* start, GxTA<GxCurve*>& curves3d, GxTA<GxCurve*>& uvCurves,
                            GxTA<double>& deviations);
 
+  // The cuts of the curve's interval (its ends included), ascending.
   const GxTA<double>& GetSplits() const { return m_aSplits; }
-  const GxTA<double>& GetBreaks() const { return m_aBreaks; }
 
  private:
   // The feet of the point on the surface over the extent, nearest first.

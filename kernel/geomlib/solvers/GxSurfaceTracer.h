@@ -98,9 +98,6 @@ class QM_GEOMLIB_API GxSurfaceTracer : public GxGlobalSolver {
   // A zeroed point from the run's store; null without memory.
   GxTracePnt* NewPoint();
 
-  double GetLengthTolerance() const { return m_dLengthTolerance; }
-  double GetAngleTolerance() const { return m_dAngleTolerance; }
-  const GxExtent2d& GetDomain() const { return m_oDomain; }
   const GxTA<GxTracePnt*>& GetBranch() const { return m_aBranch; }
 
  protected:

@@ -194,6 +194,47 @@ TEST(GxSurfaceDropCurve, BadRequestsGiveAStatusAndNoCurves) {
   delete s;
 }
 
+TEST(GxSurfaceDropCurve, TheIntervalIsCutWhereTheCurveCrossesTheDomainOrAFold) {
+  struct Row {
+    const char* name;
+    bool roof;
+    std::vector<GxVector3d> points;  // a polyline of degree 1 over [0, 1]
+    std::vector<double> splits;
+  };
+  const Row rows[] = {
+      {"inside, crossing nothing", false, {{0.2, 0.2, 0}, {1.8, 0.8, 0}}, {0, 1}},
+      {"leaving the rectangle", false, {{1.0, 0.2, 0}, {3.0, 0.6, 0}}, {0, 0.5, 1}},
+      {"leaving and coming back", false, {{1.0, 0.5, 0}, {3.0, 0.5, 0}, {1.0, 0.9, 0}}, {0, 0.25, 0.5, 0.75, 1}},
+      {"ending on the side", false, {{1.0, 0.5, 0}, {2.0, 0.5, 0}}, {0, 1}},
+      {"across the fold", true, {{0.1, 0.3, 0.12}, {0.5, 0.5, 0}, {0.9, 0.7, 0.12}}, {0, 0.5, 1}},
+  };
+  for (const Row& row : rows) {
+    GxContext context(0, 0, 0, 0);
+    GxBSplineSurface* s = row.roof ? MakeRoof(&context) : gxsurf::MakeRectangle(&context);
+    ASSERT_NE(s, nullptr) << row.name;
+    std::vector<unsigned long> m(row.points.size(), 1);
+    m.front() = m.back() = 2;
+    std::vector<double> knots;
+    for (size_t i = 0; i < row.points.size(); ++i) knots.push_back(double(i) / (row.points.size() - 1));
+    GxBSplineCurve* curve = nullptr;
+    ASSERT_EQ(GxBSplineCurve::CreateWithMultiplicities(&context, 3, 1, Points(row.points), kGxCurveFormGeneral,
+                                                       Array(m), Array(knots), 0, nullptr, nullptr, curve),
+              kGxSuccess)
+        << row.name;
+    GxSurfaceDropCurve tracer(s, s->GetNaturalUVDomain(), curve, {0.0, 1.0});
+    const double tol = 1e-6;
+    GxTA<GxCurve*> uv;
+    ASSERT_EQ(tracer.Trace(&context, &tol, nullptr, nullptr, &uv, nullptr), kGxSuccess) << row.name;
+    const GxTA<double>& splits = tracer.GetSplits();
+    ASSERT_EQ(splits.GetCount(), row.splits.size()) << row.name;
+    for (uint32_t i = 0; i < splits.GetCount(); ++i) EXPECT_NEAR(splits[i], row.splits[i], 1e-7) << row.name;
+    EXPECT_LT(ImageDeviation(*s, *curve, uv), 1e-5) << row.name;
+    DeleteAll(uv);
+    delete curve;
+    delete s;
+  }
+}
+
 TEST(GxSurfaceDropCurve, TheStepNeverCrossesABreakOrThePieceEnd) {
   // Breaks at 0, 0.25, 0.5, 1 of a cubic through points of the wave; the
   // piece [0, 0.8].

@@ -108,7 +108,7 @@ double WorstUncoveredRoot(const GxSurface& s, const GxExtent2d& d, uint32_t proj
 
 struct SilhouetteCase {
   const char* name;
-  int shape;  // 0 sphere, 1 cylinder, 2 torus
+  int shape;  // 0 sphere, 1 cylinder, 2 torus, 3 cone (apex at the origin)
   uint32_t projection;
   GxVector3d view;
   double length;  // closed form; 0 when not checked
@@ -128,6 +128,8 @@ TEST(GxSurfaceSilhouette, TracedContoursMatchTheirClosedForms) {
       {"cylinder seen across its axis", 1, 0, {1, 0, 0}, 2.0 * h},
       {"cylinder seen obliquely", 1, 0, {1, 1, 1}, 2.0 * h},
       {"cylinder seen from an eye beside it", 1, 1, {6, 2, 1}, 2.0 * h},
+      {"cone seen across its axis", 3, 0, {1, 0, 0}, 2.0 * std::sqrt(1.0 + h * h)},
+      {"cone seen from an eye beside it", 3, 1, {5, 1, 2}, 2.0 * std::sqrt(1.0 + h * h)},
       {"torus seen along its axis", 2, 0, {0, 0, 1}, 4.0 * kPi * R},
       {"torus seen from an eye on its axis", 2, 1, {0, 0, 30}, 0.0},
       {"torus seen across its axis", 2, 0, {1, 0, 0}, 0.0},
@@ -136,6 +138,7 @@ TEST(GxSurfaceSilhouette, TracedContoursMatchTheirClosedForms) {
     GxContext context(0, 0, 0, 0);
     GxSurface* s = c.shape == 0   ? static_cast<GxSurface*>(MakeSphere(&context, {0, 0, 0}, 1.0))
                    : c.shape == 1 ? static_cast<GxSurface*>(gxsurf::MakeCylinder(&context, 1.0, h))
+                   : c.shape == 3 ? static_cast<GxSurface*>(gxsurf::MakeCone(&context, 1.0, h))
                                   : static_cast<GxSurface*>(MakeTorus(&context, R, r));
     ASSERT_NE(s, nullptr) << c.name;
     const GxExtent2d d = s->GetNaturalUVDomain();
