@@ -222,33 +222,16 @@ GxStatus GxSurfaceDropCurve::EvaluateTracePoint(const double uv[2], GxTracePnt* 
 
 GxStatus GxSurfaceDropCurve::CheckChord(const GxTracePnt& cur, const GxTracePnt& next, double hT, double* deviation,
                                         uint32_t* accepted) {
-  *accepted = 0;
-  const GxHermiteCurve H(UV3(cur.m_aUV), hT * UV3(cur.m_aUVTangent), UV3(next.m_aUV), hT * UV3(next.m_aUVTangent),
-                         2);
-  const double tol2 = m_dLengthTolerance * m_dLengthTolerance;
-  double maxSq = 0.0;
-  GxTracePnt scratch{};
-  for (int i = 0; i < 5; ++i) {
-    const double s = (i + 1) / 6.0;
-    GxVector3d w, X, Y;
-    GxStatus status = H.EvaluatePoint(s, &w);
-    if (status != kGxSuccess) return status;
-    double uvs[2] = {w.x, w.y};
-    GxClampToExtent2d(m_oDomain, uvs);
-    if ((status = m_pSurface->EvaluatePoint(uvs[0], uvs[1], &X)) != kGxSuccess) return status;
-    scratch.m_dParam = cur.m_dParam + s * hT;
-    uint32_t found = 0;
-    double uvp[2] = {uvs[0], uvs[1]};
-    if ((status = CorrectPoint(cur, uvs, &scratch, &found, uvp)) != kGxSuccess) return status;
-    if (found == 0) return kGxSuccess;
-    if ((status = m_pSurface->EvaluatePoint(uvp[0], uvp[1], &Y)) != kGxSuccess) return status;
-    const double q = (X - Y).SquaredLength();
-    if (q > maxSq) {
-      maxSq = q;
-      if (q > tol2) return kGxSuccess;
-    }
-  }
-  *deviation = std::sqrt(maxSq);
-  *accepted = 1;
-  return kGxSuccess;
+  // The surface point of the uv chord against the foot of the curve point
+  // at the same fraction of the step.
+  return MeasureChord(
+      cur, next, hT,
+      [&](double, const double* uv, const double* foot, double* e) {
+        GxVector3d X, Y;
+        GxStatus status = m_pSurface->EvaluatePoint(uv[0], uv[1], &X);
+        if (status == kGxSuccess) status = m_pSurface->EvaluatePoint(foot[0], foot[1], &Y);
+        *e = (X - Y).SquaredLength();
+        return status;
+      },
+      deviation, accepted);
 }

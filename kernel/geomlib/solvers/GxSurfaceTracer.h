@@ -14,6 +14,7 @@
 // points live in a block store of the run; the curves it makes belong to
 // the run's arrays until Trace hands them over. Every march and the run
 // itself are bounded in the number of steps and branches.
+#include <cmath>
 #include <cstdint>
 
 #include "geomlib/base/GxExport.h"
@@ -21,6 +22,7 @@
 #include "geomlib/base/GxStatus.h"
 #include "geomlib/base/GxTA.h"
 #include "geomlib/cache/GxMemBlockMgr.h"
+#include "geomlib/curves/GxHermiteCurve.h"
 #include "geomlib/solvers/GxGlobalSolver.h"
 #include "geomlib/solvers/GxTracePnt.h"
 
@@ -36,6 +38,12 @@ inline constexpr double kGxTraceFinalStep = -5.129789;
 // from start points (a run that needs more answers kGxNotAvailable).
 inline constexpr uint32_t kGxTraceMaxIterations = 1001;
 inline constexpr uint32_t kGxTraceMaxBranches = 1024;
+
+// The part of the step h along (du, dv) from uv that stays in the extent
+// (1e-10 of slack): h itself when the whole step stays inside.
+QM_GEOMLIB_API double GxClipStepToExtent2d(const GxExtent2d& extent, const double uv[2], const double duv[2], double h);
+// uv clamped into the extent.
+QM_GEOMLIB_API void GxClampToExtent2d(const GxExtent2d& extent, double uv[2]);
 
 class QM_GEOMLIB_API GxSurfaceTracer : public GxGlobalSolver {
  public:
@@ -111,6 +119,16 @@ class QM_GEOMLIB_API GxSurfaceTracer : public GxGlobalSolver {
   static GxStatus HandOver(GxStatus status, GxTA<GxCurve*>& curves3d, GxTA<GxCurve*>& uvCurves,
                            GxTA<double>& values, GxTA<GxCurve*>* out3d, GxTA<GxCurve*>* outUV,
                            GxTA<double>* outValues);
+  // The chord test shared by the tracers: the uv Hermite cubic from last
+  // to next (tangents h times the points' uv tangents) at s = 1/6 ... 5/6,
+  // each sample clamped into the domain and corrected onto the traced
+  // curve (scratch's parameter set to last's plus s h first). error(s,
+  // sample, corrected, e) gives the squared error there. Accepted, with
+  // the largest error's root, when every sample is corrected and within
+  // the length tolerance.
+  template <typename Error>
+  GxStatus MeasureChord(const GxTracePnt& last, const GxTracePnt& next, double h, Error error, double* chordError,
+                        uint32_t* accepted);
   // A step from an end point that is not its branch's first point ends
   // the branch: true with both flags set.
   bool StopsAtEndPoint(const GxTracePnt& last, uint32_t* hitBoundary, uint32_t* stop) const;
@@ -128,6 +146,41 @@ class QM_GEOMLIB_API GxSurfaceTracer : public GxGlobalSolver {
   GxTA<GxTracePnt*> m_aStarts;
 };
 
+template <typename Error>
+GxStatus GxSurfaceTracer::MeasureChord(const GxTracePnt& last, const GxTracePnt& next, double h, Error error,
+                                       double* chordError, uint32_t* accepted) {
+  *accepted = 0;
+  const GxVector3d a{last.m_aUV[0], last.m_aUV[1], 0.0}, b{next.m_aUV[0], next.m_aUV[1], 0.0};
+  const GxVector3d ta{last.m_aUVTangent[0], last.m_aUVTangent[1], 0.0};
+  const GxVector3d tb{next.m_aUVTangent[0], next.m_aUVTangent[1], 0.0};
+  const GxHermiteCurve H(a, h * ta, b, h * tb, 2);
+  const double tol2 = m_dLengthTolerance * m_dLengthTolerance;
+  double largest = 0.0;
+  GxTracePnt scratch{};
+  for (int i = 0; i < 5; ++i) {
+    const double s = (i + 1) / 6.0;
+    GxVector3d w;
+    GxStatus status = H.EvaluatePoint(s, &w);
+    if (status != kGxSuccess) return status;
+    double uv[2] = {w.x, w.y};
+    GxClampToExtent2d(m_oDomain, uv);
+    scratch.m_dParam = last.m_dParam + s * h;
+    uint32_t converged = 0;
+    double c[2] = {uv[0], uv[1]};
+    if ((status = CorrectPoint(last, uv, &scratch, &converged, c)) != kGxSuccess) return status;
+    if (converged == 0) return kGxSuccess;
+    double e = 0.0;
+    if ((status = error(s, uv, c, &e)) != kGxSuccess) return status;
+    if (e > largest) {
+      largest = e;
+      if (largest > tol2) return kGxSuccess;
+    }
+  }
+  *chordError = std::sqrt(largest);
+  *accepted = 1;
+  return kGxSuccess;
+}
+
 // Appends the value; false when the array cannot grow (out of memory).
 template <typename T>
 bool GxAppendTo(GxTA<T>& array, const T& value) {
@@ -136,8 +189,3 @@ bool GxAppendTo(GxTA<T>& array, const T& value) {
   return array.GetCount() == count + 1;
 }
 
-// The part of the step h along (du, dv) from uv that stays in the extent
-// (1e-10 of slack): h itself when the whole step stays inside.
-QM_GEOMLIB_API double GxClipStepToExtent2d(const GxExtent2d& extent, const double uv[2], const double duv[2], double h);
-// uv clamped into the extent.
-QM_GEOMLIB_API void GxClampToExtent2d(const GxExtent2d& extent, double uv[2]);

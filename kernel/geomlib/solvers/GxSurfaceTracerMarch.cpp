@@ -217,35 +217,19 @@ GxStatus GxSurfaceTracer::Step(GxTracePnt* last, double h, GxTracePnt* next, uin
 
 GxStatus GxSurfaceTracer::CheckChord(const GxTracePnt& last, const GxTracePnt& next, double h, double* chordError,
                                      uint32_t* accepted) {
-  *accepted = 0;
-  const GxHermiteCurve H2(UV3(last.m_aUV), h * UV3(last.m_aUVTangent), UV3(next.m_aUV), h * UV3(next.m_aUVTangent),
-                          3);
+  // The surface point of each corrected sample against the 3D Hermite
+  // cubic of the step.
   const GxHermiteCurve H3(last.m_oPoint, h * last.m_oTangent, next.m_oPoint, h * next.m_oTangent, 3);
-  const double tol2 = m_dLengthTolerance * m_dLengthTolerance;
-  double largest = 0.0;
-  GxTracePnt scratch{};
-  for (int i = 0; i < 5; ++i) {
-    const double s = (i + 1) / 6.0;
-    GxVector3d w, C, Q;
-    GxStatus status = H2.EvaluatePoint(s, &w);
-    if (status != kGxSuccess) return status;
-    double uv[2] = {w.x, w.y};
-    GxClampToExtent2d(m_oDomain, uv);
-    uint32_t converged = 0;
-    double c[2] = {uv[0], uv[1]};
-    if ((status = CorrectPoint(last, uv, &scratch, &converged, c)) != kGxSuccess) return status;
-    if (converged == 0) return kGxSuccess;
-    if ((status = m_pSurface->EvaluatePoint(c[0], c[1], &Q)) != kGxSuccess) return status;
-    if ((status = H3.EvaluatePoint(s, &C)) != kGxSuccess) return status;
-    const double e = (C - Q).SquaredLength();
-    if (e > largest) {
-      largest = e;
-      if (largest > tol2) return kGxSuccess;
-    }
-  }
-  *chordError = std::sqrt(largest);
-  *accepted = 1;
-  return kGxSuccess;
+  return MeasureChord(
+      last, next, h,
+      [&](double s, const double*, const double* c, double* e) {
+        GxVector3d C, Q;
+        GxStatus status = m_pSurface->EvaluatePoint(c[0], c[1], &Q);
+        if (status == kGxSuccess) status = H3.EvaluatePoint(s, &C);
+        *e = (C - Q).SquaredLength();
+        return status;
+      },
+      chordError, accepted);
 }
 
 GxStatus GxSurfaceTracer::CheckStop(GxTracePnt* next, uint32_t* done) {
