@@ -127,6 +127,25 @@ bool GxTree::HasLeafOverlapping(const GxExtent3d& box) const {
   return false;
 }
 
+bool GxTree::HasItemOverlapping(const GxExtent3d& box) const {
+  if (m_pRoot == nullptr) return false;
+  GxTA<const GxTreeNode*> stack;
+  stack.Add(m_pRoot);
+  while (stack.GetCount() != 0) {
+    const GxTreeNode* node = stack[stack.GetCount() - 1];
+    stack.SetSize(stack.GetCount() - 1);
+    if (!GxBoxOverlaps(node->m_oBox, box)) continue;
+    if (node->m_uiKind == kGxTreeBucket)
+      for (auto* item = static_cast<const GxTreeItem*>(node->m_pRecord); item != nullptr; item = item->m_pNext)
+        if (GxBoxOverlaps(item->m_oBox, box)) return true;
+    if (node->HasChildren()) {
+      stack.Add(node->m_pLeft);
+      stack.Add(node->m_pRight);
+    }
+  }
+  return false;
+}
+
 GxStatus GxTree::Insert(const GxExtent3d& box, void* payload, uint32_t level) {
   if (!stIsUsableBox(box)) return kGxBadArgument;
   if (m_pRoot == nullptr) return kGxOutOfMemory;

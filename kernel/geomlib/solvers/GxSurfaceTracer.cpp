@@ -12,6 +12,7 @@
 #include "geomlib/base/GxExtent3d.h"
 #include "geomlib/base/GxInterrupt.h"
 #include "geomlib/cache/GxSurfaceCache.h"
+#include "geomlib/cache/GxTree.h"
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/surfaces/GxSurface.h"
@@ -302,9 +303,12 @@ GxStatus GxSurfaceTracer::TraceInteriorLoops(GxTA<GxCurve*>& curves3d, GxTA<GxCu
   GxStatus status = Run(7, 3, 0.0, 1e20, nullptr, &leaves);
   if (status != kGxSuccess) return status;
   const double tol = m_dLengthTolerance;
-  // The segment boxes of the curves traced so far, grown by the tolerance
-  // (kept for the curves seen; appended to as loops are traced).
-  GxTA<GxExtent3d> boxes;
+  // The segment boxes of the curves traced so far, grown by the tolerance,
+  // in a box tree over the surface (curves traced here join it).
+  if (leaves.GetCount() == 0) return kGxSuccess;
+  GxExtent3d all = m_aOperands[0]->GetRoot()->m_oBox;
+  all.Enlarge(tol);
+  GxTree boxes(all);
   uint32_t boxedCurves = 0;
   for (uint32_t i = 0; i < leaves.GetCount(); ++i) {
     if (GxIsInterruptRequested()) return kGxInterrupted;
@@ -314,13 +318,12 @@ GxStatus GxSurfaceTracer::TraceInteriorLoops(GxTA<GxCurve*>& curves3d, GxTA<GxCu
     for (; boxedCurves < curves3d.GetCount(); ++boxedCurves) {
       GxTA<GxExtent3d> segments;
       SegmentBoxes(*curves3d[boxedCurves], tol, segments);
-      boxes.Append(segments);
+      for (uint32_t b = 0; b < segments.GetCount(); ++b)
+        if ((status = boxes.Insert(segments[b], nullptr, 0)) != kGxSuccess) return status;
     }
     GxExtent3d leafBox = node->m_oBox;
     leafBox.Enlarge(tol);
-    bool near = false;
-    for (uint32_t b = 0; b < boxes.GetCount() && !near; ++b) near = GxBoxOverlaps(boxes[b], leafBox);
-    if (near) continue;
+    if (boxes.HasItemOverlapping(leafBox)) continue;
     const GxExtent2d box = patch->GetBox();
     double uv0[2] = {0.5 * (box.UMin() + box.UMax()), 0.5 * (box.VMin() + box.VMax())};
     GxClampToExtent2d(box, uv0);
