@@ -68,7 +68,10 @@ class QM_GEOMLIB_API GxSurfaceDropCurve : public GxSurfaceTracer {
   // The parameters where the curve crosses the other curve at a clear
   // angle, inserted into the splits.
   GxStatus AddCrossings(const GxCurve& other, double distance);
-  GxStatus AddPieceStarts(uint32_t piece, GxTA<GxCurve*>& uvCurves, GxTA<double>& deviations);
+  // The starts of piece k (from split k - 1 to split k). When every foot
+  // of the piece got an iso-line image, covered is the last split those
+  // images reach (the pieces up to it have their images), else k.
+  GxStatus AddPieceStarts(uint32_t k, GxTA<GxCurve*>& uvCurves, GxTA<double>& deviations, uint32_t* covered);
   // The parameter moved onto a break of the curve closer than 1e-8.
   double SnapToBreak(double t) const;
 

@@ -148,12 +148,17 @@ GxStatus GxSurfaceDropCurve::FindStartPoints(GxTA<GxCurve*>&, GxTA<GxCurve*>& uv
           GxInsertSortedParameter(m_aSplits, knots[i]);
     }
   }
-  for (uint32_t k = 1; k < m_aSplits.GetCount(); ++k)
-    if ((status = AddPieceStarts(k, uvCurves, deviations)) != kGxSuccess) return status;
+  for (uint32_t k = 1; k < m_aSplits.GetCount();) {
+    uint32_t covered = k;
+    if ((status = AddPieceStarts(k, uvCurves, deviations, &covered)) != kGxSuccess) return status;
+    k = std::max(covered, k) + 1;
+  }
   return kGxSuccess;
 }
 
-GxStatus GxSurfaceDropCurve::AddPieceStarts(uint32_t k, GxTA<GxCurve*>& uvCurves, GxTA<double>& deviations) {
+GxStatus GxSurfaceDropCurve::AddPieceStarts(uint32_t k, GxTA<GxCurve*>& uvCurves, GxTA<double>& deviations,
+                                            uint32_t* covered) {
+  *covered = k;
   if (GxIsInterruptRequested()) return kGxInterrupted;
   const GxCurve& C = *m_pCurve;
   const GxExtent2d& D = m_oDomain;
@@ -197,6 +202,10 @@ GxStatus GxSurfaceDropCurve::AddPieceStarts(uint32_t k, GxTA<GxCurve*>& uvCurves
   if (solutions.GetCount() == 2 && m_pSurface->IsPositionClosedInDirection(D, 0, nullptr) == 0 &&
       m_pSurface->IsPositionClosedInDirection(D, 1, nullptr) == 0)
     solutions.RemoveAt(1);
+  // The least split reached by the iso-line images of the feet, and
+  // whether every foot got one.
+  uint32_t reached = static_cast<uint32_t>(m_aSplits.GetCount());
+  bool allImaged = solutions.GetCount() > 0;
   const double first[2] = {solutions.GetCount() > 0 ? solutions[0].a.t1 : 0.0,
                            solutions.GetCount() > 0 ? solutions[0].a.t2 : 0.0};
   for (uint32_t j = 0; j < solutions.GetCount(); ++j) {
@@ -224,6 +233,7 @@ GxStatus GxSurfaceDropCurve::AddPieceStarts(uint32_t k, GxTA<GxCurve*>& uvCurves
                                                     &line)) != kGxSuccess)
       return status;
     if (handled && line != nullptr) {
+      uint32_t end = k;
       for (uint32_t m = k + 1; m < m_aSplits.GetCount(); ++m) {
         bool more = false;
         double moreDeviation = 0.0;
@@ -241,7 +251,9 @@ GxStatus GxSurfaceDropCurve::AddPieceStarts(uint32_t k, GxTA<GxCurve*>& uvCurves
         delete line;
         line = longer;
         deviation = moreDeviation;
+        end = m;
       }
+      reached = std::min(reached, end);
       if (!GxAppendTo<GxCurve*>(uvCurves, line)) {
         delete line;
         return kGxOutOfMemory;
@@ -250,6 +262,7 @@ GxStatus GxSurfaceDropCurve::AddPieceStarts(uint32_t k, GxTA<GxCurve*>& uvCurves
       continue;
     }
     delete line;
+    allImaged = false;
     // The work extent spans from the start towards where the curve is a
     // thousandth into the piece; it sets the sides the start is evaluated
     // from.
@@ -267,5 +280,6 @@ GxStatus GxSurfaceDropCurve::AddPieceStarts(uint32_t k, GxTA<GxCurve*>& uvCurves
     start->m_uiKind = kGxTraceOrdinary;
     if ((status = AddStartPoint(start)) != kGxSuccess) return status;
   }
+  if (allImaged && reached < m_aSplits.GetCount()) *covered = reached;
   return kGxSuccess;
 }

@@ -64,6 +64,15 @@ TEST(GxSurfaceDropCurve, CurvesOnSurfacesMapBackInTheirOwnParameter) {
          return curve;
        },
        1.0, 2},
+      {"polyline along an iso-line across the fold of a roof", 2,
+       [](GxContext* c, const GxSurface&) {
+         GxBSplineCurve* curve = nullptr;
+         GxBSplineCurve::CreateWithMultiplicities(c, 3, 1, Points({{0.1, 0.3, 0.12}, {0.5, 0.3, 0}, {0.9, 0.3, 0.12}}),
+                                                  kGxCurveFormGeneral, Array<unsigned long>({2, 1, 2}),
+                                                  Array<double>({0, 0.5, 1}), 0, nullptr, nullptr, curve);
+         return curve;
+       },
+       1.0, 1},
       {"line leaving the rectangle", 3,
        [](GxContext* c, const GxSurface&) {
          GxBSplineCurve* curve = nullptr;
@@ -106,6 +115,14 @@ TEST(GxSurfaceDropCurve, CurvesOnSurfacesMapBackInTheirOwnParameter) {
     EXPECT_LT(deviation, c.offset + 10.0 * tol) << c.name;
     EXPECT_LT(distance, c.offset + 10.0 * tol) << c.name;
     EXPECT_NEAR(CoveredLength(uv), c.coveredFraction * (interval.m_dMax - interval.m_dMin), 1e-6) << c.name;
+    // No part of the curve has two images.
+    double total = 0.0;
+    for (uint32_t k = 0; k < uv.GetCount(); ++k) {
+      GxExtent1d r;
+      uv[k]->GetNaturalInterval(&r);
+      total += r.m_dMax - r.m_dMin;
+    }
+    EXPECT_NEAR(total, CoveredLength(uv), 1e-9) << c.name;
     DeleteAll(uv);
     delete curve;
     delete s;
