@@ -101,10 +101,10 @@ inline GxBSplineSurface* MakeWave(GxContext* context) {
 }
 
 // A piece of the helix of radius 1 from angle a to b (degrees) climbing
-// from z0 to z1, as a cubic over [0, 1] through 24 points of it (it lies
-// off the cylinder by its sagitta only, along the normals).
-inline GxBSplineCurve* MakeHelix(GxContext* context, double a, double b, double z0, double z1) {
-  const int n = 24;
+// from z0 to z1, as a cubic over [0, 1] with n points of it as its control
+// points (it lies off the cylinder by about the sagitta of their steps,
+// along the normals).
+inline GxBSplineCurve* MakeHelix(GxContext* context, double a, double b, double z0, double z1, int n = 24) {
   std::vector<GxVector3d> points;
   for (int i = 0; i < n; ++i) {
     const double t = double(i) / (n - 1), angle = (a + (b - a) * t) * M_PI / 180.0;
