@@ -40,11 +40,7 @@ GxStatus GxSurfaceDropCurve::Trace(GxContext* context, const double* lengthToler
   if (!(m_dLengthTolerance > 0.0) || !std::isfinite(m_dLengthTolerance) || !(m_dAngleTolerance > 0.0) ||
       !std::isfinite(m_dAngleTolerance))
     return kGxBadArgument;
-  if (!(m_dT0 < m_dT1) || !std::isfinite(m_dT1 - m_dT0)) return kGxBadArgument;
-  const GxExtent2d& D = m_oDomain;
-  if (!(D.UMin() < D.UMax() && D.VMin() < D.VMax()) || !std::isfinite(D.UMax() - D.UMin()) ||
-      !std::isfinite(D.VMax() - D.VMin()))
-    return kGxBadArgument;
+  if (!(m_dT0 < m_dT1) || !(m_dT1 - m_dT0 < 1e15) || !GxIsUsableDomain(m_oDomain)) return kGxBadArgument;
   if (GetSurfaceCache() == nullptr) return kGxOutOfMemory;
   m_pContext = context;
   GxTA<GxCurve*> A, B;

@@ -16,6 +16,7 @@
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/surfaces/GxSurface.h"
+#include "geomlib/surfaces/GxSurfaceGrid.h"
 
 namespace {
 
@@ -48,6 +49,10 @@ double GxClipStepToExtent2d(const GxExtent2d& extent, const double uv[2], const 
     else if (end < lo[c] - 1e-10 && duv[c] < 0.0) h1 = std::min(h1, (lo[c] - uv[c]) / duv[c]);
   }
   return h1 < 0.0 ? 0.0 : h1;
+}
+
+bool GxIsUsableDomain(const GxExtent2d& domain) {
+  return GxIsUsableExtent(domain) && domain.UMin() < domain.UMax() && domain.VMin() < domain.VMax();
 }
 
 void GxClampToExtent2d(const GxExtent2d& extent, double uv[2]) {
@@ -105,9 +110,7 @@ GxStatus GxSurfaceTracer::Trace(GxContext* context, const double* lengthToleranc
   if (!(m_dLengthTolerance > 0.0) || !std::isfinite(m_dLengthTolerance) || !(m_dAngleTolerance > 0.0) ||
       !std::isfinite(m_dAngleTolerance))
     return kGxBadArgument;
-  if (!(m_oDomain.UMin() < m_oDomain.UMax()) || !(m_oDomain.VMin() < m_oDomain.VMax()) ||
-      !std::isfinite(m_oDomain.UMax() - m_oDomain.UMin()) || !std::isfinite(m_oDomain.VMax() - m_oDomain.VMin()))
-    return kGxBadArgument;
+  if (!GxIsUsableDomain(m_oDomain)) return kGxBadArgument;
   GxSurfaceCache* cache = GetSurfaceCache();
   if (cache == nullptr || m_lNumOperands == 0) return kGxOutOfMemory;
   if (cache->FindLowestContinuityInBox(m_oDomain) <= kGxContinuityG0) return kGxDegenerate;

@@ -88,6 +88,8 @@ GxStatus GxSurfaceTracer::TraceFromPoint(GxTracePnt* start, const GxTA<GxCurve*>
     GxTracePnt* last = m_aBranch[m_aBranch.GetCount() - 1];
     double h = 0.0;
     if ((status = ComputeStep(*last, finalMode ? kGxTraceFinalStep : requested, &h)) != kGxSuccess) return status;
+    // A step that is no number ends the march (halving it would not).
+    if (!std::isfinite(h)) break;
     GxTracePnt* next = NewPoint();
     if (next == nullptr) return kGxOutOfMemory;
     uint32_t accepted = 0, hitBoundary = 0, stop = 0;
@@ -127,6 +129,8 @@ GxStatus GxSurfaceTracer::TraceFromPoint(GxTracePnt* start, const GxTA<GxCurve*>
         kept = *next;
         double h2 = 0.0;
         if ((status = ComputeStep(*last, 2.0 * h, &h2)) != kGxSuccess) return status;
+        // No finite longer step: the last accepted one stands.
+        if (!std::isfinite(h2)) break;
         h = h2;
         uint32_t stop2 = 0;
         if ((status = Step(last, h, next, &accepted, &chordError, &angleError, &hitBoundary, &stop2)) !=

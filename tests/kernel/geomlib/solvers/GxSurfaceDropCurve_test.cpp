@@ -193,6 +193,8 @@ TEST(GxSurfaceDropCurve, BadRequestsGiveAStatusAndNoCurves) {
       {"empty interval", s, d, {1, 0}, 1e-5, kGxBadArgument},
       {"interval not a number", s, d, {nan, 1}, 1e-5, kGxBadArgument},
       {"interval without end", s, d, {0, INFINITY}, 1e-5, kGxBadArgument},
+      {"interval beyond any use", s, d, {-1e300, 1e300}, 1e-5, kGxBadArgument},
+      {"unbounded domain", s, GxExtent2d(-1e300, -1e300, 1e300, 1e300), {0, 1}, 1e-5, kGxBadArgument},
       {"empty domain", s, GxExtent2d(), {0, 1}, 1e-5, kGxBadArgument},
       {"flat domain", s, GxExtent2d(0, 0.5, 1, 0.5), {0, 1}, 1e-5, kGxBadArgument},
       {"surface without a cache", loose, d, {0, 1}, 1e-5, kGxOutOfMemory},

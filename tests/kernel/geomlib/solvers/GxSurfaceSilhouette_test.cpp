@@ -227,6 +227,8 @@ TEST(GxSurfaceSilhouette, BadRequestsGiveAStatusAndNoCurves) {
       {"tolerance zero", sphere, sphere->GetNaturalUVDomain(), {0, 0, 1}, 0, &zero, kGxBadArgument},
       {"tolerance not a number", sphere, sphere->GetNaturalUVDomain(), {0, 0, 1}, 0, &nan, kGxBadArgument},
       {"empty domain", sphere, GxExtent2d(), {0, 0, 1}, 0, &tol, kGxBadArgument},
+      {"unbounded domain", sphere, GxExtent2d(-1e300, -1e300, 1e300, 1e300), {0, 0, 1}, 0, &tol, kGxBadArgument},
+      {"domain without height", sphere, GxExtent2d(0, 0.5, 1, 0.5), {0, 0, 1}, 0, &tol, kGxBadArgument},
       {"fold inside the domain", roof, roof->GetNaturalUVDomain(), {1, 0, 0}, 0, &tol, kGxDegenerate},
       {"surface without a cache", loose, loose->GetNaturalUVDomain(), {0, 0, 1}, 0, &tol, kGxOutOfMemory},
   };
