@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "geomlib/base/GxInterrupt.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/solvers/GxSurfaceSilhouette.h"
 #include "GxTestTracerShapes.h"
@@ -316,4 +317,38 @@ TEST(GxSurfaceTracer, EveryMarchAndEveryRunIsBounded) {
     EXPECT_EQ(uv.GetCount(), 0u);
   }
   delete s;
+}
+
+TEST(GxSurfaceTracer, AnInterruptedRunAnswersItsStatusAndNoCurves) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* sphere = MakeSphere(&context, {0, 0, 0}, 1.0);
+  GxBSplineSurface* wave = MakeWave(&context);
+  GxBSplineCurve* line = nullptr;
+  GxBSplineCurve::CreateLine(&context, 3, {0.1, 0.2, 0.1}, {0.9, 0.7, 0.1}, line);
+  ASSERT_NE(sphere, nullptr);
+  ASSERT_NE(wave, nullptr);
+  ASSERT_NE(line, nullptr);
+  uint32_t flag = 1;
+  uint32_t* previous = GxGetInterruptFlag();
+  GxSetInterruptFlag(&flag);
+  const double tol = 1e-4;
+  GxTA<GxCurve*> c3, uv;
+  const GxStatus silhouette =
+      sphere->CreateSilhouetteCurves(&context, sphere->GetNaturalUVDomain(), {1, 2, 3}, 0, &tol, nullptr, &c3, &uv);
+  const uint32_t silhouetteCurves = c3.GetCount() + uv.GetCount();
+  double deviation = 0.0, distance = 0.0;
+  GxTA<GxCurve*> dropped;
+  const GxStatus drop = wave->DropCurve(&context, wave->GetNaturalUVDomain(), *line, {0, 1}, 1e-5, &deviation,
+                                        &distance, dropped);
+  GxSetInterruptFlag(previous);
+  EXPECT_EQ(silhouette, kGxInterrupted);
+  EXPECT_EQ(silhouetteCurves, 0u);
+  EXPECT_EQ(drop, kGxInterrupted);
+  EXPECT_EQ(dropped.GetCount(), 0u);
+  DeleteAll(c3);
+  DeleteAll(uv);
+  DeleteAll(dropped);
+  delete line;
+  delete wave;
+  delete sphere;
 }
