@@ -37,6 +37,17 @@ bool IsCollapsedIsoLine(const GxSurface& s, const GxExtent2d& e, uint32_t direct
   return true;
 }
 
+// Keeps the feet (nearest first) no farther than the nearest by more than
+// the tolerance: the images of the point, not the other local minima of
+// its distance (the far side of a tube, a foot on a seam across the
+// surface).
+void KeepNearestFeet(GxSolutionArray& feet, double tolerance) {
+  if (feet.GetCount() == 0) return;
+  const double reach = feet[0].a.value + tolerance;
+  for (uint32_t i = feet.GetCount(); i-- > 1;)
+    if (feet[i].a.value > reach) feet.RemoveAt(i);
+}
+
 }  // namespace
 
 double GxSurfaceDropCurve::SnapToBreak(double t) const {
@@ -182,13 +193,20 @@ GxStatus GxSurfaceDropCurve::AddPieceStarts(uint32_t k, GxTA<GxCurve*>& uvCurves
   m_dB = b;
   if ((status = C.EvaluatePoint(a, &P)) != kGxSuccess) return status;
   if ((status = ProjectPoint(D, P, tol / 100.0, solutions)) != kGxSuccess) return status;
+  KeepNearestFeet(solutions, tol);
   const double ahead = std::clamp(a + 0.001 * (b - a), a, b);
   GxVector3d P1;
   if ((status = C.EvaluatePoint(ahead, &P1)) != kGxSuccess) return status;
+  // Where the work extent of a start looks towards: the curve a thousandth
+  // into the piece, or two thousandths when the feet were taken there.
+  GxVector3d towardsPoint = P1;
   if (solutions.GetCount() > 2) {
     // Many feet (the start sits where feet meet): taken a little into the
     // piece and moved onto the sides they nearly lie on.
     if ((status = ProjectPoint(D, P1, tol / 100.0, solutions)) != kGxSuccess) return status;
+    KeepNearestFeet(solutions, tol);
+    if ((status = C.EvaluatePoint(std::clamp(a + 0.002 * (b - a), a, b), &towardsPoint)) != kGxSuccess)
+      return status;
     for (uint32_t i = 0; i < solutions.GetCount(); ++i) {
       double& u = solutions[i].a.t1;
       double& v = solutions[i].a.t2;
@@ -267,7 +285,7 @@ GxStatus GxSurfaceDropCurve::AddPieceStarts(uint32_t k, GxTA<GxCurve*>& uvCurves
     // thousandth into the piece; it sets the sides the start is evaluated
     // from.
     GxSolutionArray towards;
-    if ((status = ProjectPoint(D, P1, 1e-12, towards)) != kGxSuccess) return status;
+    if ((status = ProjectPoint(D, towardsPoint, 1e-12, towards)) != kGxSuccess) return status;
     m_oWork = GxExtent2d(uv[0], uv[1], uv[0], uv[1]);
     if (towards.GetCount() > 0)
       m_oWork = GxExtent2d(std::min(uv[0], towards[0].a.t1), std::min(uv[1], towards[0].a.t2),

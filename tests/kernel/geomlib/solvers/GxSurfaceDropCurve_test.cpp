@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "geomlib/curves/GxCurve.h"
+#include "geomlib/surfaces/GxPlane.h"
 #include "GxTestTracerShapes.h"
 
 using namespace gxtrace;
@@ -34,7 +35,7 @@ GxBSplineCurve* CurveOnSurface(GxContext* context, const GxSurface& s, const GxV
 
 struct DropCase {
   const char* name;
-  int shape;  // 0 wave, 1 cylinder, 2 roof, 3 rectangle
+  int shape;  // 0 wave, 1 cylinder, 2 roof, 3 rectangle, 4 torus of revolution, 5 plane
   GxBSplineCurve* (*curve)(GxContext*, const GxSurface&);
   // The part of the curve's interval with images (the rest lies beyond
   // the domain), and the least number of uv curves.
@@ -90,12 +91,31 @@ TEST(GxSurfaceDropCurve, CurvesOnSurfacesMapBackInTheirOwnParameter) {
          return curve;
        },
        1.0, 1},
+      {"curve on a torus", 4,
+       [](GxContext* c, const GxSurface& s) {
+         const GxExtent2d d = s.GetNaturalUVDomain();
+         return CurveOnSurface(c, s, {d.UMin() + 0.1 * (d.UMax() - d.UMin()), d.VMin() + 0.2 * (d.VMax() - d.VMin()), 0},
+                               {d.UMin() + 0.7 * (d.UMax() - d.UMin()), d.VMin() + 0.9 * (d.VMax() - d.VMin()), 0});
+       },
+       1.0, 1},
+      {"cubic above a plane", 5,
+       [](GxContext* c, const GxSurface&) {
+         GxBSplineCurve* curve = nullptr;
+         GxBSplineCurve::CreateWithMultiplicities(
+             c, 3, 3, Points({{0.2, 0.1, 0.3}, {0.8, 0.9, 0.3}, {1.4, 0.1, 0.3}, {1.8, 0.8, 0.3}}), kGxCurveFormGeneral,
+             Array<unsigned long>({4, 4}), Array<double>({0, 1}), 0, nullptr, nullptr, curve);
+         return curve;
+       },
+       1.0, 1, 0.3},
   };
   for (const DropCase& c : cases) {
     GxContext context(0, 0, 0, 0);
     GxBSplineSurface* s = c.shape == 0   ? MakeWave(&context)
                           : c.shape == 1 ? gxsurf::MakeCylinder(&context, 1.0, 1.0)
                           : c.shape == 2 ? MakeRoof(&context)
+                          : c.shape == 4 ? MakeTorus(&context, 2.0, 0.5)
+                          : c.shape == 5 ? new (&context) GxPlane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 2.0, 1.0,
+                                                                  GxExtent2d(0, 0, 1, 1))
                                          : gxsurf::MakeRectangle(&context);
     ASSERT_NE(s, nullptr) << c.name;
     GxBSplineCurve* curve = c.curve(&context, *s);
