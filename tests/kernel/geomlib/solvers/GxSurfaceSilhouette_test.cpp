@@ -125,6 +125,8 @@ TEST(GxSurfaceSilhouette, TracedContoursMatchTheirClosedForms) {
       {"sphere seen obliquely", 0, 0, {1, 2, 3}, 2.0 * kPi},
       {"sphere seen from an eye on its axis", 0, 1, {0, 0, eye}, eyeCircle},
       {"sphere seen from an eye off its axis", 0, 1, {eye * 0.6, 0, eye * 0.8}, eyeCircle},
+      // A contour that meets no side of the domain: found from the patches.
+      {"sphere seen from an eye behind its seam", 0, 1, {-eye, 0, 0}, eyeCircle},
       {"cylinder seen across its axis", 1, 0, {1, 0, 0}, 2.0 * h},
       {"cylinder seen obliquely", 1, 0, {1, 1, 1}, 2.0 * h},
       {"cylinder seen from an eye beside it", 1, 1, {6, 2, 1}, 2.0 * h},
