@@ -169,3 +169,20 @@ bool GxDirectionCone::IsDisjointFrom(const GxDirectionCone& other) const {
   angle = std::min(angle, std::numbers::pi - angle);
   return angle > GetHalfAngleBound() + other.GetHalfAngleBound();
 }
+
+bool GxDirectionCone::MayBePerpendicularTo(const GxVector3d& n) const {
+  if (!IsBounded()) return true;
+  GxVector3d corners[4];
+  const uint32_t count = GetCornerDirections(corners);
+  if (count == 0) return false;
+  if (count == 1) return std::fabs(Dot(n, corners[0])) < 0.001;
+  bool negative = false, positive = false;
+  for (uint32_t i = 0; i < count; ++i) {
+    const double d = Dot(n, corners[i]);
+    if (std::fabs(d) < 1e-4) return true;
+    if ((d > 1e-4 && negative) || (d < -1e-4 && positive)) return true;
+    negative = negative || d < 0.0;
+    positive = positive || d > 0.0;
+  }
+  return false;
+}

@@ -57,6 +57,11 @@ class QM_GEOMLIB_API GxDirectionCone {
   // within the half-angle of the axis; false for the unbounded cone or a
   // null axis, true for the empty one.
   bool ExcludesCone(const GxVector3d& axis, double halfAngle) const;
+  // False only when every direction of the cone lies strictly on one side
+  // of the plane normal to n (its corners all have n . c beyond 1e-4 with
+  // one sign; a single direction within 0.001 of the plane counts); true
+  // for the empty and the unbounded cone. n is not normalised.
+  bool MayBePerpendicularTo(const GxVector3d& n) const;
   // True when the two cones hold no parallel (or opposite) directions;
   // false when either is empty or unbounded.
   bool IsDisjointFrom(const GxDirectionCone& other) const;

@@ -112,19 +112,41 @@ GxStatus GxTree::GetAllItems(GxTA<GxTreeItem*>& items) {
   return kGxSuccess;
 }
 
-bool GxTree::HasLeafOverlapping(const GxExtent3d& box) const {
-  if (m_pRoot == nullptr) return false;
+namespace {
+
+// Whether a node whose box overlaps the box satisfies the test: only such
+// nodes are visited, and their children after them.
+template <typename Test>
+bool AnyOverlappingNode(const GxTreeNode* root, const GxExtent3d& box, Test test) {
+  if (root == nullptr) return false;
   GxTA<const GxTreeNode*> stack;
-  stack.Add(m_pRoot);
+  stack.Add(root);
   while (stack.GetCount() != 0) {
     const GxTreeNode* node = stack[stack.GetCount() - 1];
     stack.SetSize(stack.GetCount() - 1);
     if (!GxBoxOverlaps(node->m_oBox, box)) continue;
-    if (!node->HasChildren()) return true;
-    stack.Add(node->m_pLeft);
-    stack.Add(node->m_pRight);
+    if (test(node)) return true;
+    if (node->HasChildren()) {
+      stack.Add(node->m_pLeft);
+      stack.Add(node->m_pRight);
+    }
   }
   return false;
+}
+
+}  // namespace
+
+bool GxTree::HasLeafOverlapping(const GxExtent3d& box) const {
+  return AnyOverlappingNode(m_pRoot, box, [](const GxTreeNode* node) { return !node->HasChildren(); });
+}
+
+bool GxTree::HasItemOverlapping(const GxExtent3d& box) const {
+  return AnyOverlappingNode(m_pRoot, box, [&box](const GxTreeNode* node) {
+    if (node->m_uiKind != kGxTreeBucket) return false;
+    for (auto* item = static_cast<const GxTreeItem*>(node->m_pRecord); item != nullptr; item = item->m_pNext)
+      if (GxBoxOverlaps(item->m_oBox, box)) return true;
+    return false;
+  });
 }
 
 GxStatus GxTree::Insert(const GxExtent3d& box, void* payload, uint32_t level) {

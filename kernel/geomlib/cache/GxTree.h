@@ -85,6 +85,9 @@ class QM_GEOMLIB_API GxTree : public GxObject {
   GxStatus GetAllItems(GxTA<GxTreeItem*>& items);
   // Whether the box overlaps the box of a childless node.
   bool HasLeafOverlapping(const GxExtent3d& box) const;
+  // Whether the box overlaps the box of an item: only the nodes whose box
+  // overlaps it are visited.
+  bool HasItemOverlapping(const GxExtent3d& box) const;
 
   GxTreeNode* GetRoot() const { return m_pRoot; }
   void SetRoot(GxTreeNode* root) { m_pRoot = root; }

@@ -118,6 +118,34 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
                                            double* value, GxTA<GxCurve*>& curves, bool extend = false,
                                            const double* cap = nullptr, bool quick = false,
                                            bool* lateStart = nullptr) const;
+  // The silhouette curves of the surface over the domain, for a parallel
+  // view along the vector (projection 0) or a perspective view from the
+  // eye point the vector gives (any other projection): cubic 3D curves and
+  // their uv curves (uv curve i goes with 3D curve i), appended to the
+  // emptied arrays given and owned by the caller. The tolerance (length)
+  // and the angular tolerance (radians) are optional. For a parallel view
+  // with a 3D array each curve is cut where its tangent runs along the
+  // view, the earlier pieces appended after all traced curves
+  // (GxSurfaceTracedCurves.cpp). kGxOutOfMemory without an evaluation
+  // cache, kGxDegenerate for a domain holding a break of tangent
+  // continuity or a zero view direction; on a failure the arrays stay
+  // empty.
+  virtual GxStatus CreateSilhouetteCurves(GxContext* context, const GxExtent2d& domain, const GxVector3d& view,
+                                          uint32_t projection, const double* tolerance,
+                                          const double* angularTolerance, GxTA<GxCurve*>* curves3d,
+                                          GxTA<GxCurve*>* uvCurves) const;
+  // The uv curves onto which the curve over the interval projects along
+  // the surface normals (each curve point within the tolerance of the
+  // normal line through its image), in the curve's own parameter, appended
+  // to the emptied array and owned by the caller; the largest distance of
+  // the 3D curve from the curves on the surface, and the largest distance
+  // of a curve point from its foot that the tracer met. A part of the
+  // curve that lies beyond the domain has no uv curve. kGxBadArgument for
+  // an empty or unbounded interval or domain or a tolerance that is not
+  // positive; on a failure the array stays empty.
+  GxStatus DropCurve(GxContext* context, const GxExtent2d& domain, const GxCurve& curve, const GxExtent1d& interval,
+                     double tolerance, double* maxDeviation, double* tracerDistance,
+                     GxTA<GxCurve*>& uvCurves) const;
   // The simplest surface of the same shape, owned by the caller: a copy
   // here.
   virtual GxStatus CreateSimplifiedCopy(GxContext* context, GxSurface** copy) const;

@@ -190,3 +190,46 @@ TEST(GxDirectionCone, SeparationTestsCountOppositeDirections) {
   EXPECT_FALSE(fan.IsDisjointFrom(unbounded));
   EXPECT_FALSE(fan.IsDisjointFrom(empty));
 }
+
+TEST(GxDirectionCone, PerpendicularDirectionsAreFoundFromTheCorners) {
+  // A cone may hold a direction perpendicular to n exactly when its
+  // directions do not all lie on one side of the plane normal to n; checked
+  // against the directions it was built from.
+  std::mt19937 random(7);
+  struct Row {
+    const char* name;
+    GxVector3d centre;
+    double angle;
+    GxVector3d n;
+    bool expected;
+  };
+  const Row rows[] = {
+      {"a narrow cone along n", {0, 0, 1}, 0.1, {0, 0, 1}, false},
+      {"a narrow cone against n", {0, 0, -1}, 0.1, {0, 0, 2}, false},
+      {"a cone across n", {1, 0, 0}, 0.1, {0, 0, 1}, true},
+      {"a wide cone reaching the plane", {0, 0.3, 1}, 1.3, {0, 0, 1}, true},
+      {"a wide cone short of the plane", {0, 0, 1}, 0.9, {0, 0, 1}, false},
+  };
+  for (const Row& row : rows) {
+    GxDirectionCone cone;
+    const std::vector<GxVector3d> directions = Spread(random, Unit(row.centre), row.angle, 40);
+    bool crossing = false, positive = false, negative = false;
+    for (const GxVector3d& d : directions) {
+      ASSERT_EQ(cone.AddDirection(d), kGxSuccess) << row.name;
+      positive = positive || Dot(d, row.n) > 0.0;
+      negative = negative || Dot(d, row.n) < 0.0;
+    }
+    crossing = positive && negative;
+    EXPECT_EQ(cone.MayBePerpendicularTo(row.n), row.expected) << row.name;
+    // Conservative: a cone whose own directions cross the plane says so.
+    if (crossing) {
+      EXPECT_TRUE(cone.MayBePerpendicularTo(row.n)) << row.name;
+    }
+  }
+  GxDirectionCone empty, all, single(GxVector3d{1, 0, 0});
+  all.SetUnbounded();
+  EXPECT_TRUE(empty.MayBePerpendicularTo({0, 0, 1}));
+  EXPECT_TRUE(all.MayBePerpendicularTo({0, 0, 1}));
+  EXPECT_TRUE(single.MayBePerpendicularTo({0, 0, 1}));
+  EXPECT_FALSE(single.MayBePerpendicularTo({1, 0, 0}));
+}

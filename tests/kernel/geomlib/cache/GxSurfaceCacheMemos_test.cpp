@@ -35,11 +35,6 @@ double StartY(const GxCurve* curve) {
   return p.y;
 }
 
-void DeleteAll(GxTA<GxCurve*>& curves) {
-  for (uint32_t i = 0; i < curves.GetCount(); ++i) delete curves[i];
-  curves.SetSize(0);
-}
-
 }  // namespace
 
 TEST(GxSurfaceCacheMemos, TheFiveNewestAnswersAreKeptNewestFirst) {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "geomlib/base/GxContext.h"
 
@@ -123,3 +124,20 @@ TEST(GxTree, BadBoxesGiveAStatusAndManyItemsStayBounded) {
 }
 
 }  // namespace
+
+TEST(GxTree, ItemOverlapIsFoundInWhicheverNodeHoldsTheItem) {
+  // Enough items to split the root several times, some held by inner
+  // nodes (they straddle a split), the rest by leaves; every query box is
+  // checked against the items directly.
+  Fixture f;
+  std::vector<GxExtent3d> boxes;
+  for (int i = 0; i < 60; ++i) boxes.push_back(Cube(1.6 * i + 0.5, 5, 5, i % 7 == 0 ? 6.0 : 0.3));
+  for (size_t i = 0; i < boxes.size(); ++i) ASSERT_EQ(f.tree->Insert(boxes[i], Tag(i), 0), kGxSuccess);
+  for (int q = 0; q < 200; ++q) {
+    const GxExtent3d query = Cube(0.5 * q, 5 + (q % 3) * 2.0, 5, 0.2);
+    bool expected = false;
+    for (const GxExtent3d& b : boxes) expected = expected || GxBoxOverlaps(b, query);
+    EXPECT_EQ(f.tree->HasItemOverlapping(query), expected) << q;
+  }
+  EXPECT_FALSE(f.tree->HasItemOverlapping(Box(0, 20, 0, 100, 21, 10)));
+}

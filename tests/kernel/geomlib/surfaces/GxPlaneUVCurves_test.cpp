@@ -76,11 +76,6 @@ double Deviation(const GxSurface& s, const GxCurve& c, const GxTA<GxCurve*>& uv,
   return worst;
 }
 
-void DeleteAll(GxTA<GxCurve*>& curves) {
-  for (uint32_t i = 0; i < curves.GetCount(); ++i) delete curves[i];
-  curves.SetSize(0);
-}
-
 }  // namespace
 
 TEST(GxPlaneUVCurves, ImagesAreExactAndAgreeWithTheGeneralMarch) {

@@ -15,64 +15,6 @@
 
 using namespace gxsurf;
 
-namespace {
-
-// A bicubic wave over [0, 1]^2 with two spans each way.
-GxBSplineSurface* MakeWave(GxContext* context) {
-  std::vector<GxVector3d> net;
-  for (int i = 0; i < 5; ++i)
-    for (int j = 0; j < 5; ++j) net.push_back({i / 4.0, j / 4.0, 0.3 * std::sin(2.0 * i / 4.0 + 1.0) * std::cos(1.5 * j / 4.0)});
-  GxBSplineSurface* s = nullptr;
-  GxBSplineSurface::CreateWithMultiplicities(context, 3, 3, Points(net), Array<unsigned long>({4, 1, 4}),
-                                             Array<unsigned long>({4, 1, 4}), Array<double>({0, 0.5, 1}),
-                                             Array<double>({0, 0.5, 1}), nullptr, s);
-  return s;
-}
-
-// A piece of the helix of radius 1 from angle a to b (degrees) climbing
-// from z0 to z1, as a cubic over [0, 1] through 24 points of it (it lies
-// off the cylinder by its sagitta only, along the normals).
-GxBSplineCurve* MakeHelix(GxContext* context, double a, double b, double z0, double z1) {
-  const int n = 24;
-  std::vector<GxVector3d> points;
-  for (int i = 0; i < n; ++i) {
-    const double t = double(i) / (n - 1), angle = (a + (b - a) * t) * M_PI / 180.0;
-    points.push_back({std::cos(angle), std::sin(angle), z0 + (z1 - z0) * t});
-  }
-  std::vector<unsigned long> m(n - 2, 1);
-  m.front() = m.back() = 4;
-  std::vector<double> knots;
-  for (int i = 0; i < n - 2; ++i) knots.push_back(double(i) / (n - 3));
-  GxBSplineCurve* c = nullptr;
-  GxBSplineCurve::CreateWithMultiplicities(context, 3, 3, Points(points), 0, Array(m), Array(knots), 0, nullptr,
-                                           nullptr, c);
-  return c;
-}
-
-void DeleteAll(GxTA<GxCurve*>& curves) {
-  for (uint32_t i = 0; i < curves.GetCount(); ++i) delete curves[i];
-  curves.SetSize(0);
-}
-
-// The largest distance between C(t) and S(uv(t)) over the uv curves.
-double ImageDeviation(const GxSurface& s, const GxCurve& c, const GxTA<GxCurve*>& uvCurves) {
-  double worst = 0.0;
-  for (uint32_t k = 0; k < uvCurves.GetCount(); ++k) {
-    GxExtent1d interval;
-    uvCurves[k]->GetNaturalInterval(&interval);
-    for (int i = 0; i <= 50; ++i) {
-      const double t = interval.m_dMin + (interval.m_dMax - interval.m_dMin) * i / 50;
-      GxVector3d uv, p, q;
-      EXPECT_EQ(uvCurves[k]->EvaluatePoint(t, &uv), kGxSuccess);
-      EXPECT_EQ(s.EvaluatePoint(uv.x, uv.y, &p), kGxSuccess);
-      EXPECT_EQ(c.EvaluatePoint(t, &q), kGxSuccess);
-      worst = std::max(worst, (p - q).Length());
-    }
-  }
-  return worst;
-}
-
-}  // namespace
 
 TEST(GxUVMarching, ClampingWrapsClosedDirectionsNearTheReference) {
   const GxExtent2d d(0, 0, 1, 1);

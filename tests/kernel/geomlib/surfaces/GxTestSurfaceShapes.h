@@ -1,13 +1,16 @@
 #pragma once
 // Surfaces with known shapes for the surface tests: a cylinder and a cone
 // of rational quadratic circles (u around, v along the axis), a surface
-// collapsed to a point, a flat rectangle, small array helpers, and the
-// dense sampling that bounds a nearest distance from above.
+// collapsed to a point, a flat rectangle, a bicubic wave, a helix about the
+// cylinder, small array and curve helpers, and the dense sampling that
+// bounds a nearest distance from above.
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "geomlib/base/GxTA.h"
+#include "geomlib/curves/GxBSplineCurve.h"
+#include "geomlib/curves/GxCurve.h"
 #include "geomlib/surfaces/GxBSplineSurface.h"
 
 namespace gxsurf {
@@ -96,6 +99,71 @@ inline double DenseDistance(const GxSurface& s, const GxExtent2d& e, const GxVec
       best = std::min(best, (p - x).Length());
     }
   return best;
+}
+
+// A bicubic wave over [0, 1]^2 with two spans each way.
+inline GxBSplineSurface* MakeWave(GxContext* context) {
+  std::vector<GxVector3d> net;
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 5; ++j)
+      net.push_back({i / 4.0, j / 4.0, 0.3 * std::sin(2.0 * i / 4.0 + 1.0) * std::cos(1.5 * j / 4.0)});
+  GxBSplineSurface* s = nullptr;
+  GxBSplineSurface::CreateWithMultiplicities(context, 3, 3, Points(net), Array<unsigned long>({4, 1, 4}),
+                                             Array<unsigned long>({4, 1, 4}), Array<double>({0, 0.5, 1}),
+                                             Array<double>({0, 0.5, 1}), nullptr, s);
+  return s;
+}
+
+// A piece of the helix of radius 1 from angle a to b (degrees) climbing
+// from z0 to z1, as a cubic over [0, 1] with n points of it as its control
+// points (it lies off the cylinder by about the sagitta of their steps,
+// along the normals).
+inline GxBSplineCurve* MakeHelix(GxContext* context, double a, double b, double z0, double z1, int n = 24) {
+  std::vector<GxVector3d> points;
+  for (int i = 0; i < n; ++i) {
+    const double t = double(i) / (n - 1), angle = (a + (b - a) * t) * M_PI / 180.0;
+    points.push_back({std::cos(angle), std::sin(angle), z0 + (z1 - z0) * t});
+  }
+  std::vector<unsigned long> m(n - 2, 1);
+  m.front() = m.back() = 4;
+  std::vector<double> knots;
+  for (int i = 0; i < n - 2; ++i) knots.push_back(double(i) / (n - 3));
+  GxBSplineCurve* c = nullptr;
+  GxBSplineCurve::CreateWithMultiplicities(context, 3, 3, Points(points), 0, Array(m), Array(knots), 0, nullptr,
+                                           nullptr, c);
+  return c;
+}
+
+inline void DeleteAll(GxTA<GxCurve*>& curves) {
+  for (uint32_t i = 0; i < curves.GetCount(); ++i) delete curves[i];
+  curves.SetSize(0);
+}
+
+// The largest measure(uv(t), S(uv(t)), C(t)) over 51 samples of each uv
+// curve; 1e300 when an evaluation fails.
+template <typename Measure>
+double WorstOverImages(const GxSurface& s, const GxCurve& c, const GxTA<GxCurve*>& uvCurves, Measure measure) {
+  double worst = 0.0;
+  for (uint32_t k = 0; k < uvCurves.GetCount(); ++k) {
+    GxExtent1d interval;
+    uvCurves[k]->GetNaturalInterval(&interval);
+    for (int i = 0; i <= 50; ++i) {
+      const double t = interval.m_dMin + (interval.m_dMax - interval.m_dMin) * i / 50;
+      GxVector3d uv, p, q;
+      if (uvCurves[k]->EvaluatePoint(t, &uv) != kGxSuccess || s.EvaluatePoint(uv.x, uv.y, &p) != kGxSuccess ||
+          c.EvaluatePoint(t, &q) != kGxSuccess)
+        return 1e300;
+      worst = std::max(worst, measure(uv, p, q));
+    }
+  }
+  return worst;
+}
+
+// The largest distance between C(t) and S(uv(t)) over the uv curves.
+inline double ImageDeviation(const GxSurface& s, const GxCurve& c, const GxTA<GxCurve*>& uvCurves) {
+  return WorstOverImages(s, c, uvCurves, [](const GxVector3d&, const GxVector3d& p, const GxVector3d& q) {
+    return (p - q).Length();
+  });
 }
 
 }  // namespace gxsurf

@@ -1,0 +1,348 @@
+// Curves dropped onto surfaces: curves lying on a B-spline surface, on a
+// closed one across its seam, across a fold of the surface, leaving the
+// domain and at a distance above it; the uv curves run in the curve's own
+// parameter and map back onto it within the tolerance; the pieces, the
+// step rule and the sorted parameter list; bad input.
+#include "geomlib/solvers/GxSurfaceDropCurve.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "geomlib/curves/GxCurve.h"
+#include "geomlib/surfaces/GxPlane.h"
+#include "GxTestTracerShapes.h"
+
+using namespace gxtrace;
+
+namespace {
+
+// The model-space curve of the uv line from a to b on the surface, as a
+// B-spline within 1e-7.
+GxBSplineCurve* CurveOnSurface(GxContext* context, const GxSurface& s, const GxVector3d& a, const GxVector3d& b) {
+  GxBSplineCurve* uv = nullptr;
+  GxBSplineCurve::CreateLine(context, 2, a, b, uv);
+  if (uv == nullptr) return nullptr;
+  GxExtent1d interval;
+  uv->GetNaturalInterval(&interval);
+  double deviation = 0.0;
+  GxBSplineCurve* curve = nullptr;
+  s.CreateCurveFromUVCurve(context, s.GetNaturalUVDomain(), *uv, interval, 1e-7, &deviation, &curve, false);
+  delete uv;
+  return curve;
+}
+
+struct DropCase {
+  const char* name;
+  int shape;  // 0 wave, 1 cylinder, 2 roof, 3 rectangle, 4 torus of revolution, 5 plane
+  GxBSplineCurve* (*curve)(GxContext*, const GxSurface&);
+  // The part of the curve's interval with images (the rest lies beyond
+  // the domain), and the least number of uv curves.
+  double coveredFraction;
+  uint32_t minimumCurves;
+  // How far the curve lies off the surface.
+  double offset = 0.0;
+};
+
+}  // namespace
+
+TEST(GxSurfaceDropCurve, CurvesOnSurfacesMapBackInTheirOwnParameter) {
+  const DropCase cases[] = {
+      {"diagonal of a bicubic wave", 0,
+       [](GxContext* c, const GxSurface& s) { return CurveOnSurface(c, s, {0.1, 0.2, 0}, {0.9, 0.7, 0}); }, 1.0, 1},
+      {"wave crossing its knot lines", 0,
+       [](GxContext* c, const GxSurface& s) { return CurveOnSurface(c, s, {0.9, 0.1, 0}, {0.2, 0.95, 0}); }, 1.0, 1},
+      {"helix across the seam of a cylinder", 1,
+       [](GxContext* c, const GxSurface&) { return gxsurf::MakeHelix(c, 300.0, 420.0, 0.2, 0.7, 400); },
+       1.0, 2},
+      {"helix across the seam, off the cylinder by up to 2e-3", 1,
+       [](GxContext* c, const GxSurface&) { return gxsurf::MakeHelix(c, 300.0, 420.0, 0.2, 0.7); },
+       1.0, 2, 2e-3},
+      {"polyline across the fold of a roof", 2,
+       [](GxContext* c, const GxSurface&) {
+         GxBSplineCurve* curve = nullptr;
+         GxBSplineCurve::CreateWithMultiplicities(c, 3, 1, Points({{0.1, 0.3, 0.12}, {0.5, 0.5, 0}, {0.9, 0.7, 0.12}}),
+                                                  kGxCurveFormGeneral, Array<unsigned long>({2, 1, 2}),
+                                                  Array<double>({0, 0.5, 1}), 0, nullptr, nullptr, curve);
+         return curve;
+       },
+       1.0, 2},
+      {"polyline along an iso-line across the fold of a roof", 2,
+       [](GxContext* c, const GxSurface&) {
+         GxBSplineCurve* curve = nullptr;
+         GxBSplineCurve::CreateWithMultiplicities(c, 3, 1, Points({{0.1, 0.3, 0.12}, {0.5, 0.3, 0}, {0.9, 0.3, 0.12}}),
+                                                  kGxCurveFormGeneral, Array<unsigned long>({2, 1, 2}),
+                                                  Array<double>({0, 0.5, 1}), 0, nullptr, nullptr, curve);
+         return curve;
+       },
+       1.0, 1},
+      {"line leaving the rectangle", 3,
+       [](GxContext* c, const GxSurface&) {
+         GxBSplineCurve* curve = nullptr;
+         GxBSplineCurve::CreateLine(c, 3, {1.0, 0.2, 0}, {3.0, 0.6, 0}, curve);
+         return curve;
+       },
+       0.5, 1},
+      {"line running along an iso-line", 3,
+       [](GxContext* c, const GxSurface&) {
+         GxBSplineCurve* curve = nullptr;
+         GxBSplineCurve::CreateLine(c, 3, {0.3, 0.25, 0}, {1.7, 0.25, 0}, curve);
+         return curve;
+       },
+       1.0, 1},
+      {"curve on a torus", 4,
+       [](GxContext* c, const GxSurface& s) {
+         const GxExtent2d d = s.GetNaturalUVDomain();
+         return CurveOnSurface(c, s, {d.UMin() + 0.1 * (d.UMax() - d.UMin()), d.VMin() + 0.2 * (d.VMax() - d.VMin()), 0},
+                               {d.UMin() + 0.7 * (d.UMax() - d.UMin()), d.VMin() + 0.9 * (d.VMax() - d.VMin()), 0});
+       },
+       1.0, 1},
+      {"cubic above a plane", 5,
+       [](GxContext* c, const GxSurface&) {
+         GxBSplineCurve* curve = nullptr;
+         GxBSplineCurve::CreateWithMultiplicities(
+             c, 3, 3, Points({{0.2, 0.1, 0.3}, {0.8, 0.9, 0.3}, {1.4, 0.1, 0.3}, {1.8, 0.8, 0.3}}), kGxCurveFormGeneral,
+             Array<unsigned long>({4, 4}), Array<double>({0, 1}), 0, nullptr, nullptr, curve);
+         return curve;
+       },
+       1.0, 1, 0.3},
+  };
+  for (const DropCase& c : cases) {
+    GxContext context(0, 0, 0, 0);
+    GxBSplineSurface* s = c.shape == 0   ? MakeWave(&context)
+                          : c.shape == 1 ? gxsurf::MakeCylinder(&context, 1.0, 1.0)
+                          : c.shape == 2 ? MakeRoof(&context)
+                          : c.shape == 4 ? MakeTorus(&context, 2.0, 0.5)
+                          : c.shape == 5 ? new (&context) GxPlane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 2.0, 1.0,
+                                                                  GxExtent2d(0, 0, 1, 1))
+                                         : gxsurf::MakeRectangle(&context);
+    ASSERT_NE(s, nullptr) << c.name;
+    GxBSplineCurve* curve = c.curve(&context, *s);
+    ASSERT_NE(curve, nullptr) << c.name;
+    GxExtent1d interval;
+    curve->GetNaturalInterval(&interval);
+    const double tol = 1e-5;
+    double deviation = -1.0, distance = -1.0;
+    GxTA<GxCurve*> uv;
+    ASSERT_EQ(s->DropCurve(&context, s->GetNaturalUVDomain(), *curve, interval, tol, &deviation, &distance, uv),
+              kGxSuccess)
+        << c.name;
+    EXPECT_GE(uv.GetCount(), c.minimumCurves) << c.name;
+    for (uint32_t k = 0; k < uv.GetCount(); ++k) {
+      ASSERT_TRUE(uv[k]->IsKindOf(kGxClassBSplineCurve)) << c.name;
+      EXPECT_EQ(uv[k]->GetDimension(), 2u) << c.name;
+    }
+    EXPECT_LT(FootDeviation(*s, *curve, uv), 10.0 * tol) << c.name;
+    EXPECT_LT(ImageDeviation(*s, *curve, uv), c.offset + 10.0 * tol) << c.name;
+    EXPECT_LT(deviation, c.offset + 10.0 * tol) << c.name;
+    EXPECT_LT(distance, c.offset + 10.0 * tol) << c.name;
+    EXPECT_NEAR(CoveredLength(uv), c.coveredFraction * (interval.m_dMax - interval.m_dMin), 1e-6) << c.name;
+    // No part of the curve has two images.
+    double total = 0.0;
+    for (uint32_t k = 0; k < uv.GetCount(); ++k) {
+      GxExtent1d r;
+      uv[k]->GetNaturalInterval(&r);
+      total += r.m_dMax - r.m_dMin;
+    }
+    EXPECT_NEAR(total, CoveredLength(uv), 1e-9) << c.name;
+    DeleteAll(uv);
+    delete curve;
+    delete s;
+  }
+}
+
+TEST(GxSurfaceDropCurve, ACurveAboveAPlaneDropsAtItsDistance) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* s = gxsurf::MakeRectangle(&context);
+  GxBSplineCurve* curve = nullptr;
+  GxBSplineCurve::CreateLine(&context, 3, {0.2, 0.2, 1.0}, {1.8, 0.8, 1.0}, curve);
+  ASSERT_NE(s, nullptr);
+  ASSERT_NE(curve, nullptr);
+  GxExtent1d interval;
+  curve->GetNaturalInterval(&interval);
+  double deviation = 0.0, distance = 0.0;
+  GxTA<GxCurve*> uv;
+  ASSERT_EQ(s->DropCurve(&context, s->GetNaturalUVDomain(), *curve, interval, 1e-6, &deviation, &distance, uv),
+            kGxSuccess);
+  ASSERT_GE(uv.GetCount(), 1u);
+  EXPECT_NEAR(deviation, 1.0, 1e-6);
+  EXPECT_NEAR(distance, 1.0, 1e-6);
+  EXPECT_NEAR(CoveredLength(uv), interval.m_dMax - interval.m_dMin, 1e-9);
+  // Each image point lies under its curve point (u runs along x over
+  // [0, 2]).
+  for (int i = 0; i <= 20; ++i) {
+    const double t = interval.m_dMin + (interval.m_dMax - interval.m_dMin) * i / 20;
+    GxVector3d w, p;
+    for (uint32_t k = 0; k < uv.GetCount(); ++k) {
+      GxExtent1d r;
+      uv[k]->GetNaturalInterval(&r);
+      if (t < r.m_dMin || t > r.m_dMax) continue;
+      ASSERT_EQ(uv[k]->EvaluatePoint(t, &w), kGxSuccess);
+      ASSERT_EQ(curve->EvaluatePoint(t, &p), kGxSuccess);
+      EXPECT_NEAR(2.0 * w.x, p.x, 1e-6);
+      EXPECT_NEAR(w.y, p.y, 1e-6);
+    }
+  }
+  DeleteAll(uv);
+  delete curve;
+  delete s;
+}
+
+TEST(GxSurfaceDropCurve, BadRequestsGiveAStatusAndNoCurves) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* s = MakeWave(&context);
+  GxBSplineSurface* loose = MakeWave(nullptr);
+  GxBSplineCurve* curve = CurveOnSurface(&context, *s, {0.1, 0.2, 0}, {0.9, 0.7, 0});
+  ASSERT_NE(s, nullptr);
+  ASSERT_NE(loose, nullptr);
+  ASSERT_NE(curve, nullptr);
+  const double nan = std::nan("");
+  struct Row {
+    const char* name;
+    GxSurface* surface;
+    GxExtent2d domain;
+    GxExtent1d interval;
+    double tolerance;
+    GxStatus expected;
+  };
+  const GxExtent2d d = s->GetNaturalUVDomain();
+  const Row rows[] = {
+      {"tolerance zero", s, d, {0, 1}, 0.0, kGxBadArgument},
+      {"tolerance not a number", s, d, {0, 1}, nan, kGxBadArgument},
+      {"empty interval", s, d, {1, 0}, 1e-5, kGxBadArgument},
+      {"interval not a number", s, d, {nan, 1}, 1e-5, kGxBadArgument},
+      {"interval without end", s, d, {0, INFINITY}, 1e-5, kGxBadArgument},
+      {"interval beyond any use", s, d, {-1e300, 1e300}, 1e-5, kGxBadArgument},
+      {"unbounded domain", s, GxExtent2d(-1e300, -1e300, 1e300, 1e300), {0, 1}, 1e-5, kGxBadArgument},
+      {"empty domain", s, GxExtent2d(), {0, 1}, 1e-5, kGxBadArgument},
+      {"flat domain", s, GxExtent2d(0, 0.5, 1, 0.5), {0, 1}, 1e-5, kGxBadArgument},
+      {"surface without a cache", loose, d, {0, 1}, 1e-5, kGxOutOfMemory},
+  };
+  for (const Row& row : rows) {
+    GxTA<GxCurve*> uv;
+    uv.Add(nullptr);
+    double deviation = 7.0, distance = 7.0;
+    EXPECT_EQ(row.surface->DropCurve(&context, row.domain, *curve, row.interval, row.tolerance, &deviation, &distance,
+                                     uv),
+              row.expected)
+        << row.name;
+    EXPECT_EQ(uv.GetCount(), 0u) << row.name;
+    EXPECT_EQ(deviation, 0.0) << row.name;
+    EXPECT_EQ(distance, 0.0) << row.name;
+  }
+  delete curve;
+  delete loose;
+  delete s;
+}
+
+TEST(GxSurfaceDropCurve, TheIntervalIsCutWhereTheCurveCrossesTheDomainOrAFold) {
+  struct Row {
+    const char* name;
+    bool roof;
+    std::vector<GxVector3d> points;  // a polyline of degree 1 over [0, 1]
+    std::vector<double> splits;
+  };
+  const Row rows[] = {
+      {"inside, crossing nothing", false, {{0.2, 0.2, 0}, {1.8, 0.8, 0}}, {0, 1}},
+      {"leaving the rectangle", false, {{1.0, 0.2, 0}, {3.0, 0.6, 0}}, {0, 0.5, 1}},
+      {"leaving and coming back", false, {{1.0, 0.5, 0}, {3.0, 0.5, 0}, {1.0, 0.9, 0}}, {0, 0.25, 0.5, 0.75, 1}},
+      {"ending on the side", false, {{1.0, 0.5, 0}, {2.0, 0.5, 0}}, {0, 1}},
+      {"across the fold", true, {{0.1, 0.3, 0.12}, {0.5, 0.5, 0}, {0.9, 0.7, 0.12}}, {0, 0.5, 1}},
+  };
+  for (const Row& row : rows) {
+    GxContext context(0, 0, 0, 0);
+    GxBSplineSurface* s = row.roof ? MakeRoof(&context) : gxsurf::MakeRectangle(&context);
+    ASSERT_NE(s, nullptr) << row.name;
+    std::vector<unsigned long> m(row.points.size(), 1);
+    m.front() = m.back() = 2;
+    std::vector<double> knots;
+    for (size_t i = 0; i < row.points.size(); ++i) knots.push_back(double(i) / (row.points.size() - 1));
+    GxBSplineCurve* curve = nullptr;
+    ASSERT_EQ(GxBSplineCurve::CreateWithMultiplicities(&context, 3, 1, Points(row.points), kGxCurveFormGeneral,
+                                                       Array(m), Array(knots), 0, nullptr, nullptr, curve),
+              kGxSuccess)
+        << row.name;
+    GxSurfaceDropCurve tracer(s, s->GetNaturalUVDomain(), curve, {0.0, 1.0});
+    const double tol = 1e-6;
+    GxTA<GxCurve*> uv;
+    ASSERT_EQ(tracer.Trace(&context, &tol, nullptr, nullptr, &uv, nullptr), kGxSuccess) << row.name;
+    const GxTA<double>& splits = tracer.GetSplits();
+    ASSERT_EQ(splits.GetCount(), row.splits.size()) << row.name;
+    for (uint32_t i = 0; i < splits.GetCount(); ++i) EXPECT_NEAR(splits[i], row.splits[i], 1e-7) << row.name;
+    EXPECT_LT(ImageDeviation(*s, *curve, uv), 1e-5) << row.name;
+    DeleteAll(uv);
+    delete curve;
+    delete s;
+  }
+}
+
+TEST(GxSurfaceDropCurve, TheStepNeverCrossesABreakOrThePieceEnd) {
+  // Breaks at 0, 0.25, 0.5, 1 of a cubic through points of the wave; the
+  // piece [0, 0.8].
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* s = MakeWave(&context);
+  ASSERT_NE(s, nullptr);
+  GxBSplineCurve* curve = nullptr;
+  GxBSplineCurve::CreateWithMultiplicities(&context, 3, 3,
+                                           Points({{0.1, 0.1, 0}, {0.2, 0.3, 0}, {0.4, 0.4, 0}, {0.5, 0.5, 0},
+                                                   {0.6, 0.5, 0}, {0.9, 0.8, 0}}),
+                                           kGxCurveFormGeneral, Array<unsigned long>({4, 1, 1, 4}),
+                                           Array<double>({0, 0.25, 0.5, 1}), 0, nullptr, nullptr, curve);
+  ASSERT_NE(curve, nullptr);
+  GxSurfaceDropCurve tracer(s, s->GetNaturalUVDomain(), curve, {0.0, 0.8});
+  GxTA<GxCurve*> uv;
+  ASSERT_EQ(tracer.Trace(&context, nullptr, nullptr, nullptr, &uv, nullptr), kGxSuccess);
+  DeleteAll(uv);
+  struct Row {
+    double t, requested, expected;
+  };
+  // The piece of the last start point is [0, 0.8] (no other split).
+  const Row rows[] = {
+      {0.1, 0.05, 0.05},                 // well inside a break interval
+      {0.1, 0.5, 0.15},                  // cut at the break 0.25
+      {0.25, 0.1, 0.1},                  // on a break, moving on
+      {0.5 - 1e-7, 0.3, 0.5 - 0.25},     // on the break 0.5: the next interval up to the piece end... see below
+      {0.7, 0.5, 0.1},                   // cut at the piece end
+      {0.8 - 1e-7, 0.5, 0.0},            // at the piece end
+      {0.3, kGxTraceFinalStep, 0.5},     // the final step: the rest of the piece
+      {0.3, 0.0, 0.2},                   // nothing asked: up to the next break
+  };
+  GxTracePnt p{};
+  for (const Row& row : rows) {
+    p.m_dParam = row.t;
+    double out = -1.0;
+    ASSERT_EQ(tracer.ComputeStep(p, row.requested, &out), kGxSuccess);
+    if (row.t == 0.5 - 1e-7) {
+      // Within 1e-6 of the break 0.5, which limits the step: the following
+      // break interval, up to the piece end 0.8.
+      EXPECT_NEAR(out, 0.3, 1e-12);
+    } else {
+      EXPECT_NEAR(out, row.expected, 1e-12) << row.t << " " << row.requested;
+    }
+  }
+  delete curve;
+  delete s;
+}
+
+TEST(GxSurfaceDropCurve, SortedParametersStayDistinct) {
+  struct Row {
+    const char* name;
+    std::vector<double> list;
+    double x;
+    std::vector<double> expected;
+  };
+  const Row rows[] = {
+      {"within 1e-12 of an entry", {0, 1 + 5e-13}, 1.0, {0, 1 + 5e-13}},
+      {"between two entries", {0, 1}, 0.5, {0, 0.5, 1}},
+      {"into an empty list", {}, 0.5, {0.5}},
+      {"before every entry", {0.2, 0.4}, -3.0, {-3.0, 0.2, 0.4}},
+      {"after every entry", {0.2, 0.4}, 7.0, {0.2, 0.4, 7.0}},
+  };
+  for (const Row& row : rows) {
+    GxTA<double> list = Array(row.list);
+    GxInsertSortedParameter(list, row.x);
+    ASSERT_EQ(list.GetCount(), row.expected.size()) << row.name;
+    for (uint32_t i = 0; i < list.GetCount(); ++i) EXPECT_EQ(list[i], row.expected[i]) << row.name;
+  }
+}
