@@ -70,7 +70,7 @@ GxStatus GxSurfaceDropCurve::Step(GxTracePnt* cur, double h, GxTracePnt* next, u
   if (std::fabs(t + h - b) < ((m_dT1 - m_dT0) + 1.0) * 1e-12) {
     *reachedEnd = 1;
   } else {
-    h1 = GxClipStepToExtent2d(D, cur->m_aUV, cur->m_aUVTangent, h);
+    h1 = GxClipTraceStepToExtent2d(D, cur->m_aUV, cur->m_aUVTangent, h);
     const double eps = std::max(1e-6, h1 / 100.0);
     if (h1 < h && NearSide(D, cur->m_aUV, eps)) {
       // Along a side: the component across it is dropped.
@@ -78,7 +78,7 @@ GxStatus GxSurfaceDropCurve::Step(GxTracePnt* cur, double h, GxTracePnt* next, u
       bool changed = false;
       if (std::fabs(dv) > 100.0 * std::fabs(du)) cur->m_aUVTangent[0] = 0.0, changed = true;
       else if (std::fabs(du) > 100.0 * std::fabs(dv)) cur->m_aUVTangent[1] = 0.0, changed = true;
-      if (changed) h1 = GxClipStepToExtent2d(D, cur->m_aUV, cur->m_aUVTangent, h);
+      if (changed) h1 = GxClipTraceStepToExtent2d(D, cur->m_aUV, cur->m_aUVTangent, h);
     }
     if (!(std::fabs(h1) >= 1e-12)) {
       *stop = 1;

@@ -19,11 +19,6 @@ GxMemPool* PoolOf(const GxSurface* s) { return s != nullptr ? s->GetMemPool() : 
 
 }  // namespace
 
-void GxClampToExtent2d(const GxExtent2d& e, double uv[2]) {
-  uv[0] = std::clamp(uv[0], e.UMin(), e.UMax());
-  uv[1] = std::clamp(uv[1], e.VMin(), e.VMax());
-}
-
 double GxClipStepToExtent2d(const GxExtent2d& e, const double uv[2], const double duv[2], double h) {
   const double lo[2] = {e.UMin(), e.VMin()}, hi[2] = {e.UMax(), e.VMax()};
   const double sign = h < 0.0 ? -1.0 : 1.0;

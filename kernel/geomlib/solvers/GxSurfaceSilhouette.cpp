@@ -233,10 +233,10 @@ GxStatus GxSurfaceSilhouette::Correct(const double g[2], uint32_t depth, uint32_
   double s1 = 1.0, s2 = 2.0;
   const double step[2] = {du, dv};
   if (leaves(1.0)) {
-    const double t = GxClipStepToExtent2d(D, g, step, 1.0);
+    const double t = GxClipTraceStepToExtent2d(D, g, step, 1.0);
     s2 = t, s1 = t / 2.0;
   } else if (leaves(2.0)) {
-    s2 = GxClipStepToExtent2d(D, g, step, 2.0);
+    s2 = GxClipTraceStepToExtent2d(D, g, step, 2.0);
   }
   // f at g + t (du, dv) with the unit normal there and W of the guess.
   auto sample = [&](double t, double* uv, double* f) {
@@ -273,7 +273,7 @@ GxStatus GxSurfaceSilhouette::Correct(const double g[2], uint32_t depth, uint32_
     double s = s0 * e1 * e2 / ((e0 - e1) * (e0 - e2)) + s1 * e0 * e2 / ((e1 - e0) * (e1 - e2)) +
                s2 * e0 * e1 / ((e2 - e0) * (e2 - e1));
     if (!std::isfinite(s)) return kGxSuccess;
-    if (leaves(s)) s = GxClipStepToExtent2d(D, g, step, 1.0);
+    if (leaves(s)) s = GxClipTraceStepToExtent2d(D, g, step, 1.0);
     double p[2];
     double f = 0.0;
     if (IsParallel()) {

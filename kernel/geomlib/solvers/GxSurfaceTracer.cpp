@@ -40,7 +40,7 @@ void SegmentBoxes(const GxCurve& curve, double margin, GxTA<GxExtent3d>& boxes) 
 
 }  // namespace
 
-double GxClipStepToExtent2d(const GxExtent2d& extent, const double uv[2], const double duv[2], double h) {
+double GxClipTraceStepToExtent2d(const GxExtent2d& extent, const double uv[2], const double duv[2], double h) {
   const double lo[2] = {extent.UMin(), extent.VMin()}, hi[2] = {extent.UMax(), extent.VMax()};
   double h1 = h;
   for (int c = 0; c < 2; ++c) {

@@ -41,7 +41,7 @@ inline constexpr uint32_t kGxTraceMaxBranches = 1024;
 
 // The part of the step h along (du, dv) from uv that stays in the extent
 // (1e-10 of slack): h itself when the whole step stays inside.
-QM_GEOMLIB_API double GxClipStepToExtent2d(const GxExtent2d& extent, const double uv[2], const double duv[2], double h);
+QM_GEOMLIB_API double GxClipTraceStepToExtent2d(const GxExtent2d& extent, const double uv[2], const double duv[2], double h);
 // A domain a tracer can run on: finite, each width positive and below
 // 1e15.
 QM_GEOMLIB_API bool GxIsUsableDomain(const GxExtent2d& domain);

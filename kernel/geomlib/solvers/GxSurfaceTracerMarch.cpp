@@ -183,7 +183,7 @@ GxStatus GxSurfaceTracer::Step(GxTracePnt* last, double h, GxTracePnt* next, uin
   *hitBoundary = 0;
   if (StopsAtEndPoint(*last, hitBoundary, stop)) return kGxSuccess;
   next->m_uiKind = kGxTraceOrdinary;
-  const double h1 = GxClipStepToExtent2d(m_oDomain, last->m_aUV, last->m_aUVTangent, h);
+  const double h1 = GxClipTraceStepToExtent2d(m_oDomain, last->m_aUV, last->m_aUVTangent, h);
   *hitBoundary = h - h * 1e-12 > h1 ? 1 : 0;
   if (!(std::fabs(h1) >= 1e-12)) {
     *stop = 1;

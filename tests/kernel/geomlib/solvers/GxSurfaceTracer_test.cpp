@@ -191,7 +191,7 @@ TEST(GxSurfaceTracer, StepsAreClippedToTheExtent) {
   };
   for (const Row& row : rows) {
     const double uv[2] = {row.u, row.v}, d[2] = {row.du, row.dv};
-    EXPECT_DOUBLE_EQ(GxClipStepToExtent2d(e, uv, d, row.h), row.expected) << row.u << " " << row.du;
+    EXPECT_DOUBLE_EQ(GxClipTraceStepToExtent2d(e, uv, d, row.h), row.expected) << row.u << " " << row.du;
   }
 }
 
