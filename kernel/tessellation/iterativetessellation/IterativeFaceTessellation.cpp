@@ -440,46 +440,65 @@ std::vector<LoopPoint> SideWalk(IterativeTessContext& context, const Frame& f, i
     f.Ref(p, 1 - d) = s;
     return p;
   };
-  std::vector<double> params{a, b};
-  for (int pass = 0; pass < 20 && params.size() < 2000; ++pass) {
-    std::vector<double> next{params.front()};
+  // Each parameter's point is evaluated once; a piece that passed keeps its
+  // ends, so its answer, and is not tested again.
+  struct Node {
+    double s;
+    QmgVector3d point;
+    bool evaluated;
+  };
+  const auto node = [&](double s) {
+    Node n{s, QmgVector3d(), false};
+    n.evaluated = Evaluate(*f.surface, at(s), n.point);
+    return n;
+  };
+  std::vector<Node> nodes{node(a), node(b)};
+  std::vector<uint8_t> passed{0};  // per piece, by the index of its first node
+  for (int pass = 0; pass < 20 && nodes.size() < 2000; ++pass) {
+    std::vector<Node> next{nodes.front()};
+    std::vector<uint8_t> nextPassed;
     bool split = false;
-    for (size_t i = 0; i + 1 < params.size(); ++i) {
-      QmgVector3d pa, pb, pm;
-      const double m = 0.5 * (params[i] + params[i + 1]);
-      if (Evaluate(*f.surface, at(params[i]), pa) && Evaluate(*f.surface, at(params[i + 1]), pb) &&
-          Evaluate(*f.surface, at(m), pm)) {
-        const QmgVector3d mid = (pa + pb) * 0.5;
-        const double chord = Distance(pa, pb);
-        const double dev = Distance(mid, pm);
-        const double turn = chord > 0.0 ? 2.0 * std::atan2(2.0 * dev, chord) : 0.0;
-        bool far = dev > context.chordHeight / 1.1;
-        for (const double r : {0.25, 0.75}) {
-          QmgVector3d q;
-          if (!far && Evaluate(*f.surface, at(params[i] + r * (params[i + 1] - params[i])), q))
-            far = IterativeSegmentDistance(q, pa, pb) > context.chordHeight / 1.1;
-        }
-        if ((far || turn > context.angleRadians) && params.size() + next.size() < 2000) {
-          next.push_back(m);
-          split = true;
+    for (size_t i = 0; i + 1 < nodes.size(); ++i) {
+      bool good = passed[i] != 0;
+      if (!good && nodes[i].evaluated && nodes[i + 1].evaluated) {
+        const QmgVector3d& pa = nodes[i].point;
+        const QmgVector3d& pb = nodes[i + 1].point;
+        const double m = 0.5 * (nodes[i].s + nodes[i + 1].s);
+        QmgVector3d pm;
+        if (Evaluate(*f.surface, at(m), pm)) {
+          const QmgVector3d mid = (pa + pb) * 0.5;
+          const double chord = Distance(pa, pb);
+          const double dev = Distance(mid, pm);
+          const double turn = chord > 0.0 ? 2.0 * std::atan2(2.0 * dev, chord) : 0.0;
+          bool far = dev > context.chordHeight / 1.1;
+          for (const double r : {0.25, 0.75}) {
+            QmgVector3d q;
+            if (!far && Evaluate(*f.surface, at(nodes[i].s + r * (nodes[i + 1].s - nodes[i].s)), q))
+              far = IterativeSegmentDistance(q, pa, pb) > context.chordHeight / 1.1;
+          }
+          if (!far && !(turn > context.angleRadians)) {
+            good = true;
+          } else if (nodes.size() + next.size() < 2000) {
+            next.push_back(Node{m, pm, true});
+            nextPassed.push_back(0);
+            split = true;
+          }
         }
       }
-      next.push_back(params[i + 1]);
+      next.push_back(nodes[i + 1]);
+      nextPassed.push_back(good ? 1 : 0);
     }
-    params.swap(next);
+    nodes.swap(next);
+    passed.swap(nextPassed);
     if (!split) break;
   }
   std::vector<LoopPoint> out;
-  for (size_t i = 0; i < params.size(); ++i) {
+  for (size_t i = 0; i < nodes.size(); ++i) {
     LoopPoint p;
-    p.uv = at(params[i]);
+    p.uv = at(nodes[i].s);
     if (i == 0) p.point = ia;
-    else if (i + 1 == params.size()) p.point = ib;
-    else {
-      QmgVector3d q;
-      Evaluate(*f.surface, p.uv, q);
-      p.point = context.AddPoint(q);
-    }
+    else if (i + 1 == nodes.size()) p.point = ib;
+    else p.point = context.AddPoint(nodes[i].point);
     out.push_back(p);
   }
   return out;
@@ -1744,6 +1763,17 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     }
     return false;
   };
+  // Whether a mesh vertex lies at a singular point of the surface, asked
+  // once per vertex (a vertex keeps its parameters).
+  std::vector<int8_t> singularVertex;
+  auto singularAt = [&](int vertex) {
+    const size_t i = static_cast<size_t>(vertex);
+    const auto& verts = mesh.Vertices();
+    if (singularVertex.size() <= i) singularVertex.resize(verts.size(), -1);
+    if (singularVertex[i] < 0)
+      singularVertex[i] = surface.IsSingularAt(QmgVector2d(verts[i].u, verts[i].v), 1e-9) ? 1 : 0;
+    return singularVertex[i] == 1;
+  };
   constexpr int kRefinementPasses = 60;
   bool stopped = gridStopped;  // a bound, not convergence, ended the refinement
   for (int pass = 0; !context.options.GridMode && pass < kRefinementPasses; ++pass) {
@@ -1782,7 +1812,7 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
         const QmgVector3d n = (P[1] - P[0]).Cross(P[2] - P[0]);
         const double nl = std::sqrt(n.SquaredLength());
         bool singular[3] = {false, false, false};
-        for (int k = 0; k < 3; ++k) singular[k] = surface.IsSingularAt(QmgVector2d(c[k]->u, c[k]->v), 1e-9);
+        for (int k = 0; k < 3; ++k) singular[k] = singularAt(T.v[k]);
         // A triangle smaller than the chord height shows no facet: the
         // angle does not split it (near a nearly singular point the normal
         // turns without end).
@@ -1855,7 +1885,7 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
             if (parametrisationNormal({c[k]->u, c[k]->v}, corner))
               oneSheet = corner.Dot(middle) > 0.0;
             else  // a pole corner says nothing; any other bad corner stops it
-              oneSheet = surface.IsSingularAt(QmgVector2d(c[k]->u, c[k]->v), 1e-9);
+              oneSheet = singularAt(T.v[k]);
           }
           if (oneSheet) refine = true, worstUV = centre;
         }

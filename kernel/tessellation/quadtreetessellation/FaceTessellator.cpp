@@ -259,7 +259,41 @@ int32_t FaceTessellator::BuildQuadTree(const QmgSurface& surface, const QmgDomai
     return 0;
   }
   const AdaptiveSurfaceTessellator tessellator(surface, box, 1e-6);
-  if (const int32_t s = tessellator.BuildQuadTree(parameters, pointPool, quadTree); s != 0) return Traced(s, __LINE__);
+  if (polyLoops.empty()) {
+    if (const int32_t s = tessellator.BuildQuadTree(parameters, pointPool, quadTree); s != 0)
+      return Traced(s, __LINE__);
+    return 0;
+  }
+  // A cell no loop segment's box comes near lies on one side of every
+  // loop: it is discarded when its centre is outside the outer loop or in
+  // a hole, as ClassifyCells will find.
+  const auto accessor = Accessor();
+  std::vector<QmgDomain> segments;
+  for (const PolyLoop& loop : polyLoops)
+    for (size_t i = 0; i + 1 < loop.loop.size(); ++i) {
+      const QmgVector2d& a = accessor(loop.loop[i]);
+      const QmgVector2d& b = accessor(loop.loop[i + 1]);
+      segments.emplace_back(std::min(a.m_dX, b.m_dX), std::min(a.m_dY, b.m_dY), std::max(a.m_dX, b.m_dX),
+                            std::max(a.m_dY, b.m_dY));
+    }
+  CellBucketGrid near(segments);
+  std::vector<uint32_t> found;
+  std::vector<LoopRows> rows;
+  rows.reserve(polyLoops.size());
+  for (const PolyLoop& loop : polyLoops) rows.emplace_back(loop, accessor);
+  const double margin = pointPool.GetTolerance();
+  const CellDiscardTest discarded = [&](const QmgDomain& cell) {
+    near.Query(cell, margin, found);
+    for (const uint32_t k : found)
+      if (Overlap(segments[k], cell, margin)) return false;
+    const QmgVector2d centre(0.5 * (cell.m_min.m_dX + cell.m_max.m_dX), 0.5 * (cell.m_min.m_dY + cell.m_max.m_dY));
+    if (!rows[0].Contains(centre)) return true;
+    for (size_t h = 1; h < rows.size(); ++h)
+      if (rows[h].Contains(centre)) return true;
+    return false;
+  };
+  if (const int32_t s = tessellator.BuildQuadTree(parameters, pointPool, quadTree, discarded); s != 0)
+    return Traced(s, __LINE__);
   return 0;
 }
 

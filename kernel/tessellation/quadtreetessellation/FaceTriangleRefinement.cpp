@@ -103,20 +103,39 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
   };
   const size_t flatBefore = flat();
   const FaceTriangles unrefined = triangles;
-  for (int pass = 0; pass < kMaxRefinementPasses && pool.Size() < kMaxRefinementPoints; ++pass) {
-    // How many triangles use each edge: an edge used once is the face's
-    // boundary.
-    std::unordered_map<uint64_t, uint32_t> uses;
-    uses.reserve(3 * triangles.size());
-    for (const TriangleIndices& t : triangles) {
-      const auto& p = t.GetPointIndices();
-      for (int k = 0; k < 3; ++k) ++uses[EdgeKey(p[k], p[(k + 1) % 3])];
+  // The triangles to test in a pass: a triangle no split touched and that
+  // was not to be split keeps its answer (its corners and the uses of its
+  // edges are as they were), so after the first pass only the pieces of
+  // the last pass's splits and the triangles whose split was not made are
+  // tested again.
+  std::vector<uint8_t> pending(triangles.size(), 1);
+  // How many triangles use each edge: an edge used once is the face's
+  // boundary. Kept up to date as the splits replace triangles.
+  std::unordered_map<uint64_t, uint32_t> uses;
+  uses.reserve(3 * triangles.size());
+  const auto count = [&uses](const TriangleIndices& t, bool add) {
+    const auto& p = t.GetPointIndices();
+    for (int k = 0; k < 3; ++k) {
+      const uint64_t key = EdgeKey(p[k], p[(k + 1) % 3]);
+      if (add) {
+        ++uses[key];
+      } else if (const auto it = uses.find(key); it != uses.end() && --it->second == 0) {
+        uses.erase(it);
+      }
     }
+  };
+  const auto usesOf = [&uses](uint32_t a, uint32_t b) {
+    const auto it = uses.find(EdgeKey(a, b));
+    return it == uses.end() ? 0u : it->second;
+  };
+  for (const TriangleIndices& t : triangles) count(t, true);
+  for (int pass = 0; pass < kMaxRefinementPasses && pool.Size() < kMaxRefinementPoints; ++pass) {
     // Per triangle of this pass: the edge (its first corner) to split, 3
     // for the centre, -1 for none.
     std::vector<int> split(triangles.size(), -1);
     bool any = false;
     for (size_t i = 0; i < triangles.size(); ++i) {
+      if (pending[i] == 0) continue;
       const auto& p = triangles[i].GetPointIndices();
       const EvaluatedSurfacePoint* c[3] = {&pool[p[0]], &pool[p[1]], &pool[p[2]]};
       // At a pole the parameter plane says nothing of the triangle's shape
@@ -135,7 +154,7 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
       for (int k = 0; k < 3; ++k) {
         const EvaluatedSurfacePoint& a = *c[k];
         const EvaluatedSurfacePoint& b = *c[(k + 1) % 3];
-        if (uses[EdgeKey(p[k], p[(k + 1) % 3])] != 2) continue;  // the boundary, or not a manifold edge
+        if (usesOf(p[k], p[(k + 1) % 3]) != 2) continue;  // the boundary, or not a manifold edge
         if (const int32_t s = deviation(Middle(a.uv, b.uv), (a.point + b.point) * 0.5, d); s != 0)
           return Traced(s, __LINE__);
         worst = std::max(worst, d);
@@ -148,18 +167,25 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
       const double twiceArea = std::sqrt((c[1]->point - c[0]->point).Cross(c[2]->point - c[0]->point).SquaredLength());
       if (size <= shortest || !(twiceArea > shortest * shortest)) continue;
       bool inner = false;
-      for (int k = 0; k < 3; ++k) inner = inner || uses[EdgeKey(p[k], p[(k + 1) % 3])] == 2;
+      for (int k = 0; k < 3; ++k) inner = inner || usesOf(p[k], p[(k + 1) % 3]) == 2;
       if (longest >= 0) split[i] = longest, any = true;
       else if (!inner) split[i] = 3, any = true;
     }
     if (!any) break;
-    // The triangles on each inner edge, to split both sides at once.
+    // The triangles on each inner edge to split, to split both sides at
+    // once, in the order they stand.
     std::unordered_map<uint64_t, std::vector<size_t>> onEdge;
-    for (size_t i = 0; i < triangles.size(); ++i) {
+    for (size_t i = 0; i < triangles.size(); ++i)
+      if (split[i] >= 0 && split[i] < 3) {
+        const auto& p = triangles[i].GetPointIndices();
+        onEdge.emplace(EdgeKey(p[static_cast<size_t>(split[i])], p[static_cast<size_t>((split[i] + 1) % 3)]),
+                       std::vector<size_t>());
+      }
+    for (size_t i = 0; i < triangles.size() && !onEdge.empty(); ++i) {
       const auto& p = triangles[i].GetPointIndices();
       for (int k = 0; k < 3; ++k) {
-        const uint64_t key = EdgeKey(p[k], p[(k + 1) % 3]);
-        if (uses[key] == 2) onEdge[key].push_back(i);
+        const auto it = onEdge.find(EdgeKey(p[k], p[(k + 1) % 3]));
+        if (it != onEdge.end() && usesOf(p[k], p[(k + 1) % 3]) == 2) it->second.push_back(i);
       }
     }
     std::vector<uint8_t> changed(triangles.size(), 0);
@@ -177,14 +203,18 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
             !keeps(p[0], p[1], p[2], p[2], p[0], m))
           continue;
         const TriangleIndices old = triangles[i];
+        count(old, false);
         triangles[i] = Made(old, p[0], p[1], m);
         added.push_back(Made(old, p[1], p[2], m));
         added.push_back(Made(old, p[2], p[0], m));
+        for (const TriangleIndices* t : {&triangles[i], &added[added.size() - 2], &added.back()}) count(*t, true);
         changed[i] = 1;
         continue;
       }
       const uint32_t a = p[static_cast<size_t>(split[i])], b = p[static_cast<size_t>((split[i] + 1) % 3)];
-      const std::vector<size_t>& both = onEdge[EdgeKey(a, b)];
+      const auto listed = onEdge.find(EdgeKey(a, b));
+      if (listed == onEdge.end()) continue;
+      const std::vector<size_t>& both = listed->second;
       if (both.size() != 2 || changed[both[0]] != 0 || changed[both[1]] != 0) continue;
       // Nor is a triangle at a pole split from across its edge.
       bool pole = false;
@@ -216,12 +246,20 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
         const size_t j = both[static_cast<size_t>(side)];
         const uint32_t x = corners[side][0], y = corners[side][1], z = corners[side][2];
         const TriangleIndices old = triangles[j];
+        count(old, false);
         triangles[j] = Made(old, x, m, z);
         added.push_back(Made(old, m, y, z));
+        count(triangles[j], true);
+        count(added.back(), true);
         changed[j] = 1;
       }
     }
+    // A pass that split nothing leaves the next one the same triangles and
+    // the same answers.
+    if (added.empty()) break;
     triangles.insert(triangles.end(), added.begin(), added.end());
+    pending.assign(triangles.size(), 1);
+    for (size_t i = 0; i < changed.size(); ++i) pending[i] = changed[i] != 0 || split[i] >= 0 ? 1 : 0;
   }
   if (flat() > flatBefore) {
     triangles = unrefined;

@@ -37,6 +37,12 @@ double DistanceFromLine(const QmgVector3d& a, const QmgVector3d& b, const QmgVec
 QmgVector2d Mid(const QmgVector2d& a, const QmgVector2d& b) {
   return {0.5 * (a.m_dX + b.m_dX), 0.5 * (a.m_dY + b.m_dY)};
 }
+
+// The sag of an arc that turns by the angle (radians) over a chord of the
+// length: length / 2 x tan(turn / 4).
+double ArcSag(double turn, double length) { return 0.5 * length * std::tan(0.25 * turn); }
+
+double Angle(double cosine) { return std::acos(std::clamp(cosine, -1.0, 1.0)); }
 }  // namespace
 
 QuadTree::QuadTree(PoolOfEvaluatedSurfacePoint& pool, const QmgSurface& surface)
@@ -90,7 +96,8 @@ int32_t QuadTree::BuildInitialCells(const SurfaceGrid& grid) {
   return innerCells.empty() ? 20 : 0;
 }
 
-int32_t QuadTree::Refine(const QuadTreeTessellationParameters& p, double tolerance) {
+int32_t QuadTree::Refine(const QuadTreeTessellationParameters& p, double tolerance,
+                         const CellDiscardTest& discarded) {
   const double cosA = std::cos(p.angle);
   const double cosN = std::cos(p.normalAngle);
   const double chord = p.chordHeight;
@@ -101,7 +108,7 @@ int32_t QuadTree::Refine(const QuadTreeTessellationParameters& p, double toleran
   while (!current.empty()) {
     std::vector<uint32_t> next;
     for (const uint32_t c : current) {
-      if (cells[c].level >= maximumLevel) {
+      if (cells[c].level >= maximumLevel || (discarded && discarded(cells[c].GetBox(*m_pPool)))) {
         innerCells.push_back(c);
         continue;
       }
@@ -122,7 +129,11 @@ int32_t QuadTree::Refine(const QuadTreeTessellationParameters& p, double toleran
       const QmgVector3d n2 = (B.point - C.point).Cross(D.point - C.point);
 
       // One direction's test: the derivative pairs along the sides, the
-      // centre's derivative against the corners', then the sides' sag.
+      // centre's derivative against the corners', then the sides' sag. A
+      // derivative pair beyond the angle fails the test only where an arc
+      // turning that much over the side would stray beyond the chord
+      // height: the turn tells of bends the sag at the midpoint misses (an
+      // S along the side), not of bends the chord allows.
       int32_t failure = 0;
       const auto directionTest = [&](bool u) {
         const auto der = [u](const EvaluatedSurfacePoint& e) -> const QmgVector3d& { return u ? e.du : e.dv; };
@@ -130,10 +141,20 @@ int32_t QuadTree::Refine(const QuadTreeTessellationParameters& p, double toleran
         const EvaluatedSurfacePoint& q1 = u ? B : C;
         const EvaluatedSurfacePoint& p2 = u ? C : B;
         const EvaluatedSurfacePoint& q2 = D;
-        if (!(cosA <= Cosine(der(p1), der(q1)) && cosA <= Cosine(der(p2), der(q2)))) return false;
+        const double side1 = Distance(p1.point, q1.point), side2 = Distance(p2.point, q2.point);
+        const double c1 = Cosine(der(p1), der(q1)), c2 = Cosine(der(p2), der(q2));
+        if (!(cosA <= c1) && !(ArcSag(Angle(c1), side1) <= chord)) return false;
+        if (!(cosA <= c2) && !(ArcSag(Angle(c2), side2) <= chord)) return false;
+        // The centre lies half a side from each corner: its turn against a
+        // corner counts twice over the whole side. The side is taken no
+        // shorter than the corner's distance from the centre, which stays
+        // where the corners close up round a seam.
         const QmgVector3d& dmid = u ? Mu : Mv;
-        for (const EvaluatedSurfacePoint* e : {&A, &B, &C, &D})
-          if (!(cosA <= Cosine(dmid, der(*e)))) return false;
+        for (const EvaluatedSurfacePoint* e : {&A, &B, &C, &D}) {
+          const double c = Cosine(dmid, der(*e));
+          const double side = std::max({side1, side2, Distance(M, e->point)});
+          if (!(cosA <= c) && !(ArcSag(2.0 * Angle(c), side) <= chord)) return false;
+        }
         QmgVector3d s1, s2;
         if (const uint32_t s = surface.Evaluate(Mid(p1.uv, q1.uv), &s1); s != 0) {
           failure = static_cast<int32_t>(s);

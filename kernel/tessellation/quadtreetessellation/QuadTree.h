@@ -1,12 +1,16 @@
 #pragma once
 // The quad tree of one face: axis-aligned cells covering the face's
 // parameter box, refined generation by generation (no recursion) until each
-// is flat enough for the chord height and the angle. Cells of
+// is flat enough for the chord height. The angle tests on the derivatives
+// split a cell only where the turn they see would take its sides farther
+// from the surface than the chord height, and cells the face keeps nothing
+// of are not refined at all. Cells of
 // min(maximumLevel, kMaxQuadTreeLevel) are final, and a tree never holds
 // more than kMaxQuadTreeCells cells (a refinement that would pass it fails
 // with -1), so the work of one face is bounded whatever the request.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "base/QmKernelExport.h"
@@ -23,6 +27,11 @@ inline constexpr size_t kMaxQuadTreeCells = size_t{1} << 20;
 
 using SurfaceGrid = std::vector<std::vector<EvaluatedSurfacePoint>>;
 
+// Whether a cell's parameter box lies wholly where the face keeps nothing
+// (outside its outer loop or inside a hole, clear of every loop): such a
+// cell is cut later whatever its size, so it is left as it is.
+using CellDiscardTest = std::function<bool(const QmgDomain& box)>;
+
 class QM_KERNEL_API QuadTree {
  public:
   QuadTree(PoolOfEvaluatedSurfacePoint& pool, const QmgSurface& surface);
@@ -31,7 +40,8 @@ class QM_KERNEL_API QuadTree {
   // and last columns (rows) are linked across the seam when they coincide
   // in 3D. 20 for fewer than 2 rows or columns.
   int32_t BuildInitialCells(const SurfaceGrid& grid);
-  int32_t Refine(const QuadTreeTessellationParameters& parameters, double tolerance);
+  int32_t Refine(const QuadTreeTessellationParameters& parameters, double tolerance,
+                 const CellDiscardTest& discarded = {});
   // Mode 0 splits in u, 1 in v, 2 in both.
   int32_t SplitCell(uint32_t cell, int mode, uint32_t children[4], uint32_t& childCount, double fu, double fv);
   // Takes a leaf out of the inner cells: -1 when its sides were already

@@ -1,0 +1,143 @@
+// The refinement of a face's quad tree: cells are split for the chord
+// height, not for turns of the surface the chord height allows, and cells
+// the face keeps nothing of are left whole.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "QmSampleBodies.h"
+#include "core/QmCstPtr.h"
+#include "qmkgeom/QmgSurface.h"
+#include "qmkgeom/QmgTypeIds.h"
+#include "tessellation/quadtreetessellation/QuadTree.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmFace.h"
+
+namespace {
+
+using namespace kernel::tessellation::quadtreetessellation;
+
+const QmgSurface* CylinderSurface(const QmBrepData& body) {
+  QmTArray<QmFace*> faces;
+  body.GetFaces(faces, nullptr);
+  for (uint32_t i = 0; i < faces.GetCount(); ++i)
+    if (faces[i] != nullptr && faces[i]->GetSurface() != nullptr &&
+        faces[i]->GetSurface()->GetType() == static_cast<uint32_t>(kQmgTypeCylinder))
+      return faces[i]->GetSurface();
+  return nullptr;
+}
+
+// The sample cylinder's lateral surface and the box of a turn of it, one
+// unit high.
+struct Cylinder {
+  QmCstPtr<QmBrepData> body{CreateSampleCylinder()};
+  const QmgSurface* surface = body.Get() != nullptr ? CylinderSurface(*body) : nullptr;
+  QmgDomain Turn() const {
+    const QmgDomain domain = surface->GetDomain();
+    return QmgDomain(domain.m_min.m_dX, 0.0, domain.m_max.m_dX, 1.0);
+  }
+};
+
+// A 2 x 2 grid of the box's corners.
+SurfaceGrid CornerGrid(const QmgDomain& box) {
+  SurfaceGrid grid(2, std::vector<EvaluatedSurfacePoint>(2));
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 2; ++i)
+      grid[static_cast<size_t>(j)][static_cast<size_t>(i)].uv =
+          QmgVector2d(i == 0 ? box.m_min.m_dX : box.m_max.m_dX, j == 0 ? box.m_min.m_dY : box.m_max.m_dY);
+  return grid;
+}
+
+double Distance(const QmgVector3d& a, const QmgVector3d& b) { return std::sqrt((a - b).SquaredLength()); }
+
+// The largest distance of the surface at the middle of a leaf's side from
+// the side's chord, over the sides along u.
+double LargestSideSag(const QuadTree& tree, const PoolOfEvaluatedSurfacePoint& pool, const QmgSurface& surface) {
+  double largest = 0.0;
+  for (const uint32_t c : tree.innerCells) {
+    const QuadCell& cell = tree.cells[c];
+    for (const auto& [from, to] : {std::pair{QuadCell::kA, QuadCell::kB}, std::pair{QuadCell::kC, QuadCell::kD}}) {
+      const EvaluatedSurfacePoint& a = pool[cell.corners[from]];
+      const EvaluatedSurfacePoint& b = pool[cell.corners[to]];
+      QmgVector3d middle;
+      if (surface.EvaluatePoint(QmgVector2d(0.5 * (a.uv.m_dX + b.uv.m_dX), 0.5 * (a.uv.m_dY + b.uv.m_dY)), &middle) != 0)
+        return -1.0;
+      largest = std::max(largest, Distance(middle, (a.point + b.point) * 0.5));
+    }
+  }
+  return largest;
+}
+
+// Around a cylinder of radius 1 a chord height of 0.01 allows sides turning
+// by 16 degrees, 0.001 by 5. The tree meets the chord height whatever angle
+// is asked; a small angle no longer splits the cells down to it (72 cells
+// or more round the axis at 5 degrees) where the chord height is kept with
+// fewer. The first cell spans the whole turn, its corners closing up round
+// the seam.
+TEST(QuadTreeRefinement, CellsAreSplitForTheChordHeightNotForTurnsItAllows) {
+  const Cylinder cylinder;
+  ASSERT_NE(cylinder.surface, nullptr);
+  const QmgSurface* surface = cylinder.surface;
+  const QmgDomain box = cylinder.Turn();
+  const struct {
+    double chord, angleDegrees;
+    size_t fewestAround, mostAround;
+  } rows[] = {{0.01, 5.0, 23, 64}, {0.01, 40.0, 23, 64}, {0.001, 5.0, 72, 256}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << "chord " << row.chord << ", angle " << row.angleDegrees);
+    QuadTreeTessellationParameters p = QuadTreeTessellationParameters::FromRequest(row.chord, row.angleDegrees);
+    p.maximumLevel = kMaxQuadTreeLevel;
+    PoolOfEvaluatedSurfacePoint pool;
+    QuadTree tree(pool, *surface);
+    ASSERT_EQ(tree.BuildInitialCells(CornerGrid(box)), 0);
+    ASSERT_EQ(tree.Refine(p, 1e-6), 0);
+    // Cells along the bottom of the face, round the axis.
+    size_t around = 0;
+    for (const uint32_t c : tree.innerCells)
+      if (pool[tree.cells[c].corners[QuadCell::kA]].uv.m_dY == 0.0) ++around;
+    EXPECT_GE(around, row.fewestAround);
+    EXPECT_LE(around, row.mostAround);
+    const double sag = LargestSideSag(tree, pool, *surface);
+    EXPECT_GE(sag, 0.0);
+    EXPECT_LE(sag, row.chord);
+  }
+}
+
+// A face that keeps only the middle of its box: the cells clear of it are
+// not split, those that meet it are split as without the test.
+TEST(QuadTreeRefinement, CellsTheFaceKeepsNothingOfAreLeftWhole) {
+  const Cylinder cylinder;
+  ASSERT_NE(cylinder.surface, nullptr);
+  const QmgSurface* surface = cylinder.surface;
+  const QmgDomain box = cylinder.Turn();
+  const double width = box.m_max.m_dX - box.m_min.m_dX;
+  // The kept part's box in the parameters, a fifth of the turn across.
+  const QmgDomain kept(box.m_min.m_dX + 0.4 * width, 0.4, box.m_min.m_dX + 0.6 * width, 0.6);
+  const auto clear = [&](const QmgDomain& cell) {
+    return cell.m_max.m_dX < kept.m_min.m_dX || cell.m_min.m_dX > kept.m_max.m_dX ||
+           cell.m_max.m_dY < kept.m_min.m_dY || cell.m_min.m_dY > kept.m_max.m_dY;
+  };
+  const QuadTreeTessellationParameters p = QuadTreeTessellationParameters::FromRequest(0.001, 20.0);
+  PoolOfEvaluatedSurfacePoint wholePool, keptPool;
+  QuadTree whole(wholePool, *surface), part(keptPool, *surface);
+  ASSERT_EQ(whole.BuildInitialCells(CornerGrid(box)), 0);
+  ASSERT_EQ(part.BuildInitialCells(CornerGrid(box)), 0);
+  ASSERT_EQ(whole.Refine(p, 1e-6), 0);
+  ASSERT_EQ(part.Refine(p, 1e-6, clear), 0);
+  size_t splitClear = 0, keptLeaves = 0, wholeKeptLeaves = 0;
+  for (const QuadCell& cell : part.cells)
+    if (cell.childCount != 0 && clear(cell.GetBox(keptPool))) ++splitClear;
+  for (const uint32_t c : part.innerCells)
+    if (!clear(part.cells[c].GetBox(keptPool))) ++keptLeaves;
+  for (const uint32_t c : whole.innerCells)
+    if (!clear(whole.cells[c].GetBox(wholePool))) ++wholeKeptLeaves;
+  EXPECT_EQ(splitClear, 0u);
+  EXPECT_LT(part.cells.size(), whole.cells.size() / 4);
+  // Where the face keeps something, the leaves are those of the whole tree.
+  EXPECT_GT(keptLeaves, 0u);
+  EXPECT_EQ(keptLeaves, wholeKeptLeaves);
+}
+
+}  // namespace
