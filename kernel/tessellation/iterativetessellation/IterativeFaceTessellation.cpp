@@ -1559,6 +1559,9 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
                            const IterativeFaceExtras& extras, bool splitWindow, bool turnOver, uint32_t& against,
                            bool& wholeWindow) {
   context.shortOfChord.erase(&face);
+  // A grid already built keeps what its build found; the point insertion
+  // finds it again on every mesh of the face.
+  if (!context.options.GridMode) context.boundReached.erase(&face);
   IterativePreparedFace prepared;
   if (const uint32_t status = PrepareIterativeFace(context, face, prepared); status != kIterativeFaceOk)
     return status;
@@ -1746,6 +1749,12 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
   };
   constexpr int kRefinementPasses = 60;
   bool stopped = gridStopped;  // a bound, not convergence, ended the refinement
+  // The last points under the face's cap are kept for triangles turned
+  // against the surface: a refinement stopped by the cap keeps its mesh,
+  // and a mesh cut off before its turned triangles were split would face in
+  // there.
+  constexpr size_t kTurnedReserve = kIterativeMaxFacePoints / 64;
+  bool turnedOnly = false;
   for (int pass = 0; !context.options.GridMode && pass < kRefinementPasses; ++pass) {
     struct Candidate {
       UV uv;
@@ -1770,7 +1779,8 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
       const UV centre{(c[0]->u + c[1]->u + c[2]->u) / 3.0, (c[0]->v + c[1]->v + c[2]->v) / 3.0};
       UV worstUV;
       const double worst = deviationOf(T, worstUV);
-      bool refine = worst > tolerance;
+      bool refine = !turnedOnly && worst > tolerance;
+      bool turned = false;
       // The angle: the surface normal at each corner against the
       // triangle's. A triangle with a corner at a singular point (a pole)
       // is held to the chord height and split only when it stands across
@@ -1778,7 +1788,7 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
       // meets the limit normal there, and splitting it for the angle only
       // makes slivers along the seam. A triangle smaller than the chord
       // height is held to the chord height only.
-      if (!refine) {
+      if (!refine && !turnedOnly) {
         const QmgVector3d n = (P[1] - P[0]).Cross(P[2] - P[0]);
         const double nl = std::sqrt(n.SquaredLength());
         bool singular[3] = {false, false, false};
@@ -1857,7 +1867,7 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
             else  // a pole corner says nothing; any other bad corner stops it
               oneSheet = surface.IsSingularAt(QmgVector2d(c[k]->u, c[k]->v), 1e-9);
           }
-          if (oneSheet) refine = true, worstUV = centre;
+          if (oneSheet) refine = turned = true, worstUV = centre;
         }
       }
       // A triangle from a pole vertex that faces against the surface
@@ -1867,9 +1877,10 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
         int k = -1, onPole = 0;
         for (int m = 0; m < 3; ++m)
           if (OnPoleSide(f, *c[m], refinePoles[q])) k = m, ++onPole;
-        if (onPole == 1 && IsTurnedPoleTriangle(context, f, c, k, refinePoles[q])) refine = true, worstUV = centre;
+        if (onPole == 1 && IsTurnedPoleTriangle(context, f, c, k, refinePoles[q]))
+          refine = turned = true, worstUV = centre;
       }
-      if (!refine || tooSmall(T)) continue;
+      if (!refine || (turnedOnly && !turned) || tooSmall(T)) continue;
       accepted[t] = 0;
       // A point that would crowd a loop segment (inside the circle on that
       // segment) splits the segment instead: a point inside only would
@@ -1933,8 +1944,9 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     // of this pass waits for the next one (no two close points at once).
     mesh.NextPass();
     bool inserted = false;
+    const size_t cap = turnedOnly ? kIterativeMaxFacePoints : kIterativeMaxFacePoints - kTurnedReserve;
     for (const Candidate& c : candidates) {
-      if (mesh.Vertices().size() >= kIterativeMaxFacePoints) {
+      if (mesh.Vertices().size() >= cap) {
         stopped = true;
         break;
       }
@@ -1956,18 +1968,21 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     std::sort(splits.begin(), splits.end());
     splits.erase(std::unique(splits.begin(), splits.end()), splits.end());
     for (const uint32_t id : splits) {
-      if (mesh.Vertices().size() >= kIterativeMaxFacePoints) break;
+      if (mesh.Vertices().size() >= cap) break;
       if (splitSegment(id)) inserted = true;
     }
-    if (mesh.Vertices().size() >= kIterativeMaxFacePoints || (inserted && pass + 1 == kRefinementPasses)) stopped = true;
-    if (!inserted || stopped) break;
+    const bool full = mesh.Vertices().size() >= cap;
+    if (full && !turnedOnly) {
+      stopped = turnedOnly = true;
+      continue;
+    }
+    if (full || (inserted && pass + 1 == kRefinementPasses)) stopped = true;
+    if (!inserted || full || (stopped && !turnedOnly)) break;
   }
-  if (stopped && chordUnmet()) {
-    // A grid is bounded before the mesh is made from it: the face keeps
-    // that mesh, finer than any coarser request's, and is reported.
-    if (!context.options.GridMode) return kIterativeFaceBoundReached;
-    context.gridBounded.insert(&face);
-  }
+  // A bound stopped the refinement short of the chord height: the face
+  // keeps the mesh made within the bound, finer than any coarser request's,
+  // and is reported.
+  if (stopped && chordUnmet()) context.boundReached.insert(&face);
   // The grid stops at the body's tolerance where that is above the chord
   // tolerance: a triangle left beyond the chord height keeps the mesh but
   // marks the face as meshed short of the request.
@@ -2124,6 +2139,8 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
       MeshIterativeFace(context, face, reversed, pool, out, extras, extras.splitEdges, true, against, wholeWindow);
   // Grid mode refines on the grid alone: another try gives the same mesh.
   if (status != kIterativeFaceOk || against == 0 || context.options.GridMode) return status;
+  // Whether the mesh kept was stopped by a bound: each try finds its own.
+  bool keptBounded = context.boundReached.count(&face) != 0;
   // Splits of the window sides (which no other face shares) can fold a
   // strongly curved side, and splitting turned-over triangles can crowd a
   // nearly singular corner: then the face is meshed again without them and
@@ -2172,6 +2189,7 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
     }
     keepChains();
     against = otherAgainst;
+    keptBounded = context.boundReached.count(&face) != 0;
     out.m_aTriangles.m_uiCount = 0;
     for (uint32_t i = 0; i < other->m_aTriangles.GetCount(); ++i) out.m_aTriangles.Append(other->m_aTriangles[i]);
     out.m_uiTriangleCount = out.m_aTriangles.GetCount();
@@ -2185,5 +2203,7 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
         extras.textureIndexes->Append(textureStart + otherIndexes[i]);
     }
   }
+  if (keptBounded) context.boundReached.insert(&face);
+  else context.boundReached.erase(&face);
   return status;
 }
