@@ -1983,9 +1983,10 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
   // keeps the mesh made within the bound, finer than any coarser request's,
   // and is reported.
   if (stopped && chordUnmet()) context.boundReached.insert(&face);
-  // The grid stops at the body's tolerance where that is above the chord
-  // tolerance: a triangle left beyond the chord height keeps the mesh but
-  // marks the face as meshed short of the request.
+  // The grid splits no cell whose sides are below the body's tolerance
+  // where that is above the chord tolerance: a triangle left beyond the
+  // chord height keeps the mesh but marks the face as meshed short of the
+  // request.
   if (context.options.GridMode && context.bodyTolerance > context.chordHeight / 1.1 && beyond(context.chordHeight))
     context.shortOfChord.insert(&face);
 
