@@ -808,6 +808,38 @@ void SplitTurnedPoleTriangles(IterativeTessContext& context, const Frame& f, con
   }
 }
 
+// The sides of the face's parameter box, along a direction that is not
+// closed, whose image lies within the nearness of one point without being
+// a pole of the surface (a glyph patch whose side shrinks to a fraction of
+// the body's tolerance). The grid keeps its nodes out of that nearness,
+// so the rows next to such a side fan to a corner on it as they would to a
+// pole, and a triangle whose corner on the side is not between its other
+// corners along the side turns over in the same way.
+std::vector<PoleSide> NearlyCollapsedSides(const Frame& f, const std::vector<PoleSide>& poles, double nearness) {
+  constexpr int kSamples = 16;
+  std::vector<PoleSide> out;
+  for (int d = 0; d < 2; ++d) {
+    if (f.periodic[d]) continue;
+    for (const double x : {f.low[d], f.high[d]}) {
+      bool pole = false;
+      for (const PoleSide& p : poles) pole = pole || (p.d == d && p.x == x);
+      if (pole) continue;
+      const auto at = [&](int k) {
+        const double w = f.low[1 - d] + (f.high[1 - d] - f.low[1 - d]) * k / kSamples;
+        return d == 0 ? UV{x, w} : UV{w, x};
+      };
+      QmgVector3d first;
+      bool within = Evaluate(*f.surface, at(0), first);
+      for (int k = 1; k <= kSamples && within; ++k) {
+        QmgVector3d q;
+        within = Evaluate(*f.surface, at(k), q) && Distance(q, first) < nearness;
+      }
+      if (within) out.push_back({d, x});
+    }
+  }
+  return out;
+}
+
 // A triangle of the grid refinement bigger than the chord height that
 // stands across the surface at all three corners (its plane holds the
 // surface normal there): at coarse requests the grid keeps its nodes out
@@ -1593,6 +1625,10 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     SplitPoleToSeamEdges(context, f, poles, speed, mesh);
     SplitPoleEdgesAcrossTheSurface(context, f, poles, speed, mesh);
     SplitTurnedPoleTriangles(context, f, poles, speed, mesh);
+    // Sides collapsed within the nodes' nearness take the same repair.
+    SplitTurnedPoleTriangles(
+        context, f, NearlyCollapsedSides(f, poles, std::max(context.chordHeight / 1.1, context.bodyTolerance)), speed,
+        mesh);
     SplitTrianglesAcrossTheSurface(context, f, context.chordHeight, speed, mesh);
     SplitEdgesDrawnTwice(context, f, poles, speed, mesh);
     SplitTurnedWindowSides(context, f, prepared, context.chordHeight);
