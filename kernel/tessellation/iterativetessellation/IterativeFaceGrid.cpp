@@ -9,6 +9,7 @@
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/iterativetessellation/IterativeTessContext.h"
 #include "tessellation/iterativetessellation/IterativeSegmentDistance.h"
+#include "tessellation/iterativetessellation/IterativeTriangleDistance.h"
 #include "tessellation/iterativetessellation/iterativetess_triangle/IterativeFaceMesh.h"
 
 void IterativeFaceGrid::Start(const double low[2], const double high[2], const QmgVector3d corners[4]) {
@@ -89,7 +90,8 @@ class GridRun {
  public:
   GridRun(const IterativeGridFace& face, IterativeFaceGrid& grid)
       : f(face), g(grid), c(*face.context), mesh(*face.mesh), s(*face.surface) {
-    t = std::max(c.chordHeight / 1.1, c.bodyTolerance);
+    t = c.chordHeight / 1.1;
+    near = std::max(t, c.bodyTolerance);
     angle = c.angleRadians;
     maxLength = c.options.MaxGridSegmentLength;
   }
@@ -135,7 +137,11 @@ class GridRun {
   IterativeTessContext& c;
   IterativeFaceMesh& mesh;
   const QmgSurface& s;
+  // The chord tolerance, which the splits are held to.
   double t = 0.0;
+  // How near a node may come to a mesh point or a loop segment: the points
+  // of the boundary are no more accurate than the body's tolerance.
+  double near = 0.0;
   double angle = 0.0;
   double maxLength = -1.0;
   // Deviation of each triangle, valid while the triangle's change stamp
@@ -158,8 +164,8 @@ uint8_t GridRun::InsertNode(double u, double v, const QmgVector3d& point) {
   if (mesh.Vertices().size() >= kIterativeMaxFacePoints) return 1;
   IterativeMeshVertex vertex;
   vertex.u = u, vertex.v = v, vertex.x = u * f.speed[0], vertex.y = v * f.speed[1];
-  // A node within t of a corner of its triangle or of a loop segment of it
-  // would only make a sliver: it stays out of the mesh.
+  // A node within the nearness of a corner of its triangle or of a loop
+  // segment of it would only make a sliver: it stays out of the mesh.
   const int at = mesh.LocateTriangle(vertex.x, vertex.y);
   if (at < 0) return 1;
   const IterativeMeshTriangle& T = mesh.Triangles()[static_cast<size_t>(at)];
@@ -167,11 +173,11 @@ uint8_t GridRun::InsertNode(double u, double v, const QmgVector3d& point) {
   const auto& verts = mesh.Vertices();
   for (int k = 0; k < 3; ++k) {
     const QmgVector3d& corner = c.points[verts[static_cast<size_t>(T.v[k])].point];
-    if (Distance(point, corner) < t) return 1;
+    if (Distance(point, corner) < near) return 1;
     if (T.c[k]) {
       const QmgVector3d& a = c.points[verts[static_cast<size_t>(T.v[(k + 1) % 3])].point];
       const QmgVector3d& b = c.points[verts[static_cast<size_t>(T.v[(k + 2) % 3])].point];
-      if (IterativeSegmentDistance(point, a, b) < t) return 1;
+      if (IterativeSegmentDistance(point, a, b) < near) return 1;
     }
   }
   vertex.point = static_cast<uint32_t>(c.points.size());
@@ -347,8 +353,13 @@ void GridRun::CollectLengthSplits(std::set<double> out[2]) const {
   }
 }
 
-// The chord deviation of a triangle: the surface at its parameter centre
-// and at the middle of its free edges against the flat triangle.
+// The chord deviation of a triangle: how far the surface at its parameter
+// centre lies from the flat triangle, and the surface at the middle of a
+// free edge from that edge. Not from the triangle's centre or the edge's
+// middle: where the parametrisation runs unevenly the surface point lies
+// beside them even on a flat face, and a grid held to the chord would then
+// refine a flat face without end, into triangles folded along a side whose
+// parametrisation bunches up.
 double GridRun::Deviation(int triangle) const {
   const IterativeMeshTriangle& T = mesh.Triangles()[static_cast<size_t>(triangle)];
   const auto& verts = mesh.Vertices();
@@ -358,12 +369,12 @@ double GridRun::Deviation(int triangle) const {
   double worst = 0.0;
   QmgVector3d q;
   if (Eval((v[0]->u + v[1]->u + v[2]->u) / 3.0, (v[0]->v + v[1]->v + v[2]->v) / 3.0, q))
-    worst = Distance(q, (P[0] + P[1] + P[2]) * (1.0 / 3.0));
+    worst = IterativeTriangleDistance(q, P[0], P[1], P[2]);
   for (int k = 0; k < 3; ++k) {
     if (T.c[k]) continue;
     const int a = (k + 1) % 3, b = (k + 2) % 3;
     if (Eval(0.5 * (v[a]->u + v[b]->u), 0.5 * (v[a]->v + v[b]->v), q))
-      worst = std::max(worst, Distance(q, (P[a] + P[b]) * 0.5));
+      worst = std::max(worst, IterativeSegmentDistance(q, P[a], P[b]));
   }
   return worst;
 }
@@ -439,12 +450,14 @@ uint32_t GridRun::SplitUnder(int triangle, bool& split) {
       preferV = true;
     }
   }
-  // A cell side shorter than t is not split, except the seam of a
-  // periodic direction that has no inner line yet.
+  // A cell side shorter than the nearness is not split (the line's nodes
+  // would fall within the nearness of the cell's corners, and stay out of
+  // the mesh while the line goes on across the face), except the seam of
+  // a periodic direction that has no inner line yet.
   const double left = Distance(point(u0, v0), point(u0, v1)), right = Distance(point(u1, v0), point(u1, v1));
   const double bottom = Distance(point(u0, v0), point(u1, v0)), top = Distance(point(u0, v1), point(u1, v1));
-  const bool vPossible = left >= t || right >= t || (f.periodic[1] && g.Values(1).size() == 2);
-  const bool uPossible = bottom >= t || top >= t || (f.periodic[0] && g.Values(0).size() == 2);
+  const bool vPossible = left >= near || right >= near || (f.periodic[1] && g.Values(1).size() == 2);
+  const bool uPossible = bottom >= near || top >= near || (f.periodic[0] && g.Values(0).size() == 2);
   int direction = -1;
   if (preferV && vPossible) direction = 1;
   else if (uPossible) direction = 0;

@@ -827,6 +827,38 @@ void SplitTurnedPoleTriangles(IterativeTessContext& context, const Frame& f, con
   }
 }
 
+// The sides of the face's parameter box, along a direction that is not
+// closed, whose image lies within the nearness of one point without being
+// a pole of the surface (a glyph patch whose side shrinks to a fraction of
+// the body's tolerance). The grid keeps its nodes out of that nearness,
+// so the rows next to such a side fan to a corner on it as they would to a
+// pole, and a triangle whose corner on the side is not between its other
+// corners along the side turns over in the same way.
+std::vector<PoleSide> NearlyCollapsedSides(const Frame& f, const std::vector<PoleSide>& poles, double nearness) {
+  constexpr int kSamples = 16;
+  std::vector<PoleSide> out;
+  for (int d = 0; d < 2; ++d) {
+    if (f.periodic[d]) continue;
+    for (const double x : {f.low[d], f.high[d]}) {
+      bool pole = false;
+      for (const PoleSide& p : poles) pole = pole || (p.d == d && p.x == x);
+      if (pole) continue;
+      const auto at = [&](int k) {
+        const double w = f.low[1 - d] + (f.high[1 - d] - f.low[1 - d]) * k / kSamples;
+        return d == 0 ? UV{x, w} : UV{w, x};
+      };
+      QmgVector3d first;
+      bool within = Evaluate(*f.surface, at(0), first);
+      for (int k = 1; k <= kSamples && within; ++k) {
+        QmgVector3d q;
+        within = Evaluate(*f.surface, at(k), q) && Distance(q, first) < nearness;
+      }
+      if (within) out.push_back({d, x});
+    }
+  }
+  return out;
+}
+
 // A triangle of the grid refinement bigger than the chord height that
 // stands across the surface at all three corners (its plane holds the
 // surface normal there): at coarse requests the grid keeps its nodes out
@@ -1578,6 +1610,9 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
                            const IterativeFaceExtras& extras, bool splitWindow, bool turnOver, uint32_t& against,
                            bool& wholeWindow) {
   context.shortOfChord.erase(&face);
+  // A grid already built keeps what its build found; the point insertion
+  // finds it again on every mesh of the face.
+  if (!context.options.GridMode) context.boundReached.erase(&face);
   IterativePreparedFace prepared;
   if (const uint32_t status = PrepareIterativeFace(context, face, prepared); status != kIterativeFaceOk)
     return status;
@@ -1609,6 +1644,10 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     SplitPoleToSeamEdges(context, f, poles, speed, mesh);
     SplitPoleEdgesAcrossTheSurface(context, f, poles, speed, mesh);
     SplitTurnedPoleTriangles(context, f, poles, speed, mesh);
+    // Sides collapsed within the nodes' nearness take the same repair.
+    SplitTurnedPoleTriangles(
+        context, f, NearlyCollapsedSides(f, poles, std::max(context.chordHeight / 1.1, context.bodyTolerance)), speed,
+        mesh);
     SplitTrianglesAcrossTheSurface(context, f, context.chordHeight, speed, mesh);
     SplitEdgesDrawnTwice(context, f, poles, speed, mesh);
     SplitTurnedWindowSides(context, f, prepared, context.chordHeight);
@@ -1776,6 +1815,12 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
   };
   constexpr int kRefinementPasses = 60;
   bool stopped = gridStopped;  // a bound, not convergence, ended the refinement
+  // The last points under the face's cap are kept for triangles turned
+  // against the surface: a refinement stopped by the cap keeps its mesh,
+  // and a mesh cut off before its turned triangles were split would face in
+  // there.
+  constexpr size_t kTurnedReserve = kIterativeMaxFacePoints / 64;
+  bool turnedOnly = false;
   for (int pass = 0; !context.options.GridMode && pass < kRefinementPasses; ++pass) {
     struct Candidate {
       UV uv;
@@ -1800,7 +1845,8 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
       const UV centre{(c[0]->u + c[1]->u + c[2]->u) / 3.0, (c[0]->v + c[1]->v + c[2]->v) / 3.0};
       UV worstUV;
       const double worst = deviationOf(T, worstUV);
-      bool refine = worst > tolerance;
+      bool refine = !turnedOnly && worst > tolerance;
+      bool turned = false;
       // The angle: the surface normal at each corner against the
       // triangle's. A triangle with a corner at a singular point (a pole)
       // is held to the chord height and split only when it stands across
@@ -1808,7 +1854,7 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
       // meets the limit normal there, and splitting it for the angle only
       // makes slivers along the seam. A triangle smaller than the chord
       // height is held to the chord height only.
-      if (!refine) {
+      if (!refine && !turnedOnly) {
         const QmgVector3d n = (P[1] - P[0]).Cross(P[2] - P[0]);
         const double nl = std::sqrt(n.SquaredLength());
         bool singular[3] = {false, false, false};
@@ -1887,7 +1933,7 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
             else  // a pole corner says nothing; any other bad corner stops it
               oneSheet = singularAt(T.v[k]);
           }
-          if (oneSheet) refine = true, worstUV = centre;
+          if (oneSheet) refine = turned = true, worstUV = centre;
         }
       }
       // A triangle from a pole vertex that faces against the surface
@@ -1897,9 +1943,10 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
         int k = -1, onPole = 0;
         for (int m = 0; m < 3; ++m)
           if (OnPoleSide(f, *c[m], refinePoles[q])) k = m, ++onPole;
-        if (onPole == 1 && IsTurnedPoleTriangle(context, f, c, k, refinePoles[q])) refine = true, worstUV = centre;
+        if (onPole == 1 && IsTurnedPoleTriangle(context, f, c, k, refinePoles[q]))
+          refine = turned = true, worstUV = centre;
       }
-      if (!refine || tooSmall(T)) continue;
+      if (!refine || (turnedOnly && !turned) || tooSmall(T)) continue;
       accepted[t] = 0;
       // A point that would crowd a loop segment (inside the circle on that
       // segment) splits the segment instead: a point inside only would
@@ -1963,8 +2010,9 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     // of this pass waits for the next one (no two close points at once).
     mesh.NextPass();
     bool inserted = false;
+    const size_t cap = turnedOnly ? kIterativeMaxFacePoints : kIterativeMaxFacePoints - kTurnedReserve;
     for (const Candidate& c : candidates) {
-      if (mesh.Vertices().size() >= kIterativeMaxFacePoints) {
+      if (mesh.Vertices().size() >= cap) {
         stopped = true;
         break;
       }
@@ -1986,21 +2034,25 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     std::sort(splits.begin(), splits.end());
     splits.erase(std::unique(splits.begin(), splits.end()), splits.end());
     for (const uint32_t id : splits) {
-      if (mesh.Vertices().size() >= kIterativeMaxFacePoints) break;
+      if (mesh.Vertices().size() >= cap) break;
       if (splitSegment(id)) inserted = true;
     }
-    if (mesh.Vertices().size() >= kIterativeMaxFacePoints || (inserted && pass + 1 == kRefinementPasses)) stopped = true;
-    if (!inserted || stopped) break;
+    const bool full = mesh.Vertices().size() >= cap;
+    if (full && !turnedOnly) {
+      stopped = turnedOnly = true;
+      continue;
+    }
+    if (full || (inserted && pass + 1 == kRefinementPasses)) stopped = true;
+    if (!inserted || full || (stopped && !turnedOnly)) break;
   }
-  if (stopped && chordUnmet()) {
-    // A grid is bounded before the mesh is made from it: the face keeps
-    // that mesh, finer than any coarser request's, and is reported.
-    if (!context.options.GridMode) return kIterativeFaceBoundReached;
-    context.gridBounded.insert(&face);
-  }
-  // The grid stops at the body's tolerance where that is above the chord
-  // tolerance: a triangle left beyond the chord height keeps the mesh but
-  // marks the face as meshed short of the request.
+  // A bound stopped the refinement short of the chord height: the face
+  // keeps the mesh made within the bound, finer than any coarser request's,
+  // and is reported.
+  if (stopped && chordUnmet()) context.boundReached.insert(&face);
+  // The grid splits no cell whose sides are below the body's tolerance
+  // where that is above the chord tolerance: a triangle left beyond the
+  // chord height keeps the mesh but marks the face as meshed short of the
+  // request.
   if (context.options.GridMode && context.bodyTolerance > context.chordHeight / 1.1 && beyond(context.chordHeight))
     context.shortOfChord.insert(&face);
 
@@ -2154,6 +2206,8 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
       MeshIterativeFace(context, face, reversed, pool, out, extras, extras.splitEdges, true, against, wholeWindow);
   // Grid mode refines on the grid alone: another try gives the same mesh.
   if (status != kIterativeFaceOk || against == 0 || context.options.GridMode) return status;
+  // Whether the mesh kept was stopped by a bound: each try finds its own.
+  bool keptBounded = context.boundReached.count(&face) != 0;
   // Splits of the window sides (which no other face shares) can fold a
   // strongly curved side, and splitting turned-over triangles can crowd a
   // nearly singular corner: then the face is meshed again without them and
@@ -2202,6 +2256,7 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
     }
     keepChains();
     against = otherAgainst;
+    keptBounded = context.boundReached.count(&face) != 0;
     out.m_aTriangles.m_uiCount = 0;
     for (uint32_t i = 0; i < other->m_aTriangles.GetCount(); ++i) out.m_aTriangles.Append(other->m_aTriangles[i]);
     out.m_uiTriangleCount = out.m_aTriangles.GetCount();
@@ -2215,5 +2270,7 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
         extras.textureIndexes->Append(textureStart + otherIndexes[i]);
     }
   }
+  if (keptBounded) context.boundReached.insert(&face);
+  else context.boundReached.erase(&face);
   return status;
 }

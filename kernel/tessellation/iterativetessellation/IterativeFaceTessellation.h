@@ -30,9 +30,6 @@ inline constexpr uint32_t kIterativeFaceOpenBoundary = 21;  // a loop that does 
 inline constexpr uint32_t kIterativeFaceCrossingLoops = 22;  // constraint segments cross
 inline constexpr uint32_t kIterativeFaceEmpty = 23;  // no triangle inside the loops
 inline constexpr uint32_t kIterativeFaceEdgeFailed = 24;  // an edge of the face has no chain
-// A bound on the refinement (its rounds, the face's points, the grid's
-// lines) stopped it before the mesh met the request.
-inline constexpr uint32_t kIterativeFaceBoundReached = 25;
 
 // The face's parameter frame: periodic directions with their windows
 // [start, start + period], and the bounds of the loops elsewhere.

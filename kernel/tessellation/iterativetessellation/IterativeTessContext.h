@@ -74,10 +74,10 @@ struct IterativeTessContext {
   // the grid refines only down to the body's tolerance, where that is the
   // larger: the mesh stays, the request is reported as not met.
   std::set<const QmFace*> shortOfChord;
-  // Faces whose grid reached its bound on nodes before the chord height
-  // was met: the mesh within the bound stays, the request is reported as
-  // not met.
-  std::set<const QmFace*> gridBounded;
+  // Faces whose refinement reached a bound (the grid's on nodes, the point
+  // insertion's on points or passes) before the chord height was met: the
+  // mesh within the bound stays, the request is reported as not met.
+  std::set<const QmFace*> boundReached;
 
   uint32_t AddPoint(const QmgVector3d& p) {
     points.push_back(p);

@@ -350,8 +350,11 @@ uint32_t TessellateBodyIterative(QmGraphicParameters& request, QmArrayOfTessData
   Report(u"Body tolerance above the chord height: meshed beyond the chord height (on %d face(s))\n", shortFaces);
   uint32_t boundedFaces = 0;
   for (uint32_t i = 0; i < n; ++i)
-    if (faces[i] != nullptr && status[i] == 0 && context.gridBounded.count(faces[i]) != 0) ++boundedFaces;
-  Report(u"Grid bound on nodes reached: meshed beyond the chord height (on %d face(s))\n", boundedFaces);
+    if (faces[i] != nullptr && status[i] == 0 && context.boundReached.count(faces[i]) != 0) ++boundedFaces;
+  if (grid)
+    Report(u"Grid bound on nodes reached: meshed beyond the chord height (on %d face(s))\n", boundedFaces);
+  else
+    Report(u"Bound on face points reached: meshed beyond the chord height (on %d face(s))\n", boundedFaces);
   return shortFaces != 0 || boundedFaces != 0 ? kIterativeBodyShortOfChord : 0;
 }
 

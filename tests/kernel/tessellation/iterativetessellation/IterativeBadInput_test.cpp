@@ -11,6 +11,7 @@
 #include "../tessellationi/TessellatorTestSupport.h"
 #include "IterativeTessTestSupport.h"
 #include "tessellation/iterativetessellation/IterativeFaceTessellation.h"
+#include "tessellation/iterativetessellation/TessellateBodyIterative.h"
 #include "tessellation/iterativetessellation/iterativetess_triangle/IterativeFaceMesh.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
@@ -89,6 +90,54 @@ TEST(IterativeBadInput, ATinyChordHeightStaysWithinTheBounds) {
   const uint32_t points = r.pool->GetCoordinates()->GetCount() / 3;
   EXPECT_LE(points, 3 * kIterativeMaxEdgePoints + 3 * kIterativeMaxFacePoints);
   EXPECT_LT(seconds, 60.0);
+}
+
+// A chord height whose mesh the face's point cap cannot hold: the point
+// insertion stops at the cap and the face keeps the mesh made so far,
+// closed, with every triangle facing out of the sphere, and the request is
+// reported as not met.
+TEST(IterativeBadInput, AFaceStoppedByItsPointCapKeepsItsMesh) {
+  QmCstPtr<QmBrepData> sphere(CreateSampleSphere());
+  const itertest::Run r = Tessellate(*sphere, 1e-5, 40.0);
+  ASSERT_EQ(r.status, kIterativeBodyShortOfChord);
+  ASSERT_EQ(r.faceStatus.GetCount(), r.faces->GetCount());
+  for (uint32_t i = 0; i < r.faceStatus.GetCount(); ++i) EXPECT_EQ(r.faceStatus[i], 0u) << "face " << i;
+  const uint32_t floats = r.pool->GetCoordinates()->GetCount();
+  // The sphere's centre: the middle of its points' box.
+  QmgBox box;
+  for (uint32_t i = 0; i + 2 < floats; i += 3) box.Extend(r.Point(i));
+  ASSERT_TRUE(box.IsValid());
+  const QmgVector3d centre = (box.m_min + box.m_max) * 0.5;
+  uint32_t triangles = 0, bad = 0, inward = 0;
+  for (uint32_t f = 0; f < r.faces->GetCount(); ++f) {
+    const QmSolidFaceTessData* face = r.Face(f);
+    ASSERT_NE(face, nullptr) << "face " << f;
+    for (uint32_t t = 0; t < face->m_aTriangles.GetCount(); ++t, ++triangles) {
+      const QmFaceTriangle& tri = face->m_aTriangles[t];
+      uint32_t idx[3];
+      for (int k = 0; k < 3; ++k) idx[k] = tri.m_aVertices[k].m_uiPoint;
+      if (idx[0] == idx[1] || idx[1] == idx[2] || idx[0] == idx[2] || idx[0] + 2 >= floats ||
+          idx[1] + 2 >= floats || idx[2] + 2 >= floats) {
+        ++bad;
+        continue;
+      }
+      const QmgVector3d P[3] = {r.Point(idx[0]), r.Point(idx[1]), r.Point(idx[2])};
+      const QmgVector3d n = (P[1] - P[0]).Cross(P[2] - P[0]);
+      if (!(n.SquaredLength() > 0.0)) ++bad;
+      else if (n.Dot((P[0] + P[1] + P[2]) * (1.0 / 3.0) - centre) < 0.0) ++inward;
+    }
+  }
+  // Far more triangles than any ordinary request gives the sphere.
+  EXPECT_GT(triangles, 100000u);
+  EXPECT_EQ(bad, 0u);
+  EXPECT_EQ(inward, 0u);
+  uint32_t open = 0;
+  const auto edges = itertest::DirectedEdges(r);
+  for (const auto& [edge, count] : edges) {
+    const auto back = edges.find({edge.second, edge.first});
+    if (count != 1 || back == edges.end() || back->second != 1) ++open;
+  }
+  EXPECT_EQ(open, 0u);
 }
 
 TEST(IterativeFaceMeshTest, ConstraintsAreKeptAndCrossingOnesRefused) {

@@ -219,12 +219,15 @@ TEST(BadTessellationRequests, PropertiesComeFromACoarserMeshButNotFromAWrongOne)
 
 namespace {
 
-// The iterative grid refines a face only down to the body's tolerance
-// where that is above the chord height: the mesh is kept, but a body whose
-// triangles then lie beyond the chord height answers that the request was
-// not met, alone and through a product-tessellation job. The same body at
-// a chord height above its tolerance answers 0. The tube's tolerance
-// (0.0283) is above the chord height its box gives (0.0218).
+// The iterative grid splits no cell whose sides are below the body's
+// tolerance where that is above the chord height: the mesh is kept, but a
+// body whose triangles then lie beyond the chord height answers that the
+// request was not met, alone and through a product-tessellation job, and
+// one whose triangles meet the chord height answers 0. The tube's
+// tolerance (0.0283) is above the chord height its box gives (0.0218),
+// which the grid meets all the same; a hundredth of the tolerance is below
+// what cells of the tolerance's size can meet; a chord height above the
+// tolerance is met.
 TEST(BadTessellationRequests, AnIterativeGridStoppedAtTheBodyToleranceIsNotReportedAsMet) {
   tesstest::KernelScope kernel;
   ASSERT_TRUE(kernel.Started());
@@ -239,7 +242,7 @@ TEST(BadTessellationRequests, AnIterativeGridStoppedAtTheBodyToleranceIsNotRepor
     double chord;  // 0: from the body's box
     uint32_t status;
   };
-  const Case cases[] = {{0.0, kQmTessRequestUnmet}, {2.0 * tolerance, 0u}};
+  const Case cases[] = {{0.0, 0u}, {2.0 * tolerance, 0u}, {tolerance / 100.0, kQmTessRequestUnmet}};
   for (const Case& c : cases) {
     SCOPED_TRACE("chord " + std::to_string(c.chord));
     QmBrepModel* made = nullptr;
@@ -250,7 +253,9 @@ TEST(BadTessellationRequests, AnIterativeGridStoppedAtTheBodyToleranceIsNotRepor
     request.m_oParameters.m_uiFlags |= kQmTessFlagIterativeAlt;
     EXPECT_EQ(model->TessellateBody(request, nullptr), c.status);
     const double chord = request.m_oParameters.m_dChordHeight;
-    EXPECT_EQ(c.chord == 0.0, chord < tolerance) << "chord " << chord;
+    if (c.chord == 0.0) {
+      EXPECT_LT(chord, tolerance);
+    }
     EXPECT_EQ(request.m_oParameters.m_uiFacesLeftOut, 0u);
     EXPECT_EQ(request.m_oParameters.m_uiFaceSkipStatus, 0u);
     // Every face keeps its triangles; they stray beyond the chord height
