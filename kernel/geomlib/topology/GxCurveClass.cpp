@@ -1,0 +1,300 @@
+#include "geomlib/topology/GxCurveClass.h"
+
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
+#include "geomlib/base/GxAlloc.h"
+#include "geomlib/base/GxContext.h"
+#include "geomlib/base/GxVector3d.h"
+#include "geomlib/curves/GxCurve.h"
+#include "geomlib/topology/GxEdge.h"
+#include "geomlib/topology/GxVertex.h"
+
+static_assert(std::is_trivially_copyable_v<GxCurveClassPiece>, "pieces are moved as plain memory");
+
+namespace {
+
+constexpr uint32_t kOwnedStart = 16;
+// Far beyond any classification; keeps the doubling and the byte count in
+// range.
+constexpr uint32_t kMaxPieces = 1u << 24;
+
+bool stOnDifferentElements(const GxCurveClassState& a, const GxCurveClassState& b) {
+  if (a.m_uiCode == b.m_uiCode)
+    return (a.m_uiCode == kGxCurveOnEdge || a.m_uiCode == kGxCurveAtVertex) && a.m_pElement != b.m_pElement;
+  const GxCurveClassState* vertex = a.m_uiCode == kGxCurveAtVertex ? &a : (b.m_uiCode == kGxCurveAtVertex ? &b : nullptr);
+  const GxCurveClassState* edge = a.m_uiCode == kGxCurveOnEdge ? &a : (b.m_uiCode == kGxCurveOnEdge ? &b : nullptr);
+  if (vertex == nullptr || edge == nullptr) return false;
+  const GxEdge* onEdge = static_cast<const GxEdge*>(edge->m_pElement);
+  if (onEdge == nullptr) return true;
+  const GxVertex* start = onEdge->GetStartVertex();
+  const GxVertex* end = start != nullptr ? onEdge->GetOtherVertex(start) : nullptr;
+  return vertex->m_pElement != start && vertex->m_pElement != end;
+}
+
+}  // namespace
+
+GxCurveClass::GxCurveClass(const GxCurve* curve, const GxExtent1d& interval, const GxCurve* parameterCurve,
+                           double tolerance, uint32_t capacity, GxCurveClassPiece* buffer)
+    : m_pPiecesContext(curve != nullptr ? curve->GetContext() : nullptr),
+      m_pCurve(curve),
+      m_pParameterCurve(parameterCurve),
+      m_dTolerance(tolerance),
+      m_oInterval(interval) {
+  if (buffer != nullptr && capacity > 0) {
+    m_pPieces = buffer;
+    m_uiCapacity = capacity;
+    m_uiCallerBuffer = 1;
+  } else {
+    m_pPieces = static_cast<GxCurveClassPiece*>(GxCalloc(
+        kOwnedStart, sizeof(GxCurveClassPiece), m_pPiecesContext != nullptr ? m_pPiecesContext->GetMemPool() : nullptr));
+    if (m_pPieces == nullptr) return;
+    m_uiCapacity = kOwnedStart;
+  }
+  GxCurveClassPiece whole;
+  whole.m_dStart = interval.m_dMin;
+  whole.m_dEnd = interval.m_dMax;
+  m_pPieces[0] = whole;
+  m_uiCount = 1;
+}
+
+GxCurveClass::~GxCurveClass() {
+  if (m_uiCallerBuffer == 0) GxFree(m_pPieces);
+  m_pPieces = nullptr;
+}
+
+GxStatus GxCurveClass::SetPieceCount(uint32_t n) {
+  if (n == 0) {
+    if (m_uiCallerBuffer == 0) GxFree(m_pPieces);
+    m_pPieces = nullptr;
+    m_uiCount = 0;
+    m_uiCapacity = 0;
+    m_uiCallerBuffer = 0;
+    return kGxSuccess;
+  }
+  if (n > kMaxPieces) return kGxOutOfMemory;
+  if (m_pPieces != nullptr && n <= m_uiCapacity) {
+    if (n > m_uiCount) std::memset(static_cast<void*>(m_pPieces + m_uiCount), 0, (n - m_uiCount) * sizeof(GxCurveClassPiece));
+    m_uiCount = n;
+    return kGxSuccess;
+  }
+  uint32_t capacity = kOwnedStart;
+  while (capacity < n) capacity *= 2;
+  auto* pieces = static_cast<GxCurveClassPiece*>(
+      GxCalloc(capacity, sizeof(GxCurveClassPiece), m_pPiecesContext != nullptr ? m_pPiecesContext->GetMemPool() : nullptr));
+  if (pieces == nullptr) return kGxOutOfMemory;
+  if (m_pPieces != nullptr && m_uiCount > 0)
+    std::memcpy(static_cast<void*>(pieces), m_pPieces, m_uiCount * sizeof(GxCurveClassPiece));
+  if (m_uiCallerBuffer == 0) GxFree(m_pPieces);
+  m_pPieces = pieces;
+  m_uiCapacity = capacity;
+  m_uiCallerBuffer = 0;
+  m_uiCount = n;
+  return kGxSuccess;
+}
+
+GxStatus GxCurveClass::InsertPiece(uint32_t i, const GxCurveClassPiece& piece) {
+  if (i < m_uiCount) {
+    const uint32_t moved = m_uiCount - i;
+    const GxStatus status = SetPieceCount(m_uiCount + 1);
+    if (status != kGxSuccess) return status;
+    std::memmove(static_cast<void*>(m_pPieces + i + 1), m_pPieces + i, moved * sizeof(GxCurveClassPiece));
+  } else {
+    if (i >= kMaxPieces) return kGxOutOfMemory;
+    const GxStatus status = SetPieceCount(i + 1);
+    if (status != kGxSuccess) return status;
+  }
+  m_pPieces[i] = piece;
+  return kGxSuccess;
+}
+
+GxStatus GxCurveClass::RemovePieceRecord(uint32_t i) {
+  if (i >= m_uiCount) return kGxBadArgument;
+  std::memmove(static_cast<void*>(m_pPieces + i), m_pPieces + i + 1, (m_uiCount - i - 1) * sizeof(GxCurveClassPiece));
+  --m_uiCount;
+  return kGxSuccess;
+}
+
+bool GxCurveClass::IsClosedOn(double start, double end) const {
+  if (m_pCurve == nullptr) return false;
+  GxExtent1d range;
+  range.m_dMin = start;
+  range.m_dMax = end;
+  return m_pCurve->IsClosed(range, m_dTolerance);
+}
+
+GxCurveClassState* GxCurveClass::GetBoundaryState(uint32_t i, double* t) {
+  if (m_uiCount == 0 || i > m_uiCount) return nullptr;
+  if (i == m_uiCount) {
+    if (t != nullptr) *t = m_pPieces[i - 1].m_dEnd;
+    return &m_pPieces[i - 1].m_oEnd;
+  }
+  if (t != nullptr) *t = m_pPieces[i].m_dStart;
+  return &m_pPieces[i].m_oStart;
+}
+
+GxCurveClassState* GxCurveClass::GetTwinBoundaryState(uint32_t i) {
+  if (m_uiCount == 0 || i >= m_uiCount) return nullptr;
+  if (i > 0) return &m_pPieces[i - 1].m_oEnd;
+  return IsClosedOn(m_oInterval.m_dMin, m_oInterval.m_dMax) ? &m_pPieces[m_uiCount - 1].m_oEnd : nullptr;
+}
+
+GxStatus GxCurveClass::SetBoundaryState(uint32_t i, const GxCurveClassState& state) {
+  GxCurveClassState* boundary = GetBoundaryState(i, nullptr);
+  if (boundary == nullptr) return kGxOutOfMemory;
+  *boundary = state;
+  if (GxCurveClassState* twin = GetTwinBoundaryState(i)) *twin = state;
+  return kGxSuccess;
+}
+
+double GxCurveClass::StateRadius(const GxCurveClassState& state, double tolerance) const {
+  return m_pCurve != nullptr && m_pCurve->GetDimension() == 2 ? tolerance : state.GetElementTolerance() + tolerance;
+}
+
+GxStatus GxCurveClass::LocateParameter(double t, double tolerance, uint32_t* piece, double* distance,
+                                       uint32_t* where) const {
+  if (distance != nullptr) *distance = 0.0;
+  uint32_t i = 0;
+  while (i < m_uiCount && !(t <= m_pPieces[i].m_dEnd + 1e-12)) ++i;
+  if (i == m_uiCount) return kGxBadArgument;
+  const GxCurveClassPiece& p = m_pPieces[i];
+  *piece = i;
+  if (t > p.m_dEnd - 1e-12) {
+    *where = kGxAtPieceEnd;
+    return kGxSuccess;
+  }
+  if (p.m_dStart < t && t < p.m_dStart + 1e-12) {
+    *where = kGxAtPieceStart;
+    return kGxSuccess;
+  }
+  if (m_pCurve == nullptr) return kGxBadArgument;
+  GxVector3d at;
+  GxVector3d end;
+  GxStatus status = m_pCurve->EvaluatePoint(t, &at);
+  if (status != kGxSuccess) return status;
+  status = m_pCurve->EvaluatePoint(p.m_dStart, &end);
+  if (status != kGxSuccess) return status;
+  double r = StateRadius(p.m_oStart, tolerance);
+  double squared = (end - at).SquaredLength();
+  if (squared < r * r) {
+    *where = kGxAtPieceStart;
+    if (distance != nullptr) *distance = std::sqrt(squared);
+    if (IsClosedOn(p.m_dStart, p.m_dEnd) && std::fabs(p.m_dStart - t) > std::fabs(p.m_dEnd - t))
+      *where = kGxAtPieceEnd;
+    return kGxSuccess;
+  }
+  status = m_pCurve->EvaluatePoint(p.m_dEnd, &end);
+  if (status != kGxSuccess) return status;
+  r = StateRadius(p.m_oEnd, tolerance);
+  squared = (end - at).SquaredLength();
+  if (squared < r * r) {
+    *where = kGxAtPieceEnd;
+    if (distance != nullptr) *distance = std::sqrt(squared);
+  } else {
+    *where = kGxInsidePiece;
+  }
+  return kGxSuccess;
+}
+
+GxStatus GxCurveClass::SplitAt(const GxCurveClassState& s, double t, uint32_t* accepted) {
+  *accepted = 0;
+  double tolerance = m_dTolerance;
+  if (m_pCurve != nullptr && m_pCurve->GetDimension() == 3) tolerance = std::fmax(tolerance, s.GetElementTolerance());
+  uint32_t i = 0;
+  uint32_t where = kGxInsidePiece;
+  const GxStatus status = LocateParameter(t, tolerance, &i, nullptr, &where);
+  if (status != kGxSuccess) return status;
+
+  bool split = where == kGxInsidePiece;
+  if (where == kGxAtPieceStart) {
+    const GxCurveClassPiece& p = m_pPieces[i];
+    split = std::fabs(t - p.m_dStart) >= (std::fabs(p.m_dStart) + 1.0) * 1e-12 && stOnDifferentElements(p.m_oStart, s);
+  } else if (where == kGxAtPieceEnd) {
+    const GxCurveClassPiece& p = m_pPieces[i];
+    split = std::fabs(t - p.m_dEnd) >= (std::fabs(p.m_dEnd) + 1.0) * 1e-12 && stOnDifferentElements(p.m_oEnd, s);
+  }
+
+  if (!split) {
+    GxCurveClassPiece& p = m_pPieces[i];
+    if (where == kGxAtPieceStart) {
+      p.m_oStart = GxCurveClassState::Combine(p.m_oStart, s);
+      if (i > 0) m_pPieces[i - 1].m_oEnd = GxCurveClassState::Combine(m_pPieces[i - 1].m_oEnd, s);
+    } else {
+      p.m_oEnd = GxCurveClassState::Combine(p.m_oEnd, s);
+      if (i + 1 < m_uiCount) m_pPieces[i + 1].m_oStart = GxCurveClassState::Combine(m_pPieces[i + 1].m_oStart, s);
+    }
+    *accepted = 1;
+    return kGxSuccess;
+  }
+
+  const GxCurveClassPiece& p = m_pPieces[i];
+  if (p.m_oInterior.m_uiCode != kGxCurveUnclassified && p.m_oInterior.m_pElement != s.m_pElement)
+    return kGxSuccess;
+  // A t outside the piece's range (in a gap left by removed pieces) would
+  // put the pieces out of order; it is not cut there.
+  if (!(t >= p.m_dStart && t <= p.m_dEnd)) return kGxSuccess;
+  GxCurveClassPiece after = p;
+  after.m_dStart = t;
+  after.m_oStart = s;
+  const GxStatus inserted = InsertPiece(i + 1, after);
+  if (inserted != kGxSuccess) return inserted;
+  m_pPieces[i].m_dEnd = t;
+  m_pPieces[i].m_oEnd = s;
+  *accepted = 1;
+  return kGxSuccess;
+}
+
+uint32_t GxCurveClass::ChooseMergeSide(uint32_t i) {
+  if (i >= m_uiCount) return 0;
+  GxCurveClassPiece& p = m_pPieces[i];
+  if (p.m_oStart.m_uiCode == p.m_oEnd.m_uiCode) return p.m_oStart.m_dDistance > p.m_oEnd.m_dDistance ? 0 : 2;
+  if (p.m_oStart.m_uiCode > p.m_oEnd.m_uiCode) {
+    if (i + 1 == m_uiCount) p.m_oEnd = p.m_oStart;
+    return 2;
+  }
+  if (i == 0) p.m_oStart = p.m_oEnd;
+  return 0;
+}
+
+GxStatus GxCurveClass::RemovePiece(uint32_t i, uint32_t side, uint32_t freeEnd) {
+  if (i >= m_uiCount) return kGxBadArgument;
+  if (side != 0 && side != 2) return kGxSuccess;
+  const bool last = i + 1 == m_uiCount;
+  const GxCurveClassPiece p = m_pPieces[i];
+  if ((side == 0 && i > 0) || (side == 2 && last && freeEnd == 0 && i > 0)) {
+    GxCurveClassPiece& previous = m_pPieces[i - 1];
+    if (previous.m_dStart > p.m_dEnd) previous.m_dStart = p.m_dEnd;
+    if (previous.m_dEnd < p.m_dEnd) previous.m_dEnd = p.m_dEnd;
+    previous.m_oEnd = p.m_oEnd;
+    return RemovePieceRecord(i);
+  }
+  if ((side == 2 && !last) || (side == 0 && i == 0 && freeEnd == 0 && !last)) {
+    GxCurveClassPiece& next = m_pPieces[i + 1];
+    if (next.m_dStart > p.m_dStart) next.m_dStart = p.m_dStart;
+    if (next.m_dEnd < p.m_dStart) next.m_dEnd = p.m_dStart;
+    next.m_oStart = p.m_oStart;
+    return RemovePieceRecord(i);
+  }
+  const GxStatus status = RemovePieceRecord(i);
+  if (status != kGxSuccess) return status;
+  if (m_uiCount > 0 && m_pPieces[0].m_dStart <= m_pPieces[m_uiCount - 1].m_dEnd) {
+    m_oInterval.m_dMin = m_pPieces[0].m_dStart;
+    m_oInterval.m_dMax = m_pPieces[m_uiCount - 1].m_dEnd;
+  }
+  return kGxSuccess;
+}
+
+GxStatus GxCurveClass::RemoveShortestPiece() {
+  if (m_uiCount == 0) return kGxBadArgument;
+  uint32_t shortest = 0;
+  for (uint32_t i = 1; i < m_uiCount; ++i)
+    if (m_pPieces[i].m_dEnd - m_pPieces[i].m_dStart < m_pPieces[shortest].m_dEnd - m_pPieces[shortest].m_dStart)
+      shortest = i;
+  return RemovePiece(shortest, ChooseMergeSide(shortest), 0);
+}
+
+bool GxIntervalContains(const GxExtent1d& a, const GxExtent1d& b) {
+  const double e = (std::fabs(a.m_dMin) + 1.0 + std::fabs(a.m_dMax)) * 1e-12;
+  return b.m_dMin >= a.m_dMin - e && b.m_dMax <= a.m_dMax + e;
+}

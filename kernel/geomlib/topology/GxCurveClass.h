@@ -1,0 +1,130 @@
+#pragma once
+// GxCurveClass: how one curve (3D, or a parameter-space curve of a face)
+// lies relative to the topology of a B-rep. Its parameter interval is cut
+// into pieces in increasing order; every piece records where it starts,
+// where its interior lies and where it ends.
+//
+// For n pieces there are n + 1 boundaries: boundary i < n is the start of
+// piece i, boundary n the end of the last piece. An inner boundary is kept
+// twice, as the start of piece i and the end of piece i - 1 (its twin);
+// boundary 0 has the end of the last piece as twin when the curve is
+// closed on the interval.
+#include <cstdint>
+
+#include "geomlib/base/GxExport.h"
+#include "geomlib/base/GxExtent.h"
+#include "geomlib/base/GxObject.h"
+#include "geomlib/base/GxStatus.h"
+#include "geomlib/topology/GxCurveClassState.h"
+
+class GxContext;
+class GxCurve;
+
+inline constexpr uint32_t kGxClassCurveClass = 16200;
+
+struct GxCurveClassPiece {
+  double m_dStart = 0.0;
+  double m_dEnd = 0.0;
+  GxCurveClassState m_oStart;
+  GxCurveClassState m_oInterior;
+  GxCurveClassState m_oEnd;
+};
+
+// Where a located parameter lies in its piece.
+enum GxCurveClassWhere : uint32_t {
+  kGxAtPieceStart = 0,
+  kGxInsidePiece = 1,
+  kGxAtPieceEnd = 2,
+};
+
+class QM_GEOMLIB_API GxCurveClass : public GxObject {
+ public:
+  // One unclassified piece over the interval. With a buffer the pieces live
+  // in it (capacity pieces, never freed here); else in owned storage of 16
+  // pieces. Without storage (no memory) the classifier has no piece.
+  GxCurveClass(const GxCurve* curve, const GxExtent1d& interval, const GxCurve* parameterCurve, double tolerance,
+               uint32_t capacity, GxCurveClassPiece* buffer);
+  GxCurveClass(const GxCurveClass&) = delete;
+  GxCurveClass& operator=(const GxCurveClass&) = delete;
+  ~GxCurveClass() override;
+
+  uint32_t GetTypeId() const override { return kGxClassCurveClass; }
+  bool IsKindOf(uint32_t classId) const override {
+    return classId == kGxClassCurveClass || GxObject::IsKindOf(classId);
+  }
+
+  const GxCurve* GetCurve() const { return m_pCurve; }
+  const GxCurve* GetParameterCurve() const { return m_pParameterCurve; }
+  double GetTolerance() const { return m_dTolerance; }
+  const GxExtent1d& GetInterval() const { return m_oInterval; }
+  uint32_t GetPieceCount() const { return m_uiCount; }
+  uint32_t GetCapacity() const { return m_uiCapacity; }
+  bool UsesCallerBuffer() const { return m_uiCallerBuffer != 0; }
+  GxCurveClassPiece* GetPiece(uint32_t i) { return i < m_uiCount ? &m_pPieces[i] : nullptr; }
+  const GxCurveClassPiece* GetPiece(uint32_t i) const { return i < m_uiCount ? &m_pPieces[i] : nullptr; }
+
+  // Upper bound of the edge search tolerance, and the parameter direction
+  // that tells seam edges; null unless the caller sets them.
+  const double* GetToleranceCap() const { return m_pToleranceCap; }
+  void SetToleranceCap(const double* cap) { m_pToleranceCap = cap; }
+  const uint32_t* GetSeamDirection() const { return m_pSeamDirection; }
+  void SetSeamDirection(const uint32_t* direction) { m_pSeamDirection = direction; }
+
+  // n = 0 frees owned storage. Otherwise new pieces are zero-filled; beyond
+  // the capacity the pieces move to owned storage of 16 pieces doubled
+  // until large enough. kGxOutOfMemory leaves the pieces as they were.
+  GxStatus SetPieceCount(uint32_t n);
+  // Stores a copy of the piece at i, moving pieces i.. one place up; an i
+  // at or beyond the count first grows the count to i + 1.
+  GxStatus InsertPiece(uint32_t i, const GxCurveClassPiece& piece);
+  // Moves pieces i + 1.. one place down; kGxBadArgument when i is not a
+  // piece.
+  GxStatus RemovePieceRecord(uint32_t i);
+
+  // The state of boundary i and its parameter; null when there is none.
+  GxCurveClassState* GetBoundaryState(uint32_t i, double* t);
+  // The twin of boundary i, or null.
+  GxCurveClassState* GetTwinBoundaryState(uint32_t i);
+  // Writes the state into boundary i and its twin; kGxOutOfMemory (the
+  // library's missing-data code) when the boundary has no state.
+  GxStatus SetBoundaryState(uint32_t i, const GxCurveClassState& state);
+
+  // The piece holding t, where in it t lies and, for a t matched to a
+  // boundary within its element's tolerance plus tolerance, the distance.
+  // kGxBadArgument when there is no piece or t lies beyond the last one.
+  GxStatus LocateParameter(double t, double tolerance, uint32_t* piece, double* distance, uint32_t* where) const;
+  // Cuts the piece holding t there with the state s, or lets the boundary
+  // at t absorb it. *accepted is 0 when a cut is refused because the
+  // piece's interior lies on another element.
+  GxStatus SplitAt(const GxCurveClassState& s, double t, uint32_t* accepted);
+
+  // The side piece i is removed towards: 0 keeps its end state, 2 its
+  // start state.
+  uint32_t ChooseMergeSide(uint32_t i);
+  // Removes piece i into its neighbour on the side; at a free end (flag
+  // set) or for a single piece the piece is dropped and the interval
+  // shrinks to the pieces left.
+  GxStatus RemovePiece(uint32_t i, uint32_t side, uint32_t freeEnd);
+  // Removes the shortest piece (the first of equal ones) towards its
+  // merge side.
+  GxStatus RemoveShortestPiece();
+
+ private:
+  double StateRadius(const GxCurveClassState& state, double tolerance) const;
+  bool IsClosedOn(double start, double end) const;
+
+  GxContext* m_pPiecesContext = nullptr;
+  const GxCurve* m_pCurve = nullptr;
+  const GxCurve* m_pParameterCurve = nullptr;
+  double m_dTolerance = 0.0;
+  GxExtent1d m_oInterval;
+  uint32_t m_uiCallerBuffer = 0;
+  GxCurveClassPiece* m_pPieces = nullptr;
+  uint32_t m_uiCount = 0;
+  uint32_t m_uiCapacity = 0;
+  const double* m_pToleranceCap = nullptr;
+  const uint32_t* m_pSeamDirection = nullptr;
+};
+
+// Whether b lies in a, both widened by (|a.start| + 1 + |a.end|) * 1e-12.
+QM_GEOMLIB_API bool GxIntervalContains(const GxExtent1d& a, const GxExtent1d& b);

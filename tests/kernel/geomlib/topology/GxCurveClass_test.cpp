@@ -1,0 +1,277 @@
+#include "geomlib/topology/GxCurveClass.h"
+
+#include <gtest/gtest.h>
+
+#include "GxTestBreps.h"
+#include "geomlib/curves/GxLine.h"
+#include "geomlib/topology/GxEdge.h"
+#include "geomlib/topology/GxFace.h"
+#include "geomlib/topology/GxVertex.h"
+
+namespace {
+
+using gxtest::ContextPtr;
+using gxtest::MakeContext;
+
+GxExtent1d Range(double lo, double hi) {
+  GxExtent1d range;
+  range.m_dMin = lo;
+  range.m_dMax = hi;
+  return range;
+}
+
+GxCurveClassState State(uint32_t code, GxTopology* element, double distance) {
+  GxCurveClassState state;
+  state.m_uiCode = code;
+  state.m_pElement = element;
+  state.m_dDistance = distance;
+  return state;
+}
+
+// The line along x from 0 to 1, its classifier over [0, 1] with tolerance
+// 1e-6 and elements to classify against.
+class GxCurveClassTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(GxLine::CreateFromPoints(m_context.get(), 3, {0, 0, 0}, {1, 0, 0}, m_line), kGxSuccess);
+    m_edgeA = new (m_context.get()) GxEdge();
+    m_edgeB = new (m_context.get()) GxEdge();
+    m_vertexA = new (m_context.get()) GxVertex();
+    m_vertexB = new (m_context.get()) GxVertex();
+    m_face = new (m_context.get()) GxFace();
+  }
+  void TearDown() override {
+    delete m_edgeA;
+    delete m_edgeB;
+    delete m_vertexA;
+    delete m_vertexB;
+    delete m_face;
+    delete m_line;
+  }
+
+  ContextPtr m_context = MakeContext();
+  GxLine* m_line = nullptr;
+  GxEdge* m_edgeA = nullptr;
+  GxEdge* m_edgeB = nullptr;
+  GxVertex* m_vertexA = nullptr;
+  GxVertex* m_vertexB = nullptr;
+  GxFace* m_face = nullptr;
+};
+
+TEST_F(GxCurveClassTest, ANewClassifierHasOneUnclassifiedPieceOverTheInterval) {
+  GxCurveClassPiece buffer[4];
+  GxCurveClass onBuffer(m_line, Range(0.0, 1.0), nullptr, 1e-6, 4, buffer);
+  GxCurveClass owned(m_line, Range(0.0, 1.0), nullptr, 1e-6, 0, nullptr);
+  for (GxCurveClass* c : {&onBuffer, &owned}) {
+    ASSERT_EQ(c->GetPieceCount(), 1u);
+    const GxCurveClassPiece* piece = c->GetPiece(0);
+    EXPECT_EQ(piece->m_dStart, 0.0);
+    EXPECT_EQ(piece->m_dEnd, 1.0);
+    for (const GxCurveClassState* s : {&piece->m_oStart, &piece->m_oInterior, &piece->m_oEnd}) {
+      EXPECT_EQ(s->m_uiCode, kGxCurveUnclassified);
+      EXPECT_EQ(s->m_pElement, nullptr);
+    }
+    EXPECT_EQ(c->GetToleranceCap(), nullptr);
+    EXPECT_EQ(c->GetSeamDirection(), nullptr);
+  }
+  EXPECT_TRUE(onBuffer.UsesCallerBuffer());
+  EXPECT_EQ(onBuffer.GetPiece(0), &buffer[0]);
+  EXPECT_FALSE(owned.UsesCallerBuffer());
+  EXPECT_EQ(owned.GetCapacity(), 16u);
+}
+
+TEST_F(GxCurveClassTest, PieceCountGrowsZeroFilledAndLeavesTheCallersBufferWhenItOverflows) {
+  GxCurveClassPiece buffer[4];
+  GxCurveClass c(m_line, Range(0.0, 1.0), nullptr, 1e-6, 4, buffer);
+  c.GetPiece(0)->m_oInterior = State(kGxCurveInFace, m_face, 0.0);
+  ASSERT_EQ(c.SetPieceCount(3), kGxSuccess);
+  EXPECT_TRUE(c.UsesCallerBuffer());
+  EXPECT_EQ(c.GetPiece(2)->m_oStart.m_uiCode, 0u);
+  EXPECT_EQ(c.GetPiece(2)->m_dEnd, 0.0);
+
+  ASSERT_EQ(c.SetPieceCount(40), kGxSuccess);
+  EXPECT_FALSE(c.UsesCallerBuffer());
+  EXPECT_EQ(c.GetCapacity(), 64u);
+  EXPECT_EQ(c.GetPiece(0)->m_oInterior.m_pElement, m_face);
+  EXPECT_EQ(c.GetPiece(39)->m_oInterior.m_uiCode, 0u);
+  // The buffer is still the caller's and is left as it was.
+  EXPECT_EQ(buffer[0].m_oInterior.m_pElement, m_face);
+
+  ASSERT_EQ(c.SetPieceCount(0), kGxSuccess);
+  EXPECT_EQ(c.GetPieceCount(), 0u);
+  EXPECT_EQ(c.GetCapacity(), 0u);
+  GxCurveClassPiece piece;
+  piece.m_dStart = 0.25;
+  ASSERT_EQ(c.InsertPiece(2, piece), kGxSuccess);
+  EXPECT_EQ(c.GetPieceCount(), 3u);
+  EXPECT_EQ(c.GetPiece(2)->m_dStart, 0.25);
+  EXPECT_EQ(c.GetPiece(0)->m_dStart, 0.0);
+  EXPECT_EQ(c.RemovePieceRecord(3), kGxBadArgument);
+  EXPECT_EQ(c.SetPieceCount(0xFFFFFFFFu), kGxOutOfMemory);
+  EXPECT_EQ(c.GetPieceCount(), 3u);
+}
+
+TEST_F(GxCurveClassTest, InsertAndRemoveKeepTheOrderOfThePieces) {
+  GxCurveClass c(m_line, Range(0.0, 1.0), nullptr, 1e-6, 0, nullptr);
+  for (uint32_t i = 0; i < 20; ++i) {
+    GxCurveClassPiece piece;
+    piece.m_dStart = 20.0 - i;
+    ASSERT_EQ(c.InsertPiece(0, piece), kGxSuccess);
+  }
+  ASSERT_EQ(c.GetPieceCount(), 21u);
+  for (uint32_t i = 0; i < 20; ++i) EXPECT_EQ(c.GetPiece(i)->m_dStart, 1.0 + i);
+  EXPECT_EQ(c.GetPiece(20)->m_dEnd, 1.0);
+  ASSERT_EQ(c.RemovePieceRecord(0), kGxSuccess);
+  EXPECT_EQ(c.GetPiece(0)->m_dStart, 2.0);
+  EXPECT_EQ(c.GetPieceCount(), 20u);
+}
+
+TEST_F(GxCurveClassTest, CombineKeepsTheStrongerOrTheNearerState) {
+  struct Row {
+    const char* name;
+    GxCurveClassState stored;
+    GxCurveClassState added;
+    bool takesAdded;
+  };
+  const Row rows[] = {
+      {"unclassified takes anything", State(100, nullptr, 0), State(101, nullptr, 0), true},
+      {"outside takes a face", State(101, nullptr, 0), State(102, m_face, 0), true},
+      {"outside keeps itself against unclassified", State(101, nullptr, 0), State(100, nullptr, 0), false},
+      {"a face takes an edge", State(102, m_face, 0), State(103, m_edgeA, 0), true},
+      {"a face keeps itself against outside", State(102, m_face, 0), State(101, nullptr, 0), false},
+      {"an edge takes a vertex", State(103, m_edgeA, 1), State(104, m_vertexA, 5), true},
+      {"an edge takes a nearer edge", State(103, m_edgeA, 2), State(103, m_edgeB, 1), true},
+      {"an edge keeps itself against a farther edge", State(103, m_edgeA, 1), State(103, m_edgeB, 2), false},
+      {"equal distances keep the stored edge", State(103, m_edgeA, 1), State(103, m_edgeB, 1), false},
+      {"an edge keeps itself against a face", State(103, m_edgeA, 1), State(102, m_face, 0), false},
+      {"a vertex takes a nearer vertex", State(104, m_vertexA, 2), State(104, m_vertexB, 1), true},
+      {"a vertex keeps itself against an edge", State(104, m_vertexA, 2), State(103, m_edgeA, 0), false},
+      {"a vertex keeps itself against a farther vertex", State(104, m_vertexA, 1), State(104, m_vertexB, 2), false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const GxCurveClassState result = GxCurveClassState::Combine(row.stored, row.added);
+    const GxCurveClassState& expected = row.takesAdded ? row.added : row.stored;
+    EXPECT_EQ(result.m_uiCode, expected.m_uiCode);
+    EXPECT_EQ(result.m_pElement, expected.m_pElement);
+    EXPECT_EQ(result.m_dDistance, expected.m_dDistance);
+  }
+}
+
+TEST_F(GxCurveClassTest, LocatingFindsThePieceAndWhereInIt) {
+  GxCurveClass c(m_line, Range(0.0, 1.0), nullptr, 1e-6, 0, nullptr);
+  uint32_t accepted = 0;
+  ASSERT_EQ(c.SplitAt(State(kGxCurveOnEdge, m_edgeA, 0.0), 0.5, &accepted), kGxSuccess);
+  ASSERT_EQ(accepted, 1u);
+  ASSERT_EQ(c.GetPieceCount(), 2u);
+  struct Row {
+    double t;
+    uint32_t piece;
+    uint32_t where;
+  };
+  const Row rows[] = {
+      {0.5, 0, kGxAtPieceEnd},  // the end of a piece, never the start of the next
+      {0.5 + 1e-13, 0, kGxAtPieceEnd},
+      {0.5 + 1e-7, 1, kGxAtPieceStart},  // within the tolerance of the boundary
+      {0.25, 0, kGxInsidePiece},
+      {0.75, 1, kGxInsidePiece},
+      {1.0, 1, kGxAtPieceEnd},
+      {1e-7, 0, kGxAtPieceStart},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.t);
+    uint32_t piece = 99;
+    uint32_t where = 99;
+    double distance = -1.0;
+    ASSERT_EQ(c.LocateParameter(row.t, 1e-6, &piece, &distance, &where), kGxSuccess);
+    EXPECT_EQ(piece, row.piece);
+    EXPECT_EQ(where, row.where);
+  }
+  uint32_t piece = 0;
+  uint32_t where = 0;
+  EXPECT_EQ(c.LocateParameter(1.0 + 1e-9, 1e-6, &piece, nullptr, &where), kGxBadArgument);
+}
+
+TEST_F(GxCurveClassTest, SplittingNearABoundaryMergesIntoItAndItsTwin) {
+  GxCurveClass c(m_line, Range(0.0, 1.0), nullptr, 1e-6, 0, nullptr);
+  uint32_t accepted = 0;
+  ASSERT_EQ(c.SplitAt(State(kGxCurveOnEdge, m_edgeA, 2e-7), 0.5, &accepted), kGxSuccess);
+  // Another edge nearer to the curve at nearly the same parameter replaces
+  // the first in both records of the boundary, without a zero-length piece.
+  ASSERT_EQ(c.SplitAt(State(kGxCurveOnEdge, m_edgeB, 1e-7), 0.5 + 1e-13, &accepted), kGxSuccess);
+  EXPECT_EQ(accepted, 1u);
+  ASSERT_EQ(c.GetPieceCount(), 2u);
+  double t = 0.0;
+  EXPECT_EQ(c.GetBoundaryState(1, &t)->m_pElement, m_edgeB);
+  EXPECT_EQ(t, 0.5);
+  EXPECT_EQ(c.GetTwinBoundaryState(1)->m_pElement, m_edgeB);
+  // An open line: the first boundary has no twin, the last boundary none.
+  EXPECT_EQ(c.GetTwinBoundaryState(0), nullptr);
+  EXPECT_EQ(c.GetTwinBoundaryState(2), nullptr);
+  EXPECT_EQ(c.GetBoundaryState(3, &t), nullptr);
+  EXPECT_EQ(c.SetBoundaryState(3, State(kGxCurveOutside, nullptr, 0)), kGxOutOfMemory);
+  ASSERT_EQ(c.SetBoundaryState(1, State(kGxCurveAtVertex, m_vertexA, 0)), kGxSuccess);
+  EXPECT_EQ(c.GetPiece(0)->m_oEnd.m_pElement, m_vertexA);
+  EXPECT_EQ(c.GetPiece(1)->m_oStart.m_pElement, m_vertexA);
+}
+
+TEST_F(GxCurveClassTest, ASplitInsideAPieceOnAnotherElementIsRefused) {
+  GxCurveClass c(m_line, Range(0.0, 1.0), nullptr, 1e-6, 0, nullptr);
+  c.GetPiece(0)->m_oInterior = State(kGxCurveInFace, m_face, 0.0);
+  uint32_t accepted = 7;
+  ASSERT_EQ(c.SplitAt(State(kGxCurveOnEdge, m_edgeA, 0.0), 0.5, &accepted), kGxSuccess);
+  EXPECT_EQ(accepted, 0u);
+  EXPECT_EQ(c.GetPieceCount(), 1u);
+  // A state on the piece's own element cuts it; both halves keep the interior.
+  ASSERT_EQ(c.SplitAt(State(kGxCurveInFace, m_face, 0.0), 0.5, &accepted), kGxSuccess);
+  EXPECT_EQ(accepted, 1u);
+  ASSERT_EQ(c.GetPieceCount(), 2u);
+  EXPECT_EQ(c.GetPiece(1)->m_oInterior.m_pElement, m_face);
+  EXPECT_EQ(c.GetPiece(1)->m_dStart, 0.5);
+  EXPECT_EQ(c.GetPiece(0)->m_dEnd, 0.5);
+}
+
+TEST_F(GxCurveClassTest, RemovingPiecesMergesIntoNeighboursOrShortensAFreeEnd) {
+  GxCurveClass c(m_line, Range(0.0, 1.0), nullptr, 1e-6, 0, nullptr);
+  uint32_t accepted = 0;
+  ASSERT_EQ(c.SplitAt(State(kGxCurveAtVertex, m_vertexA, 0.0), 0.25, &accepted), kGxSuccess);
+  ASSERT_EQ(c.SplitAt(State(kGxCurveOnEdge, m_edgeA, 0.0), 0.3, &accepted), kGxSuccess);
+  ASSERT_EQ(c.GetPieceCount(), 3u);
+  // The piece [0.25, 0.3] runs from a vertex to an edge: it keeps the
+  // vertex and goes into the next piece.
+  EXPECT_EQ(c.ChooseMergeSide(1), 2u);
+  ASSERT_EQ(c.RemoveShortestPiece(), kGxSuccess);
+  ASSERT_EQ(c.GetPieceCount(), 2u);
+  EXPECT_EQ(c.GetPiece(1)->m_dStart, 0.25);
+  EXPECT_EQ(c.GetPiece(1)->m_oStart.m_pElement, m_vertexA);
+  EXPECT_EQ(c.GetPiece(0)->m_dEnd, 0.25);
+
+  EXPECT_EQ(c.RemovePiece(2, 0, 0), kGxBadArgument);
+  EXPECT_EQ(c.RemovePiece(0, 1, 0), kGxSuccess);
+  EXPECT_EQ(c.GetPieceCount(), 2u);
+  // A free end: the interval shrinks to what is left.
+  ASSERT_EQ(c.RemovePiece(0, 0, 1), kGxSuccess);
+  ASSERT_EQ(c.GetPieceCount(), 1u);
+  EXPECT_EQ(c.GetInterval().m_dMin, 0.25);
+  EXPECT_EQ(c.GetInterval().m_dMax, 1.0);
+  // The only piece goes with the flag set; the interval stays.
+  ASSERT_EQ(c.RemovePiece(0, 2, 1), kGxSuccess);
+  EXPECT_EQ(c.GetPieceCount(), 0u);
+  EXPECT_EQ(c.GetInterval().m_dMin, 0.25);
+  uint32_t piece = 0;
+  uint32_t where = 0;
+  EXPECT_EQ(c.LocateParameter(0.5, 1e-6, &piece, nullptr, &where), kGxBadArgument);
+  EXPECT_EQ(c.SplitAt(State(kGxCurveOutside, nullptr, 0), 0.5, &accepted), kGxBadArgument);
+  EXPECT_EQ(c.RemoveShortestPiece(), kGxBadArgument);
+}
+
+TEST(GxIntervalContains, ContainmentWithARelativeMargin) {
+  EXPECT_TRUE(GxIntervalContains(Range(0.0, 1.0), Range(0.0, 1.0)));
+  EXPECT_TRUE(GxIntervalContains(Range(0.0, 1.0), Range(-1e-12, 1.0 + 1e-12)));
+  EXPECT_FALSE(GxIntervalContains(Range(0.0, 1.0), Range(-1e-11, 0.5)));
+  EXPECT_TRUE(GxIntervalContains(Range(1e6, 2e6), Range(1e6 - 2e-6, 2e6)));
+  EXPECT_FALSE(GxIntervalContains(Range(1e6, 2e6), Range(1e6 - 1e-5, 2e6)));
+  EXPECT_FALSE(GxIntervalContains(Range(0.0, 1.0), Range(0.5, 1.1)));
+}
+
+}  // namespace
