@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <type_traits>
 
 #include "geomlib/base/GxAlloc.h"
@@ -155,8 +156,19 @@ double GxCurveClass::StateRadius(const GxCurveClassState& state, double toleranc
 GxStatus GxCurveClass::LocateParameter(double t, double tolerance, uint32_t* piece, double* distance,
                                        uint32_t* where) const {
   if (distance != nullptr) *distance = 0.0;
-  uint32_t i = 0;
-  while (i < m_uiCount && !(t <= m_pPieces[i].m_dEnd + 1e-12)) ++i;
+  // Piece ends do not decrease: the first piece ending at or after t is
+  // found by bisection.
+  uint32_t lo = 0;
+  uint32_t hi = m_uiCount;
+  while (lo < hi) {
+    const uint32_t mid = lo + (hi - lo) / 2;
+    if (t <= m_pPieces[mid].m_dEnd + 1e-12) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  const uint32_t i = lo;
   if (i == m_uiCount) return kGxBadArgument;
   const GxCurveClassPiece& p = m_pPieces[i];
   *piece = i;
@@ -292,6 +304,194 @@ GxStatus GxCurveClass::RemoveShortestPiece() {
     if (m_pPieces[i].m_dEnd - m_pPieces[i].m_dStart < m_pPieces[shortest].m_dEnd - m_pPieces[shortest].m_dStart)
       shortest = i;
   return RemovePiece(shortest, ChooseMergeSide(shortest), 0);
+}
+
+double GxCurveClass::BoundaryTolerance(const GxCurveClassState& state) const {
+  return std::fmax(m_dTolerance, state.GetElementTolerance());
+}
+
+double GxCurveClass::PieceLength(uint32_t i) const { return m_pPieces[i].m_dEnd - m_pPieces[i].m_dStart; }
+
+bool GxCurveClass::IsShortPieceBesideEdge(const GxCurveClass& other, uint32_t i, uint32_t* side) const {
+  if (i >= m_uiCount || i >= other.m_uiCount || m_pCurve == nullptr) return false;
+  const GxCurveClassPiece& a = m_pPieces[i];
+  const GxCurveClassPiece& b = other.m_pPieces[i];
+  GxExtent1d range;
+  range.m_dMin = a.m_dStart;
+  range.m_dMax = a.m_dEnd;
+  const double pieceLength = m_pCurve->ApproximateLength(range, 4);
+  const double near = m_dTolerance / 1000.0;
+  auto edgeLength = [](const GxCurveClassState& state) {
+    const GxEdge* edge = static_cast<const GxEdge*>(state.m_pElement);
+    if (edge == nullptr || edge->GetCurve() == nullptr) return 0.0;
+    return edge->GetCurve()->ApproximateLength(edge->GetInterval(), 4);
+  };
+  auto alongEdge = [&](const GxCurveClassPiece& p, const GxCurveClassState& at) {
+    return p.m_oInterior.m_uiCode == kGxCurveOnEdge && at.m_uiCode == kGxCurveOnEdge && at.m_dDistance > near &&
+           edgeLength(at) / 10.0 > pieceLength;
+  };
+  auto sameCode = [](const GxCurveClassPiece& p, const GxCurveClassState& at) {
+    return p.m_oInterior.m_uiCode == at.m_uiCode && at.m_uiCode >= kGxCurveOutside && at.m_uiCode <= kGxCurveOnEdge;
+  };
+  auto faceBesideUnknown = [](const GxCurveClassPiece& p, const GxCurveClassState& at) {
+    return p.m_oInterior.m_uiCode == kGxCurveInFace && at.m_uiCode == kGxCurveUnclassified;
+  };
+  for (const uint32_t end : {0u, 2u}) {
+    const GxCurveClassState& atA = end == 0 ? a.m_oStart : a.m_oEnd;
+    const GxCurveClassState& atB = end == 0 ? b.m_oStart : b.m_oEnd;
+    if (alongEdge(a, atA) && sameCode(b, atB)) {
+      *side = end;
+      return true;
+    }
+    if (alongEdge(b, atB) && (sameCode(a, atA) || faceBesideUnknown(a, atA))) {
+      *side = end;
+      return true;
+    }
+  }
+  return false;
+}
+
+GxStatus GxCurveClass::RemoveShortPiecesInBoth(GxCurveClass& other) {
+  // Every removal takes a piece from both, so the scans end.
+  uint32_t i = 0;
+  while (i < m_uiCount && i < other.m_uiCount) {
+    uint32_t side = 0;
+    if (!IsShortPieceBesideEdge(other, i, &side)) {
+      ++i;
+      continue;
+    }
+    GxStatus status = RemovePiece(i, side, 1);
+    if (status != kGxSuccess) return status;
+    status = other.RemovePiece(i, side, 1);
+    if (status != kGxSuccess) return status;
+    // The pieces before the one removed are unchanged, and the one merged
+    // into may now qualify.
+    i = i > 0 ? i - 1 : 0;
+  }
+  return kGxSuccess;
+}
+
+GxStatus GxCurveClass::LocateRange(double start, const GxCurveClassState& startState, double end,
+                                   const GxCurveClassState& endState, uint32_t located[2], uint32_t where[2]) const {
+  GxStatus status = LocateParameter(start, BoundaryTolerance(startState), &located[0], nullptr, &where[0]);
+  if (status != kGxSuccess) return status;
+  status = LocateParameter(end, BoundaryTolerance(endState), &located[1], nullptr, &where[1]);
+  if (status != kGxSuccess) return status;
+  if (where[1] == kGxAtPieceStart && located[1] > located[0] && located[1] > 0) {
+    --located[1];
+    where[1] = kGxAtPieceEnd;
+  }
+  if (where[0] == kGxAtPieceEnd && located[0] < located[1] && located[0] + 1 < m_uiCount) {
+    ++located[0];
+    where[0] = kGxAtPieceStart;
+  }
+  return kGxSuccess;
+}
+
+GxStatus GxCurveClass::AlignPiecesWith(GxCurveClass& other) {
+  // Every step either moves on or removes a piece of one of the two.
+  uint32_t i = 0;
+  while (i < m_uiCount) {
+    const GxCurveClassPiece p = m_pPieces[i];
+    uint32_t located[2] = {0, 0};
+    uint32_t where[2] = {0, 0};
+    if (other.LocateRange(p.m_dStart, p.m_oStart, p.m_dEnd, p.m_oEnd, located, where) != kGxSuccess) {
+      ++i;
+      continue;
+    }
+    if (located[0] != located[1]) {
+      const uint32_t shorter =
+          other.PieceLength(located[0]) < other.PieceLength(located[1]) ? located[0] : located[1];
+      const GxStatus status = other.RemovePiece(shorter, other.ChooseMergeSide(shorter), 0);
+      if (status != kGxSuccess) return status;
+      ++i;
+      continue;
+    }
+    if (where[0] == where[1] && where[0] != kGxInsidePiece) {
+      const GxStatus status = RemovePiece(i, ChooseMergeSide(i), 1);
+      if (status != kGxSuccess) return status;
+      // The pieces before the neighbour that took this one are unchanged.
+      i = i > 0 ? i - 1 : 0;
+      continue;
+    }
+    ++i;
+  }
+  return kGxSuccess;
+}
+
+GxStatus GxCurveClass::MergeOverlapPiece(const GxCurveClassPiece& piece) {
+  uint32_t located[2] = {0, 0};
+  uint32_t where[2] = {0, 0};
+  GxStatus status = LocateRange(piece.m_dStart, piece.m_oStart, piece.m_dEnd, piece.m_oEnd, located, where);
+  if (status != kGxSuccess) return status;
+  const GxStatus unreduced = piece.m_oInterior.m_uiCode == kGxCurveOnEdge ? kGxSuccess : kGxBadArgument;
+  // Every pass removes a piece, so there are at most as many passes as
+  // pieces.
+  while (located[0] != located[1]) {
+    uint32_t side = 0;
+    uint32_t removed = 0;
+    uint32_t removedSide = 0;
+    bool remove = false;
+    if (IsShortPieceBesideEdge(*this, located[0], &side)) {
+      removed = located[0];
+      removedSide = side;
+      remove = true;
+    } else if (IsShortPieceBesideEdge(*this, located[1], &side)) {
+      removed = located[1];
+      removedSide = side;
+      remove = true;
+    } else if (located[1] != located[0] + 1) {
+      return unreduced;
+    } else if (10.0 * PieceLength(located[1]) > PieceLength(located[0])) {
+      removed = located[0];
+      removedSide = 2;
+      remove = true;
+    } else if (10.0 * PieceLength(located[0]) > PieceLength(located[1])) {
+      removed = located[1];
+      removedSide = 0;
+      remove = true;
+    }
+    if (!remove) return unreduced;
+    status = RemovePiece(removed, removedSide, 0);
+    if (status != kGxSuccess) return status;
+    status = LocateRange(piece.m_dStart, piece.m_oStart, piece.m_dEnd, piece.m_oEnd, located, where);
+    if (status != kGxSuccess) return status;
+  }
+
+  uint32_t i = located[0];
+  if (where[0] == kGxAtPieceStart && where[1] == kGxAtPieceStart) {
+    m_pPieces[i].m_oStart =
+        GxCurveClassState::Combine(GxCurveClassState::Combine(m_pPieces[i].m_oStart, piece.m_oStart), piece.m_oEnd);
+    return kGxSuccess;
+  }
+  if (where[0] == kGxAtPieceEnd && where[1] == kGxAtPieceEnd) {
+    m_pPieces[i].m_oEnd =
+        GxCurveClassState::Combine(GxCurveClassState::Combine(m_pPieces[i].m_oEnd, piece.m_oStart), piece.m_oEnd);
+    return kGxSuccess;
+  }
+  if (where[0] == kGxInsidePiece) {
+    uint32_t accepted = 0;
+    status = SplitAt(piece.m_oStart, piece.m_dStart, &accepted);
+    if (status != kGxSuccess || accepted == 0) return status;
+    ++i;
+  } else {
+    m_pPieces[i].m_oStart = GxCurveClassState::Combine(m_pPieces[i].m_oStart, piece.m_oStart);
+  }
+  if (where[1] == kGxAtPieceEnd) {
+    m_pPieces[i].m_oEnd = GxCurveClassState::Combine(m_pPieces[i].m_oEnd, piece.m_oEnd);
+  } else {
+    uint32_t at = 0;
+    uint32_t whereEnd = 0;
+    status = LocateParameter(piece.m_dEnd, BoundaryTolerance(piece.m_oEnd), &at, nullptr, &whereEnd);
+    if (status != kGxSuccess) return status;
+    if (whereEnd != kGxInsidePiece) return kGxSuccess;
+    uint32_t accepted = 0;
+    status = SplitAt(piece.m_oEnd, piece.m_dEnd, &accepted);
+    if (status != kGxSuccess) return status;
+    i = at;
+  }
+  m_pPieces[i].m_oInterior = GxCurveClassState::Combine(m_pPieces[i].m_oInterior, piece.m_oInterior);
+  return kGxSuccess;
 }
 
 bool GxIntervalContains(const GxExtent1d& a, const GxExtent1d& b) {

@@ -109,9 +109,34 @@ class QM_GEOMLIB_API GxCurveClass : public GxObject {
   // merge side.
   GxStatus RemoveShortestPiece();
 
+  // Whether piece i, here or in the other classification of the same
+  // curve, runs along an edge for a small part of the edge's length while
+  // the other side sees it as outside, in a face or on an edge; *side is
+  // the boundary (0 start, 2 end) to drop.
+  bool IsShortPieceBesideEdge(const GxCurveClass& other, uint32_t i, uint32_t* side) const;
+  // Removes such pieces from both classifications, at a free end where
+  // they lie at one.
+  GxStatus RemoveShortPiecesInBoth(GxCurveClass& other);
+  // Removes the pieces that one classification holds inside a piece of
+  // the other, so that both come to the same boundaries.
+  GxStatus AlignPiecesWith(GxCurveClass& other);
+  // Enters a piece running along one edge (its three states on that edge)
+  // over the pieces it covers: short pieces beside edges are folded away,
+  // the ends are split in or merged into boundaries, and the interior is
+  // combined. kGxBadArgument when the covered pieces cannot be reduced to
+  // one and the piece's interior is not on the edge.
+  GxStatus MergeOverlapPiece(const GxCurveClassPiece& piece);
+
  private:
   double StateRadius(const GxCurveClassState& state, double tolerance) const;
   bool IsClosedOn(double start, double end) const;
+  double BoundaryTolerance(const GxCurveClassState& state) const;
+  // Locates both ends of a range, an end at the start of a later piece
+  // moved to the end of the one before it and a start at the end of an
+  // earlier piece to the start of the next.
+  GxStatus LocateRange(double start, const GxCurveClassState& startState, double end,
+                       const GxCurveClassState& endState, uint32_t located[2], uint32_t where[2]) const;
+  double PieceLength(uint32_t i) const;
 
   GxContext* m_pPiecesContext = nullptr;
   const GxCurve* m_pCurve = nullptr;

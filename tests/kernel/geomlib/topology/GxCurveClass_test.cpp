@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "GxTestBreps.h"
 #include "geomlib/curves/GxLine.h"
 #include "geomlib/topology/GxEdge.h"
@@ -263,6 +265,136 @@ TEST_F(GxCurveClassTest, RemovingPiecesMergesIntoNeighboursOrShortensAFreeEnd) {
   EXPECT_EQ(c.LocateParameter(0.5, 1e-6, &piece, nullptr, &where), kGxBadArgument);
   EXPECT_EQ(c.SplitAt(State(kGxCurveOutside, nullptr, 0), 0.5, &accepted), kGxBadArgument);
   EXPECT_EQ(c.RemoveShortestPiece(), kGxBadArgument);
+}
+
+// Sets the pieces of a classifier to the ranges between the breaks, all
+// states unclassified.
+void SetPieces(GxCurveClass& c, const std::vector<double>& breaks) {
+  ASSERT_EQ(c.SetPieceCount(static_cast<uint32_t>(breaks.size() - 1)), kGxSuccess);
+  for (uint32_t i = 0; i + 1 < breaks.size(); ++i) {
+    GxCurveClassPiece* piece = c.GetPiece(i);
+    *piece = GxCurveClassPiece();
+    piece->m_dStart = breaks[i];
+    piece->m_dEnd = breaks[i + 1];
+  }
+}
+
+std::vector<double> Breaks(const GxCurveClass& c) {
+  std::vector<double> breaks;
+  for (uint32_t i = 0; i < c.GetPieceCount(); ++i) breaks.push_back(c.GetPiece(i)->m_dStart);
+  if (c.GetPieceCount() > 0) breaks.push_back(c.GetPiece(c.GetPieceCount() - 1)->m_dEnd);
+  return breaks;
+}
+
+TEST_F(GxCurveClassTest, AShortPieceAlongALongEdgeGoesFromBothClassifications) {
+  GxLine* edgeCurve = nullptr;
+  ASSERT_EQ(GxLine::CreateFromPoints(m_context.get(), 3, {0, 0, 0}, {10, 0, 0}, edgeCurve), kGxSuccess);
+  m_edgeA->SetCurve(edgeCurve);
+  m_edgeA->SetInterval(Range(0.0, 1.0));
+  GxCurveClass a(m_line, Range(0.0, 1.0), nullptr, 1e-6, 0, nullptr);
+  GxCurveClass b(m_line, Range(0.0, 1.0), nullptr, 1e-6, 0, nullptr);
+  SetPieces(a, {0.0, 0.4, 0.45, 1.0});
+  SetPieces(b, {0.0, 0.4, 0.45, 1.0});
+  a.GetPiece(1)->m_oInterior = State(kGxCurveOnEdge, m_edgeA, 0.0);
+  a.GetPiece(1)->m_oStart = State(kGxCurveOnEdge, m_edgeA, 1e-3);
+  b.GetPiece(1)->m_oInterior = State(kGxCurveInFace, m_face, 0.0);
+  b.GetPiece(1)->m_oStart = State(kGxCurveInFace, m_face, 0.0);
+
+  uint32_t side = 9;
+  EXPECT_FALSE(a.IsShortPieceBesideEdge(b, 0, &side));
+  EXPECT_TRUE(a.IsShortPieceBesideEdge(b, 1, &side));
+  EXPECT_EQ(side, 0u);
+  // Seen from the other classification the same piece qualifies too.
+  EXPECT_TRUE(b.IsShortPieceBesideEdge(a, 1, &side));
+  EXPECT_FALSE(a.IsShortPieceBesideEdge(b, 3, &side));
+
+  ASSERT_EQ(a.RemoveShortPiecesInBoth(b), kGxSuccess);
+  EXPECT_EQ(Breaks(a), (std::vector<double>{0.0, 0.45, 1.0}));
+  EXPECT_EQ(Breaks(b), (std::vector<double>{0.0, 0.45, 1.0}));
+
+  // A piece longer than a tenth of the edge stays.
+  m_edgeA->SetInterval(Range(0.0, 0.04));
+  SetPieces(a, {0.0, 0.4, 0.45, 1.0});
+  SetPieces(b, {0.0, 0.4, 0.45, 1.0});
+  a.GetPiece(1)->m_oInterior = State(kGxCurveOnEdge, m_edgeA, 0.0);
+  a.GetPiece(1)->m_oStart = State(kGxCurveOnEdge, m_edgeA, 1e-3);
+  b.GetPiece(1)->m_oInterior = State(kGxCurveInFace, m_face, 0.0);
+  b.GetPiece(1)->m_oStart = State(kGxCurveInFace, m_face, 0.0);
+  EXPECT_FALSE(a.IsShortPieceBesideEdge(b, 1, &side));
+  m_edgeA->SetCurve(nullptr);
+  delete edgeCurve;
+}
+
+TEST_F(GxCurveClassTest, AligningRemovesBoundariesTheOtherClassificationLacks) {
+  struct Row {
+    const char* name;
+    std::vector<double> mine;
+    std::vector<double> theirs;
+    std::vector<double> mineAfter;
+    std::vector<double> theirsAfter;
+  };
+  const Row rows[] = {
+      {"the other has an extra boundary", {0.0, 1.0}, {0.0, 0.5, 1.0}, {0.0, 1.0}, {0.0, 1.0}},
+      {"a piece of mine within the tolerance of their boundary",
+       {0.0, 0.5, 0.5 + 1e-8, 1.0},
+       {0.0, 0.5, 1.0},
+       {0.0, 0.5, 1.0},
+       {0.0, 0.5, 1.0}},
+      {"the same boundaries", {0.0, 0.3, 1.0}, {0.0, 0.3, 1.0}, {0.0, 0.3, 1.0}, {0.0, 0.3, 1.0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    GxCurveClass mine(m_line, Range(0.0, 1.0), nullptr, 1e-6, 0, nullptr);
+    GxCurveClass theirs(m_line, Range(0.0, 1.0), nullptr, 1e-6, 0, nullptr);
+    SetPieces(mine, row.mine);
+    SetPieces(theirs, row.theirs);
+    ASSERT_EQ(mine.AlignPiecesWith(theirs), kGxSuccess);
+    EXPECT_EQ(Breaks(mine), row.mineAfter);
+    EXPECT_EQ(Breaks(theirs), row.theirsAfter);
+  }
+}
+
+TEST_F(GxCurveClassTest, AnOverlapWithAnEdgeBecomesOnePieceOnTheEdge) {
+  GxCurveClassPiece overlap;
+  overlap.m_dStart = 0.2;
+  overlap.m_dEnd = 0.7;
+  overlap.m_oStart = State(kGxCurveOnEdge, m_edgeA, 1e-7);
+  overlap.m_oInterior = State(kGxCurveOnEdge, m_edgeA, 0.0);
+  overlap.m_oEnd = State(kGxCurveOnEdge, m_edgeA, 2e-7);
+
+  GxCurveClass whole(m_line, Range(0.0, 1.0), nullptr, 1e-6, 0, nullptr);
+  ASSERT_EQ(whole.MergeOverlapPiece(overlap), kGxSuccess);
+  ASSERT_EQ(Breaks(whole), (std::vector<double>{0.0, 0.2, 0.7, 1.0}));
+  const GxCurveClassPiece* on = whole.GetPiece(1);
+  for (const GxCurveClassState* s : {&on->m_oStart, &on->m_oInterior, &on->m_oEnd}) {
+    EXPECT_EQ(s->m_uiCode, kGxCurveOnEdge);
+    EXPECT_EQ(s->m_pElement, m_edgeA);
+  }
+  EXPECT_EQ(whole.GetPiece(0)->m_oEnd.m_pElement, m_edgeA);
+  EXPECT_EQ(whole.GetPiece(2)->m_oStart.m_pElement, m_edgeA);
+
+  // An overlap starting at a vertex boundary keeps the vertex there.
+  GxCurveClass atVertex(m_line, Range(0.0, 1.0), nullptr, 1e-6, 0, nullptr);
+  uint32_t accepted = 0;
+  ASSERT_EQ(atVertex.SplitAt(State(kGxCurveAtVertex, m_vertexA, 0.0), 0.2, &accepted), kGxSuccess);
+  ASSERT_EQ(atVertex.MergeOverlapPiece(overlap), kGxSuccess);
+  ASSERT_EQ(Breaks(atVertex), (std::vector<double>{0.0, 0.2, 0.7, 1.0}));
+  EXPECT_EQ(atVertex.GetPiece(1)->m_oStart.m_pElement, m_vertexA);
+  EXPECT_EQ(atVertex.GetPiece(1)->m_oInterior.m_pElement, m_edgeA);
+
+  // Two pieces of similar length under the overlap fold into one first.
+  GxCurveClass two(m_line, Range(0.0, 1.0), nullptr, 1e-6, 0, nullptr);
+  SetPieces(two, {0.0, 0.5, 1.0});
+  ASSERT_EQ(two.MergeOverlapPiece(overlap), kGxSuccess);
+  EXPECT_EQ(Breaks(two), (std::vector<double>{0.0, 0.2, 0.7, 1.0}));
+  EXPECT_EQ(two.GetPiece(1)->m_oInterior.m_pElement, m_edgeA);
+
+  // Pieces that cannot be folded leave an overlap not on the edge undone.
+  GxCurveClass three(m_line, Range(0.0, 1.0), nullptr, 1e-6, 0, nullptr);
+  SetPieces(three, {0.0, 0.3, 0.5, 0.6, 1.0});
+  GxCurveClassPiece inFace = overlap;
+  inFace.m_oInterior = State(kGxCurveInFace, m_face, 0.0);
+  EXPECT_EQ(three.MergeOverlapPiece(inFace), kGxBadArgument);
 }
 
 TEST(GxIntervalContains, ContainmentWithARelativeMargin) {
