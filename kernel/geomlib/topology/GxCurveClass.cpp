@@ -494,6 +494,46 @@ GxStatus GxCurveClass::MergeOverlapPiece(const GxCurveClassPiece& piece) {
   return kGxSuccess;
 }
 
+GxStatus GxCurveClass::CutAtBoundariesOf(GxCurveClass& other) {
+  for (uint32_t b = 0; b <= m_uiCount && m_uiCount > 0; ++b) {
+    double t = 0.0;
+    const GxCurveClassState* state = GetBoundaryState(b, &t);
+    uint32_t piece = 0;
+    uint32_t where = 0;
+    if (other.LocateParameter(t, BoundaryTolerance(*state), &piece, nullptr, &where) != kGxSuccess ||
+        where != kGxInsidePiece)
+      continue;
+    GxCurveClassState cut = other.m_pPieces[piece].m_oInterior;
+    if (cut.m_uiCode == kGxCurveInFace || cut.m_uiCode == kGxCurveOnEdge) {
+      GxVector3d point;
+      GxStatus status = m_pCurve != nullptr ? m_pCurve->EvaluatePoint(t, &point) : kGxBadArgument;
+      if (status == kGxSuccess) status = cut.ProjectOntoElement(point);
+      if (status != kGxSuccess) cut = GxCurveClassState();
+    }
+    uint32_t accepted = 0;
+    const GxStatus status = other.SplitAt(cut, t, &accepted);
+    if (status != kGxSuccess) return status;
+    if (accepted == 0) return kGxBadArgument;
+  }
+  return kGxSuccess;
+}
+
+GxStatus GxCurveClass::Unify(GxCurveClass& other) {
+  GxStatus status = CutAtBoundariesOf(other);
+  if (status != kGxSuccess) return status;
+  status = other.CutAtBoundariesOf(*this);
+  if (status != kGxSuccess) return status;
+  status = AlignPiecesWith(other);
+  if (status != kGxSuccess) return status;
+  status = other.AlignPiecesWith(*this);
+  if (status != kGxSuccess) return status;
+  while (m_uiCount != other.m_uiCount) {
+    status = m_uiCount > other.m_uiCount ? RemoveShortestPiece() : other.RemoveShortestPiece();
+    if (status != kGxSuccess) return status;
+  }
+  return kGxSuccess;
+}
+
 bool GxIntervalContains(const GxExtent1d& a, const GxExtent1d& b) {
   const double e = (std::fabs(a.m_dMin) + 1.0 + std::fabs(a.m_dMax)) * 1e-12;
   return b.m_dMin >= a.m_dMin - e && b.m_dMax <= a.m_dMax + e;

@@ -126,6 +126,12 @@ class QM_GEOMLIB_API GxCurveClass : public GxObject {
   // combined. kGxBadArgument when the covered pieces cannot be reduced to
   // one and the piece's interior is not on the edge.
   GxStatus MergeOverlapPiece(const GxCurveClassPiece& piece);
+  // Brings this and the other classification of the same curve to the
+  // same pieces: each is cut at the other's boundaries (with the interior
+  // state of the piece cut, projected again at the cut), aligned with the
+  // other, and the one with more pieces loses its shortest until the
+  // counts agree. kGxBadArgument when a cut is refused.
+  GxStatus Unify(GxCurveClass& other);
 
  private:
   double StateRadius(const GxCurveClassState& state, double tolerance) const;
@@ -137,6 +143,9 @@ class QM_GEOMLIB_API GxCurveClass : public GxObject {
   GxStatus LocateRange(double start, const GxCurveClassState& startState, double end,
                        const GxCurveClassState& endState, uint32_t located[2], uint32_t where[2]) const;
   double PieceLength(uint32_t i) const;
+  // Cuts the other classification at every boundary of this one that lies
+  // inside one of its pieces.
+  GxStatus CutAtBoundariesOf(GxCurveClass& other);
 
   GxContext* m_pPiecesContext = nullptr;
   const GxCurve* m_pCurve = nullptr;

@@ -5,8 +5,10 @@
 #include <cstdint>
 
 #include "geomlib/base/GxExport.h"
+#include "geomlib/base/GxStatus.h"
 
 class GxTopology;
+struct GxVector3d;
 
 enum GxCurveClassCode : uint32_t {
   kGxCurveUnclassified = 100,
@@ -36,5 +38,14 @@ struct QM_GEOMLIB_API GxCurveClassState {
   // The state that holds for one point classified as stored and then as
   // new: vertex over edge over face over outside over unclassified; between
   // two edges or two vertices the nearer one, the stored one on a tie.
+  // Refreshes an on-edge state (distance and edge parameter, from the
+  // nearest point of the edge's curve within 100 times the edge tolerance)
+  // or an in-face state (distance and (u, v), from the one projection onto
+  // the face's surface within the face tolerance, else within 100 times
+  // it) from a point; other codes are left alone. kGxBadArgument when no
+  // such point is found, kGxOutOfMemory (missing data) without element,
+  // curve or surface.
+  GxStatus ProjectOntoElement(const GxVector3d& point);
+
   static GxCurveClassState Combine(const GxCurveClassState& stored, const GxCurveClassState& added);
 };

@@ -397,6 +397,69 @@ TEST_F(GxCurveClassTest, AnOverlapWithAnEdgeBecomesOnePieceOnTheEdge) {
   EXPECT_EQ(three.MergeOverlapPiece(inFace), kGxBadArgument);
 }
 
+TEST_F(GxCurveClassTest, UnifiedClassificationsShareTheirBoundaries) {
+  // The edge runs 1e-4 beside the line.
+  GxLine* edgeCurve = nullptr;
+  ASSERT_EQ(GxLine::CreateFromPoints(m_context.get(), 3, {0, 1e-4, 0}, {1, 1e-4, 0}, edgeCurve), kGxSuccess);
+  m_edgeA->SetCurve(edgeCurve);
+  m_edgeA->SetInterval(Range(0.0, 1.0));
+  m_edgeA->SetToleranceValue(1e-5);
+
+  GxCurveClass a(m_line, Range(0.0, 1.0), nullptr, 1e-6, 0, nullptr);
+  GxCurveClass b(m_line, Range(0.0, 1.0), nullptr, 1e-6, 0, nullptr);
+  SetPieces(a, {0.0, 0.3, 1.0});
+  SetPieces(b, {0.0, 0.6, 1.0});
+  b.GetPiece(0)->m_oInterior = State(kGxCurveOnEdge, m_edgeA, 0.0);
+  ASSERT_EQ(a.Unify(b), kGxSuccess);
+  EXPECT_EQ(Breaks(a), (std::vector<double>{0.0, 0.3, 0.6, 1.0}));
+  EXPECT_EQ(Breaks(b), (std::vector<double>{0.0, 0.3, 0.6, 1.0}));
+  // The cut of the piece along the edge is placed on the edge again.
+  const GxCurveClassState& cut = b.GetPiece(1)->m_oStart;
+  EXPECT_EQ(cut.m_uiCode, kGxCurveOnEdge);
+  EXPECT_NEAR(cut.m_dDistance, 1e-4, 1e-12);
+  EXPECT_NEAR(cut.m_dElementParameter, 0.3, 1e-12);
+  EXPECT_EQ(b.GetPiece(0)->m_oEnd.m_pElement, m_edgeA);
+
+  // Unequal counts after alignment: the longer list loses its shortest.
+  SetPieces(a, {0.0, 1.0});
+  SetPieces(b, {0.0, 0.5, 1.0});
+  ASSERT_EQ(a.Unify(b), kGxSuccess);
+  EXPECT_EQ(a.GetPieceCount(), b.GetPieceCount());
+  EXPECT_EQ(Breaks(a), Breaks(b));
+  m_edgeA->SetCurve(nullptr);
+  delete edgeCurve;
+}
+
+TEST_F(GxCurveClassTest, ProjectingAStateOntoItsElement) {
+  GxLine* edgeCurve = nullptr;
+  ASSERT_EQ(GxLine::CreateFromPoints(m_context.get(), 3, {0, 1e-4, 0}, {1, 1e-4, 0}, edgeCurve), kGxSuccess);
+  m_edgeA->SetCurve(edgeCurve);
+  m_edgeA->SetInterval(Range(0.0, 1.0));
+  m_edgeA->SetToleranceValue(1e-5);
+  struct Row {
+    const char* name;
+    GxCurveClassState state;
+    GxVector3d point;
+    GxStatus status;
+    double distance;
+  };
+  const Row rows[] = {
+      {"near the edge", State(kGxCurveOnEdge, m_edgeA, 7.0), {0.25, 0.0, 0.0}, kGxSuccess, 1e-4},
+      {"beyond 100 edge tolerances", State(kGxCurveOnEdge, m_edgeA, 7.0), {0.25, 0.01, 0.0}, kGxBadArgument, 7.0},
+      {"an edge without curve", State(kGxCurveOnEdge, m_edgeB, 7.0), {0.25, 0.0, 0.0}, kGxOutOfMemory, 7.0},
+      {"a face without surface", State(kGxCurveInFace, m_face, 7.0), {0.25, 0.0, 0.0}, kGxOutOfMemory, 7.0},
+      {"a vertex state is left alone", State(kGxCurveAtVertex, m_vertexA, 7.0), {0.25, 0.0, 0.0}, kGxSuccess, 7.0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    GxCurveClassState state = row.state;
+    EXPECT_EQ(state.ProjectOntoElement(row.point), row.status);
+    EXPECT_NEAR(state.m_dDistance, row.distance, 1e-12);
+  }
+  m_edgeA->SetCurve(nullptr);
+  delete edgeCurve;
+}
+
 TEST(GxIntervalContains, ContainmentWithARelativeMargin) {
   EXPECT_TRUE(GxIntervalContains(Range(0.0, 1.0), Range(0.0, 1.0)));
   EXPECT_TRUE(GxIntervalContains(Range(0.0, 1.0), Range(-1e-12, 1.0 + 1e-12)));
