@@ -5,6 +5,8 @@
 #include "GxTestBreps.h"
 #include "geomlib/topology/GxFaceuse.h"
 #include "geomlib/topology/GxLoop.h"
+#include "geomlib/topology/GxLoopuse.h"
+#include "geomlib/topology/GxVertexuse.h"
 #include "geomlib/topology/GxRegion.h"
 #include "geomlib/topology/GxVertex.h"
 
@@ -67,6 +69,51 @@ TEST(GxTopology, ANewMarkGenerationUnmarksEveryElement) {
   EXPECT_TRUE(b->IsMarked());
   delete a;
   delete b;
+}
+
+TEST(GxVertexuse, TheSurfacePositionOfEachCornerOfTheHoledSheet) {
+  ContextPtr context = MakeContext();
+  gxtest::BuiltBrep built = gxtest::BuildSheetWithHole(context.get());
+  ASSERT_EQ(built.status, kGxSuccess);
+  GxTA<GxFace*> faces;
+  built.brep->GetFaceList()->GetChildrenAs(faces);
+  ASSERT_EQ(faces.GetCount(), 1u);
+  GxFace* face = faces[0];
+  GxTA<GxLoop*> loops;
+  face->GetLoops(loops);
+  uint32_t corners = 0;
+  for (uint32_t l = 0; l < loops.GetCount(); ++l) {
+    GxTA<GxVertexuse*> uses;
+    loops[l]->GetLoopuse()->GetVertexuses(uses);
+    for (uint32_t i = 0; i < uses.GetCount(); ++i) {
+      double u = 0.0;
+      double v = 0.0;
+      ASSERT_EQ(uses[i]->ComputeUV(&u, &v), kGxSuccess);
+      GxVector3d at;
+      ASSERT_EQ(face->GetSurface()->EvaluatePoint(u, v, &at), kGxSuccess);
+      EXPECT_LT((at - uses[i]->GetVertex()->GetPoint()).Length(), 1e-9);
+      ++corners;
+    }
+  }
+  EXPECT_EQ(corners, 8u);
+
+  // A corner lifted off the plane: its tolerance grows to twice the lift.
+  GxTA<GxVertexuse*> uses;
+  loops[0]->GetLoopuse()->GetVertexuses(uses);
+  ASSERT_GT(uses.GetCount(), 0u);
+  GxVertex* lifted = uses[0]->GetVertex();
+  const GxVector3d corner = lifted->GetPoint();
+  lifted->SetPoint(corner + GxVector3d{0.0, 0.0, 0.01});
+  double u = 0.0;
+  double v = 0.0;
+  ASSERT_EQ(uses[0]->ComputeUV(&u, &v), kGxSuccess);
+  EXPECT_NEAR(lifted->GetTolerance(), 0.02, 1e-9);
+  lifted->SetPoint(corner);
+
+  GxVertexuse* loose = new (context.get()) GxVertexuse();
+  EXPECT_EQ(loose->ComputeUV(&u, &v), kGxOutOfMemory);
+  delete loose;
+  delete built.brep;
 }
 
 }  // namespace
