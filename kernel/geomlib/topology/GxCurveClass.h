@@ -15,10 +15,16 @@
 #include "geomlib/base/GxExtent.h"
 #include "geomlib/base/GxObject.h"
 #include "geomlib/base/GxStatus.h"
+#include "geomlib/base/GxTA.h"
 #include "geomlib/topology/GxCurveClassState.h"
 
 class GxContext;
 class GxCurve;
+class GxEdge;
+class GxFace;
+class GxSolutionArray;
+class GxVertex;
+struct GxVector3d;
 
 inline constexpr uint32_t kGxClassCurveClass = 16200;
 
@@ -132,6 +138,22 @@ class QM_GEOMLIB_API GxCurveClass : public GxObject {
   // other, and the one with more pieces loses its shortest until the
   // counts agree. kGxBadArgument when a cut is refused.
   GxStatus Unify(GxCurveClass& other);
+
+  // Cuts the curve where it passes within each vertex's tolerance plus the
+  // classifier tolerance, with an at-vertex state. kGxBadArgument when a
+  // cut is refused, kGxOutOfMemory for a null vertex.
+  GxStatus SplitAtVertices(const GxTA<GxVertex*>& vertices);
+  // Enters solutions of the curve (first parameter) against the edge's
+  // curve (second): an overlap running forward along both becomes a piece
+  // on the edge, every other solution a cut with an on-edge state.
+  GxStatus ApplyEdgeIntersections(const GxSolutionArray& solutions, GxEdge* edge);
+  // An in-face state of the face for the point: its nearest projection
+  // onto the face's surface within tolerance plus the face tolerance over
+  // the face's box, else 10 times that, else 100 times it over the whole
+  // surface. kGxBadArgument when none is found, kGxOutOfMemory without
+  // face or surface.
+  static GxStatus ClassifyPointOnFace(const GxVector3d& point, GxFace* face, double tolerance,
+                                      GxCurveClassState* state);
 
  private:
   double StateRadius(const GxCurveClassState& state, double tolerance) const;

@@ -6,6 +6,8 @@
 
 #include "GxTestBreps.h"
 #include "geomlib/curves/GxLine.h"
+#include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/topology/GxEdge.h"
 #include "geomlib/topology/GxFace.h"
 #include "geomlib/topology/GxVertex.h"
@@ -458,6 +460,77 @@ TEST_F(GxCurveClassTest, ProjectingAStateOntoItsElement) {
   }
   m_edgeA->SetCurve(nullptr);
   delete edgeCurve;
+}
+
+TEST_F(GxCurveClassTest, VerticesWithinReachCutTheCurve) {
+  m_vertexA->SetPoint({0.5, 1e-7, 0.0});
+  m_vertexA->SetTolerance(1e-6, false);
+  m_vertexB->SetPoint({0.25, 0.1, 0.0});
+  m_vertexB->SetTolerance(1e-6, false);
+  GxCurveClass c(m_line, Range(0.0, 1.0), nullptr, 1e-6, 0, nullptr);
+  GxTA<GxVertex*> vertices;
+  vertices.Add(m_vertexA);
+  vertices.Add(m_vertexB);
+  ASSERT_EQ(c.SplitAtVertices(vertices), kGxSuccess);
+  ASSERT_EQ(Breaks(c), (std::vector<double>{0.0, 0.5, 1.0}));
+  EXPECT_EQ(c.GetPiece(0)->m_oEnd.m_uiCode, kGxCurveAtVertex);
+  EXPECT_EQ(c.GetPiece(1)->m_oStart.m_pElement, m_vertexA);
+  EXPECT_NEAR(c.GetPiece(1)->m_oStart.m_dDistance, 1e-7, 1e-12);
+  vertices.Add(nullptr);
+  EXPECT_EQ(c.SplitAtVertices(vertices), kGxOutOfMemory);
+}
+
+TEST_F(GxCurveClassTest, EdgeSolutionsBecomeCutsAndPiecesOnTheEdge) {
+  GxSolutionArray solutions;
+  solutions.Add(GxCurveCurvePoint(m_line, nullptr, 1e-7, 0.3, 0.6));
+  GxSolution along{};
+  along.kind = kGxSolutionRange;
+  along.a.value = 1e-7;
+  along.a.t1 = 0.5;
+  along.a.t2 = 0.1;
+  along.b.value = 2e-7;
+  along.b.t1 = 0.8;
+  along.b.t2 = 0.4;
+  solutions.Add(along);
+  GxSolution backwards = along;
+  backwards.a.t1 = 0.95;
+  backwards.b.t1 = 0.9;
+  solutions.Add(backwards);
+  GxCurveClass c(m_line, Range(0.0, 1.0), nullptr, 1e-6, 0, nullptr);
+  ASSERT_EQ(c.ApplyEdgeIntersections(solutions, m_edgeA), kGxSuccess);
+  ASSERT_EQ(Breaks(c), (std::vector<double>{0.0, 0.3, 0.5, 0.8, 1.0}));
+  EXPECT_EQ(c.GetPiece(1)->m_oStart.m_uiCode, kGxCurveOnEdge);
+  EXPECT_EQ(c.GetPiece(1)->m_oStart.m_dElementParameter, 0.6);
+  EXPECT_EQ(c.GetPiece(1)->m_oInterior.m_uiCode, kGxCurveUnclassified);
+  const GxCurveClassPiece* on = c.GetPiece(2);
+  EXPECT_EQ(on->m_oInterior.m_pElement, m_edgeA);
+  EXPECT_EQ(on->m_oStart.m_dElementParameter, 0.1);
+  EXPECT_EQ(on->m_oEnd.m_dElementParameter, 0.4);
+  EXPECT_EQ(c.ApplyEdgeIntersections(solutions, nullptr), kGxOutOfMemory);
+}
+
+TEST(GxCurveClassFace, APointNearTheFaceGetsItsSurfacePosition) {
+  ContextPtr context = MakeContext();
+  gxtest::BuiltBrep built = gxtest::BuildSheetWithHole(context.get());
+  ASSERT_EQ(built.status, kGxSuccess);
+  GxTA<GxFace*> faces;
+  built.brep->GetFaceList()->GetChildrenAs(faces);
+  ASSERT_EQ(faces.GetCount(), 1u);
+  GxFace* face = faces[0];
+  GxCurveClassState state;
+  ASSERT_EQ(GxCurveClass::ClassifyPointOnFace({0.5, 0.5, 1e-7}, face, 1e-6, &state), kGxSuccess);
+  EXPECT_EQ(state.m_uiCode, kGxCurveInFace);
+  EXPECT_EQ(state.m_pElement, face);
+  EXPECT_NEAR(state.m_dDistance, 1e-7, 1e-12);
+  GxVector3d at;
+  ASSERT_EQ(face->GetSurface()->EvaluatePoint(state.m_dU, state.m_dV, &at), kGxSuccess);
+  EXPECT_LT((at - GxVector3d{0.5, 0.5, 0.0}).Length(), 1e-9);
+  // Ten times the reach still finds it.
+  ASSERT_EQ(GxCurveClass::ClassifyPointOnFace({0.5, 0.5, 5e-6}, face, 1e-6, &state), kGxSuccess);
+  EXPECT_NEAR(state.m_dDistance, 5e-6, 1e-12);
+  EXPECT_EQ(GxCurveClass::ClassifyPointOnFace({0.5, 0.5, 1.0}, face, 1e-6, &state), kGxBadArgument);
+  EXPECT_EQ(GxCurveClass::ClassifyPointOnFace({0.5, 0.5, 0.0}, nullptr, 1e-6, &state), kGxOutOfMemory);
+  delete built.brep;
 }
 
 TEST(GxIntervalContains, ContainmentWithARelativeMargin) {

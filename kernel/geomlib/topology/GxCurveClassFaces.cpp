@@ -1,0 +1,113 @@
+// The cuts of a curve classification at the vertices and edges of a face,
+// and the in-face state of a point.
+#include <cmath>
+#include <initializer_list>
+
+#include "geomlib/base/GxVector3d.h"
+#include "geomlib/curves/GxCurve.h"
+#include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/surfaces/GxSurface.h"
+#include "geomlib/topology/GxCurveClass.h"
+#include "geomlib/topology/GxEdge.h"
+#include "geomlib/topology/GxFace.h"
+#include "geomlib/topology/GxVertex.h"
+
+GxStatus GxCurveClass::SplitAtVertices(const GxTA<GxVertex*>& vertices) {
+  if (m_pCurve == nullptr) return kGxOutOfMemory;
+  for (uint32_t k = 0; k < vertices.GetCount(); ++k) {
+    GxVertex* vertex = vertices[k];
+    if (vertex == nullptr) return kGxOutOfMemory;
+    const double reach = vertex->GetTolerance() + m_dTolerance;
+    GxSolutionArray solutions;
+    const GxStatus status = m_pCurve->SolvePointDistance(m_oInterval, kGxProblemNearest, vertex->GetPoint(), reach,
+                                                         &reach, nullptr, 0, solutions);
+    if (status != kGxSuccess) return status;
+    for (uint32_t i = 0; i < solutions.GetCount(); ++i) {
+      if (!(solutions[i].a.value <= reach)) continue;
+      GxCurveClassState at;
+      at.m_uiCode = kGxCurveAtVertex;
+      at.m_pElement = vertex;
+      at.m_dDistance = solutions[i].a.value;
+      uint32_t accepted = 0;
+      const GxStatus split = SplitAt(at, solutions[i].a.t1, &accepted);
+      if (split != kGxSuccess) return split;
+      if (accepted == 0) return kGxBadArgument;
+    }
+  }
+  return kGxSuccess;
+}
+
+GxStatus GxCurveClass::ApplyEdgeIntersections(const GxSolutionArray& solutions, GxEdge* edge) {
+  if (edge == nullptr) return kGxOutOfMemory;
+  for (uint32_t i = 0; i < solutions.GetCount(); ++i) {
+    const GxSolution& s = solutions[i];
+    const double t0 = s.a.t1;
+    const double u0 = s.a.t2;
+    const double t1 = s.b.t1;
+    const double u1 = s.b.t2;
+    const bool overlap = s.kind != kGxSolutionPoint && std::fabs(t1 - t0) >= (std::fabs(t0) + 1.0) * 1e-12 &&
+                         std::fabs(u1 - u0) >= (std::fabs(u0) + 1.0) * 1e-12;
+    GxCurveClassState on;
+    on.m_uiCode = kGxCurveOnEdge;
+    on.m_pElement = edge;
+    if (overlap) {
+      // Overlaps running backwards along the classified curve are left out.
+      if (s.kind != kGxSolutionRange || !(t0 <= t1)) continue;
+      GxCurveClassPiece piece;
+      piece.m_dStart = t0;
+      piece.m_dEnd = t1;
+      piece.m_oStart = on;
+      piece.m_oStart.m_dDistance = s.a.value;
+      piece.m_oStart.m_dElementParameter = u0;
+      piece.m_oInterior = on;
+      piece.m_oEnd = on;
+      piece.m_oEnd.m_dDistance = s.b.value;
+      piece.m_oEnd.m_dElementParameter = u1;
+      const GxStatus status = MergeOverlapPiece(piece);
+      if (status != kGxSuccess) return status;
+      continue;
+    }
+    on.m_dDistance = s.a.value;
+    on.m_dElementParameter = u0;
+    // A refused cut leaves the piece as it is; the solutions that follow
+    // are entered all the same.
+    uint32_t accepted = 0;
+    const GxStatus status = SplitAt(on, t0, &accepted);
+    if (status != kGxSuccess) return status;
+  }
+  return kGxSuccess;
+}
+
+GxStatus GxCurveClass::ClassifyPointOnFace(const GxVector3d& point, GxFace* face, double tolerance,
+                                           GxCurveClassState* state) {
+  if (face == nullptr || face->GetSurface() == nullptr || state == nullptr) return kGxOutOfMemory;
+  const GxSurface* surface = face->GetSurface();
+  state->m_uiCode = kGxCurveInFace;
+  state->m_pElement = face;
+  const double reach = tolerance + face->GetTolerance();
+  struct Attempt {
+    GxExtent2d extent;
+    double bound;
+  };
+  const Attempt attempts[] = {
+      {face->GetParameterBox(), reach},
+      {face->GetParameterBox(), 10.0 * reach},
+      {surface->GetNaturalUVDomain(), 100.0 * reach},
+  };
+  for (const Attempt& attempt : attempts) {
+    GxSolutionArray solutions;
+    const GxStatus status = surface->SolvePointDistance(attempt.extent, 0, point, attempt.bound, &attempt.bound, true,
+                                                        solutions);
+    if (status != kGxSuccess) return status;
+    if (solutions.GetCount() == 0) continue;
+    uint32_t nearest = 0;
+    for (uint32_t i = 1; i < solutions.GetCount(); ++i)
+      if (solutions[i].a.value < solutions[nearest].a.value) nearest = i;
+    state->m_dDistance = solutions[nearest].a.value;
+    state->m_dElementParameter = 0.0;
+    state->m_dU = solutions[nearest].a.t1;
+    state->m_dV = solutions[nearest].a.t2;
+    return kGxSuccess;
+  }
+  return kGxBadArgument;
+}
