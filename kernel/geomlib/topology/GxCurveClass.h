@@ -147,6 +147,12 @@ class QM_GEOMLIB_API GxCurveClass : public GxObject {
   // curve (second): an overlap running forward along both becomes a piece
   // on the edge, every other solution a cut with an on-edge state.
   GxStatus ApplyEdgeIntersections(const GxSolutionArray& solutions, GxEdge* edge);
+  // For a curve in the face's (u, v) space: cuts at the face's vertex-uses
+  // the curve passes within 1e-6 of, and at the crossings and overlaps with
+  // the parameter curves of its edge-uses (those of every member when the
+  // surface belongs to a compound face). kGxOutOfMemory without surface,
+  // kGxBadArgument for a curve that is not two-dimensional.
+  GxStatus ClassifyInParameterSpace(GxFace* face);
   // An in-face state of the face for the point: its nearest projection
   // onto the face's surface within tolerance plus the face tolerance over
   // the face's box, else 10 times that, else 100 times it over the whole

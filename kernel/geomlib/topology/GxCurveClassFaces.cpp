@@ -8,9 +8,13 @@
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/topology/GxCurveClass.h"
+#include "geomlib/topology/GxCFace.h"
 #include "geomlib/topology/GxEdge.h"
+#include "geomlib/topology/GxEdgeuse.h"
 #include "geomlib/topology/GxFace.h"
+#include "geomlib/topology/GxLoopuse.h"
 #include "geomlib/topology/GxVertex.h"
+#include "geomlib/topology/GxVertexuse.h"
 
 GxStatus GxCurveClass::SplitAtVertices(const GxTA<GxVertex*>& vertices) {
   if (m_pCurve == nullptr) return kGxOutOfMemory;
@@ -74,6 +78,64 @@ GxStatus GxCurveClass::ApplyEdgeIntersections(const GxSolutionArray& solutions, 
     uint32_t accepted = 0;
     const GxStatus status = SplitAt(on, t0, &accepted);
     if (status != kGxSuccess) return status;
+  }
+  return kGxSuccess;
+}
+
+GxStatus GxCurveClass::ClassifyInParameterSpace(GxFace* face) {
+  if (face == nullptr || face->GetSurface() == nullptr || m_pCurve == nullptr) return kGxOutOfMemory;
+  if (m_pCurve->GetDimension() != 2) return kGxBadArgument;
+  constexpr double kReach = 1e-6;
+  GxTA<GxFace*> faces;
+  GxObject* owner = GxGetGeometryOwner(face->GetSurface());
+  if (owner != nullptr && owner->IsKindOf(kGxClassCFace)) {
+    static_cast<GxCFace*>(owner)->GetFaces(faces);
+  } else if (owner != nullptr && owner->IsKindOf(kGxClassFace)) {
+    faces.Add(static_cast<GxFace*>(owner));
+  } else {
+    faces.Add(face);
+  }
+  for (uint32_t f = 0; f < faces.GetCount(); ++f) {
+    GxTA<GxLoopuse*> loopuses;
+    faces[f]->GetLoopuses(loopuses);
+    for (uint32_t l = 0; l < loopuses.GetCount(); ++l) {
+      GxTA<GxVertexuse*> vertexuses;
+      loopuses[l]->GetVertexuses(vertexuses);
+      for (uint32_t k = 0; k < vertexuses.GetCount(); ++k) {
+        double u = 0.0;
+        double v = 0.0;
+        GxStatus status = vertexuses[k]->ComputeUV(&u, &v);
+        if (status != kGxSuccess) return status;
+        GxSolutionArray nearest;
+        status = m_pCurve->SolvePointDistance(m_oInterval, kGxProblemNearest, GxVector3d{u, v, 0.0}, kReach, &kReach,
+                                              nullptr, 0, nearest);
+        if (status != kGxSuccess) return status;
+        for (uint32_t i = 0; i < nearest.GetCount(); ++i) {
+          if (!(nearest[i].a.value <= kReach)) continue;
+          GxCurveClassState at;
+          at.m_uiCode = kGxCurveAtVertex;
+          at.m_pElement = vertexuses[k]->GetVertex();
+          at.m_dDistance = nearest[i].a.value;
+          uint32_t accepted = 0;
+          status = SplitAt(at, nearest[i].a.t1, &accepted);
+          if (status != kGxSuccess) return status;
+        }
+      }
+      GxTA<GxEdgeuse*> edgeuses;
+      loopuses[l]->GetEdgeuses(edgeuses);
+      for (uint32_t k = 0; k < edgeuses.GetCount(); ++k) {
+        const GxEdgeuse* use = edgeuses[k];
+        const GxCurve* curve = use->GetParameterCurve();
+        if (curve == nullptr && use->GetSideRecord() != nullptr) curve = use->GetSideRecord()->GetParameterCurve();
+        GxEdge* edge = use->GetEdge();
+        if (curve == nullptr || edge == nullptr) continue;
+        GxSolutionArray crossings;
+        GxStatus status = m_pCurve->IntersectCurve(m_oInterval, *curve, edge->GetInterval(), kReach, crossings);
+        if (status != kGxSuccess) return status;
+        status = ApplyEdgeIntersections(crossings, edge);
+        if (status != kGxSuccess) return status;
+      }
+    }
   }
   return kGxSuccess;
 }

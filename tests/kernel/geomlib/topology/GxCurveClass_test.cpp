@@ -9,6 +9,8 @@
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/topology/GxEdge.h"
+#include "geomlib/topology/GxEdgeuse.h"
+#include "geomlib/topology/GxLoopuse.h"
 #include "geomlib/topology/GxFace.h"
 #include "geomlib/topology/GxVertex.h"
 
@@ -530,6 +532,103 @@ TEST(GxCurveClassFace, APointNearTheFaceGetsItsSurfacePosition) {
   EXPECT_NEAR(state.m_dDistance, 5e-6, 1e-12);
   EXPECT_EQ(GxCurveClass::ClassifyPointOnFace({0.5, 0.5, 1.0}, face, 1e-6, &state), kGxBadArgument);
   EXPECT_EQ(GxCurveClass::ClassifyPointOnFace({0.5, 0.5, 0.0}, nullptr, 1e-6, &state), kGxOutOfMemory);
+  delete built.brep;
+}
+
+// Gives every edge-use pair of the sheet the parameter curve of its edge:
+// the sheet's plane has u = x and v = y.
+void SetSheetParameterCurves(GxContext* context, GxFace* face) {
+  GxTA<GxLoopuse*> loopuses;
+  face->GetLoopuses(loopuses);
+  for (uint32_t l = 0; l < loopuses.GetCount(); ++l) {
+    GxTA<GxEdgeuse*> uses;
+    loopuses[l]->GetEdgeuses(uses);
+    for (uint32_t k = 0; k < uses.GetCount(); ++k) {
+      GxEdgeuse* use = uses[k];
+      if (use->GetParameterCurve() != nullptr ||
+          (use->GetSideRecord() != nullptr && use->GetSideRecord()->GetParameterCurve() != nullptr))
+        continue;
+      const GxEdge* edge = use->GetEdge();
+      GxVector3d a;
+      GxVector3d b;
+      ASSERT_EQ(edge->GetCurve()->EvaluatePoint(edge->GetInterval().m_dMin, &a), kGxSuccess);
+      ASSERT_EQ(edge->GetCurve()->EvaluatePoint(edge->GetInterval().m_dMax, &b), kGxSuccess);
+      ASSERT_EQ(edge->GetInterval().m_dMin, 0.0);
+      ASSERT_EQ(edge->GetInterval().m_dMax, 1.0);
+      GxLine* pcurve = nullptr;
+      ASSERT_EQ(GxLine::CreateFromPoints(context, 2, {a.x, a.y, 0.0}, {b.x, b.y, 0.0}, pcurve), kGxSuccess);
+      use->SetParameterCurve(pcurve);
+    }
+  }
+}
+
+TEST(GxCurveClassFace, ALineInTheParameterPlaneOfTheHoledSheetIsCutAtItsBoundary) {
+  ContextPtr context = MakeContext();
+  gxtest::BuiltBrep built = gxtest::BuildSheetWithHole(context.get());
+  ASSERT_EQ(built.status, kGxSuccess);
+  GxTA<GxFace*> faces;
+  built.brep->GetFaceList()->GetChildrenAs(faces);
+  ASSERT_EQ(faces.GetCount(), 1u);
+  GxFace* face = faces[0];
+  SetSheetParameterCurves(context.get(), face);
+
+  struct Row {
+    const char* name;
+    GxVector3d from;
+    GxVector3d to;
+    // Line parameters of the cuts and the codes of the boundaries there.
+    std::vector<double> breaks;
+    std::vector<uint32_t> codes;
+    // The piece that runs along an edge, or -1.
+    int alongEdge;
+  };
+  const Row rows[] = {
+      {"across the sheet and its hole",
+       {-1, 2, 0},
+       {5, 2, 0},
+       {0.0, 1.0 / 6, 1.0 / 3, 2.0 / 3, 5.0 / 6, 1.0},
+       {100, 103, 103, 103, 103, 100},
+       -1},
+      {"along the bottom side of the hole",
+       {-1, 1, 0},
+       {5, 1, 0},
+       {0.0, 1.0 / 6, 1.0 / 3, 2.0 / 3, 5.0 / 6, 1.0},
+       {100, 103, 104, 104, 103, 100},
+       2},
+      {"through the corners on the diagonal",
+       {-1, -1, 0},
+       {5, 5, 0},
+       {0.0, 1.0 / 6, 1.0 / 3, 2.0 / 3, 5.0 / 6, 1.0},
+       {100, 104, 104, 104, 104, 100},
+       -1},
+      {"outside the sheet", {-1, 5, 0}, {5, 5, 0}, {0.0, 1.0}, {100, 100}, -1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    GxLine* line = nullptr;
+    ASSERT_EQ(GxLine::CreateFromPoints(context.get(), 2, row.from, row.to, line), kGxSuccess);
+    GxCurveClassPiece buffer[16];
+    GxCurveClass c(line, Range(0.0, 1.0), line, 1e-6, 16, buffer);
+    ASSERT_EQ(c.ClassifyInParameterSpace(face), kGxSuccess);
+    const std::vector<double> breaks = Breaks(c);
+    ASSERT_EQ(breaks.size(), row.breaks.size());
+    for (size_t i = 0; i < breaks.size(); ++i) {
+      EXPECT_NEAR(breaks[i], row.breaks[i], 1e-9);
+      double t = 0.0;
+      EXPECT_EQ(c.GetBoundaryState(static_cast<uint32_t>(i), &t)->m_uiCode, row.codes[i]);
+    }
+    if (row.alongEdge >= 0) {
+      EXPECT_EQ(c.GetPiece(static_cast<uint32_t>(row.alongEdge))->m_oInterior.m_uiCode, kGxCurveOnEdge);
+    }
+    delete line;
+  }
+
+  GxLine* spatial = nullptr;
+  ASSERT_EQ(GxLine::CreateFromPoints(context.get(), 3, {0, 0, 0}, {1, 0, 0}, spatial), kGxSuccess);
+  GxCurveClass c3(spatial, Range(0.0, 1.0), nullptr, 1e-6, 0, nullptr);
+  EXPECT_EQ(c3.ClassifyInParameterSpace(face), kGxBadArgument);
+  EXPECT_EQ(c3.ClassifyInParameterSpace(nullptr), kGxOutOfMemory);
+  delete spatial;
   delete built.brep;
 }
 
