@@ -1,8 +1,8 @@
 #pragma once
 // GxCurveClass: how one curve (3D, or a parameter-space curve of a face)
 // lies relative to the topology of a B-rep. Its parameter interval is cut
-// into pieces in increasing order; every piece records where it starts,
-// where its interior lies and where it ends.
+// into pieces (GxClassInterval) in increasing order; every piece records
+// where it starts, where its interior lies and where it ends.
 //
 // For n pieces there are n + 1 boundaries: boundary i < n is the start of
 // piece i, boundary n the end of the last piece. An inner boundary is kept
@@ -16,7 +16,7 @@
 #include "geomlib/base/GxObject.h"
 #include "geomlib/base/GxStatus.h"
 #include "geomlib/base/GxTA.h"
-#include "geomlib/topology/GxCurveClassState.h"
+#include "geomlib/topology/GxClassRecord.h"
 
 class GxContext;
 class GxCurve;
@@ -27,14 +27,6 @@ class GxVertex;
 struct GxVector3d;
 
 inline constexpr uint32_t kGxClassCurveClass = 16200;
-
-struct GxCurveClassPiece {
-  double m_dStart = 0.0;
-  double m_dEnd = 0.0;
-  GxCurveClassState m_oStart;
-  GxCurveClassState m_oInterior;
-  GxCurveClassState m_oEnd;
-};
 
 // Where a located parameter lies in its piece.
 enum GxCurveClassWhere : uint32_t {
@@ -49,7 +41,7 @@ class QM_GEOMLIB_API GxCurveClass : public GxObject {
   // in it (capacity pieces, never freed here); else in owned storage of 16
   // pieces. Without storage (no memory) the classifier has no piece.
   GxCurveClass(const GxCurve* curve, const GxExtent1d& interval, const GxCurve* parameterCurve, double tolerance,
-               uint32_t capacity, GxCurveClassPiece* buffer);
+               uint32_t capacity, GxClassInterval* buffer);
   GxCurveClass(const GxCurveClass&) = delete;
   GxCurveClass& operator=(const GxCurveClass&) = delete;
   ~GxCurveClass() override;
@@ -66,8 +58,8 @@ class QM_GEOMLIB_API GxCurveClass : public GxObject {
   uint32_t GetPieceCount() const { return m_uiCount; }
   uint32_t GetCapacity() const { return m_uiCapacity; }
   bool UsesCallerBuffer() const { return m_uiCallerBuffer != 0; }
-  GxCurveClassPiece* GetPiece(uint32_t i) { return i < m_uiCount ? &m_pPieces[i] : nullptr; }
-  const GxCurveClassPiece* GetPiece(uint32_t i) const { return i < m_uiCount ? &m_pPieces[i] : nullptr; }
+  GxClassInterval* GetPiece(uint32_t i) { return i < m_uiCount ? &m_pPieces[i] : nullptr; }
+  const GxClassInterval* GetPiece(uint32_t i) const { return i < m_uiCount ? &m_pPieces[i] : nullptr; }
 
   // Upper bound of the edge search tolerance, and the parameter direction
   // that tells seam edges; null unless the caller sets them.
@@ -82,18 +74,18 @@ class QM_GEOMLIB_API GxCurveClass : public GxObject {
   GxStatus SetPieceCount(uint32_t n);
   // Stores a copy of the piece at i, moving pieces i.. one place up; an i
   // at or beyond the count first grows the count to i + 1.
-  GxStatus InsertPiece(uint32_t i, const GxCurveClassPiece& piece);
+  GxStatus InsertPiece(uint32_t i, const GxClassInterval& piece);
   // Moves pieces i + 1.. one place down; kGxBadArgument when i is not a
   // piece.
   GxStatus RemovePieceRecord(uint32_t i);
 
   // The state of boundary i and its parameter; null when there is none.
-  GxCurveClassState* GetBoundaryState(uint32_t i, double* t);
+  GxClassRecord* GetBoundaryState(uint32_t i, double* t);
   // The twin of boundary i, or null.
-  GxCurveClassState* GetTwinBoundaryState(uint32_t i);
+  GxClassRecord* GetTwinBoundaryState(uint32_t i);
   // Writes the state into boundary i and its twin; kGxOutOfMemory (the
   // library's missing-data code) when the boundary has no state.
-  GxStatus SetBoundaryState(uint32_t i, const GxCurveClassState& state);
+  GxStatus SetBoundaryState(uint32_t i, const GxClassRecord& state);
 
   // The piece holding t, where in it t lies and, for a t matched to a
   // boundary within its element's tolerance plus tolerance, the distance.
@@ -102,7 +94,7 @@ class QM_GEOMLIB_API GxCurveClass : public GxObject {
   // Cuts the piece holding t there with the state s, or lets the boundary
   // at t absorb it. *accepted is 0 when a cut is refused because the
   // piece's interior lies on another element.
-  GxStatus SplitAt(const GxCurveClassState& s, double t, uint32_t* accepted);
+  GxStatus SplitAt(const GxClassRecord& s, double t, uint32_t* accepted);
 
   // The side piece i is removed towards: 0 keeps its end state, 2 its
   // start state.
@@ -131,7 +123,7 @@ class QM_GEOMLIB_API GxCurveClass : public GxObject {
   // the ends are split in or merged into boundaries, and the interior is
   // combined. kGxBadArgument when the covered pieces cannot be reduced to
   // one and the piece's interior is not on the edge.
-  GxStatus MergeOverlapPiece(const GxCurveClassPiece& piece);
+  GxStatus MergeOverlapPiece(const GxClassInterval& piece);
   // Brings this and the other classification of the same curve to the
   // same pieces: each is cut at the other's boundaries (with the interior
   // state of the piece cut, projected again at the cut), aligned with the
@@ -159,17 +151,17 @@ class QM_GEOMLIB_API GxCurveClass : public GxObject {
   // surface. kGxBadArgument when none is found, kGxOutOfMemory without
   // face or surface.
   static GxStatus ClassifyPointOnFace(const GxVector3d& point, GxFace* face, double tolerance,
-                                      GxCurveClassState* state);
+                                      GxClassRecord* state);
 
  private:
-  double StateRadius(const GxCurveClassState& state, double tolerance) const;
+  double StateRadius(const GxClassRecord& state, double tolerance) const;
   bool IsClosedOn(double start, double end) const;
-  double BoundaryTolerance(const GxCurveClassState& state) const;
+  double BoundaryTolerance(const GxClassRecord& state) const;
   // Locates both ends of a range, an end at the start of a later piece
   // moved to the end of the one before it and a start at the end of an
   // earlier piece to the start of the next.
-  GxStatus LocateRange(double start, const GxCurveClassState& startState, double end,
-                       const GxCurveClassState& endState, uint32_t located[2], uint32_t where[2]) const;
+  GxStatus LocateRange(double start, const GxClassRecord& startState, double end,
+                       const GxClassRecord& endState, uint32_t located[2], uint32_t where[2]) const;
   double PieceLength(uint32_t i) const;
   // Cuts the other classification at every boundary of this one that lies
   // inside one of its pieces.
@@ -181,7 +173,7 @@ class QM_GEOMLIB_API GxCurveClass : public GxObject {
   double m_dTolerance = 0.0;
   GxExtent1d m_oInterval;
   uint32_t m_uiCallerBuffer = 0;
-  GxCurveClassPiece* m_pPieces = nullptr;
+  GxClassInterval* m_pPieces = nullptr;
   uint32_t m_uiCount = 0;
   uint32_t m_uiCapacity = 0;
   const double* m_pToleranceCap = nullptr;

@@ -28,10 +28,10 @@ GxStatus GxCurveClass::SplitAtVertices(const GxTA<GxVertex*>& vertices) {
     if (status != kGxSuccess) return status;
     for (uint32_t i = 0; i < solutions.GetCount(); ++i) {
       if (!(solutions[i].a.value <= reach)) continue;
-      GxCurveClassState at;
-      at.m_uiCode = kGxCurveAtVertex;
-      at.m_pElement = vertex;
-      at.m_dDistance = solutions[i].a.value;
+      GxClassRecord at;
+      at.m_uiKind = kGxClassAtVertex;
+      at.m_pTopology = vertex;
+      at.m_dValue = solutions[i].a.value;
       uint32_t accepted = 0;
       const GxStatus split = SplitAt(at, solutions[i].a.t1, &accepted);
       if (split != kGxSuccess) return split;
@@ -51,28 +51,28 @@ GxStatus GxCurveClass::ApplyEdgeIntersections(const GxSolutionArray& solutions, 
     const double u1 = s.b.t2;
     const bool overlap = s.kind != kGxSolutionPoint && std::fabs(t1 - t0) >= (std::fabs(t0) + 1.0) * 1e-12 &&
                          std::fabs(u1 - u0) >= (std::fabs(u0) + 1.0) * 1e-12;
-    GxCurveClassState on;
-    on.m_uiCode = kGxCurveOnEdge;
-    on.m_pElement = edge;
+    GxClassRecord on;
+    on.m_uiKind = kGxClassOnEdge;
+    on.m_pTopology = edge;
     if (overlap) {
       // Overlaps running backwards along the classified curve are left out.
       if (s.kind != kGxSolutionRange || !(t0 <= t1)) continue;
-      GxCurveClassPiece piece;
-      piece.m_dStart = t0;
-      piece.m_dEnd = t1;
+      GxClassInterval piece;
+      piece.m_oInterval.m_dMin = t0;
+      piece.m_oInterval.m_dMax = t1;
       piece.m_oStart = on;
-      piece.m_oStart.m_dDistance = s.a.value;
-      piece.m_oStart.m_dElementParameter = u0;
-      piece.m_oInterior = on;
+      piece.m_oStart.m_dValue = s.a.value;
+      piece.m_oStart.m_dEdgeParameter = u0;
+      piece.m_oInside = on;
       piece.m_oEnd = on;
-      piece.m_oEnd.m_dDistance = s.b.value;
-      piece.m_oEnd.m_dElementParameter = u1;
+      piece.m_oEnd.m_dValue = s.b.value;
+      piece.m_oEnd.m_dEdgeParameter = u1;
       const GxStatus status = MergeOverlapPiece(piece);
       if (status != kGxSuccess) return status;
       continue;
     }
-    on.m_dDistance = s.a.value;
-    on.m_dElementParameter = u0;
+    on.m_dValue = s.a.value;
+    on.m_dEdgeParameter = u0;
     // A refused cut leaves the piece as it is; the solutions that follow
     // are entered all the same.
     uint32_t accepted = 0;
@@ -112,10 +112,10 @@ GxStatus GxCurveClass::ClassifyInParameterSpace(GxFace* face) {
         if (status != kGxSuccess) return status;
         for (uint32_t i = 0; i < nearest.GetCount(); ++i) {
           if (!(nearest[i].a.value <= kReach)) continue;
-          GxCurveClassState at;
-          at.m_uiCode = kGxCurveAtVertex;
-          at.m_pElement = vertexuses[k]->GetVertex();
-          at.m_dDistance = nearest[i].a.value;
+          GxClassRecord at;
+          at.m_uiKind = kGxClassAtVertex;
+          at.m_pTopology = vertexuses[k]->GetVertex();
+          at.m_dValue = nearest[i].a.value;
           uint32_t accepted = 0;
           status = SplitAt(at, nearest[i].a.t1, &accepted);
           if (status != kGxSuccess) return status;
@@ -141,11 +141,11 @@ GxStatus GxCurveClass::ClassifyInParameterSpace(GxFace* face) {
 }
 
 GxStatus GxCurveClass::ClassifyPointOnFace(const GxVector3d& point, GxFace* face, double tolerance,
-                                           GxCurveClassState* state) {
+                                           GxClassRecord* state) {
   if (face == nullptr || face->GetSurface() == nullptr || state == nullptr) return kGxOutOfMemory;
   const GxSurface* surface = face->GetSurface();
-  state->m_uiCode = kGxCurveInFace;
-  state->m_pElement = face;
+  state->m_uiKind = kGxClassInside;
+  state->m_pTopology = face;
   const double reach = tolerance + face->GetTolerance();
   struct Attempt {
     GxExtent2d extent;
@@ -165,8 +165,8 @@ GxStatus GxCurveClass::ClassifyPointOnFace(const GxVector3d& point, GxFace* face
     uint32_t nearest = 0;
     for (uint32_t i = 1; i < solutions.GetCount(); ++i)
       if (solutions[i].a.value < solutions[nearest].a.value) nearest = i;
-    state->m_dDistance = solutions[nearest].a.value;
-    state->m_dElementParameter = 0.0;
+    state->m_dValue = solutions[nearest].a.value;
+    state->m_dEdgeParameter = 0.0;
     state->m_dU = solutions[nearest].a.t1;
     state->m_dV = solutions[nearest].a.t2;
     return kGxSuccess;

@@ -26,11 +26,11 @@ GxExtent1d Range(double lo, double hi) {
   return range;
 }
 
-GxCurveClassState State(uint32_t code, GxTopology* element, double distance) {
-  GxCurveClassState state;
-  state.m_uiCode = code;
-  state.m_pElement = element;
-  state.m_dDistance = distance;
+GxClassRecord State(uint32_t code, GxTopology* element, double distance) {
+  GxClassRecord state;
+  state.m_uiKind = code;
+  state.m_pTopology = element;
+  state.m_dValue = distance;
   return state;
 }
 
@@ -65,17 +65,17 @@ class GxCurveClassTest : public ::testing::Test {
 };
 
 TEST_F(GxCurveClassTest, ANewClassifierHasOneUnclassifiedPieceOverTheInterval) {
-  GxCurveClassPiece buffer[4];
+  GxClassInterval buffer[4];
   GxCurveClass onBuffer(m_line, Range(0.0, 1.0), nullptr, 1e-6, 4, buffer);
   GxCurveClass owned(m_line, Range(0.0, 1.0), nullptr, 1e-6, 0, nullptr);
   for (GxCurveClass* c : {&onBuffer, &owned}) {
     ASSERT_EQ(c->GetPieceCount(), 1u);
-    const GxCurveClassPiece* piece = c->GetPiece(0);
-    EXPECT_EQ(piece->m_dStart, 0.0);
-    EXPECT_EQ(piece->m_dEnd, 1.0);
-    for (const GxCurveClassState* s : {&piece->m_oStart, &piece->m_oInterior, &piece->m_oEnd}) {
-      EXPECT_EQ(s->m_uiCode, kGxCurveUnclassified);
-      EXPECT_EQ(s->m_pElement, nullptr);
+    const GxClassInterval* piece = c->GetPiece(0);
+    EXPECT_EQ(piece->m_oInterval.m_dMin, 0.0);
+    EXPECT_EQ(piece->m_oInterval.m_dMax, 1.0);
+    for (const GxClassRecord* s : {&piece->m_oStart, &piece->m_oInside, &piece->m_oEnd}) {
+      EXPECT_EQ(s->m_uiKind, kGxClassUnclassified);
+      EXPECT_EQ(s->m_pTopology, nullptr);
     }
     EXPECT_EQ(c->GetToleranceCap(), nullptr);
     EXPECT_EQ(c->GetSeamDirection(), nullptr);
@@ -87,31 +87,31 @@ TEST_F(GxCurveClassTest, ANewClassifierHasOneUnclassifiedPieceOverTheInterval) {
 }
 
 TEST_F(GxCurveClassTest, PieceCountGrowsZeroFilledAndLeavesTheCallersBufferWhenItOverflows) {
-  GxCurveClassPiece buffer[4];
+  GxClassInterval buffer[4];
   GxCurveClass c(m_line, Range(0.0, 1.0), nullptr, 1e-6, 4, buffer);
-  c.GetPiece(0)->m_oInterior = State(kGxCurveInFace, m_face, 0.0);
+  c.GetPiece(0)->m_oInside = State(kGxClassInside, m_face, 0.0);
   ASSERT_EQ(c.SetPieceCount(3), kGxSuccess);
   EXPECT_TRUE(c.UsesCallerBuffer());
-  EXPECT_EQ(c.GetPiece(2)->m_oStart.m_uiCode, 0u);
-  EXPECT_EQ(c.GetPiece(2)->m_dEnd, 0.0);
+  EXPECT_EQ(c.GetPiece(2)->m_oStart.m_uiKind, 0u);
+  EXPECT_EQ(c.GetPiece(2)->m_oInterval.m_dMax, 0.0);
 
   ASSERT_EQ(c.SetPieceCount(40), kGxSuccess);
   EXPECT_FALSE(c.UsesCallerBuffer());
   EXPECT_EQ(c.GetCapacity(), 64u);
-  EXPECT_EQ(c.GetPiece(0)->m_oInterior.m_pElement, m_face);
-  EXPECT_EQ(c.GetPiece(39)->m_oInterior.m_uiCode, 0u);
+  EXPECT_EQ(c.GetPiece(0)->m_oInside.m_pTopology, m_face);
+  EXPECT_EQ(c.GetPiece(39)->m_oInside.m_uiKind, 0u);
   // The buffer is still the caller's and is left as it was.
-  EXPECT_EQ(buffer[0].m_oInterior.m_pElement, m_face);
+  EXPECT_EQ(buffer[0].m_oInside.m_pTopology, m_face);
 
   ASSERT_EQ(c.SetPieceCount(0), kGxSuccess);
   EXPECT_EQ(c.GetPieceCount(), 0u);
   EXPECT_EQ(c.GetCapacity(), 0u);
-  GxCurveClassPiece piece;
-  piece.m_dStart = 0.25;
+  GxClassInterval piece;
+  piece.m_oInterval.m_dMin = 0.25;
   ASSERT_EQ(c.InsertPiece(2, piece), kGxSuccess);
   EXPECT_EQ(c.GetPieceCount(), 3u);
-  EXPECT_EQ(c.GetPiece(2)->m_dStart, 0.25);
-  EXPECT_EQ(c.GetPiece(0)->m_dStart, 0.0);
+  EXPECT_EQ(c.GetPiece(2)->m_oInterval.m_dMin, 0.25);
+  EXPECT_EQ(c.GetPiece(0)->m_oInterval.m_dMin, 0.0);
   EXPECT_EQ(c.RemovePieceRecord(3), kGxBadArgument);
   EXPECT_EQ(c.SetPieceCount(0xFFFFFFFFu), kGxOutOfMemory);
   EXPECT_EQ(c.GetPieceCount(), 3u);
@@ -120,23 +120,23 @@ TEST_F(GxCurveClassTest, PieceCountGrowsZeroFilledAndLeavesTheCallersBufferWhenI
 TEST_F(GxCurveClassTest, InsertAndRemoveKeepTheOrderOfThePieces) {
   GxCurveClass c(m_line, Range(0.0, 1.0), nullptr, 1e-6, 0, nullptr);
   for (uint32_t i = 0; i < 20; ++i) {
-    GxCurveClassPiece piece;
-    piece.m_dStart = 20.0 - i;
+    GxClassInterval piece;
+    piece.m_oInterval.m_dMin = 20.0 - i;
     ASSERT_EQ(c.InsertPiece(0, piece), kGxSuccess);
   }
   ASSERT_EQ(c.GetPieceCount(), 21u);
-  for (uint32_t i = 0; i < 20; ++i) EXPECT_EQ(c.GetPiece(i)->m_dStart, 1.0 + i);
-  EXPECT_EQ(c.GetPiece(20)->m_dEnd, 1.0);
+  for (uint32_t i = 0; i < 20; ++i) EXPECT_EQ(c.GetPiece(i)->m_oInterval.m_dMin, 1.0 + i);
+  EXPECT_EQ(c.GetPiece(20)->m_oInterval.m_dMax, 1.0);
   ASSERT_EQ(c.RemovePieceRecord(0), kGxSuccess);
-  EXPECT_EQ(c.GetPiece(0)->m_dStart, 2.0);
+  EXPECT_EQ(c.GetPiece(0)->m_oInterval.m_dMin, 2.0);
   EXPECT_EQ(c.GetPieceCount(), 20u);
 }
 
 TEST_F(GxCurveClassTest, CombineKeepsTheStrongerOrTheNearerState) {
   struct Row {
     const char* name;
-    GxCurveClassState stored;
-    GxCurveClassState added;
+    GxClassRecord stored;
+    GxClassRecord added;
     bool takesAdded;
   };
   const Row rows[] = {
@@ -156,18 +156,18 @@ TEST_F(GxCurveClassTest, CombineKeepsTheStrongerOrTheNearerState) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const GxCurveClassState result = GxCurveClassState::Combine(row.stored, row.added);
-    const GxCurveClassState& expected = row.takesAdded ? row.added : row.stored;
-    EXPECT_EQ(result.m_uiCode, expected.m_uiCode);
-    EXPECT_EQ(result.m_pElement, expected.m_pElement);
-    EXPECT_EQ(result.m_dDistance, expected.m_dDistance);
+    const GxClassRecord result = GxClassRecord::Combine(row.stored, row.added);
+    const GxClassRecord& expected = row.takesAdded ? row.added : row.stored;
+    EXPECT_EQ(result.m_uiKind, expected.m_uiKind);
+    EXPECT_EQ(result.m_pTopology, expected.m_pTopology);
+    EXPECT_EQ(result.m_dValue, expected.m_dValue);
   }
 }
 
 TEST_F(GxCurveClassTest, LocatingFindsThePieceAndWhereInIt) {
   GxCurveClass c(m_line, Range(0.0, 1.0), nullptr, 1e-6, 0, nullptr);
   uint32_t accepted = 0;
-  ASSERT_EQ(c.SplitAt(State(kGxCurveOnEdge, m_edgeA, 0.0), 0.5, &accepted), kGxSuccess);
+  ASSERT_EQ(c.SplitAt(State(kGxClassOnEdge, m_edgeA, 0.0), 0.5, &accepted), kGxSuccess);
   ASSERT_EQ(accepted, 1u);
   ASSERT_EQ(c.GetPieceCount(), 2u);
   struct Row {
@@ -201,56 +201,56 @@ TEST_F(GxCurveClassTest, LocatingFindsThePieceAndWhereInIt) {
 TEST_F(GxCurveClassTest, SplittingNearABoundaryMergesIntoItAndItsTwin) {
   GxCurveClass c(m_line, Range(0.0, 1.0), nullptr, 1e-6, 0, nullptr);
   uint32_t accepted = 0;
-  ASSERT_EQ(c.SplitAt(State(kGxCurveOnEdge, m_edgeA, 2e-7), 0.5, &accepted), kGxSuccess);
+  ASSERT_EQ(c.SplitAt(State(kGxClassOnEdge, m_edgeA, 2e-7), 0.5, &accepted), kGxSuccess);
   // Another edge nearer to the curve at nearly the same parameter replaces
   // the first in both records of the boundary, without a zero-length piece.
-  ASSERT_EQ(c.SplitAt(State(kGxCurveOnEdge, m_edgeB, 1e-7), 0.5 + 1e-13, &accepted), kGxSuccess);
+  ASSERT_EQ(c.SplitAt(State(kGxClassOnEdge, m_edgeB, 1e-7), 0.5 + 1e-13, &accepted), kGxSuccess);
   EXPECT_EQ(accepted, 1u);
   ASSERT_EQ(c.GetPieceCount(), 2u);
   double t = 0.0;
-  EXPECT_EQ(c.GetBoundaryState(1, &t)->m_pElement, m_edgeB);
+  EXPECT_EQ(c.GetBoundaryState(1, &t)->m_pTopology, m_edgeB);
   EXPECT_EQ(t, 0.5);
-  EXPECT_EQ(c.GetTwinBoundaryState(1)->m_pElement, m_edgeB);
+  EXPECT_EQ(c.GetTwinBoundaryState(1)->m_pTopology, m_edgeB);
   // An open line: the first boundary has no twin, the last boundary none.
   EXPECT_EQ(c.GetTwinBoundaryState(0), nullptr);
   EXPECT_EQ(c.GetTwinBoundaryState(2), nullptr);
   EXPECT_EQ(c.GetBoundaryState(3, &t), nullptr);
-  EXPECT_EQ(c.SetBoundaryState(3, State(kGxCurveOutside, nullptr, 0)), kGxOutOfMemory);
-  ASSERT_EQ(c.SetBoundaryState(1, State(kGxCurveAtVertex, m_vertexA, 0)), kGxSuccess);
-  EXPECT_EQ(c.GetPiece(0)->m_oEnd.m_pElement, m_vertexA);
-  EXPECT_EQ(c.GetPiece(1)->m_oStart.m_pElement, m_vertexA);
+  EXPECT_EQ(c.SetBoundaryState(3, State(kGxClassOutside, nullptr, 0)), kGxOutOfMemory);
+  ASSERT_EQ(c.SetBoundaryState(1, State(kGxClassAtVertex, m_vertexA, 0)), kGxSuccess);
+  EXPECT_EQ(c.GetPiece(0)->m_oEnd.m_pTopology, m_vertexA);
+  EXPECT_EQ(c.GetPiece(1)->m_oStart.m_pTopology, m_vertexA);
 }
 
 TEST_F(GxCurveClassTest, ASplitInsideAPieceOnAnotherElementIsRefused) {
   GxCurveClass c(m_line, Range(0.0, 1.0), nullptr, 1e-6, 0, nullptr);
-  c.GetPiece(0)->m_oInterior = State(kGxCurveInFace, m_face, 0.0);
+  c.GetPiece(0)->m_oInside = State(kGxClassInside, m_face, 0.0);
   uint32_t accepted = 7;
-  ASSERT_EQ(c.SplitAt(State(kGxCurveOnEdge, m_edgeA, 0.0), 0.5, &accepted), kGxSuccess);
+  ASSERT_EQ(c.SplitAt(State(kGxClassOnEdge, m_edgeA, 0.0), 0.5, &accepted), kGxSuccess);
   EXPECT_EQ(accepted, 0u);
   EXPECT_EQ(c.GetPieceCount(), 1u);
   // A state on the piece's own element cuts it; both halves keep the interior.
-  ASSERT_EQ(c.SplitAt(State(kGxCurveInFace, m_face, 0.0), 0.5, &accepted), kGxSuccess);
+  ASSERT_EQ(c.SplitAt(State(kGxClassInside, m_face, 0.0), 0.5, &accepted), kGxSuccess);
   EXPECT_EQ(accepted, 1u);
   ASSERT_EQ(c.GetPieceCount(), 2u);
-  EXPECT_EQ(c.GetPiece(1)->m_oInterior.m_pElement, m_face);
-  EXPECT_EQ(c.GetPiece(1)->m_dStart, 0.5);
-  EXPECT_EQ(c.GetPiece(0)->m_dEnd, 0.5);
+  EXPECT_EQ(c.GetPiece(1)->m_oInside.m_pTopology, m_face);
+  EXPECT_EQ(c.GetPiece(1)->m_oInterval.m_dMin, 0.5);
+  EXPECT_EQ(c.GetPiece(0)->m_oInterval.m_dMax, 0.5);
 }
 
 TEST_F(GxCurveClassTest, RemovingPiecesMergesIntoNeighboursOrShortensAFreeEnd) {
   GxCurveClass c(m_line, Range(0.0, 1.0), nullptr, 1e-6, 0, nullptr);
   uint32_t accepted = 0;
-  ASSERT_EQ(c.SplitAt(State(kGxCurveAtVertex, m_vertexA, 0.0), 0.25, &accepted), kGxSuccess);
-  ASSERT_EQ(c.SplitAt(State(kGxCurveOnEdge, m_edgeA, 0.0), 0.3, &accepted), kGxSuccess);
+  ASSERT_EQ(c.SplitAt(State(kGxClassAtVertex, m_vertexA, 0.0), 0.25, &accepted), kGxSuccess);
+  ASSERT_EQ(c.SplitAt(State(kGxClassOnEdge, m_edgeA, 0.0), 0.3, &accepted), kGxSuccess);
   ASSERT_EQ(c.GetPieceCount(), 3u);
   // The piece [0.25, 0.3] runs from a vertex to an edge: it keeps the
   // vertex and goes into the next piece.
   EXPECT_EQ(c.ChooseMergeSide(1), 2u);
   ASSERT_EQ(c.RemoveShortestPiece(), kGxSuccess);
   ASSERT_EQ(c.GetPieceCount(), 2u);
-  EXPECT_EQ(c.GetPiece(1)->m_dStart, 0.25);
-  EXPECT_EQ(c.GetPiece(1)->m_oStart.m_pElement, m_vertexA);
-  EXPECT_EQ(c.GetPiece(0)->m_dEnd, 0.25);
+  EXPECT_EQ(c.GetPiece(1)->m_oInterval.m_dMin, 0.25);
+  EXPECT_EQ(c.GetPiece(1)->m_oStart.m_pTopology, m_vertexA);
+  EXPECT_EQ(c.GetPiece(0)->m_oInterval.m_dMax, 0.25);
 
   EXPECT_EQ(c.RemovePiece(2, 0, 0), kGxBadArgument);
   EXPECT_EQ(c.RemovePiece(0, 1, 0), kGxSuccess);
@@ -267,7 +267,7 @@ TEST_F(GxCurveClassTest, RemovingPiecesMergesIntoNeighboursOrShortensAFreeEnd) {
   uint32_t piece = 0;
   uint32_t where = 0;
   EXPECT_EQ(c.LocateParameter(0.5, 1e-6, &piece, nullptr, &where), kGxBadArgument);
-  EXPECT_EQ(c.SplitAt(State(kGxCurveOutside, nullptr, 0), 0.5, &accepted), kGxBadArgument);
+  EXPECT_EQ(c.SplitAt(State(kGxClassOutside, nullptr, 0), 0.5, &accepted), kGxBadArgument);
   EXPECT_EQ(c.RemoveShortestPiece(), kGxBadArgument);
 }
 
@@ -276,17 +276,17 @@ TEST_F(GxCurveClassTest, RemovingPiecesMergesIntoNeighboursOrShortensAFreeEnd) {
 void SetPieces(GxCurveClass& c, const std::vector<double>& breaks) {
   ASSERT_EQ(c.SetPieceCount(static_cast<uint32_t>(breaks.size() - 1)), kGxSuccess);
   for (uint32_t i = 0; i + 1 < breaks.size(); ++i) {
-    GxCurveClassPiece* piece = c.GetPiece(i);
-    *piece = GxCurveClassPiece();
-    piece->m_dStart = breaks[i];
-    piece->m_dEnd = breaks[i + 1];
+    GxClassInterval* piece = c.GetPiece(i);
+    *piece = GxClassInterval();
+    piece->m_oInterval.m_dMin = breaks[i];
+    piece->m_oInterval.m_dMax = breaks[i + 1];
   }
 }
 
 std::vector<double> Breaks(const GxCurveClass& c) {
   std::vector<double> breaks;
-  for (uint32_t i = 0; i < c.GetPieceCount(); ++i) breaks.push_back(c.GetPiece(i)->m_dStart);
-  if (c.GetPieceCount() > 0) breaks.push_back(c.GetPiece(c.GetPieceCount() - 1)->m_dEnd);
+  for (uint32_t i = 0; i < c.GetPieceCount(); ++i) breaks.push_back(c.GetPiece(i)->m_oInterval.m_dMin);
+  if (c.GetPieceCount() > 0) breaks.push_back(c.GetPiece(c.GetPieceCount() - 1)->m_oInterval.m_dMax);
   return breaks;
 }
 
@@ -299,10 +299,10 @@ TEST_F(GxCurveClassTest, AShortPieceAlongALongEdgeGoesFromBothClassifications) {
   GxCurveClass b(m_line, Range(0.0, 1.0), nullptr, 1e-6, 0, nullptr);
   SetPieces(a, {0.0, 0.4, 0.45, 1.0});
   SetPieces(b, {0.0, 0.4, 0.45, 1.0});
-  a.GetPiece(1)->m_oInterior = State(kGxCurveOnEdge, m_edgeA, 0.0);
-  a.GetPiece(1)->m_oStart = State(kGxCurveOnEdge, m_edgeA, 1e-3);
-  b.GetPiece(1)->m_oInterior = State(kGxCurveInFace, m_face, 0.0);
-  b.GetPiece(1)->m_oStart = State(kGxCurveInFace, m_face, 0.0);
+  a.GetPiece(1)->m_oInside = State(kGxClassOnEdge, m_edgeA, 0.0);
+  a.GetPiece(1)->m_oStart = State(kGxClassOnEdge, m_edgeA, 1e-3);
+  b.GetPiece(1)->m_oInside = State(kGxClassInside, m_face, 0.0);
+  b.GetPiece(1)->m_oStart = State(kGxClassInside, m_face, 0.0);
 
   uint32_t side = 9;
   EXPECT_FALSE(a.IsShortPieceBesideEdge(b, 0, &side));
@@ -320,10 +320,10 @@ TEST_F(GxCurveClassTest, AShortPieceAlongALongEdgeGoesFromBothClassifications) {
   m_edgeA->SetInterval(Range(0.0, 0.04));
   SetPieces(a, {0.0, 0.4, 0.45, 1.0});
   SetPieces(b, {0.0, 0.4, 0.45, 1.0});
-  a.GetPiece(1)->m_oInterior = State(kGxCurveOnEdge, m_edgeA, 0.0);
-  a.GetPiece(1)->m_oStart = State(kGxCurveOnEdge, m_edgeA, 1e-3);
-  b.GetPiece(1)->m_oInterior = State(kGxCurveInFace, m_face, 0.0);
-  b.GetPiece(1)->m_oStart = State(kGxCurveInFace, m_face, 0.0);
+  a.GetPiece(1)->m_oInside = State(kGxClassOnEdge, m_edgeA, 0.0);
+  a.GetPiece(1)->m_oStart = State(kGxClassOnEdge, m_edgeA, 1e-3);
+  b.GetPiece(1)->m_oInside = State(kGxClassInside, m_face, 0.0);
+  b.GetPiece(1)->m_oStart = State(kGxClassInside, m_face, 0.0);
   EXPECT_FALSE(a.IsShortPieceBesideEdge(b, 1, &side));
   m_edgeA->SetCurve(nullptr);
   delete edgeCurve;
@@ -359,45 +359,45 @@ TEST_F(GxCurveClassTest, AligningRemovesBoundariesTheOtherClassificationLacks) {
 }
 
 TEST_F(GxCurveClassTest, AnOverlapWithAnEdgeBecomesOnePieceOnTheEdge) {
-  GxCurveClassPiece overlap;
-  overlap.m_dStart = 0.2;
-  overlap.m_dEnd = 0.7;
-  overlap.m_oStart = State(kGxCurveOnEdge, m_edgeA, 1e-7);
-  overlap.m_oInterior = State(kGxCurveOnEdge, m_edgeA, 0.0);
-  overlap.m_oEnd = State(kGxCurveOnEdge, m_edgeA, 2e-7);
+  GxClassInterval overlap;
+  overlap.m_oInterval.m_dMin = 0.2;
+  overlap.m_oInterval.m_dMax = 0.7;
+  overlap.m_oStart = State(kGxClassOnEdge, m_edgeA, 1e-7);
+  overlap.m_oInside = State(kGxClassOnEdge, m_edgeA, 0.0);
+  overlap.m_oEnd = State(kGxClassOnEdge, m_edgeA, 2e-7);
 
   GxCurveClass whole(m_line, Range(0.0, 1.0), nullptr, 1e-6, 0, nullptr);
   ASSERT_EQ(whole.MergeOverlapPiece(overlap), kGxSuccess);
   ASSERT_EQ(Breaks(whole), (std::vector<double>{0.0, 0.2, 0.7, 1.0}));
-  const GxCurveClassPiece* on = whole.GetPiece(1);
-  for (const GxCurveClassState* s : {&on->m_oStart, &on->m_oInterior, &on->m_oEnd}) {
-    EXPECT_EQ(s->m_uiCode, kGxCurveOnEdge);
-    EXPECT_EQ(s->m_pElement, m_edgeA);
+  const GxClassInterval* on = whole.GetPiece(1);
+  for (const GxClassRecord* s : {&on->m_oStart, &on->m_oInside, &on->m_oEnd}) {
+    EXPECT_EQ(s->m_uiKind, kGxClassOnEdge);
+    EXPECT_EQ(s->m_pTopology, m_edgeA);
   }
-  EXPECT_EQ(whole.GetPiece(0)->m_oEnd.m_pElement, m_edgeA);
-  EXPECT_EQ(whole.GetPiece(2)->m_oStart.m_pElement, m_edgeA);
+  EXPECT_EQ(whole.GetPiece(0)->m_oEnd.m_pTopology, m_edgeA);
+  EXPECT_EQ(whole.GetPiece(2)->m_oStart.m_pTopology, m_edgeA);
 
   // An overlap starting at a vertex boundary keeps the vertex there.
   GxCurveClass atVertex(m_line, Range(0.0, 1.0), nullptr, 1e-6, 0, nullptr);
   uint32_t accepted = 0;
-  ASSERT_EQ(atVertex.SplitAt(State(kGxCurveAtVertex, m_vertexA, 0.0), 0.2, &accepted), kGxSuccess);
+  ASSERT_EQ(atVertex.SplitAt(State(kGxClassAtVertex, m_vertexA, 0.0), 0.2, &accepted), kGxSuccess);
   ASSERT_EQ(atVertex.MergeOverlapPiece(overlap), kGxSuccess);
   ASSERT_EQ(Breaks(atVertex), (std::vector<double>{0.0, 0.2, 0.7, 1.0}));
-  EXPECT_EQ(atVertex.GetPiece(1)->m_oStart.m_pElement, m_vertexA);
-  EXPECT_EQ(atVertex.GetPiece(1)->m_oInterior.m_pElement, m_edgeA);
+  EXPECT_EQ(atVertex.GetPiece(1)->m_oStart.m_pTopology, m_vertexA);
+  EXPECT_EQ(atVertex.GetPiece(1)->m_oInside.m_pTopology, m_edgeA);
 
   // Two pieces of similar length under the overlap fold into one first.
   GxCurveClass two(m_line, Range(0.0, 1.0), nullptr, 1e-6, 0, nullptr);
   SetPieces(two, {0.0, 0.5, 1.0});
   ASSERT_EQ(two.MergeOverlapPiece(overlap), kGxSuccess);
   EXPECT_EQ(Breaks(two), (std::vector<double>{0.0, 0.2, 0.7, 1.0}));
-  EXPECT_EQ(two.GetPiece(1)->m_oInterior.m_pElement, m_edgeA);
+  EXPECT_EQ(two.GetPiece(1)->m_oInside.m_pTopology, m_edgeA);
 
   // Pieces that cannot be folded leave an overlap not on the edge undone.
   GxCurveClass three(m_line, Range(0.0, 1.0), nullptr, 1e-6, 0, nullptr);
   SetPieces(three, {0.0, 0.3, 0.5, 0.6, 1.0});
-  GxCurveClassPiece inFace = overlap;
-  inFace.m_oInterior = State(kGxCurveInFace, m_face, 0.0);
+  GxClassInterval inFace = overlap;
+  inFace.m_oInside = State(kGxClassInside, m_face, 0.0);
   EXPECT_EQ(three.MergeOverlapPiece(inFace), kGxBadArgument);
 }
 
@@ -413,16 +413,16 @@ TEST_F(GxCurveClassTest, UnifiedClassificationsShareTheirBoundaries) {
   GxCurveClass b(m_line, Range(0.0, 1.0), nullptr, 1e-6, 0, nullptr);
   SetPieces(a, {0.0, 0.3, 1.0});
   SetPieces(b, {0.0, 0.6, 1.0});
-  b.GetPiece(0)->m_oInterior = State(kGxCurveOnEdge, m_edgeA, 0.0);
+  b.GetPiece(0)->m_oInside = State(kGxClassOnEdge, m_edgeA, 0.0);
   ASSERT_EQ(a.Unify(b), kGxSuccess);
   EXPECT_EQ(Breaks(a), (std::vector<double>{0.0, 0.3, 0.6, 1.0}));
   EXPECT_EQ(Breaks(b), (std::vector<double>{0.0, 0.3, 0.6, 1.0}));
   // The cut of the piece along the edge is placed on the edge again.
-  const GxCurveClassState& cut = b.GetPiece(1)->m_oStart;
-  EXPECT_EQ(cut.m_uiCode, kGxCurveOnEdge);
-  EXPECT_NEAR(cut.m_dDistance, 1e-4, 1e-12);
-  EXPECT_NEAR(cut.m_dElementParameter, 0.3, 1e-12);
-  EXPECT_EQ(b.GetPiece(0)->m_oEnd.m_pElement, m_edgeA);
+  const GxClassRecord& cut = b.GetPiece(1)->m_oStart;
+  EXPECT_EQ(cut.m_uiKind, kGxClassOnEdge);
+  EXPECT_NEAR(cut.m_dValue, 1e-4, 1e-12);
+  EXPECT_NEAR(cut.m_dEdgeParameter, 0.3, 1e-12);
+  EXPECT_EQ(b.GetPiece(0)->m_oEnd.m_pTopology, m_edgeA);
 
   // Unequal counts after alignment: the longer list loses its shortest.
   SetPieces(a, {0.0, 1.0});
@@ -442,23 +442,23 @@ TEST_F(GxCurveClassTest, ProjectingAStateOntoItsElement) {
   m_edgeA->SetToleranceValue(1e-5);
   struct Row {
     const char* name;
-    GxCurveClassState state;
+    GxClassRecord state;
     GxVector3d point;
     GxStatus status;
     double distance;
   };
   const Row rows[] = {
-      {"near the edge", State(kGxCurveOnEdge, m_edgeA, 7.0), {0.25, 0.0, 0.0}, kGxSuccess, 1e-4},
-      {"beyond 100 edge tolerances", State(kGxCurveOnEdge, m_edgeA, 7.0), {0.25, 0.01, 0.0}, kGxBadArgument, 7.0},
-      {"an edge without curve", State(kGxCurveOnEdge, m_edgeB, 7.0), {0.25, 0.0, 0.0}, kGxOutOfMemory, 7.0},
-      {"a face without surface", State(kGxCurveInFace, m_face, 7.0), {0.25, 0.0, 0.0}, kGxOutOfMemory, 7.0},
-      {"a vertex state is left alone", State(kGxCurveAtVertex, m_vertexA, 7.0), {0.25, 0.0, 0.0}, kGxSuccess, 7.0},
+      {"near the edge", State(kGxClassOnEdge, m_edgeA, 7.0), {0.25, 0.0, 0.0}, kGxSuccess, 1e-4},
+      {"beyond 100 edge tolerances", State(kGxClassOnEdge, m_edgeA, 7.0), {0.25, 0.01, 0.0}, kGxBadArgument, 7.0},
+      {"an edge without curve", State(kGxClassOnEdge, m_edgeB, 7.0), {0.25, 0.0, 0.0}, kGxOutOfMemory, 7.0},
+      {"a face without surface", State(kGxClassInside, m_face, 7.0), {0.25, 0.0, 0.0}, kGxOutOfMemory, 7.0},
+      {"a vertex state is left alone", State(kGxClassAtVertex, m_vertexA, 7.0), {0.25, 0.0, 0.0}, kGxSuccess, 7.0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    GxCurveClassState state = row.state;
+    GxClassRecord state = row.state;
     EXPECT_EQ(state.ProjectOntoElement(row.point), row.status);
-    EXPECT_NEAR(state.m_dDistance, row.distance, 1e-12);
+    EXPECT_NEAR(state.m_dValue, row.distance, 1e-12);
   }
   m_edgeA->SetCurve(nullptr);
   delete edgeCurve;
@@ -475,9 +475,9 @@ TEST_F(GxCurveClassTest, VerticesWithinReachCutTheCurve) {
   vertices.Add(m_vertexB);
   ASSERT_EQ(c.SplitAtVertices(vertices), kGxSuccess);
   ASSERT_EQ(Breaks(c), (std::vector<double>{0.0, 0.5, 1.0}));
-  EXPECT_EQ(c.GetPiece(0)->m_oEnd.m_uiCode, kGxCurveAtVertex);
-  EXPECT_EQ(c.GetPiece(1)->m_oStart.m_pElement, m_vertexA);
-  EXPECT_NEAR(c.GetPiece(1)->m_oStart.m_dDistance, 1e-7, 1e-12);
+  EXPECT_EQ(c.GetPiece(0)->m_oEnd.m_uiKind, kGxClassAtVertex);
+  EXPECT_EQ(c.GetPiece(1)->m_oStart.m_pTopology, m_vertexA);
+  EXPECT_NEAR(c.GetPiece(1)->m_oStart.m_dValue, 1e-7, 1e-12);
   vertices.Add(nullptr);
   EXPECT_EQ(c.SplitAtVertices(vertices), kGxOutOfMemory);
 }
@@ -501,13 +501,13 @@ TEST_F(GxCurveClassTest, EdgeSolutionsBecomeCutsAndPiecesOnTheEdge) {
   GxCurveClass c(m_line, Range(0.0, 1.0), nullptr, 1e-6, 0, nullptr);
   ASSERT_EQ(c.ApplyEdgeIntersections(solutions, m_edgeA), kGxSuccess);
   ASSERT_EQ(Breaks(c), (std::vector<double>{0.0, 0.3, 0.5, 0.8, 1.0}));
-  EXPECT_EQ(c.GetPiece(1)->m_oStart.m_uiCode, kGxCurveOnEdge);
-  EXPECT_EQ(c.GetPiece(1)->m_oStart.m_dElementParameter, 0.6);
-  EXPECT_EQ(c.GetPiece(1)->m_oInterior.m_uiCode, kGxCurveUnclassified);
-  const GxCurveClassPiece* on = c.GetPiece(2);
-  EXPECT_EQ(on->m_oInterior.m_pElement, m_edgeA);
-  EXPECT_EQ(on->m_oStart.m_dElementParameter, 0.1);
-  EXPECT_EQ(on->m_oEnd.m_dElementParameter, 0.4);
+  EXPECT_EQ(c.GetPiece(1)->m_oStart.m_uiKind, kGxClassOnEdge);
+  EXPECT_EQ(c.GetPiece(1)->m_oStart.m_dEdgeParameter, 0.6);
+  EXPECT_EQ(c.GetPiece(1)->m_oInside.m_uiKind, kGxClassUnclassified);
+  const GxClassInterval* on = c.GetPiece(2);
+  EXPECT_EQ(on->m_oInside.m_pTopology, m_edgeA);
+  EXPECT_EQ(on->m_oStart.m_dEdgeParameter, 0.1);
+  EXPECT_EQ(on->m_oEnd.m_dEdgeParameter, 0.4);
   EXPECT_EQ(c.ApplyEdgeIntersections(solutions, nullptr), kGxOutOfMemory);
 }
 
@@ -519,17 +519,17 @@ TEST(GxCurveClassFace, APointNearTheFaceGetsItsSurfacePosition) {
   built.brep->GetFaceList()->GetChildrenAs(faces);
   ASSERT_EQ(faces.GetCount(), 1u);
   GxFace* face = faces[0];
-  GxCurveClassState state;
+  GxClassRecord state;
   ASSERT_EQ(GxCurveClass::ClassifyPointOnFace({0.5, 0.5, 1e-7}, face, 1e-6, &state), kGxSuccess);
-  EXPECT_EQ(state.m_uiCode, kGxCurveInFace);
-  EXPECT_EQ(state.m_pElement, face);
-  EXPECT_NEAR(state.m_dDistance, 1e-7, 1e-12);
+  EXPECT_EQ(state.m_uiKind, kGxClassInside);
+  EXPECT_EQ(state.m_pTopology, face);
+  EXPECT_NEAR(state.m_dValue, 1e-7, 1e-12);
   GxVector3d at;
   ASSERT_EQ(face->GetSurface()->EvaluatePoint(state.m_dU, state.m_dV, &at), kGxSuccess);
   EXPECT_LT((at - GxVector3d{0.5, 0.5, 0.0}).Length(), 1e-9);
   // Ten times the reach still finds it.
   ASSERT_EQ(GxCurveClass::ClassifyPointOnFace({0.5, 0.5, 5e-6}, face, 1e-6, &state), kGxSuccess);
-  EXPECT_NEAR(state.m_dDistance, 5e-6, 1e-12);
+  EXPECT_NEAR(state.m_dValue, 5e-6, 1e-12);
   EXPECT_EQ(GxCurveClass::ClassifyPointOnFace({0.5, 0.5, 1.0}, face, 1e-6, &state), kGxBadArgument);
   EXPECT_EQ(GxCurveClass::ClassifyPointOnFace({0.5, 0.5, 0.0}, nullptr, 1e-6, &state), kGxOutOfMemory);
   delete built.brep;
@@ -607,7 +607,7 @@ TEST(GxCurveClassFace, ALineInTheParameterPlaneOfTheHoledSheetIsCutAtItsBoundary
     SCOPED_TRACE(row.name);
     GxLine* line = nullptr;
     ASSERT_EQ(GxLine::CreateFromPoints(context.get(), 2, row.from, row.to, line), kGxSuccess);
-    GxCurveClassPiece buffer[16];
+    GxClassInterval buffer[16];
     GxCurveClass c(line, Range(0.0, 1.0), line, 1e-6, 16, buffer);
     ASSERT_EQ(c.ClassifyInParameterSpace(face), kGxSuccess);
     const std::vector<double> breaks = Breaks(c);
@@ -615,10 +615,10 @@ TEST(GxCurveClassFace, ALineInTheParameterPlaneOfTheHoledSheetIsCutAtItsBoundary
     for (size_t i = 0; i < breaks.size(); ++i) {
       EXPECT_NEAR(breaks[i], row.breaks[i], 1e-9);
       double t = 0.0;
-      EXPECT_EQ(c.GetBoundaryState(static_cast<uint32_t>(i), &t)->m_uiCode, row.codes[i]);
+      EXPECT_EQ(c.GetBoundaryState(static_cast<uint32_t>(i), &t)->m_uiKind, row.codes[i]);
     }
     if (row.alongEdge >= 0) {
-      EXPECT_EQ(c.GetPiece(static_cast<uint32_t>(row.alongEdge))->m_oInterior.m_uiCode, kGxCurveOnEdge);
+      EXPECT_EQ(c.GetPiece(static_cast<uint32_t>(row.alongEdge))->m_oInside.m_uiKind, kGxClassOnEdge);
     }
     delete line;
   }

@@ -1,4 +1,4 @@
-#include "geomlib/topology/GxCurveClassState.h"
+#include "geomlib/topology/GxClassRecord.h"
 
 #include <initializer_list>
 
@@ -10,40 +10,40 @@
 #include "geomlib/topology/GxFace.h"
 #include "geomlib/topology/GxVertex.h"
 
-double GxCurveClassState::GetElementTolerance() const {
-  if (m_pElement == nullptr) return 0.0;
-  switch (m_uiCode) {
-    case kGxCurveInFace:
-      return static_cast<const GxFace*>(m_pElement)->GetTolerance();
-    case kGxCurveOnEdge:
-      return static_cast<const GxEdge*>(m_pElement)->GetTolerance();
-    case kGxCurveAtVertex:
-      return static_cast<const GxVertex*>(m_pElement)->GetTolerance();
+double GxClassRecord::GetElementTolerance() const {
+  if (m_pTopology == nullptr) return 0.0;
+  switch (m_uiKind) {
+    case kGxClassInside:
+      return static_cast<const GxFace*>(m_pTopology)->GetTolerance();
+    case kGxClassOnEdge:
+      return static_cast<const GxEdge*>(m_pTopology)->GetTolerance();
+    case kGxClassAtVertex:
+      return static_cast<const GxVertex*>(m_pTopology)->GetTolerance();
     default:
       return 0.0;
   }
 }
 
-GxCurveClassState GxCurveClassState::Combine(const GxCurveClassState& stored, const GxCurveClassState& added) {
-  switch (stored.m_uiCode) {
-    case kGxCurveUnclassified:
+GxClassRecord GxClassRecord::Combine(const GxClassRecord& stored, const GxClassRecord& added) {
+  switch (stored.m_uiKind) {
+    case kGxClassUnclassified:
       return added;
-    case kGxCurveOutside:
-      return added.m_uiCode == kGxCurveInFace || added.m_uiCode == kGxCurveOnEdge ||
-                     added.m_uiCode == kGxCurveAtVertex
+    case kGxClassOutside:
+      return added.m_uiKind == kGxClassInside || added.m_uiKind == kGxClassOnEdge ||
+                     added.m_uiKind == kGxClassAtVertex
                  ? added
                  : stored;
-    case kGxCurveInFace:
-      return added.m_uiCode == kGxCurveOnEdge || added.m_uiCode == kGxCurveAtVertex ? added : stored;
-    case kGxCurveOnEdge:
-      if (added.m_uiCode == kGxCurveAtVertex) return added;
-      if (added.m_uiCode == kGxCurveOnEdge && added.m_pElement != stored.m_pElement &&
-          stored.m_dDistance > added.m_dDistance)
+    case kGxClassInside:
+      return added.m_uiKind == kGxClassOnEdge || added.m_uiKind == kGxClassAtVertex ? added : stored;
+    case kGxClassOnEdge:
+      if (added.m_uiKind == kGxClassAtVertex) return added;
+      if (added.m_uiKind == kGxClassOnEdge && added.m_pTopology != stored.m_pTopology &&
+          stored.m_dValue > added.m_dValue)
         return added;
       return stored;
-    case kGxCurveAtVertex:
-      if (added.m_uiCode == kGxCurveAtVertex && added.m_pElement != stored.m_pElement &&
-          stored.m_dDistance > added.m_dDistance)
+    case kGxClassAtVertex:
+      if (added.m_uiKind == kGxClassAtVertex && added.m_pTopology != stored.m_pTopology &&
+          stored.m_dValue > added.m_dValue)
         return added;
       return stored;
     default:
@@ -51,9 +51,9 @@ GxCurveClassState GxCurveClassState::Combine(const GxCurveClassState& stored, co
   }
 }
 
-GxStatus GxCurveClassState::ProjectOntoElement(const GxVector3d& point) {
-  if (m_uiCode == kGxCurveOnEdge) {
-    const GxEdge* edge = static_cast<const GxEdge*>(m_pElement);
+GxStatus GxClassRecord::ProjectOntoElement(const GxVector3d& point) {
+  if (m_uiKind == kGxClassOnEdge) {
+    const GxEdge* edge = static_cast<const GxEdge*>(m_pTopology);
     if (edge == nullptr || edge->GetCurve() == nullptr) return kGxOutOfMemory;
     const double bound = 100.0 * edge->GetTolerance();
     GxSolutionArray solutions;
@@ -65,12 +65,12 @@ GxStatus GxCurveClassState::ProjectOntoElement(const GxVector3d& point) {
       if (solutions[i].a.value <= bound && (nearest == nullptr || solutions[i].a.value < nearest->a.value))
         nearest = &solutions[i];
     if (nearest == nullptr) return kGxBadArgument;
-    m_dDistance = nearest->a.value;
-    m_dElementParameter = nearest->a.t1;
+    m_dValue = nearest->a.value;
+    m_dEdgeParameter = nearest->a.t1;
     return kGxSuccess;
   }
-  if (m_uiCode == kGxCurveInFace) {
-    const GxFace* face = static_cast<const GxFace*>(m_pElement);
+  if (m_uiKind == kGxClassInside) {
+    const GxFace* face = static_cast<const GxFace*>(m_pTopology);
     if (face == nullptr || face->GetSurface() == nullptr) return kGxOutOfMemory;
     for (const double scale : {1.0, 100.0}) {
       const double bound = scale * face->GetTolerance();
@@ -79,7 +79,7 @@ GxStatus GxCurveClassState::ProjectOntoElement(const GxVector3d& point) {
           face->GetSurface()->SolvePointDistance(face->GetParameterBox(), 0, point, bound, &bound, true, solutions);
       if (status != kGxSuccess) return status;
       if (solutions.GetCount() != 1) continue;
-      m_dDistance = solutions[0].a.value;
+      m_dValue = solutions[0].a.value;
       m_dU = solutions[0].a.t1;
       m_dV = solutions[0].a.t2;
       return kGxSuccess;
