@@ -47,6 +47,8 @@ class GxCurveClassTest : public ::testing::Test {
     m_face = new (m_context.get()) GxFace();
   }
   void TearDown() override {
+    if (m_edgeA->GetCurve() == m_edgeCurve) m_edgeA->SetCurve(nullptr);
+    delete m_edgeCurve;
     delete m_edgeA;
     delete m_edgeB;
     delete m_vertexA;
@@ -62,6 +64,15 @@ class GxCurveClassTest : public ::testing::Test {
   GxVertex* m_vertexA = nullptr;
   GxVertex* m_vertexB = nullptr;
   GxFace* m_face = nullptr;
+  GxLine* m_edgeCurve = nullptr;
+
+  // Gives edge A the line from a to b over [0, 1] and the tolerance.
+  void GiveEdgeACurve(const GxVector3d& a, const GxVector3d& b, double tolerance) {
+    ASSERT_EQ(GxLine::CreateFromPoints(m_context.get(), 3, a, b, m_edgeCurve), kGxSuccess);
+    m_edgeA->SetCurve(m_edgeCurve);
+    m_edgeA->SetInterval(Range(0.0, 1.0));
+    m_edgeA->SetToleranceValue(tolerance);
+  }
 };
 
 TEST_F(GxCurveClassTest, ANewClassifierHasOneUnclassifiedPieceOverTheInterval) {
@@ -291,10 +302,7 @@ std::vector<double> Breaks(const GxCurveClass& c) {
 }
 
 TEST_F(GxCurveClassTest, AShortPieceAlongALongEdgeGoesFromBothClassifications) {
-  GxLine* edgeCurve = nullptr;
-  ASSERT_EQ(GxLine::CreateFromPoints(m_context.get(), 3, {0, 0, 0}, {10, 0, 0}, edgeCurve), kGxSuccess);
-  m_edgeA->SetCurve(edgeCurve);
-  m_edgeA->SetInterval(Range(0.0, 1.0));
+  GiveEdgeACurve({0, 0, 0}, {10, 0, 0}, 0.0);
   GxCurveClass a(m_line, Range(0.0, 1.0), nullptr, 1e-6, 0, nullptr);
   GxCurveClass b(m_line, Range(0.0, 1.0), nullptr, 1e-6, 0, nullptr);
   SetPieces(a, {0.0, 0.4, 0.45, 1.0});
@@ -325,8 +333,6 @@ TEST_F(GxCurveClassTest, AShortPieceAlongALongEdgeGoesFromBothClassifications) {
   b.GetPiece(1)->m_oInside = State(kGxClassInside, m_face, 0.0);
   b.GetPiece(1)->m_oStart = State(kGxClassInside, m_face, 0.0);
   EXPECT_FALSE(a.IsShortPieceBesideEdge(b, 1, &side));
-  m_edgeA->SetCurve(nullptr);
-  delete edgeCurve;
 }
 
 TEST_F(GxCurveClassTest, AligningRemovesBoundariesTheOtherClassificationLacks) {
@@ -403,11 +409,7 @@ TEST_F(GxCurveClassTest, AnOverlapWithAnEdgeBecomesOnePieceOnTheEdge) {
 
 TEST_F(GxCurveClassTest, UnifiedClassificationsShareTheirBoundaries) {
   // The edge runs 1e-4 beside the line.
-  GxLine* edgeCurve = nullptr;
-  ASSERT_EQ(GxLine::CreateFromPoints(m_context.get(), 3, {0, 1e-4, 0}, {1, 1e-4, 0}, edgeCurve), kGxSuccess);
-  m_edgeA->SetCurve(edgeCurve);
-  m_edgeA->SetInterval(Range(0.0, 1.0));
-  m_edgeA->SetToleranceValue(1e-5);
+  GiveEdgeACurve({0, 1e-4, 0}, {1, 1e-4, 0}, 1e-5);
 
   GxCurveClass a(m_line, Range(0.0, 1.0), nullptr, 1e-6, 0, nullptr);
   GxCurveClass b(m_line, Range(0.0, 1.0), nullptr, 1e-6, 0, nullptr);
@@ -430,16 +432,10 @@ TEST_F(GxCurveClassTest, UnifiedClassificationsShareTheirBoundaries) {
   ASSERT_EQ(a.Unify(b), kGxSuccess);
   EXPECT_EQ(a.GetPieceCount(), b.GetPieceCount());
   EXPECT_EQ(Breaks(a), Breaks(b));
-  m_edgeA->SetCurve(nullptr);
-  delete edgeCurve;
 }
 
 TEST_F(GxCurveClassTest, ProjectingAStateOntoItsElement) {
-  GxLine* edgeCurve = nullptr;
-  ASSERT_EQ(GxLine::CreateFromPoints(m_context.get(), 3, {0, 1e-4, 0}, {1, 1e-4, 0}, edgeCurve), kGxSuccess);
-  m_edgeA->SetCurve(edgeCurve);
-  m_edgeA->SetInterval(Range(0.0, 1.0));
-  m_edgeA->SetToleranceValue(1e-5);
+  GiveEdgeACurve({0, 1e-4, 0}, {1, 1e-4, 0}, 1e-5);
   struct Row {
     const char* name;
     GxClassRecord state;
@@ -460,8 +456,6 @@ TEST_F(GxCurveClassTest, ProjectingAStateOntoItsElement) {
     EXPECT_EQ(state.ProjectOntoElement(row.point), row.status);
     EXPECT_NEAR(state.m_dValue, row.distance, 1e-12);
   }
-  m_edgeA->SetCurve(nullptr);
-  delete edgeCurve;
 }
 
 TEST_F(GxCurveClassTest, VerticesWithinReachCutTheCurve) {
@@ -515,10 +509,8 @@ TEST(GxCurveClassFace, APointNearTheFaceGetsItsSurfacePosition) {
   ContextPtr context = MakeContext();
   gxtest::BuiltBrep built = gxtest::BuildSheetWithHole(context.get());
   ASSERT_EQ(built.status, kGxSuccess);
-  GxTA<GxFace*> faces;
-  built.brep->GetFaceList()->GetChildrenAs(faces);
-  ASSERT_EQ(faces.GetCount(), 1u);
-  GxFace* face = faces[0];
+  GxFace* face = gxtest::OnlyFace(built);
+  ASSERT_NE(face, nullptr);
   GxClassRecord state;
   ASSERT_EQ(GxCurveClass::ClassifyPointOnFace({0.5, 0.5, 1e-7}, face, 1e-6, &state), kGxSuccess);
   EXPECT_EQ(state.m_uiKind, kGxClassInside);
@@ -566,10 +558,8 @@ TEST(GxCurveClassFace, ALineInTheParameterPlaneOfTheHoledSheetIsCutAtItsBoundary
   ContextPtr context = MakeContext();
   gxtest::BuiltBrep built = gxtest::BuildSheetWithHole(context.get());
   ASSERT_EQ(built.status, kGxSuccess);
-  GxTA<GxFace*> faces;
-  built.brep->GetFaceList()->GetChildrenAs(faces);
-  ASSERT_EQ(faces.GetCount(), 1u);
-  GxFace* face = faces[0];
+  GxFace* face = gxtest::OnlyFace(built);
+  ASSERT_NE(face, nullptr);
   SetSheetParameterCurves(context.get(), face);
 
   struct Row {

@@ -75,10 +75,8 @@ TEST(GxVertexuse, TheSurfacePositionOfEachCornerOfTheHoledSheet) {
   ContextPtr context = MakeContext();
   gxtest::BuiltBrep built = gxtest::BuildSheetWithHole(context.get());
   ASSERT_EQ(built.status, kGxSuccess);
-  GxTA<GxFace*> faces;
-  built.brep->GetFaceList()->GetChildrenAs(faces);
-  ASSERT_EQ(faces.GetCount(), 1u);
-  GxFace* face = faces[0];
+  GxFace* face = gxtest::OnlyFace(built);
+  ASSERT_NE(face, nullptr);
   GxTA<GxLoop*> loops;
   face->GetLoops(loops);
   uint32_t corners = 0;
