@@ -301,6 +301,18 @@ std::vector<double> Breaks(const GxCurveClass& c) {
   return breaks;
 }
 
+TEST_F(GxCurveClassTest, ACutInAGapLeftByRemovedPiecesKeepsThePiecesInOrder) {
+  GxCurveClass c(m_line, Range(0.0, 1.0), nullptr, 1e-6, 0, nullptr);
+  SetPieces(c, {0.0, 0.3, 0.6, 1.0});
+  ASSERT_EQ(c.RemovePieceRecord(1), kGxSuccess);
+  uint32_t accepted = 7;
+  ASSERT_EQ(c.SplitAt(State(kGxClassOnEdge, m_edgeA, 0.0), 0.45, &accepted), kGxSuccess);
+  EXPECT_EQ(accepted, 0u);
+  ASSERT_EQ(c.GetPieceCount(), 2u);
+  EXPECT_EQ(c.GetPiece(1)->m_oInterval.m_dMin, 0.6);
+  EXPECT_EQ(c.GetPiece(1)->m_oInterval.m_dMax, 1.0);
+}
+
 TEST_F(GxCurveClassTest, AShortPieceAlongALongEdgeGoesFromBothClassifications) {
   GiveEdgeACurve({0, 0, 0}, {10, 0, 0}, 0.0);
   GxCurveClass a(m_line, Range(0.0, 1.0), nullptr, 1e-6, 0, nullptr);
