@@ -71,6 +71,10 @@ class QM_GEOMLIB_API GxContext {
   GxAttributeCreator GetAttributeCreator(uint32_t index) const {
     return index < m_uiAttributeCreatorCount ? m_apfnAttributeCreators[index] : nullptr;
   }
+  // The mark generation of the topology walks: an element is marked when
+  // its mark word equals it, so a new generation unmarks every element.
+  uint32_t GetMarkGeneration() const { return m_uiMarkGeneration; }
+  void NewMarkGeneration() { ++m_uiMarkGeneration; }
   GxEvalWorkspace<kWorkspaceABuffers>& WorkspaceA() { return m_oWorkspaceA; }
   GxEvalWorkspace<kWorkspaceBBuffers>& WorkspaceB() { return m_oWorkspaceB; }
   GxEvalWorkspace<kWorkspaceCBuffers>& WorkspaceC() { return m_oWorkspaceC; }
@@ -95,6 +99,8 @@ class QM_GEOMLIB_API GxContext {
   uint32_t m_auiCacheLimits[kCacheKinds] = {};
   GxAttributeCreator m_apfnAttributeCreators[kMaxAttributeCreators] = {};
   uint32_t m_uiAttributeCreatorCount = 0;
+  // Starts at 1, so that a new element (mark word 0) is unmarked.
+  uint32_t m_uiMarkGeneration = 1;
 };
 
 extern template QM_GEOMLIB_API GxStatus GxContext::ReserveWorkspace(GxEvalWorkspace<GxContext::kWorkspaceABuffers>&,

@@ -48,3 +48,8 @@ void GxRootObject::ReleaseReference() {
   if (m_uiReferenceCount == 0) return;
   if (--m_uiReferenceCount == 0) delete this;
 }
+
+void* GxAllocInContextOf(std::size_t size, const GxRootObject* object) {
+  GxContext* context = object != nullptr ? object->GetContext() : nullptr;
+  return GxCalloc(1, size, context != nullptr ? context->GetMemPool() : nullptr);
+}

@@ -44,3 +44,8 @@ class QM_GEOMLIB_API GxRootObject {
   uint32_t m_uiReferenceCount = 0;
   GxContext* m_pContext = nullptr;
 };
+
+// A zeroed block of the size from the pool of the object's context (the
+// default pool for an object without one), freed with GxFree; null when
+// no memory is left.
+QM_GEOMLIB_API void* GxAllocInContextOf(std::size_t size, const GxRootObject* object);

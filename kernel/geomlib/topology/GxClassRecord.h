@@ -1,13 +1,17 @@
 #pragma once
-// GxClassRecord: how one point of a curve lies against a face, as the
-// curve classification keeps it: unclassified, inside the face, on an edge
-// (with the parameter on that edge) or at a vertex, and the point's
-// parameters on the face's surface.
+// GxClassRecord: how one point of a curve lies against the topology of a
+// B-rep, as the curve classification keeps it: unclassified, outside every
+// face (in a region), inside a face, on an edge (with the parameter on
+// that edge) or at a vertex, and the point's parameters on the face's
+// surface.
 #include <cstdint>
 
+#include "geomlib/base/GxExport.h"
 #include "geomlib/base/GxExtent.h"
+#include "geomlib/base/GxStatus.h"
 
 class GxTopology;
+struct GxVector3d;
 
 enum GxClassKind : uint32_t {
   kGxClassUnclassified = 100,
@@ -17,16 +21,38 @@ enum GxClassKind : uint32_t {
   kGxClassAtVertex = 104,
 };
 
-struct GxClassRecord {
+struct QM_GEOMLIB_API GxClassRecord {
   uint32_t m_uiKind = kGxClassUnclassified;
-  // The edge (on an edge) or vertex (at a vertex) met, else null.
+  // The region, face, edge or vertex the kind names; null when
+  // unclassified.
   GxTopology* m_pTopology = nullptr;
+  // The distance from the curve point to that element when the record was
+  // made.
   double m_dValue = 0.0;
   // On an edge: the parameter on the edge met.
   double m_dEdgeParameter = 0.0;
+  // Inside a face, when made by projection: the surface position.
   double m_dU = 0.0;
   double m_dV = 0.0;
   double m_dExtra = 0.0;
+
+  // The tolerance of the element: that of the face, edge or vertex; 0 for
+  // the other kinds.
+  double GetElementTolerance() const;
+
+  // Refreshes an on-edge record (distance and edge parameter, from the
+  // nearest point of the edge's curve within 100 times the edge tolerance)
+  // or an inside record (distance and (u, v), from the one projection onto
+  // the face's surface within the face tolerance, else within 100 times
+  // it) from a point; other kinds are left alone. kGxBadArgument when no
+  // such point is found, kGxOutOfMemory (missing data) without element,
+  // curve or surface.
+  GxStatus ProjectOntoElement(const GxVector3d& point);
+
+  // The record that holds for one point classified as stored and then as
+  // new: vertex over edge over face over outside over unclassified; between
+  // two edges or two vertices the nearer one, the stored one on a tie.
+  static GxClassRecord Combine(const GxClassRecord& stored, const GxClassRecord& added);
 };
 
 // One interval of a curve against a face: the parameter interval (empty

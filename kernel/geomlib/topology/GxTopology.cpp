@@ -1,5 +1,6 @@
 #include "geomlib/topology/GxTopology.h"
 
+#include "geomlib/base/GxContext.h"
 #include "geomlib/base/GxGeometry.h"
 #include "geomlib/topology/GxOwningTopology.h"
 
@@ -18,4 +19,14 @@ GxTopology::~GxTopology() {
   m_pOwner = nullptr;
   m_pNext = nullptr;
   m_pPrevious = nullptr;
+}
+
+bool GxTopology::IsMarked() const { return GetContext() != nullptr && m_uiMark == GetContext()->GetMarkGeneration(); }
+
+void GxTopology::Mark() {
+  if (GetContext() != nullptr) m_uiMark = GetContext()->GetMarkGeneration();
+}
+
+void GxTopology::NewMarkGeneration() {
+  if (GetContext() != nullptr) GetContext()->NewMarkGeneration();
 }

@@ -66,10 +66,21 @@ class QM_GEOMLIB_API GxTopology : public GxAObject {
   GxTopology* GetNext() const { return m_pNext; }
   GxTopology* GetPrevious() const { return m_pPrevious; }
 
+  // Visit marks of the walks: an element is marked when its mark word is
+  // its context's current generation. An element without a context is
+  // never marked.
+  bool IsMarked() const;
+  void Mark();
+  uint32_t GetMarkWord() const { return m_uiMark; }
+  void SetMarkWord(uint32_t mark) { m_uiMark = mark; }
+  // Unmarks every element of the context at once.
+  void NewMarkGeneration();
+
  private:
   friend class GxOwningTopology;
 
   GxOwningTopology* m_pOwner = nullptr;
   GxTopology* m_pNext = nullptr;
   GxTopology* m_pPrevious = nullptr;
+  uint32_t m_uiMark = 0;
 };

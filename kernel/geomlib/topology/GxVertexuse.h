@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "geomlib/base/GxExport.h"
+#include "geomlib/base/GxStatus.h"
 #include "geomlib/topology/GxTopology.h"
 
 class GxFaceuse;
@@ -27,6 +28,14 @@ class QM_GEOMLIB_API GxVertexuse : public GxTopology {
   // otherwise.
   GxLoopuse* GetLoopuse() const;
   GxFaceuse* GetFaceuse() const;
+  // The (u, v) of the vertex on the surface of the vertex-use's face: from
+  // the start of its edge-use's parameter curve by a local projection, else
+  // by a global one, which raises the vertex tolerance to twice the
+  // distance when the vertex lies farther than its tolerance plus the
+  // face's. kGxOutOfMemory (missing data) without face, surface or parent;
+  // kGxBadArgument when no projection is found or the vertex-use lies in a
+  // shell.
+  GxStatus ComputeUV(double* u, double* v) const;
 
   uint32_t GetParentKind() const { return m_uiParentKind; }
   GxTopology* GetParent() const { return m_pParent; }

@@ -167,4 +167,12 @@ inline BuiltBrep BuildSheetWithHole(GxContext* context) {
   return BuildPolyhedron(context, p, faces, false);
 }
 
+// The face of a B-rep built with exactly one face; null otherwise.
+inline GxFace* OnlyFace(const BuiltBrep& built) {
+  if (built.brep == nullptr || built.brep->GetFaceList() == nullptr) return nullptr;
+  GxTA<GxFace*> faces;
+  built.brep->GetFaceList()->GetChildrenAs(faces);
+  return faces.GetCount() == 1 ? faces[0] : nullptr;
+}
+
 }  // namespace gxtest
