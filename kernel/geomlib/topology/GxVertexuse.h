@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "geomlib/base/GxExport.h"
+#include "geomlib/base/GxStatus.h"
+#include "geomlib/base/GxVector3d.h"
 #include "geomlib/topology/GxTopology.h"
 
 class GxFaceuse;
@@ -27,6 +29,11 @@ class QM_GEOMLIB_API GxVertexuse : public GxTopology {
   // otherwise.
   GxLoopuse* GetLoopuse() const;
   GxFaceuse* GetFaceuse() const;
+  // The (u, v) point of the vertex-use on its face's surface: the start of
+  // its edge-use's parameter curve, or for a vertex loop the projection of
+  // the vertex onto the surface over the face's box. kGxBadArgument
+  // outside a face or where no point is found.
+  GxStatus GetParameterPoint(GxVector3d* uv) const;
 
   uint32_t GetParentKind() const { return m_uiParentKind; }
   GxTopology* GetParent() const { return m_pParent; }
