@@ -4,6 +4,7 @@
 // edge into the face.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
@@ -41,6 +42,30 @@ GxStatus stProject(const GxSurface& surface, const GxExtent2d& box, const GxVect
 }
 
 GxVector3d stUVOf(const GxSolution& solution) { return {solution.a.t1, solution.a.t2, 0.0}; }
+
+// A foot on the boundary of a closed direction has a twin one period away
+// inside the box: both are feet of the point.
+void stAddSeamTwins(const GxSurface& surface, const GxExtent2d& box, std::vector<GxVector3d>& feet) {
+  const GxExtent2d domain = surface.GetNaturalUVDomain();
+  const size_t count = feet.size();
+  for (uint32_t c = 0; c < 2; ++c) {
+    const double lo = c == 0 ? domain.UMin() : domain.VMin(), hi = c == 0 ? domain.UMax() : domain.VMax();
+    const double boxLo = c == 0 ? box.UMin() : box.VMin(), boxHi = c == 0 ? box.UMax() : box.VMax();
+    if (!(hi > lo) || surface.IsClosedInDirection(domain, c, nullptr) != 1) continue;
+    const double slack = (std::fabs(lo) + std::fabs(hi) + 1.0) * 1e-9;
+    for (size_t i = 0; i < count; ++i) {
+      GxVector3d twin = feet[i];
+      double& at = c == 0 ? twin.x : twin.y;
+      if (std::fabs(at - lo) <= slack) at = hi;
+      else if (std::fabs(at - hi) <= slack) at = lo;
+      else continue;
+      if (at < boxLo - slack || at > boxHi + slack) continue;
+      bool known = false;
+      for (const GxVector3d& foot : feet) known = known || (foot - twin).SquaredLength() <= slack * slack;
+      if (!known) feet.push_back(twin);
+    }
+  }
+}
 
 // The (u, v) point from the pair's parameter curve at the edge parameter.
 GxStatus stUVFromCurve(const GxCurve& curve, double t, const GxExtent2d& box, GxVector3d* uv) {
@@ -133,28 +158,32 @@ GxStatus GxEdgeuse::EvaluateFrameOnFace(double t, bool force, GxVector3d* point,
       status = stUVFromCurve(*computed, t, box, &at);
       delete computed;
       if (status != kGxSuccess) return status;
-    } else if (solutions.GetCount() == 1) {
-      at = stUVOf(solutions[0]);
     } else {
-      // Several feet (a seam or a pole): the one next to the foot of a
-      // point moved a little into the face.
-      GxVector3d n;
-      if ((status = surface.ComputeUnitNormal(solutions[0].a.t1, solutions[0].a.t2, 1, 1, &n)) != kGxSuccess ||
-          n.SquaredLength() < kDegenerateSquare)
-        return retry();
-      if (faceuse->GetSide() == 2) n = -1.0 * n;
-      const GxVector3d b0 = Cross(tan, n);
-      if (b0.SquaredLength() < kDegenerateSquare) return kGxBadArgument;
-      const GxVector3d q = p + (1e-6 / b0.Length()) * b0;
-      GxSolutionArray inside;
-      if ((status = stProject(surface, box, q, r, inside)) != kGxSuccess) return status;
-      if (inside.GetCount() == 0) return kGxBadArgument;
-      const GxVector3d target = stUVOf(inside[0]);
-      uint32_t best = 0;
-      for (uint32_t i = 1; i < solutions.GetCount(); ++i)
-        if ((stUVOf(solutions[i]) - target).SquaredLength() < (stUVOf(solutions[best]) - target).SquaredLength())
-          best = i;
-      at = stUVOf(solutions[best]);
+      std::vector<GxVector3d> feet;
+      for (uint32_t i = 0; i < solutions.GetCount(); ++i) feet.push_back(stUVOf(solutions[i]));
+      stAddSeamTwins(surface, box, feet);
+      if (feet.size() == 1) {
+        at = feet[0];
+      } else {
+        // Several feet (a seam or a pole): the one next to the foot of a
+        // point moved a little into the face.
+        GxVector3d n;
+        if ((status = surface.ComputeUnitNormal(feet[0].x, feet[0].y, 1, 1, &n)) != kGxSuccess ||
+            n.SquaredLength() < kDegenerateSquare)
+          return retry();
+        if (faceuse->GetSide() == 2) n = -1.0 * n;
+        const GxVector3d b0 = Cross(n, tan);
+        if (b0.SquaredLength() < kDegenerateSquare) return kGxBadArgument;
+        const GxVector3d q = p + (1e-6 / b0.Length()) * b0;
+        GxSolutionArray inside;
+        if ((status = stProject(surface, box, q, r, inside)) != kGxSuccess) return status;
+        if (inside.GetCount() == 0) return kGxBadArgument;
+        const GxVector3d target = stUVOf(inside[0]);
+        size_t best = 0;
+        for (size_t i = 1; i < feet.size(); ++i)
+          if ((feet[i] - target).SquaredLength() < (feet[best] - target).SquaredLength()) best = i;
+        at = feet[best];
+      }
     }
   }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "geomlib/base/GxAxis2Placement.h"
 #include "geomlib/base/GxInterrupt.h"
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxCrvOnSurf.h"
@@ -92,6 +93,49 @@ double stLength(const GxCurve& piece) {
   return natural.Length();
 }
 
+// A single image of a curve running along the boundary of a closed
+// direction of the domain (a seam) stands for both copies of the seam:
+// the other copy, one period away, is appended for the choice below.
+GxStatus stAddSeamCopy(GxContext* context, const GxSurface& surface, const GxExtent2d& domain,
+                       GxTA<GxCurve*>& pieces) {
+  if (pieces.GetCount() != 1) return kGxSuccess;
+  const GxCurve& piece = *pieces[0];
+  GxExtent1d natural;
+  piece.GetNaturalInterval(&natural);
+  if (natural.IsEmpty()) return kGxSuccess;
+  GxVector3d samples[3];
+  for (int i = 0; i < 3; ++i) {
+    const GxStatus status = piece.EvaluatePoint(natural.m_dMin + 0.5 * i * natural.Length(), &samples[i]);
+    if (status != kGxSuccess) return status;
+  }
+  for (uint32_t c = 0; c < 2; ++c) {
+    const double lo = c == 0 ? domain.UMin() : domain.VMin(), hi = c == 0 ? domain.UMax() : domain.VMax();
+    const double period = hi - lo;
+    if (!(period > 0.0) || surface.IsClosedInDirection(domain, c, nullptr) != 1) continue;
+    const double slack = (std::fabs(lo) + std::fabs(hi) + 1.0) * 1e-9;
+    int side = 0;
+    for (double at : {lo, hi}) {
+      bool along = true;
+      for (const GxVector3d& sample : samples) along = along && std::fabs((c == 0 ? sample.x : sample.y) - at) <= slack;
+      if (along) side = at == lo ? 1 : -1;
+    }
+    if (side == 0) continue;
+    GxAxis2Placement shift;
+    (c == 0 ? shift.m_oOrigin.x : shift.m_oOrigin.y) = side * period;
+    GxCurve* copy = nullptr;
+    GxStatus status = piece.Copy(context, &copy);
+    if (status == kGxSuccess && copy == nullptr) status = kGxOutOfMemory;
+    if (status == kGxSuccess) status = copy->Transform(shift, nullptr);
+    if (status != kGxSuccess) {
+      delete copy;
+      return status;
+    }
+    pieces.Add(copy);
+    return kGxSuccess;
+  }
+  return kGxSuccess;
+}
+
 }  // namespace
 
 GxStatus GxEdgeuse::ComputeCurveOnSurface(double* fitTolerance, GxCurve** curve, uint8_t openSurface,
@@ -161,6 +205,9 @@ GxStatus GxEdgeuse::ComputeCurveOnSurface(double* fitTolerance, GxCurve** curve,
     for (uint32_t i = 0; i < list.Count(); ++i)
       if (list.Pieces()[i] == nullptr || !list.Pieces()[i]->IsKindOf(kGxClassBSplineCurve)) return kGxOutOfMemory;
     *fitTolerance = deviation;
+    if (openSurface == 0 && (status = stAddSeamCopy(context, surface, surface.GetNaturalUVDomain(), list.Pieces())) !=
+                                kGxSuccess)
+      return status;
 
     if (list.Count() >= 2) {
       GxVector3d tangent, binormal;
@@ -172,7 +219,7 @@ GxStatus GxEdgeuse::ComputeCurveOnSurface(double* fitTolerance, GxCurve** curve,
         if ((status = stSample(*list.Pieces()[0], surface, box, sampleAt, tangent, binormal, &a)) != kGxSuccess ||
             (status = stSample(*list.Pieces()[1], surface, box, sampleAt, tangent, binormal, &b)) != kGxSuccess)
           return status;
-        // Along v the copies differ in u; along u they differ in v.
+            // Along v the copies differ in u; along u they differ in v.
         int coordinate = -1, lean = 0;
         if (a.tangentV < kAlongIso || b.tangentV < kAlongIso) {
           coordinate = 0;

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "GxTestBreps.h"
+#include "GxTestCylinder.h"
+#include "geomlib/curves/GxCurve.h"
+#include "geomlib/surfaces/GxSurface.h"
+#include "geomlib/topology/GxEdgeuse.h"
+#include "geomlib/topology/GxFaceuse.h"
+#include "geomlib/topology/GxLoopuse.h"
+#include "geomlib/topology/GxVertex.h"
+#include "geomlib/topology/GxVertexuse.h"
+
+namespace {
+
+using gxtest::ContextPtr;
+
+// Every edge-use in the loops of both face-uses of every face.
+std::vector<GxEdgeuse*> LoopEdgeuses(const GxBrep& brep) {
+  std::vector<GxEdgeuse*> out;
+  GxTA<GxFace*> faces;
+  EXPECT_EQ(brep.GetFaceList()->GetChildrenAs(faces), kGxSuccess);
+  for (uint32_t f = 0; f < faces.GetCount(); ++f) {
+    for (GxFaceuse* faceuse : {faces[f]->GetFaceuse(), faces[f]->GetFaceuse()->GetMate()}) {
+      GxTA<GxEdgeuse*> uses;
+      faceuse->GetEdgeuses(uses);
+      for (uint32_t i = 0; i < uses.GetCount(); ++i) out.push_back(uses[i]);
+    }
+  }
+  return out;
+}
+
+// The image of the use's parameter curve lies on its edge's curve, the
+// pair holds one curve, and the curve runs over the edge's interval.
+void ExpectCurvesOnEdges(GxBrep& brep) {
+  const std::vector<GxEdgeuse*> uses = LoopEdgeuses(brep);
+  ASSERT_FALSE(uses.empty());
+  for (GxEdgeuse* use : uses) {
+    const GxSurface* surface = use->GetFace()->GetSurface();
+    for (double t : {0.0, 0.25, 0.5, 0.9, 1.0}) {
+      GxVector3d uv, onSurface, onEdge;
+      ASSERT_EQ(use->Evaluate(t, true, &uv, nullptr), kGxSuccess);
+      ASSERT_EQ(use->Evaluate(t, false, &onEdge, nullptr), kGxSuccess);
+      ASSERT_EQ(surface->EvaluatePoint(uv.x, uv.y, &onSurface), kGxSuccess);
+      EXPECT_LE((onSurface - onEdge).Length(), use->GetEdge()->GetTolerance() + 1e-9) << "t " << t;
+    }
+    GxEdgeuse* mate = use->GetSideRecord();
+    EXPECT_NE((use->GetParameterCurve() == nullptr), (mate->GetParameterCurve() == nullptr));
+    EXPECT_EQ(use->GetEdge()->CheckEndVertices(false), kGxSuccess);
+  }
+}
+
+// The binormal of every use points from the edge into its face: toward
+// the face's centre for the convex faces of a block.
+TEST(GxEdgeuseParameterCurve, TheBlocksUsesGetCurvesOnTheirEdgesAndFramesIntoTheirFaces) {
+  ContextPtr context = gxtest::MakeContext();
+  gxtest::BuiltBrep built = gxtest::BuildBlock(context.get(), 2, 3, 4);
+  const std::unique_ptr<GxBrep> owned(built.brep);
+  ASSERT_EQ(built.status, kGxSuccess);
+  ExpectCurvesOnEdges(*built.brep);
+  for (GxEdgeuse* use : LoopEdgeuses(*built.brep)) {
+    GxExtent3d box;
+    ASSERT_EQ(use->GetFace()->GetBoundingBox(&box), kGxSuccess);
+    const GxVector3d centre = 0.5 * (box.m_oMin + box.m_oMax);
+    const GxExtent1d& interval = use->GetEdge()->GetInterval();
+    GxVector3d point, binormal, tangent, normal, uv, along;
+    for (bool force : {false, true}) {
+      ASSERT_EQ(use->EvaluateFrameOnFace(0.5 * (interval.m_dMin + interval.m_dMax), force, &point, &binormal,
+                                         &tangent, &normal, &uv),
+                kGxSuccess);
+      EXPECT_GT(Dot(binormal, centre - point), 0.1);
+      EXPECT_NEAR(binormal.Length(), 1.0, 1e-12);
+      ASSERT_EQ(use->Evaluate(0.5, false, &point, &along), kGxSuccess);
+      EXPECT_GT(Dot(tangent, along), 0.0);
+    }
+  }
+}
+
+TEST(GxEdgeuseParameterCurve, TheHoledSheetsOuterAndHoleUsesGetCurvesOnTheirEdges) {
+  ContextPtr context = gxtest::MakeContext();
+  gxtest::BuiltBrep built = gxtest::BuildSheetWithHole(context.get());
+  const std::unique_ptr<GxBrep> owned(built.brep);
+  ASSERT_EQ(built.status, kGxSuccess);
+  ExpectCurvesOnEdges(*built.brep);
+  // A vertex-use's parameter point is the start of its use's curve.
+  for (GxEdgeuse* use : LoopEdgeuses(*built.brep)) {
+    GxVector3d uv, start, onSurface;
+    ASSERT_EQ(use->GetStart()->GetParameterPoint(&uv), kGxSuccess);
+    ASSERT_EQ(use->Evaluate(0.0, true, &start, nullptr), kGxSuccess);
+    EXPECT_LE((uv - start).Length(), 1e-12);
+    ASSERT_EQ(use->GetFace()->GetSurface()->EvaluatePoint(uv.x, uv.y, &onSurface), kGxSuccess);
+    EXPECT_LE((onSurface - use->GetStart()->GetVertex()->GetPoint()).Length(), 1e-9);
+  }
+}
+
+// The seam's two uses in the one loop get the two copies of the seam: the
+// use running up, with the face toward smaller angles, the one at the end
+// of the turn, the use running down the one at its start.
+TEST(GxEdgeuseParameterCurve, ASeamsTwoUsesGetTheCopiesOnTheirSidesOfTheFace) {
+  ContextPtr context = gxtest::MakeContext();
+  gxtest::CylinderFace built = gxtest::BuildCylinderFace(context.get());
+  const std::unique_ptr<GxBrep> owned(built.brep);
+  ASSERT_EQ(built.status, kGxSuccess);
+  const GxExtent2d domain = built.cylinder->GetNaturalUVDomain();
+  GxTA<GxEdgeuse*> seamUses;
+  ASSERT_EQ(built.seam->GetEdgeuses(seamUses), kGxSuccess);
+  ASSERT_EQ(seamUses.GetCount(), 4u);
+  for (uint32_t i = 0; i < 4; ++i) {
+    GxEdgeuse* use = seamUses[i];
+    GxVector3d uv, derivative;
+    ASSERT_EQ(use->Evaluate(0.5, true, &uv, &derivative), kGxSuccess);
+    // Up or down in 3D is up or down in v.
+    GxVector3d point, along;
+    ASSERT_EQ(use->Evaluate(0.5, false, &point, &along), kGxSuccess);
+    const bool up = along.z > 0;
+    const bool outerSide = use->GetFaceuse()->GetSide() == 1;
+    // On the second side the loop runs the other way round.
+    const double expected = (up == outerSide) ? domain.UMax() : domain.UMin();
+    EXPECT_NEAR(uv.x, expected, 1e-9) << "use " << i;
+    EXPECT_EQ(derivative.y > 0, up);
+    // The projected frame finds the same copy, its binormal into the face.
+    GxVector3d framePoint, binormal, faceUV;
+    ASSERT_EQ(use->EvaluateFrameOnFace(0.5, true, &framePoint, &binormal, nullptr, nullptr, &faceUV), kGxSuccess);
+    EXPECT_NEAR(faceUV.x, expected, 1e-6) << "use " << i;
+    EXPECT_NEAR(std::fabs(binormal.y), 1.0, 1e-9);
+  }
+  EXPECT_EQ(built.seam->IsSeamOnSurface(built.cylinder), 1);
+  EXPECT_EQ(built.bottom->IsSeamOnSurface(built.cylinder), 0);
+  EXPECT_EQ(built.top->IsSeamOnSurface(built.cylinder), 0);
+  EXPECT_EQ(built.seam->CountUsesInFace(built.seam->GetFirstEdgeuse()->GetFace()), 2u);
+  ExpectCurvesOnEdges(*built.brep);
+}
+
+// A block's edges lie on planes, which close in no direction.
+TEST(GxEdgeuseParameterCurve, NoEdgeOfAPlaneIsASeam) {
+  ContextPtr context = gxtest::MakeContext();
+  gxtest::BuiltBrep built = gxtest::BuildBlock(context.get(), 1, 1, 1);
+  const std::unique_ptr<GxBrep> owned(built.brep);
+  ASSERT_EQ(built.status, kGxSuccess);
+  for (GxEdgeuse* use : LoopEdgeuses(*built.brep)) {
+    EXPECT_EQ(use->GetEdge()->IsSeamOnSurface(use->GetFace()->GetSurface()), 0);
+    EXPECT_EQ(use->GetParameterCurve(), nullptr);
+  }
+}
+
+TEST(GxEdgeuseParameterCurve, UsesWithoutAFaceOrCurveGiveAStatus) {
+  GxEdgeuse loose;
+  GxVector3d p;
+  GxCurve* curve = reinterpret_cast<GxCurve*>(&p);
+  double fit = -1.0;
+  EXPECT_EQ(loose.ComputeCurveOnSurface(&fit, &curve, 0, 0), kGxOutOfMemory);
+  EXPECT_EQ(curve, nullptr);
+  EXPECT_EQ(loose.Evaluate(0.5, false, &p, nullptr), kGxOutOfMemory);
+  EXPECT_EQ(loose.Evaluate(0.5, true, &p, nullptr), kGxOutOfMemory);
+  EXPECT_EQ(loose.EvaluateFrameOnFace(0.5, false, &p, nullptr, nullptr, nullptr, nullptr), kGxDegenerate);
+  EXPECT_EQ(loose.ComputeCurveOnSurface(nullptr, &curve, 0, 0), kGxBadArgument);
+  GxVertexuse vertexuse;
+  EXPECT_EQ(vertexuse.GetParameterPoint(&p), kGxBadArgument);
+
+  ContextPtr context = gxtest::MakeContext();
+  gxtest::BuiltBrep built = gxtest::BuildBlock(context.get(), 1, 1, 1);
+  const std::unique_ptr<GxBrep> owned(built.brep);
+  ASSERT_EQ(built.status, kGxSuccess);
+  GxEdgeuse* use = LoopEdgeuses(*built.brep)[0];
+  EXPECT_EQ(use->Evaluate(std::nan(""), false, &p, nullptr), kGxBadArgument);
+  EXPECT_EQ(use->EvaluateFrameOnFace(std::nan(""), false, &p, nullptr, nullptr, nullptr, nullptr), kGxBadArgument);
+}
+
+}  // namespace
