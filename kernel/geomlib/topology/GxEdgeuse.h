@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "geomlib/base/GxExport.h"
+#include "geomlib/base/GxExtent.h"
+#include "geomlib/base/GxTA.h"
 #include "geomlib/base/GxStatus.h"
 #include "geomlib/base/GxVector3d.h"
 #include "geomlib/topology/GxTopology.h"
@@ -16,6 +18,7 @@ class GxEdge;
 class GxFace;
 class GxFaceuse;
 class GxLoopuse;
+class GxSurface;
 class GxVertexuse;
 
 class QM_GEOMLIB_API GxEdgeuse : public GxTopology {
@@ -87,6 +90,21 @@ class QM_GEOMLIB_API GxEdgeuse : public GxTopology {
   // use outside a loop, kGxBadArgument when no frame is found.
   GxStatus EvaluateFrameOnFace(double t, bool force, GxVector3d* point, GxVector3d* binormal, GxVector3d* tangent,
                                GxVector3d* normal, GxVector3d* uv);
+  // From candidate parameter curves on the surface (each with the sense it
+  // runs in against the edge's first use), the one whose middle lies
+  // nearest the edge's middle within 100 edge tolerances and that does not
+  // run against the use; it is turned along the use, given the edge's
+  // interval, and taken out of both lists. chosen stays null when none fits.
+  GxStatus SelectCandidateCurve(const GxSurface& surface, GxTA<GxCurve*>& candidates, GxTA<uint32_t>& senses,
+                                GxCurve** chosen);
+  // Closes a small gap in the face's parameter plane between the end of
+  // the previous use's parameter curve and the start of this one's: both
+  // are trimmed back to where they meet and their corner control points
+  // moved onto one point. vertexPoint is the 3D point of the corner;
+  // distorted: the surface's parametrisation is very uneven there. A gap
+  // too large to be a corner's (or none) is left alone with kGxSuccess.
+  GxStatus CloseCornerGap(GxEdgeuse* previous, const GxVector3d& vertexPoint, double gap, const GxExtent2d& box,
+                          bool distorted);
 
  private:
   uint32_t m_uiParentKind = 0;
