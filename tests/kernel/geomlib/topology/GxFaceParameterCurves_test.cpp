@@ -160,6 +160,31 @@ TEST(GxFaceParameterCurves, ACornerGapIsClosedOnTheVertex) {
   EXPECT_LE(stats.maxParameterGap, 1e-12);
 }
 
+// The repair leaves alone what is no corner gap: none at all, one wider
+// than a twentieth of the box, a missing previous use.
+TEST(GxFaceParameterCurves, WhatIsNoCornerGapIsLeftAlone) {
+  struct Case {
+    double shift;
+    double gapGiven;
+  } cases[] = {{1e-4, 0.0}, {0.25, -1.0}, {1e-4, 0.25}};
+  for (const Case& c : cases) {
+    Sheet sheet;
+    ASSERT_EQ(sheet.face->UpdateCurvesOnSurface(), kGxSuccess);
+    GxEdgeuse* use = sheet.OuterUse(1);
+    GxEdgeuse* previous = use->GetPreviousInLoop();
+    const GxVector3d a = Start(use), b = End(use);
+    sheet.SetUseCurve(use, a, b, {0, c.shift, 0});
+    const GxVector3d before = Start(use), previousEnd = End(previous);
+    const double gap = c.gapGiven >= 0.0 ? c.gapGiven : (before - previousEnd).Length();
+    EXPECT_EQ(use->CloseCornerGap(previous, use->GetStart()->GetVertex()->GetPoint(), gap, sheet.face->GetParameterBox(),
+                                  false),
+              kGxSuccess);
+    EXPECT_EQ((Start(use) - before).Length(), 0.0) << c.shift << " " << c.gapGiven;
+    EXPECT_EQ((End(previous) - previousEnd).Length(), 0.0);
+    EXPECT_EQ(use->CloseCornerGap(nullptr, a, gap, sheet.face->GetParameterBox(), false), kGxBadArgument);
+  }
+}
+
 // Gaps a corner repair leaves (wider than a twentieth of the box) show as
 // straight lines among the loop curves in parameter space, not in 3D.
 TEST(GxFaceParameterCurves, LoopCurvesBridgeTheGapsLeftInParameterSpace) {
