@@ -6,7 +6,10 @@
 
 #include "GxTestBreps.h"
 #include "GxTestCylinder.h"
+#include "geomlib/base/GxInterrupt.h"
+#include "geomlib/curves/GxCrvOnSurf.h"
 #include "geomlib/curves/GxCurve.h"
+#include "geomlib/curves/GxLine.h"
 #include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/topology/GxEdgeuse.h"
 #include "geomlib/topology/GxFaceuse.h"
@@ -167,6 +170,64 @@ TEST(GxEdgeuseParameterCurve, UsesWithoutAFaceOrCurveGiveAStatus) {
   GxEdgeuse* use = LoopEdgeuses(*built.brep)[0];
   EXPECT_EQ(use->Evaluate(std::nan(""), false, &p, nullptr), kGxBadArgument);
   EXPECT_EQ(use->EvaluateFrameOnFace(std::nan(""), false, &p, nullptr, nullptr, nullptr, nullptr), kGxBadArgument);
+}
+
+// The host's stop word, set for the scope of a test.
+struct Interrupt {
+  uint32_t stop = 1;
+  Interrupt() { GxSetInterruptFlag(&stop); }
+  ~Interrupt() { GxSetInterruptFlag(nullptr); }
+};
+
+TEST(GxEdgeuseParameterCurve, AnInterruptEndsTheComputationAndTheUpdate) {
+  ContextPtr context = gxtest::MakeContext();
+  gxtest::BuiltBrep built = gxtest::BuildSheetWithHole(context.get());
+  const std::unique_ptr<GxBrep> owned(built.brep);
+  ASSERT_EQ(built.status, kGxSuccess);
+  GxEdgeuse* use = LoopEdgeuses(*built.brep)[0];
+  Interrupt interrupt;
+  double fit = 0.0;
+  GxCurve* curve = nullptr;
+  EXPECT_EQ(use->ComputeCurveOnSurface(&fit, &curve, 0, 0), kGxInterrupted);
+  EXPECT_EQ(curve, nullptr);
+  EXPECT_EQ(use->GetFace()->UpdateCurvesOnSurface(true, nullptr, nullptr, nullptr), kGxInterrupted);
+  EXPECT_EQ(use->GetPairCurve(), nullptr);
+}
+
+// An edge whose curve is drawn on the face's own surface hands its
+// parameter curve to the use that runs with the edge's first use; the
+// other use has no B-spline curve to project.
+TEST(GxEdgeuseParameterCurve, ACurveOnTheFacesSurfaceGivesItsOwnParameterCurve) {
+  ContextPtr context = gxtest::MakeContext();
+  gxtest::BuiltBrep built = gxtest::BuildSheetWithHole(context.get());
+  const std::unique_ptr<GxBrep> owned(built.brep);
+  ASSERT_EQ(built.status, kGxSuccess);
+  GxEdgeuse* use = LoopEdgeuses(*built.brep)[0];
+  GxEdge* edge = use->GetEdge();
+  GxVector3d a, b;
+  ASSERT_EQ(edge->GetCurve()->EvaluatePoint(edge->GetInterval().m_dMin, &a), kGxSuccess);
+  ASSERT_EQ(edge->GetCurve()->EvaluatePoint(edge->GetInterval().m_dMax, &b), kGxSuccess);
+  GxLine* uvLine = nullptr;
+  ASSERT_EQ(GxLine::CreateFromPoints(context.get(), 2, a, b, uvLine), kGxSuccess);
+  const std::unique_ptr<GxLine> uvOwned(uvLine);
+  GxSurface* surface = use->GetFace()->GetSurface();
+  GxCrvOnSurf onSurface(uvLine, surface, nullptr, false);
+  GxCurve* kept = edge->GetCurve();
+  edge->SetCurve(&onSurface);
+  GxEdgeuse* first = edge->GetFirstEdgeuse();
+  double fit = -1.0;
+  GxCurve* curve = nullptr;
+  EXPECT_EQ(first->ComputeCurveOnSurface(&fit, &curve, 0, 0), kGxSuccess);
+  ASSERT_NE(curve, nullptr);
+  EXPECT_EQ(fit, 0.0);
+  GxVector3d mid;
+  ASSERT_EQ(curve->EvaluatePoint(0.5, &mid), kGxSuccess);
+  EXPECT_LE((mid - 0.5 * (a + b)).Length(), 1e-12);
+  delete curve;
+  curve = nullptr;
+  EXPECT_EQ(first->GetSideRecord()->ComputeCurveOnSurface(&fit, &curve, 0, 0), kGxOutOfMemory);
+  EXPECT_EQ(curve, nullptr);
+  edge->SetCurve(kept);
 }
 
 }  // namespace
