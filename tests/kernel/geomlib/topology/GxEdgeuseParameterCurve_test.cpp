@@ -10,6 +10,10 @@
 #include "geomlib/curves/GxCrvOnSurf.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxLine.h"
+#include "geomlib/curves/GxLoopOrientation.h"
+#include "geomlib/surfaces/GxPlane.h"
+#include "geomlib/topology/GxBrepMaker.h"
+#include "geomlib/topology/GxLoop.h"
 #include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/topology/GxEdgeuse.h"
 #include "geomlib/topology/GxFaceuse.h"
@@ -170,6 +174,46 @@ TEST(GxEdgeuseParameterCurve, UsesWithoutAFaceOrCurveGiveAStatus) {
   GxEdgeuse* use = LoopEdgeuses(*built.brep)[0];
   EXPECT_EQ(use->Evaluate(std::nan(""), false, &p, nullptr), kGxBadArgument);
   EXPECT_EQ(use->EvaluateFrameOnFace(std::nan(""), false, &p, nullptr, nullptr, nullptr, nullptr), kGxBadArgument);
+}
+
+// A vertex loop's parameter point is its vertex's foot on the surface;
+// a vertex too far off the surface has none.
+TEST(GxEdgeuseParameterCurve, AVertexLoopsParameterPointIsItsFootOnTheSurface) {
+  struct Case {
+    GxVector3d point;
+    GxStatus expected;
+  } cases[] = {{{1, 2, 0}, kGxSuccess}, {{1, 2, 5e-7}, kGxSuccess}, {{1, 2, 0.5}, kGxBadArgument}};
+  for (const Case& c : cases) {
+    ContextPtr context = gxtest::MakeContext();
+    GxBrepMaker maker;
+    maker.Init();
+    const std::unique_ptr<GxBrep> brep(maker.MakeBrep(context.get(), 1e-6));
+    ASSERT_EQ(maker.MakeShells(nullptr, nullptr), kGxSuccess);
+    ASSERT_NE(maker.MakeFace(1), nullptr);
+    const GxExtent2d box(0, 0, 4, 4);
+    auto* plane = new (context.get()) GxPlane(GxVector3d{0, 0, 0}, GxVector3d{1, 0, 0}, GxVector3d{0, 1, 0}, 1, 1, box);
+    ASSERT_EQ(plane->BuildBSplineData(), kGxSuccess);
+    ASSERT_EQ(maker.SetFaceSurface(plane, box), kGxSuccess);
+    GxLoop* loop = maker.MakeVertexLoop(c.point);
+    ASSERT_NE(loop, nullptr);
+    ASSERT_EQ(maker.EndFace(), kGxSuccess);
+    ASSERT_EQ(maker.EndShell(), kGxSuccess);
+    ASSERT_EQ(maker.EndBrep(), kGxSuccess);
+    GxFace* face = static_cast<GxFace*>(brep->GetFaceList()->GetFirstChild());
+    GxTA<GxLoopuse*> loopuses;
+    face->GetLoopuses(loopuses);
+    ASSERT_EQ(loopuses.GetCount(), 1u);
+    auto* vertexuse = static_cast<GxVertexuse*>(loopuses[0]->GetFirstElement());
+    GxVector3d uv;
+    EXPECT_EQ(vertexuse->GetParameterPoint(&uv), c.expected);
+    if (c.expected == kGxSuccess) {
+      EXPECT_NEAR(uv.x, 1.0, 1e-12);
+      EXPECT_NEAR(uv.y, 2.0, 1e-12);
+    }
+    int32_t orientation = 0;
+    EXPECT_EQ(face->GetLoopOrientation(loop, &orientation, nullptr), kGxSuccess);
+    EXPECT_EQ(orientation, kGxLoopClockwise);
+  }
 }
 
 // The host's stop word, set for the scope of a test.
