@@ -11,6 +11,7 @@
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxLine.h"
 #include "geomlib/curves/GxLoopOrientation.h"
+#include "geomlib/base/GxAxis2Placement.h"
 #include "geomlib/surfaces/GxPlane.h"
 #include "geomlib/topology/GxBrepMaker.h"
 #include "geomlib/topology/GxLoop.h"
@@ -213,6 +214,90 @@ TEST(GxEdgeuseParameterCurve, AVertexLoopsParameterPointIsItsFootOnTheSurface) {
     int32_t orientation = 0;
     EXPECT_EQ(face->GetLoopOrientation(loop, &orientation, nullptr), kGxSuccess);
     EXPECT_EQ(orientation, kGxLoopClockwise);
+  }
+}
+
+// A plane whose images of a curve come with copies shifted across the
+// parameter plane, as the copies of a seam come from a closed surface.
+class ShiftedCopiesPlane : public GxPlane {
+ public:
+  ShiftedCopiesPlane(std::vector<GxVector3d> shifts)
+      : GxPlane(GxVector3d{0, 0, 0}, GxVector3d{1, 0, 0}, GxVector3d{0, 1, 0}, 1, 1, GxExtent2d(0, 0, 4, 4)),
+        m_oShifts(std::move(shifts)) {}
+  GxStatus CreateUVCurvesFromCurve(GxContext* context, const GxExtent2d& domain, const GxCurve& curve,
+                                   const GxExtent1d& interval, double tolerance, double* maxDeviation, double* value,
+                                   GxTA<GxCurve*>& curves, bool extend, const double* cap, bool quick,
+                                   bool* lateStart) const override {
+    const GxStatus status = GxPlane::CreateUVCurvesFromCurve(context, domain, curve, interval, tolerance, maxDeviation,
+                                                             value, curves, extend, cap, quick, lateStart);
+    if (status != kGxSuccess || curves.GetCount() != 1) return status;
+    GxCurve* image = curves[0];
+    curves.SetSize(0);
+    for (const GxVector3d& shift : m_oShifts) {
+      GxCurve* copy = nullptr;
+      EXPECT_EQ(image->Copy(context, &copy), kGxSuccess);
+      GxAxis2Placement frame;
+      frame.m_oOrigin = shift;
+      EXPECT_EQ(copy->Transform(frame, nullptr), kGxSuccess);
+      curves.Add(copy);
+    }
+    delete image;
+    return kGxSuccess;
+  }
+
+ private:
+  std::vector<GxVector3d> m_oShifts;
+};
+
+// The sheet's left side runs down x = 0 with the face toward larger u,
+// its bottom side along y = 0 with the face toward larger v: of copies of
+// the image shifted away from the box side, the one at the side is kept,
+// whatever their order.
+TEST(GxEdgeuseParameterCurve, OfSeveralImagesTheOneAtTheFacesSideOfTheBoxIsKept) {
+  struct Case {
+    const char* name;
+    GxVector3d edgeStart, edgeEnd;
+    std::vector<GxVector3d> shifts;
+  } cases[] = {
+      {"along v, two", {0, 4, 0}, {0, 0, 0}, {{0, 0, 0}, {1, 0, 0}}},
+      {"along v, two swapped", {0, 4, 0}, {0, 0, 0}, {{1, 0, 0}, {0, 0, 0}}},
+      {"along u, two", {0, 0, 0}, {4, 0, 0}, {{0, 1, 0}, {0, 0, 0}}},
+      {"along v, three", {0, 4, 0}, {0, 0, 0}, {{2, 0, 0}, {0, 0, 0}, {1, 0, 0}}},
+      {"along u, three", {0, 0, 0}, {4, 0, 0}, {{0, 1, 0}, {0, 2, 0}, {0, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    ContextPtr context = gxtest::MakeContext();
+    gxtest::BuiltBrep built = gxtest::BuildSheetWithHole(context.get());
+    const std::unique_ptr<GxBrep> owned(built.brep);
+    ASSERT_EQ(built.status, kGxSuccess);
+    GxEdgeuse* use = nullptr;
+    for (GxEdgeuse* candidate : LoopEdgeuses(*built.brep)) {
+      GxVector3d a, b;
+      ASSERT_EQ(candidate->Evaluate(0.0, false, &a, nullptr), kGxSuccess);
+      ASSERT_EQ(candidate->Evaluate(1.0, false, &b, nullptr), kGxSuccess);
+      if (candidate->GetFaceuse()->GetSide() == 1 && (a - c.edgeStart).Length() < 1e-12 &&
+          (b - c.edgeEnd).Length() < 1e-12)
+        use = candidate;
+    }
+    ASSERT_NE(use, nullptr) << c.name;
+    GxFace* face = use->GetFace();
+    GxSurface* kept = face->GetSurface();
+    auto* plane = new (context.get()) ShiftedCopiesPlane(c.shifts);
+    ASSERT_EQ(plane->BuildBSplineData(), kGxSuccess);
+    face->SetSurface(plane);
+    double fit = 0.0;
+    GxCurve* curve = nullptr;
+    EXPECT_EQ(use->ComputeCurveOnSurface(&fit, &curve, 1, 0), kGxSuccess) << c.name;
+    ASSERT_NE(curve, nullptr) << c.name;
+    GxExtent1d natural;
+    curve->GetNaturalInterval(&natural);
+    GxVector3d mid;
+    ASSERT_EQ(curve->EvaluatePoint(0.5 * (natural.m_dMin + natural.m_dMax), &mid), kGxSuccess);
+    // The plane's (u, v) are x and y.
+    EXPECT_LE((mid - 0.5 * (c.edgeStart + c.edgeEnd)).Length(), 1e-12) << c.name;
+    delete curve;
+    face->SetSurface(kept);
+    delete plane;
   }
 }
 
