@@ -8,6 +8,7 @@
 #include "geomlib/curves/GxCrvOnSurf.h"
 #include "geomlib/curves/GxLine.h"
 #include "geomlib/curves/GxLoopOrientation.h"
+#include "geomlib/surfaces/GxPlane.h"
 #include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/topology/GxBrep.h"
 #include "geomlib/topology/GxEdge.h"
@@ -211,9 +212,19 @@ GxStatus GxFace::UpdateCurvesOnSurface(bool updateTolerances, GxTA<GxCurve*>* ca
     const double tu = (std::fabs(u1) + std::fabs(u0) + 1.0) * 1e-12, tv = (std::fabs(v1) + std::fabs(v0) + 1.0) * 1e-12;
     const bool leaves = u0 < domain.UMin() - tu || v0 < domain.VMin() - tv || u1 > domain.UMax() + tu ||
                         v1 > domain.VMax() + tv;
-    if (leaves && m_oBox.UMin() < m_oBox.UMax()) {
-      m_oBox = GxExtent2d(std::min(m_oBox.UMin(), u0), std::min(m_oBox.VMin(), v0), std::max(m_oBox.UMax(), u1),
-                          std::max(m_oBox.VMax(), v1));
+    if (leaves) {
+      if (m_oBox.UMin() < m_oBox.UMax()) {
+        m_oBox = GxExtent2d(std::min(m_oBox.UMin(), u0), std::min(m_oBox.VMin(), v0), std::max(m_oBox.UMax(), u1),
+                            std::max(m_oBox.VMax(), v1));
+      }
+      // The surface's domain grows with them where its kind can grow it;
+      // otherwise the face keeps to the domain.
+      const GxExtent2d grown(std::min(domain.UMin(), u0), std::min(domain.VMin(), v0), std::max(domain.UMax(), u1),
+                             std::max(domain.VMax(), v1));
+      const GxStatus extended = surface.IsKindOf(kGxClassPlane)
+                                    ? static_cast<GxPlane&>(surface).ExtendToUVDomain(grown)
+                                    : kGxNotAvailable;
+      if (extended != kGxSuccess) m_oBox = domain;
     }
   }
   if (stats != nullptr) {

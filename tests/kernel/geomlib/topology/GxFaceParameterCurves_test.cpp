@@ -287,4 +287,26 @@ TEST(GxFaceParameterCurves, ACandidateCurveIsTakenOnlyAlongTheUseAndNearIt) {
   EXPECT_EQ(sheet.face->UpdateCurvesOnSurface(false, &candidates, nullptr, nullptr), kGxOutOfMemory);
 }
 
+// A new curve reaching outside the plane's domain widens both the face's
+// box and the plane's domain.
+TEST(GxFaceParameterCurves, NewCurvesBeyondAPlanesDomainWidenItAndTheFacesBox) {
+  Sheet sheet;
+  GxEdgeuse* use = sheet.OuterUse(1);
+  GxVector3d a, b;
+  ASSERT_EQ(use->Evaluate(0.0, false, &a, nullptr), kGxSuccess);
+  ASSERT_EQ(use->Evaluate(1.0, false, &b, nullptr), kGxSuccess);
+  const GxVector3d step = (0.125 / (b - a).Length()) * (b - a);
+  GxTA<GxCurve*> candidates;
+  GxTA<uint32_t> senses;
+  candidates.Add(sheet.Line(a - step, b + step));
+  senses.Add(use->GetEdge()->GetFirstEdgeuse()->GetSense());
+  ASSERT_EQ(sheet.face->UpdateCurvesOnSurface(false, &candidates, &senses, nullptr), kGxSuccess);
+  const GxExtent2d box = sheet.face->GetParameterBox();
+  const GxExtent2d domain = sheet.face->GetSurface()->GetNaturalUVDomain();
+  for (const GxExtent2d& e : {box, domain}) {
+    EXPECT_NEAR(std::min(e.UMin(), e.VMin()), -0.125, 1e-9);
+    EXPECT_NEAR(std::max(e.UMax(), e.VMax()), 4.125, 1e-9);
+  }
+}
+
 }  // namespace
