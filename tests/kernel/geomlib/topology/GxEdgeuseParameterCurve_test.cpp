@@ -61,12 +61,25 @@ void ExpectCurvesOnEdges(GxBrep& brep) {
   }
 }
 
+// A B-rep built in a context of its own, deleted with it.
+struct Built {
+  ContextPtr context = gxtest::MakeContext();
+  std::unique_ptr<GxBrep> owned;
+  GxBrep* brep = nullptr;
+  GxStatus status = kGxSuccess;
+  template <typename Builder>
+  explicit Built(Builder builder) {
+    gxtest::BuiltBrep made = builder(context.get());
+    owned.reset(made.brep);
+    brep = made.brep;
+    status = made.status;
+  }
+};
+
 // The binormal of every use points from the edge into its face: toward
 // the face's centre for the convex faces of a block.
 TEST(GxEdgeuseParameterCurve, TheBlocksUsesGetCurvesOnTheirEdgesAndFramesIntoTheirFaces) {
-  ContextPtr context = gxtest::MakeContext();
-  gxtest::BuiltBrep built = gxtest::BuildBlock(context.get(), 2, 3, 4);
-  const std::unique_ptr<GxBrep> owned(built.brep);
+  const Built built([](GxContext* c) { return gxtest::BuildBlock(c, 2, 3, 4); });
   ASSERT_EQ(built.status, kGxSuccess);
   ExpectCurvesOnEdges(*built.brep);
   for (GxEdgeuse* use : LoopEdgeuses(*built.brep)) {
@@ -88,9 +101,7 @@ TEST(GxEdgeuseParameterCurve, TheBlocksUsesGetCurvesOnTheirEdgesAndFramesIntoThe
 }
 
 TEST(GxEdgeuseParameterCurve, TheHoledSheetsOuterAndHoleUsesGetCurvesOnTheirEdges) {
-  ContextPtr context = gxtest::MakeContext();
-  gxtest::BuiltBrep built = gxtest::BuildSheetWithHole(context.get());
-  const std::unique_ptr<GxBrep> owned(built.brep);
+  const Built built(gxtest::BuildSheetWithHole);
   ASSERT_EQ(built.status, kGxSuccess);
   ExpectCurvesOnEdges(*built.brep);
   // A vertex-use's parameter point is the start of its use's curve.
@@ -144,9 +155,7 @@ TEST(GxEdgeuseParameterCurve, ASeamsTwoUsesGetTheCopiesOnTheirSidesOfTheFace) {
 
 // A block's edges lie on planes, which close in no direction.
 TEST(GxEdgeuseParameterCurve, NoEdgeOfAPlaneIsASeam) {
-  ContextPtr context = gxtest::MakeContext();
-  gxtest::BuiltBrep built = gxtest::BuildBlock(context.get(), 1, 1, 1);
-  const std::unique_ptr<GxBrep> owned(built.brep);
+  const Built built([](GxContext* c) { return gxtest::BuildBlock(c, 1, 1, 1); });
   ASSERT_EQ(built.status, kGxSuccess);
   for (GxEdgeuse* use : LoopEdgeuses(*built.brep)) {
     EXPECT_EQ(use->GetEdge()->IsSeamOnSurface(use->GetFace()->GetSurface()), 0);
@@ -168,9 +177,7 @@ TEST(GxEdgeuseParameterCurve, UsesWithoutAFaceOrCurveGiveAStatus) {
   GxVertexuse vertexuse;
   EXPECT_EQ(vertexuse.GetParameterPoint(&p), kGxBadArgument);
 
-  ContextPtr context = gxtest::MakeContext();
-  gxtest::BuiltBrep built = gxtest::BuildBlock(context.get(), 1, 1, 1);
-  const std::unique_ptr<GxBrep> owned(built.brep);
+  const Built built([](GxContext* c) { return gxtest::BuildBlock(c, 1, 1, 1); });
   ASSERT_EQ(built.status, kGxSuccess);
   GxEdgeuse* use = LoopEdgeuses(*built.brep)[0];
   EXPECT_EQ(use->Evaluate(std::nan(""), false, &p, nullptr), kGxBadArgument);
@@ -266,9 +273,7 @@ TEST(GxEdgeuseParameterCurve, OfSeveralImagesTheOneAtTheFacesSideOfTheBoxIsKept)
       {"along u, three", {0, 0, 0}, {4, 0, 0}, {{0, 1, 0}, {0, 2, 0}, {0, 0, 0}}},
   };
   for (const Case& c : cases) {
-    ContextPtr context = gxtest::MakeContext();
-    gxtest::BuiltBrep built = gxtest::BuildSheetWithHole(context.get());
-    const std::unique_ptr<GxBrep> owned(built.brep);
+    const Built built(gxtest::BuildSheetWithHole);
     ASSERT_EQ(built.status, kGxSuccess);
     GxEdgeuse* use = nullptr;
     for (GxEdgeuse* candidate : LoopEdgeuses(*built.brep)) {
@@ -282,7 +287,7 @@ TEST(GxEdgeuseParameterCurve, OfSeveralImagesTheOneAtTheFacesSideOfTheBoxIsKept)
     ASSERT_NE(use, nullptr) << c.name;
     GxFace* face = use->GetFace();
     GxSurface* kept = face->GetSurface();
-    auto* plane = new (context.get()) ShiftedCopiesPlane(c.shifts);
+    auto* plane = new (built.context.get()) ShiftedCopiesPlane(c.shifts);
     ASSERT_EQ(plane->BuildBSplineData(), kGxSuccess);
     face->SetSurface(plane);
     double fit = 0.0;
@@ -309,9 +314,7 @@ struct Interrupt {
 };
 
 TEST(GxEdgeuseParameterCurve, AnInterruptEndsTheComputationAndTheUpdate) {
-  ContextPtr context = gxtest::MakeContext();
-  gxtest::BuiltBrep built = gxtest::BuildSheetWithHole(context.get());
-  const std::unique_ptr<GxBrep> owned(built.brep);
+  const Built built(gxtest::BuildSheetWithHole);
   ASSERT_EQ(built.status, kGxSuccess);
   GxEdgeuse* use = LoopEdgeuses(*built.brep)[0];
   Interrupt interrupt;
@@ -327,9 +330,7 @@ TEST(GxEdgeuseParameterCurve, AnInterruptEndsTheComputationAndTheUpdate) {
 // parameter curve to the use that runs with the edge's first use; the
 // other use has no B-spline curve to project.
 TEST(GxEdgeuseParameterCurve, ACurveOnTheFacesSurfaceGivesItsOwnParameterCurve) {
-  ContextPtr context = gxtest::MakeContext();
-  gxtest::BuiltBrep built = gxtest::BuildSheetWithHole(context.get());
-  const std::unique_ptr<GxBrep> owned(built.brep);
+  const Built built(gxtest::BuildSheetWithHole);
   ASSERT_EQ(built.status, kGxSuccess);
   GxEdgeuse* use = LoopEdgeuses(*built.brep)[0];
   GxEdge* edge = use->GetEdge();
@@ -337,7 +338,7 @@ TEST(GxEdgeuseParameterCurve, ACurveOnTheFacesSurfaceGivesItsOwnParameterCurve) 
   ASSERT_EQ(edge->GetCurve()->EvaluatePoint(edge->GetInterval().m_dMin, &a), kGxSuccess);
   ASSERT_EQ(edge->GetCurve()->EvaluatePoint(edge->GetInterval().m_dMax, &b), kGxSuccess);
   GxLine* uvLine = nullptr;
-  ASSERT_EQ(GxLine::CreateFromPoints(context.get(), 2, a, b, uvLine), kGxSuccess);
+  ASSERT_EQ(GxLine::CreateFromPoints(built.context.get(), 2, a, b, uvLine), kGxSuccess);
   const std::unique_ptr<GxLine> uvOwned(uvLine);
   GxSurface* surface = use->GetFace()->GetSurface();
   GxCrvOnSurf onSurface(uvLine, surface, nullptr, false);
