@@ -71,27 +71,14 @@ GxVector3d Across(const GxVector3d& a, const GxVector3d& b) {
   return (1.0 / d.Length()) * GxVector3d{-d.y, d.x, 0};
 }
 
-GxVector3d Start3d(GxEdgeuse* use) {
+// The point of the use at t, in the parameter plane or in 3D.
+GxVector3d At(GxEdgeuse* use, double t, bool inParameterSpace) {
   GxVector3d p;
-  EXPECT_EQ(use->Evaluate(0.0, false, &p, nullptr), kGxSuccess);
+  EXPECT_EQ(use->Evaluate(t, inParameterSpace, &p, nullptr), kGxSuccess);
   return p;
 }
-GxVector3d End3d(GxEdgeuse* use) {
-  GxVector3d p;
-  EXPECT_EQ(use->Evaluate(1.0, false, &p, nullptr), kGxSuccess);
-  return p;
-}
-
-GxVector3d Start(GxEdgeuse* use) {
-  GxVector3d p;
-  EXPECT_EQ(use->Evaluate(0.0, true, &p, nullptr), kGxSuccess);
-  return p;
-}
-GxVector3d End(GxEdgeuse* use) {
-  GxVector3d p;
-  EXPECT_EQ(use->Evaluate(1.0, true, &p, nullptr), kGxSuccess);
-  return p;
-}
+GxVector3d Start(GxEdgeuse* use) { return At(use, 0.0, true); }
+GxVector3d End(GxEdgeuse* use) { return At(use, 1.0, true); }
 
 TEST(GxFaceParameterCurves, AnUpdateGivesEveryUseACurveAndASecondOneChangesNothing) {
   Sheet sheet;
@@ -260,7 +247,7 @@ TEST(GxFaceParameterCurves, PoorCurvesAreReplaced) {
 TEST(GxFaceParameterCurves, ACandidateCurveIsTakenOnlyAlongTheUseAndNearIt) {
   Sheet sheet;
   GxEdgeuse* use = sheet.OuterUse(0);
-  const GxVector3d a = Start3d(use), b = End3d(use);
+  const GxVector3d a = At(use, 0.0, false), b = At(use, 1.0, false);
   const uint32_t along = use->GetEdge()->GetFirstEdgeuse()->GetSense();
   // Candidates in the use's own direction, given with the first use's sense.
   const GxVector3d s = a, e = b;
@@ -301,7 +288,7 @@ TEST(GxFaceParameterCurves, ACandidateCurveIsTakenOnlyAlongTheUseAndNearIt) {
 TEST(GxFaceParameterCurves, NewCurvesBeyondAPlanesDomainWidenItAndTheFacesBox) {
   Sheet sheet;
   GxEdgeuse* use = sheet.OuterUse(1);
-  const GxVector3d a = Start3d(use), b = End3d(use);
+  const GxVector3d a = At(use, 0.0, false), b = At(use, 1.0, false);
   const GxVector3d step = (0.125 / (b - a).Length()) * (b - a);
   GxTA<GxCurve*> candidates;
   GxTA<uint32_t> senses;
