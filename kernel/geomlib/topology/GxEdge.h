@@ -14,6 +14,9 @@
 
 class GxCurve;
 class GxEdgeuse;
+class GxFace;
+class GxSurface;
+class GxVertexuse;
 class GxVertex;
 
 class QM_GEOMLIB_API GxEdge : public GxOwningTopology {
@@ -53,6 +56,29 @@ class QM_GEOMLIB_API GxEdge : public GxOwningTopology {
   // Sets the tolerance (with onlyIfLarger, only when not smaller than it
   // is) and raises the smaller tolerances of the end vertices to it.
   void SetTolerance(double tolerance, bool onlyIfLarger);
+  // Checks that the curve's ends lie at the end vertices within their
+  // tolerances and that the parameter curves run over the interval. With
+  // repair, a gap under 100 times a vertex's tolerance raises it to twice
+  // the gap. kGxBadArgument for a gap or interval out of bounds.
+  GxStatus CheckEndVertices(bool repair);
+  // 1 when the edge is a seam of the closed surface (two uses in faces on
+  // it, at different parameter points), 0 when not, else the status of a
+  // failing evaluation.
+  GxStatus IsSeamOnSurface(const GxSurface* surface);
+  // The senses of the uses pair by pair in radial order: the first of a
+  // pair the sense, the second the other one (0 for a sense not 1 or 2).
+  void SetSense(uint32_t sense);
+  // The uses lying in the face's side-1 face-use.
+  uint32_t CountUsesInFace(const GxFace* face) const;
+  // The faces of the uses in loops, each once, in radial order; the
+  // array emptied first.
+  void GetFaces(GxTA<GxFace*>& faces) const;
+  // Joins an edge of four uses into the loop at the vertex-use: the second
+  // and third role's starts move to its vertex and the cycles are relinked
+  // there (order chooses the roles). kGxDegenerate without four uses.
+  GxStatus SpliceAtVertexuse(GxVertexuse* vertexuse, uint32_t order);
+  // The uses in radial order; kGxBadArgument for a damaged list.
+  GxStatus GetEdgeuses(GxTA<GxEdgeuse*>& uses) const;
 
   GxCurve* GetCurve() const { return m_pCurve; }
   void SetCurve(GxCurve* curve) { m_pCurve = curve; }

@@ -14,6 +14,9 @@
 class GxEdge;
 class GxFaceuse;
 class GxLoop;
+class GxBSplineCurve;
+class GxContext;
+class GxCurve;
 class GxLoopuse;
 class GxSurface;
 class GxVertex;
@@ -51,6 +54,37 @@ class QM_GEOMLIB_API GxFace : public GxTopology {
   // a surface of degree 1 in a direction the box of its vertices and edge
   // curves. The output is untouched on failure.
   GxStatus GetBoundingBox(GxExtent3d* box) const;
+
+  // What an update of the parameter curves found: the mean and largest
+  // deviation of the curves from their edges (with the fits of new ones),
+  // of the 3D corners from their vertices and of the parameter-space
+  // corners from each other, over the edge-uses visited.
+  struct CurveUpdateStats {
+    double meanDeviation = 0.0, maxDeviation = 0.0;
+    double meanCornerGap = 0.0, maxCornerGap = 0.0;
+    double meanParameterGap = 0.0, maxParameterGap = 0.0;
+  };
+  // Gives every edge-use of the loops a parameter curve close to its edge:
+  // missing ones are computed (from the candidates first, when given, with
+  // the sense each runs in), poor ones replaced, small parameter-space
+  // gaps at the corners closed, and the face's box widened when new curves
+  // leave an open surface's domain. With updateTolerances, edge and vertex
+  // tolerances rise to what was measured. kGxInterrupted ends it at once;
+  // what was stored before a failure stays.
+  GxStatus UpdateCurvesOnSurface(bool updateTolerances, GxTA<GxCurve*>* candidates, GxTA<uint32_t>* senses,
+                                 CurveUpdateStats* stats);
+  GxStatus UpdateCurvesOnSurface() { return UpdateCurvesOnSurface(false, nullptr, nullptr, nullptr); }
+  // Copies of the boundary curves loop by loop (vertex loops left out),
+  // turned along the loops, in the context: in parameter space (with a
+  // straight line across each gap left between consecutive curves) or in
+  // 3D over the edges' intervals. counts gets one entry per loop appended;
+  // the curves (the caller's) replace the array's content.
+  GxStatus GetLoopCurves(GxContext* context, bool inParameterSpace, GxTA<int>& counts, GxTA<GxBSplineCurve*>& curves);
+  // The sense of travel of the loop in the face's parameter plane
+  // (kGxLoopCounterClockwise or kGxLoopClockwise; clockwise too for a
+  // vertex loop or a loop all of whose edges the face uses on both sides)
+  // and its parameter box when asked.
+  GxStatus GetLoopOrientation(const GxLoop* loop, int32_t* orientation, GxExtent2d* box);
 
   GxFaceuse* GetFaceuse() const { return m_pFaceuse; }
   void SetFaceuse(GxFaceuse* faceuse) { m_pFaceuse = faceuse; }

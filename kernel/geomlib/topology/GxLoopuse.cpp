@@ -76,3 +76,18 @@ void GxLoopuse::GetVertices(GxTA<GxVertex*>& vertices) const {
     unique.Add(uses[i]->GetVertex());
   }
 }
+
+GxStatus GxLoopuse::SetEdgeuseCycle(GxEdgeuse* first) {
+  if (first == nullptr) return kGxOutOfMemory;
+  constexpr uint32_t kMaxFurther = 100000;
+  m_uiContentKind = kGxClassEdgeuse;
+  m_pFirst = first;
+  first->SetParent(kGxClassLoopuse, this);
+  GxEdgeuse* current = first->GetNextInLoop();
+  for (uint32_t further = 0; current != first; ++further) {
+    if (current == nullptr || further >= kMaxFurther) return kGxBadArgument;
+    current->SetParent(kGxClassLoopuse, this);
+    current = current->GetNextInLoop();
+  }
+  return kGxSuccess;
+}

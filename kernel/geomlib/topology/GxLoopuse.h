@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "geomlib/base/GxExport.h"
+#include "geomlib/base/GxStatus.h"
 #include "geomlib/base/GxTA.h"
 #include "geomlib/topology/GxTopology.h"
 
@@ -34,6 +35,10 @@ class QM_GEOMLIB_API GxLoopuse : public GxTopology {
   void GetEdges(GxTA<GxEdge*>& edges) const;
   void GetVertexuses(GxTA<GxVertexuse*>& vertexuses) const;
   void GetVertices(GxTA<GxVertex*>& vertices) const;
+  // Makes the loop-use the parent of the cycle of edge-uses from the first
+  // one. kGxOutOfMemory for null; kGxBadArgument when the cycle does not
+  // come back within the array bound (the uses reached keep the parent).
+  GxStatus SetEdgeuseCycle(GxEdgeuse* first);
 
   GxLoop* GetLoop() const { return m_pLoop; }
   void SetLoop(GxLoop* loop) { m_pLoop = loop; }

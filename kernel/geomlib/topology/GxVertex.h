@@ -33,6 +33,10 @@ class QM_GEOMLIB_API GxVertex : public GxOwningTopology {
     if (!onlyIfLarger || tolerance > m_dTolerance) m_dTolerance = tolerance;
   }
 
+  // Raises the tolerance to twice the largest distance from the point to
+  // the starts of its edge-uses, when that exceeds half of it.
+  GxStatus UpdateTolerance();
+
   const GxVector3d& GetPoint() const { return m_oPoint; }
   void SetPoint(const GxVector3d& point) { m_oPoint = point; }
   double GetTolerance() const { return m_dTolerance; }

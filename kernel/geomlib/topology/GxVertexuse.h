@@ -6,6 +6,7 @@
 
 #include "geomlib/base/GxExport.h"
 #include "geomlib/base/GxStatus.h"
+#include "geomlib/base/GxVector3d.h"
 #include "geomlib/topology/GxTopology.h"
 
 class GxFaceuse;
@@ -36,6 +37,11 @@ class QM_GEOMLIB_API GxVertexuse : public GxTopology {
   // kGxBadArgument when no projection is found or the vertex-use lies in a
   // shell.
   GxStatus ComputeUV(double* u, double* v) const;
+  // The (u, v) point of the vertex-use on its face's surface: the start of
+  // its edge-use's parameter curve, or for a vertex loop the projection of
+  // the vertex onto the surface over the face's box. kGxBadArgument
+  // outside a face or where no point is found.
+  GxStatus GetParameterPoint(GxVector3d* uv) const;
 
   uint32_t GetParentKind() const { return m_uiParentKind; }
   GxTopology* GetParent() const { return m_pParent; }
