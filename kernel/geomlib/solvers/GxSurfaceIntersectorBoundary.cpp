@@ -76,8 +76,8 @@ GxStatus RefineTouch(const GxSurface& other, const GxExtent2d& otherDomain, cons
   if (status == kGxSuccess) status = other.ComputeUnitNormal(at[0], at[1], 1, 1, &n);
   if (status != kGxSuccess) return status;
   const double speed = c[1].Length();
-  if (!(speed > 1e-12) || !(n.SquaredLength() > 0.5) || std::fabs(Dot(c[1], n)) > speed * std::sin(std::numbers::pi / 60.0))
-    return kGxSuccess;
+  const double nearlyInPlane = speed * std::sin(std::numbers::pi / 60.0);
+  if (!(speed > 1e-12) || !(n.SquaredLength() > 0.5) || std::fabs(Dot(c[1], n)) > nearlyInPlane) return kGxSuccess;
   bool found = false;
   GxPointSolveResult touch;
   if ((status = other.SolveCurveDistanceLocally(otherDomain, boundary, range, kGxDirectionalTouch, &n, at[0], at[1],
