@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tessellation/QmPolygonSweepTriangulator.h"
+#include "tessellation/QmPolygonTriangulator.h"
+
+namespace {
+
+using P2 = std::pair<double, double>;
+using Loop = std::vector<P2>;
+
+struct Shape {
+  std::string name;
+  std::vector<Loop> loops;
+  double area;
+};
+
+// The loops as the triangulators take them: every point its own id, in
+// order over all loops.
+template <class T>
+void AddLoops(T& triangulator, const std::vector<Loop>& loops, std::vector<P2>& byId) {
+  for (const Loop& l : loops) {
+    std::vector<QmPolygonTriangulator::Vertex> vs;
+    for (const P2& p : l) {
+      vs.push_back({p.first, p.second, static_cast<uint32_t>(byId.size())});
+      byId.push_back(p);
+    }
+    triangulator.AddLoop(vs);
+  }
+}
+
+double Cross(const P2& a, const P2& b, const P2& c) {
+  return (b.first - a.first) * (c.second - a.second) - (b.second - a.second) * (c.first - a.first);
+}
+
+bool InsideLoops(const std::vector<Loop>& loops, double x, double y) {
+  bool inside = false;
+  for (const Loop& l : loops)
+    for (size_t i = 0, j = l.size() - 1; i < l.size(); j = i++) {
+      const P2& p = l[i];
+      const P2& q = l[j];
+      if ((p.second > y) == (q.second > y)) continue;
+      if (x < p.first + (q.first - p.first) * (y - p.second) / (q.second - p.second)) inside = !inside;
+    }
+  return inside;
+}
+
+// Area, turn and cover of a triangulation: the triangles' area equals the
+// region's, every one turns counter-clockwise, and samples on an offset
+// grid over the loops' box lie under one triangle inside the region and
+// under none outside.
+void CheckCover(const Shape& s, const std::vector<uint32_t>& ids, const std::vector<P2>& byId, int grid) {
+  ASSERT_EQ(ids.size() % 3, 0u);
+  double area = 0.0;
+  int turned = 0;
+  std::vector<std::array<P2, 3>> tris;
+  for (size_t t = 0; t < ids.size(); t += 3) {
+    const std::array<P2, 3> c = {byId[ids[t]], byId[ids[t + 1]], byId[ids[t + 2]]};
+    const double a = 0.5 * Cross(c[0], c[1], c[2]);
+    if (!(a > 0.0)) ++turned;
+    area += a;
+    tris.push_back(c);
+  }
+  EXPECT_EQ(turned, 0);
+  EXPECT_NEAR(area, s.area, 1e-9 * (1.0 + s.area));
+  double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+  for (const Loop& l : s.loops)
+    for (const P2& p : l) {
+      lo[0] = std::min(lo[0], p.first), hi[0] = std::max(hi[0], p.first);
+      lo[1] = std::min(lo[1], p.second), hi[1] = std::max(hi[1], p.second);
+    }
+  int uncovered = 0, twice = 0, outside = 0;
+  for (int i = 0; i < grid; ++i)
+    for (int j = 0; j < grid; ++j) {
+      const P2 q = {lo[0] + (hi[0] - lo[0]) * (i + 0.5123456) / grid, lo[1] + (hi[1] - lo[1]) * (j + 0.5234567) / grid};
+      int count = 0;
+      for (const auto& c : tris)
+        if (Cross(c[0], c[1], q) > 0 && Cross(c[1], c[2], q) > 0 && Cross(c[2], c[0], q) > 0) ++count;
+      if (InsideLoops(s.loops, q.first, q.second)) {
+        uncovered += count == 0 ? 1 : 0;
+        twice += count > 1 ? 1 : 0;
+      } else {
+        outside += count > 0 ? 1 : 0;
+      }
+    }
+  EXPECT_EQ(uncovered, 0);
+  EXPECT_EQ(twice, 0);
+  EXPECT_EQ(outside, 0);
+}
+
+double Shoelace(const Loop& l) {
+  double s = 0.0;
+  for (size_t i = 0; i < l.size(); ++i)
+    s += l[i].first * l[(i + 1) % l.size()].second - l[(i + 1) % l.size()].first * l[i].second;
+  return 0.5 * std::fabs(s);
+}
+
+TEST(QmPolygonSweepTriangulator, ShapesWithHolesAndTouchingLoopsAreCoveredExactlyOnce) {
+  const Loop square4 = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+  const std::vector<Shape> shapes = {
+      {"convex square", {{{0, 0}, {2, 0}, {2, 2}, {0, 2}}}, 4.0},
+      {"clockwise square", {{{0, 0}, {0, 2}, {2, 2}, {2, 0}}}, 4.0},
+      {"concave L", {{{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 3}, {0, 3}}}, 5.0},
+      {"comb", {{{0, 0}, {5, 0}, {5, 3}, {4, 3}, {4, 1}, {3, 1}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}}}, 11.0},
+      {"upside-down comb", {{{0, 3}, {0, 0}, {1, 0}, {1, 2}, {2, 2}, {2, 0}, {3, 0}, {3, 2}, {4, 2}, {4, 0}, {5, 0}, {5, 3}}},
+       11.0},
+      {"square with hole", {square4, {{1, 1}, {3, 1}, {3, 3}, {1, 3}}}, 12.0},
+      {"hole wound the same way", {square4, {{1, 1}, {1, 3}, {3, 3}, {3, 1}}}, 12.0},
+      {"two holes side by side",
+       {{{0, 0}, {6, 0}, {6, 3}, {0, 3}}, {{1, 1}, {2, 1}, {2, 2}, {1, 2}}, {{4, 1}, {5, 1}, {5, 2}, {4, 2}}},
+       16.0},
+      {"diamond holes at one height",
+       {{{0, 0}, {10, 0}, {10, 4}, {0, 4}}, {{2, 1}, {3, 2}, {2, 3}, {1, 2}}, {{6, 1}, {7, 2}, {6, 3}, {5, 2}}},
+       36.0},
+      {"collinear points on the edges", {{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {3, 2}, {0, 2}, {0, 1}}}, 6.0},
+      {"repeated points", {{{0, 0}, {0, 0}, {2, 0}, {2, 2}, {2, 2}, {0, 2}, {0, 0}}}, 4.0},
+      {"hole at a corner of the outer loop", {square4, {{0, 0}, {2, 1}, {1, 2}}}, 14.5},
+      {"hole touching an outer edge", {square4, {{2, 0}, {3, 1}, {1, 1}}}, 15.0},
+      {"two holes sharing an edge",
+       {{{0, 0}, {6, 0}, {6, 4}, {0, 4}}, {{1, 1}, {3, 1}, {3, 3}, {1, 3}}, {{3, 1}, {5, 1}, {5, 3}, {3, 3}}},
+       16.0},
+      {"two holes sharing part of an edge",
+       {{{0, 0}, {6, 0}, {6, 4}, {0, 4}}, {{1, 1}, {3, 1}, {3, 3}, {1, 3}}, {{3, 2}, {5, 2}, {5, 3.5}, {3, 3.5}}},
+       17.0},
+      {"two holes touching at a corner", {square4, {{1, 1}, {2, 1}, {2, 2}, {1, 2}}, {{2, 2}, {3, 2}, {3, 3}, {2, 3}}},
+       14.0},
+      {"zero-width spike out of the square", {{{0, 0}, {4, 0}, {4, 2}, {6, 2}, {4, 2}, {4, 4}, {0, 4}}}, 16.0},
+      {"zero-width spike into the square", {{{0, 0}, {4, 0}, {4, 4}, {2, 4}, {2, 2}, {2, 4}, {0, 4}}}, 16.0},
+      {"slanted spike into the square", {{{0, 0}, {4, 0}, {4, 4}, {2, 4}, {1, 1}, {2, 4}, {0, 4}}}, 16.0},
+      {"slit to a hole (keyhole)",
+       {{{0, 0}, {4, 0}, {4, 4}, {2, 4}, {2, 3}, {3, 3}, {3, 1}, {1, 1}, {1, 3}, {2, 3}, {2, 4}, {0, 4}}},
+       12.0},
+      {"hole filling the outer loop's middle row of a 3 by 3 grid",
+       {{{0, 0}, {3, 0}, {3, 3}, {0, 3}}, {{0, 1}, {3, 1}, {3, 2}, {0, 2}}},
+       6.0},
+      {"island in a hole", {{{0, 0}, {6, 0}, {6, 6}, {0, 6}}, {{1, 1}, {5, 1}, {5, 5}, {1, 5}}, {{2, 2}, {4, 2}, {4, 4}, {2, 4}}},
+       24.0},
+  };
+  for (const Shape& s : shapes) {
+    SCOPED_TRACE(s.name);
+    QmPolygonSweepTriangulator sweep;
+    std::vector<P2> byId;
+    AddLoops(sweep, s.loops, byId);
+    std::vector<uint32_t> ids = {7, 7, 7};  // kept: the triangles are appended
+    ASSERT_EQ(sweep.Triangulate(ids), 0u);
+    ASSERT_EQ((std::vector<uint32_t>(ids.begin(), ids.begin() + 3)), (std::vector<uint32_t>{7, 7, 7}));
+    ids.erase(ids.begin(), ids.begin() + 3);
+    CheckCover(s, ids, byId, 120);
+  }
+}
+
+TEST(QmPolygonSweepTriangulator, RandomFacesWithHolesAreCoveredExactlyOnce) {
+  // Star-shaped outer loops round the origin with up to four small
+  // triangles as holes apart from each other; every third face on a
+  // quarter-unit lattice (few enough outer vertices that their angles keep
+  // their order), so that many vertices share a height or a side.
+  std::mt19937 random(20261230u);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int f = 0; f < 300; ++f) {
+    const bool lattice = f % 3 == 0;
+    auto snap = [&](double v) { return lattice ? std::round(v * 4.0) / 4.0 : v; };
+    Shape s{"random face " + std::to_string(f), {}, 0.0};
+    Loop outer;
+    const int n = lattice ? 6 + static_cast<int>(unit(random) * 10) : 8 + static_cast<int>(unit(random) * 30);
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * M_PI * (i + 0.3 * unit(random)) / n, r = 6.0 + 4.0 * unit(random);
+      outer.push_back({snap(r * std::cos(a)), snap(r * std::sin(a))});
+    }
+    if (unit(random) < 0.5) std::reverse(outer.begin(), outer.end());
+    s.loops.push_back(outer);
+    std::vector<P2> centres;
+    const int holes = static_cast<int>(unit(random) * 5);
+    for (int h = 0; h < holes; ++h) {
+      const double a = 2 * M_PI * unit(random), r = 4.0 * unit(random);
+      const P2 centre = {r * std::cos(a), r * std::sin(a)};
+      bool apart = true;
+      for (const P2& o : centres) apart = apart && std::hypot(o.first - centre.first, o.second - centre.second) > 2.5;
+      if (!apart) continue;
+      centres.push_back(centre);
+      Loop hole;
+      for (int k = 0; k < 3; ++k) {
+        const double b = 2 * M_PI * (k + 0.4 * unit(random)) / 3, d = 0.4 + 0.6 * unit(random);
+        hole.push_back({snap(centre.first + d * std::cos(b)), snap(centre.second + d * std::sin(b))});
+      }
+      if (Shoelace(hole) == 0.0) continue;
+      if (unit(random) < 0.5) std::reverse(hole.begin(), hole.end());
+      s.loops.push_back(hole);
+    }
+    s.area = Shoelace(s.loops[0]);
+    for (size_t l = 1; l < s.loops.size(); ++l) s.area -= Shoelace(s.loops[l]);
+    SCOPED_TRACE(s.name);
+    QmPolygonSweepTriangulator sweep;
+    std::vector<P2> byId;
+    AddLoops(sweep, s.loops, byId);
+    std::vector<uint32_t> ids;
+    ASSERT_EQ(sweep.Triangulate(ids), 0u);
+    CheckCover(s, ids, byId, 40);
+  }
+}
+
+TEST(QmPolygonSweepTriangulator, CrossingLoopsAndLoopsWithoutAreaGiveAStatus) {
+  const std::vector<Shape> bad = {
+      {"bow tie", {{{0, 0}, {4, 4}, {4, 0}, {0, 4}}}, 0.0},
+      {"figure eight", {{{0, 0}, {2, 0}, {2, 2}, {4, 2}, {4, 4}, {3, 4}, {3, 1}, {0, 1}}}, 0.0},
+      {"pentagram", {{{0, 10}, {5.9, -8.1}, {-9.5, 3.1}, {9.5, 3.1}, {-5.9, -8.1}}}, 0.0},
+      {"hole cutting through the outer loop", {{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{3, 1}, {5, 1}, {5, 3}, {3, 3}}}, 0.0},
+      {"spike run along twice crossing an edge", {{{0, 0}, {4, 0}, {4, 4}, {2, 4}, {2, -1}, {2, 4}, {0, 4}}}, 0.0},
+      {"all collinear", {{{0, 0}, {1, 0}, {2, 0}, {3, 0}}}, 0.0},
+      {"two vertices", {{{0, 0}, {1, 0}}}, 0.0},
+      {"one point repeated", {{{1, 1}, {1, 1}, {1, 1}}}, 0.0},
+      {"one loop run twice", {{{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {{0, 0}, {2, 0}, {2, 2}, {0, 2}}}, 0.0},
+      {"no loop", {}, 0.0},
+  };
+  for (const Shape& s : bad) {
+    SCOPED_TRACE(s.name);
+    QmPolygonSweepTriangulator sweep;
+    std::vector<P2> byId;
+    AddLoops(sweep, s.loops, byId);
+    std::vector<uint32_t> ids;
+    EXPECT_EQ(sweep.Triangulate(ids), 0xFFFFFFFFu);
+    EXPECT_TRUE(ids.empty());
+  }
+}
+
+std::vector<P2> SquashedStar(int n) {
+  std::vector<P2> star;
+  for (int i = 0; i < n; ++i) {
+    const double r = i % 2 == 0 ? 10.0 : 9.0, a = i * 2.0 * M_PI / n;
+    const double x = r * std::cos(a), y = r * std::sin(a);
+    star.push_back({0.8 * x - 0.6 * y, 0.7 * (0.6 * x + 0.8 * y)});
+  }
+  return star;
+}
+
+// Every loop edge is a triangle edge once, run the loop's way when the loop
+// is counter-clockwise, and every other triangle edge is met once each way.
+void CheckEdges(const Loop& loop, const std::vector<uint32_t>& ids, const std::vector<P2>& byId, bool ccw) {
+  std::map<std::pair<uint32_t, uint32_t>, int> edges;
+  int turned = 0;
+  double area = 0.0;
+  for (size_t t = 0; t < ids.size(); t += 3) {
+    for (int k = 0; k < 3; ++k) ++edges[{ids[t + k], ids[t + (k + 1) % 3]}];
+    const double a = 0.5 * Cross(byId[ids[t]], byId[ids[t + 1]], byId[ids[t + 2]]);
+    turned += a > 0.0 ? 0 : 1;
+    area += a;
+  }
+  EXPECT_EQ(turned, 0);
+  EXPECT_NEAR(area, Shoelace(loop), 1e-9 * Shoelace(loop));
+  const uint32_t n = static_cast<uint32_t>(loop.size());
+  int badBoundary = 0, badInner = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint32_t a = ccw ? i : (i + 1) % n, b = ccw ? (i + 1) % n : i;
+    if (edges[{a, b}] != 1 || edges.count({b, a}) != 0) ++badBoundary;
+    edges.erase({a, b});
+  }
+  for (const auto& [e, count] : edges)
+    if (count != 1 || edges.count({e.second, e.first}) == 0 || edges.at({e.second, e.first}) != 1) ++badInner;
+  EXPECT_EQ(badBoundary, 0);
+  EXPECT_EQ(badInner, 0);
+}
+
+TEST(QmPolygonSweepTriangulator, WorkOnTheSquashedStarGrowsAsNLogN) {
+  // The alternating star whose loop edges are long thin spikes across the
+  // Delaunay triangles of its points: the sweep's steps per n log n vertex
+  // stay flat from 4,000 to 40,000 vertices.
+  double perNLogN[2] = {0.0, 0.0};
+  const int sizes[2] = {4000, 40000};
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(sizes[k]);
+    const Loop star = SquashedStar(sizes[k]);
+    QmPolygonSweepTriangulator sweep;
+    std::vector<P2> byId;
+    AddLoops(sweep, {star}, byId);
+    std::vector<uint32_t> ids;
+    ASSERT_EQ(sweep.Triangulate(ids), 0u);
+    EXPECT_EQ(ids.size(), 3 * size_t(sizes[k] - 2));
+    CheckEdges(star, ids, byId, true);
+    perNLogN[k] = double(sweep.Steps()) / (sizes[k] * std::log2(double(sizes[k])));
+  }
+  EXPECT_LE(perNLogN[1], 1.15 * perNLogN[0]);
+  EXPECT_LE(perNLogN[1], 60.0);
+}
+
+TEST(QmPolygonSweepTriangulator, TheTriangulatorHandsSpikyLoopsToTheSweep) {
+  // The fine squashed star, both windings, and with a hole: the polygon
+  // triangulator gives the sweep's exact cover instead of the Delaunay
+  // work square in the size.
+  for (const bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "clockwise" : "counter-clockwise");
+    Loop star = SquashedStar(20000);
+    if (reversed) std::reverse(star.begin(), star.end());
+    QmPolygonTriangulator triangulator;
+    std::vector<P2> byId;
+    AddLoops(triangulator, {star}, byId);
+    std::vector<uint32_t> ids;
+    ASSERT_EQ(triangulator.Triangulate(ids), 0u);
+    CheckEdges(star, ids, byId, !reversed);
+  }
+  const Loop star = SquashedStar(20000);
+  const Loop hole = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  QmPolygonTriangulator triangulator;
+  std::vector<P2> byId;
+  AddLoops(triangulator, {star, hole}, byId);
+  std::vector<uint32_t> ids;
+  ASSERT_EQ(triangulator.Triangulate(ids), 0u);
+  double area = 0.0;
+  for (size_t t = 0; t < ids.size(); t += 3) area += 0.5 * Cross(byId[ids[t]], byId[ids[t + 1]], byId[ids[t + 2]]);
+  EXPECT_NEAR(area, Shoelace(star) - 4.0, 1e-9 * Shoelace(star));
+}
+
+}  // namespace
