@@ -14,6 +14,9 @@ namespace {
 
 constexpr uint32_t kFailed = 0xFFFFFFFFu;
 constexpr uint32_t kNone = 0xFFFFFFFFu;
+// The edge flips after the sweep, per triangle: enough for the fans of a
+// long thin convex piece to come out Delaunay.
+constexpr uint64_t kFlipsPerTriangle = 16;
 
 // A straight piece of boundary between two vertices, a before b in the sweep
 // order, and how many loop edges run along it.
@@ -429,8 +432,9 @@ void SweepRun::FlipTowardsDelaunay(std::vector<uint32_t>& corners) {
   // flipped where the far corner lies inside the other's circumcircle, as
   // the Delaunay triangulation would have them. A flip budget linear in the
   // triangles bounds the work (a full Delaunay pass can take a square
-  // number of flips); edges with a triangle on one side only are the
-  // region's boundary and never flip.
+  // number of flips); the queue runs first in, first out, so the budget is
+  // spread over the whole face. Edges with a triangle on one side only are
+  // the region's boundary and never flip.
   const uint32_t count = static_cast<uint32_t>(corners.size() / 3);
   std::vector<uint32_t> across(corners.size(), kNone);  // (t, k): the triangle opposite corner k
   {
@@ -459,11 +463,10 @@ void SweepRun::FlipTowardsDelaunay(std::vector<uint32_t>& corners) {
   std::vector<uint32_t> queue;
   for (uint32_t i = 0; i < corners.size(); ++i)
     if (across[i] != kNone && across[i] > i / 3) queue.push_back(i);
-  uint64_t flips = 4 * uint64_t{count} + 16;
-  while (!queue.empty() && flips > 0) {
+  uint64_t flips = kFlipsPerTriangle * uint64_t{count} + 64;
+  for (size_t head = 0; head < queue.size() && flips > 0; ++head) {
     ++m_steps;
-    const uint32_t i = queue.back();
-    queue.pop_back();
+    const uint32_t i = queue[head];
     const uint32_t t = i / 3, k = i % 3, t2 = across[i];
     if (t2 == kNone) continue;
     const uint32_t k2 = slotOf(t2, t);

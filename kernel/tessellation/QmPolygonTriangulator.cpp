@@ -20,8 +20,8 @@ using qmdelaunay::OrientedTriangle;
 
 constexpr uint32_t kFailed = 0xFFFFFFFFu;
 // The triangles the loop edges may cross in all, per vertex and at least.
-constexpr uint64_t kCrossedPerVertex = 8;
-constexpr uint64_t kCrossedBase = 4096;
+constexpr uint64_t kCrossedPerVertex = 2;
+constexpr uint64_t kCrossedBase = 1024;
 
 uint64_t EdgeKey(uint32_t a, uint32_t b) {
   if (a > b) std::swap(a, b);

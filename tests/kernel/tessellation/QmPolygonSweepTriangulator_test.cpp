@@ -266,6 +266,49 @@ void CheckEdges(const Loop& loop, const std::vector<uint32_t>& ids, const std::v
   EXPECT_EQ(badInner, 0);
 }
 
+TEST(QmPolygonSweepTriangulator, SmallFacesComeOutDelaunay) {
+  // Convex faces on an ellipse long in the sweep direction and star-shaped
+  // ones, 20 to 120 vertices: the flips leave no edge between two triangles
+  // with the far corner of one inside the other's circumcircle, where the
+  // monotone pieces alone are fans of slivers. (Across the sweep a long
+  // face's zigzag can need a square number of flips: the budget then
+  // stops them.)
+  std::mt19937 random(20261231u);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int f = 0; f < 40; ++f) {
+    SCOPED_TRACE(f);
+    Loop loop;
+    const int n = 20 + static_cast<int>(unit(random) * 100);
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * M_PI * (i + 0.5 * unit(random)) / n, r = f % 2 == 0 ? 1.0 : 0.7 + 0.3 * unit(random);
+      loop.push_back({r * std::cos(a), 3.0 * r * std::sin(a)});
+    }
+    QmPolygonSweepTriangulator sweep;
+    std::vector<P2> byId;
+    AddLoops(sweep, {loop}, byId);
+    std::vector<uint32_t> ids;
+    ASSERT_EQ(sweep.Triangulate(ids), 0u);
+    CheckEdges(loop, ids, byId, true);
+    std::map<std::pair<uint32_t, uint32_t>, uint32_t> apexOf;
+    for (size_t t = 0; t < ids.size(); t += 3)
+      for (int k = 0; k < 3; ++k) apexOf[{ids[t + k], ids[t + (k + 1) % 3]}] = ids[t + (k + 2) % 3];
+    int notDelaunay = 0;
+    for (const auto& [e, apex] : apexOf) {
+      const auto other = apexOf.find({e.second, e.first});
+      if (other == apexOf.end()) continue;
+      // In-circle determinant of (e.first, e.second, apex) against the far corner.
+      const P2 &a = byId[e.first], &b = byId[e.second], &c = byId[apex], &d = byId[other->second];
+      const double adx = a.first - d.first, ady = a.second - d.second, bdx = b.first - d.first,
+                   bdy = b.second - d.second, cdx = c.first - d.first, cdy = c.second - d.second;
+      const double det = (adx * adx + ady * ady) * (bdx * cdy - cdx * bdy) -
+                         (bdx * bdx + bdy * bdy) * (adx * cdy - cdx * ady) +
+                         (cdx * cdx + cdy * cdy) * (adx * bdy - bdx * ady);
+      if (det > 1e-9) ++notDelaunay;
+    }
+    EXPECT_EQ(notDelaunay, 0);
+  }
+}
+
 TEST(QmPolygonSweepTriangulator, WorkOnTheSquashedStarGrowsAsNLogN) {
   // The alternating star whose loop edges are long thin spikes across the
   // Delaunay triangles of its points: the sweep's steps per n log n vertex
