@@ -14,9 +14,10 @@ namespace {
 
 constexpr uint32_t kFailed = 0xFFFFFFFFu;
 constexpr uint32_t kNone = 0xFFFFFFFFu;
-// The edge flips after the sweep, per triangle: enough for the fans of a
-// long thin convex piece to come out Delaunay.
-constexpr uint64_t kFlipsPerTriangle = 16;
+// The edge flips after the sweep: per triangle, and at least (so that
+// small faces come out Delaunay however thin their monotone fans).
+constexpr uint64_t kFlipsPerTriangle = 4;
+constexpr uint64_t kFlipsBase = 4096;
 
 // A straight piece of boundary between two vertices, a before b in the sweep
 // order, and how many loop edges run along it.
@@ -463,7 +464,7 @@ void SweepRun::FlipTowardsDelaunay(std::vector<uint32_t>& corners) {
   std::vector<uint32_t> queue;
   for (uint32_t i = 0; i < corners.size(); ++i)
     if (across[i] != kNone && across[i] > i / 3) queue.push_back(i);
-  uint64_t flips = kFlipsPerTriangle * uint64_t{count} + 64;
+  uint64_t flips = kFlipsPerTriangle * uint64_t{count} + kFlipsBase;
   for (size_t head = 0; head < queue.size() && flips > 0; ++head) {
     ++m_steps;
     const uint32_t i = queue[head];
