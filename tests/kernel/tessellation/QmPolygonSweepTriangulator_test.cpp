@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "RandomHoledFaces.h"
 #include "tessellation/QmPolygonSweepTriangulator.h"
 #include "tessellation/QmPolygonTriangulator.h"
 
@@ -95,12 +96,7 @@ void CheckCover(const Shape& s, const std::vector<uint32_t>& ids, const std::vec
   EXPECT_EQ(outside, 0);
 }
 
-double Shoelace(const Loop& l) {
-  double s = 0.0;
-  for (size_t i = 0; i < l.size(); ++i)
-    s += l[i].first * l[(i + 1) % l.size()].second - l[(i + 1) % l.size()].first * l[i].second;
-  return 0.5 * std::fabs(s);
-}
+using holedfaces::LoopArea;
 
 TEST(QmPolygonSweepTriangulator, ShapesWithHolesAndTouchingLoopsAreCoveredExactlyOnce) {
   const Loop square4 = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
@@ -162,39 +158,10 @@ TEST(QmPolygonSweepTriangulator, RandomFacesWithHolesAreCoveredExactlyOnce) {
   // quarter-unit lattice (few enough outer vertices that their angles keep
   // their order), so that many vertices share a height or a side.
   std::mt19937 random(20261230u);
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const holedfaces::FaceShape fine{8, 30, 5, 2.5, 0.4, 0.0}, lattice{6, 10, 5, 2.5, 0.4, 0.25};
   for (int f = 0; f < 300; ++f) {
-    const bool lattice = f % 3 == 0;
-    auto snap = [&](double v) { return lattice ? std::round(v * 4.0) / 4.0 : v; };
     Shape s{"random face " + std::to_string(f), {}, 0.0};
-    Loop outer;
-    const int n = lattice ? 6 + static_cast<int>(unit(random) * 10) : 8 + static_cast<int>(unit(random) * 30);
-    for (int i = 0; i < n; ++i) {
-      const double a = 2 * M_PI * (i + 0.3 * unit(random)) / n, r = 6.0 + 4.0 * unit(random);
-      outer.push_back({snap(r * std::cos(a)), snap(r * std::sin(a))});
-    }
-    if (unit(random) < 0.5) std::reverse(outer.begin(), outer.end());
-    s.loops.push_back(outer);
-    std::vector<P2> centres;
-    const int holes = static_cast<int>(unit(random) * 5);
-    for (int h = 0; h < holes; ++h) {
-      const double a = 2 * M_PI * unit(random), r = 4.0 * unit(random);
-      const P2 centre = {r * std::cos(a), r * std::sin(a)};
-      bool apart = true;
-      for (const P2& o : centres) apart = apart && std::hypot(o.first - centre.first, o.second - centre.second) > 2.5;
-      if (!apart) continue;
-      centres.push_back(centre);
-      Loop hole;
-      for (int k = 0; k < 3; ++k) {
-        const double b = 2 * M_PI * (k + 0.4 * unit(random)) / 3, d = 0.4 + 0.6 * unit(random);
-        hole.push_back({snap(centre.first + d * std::cos(b)), snap(centre.second + d * std::sin(b))});
-      }
-      if (Shoelace(hole) == 0.0) continue;
-      if (unit(random) < 0.5) std::reverse(hole.begin(), hole.end());
-      s.loops.push_back(hole);
-    }
-    s.area = Shoelace(s.loops[0]);
-    for (size_t l = 1; l < s.loops.size(); ++l) s.area -= Shoelace(s.loops[l]);
+    s.loops = holedfaces::RandomHoledFace(random, f % 3 == 0 ? lattice : fine, s.area);
     SCOPED_TRACE(s.name);
     QmPolygonSweepTriangulator sweep;
     std::vector<P2> byId;
@@ -252,7 +219,7 @@ void CheckEdges(const Loop& loop, const std::vector<uint32_t>& ids, const std::v
     area += a;
   }
   EXPECT_EQ(turned, 0);
-  EXPECT_NEAR(area, Shoelace(loop), 1e-9 * Shoelace(loop));
+  EXPECT_NEAR(area, LoopArea(loop), 1e-9 * LoopArea(loop));
   const uint32_t n = static_cast<uint32_t>(loop.size());
   int badBoundary = 0, badInner = 0;
   for (uint32_t i = 0; i < n; ++i) {
@@ -355,7 +322,7 @@ TEST(QmPolygonSweepTriangulator, TheTriangulatorHandsSpikyLoopsToTheSweep) {
   ASSERT_EQ(triangulator.Triangulate(ids), 0u);
   double area = 0.0;
   for (size_t t = 0; t < ids.size(); t += 3) area += 0.5 * Cross(byId[ids[t]], byId[ids[t + 1]], byId[ids[t + 2]]);
-  EXPECT_NEAR(area, Shoelace(star) - 4.0, 1e-9 * Shoelace(star));
+  EXPECT_NEAR(area, LoopArea(star) - 4.0, 1e-9 * LoopArea(star));
 }
 
 }  // namespace
