@@ -199,23 +199,35 @@ bool SweepRun::MakeGraph() {
       if (m_edges[e].count % 2 == 1) m_graph.push_back(m_edges[e]);
     }
     status.erase(lo, hi);
-    // Pieces leaving v the same way become one: the nearest carries them
-    // all, the others go on from its far end.
+    // Pieces leaving v the same way become a chain: the nearest carries
+    // them all, then one piece from each far end to the next carries those
+    // reaching further (so a run of k overlapping pieces costs k, not k^2).
     std::vector<uint32_t>& out = leaving[v];
     SortByDirection(v, out, m_edges);
-    std::vector<uint32_t> firsts;
+    std::vector<uint32_t> firsts, counts;
     for (size_t i = 0; i < out.size();) {
       const uint32_t near = out[i];
       size_t j = i + 1;
-      for (; j < out.size() && Orient(v, m_edges[near].b, m_edges[out[j]].b) == 0.0; ++j) {
-        Piece& p = m_edges[out[j]];
-        m_edges[near].count += p.count;
-        if (p.b != m_edges[near].b) {
-          p.a = m_edges[near].b;
-          leaving[p.a].push_back(out[j]);
-        }
+      while (j < out.size() && Orient(v, m_edges[near].b, m_edges[out[j]].b) == 0.0) ++j;
+      counts.clear();
+      uint32_t reaching = 0;
+      for (size_t k = i; k < j; ++k) {
+        counts.push_back(m_edges[out[k]].count);
+        reaching += counts.back();
       }
+      m_edges[near].count = reaching;
       firsts.push_back(near);
+      uint32_t from = m_edges[near].b;
+      for (size_t k = i; k < j;) {
+        // The pieces ending at from leave the chain there.
+        while (k < j && m_edges[out[k]].b == from) reaching -= counts[k++ - i];
+        if (k == j) break;
+        Piece& p = m_edges[out[k]];
+        p.a = from;
+        p.count = reaching;
+        leaving[from].push_back(out[k]);
+        from = p.b;
+      }
       i = j;
     }
     std::vector<uint32_t>().swap(out);

@@ -19,8 +19,9 @@ using qmdelaunay::DelaunayVertex;
 using qmdelaunay::OrientedTriangle;
 
 constexpr uint32_t kFailed = 0xFFFFFFFFu;
-// The triangles the loop edges may cross in all, per vertex and at least.
-constexpr uint64_t kCrossedPerVertex = 2;
+// The steps the loop edges may take in all (triangles crossed and vertices
+// met on them), per vertex and at least.
+constexpr uint64_t kCrossedPerVertex = 3;
 constexpr uint64_t kCrossedBase = 1024;
 
 uint64_t EdgeKey(uint32_t a, uint32_t b) {
@@ -72,12 +73,16 @@ enum class EdgeResult { kInserted, kCrossing, kOverBudget };
 // Puts the loop edge a-b into the mesh as constraint pieces, split at every
 // vertex lying on it, and counts each piece once more in the multiplicity
 // table. kCrossing when the edge crosses an edge already put in; kOverBudget
-// when the triangles it crosses would take the count of triangles crossed
-// so far beyond the budget (nothing of the edge is then put in).
+// when the triangles it crosses and the vertices on it would take the count
+// so far beyond the budget.
 EdgeResult InsertLoopEdge(DelaunayMesh& mesh, DelaunayVertex* a, DelaunayVertex* b,
                           std::unordered_map<uint64_t, uint32_t>& multiplicity, uint64_t& budget) {
   for (uint32_t guard = 0; a != b; ++guard) {
     if (guard > mesh.VertexCount()) return EdgeResult::kCrossing;
+    // Each vertex on the edge costs a search (edges running along each
+    // other over many vertices would cost their product).
+    if (budget == 0) return EdgeResult::kOverBudget;
+    --budget;
     OrientedTriangle t;
     mesh.PrepareLocateVertex(a, t);
     if (mesh.DelaunayLocate(a->UV(), t) != qmdelaunay::LocOnVertex || DelaunayMesh::Org(t) != a)

@@ -298,6 +298,52 @@ TEST(QmPolygonSweepTriangulator, WorkOnTheSquashedStarGrowsAsNLogN) {
   EXPECT_LE(perNLogN[1], 60.0);
 }
 
+// A rectangle whose loop runs into it from its left side along one line,
+// back and forth between ever nearer points (n / 2 edges along each other,
+// the longest over n vertices), and back: the run bounds nothing.
+Loop ZigzagInRectangle(int n) {
+  Loop loop = {{0, -5}, {n + 10.0, -5}, {n + 10.0, 5}, {0, 5}, {0, 0}};
+  for (int k = 1; k <= n / 2; ++k) {
+    loop.push_back({double(n - k), 0});
+    loop.push_back({double(k), 0});
+  }
+  loop.push_back({0, 0});
+  return loop;
+}
+
+TEST(QmPolygonSweepTriangulator, EdgesAlongEachOtherCostWorkNearTheirNumber) {
+  double perNLogN[2] = {0.0, 0.0};
+  const int sizes[2] = {2000, 20000};
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(sizes[k]);
+    const Loop loop = ZigzagInRectangle(sizes[k]);
+    for (const bool sweepOnly : {true, false}) {
+      std::vector<P2> byId;
+      std::vector<uint32_t> ids;
+      QmPolygonSweepTriangulator sweep;
+      QmPolygonTriangulator triangulator;
+      if (sweepOnly) {
+        AddLoops(sweep, {loop}, byId);
+        ASSERT_EQ(sweep.Triangulate(ids), 0u);
+        perNLogN[k] = double(sweep.Steps()) / (loop.size() * std::log2(double(loop.size())));
+      } else {
+        AddLoops(triangulator, {loop}, byId);
+        ASSERT_EQ(triangulator.Triangulate(ids), 0u);
+      }
+      double area = 0.0;
+      int turned = 0;
+      for (size_t t = 0; t < ids.size(); t += 3) {
+        const double a = 0.5 * Cross(byId[ids[t]], byId[ids[t + 1]], byId[ids[t + 2]]);
+        turned += a > 0.0 ? 0 : 1;
+        area += a;
+      }
+      EXPECT_EQ(turned, 0);
+      EXPECT_NEAR(area, 10.0 * (sizes[k] + 10.0), 1e-9 * sizes[k]);
+    }
+  }
+  EXPECT_LE(perNLogN[1], 1.3 * perNLogN[0]);
+}
+
 TEST(QmPolygonSweepTriangulator, TheTriangulatorHandsSpikyLoopsToTheSweep) {
   // The fine squashed star, both windings, and with a hole: the polygon
   // triangulator gives the sweep's exact cover instead of the Delaunay
