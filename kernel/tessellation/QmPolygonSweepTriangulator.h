@@ -11,7 +11,9 @@
 // times bound nothing and are dropped. A second sweep adds the diagonals
 // that cut the region (inside by the parity of pieces crossed from outside)
 // into pieces monotone in the sweep direction, holes joined as they are met;
-// each piece is then triangulated in linear time. Same contract as
+// each piece is then triangulated in linear time, and inner edges are
+// flipped towards the Delaunay ones within a flip budget linear in the
+// triangles (small faces come out Delaunay). Same contract as
 // QmPolygonTriangulator: counter-clockwise triangles in the plane
 // coordinates naming the callers' ids (of two ids at one place, the first
 // added), covering the region exactly once.
