@@ -137,19 +137,7 @@ TEST(QmPolyFaceTriangulation, PreservesAreaAndOrientation) {
   }
 }
 
-// Even-odd inside test of the loops at (x, y): a point inside a hole, or
-// on the far side of an edge run along twice, is outside.
-bool InsideLoops(const std::vector<Loop>& loops, double x, double y) {
-  bool inside = false;
-  for (const Loop& l : loops)
-    for (size_t i = 0, j = l.size() - 1; i < l.size(); j = i++) {
-      const P2& p = l[i];
-      const P2& q = l[j];
-      if ((p.second > y) == (q.second > y)) continue;
-      if (x < p.first + (q.first - p.first) * (y - p.second) / (q.second - p.second)) inside = !inside;
-    }
-  return inside;
-}
+using holedfaces::InsideLoops;
 
 // Samples of the loops' box on an offset grid: how many lie inside the face
 // but under no triangle or under two, and how many outside under one.

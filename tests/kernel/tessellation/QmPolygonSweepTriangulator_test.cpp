@@ -41,17 +41,7 @@ double Cross(const P2& a, const P2& b, const P2& c) {
   return (b.first - a.first) * (c.second - a.second) - (b.second - a.second) * (c.first - a.first);
 }
 
-bool InsideLoops(const std::vector<Loop>& loops, double x, double y) {
-  bool inside = false;
-  for (const Loop& l : loops)
-    for (size_t i = 0, j = l.size() - 1; i < l.size(); j = i++) {
-      const P2& p = l[i];
-      const P2& q = l[j];
-      if ((p.second > y) == (q.second > y)) continue;
-      if (x < p.first + (q.first - p.first) * (y - p.second) / (q.second - p.second)) inside = !inside;
-    }
-  return inside;
-}
+using holedfaces::InsideLoops;
 
 // Area, turn and cover of a triangulation: the triangles' area equals the
 // region's, every one turns counter-clockwise, and samples on an offset

@@ -2,7 +2,8 @@
 // Random valid faces for the polygon triangulation tests: a star-shaped
 // outer loop round the origin (radius 6 to 10) with small triangles as
 // holes within radius 5, apart from each other, each loop wound either way
-// at random. Shared by the poly face and sweep triangulation tests.
+// at random; and the even-odd inside test of loops. Shared by the poly face
+// and sweep triangulation tests.
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -28,6 +29,20 @@ inline double LoopArea(const Loop& l) {
   for (size_t i = 0; i < l.size(); ++i)
     s += l[i].first * l[(i + 1) % l.size()].second - l[(i + 1) % l.size()].first * l[i].second;
   return 0.5 * std::fabs(s);
+}
+
+// Even-odd inside test of the loops at (x, y): a point inside a hole, or on
+// the far side of an edge run along twice, is outside.
+inline bool InsideLoops(const std::vector<Loop>& loops, double x, double y) {
+  bool inside = false;
+  for (const Loop& l : loops)
+    for (size_t i = 0, j = l.size() - 1; i < l.size(); j = i++) {
+      const Point& p = l[i];
+      const Point& q = l[j];
+      if ((p.second > y) == (q.second > y)) continue;
+      if (x < p.first + (q.first - p.first) * (y - p.second) / (q.second - p.second)) inside = !inside;
+    }
+  return inside;
 }
 
 // The loops (outer first) and the area they bound. A hole that snapping
