@@ -337,7 +337,7 @@ TEST(QmPolygonSweepTriangulator, EdgesAlongEachOtherCostWorkNearTheirNumber) {
 TEST(QmPolygonSweepTriangulator, TheTriangulatorHandsSpikyLoopsToTheSweep) {
   // The fine squashed star, both windings, and with a hole: the polygon
   // triangulator gives the sweep's exact cover instead of the Delaunay
-  // work square in the size.
+  // work square in the size; a long comb is covered too.
   for (const bool reversed : {false, true}) {
     SCOPED_TRACE(reversed ? "clockwise" : "counter-clockwise");
     Loop star = SquashedStar(20000);
@@ -348,6 +348,22 @@ TEST(QmPolygonSweepTriangulator, TheTriangulatorHandsSpikyLoopsToTheSweep) {
     std::vector<uint32_t> ids;
     ASSERT_EQ(triangulator.Triangulate(ids), 0u);
     CheckEdges(star, ids, byId, !reversed);
+  }
+  // A comb of 5,000 teeth along one long edge: thousands of triangles
+  // round its two base corners.
+  {
+    Loop comb = {{0, -1}, {5000, -1}};
+    for (int i = 5000; i-- > 0;) {
+      comb.push_back({i + 0.75, 0});
+      comb.push_back({i + 0.5, 3});
+      comb.push_back({i + 0.25, 0});
+    }
+    QmPolygonTriangulator triangulator;
+    std::vector<P2> byId;
+    AddLoops(triangulator, {comb}, byId);
+    std::vector<uint32_t> ids;
+    ASSERT_EQ(triangulator.Triangulate(ids), 0u);
+    CheckEdges(comb, ids, byId, true);
   }
   const Loop star = SquashedStar(20000);
   const Loop hole = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
