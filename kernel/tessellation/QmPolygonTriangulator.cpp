@@ -6,6 +6,7 @@
 #include <new>
 #include <unordered_map>
 
+#include "tessellation/QmPolygonSweepTriangulator.h"
 #include "tessellation/delaunay2/DelaunayMesh.h"
 #include "tessellation/delaunay2/DelaunayPredicates.h"
 #include "tessellation/delaunay2/QmDelaunayException.h"
@@ -18,6 +19,10 @@ using qmdelaunay::DelaunayVertex;
 using qmdelaunay::OrientedTriangle;
 
 constexpr uint32_t kFailed = 0xFFFFFFFFu;
+// The steps the loop edges may take in all (triangles crossed and vertices
+// met on them), per vertex and at least.
+constexpr uint64_t kCrossedPerVertex = 3;
+constexpr uint64_t kCrossedBase = 1024;
 
 uint64_t EdgeKey(uint32_t a, uint32_t b) {
   if (a > b) std::swap(a, b);
@@ -63,16 +68,25 @@ class LoopVertices {
   std::unordered_map<uint64_t, std::vector<DelaunayVertex*>> m_places;
 };
 
+enum class EdgeResult { kInserted, kCrossing, kOverBudget };
+
 // Puts the loop edge a-b into the mesh as constraint pieces, split at every
 // vertex lying on it, and counts each piece once more in the multiplicity
-// table. False when the edge crosses an edge already put in.
-bool InsertLoopEdge(DelaunayMesh& mesh, DelaunayVertex* a, DelaunayVertex* b,
-                    std::unordered_map<uint64_t, uint32_t>& multiplicity) {
+// table. kCrossing when the edge crosses an edge already put in; kOverBudget
+// when the triangles it crosses and the vertices on it would take the count
+// so far beyond the budget.
+EdgeResult InsertLoopEdge(DelaunayMesh& mesh, DelaunayVertex* a, DelaunayVertex* b,
+                          std::unordered_map<uint64_t, uint32_t>& multiplicity, uint64_t& budget) {
   for (uint32_t guard = 0; a != b; ++guard) {
-    if (guard > mesh.VertexCount()) return false;
+    if (guard > mesh.VertexCount()) return EdgeResult::kCrossing;
+    // Each vertex on the edge costs a search (edges running along each
+    // other over many vertices would cost their product).
+    if (budget == 0) return EdgeResult::kOverBudget;
+    --budget;
     OrientedTriangle t;
     mesh.PrepareLocateVertex(a, t);
-    if (mesh.DelaunayLocate(a->UV(), t) != qmdelaunay::LocOnVertex || DelaunayMesh::Org(t) != a) return false;
+    if (mesh.DelaunayLocate(a->UV(), t) != qmdelaunay::LocOnVertex || DelaunayMesh::Org(t) != a)
+      return EdgeResult::kCrossing;
     // The first step as the mesh's own constraint insertion sees it, so that
     // the pieces handed over never meet a vertex on their way.
     mesh.stWalkCounter = 0;
@@ -89,10 +103,12 @@ bool InsertLoopEdge(DelaunayMesh& mesh, DelaunayVertex* a, DelaunayVertex* b,
       // first vertex exactly on it.
       OrientedTriangle e = DelaunayMesh::Lnext(t);
       for (uint32_t k = 0; stop == nullptr; ++k) {
-        if (k > 4 * mesh.VertexCount() + 16) return false;
-        if (DelaunayMesh::SegmentOf(e) != nullptr) return false;  // crosses a loop edge
+        if (budget == 0) return EdgeResult::kOverBudget;
+        --budget;
+        if (k > 4 * mesh.VertexCount() + 16) return EdgeResult::kCrossing;
+        if (DelaunayMesh::SegmentOf(e) != nullptr) return EdgeResult::kCrossing;  // crosses a loop edge
         const OrientedTriangle cur = DelaunayMesh::Sym(e);
-        if (mesh.IsDummy(cur.tri)) return false;
+        if (mesh.IsDummy(cur.tri)) return EdgeResult::kCrossing;
         DelaunayVertex* far = DelaunayMesh::Apex(cur);
         if (far == b) {
           stop = b;
@@ -110,7 +126,7 @@ bool InsertLoopEdge(DelaunayMesh& mesh, DelaunayVertex* a, DelaunayVertex* b,
     ++multiplicity[EdgeKey(a->m_id, stop->m_id)];
     a = stop;
   }
-  return true;
+  return EdgeResult::kInserted;
 }
 
 // The triangles inside the loops by the parity of loop edges crossed from
@@ -161,46 +177,77 @@ bool CollectInside(DelaunayMesh& mesh, const std::unordered_map<uint64_t, uint32
   return out.size() > before;
 }
 
-}  // namespace
+enum class MeshResult { kMade, kFailed, kTooMuchWork };
 
-uint32_t QmPolygonTriangulator::Triangulate(std::vector<uint32_t>& out) const {
-  if (m_aLoops.empty()) return kFailed;
+// The constrained Delaunay triangulation of the loops while the triangles
+// their edges cross stay within a budget linear in the vertices: past it
+// (long thin spikes across many triangles each, as in a fine star) the
+// caller takes the sweep instead.
+MeshResult TriangulateByDelaunay(const std::vector<std::vector<QmPolygonTriangulator::Vertex>>& loopsIn,
+                                 std::vector<uint32_t>& out) {
   // Coordinates brought to unit size (identical inputs stay identical).
   double extent = 0.0;
-  for (const auto& loop : m_aLoops)
-    for (const Vertex& v : loop)
+  for (const auto& loop : loopsIn)
+    for (const QmPolygonTriangulator::Vertex& v : loop)
       if (std::isfinite(v.x) && std::isfinite(v.y)) extent = std::max({extent, std::fabs(v.x), std::fabs(v.y)});
-  if (!(extent > 0.0) || !std::isfinite(extent)) return kFailed;
+  if (!(extent > 0.0) || !std::isfinite(extent)) return MeshResult::kFailed;
   const double scale = 1.0 / extent;
   try {
     DelaunayMesh mesh;
     LoopVertices vertices(mesh);
     std::vector<std::vector<uint32_t>> loops;
-    for (const auto& loop : m_aLoops) {
+    for (const auto& loop : loopsIn) {
       std::vector<uint32_t> numbers = vertices.Add(loop, scale);
       if (numbers.size() >= 3) loops.push_back(std::move(numbers));
     }
-    if (loops.empty() || mesh.VertexCount() < 3 || mesh.TriangulateVertices() != 0) return kFailed;
+    if (loops.empty() || mesh.VertexCount() < 3 || mesh.TriangulateVertices() != 0) return MeshResult::kFailed;
     // Every vertex starts its searches from a triangle at it (flips keep
     // the triangle near), not from a walk across the whole mesh.
     mesh.ForEachLiveTriangle([](DelaunayTriangle* t) {
       for (DelaunayVertex* corner : t->m_corner) corner->m_pTriangle = t;
     });
     mesh.stFlipConstraints = true;
+    uint64_t budget = kCrossedPerVertex * uint64_t{mesh.VertexCount()} + kCrossedBase;
     std::unordered_map<uint64_t, uint32_t> multiplicity;
     for (const auto& loop : loops)
       for (size_t i = 0; i < loop.size(); ++i) {
         DelaunayVertex* a = mesh.GetVertexByNumber(loop[i]);
         DelaunayVertex* b = mesh.GetVertexByNumber(loop[(i + 1) % loop.size()]);
-        if (a == nullptr || b == nullptr || !InsertLoopEdge(mesh, a, b, multiplicity)) return kFailed;
+        if (a == nullptr || b == nullptr) return MeshResult::kFailed;
+        const EdgeResult r = InsertLoopEdge(mesh, a, b, multiplicity, budget);
+        if (r == EdgeResult::kOverBudget) return MeshResult::kTooMuchWork;
+        if (r == EdgeResult::kCrossing) return MeshResult::kFailed;
       }
-    if (mesh.stSegmentCrossed) return kFailed;
+    if (mesh.stSegmentCrossed) return MeshResult::kFailed;
     std::vector<uint32_t> made;
-    if (!CollectInside(mesh, multiplicity, made)) return kFailed;
+    if (!CollectInside(mesh, multiplicity, made)) return MeshResult::kFailed;
     out.insert(out.end(), made.begin(), made.end());
-    return 0;
+    return MeshResult::kMade;
   } catch (const QmDelaunayException&) {
-    return kFailed;
+    // The mesh gave up on the loops' shape (a vertex at the end of very
+    // many constraints): the sweep does not depend on it.
+    return MeshResult::kTooMuchWork;
+  } catch (const std::bad_alloc&) {
+    return MeshResult::kFailed;
+  }
+}
+
+}  // namespace
+
+uint32_t QmPolygonTriangulator::Triangulate(std::vector<uint32_t>& out) const {
+  if (m_aLoops.empty()) return kFailed;
+  switch (TriangulateByDelaunay(m_aLoops, out)) {
+    case MeshResult::kMade:
+      return 0;
+    case MeshResult::kFailed:
+      return kFailed;
+    case MeshResult::kTooMuchWork:
+      break;
+  }
+  try {
+    QmPolygonSweepTriangulator sweep;
+    for (const auto& loop : m_aLoops) sweep.AddLoop(loop);
+    return sweep.Triangulate(out);
   } catch (const std::bad_alloc&) {
     return kFailed;
   }

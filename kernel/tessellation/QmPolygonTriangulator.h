@@ -12,8 +12,13 @@
 // by the loops exactly once, whatever the loops' windings and however they
 // touch; an edge shared by two loops, or run along twice, bounds nothing.
 // The triangles are counter-clockwise in the plane coordinates and name the
-// callers' vertex ids (of two ids at one place, the first added). The work
-// is near n log n in the number of vertices.
+// callers' vertex ids (of two ids at one place, the first added).
+//
+// Putting an edge in costs work in the triangles it crosses; when the loop
+// edges cross more triangles in all than a budget linear in the vertices
+// (long thin spikes, as in a fine star), the loops go to the sweep of
+// QmPolygonSweepTriangulator instead, which keeps the same contract in
+// n log n on every input. So the work is at most near n log n.
 #include <cstdint>
 #include <vector>
 

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "RandomHoledFaces.h"
 #include "core/QmCstPtr.h"
 #include "representation/QmRepresentationItemServices.h"
 #include "tessellation/QmPolyBrepData.h"
@@ -136,19 +137,7 @@ TEST(QmPolyFaceTriangulation, PreservesAreaAndOrientation) {
   }
 }
 
-// Even-odd inside test of the loops at (x, y): a point inside a hole, or
-// on the far side of an edge run along twice, is outside.
-bool InsideLoops(const std::vector<Loop>& loops, double x, double y) {
-  bool inside = false;
-  for (const Loop& l : loops)
-    for (size_t i = 0, j = l.size() - 1; i < l.size(); j = i++) {
-      const P2& p = l[i];
-      const P2& q = l[j];
-      if ((p.second > y) == (q.second > y)) continue;
-      if (x < p.first + (q.first - p.first) * (y - p.second) / (q.second - p.second)) inside = !inside;
-    }
-  return inside;
-}
+using holedfaces::InsideLoops;
 
 // Samples of the loops' box on an offset grid: how many lie inside the face
 // but under no triangle or under two, and how many outside under one.
@@ -289,42 +278,9 @@ TEST(QmPolyFaceTriangulation, RandomFacesWithHolesAreCoveredExactlyOnce) {
   // three small triangles as holes, within radius 5 and apart from each
   // other: every face is valid.
   std::mt19937 random(20261229u);
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
   for (int f = 0; f < 300; ++f) {
     TouchingCase c{"random face " + std::to_string(f), {}, 0.0, false};
-    Loop outer;
-    const int n = 8 + static_cast<int>(unit(random) * 20);
-    for (int i = 0; i < n; ++i) {
-      const double a = 2 * M_PI * (i + 0.3 * unit(random)) / n, r = 6.0 + 4.0 * unit(random);
-      outer.push_back({r * std::cos(a), r * std::sin(a)});
-    }
-    if (unit(random) < 0.5) std::reverse(outer.begin(), outer.end());
-    c.loops.push_back(outer);
-    std::vector<P2> centres;
-    const int holes = static_cast<int>(unit(random) * 4);
-    for (int h = 0; h < holes; ++h) {
-      const double a = 2 * M_PI * unit(random), r = 4.0 * unit(random);
-      const P2 centre = {r * std::cos(a), r * std::sin(a)};
-      bool apart = true;
-      for (const P2& o : centres) apart = apart && std::hypot(o.first - centre.first, o.second - centre.second) > 2.2;
-      if (!apart) continue;
-      centres.push_back(centre);
-      Loop hole;
-      for (int k = 0; k < 3; ++k) {
-        const double b = 2 * M_PI * (k + 0.4 * unit(random)) / 3, s = 0.3 + 0.7 * unit(random);
-        hole.push_back({centre.first + s * std::cos(b), centre.second + s * std::sin(b)});
-      }
-      if (unit(random) < 0.5) std::reverse(hole.begin(), hole.end());
-      c.loops.push_back(hole);
-    }
-    auto shoelace = [](const Loop& l) {
-      double s = 0.0;
-      for (size_t i = 0; i < l.size(); ++i)
-        s += l[i].first * l[(i + 1) % l.size()].second - l[(i + 1) % l.size()].first * l[i].second;
-      return 0.5 * std::fabs(s);
-    };
-    c.area = shoelace(c.loops[0]);
-    for (size_t l = 1; l < c.loops.size(); ++l) c.area -= shoelace(c.loops[l]);
+    c.loops = holedfaces::RandomHoledFace(random, holedfaces::FaceShape{}, c.area);
     CheckCoveredOnce<QmPolyFaceNoNormal>(c, 48);
     if (f % 10 == 0) CheckCoveredOnce<QmPolyFace>(c, 48);
   }
@@ -363,12 +319,7 @@ TEST(QmPolyFaceTriangulation, SelfCrossingFacesGiveAStatus) {
 TEST(QmPolyFaceTriangulation, LargeFacesStayFast) {
   // A 20,000-gon and a star of 4,000 spikes (every other vertex reflex),
   // with a hole: exact areas by the shoelace sum of the loops.
-  auto shoelace = [](const Loop& l) {
-    double s = 0.0;
-    for (size_t i = 0; i < l.size(); ++i)
-      s += l[i].first * l[(i + 1) % l.size()].second - l[(i + 1) % l.size()].first * l[i].second;
-    return 0.5 * std::fabs(s);
-  };
+  const auto shoelace = holedfaces::LoopArea;
   Loop circle, star, hole;
   for (int i = 0; i < 20000; ++i) circle.push_back({std::cos(i * 2 * M_PI / 20000), std::sin(i * 2 * M_PI / 20000)});
   for (int i = 0; i < 4000; ++i) {
