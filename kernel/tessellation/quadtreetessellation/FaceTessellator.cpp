@@ -561,8 +561,11 @@ int32_t FaceTessellator::Tessellate(FaceTriangles& triangles) {
   if (const int32_t s = TriangulateBand(triangles); s != 0) return Traced(s, __LINE__);
   // The band has no point inside: its triangles are split where they lie
   // farther from the surface than the chord height.
+  largestDeviation = 0.0;
   if (m_pSurface != nullptr)
-    if (const int32_t s = RefineFaceTrianglesByChord(triangles, pointPool, *m_pSurface, parameters.chordHeight); s != 0)
+    if (const int32_t s = RefineFaceTrianglesByChord(triangles, pointPool, *m_pSurface, parameters.chordHeight,
+                                                     &largestDeviation);
+        s != 0)
       return Traced(s, __LINE__);
   if (sameSense == 0) {
     for (auto& t : triangles) t.Reverse();

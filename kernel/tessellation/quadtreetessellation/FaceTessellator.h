@@ -60,6 +60,9 @@ class QM_KERNEL_API FaceTessellator {
   double NormalDeviationQuality(uint32_t a, uint32_t b, uint32_t c) const;
 
   uint8_t sameSense = 1;
+  // How far the last Tessellate's triangles lie from the surface where
+  // they were measured (see RefineFaceTrianglesByChord).
+  double largestDeviation = 0.0;
   QuadTreeTessellationParameters parameters;
   PoolOfEvaluatedSurfacePoint pointPool;
   std::unique_ptr<QuadTree> quadTree;

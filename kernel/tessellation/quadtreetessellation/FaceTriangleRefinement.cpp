@@ -1,6 +1,7 @@
 #include "tessellation/quadtreetessellation/FaceTriangleRefinement.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_map>
 #include <vector>
@@ -43,7 +44,8 @@ TriangleIndices Made(const TriangleIndices& from, uint32_t a, uint32_t b, uint32
 }  // namespace
 
 int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurfacePoint& pool,
-                                   const QmgSurface& surface, double chordHeight) {
+                                   const QmgSurface& surface, double chordHeight, double* largestLeft) {
+  if (largestLeft != nullptr) *largestLeft = 0.0;
   if (!(chordHeight > 0.0) || !std::isfinite(chordHeight)) return 0;
   const size_t firstNew = pool.Size();
   // The output merges points closer than 1e-6: edges are kept well above.
@@ -129,6 +131,30 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
     return it == uses.end() ? 0u : it->second;
   };
   for (const TriangleIndices& t : triangles) count(t, true);
+  // How far a triangle lies from the surface, at its parameter centre and
+  // the midpoints of its inner edges, and its longest inner edge (-1 for
+  // none longer than the shortest split).
+  const auto measure = [&](const std::array<uint32_t, 3>& p, double& worst, int& longest) -> int32_t {
+    const EvaluatedSurfacePoint* c[3] = {&pool[p[0]], &pool[p[1]], &pool[p[2]]};
+    double d = 0.0;
+    if (const int32_t s = deviation(Centre(c[0]->uv, c[1]->uv, c[2]->uv),
+                                    (c[0]->point + c[1]->point + c[2]->point) * (1.0 / 3.0), d);
+        s != 0)
+      return s;
+    worst = d;
+    longest = -1;
+    double longestLength = shortest;
+    for (int k = 0; k < 3; ++k) {
+      const EvaluatedSurfacePoint& a = *c[k];
+      const EvaluatedSurfacePoint& b = *c[(k + 1) % 3];
+      if (usesOf(p[k], p[(k + 1) % 3]) != 2) continue;  // the boundary, or not a manifold edge
+      if (const int32_t s = deviation(Middle(a.uv, b.uv), (a.point + b.point) * 0.5, d); s != 0) return s;
+      worst = std::max(worst, d);
+      const double length = Distance(a.point, b.point);
+      if (length > longestLength) longest = k, longestLength = length;
+    }
+    return 0;
+  };
   for (int pass = 0; pass < kMaxRefinementPasses && pool.Size() < kMaxRefinementPoints; ++pass) {
     // Per triangle of this pass: the edge (its first corner) to split, 3
     // for the centre, -1 for none.
@@ -143,24 +169,9 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
       // meridian of its end there): such triangles stay as they are, and
       // so do their edges.
       if (atPole(p[0]) || atPole(p[1]) || atPole(p[2])) continue;
-      double worst = 0.0, d = 0.0;
-      if (const int32_t s = deviation(Centre(c[0]->uv, c[1]->uv, c[2]->uv),
-                                      (c[0]->point + c[1]->point + c[2]->point) * (1.0 / 3.0), d);
-          s != 0)
-        return Traced(s, __LINE__);
-      worst = d;
+      double worst = 0.0;
       int longest = -1;
-      double longestLength = shortest;
-      for (int k = 0; k < 3; ++k) {
-        const EvaluatedSurfacePoint& a = *c[k];
-        const EvaluatedSurfacePoint& b = *c[(k + 1) % 3];
-        if (usesOf(p[k], p[(k + 1) % 3]) != 2) continue;  // the boundary, or not a manifold edge
-        if (const int32_t s = deviation(Middle(a.uv, b.uv), (a.point + b.point) * 0.5, d); s != 0)
-          return Traced(s, __LINE__);
-        worst = std::max(worst, d);
-        const double length = Distance(a.point, b.point);
-        if (length > longestLength) longest = k, longestLength = length;
-      }
+      if (const int32_t s = measure(p, worst, longest); s != 0) return Traced(s, __LINE__);
       if (!(worst > chordHeight)) continue;
       double size = 0.0;
       for (int k = 0; k < 3; ++k) size = std::max(size, Distance(c[k]->point, c[(k + 1) % 3]->point));
@@ -263,10 +274,44 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
   }
   if (flat() > flatBefore) {
     triangles = unrefined;
-    return 0;
+    uses.clear();
+    for (const TriangleIndices& t : triangles) count(t, true);
+  } else {
+    // The new points are the face's.
+    pool.MarkUsedFrom(firstNew);
   }
-  // The new points are the face's.
-  pool.MarkUsedFrom(firstNew);
+  // What is left, the triangles whose split was refused or that stand at a
+  // pole included. The surface point at a flat point's parameter position
+  // bounds its distance to the surface from above; where that bound is
+  // beyond the chord height (near a pole the parameter position says little
+  // of where the nearest point is), the flat point is projected.
+  if (largestLeft != nullptr)
+    for (const TriangleIndices& t : triangles) {
+      const auto& p = t.GetPointIndices();
+      const EvaluatedSurfacePoint* c[3] = {&pool[p[0]], &pool[p[1]], &pool[p[2]]};
+      const auto sample = [&](const QmgVector2d& uv, const QmgVector3d& flat) -> int32_t {
+        double d = 0.0;
+        if (const int32_t s = deviation(uv, flat, d); s != 0) return s;
+        if (d > chordHeight) {
+          QmgArray<QmgSurfacePointResult> feet;
+          const double bound = 1.000001 * d + 1e-12;
+          if (surface.ProjectPoint(flat, true, &bound, nullptr, 0, &feet) == 0 && feet.Count() != 0)
+            d = std::min(d, Distance(flat, feet[0].m_point));
+        }
+        *largestLeft = std::max(*largestLeft, d);
+        return 0;
+      };
+      if (const int32_t s = sample(Centre(c[0]->uv, c[1]->uv, c[2]->uv),
+                                   (c[0]->point + c[1]->point + c[2]->point) * (1.0 / 3.0));
+          s != 0)
+        return Traced(s, __LINE__);
+      for (int k = 0; k < 3; ++k) {
+        const EvaluatedSurfacePoint& a = *c[k];
+        const EvaluatedSurfacePoint& b = *c[(k + 1) % 3];
+        if (usesOf(p[k], p[(k + 1) % 3]) != 2) continue;  // the boundary: the edge's own tessellation
+        if (const int32_t s = sample(Middle(a.uv, b.uv), (a.point + b.point) * 0.5); s != 0) return Traced(s, __LINE__);
+      }
+    }
   return 0;
 }
 

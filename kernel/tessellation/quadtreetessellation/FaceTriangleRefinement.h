@@ -36,7 +36,11 @@ inline constexpr size_t kMaxRefinementPoints = size_t{1} << 20;
 // Refines the triangles (point and normal indices of the pool, the normal
 // index of each corner its point index) in place; new points go into the
 // pool, marked used. 0, or the status of a surface evaluation (traced).
+// *largestLeft, when given, is set to the largest deviation of the
+// triangles left (at their parameter centre and inner edge midpoints),
+// splits refused or skipped near a pole included.
 QM_KERNEL_API int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurfacePoint& pool,
-                                                 const QmgSurface& surface, double chordHeight);
+                                                 const QmgSurface& surface, double chordHeight,
+                                                 double* largestLeft = nullptr);
 
 }  // namespace kernel::tessellation::quadtreetessellation

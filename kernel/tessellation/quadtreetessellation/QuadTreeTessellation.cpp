@@ -1,5 +1,6 @@
 #include "tessellation/quadtreetessellation/QuadTreeTessellation.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -130,6 +131,8 @@ int32_t QuadTreeTessellation::Tessellate(const QmBrepData& body, QmCstPtr<Qm3DTe
 
 int32_t QuadTreeTessellation::Run(const QmBrepData& input, QmCstPtr<Qm3DTessData>& out) {
   m_aFailedFaces.clear();
+  m_uiFacesBeyondChord = 0;
+  m_dLargestDeviation = 0.0;
   const uint32_t inputFaceCount = input.CountFaces();
   QmCstPtr<QmBrepData> prepared;
   if (const uint32_t s = PrepareBrepData(input, prepared); s != 0) return Traced(static_cast<int32_t>(s), __LINE__);
@@ -192,6 +195,10 @@ int32_t QuadTreeTessellation::Run(const QmBrepData& input, QmCstPtr<Qm3DTessData
       std::fputs(line.c_str(), stderr);
       m_aFailedFaces.push_back(i);
       continue;
+    }
+    if (tessellator.largestDeviation > parameters.chordHeight) {
+      ++m_uiFacesBeyondChord;
+      m_dLargestDeviation = std::max(m_dLargestDeviation, tessellator.largestDeviation);
     }
     // The record of the face the triangles belong to: the position the
     // face (or the face it was split from) had in the caller's body.
@@ -256,7 +263,17 @@ uint32_t TessellateBrepModelByQuadTree(QmBrepModel& model, QmGraphicParameters& 
     request.m_uiFaceSkipStatus = 1;
     if (g_PrintFunctions.m_message != nullptr) g_PrintFunctions.m_message(u"Skip %d faces during tessellation\n", failed);
   }
-  return model.SetTessellation(output.Get());
+  if (const uint32_t s = model.SetTessellation(output.Get()); s != 0) return s;
+  // The mesh is kept, but a mesh farther from the surface than the chord
+  // height does not meet the request.
+  if (const uint32_t beyond = tessellation.FacesBeyondChord(); beyond != 0) {
+    const std::string line = "Tessellation does not meet the chord height " + std::to_string(chord) + ": " +
+                             std::to_string(beyond) + " faces up to " +
+                             std::to_string(tessellation.LargestDeviation()) + " from their surface\n";
+    std::fputs(line.c_str(), stderr);
+    return kQmTessRequestUnmet;
+  }
+  return 0;
 }
 
 }  // namespace kernel::tessellation::quadtreetessellation

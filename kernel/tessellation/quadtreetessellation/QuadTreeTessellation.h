@@ -57,18 +57,27 @@ class QM_KERNEL_API QuadTreeTessellation {
   // prepared body.
   uint32_t FailedFaces() const { return static_cast<uint32_t>(m_aFailedFaces.size()); }
   const std::vector<uint32_t>& FailedFacePositions() const { return m_aFailedFaces; }
+  // Faces of the last run meshed farther from their surface than the chord
+  // height, and the largest such deviation (body units).
+  uint32_t FacesBeyondChord() const { return m_uiFacesBeyondChord; }
+  double LargestDeviation() const { return m_dLargestDeviation; }
 
   QuadTreeTessellationParameters parameters;
 
  private:
   int32_t Run(const QmBrepData& body, QmCstPtr<Qm3DTessData>& out);
   std::vector<uint32_t> m_aFailedFaces;
+  uint32_t m_uiFacesBeyondChord = 0;
+  double m_dLargestDeviation = 0.0;
 };
 
 // The dispatch of a request whose method is the quadtree: the chord height
 // made absolute (in body units) from the request and the body's box, the
 // angle of the request, and on success the new tessellation installed as
-// the model's. 0, 200 without body, or the run's status. The request's
+// the model's. 0, 200 without body, or the run's status;
+// kQmTessRequestUnmet, with the tessellation installed and a line on
+// stderr, when faces lie farther from their surface than the chord height
+// (the measure of RefineFaceTrianglesByChord). The request's
 // face-skip status becomes 1 when faces failed and were left out of the
 // installed tessellation (the count goes to the host's message printer),
 // else 0.

@@ -137,7 +137,7 @@ uint32_t TessellateBrepModelItem(QmBrepModel& model, const QmTessHelperParameter
   if (parameters.m_uiMethod == 2) {
     QmGraphicParameters request(parameters.m_oParameters);
     const uint32_t r = kernel::tessellation::quadtreetessellation::TessellateBrepModelByQuadTree(model, request);
-    return r == 0 ? 0 : Traced(0xFFFFFFFFu, __LINE__);
+    return r == 0 || r == kQmTessRequestUnmet ? r : Traced(0xFFFFFFFFu, __LINE__);
   }
   return 22;
 }

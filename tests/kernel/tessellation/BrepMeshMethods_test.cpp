@@ -22,6 +22,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <utility>
@@ -254,5 +255,43 @@ TEST(BrepMeshMethods, Standard) { RunMethod(kStandard); }
 TEST(BrepMeshMethods, Iterative) { RunMethod(kIterative); }
 TEST(BrepMeshMethods, Quadtree) { RunMethod(kQuadtree); }
 TEST(BrepMeshMethods, Refinement) { RunMethod(kRefinement); }
+
+// The quadtree method on the sample sphere, at chord heights where the fan
+// round a pole was left beyond the chord: a mesh answered with 0 is closed,
+// faces out and lies within the chord height everywhere (every triangle
+// measured); otherwise the answer is kQmTessRequestUnmet, never another
+// status.
+TEST(BrepMeshMethods, QuadtreeSphereMeetsTheChordOrSaysSo) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  QmCstPtr<QmBrepModel> model;
+  for (tesstest::NamedBody& b : tesstest::SampleBodies()) {
+    QmBrepModel* made = nullptr;
+    if (b.m_sName == "sphere" && b.m_pBody && QmBrepModel::Create(b.m_pBody.Get(), 0, made) == 0)
+      model = QmCstPtr<QmBrepModel>(made);
+  }
+  ASSERT_TRUE(model);
+  for (const double chord : {0.02, 0.01, 0.005, 0.002}) {
+    SCOPED_TRACE("chord " + std::to_string(chord));
+    const Outcome o = MeshAndCheck(*model, kQuadtree, chord);
+    ASSERT_TRUE(o.m_uiStatus == 0 || o.m_uiStatus == kQmTessRequestUnmet) << o.m_uiStatus;
+    const auto* tess = dynamic_cast<const Qm3DTessData*>(model->GetTessellation());
+    ASSERT_NE(tess, nullptr);
+    QmBrepData& body = *model->GetBrepData();
+    double largest = 0.0;
+    for (uint32_t i = 0; i < body.CountFaces(); ++i) {
+      QmFace* face = body.GetFace(i, nullptr, nullptr);
+      ASSERT_TRUE(face != nullptr && face->GetSurface() != nullptr);
+      QmTessDeviation deviation;
+      ASSERT_EQ(QmMeasureTessDeviation(*tess, i, *face->GetSurface(), model->GetScale(), deviation), 0u);
+      largest = std::max(largest, deviation.m_dLargest);
+    }
+    if (o.m_uiStatus == 0) {
+      EXPECT_EQ(o.m_uiFailed, 0u) << o.m_sProblem;
+      EXPECT_LE(largest, chord * (1.0 + 1e-6)) << "answered 0";
+    }
+    std::printf("chord %g: status %u, %zu triangles, largest %.5f\n", chord, o.m_uiStatus, o.m_uiTriangles, largest);
+  }
+}
 
 }  // namespace

@@ -23,8 +23,9 @@ namespace {
 using kernel::tessellation::quadtreetessellation::TessellateBrepModelByQuadTree;
 
 // Within the chord, a cap's mesh stays except at the pole's row of cells,
-// where the band between the cells and the pole fans across the pole (as on
-// a sphere cut along its seam): up to about 1.8 times the chord height.
+// where the band between the cells and the pole may fan across the pole (as
+// on a sphere cut along its seam): up to about 1.8 times the chord height,
+// answered as not meeting the request.
 constexpr double kPoleRowAllowance = 2.0;
 
 TEST(QuadTreePoleCaps, CapsAreMeshedWholeAndCloseUp) {
@@ -42,7 +43,8 @@ TEST(QuadTreePoleCaps, CapsAreMeshedWholeAndCloseUp) {
       QmCstPtr<QmBrepModel> model(made);
       QmGraphicParameters request;
       request.m_dChordHeight = chord;
-      ASSERT_EQ(TessellateBrepModelByQuadTree(*model, request), 0u);
+      const uint32_t status = TessellateBrepModelByQuadTree(*model, request);
+      ASSERT_TRUE(status == 0 || status == kQmTessRequestUnmet) << status;
       auto* tess = dynamic_cast<Qm3DTessData*>(model->GetTessellation());
       ASSERT_NE(tess, nullptr);
       // The height the run worked to: the request's, or the body's diagonal
@@ -81,7 +83,9 @@ TEST(QuadTreePoleCaps, CapsAreMeshedWholeAndCloseUp) {
         }
         EXPECT_EQ(bad, 0u) << "edges not shared by two opposite triangles";
       }
-      EXPECT_LE(quadtest::MeasureDeviation(*tess, *body, 1.0), kPoleRowAllowance * height);
+      // Only a mesh within the chord height is answered with 0.
+      const double largest = quadtest::MeasureDeviation(*tess, *body, 1.0);
+      EXPECT_LE(largest, (status == 0 ? 1.01 : kPoleRowAllowance) * height) << "status " << status;
       // The zones' area: the inscribed mesh never has more, and misses at
       // most what the loops' polygons and the sag of the triangles cut off.
       double area = 0.0;

@@ -91,6 +91,7 @@ TEST_F(ItemTree, TheMethodNumberPicksTheTessellator) {
   // The triangles each tessellator gives at chord 0.01.
   enum Tessellator { kStandard, kIterative, kGrid, kQuadTree };
   uint32_t reference[4] = {0, 0, 0, 0};
+  uint32_t quadTreeStatus = 0;
   for (const auto& [which, flags] : {std::pair{kStandard, 0u}, {kIterative, 0x80u}, {kGrid, 0x1000u}}) {
     QmCstPtr<QmBrepModel> m = model();
     QmTessellationRequest request;
@@ -103,7 +104,10 @@ TEST_F(ItemTree, TheMethodNumberPicksTheTessellator) {
     QmCstPtr<QmBrepModel> m = model();
     QmGraphicParameters request;
     request.m_dChordHeight = 0.01;
-    ASSERT_EQ(kernel::tessellation::quadtreetessellation::TessellateBrepModelByQuadTree(*m, request), 0u);
+    // The quadtree's mesh of the sphere at this height strays beyond it at
+    // the pole, and says so; the item tree answers the same.
+    quadTreeStatus = kernel::tessellation::quadtreetessellation::TessellateBrepModelByQuadTree(*m, request);
+    ASSERT_TRUE(quadTreeStatus == 0 || quadTreeStatus == kQmTessRequestUnmet) << quadTreeStatus;
     reference[kQuadTree] = triangles(*m);
   }
   // The four meshes differ, so each row below names its tessellator.
@@ -123,7 +127,7 @@ TEST_F(ItemTree, TheMethodNumberPicksTheTessellator) {
     parameters.m_oParameters.m_dChordHeight = 0.01;
     parameters.m_oParameters.m_uiFlags = c.flags;
     parameters.m_uiMethod = c.method;
-    ASSERT_EQ(TessellateBrepModelItem(*m, parameters), 0u);
+    ASSERT_EQ(TessellateBrepModelItem(*m, parameters), c.expected == kQuadTree ? quadTreeStatus : 0u);
     EXPECT_EQ(triangles(*m), reference[c.expected]);
   }
 }
