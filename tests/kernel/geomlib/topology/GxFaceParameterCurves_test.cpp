@@ -235,9 +235,14 @@ TEST(GxFaceParameterCurves, PoorCurvesAreReplaced) {
     sheet.SetUseCurve(use, a + off, b + off);
     GxCurve* poor = use->GetPairCurve();
     ASSERT_EQ(sheet.face->UpdateCurvesOnSurface(c.updateTolerances, nullptr, nullptr, nullptr), kGxSuccess);
-    EXPECT_EQ(use->GetPairCurve() != poor, c.replaced) << c.offset;
+    // A replacement is told by where the use's curve now lies: a new curve
+    // may take the freed one's address.
+    const double moved = (Start(use) - a).Length();
     if (c.replaced) {
-      EXPECT_LE((Start(use) - a).Length(), 1e-9);
+      EXPECT_LE(moved, 1e-9) << c.offset;
+    } else {
+      EXPECT_EQ(use->GetPairCurve(), poor) << c.offset;
+      EXPECT_NEAR(moved, c.offset, 1e-12) << c.offset;
     }
   }
 }
