@@ -12,6 +12,7 @@
 #include "geomlib/topology/GxTopology.h"
 
 class GxEdge;
+class GxEdgeuse;
 class GxFaceuse;
 class GxLoop;
 class GxBSplineCurve;
@@ -20,6 +21,7 @@ class GxCurve;
 class GxLoopuse;
 class GxSurface;
 class GxVertex;
+class GxVertexuse;
 
 class QM_GEOMLIB_API GxFace : public GxTopology {
  public:
@@ -85,6 +87,40 @@ class QM_GEOMLIB_API GxFace : public GxTopology {
   // vertex loop or a loop all of whose edges the face uses on both sides)
   // and its parameter box when asked.
   GxStatus GetLoopOrientation(const GxLoop* loop, int32_t* orientation, GxExtent2d* box);
+
+  // A boundary branch at a point of the face's boundary: an edge-use at a
+  // parameter of its edge's curve, with a tolerance, leaving the point along
+  // the use (mark 1) or arriving at it (mark 2).
+  struct SectorBranch {
+    GxEdgeuse* use = nullptr;
+    double t = 0.0;
+    double tolerance = 0.0;
+    uint32_t mark = 1;
+  };
+  // Whether the curve, over the interval, leaves the boundary point (at the
+  // interval's start for end 1, at its end for end 2) into the sector of the
+  // face between the branches. A parameter-space curve is taken on the
+  // surface. At a pole (its (u, v) given) the directions are compared in the
+  // plane normal to the surface's normal there. unsettled is 1 when the
+  // directions stayed too close within the reach of the chords (inside then
+  // holds the last answer). kGxOutOfMemory for a missing edge-use, edge or
+  // curve; a failing evaluation is passed on.
+  GxStatus SectorClassifyCurve(const SectorBranch& a, const SectorBranch& b, const GxCurve* curve,
+                               const GxExtent1d& interval, uint32_t end, double curveTolerance, const double* pole,
+                               uint32_t* inside, uint32_t* unsettled);
+  // Whether the curve runs into the face at the edge parameter t where it
+  // starts (end 1) or ends (end 2) on the edge: each use of the edge in the
+  // face is tried until one answers inside (stop 1); unsettled is 1 when a
+  // use could not settle its answer.
+  GxStatus ClassifyCurveAtEdge(GxEdge* edge, double t, const GxCurve* curve, const GxExtent1d& interval, uint32_t end,
+                               double tolerance, uint32_t* stop, uint32_t* unsettled);
+  // The use of the vertex in the face where the curve, at its parameter t
+  // (its start for end 1, its end for end 2), runs into the face; null when
+  // it runs into none. A vertex used once by the face answers that use at
+  // once (with checkSingleUse, only when it closes a closed edge); a vertex
+  // loop and a corner between radial neighbours answer at once too.
+  GxStatus ClassifyCurveAtVertex(GxVertex* vertex, const GxCurve* curve, double t, uint32_t end, double tolerance,
+                                 bool checkSingleUse, GxVertexuse** vertexuse, uint32_t* unsettled);
 
   GxFaceuse* GetFaceuse() const { return m_pFaceuse; }
   void SetFaceuse(GxFaceuse* faceuse) { m_pFaceuse = faceuse; }
