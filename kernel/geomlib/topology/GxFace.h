@@ -17,6 +17,9 @@ class GxFaceuse;
 class GxLoop;
 class GxBSplineCurve;
 class GxContext;
+class GxCurveClass;
+struct GxClassRecord;
+struct GxVector3d;
 class GxCurve;
 class GxLoopuse;
 class GxSurface;
@@ -121,6 +124,29 @@ class QM_GEOMLIB_API GxFace : public GxTopology {
   // loop and a corner between radial neighbours answer at once too.
   GxStatus ClassifyCurveAtVertex(GxVertex* vertex, const GxCurve* curve, double t, uint32_t end, double tolerance,
                                  bool checkSingleUse, GxVertexuse** vertexuse, uint32_t* unsettled);
+
+  // Cuts the classifier's curve at the face's vertices and edges (in the
+  // face's parameter plane for a two-dimensional curve, with a tolerance of
+  // a millionth of the box's size) and classifies every piece still
+  // unclassified; with mode 0 a piece with no end on the boundary is left
+  // so. A parameter-plane cut that fails gives kGxBadArgument.
+  GxStatus ClassifyCurve(uint32_t mode, GxCurveClass& classifier);
+  // The classification of the 3D point: its projection onto the surface
+  // within the tolerance (then 10 and 100 times it) over the face's box,
+  // classified there. kGxUVOffDomain when it projects onto the surface only
+  // beside the box, kGxBadArgument when it does not project at all.
+  GxStatus ClassifyPoint(const GxVector3d& point, double tolerance, uint32_t mode, GxClassRecord* record);
+  // The classification of the parameter point (u, v): inside (the face),
+  // on an edge, at a vertex or not in the face (kind unclassified). A face
+  // without boundary holds its whole box. Otherwise rays from the point to
+  // the box's sides (straight in the parameter plane with inParameterSpace,
+  // else iso-curves on the surface), then towards the face's vertices and
+  // edges (or along the hint edge), are classified until one succeeds; the
+  // ray's first piece gives the answer. With a mode other than 0 a point on
+  // the boundary reached by a ray of a single piece answers its boundary
+  // record. kGxBadArgument (or the last failure) when no ray succeeds.
+  GxStatus ClassifyParameterPoint(double u, double v, uint32_t mode, uint32_t inParameterSpace,
+                                  GxClassRecord* record, const double* tolerance, GxEdge* hint);
 
   GxFaceuse* GetFaceuse() const { return m_pFaceuse; }
   void SetFaceuse(GxFaceuse* faceuse) { m_pFaceuse = faceuse; }
