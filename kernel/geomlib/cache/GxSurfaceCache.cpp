@@ -394,6 +394,11 @@ GxStatus GxSurfaceCache::SplitNode(GxTreeNode* node, uint32_t direction, bool bo
   parent->m_uiSplitDirection = direction;
   const double m = direction == 0 ? 0.5 * (box.UMin() + box.UMax()) : 0.5 * (box.VMin() + box.VMax());
   GxSrfPatch* halves[2] = {GetPatch(left), GetPatch(right)};
+  const GxExtent2d cells[2] = {
+      direction == 0 ? GxExtent2d(box.UMin(), box.VMin(), m, box.VMax())
+                     : GxExtent2d(box.UMin(), box.VMin(), box.UMax(), m),
+      direction == 0 ? GxExtent2d(m, box.VMin(), box.UMax(), box.VMax())
+                     : GxExtent2d(box.UMin(), m, box.UMax(), box.VMax())};
   for (GxSrfPatch* half : halves) {
     if (!boxOnly) std::copy(parent->m_aContinuity, parent->m_aContinuity + 5, half->m_aContinuity);
     half->m_uiRegion = parent->m_uiRegion;
@@ -403,11 +408,6 @@ GxStatus GxSurfaceCache::SplitNode(GxTreeNode* node, uint32_t direction, bool bo
     half->m_pEdgeRing = nullptr;
   }
   if (boxOnly) {
-    const GxExtent2d cells[2] = {
-        direction == 0 ? GxExtent2d(box.UMin(), box.VMin(), m, box.VMax())
-                       : GxExtent2d(box.UMin(), box.VMin(), box.UMax(), m),
-        direction == 0 ? GxExtent2d(m, box.VMin(), box.UMax(), box.VMax())
-                       : GxExtent2d(box.UMin(), m, box.UMax(), box.VMax())};
     for (uint32_t h = 0; h < 2; ++h) {
       halves[h]->m_pBezier = nullptr;
       std::fill(halves[h]->m_aContinuity, halves[h]->m_aContinuity + 5, 0u);
@@ -429,11 +429,6 @@ GxStatus GxSurfaceCache::SplitNode(GxTreeNode* node, uint32_t direction, bool bo
     if (GwSplitSurface(parent->m_pBezier, m, direction == 0 ? 1 : 2, &first, &second, GetMemPool()) != 0)
       return kGxBadArgument;
   } else {
-    const GxExtent2d cells[2] = {
-        direction == 0 ? GxExtent2d(box.UMin(), box.VMin(), m, box.VMax())
-                       : GxExtent2d(box.UMin(), box.VMin(), box.UMax(), m),
-        direction == 0 ? GxExtent2d(m, box.VMin(), box.UMax(), box.VMax())
-                       : GxExtent2d(box.UMin(), m, box.UMax(), box.VMax())};
     for (uint32_t h = 0; h < 2; ++h) {
       const GxStatus status = ApproximateBicubicPatch(cells[h], halves[h]->m_pBezier);
       if (status != kGxSuccess) return status;

@@ -17,32 +17,7 @@
 
 namespace {
 
-class GxFaceClassifyTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    context_ = gxtest::MakeContext();
-    sheet_ = gxtest::BuildSheetWithHole(context_.get());
-    ASSERT_EQ(sheet_.status, kGxSuccess);
-    face_ = gxtest::OnlyFace(sheet_);
-    ASSERT_NE(face_, nullptr);
-  }
-  void TearDown() override {
-    for (GxLine* line : lines_) delete line;
-    delete sheet_.brep;
-  }
-  GxLine* Line(const GxVector3d& a, const GxVector3d& b, uint32_t dimension) {
-    GxLine* line = nullptr;
-    EXPECT_EQ(GxLine::CreateFromPoints(context_.get(), dimension, a, b, line), kGxSuccess);
-    lines_.push_back(line);
-    return line;
-  }
-  // The point of the topology a record names: a vertex's point or the
-  // middle of an edge; for the face, nothing checked.
-  gxtest::ContextPtr context_;
-  gxtest::BuiltBrep sheet_;
-  GxFace* face_ = nullptr;
-  std::vector<GxLine*> lines_;
-};
+using GxFaceClassifyTest = gxtest::HoledSheetTest;
 
 // The kind found and, for an edge or a vertex, a point of the element: an
 // edge's record must name an edge through that point, a vertex's that

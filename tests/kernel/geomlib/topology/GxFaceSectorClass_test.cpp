@@ -18,27 +18,8 @@
 
 namespace {
 
-class GxFaceSectorClassTest : public ::testing::Test {
+class GxFaceSectorClassTest : public gxtest::HoledSheetTest {
  protected:
-  void SetUp() override {
-    context_ = gxtest::MakeContext();
-    sheet_ = gxtest::BuildSheetWithHole(context_.get());
-    ASSERT_EQ(sheet_.status, kGxSuccess);
-    face_ = gxtest::OnlyFace(sheet_);
-    ASSERT_NE(face_, nullptr);
-  }
-  void TearDown() override {
-    for (GxLine* line : lines_) delete line;
-    delete sheet_.brep;
-  }
-  // A line from a to b, in 3D or in the sheet's parameter plane (there the
-  // plane's (u, v) are the sheet's (x, y)).
-  GxLine* Line(const GxVector3d& a, const GxVector3d& b, uint32_t dimension = 3) {
-    GxLine* line = nullptr;
-    EXPECT_EQ(GxLine::CreateFromPoints(context_.get(), dimension, a, b, line), kGxSuccess);
-    lines_.push_back(line);
-    return line;
-  }
   GxVertex* VertexAt(const GxVector3d& p) const {
     GxTA<GxVertex*> vertices;
     face_->GetVertices(vertices);
@@ -60,10 +41,6 @@ class GxFaceSectorClassTest : public ::testing::Test {
     }
     return nullptr;
   }
-  gxtest::ContextPtr context_;
-  gxtest::BuiltBrep sheet_;
-  GxFace* face_ = nullptr;
-  std::vector<GxLine*> lines_;
 };
 
 // Lines leaving a corner of the sheet (outer corners are convex, the hole's
