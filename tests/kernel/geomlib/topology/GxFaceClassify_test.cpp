@@ -8,6 +8,7 @@
 
 #include "GxTestBreps.h"
 #include "geomlib/base/GxContext.h"
+#include "geomlib/curves/GxEllipse.h"
 #include "geomlib/curves/GxLine.h"
 #include "geomlib/topology/GxClassRecord.h"
 #include "geomlib/topology/GxCurveClass.h"
@@ -119,6 +120,31 @@ TEST_F(GxFaceClassifyTest, ACurveAcrossTheSheetIsCutIntoPiecesWithTheirClasses) 
         EXPECT_EQ(piece->m_oStart.m_uiKind, kGxClassOnEdge);
       }
     }
+  }
+}
+
+// A closed curve that meets no vertex or edge stays one piece: with mode 0
+// it is left unclassified, with mode 1 a point of it decides.
+TEST_F(GxFaceClassifyTest, AClosedCurveClearOfTheBoundaryIsDecidedByAPointOnlyWhenAsked) {
+  struct Case {
+    const char* name;
+    GxVector3d centre;
+    uint32_t mode, kind;
+  };
+  const Case cases[] = {
+      {"on the sheet, mode 0", {0.5, 2, 0}, 0, kGxClassUnclassified},
+      {"on the sheet, mode 1", {0.5, 2, 0}, 1, kGxClassInside},
+      {"in the hole, mode 1", {2, 2, 0}, 1, kGxClassUnclassified},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GxEllipse circle(c.centre, {1, 0, 0}, {0, 1, 0}, GxExtent1d{0.0, 360.0}, 0.3, 0.3, 3);
+    GxExtent1d interval;
+    circle.GetNaturalInterval(&interval);
+    GxCurveClass classifier(&circle, interval, nullptr, 1e-6, 0, nullptr);
+    ASSERT_EQ(face_->ClassifyCurve(c.mode, classifier), kGxSuccess);
+    ASSERT_EQ(classifier.GetPieceCount(), 1u);
+    EXPECT_EQ(classifier.GetPiece(0)->m_oInside.m_uiKind, c.kind);
   }
 }
 

@@ -153,6 +153,15 @@ TEST_F(GxFaceSectorClassTest, ACurveLeavingTangentToASideIsDecidedByItsChords) {
     EXPECT_EQ(stop, c.inside ? 1u : 0u);
     EXPECT_EQ(unsettled, 0u);
   }
+  // An arc so flat that it stays within 10 degrees of the side until the
+  // side ends 0.01 away: the answer is left unsettled.
+  ASSERT_EQ(edge->GetCurve()->ComputeParameterOfPoint({3.99, 0, 0}, &t), kGxSuccess);
+  GxEllipse flat({3.99, 100, 0}, {0, -1, 0}, {1, 0, 0}, GxExtent1d{0.0, 10.0}, 100, 100, 3);
+  GxExtent1d interval;
+  flat.GetNaturalInterval(&interval);
+  uint32_t stop = 7, unsettled = 7;
+  ASSERT_EQ(face_->ClassifyCurveAtEdge(edge, t, &flat, interval, 1, 1e-6, &stop, &unsettled), kGxSuccess);
+  EXPECT_EQ(unsettled, 1u);
 }
 
 // At a seam the face lies on one side of each of the seam's two uses: a
