@@ -377,13 +377,16 @@ GxStatus GxSurfaceCache::NeedsSplit(const GxTreeNode* node, bool* split, uint32_
   return kGxSuccess;
 }
 
-GxStatus GxSurfaceCache::SplitNode(GxTreeNode* node, uint32_t direction) {
-  if (node == nullptr || node->HasChildren() || node->m_uiKind != kGxSurfaceBezierLeaf || direction > 1)
-    return kGxBadArgument;
+GxStatus GxSurfaceCache::SplitNode(GxTreeNode* node, uint32_t direction, bool boxOnly) {
+  if (node == nullptr || node->HasChildren() || direction > 1) return kGxBadArgument;
+  if (node->m_uiKind != kGxSurfaceBezierLeaf && node->m_uiKind != kGxSurfaceBoxLeaf) return kGxBadArgument;
+  boxOnly = boxOnly || node->m_uiKind == kGxSurfaceBoxLeaf;
+  const uint32_t kind = boxOnly ? kGxSurfaceBoxLeaf : kGxSurfaceBezierLeaf;
   GxSrfPatch* parent = GetPatch(node);
-  GxTreeNode* left = NewNode(node, kGxSurfaceBezierLeaf);
-  GxTreeNode* right = left != nullptr ? NewNode(node, kGxSurfaceBezierLeaf) : nullptr;
-  if (right == nullptr || GetPatch(left)->m_pBezier == nullptr || GetPatch(right)->m_pBezier == nullptr)
+  GxTreeNode* left = NewNode(node, kind);
+  GxTreeNode* right = left != nullptr ? NewNode(node, kind) : nullptr;
+  if (right == nullptr) return kGxOutOfMemory;
+  if (!boxOnly && (GetPatch(left)->m_pBezier == nullptr || GetPatch(right)->m_pBezier == nullptr))
     return kGxOutOfMemory;
   node->m_pLeft = left;
   node->m_pRight = right;
@@ -391,9 +394,31 @@ GxStatus GxSurfaceCache::SplitNode(GxTreeNode* node, uint32_t direction) {
   parent->m_uiSplitDirection = direction;
   const double m = direction == 0 ? 0.5 * (box.UMin() + box.UMax()) : 0.5 * (box.VMin() + box.VMax());
   GxSrfPatch* halves[2] = {GetPatch(left), GetPatch(right)};
+  const GxExtent2d cells[2] = {
+      direction == 0 ? GxExtent2d(box.UMin(), box.VMin(), m, box.VMax())
+                     : GxExtent2d(box.UMin(), box.VMin(), box.UMax(), m),
+      direction == 0 ? GxExtent2d(m, box.VMin(), box.UMax(), box.VMax())
+                     : GxExtent2d(box.UMin(), m, box.UMax(), box.VMax())};
   for (GxSrfPatch* half : halves) {
-    std::copy(parent->m_aContinuity, parent->m_aContinuity + 5, half->m_aContinuity);
+    if (!boxOnly) std::copy(parent->m_aContinuity, parent->m_aContinuity + 5, half->m_aContinuity);
     half->m_uiRegion = parent->m_uiRegion;
+    half->m_uiClassified = 0;
+    half->m_pReference = nullptr;
+    half->m_pVertexRing = nullptr;
+    half->m_pEdgeRing = nullptr;
+  }
+  if (boxOnly) {
+    for (uint32_t h = 0; h < 2; ++h) {
+      halves[h]->m_pBezier = nullptr;
+      std::fill(halves[h]->m_aContinuity, halves[h]->m_aContinuity + 5, 0u);
+      std::fill(halves[h]->m_aBox, halves[h]->m_aBox + 4, 0.0);
+      if (cells[h].UMin() > cells[h].UMax() || cells[h].VMin() > cells[h].VMax()) continue;
+      halves[h]->m_aBox[0] = cells[h].UMin();
+      halves[h]->m_aBox[1] = cells[h].VMin();
+      halves[h]->m_aBox[2] = cells[h].UMax();
+      halves[h]->m_aBox[3] = cells[h].VMax();
+    }
+    return kGxSuccess;
   }
   // The new sides inside the parent are smooth.
   halves[0]->m_aContinuity[direction == 0 ? 2 : 4] = kGxPatchInsideContinuity;
@@ -404,11 +429,6 @@ GxStatus GxSurfaceCache::SplitNode(GxTreeNode* node, uint32_t direction) {
     if (GwSplitSurface(parent->m_pBezier, m, direction == 0 ? 1 : 2, &first, &second, GetMemPool()) != 0)
       return kGxBadArgument;
   } else {
-    const GxExtent2d cells[2] = {
-        direction == 0 ? GxExtent2d(box.UMin(), box.VMin(), m, box.VMax())
-                       : GxExtent2d(box.UMin(), box.VMin(), box.UMax(), m),
-        direction == 0 ? GxExtent2d(m, box.VMin(), box.UMax(), box.VMax())
-                       : GxExtent2d(box.UMin(), m, box.UMax(), box.VMax())};
     for (uint32_t h = 0; h < 2; ++h) {
       const GxStatus status = ApproximateBicubicPatch(cells[h], halves[h]->m_pBezier);
       if (status != kGxSuccess) return status;

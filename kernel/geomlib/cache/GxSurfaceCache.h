@@ -116,8 +116,10 @@ class QM_GEOMLIB_API GxSurfaceCache : public GxObject {
   // kGxOutOfMemory for a box leaf, which has no Bezier data.
   virtual GxStatus NeedsSplit(const GxTreeNode* node, bool* split, uint32_t* direction) const;
   // Halves the leaf in the direction into two Bezier leaves with their
-  // data, boxes and volumes.
-  GxStatus SplitNode(GxTreeNode* node, uint32_t direction);
+  // data, boxes and volumes; with boxOnly (always for a box leaf) into two
+  // box leaves that get their parameter boxes only. The children start
+  // with the parent's region state and no trimming records.
+  GxStatus SplitNode(GxTreeNode* node, uint32_t direction, bool boxOnly = false);
 
   // Every node (interior ones too) whose parameter box meets the box
   // within 1e-12; the output is emptied first.

@@ -23,6 +23,8 @@ class GxCurve;
 class GxEdge;
 class GxFace;
 class GxSolutionArray;
+class GxSurface;
+class GxTopology;
 class GxVertex;
 struct GxVector3d;
 
@@ -54,6 +56,7 @@ class QM_GEOMLIB_API GxCurveClass : public GxObject {
   const GxCurve* GetCurve() const { return m_pCurve; }
   const GxCurve* GetParameterCurve() const { return m_pParameterCurve; }
   double GetTolerance() const { return m_dTolerance; }
+  void SetTolerance(double tolerance) { m_dTolerance = tolerance; }
   const GxExtent1d& GetInterval() const { return m_oInterval; }
   uint32_t GetPieceCount() const { return m_uiCount; }
   uint32_t GetCapacity() const { return m_uiCapacity; }
@@ -139,12 +142,36 @@ class QM_GEOMLIB_API GxCurveClass : public GxObject {
   // curve (second): an overlap running forward along both becomes a piece
   // on the edge, every other solution a cut with an on-edge state.
   GxStatus ApplyEdgeIntersections(const GxSolutionArray& solutions, GxEdge* edge);
+  // Cuts the 3D curve where it meets the edges: meetings within a hundred
+  // times the classifier's and the edge's tolerance, kept when they close
+  // to within the sum of the two; along an edge, its overlap at that
+  // tolerance. An edge whose curve is a point is passed over.
+  GxStatus SplitAtEdges(const GxTA<GxEdge*>& edges, const GxSurface* surface);
+  // Refines point meetings of a parameter-plane curve with an edge found in
+  // the plane by a local meeting of its image on the surface with the
+  // edge's curve, kept where that comes closer.
+  static GxStatus RefineIntersectionsOnSurface(GxSurface* surface, const GxCurve& uvCurve,
+                                               const GxExtent1d& interval, const GxCurve& edgeCurve,
+                                               const GxExtent1d& edgeInterval, double tolerance,
+                                               GxSolutionArray& solutions);
+  // The curve/edge solvers order an overlap along the edge; one running
+  // against the edge gets its ends swapped into the curve's order, so that
+  // it enters the classification as a piece on the edge.
+  static void OrderOverlapsAlongCurve(GxSolutionArray& solutions);
   // For a curve in the face's (u, v) space: cuts at the face's vertex-uses
   // the curve passes within 1e-6 of, and at the crossings and overlaps with
   // the parameter curves of its edge-uses (those of every member when the
   // surface belongs to a compound face). kGxOutOfMemory without surface,
   // kGxBadArgument for a curve that is not two-dimensional.
   GxStatus ClassifyInParameterSpace(GxFace* face);
+  // Classifies the interior of piece i, when still unclassified (or inside
+  // the filter face), against the face or the faces of a compound face:
+  // inside a face when the piece's ends on its boundary agree that the
+  // curve runs into it; with pointTest, a point of the piece decides where
+  // the ends cannot (with wide, also where only one end lies on the
+  // boundary). Faces marked as left out are skipped. kGxBadArgument when
+  // the ends disagree and no point test may settle it.
+  GxStatus ClassifyPieceInterior(uint32_t i, bool pointTest, bool wide, GxTopology* faces, GxFace* filter);
   // An in-face state of the face for the point: its nearest projection
   // onto the face's surface within tolerance plus the face tolerance over
   // the face's box, else 10 times that, else 100 times it over the whole
@@ -154,6 +181,14 @@ class QM_GEOMLIB_API GxCurveClass : public GxObject {
                                       GxClassRecord* state);
 
  private:
+  // Whether the curve runs into the face at the start (side 1) or the end
+  // (side 2) of piece i, where that end lies at a vertex or on an edge.
+  struct EndAnswerRecord {
+    bool tested = false;
+    bool enters = false;
+    bool error = false;
+  };
+  GxStatus TestEndAgainstFace(GxFace* face, uint32_t i, uint32_t side, EndAnswerRecord* answer) const;
   double StateRadius(const GxClassRecord& state, double tolerance) const;
   bool IsClosedOn(double start, double end) const;
   double BoundaryTolerance(const GxClassRecord& state) const;

@@ -124,14 +124,28 @@ GxStatus GxCurveClass::ClassifyInParameterSpace(GxFace* face) {
       GxTA<GxEdgeuse*> edgeuses;
       loopuses[l]->GetEdgeuses(edgeuses);
       for (uint32_t k = 0; k < edgeuses.GetCount(); ++k) {
-        const GxEdgeuse* use = edgeuses[k];
+        GxEdgeuse* use = edgeuses[k];
         const GxCurve* curve = use->GetParameterCurve();
         if (curve == nullptr && use->GetSideRecord() != nullptr) curve = use->GetSideRecord()->GetParameterCurve();
         GxEdge* edge = use->GetEdge();
-        if (curve == nullptr || edge == nullptr) continue;
+        if (edge == nullptr) continue;
+        if (curve == nullptr) {
+          // An edge-use without its parameter curve yet gets it now; passing
+          // over the edge would lose its crossings.
+          GxVector3d start;
+          if (GxStatus status = use->Evaluate(0.0, true, &start, nullptr); status != kGxSuccess) return status;
+          curve = use->GetPairCurve();
+          if (curve == nullptr) return kGxOutOfMemory;
+        }
         GxSolutionArray crossings;
         GxStatus status = m_pCurve->IntersectCurve(m_oInterval, *curve, edge->GetInterval(), kReach, crossings);
         if (status != kGxSuccess) return status;
+        if (edge->GetCurve() != nullptr) {
+          status = RefineIntersectionsOnSurface(faces[f]->GetSurface(), *m_pCurve, m_oInterval, *edge->GetCurve(),
+                                                edge->GetInterval(), 2 * edge->GetTolerance(), crossings);
+          if (status != kGxSuccess) return status;
+        }
+        OrderOverlapsAlongCurve(crossings);
         status = ApplyEdgeIntersections(crossings, edge);
         if (status != kGxSuccess) return status;
       }

@@ -12,14 +12,19 @@
 #include "geomlib/topology/GxTopology.h"
 
 class GxEdge;
+class GxEdgeuse;
 class GxFaceuse;
 class GxLoop;
 class GxBSplineCurve;
 class GxContext;
+class GxCurveClass;
+struct GxClassRecord;
+struct GxVector3d;
 class GxCurve;
 class GxLoopuse;
 class GxSurface;
 class GxVertex;
+class GxVertexuse;
 
 class QM_GEOMLIB_API GxFace : public GxTopology {
  public:
@@ -85,6 +90,63 @@ class QM_GEOMLIB_API GxFace : public GxTopology {
   // vertex loop or a loop all of whose edges the face uses on both sides)
   // and its parameter box when asked.
   GxStatus GetLoopOrientation(const GxLoop* loop, int32_t* orientation, GxExtent2d* box);
+
+  // A boundary branch at a point of the face's boundary: an edge-use at a
+  // parameter of its edge's curve, with a tolerance, leaving the point along
+  // the use (mark 1) or arriving at it (mark 2).
+  struct SectorBranch {
+    GxEdgeuse* use = nullptr;
+    double t = 0.0;
+    double tolerance = 0.0;
+    uint32_t mark = 1;
+  };
+  // Whether the curve, over the interval, leaves the boundary point (at the
+  // interval's start for end 1, at its end for end 2) into the sector of the
+  // face between the branches. A parameter-space curve is taken on the
+  // surface. At a pole (its (u, v) given) the directions are compared in the
+  // plane normal to the surface's normal there. unsettled is 1 when the
+  // directions stayed too close within the reach of the chords (inside then
+  // holds the last answer). kGxOutOfMemory for a missing edge-use, edge or
+  // curve; a failing evaluation is passed on.
+  GxStatus SectorClassifyCurve(const SectorBranch& a, const SectorBranch& b, const GxCurve* curve,
+                               const GxExtent1d& interval, uint32_t end, double curveTolerance, const double* pole,
+                               uint32_t* inside, uint32_t* unsettled);
+  // Whether the curve runs into the face at the edge parameter t where it
+  // starts (end 1) or ends (end 2) on the edge: each use of the edge in the
+  // face is tried until one answers inside (stop 1); unsettled is 1 when a
+  // use could not settle its answer.
+  GxStatus ClassifyCurveAtEdge(GxEdge* edge, double t, const GxCurve* curve, const GxExtent1d& interval, uint32_t end,
+                               double tolerance, uint32_t* stop, uint32_t* unsettled);
+  // The use of the vertex in the face where the curve, at its parameter t
+  // (its start for end 1, its end for end 2), runs into the face; null when
+  // it runs into none. A vertex used once by the face answers that use at
+  // once (with checkSingleUse, only when it closes a closed edge); a vertex
+  // loop and a corner between radial neighbours answer at once too.
+  GxStatus ClassifyCurveAtVertex(GxVertex* vertex, const GxCurve* curve, double t, uint32_t end, double tolerance,
+                                 bool checkSingleUse, GxVertexuse** vertexuse, uint32_t* unsettled);
+
+  // Cuts the classifier's curve at the face's vertices and edges (in the
+  // face's parameter plane for a two-dimensional curve, with a tolerance of
+  // a millionth of the box's size) and classifies every piece still
+  // unclassified; with mode 0 a piece with no end on the boundary is left
+  // so. A parameter-plane cut that fails gives kGxBadArgument.
+  GxStatus ClassifyCurve(uint32_t mode, GxCurveClass& classifier);
+  // The classification of the 3D point: its projection onto the surface
+  // within the tolerance (then 10 and 100 times it) over the face's box,
+  // classified there. kGxUVOffDomain when it projects onto the surface only
+  // beside the box, kGxBadArgument when it does not project at all.
+  GxStatus ClassifyPoint(const GxVector3d& point, double tolerance, uint32_t mode, GxClassRecord* record);
+  // The classification of the parameter point (u, v): inside (the face),
+  // on an edge, at a vertex or not in the face (kind unclassified). A face
+  // without boundary holds its whole box. Otherwise rays from the point to
+  // the box's sides (straight in the parameter plane with inParameterSpace,
+  // else iso-curves on the surface), then towards the face's vertices and
+  // edges (or along the hint edge), are classified until one succeeds; the
+  // ray's first piece gives the answer. With a mode other than 0 a point on
+  // the boundary reached by a ray of a single piece answers its boundary
+  // record. kGxBadArgument (or the last failure) when no ray succeeds.
+  GxStatus ClassifyParameterPoint(double u, double v, uint32_t mode, uint32_t inParameterSpace,
+                                  GxClassRecord* record, const double* tolerance, GxEdge* hint);
 
   GxFaceuse* GetFaceuse() const { return m_pFaceuse; }
   void SetFaceuse(GxFaceuse* faceuse) { m_pFaceuse = faceuse; }

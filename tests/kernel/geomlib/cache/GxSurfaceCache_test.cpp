@@ -223,6 +223,59 @@ TEST(GxSurfaceCache, NodesMeetingABoxAndTheLowestContinuity) {
   delete s;
 }
 
+// Splits in the parameter box only: box leaves with the halves of the
+// parent's box and its region state, no Bezier data; a box leaf splits so
+// again without being asked; nodes with children do not split.
+TEST(GxSurfaceCache, ABoxOnlySplitHalvesTheParameterBox) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* s = MakeNet(&context, 1, 1, 2, 2, [](double x, double) { return std::fabs(x - 0.5); });
+  ASSERT_NE(s, nullptr);
+  GxSurfaceCache cache(s, s->GetNaturalUVDomain(), 0.01, kAngle, 0, 0, 0, 0);
+  ASSERT_EQ(cache.Build(), kGxSuccess);
+  GxTA<GxTreeNode*> nodes;
+  ASSERT_EQ(cache.FindNodesInBox(GxExtent2d(0.1, 0.1, 0.1, 0.1), nodes), kGxSuccess);
+  GxTreeNode* leaf = nullptr;
+  for (uint32_t k = 0; k < nodes.GetCount(); ++k)
+    if (!nodes[k]->HasChildren()) leaf = nodes[k];
+  ASSERT_NE(leaf, nullptr);
+  ASSERT_EQ(leaf->m_uiKind, kGxSurfaceBezierLeaf);
+  GxSurfaceCache::GetPatch(leaf)->m_uiRegion = 3;
+  const GxExtent2d box = GxSurfaceCache::GetPatch(leaf)->GetBox();
+  ASSERT_EQ(cache.SplitNode(leaf, 1, true), kGxSuccess);
+  ASSERT_TRUE(leaf->HasChildren());
+  const double mv = 0.5 * (box.VMin() + box.VMax());
+  const GxTreeNode* children[2] = {leaf->m_pLeft, leaf->m_pRight};
+  const double lows[2] = {box.VMin(), mv}, highs[2] = {mv, box.VMax()};
+  for (int h = 0; h < 2; ++h) {
+    const GxSrfPatch* patch = GxSurfaceCache::GetPatch(children[h]);
+    EXPECT_EQ(children[h]->m_uiKind, kGxSurfaceBoxLeaf);
+    EXPECT_EQ(patch->m_pBezier, nullptr);
+    EXPECT_EQ(patch->m_uiRegion, 3u);
+    EXPECT_EQ(patch->m_pEdgeRing, nullptr);
+    EXPECT_EQ(patch->m_pVertexRing, nullptr);
+    EXPECT_EQ(patch->GetBox().UMin(), box.UMin());
+    EXPECT_EQ(patch->GetBox().UMax(), box.UMax());
+    EXPECT_EQ(patch->GetBox().VMin(), lows[h]);
+    EXPECT_EQ(patch->GetBox().VMax(), highs[h]);
+  }
+  EXPECT_EQ(GxSurfaceCache::GetPatch(leaf)->m_uiSplitDirection, 1u);
+  // A box leaf splits in its box only, whatever the flag says.
+  GxTreeNode* low = leaf->m_pLeft;
+  ASSERT_EQ(cache.SplitNode(low, 0, false), kGxSuccess);
+  EXPECT_EQ(low->m_pLeft->m_uiKind, kGxSurfaceBoxLeaf);
+  EXPECT_EQ(GxSurfaceCache::GetPatch(low->m_pRight)->GetBox().UMin(), 0.5 * (box.UMin() + box.UMax()));
+  // The query reaches the new leaves.
+  ASSERT_EQ(cache.FindNodesInBox(GxExtent2d(box.UMax() - 1e-3, lows[0], box.UMax() - 1e-3, lows[0] + 1e-3), nodes),
+            kGxSuccess);
+  bool found = false;
+  for (uint32_t k = 0; k < nodes.GetCount(); ++k) found = found || nodes[k] == low->m_pRight;
+  EXPECT_TRUE(found);
+  EXPECT_EQ(cache.SplitNode(leaf, 0, true), kGxBadArgument);
+  EXPECT_EQ(cache.SplitNode(low->m_pLeft, 2, true), kGxBadArgument);
+  EXPECT_EQ(cache.SplitNode(nullptr, 0, true), kGxBadArgument);
+  delete s;
+}
+
 TEST(GxSurfaceCache, ATooFineSurfaceGetsAUniformBicubicGrid) {
   GxContext context(0, 0, 0, 0);
   GxBSplineSurface* s = MakeNet(&context, 1, 1, 150, 150, [](double x, double y) { return x + 2 * y; });

@@ -175,4 +175,33 @@ inline GxFace* OnlyFace(const BuiltBrep& built) {
   return faces.GetCount() == 1 ? faces[0] : nullptr;
 }
 
+// The holed sheet's single face, with lines made for a test deleted after
+// it.
+class HoledSheetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    context_ = MakeContext();
+    sheet_ = BuildSheetWithHole(context_.get());
+    ASSERT_EQ(sheet_.status, kGxSuccess);
+    face_ = OnlyFace(sheet_);
+    ASSERT_NE(face_, nullptr);
+  }
+  void TearDown() override {
+    for (GxLine* line : lines_) delete line;
+    delete sheet_.brep;
+  }
+  // A line from a to b, in 3D or in the sheet's parameter plane (whose
+  // (u, v) are the sheet's (x, y)).
+  GxLine* Line(const GxVector3d& a, const GxVector3d& b, uint32_t dimension = 3) {
+    GxLine* line = nullptr;
+    EXPECT_EQ(GxLine::CreateFromPoints(context_.get(), dimension, a, b, line), kGxSuccess);
+    lines_.push_back(line);
+    return line;
+  }
+  ContextPtr context_;
+  BuiltBrep sheet_;
+  GxFace* face_ = nullptr;
+  std::vector<GxLine*> lines_;
+};
+
 }  // namespace gxtest
