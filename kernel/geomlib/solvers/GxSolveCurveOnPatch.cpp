@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "geomlib/curves/GxCurve.h"
+#include "geomlib/solvers/GxCommonNormalTests.h"
 #include "geomlib/solvers/GxSolvePointOnPatch.h"
 #include "geomlib/surfaces/GxSurface.h"
 
@@ -181,6 +182,8 @@ GxStatus GxSolveCurveOnPatch(const GxSurface& surface, const GxPreparedPatch& pa
                                                       &r)) != kGxSuccess)
         return status;
       if (!found) continue;
+      // Every common normal: one inside the patch must be one.
+      if (interior && type == 5 && !GxIsCurveSurfaceCriticalPoint(surface, r.u, r.v, curve, r.t)) continue;
       add(r);
       break;
     }

@@ -15,6 +15,7 @@
 #include "GxTestSolverSurfaces.h"
 #include "geomlib/base/GxContext.h"
 #include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/solvers/GxCommonNormalTests.h"
 #include "geomlib/solvers/GxSurfaceGlobalSolvers.h"
 #include "geomlib/surfaces/GxSurfaceSolveCache.h"
 
@@ -63,6 +64,13 @@ TEST(GxCSGlobalSolver, NearestPointsOfCurvesAndSurfacesAgreeWithDenseSampling) {
     for (uint32_t i = 0; i < all.GetCount(); ++i) {
       EXPECT_GE(all[i].a.t1, interval.m_dMin - 1e-12) << c.what;
       EXPECT_LE(all[i].a.t1, interval.m_dMax + 1e-12) << c.what;
+      // Away from the borders a record is a common normal.
+      const double t = all[i].a.t1, u = all[i].a.t2, v = all[i].a.extra[0];
+      const auto inside = [](double x, double lo, double hi) { return x > lo + 1e-9 && x < hi - 1e-9; };
+      if (inside(t, interval.m_dMin, interval.m_dMax) && inside(u, e.UMin(), e.UMax()) &&
+          inside(v, e.VMin(), e.VMax())) {
+        EXPECT_TRUE(GxIsCurveSurfaceCriticalPoint(*c.surface, u, v, *c.curve, t)) << c.what << " record " << i;
+      }
       if (i > 0) {
         EXPECT_GE(all[i].a.value, all[i - 1].a.value) << c.what;
       }
@@ -116,6 +124,18 @@ TEST(GxSSGlobalSolver, NearestPointsOfTwoSurfacesAgreeWithDenseSampling) {
     EXPECT_LE(s.a.value, dense + 1e-9) << c.what;
     if (c.expected >= 0.0) {
       EXPECT_NEAR(s.a.value, c.expected, 1e-8) << c.what;
+    }
+    // Every common normal: away from the borders each record is one.
+    GxSolutionArray all;
+    ASSERT_EQ(c.a->SolveSurfaceDistance(ea, *c.b, eb, 5, 1e-9, nullptr, true, all), kGxSuccess) << c.what;
+    const auto inside = [](double x, double lo, double hi) { return x > lo + 1e-9 && x < hi - 1e-9; };
+    for (uint32_t i = 0; i < all.GetCount(); ++i) {
+      const GxSolutionEnd& r = all[i].a;
+      if (inside(r.t1, ea.UMin(), ea.UMax()) && inside(r.t2, ea.VMin(), ea.VMax()) &&
+          inside(r.extra[0], eb.UMin(), eb.UMax()) && inside(r.extra[1], eb.VMin(), eb.VMax())) {
+        EXPECT_TRUE(GxIsSurfaceSurfaceCriticalPoint(*c.a, r.t1, r.t2, *c.b, r.extra[0], r.extra[1]))
+            << c.what << " record " << i;
+      }
     }
   }
   // Type 0: the pairs of patches within the tolerance of each other, as
