@@ -67,6 +67,11 @@ QM_GEOMLIB_API GxStatus GxSolvePointOnPatchFarthest(const GxSurface& surface, co
 QM_GEOMLIB_API GxStatus GxSolvePointOnPatchAtDistance(const GxSurface& surface, const GxPreparedPatch& patch,
                                                       const GxVector3d& point, double distance, double tolerance,
                                                       GxSolutionArray& out);
+// The control point of the patch's net nearest the point (or farthest
+// from it), its de-homogenised position measured; false for a patch
+// without a net or with a net that is no number (nothing written).
+QM_GEOMLIB_API bool GxFindPatchNetControlPoint(const GxPreparedPatch& patch, const GxVector3d& point, bool farthest,
+                                               uint32_t* i, uint32_t* j);
 // The parameters that stand for control point (i, j) of the patch's net:
 // i / nu and j / nv of the patch's own box, 0.01 and 0.99 at the ends.
 QM_GEOMLIB_API void GxPatchControlPointParameter(const GxSrfPatch& patch, uint32_t i, uint32_t j, double* u,

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "geomlib/cache/GxSurfaceCache.h"
-#include "geomlib/nurbs/GwRecords.h"
 #include "geomlib/solvers/GxSolvePointOnPatch.h"
 #include "geomlib/surfaces/GxSurface.h"
 
@@ -16,21 +15,9 @@ double MaxAbs(const GxVector3d& p) { return std::max({std::fabs(p.x), std::fabs(
 // The parameters standing for the control point of the patch's net
 // farthest from the point; false for a patch without a net.
 bool FarthestControlParameter(const GxPreparedPatch& patch, const GxVector3d& point, double* u, double* v) {
-  const GwSurface* net = patch.record != nullptr ? patch.record->m_pBezier : nullptr;
-  if (net == nullptr || net->net == nullptr || net->net->rows == nullptr) return false;
-  double best = -1.0;
-  uint32_t bi = 0, bj = 0;
-  for (uint32_t i = 0; i <= net->net->lastRow; ++i)
-    for (uint32_t j = 0; j <= net->net->lastColumn; ++j) {
-      const GwPoint& P = net->net->rows[i][j];
-      const double z = P.z == kGwPlanarZ ? 0.0 : P.z;
-      const bool rational = P.w != kGwNonRationalW && P.w != 0.0;
-      const GxVector3d c = rational ? GxVector3d{P.x / P.w, P.y / P.w, z / P.w} : GxVector3d{P.x, P.y, z};
-      const double d = (c - point).SquaredLength();
-      if (d > best) best = d, bi = i, bj = j;
-    }
-  if (!std::isfinite(best) || best < 0.0) return false;
-  GxPatchControlPointParameter(*patch.record, bi, bj, u, v);
+  uint32_t i = 0, j = 0;
+  if (!GxFindPatchNetControlPoint(patch, point, true, &i, &j)) return false;
+  GxPatchControlPointParameter(*patch.record, i, j, u, v);
   return true;
 }
 

@@ -115,17 +115,6 @@ TEST(GxSPGlobalSolver, NearestPointsAgreeWithDenseSamplingAndTheSampledForm) {
 
 namespace {
 
-double DenseFarthest(const GxSurface& s, const GxExtent2d& e, const GxVector3d& x, int n) {
-  double best = 0.0;
-  for (int i = 0; i <= n; ++i)
-    for (int j = 0; j <= n; ++j) {
-      GxVector3d p;
-      s.EvaluatePoint(e.UMin() + (e.UMax() - e.UMin()) * i / n, e.VMin() + (e.VMax() - e.VMin()) * j / n, &p);
-      best = std::max(best, (p - x).Length());
-    }
-  return best;
-}
-
 // -1 when no nearby point of the extent is nearer than the record's
 // distance, 1 when none is farther, 0 otherwise.
 int ExtremumKind(const GxSurface& s, const GxExtent2d& e, const GxSolution& r, const GxVector3d& x) {
