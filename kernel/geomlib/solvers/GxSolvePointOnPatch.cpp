@@ -177,13 +177,7 @@ GxStatus GxSolvePointOnPatch(const GxSurface& surface, const GxPreparedPatch& pa
     bool counts = false;
     if ((status = Counts(surface, patch, point, interior, &r, &counts)) != kGxSuccess) return status;
     if (!counts) continue;
-    GxSolution s{};
-    s.kind = kGxSolutionPoint;
-    s.a.value = r.distance;
-    s.a.t1 = r.u;
-    s.a.t2 = r.v;
-    s.paramCount = 2;
-    out.Add(s);
+    out.Add(GxPatchPointSolution(r.distance, r.u, r.v));
     return kGxSuccess;
   }
   return kGxSuccess;

@@ -23,6 +23,19 @@
 class GxSurface;
 struct GxSrfPatch;
 
+// A solution of the patch-level point problems: value = distance, t1 = u,
+// t2 = v, two parameters; kind2 1 marks a maximum.
+inline GxSolution GxPatchPointSolution(double distance, double u, double v, uint32_t kind2 = 0) {
+  GxSolution s{};
+  s.kind = kGxSolutionPoint;
+  s.kind2 = kind2;
+  s.a.value = distance;
+  s.a.t1 = u;
+  s.a.t2 = v;
+  s.paramCount = 2;
+  return s;
+}
+
 // interior false: only minima held on a searched side are wanted (no
 // normal of the patch points at the point); a minimum farther than
 // useless (the nearest point found so far and the tolerance) is dropped

@@ -59,13 +59,7 @@ GxStatus Refine(const Gap& gap, const Segment& line, double a, double ga, double
     }
   }
   if (std::fabs(gs) > tolerance) return kGxSuccess;
-  GxSolution r{};
-  r.kind = kGxSolutionPoint;
-  r.a.value = actual;
-  r.a.t1 = line.U(s);
-  r.a.t2 = line.V(s);
-  r.paramCount = 2;
-  out.Add(r);
+  out.Add(GxPatchPointSolution(actual, line.U(s), line.V(s)));
   return kGxSuccess;
 }
 

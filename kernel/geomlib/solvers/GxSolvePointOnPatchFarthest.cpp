@@ -91,13 +91,6 @@ GxStatus GxSolvePointOnPatchFarthest(const GxSurface& surface, const GxPreparedP
   bool maximum = false;
   if ((status = IsLocalMaximum(surface, patch.domain, r, point, &maximum)) != kGxSuccess) return status;
   if (!maximum) return kGxSuccess;
-  GxSolution s{};
-  s.kind = kGxSolutionPoint;
-  s.kind2 = 1;
-  s.a.value = r.distance;
-  s.a.t1 = r.u;
-  s.a.t2 = r.v;
-  s.paramCount = 2;
-  out.Add(s);
+  out.Add(GxPatchPointSolution(r.distance, r.u, r.v, 1));
   return kGxSuccess;
 }
