@@ -241,7 +241,8 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
                                       GxSolutionArray& solutions) const;
   // Distance problems between the curve over the interval and the surface
   // over the extent, solved on the evaluation caches of both: type 3 the
-  // nearest points (with a distance, none farther than it), 5 every pair
+  // nearest points (with a distance, none farther than it), 4 the
+  // farthest (farthest first; with a distance, none nearer), 5 every pair
   // whose joining segment is normal to both (where the curve meets the
   // surface, the meeting). Records: value = distance, t1 = t, t2 = u,
   // extra[0] = v, nearest first; allSolutions false keeps the first.
@@ -252,8 +253,8 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
                               uint32_t type, double tolerance, const double* distance, bool allSolutions,
                               GxSolutionArray& solutions) const;
   // The same between this surface over the extent and the other over its
-  // extent: records (u, v) here in t1, t2, (u2, v2) there in extra[0],
-  // extra[1].
+  // extent, types 3 and 5: records (u, v) here in t1, t2, (u2, v2) there
+  // in extra[0], extra[1].
   GxStatus SolveSurfaceDistance(const GxExtent2d& extent, const GxSurface& other, const GxExtent2d& otherExtent,
                                 uint32_t type, double tolerance, const double* distance, bool allSolutions,
                                 GxSolutionArray& solutions) const;

@@ -81,6 +81,62 @@ TEST(GxCSGlobalSolver, NearestPointsOfCurvesAndSurfacesAgreeWithDenseSampling) {
   delete wave;
 }
 
+TEST(GxCSGlobalSolver, FarthestPointsOfCurvesAndSurfacesAgreeWithDenseSampling) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* wave = MakeWave(&context, 0.8);
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 2.0, 3.0);
+  struct Case {
+    std::string what;
+    GxBSplineSurface* surface;
+    GxBSplineCurve* curve;
+  };
+  std::vector<Case> cases = {
+      {"cubic above the wave", wave,
+       Cubic(&context, {{0.2, 0.5, 1.6}, {1.2, 1.5, 1.2}, {2.0, 2.0, 2.1}, {2.9, 3.0, 1.3}, {3.8, 3.5, 1.9}})},
+      {"line through the wave", wave, Line(&context, {1, 1, -2}, {2, 2, 2})},
+      {"line along the cylinder's axis", cylinder, Line(&context, {0, 0, 0.5}, {0, 0, 2.5})},
+      {"ring round the cylinder", cylinder,
+       Cubic(&context, {{3, -1, 1}, {3.5, 0, 1.2}, {3.2, 1, 1.4}, {2.6, 2, 1.6}, {2.5, 2.5, 1.8}})},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(c.curve, nullptr) << c.what;
+    const GxExtent2d e = c.surface->GetNaturalUVDomain();
+    GxExtent1d interval;
+    c.curve->GetNaturalInterval(&interval);
+    double dense = 0.0;
+    for (int k = 0; k <= 100; ++k) {
+      GxVector3d p;
+      c.curve->EvaluatePoint(interval.m_dMin + interval.Length() * k / 100, &p);
+      dense = std::max(dense, DenseFarthest(*c.surface, e, p, 100));
+    }
+    GxSolutionArray found;
+    ASSERT_EQ(c.surface->SolveCurveDistance(e, *c.curve, interval, 4, 1e-9, nullptr, false, found), kGxSuccess)
+        << c.what;
+    ASSERT_EQ(found.GetCount(), 1u) << c.what;
+    GxVector3d p, q;
+    ASSERT_EQ(c.curve->EvaluatePoint(found[0].a.t1, &p), kGxSuccess);
+    ASSERT_EQ(c.surface->EvaluatePoint(found[0].a.t2, found[0].a.extra[0], &q), kGxSuccess);
+    EXPECT_NEAR((p - q).Length(), found[0].a.value, 1e-9) << c.what;
+    EXPECT_GE(found[0].a.value, dense - 1e-9) << c.what;
+    // With a distance just short of it, the farthest still comes first.
+    const double floor = found[0].a.value - 1e-6;
+    GxSolutionArray far;
+    ASSERT_EQ(c.surface->SolveCurveDistance(e, *c.curve, interval, 4, 1e-9, &floor, true, far), kGxSuccess)
+        << c.what;
+    ASSERT_GE(far.GetCount(), 1u) << c.what;
+    EXPECT_NEAR(far[0].a.value, found[0].a.value, 1e-9) << c.what;
+    for (uint32_t i = 0; i < far.GetCount(); ++i) EXPECT_GE(far[i].a.value, floor - 1e-9) << c.what;
+    delete c.curve;
+  }
+  // Two surfaces: the farthest points are not solved.
+  GxSolutionArray none;
+  EXPECT_EQ(wave->SolveSurfaceDistance(wave->GetNaturalUVDomain(), *cylinder, cylinder->GetNaturalUVDomain(), 4,
+                                       1e-9, nullptr, false, none),
+            kGxBadArgument);
+  delete cylinder;
+  delete wave;
+}
+
 TEST(GxSSGlobalSolver, NearestPointsOfTwoSurfacesAgreeWithDenseSampling) {
   GxContext context(0, 0, 0, 0);
   GxBSplineSurface* wave = MakeWave(&context, 0.8);
