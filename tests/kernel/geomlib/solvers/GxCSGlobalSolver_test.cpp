@@ -21,26 +21,38 @@
 
 using namespace gxsurf;
 
+namespace {
+
+struct CurveCase {
+  std::string what;
+  GxBSplineSurface* surface;
+  GxBSplineCurve* curve;
+  double expected;  // the nearest distance when known, else -1
+};
+
+// Curves above, through and beyond the wave, along the cylinder's axis and
+// round the cylinder; the caller deletes the curves.
+std::vector<CurveCase> CurveCases(GxContext* context, GxBSplineSurface* wave, GxBSplineSurface* cylinder) {
+  return {
+      {"cubic above the wave", wave,
+       Cubic(context, {{0.2, 0.5, 1.6}, {1.2, 1.5, 1.2}, {2.0, 2.0, 2.1}, {2.9, 3.0, 1.3}, {3.8, 3.5, 1.9}}), -1},
+      {"line through the wave", wave, Line(context, {1, 1, -2}, {2, 2, 2}), 0.0},
+      {"line beyond the wave's corner", wave, Line(context, {5, 5, 0}, {6, 4.5, 1}), -1},
+      {"line along the cylinder's axis", cylinder, Line(context, {0, 0, 0.5}, {0, 0, 2.5}), 2.0},
+      {"ring round the cylinder", cylinder,
+       Cubic(context, {{3, -1, 1}, {3.5, 0, 1.2}, {3.2, 1, 1.4}, {2.6, 2, 1.6}, {2.5, 2.5, 1.8}}), -1},
+  };
+}
+
+}  // namespace
+
+
 TEST(GxCSGlobalSolver, NearestPointsOfCurvesAndSurfacesAgreeWithDenseSampling) {
   GxContext context(0, 0, 0, 0);
   GxBSplineSurface* wave = MakeWave(&context, 0.8);
   GxBSplineSurface* cylinder = MakeCylinder(&context, 2.0, 3.0);
-  struct Case {
-    std::string what;
-    GxBSplineSurface* surface;
-    GxBSplineCurve* curve;
-    double expected;  // the nearest distance when known, else -1
-  };
-  std::vector<Case> cases = {
-      {"cubic above the wave", wave,
-       Cubic(&context, {{0.2, 0.5, 1.6}, {1.2, 1.5, 1.2}, {2.0, 2.0, 2.1}, {2.9, 3.0, 1.3}, {3.8, 3.5, 1.9}}), -1},
-      {"line through the wave", wave, Line(&context, {1, 1, -2}, {2, 2, 2}), 0.0},
-      {"line beyond the wave's corner", wave, Line(&context, {5, 5, 0}, {6, 4.5, 1}), -1},
-      {"line along the cylinder's axis", cylinder, Line(&context, {0, 0, 0.5}, {0, 0, 2.5}), 2.0},
-      {"ring round the cylinder", cylinder,
-       Cubic(&context, {{3, -1, 1}, {3.5, 0, 1.2}, {3.2, 1, 1.4}, {2.6, 2, 1.6}, {2.5, 2.5, 1.8}}), -1},
-  };
-  for (const Case& c : cases) {
+  const std::vector<CurveCase> cases = CurveCases(&context, wave, cylinder);
+  for (const CurveCase& c : cases) {
     ASSERT_NE(c.curve, nullptr) << c.what;
     const GxExtent2d e = c.surface->GetNaturalUVDomain();
     GxExtent1d interval;
@@ -85,20 +97,8 @@ TEST(GxCSGlobalSolver, FarthestPointsOfCurvesAndSurfacesAgreeWithDenseSampling) 
   GxContext context(0, 0, 0, 0);
   GxBSplineSurface* wave = MakeWave(&context, 0.8);
   GxBSplineSurface* cylinder = MakeCylinder(&context, 2.0, 3.0);
-  struct Case {
-    std::string what;
-    GxBSplineSurface* surface;
-    GxBSplineCurve* curve;
-  };
-  std::vector<Case> cases = {
-      {"cubic above the wave", wave,
-       Cubic(&context, {{0.2, 0.5, 1.6}, {1.2, 1.5, 1.2}, {2.0, 2.0, 2.1}, {2.9, 3.0, 1.3}, {3.8, 3.5, 1.9}})},
-      {"line through the wave", wave, Line(&context, {1, 1, -2}, {2, 2, 2})},
-      {"line along the cylinder's axis", cylinder, Line(&context, {0, 0, 0.5}, {0, 0, 2.5})},
-      {"ring round the cylinder", cylinder,
-       Cubic(&context, {{3, -1, 1}, {3.5, 0, 1.2}, {3.2, 1, 1.4}, {2.6, 2, 1.6}, {2.5, 2.5, 1.8}})},
-  };
-  for (const Case& c : cases) {
+  const std::vector<CurveCase> cases = CurveCases(&context, wave, cylinder);
+  for (const CurveCase& c : cases) {
     ASSERT_NE(c.curve, nullptr) << c.what;
     const GxExtent2d e = c.surface->GetNaturalUVDomain();
     GxExtent1d interval;
