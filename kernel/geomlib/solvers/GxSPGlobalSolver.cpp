@@ -80,8 +80,17 @@ GxStatus GxSPGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
   }
   GxSolution storage[5];
   GxSolutionArray found(storage, 5);
-  const double useless = type == 3 && m_dBestValue < 1e19 ? std::sqrt(std::max(m_dBestValue, 0.0)) + tol : HUGE_VAL;
-  if ((status = GxSolvePointOnPatch(*surface, patch, point, tol, type, interior, found, useless)) != kGxSuccess)
+  const bool minima = type == 0 || type == 3 || (type == 5 && (m_uiSought & kGxSeekMinima) != 0);
+  const bool maxima = type == 4 || (type == 5 && (m_uiSought & kGxSeekMaxima) != 0);
+  if (minima) {
+    const double useless = type == 3 && m_dBestValue < 1e19 ? std::sqrt(std::max(m_dBestValue, 0.0)) + tol : HUGE_VAL;
+    if ((status = GxSolvePointOnPatch(*surface, patch, point, tol, type, interior, found, useless)) != kGxSuccess)
+      return status;
+  }
+  if (maxima && (status = GxSolvePointOnPatchFarthest(*surface, patch, point, interior, found)) != kGxSuccess)
+    return status;
+  if (type == 6 &&
+      (status = GxSolvePointOnPatchAtDistance(*surface, patch, point, m_dTargetDistance, tol, found)) != kGxSuccess)
     return status;
   for (uint32_t i = 0; i < found.GetCount(); ++i) {
     GxSolution s = found[i];

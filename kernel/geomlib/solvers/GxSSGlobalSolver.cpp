@@ -11,6 +11,7 @@
 #include "geomlib/cache/GxSurfaceCache.h"
 #include "geomlib/curves/GxIsoCurve.h"
 #include "geomlib/solvers/GxBoxDirectionCone.h"
+#include "geomlib/solvers/GxCommonNormalTests.h"
 #include "geomlib/solvers/GxSolvePointOnPatch.h"
 #include "geomlib/solvers/GxSolveCurveOnPatch.h"
 #include "geomlib/solvers/GxSurfaceGlobalSolvers.h"
@@ -210,6 +211,7 @@ GxStatus GxSSGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
                                                Mid(E2.VMin(), E2.VMax()), &found, &r)) != kGxSuccess)
     return status;
   if (!found) return kGxSuccess;
+  if (m_eProblemType == 5 && !GxIsSurfaceSurfaceCriticalPoint(S1, r.u, r.v, S2, r.u2, r.v2)) return kGxSuccess;
   GxVector3d a, b;
   if ((status = S1.EvaluatePoint(r.u, r.v, &a)) != kGxSuccess || (status = S2.EvaluatePoint(r.u2, r.v2, &b)) != kGxSuccess)
     return status;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "geomlib/curves/GxCurve.h"
+#include "geomlib/solvers/GxCommonNormalTests.h"
 #include "geomlib/solvers/GxSolvePointOnPatch.h"
 #include "geomlib/surfaces/GxSurface.h"
 
@@ -33,23 +34,36 @@ uint32_t SearchedEnds(const GxPreparedPiece& piece, double ends[2]) {
 
 }  // namespace
 
-GxStatus GxNearestByAlternation(const GxSurface& surface, const GxExtent2d& extent, const GxCurve& curve,
-                                const GxExtent1d& range, double t0, bool* found, GxPointSolveResult* result) {
+GxStatus GxExtremeByAlternation(const GxSurface& surface, const GxExtent2d& extent, const GxCurve& curve,
+                                const GxExtent1d& range, double t0, bool farthest, bool* found,
+                                GxPointSolveResult* result) {
   *found = false;
-  double t = std::clamp(t0, range.m_dMin, range.m_dMax), u = 0.0, v = 0.0, last = HUGE_VAL;
+  double t = std::clamp(t0, range.m_dMin, range.m_dMax), u = 0.0, v = 0.0, last = farthest ? -1.0 : HUGE_VAL;
   GxVector3d c;
   GxStatus status = curve.EvaluatePoint(t, &c);
   if (status != kGxSuccess) return status;
   if ((status = GxFindPatchStartPoint(surface, extent, c, &u, &v)) != kGxSuccess) return status;
+  if (farthest) {
+    // The climb starts from the corner farthest from the curve point.
+    double best = -1.0;
+    for (const double cu : {extent.UMin(), extent.UMax()})
+      for (const double cv : {extent.VMin(), extent.VMax()}) {
+        GxVector3d p;
+        if ((status = surface.EvaluatePoint(cu, cv, &p)) != kGxSuccess) return status;
+        if ((p - c).Length() > best) best = (p - c).Length(), u = cu, v = cv;
+      }
+  }
   for (uint32_t step = 0; step < kAlternations; ++step) {
     bool settled = false;
     GxPointSolveResult r;
-    if ((status = surface.ProjectPointLocally(extent, c, u, v, &settled, &r)) != kGxSuccess) return status;
+    status = farthest ? surface.FindFarthestPointLocally(extent, c, u, v, &settled, &r)
+                      : surface.ProjectPointLocally(extent, c, u, v, &settled, &r);
+    if (status != kGxSuccess) return status;
     u = r.u, v = r.v;
     uint32_t onCurve = 0;
     GxSolution s{};
-    if ((status = curve.SolvePointCurveLocally(range, 3, r.point, nullptr, nullptr, nullptr, t, &onCurve, &s)) !=
-        kGxSuccess)
+    if ((status = curve.SolvePointCurveLocally(range, farthest ? 4 : 3, r.point, nullptr, nullptr, nullptr, t,
+                                               &onCurve, &s)) != kGxSuccess)
       return status;
     if (onCurve != 0) t = std::clamp(s.a.t1, range.m_dMin, range.m_dMax);
     if ((status = curve.EvaluatePoint(t, &c)) != kGxSuccess) return status;
@@ -57,10 +71,16 @@ GxStatus GxNearestByAlternation(const GxSurface& surface, const GxExtent2d& exte
     *found = true;
     result->t = t, result->u = u, result->v = v, result->point = r.point, result->distance = d;
     result->kind = kGxSolvedOnCurveAndSurface;
-    if (!(d < last - 1e-15 * (1.0 + d))) break;
+    const bool gained = farthest ? d > last + 1e-15 * (1.0 + d) : d < last - 1e-15 * (1.0 + d);
+    if (!gained) break;
     last = d;
   }
   return kGxSuccess;
+}
+
+GxStatus GxNearestByAlternation(const GxSurface& surface, const GxExtent2d& extent, const GxCurve& curve,
+                                const GxExtent1d& range, double t0, bool* found, GxPointSolveResult* result) {
+  return GxExtremeByAlternation(surface, extent, curve, range, t0, false, found, result);
 }
 
 GxExtent2d GxPatchSideExtent(const GxExtent2d& e, uint32_t k) {
@@ -181,17 +201,21 @@ GxStatus GxSolveCurveOnPatch(const GxSurface& surface, const GxPreparedPatch& pa
                                                       &r)) != kGxSuccess)
         return status;
       if (!found) continue;
+      // Every common normal: one inside the patch must be one.
+      if (interior && type == 5 && !GxIsCurveSurfaceCriticalPoint(surface, r.u, r.v, curve, r.t)) continue;
       add(r);
       break;
     }
   }
   // The nearest points: projections of each on the other from the middle
   // and the ends of the range, which keep to the patch and the range.
-  if (type == 3)
+  // The farthest points likewise, climbing.
+  if (type == 3 || type == 4)
     for (double t0 : {tm, I.m_dMin, I.m_dMax}) {
       bool found = false;
       GxPointSolveResult r;
-      if ((status = GxNearestByAlternation(surface, E, curve, I, t0, &found, &r)) != kGxSuccess) return status;
+      if ((status = GxExtremeByAlternation(surface, E, curve, I, t0, type == 4, &found, &r)) != kGxSuccess)
+        return status;
       if (found) out.Add(Record(r.t, r.u, r.v, r.distance));
     }
   (void)tolerance;

@@ -41,6 +41,11 @@ QM_GEOMLIB_API GxStatus GxSolveCurveOnPatch(const GxSurface& surface, const GxPr
 // extent by alternate projections of each on the other from t0 (at most
 // 60, until the distance stops falling): a local minimum of the distance,
 // also where the border of either holds it.
+// The same climbing to the farthest points (farthest true), from the
+// patch corner farthest from C(t0).
+QM_GEOMLIB_API GxStatus GxExtremeByAlternation(const GxSurface& surface, const GxExtent2d& extent,
+                                               const GxCurve& curve, const GxExtent1d& range, double t0,
+                                               bool farthest, bool* found, GxPointSolveResult* result);
 QM_GEOMLIB_API GxStatus GxNearestByAlternation(const GxSurface& surface, const GxExtent2d& extent,
                                                const GxCurve& curve, const GxExtent1d& range, double t0, bool* found,
                                                GxPointSolveResult* result);

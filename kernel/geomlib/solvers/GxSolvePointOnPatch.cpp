@@ -112,22 +112,27 @@ void GxPatchControlPointParameter(const GxSrfPatch& patch, uint32_t i, uint32_t 
   *v = std::clamp(box.VMin() + (box.VMax() - box.VMin()) * fraction(j, nv), box.VMin(), box.VMax());
 }
 
-bool GxFindPatchNetStartPoint(const GxSurface& surface, const GxPreparedPatch& patch, const GxVector3d& point,
-                              double* u, double* v) {
+bool GxFindPatchNetControlPoint(const GxPreparedPatch& patch, const GxVector3d& point, bool farthest, uint32_t* i,
+                                uint32_t* j) {
   const GwSurface* net = patch.record != nullptr ? patch.record->m_pBezier : nullptr;
   if (net == nullptr || net->net == nullptr || net->net->rows == nullptr) return false;
-  double best = HUGE_VAL;
-  uint32_t bi = 0, bj = 0;
-  for (uint32_t i = 0; i <= net->net->lastRow; ++i)
-    for (uint32_t j = 0; j <= net->net->lastColumn; ++j) {
-      const GwPoint& P = net->net->rows[i][j];
+  double best = farthest ? -1.0 : HUGE_VAL;
+  for (uint32_t r = 0; r <= net->net->lastRow; ++r)
+    for (uint32_t c = 0; c <= net->net->lastColumn; ++c) {
+      const GwPoint& P = net->net->rows[r][c];
       const double z = P.z == kGwPlanarZ ? 0.0 : P.z;
       const bool rational = P.w != kGwNonRationalW && P.w != 0.0;
-      const GxVector3d c = rational ? GxVector3d{P.x / P.w, P.y / P.w, z / P.w} : GxVector3d{P.x, P.y, z};
-      const double d = (c - point).SquaredLength();
-      if (d < best) best = d, bi = i, bj = j;
+      const GxVector3d q = rational ? GxVector3d{P.x / P.w, P.y / P.w, z / P.w} : GxVector3d{P.x, P.y, z};
+      const double d = (q - point).SquaredLength();
+      if (farthest ? d > best : d < best) best = d, *i = r, *j = c;
     }
-  if (!std::isfinite(best)) return false;
+  return std::isfinite(best) && best >= 0.0;
+}
+
+bool GxFindPatchNetStartPoint(const GxSurface& surface, const GxPreparedPatch& patch, const GxVector3d& point,
+                              double* u, double* v) {
+  uint32_t bi = 0, bj = 0;
+  if (!GxFindPatchNetControlPoint(patch, point, false, &bi, &bj)) return false;
   const GxExtent2d& E = patch.extent;
   double su = 0.0, sv = 0.0;
   GxPatchControlPointParameter(*patch.record, bi, bj, &su, &sv);
@@ -172,13 +177,7 @@ GxStatus GxSolvePointOnPatch(const GxSurface& surface, const GxPreparedPatch& pa
     bool counts = false;
     if ((status = Counts(surface, patch, point, interior, &r, &counts)) != kGxSuccess) return status;
     if (!counts) continue;
-    GxSolution s{};
-    s.kind = kGxSolutionPoint;
-    s.a.value = r.distance;
-    s.a.t1 = r.u;
-    s.a.t2 = r.v;
-    s.paramCount = 2;
-    out.Add(s);
+    out.Add(GxPatchPointSolution(r.distance, r.u, r.v));
     return kGxSuccess;
   }
   return kGxSuccess;

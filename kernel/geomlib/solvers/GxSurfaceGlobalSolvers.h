@@ -35,12 +35,22 @@ class QM_GEOMLIB_API GxSPGlobalSolver : public GxGlobalSolver {
   // box tests.
   int MayContainSolution(const GxNodeList& list) override;
   // One patch cut to the domain: pruned by the best distance (type 3) or
-  // the tolerance (type 0), then the local solves on the patch.
+  // the tolerance (type 0), then the local solves on the patch: the
+  // minima of the distance (types 0 and 3), its maxima (type 4), the
+  // extrema sought (type 5) and the points at the target distance (type
+  // 6). Other types find nothing.
   GxStatus LocalSolve(const GxNodeList& list, int* splitFurther) override;
+
+  // What type 5 looks for: kGxSeekMinima (the default), kGxSeekMaxima or
+  // both.
+  static constexpr uint32_t kGxSeekMinima = 1;
+  static constexpr uint32_t kGxSeekMaxima = 2;
+  void SetExtremaSought(uint32_t sought) { m_uiSought = sought; }
 
  private:
   GxSurfaceCache* m_pCache;
   const GxExtent2d* m_pDomain;
+  uint32_t m_uiSought = kGxSeekMinima;
 };
 
 class QM_GEOMLIB_API GxCSGlobalSolver : public GxGlobalSolver {

@@ -213,20 +213,36 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   // within its bounded number of steps.
   virtual GxStatus ProjectPointLocally(const GxExtent2d& extent, const GxVector3d& point, double u0, double v0,
                                        bool* found, GxPointSolveResult* result) const;
-  // The points of the extent nearest to the target (problem type 0, or 3
-  // the same): with allSolutions false the global nearest point alone,
-  // otherwise every distinct foot point sorted by distance, the nearest
-  // first. A distance bound, when given, drops feet farther away.
-  // Solutions are points with value = distance, t1 = u, t2 = v. Solved by
-  // the point/surface solver on the evaluation cache; a surface without
-  // one is searched from a sample grid. kGxBadArgument for an empty or
-  // unbounded extent, a non-finite target or another problem type.
+  // The same solve climbing the distance: a farthest point of the extent
+  // near the start (a local maximum, or one held by the extent's edge).
+  GxStatus FindFarthestPointLocally(const GxExtent2d& extent, const GxVector3d& point, double u0, double v0,
+                                    bool* found, GxPointSolveResult* result) const;
+  // Distance problems between the target and the extent. Solutions are
+  // points with value = distance, t1 = u, t2 = v, one per surface point.
+  // - Type 0, or 3 the same: the points nearest to the target; with
+  //   allSolutions false the global nearest point alone, otherwise every
+  //   local minimum of the distance, the nearest first. A distance bound,
+  //   when given, drops points farther away. A surface without an
+  //   evaluation cache is searched from a sample grid.
+  // - Type 4: the farthest points; with allSolutions every local maximum,
+  //   the farthest first. A distance, when given, drops points nearer.
+  // - Type 6: points at the distance (required) within the tolerance:
+  //   where the curve of such points crosses the sides of the cache's
+  //   patches, and one point of a curve closed inside a patch; in the
+  //   order of the patches. allSolutions false keeps the first.
+  // - Type 9: every local minimum and maximum of the distance (kind2 0 and
+  //   1), the nearest first, whatever allSolutions says; no bound.
+  // Types 4, 6 and 9 run on the evaluation cache (kGxOutOfMemory without
+  // one). kGxBadArgument for an empty or unbounded extent, a non-finite
+  // target, a negative distance, type 6 without a finite one, or another
+  // problem type.
   virtual GxStatus SolvePointDistance(const GxExtent2d& extent, uint32_t type, const GxVector3d& point,
                                       double tolerance, const double* distanceBound, bool allSolutions,
                                       GxSolutionArray& solutions) const;
   // Distance problems between the curve over the interval and the surface
   // over the extent, solved on the evaluation caches of both: type 3 the
-  // nearest points (with a distance, none farther than it), 5 every pair
+  // nearest points (with a distance, none farther than it), 4 the
+  // farthest (farthest first; with a distance, none nearer), 5 every pair
   // whose joining segment is normal to both (where the curve meets the
   // surface, the meeting). Records: value = distance, t1 = t, t2 = u,
   // extra[0] = v, nearest first; allSolutions false keeps the first.
@@ -237,8 +253,8 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
                               uint32_t type, double tolerance, const double* distance, bool allSolutions,
                               GxSolutionArray& solutions) const;
   // The same between this surface over the extent and the other over its
-  // extent: records (u, v) here in t1, t2, (u2, v2) there in extra[0],
-  // extra[1].
+  // extent, types 3 and 5: records (u, v) here in t1, t2, (u2, v2) there
+  // in extra[0], extra[1].
   GxStatus SolveSurfaceDistance(const GxExtent2d& extent, const GxSurface& other, const GxExtent2d& otherExtent,
                                 uint32_t type, double tolerance, const double* distance, bool allSolutions,
                                 GxSolutionArray& solutions) const;

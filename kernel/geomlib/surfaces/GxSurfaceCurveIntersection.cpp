@@ -2,7 +2,8 @@
 // the surface has an evaluation cache of exact patches, the intersection
 // solvers run on it (a line on the line solver, another curve on the
 // curve/surface solver over the curve's cache) and their finds are joined
-// into one record per place and into ranges. Otherwise the curve is
+// into one record per place and into ranges; a curve lying in the surface
+// over a long stretch is then dropped on it for the ranges' ends. Otherwise the curve is
 // sampled; each sample's nearest foot on the surface (from one
 // grid of the surface) gives its distance and its side of the surface.
 // A change of side is a crossing, refined by Newton's method on
@@ -25,6 +26,7 @@
 #include "geomlib/surfaces/GxSurfaceGrid.h"
 #include "geomlib/surfaces/GxSurfaceSolveCache.h"
 #include "geomlib/surfaces/GxCurveSurfaceHitMerge.h"
+#include "geomlib/surfaces/GxCurveSurfaceOverlapRefine.h"
 #include "geomlib/solvers/GxSurfaceGlobalSolvers.h"
 #include "geomlib/cache/GxCache.h"
 #include "geomlib/cache/GxCurveCache.h"
@@ -312,6 +314,7 @@ GxStatus GxSurface::IntersectCurve(const GxExtent2d& extent, const GxCurve& curv
     GxCSIGlobalSolver solver(curveCache->GetTree(), curveCache, cache, 0, &interval, &extent);
     status = solver.Run(0, 1, tol, kGxNoBound, nullptr, &solutions);
     if (status == kGxSuccess) status = GxMergeCurveSurfaceHits(*this, extent, curve, tol, solutions);
+    if (status == kGxSuccess) status = GxRefineCurveSurfaceOverlaps(*this, extent, curve, interval, tol, solutions);
   }
   if (status != kGxSuccess) solutions.Empty();
   return status;

@@ -22,7 +22,7 @@ bool UsableInterval(const GxExtent1d& i) {
 }
 
 bool UsableRequest(uint32_t type, double tolerance, const double* distance) {
-  return (type == 3 || type == 5) && tolerance >= 0.0 && std::isfinite(tolerance) &&
+  return (type == 3 || type == 4 || type == 5) && tolerance >= 0.0 && std::isfinite(tolerance) &&
          (distance == nullptr || (*distance >= 0.0 && std::isfinite(*distance)));
 }
 
@@ -30,12 +30,13 @@ bool UsableRequest(uint32_t type, double tolerance, const double* distance) {
 // on two neighbouring patches, within the tolerance), the solver's fields
 // cleared.
 template <typename Evaluate>
-GxStatus KeepDistinct(GxSolutionArray& solutions, double tolerance, const double* distance, bool all,
+GxStatus KeepDistinct(GxSolutionArray& solutions, double tolerance, const double* distance, bool all, bool farthest,
                       const void* tag1, const void* tag2, Evaluate evaluate) {
   std::vector<GxSolution> records;
   for (uint32_t i = 0; i < solutions.GetCount(); ++i) {
     GxSolution s = solutions[i];
-    if (distance != nullptr && s.a.value > *distance + tolerance) continue;
+    if (distance != nullptr && (farthest ? s.a.value < *distance - tolerance : s.a.value > *distance + tolerance))
+      continue;
     s.paramCount = 0;
     for (const void*& n : s.nodes) n = nullptr;
     s.curveCount = 2;
@@ -43,8 +44,9 @@ GxStatus KeepDistinct(GxSolutionArray& solutions, double tolerance, const double
     s.curve2 = tag2;
     records.push_back(s);
   }
-  std::stable_sort(records.begin(), records.end(),
-                   [](const GxSolution& a, const GxSolution& b) { return a.a.value < b.a.value; });
+  std::stable_sort(records.begin(), records.end(), [farthest](const GxSolution& a, const GxSolution& b) {
+    return farthest ? a.a.value > b.a.value : a.a.value < b.a.value;
+  });
   solutions.Empty();
   GxNearPointSet seen(tolerance);
   for (const GxSolution& s : records) {
@@ -74,10 +76,10 @@ GxStatus GxSurface::SolveCurveDistance(const GxExtent2d& extent, const GxCurve& 
   if (!GxHasFiniteTree(*cache)) return kGxBadArgument;
   GxCacheInUseMark mark(entry);
   GxCSGlobalSolver solver(curveCache->GetTree(), curveCache, cache, &interval, &extent);
-  const double bound = type == 3 && distance != nullptr ? *distance * *distance : kGxNoBound;
+  const double bound = type != 5 && distance != nullptr ? *distance * *distance : kGxNoBound;
   GxStatus status = solver.Run(type, allSolutions ? 1 : 0, tolerance, bound, nullptr, &solutions);
   if (status == kGxSuccess)
-    status = KeepDistinct(solutions, tolerance, distance, allSolutions, &curve, this,
+    status = KeepDistinct(solutions, tolerance, distance, allSolutions, type == 4, &curve, this,
                           [&](const GxSolution& s, GxVector3d* a, GxVector3d* b) {
                             const GxStatus st = curve.EvaluatePoint(s.a.t1, a);
                             return st != kGxSuccess ? st : EvaluatePoint(s.a.t2, s.a.extra[0], b);
@@ -90,7 +92,9 @@ GxStatus GxSurface::SolveSurfaceDistance(const GxExtent2d& extent, const GxSurfa
                                          uint32_t type, double tolerance, const double* distance, bool allSolutions,
                                          GxSolutionArray& solutions) const {
   solutions.Empty();
-  if (!UsableRequest(type, tolerance, distance) || !GxIsUsableExtent(extent) || !GxIsUsableExtent(otherExtent))
+  // The farthest points of two surfaces are not solved here.
+  if (type == 4 || !UsableRequest(type, tolerance, distance) || !GxIsUsableExtent(extent) ||
+      !GxIsUsableExtent(otherExtent))
     return kGxBadArgument;
   GxSurfaceCache* cache1 = GxGetSolveCache(*this, extent, false);
   GxSurfaceCache* cache2 = GxGetSolveCache(other, otherExtent, false);
@@ -100,7 +104,7 @@ GxStatus GxSurface::SolveSurfaceDistance(const GxExtent2d& extent, const GxSurfa
   const double bound = type == 3 && distance != nullptr ? *distance * *distance : kGxNoBound;
   GxStatus status = solver.Run(type, allSolutions ? 1 : 0, tolerance, bound, nullptr, &solutions);
   if (status == kGxSuccess)
-    status = KeepDistinct(solutions, tolerance, distance, allSolutions, this, &other,
+    status = KeepDistinct(solutions, tolerance, distance, allSolutions, false, this, &other,
                           [&](const GxSolution& s, GxVector3d* a, GxVector3d* b) {
                             const GxStatus st = EvaluatePoint(s.a.t1, s.a.t2, a);
                             return st != kGxSuccess ? st : other.EvaluatePoint(s.a.extra[0], s.a.extra[1], b);

@@ -41,15 +41,16 @@ GxStatus EvaluateAt(const GxSurface& s, double u, double v, const GxVector3d& ta
   return std::isfinite(at->f) ? kGxSuccess : kGxBadArgument;
 }
 
-}  // namespace
-
-GxStatus GxSurface::ProjectPointLocally(const GxExtent2d& extent, const GxVector3d& point, double u0, double v0,
-                                        bool* found, GxPointSolveResult* result) const {
+// The bounded damped Newton solve on Sign |S - P|^2: the nearest point for
+// Sign 1, the farthest for -1.
+template <int Sign>
+GxStatus SolveLocalExtremum(const GxSurface& surface, const GxExtent2d& extent, const GxVector3d& point, double u0,
+                            double v0, bool* found, GxPointSolveResult* result) {
   *found = false;
   if (!GxIsUsableExtent(extent) || !Finite(point) || !std::isfinite(u0) || !std::isfinite(v0)) return kGxBadArgument;
   const double lo[2] = {extent.UMin(), extent.VMin()}, hi[2] = {extent.UMax(), extent.VMax()};
   Local at;
-  GxStatus status = EvaluateAt(*this, std::clamp(u0, lo[0], hi[0]), std::clamp(v0, lo[1], hi[1]), point, &at);
+  GxStatus status = EvaluateAt(surface, std::clamp(u0, lo[0], hi[0]), std::clamp(v0, lo[1], hi[1]), point, &at);
   if (status != kGxSuccess) return status;
   double lambda = 0.0;
   uint32_t steps = 0;
@@ -58,8 +59,9 @@ GxStatus GxSurface::ProjectPointLocally(const GxExtent2d& extent, const GxVector
     ++steps;
     const GxVector3d r = at.d[0] - point;
     const GxVector3d &su = at.d[3], &sv = at.d[1];
-    const double g[2] = {Dot(su, r), Dot(sv, r)};
-    double h[2][2] = {{Dot(su, su) + Dot(at.d[6], r), Dot(su, sv) + Dot(at.d[4], r)}, {0.0, Dot(sv, sv) + Dot(at.d[2], r)}};
+    const double g[2] = {Sign * Dot(su, r), Sign * Dot(sv, r)};
+    double h[2][2] = {{Sign * (Dot(su, su) + Dot(at.d[6], r)), Sign * (Dot(su, sv) + Dot(at.d[4], r))},
+                      {0.0, Sign * (Dot(sv, sv) + Dot(at.d[2], r))}};
     h[1][0] = h[0][1];
     const double x[2] = {at.u, at.v};
     // A parameter at a bound whose descent points outward stays there.
@@ -99,14 +101,14 @@ GxStatus GxSurface::ProjectPointLocally(const GxExtent2d& extent, const GxVector
         const bool moved = nu != x[0] || nv != x[1];
         const bool definite = step[0] != 0.0 || step[1] != 0.0;
         Local next;
-        if (moved && EvaluateAt(*this, nu, nv, point, &next) == kGxSuccess && next.f <= at.f) {
+        if (moved && EvaluateAt(surface, nu, nv, point, &next) == kGxSuccess && Sign * next.f <= Sign * at.f) {
           const double du = std::fabs(nu - x[0]) / std::max(hi[0] - lo[0], 1e-300);
           const double dv = std::fabs(nv - x[1]) / std::max(hi[1] - lo[1], 1e-300);
-          const double gain = at.f - next.f;
+          const double gain = Sign * (at.f - next.f);
           at = next;
           if (mode < 0) lambda = damping * 0.25;
           accepted = true;
-          converged = (du < 1e-15 && dv < 1e-15) || gain <= 1e-30 * (1.0 + at.f) || at.f == 0.0;
+          converged = (du < 1e-15 && dv < 1e-15) || gain <= 1e-30 * (1.0 + at.f) || (Sign > 0 && at.f == 0.0);
           break;
         }
         if (!moved && definite) break;
@@ -125,6 +127,18 @@ GxStatus GxSurface::ProjectPointLocally(const GxExtent2d& extent, const GxVector
   result->distance = std::sqrt(at.f);
   result->iterations = steps;
   return kGxSuccess;
+}
+
+}  // namespace
+
+GxStatus GxSurface::ProjectPointLocally(const GxExtent2d& extent, const GxVector3d& point, double u0, double v0,
+                                        bool* found, GxPointSolveResult* result) const {
+  return SolveLocalExtremum<1>(*this, extent, point, u0, v0, found, result);
+}
+
+GxStatus GxSurface::FindFarthestPointLocally(const GxExtent2d& extent, const GxVector3d& point, double u0, double v0,
+                                             bool* found, GxPointSolveResult* result) const {
+  return SolveLocalExtremum<-1>(*this, extent, point, u0, v0, found, result);
 }
 
 GxStatus GxSurface::EvaluateGrid(const GxExtent2d& extent, uint32_t nu, uint32_t nv, GxVector3d* points) const {
@@ -169,38 +183,58 @@ GxStatus SolvePointBySamples(const GxSurface& surface, const GxExtent2d& extent,
   return kGxSuccess;
 }
 
-// The global solve on the patches of the cache: the nearest points (type
-// 3) or every foot (type 5), then one record per surface point, nearest
-// first.
-GxStatus SolvePointOnCache(const GxSurface& surface, GxSurfaceCache* cache, const GxExtent2d& extent,
+// The global solve on the patches of the cache, then one record per
+// surface point: the nearest points (type 3) or every local minimum, the
+// farthest (type 4) or every local maximum, every extremum (type 9), the
+// points at the distance (type 6).
+GxStatus SolvePointOnCache(const GxSurface& surface, GxSurfaceCache* cache, const GxExtent2d& extent, uint32_t type,
                            const GxVector3d& point, double tol, const double* distanceBound, bool allSolutions,
                            GxSolutionArray& solutions) {
   if (!GxHasFiniteTree(*cache)) return kGxBadArgument;
   GxTreeNode pointNode{};
   GxTree pointTree(point, 0.0, &pointNode, nullptr);
   GxSPGlobalSolver solver(&pointTree, cache, &extent);
-  const double bound = distanceBound != nullptr && !allSolutions ? *distanceBound * *distanceBound : kGxNoBound;
+  const bool farthest = type == 4;
+  uint32_t runType = 3, keepAll = 0;
+  double bound = kGxNoBound;
+  if (type == 6) {
+    runType = 6, keepAll = 1;
+    solver.SetTargetDistance(*distanceBound);
+  } else if (type == 9 || allSolutions) {
+    runType = 5, keepAll = 1;
+    solver.SetExtremaSought(type == 9 ? GxSPGlobalSolver::kGxSeekMinima | GxSPGlobalSolver::kGxSeekMaxima
+                            : farthest  ? GxSPGlobalSolver::kGxSeekMaxima
+                                        : GxSPGlobalSolver::kGxSeekMinima);
+  } else {
+    runType = farthest ? 4 : 3;
+    if (distanceBound != nullptr) bound = *distanceBound * *distanceBound;
+  }
   GxSolutionArray found;
-  GxStatus status = solver.Run(allSolutions ? 5 : 3, allSolutions ? 1 : 0, tol, bound, nullptr, &found);
+  GxStatus status = solver.Run(runType, keepAll, tol, bound, nullptr, &found);
   if (status != kGxSuccess) return status;
   std::vector<GxSolution> kept;
   for (uint32_t i = 0; i < found.GetCount(); ++i) {
     GxSolution s = found[i];
-    if (distanceBound != nullptr && s.a.value > *distanceBound + tol) continue;
+    if (type != 6 && type != 9 && distanceBound != nullptr &&
+        (farthest ? s.a.value < *distanceBound - tol : s.a.value > *distanceBound + tol))
+      continue;
     s.curve1 = &surface;
     s.curveCount = 0;
     s.paramCount = 0;
     for (const void*& n : s.nodes) n = nullptr;
     kept.push_back(s);
   }
-  std::sort(kept.begin(), kept.end(), [](const GxSolution& a, const GxSolution& b) { return a.a.value < b.a.value; });
+  if (type != 6)
+    std::stable_sort(kept.begin(), kept.end(), [farthest](const GxSolution& a, const GxSolution& b) {
+      return farthest ? a.a.value > b.a.value : a.a.value < b.a.value;
+    });
   GxNearPointSet at(tol);
   for (const GxSolution& s : kept) {
     GxVector3d p;
     if ((status = surface.EvaluatePoint(s.a.t1, s.a.t2, &p)) != kGxSuccess) return status;
     if (!at.AddIfNew(p)) continue;
     solutions.Add(s);
-    if (!allSolutions) break;
+    if (!allSolutions && type != 9) break;
   }
   return kGxSuccess;
 }
@@ -211,12 +245,18 @@ GxStatus GxSurface::SolvePointDistance(const GxExtent2d& extent, uint32_t type, 
                                        double tolerance, const double* distanceBound, bool allSolutions,
                                        GxSolutionArray& solutions) const {
   solutions.Empty();
-  if ((type != 0 && type != 3) || !GxIsUsableExtent(extent) || !Finite(point)) return kGxBadArgument;
+  if ((type != 0 && type != 3 && type != 4 && type != 6 && type != 9) || !GxIsUsableExtent(extent) || !Finite(point))
+    return kGxBadArgument;
   if (distanceBound != nullptr && !(*distanceBound >= 0.0)) return kGxBadArgument;
+  if (type == 6 && (distanceBound == nullptr || !std::isfinite(*distanceBound))) return kGxBadArgument;
   const double tol = tolerance > 0.0 && std::isfinite(tolerance) ? tolerance : 1e-9;
   GxSurfaceCache* cache = GxGetSolveCache(*this, extent);
-  if (cache == nullptr) return SolvePointBySamples(*this, extent, point, tol, distanceBound, allSolutions, solutions);
-  const GxStatus status = SolvePointOnCache(*this, cache, extent, point, tol, distanceBound, allSolutions, solutions);
+  if (cache == nullptr) {
+    if (type != 0 && type != 3) return kGxOutOfMemory;
+    return SolvePointBySamples(*this, extent, point, tol, distanceBound, allSolutions, solutions);
+  }
+  const GxStatus status =
+      SolvePointOnCache(*this, cache, extent, type, point, tol, distanceBound, allSolutions, solutions);
   if (status != kGxSuccess) solutions.Empty();
   return status;
 }

@@ -15,31 +15,44 @@
 #include "GxTestSolverSurfaces.h"
 #include "geomlib/base/GxContext.h"
 #include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/solvers/GxCommonNormalTests.h"
 #include "geomlib/solvers/GxSurfaceGlobalSolvers.h"
 #include "geomlib/surfaces/GxSurfaceSolveCache.h"
 
 using namespace gxsurf;
 
+namespace {
+
+struct CurveCase {
+  std::string what;
+  GxBSplineSurface* surface;
+  GxBSplineCurve* curve;
+  double expected;  // the nearest distance when known, else -1
+};
+
+// Curves above, through and beyond the wave, along the cylinder's axis and
+// round the cylinder; the caller deletes the curves.
+std::vector<CurveCase> CurveCases(GxContext* context, GxBSplineSurface* wave, GxBSplineSurface* cylinder) {
+  return {
+      {"cubic above the wave", wave,
+       Cubic(context, {{0.2, 0.5, 1.6}, {1.2, 1.5, 1.2}, {2.0, 2.0, 2.1}, {2.9, 3.0, 1.3}, {3.8, 3.5, 1.9}}), -1},
+      {"line through the wave", wave, Line(context, {1, 1, -2}, {2, 2, 2}), 0.0},
+      {"line beyond the wave's corner", wave, Line(context, {5, 5, 0}, {6, 4.5, 1}), -1},
+      {"line along the cylinder's axis", cylinder, Line(context, {0, 0, 0.5}, {0, 0, 2.5}), 2.0},
+      {"ring round the cylinder", cylinder,
+       Cubic(context, {{3, -1, 1}, {3.5, 0, 1.2}, {3.2, 1, 1.4}, {2.6, 2, 1.6}, {2.5, 2.5, 1.8}}), -1},
+  };
+}
+
+}  // namespace
+
+
 TEST(GxCSGlobalSolver, NearestPointsOfCurvesAndSurfacesAgreeWithDenseSampling) {
   GxContext context(0, 0, 0, 0);
   GxBSplineSurface* wave = MakeWave(&context, 0.8);
   GxBSplineSurface* cylinder = MakeCylinder(&context, 2.0, 3.0);
-  struct Case {
-    std::string what;
-    GxBSplineSurface* surface;
-    GxBSplineCurve* curve;
-    double expected;  // the nearest distance when known, else -1
-  };
-  std::vector<Case> cases = {
-      {"cubic above the wave", wave,
-       Cubic(&context, {{0.2, 0.5, 1.6}, {1.2, 1.5, 1.2}, {2.0, 2.0, 2.1}, {2.9, 3.0, 1.3}, {3.8, 3.5, 1.9}}), -1},
-      {"line through the wave", wave, Line(&context, {1, 1, -2}, {2, 2, 2}), 0.0},
-      {"line beyond the wave's corner", wave, Line(&context, {5, 5, 0}, {6, 4.5, 1}), -1},
-      {"line along the cylinder's axis", cylinder, Line(&context, {0, 0, 0.5}, {0, 0, 2.5}), 2.0},
-      {"ring round the cylinder", cylinder,
-       Cubic(&context, {{3, -1, 1}, {3.5, 0, 1.2}, {3.2, 1, 1.4}, {2.6, 2, 1.6}, {2.5, 2.5, 1.8}}), -1},
-  };
-  for (const Case& c : cases) {
+  const std::vector<CurveCase> cases = CurveCases(&context, wave, cylinder);
+  for (const CurveCase& c : cases) {
     ASSERT_NE(c.curve, nullptr) << c.what;
     const GxExtent2d e = c.surface->GetNaturalUVDomain();
     GxExtent1d interval;
@@ -63,12 +76,63 @@ TEST(GxCSGlobalSolver, NearestPointsOfCurvesAndSurfacesAgreeWithDenseSampling) {
     for (uint32_t i = 0; i < all.GetCount(); ++i) {
       EXPECT_GE(all[i].a.t1, interval.m_dMin - 1e-12) << c.what;
       EXPECT_LE(all[i].a.t1, interval.m_dMax + 1e-12) << c.what;
+      // Away from the borders a record is a common normal.
+      const double t = all[i].a.t1, u = all[i].a.t2, v = all[i].a.extra[0];
+      const auto inside = [](double x, double lo, double hi) { return x > lo + 1e-9 && x < hi - 1e-9; };
+      if (inside(t, interval.m_dMin, interval.m_dMax) && inside(u, e.UMin(), e.UMax()) &&
+          inside(v, e.VMin(), e.VMax())) {
+        EXPECT_TRUE(GxIsCurveSurfaceCriticalPoint(*c.surface, u, v, *c.curve, t)) << c.what << " record " << i;
+      }
       if (i > 0) {
         EXPECT_GE(all[i].a.value, all[i - 1].a.value) << c.what;
       }
     }
     delete c.curve;
   }
+  delete cylinder;
+  delete wave;
+}
+
+TEST(GxCSGlobalSolver, FarthestPointsOfCurvesAndSurfacesAgreeWithDenseSampling) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* wave = MakeWave(&context, 0.8);
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 2.0, 3.0);
+  const std::vector<CurveCase> cases = CurveCases(&context, wave, cylinder);
+  for (const CurveCase& c : cases) {
+    ASSERT_NE(c.curve, nullptr) << c.what;
+    const GxExtent2d e = c.surface->GetNaturalUVDomain();
+    GxExtent1d interval;
+    c.curve->GetNaturalInterval(&interval);
+    double dense = 0.0;
+    for (int k = 0; k <= 100; ++k) {
+      GxVector3d p;
+      c.curve->EvaluatePoint(interval.m_dMin + interval.Length() * k / 100, &p);
+      dense = std::max(dense, DenseFarthest(*c.surface, e, p, 100));
+    }
+    GxSolutionArray found;
+    ASSERT_EQ(c.surface->SolveCurveDistance(e, *c.curve, interval, 4, 1e-9, nullptr, false, found), kGxSuccess)
+        << c.what;
+    ASSERT_EQ(found.GetCount(), 1u) << c.what;
+    GxVector3d p, q;
+    ASSERT_EQ(c.curve->EvaluatePoint(found[0].a.t1, &p), kGxSuccess);
+    ASSERT_EQ(c.surface->EvaluatePoint(found[0].a.t2, found[0].a.extra[0], &q), kGxSuccess);
+    EXPECT_NEAR((p - q).Length(), found[0].a.value, 1e-9) << c.what;
+    EXPECT_GE(found[0].a.value, dense - 1e-9) << c.what;
+    // With a distance just short of it, the farthest still comes first.
+    const double floor = found[0].a.value - 1e-6;
+    GxSolutionArray far;
+    ASSERT_EQ(c.surface->SolveCurveDistance(e, *c.curve, interval, 4, 1e-9, &floor, true, far), kGxSuccess)
+        << c.what;
+    ASSERT_GE(far.GetCount(), 1u) << c.what;
+    EXPECT_NEAR(far[0].a.value, found[0].a.value, 1e-9) << c.what;
+    for (uint32_t i = 0; i < far.GetCount(); ++i) EXPECT_GE(far[i].a.value, floor - 1e-9) << c.what;
+    delete c.curve;
+  }
+  // Two surfaces: the farthest points are not solved.
+  GxSolutionArray none;
+  EXPECT_EQ(wave->SolveSurfaceDistance(wave->GetNaturalUVDomain(), *cylinder, cylinder->GetNaturalUVDomain(), 4,
+                                       1e-9, nullptr, false, none),
+            kGxBadArgument);
   delete cylinder;
   delete wave;
 }
@@ -116,6 +180,18 @@ TEST(GxSSGlobalSolver, NearestPointsOfTwoSurfacesAgreeWithDenseSampling) {
     EXPECT_LE(s.a.value, dense + 1e-9) << c.what;
     if (c.expected >= 0.0) {
       EXPECT_NEAR(s.a.value, c.expected, 1e-8) << c.what;
+    }
+    // Every common normal: away from the borders each record is one.
+    GxSolutionArray all;
+    ASSERT_EQ(c.a->SolveSurfaceDistance(ea, *c.b, eb, 5, 1e-9, nullptr, true, all), kGxSuccess) << c.what;
+    const auto inside = [](double x, double lo, double hi) { return x > lo + 1e-9 && x < hi - 1e-9; };
+    for (uint32_t i = 0; i < all.GetCount(); ++i) {
+      const GxSolutionEnd& r = all[i].a;
+      if (inside(r.t1, ea.UMin(), ea.UMax()) && inside(r.t2, ea.VMin(), ea.VMax()) &&
+          inside(r.extra[0], eb.UMin(), eb.UMax()) && inside(r.extra[1], eb.VMin(), eb.VMax())) {
+        EXPECT_TRUE(GxIsSurfaceSurfaceCriticalPoint(*c.a, r.t1, r.t2, *c.b, r.extra[0], r.extra[1]))
+            << c.what << " record " << i;
+      }
     }
   }
   // Type 0: the pairs of patches within the tolerance of each other, as

@@ -121,6 +121,63 @@ TEST(GxCSIGlobalSolver, CurvesAndLinesMeetSurfacesAsTheSampledFormFindsThem) {
   delete cylinder;
 }
 
+TEST(GxCSIGlobalSolver, ACurveLyingInTheSurfaceIsOneRangeEndingWhereItsDropEnds) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* wave = MakeWave(&context, 0.8);
+  GxBSplineSurface* rectangle = MakeRectangle(&context);
+  // The wave's border v = 0 is the cubic of the net's first row.
+  std::vector<GxVector3d> row;
+  for (int i = 0; i < 6; ++i) row.push_back({4.0 * i / 5.0, 0.0, 0.8 * std::sin(4.0 * i / 5.0)});
+  struct Case {
+    std::string what;
+    GxBSplineSurface* surface;
+    GxBSplineCurve* curve;
+    double startX, endX;  // x of the range's ends (NaN: the curve's ends)
+  };
+  const double ends = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<Case> cases = {
+      {"the wave's border", wave, Spline(&context, 3, row, {4, 1, 1, 4}, {0, 1, 2, 3}), ends, ends},
+      {"a cubic inside the rectangle", rectangle,
+       Cubic(&context, {{0.1, 0.2, 0}, {0.6, 0.9, 0}, {1.0, 0.1, 0}, {1.5, 0.9, 0}, {1.9, 0.5, 0}}), ends, ends},
+      {"a cubic across the rectangle and out on both sides", rectangle,
+       Cubic(&context, {{-0.5, 0.5, 0}, {0.3, 0.1, 0}, {1.0, 0.9, 0}, {1.7, 0.1, 0}, {2.5, 0.5, 0}}), 0.0, 2.0},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(c.curve, nullptr) << c.what;
+    const GxExtent2d e = c.surface->GetNaturalUVDomain();
+    GxExtent1d interval;
+    c.curve->GetNaturalInterval(&interval);
+    GxSolutionArray solved;
+    ASSERT_EQ(c.surface->IntersectCurve(e, *c.curve, interval, 1e-9, solved), kGxSuccess) << c.what;
+    const Found f = Tally(solved, *c.surface, *c.curve, c.what);
+    ASSERT_EQ(solved.GetCount(), 1u) << c.what;
+    ASSERT_EQ(f.ranges, 1) << c.what;
+    const GxSolution& r = solved[0];
+    GxVector3d a, b;
+    ASSERT_EQ(c.curve->EvaluatePoint(r.a.t1, &a), kGxSuccess);
+    ASSERT_EQ(c.curve->EvaluatePoint(r.b.t1, &b), kGxSuccess);
+    if (std::isnan(c.startX)) {
+      EXPECT_NEAR(r.a.t1, interval.m_dMin, 1e-9) << c.what;
+      EXPECT_NEAR(r.b.t1, interval.m_dMax, 1e-9) << c.what;
+    } else {
+      EXPECT_NEAR(a.x, c.startX, 1e-7) << c.what;
+      EXPECT_NEAR(b.x, c.endX, 1e-7) << c.what;
+    }
+    // The curve lies on the surface all along the range.
+    for (int k = 1; k < 10; ++k) {
+      GxVector3d p;
+      c.curve->EvaluatePoint(r.a.t1 + (r.b.t1 - r.a.t1) * k / 10.0, &p);
+      GxSolutionArray foot;
+      ASSERT_EQ(c.surface->SolvePointDistance(e, 0, p, 1e-12, nullptr, false, foot), kGxSuccess) << c.what;
+      ASSERT_EQ(foot.GetCount(), 1u) << c.what;
+      EXPECT_LE(foot[0].a.value, 1e-9) << c.what << " at " << k;
+    }
+    delete c.curve;
+  }
+  delete rectangle;
+  delete wave;
+}
+
 TEST(GxCSIGlobalSolver, RaysAndSegmentsOfTheLineSolverKeepToTheirParameters) {
   GxContext context(0, 0, 0, 0);
   GxBSplineSurface* cylinder = MakeCylinder(&context, 2.0, 3.0);

@@ -113,6 +113,213 @@ TEST(GxSPGlobalSolver, NearestPointsAgreeWithDenseSamplingAndTheSampledForm) {
   delete cylinder;
 }
 
+namespace {
+
+// -1 when no nearby point of the extent is nearer than the record's
+// distance, 1 when none is farther, 0 otherwise.
+int ExtremumKind(const GxSurface& s, const GxExtent2d& e, const GxSolution& r, const GxVector3d& x) {
+  const double h = 1e-5 * (e.UMax() - e.UMin()), k = 1e-5 * (e.VMax() - e.VMin());
+  bool nearer = false, farther = false;
+  for (const auto& [du, dv] : std::vector<std::pair<double, double>>{{h, 0}, {-h, 0}, {0, k}, {0, -k}}) {
+    GxVector3d p;
+    s.EvaluatePoint(std::clamp(r.a.t1 + du, e.UMin(), e.UMax()), std::clamp(r.a.t2 + dv, e.VMin(), e.VMax()), &p);
+    const double d = (p - x).Length();
+    nearer = nearer || d < r.a.value - 1e-9;
+    farther = farther || d > r.a.value + 1e-9;
+  }
+  return !nearer ? -1 : !farther ? 1 : 0;
+}
+
+}  // namespace
+
+TEST(GxSPGlobalSolver, FarthestPointsAndAllExtremaAgreeWithDenseSampling) {
+  GxContext context(0, 0, 0, 0);
+  std::mt19937 random(37132);
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 2.0, 3.0);
+  GxBSplineSurface* cone = MakeCone(&context, 1.0, 2.0);
+  GxBSplineSurface* wave = MakeWave(&context, 0.8);
+  gwtest::TestSurface data = gwtest::MakeSurface(3, 3, true, true, random);
+  GxBSplineSurface* crumpled = new (&context) GxBSplineSurface(&data.surface);
+  struct Case {
+    std::string what;
+    GxBSplineSurface* surface;
+    GxExtent2d extent;
+    GxVector3d point;
+  };
+  const GxExtent2d none;
+  const std::vector<Case> cases = {
+      {"on the axis of the cylinder (rings of maxima)", cylinder, none, {0.0, 0.0, 1.5}},
+      {"below the cylinder, off its axis", cylinder, none, {0.5, 0.5, -2.0}},
+      {"at the seam", cylinder, none, {2.5, 0.0, 1.0}},
+      {"at the apex", cone, none, {0.0, 0.0, 0.0}},
+      {"above the cone", cone, none, {0.3, -0.2, 1.0}},
+      {"over the wave", wave, none, {1.7, 2.2, 1.5}},
+      {"under the wave's middle", wave, none, {2.0, 2.0, -0.2}},
+      {"beyond a corner of the wave", wave, none, {-1.0, 5.0, 0.4}},
+      {"far from the wave", wave, none, {1e4, 1e4, -1e4}},
+      {"over a part of the wave", wave, GxExtent2d(0.5, 1.0, 2.0, 2.5), {1.2, 1.8, 0.9}},
+      {"beside a part of the wave", wave, GxExtent2d(0.5, 1.0, 2.0, 2.5), {4.5, 1.5, 0.0}},
+      {"in the crumpled net", crumpled, none, {0.5, -0.5, 0.25}},
+      {"beside the crumpled net", crumpled, none, {7.0, 1.0, -2.0}},
+  };
+  for (const Case& c : cases) {
+    const GxExtent2d e = c.extent.UMin() > c.extent.UMax() ? c.surface->GetNaturalUVDomain() : c.extent;
+    const double dense = DenseFarthest(*c.surface, e, c.point, 300);
+    GxSolutionArray found;
+    ASSERT_EQ(c.surface->SolvePointDistance(e, 4, c.point, 1e-9, nullptr, false, found), kGxSuccess) << c.what;
+    ASSERT_EQ(found.GetCount(), 1u) << c.what;
+    GxVector3d at;
+    ASSERT_EQ(c.surface->EvaluatePoint(found[0].a.t1, found[0].a.t2, &at), kGxSuccess) << c.what;
+    EXPECT_NEAR((at - c.point).Length(), found[0].a.value, 1e-12) << c.what;
+    EXPECT_GE(found[0].a.value, dense - 1e-9) << c.what;
+    EXPECT_TRUE(found[0].a.t1 >= e.UMin() && found[0].a.t1 <= e.UMax() && found[0].a.t2 >= e.VMin() &&
+                found[0].a.t2 <= e.VMax())
+        << c.what;
+    const double farthest = found[0].a.value;
+    // Every local maximum, the farthest first.
+    GxSolutionArray maxima;
+    ASSERT_EQ(c.surface->SolvePointDistance(e, 4, c.point, 1e-9, nullptr, true, maxima), kGxSuccess) << c.what;
+    ASSERT_GE(maxima.GetCount(), 1u) << c.what;
+    EXPECT_NEAR(maxima[0].a.value, farthest, 1e-9) << c.what;
+    for (uint32_t i = 0; i < maxima.GetCount(); ++i) {
+      EXPECT_EQ(ExtremumKind(*c.surface, e, maxima[i], c.point), 1) << c.what << " maximum " << i;
+      if (i > 0) {
+        EXPECT_LE(maxima[i].a.value, maxima[i - 1].a.value) << c.what;
+      }
+    }
+    // A distance keeps the maxima no nearer than it.
+    const double floor = farthest - 1e-6;
+    GxSolutionArray far;
+    ASSERT_EQ(c.surface->SolvePointDistance(e, 4, c.point, 1e-9, &floor, true, far), kGxSuccess) << c.what;
+    ASSERT_GE(far.GetCount(), 1u) << c.what;
+    for (uint32_t i = 0; i < far.GetCount(); ++i) EXPECT_GE(far[i].a.value, floor - 1e-9) << c.what;
+    // All extrema: the nearest and the farthest among them, each record a
+    // minimum (kind2 0) or a maximum (kind2 1), nearest first.
+    GxSolutionArray nearest, extrema;
+    ASSERT_EQ(c.surface->SolvePointDistance(e, 3, c.point, 1e-9, nullptr, false, nearest), kGxSuccess) << c.what;
+    ASSERT_EQ(c.surface->SolvePointDistance(e, 9, c.point, 1e-9, nullptr, false, extrema), kGxSuccess) << c.what;
+    ASSERT_GE(extrema.GetCount(), 2u) << c.what;
+    EXPECT_NEAR(extrema[0].a.value, nearest[0].a.value, 1e-9) << c.what;
+    double largest = 0.0;
+    for (uint32_t i = 0; i < extrema.GetCount(); ++i) {
+      largest = std::max(largest, extrema[i].a.value);
+      EXPECT_EQ(ExtremumKind(*c.surface, e, extrema[i], c.point), extrema[i].kind2 == 1 ? 1 : -1)
+          << c.what << " extremum " << i;
+      if (i > 0) {
+        EXPECT_GE(extrema[i].a.value, extrema[i - 1].a.value) << c.what;
+      }
+    }
+    EXPECT_NEAR(largest, farthest, 1e-9) << c.what;
+  }
+  delete crumpled;
+  delete wave;
+  delete cone;
+  delete cylinder;
+}
+
+TEST(GxSPGlobalSolver, PointsAtADistanceLieOnItAndFindEveryCurveOfThem) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 2.0, 3.0);
+  GxBSplineSurface* wave = MakeWave(&context, 0.8);
+  const GxExtent2d ce = cylinder->GetNaturalUVDomain(), we = wave->GetNaturalUVDomain();
+  const auto solve = [](const GxSurface& s, const GxExtent2d& e, const GxVector3d& x, double d, bool all) {
+    GxSolutionArray found;
+    EXPECT_EQ(s.SolvePointDistance(e, 6, x, 1e-9, &d, all, found), kGxSuccess);
+    for (uint32_t i = 0; i < found.GetCount(); ++i) {
+      GxVector3d p;
+      s.EvaluatePoint(found[i].a.t1, found[i].a.t2, &p);
+      EXPECT_NEAR((p - x).Length(), d, 1e-9) << i;
+      EXPECT_NEAR(found[i].a.value, d, 1e-9) << i;
+    }
+    return found;
+  };
+  // From a point on the cylinder's axis the points at the distance form
+  // two circles, 0.5 above and below it: found all round both.
+  const GxVector3d axis{0.0, 0.0, 1.5};
+  GxSolutionArray circles = solve(*cylinder, ce, axis, std::sqrt(4.25), true);
+  for (const double z : {1.0, 2.0}) {
+    std::vector<double> angles;
+    for (uint32_t i = 0; i < circles.GetCount(); ++i) {
+      GxVector3d p;
+      cylinder->EvaluatePoint(circles[i].a.t1, circles[i].a.t2, &p);
+      EXPECT_TRUE(std::fabs(p.z - 1.0) < 1e-6 || std::fabs(p.z - 2.0) < 1e-6) << p.z;
+      if (std::fabs(p.z - z) < 1e-6) angles.push_back(std::atan2(p.y, p.x));
+    }
+    ASSERT_GE(angles.size(), 3u) << z;
+    std::sort(angles.begin(), angles.end());
+    double gap = angles.front() + 2.0 * M_PI - angles.back();
+    for (std::size_t i = 1; i < angles.size(); ++i) gap = std::max(gap, angles[i] - angles[i - 1]);
+    EXPECT_LT(gap, M_PI) << z;
+  }
+  // allSolutions false keeps one of them.
+  EXPECT_EQ(solve(*cylinder, ce, axis, std::sqrt(4.25), false).GetCount(), 1u);
+  // Over the wave, between its nearest and farthest points: some; beyond
+  // either: none.
+  const GxVector3d over{1.7, 2.2, 1.5};
+  GxSolutionArray nearest, farthest;
+  ASSERT_EQ(wave->SolvePointDistance(we, 3, over, 1e-9, nullptr, false, nearest), kGxSuccess);
+  ASSERT_EQ(wave->SolvePointDistance(we, 4, over, 1e-9, nullptr, false, farthest), kGxSuccess);
+  const double lo = nearest[0].a.value, hi = farthest[0].a.value;
+  EXPECT_GE(solve(*wave, we, over, 0.5 * (lo + hi), true).GetCount(), 1u);
+  EXPECT_GE(solve(*wave, we, over, 0.9 * hi + 0.1 * lo, true).GetCount(), 1u);
+  EXPECT_EQ(solve(*wave, we, over, 0.99 * lo, true).GetCount(), 0u);
+  EXPECT_EQ(solve(*wave, we, over, hi + 1e-3, true).GetCount(), 0u);
+  // A point just off the middle of an inner patch: the curve at a little
+  // more than its distance is a small loop inside the patch, found once.
+  GxVector3d d[4];
+  ASSERT_EQ(wave->Evaluate(1.5, 1.5, 1, 1, 1, 1, 1, d), kGxSuccess);
+  GxVector3d n = Cross(d[2], d[1]);
+  ASSERT_EQ(n.Normalize(), kGxSuccess);
+  const GxVector3d off = d[0] + 0.05 * n;
+  GxSolutionArray loop = solve(*wave, we, off, 0.05 + 1e-3, true);
+  ASSERT_GE(loop.GetCount(), 1u);
+  for (uint32_t i = 0; i < loop.GetCount(); ++i) {
+    EXPECT_NEAR(loop[i].a.t1, 1.5, 0.1);
+    EXPECT_NEAR(loop[i].a.t2, 1.5, 0.1);
+  }
+  delete wave;
+  delete cylinder;
+}
+
+TEST(GxSPGlobalSolver, AClimbPastAnInnerSideEndsAtTheFarthestPointBeyondThePatch) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* wave = MakeWave(&context, 0.8);
+  const GxExtent2d e = wave->GetNaturalUVDomain();
+  GxSurfaceCache* cache = GxGetSolveCache(*wave, e);
+  ASSERT_NE(cache, nullptr);
+  // The leaf holding (0.5, 0.5): its upper sides are inner, and from a
+  // point beyond the opposite corner of the domain the distance grows on
+  // across them.
+  const GxVector3d point{-3.0, -3.0, 0.0};
+  std::vector<GxTreeNode*> stack{cache->GetTree()->GetRoot()};
+  GxPreparedPatch patch;
+  bool usable = false;
+  while (!stack.empty()) {
+    GxTreeNode* node = stack.back();
+    stack.pop_back();
+    if (node->HasChildren()) {
+      stack.push_back(node->m_pLeft);
+      stack.push_back(node->m_pRight);
+      continue;
+    }
+    GxPreparedPatch candidate;
+    bool ok = false;
+    ASSERT_EQ(GxPrepareCachePatch(cache, node, &e, &candidate, &ok), kGxSuccess);
+    if (ok && candidate.extent.UMin() <= 0.5 && candidate.extent.UMax() >= 0.5 && candidate.extent.VMin() <= 0.5 &&
+        candidate.extent.VMax() >= 0.5)
+      patch = candidate, usable = true;
+  }
+  ASSERT_TRUE(usable);
+  ASSERT_LT(patch.extent.UMax(), e.UMax());
+  GxSolutionArray found;
+  ASSERT_EQ(GxSolvePointOnPatchFarthest(*wave, patch, point, true, found), kGxSuccess);
+  ASSERT_EQ(found.GetCount(), 1u);
+  EXPECT_GT(found[0].a.t1, patch.extent.UMax());
+  EXPECT_GE(found[0].a.value, DenseFarthest(*wave, e, point, 300) - 1e-9);
+  EXPECT_EQ(found[0].kind2, 1u);
+  delete wave;
+}
+
 TEST(GxSPGlobalSolver, PatchesOfASubExtentAndPointsWithinTheTolerance) {
   GxContext context(0, 0, 0, 0);
   GxBSplineSurface* wave = MakeWave(&context, 0.8);
@@ -156,6 +363,7 @@ TEST(GxSPGlobalSolver, BadRequestsAnswerAStatusAndNoSolutions) {
   const GxExtent2d e = wave->GetNaturalUVDomain();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double negative = -1.0;
+  const double infinite = std::numeric_limits<double>::infinity();
   struct Case {
     std::string what;
     GxExtent2d extent;
@@ -170,6 +378,9 @@ TEST(GxSPGlobalSolver, BadRequestsAnswerAStatusAndNoSolutions) {
       {"unbounded domain", GxExtent2d(-1e300, -1e300, 1e300, 1e300), {1, 1, 1}, 0, nullptr},
       {"unknown type", e, {1, 1, 1}, 7, nullptr},
       {"negative bound", e, {1, 1, 1}, 0, &negative},
+      {"points at a distance without one", e, {1, 1, 1}, 6, nullptr},
+      {"points at an infinite distance", e, {1, 1, 1}, 6, &infinite},
+      {"farthest points from a NaN point", e, {nan, 0, 0}, 4, nullptr},
   };
   for (const Case& c : cases) {
     GxSolutionArray found;
@@ -178,6 +389,17 @@ TEST(GxSPGlobalSolver, BadRequestsAnswerAStatusAndNoSolutions) {
         << c.what;
     EXPECT_EQ(found.GetCount(), 0u) << c.what;
   }
+  // The farthest points, the points at a distance and the extrema need
+  // the evaluation cache.
+  GxBSplineSurface* plain = PlainCopy(*wave);
+  const double one = 1.0;
+  for (const uint32_t type : {4u, 6u, 9u}) {
+    GxSolutionArray found;
+    found.Add(GxSolution{});
+    EXPECT_EQ(plain->SolvePointDistance(e, type, {1, 1, 1}, 1e-9, &one, true, found), kGxOutOfMemory) << type;
+    EXPECT_EQ(found.GetCount(), 0u) << type;
+  }
+  delete plain;
   // A stop asked by the host ends every solve with its status and no part
   // of the answer.
   uint32_t stop = 1;

@@ -88,17 +88,28 @@ inline GxBSplineSurface* MakePointSurface(GxContext* context, const GxVector3d& 
   return surface;
 }
 
-// The smallest distance from the point over an (n + 1) x (n + 1) grid of
-// the extent.
-inline double DenseDistance(const GxSurface& s, const GxExtent2d& e, const GxVector3d& x, int n) {
-  double best = HUGE_VAL;
+// The distances from x of the (n + 1)^2 grid points of the extent, reduced
+// by pick from start.
+template <typename Pick>
+double DenseReduce(const GxSurface& s, const GxExtent2d& e, const GxVector3d& x, int n, double start, Pick pick) {
+  double best = start;
   for (int i = 0; i <= n; ++i)
     for (int j = 0; j <= n; ++j) {
       GxVector3d p;
       s.EvaluatePoint(e.UMin() + (e.UMax() - e.UMin()) * i / n, e.VMin() + (e.VMax() - e.VMin()) * j / n, &p);
-      best = std::min(best, (p - x).Length());
+      best = pick(best, (p - x).Length());
     }
   return best;
+}
+
+// The smallest of them.
+inline double DenseDistance(const GxSurface& s, const GxExtent2d& e, const GxVector3d& x, int n) {
+  return DenseReduce(s, e, x, n, HUGE_VAL, [](double a, double b) { return std::min(a, b); });
+}
+
+// The largest distance from x of the same grid.
+inline double DenseFarthest(const GxSurface& s, const GxExtent2d& e, const GxVector3d& x, int n) {
+  return DenseReduce(s, e, x, n, 0.0, [](double a, double b) { return std::max(a, b); });
 }
 
 // A bicubic wave over [0, 1]^2 with two spans each way.

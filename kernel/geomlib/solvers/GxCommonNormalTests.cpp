@@ -1,0 +1,41 @@
+#include "geomlib/solvers/GxCommonNormalTests.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "geomlib/curves/GxCurve.h"
+#include "geomlib/surfaces/GxSurface.h"
+
+namespace {
+
+bool Perpendicular(const GxVector3d& d, const GxVector3d& direction) {
+  const double length = direction.Length();
+  if (!(length > 1e-12)) return true;
+  const double limit = (std::max({std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)}) + 1.0) * 1e-9;
+  return std::fabs(Dot(d, direction)) / length <= limit;
+}
+
+// The point and the partials Su, Sv.
+bool SurfaceAt(const GxSurface& s, double u, double v, GxVector3d out[3]) {
+  GxVector3d d[4];
+  if (s.Evaluate(u, v, 1, 1, 1, 1, 1, d) != kGxSuccess) return false;
+  out[0] = d[0], out[1] = d[2], out[2] = d[1];
+  return true;
+}
+
+}  // namespace
+
+bool GxIsCurveSurfaceCriticalPoint(const GxSurface& surface, double u, double v, const GxCurve& curve, double t) {
+  GxVector3d s[3], c[2];
+  if (!SurfaceAt(surface, u, v, s) || curve.Evaluate(t, 1, true, c) != kGxSuccess) return false;
+  const GxVector3d d = s[0] - c[0];
+  return Perpendicular(d, s[1]) && Perpendicular(d, s[2]) && Perpendicular(d, c[1]);
+}
+
+bool GxIsSurfaceSurfaceCriticalPoint(const GxSurface& first, double u1, double v1, const GxSurface& second, double u2,
+                                     double v2) {
+  GxVector3d a[3], b[3];
+  if (!SurfaceAt(first, u1, v1, a) || !SurfaceAt(second, u2, v2, b)) return false;
+  const GxVector3d d = a[0] - b[0];
+  return Perpendicular(d, a[1]) && Perpendicular(d, a[2]) && Perpendicular(d, b[1]) && Perpendicular(d, b[2]);
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Whether the segment joining a point of one operand to a point of the
+// other is normal to both: perpendicular to every unit first partial (of
+// a surface, Su and Sv from the upper sides; of a curve, its tangent)
+// within (max |d| + 1) 1e-9 of the joining vector d. A point where a
+// partial vanishes puts no condition on that partial; points that
+// coincide are a common normal. A failed evaluation counts as none.
+#include "geomlib/base/GxExport.h"
+
+class GxCurve;
+class GxSurface;
+
+QM_GEOMLIB_API bool GxIsCurveSurfaceCriticalPoint(const GxSurface& surface, double u, double v, const GxCurve& curve,
+                                                  double t);
+QM_GEOMLIB_API bool GxIsSurfaceSurfaceCriticalPoint(const GxSurface& first, double u1, double v1,
+                                                    const GxSurface& second, double u2, double v2);

@@ -1,0 +1,129 @@
+// The points of one patch at a given distance from a point: the crossings
+// of the patch's sides by the curve of such points, and a point of a
+// curve closed inside the patch.
+#include <algorithm>
+#include <cmath>
+
+#include "geomlib/cache/GxSurfaceCache.h"
+#include "geomlib/nurbs/GwRecords.h"
+#include "geomlib/solvers/GxSolvePointOnPatch.h"
+#include "geomlib/surfaces/GxSurface.h"
+
+namespace {
+
+constexpr uint32_t kMinSideSamples = 16;
+constexpr uint32_t kMaxSideSamples = 64;
+constexpr uint32_t kMaxRefineSteps = 100;
+
+struct Gap {
+  const GxSurface& surface;
+  const GxVector3d& point;
+  double distance;
+
+  // The distance at (u, v) less the wanted one.
+  GxStatus At(double u, double v, double* gap, double* actual) const {
+    GxVector3d p;
+    const GxStatus status = surface.EvaluatePoint(u, v, &p);
+    if (status != kGxSuccess) return status;
+    *actual = (p - point).Length();
+    *gap = *actual - distance;
+    return std::isfinite(*gap) ? kGxSuccess : kGxBadArgument;
+  }
+};
+
+struct Segment {
+  double u0, v0, u1, v1;
+  double U(double s) const { return u0 + s * (u1 - u0); }
+  double V(double s) const { return v0 + s * (v1 - v0); }
+};
+
+// The root of the gap between fractions a and b of the segment, where its
+// sign changes, by the Illinois form of the false position, bounded.
+GxStatus Refine(const Gap& gap, const Segment& line, double a, double ga, double b, double gb, double tolerance,
+                GxSolutionArray& out) {
+  double s = a, gs = ga, actual = gap.distance + ga;
+  int side = 0;
+  GxStatus status = kGxSuccess;
+  for (uint32_t step = 0; step < kMaxRefineSteps && std::fabs(gs) > 0.01 * tolerance && b - a > 1e-16; ++step) {
+    s = gb != ga ? (a * gb - b * ga) / (gb - ga) : 0.5 * (a + b);
+    if (!(s > a && s < b)) s = 0.5 * (a + b);
+    if ((status = gap.At(line.U(s), line.V(s), &gs, &actual)) != kGxSuccess) return status;
+    if ((gs < 0.0) == (ga < 0.0)) {
+      a = s, ga = gs;
+      if (side == -1) gb *= 0.5;
+      side = -1;
+    } else {
+      b = s, gb = gs;
+      if (side == 1) ga *= 0.5;
+      side = 1;
+    }
+  }
+  if (std::fabs(gs) > tolerance) return kGxSuccess;
+  out.Add(GxPatchPointSolution(actual, line.U(s), line.V(s)));
+  return kGxSuccess;
+}
+
+// Samples the segment and refines every change of sign (a sample on the
+// distance counts once); whether the gap changed sign anywhere on it.
+GxStatus SearchSegment(const Gap& gap, const Segment& line, uint32_t samples, double tolerance, bool record,
+                       GxSolutionArray& out, bool* crossed) {
+  double previous = 0.0, actual = 0.0, s0 = 0.0;
+  GxStatus status = gap.At(line.u0, line.v0, &previous, &actual);
+  if (status != kGxSuccess) return status;
+  for (uint32_t i = 1; i <= samples; ++i) {
+    const double s = i == samples ? 1.0 : double(i) / samples;
+    double g = 0.0;
+    if ((status = gap.At(line.U(s), line.V(s), &g, &actual)) != kGxSuccess) return status;
+    if ((previous < 0.0) != (g < 0.0)) {
+      *crossed = true;
+      if (record && (status = Refine(gap, line, s0, previous, s, g, tolerance, out)) != kGxSuccess) return status;
+    }
+    previous = g, s0 = s;
+  }
+  return kGxSuccess;
+}
+
+}  // namespace
+
+GxStatus GxSolvePointOnPatchAtDistance(const GxSurface& surface, const GxPreparedPatch& patch, const GxVector3d& point,
+                                       double distance, double tolerance, GxSolutionArray& out) {
+  const GxExtent2d& E = patch.extent;
+  const Gap gap{surface, point, distance};
+  uint32_t samples = kMinSideSamples;
+  if (patch.record != nullptr && patch.record->m_pBezier != nullptr && patch.record->m_pBezier->net != nullptr) {
+    const GwPointMatrix* net = patch.record->m_pBezier->net;
+    samples = std::clamp(4 * (std::max(net->lastRow, net->lastColumn) + 1), kMinSideSamples, kMaxSideSamples);
+  }
+  // Sides: u min, u max, v min, v max. A lower side is this patch's; an
+  // upper one belongs to the neighbour beyond it unless it is the
+  // domain's border.
+  const Segment sides[4] = {{E.UMin(), E.VMin(), E.UMin(), E.VMax()},
+                            {E.UMax(), E.VMin(), E.UMax(), E.VMax()},
+                            {E.UMin(), E.VMin(), E.UMax(), E.VMin()},
+                            {E.UMin(), E.VMax(), E.UMax(), E.VMax()}};
+  bool crossed = false;
+  GxStatus status = kGxSuccess;
+  for (uint32_t k = 0; k < 4; ++k) {
+    const bool owned = k % 2 == 0 || patch.sides[k] == kGxSideOnBorder;
+    if ((status = SearchSegment(gap, sides[k], samples, tolerance, owned, out, &crossed)) != kGxSuccess) return status;
+  }
+  if (crossed) return kGxSuccess;
+  // No side is crossed: a curve at the distance, if any, is closed inside
+  // the patch, round a point nearer (or farther) than the distance.
+  double corner = 0.0, actual = 0.0;
+  if ((status = gap.At(E.UMin(), E.VMin(), &corner, &actual)) != kGxSuccess) return status;
+  bool found = false;
+  GxPointSolveResult r;
+  double su = 0.5 * (E.UMin() + E.UMax()), sv = 0.5 * (E.VMin() + E.VMax());
+  if (corner > 0.0) {
+    if (!GxFindPatchNetStartPoint(surface, patch, point, &su, &sv) &&
+        (status = GxFindPatchStartPoint(surface, E, point, &su, &sv)) != kGxSuccess)
+      return status;
+    status = surface.ProjectPointLocally(E, point, su, sv, &found, &r);
+  } else {
+    status = surface.FindFarthestPointLocally(E, point, su, sv, &found, &r);
+  }
+  if (status != kGxSuccess) return status;
+  if (!found || (corner > 0.0) == (r.distance - distance > 0.0)) return kGxSuccess;
+  return Refine(gap, {r.u, r.v, E.UMin(), E.VMin()}, 0.0, r.distance - distance, 1.0, corner, tolerance, out);
+}
