@@ -108,15 +108,17 @@ GxStatus GxSurface::IntersectSurface(GxContext* context, const GxExtent2d& exten
     return kGxBadArgument;
   GxAnalyticIntersection answer;
   bool handled = false;
-  GxStatus status = IntersectInClosedForm(context, *this, extent, other, otherExtent, tolerance, answer, &handled);
+  GxStatus status = kGxSuccess;
+  // The closed forms give no parameter-space curves: a caller that asks
+  // for them gets the traced branches, which carry both.
+  if (uvCurves == nullptr && otherUVCurves == nullptr)
+    status = IntersectInClosedForm(context, *this, extent, other, otherExtent, tolerance, answer, &handled);
   if (status != kGxSuccess) return status;
   if (handled) {
     const double fit = tolerance != nullptr ? *tolerance : 0.0;
     for (uint32_t i = 0; i < answer.curves.GetCount(); ++i) {
       bool added = true;
       if (curves != nullptr) added = curves->Add(answer.curves[i]) == i;
-      if (uvCurves != nullptr) added = added && uvCurves->Add(nullptr) == i;
-      if (otherUVCurves != nullptr) added = added && otherUVCurves->Add(nullptr) == i;
       if (kinds != nullptr) added = added && kinds->Add(KindOfMark(answer.marks[i])) == i;
       if (tolerances != nullptr) added = added && tolerances->Add(fit) == i;
       if (!added) {
