@@ -75,6 +75,11 @@ class QM_GEOMLIB_API GxContext {
   // its mark word equals it, so a new generation unmarks every element.
   uint32_t GetMarkGeneration() const { return m_uiMarkGeneration; }
   void NewMarkGeneration() { ++m_uiMarkGeneration; }
+  // While set, the trimmed-surface entries of faces are made but their
+  // trimming is not built (the entry then serves as the plain surface
+  // cache); 0 after construction.
+  uint32_t GetDeferTrimmedBuilds() const { return m_uiDeferTrimmedBuilds; }
+  void SetDeferTrimmedBuilds(uint32_t flag) { m_uiDeferTrimmedBuilds = flag; }
   GxEvalWorkspace<kWorkspaceABuffers>& WorkspaceA() { return m_oWorkspaceA; }
   GxEvalWorkspace<kWorkspaceBBuffers>& WorkspaceB() { return m_oWorkspaceB; }
   GxEvalWorkspace<kWorkspaceCBuffers>& WorkspaceC() { return m_oWorkspaceC; }
@@ -101,6 +106,7 @@ class QM_GEOMLIB_API GxContext {
   uint32_t m_uiAttributeCreatorCount = 0;
   // Starts at 1, so that a new element (mark word 0) is unmarked.
   uint32_t m_uiMarkGeneration = 1;
+  uint32_t m_uiDeferTrimmedBuilds = 0;
 };
 
 extern template QM_GEOMLIB_API GxStatus GxContext::ReserveWorkspace(GxEvalWorkspace<GxContext::kWorkspaceABuffers>&,

@@ -1,5 +1,7 @@
 #include "geomlib/cache/GxSurfaceCache.h"
 
+#include "geomlib/cache/GxTrimRecords.h"
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -76,8 +78,47 @@ GxSurfaceCache::~GxSurfaceCache() {
 }
 
 void GxSurfaceCache::DestroyRecords() {
-  delete m_pPatches;
-  m_pPatches = nullptr;
+  for (GxMemBlockMgr** pool : {&m_pPatches, &m_pSplitRecords, &m_pTrimVertices, &m_pTrimEdges}) {
+    delete *pool;
+    *pool = nullptr;
+  }
+}
+
+void GxSurfaceCache::ResetToUnbuilt() {
+  delete m_pTree;
+  m_pTree = nullptr;
+  DestroyRecords();
+  DestroyMemos();
+  m_aContinuityU.SetSize(0);
+  m_aContinuityV.SetSize(0);
+  m_bBuildFailed = false;
+}
+
+namespace {
+
+constexpr uint32_t kTrimRecordsPerBlock = 30;
+
+void* NewPoolElement(GxMemBlockMgr*& pool, std::size_t size, GxMemPool* memory) {
+  if (pool == nullptr) pool = new (std::nothrow) GxMemBlockMgr(size, kTrimRecordsPerBlock, memory);
+  return pool != nullptr ? pool->NewElement() : nullptr;
+}
+
+}  // namespace
+
+GxTrimVertexRecord* GxSurfaceCache::NewTrimVertexRecord() {
+  return static_cast<GxTrimVertexRecord*>(NewPoolElement(m_pTrimVertices, sizeof(GxTrimVertexRecord), GetMemPool()));
+}
+
+GxTrimEdgeRecord* GxSurfaceCache::NewTrimEdgeRecord() {
+  return static_cast<GxTrimEdgeRecord*>(NewPoolElement(m_pTrimEdges, sizeof(GxTrimEdgeRecord), GetMemPool()));
+}
+
+uint32_t GxSurfaceCache::GetTrimVertexRecordCount() const {
+  return m_pTrimVertices != nullptr ? m_pTrimVertices->GetCount() : 0;
+}
+
+uint32_t GxSurfaceCache::GetTrimEdgeRecordCount() const {
+  return m_pTrimEdges != nullptr ? m_pTrimEdges->GetCount() : 0;
 }
 
 bool GxSurfaceCache::IsExactBSpline() const {
@@ -94,6 +135,12 @@ std::size_t GxSurfaceCache::GetMemorySize() const {
   std::size_t bytes = sizeof(*this);
   if (m_pPatches != nullptr)
     bytes += std::size_t{m_pPatches->GetBlockCount()} * m_pPatches->GetElementsPerBlock() * m_uRecordSize;
+  if (m_pSplitRecords != nullptr)
+    bytes += std::size_t{m_pSplitRecords->GetBlockCount()} * m_pSplitRecords->GetElementsPerBlock() * sizeof(GxSrfPatch);
+  if (m_pTrimVertices != nullptr)
+    bytes += std::size_t{m_pTrimVertices->GetBlockCount()} * kTrimRecordsPerBlock * sizeof(GxTrimVertexRecord);
+  if (m_pTrimEdges != nullptr)
+    bytes += std::size_t{m_pTrimEdges->GetBlockCount()} * kTrimRecordsPerBlock * sizeof(GxTrimEdgeRecord);
   if (m_pTree != nullptr) {
     GxMemBlockMgr& nodes = m_pTree->NodePool();
     bytes += sizeof(GxTree) + std::size_t{nodes.GetBlockCount()} * nodes.GetElementsPerBlock() * sizeof(GxTreeNode);
@@ -121,7 +168,10 @@ GxTree* GxSurfaceCache::EnsureTree() {
 
 GxTreeNode* GxSurfaceCache::NewNode(GxTreeNode* parent, uint32_t kind) {
   auto* node = static_cast<GxTreeNode*>(m_pTree->NodePool().NewElement());
-  auto* record = static_cast<GxSrfPatch*>(m_pPatches->NewElement());
+  // A box leaf has no Bezier data: its record comes from the smaller pool.
+  auto* record = static_cast<GxSrfPatch*>(
+      kind == kGxSurfaceBoxLeaf ? NewPoolElement(m_pSplitRecords, sizeof(GxSrfPatch), GetMemPool())
+                                : m_pPatches->NewElement());
   if (node == nullptr || record == nullptr) return nullptr;
   record->m_oVolume = GxParallelepiped();
   record->m_oCone = GxDirectionCone();

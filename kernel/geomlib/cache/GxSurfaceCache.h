@@ -52,9 +52,17 @@ enum GxSurfaceNodeKind : uint32_t {
 // patch solvers and tracers accept inside a box.
 inline constexpr uint32_t kGxPatchInsideContinuity = 7;
 
+// The region states of a node in a face's trimmed cache.
+enum GxSurfaceRegion : uint32_t {
+  kGxRegionUnclassified = 0,
+  kGxRegionInside = 1,
+  kGxRegionOutside = 2,
+  kGxRegionBoundary = 3,
+};
+
 // The record of a node. The trimming members (classified flag, region
-// state, reference and the two rings) belong to a face's trimmed cache and
-// stay cleared here.
+// state, reference and the two rings of GxTrimRecords.h) belong to a
+// face's trimmed cache and stay cleared here.
 struct GxSrfPatch {
   // 0: the children lie side by side in u, 1: in v.
   uint32_t m_uiSplitDirection;
@@ -76,6 +84,23 @@ struct GxSrfPatch {
 
   GxExtent2d GetBox() const { return GxExtent2d(m_aBox[0], m_aBox[1], m_aBox[2], m_aBox[3]); }
 };
+
+// The state of a face's trimming in its trimmed cache. ready: the trimming
+// is built (at once for an adapter cache); stale: the face's loops changed
+// since, so the cache is not to be trusted until it is rebuilt; untrimmed:
+// the leaves stand for the whole domain (no trimming entered); pruning:
+// the solvers may skip the leaves outside the face; classified: every
+// leaf has its region state.
+struct GxTrimFlags {
+  uint32_t m_uiReady = 0;
+  uint32_t m_uiStale = 0;
+  uint32_t m_uiUntrimmed = 1;
+  uint32_t m_uiPruning = 0;
+  uint32_t m_uiClassified = 0;
+};
+
+struct GxTrimEdgeRecord;
+struct GxTrimVertexRecord;
 
 class QM_GEOMLIB_API GxSurfaceCache : public GxObject {
  public:
@@ -166,7 +191,20 @@ class QM_GEOMLIB_API GxSurfaceCache : public GxObject {
   GxStatus GetBoundaryCurves(const GxExtent2d& box, double tolerance, bool* shared, GxTA<GxCurve*>& curves);
   GxSrfBoundaryPlanes& GetBoundaryPlanes() { return m_oBoundaryPlanes; }
 
+  // The trimming state and records of a face's trimmed cache. A new record
+  // comes zeroed from its pool (30 records a block); null without memory.
+  GxTrimFlags& GetTrimFlags() { return m_oTrimFlags; }
+  const GxTrimFlags& GetTrimFlags() const { return m_oTrimFlags; }
+  GxTrimVertexRecord* NewTrimVertexRecord();
+  GxTrimEdgeRecord* NewTrimEdgeRecord();
+  uint32_t GetTrimVertexRecordCount() const;
+  uint32_t GetTrimEdgeRecordCount() const;
+
  protected:
+  void SetDomain(const GxExtent2d& domain) { m_oDomain = domain; }
+  // Back to a cache never built: no tree, no continuity, no memos, every
+  // pool released.
+  void ResetToUnbuilt();
   virtual GxStatus BuildPatches(GxTA<GxTreeNode*>& leaves);
   virtual GxStatus BuildHierarchy(GxTA<GxTreeNode*>& leaves);
 
@@ -190,6 +228,11 @@ class QM_GEOMLIB_API GxSurfaceCache : public GxObject {
   GxExtent2d m_oDomain;
   GxTree* m_pTree = nullptr;
   GxMemBlockMgr* m_pPatches = nullptr;
+  // The records of box leaves, which need no room for Bezier data, and
+  // the two trimming pools.
+  GxMemBlockMgr* m_pSplitRecords = nullptr;
+  GxMemBlockMgr* m_pTrimVertices = nullptr;
+  GxMemBlockMgr* m_pTrimEdges = nullptr;
   GxTA<GxContinuityType> m_aContinuityU;
   GxTA<GxContinuityType> m_aContinuityV;
   // The degrees of the leaves' Bezier data and the bytes of a record.
@@ -213,4 +256,5 @@ class QM_GEOMLIB_API GxSurfaceCache : public GxObject {
   double m_dBoundaryTolerance = 0.0;
   GxCurve* m_apBoundaryCurves[4] = {};
   GxSrfBoundaryPlanes m_oBoundaryPlanes;
+  GxTrimFlags m_oTrimFlags;
 };

@@ -143,9 +143,6 @@ class QM_GEOMLIB_API GxBSplineCurve : public GxCurve {
   // of the plane (unit normal; kGxBadArgument otherwise), and how far.
   GxStatus IsInPlane(const GxVector3d& planePoint, const GxVector3d& planeNormal, double tolerance, bool* inPlane,
                      double* maximumDistance) const;
-  // 1 when the curve stays within the tolerance of its start tangent's line
-  // at n samples (start point and chord out), 0 when not, or a failure.
-  int32_t IsStraight(uint32_t samples, double tolerance, GxVector3d* start, GxVector3d* chord) const;
   // 1 when the curve lies on one circle within the tolerance at n samples
   // (its frame at the centre, the first axis toward the start; radius; the
   // angles in degrees from 0), else 0.

@@ -43,30 +43,6 @@ double SampleAt(double a, double b, uint32_t i, uint32_t n) {
 
 }  // namespace
 
-int32_t GxBSplineCurve::IsStraight(uint32_t samples, double tolerance, GxVector3d* start, GxVector3d* chord) const {
-  GxExtent1d range;
-  GetNaturalInterval(&range);
-  GxVector3d d[2];
-  GxStatus status = Evaluate(range.m_dMin, 1, true, d);
-  if (status != kGxSuccess) return static_cast<int32_t>(status);
-  if (d[1].Length() < 1e-12) return 0;
-  GxVector3d u = d[1];
-  (void)u.Normalize();
-  for (uint32_t i = 1; samples >= 2 && i < samples; ++i) {
-    GxVector3d q;
-    if ((status = EvaluatePoint(SampleAt(range.m_dMin, range.m_dMax, i, samples), &q)) != kGxSuccess) {
-      return static_cast<int32_t>(status);
-    }
-    const GxVector3d r = q - d[0];
-    if ((r - Dot(r, u) * u).Length() > tolerance) return 0;
-  }
-  GxVector3d end;
-  if ((status = EvaluatePoint(range.m_dMax, &end)) != kGxSuccess) return static_cast<int32_t>(status);
-  *start = d[0];
-  *chord = end - d[0];
-  return 1;
-}
-
 int32_t GxBSplineCurve::IsCircularArc(uint32_t samples, double tolerance, GxAxis2Placement* frame, double* radius,
                                       double* startAngle, double* endAngle) const {
   if (IsDegenerate()) return 0;

@@ -207,6 +207,33 @@ bool GxCurve::IsClosed(const GxExtent1d& interval, double tolerance) const {
   return (end - start).SquaredLength() <= tolerance * tolerance;
 }
 
+int32_t GxCurve::IsStraight(uint32_t samples, double tolerance, GxVector3d* start, GxVector3d* chord) const {
+  GxExtent1d range;
+  GetNaturalInterval(&range);
+  GxVector3d d[2];
+  GxStatus status = Evaluate(range.m_dMin, 1, true, d);
+  if (status != kGxSuccess) return static_cast<int32_t>(status);
+  if (d[1].Length() < 1e-12) return 0;
+  GxVector3d u = d[1];
+  (void)u.Normalize();
+  for (uint32_t i = 1; samples >= 2 && i < samples; ++i) {
+    const double t = i + 1 == samples
+                         ? range.m_dMax
+                         : std::fmin(std::fmax(range.m_dMin + (range.m_dMax - range.m_dMin) * i / (samples - 1),
+                                               range.m_dMin),
+                                     range.m_dMax);
+    GxVector3d q;
+    if ((status = EvaluatePoint(t, &q)) != kGxSuccess) return static_cast<int32_t>(status);
+    const GxVector3d r = q - d[0];
+    if ((r - Dot(r, u) * u).Length() > tolerance) return 0;
+  }
+  GxVector3d end;
+  if ((status = EvaluatePoint(range.m_dMax, &end)) != kGxSuccess) return static_cast<int32_t>(status);
+  if (start != nullptr) *start = d[0];
+  if (chord != nullptr) *chord = end - d[0];
+  return 1;
+}
+
 bool GxCurve::IsDegenerate() const {
   constexpr uint32_t kSamples = 16;
   GxExtent1d range;

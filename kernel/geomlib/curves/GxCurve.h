@@ -159,6 +159,12 @@ class QM_GEOMLIB_API GxCurve : public GxGeometry {
   virtual bool IsClosed(const GxExtent1d& interval, double tolerance) const;
   // The curve stays within 1e-12 of one point.
   virtual bool IsDegenerate() const;
+  // 1 when the curve stays within the tolerance of the line of its start
+  // point and start tangent at the n samples of its natural interval (the
+  // last at its end), with the start point and the chord to the end out;
+  // 0 when a sample lies farther or the start tangent is shorter than
+  // 1e-12; the status of a failing evaluation otherwise.
+  int32_t IsStraight(uint32_t samples, double tolerance, GxVector3d* start, GxVector3d* chord) const;
   // Closed with the same tangent direction at both ends.
   virtual bool IsSmoothlyClosed(const GxExtent1d& interval) const;
   virtual bool IsPlanar(double) const { return false; }
