@@ -11,9 +11,12 @@
 #include "geomlib/cache/GxGlobalCache.h"
 #include "geomlib/cache/GxQmCurveCache.h"
 #include "geomlib/cache/GxSurfaceCache.h"
+#include "geomlib/cache/GxTrimSrfCache.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/topology/GxBrep.h"
+#include "geomlib/topology/GxFace.h"
+#include "geomlib/topology/GxTopology.h"
 
 GxCacheMgr::GxCacheMgr(GxContext* context, uint32_t curveLimit, uint32_t surfaceLimit, uint32_t trimmedSurfaceLimit,
                        uint32_t brepLimit)
@@ -68,11 +71,29 @@ GxStatus TakeBuilt(Cache* cache, GxObject** entry) {
   return kGxSuccess;
 }
 
+// The chord tolerance of a surface's patches from its size: the spread of
+// four points about its middle.
+GxStatus SurfaceChordTolerance(const GxSurface& surface, double* size) {
+  const GxExtent2d d = surface.GetNaturalUVDomain();
+  static constexpr double kFractions[5][2] = {{0.5, 0.5}, {0, 0}, {0.9, 0.1}, {0.1, 0.9}, {1, 1}};
+  GxVector3d points[5];
+  for (uint32_t k = 0; k < 5; ++k) {
+    const double u = std::clamp(d.UMin() + kFractions[k][0] * (d.UMax() - d.UMin()), d.UMin(), d.UMax());
+    const double v = std::clamp(d.VMin() + kFractions[k][1] * (d.VMax() - d.VMin()), d.VMin(), d.VMax());
+    const GxStatus status = surface.EvaluatePoint(u, v, &points[k]);
+    if (status != kGxSuccess) return status;
+  }
+  double spread = 0.0;
+  for (uint32_t k = 1; k < 5; ++k) spread += (points[k] - points[0]).Length();
+  *size = spread * 0.5 / 40.0;
+  return kGxSuccess;
+}
+
+constexpr double kPatchAngleTolerance = 20.0 * std::numbers::pi / 180.0;
+
 }  // namespace
 
-// The entry classes of the kinds are built on demand by the rules below;
-// a kind whose entry class does not exist yet (cache/GxWaitingCacheEntries.def)
-// keeps what the cache holds and builds nothing new.
+// The entry classes of the kinds are built on demand by the rules below.
 GxStatus GxCacheMgrCrv::BuildEntry(uint32_t kind, GxObject* object, GxObject* existing, GxObject** entry) {
   if (kind != kGxCacheKindCurve) return GxCacheMgr::BuildEntry(kind, object, existing, entry);
   if (entry == nullptr) return kGxBadArgument;
@@ -106,23 +127,13 @@ GxStatus GxCacheMgrSrf::BuildEntry(uint32_t kind, GxObject* object, GxObject* ex
     return kGxSuccess;
   }
   auto* surface = static_cast<GxSurface*>(object);
-  // The chord tolerance follows the surface's size: the spread of four
-  // points about its middle.
-  const GxExtent2d d = surface->GetNaturalUVDomain();
-  static constexpr double kFractions[5][2] = {{0.5, 0.5}, {0, 0}, {0.9, 0.1}, {0.1, 0.9}, {1, 1}};
-  GxVector3d points[5];
-  for (uint32_t k = 0; k < 5; ++k) {
-    const double u = std::clamp(d.UMin() + kFractions[k][0] * (d.UMax() - d.UMin()), d.UMin(), d.UMax());
-    const double v = std::clamp(d.VMin() + kFractions[k][1] * (d.VMax() - d.VMin()), d.VMin(), d.VMax());
-    const GxStatus status = surface->EvaluatePoint(u, v, &points[k]);
-    if (status != kGxSuccess) return status;
-  }
-  double spread = 0.0;
-  for (uint32_t k = 1; k < 5; ++k) spread += (points[k] - points[0]).Length();
-  const double size = spread * 0.5 / 40.0;
+  double size = 0.0;
+  const GxStatus status = SurfaceChordTolerance(*surface, &size);
+  if (status != kGxSuccess) return status;
   GxContext* context = object->GetContext();
   if (context == nullptr) return kGxOutOfMemory;
-  auto* cache = new (context) GxSurfaceCache(surface, d, size, 20.0 * std::numbers::pi / 180.0, 0.0, 0.0, 0.0, 0.001);
+  auto* cache = new (context)
+      GxSurfaceCache(surface, surface->GetNaturalUVDomain(), size, kPatchAngleTolerance, 0.0, 0.0, 0.0, 0.001);
   return TakeBuilt(cache, entry);
 }
 
@@ -130,11 +141,41 @@ GxStatus GxCacheMgrTSrf::BuildEntry(uint32_t kind, GxObject* object, GxObject* e
   if (kind != kGxCacheKindTrimmedSurface) return GxCacheMgrSrf::BuildEntry(kind, object, existing, entry);
   if (entry == nullptr) return kGxBadArgument;
   *entry = nullptr;
-  // Only a surface that lies on a face has a trimmed-surface entry; its
-  // class is on the waiting list, so none is built yet and the surface's
-  // plain entry serves.
-  (void)object;
-  (void)existing;
+  // Only a surface that lies on a face has a trimmed-surface entry.
+  if (object == nullptr || !object->IsKindOf(kGxClassSurface)) return kGxSuccess;
+  auto* surface = static_cast<GxSurface*>(object);
+  GxObject* owner = GxGetGeometryOwner(surface);
+  if (owner == nullptr || !owner->IsKindOf(kGxClassFace)) return kGxSuccess;
+  auto* face = static_cast<GxFace*>(owner);
+  if (existing != nullptr) {
+    // Kept while built and current, while the face's B-rep is being edited
+    // (a build of that B-rep may be using it), and unbuilt while the
+    // context defers the trimming.
+    const GxBrep* brep = face->GetBrep();
+    const GxTrimFlags& flags = static_cast<GxSurfaceCache*>(existing)->GetTrimFlags();
+    const GxContext* context = object->GetContext();
+    const bool deferred = context != nullptr && context->GetDeferTrimmedBuilds() != 0 && flags.m_uiReady == 0;
+    if ((flags.m_uiReady != 0 && flags.m_uiStale == 0) || (brep != nullptr && brep->GetDropSingleCEntity() != 0) ||
+        (deferred && flags.m_uiStale == 0)) {
+      *entry = existing;
+      return kGxSuccess;
+    }
+    GxGlobalCache::Invalidate(kGxCacheKindTrimmedSurface, surface);
+  }
+  double size = 0.0;
+  const GxStatus status = SurfaceChordTolerance(*surface, &size);
+  if (status != kGxSuccess) return status;
+  GxContext* context = object->GetContext();
+  if (context == nullptr) return kGxOutOfMemory;
+  auto* cache = new (context) GxTrimSrfCache(face, size, kPatchAngleTolerance, 0.0, 0.0, 0.0, 0.001);
+  if (cache == nullptr) return kGxOutOfMemory;
+  GxGlobalCache::Insert(kGxCacheKindTrimmedSurface, surface, cache);
+  if (GxGlobalCache::Find(kGxCacheKindTrimmedSurface, surface) != cache) return kGxOutOfMemory;
+  if (context->GetDeferTrimmedBuilds() == 0 && cache->Build() != kGxSuccess) {
+    GxGlobalCache::Invalidate(kGxCacheKindTrimmedSurface, surface);
+    return kGxBadArgument;
+  }
+  *entry = cache;
   return kGxSuccess;
 }
 

@@ -160,8 +160,10 @@ GxStatus GxSurfaceCache::Build() {
 
 GxTree* GxSurfaceCache::EnsureTree() {
   if (m_bAdapter || m_bBuildFailed) return nullptr;
+  // The patches alone: a derived cache's own build (a face's trimming)
+  // runs only when its manager asks for it.
   if (m_pTree == nullptr || m_pTree->GetRoot() == nullptr) {
-    if (Build() != kGxSuccess) return nullptr;
+    if (GxSurfaceCache::Build() != kGxSuccess) return nullptr;
   }
   return m_pTree != nullptr && m_pTree->GetRoot() != nullptr ? m_pTree : nullptr;
 }

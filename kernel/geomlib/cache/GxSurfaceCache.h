@@ -129,8 +129,8 @@ class QM_GEOMLIB_API GxSurfaceCache : public GxObject {
   // The patches, refined, and the hierarchy over them. An adapter cache
   // answers kGxSuccess and stays without a tree.
   virtual GxStatus Build();
-  // The patch tree, built on first use; null when the build fails or for
-  // an adapter cache.
+  // The patch tree, built on first use (the patches only, never a derived
+  // cache's own build); null when the build fails or for an adapter cache.
   GxTree* EnsureTree();
 
   // Splits the Bezier leaf until each part is flat enough (its box becomes

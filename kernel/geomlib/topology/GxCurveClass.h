@@ -21,11 +21,13 @@
 class GxContext;
 class GxCurve;
 class GxEdge;
+class GxEdgeuse;
 class GxFace;
 class GxSolutionArray;
 class GxSurface;
 class GxTopology;
 class GxVertex;
+class GxVertexuse;
 struct GxVector3d;
 
 inline constexpr uint32_t kGxClassCurveClass = 16200;
@@ -161,7 +163,9 @@ class QM_GEOMLIB_API GxCurveClass : public GxObject {
   // For a curve in the face's (u, v) space: cuts at the face's vertex-uses
   // the curve passes within 1e-6 of, and at the crossings and overlaps with
   // the parameter curves of its edge-uses (those of every member when the
-  // surface belongs to a compound face). kGxOutOfMemory without surface,
+  // surface belongs to a compound face). With the face's trimmed cache
+  // built, only the elements its leaves list near the curve are visited,
+  // within twice the classifier's tolerance. kGxOutOfMemory without surface,
   // kGxBadArgument for a curve that is not two-dimensional.
   GxStatus ClassifyInParameterSpace(GxFace* face);
   // Classifies the interior of piece i, when still unclassified (or inside
@@ -201,6 +205,16 @@ class QM_GEOMLIB_API GxCurveClass : public GxObject {
   // Cuts the other classification at every boundary of this one that lies
   // inside one of its pieces.
   GxStatus CutAtBoundariesOf(GxCurveClass& other);
+  // The parameter-plane cuts of ClassifyInParameterSpace: at the vertex-use
+  // at (u, v) where the curve passes within reach, and at the meetings
+  // with the edge-use's parameter curve within reach, refined on the
+  // surface within refineTolerance.
+  GxStatus SplitAtVertexuse(GxVertexuse* vertexuse, double u, double v, double reach);
+  GxStatus SplitAtEdgeuse(GxEdgeuse* use, GxSurface* surface, double reach, double refineTolerance);
+  // The same cuts at the trimming elements the face's trimmed cache lists
+  // near the curve; done is false (nothing cut) when the cache is not
+  // built or the curve has no curve cache.
+  GxStatus SplitInTrimmedCache(GxFace* face, bool* done);
 
   GxContext* m_pPiecesContext = nullptr;
   const GxCurve* m_pCurve = nullptr;

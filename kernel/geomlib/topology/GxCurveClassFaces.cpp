@@ -1,9 +1,17 @@
-// The cuts of a curve classification at the vertices and edges of a face,
-// and the in-face state of a point.
+// The cuts of a curve classification at the vertices and edges of a face
+// (in the parameter plane through the face's trimmed cache when it is
+// built), and the in-face state of a point.
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <unordered_set>
+#include <vector>
 
+#include "geomlib/base/GxExtent3d.h"
 #include "geomlib/base/GxVector3d.h"
+#include "geomlib/cache/GxGlobalCache.h"
+#include "geomlib/cache/GxTrimRecords.h"
+#include "geomlib/cache/GxTrimSrfCache.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/surfaces/GxSurface.h"
@@ -82,9 +90,99 @@ GxStatus GxCurveClass::ApplyEdgeIntersections(const GxSolutionArray& solutions, 
   return kGxSuccess;
 }
 
+GxStatus GxCurveClass::SplitAtVertexuse(GxVertexuse* vertexuse, double u, double v, double reach) {
+  GxSolutionArray nearest;
+  GxStatus status = m_pCurve->SolvePointDistance(m_oInterval, kGxProblemNearest, GxVector3d{u, v, 0.0}, reach, &reach,
+                                                 nullptr, 0, nearest);
+  if (status != kGxSuccess) return status;
+  for (uint32_t i = 0; i < nearest.GetCount(); ++i) {
+    if (!(nearest[i].a.value <= reach)) continue;
+    GxClassRecord at;
+    at.m_uiKind = kGxClassAtVertex;
+    at.m_pTopology = vertexuse->GetVertex();
+    at.m_dValue = nearest[i].a.value;
+    uint32_t accepted = 0;
+    if ((status = SplitAt(at, nearest[i].a.t1, &accepted)) != kGxSuccess) return status;
+  }
+  return kGxSuccess;
+}
+
+GxStatus GxCurveClass::SplitAtEdgeuse(GxEdgeuse* use, GxSurface* surface, double reach, double refineTolerance) {
+  const GxCurve* curve = use->GetParameterCurve();
+  if (curve == nullptr && use->GetSideRecord() != nullptr) curve = use->GetSideRecord()->GetParameterCurve();
+  GxEdge* edge = use->GetEdge();
+  if (edge == nullptr) return kGxSuccess;
+  if (curve == nullptr) {
+    // An edge-use without its parameter curve yet gets it now; passing
+    // over the edge would lose its crossings.
+    GxVector3d start;
+    if (GxStatus status = use->Evaluate(0.0, true, &start, nullptr); status != kGxSuccess) return status;
+    curve = use->GetPairCurve();
+    if (curve == nullptr) return kGxOutOfMemory;
+  }
+  GxSolutionArray crossings;
+  GxStatus status = m_pCurve->IntersectCurve(m_oInterval, *curve, edge->GetInterval(), reach, crossings);
+  if (status != kGxSuccess) return status;
+  if (edge->GetCurve() != nullptr) {
+    status = RefineIntersectionsOnSurface(surface, *m_pCurve, m_oInterval, *edge->GetCurve(), edge->GetInterval(),
+                                          refineTolerance, crossings);
+    if (status != kGxSuccess) return status;
+  }
+  OrderOverlapsAlongCurve(crossings);
+  return ApplyEdgeIntersections(crossings, edge);
+}
+
+GxStatus GxCurveClass::SplitInTrimmedCache(GxFace* face, bool* done) {
+  *done = false;
+  GxObject* entry = GxGlobalCache::GetOrCreate(kGxCacheKindTrimmedSurface, face->GetSurface());
+  if (entry == nullptr || !entry->IsKindOf(kGxClassTrimSrfCache)) return kGxSuccess;
+  auto* cache = static_cast<GxTrimSrfCache*>(entry);
+  const GxTrimFlags& flags = cache->GetTrimFlags();
+  if (flags.m_uiReady == 0 || flags.m_uiStale != 0 || flags.m_uiUntrimmed != 0 || cache->GetFace() != face) {
+    return kGxSuccess;
+  }
+  if (GxGlobalCache::GetOrCreate(kGxCacheKindCurve, const_cast<GxCurve*>(m_pCurve)) == nullptr) return kGxSuccess;
+  GxExtent3d volume;
+  GxStatus status = m_pCurve->ComputeBoundingVolume(m_oInterval, &volume, nullptr);
+  if (status != kGxSuccess) return status;
+  constexpr double kWiden = 1e-6;
+  const GxExtent2d box(volume.m_oMin.x - kWiden, volume.m_oMin.y - kWiden, volume.m_oMax.x + kWiden,
+                       volume.m_oMax.y + kWiden);
+  GxTA<GxTreeNode*> nodes;
+  if ((status = cache->FindNodesInBox(box, nodes)) != kGxSuccess) return status;
+  // Each vertex-use and edge-use once, however many nodes list it, in the
+  // order first met.
+  std::unordered_set<const void*> seen;
+  std::vector<const GxTrimVertexRecord*> vertices;
+  std::vector<GxEdgeuse*> edgeuses;
+  for (uint32_t i = 0; i < nodes.GetCount(); ++i) {
+    const GxSrfPatch* patch = GxSurfaceCache::GetPatch(nodes[i]);
+    const auto* vertexHead = static_cast<const GxTrimVertexRecord*>(patch->m_pVertexRing);
+    for (const GxTrimVertexRecord* r = vertexHead; r != nullptr; r = r->m_pNext != vertexHead ? r->m_pNext : nullptr)
+      if (r->m_pVertexuse != nullptr && seen.insert(r->m_pVertexuse).second) vertices.push_back(r);
+    const auto* edgeHead = static_cast<const GxTrimEdgeRecord*>(patch->m_pEdgeRing);
+    for (const GxTrimEdgeRecord* r = edgeHead; r != nullptr; r = r->m_pNext != edgeHead ? r->m_pNext : nullptr)
+      if (r->m_pEdgeuse != nullptr && seen.insert(r->m_pEdgeuse).second) edgeuses.push_back(r->m_pEdgeuse);
+  }
+  for (const GxTrimVertexRecord* r : vertices) {
+    const double reach = std::max(2.0 * m_dTolerance, std::hypot(r->m_dHalfU, r->m_dHalfV));
+    if ((status = SplitAtVertexuse(r->m_pVertexuse, r->m_dU, r->m_dV, reach)) != kGxSuccess) return status;
+  }
+  for (GxEdgeuse* use : edgeuses)
+    if ((status = SplitAtEdgeuse(use, face->GetSurface(), 2.0 * m_dTolerance, 1e-6)) != kGxSuccess) return status;
+  *done = true;
+  return kGxSuccess;
+}
+
 GxStatus GxCurveClass::ClassifyInParameterSpace(GxFace* face) {
   if (face == nullptr || face->GetSurface() == nullptr || m_pCurve == nullptr) return kGxOutOfMemory;
   if (m_pCurve->GetDimension() != 2) return kGxBadArgument;
+  // The trimming elements near the curve, from the face's trimmed cache
+  // when it is built; otherwise every loop of the face (or of each member
+  // of its compound).
+  bool done = false;
+  GxStatus status = SplitInTrimmedCache(face, &done);
+  if (status != kGxSuccess || done) return status;
   constexpr double kReach = 1e-6;
   GxTA<GxFace*> faces;
   GxObject* owner = GxGetGeometryOwner(face->GetSurface());
@@ -104,49 +202,15 @@ GxStatus GxCurveClass::ClassifyInParameterSpace(GxFace* face) {
       for (uint32_t k = 0; k < vertexuses.GetCount(); ++k) {
         double u = 0.0;
         double v = 0.0;
-        GxStatus status = vertexuses[k]->ComputeUV(&u, &v);
-        if (status != kGxSuccess) return status;
-        GxSolutionArray nearest;
-        status = m_pCurve->SolvePointDistance(m_oInterval, kGxProblemNearest, GxVector3d{u, v, 0.0}, kReach, &kReach,
-                                              nullptr, 0, nearest);
-        if (status != kGxSuccess) return status;
-        for (uint32_t i = 0; i < nearest.GetCount(); ++i) {
-          if (!(nearest[i].a.value <= kReach)) continue;
-          GxClassRecord at;
-          at.m_uiKind = kGxClassAtVertex;
-          at.m_pTopology = vertexuses[k]->GetVertex();
-          at.m_dValue = nearest[i].a.value;
-          uint32_t accepted = 0;
-          status = SplitAt(at, nearest[i].a.t1, &accepted);
-          if (status != kGxSuccess) return status;
-        }
+        if ((status = vertexuses[k]->ComputeUV(&u, &v)) != kGxSuccess) return status;
+        if ((status = SplitAtVertexuse(vertexuses[k], u, v, kReach)) != kGxSuccess) return status;
       }
       GxTA<GxEdgeuse*> edgeuses;
       loopuses[l]->GetEdgeuses(edgeuses);
       for (uint32_t k = 0; k < edgeuses.GetCount(); ++k) {
-        GxEdgeuse* use = edgeuses[k];
-        const GxCurve* curve = use->GetParameterCurve();
-        if (curve == nullptr && use->GetSideRecord() != nullptr) curve = use->GetSideRecord()->GetParameterCurve();
-        GxEdge* edge = use->GetEdge();
+        GxEdge* edge = edgeuses[k]->GetEdge();
         if (edge == nullptr) continue;
-        if (curve == nullptr) {
-          // An edge-use without its parameter curve yet gets it now; passing
-          // over the edge would lose its crossings.
-          GxVector3d start;
-          if (GxStatus status = use->Evaluate(0.0, true, &start, nullptr); status != kGxSuccess) return status;
-          curve = use->GetPairCurve();
-          if (curve == nullptr) return kGxOutOfMemory;
-        }
-        GxSolutionArray crossings;
-        GxStatus status = m_pCurve->IntersectCurve(m_oInterval, *curve, edge->GetInterval(), kReach, crossings);
-        if (status != kGxSuccess) return status;
-        if (edge->GetCurve() != nullptr) {
-          status = RefineIntersectionsOnSurface(faces[f]->GetSurface(), *m_pCurve, m_oInterval, *edge->GetCurve(),
-                                                edge->GetInterval(), 2 * edge->GetTolerance(), crossings);
-          if (status != kGxSuccess) return status;
-        }
-        OrderOverlapsAlongCurve(crossings);
-        status = ApplyEdgeIntersections(crossings, edge);
+        status = SplitAtEdgeuse(edgeuses[k], faces[f]->GetSurface(), kReach, 2 * edge->GetTolerance());
         if (status != kGxSuccess) return status;
       }
     }

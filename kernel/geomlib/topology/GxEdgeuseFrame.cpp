@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "geomlib/cache/GxPruningPause.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/surfaces/GxQmSurface.h"
@@ -140,6 +141,8 @@ GxStatus GxEdgeuse::EvaluateFrameOnFace(double t, bool force, GxVector3d* point,
   }
   if (!haveUV) {
     if (surface.GetEvalCache() == nullptr) return kGxOutOfMemory;
+    // The projections must see the whole surface, not only the face.
+    GxPruningPause pause(const_cast<GxSurface*>(&surface));
     GxSolutionArray solutions;
     double r = edge->GetTolerance() > 0.0 ? edge->GetTolerance() : 1e-9;
     const GxExtent2d natural = surface.GetNaturalUVDomain();

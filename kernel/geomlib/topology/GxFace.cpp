@@ -1,6 +1,7 @@
 #include "geomlib/topology/GxFace.h"
 
 #include "geomlib/cache/GxGlobalCache.h"
+#include "geomlib/cache/GxTrimSrfCache.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/topology/GxCFace.h"
@@ -27,7 +28,14 @@ GxFace::~GxFace() {
 void GxFace::Notify(uint32_t event, void* argument1, void* argument2) {
   if (event == kGxEventAboutToChange) {
     m_uiLoopless = 0;
-    if (m_pSurface != nullptr) GxGlobalCache::Invalidate(kGxCacheKindTrimmedSurface, m_pSurface);
+    // A trimmed cache is marked, not deleted: a build or a caller may be
+    // using it, and the manager replaces it on the next request. Any other
+    // entry cannot be told it is out of date and goes.
+    GxObject* entry = m_pSurface != nullptr ? GxGlobalCache::Find(kGxCacheKindTrimmedSurface, m_pSurface) : nullptr;
+    if (entry != nullptr && entry->IsKindOf(kGxClassTrimSrfCache))
+      static_cast<GxTrimSrfCache*>(entry)->GetTrimFlags().m_uiStale = 1;
+    else if (entry != nullptr)
+      GxGlobalCache::Invalidate(kGxCacheKindTrimmedSurface, m_pSurface);
   }
   GxAObject::Notify(event, argument1, argument2);
 }

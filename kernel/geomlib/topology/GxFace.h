@@ -138,7 +138,10 @@ class QM_GEOMLIB_API GxFace : public GxTopology {
   GxStatus ClassifyPoint(const GxVector3d& point, double tolerance, uint32_t mode, GxClassRecord* record);
   // The classification of the parameter point (u, v): inside (the face),
   // on an edge, at a vertex or not in the face (kind unclassified). A face
-  // without boundary holds its whole box. Otherwise rays from the point to
+  // without boundary holds its whole box. With mode 0 the leaf states of
+  // the face's classified trimmed cache answer where they decide: inside
+  // and outside leaves at once, a leaf crossed by one edge by the point's
+  // side of it (within the edge's tolerance counts as inside). Otherwise rays from the point to
   // the box's sides (straight in the parameter plane with inParameterSpace,
   // else iso-curves on the surface), then towards the face's vertices and
   // edges (or along the hint edge), are classified until one succeeds; the
@@ -159,6 +162,11 @@ class QM_GEOMLIB_API GxFace : public GxTopology {
   void SetTolerance(double tolerance) { m_dTolerance = tolerance; }
 
  private:
+  // The answer of the leaf states of the face's trimmed cache, when it is
+  // built, classified and current and its leaf at the point decides
+  // (answered); else nothing is written.
+  GxStatus ClassifyParameterPointByCache(double u, double v, GxClassRecord* record, bool* answered);
+
   GxFaceuse* m_pFaceuse = nullptr;
   uint32_t m_uiLoopless = 0;
   GxSurface* m_pSurface = nullptr;

@@ -2,6 +2,7 @@
 #include <initializer_list>
 
 #include "geomlib/base/GxVector3d.h"
+#include "geomlib/cache/GxPruningPause.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/surfaces/GxSurface.h"
@@ -48,6 +49,8 @@ GxStatus GxFace::ClassifyPoint(const GxVector3d& point, double tolerance, uint32
   if (record == nullptr || m_pSurface == nullptr) return kGxOutOfMemory;
   record->m_uiKind = kGxClassUnclassified;
   GxSolutionArray solutions;
+  // The projections must see the whole surface, not only the face.
+  GxPruningPause pause(m_pSurface);
   for (double scale : {1.0, 10.0, 100.0}) {
     const double reach = scale * tolerance;
     const GxStatus status =
@@ -61,5 +64,8 @@ GxStatus GxFace::ClassifyPoint(const GxVector3d& point, double tolerance, uint32
     if (status != kGxSuccess) return status;
     return solutions.GetCount() > 0 ? kGxUVOffDomain : kGxBadArgument;
   }
-  return ClassifyParameterPoint(solutions[0].a.t1, solutions[0].a.t2, mode, 0, record, &tolerance, nullptr);
+  const double u = solutions[0].a.t1;
+  const double v = solutions[0].a.t2;
+  pause.Restore();
+  return ClassifyParameterPoint(u, v, mode, 0, record, &tolerance, nullptr);
 }

@@ -66,6 +66,11 @@ GxStatus GxFace::ClassifyParameterPoint(double u, double v, uint32_t mode, uint3
       return kGxSuccess;
     }
   }
+  if (mode == 0) {
+    bool answered = false;
+    const GxStatus status = ClassifyParameterPointByCache(u, v, record, &answered);
+    if (status != kGxSuccess || answered) return status;
+  }
 
   uint32_t winding = 0;
   GxTA<GxLoop*> loops;

@@ -163,7 +163,7 @@ TEST(GxGlobalCache, KindsOnTheWaitingListBuildNoEntryYet) {
     uint32_t kind;
     const char* entry;
   };
-  const Row rows[] = {
+  const std::vector<Row> rows = {
 #define GX_WAITING_CACHE_ENTRY(kind, entry, needs, owner) {kind, #entry},
 #include "geomlib/cache/GxWaitingCacheEntries.def"
 #undef GX_WAITING_CACHE_ENTRY

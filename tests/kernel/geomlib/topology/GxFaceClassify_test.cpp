@@ -37,6 +37,8 @@ bool NamesElementThrough(const GxClassRecord& record, const GxVector3d& p) {
 }
 
 TEST_F(GxFaceClassifyTest, ParameterPointsAreInsideOutsideOrOnTheBoundary) {
+  // The rays answer every row: the face's trimmed cache stays unbuilt.
+  context_->SetDeferTrimmedBuilds(1);
   struct Case {
     const char* name;
     double u, v;
