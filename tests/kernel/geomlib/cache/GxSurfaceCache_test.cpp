@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "GxTestPatchLeaves.h"
 #include "geomlib/base/GxContext.h"
 #include "geomlib/base/GxDirectionCone.h"
 #include "geomlib/base/GxExtent3d.h"
@@ -47,15 +48,6 @@ GxBSplineSurface* MakeNet(GxContext* context, uint32_t p, uint32_t q, uint32_t n
 }
 
 double Wave(double x, double y) { return 0.4 * std::sin(3.0 * x + 1.0) * std::cos(2.0 * y); }
-
-void CollectLeaves(GxTreeNode* node, std::vector<GxTreeNode*>& leaves) {
-  if (node->HasChildren()) {
-    CollectLeaves(node->m_pLeft, leaves);
-    CollectLeaves(node->m_pRight, leaves);
-  } else {
-    leaves.push_back(node);
-  }
-}
 
 bool BoxHolds(const GxExtent3d& box, const GxVector3d& p, double slack) {
   return p.x >= box.m_oMin.x - slack && p.x <= box.m_oMax.x + slack && p.y >= box.m_oMin.y - slack &&
@@ -103,7 +95,7 @@ TEST(GxSurfaceCache, BezierLeavesReproduceABSplineSurface) {
   GxTree* tree = cache.EnsureTree();
   ASSERT_NE(tree, nullptr);
   std::vector<GxTreeNode*> leaves;
-  CollectLeaves(tree->GetRoot(), leaves);
+  gxtest::CollectLeaves(tree->GetRoot(), leaves);
   EXPECT_GT(leaves.size(), 6u);  // refined past the knot spans
   double area = 0.0;
   for (GxTreeNode* leaf : leaves) {
@@ -300,7 +292,7 @@ TEST(GxSurfaceCache, BicubicPatchesFollowASurfaceWithoutNet) {
   ASSERT_EQ(cache.Build(), kGxSuccess);
   EXPECT_EQ(cache.GetGridSizeU(), 1u);
   std::vector<GxTreeNode*> leaves;
-  CollectLeaves(cache.EnsureTree()->GetRoot(), leaves);
+  gxtest::CollectLeaves(cache.EnsureTree()->GetRoot(), leaves);
   EXPECT_GT(leaves.size(), 4u);
   for (GxTreeNode* leaf : leaves) {
     const GxSrfPatch* patch = GxSurfaceCache::GetPatch(leaf);

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "GxTestPatchLeaves.h"
 #include "../surfaces/GxTestSurfaceShapes.h"
 #include "../topology/GxTestBreps.h"
 #include "../topology/GxTestCylinder.h"
@@ -60,15 +61,6 @@ const GxSrfPatch* LeafAt(GxTrimSrfCache* cache, double u, double v) {
   for (uint32_t i = 0; i < nodes.GetCount(); ++i)
     if (!nodes[i]->HasChildren()) return GxSurfaceCache::GetPatch(nodes[i]);
   return nullptr;
-}
-
-void CollectLeaves(GxTreeNode* node, std::vector<GxTreeNode*>& leaves) {
-  if (node->HasChildren()) {
-    CollectLeaves(node->m_pLeft, leaves);
-    CollectLeaves(node->m_pRight, leaves);
-  } else {
-    leaves.push_back(node);
-  }
 }
 
 // Every point of an n x n grid over the box (offset from the box's sides
@@ -165,7 +157,7 @@ TEST_F(GxTrimSrfCacheTest, RefinementStopsAtTheCellSize) {
   GxTrimSrfCache* cache = TrimmedCacheOf(face_);
   ASSERT_NE(cache, nullptr);
   std::vector<GxTreeNode*> leaves;
-  CollectLeaves(cache->GetTree()->GetRoot(), leaves);
+  gxtest::CollectLeaves(cache->GetTree()->GetRoot(), leaves);
   const GxExtent2d& d = cache->GetDomain();
   const double cell = std::hypot(d.UMax() - d.UMin(), d.VMax() - d.VMin()) / 20.0;
   uint32_t boundary = 0;
@@ -276,7 +268,7 @@ TEST(GxTrimSrfCacheElongated, ALongSheetIsRefinedPerDirection) {
   ASSERT_NE(cache, nullptr);
   ASSERT_TRUE(cache->HasClassifiedLeaves());
   std::vector<GxTreeNode*> leaves;
-  CollectLeaves(cache->GetTree()->GetRoot(), leaves);
+  gxtest::CollectLeaves(cache->GetTree()->GetRoot(), leaves);
   const GxExtent2d& d = cache->GetDomain();
   const double du = d.UMax() - d.UMin(), dv = d.VMax() - d.VMin();
   for (GxTreeNode* leaf : leaves) {

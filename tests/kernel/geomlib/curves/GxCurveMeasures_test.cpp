@@ -10,7 +10,9 @@
 #include "geomlib/base/GxParallelepiped.h"
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxEllipse.h"
+#include "geomlib/curves/GxIsoCurve.h"
 #include "geomlib/curves/GxLine.h"
+#include "geomlib/surfaces/GxCone.h"
 
 TEST(GxCurveMeasures, RadiusEstimatesAndDeviations) {
   GxQmContext context;
@@ -226,4 +228,24 @@ TEST(GxCurveMeasures, CircularArcsAreRecognised) {
   EXPECT_EQ(segment->IsStraight(0, 1e-12, &start, &chord), 1);
   EXPECT_EQ(chord.x, 2.0);
   delete segment;
+}
+
+// A curve of another kind answers the straightness test from its points:
+// of the two iso-curves through a point of a cylinder, the generator is
+// straight (its chord the height) and the circle is not.
+TEST(GxCurveMeasures, OnlyTheGeneratorOfACylinderIsStraight) {
+  GxCone cylinder({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1.0, 1.0, 0, 360, 2.0, 0, 0, 0);
+  ASSERT_EQ(cylinder.BuildBSplineData(), kGxSuccess);
+  uint32_t straight = 0;
+  for (uint32_t direction : {0u, 1u}) {
+    GxIsoCurve iso(&cylinder, direction, 1.0, 0);
+    GxVector3d start, chord;
+    const int32_t answer = iso.IsStraight(5, 1e-9, &start, &chord);
+    ASSERT_TRUE(answer == 0 || answer == 1) << answer;
+    if (answer == 1) {
+      ++straight;
+      EXPECT_NEAR(chord.Length(), 2.0, 1e-9);
+    }
+  }
+  EXPECT_EQ(straight, 1u);
 }
