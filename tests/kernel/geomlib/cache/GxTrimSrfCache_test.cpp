@@ -180,6 +180,82 @@ TEST_F(GxTrimSrfCacheTest, RefinementStopsAtTheCellSize) {
   EXPECT_GE(cache->GetTrimVertexRecordCount(), 8u);
 }
 
+// The leaves at a point, in the order the query gives them.
+std::vector<GxSrfPatch*> LeavesAt(GxTrimSrfCache* cache, double u, double v) {
+  GxTA<GxTreeNode*> nodes;
+  EXPECT_EQ(cache->FindNodesInBox(GxExtent2d(u, v, u, v), nodes), kGxSuccess);
+  std::vector<GxSrfPatch*> leaves;
+  for (uint32_t i = 0; i < nodes.GetCount(); ++i)
+    if (!nodes[i]->HasChildren()) leaves.push_back(GxSurfaceCache::GetPatch(nodes[i]));
+  return leaves;
+}
+
+// The number of records of a ring, walked forward; 0 when its links are
+// broken.
+uint32_t RingLength(const GxTrimVertexRecord* head) {
+  uint32_t count = 0;
+  for (const GxTrimVertexRecord* r = head; r != nullptr && count < 1000; r = r->m_pNext) {
+    if (r->m_pNext == nullptr || r->m_pNext->m_pPrevious != r) return 0;
+    ++count;
+    if (r->m_pNext == head) return count;
+  }
+  return 0;
+}
+
+// A hole corner where four leaves meet is recorded in all four; a vertex
+// entered again goes in front of each of their rings.
+TEST_F(GxTrimSrfCacheTest, AVertexIsRecordedInEveryLeafAboutItNewestFirst) {
+  GxTrimSrfCache* cache = TrimmedCacheOf(face_);
+  ASSERT_NE(cache, nullptr);
+  std::vector<GxSrfPatch*> leaves = LeavesAt(cache, 1, 1);
+  ASSERT_EQ(leaves.size(), 4u);
+  std::vector<const GxTrimVertexRecord*> heads;
+  std::vector<uint32_t> lengths;
+  for (GxSrfPatch* leaf : leaves) {
+    EXPECT_EQ(leaf->m_uiRegion, kGxRegionBoundary);
+    heads.push_back(static_cast<const GxTrimVertexRecord*>(leaf->m_pVertexRing));
+    ASSERT_NE(heads.back(), nullptr);
+    lengths.push_back(RingLength(heads.back()));
+    EXPECT_GE(lengths.back(), 1u);
+  }
+  GxVertexuse* use = heads[0]->m_pVertexuse;
+  ASSERT_NE(use, nullptr);
+  const uint32_t before = cache->GetTrimVertexRecordCount();
+  GxExtent2d box;
+  ASSERT_EQ(cache->InsertVertexuse(use, box), kGxSuccess);
+  EXPECT_EQ(cache->GetTrimVertexRecordCount(), before + 4u);
+  EXPECT_NEAR(box.UMin(), 1.0, 1e-5);
+  EXPECT_NEAR(box.VMax(), 1.0, 1e-5);
+  for (size_t k = 0; k < leaves.size(); ++k) {
+    const auto* head = static_cast<const GxTrimVertexRecord*>(leaves[k]->m_pVertexRing);
+    EXPECT_NE(head, heads[k]);
+    EXPECT_EQ(head->m_pVertexuse, use);
+    EXPECT_EQ(head->m_pNext, heads[k]);
+    EXPECT_EQ(RingLength(head), lengths[k] + 1);
+  }
+}
+
+// A boundary leaf halved after its records were hung leaves halves that
+// are boundary without records: they decide nothing, the rays answer.
+TEST_F(GxTrimSrfCacheTest, ABoundaryLeafWithoutRecordsLeavesThePointToTheRays) {
+  GxTrimSrfCache* cache = TrimmedCacheOf(face_);
+  ASSERT_NE(cache, nullptr);
+  GxTA<GxTreeNode*> nodes;
+  ASSERT_EQ(cache->FindNodesInBox(GxExtent2d(0.99, 2.03, 0.99, 2.03), nodes), kGxSuccess);
+  GxTreeNode* leaf = nullptr;
+  for (uint32_t i = 0; i < nodes.GetCount() && leaf == nullptr; ++i)
+    if (!nodes[i]->HasChildren()) leaf = nodes[i];
+  ASSERT_NE(leaf, nullptr);
+  ASSERT_NE(GxSurfaceCache::GetPatch(leaf)->m_pEdgeRing, nullptr);
+  ASSERT_EQ(cache->SplitNode(leaf, 1, true), kGxSuccess);
+  const GxSrfPatch* half = LeafAt(cache, 0.99, 2.03);
+  ASSERT_NE(half, nullptr);
+  EXPECT_EQ(half->m_uiRegion, kGxRegionBoundary);
+  EXPECT_EQ(half->m_pEdgeRing, nullptr);
+  EXPECT_EQ(Cached(face_, 0.99, 2.03), kGxClassInside);
+  EXPECT_EQ(Cached(face_, 1.01, 2), kGxClassUnclassified);
+}
+
 // A face whose loops change marks its entry stale; the next request builds
 // a new cache that answers for the new loops.
 TEST_F(GxTrimSrfCacheTest, AChangedFaceGetsANewCache) {
