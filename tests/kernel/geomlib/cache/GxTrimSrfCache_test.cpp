@@ -54,13 +54,26 @@ uint32_t Cached(GxFace* face, double u, double v) {
   return record.m_uiKind;
 }
 
-// The leaf of the cache's tree at the point that the first query finds.
-const GxSrfPatch* LeafAt(GxTrimSrfCache* cache, double u, double v) {
+// The leaves of the cache's tree at the point, in the order the query
+// gives them, and the first of them.
+std::vector<GxTreeNode*> LeafNodesAt(GxTrimSrfCache* cache, double u, double v) {
   GxTA<GxTreeNode*> nodes;
   EXPECT_EQ(cache->FindNodesInBox(GxExtent2d(u, v, u, v), nodes), kGxSuccess);
+  std::vector<GxTreeNode*> leaves;
   for (uint32_t i = 0; i < nodes.GetCount(); ++i)
-    if (!nodes[i]->HasChildren()) return GxSurfaceCache::GetPatch(nodes[i]);
-  return nullptr;
+    if (!nodes[i]->HasChildren()) leaves.push_back(nodes[i]);
+  return leaves;
+}
+
+std::vector<GxSrfPatch*> LeavesAt(GxTrimSrfCache* cache, double u, double v) {
+  std::vector<GxSrfPatch*> patches;
+  for (GxTreeNode* leaf : LeafNodesAt(cache, u, v)) patches.push_back(GxSurfaceCache::GetPatch(leaf));
+  return patches;
+}
+
+const GxSrfPatch* LeafAt(GxTrimSrfCache* cache, double u, double v) {
+  const std::vector<GxSrfPatch*> leaves = LeavesAt(cache, u, v);
+  return leaves.empty() ? nullptr : leaves.front();
 }
 
 // Every point of an n x n grid over the box (offset from the box's sides
@@ -180,16 +193,6 @@ TEST_F(GxTrimSrfCacheTest, RefinementStopsAtTheCellSize) {
   EXPECT_GE(cache->GetTrimVertexRecordCount(), 8u);
 }
 
-// The leaves at a point, in the order the query gives them.
-std::vector<GxSrfPatch*> LeavesAt(GxTrimSrfCache* cache, double u, double v) {
-  GxTA<GxTreeNode*> nodes;
-  EXPECT_EQ(cache->FindNodesInBox(GxExtent2d(u, v, u, v), nodes), kGxSuccess);
-  std::vector<GxSrfPatch*> leaves;
-  for (uint32_t i = 0; i < nodes.GetCount(); ++i)
-    if (!nodes[i]->HasChildren()) leaves.push_back(GxSurfaceCache::GetPatch(nodes[i]));
-  return leaves;
-}
-
 // The number of records of a ring, walked forward; 0 when its links are
 // broken.
 uint32_t RingLength(const GxTrimVertexRecord* head) {
@@ -240,12 +243,9 @@ TEST_F(GxTrimSrfCacheTest, AVertexIsRecordedInEveryLeafAboutItNewestFirst) {
 TEST_F(GxTrimSrfCacheTest, ABoundaryLeafWithoutRecordsLeavesThePointToTheRays) {
   GxTrimSrfCache* cache = TrimmedCacheOf(face_);
   ASSERT_NE(cache, nullptr);
-  GxTA<GxTreeNode*> nodes;
-  ASSERT_EQ(cache->FindNodesInBox(GxExtent2d(0.99, 2.03, 0.99, 2.03), nodes), kGxSuccess);
-  GxTreeNode* leaf = nullptr;
-  for (uint32_t i = 0; i < nodes.GetCount() && leaf == nullptr; ++i)
-    if (!nodes[i]->HasChildren()) leaf = nodes[i];
-  ASSERT_NE(leaf, nullptr);
+  const std::vector<GxTreeNode*> at = LeafNodesAt(cache, 0.99, 2.03);
+  ASSERT_EQ(at.size(), 1u);
+  GxTreeNode* leaf = at[0];
   ASSERT_NE(GxSurfaceCache::GetPatch(leaf)->m_pEdgeRing, nullptr);
   ASSERT_EQ(cache->SplitNode(leaf, 1, true), kGxSuccess);
   const GxSrfPatch* half = LeafAt(cache, 0.99, 2.03);
