@@ -282,6 +282,15 @@ uint32_t GxSurface::IsClosedInDirection(const GxExtent2d& r, uint32_t direction,
   return 1;
 }
 
+GxStatus GxSurface::ComputeUVDirections(double u, double v, uint32_t sideU, uint32_t sideV, uint32_t count,
+                                        const GxVector3d* vectors, double (*uv)[2]) const {
+  if (count > 0 && (vectors == nullptr || uv == nullptr)) return kGxBadArgument;
+  GxVector3d p, su, sv;
+  const GxStatus status = EvaluatePointAndTangents(u, v, sideU, sideV, &p, &su, &sv);
+  if (status != kGxSuccess) return status;
+  return GxDecomposeInTangentBasis(su, sv, count, vectors, uv);
+}
+
 GxStatus GxSurface::EstimateUVOfPoints(double u, double v, uint32_t sideU, uint32_t sideV, uint32_t count,
                                        const GxVector3d* points, double (*uv)[2]) const {
   GxVector3d p, su, sv;

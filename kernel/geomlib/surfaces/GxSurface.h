@@ -207,6 +207,12 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   // tangent plane there.
   virtual GxStatus EstimateUVOfPoints(double u, double v, uint32_t sideU, uint32_t sideV, uint32_t count,
                                       const GxVector3d* points, double (*uv)[2]) const;
+  // The parameter-space components (du, dv) of 3D vectors at (u, v), each
+  // taken into the tangent plane first (a zero vector gives (0, 0)); the
+  // status of the evaluation, kGxBadArgument where the tangents are
+  // parallel.
+  virtual GxStatus ComputeUVDirections(double u, double v, uint32_t sideU, uint32_t sideV, uint32_t count,
+                                       const GxVector3d* vectors, double (*uv)[2]) const;
 
   // The nearest point to the target within the extent by a damped Newton
   // solve from (u0, v0); found is false when the solve does not settle
