@@ -55,6 +55,10 @@ class QM_GEOMLIB_API GxSurfOfRevolution : public GxBSplineSurface {
   // The analytic parameters of a parameter pair of the B-spline form (the
   // angle taken from the point itself).
   GxStatus MapParametersToAnalytic(double s, double t, double* u, double* v) const;
+  // The B-spline form's parameters of an analytic pair (angle in degrees
+  // within the range, profile parameter); kGxBadArgument for an angle
+  // outside the range or a parameter that is not a number.
+  GxStatus MapParametersFromAnalytic(double u, double v, double* s, double* t) const;
   // The B-spline form: the profile (its B-spline data, over the profile
   // range of the domain) swept through the angular range in arcs of at
   // most 90 degrees. kGxBadArgument without a profile, for an empty
