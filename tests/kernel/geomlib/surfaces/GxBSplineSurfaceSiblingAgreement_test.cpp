@@ -1,7 +1,7 @@
 // The library's B-spline surface and the sibling geometry library's one,
 // made from the same definition, give the same points and partials to
 // order 2 on both sides of every knot: degrees 1 to 9, rational or not,
-// with simple and repeated interior knots.
+// with simple and repeated interior knots, and periodic in one direction.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,25 +59,59 @@ Definition MakeDefinition(uint32_t p, uint32_t q, bool rational, uint32_t repeat
   return d;
 }
 
-// Parameters: a few per span and every interior knot.
-std::vector<double> Parameters(const std::vector<double>& knots) {
+// Periodic in u: uniform simple knots, the first p columns of points
+// repeated at the end; clamped in v.
+Definition MakePeriodicDefinition(uint32_t p, uint32_t q, bool rational, std::mt19937& random) {
+  Definition d;
+  d.p = p;
+  d.q = q;
+  const uint32_t distinct = 5, nu = distinct + p;
+  for (uint32_t k = 0; k < nu + p + 1; ++k) {
+    d.knotsU.push_back(0.5 * k - 1.0);
+    d.multU.push_back(1);
+  }
+  MakeKnots(q, 2, 1, 1, random, &d.knotsV, &d.multV);
+  uint32_t nv = 0;
+  for (unsigned long m : d.multV) nv += static_cast<uint32_t>(m);
+  nv -= q + 1;
+  std::uniform_real_distribution<double> coordinate(-2.0, 2.0), weight(0.4, 2.5);
+  for (uint32_t i = 0; i < distinct; ++i)
+    for (uint32_t j = 0; j < nv; ++j) {
+      const double a = 2.0 * M_PI * i / distinct, r = 2.0 + 0.3 * coordinate(random);
+      d.points.push_back({r * std::cos(a), r * std::sin(a), j + 0.3 * coordinate(random)});
+      if (rational) d.weights.push_back(weight(random));
+    }
+  for (uint32_t i = 0; i < p * nv; ++i) {
+    d.points.push_back(d.points[i]);
+    if (rational) d.weights.push_back(d.weights[i]);
+  }
+  return d;
+}
+
+// Parameters of the knot range [knots[first], knots[last]]: a few per span
+// and every knot.
+std::vector<double> Parameters(const std::vector<double>& knots, std::size_t first, std::size_t last) {
   std::vector<double> t;
-  for (std::size_t k = 0; k + 1 < knots.size(); ++k)
+  for (std::size_t k = first; k < last; ++k)
     for (double f : {0.0, 0.37, 0.81}) t.push_back(knots[k] + f * (knots[k + 1] - knots[k]));
-  t.push_back(knots.back());
+  t.push_back(knots[last]);
   return t;
 }
+std::vector<double> Parameters(const std::vector<double>& knots) { return Parameters(knots, 0, knots.size() - 1); }
 
 TEST(GxBSplineSurfaceSiblingAgreement, PointsAndPartialsAgreeWithTheSiblingLibrary) {
   std::mt19937 random(3610);
   GxContext context(0, 0, 0, 0);
   for (uint32_t p = 1; p <= 9; ++p)
     for (uint32_t q : {1u, 2u, 3u, 5u, 9u})
-      for (bool rational : {false, true}) {
+      for (int form = 0; form < 4; ++form) {
+        const bool rational = form % 2 == 1, periodic = form >= 2;
         const uint32_t repeat = 1 + (p + q) % 3;
-        const Definition d = MakeDefinition(p, q, rational, repeat, random);
+        const Definition d =
+            periodic ? MakePeriodicDefinition(p, q, rational, random) : MakeDefinition(p, q, rational, repeat, random);
         const std::string what = "p=" + std::to_string(p) + " q=" + std::to_string(q) +
-                                 (rational ? " rational" : "") + " repeat " + std::to_string(repeat);
+                                 (rational ? " rational" : "") +
+                                 (periodic ? " periodic" : " repeat " + std::to_string(repeat));
         GxBSplineSurface* ours = nullptr;
         const GxTA<double> w = Array(d.weights);
         ASSERT_EQ(GxBSplineSurface::CreateWithMultiplicities(&context, p, q, Points(d.points), Array(d.multU),
@@ -98,7 +132,26 @@ TEST(GxBSplineSurfaceSiblingAgreement, PointsAndPartialsAgreeWithTheSiblingLibra
         ASSERT_EQ(QmgBSplineSurface::Create(points, rational ? &weights : nullptr, ku, kv, mu, mv, p, q, 0, 0, &theirs),
                   0u)
             << what;
-        for (double u : Parameters(d.knotsU))
+        // A periodic direction is closed: a period on, the same point.
+        const std::size_t lastU = periodic ? d.knotsU.size() - 1 - p : d.knotsU.size() - 1;
+        if (periodic) {
+          const GxExtent2d natural = ours->GetNaturalUVDomain();
+          EXPECT_NEAR(natural.UMin(), d.knotsU[p], 1e-15) << what;
+          EXPECT_NEAR(natural.UMax(), d.knotsU[lastU], 1e-15) << what;
+          // Degree 1 meets itself at a crease: closed in position only,
+          // and then not wrapped.
+          EXPECT_EQ(ours->IsPositionClosedInDirection(natural, 0, nullptr), 1u) << what;
+          EXPECT_EQ(ours->IsClosedInDirection(natural, 0, nullptr), p > 1 ? 1u : 0u) << what;
+          GxVector3d a, b;
+          const double period = natural.UMax() - natural.UMin(), v = d.knotsV[1];
+          ASSERT_EQ(ours->EvaluatePoint(natural.UMin() + 0.3, v, &a), kGxSuccess);
+          ASSERT_EQ(ours->EvaluatePoint(natural.UMin() + 0.3 + period, v, &b), kGxSuccess);
+          if (p == 1) {
+            ASSERT_EQ(ours->EvaluatePoint(natural.UMax(), v, &a), kGxSuccess);
+          }
+          EXPECT_NEAR((a - b).Length(), 0.0, 1e-12) << what;
+        }
+        for (double u : Parameters(d.knotsU, periodic ? p : 0, lastU))
           for (double v : Parameters(d.knotsV))
             for (uint32_t side : {0u, 1u}) {
               GxVector3d a[9];
