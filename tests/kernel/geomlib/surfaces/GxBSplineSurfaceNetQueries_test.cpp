@@ -222,4 +222,34 @@ TEST(GxBSplineSurfaceNetQueries, TangentVectorsDecomposeIntoParameterDirections)
   delete wave;
 }
 
+// The first-order inverse through the tangent plane: exact on a flat
+// bilinear patch from any start, second-order close on a curved one, and
+// finite at a collapsed edge.
+TEST(GxBSplineSurfaceNetQueries, PointsNearATangentPlaneGetTheirParameterEstimates) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* rectangle = MakeRectangle(&context);
+  GxBSplineSurface* wave = MakeWave(&context);
+  GxBSplineSurface* cone = MakeCone(&context, 1.0, 2.0);
+  ASSERT_TRUE(rectangle && wave && cone);
+  const GxVector3d flat[3] = {{0.5, 0.25, 0.0}, {1.9, 0.8, 3.0}, {-1.0, 2.0, 0.0}};
+  double uv[3][2];
+  ASSERT_EQ(rectangle->EstimateUVOfPoints(0.1, 0.9, 1, 1, 3, flat, uv), kGxSuccess);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(uv[i][0], flat[i].x / 2.0, 1e-14) << i;
+    EXPECT_NEAR(uv[i][1], flat[i].y, 1e-14) << i;
+  }
+  for (double h : {1e-2, 1e-3}) {
+    GxVector3d q;
+    ASSERT_EQ(wave->EvaluatePoint(0.4 + h, 0.7 - h, &q), kGxSuccess);
+    ASSERT_EQ(wave->EstimateUVOfPoints(0.4, 0.7, 1, 1, 1, &q, uv), kGxSuccess);
+    EXPECT_LT(std::hypot(uv[0][0] - (0.4 + h), uv[0][1] - (0.7 - h)), 10.0 * h * h) << h;
+  }
+  const GxVector3d near{0.1, 0.0, 0.05};
+  ASSERT_EQ(cone->EstimateUVOfPoints(0.3, 0.0, 1, 1, 1, &near, uv), kGxSuccess);
+  EXPECT_TRUE(std::isfinite(uv[0][0]) && std::isfinite(uv[0][1]));
+  delete rectangle;
+  delete wave;
+  delete cone;
+}
+
 }  // namespace
