@@ -254,6 +254,12 @@ uint32_t GxSurface::IsPositionClosedInDirection(const GxExtent2d& r, uint32_t di
   return collapsed ? 0 : 1;
 }
 
+bool GxSurface::GetPeriod(uint32_t direction, double* period, const double* tolerance) const {
+  const GxExtent2d d = GetNaturalUVDomain();
+  if (period != nullptr) *period = direction == 0 ? d.UMax() - d.UMin() : d.VMax() - d.VMin();
+  return IsClosedInDirection(d, direction, tolerance) == 1;
+}
+
 uint32_t GxSurface::IsClosedInDirection(const GxExtent2d& r, uint32_t direction, const double* tolerance) const {
   uint32_t collapses = 0;
   for (int k = 1; k <= 6; ++k) {

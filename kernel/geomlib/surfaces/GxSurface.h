@@ -181,6 +181,10 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   virtual uint32_t IsClosedInDirection(const GxExtent2d& extent, uint32_t direction, const double* tolerance) const;
   // 1 when the two boundaries coincide as point sets of the samples only.
   uint32_t IsPositionClosedInDirection(const GxExtent2d& extent, uint32_t direction, const double* tolerance) const;
+  // The width of the natural domain in the direction (0 u, else v), and
+  // whether the surface is closed in it (IsClosedInDirection over that
+  // domain).
+  virtual bool GetPeriod(uint32_t direction, double* period, const double* tolerance) const;
 
   // Point and first partials; a vanished tangent is taken from just inside
   // the domain, or else built from the normal.

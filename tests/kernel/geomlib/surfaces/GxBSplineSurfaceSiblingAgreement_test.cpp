@@ -142,6 +142,11 @@ TEST(GxBSplineSurfaceSiblingAgreement, PointsAndPartialsAgreeWithTheSiblingLibra
           // and then not wrapped.
           EXPECT_EQ(ours->IsPositionClosedInDirection(natural, 0, nullptr), 1u) << what;
           EXPECT_EQ(ours->IsClosedInDirection(natural, 0, nullptr), p > 1 ? 1u : 0u) << what;
+          double width = 0;
+          EXPECT_EQ(ours->GetPeriod(0, &width, nullptr), p > 1) << what;
+          EXPECT_NEAR(width, natural.UMax() - natural.UMin(), 1e-15) << what;
+          EXPECT_FALSE(ours->GetPeriod(1, &width, nullptr)) << what;
+          EXPECT_NEAR(width, natural.VMax() - natural.VMin(), 1e-15) << what;
           GxVector3d a, b;
           const double period = natural.UMax() - natural.UMin(), v = d.knotsV[1];
           ASSERT_EQ(ours->EvaluatePoint(natural.UMin() + 0.3, v, &a), kGxSuccess);
