@@ -201,7 +201,8 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
   // 1 when every row of the net (or else every column) is a straight
   // segment along the direction, within (|P| + 1 + |Q|) x 1e-12 of the
   // line of its first two points; a plane answers whether the direction
-  // lies in it. 0 when not, kGxDegenerate for a zero direction.
+  // lies in it. 0 when not, kGxDegenerate for a zero direction,
+  // kGxBadArgument for one that is not finite.
   int32_t IsExtrusionAlong(const GxVector3d& direction) const;
   // The parameters of the nearest point within the extent, and how unique
   // they are: kGxLocationAtSeam / AtProfileEnd / both when the foot lies

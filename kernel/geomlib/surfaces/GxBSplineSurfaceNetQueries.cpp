@@ -87,6 +87,8 @@ GxStatus GxBSplineSurface::GetLinearDirections(uint32_t* linearU, uint32_t* line
 }
 
 int32_t GxBSplineSurface::IsExtrusionAlong(const GxVector3d& direction) const {
+  if (!std::isfinite(direction.x) || !std::isfinite(direction.y) || !std::isfinite(direction.z))
+    return static_cast<int32_t>(kGxBadArgument);
   GxVector3d d = direction;
   const GxStatus status = d.Normalize();
   if (status != kGxSuccess) return static_cast<int32_t>(status);

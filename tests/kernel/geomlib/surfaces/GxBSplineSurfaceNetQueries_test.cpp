@@ -44,6 +44,9 @@ TEST(GxBSplineSurfaceNetQueries, ExtrusionDirectionsOfNets) {
       {"plane: its normal", plane, {1, 0, 0}, 0},
       {"zero direction", cylinder, {0, 0, 0}, static_cast<int32_t>(kGxDegenerate)},
       {"zero direction on a plane", plane, {0, 0, 0}, static_cast<int32_t>(kGxDegenerate)},
+      {"NaN direction", cylinder, {std::nan(""), 0, 1}, static_cast<int32_t>(kGxBadArgument)},
+      {"infinite direction", cylinder, {0, 0, HUGE_VAL}, static_cast<int32_t>(kGxBadArgument)},
+      {"infinite direction on a plane", plane, {0, HUGE_VAL, 0}, static_cast<int32_t>(kGxBadArgument)},
   };
   for (const Row& r : rows) EXPECT_EQ(r.surface->IsExtrusionAlong(r.direction), r.expected) << r.name;
   for (GxSurface* s : {static_cast<GxSurface*>(cylinder), static_cast<GxSurface*>(cone),
@@ -219,6 +222,7 @@ TEST(GxBSplineSurfaceNetQueries, TangentVectorsDecomposeIntoParameterDirections)
     EXPECT_NEAR(uv[i][1], expected[i][1], 1e-12) << i;
   }
   EXPECT_EQ(wave->ComputeUVDirections(0.4, 0.7, 1, 1, 1, nullptr, uv), kGxBadArgument);
+  EXPECT_NE(wave->ComputeUVDirections(std::nan(""), 0.7, 1, 1, 1, w, uv), kGxSuccess);
   delete wave;
 }
 
