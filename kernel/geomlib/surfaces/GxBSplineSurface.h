@@ -207,8 +207,7 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
   // The parameters of the nearest point within the extent, and how unique
   // they are: kGxLocationAtSeam / AtProfileEnd / both when the foot lies
   // on a closed u / v side, OnAxis when it lies on a collapsed edge, else
-  // Unique. kGxBadArgument when there is no
-  // foot; the solver's failure.
+  // Unique. kGxBadArgument when there is no foot; the solver's failure.
   virtual GxStatus LocatePointParameter(const GxExtent2d& extent, const GxVector3d& point, double tolerance,
                                         double* u, double* v, uint32_t* location) const;
   // Stores the periodicity code when given (its failure returned); then

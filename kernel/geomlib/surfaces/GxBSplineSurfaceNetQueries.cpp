@@ -24,10 +24,9 @@ GxVector3d CartesianNetPoint(const GwSurface& s, uint32_t i, uint32_t j) {
 double Magnitude(const GxVector3d& p) { return std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}); }
 
 // Whether every line of the net (rows when byRows, else columns) is a
-// straight segment along the unit direction d. 1, 0, or a failing status;
-// *shortStart is set when a line's first segment is too short to tell.
-int32_t NetLinesAlong(const GwSurface& s, bool byRows, const GxVector3d& d, bool* shortStart) {
-  *shortStart = false;
+// straight segment along the unit direction d: 1, 0 (also when a line's
+// first segment is too short to tell), or a failing status.
+int32_t NetLinesAlong(const GwSurface& s, bool byRows, const GxVector3d& d) {
   const uint32_t lines = (byRows ? s.net->lastRow : s.net->lastColumn) + 1;
   const uint32_t points = (byRows ? s.net->lastColumn : s.net->lastRow) + 1;
   if (points < 2) return 0;
@@ -35,10 +34,7 @@ int32_t NetLinesAlong(const GwSurface& s, bool byRows, const GxVector3d& d, bool
     const auto at = [&](uint32_t k) { return byRows ? CartesianNetPoint(s, l, k) : CartesianNetPoint(s, k, l); };
     const GxVector3d P = at(0), Q = at(1);
     GxVector3d e = Q - P;
-    if (e.SquaredLength() < 1e-12) {
-      *shortStart = true;
-      return 0;
-    }
+    if (e.SquaredLength() < 1e-12) return 0;
     if (std::fabs(e.SquaredLength() - 1.0) >= 1e-12) (void)e.Normalize();
     const double tolerance = (Magnitude(P) + 1.0 + Magnitude(Q)) * 1e-12;
     if (1.0 - tolerance > std::fabs(Dot(e, d))) return 0;
@@ -97,10 +93,9 @@ int32_t GxBSplineSurface::IsExtrusionAlong(const GxVector3d& direction) const {
     return std::fabs(Dot(d, frame.m_oZ)) < (Magnitude(frame.m_oOrigin) + 1.0) * 1e-12 ? 1 : 0;
   }
   if (m_pSurface == nullptr || m_pSurface->net == nullptr) return 0;
-  bool shortStart = false;
-  const int32_t rows = NetLinesAlong(*m_pSurface, true, d, &shortStart);
+  const int32_t rows = NetLinesAlong(*m_pSurface, true, d);
   if (rows != 0) return rows;
-  return NetLinesAlong(*m_pSurface, false, d, &shortStart);
+  return NetLinesAlong(*m_pSurface, false, d);
 }
 
 GxStatus GxBSplineSurface::LocatePointParameter(const GxExtent2d& extent, const GxVector3d& point, double tolerance,
