@@ -17,6 +17,12 @@
 #include "geomlib/surfaces/GxSurface.h"
 
 inline constexpr uint32_t kGxClassBSplineSurface = 15002;
+// How unique the parameters of an inverted point are.
+inline constexpr uint32_t kGxLocationOnAxis = 0;
+inline constexpr uint32_t kGxLocationAtSeam = 1;
+inline constexpr uint32_t kGxLocationAtProfileEnd = 2;
+inline constexpr uint32_t kGxLocationAtSeamAndProfileEnd = 3;
+inline constexpr uint32_t kGxLocationUnique = 4;
 
 class GxDirectionCone;
 class GxParallelepiped;
@@ -185,6 +191,30 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
   // kGxBadArgument; kinds with a definition of their own rebuild it here.
   virtual GxStatus BuildBSplineData() { return m_pSurface != nullptr ? kGxSuccess : kGxBadArgument; }
   void GetSearchGrid(const GxExtent2d& extent, uint32_t* samplesU, uint32_t* samplesV) const override;
+
+  // Net queries. GetLinearDirections: whether the parameter lines of each
+  // direction are straight; a plane answers both, a surface of revolution
+  // looks at its boundary iso-curves (the one at u min straight sets the v
+  // flag, else the one at v min the u flag), any other net answers
+  // neither. The status of a failing iso-curve.
+  virtual GxStatus GetLinearDirections(uint32_t* linearU, uint32_t* linearV) const;
+  // 1 when every row of the net (or else every column) is a straight
+  // segment along the direction, within (|P| + 1 + |Q|) x 1e-12 of the
+  // line of its first two points; a plane answers whether the direction
+  // lies in it. 0 when not, kGxDegenerate for a zero direction,
+  // kGxBadArgument for one that is not finite.
+  int32_t IsExtrusionAlong(const GxVector3d& direction) const;
+  // The parameters of the nearest point within the extent, and how unique
+  // they are: kGxLocationAtSeam / AtProfileEnd / both when the foot lies
+  // on a closed u / v side, OnAxis when it lies on a collapsed edge, else
+  // Unique. kGxBadArgument when there is no foot; the solver's failure.
+  virtual GxStatus LocatePointParameter(const GxExtent2d& extent, const GxVector3d& point, double tolerance,
+                                        double* u, double* v, uint32_t* location) const;
+  // Stores the periodicity code when given (its failure returned); then
+  // kGxSuccess when the extent lies in the natural domain, kGxBadArgument
+  // otherwise (a net does not extend past its knots), the net unchanged.
+  virtual GxStatus ExtendToUVDomain(const GxExtent2d& extent, const uint8_t* periodicity);
+
   // Within the natural domain each row of the grid sums the net once
   // along u and then evaluates along v.
   GxStatus EvaluateGrid(const GxExtent2d& extent, uint32_t nu, uint32_t nv, GxVector3d* points) const override;

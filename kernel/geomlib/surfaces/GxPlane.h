@@ -106,8 +106,15 @@ class QM_GEOMLIB_API GxPlane : public GxBSplineSurface {
   // Exchanges the axes, the scales and the domain's directions (the
   // normal turns over).
   GxStatus SwapUV() override;
-  // The domain grown to cover the extent.
+  // The domain grown to cover the extent; periodicity codes are ignored.
   GxStatus ExtendToUVDomain(const GxExtent2d& extent);
+  GxStatus ExtendToUVDomain(const GxExtent2d& extent, const uint8_t*) override { return ExtendToUVDomain(extent); }
+  // Both parameter directions are straight lines.
+  GxStatus GetLinearDirections(uint32_t* linearU, uint32_t* linearV) const override {
+    if (linearU == nullptr || linearV == nullptr) return kGxBadArgument;
+    *linearU = *linearV = 1;
+    return kGxSuccess;
+  }
   // Moves the origin to the foot of the point; the scales (1, 1) and the
   // foot's shift along X and Y (unscaled) are written when asked for.
   GxStatus RecenterAtPoint(const GxVector3d& point, double scales[2], double shift[2]);

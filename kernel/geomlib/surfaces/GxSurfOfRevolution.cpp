@@ -140,6 +140,16 @@ GxStatus GxSurfOfRevolution::MapParametersToAnalytic(double s, double t, double*
   return kGxSuccess;
 }
 
+GxStatus GxSurfOfRevolution::MapParametersFromAnalytic(double u, double v, double* s, double* t) const {
+  if (std::isnan(v) || m_pProfile == nullptr || s == nullptr || t == nullptr) return kGxBadArgument;
+  double angular = 0.0;
+  const GxStatus status = MapAngleToBSplineParameter(u, &angular);
+  if (status != kGxSuccess) return status;
+  *s = m_uiUVSwapped != 0 ? v : angular;
+  *t = m_uiUVSwapped != 0 ? angular : v;
+  return kGxSuccess;
+}
+
 GxStatus GxSurfOfRevolution::CreateMeridianCurve(GxContext* context, double angle, GxCurve** curve) const {
   if (m_pProfile == nullptr || !std::isfinite(angle)) return kGxBadArgument;
   if (!m_pProfile->IsKindOf(kGxClassBSplineCurve)) return kGxBadArgument;

@@ -23,13 +23,6 @@ class GxSolutionArray;
 struct GxAnalyticIntersection;
 
 inline constexpr uint32_t kGxClassSurfOfRevolution = 15020;
-// How unique the parameters of an inverted point are.
-inline constexpr uint32_t kGxLocationOnAxis = 0;
-inline constexpr uint32_t kGxLocationAtSeam = 1;
-inline constexpr uint32_t kGxLocationAtProfileEnd = 2;
-inline constexpr uint32_t kGxLocationAtSeamAndProfileEnd = 3;
-inline constexpr uint32_t kGxLocationUnique = 4;
-
 // The highest partial order of the analytic evaluation in each direction.
 inline constexpr uint32_t kGxMaxAnalyticOrder = 3;
 
@@ -62,6 +55,10 @@ class QM_GEOMLIB_API GxSurfOfRevolution : public GxBSplineSurface {
   // The analytic parameters of a parameter pair of the B-spline form (the
   // angle taken from the point itself).
   GxStatus MapParametersToAnalytic(double s, double t, double* u, double* v) const;
+  // The B-spline form's parameters of an analytic pair (angle in degrees
+  // within the range, profile parameter); kGxBadArgument for an angle
+  // outside the range or a parameter that is not a number.
+  GxStatus MapParametersFromAnalytic(double u, double v, double* s, double* t) const;
   // The B-spline form: the profile (its B-spline data, over the profile
   // range of the domain) swept through the angular range in arcs of at
   // most 90 degrees. kGxBadArgument without a profile, for an empty
@@ -138,7 +135,7 @@ class QM_GEOMLIB_API GxSurfOfRevolution : public GxBSplineSurface {
   // is inverted on the B-spline form. kGxBadArgument when the point has no
   // angle within the range or the profile no nearest point.
   GxStatus LocatePointParameter(const GxExtent2d& extent, const GxVector3d& point, double tolerance, double* u,
-                                double* v, uint32_t* location) const;
+                                double* v, uint32_t* location) const override;
 
   // The B-spline form's angular parameter at an angle of the range
   // (degrees); kGxBadArgument outside the range.

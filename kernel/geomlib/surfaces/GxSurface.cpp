@@ -254,6 +254,12 @@ uint32_t GxSurface::IsPositionClosedInDirection(const GxExtent2d& r, uint32_t di
   return collapsed ? 0 : 1;
 }
 
+bool GxSurface::GetPeriod(uint32_t direction, double* period, const double* tolerance) const {
+  const GxExtent2d d = GetNaturalUVDomain();
+  if (period != nullptr) *period = direction == 0 ? d.UMax() - d.UMin() : d.VMax() - d.VMin();
+  return IsClosedInDirection(d, direction, tolerance) == 1;
+}
+
 uint32_t GxSurface::IsClosedInDirection(const GxExtent2d& r, uint32_t direction, const double* tolerance) const {
   uint32_t collapses = 0;
   for (int k = 1; k <= 6; ++k) {
@@ -280,6 +286,15 @@ uint32_t GxSurface::IsClosedInDirection(const GxExtent2d& r, uint32_t direction,
     if (along.SquaredLength() * width * width < 2.0 * limit * limit && ++collapses >= 3) return 0;
   }
   return 1;
+}
+
+GxStatus GxSurface::ComputeUVDirections(double u, double v, uint32_t sideU, uint32_t sideV, uint32_t count,
+                                        const GxVector3d* vectors, double (*uv)[2]) const {
+  if (count > 0 && (vectors == nullptr || uv == nullptr)) return kGxBadArgument;
+  GxVector3d p, su, sv;
+  const GxStatus status = EvaluatePointAndTangents(u, v, sideU, sideV, &p, &su, &sv);
+  if (status != kGxSuccess) return status;
+  return GxDecomposeInTangentBasis(su, sv, count, vectors, uv);
 }
 
 GxStatus GxSurface::EstimateUVOfPoints(double u, double v, uint32_t sideU, uint32_t sideV, uint32_t count,

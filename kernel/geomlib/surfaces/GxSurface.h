@@ -181,6 +181,10 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   virtual uint32_t IsClosedInDirection(const GxExtent2d& extent, uint32_t direction, const double* tolerance) const;
   // 1 when the two boundaries coincide as point sets of the samples only.
   uint32_t IsPositionClosedInDirection(const GxExtent2d& extent, uint32_t direction, const double* tolerance) const;
+  // The width of the natural domain in the direction (0 u, else v), and
+  // whether the surface is closed in it (IsClosedInDirection over that
+  // domain).
+  virtual bool GetPeriod(uint32_t direction, double* period, const double* tolerance) const;
 
   // Point and first partials; a vanished tangent is taken from just inside
   // the domain, or else built from the normal.
@@ -207,6 +211,12 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   // tangent plane there.
   virtual GxStatus EstimateUVOfPoints(double u, double v, uint32_t sideU, uint32_t sideV, uint32_t count,
                                       const GxVector3d* points, double (*uv)[2]) const;
+  // The parameter-space components (du, dv) of 3D vectors at (u, v), each
+  // taken into the tangent plane first (a zero vector gives (0, 0)); the
+  // status of the evaluation, kGxBadArgument where the tangents are
+  // parallel.
+  virtual GxStatus ComputeUVDirections(double u, double v, uint32_t sideU, uint32_t sideV, uint32_t count,
+                                       const GxVector3d* vectors, double (*uv)[2]) const;
 
   // The nearest point to the target within the extent by a damped Newton
   // solve from (u0, v0); found is false when the solve does not settle

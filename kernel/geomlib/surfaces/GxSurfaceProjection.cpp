@@ -34,8 +34,20 @@ struct Local {
 GxStatus EvaluateAt(const GxSurface& s, double u, double v, const GxVector3d& target, Local* at) {
   at->u = u;
   at->v = v;
-  const GxStatus status = s.Evaluate(u, v, 2, 2, 1, 1, 1, at->d);
-  if (status != kGxSuccess) return status;
+  GxStatus status = s.Evaluate(u, v, 2, 2, 1, 1, 1, at->d);
+  if (status != kGxSuccess) {
+    // On a pole, where a surface such as an offset has no partials of its
+    // own: the point itself with the partials from just inside the domain.
+    const GxExtent2d n = s.GetNaturalUVDomain();
+    const auto inside = [](double c, double lo, double hi) {
+      return std::fabs(lo - c) < 1e-8 ? c + 1e-8 * (hi - lo) : c - 1e-8 * (hi - lo);
+    };
+    GxVector3d point;
+    if (s.EvaluatePoint(u, v, &point) != kGxSuccess ||
+        s.Evaluate(inside(u, n.UMin(), n.UMax()), inside(v, n.VMin(), n.VMax()), 2, 2, 1, 1, 1, at->d) != kGxSuccess)
+      return status;
+    at->d[0] = point;
+  }
   if (!Finite(at->d[0])) return kGxBadArgument;
   at->f = (at->d[0] - target).SquaredLength();
   return std::isfinite(at->f) ? kGxSuccess : kGxBadArgument;

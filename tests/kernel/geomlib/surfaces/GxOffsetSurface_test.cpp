@@ -172,6 +172,55 @@ TEST(GxOffsetSurface, PointsAreProjectedOntoOffsets) {
   delete cylinder;
 }
 
+// The nearest point of an offset, on and beside the seam, beside the apex
+// of an offset cone, inside an inward offset and over a wave, is the
+// global one: never farther than the best of a dense grid, and not nearer
+// than the grid allows.
+TEST(GxOffsetSurface, ProjectionFindsTheGlobalNearestPointNearSeamsAndApexes) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* cylinder = gxsurf::MakeCylinder(&context, 1.0, 2.0);
+  GxBSplineSurface* cone = gxsurf::MakeCone(&context, 1.0, 2.0);
+  GxBSplineSurface* wave = gxsurf::MakeWave(&context);
+  ASSERT_TRUE(cylinder && cone && wave);
+  GxOffsetSurface outward(cylinder, 0.25, false), inward(cylinder, -0.4, false), coneOffset(cone, 0.2, false),
+      waveOffset(wave, 0.1, false);
+  struct Row {
+    const char* name;
+    const GxOffsetSurface* surface;
+    GxVector3d point;
+  } rows[] = {
+      {"on the seam", &outward, {1.25, 0, 1}},
+      {"beside the seam", &outward, {2, 1e-7, 0.7}},
+      {"beside the seam below", &outward, {2, -1e-7, 0.7}},
+      {"beyond the top", &outward, {0.3, -1.9, 2.6}},
+      {"on the axis", &outward, {0, 0, 0.5}},
+      {"inside an inward offset", &inward, {0.2, 0.1, 1.3}},
+      {"at the seam of an inward offset", &inward, {0.9, 0, 0.4}},
+      {"below the apex", &coneOffset, {0, 0, -0.5}},
+      {"just below the apex, off the axis", &coneOffset, {0.02, -0.01, -0.1}},
+      {"below the apex, farther off the axis", &coneOffset, {0.3, 0.2, -0.6}},
+      {"beside the apex", &coneOffset, {0.05, 0.02, 0.1}},
+      {"outside the cone at its seam", &coneOffset, {1.5, 0, 1.0}},
+      {"above the wave", &waveOffset, {0.4, 0.6, 1.0}},
+      {"beyond a corner of the wave", &waveOffset, {1.3, -0.2, 0.2}},
+  };
+  for (const Row& r : rows) {
+    const GxExtent2d domain = r.surface->GetNaturalUVDomain();
+    GxSolutionArray feet;
+    ASSERT_EQ(r.surface->SolvePointDistance(domain, 0, r.point, 1e-9, nullptr, false, feet), kGxSuccess) << r.name;
+    ASSERT_GE(feet.GetCount(), 1u) << r.name;
+    GxVector3d q;
+    ASSERT_EQ(r.surface->EvaluatePoint(feet[0].a.t1, feet[0].a.t2, &q), kGxSuccess) << r.name;
+    EXPECT_NEAR((q - r.point).Length(), feet[0].a.value, 1e-9) << r.name;
+    const double dense = gxsurf::DenseDistance(*r.surface, domain, r.point, 300);
+    EXPECT_LE(feet[0].a.value, dense + 1e-9) << r.name;
+    EXPECT_GE(feet[0].a.value, dense - 1e-3) << r.name;
+  }
+  delete cylinder;
+  delete cone;
+  delete wave;
+}
+
 // On a cone every second partial of the offset is non-zero; each must be
 // the central difference of the first partials (evaluated by their own
 // formula) across the point.

@@ -59,6 +59,12 @@ void ExpectBSplineFormOnTheSurface(const GxSurfOfRevolution& s, const char* name
       ASSERT_EQ(s.MapParametersToAnalytic(a, b, &u, &v), kGxSuccess) << name;
       ASSERT_EQ(s.EvaluateAnalyticPoint(u, v, &q), kGxSuccess) << name;
       EXPECT_NEAR((p - q).Length(), 0.0, 1e-12) << name << " at " << a << ", " << b;
+      // And back: the B-spline parameters of the analytic pair give the point.
+      double sa = 0, sb = 0;
+      GxVector3d r;
+      ASSERT_EQ(s.MapParametersFromAnalytic(u, v, &sa, &sb), kGxSuccess) << name;
+      ASSERT_EQ(s.EvaluatePoint(sa, sb, &r), kGxSuccess) << name;
+      EXPECT_NEAR((p - r).Length(), 0.0, 1e-12) << name << " at " << a << ", " << b;
     }
 }
 
@@ -317,6 +323,9 @@ TEST(GxSurfOfRevolution, DefinitionsThatMakeNoSurfaceAnswerAStatus) {
   EXPECT_EQ(s.EvaluateAnalyticDerivatives(0.0, std::nan(""), 1, 1, p), kGxBadArgument);
   EXPECT_EQ(s.EvaluateAnalyticDerivatives(0.0, 0.5, kGxMaxAnalyticOrder + 1, 0, p), kGxBadArgument);
   EXPECT_EQ(s.MapParametersToAnalytic(std::nan(""), 0.5, &p[0].x, &p[0].y), kGxBadArgument);
+  EXPECT_EQ(s.MapParametersFromAnalytic(std::nan(""), 0.5, &p[0].x, &p[0].y), kGxBadArgument);
+  EXPECT_EQ(s.MapParametersFromAnalytic(0.0, std::nan(""), &p[0].x, &p[0].y), kGxBadArgument);
+  EXPECT_EQ(s.MapParametersFromAnalytic(1000.0, 0.5, &p[0].x, &p[0].y), kGxBadArgument);
   // Cones of a non-finite radius or a half-angle of 90 degrees or more have no generator.
   EXPECT_EQ(GxCone(f.o, f.x, f.y, std::nan(""), 10.0, 0, 0).GetProfile(), nullptr);
   EXPECT_EQ(GxCone(f.o, f.x, f.y, 1.0, 90.0, 0, 0).GetProfile(), nullptr);

@@ -1,0 +1,134 @@
+// Queries of a B-spline surface that read its control net or build on its
+// evaluation: straight parameter lines, straightness of the net along a
+// direction, the parameters of a point with where it lies, and the
+// extension of the domain (only within the knot range).
+#include <algorithm>
+#include <cmath>
+
+#include "geomlib/base/GxLineGeometry.h"
+#include "geomlib/curves/GxBSplineCurve.h"
+#include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/surfaces/GxPlane.h"
+#include "geomlib/surfaces/GxSurfOfRevolution.h"
+
+namespace {
+
+// The net point (i, j) divided by its weight; a planar point's z is 0.
+GxVector3d CartesianNetPoint(const GwSurface& s, uint32_t i, uint32_t j) {
+  const GwPoint& p = s.net->rows[i][j];
+  const double z = p.z == kGwPlanarZ ? 0.0 : p.z;
+  if (p.w == kGwNonRationalW) return {p.x, p.y, z};
+  return {p.x / p.w, p.y / p.w, z / p.w};
+}
+
+double Magnitude(const GxVector3d& p) { return std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}); }
+
+// Whether every line of the net (rows when byRows, else columns) is a
+// straight segment along the unit direction d: 1, 0 (also when a line's
+// first segment is too short to tell), or a failing status.
+int32_t NetLinesAlong(const GwSurface& s, bool byRows, const GxVector3d& d) {
+  const uint32_t lines = (byRows ? s.net->lastRow : s.net->lastColumn) + 1;
+  const uint32_t points = (byRows ? s.net->lastColumn : s.net->lastRow) + 1;
+  if (points < 2) return 0;
+  for (uint32_t l = 0; l < lines; ++l) {
+    const auto at = [&](uint32_t k) { return byRows ? CartesianNetPoint(s, l, k) : CartesianNetPoint(s, k, l); };
+    const GxVector3d P = at(0), Q = at(1);
+    GxVector3d e = Q - P;
+    if (e.SquaredLength() < 1e-12) return 0;
+    if (std::fabs(e.SquaredLength() - 1.0) >= 1e-12) (void)e.Normalize();
+    const double tolerance = (Magnitude(P) + 1.0 + Magnitude(Q)) * 1e-12;
+    if (1.0 - tolerance > std::fabs(Dot(e, d))) return 0;
+    for (uint32_t k = 2; k < points; ++k) {
+      double distance = 0;
+      const GxStatus status = GxDistancePointToLine(P, Q - P, at(k), &distance);
+      if (status != kGxSuccess) return static_cast<int32_t>(status);
+      if (distance > tolerance) return 0;
+    }
+  }
+  return 1;
+}
+
+// A degree-1 two-point curve, or one that the straightness test accepts
+// with a chord of at least 1e-12.
+bool IsStraightCurve(const GxBSplineCurve& curve) {
+  if (curve.GetDegree() == 1 && curve.GetControlPointCount() == 2) return true;
+  GxVector3d start, chord;
+  return curve.IsStraight(10, 1e-10, &start, &chord) == 1 && chord.Length() >= 1e-12;
+}
+
+}  // namespace
+
+GxStatus GxBSplineSurface::GetLinearDirections(uint32_t* linearU, uint32_t* linearV) const {
+  if (linearU == nullptr || linearV == nullptr) return kGxBadArgument;
+  *linearU = *linearV = 0;
+  // Only surfaces of revolution are looked at: a plain net is answered
+  // "not linear" without a look, as planes answer "linear" without one.
+  if (!IsKindOf(kGxClassSurfOfRevolution)) return kGxSuccess;
+  const GxExtent2d domain = GetNaturalUVDomain();
+  for (uint32_t direction = 0; direction < 2; ++direction) {
+    GxBSplineCurve* iso = nullptr;
+    const GxStatus status = CreateIsoCurveApproximation(GetContext(), direction,
+                                                        direction == 0 ? domain.UMin() : domain.VMin(), 0.0, &iso,
+                                                        nullptr);
+    if (status != kGxSuccess) return status;
+    const bool straight = iso != nullptr && IsStraightCurve(*iso);
+    delete iso;
+    if (straight) {
+      // The curve at u = u min runs along v, the one at v = v min along u.
+      (direction == 0 ? *linearV : *linearU) = 1;
+      break;
+    }
+  }
+  return kGxSuccess;
+}
+
+int32_t GxBSplineSurface::IsExtrusionAlong(const GxVector3d& direction) const {
+  if (!std::isfinite(direction.x) || !std::isfinite(direction.y) || !std::isfinite(direction.z))
+    return static_cast<int32_t>(kGxBadArgument);
+  GxVector3d d = direction;
+  const GxStatus status = d.Normalize();
+  if (status != kGxSuccess) return static_cast<int32_t>(status);
+  if (IsKindOf(kGxClassPlane)) {
+    const GxAxis2Placement& frame = static_cast<const GxPlane*>(this)->GetFrame();
+    return std::fabs(Dot(d, frame.m_oZ)) < (Magnitude(frame.m_oOrigin) + 1.0) * 1e-12 ? 1 : 0;
+  }
+  if (m_pSurface == nullptr || m_pSurface->net == nullptr) return 0;
+  const int32_t rows = NetLinesAlong(*m_pSurface, true, d);
+  if (rows != 0) return rows;
+  return NetLinesAlong(*m_pSurface, false, d);
+}
+
+GxStatus GxBSplineSurface::LocatePointParameter(const GxExtent2d& extent, const GxVector3d& point, double tolerance,
+                                                double* u, double* v, uint32_t* location) const {
+  if (u == nullptr || v == nullptr || location == nullptr) return kGxBadArgument;
+  GxSolutionArray solutions;
+  const GxStatus status = SolvePointDistance(extent, kGxProblemNearest0, point, tolerance, nullptr, true, solutions);
+  if (status != kGxSuccess) return status;
+  if (solutions.GetCount() == 0) return kGxBadArgument;
+  const double su = solutions[0].a.t1, sv = solutions[0].a.t2;
+  // A point on a seam or a collapsed edge comes back as one merged
+  // record, so its position is looked at whatever the count.
+  uint32_t where = kGxLocationUnique;
+  if (IsPositionClosedInDirection(extent, 0, nullptr) != 0 &&
+      (std::fabs(su - extent.UMin()) < 1e-12 || std::fabs(su - extent.UMax()) < 1e-12)) {
+    where = kGxLocationAtSeam;
+  }
+  if (IsPositionClosedInDirection(extent, 1, nullptr) != 0 &&
+      (std::fabs(sv - extent.VMin()) < 1e-12 || std::fabs(sv - extent.VMax()) < 1e-12)) {
+    where = where == kGxLocationUnique ? kGxLocationAtProfileEnd : kGxLocationAtSeamAndProfileEnd;
+  }
+  uint32_t collapsed = 0;
+  if (IsDegenerateAt(su, sv, &collapsed, nullptr, false) != 0) where = kGxLocationOnAxis;
+  *u = su;
+  *v = sv;
+  *location = where;
+  return kGxSuccess;
+}
+
+GxStatus GxBSplineSurface::ExtendToUVDomain(const GxExtent2d& extent, const uint8_t* periodicity) {
+  if (periodicity != nullptr) {
+    const GxStatus status = SetPeriodicity(*periodicity);
+    if (status != kGxSuccess) return status;
+  }
+  return extent.IsInside(GetNaturalUVDomain()) ? kGxSuccess : kGxBadArgument;
+}
