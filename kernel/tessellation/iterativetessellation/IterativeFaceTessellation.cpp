@@ -17,6 +17,7 @@
 #include "tessellation/iterativetessellation/IterativeDegenerateTriangles.h"
 #include "tessellation/iterativetessellation/IterativeEdgePointDrop.h"
 #include "tessellation/iterativetessellation/IterativeFaceGrid.h"
+#include "tessellation/iterativetessellation/IterativeFlatTriangleDeviation.h"
 #include "tessellation/iterativetessellation/IterativeSegmentDistance.h"
 #include "tessellation/iterativetessellation/iterativetess_triangle/IterativeFaceMesh.h"
 #include "topology/QmCoEdge.h"
@@ -1781,11 +1782,20 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
   // On the grid, a free mesh edge longer than the longest segment asked
   // for is not met either.
   const double longestAsked = context.options.GridMode ? context.options.MaxGridSegmentLength : -1.0;
+  // The grid's triangles are measured as its splits measure them, against
+  // the flat triangle: the offset of the surface point at the parameter
+  // centre from the centroid, within the plane of a flat patch whose
+  // parametrisation runs unevenly, is no distance from the surface.
+  const auto gridDeviation = [&](const IterativeMeshTriangle& T) {
+    return IterativeFlatTriangleDeviation(T, mesh.Vertices(), context.points, [&](double u, double v, QmgVector3d& p) {
+      return Evaluate(surface, UV{u, v}, p) && std::isfinite(p.m_dX) && std::isfinite(p.m_dY) && std::isfinite(p.m_dZ);
+    });
+  };
   auto beyond = [&](double limit) {
     for (const IterativeMeshTriangle& T : mesh.Triangles()) {
       if (!T.alive || !T.inside || tooSmall(T)) continue;
       UV at;
-      if (deviationOf(T, at) > limit) return true;
+      if ((context.options.GridMode ? gridDeviation(T) : deviationOf(T, at)) > limit) return true;
     }
     return false;
   };
