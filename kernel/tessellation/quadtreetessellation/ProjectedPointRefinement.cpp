@@ -98,8 +98,12 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
       worst = std::max(worst, s.distance);
       if (s.distance > chordHeight) beyond.push_back(s);
     }
-    std::stable_sort(beyond.begin(), beyond.end(),
-                     [](const Sample& x, const Sample& y) { return x.distance > y.distance; });
+    // Inner edges first: the centre of a triangle whose long edge passes by
+    // a pole projects next to that edge's own projection, and a point put
+    // there by a centre split would leave the edge no point to split at.
+    std::stable_sort(beyond.begin(), beyond.end(), [](const Sample& x, const Sample& y) {
+      return (x.at == 3) != (y.at == 3) ? y.at == 3 : x.distance > y.distance;
+    });
     return 0;
   };
   // A piece (a, b, c) of the triangle (x, y, z) facing as it did, with an
@@ -157,11 +161,11 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
       for (int k = 0; k < 3; ++k) size = std::max(size, Distance(pool[p[k]].point, pool[p[(k + 1) % 3]].point));
       if (size <= shortest) continue;
       for (const Sample& s : beyond[i]) {
-        uint32_t m = 0;
-        const size_t points = pool.Size();
-        if (const int32_t r = pool.AddPoint(s.uv, surface, m, kNormalTolerance); r != 0) return Traced(r, __LINE__);
-        if (pool.Size() == points) continue;  // a point there already
         if (s.at == 3) {
+          uint32_t m = 0;
+          const size_t points = pool.Size();
+          if (const int32_t r = pool.AddPoint(s.uv, surface, m, kNormalTolerance); r != 0) return Traced(r, __LINE__);
+          if (pool.Size() == points) continue;  // a point there already
           if (!keeps(p[0], p[1], p[2], p[0], p[1], m) || !keeps(p[0], p[1], p[2], p[1], p[2], m) ||
               !keeps(p[0], p[1], p[2], p[2], p[0], m))
             continue;
@@ -181,35 +185,72 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
         if (changed[both[0]] != 0 || changed[both[1]] != 0) continue;
         // Each of the two triangles as (x, y, z), the edge running x -> y.
         std::array<std::array<uint32_t, 3>, 2> corners{};
-        bool fits = true;
-        for (size_t side = 0; side < 2 && fits; ++side) {
+        bool found = true;
+        for (size_t side = 0; side < 2 && found; ++side) {
           const auto q = triangles[both[side]].GetPointIndices();
           int k = 0;
           while (k < 3 && !((q[k] == a && q[(k + 1) % 3] == b) || (q[k] == b && q[(k + 1) % 3] == a))) ++k;
-          if (k == 3) {
-            fits = false;
-            break;
-          }
-          corners[side] = {q[k], q[(k + 1) % 3], q[(k + 2) % 3]};
+          found = k < 3;
+          if (found) corners[side] = {q[k], q[(k + 1) % 3], q[(k + 2) % 3]};
+        }
+        if (!found) continue;
+        uint32_t m = 0;
+        const size_t points = pool.Size();
+        if (const int32_t r = pool.AddPoint(s.uv, surface, m, kNormalTolerance); r != 0) return Traced(r, __LINE__);
+        bool fits = pool.Size() != points;  // else a point there already
+        for (size_t side = 0; side < 2 && fits; ++side) {
           const auto& [x, y, z] = corners[side];
           fits = keeps(x, y, z, x, m, z) && keeps(x, y, z, m, y, z);
         }
-        if (!fits) continue;
-        for (size_t side = 0; side < 2; ++side) {
-          const size_t j = both[side];
-          const auto& [x, y, z] = corners[side];
-          const TriangleIndices old = triangles[j];
-          uses.Remove(old);
-          triangles[j] = Made(old, x, m, z);
-          added.push_back(Made(old, m, y, z));
-          uses.Add(triangles[j]);
-          uses.Add(added.back());
-          changed[j] = 1;
+        if (fits) {
+          for (size_t side = 0; side < 2; ++side) {
+            const size_t j = both[side];
+            const auto& [x, y, z] = corners[side];
+            const TriangleIndices old = triangles[j];
+            uses.Remove(old);
+            triangles[j] = Made(old, x, m, z);
+            added.push_back(Made(old, m, y, z));
+            uses.Add(triangles[j]);
+            uses.Add(added.back());
+            changed[j] = 1;
+          }
+          break;
         }
-        break;
+        // Where the edge cannot be split (across a pole its nearest point
+        // lies beside the two triangles' far corners), the edge between
+        // those corners is taken instead, if that brings the two
+        // triangles nearer the surface.
+        const auto& [x, y, z] = corners[0];
+        const uint32_t w = corners[1][2];
+        if (corners[1][0] != y || corners[1][1] != x || z == w || uses.Of(z, w) != 0) continue;
+        const auto flipKeeps = [&](uint32_t u0, uint32_t u1, uint32_t u2) {
+          return keeps(x, y, z, u0, u1, u2) && keeps(y, x, w, u0, u1, u2);
+        };
+        if (!flipKeeps(x, w, z) || !flipKeeps(w, y, z)) continue;
+        const TriangleIndices first = triangles[both[0]], second = triangles[both[1]];
+        uses.Remove(first);
+        uses.Remove(second);
+        triangles[both[0]] = Made(first, x, w, z);
+        triangles[both[1]] = Made(second, w, y, z);
+        uses.Add(triangles[both[0]]);
+        uses.Add(triangles[both[1]]);
+        std::vector<Sample> unused;
+        double d0 = 0.0, d1 = 0.0;
+        if (const int32_t r = measure(triangles[both[0]], unused, d0); r != 0) return Traced(r, __LINE__);
+        if (const int32_t r = measure(triangles[both[1]], unused, d1); r != 0) return Traced(r, __LINE__);
+        if (std::max(d0, d1) < std::max(worst[both[0]], worst[both[1]])) {
+          changed[both[0]] = changed[both[1]] = 1;
+          break;
+        }
+        uses.Remove(triangles[both[0]]);
+        uses.Remove(triangles[both[1]]);
+        triangles[both[0]] = first;
+        triangles[both[1]] = second;
+        uses.Add(first);
+        uses.Add(second);
       }
     }
-    if (added.empty()) break;
+    if (added.empty() && std::find(changed.begin(), changed.end(), uint8_t{1}) == changed.end()) break;
     triangles.insert(triangles.end(), added.begin(), added.end());
     for (size_t i = 0; i < before; ++i) pending[i] = changed[i];
     pending.resize(triangles.size(), 1);
