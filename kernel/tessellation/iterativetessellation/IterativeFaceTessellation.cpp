@@ -1811,7 +1811,8 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
         d = std::min(d, Distance(linear, feet[0].m_point));
       worst = std::max(worst, d);
     };
-    sample((c[0]->u + c[1]->u + c[2]->u) / 3.0, (c[0]->v + c[1]->v + c[2]->v) / 3.0, (P[0] + P[1] + P[2]) * (1.0 / 3.0));
+    sample((c[0]->u + c[1]->u + c[2]->u) / 3.0, (c[0]->v + c[1]->v + c[2]->v) / 3.0,
+           (P[0] + P[1] + P[2]) * (1.0 / 3.0));
     for (int k = 0; k < 3; ++k) {
       if (T.c[k]) continue;
       const int a = (k + 1) % 3, b = (k + 2) % 3;

@@ -19,10 +19,10 @@ using refinement::Distance;
 using refinement::EdgeKey;
 using refinement::Made;
 using refinement::Middle;
+using refinement::kNormalTolerance;
 
 namespace {
 constexpr char16_t kSource[] = u"tessellation/quadtreetessellation/face_triangle_refinement";
-constexpr double kNormalTolerance = 1e-6;
 
 int32_t Traced(int32_t status, int line) {
   QmKGeomTraceError(static_cast<uint32_t>(status), kSource, line, 0);

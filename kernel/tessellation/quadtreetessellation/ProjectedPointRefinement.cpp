@@ -14,15 +14,9 @@
 namespace kernel::tessellation::quadtreetessellation {
 
 using QmKernel::Tessellation::TriangleIndices;
-using refinement::Centre;
-using refinement::Distance;
-using refinement::EdgeKey;
-using refinement::Made;
-using refinement::Middle;
 
 namespace {
 constexpr char16_t kSource[] = u"tessellation/quadtreetessellation/projected_point_refinement";
-constexpr double kNormalTolerance = 1e-6;
 
 int32_t Traced(int32_t status, int line) {
   QmKGeomTraceError(static_cast<uint32_t>(status), kSource, line, 0);
@@ -39,9 +33,8 @@ struct Sample {
 };
 }  // namespace
 
-int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurfacePoint& pool,
-                                const QmgSurface& surface, double chordHeight, double shortest,
-                                double& largestLeft) {
+int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurfacePoint& pool, const QmgSurface& surface,
+                                double chordHeight, double shortest, double& largestLeft) {
   largestLeft = 0.0;
   if (!(chordHeight > 0.0) || !std::isfinite(chordHeight)) return 0;
   const size_t firstNew = pool.Size();
@@ -68,10 +61,10 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
   const auto sample = [&](const QmgVector2d& uv, const QmgVector3d& flat, int at, Sample& out) -> int32_t {
     QmgVector3d s;
     if (const uint32_t status = surface.EvaluatePoint(uv, &s); status != 0) return static_cast<int32_t>(status);
-    out = Sample{Distance(s, flat), uv, at};
+    out = Sample{refinement::Distance(s, flat), uv, at};
     QmgSurfacePointResult foot;
     if (out.distance > chordHeight && project(flat, out.distance, foot)) {
-      const double d = Distance(flat, foot.m_point);
+      const double d = refinement::Distance(flat, foot.m_point);
       if (d < out.distance) out.distance = d, out.uv = QmgVector2d(foot.m_dU, foot.m_dV);
     }
     return 0;
@@ -84,7 +77,7 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
     beyond.clear();
     worst = 0.0;
     Sample s;
-    if (const int32_t r = sample(Centre(c[0]->uv, c[1]->uv, c[2]->uv),
+    if (const int32_t r = sample(refinement::Centre(c[0]->uv, c[1]->uv, c[2]->uv),
                                  (c[0]->point + c[1]->point + c[2]->point) * (1.0 / 3.0), 3, s);
         r != 0)
       return r;
@@ -94,7 +87,7 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
       if (uses.Of(p[k], p[(k + 1) % 3]) != 2) continue;  // the boundary: the edge's own tessellation
       const EvaluatedSurfacePoint& a = *c[k];
       const EvaluatedSurfacePoint& b = *c[(k + 1) % 3];
-      if (const int32_t r = sample(Middle(a.uv, b.uv), (a.point + b.point) * 0.5, k, s); r != 0) return r;
+      if (const int32_t r = sample(refinement::Middle(a.uv, b.uv), (a.point + b.point) * 0.5, k, s); r != 0) return r;
       worst = std::max(worst, s.distance);
       if (s.distance > chordHeight) beyond.push_back(s);
     }
@@ -120,11 +113,11 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
     const QmgVector3d centre = (pool[a].point + pool[b].point + pool[c].point) * (1.0 / 3.0);
     double size = 0.0;
     for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}})
-      size = std::max(size, Distance(pool[from].point, pool[to].point));
+      size = std::max(size, refinement::Distance(pool[from].point, pool[to].point));
     QmgSurfacePointResult foot;
     QmgVector3d normal;
     return project(centre, size, foot) &&
-           surface.EvaluateNormal(QmgVector2d(foot.m_dU, foot.m_dV), &kNormalTolerance, &normal) == 0 &&
+           surface.EvaluateNormal(QmgVector2d(foot.m_dU, foot.m_dV), &refinement::kNormalTolerance, &normal) == 0 &&
            m.Dot(normal) > 0.0;
   };
   // Per triangle: its samples beyond the chord height and its deviation,
@@ -149,7 +142,7 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
     for (size_t i = 0; i < triangles.size(); ++i) {
       const auto& p = triangles[i].GetPointIndices();
       for (int k = 0; k < 3; ++k)
-        if (uses.Of(p[k], p[(k + 1) % 3]) == 2) onEdge[EdgeKey(p[k], p[(k + 1) % 3])].push_back(i);
+        if (uses.Of(p[k], p[(k + 1) % 3]) == 2) onEdge[refinement::EdgeKey(p[k], p[(k + 1) % 3])].push_back(i);
     }
     const size_t before = triangles.size();
     std::vector<uint8_t> changed(before, 0);
@@ -158,28 +151,30 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
       if (beyond[i].empty() || changed[i] != 0) continue;
       const auto p = triangles[i].GetPointIndices();
       double size = 0.0;
-      for (int k = 0; k < 3; ++k) size = std::max(size, Distance(pool[p[k]].point, pool[p[(k + 1) % 3]].point));
+      for (int k = 0; k < 3; ++k)
+        size = std::max(size, refinement::Distance(pool[p[k]].point, pool[p[(k + 1) % 3]].point));
       if (size <= shortest) continue;
       for (const Sample& s : beyond[i]) {
         if (s.at == 3) {
           uint32_t m = 0;
           const size_t points = pool.Size();
-          if (const int32_t r = pool.AddPoint(s.uv, surface, m, kNormalTolerance); r != 0) return Traced(r, __LINE__);
+          if (const int32_t r = pool.AddPoint(s.uv, surface, m, refinement::kNormalTolerance); r != 0)
+            return Traced(r, __LINE__);
           if (pool.Size() == points) continue;  // a point there already
           if (!keeps(p[0], p[1], p[2], p[0], p[1], m) || !keeps(p[0], p[1], p[2], p[1], p[2], m) ||
               !keeps(p[0], p[1], p[2], p[2], p[0], m))
             continue;
           const TriangleIndices old = triangles[i];
           uses.Remove(old);
-          triangles[i] = Made(old, p[0], p[1], m);
-          added.push_back(Made(old, p[1], p[2], m));
-          added.push_back(Made(old, p[2], p[0], m));
+          triangles[i] = refinement::Made(old, p[0], p[1], m);
+          added.push_back(refinement::Made(old, p[1], p[2], m));
+          added.push_back(refinement::Made(old, p[2], p[0], m));
           for (const TriangleIndices* t : {&triangles[i], &added[added.size() - 2], &added.back()}) uses.Add(*t);
           changed[i] = 1;
           break;
         }
         const uint32_t a = p[static_cast<size_t>(s.at)], b = p[static_cast<size_t>((s.at + 1) % 3)];
-        const auto listed = onEdge.find(EdgeKey(a, b));
+        const auto listed = onEdge.find(refinement::EdgeKey(a, b));
         if (listed == onEdge.end() || listed->second.size() != 2) continue;
         const std::vector<size_t>& both = listed->second;
         if (changed[both[0]] != 0 || changed[both[1]] != 0) continue;
@@ -196,7 +191,8 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
         if (!found) continue;
         uint32_t m = 0;
         const size_t points = pool.Size();
-        if (const int32_t r = pool.AddPoint(s.uv, surface, m, kNormalTolerance); r != 0) return Traced(r, __LINE__);
+        if (const int32_t r = pool.AddPoint(s.uv, surface, m, refinement::kNormalTolerance); r != 0)
+          return Traced(r, __LINE__);
         bool fits = pool.Size() != points;  // else a point there already
         for (size_t side = 0; side < 2 && fits; ++side) {
           const auto& [x, y, z] = corners[side];
@@ -208,8 +204,8 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
             const auto& [x, y, z] = corners[side];
             const TriangleIndices old = triangles[j];
             uses.Remove(old);
-            triangles[j] = Made(old, x, m, z);
-            added.push_back(Made(old, m, y, z));
+            triangles[j] = refinement::Made(old, x, m, z);
+            added.push_back(refinement::Made(old, m, y, z));
             uses.Add(triangles[j]);
             uses.Add(added.back());
             changed[j] = 1;
@@ -230,8 +226,8 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
         const TriangleIndices first = triangles[both[0]], second = triangles[both[1]];
         uses.Remove(first);
         uses.Remove(second);
-        triangles[both[0]] = Made(first, x, w, z);
-        triangles[both[1]] = Made(second, w, y, z);
+        triangles[both[0]] = refinement::Made(first, x, w, z);
+        triangles[both[1]] = refinement::Made(second, w, y, z);
         uses.Add(triangles[both[0]]);
         uses.Add(triangles[both[1]]);
         std::vector<Sample> unused;

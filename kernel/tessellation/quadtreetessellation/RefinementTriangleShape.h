@@ -14,11 +14,12 @@
 
 namespace kernel::tessellation::quadtreetessellation::refinement {
 
+// The tolerance of the normals evaluated for new points.
+inline constexpr double kNormalTolerance = 1e-6;
+
 inline double Distance(const QmgVector3d& a, const QmgVector3d& b) { return std::sqrt((a - b).SquaredLength()); }
 
-inline uint64_t EdgeKey(uint32_t a, uint32_t b) {
-  return (uint64_t{std::min(a, b)} << 32) | uint64_t{std::max(a, b)};
-}
+inline uint64_t EdgeKey(uint32_t a, uint32_t b) { return (uint64_t{std::min(a, b)} << 32) | uint64_t{std::max(a, b)}; }
 
 inline QmgVector2d Middle(const QmgVector2d& a, const QmgVector2d& b) {
   return QmgVector2d(0.5 * (a.m_dX + b.m_dX), 0.5 * (a.m_dY + b.m_dY));
@@ -32,8 +33,8 @@ inline QmgVector2d Centre(const QmgVector2d& a, const QmgVector2d& b, const QmgV
 // corner its point index.
 inline QmKernel::Tessellation::TriangleIndices Made(const QmKernel::Tessellation::TriangleIndices& from, uint32_t a,
                                                     uint32_t b, uint32_t c) {
-  QmKernel::Tessellation::TriangleIndices t(from.GetFaceIndex(), QmKernel::Tessellation::TriangleIndices::kNone, a,
-                                            b, c);
+  QmKernel::Tessellation::TriangleIndices t(from.GetFaceIndex(), QmKernel::Tessellation::TriangleIndices::kNone, a, b,
+                                            c);
   t.SetNormalIndices(a, b, c);
   return t;
 }

@@ -19,6 +19,19 @@
 
 namespace {
 
+// The Bezier patch of a 4 x 4 control net (rows of constant u first); null
+// when refused.
+QmgCountedPtr<QmgBSplineSurface> BicubicPatch(const QmgArray<QmgVector3d>& net) {
+  QmgArray<double> knots;
+  knots.Append(0.0), knots.Append(1.0);
+  QmgArray<uint32_t> multiplicities;
+  multiplicities.Append(4), multiplicities.Append(4);
+  QmgCountedPtr<QmgBSplineSurface> patch;
+  if (QmgBSplineSurface::Create(net, nullptr, knots, knots, multiplicities, multiplicities, 3, 3, 0, 0, &patch) != 0)
+    return QmgCountedPtr<QmgBSplineSurface>();
+  return patch;
+}
+
 // Whether the 3D point lies on a side of the face's domain across one of
 // the given directions (bit 0: the u sides, bit 1: the v sides).
 bool OnSide(const QmgSurface& surface, const QmgVector3d& p, unsigned sides) {
@@ -128,13 +141,8 @@ TEST(IterativeLooplessFaces, AFlatPatchWithACollapsedSideHasNoTurnedTriangles) {
         const double x = i / 3.0, out = (j == 0 && (i == 1 || i == 2)) ? row.bend : 0.0;
         net.Append(QmgVector3d(x, (j / 3.0 - 0.5) * x + out, 0.0));
       }
-    QmgArray<double> knots;
-    knots.Append(0.0), knots.Append(1.0);
-    QmgArray<uint32_t> multiplicities;
-    multiplicities.Append(4), multiplicities.Append(4);
-    QmgCountedPtr<QmgBSplineSurface> patch;
-    ASSERT_EQ(QmgBSplineSurface::Create(net, nullptr, knots, knots, multiplicities, multiplicities, 3, 3, 0, 0, &patch),
-              0u);
+    const QmgCountedPtr<QmgBSplineSurface> patch = BicubicPatch(net);
+    ASSERT_TRUE(patch);
     QmCstPtr<QmBrepData> body = itertest::BodyOnSurface(patch.Get());
     const itertest::Run r =
         itertest::Tessellate(*body, itertest::BodyDiagonal(*body) / row.divisor, 40.0, row.flags);
@@ -174,13 +182,8 @@ TEST(IterativeLooplessFaces, TheGridAnswersWhetherAnUnevenPatchMeetsTheChordAsMe
     for (int i = 0; i < 4; ++i)
       for (int j = 0; j < 4; ++j)
         net.Append(QmgVector3d(at[i], at[j], (i == 1 || i == 2) && (j == 1 || j == 2) ? row.bulge : 0.0));
-    QmgArray<double> knots;
-    knots.Append(0.0), knots.Append(1.0);
-    QmgArray<uint32_t> multiplicities;
-    multiplicities.Append(4), multiplicities.Append(4);
-    QmgCountedPtr<QmgBSplineSurface> patch;
-    ASSERT_EQ(QmgBSplineSurface::Create(net, nullptr, knots, knots, multiplicities, multiplicities, 3, 3, 0, 0, &patch),
-              0u);
+    const QmgCountedPtr<QmgBSplineSurface> patch = BicubicPatch(net);
+    ASSERT_TRUE(patch);
     QmCstPtr<QmBrepData> body = itertest::BodyOnSurface(patch.Get());
     ASSERT_TRUE(body);
     ASSERT_EQ(body->SetTolerance(kTolerance), 0u);
