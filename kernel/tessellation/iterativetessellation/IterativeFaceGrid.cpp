@@ -7,9 +7,9 @@
 #include "base/DebugStatistics.h"
 #include "base/TPrintFunctions.h"
 #include "qmkgeom/QmgSurface.h"
+#include "tessellation/iterativetessellation/IterativeFlatTriangleDeviation.h"
 #include "tessellation/iterativetessellation/IterativeTessContext.h"
 #include "tessellation/iterativetessellation/IterativeSegmentDistance.h"
-#include "tessellation/iterativetessellation/IterativeTriangleDistance.h"
 #include "tessellation/iterativetessellation/iterativetess_triangle/IterativeFaceMesh.h"
 
 void IterativeFaceGrid::Start(const double low[2], const double high[2], const QmgVector3d corners[4]) {
@@ -353,30 +353,11 @@ void GridRun::CollectLengthSplits(std::set<double> out[2]) const {
   }
 }
 
-// The chord deviation of a triangle: how far the surface at its parameter
-// centre lies from the flat triangle, and the surface at the middle of a
-// free edge from that edge. Not from the triangle's centre or the edge's
-// middle: where the parametrisation runs unevenly the surface point lies
-// beside them even on a flat face, and a grid held to the chord would then
-// refine a flat face without end, into triangles folded along a side whose
-// parametrisation bunches up.
+// The chord deviation of a triangle, against the flat triangle (see
+// IterativeFlatTriangleDeviation).
 double GridRun::Deviation(int triangle) const {
-  const IterativeMeshTriangle& T = mesh.Triangles()[static_cast<size_t>(triangle)];
-  const auto& verts = mesh.Vertices();
-  const IterativeMeshVertex* v[3] = {&verts[static_cast<size_t>(T.v[0])], &verts[static_cast<size_t>(T.v[1])],
-                                     &verts[static_cast<size_t>(T.v[2])]};
-  const QmgVector3d P[3] = {c.points[v[0]->point], c.points[v[1]->point], c.points[v[2]->point]};
-  double worst = 0.0;
-  QmgVector3d q;
-  if (Eval((v[0]->u + v[1]->u + v[2]->u) / 3.0, (v[0]->v + v[1]->v + v[2]->v) / 3.0, q))
-    worst = IterativeTriangleDistance(q, P[0], P[1], P[2]);
-  for (int k = 0; k < 3; ++k) {
-    if (T.c[k]) continue;
-    const int a = (k + 1) % 3, b = (k + 2) % 3;
-    if (Eval(0.5 * (v[a]->u + v[b]->u), 0.5 * (v[a]->v + v[b]->v), q))
-      worst = std::max(worst, IterativeSegmentDistance(q, P[a], P[b]));
-  }
-  return worst;
+  return IterativeFlatTriangleDeviation(mesh.Triangles()[static_cast<size_t>(triangle)], mesh.Vertices(), c.points,
+                                        [this](double u, double v, QmgVector3d& p) { return Eval(u, v, p); });
 }
 
 QmgVector3d GridRun::TriangleNormal(const IterativeMeshTriangle& T) const {

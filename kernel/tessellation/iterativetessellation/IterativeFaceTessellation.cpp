@@ -17,6 +17,7 @@
 #include "tessellation/iterativetessellation/IterativeDegenerateTriangles.h"
 #include "tessellation/iterativetessellation/IterativeEdgePointDrop.h"
 #include "tessellation/iterativetessellation/IterativeFaceGrid.h"
+#include "tessellation/iterativetessellation/IterativeFlatTriangleDeviation.h"
 #include "tessellation/iterativetessellation/IterativeSegmentDistance.h"
 #include "tessellation/iterativetessellation/iterativetess_triangle/IterativeFaceMesh.h"
 #include "topology/QmCoEdge.h"
@@ -1781,11 +1782,49 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
   // On the grid, a free mesh edge longer than the longest segment asked
   // for is not met either.
   const double longestAsked = context.options.GridMode ? context.options.MaxGridSegmentLength : -1.0;
+  // The grid's triangles are measured as its splits measure them, against
+  // the flat triangle: the offset of the surface point at the parameter
+  // centre from the centroid, within the plane of a flat patch whose
+  // parametrisation runs unevenly, is no distance from the surface. Where
+  // that point falls beside the triangle the measure is still an offset in
+  // the plane: a triangle found beyond the limit has its centroid and the
+  // middles of its free edges projected onto the surface, each point's
+  // distance bounded by the surface point at its parameter position.
+  const auto evaluateFinite = [&](double u, double v, QmgVector3d& p) {
+    return Evaluate(surface, UV{u, v}, p) && std::isfinite(p.m_dX) && std::isfinite(p.m_dY) && std::isfinite(p.m_dZ);
+  };
+  const auto gridDeviation = [&](const IterativeMeshTriangle& T, double limit) {
+    const auto& verts = mesh.Vertices();
+    const double flat = IterativeFlatTriangleDeviation(T, verts, context.points, evaluateFinite);
+    if (!(flat > limit)) return flat;
+    const IterativeMeshVertex* c[3] = {&verts[static_cast<size_t>(T.v[0])], &verts[static_cast<size_t>(T.v[1])],
+                                       &verts[static_cast<size_t>(T.v[2])]};
+    const QmgVector3d P[3] = {context.points[c[0]->point], context.points[c[1]->point], context.points[c[2]->point]};
+    double worst = 0.0;
+    const auto sample = [&](double u, double v, const QmgVector3d& linear) {
+      QmgVector3d s;
+      if (!evaluateFinite(u, v, s)) return;
+      double d = Distance(s, linear);
+      QmgArray<QmgSurfacePointResult> feet;
+      const double bound = 1.000001 * d + 1e-12;
+      if (d > limit && surface.ProjectPoint(linear, true, &bound, nullptr, 0, &feet) == 0 && feet.Count() != 0)
+        d = std::min(d, Distance(linear, feet[0].m_point));
+      worst = std::max(worst, d);
+    };
+    sample((c[0]->u + c[1]->u + c[2]->u) / 3.0, (c[0]->v + c[1]->v + c[2]->v) / 3.0,
+           (P[0] + P[1] + P[2]) * (1.0 / 3.0));
+    for (int k = 0; k < 3; ++k) {
+      if (T.c[k]) continue;
+      const int a = (k + 1) % 3, b = (k + 2) % 3;
+      sample(0.5 * (c[a]->u + c[b]->u), 0.5 * (c[a]->v + c[b]->v), (P[a] + P[b]) * 0.5);
+    }
+    return std::min(flat, worst);
+  };
   auto beyond = [&](double limit) {
     for (const IterativeMeshTriangle& T : mesh.Triangles()) {
       if (!T.alive || !T.inside || tooSmall(T)) continue;
       UV at;
-      if (deviationOf(T, at) > limit) return true;
+      if ((context.options.GridMode ? gridDeviation(T, limit) : deviationOf(T, at)) > limit) return true;
     }
     return false;
   };

@@ -8,39 +8,27 @@
 
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgSurface.h"
+#include "tessellation/quadtreetessellation/ProjectedPointRefinement.h"
+#include "tessellation/quadtreetessellation/RefinementTriangleShape.h"
 
 namespace kernel::tessellation::quadtreetessellation {
 
 using QmKernel::Tessellation::TriangleIndices;
+using refinement::Centre;
+using refinement::Distance;
+using refinement::EdgeKey;
+using refinement::Made;
+using refinement::Middle;
+using refinement::kNormalTolerance;
 
 namespace {
 constexpr char16_t kSource[] = u"tessellation/quadtreetessellation/face_triangle_refinement";
-constexpr double kNormalTolerance = 1e-6;
 
 int32_t Traced(int32_t status, int line) {
   QmKGeomTraceError(static_cast<uint32_t>(status), kSource, line, 0);
   return status;
 }
 
-double Distance(const QmgVector3d& a, const QmgVector3d& b) { return std::sqrt((a - b).SquaredLength()); }
-
-uint64_t EdgeKey(uint32_t a, uint32_t b) {
-  return (uint64_t{std::min(a, b)} << 32) | uint64_t{std::max(a, b)};
-}
-
-QmgVector2d Middle(const QmgVector2d& a, const QmgVector2d& b) {
-  return QmgVector2d(0.5 * (a.m_dX + b.m_dX), 0.5 * (a.m_dY + b.m_dY));
-}
-
-QmgVector2d Centre(const QmgVector2d& a, const QmgVector2d& b, const QmgVector2d& c) {
-  return QmgVector2d((a.m_dX + b.m_dX + c.m_dX) / 3.0, (a.m_dY + b.m_dY + c.m_dY) / 3.0);
-}
-
-TriangleIndices Made(const TriangleIndices& from, uint32_t a, uint32_t b, uint32_t c) {
-  TriangleIndices t(from.GetFaceIndex(), TriangleIndices::kNone, a, b, c);
-  t.SetNormalIndices(a, b, c);
-  return t;
-}
 }  // namespace
 
 int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurfacePoint& pool,
@@ -65,20 +53,9 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
     if (singular[i] == 2) singular[i] = surface.IsSingularAt(pool[i].uv, 1e-9) ? 1 : 0;
     return singular[i] == 1;
   };
-  // Triangles with two corners the output would merge, or next to no
-  // area, whether against the chord or across their longest side (a
-  // needle narrower than the output's merge distance, or than what its
-  // single-precision coordinates can tell apart, comes out flat).
+  // Triangles the output would flatten.
   const auto isFlat = [&](uint32_t x, uint32_t y, uint32_t z) {
-    const QmgVector3d& a = pool[x].point;
-    const QmgVector3d& b = pool[y].point;
-    const QmgVector3d& c = pool[z].point;
-    const double ab = Distance(a, b), bc = Distance(b, c), ca = Distance(c, a);
-    const double twiceArea = std::sqrt((b - a).Cross(c - a).SquaredLength());
-    const double magnitude = std::max({std::fabs(a.m_dX), std::fabs(a.m_dY), std::fabs(a.m_dZ)});
-    const double narrowest = std::max(1e-5, 1e-6 * magnitude);
-    return !(std::min({ab, bc, ca}) > 1e-5) || !(twiceArea > shortest * shortest * 1e-3) ||
-           !(twiceArea > narrowest * std::max({ab, bc, ca}));
+    return refinement::IsFlatTriangle(pool[x].point, pool[y].point, pool[z].point, shortest);
   };
   // A piece (a, b, c) of a triangle facing as the triangle (x, y, z) did
   // and as the surface at its corners does, with an area of its own: a
@@ -113,24 +90,13 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
   std::vector<uint8_t> pending(triangles.size(), 1);
   // How many triangles use each edge: an edge used once is the face's
   // boundary. Kept up to date as the splits replace triangles.
-  std::unordered_map<uint64_t, uint32_t> uses;
-  uses.reserve(3 * triangles.size());
+  refinement::EdgeUses uses;
+  uses.Reset(triangles);
   const auto count = [&uses](const TriangleIndices& t, bool add) {
-    const auto& p = t.GetPointIndices();
-    for (int k = 0; k < 3; ++k) {
-      const uint64_t key = EdgeKey(p[k], p[(k + 1) % 3]);
-      if (add) {
-        ++uses[key];
-      } else if (const auto it = uses.find(key); it != uses.end() && --it->second == 0) {
-        uses.erase(it);
-      }
-    }
+    if (add) uses.Add(t);
+    else uses.Remove(t);
   };
-  const auto usesOf = [&uses](uint32_t a, uint32_t b) {
-    const auto it = uses.find(EdgeKey(a, b));
-    return it == uses.end() ? 0u : it->second;
-  };
-  for (const TriangleIndices& t : triangles) count(t, true);
+  const auto usesOf = [&uses](uint32_t a, uint32_t b) { return uses.Of(a, b); };
   // How far a triangle lies from the surface, at its parameter centre and
   // the midpoints of its inner edges, and its longest inner edge (-1 for
   // none longer than the shortest split).
@@ -274,44 +240,17 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
   }
   if (flat() > flatBefore) {
     triangles = unrefined;
-    uses.clear();
-    for (const TriangleIndices& t : triangles) count(t, true);
   } else {
     // The new points are the face's.
     pool.MarkUsedFrom(firstNew);
   }
-  // What is left, the triangles whose split was refused or that stand at a
-  // pole included. The surface point at a flat point's parameter position
-  // bounds its distance to the surface from above; where that bound is
-  // beyond the chord height (near a pole the parameter position says little
-  // of where the nearest point is), the flat point is projected.
-  if (largestLeft != nullptr)
-    for (const TriangleIndices& t : triangles) {
-      const auto& p = t.GetPointIndices();
-      const EvaluatedSurfacePoint* c[3] = {&pool[p[0]], &pool[p[1]], &pool[p[2]]};
-      const auto sample = [&](const QmgVector2d& uv, const QmgVector3d& flat) -> int32_t {
-        double d = 0.0;
-        if (const int32_t s = deviation(uv, flat, d); s != 0) return s;
-        if (d > chordHeight) {
-          QmgArray<QmgSurfacePointResult> feet;
-          const double bound = 1.000001 * d + 1e-12;
-          if (surface.ProjectPoint(flat, true, &bound, nullptr, 0, &feet) == 0 && feet.Count() != 0)
-            d = std::min(d, Distance(flat, feet[0].m_point));
-        }
-        *largestLeft = std::max(*largestLeft, d);
-        return 0;
-      };
-      if (const int32_t s = sample(Centre(c[0]->uv, c[1]->uv, c[2]->uv),
-                                   (c[0]->point + c[1]->point + c[2]->point) * (1.0 / 3.0));
-          s != 0)
-        return Traced(s, __LINE__);
-      for (int k = 0; k < 3; ++k) {
-        const EvaluatedSurfacePoint& a = *c[k];
-        const EvaluatedSurfacePoint& b = *c[(k + 1) % 3];
-        if (usesOf(p[k], p[(k + 1) % 3]) != 2) continue;  // the boundary: the edge's own tessellation
-        if (const int32_t s = sample(Middle(a.uv, b.uv), (a.point + b.point) * 0.5); s != 0) return Traced(s, __LINE__);
-      }
-    }
+  // What is left beyond the chord height, the triangles whose split was
+  // refused or that stand at a pole included, is split at the surface's
+  // nearest points, and measured.
+  double largest = 0.0;
+  if (const int32_t s = RefineByProjectedPoints(triangles, pool, surface, chordHeight, shortest, largest); s != 0)
+    return Traced(s, __LINE__);
+  if (largestLeft != nullptr) *largestLeft = largest;
   return 0;
 }
 

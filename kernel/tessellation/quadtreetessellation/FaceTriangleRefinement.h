@@ -18,7 +18,10 @@
 // against its triangle or against the surface (at its corners and its
 // parameter centre) or has next to no area (against the chord, or across
 // its longest side: a needle the output would flatten). Triangles with a
-// corner at a pole stay as they are.
+// corner at a pole are not split at parameter middles; they, and every
+// triangle whose split was refused, go on to RefineByProjectedPoints,
+// which splits them at the surface's nearest points and measures what is
+// left.
 #include <cstddef>
 #include <cstdint>
 
@@ -37,8 +40,8 @@ inline constexpr size_t kMaxRefinementPoints = size_t{1} << 20;
 // index of each corner its point index) in place; new points go into the
 // pool, marked used. 0, or the status of a surface evaluation (traced).
 // *largestLeft, when given, is set to the largest deviation of the
-// triangles left (at their parameter centre and inner edge midpoints),
-// splits refused or skipped near a pole included.
+// triangles left (at their parameter centre and inner edge midpoints, by
+// projection where the parameter position is beyond the chord height).
 QM_KERNEL_API int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurfacePoint& pool,
                                                  const QmgSurface& surface, double chordHeight,
                                                  double* largestLeft = nullptr);

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
@@ -257,10 +258,12 @@ TEST(BrepMeshMethods, Quadtree) { RunMethod(kQuadtree); }
 TEST(BrepMeshMethods, Refinement) { RunMethod(kRefinement); }
 
 // The quadtree method on the sample sphere, at chord heights where the fan
-// round a pole was left beyond the chord: a mesh answered with 0 is closed,
-// faces out and lies within the chord height everywhere (every triangle
-// measured); otherwise the answer is kQmTessRequestUnmet, never another
-// status.
+// round a pole once stayed beyond the chord (its triangles span most of a
+// turn of u, and splits at their parameter middles fold): every mesh is
+// closed and faces out; one answered with 0 lies within the chord height
+// everywhere (every triangle measured), and one answered
+// kQmTessRequestUnmet says how far it strays, as measured within a tenth.
+// These requests are all met.
 TEST(BrepMeshMethods, QuadtreeSphereMeetsTheChordOrSaysSo) {
   tesstest::KernelScope kernel;
   ASSERT_TRUE(kernel.Started());
@@ -273,8 +276,11 @@ TEST(BrepMeshMethods, QuadtreeSphereMeetsTheChordOrSaysSo) {
   ASSERT_TRUE(model);
   for (const double chord : {0.02, 0.01, 0.005, 0.002}) {
     SCOPED_TRACE("chord " + std::to_string(chord));
+    testing::internal::CaptureStderr();
     const Outcome o = MeshAndCheck(*model, kQuadtree, chord);
+    const std::string printed = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(o.m_uiStatus == 0 || o.m_uiStatus == kQmTessRequestUnmet) << o.m_uiStatus;
+    EXPECT_EQ(o.m_uiFailed & ~static_cast<uint32_t>(kDeviation), 0u) << o.m_sProblem;
     const auto* tess = dynamic_cast<const Qm3DTessData*>(model->GetTessellation());
     ASSERT_NE(tess, nullptr);
     QmBrepData& body = *model->GetBrepData();
@@ -286,11 +292,18 @@ TEST(BrepMeshMethods, QuadtreeSphereMeetsTheChordOrSaysSo) {
       ASSERT_EQ(QmMeasureTessDeviation(*tess, i, *face->GetSurface(), model->GetScale(), deviation), 0u);
       largest = std::max(largest, deviation.m_dLargest);
     }
+    EXPECT_EQ(o.m_uiStatus, 0u) << printed;
     if (o.m_uiStatus == 0) {
       EXPECT_EQ(o.m_uiFailed, 0u) << o.m_sProblem;
       EXPECT_LE(largest, chord * (1.0 + 1e-6)) << "answered 0";
+    } else {
+      // "... faces up to <distance> from their surface"
+      const size_t at = printed.find("up to ");
+      ASSERT_NE(at, std::string::npos) << printed;
+      const double reported = std::strtod(printed.c_str() + at + 6, nullptr);
+      EXPECT_GT(largest, chord) << "answered " << o.m_uiStatus;
+      EXPECT_NEAR(reported, largest, 0.1 * largest) << printed;
     }
-    std::printf("chord %g: status %u, %zu triangles, largest %.5f\n", chord, o.m_uiStatus, o.m_uiTriangles, largest);
   }
 }
 

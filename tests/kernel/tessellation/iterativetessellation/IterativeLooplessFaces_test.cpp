@@ -19,6 +19,19 @@
 
 namespace {
 
+// The Bezier patch of a 4 x 4 control net (rows of constant u first); null
+// when refused.
+QmgCountedPtr<QmgBSplineSurface> BicubicPatch(const QmgArray<QmgVector3d>& net) {
+  QmgArray<double> knots;
+  knots.Append(0.0), knots.Append(1.0);
+  QmgArray<uint32_t> multiplicities;
+  multiplicities.Append(4), multiplicities.Append(4);
+  QmgCountedPtr<QmgBSplineSurface> patch;
+  if (QmgBSplineSurface::Create(net, nullptr, knots, knots, multiplicities, multiplicities, 3, 3, 0, 0, &patch) != 0)
+    return QmgCountedPtr<QmgBSplineSurface>();
+  return patch;
+}
+
 // Whether the 3D point lies on a side of the face's domain across one of
 // the given directions (bit 0: the u sides, bit 1: the v sides).
 bool OnSide(const QmgSurface& surface, const QmgVector3d& p, unsigned sides) {
@@ -128,18 +141,59 @@ TEST(IterativeLooplessFaces, AFlatPatchWithACollapsedSideHasNoTurnedTriangles) {
         const double x = i / 3.0, out = (j == 0 && (i == 1 || i == 2)) ? row.bend : 0.0;
         net.Append(QmgVector3d(x, (j / 3.0 - 0.5) * x + out, 0.0));
       }
-    QmgArray<double> knots;
-    knots.Append(0.0), knots.Append(1.0);
-    QmgArray<uint32_t> multiplicities;
-    multiplicities.Append(4), multiplicities.Append(4);
-    QmgCountedPtr<QmgBSplineSurface> patch;
-    ASSERT_EQ(QmgBSplineSurface::Create(net, nullptr, knots, knots, multiplicities, multiplicities, 3, 3, 0, 0, &patch),
-              0u);
+    const QmgCountedPtr<QmgBSplineSurface> patch = BicubicPatch(net);
+    ASSERT_TRUE(patch);
     QmCstPtr<QmBrepData> body = itertest::BodyOnSurface(patch.Get());
     const itertest::Run r =
         itertest::Tessellate(*body, itertest::BodyDiagonal(*body) / row.divisor, 40.0, row.flags);
     EXPECT_EQ(r.status, 0u) << name;
     itertest::ExpectMeshedWithinChord(r, name);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A bicubic patch whose rows of control points bunch up towards u = 0 and
+// v = 0 (an uneven parametrisation), flat or bulged out of its plane, in a
+// body whose tolerance (0.05) is above the chord height, so that the grid
+// splits no cell below it. The answer after meshing measures a triangle
+// against the flat triangle, as the grid's splits do: on the flat patch the
+// surface point at a triangle's parameter centre lies beside its centroid,
+// in its plane, and the mesh meets any chord height (answered 0); the
+// bulged patch at a small fraction of the tolerance cannot be met and
+// still answers that the request was not met.
+TEST(IterativeLooplessFaces, TheGridAnswersWhetherAnUnevenPatchMeetsTheChordAsMeasured) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  constexpr double kTolerance = 0.05;
+  struct Row {
+    const char* name;
+    double bulge;
+    double chord;
+    uint32_t status;
+  } const rows[] = {{"flat, chord below the tolerance", 0.0, kTolerance / 2.0, 0u},
+                    {"flat, chord far below the tolerance", 0.0, kTolerance / 1000.0, 0u},
+                    {"bulged, chord far below the tolerance", 0.3, kTolerance / 1000.0, kQmTessRequestUnmet}};
+  const double at[4] = {0.0, 0.02, 0.1, 1.0};
+  for (const Row& row : rows) {
+    QmgArray<QmgVector3d> net;
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j)
+        net.Append(QmgVector3d(at[i], at[j], (i == 1 || i == 2) && (j == 1 || j == 2) ? row.bulge : 0.0));
+    const QmgCountedPtr<QmgBSplineSurface> patch = BicubicPatch(net);
+    ASSERT_TRUE(patch);
+    QmCstPtr<QmBrepData> body = itertest::BodyOnSurface(patch.Get());
+    ASSERT_TRUE(body);
+    ASSERT_EQ(body->SetTolerance(kTolerance), 0u);
+    const itertest::Run r = itertest::Tessellate(*body, row.chord, 40.0, 0x1000u);
+    EXPECT_EQ(r.status, row.status) << row.name;
+    const itertest::Measures m = itertest::Measure(r);
+    EXPECT_GT(m.triangles, 0u) << row.name;
+    EXPECT_EQ(m.inverted + m.degenerate, 0u) << row.name;
+    if (row.status == 0) itertest::ExpectMeshedWithinChord(r, row.name);
+    else EXPECT_GT(m.worstDistance, 1.01 * row.chord) << row.name;
   }
 }
 

@@ -22,12 +22,6 @@ namespace {
 
 using kernel::tessellation::quadtreetessellation::TessellateBrepModelByQuadTree;
 
-// Within the chord, a cap's mesh stays except at the pole's row of cells,
-// where the band between the cells and the pole may fan across the pole (as
-// on a sphere cut along its seam): up to about 1.8 times the chord height,
-// answered as not meeting the request.
-constexpr double kPoleRowAllowance = 2.0;
-
 TEST(QuadTreePoleCaps, CapsAreMeshedWholeAndCloseUp) {
   tesstest::KernelScope kernel;
   ASSERT_TRUE(kernel.Started());
@@ -43,8 +37,12 @@ TEST(QuadTreePoleCaps, CapsAreMeshedWholeAndCloseUp) {
       QmCstPtr<QmBrepModel> model(made);
       QmGraphicParameters request;
       request.m_dChordHeight = chord;
+      testing::internal::CaptureStderr();
       const uint32_t status = TessellateBrepModelByQuadTree(*model, request);
-      ASSERT_TRUE(status == 0 || status == kQmTessRequestUnmet) << status;
+      const std::string printed = testing::internal::GetCapturedStderr();
+      // The fan round the pole, whose triangles span most of a turn of u,
+      // is held to the chord height like the rest: every request is met.
+      ASSERT_EQ(status, 0u) << printed;
       auto* tess = dynamic_cast<Qm3DTessData*>(model->GetTessellation());
       ASSERT_NE(tess, nullptr);
       // The height the run worked to: the request's, or the body's diagonal
@@ -83,9 +81,8 @@ TEST(QuadTreePoleCaps, CapsAreMeshedWholeAndCloseUp) {
         }
         EXPECT_EQ(bad, 0u) << "edges not shared by two opposite triangles";
       }
-      // Only a mesh within the chord height is answered with 0.
       const double largest = quadtest::MeasureDeviation(*tess, *body, 1.0);
-      EXPECT_LE(largest, (status == 0 ? 1.01 : kPoleRowAllowance) * height) << "status " << status;
+      EXPECT_LE(largest, 1.01 * height);
       // The zones' area: the inscribed mesh never has more, and misses at
       // most what the loops' polygons and the sag of the triangles cut off.
       double area = 0.0;

@@ -104,8 +104,8 @@ TEST_F(ItemTree, TheMethodNumberPicksTheTessellator) {
     QmCstPtr<QmBrepModel> m = model();
     QmGraphicParameters request;
     request.m_dChordHeight = 0.01;
-    // The quadtree's mesh of the sphere at this height strays beyond it at
-    // the pole, and says so; the item tree answers the same.
+    // Whatever the quadtree answers at this height (0, or 21 for a mesh
+    // beyond it), the item tree answers the same.
     quadTreeStatus = kernel::tessellation::quadtreetessellation::TessellateBrepModelByQuadTree(*m, request);
     ASSERT_TRUE(quadTreeStatus == 0 || quadTreeStatus == kQmTessRequestUnmet) << quadTreeStatus;
     reference[kQuadTree] = triangles(*m);

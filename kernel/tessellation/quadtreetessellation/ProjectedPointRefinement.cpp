@@ -1,0 +1,261 @@
+#include "tessellation/quadtreetessellation/ProjectedPointRefinement.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgSurface.h"
+#include "tessellation/quadtreetessellation/FaceTriangleRefinement.h"
+#include "tessellation/quadtreetessellation/RefinementTriangleShape.h"
+
+namespace kernel::tessellation::quadtreetessellation {
+
+using QmKernel::Tessellation::TriangleIndices;
+
+namespace {
+constexpr char16_t kSource[] = u"tessellation/quadtreetessellation/projected_point_refinement";
+
+int32_t Traced(int32_t status, int line) {
+  QmKGeomTraceError(static_cast<uint32_t>(status), kSource, line, 0);
+  return status;
+}
+
+// A point of a triangle where it is measured: its distance from the
+// surface, the parameters to split at, and where it stands (the edge from
+// corner k for k < 3, the centre for 3).
+struct Sample {
+  double distance = 0.0;
+  QmgVector2d uv;
+  int at = 3;
+};
+}  // namespace
+
+int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurfacePoint& pool, const QmgSurface& surface,
+                                double chordHeight, double shortest, double& largestLeft) {
+  largestLeft = 0.0;
+  if (!(chordHeight > 0.0) || !std::isfinite(chordHeight)) return 0;
+  const size_t firstNew = pool.Size();
+  refinement::EdgeUses uses;
+  uses.Reset(triangles);
+  std::vector<uint8_t> singular;
+  const auto atPole = [&](uint32_t i) {
+    if (singular.size() <= i) singular.resize(pool.Size(), 2);
+    if (singular[i] == 2) singular[i] = surface.IsSingularAt(pool[i].uv, 1e-9) ? 1 : 0;
+    return singular[i] == 1;
+  };
+  // The nearest surface point to a flat point, within a bound; false where
+  // the projection finds none.
+  const auto project = [&](const QmgVector3d& flat, double bound, QmgSurfacePointResult& foot) {
+    QmgArray<QmgSurfacePointResult> feet;
+    const double within = 1.000001 * bound + 1e-12;
+    if (surface.ProjectPoint(flat, true, &within, nullptr, 0, &feet) != 0 || feet.Count() == 0) return false;
+    foot = feet[0];
+    return std::isfinite(foot.m_dU) && std::isfinite(foot.m_dV);
+  };
+  // The surface point at a parameter position bounds the flat point's
+  // distance to the surface from above; where the bound is beyond the
+  // chord height, the flat point is projected.
+  const auto sample = [&](const QmgVector2d& uv, const QmgVector3d& flat, int at, Sample& out) -> int32_t {
+    QmgVector3d s;
+    if (const uint32_t status = surface.EvaluatePoint(uv, &s); status != 0) return static_cast<int32_t>(status);
+    out = Sample{refinement::Distance(s, flat), uv, at};
+    QmgSurfacePointResult foot;
+    if (out.distance > chordHeight && project(flat, out.distance, foot)) {
+      const double d = refinement::Distance(flat, foot.m_point);
+      if (d < out.distance) out.distance = d, out.uv = QmgVector2d(foot.m_dU, foot.m_dV);
+    }
+    return 0;
+  };
+  // The triangle's samples beyond the chord height, the farthest first, and
+  // its largest deviation.
+  const auto measure = [&](const TriangleIndices& t, std::vector<Sample>& beyond, double& worst) -> int32_t {
+    const auto& p = t.GetPointIndices();
+    const EvaluatedSurfacePoint* c[3] = {&pool[p[0]], &pool[p[1]], &pool[p[2]]};
+    beyond.clear();
+    worst = 0.0;
+    Sample s;
+    if (const int32_t r = sample(refinement::Centre(c[0]->uv, c[1]->uv, c[2]->uv),
+                                 (c[0]->point + c[1]->point + c[2]->point) * (1.0 / 3.0), 3, s);
+        r != 0)
+      return r;
+    worst = s.distance;
+    if (s.distance > chordHeight) beyond.push_back(s);
+    for (int k = 0; k < 3; ++k) {
+      if (uses.Of(p[k], p[(k + 1) % 3]) != 2) continue;  // the boundary: the edge's own tessellation
+      const EvaluatedSurfacePoint& a = *c[k];
+      const EvaluatedSurfacePoint& b = *c[(k + 1) % 3];
+      if (const int32_t r = sample(refinement::Middle(a.uv, b.uv), (a.point + b.point) * 0.5, k, s); r != 0) return r;
+      worst = std::max(worst, s.distance);
+      if (s.distance > chordHeight) beyond.push_back(s);
+    }
+    // Inner edges first: the centre of a triangle whose long edge passes by
+    // a pole projects next to that edge's own projection, and a point put
+    // there by a centre split would leave the edge no point to split at.
+    std::stable_sort(beyond.begin(), beyond.end(), [](const Sample& x, const Sample& y) {
+      return (x.at == 3) != (y.at == 3) ? y.at == 3 : x.distance > y.distance;
+    });
+    return 0;
+  };
+  // A piece (a, b, c) of the triangle (x, y, z) facing as it did, with an
+  // area of its own, and facing as the surface does at its corners away
+  // from a pole and at its centre's nearest point.
+  const auto keeps = [&](uint32_t x, uint32_t y, uint32_t z, uint32_t a, uint32_t b, uint32_t c) {
+    const QmgVector3d n = (pool[y].point - pool[x].point).Cross(pool[z].point - pool[x].point);
+    const QmgVector3d m = (pool[b].point - pool[a].point).Cross(pool[c].point - pool[a].point);
+    if (!(n.Dot(m) > 0.0) || !(m.SquaredLength() > 1e-6 * n.SquaredLength()) ||
+        refinement::IsFlatTriangle(pool[a].point, pool[b].point, pool[c].point, shortest))
+      return false;
+    for (const uint32_t corner : {a, b, c})
+      if (!atPole(corner) && !(m.Dot(pool[corner].normal) > 0.0)) return false;
+    const QmgVector3d centre = (pool[a].point + pool[b].point + pool[c].point) * (1.0 / 3.0);
+    double size = 0.0;
+    for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}})
+      size = std::max(size, refinement::Distance(pool[from].point, pool[to].point));
+    QmgSurfacePointResult foot;
+    QmgVector3d normal;
+    return project(centre, size, foot) &&
+           surface.EvaluateNormal(QmgVector2d(foot.m_dU, foot.m_dV), &refinement::kNormalTolerance, &normal) == 0 &&
+           m.Dot(normal) > 0.0;
+  };
+  // Per triangle: its samples beyond the chord height and its deviation,
+  // kept while no split touches it.
+  std::vector<std::vector<Sample>> beyond(triangles.size());
+  std::vector<double> worst(triangles.size(), 0.0);
+  std::vector<uint8_t> pending(triangles.size(), 1);
+  for (int pass = 0;; ++pass) {
+    beyond.resize(triangles.size());
+    worst.resize(triangles.size(), 0.0);
+    pending.resize(triangles.size(), 1);
+    bool any = false;
+    for (size_t i = 0; i < triangles.size(); ++i) {
+      if (pending[i] == 0) continue;
+      if (const int32_t s = measure(triangles[i], beyond[i], worst[i]); s != 0) return Traced(s, __LINE__);
+      pending[i] = 0;
+      any = any || !beyond[i].empty();
+    }
+    if (!any || pass == kMaxProjectedPasses || pool.Size() >= kMaxRefinementPoints) break;
+    // The triangles on each edge, for the splits across an edge.
+    std::unordered_map<uint64_t, std::vector<size_t>> onEdge;
+    for (size_t i = 0; i < triangles.size(); ++i) {
+      const auto& p = triangles[i].GetPointIndices();
+      for (int k = 0; k < 3; ++k)
+        if (uses.Of(p[k], p[(k + 1) % 3]) == 2) onEdge[refinement::EdgeKey(p[k], p[(k + 1) % 3])].push_back(i);
+    }
+    const size_t before = triangles.size();
+    std::vector<uint8_t> changed(before, 0);
+    FaceTriangles added;
+    for (size_t i = 0; i < before && pool.Size() < kMaxRefinementPoints; ++i) {
+      if (beyond[i].empty() || changed[i] != 0) continue;
+      const auto p = triangles[i].GetPointIndices();
+      double size = 0.0;
+      for (int k = 0; k < 3; ++k)
+        size = std::max(size, refinement::Distance(pool[p[k]].point, pool[p[(k + 1) % 3]].point));
+      if (size <= shortest) continue;
+      for (const Sample& s : beyond[i]) {
+        if (s.at == 3) {
+          uint32_t m = 0;
+          const size_t points = pool.Size();
+          if (const int32_t r = pool.AddPoint(s.uv, surface, m, refinement::kNormalTolerance); r != 0)
+            return Traced(r, __LINE__);
+          if (pool.Size() == points) continue;  // a point there already
+          if (!keeps(p[0], p[1], p[2], p[0], p[1], m) || !keeps(p[0], p[1], p[2], p[1], p[2], m) ||
+              !keeps(p[0], p[1], p[2], p[2], p[0], m))
+            continue;
+          const TriangleIndices old = triangles[i];
+          uses.Remove(old);
+          triangles[i] = refinement::Made(old, p[0], p[1], m);
+          added.push_back(refinement::Made(old, p[1], p[2], m));
+          added.push_back(refinement::Made(old, p[2], p[0], m));
+          for (const TriangleIndices* t : {&triangles[i], &added[added.size() - 2], &added.back()}) uses.Add(*t);
+          changed[i] = 1;
+          break;
+        }
+        const uint32_t a = p[static_cast<size_t>(s.at)], b = p[static_cast<size_t>((s.at + 1) % 3)];
+        const auto listed = onEdge.find(refinement::EdgeKey(a, b));
+        if (listed == onEdge.end() || listed->second.size() != 2) continue;
+        const std::vector<size_t>& both = listed->second;
+        if (changed[both[0]] != 0 || changed[both[1]] != 0) continue;
+        // Each of the two triangles as (x, y, z), the edge running x -> y.
+        std::array<std::array<uint32_t, 3>, 2> corners{};
+        bool found = true;
+        for (size_t side = 0; side < 2 && found; ++side) {
+          const auto q = triangles[both[side]].GetPointIndices();
+          int k = 0;
+          while (k < 3 && !((q[k] == a && q[(k + 1) % 3] == b) || (q[k] == b && q[(k + 1) % 3] == a))) ++k;
+          found = k < 3;
+          if (found) corners[side] = {q[k], q[(k + 1) % 3], q[(k + 2) % 3]};
+        }
+        if (!found) continue;
+        uint32_t m = 0;
+        const size_t points = pool.Size();
+        if (const int32_t r = pool.AddPoint(s.uv, surface, m, refinement::kNormalTolerance); r != 0)
+          return Traced(r, __LINE__);
+        bool fits = pool.Size() != points;  // else a point there already
+        for (size_t side = 0; side < 2 && fits; ++side) {
+          const auto& [x, y, z] = corners[side];
+          fits = keeps(x, y, z, x, m, z) && keeps(x, y, z, m, y, z);
+        }
+        if (fits) {
+          for (size_t side = 0; side < 2; ++side) {
+            const size_t j = both[side];
+            const auto& [x, y, z] = corners[side];
+            const TriangleIndices old = triangles[j];
+            uses.Remove(old);
+            triangles[j] = refinement::Made(old, x, m, z);
+            added.push_back(refinement::Made(old, m, y, z));
+            uses.Add(triangles[j]);
+            uses.Add(added.back());
+            changed[j] = 1;
+          }
+          break;
+        }
+        // Where the edge cannot be split (across a pole its nearest point
+        // lies beside the two triangles' far corners), the edge between
+        // those corners is taken instead, if that brings the two
+        // triangles nearer the surface.
+        const auto& [x, y, z] = corners[0];
+        const uint32_t w = corners[1][2];
+        if (corners[1][0] != y || corners[1][1] != x || z == w || uses.Of(z, w) != 0) continue;
+        const auto flipKeeps = [&](uint32_t u0, uint32_t u1, uint32_t u2) {
+          return keeps(x, y, z, u0, u1, u2) && keeps(y, x, w, u0, u1, u2);
+        };
+        if (!flipKeeps(x, w, z) || !flipKeeps(w, y, z)) continue;
+        const TriangleIndices first = triangles[both[0]], second = triangles[both[1]];
+        uses.Remove(first);
+        uses.Remove(second);
+        triangles[both[0]] = refinement::Made(first, x, w, z);
+        triangles[both[1]] = refinement::Made(second, w, y, z);
+        uses.Add(triangles[both[0]]);
+        uses.Add(triangles[both[1]]);
+        std::vector<Sample> unused;
+        double d0 = 0.0, d1 = 0.0;
+        if (const int32_t r = measure(triangles[both[0]], unused, d0); r != 0) return Traced(r, __LINE__);
+        if (const int32_t r = measure(triangles[both[1]], unused, d1); r != 0) return Traced(r, __LINE__);
+        if (std::max(d0, d1) < std::max(worst[both[0]], worst[both[1]])) {
+          changed[both[0]] = changed[both[1]] = 1;
+          break;
+        }
+        uses.Remove(triangles[both[0]]);
+        uses.Remove(triangles[both[1]]);
+        triangles[both[0]] = first;
+        triangles[both[1]] = second;
+        uses.Add(first);
+        uses.Add(second);
+      }
+    }
+    if (added.empty() && std::find(changed.begin(), changed.end(), uint8_t{1}) == changed.end()) break;
+    triangles.insert(triangles.end(), added.begin(), added.end());
+    for (size_t i = 0; i < before; ++i) pending[i] = changed[i];
+    pending.resize(triangles.size(), 1);
+    std::fill(pending.begin() + static_cast<std::ptrdiff_t>(before), pending.end(), uint8_t{1});
+  }
+  // The new points are the face's.
+  pool.MarkUsedFrom(firstNew);
+  for (const double d : worst) largestLeft = std::max(largestLeft, d);
+  return 0;
+}
+
+}  // namespace kernel::tessellation::quadtreetessellation

@@ -1,0 +1,84 @@
+#pragma once
+// The small pieces of geometry the refinements of a face's triangles share:
+// an edge's key, parameter middles and centres, a new triangle of a split,
+// the test for triangles the output would flatten, and the count of the
+// triangles that use each edge (an edge used once is the face's boundary).
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+
+#include "qmkgeom/QmgVector2d.h"
+#include "qmkgeom/QmgVector3d.h"
+#include "tessellation/quadtreetessellation/FaceTessellator.h"
+
+namespace kernel::tessellation::quadtreetessellation::refinement {
+
+// The tolerance of the normals evaluated for new points.
+inline constexpr double kNormalTolerance = 1e-6;
+
+inline double Distance(const QmgVector3d& a, const QmgVector3d& b) { return std::sqrt((a - b).SquaredLength()); }
+
+inline uint64_t EdgeKey(uint32_t a, uint32_t b) { return (uint64_t{std::min(a, b)} << 32) | uint64_t{std::max(a, b)}; }
+
+inline QmgVector2d Middle(const QmgVector2d& a, const QmgVector2d& b) {
+  return QmgVector2d(0.5 * (a.m_dX + b.m_dX), 0.5 * (a.m_dY + b.m_dY));
+}
+
+inline QmgVector2d Centre(const QmgVector2d& a, const QmgVector2d& b, const QmgVector2d& c) {
+  return QmgVector2d((a.m_dX + b.m_dX + c.m_dX) / 3.0, (a.m_dY + b.m_dY + c.m_dY) / 3.0);
+}
+
+// A piece of a split triangle, on the same face, its normal index at each
+// corner its point index.
+inline QmKernel::Tessellation::TriangleIndices Made(const QmKernel::Tessellation::TriangleIndices& from, uint32_t a,
+                                                    uint32_t b, uint32_t c) {
+  QmKernel::Tessellation::TriangleIndices t(from.GetFaceIndex(), QmKernel::Tessellation::TriangleIndices::kNone, a, b,
+                                            c);
+  t.SetNormalIndices(a, b, c);
+  return t;
+}
+
+// Whether a triangle has two corners the output would merge, or next to no
+// area, whether against the shortest split (a tenth of a thousandth of its
+// square) or across its longest side (a needle narrower than the output's
+// merge distance, or than what its single-precision coordinates can tell
+// apart, comes out flat).
+inline bool IsFlatTriangle(const QmgVector3d& a, const QmgVector3d& b, const QmgVector3d& c, double shortest) {
+  const double ab = Distance(a, b), bc = Distance(b, c), ca = Distance(c, a);
+  const double twiceArea = std::sqrt((b - a).Cross(c - a).SquaredLength());
+  const double magnitude = std::max({std::fabs(a.m_dX), std::fabs(a.m_dY), std::fabs(a.m_dZ)});
+  const double narrowest = std::max(1e-5, 1e-6 * magnitude);
+  return !(std::min({ab, bc, ca}) > 1e-5) || !(twiceArea > shortest * shortest * 1e-3) ||
+         !(twiceArea > narrowest * std::max({ab, bc, ca}));
+}
+
+// How many triangles use each edge, kept up to date as splits replace
+// triangles.
+class EdgeUses {
+ public:
+  void Add(const QmKernel::Tessellation::TriangleIndices& t) {
+    const auto& p = t.GetPointIndices();
+    for (int k = 0; k < 3; ++k) ++m_uses[EdgeKey(p[k], p[(k + 1) % 3])];
+  }
+  void Remove(const QmKernel::Tessellation::TriangleIndices& t) {
+    const auto& p = t.GetPointIndices();
+    for (int k = 0; k < 3; ++k)
+      if (const auto it = m_uses.find(EdgeKey(p[k], p[(k + 1) % 3])); it != m_uses.end() && --it->second == 0)
+        m_uses.erase(it);
+  }
+  void Reset(const FaceTriangles& triangles) {
+    m_uses.clear();
+    m_uses.reserve(3 * triangles.size());
+    for (const auto& t : triangles) Add(t);
+  }
+  uint32_t Of(uint32_t a, uint32_t b) const {
+    const auto it = m_uses.find(EdgeKey(a, b));
+    return it == m_uses.end() ? 0u : it->second;
+  }
+
+ private:
+  std::unordered_map<uint64_t, uint32_t> m_uses;
+};
+
+}  // namespace kernel::tessellation::quadtreetessellation::refinement
