@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgDomain.h"
 #include "qmkgeom/QmgPlane.h"
@@ -265,6 +266,76 @@ TEST(TriangulateRefinementFace, AFaceWithoutLoopsCoversItsClosedSurface) {
     for (const auto& [edge, count] : directed)
       if (count != 1 || directed.count({edge.second, edge.first}) == 0) ++unpaired;
     EXPECT_EQ(unpaired, 0u);
+  }
+}
+
+// A flat parallelogram as a bilinear patch over [0, 1] x [0, 1]: u along x
+// (length lu), v at the angle (degrees) from x (length lv); its normal is +z.
+QmgCountedPtr<QmgSurface> Parallelogram(double lu, double lv, double angle) {
+  const double a = angle * 3.14159265358979323846 / 180.0;
+  const QmgVector3d side(lv * std::cos(a), lv * std::sin(a), 0.0);
+  const QmgVector3d net[4] = {QmgVector3d(0, 0, 0), side, QmgVector3d(lu, 0, 0), QmgVector3d(lu, 0, 0) + side};
+  const double knots[4] = {0, 0, 1, 1};
+  QmgCountedPtr<QmgBSplineSurface> patch;
+  EXPECT_EQ(QmgBSplineSurface::CreateWithFullKnots(1, 1, 2, 2, knots, knots, net, nullptr, &patch), 0u);
+  return QmgCountedPtr<QmgSurface>(patch.Get());
+}
+
+// A face without loops whose domain outline (sampled at sixteenths of each
+// side) has samples closer together than the face's tolerance, across a
+// sharp corner or along sides shorter than sixteen tolerances: every
+// sample keeps its own point, so the mesh covers the patch exactly and
+// faces its normal (a sample that took a neighbour's point lay off the
+// surface at its parameters, cut the corner off and turned the triangle
+// beside it). A side shorter than the tolerance is one point: the mesh
+// still faces the normal and covers the patch within the tolerance.
+TEST(TriangulateRefinementFace, AFaceWithoutLoopsKeepsOutlineSamplesCloserThanItsTolerance) {
+  struct Case {
+    const char* what;
+    double lu, lv, angle, tolerance;
+    bool sidesKept;  // every sample of the outline is a point of the mesh
+  };
+  const Case cases[] = {
+      // Samples 0.1 and 0.075 apart along the sides, 0.033 across the
+      // 15-degree corners.
+      {"sharp corners", 1.6, 1.2, 15.0, 0.06, true},
+      // Samples 0.05 and 0.0375 apart along the sides.
+      {"short sides", 0.8, 0.6, 70.0, 0.06, true},
+      // The v sides, 0.04 long, collapse to a point each.
+      {"sides within the tolerance", 1.0, 0.04, 80.0, 0.06, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Face face;
+    QmgCountedPtr<QmgSurface> patch = Parallelogram(c.lu, c.lv, c.angle);
+    ASSERT_TRUE(patch);
+    face.input.m_pSurface = patch.Get();
+    face.input.m_dTolerance = c.tolerance;
+    QmCstPtr<QmSolidFaceTessData> out;
+    ASSERT_EQ(face.Run(0.01, 20.0, out), 0);
+    ASSERT_TRUE(out);
+    const Stats s = Measure(face, *out);
+    EXPECT_EQ(s.negative, 0u);
+    const double area = c.lu * c.lv * std::sin(c.angle * 3.14159265358979323846 / 180.0);
+    const double perimeter = 2.0 * (c.lu + c.lv);
+    EXPECT_NEAR(s.area, area, c.sidesKept ? 1e-5 * area : c.tolerance * perimeter);
+    if (!c.sidesKept) continue;
+    std::vector<QmgVector3d> points;
+    for (uint32_t t = 0; t < out->m_aTriangles.GetCount(); ++t)
+      for (const QmFaceVertex& v : out->m_aTriangles[t].m_aVertices) points.push_back(face.Point(v.m_uiPoint));
+    const P corner[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    uint32_t missing = 0;
+    for (int k = 0; k < 4; ++k)
+      for (int i = 0; i < 16; ++i) {
+        const P& a = corner[k];
+        const P& b = corner[(k + 1) % 4];
+        const double w = i / 16.0;
+        QmgVector3d q;
+        ASSERT_EQ(patch->Evaluate(P(a.m_dX + w * (b.m_dX - a.m_dX), a.m_dY + w * (b.m_dY - a.m_dY)), &q), 0u);
+        if (std::none_of(points.begin(), points.end(), [&](const QmgVector3d& x) { return (x - q).SquaredLength() < 1e-12; }))
+          ++missing;
+      }
+    EXPECT_EQ(missing, 0u);
   }
 }
 
