@@ -290,6 +290,21 @@ void RefinementFaceRun::LoadBoundary() {
   // Before the degenerate runs: a loop's return across the seam is no run.
   ResolveSeamCrossings();
   for (Chain& chain : m_chains) SubdivideDegenerateRuns(chain);
+  FindOffSurfaceVertices();
+}
+
+void RefinementFaceRun::FindOffSurfaceVertices() {
+  m_offSurface.clear();
+  const double limit = 0.0625 * m_dSquaredChord;
+  for (const Chain& chain : m_chains)
+    for (const ChainNode& node : chain.m_nodes) {
+      const DelaunayVertex* v = node.m_pVertex;
+      QmgVector3d s;
+      if (OnPole(v) || m_face.m_pSurface->Evaluate(Unscaled(v), &s) != 0) continue;
+      if ((s * m_dScale - Point(v)).SquaredLength() > limit) m_offSurface.push_back(v);
+    }
+  std::sort(m_offSurface.begin(), m_offSurface.end());
+  m_offSurface.erase(std::unique(m_offSurface.begin(), m_offSurface.end()), m_offSurface.end());
 }
 
 bool RefinementFaceRun::SeedWholeSurface() {

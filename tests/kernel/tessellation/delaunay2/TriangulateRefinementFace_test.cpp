@@ -339,6 +339,64 @@ TEST(TriangulateRefinementFace, AFaceWithoutLoopsKeepsOutlineSamplesCloserThanIt
   }
 }
 
+// A loop vertex whose point lies off the plane's point at its parameters
+// by 0.9 times the face's tolerance (in the plane, eight ways, or off it,
+// both ways), next to a corner or along a side of a square and along a
+// side of a 15-degree wedge, at a chord height below and above that
+// offset: no triangle faces against the plane, every loop point is kept,
+// and above the offset every triangle lies within the chord height. Below
+// it, the triangles at the vertex were measured at their parameter centres
+// and refined towards it until a point inside came within the offset and
+// turned a triangle over.
+TEST(TriangulateRefinementFace, ALoopVertexOffTheSurfaceWithinTheToleranceTurnsNoTriangle) {
+  const double tolerance = 0.05, offset = 0.9 * tolerance;
+  const double pi = 3.14159265358979323846;
+  std::vector<P> wedge;
+  for (int i = 0; i <= 8; ++i) wedge.push_back(P(i / 8.0, 0));
+  for (int i = 8; i >= 1; --i) wedge.push_back(P(i / 8.0 * std::cos(pi / 12), i / 8.0 * std::sin(pi / 12)));
+  wedge.push_back(P(0, 0));
+  struct Shape {
+    const char* what;
+    std::vector<P> loop;
+    std::vector<size_t> moved;  // loop points moved, one at a time
+  };
+  const Shape shapes[] = {{"square", Square(0, 0, 1, 1, 8), {1, 2, 7}}, {"wedge", wedge, {7}}};
+  for (const Shape& shape : shapes)
+    for (const size_t at : shape.moved)
+      for (int way = 0; way < 10; ++way)
+        for (const double chord : {0.01, 0.1}) {
+          SCOPED_TRACE(std::string(shape.what) + ", point " + std::to_string(at) + ", way " + std::to_string(way) +
+                       ", chord " + std::to_string(chord));
+          Face face;
+          face.input.m_dTolerance = tolerance;
+          face.AddLoop(shape.loop);
+          RefinementEdgeTessellation& edge = *face.edges[0];
+          const P uv = edge.m_sides[0].m_uv[at];
+          const QmgVector3d away = way < 8 ? QmgVector3d(std::cos(way * pi / 4), std::sin(way * pi / 4), 0.0)
+                                           : QmgVector3d(0.0, 0.0, way == 8 ? 1.0 : -1.0);
+          edge.m_points[at] = face.pool->AddPoint(QmgVector3d(uv.m_dX, uv.m_dY, 0.0) + away * offset);
+          QmCstPtr<QmSolidFaceTessData> out;
+          ASSERT_EQ(face.Run(chord, 20.0, out), 0);
+          ASSERT_TRUE(out);
+          EXPECT_EQ(Measure(face, *out).negative, 0u);
+          std::set<uint32_t> used;
+          double worst = 0.0;
+          for (uint32_t t = 0; t < out->m_aTriangles.GetCount(); ++t) {
+            QmgVector3d g(0, 0, 0);
+            for (const QmFaceVertex& v : out->m_aTriangles[t].m_aVertices) {
+              used.insert(v.m_uiPoint);
+              g = g + face.Point(v.m_uiPoint) * (1.0 / 3.0);
+            }
+            worst = std::max(worst, std::fabs(g.m_dZ));
+          }
+          // The loop's last point repeats its first.
+          for (size_t k = 0; k + 1 < edge.m_points.size(); ++k) EXPECT_EQ(used.count(edge.m_points[k]), 1u) << k;
+          if (chord > offset) {
+            EXPECT_LE(worst, chord);
+          }
+        }
+}
+
 // A face without loops on a surface its domain covers whole (the torus, or
 // the sphere with both poles in the pole table) is seeded with nine points
 // at a sixth, a half and five sixths of its domain each way and meshed on
