@@ -17,7 +17,10 @@
 // shared pool. A triangle facing against the surface normal at its
 // parameter centroid (where the parametrisation bends hard) is split
 // there before anything else, unless the pieces would face against it as
-// well (a fold of the surface); no flip turns a triangle against it.
+// well (a fold of the surface); no flip turns a triangle against it. A
+// loop vertex whose point lies off the surface at its parameters (within
+// the edge's tolerance) is treated as a pole is: the triangles at it are
+// measured and refined by the projection of their 3D centroid.
 //
 // Work is bounded: at most kMaxRefinementSteps insertions and splits per
 // pass, kMaxConsecutiveSplits splits in a row, a segment split depth of
@@ -233,8 +236,16 @@ class QM_KERNEL_API RefinementFaceRun {
   // At a pole or a seed of a face without loops: a triangle with such a
   // corner has its chord measured at its projected 3D centroid.
   bool Marked(const DelaunayVertex* v) const {
-    return OnPole(v) || std::find(m_seeds.begin(), m_seeds.end(), v) != m_seeds.end();
+    return OnPole(v) || OffSurface(v) || std::find(m_seeds.begin(), m_seeds.end(), v) != m_seeds.end();
   }
+  // A loop vertex whose point lies off the surface's point at its
+  // parameters by more than a quarter of the chord height (an edge within
+  // its tolerance of the face): the flat triangles at it are measured by
+  // projection, as at a pole.
+  bool OffSurface(const DelaunayVertex* v) const {
+    return std::binary_search(m_offSurface.begin(), m_offSurface.end(), v);
+  }
+  void FindOffSurfaceVertices();
   // The vertex starts a boundary segment.
   bool OnLoop(const DelaunayVertex* v) const;
   void IndexSegments();
@@ -351,6 +362,7 @@ class QM_KERNEL_API RefinementFaceRun {
   std::vector<QmgVector3d> m_poles;  // pool units
   std::vector<bool> m_poleMatched;  // a loop point reached the pole
   std::vector<const DelaunayVertex*> m_seeds;  // the nine of a face without loops
+  std::vector<const DelaunayVertex*> m_offSurface;  // sorted
   // Boundary segments by their two vertices (in chain order).
   std::map<std::pair<const DelaunayVertex*, const DelaunayVertex*>, NodeRef> m_segments;
   // The splittable boundary segments by their diametral spheres.

@@ -14,6 +14,7 @@
 // constraints of the triangulation.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -289,6 +290,21 @@ void RefinementFaceRun::LoadBoundary() {
   // Before the degenerate runs: a loop's return across the seam is no run.
   ResolveSeamCrossings();
   for (Chain& chain : m_chains) SubdivideDegenerateRuns(chain);
+  FindOffSurfaceVertices();
+}
+
+void RefinementFaceRun::FindOffSurfaceVertices() {
+  m_offSurface.clear();
+  const double limit = 0.0625 * m_dSquaredChord;
+  for (const Chain& chain : m_chains)
+    for (const ChainNode& node : chain.m_nodes) {
+      const DelaunayVertex* v = node.m_pVertex;
+      QmgVector3d s;
+      if (OnPole(v) || m_face.m_pSurface->Evaluate(Unscaled(v), &s) != 0) continue;
+      if ((s * m_dScale - Point(v)).SquaredLength() > limit) m_offSurface.push_back(v);
+    }
+  std::sort(m_offSurface.begin(), m_offSurface.end());
+  m_offSurface.erase(std::unique(m_offSurface.begin(), m_offSurface.end()), m_offSurface.end());
 }
 
 bool RefinementFaceRun::SeedWholeSurface() {
@@ -348,14 +364,48 @@ bool RefinementFaceRun::SeedWholeSurface() {
 void RefinementFaceRun::LoadNaturalBoundary() {
   // A face without loops covers its surface's domain: the domain's
   // outline, sampled along each side, is its boundary (not an edge of the
-  // body: never split). Samples that meet in 3D (a seam, a pole row) share
-  // their pool point.
+  // body: never split). Samples that meet in 3D share their pool point:
+  // the two sides of a seam (at one place along opposite sides of the
+  // domain, in a direction the surface closes within the chord height and
+  // the tolerance) and every sample of a side that collapses to within the
+  // tolerance of its first corner (a pole row), its corners included.
+  // Other samples keep their own points however close they lie: near a
+  // sharp corner or along a side shorter than the tolerance, a sample that
+  // took a neighbour's point would lie off the surface at its parameters
+  // and turn the triangles beside it.
   const double* d = m_domain;
   for (int i = 0; i < 4; ++i)
     if (!std::isfinite(d[i]) || std::fabs(d[i]) >= 0.999 * kQmgUnboundedParameter) return;
   if (!(d[0] < d[2]) || !(d[1] < d[3])) return;
   constexpr int kPerSide = 16;
-  std::vector<std::pair<QmgVector3d, uint32_t>> made;
+  const double min2 = m_dMinLength * m_dMinLength;
+  const double seam2 = std::min(min2, m_dSquaredChord);
+  const double range[2] = {d[2] - d[0], d[3] - d[1]};
+  const bool closes[2] = {IsSurfaceClosedInDirection(m_face.m_pSurface, d, true, std::sqrt(seam2)),
+                          IsSurfaceClosedInDirection(m_face.m_pSurface, d, false, std::sqrt(seam2))};
+  // The samples given a point of their own, by their parameter along each
+  // direction that closes (the place along the sides it joins).
+  struct Sample {
+    QmgVector3d m_point;
+    QmgVector2d m_uv;
+    uint32_t m_index;
+  };
+  std::vector<Sample> made;
+  std::multimap<double, size_t> along[2];
+  auto acrossSeam = [&](const QmgVector2d& uv, const QmgVector3d& p) {
+    for (int a = 0; a < 2; ++a) {
+      if (!closes[a]) continue;
+      const double at = a == 0 ? uv.m_dY : uv.m_dX, slack = 1e-9 * range[1 - a];
+      for (auto it = along[a].lower_bound(at - slack); it != along[a].end() && it->first <= at + slack; ++it) {
+        const Sample& s = made[it->second];
+        if (std::fabs(a == 0 ? s.m_uv.m_dX - uv.m_dX : s.m_uv.m_dY - uv.m_dY) >= 0.99 * range[a] &&
+            (s.m_point - p).SquaredLength() < seam2)
+          return s.m_index;
+      }
+    }
+    return kNoPoint;
+  };
+  uint32_t carried = kNoPoint;  // the point of the side before, when it collapsed
   Chain chain;
   const QmgVector2d corner[4] = {{d[0], d[1]}, {d[2], d[1]}, {d[2], d[3]}, {d[0], d[3]}};
   for (int side = 0; side < 4; ++side) {
@@ -385,25 +435,33 @@ void RefinementFaceRun::LoadNaturalBoundary() {
       }
       ws.swap(next);
     }
+    const QmgVector3d first = at(0.0);
+    bool collapsed = true;
+    for (size_t k = 1; k < ws.size() && collapsed; ++k)
+      collapsed = (at(ws[k]) - first).SquaredLength() < min2;
     ws.pop_back();  // the next side's first sample
+    // A collapsed side is one point, both corners included (the last side
+    // ends on the outline's first sample).
+    uint32_t sideIndex = kNoPoint;
+    if (collapsed) sideIndex = side == 3 && !made.empty() ? made.front().m_index : carried;
     for (const double w : ws) {
       const QmgVector2d uv(a.m_dX + w * (b.m_dX - a.m_dX), a.m_dY + w * (b.m_dY - a.m_dY));
       const QmgVector3d p = at(w);
-      uint32_t index = kNoPoint;
-      for (const auto& [q, k] : made)
-        if ((q - p).SquaredLength() < m_dMinLength * m_dMinLength) {
-          index = k;
-          break;
-        }
+      uint32_t index = collapsed ? sideIndex : w == ws.front() ? carried : kNoPoint;
+      if (index == kNoPoint) index = acrossSeam(uv, p);
       if (index == kNoPoint) {
         index = m_pool.AddPoint(p);
-        made.emplace_back(PoolPoint(m_pool, index), index);
+        along[0].emplace(uv.m_dY, made.size());
+        along[1].emplace(uv.m_dX, made.size());
+        made.push_back({PoolPoint(m_pool, index), uv, index});
       }
+      if (collapsed && sideIndex == kNoPoint) sideIndex = index;
       DelaunayVertex* v = BoundaryVertex(uv, index);
       if (!chain.m_nodes.empty() && chain.m_nodes.back().m_pVertex == v) continue;
       if (!chain.m_nodes.empty()) chain.m_nodes.back().m_iNext = static_cast<int32_t>(chain.m_nodes.size());
       chain.m_nodes.push_back({v, nullptr, -1, false});
     }
+    carried = collapsed ? sideIndex : kNoPoint;
   }
   if (chain.m_nodes.size() < 3) return;
   chain.m_iFirst = 0;

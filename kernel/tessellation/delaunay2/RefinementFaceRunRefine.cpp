@@ -69,8 +69,10 @@ RefinementFaceRun::Measure RefinementFaceRun::MeasureTriangle(DelaunayTriangle* 
   };
   // At a pole the parameter of a corner is any point of the row: the
   // parameter centroid of a triangle with a corner there (and the middle of
-  // an edge from it) says nothing of where the triangle lies. There the flat
-  // point is projected onto the surface instead.
+  // an edge from it) says nothing of where the triangle lies. Nor does it at
+  // a loop vertex off the surface at its parameters, where it carries the
+  // vertex's offset however small the triangle gets. There the flat point is
+  // projected onto the surface instead.
   auto projected = [&](const QmgVector3d& flat, double u, double v) {
     QmgVector2d found;
     QmgVector3d on;
@@ -92,7 +94,7 @@ RefinementFaceRun::Measure RefinementFaceRun::MeasureTriangle(DelaunayTriangle* 
     const double* ux = uv[(k + 1) % 3];
     const double* uy = uv[(k + 2) % 3];
     const QmgVector3d middle = (p[(k + 1) % 3] + p[(k + 2) % 3]) * 0.5;
-    if (!row && (OnPole(x) || OnPole(y)))
+    if (!row && (OnPole(x) || OnPole(y) || OffSurface(x) || OffSurface(y)))
       projected(middle, 0.5 * (ux[0] + uy[0]), 0.5 * (ux[1] + uy[1]));
     else
       at(0.5 * (ux[0] + uy[0]), 0.5 * (ux[1] + uy[1]), middle);

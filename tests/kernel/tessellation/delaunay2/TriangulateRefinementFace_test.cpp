@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgDomain.h"
 #include "qmkgeom/QmgPlane.h"
@@ -266,6 +267,134 @@ TEST(TriangulateRefinementFace, AFaceWithoutLoopsCoversItsClosedSurface) {
       if (count != 1 || directed.count({edge.second, edge.first}) == 0) ++unpaired;
     EXPECT_EQ(unpaired, 0u);
   }
+}
+
+// A flat parallelogram as a bilinear patch over [0, 1] x [0, 1]: u along x
+// (length lu), v at the angle (degrees) from x (length lv); its normal is +z.
+QmgCountedPtr<QmgSurface> Parallelogram(double lu, double lv, double angle) {
+  const double a = angle * 3.14159265358979323846 / 180.0;
+  const QmgVector3d side(lv * std::cos(a), lv * std::sin(a), 0.0);
+  const QmgVector3d net[4] = {QmgVector3d(0, 0, 0), side, QmgVector3d(lu, 0, 0), QmgVector3d(lu, 0, 0) + side};
+  const double knots[4] = {0, 0, 1, 1};
+  QmgCountedPtr<QmgBSplineSurface> patch;
+  EXPECT_EQ(QmgBSplineSurface::CreateWithFullKnots(1, 1, 2, 2, knots, knots, net, nullptr, &patch), 0u);
+  return QmgCountedPtr<QmgSurface>(patch.Get());
+}
+
+// A face without loops whose domain outline (sampled at sixteenths of each
+// side) has samples closer together than the face's tolerance, across a
+// sharp corner or along sides shorter than sixteen tolerances: every
+// sample keeps its own point, so the mesh covers the patch exactly and
+// faces its normal (a sample that took a neighbour's point lay off the
+// surface at its parameters, cut the corner off and turned the triangle
+// beside it). A side shorter than the tolerance is one point: the mesh
+// still faces the normal and covers the patch within the tolerance.
+TEST(TriangulateRefinementFace, AFaceWithoutLoopsKeepsOutlineSamplesCloserThanItsTolerance) {
+  struct Case {
+    const char* what;
+    double lu, lv, angle, tolerance;
+    bool sidesKept;  // every sample of the outline is a point of the mesh
+  };
+  const Case cases[] = {
+      // Samples 0.1 and 0.075 apart along the sides, 0.033 across the
+      // 15-degree corners.
+      {"sharp corners", 1.6, 1.2, 15.0, 0.06, true},
+      // Samples 0.05 and 0.0375 apart along the sides.
+      {"short sides", 0.8, 0.6, 70.0, 0.06, true},
+      // The v sides, 0.04 long, collapse to a point each.
+      {"sides within the tolerance", 1.0, 0.04, 80.0, 0.06, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Face face;
+    QmgCountedPtr<QmgSurface> patch = Parallelogram(c.lu, c.lv, c.angle);
+    ASSERT_TRUE(patch);
+    face.input.m_pSurface = patch.Get();
+    face.input.m_dTolerance = c.tolerance;
+    QmCstPtr<QmSolidFaceTessData> out;
+    ASSERT_EQ(face.Run(0.01, 20.0, out), 0);
+    ASSERT_TRUE(out);
+    const Stats s = Measure(face, *out);
+    EXPECT_EQ(s.negative, 0u);
+    const double area = c.lu * c.lv * std::sin(c.angle * 3.14159265358979323846 / 180.0);
+    const double perimeter = 2.0 * (c.lu + c.lv);
+    EXPECT_NEAR(s.area, area, c.sidesKept ? 1e-5 * area : c.tolerance * perimeter);
+    if (!c.sidesKept) continue;
+    std::vector<QmgVector3d> points;
+    for (uint32_t t = 0; t < out->m_aTriangles.GetCount(); ++t)
+      for (const QmFaceVertex& v : out->m_aTriangles[t].m_aVertices) points.push_back(face.Point(v.m_uiPoint));
+    const P corner[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    uint32_t missing = 0;
+    for (int k = 0; k < 4; ++k)
+      for (int i = 0; i < 16; ++i) {
+        const P& a = corner[k];
+        const P& b = corner[(k + 1) % 4];
+        const double w = i / 16.0;
+        QmgVector3d q;
+        ASSERT_EQ(patch->Evaluate(P(a.m_dX + w * (b.m_dX - a.m_dX), a.m_dY + w * (b.m_dY - a.m_dY)), &q), 0u);
+        if (std::none_of(points.begin(), points.end(), [&](const QmgVector3d& x) { return (x - q).SquaredLength() < 1e-12; }))
+          ++missing;
+      }
+    EXPECT_EQ(missing, 0u);
+  }
+}
+
+// A loop vertex whose point lies off the plane's point at its parameters
+// by 0.9 times the face's tolerance (in the plane, eight ways, or off it,
+// both ways), next to a corner or along a side of a square and along a
+// side of a 15-degree wedge, at a chord height below and above that
+// offset: no triangle faces against the plane, every loop point is kept,
+// and above the offset every triangle lies within the chord height. Below
+// it, the triangles at the vertex were measured at their parameter centres
+// and refined towards it until a point inside came within the offset and
+// turned a triangle over.
+TEST(TriangulateRefinementFace, ALoopVertexOffTheSurfaceWithinTheToleranceTurnsNoTriangle) {
+  const double tolerance = 0.05, offset = 0.9 * tolerance;
+  const double pi = 3.14159265358979323846;
+  std::vector<P> wedge;
+  for (int i = 0; i <= 8; ++i) wedge.push_back(P(i / 8.0, 0));
+  for (int i = 8; i >= 1; --i) wedge.push_back(P(i / 8.0 * std::cos(pi / 12), i / 8.0 * std::sin(pi / 12)));
+  wedge.push_back(P(0, 0));
+  struct Shape {
+    const char* what;
+    std::vector<P> loop;
+    std::vector<size_t> moved;  // loop points moved, one at a time
+  };
+  const Shape shapes[] = {{"square", Square(0, 0, 1, 1, 8), {1, 2, 7}}, {"wedge", wedge, {7}}};
+  for (const Shape& shape : shapes)
+    for (const size_t at : shape.moved)
+      for (int way = 0; way < 10; ++way)
+        for (const double chord : {0.01, 0.1}) {
+          SCOPED_TRACE(std::string(shape.what) + ", point " + std::to_string(at) + ", way " + std::to_string(way) +
+                       ", chord " + std::to_string(chord));
+          Face face;
+          face.input.m_dTolerance = tolerance;
+          face.AddLoop(shape.loop);
+          RefinementEdgeTessellation& edge = *face.edges[0];
+          const P uv = edge.m_sides[0].m_uv[at];
+          const QmgVector3d away = way < 8 ? QmgVector3d(std::cos(way * pi / 4), std::sin(way * pi / 4), 0.0)
+                                           : QmgVector3d(0.0, 0.0, way == 8 ? 1.0 : -1.0);
+          edge.m_points[at] = face.pool->AddPoint(QmgVector3d(uv.m_dX, uv.m_dY, 0.0) + away * offset);
+          QmCstPtr<QmSolidFaceTessData> out;
+          ASSERT_EQ(face.Run(chord, 20.0, out), 0);
+          ASSERT_TRUE(out);
+          EXPECT_EQ(Measure(face, *out).negative, 0u);
+          std::set<uint32_t> used;
+          double worst = 0.0;
+          for (uint32_t t = 0; t < out->m_aTriangles.GetCount(); ++t) {
+            QmgVector3d g(0, 0, 0);
+            for (const QmFaceVertex& v : out->m_aTriangles[t].m_aVertices) {
+              used.insert(v.m_uiPoint);
+              g = g + face.Point(v.m_uiPoint) * (1.0 / 3.0);
+            }
+            worst = std::max(worst, std::fabs(g.m_dZ));
+          }
+          // The loop's last point repeats its first.
+          for (size_t k = 0; k + 1 < edge.m_points.size(); ++k) EXPECT_EQ(used.count(edge.m_points[k]), 1u) << k;
+          if (chord > offset) {
+            EXPECT_LE(worst, chord);
+          }
+        }
 }
 
 // A face without loops on a surface its domain covers whole (the torus, or
