@@ -71,10 +71,11 @@ QM_GEOMLIB_API bool GxFindPatchNetStartPoint(const GxSurface& surface, const GxP
 QM_GEOMLIB_API GxStatus GxSolvePointOnPatchFarthest(const GxSurface& surface, const GxPreparedPatch& patch,
                                                     const GxVector3d& point, bool interior, GxSolutionArray& out);
 // The points of the patch at the distance from the point, within the
-// tolerance: where the curve of such points crosses the patch's lower
-// sides and its upper sides on the domain's border (so that a side two
-// patches share is searched once), each side sampled and every change of
-// sign refined; where no side is crossed, one point of a curve closed
+// tolerance: where the curve of such points crosses or touches the
+// patch's lower sides and its upper sides on the domain's border (so that
+// a side two patches share is searched once), each side sampled and every
+// change of sign and dip toward the distance refined; where no side is
+// crossed, one point of a curve closed
 // inside the patch (round its nearest or farthest point). Solutions as
 // above with kind2 = 0, in the order of the sides.
 QM_GEOMLIB_API GxStatus GxSolvePointOnPatchAtDistance(const GxSurface& surface, const GxPreparedPatch& patch,

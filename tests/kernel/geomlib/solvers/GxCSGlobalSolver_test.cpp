@@ -128,11 +128,6 @@ TEST(GxCSGlobalSolver, FarthestPointsOfCurvesAndSurfacesAgreeWithDenseSampling) 
     for (uint32_t i = 0; i < far.GetCount(); ++i) EXPECT_GE(far[i].a.value, floor - 1e-9) << c.what;
     delete c.curve;
   }
-  // Two surfaces: the farthest points are not solved.
-  GxSolutionArray none;
-  EXPECT_EQ(wave->SolveSurfaceDistance(wave->GetNaturalUVDomain(), *cylinder, cylinder->GetNaturalUVDomain(), 4,
-                                       1e-9, nullptr, false, none),
-            kGxBadArgument);
   delete cylinder;
   delete wave;
 }
@@ -220,6 +215,253 @@ TEST(GxSSGlobalSolver, NearestPointsOfTwoSurfacesAgreeWithDenseSampling) {
   delete wave;
 }
 
+// The nearest distance from each of n + 1 samples of the curve to the
+// surface, less d.
+std::vector<double> SampledGaps(const GxSurface& s, const GxExtent2d& e, const GxCurve& c, const GxExtent1d& i, int n,
+                                double d) {
+  std::vector<double> gaps;
+  for (int k = 0; k <= n; ++k) {
+    GxVector3d p;
+    c.EvaluatePoint(i.m_dMin + i.Length() * k / n, &p);
+    GxSolutionArray near;
+    EXPECT_EQ(s.SolvePointDistance(e, 0, p, 1e-12, nullptr, false, near), kGxSuccess);
+    gaps.push_back(near.GetCount() > 0 ? near[0].a.value - d : HUGE_VAL);
+  }
+  return gaps;
+}
+
+TEST(GxCSGlobalSolver, PointsOfACurveAtADistanceAgreeWithDenseSampling) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* wave = MakeWave(&context, 0.8);
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 2.0, 3.0);
+  GxBSplineSurface* rectangle = MakeRectangle(&context);
+  std::vector<CurveCase> cases = CurveCases(&context, wave, cylinder);
+  // A cubic over the rectangle whose height (its distance to the
+  // rectangle) has its least value z(tm) between the samples: at that
+  // distance the curve touches it without crossing.
+  const double z[4] = {2.0, 0.5, 1.0, 2.0};
+  const double qa = (z[1] - z[0]) - 2.0 * (z[2] - z[1]) + (z[3] - z[2]), qb = -2.0 * (z[1] - z[0]) + 2.0 * (z[2] - z[1]),
+               qc = z[1] - z[0];
+  const double r1 = (-qb - std::sqrt(qb * qb - 4.0 * qa * qc)) / (2.0 * qa),
+               r2 = (-qb + std::sqrt(qb * qb - 4.0 * qa * qc)) / (2.0 * qa);
+  const double tm = r1 > 0.0 && r1 < 1.0 ? r1 : r2;
+  const double w = 1.0 - tm;
+  const double lowest = w * w * w * z[0] + 3 * w * w * tm * z[1] + 3 * w * tm * tm * z[2] + tm * tm * tm * z[3];
+  GxBSplineCurve* touching = Spline(&context, 3, {{0.4, 0.5, z[0]}, {0.8, 0.5, z[1]}, {1.2, 0.5, z[2]}, {1.6, 0.5, z[3]}},
+                                    {4, 4}, {0.0, 1.0});
+  cases.push_back({"cubic touching the distance over the rectangle", rectangle, touching, lowest});
+  for (const CurveCase& c : cases) {
+    ASSERT_NE(c.curve, nullptr) << c.what;
+    const GxExtent2d e = c.surface->GetNaturalUVDomain();
+    GxExtent1d interval;
+    c.curve->GetNaturalInterval(&interval);
+    const int n = 400;
+    const std::vector<double> base = SampledGaps(*c.surface, e, *c.curve, interval, n, 0.0);
+    const double lo = *std::min_element(base.begin(), base.end()), hi = *std::max_element(base.begin(), base.end());
+    // A curve at one distance all along (the cylinder's axis) has no
+    // crossings to find.
+    if (hi - lo < 1e-6) {
+      delete c.curve;
+      continue;
+    }
+    std::vector<double> distances = {lo + 0.3 * (hi - lo), lo + 0.7 * (hi - lo)};
+    if (c.expected >= 0.0 && c.surface == rectangle) distances = {c.expected};
+    for (const double d : distances) {
+      const std::string what = c.what + " at " + std::to_string(d);
+      GxSolutionArray found;
+      ASSERT_EQ(c.surface->SolveCurveDistance(e, *c.curve, interval, 6, 1e-9, &d, true, found), kGxSuccess) << what;
+      // Each record: the curve point at the distance from the surface,
+      // the surface point its nearest; in the order of the curve.
+      for (uint32_t i = 0; i < found.GetCount(); ++i) {
+        GxVector3d p, q;
+        ASSERT_EQ(c.curve->EvaluatePoint(found[i].a.t1, &p), kGxSuccess);
+        ASSERT_EQ(c.surface->EvaluatePoint(found[i].a.t2, found[i].a.extra[0], &q), kGxSuccess);
+        EXPECT_NEAR((p - q).Length(), d, 1e-8) << what << " record " << i;
+        EXPECT_NEAR(found[i].a.value, d, 1e-8) << what << " record " << i;
+        GxSolutionArray near;
+        ASSERT_EQ(c.surface->SolvePointDistance(e, 0, p, 1e-12, nullptr, false, near), kGxSuccess);
+        EXPECT_NEAR(near[0].a.value, d, 1e-8) << what << " record " << i;
+        if (i > 0) {
+          EXPECT_GT(found[i].a.t1, found[i - 1].a.t1) << what;
+        }
+      }
+      // None missed: a record within every change of sign of the sampling.
+      const std::vector<double> gaps = SampledGaps(*c.surface, e, *c.curve, interval, n, d);
+      for (int k = 0; k < n; ++k) {
+        if ((gaps[k] < 0.0) == (gaps[k + 1] < 0.0)) continue;
+        const double a = interval.m_dMin + interval.Length() * k / n, b = interval.m_dMin + interval.Length() * (k + 1) / n;
+        bool hit = false;
+        for (uint32_t i = 0; i < found.GetCount(); ++i) hit = hit || (found[i].a.t1 >= a - 1e-6 && found[i].a.t1 <= b + 1e-6);
+        EXPECT_TRUE(hit) << what << " between " << a << " and " << b;
+      }
+      if (c.surface == rectangle) {
+        ASSERT_EQ(found.GetCount(), 1u) << what;
+        EXPECT_NEAR(found[0].a.t1, tm, 1e-4) << what;
+      }
+      // allSolutions false: the first of them.
+      GxSolutionArray first;
+      ASSERT_EQ(c.surface->SolveCurveDistance(e, *c.curve, interval, 6, 1e-9, &d, false, first), kGxSuccess) << what;
+      ASSERT_EQ(first.GetCount(), std::min(found.GetCount(), 1u)) << what;
+      if (first.GetCount() == 1) {
+        EXPECT_NEAR(first[0].a.t1, found[0].a.t1, 1e-9) << what;
+      }
+    }
+    // Beyond the curve's distances: none.
+    const double beyond = hi + 0.1, below = std::max(0.0, lo - 0.1);
+    for (const double d : {beyond, below}) {
+      if (lo < 0.1 && d == below) continue;
+      GxSolutionArray none;
+      ASSERT_EQ(c.surface->SolveCurveDistance(e, *c.curve, interval, 6, 1e-9, &d, true, none), kGxSuccess) << c.what;
+      EXPECT_EQ(none.GetCount(), 0u) << c.what << " at " << d;
+    }
+    delete c.curve;
+  }
+  // A surface without an evaluation cache: its sampled point solves give
+  // the same points.
+  GxBSplineSurface* plain = PlainCopy(*wave);
+  GxBSplineCurve* above = Cubic(&context, {{0.2, 0.5, 1.6}, {1.2, 1.5, 1.2}, {2.0, 2.0, 2.1}, {2.9, 3.0, 1.3}, {3.8, 3.5, 1.9}});
+  const GxExtent2d e = wave->GetNaturalUVDomain();
+  const GxExtent1d unit{0.0, 1.0};
+  const std::vector<double> base = SampledGaps(*wave, e, *above, unit, 100, 0.0);
+  const double d = 0.5 * (*std::min_element(base.begin(), base.end()) + *std::max_element(base.begin(), base.end()));
+  GxSolutionArray cached, sampled;
+  ASSERT_EQ(wave->SolveCurveDistance(e, *above, unit, 6, 1e-9, &d, true, cached), kGxSuccess);
+  ASSERT_EQ(plain->SolveCurveDistance(e, *above, unit, 6, 1e-9, &d, true, sampled), kGxSuccess);
+  ASSERT_GE(cached.GetCount(), 1u);
+  ASSERT_EQ(sampled.GetCount(), cached.GetCount());
+  for (uint32_t i = 0; i < cached.GetCount(); ++i) EXPECT_NEAR(sampled[i].a.t1, cached[i].a.t1, 1e-7) << i;
+  delete above;
+  delete plain;
+  delete rectangle;
+  delete cylinder;
+  delete wave;
+}
+
+TEST(GxSSGlobalSolver, FarthestPointsOfTwoSurfacesAgreeWithDenseSampling) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* wave = MakeWave(&context, 0.8);
+  GxBSplineSurface* high = MakeWave(&context, -0.5, 2.5);
+  GxBSplineSurface* crossing = MakeWave(&context, -0.6, 0.1);
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 1.0, 3.0);
+  GxBSplineSurface* rectangle = MakeRectangle(&context);
+  struct Case {
+    std::string what;
+    GxBSplineSurface *a, *b;
+  };
+  const std::vector<Case> cases = {
+      {"two waves apart", wave, high},
+      {"two crossing waves", wave, crossing},
+      {"a cylinder over the wave", cylinder, wave},
+      {"a rectangle under the high wave", rectangle, high},
+  };
+  for (const Case& c : cases) {
+    const GxExtent2d ea = c.a->GetNaturalUVDomain(), eb = c.b->GetNaturalUVDomain();
+    double dense = 0.0;
+    for (int i = 0; i <= 24; ++i)
+      for (int j = 0; j <= 24; ++j) {
+        GxVector3d x;
+        c.a->EvaluatePoint(ea.UMin() + (ea.UMax() - ea.UMin()) * i / 24, ea.VMin() + (ea.VMax() - ea.VMin()) * j / 24,
+                           &x);
+        dense = std::max(dense, DenseFarthest(*c.b, eb, x, 48));
+      }
+    GxSolutionArray found;
+    ASSERT_EQ(c.a->SolveSurfaceDistance(ea, *c.b, eb, 4, 1e-9, nullptr, false, found), kGxSuccess) << c.what;
+    ASSERT_EQ(found.GetCount(), 1u) << c.what;
+    const GxSolution& s = found[0];
+    GxVector3d p, q;
+    ASSERT_EQ(c.a->EvaluatePoint(s.a.t1, s.a.t2, &p), kGxSuccess);
+    ASSERT_EQ(c.b->EvaluatePoint(s.a.extra[0], s.a.extra[1], &q), kGxSuccess);
+    EXPECT_NEAR((p - q).Length(), s.a.value, 1e-9) << c.what;
+    EXPECT_GE(s.a.value, dense - 1e-9) << c.what;
+    // With a distance just short of it the farthest still comes first and
+    // nothing nearer is kept; with one beyond it, nothing.
+    const double floor = s.a.value - 1e-6, beyond = s.a.value + 1e-3;
+    GxSolutionArray far, none;
+    ASSERT_EQ(c.a->SolveSurfaceDistance(ea, *c.b, eb, 4, 1e-9, &floor, true, far), kGxSuccess) << c.what;
+    ASSERT_GE(far.GetCount(), 1u) << c.what;
+    EXPECT_NEAR(far[0].a.value, s.a.value, 1e-9) << c.what;
+    for (uint32_t i = 0; i < far.GetCount(); ++i) EXPECT_GE(far[i].a.value, floor - 1e-9) << c.what;
+    ASSERT_EQ(c.a->SolveSurfaceDistance(ea, *c.b, eb, 4, 1e-9, &beyond, true, none), kGxSuccess) << c.what;
+    EXPECT_EQ(none.GetCount(), 0u) << c.what;
+  }
+  delete rectangle;
+  delete cylinder;
+  delete crossing;
+  delete high;
+  delete wave;
+}
+
+TEST(GxSSGlobalSolver, PointsOfASurfaceAtADistanceFromAnotherAgreeWithDenseSampling) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* wave = MakeWave(&context, 0.8);
+  GxBSplineSurface* high = MakeWave(&context, -0.5, 2.5);
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 1.0, 3.0);
+  struct Case {
+    std::string what;
+    GxBSplineSurface *a, *b;
+    double fraction;  // of the way from the nearest to the farthest distance
+  };
+  const std::vector<Case> cases = {
+      {"the wave from the high wave, near", wave, high, 0.2},
+      {"the wave from the high wave, far", wave, high, 0.6},
+      {"the high wave from the cylinder", high, cylinder, 0.4},
+  };
+  for (const Case& c : cases) {
+    const GxExtent2d ea = c.a->GetNaturalUVDomain(), eb = c.b->GetNaturalUVDomain();
+    GxSolutionArray nearest, farthest;
+    ASSERT_EQ(c.a->SolveSurfaceDistance(ea, *c.b, eb, 3, 1e-9, nullptr, false, nearest), kGxSuccess) << c.what;
+    ASSERT_EQ(c.a->SolveSurfaceDistance(ea, *c.b, eb, 4, 1e-9, nullptr, false, farthest), kGxSuccess) << c.what;
+    ASSERT_EQ(nearest.GetCount(), 1u);
+    ASSERT_EQ(farthest.GetCount(), 1u);
+    const double d = nearest[0].a.value + c.fraction * (farthest[0].a.value - nearest[0].a.value);
+    GxSolutionArray found;
+    ASSERT_EQ(c.a->SolveSurfaceDistance(ea, *c.b, eb, 6, 1e-9, &d, true, found), kGxSuccess) << c.what;
+    const auto gapAt = [&](double u, double v, GxVector3d* p) {
+      c.a->EvaluatePoint(u, v, p);
+      GxSolutionArray near;
+      EXPECT_EQ(c.b->SolvePointDistance(eb, 0, *p, 1e-12, nullptr, false, near), kGxSuccess);
+      return near.GetCount() > 0 ? near[0].a.value - d : HUGE_VAL;
+    };
+    for (uint32_t i = 0; i < found.GetCount(); ++i) {
+      GxVector3d p, q;
+      EXPECT_NEAR(gapAt(found[i].a.t1, found[i].a.t2, &p), 0.0, 1e-8) << c.what << " record " << i;
+      ASSERT_EQ(c.b->EvaluatePoint(found[i].a.extra[0], found[i].a.extra[1], &q), kGxSuccess);
+      EXPECT_NEAR((p - q).Length(), d, 1e-8) << c.what << " record " << i;
+    }
+    // None missed along the knot lines of the first surface, which are
+    // sides of its patches.
+    for (int line = 0; line < 2; ++line)
+      for (int knot = 0; knot <= 3; ++knot) {
+        const int n = 150;
+        std::vector<double> gaps;
+        GxVector3d p;
+        for (int k = 0; k <= n; ++k) {
+          const double s = 3.0 * k / n;
+          gaps.push_back(line == 0 ? gapAt(knot, s, &p) : gapAt(s, knot, &p));
+        }
+        for (int k = 0; k < n; ++k) {
+          if ((gaps[k] < 0.0) == (gaps[k + 1] < 0.0)) continue;
+          const double a = 3.0 * k / n - 1e-6, b = 3.0 * (k + 1) / n + 1e-6;
+          bool hit = false;
+          for (uint32_t i = 0; i < found.GetCount(); ++i) {
+            const double fixed = line == 0 ? found[i].a.t1 : found[i].a.t2, along = line == 0 ? found[i].a.t2 : found[i].a.t1;
+            hit = hit || (std::fabs(fixed - knot) < 1e-9 && along >= a && along <= b);
+          }
+          EXPECT_TRUE(hit) << c.what << (line == 0 ? " u = " : " v = ") << knot << " between " << a << " and " << b;
+        }
+      }
+    GxSolutionArray first, none;
+    ASSERT_EQ(c.a->SolveSurfaceDistance(ea, *c.b, eb, 6, 1e-9, &d, false, first), kGxSuccess) << c.what;
+    EXPECT_EQ(first.GetCount(), std::min(found.GetCount(), 1u)) << c.what;
+    const double beyond = farthest[0].a.value + 0.1;
+    ASSERT_EQ(c.a->SolveSurfaceDistance(ea, *c.b, eb, 6, 1e-9, &beyond, true, none), kGxSuccess) << c.what;
+    EXPECT_EQ(none.GetCount(), 0u) << c.what;
+  }
+  delete cylinder;
+  delete high;
+  delete wave;
+}
+
 TEST(GxCSGlobalSolver, BadRequestsAndOperandsWithoutACacheAnswerAStatus) {
   GxContext context(0, 0, 0, 0);
   GxBSplineSurface* wave = MakeWave(&context, 0.8);
@@ -242,6 +484,10 @@ TEST(GxCSGlobalSolver, BadRequestsAndOperandsWithoutACacheAnswerAStatus) {
       {"unknown type", wave, e, unit, 7, 1e-9, nullptr, kGxBadArgument},
       {"NaN tolerance", wave, e, unit, 3, nan, nullptr, kGxBadArgument},
       {"negative distance", wave, e, unit, 3, 1e-9, &negative, kGxBadArgument},
+      {"points at a distance without one", wave, e, unit, 6, 1e-9, nullptr, kGxBadArgument},
+      {"points at a NaN distance", wave, e, unit, 6, 1e-9, &nan, kGxBadArgument},
+      {"points at a negative distance", wave, e, unit, 6, 1e-9, &negative, kGxBadArgument},
+      {"farthest from a NaN tolerance", wave, e, unit, 4, nan, nullptr, kGxBadArgument},
       {"empty domain", wave, GxExtent2d(), unit, 3, 1e-9, nullptr, kGxBadArgument},
       {"empty interval", wave, e, empty, 3, 1e-9, nullptr, kGxBadArgument},
       {"surface without a cache", plain, e, unit, 3, 1e-9, nullptr, kGxOutOfMemory},

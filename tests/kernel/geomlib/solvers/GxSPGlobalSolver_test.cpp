@@ -277,6 +277,20 @@ TEST(GxSPGlobalSolver, PointsAtADistanceLieOnItAndFindEveryCurveOfThem) {
     EXPECT_NEAR(loop[i].a.t1, 1.5, 0.1);
     EXPECT_NEAR(loop[i].a.t2, 1.5, 0.1);
   }
+  // Over the rectangle's middle line, the points at the distance form a
+  // circle inside it that touches its sides v = 0 and v = 1 without
+  // crossing them, at u = 0.53 between the samples of the sides: both
+  // touches are found.
+  GxBSplineSurface* rectangle = MakeRectangle(&context);
+  const GxExtent2d re = rectangle->GetNaturalUVDomain();
+  GxSolutionArray circle = solve(*rectangle, re, {1.06, 0.5, 0.3}, std::sqrt(0.34), true);
+  for (const double v : {0.0, 1.0}) {
+    bool touched = false;
+    for (uint32_t i = 0; i < circle.GetCount(); ++i)
+      touched = touched || (std::fabs(circle[i].a.t1 - 0.53) < 1e-4 && std::fabs(circle[i].a.t2 - v) < 1e-9);
+    EXPECT_TRUE(touched) << "side v = " << v;
+  }
+  delete rectangle;
   delete wave;
   delete cylinder;
 }
