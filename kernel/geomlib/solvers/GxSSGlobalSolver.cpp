@@ -118,7 +118,9 @@ GxSSGlobalSolver::~GxSSGlobalSolver() = default;
 int GxSSGlobalSolver::MayContainSolution(const GxNodeList& list) {
   GxTreeNode* n1 = list.nodes[0];
   GxTreeNode* n2 = list.nodes[1];
-  if (m_eProblemType != 5 || n1->m_uiKind != kGxSurfaceBezierLeaf || n2->m_uiKind != kGxSurfaceBezierLeaf)
+  // An extremum held by a border need not lie on a common normal.
+  if (m_eProblemType != 5 || m_bExtrema || n1->m_uiKind != kGxSurfaceBezierLeaf ||
+      n2->m_uiKind != kGxSurfaceBezierLeaf)
     return GxGlobalSolver::MayContainSolution(list);
   if (GxSurfaceCache::GetPatch(n1) == nullptr || GxSurfaceCache::GetPatch(n2) == nullptr) return kGxOutOfMemory;
   bool excluded = false;
@@ -155,6 +157,18 @@ GxStatus GxSSGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
     }
     return kGxSuccess;
   }
+  if (type != 5 || !m_bExtrema) return SolvePair(n1, n2, p1, p2, type);
+  // The candidates of the extrema: those of the nearest and the farthest
+  // points of the pair.
+  for (const uint32_t kind : {3u, 4u})
+    if ((status = SolvePair(n1, n2, p1, p2, kind)) != kGxSuccess) return status;
+  return kGxSuccess;
+}
+
+GxStatus GxSSGlobalSolver::SolvePair(GxTreeNode* n1, GxTreeNode* n2, const GxPreparedPatch& p1,
+                                     const GxPreparedPatch& p2, uint32_t type) {
+  const double tol = m_dTolerance;
+  GxStatus status = kGxSuccess;
   const GxSurface& S1 = *m_pCache1->GetSurface();
   const GxSurface& S2 = *m_pCache2->GetSurface();
   const GxExtent2d &E1 = p1.extent, &E2 = p2.extent;
@@ -236,7 +250,7 @@ GxStatus GxSSGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
                                                Mid(E2.VMin(), E2.VMax()), &found, &r)) != kGxSuccess)
     return status;
   if (!found) return kGxSuccess;
-  if (m_eProblemType == 5 && !GxIsSurfaceSurfaceCriticalPoint(S1, r.u, r.v, S2, r.u2, r.v2)) return kGxSuccess;
+  if (type == 5 && !GxIsSurfaceSurfaceCriticalPoint(S1, r.u, r.v, S2, r.u2, r.v2)) return kGxSuccess;
   GxVector3d a, b;
   if ((status = S1.EvaluatePoint(r.u, r.v, &a)) != kGxSuccess || (status = S2.EvaluatePoint(r.u2, r.v2, &b)) != kGxSuccess)
     return status;

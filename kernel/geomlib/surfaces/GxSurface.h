@@ -248,9 +248,11 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   // distance (required) from the surface, measured to the surface's
   // nearest point, within the tolerance: where the curve crosses or
   // touches the distance, in the order of the curve; it runs on the
-  // surface's point solves and needs no cache. Records: value = distance,
-  // t1 = t, t2 = u, extra[0] = v, nearest first; allSolutions false keeps
-  // the first. kGxOutOfMemory when either has no evaluation cache,
+  // surface's point solves and needs no cache. Type 9: every local minimum
+  // and maximum of the distance over the interval and the extent (kind2 0
+  // and 1), also where a border holds it, whatever allSolutions says; no
+  // bound. Records: value = distance, t1 = t, t2 = u, extra[0] = v,
+  // nearest first; allSolutions false keeps the first. kGxOutOfMemory when either has no evaluation cache,
   // kGxBadArgument for another type, a non-finite tolerance or distance,
   // a negative distance, type 6 without one, or an empty or unbounded
   // extent or interval.
@@ -258,7 +260,7 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
                               uint32_t type, double tolerance, const double* distance, bool allSolutions,
                               GxSolutionArray& solutions) const;
   // The same between this surface over the extent and the other over its
-  // extent, types 3, 4 and 5: records (u, v) here in t1, t2, (u2, v2)
+  // extent, types 3, 4, 5 and 9: records (u, v) here in t1, t2, (u2, v2)
   // there in extra[0], extra[1]. Type 6: the points of this surface at the
   // distance from the other, where the curves of such points cross or
   // touch the sides of this surface's cache patches, in the order of the

@@ -27,8 +27,9 @@ bool UsableInterval(const GxExtent1d& i) {
 }
 
 bool UsableRequest(uint32_t type, double tolerance, const double* distance) {
-  return (type == 3 || type == 4 || type == 5 || (type == 6 && distance != nullptr)) && tolerance >= 0.0 &&
-         std::isfinite(tolerance) && (distance == nullptr || (*distance >= 0.0 && std::isfinite(*distance)));
+  const bool known = type == 3 || type == 4 || type == 5 || type == 9 || (type == 6 && distance != nullptr);
+  return known && tolerance >= 0.0 && std::isfinite(tolerance) &&
+         (distance == nullptr || (*distance >= 0.0 && std::isfinite(*distance)));
 }
 
 // Samples of the curve's interval for the points at a distance: four per
@@ -39,6 +40,48 @@ constexpr uint32_t kMaxCurveSamples = 1024;
 constexpr uint32_t kSideSamples = 16;
 // The deepest patch tree walked.
 constexpr uint32_t kMaxTreeDepth = 200;
+
+// The extrema among the records of a type-5 run on extrema: a record is
+// a local minimum (kind2 0) where no probe a ten-thousandth of each range
+// away (along each parameter and each diagonal, kept in the ranges) is
+// nearer beyond a slack, a local maximum (kind2 1) where none is farther;
+// a saddle is dropped. distanceAt(x, &d) gives the distance at the n
+// parameters x (t1, t2, extra[0], extra[1] in order).
+template <typename DistanceAt>
+GxStatus KeepExtrema(GxSolutionArray& solutions, uint32_t n, const double* lo, const double* hi,
+                     DistanceAt distanceAt) {
+  std::vector<GxSolution> kept;
+  for (uint32_t i = 0; i < solutions.GetCount(); ++i) {
+    GxSolution s = solutions[i];
+    const double x[4] = {s.a.t1, s.a.t2, s.a.extra[0], s.a.extra[1]};
+    double d = 0.0;
+    GxStatus status = distanceAt(x, &d);
+    if (status != kGxSuccess) return status;
+    const double slack = (d + 1.0) * 1e-10;
+    bool nearer = false, farther = false;
+    const uint32_t diagonals = 1u << n;
+    for (uint32_t probe = 0; probe < 2 * n + diagonals && !(nearer && farther); ++probe) {
+      double y[4] = {x[0], x[1], x[2], x[3]};
+      for (uint32_t k = 0; k < n; ++k) {
+        const double h = 1e-4 * (hi[k] - lo[k]);
+        const double step = probe < 2 * n ? (probe / 2 == k ? (probe % 2 == 0 ? h : -h) : 0.0)
+                                          : (((probe - 2 * n) >> k) & 1u ? h : -h);
+        y[k] = std::clamp(x[k] + step, lo[k], hi[k]);
+      }
+      double e = 0.0;
+      if ((status = distanceAt(y, &e)) != kGxSuccess) return status;
+      nearer = nearer || e < d - slack;
+      farther = farther || e > d + slack;
+    }
+    if (nearer && farther) continue;
+    s.kind2 = nearer ? 1 : 0;
+    s.a.value = d;
+    kept.push_back(s);
+  }
+  solutions.Empty();
+  for (const GxSolution& s : kept) solutions.Add(s);
+  return kGxSuccess;
+}
 
 // The distance from the point to the surface over the extent (its
 // nearest point) less the wanted distance, and the foot.
@@ -220,10 +263,27 @@ GxStatus GxSurface::SolveCurveDistance(const GxExtent2d& extent, const GxCurve& 
   if (!GxHasFiniteTree(*cache)) return kGxBadArgument;
   GxCacheInUseMark mark(entry);
   GxCSGlobalSolver solver(curveCache->GetTree(), curveCache, cache, &interval, &extent);
-  const double bound = type != 5 && distance != nullptr ? *distance * *distance : kGxNoBound;
-  status = solver.Run(type, allSolutions ? 1 : 0, tolerance, bound, nullptr, &solutions);
+  if (type == 9) {
+    // Every local minimum and maximum: the extrema's candidates, sorted.
+    solver.SetExtremaSought(true);
+    status = solver.Run(5, 1, tolerance, kGxNoBound, nullptr, &solutions);
+    const double lo[3] = {interval.m_dMin, extent.UMin(), extent.VMin()};
+    const double hi[3] = {interval.m_dMax, extent.UMax(), extent.VMax()};
+    if (status == kGxSuccess)
+      status = KeepExtrema(solutions, 3, lo, hi, [&](const double* x, double* d) {
+        GxVector3d a, b;
+        GxStatus st = curve.EvaluatePoint(x[0], &a);
+        if (st == kGxSuccess) st = EvaluatePoint(x[1], x[2], &b);
+        *d = (a - b).Length();
+        return st;
+      });
+  } else {
+    const double bound = type != 5 && distance != nullptr ? *distance * *distance : kGxNoBound;
+    status = solver.Run(type, allSolutions ? 1 : 0, tolerance, bound, nullptr, &solutions);
+  }
   if (status == kGxSuccess)
-    status = KeepDistinct(solutions, tolerance, distance, allSolutions, type, &curve, this, evaluate);
+    status = KeepDistinct(solutions, tolerance, type == 9 ? nullptr : distance, allSolutions || type == 9, type,
+                          &curve, this, evaluate);
   if (status != kGxSuccess) solutions.Empty();
   return status;
 }
@@ -248,13 +308,29 @@ GxStatus GxSurface::SolveSurfaceDistance(const GxExtent2d& extent, const GxSurfa
     std::vector<GxSolution> records;
     status = SurfacePointsAtDistance(*this, cache1, extent, other, otherExtent, *distance, tolerance, &records);
     for (std::size_t i = 0; status == kGxSuccess && i < records.size(); ++i) solutions.Add(records[i]);
+  } else if (type == 9) {
+    // Every local minimum and maximum: the extrema's candidates, sorted.
+    GxSSGlobalSolver solver(cache1, cache2, &extent, &otherExtent);
+    solver.SetExtremaSought(true);
+    status = solver.Run(5, 1, tolerance, kGxNoBound, nullptr, &solutions);
+    const double lo[4] = {extent.UMin(), extent.VMin(), otherExtent.UMin(), otherExtent.VMin()};
+    const double hi[4] = {extent.UMax(), extent.VMax(), otherExtent.UMax(), otherExtent.VMax()};
+    if (status == kGxSuccess)
+      status = KeepExtrema(solutions, 4, lo, hi, [&](const double* x, double* d) {
+        GxVector3d a, b;
+        GxStatus st = EvaluatePoint(x[0], x[1], &a);
+        if (st == kGxSuccess) st = other.EvaluatePoint(x[2], x[3], &b);
+        *d = (a - b).Length();
+        return st;
+      });
   } else {
     GxSSGlobalSolver solver(cache1, cache2, &extent, &otherExtent);
     const double bound = type != 5 && distance != nullptr ? *distance * *distance : kGxNoBound;
     status = solver.Run(type, allSolutions ? 1 : 0, tolerance, bound, nullptr, &solutions);
   }
   if (status == kGxSuccess)
-    status = KeepDistinct(solutions, tolerance, distance, allSolutions, type, this, &other, evaluate);
+    status = KeepDistinct(solutions, tolerance, type == 9 ? nullptr : distance, allSolutions || type == 9, type, this,
+                          &other, evaluate);
   if (status != kGxSuccess) solutions.Empty();
   return status;
 }

@@ -240,15 +240,15 @@ TEST(GxCSGlobalSolver, PointsOfACurveAtADistanceAgreeWithDenseSampling) {
   // rectangle) has its least value z(tm) between the samples: at that
   // distance the curve touches it without crossing.
   const double z[4] = {2.0, 0.5, 1.0, 2.0};
-  const double qa = (z[1] - z[0]) - 2.0 * (z[2] - z[1]) + (z[3] - z[2]), qb = -2.0 * (z[1] - z[0]) + 2.0 * (z[2] - z[1]),
-               qc = z[1] - z[0];
+  const double qa = (z[1] - z[0]) - 2.0 * (z[2] - z[1]) + (z[3] - z[2]);
+  const double qb = -2.0 * (z[1] - z[0]) + 2.0 * (z[2] - z[1]), qc = z[1] - z[0];
   const double r1 = (-qb - std::sqrt(qb * qb - 4.0 * qa * qc)) / (2.0 * qa),
                r2 = (-qb + std::sqrt(qb * qb - 4.0 * qa * qc)) / (2.0 * qa);
   const double tm = r1 > 0.0 && r1 < 1.0 ? r1 : r2;
   const double w = 1.0 - tm;
   const double lowest = w * w * w * z[0] + 3 * w * w * tm * z[1] + 3 * w * tm * tm * z[2] + tm * tm * tm * z[3];
-  GxBSplineCurve* touching = Spline(&context, 3, {{0.4, 0.5, z[0]}, {0.8, 0.5, z[1]}, {1.2, 0.5, z[2]}, {1.6, 0.5, z[3]}},
-                                    {4, 4}, {0.0, 1.0});
+  GxBSplineCurve* touching =
+      Spline(&context, 3, {{0.4, 0.5, z[0]}, {0.8, 0.5, z[1]}, {1.2, 0.5, z[2]}, {1.6, 0.5, z[3]}}, {4, 4}, {0.0, 1.0});
   cases.push_back({"cubic touching the distance over the rectangle", rectangle, touching, lowest});
   for (const CurveCase& c : cases) {
     ASSERT_NE(c.curve, nullptr) << c.what;
@@ -289,9 +289,11 @@ TEST(GxCSGlobalSolver, PointsOfACurveAtADistanceAgreeWithDenseSampling) {
       const std::vector<double> gaps = SampledGaps(*c.surface, e, *c.curve, interval, n, d);
       for (int k = 0; k < n; ++k) {
         if ((gaps[k] < 0.0) == (gaps[k + 1] < 0.0)) continue;
-        const double a = interval.m_dMin + interval.Length() * k / n, b = interval.m_dMin + interval.Length() * (k + 1) / n;
+        const double a = interval.m_dMin + interval.Length() * k / n;
+        const double b = interval.m_dMin + interval.Length() * (k + 1) / n;
         bool hit = false;
-        for (uint32_t i = 0; i < found.GetCount(); ++i) hit = hit || (found[i].a.t1 >= a - 1e-6 && found[i].a.t1 <= b + 1e-6);
+        for (uint32_t i = 0; i < found.GetCount(); ++i)
+          hit = hit || (found[i].a.t1 >= a - 1e-6 && found[i].a.t1 <= b + 1e-6);
         EXPECT_TRUE(hit) << what << " between " << a << " and " << b;
       }
       if (c.surface == rectangle) {
@@ -319,7 +321,8 @@ TEST(GxCSGlobalSolver, PointsOfACurveAtADistanceAgreeWithDenseSampling) {
   // A surface without an evaluation cache: its sampled point solves give
   // the same points.
   GxBSplineSurface* plain = PlainCopy(*wave);
-  GxBSplineCurve* above = Cubic(&context, {{0.2, 0.5, 1.6}, {1.2, 1.5, 1.2}, {2.0, 2.0, 2.1}, {2.9, 3.0, 1.3}, {3.8, 3.5, 1.9}});
+  GxBSplineCurve* above =
+      Cubic(&context, {{0.2, 0.5, 1.6}, {1.2, 1.5, 1.2}, {2.0, 2.0, 2.1}, {2.9, 3.0, 1.3}, {3.8, 3.5, 1.9}});
   const GxExtent2d e = wave->GetNaturalUVDomain();
   const GxExtent1d unit{0.0, 1.0};
   const std::vector<double> base = SampledGaps(*wave, e, *above, unit, 100, 0.0);
@@ -444,7 +447,8 @@ TEST(GxSSGlobalSolver, PointsOfASurfaceAtADistanceFromAnotherAgreeWithDenseSampl
           const double a = 3.0 * k / n - 1e-6, b = 3.0 * (k + 1) / n + 1e-6;
           bool hit = false;
           for (uint32_t i = 0; i < found.GetCount(); ++i) {
-            const double fixed = line == 0 ? found[i].a.t1 : found[i].a.t2, along = line == 0 ? found[i].a.t2 : found[i].a.t1;
+            const double fixed = line == 0 ? found[i].a.t1 : found[i].a.t2;
+            const double along = line == 0 ? found[i].a.t2 : found[i].a.t1;
             hit = hit || (std::fabs(fixed - knot) < 1e-9 && along >= a && along <= b);
           }
           EXPECT_TRUE(hit) << c.what << (line == 0 ? " u = " : " v = ") << knot << " between " << a << " and " << b;
@@ -458,6 +462,109 @@ TEST(GxSSGlobalSolver, PointsOfASurfaceAtADistanceFromAnotherAgreeWithDenseSampl
     EXPECT_EQ(none.GetCount(), 0u) << c.what;
   }
   delete cylinder;
+  delete high;
+  delete wave;
+}
+
+// Checks the records of every extremum of a distance over n parameters:
+// each a local minimum (kind2 0) or maximum (kind2 1) of distanceAt on a
+// 3^n grid of probes a thousandth of each range away, nearest first, the
+// first the nearest distance and the largest the farthest.
+template <typename DistanceAt>
+void ExpectExtrema(const std::string& what, const GxSolutionArray& all, uint32_t n, const double* lo, const double* hi,
+                   double nearest, double farthest, DistanceAt distanceAt) {
+  ASSERT_GE(all.GetCount(), 2u) << what;
+  EXPECT_NEAR(all[0].a.value, nearest, 1e-8) << what;
+  double largest = 0.0;
+  bool minimum = false, maximum = false;
+  for (uint32_t i = 0; i < all.GetCount(); ++i) {
+    const GxSolutionEnd& r = all[i].a;
+    const double x[4] = {r.t1, r.t2, r.extra[0], r.extra[1]};
+    EXPECT_NEAR(distanceAt(x), r.value, 1e-9) << what << " record " << i;
+    if (i > 0) {
+      EXPECT_GE(r.value, all[i - 1].a.value) << what;
+    }
+    largest = std::max(largest, r.value);
+    minimum = minimum || all[i].kind2 == 0;
+    maximum = maximum || all[i].kind2 == 1;
+    uint32_t probes = 1;
+    for (uint32_t k = 0; k < n; ++k) probes *= 3;
+    for (uint32_t probe = 0; probe < probes; ++probe) {
+      double y[4] = {x[0], x[1], x[2], x[3]};
+      for (uint32_t k = 0, code = probe; k < n; ++k, code /= 3)
+        y[k] = std::clamp(x[k] + (double(code % 3) - 1.0) * 1e-3 * (hi[k] - lo[k]), lo[k], hi[k]);
+      const double e = distanceAt(y);
+      if (all[i].kind2 == 0) {
+        EXPECT_GE(e, r.value - 1e-9) << what << " minimum " << i << " probe " << probe;
+      } else {
+        EXPECT_LE(e, r.value + 1e-9) << what << " maximum " << i << " probe " << probe;
+      }
+    }
+  }
+  EXPECT_TRUE(minimum && maximum) << what;
+  EXPECT_NEAR(largest, farthest, 1e-8) << what;
+}
+
+TEST(GxCSGlobalSolver, EveryExtremumOfTheDistanceIsAMinimumOrAMaximumAsMarked) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* wave = MakeWave(&context, 0.8);
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 2.0, 3.0);
+  const std::vector<CurveCase> cases = CurveCases(&context, wave, cylinder);
+  for (const CurveCase& c : cases) {
+    ASSERT_NE(c.curve, nullptr) << c.what;
+    const GxExtent2d e = c.surface->GetNaturalUVDomain();
+    GxExtent1d interval;
+    c.curve->GetNaturalInterval(&interval);
+    GxSolutionArray nearest, farthest, all;
+    ASSERT_EQ(c.surface->SolveCurveDistance(e, *c.curve, interval, 3, 1e-9, nullptr, false, nearest), kGxSuccess);
+    ASSERT_EQ(c.surface->SolveCurveDistance(e, *c.curve, interval, 4, 1e-9, nullptr, false, farthest), kGxSuccess);
+    ASSERT_EQ(c.surface->SolveCurveDistance(e, *c.curve, interval, 9, 1e-9, nullptr, false, all), kGxSuccess)
+        << c.what;
+    const double lo[3] = {interval.m_dMin, e.UMin(), e.VMin()}, hi[3] = {interval.m_dMax, e.UMax(), e.VMax()};
+    ExpectExtrema(c.what, all, 3, lo, hi, nearest[0].a.value, farthest[0].a.value, [&](const double* x) {
+      GxVector3d p, q;
+      c.curve->EvaluatePoint(x[0], &p);
+      c.surface->EvaluatePoint(x[1], x[2], &q);
+      return (p - q).Length();
+    });
+    delete c.curve;
+  }
+  delete cylinder;
+  delete wave;
+}
+
+TEST(GxSSGlobalSolver, EveryExtremumOfTheDistanceIsAMinimumOrAMaximumAsMarked) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* wave = MakeWave(&context, 0.8);
+  GxBSplineSurface* high = MakeWave(&context, -0.5, 2.5);
+  GxBSplineSurface* crossing = MakeWave(&context, -0.6, 0.1);
+  GxBSplineSurface* rectangle = MakeRectangle(&context);
+  struct Case {
+    std::string what;
+    GxBSplineSurface *a, *b;
+  };
+  const std::vector<Case> cases = {
+      {"two waves apart", wave, high},
+      {"two crossing waves", wave, crossing},
+      {"a rectangle under the high wave", rectangle, high},
+  };
+  for (const Case& c : cases) {
+    const GxExtent2d ea = c.a->GetNaturalUVDomain(), eb = c.b->GetNaturalUVDomain();
+    GxSolutionArray nearest, farthest, all;
+    ASSERT_EQ(c.a->SolveSurfaceDistance(ea, *c.b, eb, 3, 1e-9, nullptr, false, nearest), kGxSuccess);
+    ASSERT_EQ(c.a->SolveSurfaceDistance(ea, *c.b, eb, 4, 1e-9, nullptr, false, farthest), kGxSuccess);
+    ASSERT_EQ(c.a->SolveSurfaceDistance(ea, *c.b, eb, 9, 1e-9, nullptr, false, all), kGxSuccess) << c.what;
+    const double lo[4] = {ea.UMin(), ea.VMin(), eb.UMin(), eb.VMin()};
+    const double hi[4] = {ea.UMax(), ea.VMax(), eb.UMax(), eb.VMax()};
+    ExpectExtrema(c.what, all, 4, lo, hi, nearest[0].a.value, farthest[0].a.value, [&](const double* x) {
+      GxVector3d p, q;
+      c.a->EvaluatePoint(x[0], x[1], &p);
+      c.b->EvaluatePoint(x[2], x[3], &q);
+      return (p - q).Length();
+    });
+  }
+  delete rectangle;
+  delete crossing;
   delete high;
   delete wave;
 }
