@@ -58,15 +58,15 @@ QM_GEOMLIB_API GxStatus GxFindPatchStartPoint(const GxSurface& surface, const Gx
 // for a patch without a net (nothing written).
 QM_GEOMLIB_API bool GxFindPatchNetStartPoint(const GxSurface& surface, const GxPreparedPatch& patch,
                                              const GxVector3d& point, double* u, double* v);
-// The local maximum of the distance from the point over the patch, by
-// the surface's bounded climb (FindFarthestPointLocally) from the
-// parameters of the patch's farthest control point or its centre,
-// whichever surface point is farther. A climb held by an inner side or a
-// crease beyond which the distance still grows goes on over the whole
-// domain. The result counts where no nearby point of the domain is
-// farther. interior false: no normal of the patch points at the point,
-// so only a maximum on the domain's border or a crease is wanted.
-// Appends at most one solution (value = distance, t1 = u, t2 = v,
+// The local maxima of the distance from the point over the patch, by the
+// surface's bounded climb (FindFarthestPointLocally) from the parameters
+// of the patch's farthest control point or its centre, whichever surface
+// point is farther, and from the patch's four corners. A climb held by an
+// inner side or a crease beyond which the distance still grows goes on
+// over the whole domain. A result counts where no nearby point of the
+// domain is farther. interior false: no normal of the patch points at the
+// point, so only a maximum on the domain's border or a crease is wanted.
+// Appends each distinct maximum once (value = distance, t1 = u, t2 = v,
 // kind2 = 1).
 QM_GEOMLIB_API GxStatus GxSolvePointOnPatchFarthest(const GxSurface& surface, const GxPreparedPatch& patch,
                                                     const GxVector3d& point, bool interior, GxSolutionArray& out);

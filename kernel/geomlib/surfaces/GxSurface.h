@@ -232,8 +232,8 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   //   order of the patches. allSolutions false keeps the first.
   // - Type 9: every local minimum and maximum of the distance (kind2 0 and
   //   1), the nearest first, whatever allSolutions says; no bound.
-  // Types 4, 6 and 9 run on the evaluation cache (kGxOutOfMemory without
-  // one). kGxBadArgument for an empty or unbounded extent, a non-finite
+  // Without an evaluation cache every type is searched from a sample grid
+  // (type 6 then finds the crossings of the grid's lines). kGxBadArgument for an empty or unbounded extent, a non-finite
   // target, a negative distance, type 6 without a finite one, or another
   // problem type.
   virtual GxStatus SolvePointDistance(const GxExtent2d& extent, uint32_t type, const GxVector3d& point,

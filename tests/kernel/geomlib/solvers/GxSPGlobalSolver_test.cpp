@@ -217,6 +217,38 @@ TEST(GxSPGlobalSolver, FarthestPointsAndAllExtremaAgreeWithDenseSampling) {
   delete cylinder;
 }
 
+TEST(GxSPGlobalSolver, EveryMaximumOfOnePatchIsFound) {
+  // The rectangle is one patch; from a point over it off its middle, each
+  // of its four corners is a local maximum of the distance, each at its own
+  // distance, and the foot below the point the one minimum.
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* rectangle = MakeRectangle(&context);
+  const GxExtent2d e = rectangle->GetNaturalUVDomain();
+  const GxVector3d point{0.9, 0.4, 0.3};
+  GxSolutionArray maxima, extrema;
+  ASSERT_EQ(rectangle->SolvePointDistance(e, 4, point, 1e-9, nullptr, true, maxima), kGxSuccess);
+  ASSERT_EQ(rectangle->SolvePointDistance(e, 9, point, 1e-9, nullptr, true, extrema), kGxSuccess);
+  ASSERT_EQ(maxima.GetCount(), 4u);
+  ASSERT_EQ(extrema.GetCount(), 5u);
+  EXPECT_EQ(extrema[0].kind2, 0u);
+  EXPECT_NEAR(extrema[0].a.value, 0.3, 1e-9);
+  for (const double u : {0.0, 1.0})
+    for (const double v : {0.0, 1.0}) {
+      GxVector3d corner;
+      ASSERT_EQ(rectangle->EvaluatePoint(u, v, &corner), kGxSuccess);
+      const double d = (corner - point).Length();
+      for (const GxSolutionArray* found : {&maxima, &extrema}) {
+        bool seen = false;
+        for (uint32_t i = 0; i < found->GetCount(); ++i)
+          seen = seen || (std::fabs((*found)[i].a.t1 - u) < 1e-9 && std::fabs((*found)[i].a.t2 - v) < 1e-9 &&
+                          std::fabs((*found)[i].a.value - d) < 1e-9 && (found == &maxima || (*found)[i].kind2 == 1));
+        EXPECT_TRUE(seen) << "corner " << u << " " << v;
+      }
+    }
+  for (uint32_t i = 1; i < maxima.GetCount(); ++i) EXPECT_GE(maxima[i - 1].a.value, maxima[i].a.value);
+  delete rectangle;
+}
+
 TEST(GxSPGlobalSolver, PointsAtADistanceLieOnItAndFindEveryCurveOfThem) {
   GxContext context(0, 0, 0, 0);
   GxBSplineSurface* cylinder = MakeCylinder(&context, 2.0, 3.0);
@@ -403,15 +435,47 @@ TEST(GxSPGlobalSolver, BadRequestsAnswerAStatusAndNoSolutions) {
         << c.what;
     EXPECT_EQ(found.GetCount(), 0u) << c.what;
   }
-  // The farthest points, the points at a distance and the extrema need
-  // the evaluation cache.
+  // Without the evaluation cache the farthest points, the points at a
+  // distance and the extrema come from the sampled form: the same farthest
+  // and nearest distances, every record where it should be.
   GxBSplineSurface* plain = PlainCopy(*wave);
-  const double one = 1.0;
-  for (const uint32_t type : {4u, 6u, 9u}) {
-    GxSolutionArray found;
-    found.Add(GxSolution{});
-    EXPECT_EQ(plain->SolvePointDistance(e, type, {1, 1, 1}, 1e-9, &one, true, found), kGxOutOfMemory) << type;
-    EXPECT_EQ(found.GetCount(), 0u) << type;
+  for (const GxVector3d& x : {GxVector3d{1.7, 2.2, 1.5}, GxVector3d{0.5, 2.5, -1.0}, GxVector3d{5.0, -1.0, 0.3}}) {
+    GxSolutionArray cached, sampled;
+    ASSERT_EQ(wave->SolvePointDistance(e, 4, x, 1e-9, nullptr, false, cached), kGxSuccess);
+    ASSERT_EQ(plain->SolvePointDistance(e, 4, x, 1e-9, nullptr, false, sampled), kGxSuccess);
+    ASSERT_EQ(sampled.GetCount(), 1u);
+    EXPECT_NEAR(sampled[0].a.value, cached[0].a.value, 1e-9);
+    const double farthest = cached[0].a.value;
+    ASSERT_EQ(wave->SolvePointDistance(e, 3, x, 1e-9, nullptr, false, cached), kGxSuccess);
+    const double nearest = cached[0].a.value;
+    ASSERT_EQ(plain->SolvePointDistance(e, 9, x, 1e-9, nullptr, false, sampled), kGxSuccess);
+    ASSERT_GE(sampled.GetCount(), 2u);
+    EXPECT_NEAR(sampled[0].a.value, nearest, 1e-9);
+    double largest = 0.0;
+    for (uint32_t i = 0; i < sampled.GetCount(); ++i) {
+      largest = std::max(largest, sampled[i].a.value);
+      // Each a minimum or a maximum as marked, among its neighbours.
+      for (const double du : {-1e-3, 0.0, 1e-3})
+        for (const double dv : {-1e-3, 0.0, 1e-3}) {
+          GxVector3d p;
+          plain->EvaluatePoint(std::clamp(sampled[i].a.t1 + du, e.UMin(), e.UMax()),
+                               std::clamp(sampled[i].a.t2 + dv, e.VMin(), e.VMax()), &p);
+          if (sampled[i].kind2 == 0) {
+            EXPECT_GE((p - x).Length(), sampled[i].a.value - 1e-9) << i;
+          } else {
+            EXPECT_LE((p - x).Length(), sampled[i].a.value + 1e-9) << i;
+          }
+        }
+    }
+    EXPECT_NEAR(largest, farthest, 1e-9);
+    const double d = 0.5 * (nearest + farthest);
+    ASSERT_EQ(plain->SolvePointDistance(e, 6, x, 1e-9, &d, true, sampled), kGxSuccess);
+    EXPECT_GE(sampled.GetCount(), 1u);
+    for (uint32_t i = 0; i < sampled.GetCount(); ++i) {
+      GxVector3d p;
+      plain->EvaluatePoint(sampled[i].a.t1, sampled[i].a.t2, &p);
+      EXPECT_NEAR((p - x).Length(), d, 1e-9) << i;
+    }
   }
   delete plain;
   // A stop asked by the host ends every solve with its status and no part
