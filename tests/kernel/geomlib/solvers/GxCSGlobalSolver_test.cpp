@@ -16,6 +16,7 @@
 #include "geomlib/base/GxContext.h"
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/solvers/GxCommonNormalTests.h"
+#include "geomlib/solvers/GxSolveCurveOnPatch.h"
 #include "geomlib/solvers/GxSurfaceGlobalSolvers.h"
 #include "geomlib/surfaces/GxSurfaceSolveCache.h"
 
@@ -567,6 +568,48 @@ TEST(GxSSGlobalSolver, EveryExtremumOfTheDistanceIsAMinimumOrAMaximumAsMarked) {
   delete crossing;
   delete high;
   delete wave;
+}
+
+TEST(GxCSGlobalSolver, TheEndsOfTwoCurvesAreSolvedAgainstTheOtherWhereTheirStatesAllow) {
+  // A along x from the origin, B across it at x = 2, one higher: A's ends
+  // are nearest B's middle, B's ends nearest A's end.
+  GxContext context(0, 0, 0, 0);
+  GxBSplineCurve* a = Line(&context, {0, 0, 0}, {1, 0, 0});
+  GxBSplineCurve* b = Line(&context, {2, -1, 1}, {2, 1, 1});
+  const GxExtent1d unit{0.0, 1.0};
+  struct Record {
+    double ta, tb, distance;
+  };
+  struct Case {
+    std::string what;
+    uint32_t endsA[2], endsB[2];
+    std::vector<Record> expected;
+  };
+  const double r2 = std::sqrt(2.0), r3 = std::sqrt(3.0), r5 = std::sqrt(5.0);
+  const std::vector<Case> cases = {
+      {"every end", {1, 1}, {1, 1}, {{0, 0.5, r5}, {1, 0.5, r2}, {1, 0, r3}, {1, 1, r3}}},
+      {"a start held inside, an end at a crease", {3, 1}, {1, 2}, {{1, 0.5, r2}, {1, 0, r3}}},
+      {"ends on creases: the starts only", {2, 2}, {0, 2}, {{0, 0.5, r5}, {1, 0, r3}}},
+      {"no end searched", {3, 3}, {3, 7}, {}},
+  };
+  for (const Case& c : cases) {
+    GxSolutionArray found;
+    ASSERT_EQ(GxSolveCurveEndsAgainstCurve(*a, unit, c.endsA, *b, unit, c.endsB, 3, 1e-9, found), kGxSuccess)
+        << c.what;
+    ASSERT_EQ(found.GetCount(), c.expected.size()) << c.what;
+    for (uint32_t i = 0; i < found.GetCount(); ++i) {
+      EXPECT_NEAR(found[i].a.t1, c.expected[i].ta, 1e-9) << c.what << " " << i;
+      EXPECT_NEAR(found[i].a.t2, c.expected[i].tb, 1e-9) << c.what << " " << i;
+      EXPECT_NEAR(found[i].a.value, c.expected[i].distance, 1e-9) << c.what << " " << i;
+      EXPECT_EQ(found[i].paramCount, 2u) << c.what;
+    }
+  }
+  const uint32_t all[2] = {1, 1};
+  GxSolutionArray none;
+  EXPECT_EQ(GxSolveCurveEndsAgainstCurve(*a, unit, all, *b, unit, all, 5, 1e-9, none), kGxBadArgument);
+  EXPECT_EQ(none.GetCount(), 0u);
+  delete b;
+  delete a;
 }
 
 TEST(GxCSGlobalSolver, BadRequestsAndOperandsWithoutACacheAnswerAStatus) {

@@ -249,6 +249,46 @@ TEST(GxSPGlobalSolver, EveryMaximumOfOnePatchIsFound) {
   delete rectangle;
 }
 
+TEST(GxSPGlobalSolver, AControlPointIsExtremeWhereTheWholeNetLiesBeyondIt) {
+  // The rectangle's net: (0, 0, 0), (0, 1, 0), (2, 0, 0), (2, 1, 0), one
+  // patch.
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* rectangle = MakeRectangle(&context);
+  const GxExtent2d e = rectangle->GetNaturalUVDomain();
+  GxSurfaceCache* cache = GxGetSolveCache(*rectangle, e);
+  ASSERT_NE(cache, nullptr);
+  GxTreeNode* node = cache->GetTree()->GetRoot();
+  while (node->HasChildren()) node = node->m_pLeft;
+  GxPreparedPatch patch;
+  bool usable = false;
+  ASSERT_EQ(GxPrepareCachePatch(cache, node, &e, &patch, &usable), kGxSuccess);
+  ASSERT_TRUE(usable);
+  ASSERT_EQ(patch.extent.UMin(), e.UMin());
+  ASSERT_EQ(patch.extent.VMin(), e.VMin());
+  struct Case {
+    std::string what;
+    GxVector3d point;
+    bool extreme;
+  };
+  const std::vector<Case> cases = {
+      {"beyond the corner and above the plane", {-1.0, -1.0, 0.5}, true},
+      {"above the middle", {1.0, 0.5, 1.0}, false},
+      {"in the plane beyond a side", {-1.0, 0.5, 0.0}, false},
+      {"below the corner: the whole net on the plane through it", {0.0, 0.0, -1.0}, false},
+      {"on the corner", {0.0, 0.0, 0.0}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GxIsExtremeControlPoint(patch, c.point, 0, 0), c.extreme) << c.what;
+  EXPECT_FALSE(GxIsExtremeControlPoint(patch, {-1.0, -1.0, 0.5}, 9, 0)) << "no such control point";
+  // From beyond the corner the nearest point is the corner itself.
+  GxSolutionArray found;
+  ASSERT_EQ(rectangle->SolvePointDistance(e, 3, {-1.0, -1.0, 0.5}, 1e-9, nullptr, false, found), kGxSuccess);
+  ASSERT_EQ(found.GetCount(), 1u);
+  EXPECT_NEAR(found[0].a.value, 1.5, 1e-12);
+  EXPECT_NEAR(found[0].a.t1, 0.0, 1e-12);
+  EXPECT_NEAR(found[0].a.t2, 0.0, 1e-12);
+  delete rectangle;
+}
+
 TEST(GxSPGlobalSolver, PointsAtADistanceLieOnItAndFindEveryCurveOfThem) {
   GxContext context(0, 0, 0, 0);
   GxBSplineSurface* cylinder = MakeCylinder(&context, 2.0, 3.0);
