@@ -78,9 +78,10 @@ QM_GEOMLIB_API GxStatus GxSolvePointOnPatchFarthest(const GxSurface& surface, co
 // patch's lower sides and its upper sides on the domain's border (so that
 // a side two patches share is searched once), each side sampled and every
 // change of sign and dip toward the distance refined; where no side is
-// crossed, one point of a curve closed
-// inside the patch (round its nearest or farthest point). Solutions as
-// above with kind2 = 0, in the order of the sides.
+// crossed, a point of each curve closed inside the patch round a distinct
+// minimum (or maximum) that descents (climbs) from the net start, the
+// centre and the corners reach. Solutions as above with kind2 = 0, in the
+// order of the sides.
 QM_GEOMLIB_API GxStatus GxSolvePointOnPatchAtDistance(const GxSurface& surface, const GxPreparedPatch& patch,
                                                       const GxVector3d& point, double distance, double tolerance,
                                                       GxSolutionArray& out);

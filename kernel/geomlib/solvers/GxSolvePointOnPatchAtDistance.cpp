@@ -78,24 +78,45 @@ GxStatus GxSolvePointOnPatchAtDistance(const GxSurface& surface, const GxPrepare
   }
   if (crossed) return kGxSuccess;
   // No side is crossed: a curve at the distance, if any, is closed inside
-  // the patch, round a point nearer (or farther) than the distance.
+  // the patch, round a point nearer (or farther) than the distance. Each
+  // distinct minimum (maximum) of the patch that the descents (climbs)
+  // from its net start, its centre and its corners reach inside such a
+  // curve leads to a point of it, on the way to a corner.
   double corner = 0.0, actual = 0.0;
   if ((status = gap.At(E.UMin(), E.VMin(), &corner, &actual)) != kGxSuccess) return status;
-  bool found = false;
-  GxPointSolveResult r;
-  double su = 0.5 * (E.UMin() + E.UMax()), sv = 0.5 * (E.VMin() + E.VMax());
-  if (corner > 0.0) {
-    if (!GxFindPatchNetStartPoint(surface, patch, point, &su, &sv) &&
-        (status = GxFindPatchStartPoint(surface, E, point, &su, &sv)) != kGxSuccess)
+  const bool descend = corner > 0.0;
+  double starts[6][2] = {{0.5 * (E.UMin() + E.UMax()), 0.5 * (E.VMin() + E.VMax())},
+                         {E.UMin(), E.VMin()},
+                         {E.UMax(), E.VMin()},
+                         {E.UMin(), E.VMax()},
+                         {E.UMax(), E.VMax()},
+                         {0.5 * (E.UMin() + E.UMax()), 0.5 * (E.VMin() + E.VMax())}};
+  if (descend && !GxFindPatchNetStartPoint(surface, patch, point, &starts[5][0], &starts[5][1]) &&
+      (status = GxFindPatchStartPoint(surface, E, point, &starts[5][0], &starts[5][1])) != kGxSuccess)
+    return status;
+  const double eu = (E.UMax() - E.UMin()) * 1e-6, ev = (E.VMax() - E.VMin()) * 1e-6;
+  double inside[6][2];
+  uint32_t count = 0;
+  for (const auto& start : starts) {
+    bool found = false;
+    GxPointSolveResult r;
+    status = descend ? surface.ProjectPointLocally(E, point, start[0], start[1], &found, &r)
+                     : surface.FindFarthestPointLocally(E, point, start[0], start[1], &found, &r);
+    if (status != kGxSuccess) return status;
+    if (!found || descend == (r.distance - distance > 0.0)) continue;
+    bool known = false;
+    for (uint32_t k = 0; k < count && !known; ++k)
+      known = std::fabs(inside[k][0] - r.u) <= eu && std::fabs(inside[k][1] - r.v) <= ev;
+    if (known) continue;
+    inside[count][0] = r.u, inside[count][1] = r.v;
+    ++count;
+    const Segment toCorner{r.u, r.v, E.UMin(), E.VMin()};
+    auto at = [&](double s, double* g) { return gap.At(toCorner.U(s), toCorner.V(s), g, &actual); };
+    auto keep = [&](double s, double g) {
+      out.Add(GxPatchPointSolution(distance + g, toCorner.U(s), toCorner.V(s)));
+    };
+    if ((status = GxRefineLevelCrossing(at, 0.0, r.distance - distance, 1.0, corner, tolerance, keep)) != kGxSuccess)
       return status;
-    status = surface.ProjectPointLocally(E, point, su, sv, &found, &r);
-  } else {
-    status = surface.FindFarthestPointLocally(E, point, su, sv, &found, &r);
   }
-  if (status != kGxSuccess) return status;
-  if (!found || (corner > 0.0) == (r.distance - distance > 0.0)) return kGxSuccess;
-  const Segment toCorner{r.u, r.v, E.UMin(), E.VMin()};
-  auto at = [&](double s, double* g) { return gap.At(toCorner.U(s), toCorner.V(s), g, &actual); };
-  auto keep = [&](double s, double g) { out.Add(GxPatchPointSolution(distance + g, toCorner.U(s), toCorner.V(s))); };
-  return GxRefineLevelCrossing(at, 0.0, r.distance - distance, 1.0, corner, tolerance, keep);
+  return kGxSuccess;
 }

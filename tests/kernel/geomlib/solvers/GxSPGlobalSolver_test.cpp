@@ -363,6 +363,33 @@ TEST(GxSPGlobalSolver, PointsAtADistanceLieOnItAndFindEveryCurveOfThem) {
     EXPECT_TRUE(touched) << "side v = " << v;
   }
   delete rectangle;
+  // One nearly flat quartic patch (one patch of its cache) with two low
+  // humps: from high over its middle the points a little farther than the
+  // nearest form two small loops inside the patch, one round each hump; a
+  // point of each is found.
+  GxBSplineSurface* humps = nullptr;
+  std::vector<GxVector3d> net;
+  const double heights[5] = {0.0, 0.01, -0.01, 0.01, 0.0};
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 2; ++j) net.push_back({0.75 * i, double(j), heights[i]});
+  ASSERT_EQ(GxBSplineSurface::CreateWithMultiplicities(&context, 4, 1, gxsurf::Points(net),
+                                                       gxsurf::Array<unsigned long>({5, 5}),
+                                                       gxsurf::Array<unsigned long>({2, 2}),
+                                                       gxsurf::Array<double>({0, 1}), gxsurf::Array<double>({0, 1}),
+                                                       nullptr, humps),
+            kGxSuccess);
+  const GxExtent2d he = humps->GetNaturalUVDomain();
+  const GxVector3d high{1.5, 0.5, 1000.0};
+  GxSolutionArray nearestHump;
+  ASSERT_EQ(humps->SolvePointDistance(he, 3, high, 1e-9, nullptr, false, nearestHump), kGxSuccess);
+  GxSolutionArray loops = solve(*humps, he, high, nearestHump[0].a.value + 2e-5, true);
+  bool left = false, right = false;
+  for (uint32_t i = 0; i < loops.GetCount(); ++i) {
+    left = left || loops[i].a.t1 < 0.5;
+    right = right || loops[i].a.t1 > 0.5;
+  }
+  EXPECT_TRUE(left && right) << loops.GetCount();
+  delete humps;
   delete wave;
   delete cylinder;
 }
