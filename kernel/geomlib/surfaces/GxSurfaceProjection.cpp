@@ -183,6 +183,28 @@ GxStatus SolvePointBySamples(const GxSurface& surface, const GxExtent2d& extent,
   return kGxSuccess;
 }
 
+// The records one per surface point (within the tolerance): nearest
+// first, farthest first for type 4, as found for type 6; the first alone
+// unless all are asked for (type 9 keeps every one).
+GxStatus KeepOnePerPoint(const GxSurface& surface, uint32_t type, double tol, bool allSolutions,
+                         std::vector<GxSolution>& kept, GxSolutionArray& solutions) {
+  const bool farthest = type == 4;
+  if (type != 6)
+    std::stable_sort(kept.begin(), kept.end(), [farthest](const GxSolution& a, const GxSolution& b) {
+      return farthest ? a.a.value > b.a.value : a.a.value < b.a.value;
+    });
+  GxNearPointSet at(tol);
+  for (const GxSolution& s : kept) {
+    GxVector3d p;
+    const GxStatus status = surface.EvaluatePoint(s.a.t1, s.a.t2, &p);
+    if (status != kGxSuccess) return status;
+    if (!at.AddIfNew(p)) continue;
+    solutions.Add(s);
+    if (!allSolutions && type != 9) break;
+  }
+  return kGxSuccess;
+}
+
 // The sampled form of the farthest points (type 4), every extremum (type
 // 9) and the points at the distance (type 6): the grid's searches, one
 // record per surface point, ordered as on the cache.
@@ -214,20 +236,7 @@ GxStatus SolvePointExtremaBySamples(const GxSurface& surface, const GxExtent2d& 
     s.curve1 = &surface;
     kept.push_back(s);
   }
-  const bool farthest = type == 4;
-  if (type != 6)
-    std::stable_sort(kept.begin(), kept.end(), [farthest](const GxSolution& a, const GxSolution& b) {
-      return farthest ? a.a.value > b.a.value : a.a.value < b.a.value;
-    });
-  GxNearPointSet at(tol);
-  for (const GxSolution& s : kept) {
-    GxVector3d p;
-    if ((status = surface.EvaluatePoint(s.a.t1, s.a.t2, &p)) != kGxSuccess) return status;
-    if (!at.AddIfNew(p)) continue;
-    solutions.Add(s);
-    if (!allSolutions && type != 9) break;
-  }
-  return kGxSuccess;
+  return KeepOnePerPoint(surface, type, tol, allSolutions, kept, solutions);
 }
 
 // The global solve on the patches of the cache, then one record per
@@ -271,19 +280,7 @@ GxStatus SolvePointOnCache(const GxSurface& surface, GxSurfaceCache* cache, cons
     for (const void*& n : s.nodes) n = nullptr;
     kept.push_back(s);
   }
-  if (type != 6)
-    std::stable_sort(kept.begin(), kept.end(), [farthest](const GxSolution& a, const GxSolution& b) {
-      return farthest ? a.a.value > b.a.value : a.a.value < b.a.value;
-    });
-  GxNearPointSet at(tol);
-  for (const GxSolution& s : kept) {
-    GxVector3d p;
-    if ((status = surface.EvaluatePoint(s.a.t1, s.a.t2, &p)) != kGxSuccess) return status;
-    if (!at.AddIfNew(p)) continue;
-    solutions.Add(s);
-    if (!allSolutions && type != 9) break;
-  }
-  return kGxSuccess;
+  return KeepOnePerPoint(surface, type, tol, allSolutions, kept, solutions);
 }
 
 }  // namespace

@@ -45,6 +45,37 @@ std::vector<CurveCase> CurveCases(GxContext* context, GxBSplineSurface* wave, Gx
   };
 }
 
+// The surface pairs of the surface/surface tables: two waves apart, two
+// crossing waves, a cylinder over the wave, a rectangle under the high
+// wave; expected is the nearest distance when known, else -1.
+struct SurfacePairs {
+  struct Case {
+    std::string what;
+    GxBSplineSurface *a, *b;
+    double expected;
+  };
+  explicit SurfacePairs(GxContext* context)
+      : wave(MakeWave(context, 0.8)),
+        high(MakeWave(context, -0.5, 2.5)),
+        crossing(MakeWave(context, -0.6, 0.1)),
+        cylinder(MakeCylinder(context, 1.0, 3.0)),
+        rectangle(MakeRectangle(context)) {}
+  ~SurfacePairs() {
+    delete rectangle;
+    delete cylinder;
+    delete crossing;
+    delete high;
+    delete wave;
+  }
+  std::vector<Case> Cases() const {
+    return {{"two waves apart", wave, high, -1},
+            {"two crossing waves", wave, crossing, 0.0},
+            {"a cylinder over the wave", cylinder, wave, -1},
+            {"a rectangle under the high wave", rectangle, high, -1}};
+  }
+  GxBSplineSurface *wave, *high, *crossing, *cylinder, *rectangle;
+};
+
 }  // namespace
 
 
@@ -135,23 +166,9 @@ TEST(GxCSGlobalSolver, FarthestPointsOfCurvesAndSurfacesAgreeWithDenseSampling) 
 
 TEST(GxSSGlobalSolver, NearestPointsOfTwoSurfacesAgreeWithDenseSampling) {
   GxContext context(0, 0, 0, 0);
-  GxBSplineSurface* wave = MakeWave(&context, 0.8);
-  GxBSplineSurface* high = MakeWave(&context, -0.5, 2.5);
-  GxBSplineSurface* crossing = MakeWave(&context, -0.6, 0.1);
-  GxBSplineSurface* cylinder = MakeCylinder(&context, 1.0, 3.0);
-  GxBSplineSurface* rectangle = MakeRectangle(&context);
-  struct Case {
-    std::string what;
-    GxBSplineSurface *a, *b;
-    double expected;
-  };
-  const std::vector<Case> cases = {
-      {"two waves apart", wave, high, -1},
-      {"two crossing waves", wave, crossing, 0.0},
-      {"a cylinder over the wave", cylinder, wave, -1},
-      {"a rectangle under the high wave", rectangle, high, -1},
-  };
-  for (const Case& c : cases) {
+  const SurfacePairs pairs(&context);
+  GxBSplineSurface *wave = pairs.wave, *high = pairs.high, *crossing = pairs.crossing;
+  for (const SurfacePairs::Case& c : pairs.Cases()) {
     const GxExtent2d ea = c.a->GetNaturalUVDomain(), eb = c.b->GetNaturalUVDomain();
     GxSolutionArray found;
     ASSERT_EQ(c.a->SolveSurfaceDistance(ea, *c.b, eb, 3, 1e-9, nullptr, false, found), kGxSuccess) << c.what;
@@ -209,11 +226,6 @@ TEST(GxSSGlobalSolver, NearestPointsOfTwoSurfacesAgreeWithDenseSampling) {
                 1e-9);
     }
   }
-  delete rectangle;
-  delete cylinder;
-  delete crossing;
-  delete high;
-  delete wave;
 }
 
 // The nearest distance from each of n + 1 samples of the curve to the
@@ -343,22 +355,8 @@ TEST(GxCSGlobalSolver, PointsOfACurveAtADistanceAgreeWithDenseSampling) {
 
 TEST(GxSSGlobalSolver, FarthestPointsOfTwoSurfacesAgreeWithDenseSampling) {
   GxContext context(0, 0, 0, 0);
-  GxBSplineSurface* wave = MakeWave(&context, 0.8);
-  GxBSplineSurface* high = MakeWave(&context, -0.5, 2.5);
-  GxBSplineSurface* crossing = MakeWave(&context, -0.6, 0.1);
-  GxBSplineSurface* cylinder = MakeCylinder(&context, 1.0, 3.0);
-  GxBSplineSurface* rectangle = MakeRectangle(&context);
-  struct Case {
-    std::string what;
-    GxBSplineSurface *a, *b;
-  };
-  const std::vector<Case> cases = {
-      {"two waves apart", wave, high},
-      {"two crossing waves", wave, crossing},
-      {"a cylinder over the wave", cylinder, wave},
-      {"a rectangle under the high wave", rectangle, high},
-  };
-  for (const Case& c : cases) {
+  const SurfacePairs pairs(&context);
+  for (const SurfacePairs::Case& c : pairs.Cases()) {
     const GxExtent2d ea = c.a->GetNaturalUVDomain(), eb = c.b->GetNaturalUVDomain();
     double dense = 0.0;
     for (int i = 0; i <= 24; ++i)
@@ -388,11 +386,6 @@ TEST(GxSSGlobalSolver, FarthestPointsOfTwoSurfacesAgreeWithDenseSampling) {
     ASSERT_EQ(c.a->SolveSurfaceDistance(ea, *c.b, eb, 4, 1e-9, &beyond, true, none), kGxSuccess) << c.what;
     EXPECT_EQ(none.GetCount(), 0u) << c.what;
   }
-  delete rectangle;
-  delete cylinder;
-  delete crossing;
-  delete high;
-  delete wave;
 }
 
 TEST(GxSSGlobalSolver, PointsOfASurfaceAtADistanceFromAnotherAgreeWithDenseSampling) {
@@ -536,20 +529,9 @@ TEST(GxCSGlobalSolver, EveryExtremumOfTheDistanceIsAMinimumOrAMaximumAsMarked) {
 
 TEST(GxSSGlobalSolver, EveryExtremumOfTheDistanceIsAMinimumOrAMaximumAsMarked) {
   GxContext context(0, 0, 0, 0);
-  GxBSplineSurface* wave = MakeWave(&context, 0.8);
-  GxBSplineSurface* high = MakeWave(&context, -0.5, 2.5);
-  GxBSplineSurface* crossing = MakeWave(&context, -0.6, 0.1);
-  GxBSplineSurface* rectangle = MakeRectangle(&context);
-  struct Case {
-    std::string what;
-    GxBSplineSurface *a, *b;
-  };
-  const std::vector<Case> cases = {
-      {"two waves apart", wave, high},
-      {"two crossing waves", wave, crossing},
-      {"a rectangle under the high wave", rectangle, high},
-  };
-  for (const Case& c : cases) {
+  const SurfacePairs pairs(&context);
+  for (const SurfacePairs::Case& c : pairs.Cases()) {
+    if (c.a == pairs.cylinder) continue;
     const GxExtent2d ea = c.a->GetNaturalUVDomain(), eb = c.b->GetNaturalUVDomain();
     GxSolutionArray nearest, farthest, all;
     ASSERT_EQ(c.a->SolveSurfaceDistance(ea, *c.b, eb, 3, 1e-9, nullptr, false, nearest), kGxSuccess);
@@ -564,10 +546,6 @@ TEST(GxSSGlobalSolver, EveryExtremumOfTheDistanceIsAMinimumOrAMaximumAsMarked) {
       return (p - q).Length();
     });
   }
-  delete rectangle;
-  delete crossing;
-  delete high;
-  delete wave;
 }
 
 TEST(GxCSGlobalSolver, TheEndsOfTwoCurvesAreSolvedAgainstTheOtherWhereTheirStatesAllow) {
