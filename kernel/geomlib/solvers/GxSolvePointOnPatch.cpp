@@ -183,24 +183,9 @@ GxStatus GxSolvePointOnPatch(const GxSurface& surface, const GxPreparedPatch& pa
   const GxExtent2d& E = patch.extent;
   double starts[2][2];
   GxStatus status = kGxSuccess;
-  uint32_t ci = 0, cj = 0;
-  const GwSurface* net = patch.record != nullptr ? patch.record->m_pBezier : nullptr;
-  if (type == 3 && net != nullptr && GxFindPatchNetControlPoint(patch, point, false, &ci, &cj) &&
-      (ci == 0 || cj == 0 || ci == net->net->lastRow || cj == net->net->lastColumn) &&
-      GxIsExtremeControlPoint(patch, point, ci, cj)) {
-    // The nearest point is on the patch's border, by the control point.
-    GxPatchControlPointParameter(*patch.record, ci, cj, &starts[0][0], &starts[0][1]);
-    const GxExtent2d box = patch.record->GetBox();
-    if (ci == 0) starts[0][0] = box.UMin();
-    if (ci == net->net->lastRow) starts[0][0] = box.UMax();
-    if (cj == 0) starts[0][1] = box.VMin();
-    if (cj == net->net->lastColumn) starts[0][1] = box.VMax();
-    starts[0][0] = std::clamp(starts[0][0], E.UMin(), E.UMax());
-    starts[0][1] = std::clamp(starts[0][1], E.VMin(), E.VMax());
-  } else if (!GxFindPatchNetStartPoint(surface, patch, point, &starts[0][0], &starts[0][1]) &&
-             (status = GxFindPatchStartPoint(surface, E, point, &starts[0][0], &starts[0][1])) != kGxSuccess) {
+  if (!GxFindPatchNetStartPoint(surface, patch, point, &starts[0][0], &starts[0][1]) &&
+      (status = GxFindPatchStartPoint(surface, E, point, &starts[0][0], &starts[0][1])) != kGxSuccess)
     return status;
-  }
   starts[1][0] = 0.5 * (E.UMin() + E.UMax());
   starts[1][1] = 0.5 * (E.VMin() + E.VMax());
   for (uint32_t i = 0; i < 2; ++i) {

@@ -10,10 +10,7 @@
 //
 // Types: 0 the minima within the tolerance, 3 the nearest points, 5 every
 // foot (the descent finds the minima of the distance, not its saddles or
-// maxima). For type 3, where the nearest control point is on the net's
-// border with the whole net beyond it, the nearest point of the patch is
-// on its border: the descent starts there, at the control point's own
-// parameters, instead of the tangent-plane estimate. Solutions are appended with value = distance, t1 = u, t2 = v.
+// maxima). Solutions are appended with value = distance, t1 = u, t2 = v.
 #include <cmath>
 #include <cstdint>
 
@@ -93,8 +90,9 @@ QM_GEOMLIB_API bool GxFindPatchNetControlPoint(const GxPreparedPatch& patch, con
 // Whether the patch's net lies wholly beyond its control point (i, j) as
 // seen from the point: every control point's projection on the line from
 // the point through (i, j) at least 0.999999 of the way, and fewer than
-// two of them within 0.01 of it. false for a point on (i, j), a net that
-// is no number or a patch without a net.
+// two of them within 0.01 of it: the patch's nearest point then lies on
+// its border. false for a point on (i, j), a net that is no number or a
+// patch without a net.
 QM_GEOMLIB_API bool GxIsExtremeControlPoint(const GxPreparedPatch& patch, const GxVector3d& point, uint32_t i,
                                             uint32_t j);
 // The parameters that stand for control point (i, j) of the patch's net:
