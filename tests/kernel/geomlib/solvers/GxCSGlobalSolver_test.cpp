@@ -597,7 +597,7 @@ TEST(GxCSGlobalSolver, BadRequestsAndOperandsWithoutACacheAnswerAStatus) {
   GxBSplineCurve* curve = Line(&context, {0, 0, 1}, {3, 3, 1});
   const GxExtent2d e = wave->GetNaturalUVDomain();
   const GxExtent1d unit{0.0, 1.0}, empty;
-  const double nan = std::numeric_limits<double>::quiet_NaN(), negative = -1.0;
+  const double nan = std::numeric_limits<double>::quiet_NaN(), negative = -1.0, one = 1.0;
   struct Case {
     std::string what;
     const GxSurface* surface;
@@ -616,6 +616,11 @@ TEST(GxCSGlobalSolver, BadRequestsAndOperandsWithoutACacheAnswerAStatus) {
       {"points at a NaN distance", wave, e, unit, 6, 1e-9, &nan, kGxBadArgument},
       {"points at a negative distance", wave, e, unit, 6, 1e-9, &negative, kGxBadArgument},
       {"farthest from a NaN tolerance", wave, e, unit, 4, nan, nullptr, kGxBadArgument},
+      {"points at a distance over an unbounded domain", wave, GxExtent2d(-1e300, 0.0, 1e300, 1.0), unit, 6, 1e-9,
+       &one, kGxBadArgument},
+      {"extrema over an unbounded domain", wave, GxExtent2d(0.0, -1e300, 1.0, 1e300), unit, 9, 1e-9, nullptr,
+       kGxBadArgument},
+      {"extrema with a NaN tolerance", wave, e, unit, 9, nan, nullptr, kGxBadArgument},
       {"empty domain", wave, GxExtent2d(), unit, 3, 1e-9, nullptr, kGxBadArgument},
       {"empty interval", wave, e, empty, 3, 1e-9, nullptr, kGxBadArgument},
       {"surface without a cache", plain, e, unit, 3, 1e-9, nullptr, kGxOutOfMemory},
