@@ -254,6 +254,10 @@ uint32_t GxSurface::IsPositionClosedInDirection(const GxExtent2d& r, uint32_t di
   return collapsed ? 0 : 1;
 }
 
+uint32_t GxSurface::HasSeamInDirection(const GxExtent2d& domain, uint32_t direction, const double* tolerance) const {
+  return direction <= 1 && IsPositionClosedInDirection(domain, direction, tolerance) == 1 ? 1 : 0;
+}
+
 uint32_t GxSurface::IsClosedInDirection(const GxExtent2d& r, uint32_t direction, const double* tolerance) const {
   uint32_t collapses = 0;
   for (int k = 1; k <= 6; ++k) {
