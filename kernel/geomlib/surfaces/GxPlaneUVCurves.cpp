@@ -10,6 +10,7 @@
 #include "geomlib/base/GxContext.h"
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxLine.h"
+#include "geomlib/solvers/GxSurfaceTracer.h"
 #include "geomlib/surfaces/GxPlane.h"
 #include "geomlib/surfaces/GxSurfaceGrid.h"
 
@@ -257,9 +258,7 @@ GxStatus GxPlane::DropCurvePiece(GxContext* context, const GxExtent2d& extent, c
     if (h1 < h2) lo = m1;
     else hi = m2;
   }
-  const uint32_t count = uvCurves.GetCount();
-  uvCurves.Add(image);
-  if (uvCurves.GetCount() != count + 1) {
+  if (!GxAppendTo<GxCurve*>(uvCurves, image)) {
     delete image;
     return kGxOutOfMemory;
   }
