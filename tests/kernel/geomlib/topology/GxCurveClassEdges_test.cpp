@@ -125,15 +125,13 @@ TEST_F(GxCurveClassEdgesTest, TheCappingSwitchNarrowsTheSearchToTheCap) {
 // A line along the seam lies on the seam edge over its length; a curve on
 // the cylinder that touches the seam tangentially (u = 40 (s - 1/2)^2
 // degrees, z = 1/2 + s) is cut at the touch, on the seam.
-TEST(GxCurveClassEdgesSeam, ACurveAlongOrTouchingTheSeamMeetsTheSeamEdge) {
-  gxtest::ContextPtr context = gxtest::MakeContext();
-  gxtest::CylinderFace built = gxtest::BuildCylinderFace(context.get());
-  ASSERT_EQ(built.status, kGxSuccess);
-  GxFace* face = gxtest::OnlyFace({built.brep, kGxSuccess});
-  ASSERT_NE(face, nullptr);
+class GxCurveClassEdgesSeam : public gxtest::CylinderFaceTest {};
+
+TEST_F(GxCurveClassEdgesSeam, ACurveAlongOrTouchingTheSeamMeetsTheSeamEdge) {
+  const gxtest::ContextPtr& context = context_;
   GxTA<GxEdge*> edges;
-  face->GetEdges(edges);
-  GxSurface* cylinder = face->GetSurface();
+  face_->GetEdges(edges);
+  GxSurface* cylinder = face_->GetSurface();
 
   GxLine* along = nullptr;
   ASSERT_EQ(GxLine::CreateFromPoints(context.get(), 3, {1, 0, 0.5}, {1, 0, 1.5}, along), kGxSuccess);
@@ -146,7 +144,7 @@ TEST(GxCurveClassEdgesSeam, ACurveAlongOrTouchingTheSeamMeetsTheSeamEdge) {
     bool onSeam = false;
     for (uint32_t i = 0; i < classifier.GetPieceCount(); ++i) {
       const GxClassInterval* piece = classifier.GetPiece(i);
-      if (piece->m_oInside.m_uiKind == kGxClassOnEdge && piece->m_oInside.m_pTopology == built.seam &&
+      if (piece->m_oInside.m_uiKind == kGxClassOnEdge && piece->m_oInside.m_pTopology == built_.seam &&
           piece->m_oInterval.Length() > 0.99 * interval.Length())
         onSeam = true;
     }
@@ -173,10 +171,9 @@ TEST(GxCurveClassEdgesSeam, ACurveAlongOrTouchingTheSeamMeetsTheSeamEdge) {
     ASSERT_EQ(classifier.SplitAtEdges(edges, cylinder), kGxSuccess);
     ExpectCutOnEdge(classifier, *touching, {1, 0, 1}, 1e-3);
     if (classifier.GetPieceCount() == 2) {
-      EXPECT_EQ(classifier.GetPiece(1)->m_oStart.m_pTopology, built.seam);
+      EXPECT_EQ(classifier.GetPiece(1)->m_oStart.m_pTopology, built_.seam);
     }
   }
   delete touching;
   delete uv;
-  delete built.brep;
 }
