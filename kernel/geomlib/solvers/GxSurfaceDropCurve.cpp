@@ -92,6 +92,22 @@ GxStatus GxSurfaceDropCurve::TraceStartPoint(GxTracePnt* start, GxTA<GxCurve*>& 
                        std::fmin(work.UMax(), D.UMax()), std::fmin(work.VMax(), D.VMax()));
   m_dA = start->m_dParam;
   m_dB = end;
+  // The surface's own construction of the piece when it has one.
+  {
+    GxTA<GxCurve*> direct;
+    double deviation = 0.0, second = 0.0;
+    const GxStatus built = m_pSurface->DropCurvePiece(m_pContext, m_oWork, *m_pCurve, GxExtent1d{m_dA, m_dB},
+                                                      m_dLengthTolerance, &deviation, &second, direct);
+    if (built == kGxSuccess && direct.GetCount() == 1) {
+      m_aBranch.SetSize(0);
+      if (!GxAppendTo(uvCurves, direct[0])) {
+        delete direct[0];
+        return kGxOutOfMemory;
+      }
+      return GxAppendTo(deviations, deviation * deviation) ? kGxSuccess : kGxOutOfMemory;
+    }
+    for (uint32_t i = 0; i < direct.GetCount(); ++i) delete direct[i];
+  }
   status = TraceFromPoint(start, curves3d);
   if (status == kGxSuccess) status = CreateCurvesFromTrace(curves3d, uvCurves, deviations);
   m_aBranch.SetSize(0);

@@ -4,13 +4,11 @@
 // curve by itself and goes to the output with its uv curves.
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/solvers/GxSurfaceIntersector.h"
 #include "geomlib/surfaces/GxSurface.h"
-#include "geomlib/surfaces/GxSurfaceSolveFunctions.h"
 
 namespace {
 
@@ -56,38 +54,6 @@ GxStatus BoundaryLine(GxContext* context, bool fixedU, double value, double a, d
   if (status != kGxSuccess) return status;
   if (made == nullptr) return kGxOutOfMemory;
   *line = made;
-  return kGxSuccess;
-}
-
-// A boundary curve that only touches the other surface is met at a double
-// root: the intersection solve settles anywhere within about the square
-// root of the working precision along the curve, where the normals still
-// differ by that much over the curvature radius and the tangency test
-// cannot see the contact. Where the boundary runs within a few degrees of
-// the other surface's tangent plane, the touch itself (the boundary's
-// tangent in that plane, the boundary point moved along the normal onto
-// the surface: a simple root) is taken instead, when it lies on the
-// surface as closely as the find. A transversal crossing has no such root
-// there, and a shallow one dips deeper than its crossings.
-GxStatus RefineTouch(const GxSurface& other, const GxExtent2d& otherDomain, const GxCurve& boundary,
-                     const GxExtent1d& range, double* t, double at[2], double distance) {
-  GxVector3d c[2], n;
-  GxStatus status = boundary.Evaluate(*t, 1, true, c);
-  if (status == kGxSuccess) status = other.ComputeUnitNormal(at[0], at[1], 1, 1, &n);
-  if (status != kGxSuccess) return status;
-  const double speed = c[1].Length();
-  const double nearlyInPlane = speed * std::sin(std::numbers::pi / 60.0);
-  if (!(speed > 1e-12) || !(n.SquaredLength() > 0.5) || std::fabs(Dot(c[1], n)) > nearlyInPlane) return kGxSuccess;
-  bool found = false;
-  GxPointSolveResult touch;
-  if ((status = other.SolveCurveDistanceLocally(otherDomain, boundary, range, kGxDirectionalTouch, &n, at[0], at[1],
-                                                *t, &found, &touch)) != kGxSuccess)
-    return status;
-  const double scale = std::max({std::fabs(c[0].x), std::fabs(c[0].y), std::fabs(c[0].z)}) + 1.0;
-  if (!found || !(std::fabs(touch.distance) <= std::max(distance, scale * 1e-12))) return kGxSuccess;
-  *t = touch.t;
-  at[0] = touch.u;
-  at[1] = touch.v;
   return kGxSuccess;
 }
 
@@ -219,10 +185,6 @@ GxStatus GxSurfaceIntersector::SeedsOnBoundary(uint32_t k, const GxCurve& bounda
     double own[2], at[2] = {sol.a.t2, sol.a.extra[0]};
     ownAt(sol.a.t1, own);
     if (sol.kind != kGxSolutionRange) {
-      double t = sol.a.t1;
-      if ((status = RefineTouch(other, otherDomain, boundary, range, &t, at, sol.a.value)) != kGxSuccess)
-        return status;
-      ownAt(t, own);
       if ((status = SeedAt(k, own, at, true, out.curves)) != kGxSuccess) return status;
       continue;
     }

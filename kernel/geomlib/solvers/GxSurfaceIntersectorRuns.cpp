@@ -13,6 +13,7 @@
 #include "geomlib/cache/GxSurfaceCache.h"
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/solvers/GxSurfaceGlobalSolvers.h"
 #include "geomlib/solvers/GxSurfaceIntersector.h"
 #include "geomlib/surfaces/GxBSplineSurface.h"
 #include "geomlib/surfaces/GxSurface.h"
@@ -24,11 +25,18 @@ namespace {
 // and the uv unions.
 constexpr uint32_t kOverlapParams = 7;
 
-GxTree* PatchTree(const GxSurface& surface) {
+// The surface's evaluation cache with its patch tree built; null without.
+GxSurfaceCache* PatchCache(const GxSurface& surface) {
   GxObject* entry = surface.GetEvalCache();
   if (entry == nullptr || !entry->IsKindOf(kGxClassSurfaceCache)) return nullptr;
-  GxTree* tree = static_cast<GxSurfaceCache*>(entry)->EnsureTree();
-  return tree != nullptr && tree->GetRoot() != nullptr ? tree : nullptr;
+  auto* cache = static_cast<GxSurfaceCache*>(entry);
+  GxTree* tree = cache->EnsureTree();
+  return tree != nullptr && tree->GetRoot() != nullptr ? cache : nullptr;
+}
+
+GxTree* PatchTree(const GxSurface& surface) {
+  GxSurfaceCache* cache = PatchCache(surface);
+  return cache != nullptr ? cache->GetTree() : nullptr;
 }
 
 template <typename T>
@@ -232,11 +240,14 @@ GxStatus GxSurfaceIntersector::TraceBothWays(GxTsectPnt* record, GxIntersectionC
 
 GxStatus GxSurfaceIntersector::IntersectPatchPairs(GxIntersectionCurves& out) {
   if (m_uiSelfIntersection != 0) return kGxBadArgument;
-  // The overlapping leaf pairs of the two patch trees (the base solver's
-  // own local step records each pair it reaches).
+  // The overlapping leaf pairs of the two patch trees over the domains:
+  // the surface/surface solver's pair search (type 0).
+  GxSurfaceCache* cache1 = PatchCache(*m_pSurface1);
+  GxSurfaceCache* cache2 = PatchCache(*m_pSurface2);
+  if (cache1 == nullptr || cache2 == nullptr) return kGxOutOfMemory;
   GxSolutionArray pairs;
-  GxGlobalSolver finder(m_aOperands[0], m_aOperands[1], 0);
-  GxStatus status = finder.Run(2, 1, m_dTolerance, kGxNoBound, nullptr, &pairs);
+  GxSSGlobalSolver finder(cache1, cache2, &m_oDomain1, &m_oDomain2);
+  GxStatus status = finder.Run(0, 1, m_dTolerance, kGxNoBound, nullptr, &pairs);
   if (status != kGxSuccess) return status;
   for (uint32_t n = 0; n < pairs.GetCount(); ++n) {
     const auto* node1 = static_cast<const GxTreeNode*>(pairs[n].nodes[0]);

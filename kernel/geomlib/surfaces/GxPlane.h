@@ -80,6 +80,14 @@ class QM_GEOMLIB_API GxPlane : public GxBSplineSurface {
                                    const GxExtent1d& interval, double tolerance, double* maxDeviation, double* value,
                                    GxTA<GxCurve*>& curves, bool extend = false, const double* cap = nullptr,
                                    bool quick = false, bool* lateStart = nullptr) const override;
+  // The dropped image of a B-spline piece (a line, a conic, any B-spline
+  // curve, or a kernel line or ellipse through its B-spline form) in
+  // closed form: the 2D curve of its control points' feet, trimmed to the
+  // interval, when that lies inside the extent; deviation the piece's
+  // largest distance from the plane (on samples).
+  GxStatus DropCurvePiece(GxContext* context, const GxExtent2d& extent, const GxCurve& curve,
+                          const GxExtent1d& interval, double tolerance, double* deviation, double* second,
+                          GxTA<GxCurve*>& uvCurves) const override;
   // The foot of the perpendicular, not clamped, whatever the other
   // arguments.
   GxStatus ProjectPointWithExtension(const GxExtent2d& extent, uint32_t type, const GxVector3d& point,

@@ -260,6 +260,10 @@ bool GxSurface::GetPeriod(uint32_t direction, double* period, const double* tole
   return IsClosedInDirection(d, direction, tolerance) == 1;
 }
 
+uint32_t GxSurface::HasSeamInDirection(const GxExtent2d& domain, uint32_t direction, const double* tolerance) const {
+  return direction <= 1 && IsPositionClosedInDirection(domain, direction, tolerance) == 1 ? 1 : 0;
+}
+
 uint32_t GxSurface::IsClosedInDirection(const GxExtent2d& r, uint32_t direction, const double* tolerance) const {
   uint32_t collapses = 0;
   for (int k = 1; k <= 6; ++k) {

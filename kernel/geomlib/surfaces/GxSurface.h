@@ -146,6 +146,16 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   GxStatus DropCurve(GxContext* context, const GxExtent2d& domain, const GxCurve& curve, const GxExtent1d& interval,
                      double tolerance, double* maxDeviation, double* tracerDistance,
                      GxTA<GxCurve*>& uvCurves) const;
+  // The surface's own construction of the dropped image of a curve piece
+  // over the interval inside the extent: one uv curve (two on a seam of a
+  // closed surface), a GxBSplineCurve in the curve's own parameter, owned
+  // by the caller and appended to the emptied array; deviation the piece's
+  // largest distance from its image, second 0. kGxBadArgument, with
+  // nothing made, where the surface has no such construction (here: every
+  // piece) or the piece does not allow it; the drop tracer then marches.
+  virtual GxStatus DropCurvePiece(GxContext* context, const GxExtent2d& extent, const GxCurve& curve,
+                                  const GxExtent1d& interval, double tolerance, double* deviation, double* second,
+                                  GxTA<GxCurve*>& uvCurves) const;
   // The simplest surface of the same shape, owned by the caller: a copy
   // here.
   virtual GxStatus CreateSimplifiedCopy(GxContext* context, GxSurface** copy) const;
@@ -185,6 +195,9 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   // whether the surface is closed in it (IsClosedInDirection over that
   // domain).
   virtual bool GetPeriod(uint32_t direction, double* period, const double* tolerance) const;
+  // 1 when the surface has a seam across the direction over the (natural)
+  // domain: its two boundary lines there are one line of the surface.
+  uint32_t HasSeamInDirection(const GxExtent2d& domain, uint32_t direction, const double* tolerance) const;
 
   // Point and first partials; a vanished tangent is taken from just inside
   // the domain, or else built from the normal.
@@ -309,7 +322,10 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   //
   // The point where the curve meets the surface, within the tolerance
   // (result: t, u, v, the distance, the surface point). Near a tangential
-  // contact the closest approach is taken when it is nearer.
+  // contact the closest approach is taken when it is nearer; where the
+  // curve runs within a few degrees of the tangent plane, the touch itself
+  // (the tangent in the tangent plane) when it lies on the surface as
+  // closely.
   GxStatus IntersectCurveLocally(const GxExtent2d& extent, const GxCurve& curve, const GxExtent1d& interval,
                                  double tolerance, double u0, double v0, double t0, bool* found,
                                  GxPointSolveResult* result) const;

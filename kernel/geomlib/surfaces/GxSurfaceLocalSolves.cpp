@@ -75,6 +75,37 @@ bool NearlyParallel(double angle) {
   return angle < kSurfaceContactAngle || angle > std::numbers::pi - kSurfaceContactAngle;
 }
 
+// A curve that only touches the surface meets it at a double root: the
+// intersection solve settles anywhere within about the square root of the
+// working precision along the curve, where the normals still differ by
+// that much over the curvature radius and a tangency test cannot see the
+// contact. Where the curve runs within a few degrees of the tangent plane,
+// the touch itself (the curve's tangent in the tangent plane, the curve
+// point moved along the normal onto the surface: a simple root) is taken
+// instead, when it lies on the surface as closely as the find. A
+// transversal crossing has no such root there, and a shallow one dips
+// deeper than its crossings.
+GxStatus RefineTouch(const GxSurface& surface, const GxExtent2d& extent, const GxCurve& curve,
+                     const GxExtent1d& interval, double* t, double* u, double* v, double* distance,
+                     GxVector3d* point) {
+  GxVector3d c[2], n;
+  GxStatus status = curve.Evaluate(*t, 1, true, c);
+  if (status == kGxSuccess) status = surface.ComputeUnitNormal(*u, *v, 1, 1, &n);
+  if (status != kGxSuccess) return status;
+  const double speed = c[1].Length();
+  if (!(speed > 1e-12) || !(n.SquaredLength() > 0.5) ||
+      std::fabs(Dot(c[1], n)) > speed * std::sin(kSurfaceContactAngle))
+    return kGxSuccess;
+  bool found = false;
+  GxPointSolveResult touch;
+  if ((status = surface.SolveCurveDistanceLocally(extent, curve, interval, kGxDirectionalTouch, &n, *u, *v, *t,
+                                                  &found, &touch)) != kGxSuccess)
+    return status;
+  if (!found || !(std::fabs(touch.distance) <= std::max(*distance, (MaxAbs(c[0]) + 1.0) * 1e-12))) return kGxSuccess;
+  *t = touch.t, *u = touch.u, *v = touch.v, *distance = std::fabs(touch.distance), *point = touch.point;
+  return kGxSuccess;
+}
+
 }  // namespace
 
 GxStatus GxSurface::IntersectCurveLocally(const GxExtent2d& extent, const GxCurve& curve, const GxExtent1d& interval,
@@ -114,6 +145,7 @@ GxStatus GxSurface::IntersectCurveLocally(const GxExtent2d& extent, const GxCurv
     }
   }
   if (!(d < tolerance)) return kGxSuccess;
+  if ((status = RefineTouch(*this, extent, curve, interval, &t, &u, &v, &d, &p)) != kGxSuccess) return status;
   *found = true;
   result->kind = kGxSolvedOnCurveAndSurface;
   result->t = t, result->u = u, result->v = v, result->distance = d, result->point = p;

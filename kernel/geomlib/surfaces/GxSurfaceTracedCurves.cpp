@@ -137,6 +137,14 @@ GxStatus GxSurface::CreateSilhouetteCurves(GxContext* context, const GxExtent2d&
   return kGxOutOfMemory;
 }
 
+GxStatus GxSurface::DropCurvePiece(GxContext*, const GxExtent2d&, const GxCurve&, const GxExtent1d&, double,
+                                   double* deviation, double* second, GxTA<GxCurve*>& uvCurves) const {
+  uvCurves.SetSize(0);
+  if (deviation != nullptr) *deviation = 0.0;
+  if (second != nullptr) *second = 0.0;
+  return kGxBadArgument;
+}
+
 GxStatus GxSurface::DropCurve(GxContext* context, const GxExtent2d& domain, const GxCurve& curve,
                               const GxExtent1d& interval, double tolerance, double* maxDeviation,
                               double* tracerDistance, GxTA<GxCurve*>& uvCurves) const {

@@ -28,6 +28,7 @@ GxBrep::GxBrep(const GxBrep& source)
   m_uiCopyStatus = CopyTopology(source, 0);
   const_cast<GxBrep&>(source).Notify(kGxEventCopied, this, nullptr);
   m_ucCompressed = source.m_ucCompressed;
+  m_ucCapTolerance = source.m_ucCapTolerance;
 }
 
 void GxBrep::MakeEmpty() {

@@ -85,6 +85,10 @@ class QM_GEOMLIB_API GxBrep : public GxSAGObject {
   void SetDropSingleCEntity(uint32_t flag) { m_uiDropSingleCEntity = flag; }
   uint32_t GetKeepCEntities() const { return m_uiKeepCEntities; }
   void SetKeepCEntities(uint32_t flag) { m_uiKeepCEntities = flag; }
+  // When set, a curve classification against this B-rep's edges searches
+  // no wider than the classifier's tolerance cap (GxCurveClass).
+  uint8_t GetCapTolerance() const { return m_ucCapTolerance; }
+  void SetCapTolerance(uint8_t flag) { m_ucCapTolerance = flag; }
   double GetTolerance() const { return m_dTolerance; }
   const GxTA<GxSurface*>* GetOwnedSurfaces() const { return m_pOwnedSurfaces; }
   uint8_t IsCompressed() const { return m_ucCompressed; }
@@ -108,5 +112,6 @@ class QM_GEOMLIB_API GxBrep : public GxSAGObject {
   double m_dTolerance = 1e-5;
   GxTA<GxSurface*>* m_pOwnedSurfaces = nullptr;
   uint8_t m_ucCompressed = 0;
+  uint8_t m_ucCapTolerance = 0;
   GxStatus m_uiCopyStatus = kGxSuccess;
 };

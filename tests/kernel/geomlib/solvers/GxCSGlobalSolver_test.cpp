@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "GxTestSolverCurves.h"
 #include "GxTestSolverSurfaces.h"
 #include "geomlib/base/GxContext.h"
+#include "geomlib/cache/GxSurfaceCache.h"
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/solvers/GxCommonNormalTests.h"
 #include "geomlib/solvers/GxSolveCurveOnPatch.h"
@@ -225,6 +227,15 @@ TEST(GxSSGlobalSolver, NearestPointsOfTwoSurfacesAgreeWithDenseSampling) {
                           b.m_oMin.y - a.m_oMax.y, a.m_oMin.z - b.m_oMax.z, b.m_oMin.z - a.m_oMax.z}),
                 1e-9);
     }
+    // The same pairs as the framework's own pair search over the two trees.
+    GxGlobalSolver plain(GxGetSolveCache(*wave, ea)->GetTree(), GxGetSolveCache(*other, eb)->GetTree(), 0);
+    GxSolutionArray all;
+    ASSERT_EQ(plain.Run(2, 1, 1e-9, kGxNoBound, nullptr, &all), kGxSuccess);
+    std::set<std::pair<const void*, const void*>> mine, theirs;
+    for (uint32_t i = 0; i < pairs.GetCount(); ++i) mine.insert({pairs[i].nodes[0], pairs[i].nodes[1]});
+    for (uint32_t i = 0; i < all.GetCount(); ++i) theirs.insert({all[i].nodes[0], all[i].nodes[1]});
+    EXPECT_EQ(mine.size(), pairs.GetCount());
+    EXPECT_EQ(mine, theirs);
   }
 }
 

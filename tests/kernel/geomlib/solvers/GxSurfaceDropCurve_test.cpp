@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -345,4 +346,180 @@ TEST(GxSurfaceDropCurve, SortedParametersStayDistinct) {
     ASSERT_EQ(list.GetCount(), row.expected.size()) << row.name;
     for (uint32_t i = 0; i < list.GetCount(); ++i) EXPECT_EQ(list[i], row.expected[i]) << row.name;
   }
+}
+
+namespace {
+
+// The uv point of the dropped curves at t (within the slack of an end,
+// at that end); false where none covers t.
+bool ImageAt(const GxTA<GxCurve*>& uv, double t, double slack, GxVector3d* w) {
+  for (uint32_t k = 0; k < uv.GetCount(); ++k) {
+    GxExtent1d r;
+    uv[k]->GetNaturalInterval(&r);
+    if (t >= r.m_dMin - slack && t <= r.m_dMax + slack)
+      return uv[k]->EvaluatePoint(std::clamp(t, r.m_dMin, r.m_dMax), w) == kGxSuccess;
+  }
+  return false;
+}
+
+}  // namespace
+
+// A plane drops a B-spline piece in closed form (the image keeps the
+// curve's degree and weights) when the image stays inside the domain; the
+// same plane as a bilinear B-spline surface is marched. Both images agree
+// within the tolerance wherever the curve has one, and so do their
+// coverage and deviations.
+TEST(GxSurfaceDropCurve, APlaneDropsPiecesInClosedFormAsTheTracerWould) {
+  struct Case {
+    const char* name;
+    GxBSplineCurve* (*curve)(GxContext*);
+    double covered;  // fraction of the interval over the domain
+    double height;   // largest distance from the plane
+    bool closed = true;  // false: the image leaves the domain, so marched
+  };
+  const Case cases[] = {
+      {"line in the plane",
+       [](GxContext* c) {
+         GxBSplineCurve* curve = nullptr;
+         GxBSplineCurve::CreateLine(c, 3, {0.1, 0.1, 0}, {1.9, 0.8, 0}, curve);
+         return curve;
+       },
+       1.0, 0.0},
+      {"line rising off the plane",
+       [](GxContext* c) {
+         GxBSplineCurve* curve = nullptr;
+         GxBSplineCurve::CreateLine(c, 3, {0.2, 0.9, 0.1}, {1.7, 0.3, 0.5}, curve);
+         return curve;
+       },
+       1.0, 0.5},
+      {"line leaving the domain",
+       [](GxContext* c) {
+         GxBSplineCurve* curve = nullptr;
+         GxBSplineCurve::CreateLine(c, 3, {1.0, 0.2, 0.2}, {3.0, 0.6, 0.2}, curve);
+         return curve;
+       },
+       0.5, 0.2, false},
+      {"circular arc tilted over the plane",
+       [](GxContext* c) {
+         // Centre (1, 0.5, 0.4), axes x and (0, cos 30, sin 30).
+         const double frame[9] = {1.0, 0.5, 0.4, 1, 0, 0, 0, std::cos(M_PI / 6), std::sin(M_PI / 6)};
+         GxBSplineCurve* curve = nullptr;
+         GxBSplineCurve::CreateCircularArc(c, 3, frame, 0.4, 20.0, 250.0, 0, curve);
+         return curve;
+       },
+       1.0, 0.4 + 0.4 * 0.5},
+      {"cubic above the plane",
+       [](GxContext* c) {
+         GxBSplineCurve* curve = nullptr;
+         GxBSplineCurve::CreateWithMultiplicities(
+             c, 3, 3, Points({{0.2, 0.1, 0.3}, {0.8, 0.9, 0.35}, {1.4, 0.1, 0.3}, {1.8, 0.8, 0.3}}),
+             kGxCurveFormGeneral, Array<unsigned long>({4, 4}), Array<double>({0, 1}), 0, nullptr, nullptr, curve);
+         return curve;
+       },
+       1.0, 0.3 + 0.05 * 4.0 / 9.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GxContext context(0, 0, 0, 0);
+    // The same plane twice: x = 2u, y = v over [0, 1]^2.
+    GxPlane* plane = new (&context) GxPlane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 2.0, 1.0, GxExtent2d(0, 0, 1, 1));
+    GxBSplineSurface* net = gxsurf::MakeRectangle(&context);
+    GxBSplineCurve* curve = c.curve(&context);
+    ASSERT_NE(curve, nullptr);
+    ASSERT_NE(net, nullptr);
+    GxExtent1d interval;
+    curve->GetNaturalInterval(&interval);
+    const double tol = 1e-5;
+    double dev[2] = {-1, -1}, dist[2] = {-1, -1};
+    GxTA<GxCurve*> uv[2];
+    ASSERT_EQ(plane->DropCurve(&context, plane->GetNaturalUVDomain(), *curve, interval, tol, &dev[0], &dist[0], uv[0]),
+              kGxSuccess);
+    ASSERT_EQ(net->DropCurve(&context, net->GetNaturalUVDomain(), *curve, interval, tol, &dev[1], &dist[1], uv[1]),
+              kGxSuccess);
+    ASSERT_EQ(uv[0].GetCount(), 1u);
+    // The closed form keeps the curve's own degree; the march gives cubics.
+    if (c.closed) {
+      EXPECT_EQ(uv[0][0]->GetDegree(), curve->GetDegree());
+      EXPECT_EQ(uv[0][0]->IsRational(), curve->IsRational());
+    } else {
+      EXPECT_EQ(uv[0][0]->GetDegree(), 3);
+    }
+    const double length = interval.m_dMax - interval.m_dMin;
+    EXPECT_NEAR(CoveredLength(uv[0]), c.covered * length, 1e-6);
+    EXPECT_NEAR(CoveredLength(uv[1]), c.covered * length, 1e-6);
+    // The piece's height; the curves on the surface of both answers lie as
+    // far from the curve.
+    EXPECT_NEAR(dist[0], c.height, 1e-9);
+    EXPECT_NEAR(dev[0], dev[1], 10 * tol);
+    for (int i = 0; i <= 64; ++i) {
+      const double t = interval.m_dMin + length * i / 64;
+      GxVector3d a, b, p;
+      const bool hasA = ImageAt(uv[0], t, 1e-6, &a), hasB = ImageAt(uv[1], t, 1e-6, &b);
+      ASSERT_EQ(hasA, hasB) << "t " << t;
+      if (!hasA) continue;
+      EXPECT_LT((a - b).Length(), tol) << "t " << t;
+      // Each image point is the foot of its curve point.
+      ASSERT_EQ(curve->EvaluatePoint(t, &p), kGxSuccess);
+      EXPECT_NEAR(2.0 * a.x, p.x, 1e-12);
+      EXPECT_NEAR(a.y, p.y, 1e-12);
+    }
+    DeleteAll(uv[0]);
+    DeleteAll(uv[1]);
+    delete curve;
+    delete net;
+    delete plane;
+  }
+}
+
+// The closed form answers only a piece whose image lies inside the extent,
+// and only on the plane; otherwise the tracer marches.
+TEST(GxSurfaceDropCurve, APieceIsBuiltInClosedFormOnlyWhereTheSurfaceHasOne) {
+  GxContext context(0, 0, 0, 0);
+  GxPlane* plane = new (&context) GxPlane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 2.0, 1.0, GxExtent2d(0, 0, 1, 1));
+  GxBSplineSurface* net = gxsurf::MakeRectangle(&context);
+  GxBSplineCurve* line = nullptr;
+  GxBSplineCurve::CreateLine(&context, 3, {1.0, 0.2, 0.2}, {3.0, 0.6, 0.2}, line);
+  ASSERT_NE(line, nullptr);
+  ASSERT_NE(net, nullptr);
+  GxTA<GxCurve*> uv;
+  double deviation = -1.0, second = -1.0;
+  const GxExtent2d domain(0, 0, 1, 1);
+  // Its first half lies over the domain.
+  ASSERT_EQ(plane->DropCurvePiece(&context, domain, *line, GxExtent1d{0.0, 0.5}, 1e-6, &deviation, &second, uv),
+            kGxSuccess);
+  ASSERT_EQ(uv.GetCount(), 1u);
+  EXPECT_NEAR(deviation, 0.2, 1e-12);
+  EXPECT_EQ(second, 0.0);
+  GxExtent1d r;
+  uv[0]->GetNaturalInterval(&r);
+  EXPECT_EQ(r.m_dMin, 0.0);
+  EXPECT_EQ(r.m_dMax, 0.5);
+  GxVector3d w;
+  ASSERT_EQ(uv[0]->EvaluatePoint(0.5, &w), kGxSuccess);
+  EXPECT_NEAR(w.x, 1.0, 1e-12);
+  EXPECT_NEAR(w.y, 0.4, 1e-12);
+  DeleteAll(uv);
+  // Beyond the domain, on a surface without a closed form, or with a bad
+  // request: refused with nothing made.
+  struct Refusal {
+    const char* name;
+    const GxSurface* surface;
+    GxExtent1d interval;
+    double tolerance;
+  };
+  const Refusal refusals[] = {
+      {"image beyond the extent", plane, {0.0, 1.0}, 1e-6},
+      {"surface without a closed form", net, {0.0, 0.5}, 1e-6},
+      {"empty interval", plane, {0.5, 0.5}, 1e-6},
+      {"no tolerance", plane, {0.0, 0.5}, 0.0},
+  };
+  for (const Refusal& f : refusals) {
+    SCOPED_TRACE(f.name);
+    EXPECT_EQ(f.surface->DropCurvePiece(&context, domain, *line, f.interval, f.tolerance, &deviation, &second, uv),
+              kGxBadArgument);
+    EXPECT_EQ(uv.GetCount(), 0u);
+  }
+  delete line;
+  delete net;
+  delete plane;
 }

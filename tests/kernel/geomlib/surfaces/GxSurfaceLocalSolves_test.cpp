@@ -14,6 +14,7 @@
 #include "geomlib/surfaces/GxSurfaceContactTests.h"
 #include "geomlib/surfaces/GxSurfaceSolveFunctions.h"
 #include "GxTestSurfaceShapes.h"
+#include "../solvers/GxTestTracerShapes.h"
 
 using namespace gxsurf;
 
@@ -82,6 +83,62 @@ TEST(GxSurfaceLocalSolves, CurvesMeetTheSurfaceOrGiveTheirClosestApproach) {
     EXPECT_LE(CylinderGap(q), 1e-7);
     EXPECT_LT(r.distance, 1e-7);
   }
+}
+
+// A line that only touches the surface meets it at a double root, where
+// the intersection solve alone settles about 1e-8 along the line from the
+// touch; the local solve finds the touch itself. Crossings, a shallow one
+// within the touch angle among them, keep their own points.
+TEST(GxSurfaceLocalSolves, ALineTouchingTheSurfaceIsMetAtTheTouchItself) {
+  Shapes s;
+  GxBSplineSurface* sphere = gxtrace::MakeSphere(&s.context, {0.5, -0.2, 0.1}, 1.5);
+  GxBSplineSurface* wave = MakeWave(&s.context);
+  ASSERT_NE(sphere, nullptr);
+  ASSERT_NE(wave, nullptr);
+  struct Case {
+    std::string what;
+    const GxSurface* surface;
+    double u, v;    // the touch or crossing, on the surface
+    double du, dv;  // the line's direction there, in the tangent plane unless across
+    double tilt;    // the line's slope out of the tangent plane (0: a touch)
+    double u0, v0, t0;
+  };
+  // Each line runs over [-1, 1] through the surface point at t = 0 with unit
+  // speed.
+  const std::vector<Case> cases = {
+      {"cylinder touched along a circle", s.cylinder, 0.25, 1.0 / 3, 1, 0, 0, 0.23, 0.3, 0.03},
+      {"cylinder touched across its rulings", s.cylinder, 0.1, 0.5, 1, 0.3, 0, 0.12, 0.47, -0.04},
+      {"sphere touched off its poles", sphere, 0.15, 0.6, 0.4, 1, 0, 0.16, 0.62, 0.05},
+      {"B-spline wave touched", wave, 0.3, 0.6, 1, -0.5, 0, 0.32, 0.58, 0.02},
+      {"B-spline wave crossed", wave, 0.3, 0.6, 1, -0.5, 0.8, 0.32, 0.58, 0.02},
+      {"cylinder crossed within a degree of its tangent plane", s.cylinder, 0.25, 1.0 / 3, 1, 0, 0.01, 0.2505, 0.34,
+       0.004},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GxVector3d p, su, sv, n;
+    ASSERT_EQ(c.surface->EvaluatePointAndTangents(c.u, c.v, 1, 1, &p, &su, &sv), kGxSuccess);
+    ASSERT_EQ(c.surface->ComputeUnitNormal(c.u, c.v, 1, 1, &n), kGxSuccess);
+    GxVector3d d = c.du * su + c.dv * sv;
+    d = (1.0 / d.Length()) * d;
+    d = d + c.tilt * n;
+    d = (1.0 / d.Length()) * d;
+    const GxLine line(p, d, GxExtent1d{-1.0, 1.0}, 1.0, 3);
+    GxVector3d q;
+    ASSERT_EQ(line.EvaluatePoint(0.0, &q), kGxSuccess);
+    ASSERT_LT((q - p).Length(), 1e-15);
+    bool found = false;
+    GxPointSolveResult r;
+    ASSERT_EQ(c.surface->IntersectCurveLocally(c.surface->GetNaturalUVDomain(), line, {-1, 1}, 1e-7, c.u0, c.v0,
+                                               c.t0, &found, &r),
+              kGxSuccess);
+    ASSERT_TRUE(found);
+    EXPECT_NEAR(r.t, 0.0, 1e-12);
+    EXPECT_LT((r.point - p).Length(), 1e-12);
+    EXPECT_LT(r.distance, 1e-12);
+  }
+  delete sphere;
+  delete wave;
 }
 
 TEST(GxSurfaceLocalSolves, CommonNormalsAndDirectionalTouchesOfACurve) {

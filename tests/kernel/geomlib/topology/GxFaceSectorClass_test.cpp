@@ -167,12 +167,12 @@ TEST_F(GxFaceSectorClassTest, ACurveLeavingTangentToASideIsDecidedByItsChords) {
 // At a seam the face lies on one side of each of the seam's two uses: a
 // curve leaving the seam towards growing u is inside for one use only, and
 // one leaving it towards falling u for the other one.
-TEST(GxFaceSectorClassSeam, EachSeamUseTakesTheCurveLeavingOnItsSide) {
-  gxtest::ContextPtr context = gxtest::MakeContext();
-  gxtest::CylinderFace built = gxtest::BuildCylinderFace(context.get());
-  ASSERT_EQ(built.status, kGxSuccess);
-  GxFace* face = gxtest::OnlyFace({built.brep, kGxSuccess});
-  ASSERT_NE(face, nullptr);
+class GxFaceSectorClassSeam : public gxtest::CylinderFaceTest {};
+
+TEST_F(GxFaceSectorClassSeam, EachSeamUseTakesTheCurveLeavingOnItsSide) {
+  const gxtest::ContextPtr& context = context_;
+  const gxtest::CylinderFace& built = built_;
+  GxFace* face = face_;
   GxTA<GxEdgeuse*> uses, inFace;
   ASSERT_EQ(built.seam->GetEdgeuses(uses), kGxSuccess);
   for (uint32_t i = 0; i < uses.GetCount(); ++i)
@@ -208,7 +208,6 @@ TEST(GxFaceSectorClassSeam, EachSeamUseTakesTheCurveLeavingOnItsSide) {
   EXPECT_NE(answers[0][0], answers[1][0]);
   delete forward;
   delete backward;
-  delete built.brep;
 }
 
 TEST_F(GxFaceSectorClassTest, MissingTopologyOrCurveIsAStatus) {

@@ -72,4 +72,20 @@ inline CylinderFace BuildCylinderFace(GxContext* context) {
   return built;
 }
 
+// The cylinder face built in a context of its own, deleted after the test.
+class CylinderFaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    context_ = MakeContext();
+    built_ = BuildCylinderFace(context_.get());
+    ASSERT_EQ(built_.status, kGxSuccess);
+    face_ = OnlyFace({built_.brep, kGxSuccess});
+    ASSERT_NE(face_, nullptr);
+  }
+  void TearDown() override { delete built_.brep; }
+  ContextPtr context_;
+  CylinderFace built_;
+  GxFace* face_ = nullptr;
+};
+
 }  // namespace gxtest
