@@ -153,7 +153,16 @@ GxStatus GxSSGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
       s.curveCount = 2;
       s.curve1 = n1;
       s.curve2 = n2;
-      AddSolution(s, kGxOrderByValue);
+      // Each leaf pair is visited once and its record carries no
+      // parameters, so no two records are alike or merge: append them
+      // in visiting order rather than scanning the list for each one.
+      if (m_bAllSolutions != 0) {
+        const uint32_t before = m_pSolutions->GetCount();
+        m_pSolutions->Add(s);
+        if (m_pSolutions->GetCount() == before) return kGxOutOfMemory;
+      } else {
+        AddSolution(s, kGxOrderByValue);
+      }
     }
     return kGxSuccess;
   }
