@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "geomlib/cache/GxPruningPause.h"
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/solvers/GxSurfaceIntersector.h"
@@ -147,6 +148,7 @@ GxStatus GxClassifyIntersectionCurve(const GxSurface& s1, const GxSurface& s2, c
 }
 
 GxStatus GxSurfaceIntersector::FindBoundaryStartPoints(const GxExtent3d& commonBox, GxIntersectionCurves& out) {
+  GxPruningPause whole1(m_pSurface1, 1), whole2(m_pSurface2, 1);
   GxStatus status = kGxSuccess;
   for (uint32_t k = 0; k < 2; ++k) {
     if (m_aBoundaryPass[k] == 0) continue;
