@@ -368,6 +368,60 @@ TEST_F(GxSurfaceCachePruningTest, AStaleCacheIsNotTrusted) {
     EXPECT_GT((f - GxVector3d{2, 2, 0}).Length(), 0.4);
 }
 
+// The length the curves span between their ends (straight curves that do
+// not overlap), deleted after.
+double SpannedLength(GxTA<GxCurve*>& curves) {
+  double length = 0.0;
+  for (uint32_t i = 0; i < curves.GetCount(); ++i) {
+    GxExtent1d interval;
+    curves[i]->GetNaturalInterval(&interval);
+    GxVector3d a, b;
+    EXPECT_EQ(curves[i]->EvaluatePoint(interval.m_dMin, &a), kGxSuccess);
+    EXPECT_EQ(curves[i]->EvaluatePoint(interval.m_dMax, &b), kGxSuccess);
+    length += (b - a).Length();
+    delete curves[i];
+  }
+  curves.SetSize(0);
+  return length;
+}
+
+// A curve dropped onto the sheet from over the hole, and a second sheet
+// that cuts it over the hole alone, are traced over the whole surface, as
+// on a surface on no face; the face's pruning is back afterwards.
+TEST_F(GxSurfaceCachePruningTest, TracesRunOverTheWholeSurface) {
+  GxContext* cx = context_.get();
+  GxLine* across = nullptr;
+  ASSERT_EQ(GxLine::CreateFromPoints(cx, 3, {1.5, 2.2, 0.3}, {3.5, 2.2, 0.3}, across), kGxSuccess);
+  GxExtent1d interval;
+  across->GetNaturalInterval(&interval);
+  GxBSplineSurface* cut = nullptr;
+  ASSERT_EQ(GxBSplineSurface::CreateWithMultiplicities(
+                cx, 1, 1, gxsurf::Points({{2, 1.5, -1}, {2, 1.5, 1}, {2, 2.5, -1}, {2, 2.5, 1}}),
+                gxsurf::Array<unsigned long>({2, 2}), gxsurf::Array<unsigned long>({2, 2}),
+                gxsurf::Array<double>({0, 1}), gxsurf::Array<double>({0, 1}), nullptr, cut),
+            kGxSuccess);
+  const uint32_t boundaries[2] = {1, 1};
+  for (View view : {View::kPruned, View::kNoFace}) {
+    SCOPED_TRACE(view == View::kPruned ? "on the face" : "on no face");
+    GxGeometryOwnerGuard guard(surface_);
+    if (view == View::kNoFace) GxSetGeometryOwner(surface_, nullptr);
+    GxTA<GxCurve*> uv;
+    double deviation = 0.0, distance = 0.0;
+    ASSERT_EQ(surface_->DropCurve(cx, whole_, *across, interval, 1e-6, &deviation, &distance, uv), kGxSuccess);
+    EXPECT_NEAR(SpannedLength(uv), 2.0, 1e-6);
+    GxTA<GxCurve*> curves;
+    ASSERT_EQ(surface_->IntersectSurface(cx, whole_, *cut, GxExtent2d(0, 0, 1, 1), boundaries, nullptr, nullptr,
+                                         &curves, nullptr, nullptr, nullptr, nullptr),
+              kGxSuccess);
+    EXPECT_NEAR(SpannedLength(curves), 1.0, 1e-6);
+    const GxTrimFlags& flags = cache_->GetTrimFlags();
+    EXPECT_EQ(flags.m_uiPruning, 1u);
+    EXPECT_EQ(flags.m_uiUntrimmed, 0u);
+  }
+  delete cut;
+  delete across;
+}
+
 // A bicubic patch of 8 x 8 spans trimmed by two iso-lines and a curve
 // bowed into the triangle they make: wherever the whole surface's foot lies in the face the pruned
 // projection finds the same, and it never finds a foot in an outside
