@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "GxTestFaceOnSurface.h"
 #include "GxTestPatchLeaves.h"
 #include "../surfaces/GxTestSurfaceShapes.h"
 #include "../topology/GxTestBreps.h"
@@ -22,7 +23,6 @@
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/surfaces/GxBSplineSurface.h"
 #include "geomlib/topology/GxBrep.h"
-#include "geomlib/topology/GxBrepMaker.h"
 #include "geomlib/topology/GxClassRecord.h"
 #include "geomlib/topology/GxFace.h"
 #include "geomlib/topology/GxGeometryOwnerGuard.h"
@@ -57,54 +57,6 @@ GxBSplineCurve* UVLine(GxContext* context, const GxVector3d& a, const GxVector3d
   GxLine* line = nullptr;
   EXPECT_EQ(GxLine::CreateFromPoints(context, 2, a, b, line), kGxSuccess);
   return line;
-}
-
-// One face on the surface whose loops are closed chains of parameter
-// curves (the outer loop first), a vertex at the start of each curve.
-GxBrep* BuildFace(GxContext* context, GxBSplineSurface* surface, const std::vector<std::vector<GxBSplineCurve*>>& loops,
-                  GxFace** face) {
-  const GxExtent2d domain = surface->GetNaturalUVDomain();
-  GxBrepMaker maker;
-  maker.Init();
-  GxBrep* brep = maker.MakeBrep(context, 1e-6);
-  EXPECT_NE(brep, nullptr);
-  EXPECT_EQ(maker.MakeShells(nullptr, nullptr), kGxSuccess);
-  EXPECT_NE(maker.MakeFace(1), nullptr);
-  EXPECT_EQ(maker.SetFaceSurface(surface, domain), kGxSuccess);
-  for (const std::vector<GxBSplineCurve*>& loop : loops) {
-    EXPECT_NE(maker.MakeLoop(), nullptr);
-    std::vector<GxVector3d> corners(loop.size());
-    std::vector<GxVertex*> vertices(loop.size());
-    for (size_t k = 0; k < loop.size(); ++k) {
-      GxExtent1d interval;
-      loop[k]->GetNaturalInterval(&interval);
-      GxVector3d uv;
-      EXPECT_EQ(loop[k]->EvaluatePoint(interval.m_dMin, &uv), kGxSuccess);
-      EXPECT_EQ(surface->EvaluatePoint(uv.x, uv.y, &corners[k]), kGxSuccess);
-      vertices[k] = maker.MakeVertex(corners[k], 1e-6);
-    }
-    for (size_t k = 0; k < loop.size(); ++k) {
-      GxExtent1d interval;
-      loop[k]->GetNaturalInterval(&interval);
-      GxBSplineCurve* space = nullptr;
-      double deviation = 0.0;
-      EXPECT_EQ(surface->CreateCurveFromUVCurve(context, domain, *loop[k], interval, 1e-8, &deviation, &space, false),
-                kGxSuccess);
-      EXPECT_NE(maker.MakeEdge(1, nullptr, vertices[k], vertices[(k + 1) % loop.size()]), nullptr);
-      EXPECT_EQ(maker.SetEdgeCurve(space, 0), kGxSuccess);
-      GxEdgeEndSpec start, end;
-      start.m_oPoint = corners[k];
-      end.m_oPoint = corners[(k + 1) % loop.size()];
-      EXPECT_EQ(maker.SetEdgeInterval(start, end), kGxSuccess);
-      EXPECT_EQ(maker.SetEdgeusePCurve(loop[k]), kGxSuccess);
-    }
-    EXPECT_EQ(maker.EndLoop(), kGxSuccess);
-  }
-  EXPECT_EQ(maker.EndFace(), kGxSuccess);
-  EXPECT_EQ(maker.EndShell(), kGxSuccess);
-  EXPECT_EQ(maker.EndBrep(), kGxSuccess);
-  *face = gxtest::OnlyFace(gxtest::BuiltBrep{brep});
-  return brep;
 }
 
 GxTrimSrfCache* TrimmedCacheOf(GxFace* face) {
@@ -188,7 +140,7 @@ class GxSurfaceCachePruningTest : public ::testing::Test {
       loops[0].push_back(UVLine(cx, c[k], c[(k + 1) % 4]));
       loops[1].push_back(UVLine(cx, c[4 + k], c[4 + (k + 1) % 4]));
     }
-    brep_ = BuildFace(cx, surface_, loops, &face_);
+    brep_ = gxtest::BuildFaceOnSurface(cx, surface_, loops, &face_);
     ASSERT_NE(face_, nullptr);
     cache_ = TrimmedCacheOf(face_);
     ASSERT_NE(cache_, nullptr);
@@ -439,7 +391,7 @@ TEST(GxSurfaceCachePruningPatch, ProjectionsOnATrimmedPatchAgreeInsideTheFace) {
                                                      gxsurf::Array<double>({0, 1}), 0, nullptr, nullptr, bow),
             kGxSuccess);
   GxFace* face = nullptr;
-  GxBrep* brep = BuildFace(cx, surface, {{UVLine(cx, a, b), UVLine(cx, b, c), bow}}, &face);
+  GxBrep* brep = gxtest::BuildFaceOnSurface(cx, surface, {{UVLine(cx, a, b), UVLine(cx, b, c), bow}}, &face);
   ASSERT_NE(face, nullptr);
   GxTrimSrfCache* cache = TrimmedCacheOf(face);
   ASSERT_NE(cache, nullptr);
