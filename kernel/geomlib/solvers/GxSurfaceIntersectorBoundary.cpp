@@ -148,6 +148,7 @@ GxStatus GxClassifyIntersectionCurve(const GxSurface& s1, const GxSurface& s2, c
 }
 
 GxStatus GxSurfaceIntersector::FindBoundaryStartPoints(const GxExtent3d& commonBox, GxIntersectionCurves& out) {
+  // The boundaries are met over the whole of both surfaces.
   GxPruningPause whole1(m_pSurface1, 1), whole2(m_pSurface2, 1);
   GxStatus status = kGxSuccess;
   for (uint32_t k = 0; k < 2; ++k) {
