@@ -288,6 +288,71 @@ TEST_F(GxSurfaceCachePruningTest, LinesThroughTheHoleMissTheFace) {
   }
 }
 
+// The nearest point of the sheet to a tilted segment (as a curve) and to
+// a tilted small sheet lies in the face where both are over the face, and
+// is the whole surface's; over the hole the face gives none in the hole.
+TEST_F(GxSurfaceCachePruningTest, DistancesToCurvesAndSurfacesSkipTheHole) {
+  GxContext* cx = context_.get();
+  struct Case {
+    const char* name;
+    GxVector3d a, b;
+    bool inFace;
+  };
+  const Case cases[] = {
+      {"over the face", {0.3, 3.0, 0.5}, {0.7, 3.4, 0.8}, true},
+      {"over the hole", {1.7, 2.0, 0.5}, {2.3, 2.2, 0.8}, false},
+  };
+  for (const Case& c : cases) {
+    GxLine* segment = nullptr;
+    ASSERT_EQ(GxLine::CreateFromPoints(cx, 3, c.a, c.b, segment), kGxSuccess);
+    GxExtent1d interval;
+    segment->GetNaturalInterval(&interval);
+    // The small sheet: the segment swept across it and upwards, its first
+    // corner lowest.
+    const GxVector3d side{-0.1, 0.1, 0.05};
+    GxBSplineSurface* other = nullptr;
+    ASSERT_EQ(GxBSplineSurface::CreateWithMultiplicities(
+                  cx, 1, 1, gxsurf::Points({c.a, c.a + side, c.b, c.b + side}), gxsurf::Array<unsigned long>({2, 2}),
+                  gxsurf::Array<unsigned long>({2, 2}), gxsurf::Array<double>({0, 1}), gxsurf::Array<double>({0, 1}),
+                  nullptr, other),
+              kGxSuccess);
+    for (bool toSurface : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << c.name << (toSurface ? ", to a sheet" : ", to a curve"));
+      const auto nearest = [&](View view) {
+        GxPruningPause pause(view == View::kPaused ? surface_ : nullptr);
+        GxGeometryOwnerGuard guard(surface_);
+        if (view == View::kNoFace) GxSetGeometryOwner(surface_, nullptr);
+        GxSolutionArray solutions;
+        std::vector<GxVector3d> feet;
+        if (toSurface) {
+          EXPECT_EQ(surface_->SolveSurfaceDistance(whole_, *other, GxExtent2d(0, 0, 1, 1), 3, 1e-9, nullptr, false,
+                                                   solutions),
+                    kGxSuccess);
+          for (uint32_t i = 0; i < solutions.GetCount(); ++i) feet.push_back({solutions[i].a.t1, solutions[i].a.t2, 0});
+        } else {
+          EXPECT_EQ(surface_->SolveCurveDistance(whole_, *segment, interval, 3, 1e-9, nullptr, false, solutions),
+                    kGxSuccess);
+          for (uint32_t i = 0; i < solutions.GetCount(); ++i)
+            feet.push_back({solutions[i].a.t2, solutions[i].a.extra[0], 0});
+        }
+        return feet;
+      };
+      const std::vector<GxVector3d> whole = nearest(View::kNoFace);
+      ASSERT_EQ(whole.size(), 1u);
+      EXPECT_LT((whole[0] - GxVector3d{c.a.x, c.a.y, 0}).Length(), 1e-6);
+      EXPECT_TRUE(SamePoints(nearest(View::kPaused), whole, 1e-9));
+      const std::vector<GxVector3d> pruned = nearest(View::kPruned);
+      if (c.inFace) {
+        EXPECT_TRUE(SamePoints(pruned, whole, 1e-9));
+      } else {
+        for (const GxVector3d& f : pruned) EXPECT_FALSE(OnlyOutsidePatchesAt(cache_, f.x, f.y));
+      }
+    }
+    delete other;
+    delete segment;
+  }
+}
+
 // A face that changes marks its cache stale: the stale cache prunes
 // nothing, and the next solve prunes by the face's new loops.
 TEST_F(GxSurfaceCachePruningTest, AStaleCacheIsNotTrusted) {
