@@ -2,7 +2,9 @@
 // GxPruningPause: lets the solvers see the whole surface for the guard's
 // lifetime. The pruning flag of the surface's trimmed-surface entry (found,
 // never built) is cleared and put back when the guard goes, unless the
-// entry has been replaced in the meantime.
+// entry has been replaced in the meantime. The tracers and intersectors
+// also set the entry's untrimmed flag for their run and get it back the
+// same way.
 #include <cstdint>
 
 #include "geomlib/cache/GxGlobalCache.h"
@@ -11,27 +13,38 @@
 
 class GxPruningPause {
  public:
-  explicit GxPruningPause(GxSurface* surface) : m_pSurface(surface) {
+  // The untrimmed flag as it is.
+  static constexpr uint32_t kKeepUntrimmed = ~0u;
+
+  explicit GxPruningPause(const GxSurface* surface, uint32_t untrimmed = kKeepUntrimmed)
+      : m_pSurface(const_cast<GxSurface*>(surface)) {
     GxObject* entry = surface != nullptr ? GxGlobalCache::Find(kGxCacheKindTrimmedSurface, m_pSurface) : nullptr;
     if (entry == nullptr || !entry->IsKindOf(kGxClassSurfaceCache)) return;
     m_pEntry = entry;
-    uint32_t& pruning = static_cast<GxSurfaceCache*>(entry)->GetTrimFlags().m_uiPruning;
-    m_uiSaved = pruning;
-    pruning = 0;
+    GxTrimFlags& flags = static_cast<GxSurfaceCache*>(entry)->GetTrimFlags();
+    m_uiSaved = flags.m_uiPruning;
+    m_uiSavedUntrimmed = flags.m_uiUntrimmed;
+    flags.m_uiPruning = 0;
+    m_bSetUntrimmed = untrimmed != kKeepUntrimmed;
+    if (m_bSetUntrimmed) flags.m_uiUntrimmed = untrimmed;
   }
   GxPruningPause(const GxPruningPause&) = delete;
   GxPruningPause& operator=(const GxPruningPause&) = delete;
   ~GxPruningPause() { Restore(); }
-  // Puts the flag back now (once).
+  // Puts the flags back now (once).
   void Restore() {
     GxObject* entry = m_pEntry;
     m_pEntry = nullptr;
     if (entry == nullptr || GxGlobalCache::Find(kGxCacheKindTrimmedSurface, m_pSurface) != entry) return;
-    static_cast<GxSurfaceCache*>(entry)->GetTrimFlags().m_uiPruning = m_uiSaved;
+    GxTrimFlags& flags = static_cast<GxSurfaceCache*>(entry)->GetTrimFlags();
+    flags.m_uiPruning = m_uiSaved;
+    if (m_bSetUntrimmed) flags.m_uiUntrimmed = m_uiSavedUntrimmed;
   }
 
  private:
   GxSurface* m_pSurface;
   GxObject* m_pEntry = nullptr;
   uint32_t m_uiSaved = 0;
+  uint32_t m_uiSavedUntrimmed = 1;
+  bool m_bSetUntrimmed = false;
 };

@@ -158,6 +158,10 @@ class QM_GEOMLIB_API GxSurfaceCache : public GxObject {
   uint32_t FindLowestContinuityInBox(const GxExtent2d& box) const;
 
   static GxSrfPatch* GetPatch(const GxTreeNode* node) { return static_cast<GxSrfPatch*>(node->m_pRecord); }
+  // Whether the solvers are to look at the node of a patch tree: false
+  // only for a node classified outside its face while the tree's cache is a
+  // face's trimmed cache whose trimming is ready, not stale and pruning.
+  static bool IsPatchActive(const GxTreeNode* node);
   GxSurface* GetSurface() const { return m_pSurface; }
   const GxExtent2d& GetDomain() const { return m_oDomain; }
   GxTree* GetTree() const { return m_pTree; }

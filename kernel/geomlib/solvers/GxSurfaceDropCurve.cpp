@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "geomlib/base/GxInterrupt.h"
+#include "geomlib/cache/GxPruningPause.h"
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
@@ -42,6 +43,8 @@ GxStatus GxSurfaceDropCurve::Trace(GxContext* context, const double* lengthToler
     return kGxBadArgument;
   if (!(m_dT0 < m_dT1) || !(m_dT1 - m_dT0 < 1e15) || !GxIsUsableDomain(m_oDomain)) return kGxBadArgument;
   if (GetSurfaceCache() == nullptr) return kGxOutOfMemory;
+  // The trace runs over the whole surface, whatever face trims it.
+  GxPruningPause whole(m_pSurface, 1);
   m_pContext = context;
   GxTA<GxCurve*> A, B;
   GxTA<double> C;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geomlib/cache/GxPruningPause.h"
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/solvers/GxSurfaceIntersector.h"
@@ -113,6 +114,8 @@ GxStatus GxClassifyIntersectionCurve(const GxSurface& s1, const GxSurface& s2, c
 }
 
 GxStatus GxSurfaceIntersector::FindBoundaryStartPoints(const GxExtent3d& commonBox, GxIntersectionCurves& out) {
+  // The boundaries are met over the whole of both surfaces.
+  GxPruningPause whole1(m_pSurface1, 1), whole2(m_pSurface2, 1);
   GxStatus status = kGxSuccess;
   for (uint32_t k = 0; k < 2; ++k) {
     if (m_aBoundaryPass[k] == 0) continue;

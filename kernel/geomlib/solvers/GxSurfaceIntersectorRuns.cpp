@@ -10,6 +10,7 @@
 
 #include "geomlib/base/GxLineGeometry.h"
 #include "geomlib/cache/GxCurveCache.h"
+#include "geomlib/cache/GxPruningPause.h"
 #include "geomlib/cache/GxSurfaceCache.h"
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
@@ -355,6 +356,8 @@ GxStatus GxSurfaceIntersector::IntersectSurfaces(GxContext* context, const doubl
   root1.Enlarge(m_dTolerance);
   if (GxExtent3d::Intersect(root1, tree2->GetRoot()->m_oBox, &commonBox) != kGxSuccess) return kGxSuccess;
   commonBox.Enlarge(m_dTolerance);
+  // The rest of the run sees both surfaces whole.
+  GxPruningPause whole1(m_pSurface1, 0), whole2(m_pSurface2, 0);
 
   GxIntersectionCurves own;
   uint32_t shared = 2;

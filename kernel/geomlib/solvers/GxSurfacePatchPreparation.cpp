@@ -9,9 +9,6 @@
 
 namespace {
 
-// The region code of a patch that lies wholly outside its trimmed face.
-constexpr uint32_t kOutsideFace = 2;
-
 bool Near(double a, double b) { return std::fabs(a - b) <= (std::fabs(a) + 1.0) * 1e-12; }
 
 }  // namespace
@@ -21,7 +18,7 @@ GxStatus GxPrepareSurfacePatch(const GxTreeNode* node, const GxExtent2d& domain,
   *usable = false;
   const GxSrfPatch* record = node != nullptr ? GxSurfaceCache::GetPatch(node) : nullptr;
   if (record == nullptr) return kGxOutOfMemory;
-  if (record->m_uiClassified != 0 && record->m_uiRegion == kOutsideFace) return kGxSuccess;
+  if (!GxSurfaceCache::IsPatchActive(node)) return kGxSuccess;
   out->record = record;
   out->domain = domain;
   const GxExtent2d E = record->GetBox();

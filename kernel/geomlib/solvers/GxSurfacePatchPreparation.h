@@ -40,8 +40,8 @@ struct GxPreparedPiece {
 };
 
 // kGxOutOfMemory when the node has no record; kGxSuccess with usable false
-// when the patch lies outside the trimmed face or the domain, or meets the
-// domain in a line or a point only.
+// when the patch lies outside the trimmed face (GxSurfaceCache::IsPatchActive)
+// or the domain, or meets the domain in a line or a point only.
 QM_GEOMLIB_API GxStatus GxPrepareSurfacePatch(const GxTreeNode* node, const GxExtent2d& domain, GxPreparedPatch* out,
                                               bool* usable);
 // The same for a node of the cache; kGxOutOfMemory also without the cache,

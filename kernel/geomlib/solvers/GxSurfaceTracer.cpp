@@ -11,6 +11,7 @@
 
 #include "geomlib/base/GxExtent3d.h"
 #include "geomlib/base/GxInterrupt.h"
+#include "geomlib/cache/GxPruningPause.h"
 #include "geomlib/cache/GxSurfaceCache.h"
 #include "geomlib/cache/GxTree.h"
 #include "geomlib/curves/GxBSplineCurve.h"
@@ -114,6 +115,8 @@ GxStatus GxSurfaceTracer::Trace(GxContext* context, const double* lengthToleranc
   GxSurfaceCache* cache = GetSurfaceCache();
   if (cache == nullptr || m_lNumOperands == 0) return kGxOutOfMemory;
   if (cache->FindLowestContinuityInBox(m_oDomain) <= kGxContinuityG0) return kGxDegenerate;
+  // The trace runs over the whole surface, whatever face trims it.
+  GxPruningPause whole(m_pSurface, 1);
   m_pContext = context;
   GxTA<GxCurve*> A, B;
   GxTA<double> C;

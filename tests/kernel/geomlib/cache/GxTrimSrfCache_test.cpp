@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "GxTestFaceOnSurface.h"
 #include "GxTestPatchLeaves.h"
 #include "../surfaces/GxTestSurfaceShapes.h"
 #include "../topology/GxTestBreps.h"
@@ -512,45 +513,8 @@ TEST(GxTrimSrfCachePatch, ATrimmedPatchAgreesWithTheRays) {
             kGxSuccess);
   uv[2] = bow;
   const GxExtent2d domain(0, 0, 1, 1);
-
-  GxBrepMaker maker;
-  maker.Init();
-  GxBrep* brep = maker.MakeBrep(cx, 1e-6);
-  ASSERT_NE(brep, nullptr);
-  ASSERT_EQ(maker.MakeShells(nullptr, nullptr), kGxSuccess);
-  ASSERT_NE(maker.MakeFace(1), nullptr);
-  ASSERT_EQ(maker.SetFaceSurface(surface, domain), kGxSuccess);
-  ASSERT_NE(maker.MakeLoop(), nullptr);
-  GxVector3d corners[3];
-  ASSERT_EQ(surface->EvaluatePoint(a.x, a.y, &corners[0]), kGxSuccess);
-  ASSERT_EQ(surface->EvaluatePoint(b.x, b.y, &corners[1]), kGxSuccess);
-  ASSERT_EQ(surface->EvaluatePoint(c.x, c.y, &corners[2]), kGxSuccess);
-  GxVertex* vertices[3];
-  for (int k = 0; k < 3; ++k) {
-    vertices[k] = maker.MakeVertex(corners[k], 1e-6);
-    ASSERT_NE(vertices[k], nullptr);
-  }
-  for (int k = 0; k < 3; ++k) {
-    GxExtent1d interval;
-    uv[k]->GetNaturalInterval(&interval);
-    GxBSplineCurve* space = nullptr;
-    double deviation = 0.0;
-    ASSERT_EQ(surface->CreateCurveFromUVCurve(cx, domain, *uv[k], interval, 1e-8, &deviation, &space, false),
-              kGxSuccess);
-    ASSERT_NE(space, nullptr);
-    ASSERT_NE(maker.MakeEdge(1, nullptr, vertices[k], vertices[(k + 1) % 3]), nullptr);
-    ASSERT_EQ(maker.SetEdgeCurve(space, 0), kGxSuccess);
-    GxEdgeEndSpec start, end;
-    start.m_oPoint = corners[k];
-    end.m_oPoint = corners[(k + 1) % 3];
-    ASSERT_EQ(maker.SetEdgeInterval(start, end), kGxSuccess);
-    ASSERT_EQ(maker.SetEdgeusePCurve(uv[k]), kGxSuccess);
-  }
-  ASSERT_EQ(maker.EndLoop(), kGxSuccess);
-  ASSERT_EQ(maker.EndFace(), kGxSuccess);
-  ASSERT_EQ(maker.EndShell(), kGxSuccess);
-  ASSERT_EQ(maker.EndBrep(), kGxSuccess);
-  GxFace* face = gxtest::OnlyFace(gxtest::BuiltBrep{brep});
+  GxFace* face = nullptr;
+  GxBrep* brep = gxtest::BuildFaceOnSurface(cx, surface, {uv}, &face);
   ASSERT_NE(face, nullptr);
 
   GxTrimSrfCache* cache = TrimmedCacheOf(face);
