@@ -9,15 +9,24 @@
 
 namespace tesstest {
 
-inline QmgCountedPtr<QmgBSplineSurface> FoldedPatch() {
+// A patch quadratic in u and linear in v over the unit square from its
+// net (u outer: 3 rows of 2 points).
+inline QmgCountedPtr<QmgBSplineSurface> QuadraticStrip(const QmgVector3d (&net)[6]) {
   const double knots[6] = {0.0, 0.0, 0.0, 1.0, 1.0, 1.0};
   const double vKnots[4] = {0.0, 0.0, 1.0, 1.0};
-  // u outer (3 rows), v inner (2 points).
-  const QmgVector3d net[6] = {{0.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {1.0, 0.0, 0.0},
-                              {1.0, 1.0, 0.0}, {0.8, 0.0, 0.0}, {0.95, 1.0, 0.0}};
   QmgCountedPtr<QmgBSplineSurface> out;
   QmgBSplineSurface::CreateWithFullKnots(2, 1, 3, 2, knots, vKnots, net, nullptr, &out);
   return out;
+}
+
+inline QmgCountedPtr<QmgBSplineSurface> FoldedPatch() {
+  return QuadraticStrip({{0.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {1.0, 0.0, 0.0}, {1.0, 1.0, 0.0}, {0.8, 0.0, 0.0}, {0.95, 1.0, 0.0}});
+}
+
+// z a parabola over u, steep enough that the normals at u = 0 and u = 1
+// are more than a right angle apart: a normal that turns without a fold.
+inline QmgCountedPtr<QmgBSplineSurface> BentPatch() {
+  return QuadraticStrip({{0.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {1.0, 0.0, 3.0}, {1.0, 1.0, 3.0}, {2.0, 0.0, 0.0}, {2.0, 1.0, 0.0}});
 }
 
 // Where the patch folds on the iso line v.

@@ -150,15 +150,11 @@ TEST(QmFoldedTriangleCutter, NoTriangleJoinsTheTwoSidesOfTheFold) {
 TEST(QmFoldedTriangleCutter, RegularPatchesAndFailedPointsLeaveTheMeshAsItWas) {
   // A plane and a patch bent so that its coarse cells' corner normals are
   // more than a right angle apart: nothing to cut.
-  const double knots[6] = {0.0, 0.0, 0.0, 1.0, 1.0, 1.0};
-  const double vKnots[4] = {0.0, 0.0, 1.0, 1.0};
-  const QmgVector3d bentNet[6] = {{0.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {1.0, 0.0, 3.0},
-                                  {1.0, 1.0, 3.0}, {2.0, 0.0, 0.0}, {2.0, 1.0, 0.0}};
-  const QmgVector3d flatNet[6] = {{0.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {1.0, 0.0, 0.0},
-                                  {1.0, 1.0, 0.0}, {2.0, 0.0, 0.0}, {2.0, 1.0, 0.0}};
-  for (const QmgVector3d* net : {bentNet, flatNet}) {
-    QmgCountedPtr<QmgBSplineSurface> surface;
-    ASSERT_EQ(QmgBSplineSurface::CreateWithFullKnots(2, 1, 3, 2, knots, vKnots, net, nullptr, &surface), 0u);
+  const QmgCountedPtr<QmgBSplineSurface> surfaces[2] = {
+      tesstest::BentPatch(), tesstest::QuadraticStrip({{0.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {1.0, 0.0, 0.0},
+                                                       {1.0, 1.0, 0.0}, {2.0, 0.0, 0.0}, {2.0, 1.0, 0.0}})};
+  for (const auto& surface : surfaces) {
+    ASSERT_TRUE(surface);
     GridMesh g = Grid(*surface, 1);
     const Triangles before = g.triangles;
     QmFoldCutCounts counts;

@@ -11,18 +11,6 @@
 
 namespace {
 
-// z = a parabola over u, steep enough that the normals at its two ends are
-// more than a right angle apart.
-QmgCountedPtr<QmgBSplineSurface> BentPatch() {
-  const double knots[6] = {0.0, 0.0, 0.0, 1.0, 1.0, 1.0};
-  const double vKnots[4] = {0.0, 0.0, 1.0, 1.0};
-  const QmgVector3d net[6] = {{0.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {1.0, 0.0, 3.0},
-                              {1.0, 1.0, 3.0}, {2.0, 0.0, 0.0}, {2.0, 1.0, 0.0}};
-  QmgCountedPtr<QmgBSplineSurface> out;
-  QmgBSplineSurface::CreateWithFullKnots(2, 1, 3, 2, knots, vKnots, net, nullptr, &out);
-  return out;
-}
-
 TEST(QmSurfaceFoldFinder, FindsTheFoldOnSegmentsAcrossItAndNothingElse) {
   const auto folded = tesstest::FoldedPatch();
   ASSERT_TRUE(folded);
@@ -55,7 +43,7 @@ TEST(QmSurfaceFoldFinder, FindsTheFoldOnSegmentsAcrossItAndNothingElse) {
     EXPECT_NEAR(fold.m_dX, tesstest::FoldOfPatch(fold.m_dY), 1e-9);
   }
   // A normal that turns by more than a right angle is no fold.
-  const auto bent = BentPatch();
+  const auto bent = tesstest::BentPatch();
   ASSERT_TRUE(bent);
   const QmSurfaceFoldFinder bentFinder(*bent);
   QmgVector3d n0, n1;
