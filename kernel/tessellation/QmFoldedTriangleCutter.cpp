@@ -29,7 +29,7 @@ bool FacesItsSurface(const QmSurfaceFoldFinder& finder, const QmgVector2d uv[3],
   return (p[1] - p[0]).Cross(p[2] - p[0]).Dot(cross) > 0.0;
 }
 
-// The triangle c (counter to its turning sense: c0, c1, c2) whose corner c0
+// The triangle c0, c1, c2 (in its turning order) whose corner c0
 // lies alone beyond the fold, cut at x on c0-c1 and y on c2-c0. The fold
 // between x and y is followed by k - 1 more fold points, on the rays from c0
 // to the side c1-c2 at i / k of it: the corner's part is a fan from c0 over
@@ -99,14 +99,8 @@ uint32_t CutCorner(const QmgSurface& surface, const QmSurfaceFoldFinder& finder,
   return 0;
 }
 
-}  // namespace
-
-uint32_t CutTrianglesAtFolds(const QmgSurface& surface, const QmFoldCutMesh& mesh,
-                             std::vector<std::array<uint32_t, 3>>& triangles, bool cutBoundary,
-                             QmFoldCutCounts* counts) {
-  QmFoldCutCounts local;
-  QmFoldCutCounts& count = counts != nullptr ? *counts : local;
-  count = QmFoldCutCounts();
+uint32_t CutTriangles(const QmgSurface& surface, const QmFoldCutMesh& mesh, std::vector<std::array<uint32_t, 3>>& triangles,
+                      bool cutBoundary, QmFoldCutCounts& count) {
   // The sides across a fold (their ends' normals disagree), with their
   // fold point once found (kNoPoint: none, or a boundary side left whole).
   std::unordered_map<uint64_t, uint32_t> across;
@@ -191,4 +185,25 @@ uint32_t CutTrianglesAtFolds(const QmgSurface& surface, const QmFoldCutMesh& mes
     count.pieces += static_cast<uint32_t>(pieces.size() - 1);
   }
   return 0;
+}
+
+}  // namespace
+
+uint32_t CutTrianglesAtFolds(const QmgSurface& surface, const QmFoldCutMesh& mesh,
+                             std::vector<std::array<uint32_t, 3>>& triangles, bool cutBoundary,
+                             QmFoldCutCounts* counts) {
+  QmFoldCutCounts local;
+  QmFoldCutCounts& count = counts != nullptr ? *counts : local;
+  count = QmFoldCutCounts();
+  // The cut works on a copy, which replaces the caller's triangles only
+  // once it has succeeded.
+  try {
+    std::vector<std::array<uint32_t, 3>> cut = triangles;
+    if (const uint32_t s = CutTriangles(surface, mesh, cut, cutBoundary, count); s != 0) return s;
+    triangles.swap(cut);
+    return 0;
+  } catch (...) {
+    std::fprintf(stderr, "Fold cut: out of memory\n");
+    return 20;
+  }
 }

@@ -163,15 +163,20 @@ TEST(QmFoldedTriangleCutter, RegularPatchesAndFailedPointsLeaveTheMeshAsItWas) {
     EXPECT_EQ(g.uv.size(), 4u);
     EXPECT_EQ(counts.cutSides, 0u);
   }
-  // The folded patch whose fold points cannot be made.
+  // The folded patch whose fold points cannot be made: from the first on,
+  // or from the third on (the first two made).
   const auto patch = tesstest::FoldedPatch();
   ASSERT_TRUE(patch);
-  GridMesh g = Grid(*patch, 6);
-  const Triangles before = g.triangles;
-  QmFoldCutMesh mesh = g.View();
-  mesh.addPoint = [](const QmgVector2d&, uint32_t&) { return false; };
-  EXPECT_EQ(CutTrianglesAtFolds(*patch, mesh, g.triangles, true), 20u);
-  EXPECT_EQ(g.triangles, before);
+  for (const int made : {0, 2}) {
+    GridMesh g = Grid(*patch, 6);
+    const Triangles before = g.triangles;
+    QmFoldCutMesh mesh = g.View();
+    int calls = 0;
+    mesh.addPoint = [&](const QmgVector2d& uv, uint32_t& index) { return calls++ < made && g.Add(uv, index); };
+    EXPECT_EQ(CutTrianglesAtFolds(*patch, mesh, g.triangles, true), 20u);
+    EXPECT_EQ(g.triangles, before);
+    EXPECT_EQ(calls, made + 1);
+  }
 }
 
 }  // namespace
