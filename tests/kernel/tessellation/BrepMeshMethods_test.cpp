@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgSurface.h"
 #include "representation/QmTessellationRequest.h"
 #include "tessellation/Qm3DTessData.h"
@@ -41,6 +42,7 @@
 #include "tessellation/QmTessDeviation.h"
 #include "tessellation/quadtreetessellation/QuadTreeTessellation.h"
 #include "BrepModelsOfAllBodies.h"
+#include "FoldedPatchSample.h"
 #include "tessellationi/TessellatorTestSupport.h"
 #include "topology/QmConnex.h"
 #include "topology/QmFace.h"
@@ -107,6 +109,51 @@ void Fail(Outcome& o, Check c, const std::string& what) {
 }
 
 QmgVector3d Point(const float* xyz, uint32_t i) { return QmgVector3d(xyz[i], xyz[i + 1], xyz[i + 2]); }
+
+// A triangle (corners in the surface's units) facing against the surface
+// (its normal reversed with `reversed`) at the foot of its centre. Where the
+// surface covers that point twice, a sheet and a part folded back onto it
+// (feet at the same distance within a hundredth of the chord, their normals
+// opposite), the triangle may face as either one does.
+bool FacesAgainstSurface(const QmgSurface& surface, const QmgVector3d& a, const QmgVector3d& b, const QmgVector3d& c,
+                         bool reversed, double chord) {
+  const QmgVector3d n = (b - a).Cross(c - a);
+  const QmgVector3d centre = (a + b + c) * (1.0 / 3.0);
+  const double tolerance = 1e-9;
+  const auto against = [&](const QmgSurfacePointResult& foot) {
+    QmgVector3d normal;
+    if (surface.EvaluateNormal(QmgVector2d(foot.m_dU, foot.m_dV), &normal) != 0) return false;
+    if (reversed) normal = normal * -1.0;
+    return n.Dot(normal) < 0.0;
+  };
+  QmgArray<QmgSurfacePointResult> feet;
+  if (surface.ProjectPoint(centre, true, nullptr, &tolerance, 0, &feet) != 0 || feet.Count() == 0 || !against(feet[0]))
+    return false;
+  // Another foot at the same distance that faces the other way is the
+  // other layer of a fold: every local foot of the global search, then
+  // Newton projections from a grid of 8 x 8 seeds over the domain (only for
+  // a triangle found turned, so the cost stays bounded).
+  const double bound = feet[0].m_dDistance + 0.01 * chord + 1e-9;
+  QmgArray<QmgSurfacePointResult> all;
+  if (surface.ProjectPoint(centre, false, &bound, &tolerance, 0, &all) == 0)
+    for (uint32_t k = 0; k < all.Count(); ++k)
+      if (all[k].m_dDistance <= bound && !against(all[k])) return false;
+  const QmgDomain domain = surface.GetDomain();
+  if (domain.IsEmpty()) return true;
+  constexpr int kSeeds = 8;
+  for (int i = 0; i < kSeeds; ++i)
+    for (int j = 0; j < kSeeds; ++j) {
+      const QmgVector2d seed(domain.m_min.m_dX + (i + 0.5) / kSeeds * (domain.m_max.m_dX - domain.m_min.m_dX),
+                             domain.m_min.m_dY + (j + 0.5) / kSeeds * (domain.m_max.m_dY - domain.m_min.m_dY));
+      uint8_t found = 0;
+      QmgSurfacePointResult foot;
+      if (surface.ProjectPointLocal(&domain, centre, seed, &tolerance, 0, 0, &found, &foot) == 0 && found == 1 &&
+          (surface.Evaluate(QmgVector2d(foot.m_dU, foot.m_dV), &foot.m_point) == 0) &&
+          std::sqrt((foot.m_point - centre).SquaredLength()) <= bound && !against(foot))
+        return false;
+    }
+  return true;
+}
 
 // chord 0: the default request.
 Outcome MeshAndCheck(QmBrepModel& model, Method method, double chord) {
@@ -175,15 +222,9 @@ Outcome MeshAndCheck(QmBrepModel& model, Method method, double chord) {
         ++flat;
         continue;
       }
-      const QmgVector3d centre = (a + b + c) * (1.0 / (3.0 * scale));
-      QmgArray<QmgSurfacePointResult> feet;
-      const double tolerance = 1e-9;
-      QmgVector3d normal;
-      if (surface.ProjectPoint(centre, true, nullptr, &tolerance, 0, &feet) == 0 && feet.Count() != 0 &&
-          surface.EvaluateNormal(QmgVector2d(feet[0].m_dU, feet[0].m_dV), &normal) == 0) {
-        if (reversed) normal = normal * -1.0;
-        if (n.Dot(normal) < 0.0) ++against;
-      }
+      if (FacesAgainstSurface(surface, a * (1.0 / scale), b * (1.0 / scale), c * (1.0 / scale), reversed,
+                              o.m_dChord / scale))
+        ++against;
     }
     // Deviation, on a spread sample of at most 200 triangles per face.
     QmTessDeviation deviation;
@@ -256,6 +297,49 @@ TEST(BrepMeshMethods, Standard) { RunMethod(kStandard); }
 TEST(BrepMeshMethods, Iterative) { RunMethod(kIterative); }
 TEST(BrepMeshMethods, Quadtree) { RunMethod(kQuadtree); }
 TEST(BrepMeshMethods, Refinement) { RunMethod(kRefinement); }
+
+// The facing rule where a surface covers a point twice: on a flat patch
+// whose strip beyond its fold lies back over the sheet, a triangle over the
+// doubly covered part may face as either layer does, while one over the
+// sheet alone that faces against it is still turned, and so is one turned
+// on a plane.
+TEST(BrepMeshMethods, FacingAcceptsEitherLayerOfAFoldAndNothingElse) {
+  const auto patch = tesstest::FoldedPatch();
+  ASSERT_TRUE(patch);
+  const double knots[4] = {0.0, 0.0, 1.0, 1.0};
+  const QmgVector3d net[4] = {{0.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {1.0, 0.0, 0.0}, {1.0, 1.0, 0.0}};
+  QmgCountedPtr<QmgBSplineSurface> plane;
+  ASSERT_EQ(QmgBSplineSurface::CreateWithFullKnots(1, 1, 2, 2, knots, knots, net, nullptr, &plane), 0u);
+  // At v = 0.5 the strip runs from x = 0.8889 (the fold) back to 0.875.
+  const auto triangle = [](double x, double y, bool up, QmgVector3d corners[3]) {
+    const double h = 0.002;
+    corners[0] = QmgVector3d(x - h, y - h, 1e-5);
+    corners[1] = QmgVector3d(x + h, y - h, 1e-5);
+    corners[2] = QmgVector3d(x, y + h, 1e-5);
+    if (!up) std::swap(corners[1], corners[2]);
+  };
+  struct Case {
+    const QmgSurface* surface;
+    double x;
+    bool up, reversed, against;
+  };
+  const Case cases[] = {
+      {patch.Get(), 0.5, true, false, false},    // the sheet, facing it
+      {patch.Get(), 0.5, false, false, true},    // the sheet, turned
+      {patch.Get(), 0.5, true, true, true},      // the sheet, the face reversed
+      {patch.Get(), 0.86, false, false, true},   // next to the strip, turned
+      {patch.Get(), 0.882, true, false, false},  // over both layers, as the sheet
+      {patch.Get(), 0.882, false, false, false}, // over both layers, as the strip
+      {plane.Get(), 0.5, true, false, false},
+      {plane.Get(), 0.5, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + (c.up ? " up" : " down") + (c.reversed ? " reversed" : ""));
+    QmgVector3d p[3];
+    triangle(c.x, 0.5, c.up, p);
+    EXPECT_EQ(FacesAgainstSurface(*c.surface, p[0], p[1], p[2], c.reversed, 0.001), c.against);
+  }
+}
 
 // The quadtree method on the sample sphere, at chord heights where the fan
 // round a pole once stayed beyond the chord (its triangles span most of a

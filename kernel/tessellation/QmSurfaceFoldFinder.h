@@ -1,0 +1,50 @@
+#pragma once
+// Where a surface's parametrisation folds over itself: Su x Sv vanishes
+// along a curve of the parameter plane and comes back turned over beyond
+// it, so the surface there runs back over itself and its normal is
+// reversed (a glyph patch whose collapsed side folds back against the sheet
+// beside it). A mesh whose triangle joins points on both sides of such a
+// curve is turned against the surface under part of it.
+//
+// The finder looks only where it is asked: a segment whose end normals
+// disagree strongly (more than a right angle apart). Such a segment holds a
+// fold when (Su x Sv) . n, n the normal at its first end, changes sign along
+// it at a point where Su x Sv vanishes; a normal that merely turns (a coarse
+// segment on a curved surface) keeps Su x Sv away from zero and is no fold.
+// A regular face costs one dot product per segment tested.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "qmkgeom/QmgVector2d.h"
+#include "qmkgeom/QmgVector3d.h"
+
+class QmgSurface;
+
+class QM_KERNEL_API QmSurfaceFoldFinder {
+ public:
+  // Bisection steps on a segment: its length over 2^48 at the end.
+  static constexpr int kBisectionSteps = 48;
+  // |Su x Sv| at the root over its larger value at the ends, below which
+  // the sign change is a fold (the parametrisation drops rank there), not
+  // a turning normal.
+  static constexpr double kFoldRatio = 1e-3;
+
+  explicit QmSurfaceFoldFinder(const QmgSurface& surface) : m_surface(surface) {}
+
+  // Two normals (of any length) that disagree strongly enough for a fold
+  // to lie between their points.
+  static bool Disagree(const QmgVector3d& a, const QmgVector3d& b) { return a.Dot(b) < 0.0; }
+
+  // Su x Sv at the parameters and |Su| |Sv| there; false when the surface
+  // cannot be evaluated.
+  bool CrossAt(const QmgVector2d& uv, QmgVector3d& cross, double* scale = nullptr) const;
+
+  // The fold point of the segment a-b: true with *fold (and *t, its
+  // parameter along the segment, strictly inside it) when the surface folds
+  // between a and b; false when its ends face the same way, when the normal
+  // turns without a fold, or when an evaluation fails.
+  bool FoldOnSegment(const QmgVector2d& a, const QmgVector2d& b, QmgVector2d& fold, double* t = nullptr) const;
+
+ private:
+  const QmgSurface& m_surface;
+};
