@@ -53,6 +53,25 @@ void SnapToUVCurve(const QmCoEdge& coEdge, const QmgCurve& uvCurve, const QmgDom
     if (std::fabs(exact.m_dX - uv.m_dX) <= eu && std::fabs(exact.m_dY - uv.m_dY) <= ev) uv = exact;
   }
 }
+
+// True when every face using the edge lies on a plane, a cylinder or a
+// cone: their triangles along the edge lie no farther from the surface
+// than the edge's own chords, so the edge needs no more points than its
+// own tolerances ask for (halving's slack guards the faces that curve
+// across it).
+bool EdgeFacesAreRuled(const QmCoEdge& coEdge) {
+  constexpr uint32_t kRingLimit = 64;
+  const QmCoEdge* c = &coEdge;
+  for (uint32_t steps = 0; steps < kRingLimit; ++steps) {
+    const QmgSurface* surface = c->GetSurface();
+    if (surface == nullptr) return false;
+    const uint32_t type = surface->GetType();
+    if (type != kQmgTypePlane && type != kQmgTypeCylinder && type != kQmgTypeCone) return false;
+    c = c->GetNextNeighbour();
+    if (c == nullptr || c == &coEdge) return true;
+  }
+  return false;
+}
 }  // namespace
 
 void AlignEllipseEndsOnBlend(const QmgCurve& curve, const QmgSurface& surface, QmEdgeTessPointArray& points) {
@@ -110,7 +129,8 @@ int32_t ProjectCoEdgeOnFace(const QmLoop& loop, const QmCoEdge& coEdge, QmGraphi
       origin.m_ucOwn = 1;
       dirFlag = coEdge.GetUVOrientation() == 1;
       const bool sameSense = coEdge.GetOrientation() == coEdge.GetUVOrientation();
-      if (TessellateUVCurve(surface, domain, closedU, closedV, *uvCurve, request, notOuterFirst, points) != 0)
+      if (TessellateUVCurve(surface, domain, closedU, closedV, *uvCurve, request, notOuterFirst, points,
+                            EdgeFacesAreRuled(coEdge)) != 0)
         return -1;
       if (edge->GetStartVertex() != nullptr && edge->GetEndVertex() != nullptr)
         SnapCoEdgeEndPoints(coEdge, sameSense, points);
@@ -137,7 +157,8 @@ int32_t ProjectCoEdgeOnFace(const QmLoop& loop, const QmCoEdge& coEdge, QmGraphi
     } else {
       origin.m_ucOwn = 1;
       const QmgInterval interval = edge->GetInterval();
-      if (TessellateCurveWithRequest(*curve, &interval, request, points, nullptr, 0) != 0) return -1;
+      if (TessellateCurveWithRequest(*curve, &interval, request, points, nullptr, 0, EdgeFacesAreRuled(coEdge)) != 0)
+        return -1;
       if (edge->GetStartVertex() != nullptr && edge->GetEndVertex() != nullptr && points.m_uiCount != 0) {
         edge->GetStartVertex()->GetPoint(points[0].m_oPoint);
         edge->GetEndVertex()->GetPoint(points[points.m_uiCount - 1].m_oPoint);
