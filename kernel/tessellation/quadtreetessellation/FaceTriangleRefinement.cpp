@@ -111,6 +111,9 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
   // the last pass's splits and the triangles whose split was not made are
   // tested again.
   std::vector<uint8_t> pending(triangles.size(), 1);
+  // The largest distance a triangle's test points were measured at, while
+  // neither it nor the uses of its edges changed since (-1: not known).
+  std::vector<double> known(triangles.size(), -1.0);
   // How many triangles use each edge: an edge used once is the face's
   // boundary. Kept up to date as the splits replace triangles.
   std::unordered_map<uint64_t, uint32_t> uses;
@@ -172,6 +175,7 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
       double worst = 0.0;
       int longest = -1;
       if (const int32_t s = measure(p, worst, longest); s != 0) return Traced(s, __LINE__);
+      known[i] = worst;
       if (!(worst > chordHeight)) continue;
       double size = 0.0;
       for (int k = 0; k < 3; ++k) size = std::max(size, Distance(c[k]->point, c[(k + 1) % 3]->point));
@@ -216,6 +220,7 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
         const TriangleIndices old = triangles[i];
         count(old, false);
         triangles[i] = Made(old, p[0], p[1], m);
+        known[i] = -1.0;
         added.push_back(Made(old, p[1], p[2], m));
         added.push_back(Made(old, p[2], p[0], m));
         for (const TriangleIndices* t : {&triangles[i], &added[added.size() - 2], &added.back()}) count(*t, true);
@@ -259,6 +264,7 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
         const TriangleIndices old = triangles[j];
         count(old, false);
         triangles[j] = Made(old, x, m, z);
+        known[j] = -1.0;
         added.push_back(Made(old, m, y, z));
         count(triangles[j], true);
         count(added.back(), true);
@@ -269,11 +275,13 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
     // the same answers.
     if (added.empty()) break;
     triangles.insert(triangles.end(), added.begin(), added.end());
+    known.resize(triangles.size(), -1.0);
     pending.assign(triangles.size(), 1);
     for (size_t i = 0; i < changed.size(); ++i) pending[i] = changed[i] != 0 || split[i] >= 0 ? 1 : 0;
   }
   if (flat() > flatBefore) {
     triangles = unrefined;
+    known.assign(triangles.size(), -1.0);
     uses.clear();
     for (const TriangleIndices& t : triangles) count(t, true);
   } else {
@@ -284,10 +292,16 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
   // pole included. The surface point at a flat point's parameter position
   // bounds its distance to the surface from above; where that bound is
   // beyond the chord height (near a pole the parameter position says little
-  // of where the nearest point is), the flat point is projected.
+  // of where the nearest point is), the flat point is projected. A
+  // triangle last measured within the chord height, at the same points,
+  // keeps that measure.
   if (largestLeft != nullptr)
-    for (const TriangleIndices& t : triangles) {
-      const auto& p = t.GetPointIndices();
+    for (size_t i = 0; i < triangles.size(); ++i) {
+      if (known[i] >= 0.0 && !(known[i] > chordHeight)) {
+        *largestLeft = std::max(*largestLeft, known[i]);
+        continue;
+      }
+      const auto& p = triangles[i].GetPointIndices();
       const EvaluatedSurfacePoint* c[3] = {&pool[p[0]], &pool[p[1]], &pool[p[2]]};
       const auto sample = [&](const QmgVector2d& uv, const QmgVector3d& flat) -> int32_t {
         double d = 0.0;
