@@ -113,6 +113,35 @@ TEST_F(CurveTessellation, ClosedCurveIsCutIntoFourBeforeRefining) {
   EXPECT_EQ(p.m_uiCount, 2u);
 }
 
+// A circle or an arc and the equal segments its polyline should have.
+struct CircleSegments {
+  const char* what;
+  double radius, startDegrees, endDegrees, chord, angle;
+  uint32_t segments;
+};
+
+// Each row's polyline, halved or in even steps: its segments, equal in
+// parameter.
+void ExpectEqualSegments(const std::vector<CircleSegments>& cases, bool evenSteps) {
+  for (const CircleSegments& c : cases) {
+    SCOPED_TRACE(c.what);
+    QmgCountedPtr<QmgCurve> curve = Circle(c.radius, c.startDegrees, c.endDegrees);
+    const QmgInterval i = curve->GetInterval();
+    ScopedPoints p;
+    if (evenSteps) {
+      ASSERT_EQ(TessellateCurve(nullptr, nullptr, false, false, *curve, i.m_dMin, i.m_dMax, false, c.chord, c.angle,
+                                p, nullptr, 0, true),
+                0u);
+    } else {
+      ASSERT_EQ(TessellateCurveWithTolerances(curve.Get(), &i, c.chord, c.angle, p), 0u);
+    }
+    ASSERT_EQ(p.m_uiCount, c.segments + 1);
+    const double step = (i.m_dMax - i.m_dMin) / c.segments;
+    for (uint32_t k = 0; k < p.m_uiCount; ++k)
+      EXPECT_NEAR(p.m_pData[k].m_dParameter, i.m_dMin + k * step, 1e-9 * (i.m_dMax - i.m_dMin)) << "point " << k;
+  }
+}
+
 // The segment counts of circles and arcs, worked out by hand. A closed
 // circle is cut into 4, and each cut is checked against the chord back to
 // the start, which turns by a right angle or more, so the four pieces are
@@ -124,11 +153,7 @@ TEST_F(CurveTessellation, ClosedCurveIsCutIntoFourBeforeRefining) {
 // angle of a right angle or more bounds no turn that keeps its direction
 // (180 degrees is not read as 0).
 TEST_F(CurveTessellation, CirclesGetEightTimesAPowerOfTwoSegmentsAndArcsAPowerOfTwo) {
-  const struct {
-    const char* what;
-    double radius, startDegrees, endDegrees, chord, angle;
-    uint32_t segments;
-  } cases[] = {
+  const std::vector<CircleSegments> cases = {
       // cos(pi / n) >= 0.99 needs n >= 22.2
       {"unit circle, chord 0.01", 1.0, 0.0, 360.0, 0.01, 40.0, 32},
       // cos(pi / n) >= 0.999 needs n >= 70.2
@@ -152,17 +177,7 @@ TEST_F(CurveTessellation, CirclesGetEightTimesAPowerOfTwoSegmentsAndArcsAPowerOf
       {"quarter arc, chord 0.01, angle 180", 1.0, 0.0, 90.0, 0.01, 180.0, 8},
       {"quarter arc, angle 20 degrees: 4.5 needed", 1.0, 0.0, 90.0, 100.0, 20.0, 8},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    QmgCountedPtr<QmgCurve> curve = Circle(c.radius, c.startDegrees, c.endDegrees);
-    const QmgInterval i = curve->GetInterval();
-    ScopedPoints p;
-    ASSERT_EQ(TessellateCurveWithTolerances(curve.Get(), &i, c.chord, c.angle, p), 0u);
-    ASSERT_EQ(p.m_uiCount, c.segments + 1);
-    const double step = (i.m_dMax - i.m_dMin) / c.segments;
-    for (uint32_t k = 0; k < p.m_uiCount; ++k)
-      EXPECT_NEAR(p.m_pData[k].m_dParameter, i.m_dMin + k * step, 1e-9 * (i.m_dMax - i.m_dMin)) << "point " << k;
-  }
+  ExpectEqualSegments(cases, false);
 }
 
 // With even steps asked for, a circle or an arc gets the fewest equal
@@ -171,11 +186,7 @@ TEST_F(CurveTessellation, CirclesGetEightTimesAPowerOfTwoSegmentsAndArcsAPowerOf
 // 4 for a whole circle), not the next 4 x 2^k or 2^k; a polyline that
 // halving could not refine to the tolerances keeps its bound.
 TEST_F(CurveTessellation, EvenStepsAreTheFewestEqualSegmentsTheTolerancesAllow) {
-  const struct {
-    const char* what;
-    double radius, startDegrees, endDegrees, chord, angle;
-    uint32_t segments;
-  } cases[] = {
+  const std::vector<CircleSegments> cases = {
       // cos(pi / n) >= 0.99 needs n >= 22.2 (halving: 32)
       {"unit circle, chord 0.01", 1.0, 0.0, 360.0, 0.01, 40.0, 24},
       // cos(pi / n) >= 0.999 needs n >= 70.2 (halving: 128)
@@ -196,19 +207,7 @@ TEST_F(CurveTessellation, EvenStepsAreTheFewestEqualSegmentsTheTolerancesAllow) 
       // 90 / 20 = 4.5 (halving: 8)
       {"quarter arc, angle 20 degrees", 1.0, 0.0, 90.0, 100.0, 20.0, 5},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    QmgCountedPtr<QmgCurve> curve = Circle(c.radius, c.startDegrees, c.endDegrees);
-    const QmgInterval i = curve->GetInterval();
-    ScopedPoints p;
-    ASSERT_EQ(TessellateCurve(nullptr, nullptr, false, false, *curve, i.m_dMin, i.m_dMax, false, c.chord, c.angle, p,
-                              nullptr, 0, true),
-              0u);
-    ASSERT_EQ(p.m_uiCount, c.segments + 1);
-    const double step = (i.m_dMax - i.m_dMin) / c.segments;
-    for (uint32_t k = 0; k < p.m_uiCount; ++k)
-      EXPECT_NEAR(p.m_pData[k].m_dParameter, i.m_dMin + k * step, 1e-9 * (i.m_dMax - i.m_dMin)) << "point " << k;
-  }
+  ExpectEqualSegments(cases, true);
   // A polyline halving left uneven (the corner of a B-spline, pieces of
   // different bends) is kept as it is.
   QmgCountedPtr<QmgCurve> kinked = KinkedBSpline();
