@@ -403,6 +403,32 @@ void PeerRow(benchmark::State& state, const SolidCase& c, const Corpus& corpus, 
   const meshpeer::PeerMesh figures = mesher->Measure();
   state.counters["triangles"] = static_cast<double>(figures.triangles);
   state.counters["deviation"] = figures.largestDeviation;
+  // Each of our methods asked for the peer's measured deviation, untimed:
+  // the triangles it needs to be as near (the request lowered in
+  // proportion, up to three times, while the measure is above the peer's).
+  for (uint32_t method = 0; method < 3 && figures.largestDeviation > 0.0; ++method) {
+    std::vector<QmCstPtr<QmBrepModel>> models = c.make ? ModelsOf(c.make) : corpus.models;
+    double chord = figures.largestDeviation;
+    for (int attempt = 0; attempt < 4 && !models.empty(); ++attempt) {
+      if (!c.make)
+        for (const QmCstPtr<QmBrepModel>& m : models) m->RemoveTessellation(true);
+      else if (attempt > 0)
+        models = ModelsOf(c.make);
+      const OurMesh mesh = Tessellate(models, method, chord);
+      const double deviation = LargestDeviation(models);
+      if (mesh.status != 0 || mesh.triangles == 0 || deviation < 0.0) {
+        state.counters[std::string(kMethodNames[method]) + "@dev status"] = mesh.status != 0 ? mesh.status : -1.0;
+        break;
+      }
+      if (deviation <= figures.largestDeviation * 1.001) {
+        state.counters[std::string(kMethodNames[method]) + "@dev"] = static_cast<double>(mesh.triangles);
+        break;
+      }
+      chord *= figures.largestDeviation / deviation;
+    }
+    if (!c.make)
+      for (const QmCstPtr<QmBrepModel>& m : models) m->RemoveTessellation(true);
+  }
   state.counters["tri/s"] = benchmark::Counter(static_cast<double>(figures.triangles * state.iterations()),
                                                benchmark::Counter::kIsRate);
 }
@@ -465,7 +491,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
     if (peer.empty())
       std::printf("  no peer: Open CASCADE is not built in (%s); our figures only\n", meshpeer::PeerAbsence());
     std::printf("  speed: their time / ours; triangles and deviation: ours / theirs; triangles at equal deviation:\n"
-                "  (our triangles x our deviation) / (theirs x theirs), the count scaling as 1 / deviation.\n"
+                "  (our triangles x our deviation) / (theirs x theirs), the count scaling as 1 / deviation\n"
+                "  (a surface curved both ways; on one curved one way, such as a cylinder, the count scales as\n"
+                "  1 / sqrt(deviation), so the next line's count, our method asked for the peer's measured\n"
+                "  deviation and kept within it, is the one to compare there).\n"
                 "  Target: speed >= 1 and triangles at equal deviation <= 1.\n");
     for (const auto& [name, ours] : m_runs) {
       if (name.rfind("Mesh/", 0) != 0) continue;
@@ -498,6 +527,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::printf("speed %6.2f  triangles %6.2f  deviation %6.2f  at equal deviation %6.2f  %s%s\n", speed, triangles,
                   deviation, equal, speed >= 1 && equal <= 1 && within ? "target met" : "below target",
                   within ? "" : " (our deviation exceeds the deflection)");
+      const double measured = Counter(t, (who + "@dev").c_str());
+      std::printf("  %-44s %s", "", "  meshed to the peer's deviation: ");
+      if (measured > 0)
+        std::printf("%.0f triangles against %.0f, %.2f\n", measured, Counter(t, "triangles"),
+                    measured / std::max(1.0, Counter(t, "triangles")));
+      else if (const double status = Counter(t, (who + "@dev status").c_str()); status != 0)
+        std::printf("not reached (status %.0f)\n", status);
+      else
+        std::printf("not reached\n");
     }
   }
 

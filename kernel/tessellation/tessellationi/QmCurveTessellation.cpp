@@ -428,12 +428,112 @@ uint32_t RunRefinement(Refinement& r, RefineWork& work) {
 
 }  // namespace qmtessi
 
+// ---- even spacing -------------------------------------------------------------------
+
+namespace {
+// The largest sag of a midpoint off its chord, and the largest of the
+// turns the midpoint test bounds by half the angle (between an interval's
+// halves, between its chord and the tangent at its midpoint or, at the
+// ends, at its end), in radians.
+struct IntervalBends {
+  double m_dSag = 0.0;
+  double m_dTurn = 0.0;
+};
+
+double AngleBetween(const QmgVector3d& a, const QmgVector3d& b) {
+  const double la = std::sqrt(Squared(a));
+  const double lb = std::sqrt(Squared(b));
+  if (!(la > 0.0) || !(lb > 0.0)) return 0.0;
+  return std::acos(std::fmin(1.0, std::fmax(-1.0, a.Dot(b) / (la * lb))));
+}
+
+void AddBend(const QmEdgeTessPoint& a, const QmEdgeTessPoint& b, const QmEdgeTessPoint& mid,
+             const QmgVector3d& tangent, const QmgVector3d* endTangent, IntervalBends& bends) {
+  const QmgVector3d chord = b.m_oPoint - a.m_oPoint;
+  const double c2 = Squared(chord);
+  const QmgVector3d e = mid.m_oPoint - (a.m_oPoint + b.m_oPoint) * 0.5;
+  const double along = c2 > 0.0 ? e.Dot(chord) : 0.0;
+  const double sag2 = Squared(e) - (c2 > 0.0 ? along * along / c2 : 0.0);
+  bends.m_dSag = std::fmax(bends.m_dSag, std::sqrt(std::fmax(0.0, sag2)));
+  bends.m_dTurn = std::fmax(bends.m_dTurn, AngleBetween(mid.m_oPoint - a.m_oPoint, b.m_oPoint - mid.m_oPoint));
+  bends.m_dTurn = std::fmax(bends.m_dTurn, AngleBetween(tangent, chord));
+  if (endTangent != nullptr) bends.m_dTurn = std::fmax(bends.m_dTurn, AngleBetween(*endTangent, chord));
+}
+
+// The polyline of n equal parameter steps over [t0, t1] when every one of
+// its intervals passes the midpoint test (and the probe near the start);
+// false, out unchanged, otherwise.
+bool TryEvenSteps(qmtessi::Refinement& r, uint32_t n, double t0, double t1, QmEdgeTessPointArray& out,
+                  std::vector<QmEdgeTessPoint>& points) {
+  points.assign(n + 1, QmEdgeTessPoint());
+  points[0] = out[0];
+  points[n] = out[out.m_uiCount - 1];
+  QmgVector3d tangent;
+  for (uint32_t k = 1; k < n; ++k)
+    if (r.m_pEvaluate(r.m_pUser, t0 + k * (t1 - t0) / n, points[k], tangent, nullptr) != 0) return false;
+  for (uint32_t k = 0; k < n; ++k) {
+    QmEdgeTessPoint mid;
+    if (r.m_pEvaluate(r.m_pUser, t0 + (k + 0.5) * (t1 - t0) / n, mid, tangent, nullptr) != 0) return false;
+    if (NeedsSplitAtMidpoint(points[k], points[k + 1], mid, &tangent, r.m_oTolerances, r.m_oTest,
+                             k == 0 ? r.m_pStartTangent : nullptr, k + 1 == n ? r.m_pEndTangent : nullptr) != 0)
+      return false;
+  }
+  QmEdgeTessPoint probe;
+  if (r.m_pEvaluate(r.m_pUser, t0 + (t1 - t0) / n / 50.0, probe, tangent, nullptr) != 0 ||
+      !IsTurningWithinAngle(points[0].m_oPoint, probe.m_oPoint, points[1].m_oPoint, r.m_oTolerances.m_dCos2,
+                            r.m_oTolerances.m_dGranularity2))
+    return false;
+  for (uint32_t k = 0; k <= n; ++k) out.m_pData[k] = points[k];
+  out.m_uiCount = n + 1;
+  return true;
+}
+
+// Halving leaves a curve that bends evenly (a circle, a straight line on a
+// cylinder) with 2^k or 4 x 2^k equal steps, up to twice as many as the
+// tolerances need. The sag of such steps falls with the square of their
+// number and their turn with the number, so the count the tolerances ask
+// for is read off the halved polyline's own bends; the even polyline of
+// that count (or of one or two more) replaces it only when each of its
+// intervals passes the same midpoint test. Uneven polylines are kept.
+void EvenOutEqualSteps(qmtessi::Refinement& r, double t0, double t1, QmEdgeTessPointArray& out) {
+  const uint32_t n = out.m_uiCount - 1;
+  if (out.m_uiCount < 5 || r.m_bEvaluationFailed || r.m_pUVList != nullptr || !(t1 != t0)) return;
+  const double step = (t1 - t0) / n;
+  for (uint32_t k = 0; k <= n; ++k)
+    if (std::fabs(out[k].m_dParameter - (t0 + k * step)) > 1e-9 * std::fabs(t1 - t0)) return;
+  IntervalBends bends;
+  QmgVector3d tangent;
+  for (uint32_t k = 0; k < n; ++k) {
+    QmEdgeTessPoint mid;
+    if (r.m_pEvaluate(r.m_pUser, t0 + (k + 0.5) * step, mid, tangent, nullptr) != 0) return;
+    const QmgVector3d* end = k == 0 ? r.m_pStartTangent : k + 1 == n ? r.m_pEndTangent : nullptr;
+    AddBend(out[k], out[k + 1], mid, tangent, end, bends);
+  }
+  const double chord = std::sqrt(r.m_oTolerances.m_dChord2);
+  const double halfAngle = std::acos(std::sqrt(r.m_oTolerances.m_dCos2Half));
+  double needed = 3.0;
+  if (chord > 0.0) needed = std::fmax(needed, n * std::sqrt(bends.m_dSag / chord));
+  if (halfAngle > 0.0) needed = std::fmax(needed, n * bends.m_dTurn / halfAngle);
+  if (!(needed < n)) return;
+  // A closed polyline keeps a multiple of four steps: a face that cuts the
+  // same circle from its own start a quarter turn on (a cap's circle, the
+  // side's line round its cylinder) then meets the same points.
+  const bool closed = Squared(out[n].m_oPoint - out[0].m_oPoint) <= r.m_oTolerances.m_dGranularity2;
+  const uint32_t stride = closed ? 4u : 1u;
+  uint32_t m = static_cast<uint32_t>(std::ceil(needed * (1.0 - 1e-12)));
+  m = (m + stride - 1) / stride * stride;
+  std::vector<QmEdgeTessPoint> points;
+  for (uint32_t tries = 0; m < n && tries < 3; m += stride, ++tries)
+    if (TryEvenSteps(r, m, t0, t1, out, points)) return;
+}
+}  // namespace
+
 // ---- entries -------------------------------------------------------------------------------
 
 uint32_t TessellateCurve(const QmgSurface* surface, const QmgDomain* domain, bool periodicU, bool periodicV,
                          const QmgCurve& curve, double t0, double t1, bool wrap, double chordHeight,
                          double angleDegrees, QmEdgeTessPointArray& out, QmTArray<QmgVector2d>* uvList,
-                         uint8_t side) {
+                         uint8_t side, bool evenSteps) {
   using namespace qmtessi;
   // The array is emptied on entry, the polyline's own points too: a caller's
   // earlier content never joins this curve's points.
@@ -547,7 +647,9 @@ uint32_t TessellateCurve(const QmgSurface* surface, const QmgDomain* domain, boo
       work.m_aStates[last] = state;
     }
   }
-  return RunRefinement(r, work);
+  if (const uint32_t status = RunRefinement(r, work); status != 0) return status;
+  if (evenSteps && !inserted) EvenOutEqualSteps(r, t0, t1, out);
+  return 0;
 }
 
 namespace {
@@ -563,23 +665,23 @@ bool IsIntervalUsable(const QmgInterval& i) {
 
 uint32_t TessellateCurveWithRequest(const QmgCurve& curve, const QmgInterval* interval,
                                     const QmGraphicParameters& request, QmEdgeTessPointArray& out,
-                                    QmTArray<QmgVector2d>* uvList, uint8_t side) {
+                                    QmTArray<QmgVector2d>* uvList, uint8_t side, bool evenSteps) {
   const QmgInterval i = interval != nullptr ? *interval : curve.GetInterval();
   if (!AreTolerancesUsable(request.m_dChordHeight, request.m_dAngle) || !IsIntervalUsable(i))
     return Traced(200, __LINE__);
   return TessellateCurve(nullptr, nullptr, false, false, curve, i.m_dMin, i.m_dMax, false, request.m_dChordHeight,
-                         request.m_dAngle, out, uvList, side);
+                         request.m_dAngle, out, uvList, side, evenSteps);
 }
 
 uint32_t TessellateUVCurve(const QmgSurface* surface, const QmgDomain& domain, bool periodicU, bool periodicV,
                            const QmgCurve& uvCurve, const QmGraphicParameters& request, bool wrap,
-                           QmEdgeTessPointArray& out) {
+                           QmEdgeTessPointArray& out, bool evenSteps) {
   if (surface == nullptr) return 0xFFFFFFFFu;
   const QmgInterval i = uvCurve.GetInterval();
   if (!AreTolerancesUsable(request.m_dChordHeight, request.m_dAngle) || !IsIntervalUsable(i))
     return Traced(200, __LINE__);
   return TessellateCurve(surface, &domain, periodicU, periodicV, uvCurve, i.m_dMin, i.m_dMax, wrap,
-                         request.m_dChordHeight, request.m_dAngle, out, nullptr, 0);
+                         request.m_dChordHeight, request.m_dAngle, out, nullptr, 0, evenSteps);
 }
 
 uint32_t TessellateCurveWithTolerances(const QmgCurve* curve, const QmgInterval* interval, double chordHeight,

@@ -62,17 +62,18 @@ QM_KERNEL_API uint32_t EvaluateCurvePoint(const QmgSurface* surface, const QmgCu
 QM_KERNEL_API uint32_t TessellateCurve(const QmgSurface* surface, const QmgDomain* domain, bool periodicU,
                                        bool periodicV, const QmgCurve& curve, double t0, double t1, bool wrap,
                                        double chordHeight, double angleDegrees, QmEdgeTessPointArray& out,
-                                       QmTArray<QmgVector2d>* uvList, uint8_t side);
+                                       QmTArray<QmgVector2d>* uvList, uint8_t side, bool evenSteps = false);
 
 // The 3D curve over the interval (null: its own) with the request's chord
 // height and angle.
 QM_KERNEL_API uint32_t TessellateCurveWithRequest(const QmgCurve& curve, const QmgInterval* interval,
                                                   const QmGraphicParameters& request, QmEdgeTessPointArray& out,
-                                                  QmTArray<QmgVector2d>* uvList, uint8_t side);
+                                                  QmTArray<QmgVector2d>* uvList, uint8_t side,
+                                                  bool evenSteps = false);
 // The UV curve over its own interval on the surface (null: -1).
 QM_KERNEL_API uint32_t TessellateUVCurve(const QmgSurface* surface, const QmgDomain& domain, bool periodicU,
                                          bool periodicV, const QmgCurve& uvCurve, const QmGraphicParameters& request,
-                                         bool wrap, QmEdgeTessPointArray& out);
+                                         bool wrap, QmEdgeTessPointArray& out, bool evenSteps = false);
 // The 3D curve (null: -1) over the interval (null: its own) with explicit
 // tolerances.
 QM_KERNEL_API uint32_t TessellateCurveWithTolerances(const QmgCurve* curve, const QmgInterval* interval,

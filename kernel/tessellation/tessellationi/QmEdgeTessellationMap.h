@@ -65,6 +65,10 @@ class QM_KERNEL_API QmEdgeTessellationMap : public QmMemoryManageableObject {
   QmMapPtrToPtr* m_pNumbers = nullptr;
   QmMapPtrToPtr* m_pEdges = nullptr;
   uint32_t m_uiPass = 0;
+  // The map of one face meshed alone: its edges are cut for that face only,
+  // and other faces cut the same edges again on their own (so halving's
+  // nested points are kept, on which such cuts meet).
+  bool m_bOneFace = false;
 };
 
 // Releases the record's face tessellation and stripes and frees its

@@ -448,6 +448,7 @@ uint32_t ComputeLoneFaceTessellation(QmFace& face, QmShell& shell, uint32_t inde
   if (context == nullptr) return 0xFFFFFFFFu;
   request.m_pEdgeMap = new QmEdgeTessellationMap;
   request.m_pEdgeMap->Init();
+  request.m_pEdgeMap->m_bOneFace = true;
   QmCstPtr<QmArrayOfTessData> local(new QmArrayOfTessData);
   QmCstPtr<QmPoolOfPoints> pool(new QmNormalizedPoolOfPoints);
   local->SetPoolOfPoints(pool.Get());

@@ -45,10 +45,36 @@ double Distance2(const QmgVector2d& a, const QmgVector2d& b) {
   return du * du + dv * dv;
 }
 
+// On a B-spline surface closed in neither direction, a loop point that
+// lies on the surface (within the projection tolerance) is found by a
+// Newton projection from the hint, its neighbour's UV, which converges to
+// the foot nearest the hint that the whole search would pick; only a point
+// it does not find so is searched for over the whole surface.
+bool ProjectFromHint(const LoopStripeContext& c, const QmgVector3d& point, const QmgVector2d& hint, double pt,
+                     QmgVector2d& uv) {
+  const QmgSurface& surface = *c.m_pSurface;
+  if (c.m_bClosedU || c.m_bClosedV || surface.GetType() != kQmgTypeBSplineSurface || surface.IsPeriodic(true) ||
+      surface.IsPeriodic(false) || !(pt > 0.0))
+    return false;
+  const QmgDomain d = surface.GetDomain();
+  if (!(hint.m_dX >= d.m_min.m_dX && hint.m_dX <= d.m_max.m_dX && hint.m_dY >= d.m_min.m_dY &&
+        hint.m_dY <= d.m_max.m_dY))
+    return false;
+  QmgSurfacePointResult result;
+  uint8_t found = 0;
+  double tolerance = pt;
+  if (surface.ProjectPointLocal(nullptr, point, hint, &tolerance, 0, 0, &found, &result) != 0 || found == 0 ||
+      !(result.m_dDistance <= pt))
+    return false;
+  uv = QmgVector2d(result.m_dU, result.m_dV);
+  return true;
+}
+
 // Projects the point and picks the candidate nearest to the hint, moved
 // back across the seam towards the hint when it lies on the seam.
 int ProjectNear(const LoopStripeContext& c, const QmgVector3d& point, const QmgVector2d& hint, double pt, double ct,
                 QmgVector2d& uv) {
+  if (ProjectFromHint(c, point, hint, pt, uv)) return 0;
   std::vector<QmgVector2d> candidates;
   const int status = Candidates(*c.m_pSurface, point, pt, candidates);
   if (status != 0) return TraceNoGapsFailure(status, __LINE__);

@@ -113,6 +113,35 @@ TEST_F(CurveTessellation, ClosedCurveIsCutIntoFourBeforeRefining) {
   EXPECT_EQ(p.m_uiCount, 2u);
 }
 
+// A circle or an arc and the equal segments its polyline should have.
+struct CircleSegments {
+  const char* what;
+  double radius, startDegrees, endDegrees, chord, angle;
+  uint32_t segments;
+};
+
+// Each row's polyline, halved or in even steps: its segments, equal in
+// parameter.
+void ExpectEqualSegments(const std::vector<CircleSegments>& cases, bool evenSteps) {
+  for (const CircleSegments& c : cases) {
+    SCOPED_TRACE(c.what);
+    QmgCountedPtr<QmgCurve> curve = Circle(c.radius, c.startDegrees, c.endDegrees);
+    const QmgInterval i = curve->GetInterval();
+    ScopedPoints p;
+    if (evenSteps) {
+      ASSERT_EQ(TessellateCurve(nullptr, nullptr, false, false, *curve, i.m_dMin, i.m_dMax, false, c.chord, c.angle,
+                                p, nullptr, 0, true),
+                0u);
+    } else {
+      ASSERT_EQ(TessellateCurveWithTolerances(curve.Get(), &i, c.chord, c.angle, p), 0u);
+    }
+    ASSERT_EQ(p.m_uiCount, c.segments + 1);
+    const double step = (i.m_dMax - i.m_dMin) / c.segments;
+    for (uint32_t k = 0; k < p.m_uiCount; ++k)
+      EXPECT_NEAR(p.m_pData[k].m_dParameter, i.m_dMin + k * step, 1e-9 * (i.m_dMax - i.m_dMin)) << "point " << k;
+  }
+}
+
 // The segment counts of circles and arcs, worked out by hand. A closed
 // circle is cut into 4, and each cut is checked against the chord back to
 // the start, which turns by a right angle or more, so the four pieces are
@@ -124,11 +153,7 @@ TEST_F(CurveTessellation, ClosedCurveIsCutIntoFourBeforeRefining) {
 // angle of a right angle or more bounds no turn that keeps its direction
 // (180 degrees is not read as 0).
 TEST_F(CurveTessellation, CirclesGetEightTimesAPowerOfTwoSegmentsAndArcsAPowerOfTwo) {
-  const struct {
-    const char* what;
-    double radius, startDegrees, endDegrees, chord, angle;
-    uint32_t segments;
-  } cases[] = {
+  const std::vector<CircleSegments> cases = {
       // cos(pi / n) >= 0.99 needs n >= 22.2
       {"unit circle, chord 0.01", 1.0, 0.0, 360.0, 0.01, 40.0, 32},
       // cos(pi / n) >= 0.999 needs n >= 70.2
@@ -152,17 +177,50 @@ TEST_F(CurveTessellation, CirclesGetEightTimesAPowerOfTwoSegmentsAndArcsAPowerOf
       {"quarter arc, chord 0.01, angle 180", 1.0, 0.0, 90.0, 0.01, 180.0, 8},
       {"quarter arc, angle 20 degrees: 4.5 needed", 1.0, 0.0, 90.0, 100.0, 20.0, 8},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    QmgCountedPtr<QmgCurve> curve = Circle(c.radius, c.startDegrees, c.endDegrees);
-    const QmgInterval i = curve->GetInterval();
-    ScopedPoints p;
-    ASSERT_EQ(TessellateCurveWithTolerances(curve.Get(), &i, c.chord, c.angle, p), 0u);
-    ASSERT_EQ(p.m_uiCount, c.segments + 1);
-    const double step = (i.m_dMax - i.m_dMin) / c.segments;
-    for (uint32_t k = 0; k < p.m_uiCount; ++k)
-      EXPECT_NEAR(p.m_pData[k].m_dParameter, i.m_dMin + k * step, 1e-9 * (i.m_dMax - i.m_dMin)) << "point " << k;
-  }
+  ExpectEqualSegments(cases, false);
+}
+
+// With even steps asked for, a circle or an arc gets the fewest equal
+// segments whose sag r (1 - cos(theta / 2)) is at most the chord height and
+// whose angle theta is at most the angle (from 3 for an arc, a multiple of
+// 4 for a whole circle), not the next 4 x 2^k or 2^k; a polyline that
+// halving could not refine to the tolerances keeps its bound.
+TEST_F(CurveTessellation, EvenStepsAreTheFewestEqualSegmentsTheTolerancesAllow) {
+  const std::vector<CircleSegments> cases = {
+      // cos(pi / n) >= 0.99 needs n >= 22.2 (halving: 32)
+      {"unit circle, chord 0.01", 1.0, 0.0, 360.0, 0.01, 40.0, 24},
+      // cos(pi / n) >= 0.999 needs n >= 70.2 (halving: 128)
+      {"unit circle, chord 0.001", 1.0, 0.0, 360.0, 0.001, 40.0, 72},
+      // cos(pi / n) >= 0.9995 needs n >= 99.3 (halving: 128)
+      {"circle of radius 2, chord 0.001", 2.0, 0.0, 360.0, 0.001, 40.0, 100},
+      // 360 / 25 = 14.4 (halving: 16)
+      {"angle 25 degrees", 1.0, 0.0, 360.0, 100.0, 25.0, 16},
+      // 360 / 35 = 10.3 (halving: 16)
+      {"angle 35 degrees", 1.0, 0.0, 360.0, 100.0, 35.0, 12},
+      // 360 / 100 = 3.6 (halving: 8)
+      {"a height and angle the first cut meets", 1.0, 0.0, 360.0, 100.0, 100.0, 4},
+      {"a height no count below the bound meets", 1000.0, 0.0, 360.0, 1e-5, 40.0, 1024},
+      // cos(pi / (2 n)) >= 0.99 needs n >= 11.1 (halving: 16)
+      {"semicircle, chord 0.01", 1.0, 0.0, 180.0, 0.01, 40.0, 12},
+      // cos(pi / (4 n)) >= 0.99 needs n >= 5.6 (halving: 8)
+      {"quarter arc, chord 0.01", 1.0, 0.0, 90.0, 0.01, 180.0, 6},
+      // 90 / 20 = 4.5 (halving: 8)
+      {"quarter arc, angle 20 degrees", 1.0, 0.0, 90.0, 100.0, 20.0, 5},
+  };
+  ExpectEqualSegments(cases, true);
+  // A polyline halving left uneven (the corner of a B-spline, pieces of
+  // different bends) is kept as it is.
+  QmgCountedPtr<QmgCurve> kinked = KinkedBSpline();
+  const QmgInterval i = kinked->GetInterval();
+  ScopedPoints halved, even;
+  ASSERT_EQ(TessellateCurve(nullptr, nullptr, false, false, *kinked, i.m_dMin, i.m_dMax, false, 0.001, 10.0, halved,
+                            nullptr, 0, false),
+            0u);
+  ASSERT_EQ(TessellateCurve(nullptr, nullptr, false, false, *kinked, i.m_dMin, i.m_dMax, false, 0.001, 10.0, even,
+                            nullptr, 0, true),
+            0u);
+  ASSERT_EQ(even.m_uiCount, halved.m_uiCount);
+  for (uint32_t k = 0; k < even.m_uiCount; ++k) EXPECT_EQ(even.m_pData[k].m_dParameter, halved.m_pData[k].m_dParameter);
 }
 
 TEST_F(CurveTessellation, CornerKnotBecomesAPointOnlyWhenItTurnsMoreThanTheAngle) {
@@ -294,7 +352,8 @@ using UVCurveTessellation = tesstest::TessSettingsFixture;
 
 // A UV line on a cylinder of radius 2: its image is a helix piece or a
 // circle; the polyline's points lie on the cylinder at their UV and the
-// chord height holds against the image at every interval's midpoint.
+// chord height holds against the image at every interval's midpoint,
+// halved or in even steps.
 TEST_F(UVCurveTessellation, UVCurvesAreCutOnTheirSurface) {
   QmgCountedPtr<QmgSurface> cylinder;
   ASSERT_EQ(QmgCylinder::Create(QmgAxis2Placement(), 2.0, &cylinder), 0u);
@@ -305,12 +364,13 @@ TEST_F(UVCurveTessellation, UVCurvesAreCutOnTheirSurface) {
     QmgVector3d from;
     QmgVector3d to;
     bool wrap;
+    uint32_t segments;  // of a halved whole circle; 0: not checked
   };
   const double width = own.m_max.m_dX - own.m_min.m_dX;
   const Case cases[] = {
-      {"circle at v = 1", {own.m_min.m_dX, 1, 0}, {own.m_max.m_dX, 1, 0}, false},
-      {"helix piece", {own.m_min.m_dX, 0, 0}, {own.m_min.m_dX + width / 2, 3, 0}, false},
-      {"past the seam, wrapped", {own.m_max.m_dX - 1, 1, 0}, {own.m_max.m_dX + 1, 1, 0}, true},
+      {"circle at v = 1", {own.m_min.m_dX, 1, 0}, {own.m_max.m_dX, 1, 0}, false, 128},
+      {"helix piece", {own.m_min.m_dX, 0, 0}, {own.m_min.m_dX + width / 2, 3, 0}, false, 0},
+      {"past the seam, wrapped", {own.m_max.m_dX - 1, 1, 0}, {own.m_max.m_dX + 1, 1, 0}, true, 0},
   };
   QmGraphicParameters request;
   request.m_dChordHeight = 0.002;
@@ -319,30 +379,38 @@ TEST_F(UVCurveTessellation, UVCurvesAreCutOnTheirSurface) {
     SCOPED_TRACE(c.what);
     QmgCountedPtr<QmgCurve> uv;
     ASSERT_EQ(QmKGeomCreateLineCurve(c.from, c.to, 2, &uv), 0u);
-    tesstest::ScopedPoints p;
-    ASSERT_EQ(TessellateUVCurve(cylinder.Get(), domain, true, false, *uv, request, c.wrap, p), 0u);
-    ASSERT_GE(p.m_uiCount, 2u);
-    EXPECT_LT(p.m_uiCount, 2001u);
-    for (uint32_t i = 0; i < p.m_uiCount; ++i) {
-      const QmEdgeTessPoint& e = p.m_pData[i];
-      EXPECT_GE(e.m_oUV.m_dX, domain.m_min.m_dX);
-      EXPECT_LE(e.m_oUV.m_dX, domain.m_max.m_dX);
-      QmgVector3d on;
-      ASSERT_EQ(cylinder->Evaluate(e.m_oUV, &on), 0u);
-      EXPECT_LT(std::sqrt((on - e.m_oPoint).SquaredLength()), 1e-12);
-    }
-    for (uint32_t i = 0; i + 1 < p.m_uiCount; ++i) {
-      const QmEdgeTessPoint& a = p.m_pData[i];
-      const QmEdgeTessPoint& b = p.m_pData[i + 1];
-      QmgVector2d mid;
-      QmgVector3d m;
-      ASSERT_EQ(EvaluateCurvePoint(cylinder.Get(), *uv, &domain, c.wrap, true, false,
-                                   0.5 * (a.m_dParameter + b.m_dParameter), mid, m, nullptr, nullptr, 0),
-                0u);
-      const QmgVector3d ab = b.m_oPoint - a.m_oPoint;
-      const QmgVector3d am = m - a.m_oPoint;
-      const double t = std::fmin(1.0, std::fmax(0.0, am.Dot(ab) / ab.SquaredLength()));
-      EXPECT_LE(std::sqrt((am - ab * t).SquaredLength()), request.m_dChordHeight * (1.0 + 1e-9));
+    for (const bool evenSteps : {false, true}) {
+      SCOPED_TRACE(evenSteps ? "even steps" : "halved");
+      tesstest::ScopedPoints p;
+      ASSERT_EQ(TessellateUVCurve(cylinder.Get(), domain, true, false, *uv, request, c.wrap, p, evenSteps), 0u);
+      // The circle: cos(pi / n) >= 0.999 needs n >= 70.2 (72, a multiple
+      // of 4); halving gives 128.
+      if (c.segments != 0) {
+        EXPECT_EQ(p.m_uiCount, (evenSteps ? 72u : c.segments) + 1);
+      }
+      ASSERT_GE(p.m_uiCount, 2u);
+      EXPECT_LT(p.m_uiCount, 2001u);
+      for (uint32_t i = 0; i < p.m_uiCount; ++i) {
+        const QmEdgeTessPoint& e = p.m_pData[i];
+        EXPECT_GE(e.m_oUV.m_dX, domain.m_min.m_dX);
+        EXPECT_LE(e.m_oUV.m_dX, domain.m_max.m_dX);
+        QmgVector3d on;
+        ASSERT_EQ(cylinder->Evaluate(e.m_oUV, &on), 0u);
+        EXPECT_LT(std::sqrt((on - e.m_oPoint).SquaredLength()), 1e-12);
+      }
+      for (uint32_t i = 0; i + 1 < p.m_uiCount; ++i) {
+        const QmEdgeTessPoint& a = p.m_pData[i];
+        const QmEdgeTessPoint& b = p.m_pData[i + 1];
+        QmgVector2d mid;
+        QmgVector3d m;
+        ASSERT_EQ(EvaluateCurvePoint(cylinder.Get(), *uv, &domain, c.wrap, true, false,
+                                     0.5 * (a.m_dParameter + b.m_dParameter), mid, m, nullptr, nullptr, 0),
+                  0u);
+        const QmgVector3d ab = b.m_oPoint - a.m_oPoint;
+        const QmgVector3d am = m - a.m_oPoint;
+        const double t = std::fmin(1.0, std::fmax(0.0, am.Dot(ab) / ab.SquaredLength()));
+        EXPECT_LE(std::sqrt((am - ab * t).SquaredLength()), request.m_dChordHeight * (1.0 + 1e-9));
+      }
     }
   }
   // Without a surface: -1.

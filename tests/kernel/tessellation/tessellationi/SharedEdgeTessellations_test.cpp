@@ -190,6 +190,48 @@ TEST(SharedEdgeTessellations, ClosedBodiesGiveMeshesClosedByPoolIndex) {
   }
 }
 
+// The circles of a cylinder bounded by a seam edge and of its two discs
+// take the fewest equal steps their chord allows, a multiple of four
+// (cos(pi / n) >= 1 - chord on unit circles); a cylinder without a seam
+// edge keeps halving's 4 x 2^k, whose points its cut at the seam meets.
+// Every use of an edge meshes on the same pool points and the body closes
+// by index, with or without the sharing flag.
+TEST(SharedEdgeTessellations, CirclesBetweenDiscsAndACylinderTakeTheFewestEvenSteps) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  const struct {
+    const char* what;
+    std::function<QmBrepData*()> make;
+    double chord;
+    size_t points;  // of each circle
+  } rows[] = {
+      {"sample cylinder at 0.01: n >= 22.2 (halving 32)", [] { return CreateSampleCylinder(); }, 0.01, 24},
+      {"sample cylinder at 0.004: n >= 35.1 (halving 64)", [] { return CreateSampleCylinder(); }, 0.004, 36},
+      // 64 and the point the band's cut at its seam adds
+      {"band without seam edge at 0.004", [] { return MakeClosedCylinder({"band", 100.0, false, true}); }, 0.004,
+       65},
+  };
+  for (const auto& row : rows) {
+    for (const uint32_t flags : {0u, 0x8u}) {
+      SCOPED_TRACE(std::string(row.what) + " flags " + std::to_string(flags));
+      QmCstPtr<QmBrepData> body(row.make());
+      ASSERT_NE(body.Get(), nullptr);
+      const Mesh mesh = MeshThroughTheModel(*body, row.chord, flags);
+      ASSERT_EQ(mesh.m_uiStatus, 0u);
+      EXPECT_EQ(mesh.m_uiOpenByIndex, 0u);
+      uint32_t circles = 0;
+      for (const auto& [edge, uses] : mesh.m_aEdgeUses) {
+        ASSERT_EQ(uses.size(), 2u) << "edge " << edge;
+        EXPECT_EQ(uses[0], uses[1]) << "edge " << edge;
+        if (uses[0].size() <= 2) continue;  // the seam edge
+        ++circles;
+        EXPECT_EQ(uses[0].size(), row.points) << "edge " << edge;
+      }
+      EXPECT_EQ(circles, 2u);
+    }
+  }
+}
+
 }  // namespace
 
 // Edges without a 3D curve (their co-edges keep their UV curves), in the
