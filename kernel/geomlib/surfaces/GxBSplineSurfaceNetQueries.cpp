@@ -61,9 +61,14 @@ bool IsStraightCurve(const GxBSplineCurve& curve) {
 GxStatus GxBSplineSurface::GetLinearDirections(uint32_t* linearU, uint32_t* linearV) const {
   if (linearU == nullptr || linearV == nullptr) return kGxBadArgument;
   *linearU = *linearV = 0;
-  // Only surfaces of revolution are looked at: a plain net is answered
-  // "not linear" without a look, as planes answer "linear" without one.
-  if (!IsKindOf(kGxClassSurfOfRevolution)) return kGxSuccess;
+  // The form code says what to look at: a plane is linear both ways
+  // without a look, a general net is answered "not linear" without one.
+  const uint32_t form = GetSurfaceFormCode();
+  if (form == kGxSurfaceFormPlane) {
+    *linearU = *linearV = 1;
+    return kGxSuccess;
+  }
+  if (form != 1 && form != kGxSurfaceFormRevolution && form != 6) return kGxSuccess;
   const GxExtent2d domain = GetNaturalUVDomain();
   for (uint32_t direction = 0; direction < 2; ++direction) {
     GxBSplineCurve* iso = nullptr;
