@@ -119,7 +119,7 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
   // a corner), whose second partials are zero; orders above 3 there are
   // kGxBadArgument.
   GxStatus EvaluateWithExtension(double u, double v, uint32_t ou, uint32_t ov, uint32_t sideU, uint32_t sideV,
-                                 uint16_t totalOrder, bool extend, GxVector3d* out) const;
+                                 uint16_t totalOrder, bool extend, GxVector3d* out) const override;
   GxStatus EvaluatePointWithExtension(double u, double v, bool extend, GxVector3d* point) const {
     return EvaluateWithExtension(u, v, 0, 0, 1, 1, 1, extend, point);
   }
@@ -127,7 +127,7 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
   // (kGxBadArgument when a first partial vanishes there), else
   // ComputeUnitNormal.
   GxStatus ComputeUnitNormalWithExtension(double u, double v, uint32_t sideU, uint32_t sideV, bool extend,
-                                          GxVector3d* normal) const;
+                                          GxVector3d* normal) const override;
 
   // Point projection that may find a foot on the linear continuation past
   // the natural domain (types 0 and 3, the nearest points; kGxBadArgument
@@ -232,6 +232,17 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
   // kGxSuccess when the extent lies in the natural domain, kGxBadArgument
   // otherwise (a net does not extend past its knots), the net unchanged.
   virtual GxStatus ExtendToUVDomain(const GxExtent2d& extent, const uint8_t* periodicity);
+
+  // The part of the net that bears the surface over the extent (the spans
+  // of its minimum corner taken from above, of its maximum corner from
+  // below): the box of those control points and their slab along the
+  // directions of their corner quadrilateral (both optional), the four corner
+  // points (u min v min, u max v min, u min v max, u max v max) and, when
+  // asked, the largest chord deviations of its lines (u then v) and their
+  // turning angles in degrees. kGxBadArgument without data, for an extent
+  // outside the knot range, inverted, or a null corner output.
+  GxStatus AnalyzeControlNetPatch(const GxExtent2d& extent, GxVector3d corners[4], GxExtent3d* box,
+                                  GxParallelepiped* slab, double deviations[2], double angles[2]) const;
 
   // Within the natural domain each row of the grid sums the net once
   // along u and then evaluates along v.
