@@ -9,6 +9,8 @@
 
 #include "GxTestSurfaceShapes.h"
 #include "geomlib/base/GxContext.h"
+#include "geomlib/base/GxExtent3d.h"
+#include "geomlib/base/GxParallelepiped.h"
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/surfaces/GxCone.h"
 #include "geomlib/surfaces/GxPlane.h"
@@ -367,3 +369,68 @@ TEST(GxBSplineSurfaceNetQueries, PointsNearATangentPlaneGetTheirParameterEstimat
 }
 
 }  // namespace
+
+TEST(GxBSplineSurfaceNetQueries, ControlNetPatchesHoldTheSurfaceOverTheirExtent) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 1.0, 2.0);
+  ASSERT_NE(cylinder, nullptr);
+  struct Row {
+    const char* name;
+    GxExtent2d extent;
+    GxVector3d corners[4];
+    double uDeviation;
+  } rows[] = {
+      // One span of the quarter circles: rows 2 to 4 of the net.
+      {"inside one span", GxExtent2d(0.3, 0.2, 0.45, 0.7), {{0, 1, 0}, {-1, 0, 0}, {0, 1, 2}, {-1, 0, 2}}, std::sqrt(0.5)},
+      // Bounds on knots take the spans beside them inside the extent only.
+      {"a span closed on its knots", GxExtent2d(0.25, 0, 0.5, 1), {{0, 1, 0}, {-1, 0, 0}, {0, 1, 2}, {-1, 0, 2}},
+       std::sqrt(0.5)},
+      {"two spans", GxExtent2d(0.3, 0, 0.6, 1), {{0, 1, 0}, {0, -1, 0}, {0, 1, 2}, {0, -1, 2}}, 1.0},
+      // A closed line measures from its first point to the last one apart
+      // from it: (-1, 0) lies 2 from the line x = 1.
+      {"the whole net", GxExtent2d(0, 0, 1, 1), {{1, 0, 0}, {1, 0, 0}, {1, 0, 2}, {1, 0, 2}}, 2.0},
+  };
+  for (const Row& r : rows) {
+    GxVector3d corners[4];
+    GxExtent3d box;
+    GxParallelepiped slab;
+    double deviations[2] = {-1, -1}, angles[2] = {-1, -1};
+    ASSERT_EQ(cylinder->AnalyzeControlNetPatch(r.extent, corners, &box, &slab, deviations, angles), kGxSuccess)
+        << r.name;
+    for (int k = 0; k < 4; ++k) EXPECT_LT((corners[k] - r.corners[k]).Length(), 1e-15) << r.name << " " << k;
+    EXPECT_NEAR(deviations[0], r.uDeviation, 1e-12) << r.name;
+    EXPECT_NEAR(deviations[1], 0.0, 1e-12) << r.name;
+    EXPECT_GT(angles[0], 0.0) << r.name;
+    EXPECT_NEAR(angles[1], 0.0, 1e-9) << r.name;
+    // Every point of the surface over the extent lies in both volumes.
+    for (int i = 0; i <= 10; ++i)
+      for (int j = 0; j <= 10; ++j) {
+        const double u = r.extent.UMin() + (r.extent.UMax() - r.extent.UMin()) * i / 10;
+        const double v = r.extent.VMin() + (r.extent.VMax() - r.extent.VMin()) * j / 10;
+        GxVector3d p;
+        ASSERT_EQ(cylinder->EvaluatePoint(u, v, &p), kGxSuccess);
+        EXPECT_TRUE(p.x >= box.m_oMin.x - 1e-12 && p.x <= box.m_oMax.x + 1e-12 && p.y >= box.m_oMin.y - 1e-12 &&
+                    p.y <= box.m_oMax.y + 1e-12 && p.z >= box.m_oMin.z - 1e-12 && p.z <= box.m_oMax.z + 1e-12)
+            << r.name << " " << u << " " << v;
+        EXPECT_LT(slab.DistanceToPoint(p), 1e-12) << r.name << " " << u << " " << v;
+      }
+    // The optional outputs may be left out.
+    GxVector3d again[4];
+    ASSERT_EQ(cylinder->AnalyzeControlNetPatch(r.extent, again, nullptr, nullptr, nullptr, nullptr), kGxSuccess);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ((again[k] - corners[k]).Length(), 0.0) << r.name;
+  }
+  GxVector3d corners[4];
+  EXPECT_EQ(cylinder->AnalyzeControlNetPatch(GxExtent2d(0.6, 0, 0.3, 1), corners, nullptr, nullptr, nullptr, nullptr),
+            kGxBadArgument);
+  for (const GxExtent2d& outside : {GxExtent2d(0, 0, 1.5, 1), GxExtent2d(-0.1, 0, 1, 1), GxExtent2d(0, 0, 1, 1.01)})
+    EXPECT_EQ(cylinder->AnalyzeControlNetPatch(outside, corners, nullptr, nullptr, nullptr, nullptr), kGxBadArgument);
+  EXPECT_EQ(cylinder->AnalyzeControlNetPatch(GxExtent2d(0, 0, std::nan(""), 1), corners, nullptr, nullptr, nullptr,
+                                             nullptr),
+            kGxBadArgument);
+  EXPECT_EQ(cylinder->AnalyzeControlNetPatch(GxExtent2d(0, 0, 1, 1), nullptr, nullptr, nullptr, nullptr, nullptr),
+            kGxBadArgument);
+  GxBSplineSurface empty;
+  EXPECT_EQ(empty.AnalyzeControlNetPatch(GxExtent2d(0, 0, 1, 1), corners, nullptr, nullptr, nullptr, nullptr),
+            kGxBadArgument);
+  delete cylinder;
+}
