@@ -51,7 +51,8 @@ GxBSplineSurface::GxBSplineSurface(GwSurface* data, uint32_t borrowed) : m_pSurf
   if (m_pSurface != nullptr && borrowed == 0) Notify(kGxEventCreated, nullptr, nullptr);
 }
 
-GxBSplineSurface::GxBSplineSurface(const GxBSplineSurface& source) : GxSurface(source) {
+GxBSplineSurface::GxBSplineSurface(const GxBSplineSurface& source)
+    : GxSurface(source), m_uiSecondaryForm(source.m_uiSecondaryForm), m_uiSurfaceForm(source.m_uiSurfaceForm) {
   if (source.m_pSurface != nullptr) m_pSurface = GwDuplicateSurface(source.m_pSurface, PoolOf(GetContext()));
   if (m_pSurface != nullptr) Notify(kGxEventCreated, nullptr, nullptr);
 }
@@ -90,7 +91,9 @@ GxStatus GxBSplineSurface::CreateWithMultiplicities(GxContext* context, uint32_t
                                                     const GxTA<unsigned long>& multiplicitiesU,
                                                     const GxTA<unsigned long>& multiplicitiesV,
                                                     const GxTA<double>& knotsU, const GxTA<double>& knotsV,
-                                                    const GxTA<double>* weights, GxBSplineSurface*& surface) {
+                                                    const GxTA<double>* weights, GxBSplineSurface*& surface,
+                                                    uint32_t surfaceForm, uint32_t secondaryForm) {
+  if (surfaceForm == kGxSurfaceFormPowerBasis) return kGxBadArgument;
   if (p < 1 || p > kGwMaxDegree || q < 1 || q > kGwMaxDegree) return kGxDegenerate;
   const uint32_t count = points.GetCount();
   double scale = 1.0;
@@ -154,6 +157,8 @@ GxStatus GxBSplineSurface::CreateWithMultiplicities(GxContext* context, uint32_t
     GxFree(block);
     return kGxOutOfMemory;
   }
+  made->m_uiSurfaceForm = surfaceForm;
+  made->m_uiSecondaryForm = secondaryForm;
   surface = made;
   return kGxSuccess;
 }
@@ -210,6 +215,14 @@ uint32_t GxBSplineSurface::GetKnotCount(uint32_t direction) const {
   if (m_pSurface == nullptr) return 0;
   const GwKnotVector* k = KnotsOf(m_pSurface, direction);
   return k != nullptr ? k->m + 1 : 0;
+}
+
+GxStatus GxBSplineSurface::GetKnotValues(uint32_t direction, uint32_t first, uint32_t last, double* values) const {
+  if (first > last) return kGxSuccess;
+  const GwKnotVector* k = m_pSurface != nullptr ? KnotsOf(m_pSurface, direction) : nullptr;
+  if (k == nullptr || values == nullptr || last > k->m) return kGxBadArgument;
+  std::copy(k->knots + first, k->knots + last + 1, values);
+  return kGxSuccess;
 }
 
 bool GxBSplineSurface::IsRational() const {

@@ -23,6 +23,13 @@ inline constexpr uint32_t kGxLocationAtSeam = 1;
 inline constexpr uint32_t kGxLocationAtProfileEnd = 2;
 inline constexpr uint32_t kGxLocationAtSeamAndProfileEnd = 3;
 inline constexpr uint32_t kGxLocationUnique = 4;
+// Surface form codes: what kind of surface the net is known to hold. Other
+// values are stored and handed back without a meaning of their own.
+inline constexpr uint32_t kGxSurfaceFormPlane = 0;
+inline constexpr uint32_t kGxSurfaceFormRevolution = 4;
+inline constexpr uint32_t kGxSurfaceFormGeneral = 9;
+inline constexpr uint32_t kGxSurfaceFormPowerBasis = 10;
+inline constexpr uint32_t kGxSecondaryFormDefault = 1;
 
 class GxDirectionCone;
 class GxParallelepiped;
@@ -52,12 +59,15 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
   // so that the product of the extremes is 1. kGxDegenerate also for an
   // empty knot range or a point count that does not fit the knots,
   // kGxBadArgument for data that makes no surface, kGxOutOfMemory. The
-  // output is untouched on failure.
+  // form codes are stored with the surface; a net of power-basis
+  // coefficients (kGxSurfaceFormPowerBasis) is not taken (kGxBadArgument).
+  // The output is untouched on failure.
   static GxStatus CreateWithMultiplicities(GxContext* context, uint32_t degreeU, uint32_t degreeV,
                                            const GxTA<GxVector3d>& points, const GxTA<unsigned long>& multiplicitiesU,
                                            const GxTA<unsigned long>& multiplicitiesV, const GxTA<double>& knotsU,
                                            const GxTA<double>& knotsV, const GxTA<double>* weights,
-                                           GxBSplineSurface*& surface);
+                                           GxBSplineSurface*& surface, uint32_t surfaceForm = kGxSurfaceFormGeneral,
+                                           uint32_t secondaryForm = kGxSecondaryFormDefault);
   // The arguments CreateWithMultiplicities takes back: points divided by
   // their weights, the weights empty for a non-rational surface.
   GxStatus GetDefinition(uint32_t* degreeU, uint32_t* degreeV, GxTA<GxVector3d>& points,
@@ -109,7 +119,7 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
   // a corner), whose second partials are zero; orders above 3 there are
   // kGxBadArgument.
   GxStatus EvaluateWithExtension(double u, double v, uint32_t ou, uint32_t ov, uint32_t sideU, uint32_t sideV,
-                                 uint16_t totalOrder, bool extend, GxVector3d* out) const;
+                                 uint16_t totalOrder, bool extend, GxVector3d* out) const override;
   GxStatus EvaluatePointWithExtension(double u, double v, bool extend, GxVector3d* point) const {
     return EvaluateWithExtension(u, v, 0, 0, 1, 1, 1, extend, point);
   }
@@ -117,7 +127,7 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
   // (kGxBadArgument when a first partial vanishes there), else
   // ComputeUnitNormal.
   GxStatus ComputeUnitNormalWithExtension(double u, double v, uint32_t sideU, uint32_t sideV, bool extend,
-                                          GxVector3d* normal) const;
+                                          GxVector3d* normal) const override;
 
   // Point projection that may find a foot on the linear continuation past
   // the natural domain (types 0 and 3, the nearest points; kGxBadArgument
@@ -159,6 +169,13 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
                                        GxBSplineCurve** curve, const GxExtent2d* extent) const override;
   uint32_t GetControlPointCount(uint32_t direction) const;
   uint32_t GetKnotCount(uint32_t direction) const;
+  // Copies the knots first..last of the direction (repeated knots as
+  // stored) to values; nothing when first > last. kGxBadArgument without
+  // data, for a last index past the knot vector or a null output.
+  GxStatus GetKnotValues(uint32_t direction, uint32_t first, uint32_t last, double* values) const;
+  // The form codes: kept through copies and rebuilds of the net.
+  uint32_t GetSurfaceFormCode() const { return m_uiSurfaceForm; }
+  uint32_t GetSecondaryFormCode() const { return m_uiSecondaryForm; }
   // A weight differs from 1 (or is not a number).
   bool IsRational() const;
   // [U[p], U[last - p]] x [V[q], V[last - q]]: the whole knot range of a
@@ -193,10 +210,11 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
   void GetSearchGrid(const GxExtent2d& extent, uint32_t* samplesU, uint32_t* samplesV) const override;
 
   // Net queries. GetLinearDirections: whether the parameter lines of each
-  // direction are straight; a plane answers both, a surface of revolution
-  // looks at its boundary iso-curves (the one at u min straight sets the v
-  // flag, else the one at v min the u flag), any other net answers
-  // neither. The status of a failing iso-curve.
+  // direction are straight, read from the surface form code: a plane's
+  // code answers both; codes 1, 4 (revolution) and 6 look at the boundary
+  // iso-curves (the one at u min straight sets the v flag, else the one
+  // at v min the u flag); any other code answers neither. The status of a
+  // failing iso-curve.
   virtual GxStatus GetLinearDirections(uint32_t* linearU, uint32_t* linearV) const;
   // 1 when every row of the net (or else every column) is a straight
   // segment along the direction, within (|P| + 1 + |Q|) x 1e-12 of the
@@ -215,6 +233,17 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
   // otherwise (a net does not extend past its knots), the net unchanged.
   virtual GxStatus ExtendToUVDomain(const GxExtent2d& extent, const uint8_t* periodicity);
 
+  // The part of the net that bears the surface over the extent (the spans
+  // of its minimum corner taken from above, of its maximum corner from
+  // below): the box of those control points and their slab along the
+  // directions of their corner quadrilateral (both optional), the four corner
+  // points (u min v min, u max v min, u min v max, u max v max) and, when
+  // asked, the largest chord deviations of its lines (u then v) and their
+  // turning angles in degrees. kGxBadArgument without data, for an extent
+  // outside the knot range, inverted, or a null corner output.
+  GxStatus AnalyzeControlNetPatch(const GxExtent2d& extent, GxVector3d corners[4], GxExtent3d* box,
+                                  GxParallelepiped* slab, double deviations[2], double angles[2]) const;
+
   // Within the natural domain each row of the grid sums the net once
   // along u and then evaluates along v.
   GxStatus EvaluateGrid(const GxExtent2d& extent, uint32_t nu, uint32_t nv, GxVector3d* points) const override;
@@ -223,6 +252,7 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
   // Takes the block as owned data in place of the current one (freed when
   // owned); the closure cache starts again.
   void AdoptData(GwSurface* data);
+  void SetSurfaceFormCode(uint32_t code) { m_uiSurfaceForm = code; }
 
  private:
   // Wraps a closed direction and clamps into the natural domain.
@@ -231,6 +261,8 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
 
   GwSurface* m_pSurface = nullptr;
   uint32_t m_uiBorrowed = 0;
+  uint32_t m_uiSecondaryForm = kGxSecondaryFormDefault;
+  uint32_t m_uiSurfaceForm = kGxSurfaceFormGeneral;
   mutable uint16_t m_uiClosureFlags = 0;
   mutable GxExtent2d m_oClosureExtent;
 };

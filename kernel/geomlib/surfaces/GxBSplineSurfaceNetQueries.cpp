@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geomlib/base/GxExtent3d.h"
 #include "geomlib/base/GxLineGeometry.h"
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/nurbs/GwKnots.h"
+#include "geomlib/nurbs/GwNetMeasures.h"
 #include "geomlib/surfaces/GxPlane.h"
 #include "geomlib/surfaces/GxSurfOfRevolution.h"
 
@@ -61,9 +64,14 @@ bool IsStraightCurve(const GxBSplineCurve& curve) {
 GxStatus GxBSplineSurface::GetLinearDirections(uint32_t* linearU, uint32_t* linearV) const {
   if (linearU == nullptr || linearV == nullptr) return kGxBadArgument;
   *linearU = *linearV = 0;
-  // Only surfaces of revolution are looked at: a plain net is answered
-  // "not linear" without a look, as planes answer "linear" without one.
-  if (!IsKindOf(kGxClassSurfOfRevolution)) return kGxSuccess;
+  // The form code says what to look at: a plane is linear both ways
+  // without a look, a general net is answered "not linear" without one.
+  const uint32_t form = GetSurfaceFormCode();
+  if (form == kGxSurfaceFormPlane) {
+    *linearU = *linearV = 1;
+    return kGxSuccess;
+  }
+  if (form != 1 && form != kGxSurfaceFormRevolution && form != 6) return kGxSuccess;
   const GxExtent2d domain = GetNaturalUVDomain();
   for (uint32_t direction = 0; direction < 2; ++direction) {
     GxBSplineCurve* iso = nullptr;
@@ -131,4 +139,38 @@ GxStatus GxBSplineSurface::ExtendToUVDomain(const GxExtent2d& extent, const uint
     if (status != kGxSuccess) return status;
   }
   return extent.IsInside(GetNaturalUVDomain()) ? kGxSuccess : kGxBadArgument;
+}
+
+GxStatus GxBSplineSurface::AnalyzeControlNetPatch(const GxExtent2d& extent, GxVector3d corners[4], GxExtent3d* box,
+                                                  GxParallelepiped* slab, double deviations[2],
+                                                  double angles[2]) const {
+  if (corners == nullptr || !(extent.UMin() <= extent.UMax()) || !(extent.VMin() <= extent.VMax()))
+    return kGxBadArgument;
+  // The span search holds a parameter past the knots on the end span: an
+  // extent beyond the knot range is refused first.
+  const GxExtent2d d = GetNaturalUVDomain();
+  const auto beyond = [](double lo, double hi, double a, double b) {
+    return a < lo - (std::fabs(lo) + 1.0) * 1e-12 || b > hi + (std::fabs(hi) + 1.0) * 1e-12;
+  };
+  if (m_pSurface == nullptr || beyond(d.UMin(), d.UMax(), extent.UMin(), extent.UMax()) ||
+      beyond(d.VMin(), d.VMax(), extent.VMin(), extent.VMax()))
+    return kGxBadArgument;
+  uint32_t u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+  GxStatus status = FindSpans(extent.UMin(), extent.VMin(), kGwSideRight, kGwSideRight, &u0, &v0);
+  if (status == kGxSuccess) status = FindSpans(extent.UMax(), extent.VMax(), kGwSideLeft, kGwSideLeft, &u1, &v1);
+  if (status != kGxSuccess) return status;
+  if (u0 > u1 || v0 > v1) return kGxBadArgument;
+  const uint32_t p = m_pSurface->p, q = m_pSurface->q;
+  double b[6], c[4][3];
+  status = GwMeasureSubNet(m_pSurface, u0 - p, v0 - q, u1, v1, b, slab, c[0], c[1], c[2], c[3],
+                           deviations != nullptr ? &deviations[0] : nullptr,
+                           deviations != nullptr ? &deviations[1] : nullptr, angles != nullptr ? &angles[0] : nullptr,
+                           angles != nullptr ? &angles[1] : nullptr);
+  if (status != kGxSuccess) return status;
+  for (int k = 0; k < 4; ++k) corners[k] = {c[k][0], c[k][1], c[k][2]};
+  if (box != nullptr) {
+    box->m_oMin = {b[0], b[1], b[2]};
+    box->m_oMax = {b[3], b[4], b[5]};
+  }
+  return kGxSuccess;
 }

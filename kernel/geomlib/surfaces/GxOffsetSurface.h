@@ -75,6 +75,11 @@ class QM_GEOMLIB_API GxOffsetSurface : public GxSurface {
   // point stays where it was.
   GxStatus Transform(const GxAxis2Placement& frame, const double* scales) override;
   GxStatus SwapUV();
+  // Reverses the direction on the evaluation surface and the base (the
+  // first failure returned); the normal turns over, so the distance
+  // changes sign. No kind of base reverses today, so this answers as the
+  // base does.
+  GxStatus ReverseDirection(uint32_t direction) override;
   GxStatus TrimToUVDomain(const GxExtent2d& extent);
   // Two new owning offsets over the base cut at t (direction 0 u, 1 v) as
   // GxBSplineSurface::SplitAt cuts it; an evaluation surface is cut the

@@ -86,6 +86,15 @@ GxStatus GxOffsetSurface::SwapUV() {
   return kGxSuccess;
 }
 
+GxStatus GxOffsetSurface::ReverseDirection(uint32_t direction) {
+  if (m_pBase == nullptr || !m_ownsBase) return kGxBadArgument;
+  GxStatus status = kGxSuccess;
+  if (m_pEval != nullptr && (status = m_pEval->ReverseDirection(direction)) != kGxSuccess) return status;
+  if ((status = m_pBase->ReverseDirection(direction)) != kGxSuccess) return status;
+  m_distance = -m_distance;
+  return kGxSuccess;
+}
+
 GxStatus GxOffsetSurface::TrimToUVDomain(const GxExtent2d& extent) {
   if (m_pBase == nullptr || !m_ownsBase) return kGxBadArgument;
   GxStatus status = kGxSuccess;

@@ -19,10 +19,12 @@ bool Finite(const GxVector3d& p) { return std::isfinite(p.x) && std::isfinite(p.
 GxPlane::GxPlane(const GxVector3d& origin, const GxVector3d& x, const GxVector3d& y, double scaleU, double scaleV,
                  const GxExtent2d& domain)
     : m_oDomain(domain), m_dScaleU(scaleU), m_dScaleV(scaleV) {
+  SetSurfaceFormCode(kGxSurfaceFormPlane);
   m_uiFrameStatus = m_oFrame.SetOriginAndAxes(origin, x, y);
 }
 
 GxPlane::GxPlane(const GxVector3d& origin, const GxVector3d& normal) : m_oDomain(kInfinite) {
+  SetSurfaceFormCode(kGxSurfaceFormPlane);
   GxVector3d x, y, z;
   m_uiFrameStatus = GxCompleteOrthonormalFrame(normal, nullptr, &z, &x, &y);
   if (m_uiFrameStatus == kGxSuccess) m_uiFrameStatus = m_oFrame.SetOriginAndAxes(origin, x, y);

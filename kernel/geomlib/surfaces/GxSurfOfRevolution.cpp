@@ -21,6 +21,7 @@ bool Finite(const GxVector3d& p) { return std::isfinite(p.x) && std::isfinite(p.
 GxSurfOfRevolution::GxSurfOfRevolution(GxCurve* profile, const GxVector3d& origin, const GxVector3d& x,
                                        const GxVector3d& y, const GxExtent2d& domain, uint32_t uvSwapped)
     : m_pProfile(profile), m_oDomain(domain), m_uiUVSwapped(uvSwapped != 0 ? 1 : 0) {
+  SetSurfaceFormCode(kGxSurfaceFormRevolution);
   m_uiFrameStatus = Finite(origin) ? m_oFrame.SetOriginAndAxes(origin, x, y) : kGxDegenerate;
   if (m_uiFrameStatus != kGxSuccess || m_pProfile == nullptr) return;
   // The profile lies in the plane of the axis and the x direction when a

@@ -72,36 +72,61 @@ int32_t GxSurface::GetDegree(uint32_t) const { return kGxNoSurfaceDegree; }
 
 GxStatus GxSurface::Copy(GxContext*, GxSurface**) const { return kGxBadArgument; }
 
-GxStatus GxSurface::EvaluatePointAndTangents(double u, double v, uint32_t sideU, uint32_t sideV, GxVector3d* point,
-                                             GxVector3d* su, GxVector3d* sv) const {
-  GxVector3d d[4];
-  GxStatus status = Evaluate(u, v, 1, 1, sideU, sideV, 0, d);
-  if (status != kGxSuccess) return status;
+namespace {
+
+// Steps 2 to 5 of the tangent repairs on the partials d of (u, v): a short
+// tangent is taken from just inside the domain, one still vanishing is
+// built from the normal that normalAt gives (for the u tangent, then for
+// the v tangent).
+template <class NormalAt>
+GxStatus RepairTangents(const GxSurface& s, double u, double v, uint32_t sideU, uint32_t sideV, GxVector3d* d,
+                        GxVector3d* point, GxVector3d* su, GxVector3d* sv, NormalAt normalAt) {
   *point = d[0];
   *su = d[2];
   *sv = d[1];
-  const GxExtent2d domain = GetNaturalUVDomain();
+  const GxExtent2d domain = s.GetNaturalUVDomain();
   const bool shortU = su->SquaredLength() < 1e-12, shortV = sv->SquaredLength() < 1e-12;
-  if (shortU) {
-    status = Evaluate(Nudge(u, domain.UMin(), domain.UMax()), Nudge(v, domain.VMin(), domain.VMax()), 1, 1, sideU,
-                      sideV, 0, d);
+  if (shortU || shortV) {
+    const GxStatus status = s.Evaluate(Nudge(u, domain.UMin(), domain.UMax()), Nudge(v, domain.VMin(), domain.VMax()),
+                                       1, 1, sideU, sideV, 0, d);
     if (status != kGxSuccess) return status;
-    *su = d[2];
+    if (shortU) *su = d[2];
+    if (shortV) *sv = d[1];
   }
-  if (shortV) {
-    status = Evaluate(Nudge(u, domain.UMin(), domain.UMax()), Nudge(v, domain.VMin(), domain.VMax()), 1, 1, sideU,
-                      sideV, 0, d);
-    if (status != kGxSuccess) return status;
-    *sv = d[1];
-  }
-  if (su->SquaredLength() < 1e-24 || sv->SquaredLength() < 1e-24) {
+  for (uint32_t which = 0; which < 2; ++which) {
+    GxVector3d& t = which == 0 ? *su : *sv;
+    if (t.SquaredLength() >= 1e-24) continue;
     GxVector3d n;
-    status = ComputeUnitNormal(u, v, 1, 1, &n);
+    const GxStatus status = normalAt(which, &n);
     if (status != kGxSuccess) return status;
-    if (su->SquaredLength() < 1e-24) *su = Cross(*sv, n);
-    if (sv->SquaredLength() < 1e-24) *sv = Cross(n, *su);
+    t = which == 0 ? Cross(*sv, n) : Cross(n, *su);
   }
   return kGxSuccess;
+}
+
+}  // namespace
+
+GxStatus GxSurface::EvaluatePointAndTangents(double u, double v, uint32_t sideU, uint32_t sideV, GxVector3d* point,
+                                             GxVector3d* su, GxVector3d* sv) const {
+  GxVector3d d[4];
+  const GxStatus status = Evaluate(u, v, 1, 1, sideU, sideV, 0, d);
+  if (status != kGxSuccess) return status;
+  return RepairTangents(*this, u, v, sideU, sideV, d, point, su, sv,
+                        [&](uint32_t, GxVector3d* n) { return ComputeUnitNormal(u, v, 1, 1, n); });
+}
+
+GxStatus GxSurface::EvaluatePointAndTangentsWithExtension(double u, double v, uint32_t sideU, uint32_t sideV,
+                                                          GxVector3d* point, GxVector3d* su, GxVector3d* sv,
+                                                          bool extend) const {
+  GxVector3d d[4];
+  const GxStatus status = EvaluateWithExtension(u, v, 1, 1, sideU, sideV, 0, extend, d);
+  if (status != kGxSuccess) return status;
+  const GxExtent2d domain = GetNaturalUVDomain();
+  return RepairTangents(*this, u, v, sideU, sideV, d, point, su, sv, [&](uint32_t which, GxVector3d* n) {
+    const double cu = which == 0 ? std::clamp(u, domain.UMin(), domain.UMax()) : u;
+    const double cv = which == 1 ? std::clamp(v, domain.VMin(), domain.VMax()) : v;
+    return ComputeUnitNormalWithExtension(cu, cv, 1, 1, extend, n);
+  });
 }
 
 GxStatus GxSurface::EvaluateSecondDerivatives(double u, double v, uint32_t sideU, uint32_t sideV, GxVector3d* point,
@@ -297,6 +322,16 @@ GxStatus GxSurface::ComputeUVDirections(double u, double v, uint32_t sideU, uint
   if (count > 0 && (vectors == nullptr || uv == nullptr)) return kGxBadArgument;
   GxVector3d p, su, sv;
   const GxStatus status = EvaluatePointAndTangents(u, v, sideU, sideV, &p, &su, &sv);
+  if (status != kGxSuccess) return status;
+  return GxDecomposeInTangentBasis(su, sv, count, vectors, uv);
+}
+
+GxStatus GxSurface::ComputeUVDirectionsWithExtension(double u, double v, uint32_t sideU, uint32_t sideV,
+                                                     uint32_t count, const GxVector3d* vectors, double (*uv)[2],
+                                                     bool extend) const {
+  if (count > 0 && (vectors == nullptr || uv == nullptr)) return kGxBadArgument;
+  GxVector3d p, su, sv;
+  const GxStatus status = EvaluatePointAndTangentsWithExtension(u, v, sideU, sideV, &p, &su, &sv, extend);
   if (status != kGxSuccess) return status;
   return GxDecomposeInTangentBasis(su, sv, count, vectors, uv);
 }

@@ -203,6 +203,13 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   // the domain, or else built from the normal.
   GxStatus EvaluatePointAndTangents(double u, double v, uint32_t sideU, uint32_t sideV, GxVector3d* point,
                                     GxVector3d* su, GxVector3d* sv) const;
+  // The same through EvaluateWithExtension: with extend set, a pair beyond
+  // the domain gives the continuation's point and tangents; the normal that
+  // rebuilds a vanished tangent is taken with the parameter it runs along
+  // clamped into the domain. The status of EvaluateWithExtension first.
+  GxStatus EvaluatePointAndTangentsWithExtension(double u, double v, uint32_t sideU, uint32_t sideV,
+                                                 GxVector3d* point, GxVector3d* su, GxVector3d* sv,
+                                                 bool extend) const;
   // Point, first and second partials with the same repairs; kGxBadArgument
   // when a tangent cannot be repaired.
   GxStatus EvaluateSecondDerivatives(double u, double v, uint32_t sideU, uint32_t sideV, GxVector3d* point,
@@ -230,6 +237,23 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   // parallel.
   virtual GxStatus ComputeUVDirections(double u, double v, uint32_t sideU, uint32_t sideV, uint32_t count,
                                        const GxVector3d* vectors, double (*uv)[2]) const;
+  // The same at a pair that may lie on the continuation past the domain.
+  virtual GxStatus ComputeUVDirectionsWithExtension(double u, double v, uint32_t sideU, uint32_t sideV,
+                                                    uint32_t count, const GxVector3d* vectors, double (*uv)[2],
+                                                    bool extend) const;
+  // Evaluation on the continuation past the natural domain (extend set) or
+  // on the surface (extend clear); kGxBadArgument for a kind that has no
+  // continuation.
+  virtual GxStatus EvaluateWithExtension(double, double, uint32_t, uint32_t, uint32_t, uint32_t, uint16_t, bool,
+                                         GxVector3d*) const {
+    return kGxBadArgument;
+  }
+  virtual GxStatus ComputeUnitNormalWithExtension(double, double, uint32_t, uint32_t, bool, GxVector3d*) const {
+    return kGxBadArgument;
+  }
+  // Reverses the parameter direction (0 u, 1 v) in place; kGxBadArgument
+  // for a kind that cannot.
+  virtual GxStatus ReverseDirection(uint32_t) { return kGxBadArgument; }
 
   // The nearest point to the target within the extent by a damped Newton
   // solve from (u0, v0); found is false when the solve does not settle

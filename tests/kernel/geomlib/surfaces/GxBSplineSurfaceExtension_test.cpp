@@ -25,6 +25,9 @@ GxBSplineSurface* MakeSaddle(GxContext* context) {
   return s;
 }
 
+// A surface kind without a continuation.
+struct NoContinuation : GxSurface {};
+
 }  // namespace
 
 TEST(GxBSplineSurfaceExtension, PositionCodesOfPairsAgainstAnExtent) {
@@ -146,4 +149,51 @@ TEST(GxBSplineSurfaceExtension, ProjectionsFindFeetBeyondTheEdge) {
   }
   delete plane;
   delete patch;
+}
+
+TEST(GxBSplineSurfaceExtension, TangentsAndParameterDirectionsOnTheContinuation) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* saddle = MakeSaddle(&context);
+  GxBSplineSurface* cone = MakeCone(&context, 1.0, 2.0);
+  ASSERT_TRUE(saddle && cone);
+  // Past u max at (1.5, 0.5): from the edge point (1, 0.5) by du = 0.5,
+  // P = S + du Su, Su unchanged, Sv = Sv + du Suv.
+  GxVector3d p, su, sv;
+  ASSERT_EQ(saddle->EvaluatePointAndTangentsWithExtension(1.5, 0.5, 1, 1, &p, &su, &sv, true), kGxSuccess);
+  EXPECT_LT((p - GxVector3d{1.5, 0.5, 0.75}).Length(), 1e-14);
+  EXPECT_LT((su - GxVector3d{1, 0, 0.5}).Length(), 1e-14);
+  EXPECT_LT((sv - GxVector3d{0, 1, 1.5}).Length(), 1e-14);
+  // Combinations of the continuation's tangents come back as their
+  // coefficients; without the extension they are read at the edge, where
+  // the v tangent differs.
+  const GxVector3d vectors[2] = {2.0 * su - 3.0 * sv, Cross(su, sv)};
+  double uv[2][2] = {{9, 9}, {9, 9}};
+  ASSERT_EQ(saddle->ComputeUVDirectionsWithExtension(1.5, 0.5, 1, 1, 2, vectors, uv, true), kGxSuccess);
+  EXPECT_NEAR(uv[0][0], 2.0, 1e-12);
+  EXPECT_NEAR(uv[0][1], -3.0, 1e-12);
+  EXPECT_NEAR(uv[1][0], 0.0, 1e-12);
+  EXPECT_NEAR(uv[1][1], 0.0, 1e-12);
+  double plain[2][2], clear[2][2];
+  ASSERT_EQ(saddle->ComputeUVDirections(1.5, 0.5, 1, 1, 2, vectors, plain), kGxSuccess);
+  ASSERT_EQ(saddle->ComputeUVDirectionsWithExtension(1.5, 0.5, 1, 1, 2, vectors, clear, false), kGxSuccess);
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) EXPECT_EQ(clear[i][j], plain[i][j]) << i << j;
+  EXPECT_GT(std::fabs(plain[0][1] + 3.0), 1e-3);
+  // Inside the domain the repairs are those of the plain evaluation: at the
+  // cone's apex the vanished u tangent is taken from just inside.
+  GxVector3d q, qu, qv;
+  ASSERT_EQ(cone->EvaluatePointAndTangentsWithExtension(0.3, 0.0, 1, 1, &p, &su, &sv, true), kGxSuccess);
+  ASSERT_EQ(cone->EvaluatePointAndTangents(0.3, 0.0, 1, 1, &q, &qu, &qv), kGxSuccess);
+  EXPECT_GT(su.Length(), 1e-9);
+  EXPECT_LT((p - q).Length() + (su - qu).Length() + (sv - qv).Length(), 1e-15);
+  // A kind without a continuation, and missing outputs, are refused.
+  NoContinuation bare;
+  for (bool extend : {false, true}) {
+    EXPECT_EQ(bare.EvaluatePointAndTangentsWithExtension(0.5, 0.5, 1, 1, &p, &su, &sv, extend), kGxBadArgument);
+    EXPECT_EQ(bare.ComputeUVDirectionsWithExtension(0.5, 0.5, 1, 1, 2, vectors, uv, extend), kGxBadArgument);
+    EXPECT_EQ(saddle->ComputeUVDirectionsWithExtension(1.5, 0.5, 1, 1, 2, nullptr, uv, extend), kGxBadArgument);
+  }
+  EXPECT_EQ(bare.ReverseDirection(0), kGxBadArgument);
+  delete saddle;
+  delete cone;
 }

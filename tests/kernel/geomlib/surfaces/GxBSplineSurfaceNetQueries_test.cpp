@@ -4,10 +4,13 @@
 // parameter-space form of tangent vectors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "GxTestSurfaceShapes.h"
 #include "geomlib/base/GxContext.h"
+#include "geomlib/base/GxExtent3d.h"
+#include "geomlib/base/GxParallelepiped.h"
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/surfaces/GxCone.h"
 #include "geomlib/surfaces/GxPlane.h"
@@ -105,6 +108,115 @@ TEST(GxBSplineSurfaceNetQueries, LinearDirectionsOfPlanesConesAndPlainNets) {
     }
   delete plane;
   delete rectangle;
+}
+
+// The same net made again with the given form codes.
+GxBSplineSurface* WithFormCodes(GxContext* context, const GxBSplineSurface& net, uint32_t form, uint32_t secondary,
+                                GxStatus* status) {
+  uint32_t p = 0, q = 0;
+  GxTA<GxVector3d> points;
+  GxTA<unsigned long> mu, mv;
+  GxTA<double> ku, kv, w;
+  GxBSplineSurface* made = nullptr;
+  *status = net.GetDefinition(&p, &q, points, mu, mv, ku, kv, w);
+  if (*status == kGxSuccess)
+    *status = GxBSplineSurface::CreateWithMultiplicities(context, p, q, points, mu, mv, ku, kv, &w, made, form,
+                                                         secondary);
+  return made;
+}
+
+TEST(GxBSplineSurfaceNetQueries, FormCodesDecideWhichNetsAreLookedAt) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 1.0, 2.0);
+  GxBSplineSurface* wave = MakeWave(&context);
+  ASSERT_TRUE(cylinder && wave);
+  EXPECT_EQ(cylinder->GetSurfaceFormCode(), kGxSurfaceFormGeneral);
+  EXPECT_EQ(cylinder->GetSecondaryFormCode(), kGxSecondaryFormDefault);
+  struct Row {
+    const char* name;
+    const GxBSplineSurface* net;
+    uint32_t form;
+    uint32_t linearU, linearV;
+  } rows[] = {
+      {"cylinder as a general net", cylinder, kGxSurfaceFormGeneral, 0, 0},
+      {"cylinder as a surface of revolution", cylinder, kGxSurfaceFormRevolution, 0, 1},
+      {"cylinder, code 1", cylinder, 1, 0, 1},
+      {"cylinder, code 6", cylinder, 6, 0, 1},
+      {"cylinder, a code without meaning", cylinder, 3, 0, 0},
+      {"cylinder claimed a plane: the code is believed", cylinder, kGxSurfaceFormPlane, 1, 1},
+      {"wave as a surface of revolution: no straight boundary", wave, kGxSurfaceFormRevolution, 0, 0},
+  };
+  for (const Row& r : rows) {
+    GxStatus status = kGxSuccess;
+    GxBSplineSurface* s = WithFormCodes(&context, *r.net, r.form, 17, &status);
+    ASSERT_EQ(status, kGxSuccess) << r.name;
+    ASSERT_NE(s, nullptr) << r.name;
+    GxSurface* copy = nullptr;
+    ASSERT_EQ(s->Copy(&context, &copy), kGxSuccess) << r.name;
+    const auto* c = static_cast<const GxBSplineSurface*>(copy);
+    for (const GxBSplineSurface* t : {static_cast<const GxBSplineSurface*>(s), c}) {
+      EXPECT_EQ(t->GetSurfaceFormCode(), r.form) << r.name;
+      EXPECT_EQ(t->GetSecondaryFormCode(), 17u) << r.name;
+      uint32_t lu = 7, lv = 7;
+      ASSERT_EQ(t->GetLinearDirections(&lu, &lv), kGxSuccess) << r.name;
+      EXPECT_EQ(lu, r.linearU) << r.name;
+      EXPECT_EQ(lv, r.linearV) << r.name;
+    }
+    delete copy;
+    delete s;
+  }
+  // A net of power-basis coefficients is not taken; the output stays.
+  GxStatus status = kGxSuccess;
+  EXPECT_EQ(WithFormCodes(&context, *cylinder, kGxSurfaceFormPowerBasis, 1, &status), nullptr);
+  EXPECT_EQ(status, kGxBadArgument);
+  // Planes and cones carry their own codes, and their copies keep them.
+  RevolutionFrame f;
+  GxPlane* plane = new (&context) GxPlane({1, 2, 3}, {0, 0, 1});
+  GxCone* cone = new (&context) GxCone(f.o, f.x, f.y, 1.0, 2.0, 0.0, 270.0, 3.0, 0, 0, 0);
+  ASSERT_TRUE(plane && cone);
+  GxSurface* planeCopy = nullptr;
+  GxSurface* coneCopy = nullptr;
+  ASSERT_EQ(plane->Copy(&context, &planeCopy), kGxSuccess);
+  ASSERT_EQ(cone->Copy(&context, &coneCopy), kGxSuccess);
+  EXPECT_EQ(plane->GetSurfaceFormCode(), kGxSurfaceFormPlane);
+  EXPECT_EQ(static_cast<GxBSplineSurface*>(planeCopy)->GetSurfaceFormCode(), kGxSurfaceFormPlane);
+  EXPECT_EQ(cone->GetSurfaceFormCode(), kGxSurfaceFormRevolution);
+  EXPECT_EQ(static_cast<GxBSplineSurface*>(coneCopy)->GetSurfaceFormCode(), kGxSurfaceFormRevolution);
+  for (GxSurface* s : {static_cast<GxSurface*>(plane), static_cast<GxSurface*>(cone), planeCopy, coneCopy,
+                       static_cast<GxSurface*>(cylinder), static_cast<GxSurface*>(wave)})
+    delete s;
+}
+
+TEST(GxBSplineSurfaceNetQueries, KnotValuesAreCopiedAsStored) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 1.0, 2.0);
+  ASSERT_NE(cylinder, nullptr);
+  double values[12];
+  std::fill(values, values + 12, -7.0);
+  ASSERT_EQ(cylinder->GetKnotValues(0, 0, 11, values), kGxSuccess);
+  const double u[12] = {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1};
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(values[i], u[i]) << i;
+  std::fill(values, values + 12, -7.0);
+  ASSERT_EQ(cylinder->GetKnotValues(0, 4, 6, values), kGxSuccess);
+  EXPECT_EQ(values[0], 0.25);
+  EXPECT_EQ(values[1], 0.5);
+  EXPECT_EQ(values[2], 0.5);
+  EXPECT_EQ(values[3], -7.0);
+  ASSERT_EQ(cylinder->GetKnotValues(1, 1, 3, values), kGxSuccess);
+  EXPECT_EQ(values[0], 0.0);
+  EXPECT_EQ(values[1], 1.0);
+  EXPECT_EQ(values[2], 1.0);
+  // An empty range copies nothing; one past the vector or no output is
+  // refused with the output untouched.
+  std::fill(values, values + 12, -7.0);
+  EXPECT_EQ(cylinder->GetKnotValues(0, 5, 4, values), kGxSuccess);
+  EXPECT_EQ(cylinder->GetKnotValues(0, 10, 12, values), kGxBadArgument);
+  EXPECT_EQ(cylinder->GetKnotValues(1, 0, 4, values), kGxBadArgument);
+  EXPECT_EQ(cylinder->GetKnotValues(0, 0, 1, nullptr), kGxBadArgument);
+  for (double x : values) EXPECT_EQ(x, -7.0);
+  GxBSplineSurface empty;
+  EXPECT_EQ(empty.GetKnotValues(0, 0, 0, values), kGxBadArgument);
+  delete cylinder;
 }
 
 TEST(GxBSplineSurfaceNetQueries, LocatedPointsSayWhetherTheirParametersAreUnique) {
@@ -257,3 +369,68 @@ TEST(GxBSplineSurfaceNetQueries, PointsNearATangentPlaneGetTheirParameterEstimat
 }
 
 }  // namespace
+
+TEST(GxBSplineSurfaceNetQueries, ControlNetPatchesHoldTheSurfaceOverTheirExtent) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 1.0, 2.0);
+  ASSERT_NE(cylinder, nullptr);
+  struct Row {
+    const char* name;
+    GxExtent2d extent;
+    GxVector3d corners[4];
+    double uDeviation;
+  } rows[] = {
+      // One span of the quarter circles: rows 2 to 4 of the net.
+      {"inside one span", GxExtent2d(0.3, 0.2, 0.45, 0.7), {{0, 1, 0}, {-1, 0, 0}, {0, 1, 2}, {-1, 0, 2}}, std::sqrt(0.5)},
+      // Bounds on knots take the spans beside them inside the extent only.
+      {"a span closed on its knots", GxExtent2d(0.25, 0, 0.5, 1), {{0, 1, 0}, {-1, 0, 0}, {0, 1, 2}, {-1, 0, 2}},
+       std::sqrt(0.5)},
+      {"two spans", GxExtent2d(0.3, 0, 0.6, 1), {{0, 1, 0}, {0, -1, 0}, {0, 1, 2}, {0, -1, 2}}, 1.0},
+      // A closed line measures from its first point to the last one apart
+      // from it: (-1, 0) lies 2 from the line x = 1.
+      {"the whole net", GxExtent2d(0, 0, 1, 1), {{1, 0, 0}, {1, 0, 0}, {1, 0, 2}, {1, 0, 2}}, 2.0},
+  };
+  for (const Row& r : rows) {
+    GxVector3d corners[4];
+    GxExtent3d box;
+    GxParallelepiped slab;
+    double deviations[2] = {-1, -1}, angles[2] = {-1, -1};
+    ASSERT_EQ(cylinder->AnalyzeControlNetPatch(r.extent, corners, &box, &slab, deviations, angles), kGxSuccess)
+        << r.name;
+    for (int k = 0; k < 4; ++k) EXPECT_LT((corners[k] - r.corners[k]).Length(), 1e-15) << r.name << " " << k;
+    EXPECT_NEAR(deviations[0], r.uDeviation, 1e-12) << r.name;
+    EXPECT_NEAR(deviations[1], 0.0, 1e-12) << r.name;
+    EXPECT_GT(angles[0], 0.0) << r.name;
+    EXPECT_NEAR(angles[1], 0.0, 1e-9) << r.name;
+    // Every point of the surface over the extent lies in both volumes.
+    for (int i = 0; i <= 10; ++i)
+      for (int j = 0; j <= 10; ++j) {
+        const double u = r.extent.UMin() + (r.extent.UMax() - r.extent.UMin()) * i / 10;
+        const double v = r.extent.VMin() + (r.extent.VMax() - r.extent.VMin()) * j / 10;
+        GxVector3d p;
+        ASSERT_EQ(cylinder->EvaluatePoint(u, v, &p), kGxSuccess);
+        EXPECT_TRUE(p.x >= box.m_oMin.x - 1e-12 && p.x <= box.m_oMax.x + 1e-12 && p.y >= box.m_oMin.y - 1e-12 &&
+                    p.y <= box.m_oMax.y + 1e-12 && p.z >= box.m_oMin.z - 1e-12 && p.z <= box.m_oMax.z + 1e-12)
+            << r.name << " " << u << " " << v;
+        EXPECT_LT(slab.DistanceToPoint(p), 1e-12) << r.name << " " << u << " " << v;
+      }
+    // The optional outputs may be left out.
+    GxVector3d again[4];
+    ASSERT_EQ(cylinder->AnalyzeControlNetPatch(r.extent, again, nullptr, nullptr, nullptr, nullptr), kGxSuccess);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ((again[k] - corners[k]).Length(), 0.0) << r.name;
+  }
+  GxVector3d corners[4];
+  EXPECT_EQ(cylinder->AnalyzeControlNetPatch(GxExtent2d(0.6, 0, 0.3, 1), corners, nullptr, nullptr, nullptr, nullptr),
+            kGxBadArgument);
+  for (const GxExtent2d& outside : {GxExtent2d(0, 0, 1.5, 1), GxExtent2d(-0.1, 0, 1, 1), GxExtent2d(0, 0, 1, 1.01)})
+    EXPECT_EQ(cylinder->AnalyzeControlNetPatch(outside, corners, nullptr, nullptr, nullptr, nullptr), kGxBadArgument);
+  EXPECT_EQ(cylinder->AnalyzeControlNetPatch(GxExtent2d(0, 0, std::nan(""), 1), corners, nullptr, nullptr, nullptr,
+                                             nullptr),
+            kGxBadArgument);
+  EXPECT_EQ(cylinder->AnalyzeControlNetPatch(GxExtent2d(0, 0, 1, 1), nullptr, nullptr, nullptr, nullptr, nullptr),
+            kGxBadArgument);
+  GxBSplineSurface empty;
+  EXPECT_EQ(empty.AnalyzeControlNetPatch(GxExtent2d(0, 0, 1, 1), corners, nullptr, nullptr, nullptr, nullptr),
+            kGxBadArgument);
+  delete cylinder;
+}

@@ -127,6 +127,7 @@ TEST(GxOffsetSurfaceEditing, ASharedBaseIsNeverEdited) {
   EXPECT_EQ(offset.Transform(moved, nullptr), kGxBadArgument);
   EXPECT_EQ(offset.SwapUV(), kGxBadArgument);
   EXPECT_EQ(offset.TrimToUVDomain(GxExtent2d(0.2, 0.2, 0.8, 0.8)), kGxBadArgument);
+  EXPECT_EQ(offset.ReverseDirection(0), kGxBadArgument);
   EXPECT_EQ(offset.GetDistance(), 0.5);
   EXPECT_LT((At(offset, 0.3, 0.4) - before).Length(), 1e-15);
   EXPECT_LT((At(*cylinder, 0.3, 0.4) - base).Length(), 1e-15);
@@ -135,4 +136,17 @@ TEST(GxOffsetSurfaceEditing, ASharedBaseIsNeverEdited) {
   ASSERT_EQ(offset.SplitAt(&context, 0.5, 1, &lower, &upper), kGxSuccess);
   std::unique_ptr<GxOffsetSurface> a(lower), b(upper);
   EXPECT_LT((At(*a, 0.3, 0.4) - before).Length(), 1e-9);
+}
+
+TEST(GxOffsetSurfaceEditing, ABaseThatCannotReverseLeavesTheOffsetAsItWas) {
+  GxContext context(0, 0, 0, 0);
+  for (bool withEvaluation : {false, true})
+    for (uint32_t direction : {0u, 1u}) {
+      std::unique_ptr<GxOffsetSurface> offset = MakeOffset(&context, withEvaluation);
+      ASSERT_NE(offset, nullptr);
+      const GxVector3d before = At(*offset, 0.3, 0.4);
+      EXPECT_EQ(offset->ReverseDirection(direction), kGxBadArgument) << withEvaluation << direction;
+      EXPECT_EQ(offset->GetDistance(), 0.5) << withEvaluation << direction;
+      EXPECT_LT((At(*offset, 0.3, 0.4) - before).Length(), 1e-15) << withEvaluation << direction;
+    }
 }
