@@ -216,7 +216,8 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
         // lies beside the two triangles' far corners), the edge between
         // those corners is taken instead, if that brings the two
         // triangles nearer the surface.
-        const auto& [x, y, z] = corners[0];
+        // Named copies: a lambda cannot take a structured binding here.
+        const uint32_t x = corners[0][0], y = corners[0][1], z = corners[0][2];
         const uint32_t w = corners[1][2];
         if (corners[1][0] != y || corners[1][1] != x || z == w || uses.Of(z, w) != 0) continue;
         const auto flipKeeps = [&](uint32_t u0, uint32_t u1, uint32_t u2) {
