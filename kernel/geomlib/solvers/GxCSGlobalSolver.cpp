@@ -62,6 +62,8 @@ int GxCSGlobalSolver::ExcludesCommonNormal(GxTreeNode* curveNode, GxTreeNode* su
 }
 
 int GxCSGlobalSolver::MayContainSolution(const GxNodeList& list) {
+  // An extremum held by a border need not lie on a common normal.
+  if (m_eProblemType == 5 && m_bExtrema) return GxGlobalSolver::MayContainSolution(list);
   if (m_eProblemType == 5 && ExcludesCommonNormal(list.nodes[0], list.nodes[1]) != 0) return 0;
   return GxGlobalSolver::MayContainSolution(list);
 }
@@ -91,6 +93,18 @@ GxStatus GxCSGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
   };
   GxSolution storage[10];
   GxSolutionArray found(storage, 10);
+  if (type == 5 && m_bExtrema) {
+    // The meeting, the nearest and the farthest points of the pair, its
+    // common normals.
+    if (!SeparatedBeyond(curveNode->m_oBox, surfaceNode->m_oBox, tol) &&
+        (status = GxIntersectCurveWithPatch(surface, patch, curve, piece, tol, false, found)) != kGxSuccess)
+      return status;
+    for (const uint32_t kind : {3u, 4u})
+      if ((status = GxSolveCurveOnPatch(surface, patch, curve, piece, tol, kind, false, found)) != kGxSuccess)
+        return status;
+    record(found, kGxOrderByFirstParam);
+    return kGxSuccess;
+  }
   if (type == 3) {
     // A meeting is the nearest pair of all; then a pair farther apart than
     // the best distance found so far holds nothing nearer.

@@ -1,9 +1,10 @@
 // The surface/surface distance solver's box test and its work on one pair
 // of patches: the pair itself for type 0, for the nearest points a meeting
-// first, the pair pruned by the best distance and alternate projections of
-// the patches on each other, the searched sides of each patch against the
-// other patch, then one local solve of the common normal from the patches'
-// centres where the normal cones allow one.
+// first and the pair pruned by the best distance, alternate projections
+// of the patches on each other for the nearest and the farthest points,
+// the searched sides of each patch against the other patch, then one
+// local solve of the common normal from the patches' centres where the
+// normal cones allow one.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -51,27 +52,51 @@ GxStatus NormalsExcludePair(GxSurfaceCache* cache1, GxTreeNode* n1, GxSurfaceCac
 // The nearest points of the two patches by alternate projections of each
 // on the other from the first patch's centre (at most 60, until the
 // distance stops falling): a local minimum of the distance, also where
-// the border of either holds it.
-GxStatus NearestByAlternation(const GxSurface& S1, const GxExtent2d& E1, const GxSurface& S2, const GxExtent2d& E2,
-                              bool* found, GxPointSolveResult* result) {
+// the border of either holds it. The farthest points likewise, climbing
+// from the pair of patch corners farthest apart.
+GxStatus ExtremeByAlternation(const GxSurface& S1, const GxExtent2d& E1, const GxSurface& S2, const GxExtent2d& E2,
+                              bool farthest, bool* found, GxPointSolveResult* result) {
   *found = false;
-  double u1 = Mid(E1.UMin(), E1.UMax()), v1 = Mid(E1.VMin(), E1.VMax());
+  double u1 = Mid(E1.UMin(), E1.UMax()), v1 = Mid(E1.VMin(), E1.VMax()), u2 = 0.0, v2 = 0.0;
   GxVector3d p;
   GxStatus status = S1.EvaluatePoint(u1, v1, &p);
   if (status != kGxSuccess) return status;
-  double u2 = 0.0, v2 = 0.0, last = HUGE_VAL;
   if ((status = GxFindPatchStartPoint(S2, E2, p, &u2, &v2)) != kGxSuccess) return status;
+  if (farthest) {
+    double best = -1.0;
+    GxVector3d corners2[4];
+    for (uint32_t k = 0; k < 4; ++k)
+      if ((status = S2.EvaluatePoint(k < 2 ? E2.UMin() : E2.UMax(), k % 2 == 0 ? E2.VMin() : E2.VMax(),
+                                     &corners2[k])) != kGxSuccess)
+        return status;
+    for (uint32_t i = 0; i < 4; ++i) {
+      const double cu = i < 2 ? E1.UMin() : E1.UMax(), cv = i % 2 == 0 ? E1.VMin() : E1.VMax();
+      GxVector3d c;
+      if ((status = S1.EvaluatePoint(cu, cv, &c)) != kGxSuccess) return status;
+      for (uint32_t k = 0; k < 4; ++k)
+        if ((corners2[k] - c).Length() > best) {
+          best = (corners2[k] - c).Length(), u1 = cu, v1 = cv, p = c;
+          u2 = k < 2 ? E2.UMin() : E2.UMax(), v2 = k % 2 == 0 ? E2.VMin() : E2.VMax();
+        }
+    }
+  }
+  double last = farthest ? -1.0 : HUGE_VAL;
   for (uint32_t step = 0; step < kAlternations; ++step) {
     bool settled = false;
     GxPointSolveResult on2, on1;
-    if ((status = S2.ProjectPointLocally(E2, p, u2, v2, &settled, &on2)) != kGxSuccess) return status;
-    if ((status = S1.ProjectPointLocally(E1, on2.point, u1, v1, &settled, &on1)) != kGxSuccess) return status;
+    status = farthest ? S2.FindFarthestPointLocally(E2, p, u2, v2, &settled, &on2)
+                      : S2.ProjectPointLocally(E2, p, u2, v2, &settled, &on2);
+    if (status != kGxSuccess) return status;
+    status = farthest ? S1.FindFarthestPointLocally(E1, on2.point, u1, v1, &settled, &on1)
+                      : S1.ProjectPointLocally(E1, on2.point, u1, v1, &settled, &on1);
+    if (status != kGxSuccess) return status;
     u1 = on1.u, v1 = on1.v, u2 = on2.u, v2 = on2.v, p = on1.point;
     const double d = (on1.point - on2.point).Length();
     *found = true;
     result->u = u1, result->v = v1, result->u2 = u2, result->v2 = v2, result->distance = d;
     result->kind = kGxSolvedOnTwoSurfaces;
-    if (!(d < last - 1e-15 * (1.0 + d))) break;
+    const bool gained = farthest ? d > last + 1e-15 * (1.0 + d) : d < last - 1e-15 * (1.0 + d);
+    if (!gained) break;
     last = d;
   }
   return kGxSuccess;
@@ -93,7 +118,9 @@ GxSSGlobalSolver::~GxSSGlobalSolver() = default;
 int GxSSGlobalSolver::MayContainSolution(const GxNodeList& list) {
   GxTreeNode* n1 = list.nodes[0];
   GxTreeNode* n2 = list.nodes[1];
-  if (m_eProblemType != 5 || n1->m_uiKind != kGxSurfaceBezierLeaf || n2->m_uiKind != kGxSurfaceBezierLeaf)
+  // An extremum held by a border need not lie on a common normal.
+  if (m_eProblemType != 5 || m_bExtrema || n1->m_uiKind != kGxSurfaceBezierLeaf ||
+      n2->m_uiKind != kGxSurfaceBezierLeaf)
     return GxGlobalSolver::MayContainSolution(list);
   if (GxSurfaceCache::GetPatch(n1) == nullptr || GxSurfaceCache::GetPatch(n2) == nullptr) return kGxOutOfMemory;
   bool excluded = false;
@@ -130,6 +157,18 @@ GxStatus GxSSGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
     }
     return kGxSuccess;
   }
+  if (type != 5 || !m_bExtrema) return SolvePair(n1, n2, p1, p2, type);
+  // The candidates of the extrema: those of the nearest and the farthest
+  // points of the pair.
+  for (const uint32_t kind : {3u, 4u})
+    if ((status = SolvePair(n1, n2, p1, p2, kind)) != kGxSuccess) return status;
+  return kGxSuccess;
+}
+
+GxStatus GxSSGlobalSolver::SolvePair(GxTreeNode* n1, GxTreeNode* n2, const GxPreparedPatch& p1,
+                                     const GxPreparedPatch& p2, uint32_t type) {
+  const double tol = m_dTolerance;
+  GxStatus status = kGxSuccess;
   const GxSurface& S1 = *m_pCache1->GetSurface();
   const GxSurface& S2 = *m_pCache2->GetSurface();
   const GxExtent2d &E1 = p1.extent, &E2 = p2.extent;
@@ -162,10 +201,10 @@ GxStatus GxSSGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
       if (SeparatedBeyond(n1->m_oBox, n2->m_oBox, 2.0 * h)) return kGxSuccess;
     }
   }
-  if (type == 3) {
+  if (type == 3 || type == 4) {
     bool found = false;
     GxPointSolveResult r;
-    if ((status = NearestByAlternation(S1, E1, S2, E2, &found, &r)) != kGxSuccess) return status;
+    if ((status = ExtremeByAlternation(S1, E1, S2, E2, type == 4, &found, &r)) != kGxSuccess) return status;
     if (found) record(r.u, r.v, r.u2, r.v2, r.distance, kGxOrderByValueThenParams);
   }
   // The searched sides of each patch, as iso-curves against the other.
@@ -211,7 +250,7 @@ GxStatus GxSSGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
                                                Mid(E2.VMin(), E2.VMax()), &found, &r)) != kGxSuccess)
     return status;
   if (!found) return kGxSuccess;
-  if (m_eProblemType == 5 && !GxIsSurfaceSurfaceCriticalPoint(S1, r.u, r.v, S2, r.u2, r.v2)) return kGxSuccess;
+  if (type == 5 && !GxIsSurfaceSurfaceCriticalPoint(S1, r.u, r.v, S2, r.u2, r.v2)) return kGxSuccess;
   GxVector3d a, b;
   if ((status = S1.EvaluatePoint(r.u, r.v, &a)) != kGxSuccess || (status = S2.EvaluatePoint(r.u2, r.v2, &b)) != kGxSuccess)
     return status;

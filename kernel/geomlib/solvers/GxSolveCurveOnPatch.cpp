@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "geomlib/curves/GxCurve.h"
+#include "geomlib/curves/GxIsoCurve.h"
 #include "geomlib/solvers/GxCommonNormalTests.h"
 #include "geomlib/solvers/GxSolvePointOnPatch.h"
 #include "geomlib/surfaces/GxSurface.h"
@@ -81,6 +82,44 @@ GxStatus GxExtremeByAlternation(const GxSurface& surface, const GxExtent2d& exte
 GxStatus GxNearestByAlternation(const GxSurface& surface, const GxExtent2d& extent, const GxCurve& curve,
                                 const GxExtent1d& range, double t0, bool* found, GxPointSolveResult* result) {
   return GxExtremeByAlternation(surface, extent, curve, range, t0, false, found, result);
+}
+
+GxStatus GxSolveCurveEndsAgainstCurve(const GxCurve& a, const GxExtent1d& intervalA, const uint32_t endsA[2],
+                                      const GxCurve& b, const GxExtent1d& intervalB, const uint32_t endsB[2],
+                                      uint32_t type, double tolerance, GxSolutionArray& out) {
+  if (type != 3 && type != 4) return kGxBadArgument;
+  GxStatus status = kGxSuccess;
+  for (uint32_t pass = 0; pass < 2; ++pass) {
+    const GxCurve& from = pass == 0 ? a : b;
+    const GxCurve& onto = pass == 0 ? b : a;
+    const GxExtent1d& fromRange = pass == 0 ? intervalA : intervalB;
+    const GxExtent1d& ontoRange = pass == 0 ? intervalB : intervalA;
+    const uint32_t* ends = pass == 0 ? endsA : endsB;
+    for (uint32_t k = 0; k < 2; ++k) {
+      if (ends[k] >= (k == 0 ? 3u : 2u)) continue;
+      const double t = k == 0 ? fromRange.m_dMin : fromRange.m_dMax;
+      GxVector3d p;
+      if ((status = from.EvaluatePoint(t, &p)) != kGxSuccess) return status;
+      uint32_t found = 0;
+      GxSolution s{};
+      if ((status = onto.SolvePointCurveLocally(ontoRange, type, p, &tolerance, nullptr, nullptr,
+                                                0.5 * (ontoRange.m_dMin + ontoRange.m_dMax), &found, &s)) !=
+          kGxSuccess)
+        return status;
+      if (found == 0) continue;
+      const double other = std::clamp(s.a.t1, ontoRange.m_dMin, ontoRange.m_dMax);
+      GxVector3d q;
+      if ((status = onto.EvaluatePoint(other, &q)) != kGxSuccess) return status;
+      GxSolution r{};
+      r.kind = kGxSolutionPoint;
+      r.a.value = (p - q).Length();
+      r.a.t1 = pass == 0 ? t : other;
+      r.a.t2 = pass == 0 ? other : t;
+      r.paramCount = 2;
+      out.Add(r);
+    }
+  }
+  return kGxSuccess;
 }
 
 GxExtent2d GxPatchSideExtent(const GxExtent2d& e, uint32_t k) {
@@ -210,14 +249,34 @@ GxStatus GxSolveCurveOnPatch(const GxSurface& surface, const GxPreparedPatch& pa
   // The nearest points: projections of each on the other from the middle
   // and the ends of the range, which keep to the patch and the range.
   // The farthest points likewise, climbing.
-  if (type == 3 || type == 4)
-    for (double t0 : {tm, I.m_dMin, I.m_dMax}) {
-      bool found = false;
-      GxPointSolveResult r;
-      if ((status = GxExtremeByAlternation(surface, E, curve, I, t0, type == 4, &found, &r)) != kGxSuccess)
-        return status;
-      if (found) out.Add(Record(r.t, r.u, r.v, r.distance));
+  if (type != 3 && type != 4) return kGxSuccess;
+  for (double t0 : {tm, I.m_dMin, I.m_dMax}) {
+    bool found = false;
+    GxPointSolveResult r;
+    if ((status = GxExtremeByAlternation(surface, E, curve, I, t0, type == 4, &found, &r)) != kGxSuccess)
+      return status;
+    if (found) out.Add(Record(r.t, r.u, r.v, r.distance));
+  }
+  // The ends of the range and of each searched side against the other,
+  // the side as its iso-curve.
+  for (uint32_t k = 0; k < 4; ++k) {
+    if (!patch.Searched(k)) continue;
+    const bool fixedU = k < 2;
+    const double fixed = k == 0 ? E.UMin() : k == 1 ? E.UMax() : k == 2 ? E.VMin() : E.VMax();
+    const GxExtent1d range = fixedU ? GxExtent1d{E.VMin(), E.VMax()} : GxExtent1d{E.UMin(), E.UMax()};
+    if (!(range.m_dMax > range.m_dMin)) continue;
+    GxIsoCurve side(&surface, fixedU ? 0 : 1, fixed, k % 2 == 0 ? 1 : 0);
+    if (side.IsClosed(range, 1e-12)) continue;
+    const uint32_t sideEnds[2] = {patch.sides[fixedU ? 2 : 0], patch.sides[fixedU ? 3 : 1]};
+    GxSolution storage[4];
+    GxSolutionArray found(storage, 4);
+    if ((status = GxSolveCurveEndsAgainstCurve(curve, I, piece.ends, side, range, sideEnds, type, tolerance,
+                                               found)) != kGxSuccess)
+      return status;
+    for (uint32_t i = 0; i < found.GetCount(); ++i) {
+      const double along = found[i].a.t2;
+      out.Add(Record(found[i].a.t1, fixedU ? fixed : along, fixedU ? along : fixed, found[i].a.value));
     }
-  (void)tolerance;
+  }
   return kGxSuccess;
 }

@@ -15,8 +15,10 @@
 // common normal): local solves of the common normal from the patch's
 // centre and the middle and ends of the range; the range's searched ends
 // as points on the patch, and the patch's searched sides as patches of no
-// width; for the nearest points also alternate projections, which the
-// borders of either operand hold.
+// width; for the nearest and the farthest points also alternate
+// projections, which the borders of either operand hold, and the ends of
+// the range and of each searched side (as its iso-curve) against the
+// other.
 #include <cstdint>
 
 #include "geomlib/base/GxExport.h"
@@ -49,6 +51,17 @@ QM_GEOMLIB_API GxStatus GxExtremeByAlternation(const GxSurface& surface, const G
 QM_GEOMLIB_API GxStatus GxNearestByAlternation(const GxSurface& surface, const GxExtent2d& extent,
                                                const GxCurve& curve, const GxExtent1d& range, double t0, bool* found,
                                                GxPointSolveResult* result);
+// The ends of each curve against the other, for the nearest (type 3) or
+// the farthest (type 4) points: the start of A where its state is below 3
+// and its end where its state is below 2 (so that a junction of two
+// pieces is taken once), each solved against B over its interval by B's
+// local point solve from the middle of the interval; then B's ends
+// against A alike. Solutions: t1 = A's parameter, t2 = B's, value = the
+// distance, two parameters.
+QM_GEOMLIB_API GxStatus GxSolveCurveEndsAgainstCurve(const GxCurve& a, const GxExtent1d& intervalA,
+                                                     const uint32_t endsA[2], const GxCurve& b,
+                                                     const GxExtent1d& intervalB, const uint32_t endsB[2],
+                                                     uint32_t type, double tolerance, GxSolutionArray& out);
 // The extent of side k (u min, u max, v min, v max) of the patch: no width
 // across the side.
 QM_GEOMLIB_API GxExtent2d GxPatchSideExtent(const GxExtent2d& extent, uint32_t k);

@@ -11,6 +11,13 @@ namespace {
 
 double MaxAbs(const GxVector3d& p) { return std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}); }
 
+// A control point of a net, de-homogenised (a planar net's z is 0).
+GxVector3d NetPoint(const GwPoint& P) {
+  const double z = P.z == kGwPlanarZ ? 0.0 : P.z;
+  const bool rational = P.w != kGwNonRationalW && P.w != 0.0;
+  return rational ? GxVector3d{P.x / P.w, P.y / P.w, z / P.w} : GxVector3d{P.x, P.y, z};
+}
+
 // Whether the distance grows beyond side k of the patch, a crease: the
 // partial across it taken from the far side.
 bool RisesBeyondCrease(const GxSurface& surface, double u, double v, const GxVector3d& point, uint32_t k) {
@@ -119,14 +126,28 @@ bool GxFindPatchNetControlPoint(const GxPreparedPatch& patch, const GxVector3d& 
   double best = farthest ? -1.0 : HUGE_VAL;
   for (uint32_t r = 0; r <= net->net->lastRow; ++r)
     for (uint32_t c = 0; c <= net->net->lastColumn; ++c) {
-      const GwPoint& P = net->net->rows[r][c];
-      const double z = P.z == kGwPlanarZ ? 0.0 : P.z;
-      const bool rational = P.w != kGwNonRationalW && P.w != 0.0;
-      const GxVector3d q = rational ? GxVector3d{P.x / P.w, P.y / P.w, z / P.w} : GxVector3d{P.x, P.y, z};
-      const double d = (q - point).SquaredLength();
+      const double d = (NetPoint(net->net->rows[r][c]) - point).SquaredLength();
       if (farthest ? d > best : d < best) best = d, *i = r, *j = c;
     }
   return std::isfinite(best) && best >= 0.0;
+}
+
+bool GxIsExtremeControlPoint(const GxPreparedPatch& patch, const GxVector3d& point, uint32_t i, uint32_t j) {
+  const GwSurface* net = patch.record != nullptr ? patch.record->m_pBezier : nullptr;
+  if (net == nullptr || net->net == nullptr || net->net->rows == nullptr || i > net->net->lastRow ||
+      j > net->net->lastColumn)
+    return false;
+  const GxVector3d d = NetPoint(net->net->rows[i][j]) - point;
+  const double squared = d.SquaredLength();
+  if (!(squared >= 1e-24) || !std::isfinite(squared)) return false;
+  uint32_t near = 0;
+  for (uint32_t r = 0; r <= net->net->lastRow; ++r)
+    for (uint32_t c = 0; c <= net->net->lastColumn; ++c) {
+      const double t = Dot(NetPoint(net->net->rows[r][c]) - point, d) / squared;
+      if (!(t >= 0.999999)) return false;
+      if (std::fabs(t - 1.0) < 0.01) ++near;
+    }
+  return near < 2;
 }
 
 bool GxFindPatchNetStartPoint(const GxSurface& surface, const GxPreparedPatch& patch, const GxVector3d& point,

@@ -58,25 +58,27 @@ QM_GEOMLIB_API GxStatus GxFindPatchStartPoint(const GxSurface& surface, const Gx
 // for a patch without a net (nothing written).
 QM_GEOMLIB_API bool GxFindPatchNetStartPoint(const GxSurface& surface, const GxPreparedPatch& patch,
                                              const GxVector3d& point, double* u, double* v);
-// The local maximum of the distance from the point over the patch, by
-// the surface's bounded climb (FindFarthestPointLocally) from the
-// parameters of the patch's farthest control point or its centre,
-// whichever surface point is farther. A climb held by an inner side or a
-// crease beyond which the distance still grows goes on over the whole
-// domain. The result counts where no nearby point of the domain is
-// farther. interior false: no normal of the patch points at the point,
-// so only a maximum on the domain's border or a crease is wanted.
-// Appends at most one solution (value = distance, t1 = u, t2 = v,
+// The local maxima of the distance from the point over the patch, by the
+// surface's bounded climb (FindFarthestPointLocally) from the parameters
+// of the patch's farthest control point or its centre, whichever surface
+// point is farther, and from the patch's four corners. A climb held by an
+// inner side or a crease beyond which the distance still grows goes on
+// over the whole domain. A result counts where no nearby point of the
+// domain is farther. interior false: no normal of the patch points at the
+// point, so only a maximum on the domain's border or a crease is wanted.
+// Appends each distinct maximum once (value = distance, t1 = u, t2 = v,
 // kind2 = 1).
 QM_GEOMLIB_API GxStatus GxSolvePointOnPatchFarthest(const GxSurface& surface, const GxPreparedPatch& patch,
                                                     const GxVector3d& point, bool interior, GxSolutionArray& out);
 // The points of the patch at the distance from the point, within the
-// tolerance: where the curve of such points crosses the patch's lower
-// sides and its upper sides on the domain's border (so that a side two
-// patches share is searched once), each side sampled and every change of
-// sign refined; where no side is crossed, one point of a curve closed
-// inside the patch (round its nearest or farthest point). Solutions as
-// above with kind2 = 0, in the order of the sides.
+// tolerance: where the curve of such points crosses or touches the
+// patch's lower sides and its upper sides on the domain's border (so that
+// a side two patches share is searched once), each side sampled and every
+// change of sign and dip toward the distance refined; where no side is
+// crossed, a point of each curve closed inside the patch round a distinct
+// minimum (or maximum) that descents (climbs) from the net start, the
+// centre and the corners reach. Solutions as above with kind2 = 0, in the
+// order of the sides.
 QM_GEOMLIB_API GxStatus GxSolvePointOnPatchAtDistance(const GxSurface& surface, const GxPreparedPatch& patch,
                                                       const GxVector3d& point, double distance, double tolerance,
                                                       GxSolutionArray& out);
@@ -85,6 +87,14 @@ QM_GEOMLIB_API GxStatus GxSolvePointOnPatchAtDistance(const GxSurface& surface, 
 // without a net or with a net that is no number (nothing written).
 QM_GEOMLIB_API bool GxFindPatchNetControlPoint(const GxPreparedPatch& patch, const GxVector3d& point, bool farthest,
                                                uint32_t* i, uint32_t* j);
+// Whether the patch's net lies wholly beyond its control point (i, j) as
+// seen from the point: every control point's projection on the line from
+// the point through (i, j) at least 0.999999 of the way, and fewer than
+// two of them within 0.01 of it: the patch's nearest point then lies on
+// its border. false for a point on (i, j), a net that is no number or a
+// patch without a net.
+QM_GEOMLIB_API bool GxIsExtremeControlPoint(const GxPreparedPatch& patch, const GxVector3d& point, uint32_t i,
+                                            uint32_t j);
 // The parameters that stand for control point (i, j) of the patch's net:
 // i / nu and j / nv of the patch's own box, 0.01 and 0.99 at the ends.
 QM_GEOMLIB_API void GxPatchControlPointParameter(const GxSrfPatch& patch, uint32_t i, uint32_t j, double* u,

@@ -1,11 +1,12 @@
 // The points of one patch at a given distance from a point: the crossings
-// of the patch's sides by the curve of such points, and a point of a
-// curve closed inside the patch.
+// and tangential touches of the patch's sides by the curve of such points,
+// and a point of a curve closed inside the patch.
 #include <algorithm>
 #include <cmath>
 
 #include "geomlib/cache/GxSurfaceCache.h"
 #include "geomlib/nurbs/GwRecords.h"
+#include "geomlib/solvers/GxLevelCrossings.h"
 #include "geomlib/solvers/GxSolvePointOnPatch.h"
 #include "geomlib/surfaces/GxSurface.h"
 
@@ -13,7 +14,6 @@ namespace {
 
 constexpr uint32_t kMinSideSamples = 16;
 constexpr uint32_t kMaxSideSamples = 64;
-constexpr uint32_t kMaxRefineSteps = 100;
 
 struct Gap {
   const GxSurface& surface;
@@ -37,50 +37,19 @@ struct Segment {
   double V(double s) const { return v0 + s * (v1 - v0); }
 };
 
-// The root of the gap between fractions a and b of the segment, where its
-// sign changes, by the Illinois form of the false position, bounded.
-GxStatus Refine(const Gap& gap, const Segment& line, double a, double ga, double b, double gb, double tolerance,
-                GxSolutionArray& out) {
-  double s = a, gs = ga, actual = gap.distance + ga;
-  int side = 0;
-  GxStatus status = kGxSuccess;
-  for (uint32_t step = 0; step < kMaxRefineSteps && std::fabs(gs) > 0.01 * tolerance && b - a > 1e-16; ++step) {
-    s = gb != ga ? (a * gb - b * ga) / (gb - ga) : 0.5 * (a + b);
-    if (!(s > a && s < b)) s = 0.5 * (a + b);
-    if ((status = gap.At(line.U(s), line.V(s), &gs, &actual)) != kGxSuccess) return status;
-    if ((gs < 0.0) == (ga < 0.0)) {
-      a = s, ga = gs;
-      if (side == -1) gb *= 0.5;
-      side = -1;
-    } else {
-      b = s, gb = gs;
-      if (side == 1) ga *= 0.5;
-      side = 1;
-    }
-  }
-  if (std::fabs(gs) > tolerance) return kGxSuccess;
-  out.Add(GxPatchPointSolution(actual, line.U(s), line.V(s)));
-  return kGxSuccess;
-}
-
-// Samples the segment and refines every change of sign (a sample on the
-// distance counts once); whether the gap changed sign anywhere on it.
+// The places on the segment at the distance: its changes of sign, and
+// its tangential touches where record is set (a side the patch does not
+// own is searched for a change of sign alone). Whether the gap changed
+// sign anywhere on it.
 GxStatus SearchSegment(const Gap& gap, const Segment& line, uint32_t samples, double tolerance, bool record,
                        GxSolutionArray& out, bool* crossed) {
-  double previous = 0.0, actual = 0.0, s0 = 0.0;
-  GxStatus status = gap.At(line.u0, line.v0, &previous, &actual);
-  if (status != kGxSuccess) return status;
-  for (uint32_t i = 1; i <= samples; ++i) {
-    const double s = i == samples ? 1.0 : double(i) / samples;
-    double g = 0.0;
-    if ((status = gap.At(line.U(s), line.V(s), &g, &actual)) != kGxSuccess) return status;
-    if ((previous < 0.0) != (g < 0.0)) {
-      *crossed = true;
-      if (record && (status = Refine(gap, line, s0, previous, s, g, tolerance, out)) != kGxSuccess) return status;
-    }
-    previous = g, s0 = s;
-  }
-  return kGxSuccess;
+  auto at = [&](double s, double* g) {
+    double actual = 0.0;
+    return gap.At(line.U(s), line.V(s), g, &actual);
+  };
+  auto found = [&](double s, double g) { out.Add(GxPatchPointSolution(gap.distance + g, line.U(s), line.V(s))); };
+  return GxFindLevelCrossings(at, 0.0, 1.0, samples, tolerance, record ? kGxLevelTouches : kGxLevelSign, found,
+                              crossed);
 }
 
 }  // namespace
@@ -109,21 +78,45 @@ GxStatus GxSolvePointOnPatchAtDistance(const GxSurface& surface, const GxPrepare
   }
   if (crossed) return kGxSuccess;
   // No side is crossed: a curve at the distance, if any, is closed inside
-  // the patch, round a point nearer (or farther) than the distance.
+  // the patch, round a point nearer (or farther) than the distance. Each
+  // distinct minimum (maximum) of the patch that the descents (climbs)
+  // from its net start, its centre and its corners reach inside such a
+  // curve leads to a point of it, on the way to a corner.
   double corner = 0.0, actual = 0.0;
   if ((status = gap.At(E.UMin(), E.VMin(), &corner, &actual)) != kGxSuccess) return status;
-  bool found = false;
-  GxPointSolveResult r;
-  double su = 0.5 * (E.UMin() + E.UMax()), sv = 0.5 * (E.VMin() + E.VMax());
-  if (corner > 0.0) {
-    if (!GxFindPatchNetStartPoint(surface, patch, point, &su, &sv) &&
-        (status = GxFindPatchStartPoint(surface, E, point, &su, &sv)) != kGxSuccess)
+  const bool descend = corner > 0.0;
+  double starts[6][2] = {{0.5 * (E.UMin() + E.UMax()), 0.5 * (E.VMin() + E.VMax())},
+                         {E.UMin(), E.VMin()},
+                         {E.UMax(), E.VMin()},
+                         {E.UMin(), E.VMax()},
+                         {E.UMax(), E.VMax()},
+                         {0.5 * (E.UMin() + E.UMax()), 0.5 * (E.VMin() + E.VMax())}};
+  if (descend && !GxFindPatchNetStartPoint(surface, patch, point, &starts[5][0], &starts[5][1]) &&
+      (status = GxFindPatchStartPoint(surface, E, point, &starts[5][0], &starts[5][1])) != kGxSuccess)
+    return status;
+  const double eu = (E.UMax() - E.UMin()) * 1e-6, ev = (E.VMax() - E.VMin()) * 1e-6;
+  double inside[6][2];
+  uint32_t count = 0;
+  for (const auto& start : starts) {
+    bool found = false;
+    GxPointSolveResult r;
+    status = descend ? surface.ProjectPointLocally(E, point, start[0], start[1], &found, &r)
+                     : surface.FindFarthestPointLocally(E, point, start[0], start[1], &found, &r);
+    if (status != kGxSuccess) return status;
+    if (!found || descend == (r.distance - distance > 0.0)) continue;
+    bool known = false;
+    for (uint32_t k = 0; k < count && !known; ++k)
+      known = std::fabs(inside[k][0] - r.u) <= eu && std::fabs(inside[k][1] - r.v) <= ev;
+    if (known) continue;
+    inside[count][0] = r.u, inside[count][1] = r.v;
+    ++count;
+    const Segment toCorner{r.u, r.v, E.UMin(), E.VMin()};
+    auto at = [&](double s, double* g) { return gap.At(toCorner.U(s), toCorner.V(s), g, &actual); };
+    auto keep = [&](double s, double g) {
+      out.Add(GxPatchPointSolution(distance + g, toCorner.U(s), toCorner.V(s)));
+    };
+    if ((status = GxRefineLevelCrossing(at, 0.0, r.distance - distance, 1.0, corner, tolerance, keep)) != kGxSuccess)
       return status;
-    status = surface.ProjectPointLocally(E, point, su, sv, &found, &r);
-  } else {
-    status = surface.FindFarthestPointLocally(E, point, su, sv, &found, &r);
   }
-  if (status != kGxSuccess) return status;
-  if (!found || (corner > 0.0) == (r.distance - distance > 0.0)) return kGxSuccess;
-  return Refine(gap, {r.u, r.v, E.UMin(), E.VMin()}, 0.0, r.distance - distance, 1.0, corner, tolerance, out);
+  return kGxSuccess;
 }

@@ -1,6 +1,6 @@
-// The farthest point of one patch from a point: a climb of the distance
-// from the patch's farthest control point, carried on over the domain
-// where a side of the patch does not hold it.
+// The farthest points of one patch from a point: climbs of the distance
+// from the patch's farthest control point and from its corners, carried
+// on over the domain where a side of the patch does not hold them.
 #include <algorithm>
 #include <cmath>
 
@@ -54,6 +54,37 @@ GxStatus IsLocalMaximum(const GxSurface& surface, const GxExtent2d& domain, cons
   return kGxSuccess;
 }
 
+
+// The maximum the climb from (su, sv) leads to, appended unless the same
+// maximum is already there.
+GxStatus ClimbFrom(const GxSurface& surface, const GxPreparedPatch& patch, const GxVector3d& point, double su,
+                   double sv, GxSolutionArray& out, uint32_t first) {
+  const GxExtent2d& E = patch.extent;
+  bool found = false;
+  GxPointSolveResult r;
+  GxStatus status = surface.FindFarthestPointLocally(E, point, su, sv, &found, &r);
+  if (status != kGxSuccess || !found) return status;
+  for (uint32_t k = 0; k < 4; ++k) {
+    if (!GxIsOnPatchSide(E, k, r.u, r.v) || patch.sides[k] == kGxSideOnBorder) continue;
+    if (!ClimbsBeyond(surface, r.u, r.v, point, k)) continue;
+    // The distance grows on past the patch: the climb goes on over the
+    // domain, and its end is the maximum this patch leads to.
+    if ((status = surface.FindFarthestPointLocally(patch.domain, point, r.u, r.v, &found, &r)) != kGxSuccess)
+      return status;
+    if (!found) return kGxSuccess;
+    break;
+  }
+  bool maximum = false;
+  if ((status = IsLocalMaximum(surface, patch.domain, r, point, &maximum)) != kGxSuccess) return status;
+  if (!maximum) return kGxSuccess;
+  const GxExtent2d& D = patch.domain;
+  const double eu = (D.UMax() - D.UMin() + 1.0) * 1e-9, ev = (D.VMax() - D.VMin() + 1.0) * 1e-9;
+  for (uint32_t i = first; i < out.GetCount(); ++i)
+    if (std::fabs(out[i].a.t1 - r.u) <= eu && std::fabs(out[i].a.t2 - r.v) <= ev) return kGxSuccess;
+  out.Add(GxPatchPointSolution(r.distance, r.u, r.v, 1));
+  return kGxSuccess;
+}
+
 }  // namespace
 
 GxStatus GxSolvePointOnPatchFarthest(const GxSurface& surface, const GxPreparedPatch& patch, const GxVector3d& point,
@@ -74,23 +105,12 @@ GxStatus GxSolvePointOnPatchFarthest(const GxSurface& surface, const GxPreparedP
         (centre - point).SquaredLength() > (at - point).SquaredLength())
       su = cu, sv = cv;
   }
-  bool found = false;
-  GxPointSolveResult r;
-  if ((status = surface.FindFarthestPointLocally(E, point, su, sv, &found, &r)) != kGxSuccess) return status;
-  if (!found) return kGxSuccess;
-  for (uint32_t k = 0; k < 4; ++k) {
-    if (!GxIsOnPatchSide(E, k, r.u, r.v) || patch.sides[k] == kGxSideOnBorder) continue;
-    if (!ClimbsBeyond(surface, r.u, r.v, point, k)) continue;
-    // The distance grows on past the patch: the climb goes on over the
-    // domain, and its end is the maximum this patch leads to.
-    if ((status = surface.FindFarthestPointLocally(patch.domain, point, r.u, r.v, &found, &r)) != kGxSuccess)
-      return status;
-    if (!found) return kGxSuccess;
-    break;
-  }
-  bool maximum = false;
-  if ((status = IsLocalMaximum(surface, patch.domain, r, point, &maximum)) != kGxSuccess) return status;
-  if (!maximum) return kGxSuccess;
-  out.Add(GxPatchPointSolution(r.distance, r.u, r.v, 1));
+  const uint32_t first = out.GetCount();
+  if ((status = ClimbFrom(surface, patch, point, su, sv, out, first)) != kGxSuccess) return status;
+  // A patch may hold more than one maximum, as at corners of the domain's
+  // border it holds: climbs from its corners too.
+  for (const double u : {E.UMin(), E.UMax()})
+    for (const double v : {E.VMin(), E.VMax()})
+      if ((status = ClimbFrom(surface, patch, point, u, v, out, first)) != kGxSuccess) return status;
   return kGxSuccess;
 }

@@ -20,6 +20,7 @@
 #include "geomlib/base/GxExtent.h"
 #include "geomlib/base/GxVector3d.h"
 #include "geomlib/solvers/GxGlobalSolver.h"
+#include "geomlib/solvers/GxSurfacePatchPreparation.h"
 
 class GxCurveCache;
 class GxSurfaceCache;
@@ -67,8 +68,15 @@ class QM_GEOMLIB_API GxCSGlobalSolver : public GxGlobalSolver {
   // Nonzero when no segment between the piece and the patch can be normal
   // to the patch and perpendicular to the piece.
   int ExcludesCommonNormal(GxTreeNode* curveNode, GxTreeNode* surfaceNode);
+  // Type 5 with extrema set: instead of every common normal, the
+  // candidates of the local minima and maxima of the distance on every
+  // pair (a meeting, the nearest and the farthest points of the pair, also
+  // where a border holds them, and its common normals); the caller tells
+  // minima, maxima and saddles apart.
+  void SetExtremaSought(bool extrema) { m_bExtrema = extrema; }
 
  private:
+  bool m_bExtrema = false;
   GxCurveCache* m_pCurveCache;
   GxSurfaceCache* m_pSurfaceCache;
   const GxExtent1d* m_pInterval;
@@ -85,11 +93,20 @@ class QM_GEOMLIB_API GxSSGlobalSolver : public GxGlobalSolver {
   // between them; the other types take the default box tests.
   int MayContainSolution(const GxNodeList& list) override;
   // One pair of patches: the pair itself for type 0, else an intersection
-  // first for the nearest points, the sides of each patch against the
-  // other, and a local solve from the patches' centres.
+  // first for the nearest points, alternate projections for the nearest
+  // and the farthest points, the sides of each patch against the other,
+  // and a local solve from the patches' centres.
   GxStatus LocalSolve(const GxNodeList& list, int* splitFurther) override;
+  // Type 5 with extrema set: the candidates of the local minima and maxima
+  // of the distance on every pair, as for the curve/surface solver.
+  void SetExtremaSought(bool extrema) { m_bExtrema = extrema; }
 
  private:
+  // The solves of one prepared pair for type 3, 4 or 5.
+  GxStatus SolvePair(GxTreeNode* n1, GxTreeNode* n2, const GxPreparedPatch& p1, const GxPreparedPatch& p2,
+                     uint32_t type);
+
+  bool m_bExtrema = false;
   GxSurfaceCache* m_pCache1;
   GxSurfaceCache* m_pCache2;
   const GxExtent2d* m_pDomain1;

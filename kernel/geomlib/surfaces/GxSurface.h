@@ -232,8 +232,8 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   //   order of the patches. allSolutions false keeps the first.
   // - Type 9: every local minimum and maximum of the distance (kind2 0 and
   //   1), the nearest first, whatever allSolutions says; no bound.
-  // Types 4, 6 and 9 run on the evaluation cache (kGxOutOfMemory without
-  // one). kGxBadArgument for an empty or unbounded extent, a non-finite
+  // Without an evaluation cache every type is searched from a sample grid
+  // (type 6 then finds the crossings of the grid's lines). kGxBadArgument for an empty or unbounded extent, a non-finite
   // target, a negative distance, type 6 without a finite one, or another
   // problem type.
   virtual GxStatus SolvePointDistance(const GxExtent2d& extent, uint32_t type, const GxVector3d& point,
@@ -244,17 +244,27 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   // nearest points (with a distance, none farther than it), 4 the
   // farthest (farthest first; with a distance, none nearer), 5 every pair
   // whose joining segment is normal to both (where the curve meets the
-  // surface, the meeting). Records: value = distance, t1 = t, t2 = u,
-  // extra[0] = v, nearest first; allSolutions false keeps the first.
-  // kGxOutOfMemory when either has no evaluation cache, kGxBadArgument for
-  // another type, a non-finite tolerance or distance, or an empty or
-  // unbounded extent or interval.
+  // surface, the meeting). Type 6: the points of the curve at the
+  // distance (required) from the surface, measured to the surface's
+  // nearest point, within the tolerance: where the curve crosses or
+  // touches the distance, in the order of the curve; it runs on the
+  // surface's point solves and needs no cache. Type 9: every local minimum
+  // and maximum of the distance over the interval and the extent (kind2 0
+  // and 1), also where a border holds it, whatever allSolutions says; no
+  // bound. Records: value = distance, t1 = t, t2 = u, extra[0] = v,
+  // nearest first; allSolutions false keeps the first. kGxOutOfMemory when either has no evaluation cache,
+  // kGxBadArgument for another type, a non-finite tolerance or distance,
+  // a negative distance, type 6 without one, or an empty or unbounded
+  // extent or interval.
   GxStatus SolveCurveDistance(const GxExtent2d& extent, const GxCurve& curve, const GxExtent1d& interval,
                               uint32_t type, double tolerance, const double* distance, bool allSolutions,
                               GxSolutionArray& solutions) const;
   // The same between this surface over the extent and the other over its
-  // extent, types 3 and 5: records (u, v) here in t1, t2, (u2, v2) there
-  // in extra[0], extra[1].
+  // extent, types 3, 4, 5 and 9: records (u, v) here in t1, t2, (u2, v2)
+  // there in extra[0], extra[1]. Type 6: the points of this surface at the
+  // distance from the other, where the curves of such points cross or
+  // touch the sides of this surface's cache patches, in the order of the
+  // patches (the other needs no cache).
   GxStatus SolveSurfaceDistance(const GxExtent2d& extent, const GxSurface& other, const GxExtent2d& otherExtent,
                                 uint32_t type, double tolerance, const double* distance, bool allSolutions,
                                 GxSolutionArray& solutions) const;

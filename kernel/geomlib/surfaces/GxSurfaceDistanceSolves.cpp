@@ -1,6 +1,9 @@
 // The curve/surface and surface/surface distance solves over whole
 // extents: the curve/surface and surface/surface solvers on the operands'
-// evaluation caches, their records one per pair of points, nearest first.
+// evaluation caches, their records one per pair of points, nearest first;
+// and the points at a given distance, where the distance to the other
+// operand crosses or touches it along the curve or along the sides of the
+// surface's patches.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -10,7 +13,9 @@
 #include "geomlib/cache/GxCurveCache.h"
 #include "geomlib/cache/GxSurfaceCache.h"
 #include "geomlib/curves/GxCurve.h"
+#include "geomlib/solvers/GxLevelCrossings.h"
 #include "geomlib/solvers/GxSurfaceGlobalSolvers.h"
+#include "geomlib/solvers/GxSurfacePatchPreparation.h"
 #include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/surfaces/GxSurfaceGrid.h"
 #include "geomlib/surfaces/GxSurfaceSolveCache.h"
@@ -22,20 +27,184 @@ bool UsableInterval(const GxExtent1d& i) {
 }
 
 bool UsableRequest(uint32_t type, double tolerance, const double* distance) {
-  return (type == 3 || type == 4 || type == 5) && tolerance >= 0.0 && std::isfinite(tolerance) &&
+  const bool known = type == 3 || type == 4 || type == 5 || type == 9 || (type == 6 && distance != nullptr);
+  return known && tolerance >= 0.0 && std::isfinite(tolerance) &&
          (distance == nullptr || (*distance >= 0.0 && std::isfinite(*distance)));
 }
 
-// The records nearest first, one per pair of points (the same pair found
-// on two neighbouring patches, within the tolerance), the solver's fields
-// cleared.
+// Samples of the curve's interval for the points at a distance: four per
+// degree and span, 64 to 1024.
+constexpr uint32_t kMinCurveSamples = 64;
+constexpr uint32_t kMaxCurveSamples = 1024;
+// Samples of a patch side for the points of a surface at a distance.
+constexpr uint32_t kSideSamples = 16;
+// The deepest patch tree walked.
+constexpr uint32_t kMaxTreeDepth = 200;
+
+// The extrema among the records of a type-5 run on extrema: a record is
+// a local minimum (kind2 0) where no probe a ten-thousandth of each range
+// away (along each parameter and each diagonal, kept in the ranges) is
+// nearer beyond a slack, a local maximum (kind2 1) where none is farther;
+// a saddle is dropped. distanceAt(x, &d) gives the distance at the n
+// parameters x (t1, t2, extra[0], extra[1] in order).
+template <typename DistanceAt>
+GxStatus KeepExtrema(GxSolutionArray& solutions, uint32_t n, const double* lo, const double* hi,
+                     DistanceAt distanceAt) {
+  std::vector<GxSolution> kept;
+  for (uint32_t i = 0; i < solutions.GetCount(); ++i) {
+    GxSolution s = solutions[i];
+    const double x[4] = {s.a.t1, s.a.t2, s.a.extra[0], s.a.extra[1]};
+    double d = 0.0;
+    GxStatus status = distanceAt(x, &d);
+    if (status != kGxSuccess) return status;
+    const double slack = (d + 1.0) * 1e-10;
+    bool nearer = false, farther = false;
+    const uint32_t diagonals = 1u << n;
+    for (uint32_t probe = 0; probe < 2 * n + diagonals && !(nearer && farther); ++probe) {
+      double y[4] = {x[0], x[1], x[2], x[3]};
+      for (uint32_t k = 0; k < n; ++k) {
+        const double h = 1e-4 * (hi[k] - lo[k]);
+        const double step = probe < 2 * n ? (probe / 2 == k ? (probe % 2 == 0 ? h : -h) : 0.0)
+                                          : (((probe - 2 * n) >> k) & 1u ? h : -h);
+        y[k] = std::clamp(x[k] + step, lo[k], hi[k]);
+      }
+      double e = 0.0;
+      if ((status = distanceAt(y, &e)) != kGxSuccess) return status;
+      nearer = nearer || e < d - slack;
+      farther = farther || e > d + slack;
+    }
+    if (nearer && farther) continue;
+    s.kind2 = nearer ? 1 : 0;
+    s.a.value = d;
+    kept.push_back(s);
+  }
+  solutions.Empty();
+  for (const GxSolution& s : kept) solutions.Add(s);
+  return kGxSuccess;
+}
+
+// The distance from the point to the surface over the extent (its
+// nearest point) less the wanted distance, and the foot.
+GxStatus GapToSurface(const GxSurface& surface, const GxExtent2d& extent, const GxVector3d& point, double tolerance,
+                      double distance, double* gap, GxSolution* foot) {
+  GxSolutionArray near;
+  const GxStatus status = surface.SolvePointDistance(extent, 3, point, tolerance, nullptr, false, near);
+  if (status != kGxSuccess) return status;
+  if (near.GetCount() == 0) return kGxBadArgument;
+  *gap = near[0].a.value - distance;
+  if (foot != nullptr) *foot = near[0];
+  return kGxSuccess;
+}
+
+// The curve's points at the distance from the surface, in the order of
+// the curve: where the distance to the surface's nearest point crosses
+// or touches it. Records (t, u, v), the distance as value.
+GxStatus CurvePointsAtDistance(const GxSurface& surface, const GxExtent2d& extent, const GxCurve& curve,
+                               const GxExtent1d& interval, double distance, double tolerance,
+                               std::vector<GxSolution>* records) {
+  const int64_t spans = std::max<int64_t>(curve.GetKnotCount() - 1, 1);
+  const int64_t wanted = 4 * (std::max<int64_t>(curve.GetDegree(), 1) + 1) * spans;
+  const uint32_t samples = static_cast<uint32_t>(
+      std::clamp<int64_t>(wanted, int64_t{kMinCurveSamples}, int64_t{kMaxCurveSamples}));
+  auto at = [&](double t, double* gap) {
+    GxVector3d c;
+    const GxStatus status = curve.EvaluatePoint(t, &c);
+    return status != kGxSuccess ? status : GapToSurface(surface, extent, c, tolerance, distance, gap, nullptr);
+  };
+  std::vector<double> places;
+  auto keep = [&](double t, double) { places.push_back(t); };
+  bool crossed = false;
+  GxStatus status = GxFindLevelCrossings(at, interval.m_dMin, interval.m_dMax, samples, tolerance, kGxLevelTouches,
+                                         keep, &crossed);
+  for (std::size_t i = 0; status == kGxSuccess && i < places.size(); ++i) {
+    GxVector3d c;
+    double gap = 0.0;
+    GxSolution foot{};
+    if ((status = curve.EvaluatePoint(places[i], &c)) != kGxSuccess ||
+        (status = GapToSurface(surface, extent, c, tolerance, distance, &gap, &foot)) != kGxSuccess)
+      break;
+    records->push_back(GxCurveSurfacePoint(distance + gap, places[i], foot.a.t1, foot.a.t2));
+  }
+  return status;
+}
+
+// The points of the first surface at the distance from the second, where
+// the curves of such points cross or touch the sides of the first
+// surface's patches (the lower sides, and the upper ones on the domain's
+// border, so that a shared side is searched once), in the order of the
+// patch tree. Records (u1, v1, u2, v2), the distance as value.
+GxStatus SurfacePointsAtDistance(const GxSurface& first, GxSurfaceCache* cache, const GxExtent2d& extent,
+                                 const GxSurface& second, const GxExtent2d& otherExtent, double distance,
+                                 double tolerance, std::vector<GxSolution>* records) {
+  std::vector<std::pair<const GxTreeNode*, uint32_t>> stack;
+  if (cache->GetTree() == nullptr || cache->GetTree()->GetRoot() == nullptr) return kGxOutOfMemory;
+  stack.emplace_back(cache->GetTree()->GetRoot(), 0);
+  GxStatus status = kGxSuccess;
+  while (!stack.empty()) {
+    const auto [node, depth] = stack.back();
+    stack.pop_back();
+    if (depth > kMaxTreeDepth) return kGxBadArgument;
+    if (node->HasChildren() &&
+        (node->m_uiKind != kGxSurfaceBezierLeaf || node->m_pLeft->m_uiKind == kGxSurfaceBezierLeaf)) {
+      if (node->m_pRight != nullptr) stack.emplace_back(node->m_pRight, depth + 1);
+      stack.emplace_back(node->m_pLeft, depth + 1);
+      continue;
+    }
+    GxPreparedPatch patch;
+    bool usable = false;
+    if ((status = GxPrepareCachePatch(cache, node, &extent, &patch, &usable)) != kGxSuccess) return status;
+    if (!usable) continue;
+    const GxExtent2d& E = patch.extent;
+    for (uint32_t k = 0; k < 4; ++k) {
+      if (k % 2 == 1 && patch.sides[k] != kGxSideOnBorder) continue;
+      const bool fixedU = k < 2;
+      const double fixed = k == 0 ? E.UMin() : k == 1 ? E.UMax() : k == 2 ? E.VMin() : E.VMax();
+      const double lo = fixedU ? E.VMin() : E.UMin(), hi = fixedU ? E.VMax() : E.UMax();
+      const auto uv = [&](double s, double* u, double* v) { *u = fixedU ? fixed : s, *v = fixedU ? s : fixed; };
+      auto at = [&](double s, double* gap) {
+        double u = 0.0, v = 0.0;
+        uv(s, &u, &v);
+        GxVector3d p;
+        const GxStatus st = first.EvaluatePoint(u, v, &p);
+        return st != kGxSuccess ? st : GapToSurface(second, otherExtent, p, tolerance, distance, gap, nullptr);
+      };
+      std::vector<double> places;
+      auto keep = [&](double s, double) { places.push_back(s); };
+      bool crossed = false;
+      if ((status = GxFindLevelCrossings(at, lo, hi, kSideSamples, tolerance, kGxLevelTouches, keep, &crossed)) !=
+          kGxSuccess)
+        return status;
+      for (const double s : places) {
+        double u = 0.0, v = 0.0, gap = 0.0;
+        uv(s, &u, &v);
+        GxVector3d p;
+        GxSolution foot{};
+        if ((status = first.EvaluatePoint(u, v, &p)) != kGxSuccess ||
+            (status = GapToSurface(second, otherExtent, p, tolerance, distance, &gap, &foot)) != kGxSuccess)
+          return status;
+        GxSolution r{};
+        r.kind = kGxSolutionPoint;
+        r.a.value = distance + gap;
+        r.a.t1 = u, r.a.t2 = v, r.a.extra[0] = foot.a.t1, r.a.extra[1] = foot.a.t2;
+        records->push_back(r);
+      }
+    }
+  }
+  return kGxSuccess;
+}
+
+// The records nearest first (farthest first for type 4, as found for type
+// 6), one per pair of points (the same pair found on two neighbouring
+// patches, within the tolerance), the solver's fields cleared.
 template <typename Evaluate>
-GxStatus KeepDistinct(GxSolutionArray& solutions, double tolerance, const double* distance, bool all, bool farthest,
+GxStatus KeepDistinct(GxSolutionArray& solutions, double tolerance, const double* distance, bool all, uint32_t type,
                       const void* tag1, const void* tag2, Evaluate evaluate) {
+  const bool farthest = type == 4;
   std::vector<GxSolution> records;
   for (uint32_t i = 0; i < solutions.GetCount(); ++i) {
     GxSolution s = solutions[i];
-    if (distance != nullptr && (farthest ? s.a.value < *distance - tolerance : s.a.value > *distance + tolerance))
+    if (distance != nullptr && type != 6 &&
+        (farthest ? s.a.value < *distance - tolerance : s.a.value > *distance + tolerance))
       continue;
     s.paramCount = 0;
     for (const void*& n : s.nodes) n = nullptr;
@@ -44,9 +213,11 @@ GxStatus KeepDistinct(GxSolutionArray& solutions, double tolerance, const double
     s.curve2 = tag2;
     records.push_back(s);
   }
-  std::stable_sort(records.begin(), records.end(), [farthest](const GxSolution& a, const GxSolution& b) {
-    return farthest ? a.a.value > b.a.value : a.a.value < b.a.value;
-  });
+  // The points at a distance stay in the order they were found in.
+  if (type != 6)
+    std::stable_sort(records.begin(), records.end(), [farthest](const GxSolution& a, const GxSolution& b) {
+      return farthest ? a.a.value > b.a.value : a.a.value < b.a.value;
+    });
   solutions.Empty();
   GxNearPointSet seen(tolerance);
   for (const GxSolution& s : records) {
@@ -68,6 +239,22 @@ GxStatus GxSurface::SolveCurveDistance(const GxExtent2d& extent, const GxCurve& 
   solutions.Empty();
   if (!UsableRequest(type, tolerance, distance) || !GxIsUsableExtent(extent) || !UsableInterval(interval))
     return kGxBadArgument;
+  const auto evaluate = [&](const GxSolution& s, GxVector3d* a, GxVector3d* b) {
+    const GxStatus st = curve.EvaluatePoint(s.a.t1, a);
+    return st != kGxSuccess ? st : EvaluatePoint(s.a.t2, s.a.extra[0], b);
+  };
+  GxStatus status = kGxSuccess;
+  if (type == 6) {
+    // Along the curve, on the surface's own point solves (sampled where it
+    // has no evaluation cache).
+    std::vector<GxSolution> records;
+    status = CurvePointsAtDistance(*this, extent, curve, interval, *distance, tolerance, &records);
+    for (std::size_t i = 0; status == kGxSuccess && i < records.size(); ++i) solutions.Add(records[i]);
+    if (status == kGxSuccess)
+      status = KeepDistinct(solutions, tolerance, distance, allSolutions, type, &curve, this, evaluate);
+    if (status != kGxSuccess) solutions.Empty();
+    return status;
+  }
   GxSurfaceCache* cache = GxGetSolveCache(*this, extent, false);
   GxCurveCacheEntry* entry = nullptr;
   GxCurveCache* curveCache = nullptr;
@@ -76,14 +263,27 @@ GxStatus GxSurface::SolveCurveDistance(const GxExtent2d& extent, const GxCurve& 
   if (!GxHasFiniteTree(*cache)) return kGxBadArgument;
   GxCacheInUseMark mark(entry);
   GxCSGlobalSolver solver(curveCache->GetTree(), curveCache, cache, &interval, &extent);
-  const double bound = type != 5 && distance != nullptr ? *distance * *distance : kGxNoBound;
-  GxStatus status = solver.Run(type, allSolutions ? 1 : 0, tolerance, bound, nullptr, &solutions);
+  if (type == 9) {
+    // Every local minimum and maximum: the extrema's candidates, sorted.
+    solver.SetExtremaSought(true);
+    status = solver.Run(5, 1, tolerance, kGxNoBound, nullptr, &solutions);
+    const double lo[3] = {interval.m_dMin, extent.UMin(), extent.VMin()};
+    const double hi[3] = {interval.m_dMax, extent.UMax(), extent.VMax()};
+    if (status == kGxSuccess)
+      status = KeepExtrema(solutions, 3, lo, hi, [&](const double* x, double* d) {
+        GxVector3d a, b;
+        GxStatus st = curve.EvaluatePoint(x[0], &a);
+        if (st == kGxSuccess) st = EvaluatePoint(x[1], x[2], &b);
+        *d = (a - b).Length();
+        return st;
+      });
+  } else {
+    const double bound = type != 5 && distance != nullptr ? *distance * *distance : kGxNoBound;
+    status = solver.Run(type, allSolutions ? 1 : 0, tolerance, bound, nullptr, &solutions);
+  }
   if (status == kGxSuccess)
-    status = KeepDistinct(solutions, tolerance, distance, allSolutions, type == 4, &curve, this,
-                          [&](const GxSolution& s, GxVector3d* a, GxVector3d* b) {
-                            const GxStatus st = curve.EvaluatePoint(s.a.t1, a);
-                            return st != kGxSuccess ? st : EvaluatePoint(s.a.t2, s.a.extra[0], b);
-                          });
+    status = KeepDistinct(solutions, tolerance, type == 9 ? nullptr : distance, allSolutions || type == 9, type,
+                          &curve, this, evaluate);
   if (status != kGxSuccess) solutions.Empty();
   return status;
 }
@@ -92,23 +292,45 @@ GxStatus GxSurface::SolveSurfaceDistance(const GxExtent2d& extent, const GxSurfa
                                          uint32_t type, double tolerance, const double* distance, bool allSolutions,
                                          GxSolutionArray& solutions) const {
   solutions.Empty();
-  // The farthest points of two surfaces are not solved here.
-  if (type == 4 || !UsableRequest(type, tolerance, distance) || !GxIsUsableExtent(extent) ||
-      !GxIsUsableExtent(otherExtent))
+  if (!UsableRequest(type, tolerance, distance) || !GxIsUsableExtent(extent) || !GxIsUsableExtent(otherExtent))
     return kGxBadArgument;
   GxSurfaceCache* cache1 = GxGetSolveCache(*this, extent, false);
-  GxSurfaceCache* cache2 = GxGetSolveCache(other, otherExtent, false);
-  if (cache1 == nullptr || cache2 == nullptr) return kGxOutOfMemory;
-  if (!GxHasFiniteTree(*cache1) || !GxHasFiniteTree(*cache2)) return kGxBadArgument;
-  GxSSGlobalSolver solver(cache1, cache2, &extent, &otherExtent);
-  const double bound = type == 3 && distance != nullptr ? *distance * *distance : kGxNoBound;
-  GxStatus status = solver.Run(type, allSolutions ? 1 : 0, tolerance, bound, nullptr, &solutions);
+  GxSurfaceCache* cache2 = type == 6 ? nullptr : GxGetSolveCache(other, otherExtent, false);
+  if (cache1 == nullptr || (type != 6 && cache2 == nullptr)) return kGxOutOfMemory;
+  if (!GxHasFiniteTree(*cache1) || (cache2 != nullptr && !GxHasFiniteTree(*cache2))) return kGxBadArgument;
+  const auto evaluate = [&](const GxSolution& s, GxVector3d* a, GxVector3d* b) {
+    const GxStatus st = EvaluatePoint(s.a.t1, s.a.t2, a);
+    return st != kGxSuccess ? st : other.EvaluatePoint(s.a.extra[0], s.a.extra[1], b);
+  };
+  GxStatus status = kGxSuccess;
+  if (type == 6) {
+    // Along this surface's patch sides, on the other's own point solves.
+    std::vector<GxSolution> records;
+    status = SurfacePointsAtDistance(*this, cache1, extent, other, otherExtent, *distance, tolerance, &records);
+    for (std::size_t i = 0; status == kGxSuccess && i < records.size(); ++i) solutions.Add(records[i]);
+  } else if (type == 9) {
+    // Every local minimum and maximum: the extrema's candidates, sorted.
+    GxSSGlobalSolver solver(cache1, cache2, &extent, &otherExtent);
+    solver.SetExtremaSought(true);
+    status = solver.Run(5, 1, tolerance, kGxNoBound, nullptr, &solutions);
+    const double lo[4] = {extent.UMin(), extent.VMin(), otherExtent.UMin(), otherExtent.VMin()};
+    const double hi[4] = {extent.UMax(), extent.VMax(), otherExtent.UMax(), otherExtent.VMax()};
+    if (status == kGxSuccess)
+      status = KeepExtrema(solutions, 4, lo, hi, [&](const double* x, double* d) {
+        GxVector3d a, b;
+        GxStatus st = EvaluatePoint(x[0], x[1], &a);
+        if (st == kGxSuccess) st = other.EvaluatePoint(x[2], x[3], &b);
+        *d = (a - b).Length();
+        return st;
+      });
+  } else {
+    GxSSGlobalSolver solver(cache1, cache2, &extent, &otherExtent);
+    const double bound = type != 5 && distance != nullptr ? *distance * *distance : kGxNoBound;
+    status = solver.Run(type, allSolutions ? 1 : 0, tolerance, bound, nullptr, &solutions);
+  }
   if (status == kGxSuccess)
-    status = KeepDistinct(solutions, tolerance, distance, allSolutions, false, this, &other,
-                          [&](const GxSolution& s, GxVector3d* a, GxVector3d* b) {
-                            const GxStatus st = EvaluatePoint(s.a.t1, s.a.t2, a);
-                            return st != kGxSuccess ? st : other.EvaluatePoint(s.a.extra[0], s.a.extra[1], b);
-                          });
+    status = KeepDistinct(solutions, tolerance, type == 9 ? nullptr : distance, allSolutions || type == 9, type, this,
+                          &other, evaluate);
   if (status != kGxSuccess) solutions.Empty();
   return status;
 }

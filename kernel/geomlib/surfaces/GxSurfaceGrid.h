@@ -2,7 +2,9 @@
 // GxSurfaceGrid: the points of a surface at a grid over an extent,
 // evaluated once, from which the searches over a whole extent start: the
 // feet of a point are the grid's local minima of the distance, nearest
-// first, each refined by the surface's local projection.
+// first, each refined by the surface's local projection; its farthest
+// points the grid's local maxima, refined by the local climb; its points
+// at a distance the changes of sign along the grid's lines, refined.
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +26,18 @@ class GxSurfaceGrid {
   // dropped.
   GxStatus Project(const GxVector3d& point, double tolerance, const double* bound, bool all,
                    std::vector<GxPointSolveResult>* feet) const;
+  // The local minima (minima set) and maxima (maxima set) of the distance
+  // from the point: the grid's local extrema (the 64 lowest and the 64
+  // highest at most), each refined by the local projection or climb over
+  // the extent; distinct points (within the tolerance) once, with
+  // maximum[i] telling which each is.
+  GxStatus FindExtrema(const GxVector3d& point, double tolerance, bool minima, bool maxima,
+                       std::vector<GxPointSolveResult>* extrema, std::vector<bool>* maximum) const;
+  // The points at the distance from the point within the tolerance: where
+  // the distance crosses it between neighbouring points of a grid line,
+  // refined along the line, row by row and then column by column.
+  GxStatus FindAtDistance(const GxVector3d& point, double distance, double tolerance,
+                          std::vector<GxPointSolveResult>* found) const;
   // The distance of the nearest grid point.
   double NearestSampleDistance(const GxVector3d& point) const;
   const GxExtent2d& Extent() const { return m_oExtent; }

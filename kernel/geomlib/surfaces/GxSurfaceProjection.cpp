@@ -183,6 +183,62 @@ GxStatus SolvePointBySamples(const GxSurface& surface, const GxExtent2d& extent,
   return kGxSuccess;
 }
 
+// The records one per surface point (within the tolerance): nearest
+// first, farthest first for type 4, as found for type 6; the first alone
+// unless all are asked for (type 9 keeps every one).
+GxStatus KeepOnePerPoint(const GxSurface& surface, uint32_t type, double tol, bool allSolutions,
+                         std::vector<GxSolution>& kept, GxSolutionArray& solutions) {
+  const bool farthest = type == 4;
+  if (type != 6)
+    std::stable_sort(kept.begin(), kept.end(), [farthest](const GxSolution& a, const GxSolution& b) {
+      return farthest ? a.a.value > b.a.value : a.a.value < b.a.value;
+    });
+  GxNearPointSet at(tol);
+  for (const GxSolution& s : kept) {
+    GxVector3d p;
+    const GxStatus status = surface.EvaluatePoint(s.a.t1, s.a.t2, &p);
+    if (status != kGxSuccess) return status;
+    if (!at.AddIfNew(p)) continue;
+    solutions.Add(s);
+    if (!allSolutions && type != 9) break;
+  }
+  return kGxSuccess;
+}
+
+// The sampled form of the farthest points (type 4), every extremum (type
+// 9) and the points at the distance (type 6): the grid's searches, one
+// record per surface point, ordered as on the cache.
+GxStatus SolvePointExtremaBySamples(const GxSurface& surface, const GxExtent2d& extent, uint32_t type,
+                                    const GxVector3d& point, double tol, const double* distanceBound,
+                                    bool allSolutions, GxSolutionArray& solutions) {
+  GxSurfaceGrid grid;
+  GxStatus status = grid.Build(surface, extent);
+  if (status != kGxSuccess) return status;
+  std::vector<GxPointSolveResult> found;
+  std::vector<bool> maximum;
+  if (type == 6) {
+    status = grid.FindAtDistance(point, *distanceBound, tol, &found);
+    maximum.assign(found.size(), false);
+  } else {
+    status = grid.FindExtrema(point, tol, type == 9, true, &found, &maximum);
+  }
+  if (status != kGxSuccess) return status;
+  std::vector<GxSolution> kept;
+  for (std::size_t k = 0; k < found.size(); ++k) {
+    const GxPointSolveResult& r = found[k];
+    if (type == 4 && distanceBound != nullptr && r.distance < *distanceBound - tol) continue;
+    GxSolution s{};
+    s.kind = kGxSolutionPoint;
+    s.kind2 = maximum[k] ? 1 : 0;
+    s.a.value = r.distance;
+    s.a.t1 = r.u;
+    s.a.t2 = r.v;
+    s.curve1 = &surface;
+    kept.push_back(s);
+  }
+  return KeepOnePerPoint(surface, type, tol, allSolutions, kept, solutions);
+}
+
 // The global solve on the patches of the cache, then one record per
 // surface point: the nearest points (type 3) or every local minimum, the
 // farthest (type 4) or every local maximum, every extremum (type 9), the
@@ -224,19 +280,7 @@ GxStatus SolvePointOnCache(const GxSurface& surface, GxSurfaceCache* cache, cons
     for (const void*& n : s.nodes) n = nullptr;
     kept.push_back(s);
   }
-  if (type != 6)
-    std::stable_sort(kept.begin(), kept.end(), [farthest](const GxSolution& a, const GxSolution& b) {
-      return farthest ? a.a.value > b.a.value : a.a.value < b.a.value;
-    });
-  GxNearPointSet at(tol);
-  for (const GxSolution& s : kept) {
-    GxVector3d p;
-    if ((status = surface.EvaluatePoint(s.a.t1, s.a.t2, &p)) != kGxSuccess) return status;
-    if (!at.AddIfNew(p)) continue;
-    solutions.Add(s);
-    if (!allSolutions && type != 9) break;
-  }
-  return kGxSuccess;
+  return KeepOnePerPoint(surface, type, tol, allSolutions, kept, solutions);
 }
 
 }  // namespace
@@ -252,8 +296,12 @@ GxStatus GxSurface::SolvePointDistance(const GxExtent2d& extent, uint32_t type, 
   const double tol = tolerance > 0.0 && std::isfinite(tolerance) ? tolerance : 1e-9;
   GxSurfaceCache* cache = GxGetSolveCache(*this, extent);
   if (cache == nullptr) {
-    if (type != 0 && type != 3) return kGxOutOfMemory;
-    return SolvePointBySamples(*this, extent, point, tol, distanceBound, allSolutions, solutions);
+    const GxStatus status =
+        type == 0 || type == 3
+            ? SolvePointBySamples(*this, extent, point, tol, distanceBound, allSolutions, solutions)
+            : SolvePointExtremaBySamples(*this, extent, type, point, tol, distanceBound, allSolutions, solutions);
+    if (status != kGxSuccess) solutions.Empty();
+    return status;
   }
   const GxStatus status =
       SolvePointOnCache(*this, cache, extent, type, point, tol, distanceBound, allSolutions, solutions);

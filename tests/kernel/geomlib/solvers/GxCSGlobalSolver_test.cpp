@@ -16,6 +16,7 @@
 #include "geomlib/base/GxContext.h"
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/solvers/GxCommonNormalTests.h"
+#include "geomlib/solvers/GxSolveCurveOnPatch.h"
 #include "geomlib/solvers/GxSurfaceGlobalSolvers.h"
 #include "geomlib/surfaces/GxSurfaceSolveCache.h"
 
@@ -43,6 +44,37 @@ std::vector<CurveCase> CurveCases(GxContext* context, GxBSplineSurface* wave, Gx
        Cubic(context, {{3, -1, 1}, {3.5, 0, 1.2}, {3.2, 1, 1.4}, {2.6, 2, 1.6}, {2.5, 2.5, 1.8}}), -1},
   };
 }
+
+// The surface pairs of the surface/surface tables: two waves apart, two
+// crossing waves, a cylinder over the wave, a rectangle under the high
+// wave; expected is the nearest distance when known, else -1.
+struct SurfacePairs {
+  struct Case {
+    std::string what;
+    GxBSplineSurface *a, *b;
+    double expected;
+  };
+  explicit SurfacePairs(GxContext* context)
+      : wave(MakeWave(context, 0.8)),
+        high(MakeWave(context, -0.5, 2.5)),
+        crossing(MakeWave(context, -0.6, 0.1)),
+        cylinder(MakeCylinder(context, 1.0, 3.0)),
+        rectangle(MakeRectangle(context)) {}
+  ~SurfacePairs() {
+    delete rectangle;
+    delete cylinder;
+    delete crossing;
+    delete high;
+    delete wave;
+  }
+  std::vector<Case> Cases() const {
+    return {{"two waves apart", wave, high, -1},
+            {"two crossing waves", wave, crossing, 0.0},
+            {"a cylinder over the wave", cylinder, wave, -1},
+            {"a rectangle under the high wave", rectangle, high, -1}};
+  }
+  GxBSplineSurface *wave, *high, *crossing, *cylinder, *rectangle;
+};
 
 }  // namespace
 
@@ -128,34 +160,15 @@ TEST(GxCSGlobalSolver, FarthestPointsOfCurvesAndSurfacesAgreeWithDenseSampling) 
     for (uint32_t i = 0; i < far.GetCount(); ++i) EXPECT_GE(far[i].a.value, floor - 1e-9) << c.what;
     delete c.curve;
   }
-  // Two surfaces: the farthest points are not solved.
-  GxSolutionArray none;
-  EXPECT_EQ(wave->SolveSurfaceDistance(wave->GetNaturalUVDomain(), *cylinder, cylinder->GetNaturalUVDomain(), 4,
-                                       1e-9, nullptr, false, none),
-            kGxBadArgument);
   delete cylinder;
   delete wave;
 }
 
 TEST(GxSSGlobalSolver, NearestPointsOfTwoSurfacesAgreeWithDenseSampling) {
   GxContext context(0, 0, 0, 0);
-  GxBSplineSurface* wave = MakeWave(&context, 0.8);
-  GxBSplineSurface* high = MakeWave(&context, -0.5, 2.5);
-  GxBSplineSurface* crossing = MakeWave(&context, -0.6, 0.1);
-  GxBSplineSurface* cylinder = MakeCylinder(&context, 1.0, 3.0);
-  GxBSplineSurface* rectangle = MakeRectangle(&context);
-  struct Case {
-    std::string what;
-    GxBSplineSurface *a, *b;
-    double expected;
-  };
-  const std::vector<Case> cases = {
-      {"two waves apart", wave, high, -1},
-      {"two crossing waves", wave, crossing, 0.0},
-      {"a cylinder over the wave", cylinder, wave, -1},
-      {"a rectangle under the high wave", rectangle, high, -1},
-  };
-  for (const Case& c : cases) {
+  const SurfacePairs pairs(&context);
+  GxBSplineSurface *wave = pairs.wave, *high = pairs.high, *crossing = pairs.crossing;
+  for (const SurfacePairs::Case& c : pairs.Cases()) {
     const GxExtent2d ea = c.a->GetNaturalUVDomain(), eb = c.b->GetNaturalUVDomain();
     GxSolutionArray found;
     ASSERT_EQ(c.a->SolveSurfaceDistance(ea, *c.b, eb, 3, 1e-9, nullptr, false, found), kGxSuccess) << c.what;
@@ -213,11 +226,368 @@ TEST(GxSSGlobalSolver, NearestPointsOfTwoSurfacesAgreeWithDenseSampling) {
                 1e-9);
     }
   }
+}
+
+// The nearest distance from each of n + 1 samples of the curve to the
+// surface, less d.
+std::vector<double> SampledGaps(const GxSurface& s, const GxExtent2d& e, const GxCurve& c, const GxExtent1d& i, int n,
+                                double d) {
+  std::vector<double> gaps;
+  for (int k = 0; k <= n; ++k) {
+    GxVector3d p;
+    c.EvaluatePoint(i.m_dMin + i.Length() * k / n, &p);
+    GxSolutionArray near;
+    EXPECT_EQ(s.SolvePointDistance(e, 0, p, 1e-12, nullptr, false, near), kGxSuccess);
+    gaps.push_back(near.GetCount() > 0 ? near[0].a.value - d : HUGE_VAL);
+  }
+  return gaps;
+}
+
+TEST(GxCSGlobalSolver, PointsOfACurveAtADistanceAgreeWithDenseSampling) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* wave = MakeWave(&context, 0.8);
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 2.0, 3.0);
+  GxBSplineSurface* rectangle = MakeRectangle(&context);
+  std::vector<CurveCase> cases = CurveCases(&context, wave, cylinder);
+  // A cubic over the rectangle whose height (its distance to the
+  // rectangle) has its least value z(tm) between the samples: at that
+  // distance the curve touches it without crossing.
+  const double z[4] = {2.0, 0.5, 1.0, 2.0};
+  const double qa = (z[1] - z[0]) - 2.0 * (z[2] - z[1]) + (z[3] - z[2]);
+  const double qb = -2.0 * (z[1] - z[0]) + 2.0 * (z[2] - z[1]), qc = z[1] - z[0];
+  const double r1 = (-qb - std::sqrt(qb * qb - 4.0 * qa * qc)) / (2.0 * qa),
+               r2 = (-qb + std::sqrt(qb * qb - 4.0 * qa * qc)) / (2.0 * qa);
+  const double tm = r1 > 0.0 && r1 < 1.0 ? r1 : r2;
+  const double w = 1.0 - tm;
+  const double lowest = w * w * w * z[0] + 3 * w * w * tm * z[1] + 3 * w * tm * tm * z[2] + tm * tm * tm * z[3];
+  GxBSplineCurve* touching =
+      Spline(&context, 3, {{0.4, 0.5, z[0]}, {0.8, 0.5, z[1]}, {1.2, 0.5, z[2]}, {1.6, 0.5, z[3]}}, {4, 4}, {0.0, 1.0});
+  cases.push_back({"cubic touching the distance over the rectangle", rectangle, touching, lowest});
+  for (const CurveCase& c : cases) {
+    ASSERT_NE(c.curve, nullptr) << c.what;
+    const GxExtent2d e = c.surface->GetNaturalUVDomain();
+    GxExtent1d interval;
+    c.curve->GetNaturalInterval(&interval);
+    const int n = 400;
+    const std::vector<double> base = SampledGaps(*c.surface, e, *c.curve, interval, n, 0.0);
+    const double lo = *std::min_element(base.begin(), base.end()), hi = *std::max_element(base.begin(), base.end());
+    // A curve at one distance all along (the cylinder's axis) has no
+    // crossings to find.
+    if (hi - lo < 1e-6) {
+      delete c.curve;
+      continue;
+    }
+    std::vector<double> distances = {lo + 0.3 * (hi - lo), lo + 0.7 * (hi - lo)};
+    if (c.expected >= 0.0 && c.surface == rectangle) distances = {c.expected};
+    for (const double d : distances) {
+      const std::string what = c.what + " at " + std::to_string(d);
+      GxSolutionArray found;
+      ASSERT_EQ(c.surface->SolveCurveDistance(e, *c.curve, interval, 6, 1e-9, &d, true, found), kGxSuccess) << what;
+      // Each record: the curve point at the distance from the surface,
+      // the surface point its nearest; in the order of the curve.
+      for (uint32_t i = 0; i < found.GetCount(); ++i) {
+        GxVector3d p, q;
+        ASSERT_EQ(c.curve->EvaluatePoint(found[i].a.t1, &p), kGxSuccess);
+        ASSERT_EQ(c.surface->EvaluatePoint(found[i].a.t2, found[i].a.extra[0], &q), kGxSuccess);
+        EXPECT_NEAR((p - q).Length(), d, 1e-8) << what << " record " << i;
+        EXPECT_NEAR(found[i].a.value, d, 1e-8) << what << " record " << i;
+        GxSolutionArray near;
+        ASSERT_EQ(c.surface->SolvePointDistance(e, 0, p, 1e-12, nullptr, false, near), kGxSuccess);
+        EXPECT_NEAR(near[0].a.value, d, 1e-8) << what << " record " << i;
+        if (i > 0) {
+          EXPECT_GT(found[i].a.t1, found[i - 1].a.t1) << what;
+        }
+      }
+      // None missed: a record within every change of sign of the sampling.
+      const std::vector<double> gaps = SampledGaps(*c.surface, e, *c.curve, interval, n, d);
+      for (int k = 0; k < n; ++k) {
+        if ((gaps[k] < 0.0) == (gaps[k + 1] < 0.0)) continue;
+        const double a = interval.m_dMin + interval.Length() * k / n;
+        const double b = interval.m_dMin + interval.Length() * (k + 1) / n;
+        bool hit = false;
+        for (uint32_t i = 0; i < found.GetCount(); ++i)
+          hit = hit || (found[i].a.t1 >= a - 1e-6 && found[i].a.t1 <= b + 1e-6);
+        EXPECT_TRUE(hit) << what << " between " << a << " and " << b;
+      }
+      if (c.surface == rectangle) {
+        ASSERT_EQ(found.GetCount(), 1u) << what;
+        EXPECT_NEAR(found[0].a.t1, tm, 1e-4) << what;
+      }
+      // allSolutions false: the first of them.
+      GxSolutionArray first;
+      ASSERT_EQ(c.surface->SolveCurveDistance(e, *c.curve, interval, 6, 1e-9, &d, false, first), kGxSuccess) << what;
+      ASSERT_EQ(first.GetCount(), std::min(found.GetCount(), 1u)) << what;
+      if (first.GetCount() == 1) {
+        EXPECT_NEAR(first[0].a.t1, found[0].a.t1, 1e-9) << what;
+      }
+    }
+    // Beyond the curve's distances: none.
+    const double beyond = hi + 0.1, below = std::max(0.0, lo - 0.1);
+    for (const double d : {beyond, below}) {
+      if (lo < 0.1 && d == below) continue;
+      GxSolutionArray none;
+      ASSERT_EQ(c.surface->SolveCurveDistance(e, *c.curve, interval, 6, 1e-9, &d, true, none), kGxSuccess) << c.what;
+      EXPECT_EQ(none.GetCount(), 0u) << c.what << " at " << d;
+    }
+    delete c.curve;
+  }
+  // A surface without an evaluation cache: its sampled point solves give
+  // the same points.
+  GxBSplineSurface* plain = PlainCopy(*wave);
+  GxBSplineCurve* above =
+      Cubic(&context, {{0.2, 0.5, 1.6}, {1.2, 1.5, 1.2}, {2.0, 2.0, 2.1}, {2.9, 3.0, 1.3}, {3.8, 3.5, 1.9}});
+  const GxExtent2d e = wave->GetNaturalUVDomain();
+  const GxExtent1d unit{0.0, 1.0};
+  const std::vector<double> base = SampledGaps(*wave, e, *above, unit, 100, 0.0);
+  const double d = 0.5 * (*std::min_element(base.begin(), base.end()) + *std::max_element(base.begin(), base.end()));
+  GxSolutionArray cached, sampled;
+  ASSERT_EQ(wave->SolveCurveDistance(e, *above, unit, 6, 1e-9, &d, true, cached), kGxSuccess);
+  ASSERT_EQ(plain->SolveCurveDistance(e, *above, unit, 6, 1e-9, &d, true, sampled), kGxSuccess);
+  ASSERT_GE(cached.GetCount(), 1u);
+  ASSERT_EQ(sampled.GetCount(), cached.GetCount());
+  for (uint32_t i = 0; i < cached.GetCount(); ++i) EXPECT_NEAR(sampled[i].a.t1, cached[i].a.t1, 1e-7) << i;
+  delete above;
+  delete plain;
   delete rectangle;
   delete cylinder;
-  delete crossing;
+  delete wave;
+}
+
+TEST(GxSSGlobalSolver, FarthestPointsOfTwoSurfacesAgreeWithDenseSampling) {
+  GxContext context(0, 0, 0, 0);
+  const SurfacePairs pairs(&context);
+  for (const SurfacePairs::Case& c : pairs.Cases()) {
+    const GxExtent2d ea = c.a->GetNaturalUVDomain(), eb = c.b->GetNaturalUVDomain();
+    double dense = 0.0;
+    for (int i = 0; i <= 24; ++i)
+      for (int j = 0; j <= 24; ++j) {
+        GxVector3d x;
+        c.a->EvaluatePoint(ea.UMin() + (ea.UMax() - ea.UMin()) * i / 24, ea.VMin() + (ea.VMax() - ea.VMin()) * j / 24,
+                           &x);
+        dense = std::max(dense, DenseFarthest(*c.b, eb, x, 48));
+      }
+    GxSolutionArray found;
+    ASSERT_EQ(c.a->SolveSurfaceDistance(ea, *c.b, eb, 4, 1e-9, nullptr, false, found), kGxSuccess) << c.what;
+    ASSERT_EQ(found.GetCount(), 1u) << c.what;
+    const GxSolution& s = found[0];
+    GxVector3d p, q;
+    ASSERT_EQ(c.a->EvaluatePoint(s.a.t1, s.a.t2, &p), kGxSuccess);
+    ASSERT_EQ(c.b->EvaluatePoint(s.a.extra[0], s.a.extra[1], &q), kGxSuccess);
+    EXPECT_NEAR((p - q).Length(), s.a.value, 1e-9) << c.what;
+    EXPECT_GE(s.a.value, dense - 1e-9) << c.what;
+    // With a distance just short of it the farthest still comes first and
+    // nothing nearer is kept; with one beyond it, nothing.
+    const double floor = s.a.value - 1e-6, beyond = s.a.value + 1e-3;
+    GxSolutionArray far, none;
+    ASSERT_EQ(c.a->SolveSurfaceDistance(ea, *c.b, eb, 4, 1e-9, &floor, true, far), kGxSuccess) << c.what;
+    ASSERT_GE(far.GetCount(), 1u) << c.what;
+    EXPECT_NEAR(far[0].a.value, s.a.value, 1e-9) << c.what;
+    for (uint32_t i = 0; i < far.GetCount(); ++i) EXPECT_GE(far[i].a.value, floor - 1e-9) << c.what;
+    ASSERT_EQ(c.a->SolveSurfaceDistance(ea, *c.b, eb, 4, 1e-9, &beyond, true, none), kGxSuccess) << c.what;
+    EXPECT_EQ(none.GetCount(), 0u) << c.what;
+  }
+}
+
+TEST(GxSSGlobalSolver, PointsOfASurfaceAtADistanceFromAnotherAgreeWithDenseSampling) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* wave = MakeWave(&context, 0.8);
+  GxBSplineSurface* high = MakeWave(&context, -0.5, 2.5);
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 1.0, 3.0);
+  struct Case {
+    std::string what;
+    GxBSplineSurface *a, *b;
+    double fraction;  // of the way from the nearest to the farthest distance
+  };
+  const std::vector<Case> cases = {
+      {"the wave from the high wave, near", wave, high, 0.2},
+      {"the wave from the high wave, far", wave, high, 0.6},
+      {"the high wave from the cylinder", high, cylinder, 0.4},
+  };
+  for (const Case& c : cases) {
+    const GxExtent2d ea = c.a->GetNaturalUVDomain(), eb = c.b->GetNaturalUVDomain();
+    GxSolutionArray nearest, farthest;
+    ASSERT_EQ(c.a->SolveSurfaceDistance(ea, *c.b, eb, 3, 1e-9, nullptr, false, nearest), kGxSuccess) << c.what;
+    ASSERT_EQ(c.a->SolveSurfaceDistance(ea, *c.b, eb, 4, 1e-9, nullptr, false, farthest), kGxSuccess) << c.what;
+    ASSERT_EQ(nearest.GetCount(), 1u);
+    ASSERT_EQ(farthest.GetCount(), 1u);
+    const double d = nearest[0].a.value + c.fraction * (farthest[0].a.value - nearest[0].a.value);
+    GxSolutionArray found;
+    ASSERT_EQ(c.a->SolveSurfaceDistance(ea, *c.b, eb, 6, 1e-9, &d, true, found), kGxSuccess) << c.what;
+    const auto gapAt = [&](double u, double v, GxVector3d* p) {
+      c.a->EvaluatePoint(u, v, p);
+      GxSolutionArray near;
+      EXPECT_EQ(c.b->SolvePointDistance(eb, 0, *p, 1e-12, nullptr, false, near), kGxSuccess);
+      return near.GetCount() > 0 ? near[0].a.value - d : HUGE_VAL;
+    };
+    for (uint32_t i = 0; i < found.GetCount(); ++i) {
+      GxVector3d p, q;
+      EXPECT_NEAR(gapAt(found[i].a.t1, found[i].a.t2, &p), 0.0, 1e-8) << c.what << " record " << i;
+      ASSERT_EQ(c.b->EvaluatePoint(found[i].a.extra[0], found[i].a.extra[1], &q), kGxSuccess);
+      EXPECT_NEAR((p - q).Length(), d, 1e-8) << c.what << " record " << i;
+    }
+    // None missed along the knot lines of the first surface, which are
+    // sides of its patches.
+    for (int line = 0; line < 2; ++line)
+      for (int knot = 0; knot <= 3; ++knot) {
+        const int n = 150;
+        std::vector<double> gaps;
+        GxVector3d p;
+        for (int k = 0; k <= n; ++k) {
+          const double s = 3.0 * k / n;
+          gaps.push_back(line == 0 ? gapAt(knot, s, &p) : gapAt(s, knot, &p));
+        }
+        for (int k = 0; k < n; ++k) {
+          if ((gaps[k] < 0.0) == (gaps[k + 1] < 0.0)) continue;
+          const double a = 3.0 * k / n - 1e-6, b = 3.0 * (k + 1) / n + 1e-6;
+          bool hit = false;
+          for (uint32_t i = 0; i < found.GetCount(); ++i) {
+            const double fixed = line == 0 ? found[i].a.t1 : found[i].a.t2;
+            const double along = line == 0 ? found[i].a.t2 : found[i].a.t1;
+            hit = hit || (std::fabs(fixed - knot) < 1e-9 && along >= a && along <= b);
+          }
+          EXPECT_TRUE(hit) << c.what << (line == 0 ? " u = " : " v = ") << knot << " between " << a << " and " << b;
+        }
+      }
+    GxSolutionArray first, none;
+    ASSERT_EQ(c.a->SolveSurfaceDistance(ea, *c.b, eb, 6, 1e-9, &d, false, first), kGxSuccess) << c.what;
+    EXPECT_EQ(first.GetCount(), std::min(found.GetCount(), 1u)) << c.what;
+    const double beyond = farthest[0].a.value + 0.1;
+    ASSERT_EQ(c.a->SolveSurfaceDistance(ea, *c.b, eb, 6, 1e-9, &beyond, true, none), kGxSuccess) << c.what;
+    EXPECT_EQ(none.GetCount(), 0u) << c.what;
+  }
+  delete cylinder;
   delete high;
   delete wave;
+}
+
+// Checks the records of every extremum of a distance over n parameters:
+// each a local minimum (kind2 0) or maximum (kind2 1) of distanceAt on a
+// 3^n grid of probes a thousandth of each range away, nearest first, the
+// first the nearest distance and the largest the farthest.
+template <typename DistanceAt>
+void ExpectExtrema(const std::string& what, const GxSolutionArray& all, uint32_t n, const double* lo, const double* hi,
+                   double nearest, double farthest, DistanceAt distanceAt) {
+  ASSERT_GE(all.GetCount(), 2u) << what;
+  EXPECT_NEAR(all[0].a.value, nearest, 1e-8) << what;
+  double largest = 0.0;
+  bool minimum = false, maximum = false;
+  for (uint32_t i = 0; i < all.GetCount(); ++i) {
+    const GxSolutionEnd& r = all[i].a;
+    const double x[4] = {r.t1, r.t2, r.extra[0], r.extra[1]};
+    EXPECT_NEAR(distanceAt(x), r.value, 1e-9) << what << " record " << i;
+    if (i > 0) {
+      EXPECT_GE(r.value, all[i - 1].a.value) << what;
+    }
+    largest = std::max(largest, r.value);
+    minimum = minimum || all[i].kind2 == 0;
+    maximum = maximum || all[i].kind2 == 1;
+    uint32_t probes = 1;
+    for (uint32_t k = 0; k < n; ++k) probes *= 3;
+    for (uint32_t probe = 0; probe < probes; ++probe) {
+      double y[4] = {x[0], x[1], x[2], x[3]};
+      for (uint32_t k = 0, code = probe; k < n; ++k, code /= 3)
+        y[k] = std::clamp(x[k] + (double(code % 3) - 1.0) * 1e-3 * (hi[k] - lo[k]), lo[k], hi[k]);
+      const double e = distanceAt(y);
+      if (all[i].kind2 == 0) {
+        EXPECT_GE(e, r.value - 1e-9) << what << " minimum " << i << " probe " << probe;
+      } else {
+        EXPECT_LE(e, r.value + 1e-9) << what << " maximum " << i << " probe " << probe;
+      }
+    }
+  }
+  EXPECT_TRUE(minimum && maximum) << what;
+  EXPECT_NEAR(largest, farthest, 1e-8) << what;
+}
+
+TEST(GxCSGlobalSolver, EveryExtremumOfTheDistanceIsAMinimumOrAMaximumAsMarked) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* wave = MakeWave(&context, 0.8);
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 2.0, 3.0);
+  const std::vector<CurveCase> cases = CurveCases(&context, wave, cylinder);
+  for (const CurveCase& c : cases) {
+    ASSERT_NE(c.curve, nullptr) << c.what;
+    const GxExtent2d e = c.surface->GetNaturalUVDomain();
+    GxExtent1d interval;
+    c.curve->GetNaturalInterval(&interval);
+    GxSolutionArray nearest, farthest, all;
+    ASSERT_EQ(c.surface->SolveCurveDistance(e, *c.curve, interval, 3, 1e-9, nullptr, false, nearest), kGxSuccess);
+    ASSERT_EQ(c.surface->SolveCurveDistance(e, *c.curve, interval, 4, 1e-9, nullptr, false, farthest), kGxSuccess);
+    ASSERT_EQ(c.surface->SolveCurveDistance(e, *c.curve, interval, 9, 1e-9, nullptr, false, all), kGxSuccess)
+        << c.what;
+    const double lo[3] = {interval.m_dMin, e.UMin(), e.VMin()}, hi[3] = {interval.m_dMax, e.UMax(), e.VMax()};
+    ExpectExtrema(c.what, all, 3, lo, hi, nearest[0].a.value, farthest[0].a.value, [&](const double* x) {
+      GxVector3d p, q;
+      c.curve->EvaluatePoint(x[0], &p);
+      c.surface->EvaluatePoint(x[1], x[2], &q);
+      return (p - q).Length();
+    });
+    delete c.curve;
+  }
+  delete cylinder;
+  delete wave;
+}
+
+TEST(GxSSGlobalSolver, EveryExtremumOfTheDistanceIsAMinimumOrAMaximumAsMarked) {
+  GxContext context(0, 0, 0, 0);
+  const SurfacePairs pairs(&context);
+  for (const SurfacePairs::Case& c : pairs.Cases()) {
+    if (c.a == pairs.cylinder) continue;
+    const GxExtent2d ea = c.a->GetNaturalUVDomain(), eb = c.b->GetNaturalUVDomain();
+    GxSolutionArray nearest, farthest, all;
+    ASSERT_EQ(c.a->SolveSurfaceDistance(ea, *c.b, eb, 3, 1e-9, nullptr, false, nearest), kGxSuccess);
+    ASSERT_EQ(c.a->SolveSurfaceDistance(ea, *c.b, eb, 4, 1e-9, nullptr, false, farthest), kGxSuccess);
+    ASSERT_EQ(c.a->SolveSurfaceDistance(ea, *c.b, eb, 9, 1e-9, nullptr, false, all), kGxSuccess) << c.what;
+    const double lo[4] = {ea.UMin(), ea.VMin(), eb.UMin(), eb.VMin()};
+    const double hi[4] = {ea.UMax(), ea.VMax(), eb.UMax(), eb.VMax()};
+    ExpectExtrema(c.what, all, 4, lo, hi, nearest[0].a.value, farthest[0].a.value, [&](const double* x) {
+      GxVector3d p, q;
+      c.a->EvaluatePoint(x[0], x[1], &p);
+      c.b->EvaluatePoint(x[2], x[3], &q);
+      return (p - q).Length();
+    });
+  }
+}
+
+TEST(GxCSGlobalSolver, TheEndsOfTwoCurvesAreSolvedAgainstTheOtherWhereTheirStatesAllow) {
+  // A along x from the origin, B across it at x = 2, one higher: A's ends
+  // are nearest B's middle, B's ends nearest A's end.
+  GxContext context(0, 0, 0, 0);
+  GxBSplineCurve* a = Line(&context, {0, 0, 0}, {1, 0, 0});
+  GxBSplineCurve* b = Line(&context, {2, -1, 1}, {2, 1, 1});
+  const GxExtent1d unit{0.0, 1.0};
+  struct Record {
+    double ta, tb, distance;
+  };
+  struct Case {
+    std::string what;
+    uint32_t endsA[2], endsB[2];
+    std::vector<Record> expected;
+  };
+  const double r2 = std::sqrt(2.0), r3 = std::sqrt(3.0), r5 = std::sqrt(5.0);
+  const std::vector<Case> cases = {
+      {"every end", {1, 1}, {1, 1}, {{0, 0.5, r5}, {1, 0.5, r2}, {1, 0, r3}, {1, 1, r3}}},
+      {"a start held inside, an end at a crease", {3, 1}, {1, 2}, {{1, 0.5, r2}, {1, 0, r3}}},
+      {"ends on creases: the starts only", {2, 2}, {0, 2}, {{0, 0.5, r5}, {1, 0, r3}}},
+      {"no end searched", {3, 3}, {3, 7}, {}},
+  };
+  for (const Case& c : cases) {
+    GxSolutionArray found;
+    ASSERT_EQ(GxSolveCurveEndsAgainstCurve(*a, unit, c.endsA, *b, unit, c.endsB, 3, 1e-9, found), kGxSuccess)
+        << c.what;
+    ASSERT_EQ(found.GetCount(), c.expected.size()) << c.what;
+    for (uint32_t i = 0; i < found.GetCount(); ++i) {
+      EXPECT_NEAR(found[i].a.t1, c.expected[i].ta, 1e-9) << c.what << " " << i;
+      EXPECT_NEAR(found[i].a.t2, c.expected[i].tb, 1e-9) << c.what << " " << i;
+      EXPECT_NEAR(found[i].a.value, c.expected[i].distance, 1e-9) << c.what << " " << i;
+      EXPECT_EQ(found[i].paramCount, 2u) << c.what;
+    }
+  }
+  const uint32_t all[2] = {1, 1};
+  GxSolutionArray none;
+  EXPECT_EQ(GxSolveCurveEndsAgainstCurve(*a, unit, all, *b, unit, all, 5, 1e-9, none), kGxBadArgument);
+  EXPECT_EQ(none.GetCount(), 0u);
+  delete b;
+  delete a;
 }
 
 TEST(GxCSGlobalSolver, BadRequestsAndOperandsWithoutACacheAnswerAStatus) {
@@ -227,7 +597,7 @@ TEST(GxCSGlobalSolver, BadRequestsAndOperandsWithoutACacheAnswerAStatus) {
   GxBSplineCurve* curve = Line(&context, {0, 0, 1}, {3, 3, 1});
   const GxExtent2d e = wave->GetNaturalUVDomain();
   const GxExtent1d unit{0.0, 1.0}, empty;
-  const double nan = std::numeric_limits<double>::quiet_NaN(), negative = -1.0;
+  const double nan = std::numeric_limits<double>::quiet_NaN(), negative = -1.0, one = 1.0;
   struct Case {
     std::string what;
     const GxSurface* surface;
@@ -242,6 +612,15 @@ TEST(GxCSGlobalSolver, BadRequestsAndOperandsWithoutACacheAnswerAStatus) {
       {"unknown type", wave, e, unit, 7, 1e-9, nullptr, kGxBadArgument},
       {"NaN tolerance", wave, e, unit, 3, nan, nullptr, kGxBadArgument},
       {"negative distance", wave, e, unit, 3, 1e-9, &negative, kGxBadArgument},
+      {"points at a distance without one", wave, e, unit, 6, 1e-9, nullptr, kGxBadArgument},
+      {"points at a NaN distance", wave, e, unit, 6, 1e-9, &nan, kGxBadArgument},
+      {"points at a negative distance", wave, e, unit, 6, 1e-9, &negative, kGxBadArgument},
+      {"farthest from a NaN tolerance", wave, e, unit, 4, nan, nullptr, kGxBadArgument},
+      {"points at a distance over an unbounded domain", wave, GxExtent2d(-1e300, 0.0, 1e300, 1.0), unit, 6, 1e-9,
+       &one, kGxBadArgument},
+      {"extrema over an unbounded domain", wave, GxExtent2d(0.0, -1e300, 1.0, 1e300), unit, 9, 1e-9, nullptr,
+       kGxBadArgument},
+      {"extrema with a NaN tolerance", wave, e, unit, 9, nan, nullptr, kGxBadArgument},
       {"empty domain", wave, GxExtent2d(), unit, 3, 1e-9, nullptr, kGxBadArgument},
       {"empty interval", wave, e, empty, 3, 1e-9, nullptr, kGxBadArgument},
       {"surface without a cache", plain, e, unit, 3, 1e-9, nullptr, kGxOutOfMemory},

@@ -217,6 +217,78 @@ TEST(GxSPGlobalSolver, FarthestPointsAndAllExtremaAgreeWithDenseSampling) {
   delete cylinder;
 }
 
+TEST(GxSPGlobalSolver, EveryMaximumOfOnePatchIsFound) {
+  // The rectangle is one patch; from a point over it off its middle, each
+  // of its four corners is a local maximum of the distance, each at its own
+  // distance, and the foot below the point the one minimum.
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* rectangle = MakeRectangle(&context);
+  const GxExtent2d e = rectangle->GetNaturalUVDomain();
+  const GxVector3d point{0.9, 0.4, 0.3};
+  GxSolutionArray maxima, extrema;
+  ASSERT_EQ(rectangle->SolvePointDistance(e, 4, point, 1e-9, nullptr, true, maxima), kGxSuccess);
+  ASSERT_EQ(rectangle->SolvePointDistance(e, 9, point, 1e-9, nullptr, true, extrema), kGxSuccess);
+  ASSERT_EQ(maxima.GetCount(), 4u);
+  ASSERT_EQ(extrema.GetCount(), 5u);
+  EXPECT_EQ(extrema[0].kind2, 0u);
+  EXPECT_NEAR(extrema[0].a.value, 0.3, 1e-9);
+  for (const double u : {0.0, 1.0})
+    for (const double v : {0.0, 1.0}) {
+      GxVector3d corner;
+      ASSERT_EQ(rectangle->EvaluatePoint(u, v, &corner), kGxSuccess);
+      const double d = (corner - point).Length();
+      for (const GxSolutionArray* found : {&maxima, &extrema}) {
+        bool seen = false;
+        for (uint32_t i = 0; i < found->GetCount(); ++i)
+          seen = seen || (std::fabs((*found)[i].a.t1 - u) < 1e-9 && std::fabs((*found)[i].a.t2 - v) < 1e-9 &&
+                          std::fabs((*found)[i].a.value - d) < 1e-9 && (found == &maxima || (*found)[i].kind2 == 1));
+        EXPECT_TRUE(seen) << "corner " << u << " " << v;
+      }
+    }
+  for (uint32_t i = 1; i < maxima.GetCount(); ++i) EXPECT_GE(maxima[i - 1].a.value, maxima[i].a.value);
+  delete rectangle;
+}
+
+TEST(GxSPGlobalSolver, AControlPointIsExtremeWhereTheWholeNetLiesBeyondIt) {
+  // The rectangle's net: (0, 0, 0), (0, 1, 0), (2, 0, 0), (2, 1, 0), one
+  // patch.
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* rectangle = MakeRectangle(&context);
+  const GxExtent2d e = rectangle->GetNaturalUVDomain();
+  GxSurfaceCache* cache = GxGetSolveCache(*rectangle, e);
+  ASSERT_NE(cache, nullptr);
+  GxTreeNode* node = cache->GetTree()->GetRoot();
+  while (node->HasChildren()) node = node->m_pLeft;
+  GxPreparedPatch patch;
+  bool usable = false;
+  ASSERT_EQ(GxPrepareCachePatch(cache, node, &e, &patch, &usable), kGxSuccess);
+  ASSERT_TRUE(usable);
+  ASSERT_EQ(patch.extent.UMin(), e.UMin());
+  ASSERT_EQ(patch.extent.VMin(), e.VMin());
+  struct Case {
+    std::string what;
+    GxVector3d point;
+    bool extreme;
+  };
+  const std::vector<Case> cases = {
+      {"beyond the corner and above the plane", {-1.0, -1.0, 0.5}, true},
+      {"above the middle", {1.0, 0.5, 1.0}, false},
+      {"in the plane beyond a side", {-1.0, 0.5, 0.0}, false},
+      {"below the corner: the whole net on the plane through it", {0.0, 0.0, -1.0}, false},
+      {"on the corner", {0.0, 0.0, 0.0}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GxIsExtremeControlPoint(patch, c.point, 0, 0), c.extreme) << c.what;
+  EXPECT_FALSE(GxIsExtremeControlPoint(patch, {-1.0, -1.0, 0.5}, 9, 0)) << "no such control point";
+  // From beyond the corner the nearest point is the corner itself.
+  GxSolutionArray found;
+  ASSERT_EQ(rectangle->SolvePointDistance(e, 3, {-1.0, -1.0, 0.5}, 1e-9, nullptr, false, found), kGxSuccess);
+  ASSERT_EQ(found.GetCount(), 1u);
+  EXPECT_NEAR(found[0].a.value, 1.5, 1e-12);
+  EXPECT_NEAR(found[0].a.t1, 0.0, 1e-12);
+  EXPECT_NEAR(found[0].a.t2, 0.0, 1e-12);
+  delete rectangle;
+}
+
 TEST(GxSPGlobalSolver, PointsAtADistanceLieOnItAndFindEveryCurveOfThem) {
   GxContext context(0, 0, 0, 0);
   GxBSplineSurface* cylinder = MakeCylinder(&context, 2.0, 3.0);
@@ -277,6 +349,47 @@ TEST(GxSPGlobalSolver, PointsAtADistanceLieOnItAndFindEveryCurveOfThem) {
     EXPECT_NEAR(loop[i].a.t1, 1.5, 0.1);
     EXPECT_NEAR(loop[i].a.t2, 1.5, 0.1);
   }
+  // Over the rectangle's middle line, the points at the distance form a
+  // circle inside it that touches its sides v = 0 and v = 1 without
+  // crossing them, at u = 0.53 between the samples of the sides: both
+  // touches are found.
+  GxBSplineSurface* rectangle = MakeRectangle(&context);
+  const GxExtent2d re = rectangle->GetNaturalUVDomain();
+  GxSolutionArray circle = solve(*rectangle, re, {1.06, 0.5, 0.3}, std::sqrt(0.34), true);
+  for (const double v : {0.0, 1.0}) {
+    bool touched = false;
+    for (uint32_t i = 0; i < circle.GetCount(); ++i)
+      touched = touched || (std::fabs(circle[i].a.t1 - 0.53) < 1e-4 && std::fabs(circle[i].a.t2 - v) < 1e-9);
+    EXPECT_TRUE(touched) << "side v = " << v;
+  }
+  delete rectangle;
+  // One nearly flat quartic patch (one patch of its cache) with two low
+  // humps: from high over its middle the points a little farther than the
+  // nearest form two small loops inside the patch, one round each hump; a
+  // point of each is found.
+  GxBSplineSurface* humps = nullptr;
+  std::vector<GxVector3d> net;
+  const double heights[5] = {0.0, 0.01, -0.01, 0.01, 0.0};
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 2; ++j) net.push_back({0.75 * i, double(j), heights[i]});
+  ASSERT_EQ(GxBSplineSurface::CreateWithMultiplicities(&context, 4, 1, gxsurf::Points(net),
+                                                       gxsurf::Array<unsigned long>({5, 5}),
+                                                       gxsurf::Array<unsigned long>({2, 2}),
+                                                       gxsurf::Array<double>({0, 1}), gxsurf::Array<double>({0, 1}),
+                                                       nullptr, humps),
+            kGxSuccess);
+  const GxExtent2d he = humps->GetNaturalUVDomain();
+  const GxVector3d high{1.5, 0.5, 1000.0};
+  GxSolutionArray nearestHump;
+  ASSERT_EQ(humps->SolvePointDistance(he, 3, high, 1e-9, nullptr, false, nearestHump), kGxSuccess);
+  GxSolutionArray loops = solve(*humps, he, high, nearestHump[0].a.value + 2e-5, true);
+  bool left = false, right = false;
+  for (uint32_t i = 0; i < loops.GetCount(); ++i) {
+    left = left || loops[i].a.t1 < 0.5;
+    right = right || loops[i].a.t1 > 0.5;
+  }
+  EXPECT_TRUE(left && right) << loops.GetCount();
+  delete humps;
   delete wave;
   delete cylinder;
 }
@@ -389,15 +502,47 @@ TEST(GxSPGlobalSolver, BadRequestsAnswerAStatusAndNoSolutions) {
         << c.what;
     EXPECT_EQ(found.GetCount(), 0u) << c.what;
   }
-  // The farthest points, the points at a distance and the extrema need
-  // the evaluation cache.
+  // Without the evaluation cache the farthest points, the points at a
+  // distance and the extrema come from the sampled form: the same farthest
+  // and nearest distances, every record where it should be.
   GxBSplineSurface* plain = PlainCopy(*wave);
-  const double one = 1.0;
-  for (const uint32_t type : {4u, 6u, 9u}) {
-    GxSolutionArray found;
-    found.Add(GxSolution{});
-    EXPECT_EQ(plain->SolvePointDistance(e, type, {1, 1, 1}, 1e-9, &one, true, found), kGxOutOfMemory) << type;
-    EXPECT_EQ(found.GetCount(), 0u) << type;
+  for (const GxVector3d& x : {GxVector3d{1.7, 2.2, 1.5}, GxVector3d{0.5, 2.5, -1.0}, GxVector3d{5.0, -1.0, 0.3}}) {
+    GxSolutionArray cached, sampled;
+    ASSERT_EQ(wave->SolvePointDistance(e, 4, x, 1e-9, nullptr, false, cached), kGxSuccess);
+    ASSERT_EQ(plain->SolvePointDistance(e, 4, x, 1e-9, nullptr, false, sampled), kGxSuccess);
+    ASSERT_EQ(sampled.GetCount(), 1u);
+    EXPECT_NEAR(sampled[0].a.value, cached[0].a.value, 1e-9);
+    const double farthest = cached[0].a.value;
+    ASSERT_EQ(wave->SolvePointDistance(e, 3, x, 1e-9, nullptr, false, cached), kGxSuccess);
+    const double nearest = cached[0].a.value;
+    ASSERT_EQ(plain->SolvePointDistance(e, 9, x, 1e-9, nullptr, false, sampled), kGxSuccess);
+    ASSERT_GE(sampled.GetCount(), 2u);
+    EXPECT_NEAR(sampled[0].a.value, nearest, 1e-9);
+    double largest = 0.0;
+    for (uint32_t i = 0; i < sampled.GetCount(); ++i) {
+      largest = std::max(largest, sampled[i].a.value);
+      // Each a minimum or a maximum as marked, among its neighbours.
+      for (const double du : {-1e-3, 0.0, 1e-3})
+        for (const double dv : {-1e-3, 0.0, 1e-3}) {
+          GxVector3d p;
+          plain->EvaluatePoint(std::clamp(sampled[i].a.t1 + du, e.UMin(), e.UMax()),
+                               std::clamp(sampled[i].a.t2 + dv, e.VMin(), e.VMax()), &p);
+          if (sampled[i].kind2 == 0) {
+            EXPECT_GE((p - x).Length(), sampled[i].a.value - 1e-9) << i;
+          } else {
+            EXPECT_LE((p - x).Length(), sampled[i].a.value + 1e-9) << i;
+          }
+        }
+    }
+    EXPECT_NEAR(largest, farthest, 1e-9);
+    const double d = 0.5 * (nearest + farthest);
+    ASSERT_EQ(plain->SolvePointDistance(e, 6, x, 1e-9, &d, true, sampled), kGxSuccess);
+    EXPECT_GE(sampled.GetCount(), 1u);
+    for (uint32_t i = 0; i < sampled.GetCount(); ++i) {
+      GxVector3d p;
+      plain->EvaluatePoint(sampled[i].a.t1, sampled[i].a.t2, &p);
+      EXPECT_NEAR((p - x).Length(), d, 1e-9) << i;
+    }
   }
   delete plain;
   // A stop asked by the host ends every solve with its status and no part
