@@ -172,12 +172,9 @@ GxStatus GxSSGlobalSolver::SolvePair(GxTreeNode* n1, GxTreeNode* n2, const GxPre
   const GxSurface& S1 = *m_pCache1->GetSurface();
   const GxSurface& S2 = *m_pCache2->GetSurface();
   const GxExtent2d &E1 = p1.extent, &E2 = p2.extent;
-  // A record found inside the pair must lie in both faces; one found on a
-  // searched side (onSide) is kept as it is.
-  const auto record = [&](double u1, double v1, double u2, double v2, double distance, uint32_t order,
-                          bool onSide = false) {
-    if (!onSide && !(GxSurfaceCache::IsParamInDomain(n1, u1, v1) && GxSurfaceCache::IsParamInDomain(n2, u2, v2)))
-      return;
+  // A record, also one found on a searched side, must lie in both faces.
+  const auto record = [&](double u1, double v1, double u2, double v2, double distance, uint32_t order) {
+    if (!GxSurfaceCache::IsParamInDomain(n1, u1, v1) || !GxSurfaceCache::IsParamInDomain(n2, u2, v2)) return;
     GxSolution s{};
     s.kind = kGxSolutionPoint;
     s.a.value = distance;
@@ -239,8 +236,8 @@ GxStatus GxSSGlobalSolver::SolvePair(GxTreeNode* n1, GxTreeNode* n2, const GxPre
       for (uint32_t i = 0; i < found.GetCount(); ++i) {
         const GxSolution& f = found[i];
         const double ua = fixedU ? fixed : f.a.t1, va = fixedU ? f.a.t1 : fixed;
-        if (which == 0) record(ua, va, f.a.t2, f.a.extra[0], f.a.value, kGxOrderByValueThenParams, true);
-        else record(f.a.t2, f.a.extra[0], ua, va, f.a.value, kGxOrderByValueThenParams, true);
+        if (which == 0) record(ua, va, f.a.t2, f.a.extra[0], f.a.value, kGxOrderByValueThenParams);
+        else record(f.a.t2, f.a.extra[0], ua, va, f.a.value, kGxOrderByValueThenParams);
       }
     }
   }

@@ -343,6 +343,7 @@ TEST_F(GxSurfaceCachePruningTest, DistancesToCurvesAndSurfacesSkipTheHole) {
   const Case cases[] = {
       {"over the face", {0.3, 3.0, 0.5}, {0.7, 3.4, 0.8}, true},
       {"over the hole", {1.7, 2.0, 0.5}, {2.3, 2.2, 0.8}, false},
+      {"over the hole's rim", {1.15, 1.8, 0.3}, {1.35, 2.3, 0.6}, false},
   };
   for (const Case& c : cases) {
     GxLine* segment = nullptr;
@@ -388,7 +389,9 @@ TEST_F(GxSurfaceCachePruningTest, DistancesToCurvesAndSurfacesSkipTheHole) {
         EXPECT_TRUE(SamePoints(pruned, whole, 1e-9));
       } else {
         for (const GxVector3d& f : pruned) EXPECT_FALSE(OnlyOutsidePatchesAt(cache_, f.x, f.y));
+        for (const GxVector3d& f : pruned) EXPECT_GT((f - whole[0]).Length(), 0.1);
       }
+      for (const GxVector3d& f : pruned) EXPECT_TRUE(FaceHolds(face_, f.x, f.y)) << f.x << ", " << f.y;
     }
     delete other;
     delete segment;
