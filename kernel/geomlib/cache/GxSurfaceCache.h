@@ -162,6 +162,12 @@ class QM_GEOMLIB_API GxSurfaceCache : public GxObject {
   // only for a node classified outside its face while the tree's cache is a
   // face's trimmed cache whose trimming is ready, not stale and pruning.
   static bool IsPatchActive(const GxTreeNode* node);
+  // Whether the solvers are to keep a solution at (u, v) found at the node
+  // of a patch tree: false only when the tree's cache is such a trusted,
+  // pruning trimmed cache and classifies the point outside its face (a
+  // point on the face's boundary is kept, and so is one whose
+  // classification fails).
+  static bool IsParamInDomain(const GxTreeNode* node, double u, double v);
   GxSurface* GetSurface() const { return m_pSurface; }
   const GxExtent2d& GetDomain() const { return m_oDomain; }
   GxTree* GetTree() const { return m_pTree; }

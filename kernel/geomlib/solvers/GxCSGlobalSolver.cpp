@@ -85,6 +85,7 @@ GxStatus GxCSGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
   const auto record = [&](const GxSolutionArray& found, uint32_t order) {
     for (uint32_t i = 0; i < found.GetCount(); ++i) {
       GxSolution s = found[i];
+      if (!GxSurfaceCache::IsParamInDomain(surfaceNode, s.a.t2, s.a.extra[0])) continue;
       s.paramCount = 3;
       s.nodes[0] = curveNode;
       s.nodes[1] = surfaceNode;

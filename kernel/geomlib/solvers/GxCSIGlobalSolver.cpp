@@ -43,6 +43,7 @@ GxStatus GxCSIGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther
   if (status != kGxSuccess) return status;
   for (uint32_t i = 0; i < found.GetCount(); ++i) {
     GxSolution s = found[i];
+    if (s.kind == kGxSolutionPoint && !GxSurfaceCache::IsParamInDomain(surfaceNode, s.a.t2, s.a.extra[0])) continue;
     s.paramCount = 3;
     s.nodes[0] = curveNode;
     s.nodes[1] = surfaceNode;

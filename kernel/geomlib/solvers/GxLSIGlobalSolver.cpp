@@ -83,6 +83,7 @@ GxStatus GxLSIGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther
   const double rayFloor = -(MaxAbs(P) + 1.0) * 1e-12;
   const auto record = [&](double s, double u, double v, double distance) {
     if (m_uiRay != 0 && s < rayFloor) return;
+    if (!GxSurfaceCache::IsParamInDomain(node, u, v)) return;
     GxSolution r = GxCurveSurfacePoint(distance, s, u, v);
     r.paramCount = 3;
     r.nodes[0] = node;

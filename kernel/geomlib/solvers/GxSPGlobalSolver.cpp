@@ -94,6 +94,7 @@ GxStatus GxSPGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
     return status;
   for (uint32_t i = 0; i < found.GetCount(); ++i) {
     GxSolution s = found[i];
+    if (!GxSurfaceCache::IsParamInDomain(node, s.a.t1, s.a.t2)) continue;
     s.paramCount = 2;
     s.nodes[0] = list.nodes[0];
     s.nodes[1] = node;

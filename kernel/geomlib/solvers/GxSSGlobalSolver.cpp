@@ -181,7 +181,9 @@ GxStatus GxSSGlobalSolver::SolvePair(GxTreeNode* n1, GxTreeNode* n2, const GxPre
   const GxSurface& S1 = *m_pCache1->GetSurface();
   const GxSurface& S2 = *m_pCache2->GetSurface();
   const GxExtent2d &E1 = p1.extent, &E2 = p2.extent;
+  // A record, also one found on a searched side, must lie in both faces.
   const auto record = [&](double u1, double v1, double u2, double v2, double distance, uint32_t order) {
+    if (!GxSurfaceCache::IsParamInDomain(n1, u1, v1) || !GxSurfaceCache::IsParamInDomain(n2, u2, v2)) return;
     GxSolution s{};
     s.kind = kGxSolutionPoint;
     s.a.value = distance;

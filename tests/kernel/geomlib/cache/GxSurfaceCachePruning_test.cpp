@@ -126,6 +126,16 @@ bool OnlyOutsidePatchesAt(GxTrimSrfCache* cache, double u, double v) {
   return OnlyOutsidePatchesAt(cache->GetTree()->GetRoot(), u, v);
 }
 
+// Whether the face holds (u, v), inside or on its boundary, by its loops
+// alone (not through the trimmed cache).
+bool FaceHolds(GxFace* face, double u, double v) {
+  GxClassRecord record;
+  record.m_uiKind = kGxClassUnclassified;
+  EXPECT_EQ(face->ClassifyParameterPoint(u, v, 1, 1, &record, nullptr, nullptr), kGxSuccess);
+  return record.m_uiKind == kGxClassInside || record.m_uiKind == kGxClassOnEdge ||
+         record.m_uiKind == kGxClassAtVertex;
+}
+
 // A flat sheet [0, 4]^2 of 8 x 8 bilinear patches with the hole [1, 3]^2.
 class GxSurfaceCachePruningTest : public ::testing::Test {
  protected:
@@ -219,9 +229,9 @@ TEST_F(GxSurfaceCachePruningTest, OnlyATrustedPruningCacheSkipsItsOutsidePatches
 }
 
 // Over the face the projection finds what the whole surface gives; over
-// the hole it finds no foot in the hole's outside patches (only in the
-// patches along its rim), while the paused pruning and the surface on no
-// face find the foot in the hole.
+// the hole it finds no foot in the hole, neither in its outside patches nor
+// in the hole part of a patch along its rim, while the paused pruning and
+// the surface on no face find the foot in the hole.
 TEST_F(GxSurfaceCachePruningTest, ProjectionsFindNoFootOutsideTheFace) {
   ASSERT_TRUE(OnlyOutsidePatchesAt(cache_, 2, 2));
   ASSERT_FALSE(OnlyOutsidePatchesAt(cache_, 1.2, 2.1));
@@ -234,7 +244,7 @@ TEST_F(GxSurfaceCachePruningTest, ProjectionsFindNoFootOutsideTheFace) {
       {"above the face", {0.7, 3.2, 1}, true},
       {"below the face", {3.6, 0.4, -0.5}, true},
       {"above the face beside the hole", {3.3, 2, 0.2}, true},
-      {"above the hole's rim", {1.2, 2.1, 1}, true},
+      {"above the hole's rim", {1.2, 2.1, 1}, false},
       {"above the hole's middle", {2, 2, 1}, false},
       {"below the hole", {2.3, 1.8, -0.3}, false},
   };
@@ -250,11 +260,43 @@ TEST_F(GxSurfaceCachePruningTest, ProjectionsFindNoFootOutsideTheFace) {
       EXPECT_TRUE(SamePoints(pruned, whole, 1e-9));
     } else {
       for (const GxVector3d& f : pruned) EXPECT_FALSE(OnlyOutsidePatchesAt(cache_, f.x, f.y));
-      for (const GxVector3d& f : pruned) EXPECT_GT((f - foot).Length(), 0.4);
+      for (const GxVector3d& f : pruned) EXPECT_GT((f - foot).Length(), 0.15);
     }
+    for (const GxVector3d& f : pruned) EXPECT_TRUE(FaceHolds(face_, f.x, f.y)) << f.x << ", " << f.y;
   }
   // The pruning is back after the paused solves.
   EXPECT_EQ(cache_->GetTrimFlags().m_uiPruning, 1u);
+}
+
+// Over a grid across the hole's rim, the patches along it holding both
+// face and hole: every foot and every hit that is kept lies in the face;
+// where the whole-surface answer lies in the face it is kept, elsewhere
+// nothing is found there, also in the hole part of a patch along the rim;
+// the paused pruning keeps the whole-surface foot.
+TEST_F(GxSurfaceCachePruningTest, EveryKeptSolutionLiesInTheFace) {
+  uint32_t inRimPatchHole = 0;
+  for (int i = 0; i < 9; ++i) {
+    for (int j = 0; j < 9; ++j) {
+      const double x = 0.6 + 0.35 * i, y = 0.6 + 0.35 * j;
+      SCOPED_TRACE(::testing::Message() << "over (" << x << ", " << y << ")");
+      const bool held = FaceHolds(face_, x, y);
+      if (!held && !OnlyOutsidePatchesAt(cache_, x, y)) ++inRimPatchHole;
+      const GxVector3d point{x, y, 0.5};
+      const std::vector<GxVector3d> whole = Feet(surface_, whole_, point, View::kNoFace);
+      ASSERT_EQ(whole.size(), 1u);
+      EXPECT_TRUE(SamePoints(Feet(surface_, whole_, point, View::kPaused), whole, 1e-9));
+      const std::vector<GxVector3d> pruned = Feet(surface_, whole_, point, View::kPruned);
+      for (const GxVector3d& f : pruned) EXPECT_TRUE(FaceHolds(face_, f.x, f.y)) << f.x << ", " << f.y;
+      if (held) EXPECT_TRUE(SamePoints(pruned, whole, 1e-9));
+      else for (const GxVector3d& f : pruned) EXPECT_GT((f - whole[0]).Length(), 0.1);
+      for (const bool asCurve : {false, true}) {
+        const std::vector<GxVector3d> hits = Hits(context_.get(), surface_, whole_, x, y, asCurve, View::kPruned);
+        if (held) EXPECT_TRUE(SamePoints(hits, Hits(context_.get(), surface_, whole_, x, y, asCurve, View::kNoFace), 1e-9));
+        else EXPECT_TRUE(hits.empty()) << (asCurve ? "curve" : "line");
+      }
+    }
+  }
+  EXPECT_GE(inRimPatchHole, 4u);
 }
 
 // A line or curve through the hole misses the face but meets the bare
@@ -301,6 +343,7 @@ TEST_F(GxSurfaceCachePruningTest, DistancesToCurvesAndSurfacesSkipTheHole) {
   const Case cases[] = {
       {"over the face", {0.3, 3.0, 0.5}, {0.7, 3.4, 0.8}, true},
       {"over the hole", {1.7, 2.0, 0.5}, {2.3, 2.2, 0.8}, false},
+      {"over the hole's rim", {1.15, 1.8, 0.3}, {1.35, 2.3, 0.6}, false},
   };
   for (const Case& c : cases) {
     GxLine* segment = nullptr;
@@ -346,7 +389,9 @@ TEST_F(GxSurfaceCachePruningTest, DistancesToCurvesAndSurfacesSkipTheHole) {
         EXPECT_TRUE(SamePoints(pruned, whole, 1e-9));
       } else {
         for (const GxVector3d& f : pruned) EXPECT_FALSE(OnlyOutsidePatchesAt(cache_, f.x, f.y));
+        for (const GxVector3d& f : pruned) EXPECT_GT((f - whole[0]).Length(), 0.1);
       }
+      for (const GxVector3d& f : pruned) EXPECT_TRUE(FaceHolds(face_, f.x, f.y)) << f.x << ", " << f.y;
     }
     delete other;
     delete segment;
