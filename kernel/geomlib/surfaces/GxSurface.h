@@ -265,10 +265,16 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   // nearest first; allSolutions false keeps the first. kGxOutOfMemory when either has no evaluation cache,
   // kGxBadArgument for another type, a non-finite tolerance or distance,
   // a negative distance, type 6 without one, or an empty or unbounded
-  // extent or interval.
+  // extent or interval. Types 13 and 14 take a direction D in typeData
+  // (three doubles): the smallest (13) or largest (14) distance seen along
+  // D, that is between the projections of the points onto a plane normal
+  // to D; one record, the best pair found. Where the projections cross, the
+  // smallest is zero over a set and the record is one point of it.
+  // kGxBadArgument when typeData is missing or not finite, kGxDegenerate
+  // for a null direction.
   GxStatus SolveCurveDistance(const GxExtent2d& extent, const GxCurve& curve, const GxExtent1d& interval,
                               uint32_t type, double tolerance, const double* distance, bool allSolutions,
-                              GxSolutionArray& solutions) const;
+                              GxSolutionArray& solutions, const double* typeData = nullptr) const;
   // The same between this surface over the extent and the other over its
   // extent, types 3, 4, 5 and 9: records (u, v) here in t1, t2, (u2, v2)
   // there in extra[0], extra[1]. Type 6: the points of this surface at the

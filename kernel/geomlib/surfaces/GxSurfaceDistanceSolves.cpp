@@ -13,6 +13,7 @@
 #include "geomlib/cache/GxCurveCache.h"
 #include "geomlib/cache/GxSurfaceCache.h"
 #include "geomlib/curves/GxCurve.h"
+#include "geomlib/surfaces/GxCurveSurfaceSight.h"
 #include "geomlib/solvers/GxLevelCrossings.h"
 #include "geomlib/solvers/GxSurfaceGlobalSolvers.h"
 #include "geomlib/solvers/GxSurfacePatchPreparation.h"
@@ -235,8 +236,24 @@ GxStatus KeepDistinct(GxSolutionArray& solutions, double tolerance, const double
 
 GxStatus GxSurface::SolveCurveDistance(const GxExtent2d& extent, const GxCurve& curve, const GxExtent1d& interval,
                                        uint32_t type, double tolerance, const double* distance, bool allSolutions,
-                                       GxSolutionArray& solutions) const {
+                                       GxSolutionArray& solutions, const double* typeData) const {
   solutions.Empty();
+  if (type == 13 || type == 14) {
+    // Seen along the direction of the type data.
+    if (typeData == nullptr || !std::isfinite(typeData[0]) || !std::isfinite(typeData[1]) ||
+        !std::isfinite(typeData[2]) || !(tolerance >= 0.0 && std::isfinite(tolerance)) ||
+        !GxIsUsableExtent(extent) || !UsableInterval(interval))
+      return kGxBadArgument;
+    GxSolution best{};
+    const GxStatus status = GxSolveCurveSurfaceSight(*this, extent, curve, interval,
+                                                     {typeData[0], typeData[1], typeData[2]}, type == 14, &best);
+    if (status != kGxSuccess) return status;
+    best.curveCount = 2;
+    best.curve1 = &curve;
+    best.curve2 = this;
+    solutions.Add(best);
+    return kGxSuccess;
+  }
   if (!UsableRequest(type, tolerance, distance) || !GxIsUsableExtent(extent) || !UsableInterval(interval))
     return kGxBadArgument;
   const auto evaluate = [&](const GxSolution& s, GxVector3d* a, GxVector3d* b) {

@@ -1,0 +1,160 @@
+// The distance between a curve and a surface seen along a direction (the
+// distance of their projections onto a plane normal to it), smallest and
+// largest, through the surface's distance solve: a table of pairs and
+// directions against dense sampling of the same measure, and the requests
+// it refuses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "GxTestSolverCurves.h"
+#include "GxTestSolverSurfaces.h"
+#include "geomlib/base/GxContext.h"
+#include "geomlib/curves/GxSolutionArray.h"
+
+using namespace gxsurf;
+
+namespace {
+
+double SeenDistance(const GxVector3d& a, const GxVector3d& b, const GxVector3d& direction) {
+  const GxVector3d w = a - b;
+  const double k = Dot(w, direction) / Dot(direction, direction);
+  return (w - k * direction).Length();
+}
+
+// The smallest and largest distance seen along the direction over a grid
+// of n + 1 curve samples by m + 1 samples each way of the surface.
+void DenseSeenDistances(const GxSurface& s, const GxExtent2d& e, const GxCurve& c, const GxExtent1d& i,
+                        const GxVector3d& direction, int n, int m, double* smallest, double* largest) {
+  std::vector<GxVector3d> grid;
+  for (int a = 0; a <= m; ++a)
+    for (int b = 0; b <= m; ++b) {
+      GxVector3d p;
+      s.EvaluatePoint(e.UMin() + (e.UMax() - e.UMin()) * a / m, e.VMin() + (e.VMax() - e.VMin()) * b / m, &p);
+      grid.push_back(p);
+    }
+  *smallest = HUGE_VAL;
+  *largest = 0.0;
+  for (int k = 0; k <= n; ++k) {
+    GxVector3d p;
+    c.EvaluatePoint(i.m_dMin + (i.m_dMax - i.m_dMin) * k / n, &p);
+    for (const GxVector3d& q : grid) {
+      const double d = SeenDistance(p, q, direction);
+      *smallest = std::min(*smallest, d);
+      *largest = std::max(*largest, d);
+    }
+  }
+}
+
+}  // namespace
+
+TEST(GxCurveSurfaceSight, DistancesSeenAlongADirectionAgreeWithDenseSampling) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* wave = MakeWave(&context, 0.8);
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 2.0, 3.0);
+  ASSERT_NE(wave, nullptr);
+  ASSERT_NE(cylinder, nullptr);
+  GxBSplineCurve* above =
+      Cubic(&context, {{0.2, 0.5, 1.6}, {1.2, 1.5, 1.2}, {2.0, 2.0, 2.1}, {2.9, 3.0, 1.3}, {3.8, 3.5, 1.9}});
+  GxBSplineCurve* beyond = Line(&context, {5, 5, 0}, {6, 4.5, 1});
+  GxBSplineCurve* ring = Cubic(&context, {{3, -1, 1}, {3.5, 0, 1.2}, {3.2, 1, 1.4}, {2.6, 2, 1.6}, {2.5, 2.5, 1.8}});
+  struct Case {
+    std::string what;
+    GxBSplineSurface* surface;
+    GxBSplineCurve* curve;
+    GxVector3d direction;
+    double nearest;  // the smallest distance seen when known, else -1
+  };
+  const std::vector<Case> cases = {
+      // Seen from above the cubic lies over the wave: zero over a set.
+      {"cubic above the wave, from above", wave, above, {0, 0, 1}, 0.0},
+      {"cubic above the wave, obliquely, a long direction", wave, above, {3, 0.9, 0.6}, -1},
+      // From above the wave covers [0, 4]^2; the line's nearest point to it
+      // is its start (5, 5) against the corner (4, 4).
+      {"line beyond the wave's corner, from above", wave, beyond, {0, 0, 2}, std::sqrt(2.0)},
+      {"line beyond the wave's corner, from the side", wave, beyond, {1, 1, 0}, -1},
+      {"ring round the cylinder, along its axis", cylinder, ring, {0, 0, 1}, -1},
+      {"ring round the cylinder, across its axis", cylinder, ring, {1, -0.5, 0.1}, -1},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(c.curve, nullptr) << c.what;
+    const GxExtent2d e = c.surface->GetNaturalUVDomain();
+    GxExtent1d interval;
+    c.curve->GetNaturalInterval(&interval);
+    double smallest = 0.0, largest = 0.0;
+    DenseSeenDistances(*c.surface, e, *c.curve, interval, c.direction, 120, 60, &smallest, &largest);
+    const double data[3] = {c.direction.x, c.direction.y, c.direction.z};
+    for (const uint32_t type : {13u, 14u}) {
+      const std::string what = c.what + (type == 13 ? ", smallest" : ", largest");
+      GxSolutionArray found;
+      ASSERT_EQ(c.surface->SolveCurveDistance(e, *c.curve, interval, type, 1e-9, nullptr, true, found, data),
+                kGxSuccess)
+          << what;
+      ASSERT_EQ(found.GetCount(), 1u) << what;
+      const GxSolution& s = found[0];
+      EXPECT_GE(s.a.t1, interval.m_dMin) << what;
+      EXPECT_LE(s.a.t1, interval.m_dMax) << what;
+      EXPECT_TRUE(s.a.t2 >= e.UMin() && s.a.t2 <= e.UMax() && s.a.extra[0] >= e.VMin() && s.a.extra[0] <= e.VMax())
+          << what;
+      // The record's value is the measure at its own parameters.
+      GxVector3d p, q;
+      ASSERT_EQ(c.curve->EvaluatePoint(s.a.t1, &p), kGxSuccess);
+      ASSERT_EQ(c.surface->EvaluatePoint(s.a.t2, s.a.extra[0], &q), kGxSuccess);
+      EXPECT_NEAR(SeenDistance(p, q, c.direction), s.a.value, 1e-12) << what;
+      if (type == 13) {
+        EXPECT_LE(s.a.value, smallest + 1e-9) << what;
+        if (c.nearest >= 0.0) {
+          EXPECT_NEAR(s.a.value, c.nearest, 1e-8) << what;
+        }
+      } else {
+        EXPECT_GE(s.a.value, largest - 1e-9) << what;
+      }
+    }
+  }
+  delete ring;
+  delete beyond;
+  delete above;
+  delete cylinder;
+  delete wave;
+}
+
+TEST(GxCurveSurfaceSight, ADirectionMissingNullOrNotFiniteIsRefused) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* wave = MakeWave(&context, 0.8);
+  GxBSplineCurve* line = Line(&context, {5, 5, 0}, {6, 4.5, 1});
+  ASSERT_NE(wave, nullptr);
+  ASSERT_NE(line, nullptr);
+  const GxExtent2d e = wave->GetNaturalUVDomain();
+  GxExtent1d interval;
+  line->GetNaturalInterval(&interval);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double zero[3] = {0, 0, 0}, tiny[3] = {1e-13, 0, 0}, notFinite[3] = {1, nan, 0}, up[3] = {0, 0, 1};
+  struct Row {
+    const char* what;
+    uint32_t type;
+    const double* data;
+    double tolerance;
+    GxStatus status;
+  };
+  const Row rows[] = {
+      {"smallest without a direction", 13, nullptr, 1e-9, kGxBadArgument},
+      {"largest without a direction", 14, nullptr, 1e-9, kGxBadArgument},
+      {"a zero direction", 13, zero, 1e-9, kGxDegenerate},
+      {"a direction shorter than 1e-12", 14, tiny, 1e-9, kGxDegenerate},
+      {"a direction not finite", 13, notFinite, 1e-9, kGxBadArgument},
+      {"a tolerance not finite", 13, up, nan, kGxBadArgument},
+  };
+  for (const Row& r : rows) {
+    GxSolutionArray found;
+    found.Add(GxCurveSurfacePoint(1, 0, 0, 0));
+    EXPECT_EQ(wave->SolveCurveDistance(e, *line, interval, r.type, r.tolerance, nullptr, true, found, r.data), r.status)
+        << r.what;
+    EXPECT_EQ(found.GetCount(), 0u) << r.what;
+  }
+  delete line;
+  delete wave;
+}
