@@ -1,7 +1,8 @@
 #pragma once
-// The distance between a curve and a surface as seen along a direction D:
-// the distance between the projections of their points onto a plane
-// normal to D.
+// The distances between a curve and a surface measured with directions:
+// seen along a direction D (the distance between the projections of their
+// points onto a plane normal to D), and across a direction A within the
+// plane of A and B.
 #include "geomlib/base/GxExtent.h"
 #include "geomlib/base/GxStatus.h"
 #include "geomlib/base/GxVector3d.h"
@@ -20,3 +21,17 @@ class GxSurface;
 QM_GEOMLIB_API GxStatus GxSolveCurveSurfaceSight(const GxSurface& surface, const GxExtent2d& extent,
                                                  const GxCurve& curve, const GxExtent1d& interval,
                                                  const GxVector3d& direction, bool farthest, GxSolution* best);
+
+// Among the pairs (t, u, v) whose joining vector S(u, v) - C(t) lies in
+// the plane spanned by a and b, the one whose component across a within
+// that plane is smallest signed (mode 0, positive on b's side), smallest
+// unsigned (mode 1) or largest unsigned (mode 2). The pairs are found
+// where that joining vector crosses the plane along the surface's sampled
+// lines and are refined by a pattern search over t and the line's fixed
+// parameter, the other solved on the plane. The record is (value, t, u,
+// v); a set of pairs and no pair at all (1000 with found false) as for
+// the directions seen. kGxDegenerate for a null a or b, or parallel ones.
+QM_GEOMLIB_API GxStatus GxSolveCurveSurfaceInPlane(const GxSurface& surface, const GxExtent2d& extent,
+                                                   const GxCurve& curve, const GxExtent1d& interval,
+                                                   const GxVector3d& a, const GxVector3d& b, uint32_t mode,
+                                                   bool* found, GxSolution* best);

@@ -238,16 +238,23 @@ GxStatus GxSurface::SolveCurveDistance(const GxExtent2d& extent, const GxCurve& 
                                        uint32_t type, double tolerance, const double* distance, bool allSolutions,
                                        GxSolutionArray& solutions, const double* typeData) const {
   solutions.Empty();
-  if (type == 13 || type == 14) {
-    // Seen along the direction of the type data.
-    if (typeData == nullptr || !std::isfinite(typeData[0]) || !std::isfinite(typeData[1]) ||
-        !std::isfinite(typeData[2]) || !(tolerance >= 0.0 && std::isfinite(tolerance)) ||
-        !GxIsUsableExtent(extent) || !UsableInterval(interval))
+  if (type >= 10 && type <= 14) {
+    // Measured with the directions of the type data: A and B for types 10
+    // to 12, D for 13 and 14.
+    const uint32_t count = type <= 12 ? 6 : 3;
+    bool finite = typeData != nullptr;
+    for (uint32_t i = 0; finite && i < count; ++i) finite = std::isfinite(typeData[i]);
+    if (!finite || !(tolerance >= 0.0 && std::isfinite(tolerance)) || !GxIsUsableExtent(extent) ||
+        !UsableInterval(interval))
       return kGxBadArgument;
     GxSolution best{};
-    const GxStatus status = GxSolveCurveSurfaceSight(*this, extent, curve, interval,
-                                                     {typeData[0], typeData[1], typeData[2]}, type == 14, &best);
-    if (status != kGxSuccess) return status;
+    bool found = true;
+    const GxVector3d first = {typeData[0], typeData[1], typeData[2]};
+    const GxStatus status =
+        type <= 12 ? GxSolveCurveSurfaceInPlane(*this, extent, curve, interval, first,
+                                                {typeData[3], typeData[4], typeData[5]}, type - 10, &found, &best)
+                   : GxSolveCurveSurfaceSight(*this, extent, curve, interval, first, type == 14, &best);
+    if (status != kGxSuccess || !found) return status;
     best.curveCount = 2;
     best.curve1 = &curve;
     best.curve2 = this;

@@ -1,8 +1,9 @@
-// The distance between a curve and a surface seen along a direction (the
+// The distances between a curve and a surface measured with directions,
+// through the surface's distance solve: seen along a direction (the
 // distance of their projections onto a plane normal to it), smallest and
-// largest, through the surface's distance solve: a table of pairs and
-// directions against dense sampling of the same measure, and the requests
-// it refuses.
+// largest, and the component across A of joining vectors in the plane of A
+// and B; tables of pairs and directions against dense sampling of the same
+// measures, and the requests refused.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,6 +49,56 @@ void DenseSeenDistances(const GxSurface& s, const GxExtent2d& e, const GxCurve& 
       *largest = std::max(*largest, d);
     }
   }
+}
+
+// The component across a, within the plane of a and b, of the joining
+// vectors S - C that lie in that plane, over n + 1 curve samples by m + 1
+// lines of the surface each way, each line's crossings of the plane
+// bisected: smallest signed (positive on b's side), smallest and largest
+// unsigned; false when no joining vector lies in the plane.
+bool DenseInPlaneComponents(const GxSurface& s, const GxExtent2d& e, const GxCurve& c, const GxExtent1d& i,
+                            const GxVector3d& a, const GxVector3d& b, int n, int m, double out[3]) {
+  GxVector3d normal = Cross(b, a);
+  normal = (1.0 / normal.Length()) * normal;
+  GxVector3d across = b - (Dot(b, a) / Dot(a, a)) * a;
+  across = (1.0 / across.Length()) * across;
+  out[0] = HUGE_VAL, out[1] = HUGE_VAL, out[2] = -HUGE_VAL;
+  bool any = false;
+  for (int k = 0; k <= n; ++k) {
+    GxVector3d p;
+    c.EvaluatePoint(i.m_dMin + (i.m_dMax - i.m_dMin) * k / n, &p);
+    for (int fixedU = 0; fixedU < 2; ++fixedU)
+      for (int line = 0; line <= m; ++line) {
+        const auto at = [&](double f, GxVector3d* q) {
+          const double l = static_cast<double>(line) / m;
+          const double u = e.UMin() + (e.UMax() - e.UMin()) * (fixedU ? l : f);
+          const double v = e.VMin() + (e.VMax() - e.VMin()) * (fixedU ? f : l);
+          s.EvaluatePoint(u, v, q);
+          return Dot(*q - p, normal);
+        };
+        GxVector3d q;
+        double f0 = 0.0, g0 = at(0.0, &q);
+        for (int j = 1; j <= 2 * m; ++j) {
+          const double f1 = static_cast<double>(j) / (2 * m);
+          const double g1 = at(f1, &q);
+          if ((g0 > 0.0) != (g1 > 0.0) || g1 == 0.0) {
+            double lo = f0, hi = f1, glo = g0;
+            for (int r = 0; r < 60; ++r) {
+              const double mid = 0.5 * (lo + hi), gm = at(mid, &q);
+              if ((gm > 0.0) == (glo > 0.0)) lo = mid, glo = gm; else hi = mid;
+            }
+            at(0.5 * (lo + hi), &q);
+            const double component = Dot(q - p, across);
+            out[0] = std::min(out[0], component);
+            out[1] = std::min(out[1], std::fabs(component));
+            out[2] = std::max(out[2], std::fabs(component));
+            any = true;
+          }
+          f0 = f1, g0 = g1;
+        }
+      }
+  }
+  return any;
 }
 
 }  // namespace
@@ -122,7 +173,7 @@ TEST(GxCurveSurfaceSight, DistancesSeenAlongADirectionAgreeWithDenseSampling) {
   delete wave;
 }
 
-TEST(GxCurveSurfaceSight, ADirectionMissingNullOrNotFiniteIsRefused) {
+TEST(GxCurveSurfaceSight, DirectionsMissingNullParallelOrNotFiniteAreRefused) {
   GxContext context(0, 0, 0, 0);
   GxBSplineSurface* wave = MakeWave(&context, 0.8);
   GxBSplineCurve* line = Line(&context, {5, 5, 0}, {6, 4.5, 1});
@@ -133,6 +184,8 @@ TEST(GxCurveSurfaceSight, ADirectionMissingNullOrNotFiniteIsRefused) {
   line->GetNaturalInterval(&interval);
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double zero[3] = {0, 0, 0}, tiny[3] = {1e-13, 0, 0}, notFinite[3] = {1, nan, 0}, up[3] = {0, 0, 1};
+  const double parallel[6] = {1, 2, 0, -2, -4, 0}, zeroSecond[6] = {1, 0, 0, 0, 0, 0},
+               notFiniteSecond[6] = {1, 0, 0, 0, nan, 1};
   struct Row {
     const char* what;
     uint32_t type;
@@ -147,6 +200,10 @@ TEST(GxCurveSurfaceSight, ADirectionMissingNullOrNotFiniteIsRefused) {
       {"a direction shorter than 1e-12", 14, tiny, 1e-9, kGxDegenerate},
       {"a direction not finite", 13, notFinite, 1e-9, kGxBadArgument},
       {"a tolerance not finite", 13, up, nan, kGxBadArgument},
+      {"a plane without its directions", 10, nullptr, 1e-9, kGxBadArgument},
+      {"a plane of parallel directions", 11, parallel, 1e-9, kGxDegenerate},
+      {"a plane with a zero second direction", 12, zeroSecond, 1e-9, kGxDegenerate},
+      {"a plane with a direction not finite", 10, notFiniteSecond, 1e-9, kGxBadArgument},
   };
   for (const Row& r : rows) {
     GxSolutionArray found;
@@ -156,5 +213,80 @@ TEST(GxCurveSurfaceSight, ADirectionMissingNullOrNotFiniteIsRefused) {
     EXPECT_EQ(found.GetCount(), 0u) << r.what;
   }
   delete line;
+  delete wave;
+}
+
+TEST(GxCurveSurfaceSight, ComponentsAcrossADirectionWithinAPlaneAgreeWithDenseSampling) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* wave = MakeWave(&context, 0.8);
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 2.0, 3.0);
+  ASSERT_NE(wave, nullptr);
+  ASSERT_NE(cylinder, nullptr);
+  GxBSplineCurve* above =
+      Cubic(&context, {{0.2, 0.5, 1.6}, {1.2, 1.5, 1.2}, {2.0, 2.0, 2.1}, {2.9, 3.0, 1.3}, {3.8, 3.5, 1.9}});
+  GxBSplineCurve* through = Line(&context, {1, 1, -2}, {2, 2, 2});
+  GxBSplineCurve* beyond = Line(&context, {5, 5, 0}, {6, 4.5, 1});
+  GxBSplineCurve* ring = Cubic(&context, {{3, -1, 1}, {3.5, 0, 1.2}, {3.2, 1, 1.4}, {2.6, 2, 1.6}, {2.5, 2.5, 1.8}});
+  struct Case {
+    std::string what;
+    GxBSplineSurface* surface;
+    GxBSplineCurve* curve;
+    GxVector3d a, b;
+  };
+  const std::vector<Case> cases = {
+      // The vertical gaps between points of the same y.
+      {"cubic above the wave, vertical gaps", wave, above, {1, 0, 0}, {0, 0, 1}},
+      {"cubic above the wave, a tilted plane, long directions", wave, above, {2, 0.5, 0}, {0.3, -0.2, 3}},
+      {"line through the wave", wave, through, {1, 1, 0}, {0, 0, -1}},
+      {"ring round the cylinder", cylinder, ring, {0, 0, 1}, {1, 0, 0}},
+      {"ring round the cylinder, a slanted plane", cylinder, ring, {0.2, 1, 0.3}, {1, 0, 0.4}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(c.curve, nullptr) << c.what;
+    const GxExtent2d e = c.surface->GetNaturalUVDomain();
+    GxExtent1d interval;
+    c.curve->GetNaturalInterval(&interval);
+    double dense[3];
+    ASSERT_TRUE(DenseInPlaneComponents(*c.surface, e, *c.curve, interval, c.a, c.b, 80, 40, dense)) << c.what;
+    GxVector3d normal = Cross(c.b, c.a), across = c.b - (Dot(c.b, c.a) / Dot(c.a, c.a)) * c.a;
+    normal = (1.0 / normal.Length()) * normal;
+    across = (1.0 / across.Length()) * across;
+    const double data[6] = {c.a.x, c.a.y, c.a.z, c.b.x, c.b.y, c.b.z};
+    for (const uint32_t type : {10u, 11u, 12u}) {
+      const std::string what = c.what + ", type " + std::to_string(type);
+      GxSolutionArray found;
+      ASSERT_EQ(c.surface->SolveCurveDistance(e, *c.curve, interval, type, 1e-9, nullptr, false, found, data),
+                kGxSuccess)
+          << what;
+      ASSERT_EQ(found.GetCount(), 1u) << what;
+      const GxSolution& s = found[0];
+      GxVector3d p, q;
+      ASSERT_EQ(c.curve->EvaluatePoint(s.a.t1, &p), kGxSuccess);
+      ASSERT_EQ(c.surface->EvaluatePoint(s.a.t2, s.a.extra[0], &q), kGxSuccess);
+      // The pair's joining vector lies in the plane, the value is its
+      // component across A, and no sampled pair beats it.
+      EXPECT_NEAR(Dot(q - p, normal), 0.0, 1e-9) << what;
+      const double component = Dot(q - p, across);
+      EXPECT_NEAR(type == 10 ? component : std::fabs(component), s.a.value, 1e-12) << what;
+      if (type == 12) {
+        EXPECT_GE(s.a.value, dense[2] - 1e-9) << what;
+      } else {
+        EXPECT_LE(s.a.value, dense[type - 10] + 1e-9) << what;
+      }
+    }
+  }
+  // No joining vector lies in the plane x = constant: nothing qualifies.
+  GxSolutionArray none;
+  const double side[6] = {0, 1, 0, 0, 0, 1};
+  GxExtent1d interval;
+  beyond->GetNaturalInterval(&interval);
+  EXPECT_EQ(wave->SolveCurveDistance(wave->GetNaturalUVDomain(), *beyond, interval, 11, 1e-9, nullptr, true, none, side),
+            kGxSuccess);
+  EXPECT_EQ(none.GetCount(), 0u);
+  delete ring;
+  delete beyond;
+  delete through;
+  delete above;
+  delete cylinder;
   delete wave;
 }
