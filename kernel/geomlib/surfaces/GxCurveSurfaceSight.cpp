@@ -1,10 +1,13 @@
-// The curve/surface distance seen along a direction, by dense sampling of
-// the three parameters and a pattern search from the best samples.
+// The curve/surface and surface/surface distances seen along a direction,
+// by dense sampling of the parameters and a pattern search from the best
+// samples; and the curve/surface component across a direction within a
+// plane, on the pairs whose joining vector lies in it.
 #include "geomlib/surfaces/GxCurveSurfaceSight.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "geomlib/curves/GxCurve.h"
@@ -14,6 +17,8 @@ namespace {
 
 constexpr uint32_t kCurveSamples = 65;
 constexpr uint32_t kSurfaceSamples = 33;
+// Samples each way of either surface of a surface pair.
+constexpr uint32_t kPairSurfaceSamples = 17;
 // Samples refined by the pattern search.
 constexpr std::size_t kStarts = 4;
 // Measures spent on one pattern search at most.
@@ -21,74 +26,94 @@ constexpr uint32_t kMaxSearchSteps = 4000;
 
 GxVector3d Projected(const GxVector3d& p, const GxVector3d& unit) { return p - Dot(p, unit) * unit; }
 
-struct Sample {
-  double score;  // the distance, negated when the farthest is sought
-  std::array<double, 3> x;
+// One operand of a distance seen along a direction: its point at one or
+// two parameters over their ranges, sampled evenly in each.
+struct SightOperand {
+  uint32_t count;  // 1 for a curve, 2 for a surface
+  std::array<double, 2> lo, hi;
+  uint32_t samples;
+  std::function<GxStatus(const double*, GxVector3d*)> point;
 };
 
-}  // namespace
+struct Sample {
+  double score;  // the distance, negated when the farthest is sought
+  std::array<double, 4> x;
+};
 
-GxStatus GxSolveCurveSurfaceSight(const GxSurface& surface, const GxExtent2d& extent, const GxCurve& curve,
-                                  const GxExtent1d& interval, const GxVector3d& direction, bool farthest,
-                                  GxSolution* best) {
-  GxVector3d unit = direction;
-  if (direction.SquaredLength() < 1e-24 || unit.Normalize() != kGxSuccess) return kGxDegenerate;
+// The projected sample points of the operand, each with its parameters.
+GxStatus SampleOperand(const SightOperand& o, const GxVector3d& unit, std::vector<GxVector3d>* points,
+                       std::vector<std::array<double, 2>>* params) {
+  const uint32_t rows = o.count == 2 ? o.samples : 1;
+  for (uint32_t i = 0; i < o.samples; ++i)
+    for (uint32_t j = 0; j < rows; ++j) {
+      std::array<double, 2> x = {0.0, 0.0};
+      const uint32_t ij[2] = {i, j};
+      for (uint32_t k = 0; k < o.count; ++k)
+        x[k] = ij[k] + 1 == o.samples ? o.hi[k] : o.lo[k] + (o.hi[k] - o.lo[k]) * ij[k] / (o.samples - 1);
+      GxVector3d p;
+      const GxStatus status = o.point(x.data(), &p);
+      if (status != kGxSuccess) return status;
+      points->push_back(Projected(p, unit));
+      params->push_back(x);
+    }
+  return kGxSuccess;
+}
+
+// The pair of the two operands whose distance seen along the unit
+// direction is smallest (largest with farthest): every pair of samples,
+// the best few refined by a compass search, a step along each parameter
+// either way while one improves, the steps halved when none does. x gets
+// the first operand's parameters, then the second's.
+GxStatus SeenPairSearch(const SightOperand& first, const SightOperand& second, const GxVector3d& unit,
+                        bool farthest, std::array<double, 4>* x, double* value) {
   const double sign = farthest ? -1.0 : 1.0;
-  const std::array<double, 3> lo = {interval.m_dMin, extent.UMin(), extent.VMin()};
-  const std::array<double, 3> hi = {interval.m_dMax, extent.UMax(), extent.VMax()};
-  const auto at = [&](uint32_t k, uint32_t i, uint32_t n) {
-    return i + 1 == n ? hi[k] : lo[k] + (hi[k] - lo[k]) * i / (n - 1);
-  };
-
-  // The projected samples of both operands, then every pair of them.
-  std::vector<GxVector3d> curvePoints(kCurveSamples), surfacePoints(kSurfaceSamples * kSurfaceSamples);
-  GxStatus status = kGxSuccess;
-  for (uint32_t i = 0; i < kCurveSamples; ++i) {
-    if ((status = curve.EvaluatePoint(at(0, i, kCurveSamples), &curvePoints[i])) != kGxSuccess) return status;
-    curvePoints[i] = Projected(curvePoints[i], unit);
+  std::vector<GxVector3d> points1, points2;
+  std::vector<std::array<double, 2>> params1, params2;
+  GxStatus status = SampleOperand(first, unit, &points1, &params1);
+  if (status == kGxSuccess) status = SampleOperand(second, unit, &points2, &params2);
+  if (status != kGxSuccess) return status;
+  const uint32_t n = first.count + second.count;
+  std::array<double, 4> lo{}, hi{}, h{};
+  for (uint32_t k = 0; k < n; ++k) {
+    const SightOperand& o = k < first.count ? first : second;
+    const uint32_t c = k < first.count ? k : k - first.count;
+    lo[k] = o.lo[c], hi[k] = o.hi[c], h[k] = (o.hi[c] - o.lo[c]) / (o.samples - 1);
   }
-  for (uint32_t i = 0; i < kSurfaceSamples; ++i)
-    for (uint32_t j = 0; j < kSurfaceSamples; ++j) {
-      GxVector3d& p = surfacePoints[i * kSurfaceSamples + j];
-      if ((status = surface.EvaluatePoint(at(1, i, kSurfaceSamples), at(2, j, kSurfaceSamples), &p)) != kGxSuccess)
-        return status;
-      p = Projected(p, unit);
-    }
+  const auto join = [&](const std::array<double, 2>& a, const std::array<double, 2>& b) {
+    std::array<double, 4> y{};
+    for (uint32_t k = 0; k < first.count; ++k) y[k] = a[k];
+    for (uint32_t k = 0; k < second.count; ++k) y[first.count + k] = b[k];
+    return y;
+  };
   std::vector<Sample> starts;
-  for (uint32_t i = 0; i < kCurveSamples; ++i)
-    for (uint32_t j = 0; j < surfacePoints.size(); ++j) {
-      const Sample s{sign * (curvePoints[i] - surfacePoints[j]).Length(),
-                     {at(0, i, kCurveSamples), at(1, j / kSurfaceSamples, kSurfaceSamples),
-                      at(2, j % kSurfaceSamples, kSurfaceSamples)}};
-      if (starts.size() < kStarts || s.score < starts.back().score) {
-        if (starts.size() == kStarts) starts.pop_back();
-        starts.insert(std::upper_bound(starts.begin(), starts.end(), s,
-                                       [](const Sample& a, const Sample& b) { return a.score < b.score; }),
-                      s);
-      }
+  for (std::size_t i = 0; i < points1.size(); ++i)
+    for (std::size_t j = 0; j < points2.size(); ++j) {
+      const double score = sign * (points1[i] - points2[j]).Length();
+      if (starts.size() == kStarts && !(score < starts.back().score)) continue;
+      if (starts.size() == kStarts) starts.pop_back();
+      const Sample s{score, join(params1[i], params2[j])};
+      starts.insert(std::upper_bound(starts.begin(), starts.end(), s,
+                                     [](const Sample& a, const Sample& b) { return a.score < b.score; }),
+                    s);
     }
-
-  const auto measure = [&](const std::array<double, 3>& x, double* score) {
-    GxVector3d c, p;
-    GxStatus st = curve.EvaluatePoint(x[0], &c);
-    if (st == kGxSuccess) st = surface.EvaluatePoint(x[1], x[2], &p);
-    *score = sign * Projected(c - p, unit).Length();
+  const auto measure = [&](const std::array<double, 4>& y, double* score) {
+    GxVector3d a, b;
+    GxStatus st = first.point(y.data(), &a);
+    if (st == kGxSuccess) st = second.point(y.data() + first.count, &b);
+    *score = sign * Projected(a - b, unit).Length();
     return st;
   };
-  // A compass search from each start: a step along each parameter either
-  // way while one improves, the steps halved when none does.
   Sample answer = starts.front();
   for (const Sample& start : starts) {
     Sample cur = start;
-    std::array<double, 3> h = {(hi[0] - lo[0]) / (kCurveSamples - 1), (hi[1] - lo[1]) / (kSurfaceSamples - 1),
-                               (hi[2] - lo[2]) / (kSurfaceSamples - 1)};
+    std::array<double, 4> step = h;
     uint32_t steps = 0;
     while (steps < kMaxSearchSteps) {
       bool moved = false;
-      for (uint32_t k = 0; k < 3 && steps < kMaxSearchSteps; ++k)
+      for (uint32_t k = 0; k < n && steps < kMaxSearchSteps; ++k)
         for (const double s : {1.0, -1.0}) {
-          std::array<double, 3> y = cur.x;
-          y[k] = std::clamp(cur.x[k] + s * h[k], lo[k], hi[k]);
+          std::array<double, 4> y = cur.x;
+          y[k] = std::clamp(cur.x[k] + s * step[k], lo[k], hi[k]);
           if (y[k] == cur.x[k]) continue;
           double score = 0.0;
           ++steps;
@@ -101,15 +126,65 @@ GxStatus GxSolveCurveSurfaceSight(const GxSurface& surface, const GxExtent2d& ex
         }
       if (moved) continue;
       bool small = true;
-      for (uint32_t k = 0; k < 3; ++k) {
-        h[k] *= 0.5;
-        small = small && h[k] <= (std::fabs(cur.x[k]) + 1.0) * 1e-13;
+      for (uint32_t k = 0; k < n; ++k) {
+        step[k] *= 0.5;
+        small = small && step[k] <= (std::fabs(cur.x[k]) + 1.0) * 1e-13;
       }
       if (small) break;
     }
     if (cur.score < answer.score) answer = cur;
   }
-  *best = GxCurveSurfacePoint(sign * answer.score, answer.x[0], answer.x[1], answer.x[2]);
+  *x = answer.x;
+  *value = sign * answer.score;
+  return kGxSuccess;
+}
+
+SightOperand CurveOperand(const GxCurve& curve, const GxExtent1d& interval) {
+  return {1, {interval.m_dMin, 0.0}, {interval.m_dMax, 0.0}, kCurveSamples,
+          [&curve](const double* t, GxVector3d* p) { return curve.EvaluatePoint(t[0], p); }};
+}
+
+SightOperand SurfaceOperand(const GxSurface& surface, const GxExtent2d& extent, uint32_t samples) {
+  return {2, {extent.UMin(), extent.VMin()}, {extent.UMax(), extent.VMax()}, samples,
+          [&surface](const double* uv, GxVector3d* p) { return surface.EvaluatePoint(uv[0], uv[1], p); }};
+}
+
+GxStatus UnitDirection(const GxVector3d& direction, GxVector3d* unit) {
+  *unit = direction;
+  return direction.SquaredLength() < 1e-24 || unit->Normalize() != kGxSuccess ? kGxDegenerate : kGxSuccess;
+}
+
+}  // namespace
+
+GxStatus GxSolveCurveSurfaceSight(const GxSurface& surface, const GxExtent2d& extent, const GxCurve& curve,
+                                  const GxExtent1d& interval, const GxVector3d& direction, bool farthest,
+                                  GxSolution* best) {
+  GxVector3d unit;
+  std::array<double, 4> x{};
+  double value = 0.0;
+  GxStatus status = UnitDirection(direction, &unit);
+  if (status == kGxSuccess)
+    status = SeenPairSearch(CurveOperand(curve, interval), SurfaceOperand(surface, extent, kSurfaceSamples), unit,
+                            farthest, &x, &value);
+  if (status == kGxSuccess) *best = GxCurveSurfacePoint(value, x[0], x[1], x[2]);
+  return status;
+}
+
+GxStatus GxSolveSurfaceSurfaceSight(const GxSurface& first, const GxExtent2d& extent, const GxSurface& second,
+                                    const GxExtent2d& otherExtent, const GxVector3d& direction, bool farthest,
+                                    GxSolution* best) {
+  GxVector3d unit;
+  std::array<double, 4> x{};
+  double value = 0.0;
+  GxStatus status = UnitDirection(direction, &unit);
+  if (status == kGxSuccess)
+    status = SeenPairSearch(SurfaceOperand(first, extent, kPairSurfaceSamples),
+                            SurfaceOperand(second, otherExtent, kPairSurfaceSamples), unit, farthest, &x, &value);
+  if (status != kGxSuccess) return status;
+  *best = GxSolution{};
+  best->kind = kGxSolutionPoint;
+  best->a.value = value;
+  best->a.t1 = x[0], best->a.t2 = x[1], best->a.extra[0] = x[2], best->a.extra[1] = x[3];
   return kGxSuccess;
 }
 

@@ -22,6 +22,13 @@ QM_GEOMLIB_API GxStatus GxSolveCurveSurfaceSight(const GxSurface& surface, const
                                                  const GxCurve& curve, const GxExtent1d& interval,
                                                  const GxVector3d& direction, bool farthest, GxSolution* best);
 
+// The same between the first surface over the extent and the second over
+// its extent: the record is (value, u, v, u2, v2), u2 and v2 in extra[0],
+// extra[1].
+QM_GEOMLIB_API GxStatus GxSolveSurfaceSurfaceSight(const GxSurface& first, const GxExtent2d& extent,
+                                                   const GxSurface& second, const GxExtent2d& otherExtent,
+                                                   const GxVector3d& direction, bool farthest, GxSolution* best);
+
 // Among the pairs (t, u, v) whose joining vector S(u, v) - C(t) lies in
 // the plane spanned by a and b, the one whose component across a within
 // that plane is smallest signed (mode 0, positive on b's side), smallest

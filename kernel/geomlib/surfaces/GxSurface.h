@@ -286,10 +286,13 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   // there in extra[0], extra[1]. Type 6: the points of this surface at the
   // distance from the other, where the curves of such points cross or
   // touch the sides of this surface's cache patches, in the order of the
-  // patches (the other needs no cache).
+  // patches (the other needs no cache). Types 13 and 14 take D in typeData
+  // and answer one record, the pair of smallest (13) or largest (14)
+  // distance seen along D, as for a curve; kGxBadArgument when typeData is
+  // missing or not finite, kGxDegenerate for a null direction.
   GxStatus SolveSurfaceDistance(const GxExtent2d& extent, const GxSurface& other, const GxExtent2d& otherExtent,
                                 uint32_t type, double tolerance, const double* distance, bool allSolutions,
-                                GxSolutionArray& solutions) const;
+                                GxSolutionArray& solutions, const double* typeData = nullptr) const;
   // The points where the curve over the interval meets the surface over
   // the extent within the tolerance (default 1e-9), in the order of the
   // curve: crossings and tangential contacts as points (value = distance,

@@ -314,8 +314,25 @@ GxStatus GxSurface::SolveCurveDistance(const GxExtent2d& extent, const GxCurve& 
 
 GxStatus GxSurface::SolveSurfaceDistance(const GxExtent2d& extent, const GxSurface& other, const GxExtent2d& otherExtent,
                                          uint32_t type, double tolerance, const double* distance, bool allSolutions,
-                                         GxSolutionArray& solutions) const {
+                                         GxSolutionArray& solutions, const double* typeData) const {
   solutions.Empty();
+  if (type == 13 || type == 14) {
+    // Seen along the direction of the type data.
+    const bool finite = typeData != nullptr && std::isfinite(typeData[0]) && std::isfinite(typeData[1]) &&
+                        std::isfinite(typeData[2]);
+    if (!finite || !(tolerance >= 0.0 && std::isfinite(tolerance)) || !GxIsUsableExtent(extent) ||
+        !GxIsUsableExtent(otherExtent))
+      return kGxBadArgument;
+    GxSolution best{};
+    const GxStatus status = GxSolveSurfaceSurfaceSight(*this, extent, other, otherExtent,
+                                                       {typeData[0], typeData[1], typeData[2]}, type == 14, &best);
+    if (status != kGxSuccess) return status;
+    best.curveCount = 2;
+    best.curve1 = this;
+    best.curve2 = &other;
+    solutions.Add(best);
+    return kGxSuccess;
+  }
   if (!UsableRequest(type, tolerance, distance) || !GxIsUsableExtent(extent) || !GxIsUsableExtent(otherExtent))
     return kGxBadArgument;
   GxSurfaceCache* cache1 = GxGetSolveCache(*this, extent, false);

@@ -101,18 +101,43 @@ bool DenseInPlaneComponents(const GxSurface& s, const GxExtent2d& e, const GxCur
   return any;
 }
 
+// The operands of the tables: the wave and a cylinder, a cubic above the
+// wave, lines through and beyond it, a ring round the cylinder.
+struct Operands {
+  explicit Operands(GxContext* context)
+      : wave(MakeWave(context, 0.8)),
+        cylinder(MakeCylinder(context, 2.0, 3.0)),
+        above(Cubic(context, {{0.2, 0.5, 1.6}, {1.2, 1.5, 1.2}, {2.0, 2.0, 2.1}, {2.9, 3.0, 1.3}, {3.8, 3.5, 1.9}})),
+        through(Line(context, {1, 1, -2}, {2, 2, 2})),
+        beyond(Line(context, {5, 5, 0}, {6, 4.5, 1})),
+        ring(Cubic(context, {{3, -1, 1}, {3.5, 0, 1.2}, {3.2, 1, 1.4}, {2.6, 2, 1.6}, {2.5, 2.5, 1.8}})) {}
+  ~Operands() {
+    delete ring;
+    delete beyond;
+    delete through;
+    delete above;
+    delete cylinder;
+    delete wave;
+  }
+  bool Made() const { return wave && cylinder && above && through && beyond && ring; }
+  GxBSplineSurface *wave, *cylinder;
+  GxBSplineCurve *above, *through, *beyond, *ring;
+};
+
+// The curve's and the surface's points of a (t, u, v) record.
+void RecordPoints(const GxSurface& surface, const GxCurve& curve, const GxSolution& s, GxVector3d* p, GxVector3d* q) {
+  ASSERT_EQ(curve.EvaluatePoint(s.a.t1, p), kGxSuccess);
+  ASSERT_EQ(surface.EvaluatePoint(s.a.t2, s.a.extra[0], q), kGxSuccess);
+}
+
 }  // namespace
 
 TEST(GxCurveSurfaceSight, DistancesSeenAlongADirectionAgreeWithDenseSampling) {
   GxContext context(0, 0, 0, 0);
-  GxBSplineSurface* wave = MakeWave(&context, 0.8);
-  GxBSplineSurface* cylinder = MakeCylinder(&context, 2.0, 3.0);
-  ASSERT_NE(wave, nullptr);
-  ASSERT_NE(cylinder, nullptr);
-  GxBSplineCurve* above =
-      Cubic(&context, {{0.2, 0.5, 1.6}, {1.2, 1.5, 1.2}, {2.0, 2.0, 2.1}, {2.9, 3.0, 1.3}, {3.8, 3.5, 1.9}});
-  GxBSplineCurve* beyond = Line(&context, {5, 5, 0}, {6, 4.5, 1});
-  GxBSplineCurve* ring = Cubic(&context, {{3, -1, 1}, {3.5, 0, 1.2}, {3.2, 1, 1.4}, {2.6, 2, 1.6}, {2.5, 2.5, 1.8}});
+  const Operands o(&context);
+  ASSERT_TRUE(o.Made());
+  GxBSplineSurface *wave = o.wave, *cylinder = o.cylinder;
+  GxBSplineCurve *above = o.above, *beyond = o.beyond, *ring = o.ring;
   struct Case {
     std::string what;
     GxBSplineSurface* surface;
@@ -153,8 +178,7 @@ TEST(GxCurveSurfaceSight, DistancesSeenAlongADirectionAgreeWithDenseSampling) {
           << what;
       // The record's value is the measure at its own parameters.
       GxVector3d p, q;
-      ASSERT_EQ(c.curve->EvaluatePoint(s.a.t1, &p), kGxSuccess);
-      ASSERT_EQ(c.surface->EvaluatePoint(s.a.t2, s.a.extra[0], &q), kGxSuccess);
+      RecordPoints(*c.surface, *c.curve, s, &p, &q);
       EXPECT_NEAR(SeenDistance(p, q, c.direction), s.a.value, 1e-12) << what;
       if (type == 13) {
         EXPECT_LE(s.a.value, smallest + 1e-9) << what;
@@ -166,19 +190,14 @@ TEST(GxCurveSurfaceSight, DistancesSeenAlongADirectionAgreeWithDenseSampling) {
       }
     }
   }
-  delete ring;
-  delete beyond;
-  delete above;
-  delete cylinder;
-  delete wave;
 }
 
 TEST(GxCurveSurfaceSight, DirectionsMissingNullParallelOrNotFiniteAreRefused) {
   GxContext context(0, 0, 0, 0);
-  GxBSplineSurface* wave = MakeWave(&context, 0.8);
-  GxBSplineCurve* line = Line(&context, {5, 5, 0}, {6, 4.5, 1});
-  ASSERT_NE(wave, nullptr);
-  ASSERT_NE(line, nullptr);
+  const Operands o(&context);
+  ASSERT_TRUE(o.Made());
+  GxBSplineSurface* wave = o.wave;
+  GxBSplineCurve* line = o.beyond;
   const GxExtent2d e = wave->GetNaturalUVDomain();
   GxExtent1d interval;
   line->GetNaturalInterval(&interval);
@@ -212,21 +231,14 @@ TEST(GxCurveSurfaceSight, DirectionsMissingNullParallelOrNotFiniteAreRefused) {
         << r.what;
     EXPECT_EQ(found.GetCount(), 0u) << r.what;
   }
-  delete line;
-  delete wave;
 }
 
 TEST(GxCurveSurfaceSight, ComponentsAcrossADirectionWithinAPlaneAgreeWithDenseSampling) {
   GxContext context(0, 0, 0, 0);
-  GxBSplineSurface* wave = MakeWave(&context, 0.8);
-  GxBSplineSurface* cylinder = MakeCylinder(&context, 2.0, 3.0);
-  ASSERT_NE(wave, nullptr);
-  ASSERT_NE(cylinder, nullptr);
-  GxBSplineCurve* above =
-      Cubic(&context, {{0.2, 0.5, 1.6}, {1.2, 1.5, 1.2}, {2.0, 2.0, 2.1}, {2.9, 3.0, 1.3}, {3.8, 3.5, 1.9}});
-  GxBSplineCurve* through = Line(&context, {1, 1, -2}, {2, 2, 2});
-  GxBSplineCurve* beyond = Line(&context, {5, 5, 0}, {6, 4.5, 1});
-  GxBSplineCurve* ring = Cubic(&context, {{3, -1, 1}, {3.5, 0, 1.2}, {3.2, 1, 1.4}, {2.6, 2, 1.6}, {2.5, 2.5, 1.8}});
+  const Operands o(&context);
+  ASSERT_TRUE(o.Made());
+  GxBSplineSurface *wave = o.wave, *cylinder = o.cylinder;
+  GxBSplineCurve *above = o.above, *through = o.through, *beyond = o.beyond, *ring = o.ring;
   struct Case {
     std::string what;
     GxBSplineSurface* surface;
@@ -261,8 +273,7 @@ TEST(GxCurveSurfaceSight, ComponentsAcrossADirectionWithinAPlaneAgreeWithDenseSa
       ASSERT_EQ(found.GetCount(), 1u) << what;
       const GxSolution& s = found[0];
       GxVector3d p, q;
-      ASSERT_EQ(c.curve->EvaluatePoint(s.a.t1, &p), kGxSuccess);
-      ASSERT_EQ(c.surface->EvaluatePoint(s.a.t2, s.a.extra[0], &q), kGxSuccess);
+      RecordPoints(*c.surface, *c.curve, s, &p, &q);
       // The pair's joining vector lies in the plane, the value is its
       // component across A, and no sampled pair beats it.
       EXPECT_NEAR(Dot(q - p, normal), 0.0, 1e-9) << what;
@@ -283,10 +294,80 @@ TEST(GxCurveSurfaceSight, ComponentsAcrossADirectionWithinAPlaneAgreeWithDenseSa
   EXPECT_EQ(wave->SolveCurveDistance(wave->GetNaturalUVDomain(), *beyond, interval, 11, 1e-9, nullptr, true, none, side),
             kGxSuccess);
   EXPECT_EQ(none.GetCount(), 0u);
-  delete ring;
-  delete beyond;
-  delete through;
-  delete above;
+}
+
+TEST(GxCurveSurfaceSight, DistancesOfTwoSurfacesSeenAlongADirectionAgreeWithDenseSampling) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* wave = MakeWave(&context, 0.8);
+  GxBSplineSurface* high = MakeWave(&context, -0.5, 2.5);
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 1.0, 3.0);
+  ASSERT_TRUE(wave && high && cylinder);
+  struct Case {
+    std::string what;
+    GxBSplineSurface *a, *b;
+    GxVector3d direction;
+    double nearest;  // the smallest distance seen when known, else -1
+  };
+  const std::vector<Case> cases = {
+      {"two waves from above", wave, high, {0, 0, 1}, 0.0},
+      {"two waves from the side", wave, high, {1, 0, 0}, -1},
+      {"two waves obliquely, a long direction", wave, high, {2, 1, 0.5}, -1},
+      {"a cylinder and the wave from the side", cylinder, wave, {0, 1, 0.2}, -1},
+  };
+  constexpr int m = 40;
+  for (const Case& c : cases) {
+    const GxExtent2d ea = c.a->GetNaturalUVDomain(), eb = c.b->GetNaturalUVDomain();
+    std::vector<GxVector3d> pa, pb;
+    for (int i = 0; i <= m; ++i)
+      for (int j = 0; j <= m; ++j) {
+        GxVector3d p, q;
+        c.a->EvaluatePoint(ea.UMin() + (ea.UMax() - ea.UMin()) * i / m, ea.VMin() + (ea.VMax() - ea.VMin()) * j / m, &p);
+        c.b->EvaluatePoint(eb.UMin() + (eb.UMax() - eb.UMin()) * i / m, eb.VMin() + (eb.VMax() - eb.VMin()) * j / m, &q);
+        pa.push_back(p);
+        pb.push_back(q);
+      }
+    double smallest = HUGE_VAL, largest = 0.0;
+    for (const GxVector3d& p : pa)
+      for (const GxVector3d& q : pb) {
+        const double d = SeenDistance(p, q, c.direction);
+        smallest = std::min(smallest, d);
+        largest = std::max(largest, d);
+      }
+    const double data[3] = {c.direction.x, c.direction.y, c.direction.z};
+    for (const uint32_t type : {13u, 14u}) {
+      const std::string what = c.what + (type == 13 ? ", smallest" : ", largest");
+      GxSolutionArray found;
+      ASSERT_EQ(c.a->SolveSurfaceDistance(ea, *c.b, eb, type, 1e-9, nullptr, true, found, data), kGxSuccess) << what;
+      ASSERT_EQ(found.GetCount(), 1u) << what;
+      const GxSolution& s = found[0];
+      GxVector3d p, q;
+      ASSERT_EQ(c.a->EvaluatePoint(s.a.t1, s.a.t2, &p), kGxSuccess);
+      ASSERT_EQ(c.b->EvaluatePoint(s.a.extra[0], s.a.extra[1], &q), kGxSuccess);
+      EXPECT_NEAR(SeenDistance(p, q, c.direction), s.a.value, 1e-12) << what;
+      if (type == 13) {
+        EXPECT_LE(s.a.value, smallest + 1e-9) << what;
+        if (c.nearest >= 0.0) {
+          EXPECT_NEAR(s.a.value, c.nearest, 1e-8) << what;
+        }
+      } else {
+        EXPECT_GE(s.a.value, largest - 1e-9) << what;
+      }
+    }
+  }
+  // The direction missing, null or not finite.
+  const double zero[3] = {0, 0, 0}, notFinite[3] = {0, std::numeric_limits<double>::infinity(), 1};
+  const struct {
+    const double* data;
+    GxStatus status;
+  } rows[] = {{nullptr, kGxBadArgument}, {zero, kGxDegenerate}, {notFinite, kGxBadArgument}};
+  for (const auto& r : rows) {
+    GxSolutionArray found;
+    EXPECT_EQ(wave->SolveSurfaceDistance(wave->GetNaturalUVDomain(), *high, high->GetNaturalUVDomain(), 13, 1e-9,
+                                         nullptr, true, found, r.data),
+              r.status);
+    EXPECT_EQ(found.GetCount(), 0u);
+  }
   delete cylinder;
+  delete high;
   delete wave;
 }
