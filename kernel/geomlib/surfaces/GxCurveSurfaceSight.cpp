@@ -149,9 +149,12 @@ SightOperand SurfaceOperand(const GxSurface& surface, const GxExtent2d& extent, 
           [&surface](const double* uv, GxVector3d* p) { return surface.EvaluatePoint(uv[0], uv[1], p); }};
 }
 
-GxStatus UnitDirection(const GxVector3d& direction, GxVector3d* unit) {
-  *unit = direction;
-  return direction.SquaredLength() < 1e-24 || unit->Normalize() != kGxSuccess ? kGxDegenerate : kGxSuccess;
+// The search along the direction made unit; kGxDegenerate for a null one.
+GxStatus SeenPair(const SightOperand& first, const SightOperand& second, const GxVector3d& direction, bool farthest,
+                  std::array<double, 4>* x, double* value) {
+  GxVector3d unit = direction;
+  if (direction.SquaredLength() < 1e-24 || unit.Normalize() != kGxSuccess) return kGxDegenerate;
+  return SeenPairSearch(first, second, unit, farthest, x, value);
 }
 
 }  // namespace
@@ -159,13 +162,10 @@ GxStatus UnitDirection(const GxVector3d& direction, GxVector3d* unit) {
 GxStatus GxSolveCurveSurfaceSight(const GxSurface& surface, const GxExtent2d& extent, const GxCurve& curve,
                                   const GxExtent1d& interval, const GxVector3d& direction, bool farthest,
                                   GxSolution* best) {
-  GxVector3d unit;
   std::array<double, 4> x{};
   double value = 0.0;
-  GxStatus status = UnitDirection(direction, &unit);
-  if (status == kGxSuccess)
-    status = SeenPairSearch(CurveOperand(curve, interval), SurfaceOperand(surface, extent, kSurfaceSamples), unit,
-                            farthest, &x, &value);
+  const GxStatus status = SeenPair(CurveOperand(curve, interval), SurfaceOperand(surface, extent, kSurfaceSamples),
+                                   direction, farthest, &x, &value);
   if (status == kGxSuccess) *best = GxCurveSurfacePoint(value, x[0], x[1], x[2]);
   return status;
 }
@@ -173,13 +173,11 @@ GxStatus GxSolveCurveSurfaceSight(const GxSurface& surface, const GxExtent2d& ex
 GxStatus GxSolveSurfaceSurfaceSight(const GxSurface& first, const GxExtent2d& extent, const GxSurface& second,
                                     const GxExtent2d& otherExtent, const GxVector3d& direction, bool farthest,
                                     GxSolution* best) {
-  GxVector3d unit;
   std::array<double, 4> x{};
   double value = 0.0;
-  GxStatus status = UnitDirection(direction, &unit);
-  if (status == kGxSuccess)
-    status = SeenPairSearch(SurfaceOperand(first, extent, kPairSurfaceSamples),
-                            SurfaceOperand(second, otherExtent, kPairSurfaceSamples), unit, farthest, &x, &value);
+  const GxStatus status = SeenPair(SurfaceOperand(first, extent, kPairSurfaceSamples),
+                                   SurfaceOperand(second, otherExtent, kPairSurfaceSamples), direction, farthest, &x,
+                                   &value);
   if (status != kGxSuccess) return status;
   *best = GxSolution{};
   best->kind = kGxSolutionPoint;

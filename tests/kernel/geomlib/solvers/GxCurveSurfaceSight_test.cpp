@@ -130,6 +130,22 @@ void RecordPoints(const GxSurface& surface, const GxCurve& curve, const GxSoluti
   ASSERT_EQ(surface.EvaluatePoint(s.a.t2, s.a.extra[0], q), kGxSuccess);
 }
 
+// A record of type 13 or 14 against the sampled smallest and largest: its
+// value is the measure at its own parameters, no sample beats it, and it
+// is the smallest distance known (nearest, -1 when not known).
+void ExpectSeenAnswer(double measured, double value, uint32_t type, double smallest, double largest, double nearest,
+                      const std::string& what) {
+  EXPECT_NEAR(measured, value, 1e-12) << what;
+  if (type == 13) {
+    EXPECT_LE(value, smallest + 1e-9) << what;
+    if (nearest >= 0.0) {
+      EXPECT_NEAR(value, nearest, 1e-8) << what;
+    }
+  } else {
+    EXPECT_GE(value, largest - 1e-9) << what;
+  }
+}
+
 }  // namespace
 
 TEST(GxCurveSurfaceSight, DistancesSeenAlongADirectionAgreeWithDenseSampling) {
@@ -179,15 +195,7 @@ TEST(GxCurveSurfaceSight, DistancesSeenAlongADirectionAgreeWithDenseSampling) {
       // The record's value is the measure at its own parameters.
       GxVector3d p, q;
       RecordPoints(*c.surface, *c.curve, s, &p, &q);
-      EXPECT_NEAR(SeenDistance(p, q, c.direction), s.a.value, 1e-12) << what;
-      if (type == 13) {
-        EXPECT_LE(s.a.value, smallest + 1e-9) << what;
-        if (c.nearest >= 0.0) {
-          EXPECT_NEAR(s.a.value, c.nearest, 1e-8) << what;
-        }
-      } else {
-        EXPECT_GE(s.a.value, largest - 1e-9) << what;
-      }
+      ExpectSeenAnswer(SeenDistance(p, q, c.direction), s.a.value, type, smallest, largest, c.nearest, what);
     }
   }
 }
@@ -343,15 +351,7 @@ TEST(GxCurveSurfaceSight, DistancesOfTwoSurfacesSeenAlongADirectionAgreeWithDens
       GxVector3d p, q;
       ASSERT_EQ(c.a->EvaluatePoint(s.a.t1, s.a.t2, &p), kGxSuccess);
       ASSERT_EQ(c.b->EvaluatePoint(s.a.extra[0], s.a.extra[1], &q), kGxSuccess);
-      EXPECT_NEAR(SeenDistance(p, q, c.direction), s.a.value, 1e-12) << what;
-      if (type == 13) {
-        EXPECT_LE(s.a.value, smallest + 1e-9) << what;
-        if (c.nearest >= 0.0) {
-          EXPECT_NEAR(s.a.value, c.nearest, 1e-8) << what;
-        }
-      } else {
-        EXPECT_GE(s.a.value, largest - 1e-9) << what;
-      }
+      ExpectSeenAnswer(SeenDistance(p, q, c.direction), s.a.value, type, smallest, largest, c.nearest, what);
     }
   }
   // The direction missing, null or not finite.
