@@ -302,19 +302,34 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   // nearest first; allSolutions false keeps the first. kGxOutOfMemory when either has no evaluation cache,
   // kGxBadArgument for another type, a non-finite tolerance or distance,
   // a negative distance, type 6 without one, or an empty or unbounded
-  // extent or interval.
+  // extent or interval. Types 10 to 14 are measured with directions in
+  // typeData, and answer one record, the best pair found (none when no
+  // pair qualifies):
+  // - 10, 11, 12 take A then B (six doubles): over the pairs whose joining
+  //   vector S - C lies in the plane spanned by A and B, its component
+  //   across A within that plane, smallest signed (10, positive on B's
+  //   side), smallest (11) or largest (12) unsigned;
+  // - 13 and 14 take D (three doubles): the smallest (13) or largest (14)
+  //   distance seen along D, between the projections of the points onto a
+  //   plane normal to D. Where the projections cross, the smallest is zero
+  //   over a set and the record is one point of it.
+  // kGxBadArgument when typeData is missing or not finite, kGxDegenerate
+  // for a null direction or parallel A and B.
   GxStatus SolveCurveDistance(const GxExtent2d& extent, const GxCurve& curve, const GxExtent1d& interval,
                               uint32_t type, double tolerance, const double* distance, bool allSolutions,
-                              GxSolutionArray& solutions) const;
+                              GxSolutionArray& solutions, const double* typeData = nullptr) const;
   // The same between this surface over the extent and the other over its
   // extent, types 3, 4, 5 and 9: records (u, v) here in t1, t2, (u2, v2)
   // there in extra[0], extra[1]. Type 6: the points of this surface at the
   // distance from the other, where the curves of such points cross or
   // touch the sides of this surface's cache patches, in the order of the
-  // patches (the other needs no cache).
+  // patches (the other needs no cache). Types 13 and 14 take D in typeData
+  // and answer one record, the pair of smallest (13) or largest (14)
+  // distance seen along D, as for a curve; kGxBadArgument when typeData is
+  // missing or not finite, kGxDegenerate for a null direction.
   GxStatus SolveSurfaceDistance(const GxExtent2d& extent, const GxSurface& other, const GxExtent2d& otherExtent,
                                 uint32_t type, double tolerance, const double* distance, bool allSolutions,
-                                GxSolutionArray& solutions) const;
+                                GxSolutionArray& solutions, const double* typeData = nullptr) const;
   // The points where the curve over the interval meets the surface over
   // the extent within the tolerance (default 1e-9), in the order of the
   // curve: crossings and tangential contacts as points (value = distance,

@@ -13,6 +13,7 @@
 #include "geomlib/cache/GxCurveCache.h"
 #include "geomlib/cache/GxSurfaceCache.h"
 #include "geomlib/curves/GxCurve.h"
+#include "geomlib/surfaces/GxCurveSurfaceSight.h"
 #include "geomlib/solvers/GxLevelCrossings.h"
 #include "geomlib/solvers/GxSurfaceGlobalSolvers.h"
 #include "geomlib/solvers/GxSurfacePatchPreparation.h"
@@ -235,8 +236,31 @@ GxStatus KeepDistinct(GxSolutionArray& solutions, double tolerance, const double
 
 GxStatus GxSurface::SolveCurveDistance(const GxExtent2d& extent, const GxCurve& curve, const GxExtent1d& interval,
                                        uint32_t type, double tolerance, const double* distance, bool allSolutions,
-                                       GxSolutionArray& solutions) const {
+                                       GxSolutionArray& solutions, const double* typeData) const {
   solutions.Empty();
+  if (type >= 10 && type <= 14) {
+    // Measured with the directions of the type data: A and B for types 10
+    // to 12, D for 13 and 14.
+    const uint32_t count = type <= 12 ? 6 : 3;
+    bool finite = typeData != nullptr;
+    for (uint32_t i = 0; finite && i < count; ++i) finite = std::isfinite(typeData[i]);
+    if (!finite || !(tolerance >= 0.0 && std::isfinite(tolerance)) || !GxIsUsableExtent(extent) ||
+        !UsableInterval(interval))
+      return kGxBadArgument;
+    GxSolution best{};
+    bool found = true;
+    const GxVector3d first = {typeData[0], typeData[1], typeData[2]};
+    const GxStatus status =
+        type <= 12 ? GxSolveCurveSurfaceInPlane(*this, extent, curve, interval, first,
+                                                {typeData[3], typeData[4], typeData[5]}, type - 10, &found, &best)
+                   : GxSolveCurveSurfaceSight(*this, extent, curve, interval, first, type == 14, &best);
+    if (status != kGxSuccess || !found) return status;
+    best.curveCount = 2;
+    best.curve1 = &curve;
+    best.curve2 = this;
+    solutions.Add(best);
+    return kGxSuccess;
+  }
   if (!UsableRequest(type, tolerance, distance) || !GxIsUsableExtent(extent) || !UsableInterval(interval))
     return kGxBadArgument;
   const auto evaluate = [&](const GxSolution& s, GxVector3d* a, GxVector3d* b) {
@@ -290,8 +314,25 @@ GxStatus GxSurface::SolveCurveDistance(const GxExtent2d& extent, const GxCurve& 
 
 GxStatus GxSurface::SolveSurfaceDistance(const GxExtent2d& extent, const GxSurface& other, const GxExtent2d& otherExtent,
                                          uint32_t type, double tolerance, const double* distance, bool allSolutions,
-                                         GxSolutionArray& solutions) const {
+                                         GxSolutionArray& solutions, const double* typeData) const {
   solutions.Empty();
+  if (type == 13 || type == 14) {
+    // Seen along the direction of the type data.
+    const bool finite = typeData != nullptr && std::isfinite(typeData[0]) && std::isfinite(typeData[1]) &&
+                        std::isfinite(typeData[2]);
+    if (!finite || !(tolerance >= 0.0 && std::isfinite(tolerance)) || !GxIsUsableExtent(extent) ||
+        !GxIsUsableExtent(otherExtent))
+      return kGxBadArgument;
+    GxSolution best{};
+    const GxStatus status = GxSolveSurfaceSurfaceSight(*this, extent, other, otherExtent,
+                                                       {typeData[0], typeData[1], typeData[2]}, type == 14, &best);
+    if (status != kGxSuccess) return status;
+    best.curveCount = 2;
+    best.curve1 = this;
+    best.curve2 = &other;
+    solutions.Add(best);
+    return kGxSuccess;
+  }
   if (!UsableRequest(type, tolerance, distance) || !GxIsUsableExtent(extent) || !GxIsUsableExtent(otherExtent))
     return kGxBadArgument;
   GxSurfaceCache* cache1 = GxGetSolveCache(*this, extent, false);
