@@ -86,6 +86,11 @@ class QM_KERNEL_API DelaunayFaceRun {
   void LoadFaceLoops(bool loopList, const uint8_t* recordFlag);
   void AnalyseFlatLoopsAndSingularities();
   void InsertBoundaryConstraints();
+  // Where the surface folds over itself inside the loops, points on the
+  // fold (made before the triangulation) and the segments joining them
+  // (imposed after the loops'); a regular face gets neither.
+  void AddFoldVertices();
+  void InsertFoldConstraints();
 
   // Exterior.
   bool IsMeshEmpty() const { return m_mesh.LiveTriangleCount() == 0; }
@@ -161,6 +166,8 @@ class QM_KERNEL_API DelaunayFaceRun {
   uint32_t m_uiOddSeamLoops = 0;
   std::vector<int64_t> m_loopVertexIds;
   std::vector<int64_t> m_singularLineIds;
+  std::vector<uint32_t> m_foldChain;  // vertex numbers along the fold
+  double m_foldReach = 0.0;           // in the scaled plane
 };
 
 // Triangulates the face's domain: 0, -1 or 405 (a vertex insertion folded

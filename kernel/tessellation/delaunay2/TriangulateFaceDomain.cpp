@@ -76,6 +76,7 @@ int RunOnce(QmSolidFaceTessData& face, const QmgSurface* surface, const FaceTria
     run.ComputeUVScaleFactors();
     run.LoadFaceLoops(true, nullptr);
     run.LoadFaceLoops(false, outputs.recordLastPolyline);
+    run.AddFoldVertices();
     run.AnalyseFlatLoopsAndSingularities();
     run.ScaleDomainAndBox();
     // Loops the triangulation refuses (a parameter not a number or out of
@@ -85,6 +86,7 @@ int RunOnce(QmSolidFaceTessData& face, const QmgSurface* surface, const FaceTria
     mesh.stProjectCollinear = true;
     mesh.stSegmentCrossed = false;
     run.InsertBoundaryConstraints();
+    run.InsertFoldConstraints();
     // A face meshed periodic both ways (the rest of a surface outside its
     // holes, a torus band across a seam) is cut along its loops by their
     // directions: no walk can leave such a domain.
