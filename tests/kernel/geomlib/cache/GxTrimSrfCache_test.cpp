@@ -26,7 +26,9 @@
 #include "geomlib/topology/GxBrepMaker.h"
 #include "geomlib/topology/GxClassRecord.h"
 #include "geomlib/topology/GxCurveClass.h"
+#include "geomlib/topology/GxEdge.h"
 #include "geomlib/topology/GxEdgeuse.h"
+#include "geomlib/topology/GxLoopuse.h"
 #include "geomlib/topology/GxFace.h"
 #include "geomlib/topology/GxGeometryOwnerGuard.h"
 #include "geomlib/topology/GxLoop.h"
@@ -268,7 +270,6 @@ TEST_F(GxTrimSrfCacheTest, AChangedFaceGetsANewCache) {
   ASSERT_EQ(loops.GetCount(), 2u);
   GxLoop* hole = loops[1];
   ASSERT_EQ(face_->RemoveLoop(hole), kGxSuccess);
-  face_->Notify(kGxEventAboutToChange, nullptr, nullptr);
   EXPECT_EQ(before->GetTrimFlags().m_uiStale, 1u);
   // A stale cache is not trusted: the rays answer meanwhile.
   EXPECT_EQ(Cached(face_, 2, 2), kGxClassInside);
@@ -279,10 +280,61 @@ TEST_F(GxTrimSrfCacheTest, AChangedFaceGetsANewCache) {
   EXPECT_EQ(Cached(face_, 2, 2), kGxClassInside);
   // The hole back: outside again.
   ASSERT_EQ(face_->AddLoop(hole), kGxSuccess);
-  face_->Notify(kGxEventAboutToChange, nullptr, nullptr);
   GxTrimSrfCache* again = TrimmedCacheOf(face_);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(LeafAt(again, 2, 2)->m_uiRegion, kGxRegionOutside);
+  EXPECT_EQ(Cached(face_, 2, 2), kGxClassUnclassified);
+}
+
+// A hole taken out of the face and deleted with its edges: the cache
+// holds no use of it any more and the former hole is face.
+TEST_F(GxTrimSrfCacheTest, ADeletedHoleLeavesNoTraceInTheCache) {
+  ASSERT_NE(TrimmedCacheOf(face_), nullptr);
+  ASSERT_EQ(Cached(face_, 2, 2), kGxClassUnclassified);
+  GxTA<GxLoop*> loops;
+  face_->GetLoops(loops);
+  ASSERT_EQ(loops.GetCount(), 2u);
+  GxLoop* hole = loops[1];
+  GxTA<GxEdge*> edges;
+  hole->GetLoopuse()->GetEdges(edges);
+  ASSERT_EQ(edges.GetCount(), 4u);
+  GxLoopuse* use = hole->GetLoopuse();
+  GxLoopuse* mate = use->GetMate();
+  ASSERT_EQ(face_->RemoveLoop(hole), kGxSuccess);
+  delete use;
+  delete mate;
+  delete hole;
+  for (uint32_t i = 0; i < edges.GetCount(); ++i) {
+    GxTA<GxEdgeuse*> uses;
+    ASSERT_EQ(edges[i]->GetEdgeuses(uses), kGxSuccess);
+    for (uint32_t k = 0; k < uses.GetCount(); ++k) delete uses[k];
+    delete edges[i];
+  }
+  for (const auto& [u, v] : std::vector<std::pair<double, double>>{{1.0, 2.0}, {1.01, 2.0}, {2.0, 2.0}, {3.0, 3.0}}) {
+    SCOPED_TRACE(::testing::Message() << "(" << u << ", " << v << ")");
+    EXPECT_EQ(Cached(face_, u, v), kGxClassInside);
+  }
+  GxTrimSrfCache* rebuilt = TrimmedCacheOf(face_);
+  ASSERT_NE(rebuilt, nullptr);
+  EXPECT_EQ(LeafAt(rebuilt, 2, 2)->m_uiRegion, kGxRegionInside);
+  EXPECT_EQ(Cached(face_, 1.0, 2.0), kGxClassInside);
+}
+
+// While the B-rep is being edited the leaves are not trusted: the loops
+// may be half made, linked by hand with no word to the face.
+TEST_F(GxTrimSrfCacheTest, TheLeavesDoNotAnswerWhileTheBrepIsEdited) {
+  GxTrimSrfCache* cache = TrimmedCacheOf(face_);
+  ASSERT_NE(cache, nullptr);
+  GxTA<GxLoop*> loops;
+  face_->GetLoops(loops);
+  ASSERT_EQ(loops.GetCount(), 2u);
+  sheet_.brep->SetDropSingleCEntity(1);
+  ASSERT_EQ(face_->RemoveLoop(loops[1]), kGxSuccess);
+  // The edit in progress: the entry has not been told yet.
+  cache->GetTrimFlags().m_uiStale = 0;
+  EXPECT_EQ(Cached(face_, 2, 2), kGxClassInside);
+  ASSERT_EQ(face_->AddLoop(loops[1]), kGxSuccess);
+  sheet_.brep->SetDropSingleCEntity(0);
   EXPECT_EQ(Cached(face_, 2, 2), kGxClassUnclassified);
 }
 
