@@ -119,8 +119,8 @@ GxStatus GxTrimSrfCache::Build() {
   if (!(d.UMin() <= trimmed.UMax() + kNear && d.VMin() <= trimmed.VMax() + kNear &&
         trimmed.UMin() - kNear <= d.UMax() && trimmed.VMin() - kNear <= d.VMax()))
     return kGxDegenerate;
-  SetDomain(GxExtent2d(std::max(d.UMin(), trimmed.UMin()), std::max(d.VMin(), trimmed.VMin()),
-                       std::min(d.UMax(), trimmed.UMax()), std::min(d.VMax(), trimmed.VMax())));
+  m_oTrimmedBox = GxExtent2d(std::max(d.UMin(), trimmed.UMin()), std::max(d.VMin(), trimmed.VMin()),
+                             std::min(d.UMax(), trimmed.UMax()), std::min(d.VMax(), trimmed.VMax()));
   flags.m_uiClassified = 0;
   status = ClassifyLeaves();
   if (status == kGxSuccess) flags.m_uiClassified = 1;

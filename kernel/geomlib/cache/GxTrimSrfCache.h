@@ -75,6 +75,10 @@ class QM_GEOMLIB_API GxTrimSrfCache : public GxSurfaceCache {
   bool IsBuildInProgress() const { return m_uiBuildInProgress != 0; }
   // Ready, classified and not stale: the leaf states can be trusted.
   bool HasClassifiedLeaves() const;
+  // The box of the trimming within the surface's domain, once built (the
+  // unbounded default before). The cache's own domain stays the surface's natural
+  // one: its tree covers it whole, and solves may ask over all of it.
+  const GxExtent2d& GetTrimmedBox() const { return m_oTrimmedBox; }
 
  private:
   // The box holding both (the other alone when the first is empty).
@@ -84,5 +88,6 @@ class QM_GEOMLIB_API GxTrimSrfCache : public GxSurfaceCache {
   // whose children both hold it, boundary to every ancestor.
   static void UpdateAncestors(GxTreeNode* node, uint32_t region, void* reference);
 
+  GxExtent2d m_oTrimmedBox;
   uint32_t m_uiBuildInProgress = 0;
 };

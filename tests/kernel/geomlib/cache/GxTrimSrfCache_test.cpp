@@ -21,6 +21,7 @@
 #include "geomlib/cache/GxTrimRecords.h"
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxLine.h"
+#include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/surfaces/GxBSplineSurface.h"
 #include "geomlib/topology/GxBrep.h"
 #include "geomlib/topology/GxBrepMaker.h"
@@ -106,10 +107,13 @@ TEST_F(GxTrimSrfCacheTest, TheManagerBuildsAClassifiedCacheOfTheFace) {
   EXPECT_FALSE(cache->IsBuildInProgress());
   // The build restores the B-rep's flag.
   EXPECT_EQ(sheet_.brep->GetDropSingleCEntity(), 0u);
-  // The domain is the trimmed box: the sheet's, grown by a millionth of a
-  // side's diagonal.
-  EXPECT_NEAR(cache->GetDomain().UMin(), 0.0, 1e-5);
-  EXPECT_NEAR(cache->GetDomain().UMax(), 4.0, 1e-5);
+  // The trimmed box is the sheet's, grown by a millionth of a side's
+  // diagonal; the domain stays the surface's.
+  EXPECT_NEAR(cache->GetTrimmedBox().UMin(), 0.0, 1e-5);
+  EXPECT_NEAR(cache->GetTrimmedBox().UMax(), 4.0, 1e-5);
+  const GxExtent2d natural = face_->GetSurface()->GetNaturalUVDomain();
+  EXPECT_EQ(cache->GetDomain().UMin(), natural.UMin());
+  EXPECT_EQ(cache->GetDomain().VMax(), natural.VMax());
   // Asked again, the same entry.
   EXPECT_EQ(TrimmedCacheOf(face_), cache);
   // A surface on no face has no trimmed entry.
@@ -590,6 +594,18 @@ TEST(GxTrimSrfCachePatch, ATrimmedPatchAgreesWithTheRays) {
     EXPECT_EQ(Cached(face, k.u, k.v), k.kind);
   }
   ExpectGridAgrees(face, domain, 9, 0.41);
+  // Solves may still ask over the whole surface, beyond the trimming.
+  EXPECT_LT(cache->GetTrimmedBox().UMax(), 0.9);
+  GxLine* across = nullptr;
+  ASSERT_EQ(GxLine::CreateFromPoints(cx, 3, GxVector3d{0.05, 0.05, 1}, GxVector3d{0.95, 0.95, 1}, across), kGxSuccess);
+  GxExtent1d interval;
+  across->GetNaturalInterval(&interval);
+  GxSolutionArray nearest;
+  EXPECT_EQ(surface->SolveCurveDistance(domain, *across, interval, 3, 1e-9, nullptr, false,
+                                        nearest),
+            kGxSuccess);
+  EXPECT_GT(nearest.GetCount(), 0u);
+  delete across;
   delete brep;
 }
 
