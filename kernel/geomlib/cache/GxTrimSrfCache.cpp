@@ -127,6 +127,19 @@ GxStatus GxTrimSrfCache::Build() {
   return status;
 }
 
+GxStatus GxTrimSrfCache::ServeUntrimmed() {
+  if (m_uiBuildInProgress != 0) return kGxBadArgument;
+  ResetToUnbuilt();
+  GxTrimFlags& flags = GetTrimFlags();
+  const uint32_t stale = flags.m_uiStale;
+  flags = GxTrimFlags();
+  flags.m_uiStale = stale;
+  m_oTrimmedBox = GxExtent2d();
+  const GxStatus status = GxSurfaceCache::Build();
+  if (status == kGxSuccess) flags.m_uiReady = 1;
+  return status;
+}
+
 GxStatus GxTrimSrfCache::IsInsideDomain(double u, double v, bool* inside) const {
   if (inside == nullptr) return kGxBadArgument;
   *inside = true;

@@ -53,6 +53,10 @@ class QM_GEOMLIB_API GxTrimSrfCache : public GxSurfaceCache {
   // build that reaches this cache again starts it over as a plain surface
   // cache.
   GxStatus Build() override;
+  // After a failed trimming: starts over as the plain cache of the
+  // surface, ready and untrimmed, so that the face is served without
+  // trimming until it changes. A stale mark is kept.
+  GxStatus ServeUntrimmed();
 
   // Enters the edge-use's parameter curve: the leaves it crosses become
   // boundary leaves with the edge-use in their edge ring, halved first

@@ -20,6 +20,7 @@
 #include "geomlib/cache/GxGlobalCache.h"
 #include "geomlib/cache/GxTrimRecords.h"
 #include "geomlib/curves/GxBSplineCurve.h"
+#include "geomlib/curves/GxHermiteCurve.h"
 #include "geomlib/curves/GxLine.h"
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/surfaces/GxBSplineSurface.h"
@@ -322,6 +323,53 @@ TEST_F(GxTrimSrfCacheTest, ADeletedHoleLeavesNoTraceInTheCache) {
   ASSERT_NE(rebuilt, nullptr);
   EXPECT_EQ(LeafAt(rebuilt, 2, 2)->m_uiRegion, kGxRegionInside);
   EXPECT_EQ(Cached(face_, 1.0, 2.0), kGxClassInside);
+}
+
+// A trimming that cannot be built (a parameter curve the cache cannot
+// enter) leaves the plain surface cache in the entry, kept until the face
+// changes, and the rays answer.
+TEST_F(GxTrimSrfCacheTest, AFailedTrimmingServesThePlainSurfaceUntilTheFaceChanges) {
+  GxTA<GxLoopuse*> loopuses;
+  face_->GetLoopuses(loopuses);
+  ASSERT_GT(loopuses.GetCount(), 0u);
+  GxTA<GxEdgeuse*> uses;
+  loopuses[0]->GetEdgeuses(uses);
+  ASSERT_GT(uses.GetCount(), 0u);
+  // The same straight piece, as a Hermite curve: the face keeps it.
+  ASSERT_NE(TrimmedCacheOf(face_), nullptr);
+  GxCurve* old = uses[0]->GetParameterCurve();
+  ASSERT_NE(old, nullptr);
+  GxExtent1d interval;
+  old->GetNaturalInterval(&interval);
+  GxVector3d p0, p1;
+  ASSERT_EQ(old->EvaluatePoint(interval.m_dMin, &p0), kGxSuccess);
+  ASSERT_EQ(old->EvaluatePoint(interval.m_dMax, &p1), kGxSuccess);
+  uses[0]->SetParameterCurve(new (face_->GetContext()) GxHermiteCurve(p0, p1 - p0, p1, p1 - p0, 2));
+  delete old;
+  face_->Notify(kGxEventAboutToChange, face_, nullptr);
+  GxTrimSrfCache* plain = TrimmedCacheOf(face_);
+  ASSERT_NE(plain, nullptr);
+  const GxTrimFlags& flags = plain->GetTrimFlags();
+  EXPECT_EQ(flags.m_uiReady, 1u);
+  EXPECT_EQ(flags.m_uiUntrimmed, 1u);
+  EXPECT_EQ(flags.m_uiPruning, 0u);
+  EXPECT_FALSE(plain->HasClassifiedLeaves());
+  EXPECT_NE(plain->GetTree(), nullptr);
+  EXPECT_EQ(sheet_.brep->GetDropSingleCEntity(), 0u);
+  EXPECT_EQ(TrimmedCacheOf(face_), plain);
+  EXPECT_EQ(Cached(face_, 2, 2), kGxClassUnclassified);
+  EXPECT_EQ(Cached(face_, 0.5, 2), kGxClassInside);
+  bool inside = false;
+  EXPECT_EQ(plain->IsInsideDomain(2, 2, &inside), kGxSuccess);
+  EXPECT_TRUE(inside);
+  EXPECT_EQ(TrimmedCacheOf(face_), plain);
+  // A change of the face: the next request tries the trimming again.
+  face_->Notify(kGxEventAboutToChange, face_, nullptr);
+  EXPECT_EQ(plain->GetTrimFlags().m_uiStale, 1u);
+  GxTrimSrfCache* again = TrimmedCacheOf(face_);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetTrimFlags().m_uiStale, 0u);
+  EXPECT_EQ(again->GetTrimFlags().m_uiReady, 1u);
 }
 
 // While the B-rep is being edited the leaves are not trusted: the loops
