@@ -121,8 +121,14 @@ GxStatus GxTrimSrfCache::InsertEdgeuse(GxEdgeuse* edgeuse, bool refine, GxExtent
       if (!crossed) continue;
       const double lu = L.UMax() - L.UMin();
       const double lv = L.VMax() - L.VMin();
-      // A leaf that halving would no longer shrink is small enough too.
-      if (!refine || lu * lu + lv * lv < smallest2 || lu < smallestU || lv < smallestV || !(lu + lv > 0.0)) {
+      const uint32_t split = lu <= lv / q ? 1 : 0;
+      // A leaf that halving would no longer shrink (its middle rounds to
+      // an end) is small enough too.
+      const double low = split == 0 ? L.UMin() : L.VMin();
+      const double high = split == 0 ? L.UMax() : L.VMax();
+      const double middle = 0.5 * (low + high);
+      const bool shrinks = low < middle && middle < high;
+      if (!refine || lu * lu + lv * lv < smallest2 || lu < smallestU || lv < smallestV || !shrinks) {
         GxTrimEdgeRecord* record = NewTrimEdgeRecord();
         if (record == nullptr) return kGxOutOfMemory;
         patch->m_uiRegion = kGxRegionBoundary;
@@ -130,7 +136,6 @@ GxStatus GxTrimSrfCache::InsertEdgeuse(GxEdgeuse* edgeuse, bool refine, GxExtent
         GxPushRingFront(patch->m_pEdgeRing, record);
         continue;
       }
-      const uint32_t split = lu <= lv / q ? 1 : 0;
       if ((status = SplitNode(node, split, true)) != kGxSuccess) return status;
       stack.Add(node->m_pLeft);
       stack.Add(node->m_pRight);
