@@ -69,12 +69,9 @@ GxStatus GxTrimSrfCache::Build() {
     flags.m_uiReady = 1;
     return kGxSuccess;
   }
-  // Reached again from within its own build: the trimming cannot be had
-  // now, so the cache starts over as the plain cache of the surface.
-  if (m_uiBuildInProgress != 0) {
-    ResetToUnbuilt();
-    return GxSurfaceCache::Build();
-  }
+  // Reached again from within its own build: the outer build still walks
+  // the tree and its pools, so they are left as they are.
+  if (m_uiBuildInProgress != 0) return kGxSuccess;
   BuildScope scope(m_uiBuildInProgress);
   if (GetTree() == nullptr || GetTree()->GetRoot() == nullptr) {
     const GxStatus status = GxSurfaceCache::Build();

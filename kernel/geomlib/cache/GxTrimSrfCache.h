@@ -50,8 +50,8 @@ class QM_GEOMLIB_API GxTrimSrfCache : public GxSurfaceCache {
   // face's B-rep is being edited (its drop-single-compound flag set);
   // kGxOutOfMemory for an edge-use without a B-spline parameter curve;
   // kGxDegenerate when the trimming lies off the surface's domain. A
-  // build that reaches this cache again starts it over as a plain surface
-  // cache.
+  // build that reaches this cache again returns kGxSuccess at once,
+  // leaving the tree to the build in progress.
   GxStatus Build() override;
   // After a failed trimming: starts over as the plain cache of the
   // surface, ready and untrimmed, so that the face is served without
