@@ -657,4 +657,49 @@ TEST(GxTrimSrfCachePatch, ATrimmedPatchAgreesWithTheRays) {
   delete brep;
 }
 
+// A trimming curve that meets its start tangent's line at the samples a
+// straightness test takes (t = 0, 1/3, 2/3, 1) but bulges between them:
+// its bumps must mark the leaves they cross.
+TEST(GxTrimSrfCachePatch, ACurveThatOnlyMeetsItsChordAtSamplesIsNotTakenForStraight) {
+  gxtest::ContextPtr context = gxtest::MakeContext();
+  GxContext* cx = context.get();
+  GxBSplineSurface* surface = nullptr;
+  ASSERT_EQ(GxBSplineSurface::CreateWithMultiplicities(
+                cx, 1, 1, gxsurf::Points({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}}),
+                gxsurf::Array<unsigned long>({2, 2}), gxsurf::Array<unsigned long>({2, 2}),
+                gxsurf::Array<double>({0, 1}), gxsurf::Array<double>({0, 1}), nullptr, surface),
+            kGxSuccess);
+  // Three cubic bumps about 0.1 high, joined on the axis, the first leaving
+  // along it.
+  GxBSplineCurve* bumps = nullptr;
+  ASSERT_EQ(GxBSplineCurve::CreateWithMultiplicities(
+                cx, 2, 3,
+                gxsurf::Points({{0, 0, 0}, {1.0 / 9, 0, 0}, {2.0 / 9, 0.15, 0}, {3.0 / 9, 0, 0}, {4.0 / 9, 0.15, 0},
+                                {5.0 / 9, 0.15, 0}, {6.0 / 9, 0, 0}, {7.0 / 9, 0.15, 0}, {8.0 / 9, 0.15, 0}, {1, 0, 0}}),
+                kGxCurveFormGeneral, gxsurf::Array<unsigned long>({4, 3, 3, 4}),
+                gxsurf::Array<double>({0, 1.0 / 3, 2.0 / 3, 1}), 0, nullptr, nullptr, bumps),
+            kGxSuccess);
+  GxVector3d start, chord;
+  ASSERT_EQ(bumps->IsStraight(4, 1e-6, &start, &chord), 1);
+  std::vector<GxBSplineCurve*> uv = {bumps};
+  const GxVector3d corners[4] = {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}};
+  for (int k = 0; k < 3; ++k) {
+    GxLine* line = nullptr;
+    ASSERT_EQ(GxLine::CreateFromPoints(cx, 2, corners[k], corners[k + 1], line), kGxSuccess);
+    uv.push_back(line);
+  }
+  GxFace* face = nullptr;
+  GxBrep* brep = gxtest::BuildFaceOnSurface(cx, surface, {uv}, &face);
+  ASSERT_NE(face, nullptr);
+  GxTrimSrfCache* cache = TrimmedCacheOf(face);
+  ASSERT_NE(cache, nullptr);
+  ASSERT_TRUE(cache->HasClassifiedLeaves());
+  // Under the bumps (outside the face) and above them.
+  EXPECT_EQ(Direct(face, 0.5, 0.05), kGxClassUnclassified);
+  EXPECT_EQ(Cached(face, 0.5, 0.05), kGxClassUnclassified);
+  EXPECT_EQ(Cached(face, 0.5, 0.3), kGxClassInside);
+  ExpectGridAgrees(face, GxExtent2d(0, 0, 1, 0.2), 12, 0.41);
+  delete brep;
+}
+
 }  // namespace
