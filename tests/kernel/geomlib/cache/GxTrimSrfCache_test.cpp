@@ -674,8 +674,9 @@ TEST(GxTrimSrfCachePatch, ACurveThatOnlyMeetsItsChordAtSamplesIsNotTakenForStrai
   GxBSplineCurve* bumps = nullptr;
   ASSERT_EQ(GxBSplineCurve::CreateWithMultiplicities(
                 cx, 2, 3,
-                gxsurf::Points({{0, 0, 0}, {1.0 / 9, 0, 0}, {2.0 / 9, 0.15, 0}, {3.0 / 9, 0, 0}, {4.0 / 9, 0.15, 0},
-                                {5.0 / 9, 0.15, 0}, {6.0 / 9, 0, 0}, {7.0 / 9, 0.15, 0}, {8.0 / 9, 0.15, 0}, {1, 0, 0}}),
+                gxsurf::Points({{0, 0, 0}, {1.0 / 9, 0, 0}, {2.0 / 9, 0.15, 0}, {3.0 / 9, 0, 0},
+                                {4.0 / 9, 0.15, 0}, {5.0 / 9, 0.15, 0}, {6.0 / 9, 0, 0}, {7.0 / 9, 0.15, 0},
+                                {8.0 / 9, 0.15, 0}, {1, 0, 0}}),
                 kGxCurveFormGeneral, gxsurf::Array<unsigned long>({4, 3, 3, 4}),
                 gxsurf::Array<double>({0, 1.0 / 3, 2.0 / 3, 1}), 0, nullptr, nullptr, bumps),
             kGxSuccess);
