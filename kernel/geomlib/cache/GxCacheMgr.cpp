@@ -171,7 +171,9 @@ GxStatus GxCacheMgrTSrf::BuildEntry(uint32_t kind, GxObject* object, GxObject* e
   if (cache == nullptr) return kGxOutOfMemory;
   GxGlobalCache::Insert(kGxCacheKindTrimmedSurface, surface, cache);
   if (GxGlobalCache::Find(kGxCacheKindTrimmedSurface, surface) != cache) return kGxOutOfMemory;
-  if (context->GetDeferTrimmedBuilds() == 0 && cache->Build() != kGxSuccess) {
+  // A trimming that cannot be built is not tried again on every request:
+  // the entry serves the plain surface until the face changes.
+  if (context->GetDeferTrimmedBuilds() == 0 && cache->Build() != kGxSuccess && cache->ServeUntrimmed() != kGxSuccess) {
     GxGlobalCache::Invalidate(kGxCacheKindTrimmedSurface, surface);
     return kGxBadArgument;
   }

@@ -69,12 +69,9 @@ GxStatus GxTrimSrfCache::Build() {
     flags.m_uiReady = 1;
     return kGxSuccess;
   }
-  // Reached again from within its own build: the trimming cannot be had
-  // now, so the cache starts over as the plain cache of the surface.
-  if (m_uiBuildInProgress != 0) {
-    ResetToUnbuilt();
-    return GxSurfaceCache::Build();
-  }
+  // Reached again from within its own build: the outer build still walks
+  // the tree and its pools, so they are left as they are.
+  if (m_uiBuildInProgress != 0) return kGxSuccess;
   BuildScope scope(m_uiBuildInProgress);
   if (GetTree() == nullptr || GetTree()->GetRoot() == nullptr) {
     const GxStatus status = GxSurfaceCache::Build();
@@ -119,11 +116,24 @@ GxStatus GxTrimSrfCache::Build() {
   if (!(d.UMin() <= trimmed.UMax() + kNear && d.VMin() <= trimmed.VMax() + kNear &&
         trimmed.UMin() - kNear <= d.UMax() && trimmed.VMin() - kNear <= d.VMax()))
     return kGxDegenerate;
-  SetDomain(GxExtent2d(std::max(d.UMin(), trimmed.UMin()), std::max(d.VMin(), trimmed.VMin()),
-                       std::min(d.UMax(), trimmed.UMax()), std::min(d.VMax(), trimmed.VMax())));
+  m_oTrimmedBox = GxExtent2d(std::max(d.UMin(), trimmed.UMin()), std::max(d.VMin(), trimmed.VMin()),
+                             std::min(d.UMax(), trimmed.UMax()), std::min(d.VMax(), trimmed.VMax()));
   flags.m_uiClassified = 0;
   status = ClassifyLeaves();
   if (status == kGxSuccess) flags.m_uiClassified = 1;
+  return status;
+}
+
+GxStatus GxTrimSrfCache::ServeUntrimmed() {
+  if (m_uiBuildInProgress != 0) return kGxBadArgument;
+  ResetToUnbuilt();
+  GxTrimFlags& flags = GetTrimFlags();
+  const uint32_t stale = flags.m_uiStale;
+  flags = GxTrimFlags();
+  flags.m_uiStale = stale;
+  m_oTrimmedBox = GxExtent2d();
+  const GxStatus status = GxSurfaceCache::Build();
+  if (status == kGxSuccess) flags.m_uiReady = 1;
   return status;
 }
 

@@ -50,9 +50,13 @@ class QM_GEOMLIB_API GxTrimSrfCache : public GxSurfaceCache {
   // face's B-rep is being edited (its drop-single-compound flag set);
   // kGxOutOfMemory for an edge-use without a B-spline parameter curve;
   // kGxDegenerate when the trimming lies off the surface's domain. A
-  // build that reaches this cache again starts it over as a plain surface
-  // cache.
+  // build that reaches this cache again returns kGxSuccess at once,
+  // leaving the tree to the build in progress.
   GxStatus Build() override;
+  // After a failed trimming: starts over as the plain cache of the
+  // surface, ready and untrimmed, so that the face is served without
+  // trimming until it changes. A stale mark is kept.
+  GxStatus ServeUntrimmed();
 
   // Enters the edge-use's parameter curve: the leaves it crosses become
   // boundary leaves with the edge-use in their edge ring, halved first
@@ -75,6 +79,10 @@ class QM_GEOMLIB_API GxTrimSrfCache : public GxSurfaceCache {
   bool IsBuildInProgress() const { return m_uiBuildInProgress != 0; }
   // Ready, classified and not stale: the leaf states can be trusted.
   bool HasClassifiedLeaves() const;
+  // The box of the trimming within the surface's domain, once built (the
+  // unbounded default before). The cache's own domain stays the surface's natural
+  // one: its tree covers it whole, and solves may ask over all of it.
+  const GxExtent2d& GetTrimmedBox() const { return m_oTrimmedBox; }
 
  private:
   // The box holding both (the other alone when the first is empty).
@@ -84,5 +92,6 @@ class QM_GEOMLIB_API GxTrimSrfCache : public GxSurfaceCache {
   // whose children both hold it, boundary to every ancestor.
   static void UpdateAncestors(GxTreeNode* node, uint32_t region, void* reference);
 
+  GxExtent2d m_oTrimmedBox;
   uint32_t m_uiBuildInProgress = 0;
 };

@@ -35,6 +35,24 @@ bool Overlap(const GxExtent2d& a, const GxExtent2d& b, double tolerance) {
          b.VMin() - tolerance <= a.VMax();
 }
 
+// A B-spline lies within the hull of its control points: it is straight
+// when they all lie within the tolerance of the line from the start along
+// the chord. Samples alone can miss a curve that wanders between them.
+bool ControlPointsOnLine(const GxBSplineCurve& curve, const GxVector3d& start, const GxVector3d& chord,
+                         double tolerance) {
+  GxTA<GxVector3d> points;
+  GxTA<double> weights;
+  if (curve.GetControlPointsAndWeights(points, weights) != kGxSuccess) return false;
+  GxVector3d u = chord;
+  if (!(u.Length() > 0.0)) return false;
+  (void)u.Normalize();
+  for (uint32_t i = 0; i < points.GetCount(); ++i) {
+    const GxVector3d r = points[i] - start;
+    if (!((r - Dot(r, u) * u).Length() <= tolerance)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 GxStatus GxTrimSrfCache::InsertEdgeuse(GxEdgeuse* edgeuse, bool refine, GxExtent2d& trimmedBox) {
@@ -55,7 +73,8 @@ GxStatus GxTrimSrfCache::InsertEdgeuse(GxEdgeuse* edgeuse, bool refine, GxExtent
   GxVector3d lineStart, lineDirection;
   const int32_t straightness = curve->IsStraight(4, 1e-6, &lineStart, &lineDirection);
   if (straightness != 0 && straightness != 1) return static_cast<GxStatus>(straightness);
-  const bool straight = straightness == 1;
+  const bool straight = straightness == 1 && ControlPointsOnLine(*static_cast<GxBSplineCurve*>(curve), lineStart,
+                                                                  lineDirection, 1e-6);
 
   const double diagonal = std::hypot(bu1 - bu0, bv1 - bv0);
   const double grow = 1e-6 * diagonal;
@@ -121,8 +140,14 @@ GxStatus GxTrimSrfCache::InsertEdgeuse(GxEdgeuse* edgeuse, bool refine, GxExtent
       if (!crossed) continue;
       const double lu = L.UMax() - L.UMin();
       const double lv = L.VMax() - L.VMin();
-      // A leaf that halving would no longer shrink is small enough too.
-      if (!refine || lu * lu + lv * lv < smallest2 || lu < smallestU || lv < smallestV || !(lu + lv > 0.0)) {
+      const uint32_t split = lu <= lv / q ? 1 : 0;
+      // A leaf that halving would no longer shrink (its middle rounds to
+      // an end) is small enough too.
+      const double low = split == 0 ? L.UMin() : L.VMin();
+      const double high = split == 0 ? L.UMax() : L.VMax();
+      const double middle = 0.5 * (low + high);
+      const bool shrinks = low < middle && middle < high;
+      if (!refine || lu * lu + lv * lv < smallest2 || lu < smallestU || lv < smallestV || !shrinks) {
         GxTrimEdgeRecord* record = NewTrimEdgeRecord();
         if (record == nullptr) return kGxOutOfMemory;
         patch->m_uiRegion = kGxRegionBoundary;
@@ -130,7 +155,6 @@ GxStatus GxTrimSrfCache::InsertEdgeuse(GxEdgeuse* edgeuse, bool refine, GxExtent
         GxPushRingFront(patch->m_pEdgeRing, record);
         continue;
       }
-      const uint32_t split = lu <= lv / q ? 1 : 0;
       if ((status = SplitNode(node, split, true)) != kGxSuccess) return status;
       stack.Add(node->m_pLeft);
       stack.Add(node->m_pRight);

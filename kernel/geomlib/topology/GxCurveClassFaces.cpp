@@ -16,6 +16,7 @@
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/topology/GxCurveClass.h"
+#include "geomlib/topology/GxBrep.h"
 #include "geomlib/topology/GxCFace.h"
 #include "geomlib/topology/GxEdge.h"
 #include "geomlib/topology/GxEdgeuse.h"
@@ -134,6 +135,8 @@ GxStatus GxCurveClass::SplitAtEdgeuse(GxEdgeuse* use, GxSurface* surface, double
 
 GxStatus GxCurveClass::SplitInTrimmedCache(GxFace* face, bool* done) {
   *done = false;
+  const GxBrep* brep = face->GetBrep();
+  if (brep != nullptr && brep->GetDropSingleCEntity() != 0) return kGxSuccess;
   GxObject* entry = GxGlobalCache::GetOrCreate(kGxCacheKindTrimmedSurface, face->GetSurface());
   if (entry == nullptr || !entry->IsKindOf(kGxClassTrimSrfCache)) return kGxSuccess;
   auto* cache = static_cast<GxTrimSrfCache*>(entry);

@@ -1,7 +1,11 @@
 // Queries and edits of the uses around an edge: their senses, the faces
 // they lie in, and the splice of a four-use edge into a loop.
 #include "geomlib/topology/GxEdge.h"
+
+#include <initializer_list>
+
 #include "geomlib/topology/GxEdgeuse.h"
+#include "geomlib/topology/GxLoopuse.h"
 #include "geomlib/topology/GxFace.h"
 #include "geomlib/topology/GxFaceuse.h"
 #include "geomlib/topology/GxUniqueList.h"
@@ -81,5 +85,7 @@ GxStatus GxEdge::SpliceAtVertexuse(GxVertexuse* vertexuse, uint32_t order) {
     stLink(d, b);
     stLink(a, c);
   }
+  for (GxEdgeuse* use : {a, b, c, d})
+    if (use->GetLoopuse() != nullptr) use->GetLoopuse()->NoteTrimmingChanged();
   return kGxSuccess;
 }

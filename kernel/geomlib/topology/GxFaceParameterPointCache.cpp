@@ -11,6 +11,7 @@
 #include "geomlib/topology/GxClassRecord.h"
 #include "geomlib/topology/GxEdge.h"
 #include "geomlib/topology/GxEdgeuse.h"
+#include "geomlib/topology/GxBrep.h"
 #include "geomlib/topology/GxFace.h"
 #include "geomlib/topology/GxTopology.h"
 
@@ -55,6 +56,10 @@ GxStatus MeasureSide(GxEdgeuse* use, const GxSurface& surface, double u, double 
 
 GxStatus GxFace::ClassifyParameterPointByCache(double u, double v, GxClassRecord* record, bool* answered) {
   *answered = false;
+  // While the B-rep is being edited its loops may be half made: the rays
+  // answer.
+  const GxBrep* brep = GetBrep();
+  if (brep != nullptr && brep->GetDropSingleCEntity() != 0) return kGxSuccess;
   GxObject* entry = GxGlobalCache::Find(kGxCacheKindTrimmedSurface, m_pSurface);
   if (entry == nullptr || !entry->IsKindOf(kGxClassTrimSrfCache)) return kGxSuccess;
   auto* cache = static_cast<GxTrimSrfCache*>(entry);

@@ -10,6 +10,10 @@
 
 GxFaceuse::~GxFaceuse() = default;
 
+void GxFaceuse::ChildrenChanged() {
+  if (m_pFace != nullptr) m_pFace->Notify(kGxEventAboutToChange, m_pFace, nullptr);
+}
+
 GxShell* GxFaceuse::GetShell() const {
   GxOwningTopology* owner = GetOwner();
   return owner != nullptr && owner->IsKindOf(kGxClassShell) ? static_cast<GxShell*>(owner) : nullptr;

@@ -40,6 +40,10 @@ class QM_GEOMLIB_API GxFaceuse : public GxOwningTopology {
   void SetMate(GxFaceuse* mate) { m_pMate = mate; }
   void SetSide(uint32_t side) { m_uiSide = side; }
 
+ protected:
+  // A loop-use came or went: the face's trimming changed.
+  void ChildrenChanged() override;
+
  private:
   GxFace* m_pFace = nullptr;
   GxFaceuse* m_pMate = nullptr;

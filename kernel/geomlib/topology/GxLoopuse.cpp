@@ -1,6 +1,7 @@
 #include "geomlib/topology/GxLoopuse.h"
 
 #include "geomlib/topology/GxEdgeuse.h"
+#include "geomlib/topology/GxFace.h"
 #include "geomlib/topology/GxFaceuse.h"
 #include "geomlib/topology/GxUniqueList.h"
 #include "geomlib/topology/GxVertex.h"
@@ -31,6 +32,17 @@ GxLoopuse::~GxLoopuse() = default;
 GxFaceuse* GxLoopuse::GetFaceuse() const {
   GxOwningTopology* owner = GetOwner();
   return owner != nullptr && owner->IsKindOf(kGxClassFaceuse) ? static_cast<GxFaceuse*>(owner) : nullptr;
+}
+
+void GxLoopuse::NoteTrimmingChanged() const {
+  GxFaceuse* faceuse = GetFaceuse();
+  GxFace* face = faceuse != nullptr ? faceuse->GetFace() : nullptr;
+  if (face != nullptr) face->Notify(kGxEventAboutToChange, face, nullptr);
+}
+
+void GxLoopuse::SetFirstElement(GxTopology* first) {
+  m_pFirst = first;
+  NoteTrimmingChanged();
 }
 
 GxShell* GxLoopuse::GetShell() const {
@@ -82,6 +94,7 @@ GxStatus GxLoopuse::SetEdgeuseCycle(GxEdgeuse* first) {
   constexpr uint32_t kMaxFurther = 100000;
   m_uiContentKind = kGxClassEdgeuse;
   m_pFirst = first;
+  NoteTrimmingChanged();
   first->SetParent(kGxClassLoopuse, this);
   GxEdgeuse* current = first->GetNextInLoop();
   for (uint32_t further = 0; current != first; ++further) {

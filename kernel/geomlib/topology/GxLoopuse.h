@@ -39,6 +39,9 @@ class QM_GEOMLIB_API GxLoopuse : public GxTopology {
   // one. kGxOutOfMemory for null; kGxBadArgument when the cycle does not
   // come back within the array bound (the uses reached keep the parent).
   GxStatus SetEdgeuseCycle(GxEdgeuse* first);
+  // Tells the face of this loop-use, when it has one, that its trimming
+  // changed (its trimmed-surface cache is then out of date).
+  void NoteTrimmingChanged() const;
 
   GxLoop* GetLoop() const { return m_pLoop; }
   void SetLoop(GxLoop* loop) { m_pLoop = loop; }
@@ -49,7 +52,7 @@ class QM_GEOMLIB_API GxLoopuse : public GxTopology {
   uint32_t GetContentKind() const { return m_uiContentKind; }
   void SetContentKind(uint32_t kind) { m_uiContentKind = kind; }
   GxTopology* GetFirstElement() const { return m_pFirst; }
-  void SetFirstElement(GxTopology* first) { m_pFirst = first; }
+  void SetFirstElement(GxTopology* first);
 
  private:
   GxLoop* m_pLoop = nullptr;

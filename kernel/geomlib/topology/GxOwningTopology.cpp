@@ -39,6 +39,7 @@ GxStatus GxOwningTopology::AddChildFirst(GxTopology* child) {
   child->m_pOwner = this;
   m_pFirstChild = child;
   ++m_uiChildCount;
+  ChildrenChanged();
   return kGxSuccess;
 }
 
@@ -51,6 +52,7 @@ GxStatus GxOwningTopology::InsertChildAfter(GxTopology* child, GxTopology* after
   after->m_pNext = child;
   child->m_pOwner = this;
   ++m_uiChildCount;
+  ChildrenChanged();
   return kGxSuccess;
 }
 
@@ -69,6 +71,7 @@ GxStatus GxOwningTopology::RemoveChild(GxTopology* child) {
   child->m_pOwner = nullptr;
   child->m_pNext = nullptr;
   child->m_pPrevious = nullptr;
+  ChildrenChanged();
   return kGxSuccess;
 }
 

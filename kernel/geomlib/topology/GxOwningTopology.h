@@ -66,6 +66,8 @@ class QM_GEOMLIB_API GxOwningTopology : public GxTopology {
  protected:
   // Unlinks every child left in the list (their owner goes away first).
   void DetachChildren();
+  // Called after a child was linked or unlinked; nothing by default.
+  virtual void ChildrenChanged() {}
 
  private:
   GxTopology* m_pFirstChild = nullptr;

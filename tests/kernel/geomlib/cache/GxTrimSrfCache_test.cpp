@@ -20,13 +20,17 @@
 #include "geomlib/cache/GxGlobalCache.h"
 #include "geomlib/cache/GxTrimRecords.h"
 #include "geomlib/curves/GxBSplineCurve.h"
+#include "geomlib/curves/GxHermiteCurve.h"
 #include "geomlib/curves/GxLine.h"
+#include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/surfaces/GxBSplineSurface.h"
 #include "geomlib/topology/GxBrep.h"
 #include "geomlib/topology/GxBrepMaker.h"
 #include "geomlib/topology/GxClassRecord.h"
 #include "geomlib/topology/GxCurveClass.h"
+#include "geomlib/topology/GxEdge.h"
 #include "geomlib/topology/GxEdgeuse.h"
+#include "geomlib/topology/GxLoopuse.h"
 #include "geomlib/topology/GxFace.h"
 #include "geomlib/topology/GxGeometryOwnerGuard.h"
 #include "geomlib/topology/GxLoop.h"
@@ -104,10 +108,13 @@ TEST_F(GxTrimSrfCacheTest, TheManagerBuildsAClassifiedCacheOfTheFace) {
   EXPECT_FALSE(cache->IsBuildInProgress());
   // The build restores the B-rep's flag.
   EXPECT_EQ(sheet_.brep->GetDropSingleCEntity(), 0u);
-  // The domain is the trimmed box: the sheet's, grown by a millionth of a
-  // side's diagonal.
-  EXPECT_NEAR(cache->GetDomain().UMin(), 0.0, 1e-5);
-  EXPECT_NEAR(cache->GetDomain().UMax(), 4.0, 1e-5);
+  // The trimmed box is the sheet's, grown by a millionth of a side's
+  // diagonal; the domain stays the surface's.
+  EXPECT_NEAR(cache->GetTrimmedBox().UMin(), 0.0, 1e-5);
+  EXPECT_NEAR(cache->GetTrimmedBox().UMax(), 4.0, 1e-5);
+  const GxExtent2d natural = face_->GetSurface()->GetNaturalUVDomain();
+  EXPECT_EQ(cache->GetDomain().UMin(), natural.UMin());
+  EXPECT_EQ(cache->GetDomain().VMax(), natural.VMax());
   // Asked again, the same entry.
   EXPECT_EQ(TrimmedCacheOf(face_), cache);
   // A surface on no face has no trimmed entry.
@@ -268,7 +275,6 @@ TEST_F(GxTrimSrfCacheTest, AChangedFaceGetsANewCache) {
   ASSERT_EQ(loops.GetCount(), 2u);
   GxLoop* hole = loops[1];
   ASSERT_EQ(face_->RemoveLoop(hole), kGxSuccess);
-  face_->Notify(kGxEventAboutToChange, nullptr, nullptr);
   EXPECT_EQ(before->GetTrimFlags().m_uiStale, 1u);
   // A stale cache is not trusted: the rays answer meanwhile.
   EXPECT_EQ(Cached(face_, 2, 2), kGxClassInside);
@@ -279,10 +285,108 @@ TEST_F(GxTrimSrfCacheTest, AChangedFaceGetsANewCache) {
   EXPECT_EQ(Cached(face_, 2, 2), kGxClassInside);
   // The hole back: outside again.
   ASSERT_EQ(face_->AddLoop(hole), kGxSuccess);
-  face_->Notify(kGxEventAboutToChange, nullptr, nullptr);
   GxTrimSrfCache* again = TrimmedCacheOf(face_);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(LeafAt(again, 2, 2)->m_uiRegion, kGxRegionOutside);
+  EXPECT_EQ(Cached(face_, 2, 2), kGxClassUnclassified);
+}
+
+// A hole taken out of the face and deleted with its edges: the cache
+// holds no use of it any more and the former hole is face.
+TEST_F(GxTrimSrfCacheTest, ADeletedHoleLeavesNoTraceInTheCache) {
+  ASSERT_NE(TrimmedCacheOf(face_), nullptr);
+  ASSERT_EQ(Cached(face_, 2, 2), kGxClassUnclassified);
+  GxTA<GxLoop*> loops;
+  face_->GetLoops(loops);
+  ASSERT_EQ(loops.GetCount(), 2u);
+  GxLoop* hole = loops[1];
+  GxTA<GxEdge*> edges;
+  hole->GetLoopuse()->GetEdges(edges);
+  ASSERT_EQ(edges.GetCount(), 4u);
+  GxLoopuse* use = hole->GetLoopuse();
+  GxLoopuse* mate = use->GetMate();
+  ASSERT_EQ(face_->RemoveLoop(hole), kGxSuccess);
+  delete use;
+  delete mate;
+  delete hole;
+  for (uint32_t i = 0; i < edges.GetCount(); ++i) {
+    GxTA<GxEdgeuse*> uses;
+    ASSERT_EQ(edges[i]->GetEdgeuses(uses), kGxSuccess);
+    for (uint32_t k = 0; k < uses.GetCount(); ++k) delete uses[k];
+    delete edges[i];
+  }
+  for (const auto& [u, v] : std::vector<std::pair<double, double>>{{1.0, 2.0}, {1.01, 2.0}, {2.0, 2.0}, {3.0, 3.0}}) {
+    SCOPED_TRACE(::testing::Message() << "(" << u << ", " << v << ")");
+    EXPECT_EQ(Cached(face_, u, v), kGxClassInside);
+  }
+  GxTrimSrfCache* rebuilt = TrimmedCacheOf(face_);
+  ASSERT_NE(rebuilt, nullptr);
+  EXPECT_EQ(LeafAt(rebuilt, 2, 2)->m_uiRegion, kGxRegionInside);
+  EXPECT_EQ(Cached(face_, 1.0, 2.0), kGxClassInside);
+}
+
+// A trimming that cannot be built (a parameter curve the cache cannot
+// enter) leaves the plain surface cache in the entry, kept until the face
+// changes, and the rays answer.
+TEST_F(GxTrimSrfCacheTest, AFailedTrimmingServesThePlainSurfaceUntilTheFaceChanges) {
+  GxTA<GxLoopuse*> loopuses;
+  face_->GetLoopuses(loopuses);
+  ASSERT_GT(loopuses.GetCount(), 0u);
+  GxTA<GxEdgeuse*> uses;
+  loopuses[0]->GetEdgeuses(uses);
+  ASSERT_GT(uses.GetCount(), 0u);
+  // The same straight piece, as a Hermite curve: the face keeps it.
+  ASSERT_NE(TrimmedCacheOf(face_), nullptr);
+  GxCurve* old = uses[0]->GetParameterCurve();
+  ASSERT_NE(old, nullptr);
+  GxExtent1d interval;
+  old->GetNaturalInterval(&interval);
+  GxVector3d p0, p1;
+  ASSERT_EQ(old->EvaluatePoint(interval.m_dMin, &p0), kGxSuccess);
+  ASSERT_EQ(old->EvaluatePoint(interval.m_dMax, &p1), kGxSuccess);
+  uses[0]->SetParameterCurve(new (face_->GetContext()) GxHermiteCurve(p0, p1 - p0, p1, p1 - p0, 2));
+  delete old;
+  face_->Notify(kGxEventAboutToChange, face_, nullptr);
+  GxTrimSrfCache* plain = TrimmedCacheOf(face_);
+  ASSERT_NE(plain, nullptr);
+  const GxTrimFlags& flags = plain->GetTrimFlags();
+  EXPECT_EQ(flags.m_uiReady, 1u);
+  EXPECT_EQ(flags.m_uiUntrimmed, 1u);
+  EXPECT_EQ(flags.m_uiPruning, 0u);
+  EXPECT_FALSE(plain->HasClassifiedLeaves());
+  EXPECT_NE(plain->GetTree(), nullptr);
+  EXPECT_EQ(sheet_.brep->GetDropSingleCEntity(), 0u);
+  EXPECT_EQ(TrimmedCacheOf(face_), plain);
+  EXPECT_EQ(Cached(face_, 2, 2), kGxClassUnclassified);
+  EXPECT_EQ(Cached(face_, 0.5, 2), kGxClassInside);
+  bool inside = false;
+  EXPECT_EQ(plain->IsInsideDomain(2, 2, &inside), kGxSuccess);
+  EXPECT_TRUE(inside);
+  EXPECT_EQ(TrimmedCacheOf(face_), plain);
+  // A change of the face: the next request tries the trimming again.
+  face_->Notify(kGxEventAboutToChange, face_, nullptr);
+  EXPECT_EQ(plain->GetTrimFlags().m_uiStale, 1u);
+  GxTrimSrfCache* again = TrimmedCacheOf(face_);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetTrimFlags().m_uiStale, 0u);
+  EXPECT_EQ(again->GetTrimFlags().m_uiReady, 1u);
+}
+
+// While the B-rep is being edited the leaves are not trusted: the loops
+// may be half made, linked by hand with no word to the face.
+TEST_F(GxTrimSrfCacheTest, TheLeavesDoNotAnswerWhileTheBrepIsEdited) {
+  GxTrimSrfCache* cache = TrimmedCacheOf(face_);
+  ASSERT_NE(cache, nullptr);
+  GxTA<GxLoop*> loops;
+  face_->GetLoops(loops);
+  ASSERT_EQ(loops.GetCount(), 2u);
+  sheet_.brep->SetDropSingleCEntity(1);
+  ASSERT_EQ(face_->RemoveLoop(loops[1]), kGxSuccess);
+  // The edit in progress: the entry has not been told yet.
+  cache->GetTrimFlags().m_uiStale = 0;
+  EXPECT_EQ(Cached(face_, 2, 2), kGxClassInside);
+  ASSERT_EQ(face_->AddLoop(loops[1]), kGxSuccess);
+  sheet_.brep->SetDropSingleCEntity(0);
   EXPECT_EQ(Cached(face_, 2, 2), kGxClassUnclassified);
 }
 
@@ -538,6 +642,64 @@ TEST(GxTrimSrfCachePatch, ATrimmedPatchAgreesWithTheRays) {
     EXPECT_EQ(Cached(face, k.u, k.v), k.kind);
   }
   ExpectGridAgrees(face, domain, 9, 0.41);
+  // Solves may still ask over the whole surface, beyond the trimming.
+  EXPECT_LT(cache->GetTrimmedBox().UMax(), 0.9);
+  GxLine* across = nullptr;
+  ASSERT_EQ(GxLine::CreateFromPoints(cx, 3, GxVector3d{0.05, 0.05, 1}, GxVector3d{0.95, 0.95, 1}, across), kGxSuccess);
+  GxExtent1d interval;
+  across->GetNaturalInterval(&interval);
+  GxSolutionArray nearest;
+  EXPECT_EQ(surface->SolveCurveDistance(domain, *across, interval, 3, 1e-9, nullptr, false,
+                                        nearest),
+            kGxSuccess);
+  EXPECT_GT(nearest.GetCount(), 0u);
+  delete across;
+  delete brep;
+}
+
+// A trimming curve that meets its start tangent's line at the samples a
+// straightness test takes (t = 0, 1/3, 2/3, 1) but bulges between them:
+// its bumps must mark the leaves they cross.
+TEST(GxTrimSrfCachePatch, ACurveThatOnlyMeetsItsChordAtSamplesIsNotTakenForStraight) {
+  gxtest::ContextPtr context = gxtest::MakeContext();
+  GxContext* cx = context.get();
+  GxBSplineSurface* surface = nullptr;
+  ASSERT_EQ(GxBSplineSurface::CreateWithMultiplicities(
+                cx, 1, 1, gxsurf::Points({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}}),
+                gxsurf::Array<unsigned long>({2, 2}), gxsurf::Array<unsigned long>({2, 2}),
+                gxsurf::Array<double>({0, 1}), gxsurf::Array<double>({0, 1}), nullptr, surface),
+            kGxSuccess);
+  // Three cubic bumps about 0.1 high, joined on the axis, the first leaving
+  // along it.
+  GxBSplineCurve* bumps = nullptr;
+  ASSERT_EQ(GxBSplineCurve::CreateWithMultiplicities(
+                cx, 2, 3,
+                gxsurf::Points({{0, 0, 0}, {1.0 / 9, 0, 0}, {2.0 / 9, 0.15, 0}, {3.0 / 9, 0, 0},
+                                {4.0 / 9, 0.15, 0}, {5.0 / 9, 0.15, 0}, {6.0 / 9, 0, 0}, {7.0 / 9, 0.15, 0},
+                                {8.0 / 9, 0.15, 0}, {1, 0, 0}}),
+                kGxCurveFormGeneral, gxsurf::Array<unsigned long>({4, 3, 3, 4}),
+                gxsurf::Array<double>({0, 1.0 / 3, 2.0 / 3, 1}), 0, nullptr, nullptr, bumps),
+            kGxSuccess);
+  GxVector3d start, chord;
+  ASSERT_EQ(bumps->IsStraight(4, 1e-6, &start, &chord), 1);
+  std::vector<GxBSplineCurve*> uv = {bumps};
+  const GxVector3d corners[4] = {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}};
+  for (int k = 0; k < 3; ++k) {
+    GxLine* line = nullptr;
+    ASSERT_EQ(GxLine::CreateFromPoints(cx, 2, corners[k], corners[k + 1], line), kGxSuccess);
+    uv.push_back(line);
+  }
+  GxFace* face = nullptr;
+  GxBrep* brep = gxtest::BuildFaceOnSurface(cx, surface, {uv}, &face);
+  ASSERT_NE(face, nullptr);
+  GxTrimSrfCache* cache = TrimmedCacheOf(face);
+  ASSERT_NE(cache, nullptr);
+  ASSERT_TRUE(cache->HasClassifiedLeaves());
+  // Under the bumps (outside the face) and above them.
+  EXPECT_EQ(Direct(face, 0.5, 0.05), kGxClassUnclassified);
+  EXPECT_EQ(Cached(face, 0.5, 0.05), kGxClassUnclassified);
+  EXPECT_EQ(Cached(face, 0.5, 0.3), kGxClassInside);
+  ExpectGridAgrees(face, GxExtent2d(0, 0, 1, 0.2), 12, 0.41);
   delete brep;
 }
 
