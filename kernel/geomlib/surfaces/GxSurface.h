@@ -275,6 +275,15 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   static GxStatus ProjectPointNewton(const GxSurface& surface, const GxVector3d& point, double u0, double v0,
                                      double tolerance, uint32_t* found, double* u, double* v, GxVector3d* foot,
                                      bool extend, bool wrap, bool firstOrderOnly, bool acceptBoundaryMinimum);
+  // For a curve that has shrunk to a point (length over the interval at
+  // most 5e-9) lying on a collapsed edge of the surface (found from the
+  // start pair by ProjectPointFast): mapped 1, the point's distance, and
+  // the edge as a new degree-1 uv curve across the extent over the
+  // interval, owned by the caller. kGxSuccess with mapped 0 and no curve
+  // where the curve or the edge does not collapse or no foot is found.
+  GxStatus MapPointCurveToDegenerateEdge(const GxExtent2d& extent, const GxCurve& curve, const GxExtent1d& interval,
+                                         double u0, double v0, double tolerance, uint32_t* mapped, double* distance,
+                                         GxBSplineCurve** uvCurve) const;
   // The local projection in closed form on a plane (found for a mode other
   // than 0 or a foot within the tolerance) and by ProjectPointNewton on a
   // B-spline surface (tolerance at least 1e-11, halved; mode 3 accepts
