@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../solvers/GxTestTracerShapes.h"
 #include "GxTestSurfaceShapes.h"
 #include "geomlib/base/GxContext.h"
 #include "geomlib/curves/GxBSplineCurve.h"
@@ -18,24 +19,7 @@ namespace {
 
 // The unit sphere: u the longitude over [0, 1], v from the south pole
 // (v = 0) to the north pole (v = 1); both rows of poles collapse.
-GxBSplineSurface* MakeSphere(GxContext* context) {
-  static const double cx[9] = {1, 1, 0, -1, -1, -1, 0, 1, 1}, cy[9] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
-  static const double pr[5] = {0, 1, 1, 1, 0}, pz[5] = {-1, -1, 0, 1, 1};
-  const double s = std::sqrt(0.5);
-  std::vector<GxVector3d> points;
-  std::vector<double> weights;
-  for (int i = 0; i < 9; ++i)
-    for (int j = 0; j < 5; ++j) {
-      points.push_back({pr[j] * cx[i], pr[j] * cy[i], pz[j]});
-      weights.push_back((i % 2 == 1 ? s : 1.0) * (j % 2 == 1 ? s : 1.0));
-    }
-  GxBSplineSurface* sphere = nullptr;
-  const GxTA<double> w = Array(weights);
-  GxBSplineSurface::CreateWithMultiplicities(context, 2, 2, Points(points), Array<unsigned long>({3, 2, 2, 2, 3}),
-                                             Array<unsigned long>({3, 2, 3}), Array<double>({0, 0.25, 0.5, 0.75, 1}),
-                                             Array<double>({0, 0.5, 1}), &w, sphere);
-  return sphere;
-}
+GxBSplineSurface* MakeSphere(GxContext* context) { return gxtrace::MakeSphere(context, {0, 0, 0}, 1.0); }
 
 }  // namespace
 
