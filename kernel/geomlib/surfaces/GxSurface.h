@@ -262,6 +262,36 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
                                        bool* found, GxPointSolveResult* result) const;
   // The same solve climbing the distance: a farthest point of the extent
   // near the start (a local maximum, or one held by the extent's edge).
+  // The foot of the perpendicular near (u0, v0) by Newton steps on the
+  // distance function, then first-order steps in the tangent plane; found
+  // is 1 when the offset to the point is normal within the tolerance, 0
+  // when the steps give up (status kGxSuccess, the outputs then not to be
+  // used). extend lets the steps leave the natural domain (cut at its
+  // bounds), wrap carries them across a closed direction; firstOrderOnly
+  // drops the second partials; acceptBoundaryMinimum takes a point held on
+  // a bound whose offset is normal to that bound's tangent. kGxBadArgument
+  // for a NaN input, a normal that turns over, no usable step, or an
+  // expired time budget; kGxDegenerate where no normal exists.
+  static GxStatus ProjectPointNewton(const GxSurface& surface, const GxVector3d& point, double u0, double v0,
+                                     double tolerance, uint32_t* found, double* u, double* v, GxVector3d* foot,
+                                     bool extend, bool wrap, bool firstOrderOnly, bool acceptBoundaryMinimum);
+  // For a curve that has shrunk to a point (length over the interval at
+  // most 5e-9) lying on a collapsed edge of the surface (found from the
+  // start pair by ProjectPointFast): mapped 1, the point's distance, and
+  // the edge as a new degree-1 uv curve across the extent over the
+  // interval, owned by the caller. kGxSuccess with mapped 0 and no curve
+  // where the curve or the edge does not collapse or no foot is found.
+  GxStatus MapPointCurveToDegenerateEdge(const GxExtent2d& extent, const GxCurve& curve, const GxExtent1d& interval,
+                                         double u0, double v0, double tolerance, uint32_t* mapped, double* distance,
+                                         GxBSplineCurve** uvCurve) const;
+  // The local projection in closed form on a plane (found for a mode other
+  // than 0 or a foot within the tolerance) and by ProjectPointNewton on a
+  // B-spline surface (tolerance at least 1e-11, halved; mode 3 accepts
+  // minima on the domain's bounds); the extent is not used. The record is
+  // written only where a foot is stored (always on a plane); kGxBadArgument
+  // for any other kind of surface.
+  GxStatus ProjectPointFast(const GxExtent2d& extent, uint32_t mode, const GxVector3d& point, double u0, double v0,
+                            double tolerance, bool extend, bool* found, GxPointSolveResult* result, bool wrap) const;
   GxStatus FindFarthestPointLocally(const GxExtent2d& extent, const GxVector3d& point, double u0, double v0,
                                     bool* found, GxPointSolveResult* result) const;
   // Distance problems between the target and the extent. Solutions are

@@ -102,7 +102,7 @@ GxStatus GxSurface::RecognizeIsoLineImage(GxContext* context, const GxExtent2d& 
     if (attempt == 2) {
       bool projected = false;
       GxPointSolveResult result;
-      status = ProjectPointLocally(domain, c[0], u0, v0, &projected, &result);
+      status = ProjectPointFast(domain, 3, c[0], u0, v0, 0.5 * tolerance, false, &projected, &result, periodic);
       if (status != kGxSuccess || !projected) return kGxSuccess;
       pu = result.u;
       pv = result.v;
