@@ -32,6 +32,10 @@ bool UsableRequest(uint32_t type, double tolerance, const double* distance) {
          (distance == nullptr || (*distance >= 0.0 && std::isfinite(*distance)));
 }
 
+// The tolerance of the points at a distance: a place is kept where the
+// gap is within it, so a zero one would keep none of the converged ones.
+double CrossingTolerance(double tolerance) { return tolerance > 0.0 ? tolerance : 1e-9; }
+
 // Samples of the curve's interval for the points at a distance: four per
 // degree and span, 64 to 1024.
 constexpr uint32_t kMinCurveSamples = 64;
@@ -247,11 +251,12 @@ GxStatus GxSurface::SolveCurveDistance(const GxExtent2d& extent, const GxCurve& 
   if (type == 6) {
     // Along the curve, on the surface's own point solves (sampled where it
     // has no evaluation cache).
+    const double crossing = CrossingTolerance(tolerance);
     std::vector<GxSolution> records;
-    status = CurvePointsAtDistance(*this, extent, curve, interval, *distance, tolerance, &records);
+    status = CurvePointsAtDistance(*this, extent, curve, interval, *distance, crossing, &records);
     for (std::size_t i = 0; status == kGxSuccess && i < records.size(); ++i) solutions.Add(records[i]);
     if (status == kGxSuccess)
-      status = KeepDistinct(solutions, tolerance, distance, allSolutions, type, &curve, this, evaluate);
+      status = KeepDistinct(solutions, crossing, distance, allSolutions, type, &curve, this, evaluate);
     if (status != kGxSuccess) solutions.Empty();
     return status;
   }
@@ -305,6 +310,7 @@ GxStatus GxSurface::SolveSurfaceDistance(const GxExtent2d& extent, const GxSurfa
   GxStatus status = kGxSuccess;
   if (type == 6) {
     // Along this surface's patch sides, on the other's own point solves.
+    tolerance = CrossingTolerance(tolerance);
     std::vector<GxSolution> records;
     status = SurfacePointsAtDistance(*this, cache1, extent, other, otherExtent, *distance, tolerance, &records);
     for (std::size_t i = 0; status == kGxSuccess && i < records.size(); ++i) solutions.Add(records[i]);
