@@ -287,7 +287,9 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   // there in extra[0], extra[1]. Type 6: the points of this surface at the
   // distance from the other, where the curves of such points cross or
   // touch the sides of this surface's cache patches, in the order of the
-  // patches (the other needs no cache).
+  // patches (the other needs no cache). Type 9 solves every pair of
+  // patches: kGxNotAvailable, with no records, when the pairs outnumber
+  // 64 times the patches of both (never while either has 64 or fewer).
   GxStatus SolveSurfaceDistance(const GxExtent2d& extent, const GxSurface& other, const GxExtent2d& otherExtent,
                                 uint32_t type, double tolerance, const double* distance, bool allSolutions,
                                 GxSolutionArray& solutions) const;
