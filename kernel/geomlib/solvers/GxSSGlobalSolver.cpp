@@ -167,10 +167,24 @@ GxStatus GxSSGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
     return kGxSuccess;
   }
   if (type != 5 || !m_bExtrema) return SolvePair(n1, n2, p1, p2, type);
+  if ((status = AllowExtremaPairs()) != kGxSuccess) return status;
   // The candidates of the extrema: those of the nearest and the farthest
   // points of the pair.
   for (const uint32_t kind : {3u, 4u})
     if ((status = SolvePair(n1, n2, p1, p2, kind)) != kGxSuccess) return status;
+  return kGxSuccess;
+}
+
+GxStatus GxSSGlobalSolver::AllowExtremaPairs() {
+  if (m_bPairsCounted) return kGxSuccess;
+  if (m_pCache1->GetTree() == nullptr || m_pCache2->GetTree() == nullptr) return kGxOutOfMemory;
+  uint64_t patches1 = 0, patches2 = 0;
+  GxStatus status = GxCountUsablePatches(m_pCache1->GetTree()->GetRoot(), *m_pDomain1, &patches1);
+  if (status == kGxSuccess) status = GxCountUsablePatches(m_pCache2->GetTree()->GetRoot(), *m_pDomain2, &patches2);
+  if (status != kGxSuccess) return status;
+  // Counts of patches stay far below 2^32, so neither product overflows.
+  if (patches1 * patches2 > kGxExtremaPairsPerPatch * (patches1 + patches2)) return kGxNotAvailable;
+  m_bPairsCounted = true;
   return kGxSuccess;
 }
 

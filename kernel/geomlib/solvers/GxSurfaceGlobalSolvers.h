@@ -98,15 +98,27 @@ class QM_GEOMLIB_API GxSSGlobalSolver : public GxGlobalSolver {
   // and a local solve from the patches' centres.
   GxStatus LocalSolve(const GxNodeList& list, int* splitFurther) override;
   // Type 5 with extrema set: the candidates of the local minima and maxima
-  // of the distance on every pair, as for the curve/surface solver.
-  void SetExtremaSought(bool extrema) { m_bExtrema = extrema; }
+  // of the distance on every pair, as for the curve/surface solver. No
+  // pair is pruned then, so the run first counts the usable patches of
+  // both surfaces and stops with kGxNotAvailable, before any pair is
+  // solved, when their pairs outnumber kGxExtremaPairsPerPatch times the
+  // patches (a surface of up to that many patches is always searched).
+  void SetExtremaSought(bool extrema) {
+    m_bExtrema = extrema;
+    m_bPairsCounted = false;
+  }
+  static constexpr uint64_t kGxExtremaPairsPerPatch = 64;
 
  private:
   // The solves of one prepared pair for type 3, 4 or 5.
   GxStatus SolvePair(GxTreeNode* n1, GxTreeNode* n2, const GxPreparedPatch& p1, const GxPreparedPatch& p2,
                      uint32_t type);
 
+  // Whether the pairs of the extrema search were counted and allowed.
+  GxStatus AllowExtremaPairs();
+
   bool m_bExtrema = false;
+  bool m_bPairsCounted = false;
   GxSurfaceCache* m_pCache1;
   GxSurfaceCache* m_pCache2;
   const GxExtent2d* m_pDomain1;

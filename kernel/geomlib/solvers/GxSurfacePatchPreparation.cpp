@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "geomlib/cache/GxCurveCache.h"
 #include "geomlib/cache/GxSurfaceCache.h"
 #include "geomlib/curves/GxBSplineCurve.h"
+#include "geomlib/solvers/GxGlobalSolver.h"
 
 namespace {
 
@@ -41,6 +43,27 @@ GxStatus GxPrepareSurfacePatch(const GxTreeNode* node, const GxExtent2d& domain,
       return kGxSuccess;
   }
   *usable = true;
+  return kGxSuccess;
+}
+
+GxStatus GxCountUsablePatches(const GxTreeNode* root, const GxExtent2d& domain, uint64_t* count) {
+  *count = 0;
+  std::vector<const GxTreeNode*> stack;
+  if (root != nullptr) stack.push_back(root);
+  while (!stack.empty()) {
+    const GxTreeNode* node = stack.back();
+    stack.pop_back();
+    if (GxIsSplittableNode(node)) {
+      if (node->m_pRight != nullptr) stack.push_back(node->m_pRight);
+      stack.push_back(node->m_pLeft);
+      continue;
+    }
+    GxPreparedPatch patch;
+    bool usable = false;
+    const GxStatus status = GxPrepareSurfacePatch(node, domain, &patch, &usable);
+    if (status != kGxSuccess) return status;
+    if (usable) ++*count;
+  }
   return kGxSuccess;
 }
 

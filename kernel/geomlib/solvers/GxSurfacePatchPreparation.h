@@ -44,6 +44,10 @@ struct GxPreparedPiece {
 // or the domain, or meets the domain in a line or a point only.
 QM_GEOMLIB_API GxStatus GxPrepareSurfacePatch(const GxTreeNode* node, const GxExtent2d& domain, GxPreparedPatch* out,
                                               bool* usable);
+// The patches of the tree under the node that are usable for the domain
+// (as GxPrepareSurfacePatch finds them), counting each node the search
+// takes for a leaf; the first failure of a preparation.
+QM_GEOMLIB_API GxStatus GxCountUsablePatches(const GxTreeNode* root, const GxExtent2d& domain, uint64_t* count);
 // The same for a node of the cache; kGxOutOfMemory also without the cache,
 // its surface or the domain.
 QM_GEOMLIB_API GxStatus GxPrepareCachePatch(const GxSurfaceCache* cache, const GxTreeNode* node,

@@ -357,6 +357,9 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   // and answer one record, the pair of smallest (13) or largest (14)
   // distance seen along D, as for a curve; kGxBadArgument when typeData is
   // missing or not finite, kGxDegenerate for a null direction.
+  // Type 9 solves every pair of patches: kGxNotAvailable, with no records,
+  // when the pairs outnumber 64 times the patches of both (never while
+  // either has 64 or fewer).
   GxStatus SolveSurfaceDistance(const GxExtent2d& extent, const GxSurface& other, const GxExtent2d& otherExtent,
                                 uint32_t type, double tolerance, const double* distance, bool allSolutions,
                                 GxSolutionArray& solutions, const double* typeData = nullptr) const;

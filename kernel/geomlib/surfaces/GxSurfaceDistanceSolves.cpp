@@ -33,6 +33,10 @@ bool UsableRequest(uint32_t type, double tolerance, const double* distance) {
          (distance == nullptr || (*distance >= 0.0 && std::isfinite(*distance)));
 }
 
+// The tolerance of the points at a distance: a place is kept where the
+// gap is within it, so a zero one would keep none of the converged ones.
+double CrossingTolerance(double tolerance) { return tolerance > 0.0 ? tolerance : 1e-9; }
+
 // Samples of the curve's interval for the points at a distance: four per
 // degree and span, 64 to 1024.
 constexpr uint32_t kMinCurveSamples = 64;
@@ -46,11 +50,16 @@ constexpr uint32_t kMaxTreeDepth = 200;
 // a local minimum (kind2 0) where no probe a ten-thousandth of each range
 // away (along each parameter and each diagonal, kept in the ranges) is
 // nearer beyond a slack, a local maximum (kind2 1) where none is farther;
-// a saddle is dropped. distanceAt(x, &d) gives the distance at the n
-// parameters x (t1, t2, extra[0], extra[1] in order).
-template <typename DistanceAt>
-GxStatus KeepExtrema(GxSolutionArray& solutions, uint32_t n, const double* lo, const double* hi,
-                     DistanceAt distanceAt) {
+// a saddle is dropped. pointsAt(x, &a, &b) gives the operands' points at
+// the n parameters x (t1, t2, extra[0], extra[1] in order).
+template <typename PointsAt>
+GxStatus KeepExtrema(GxSolutionArray& solutions, uint32_t n, const double* lo, const double* hi, PointsAt pointsAt) {
+  const auto distanceAt = [&pointsAt](const double* x, double* d) {
+    GxVector3d a, b;
+    const GxStatus st = pointsAt(x, &a, &b);
+    *d = (a - b).Length();
+    return st;
+  };
   std::vector<GxSolution> kept;
   for (uint32_t i = 0; i < solutions.GetCount(); ++i) {
     GxSolution s = solutions[i];
@@ -271,11 +280,12 @@ GxStatus GxSurface::SolveCurveDistance(const GxExtent2d& extent, const GxCurve& 
   if (type == 6) {
     // Along the curve, on the surface's own point solves (sampled where it
     // has no evaluation cache).
+    const double crossing = CrossingTolerance(tolerance);
     std::vector<GxSolution> records;
-    status = CurvePointsAtDistance(*this, extent, curve, interval, *distance, tolerance, &records);
+    status = CurvePointsAtDistance(*this, extent, curve, interval, *distance, crossing, &records);
     for (std::size_t i = 0; status == kGxSuccess && i < records.size(); ++i) solutions.Add(records[i]);
     if (status == kGxSuccess)
-      status = KeepDistinct(solutions, tolerance, distance, allSolutions, type, &curve, this, evaluate);
+      status = KeepDistinct(solutions, crossing, distance, allSolutions, type, &curve, this, evaluate);
     if (status != kGxSuccess) solutions.Empty();
     return status;
   }
@@ -294,12 +304,9 @@ GxStatus GxSurface::SolveCurveDistance(const GxExtent2d& extent, const GxCurve& 
     const double lo[3] = {interval.m_dMin, extent.UMin(), extent.VMin()};
     const double hi[3] = {interval.m_dMax, extent.UMax(), extent.VMax()};
     if (status == kGxSuccess)
-      status = KeepExtrema(solutions, 3, lo, hi, [&](const double* x, double* d) {
-        GxVector3d a, b;
-        GxStatus st = curve.EvaluatePoint(x[0], &a);
-        if (st == kGxSuccess) st = EvaluatePoint(x[1], x[2], &b);
-        *d = (a - b).Length();
-        return st;
+      status = KeepExtrema(solutions, 3, lo, hi, [&](const double* x, GxVector3d* a, GxVector3d* b) {
+        const GxStatus st = curve.EvaluatePoint(x[0], a);
+        return st != kGxSuccess ? st : EvaluatePoint(x[1], x[2], b);
       });
   } else {
     const double bound = type != 5 && distance != nullptr ? *distance * *distance : kGxNoBound;
@@ -346,6 +353,7 @@ GxStatus GxSurface::SolveSurfaceDistance(const GxExtent2d& extent, const GxSurfa
   GxStatus status = kGxSuccess;
   if (type == 6) {
     // Along this surface's patch sides, on the other's own point solves.
+    tolerance = CrossingTolerance(tolerance);
     std::vector<GxSolution> records;
     status = SurfacePointsAtDistance(*this, cache1, extent, other, otherExtent, *distance, tolerance, &records);
     for (std::size_t i = 0; status == kGxSuccess && i < records.size(); ++i) solutions.Add(records[i]);
@@ -357,12 +365,9 @@ GxStatus GxSurface::SolveSurfaceDistance(const GxExtent2d& extent, const GxSurfa
     const double lo[4] = {extent.UMin(), extent.VMin(), otherExtent.UMin(), otherExtent.VMin()};
     const double hi[4] = {extent.UMax(), extent.VMax(), otherExtent.UMax(), otherExtent.VMax()};
     if (status == kGxSuccess)
-      status = KeepExtrema(solutions, 4, lo, hi, [&](const double* x, double* d) {
-        GxVector3d a, b;
-        GxStatus st = EvaluatePoint(x[0], x[1], &a);
-        if (st == kGxSuccess) st = other.EvaluatePoint(x[2], x[3], &b);
-        *d = (a - b).Length();
-        return st;
+      status = KeepExtrema(solutions, 4, lo, hi, [&](const double* x, GxVector3d* a, GxVector3d* b) {
+        const GxStatus st = EvaluatePoint(x[0], x[1], a);
+        return st != kGxSuccess ? st : other.EvaluatePoint(x[2], x[3], b);
       });
   } else {
     GxSSGlobalSolver solver(cache1, cache2, &extent, &otherExtent);

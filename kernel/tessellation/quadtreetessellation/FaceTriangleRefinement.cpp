@@ -17,7 +17,6 @@ using QmKernel::Tessellation::TriangleIndices;
 using refinement::Centre;
 using refinement::Distance;
 using refinement::EdgeKey;
-using refinement::Made;
 using refinement::Middle;
 using refinement::kNormalTolerance;
 
@@ -92,10 +91,6 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
   // boundary. Kept up to date as the splits replace triangles.
   refinement::EdgeUses uses;
   uses.Reset(triangles);
-  const auto count = [&uses](const TriangleIndices& t, bool add) {
-    if (add) uses.Add(t);
-    else uses.Remove(t);
-  };
   const auto usesOf = [&uses](uint32_t a, uint32_t b) { return uses.Of(a, b); };
   // How far a triangle lies from the surface, at its parameter centre and
   // the midpoints of its inner edges, and its longest inner edge (-1 for
@@ -179,12 +174,7 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
         if (!keeps(p[0], p[1], p[2], p[0], p[1], m) || !keeps(p[0], p[1], p[2], p[1], p[2], m) ||
             !keeps(p[0], p[1], p[2], p[2], p[0], m))
           continue;
-        const TriangleIndices old = triangles[i];
-        count(old, false);
-        triangles[i] = Made(old, p[0], p[1], m);
-        added.push_back(Made(old, p[1], p[2], m));
-        added.push_back(Made(old, p[2], p[0], m));
-        for (const TriangleIndices* t : {&triangles[i], &added[added.size() - 2], &added.back()}) count(*t, true);
+        refinement::SplitAtInnerPoint(triangles, i, m, added, uses);
         changed[i] = 1;
         continue;
       }
@@ -204,31 +194,18 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
         return Traced(s, __LINE__);
       if (pool.Size() == size) continue;
       // Each of the two triangles as (x, y, z), the edge running x -> y.
-      uint32_t corners[2][3];
+      std::array<std::array<uint32_t, 3>, 2> corners{};
       bool fits = true;
-      for (int side = 0; side < 2 && fits; ++side) {
-        const auto q = triangles[both[static_cast<size_t>(side)]].GetPointIndices();
-        int k = 0;
-        while (k < 3 && !((q[k] == a && q[(k + 1) % 3] == b) || (q[k] == b && q[(k + 1) % 3] == a))) ++k;
-        if (k == 3) {
-          fits = false;
-          break;
-        }
-        const uint32_t x = q[k], y = q[(k + 1) % 3], z = q[(k + 2) % 3];
-        corners[side][0] = x, corners[side][1] = y, corners[side][2] = z;
+      for (size_t side = 0; side < 2 && fits; ++side) {
+        fits = refinement::CornersAlongEdge(triangles[both[side]], a, b, corners[side]);
+        if (!fits) break;
+        const auto& [x, y, z] = corners[side];
         fits = keeps(x, y, z, x, m, z) && keeps(x, y, z, m, y, z);
       }
       if (!fits) continue;
-      for (int side = 0; side < 2; ++side) {
-        const size_t j = both[static_cast<size_t>(side)];
-        const uint32_t x = corners[side][0], y = corners[side][1], z = corners[side][2];
-        const TriangleIndices old = triangles[j];
-        count(old, false);
-        triangles[j] = Made(old, x, m, z);
-        added.push_back(Made(old, m, y, z));
-        count(triangles[j], true);
-        count(added.back(), true);
-        changed[j] = 1;
+      for (size_t side = 0; side < 2; ++side) {
+        refinement::SplitAtEdgePoint(triangles, both[side], corners[side], m, added, uses);
+        changed[both[side]] = 1;
       }
     }
     // A pass that split nothing leaves the next one the same triangles and
@@ -241,8 +218,9 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
   if (flat() > flatBefore) {
     triangles = unrefined;
   } else {
-    // The new points are the face's.
-    pool.MarkUsedFrom(firstNew);
+    // The new points the triangles keep are the face's.
+    if (const int32_t s = refinement::MarkCornersUsedFrom(pool, firstNew, triangles); s != 0)
+      return Traced(s, __LINE__);
   }
   // What is left beyond the chord height, the triangles whose split was
   // refused or that stand at a pole included, is split at the surface's

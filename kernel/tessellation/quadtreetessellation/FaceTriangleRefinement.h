@@ -38,7 +38,8 @@ inline constexpr size_t kMaxRefinementPoints = size_t{1} << 20;
 
 // Refines the triangles (point and normal indices of the pool, the normal
 // index of each corner its point index) in place; new points go into the
-// pool, marked used. 0, or the status of a surface evaluation (traced).
+// pool, those the triangles keep marked used. 0, or the status of a surface
+// evaluation (traced).
 // *largestLeft, when given, is set to the largest deviation of the
 // triangles left (at their parameter centre and inner edge midpoints, by
 // projection where the parameter position is beyond the chord height).

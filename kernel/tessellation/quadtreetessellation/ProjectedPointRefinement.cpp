@@ -164,12 +164,7 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
           if (!keeps(p[0], p[1], p[2], p[0], p[1], m) || !keeps(p[0], p[1], p[2], p[1], p[2], m) ||
               !keeps(p[0], p[1], p[2], p[2], p[0], m))
             continue;
-          const TriangleIndices old = triangles[i];
-          uses.Remove(old);
-          triangles[i] = refinement::Made(old, p[0], p[1], m);
-          added.push_back(refinement::Made(old, p[1], p[2], m));
-          added.push_back(refinement::Made(old, p[2], p[0], m));
-          for (const TriangleIndices* t : {&triangles[i], &added[added.size() - 2], &added.back()}) uses.Add(*t);
+          refinement::SplitAtInnerPoint(triangles, i, m, added, uses);
           changed[i] = 1;
           break;
         }
@@ -181,13 +176,8 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
         // Each of the two triangles as (x, y, z), the edge running x -> y.
         std::array<std::array<uint32_t, 3>, 2> corners{};
         bool found = true;
-        for (size_t side = 0; side < 2 && found; ++side) {
-          const auto q = triangles[both[side]].GetPointIndices();
-          int k = 0;
-          while (k < 3 && !((q[k] == a && q[(k + 1) % 3] == b) || (q[k] == b && q[(k + 1) % 3] == a))) ++k;
-          found = k < 3;
-          if (found) corners[side] = {q[k], q[(k + 1) % 3], q[(k + 2) % 3]};
-        }
+        for (size_t side = 0; side < 2 && found; ++side)
+          found = refinement::CornersAlongEdge(triangles[both[side]], a, b, corners[side]);
         if (!found) continue;
         uint32_t m = 0;
         const size_t points = pool.Size();
@@ -200,15 +190,8 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
         }
         if (fits) {
           for (size_t side = 0; side < 2; ++side) {
-            const size_t j = both[side];
-            const auto& [x, y, z] = corners[side];
-            const TriangleIndices old = triangles[j];
-            uses.Remove(old);
-            triangles[j] = refinement::Made(old, x, m, z);
-            added.push_back(refinement::Made(old, m, y, z));
-            uses.Add(triangles[j]);
-            uses.Add(added.back());
-            changed[j] = 1;
+            refinement::SplitAtEdgePoint(triangles, both[side], corners[side], m, added, uses);
+            changed[both[side]] = 1;
           }
           break;
         }
@@ -253,8 +236,8 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
     pending.resize(triangles.size(), 1);
     std::fill(pending.begin() + static_cast<std::ptrdiff_t>(before), pending.end(), uint8_t{1});
   }
-  // The new points are the face's.
-  pool.MarkUsedFrom(firstNew);
+  // The new points the triangles keep are the face's.
+  if (const int32_t s = refinement::MarkCornersUsedFrom(pool, firstNew, triangles); s != 0) return Traced(s, __LINE__);
   for (const double d : worst) largestLeft = std::max(largestLeft, d);
   return 0;
 }

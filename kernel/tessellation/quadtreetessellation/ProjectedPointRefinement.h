@@ -30,7 +30,8 @@ namespace kernel::tessellation::quadtreetessellation {
 inline constexpr int kMaxProjectedPasses = 16;
 
 // Splits, in place, the triangles farther from the surface than the chord
-// height at their projections (new points go into the pool, marked used),
+// height at their projections (new points go into the pool, those the
+// triangles keep marked used),
 // and sets largestLeft to the largest deviation of the triangles then left,
 // measured at their parameter centre and inner edge midpoints, by
 // projection where the surface point at the parameter position is beyond

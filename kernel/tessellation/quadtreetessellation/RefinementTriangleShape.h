@@ -1,9 +1,12 @@
 #pragma once
 // The small pieces of geometry the refinements of a face's triangles share:
 // an edge's key, parameter middles and centres, a new triangle of a split,
-// the test for triangles the output would flatten, and the count of the
-// triangles that use each edge (an edge used once is the face's boundary).
+// the test for triangles the output would flatten, the count of the
+// triangles that use each edge (an edge used once is the face's boundary),
+// the splits at a point inside a triangle or on its edge, and the marking
+// of the new points the triangles keep.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -11,6 +14,7 @@
 #include "qmkgeom/QmgVector2d.h"
 #include "qmkgeom/QmgVector3d.h"
 #include "tessellation/quadtreetessellation/FaceTessellator.h"
+#include "tessellation/quadtreetessellation/PoolOfEvaluatedSurfacePoint.h"
 
 namespace kernel::tessellation::quadtreetessellation::refinement {
 
@@ -80,5 +84,60 @@ class EdgeUses {
  private:
   std::unordered_map<uint64_t, uint32_t> m_uses;
 };
+
+// The corners (x, y, z) of the triangle whose edge between a and b runs
+// x -> y, whichever way it runs; false when the triangle has no such edge.
+inline bool CornersAlongEdge(const QmKernel::Tessellation::TriangleIndices& t, uint32_t a, uint32_t b,
+                             std::array<uint32_t, 3>& corners) {
+  const auto q = t.GetPointIndices();
+  int k = 0;
+  while (k < 3 && !((q[k] == a && q[(k + 1) % 3] == b) || (q[k] == b && q[(k + 1) % 3] == a))) ++k;
+  if (k == 3) return false;
+  corners = {q[k], q[(k + 1) % 3], q[(k + 2) % 3]};
+  return true;
+}
+
+// Splits triangle i at the point m inside it: the piece on its first edge
+// in its place, the other two appended to added, the uses kept up to date.
+inline void SplitAtInnerPoint(FaceTriangles& triangles, size_t i, uint32_t m, FaceTriangles& added, EdgeUses& uses) {
+  const auto p = triangles[i].GetPointIndices();
+  const QmKernel::Tessellation::TriangleIndices old = triangles[i];
+  uses.Remove(old);
+  triangles[i] = Made(old, p[0], p[1], m);
+  added.push_back(Made(old, p[1], p[2], m));
+  added.push_back(Made(old, p[2], p[0], m));
+  for (const QmKernel::Tessellation::TriangleIndices* t : {&triangles[i], &added[added.size() - 2], &added.back()})
+    uses.Add(*t);
+}
+
+// Splits triangle j, its corners (x, y, z), at the point m of its edge
+// x -> y: (x, m, z) in its place, (m, y, z) appended to added, the uses
+// kept up to date.
+inline void SplitAtEdgePoint(FaceTriangles& triangles, size_t j, const std::array<uint32_t, 3>& corners, uint32_t m,
+                             FaceTriangles& added, EdgeUses& uses) {
+  const auto& [x, y, z] = corners;
+  const QmKernel::Tessellation::TriangleIndices old = triangles[j];
+  uses.Remove(old);
+  triangles[j] = Made(old, x, m, z);
+  added.push_back(Made(old, m, y, z));
+  uses.Add(triangles[j]);
+  uses.Add(added.back());
+}
+
+// Marks as used the points from the first on that are a corner of one of
+// the triangles, the marks of the points before kept: the point of a split
+// that was not made stays in the pool unused, out of the output. The
+// pool's status.
+inline int32_t MarkCornersUsedFrom(PoolOfEvaluatedSurfacePoint& pool, size_t first, const FaceTriangles& triangles) {
+  const UsedPointBits& was = pool.GetUsedPoints();
+  UsedPointBits bits;
+  bits.Resize(pool.Size());
+  for (size_t i = 0; i < first && i < pool.Size(); ++i)
+    if (was.Get(i)) bits.Set(i);
+  for (const auto& t : triangles)
+    for (const uint32_t p : t.GetPointIndices())
+      if (p >= first) bits.Set(p);
+  return pool.SetUsedPoints(bits);
+}
 
 }  // namespace kernel::tessellation::quadtreetessellation::refinement

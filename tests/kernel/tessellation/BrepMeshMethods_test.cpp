@@ -391,4 +391,37 @@ TEST(BrepMeshMethods, QuadtreeSphereMeetsTheChordOrSaysSo) {
   }
 }
 
+// The quadtree method's refinements add points to split at and drop the
+// splits that would fold a piece over: the points of the dropped splits
+// are not the mesh's, so every vertex of the sphere's mesh is a corner of
+// one of its triangles.
+TEST(BrepMeshMethods, QuadtreeSphereHasNoVertexOutsideItsTriangles) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  QmCstPtr<QmBrepModel> model;
+  for (tesstest::NamedBody& b : tesstest::SampleBodies()) {
+    QmBrepModel* made = nullptr;
+    if (b.m_sName == "sphere" && b.m_pBody && QmBrepModel::Create(b.m_pBody.Get(), 0, made) == 0)
+      model = QmCstPtr<QmBrepModel>(made);
+  }
+  ASSERT_TRUE(model);
+  const Outcome o = MeshAndCheck(*model, kQuadtree, 0.01);
+  ASSERT_EQ(o.m_uiStatus, 0u);
+  const auto* tess = dynamic_cast<const Qm3DTessData*>(model->GetTessellation());
+  ASSERT_TRUE(tess != nullptr && tess->GetCoordinatesHolder() != nullptr);
+  const uint32_t vertices = tess->GetCoordinatesHolder()->m_aValues.GetCount() / 3;
+  std::vector<uint8_t> referenced(vertices, 0);
+  for (uint32_t i = 0; i < tess->GetNumberOfFaces(); ++i) {
+    QmTArray<unsigned int> points, normals;
+    ASSERT_EQ(tess->CollectFaceTriangles(i, points, normals, nullptr), 0u);
+    for (uint32_t k = 0; k < points.GetCount(); ++k) {
+      ASSERT_LT(points[k] / 3, vertices);
+      referenced[points[k] / 3] = 1;
+    }
+  }
+  uint32_t stray = 0;
+  for (const uint8_t r : referenced) stray += r == 0 ? 1 : 0;
+  EXPECT_EQ(stray, 0u) << "of " << vertices << " vertices";
+}
+
 }  // namespace

@@ -471,6 +471,40 @@ TEST(GxSSGlobalSolver, PointsOfASurfaceAtADistanceFromAnotherAgreeWithDenseSampl
   delete wave;
 }
 
+// A zero tolerance asks for the points at a distance as closely as the
+// solves go: the same points as at 1e-9, none dropped for a gap of an ulp.
+TEST(GxCSGlobalSolver, PointsAtADistanceWithAZeroToleranceAreStillFound) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* wave = MakeWave(&context, 0.8);
+  GxBSplineSurface* high = MakeWave(&context, -0.5, 2.5);
+  GxBSplineCurve* through = Line(&context, {1, 1, -2}, {2, 2, 2});
+  const GxExtent2d e = wave->GetNaturalUVDomain();
+  const GxExtent1d unit{0.0, 1.0};
+  const double d = 0.5;
+  GxSolutionArray loose, exact;
+  ASSERT_EQ(wave->SolveCurveDistance(e, *through, unit, 6, 1e-9, &d, true, loose), kGxSuccess);
+  ASSERT_EQ(wave->SolveCurveDistance(e, *through, unit, 6, 0.0, &d, true, exact), kGxSuccess);
+  ASSERT_GE(loose.GetCount(), 1u);
+  ASSERT_EQ(exact.GetCount(), loose.GetCount());
+  for (uint32_t i = 0; i < exact.GetCount(); ++i) {
+    EXPECT_NEAR(exact[i].a.t1, loose[i].a.t1, 1e-9) << i;
+    EXPECT_NEAR(exact[i].a.value, d, 1e-8) << i;
+  }
+  GxSolutionArray nearest, farthest;
+  ASSERT_EQ(wave->SolveSurfaceDistance(e, *high, e, 3, 1e-9, nullptr, false, nearest), kGxSuccess);
+  ASSERT_EQ(wave->SolveSurfaceDistance(e, *high, e, 4, 1e-9, nullptr, false, farthest), kGxSuccess);
+  const double between = nearest[0].a.value + 0.2 * (farthest[0].a.value - nearest[0].a.value);
+  GxSolutionArray looseSides, exactSides;
+  ASSERT_EQ(wave->SolveSurfaceDistance(e, *high, e, 6, 1e-9, &between, true, looseSides), kGxSuccess);
+  ASSERT_EQ(wave->SolveSurfaceDistance(e, *high, e, 6, 0.0, &between, true, exactSides), kGxSuccess);
+  ASSERT_GE(looseSides.GetCount(), 1u);
+  EXPECT_EQ(exactSides.GetCount(), looseSides.GetCount());
+  for (uint32_t i = 0; i < exactSides.GetCount(); ++i) EXPECT_NEAR(exactSides[i].a.value, between, 1e-8) << i;
+  delete through;
+  delete high;
+  delete wave;
+}
+
 // Checks the records of every extremum of a distance over n parameters:
 // each a local minimum (kind2 0) or maximum (kind2 1) of distanceAt on a
 // 3^n grid of probes a thousandth of each range away, nearest first, the
@@ -557,6 +591,42 @@ TEST(GxSSGlobalSolver, EveryExtremumOfTheDistanceIsAMinimumOrAMaximumAsMarked) {
       return (p - q).Length();
     });
   }
+}
+
+// Every extremum solves every pair of patches: two surfaces of 13 x 13
+// spans (169 patches or more each) have too many pairs, and say so before
+// solving any, with no records; on a part of one of them (three spans
+// each way) the same search runs.
+TEST(GxSSGlobalSolver, EveryExtremumOfTwoFinelyDividedSurfacesIsRefusedWithAStatus) {
+  GxContext context(0, 0, 0, 0);
+  const auto fine = [&](double lift) {
+    const int n = 16;
+    std::vector<GxVector3d> net;
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) net.push_back({0.25 * i, 0.25 * j, lift + 0.3 * std::sin(0.9 * i) * std::cos(0.6 * j)});
+    std::vector<unsigned long> multiplicities(n - 2, 1);
+    multiplicities.front() = multiplicities.back() = 4;
+    std::vector<double> knots;
+    for (int k = 0; k < n - 2; ++k) knots.push_back(k);
+    GxBSplineSurface* s = nullptr;
+    GxBSplineSurface::CreateWithMultiplicities(&context, 3, 3, Points(net), Array<unsigned long>(multiplicities),
+                                               Array<unsigned long>(multiplicities), Array<double>(knots),
+                                               Array<double>(knots), nullptr, s);
+    return s;
+  };
+  GxBSplineSurface* low = fine(0.0);
+  GxBSplineSurface* high = fine(2.0);
+  ASSERT_NE(low, nullptr);
+  ASSERT_NE(high, nullptr);
+  const GxExtent2d whole = low->GetNaturalUVDomain(), part(0.0, 0.0, 3.0, 3.0);
+  GxSolutionArray all;
+  all.Add(GxSolution{});
+  EXPECT_EQ(low->SolveSurfaceDistance(whole, *high, whole, 9, 1e-9, nullptr, false, all), kGxNotAvailable);
+  EXPECT_EQ(all.GetCount(), 0u);
+  ASSERT_EQ(low->SolveSurfaceDistance(part, *high, part, 9, 1e-9, nullptr, false, all), kGxSuccess);
+  EXPECT_GE(all.GetCount(), 1u);
+  delete high;
+  delete low;
 }
 
 TEST(GxCSGlobalSolver, TheEndsOfTwoCurvesAreSolvedAgainstTheOtherWhereTheirStatesAllow) {
