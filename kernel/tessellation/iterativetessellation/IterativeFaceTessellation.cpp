@@ -1605,7 +1605,7 @@ void SplitTurnedWindowSides(IterativeTessContext& context, const Frame& f, Itera
 // The face's mesh; with splitWindow, segments of the window sides of a face
 // without loops may be split; with turnOver, triangles turned over against
 // the parametrisation are split. against receives the number of triangles
-// that face against the majority.
+// that face against the side most of the mesh's area faces.
 uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bool reversed,
                            QmNormalizedPoolOfPoints& pool, QmSolidFaceTessData& out,
                            const IterativeFaceExtras& extras, bool splitWindow, bool turnOver, uint32_t& against,
@@ -2113,9 +2113,13 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     return index;
   };
   // Counter-clockwise in the parameter plane faces along the surface
-  // normal unless the surface's parametrisation turns it over: the
-  // majority of the triangles against the surface normal decides.
+  // normal unless the surface's parametrisation turns it over: the area
+  // facing along the normal at the triangles' centres against the area
+  // facing away decides. A count would let the many slivers fanned along a
+  // collapsed or folded side outvote the few large cells of the sheet and
+  // turn the whole face over.
   double facing = 0.0;
+  double facingArea = 0.0;
   uint32_t faced = 0;
   for (const IterativeMeshTriangle& T : tris) {
     if (!T.alive || !T.inside) continue;
@@ -2126,10 +2130,16 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     QmgVector3d sn;
     const double tol = kEval;
     const QmgVector2d centre((c[0]->u + c[1]->u + c[2]->u) / 3.0, (c[0]->v + c[1]->v + c[2]->v) / 3.0);
-    if (surface.EvaluateNormal(centre, &tol, &sn) == 0) facing += n.Dot(sn) >= 0.0 ? 1.0 : -1.0, ++faced;
+    if (surface.EvaluateNormal(centre, &tol, &sn) == 0) {
+      const double along = n.Dot(sn);
+      if (std::isfinite(along)) facingArea += along;
+      facing += along >= 0.0 ? 1.0 : -1.0, ++faced;
+    }
   }
-  against = static_cast<uint32_t>((faced - std::fabs(facing)) / 2.0 + 0.5);
-  const bool turn = reversed != (facing < 0.0);
+  // Without area either way (every triangle flat), the count decides.
+  const bool turnedOver = facingArea != 0.0 ? facingArea < 0.0 : facing < 0.0;
+  against = static_cast<uint32_t>((faced + (turnedOver ? facing : -facing)) / 2.0 + 0.5);
+  const bool turn = reversed != turnedOver;
   // Texture coordinates: each mesh point's u and v once.
   std::vector<int64_t> textureOf(extras.textureCoordinates != nullptr ? verts.size() : 0, -1);
   const double scale = context.scale;

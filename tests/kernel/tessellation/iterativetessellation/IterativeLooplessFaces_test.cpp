@@ -198,3 +198,53 @@ TEST(IterativeLooplessFaces, TheGridAnswersWhetherAnUnevenPatchMeetsTheChordAsMe
 }
 
 }  // namespace
+
+namespace {
+
+// A flat bicubic patch narrowing to its side u = 1, which nearly collapses
+// (its width there below the chord height), and folding over itself just
+// before it: x runs past 1 and back, so Su x Sv turns from +z to -z at
+// u = 0.965 and the strip up to u = 1 lies back on the sheet. On the grid
+// the side gets many slivers fanned across the fold, far more than the
+// sheet has cells; none of the sheet's triangles away from the fold may
+// face against the face's side, at any of these requests.
+TEST(IterativeLooplessFaces, AFoldBesideANearlyCollapsedSideLeavesTheSheetFacingItsSide) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  struct Row {
+    double width;    // of the side u = 1
+    double divisor;  // chord height = diagonal / divisor
+  } const rows[] = {{0.0005, 400.0}, {0.0005, 800.0}, {0.005, 400.0}};
+  for (const Row& row : rows) {
+    const std::string name = "width " + std::to_string(row.width) + " chord diagonal / " + std::to_string(row.divisor);
+    QmgArray<QmgVector3d> net;
+    const double xs[4] = {0.0, 1.0 / 3.0, 1.05, 1.0}, widths[4] = {1.0, 2.0 / 3.0, 1.0 / 3.0, row.width};
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) net.Append(QmgVector3d(xs[i], (j / 3.0 - 0.5) * widths[i], 0.0));
+    const QmgCountedPtr<QmgBSplineSurface> patch = BicubicPatch(net);
+    ASSERT_TRUE(patch);
+    QmCstPtr<QmBrepData> body = itertest::BodyOnSurface(patch.Get());
+    ASSERT_TRUE(body);
+    const itertest::Run r = itertest::Tessellate(*body, itertest::BodyDiagonal(*body) / row.divisor, 40.0, 0x1000u);
+    EXPECT_EQ(r.status, 0u) << name;
+    const QmSolidFaceTessData* face = r.Face(0);
+    ASSERT_NE(face, nullptr) << name;
+    ASSERT_GT(r.orientations.GetCount(), 0u) << name;
+    // The sheet faces +z; the face's side is the sheet's unless reversed.
+    const double side = r.orientations[0] == 0 ? -1.0 : 1.0;
+    uint32_t away = 0, turned = 0;
+    for (uint32_t t = 0; t < face->m_aTriangles.GetCount(); ++t) {
+      const QmFaceTriangle& tri = face->m_aTriangles[t];
+      const QmgVector3d P[3] = {r.Point(tri.m_aVertices[0].m_uiPoint), r.Point(tri.m_aVertices[1].m_uiPoint),
+                                r.Point(tri.m_aVertices[2].m_uiPoint)};
+      // Away from the fold, whose image lies at x 1 to 1.001.
+      if (std::max({P[0].m_dX, P[1].m_dX, P[2].m_dX}) > 0.95) continue;
+      ++away;
+      if (side * (P[1] - P[0]).Cross(P[2] - P[0]).m_dZ <= 0.0) ++turned;
+    }
+    EXPECT_GE(away, 100u) << name;
+    EXPECT_EQ(turned, 0u) << name << ": of " << away << " triangles away from the fold";
+  }
+}
+
+}  // namespace
