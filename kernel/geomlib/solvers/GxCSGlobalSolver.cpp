@@ -12,6 +12,7 @@
 #include "geomlib/solvers/GxBoxDirectionCone.h"
 #include "geomlib/solvers/GxSolveCurveOnPatch.h"
 #include "geomlib/solvers/GxSurfaceGlobalSolvers.h"
+#include "geomlib/solvers/GxSurfacePatchPreparation.h"
 #include "geomlib/surfaces/GxSurface.h"
 
 namespace {
@@ -95,6 +96,7 @@ GxStatus GxCSGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
   GxSolution storage[10];
   GxSolutionArray found(storage, 10);
   if (type == 5 && m_bExtrema) {
+    if ((status = AllowExtremaPairs()) != kGxSuccess) return status;
     // The meeting, the nearest and the farthest points of the pair, its
     // common normals.
     if (!SeparatedBeyond(curveNode->m_oBox, surfaceNode->m_oBox, tol) &&
@@ -124,5 +126,21 @@ GxStatus GxCSGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
   if ((status = GxSolveCurveOnPatch(surface, patch, curve, piece, tol, type, skipInterior, found)) != kGxSuccess)
     return status;
   record(found, type == 3 || type == 4 || type == 9 ? kGxOrderByValueThenParams : kGxOrderByFirstParam);
+  return kGxSuccess;
+}
+
+GxStatus GxCSGlobalSolver::AllowExtremaPairs() {
+  if (m_bPairsCounted) return kGxSuccess;
+  if (m_pCurveCache == nullptr || m_pSurfaceCache == nullptr || m_pCurveCache->GetTree() == nullptr ||
+      m_pSurfaceCache->GetTree() == nullptr || m_pDomain == nullptr)
+    return kGxOutOfMemory;
+  uint64_t pieces = 0, patches = 0;
+  GxStatus status = GxCountUsablePieces(*m_pCurveCache, m_pCurveCache->GetTree()->GetRoot(),
+                                        m_pInterval != nullptr ? *m_pInterval : m_pCurveCache->GetInterval(), &pieces);
+  if (status == kGxSuccess) status = GxCountUsablePatches(m_pSurfaceCache->GetTree()->GetRoot(), *m_pDomain, &patches);
+  if (status != kGxSuccess) return status;
+  // Counts of leaves stay far below 2^32, so neither product overflows.
+  if (pieces * patches > kGxExtremaPairsPerLeaf * (pieces + patches)) return kGxNotAvailable;
+  m_bPairsCounted = true;
   return kGxSuccess;
 }

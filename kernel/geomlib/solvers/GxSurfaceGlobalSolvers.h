@@ -73,10 +73,21 @@ class QM_GEOMLIB_API GxCSGlobalSolver : public GxGlobalSolver {
   // pair (a meeting, the nearest and the farthest points of the pair, also
   // where a border holds them, and its common normals); the caller tells
   // minima, maxima and saddles apart.
-  void SetExtremaSought(bool extrema) { m_bExtrema = extrema; }
+  // No pair is pruned then, so the run first counts the usable pieces and
+  // patches and stops with kGxNotAvailable, before any pair is solved,
+  // when their pairs outnumber kGxExtremaPairsPerLeaf times the leaves.
+  void SetExtremaSought(bool extrema) {
+    m_bExtrema = extrema;
+    m_bPairsCounted = false;
+  }
+  static constexpr uint64_t kGxExtremaPairsPerLeaf = 64;
 
  private:
+  // Whether the pairs of the extrema search were counted and allowed.
+  GxStatus AllowExtremaPairs();
+
   bool m_bExtrema = false;
+  bool m_bPairsCounted = false;
   GxCurveCache* m_pCurveCache;
   GxSurfaceCache* m_pSurfaceCache;
   const GxExtent1d* m_pInterval;

@@ -46,7 +46,12 @@ GxStatus GxPrepareSurfacePatch(const GxTreeNode* node, const GxExtent2d& domain,
   return kGxSuccess;
 }
 
-GxStatus GxCountUsablePatches(const GxTreeNode* root, const GxExtent2d& domain, uint64_t* count) {
+namespace {
+
+// The leaves of the tree under the root that the usable test accepts,
+// walked with a stack of its own.
+template <typename Usable>
+GxStatus CountUsableLeaves(const GxTreeNode* root, uint64_t* count, Usable usableLeaf) {
   *count = 0;
   std::vector<const GxTreeNode*> stack;
   if (root != nullptr) stack.push_back(root);
@@ -58,13 +63,29 @@ GxStatus GxCountUsablePatches(const GxTreeNode* root, const GxExtent2d& domain, 
       stack.push_back(node->m_pLeft);
       continue;
     }
-    GxPreparedPatch patch;
     bool usable = false;
-    const GxStatus status = GxPrepareSurfacePatch(node, domain, &patch, &usable);
+    const GxStatus status = usableLeaf(node, &usable);
     if (status != kGxSuccess) return status;
     if (usable) ++*count;
   }
   return kGxSuccess;
+}
+
+}  // namespace
+
+GxStatus GxCountUsablePatches(const GxTreeNode* root, const GxExtent2d& domain, uint64_t* count) {
+  return CountUsableLeaves(root, count, [&](const GxTreeNode* node, bool* usable) {
+    GxPreparedPatch patch;
+    return GxPrepareSurfacePatch(node, domain, &patch, usable);
+  });
+}
+
+GxStatus GxCountUsablePieces(const GxCurveCache& cache, const GxTreeNode* root, const GxExtent1d& interval,
+                             uint64_t* count) {
+  return CountUsableLeaves(root, count, [&](const GxTreeNode* node, bool* usable) {
+    GxPreparedPiece piece;
+    return GxPrepareCurvePiece(cache, node, interval, &piece, usable);
+  });
 }
 
 GxStatus GxPrepareCachePatch(const GxSurfaceCache* cache, const GxTreeNode* node, const GxExtent2d* domain,

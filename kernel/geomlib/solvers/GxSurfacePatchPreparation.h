@@ -55,6 +55,10 @@ QM_GEOMLIB_API GxStatus GxPrepareCachePatch(const GxSurfaceCache* cache, const G
 // The same for a node of a curve cache against the interval.
 QM_GEOMLIB_API GxStatus GxPrepareCurvePiece(const GxCurveCache& cache, const GxTreeNode* node,
                                             const GxExtent1d& interval, GxPreparedPiece* out, bool* usable);
+// The pieces of the curve tree under the node that are usable for the
+// interval (as GxPrepareCurvePiece finds them), counted the same way.
+QM_GEOMLIB_API GxStatus GxCountUsablePieces(const GxCurveCache& cache, const GxTreeNode* root,
+                                           const GxExtent1d& interval, uint64_t* count);
 // Both of a curve node and a surface node, the piece first (the interval
 // null: the cache's); kGxOutOfMemory when a cache, its curve or surface,
 // the domain or a node's record is missing.

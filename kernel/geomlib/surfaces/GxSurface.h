@@ -344,7 +344,10 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   //   plane normal to D. Where the projections cross, the smallest is zero
   //   over a set and the record is one point of it.
   // kGxBadArgument when typeData is missing or not finite, kGxDegenerate
-  // for a null direction or parallel A and B.
+  // for a null direction or parallel A and B. Type 9 solves every pair of
+  // a curve piece and a patch: kGxNotAvailable, with no records, when the
+  // pairs outnumber 64 times the pieces and patches (never while either
+  // has 64 or fewer).
   GxStatus SolveCurveDistance(const GxExtent2d& extent, const GxCurve& curve, const GxExtent1d& interval,
                               uint32_t type, double tolerance, const double* distance, bool allSolutions,
                               GxSolutionArray& solutions, const double* typeData = nullptr) const;

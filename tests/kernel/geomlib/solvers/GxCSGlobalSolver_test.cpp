@@ -593,29 +593,31 @@ TEST(GxSSGlobalSolver, EveryExtremumOfTheDistanceIsAMinimumOrAMaximumAsMarked) {
   }
 }
 
+// A wave of 13 x 13 cubic spans (169 patches or more) at the height.
+GxBSplineSurface* FineWave(GxContext* context, double lift) {
+  const int n = 16;
+  std::vector<GxVector3d> net;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) net.push_back({0.25 * i, 0.25 * j, lift + 0.3 * std::sin(0.9 * i) * std::cos(0.6 * j)});
+  std::vector<unsigned long> multiplicities(n - 2, 1);
+  multiplicities.front() = multiplicities.back() = 4;
+  std::vector<double> knots;
+  for (int k = 0; k < n - 2; ++k) knots.push_back(k);
+  GxBSplineSurface* s = nullptr;
+  GxBSplineSurface::CreateWithMultiplicities(context, 3, 3, Points(net), Array<unsigned long>(multiplicities),
+                                             Array<unsigned long>(multiplicities), Array<double>(knots),
+                                             Array<double>(knots), nullptr, s);
+  return s;
+}
+
 // Every extremum solves every pair of patches: two surfaces of 13 x 13
 // spans (169 patches or more each) have too many pairs, and say so before
 // solving any, with no records; on a part of one of them (three spans
 // each way) the same search runs.
 TEST(GxSSGlobalSolver, EveryExtremumOfTwoFinelyDividedSurfacesIsRefusedWithAStatus) {
   GxContext context(0, 0, 0, 0);
-  const auto fine = [&](double lift) {
-    const int n = 16;
-    std::vector<GxVector3d> net;
-    for (int i = 0; i < n; ++i)
-      for (int j = 0; j < n; ++j) net.push_back({0.25 * i, 0.25 * j, lift + 0.3 * std::sin(0.9 * i) * std::cos(0.6 * j)});
-    std::vector<unsigned long> multiplicities(n - 2, 1);
-    multiplicities.front() = multiplicities.back() = 4;
-    std::vector<double> knots;
-    for (int k = 0; k < n - 2; ++k) knots.push_back(k);
-    GxBSplineSurface* s = nullptr;
-    GxBSplineSurface::CreateWithMultiplicities(&context, 3, 3, Points(net), Array<unsigned long>(multiplicities),
-                                               Array<unsigned long>(multiplicities), Array<double>(knots),
-                                               Array<double>(knots), nullptr, s);
-    return s;
-  };
-  GxBSplineSurface* low = fine(0.0);
-  GxBSplineSurface* high = fine(2.0);
+  GxBSplineSurface* low = FineWave(&context, 0.0);
+  GxBSplineSurface* high = FineWave(&context, 2.0);
   ASSERT_NE(low, nullptr);
   ASSERT_NE(high, nullptr);
   const GxExtent2d whole = low->GetNaturalUVDomain(), part(0.0, 0.0, 3.0, 3.0);
@@ -627,6 +629,36 @@ TEST(GxSSGlobalSolver, EveryExtremumOfTwoFinelyDividedSurfacesIsRefusedWithAStat
   EXPECT_GE(all.GetCount(), 1u);
   delete high;
   delete low;
+}
+
+// The same for a curve of 200 cubic spans above the fine wave: too many
+// pairs over the whole of both, refused with no records; over three spans
+// of the curve and a part of the wave the search runs.
+TEST(GxCSGlobalSolver, EveryExtremumOfAFinelyDividedCurveAndSurfaceIsRefusedWithAStatus) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* wave = FineWave(&context, 0.0);
+  const int n = 203;
+  std::vector<GxVector3d> points;
+  for (int i = 0; i < n; ++i) points.push_back({3.25 * i / (n - 1), 1.5 + 0.4 * std::sin(0.7 * i), 1.0 + 0.2 * std::cos(1.3 * i)});
+  std::vector<unsigned long> multiplicities(n - 2, 1);
+  multiplicities.front() = multiplicities.back() = 4;
+  std::vector<double> knots;
+  for (int k = 0; k < n - 2; ++k) knots.push_back(k);
+  GxBSplineCurve* curve = Spline(&context, 3, points, multiplicities, knots);
+  ASSERT_NE(wave, nullptr);
+  ASSERT_NE(curve, nullptr);
+  GxSolutionArray all;
+  all.Add(GxSolution{});
+  EXPECT_EQ(wave->SolveCurveDistance(wave->GetNaturalUVDomain(), *curve, GxExtent1d{0.0, n - 3.0}, 9, 1e-9, nullptr,
+                                     false, all),
+            kGxNotAvailable);
+  EXPECT_EQ(all.GetCount(), 0u);
+  ASSERT_EQ(wave->SolveCurveDistance(GxExtent2d(0.0, 0.0, 3.0, 3.0), *curve, GxExtent1d{0.0, 3.0}, 9, 1e-9, nullptr,
+                                     false, all),
+            kGxSuccess);
+  EXPECT_GE(all.GetCount(), 1u);
+  delete curve;
+  delete wave;
 }
 
 TEST(GxCSGlobalSolver, TheEndsOfTwoCurvesAreSolvedAgainstTheOtherWhereTheirStatesAllow) {
