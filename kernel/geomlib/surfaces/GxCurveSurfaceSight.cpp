@@ -1,7 +1,7 @@
 // The curve/surface and surface/surface distances seen along a direction,
 // by dense sampling of the parameters and a pattern search from the best
-// samples; and the curve/surface component across a direction within a
-// plane, on the pairs whose joining vector lies in it.
+// samples; and the curve/surface and surface/surface component across a
+// direction within a plane, on the pairs whose joining vector lies in it.
 #include "geomlib/surfaces/GxCurveSurfaceSight.h"
 
 #include <algorithm>
@@ -149,6 +149,15 @@ SightOperand SurfaceOperand(const GxSurface& surface, const GxExtent2d& extent, 
           [&surface](const double* uv, GxVector3d* p) { return surface.EvaluatePoint(uv[0], uv[1], p); }};
 }
 
+// The record (value, u, v, u2, v2) of a pair of surfaces.
+GxSolution SurfacePairRecord(double value, const std::array<double, 4>& x) {
+  GxSolution best{};
+  best.kind = kGxSolutionPoint;
+  best.a.value = value;
+  best.a.t1 = x[0], best.a.t2 = x[1], best.a.extra[0] = x[2], best.a.extra[1] = x[3];
+  return best;
+}
+
 // The search along the direction made unit; kGxDegenerate for a null one.
 GxStatus SeenPair(const SightOperand& first, const SightOperand& second, const GxVector3d& direction, bool farthest,
                   std::array<double, 4>* x, double* value) {
@@ -178,12 +187,8 @@ GxStatus GxSolveSurfaceSurfaceSight(const GxSurface& first, const GxExtent2d& ex
   const GxStatus status = SeenPair(SurfaceOperand(first, extent, kPairSurfaceSamples),
                                    SurfaceOperand(second, otherExtent, kPairSurfaceSamples), direction, farthest, &x,
                                    &value);
-  if (status != kGxSuccess) return status;
-  *best = GxSolution{};
-  best->kind = kGxSolutionPoint;
-  best->a.value = value;
-  best->a.t1 = x[0], best->a.t2 = x[1], best->a.extra[0] = x[2], best->a.extra[1] = x[3];
-  return kGxSuccess;
+  if (status == kGxSuccess) *best = SurfacePairRecord(value, x);
+  return status;
 }
 
 namespace {
@@ -193,47 +198,55 @@ constexpr uint32_t kMaxPlaneSteps = 40;
 
 struct PlanePair {
   double score;
-  std::array<double, 3> x;  // t, u, v
-  uint32_t free;            // 1 or 2: the surface parameter solved on the plane
+  std::array<double, 4> x;  // the first operand's parameters, then the second's
+  uint32_t free;            // the parameter solved on the plane
 };
 
-}  // namespace
-
-GxStatus GxSolveCurveSurfaceInPlane(const GxSurface& surface, const GxExtent2d& extent, const GxCurve& curve,
-                                    const GxExtent1d& interval, const GxVector3d& a, const GxVector3d& b,
-                                    uint32_t mode, bool* found, GxSolution* best) {
+// Among the pairs of the two operands whose joining vector (from the
+// first to the second) lies in the plane of a and b, the best by the mode:
+// the crossings of the plane along the sampled lines of each surface
+// operand, against the other's samples, refined by a compass search over
+// the other parameters with the free one solved back onto the plane.
+GxStatus InPlaneSearch(const SightOperand& first, const SightOperand& second, const GxVector3d& a,
+                       const GxVector3d& b, uint32_t mode, bool* found, std::array<double, 4>* best,
+                       double* value) {
   *found = false;
-  GxVector3d unitA = a, normal = Cross(b, a), across = b - (Dot(b, a) / std::max(Dot(a, a), 1e-300)) * a;
+  GxVector3d normal = Cross(b, a), across = b - (Dot(b, a) / std::max(Dot(a, a), 1e-300)) * a, unitA = a;
   if (a.SquaredLength() < 1e-24 || b.SquaredLength() < 1e-24 || unitA.Normalize() != kGxSuccess ||
       normal.SquaredLength() < 1e-24 * a.SquaredLength() * b.SquaredLength() || normal.Normalize() != kGxSuccess ||
       across.Normalize() != kGxSuccess)
     return kGxDegenerate;
-  const std::array<double, 3> lo = {interval.m_dMin, extent.UMin(), extent.VMin()};
-  const std::array<double, 3> hi = {interval.m_dMax, extent.UMax(), extent.VMax()};
-  const auto at = [&](uint32_t k, uint32_t i, uint32_t n) {
-    return i + 1 == n ? hi[k] : lo[k] + (hi[k] - lo[k]) * i / (n - 1);
+  const SightOperand* ops[2] = {&first, &second};
+  const uint32_t offset[2] = {0, first.count}, n = first.count + second.count;
+  std::array<double, 4> lo{}, hi{};
+  for (uint32_t k = 0; k < n; ++k) {
+    const uint32_t o = k < first.count ? 0 : 1, c = k - offset[o];
+    lo[k] = ops[o]->lo[c], hi[k] = ops[o]->hi[c];
+  }
+  const auto at = [&](uint32_t k, uint32_t i, uint32_t samples) {
+    return i + 1 == samples ? hi[k] : lo[k] + (hi[k] - lo[k]) * i / (samples - 1);
   };
   const auto score = [&](const GxVector3d& w) {
     const double c = Dot(w, across);
     return mode == 0 ? c : mode == 1 ? std::fabs(c) : -std::fabs(c);
   };
-  const auto points = [&](const std::array<double, 3>& x, GxVector3d* w) {
-    GxVector3d c, p;
-    GxStatus st = curve.EvaluatePoint(x[0], &c);
-    if (st == kGxSuccess) st = surface.EvaluatePoint(x[1], x[2], &p);
-    *w = p - c;
+  const auto points = [&](const std::array<double, 4>& x, GxVector3d* w) {
+    GxVector3d p, q;
+    GxStatus st = first.point(x.data(), &p);
+    if (st == kGxSuccess) st = second.point(x.data() + first.count, &q);
+    *w = q - p;
     return st;
   };
   // The free parameter moved onto the plane from where it is, by secant
   // steps kept in its range; false when it leaves the range or stalls.
-  const auto onPlane = [&](std::array<double, 3>* x, uint32_t k, bool* ok) {
+  const auto onPlane = [&](std::array<double, 4>* x, uint32_t k, bool* ok) {
     *ok = false;
     GxVector3d w;
     GxStatus st = points(*x, &w);
     if (st != kGxSuccess) return st;
     double g = Dot(w, normal), x0 = (*x)[k];
     const double h = (hi[k] - lo[k]) * 1e-6;
-    std::array<double, 3> y = *x;
+    std::array<double, 4> y = *x;
     y[k] = x0 + h <= hi[k] ? x0 + h : x0 - h;
     if ((st = points(y, &w)) != kGxSuccess) return st;
     double x1 = y[k], g1 = Dot(w, normal);
@@ -255,18 +268,16 @@ GxStatus GxSolveCurveSurfaceInPlane(const GxSurface& surface, const GxExtent2d& 
     return kGxSuccess;
   };
 
-  // Sampled crossings of the plane along the surface's lines of fixed u
-  // (v free) and of fixed v (u free), for each curve sample; their
-  // scores interpolated, the best few kept.
-  std::vector<GxVector3d> curvePoints(kCurveSamples), grid(kSurfaceSamples * kSurfaceSamples);
+  // The sample points of both operands (a surface's in rows of fixed
+  // first parameter); then, for each surface operand, the crossings of the
+  // plane along its lines of either fixed parameter against every sample of
+  // the other, their scores interpolated, the best few kept.
+  std::vector<GxVector3d> samples[2];
+  std::vector<std::array<double, 2>> params[2];
   GxStatus status = kGxSuccess;
-  for (uint32_t i = 0; i < kCurveSamples; ++i)
-    if ((status = curve.EvaluatePoint(at(0, i, kCurveSamples), &curvePoints[i])) != kGxSuccess) return status;
-  for (uint32_t i = 0; i < kSurfaceSamples; ++i)
-    for (uint32_t j = 0; j < kSurfaceSamples; ++j)
-      if ((status = surface.EvaluatePoint(at(1, i, kSurfaceSamples), at(2, j, kSurfaceSamples),
-                                          &grid[i * kSurfaceSamples + j])) != kGxSuccess)
-        return status;
+  for (uint32_t o = 0; o < 2; ++o)
+    if ((status = SampleOperand(*ops[o], GxVector3d{0.0, 0.0, 0.0}, &samples[o], &params[o])) != kGxSuccess)
+      return status;
   std::vector<PlanePair> starts;
   const auto offer = [&](const PlanePair& s) {
     if (starts.size() == kStarts && !(s.score < starts.back().score)) return;
@@ -275,24 +286,33 @@ GxStatus GxSolveCurveSurfaceInPlane(const GxSurface& surface, const GxExtent2d& 
                                    [](const PlanePair& p, const PlanePair& q) { return p.score < q.score; }),
                   s);
   };
-  for (uint32_t i = 0; i < kCurveSamples; ++i)
-    for (uint32_t line = 0; line < kSurfaceSamples; ++line)
-      for (uint32_t free = 1; free <= 2; ++free)
-        for (uint32_t j = 0; j + 1 < kSurfaceSamples; ++j) {
-          const uint32_t p = free == 2 ? line * kSurfaceSamples + j : j * kSurfaceSamples + line;
-          const uint32_t q = free == 2 ? p + 1 : p + kSurfaceSamples;
-          const GxVector3d w0 = grid[p] - curvePoints[i], w1 = grid[q] - curvePoints[i];
-          const double g0 = Dot(w0, normal), g1 = Dot(w1, normal);
-          if ((g0 > 0.0) == (g1 > 0.0) && g0 != 0.0) continue;
-          const double f = g0 == g1 ? 0.0 : g0 / (g0 - g1);
-          PlanePair s{score(w0 + f * (w1 - w0)), {at(0, i, kCurveSamples), 0.0, 0.0}, free};
-          s.x[free] = at(free, j, kSurfaceSamples) + f * (at(free, j + 1, kSurfaceSamples) - at(free, j, kSurfaceSamples));
-          s.x[3 - free] = at(3 - free, line, kSurfaceSamples);
-          offer(s);
-        }
+  for (uint32_t lined = 0; lined < 2; ++lined) {
+    const SightOperand& l = *ops[lined];
+    if (l.count != 2) continue;
+    const uint32_t other = 1 - lined, m = l.samples;
+    const double toward = lined == 1 ? 1.0 : -1.0;  // the joining vector runs from the first to the second
+    for (std::size_t i = 0; i < samples[other].size(); ++i)
+      for (uint32_t line = 0; line < m; ++line)
+        for (uint32_t freeC = 0; freeC < 2; ++freeC)
+          for (uint32_t j = 0; j + 1 < m; ++j) {
+            const uint32_t p = freeC == 1 ? line * m + j : j * m + line;
+            const uint32_t q = freeC == 1 ? p + 1 : p + m;
+            const GxVector3d w0 = toward * (samples[lined][p] - samples[other][i]);
+            const GxVector3d w1 = toward * (samples[lined][q] - samples[other][i]);
+            const double g0 = Dot(w0, normal), g1 = Dot(w1, normal);
+            if ((g0 > 0.0) == (g1 > 0.0) && g0 != 0.0) continue;
+            const double f = g0 == g1 ? 0.0 : g0 / (g0 - g1);
+            const uint32_t free = offset[lined] + freeC, fixed = offset[lined] + 1 - freeC;
+            PlanePair s{score(w0 + f * (w1 - w0)), {}, free};
+            for (uint32_t c = 0; c < ops[other]->count; ++c) s.x[offset[other] + c] = params[other][i][c];
+            s.x[free] = at(free, j, m) + f * (at(free, j + 1, m) - at(free, j, m));
+            s.x[fixed] = at(fixed, line, m);
+            offer(s);
+          }
+  }
 
-  // Each start solved onto the plane, then a compass search over t and the
-  // fixed parameter, every trial solved onto the plane.
+  // Each start solved onto the plane, then a compass search over the
+  // other parameters, every trial solved onto the plane.
   bool have = false;
   PlanePair answer{};
   for (PlanePair cur : starts) {
@@ -302,16 +322,18 @@ GxStatus GxSolveCurveSurfaceInPlane(const GxSurface& surface, const GxExtent2d& 
     GxVector3d w;
     if ((status = points(cur.x, &w)) != kGxSuccess) return status;
     cur.score = score(w);
-    const uint32_t fixed = 3 - cur.free;
-    std::array<double, 3> h = {(hi[0] - lo[0]) / (kCurveSamples - 1), 0.0, 0.0};
-    h[fixed] = (hi[fixed] - lo[fixed]) / (kSurfaceSamples - 1);
+    std::array<double, 4> h{};
+    for (uint32_t k = 0; k < n; ++k) {
+      const uint32_t o = k < first.count ? 0 : 1;
+      h[k] = k == cur.free ? 0.0 : (hi[k] - lo[k]) / (ops[o]->samples - 1);
+    }
     uint32_t steps = 0;
     while (steps < kMaxSearchSteps) {
       bool moved = false;
-      for (const uint32_t k : {0u, fixed})
+      for (uint32_t k = 0; k < n; ++k)
         for (const double s : {1.0, -1.0}) {
-          if (moved || steps >= kMaxSearchSteps) break;
-          std::array<double, 3> y = cur.x;
+          if (k == cur.free || moved || steps >= kMaxSearchSteps) break;
+          std::array<double, 4> y = cur.x;
           y[k] = std::clamp(cur.x[k] + s * h[k], lo[k], hi[k]);
           if (y[k] == cur.x[k]) continue;
           ++steps;
@@ -326,14 +348,43 @@ GxStatus GxSolveCurveSurfaceInPlane(const GxSurface& surface, const GxExtent2d& 
           }
         }
       if (moved) continue;
-      h[0] *= 0.5;
-      h[fixed] *= 0.5;
-      if (h[0] <= (std::fabs(cur.x[0]) + 1.0) * 1e-13 && h[fixed] <= (std::fabs(cur.x[fixed]) + 1.0) * 1e-13) break;
+      bool small = true;
+      for (uint32_t k = 0; k < n; ++k) {
+        h[k] *= 0.5;
+        small = small && (k == cur.free || h[k] <= (std::fabs(cur.x[k]) + 1.0) * 1e-13);
+      }
+      if (small) break;
     }
     if (!have || cur.score < answer.score) answer = cur, have = true;
   }
   if (!have) return kGxSuccess;
   *found = true;
-  *best = GxCurveSurfacePoint(mode == 2 ? -answer.score : answer.score, answer.x[0], answer.x[1], answer.x[2]);
+  *best = answer.x;
+  *value = mode == 2 ? -answer.score : answer.score;
   return kGxSuccess;
+}
+
+}  // namespace
+
+GxStatus GxSolveCurveSurfaceInPlane(const GxSurface& surface, const GxExtent2d& extent, const GxCurve& curve,
+                                    const GxExtent1d& interval, const GxVector3d& a, const GxVector3d& b,
+                                    uint32_t mode, bool* found, GxSolution* best) {
+  std::array<double, 4> x{};
+  double value = 0.0;
+  const GxStatus status = InPlaneSearch(CurveOperand(curve, interval), SurfaceOperand(surface, extent, kSurfaceSamples),
+                                        a, b, mode, found, &x, &value);
+  if (status == kGxSuccess && *found) *best = GxCurveSurfacePoint(value, x[0], x[1], x[2]);
+  return status;
+}
+
+GxStatus GxSolveSurfaceSurfaceInPlane(const GxSurface& first, const GxExtent2d& extent, const GxSurface& second,
+                                      const GxExtent2d& otherExtent, const GxVector3d& a, const GxVector3d& b,
+                                      uint32_t mode, bool* found, GxSolution* best) {
+  std::array<double, 4> x{};
+  double value = 0.0;
+  const GxStatus status = InPlaneSearch(SurfaceOperand(first, extent, kPairSurfaceSamples),
+                                        SurfaceOperand(second, otherExtent, kPairSurfaceSamples), a, b, mode, found,
+                                        &x, &value);
+  if (status == kGxSuccess && *found) *best = SurfacePairRecord(value, x);
+  return status;
 }

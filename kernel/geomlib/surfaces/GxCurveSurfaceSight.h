@@ -1,8 +1,8 @@
 #pragma once
-// The distances between a curve and a surface measured with directions:
-// seen along a direction D (the distance between the projections of their
-// points onto a plane normal to D), and across a direction A within the
-// plane of A and B.
+// The distances between a curve or a surface and a surface measured with
+// directions: seen along a direction D (the distance between the
+// projections of their points onto a plane normal to D), and across a
+// direction A within the plane of A and B.
 #include "geomlib/base/GxExtent.h"
 #include "geomlib/base/GxStatus.h"
 #include "geomlib/base/GxVector3d.h"
@@ -42,3 +42,11 @@ QM_GEOMLIB_API GxStatus GxSolveCurveSurfaceInPlane(const GxSurface& surface, con
                                                    const GxCurve& curve, const GxExtent1d& interval,
                                                    const GxVector3d& a, const GxVector3d& b, uint32_t mode,
                                                    bool* found, GxSolution* best);
+// The same between the first surface over the extent and the second over
+// its extent, the joining vector from the first to the second; the
+// crossings are sought along the sampled lines of both. The record is
+// (value, u, v, u2, v2), u2 and v2 in extra[0], extra[1].
+QM_GEOMLIB_API GxStatus GxSolveSurfaceSurfaceInPlane(const GxSurface& first, const GxExtent2d& extent,
+                                                     const GxSurface& second, const GxExtent2d& otherExtent,
+                                                     const GxVector3d& a, const GxVector3d& b, uint32_t mode,
+                                                     bool* found, GxSolution* best);

@@ -356,10 +356,14 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   // there in extra[0], extra[1]. Type 6: the points of this surface at the
   // distance from the other, where the curves of such points cross or
   // touch the sides of this surface's cache patches, in the order of the
-  // patches (the other needs no cache). Types 13 and 14 take D in typeData
-  // and answer one record, the pair of smallest (13) or largest (14)
-  // distance seen along D, as for a curve; kGxBadArgument when typeData is
-  // missing or not finite, kGxDegenerate for a null direction.
+  // patches (the other needs no cache). Types 10 to 14 take their
+  // directions in typeData as for a curve and answer one record (none when
+  // no pair qualifies): 10, 11 and 12 the component across A of the
+  // joining vector from this surface to the other, over the pairs whose
+  // joining vector lies in the plane of A and B; 13 and 14 the pair of
+  // smallest (13) or largest (14) distance seen along D. kGxBadArgument
+  // when typeData is missing or not finite, kGxDegenerate for a null
+  // direction or parallel A and B.
   // Type 9 solves every pair of patches: kGxNotAvailable, with no records,
   // when the pairs outnumber 64 times the patches of both (never while
   // either has 64 or fewer).

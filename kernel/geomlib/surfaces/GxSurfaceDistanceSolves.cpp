@@ -323,17 +323,23 @@ GxStatus GxSurface::SolveSurfaceDistance(const GxExtent2d& extent, const GxSurfa
                                          uint32_t type, double tolerance, const double* distance, bool allSolutions,
                                          GxSolutionArray& solutions, const double* typeData) const {
   solutions.Empty();
-  if (type == 13 || type == 14) {
-    // Seen along the direction of the type data.
-    const bool finite = typeData != nullptr && std::isfinite(typeData[0]) && std::isfinite(typeData[1]) &&
-                        std::isfinite(typeData[2]);
+  if (type >= 10 && type <= 14) {
+    // Measured with the directions of the type data: A and B for types 10
+    // to 12, D for 13 and 14.
+    const uint32_t count = type <= 12 ? 6 : 3;
+    bool finite = typeData != nullptr;
+    for (uint32_t i = 0; finite && i < count; ++i) finite = std::isfinite(typeData[i]);
     if (!finite || !(tolerance >= 0.0 && std::isfinite(tolerance)) || !GxIsUsableExtent(extent) ||
         !GxIsUsableExtent(otherExtent))
       return kGxBadArgument;
     GxSolution best{};
-    const GxStatus status = GxSolveSurfaceSurfaceSight(*this, extent, other, otherExtent,
-                                                       {typeData[0], typeData[1], typeData[2]}, type == 14, &best);
-    if (status != kGxSuccess) return status;
+    bool found = true;
+    const GxVector3d first = {typeData[0], typeData[1], typeData[2]};
+    const GxStatus status =
+        type <= 12 ? GxSolveSurfaceSurfaceInPlane(*this, extent, other, otherExtent, first,
+                                                  {typeData[3], typeData[4], typeData[5]}, type - 10, &found, &best)
+                   : GxSolveSurfaceSurfaceSight(*this, extent, other, otherExtent, first, type == 14, &best);
+    if (status != kGxSuccess || !found) return status;
     best.curveCount = 2;
     best.curve1 = this;
     best.curve2 = &other;

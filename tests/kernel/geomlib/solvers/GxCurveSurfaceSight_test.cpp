@@ -51,22 +51,20 @@ void DenseSeenDistances(const GxSurface& s, const GxExtent2d& e, const GxCurve& 
   }
 }
 
-// The component across a, within the plane of a and b, of the joining
-// vectors S - C that lie in that plane, over n + 1 curve samples by m + 1
-// lines of the surface each way, each line's crossings of the plane
-// bisected: smallest signed (positive on b's side), smallest and largest
-// unsigned; false when no joining vector lies in the plane.
-bool DenseInPlaneComponents(const GxSurface& s, const GxExtent2d& e, const GxCurve& c, const GxExtent1d& i,
-                            const GxVector3d& a, const GxVector3d& b, int n, int m, double out[3]) {
+// The components across a within the plane of a and b of the joining
+// vectors toward * (S - P) that lie in that plane, for each given point P
+// by m + 1 lines of the surface each way, each line's crossings of the
+// plane bisected: smallest signed (positive on b's side), smallest and
+// largest unsigned, merged into out; false when no joining vector lies in
+// the plane.
+bool DenseLineCrossings(const GxSurface& s, const GxExtent2d& e, const std::vector<GxVector3d>& fixed, double toward,
+                        const GxVector3d& a, const GxVector3d& b, int m, double out[3]) {
   GxVector3d normal = Cross(b, a);
   normal = (1.0 / normal.Length()) * normal;
   GxVector3d across = b - (Dot(b, a) / Dot(a, a)) * a;
   across = (1.0 / across.Length()) * across;
-  out[0] = HUGE_VAL, out[1] = HUGE_VAL, out[2] = -HUGE_VAL;
   bool any = false;
-  for (int k = 0; k <= n; ++k) {
-    GxVector3d p;
-    c.EvaluatePoint(i.m_dMin + (i.m_dMax - i.m_dMin) * k / n, &p);
+  for (const GxVector3d& p : fixed)
     for (int fixedU = 0; fixedU < 2; ++fixedU)
       for (int line = 0; line <= m; ++line) {
         const auto at = [&](double f, GxVector3d* q) {
@@ -74,7 +72,7 @@ bool DenseInPlaneComponents(const GxSurface& s, const GxExtent2d& e, const GxCur
           const double u = e.UMin() + (e.UMax() - e.UMin()) * (fixedU ? l : f);
           const double v = e.VMin() + (e.VMax() - e.VMin()) * (fixedU ? f : l);
           s.EvaluatePoint(u, v, q);
-          return Dot(*q - p, normal);
+          return toward * Dot(*q - p, normal);
         };
         GxVector3d q;
         double f0 = 0.0, g0 = at(0.0, &q);
@@ -88,7 +86,7 @@ bool DenseInPlaneComponents(const GxSurface& s, const GxExtent2d& e, const GxCur
               if ((gm > 0.0) == (glo > 0.0)) lo = mid, glo = gm; else hi = mid;
             }
             at(0.5 * (lo + hi), &q);
-            const double component = Dot(q - p, across);
+            const double component = toward * Dot(q - p, across);
             out[0] = std::min(out[0], component);
             out[1] = std::min(out[1], std::fabs(component));
             out[2] = std::max(out[2], std::fabs(component));
@@ -97,8 +95,28 @@ bool DenseInPlaneComponents(const GxSurface& s, const GxExtent2d& e, const GxCur
           f0 = f1, g0 = g1;
         }
       }
-  }
   return any;
+}
+
+// The same for the joining vectors S - C of the curve over n + 1 samples.
+bool DenseInPlaneComponents(const GxSurface& s, const GxExtent2d& e, const GxCurve& c, const GxExtent1d& i,
+                            const GxVector3d& a, const GxVector3d& b, int n, int m, double out[3]) {
+  out[0] = HUGE_VAL, out[1] = HUGE_VAL, out[2] = -HUGE_VAL;
+  std::vector<GxVector3d> fixed(n + 1);
+  for (int k = 0; k <= n; ++k) c.EvaluatePoint(i.m_dMin + (i.m_dMax - i.m_dMin) * k / n, &fixed[k]);
+  return DenseLineCrossings(s, e, fixed, 1.0, a, b, m, out);
+}
+
+// The (n + 1)^2 sample points of the surface over the extent.
+std::vector<GxVector3d> SurfaceSamples(const GxSurface& s, const GxExtent2d& e, int n) {
+  std::vector<GxVector3d> out;
+  for (int i = 0; i <= n; ++i)
+    for (int j = 0; j <= n; ++j) {
+      GxVector3d p;
+      s.EvaluatePoint(e.UMin() + (e.UMax() - e.UMin()) * i / n, e.VMin() + (e.VMax() - e.VMin()) * j / n, &p);
+      out.push_back(p);
+    }
+  return out;
 }
 
 // The operands of the tables: the wave and a cylinder, a cubic above the
@@ -325,15 +343,7 @@ TEST(GxCurveSurfaceSight, DistancesOfTwoSurfacesSeenAlongADirectionAgreeWithDens
   constexpr int m = 40;
   for (const Case& c : cases) {
     const GxExtent2d ea = c.a->GetNaturalUVDomain(), eb = c.b->GetNaturalUVDomain();
-    std::vector<GxVector3d> pa, pb;
-    for (int i = 0; i <= m; ++i)
-      for (int j = 0; j <= m; ++j) {
-        GxVector3d p, q;
-        c.a->EvaluatePoint(ea.UMin() + (ea.UMax() - ea.UMin()) * i / m, ea.VMin() + (ea.VMax() - ea.VMin()) * j / m, &p);
-        c.b->EvaluatePoint(eb.UMin() + (eb.UMax() - eb.UMin()) * i / m, eb.VMin() + (eb.VMax() - eb.VMin()) * j / m, &q);
-        pa.push_back(p);
-        pb.push_back(q);
-      }
+    const std::vector<GxVector3d> pa = SurfaceSamples(*c.a, ea, m), pb = SurfaceSamples(*c.b, eb, m);
     double smallest = HUGE_VAL, largest = 0.0;
     for (const GxVector3d& p : pa)
       for (const GxVector3d& q : pb) {
@@ -367,6 +377,75 @@ TEST(GxCurveSurfaceSight, DistancesOfTwoSurfacesSeenAlongADirectionAgreeWithDens
               r.status);
     EXPECT_EQ(found.GetCount(), 0u);
   }
+  delete cylinder;
+  delete high;
+  delete wave;
+}
+
+TEST(GxCurveSurfaceSight, ComponentsOfTwoSurfacesAcrossADirectionWithinAPlaneAgreeWithDenseSampling) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* wave = MakeWave(&context, 0.8);
+  GxBSplineSurface* high = MakeWave(&context, -0.5, 2.5);
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 1.0, 3.0);
+  ASSERT_TRUE(wave && high && cylinder);
+  struct Case {
+    std::string what;
+    GxBSplineSurface *a, *b;
+    GxVector3d a1, b1;
+  };
+  const std::vector<Case> cases = {
+      {"two waves, vertical gaps", wave, high, {1, 0, 0}, {0, 0, 1}},
+      {"two waves, a tilted plane, long directions", wave, high, {2, 0.5, 0}, {0.3, -0.2, 3}},
+      {"a cylinder and the wave, a slanted plane", cylinder, wave, {0.2, 1, 0.3}, {1, 0, 0.4}},
+  };
+  constexpr int n = 16, m = 24;
+  for (const Case& c : cases) {
+    const GxExtent2d ea = c.a->GetNaturalUVDomain(), eb = c.b->GetNaturalUVDomain();
+    // Crossings along the second's lines from the first's samples, and
+    // along the first's lines toward the second's samples.
+    double dense[3] = {HUGE_VAL, HUGE_VAL, -HUGE_VAL};
+    const bool along2 = DenseLineCrossings(*c.b, eb, SurfaceSamples(*c.a, ea, n), 1.0, c.a1, c.b1, m, dense);
+    const bool along1 = DenseLineCrossings(*c.a, ea, SurfaceSamples(*c.b, eb, n), -1.0, c.a1, c.b1, m, dense);
+    ASSERT_TRUE(along1 || along2) << c.what;
+    GxVector3d normal = Cross(c.b1, c.a1), across = c.b1 - (Dot(c.b1, c.a1) / Dot(c.a1, c.a1)) * c.a1;
+    normal = (1.0 / normal.Length()) * normal;
+    across = (1.0 / across.Length()) * across;
+    const double data[6] = {c.a1.x, c.a1.y, c.a1.z, c.b1.x, c.b1.y, c.b1.z};
+    for (const uint32_t type : {10u, 11u, 12u}) {
+      const std::string what = c.what + ", type " + std::to_string(type);
+      GxSolutionArray found;
+      ASSERT_EQ(c.a->SolveSurfaceDistance(ea, *c.b, eb, type, 1e-9, nullptr, false, found, data), kGxSuccess) << what;
+      ASSERT_EQ(found.GetCount(), 1u) << what;
+      const GxSolution& s = found[0];
+      GxVector3d p, q;
+      ASSERT_EQ(c.a->EvaluatePoint(s.a.t1, s.a.t2, &p), kGxSuccess);
+      ASSERT_EQ(c.b->EvaluatePoint(s.a.extra[0], s.a.extra[1], &q), kGxSuccess);
+      EXPECT_NEAR(Dot(q - p, normal), 0.0, 1e-9) << what;
+      const double component = Dot(q - p, across);
+      EXPECT_NEAR(type == 10 ? component : std::fabs(component), s.a.value, 1e-12) << what;
+      if (type == 12) {
+        EXPECT_GE(s.a.value, dense[2] - 1e-9) << what;
+      } else {
+        EXPECT_LE(s.a.value, dense[type - 10] + 1e-9) << what;
+      }
+    }
+  }
+  // Directions missing, null, parallel or not finite.
+  const double zero[6] = {0, 0, 0, 0, 0, 1}, parallel[6] = {1, 0, 0, 2, 0, 0},
+               notFinite[6] = {1, 0, 0, 0, std::numeric_limits<double>::quiet_NaN(), 1};
+  const struct {
+    const double* data;
+    GxStatus status;
+  } rows[] = {{nullptr, kGxBadArgument}, {zero, kGxDegenerate}, {parallel, kGxDegenerate}, {notFinite, kGxBadArgument}};
+  for (const auto& r : rows)
+    for (const uint32_t type : {10u, 11u, 12u}) {
+      GxSolutionArray found;
+      found.Add(GxSolution{});
+      EXPECT_EQ(wave->SolveSurfaceDistance(wave->GetNaturalUVDomain(), *high, high->GetNaturalUVDomain(), type, 1e-9,
+                                           nullptr, true, found, r.data),
+                r.status);
+      EXPECT_EQ(found.GetCount(), 0u);
+    }
   delete cylinder;
   delete high;
   delete wave;
