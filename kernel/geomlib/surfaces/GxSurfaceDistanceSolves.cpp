@@ -241,6 +241,17 @@ GxStatus KeepDistinct(GxSolutionArray& solutions, double tolerance, const double
   return kGxSuccess;
 }
 
+// The directions a direction-measured type reads from its type data (A and
+// B for types 10 to 12, D for 13 and 14), all finite, and a usable
+// tolerance.
+bool UsableDirections(uint32_t type, const double* typeData, double tolerance) {
+  if (typeData == nullptr || !(tolerance >= 0.0 && std::isfinite(tolerance))) return false;
+  const uint32_t count = type <= 12 ? 6 : 3;
+  for (uint32_t i = 0; i < count; ++i)
+    if (!std::isfinite(typeData[i])) return false;
+  return true;
+}
+
 }  // namespace
 
 GxStatus GxSurface::SolveCurveDistance(const GxExtent2d& extent, const GxCurve& curve, const GxExtent1d& interval,
@@ -248,12 +259,7 @@ GxStatus GxSurface::SolveCurveDistance(const GxExtent2d& extent, const GxCurve& 
                                        GxSolutionArray& solutions, const double* typeData) const {
   solutions.Empty();
   if (type >= 10 && type <= 14) {
-    // Measured with the directions of the type data: A and B for types 10
-    // to 12, D for 13 and 14.
-    const uint32_t count = type <= 12 ? 6 : 3;
-    bool finite = typeData != nullptr;
-    for (uint32_t i = 0; finite && i < count; ++i) finite = std::isfinite(typeData[i]);
-    if (!finite || !(tolerance >= 0.0 && std::isfinite(tolerance)) || !GxIsUsableExtent(extent) ||
+    if (!UsableDirections(type, typeData, tolerance) || !GxIsUsableExtent(extent) ||
         !UsableInterval(interval))
       return kGxBadArgument;
     GxSolution best{};
@@ -324,12 +330,7 @@ GxStatus GxSurface::SolveSurfaceDistance(const GxExtent2d& extent, const GxSurfa
                                          GxSolutionArray& solutions, const double* typeData) const {
   solutions.Empty();
   if (type >= 10 && type <= 14) {
-    // Measured with the directions of the type data: A and B for types 10
-    // to 12, D for 13 and 14.
-    const uint32_t count = type <= 12 ? 6 : 3;
-    bool finite = typeData != nullptr;
-    for (uint32_t i = 0; finite && i < count; ++i) finite = std::isfinite(typeData[i]);
-    if (!finite || !(tolerance >= 0.0 && std::isfinite(tolerance)) || !GxIsUsableExtent(extent) ||
+    if (!UsableDirections(type, typeData, tolerance) || !GxIsUsableExtent(extent) ||
         !GxIsUsableExtent(otherExtent))
       return kGxBadArgument;
     GxSolution best{};
