@@ -32,6 +32,12 @@ GxStatus GxThreePointPlane(const GxVector3d& p0, const GxVector3d& p1, const GxV
 
 GxStatus GxIsNetOnOneSideOfPlane(const GxBSplineSurface& surface, const GxVector3d& point, const GxVector3d& normal,
                                  bool* oneSided, bool* positive) {
+  // The coefficients of a power-basis patch do not hold the surface: no
+  // side is known from them.
+  if (surface.IsPowerBasis()) {
+    *oneSided = false;
+    return kGxSuccess;
+  }
   const GwSurface* data = surface.GetSurfaceData();
   if (data == nullptr || data->net == nullptr || data->net->rows == nullptr) return kGxBadArgument;
   const GwPointMatrix& net = *data->net;

@@ -63,6 +63,6 @@ QM_GEOMLIB_API GxStatus GxThreePointPlane(const GxVector3d& p0, const GxVector3d
 // Whether every control point of the surface's net lies on one side of the
 // plane (distances below 1e-6 ignored), and whether that side is the
 // positive one. kGxBadArgument without a net or for a point that is not a
-// number (no verdict).
+// number (no verdict). A power-basis patch is never one-sided.
 QM_GEOMLIB_API GxStatus GxIsNetOnOneSideOfPlane(const GxBSplineSurface& surface, const GxVector3d& point,
                                                 const GxVector3d& normal, bool* oneSided, bool* positive);

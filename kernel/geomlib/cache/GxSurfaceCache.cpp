@@ -122,8 +122,11 @@ uint32_t GxSurfaceCache::GetTrimEdgeRecordCount() const {
 }
 
 bool GxSurfaceCache::IsExactBSpline() const {
-  return m_pSurface != nullptr && m_pSurface->IsKindOf(kGxClassBSplineSurface) &&
-         static_cast<const GxBSplineSurface*>(m_pSurface)->GetSurfaceData() != nullptr;
+  if (m_pSurface == nullptr || !m_pSurface->IsKindOf(kGxClassBSplineSurface)) return false;
+  // A power-basis patch has coefficients, not Bezier nets: it is
+  // approximated like any evaluated surface.
+  const auto* bspline = static_cast<const GxBSplineSurface*>(m_pSurface);
+  return bspline->GetSurfaceData() != nullptr && !bspline->IsPowerBasis();
 }
 
 GxStatus GxSurfaceCache::IsInsideDomain(double, double, bool* inside) const {

@@ -29,6 +29,7 @@ struct Sum {
 }  // namespace
 
 int GwPowerSurfacePoint(const GwSurface* patch, double u, double v, double point[3]) {
+  if (point == nullptr) return GW_FAIL(kGwErrorBadPoint);
   if (stCheckPatch(patch, u, v) != 0) return 1;
   const GwPointMatrix* net = patch->net;
   const bool rational = net->rows[0][0].w != kGwNonRationalW;
@@ -56,6 +57,9 @@ int GwPowerSurfacePoint(const GwSurface* patch, double u, double v, double point
 int GwPowerSurfaceDerivatives(const GwSurface* patch, double u, double v, uint16_t totalOrder, uint32_t du,
                               uint32_t dv, GxVector3d* const* out) {
   if (du > kGwMaxDerivativeOrder || dv > kGwMaxDerivativeOrder) return GW_FAIL(kGwErrorBadOrder);
+  if (out == nullptr) return GW_FAIL(kGwErrorBadPoint);
+  for (uint32_t k = 0; k <= du; ++k)
+    if (out[k] == nullptr) return GW_FAIL(kGwErrorBadPoint);
   if (stCheckPatch(patch, u, v) != 0) return 1;
   const GwPointMatrix* net = patch->net;
   const bool rational = net->rows[0][0].w != kGwNonRationalW;
@@ -120,5 +124,28 @@ int GwPowerSurfaceDerivatives(const GwSurface* patch, double u, double v, uint16
     for (uint32_t l = 0; l <= dv; ++l)
       if (!std::isfinite(out[k][l].x) || !std::isfinite(out[k][l].y) || !std::isfinite(out[k][l].z))
         return GW_FAIL(kGwErrorBadPoint);
+  return 0;
+}
+
+int GwTransformPowerSurface(GwSurface* patch, const double (*matrix)[4]) {
+  if (matrix == nullptr) return GW_FAIL(kGwErrorBadPoint);
+  if (stCheckPatch(patch, 0.0, 0.0) != 0) return 1;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      if (!std::isfinite(matrix[r][c])) return GW_FAIL(kGwErrorBadPoint);
+  if (matrix[3][0] != 0.0 || matrix[3][1] != 0.0 || matrix[3][2] != 0.0 || matrix[3][3] != 1.0)
+    return GW_FAIL(kGwErrorBadPoint);
+  GwPointMatrix* net = patch->net;
+  const bool rational = net->rows[0][0].w != kGwNonRationalW;
+  for (uint32_t i = 0; i <= net->lastRow; ++i)
+    for (uint32_t j = 0; j <= net->lastColumn; ++j) {
+      GwPoint& a = net->rows[i][j];
+      // The share of the translation: the weight coefficient, or for a
+      // polynomial 1 in the constant term and 0 elsewhere.
+      const double t = rational ? a.w : (i == 0 && j == 0 ? 1.0 : 0.0);
+      const double x = a.x, y = a.y, z = a.z;
+      double* out[3] = {&a.x, &a.y, &a.z};
+      for (int e = 0; e < 3; ++e) *out[e] = matrix[e][0] * x + matrix[e][1] * y + matrix[e][2] * z + matrix[e][3] * t;
+    }
   return 0;
 }

@@ -17,3 +17,9 @@ QM_GEOMLIB_API int GwPowerSurfacePoint(const GwSurface* patch, double u, double 
 // and with totalOrder 1 and du == dv only k + l <= du is computed.
 QM_GEOMLIB_API int GwPowerSurfaceDerivatives(const GwSurface* patch, double u, double v, uint16_t totalOrder,
                                              uint32_t du, uint32_t dv, GxVector3d* const* out);
+// Maps the patch by the affine matrix (last row 0 0 0 1) in place: the
+// linear part acts on every coefficient, the translation on the constant
+// term of a polynomial patch and on each homogeneous coefficient in
+// proportion to its weight. 1 (nothing changed) for a matrix that is not
+// affine or not finite, or a patch that is not usable.
+QM_GEOMLIB_API int GwTransformPowerSurface(GwSurface* patch, const double (*matrix)[4]);

@@ -10,6 +10,7 @@
 #include "geomlib/nurbs/GwBasis.h"
 #include "geomlib/nurbs/GwKnots.h"
 #include "geomlib/nurbs/GwPoints.h"
+#include "geomlib/nurbs/GwPowerSurface.h"
 #include "geomlib/nurbs/GwSurfaceBlock.h"
 #include "geomlib/nurbs/GwSurfaceEvaluation.h"
 
@@ -93,7 +94,6 @@ GxStatus GxBSplineSurface::CreateWithMultiplicities(GxContext* context, uint32_t
                                                     const GxTA<double>& knotsU, const GxTA<double>& knotsV,
                                                     const GxTA<double>* weights, GxBSplineSurface*& surface,
                                                     uint32_t surfaceForm, uint32_t secondaryForm) {
-  if (surfaceForm == kGxSurfaceFormPowerBasis) return kGxBadArgument;
   if (p < 1 || p > kGwMaxDegree || q < 1 || q > kGwMaxDegree) return kGxDegenerate;
   const uint32_t count = points.GetCount();
   double scale = 1.0;
@@ -130,9 +130,16 @@ GxStatus GxBSplineSurface::CreateWithMultiplicities(GxContext* context, uint32_t
   if (ku < p + 2u || kv < q + 2u) return kGxDegenerate;
   const uint64_t n = ku - p - 1, m = kv - q - 1;
   if (n * m != count) return kGxDegenerate;
+  // Coefficients of a power-basis patch fill one (p + 1) x (q + 1) matrix.
+  const bool power = surfaceForm == kGxSurfaceFormPowerBasis;
+  if (power && (n != p + 1u || m != q + 1u)) return kGxDegenerate;
   bool rational = false;
   if (weighted)
     for (uint32_t i = 0; i < count; ++i) rational = rational || std::fabs((*weights)[i] * scale - 1.0) > 1e-12;
+  // Weights of a net that are all 1 sum to 1 everywhere; weight
+  // coefficients that are all 1 make the denominator sum u^i v^j, so a
+  // weighted patch stays rational.
+  if (power) rational = weighted;
   GwSurface* block = GwAllocSurface(static_cast<uint32_t>(n - 1), static_cast<uint32_t>(m - 1), static_cast<uint16_t>(p),
                                     static_cast<uint16_t>(q), static_cast<uint32_t>(ku - 1),
                                     static_cast<uint32_t>(kv - 1), PoolOf(context));
@@ -229,6 +236,8 @@ bool GxBSplineSurface::IsRational() const {
   if (!Usable(m_pSurface)) return false;
   const GwPointMatrix* net = m_pSurface->net;
   if (net->rows[0][0].w == kGwNonRationalW) return false;
+  // Weight coefficients that are all 1 still divide by a polynomial.
+  if (IsPowerBasis()) return true;
   for (uint32_t i = 0; i <= net->lastRow; ++i)
     for (uint32_t j = 0; j <= net->lastColumn; ++j)
       if (!(net->rows[i][j].w == 1.0)) return true;
@@ -290,8 +299,15 @@ void GxBSplineSurface::MapIntoDomain(double* u, double* v) const {
 
 GxStatus GxBSplineSurface::EvaluatePoint(double u, double v, GxVector3d* point) const {
   if (!Usable(m_pSurface) || std::isnan(u) || std::isnan(v)) return kGxBadArgument;
-  MapIntoDomain(&u, &v);
   double p[3];
+  if (IsPowerBasis()) {
+    // The polynomial is evaluated where it is asked, inside the domain or
+    // not.
+    if (GwPowerSurfacePoint(m_pSurface, u, v, p) != 0) return kGxBadArgument;
+    *point = {p[0], p[1], p[2]};
+    return kGxSuccess;
+  }
+  MapIntoDomain(&u, &v);
   if (GwEvaluateSurfacePoint(m_pSurface, u, v, kGwSideRight, kGwSideRight, p) != 0) return kGxBadArgument;
   *point = {p[0], p[1], p[2]};
   return kGxSuccess;
@@ -301,7 +317,8 @@ GxStatus GxBSplineSurface::Evaluate(double u, double v, uint32_t ou, uint32_t ov
                                     uint16_t totalOrder, GxVector3d* out) const {
   if (ou > kGwMaxDegree || ov > kGwMaxDegree) return kGxDegenerate;
   if (!Usable(m_pSurface) || std::isnan(u) || std::isnan(v)) return kGxBadArgument;
-  MapIntoDomain(&u, &v);
+  const bool power = IsPowerBasis();
+  if (!power) MapIntoDomain(&u, &v);
   // The evaluator's tables live in a context: a surface made without one
   // borrows its thread's.
   GxContext* context = GetContext() != nullptr ? GetContext() : GxThreadContext();
@@ -316,6 +333,7 @@ GxStatus GxBSplineSurface::Evaluate(double u, double v, uint32_t ou, uint32_t ov
   GxVector3d* rows[kGwMaxDerivativeOrder + 1];
   for (uint32_t k = 0; k <= du; ++k) rows[k] = out + std::size_t{width} * k;
   const uint16_t mode = totalOrder != 0 && du == dv ? 1 : 0;
+  if (power) return GwPowerSurfaceDerivatives(m_pSurface, u, v, mode, du, dv, rows) == 0 ? kGxSuccess : kGxBadArgument;
   if (GwEvaluateSurfaceDerivatives(context, m_pSurface, u, v, sideU != 0 ? kGwSideRight : kGwSideLeft,
                                    sideV != 0 ? kGwSideRight : kGwSideLeft, mode, du, dv, rows) != 0) {
     return kGxBadArgument;
@@ -376,7 +394,7 @@ void GxBSplineSurface::GetSearchGrid(const GxExtent2d&, uint32_t* samplesU, uint
 
 GxStatus GxBSplineSurface::EvaluateGrid(const GxExtent2d& extent, uint32_t nu, uint32_t nv, GxVector3d* points) const {
   if (nu < 2 || nv < 2) return kGxBadArgument;
-  if (!Usable(m_pSurface) || !extent.IsInside(GetNaturalUVDomain()) || GwCheckSurface(m_pSurface) != 0) {
+  if (!Usable(m_pSurface) || IsPowerBasis() || !extent.IsInside(GetNaturalUVDomain()) || GwCheckSurface(m_pSurface) != 0) {
     return GxSurface::EvaluateGrid(extent, nu, nv, points);
   }
   const GxExtent2d domain = GetNaturalUVDomain();

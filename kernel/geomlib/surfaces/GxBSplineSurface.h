@@ -59,8 +59,12 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
   // so that the product of the extremes is 1. kGxDegenerate also for an
   // empty knot range or a point count that does not fit the knots,
   // kGxBadArgument for data that makes no surface, kGxOutOfMemory. The
-  // form codes are stored with the surface; a net of power-basis
-  // coefficients (kGxSurfaceFormPowerBasis) is not taken (kGxBadArgument).
+  // form codes are stored with the surface. With kGxSurfaceFormPowerBasis
+  // the points are the coefficients a(i, j) of u^i v^j of one polynomial
+  // patch (point k is a(k / (q + 1), k mod (q + 1))), the knots only bound
+  // its domain and must make a single span each way (kGxDegenerate
+  // otherwise); given weights are the weight polynomial's coefficients,
+  // stored with their points as (w a, w) and always kept rational.
   // The output is untouched on failure.
   static GxStatus CreateWithMultiplicities(GxContext* context, uint32_t degreeU, uint32_t degreeV,
                                            const GxTA<GxVector3d>& points, const GxTA<unsigned long>& multiplicitiesU,
@@ -86,25 +90,29 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
   virtual GxStatus SwapUV();
   // Maps the knots affinely so that the natural domain becomes the target
   // (event 3 only). A closure extent equal to the old domain follows it;
-  // another one is forgotten. kGxOutOfMemory without data.
+  // another one is forgotten. kGxOutOfMemory without data; kGxBadArgument
+  // for a power-basis patch (new knots would not move its polynomial).
   virtual GxStatus Reparametrize(const GxExtent2d& target);
   // Cuts at t strictly inside the knot range of the direction (0 u, 1 v)
   // into two new owned surfaces; a piece failing the level-1 check is
   // rebuilt from its own definition once. kGxBadArgument for a t not
-  // strictly inside or a piece still invalid, kGxOutOfMemory.
+  // strictly inside, a piece still invalid or a power-basis patch (its
+  // coefficients are not cut by knot insertion), kGxOutOfMemory.
   GxStatus SplitAt(GxContext* context, double t, uint32_t direction, GxBSplineSurface** lower,
                    GxBSplineSurface** upper) const;
 
   // Maps every control point by p' = o + sx px X + sy py Y + sz pz Z (the
   // frame's origin and axes; scales 1 when none are given), between events
-  // 3 and 4. Rational points keep their weights.
+  // 3 and 4. Rational points keep their weights; the coefficients of a
+  // power-basis patch are mapped as the terms of its polynomial.
   GxStatus Transform(const GxAxis2Placement& frame, const double* scales) override;
   // A new surface reflected in the frame's X-Y plane.
   GxStatus CreateMirroredCopy(GxContext* context, const GxAxis2Placement& frame, GxBSplineSurface** copy) const;
   // Restricts the surface to an extent inside its natural domain; bounds
   // within (|b| + 1) x 1e-4 of a knot are moved onto it. The shape over
-  // the extent is kept. kGxBadArgument for an extent not inside; the
-  // natural domain itself changes nothing.
+  // the extent is kept. kGxBadArgument for an extent not inside, or a
+  // smaller one on a power-basis patch; the natural domain itself changes
+  // nothing.
   virtual GxStatus TrimToUVDomain(const GxExtent2d& extent);
   virtual GxStatus SetUVDomain(const GxExtent2d& extent) { return TrimToUVDomain(extent); }
 
@@ -148,12 +156,14 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
   // ten points of that extended side are held as well. The cone (also
   // optional) holds every normal direction Su x Sv of the surface: for a
   // bilinear net the cone of its corner normals, otherwise the normals of
-  // the net's steps along u and v.
+  // the net's steps along u and v. A power-basis patch has the volumes of
+  // its evaluation cache (GxSurface::ComputeBoundingVolume).
   GxStatus ComputeBoundingVolume(const GxExtent2d& extent, GxExtent3d* box, GxParallelepiped* slab,
                                  GxDirectionCone* normalCone = nullptr) const override;
   // A bound of the first derivative across a side of the natural domain (1
   // u min, 2 u max, 3 v min, 4 v max) from the net's outermost rows:
   // the largest step inward times the degree over the outer knot span.
+  // kGxBadArgument for a power-basis patch, which has no such rows.
   GxStatus EstimateBoundaryDerivative(uint32_t side, double* bound) const;
 
   const GwSurface* GetSurfaceData() const { return m_pSurface; }
@@ -164,7 +174,9 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
   // The exact iso-curve from the net, over the whole natural range of the
   // running direction (the extent bounds only the fixed value, which may
   // lie up to 1e-6 outside it and is then moved onto the bound; farther
-  // out kGxBadArgument). The tolerance is not used.
+  // out kGxBadArgument). The tolerance is not used, except by a
+  // power-basis patch, whose curve is approximated from its points
+  // (GxSurface::CreateIsoCurveApproximation).
   GxStatus CreateIsoCurveApproximation(GxContext* context, uint32_t direction, double value, double tolerance,
                                        GxBSplineCurve** curve, const GxExtent2d* extent) const override;
   uint32_t GetControlPointCount(uint32_t direction) const;
@@ -175,8 +187,13 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
   GxStatus GetKnotValues(uint32_t direction, uint32_t first, uint32_t last, double* values) const;
   // The form codes: kept through copies and rebuilds of the net.
   uint32_t GetSurfaceFormCode() const { return m_uiSurfaceForm; }
+  // The net holds the coefficients of a power-basis patch, not control
+  // points: whatever reads the net as a hull of the surface must not use
+  // it.
+  bool IsPowerBasis() const { return m_uiSurfaceForm == kGxSurfaceFormPowerBasis; }
   uint32_t GetSecondaryFormCode() const { return m_uiSecondaryForm; }
-  // A weight differs from 1 (or is not a number).
+  // A weight differs from 1 (or is not a number); a power-basis patch with
+  // weights is rational whatever they are.
   bool IsRational() const;
   // [U[p], U[last - p]] x [V[q], V[last - q]]: the whole knot range of a
   // clamped surface; all zero without data.
@@ -193,7 +210,9 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
   // Orders up to 32 each way: partials of a non-rational surface above its
   // degree are zero; any other order above the evaluator's 5 is
   // kGxBadArgument. kGxDegenerate
-  // for an order above 32, kGxOutOfMemory without a context.
+  // for an order above 32, kGxOutOfMemory without a context. A power-basis
+  // patch is evaluated at the pair as given (its polynomial continues past
+  // the domain); the others wrap and clamp it.
   GxStatus Evaluate(double u, double v, uint32_t ou, uint32_t ov, uint32_t sideU, uint32_t sideV,
                     uint16_t totalOrder, GxVector3d* out) const override;
   GxStatus EvaluatePoint(double u, double v, GxVector3d* point) const override;
@@ -220,7 +239,7 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
   // segment along the direction, within (|P| + 1 + |Q|) x 1e-12 of the
   // line of its first two points; a plane answers whether the direction
   // lies in it. 0 when not, kGxDegenerate for a zero direction,
-  // kGxBadArgument for one that is not finite.
+  // kGxBadArgument for one that is not finite or for a power-basis patch.
   int32_t IsExtrusionAlong(const GxVector3d& direction) const;
   // The parameters of the nearest point within the extent, and how unique
   // they are: kGxLocationAtSeam / AtProfileEnd / both when the foot lies
@@ -240,12 +259,14 @@ class QM_GEOMLIB_API GxBSplineSurface : public GxSurface {
   // points (u min v min, u max v min, u min v max, u max v max) and, when
   // asked, the largest chord deviations of its lines (u then v) and their
   // turning angles in degrees. kGxBadArgument without data, for an extent
-  // outside the knot range, inverted, or a null corner output.
+  // outside the knot range, inverted, a null corner output or a
+  // power-basis patch.
   GxStatus AnalyzeControlNetPatch(const GxExtent2d& extent, GxVector3d corners[4], GxExtent3d* box,
                                   GxParallelepiped* slab, double deviations[2], double angles[2]) const;
 
   // Within the natural domain each row of the grid sums the net once
-  // along u and then evaluates along v.
+  // along u and then evaluates along v (a power-basis patch point by
+  // point).
   GxStatus EvaluateGrid(const GxExtent2d& extent, uint32_t nu, uint32_t nv, GxVector3d* points) const override;
 
  protected:

@@ -102,6 +102,7 @@ GxStatus NetNormalCone(const GxBSplineSurface& surface, const GxTA<GxVector3d>& 
 
 GxStatus GxBSplineSurface::EstimateBoundaryDerivative(uint32_t side, double* bound) const {
   if (bound == nullptr || side < kSideUMin || side > kSideVMax) return kGxBadArgument;
+  if (IsPowerBasis()) return GxUnsupportedOperation();
   uint32_t p = 0, q = 0;
   GxTA<GxVector3d> points;
   GxTA<unsigned long> mu, mv;
@@ -134,6 +135,9 @@ GxStatus GxBSplineSurface::EstimateBoundaryDerivative(uint32_t side, double* bou
 
 GxStatus GxBSplineSurface::ComputeBoundingVolume(const GxExtent2d& extent, GxExtent3d* box, GxParallelepiped* slab,
                                                  GxDirectionCone* normalCone) const {
+  // Power-basis coefficients are no hull of the patch: its volumes are
+  // those of its evaluation cache, as for any evaluated surface.
+  if (IsPowerBasis()) return GxSurface::ComputeBoundingVolume(extent, box, slab, normalCone);
   uint32_t p = 0, q = 0;
   GxTA<GxVector3d> points;
   GxTA<unsigned long> mu, mv;

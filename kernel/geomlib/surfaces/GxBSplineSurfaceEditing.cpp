@@ -6,6 +6,7 @@
 #include "geomlib/base/GxAlloc.h"
 #include "geomlib/base/GxContext.h"
 #include "geomlib/nurbs/GwConstruction.h"
+#include "geomlib/nurbs/GwPowerSurface.h"
 #include "geomlib/nurbs/GwRecords.h"
 #include "geomlib/nurbs/GwSurfaceEvaluation.h"
 #include "geomlib/nurbs/GwSurfaceSegments.h"
@@ -14,6 +15,12 @@
 namespace {
 
 bool Usable(const GwSurface* s) { return s != nullptr && GwCheckSurfaceShape(s) == 0; }
+
+// Maps the net by the matrix: control points one by one, the coefficients
+// of a power-basis patch as the terms of its polynomial.
+int TransformNet(GwSurface* s, bool power, const GxMatrix4& m) {
+  return power ? GwTransformPowerSurface(s, m) : GwTransformSurface(s, m);
+}
 
 // A flat array of rows x columns values read row by row becomes columns
 // x rows.
@@ -35,8 +42,9 @@ GxStatus GxBSplineSurface::ReplaceDefinition(uint32_t degreeU, uint32_t degreeV,
   GxContext* context = GetContext();
   if (context == nullptr) return kGxOutOfMemory;
   GxBSplineSurface* made = nullptr;
+  // The surface's own form codes: they say how the points are read.
   const GxStatus status = CreateWithMultiplicities(context, degreeU, degreeV, points, multiplicitiesU, multiplicitiesV,
-                                                   knotsU, knotsV, weights, made);
+                                                   knotsU, knotsV, weights, made, m_uiSurfaceForm, m_uiSecondaryForm);
   if (status != kGxSuccess) return status;
   Notify(kGxEventAboutToChange, nullptr, nullptr);
   std::swap(m_pSurface, made->m_pSurface);
@@ -68,6 +76,9 @@ GxStatus GxBSplineSurface::SwapUV() {
 }
 
 GxStatus GxBSplineSurface::Reparametrize(const GxExtent2d& target) {
+  // A power-basis patch is evaluated at the parameters as given: new knots
+  // would show another part of its polynomial.
+  if (IsPowerBasis()) return GxUnsupportedOperation();
   const GxExtent2d d = GetNaturalUVDomain();
   if ((m_uiClosureFlags & 5) != 0) {
     if (m_oClosureExtent.IsInside(d) && d.IsInside(m_oClosureExtent)) {
@@ -91,6 +102,8 @@ GxStatus GxBSplineSurface::Reparametrize(const GxExtent2d& target) {
 GxStatus GxBSplineSurface::SplitAt(GxContext* context, double t, uint32_t direction, GxBSplineSurface** lower,
                                    GxBSplineSurface** upper) const {
   if (lower == nullptr || upper == nullptr || direction > 1 || m_pSurface == nullptr) return kGxBadArgument;
+  // Coefficients are not cut by knot insertion.
+  if (IsPowerBasis()) return GxUnsupportedOperation();
   GwSurface *first = nullptr, *second = nullptr;
   if (GwSplitSurface(m_pSurface, t, static_cast<uint16_t>(direction + 1), &first, &second,
                      context != nullptr ? context->GetMemPool() : nullptr) != 0 ||
@@ -137,7 +150,7 @@ GxStatus GxBSplineSurface::Transform(const GxAxis2Placement& frame, const double
   }
   m[3][3] = 1.0;
   Notify(kGxEventAboutToChange, nullptr, nullptr);
-  const int failed = GwTransformSurface(m_pSurface, m);
+  const int failed = TransformNet(m_pSurface, IsPowerBasis(), m);
   Notify(kGxEventChanged, nullptr, nullptr);
   return failed == 0 ? kGxSuccess : kGxBadArgument;
 }
@@ -153,7 +166,7 @@ GxStatus GxBSplineSurface::CreateMirroredCopy(GxContext* context, const GxAxis2P
     delete mirrored;
     return kGxOutOfMemory;
   }
-  if (GwTransformSurface(mirrored->m_pSurface, m) != 0) {
+  if (TransformNet(mirrored->m_pSurface, IsPowerBasis(), m) != 0) {
     delete mirrored;
     return kGxBadArgument;
   }
@@ -167,6 +180,8 @@ GxStatus GxBSplineSurface::TrimToUVDomain(const GxExtent2d& extent) {
       !(extent.VMin() < extent.VMax()))
     return kGxBadArgument;
   if (d.IsInside(extent)) return kGxSuccess;
+  // Coefficients are not cut by knot insertion.
+  if (IsPowerBasis()) return GxUnsupportedOperation();
   // Bounds close to a knot go onto it, so that no sliver span is made.
   double bounds[2][2] = {{extent.UMin(), extent.UMax()}, {extent.VMin(), extent.VMax()}};
   const double tol = 9.999999999999999e-05;

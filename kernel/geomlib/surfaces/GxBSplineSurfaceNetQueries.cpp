@@ -101,6 +101,8 @@ int32_t GxBSplineSurface::IsExtrusionAlong(const GxVector3d& direction) const {
     return std::fabs(Dot(d, frame.m_oZ)) < (Magnitude(frame.m_oOrigin) + 1.0) * 1e-12 ? 1 : 0;
   }
   if (m_pSurface == nullptr || m_pSurface->net == nullptr) return 0;
+  // Coefficients tell nothing of straight lines through points.
+  if (IsPowerBasis()) return static_cast<int32_t>(GxUnsupportedOperation());
   const int32_t rows = NetLinesAlong(*m_pSurface, true, d);
   if (rows != 0) return rows;
   return NetLinesAlong(*m_pSurface, false, d);
@@ -146,6 +148,8 @@ GxStatus GxBSplineSurface::AnalyzeControlNetPatch(const GxExtent2d& extent, GxVe
                                                   double angles[2]) const {
   if (corners == nullptr || !(extent.UMin() <= extent.UMax()) || !(extent.VMin() <= extent.VMax()))
     return kGxBadArgument;
+  // The patch of a net of control points; coefficients make none.
+  if (IsPowerBasis()) return GxUnsupportedOperation();
   // The span search holds a parameter past the knots on the end span: an
   // extent beyond the knot range is refused first.
   const GxExtent2d d = GetNaturalUVDomain();

@@ -21,7 +21,8 @@ uint32_t GxPlane::CreateFromBilinearSurface(GxContext* context, const GxBSplineS
   if (plane == nullptr) return 0;
   *plane = nullptr;
   if (surface.GetDegree(0) != 1 || surface.GetDegree(1) != 1 || surface.GetControlPointCount(0) >= 3 ||
-      surface.GetControlPointCount(1) >= 3 || surface.IsRational() || surface.GetSurfaceData() == nullptr)
+      surface.GetControlPointCount(1) >= 3 || surface.IsRational() || surface.GetSurfaceData() == nullptr ||
+      surface.IsPowerBasis())
     return 0;
   const GxExtent2d d = surface.GetNaturalUVDomain();
   GxVector3d p1, su1, sv1, p0, su, sv;
@@ -70,7 +71,8 @@ GxStatus GxSurface::CreateSimplifiedCopy(GxContext* context, GxSurface** copy) c
 GxStatus GxBSplineSurface::CreateSimplifiedCopy(GxContext* context, GxSurface** copy) const {
   if (copy == nullptr) return kGxBadArgument;
   *copy = nullptr;
-  if (GetTypeId() != kGxClassBSplineSurface) return Copy(context, copy);
+  // Coefficients of a power-basis patch are no net to recognise a shape by.
+  if (GetTypeId() != kGxClassBSplineSurface || IsPowerBasis()) return Copy(context, copy);
   GxPlane* plane = nullptr;
   if (GxPlane::CreateFromBilinearSurface(context, *this, &plane) == 1) {
     *copy = plane;

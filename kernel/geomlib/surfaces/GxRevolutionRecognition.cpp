@@ -40,6 +40,9 @@ bool CircleThrough(const GxVector3d& a, const GxVector3d& b, const GxVector3d& c
 GxStatus GxSurfOfRevolution::CreateFromBSplineSurface(GxContext* context, const GxBSplineSurface& surface,
                                                       double tolerance, GxSurfOfRevolution*& revolution) {
   if (!(tolerance >= 0.0) || !std::isfinite(tolerance)) return kGxBadArgument;
+  // The profile and the circles are read from control points, which a
+  // power-basis patch does not have.
+  if (surface.IsPowerBasis()) return GxUnsupportedOperation();
   uint32_t p = 0, q = 0;
   GxTA<GxVector3d> points;
   GxTA<unsigned long> mu, mv;

@@ -63,9 +63,12 @@ GxStatus GxSurface::CreateIsoCurveApproximation(GxContext* context, uint32_t dir
 }
 
 GxStatus GxBSplineSurface::CreateIsoCurveApproximation(GxContext* context, uint32_t direction, double value,
-                                                       double, GxBSplineCurve** curve,
+                                                       double tolerance, GxBSplineCurve** curve,
                                                        const GxExtent2d* extent) const {
   if (curve == nullptr || !std::isfinite(value) || direction > 1) return kGxBadArgument;
+  // The net of a power-basis patch holds coefficients, from which no iso
+  // net is cut: the curve is approximated from the evaluated patch.
+  if (IsPowerBasis()) return GxSurface::CreateIsoCurveApproximation(context, direction, value, tolerance, curve, extent);
   const GwSurface* data = GetSurfaceData();
   if (data == nullptr || data->net == nullptr || data->knotsU == nullptr || data->knotsV == nullptr)
     return kGxBadArgument;

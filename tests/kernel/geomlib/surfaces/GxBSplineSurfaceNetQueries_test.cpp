@@ -165,10 +165,11 @@ TEST(GxBSplineSurfaceNetQueries, FormCodesDecideWhichNetsAreLookedAt) {
     delete copy;
     delete s;
   }
-  // A net of power-basis coefficients is not taken; the output stays.
+  // Power-basis coefficients fill one patch: the cylinder's net of several
+  // spans is not taken as such; the output stays.
   GxStatus status = kGxSuccess;
   EXPECT_EQ(WithFormCodes(&context, *cylinder, kGxSurfaceFormPowerBasis, 1, &status), nullptr);
-  EXPECT_EQ(status, kGxBadArgument);
+  EXPECT_EQ(status, kGxDegenerate);
   // Planes and cones carry their own codes, and their copies keep them.
   RevolutionFrame f;
   GxPlane* plane = new (&context) GxPlane({1, 2, 3}, {0, 0, 1});
