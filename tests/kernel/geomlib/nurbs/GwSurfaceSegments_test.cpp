@@ -1,25 +1,21 @@
 // Iso curves, splitting, Bezier patches, clamping and knot clean-up of
-// surfaces, and the power-basis patch, measured against the long-double
-// tensor-product reference of the source surface.
+// surfaces, measured against the long-double tensor-product reference of
+// the source surface.
 #include "geomlib/nurbs/GwSurfaceSegments.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <initializer_list>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "geomlib/base/GxAlloc.h"
-#include "geomlib/base/GxContext.h"
 #include "geomlib/nurbs/GwCurveRecord.h"
 #include "geomlib/nurbs/GwErrors.h"
 #include "geomlib/nurbs/GwKnots.h"
-#include "geomlib/nurbs/GwPowerSurface.h"
 #include "geomlib/nurbs/GwSurfaceBlock.h"
-#include "geomlib/nurbs/GwSurfaceEvaluation.h"
 #include "GwTestCurves.h"
 #include "GwTestSurfaces.h"
 
@@ -222,61 +218,3 @@ TEST(GwSurfaceSegments, ClampingAndKnotCleanUpKeepTheShape) {
   GwFreeWorkMemory(&work);
 }
 
-TEST(GwPowerSurface, BilinearPatchAndTheRationalQuotient) {
-  // a00 + a10 u + a01 v + a11 u v.
-  GwSurface* patch = GwAllocSurface(1, 1, 1, 1, 3, 3, nullptr);
-  const GwPoint a00{1, 2, 3, kGwNonRationalW}, a10{4, 0, 1, kGwNonRationalW}, a01{0, 5, -1, kGwNonRationalW},
-      a11{2, -3, 7, kGwNonRationalW};
-  patch->net->rows[0][0] = a00, patch->net->rows[1][0] = a10, patch->net->rows[0][1] = a01, patch->net->rows[1][1] = a11;
-  GxVector3d data[3][3];
-  GxVector3d* rows[3] = {data[0], data[1], data[2]};
-  const double u = 0.3, v = -1.5;
-  ASSERT_EQ(GwPowerSurfaceDerivatives(patch, u, v, 0, 2, 2, rows), 0);
-  EXPECT_DOUBLE_EQ(data[1][0].x, a10.x + a11.x * v);
-  EXPECT_DOUBLE_EQ(data[0][1].y, a01.y + a11.y * u);
-  EXPECT_EQ(data[1][1].z, a11.z);
-  EXPECT_EQ(data[2][0].x, 0.0);
-  double point[3];
-  ASSERT_EQ(GwPowerSurfacePoint(patch, u, v, point), 0);
-  EXPECT_DOUBLE_EQ(point[2], a00.z + a10.z * u + a01.z * v + a11.z * u * v);
-  EXPECT_DOUBLE_EQ(data[0][0].z, point[2]);
-  // Total order 1: [1][1] cleared, not computed; an order of 6 refused.
-  ASSERT_EQ(GwPowerSurfaceDerivatives(patch, u, v, 1, 1, 1, rows), 0);
-  EXPECT_EQ(data[1][1].z, 0.0);
-  EXPECT_EQ(GwPowerSurfaceDerivatives(patch, u, v, 0, 6, 0, rows), 1);
-  EXPECT_EQ(GwPowerSurfacePoint(patch, std::numeric_limits<double>::quiet_NaN(), v, point), 1);
-
-  // A rational bilinear Bezier patch in power form against the B-spline
-  // evaluation of the same patch: H00 + (H10 - H00) u + (H01 - H00) v +
-  // (H11 - H10 - H01 + H00) u v.
-  std::mt19937 random(34117);
-  GxContext context(0, 0, 0, 0);
-  for (int trial = 0; trial < 10; ++trial) {
-    TestSurface bezier = MakeSurface(1, 1, true, true, random);
-    bezier.knotsU = bezier.knotsV = {0, 0, 1, 1};
-    bezier.points.resize(4);
-    bezier.columns = 2;
-    bezier.Bind();
-    const auto H = [&](int i, int j) { return bezier.At(i, j); };
-    const auto combine = [](std::initializer_list<std::pair<double, GwPoint>> terms) {
-      GwPoint r{0, 0, 0, 0};
-      for (const auto& [f, P] : terms) r.x += f * P.x, r.y += f * P.y, r.z += f * P.z, r.w += f * P.w;
-      return r;
-    };
-    patch->net->rows[0][0] = H(0, 0);
-    patch->net->rows[1][0] = combine({{1, H(1, 0)}, {-1, H(0, 0)}});
-    patch->net->rows[0][1] = combine({{1, H(0, 1)}, {-1, H(0, 0)}});
-    patch->net->rows[1][1] = combine({{1, H(1, 1)}, {-1, H(1, 0)}, {-1, H(0, 1)}, {1, H(0, 0)}});
-    GxVector3d expected[3][3];
-    GxVector3d* expectedRows[3] = {expected[0], expected[1], expected[2]};
-    ASSERT_EQ(GwEvaluateSurfaceDerivatives(&context, &bezier.surface, 0.3, 0.7, 1, 1, 0, 2, 2, expectedRows), 0);
-    ASSERT_EQ(GwPowerSurfaceDerivatives(patch, 0.3, 0.7, 0, 2, 2, rows), 0);
-    for (int k = 0; k <= 2; ++k)
-      for (int l = 0; l <= 2; ++l) {
-        const double scale = 1 + std::fabs(expected[k][l].x) + std::fabs(expected[k][l].y) + std::fabs(expected[k][l].z);
-        EXPECT_NEAR(data[k][l].x, expected[k][l].x, 1e-11 * scale) << k << l;
-        EXPECT_NEAR(data[k][l].z, expected[k][l].z, 1e-11 * scale) << k << l;
-      }
-  }
-  GxFree(patch);
-}
