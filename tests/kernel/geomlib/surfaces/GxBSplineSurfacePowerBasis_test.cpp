@@ -64,9 +64,9 @@ GxVector3d At(const GxSurface& s, double u, double v) {
 
 double Gap(const GxVector3d& a, const GxVector3d& b) { return (a - b).Length(); }
 
-// (100 + u, v, u v) over [0, 1] x [0, 1]: its coefficients (100, 0, 0),
-// (0, 1, 0), (1, 0, 0), (0, 0, 1) read as a net would bound x by 100.
-Patch Saddle() { return {1, 1, {{100, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}}, {}, 0, 1, 0, 1}; }
+// (100 + 10 u, v, u v) over [0, 1] x [0, 1]: its coefficients (100, 0,
+// 0), (0, 1, 0), (10, 0, 0), (0, 0, 1) read as a net would bound x by 100.
+Patch Saddle() { return {1, 1, {{100, 0, 0}, {0, 1, 0}, {10, 0, 0}, {0, 0, 1}}, {}, 0, 1, 0, 1}; }
 
 std::vector<double> Coefficients(int count, double scale, double offset) {
   std::vector<double> c;
@@ -225,7 +225,8 @@ TEST(GxBSplineSurfacePowerBasis, CoefficientsAreNeverReadAsControlPoints) {
   ASSERT_EQ(MakePower(&context, saddle, s), kGxSuccess);
   const GxExtent2d domain = s->GetNaturalUVDomain();
 
-  // The volumes hold the surface (x reaches 101, past every coefficient).
+  // The volumes hold the surface (x reaches 110, past every coefficient
+  // and past the margin a volume is grown by).
   GxExtent3d box;
   GxParallelepiped slab;
   ASSERT_EQ(s->ComputeBoundingVolume(domain, &box, &slab), kGxSuccess);
@@ -297,7 +298,7 @@ TEST(GxBSplineSurfacePowerBasis, CoefficientsAreNeverReadAsControlPoints) {
   EXPECT_EQ(linearV, 0u);
   // Nothing of that changed the surface.
   EXPECT_EQ(s->GetNaturalUVDomain().UMax(), 1.0);
-  EXPECT_LE(Gap(At(*s, 1.0, 1.0), {101, 1, 1}), 1e-12);
+  EXPECT_LE(Gap(At(*s, 1.0, 1.0), {110, 1, 1}), 1e-12);
   delete s;
 }
 
