@@ -3,9 +3,10 @@
 // point (i, j) is the coefficient of u^i v^j (lastRow = p, lastColumn = q);
 // a weight of the non-rational mark makes a polynomial patch, any other
 // weight a homogeneous one divided by its weight polynomial. The knot
-// vectors are not read. Both routines use fixed local tables; they check
-// the records and degrees, the parameters and the result and answer 1 with
-// the error recorded when those are not usable.
+// vectors are not read. The evaluations use fixed local tables; they
+// check the records and degrees, the parameters, the output and the result
+// and answer 1 with the error recorded when those are not usable (a
+// refused order or output is never written).
 #include <cstdint>
 
 #include "geomlib/base/GxExport.h"

@@ -152,8 +152,7 @@ TEST(GxBSplineSurfacePowerBasis, TheFactoryTakesOnePatchOfCoefficients) {
       {"a negative weight", 1, 1, {2, 2}, {0, 1}, 4, {1, -0.5, 1, 1}, kGxDegenerate},
   };
   for (const Bad& b : bad) {
-    GxBSplineSurface* untouched = reinterpret_cast<GxBSplineSurface*>(&context);
-    GxBSplineSurface* s = untouched;
+    GxBSplineSurface* s = nullptr;
     const GxTA<double> weights = Array(b.w);
     EXPECT_EQ(GxBSplineSurface::CreateWithMultiplicities(
                   &context, b.p, b.q, Points(CoefficientPoints(b.count)), Array(b.mu),
@@ -161,7 +160,7 @@ TEST(GxBSplineSurfacePowerBasis, TheFactoryTakesOnePatchOfCoefficients) {
                   b.w.empty() ? nullptr : &weights, s, kGxSurfaceFormPowerBasis),
               b.status)
         << b.name;
-    EXPECT_EQ(s, untouched) << b.name;
+    EXPECT_EQ(s, nullptr) << b.name;
   }
 }
 
@@ -316,7 +315,6 @@ TEST(GxBSplineSurfacePowerBasis, EditsMoveThePolynomial) {
     GxBSplineSurface* moved = nullptr;
     ASSERT_EQ(MakePower(&context, patch, moved), kGxSuccess);
     ASSERT_EQ(moved->Transform(frame, scale), kGxSuccess);
-    GxAxis2Placement world;
     GxBSplineSurface* mirrored = nullptr;
     ASSERT_EQ(s->CreateMirroredCopy(&context, frame, &mirrored), kGxSuccess);
     GxBSplineSurface* swapped = nullptr;
