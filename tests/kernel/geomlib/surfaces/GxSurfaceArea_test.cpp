@@ -8,7 +8,9 @@
 
 #include "geomlib/base/GxContext.h"
 #include "geomlib/surfaces/GxPlane.h"
+#include "geomlib/surfaces/GxAreaIFEO.h"
 #include "GxTestSurfaceShapes.h"
+#include "../solvers/GxTestTracerShapes.h"
 
 using namespace gxsurf;
 
@@ -29,6 +31,14 @@ double SaddleArea() {
   return static_cast<double>((4 * midpoint(800) - midpoint(400)) / 3);
 }
 
+// An area request and its expected answer.
+struct AreaCase {
+  std::string what;
+  const GxSurface* surface;
+  GxExtent2d extent;
+  double expected;
+};
+
 }  // namespace
 
 TEST(GxSurfaceArea, AreasAgreeWithClosedFormsOverWholeAndPartDomains) {
@@ -43,13 +53,7 @@ TEST(GxSurfaceArea, AreasAgreeWithClosedFormsOverWholeAndPartDomains) {
                                                        Array<double>({0, 1}), Array<double>({0, 1}), nullptr, saddle),
             kGxSuccess);
   const double pi = std::numbers::pi;
-  struct Case {
-    std::string what;
-    const GxSurface* surface;
-    GxExtent2d extent;
-    double expected;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<AreaCase> cases = {
       {"cylinder", cylinder, cylinder->GetUVDomain(), 2 * pi * 2 * 3},
       // A quarter of the turn is one knot span of the circle.
       {"cylinder, quarter turn, lower half", cylinder, GxExtent2d(0, 0, 0.25, 0.5), 0.5 * pi * 2 * 1.5},
@@ -59,7 +63,7 @@ TEST(GxSurfaceArea, AreasAgreeWithClosedFormsOverWholeAndPartDomains) {
       {"saddle", saddle, saddle->GetUVDomain(), SaddleArea()},
       {"empty strip", saddle, GxExtent2d(0.3, 0, 0.3, 1), 0.0},
   };
-  for (const Case& c : cases) {
+  for (const AreaCase& c : cases) {
     double area = -1.0;
     ASSERT_EQ(c.surface->ComputeArea(c.extent, 1e-9, &area), kGxSuccess) << c.what;
     EXPECT_NEAR(area, c.expected, 1e-9) << c.what;
@@ -85,4 +89,50 @@ TEST(GxSurfaceArea, BadRequestsAnswerAStatus) {
   EXPECT_EQ(cylinder->ComputeArea(cylinder->GetUVDomain(), 1e-300, &area), kGxNotAvailable);
   EXPECT_EQ(area, -1.0);
   delete cylinder;
+}
+
+// Over the surface kinds with closed forms, the area within a tight
+// tolerance agrees with the closed form to 1e-12 relative; each inner
+// integral is the length integrand summed along one iso-line.
+TEST(GxSurfaceArea, AreasOfTheSurfaceKindsAreExactToTheTolerance) {
+  GxContext context(0, 0, 0, 0);
+  const double pi = std::numbers::pi;
+  GxPlane* plane = new (&context) GxPlane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1.0, 1.0, GxExtent2d(-5, -5, 5, 5));
+  ASSERT_EQ(plane->BuildBSplineData(), kGxSuccess);
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 2.0, 3.0);
+  GxBSplineSurface* sphere = gxtrace::MakeSphere(&context, {1, 2, 3}, 1.5);
+  GxSurfOfRevolution* torus = gxtrace::MakeTorus(&context, 3.0, 1.0);
+  ASSERT_NE(sphere, nullptr);
+  ASSERT_NE(torus, nullptr);
+  const std::vector<AreaCase> cases = {
+      {"plane", plane, GxExtent2d(-2, -1, 3, 4), 25.0},
+      {"cylinder", cylinder, cylinder->GetUVDomain(), 2 * pi * 2 * 3},
+      {"cylinder, half turn, off the v ends", cylinder, GxExtent2d(0.25, 0.2, 0.75, 0.7), 0.5 * 2 * pi * 2 * 0.5 * 3},
+      {"sphere", sphere, sphere->GetUVDomain(), 4 * pi * 1.5 * 1.5},
+      // A quarter turn of the northern half.
+      {"sphere patch", sphere, GxExtent2d(0, 0.5, 0.25, 1), 0.5 * pi * 1.5 * 1.5},
+      {"torus", torus, torus->GetUVDomain(), 4 * pi * pi * 3.0 * 1.0},
+  };
+  for (const AreaCase& c : cases) {
+    double area = -1.0;
+    ASSERT_EQ(c.surface->ComputeArea(c.extent, 1e-11, &area), kGxSuccess) << c.what;
+    EXPECT_NEAR(area, c.expected, 1e-12 * c.expected) << c.what;
+  }
+  // On the plane the area element is 1 and the inner integrand at any u
+  // is the length of the v range.
+  const GxExtent2d part(-2, -1, 3, 4);
+  GxAreaIFEO inner(plane, &part, 1e-12);
+  double value = 0.0;
+  ASSERT_EQ(inner.Evaluate(0.3, &value), kGxSuccess);
+  EXPECT_NEAR(value, 5.0, 1e-12);
+  GxIsoCurveLengthIFEO element(plane, 0.3);
+  ASSERT_EQ(element.Evaluate(0.4, &value), kGxSuccess);
+  EXPECT_NEAR(value, 1.0, 1e-12);
+  const GxExtent2d domain = cylinder->GetUVDomain();
+  GxAreaIFEO empty(nullptr, &domain, 1e-9);
+  EXPECT_EQ(empty.Evaluate(0.3, &value), kGxBadArgument);
+  delete torus;
+  delete sphere;
+  delete cylinder;
+  delete plane;
 }
