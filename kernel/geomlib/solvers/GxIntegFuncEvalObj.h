@@ -1,8 +1,9 @@
 #pragma once
 // GxIntegFuncEvalObj: an integrand f(t) for the integration over an
 // interval; the base answers kGxBadArgument (nothing to integrate).
-// Integrate sums an integrand over [a, b] adaptively within a bounded
-// number of steps.
+// Integrate solves y' = f(t), y(a) = 0 up to b with the ODE integrator
+// (GxODEIntegrator through the GxODEEval adapter), within a bounded number
+// of steps and of evaluations shared with the integrations it nests.
 // GxLengthIFEO: the arc-length integrand |C'(t)| of a curve, which is the
 // caller's and outlives it.
 #include "geomlib/base/GxExport.h"
@@ -16,12 +17,13 @@ class QM_GEOMLIB_API GxIntegFuncEvalObj {
   virtual GxStatus Evaluate(double t, double* value);
 
   // The integral of the integrand over [a, b] (a > b gives the negated
-  // integral) within the absolute tolerance, floored at 1e-24; an interval
-  // shorter than 1e-12 gives 0. reserved must be 0. kGxBadArgument for a
-  // null output, a bound or tolerance that is not a finite number, or a
-  // non-finite integrand value; kGxNotAvailable when 10000 steps do not
-  // reach the tolerance; a failing evaluation's status. The output is
-  // written only on success.
+  // integral) within the absolute tolerance; an interval shorter than
+  // 1e-12 gives 0. reserved must be 0. kGxBadArgument for a null output, a
+  // bound or tolerance that is not a finite number, or a non-finite
+  // integrand value; kGxNotAvailable when 10000 steps do not reach the
+  // tolerance, a step underflows, the thread's integration budget is spent
+  // (GxIntegrationBudget) or integrations nest too deep; a failing
+  // evaluation's status. The output is written only on success.
   static GxStatus Integrate(GxIntegFuncEvalObj& integrand, double a, double b, int reserved, double tolerance,
                             double* value);
 };

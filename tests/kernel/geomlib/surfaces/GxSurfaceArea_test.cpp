@@ -9,6 +9,7 @@
 #include "geomlib/base/GxContext.h"
 #include "geomlib/surfaces/GxPlane.h"
 #include "geomlib/surfaces/GxAreaIFEO.h"
+#include "geomlib/surfaces/GxOffsetSurface.h"
 #include "GxTestSurfaceShapes.h"
 #include "../solvers/GxTestTracerShapes.h"
 
@@ -37,6 +38,36 @@ struct AreaCase {
   const GxSurface* surface;
   GxExtent2d extent;
   double expected;
+};
+
+// z = k |u - c| over the unit square, folded along u = c, or not a number
+// beyond u = nanFrom.
+class Fold : public GxSurface {
+ public:
+  Fold(double k, double c, double nanFrom = 2.0) : m_dK(k), m_dC(c), m_dNanFrom(nanFrom) {}
+  GxExtent2d GetNaturalUVDomain() const override { return GxExtent2d(0, 0, 1, 1); }
+  GxExtent2d GetUVDomain() const override { return GxExtent2d(0, 0, 1, 1); }
+  GxStatus Evaluate(double u, double v, uint32_t ou, uint32_t ov, uint32_t sideU, uint32_t, uint16_t,
+                    GxVector3d* out) const override {
+    const double broken = u >= m_dNanFrom ? std::nan("") : 0.0;
+    const double slope = ((u > m_dC || (u == m_dC && sideU != 0)) ? m_dK : -m_dK) + broken;
+    const double z = m_dK * std::fabs(u - m_dC) + broken;
+    for (uint32_t i = 0; i <= ou; ++i)
+      for (uint32_t j = 0; j <= ov; ++j) {
+        GxVector3d d{};
+        if (i == 0 && j == 0) d = {u, v, z};
+        if (i == 1 && j == 0) d = {1, 0, slope};
+        if (i == 0 && j == 1) d = {0, 1, 0};
+        out[(ov + 1) * i + j] = d;
+      }
+    return kGxSuccess;
+  }
+  GxStatus EvaluatePoint(double u, double v, GxVector3d* point) const override {
+    return Evaluate(u, v, 0, 0, 1, 1, 0, point);
+  }
+
+ private:
+  double m_dK, m_dC, m_dNanFrom;
 };
 
 }  // namespace
@@ -135,4 +166,36 @@ TEST(GxSurfaceArea, AreasOfTheSurfaceKindsAreExactToTheTolerance) {
   delete sphere;
   delete cylinder;
   delete plane;
+}
+
+// Surfaces the area element of which has a kink or a region that is not a
+// number, and an offset surface, on a context and without one.
+TEST(GxSurfaceArea, FoldsOffsetsAndBrokenSurfaces) {
+  GxContext context(0, 0, 0, 0);
+  const double pi = std::numbers::pi;
+  Fold fold(0.75, 1.0 / 3.0);
+  Fold* onContext = new (&context) Fold(0.75, 1.0 / 3.0);
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 2.0, 3.0);
+  auto* offset = new (&context) GxOffsetSurface(cylinder, 1.0, false);
+  GxOffsetSurface alone(cylinder, 1.0, false);
+  const std::vector<AreaCase> cases = {
+      {"fold", &fold, fold.GetUVDomain(), 1.25},
+      {"fold on a context", onContext, onContext->GetUVDomain(), 1.25},
+      {"fold, part", &fold, GxExtent2d(0.2, 0.1, 0.5, 0.6), 0.3 * 0.5 * 1.25},
+      {"offset cylinder", offset, offset->GetUVDomain(), 2 * pi * 3 * 3},
+      {"offset cylinder without a context", &alone, alone.GetUVDomain(), 2 * pi * 3 * 3},
+  };
+  for (const AreaCase& c : cases) {
+    double area = -1.0;
+    ASSERT_EQ(c.surface->ComputeArea(c.extent, 1e-9, &area), kGxSuccess) << c.what;
+    EXPECT_NEAR(area, c.expected, 1e-9) << c.what;
+  }
+  // A region that is not a number answers a status at once.
+  Fold broken(0.75, 1.0 / 3.0, 0.6);
+  double area = -1.0;
+  EXPECT_EQ(broken.ComputeArea(broken.GetUVDomain(), 1e-9, &area), kGxBadArgument);
+  EXPECT_EQ(area, -1.0);
+  delete offset;
+  delete cylinder;
+  delete onContext;
 }
