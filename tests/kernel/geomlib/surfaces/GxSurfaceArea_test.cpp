@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "geomlib/base/GxContext.h"
 #include "geomlib/surfaces/GxPlane.h"
 #include "geomlib/surfaces/GxAreaIFEO.h"
+#include "geomlib/solvers/GxIntegrationBudget.h"
 #include "geomlib/surfaces/GxOffsetSurface.h"
 #include "GxTestSurfaceShapes.h"
 #include "../solvers/GxTestTracerShapes.h"
@@ -68,6 +70,35 @@ class Fold : public GxSurface {
 
  private:
   double m_dK, m_dC, m_dNanFrom;
+};
+
+// z = sin(w u) sin(w v) / w over the unit square: every iso-line integral
+// converges, but the area needs more evaluations than an integration may
+// spend. Counts its evaluations.
+class Ripple : public GxSurface {
+ public:
+  explicit Ripple(double w) : m_dW(w) {}
+  GxExtent2d GetNaturalUVDomain() const override { return GxExtent2d(0, 0, 1, 1); }
+  GxExtent2d GetUVDomain() const override { return GxExtent2d(0, 0, 1, 1); }
+  GxStatus Evaluate(double u, double v, uint32_t ou, uint32_t ov, uint32_t, uint32_t, uint16_t,
+                    GxVector3d* out) const override {
+    ++m_uiCalls;
+    const double su = std::sin(m_dW * u), cu = std::cos(m_dW * u), sv = std::sin(m_dW * v), cv = std::cos(m_dW * v);
+    for (uint32_t i = 0; i <= ou; ++i)
+      for (uint32_t j = 0; j <= ov; ++j) {
+        GxVector3d d{};
+        if (i == 0 && j == 0) d = {u, v, su * sv / m_dW};
+        if (i == 1 && j == 0) d = {1, 0, cu * sv};
+        if (i == 0 && j == 1) d = {0, 1, su * cv};
+        out[(ov + 1) * i + j] = d;
+      }
+    return kGxSuccess;
+  }
+  uint64_t Calls() const { return m_uiCalls; }
+
+ private:
+  double m_dW;
+  mutable uint64_t m_uiCalls = 0;
 };
 
 }  // namespace
@@ -190,6 +221,14 @@ TEST(GxSurfaceArea, FoldsOffsetsAndBrokenSurfaces) {
     ASSERT_EQ(c.surface->ComputeArea(c.extent, 1e-9, &area), kGxSuccess) << c.what;
     EXPECT_NEAR(area, c.expected, 1e-9) << c.what;
   }
+  // An area that would cost every inner integral at every outer point of
+  // a long outer integral stops within the evaluation budget.
+  Ripple ripple(1000.0);
+  double rippleArea = -1.0;
+  EXPECT_EQ(ripple.ComputeArea(ripple.GetUVDomain(), 1e-7, &rippleArea), kGxNotAvailable);
+  EXPECT_EQ(rippleArea, -1.0);
+  EXPECT_LE(ripple.Calls(), GxIntegrationBudget::kEvaluations);
+  EXPECT_GT(ripple.Calls(), GxIntegrationBudget::kEvaluations / 2);
   // A region that is not a number answers a status at once.
   Fold broken(0.75, 1.0 / 3.0, 0.6);
   double area = -1.0;
