@@ -22,8 +22,9 @@ class QM_GEOMLIB_API GxODEIntegFuncEvalObj {
 
 class QM_GEOMLIB_API GxODEIntegrator {
  public:
-  // At most maxSteps accepted or rejected steps per run; scaleFloor is
-  // added to every error scale.
+  // At most maxSteps steps per run (the trials a step rejects, each at
+  // least a tenth shorter, end at the parameter's resolution); scaleFloor
+  // is added to every error scale.
   GxODEIntegrator(GxODEIntegFuncEvalObj* rhs, uint32_t maxSteps, double scaleFloor);
   ~GxODEIntegrator();
   GxODEIntegrator(const GxODEIntegrator&) = delete;
@@ -34,13 +35,13 @@ class QM_GEOMLIB_API GxODEIntegrator {
   // towards x2 and no step may shrink to |hmin| or below. Each step's error
   // is held within eps times its scale |y_i| + |h dydx_i| + floor (at least
   // minScales[i] when given, and never below 1e-12; see SetQuadrature for
-  // the control of integrals). An interval below the
-  // step resolution at x1 is crossed in one step. kGxBadArgument for a
-  // null pointer, n = 0, arguments that are not finite, eps <= 0, h1 = 0
-  // or a right-hand side that is not finite; kGxNotAvailable when the
-  // steps run out, underflow or fall to hmin; kGxOutOfMemory when the work
-  // vectors cannot be had; a failing right-hand side's status. y and the
-  // counts are written only on success.
+  // the control of integrals). An interval below the step resolution at x1
+  // is crossed in one step. kGxBadArgument for a null pointer, n = 0,
+  // arguments that are not finite, eps <= 0, h1 = 0 or a right-hand side
+  // that is not finite; kGxNotAvailable when the steps run out, underflow
+  // or fall to hmin; kGxOutOfMemory when the work vectors cannot be had; a
+  // failing right-hand side's status. y and the counts are written only on
+  // success.
   GxStatus Integrate(double* y, uint32_t n, double x1, double x2, double eps, double h1, double hmin,
                      uint32_t* goodSteps, uint32_t* badSteps, const double* minScales = nullptr);
   // One step from (x, y) with dydx = f(x, y) of at most |h| that keeps the
