@@ -156,7 +156,7 @@ TEST(GxIntegFuncEvalObj, FailuresAnswerAStatusAndLeaveTheOutput) {
   EXPECT_EQ(GxIntegFuncEvalObj::Integrate(nan, 0, 1, 0, 1e-9, &value), kGxBadArgument);
   // An integrand failing part way: its status, not a partial sum.
   Cosine failing(20, 1006);
-  EXPECT_EQ(GxIntegFuncEvalObj::Integrate(failing, 0, 10, 0, 1e-12, &value), 1006);
+  EXPECT_EQ(GxIntegFuncEvalObj::Integrate(failing, 0, 10, 0, 1e-12, &value), 1006u);
   // A tolerance the doubles cannot reach ends within the step budget.
   Kink kink(1.0 / 3.0);
   EXPECT_EQ(GxIntegFuncEvalObj::Integrate(kink, 0, 1, 0, 1e-300, &value), kGxNotAvailable);
