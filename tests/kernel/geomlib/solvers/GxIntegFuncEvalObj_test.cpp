@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 #include <numbers>
+#include <thread>
 
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/solvers/GxIntegFuncEvalObj.h"
@@ -104,6 +105,40 @@ class SelfNesting : public GxIntegFuncEvalObj {
   int m_iDeepest = 0;
 };
 
+// Nests itself once to the deepest level allowed and there integrates a
+// cosine on another thread, which has its own budget and depth; from then
+// on it is the constant 1.
+class NestedThenThread : public GxIntegFuncEvalObj {
+ public:
+  GxStatus Evaluate(double, double* value) override {
+    *value = 1.0;
+    if (m_bDone) return kGxSuccess;
+    if (++m_iDepth < static_cast<int>(GxIntegrationBudget::kMaxNesting)) {
+      const GxStatus status = Integrate(*this, 0.0, 1.0, 0, 1e-6, value);
+      --m_iDepth;
+      return status;
+    }
+    --m_iDepth;
+    m_bDone = true;
+    std::thread other([this] {
+      Cosine cosine;
+      m_otherStatus = Integrate(cosine, 0.0, 1.0, 0, 1e-9, &m_dOther);
+    });
+    other.join();
+    // This thread is at the deepest level: a further integration is refused.
+    Cosine cosine;
+    double refused = 0.0;
+    m_hereStatus = Integrate(cosine, 0.0, 1.0, 0, 1e-9, &refused);
+    return kGxSuccess;
+  }
+  GxStatus m_otherStatus = 0, m_hereStatus = 0;
+  double m_dOther = 0.0;
+
+ private:
+  int m_iDepth = 0;
+  bool m_bDone = false;
+};
+
 // The speed of a curve integrated by 7-point Gauss-Legendre on many equal
 // pieces.
 double DenseLength(const GxCurve& curve, double t0, double t1, int pieces) {
@@ -186,6 +221,17 @@ TEST(GxIntegFuncEvalObj, NestedIntegrationsShareOneBudget) {
   SelfNesting self;
   EXPECT_EQ(GxIntegFuncEvalObj::Integrate(self, 0.0, 1.0, 0, 1e-6, &value), kGxNotAvailable);
   EXPECT_EQ(self.Deepest(), static_cast<int>(GxIntegrationBudget::kMaxNesting));
+}
+
+// The budget and the nesting depth are each thread's own.
+TEST(GxIntegFuncEvalObj, AnotherThreadHasItsOwnBudget) {
+  NestedThenThread nested;
+  double value = 0.0;
+  ASSERT_EQ(GxIntegFuncEvalObj::Integrate(nested, 0.0, 1.0, 0, 1e-6, &value), kGxSuccess);
+  EXPECT_NEAR(value, 1.0, 1e-12);
+  EXPECT_EQ(nested.m_otherStatus, kGxSuccess);
+  EXPECT_NEAR(nested.m_dOther, std::sin(1.0), 1e-9);
+  EXPECT_EQ(nested.m_hereStatus, kGxNotAvailable);
 }
 
 // The arc-length integrand of curves: a circle of rational quadratic
