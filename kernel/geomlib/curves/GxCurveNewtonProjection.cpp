@@ -182,34 +182,22 @@ GxStatus GxCurve::ProjectPointNewton(const GxCurve& curve, const GxVector3d& poi
     }
 
     prev = D;
-    if (t + D > b) {
+    // Past an end: across the seam, onto the end (the answer once the
+    // step leads out of it again), or on along the continuation.
+    if (t + D > b || t + D < a) {
       if (wraps) {
         t = run.IntoPeriod(t + D);
         continue;
       }
       if (!extend) {
-        if (t == b) {
-          *tOut = b;
+        const double end = t + D > b ? b : a;
+        if (t == end) {
+          *tOut = end;
           *found = 1;
           return kGxSuccess;
         }
-        prev = b - t;
-        t = b;
-        continue;
-      }
-    } else if (t + D < a) {
-      if (wraps) {
-        t = run.IntoPeriod(t + D);
-        continue;
-      }
-      if (!extend) {
-        if (t == a) {
-          *tOut = a;
-          *found = 1;
-          return kGxSuccess;
-        }
-        prev = a - t;
-        t = a;
+        prev = end - t;
+        t = end;
         continue;
       }
     }
