@@ -67,6 +67,11 @@ double TangentialOffset(const GxCurve& curve, double t, const GxVector3d& point,
   return std::fabs(Dot(point - e[0], e[1])) / e[1].Length();
 }
 
+// Turns the thread's time budget off again however the test ends.
+struct BudgetOff {
+  ~BudgetOff() { GxSetTimeLimit(-1.0f); }
+};
+
 }  // namespace
 
 TEST(GxCurveNewtonProjection, RefinementKeepsTheFeetAndMendsWhatWereNoFeet) {
@@ -295,6 +300,7 @@ TEST(GxCurveNewtonProjection, TheBisectionStopsOnAnExpiredTimeBudget) {
   GxQmContext context;
   CurvePtr cubic = TwoSpanCubic(&context);
   ASSERT_TRUE(cubic);
+  const BudgetOff off;
   // From 0.1 the iterates crawl and swing about the foot at 0.827: the
   // bisection settles it.
   const GxVector3d point{2, 2, 2.5};
@@ -316,4 +322,36 @@ TEST(GxCurveNewtonProjection, TheBisectionStopsOnAnExpiredTimeBudget) {
   GxSetTimeLimit(-1.0f);
   ASSERT_EQ(GxCurve::ProjectPointNewton(*cubic, point, 0.1, 1e-10, &found, &t, false, false, nullptr), kGxSuccess);
   EXPECT_EQ(found, 1u);
+}
+
+TEST(GxCurveNewtonProjection, AnIterateCrawlingToAnEndWithNoFootBeforeItTakesTheEnd) {
+  GxQmContext context;
+  CurvePtr cubic = TwoSpanCubic(&context);
+  ASSERT_TRUE(cubic);
+  const BudgetOff off;
+  // The steps shrink slowly towards the end and keep their sign up to
+  // it: the end is the answer, found without a bisection (so also when
+  // the time budget has run out), not a failure after the evaluations.
+  struct Row {
+    const char* name;
+    GxVector3d point;
+    double start, end;
+  };
+  const Row rows[] = {
+      {"towards the end", {-0.7, -2, 2}, 0.85, 1.0},
+      {"towards the start", {-1.8, -2, -2.2}, 0.98, 0.0},
+  };
+  for (const Row& r : rows) {
+    for (const bool expired : {false, true}) {
+      GxSetTimeLimit(expired ? 0.0f : -1.0f);
+      if (expired) std::this_thread::sleep_for(std::chrono::milliseconds(3));
+      uint32_t found = 7;
+      double t = -1.0;
+      ASSERT_EQ(GxCurve::ProjectPointNewton(*cubic, r.point, r.start, 1e-10, &found, &t, false, false, nullptr),
+                kGxSuccess)
+          << r.name << (expired ? ", budget spent" : "");
+      EXPECT_EQ(found, 1u) << r.name;
+      EXPECT_EQ(t, r.end) << r.name;
+    }
+  }
 }
