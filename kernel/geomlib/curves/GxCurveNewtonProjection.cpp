@@ -204,6 +204,6 @@ GxStatus GxCurve::ProjectPointNewton(const GxCurve& curve, const GxVector3d& poi
     t += D;
     if (!std::isfinite(t)) return kGxBadArgument;
   }
-  *tOut = t;
+  *tOut = run.IntoPeriod(t);
   return kGxBadArgument;
 }
