@@ -72,6 +72,14 @@ struct BudgetOff {
   ~BudgetOff() { GxSetTimeLimit(-1.0f); }
 };
 
+// The two-span cubic, for the tests that spend the time budget.
+class GxCurveNewtonProjectionOnACubic : public testing::Test {
+ protected:
+  GxQmContext context;
+  CurvePtr cubic = TwoSpanCubic(&context);
+  const BudgetOff off;
+};
+
 }  // namespace
 
 TEST(GxCurveNewtonProjection, RefinementKeepsTheFeetAndMendsWhatWereNoFeet) {
@@ -296,11 +304,8 @@ TEST(GxCurveNewtonProjection, HoldsTheIntervalWrapsTheSeamAndGivesStatuses) {
   EXPECT_EQ(found, 0u);
 }
 
-TEST(GxCurveNewtonProjection, TheBisectionStopsOnAnExpiredTimeBudget) {
-  GxQmContext context;
-  CurvePtr cubic = TwoSpanCubic(&context);
+TEST_F(GxCurveNewtonProjectionOnACubic, TheBisectionStopsOnAnExpiredTimeBudget) {
   ASSERT_TRUE(cubic);
-  const BudgetOff off;
   // From 0.1 the iterates crawl and swing about the foot at 0.827: the
   // bisection settles it.
   const GxVector3d point{2, 2, 2.5};
@@ -324,11 +329,8 @@ TEST(GxCurveNewtonProjection, TheBisectionStopsOnAnExpiredTimeBudget) {
   EXPECT_EQ(found, 1u);
 }
 
-TEST(GxCurveNewtonProjection, AnIterateCrawlingToAnEndWithNoFootBeforeItTakesTheEnd) {
-  GxQmContext context;
-  CurvePtr cubic = TwoSpanCubic(&context);
+TEST_F(GxCurveNewtonProjectionOnACubic, AnIterateCrawlingToAnEndWithNoFootBeforeItTakesTheEnd) {
   ASSERT_TRUE(cubic);
-  const BudgetOff off;
   // The steps shrink slowly towards the end and keep their sign up to
   // it: the end is the answer, found without a bisection (so also when
   // the time budget has run out), not a failure after the evaluations.
