@@ -8,6 +8,7 @@
 #include "geomlib/adapters/GxQmSubTrimCurve.h"
 #include "geomlib/base/GxAlloc.h"
 #include "geomlib/base/GxLineGeometry.h"
+#include "geomlib/base/GxSortPairsByKey.h"
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/surfaces/GxSurface.h"
 
@@ -23,30 +24,6 @@ GxStatus stChange(GxCurve& curve, Edit edit) {
   const GxStatus status = edit();
   if (status == kGxSuccess) curve.Notify(kGxEventChanged, nullptr, nullptr);
   return status;
-}
-
-struct KeyValue {
-  double key;
-  double value;
-};
-
-// Sorts the keys ascending (stable) and carries the values along;
-// kGxOutOfMemory when the work array cannot be had.
-GxStatus stSortTogether(GxTA<double>& keys, GxTA<double>& values) {
-  const uint32_t n = keys.GetCount();
-  if (values.GetCount() != n) return kGxBadArgument;
-  if (n < 2) return kGxSuccess;
-  GxTA<KeyValue> pairs;
-  pairs.SetSize(n);
-  if (pairs.GetCount() != n) return kGxOutOfMemory;
-  for (uint32_t i = 0; i < n; ++i) pairs[i] = {keys[i], values[i]};
-  std::stable_sort(pairs.GetData(), pairs.GetData() + n,
-                   [](const KeyValue& a, const KeyValue& b) { return a.key < b.key; });
-  for (uint32_t i = 0; i < n; ++i) {
-    keys[i] = pairs[i].key;
-    values[i] = pairs[i].value;
-  }
-  return kGxSuccess;
 }
 
 double stNorm(const double scales[3]) {
@@ -290,7 +267,7 @@ GxStatus GxQmCurve::MapKernelParameters(const GxTA<double>& kernel, GxTA<double>
     t.Add(m_pMap->FromKernel(other, nullptr, nullptr));
   }
   // In t order, each s moving with its t.
-  return stSortTogether(t, s);
+  return GxSortByKey(t, s);
 }
 
 GxStatus GxQmCurve::SolvePointDistanceEx(const GxExtent1d& interval, uint32_t type, const GxVector3d& point,
@@ -364,7 +341,7 @@ GxStatus GxQmCurve::SolvePointDistanceEx(const GxExtent1d& interval, uint32_t ty
     ++i;
   }
   // Nearest first, each t moving with its distance.
-  if ((status = stSortTogether(distances, t)) != kGxSuccess) return status;
+  if ((status = GxSortByKey(distances, t)) != kGxSuccess) return status;
   uint32_t keep = distances.GetCount();
   if (mode == 0 && keep > 1) keep = 1;
   if (type == kGxProblemNearest) {
@@ -383,7 +360,7 @@ GxStatus GxQmCurve::SolvePointDistanceEx(const GxExtent1d& interval, uint32_t ty
   // The records in parameter order (equal parameters nearest first).
   distances.SetSize(keep);
   t.SetSize(keep);
-  if ((status = stSortTogether(t, distances)) != kGxSuccess) return status;
+  if ((status = GxSortByKey(t, distances)) != kGxSuccess) return status;
   for (uint32_t k = 0; k < keep; ++k) {
     GxSolution record{};
     record.kind = kGxSolutionPoint;

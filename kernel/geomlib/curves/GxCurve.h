@@ -237,11 +237,29 @@ class QM_GEOMLIB_API GxCurve : public GxGeometry {
                                           const GxExtent1d& otherInterval, uint32_t kind, double tolerance,
                                           const double* value, const void* vectorData, double start,
                                           double otherStart, uint32_t* found, GxSolution* solution) const;
-  // From a start parameter: the nearest point by Newton steps (at most
-  // 50), clamped to the interval unless allowOutside.
+  // From a start parameter: the foot of the perpendicular from the point
+  // by ProjectPointNewton within the interval (the curve followed beyond
+  // it when allowOutside, the seam of a smoothly closed curve crossed when
+  // wrap) to the tolerance (5e-9 when none is given); the solution holds
+  // the parameter and the distance. Nothing found is no failure (found 0);
+  // the iteration's failures are returned. The type is not read.
   virtual GxStatus RefinePointProjection(const GxExtent1d& interval, uint32_t type, const GxVector3d& point,
                                          const double* tolerance, double start, uint32_t* found, bool allowOutside,
-                                         GxSolution* solution) const;
+                                         GxSolution* solution, bool wrap) const;
+  // The Newton projection of the point onto the curve from t0: found
+  // (cleared first) when the offset from the curve to the point is normal
+  // to the tangent within the tolerance, the parameter in *t. The
+  // interval is the natural one, or the given one when it is not
+  // inverted; the iterate is held on it unless extend (evaluations then
+  // follow the curve beyond its ends), and wraps across the seam of a
+  // smoothly closed curve when wrap. At most 50 evaluations. 1000 with
+  // found 1 on success; kGxBadArgument for bad input, a vanishing
+  // derivative or second-order term, a stalled step, an expired time
+  // budget or the evaluations spent (*t then holds the last iterate); an
+  // evaluation's own failure as it came.
+  static GxStatus ProjectPointNewton(const GxCurve& curve, const GxVector3d& point, double t0, double tolerance,
+                                     uint32_t* found, double* t, bool extend, bool wrap,
+                                     const GxExtent1d* interval);
   // A radius-like value from the first two derivatives: |C'|² / |C''|,
   // at most 10000 (also where C'' vanishes).
   virtual GxStatus EstimateRadiusOfCurvature(const double* t, const double* tolerance, bool allowOutside,

@@ -460,43 +460,32 @@ GxStatus GxCurve::SolvePointCurveLocally(const GxExtent1d& interval, uint32_t ty
   return kGxSuccess;
 }
 
-GxStatus GxCurve::RefinePointProjection(const GxExtent1d& interval, uint32_t type, const GxVector3d& point,
+GxStatus GxCurve::RefinePointProjection(const GxExtent1d& interval, uint32_t, const GxVector3d& point,
                                         const double* tolerance, double start, uint32_t* found, bool allowOutside,
-                                        GxSolution* solution) const {
+                                        GxSolution* solution, bool wrap) const {
+  if (found == nullptr || solution == nullptr) return kGxBadArgument;
   *found = 0;
-  if (type != kGxProblemNearest && type != kGxProblemNearest0) return kGxNotAvailable;
-  if (!std::isfinite(start)) return kGxBadArgument;
+  if (!std::isfinite(start) || !std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z))
+    return kGxBadArgument;
   const GxExtent1d range = ResolveInterval(interval);
-  const double lo = allowOutside ? range.m_dMin - (range.m_dMax - range.m_dMin) : range.m_dMin;
-  const double hi = allowOutside ? range.m_dMax + (range.m_dMax - range.m_dMin) : range.m_dMax;
-  double t = std::clamp(start, lo, hi);
-  double squared = 0.0;
-  GxStatus status;
-  if (allowOutside) {
-    // Newton on the extended curve, clamped to the widened range.
-    for (uint32_t step = 0; step < kNewtonSteps; ++step) {
-      GxVector3d d[3];
-      if ((status = EvaluateExtended(t, 2, true, 0.0, true, d, false)) != kGxSuccess) return status;
-      const GxVector3d r = d[0] - point;
-      squared = r.SquaredLength();
-      const double gp = Dot(d[1], d[1]) + Dot(r, d[2]);
-      if (!(gp > 0.0)) break;
-      const double next = std::clamp(t - Dot(r, d[1]) / gp, lo, hi);
-      const bool done = std::fabs(next - t) <= (std::fabs(t) + 1.0) * 1e-15;
-      t = next;
-      if (done) break;
-    }
-    GxVector3d c;
-    if ((status = EvaluatePointExtended(t, 0.0, true, &c, false)) != kGxSuccess) return status;
-    squared = (c - point).SquaredLength();
-  } else if ((status = RefineExtremum(*this, point, lo, hi, 1.0, &t, &squared)) != kGxSuccess) {
-    return status;
-  }
-  // The tolerance is the step's: the safeguarded iteration always ends on
-  // the nearest point of its neighbourhood.
-  (void)tolerance;
-  const double distance = std::sqrt(squared);
-  *solution = PointSolution(*this, distance, t);
+  if (range.IsEmpty()) return kGxBadArgument;
+  // A tolerance that is not a positive number counts as none; one below
+  // what double precision can tell at the point's magnitude is raised to
+  // that.
+  double tol = tolerance != nullptr && *tolerance > 0.0 && std::isfinite(*tolerance) ? *tolerance : 5e-9;
+  const double magnitude = std::max({std::fabs(point.x), std::fabs(point.y), std::fabs(point.z)});
+  tol = std::max(tol, (magnitude + 1.0) * 1e-13);
+  uint32_t projected = 0;
+  double t = start;
+  GxStatus status = ProjectPointNewton(*this, point, start, tol, &projected, &t, allowOutside, wrap, &range);
+  if (status != kGxSuccess || projected == 0) return status;
+  GxVector3d c;
+  status = EvaluatePointExtended(t, tol, allowOutside, &c, false);
+  if (status == kGxNotAvailable && !allowOutside) status = EvaluatePoint(t, &c);
+  if (status != kGxSuccess) return status;
+  GxSolution s = PointSolution(*this, (c - point).Length(), t);
+  s.kind2 = 1;
+  *solution = s;
   *found = 1;
   return kGxSuccess;
 }
@@ -518,7 +507,7 @@ GxStatus GxCurve::SolvePointDistanceWithin(const GxExtent1d& interval, const GxV
     uint32_t found = 0;
     GxSolution refined{};
     if ((status = RefinePointProjection(interval, kGxProblemNearest, point, &tolerance, solutions[i].a.t1, &found,
-                                        allowOutside, &refined)) != kGxSuccess) {
+                                        allowOutside, &refined, true)) != kGxSuccess) {
       return status;
     }
     if (found == 0) {

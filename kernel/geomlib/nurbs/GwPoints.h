@@ -3,6 +3,7 @@
 // non-rational marks.
 #include <cmath>
 
+#include "geomlib/base/GxVector3d.h"
 #include "geomlib/nurbs/GwRecords.h"
 
 // The Cartesian point (w of the non-rational mark): a weighted point is
@@ -17,6 +18,15 @@ inline GwPoint GwToCartesian(const GwPoint& point) {
   if (point.z == kGwPlanarZ) result.z = 0.0;
   result.w = kGwNonRationalW;
   return result;
+}
+
+// The position of a control-net point: divided by its weight, a planar z
+// as 0. A weight of 0 (a point at infinity, which no valid net holds) is
+// read as no weight, so that the position stays finite.
+inline GxVector3d GwNetPointPosition(const GwPoint& P) {
+  const double z = P.z == kGwPlanarZ ? 0.0 : P.z;
+  if (P.w == kGwNonRationalW || P.w == 0.0) return {P.x, P.y, z};
+  return {P.x / P.w, P.y / P.w, z / P.w};
 }
 
 // a·P + b·Q on all four components; the result is planar when either

@@ -4,19 +4,13 @@
 #include <cmath>
 
 #include "geomlib/cache/GxSurfaceCache.h"
+#include "geomlib/nurbs/GwPoints.h"
 #include "geomlib/nurbs/GwRecords.h"
 #include "geomlib/surfaces/GxSurface.h"
 
 namespace {
 
 double MaxAbs(const GxVector3d& p) { return std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}); }
-
-// A control point of a net, de-homogenised (a planar net's z is 0).
-GxVector3d NetPoint(const GwPoint& P) {
-  const double z = P.z == kGwPlanarZ ? 0.0 : P.z;
-  const bool rational = P.w != kGwNonRationalW && P.w != 0.0;
-  return rational ? GxVector3d{P.x / P.w, P.y / P.w, z / P.w} : GxVector3d{P.x, P.y, z};
-}
 
 // Whether the distance grows beyond side k of the patch, a crease: the
 // partial across it taken from the far side.
@@ -126,7 +120,7 @@ bool GxFindPatchNetControlPoint(const GxPreparedPatch& patch, const GxVector3d& 
   double best = farthest ? -1.0 : HUGE_VAL;
   for (uint32_t r = 0; r <= net->net->lastRow; ++r)
     for (uint32_t c = 0; c <= net->net->lastColumn; ++c) {
-      const double d = (NetPoint(net->net->rows[r][c]) - point).SquaredLength();
+      const double d = (GwNetPointPosition(net->net->rows[r][c]) - point).SquaredLength();
       if (farthest ? d > best : d < best) best = d, *i = r, *j = c;
     }
   return std::isfinite(best) && best >= 0.0;
@@ -137,13 +131,13 @@ bool GxIsExtremeControlPoint(const GxPreparedPatch& patch, const GxVector3d& poi
   if (net == nullptr || net->net == nullptr || net->net->rows == nullptr || i > net->net->lastRow ||
       j > net->net->lastColumn)
     return false;
-  const GxVector3d d = NetPoint(net->net->rows[i][j]) - point;
+  const GxVector3d d = GwNetPointPosition(net->net->rows[i][j]) - point;
   const double squared = d.SquaredLength();
   if (!(squared >= 1e-24) || !std::isfinite(squared)) return false;
   uint32_t near = 0;
   for (uint32_t r = 0; r <= net->net->lastRow; ++r)
     for (uint32_t c = 0; c <= net->net->lastColumn; ++c) {
-      const double t = Dot(NetPoint(net->net->rows[r][c]) - point, d) / squared;
+      const double t = Dot(GwNetPointPosition(net->net->rows[r][c]) - point, d) / squared;
       if (!(t >= 0.999999)) return false;
       if (std::fabs(t - 1.0) < 0.01) ++near;
     }

@@ -11,17 +11,14 @@
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/nurbs/GwKnots.h"
 #include "geomlib/nurbs/GwNetMeasures.h"
+#include "geomlib/nurbs/GwPoints.h"
 #include "geomlib/surfaces/GxPlane.h"
 #include "geomlib/surfaces/GxSurfOfRevolution.h"
 
 namespace {
 
-// The net point (i, j) divided by its weight; a planar point's z is 0.
 GxVector3d CartesianNetPoint(const GwSurface& s, uint32_t i, uint32_t j) {
-  const GwPoint& p = s.net->rows[i][j];
-  const double z = p.z == kGwPlanarZ ? 0.0 : p.z;
-  if (p.w == kGwNonRationalW) return {p.x, p.y, z};
-  return {p.x / p.w, p.y / p.w, z / p.w};
+  return GwNetPointPosition(s.net->rows[i][j]);
 }
 
 double Magnitude(const GxVector3d& p) { return std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}); }

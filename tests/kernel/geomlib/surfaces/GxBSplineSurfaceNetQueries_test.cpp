@@ -12,6 +12,8 @@
 #include "geomlib/base/GxExtent3d.h"
 #include "geomlib/base/GxParallelepiped.h"
 #include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/nurbs/GwPoints.h"
+#include "geomlib/nurbs/GwSurfaceBlock.h"
 #include "geomlib/surfaces/GxCone.h"
 #include "geomlib/surfaces/GxPlane.h"
 
@@ -56,6 +58,43 @@ TEST(GxBSplineSurfaceNetQueries, ExtrusionDirectionsOfNets) {
                        static_cast<GxSurface*>(rectangle), static_cast<GxSurface*>(wave),
                        static_cast<GxSurface*>(plane)})
     delete s;
+}
+
+TEST(GxBSplineSurfaceNetQueries, NetPointsAreTheirPositionsAlsoAtAZeroWeight) {
+  struct Row {
+    const char* name;
+    GwPoint stored;
+    GxVector3d position;
+  } rows[] = {
+      {"unweighted", {1, 2, 3, kGwNonRationalW}, {1, 2, 3}},
+      {"weighted", {0.5, 1, 1.5, 0.5}, {1, 2, 3}},
+      {"planar, weighted", {0.5, 1, kGwPlanarZ, 0.5}, {1, 2, 0}},
+      {"planar, unweighted", {1, 2, kGwPlanarZ, kGwNonRationalW}, {1, 2, 0}},
+      {"a zero weight: as stored, finite", {0.5, 1, 1.5, 0.0}, {0.5, 1, 1.5}},
+  };
+  for (const Row& r : rows) {
+    const GxVector3d p = GwNetPointPosition(r.stored);
+    EXPECT_EQ(p.x, r.position.x) << r.name;
+    EXPECT_EQ(p.y, r.position.y) << r.name;
+    EXPECT_EQ(p.z, r.position.z) << r.name;
+  }
+  // The extrusion test reads positions: the rational cylinder's generators
+  // run along its axis; with one net weight made 0 that generator no
+  // longer does (the net's quotient, not a number, passed every test).
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 1.0, 2.0);
+  ASSERT_NE(cylinder, nullptr);
+  EXPECT_EQ(cylinder->IsExtrusionAlong({0, 0, 1}), 1);
+  GwSurface* data = GwDuplicateSurface(cylinder->GetSurfaceData(), nullptr);
+  ASSERT_NE(data, nullptr);
+  ASSERT_NE(data->net->rows[1][0].w, 1.0);
+  data->net->rows[1][0].w = 0.0;
+  {
+    const GxBSplineSurface zeroWeight(data, 1);
+    EXPECT_EQ(zeroWeight.IsExtrusionAlong({0, 0, 1}), 0);
+  }
+  GxFree(data);
+  delete cylinder;
 }
 
 // Three points of the parameter line through (u, v) along the direction
