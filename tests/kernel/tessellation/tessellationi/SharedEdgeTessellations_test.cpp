@@ -219,12 +219,12 @@ TEST(SharedEdgeTessellations, ClosedBodiesGiveMeshesClosedByPoolIndex) {
   }
 }
 
-// The circles of a cylinder bounded by a seam edge and of its two discs
-// take the fewest equal steps their chord allows, a multiple of four
-// (cos(pi / n) >= 1 - chord on unit circles); a cylinder without a seam
-// edge keeps halving's 4 x 2^k, whose points its cut at the seam meets.
-// Every use of an edge meshes on the same pool points and the body closes
-// by index, with or without the sharing flag.
+// The circles of a cylinder and of its two discs take the fewest equal
+// steps their chord allows, a multiple of four (cos(pi / n) >= 1 - chord on
+// unit circles), whether the cylinder is bounded by a seam edge or cuts its
+// circles at its seam (one point more, unless a circle point lies on the
+// seam). Every use of an edge meshes on the same pool points and the body
+// closes by index, with or without the sharing flag.
 TEST(SharedEdgeTessellations, CirclesBetweenDiscsAndACylinderTakeTheFewestEvenSteps) {
   tesstest::KernelScope kernel;
   ASSERT_TRUE(kernel.Started());
@@ -236,9 +236,16 @@ TEST(SharedEdgeTessellations, CirclesBetweenDiscsAndACylinderTakeTheFewestEvenSt
   } rows[] = {
       {"sample cylinder at 0.01: n >= 22.2 (halving 32)", [] { return CreateSampleCylinder(); }, 0.01, 24},
       {"sample cylinder at 0.004: n >= 35.1 (halving 64)", [] { return CreateSampleCylinder(); }, 0.004, 36},
-      // 64 and the point the band's cut at its seam adds
-      {"band without seam edge at 0.004", [] { return MakeClosedCylinder({"band", 100.0, false, true}); }, 0.004,
-       65},
+      // from 100 degrees the 26th point of 36 lies on the seam
+      {"band without seam edge from 100 degrees at 0.004, discs first",
+       [] { return MakeClosedCylinder({"band", 100.0, false, true}); }, 0.004, 36},
+      {"band without seam edge from 100 degrees at 0.004, band first",
+       [] { return MakeClosedCylinder({"band", 100.0, false, false}); }, 0.004, 36},
+      // none does from 95 degrees: the band's cut at its seam adds one
+      {"band without seam edge from 95 degrees at 0.004, discs first",
+       [] { return MakeClosedCylinder({"band", 95.0, false, true}); }, 0.004, 37},
+      {"band without seam edge from 95 degrees at 0.01, band first",
+       [] { return MakeClosedCylinder({"band", 95.0, false, false}); }, 0.01, 25},
   };
   for (const auto& row : rows) {
     for (const uint32_t flags : {0u, 0x8u}) {
