@@ -1,10 +1,11 @@
 // Meshes of the same solids by our B-rep tessellation and by the peer
 // (Open CASCADE's incremental mesh, where built in) at the same linear
-// deflection and angle: a sphere, a torus, a cylinder with a through hole,
-// a trimmed B-spline patch and the NURBS sphere of the PRC corpus. Our rows
-// run each method of QmBrepModel's tessellation (the standard one, the
-// iterative one by its request flag, the quadtree one) and report what it
-// returns (counter "status"; a method not available gives no triangles).
+// deflection and angle: a sphere, a torus, a cylinder with a through hole
+// (with and without seam edges on our side), a trimmed B-spline patch and
+// the NURBS sphere of the PRC corpus. Our rows run each method of
+// QmBrepModel's tessellation (the standard one, the iterative one by its
+// request flag, the quadtree one) and report what it returns (counter
+// "status"; a method not available gives no triangles).
 // Counters: triangles per second, triangles, the largest measured
 // deviation (distance from triangle centres and edge midpoints to the
 // surface of their face). After the run, the ratios against the peer are
@@ -136,8 +137,10 @@ class Shell {
 
 // The cylinder of radius kTubeOuterRadius with the coaxial hole of radius
 // kTubeInnerRadius: two lateral faces (the hole's against its surface) and
-// two annular caps.
-QmBrepData* CreateTube() {
+// two annular caps. With seam edges each lateral face has one loop (bottom
+// circle, seam, top circle, seam again); without, two loops of one circle
+// each, cut at the face's seam by the face itself.
+QmBrepData* CreateTubeWith(bool seamEdges) {
   using namespace meshpeer;
   const double R = kTubeOuterRadius, r = kTubeInnerRadius, h = kTubeHeight;
   const QmgAxis2Placement base = SampleFrame(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0));
@@ -158,18 +161,25 @@ QmBrepData* CreateTube() {
   QmEdge* outerTop = s.Edge(ot, ot, Circle(top, R, 3));
   QmEdge* innerBottom = s.Edge(ib, ib, Circle(base, r, 3));
   QmEdge* innerTop = s.Edge(it, it, Circle(top, r, 3));
-  QmEdge* outerSeam = s.Edge(ob, ot, Line(Vec3(R, 0, 0), Vec3(R, 0, h), 3));
-  QmEdge* innerSeam = s.Edge(ib, it, Line(Vec3(r, 0, 0), Vec3(r, 0, h), 3));
   auto uv = [](double a, double b, double c, double e) { return Line(Vec3(a, b, 0), Vec3(c, e, 0), 2); };
-  // Outer wall: counterclockwise in its parameters.
-  s.Face(outer.Get(), 1, QmgDomain(u0, 0, u1, h),
-         {{s.Use(outerBottom, 1, uv(u0, 0, u1, 0)), s.Use(outerSeam, 1, uv(u1, 0, u1, h)),
-           s.Use(outerTop, 0, uv(u1, h, u0, h)), s.Use(outerSeam, 0, uv(u0, h, u0, 0))}});
-  // The hole's wall faces the axis, against its surface: its loop runs
-  // clockwise in the surface's parameters.
-  s.Face(inner.Get(), 0, QmgDomain(u0, 0, u1, h),
-         {{s.Use(innerSeam, 1, uv(u0, 0, u0, h)), s.Use(innerTop, 1, uv(u0, h, u1, h)),
-           s.Use(innerSeam, 0, uv(u1, h, u1, 0)), s.Use(innerBottom, 0, uv(u1, 0, u0, 0))}});
+  // Outer wall: counterclockwise in its parameters. The hole's wall faces
+  // the axis, against its surface: its loop runs clockwise in the surface's
+  // parameters.
+  if (seamEdges) {
+    QmEdge* outerSeam = s.Edge(ob, ot, Line(Vec3(R, 0, 0), Vec3(R, 0, h), 3));
+    QmEdge* innerSeam = s.Edge(ib, it, Line(Vec3(r, 0, 0), Vec3(r, 0, h), 3));
+    s.Face(outer.Get(), 1, QmgDomain(u0, 0, u1, h),
+           {{s.Use(outerBottom, 1, uv(u0, 0, u1, 0)), s.Use(outerSeam, 1, uv(u1, 0, u1, h)),
+             s.Use(outerTop, 0, uv(u1, h, u0, h)), s.Use(outerSeam, 0, uv(u0, h, u0, 0))}});
+    s.Face(inner.Get(), 0, QmgDomain(u0, 0, u1, h),
+           {{s.Use(innerSeam, 1, uv(u0, 0, u0, h)), s.Use(innerTop, 1, uv(u0, h, u1, h)),
+             s.Use(innerSeam, 0, uv(u1, h, u1, 0)), s.Use(innerBottom, 0, uv(u1, 0, u0, 0))}});
+  } else {
+    s.Face(outer.Get(), 1, QmgDomain(u0, 0, u1, h),
+           {{s.Use(outerBottom, 1, uv(u0, 0, u1, 0))}, {s.Use(outerTop, 0, uv(u1, h, u0, h))}});
+    s.Face(inner.Get(), 0, QmgDomain(u0, 0, u1, h),
+           {{s.Use(innerTop, 1, uv(u0, h, u1, h))}, {s.Use(innerBottom, 0, uv(u1, 0, u0, 0))}});
+  }
   // Caps: the outer circle counterclockwise, the hole clockwise in each
   // cap's parameters (the bottom cap's frame turns the edges' sense).
   const QmgAxis2Placement plane = SampleFrame(Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0));
@@ -180,6 +190,9 @@ QmBrepData* CreateTube() {
          {{s.Use(outerTop, 1, Circle(plane, R, 2))}, {s.Use(innerTop, 0, Circle(mirrored, r, 2))}});
   return s.Finish();
 }
+
+QmBrepData* CreateTube() { return CreateTubeWith(true); }
+QmBrepData* CreateTubeWithoutSeamEdges() { return CreateTubeWith(false); }
 
 // The bicubic patch trimmed by the circle of MeshPeer.h in its parameters;
 // the edge's curve is the circle's image on the surface.
@@ -568,6 +581,7 @@ int main(int argc, char** argv) {
       {"sphere", Solid::Sphere, &CreateSampleSphere, 1.0},
       {"torus", Solid::Torus, &CreateSampleTorus, 1.0},
       {"tube", Solid::Tube, &CreateTube, 1.0},
+      {"tube_without_seam_edges", Solid::Tube, &CreateTubeWithoutSeamEdges, 1.0},
       {"trimmed_patch", Solid::TrimmedPatch, &CreateTrimmedPatch, 1.0},
       {std::string("corpus_") + kCorpusFile, Solid::NurbsFaces, nullptr, 10.0},  // radius 15
   };

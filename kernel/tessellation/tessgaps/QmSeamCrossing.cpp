@@ -112,6 +112,16 @@ void Split(QmLoopSeamContext& context, bool isU, double fraction, QmUVArray* uvA
   const bool evaluated1 =
       surface.Evaluate(context.m_oPreviousUV, &previousPoint) == 0 && surface.Evaluate(uv1, &q1) == 0;
   const bool nearStart = evaluated1 && Squared(previousPoint, q1) <= context.m_dSquaredTolerance;
+  // A chord ending on the seam (an edge point another face stored there,
+  // with its pool point, that the projection put on the far side): both
+  // seam points take that point's pool index, as the start's are taken
+  // when the chord starts there.
+  if (!nearStart && p < count && points[p].m_uiPoolIndex != kQmNoPoolIndex) {
+    QmgVector3d endPoint, q2;
+    if (surface.Evaluate(context.m_oCurrentUV, &endPoint) == 0 && surface.Evaluate(uv2, &q2) == 0 &&
+        Squared(endPoint, q2) <= context.m_dSquaredTolerance)
+      shared = points[p].m_uiPoolIndex;
+  }
   if (nearStart && p >= 1) {
     GetCrossingPointIndex(points, p - 1, crossing, shared, pool, true);
     OverwritePoint(points[p - 1], parameter, crossing, shared, uv1);

@@ -11,6 +11,7 @@
 #include "tessellation/tessellationi/QmCurveTessellation.h"
 #include "tessellation/tessellationi/QmEdgeTessellationMap.h"
 #include "tessellation/tessnogaps/QmNoGapsTrace.h"
+#include "tessellation/tessproject/QmCoEdgeBoundaryPoints.h"
 #include "tessellation/tessproject/QmCurveSideMatch.h"
 #include "tessellation/tessproject/QmRefinementCoEdgePoints.h"
 #include "topology/QmCoEdge.h"
@@ -160,7 +161,8 @@ int CollectCoEdgePolylines(LoopStripeContext& context, uint8_t* stop) {
         same = coEdge->GetOrientation() == coEdge->GetUVOrientation();
         const uint32_t status =
             TessellateUVCurve(context.m_pSurface, context.m_domain, context.m_bClosedU, context.m_bClosedV, *uvCurve,
-                              request, context.m_ucInvertedOuterLoopFirst != 0, line.m_aPoints);
+                              request, context.m_ucInvertedOuterLoopFirst != 0, line.m_aPoints,
+                              TakesEvenSteps(*coEdge, request.m_pEdgeMap.Get()));
         if (status != 0) return TraceNoGapsFailure(static_cast<int>(status), __LINE__);
         if (HasBothVertices(*coEdge) && line.m_aPoints.m_uiCount != 0) SnapCoEdgeEndPoints(*coEdge, same, line.m_aPoints);
         line.m_ucStore = 1;
@@ -174,7 +176,8 @@ int CollectCoEdgePolylines(LoopStripeContext& context, uint8_t* stop) {
       } else {
         line.m_ucOwn = 1;
         const QmgInterval interval = coEdge->GetEdge()->GetInterval();
-        const uint32_t status = TessellateCurveWithRequest(*curve, &interval, request, line.m_aPoints, nullptr, 0);
+        const uint32_t status = TessellateCurveWithRequest(*curve, &interval, request, line.m_aPoints, nullptr, 0,
+                                                           TakesEvenSteps(*coEdge, request.m_pEdgeMap.Get()));
         if (status != 0) return TraceNoGapsFailure(static_cast<int>(status), __LINE__);
         if (HasBothVertices(*coEdge) && line.m_aPoints.m_uiCount != 0) SnapCoEdgeEndPoints(*coEdge, true, line.m_aPoints);
         line.m_ucStore = 1;

@@ -54,40 +54,6 @@ void SnapToUVCurve(const QmCoEdge& coEdge, const QmgCurve& uvCurve, const QmgDom
   }
 }
 
-// True when the loop holds both uses of some edge (a seam edge).
-bool HasSeamEdge(const QmLoop& loop) {
-  for (uint32_t i = 0; i < loop.GetCoEdgeCount(); ++i) {
-    const QmCoEdge* c = loop.GetCoEdge(i);
-    const QmCoEdge* other = c != nullptr ? c->GetNextNeighbour() : nullptr;
-    if (other != nullptr && other != c && other->GetLoop() == &loop) return true;
-  }
-  return false;
-}
-
-// True when the edge is cut once for every face that uses it (the body's
-// shared edge map) and every such face lies on a plane, or on a cylinder
-// or a cone bounded by a seam edge: their triangles along the edge lie no
-// farther from the surface than the edge's own chords, so the edge needs
-// no more points than its own tolerances ask for (halving's slack guards
-// the faces that curve across it, and its nested points let cuts made for
-// one face alone meet). A closed face without a seam edge cuts its
-// circles at its seam, which even steps may meet.
-bool TakesEvenSteps(const QmCoEdge& coEdge, const QmEdgeTessellationMap* map) {
-  if (map == nullptr || map->m_bOneFace) return false;
-  constexpr uint32_t kRingLimit = 64;
-  const QmCoEdge* c = &coEdge;
-  for (uint32_t steps = 0; steps < kRingLimit; ++steps) {
-    const QmgSurface* surface = c->GetSurface();
-    if (surface == nullptr) return false;
-    const uint32_t type = surface->GetType();
-    if (type != kQmgTypePlane &&
-        (!(type == kQmgTypeCylinder || type == kQmgTypeCone) || c->GetLoop() == nullptr || !HasSeamEdge(*c->GetLoop())))
-      return false;
-    c = c->GetNextNeighbour();
-    if (c == nullptr || c == &coEdge) return true;
-  }
-  return false;
-}
 }  // namespace
 
 void AlignEllipseEndsOnBlend(const QmgCurve& curve, const QmgSurface& surface, QmEdgeTessPointArray& points) {
@@ -97,6 +63,21 @@ void AlignEllipseEndsOnBlend(const QmgCurve& curve, const QmgSurface& surface, Q
   const uint32_t n = points.m_uiCount;
   points[0].m_oUV.m_dY = points[1].m_oUV.m_dY;
   points[n - 1].m_oUV.m_dY = points[n - 2].m_oUV.m_dY;
+}
+
+bool TakesEvenSteps(const QmCoEdge& coEdge, const QmEdgeTessellationMap* map) {
+  if (map == nullptr || map->m_bOneFace) return false;
+  constexpr uint32_t kRingLimit = 64;
+  const QmCoEdge* c = &coEdge;
+  for (uint32_t steps = 0; steps < kRingLimit; ++steps) {
+    const QmgSurface* surface = c->GetSurface();
+    if (surface == nullptr) return false;
+    const uint32_t type = surface->GetType();
+    if (type != kQmgTypePlane && type != kQmgTypeCylinder && type != kQmgTypeCone) return false;
+    c = c->GetNextNeighbour();
+    if (c == nullptr || c == &coEdge) return true;
+  }
+  return false;
 }
 
 QmEdgeTessellation* FindCurrentEdgeTessellation(QmEdgeTessellationMap* map, QmEdge* edge) {

@@ -34,6 +34,15 @@ struct QmCoEdgePointsOrigin {
 // out of the pool and taken into this pass. Null without map or record.
 QM_KERNEL_API QmEdgeTessellation* FindCurrentEdgeTessellation(QmEdgeTessellationMap* map, QmEdge* edge);
 
+// True when the co-edge's edge is cut once for every face that uses it
+// (the body's shared edge map) and every such face lies on a plane, a
+// cylinder or a cone: their triangles along the edge lie no farther from
+// the surface than the edge's own chords, so the edge takes the fewest
+// even steps its own tolerances allow (halving's slack guards the faces
+// that curve across it, and its nested points let cuts made for one face
+// alone meet).
+QM_KERNEL_API bool TakesEvenSteps(const QmCoEdge& coEdge, const QmEdgeTessellationMap* map);
+
 // An elliptic edge of a blend whose spine is elliptic too runs along the
 // band at one cross parameter: with more than two points, its end points
 // (which may sit where the band's cross direction degenerates) take the v

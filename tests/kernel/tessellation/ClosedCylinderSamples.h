@@ -44,12 +44,13 @@ struct ClosedCylinderRow {
   double m_dStartDegrees;  // where both circles start; 0: on the seam, with a seam edge
   bool m_bRationalTop;     // the top circle a rational B-spline (start 0 only)
   bool m_bDiscsFirst;      // the two discs come before the lateral face in the shell
+  bool m_bNoSeamEdge = false;  // at start 0 too, two loops of one circle each
 };
 
 // The cylinder of radius 1 round the z axis from z = 0 to z = 2, closed by
 // its two discs. With a start of 0 the lateral face has one loop (bottom
-// circle, seam, top circle, seam again); otherwise two loops of one circle
-// each, both crossing the seam. A new body (reference count 0), or null.
+// circle, seam, top circle, seam again), unless asked for none; otherwise
+// two loops of one circle each, both crossing the seam. A new body (reference count 0), or null.
 inline QmBrepData* MakeClosedCylinder(const ClosedCylinderRow& row) {
   const double kPi = 3.14159265358979323846;
   const double a = row.m_dStartDegrees * kPi / 180.0;
@@ -94,7 +95,7 @@ inline QmBrepData* MakeClosedCylinder(const ClosedCylinderRow& row) {
   QmCstPtr<QmFace> lateralFace(new QmFace(lateral.Get(), 1, 0, QmgDomain(u0, 0.0, u1, 2.0), 0.0));
   QmCstPtr<QmEdge> seam;
   QmCstPtr<QmCoEdge> seamUp, seamDown;
-  if (row.m_dStartDegrees == 0.0) {
+  if (row.m_dStartDegrees == 0.0 && !row.m_bNoSeamEdge) {
     QmgCountedPtr<QmgCurve> seamLine;
     if (QmKGeomCreateLineCurve(QmgVector3d(1, 0, 0), QmgVector3d(1, 0, 2), 3, &seamLine) != 0) return nullptr;
     seam = new QmEdge(vertices[0].Get(), vertices[1].Get(), seamLine.Get(), QmgInterval(), 0.0);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -24,6 +25,7 @@
 #include "tessellation/QmArrayOfTessData.h"
 #include "tessellation/QmFaceTriangleCorners.h"
 #include "tessellation/QmGraphicParameters.h"
+#include "tessellation/QmSharedFloatArray.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmStripe.h"
 #include "topology/QmBrepData.h"
@@ -57,10 +59,23 @@ std::vector<ClosedBody> ClosedBodies() {
   const ClosedCylinderRow cylinders[] = {
       {"cylinder with a rational top circle", 0.0, true, false},
       {"cylinder with a rational top circle, discs first", 0.0, true, true},
-      {"cylinder band without seam edge", 100.0, false, false},
-      {"cylinder band without seam edge, discs first", 100.0, false, true},
   };
   for (const ClosedCylinderRow& row : cylinders) bodies.push_back({row.m_sName, [row] { return MakeClosedCylinder(row); }});
+  // Bands without a seam edge whose circles start on the band's seam, a
+  // quarter, half or three quarters of a turn from it (a circle point then
+  // falls on the seam), just off it on either side, and between: the band
+  // cuts its circles at its seam, on the pool points its neighbours stored
+  // when they come first.
+  for (const double start : {0.0, 90.0, 180.0, 270.0, 1e-7, 0.05, 359.95, 100.0}) {
+    for (const bool discsFirst : {false, true}) {
+      char degrees[32];
+      std::snprintf(degrees, sizeof degrees, "%g", start);
+      const std::string name =
+          std::string("cylinder band without seam edge from ") + degrees + " degrees" + (discsFirst ? ", discs first" : "");
+      const ClosedCylinderRow row{"band", start, false, discsFirst, true};
+      bodies.push_back({name, [row] { return MakeClosedCylinder(row); }});
+    }
+  }
   return bodies;
 }
 
@@ -76,6 +91,9 @@ struct Mesh {
   // Sides of the model's assembled mesh not used once in each direction,
   // by point index (no welding).
   uint32_t m_uiOpenByIndex = 0;
+  // The volume the assembled mesh encloses, positive when its triangles
+  // face out.
+  double m_dSignedVolume = 0.0;
 };
 
 Mesh MeshThroughTheModel(QmBrepData& body, double chordHeight, uint32_t extraFlags) {
@@ -93,11 +111,19 @@ Mesh MeshThroughTheModel(QmBrepData& body, double chordHeight, uint32_t extraFla
   out.m_uiSkipStatus = request.m_oParameters.m_uiFaceSkipStatus;
   if (const auto* assembled = dynamic_cast<const Qm3DTessData*>(model->GetTessellation())) {
     std::map<std::pair<unsigned int, unsigned int>, int> directed;
+    const QmTArray<float>* xyz =
+        assembled->GetCoordinatesHolder() != nullptr ? &assembled->GetCoordinatesHolder()->m_aValues : nullptr;
+    const auto corner = [xyz](unsigned int i) {
+      return i + 2 < xyz->GetCount() ? QmgVector3d((*xyz)[i], (*xyz)[i + 1], (*xyz)[i + 2]) : QmgVector3d(0, 0, 0);
+    };
     for (uint32_t i = 0; i < assembled->GetNumberOfFaces(); ++i) {
       QmTArray<unsigned int> points, normals;
       if (assembled->CollectFaceTriangles(i, points, normals, nullptr) != 0) continue;
-      for (uint32_t k = 0; k + 2 < points.GetCount(); k += 3)
+      for (uint32_t k = 0; k + 2 < points.GetCount(); k += 3) {
         for (uint32_t e = 0; e < 3; ++e) ++directed[{points[k + e], points[k + (e + 1) % 3]}];
+        if (xyz != nullptr)
+          out.m_dSignedVolume += corner(points[k]).Dot(corner(points[k + 1]).Cross(corner(points[k + 2]))) / 6.0;
+      }
     }
     for (const auto& [side, count] : directed) {
       const auto back = directed.find({side.second, side.first});
@@ -180,6 +206,9 @@ TEST(SharedEdgeTessellations, ClosedBodiesGiveMeshesClosedByPoolIndex) {
         EXPECT_GT(mesh.m_aTriangles.size(), 0u);
         EXPECT_EQ(OpenSides(mesh.m_aTriangles), 0u) << mesh.m_aTriangles.size() << " triangles";
         EXPECT_EQ(mesh.m_uiOpenByIndex, 0u) << mesh.m_aTriangles.size() << " triangles";
+        // Closed by index, the triangles turn one way: outwards when the
+        // volume they enclose is positive.
+        EXPECT_GT(mesh.m_dSignedVolume, 0.0);
         // Both uses of every edge mesh with the same pool points.
         for (const auto& [edge, uses] : mesh.m_aEdgeUses) {
           ASSERT_EQ(uses.size(), 2u) << "edge " << edge;
@@ -190,12 +219,12 @@ TEST(SharedEdgeTessellations, ClosedBodiesGiveMeshesClosedByPoolIndex) {
   }
 }
 
-// The circles of a cylinder bounded by a seam edge and of its two discs
-// take the fewest equal steps their chord allows, a multiple of four
-// (cos(pi / n) >= 1 - chord on unit circles); a cylinder without a seam
-// edge keeps halving's 4 x 2^k, whose points its cut at the seam meets.
-// Every use of an edge meshes on the same pool points and the body closes
-// by index, with or without the sharing flag.
+// The circles of a cylinder and of its two discs take the fewest equal
+// steps their chord allows, a multiple of four (cos(pi / n) >= 1 - chord on
+// unit circles), whether the cylinder is bounded by a seam edge or cuts its
+// circles at its seam (one point more, unless a circle point lies on the
+// seam). Every use of an edge meshes on the same pool points and the body
+// closes by index, with or without the sharing flag.
 TEST(SharedEdgeTessellations, CirclesBetweenDiscsAndACylinderTakeTheFewestEvenSteps) {
   tesstest::KernelScope kernel;
   ASSERT_TRUE(kernel.Started());
@@ -207,9 +236,16 @@ TEST(SharedEdgeTessellations, CirclesBetweenDiscsAndACylinderTakeTheFewestEvenSt
   } rows[] = {
       {"sample cylinder at 0.01: n >= 22.2 (halving 32)", [] { return CreateSampleCylinder(); }, 0.01, 24},
       {"sample cylinder at 0.004: n >= 35.1 (halving 64)", [] { return CreateSampleCylinder(); }, 0.004, 36},
-      // 64 and the point the band's cut at its seam adds
-      {"band without seam edge at 0.004", [] { return MakeClosedCylinder({"band", 100.0, false, true}); }, 0.004,
-       65},
+      // from 100 degrees the 26th point of 36 lies on the seam
+      {"band without seam edge from 100 degrees at 0.004, discs first",
+       [] { return MakeClosedCylinder({"band", 100.0, false, true}); }, 0.004, 36},
+      {"band without seam edge from 100 degrees at 0.004, band first",
+       [] { return MakeClosedCylinder({"band", 100.0, false, false}); }, 0.004, 36},
+      // none does from 95 degrees: the band's cut at its seam adds one
+      {"band without seam edge from 95 degrees at 0.004, discs first",
+       [] { return MakeClosedCylinder({"band", 95.0, false, true}); }, 0.004, 37},
+      {"band without seam edge from 95 degrees at 0.01, band first",
+       [] { return MakeClosedCylinder({"band", 95.0, false, false}); }, 0.01, 25},
   };
   for (const auto& row : rows) {
     for (const uint32_t flags : {0u, 0x8u}) {
