@@ -43,9 +43,8 @@ inline GxSolution GxPatchPointSolution(double distance, double u, double v, uint
 QM_GEOMLIB_API GxStatus GxSolvePointOnPatch(const GxSurface& surface, const GxPreparedPatch& patch,
                                             const GxVector3d& point, double tolerance, uint32_t type, bool interior,
                                             GxSolutionArray& out, double useless = HUGE_VAL);
-// Whether a solve of the point ended at (u, v) on a side the patch's
-// boundary-search switch leaves unsearched (a border or crease side of the
-// patch, or the domain's border where the solve went on past the patch)
+// Whether a solve of the point ended at (u, v) where the patch's
+// boundary-search switch being off makes it doubtful (GxIsOnUnsearchedSide)
 // without being a foot of the point there: such an end is no solution.
 // false while the switch is on.
 QM_GEOMLIB_API bool GxIsHeldByUnsearchedSide(const GxSurface& surface, const GxPreparedPatch& patch, double u,

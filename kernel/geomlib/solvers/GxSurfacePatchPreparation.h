@@ -75,8 +75,9 @@ QM_GEOMLIB_API GxStatus GxPreparePieceAndPatch(const GxCurveCache* curveCache, c
                                                GxPreparedPiece* piece, GxPreparedPatch* patch, bool* usable);
 // Whether (u, v) lies on a side the patch's boundary-search switch leaves
 // unsearched: a border or crease side of its extent, or the border of the
-// domain (which a solve taken on past the patch may reach). false while
-// the switch is on.
+// domain (which a solve taken on past the patch may reach). A solve ended
+// there counts only where it also solves the interior problem. false
+// while the switch is on.
 QM_GEOMLIB_API bool GxIsOnUnsearchedSide(const GxPreparedPatch& patch, double u, double v);
 // Whether (u, v) lies on side k of the extent, within (|x| + 1) 1e-12.
 QM_GEOMLIB_API bool GxIsOnPatchSide(const GxExtent2d& extent, uint32_t k, double u, double v);
