@@ -57,6 +57,7 @@ int GxSPGlobalSolver::MayContainSolution(const GxNodeList& list) {
 
 GxStatus GxSPGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther) {
   *splitFurther = 0;
+  if (!GxIsSurfaceStepType(m_eProblemType, {0, 3, 4, 5, 6})) return kGxNotAvailable;
   GxTreeNode* node = list.nodes[1];
   GxPreparedPatch patch;
   bool usable = false;

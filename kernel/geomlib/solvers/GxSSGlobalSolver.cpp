@@ -131,6 +131,7 @@ int GxSSGlobalSolver::MayContainSolution(const GxNodeList& list) {
 
 GxStatus GxSSGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther) {
   *splitFurther = 0;
+  if (!GxIsSurfaceStepType(m_eProblemType, {0, 3, 4, 5})) return kGxNotAvailable;
   GxTreeNode* n1 = list.nodes[0];
   GxTreeNode* n2 = list.nodes[1];
   if (m_pCache1 == nullptr || m_pCache2 == nullptr || m_pCache1->GetSurface() == nullptr ||

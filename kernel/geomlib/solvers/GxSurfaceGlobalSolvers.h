@@ -62,8 +62,9 @@ class QM_GEOMLIB_API GxCSGlobalSolver : public GxGlobalSolver {
 
   // Type 5 drops pairs that cannot hold a common normal (ExcludesCommonNormal).
   int MayContainSolution(const GxNodeList& list) override;
-  // One piece against one patch: an intersection first for the nearest
-  // points, then the curve/patch local solves.
+  // One piece against one patch: their meetings for type 0; else an
+  // intersection first for the nearest points, then the curve/patch local
+  // solves.
   GxStatus LocalSolve(const GxNodeList& list, int* splitFurther) override;
   // Nonzero when no segment between the piece and the patch can be normal
   // to the patch and perpendicular to the piece.

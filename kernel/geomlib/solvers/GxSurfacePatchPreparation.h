@@ -9,6 +9,7 @@
 // solve ended at the side is a solution too; 3 and above mark a smooth
 // inner side, which the neighbouring patch covers.
 #include <cstdint>
+#include <initializer_list>
 
 #include "geomlib/base/GxExport.h"
 #include "geomlib/base/GxExtent.h"
@@ -79,5 +80,13 @@ QM_GEOMLIB_API GxStatus GxPreparePieceAndPatch(const GxCurveCache* curveCache, c
 // there counts only where it also solves the interior problem. false
 // while the switch is on.
 QM_GEOMLIB_API bool GxIsOnUnsearchedSide(const GxPreparedPatch& patch, double u, double v);
+// Whether the problem type is one of those a surface solver's local step
+// solves; the steps end a run of any other type with kGxNotAvailable
+// rather than report solutions of another problem.
+inline bool GxIsSurfaceStepType(uint32_t type, std::initializer_list<uint32_t> solved) {
+  for (const uint32_t t : solved)
+    if (t == type) return true;
+  return false;
+}
 // Whether (u, v) lies on side k of the extent, within (|x| + 1) 1e-12.
 QM_GEOMLIB_API bool GxIsOnPatchSide(const GxExtent2d& extent, uint32_t k, double u, double v);
