@@ -30,10 +30,10 @@ class QM_GEOMLIB_API GxSPGlobalSolver : public GxGlobalSolver {
   GxSPGlobalSolver(GxTree* pointTree, GxSurfaceCache* cache, const GxExtent2d* domain);
   ~GxSPGlobalSolver() override;
 
-  // Type 5 drops patches inside the domain whose normal cone holds no
-  // direction from the point to the patch (a patch on the domain's border
-  // may hold a foot held by the border); the other types take the default
-  // box tests.
+  // Type 5 drops patches whose normal cone holds no direction from the
+  // point to the patch, except, while the cache searches boundaries, a
+  // patch on the domain's border (it may hold a foot held by the border);
+  // the other types take the default box tests.
   int MayContainSolution(const GxNodeList& list) override;
   // One patch cut to the domain: pruned by the best distance (type 3) or
   // the tolerance (type 0), then the local solves on the patch: the
