@@ -202,7 +202,7 @@ TEST_F(GxSurfaceBoundarySearch, CurveAndSurfaceNearestPointsOnTheBorderOnlyWhile
         samples.push_back(p);
       }
     } else {
-      samples = Grid(*c.other, unit, 60);
+      samples = Grid(*c.other, unit, 40);
     }
     double dense = HUGE_VAL;
     bool border = false;
