@@ -168,6 +168,13 @@ class QM_GEOMLIB_API GxSurfaceCache : public GxObject {
   // point on the face's boundary is kept, and so is one whose
   // classification fails).
   static bool IsParamInDomain(const GxTreeNode* node, double u, double v);
+  // Whether the solvers search the sides of the node's patch that lie on
+  // the border of their domain or on a crease for solutions held there:
+  // the untrimmed flag of the tree's cache (a plain cache keeps it set; a
+  // face's trimmed cache clears it once its trimming is entered, the
+  // face's edges then bounding it, and the tracers set it for their runs).
+  // true for a node without a cache.
+  static bool SearchesBoundaries(const GxTreeNode* node);
   GxSurface* GetSurface() const { return m_pSurface; }
   const GxExtent2d& GetDomain() const { return m_oDomain; }
   GxTree* GetTree() const { return m_pTree; }

@@ -37,3 +37,9 @@ bool GxSurfaceCache::IsParamInDomain(const GxTreeNode* node, double u, double v)
   bool inside = true;
   return cache->IsInsideDomain(u, v, &inside) != kGxSuccess || inside;
 }
+
+bool GxSurfaceCache::SearchesBoundaries(const GxTreeNode* node) {
+  const GxObject* owner = node != nullptr && node->m_pTree != nullptr ? node->m_pTree->GetOwner() : nullptr;
+  if (owner == nullptr || !owner->IsKindOf(kGxClassSurfaceCache)) return true;
+  return static_cast<const GxSurfaceCache*>(owner)->GetTrimFlags().m_uiUntrimmed != 0;
+}

@@ -71,6 +71,7 @@ int GxCSGlobalSolver::MayContainSolution(const GxNodeList& list) {
 
 GxStatus GxCSGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther) {
   *splitFurther = 0;
+  if (!GxIsSurfaceStepType(m_eProblemType, {0, 3, 4, 5})) return kGxNotAvailable;
   GxTreeNode* curveNode = list.nodes[0];
   GxTreeNode* surfaceNode = list.nodes[1];
   GxPreparedPatch patch;
@@ -106,6 +107,13 @@ GxStatus GxCSGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
       if ((status = GxSolveCurveOnPatch(surface, patch, curve, piece, tol, kind, false, found)) != kGxSuccess)
         return status;
     record(found, kGxOrderByFirstParam);
+    return kGxSuccess;
+  }
+  if (type == 0) {
+    // The meetings of the piece and the patch, within the tolerance.
+    if ((status = GxIntersectCurveWithPatch(surface, patch, curve, piece, tol, false, found)) != kGxSuccess)
+      return status;
+    record(found, kGxOrderByParams);
     return kGxSuccess;
   }
   if (type == 3) {

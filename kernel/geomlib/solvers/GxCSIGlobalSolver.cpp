@@ -28,6 +28,7 @@ GxCSIGlobalSolver::~GxCSIGlobalSolver() = default;
 
 GxStatus GxCSIGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther) {
   *splitFurther = 0;
+  if (!GxIsSurfaceStepType(m_eProblemType, {0})) return kGxNotAvailable;
   GxTreeNode* curveNode = list.nodes[0];
   GxTreeNode* surfaceNode = list.nodes[1];
   GxPreparedPatch patch;

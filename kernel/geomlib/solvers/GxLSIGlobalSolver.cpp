@@ -62,6 +62,7 @@ int GxLSIGlobalSolver::MayContainSolution(const GxNodeList& list) {
 
 GxStatus GxLSIGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther) {
   *splitFurther = 0;
+  if (!GxIsSurfaceStepType(m_eProblemType, {0})) return kGxNotAvailable;
   GxTreeNode* node = list.nodes[0];
   GxPreparedPatch patch;
   bool usable = false;

@@ -44,11 +44,12 @@ int GxSPGlobalSolver::MayContainSolution(const GxNodeList& list) {
   if (patch == nullptr) return kGxOutOfMemory;
   const GxVector3d point = list.nodes[0]->m_oBox.m_oMin;
   if (patch->m_oVolume.DistanceToPoint(point) <= 1e-12) return GxGlobalSolver::MayContainSolution(list);
-  // A foot held by the border of the domain need not lie on a normal.
+  // A foot held by the border of the domain need not lie on a normal; it
+  // is sought only while the cache's boundary-search switch is on.
   const GxExtent2d box = patch->GetBox();
-  if (m_pDomain != nullptr && (box.UMin() <= m_pDomain->UMin() || box.UMax() >= m_pDomain->UMax() ||
-                               box.VMin() <= m_pDomain->VMin() || box.VMax() >= m_pDomain->VMax()))
-    return GxGlobalSolver::MayContainSolution(list);
+  const bool onBorder = m_pDomain != nullptr && (box.UMin() <= m_pDomain->UMin() || box.UMax() >= m_pDomain->UMax() ||
+                                                 box.VMin() <= m_pDomain->VMin() || box.VMax() >= m_pDomain->VMax());
+  if (onBorder && GxSurfaceCache::SearchesBoundaries(node)) return GxGlobalSolver::MayContainSolution(list);
   GxStatus status = kGxSuccess;
   if (NormalsMissThePoint(patch->m_oVolume, m_pCache->GetPatchNormalCone(node), point, &status)) return 0;
   if (status != kGxSuccess) return status;
@@ -57,6 +58,7 @@ int GxSPGlobalSolver::MayContainSolution(const GxNodeList& list) {
 
 GxStatus GxSPGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther) {
   *splitFurther = 0;
+  if (!GxIsSurfaceStepType(m_eProblemType, {0, 3, 4, 5, 6})) return kGxNotAvailable;
   GxTreeNode* node = list.nodes[1];
   GxPreparedPatch patch;
   bool usable = false;

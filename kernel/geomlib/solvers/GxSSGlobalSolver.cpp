@@ -131,6 +131,7 @@ int GxSSGlobalSolver::MayContainSolution(const GxNodeList& list) {
 
 GxStatus GxSSGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther) {
   *splitFurther = 0;
+  if (!GxIsSurfaceStepType(m_eProblemType, {0, 3, 4, 5})) return kGxNotAvailable;
   GxTreeNode* n1 = list.nodes[0];
   GxTreeNode* n2 = list.nodes[1];
   if (m_pCache1 == nullptr || m_pCache2 == nullptr || m_pCache1->GetSurface() == nullptr ||
@@ -211,6 +212,12 @@ GxStatus GxSSGlobalSolver::SolvePair(GxTreeNode* n1, GxTreeNode* n2, const GxPre
     AddSolution(s, order);
   };
   const uint32_t order = type == 3 || type == 4 ? kGxOrderByValueThenParams : kGxOrderBeforeBothParams;
+  // A solve held by a side a boundary-search switch leaves unsearched
+  // counts only where it is a common normal.
+  const auto heldOutside = [&](const GxPointSolveResult& r) {
+    return (GxIsOnUnsearchedSide(p1, r.u, r.v) || GxIsOnUnsearchedSide(p2, r.u2, r.v2)) &&
+           !GxIsSurfaceSurfaceCriticalPoint(S1, r.u, r.v, S2, r.u2, r.v2);
+  };
   if (type == 3) {
     if (!SeparatedBeyond(n1->m_oBox, n2->m_oBox, tol)) {
       bool found = false;
@@ -230,7 +237,7 @@ GxStatus GxSSGlobalSolver::SolvePair(GxTreeNode* n1, GxTreeNode* n2, const GxPre
     bool found = false;
     GxPointSolveResult r;
     if ((status = ExtremeByAlternation(S1, E1, S2, E2, type == 4, &found, &r)) != kGxSuccess) return status;
-    if (found) record(r.u, r.v, r.u2, r.v2, r.distance, kGxOrderByValueThenParams);
+    if (found && !heldOutside(r)) record(r.u, r.v, r.u2, r.v2, r.distance, kGxOrderByValueThenParams);
   }
   // The searched sides of each patch, as iso-curves against the other.
   for (uint32_t which = 0; which < 2; ++which) {
@@ -274,7 +281,7 @@ GxStatus GxSSGlobalSolver::SolvePair(GxTreeNode* n1, GxTreeNode* n2, const GxPre
                                                Mid(E1.VMin(), E1.VMax()), Mid(E2.UMin(), E2.UMax()),
                                                Mid(E2.VMin(), E2.VMax()), &found, &r)) != kGxSuccess)
     return status;
-  if (!found) return kGxSuccess;
+  if (!found || heldOutside(r)) return kGxSuccess;
   if (type == 5 && !GxIsSurfaceSurfaceCriticalPoint(S1, r.u, r.v, S2, r.u2, r.v2)) return kGxSuccess;
   GxVector3d a, b;
   if ((status = S1.EvaluatePoint(r.u, r.v, &a)) != kGxSuccess || (status = S2.EvaluatePoint(r.u2, r.v2, &b)) != kGxSuccess)

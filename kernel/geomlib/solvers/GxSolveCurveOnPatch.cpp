@@ -211,6 +211,11 @@ GxStatus GxSolveCurveOnPatch(const GxSurface& surface, const GxPreparedPatch& pa
     if (curve.EvaluatePoint(r.t, &c) != kGxSuccess) return;
     out.Add(Record(r.t, r.u, r.v, (r.point - c).Length()));
   };
+  // A solve held by a side the boundary-search switch leaves unsearched
+  // counts only where it is a common normal.
+  const auto heldOutside = [&](const GxPointSolveResult& r) {
+    return GxIsOnUnsearchedSide(patch, r.u, r.v) && !GxIsCurveSurfaceCriticalPoint(surface, r.u, r.v, curve, r.t);
+  };
   // The range's searched ends as points on the patch (their nearest
   // points; the farthest come from the sides and corners).
   double ends[2];
@@ -242,6 +247,7 @@ GxStatus GxSolveCurveOnPatch(const GxSurface& surface, const GxPreparedPatch& pa
       if (!found) continue;
       // Every common normal: one inside the patch must be one.
       if (interior && type == 5 && !GxIsCurveSurfaceCriticalPoint(surface, r.u, r.v, curve, r.t)) continue;
+      if (heldOutside(r)) continue;
       add(r);
       break;
     }
@@ -255,7 +261,7 @@ GxStatus GxSolveCurveOnPatch(const GxSurface& surface, const GxPreparedPatch& pa
     GxPointSolveResult r;
     if ((status = GxExtremeByAlternation(surface, E, curve, I, t0, type == 4, &found, &r)) != kGxSuccess)
       return status;
-    if (found) out.Add(Record(r.t, r.u, r.v, r.distance));
+    if (found && !heldOutside(r)) out.Add(Record(r.t, r.u, r.v, r.distance));
   }
   // The ends of the range and of each searched side against the other,
   // the side as its iso-curve.

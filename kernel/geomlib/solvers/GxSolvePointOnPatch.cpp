@@ -41,6 +41,8 @@ GxStatus Counts(const GxSurface& surface, const GxPreparedPatch& patch, const Gx
   for (uint32_t k = 0; k < 4; ++k) {
     if (!GxIsOnPatchSide(patch.extent, k, r->u, r->v)) continue;
     onSide = true;
+    // Judged below, once the solve is taken on where it may go on.
+    if (patch.Unsearched(k)) continue;
     const bool holds = patch.sides[k] == kGxSideOnBorder ||
                        (patch.sides[k] == kGxSideOnCrease && RisesBeyondCrease(surface, r->u, r->v, point, k));
     held = held || holds;
@@ -74,11 +76,17 @@ GxStatus Counts(const GxSurface& surface, const GxPreparedPatch& patch, const Gx
     if (!found || !InsideExtent(patch.extent, on.u, on.v)) return kGxSuccess;
     if (on.distance <= r->distance) *r = on;
   }
+  if (GxIsHeldByUnsearchedSide(surface, patch, r->u, r->v, point)) return kGxSuccess;
   *counts = true;
   return kGxSuccess;
 }
 
 }  // namespace
+
+bool GxIsHeldByUnsearchedSide(const GxSurface& surface, const GxPreparedPatch& patch, double u, double v,
+                              const GxVector3d& point) {
+  return GxIsOnUnsearchedSide(patch, u, v) && !GxIsPerpendicularFoot(surface, u, v, point);
+}
 
 bool GxIsPerpendicularFoot(const GxSurface& surface, double u, double v, const GxVector3d& point) {
   GxVector3d d[4];

@@ -43,6 +43,12 @@ inline GxSolution GxPatchPointSolution(double distance, double u, double v, uint
 QM_GEOMLIB_API GxStatus GxSolvePointOnPatch(const GxSurface& surface, const GxPreparedPatch& patch,
                                             const GxVector3d& point, double tolerance, uint32_t type, bool interior,
                                             GxSolutionArray& out, double useless = HUGE_VAL);
+// Whether a solve of the point ended at (u, v) where the patch's
+// boundary-search switch being off makes it doubtful (GxIsOnUnsearchedSide)
+// without being a foot of the point there: such an end is no solution.
+// false while the switch is on.
+QM_GEOMLIB_API bool GxIsHeldByUnsearchedSide(const GxSurface& surface, const GxPreparedPatch& patch, double u,
+                                             double v, const GxVector3d& point);
 // Whether the point lies on the surface normal line at (u, v) (the
 // offset's part along the tangent plane within (|P| + 1) 1e-9), or the
 // normal there vanishes.

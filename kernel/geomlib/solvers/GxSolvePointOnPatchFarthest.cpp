@@ -74,6 +74,7 @@ GxStatus ClimbFrom(const GxSurface& surface, const GxPreparedPatch& patch, const
     if (!found) return kGxSuccess;
     break;
   }
+  if (GxIsHeldByUnsearchedSide(surface, patch, r.u, r.v, point)) return kGxSuccess;
   bool maximum = false;
   if ((status = IsLocalMaximum(surface, patch.domain, r, point, &maximum)) != kGxSuccess) return status;
   if (!maximum) return kGxSuccess;

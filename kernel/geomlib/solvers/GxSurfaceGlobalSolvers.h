@@ -30,10 +30,10 @@ class QM_GEOMLIB_API GxSPGlobalSolver : public GxGlobalSolver {
   GxSPGlobalSolver(GxTree* pointTree, GxSurfaceCache* cache, const GxExtent2d* domain);
   ~GxSPGlobalSolver() override;
 
-  // Type 5 drops patches inside the domain whose normal cone holds no
-  // direction from the point to the patch (a patch on the domain's border
-  // may hold a foot held by the border); the other types take the default
-  // box tests.
+  // Type 5 drops patches whose normal cone holds no direction from the
+  // point to the patch, except, while the cache searches boundaries, a
+  // patch on the domain's border (it may hold a foot held by the border);
+  // the other types take the default box tests.
   int MayContainSolution(const GxNodeList& list) override;
   // One patch cut to the domain: pruned by the best distance (type 3) or
   // the tolerance (type 0), then the local solves on the patch: the
@@ -62,8 +62,9 @@ class QM_GEOMLIB_API GxCSGlobalSolver : public GxGlobalSolver {
 
   // Type 5 drops pairs that cannot hold a common normal (ExcludesCommonNormal).
   int MayContainSolution(const GxNodeList& list) override;
-  // One piece against one patch: an intersection first for the nearest
-  // points, then the curve/patch local solves.
+  // One piece against one patch: their meetings for type 0; else an
+  // intersection first for the nearest points, then the curve/patch local
+  // solves.
   GxStatus LocalSolve(const GxNodeList& list, int* splitFurther) override;
   // Nonzero when no segment between the piece and the patch can be normal
   // to the patch and perpendicular to the piece.

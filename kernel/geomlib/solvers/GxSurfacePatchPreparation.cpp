@@ -23,6 +23,7 @@ GxStatus GxPrepareSurfacePatch(const GxTreeNode* node, const GxExtent2d& domain,
   if (!GxSurfaceCache::IsPatchActive(node)) return kGxSuccess;
   out->record = record;
   out->domain = domain;
+  out->boundaries = GxSurfaceCache::SearchesBoundaries(node);
   const GxExtent2d E = record->GetBox();
   const GxExtent2d& D = domain;
   if (E.UMin() > D.UMax() + 1e-12 || E.VMin() > D.VMax() + 1e-12 || E.UMax() < D.UMin() - 1e-12 ||
@@ -136,4 +137,12 @@ bool GxIsOnPatchSide(const GxExtent2d& extent, uint32_t k, double u, double v) {
     case 2: return Near(v, extent.VMin());
     default: return Near(v, extent.VMax());
   }
+}
+
+bool GxIsOnUnsearchedSide(const GxPreparedPatch& patch, double u, double v) {
+  if (patch.boundaries) return false;
+  for (uint32_t k = 0; k < 4; ++k)
+    if ((patch.Unsearched(k) && GxIsOnPatchSide(patch.extent, k, u, v)) || GxIsOnPatchSide(patch.domain, k, u, v))
+      return true;
+  return false;
 }

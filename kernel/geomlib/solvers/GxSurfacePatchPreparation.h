@@ -9,6 +9,7 @@
 // solve ended at the side is a solution too; 3 and above mark a smooth
 // inner side, which the neighbouring patch covers.
 #include <cstdint>
+#include <initializer_list>
 
 #include "geomlib/base/GxExport.h"
 #include "geomlib/base/GxExtent.h"
@@ -30,8 +31,15 @@ struct GxPreparedPatch {
   GxExtent2d domain;
   // u min, u max, v min, v max.
   uint32_t sides[4] = {kGxSideInner, kGxSideInner, kGxSideInner, kGxSideInner};
-  // Whether the state lets a solve ended on side k count.
-  bool Searched(uint32_t k) const { return sides[k] <= kGxSideOnCrease; }
+  // The cache's boundary-search switch (GxSurfaceCache::SearchesBoundaries):
+  // off, the border and crease sides are not searched, and a solve ended
+  // on one counts only where it is a solution of the interior problem too.
+  bool boundaries = true;
+  // Whether side k is searched for solutions it holds.
+  bool Searched(uint32_t k) const { return boundaries && sides[k] <= kGxSideOnCrease; }
+  // Whether side k bounds the solve (the domain's border or a crease) but
+  // the switch leaves it unsearched.
+  bool Unsearched(uint32_t k) const { return !boundaries && sides[k] <= kGxSideOnCrease; }
 };
 
 struct GxPreparedPiece {
@@ -66,5 +74,19 @@ QM_GEOMLIB_API GxStatus GxPreparePieceAndPatch(const GxCurveCache* curveCache, c
                                                const GxTreeNode* curveNode, const GxExtent1d* interval,
                                                const GxTreeNode* surfaceNode, const GxExtent2d* domain,
                                                GxPreparedPiece* piece, GxPreparedPatch* patch, bool* usable);
+// Whether (u, v) lies on a side the patch's boundary-search switch leaves
+// unsearched: a border or crease side of its extent, or the border of the
+// domain (which a solve taken on past the patch may reach). A solve ended
+// there counts only where it also solves the interior problem. false
+// while the switch is on.
+QM_GEOMLIB_API bool GxIsOnUnsearchedSide(const GxPreparedPatch& patch, double u, double v);
+// Whether the problem type is one of those a surface solver's local step
+// solves; the steps end a run of any other type with kGxNotAvailable
+// rather than report solutions of another problem.
+inline bool GxIsSurfaceStepType(uint32_t type, std::initializer_list<uint32_t> solved) {
+  for (const uint32_t t : solved)
+    if (t == type) return true;
+  return false;
+}
 // Whether (u, v) lies on side k of the extent, within (|x| + 1) 1e-12.
 QM_GEOMLIB_API bool GxIsOnPatchSide(const GxExtent2d& extent, uint32_t k, double u, double v);

@@ -309,6 +309,9 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   //   order of the patches. allSolutions false keeps the first.
   // - Type 9: every local minimum and maximum of the distance (kind2 0 and
   //   1), the nearest first, whatever allSolutions says; no bound.
+  // - Type 5: every foot of the target (its segment normal to the
+  //   surface, or held by the extent's border), as type 9: the descents
+  //   and climbs find the minima and maxima, not the saddles.
   // Without an evaluation cache every type is searched from a sample grid
   // (type 6 then finds the crossings of the grid's lines). kGxBadArgument for an empty or unbounded extent, a non-finite
   // target, a negative distance, type 6 without a finite one, or another
@@ -328,7 +331,9 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   // surface's point solves and needs no cache. Type 9: every local minimum
   // and maximum of the distance over the interval and the extent (kind2 0
   // and 1), also where a border holds it, whatever allSolutions says; no
-  // bound. Records: value = distance, t1 = t, t2 = u, extra[0] = v,
+  // bound. Type 0: the points where the curve meets the surface within
+  // the tolerance, in the order of the curve, the distance not used.
+  // Records: value = distance, t1 = t, t2 = u, extra[0] = v,
   // nearest first; allSolutions false keeps the first. kGxOutOfMemory when either has no evaluation cache,
   // kGxBadArgument for another type, a non-finite tolerance or distance,
   // a negative distance, type 6 without one, or an empty or unbounded

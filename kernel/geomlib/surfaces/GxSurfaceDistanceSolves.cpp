@@ -27,8 +27,10 @@ bool UsableInterval(const GxExtent1d& i) {
   return std::isfinite(i.m_dMin) && std::isfinite(i.m_dMax) && i.m_dMin <= i.m_dMax && i.Length() < 1e15;
 }
 
-bool UsableRequest(uint32_t type, double tolerance, const double* distance) {
-  const bool known = type == 3 || type == 4 || type == 5 || type == 9 || (type == 6 && distance != nullptr);
+// meetings: whether type 0 (the meetings) is known.
+bool UsableRequest(uint32_t type, double tolerance, const double* distance, bool meetings = false) {
+  const bool known = type == 3 || type == 4 || type == 5 || type == 9 || (type == 6 && distance != nullptr) ||
+                     (type == 0 && meetings);
   return known && tolerance >= 0.0 && std::isfinite(tolerance) &&
          (distance == nullptr || (*distance >= 0.0 && std::isfinite(*distance)));
 }
@@ -223,8 +225,9 @@ GxStatus KeepDistinct(GxSolutionArray& solutions, double tolerance, const double
     s.curve2 = tag2;
     records.push_back(s);
   }
-  // The points at a distance stay in the order they were found in.
-  if (type != 6)
+  // The points at a distance and the meetings stay in the order they were
+  // found in.
+  if (type != 6 && type != 0)
     std::stable_sort(records.begin(), records.end(), [farthest](const GxSolution& a, const GxSolution& b) {
       return farthest ? a.a.value > b.a.value : a.a.value < b.a.value;
     });
@@ -276,8 +279,10 @@ GxStatus GxSurface::SolveCurveDistance(const GxExtent2d& extent, const GxCurve& 
     solutions.Add(best);
     return kGxSuccess;
   }
-  if (!UsableRequest(type, tolerance, distance) || !GxIsUsableExtent(extent) || !UsableInterval(interval))
+  if (!UsableRequest(type, tolerance, distance, true) || !GxIsUsableExtent(extent) || !UsableInterval(interval))
     return kGxBadArgument;
+  // The meetings take no distance.
+  if (type == 0) distance = nullptr;
   const auto evaluate = [&](const GxSolution& s, GxVector3d* a, GxVector3d* b) {
     const GxStatus st = curve.EvaluatePoint(s.a.t1, a);
     return st != kGxSuccess ? st : EvaluatePoint(s.a.t2, s.a.extra[0], b);

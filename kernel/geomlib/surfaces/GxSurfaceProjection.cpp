@@ -197,7 +197,7 @@ GxStatus SolvePointBySamples(const GxSurface& surface, const GxExtent2d& extent,
 
 // The records one per surface point (within the tolerance): nearest
 // first, farthest first for type 4, as found for type 6; the first alone
-// unless all are asked for (type 9 keeps every one).
+// unless all are asked for (types 9 and 5 keep every one).
 GxStatus KeepOnePerPoint(const GxSurface& surface, uint32_t type, double tol, bool allSolutions,
                          std::vector<GxSolution>& kept, GxSolutionArray& solutions) {
   const bool farthest = type == 4;
@@ -212,13 +212,13 @@ GxStatus KeepOnePerPoint(const GxSurface& surface, uint32_t type, double tol, bo
     if (status != kGxSuccess) return status;
     if (!at.AddIfNew(p)) continue;
     solutions.Add(s);
-    if (!allSolutions && type != 9) break;
+    if (!allSolutions && type != 9 && type != 5) break;
   }
   return kGxSuccess;
 }
 
-// The sampled form of the farthest points (type 4), every extremum (type
-// 9) and the points at the distance (type 6): the grid's searches, one
+// The sampled form of the farthest points (type 4), every extremum (types
+// 9 and 5) and the points at the distance (type 6): the grid's searches, one
 // record per surface point, ordered as on the cache.
 GxStatus SolvePointExtremaBySamples(const GxSurface& surface, const GxExtent2d& extent, uint32_t type,
                                     const GxVector3d& point, double tol, const double* distanceBound,
@@ -232,7 +232,7 @@ GxStatus SolvePointExtremaBySamples(const GxSurface& surface, const GxExtent2d& 
     status = grid.FindAtDistance(point, *distanceBound, tol, &found);
     maximum.assign(found.size(), false);
   } else {
-    status = grid.FindExtrema(point, tol, type == 9, true, &found, &maximum);
+    status = grid.FindExtrema(point, tol, type == 9 || type == 5, true, &found, &maximum);
   }
   if (status != kGxSuccess) return status;
   std::vector<GxSolution> kept;
@@ -253,7 +253,7 @@ GxStatus SolvePointExtremaBySamples(const GxSurface& surface, const GxExtent2d& 
 
 // The global solve on the patches of the cache, then one record per
 // surface point: the nearest points (type 3) or every local minimum, the
-// farthest (type 4) or every local maximum, every extremum (type 9), the
+// farthest (type 4) or every local maximum, every extremum (types 9, 5), the
 // points at the distance (type 6).
 GxStatus SolvePointOnCache(const GxSurface& surface, GxSurfaceCache* cache, const GxExtent2d& extent, uint32_t type,
                            const GxVector3d& point, double tol, const double* distanceBound, bool allSolutions,
@@ -268,9 +268,9 @@ GxStatus SolvePointOnCache(const GxSurface& surface, GxSurfaceCache* cache, cons
   if (type == 6) {
     runType = 6, keepAll = 1;
     solver.SetTargetDistance(*distanceBound);
-  } else if (type == 9 || allSolutions) {
+  } else if (type == 9 || type == 5 || allSolutions) {
     runType = 5, keepAll = 1;
-    solver.SetExtremaSought(type == 9 ? GxSPGlobalSolver::kGxSeekMinima | GxSPGlobalSolver::kGxSeekMaxima
+    solver.SetExtremaSought(type == 9 || type == 5 ? GxSPGlobalSolver::kGxSeekMinima | GxSPGlobalSolver::kGxSeekMaxima
                             : farthest  ? GxSPGlobalSolver::kGxSeekMaxima
                                         : GxSPGlobalSolver::kGxSeekMinima);
   } else {
@@ -283,7 +283,7 @@ GxStatus SolvePointOnCache(const GxSurface& surface, GxSurfaceCache* cache, cons
   std::vector<GxSolution> kept;
   for (uint32_t i = 0; i < found.GetCount(); ++i) {
     GxSolution s = found[i];
-    if (type != 6 && type != 9 && distanceBound != nullptr &&
+    if (type != 6 && type != 9 && type != 5 && distanceBound != nullptr &&
         (farthest ? s.a.value < *distanceBound - tol : s.a.value > *distanceBound + tol))
       continue;
     s.curve1 = &surface;
@@ -301,7 +301,8 @@ GxStatus GxSurface::SolvePointDistance(const GxExtent2d& extent, uint32_t type, 
                                        double tolerance, const double* distanceBound, bool allSolutions,
                                        GxSolutionArray& solutions) const {
   solutions.Empty();
-  if ((type != 0 && type != 3 && type != 4 && type != 6 && type != 9) || !GxIsUsableExtent(extent) || !Finite(point))
+  if ((type != 0 && type != 3 && type != 4 && type != 5 && type != 6 && type != 9) || !GxIsUsableExtent(extent) ||
+      !Finite(point))
     return kGxBadArgument;
   if (distanceBound != nullptr && !(*distanceBound >= 0.0)) return kGxBadArgument;
   if (type == 6 && (distanceBound == nullptr || !std::isfinite(*distanceBound))) return kGxBadArgument;

@@ -15,6 +15,7 @@
 #include "GxTestSolverCurves.h"
 #include "GxTestSolverSurfaces.h"
 #include "geomlib/base/GxContext.h"
+#include "geomlib/cache/GxCurveCache.h"
 #include "geomlib/cache/GxSurfaceCache.h"
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/solvers/GxCommonNormalTests.h"
@@ -701,6 +702,137 @@ TEST(GxCSGlobalSolver, TheEndsOfTwoCurvesAreSolvedAgainstTheOtherWhereTheirState
   EXPECT_EQ(none.GetCount(), 0u);
   delete b;
   delete a;
+}
+
+// The meetings (type 0) of curves with the wave, in the order of the
+// curve, against the sign changes of the gap along it (the curve point's
+// offset from its nearest surface point along the normal there, sampled
+// densely): one meeting in each sampled interval where the sign changes.
+TEST(GxCSGlobalSolver, MeetingsOfACurveAndASurfaceAgreeWithTheGapsSignChanges) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* wave = MakeWave(&context, 0.8);
+  const GxExtent2d e = wave->GetNaturalUVDomain();
+  struct Case {
+    std::string what;
+    GxBSplineCurve* curve;
+  };
+  const std::vector<Case> cases = {
+      {"cubic above the wave", Cubic(&context, {{0.2, 0.5, 1.6}, {1.2, 1.5, 1.2}, {2.0, 2.0, 2.1}, {2.9, 3.0, 1.3},
+                                                {3.8, 3.5, 1.9}})},
+      {"line through the wave", Line(&context, {1, 1, -2}, {2, 2, 2})},
+      {"line skimming along the crest", Line(&context, {0.1, 1.5, 0.1}, {3.9, 1.5, 0.1})},
+      {"cubic weaving through the wave",
+       Cubic(&context, {{0.3, 0.4, -0.6}, {1.0, 1.0, 1.2}, {2.0, 1.8, -0.9}, {3.0, 2.5, 0.9}, {3.7, 3.6, -0.4}})},
+  };
+  constexpr int kSamples = 800;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(c.curve, nullptr);
+    GxExtent1d interval;
+    c.curve->GetNaturalInterval(&interval);
+    const auto gap = [&](double t) {
+      GxVector3d p, at, du, dv;
+      EXPECT_EQ(c.curve->EvaluatePoint(t, &p), kGxSuccess);
+      GxSolutionArray foot;
+      EXPECT_EQ(wave->SolvePointDistance(e, 3, p, 1e-12, nullptr, false, foot), kGxSuccess);
+      EXPECT_EQ(foot.GetCount(), 1u);
+      EXPECT_EQ(wave->EvaluatePointAndTangents(foot[0].a.t1, foot[0].a.t2, 1, 1, &at, &du, &dv), kGxSuccess);
+      return Dot(p - at, Cross(du, dv));
+    };
+    std::vector<double> changes;  // the start of each interval of a sign change
+    const double step = interval.Length() / kSamples;
+    double last = gap(interval.m_dMin);
+    for (int k = 1; k <= kSamples; ++k) {
+      const double g = gap(interval.m_dMin + k * step);
+      if ((g < 0.0) != (last < 0.0)) changes.push_back(interval.m_dMin + (k - 1) * step);
+      last = g;
+    }
+    GxSolutionArray found;
+    ASSERT_EQ(wave->SolveCurveDistance(e, *c.curve, interval, 0, 1e-9, nullptr, true, found), kGxSuccess);
+    ASSERT_EQ(found.GetCount(), changes.size());
+    for (uint32_t i = 0; i < found.GetCount(); ++i) {
+      const GxSolution& s = found[i];
+      EXPECT_GE(s.a.t1, changes[i] - 1e-9) << "meeting " << i;
+      EXPECT_LE(s.a.t1, changes[i] + step + 1e-9) << "meeting " << i;
+      GxVector3d p, q;
+      ASSERT_EQ(c.curve->EvaluatePoint(s.a.t1, &p), kGxSuccess);
+      ASSERT_EQ(wave->EvaluatePoint(s.a.t2, s.a.extra[0], &q), kGxSuccess);
+      EXPECT_LE((p - q).Length(), 1e-9) << "meeting " << i;
+      EXPECT_NEAR((p - q).Length(), s.a.value, 1e-12) << "meeting " << i;
+    }
+    // Two surfaces meet along curves, which no list of pairs holds.
+    GxSolutionArray pairs;
+    EXPECT_EQ(wave->SolveSurfaceDistance(e, *wave, e, 0, 1e-9, nullptr, true, pairs), kGxBadArgument);
+    delete c.curve;
+  }
+  delete wave;
+}
+
+// A run of the surface solvers on a problem type their local steps do not
+// solve (the framework's types measured with directions, an axis or
+// signs, or a distance problem given to an intersection solver) ends with
+// a status once a pair reaches a step, not with solutions of another
+// problem; the types they solve still succeed on the same operands.
+TEST(GxSurfaceSolvers, TypesTheirLocalStepsDoNotSolveEndTheRunWithAStatus) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* wave = MakeWave(&context, 0.8);
+  const GxExtent2d e = wave->GetNaturalUVDomain();
+  GxSurfaceCache* cache = GxGetSolveCache(*wave, e, false);
+  ASSERT_NE(cache, nullptr);
+  GxBSplineCurve* curve = Line(&context, {1, 1, -2}, {2, 2, 2});
+  GxCurveCacheEntry* entry = nullptr;
+  GxCurveCache* curveCache = nullptr;
+  ASSERT_EQ(GxCurveCache::GetForCurve(curve, &entry, &curveCache), kGxSuccess);
+  const GxExtent1d interval = curveCache->GetInterval();
+  GxTreeNode pointNode{};
+  GxTree pointTree(GxVector3d{1.5, 1.5, 0.2}, 0.0, &pointNode, nullptr);
+  // A direction, an axis point and a view direction: every type's data.
+  const double data[9] = {0, 0, 1, 2, 2, 0, 1, 0, 0};
+  enum Solver { kPoint, kCurve, kSurfaces, kCurveMeeting, kLineMeeting };
+  const auto run = [&](Solver which, uint32_t type) {
+    GxSolutionArray found;
+    switch (which) {
+      case kPoint: {
+        GxSPGlobalSolver solver(&pointTree, cache, &e);
+        return solver.Run(type, 1, 1e-9, kGxNoBound, data, &found);
+      }
+      case kCurve: {
+        GxCSGlobalSolver solver(curveCache->GetTree(), curveCache, cache, &interval, &e);
+        return solver.Run(type, 1, 1e-9, kGxNoBound, data, &found);
+      }
+      case kSurfaces: {
+        GxSSGlobalSolver solver(cache, cache, &e, &e);
+        return solver.Run(type, 1, 1e-9, kGxNoBound, data, &found);
+      }
+      case kCurveMeeting: {
+        GxCSIGlobalSolver solver(curveCache->GetTree(), curveCache, cache, 0, &interval, &e);
+        return solver.Run(type, 1, 1e-9, kGxNoBound, data, &found);
+      }
+      default: {
+        GxLSIGlobalSolver solver(cache, &e, {1, 1, -2}, {1, 1, 4}, nullptr, 0, 1e-9);
+        return solver.Run(type, 1, 1e-9, kGxNoBound, data, &found);
+      }
+    }
+  };
+  struct Case {
+    std::string what;
+    Solver solver;
+    std::vector<uint32_t> refused, solved;
+  };
+  const std::vector<Case> cases = {
+      {"point and surface", kPoint, {1, 7, 9, 13, 15, 16, 17, 18, 19}, {0, 3, 4, 5, 6}},
+      {"curve and surface", kCurve, {1, 2, 6, 7, 9, 10, 13, 15, 17, 18, 19}, {0, 3, 4, 5}},
+      {"two surfaces", kSurfaces, {1, 2, 6, 7, 9, 12, 14, 15, 17, 19}, {0, 3, 4, 5}},
+      {"curve meeting the surface", kCurveMeeting, {3, 5, 15, 19}, {0}},
+      {"line meeting the surface", kLineMeeting, {3, 4, 17}, {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const uint32_t type : c.refused) EXPECT_EQ(run(c.solver, type), kGxNotAvailable) << "type " << type;
+    for (const uint32_t type : c.solved) EXPECT_EQ(run(c.solver, type), kGxSuccess) << "type " << type;
+  }
+  delete curve;
+  delete wave;
 }
 
 TEST(GxCSGlobalSolver, BadRequestsAndOperandsWithoutACacheAnswerAStatus) {

@@ -193,23 +193,30 @@ TEST(GxSPGlobalSolver, FarthestPointsAndAllExtremaAgreeWithDenseSampling) {
     ASSERT_EQ(c.surface->SolvePointDistance(e, 4, c.point, 1e-9, &floor, true, far), kGxSuccess) << c.what;
     ASSERT_GE(far.GetCount(), 1u) << c.what;
     for (uint32_t i = 0; i < far.GetCount(); ++i) EXPECT_GE(far[i].a.value, floor - 1e-9) << c.what;
-    // All extrema: the nearest and the farthest among them, each record a
-    // minimum (kind2 0) or a maximum (kind2 1), nearest first.
-    GxSolutionArray nearest, extrema;
+    // All extrema (type 9), and every foot (type 5), which the descents
+    // and climbs find as the same points: the nearest and the farthest
+    // among them, each record a minimum (kind2 0) or a maximum (kind2 1),
+    // nearest first.
+    GxSolutionArray nearest;
     ASSERT_EQ(c.surface->SolvePointDistance(e, 3, c.point, 1e-9, nullptr, false, nearest), kGxSuccess) << c.what;
-    ASSERT_EQ(c.surface->SolvePointDistance(e, 9, c.point, 1e-9, nullptr, false, extrema), kGxSuccess) << c.what;
-    ASSERT_GE(extrema.GetCount(), 2u) << c.what;
-    EXPECT_NEAR(extrema[0].a.value, nearest[0].a.value, 1e-9) << c.what;
-    double largest = 0.0;
-    for (uint32_t i = 0; i < extrema.GetCount(); ++i) {
-      largest = std::max(largest, extrema[i].a.value);
-      EXPECT_EQ(ExtremumKind(*c.surface, e, extrema[i], c.point), extrema[i].kind2 == 1 ? 1 : -1)
-          << c.what << " extremum " << i;
-      if (i > 0) {
-        EXPECT_GE(extrema[i].a.value, extrema[i - 1].a.value) << c.what;
+    for (const uint32_t type : {9u, 5u}) {
+      SCOPED_TRACE(type == 9 ? "every extremum" : "every foot");
+      GxSolutionArray extrema;
+      ASSERT_EQ(c.surface->SolvePointDistance(e, type, c.point, 1e-9, nullptr, false, extrema), kGxSuccess)
+          << c.what;
+      ASSERT_GE(extrema.GetCount(), 2u) << c.what;
+      EXPECT_NEAR(extrema[0].a.value, nearest[0].a.value, 1e-9) << c.what;
+      double largest = 0.0;
+      for (uint32_t i = 0; i < extrema.GetCount(); ++i) {
+        largest = std::max(largest, extrema[i].a.value);
+        EXPECT_EQ(ExtremumKind(*c.surface, e, extrema[i], c.point), extrema[i].kind2 == 1 ? 1 : -1)
+            << c.what << " extremum " << i;
+        if (i > 0) {
+          EXPECT_GE(extrema[i].a.value, extrema[i - 1].a.value) << c.what;
+        }
       }
+      EXPECT_NEAR(largest, farthest, 1e-9) << c.what;
     }
-    EXPECT_NEAR(largest, farthest, 1e-9) << c.what;
   }
   delete crumpled;
   delete wave;
