@@ -146,11 +146,8 @@ TEST(GxCurveLength, FailuresAnswerAStatusAndLeaveTheOutput) {
   ASSERT_NE(circle, nullptr);
   ASSERT_NE(spans, nullptr);
   // A control point that is not a number.
-  GwCurve* data = GwAllocCurve(3, 3, 7, &context);
+  GwCurve* data = CubicWithNaNPoint(&context);
   ASSERT_NE(data, nullptr);
-  for (int i = 0; i < 4; ++i) data->knots->knots[4 + i] = 1.0;
-  for (int i = 0; i < 4; ++i) data->points->points[i] = {double(i), double(i % 2), 0.0, kGwNonRationalW};
-  data->points->points[2].y = nan;
   GxBSplineCurve broken(data, 3, 1);
   struct Case {
     const char* what;
