@@ -5,14 +5,18 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <utility>
 #include <numbers>
 #include <vector>
 
 #include "../solvers/GxTestSolverCurves.h"
 #include "geomlib/base/GxAlloc.h"
 #include "geomlib/curves/GxBSplineCurve.h"
+#include "geomlib/curves/GxCompositeCurve.h"
 #include "geomlib/curves/GxEllipse.h"
 #include "geomlib/curves/GxHermiteCurve.h"
+#include "geomlib/curves/GxLine.h"
 #include "geomlib/nurbs/GwCurveRecord.h"
 
 namespace {
@@ -90,6 +94,19 @@ TEST(GxCurveLength, LengthsMatchClosedFormsAndDenseSums) {
   GxBSplineCurve* doubled = Spline(&context, 3, {{0, 0, 0}, {1, 1, 0}, {1 + 1e-12, 1, 0}, {2, 0, 0}}, {4, 4}, {0, 1});
   // x(t) = t/2 + 3t^2/2 - t^3 runs monotonously from 0 to 1.
   GxHermiteCurve hermite({0, 0, 0}, {0.5, 0, 0}, {1, 0, 0}, {0.5, 0, 0}, 3);
+  // Three legs of lengths 1, 2 and 1/2 joined at corners, each run over a
+  // unit of the chain's parameter: the speed jumps inside the equal parts
+  // of the chain's interval, which has no knots to cut it at.
+  GxTA<const GxCurve*> legs;
+  for (const auto& [from, to] : {std::pair<GxVector3d, GxVector3d>{{0, 0, 0}, {1, 0, 0}},
+                                 std::pair<GxVector3d, GxVector3d>{{1, 0, 0}, {1, 2, 0}},
+                                 std::pair<GxVector3d, GxVector3d>{{1, 2, 0}, {0.5, 2, 0}}}) {
+    GxLine* leg = nullptr;
+    ASSERT_EQ(GxLine::CreateFromPoints(&context, 3, from, to, leg), kGxSuccess);
+    legs.Add(leg);
+  }
+  std::unique_ptr<GxCompositeCurve> chain(new (&context) GxCompositeCurve(3, legs, 0, nullptr, nullptr));
+  ASSERT_NE(chain, nullptr);
   for (const GxCurve* c : {static_cast<const GxCurve*>(line), static_cast<const GxCurve*>(polyline),
                            static_cast<const GxCurve*>(circle), static_cast<const GxCurve*>(spans),
                            static_cast<const GxCurve*>(cusp), static_cast<const GxCurve*>(corner),
@@ -124,6 +141,19 @@ TEST(GxCurveLength, LengthsMatchClosedFormsAndDenseSums) {
       ASSERT_EQ(c.curve->ComputeLength(c.interval, tolerance, &length), kGxSuccess) << c.what << " " << tolerance;
       EXPECT_NEAR(length, c.expected, tolerance) << c.what << " " << tolerance;
     }
+  // Where the speed jumps the length meets a loose tolerance; a tight one
+  // is met or answered by a status, never by a length outside it.
+  const Case jumps[] = {{"chain of legs", chain.get(), {}, 3.5}, {"chain of legs, part", chain.get(), {0.5, 2.5}, 2.75}};
+  for (const Case& c : jumps) {
+    double length = -1.0;
+    ASSERT_EQ(c.curve->ComputeLength(c.interval, 1e-6, &length), kGxSuccess) << c.what;
+    EXPECT_NEAR(length, c.expected, 1e-6) << c.what;
+    length = -1.0;
+    if (c.curve->ComputeLength(c.interval, 1e-11, &length) == kGxSuccess)
+      EXPECT_NEAR(length, c.expected, 1e-11) << c.what;
+    else
+      EXPECT_EQ(length, -1.0) << c.what;
+  }
   // Straight pieces add their chords whatever the tolerance.
   double coarse = 0.0, fine = 0.0;
   ASSERT_EQ(polyline->ComputeLength({}, 1.0, &coarse), kGxSuccess);
