@@ -262,39 +262,6 @@ bool GxCurve::IsSmoothlyClosed(const GxExtent1d& interval) const {
   return cosine > 1.0 - 1e-10;
 }
 
-GxStatus GxCurve::ComputeLength(const GxExtent1d& interval, double tolerance, double* length) const {
-  // Gauss-Legendre on 2^k equal pieces, doubled until two successive sums
-  // agree within the tolerance (at most 2^12 pieces).
-  static const double kNodes[5] = {0.0, -0.5384693101056831, 0.5384693101056831, -0.9061798459386640,
-                                   0.9061798459386640};
-  static const double kWeights[5] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665,
-                                     0.2369268850561891, 0.2369268850561891};
-  const GxExtent1d range = ResolveInterval(interval);
-  if (range.IsEmpty()) return GxUnsupportedOperation();
-  if (!(tolerance > 0.0)) tolerance = 1e-9;
-  double previous = -1.0;
-  for (uint32_t pieces = 4; pieces <= 4096; pieces *= 2) {
-    double sum = 0.0;
-    const double h = (range.m_dMax - range.m_dMin) / pieces;
-    for (uint32_t i = 0; i < pieces; ++i) {
-      const double middle = range.m_dMin + h * (i + 0.5);
-      for (int k = 0; k < 5; ++k) {
-        GxVector3d d[2];
-        const GxStatus status = Evaluate(middle + 0.5 * h * kNodes[k], 1, true, d);
-        if (status != kGxSuccess) return status;
-        sum += kWeights[k] * 0.5 * h * d[1].Length();
-      }
-    }
-    if (previous >= 0.0 && std::fabs(sum - previous) <= tolerance) {
-      *length = sum;
-      return kGxSuccess;
-    }
-    previous = sum;
-  }
-  *length = previous;
-  return kGxSuccess;
-}
-
 GxStatus GxCurve::BuildBSplineData() { return GxUnsupportedOperation(); }
 
 GxStatus GxCurve::Reverse(const GxExtent1d&, GxExtent1d*) { return GxUnsupportedOperation(); }

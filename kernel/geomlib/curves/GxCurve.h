@@ -169,6 +169,14 @@ class QM_GEOMLIB_API GxCurve : public GxGeometry {
   virtual bool IsSmoothlyClosed(const GxExtent1d& interval) const;
   virtual bool IsPlanar(double) const { return false; }
   virtual bool IsRational() const { return false; }
+  // The arc length over the interval (empty: the natural one) within the
+  // absolute tolerance (none or not positive: 1e-9), from the evaluation
+  // cache's pieces for a B-spline or adapter curve (clamped to its domain)
+  // and between the knots for other kinds. kGxBadArgument for a null
+  // output, bounds that are not finite or an infinite tolerance; the
+  // cache's status when it cannot be built; kGxNotAvailable when a piece
+  // does not reach its share of the tolerance; an evaluation's status. The
+  // output is written only on success.
   virtual GxStatus ComputeLength(const GxExtent1d& interval, double tolerance, double* length) const;
   // From the start parameter within the interval: a local extremum of the
   // distance to the point (the kind goes to GxFindPCExtremaEFO), a point

@@ -665,3 +665,41 @@ TEST(GxQmCurveCache, PlaneCrossingsOfAnAdapterCurveAreFound) {
     }
   }
 }
+
+// Adapter curves are measured over the sub-trim pieces of an adapter cache
+// of their own: closed forms, and the spline against the sibling library's
+// own length.
+TEST(GxQmCurve, LengthsOverTheAdapterPiecesMeetTheirTolerance) {
+  ContextPtr context = MakeContext();
+  const double pi = std::numbers::pi;
+  const QmgCountedPtr<QmgCurve> spline = KernelSpline();
+  ASSERT_TRUE(spline);
+  double splineLength = 0.0;
+  ASSERT_EQ(spline->ComputeLength(nullptr, 1e-13, &splineLength), 0u);
+  struct Case {
+    const char* what;
+    QmgCountedPtr<QmgCurve> kernel;
+    double expected;
+  };
+  const Case cases[] = {
+      {"line", KernelLine(), 1.3},
+      {"circle", KernelCircle(), 2 * pi * 0.3},
+      {"arc", KernelCircle(30.0, 200.0), 0.3 * 170.0 * pi / 180.0},
+      {"spline", spline, splineLength},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(c.kernel) << c.what;
+    AdapterPtr curve = Adapt(context.get(), c.kernel);
+    ASSERT_NE(curve, nullptr) << c.what;
+    for (double tolerance : {1e-6, 1e-10}) {
+      double length = -1.0;
+      ASSERT_EQ(curve->ComputeLength({}, tolerance, &length), kGxSuccess) << c.what;
+      EXPECT_NEAR(length, c.expected, tolerance) << c.what;
+    }
+    // A constant speed sums exactly; any other cannot meet 1e-300.
+    if (c.kernel.Get() == cases[0].kernel.Get()) continue;
+    double length = -1.0;
+    EXPECT_EQ(curve->ComputeLength({}, 1e-300, &length), kGxNotAvailable) << c.what;
+    EXPECT_EQ(length, -1.0) << c.what;
+  }
+}

@@ -278,11 +278,8 @@ TEST(GxCurveSolvers, BadInputGivesAStatusAndEveryLoopEnds) {
   GxTA<GxVector3d> points;
   EXPECT_EQ(circle.Tessellate({}, 0.0, 0.0, 4, nullptr, points), kGxDegenerate);
   // A borrowed record whose data went bad after the curve was made.
-  GwCurve* data = GwAllocCurve(3, 3, 7, &context);
+  GwCurve* data = CubicWithNaNPoint(&context);
   ASSERT_NE(data, nullptr);
-  for (int i = 0; i < 4; ++i) data->knots->knots[4 + i] = 1.0;
-  for (int i = 0; i < 4; ++i) data->points->points[i] = {double(i), double(i % 2), 0.0, kGwNonRationalW};
-  data->points->points[2].y = nan;
   GxBSplineCurve bad(data, 3, 1);
   EXPECT_FALSE(bad.PassesValidityCheck(0, nullptr));
   GxVector3d out[2];

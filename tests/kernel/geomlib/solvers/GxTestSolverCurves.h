@@ -4,10 +4,12 @@
 // B-spline and a B-spline from its data; the caller deletes them.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "geomlib/base/GxContext.h"
 #include "geomlib/curves/GxBSplineCurve.h"
+#include "geomlib/nurbs/GwCurveRecord.h"
 
 inline GxBSplineCurve* Cubic(GxContext* context, const std::vector<GxVector3d>& at) {
   GxTA<GxVector3d> points;
@@ -43,6 +45,17 @@ inline GxBSplineCurve* Spline(GxContext* context, uint32_t degree, const std::ve
                                                      weights.empty() ? nullptr : &w, nullptr, curve),
             kGxSuccess);
   return curve;
+}
+
+// The record of a cubic Bezier curve on [0, 1] whose third control point
+// is not a number; the caller frees it with GxFree.
+inline GwCurve* CubicWithNaNPoint(GxContext* context) {
+  GwCurve* data = GwAllocCurve(3, 3, 7, context);
+  if (data == nullptr) return nullptr;
+  for (int i = 0; i < 4; ++i) data->knots->knots[4 + i] = 1.0;
+  for (int i = 0; i < 4; ++i) data->points->points[i] = {double(i), double(i % 2), 0.0, kGwNonRationalW};
+  data->points->points[2].y = std::numeric_limits<double>::quiet_NaN();
+  return data;
 }
 
 // Counts the point and range records of an intersection and checks that
