@@ -214,7 +214,7 @@ uint32_t TessellateFaceDomain(const QmgSurface& surface, uint32_t faceIndex, boo
         InsertFoldCrossings(surface, [alongU, a](double t, QmgVector2d& uv) {
           uv = alongU ? QmgVector2d(t, a.m_dY) : QmgVector2d(a.m_dX, t);
           return true;
-        }, request.m_dChordHeight, side);
+        }, side);
       }
       QmEdgeTessPoint* p = side.m_pData;
       const uint32_t n = side.m_uiCount;

@@ -159,7 +159,7 @@ int32_t ProjectCoEdgeOnFace(const QmLoop& loop, const QmCoEdge& coEdge, QmGraphi
           if (uvCurve->Evaluate(t, 5e-9, 0, &value) != 0) return false;
           uv = QmgVector2d(value.m_dX, value.m_dY);
           return true;
-        }, request.m_dChordHeight, points);
+        }, points);
       if (closedU || closedV)
         CorrectSeamSide(&coEdge, dirFlag, loopOrientIs1, tolerance, *surface, domain, closedU, closedV, gapFilling,
                         previousEndUV, points);

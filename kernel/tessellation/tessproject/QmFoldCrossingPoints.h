@@ -21,10 +21,12 @@ QM_KERNEL_API bool MayFoldAcrossLines(const QmgSurface& surface, bool closedU, b
 // with their UVs and line parameters) wherever the surface folds between
 // them: its line parameter, its UV from uvAt and its surface point. A fold
 // within a thousandth of the step from a neighbour runs through that point
-// and adds none; so does a step whose ends lie closer than shortestStep in
-// space: the surface nearly collapses on the line there, the fold grazes
-// it, and a point would only leave slivers between the two. The count of
-// points added; the points stay as they were when none is (an evaluation
-// that fails adds nothing there).
+// and adds none; so does a fold that grazes the line (less than
+// kQmFoldGrazingSine across it, the parameter plane scaled to the
+// surface's domain): it runs along the line there, as where it meets a
+// side the surface nearly collapses on, and a point would only leave
+// slivers between the two. The count of points added; the points stay as
+// they were when none is (an evaluation that fails adds nothing there).
+inline constexpr double kQmFoldGrazingSine = 0.1;
 QM_KERNEL_API uint32_t InsertFoldCrossings(const QmgSurface& surface, const QmSurfaceFoldFinder::LineAt& uvAt,
-                                           double shortestStep, QmEdgeTessPointArray& points);
+                                           QmEdgeTessPointArray& points);
