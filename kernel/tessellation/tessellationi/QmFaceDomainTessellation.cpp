@@ -211,8 +211,10 @@ uint32_t TessellateFaceDomain(const QmgSurface& surface, uint32_t faceIndex, boo
       if (MayFoldAcrossLines(surface, closed[0], closed[1])) {
         const QmgVector2d a = corners[s], b = corners[s + 1];
         const bool alongU = std::fabs(b.m_dY - a.m_dY) <= std::fabs(b.m_dX - a.m_dX);
-        InsertFoldCrossings(surface, [alongU, a](double t, QmgVector2d& uv) {
-          uv = alongU ? QmgVector2d(t, a.m_dY) : QmgVector2d(a.m_dX, t);
+        // Small enough to be held inside the line's function object.
+        const double fixed = alongU ? a.m_dY : a.m_dX;
+        InsertFoldCrossings(surface, [alongU, fixed](double t, QmgVector2d& uv) {
+          uv = alongU ? QmgVector2d(t, fixed) : QmgVector2d(fixed, t);
           return true;
         }, side);
       }
