@@ -16,8 +16,17 @@ bool QmSurfaceFoldFinder::CrossAt(const QmgVector2d& uv, QmgVector3d& cross, dou
 
 bool QmSurfaceFoldFinder::FoldOnSegment(const QmgVector2d& a, const QmgVector2d& b, QmgVector2d& fold,
                                         double* t) const {
+  const LineAt at = [&](double s, QmgVector2d& uv) {
+    uv = QmgVector2d(a.m_dX + s * (b.m_dX - a.m_dX), a.m_dY + s * (b.m_dY - a.m_dY));
+    return true;
+  };
+  return FoldOnLine(at, 0.0, 1.0, fold, t);
+}
+
+bool QmSurfaceFoldFinder::FoldOnLine(const LineAt& uvAt, double s0, double s1, QmgVector2d& fold, double* s) const {
+  QmgVector2d a, b;
   QmgVector3d ca, cb;
-  if (!CrossAt(a, ca) || !CrossAt(b, cb)) return false;
+  if (!uvAt(s0, a) || !uvAt(s1, b) || !CrossAt(a, ca) || !CrossAt(b, cb)) return false;
   // The reference is the difference of the unit normals: the first end's
   // normal when the second is its reverse, and still a fair side test when
   // either end lies on a collapsed side (its cross product next to zero).
@@ -25,21 +34,20 @@ bool QmSurfaceFoldFinder::FoldOnSegment(const QmgVector2d& a, const QmgVector2d&
   if (!(la > 0.0) || !(lb > 0.0)) return false;
   const QmgVector3d reference = ca * (1.0 / la) - cb * (1.0 / lb);
   if (!(ca.Dot(reference) > 0.0) || !(cb.Dot(reference) < 0.0)) return false;
-  const auto at = [&](double s) { return QmgVector2d(a.m_dX + s * (b.m_dX - a.m_dX), a.m_dY + s * (b.m_dY - a.m_dY)); };
-  double lo = 0.0, hi = 1.0;
+  double lo = s0, hi = s1;
+  QmgVector2d uv;
+  QmgVector3d c;
   for (int i = 0; i < kBisectionSteps; ++i) {
     const double mid = 0.5 * (lo + hi);
-    QmgVector3d c;
-    if (!CrossAt(at(mid), c)) return false;
+    if (!uvAt(mid, uv) || !CrossAt(uv, c)) return false;
     (c.Dot(reference) > 0.0 ? lo : hi) = mid;
   }
-  const double s = 0.5 * (lo + hi);
-  QmgVector3d c;
-  if (!CrossAt(at(s), c)) return false;
+  const double root = 0.5 * (lo + hi);
+  if (!uvAt(root, uv) || !CrossAt(uv, c)) return false;
   // A turning normal crosses the reference's plane with Su x Sv about as
   // long as at the ends; only a fold makes it vanish there.
   if (!(std::sqrt(c.SquaredLength()) <= kFoldRatio * std::max(la, lb))) return false;
-  fold = at(s);
-  if (t != nullptr) *t = s;
+  fold = uv;
+  if (s != nullptr) *s = root;
   return true;
 }

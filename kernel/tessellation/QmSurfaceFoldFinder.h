@@ -13,6 +13,7 @@
 // segment on a curved surface) keeps Su x Sv away from zero and is no fold.
 // A regular face costs one dot product per segment tested.
 #include <cstdint>
+#include <functional>
 
 #include "base/QmKernelExport.h"
 #include "qmkgeom/QmgVector2d.h"
@@ -44,6 +45,12 @@ class QM_KERNEL_API QmSurfaceFoldFinder {
   // between a and b; false when its ends face the same way, when the normal
   // turns without a fold, or when an evaluation fails.
   bool FoldOnSegment(const QmgVector2d& a, const QmgVector2d& b, QmgVector2d& fold, double* t = nullptr) const;
+
+  // The same along a line of the parameter plane given by its points:
+  // uvAt(s, uv) for s in [s0, s1] (false when it cannot be evaluated). The
+  // fold point and its line parameter *s.
+  using LineAt = std::function<bool(double, QmgVector2d&)>;
+  bool FoldOnLine(const LineAt& uvAt, double s0, double s1, QmgVector2d& fold, double* s = nullptr) const;
 
  private:
   const QmgSurface& m_surface;

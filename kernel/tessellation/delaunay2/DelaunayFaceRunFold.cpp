@@ -4,13 +4,15 @@
 // both sides of it: such a triangle faces against the surface under part
 // of it.
 //
-// The surface's cross products are sampled on a grid over the loops' box;
-// a regular face stops there, after one sign test per pair of
-// neighbours. Where neighbours disagree, the fold finder bisects the grid
-// line to the fold. The fold is followed only when one family of grid
-// lines crosses it once each, on neighbouring lines: those points, in line
-// order, are the chain. An end of the chain near a loop is joined to the
-// loop point nearest it; loop points are never moved or added.
+// The surface's cross products are sampled on one grid over the loops' box,
+// whose rows and columns are the lines of both families; a regular face
+// stops there, after one sign test per pair of neighbours. Where
+// neighbours disagree, the fold finder bisects the grid line to the fold.
+// The fold is followed only when one family of grid lines crosses it once
+// each, on neighbouring lines: those points, in line order, are the chain.
+// An end of the chain near a loop is joined to the loop point on the fold
+// (the point the edge's tessellation put where the fold crosses it), else
+// to the loop point nearest it; loop points are never moved.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -25,20 +27,21 @@
 namespace qmdelaunay {
 namespace {
 
-// Grid lines of each family, and cells along each line.
+// Grid lines of each family. The sample grid's rows and columns are the
+// lines of both families and its two border rows and columns: every line
+// is sampled where it meets the lines of the other family and the borders.
 constexpr int kFoldLines = 16;
-constexpr int kFoldCells = 16;
-// The first and last samples along a line lie this fraction of the box
-// inside it, so a strip folded against a collapsed side is still seen.
+constexpr int kFoldSamples = kFoldLines + 2;
+// The border samples lie this fraction of the box inside it, so a strip
+// folded against a collapsed side is still seen.
 constexpr double kEdgeInset = 1e-4;
 
+// Sample k's place across the box: the border, or line k - 1.
 double Along(int k) {
   if (k == 0) return kEdgeInset;
-  if (k == kFoldCells) return 1.0 - kEdgeInset;
-  return double(k) / kFoldCells;
+  if (k == kFoldSamples - 1) return 1.0 - kEdgeInset;
+  return (k - 0.5) / kFoldLines;
 }
-
-double Across(int j) { return (j + 0.5) / kFoldLines; }
 
 // The segments p-q and a-b cross (touching at an end does not count).
 bool Cross(const double p[2], const double q[2], const double a[2], const double b[2]) {
@@ -47,6 +50,28 @@ bool Cross(const double p[2], const double q[2], const double a[2], const double
   };
   const double s1 = side(p, q, a), s2 = side(p, q, b), s3 = side(a, b, p), s4 = side(a, b, q);
   return ((s1 > 0 && s2 < 0) || (s1 < 0 && s2 > 0)) && ((s3 > 0 && s4 < 0) || (s3 < 0 && s4 > 0));
+}
+
+// The loop vertex nearest the point (u, v in the scaled plane), within
+// reach, where Su x Sv vanishes (below the fold finder's ratio to
+// |Su| |Sv|): the point the edge's tessellation put where the fold crosses
+// the loop. Null when there is none.
+const DelaunayVertex* LoopPointOnFold(const std::vector<DelaunayVertex*>& loop, const QmSurfaceFoldFinder& finder,
+                                      double scaleU, double scaleV, double u, double v, double reach) {
+  const DelaunayVertex* nearest = nullptr;
+  double best = reach * reach;
+  for (const DelaunayVertex* x : loop) {
+    const double d = (x->u - u) * (x->u - u) + (x->v - v) * (x->v - v);
+    if (!(d < best) || d == 0.0) continue;
+    QmgVector3d c;
+    double scale = 0.0;
+    if (finder.CrossAt(QmgVector2d(x->u / scaleU, x->v / scaleV), c, &scale) && scale > 0.0 &&
+        std::sqrt(c.SquaredLength()) <= QmSurfaceFoldFinder::kFoldRatio * scale) {
+      best = d;
+      nearest = x;
+    }
+  }
+  return nearest;
 }
 
 }  // namespace
@@ -73,25 +98,27 @@ void DelaunayFaceRun::AddFoldVertices() {
     box[3] = std::max(box[3], w);
   }
   if (!any || !(box[2] > box[0]) || !(box[3] > box[1])) return;
-  // axis 0: lines of constant v, running along u; axis 1: the reverse.
-  auto at = [&](int axis, int line, int k) {
-    const double a = Along(k), c = Across(line);
-    const double s = axis == 0 ? a : c, t = axis == 0 ? c : a;
-    return QmgVector2d(box[0] + s * (box[2] - box[0]), box[1] + t * (box[3] - box[1]));
+  // Sample (i, j) at Along(i) across u and Along(j) across v; axis 0
+  // reads the row j (a line of constant v, running along u), axis 1 the
+  // column.
+  auto uvOf = [&](int i, int j) {
+    return QmgVector2d(box[0] + Along(i) * (box[2] - box[0]), box[1] + Along(j) * (box[3] - box[1]));
   };
+  auto index = [](int axis, int line, int k) {
+    return axis == 0 ? size_t(line) * kFoldSamples + size_t(k) : size_t(k) * kFoldSamples + size_t(line);
+  };
+  auto at = [&](int axis, int line, int k) { return axis == 0 ? uvOf(k, line) : uvOf(line, k); };
   const QmSurfaceFoldFinder finder(*m_surface);
-  std::vector<QmgVector3d> cross[2];
+  std::vector<QmgVector3d> cross(size_t(kFoldSamples) * kFoldSamples);
   bool disagree = false;
-  for (int axis = 0; axis < 2; ++axis) {
-    cross[axis].resize(size_t(kFoldLines) * (kFoldCells + 1));
-    for (int line = 0; line < kFoldLines; ++line)
-      for (int k = 0; k <= kFoldCells; ++k) {
-        QmgVector3d& c = cross[axis][size_t(line) * (kFoldCells + 1) + k];
-        if (!finder.CrossAt(at(axis, line, k), c)) return;
-        if (k > 0 && QmSurfaceFoldFinder::Disagree(cross[axis][size_t(line) * (kFoldCells + 1) + k - 1], c))
-          disagree = true;
-      }
-  }
+  for (int j = 0; j < kFoldSamples; ++j)
+    for (int i = 0; i < kFoldSamples; ++i) {
+      QmgVector3d& c = cross[index(0, j, i)];
+      if (!finder.CrossAt(uvOf(i, j), c)) return;
+      if ((i > 0 && QmSurfaceFoldFinder::Disagree(cross[index(0, j, i - 1)], c)) ||
+          (j > 0 && QmSurfaceFoldFinder::Disagree(cross[index(0, j - 1, i)], c)))
+        disagree = true;
+    }
   if (!disagree) return;
   // The family whose lines each cross the fold at most once, the lines
   // that do forming one run of at least two; the longer run wins.
@@ -100,11 +127,11 @@ void DelaunayFaceRun::AddFoldVertices() {
     std::vector<QmgVector2d> chain;
     int firstLine = -1, lastLine = -1;
     bool sound = true;
-    for (int line = 0; line < kFoldLines && sound; ++line) {
+    for (int line = 1; line <= kFoldLines && sound; ++line) {
       int found = 0;
-      for (int k = 1; k <= kFoldCells && sound; ++k) {
-        const QmgVector3d& a = cross[axis][size_t(line) * (kFoldCells + 1) + k - 1];
-        const QmgVector3d& b = cross[axis][size_t(line) * (kFoldCells + 1) + k];
+      for (int k = 1; k < kFoldSamples && sound; ++k) {
+        const QmgVector3d& a = cross[index(axis, line, k - 1)];
+        const QmgVector3d& b = cross[index(axis, line, k)];
         if (!QmSurfaceFoldFinder::Disagree(a, b)) continue;
         QmgVector2d fold;
         if (!finder.FoldOnSegment(at(axis, line, k - 1), at(axis, line, k), fold)) continue;
@@ -159,13 +186,18 @@ void DelaunayFaceRun::InsertFoldConstraints() {
   if (m_foldChain.size() < 2) return;
   QmPoolOfPoints* pool = m_face.GetPoolOfPoints();
   const std::vector<DelaunayVertex*> loop = BoundaryLoopVertices();
-  // The loop point nearest an end of the chain, 0 when none is near. The
-  // fold runs on past its last point to the loop, so a point ahead of the
-  // end (along the chain's last link) is taken before one behind it.
+  const QmSurfaceFoldFinder finder(*m_surface);
+  // The loop point an end of the chain is joined to, 0 when none is near:
+  // the one on the fold, else the nearest one. The fold runs on past its
+  // last point to the loop, so a point ahead of the end (along the chain's
+  // last link) is taken before one behind it.
   auto nearestLoopPoint = [&](uint32_t end, uint32_t before) -> uint32_t {
     const DelaunayVertex* e = m_mesh.GetVertexByNumber(end);
     const DelaunayVertex* b = m_mesh.GetVertexByNumber(before);
     if (e == nullptr || b == nullptr) return 0;
+    if (const DelaunayVertex* x =
+            LoopPointOnFold(loop, finder, m_mesh.stScaleU, m_mesh.stScaleV, e->u, e->v, m_foldReach))
+      return x->m_id;
     const double dir[2] = {e->u - b->u, e->v - b->v};
     uint32_t nearest[2] = {0, 0};  // ahead, behind
     double best[2] = {m_foldReach * m_foldReach, m_foldReach * m_foldReach};

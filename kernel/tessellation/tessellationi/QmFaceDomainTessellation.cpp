@@ -20,6 +20,7 @@
 #include "tessellation/tessgaps/QmStripeEntries.h"
 #include "tessellation/tessinside/QmWholeDomainGrid.h"
 #include "tessellation/tessnogaps/CurveMatchesIsoRange.h"
+#include "tessellation/tessproject/QmFoldCrossingPoints.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
@@ -205,6 +206,18 @@ uint32_t TessellateFaceDomain(const QmgSurface& surface, uint32_t faceIndex, boo
         return 0xFFFFFFFFu;
       }
       AddGridParametersToSide(surface, d, corners[s], corners[s + 1], gridSides[s], side);
+      // A fold of the parametrisation that crosses the side ends on a
+      // point of it.
+      if (MayFoldAcrossLines(surface, closed[0], closed[1])) {
+        const QmgVector2d a = corners[s], b = corners[s + 1];
+        const bool alongU = std::fabs(b.m_dY - a.m_dY) <= std::fabs(b.m_dX - a.m_dX);
+        // Small enough to be held inside the line's function object.
+        const double fixed = alongU ? a.m_dY : a.m_dX;
+        InsertFoldCrossings(surface, [alongU, fixed](double t, QmgVector2d& uv) {
+          uv = alongU ? QmgVector2d(t, fixed) : QmgVector2d(fixed, t);
+          return true;
+        }, side);
+      }
       QmEdgeTessPoint* p = side.m_pData;
       const uint32_t n = side.m_uiCount;
       if (s == 0) {

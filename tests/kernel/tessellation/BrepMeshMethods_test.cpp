@@ -425,3 +425,46 @@ TEST(BrepMeshMethods, QuadtreeSphereHasNoVertexOutsideItsTriangles) {
 }
 
 }  // namespace
+
+// The glyph patch of labels_text #3 folds over itself just before its
+// nearly collapsed side u = 1, the fold crossing the side v = 0 and
+// grazing u = 1 where it ends: the standard method meshes it with every
+// triangle, not a sample, facing as the surface does, at the default chord
+// height and from half to twice it.
+TEST(BrepMeshMethods, StandardMeshOfTheFoldedGlyphFacesItsSurfaceEverywhere) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  tesstest::CorpusBodies corpus = tesstest::LoadCorpusBodies();
+  QmBrepData* body = nullptr;
+  for (tesstest::NamedBody& b : corpus.m_aBodies)
+    if (b.m_sName == "labels_text.prc #3") body = b.m_pBody.Get();
+  ASSERT_NE(body, nullptr);
+  QmBrepModel* made = nullptr;
+  ASSERT_EQ(QmBrepModel::Create(body, 0, made), 0u);
+  QmCstPtr<QmBrepModel> model(made);
+  double chord = 0.0;
+  for (const double factor : {1.0, 0.75, 0.5, 1.5, 2.0}) {
+    SCOPED_TRACE("chord height x " + std::to_string(factor));
+    model->m_pTessellation = nullptr;
+    QmTessellationRequest request;
+    request.m_oParameters.m_dChordHeight = factor * chord;
+    ASSERT_EQ(model->TessellateBody(request, nullptr), 0u);
+    if (chord == 0.0) chord = request.m_oParameters.m_dChordHeight;
+    const auto* tess = dynamic_cast<const Qm3DTessData*>(model->GetTessellation());
+    ASSERT_TRUE(tess != nullptr && tess->GetCoordinatesHolder() != nullptr);
+    const float* xyz = tess->GetCoordinatesHolder()->m_aValues.GetData();
+    QmTArray<unsigned int> points, normals;
+    ASSERT_EQ(tess->CollectFaceTriangles(0, points, normals, nullptr), 0u);
+    ASSERT_GT(points.GetCount(), 0u);
+    const QmFace* face = body->GetFace(0, nullptr, nullptr);
+    ASSERT_TRUE(face != nullptr && face->GetSurface() != nullptr);
+    const double scale = model->GetScale();
+    uint32_t against = 0;
+    for (uint32_t k = 0; k + 2 < points.GetCount(); k += 3)
+      if (FacesAgainstSurface(*face->GetSurface(), Point(xyz, points[k]) * (1.0 / scale),
+                              Point(xyz, points[k + 1]) * (1.0 / scale), Point(xyz, points[k + 2]) * (1.0 / scale),
+                              face->GetSurfaceSense() == 0, request.m_oParameters.m_dChordHeight / scale))
+        ++against;
+    EXPECT_EQ(against, 0u) << "of " << points.GetCount() / 3 << " triangles";
+  }
+}
