@@ -1,5 +1,6 @@
 #include "geomlib/nurbs/GwPowerSurface.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "geomlib/nurbs/GwErrors.h"
@@ -137,15 +138,30 @@ int GwTransformPowerSurface(GwSurface* patch, const double (*matrix)[4]) {
     return GW_FAIL(kGwErrorBadPoint);
   GwPointMatrix* net = patch->net;
   const bool rational = net->rows[0][0].w != kGwNonRationalW;
+  // The share of the translation: the weight coefficient, or for a
+  // polynomial 1 in the constant term and 0 elsewhere.
+  auto mapped = [&](uint32_t i, uint32_t j, int e) {
+    const GwPoint& a = net->rows[i][j];
+    const double t = rational ? a.w : (i == 0 && j == 0 ? 1.0 : 0.0);
+    return matrix[e][0] * a.x + matrix[e][1] * a.y + matrix[e][2] * a.z + matrix[e][3] * t;
+  };
+  // A coefficient that is not a number (a planar mark among them: these
+  // patches are always three-dimensional) or one the map overflows leaves
+  // the patch as it was.
   for (uint32_t i = 0; i <= net->lastRow; ++i)
     for (uint32_t j = 0; j <= net->lastColumn; ++j) {
-      GwPoint& a = net->rows[i][j];
-      // The share of the translation: the weight coefficient, or for a
-      // polynomial 1 in the constant term and 0 elsewhere.
-      const double t = rational ? a.w : (i == 0 && j == 0 ? 1.0 : 0.0);
-      const double x = a.x, y = a.y, z = a.z;
-      double* out[3] = {&a.x, &a.y, &a.z};
-      for (int e = 0; e < 3; ++e) *out[e] = matrix[e][0] * x + matrix[e][1] * y + matrix[e][2] * z + matrix[e][3] * t;
+      const GwPoint& a = net->rows[i][j];
+      if (a.z == DBL_MAX || !std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(a.z))
+        return GW_FAIL(kGwErrorBadPoint);
+      for (int e = 0; e < 3; ++e)
+        if (!std::isfinite(mapped(i, j, e))) return GW_FAIL(kGwErrorBadPoint);
+    }
+  for (uint32_t i = 0; i <= net->lastRow; ++i)
+    for (uint32_t j = 0; j <= net->lastColumn; ++j) {
+      const double x = mapped(i, j, 0), y = mapped(i, j, 1), z = mapped(i, j, 2);
+      net->rows[i][j].x = x;
+      net->rows[i][j].y = y;
+      net->rows[i][j].z = z;
     }
   return 0;
 }

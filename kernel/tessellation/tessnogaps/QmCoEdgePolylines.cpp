@@ -162,7 +162,7 @@ int CollectCoEdgePolylines(LoopStripeContext& context, uint8_t* stop) {
         const uint32_t status =
             TessellateUVCurve(context.m_pSurface, context.m_domain, context.m_bClosedU, context.m_bClosedV, *uvCurve,
                               request, context.m_ucInvertedOuterLoopFirst != 0, line.m_aPoints,
-                              TakesEvenSteps(*coEdge, request.m_pEdgeMap.Get()));
+                              QmCoEdgeTakesEvenSteps(*coEdge, request.m_pEdgeMap.Get()));
         if (status != 0) return TraceNoGapsFailure(static_cast<int>(status), __LINE__);
         if (HasBothVertices(*coEdge) && line.m_aPoints.m_uiCount != 0) SnapCoEdgeEndPoints(*coEdge, same, line.m_aPoints);
         line.m_ucStore = 1;
@@ -177,7 +177,7 @@ int CollectCoEdgePolylines(LoopStripeContext& context, uint8_t* stop) {
         line.m_ucOwn = 1;
         const QmgInterval interval = coEdge->GetEdge()->GetInterval();
         const uint32_t status = TessellateCurveWithRequest(*curve, &interval, request, line.m_aPoints, nullptr, 0,
-                                                           TakesEvenSteps(*coEdge, request.m_pEdgeMap.Get()));
+                                                           QmCoEdgeTakesEvenSteps(*coEdge, request.m_pEdgeMap.Get()));
         if (status != 0) return TraceNoGapsFailure(static_cast<int>(status), __LINE__);
         if (HasBothVertices(*coEdge) && line.m_aPoints.m_uiCount != 0) SnapCoEdgeEndPoints(*coEdge, true, line.m_aPoints);
         line.m_ucStore = 1;

@@ -66,7 +66,7 @@ void AlignEllipseEndsOnBlend(const QmgCurve& curve, const QmgSurface& surface, Q
   points[n - 1].m_oUV.m_dY = points[n - 2].m_oUV.m_dY;
 }
 
-bool TakesEvenSteps(const QmCoEdge& coEdge, const QmEdgeTessellationMap* map) {
+bool QmCoEdgeTakesEvenSteps(const QmCoEdge& coEdge, const QmEdgeTessellationMap* map) {
   if (map == nullptr || map->m_bOneFace) return false;
   constexpr uint32_t kRingLimit = 64;
   const QmCoEdge* c = &coEdge;
@@ -128,7 +128,7 @@ int32_t ProjectCoEdgeOnFace(const QmLoop& loop, const QmCoEdge& coEdge, QmGraphi
       dirFlag = coEdge.GetUVOrientation() == 1;
       const bool sameSense = coEdge.GetOrientation() == coEdge.GetUVOrientation();
       if (TessellateUVCurve(surface, domain, closedU, closedV, *uvCurve, request, notOuterFirst, points,
-                            TakesEvenSteps(coEdge, request.m_pEdgeMap.Get())) != 0)
+                            QmCoEdgeTakesEvenSteps(coEdge, request.m_pEdgeMap.Get())) != 0)
         return -1;
       if (edge->GetStartVertex() != nullptr && edge->GetEndVertex() != nullptr)
         SnapCoEdgeEndPoints(coEdge, sameSense, points);
@@ -165,7 +165,7 @@ int32_t ProjectCoEdgeOnFace(const QmLoop& loop, const QmCoEdge& coEdge, QmGraphi
       origin.m_ucOwn = 1;
       const QmgInterval interval = edge->GetInterval();
       if (TessellateCurveWithRequest(*curve, &interval, request, points, nullptr, 0,
-                                     TakesEvenSteps(coEdge, request.m_pEdgeMap.Get())) != 0)
+                                     QmCoEdgeTakesEvenSteps(coEdge, request.m_pEdgeMap.Get())) != 0)
         return -1;
       if (edge->GetStartVertex() != nullptr && edge->GetEndVertex() != nullptr && points.m_uiCount != 0) {
         edge->GetStartVertex()->GetPoint(points[0].m_oPoint);

@@ -41,7 +41,7 @@ QM_KERNEL_API QmEdgeTessellation* FindCurrentEdgeTessellation(QmEdgeTessellation
 // even steps its own tolerances allow (halving's slack guards the faces
 // that curve across it, and its nested points let cuts made for one face
 // alone meet).
-QM_KERNEL_API bool TakesEvenSteps(const QmCoEdge& coEdge, const QmEdgeTessellationMap* map);
+QM_KERNEL_API bool QmCoEdgeTakesEvenSteps(const QmCoEdge& coEdge, const QmEdgeTessellationMap* map);
 
 // An elliptic edge of a blend whose spine is elliptic too runs along the
 // band at one cross parameter: with more than two points, its end points

@@ -6,6 +6,7 @@
 // differences of the order below; and the inputs that are refused.
 #include "geomlib/nurbs/GwPowerSurface.h"
 
+#include <cfloat>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -308,6 +309,24 @@ TEST(GwPowerSurface, TransformingMapsThePolynomialNotEachCoefficient) {
   EXPECT_EQ(GwTransformPowerSurface(power.patch, projective), 1);
   EXPECT_EQ(power.At(1, 1).x, a.x);
   EXPECT_EQ(GwTransformPowerSurface(nullptr, m), 1);
+  // A planar mark (these patches are always three-dimensional) and a map
+  // that overflows a coefficient are refused, and the patch stays whole.
+  const double huge[4][4] = {{1e300, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  for (int row = 0; row < 2; ++row) {
+    PowerPatch marked(2, 2, false, random);
+    if (row == 0) marked.patch->net->rows[1][2].z = DBL_MAX;
+    else marked.patch->net->rows[2][1].x = 1e10;
+    std::vector<GwPoint> kept;
+    for (uint32_t i = 0; i <= 2; ++i)
+      for (uint32_t j = 0; j <= 2; ++j) kept.push_back(marked.patch->net->rows[i][j]);
+    EXPECT_EQ(GwTransformPowerSurface(marked.patch, row == 0 ? m : huge), 1) << row;
+    std::size_t k = 0;
+    for (uint32_t i = 0; i <= 2; ++i)
+      for (uint32_t j = 0; j <= 2; ++j, ++k) {
+        EXPECT_EQ(marked.patch->net->rows[i][j].x, kept[k].x) << row;
+        EXPECT_EQ(marked.patch->net->rows[i][j].z, kept[k].z) << row;
+      }
+  }
 }
 
 TEST(GwPowerSurface, BilinearPatchAndTheRationalQuotient) {
