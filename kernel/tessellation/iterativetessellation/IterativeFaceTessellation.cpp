@@ -18,6 +18,7 @@
 #include "tessellation/iterativetessellation/IterativeEdgePointDrop.h"
 #include "tessellation/iterativetessellation/IterativeFaceGrid.h"
 #include "tessellation/iterativetessellation/IterativeFlatTriangleDeviation.h"
+#include "tessellation/iterativetessellation/IterativeFoldChain.h"
 #include "tessellation/iterativetessellation/IterativeSegmentDistance.h"
 #include "tessellation/iterativetessellation/iterativetess_triangle/IterativeFaceMesh.h"
 #include "topology/QmCoEdge.h"
@@ -1069,6 +1070,18 @@ static bool SidesMeet(const QmgSurface& surface, int d, const double (&low)[2], 
   return true;
 }
 
+void IterativePreparedFace::ReplaceSegmentByHalves(uint32_t id, int m, double t) {
+  if (id >= segments.size()) return;
+  segmentOf.erase({segments[id].a, segments[id].b});
+  IterativeBoundarySegment first = segments[id], second = first;
+  first.b = m, first.tb = t;
+  second.a = m, second.ta = t;
+  segmentOf[{first.a, first.b}] = id;
+  segments[id] = first;
+  segmentOf[{second.a, second.b}] = static_cast<uint32_t>(segments.size());
+  segments.push_back(second);
+}
+
 int IterativePreparedFace::BoundarySegment(int triangle, int k) const {
   const auto& tris = mesh.Triangles();
   if (triangle < 0 || static_cast<size_t>(triangle) >= tris.size() || k < 0 || k > 2) return -1;
@@ -1516,24 +1529,10 @@ uint32_t PrepareIterativeFace(IterativeTessContext& context, const QmFace& face,
 
 namespace {
 
-// The segment becomes its two halves at the new vertex m (edge parameter
-// t).
-void ReplaceByHalves(IterativePreparedFace& prepared, uint32_t id,
-                     std::map<std::pair<int, int>, uint32_t>::iterator found, int m, double t) {
-  prepared.segmentOf.erase(found);
-  IterativeBoundarySegment first = prepared.segments[id], second = first;
-  first.b = m, first.tb = t;
-  second.a = m, second.ta = t;
-  prepared.segmentOf[{first.a, first.b}] = id;
-  prepared.segments[id] = first;
-  prepared.segmentOf[{second.a, second.b}] = static_cast<uint32_t>(prepared.segments.size());
-  prepared.segments.push_back(second);
-}
-
 // Splits a segment of a window side at its middle (no other face shares
 // it): false when it is too short or its middle cannot go in.
 bool SplitWindowSide(IterativeTessContext& context, const Frame& f, IterativePreparedFace& prepared, uint32_t id,
-                     std::map<std::pair<int, int>, uint32_t>::iterator found, double tolerance) {
+                     double tolerance) {
   IterativeFaceMesh& mesh = prepared.mesh;
   const IterativeBoundarySegment seg = prepared.segments[id];
   const IterativeMeshVertex& A = mesh.Vertices()[static_cast<size_t>(seg.a)];
@@ -1549,7 +1548,7 @@ bool SplitWindowSide(IterativeTessContext& context, const Frame& f, IterativePre
   const int m = mesh.SplitConstraint(seg.a, seg.b, v);
   if (m < 0) return false;
   context.AddPoint(p);
-  ReplaceByHalves(prepared, id, found, m, 0.0);
+  prepared.ReplaceSegmentByHalves(id, m, 0.0);
   return true;
 }
 
@@ -1595,7 +1594,7 @@ void SplitTurnedWindowSides(IterativeTessContext& context, const Frame& f, Itera
       if (mesh.Vertices().size() >= kIterativeMaxFacePoints) return;
       const auto found = prepared.segmentOf.find({prepared.segments[id].a, prepared.segments[id].b});
       if (found != prepared.segmentOf.end() && found->second == id &&
-          SplitWindowSide(context, f, prepared, id, found, tolerance))
+          SplitWindowSide(context, f, prepared, id, tolerance))
         split = true;
     }
     if (!split) return;
@@ -1639,6 +1638,10 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
       gridFace.periodic[d] = f.periodic[d];
     }
     gridFace.poleSides = prepared.poleSides;
+    // A fold of the parametrisation becomes constraints before the grid's
+    // nodes go in, and the grid measures nothing across it.
+    IterativeFold fold = InsertIterativeFoldChain(context, prepared);
+    gridFace.fold = fold.line;
     if (const uint32_t status = RefineIterativeFaceOnGrid(gridFace, grid, &gridStopped); status != 0) return status;
     std::vector<PoleSide> poles;
     for (const auto& [d, x] : prepared.poleSides) poles.push_back({d, x});
@@ -1652,6 +1655,7 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     SplitTrianglesAcrossTheSurface(context, f, context.chordHeight, speed, mesh);
     SplitEdgesDrawnTwice(context, f, poles, speed, mesh);
     SplitTurnedWindowSides(context, f, prepared, context.chordHeight);
+    SplitTurnedFoldTriangles(context, prepared, fold);
     if (fresh && extras.crossings != nullptr)
       CollectGridCrossings(prepared.pieces, grid, *extras.crossings);
   }
@@ -1691,7 +1695,7 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     const auto found = prepared.segmentOf.find({prepared.segments[id].a, prepared.segments[id].b});
     if (found == prepared.segmentOf.end() || found->second != id) return false;  // split already
     const IterativeBoundarySegment seg = prepared.segments[id];
-    if (seg.windowSide >= 0) return SplitWindowSide(context, f, prepared, id, found, tolerance);
+    if (seg.windowSide >= 0) return SplitWindowSide(context, f, prepared, id, tolerance);
     IterativeEdgeTess& e = *seg.edge;
     const double lo = std::min(seg.ta, seg.tb), hi = std::max(seg.ta, seg.tb);
     if (!(hi - lo > 1e-12 * std::max(1.0, std::fabs(lo)))) return false;
@@ -1736,7 +1740,7 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     context.AddPoint(p);
     e.points.insert(pos, IterativeEdgePoint{tm, v.point, flags});
     ++e.version;
-    ReplaceByHalves(prepared, id, found, m, tm);
+    prepared.ReplaceSegmentByHalves(id, m, tm);
     return true;
   };
   // The chord deviation of an inside triangle: the surface at its
