@@ -1747,24 +1747,15 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
   // parameter centre and at the middle of its free edges against the flat
   // triangle, with where it is worst.
   auto deviationOf = [&](const IterativeMeshTriangle& T, UV& worstUV) {
-    const auto& verts = mesh.Vertices();
-    const IterativeMeshVertex* c[3] = {&verts[static_cast<size_t>(T.v[0])], &verts[static_cast<size_t>(T.v[1])],
-                                       &verts[static_cast<size_t>(T.v[2])]};
-    const QmgVector3d P[3] = {context.points[c[0]->point], context.points[c[1]->point], context.points[c[2]->point]};
     double worst = 0.0;
-    auto sample = [&](const UV& uv, const QmgVector3d& linear) {
-      QmgVector3d s;
-      if (!Evaluate(surface, uv, s)) return;
-      const double d = Distance(s, linear);
-      if (d > worst) worst = d, worstUV = uv;
-    };
-    sample({(c[0]->u + c[1]->u + c[2]->u) / 3.0, (c[0]->v + c[1]->v + c[2]->v) / 3.0},
-           (P[0] + P[1] + P[2]) * (1.0 / 3.0));
-    for (int k = 0; k < 3; ++k) {
-      if (T.c[k]) continue;
-      const int a = (k + 1) % 3, b = (k + 2) % 3;
-      sample({0.5 * (c[a]->u + c[b]->u), 0.5 * (c[a]->v + c[b]->v)}, (P[a] + P[b]) * 0.5);
-    }
+    ForEachIterativeDeviationPlace(
+        T, mesh.Vertices(), context.points,
+        [&](double u, double v, const QmgVector3d& linear, const QmgVector3d(&)[3], int) {
+          QmgVector3d s;
+          if (!Evaluate(surface, UV{u, v}, s)) return;
+          const double d = Distance(s, linear);
+          if (d > worst) worst = d, worstUV = UV{u, v};
+        });
     return worst;
   };
   // Too small to split further: no longer than a hundredth of the chord
@@ -1798,30 +1789,21 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     return Evaluate(surface, UV{u, v}, p) && std::isfinite(p.m_dX) && std::isfinite(p.m_dY) && std::isfinite(p.m_dZ);
   };
   const auto gridDeviation = [&](const IterativeMeshTriangle& T, double limit) {
-    const auto& verts = mesh.Vertices();
-    const double flat = IterativeFlatTriangleDeviation(T, verts, context.points, evaluateFinite);
+    const double flat = IterativeFlatTriangleDeviation(T, mesh.Vertices(), context.points, evaluateFinite);
     if (!(flat > limit)) return flat;
-    const IterativeMeshVertex* c[3] = {&verts[static_cast<size_t>(T.v[0])], &verts[static_cast<size_t>(T.v[1])],
-                                       &verts[static_cast<size_t>(T.v[2])]};
-    const QmgVector3d P[3] = {context.points[c[0]->point], context.points[c[1]->point], context.points[c[2]->point]};
     double worst = 0.0;
-    const auto sample = [&](double u, double v, const QmgVector3d& linear) {
-      QmgVector3d s;
-      if (!evaluateFinite(u, v, s)) return;
-      double d = Distance(s, linear);
-      QmgArray<QmgSurfacePointResult> feet;
-      const double bound = 1.000001 * d + 1e-12;
-      if (d > limit && surface.ProjectPoint(linear, true, &bound, nullptr, 0, &feet) == 0 && feet.Count() != 0)
-        d = std::min(d, Distance(linear, feet[0].m_point));
-      worst = std::max(worst, d);
-    };
-    sample((c[0]->u + c[1]->u + c[2]->u) / 3.0, (c[0]->v + c[1]->v + c[2]->v) / 3.0,
-           (P[0] + P[1] + P[2]) * (1.0 / 3.0));
-    for (int k = 0; k < 3; ++k) {
-      if (T.c[k]) continue;
-      const int a = (k + 1) % 3, b = (k + 2) % 3;
-      sample(0.5 * (c[a]->u + c[b]->u), 0.5 * (c[a]->v + c[b]->v), (P[a] + P[b]) * 0.5);
-    }
+    ForEachIterativeDeviationPlace(
+        T, mesh.Vertices(), context.points,
+        [&](double u, double v, const QmgVector3d& linear, const QmgVector3d(&)[3], int) {
+          QmgVector3d s;
+          if (!evaluateFinite(u, v, s)) return;
+          double d = Distance(s, linear);
+          QmgArray<QmgSurfacePointResult> feet;
+          const double bound = 1.000001 * d + 1e-12;
+          if (d > limit && surface.ProjectPoint(linear, true, &bound, nullptr, 0, &feet) == 0 && feet.Count() != 0)
+            d = std::min(d, Distance(linear, feet[0].m_point));
+          worst = std::max(worst, d);
+        });
     return std::min(flat, worst);
   };
   auto beyond = [&](double limit) {
