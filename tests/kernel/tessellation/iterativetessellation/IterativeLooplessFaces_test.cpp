@@ -213,6 +213,24 @@ QmgCountedPtr<QmgBSplineSurface> FoldedNarrowingPatch(double width) {
   return BicubicPatch(net);
 }
 
+// The folded patch of the given width in a body of its own, meshed on the
+// grid at the chord height diagonal / divisor, with texture coordinates.
+struct FoldedRun {
+  QmgCountedPtr<QmgBSplineSurface> patch;
+  QmCstPtr<QmBrepData> body;
+  itertest::Run run;
+  QmTArray<float> textures;
+  std::vector<QmTArray<uint32_t>> indexes;
+};
+
+void MeshFoldedPatch(double width, double divisor, FoldedRun& out) {
+  out.patch = FoldedNarrowingPatch(width);
+  if (out.patch) out.body = itertest::BodyOnSurface(out.patch.Get());
+  if (out.body)
+    out.run = itertest::Tessellate(*out.body, itertest::BodyDiagonal(*out.body) / divisor, 40.0, 0x1000u,
+                                   &out.textures, &out.indexes);
+}
+
 // On the grid the side of the folded patch got many slivers fanned across
 // the fold, far more than the sheet has cells; none of the sheet's
 // triangles away from the fold may face against the face's side, at any
@@ -226,11 +244,10 @@ TEST(IterativeLooplessFaces, AFoldBesideANearlyCollapsedSideLeavesTheSheetFacing
   } const rows[] = {{0.0005, 400.0}, {0.0005, 800.0}, {0.005, 400.0}};
   for (const Row& row : rows) {
     const std::string name = "width " + std::to_string(row.width) + " chord diagonal / " + std::to_string(row.divisor);
-    const QmgCountedPtr<QmgBSplineSurface> patch = FoldedNarrowingPatch(row.width);
-    ASSERT_TRUE(patch);
-    QmCstPtr<QmBrepData> body = itertest::BodyOnSurface(patch.Get());
-    ASSERT_TRUE(body);
-    const itertest::Run r = itertest::Tessellate(*body, itertest::BodyDiagonal(*body) / row.divisor, 40.0, 0x1000u);
+    FoldedRun folded;
+    MeshFoldedPatch(row.width, row.divisor, folded);
+    ASSERT_TRUE(folded.body) << name;
+    const itertest::Run& r = folded.run;
     EXPECT_EQ(r.status, 0u) << name;
     const QmSolidFaceTessData* face = r.Face(0);
     ASSERT_NE(face, nullptr) << name;
@@ -269,14 +286,13 @@ TEST(IterativeLooplessFaces, TheGridFollowsAFoldBesideANearlyCollapsedSide) {
   } const rows[] = {{0.0005, 400.0}, {0.0005, 800.0}, {0.005, 400.0}, {0.005, 1600.0}};
   for (const Row& row : rows) {
     const std::string name = "width " + std::to_string(row.width) + " chord diagonal / " + std::to_string(row.divisor);
-    const QmgCountedPtr<QmgBSplineSurface> patch = FoldedNarrowingPatch(row.width);
-    ASSERT_TRUE(patch);
-    QmCstPtr<QmBrepData> body = itertest::BodyOnSurface(patch.Get());
-    ASSERT_TRUE(body);
-    QmTArray<float> textures;
-    std::vector<QmTArray<uint32_t>> indexes;
-    const itertest::Run r =
-        itertest::Tessellate(*body, itertest::BodyDiagonal(*body) / row.divisor, 40.0, 0x1000u, &textures, &indexes);
+    FoldedRun folded;
+    MeshFoldedPatch(row.width, row.divisor, folded);
+    ASSERT_TRUE(folded.body) << name;
+    const itertest::Run& r = folded.run;
+    const QmTArray<float>& textures = folded.textures;
+    const std::vector<QmTArray<uint32_t>>& indexes = folded.indexes;
+    const QmgBSplineSurface* patch = folded.patch.Get();
     EXPECT_EQ(r.status, 0u) << name;
     const QmSolidFaceTessData* face = r.Face(0);
     ASSERT_NE(face, nullptr) << name;
