@@ -213,6 +213,15 @@ QmgCountedPtr<QmgBSplineSurface> FoldedNarrowingPatch(double width) {
   return BicubicPatch(net);
 }
 
+// A request on the folded patch.
+struct FoldedRequest {
+  double width;    // of the side u = 1
+  double divisor;  // chord height = diagonal / divisor
+  std::string Name() const {
+    return "width " + std::to_string(width) + " chord diagonal / " + std::to_string(divisor);
+  }
+};
+
 // The folded patch of the given width in a body of its own, meshed on the
 // grid at the chord height diagonal / divisor, with texture coordinates.
 struct FoldedRun {
@@ -238,12 +247,9 @@ void MeshFoldedPatch(double width, double divisor, FoldedRun& out) {
 TEST(IterativeLooplessFaces, AFoldBesideANearlyCollapsedSideLeavesTheSheetFacingItsSide) {
   tesstest::KernelScope kernel;
   ASSERT_TRUE(kernel.Started());
-  struct Row {
-    double width;    // of the side u = 1
-    double divisor;  // chord height = diagonal / divisor
-  } const rows[] = {{0.0005, 400.0}, {0.0005, 800.0}, {0.005, 400.0}};
-  for (const Row& row : rows) {
-    const std::string name = "width " + std::to_string(row.width) + " chord diagonal / " + std::to_string(row.divisor);
+  const FoldedRequest rows[] = {{0.0005, 400.0}, {0.0005, 800.0}, {0.005, 400.0}};
+  for (const FoldedRequest& row : rows) {
+    const std::string name = row.Name();
     FoldedRun folded;
     MeshFoldedPatch(row.width, row.divisor, folded);
     ASSERT_TRUE(folded.body) << name;
@@ -280,12 +286,9 @@ TEST(IterativeLooplessFaces, AFoldBesideANearlyCollapsedSideLeavesTheSheetFacing
 TEST(IterativeLooplessFaces, TheGridFollowsAFoldBesideANearlyCollapsedSide) {
   tesstest::KernelScope kernel;
   ASSERT_TRUE(kernel.Started());
-  struct Row {
-    double width;    // of the side u = 1
-    double divisor;  // chord height = diagonal / divisor
-  } const rows[] = {{0.0005, 400.0}, {0.0005, 800.0}, {0.005, 400.0}, {0.005, 1600.0}};
-  for (const Row& row : rows) {
-    const std::string name = "width " + std::to_string(row.width) + " chord diagonal / " + std::to_string(row.divisor);
+  const FoldedRequest rows[] = {{0.0005, 400.0}, {0.0005, 800.0}, {0.005, 400.0}, {0.005, 1600.0}};
+  for (const FoldedRequest& row : rows) {
+    const std::string name = row.Name();
     FoldedRun folded;
     MeshFoldedPatch(row.width, row.divisor, folded);
     ASSERT_TRUE(folded.body) << name;
