@@ -8,6 +8,7 @@
 #include "base/TPrintFunctions.h"
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/iterativetessellation/IterativeFlatTriangleDeviation.h"
+#include "tessellation/iterativetessellation/IterativeFoldChain.h"
 #include "tessellation/iterativetessellation/IterativeTessContext.h"
 #include "tessellation/iterativetessellation/IterativeSegmentDistance.h"
 #include "tessellation/iterativetessellation/iterativetess_triangle/IterativeFaceMesh.h"
@@ -111,6 +112,30 @@ class GridRun {
     static const IterativeGridNode none;
     const IterativeGridNode* n = g.Node(U(d, value, other), V(d, value, other));
     return n != nullptr ? *n : none;
+  }
+  // A stretch of a line between two values and its points there.
+  struct Piece {
+    double a = 0.0, b = 0.0;
+    QmgVector3d A, B;
+  };
+  // The stretch between the nodes at a and b (points A and B) on the line
+  // of direction d at w, as the criteria measure it: whole, or cut where
+  // it meets the fold, whose point ends both pieces (the surface turns
+  // over there, and nothing measured across it can be met). The number of
+  // pieces; none where the fold's point cannot be evaluated.
+  int Pieces(int d, double a, double b, double w, const QmgVector3d& A, const QmgVector3d& B, Piece (&out)[2]) const {
+    double at = 0.0;
+    if (f.fold.empty() ||
+        !CrossesIterativeFold(f.fold, QmgVector2d(U(d, a, w), V(d, a, w)), QmgVector2d(U(d, b, w), V(d, b, w)), &at)) {
+      out[0] = {a, b, A, B};
+      return 1;
+    }
+    const double x = a + at * (b - a);
+    QmgVector3d F;
+    if (!(x > a && x < b) || !Eval(U(d, x, w), V(d, x, w), F)) return 0;
+    out[0] = {a, x, A, F};
+    out[1] = {x, b, F, B};
+    return 2;
   }
   bool CanAdd(int d) const { return g.NodeCount() + g.Values(1 - d).size() <= kIterativeMaxGridNodes; }
   uint8_t InsertNode(double u, double v, const QmgVector3d& point);
@@ -292,14 +317,19 @@ void GridRun::CollectDistanceSplits(std::set<double> out[2]) const {
         const IterativeGridNode& A = NodeAt(d, *a, w);
         const IterativeGridNode& B = NodeAt(d, *b, w);
         if (A.state != 0 && B.state != 0) continue;
-        const double m = 0.5 * (*a + *b);
-        QmgVector3d P;
-        if (!Eval(U(d, m, w), V(d, m, w), P)) continue;
-        const QmgVector3d ab = B.point - A.point, ap = P - A.point;
-        const double ap2 = ap.SquaredLength(), ab2 = ab.SquaredLength();
-        if (ap2 <= t2) continue;
-        if (ap2 <= ab2 && ab2 != 0.0 && ap2 - ap.Dot(ab) * ap.Dot(ab) / ab2 <= t2) continue;
-        out[d].insert(m);
+        Piece pieces[2];
+        const int count = Pieces(d, *a, *b, w, A.point, B.point, pieces);
+        for (int i = 0; i < count; ++i) {
+          const Piece& piece = pieces[i];
+          const double m = 0.5 * (piece.a + piece.b);
+          QmgVector3d P;
+          if (!Eval(U(d, m, w), V(d, m, w), P)) continue;
+          const QmgVector3d ab = piece.B - piece.A, ap = P - piece.A;
+          const double ap2 = ap.SquaredLength(), ab2 = ab.SquaredLength();
+          if (ap2 <= t2) continue;
+          if (ap2 <= ab2 && ab2 != 0.0 && ap2 - ap.Dot(ab) * ap.Dot(ab) / ab2 <= t2) continue;
+          out[d].insert(m);
+        }
       }
     }
   }
@@ -308,26 +338,38 @@ void GridRun::CollectDistanceSplits(std::set<double> out[2]) const {
 // The turning angle along the lines: with only the two boundary values,
 // the turn at the surface midpoint; else the turn at every inside node.
 void GridRun::CollectAngleSplits(std::set<double> out[2]) const {
+  // The turn at the surface midpoint of a piece.
+  const auto turnsAtMiddle = [&](int d, double w, const Piece& piece) {
+    const double m = 0.5 * (piece.a + piece.b);
+    QmgVector3d M;
+    double turn = 0.0;
+    return Eval(U(d, m, w), V(d, m, w), M) && Angle(M - piece.A, piece.B - M, turn) && turn > angle;
+  };
   for (int d = 0; d < 2; ++d) {
     const std::vector<double> along(g.Values(d).begin(), g.Values(d).end());
     for (const double w : g.Values(1 - d)) {
       if (along.size() == 2) {
-        const double m = 0.5 * (along[0] + along[1]);
-        QmgVector3d M;
-        double turn = 0.0;
-        if (Eval(U(d, m, w), V(d, m, w), M) &&
-            Angle(M - NodeAt(d, along[0], w).point, NodeAt(d, along[1], w).point - M, turn) && turn > angle)
-          out[d].insert(m);
+        Piece pieces[2];
+        const int count = Pieces(d, along[0], along[1], w, NodeAt(d, along[0], w).point,
+                                 NodeAt(d, along[1], w).point, pieces);
+        for (int i = 0; i < count; ++i)
+          if (turnsAtMiddle(d, w, pieces[i])) out[d].insert(0.5 * (pieces[i].a + pieces[i].b));
         continue;
       }
       for (size_t k = 1; k + 1 < along.size(); ++k) {
         const IterativeGridNode& B = NodeAt(d, along[k], w);
         if (B.state != 0) continue;
+        // The neighbours on each side, or the fold where it comes between.
+        Piece before[2], after[2];
+        const int nb = Pieces(d, along[k - 1], along[k], w, NodeAt(d, along[k - 1], w).point, B.point, before);
+        const int na = Pieces(d, along[k], along[k + 1], w, B.point, NodeAt(d, along[k + 1], w).point, after);
+        if (nb == 0 || na == 0) continue;
+        const Piece& in = before[nb - 1];
+        const Piece& on = after[0];
         double turn = 0.0;
-        if (Angle(B.point - NodeAt(d, along[k - 1], w).point, NodeAt(d, along[k + 1], w).point - B.point, turn) &&
-            turn > angle) {
-          out[d].insert(0.5 * (along[k - 1] + along[k]));
-          out[d].insert(0.5 * (along[k] + along[k + 1]));
+        if (Angle(B.point - in.A, on.B - B.point, turn) && turn > angle) {
+          out[d].insert(0.5 * (in.a + in.b));
+          out[d].insert(0.5 * (on.a + on.b));
         }
       }
     }
@@ -348,7 +390,10 @@ void GridRun::CollectLengthSplits(std::set<double> out[2]) const {
         const IterativeGridNode& A = NodeAt(d, *a, w);
         const IterativeGridNode& B = NodeAt(d, *b, w);
         if (A.state != 0 && B.state != 0) continue;
-        if (Distance(A.point, B.point) > maxLength) out[d].insert(0.5 * (*a + *b));
+        Piece pieces[2];
+        const int count = Pieces(d, *a, *b, w, A.point, B.point, pieces);
+        for (int i = 0; i < count; ++i)
+          if (Distance(pieces[i].A, pieces[i].B) > maxLength) out[d].insert(0.5 * (pieces[i].a + pieces[i].b));
       }
   }
 }
@@ -374,7 +419,7 @@ double GridRun::NormalAngleWithNeighbours(int triangle) const {
   const QmgVector3d n = TriangleNormal(T);
   double largest = -1.0;
   for (int k = 0; k < 3; ++k) {
-    if (T.n[k] < 0) continue;
+    if (T.n[k] < 0 || (T.c[k] && !f.fold.empty())) continue;
     const IterativeMeshTriangle& O = tris[static_cast<size_t>(T.n[k])];
     double a = 0.0;
     if (O.alive && O.inside && Angle(n, TriangleNormal(O), a)) largest = std::max(largest, a);

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "qmkgeom/QmgVector2d.h"
 #include "qmkgeom/QmgVector3d.h"
 
 class IterativeFaceMesh;
@@ -76,6 +77,12 @@ struct IterativeGridFace {
   // coordinate (0 u, 1 v) and its value. Each line that ends on such a
   // side gets a vertex of the pole row beneath it.
   std::vector<std::pair<int, double>> poleSides;
+  // Where the parametrisation folds over itself: a polyline of the
+  // parameter plane whose links are constraints of the mesh. The criteria
+  // compare no two nodes on either side of it (the surface turns over
+  // between them at any spacing), and the angle between two triangles
+  // across a constraint is not measured.
+  std::vector<QmgVector2d> fold;
 };
 
 // Builds the face's grid and refines the mesh on it, or, with a grid

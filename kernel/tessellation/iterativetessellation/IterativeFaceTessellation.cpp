@@ -18,6 +18,7 @@
 #include "tessellation/iterativetessellation/IterativeEdgePointDrop.h"
 #include "tessellation/iterativetessellation/IterativeFaceGrid.h"
 #include "tessellation/iterativetessellation/IterativeFlatTriangleDeviation.h"
+#include "tessellation/iterativetessellation/IterativeFoldChain.h"
 #include "tessellation/iterativetessellation/IterativeSegmentDistance.h"
 #include "tessellation/iterativetessellation/iterativetess_triangle/IterativeFaceMesh.h"
 #include "topology/QmCoEdge.h"
@@ -1069,6 +1070,18 @@ static bool SidesMeet(const QmgSurface& surface, int d, const double (&low)[2], 
   return true;
 }
 
+void IterativePreparedFace::ReplaceSegmentByHalves(uint32_t id, int m, double t) {
+  if (id >= segments.size()) return;
+  segmentOf.erase({segments[id].a, segments[id].b});
+  IterativeBoundarySegment first = segments[id], second = first;
+  first.b = m, first.tb = t;
+  second.a = m, second.ta = t;
+  segmentOf[{first.a, first.b}] = id;
+  segments[id] = first;
+  segmentOf[{second.a, second.b}] = static_cast<uint32_t>(segments.size());
+  segments.push_back(second);
+}
+
 int IterativePreparedFace::BoundarySegment(int triangle, int k) const {
   const auto& tris = mesh.Triangles();
   if (triangle < 0 || static_cast<size_t>(triangle) >= tris.size() || k < 0 || k > 2) return -1;
@@ -1516,24 +1529,10 @@ uint32_t PrepareIterativeFace(IterativeTessContext& context, const QmFace& face,
 
 namespace {
 
-// The segment becomes its two halves at the new vertex m (edge parameter
-// t).
-void ReplaceByHalves(IterativePreparedFace& prepared, uint32_t id,
-                     std::map<std::pair<int, int>, uint32_t>::iterator found, int m, double t) {
-  prepared.segmentOf.erase(found);
-  IterativeBoundarySegment first = prepared.segments[id], second = first;
-  first.b = m, first.tb = t;
-  second.a = m, second.ta = t;
-  prepared.segmentOf[{first.a, first.b}] = id;
-  prepared.segments[id] = first;
-  prepared.segmentOf[{second.a, second.b}] = static_cast<uint32_t>(prepared.segments.size());
-  prepared.segments.push_back(second);
-}
-
 // Splits a segment of a window side at its middle (no other face shares
 // it): false when it is too short or its middle cannot go in.
 bool SplitWindowSide(IterativeTessContext& context, const Frame& f, IterativePreparedFace& prepared, uint32_t id,
-                     std::map<std::pair<int, int>, uint32_t>::iterator found, double tolerance) {
+                     double tolerance) {
   IterativeFaceMesh& mesh = prepared.mesh;
   const IterativeBoundarySegment seg = prepared.segments[id];
   const IterativeMeshVertex& A = mesh.Vertices()[static_cast<size_t>(seg.a)];
@@ -1549,7 +1548,7 @@ bool SplitWindowSide(IterativeTessContext& context, const Frame& f, IterativePre
   const int m = mesh.SplitConstraint(seg.a, seg.b, v);
   if (m < 0) return false;
   context.AddPoint(p);
-  ReplaceByHalves(prepared, id, found, m, 0.0);
+  prepared.ReplaceSegmentByHalves(id, m, 0.0);
   return true;
 }
 
@@ -1595,7 +1594,7 @@ void SplitTurnedWindowSides(IterativeTessContext& context, const Frame& f, Itera
       if (mesh.Vertices().size() >= kIterativeMaxFacePoints) return;
       const auto found = prepared.segmentOf.find({prepared.segments[id].a, prepared.segments[id].b});
       if (found != prepared.segmentOf.end() && found->second == id &&
-          SplitWindowSide(context, f, prepared, id, found, tolerance))
+          SplitWindowSide(context, f, prepared, id, tolerance))
         split = true;
     }
     if (!split) return;
@@ -1639,6 +1638,10 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
       gridFace.periodic[d] = f.periodic[d];
     }
     gridFace.poleSides = prepared.poleSides;
+    // A fold of the parametrisation becomes constraints before the grid's
+    // nodes go in, and the grid measures nothing across it.
+    IterativeFold fold = InsertIterativeFoldChain(context, prepared);
+    gridFace.fold = fold.line;
     if (const uint32_t status = RefineIterativeFaceOnGrid(gridFace, grid, &gridStopped); status != 0) return status;
     std::vector<PoleSide> poles;
     for (const auto& [d, x] : prepared.poleSides) poles.push_back({d, x});
@@ -1652,6 +1655,7 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     SplitTrianglesAcrossTheSurface(context, f, context.chordHeight, speed, mesh);
     SplitEdgesDrawnTwice(context, f, poles, speed, mesh);
     SplitTurnedWindowSides(context, f, prepared, context.chordHeight);
+    SplitTurnedFoldTriangles(context, prepared, fold);
     if (fresh && extras.crossings != nullptr)
       CollectGridCrossings(prepared.pieces, grid, *extras.crossings);
   }
@@ -1691,7 +1695,7 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     const auto found = prepared.segmentOf.find({prepared.segments[id].a, prepared.segments[id].b});
     if (found == prepared.segmentOf.end() || found->second != id) return false;  // split already
     const IterativeBoundarySegment seg = prepared.segments[id];
-    if (seg.windowSide >= 0) return SplitWindowSide(context, f, prepared, id, found, tolerance);
+    if (seg.windowSide >= 0) return SplitWindowSide(context, f, prepared, id, tolerance);
     IterativeEdgeTess& e = *seg.edge;
     const double lo = std::min(seg.ta, seg.tb), hi = std::max(seg.ta, seg.tb);
     if (!(hi - lo > 1e-12 * std::max(1.0, std::fabs(lo)))) return false;
@@ -1736,31 +1740,22 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     context.AddPoint(p);
     e.points.insert(pos, IterativeEdgePoint{tm, v.point, flags});
     ++e.version;
-    ReplaceByHalves(prepared, id, found, m, tm);
+    prepared.ReplaceSegmentByHalves(id, m, tm);
     return true;
   };
   // The chord deviation of an inside triangle: the surface at its
   // parameter centre and at the middle of its free edges against the flat
   // triangle, with where it is worst.
   auto deviationOf = [&](const IterativeMeshTriangle& T, UV& worstUV) {
-    const auto& verts = mesh.Vertices();
-    const IterativeMeshVertex* c[3] = {&verts[static_cast<size_t>(T.v[0])], &verts[static_cast<size_t>(T.v[1])],
-                                       &verts[static_cast<size_t>(T.v[2])]};
-    const QmgVector3d P[3] = {context.points[c[0]->point], context.points[c[1]->point], context.points[c[2]->point]};
     double worst = 0.0;
-    auto sample = [&](const UV& uv, const QmgVector3d& linear) {
-      QmgVector3d s;
-      if (!Evaluate(surface, uv, s)) return;
-      const double d = Distance(s, linear);
-      if (d > worst) worst = d, worstUV = uv;
-    };
-    sample({(c[0]->u + c[1]->u + c[2]->u) / 3.0, (c[0]->v + c[1]->v + c[2]->v) / 3.0},
-           (P[0] + P[1] + P[2]) * (1.0 / 3.0));
-    for (int k = 0; k < 3; ++k) {
-      if (T.c[k]) continue;
-      const int a = (k + 1) % 3, b = (k + 2) % 3;
-      sample({0.5 * (c[a]->u + c[b]->u), 0.5 * (c[a]->v + c[b]->v)}, (P[a] + P[b]) * 0.5);
-    }
+    ForEachIterativeDeviationPlace(
+        T, mesh.Vertices(), context.points,
+        [&](double u, double v, const QmgVector3d& linear, const QmgVector3d(&)[3], int) {
+          QmgVector3d s;
+          if (!Evaluate(surface, UV{u, v}, s)) return;
+          const double d = Distance(s, linear);
+          if (d > worst) worst = d, worstUV = UV{u, v};
+        });
     return worst;
   };
   // Too small to split further: no longer than a hundredth of the chord
@@ -1794,30 +1789,21 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     return Evaluate(surface, UV{u, v}, p) && std::isfinite(p.m_dX) && std::isfinite(p.m_dY) && std::isfinite(p.m_dZ);
   };
   const auto gridDeviation = [&](const IterativeMeshTriangle& T, double limit) {
-    const auto& verts = mesh.Vertices();
-    const double flat = IterativeFlatTriangleDeviation(T, verts, context.points, evaluateFinite);
+    const double flat = IterativeFlatTriangleDeviation(T, mesh.Vertices(), context.points, evaluateFinite);
     if (!(flat > limit)) return flat;
-    const IterativeMeshVertex* c[3] = {&verts[static_cast<size_t>(T.v[0])], &verts[static_cast<size_t>(T.v[1])],
-                                       &verts[static_cast<size_t>(T.v[2])]};
-    const QmgVector3d P[3] = {context.points[c[0]->point], context.points[c[1]->point], context.points[c[2]->point]};
     double worst = 0.0;
-    const auto sample = [&](double u, double v, const QmgVector3d& linear) {
-      QmgVector3d s;
-      if (!evaluateFinite(u, v, s)) return;
-      double d = Distance(s, linear);
-      QmgArray<QmgSurfacePointResult> feet;
-      const double bound = 1.000001 * d + 1e-12;
-      if (d > limit && surface.ProjectPoint(linear, true, &bound, nullptr, 0, &feet) == 0 && feet.Count() != 0)
-        d = std::min(d, Distance(linear, feet[0].m_point));
-      worst = std::max(worst, d);
-    };
-    sample((c[0]->u + c[1]->u + c[2]->u) / 3.0, (c[0]->v + c[1]->v + c[2]->v) / 3.0,
-           (P[0] + P[1] + P[2]) * (1.0 / 3.0));
-    for (int k = 0; k < 3; ++k) {
-      if (T.c[k]) continue;
-      const int a = (k + 1) % 3, b = (k + 2) % 3;
-      sample(0.5 * (c[a]->u + c[b]->u), 0.5 * (c[a]->v + c[b]->v), (P[a] + P[b]) * 0.5);
-    }
+    ForEachIterativeDeviationPlace(
+        T, mesh.Vertices(), context.points,
+        [&](double u, double v, const QmgVector3d& linear, const QmgVector3d(&)[3], int) {
+          QmgVector3d s;
+          if (!evaluateFinite(u, v, s)) return;
+          double d = Distance(s, linear);
+          QmgArray<QmgSurfacePointResult> feet;
+          const double bound = 1.000001 * d + 1e-12;
+          if (d > limit && surface.ProjectPoint(linear, true, &bound, nullptr, 0, &feet) == 0 && feet.Count() != 0)
+            d = std::min(d, Distance(linear, feet[0].m_point));
+          worst = std::max(worst, d);
+        });
     return std::min(flat, worst);
   };
   auto beyond = [&](double limit) {

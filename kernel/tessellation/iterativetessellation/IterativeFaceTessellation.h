@@ -94,6 +94,9 @@ struct IterativePreparedFace {
   // The loop segment that runs along the counter-clockwise edge of the
   // triangle opposite corner k (the triangle lies on its left), or -1.
   int BoundarySegment(int triangle, int k) const;
+  // The segment id becomes its two halves at the new vertex m (edge
+  // parameter t there; 0 on a window side): the first keeps the id.
+  void ReplaceSegmentByHalves(uint32_t id, int m, double t);
 };
 
 // The edge records of the face's co-edges, in loop order (an edge used

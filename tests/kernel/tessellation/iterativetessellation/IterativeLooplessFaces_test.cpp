@@ -202,30 +202,58 @@ TEST(IterativeLooplessFaces, TheGridAnswersWhetherAnUnevenPatchMeetsTheChordAsMe
 namespace {
 
 // A flat bicubic patch narrowing to its side u = 1, which nearly collapses
-// (its width there below the chord height), and folding over itself just
-// before it: x runs past 1 and back, so Su x Sv turns from +z to -z at
-// u = 0.965 and the strip up to u = 1 lies back on the sheet. On the grid
-// the side gets many slivers fanned across the fold, far more than the
-// sheet has cells; none of the sheet's triangles away from the fold may
-// face against the face's side, at any of these requests.
+// (its width there, given, below the chord height), and folding over
+// itself just before it: x runs past 1 and back, so Su x Sv turns from +z
+// to -z at u = 0.965 and the strip up to u = 1 lies back on the sheet.
+QmgCountedPtr<QmgBSplineSurface> FoldedNarrowingPatch(double width) {
+  QmgArray<QmgVector3d> net;
+  const double xs[4] = {0.0, 1.0 / 3.0, 1.05, 1.0}, widths[4] = {1.0, 2.0 / 3.0, 1.0 / 3.0, width};
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) net.Append(QmgVector3d(xs[i], (j / 3.0 - 0.5) * widths[i], 0.0));
+  return BicubicPatch(net);
+}
+
+// A request on the folded patch.
+struct FoldedRequest {
+  double width;    // of the side u = 1
+  double divisor;  // chord height = diagonal / divisor
+  std::string Name() const {
+    return "width " + std::to_string(width) + " chord diagonal / " + std::to_string(divisor);
+  }
+};
+
+// The folded patch of the given width in a body of its own, meshed on the
+// grid at the chord height diagonal / divisor, with texture coordinates.
+struct FoldedRun {
+  QmgCountedPtr<QmgBSplineSurface> patch;
+  QmCstPtr<QmBrepData> body;
+  itertest::Run run;
+  QmTArray<float> textures;
+  std::vector<QmTArray<uint32_t>> indexes;
+};
+
+void MeshFoldedPatch(double width, double divisor, FoldedRun& out) {
+  out.patch = FoldedNarrowingPatch(width);
+  if (out.patch) out.body = itertest::BodyOnSurface(out.patch.Get());
+  if (out.body)
+    out.run = itertest::Tessellate(*out.body, itertest::BodyDiagonal(*out.body) / divisor, 40.0, 0x1000u,
+                                   &out.textures, &out.indexes);
+}
+
+// On the grid the side of the folded patch got many slivers fanned across
+// the fold, far more than the sheet has cells; none of the sheet's
+// triangles away from the fold may face against the face's side, at any
+// of these requests.
 TEST(IterativeLooplessFaces, AFoldBesideANearlyCollapsedSideLeavesTheSheetFacingItsSide) {
   tesstest::KernelScope kernel;
   ASSERT_TRUE(kernel.Started());
-  struct Row {
-    double width;    // of the side u = 1
-    double divisor;  // chord height = diagonal / divisor
-  } const rows[] = {{0.0005, 400.0}, {0.0005, 800.0}, {0.005, 400.0}};
-  for (const Row& row : rows) {
-    const std::string name = "width " + std::to_string(row.width) + " chord diagonal / " + std::to_string(row.divisor);
-    QmgArray<QmgVector3d> net;
-    const double xs[4] = {0.0, 1.0 / 3.0, 1.05, 1.0}, widths[4] = {1.0, 2.0 / 3.0, 1.0 / 3.0, row.width};
-    for (int i = 0; i < 4; ++i)
-      for (int j = 0; j < 4; ++j) net.Append(QmgVector3d(xs[i], (j / 3.0 - 0.5) * widths[i], 0.0));
-    const QmgCountedPtr<QmgBSplineSurface> patch = BicubicPatch(net);
-    ASSERT_TRUE(patch);
-    QmCstPtr<QmBrepData> body = itertest::BodyOnSurface(patch.Get());
-    ASSERT_TRUE(body);
-    const itertest::Run r = itertest::Tessellate(*body, itertest::BodyDiagonal(*body) / row.divisor, 40.0, 0x1000u);
+  const FoldedRequest rows[] = {{0.0005, 400.0}, {0.0005, 800.0}, {0.005, 400.0}};
+  for (const FoldedRequest& row : rows) {
+    const std::string name = row.Name();
+    FoldedRun folded;
+    MeshFoldedPatch(row.width, row.divisor, folded);
+    ASSERT_TRUE(folded.body) << name;
+    const itertest::Run& r = folded.run;
     EXPECT_EQ(r.status, 0u) << name;
     const QmSolidFaceTessData* face = r.Face(0);
     ASSERT_NE(face, nullptr) << name;
@@ -244,6 +272,74 @@ TEST(IterativeLooplessFaces, AFoldBesideANearlyCollapsedSideLeavesTheSheetFacing
     }
     EXPECT_GE(away, 100u) << name;
     EXPECT_EQ(turned, 0u) << name << ": of " << away << " triangles away from the fold";
+  }
+}
+
+// The grid follows the fold of that patch: no triangle joins a corner on
+// the sheet (Su x Sv along +z) to one on the strip beyond the fold (along
+// -z), the strip has triangles of its own, none is without area and the
+// request is met. Where the side u = 1 is wider than half the chord
+// height, each triangle, written to face the face's side, also faces as
+// Su x Sv at its own parameter centre does, the strip's included; where it
+// is one point, the corner where the fold's strip meets it keeps slivers
+// far below the chord height whose facing is not held here.
+TEST(IterativeLooplessFaces, TheGridFollowsAFoldBesideANearlyCollapsedSide) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  const FoldedRequest rows[] = {{0.0005, 400.0}, {0.0005, 800.0}, {0.005, 400.0}, {0.005, 1600.0}};
+  for (const FoldedRequest& row : rows) {
+    const std::string name = row.Name();
+    FoldedRun folded;
+    MeshFoldedPatch(row.width, row.divisor, folded);
+    ASSERT_TRUE(folded.body) << name;
+    const itertest::Run& r = folded.run;
+    const QmTArray<float>& textures = folded.textures;
+    const std::vector<QmTArray<uint32_t>>& indexes = folded.indexes;
+    const QmgBSplineSurface* patch = folded.patch.Get();
+    EXPECT_EQ(r.status, 0u) << name;
+    const QmSolidFaceTessData* face = r.Face(0);
+    ASSERT_NE(face, nullptr) << name;
+    ASSERT_EQ(indexes.size(), 1u) << name;
+    ASSERT_EQ(indexes[0].GetCount(), 3 * face->m_aTriangles.GetCount()) << name;
+    ASSERT_GT(r.orientations.GetCount(), 0u) << name;
+    const double side = r.orientations[0] == 0 ? -1.0 : 1.0;
+    // Su x Sv (along z) at a corner's or a centre's parameters.
+    const auto crossZ = [&](double u, double v) {
+      QmgVector3d der[4];
+      if (patch->EvaluateDerivatives(QmgVector2d(u, v), 1, nullptr, der) != 0) return 0.0;
+      return der[2].Cross(der[1]).m_dZ;
+    };
+    // Corners this close to the fold (a fraction of the largest |Su x Sv|)
+    // lie on it, in single-precision parameters.
+    const double onFold = 1e-4 * std::fabs(crossZ(0.0, 0.5));
+    uint32_t joining = 0, turned = 0, strip = 0;
+    for (uint32_t t = 0; t < face->m_aTriangles.GetCount(); ++t) {
+      const QmFaceTriangle& tri = face->m_aTriangles[t];
+      QmgVector3d P[3];
+      double u[3], v[3];
+      bool sheet = false, beyond = false;
+      for (int k = 0; k < 3; ++k) {
+        P[k] = r.Point(tri.m_aVertices[k].m_uiPoint);
+        const uint32_t at = indexes[0][3 * t + static_cast<uint32_t>(k)];
+        ASSERT_LT(at + 1, textures.GetCount()) << name;
+        u[k] = textures[at], v[k] = textures[at + 1];
+        const double c = crossZ(u[k], v[k]);
+        sheet = sheet || c > onFold;
+        beyond = beyond || c < -onFold;
+      }
+      if (sheet && beyond) ++joining;
+      if (beyond && !sheet) ++strip;
+      const double along = crossZ((u[0] + u[1] + u[2]) / 3.0, (v[0] + v[1] + v[2]) / 3.0);
+      if (side * along * (P[1] - P[0]).Cross(P[2] - P[0]).m_dZ <= 0.0) ++turned;
+    }
+    EXPECT_EQ(joining, 0u) << name << ": triangles joining the sheet to the strip beyond the fold";
+    EXPECT_GT(strip, 0u) << name << ": the strip beyond the fold has triangles of its own";
+    if (row.width > 0.5 * r.chord) {
+      EXPECT_EQ(turned, 0u) << name << ": of " << face->m_aTriangles.GetCount() << " triangles";
+    }
+    const itertest::Measures m = itertest::Measure(r);
+    EXPECT_EQ(m.degenerate, 0u) << name;
+    EXPECT_LE(m.worstDistance, r.chord * 1.001 + 1e-6) << name;
   }
 }
 
