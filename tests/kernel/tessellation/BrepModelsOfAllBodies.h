@@ -1,6 +1,8 @@
 #pragma once
 // The bodies the whole-body tessellation tables mesh: every sample body in
-// a B-rep model of its own ("sample <name>"), then every B-rep body of both
+// a B-rep model of its own ("sample <name>"), the closed cylinders whose
+// lateral face has no seam edge (two loops of one circle each, "sample
+// band ..."), then every B-rep body of both
 // corpus folders, read as the files hold them (their models kept alive with
 // them), and the match of a table row's body name.
 #include <string>
@@ -8,6 +10,7 @@
 
 #include "core/QmCstPtr.h"
 #include "representation/QmBrepModel.h"
+#include "ClosedCylinderSamples.h"
 #include "tessellationi/TessellatorTestSupport.h"
 
 namespace tesstest {
@@ -28,6 +31,15 @@ inline Models AllModels() {
     QmBrepModel* made = nullptr;
     if (!b.m_pBody || QmBrepModel::Create(b.m_pBody.Get(), 0, made) != 0) continue;
     out.m_aModels.push_back({"sample " + b.m_sName, QmCstPtr<QmBrepModel>(made)});
+  }
+  const ClosedCylinderRow bands[] = {{"sample band from 0 without seam edge", 0.0, false, false, true},
+                                     {"sample band from 90, discs first", 90.0, false, true},
+                                     {"sample band from 200", 200.0, false, false}};
+  for (const ClosedCylinderRow& row : bands) {
+    QmCstPtr<QmBrepData> body(MakeClosedCylinder(row));
+    QmBrepModel* made = nullptr;
+    if (!body || QmBrepModel::Create(body.Get(), 0, made) != 0) continue;
+    out.m_aModels.push_back({row.m_sName, QmCstPtr<QmBrepModel>(made)});
   }
   out.m_oCorpus = LoadCorpusBodies();
   for (const NamedBody& b : out.m_oCorpus.m_aBodies) {

@@ -101,7 +101,8 @@ TEST(QuadTreePoleCaps, CapsAreMeshedWholeAndCloseUp) {
 // far from the surface. The face is refused: reported on the standard
 // output and left without triangles. Alone, the cone leaves nothing to
 // mesh and the run fails; with its base, first or second in the shell, the
-// disc keeps its mesh and the request says a face was left out. A failed
+// disc keeps its mesh and the request says a face was left out (the
+// answer is not 0, the count of faces left out is 1). A failed
 // first face once cost the body every mesh.
 TEST(QuadTreePoleCaps, ConeRoundItsApexIsRefusedAndTheOtherFacesKeepTheirMeshes) {
   tesstest::KernelScope kernel;
@@ -132,8 +133,10 @@ TEST(QuadTreePoleCaps, ConeRoundItsApexIsRefusedAndTheOtherFacesKeepTheirMeshes)
         EXPECT_NE(status, 0u);
         continue;
       }
-      ASSERT_EQ(status, 0u);
+      // Kept, but short of the request: the face left out is counted.
+      ASSERT_EQ(status, kQmTessRequestUnmet);
       EXPECT_EQ(request.m_uiFaceSkipStatus, 1u);
+      EXPECT_EQ(request.m_uiFacesLeftOut, 1u);
       auto* tess = dynamic_cast<Qm3DTessData*>(model->GetTessellation());
       ASSERT_NE(tess, nullptr);
       ASSERT_EQ(tess->GetNumberOfFaces(), 2u);
