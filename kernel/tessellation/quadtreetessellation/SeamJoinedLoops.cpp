@@ -151,6 +151,10 @@ int32_t SeamJoinedLoops::Apply(std::vector<PolyLoop>& loops, PoolOfEvaluatedSurf
   if (domain.IsEmpty()) return 0;
   const double width[2] = {surface.IsClosedInDirection(true) ? domain.m_max.m_dX - domain.m_min.m_dX : 0.0,
                            surface.IsClosedInDirection(false) ? domain.m_max.m_dY - domain.m_min.m_dY : 0.0};
+  // Surfaces closed in one direction only (cylinders, cones, spheres): on
+  // a torus the band may lie across the other seam, which this cut does
+  // not reach.
+  if ((width[0] > 0.0) == (width[1] > 0.0)) return 0;
   OpenLoop first, second;
   if (!Opened(loops[0], pool, width, first) || !Opened(loops[1], pool, width, second) || first.axis != second.axis ||
       (first.along > 0.0) == (second.along > 0.0))
@@ -161,31 +165,22 @@ int32_t SeamJoinedLoops::Apply(std::vector<PolyLoop>& loops, PoolOfEvaluatedSurf
       std::round((Along(axis, pool[first.chain.back()].uv) - Along(axis, pool[second.chain.front()].uv)) /
                  width[axis]) *
       width[axis];
-  // The face lies on the left of its loops. Where the joined loop turns
-  // the other way the face lies across the other direction's seam (the
-  // outer half of a torus between its top and bottom circles): the second
-  // loop moves a period that way too, when the surface closes there.
-  const double gap = Across(axis, pool[first.chain.front()].uv) - Across(axis, pool[second.chain.front()].uv);
-  const double across[2] = {0.0, width[1 - axis] > 0.0 ? std::copysign(width[1 - axis], gap) : 0.0};
-  for (int tries = 0; tries < 2; ++tries) {
-    const double a = across[tries];
-    if (tries == 1 && a == 0.0) break;
-    const QmgVector2d shift = axis == 0 ? QmgVector2d(along, a) : QmgVector2d(a, along);
-    std::vector<uint32_t> moved;
-    if (const int32_t s = Moved(second.chain, shift, pool, moved); s != 0) return s;
-    PolyLoop made(pool);
-    if (const int32_t s = Join(first, moved, pool, surface, chordHeight, made); s != 0) return s;
-    if (made.loop.empty()) return 0;  // the pieces do not meet: the loops stay as they were
-    PoolOfEvaluatedSurfacePoint* view = &pool;
-    const double area = triangulate_ear_clipping::Polyline2d(
-                            &made.loop, [view](uint32_t i) -> const QmgVector2d& { return (*view)[i].uv; })
-                            .SignedArea();
-    if (!(area > 0.0)) continue;
-    loops.clear();
-    loops.push_back(std::move(made));
-    joinedAxis = axis;
-    return 0;
-  }
+  const QmgVector2d shift = axis == 0 ? QmgVector2d(along, 0.0) : QmgVector2d(0.0, along);
+  std::vector<uint32_t> moved;
+  if (const int32_t s = Moved(second.chain, shift, pool, moved); s != 0) return s;
+  PolyLoop made(pool);
+  if (const int32_t s = Join(first, moved, pool, surface, chordHeight, made); s != 0) return s;
+  // Pieces that do not meet, or a joined loop that does not keep the face
+  // on its left, leave the loops as they were.
+  if (made.loop.empty()) return 0;
+  PoolOfEvaluatedSurfacePoint* view = &pool;
+  const double area =
+      triangulate_ear_clipping::Polyline2d(&made.loop, [view](uint32_t i) -> const QmgVector2d& { return (*view)[i].uv; })
+          .SignedArea();
+  if (!(area > 0.0)) return 0;
+  loops.clear();
+  loops.push_back(std::move(made));
+  joinedAxis = axis;
   return 0;
 }
 

@@ -6,10 +6,9 @@
 // and bounds nothing by itself. The face cut along a line from the first
 // loop's end to the second loop's start is bounded by the first loop, that
 // cut, the second loop (moved by whole periods to start where the cut ends)
-// and the same cut one period back; where that loop would keep the face on
-// its right, the face lies across the other direction's seam (the outer
-// half of a torus) and the second loop moves a period that way too. The
-// two sides of the cut get the same
+// and the same cut one period back. Only surfaces closed in one direction
+// (cylinders, cones, spheres) are cut so: on a torus the band may lie
+// across its other seam. The two sides of the cut get the same
 // parameters along it and the same 3D points, so the mesh closes across it;
 // the loops keep their edges' points, so it closes with the neighbours too.
 #include <cstdint>
@@ -27,8 +26,9 @@ class PoolOfEvaluatedSurfacePoint;
 
 struct QM_KERNEL_API SeamJoinedLoops {
   // When the face's poly loops are two such loops (closed, not yet joined,
-  // each open by one period of the same closed direction of the surface,
-  // one forwards and one backwards), replaces them by the one joined loop
+  // each open by one period of the surface's one closed direction, one
+  // forwards and one backwards, the joined loop keeping the face on its
+  // left), replaces them by the one joined loop
   // and sets joinedAxis to that direction (0 u, 1 v); otherwise leaves them
   // and sets it to -1. 0, or the pool's or the surface's status.
   static int32_t Apply(std::vector<PolyLoop>& loops, PoolOfEvaluatedSurfacePoint& pool, const QmgSurface& surface,
