@@ -20,7 +20,6 @@
 
 namespace {
 
-using kernel::tessellation::quadtreetessellation::TessellateBrepModelByQuadTree;
 
 TEST(QuadTreePoleCaps, CapsAreMeshedWholeAndCloseUp) {
   tesstest::KernelScope kernel;
@@ -32,14 +31,8 @@ TEST(QuadTreePoleCaps, CapsAreMeshedWholeAndCloseUp) {
       SCOPED_TRACE(std::string(row.m_sName) + (chord == 0.0 ? " at the default request" : " at chord " + std::to_string(chord)));
       QmCstPtr<QmBrepData> body(MakeSphereZones(row.m_aLatitudes, row.m_aKeep));
       ASSERT_TRUE(body);
-      QmBrepModel* made = nullptr;
-      ASSERT_EQ(QmBrepModel::Create(body.Get(), 0, made), 0u);
-      QmCstPtr<QmBrepModel> model(made);
-      QmGraphicParameters request;
-      request.m_dChordHeight = chord;
-      testing::internal::CaptureStderr();
-      const uint32_t status = TessellateBrepModelByQuadTree(*model, request);
-      const std::string printed = testing::internal::GetCapturedStderr();
+      const auto& [model, request, status, printed] = quadtest::RunQuadTree(*body, chord);
+      ASSERT_TRUE(model);
       // The fan round the pole, whose triangles span most of a turn of u,
       // is held to the chord height like the rest: every request is met.
       ASSERT_EQ(status, 0u) << printed;
@@ -119,15 +112,8 @@ TEST(QuadTreePoleCaps, ConeRoundItsApexIsRefusedAndTheOtherFacesKeepTheirMeshes)
       SCOPED_TRACE(std::string(c.name) + (chord == 0.0 ? " at the default request" : " at chord " + std::to_string(chord)));
       QmCstPtr<QmBrepData> body(MakeConeCap(c.withBase, c.baseFirst));
       ASSERT_TRUE(body);
-      QmBrepModel* made = nullptr;
-      ASSERT_EQ(QmBrepModel::Create(body.Get(), 0, made), 0u);
-      QmCstPtr<QmBrepModel> model(made);
-      QmGraphicParameters request;
-      request.m_dChordHeight = chord;
-      request.m_uiFaceSkipStatus = 7;
-      testing::internal::CaptureStderr();
-      const uint32_t status = TessellateBrepModelByQuadTree(*model, request);
-      const std::string printed = testing::internal::GetCapturedStderr();
+      const auto& [model, request, status, printed] = quadtest::RunQuadTree(*body, chord);
+      ASSERT_TRUE(model);
       EXPECT_NE(printed.find("Face in error : index " + std::to_string(c.cone)), std::string::npos) << printed;
       if (!c.withBase) {
         EXPECT_NE(status, 0u);

@@ -270,16 +270,8 @@ TEST(QuadTreeFacesLeftOut, AreCountedAndTheRequestIsNotMet) {
       SCOPED_TRACE(std::string(c.row.m_sName) + " at chord " + std::to_string(chord));
       QmCstPtr<QmBrepData> body(MakeClosedCylinder(c.row));
       ASSERT_TRUE(body);
-      QmBrepModel* made = nullptr;
-      ASSERT_EQ(QmBrepModel::Create(body.Get(), 0, made), 0u);
-      QmCstPtr<QmBrepModel> model(made);
-      QmGraphicParameters request;
-      request.m_dChordHeight = chord;
-      request.m_uiFaceSkipStatus = 7;
-      request.m_uiFacesLeftOut = 7;
-      testing::internal::CaptureStderr();
-      const uint32_t status = kernel::tessellation::quadtreetessellation::TessellateBrepModelByQuadTree(*model, request);
-      const std::string printed = testing::internal::GetCapturedStderr();
+      const auto& [model, request, status, printed] = quadtest::RunQuadTree(*body, chord);
+      ASSERT_TRUE(model);
       EXPECT_EQ(status, c.leftOut == 0 ? 0u : kQmTessRequestUnmet) << printed;
       EXPECT_EQ(request.m_uiFacesLeftOut, c.leftOut);
       EXPECT_EQ(request.m_uiFaceSkipStatus, c.leftOut == 0 ? 0u : 1u);
