@@ -13,6 +13,7 @@
 #include "tessellation/quadtreetessellation/AdaptiveSurfaceTessellator.h"
 #include "tessellation/quadtreetessellation/CollapsedCellTriangulation.h"
 #include "tessellation/quadtreetessellation/CellBucketGrid.h"
+#include "tessellation/quadtreetessellation/SeamJoinedLoops.h"
 #include "tessellation/triangulate_ear_clipping/TessellationDumps.h"
 #include "topology/IFace.h"
 #include "topology/KernelTopologyInterfaces.h"
@@ -126,6 +127,14 @@ int32_t FaceTessellator::Prepare(const Kernel::Topology::IFace& face, uint8_t or
   if (const int32_t s = ComputeUVDomain(face, edges, box); s != 0) return Traced(s, __LINE__);
   if (const int32_t s = SetPoolTolerance(box); s != 0) return Traced(s, __LINE__);
   if (const int32_t s = BuildPolyLoops(face, edges); s != 0) return Traced(s, __LINE__);
+  // Two loops of one period each (a band without seam edge) become one
+  // loop cut across the band; the tree then covers that loop's box, as it
+  // covers the domain of a band with a seam edge.
+  int joined = -1;
+  if (const int32_t s = SeamJoinedLoops::Apply(polyLoops, pointPool, *face.GetSurface(), parameters.chordHeight, joined);
+      s != 0)
+    return Traced(s, __LINE__);
+  if (joined >= 0) box = polyLoops[0].box;
   if (const int32_t s = BuildQuadTree(*face.GetSurface(), box); s != 0) return Traced(s, __LINE__);
   return 0;
 }

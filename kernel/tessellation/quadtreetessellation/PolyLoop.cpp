@@ -68,6 +68,7 @@ int32_t PolyLoop::Close() {
   using namespace triangulate_ear_clipping;
   if (polylines.empty()) return Traced(-1, __LINE__);
   std::vector<uint32_t> result;
+  closingSegment = false;
   if (polylines.size() == 1) {
     result = polylines[0];
   } else {
@@ -81,6 +82,7 @@ int32_t PolyLoop::Close() {
     if (!IsClosed(result) && !result.empty()) {
       polylines.push_back({result.back(), result.front()});
       result.push_back(result.front());
+      closingSegment = true;
     }
     if (!IsClosed(result)) {
       QmKGeomTraceError(200, kSource, __LINE__, 0);

@@ -35,6 +35,9 @@ class QM_KERNEL_API PolyLoop {
   std::vector<std::vector<uint32_t>> polylines;
   std::vector<uint32_t> loop;
   QmgDomain box;
+  // Close added the closing segment (the last polyline, the loop's last
+  // step).
+  bool closingSegment = false;
 
  private:
   PoolOfEvaluatedSurfacePoint* pointPool;

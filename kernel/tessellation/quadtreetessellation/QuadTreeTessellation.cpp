@@ -132,6 +132,7 @@ int32_t QuadTreeTessellation::Tessellate(const QmBrepData& body, QmCstPtr<Qm3DTe
 int32_t QuadTreeTessellation::Run(const QmBrepData& input, QmCstPtr<Qm3DTessData>& out) {
   m_aFailedFaces.clear();
   m_uiFacesBeyondChord = 0;
+  m_uiFacesLeftOut = 0;
   m_dLargestDeviation = 0.0;
   const uint32_t inputFaceCount = input.CountFaces();
   QmCstPtr<QmBrepData> prepared;
@@ -190,7 +191,8 @@ int32_t QuadTreeTessellation::Run(const QmBrepData& input, QmCstPtr<Qm3DTessData
     const uint8_t orientation = i < orientations.GetCount() ? orientations[i] : 1;
     if (const int32_t s = tessellator.Prepare(*face, orientation, records); s != 0) return Traced(s, __LINE__);
     FaceTriangles triangles;
-    if (tessellator.Tessellate(triangles) != 0) {
+    // A face meshed without a triangle is a face left out, as one that fails.
+    if (tessellator.Tessellate(triangles) != 0 || triangles.empty()) {
       const std::string line = "Face in error : index " + std::to_string(i) + "\n";
       std::fputs(line.c_str(), stderr);
       m_aFailedFaces.push_back(i);
@@ -234,6 +236,10 @@ int32_t QuadTreeTessellation::Run(const QmBrepData& input, QmCstPtr<Qm3DTessData
     }
   }
   if (const int32_t s = updater.Commit(); s != 0) return Traced(s, __LINE__);
+  for (uint32_t k = 0; k < inputFaceCount; ++k) {
+    const QmFaceTessData* record = output->GetFaceTessData(k);
+    if (record == nullptr || record->m_aSizesTriangulated.GetCount() == 0) ++m_uiFacesLeftOut;
+  }
   // A body of which no face could be meshed has no tessellation.
   if (faces.GetCount() != 0 && m_aFailedFaces.size() == faces.GetCount()) return Traced(-1, __LINE__);
   output->m_usFlags |= 0x2;
@@ -243,6 +249,7 @@ int32_t QuadTreeTessellation::Run(const QmBrepData& input, QmCstPtr<Qm3DTessData
 
 uint32_t TessellateBrepModelByQuadTree(QmBrepModel& model, QmGraphicParameters& request) {
   request.m_uiFaceSkipStatus = 0;
+  request.m_uiFacesLeftOut = 0;
   QmBrepData* body = model.GetBrepData();
   if (body == nullptr) return static_cast<uint32_t>(Traced(200, __LINE__));
   QmgBox box;
@@ -257,13 +264,20 @@ uint32_t TessellateBrepModelByQuadTree(QmBrepModel& model, QmGraphicParameters& 
   QuadTreeTessellation tessellation(QuadTreeTessellationParameters::FromRequest(chord, copy.m_dAngle));
   QmCstPtr<Qm3DTessData> output;
   if (const int32_t s = tessellation.Tessellate(*body, output); s != 0) return static_cast<uint32_t>(Traced(s, __LINE__));
-  if (const uint32_t failed = tessellation.FailedFaces(); failed != 0) {
-    // The other faces keep their meshes; the request says faces were left
-    // out.
+  const uint32_t leftOut = tessellation.FacesLeftOut();
+  if (leftOut != 0) {
+    // The other faces keep their meshes; the request says how many faces
+    // were left out, and the answer that the mesh falls short.
     request.m_uiFaceSkipStatus = 1;
-    if (g_PrintFunctions.m_message != nullptr) g_PrintFunctions.m_message(u"Skip %d faces during tessellation\n", failed);
+    request.m_uiFacesLeftOut = leftOut;
+    if (g_PrintFunctions.m_message != nullptr) g_PrintFunctions.m_message(u"Skip %d faces during tessellation\n", leftOut);
   }
   if (const uint32_t s = model.SetTessellation(output.Get()); s != 0) return s;
+  if (leftOut != 0) {
+    const std::string line = "Tessellation leaves " + std::to_string(leftOut) + " faces without triangles\n";
+    std::fputs(line.c_str(), stderr);
+    return kQmTessRequestUnmet;
+  }
   // The mesh is kept, but a mesh farther from the surface than the chord
   // height does not meet the request.
   if (const uint32_t beyond = tessellation.FacesBeyondChord(); beyond != 0) {

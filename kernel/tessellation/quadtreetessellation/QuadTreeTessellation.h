@@ -57,6 +57,10 @@ class QM_KERNEL_API QuadTreeTessellation {
   // prepared body.
   uint32_t FailedFaces() const { return static_cast<uint32_t>(m_aFailedFaces.size()); }
   const std::vector<uint32_t>& FailedFacePositions() const { return m_aFailedFaces; }
+  // Faces of the caller's body the last run left without a triangle (their
+  // records in the output are empty): failed faces, and faces whose mesh
+  // came out empty, which count as failed.
+  uint32_t FacesLeftOut() const { return m_uiFacesLeftOut; }
   // Faces of the last run meshed farther from their surface than the chord
   // height, and the largest such deviation (body units).
   uint32_t FacesBeyondChord() const { return m_uiFacesBeyondChord; }
@@ -68,6 +72,7 @@ class QM_KERNEL_API QuadTreeTessellation {
   int32_t Run(const QmBrepData& body, QmCstPtr<Qm3DTessData>& out);
   std::vector<uint32_t> m_aFailedFaces;
   uint32_t m_uiFacesBeyondChord = 0;
+  uint32_t m_uiFacesLeftOut = 0;
   double m_dLargestDeviation = 0.0;
 };
 
@@ -77,10 +82,10 @@ class QM_KERNEL_API QuadTreeTessellation {
 // the model's. 0, 200 without body, or the run's status;
 // kQmTessRequestUnmet, with the tessellation installed and a line on
 // stderr, when faces lie farther from their surface than the chord height
-// (the measure of RefineFaceTrianglesByChord). The request's
-// face-skip status becomes 1 when faces failed and were left out of the
-// installed tessellation (the count goes to the host's message printer),
-// else 0.
+// (the measure of RefineFaceTrianglesByChord), and when faces were left
+// without triangles: then the request's face-skip status becomes 1 and its
+// m_uiFacesLeftOut counts them (the count also goes to the host's message
+// printer); else both are 0.
 QM_KERNEL_API uint32_t TessellateBrepModelByQuadTree(QmBrepModel& model, QmGraphicParameters& request);
 
 }  // namespace kernel::tessellation::quadtreetessellation

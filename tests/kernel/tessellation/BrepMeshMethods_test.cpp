@@ -172,6 +172,7 @@ Outcome MeshAndCheck(QmBrepModel& model, Method method, double chord) {
       p.SetChordFromBox(box);
     }
     o.m_uiStatus = kernel::tessellation::quadtreetessellation::TessellateBrepModelByQuadTree(model, p);
+    leftOut = p.m_uiFacesLeftOut;
   } else {
     o.m_uiStatus = model.TessellateBody(request, nullptr);
     leftOut = p.m_uiFacesLeftOut;
@@ -232,7 +233,7 @@ Outcome MeshAndCheck(QmBrepModel& model, Method method, double chord) {
     if (QmMeasureTessDeviation(*tess, i, surface, scale, deviation, stride) == 0)
       o.m_dLargest = std::max(o.m_dLargest, deviation.m_dLargest);
   }
-  if (empty != 0 && (o.m_uiStatus == 0 || (method != kQuadtree && leftOut != empty)))
+  if (empty != 0 && (o.m_uiStatus == 0 || leftOut != empty))
     Fail(o, kStatus, std::to_string(empty) + " faces without triangles, status " + std::to_string(o.m_uiStatus) +
                          ", counted " + std::to_string(leftOut));
   if (flat != 0) Fail(o, kFacing, std::to_string(flat) + " triangles without area");

@@ -45,6 +45,10 @@ struct ClosedCylinderRow {
   bool m_bRationalTop;     // the top circle a rational B-spline (start 0 only)
   bool m_bDiscsFirst;      // the two discs come before the lateral face in the shell
   bool m_bNoSeamEdge = false;  // at start 0 too, two loops of one circle each
+  // Without seam edge: the lateral face's top circle runs the same way as
+  // its bottom one (u increasing), so its loops bound no part of the
+  // surface (a broken face, for the statuses).
+  bool m_bTopTurned = false;
 };
 
 // The cylinder of radius 1 round the z axis from z = 0 to z = 2, closed by
@@ -91,7 +95,9 @@ inline QmBrepData* MakeClosedCylinder(const ClosedCylinderRow& row) {
   // The lateral face: the bottom circle with its edge (u increasing), the
   // top one against it, the face on the left of both.
   QmCstPtr<QmCoEdge> lowSide(new QmCoEdge(1, nullptr, line(us, 0, us + period, 0).Get(), 1, circles[0].Get()));
-  QmCstPtr<QmCoEdge> highSide(new QmCoEdge(0, nullptr, line(us + period, 2, us, 2).Get(), 1, circles[1].Get()));
+  QmCstPtr<QmCoEdge> highSide(row.m_bTopTurned
+                                  ? new QmCoEdge(1, nullptr, line(us, 2, us + period, 2).Get(), 1, circles[1].Get())
+                                  : new QmCoEdge(0, nullptr, line(us + period, 2, us, 2).Get(), 1, circles[1].Get()));
   QmCstPtr<QmFace> lateralFace(new QmFace(lateral.Get(), 1, 0, QmgDomain(u0, 0.0, u1, 2.0), 0.0));
   QmCstPtr<QmEdge> seam;
   QmCstPtr<QmCoEdge> seamUp, seamDown;

@@ -20,7 +20,6 @@
 
 namespace {
 
-using kernel::tessellation::quadtreetessellation::TessellateBrepModelByQuadTree;
 
 TEST(QuadTreePoleCaps, CapsAreMeshedWholeAndCloseUp) {
   tesstest::KernelScope kernel;
@@ -32,14 +31,8 @@ TEST(QuadTreePoleCaps, CapsAreMeshedWholeAndCloseUp) {
       SCOPED_TRACE(std::string(row.m_sName) + (chord == 0.0 ? " at the default request" : " at chord " + std::to_string(chord)));
       QmCstPtr<QmBrepData> body(MakeSphereZones(row.m_aLatitudes, row.m_aKeep));
       ASSERT_TRUE(body);
-      QmBrepModel* made = nullptr;
-      ASSERT_EQ(QmBrepModel::Create(body.Get(), 0, made), 0u);
-      QmCstPtr<QmBrepModel> model(made);
-      QmGraphicParameters request;
-      request.m_dChordHeight = chord;
-      testing::internal::CaptureStderr();
-      const uint32_t status = TessellateBrepModelByQuadTree(*model, request);
-      const std::string printed = testing::internal::GetCapturedStderr();
+      const auto& [model, request, status, printed] = quadtest::RunQuadTree(*body, chord);
+      ASSERT_TRUE(model);
       // The fan round the pole, whose triangles span most of a turn of u,
       // is held to the chord height like the rest: every request is met.
       ASSERT_EQ(status, 0u) << printed;
@@ -101,7 +94,8 @@ TEST(QuadTreePoleCaps, CapsAreMeshedWholeAndCloseUp) {
 // far from the surface. The face is refused: reported on the standard
 // output and left without triangles. Alone, the cone leaves nothing to
 // mesh and the run fails; with its base, first or second in the shell, the
-// disc keeps its mesh and the request says a face was left out. A failed
+// disc keeps its mesh and the request says a face was left out (the
+// answer is not 0, the count of faces left out is 1). A failed
 // first face once cost the body every mesh.
 TEST(QuadTreePoleCaps, ConeRoundItsApexIsRefusedAndTheOtherFacesKeepTheirMeshes) {
   tesstest::KernelScope kernel;
@@ -118,22 +112,17 @@ TEST(QuadTreePoleCaps, ConeRoundItsApexIsRefusedAndTheOtherFacesKeepTheirMeshes)
       SCOPED_TRACE(std::string(c.name) + (chord == 0.0 ? " at the default request" : " at chord " + std::to_string(chord)));
       QmCstPtr<QmBrepData> body(MakeConeCap(c.withBase, c.baseFirst));
       ASSERT_TRUE(body);
-      QmBrepModel* made = nullptr;
-      ASSERT_EQ(QmBrepModel::Create(body.Get(), 0, made), 0u);
-      QmCstPtr<QmBrepModel> model(made);
-      QmGraphicParameters request;
-      request.m_dChordHeight = chord;
-      request.m_uiFaceSkipStatus = 7;
-      testing::internal::CaptureStderr();
-      const uint32_t status = TessellateBrepModelByQuadTree(*model, request);
-      const std::string printed = testing::internal::GetCapturedStderr();
+      const auto& [model, request, status, printed] = quadtest::RunQuadTree(*body, chord);
+      ASSERT_TRUE(model);
       EXPECT_NE(printed.find("Face in error : index " + std::to_string(c.cone)), std::string::npos) << printed;
       if (!c.withBase) {
         EXPECT_NE(status, 0u);
         continue;
       }
-      ASSERT_EQ(status, 0u);
+      // Kept, but short of the request: the face left out is counted.
+      ASSERT_EQ(status, kQmTessRequestUnmet);
       EXPECT_EQ(request.m_uiFaceSkipStatus, 1u);
+      EXPECT_EQ(request.m_uiFacesLeftOut, 1u);
       auto* tess = dynamic_cast<Qm3DTessData*>(model->GetTessellation());
       ASSERT_NE(tess, nullptr);
       ASSERT_EQ(tess->GetNumberOfFaces(), 2u);

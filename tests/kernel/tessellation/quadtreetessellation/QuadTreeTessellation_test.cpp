@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "QuadTreeTestSupport.h"
+#include "kernel/tessellation/ClosedCylinderSamples.h"
+#include "representation/QmBrepModel.h"
+#include "tessellation/QmGraphicParameters.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "kernel/tessellation/tessellationi/TessellatorTestSupport.h"
 #include "tessellation/quadtreetessellation/QuadTreeTessellation.h"
@@ -239,6 +242,54 @@ TEST_F(QuadTreeTessellationBodies, CorpusBodiesGiveCleanMeshes) {
       }
     }
   }
+}
+
+// The closed cylinders whose lateral face has no seam edge (two loops of
+// one circle each) are meshed whole: every face has triangles and the
+// answer counts no face left out. When the lateral face's loops bound
+// nothing (its top circle turned), that face gets no triangle: the discs
+// keep their meshes, but the answer is kQmTessRequestUnmet with the
+// face-skip status 1 and one face counted as left out (it once was 0 with
+// nothing counted).
+TEST(QuadTreeFacesLeftOut, AreCountedAndTheRequestIsNotMet) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  struct Case {
+    ClosedCylinderRow row;
+    uint32_t leftOut;
+  };
+  const Case cases[] = {
+      {{"band from 0 without seam edge", 0.0, false, false, true}, 0},
+      {{"band from 90, discs first", 90.0, false, true}, 0},
+      {{"band from 270", 270.0, false, false}, 0},
+      {{"band whose top circle is turned", 0.0, false, false, true, true}, 1},
+      {{"band from 90 whose top circle is turned, discs first", 90.0, false, true, false, true}, 1},
+  };
+  for (const Case& c : cases)
+    for (const double chord : {0.01, 0.002}) {
+      SCOPED_TRACE(std::string(c.row.m_sName) + " at chord " + std::to_string(chord));
+      QmCstPtr<QmBrepData> body(MakeClosedCylinder(c.row));
+      ASSERT_TRUE(body);
+      const auto& [model, request, status, printed] = quadtest::RunQuadTree(*body, chord);
+      ASSERT_TRUE(model);
+      EXPECT_EQ(status, c.leftOut == 0 ? 0u : kQmTessRequestUnmet) << printed;
+      EXPECT_EQ(request.m_uiFacesLeftOut, c.leftOut);
+      EXPECT_EQ(request.m_uiFaceSkipStatus, c.leftOut == 0 ? 0u : 1u);
+      auto* tess = dynamic_cast<Qm3DTessData*>(model->GetTessellation());
+      ASSERT_NE(tess, nullptr);
+      ASSERT_EQ(tess->GetNumberOfFaces(), 3u);
+      std::vector<size_t> perFace(3, 0);
+      for (const quadtest::MeshTriangle& t : quadtest::ReadTriangles(*tess)) ++perFace[t.face];
+      const uint32_t lateral = c.row.m_bDiscsFirst ? 2 : 0;
+      uint32_t empty = 0;
+      for (uint32_t f = 0; f < 3; ++f) {
+        if (f != lateral) {
+          EXPECT_GT(perFace[f], 0u) << "disc " << f;
+        }
+        empty += perFace[f] == 0 ? 1 : 0;
+      }
+      EXPECT_EQ(empty, c.leftOut);
+    }
 }
 
 }  // namespace

@@ -2,16 +2,23 @@
 // Reading a quadtree tessellation back for the checks: the triangles of
 // each face record with their points and normals, the edge use counts of
 // the whole mesh, and the largest distance from the triangles to the faces'
-// surfaces.
+// surfaces; and a body meshed by the quadtree method through a B-rep model
+// of its own.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "qmkgeom/QmgSurface.h"
+#include "representation/QmBrepModel.h"
+#include "tessellation/QmGraphicParameters.h"
+#include "tessellation/quadtreetessellation/QuadTreeTessellation.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
 #include "tessellation/QmTessDeviation.h"
@@ -19,6 +26,33 @@
 #include "topology/QmFace.h"
 
 namespace quadtest {
+
+// What RunQuadTree gives: the model holding the tessellation (null when no
+// model could be made of the body), the request as the run left it, the
+// run's answer and what it printed on stderr.
+struct QuadTreeRun {
+  QmCstPtr<QmBrepModel> model;
+  QmGraphicParameters request;
+  uint32_t status = 0;
+  std::string printed;
+};
+
+// The body meshed at the chord height (0: the default request); the
+// request's face-skip status and count of faces left out start at 7, so
+// that the run must set them.
+inline QuadTreeRun RunQuadTree(QmBrepData& body, double chord) {
+  QuadTreeRun run;
+  QmBrepModel* made = nullptr;
+  if (QmBrepModel::Create(&body, 0, made) != 0) return run;
+  run.model = QmCstPtr<QmBrepModel>(made);
+  run.request.m_dChordHeight = chord;
+  run.request.m_uiFaceSkipStatus = 7;
+  run.request.m_uiFacesLeftOut = 7;
+  testing::internal::CaptureStderr();
+  run.status = kernel::tessellation::quadtreetessellation::TessellateBrepModelByQuadTree(*run.model, run.request);
+  run.printed = testing::internal::GetCapturedStderr();
+  return run;
+}
 
 struct MeshTriangle {
   uint32_t face = 0;
