@@ -9,6 +9,7 @@
 #include "QmgCurveFit.h"
 #include "qmkgeom/QmgBSplineBasis.h"
 #include "qmkgeom/QmgBSplineCurve.h"
+#include "qmkgeom/QmgCompensatedSum.h"
 #include "qmkgeom/QmgPeriodicParam1d.h"
 
 using namespace qmg_curve;
@@ -478,22 +479,6 @@ bool MeasurePiece(const QmgCurve& c, double a, double b, double whole, LengthPie
   return ok;
 }
 
-// A sum compensated for the rounding of each addition (Neumaier), so that
-// many pieces add up to tight tolerances on long curves.
-class CompensatedSum {
- public:
-  void Add(double value) {
-    const double t = m_dSum + value;
-    m_dCarry += std::fabs(m_dSum) >= std::fabs(value) ? (m_dSum - t) + value : (value - t) + m_dSum;
-    m_dSum = t;
-  }
-  double Value() const { return m_dSum + m_dCarry; }
-
- private:
-  double m_dSum = 0.0;
-  double m_dCarry = 0.0;
-};
-
 // Splits of the worst piece allowed on top of the pieces between the
 // samples: the work stays bounded whatever the tolerance.
 constexpr uint32_t kMaxLengthSplits = 16384;
@@ -519,9 +504,9 @@ uint32_t QmgCurve::ComputeLength(const QmgInterval* interval, double tolerance, 
   const uint32_t pieces = ts.Count() - 1;
   QmgArray<LengthPiece> heap;
   if (!heap.Reserve(pieces + kMaxLengthSplits + 1)) return QMG_CURVE_FAIL(kQmgCurveBadArgument);
-  CompensatedSum error;
-  CompensatedSum rough;
-  CompensatedSum rounding;
+  QmgCompensatedSum error;
+  QmgCompensatedSum rough;
+  QmgCompensatedSum rounding;
   for (uint32_t i = 0; i < pieces; ++i) {
     bool ok = true;
     LengthPiece piece;
@@ -554,7 +539,7 @@ uint32_t QmgCurve::ComputeLength(const QmgInterval* interval, double tolerance, 
     error.Add(lower.Error());
     error.Add(upper.Error());
   }
-  CompensatedSum total;
+  QmgCompensatedSum total;
   for (uint32_t i = 0; i < heap.Count(); ++i) total.Add(heap[i].left + heap[i].right);
   if (!std::isfinite(total.Value())) return QMG_CURVE_FAIL(kQmgCurveNotAvailable);
   *length = total.Value();
