@@ -289,7 +289,8 @@ uint32_t QmFace::ComputeCompactness(QmTopoContext& context, double& ratio, doubl
   uint32_t result = 0;
   for (const QmgCurve* curve : curves) {
     double length = 0.0;
-    status = curve->ComputeLength(nullptr, 1e-8, &length);
+    // 1e-8, loosened on very large curves to what their doubles resolve.
+    status = curve->ComputeLength(nullptr, std::max(1e-8, 1e-12 * curve->GetCharacteristicSize()), &length);
     if (status != 0) {
       result = Trace(status, __LINE__);
       break;

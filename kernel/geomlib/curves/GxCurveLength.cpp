@@ -15,6 +15,7 @@
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/solvers/GxIntegFuncEvalObj.h"
+#include "qmkgeom/QmgCompensatedSum.h"
 
 namespace {
 
@@ -27,23 +28,6 @@ constexpr double kRelativeSize = 0.0001;
 // Equal parts a smooth stretch is cut into at most before it is left to
 // the adaptive integration.
 constexpr uint32_t kMaxGaussParts = 64;
-
-// A sum of many pieces' lengths, compensated for the rounding of each
-// addition (Neumaier), which would otherwise outgrow tight tolerances on
-// long curves.
-class LengthSum {
- public:
-  void Add(double value) {
-    const double t = m_dSum + value;
-    m_dCarry += std::fabs(m_dSum) >= std::fabs(value) ? (m_dSum - t) + value : (value - t) + m_dSum;
-    m_dSum = t;
-  }
-  double Value() const { return m_dSum + m_dCarry; }
-
- private:
-  double m_dSum = 0.0;
-  double m_dCarry = 0.0;
-};
 
 // Five-point Gauss-Legendre sum of the speed over equal parts of [a, b].
 GxStatus GaussSum(const GxCurve& curve, double a, double b, uint32_t parts, double* sum) {
@@ -104,7 +88,7 @@ GxStatus CachedLength(const GxCurve& curve, const GxExtent1d& range, double tole
   if (status != kGxSuccess) return status;
   const uint32_t n = cache->GetPieceCount();
   const double share = n > 0 ? tolerance / n : tolerance;
-  LengthSum sum;
+  QmgCompensatedSum sum;
   for (uint32_t i = 0; i < n; ++i) {
     const GxCurvePiece* piece = cache->GetPiece(i);
     if (piece == nullptr) return kGxOutOfMemory;
@@ -142,7 +126,7 @@ GxStatus KnotLength(const GxCurve& curve, const GxExtent1d& range, double tolera
   }
   breaks.Add(range.m_dMax);
   const uint32_t n = breaks.GetCount() - 1;
-  LengthSum sum;
+  QmgCompensatedSum sum;
   for (uint32_t i = 0; i < n; ++i) {
     double part = 0.0;
     const GxStatus status = SmoothLength(curve, breaks[i], breaks[i + 1], tolerance / n, &part);

@@ -417,7 +417,10 @@ int32_t CurvilinearLayout(QmKRiDimLayoutData& d, const QmMarkupDimension& m, con
   CurvePoint start, end, text;
   if (!EvaluateInPlane(*curve, t0, inverse, start) || !EvaluateInPlane(*curve, t1, inverse, end)) return -1;
   double length = 0.0, tt = tm;
-  if (curve->ComputeLength(&range, kQmgCurveEvaluationTolerance, &length) == 0 && length > 0.0 &&
+  // The evaluation tolerance, loosened on very large curves to what their
+  // doubles resolve.
+  const double lengthTolerance = std::max(kQmgCurveEvaluationTolerance, 1e-12 * curve->GetCharacteristicSize());
+  if (curve->ComputeLength(&range, lengthTolerance, &length) == 0 && length > 0.0 &&
       std::isfinite(length))
     tt = tm + std::max(t1 - t0, 0.0) * (d.m_sTextOffset.m_dX / length);
   if (!EvaluateInPlane(*curve, tt, inverse, text)) return -1;

@@ -9,6 +9,7 @@
 #include "QmgCurveFit.h"
 #include "qmkgeom/QmgBSplineBasis.h"
 #include "qmkgeom/QmgBSplineCurve.h"
+#include "qmkgeom/QmgCompensatedSum.h"
 #include "qmkgeom/QmgPeriodicParam1d.h"
 
 using namespace qmg_curve;
@@ -452,17 +453,43 @@ double GaussLength(const QmgCurve& c, double a, double b, bool* ok) {
   return sum * half;
 }
 
-double AdaptiveLength(const QmgCurve& c, double a, double b, double whole, double tol, int depth, bool* ok) {
-  double m = 0.5 * (a + b);
-  double left = GaussLength(c, a, m, ok);
-  double right = GaussLength(c, m, b, ok);
-  if (!*ok) return 0.0;
-  if (depth >= 18 || std::fabs(left + right - whole) <= tol) return left + right;
-  return AdaptiveLength(c, a, m, left, tol * 0.5, depth + 1, ok) + AdaptiveLength(c, m, b, right, tol * 0.5, depth + 1, ok);
+// The rounding of a Gauss sum and of its addition to the total, relative
+// to the sum: no refinement gets below it.
+constexpr double kLengthRounding = 4.0 * std::numeric_limits<double>::epsilon();
+
+// A stretch of the curve under refinement: the Gauss sums over its two
+// halves and over the whole, whose difference (with the rounding of the
+// halves) estimates the error left in the halves' sum.
+struct LengthPiece {
+  double a;
+  double b;
+  double left;
+  double right;
+  double whole;
+  double Rounding() const { return kLengthRounding * (std::fabs(left) + std::fabs(right)); }
+  double Error() const { return std::fabs(left + right - whole) + Rounding(); }
+};
+
+bool LargerError(const LengthPiece& x, const LengthPiece& y) { return x.Error() < y.Error(); }
+
+bool MeasurePiece(const QmgCurve& c, double a, double b, double whole, LengthPiece* piece) {
+  bool ok = true;
+  const double m = 0.5 * (a + b);
+  *piece = {a, b, GaussLength(c, a, m, &ok), GaussLength(c, m, b, &ok), whole};
+  return ok;
 }
+
+// Splits of the worst piece allowed on top of the pieces between the
+// samples: the work stays bounded whatever the tolerance.
+constexpr uint32_t kMaxLengthSplits = 16384;
 
 }  // namespace
 
+// The pieces between the breaks and samples of the curve are refined
+// together: the piece with the largest error estimate is halved until the
+// estimates add up to no more than the tolerance. A tolerance the doubles
+// or the split allowance cannot reach is a failure and leaves the output
+// as it was.
 uint32_t QmgCurve::ComputeLength(const QmgInterval* interval, double tolerance, double* length) const {
   if (length == nullptr) return QMG_CURVE_FAIL(kQmgCurveBadArgument);
   QmgInterval iv = interval != nullptr && !interval->IsEmpty() ? *interval : GetInterval();
@@ -470,17 +497,52 @@ uint32_t QmgCurve::ComputeLength(const QmgInterval* interval, double tolerance, 
   QmgArray<double> ts;
   QmgArray<uint8_t> breaks;
   if (!SampleParameters(*this, iv, GetSamplesPerSpan() / 2 + 1, &ts, &breaks)) return QMG_CURVE_FAIL(kQmgCurveBadArgument);
-  double total = 0.0;
-  bool ok = true;
-  const uint32_t pieces = ts.Count() > 1 ? ts.Count() - 1 : 1;
-  for (uint32_t i = 0; i + 1 < ts.Count(); ++i) {
-    double whole = GaussLength(*this, ts[i], ts[i + 1], &ok);
-    if (!ok) return QMG_CURVE_FAIL(kQmgCurveBadArgument);
-    double tol = tolerance > 0.0 ? tolerance / pieces : std::max(1e-300, 1e-10 * whole);
-    total += AdaptiveLength(*this, ts[i], ts[i + 1], whole, tol, 0, &ok);
-    if (!ok) return QMG_CURVE_FAIL(kQmgCurveBadArgument);
+  if (ts.Count() < 2) {
+    *length = 0.0;
+    return kQmgCurveOk;
   }
-  *length = total;
+  const uint32_t pieces = ts.Count() - 1;
+  QmgArray<LengthPiece> heap;
+  if (!heap.Reserve(pieces + kMaxLengthSplits + 1)) return QMG_CURVE_FAIL(kQmgCurveBadArgument);
+  QmgCompensatedSum error;
+  QmgCompensatedSum rough;
+  QmgCompensatedSum rounding;
+  for (uint32_t i = 0; i < pieces; ++i) {
+    bool ok = true;
+    LengthPiece piece;
+    const double whole = GaussLength(*this, ts[i], ts[i + 1], &ok);
+    if (!ok || !MeasurePiece(*this, ts[i], ts[i + 1], whole, &piece)) return QMG_CURVE_FAIL(kQmgCurveBadArgument);
+    heap.Append(piece);
+    error.Add(piece.Error());
+    rough.Add(piece.left + piece.right);
+    rounding.Add(piece.Rounding());
+  }
+  const double tol = tolerance > 0.0 ? tolerance : std::max(1e-300, 1e-10 * std::fabs(rough.Value()));
+  // Halving the pieces leaves their rounding as it is.
+  if (!(rounding.Value() <= tol)) return QMG_CURVE_FAIL(kQmgCurveNotAvailable);
+  std::make_heap(heap.Data(), heap.Data() + heap.Count(), LargerError);
+  for (uint32_t split = 0; !(error.Value() <= tol); ++split) {
+    const LengthPiece& worst = heap[0];
+    const double m = 0.5 * (worst.a + worst.b);
+    if (split == kMaxLengthSplits || !std::isfinite(error.Value()) || !(m > worst.a && m < worst.b))
+      return QMG_CURVE_FAIL(kQmgCurveNotAvailable);
+    LengthPiece lower;
+    LengthPiece upper;
+    if (!MeasurePiece(*this, worst.a, m, worst.left, &lower) || !MeasurePiece(*this, m, worst.b, worst.right, &upper))
+      return QMG_CURVE_FAIL(kQmgCurveBadArgument);
+    error.Add(-worst.Error());
+    std::pop_heap(heap.Data(), heap.Data() + heap.Count(), LargerError);
+    heap[heap.Count() - 1] = lower;
+    std::push_heap(heap.Data(), heap.Data() + heap.Count(), LargerError);
+    heap.Append(upper);
+    std::push_heap(heap.Data(), heap.Data() + heap.Count(), LargerError);
+    error.Add(lower.Error());
+    error.Add(upper.Error());
+  }
+  QmgCompensatedSum total;
+  for (uint32_t i = 0; i < heap.Count(); ++i) total.Add(heap[i].left + heap[i].right);
+  if (!std::isfinite(total.Value())) return QMG_CURVE_FAIL(kQmgCurveNotAvailable);
+  *length = total.Value();
   return kQmgCurveOk;
 }
 

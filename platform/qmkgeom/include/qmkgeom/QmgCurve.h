@@ -183,7 +183,9 @@ class QMKGEOM_API QmgCurve : public QmgObjectWithAdditionalData {
   uint32_t ComputeBoundingBox(const QmgInterval* interval, QmgBox* box) const { return ComputeBox(interval, box); }
   uint32_t GetBox(const QmgInterval* interval, QmgBox* box) const { return ComputeBox(interval, box); }
   // Arc length over the interval (null or empty: the curve's) within the
-  // tolerance (0: 1e-9 relative).
+  // tolerance (0: 1e-9 relative). 22 with the output untouched when the
+  // tolerance cannot be met (below the rounding of the doubles, or out of
+  // reach of the bounded refinement).
   uint32_t ComputeLength(const QmgInterval* interval, double tolerance, double* length) const;
   uint32_t GetLength(const QmgInterval* interval, double tolerance, double* length) const {
     return ComputeLength(interval, tolerance, length);
