@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include "kernel/tessellation/tessinside/FaceRecordSupport.h"
 #include "qmkgeom/QmgSphere.h"
@@ -99,7 +101,7 @@ TEST(QmSphereTorusInteriorGrid, ACappedGridStillSpansItsWholeDomain) {
     SCOPED_TRACE(c.name);
     const QmgDomain d = c.surface->GetDomain();
     auto face = facetest::Face({});
-    const QmGraphicParameters request = Request(1e-5, 20.0);
+    const QmGraphicParameters request = Request(5e-6, 20.0);
     const int status = c.sphere ? TessellateSphereInside(*c.surface, d, request, *face, true, false)
                                 : TessellateTorusInside(*c.surface, d, request, *face, true, true);
     ASSERT_EQ(status, 0);
@@ -286,5 +288,91 @@ TEST(QmSphereTorusInteriorGrid, SphereGridCellsKeepTheChordHeight) {
     }
     EXPECT_LE(worst, chord * (1.0 + 1e-4));
     EXPECT_GT(worst, 0.1 * chord);  // the grid is not needlessly fine
+  }
+}
+
+namespace {
+
+// Distance of a point from the torus of the given radii about the z axis.
+double TorusDistance(const QmgVector3d& p, double major, double minor) {
+  return std::fabs(std::hypot(std::hypot(p.m_dX, p.m_dY) - major, p.m_dZ) - minor);
+}
+
+struct RowPoint {
+  QmgVector3d p;
+  double along;
+};
+
+}  // namespace
+
+// The torus grid's rows each take the points their own bend needs: rows
+// over the top and bottom, where the surface hardly bends along them, and
+// over the inside, where it bends against the direction across, take fewer
+// than the outer rows. Any band between two rows, triangulated from either
+// row's points in turn, stays within the chord height at the triangles'
+// centres and side middles.
+TEST(QmSphereTorusInteriorGrid, TorusRowsTakeThePointsTheirBendNeedsAndKeepTheChord) {
+  const double major = 3.0, minor = 1.0;
+  const struct Case {
+    double chord, angle;
+  } cases[] = {{0.01, 20.0}, {0.002, 20.0}, {0.0005, 20.0}, {0.01, 90.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "chord " << c.chord << " angle " << c.angle);
+    auto torus = Torus(major, minor);
+    auto face = facetest::Face({});
+    ASSERT_EQ(TessellateTorusInside(*torus, torus->GetDomain(), Request(c.chord, c.angle), *face, true, true), 0);
+    ASSERT_EQ(face->m_aInnerWires.m_uiCount, 1u);
+    const QmArrayOfStripes& set = *face->m_aInnerWires.m_pData[0];
+    ASSERT_GT(set.GetCount(), 3u);
+    std::vector<std::vector<RowPoint>> rows;
+    for (uint32_t k = 0; k < set.GetCount(); ++k) {
+      const QmStripe& stripe = set.GetStripe(k);
+      const uint32_t n = stripe.m_aIndexes.GetCount();
+      ASSERT_GE(n, 2u);
+      // A row runs along the parameter that changes along it.
+      const bool alongU = stripe.m_aParameters[0] != stripe.m_aParameters[2];
+      std::vector<RowPoint> row;
+      for (uint32_t i = 0; i < n; ++i) {
+        float x, y, z;
+        ASSERT_TRUE(face->GetPoint(static_cast<uint32_t>(stripe.m_aIndexes[i]) / 3, x, y, z));
+        row.push_back({QmgVector3d(x, y, z), stripe.m_aParameters[2 * i + (alongU ? 0 : 1)]});
+      }
+      rows.push_back(row);
+    }
+    size_t fewest = rows[0].size(), most = rows[0].size(), total = 0;
+    for (const auto& row : rows) {
+      fewest = std::min(fewest, row.size());
+      most = std::max(most, row.size());
+      total += row.size();
+    }
+    EXPECT_LT(fewest * 2, most);
+    EXPECT_LT(total, static_cast<size_t>(0.8 * static_cast<double>(most * rows.size())));
+    EXPECT_LE(most + 1, static_cast<size_t>(face->m_usCountU));
+    // The counts nest (a row's parts divide the finest rows'), so that a
+    // coarser row's points stand over points of the finer ones.
+    for (const auto& row : rows) EXPECT_EQ((most + 1) % (row.size() + 1), 0u) << row.size();
+
+    double worst = 0.0;
+    const auto measure = [&](const QmgVector3d& a, const QmgVector3d& b, const QmgVector3d& d) {
+      worst = std::max({worst, TorusDistance((a + b + d) * (1.0 / 3.0), major, minor),
+                        TorusDistance((a + b) * 0.5, major, minor), TorusDistance((b + d) * 0.5, major, minor),
+                        TorusDistance((a + d) * 0.5, major, minor)});
+    };
+    for (size_t r = 0; r + 1 < rows.size(); ++r) {
+      const auto &low = rows[r], &high = rows[r + 1];
+      size_t i = 0, j = 0;
+      while (i + 1 < low.size() || j + 1 < high.size()) {
+        const bool stepLow = j + 1 >= high.size() || (i + 1 < low.size() && low[i + 1].along <= high[j + 1].along);
+        if (stepLow) {
+          measure(low[i].p, low[i + 1].p, high[j].p);
+          ++i;
+        } else {
+          measure(low[i].p, high[j + 1].p, high[j].p);
+          ++j;
+        }
+      }
+    }
+    EXPECT_LE(worst, c.chord * 1.001);
+    EXPECT_GT(worst, 0.3 * c.chord);  // the height is used, not wasted
   }
 }
