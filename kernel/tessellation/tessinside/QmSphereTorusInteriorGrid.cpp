@@ -217,12 +217,16 @@ uint32_t PartsAlongRow(const RowBend& bend, double chord, double spanAlong, doub
   return std::min(worst, std::max(fewest, static_cast<uint32_t>(parts)));
 }
 
-constexpr uint32_t kRowLevels = 3;  // a row takes the grid's count halved at most this often
+// A row takes the finest rows' count or its half. The triangulation works
+// in a plane where the finest rows' cells are about square: cells four or
+// more times wider than high have circles through their corners that hold
+// the points of the row beyond, and triangles that reach across a row.
+constexpr uint32_t kRowLevels = 1;
 constexpr uint32_t kRowCountTries = 16;
 
 // The parts of a row that needs need of them when the finest rows take
-// finest: finest halved as often as it divides evenly and stays at least
-// need (at most kRowLevels times).
+// finest: finest halved when it divides evenly and its half is at least
+// need (kRowLevels halvings at most).
 uint32_t NestedParts(uint32_t finest, uint32_t need) {
   uint32_t parts = finest;
   for (uint32_t level = 0; level < kRowLevels && parts % 2 == 0 && parts / 2 >= need; ++level) parts /= 2;
@@ -231,11 +235,11 @@ uint32_t NestedParts(uint32_t finest, uint32_t need) {
 
 // Each row's own parts along it, the most that it or a row beside it
 // needs (the triangles of a band between two rows take their corners from
-// both). The counts nest: each is the finest rows' count halved a few
-// times, so the points of a coarser row stand over points of the finer
-// rows beside it and the triangulation joins each row only to the rows
-// next to it (rows of unrelated counts let a triangle reach across a row,
-// twice the height off the surface). The finest count is the one of the
+// both). The counts nest: each is the finest rows' count or its half, so
+// the points of a coarser row stand over points of the finer rows beside
+// it and the triangulation joins each row only to the rows next to it
+// (rows of unrelated counts, or much coarser ones, let a triangle reach
+// across a row, twice the height off the surface). The finest count is the one of the
 // few above the worst row's that gives the fewest points. Empty when the
 // grid is too coarse to measure (fewer than four parts either way): the
 // rows keep the grid's count.

@@ -9,10 +9,16 @@
 #include <tuple>
 #include <vector>
 
+#include "kernel/tessellation/tessellationi/TessellatorTestSupport.h"
 #include "kernel/tessellation/tessinside/FaceRecordSupport.h"
 #include "qmkgeom/QmgSphere.h"
 #include "qmkgeom/QmgTorus.h"
+#include "representation/QmBrepModel.h"
+#include "representation/QmTessellationRequest.h"
+#include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmGraphicParameters.h"
+#include "tessellation/QmTessDeviation.h"
+#include "topology/QmFace.h"
 
 namespace {
 
@@ -374,5 +380,36 @@ TEST(QmSphereTorusInteriorGrid, TorusRowsTakeThePointsTheirBendNeedsAndKeepTheCh
     }
     EXPECT_LE(worst, c.chord * 1.001);
     EXPECT_GT(worst, 0.3 * c.chord);  // the height is used, not wasted
+  }
+}
+
+// The sample torus through the standard method: rows of different counts
+// are triangulated without a triangle reaching across a row (measured by
+// projection within the chord at every height), and the face takes
+// clearly fewer triangles than a grid of the finest rows' spacing.
+TEST(QmSphereTorusInteriorGrid, TheSampleTorusMeshesWithinTheChordOnFewerPointsThanAnEvenGrid) {
+  for (const double chord : {0.01, 0.003, 0.001}) {
+    SCOPED_TRACE(chord);
+    QmCstPtr<QmBrepData> body(CreateSampleTorus());
+    ASSERT_NE(body.Get(), nullptr);
+    QmBrepModel* made = nullptr;
+    ASSERT_EQ(QmBrepModel::Create(body.Get(), 0, made), 0u);
+    QmCstPtr<QmBrepModel> model(made);
+    QmTessellationRequest request;
+    request.m_oParameters.m_dChordHeight = chord;
+    request.m_oParameters.m_dAngle = 20.0;
+    ASSERT_EQ(model->TessellateBody(request, nullptr), 0u);
+    const auto* tess = dynamic_cast<const Qm3DTessData*>(model->GetTessellation());
+    ASSERT_NE(tess, nullptr);
+    QmTessDeviation deviation;
+    ASSERT_EQ(QmMeasureTessDeviation(*tess, 0, *body->GetFace(0, nullptr, nullptr)->GetSurface(), model->GetScale(),
+                                     deviation),
+              0);
+    EXPECT_EQ(deviation.m_uiBadTriangles, 0u);
+    EXPECT_LE(deviation.m_dLargest, chord * 1.001);
+    const double angle = 20.0 * kPi / 180.0;
+    const double even = 2.0 * FewestGridSubdivision(2 * kPi, InteriorAngularStep(4.0, 0.5 * chord, angle)).m_uiCount *
+                        FewestGridSubdivision(2 * kPi, InteriorAngularStep(1.0, 0.5 * chord, angle)).m_uiCount;
+    EXPECT_LT(static_cast<double>(tess->GetNumberOfTriangles()), 0.85 * even);
   }
 }
