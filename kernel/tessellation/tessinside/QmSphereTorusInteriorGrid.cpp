@@ -115,7 +115,11 @@ bool StartsOnSeamInsideFace(const QmSolidFaceTessData& face, const QmgSurface& s
 // both sides of the seam.
 //
 // rowCounts, when given, holds each row's own count of parts along it (one
-// entry a row index): the row's points divide the span by that count.
+// entry a row index): the row's points divide the span by that count. A
+// border that belongs to the loops then gets a row, and each row a point,
+// half a step inside it: the loop's own chords may use the whole height,
+// and a triangle from two loop points to a grid point a whole step away
+// adds the sag across that step to it.
 uint32_t BuildGrid(const QmgSurface& surface, const GridPlan& g, QmPoolOfPoints& pool, QmArrayOfStripes& out,
                    const std::vector<uint32_t>* rowCounts = nullptr) {
   const double spanU = g.domain.m_max.m_dX - g.domain.m_min.m_dX, spanV = g.domain.m_max.m_dY - g.domain.m_min.m_dY;
@@ -124,12 +128,24 @@ uint32_t BuildGrid(const QmgSurface& surface, const GridPlan& g, QmPoolOfPoints&
   const uint32_t i0 = g.seamInsideU ? 0 : 1, j0 = g.seamInsideV ? 0 : 1;
   const uint32_t rows = g.rowsOfConstantV ? g.v.m_uiCount : g.u.m_uiCount;
   const uint32_t r0 = g.rowsOfConstantV ? j0 : i0, c0 = g.rowsOfConstantV ? i0 : j0;
-  for (uint32_t r = r0; r < rows; ++r) {
-    const bool own = rowCounts != nullptr && r < rowCounts->size() && (*rowCounts)[r] != 0;
-    const uint32_t columns = own ? (*rowCounts)[r] : g.rowsOfConstantV ? g.u.m_uiCount : g.v.m_uiCount;
+  const bool ownCounts = rowCounts != nullptr && rowCounts->size() == rows && rows > r0;
+  const bool halfSteps = ownCounts && r0 == 1 && c0 == 1;
+  // Positions in steps, in order: the half steps inside the borders first
+  // and last.
+  const auto positions = [halfSteps](uint32_t first, uint32_t count) {
+    std::vector<double> at;
+    if (halfSteps) at.push_back(0.5);
+    for (uint32_t k = first; k < count; ++k) at.push_back(k);
+    if (halfSteps) at.push_back(count - 0.5);
+    return at;
+  };
+  for (const double r : positions(r0, rows)) {
+    const uint32_t index = std::min(rows - 1, std::max(r0, static_cast<uint32_t>(std::lround(std::floor(r)))));
+    const bool own = ownCounts && (*rowCounts)[index] != 0;
+    const uint32_t columns = own ? (*rowCounts)[index] : g.rowsOfConstantV ? g.u.m_uiCount : g.v.m_uiCount;
     const double along = own ? (g.rowsOfConstantV ? spanU : spanV) / columns : g.rowsOfConstantV ? du : dv;
     QmCstPtr<QmStripe> row(new QmStripe);
-    for (uint32_t c = c0; c < columns; ++c) {
+    for (const double c : positions(c0, columns)) {
       const double u = g.rowsOfConstantV ? g.domain.m_min.m_dX + c * along : g.domain.m_min.m_dX + r * du;
       const double v = g.rowsOfConstantV ? g.domain.m_min.m_dY + r * dv : g.domain.m_min.m_dY + c * along;
       const uint32_t status = AddGridPoint(surface, u, v, pool, *row);

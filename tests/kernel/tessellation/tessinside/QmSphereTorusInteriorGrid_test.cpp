@@ -190,9 +190,10 @@ TEST(QmSphereTorusInteriorGrid, FullTorusGridIsOnTheSurfaceWithoutRepeats) {
   EXPECT_EQ(face->m_usCountU, 8);
   EXPECT_EQ(face->m_usCountV, 8);
   const auto points = InteriorPoints(*face);
-  // Off both seams: 7 x 7.
-  EXPECT_EQ(points.size(), 49u);
-  EXPECT_EQ(DistinctPositions(points), 49u);
+  // Off both seams: 7 x 7, and a row and a point half a step inside each
+  // side of each seam: 9 x 9.
+  EXPECT_EQ(points.size(), 81u);
+  EXPECT_EQ(DistinctPositions(points), 81u);
   for (const GridPoint& g : points) {
     const double ring = std::hypot(g.p.m_dX, g.p.m_dY) - 3.0;
     EXPECT_NEAR(std::hypot(ring, g.p.m_dZ), 1.0, 1e-5);
@@ -345,18 +346,20 @@ TEST(QmSphereTorusInteriorGrid, TorusRowsTakeThePointsTheirBendNeedsAndKeepTheCh
       }
       rows.push_back(row);
     }
-    size_t fewest = rows[0].size(), most = rows[0].size(), total = 0;
+    // A row of n parts round the closed direction holds n - 1 points off
+    // the seam and one half a step inside it on either side.
+    size_t fewest = rows[0].size() - 1, most = rows[0].size() - 1, total = 0;
     for (const auto& row : rows) {
-      fewest = std::min(fewest, row.size());
-      most = std::max(most, row.size());
-      total += row.size();
+      fewest = std::min(fewest, row.size() - 1);
+      most = std::max(most, row.size() - 1);
+      total += row.size() - 1;
     }
-    EXPECT_LT(fewest * 2, most);
+    EXPECT_LE(fewest * 2, most);
     EXPECT_LT(total, static_cast<size_t>(0.8 * static_cast<double>(most * rows.size())));
-    EXPECT_LE(most + 1, static_cast<size_t>(face->m_usCountU));
+    EXPECT_EQ(most, static_cast<size_t>(face->m_usCountU));
     // The counts nest (a row's parts divide the finest rows'), so that a
     // coarser row's points stand over points of the finer ones.
-    for (const auto& row : rows) EXPECT_EQ((most + 1) % (row.size() + 1), 0u) << row.size();
+    for (const auto& row : rows) EXPECT_EQ(most % (row.size() - 1), 0u) << row.size();
 
     double worst = 0.0;
     const auto measure = [&](const QmgVector3d& a, const QmgVector3d& b, const QmgVector3d& d) {
@@ -388,8 +391,12 @@ TEST(QmSphereTorusInteriorGrid, TorusRowsTakeThePointsTheirBendNeedsAndKeepTheCh
 // projection within the chord at every height), and the face takes
 // clearly fewer triangles than a grid of the finest rows' spacing.
 TEST(QmSphereTorusInteriorGrid, TheSampleTorusMeshesWithinTheChordOnFewerPointsThanAnEvenGrid) {
-  for (const double chord : {0.01, 0.003, 0.001}) {
-    SCOPED_TRACE(chord);
+  const struct Case {
+    double chord, angle;
+  } cases[] = {{0.01, 20.0}, {0.005, 40.0}, {0.003, 20.0}, {0.001, 20.0}};
+  for (const Case& c : cases) {
+    const double chord = c.chord;
+    SCOPED_TRACE(testing::Message() << "chord " << chord << " angle " << c.angle);
     QmCstPtr<QmBrepData> body(CreateSampleTorus());
     ASSERT_NE(body.Get(), nullptr);
     QmBrepModel* made = nullptr;
@@ -397,7 +404,7 @@ TEST(QmSphereTorusInteriorGrid, TheSampleTorusMeshesWithinTheChordOnFewerPointsT
     QmCstPtr<QmBrepModel> model(made);
     QmTessellationRequest request;
     request.m_oParameters.m_dChordHeight = chord;
-    request.m_oParameters.m_dAngle = 20.0;
+    request.m_oParameters.m_dAngle = c.angle;
     ASSERT_EQ(model->TessellateBody(request, nullptr), 0u);
     const auto* tess = dynamic_cast<const Qm3DTessData*>(model->GetTessellation());
     ASSERT_NE(tess, nullptr);
@@ -407,7 +414,7 @@ TEST(QmSphereTorusInteriorGrid, TheSampleTorusMeshesWithinTheChordOnFewerPointsT
               0);
     EXPECT_EQ(deviation.m_uiBadTriangles, 0u);
     EXPECT_LE(deviation.m_dLargest, chord * 1.001);
-    const double angle = 20.0 * kPi / 180.0;
+    const double angle = c.angle * kPi / 180.0;
     const double even = 2.0 * FewestGridSubdivision(2 * kPi, InteriorAngularStep(4.0, 0.5 * chord, angle)).m_uiCount *
                         FewestGridSubdivision(2 * kPi, InteriorAngularStep(1.0, 0.5 * chord, angle)).m_uiCount;
     EXPECT_LT(static_cast<double>(tess->GetNumberOfTriangles()), 0.85 * even);
