@@ -129,14 +129,14 @@ uint32_t BuildGrid(const QmgSurface& surface, const GridPlan& g, QmPoolOfPoints&
   const uint32_t rows = g.rowsOfConstantV ? g.v.m_uiCount : g.u.m_uiCount;
   const uint32_t r0 = g.rowsOfConstantV ? j0 : i0, c0 = g.rowsOfConstantV ? i0 : j0;
   const bool ownCounts = rowCounts != nullptr && rowCounts->size() == rows && rows > r0;
-  const bool halfSteps = ownCounts && r0 == 1 && c0 == 1;
-  // Positions in steps, in order: the half steps inside the borders first
-  // and last.
-  const auto positions = [halfSteps](uint32_t first, uint32_t count) {
+  // Positions in steps, in order: the half steps inside borders (where
+  // the grid starts at 1) first and last.
+  const auto positions = [ownCounts](uint32_t first, uint32_t count) {
+    const bool half = ownCounts && first == 1;
     std::vector<double> at;
-    if (halfSteps) at.push_back(0.5);
+    if (half) at.push_back(0.5);
     for (uint32_t k = first; k < count; ++k) at.push_back(k);
-    if (halfSteps) at.push_back(count - 0.5);
+    if (half) at.push_back(count - 0.5);
     return at;
   };
   for (const double r : positions(r0, rows)) {
