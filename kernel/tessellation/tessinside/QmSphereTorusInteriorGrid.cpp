@@ -218,7 +218,7 @@ RowBend BendAt(const QmgSurface& surface, bool rowsOfConstantV, double s, double
 // across leaves of the height; where it bends to opposite sides (a
 // saddle) the two partly cancel and each side only has to keep the height
 // itself. worst is the count of the row that bends most, fewest the
-// angle's; h the parameter step of worst parts, k the one across.
+// angle's; h the parameter step of worst parts (bend measured over 2h).
 uint32_t PartsAlongRow(const RowBend& bend, double chord, double spanAlong, double h, uint32_t worst,
                        uint32_t fewest) {
   if (!bend.measured) return worst;
@@ -255,10 +255,10 @@ uint32_t NestedParts(uint32_t finest, uint32_t need) {
 // the points of a coarser row stand over points of the finer rows beside
 // it and the triangulation joins each row only to the rows next to it
 // (rows of unrelated counts, or much coarser ones, let a triangle reach
-// across a row, twice the height off the surface). The finest count is the one of the
-// few above the worst row's that gives the fewest points. Empty when the
-// grid is too coarse to measure (fewer than four parts either way): the
-// rows keep the grid's count.
+// across a row, twice the height off the surface). The finest count is
+// the one of the few above the worst row's that gives the fewest points.
+// Empty when the grid is too coarse to measure (fewer than four parts
+// either way): the rows keep the grid's count.
 std::vector<uint32_t> RowPartCounts(const QmgSurface& surface, const GridPlan& g, double chord, uint32_t fewest) {
   const QmGridSubdivision& along = g.rowsOfConstantV ? g.u : g.v;
   const QmGridSubdivision& across = g.rowsOfConstantV ? g.v : g.u;
