@@ -379,14 +379,21 @@ int TessellateTorusInside(const QmgSurface& surface, const QmgDomain& domain, co
   g.domain = domain;
   g.closedU = closedU;
   g.closedV = closedV;
-  g.u = FewestGridSubdivision(spanU, stepU);
-  g.v = FewestGridSubdivision(spanV, stepV);
-  g.rowsOfConstantV = g.u.m_dPower > g.v.m_dPower;
   const bool rest = SeamsInsideFace(face, closedU, closedV);
   g.seamInsideU = (rest && closedU) || StartsOnSeamInsideFace(face, surface, domain, 0);
   g.seamInsideV = (rest && closedV) || StartsOnSeamInsideFace(face, surface, domain, 1);
-  const uint32_t fewest = FewestGridSubdivision(g.rowsOfConstantV ? spanU : spanV, a).m_uiCount;
-  const std::vector<uint32_t> rowCounts = RowPartCounts(surface, g, request.m_dChordHeight, fewest);
+  // A whole torus framed by its seam edges takes rows of their own counts.
+  // Other faces keep the even grid of powers of two: their loops inside
+  // the domain (holes, circles the face is cut along) lean on its slack.
+  const bool ownRows = closedU && closedV && !g.seamInsideU && !g.seamInsideV;
+  g.u = ownRows ? FewestGridSubdivision(spanU, stepU) : InteriorGridSubdivision(spanU, stepU);
+  g.v = ownRows ? FewestGridSubdivision(spanV, stepV) : InteriorGridSubdivision(spanV, stepV);
+  g.rowsOfConstantV = g.u.m_dPower > g.v.m_dPower;
+  std::vector<uint32_t> rowCounts;
+  if (ownRows) {
+    const uint32_t fewest = FewestGridSubdivision(g.rowsOfConstantV ? spanU : spanV, a).m_uiCount;
+    rowCounts = RowPartCounts(surface, g, request.m_dChordHeight, fewest);
+  }
   if (!rowCounts.empty()) {
     // The finest rows' count is the grid's along them.
     QmGridSubdivision& along = g.rowsOfConstantV ? g.u : g.v;

@@ -27,12 +27,14 @@ QM_KERNEL_API int TessellateSphereInside(const QmgSurface& surface, const QmgDom
                                          const QmGraphicParameters& request, QmSolidFaceTessData& face,
                                          bool closedU, bool closedV);
 
-// The grid: the fewest lines across the rows that keep half the chord
-// height there; along each row the points its own bend needs with what
-// that spacing leaves of the height (a row where the surface bends little
-// along it, or the other way than across, takes fewer), as the finest
-// rows' count or its half; a row and a point half a step inside each
-// border the loops hold. The counters receive the finest rows' counts.
+// The grid. On a whole torus framed by its seam edges: the fewest lines
+// across the rows that keep half the chord height there; along each row
+// the points its own bend needs with what that spacing leaves of the
+// height (a row where the surface bends little along it, or the other way
+// than across, takes fewer), as the finest rows' count or its half; a row
+// and a point half a step inside each border the loops hold. Other faces:
+// the even grid of powers of two. The counters receive the finest rows'
+// counts.
 QM_KERNEL_API int TessellateTorusInside(const QmgSurface& surface, const QmgDomain& domain,
                                         const QmGraphicParameters& request, QmSolidFaceTessData& face,
                                         bool closedU, bool closedV);
