@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "core/QmCountedPtrLists.h"
 #include "qmkgeom/QmgSphere.h"
@@ -111,19 +113,42 @@ bool StartsOnSeamInsideFace(const QmSolidFaceTessData& face, const QmgSurface& s
 // lies inside the face the grid starts on it (index 0): the face is meshed
 // across it, and a missing line there would leave cells twice as wide on
 // both sides of the seam.
-uint32_t BuildGrid(const QmgSurface& surface, const GridPlan& g, QmPoolOfPoints& pool, QmArrayOfStripes& out) {
-  const double du = (g.domain.m_max.m_dX - g.domain.m_min.m_dX) / g.u.Divisions();
-  const double dv = (g.domain.m_max.m_dY - g.domain.m_min.m_dY) / g.v.Divisions();
+//
+// rowCounts, when given, holds each row's own count of parts along it (one
+// entry a row index): the row's points divide the span by that count. A
+// border that belongs to the loops then gets a row, and each row a point,
+// half a step inside it: the loop's own chords may use the whole height,
+// and a triangle from two loop points to a grid point a whole step away
+// adds the sag across that step to it.
+uint32_t BuildGrid(const QmgSurface& surface, const GridPlan& g, QmPoolOfPoints& pool, QmArrayOfStripes& out,
+                   const std::vector<uint32_t>* rowCounts = nullptr) {
+  const double spanU = g.domain.m_max.m_dX - g.domain.m_min.m_dX, spanV = g.domain.m_max.m_dY - g.domain.m_min.m_dY;
+  const double du = spanU / g.u.Divisions();
+  const double dv = spanV / g.v.Divisions();
   const uint32_t i0 = g.seamInsideU ? 0 : 1, j0 = g.seamInsideV ? 0 : 1;
   const uint32_t rows = g.rowsOfConstantV ? g.v.m_uiCount : g.u.m_uiCount;
-  const uint32_t columns = g.rowsOfConstantV ? g.u.m_uiCount : g.v.m_uiCount;
   const uint32_t r0 = g.rowsOfConstantV ? j0 : i0, c0 = g.rowsOfConstantV ? i0 : j0;
-  for (uint32_t r = r0; r < rows; ++r) {
+  const bool ownCounts = rowCounts != nullptr && rowCounts->size() == rows && rows > r0;
+  // Positions in steps, in order: the half steps inside borders (where
+  // the grid starts at 1) first and last.
+  const auto positions = [ownCounts](uint32_t first, uint32_t count) {
+    const bool half = ownCounts && first == 1;
+    std::vector<double> at;
+    if (half) at.push_back(0.5);
+    for (uint32_t k = first; k < count; ++k) at.push_back(k);
+    if (half) at.push_back(count - 0.5);
+    return at;
+  };
+  for (const double r : positions(r0, rows)) {
+    const uint32_t index = std::min(rows - 1, std::max(r0, static_cast<uint32_t>(std::lround(std::floor(r)))));
+    const bool own = ownCounts && (*rowCounts)[index] != 0;
+    const uint32_t columns = own ? (*rowCounts)[index] : g.rowsOfConstantV ? g.u.m_uiCount : g.v.m_uiCount;
+    const double along = own ? (g.rowsOfConstantV ? spanU : spanV) / columns : g.rowsOfConstantV ? du : dv;
     QmCstPtr<QmStripe> row(new QmStripe);
-    for (uint32_t c = c0; c < columns; ++c) {
-      const uint32_t i = g.rowsOfConstantV ? c : r, j = g.rowsOfConstantV ? r : c;
-      const uint32_t status =
-          AddGridPoint(surface, g.domain.m_min.m_dX + i * du, g.domain.m_min.m_dY + j * dv, pool, *row);
+    for (const double c : positions(c0, columns)) {
+      const double u = g.rowsOfConstantV ? g.domain.m_min.m_dX + c * along : g.domain.m_min.m_dX + r * du;
+      const double v = g.rowsOfConstantV ? g.domain.m_min.m_dY + r * dv : g.domain.m_min.m_dY + c * along;
+      const uint32_t status = AddGridPoint(surface, u, v, pool, *row);
       if (status != 0) return status;
     }
     if (row->m_aIndexes.GetCount() != 0) out.Add(row.Get());
@@ -163,6 +188,112 @@ void StoreOutput(QmSolidFaceTessData& face, QmArrayOfStripes* out) {
   if (out->GetCount() != 0) AddToCountedPtrArray(face.m_aInnerWires, out);
 }
 
+// The surface's sags at a point of a row: from the point, along its normal,
+// to the middle of the chord of parameter length 2h along the row and of
+// the chord of length 2k across it (signed: same signs bend to one side).
+struct RowBend {
+  double along = 0.0, across = 0.0;
+  bool measured = false;
+};
+
+RowBend BendAt(const QmgSurface& surface, bool rowsOfConstantV, double s, double t, double h, double k) {
+  const auto at = [&](double a, double b, QmgVector3d& p) {
+    return surface.Evaluate(rowsOfConstantV ? QmgVector2d(a, b) : QmgVector2d(b, a), &p) == 0;
+  };
+  QmgVector3d p, a0, a1, b0, b1;
+  RowBend bend;
+  if (!at(s, t, p) || !at(s - h, t, a0) || !at(s + h, t, a1) || !at(s, t - k, b0) || !at(s, t + k, b1)) return bend;
+  QmgVector3d n = (a1 - a0).Cross(b1 - b0);
+  if (!n.Normalize()) return bend;
+  bend.along = ((a0 + a1) * 0.5 - p).Dot(n);
+  bend.across = ((b0 + b1) * 0.5 - p).Dot(n);
+  bend.measured = std::isfinite(bend.along) && std::isfinite(bend.across);
+  return bend;
+}
+
+// The parts along a row the chord height needs there. The sag of a chord
+// grows with the square of its length. A triangle between two rows lies
+// off the surface by the sum of its sags along and across where the
+// surface bends to one side both ways, so the row keeps what the spacing
+// across leaves of the height; where it bends to opposite sides (a
+// saddle) the two partly cancel and each side only has to keep the height
+// itself. worst is the count of the row that bends most, fewest the
+// angle's; h the parameter step of worst parts (bend measured over 2h).
+uint32_t PartsAlongRow(const RowBend& bend, double chord, double spanAlong, double h, uint32_t worst,
+                       uint32_t fewest) {
+  if (!bend.measured) return worst;
+  const double across = 0.25 * std::fabs(bend.across);
+  const double budget = bend.along * bend.across > 0.0 ? chord - across : chord;
+  const double sag = std::fabs(bend.along);  // of a chord of length 2h
+  if (!(budget > 0.0)) return worst;
+  if (!(sag > 0.0)) return std::min(worst, fewest);
+  const double step = 2.0 * h * std::sqrt(budget / sag);
+  const double parts = std::ceil(spanAlong / step);
+  if (!(parts < static_cast<double>(worst))) return worst;
+  return std::min(worst, std::max(fewest, static_cast<uint32_t>(parts)));
+}
+
+// A row takes the finest rows' count or its half. The triangulation works
+// in a plane where the finest rows' cells are about square: cells four or
+// more times wider than high have circles through their corners that hold
+// the points of the row beyond, and triangles that reach across a row.
+constexpr uint32_t kRowLevels = 1;
+constexpr uint32_t kRowCountTries = 16;
+
+// The parts of a row that needs need of them when the finest rows take
+// finest: finest halved when it divides evenly and its half is at least
+// need (kRowLevels halvings at most).
+uint32_t NestedParts(uint32_t finest, uint32_t need) {
+  uint32_t parts = finest;
+  for (uint32_t level = 0; level < kRowLevels && parts % 2 == 0 && parts / 2 >= need; ++level) parts /= 2;
+  return parts;
+}
+
+// Each row's own parts along it, the most that it or a row beside it
+// needs (the triangles of a band between two rows take their corners from
+// both). The counts nest: each is the finest rows' count or its half, so
+// the points of a coarser row stand over points of the finer rows beside
+// it and the triangulation joins each row only to the rows next to it
+// (rows of unrelated counts, or much coarser ones, let a triangle reach
+// across a row, twice the height off the surface). The finest count is
+// the one of the few above the worst row's that gives the fewest points.
+// Empty when the grid is too coarse to measure (fewer than four parts
+// either way): the rows keep the grid's count.
+std::vector<uint32_t> RowPartCounts(const QmgSurface& surface, const GridPlan& g, double chord, uint32_t fewest) {
+  const QmGridSubdivision& along = g.rowsOfConstantV ? g.u : g.v;
+  const QmGridSubdivision& across = g.rowsOfConstantV ? g.v : g.u;
+  std::vector<uint32_t> counts;
+  if (along.m_uiCount < 4 || across.m_uiCount < 4) return counts;
+  const double s0 = g.rowsOfConstantV ? g.domain.m_min.m_dX : g.domain.m_min.m_dY;
+  const double s1 = g.rowsOfConstantV ? g.domain.m_max.m_dX : g.domain.m_max.m_dY;
+  const double t0 = g.rowsOfConstantV ? g.domain.m_min.m_dY : g.domain.m_min.m_dX;
+  const double t1 = g.rowsOfConstantV ? g.domain.m_max.m_dY : g.domain.m_max.m_dX;
+  const double h = (s1 - s0) / along.Divisions(), k = (t1 - t0) / across.Divisions();
+  const uint32_t rows = across.m_uiCount;
+  std::vector<uint32_t> own(rows + 1);
+  for (uint32_t r = 0; r <= rows; ++r) {
+    // On the domain's bounds the sag across is measured a step inside.
+    const double t = std::min(std::max(t0 + r * k, t0 + k), t1 - k);
+    own[r] = PartsAlongRow(BendAt(surface, g.rowsOfConstantV, 0.5 * (s0 + s1), t, h, k), chord, s1 - s0, h,
+                           along.m_uiCount, fewest);
+  }
+  std::vector<uint32_t> need(rows);
+  for (uint32_t r = 0; r < rows; ++r) need[r] = std::max({own[r], own[r + 1], r > 0 ? own[r - 1] : own[r]});
+  uint32_t finest = along.m_uiCount;
+  uint64_t least = UINT64_MAX;
+  for (uint32_t n = along.m_uiCount; n < along.m_uiCount + kRowCountTries && n <= kMaximumGridCount; ++n) {
+    uint64_t total = 0;
+    for (uint32_t r = 0; r < rows; ++r) total += NestedParts(n, need[r]);
+    if (total < least) {
+      least = total;
+      finest = n;
+    }
+  }
+  counts.resize(rows);
+  for (uint32_t r = 0; r < rows; ++r) counts[r] = NestedParts(finest, need[r]);
+  return counts;
+}
+
 }  // namespace
 
 double InteriorAngularStep(double radius, double chordHeight, double angleRadians) {
@@ -170,6 +301,14 @@ double InteriorAngularStep(double radius, double chordHeight, double angleRadian
   if (!(x >= -1.0 && x <= 1.0)) x = 0.0;
   const double step = 2.0 * std::acos(x);
   return angleRadians < step ? angleRadians : step;
+}
+
+QmGridSubdivision FewestGridSubdivision(double ownSpan, double step) {
+  QmGridSubdivision s;
+  const double ratio = std::ceil(ownSpan / step);
+  s.m_uiCount = !(ratio > 1.0) ? 1u : ratio >= kMaximumGridCount ? kMaximumGridCount : static_cast<uint32_t>(ratio);
+  s.m_dPower = s.m_uiCount;
+  return s;
 }
 
 QmGridSubdivision InteriorGridSubdivision(double ownSpan, double step) {
@@ -240,14 +379,29 @@ int TessellateTorusInside(const QmgSurface& surface, const QmgDomain& domain, co
   g.domain = domain;
   g.closedU = closedU;
   g.closedV = closedV;
-  g.u = InteriorGridSubdivision(spanU, stepU);
-  g.v = InteriorGridSubdivision(spanV, stepV);
-  g.rowsOfConstantV = g.u.m_dPower > g.v.m_dPower;
   const bool rest = SeamsInsideFace(face, closedU, closedV);
   g.seamInsideU = (rest && closedU) || StartsOnSeamInsideFace(face, surface, domain, 0);
   g.seamInsideV = (rest && closedV) || StartsOnSeamInsideFace(face, surface, domain, 1);
+  // A whole torus framed by its seam edges takes rows of their own counts.
+  // Other faces keep the even grid of powers of two: their loops inside
+  // the domain (holes, circles the face is cut along) lean on its slack.
+  const bool ownRows = closedU && closedV && !g.seamInsideU && !g.seamInsideV;
+  g.u = ownRows ? FewestGridSubdivision(spanU, stepU) : InteriorGridSubdivision(spanU, stepU);
+  g.v = ownRows ? FewestGridSubdivision(spanV, stepV) : InteriorGridSubdivision(spanV, stepV);
+  g.rowsOfConstantV = g.u.m_dPower > g.v.m_dPower;
+  std::vector<uint32_t> rowCounts;
+  if (ownRows) {
+    const uint32_t fewest = FewestGridSubdivision(g.rowsOfConstantV ? spanU : spanV, a).m_uiCount;
+    rowCounts = RowPartCounts(surface, g, request.m_dChordHeight, fewest);
+  }
+  if (!rowCounts.empty()) {
+    // The finest rows' count is the grid's along them.
+    QmGridSubdivision& along = g.rowsOfConstantV ? g.u : g.v;
+    along.m_uiCount = *std::max_element(rowCounts.begin(), rowCounts.end());
+    along.m_dPower = along.m_uiCount;
+  }
   QmCstPtr<QmArrayOfStripes> out(new QmArrayOfStripes);
-  const uint32_t status = BuildGrid(surface, g, *pool, *out);
+  const uint32_t status = BuildGrid(surface, g, *pool, *out, &rowCounts);
   if (status != 0) return static_cast<int>(status);
   face.m_usCountU = static_cast<uint16_t>(std::lround(g.u.Divisions()));
   face.m_usCountV = static_cast<uint16_t>(std::lround(g.v.Divisions()));

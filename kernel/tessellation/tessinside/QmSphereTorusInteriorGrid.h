@@ -27,7 +27,14 @@ QM_KERNEL_API int TessellateSphereInside(const QmgSurface& surface, const QmgDom
                                          const QmGraphicParameters& request, QmSolidFaceTessData& face,
                                          bool closedU, bool closedV);
 
-// The grid; the counters receive the two subdivision counts.
+// The grid. On a whole torus framed by its seam edges: the fewest lines
+// across the rows that keep half the chord height there; along each row
+// the points its own bend needs with what that spacing leaves of the
+// height (a row where the surface bends little along it, or the other way
+// than across, takes fewer), as the finest rows' count or its half; a row
+// and a point half a step inside each border the loops hold. Other faces:
+// the even grid of powers of two. The counters receive the finest rows'
+// counts.
 QM_KERNEL_API int TessellateTorusInside(const QmgSurface& surface, const QmgDomain& domain,
                                         const QmGraphicParameters& request, QmSolidFaceTessData& face,
                                         bool closedU, bool closedV);
@@ -47,3 +54,7 @@ struct QmGridSubdivision {
   double Divisions() const { return m_uiCount < m_dPower ? static_cast<double>(m_uiCount) : m_dPower; }
 };
 QM_KERNEL_API QmGridSubdivision InteriorGridSubdivision(double ownSpan, double step);
+
+// The fewest equal parts of the span no longer than the step (1 when the
+// ratio is at most 1, 1000 from 1000 on), as both the power and the count.
+QM_KERNEL_API QmGridSubdivision FewestGridSubdivision(double ownSpan, double step);

@@ -2,15 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
 #include <tuple>
+#include <vector>
 
+#include "kernel/tessellation/tessellationi/TessellatorTestSupport.h"
 #include "kernel/tessellation/tessinside/FaceRecordSupport.h"
 #include "qmkgeom/QmgSphere.h"
 #include "qmkgeom/QmgTorus.h"
+#include "representation/QmBrepModel.h"
+#include "representation/QmTessellationRequest.h"
+#include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmGraphicParameters.h"
+#include "tessellation/QmTessDeviation.h"
+#include "topology/QmFace.h"
 
 namespace {
 
@@ -99,7 +107,7 @@ TEST(QmSphereTorusInteriorGrid, ACappedGridStillSpansItsWholeDomain) {
     SCOPED_TRACE(c.name);
     const QmgDomain d = c.surface->GetDomain();
     auto face = facetest::Face({});
-    const QmGraphicParameters request = Request(1e-5, 20.0);
+    const QmGraphicParameters request = Request(5e-6, 20.0);
     const int status = c.sphere ? TessellateSphereInside(*c.surface, d, request, *face, true, false)
                                 : TessellateTorusInside(*c.surface, d, request, *face, true, true);
     ASSERT_EQ(status, 0);
@@ -182,9 +190,10 @@ TEST(QmSphereTorusInteriorGrid, FullTorusGridIsOnTheSurfaceWithoutRepeats) {
   EXPECT_EQ(face->m_usCountU, 8);
   EXPECT_EQ(face->m_usCountV, 8);
   const auto points = InteriorPoints(*face);
-  // Off both seams: 7 x 7.
-  EXPECT_EQ(points.size(), 49u);
-  EXPECT_EQ(DistinctPositions(points), 49u);
+  // Off both seams: 7 x 7, and a row and a point half a step inside each
+  // side of each seam: 9 x 9.
+  EXPECT_EQ(points.size(), 81u);
+  EXPECT_EQ(DistinctPositions(points), 81u);
   for (const GridPoint& g : points) {
     const double ring = std::hypot(g.p.m_dX, g.p.m_dY) - 3.0;
     EXPECT_NEAR(std::hypot(ring, g.p.m_dZ), 1.0, 1e-5);
@@ -286,5 +295,128 @@ TEST(QmSphereTorusInteriorGrid, SphereGridCellsKeepTheChordHeight) {
     }
     EXPECT_LE(worst, chord * (1.0 + 1e-4));
     EXPECT_GT(worst, 0.1 * chord);  // the grid is not needlessly fine
+  }
+}
+
+namespace {
+
+// Distance of a point from the torus of the given radii about the z axis.
+double TorusDistance(const QmgVector3d& p, double major, double minor) {
+  return std::fabs(std::hypot(std::hypot(p.m_dX, p.m_dY) - major, p.m_dZ) - minor);
+}
+
+struct RowPoint {
+  QmgVector3d p;
+  double along;
+};
+
+}  // namespace
+
+// The torus grid's rows each take the points their own bend needs: rows
+// over the top and bottom, where the surface hardly bends along them, and
+// over the inside, where it bends against the direction across, take fewer
+// than the outer rows. Any band between two rows, triangulated from either
+// row's points in turn, stays within the chord height at the triangles'
+// centres and side middles.
+TEST(QmSphereTorusInteriorGrid, TorusRowsTakeThePointsTheirBendNeedsAndKeepTheChord) {
+  const double major = 3.0, minor = 1.0;
+  const struct Case {
+    double chord, angle;
+  } cases[] = {{0.01, 20.0}, {0.002, 20.0}, {0.0005, 20.0}, {0.01, 90.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "chord " << c.chord << " angle " << c.angle);
+    auto torus = Torus(major, minor);
+    auto face = facetest::Face({});
+    ASSERT_EQ(TessellateTorusInside(*torus, torus->GetDomain(), Request(c.chord, c.angle), *face, true, true), 0);
+    ASSERT_EQ(face->m_aInnerWires.m_uiCount, 1u);
+    const QmArrayOfStripes& set = *face->m_aInnerWires.m_pData[0];
+    ASSERT_GT(set.GetCount(), 3u);
+    std::vector<std::vector<RowPoint>> rows;
+    for (uint32_t k = 0; k < set.GetCount(); ++k) {
+      const QmStripe& stripe = set.GetStripe(k);
+      const uint32_t n = stripe.m_aIndexes.GetCount();
+      ASSERT_GE(n, 2u);
+      // A row runs along the parameter that changes along it.
+      const bool alongU = stripe.m_aParameters[0] != stripe.m_aParameters[2];
+      std::vector<RowPoint> row;
+      for (uint32_t i = 0; i < n; ++i) {
+        float x, y, z;
+        ASSERT_TRUE(face->GetPoint(static_cast<uint32_t>(stripe.m_aIndexes[i]) / 3, x, y, z));
+        row.push_back({QmgVector3d(x, y, z), stripe.m_aParameters[2 * i + (alongU ? 0 : 1)]});
+      }
+      rows.push_back(row);
+    }
+    // A row of n parts round the closed direction holds n - 1 points off
+    // the seam and one half a step inside it on either side.
+    size_t fewest = rows[0].size() - 1, most = rows[0].size() - 1, total = 0;
+    for (const auto& row : rows) {
+      fewest = std::min(fewest, row.size() - 1);
+      most = std::max(most, row.size() - 1);
+      total += row.size() - 1;
+    }
+    EXPECT_LE(fewest * 2, most);
+    EXPECT_LT(total, static_cast<size_t>(0.8 * static_cast<double>(most * rows.size())));
+    EXPECT_EQ(most, static_cast<size_t>(face->m_usCountU));
+    // The counts nest (a row's parts divide the finest rows'), so that a
+    // coarser row's points stand over points of the finer ones.
+    for (const auto& row : rows) EXPECT_EQ(most % (row.size() - 1), 0u) << row.size();
+
+    double worst = 0.0;
+    const auto measure = [&](const QmgVector3d& a, const QmgVector3d& b, const QmgVector3d& d) {
+      worst = std::max({worst, TorusDistance((a + b + d) * (1.0 / 3.0), major, minor),
+                        TorusDistance((a + b) * 0.5, major, minor), TorusDistance((b + d) * 0.5, major, minor),
+                        TorusDistance((a + d) * 0.5, major, minor)});
+    };
+    for (size_t r = 0; r + 1 < rows.size(); ++r) {
+      const auto &low = rows[r], &high = rows[r + 1];
+      size_t i = 0, j = 0;
+      while (i + 1 < low.size() || j + 1 < high.size()) {
+        const bool stepLow = j + 1 >= high.size() || (i + 1 < low.size() && low[i + 1].along <= high[j + 1].along);
+        if (stepLow) {
+          measure(low[i].p, low[i + 1].p, high[j].p);
+          ++i;
+        } else {
+          measure(low[i].p, high[j + 1].p, high[j].p);
+          ++j;
+        }
+      }
+    }
+    EXPECT_LE(worst, c.chord * 1.001);
+    EXPECT_GT(worst, 0.3 * c.chord);  // the height is used, not wasted
+  }
+}
+
+// The sample torus through the standard method: rows of different counts
+// are triangulated without a triangle reaching across a row (measured by
+// projection within the chord at every height), and the face takes
+// clearly fewer triangles than a grid of the finest rows' spacing.
+TEST(QmSphereTorusInteriorGrid, TheSampleTorusMeshesWithinTheChordOnFewerPointsThanAnEvenGrid) {
+  const struct Case {
+    double chord, angle;
+  } cases[] = {{0.01, 20.0}, {0.005, 40.0}, {0.003, 20.0}, {0.001, 20.0}};
+  for (const Case& c : cases) {
+    const double chord = c.chord;
+    SCOPED_TRACE(testing::Message() << "chord " << chord << " angle " << c.angle);
+    QmCstPtr<QmBrepData> body(CreateSampleTorus());
+    ASSERT_NE(body.Get(), nullptr);
+    QmBrepModel* made = nullptr;
+    ASSERT_EQ(QmBrepModel::Create(body.Get(), 0, made), 0u);
+    QmCstPtr<QmBrepModel> model(made);
+    QmTessellationRequest request;
+    request.m_oParameters.m_dChordHeight = chord;
+    request.m_oParameters.m_dAngle = c.angle;
+    ASSERT_EQ(model->TessellateBody(request, nullptr), 0u);
+    const auto* tess = dynamic_cast<const Qm3DTessData*>(model->GetTessellation());
+    ASSERT_NE(tess, nullptr);
+    QmTessDeviation deviation;
+    ASSERT_EQ(QmMeasureTessDeviation(*tess, 0, *body->GetFace(0, nullptr, nullptr)->GetSurface(), model->GetScale(),
+                                     deviation),
+              0);
+    EXPECT_EQ(deviation.m_uiBadTriangles, 0u);
+    EXPECT_LE(deviation.m_dLargest, chord * 1.001);
+    const double angle = c.angle * kPi / 180.0;
+    const double even = 2.0 * FewestGridSubdivision(2 * kPi, InteriorAngularStep(4.0, 0.5 * chord, angle)).m_uiCount *
+                        FewestGridSubdivision(2 * kPi, InteriorAngularStep(1.0, 0.5 * chord, angle)).m_uiCount;
+    EXPECT_LT(static_cast<double>(tess->GetNumberOfTriangles()), 0.85 * even);
   }
 }
