@@ -22,6 +22,7 @@
 #include "geomlib/curves/GxEllipse.h"
 #include "geomlib/curves/GxLine.h"
 #include "geomlib/curves/GxProjectedCurve.h"
+#include "geomlib/curves/GxSolutionArray.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
 
 namespace {
@@ -40,6 +41,19 @@ CurvePtr ClosedCubic(GxContext* context) {
   std::vector<double> knots;
   for (int i = 0; i < 11; ++i) knots.push_back(i - 3.0);
   return CurvePtr(Spline(context, 3, points, std::vector<unsigned long>(11, 1), knots));
+}
+
+// The polyline (0,0,0)-(1,0,0)-(1,1,0) on [0, 2], its corner at t = 1.
+CurvePtr Polyline(GxContext* context) {
+  return CurvePtr(Spline(context, 1, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {2, 1, 2}, {0, 1, 2}));
+}
+
+// The unit square as a closed polygon on [0, 5] whose seam lies halfway
+// along its first side (so the curve is smoothly closed there); its
+// corners are at 1, 2, 3 and 4.
+CurvePtr Square(GxContext* context) {
+  return CurvePtr(Spline(context, 1, {{0.5, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}, {0.5, 0, 0}},
+                         {2, 1, 1, 1, 1, 2}, {0, 1, 2, 3, 4, 5}));
 }
 
 CurvePtr TwoSpanCubic(GxContext* context) {
@@ -110,7 +124,10 @@ TEST(GxCurveNewtonProjection, RefinementKeepsTheFeetAndMendsWhatWereNoFeet) {
     ASSERT_EQ(GxQmgCurve::Create(&context, kernel, &made), kGxSuccess);
     adapter.reset(made);
   }
-  ASSERT_TRUE(line && closed && cubic && arc && adapter);
+  CurvePtr polyline = Polyline(&context);
+  CurvePtr square = Square(&context);
+  ASSERT_TRUE(line && closed && cubic && arc && adapter && polyline && square);
+  ASSERT_TRUE(square->IsSmoothlyClosed(square->ResolveInterval({})));
   GxProjectedCurve flat;
   flat.Initialize(line.get(), {0, 0, 0}, {0, 0, 1}, 0);
   const double kPi = 3.14159265358979323846;
@@ -132,6 +149,7 @@ TEST(GxCurveNewtonProjection, RefinementKeepsTheFeetAndMendsWhatWereNoFeet) {
     double start;
     bool outside;
     double t, distance;
+    bool corner = false;  // no foot: a corner nearest to the point
   };
   // The feet the earlier descent gave, and (marked) where it gave none.
   const Row rows[] = {
@@ -159,6 +177,15 @@ TEST(GxCurveNewtonProjection, RefinementKeepsTheFeetAndMendsWhatWereNoFeet) {
       {"cubic past the interval, extended", cubic.get(), {0.2, 0.6}, {3, 3, 0}, 0.5, true, pastT, pastD},
       {"adapter circle", adapter.get(), {}, {0.9, 0.5, 0.1}, 0.1, false, std::atan2(0.1, 0.4), adapterDistance},
       {"adapter circle, near its seam", adapter.get(), {}, {0.9, 0.38, 0}, 6.1, false, adapterSeamT, adapterSeamD},
+      // Mended: at a corner the step changes its sign but no offset test
+      // is met; the iteration spent its evaluations and failed.
+      {"polyline, at its corner", polyline.get(), {}, {2, -1, 0}, 1.0, false, 1.0, std::sqrt(2.0), true},
+      {"polyline, before its corner", polyline.get(), {}, {2, -1, 0}, 0.9, false, 1.0, std::sqrt(2.0), true},
+      {"polyline, after its corner", polyline.get(), {}, {2, -1, 0}, 1.1, false, 1.0, std::sqrt(2.0), true},
+      {"polyline, a corner nearer one side", polyline.get(), {}, {3, -0.5, 0}, 0.3, false, 1.0, std::hypot(2, 0.5),
+       true},
+      {"closed polygon, a corner across its seam", square.get(), {}, {-1, -1, 0}, 0.2, false, 4.0, std::sqrt(2.0),
+       true},
   };
   for (const Row& r : rows) {
     const double tolerance = 1e-9;
@@ -174,7 +201,7 @@ TEST(GxCurveNewtonProjection, RefinementKeepsTheFeetAndMendsWhatWereNoFeet) {
     EXPECT_EQ(s.kind, kGxSolutionPoint) << r.name;
     const GxExtent1d range = r.curve->ResolveInterval(r.interval);
     const bool held = s.a.t1 == range.m_dMin || s.a.t1 == range.m_dMax;
-    if (!held) {
+    if (!held && !r.corner) {
       EXPECT_LT(TangentialOffset(*r.curve, s.a.t1, r.point, r.outside), tolerance) << r.name;
     }
   }
@@ -203,6 +230,44 @@ TEST(GxCurveNewtonProjection, RefinementKeepsTheFeetAndMendsWhatWereNoFeet) {
   EXPECT_EQ(found, 0u);
 }
 
+TEST(GxCurveNewtonProjection, TheNearestPointWithinADistanceIsTheCornerOrAFailureWithNoRecords) {
+  GxQmContext context;
+  CurvePtr polyline = Polyline(&context);
+  CurvePtr square = Square(&context);
+  CurvePtr line;
+  {
+    GxLine* made = nullptr;
+    ASSERT_EQ(GxLine::CreateFromPoints(&context, 3, {0, 0, 0}, {4, 0, 0}, made), kGxSuccess);
+    line.reset(made);
+  }
+  ASSERT_TRUE(polyline && square && line);
+  struct Row {
+    const char* name;
+    const GxCurve* curve;
+    GxVector3d point;
+    double tolerance, t, distance;
+  };
+  const Row rows[] = {
+      {"polyline corner", polyline.get(), {2, -1, 0}, 1e-9, 1.0, std::sqrt(2.0)},
+      {"polyline corner, no tolerance", polyline.get(), {2, -1, 0}, 0.0, 1.0, std::sqrt(2.0)},
+      {"closed polygon, its corner next to the seam", square.get(), {-1, -1, 0}, 1e-9, 4.0, std::sqrt(2.0)},
+  };
+  for (const Row& r : rows) {
+    GxSolutionArray out;
+    ASSERT_EQ(r.curve->SolvePointDistanceWithin({}, r.point, r.tolerance, 5.0, 1, false, out), kGxSuccess) << r.name;
+    ASSERT_EQ(out.GetCount(), 1u) << r.name;
+    EXPECT_NEAR(out[0].a.t1, r.t, 1e-9) << r.name;
+    EXPECT_NEAR(out[0].a.value, r.distance, 1e-9) << r.name;
+  }
+  // A view of the line has no continued evaluation: its refinement beyond
+  // the ends fails, and the failure leaves no record of the global solve.
+  GxProjectedCurve flat;
+  flat.Initialize(line.get(), {0, 0, 0}, {0, 0, 1}, 0);
+  GxSolutionArray out;
+  EXPECT_NE(flat.SolvePointDistanceWithin({}, {1.3, 0.5, 0.2}, 1e-9, 5.0, 1, true, out), kGxSuccess);
+  EXPECT_EQ(out.GetCount(), 0u);
+}
+
 TEST(GxCurveNewtonProjection, HoldsTheIntervalWrapsTheSeamAndGivesStatuses) {
   GxQmContext context;
   CurvePtr closed = ClosedCubic(&context);
@@ -214,7 +279,9 @@ TEST(GxCurveNewtonProjection, HoldsTheIntervalWrapsTheSeamAndGivesStatuses) {
     line.reset(made);
   }
   const GxCircle circle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 360}, 1.0, 3);
-  ASSERT_TRUE(closed && cubic && line);
+  CurvePtr polyline = Polyline(&context);
+  CurvePtr square = Square(&context);
+  ASSERT_TRUE(closed && cubic && line && polyline && square);
   const GxVector3d nearSeam = Beside(*closed, 0.1, 0.2);
   const GxExtent1d part{0.2, 0.6}, inverted{0.6, 0.2};
   const double circleSeam = 0.01161189835495;  // the rational form's parameter at the foot
@@ -240,6 +307,10 @@ TEST(GxCurveNewtonProjection, HoldsTheIntervalWrapsTheSeamAndGivesStatuses) {
       {"past the interval, extended", cubic.get(), {3, 3, 0}, 0.5, true, false, &part, pastT, false},
       {"an inverted interval: the natural one", cubic.get(), {3, 3, 0}, 0.5, false, false, &inverted, pastT, false},
       {"a circle's seam", &circle, {1.5, 0.1, 0}, 0.97, false, true, nullptr, circleSeam, false},
+      // The sign of the step changes across a corner, where no offset
+      // test is met: the corner, once the bracket has shrunk to it.
+      {"a polyline's corner", polyline.get(), {2, -1, 0}, 0.9, false, false, nullptr, 1.0, false},
+      {"a polygon's corner across the seam", square.get(), {-1, -1, 0}, 0.2, false, true, nullptr, 4.0, false},
   };
   for (const Row& r : rows) {
     uint32_t found = 7;
