@@ -428,3 +428,34 @@ TEST_F(GxCurveNewtonProjectionOnACubic, AnIterateCrawlingToAnEndWithNoFootBefore
     }
   }
 }
+
+TEST(GxCurveNewtonProjection, ARefinementThatGivesUpKeepsOnlyAStartNoNeighbourIsNearerThan) {
+  GxQmContext context;
+  CurvePtr polyline = Polyline(&context);
+  ASSERT_TRUE(polyline);
+  // With the time budget spent the bisection gives up; the corner as the
+  // start is kept, a start beside it is not.
+  const BudgetOff off;
+  GxSetTimeLimit(0.0f);
+  std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  struct Row {
+    double start;
+    GxStatus status;
+    uint32_t found;
+  };
+  const Row rows[] = {{1.0, kGxSuccess, 1}, {0.9, kGxBadArgument, 0}, {1.1, kGxBadArgument, 0}};
+  for (const Row& r : rows) {
+    const double tolerance = 1e-9;
+    uint32_t found = 7;
+    GxSolution s{};
+    EXPECT_EQ(polyline->RefinePointProjection({}, kGxProblemNearest, {2, -1, 0}, &tolerance, r.start, &found, false,
+                                              &s, true),
+              r.status)
+        << r.start;
+    ASSERT_EQ(found, r.found) << r.start;
+    if (found == 1) {
+      EXPECT_EQ(s.a.t1, 1.0);
+      EXPECT_NEAR(s.a.value, std::sqrt(2.0), 1e-12);
+    }
+  }
+}
