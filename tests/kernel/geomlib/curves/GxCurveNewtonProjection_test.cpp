@@ -43,6 +43,13 @@ CurvePtr ClosedCubic(GxContext* context) {
   return CurvePtr(Spline(context, 3, points, std::vector<unsigned long>(11, 1), knots));
 }
 
+// The line from the origin to (4,0,0).
+CurvePtr FourLongLine(GxContext* context) {
+  GxLine* made = nullptr;
+  EXPECT_EQ(GxLine::CreateFromPoints(context, 3, {0, 0, 0}, {4, 0, 0}, made), kGxSuccess);
+  return CurvePtr(made);
+}
+
 // The polyline (0,0,0)-(1,0,0)-(1,1,0) on [0, 2], its corner at t = 1.
 CurvePtr Polyline(GxContext* context) {
   return CurvePtr(Spline(context, 1, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {2, 1, 2}, {0, 1, 2}));
@@ -98,12 +105,7 @@ class GxCurveNewtonProjectionOnACubic : public testing::Test {
 
 TEST(GxCurveNewtonProjection, RefinementKeepsTheFeetAndMendsWhatWereNoFeet) {
   GxQmContext context;
-  CurvePtr line;
-  {
-    GxLine* made = nullptr;
-    ASSERT_EQ(GxLine::CreateFromPoints(&context, 3, {0, 0, 0}, {4, 0, 0}, made), kGxSuccess);
-    line.reset(made);
-  }
+  CurvePtr line = FourLongLine(&context);
   const GxCircle circle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 360}, 1.0, 3);
   CurvePtr closed = ClosedCubic(&context);
   CurvePtr cubic = TwoSpanCubic(&context);
@@ -234,12 +236,7 @@ TEST(GxCurveNewtonProjection, TheNearestPointWithinADistanceIsTheCornerOrAFailur
   GxQmContext context;
   CurvePtr polyline = Polyline(&context);
   CurvePtr square = Square(&context);
-  CurvePtr line;
-  {
-    GxLine* made = nullptr;
-    ASSERT_EQ(GxLine::CreateFromPoints(&context, 3, {0, 0, 0}, {4, 0, 0}, made), kGxSuccess);
-    line.reset(made);
-  }
+  CurvePtr line = FourLongLine(&context);
   ASSERT_TRUE(polyline && square && line);
   struct Row {
     const char* name;
@@ -272,12 +269,7 @@ TEST(GxCurveNewtonProjection, HoldsTheIntervalWrapsTheSeamAndGivesStatuses) {
   GxQmContext context;
   CurvePtr closed = ClosedCubic(&context);
   CurvePtr cubic = TwoSpanCubic(&context);
-  CurvePtr line;
-  {
-    GxLine* made = nullptr;
-    ASSERT_EQ(GxLine::CreateFromPoints(&context, 3, {0, 0, 0}, {4, 0, 0}, made), kGxSuccess);
-    line.reset(made);
-  }
+  CurvePtr line = FourLongLine(&context);
   const GxCircle circle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 360}, 1.0, 3);
   CurvePtr polyline = Polyline(&context);
   CurvePtr square = Square(&context);
