@@ -304,16 +304,21 @@ GxStatus PointAt(const GxCurve& curve, double t, double tolerance, bool outside,
 }
 
 // Whether no parameter next to the start (within the range unless the
-// curve may be followed beyond it) is nearer to the point than the start.
+// curve may be followed beyond it; across the seam of a smoothly closed
+// curve when wrapping) is nearer to the point than the start.
 bool KeepsStart(const GxCurve& curve, const GxExtent1d& range, const GxVector3d& point, double start,
-                double tolerance, bool outside) {
+                double tolerance, bool outside, bool wrap) {
   if (!outside && (start < range.m_dMin || start > range.m_dMax)) return false;
   GxVector3d c;
   if (PointAt(curve, start, tolerance, outside, &c) != kGxSuccess) return false;
   const double here = (c - point).SquaredLength();
   if (!std::isfinite(here)) return false;
   const double h = (std::fabs(start) + 1.0) * 1e-8;
+  const double period = range.m_dMax - range.m_dMin;
+  const bool wraps = wrap && period > 2.0 * h && curve.IsSmoothlyClosed(range);
   for (double next : {start - h, start + h}) {
+    if (wraps && next < range.m_dMin) next += period;
+    if (wraps && next > range.m_dMax) next -= period;
     if (!outside) next = std::clamp(next, range.m_dMin, range.m_dMax);
     if (next == start) continue;
     if (PointAt(curve, next, tolerance, outside, &c) != kGxSuccess) return false;
@@ -508,7 +513,7 @@ GxStatus GxCurve::RefinePointProjection(const GxExtent1d& interval, uint32_t, co
   // The iteration gave up: the start is kept where no parameter next to it
   // is nearer (a corner it could not settle, or a foot closer than the
   // offset test can tell).
-  if (status == kGxBadArgument && KeepsStart(*this, range, point, start, tol, allowOutside)) {
+  if (status == kGxBadArgument && KeepsStart(*this, range, point, start, tol, allowOutside, wrap)) {
     status = kGxSuccess;
     projected = 1;
     t = start;
