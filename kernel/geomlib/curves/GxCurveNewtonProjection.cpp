@@ -17,6 +17,11 @@ namespace {
 
 constexpr uint32_t kEvaluations = 50;
 constexpr double kTiny = 1e-24;
+// The relative parameter resolution of a bisection bracket.
+constexpr double kResolution = 1e-14;
+// The least turn of the unit tangent across such a bracket that is read
+// as a corner; a smooth curve turns by its curvature times the chord.
+constexpr double kCornerTurn = 1e-6;
 
 bool Finite(const GxVector3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
@@ -55,6 +60,23 @@ struct Projection {
     const double l2 = e[1].SquaredLength();
     const double g = Dot(d, e[1]);
     return std::fabs(l2 < kTiny ? g : g / std::sqrt(l2));
+  }
+
+  // Whether the unit tangents at the ends of a bracket that has shrunk to
+  // the parameter resolution, or to a chord below the tolerance, part:
+  // the step changes its sign across a corner of the curve, not across a
+  // foot, and no offset test is ever met. *corner is then the nearer end,
+  // a local minimum of the distance (to within the chord).
+  bool AtCorner(double lo, double hi, double* corner) const {
+    GxVector3d l[2], h[2];
+    if (Evaluate(lo, 1, l) != kGxSuccess || Evaluate(hi, 1, h) != kGxSuccess) return false;
+    const double ll = l[1].Length(), hl = h[1].Length();
+    if (!(ll > 0.0) || !(hl > 0.0)) return false;
+    const bool resolved = std::fabs(hi - lo) <= (std::fabs(lo) + 1.0) * kResolution;
+    if (!resolved && !((h[0] - l[0]).Length() <= tol)) return false;
+    if (((1.0 / ll) * l[1] - (1.0 / hl) * h[1]).Length() < kCornerTurn) return false;
+    *corner = (P - l[0]).SquaredLength() <= (P - h[0]).SquaredLength() ? lo : hi;
+    return true;
   }
 };
 
@@ -172,6 +194,15 @@ GxStatus GxCurve::ProjectPointNewton(const GxCurve& curve, const GxVector3d& poi
           sigma = s;
         }
         bisected = true;
+        const double width = std::fabs(hi - lo);
+        if (width <= (std::fabs(m) + 1.0) * kResolution || width * std::sqrt(fl2) <= tolerance) {
+          double corner = m;
+          if (run.AtCorner(lo, hi, &corner)) {
+            *tOut = run.IntoPeriod(corner);
+            *found = 1;
+            return kGxSuccess;
+          }
+        }
       }
       // The evaluations are spent: on from the last midpoint.
       if (bisected) {

@@ -295,6 +295,38 @@ GxStatus SolveBySamples(const GxCurve& curve, const GxExtent1d& range, uint32_t 
   return kGxSuccess;
 }
 
+// The point at t, on the continuation beyond the ends when allowed; a
+// kind without a continued evaluation is evaluated plainly inside.
+GxStatus PointAt(const GxCurve& curve, double t, double tolerance, bool outside, GxVector3d* c) {
+  GxStatus status = curve.EvaluatePointExtended(t, tolerance, outside, c, false);
+  if (status == kGxNotAvailable && !outside) status = curve.EvaluatePoint(t, c);
+  return status;
+}
+
+// Whether no parameter next to the start (within the range unless the
+// curve may be followed beyond it; across the seam of a smoothly closed
+// curve when wrapping) is nearer to the point than the start.
+bool KeepsStart(const GxCurve& curve, const GxExtent1d& range, const GxVector3d& point, double start,
+                double tolerance, bool outside, bool wrap) {
+  if (!outside && (start < range.m_dMin || start > range.m_dMax)) return false;
+  GxVector3d c;
+  if (PointAt(curve, start, tolerance, outside, &c) != kGxSuccess) return false;
+  const double here = (c - point).SquaredLength();
+  if (!std::isfinite(here)) return false;
+  const double h = (std::fabs(start) + 1.0) * 1e-8;
+  const double period = range.m_dMax - range.m_dMin;
+  const bool wraps = wrap && period > 2.0 * h && curve.IsSmoothlyClosed(range);
+  for (double next : {start - h, start + h}) {
+    if (wraps && next < range.m_dMin) next += period;
+    if (wraps && next > range.m_dMax) next -= period;
+    if (!outside) next = std::clamp(next, range.m_dMin, range.m_dMax);
+    if (next == start) continue;
+    if (PointAt(curve, next, tolerance, outside, &c) != kGxSuccess) return false;
+    if (!((c - point).SquaredLength() >= here)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 GxStatus GxCurve::SolvePointDistance(const GxExtent1d& interval, uint32_t type, const GxVector3d& point,
@@ -478,11 +510,17 @@ GxStatus GxCurve::RefinePointProjection(const GxExtent1d& interval, uint32_t, co
   uint32_t projected = 0;
   double t = start;
   GxStatus status = ProjectPointNewton(*this, point, start, tol, &projected, &t, allowOutside, wrap, &range);
+  // The iteration gave up: the start is kept where no parameter next to it
+  // is nearer (a corner it could not settle, or a foot closer than the
+  // offset test can tell).
+  if (status == kGxBadArgument && KeepsStart(*this, range, point, start, tol, allowOutside, wrap)) {
+    status = kGxSuccess;
+    projected = 1;
+    t = start;
+  }
   if (status != kGxSuccess || projected == 0) return status;
   GxVector3d c;
-  status = EvaluatePointExtended(t, tol, allowOutside, &c, false);
-  if (status == kGxNotAvailable && !allowOutside) status = EvaluatePoint(t, &c);
-  if (status != kGxSuccess) return status;
+  if ((status = PointAt(*this, t, tol, allowOutside, &c)) != kGxSuccess) return status;
   GxSolution s = PointSolution(*this, (c - point).Length(), t);
   s.kind2 = 1;
   *solution = s;
@@ -502,12 +540,17 @@ GxStatus GxCurve::SolvePointDistanceWithin(const GxExtent1d& interval, const GxV
   if (status == kGxNotAvailable) {
     status = SolvePointDistance(interval, type, point, bound, nullptr, nullptr, maxSolutions, solutions);
   }
-  if (status != kGxSuccess || !refine) return status;
+  if (status != kGxSuccess) {
+    solutions.Empty();
+    return status;
+  }
+  if (!refine) return status;
   for (uint32_t i = 0; i < solutions.GetCount();) {
     uint32_t found = 0;
     GxSolution refined{};
     if ((status = RefinePointProjection(interval, kGxProblemNearest, point, &tolerance, solutions[i].a.t1, &found,
                                         allowOutside, &refined, true)) != kGxSuccess) {
+      solutions.Empty();
       return status;
     }
     if (found == 0) {

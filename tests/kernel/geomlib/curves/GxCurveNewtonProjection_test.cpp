@@ -22,6 +22,7 @@
 #include "geomlib/curves/GxEllipse.h"
 #include "geomlib/curves/GxLine.h"
 #include "geomlib/curves/GxProjectedCurve.h"
+#include "geomlib/curves/GxSolutionArray.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
 
 namespace {
@@ -40,6 +41,26 @@ CurvePtr ClosedCubic(GxContext* context) {
   std::vector<double> knots;
   for (int i = 0; i < 11; ++i) knots.push_back(i - 3.0);
   return CurvePtr(Spline(context, 3, points, std::vector<unsigned long>(11, 1), knots));
+}
+
+// The line from the origin to (4,0,0).
+CurvePtr FourLongLine(GxContext* context) {
+  GxLine* made = nullptr;
+  EXPECT_EQ(GxLine::CreateFromPoints(context, 3, {0, 0, 0}, {4, 0, 0}, made), kGxSuccess);
+  return CurvePtr(made);
+}
+
+// The polyline (0,0,0)-(1,0,0)-(1,1,0) on [0, 2], its corner at t = 1.
+CurvePtr Polyline(GxContext* context) {
+  return CurvePtr(Spline(context, 1, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {2, 1, 2}, {0, 1, 2}));
+}
+
+// The unit square as a closed polygon on [0, 5] whose seam lies halfway
+// along its first side (so the curve is smoothly closed there); its
+// corners are at 1, 2, 3 and 4.
+CurvePtr Square(GxContext* context) {
+  return CurvePtr(Spline(context, 1, {{0.5, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}, {0.5, 0, 0}},
+                         {2, 1, 1, 1, 1, 2}, {0, 1, 2, 3, 4, 5}));
 }
 
 CurvePtr TwoSpanCubic(GxContext* context) {
@@ -84,12 +105,7 @@ class GxCurveNewtonProjectionOnACubic : public testing::Test {
 
 TEST(GxCurveNewtonProjection, RefinementKeepsTheFeetAndMendsWhatWereNoFeet) {
   GxQmContext context;
-  CurvePtr line;
-  {
-    GxLine* made = nullptr;
-    ASSERT_EQ(GxLine::CreateFromPoints(&context, 3, {0, 0, 0}, {4, 0, 0}, made), kGxSuccess);
-    line.reset(made);
-  }
+  CurvePtr line = FourLongLine(&context);
   const GxCircle circle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 360}, 1.0, 3);
   CurvePtr closed = ClosedCubic(&context);
   CurvePtr cubic = TwoSpanCubic(&context);
@@ -110,7 +126,10 @@ TEST(GxCurveNewtonProjection, RefinementKeepsTheFeetAndMendsWhatWereNoFeet) {
     ASSERT_EQ(GxQmgCurve::Create(&context, kernel, &made), kGxSuccess);
     adapter.reset(made);
   }
-  ASSERT_TRUE(line && closed && cubic && arc && adapter);
+  CurvePtr polyline = Polyline(&context);
+  CurvePtr square = Square(&context);
+  ASSERT_TRUE(line && closed && cubic && arc && adapter && polyline && square);
+  ASSERT_TRUE(square->IsSmoothlyClosed(square->ResolveInterval({})));
   GxProjectedCurve flat;
   flat.Initialize(line.get(), {0, 0, 0}, {0, 0, 1}, 0);
   const double kPi = 3.14159265358979323846;
@@ -132,6 +151,7 @@ TEST(GxCurveNewtonProjection, RefinementKeepsTheFeetAndMendsWhatWereNoFeet) {
     double start;
     bool outside;
     double t, distance;
+    bool corner = false;  // no foot: a corner nearest to the point
   };
   // The feet the earlier descent gave, and (marked) where it gave none.
   const Row rows[] = {
@@ -159,6 +179,15 @@ TEST(GxCurveNewtonProjection, RefinementKeepsTheFeetAndMendsWhatWereNoFeet) {
       {"cubic past the interval, extended", cubic.get(), {0.2, 0.6}, {3, 3, 0}, 0.5, true, pastT, pastD},
       {"adapter circle", adapter.get(), {}, {0.9, 0.5, 0.1}, 0.1, false, std::atan2(0.1, 0.4), adapterDistance},
       {"adapter circle, near its seam", adapter.get(), {}, {0.9, 0.38, 0}, 6.1, false, adapterSeamT, adapterSeamD},
+      // Mended: at a corner the step changes its sign but no offset test
+      // is met; the iteration spent its evaluations and failed.
+      {"polyline, at its corner", polyline.get(), {}, {2, -1, 0}, 1.0, false, 1.0, std::sqrt(2.0), true},
+      {"polyline, before its corner", polyline.get(), {}, {2, -1, 0}, 0.9, false, 1.0, std::sqrt(2.0), true},
+      {"polyline, after its corner", polyline.get(), {}, {2, -1, 0}, 1.1, false, 1.0, std::sqrt(2.0), true},
+      {"polyline, a corner nearer one side", polyline.get(), {}, {3, -0.5, 0}, 0.3, false, 1.0, std::hypot(2, 0.5),
+       true},
+      {"closed polygon, a corner across its seam", square.get(), {}, {-1, -1, 0}, 0.2, false, 4.0, std::sqrt(2.0),
+       true},
   };
   for (const Row& r : rows) {
     const double tolerance = 1e-9;
@@ -174,7 +203,7 @@ TEST(GxCurveNewtonProjection, RefinementKeepsTheFeetAndMendsWhatWereNoFeet) {
     EXPECT_EQ(s.kind, kGxSolutionPoint) << r.name;
     const GxExtent1d range = r.curve->ResolveInterval(r.interval);
     const bool held = s.a.t1 == range.m_dMin || s.a.t1 == range.m_dMax;
-    if (!held) {
+    if (!held && !r.corner) {
       EXPECT_LT(TangentialOffset(*r.curve, s.a.t1, r.point, r.outside), tolerance) << r.name;
     }
   }
@@ -203,18 +232,48 @@ TEST(GxCurveNewtonProjection, RefinementKeepsTheFeetAndMendsWhatWereNoFeet) {
   EXPECT_EQ(found, 0u);
 }
 
+TEST(GxCurveNewtonProjection, TheNearestPointWithinADistanceIsTheCornerOrAFailureWithNoRecords) {
+  GxQmContext context;
+  CurvePtr polyline = Polyline(&context);
+  CurvePtr square = Square(&context);
+  CurvePtr line = FourLongLine(&context);
+  ASSERT_TRUE(polyline && square && line);
+  struct Row {
+    const char* name;
+    const GxCurve* curve;
+    GxVector3d point;
+    double tolerance, t, distance;
+  };
+  const Row rows[] = {
+      {"polyline corner", polyline.get(), {2, -1, 0}, 1e-9, 1.0, std::sqrt(2.0)},
+      {"polyline corner, no tolerance", polyline.get(), {2, -1, 0}, 0.0, 1.0, std::sqrt(2.0)},
+      {"closed polygon, its corner next to the seam", square.get(), {-1, -1, 0}, 1e-9, 4.0, std::sqrt(2.0)},
+  };
+  for (const Row& r : rows) {
+    GxSolutionArray out;
+    ASSERT_EQ(r.curve->SolvePointDistanceWithin({}, r.point, r.tolerance, 5.0, 1, false, out), kGxSuccess) << r.name;
+    ASSERT_EQ(out.GetCount(), 1u) << r.name;
+    EXPECT_NEAR(out[0].a.t1, r.t, 1e-9) << r.name;
+    EXPECT_NEAR(out[0].a.value, r.distance, 1e-9) << r.name;
+  }
+  // A view of the line has no continued evaluation: its refinement beyond
+  // the ends fails, and the failure leaves no record of the global solve.
+  GxProjectedCurve flat;
+  flat.Initialize(line.get(), {0, 0, 0}, {0, 0, 1}, 0);
+  GxSolutionArray out;
+  EXPECT_NE(flat.SolvePointDistanceWithin({}, {1.3, 0.5, 0.2}, 1e-9, 5.0, 1, true, out), kGxSuccess);
+  EXPECT_EQ(out.GetCount(), 0u);
+}
+
 TEST(GxCurveNewtonProjection, HoldsTheIntervalWrapsTheSeamAndGivesStatuses) {
   GxQmContext context;
   CurvePtr closed = ClosedCubic(&context);
   CurvePtr cubic = TwoSpanCubic(&context);
-  CurvePtr line;
-  {
-    GxLine* made = nullptr;
-    ASSERT_EQ(GxLine::CreateFromPoints(&context, 3, {0, 0, 0}, {4, 0, 0}, made), kGxSuccess);
-    line.reset(made);
-  }
+  CurvePtr line = FourLongLine(&context);
   const GxCircle circle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 360}, 1.0, 3);
-  ASSERT_TRUE(closed && cubic && line);
+  CurvePtr polyline = Polyline(&context);
+  CurvePtr square = Square(&context);
+  ASSERT_TRUE(closed && cubic && line && polyline && square);
   const GxVector3d nearSeam = Beside(*closed, 0.1, 0.2);
   const GxExtent1d part{0.2, 0.6}, inverted{0.6, 0.2};
   const double circleSeam = 0.01161189835495;  // the rational form's parameter at the foot
@@ -240,6 +299,10 @@ TEST(GxCurveNewtonProjection, HoldsTheIntervalWrapsTheSeamAndGivesStatuses) {
       {"past the interval, extended", cubic.get(), {3, 3, 0}, 0.5, true, false, &part, pastT, false},
       {"an inverted interval: the natural one", cubic.get(), {3, 3, 0}, 0.5, false, false, &inverted, pastT, false},
       {"a circle's seam", &circle, {1.5, 0.1, 0}, 0.97, false, true, nullptr, circleSeam, false},
+      // The sign of the step changes across a corner, where no offset
+      // test is met: the corner, once the bracket has shrunk to it.
+      {"a polyline's corner", polyline.get(), {2, -1, 0}, 0.9, false, false, nullptr, 1.0, false},
+      {"a polygon's corner across the seam", square.get(), {-1, -1, 0}, 0.2, false, true, nullptr, 4.0, false},
   };
   for (const Row& r : rows) {
     uint32_t found = 7;
@@ -354,6 +417,37 @@ TEST_F(GxCurveNewtonProjectionOnACubic, AnIterateCrawlingToAnEndWithNoFootBefore
           << r.name << (expired ? ", budget spent" : "");
       EXPECT_EQ(found, 1u) << r.name;
       EXPECT_EQ(t, r.end) << r.name;
+    }
+  }
+}
+
+TEST(GxCurveNewtonProjection, ARefinementThatGivesUpKeepsOnlyAStartNoNeighbourIsNearerThan) {
+  GxQmContext context;
+  CurvePtr polyline = Polyline(&context);
+  ASSERT_TRUE(polyline);
+  // With the time budget spent the bisection gives up; the corner as the
+  // start is kept, a start beside it is not.
+  const BudgetOff off;
+  GxSetTimeLimit(0.0f);
+  std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  struct Row {
+    double start;
+    GxStatus status;
+    uint32_t found;
+  };
+  const Row rows[] = {{1.0, kGxSuccess, 1}, {0.9, kGxBadArgument, 0}, {1.1, kGxBadArgument, 0}};
+  for (const Row& r : rows) {
+    const double tolerance = 1e-9;
+    uint32_t found = 7;
+    GxSolution s{};
+    EXPECT_EQ(polyline->RefinePointProjection({}, kGxProblemNearest, {2, -1, 0}, &tolerance, r.start, &found, false,
+                                              &s, true),
+              r.status)
+        << r.start;
+    ASSERT_EQ(found, r.found) << r.start;
+    if (found == 1) {
+      EXPECT_EQ(s.a.t1, 1.0);
+      EXPECT_NEAR(s.a.value, std::sqrt(2.0), 1e-12);
     }
   }
 }
