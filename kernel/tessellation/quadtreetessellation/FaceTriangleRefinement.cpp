@@ -37,12 +37,14 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
   const size_t firstNew = pool.Size();
   // The output merges points closer than 1e-6: edges are kept well above.
   const double shortest = std::max(0.01 * chordHeight, 1e-5);
-  // The surface point at a parameter position against the flat point.
+  // How far the flat point lies from the surface: the surface point at its
+  // parameter position, and where that is beyond the chord height, its
+  // projection (a triangle whose corners the parametrisation spreads
+  // unevenly, near a pole, lies nearer the surface than the point at its
+  // parameter centre tells).
   const auto deviation = [&](const QmgVector2d& uv, const QmgVector3d& flat, double& out) -> int32_t {
-    QmgVector3d s;
-    if (const uint32_t status = surface.EvaluatePoint(uv, &s); status != 0) return static_cast<int32_t>(status);
-    out = Distance(s, flat);
-    return 0;
+    QmgVector2d foot;
+    return refinement::FlatPointDistance(surface, uv, flat, chordHeight, out, foot);
   };
   // Whether a pool point lies where the surface is singular (a pole), by
   // point index, evaluated once.
