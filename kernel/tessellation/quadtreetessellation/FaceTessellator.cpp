@@ -425,10 +425,22 @@ int32_t FaceTessellator::TriangulateInnerCells(FaceTriangles& triangles) {
 
 int32_t FaceTessellator::TriangulateCell(const QuadCell& cell, FaceTriangles& triangles) {
   const std::vector<uint32_t> polygon = cell.GetPolygon(quadTree->boundaryLines);
+  const bool collapsed = HasCollapsedSide(cell, pointPool);
+  if (polygon.size() == 5 && polygon.front() == polygon.back() && !collapsed) {
+    // A cell with no point along its sides (B to C across it, as ear
+    // clipping its rectangle would take them): its two triangles, as the
+    // polygon runs.
+    using QmKernel::Tessellation::TriangleIndices;
+    FaceTriangles made = {TriangleIndices(0, TriangleIndices::kNone, polygon[3], polygon[0], polygon[1]),
+                          TriangleIndices(0, TriangleIndices::kNone, polygon[1], polygon[2], polygon[3])};
+    NormalsFromPoints(made, 0);
+    triangles.insert(triangles.end(), made.begin(), made.end());
+    return 0;
+  }
   EarClipping clipper(Accessor());
   FaceTriangles made;
   if (const int32_t s = clipper.Triangulate(polygon, made); s != 0) return Traced(s, __LINE__);
-  if (m_pSurface != nullptr && HasCollapsedSide(cell, pointPool) && HasFlatOrTurnedTriangle(cell, made, pointPool)) {
+  if (m_pSurface != nullptr && collapsed && HasFlatOrTurnedTriangle(cell, made, pointPool)) {
     // A side collapsed in space, where the parameter-space clipping joined
     // points on one line or along a side curving into the collapsed point:
     // a fan from the cell's centre instead.

@@ -89,6 +89,10 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
   // the last pass's splits and the triangles whose split was not made are
   // tested again.
   std::vector<uint8_t> pending(triangles.size(), 1);
+  // Per triangle: its deviation as last measured, while neither it nor the
+  // uses of its edges changed since (-1: not known), for the projected
+  // refinement to take over.
+  std::vector<double> known(triangles.size(), -1.0);
   // How many triangles use each edge: an edge used once is the face's
   // boundary. Kept up to date as the splits replace triangles.
   refinement::EdgeUses uses;
@@ -135,6 +139,7 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
       double worst = 0.0;
       int longest = -1;
       if (const int32_t s = measure(p, worst, longest); s != 0) return Traced(s, __LINE__);
+      known[i] = worst;
       if (!(worst > chordHeight)) continue;
       double size = 0.0;
       for (int k = 0; k < 3; ++k) size = std::max(size, Distance(c[k]->point, c[(k + 1) % 3]->point));
@@ -216,9 +221,13 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
     triangles.insert(triangles.end(), added.begin(), added.end());
     pending.assign(triangles.size(), 1);
     for (size_t i = 0; i < changed.size(); ++i) pending[i] = changed[i] != 0 || split[i] >= 0 ? 1 : 0;
+    for (size_t i = 0; i < changed.size(); ++i)
+      if (changed[i] != 0) known[i] = -1.0;
+    known.resize(triangles.size(), -1.0);
   }
   if (flat() > flatBefore) {
     triangles = unrefined;
+    known.assign(triangles.size(), -1.0);
   } else {
     // The new points the triangles keep are the face's.
     if (const int32_t s = refinement::MarkCornersUsedFrom(pool, firstNew, triangles); s != 0)
@@ -228,7 +237,8 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
   // refused or that stand at a pole included, is split at the surface's
   // nearest points, and measured.
   double largest = 0.0;
-  if (const int32_t s = RefineByProjectedPoints(triangles, pool, surface, chordHeight, shortest, largest); s != 0)
+  if (const int32_t s = RefineByProjectedPoints(triangles, pool, surface, chordHeight, shortest, largest, &known);
+      s != 0)
     return Traced(s, __LINE__);
   if (largestLeft != nullptr) *largestLeft = largest;
   return 0;

@@ -34,7 +34,8 @@ struct Sample {
 }  // namespace
 
 int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurfacePoint& pool, const QmgSurface& surface,
-                                double chordHeight, double shortest, double& largestLeft) {
+                                double chordHeight, double shortest, double& largestLeft,
+                                const std::vector<double>* within) {
   largestLeft = 0.0;
   if (!(chordHeight > 0.0) || !std::isfinite(chordHeight)) return 0;
   const size_t firstNew = pool.Size();
@@ -109,6 +110,9 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
   std::vector<std::vector<Sample>> beyond(triangles.size());
   std::vector<double> worst(triangles.size(), 0.0);
   std::vector<uint8_t> pending(triangles.size(), 1);
+  if (within != nullptr && within->size() == triangles.size())
+    for (size_t i = 0; i < triangles.size(); ++i)
+      if ((*within)[i] >= 0.0 && (*within)[i] <= chordHeight) worst[i] = (*within)[i], pending[i] = 0;
   for (int pass = 0;; ++pass) {
     beyond.resize(triangles.size());
     worst.resize(triangles.size(), 0.0);
