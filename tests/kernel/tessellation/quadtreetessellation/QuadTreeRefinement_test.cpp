@@ -55,6 +55,19 @@ SurfaceGrid CornerGrid(const QmgDomain& box) {
   return grid;
 }
 
+// The tree of the box's one cell, refined for the request down to the
+// deepest level if need be.
+struct DeepTree {
+  PoolOfEvaluatedSurfacePoint pool;
+  QuadTree tree;
+  int32_t status = 0;
+  DeepTree(const QmgSurface& surface, const QmgDomain& box, QuadTreeTessellationParameters p) : tree(pool, surface) {
+    p.maximumLevel = kMaxQuadTreeLevel;
+    status = tree.BuildInitialCells(CornerGrid(box));
+    if (status == 0) status = tree.Refine(p, 1e-6);
+  }
+};
+
 double Distance(const QmgVector3d& a, const QmgVector3d& b) { return std::sqrt((a - b).SquaredLength()); }
 
 // The largest distance of the surface at the middle of a leaf's side from
@@ -92,12 +105,10 @@ TEST(QuadTreeRefinement, CellsAreSplitForTheChordHeightNotForTurnsItAllows) {
   } rows[] = {{0.01, 5.0, 23, 64}, {0.01, 40.0, 23, 64}, {0.001, 5.0, 72, 256}};
   for (const auto& row : rows) {
     SCOPED_TRACE(testing::Message() << "chord " << row.chord << ", angle " << row.angleDegrees);
-    QuadTreeTessellationParameters p = QuadTreeTessellationParameters::FromRequest(row.chord, row.angleDegrees);
-    p.maximumLevel = kMaxQuadTreeLevel;
-    PoolOfEvaluatedSurfacePoint pool;
-    QuadTree tree(pool, *surface);
-    ASSERT_EQ(tree.BuildInitialCells(CornerGrid(box)), 0);
-    ASSERT_EQ(tree.Refine(p, 1e-6), 0);
+    const DeepTree deep(*surface, box, QuadTreeTessellationParameters::FromRequest(row.chord, row.angleDegrees));
+    ASSERT_EQ(deep.status, 0);
+    const QuadTree& tree = deep.tree;
+    const PoolOfEvaluatedSurfacePoint& pool = deep.pool;
     // Cells along the bottom of the face, round the axis.
     size_t around = 0;
     for (const uint32_t c : tree.innerCells)
@@ -165,12 +176,11 @@ TEST(QuadTreeRefinement, ACellBentOneWayIsHalvedThatWayOnly) {
     size_t leaves[2] = {0, 0};
     for (const bool oneWay : {true, false}) {
       QuadTreeTessellationParameters p = QuadTreeTessellationParameters::FromRequest(chord, 20.0);
-      p.maximumLevel = kMaxQuadTreeLevel;
       p.splitOneWay = oneWay;
-      PoolOfEvaluatedSurfacePoint pool;
-      QuadTree tree(pool, *surface);
-      ASSERT_EQ(tree.BuildInitialCells(CornerGrid(box)), 0);
-      ASSERT_EQ(tree.Refine(p, 1e-6), 0);
+      const DeepTree deep(*surface, box, p);
+      ASSERT_EQ(deep.status, 0);
+      const QuadTree& tree = deep.tree;
+      const PoolOfEvaluatedSurfacePoint& pool = deep.pool;
       size_t lower = 0;
       for (const uint32_t c : tree.innerCells) {
         const QmgDomain cell = tree.cells[c].GetBox(pool);
