@@ -101,6 +101,9 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
   // How far a triangle lies from the surface, at its parameter centre and
   // the midpoints of its inner edges, and its longest inner edge (-1 for
   // none longer than the shortest split).
+  // The deviation at each inner edge's middle, measured once for the two
+  // triangles on it (an edge's ends never move).
+  std::unordered_map<uint64_t, double> atMiddle;
   const auto measure = [&](const std::array<uint32_t, 3>& p, double& worst, int& longest) -> int32_t {
     const EvaluatedSurfacePoint* c[3] = {&pool[p[0]], &pool[p[1]], &pool[p[2]]};
     double d = 0.0;
@@ -115,7 +118,13 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
       const EvaluatedSurfacePoint& a = *c[k];
       const EvaluatedSurfacePoint& b = *c[(k + 1) % 3];
       if (usesOf(p[k], p[(k + 1) % 3]) != 2) continue;  // the boundary, or not a manifold edge
-      if (const int32_t s = deviation(Middle(a.uv, b.uv), (a.point + b.point) * 0.5, d); s != 0) return s;
+      const uint64_t key = EdgeKey(p[k], p[(k + 1) % 3]);
+      if (const auto known = atMiddle.find(key); known != atMiddle.end()) {
+        d = known->second;
+      } else {
+        if (const int32_t s = deviation(Middle(a.uv, b.uv), (a.point + b.point) * 0.5, d); s != 0) return s;
+        atMiddle.emplace(key, d);
+      }
       worst = std::max(worst, d);
       const double length = Distance(a.point, b.point);
       if (length > longestLength) longest = k, longestLength = length;
