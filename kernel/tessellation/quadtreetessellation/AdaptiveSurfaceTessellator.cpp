@@ -1,5 +1,7 @@
 #include "tessellation/quadtreetessellation/AdaptiveSurfaceTessellator.h"
 
+#include <algorithm>
+
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgCurve.h"
@@ -35,6 +37,39 @@ void SpaceOut(std::vector<double>& values, double spacing) {
     if (values[k] - kept.back() >= spacing && values.back() - values[k] >= spacing) kept.push_back(values[k]);
   kept.push_back(values.back());
   values.swap(kept);
+}
+// Walks the common interval of the sorted lists, each step the shortest
+// step any list takes where the walk stands; a list alone comes out as it
+// is. A step that would leave less than a quarter of itself before the end
+// goes to the end. Every step is at least the shortest step of a list, so
+// the walk is as long as the lists together at most.
+void DensestSpacing(const std::vector<std::vector<double>>& lists, std::vector<double>& out) {
+  out.clear();
+  const std::vector<double>* first = nullptr;
+  for (const std::vector<double>& list : lists)
+    if (list.size() >= 2 && (first == nullptr || list.size() > first->size())) first = &list;
+  if (first == nullptr) return;
+  const double t0 = first->front(), t1 = first->back();
+  std::vector<size_t> at(lists.size(), 0);
+  double t = t0;
+  out.push_back(t);
+  while (t < t1) {
+    double next = t1;
+    for (size_t k = 0; k < lists.size(); ++k) {
+      const std::vector<double>& list = lists[k];
+      if (list.size() < 2 || list.front() != t0 || list.back() != t1) continue;
+      size_t& i = at[k];
+      while (i + 1 < list.size() && !(list[i + 1] > t)) ++i;
+      if (i + 1 >= list.size()) continue;
+      const double step = list[i + 1] - list[i];
+      next = std::min(next, list[i] == t ? list[i + 1] : t + step);
+    }
+    if (!(next > t)) break;
+    if (t1 - next < 0.25 * (next - t)) next = t1;
+    out.push_back(next);
+    t = next;
+  }
+  if (out.back() != t1) out.push_back(t1);
 }
 }  // namespace
 
@@ -94,8 +129,27 @@ int32_t AdaptiveSurfaceTessellator::InitialParameters(const QuadTreeTessellation
 int32_t AdaptiveSurfaceTessellator::IsoParameters(int direction, const QuadTreeTessellationParameters& parameters,
                                                   std::vector<double>& out) const {
   out.clear();
-  const double uc = 0.5 * (m_box.m_min.m_dX + m_box.m_max.m_dX);
-  const double vc = 0.5 * (m_box.m_min.m_dY + m_box.m_max.m_dY);
+  // A surface may bend along a direction away from the box's middle only
+  // (a patch whose middle line is straight): the iso lines across the
+  // middle of each third are sampled, and the grid takes the densest
+  // spacing any of them has at each place.
+  std::vector<std::vector<double>> lines;
+  for (const double at : {0.5, 1.0 / 6.0, 5.0 / 6.0}) {
+    std::vector<double> line;
+    if (const int32_t s = IsoLineParameters(direction, at, parameters, line); s != 0) return Traced(s, __LINE__);
+    lines.push_back(std::move(line));
+  }
+  DensestSpacing(lines, out);
+  Thin(out);
+  return 0;
+}
+
+int32_t AdaptiveSurfaceTessellator::IsoLineParameters(int direction, double at,
+                                                      const QuadTreeTessellationParameters& parameters,
+                                                      std::vector<double>& out) const {
+  out.clear();
+  const double uc = m_box.m_min.m_dX + at * (m_box.m_max.m_dX - m_box.m_min.m_dX);
+  const double vc = m_box.m_min.m_dY + at * (m_box.m_max.m_dY - m_box.m_min.m_dY);
   const bool alongU = direction == 0;
   const QmgVector3d origin = alongU ? QmgVector3d(0.0, vc, 0.0) : QmgVector3d(uc, 0.0, 0.0);
   const QmgVector3d axis = alongU ? QmgVector3d(1.0, 0.0, 0.0) : QmgVector3d(0.0, 1.0, 0.0);
@@ -116,7 +170,6 @@ int32_t AdaptiveSurfaceTessellator::IsoParameters(int direction, const QuadTreeT
     return Traced(s, __LINE__);
   out.reserve(points.size());
   for (const curve::CurvePoint& p : points) out.push_back(p.t);
-  Thin(out);
   return 0;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Builds the quad tree of one face: the initial u and v parameters come
-// from the adaptive sampling of the two iso lines through the centre of the
-// face's UV box (dense where the surface bends along them), the surface is
+// from the adaptive sampling of iso lines across the face's UV box, at the
+// densest spacing of the lines through the middle of its thirds (dense
+// where the surface bends along them), the surface is
 // evaluated on that grid, and the cells are made and refined. A parameter
 // list longer than kMaxIsoParameters is thinned evenly (its ends kept), so
 // the initial grid stays bounded; parameters the face's point pool could
@@ -33,9 +34,12 @@ class QM_KERNEL_API AdaptiveSurfaceTessellator {
   int32_t SampleGrid(const QuadTreeTessellationParameters& parameters, SurfaceGrid& grid, double spacing = 0.0) const;
   int32_t InitialParameters(const QuadTreeTessellationParameters& parameters, std::vector<double>& u,
                             std::vector<double>& v) const;
-  // direction 0: u (the line v = centre), 1: v.
+  // direction 0: u (from lines of constant v), 1: v.
   int32_t IsoParameters(int direction, const QuadTreeTessellationParameters& parameters,
                         std::vector<double>& out) const;
+  // The samples of one iso line, at the fraction of the box across it.
+  int32_t IsoLineParameters(int direction, double at, const QuadTreeTessellationParameters& parameters,
+                            std::vector<double>& out) const;
 
  private:
   const QmgSurface* m_pSurface;

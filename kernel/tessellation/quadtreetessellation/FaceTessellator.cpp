@@ -268,8 +268,13 @@ int32_t FaceTessellator::BuildQuadTree(const QmgSurface& surface, const QmgDomai
     return 0;
   }
   const AdaptiveSurfaceTessellator tessellator(surface, box, 1e-6);
+  // A face closed round a pole is meshed along the pole's row of
+  // parameters by the band, which takes the cells there as they come from
+  // halving both ways.
+  QuadTreeTessellationParameters treeParameters = parameters;
+  treeParameters.splitOneWay = m_oPoleClosing.IsEmpty();
   if (polyLoops.empty()) {
-    if (const int32_t s = tessellator.BuildQuadTree(parameters, pointPool, quadTree); s != 0)
+    if (const int32_t s = tessellator.BuildQuadTree(treeParameters, pointPool, quadTree); s != 0)
       return Traced(s, __LINE__);
     return 0;
   }
@@ -301,7 +306,7 @@ int32_t FaceTessellator::BuildQuadTree(const QmgSurface& surface, const QmgDomai
       if (rows[h].Contains(centre)) return true;
     return false;
   };
-  if (const int32_t s = tessellator.BuildQuadTree(parameters, pointPool, quadTree, discarded); s != 0)
+  if (const int32_t s = tessellator.BuildQuadTree(treeParameters, pointPool, quadTree, discarded); s != 0)
     return Traced(s, __LINE__);
   return 0;
 }
@@ -429,10 +434,22 @@ int32_t FaceTessellator::TriangulateInnerCells(FaceTriangles& triangles) {
 
 int32_t FaceTessellator::TriangulateCell(const QuadCell& cell, FaceTriangles& triangles) {
   const std::vector<uint32_t> polygon = cell.GetPolygon(quadTree->boundaryLines);
+  const bool collapsed = HasCollapsedSide(cell, pointPool);
+  if (polygon.size() == 5 && polygon.front() == polygon.back() && !collapsed) {
+    // A cell with no point along its sides (B to C across it, as ear
+    // clipping its rectangle would take them): its two triangles, as the
+    // polygon runs.
+    using QmKernel::Tessellation::TriangleIndices;
+    FaceTriangles made = {TriangleIndices(0, TriangleIndices::kNone, polygon[3], polygon[0], polygon[1]),
+                          TriangleIndices(0, TriangleIndices::kNone, polygon[1], polygon[2], polygon[3])};
+    NormalsFromPoints(made, 0);
+    triangles.insert(triangles.end(), made.begin(), made.end());
+    return 0;
+  }
   EarClipping clipper(Accessor());
   FaceTriangles made;
   if (const int32_t s = clipper.Triangulate(polygon, made); s != 0) return Traced(s, __LINE__);
-  if (m_pSurface != nullptr && HasCollapsedSide(cell, pointPool) && HasFlatOrTurnedTriangle(cell, made, pointPool)) {
+  if (m_pSurface != nullptr && collapsed && HasFlatOrTurnedTriangle(cell, made, pointPool)) {
     // A side collapsed in space, where the parameter-space clipping joined
     // points on one line or along a side curving into the collapsed point:
     // a fan from the cell's centre instead.
@@ -460,6 +477,23 @@ double FaceTessellator::NormalDeviationQuality(uint32_t a, uint32_t b, uint32_t 
   return (kPi - largest) / kPi;
 }
 
+double FaceTessellator::BandEarQuality(uint32_t a, uint32_t b, uint32_t c) const {
+  // The shape: 4 sqrt(3) area / the sum of the squared sides, 1 for an
+  // equilateral triangle and 0 for a flat one, the better of its shape in
+  // space and in the parameters. A band clipped by the normals alone takes
+  // long slivers along a row of cells, which lie far from the surface and
+  // which no split keeps.
+  const auto shape = [](const QmgVector3d& pa, const QmgVector3d& pb, const QmgVector3d& pc) {
+    const double sides = (pb - pa).SquaredLength() + (pc - pb).SquaredLength() + (pa - pc).SquaredLength();
+    const double twiceArea = std::sqrt((pb - pa).Cross(pc - pa).SquaredLength());
+    return sides > 0.0 ? 2.0 * std::sqrt(3.0) * twiceArea / sides : 0.0;
+  };
+  const auto flat = [this](uint32_t i) { return QmgVector3d(pointPool[i].uv.m_dX, pointPool[i].uv.m_dY, 0.0); };
+  const double inSpace = shape(pointPool[a].point, pointPool[b].point, pointPool[c].point);
+  const double inParameters = shape(flat(a), flat(b), flat(c));
+  return NormalDeviationQuality(a, b, c) * std::max(inSpace, inParameters);
+}
+
 int32_t FaceTessellator::TriangulateBand(FaceTriangles& triangles) {
   // Without loops the cells cover the whole face: there is no band.
   if (polyLoops.empty()) return 0;
@@ -467,7 +501,18 @@ int32_t FaceTessellator::TriangulateBand(FaceTriangles& triangles) {
   if (quadTree)
     if (const int32_t s = quadTree->GetRegionLoops(regions); s != 0) return Traced(s, __LINE__);
   EarClipping clipper(Accessor());
-  clipper.earScore = [this](uint32_t a, uint32_t b, uint32_t c) { return NormalDeviationQuality(a, b, c); };
+  // Round a pole the band's triangles fan out from the pole's row of
+  // parameters, one point in space, where a triangle along that row has
+  // no shape and one across the pole the best: there the normals alone
+  // choose.
+  bool shaped = m_pSurface != nullptr;
+  for (const PolyLoop& loop : polyLoops)
+    for (size_t k = 0; k < loop.loop.size() && shaped; ++k)
+      shaped = !m_pSurface->IsSingularAt(pointPool[loop.loop[k]].uv, 1e-9);
+  if (shaped)
+    clipper.earScore = [this](uint32_t a, uint32_t b, uint32_t c) { return BandEarQuality(a, b, c); };
+  else
+    clipper.earScore = [this](uint32_t a, uint32_t b, uint32_t c) { return NormalDeviationQuality(a, b, c); };
   const auto accessor = Accessor();
   const auto area = [&](const std::vector<uint32_t>& loop) { return Polyline2d(&loop, accessor).SignedArea(); };
   const size_t before = triangles.size();

@@ -58,6 +58,10 @@ class QM_KERNEL_API FaceTessellator {
   // The ear score of the band: (pi - the largest angle between a corner's
   // normal and the corners' mean normal) / pi.
   double NormalDeviationQuality(uint32_t a, uint32_t b, uint32_t c) const;
+  // The ear score of the band away from a pole: the normals' quality times
+  // the triangle's better shape, in space or in the parameters (1 for an
+  // equilateral one, 0 for a flat one).
+  double BandEarQuality(uint32_t a, uint32_t b, uint32_t c) const;
 
   uint8_t sameSense = 1;
   // How far the last Tessellate's triangles lie from the surface where

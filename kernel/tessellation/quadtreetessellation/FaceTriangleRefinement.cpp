@@ -37,12 +37,14 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
   const size_t firstNew = pool.Size();
   // The output merges points closer than 1e-6: edges are kept well above.
   const double shortest = std::max(0.01 * chordHeight, 1e-5);
-  // The surface point at a parameter position against the flat point.
+  // How far the flat point lies from the surface: the surface point at its
+  // parameter position, and where that is beyond the chord height, its
+  // projection (a triangle whose corners the parametrisation spreads
+  // unevenly, near a pole, lies nearer the surface than the point at its
+  // parameter centre tells).
   const auto deviation = [&](const QmgVector2d& uv, const QmgVector3d& flat, double& out) -> int32_t {
-    QmgVector3d s;
-    if (const uint32_t status = surface.EvaluatePoint(uv, &s); status != 0) return static_cast<int32_t>(status);
-    out = Distance(s, flat);
-    return 0;
+    QmgVector2d foot;
+    return refinement::FlatPointDistance(surface, uv, flat, chordHeight, out, foot);
   };
   // Whether a pool point lies where the surface is singular (a pole), by
   // point index, evaluated once.
@@ -87,6 +89,10 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
   // the last pass's splits and the triangles whose split was not made are
   // tested again.
   std::vector<uint8_t> pending(triangles.size(), 1);
+  // Per triangle: its deviation as last measured, while neither it nor the
+  // uses of its edges changed since (-1: not known), for the projected
+  // refinement to take over.
+  std::vector<double> known(triangles.size(), -1.0);
   // How many triangles use each edge: an edge used once is the face's
   // boundary. Kept up to date as the splits replace triangles.
   refinement::EdgeUses uses;
@@ -95,6 +101,9 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
   // How far a triangle lies from the surface, at its parameter centre and
   // the midpoints of its inner edges, and its longest inner edge (-1 for
   // none longer than the shortest split).
+  // The deviation at each inner edge's middle, measured once for the two
+  // triangles on it (an edge's ends never move).
+  std::unordered_map<uint64_t, double> atMiddle;
   const auto measure = [&](const std::array<uint32_t, 3>& p, double& worst, int& longest) -> int32_t {
     const EvaluatedSurfacePoint* c[3] = {&pool[p[0]], &pool[p[1]], &pool[p[2]]};
     double d = 0.0;
@@ -109,7 +118,13 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
       const EvaluatedSurfacePoint& a = *c[k];
       const EvaluatedSurfacePoint& b = *c[(k + 1) % 3];
       if (usesOf(p[k], p[(k + 1) % 3]) != 2) continue;  // the boundary, or not a manifold edge
-      if (const int32_t s = deviation(Middle(a.uv, b.uv), (a.point + b.point) * 0.5, d); s != 0) return s;
+      const uint64_t key = EdgeKey(p[k], p[(k + 1) % 3]);
+      if (const auto known = atMiddle.find(key); known != atMiddle.end()) {
+        d = known->second;
+      } else {
+        if (const int32_t s = deviation(Middle(a.uv, b.uv), (a.point + b.point) * 0.5, d); s != 0) return s;
+        atMiddle.emplace(key, d);
+      }
       worst = std::max(worst, d);
       const double length = Distance(a.point, b.point);
       if (length > longestLength) longest = k, longestLength = length;
@@ -133,6 +148,7 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
       double worst = 0.0;
       int longest = -1;
       if (const int32_t s = measure(p, worst, longest); s != 0) return Traced(s, __LINE__);
+      known[i] = worst;
       if (!(worst > chordHeight)) continue;
       double size = 0.0;
       for (int k = 0; k < 3; ++k) size = std::max(size, Distance(c[k]->point, c[(k + 1) % 3]->point));
@@ -214,9 +230,13 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
     triangles.insert(triangles.end(), added.begin(), added.end());
     pending.assign(triangles.size(), 1);
     for (size_t i = 0; i < changed.size(); ++i) pending[i] = changed[i] != 0 || split[i] >= 0 ? 1 : 0;
+    for (size_t i = 0; i < changed.size(); ++i)
+      if (changed[i] != 0) known[i] = -1.0;
+    known.resize(triangles.size(), -1.0);
   }
   if (flat() > flatBefore) {
     triangles = unrefined;
+    known.assign(triangles.size(), -1.0);
   } else {
     // The new points the triangles keep are the face's.
     if (const int32_t s = refinement::MarkCornersUsedFrom(pool, firstNew, triangles); s != 0)
@@ -226,7 +246,8 @@ int32_t RefineFaceTrianglesByChord(FaceTriangles& triangles, PoolOfEvaluatedSurf
   // refused or that stand at a pole included, is split at the surface's
   // nearest points, and measured.
   double largest = 0.0;
-  if (const int32_t s = RefineByProjectedPoints(triangles, pool, surface, chordHeight, shortest, largest); s != 0)
+  if (const int32_t s = RefineByProjectedPoints(triangles, pool, surface, chordHeight, shortest, largest, &known);
+      s != 0)
     return Traced(s, __LINE__);
   if (largestLeft != nullptr) *largestLeft = largest;
   return 0;

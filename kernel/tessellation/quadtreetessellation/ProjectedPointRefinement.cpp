@@ -34,7 +34,8 @@ struct Sample {
 }  // namespace
 
 int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurfacePoint& pool, const QmgSurface& surface,
-                                double chordHeight, double shortest, double& largestLeft) {
+                                double chordHeight, double shortest, double& largestLeft,
+                                const std::vector<double>* within) {
   largestLeft = 0.0;
   if (!(chordHeight > 0.0) || !std::isfinite(chordHeight)) return 0;
   const size_t firstNew = pool.Size();
@@ -46,28 +47,12 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
     if (singular[i] == 2) singular[i] = surface.IsSingularAt(pool[i].uv, 1e-9) ? 1 : 0;
     return singular[i] == 1;
   };
-  // The nearest surface point to a flat point, within a bound; false where
-  // the projection finds none.
   const auto project = [&](const QmgVector3d& flat, double bound, QmgSurfacePointResult& foot) {
-    QmgArray<QmgSurfacePointResult> feet;
-    const double within = 1.000001 * bound + 1e-12;
-    if (surface.ProjectPoint(flat, true, &within, nullptr, 0, &feet) != 0 || feet.Count() == 0) return false;
-    foot = feet[0];
-    return std::isfinite(foot.m_dU) && std::isfinite(foot.m_dV);
+    return refinement::NearestWithin(surface, flat, bound, foot);
   };
-  // The surface point at a parameter position bounds the flat point's
-  // distance to the surface from above; where the bound is beyond the
-  // chord height, the flat point is projected.
   const auto sample = [&](const QmgVector2d& uv, const QmgVector3d& flat, int at, Sample& out) -> int32_t {
-    QmgVector3d s;
-    if (const uint32_t status = surface.EvaluatePoint(uv, &s); status != 0) return static_cast<int32_t>(status);
-    out = Sample{refinement::Distance(s, flat), uv, at};
-    QmgSurfacePointResult foot;
-    if (out.distance > chordHeight && project(flat, out.distance, foot)) {
-      const double d = refinement::Distance(flat, foot.m_point);
-      if (d < out.distance) out.distance = d, out.uv = QmgVector2d(foot.m_dU, foot.m_dV);
-    }
-    return 0;
+    out.at = at;
+    return refinement::FlatPointDistance(surface, uv, flat, chordHeight, out.distance, out.uv);
   };
   // The triangle's samples beyond the chord height, the farthest first, and
   // its largest deviation.
@@ -125,6 +110,9 @@ int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurface
   std::vector<std::vector<Sample>> beyond(triangles.size());
   std::vector<double> worst(triangles.size(), 0.0);
   std::vector<uint8_t> pending(triangles.size(), 1);
+  if (within != nullptr && within->size() == triangles.size())
+    for (size_t i = 0; i < triangles.size(); ++i)
+      if ((*within)[i] >= 0.0 && (*within)[i] <= chordHeight) worst[i] = (*within)[i], pending[i] = 0;
   for (int pass = 0;; ++pass) {
     beyond.resize(triangles.size());
     worst.resize(triangles.size(), 0.0);

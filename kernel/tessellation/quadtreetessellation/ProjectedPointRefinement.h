@@ -18,6 +18,7 @@
 // output would flatten; boundary edges (used by one triangle) are never
 // split; a triangle no longer than the shortest split is left.
 #include <cstdint>
+#include <vector>
 
 #include "base/QmKernelExport.h"
 #include "tessellation/quadtreetessellation/FaceTessellator.h"
@@ -35,10 +36,14 @@ inline constexpr int kMaxProjectedPasses = 16;
 // and sets largestLeft to the largest deviation of the triangles then left,
 // measured at their parameter centre and inner edge midpoints, by
 // projection where the surface point at the parameter position is beyond
-// the chord height. shortest: the shortest edge a split may make. 0, or
-// the status of a surface evaluation (traced).
+// the chord height. shortest: the shortest edge a split may make. within,
+// when given, holds per triangle its deviation measured so (by the same
+// measure, its corners and the uses of its edges unchanged since) where
+// that is within the chord height, and a negative value elsewhere: such a
+// triangle is not measured again. 0, or the status of a surface evaluation
+// (traced).
 QM_KERNEL_API int32_t RefineByProjectedPoints(FaceTriangles& triangles, PoolOfEvaluatedSurfacePoint& pool,
                                               const QmgSurface& surface, double chordHeight, double shortest,
-                                              double& largestLeft);
+                                              double& largestLeft, const std::vector<double>* within = nullptr);
 
 }  // namespace kernel::tessellation::quadtreetessellation

@@ -5,6 +5,7 @@
 
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgSurface.h"
+#include "tessellation/quadtreetessellation/CollapsedCellTriangulation.h"
 #include "tessellation/triangulate_ear_clipping/IndexLoops.h"
 
 namespace kernel::tessellation::quadtreetessellation {
@@ -135,13 +136,21 @@ int32_t QuadTree::Refine(const QuadTreeTessellationParameters& p, double toleran
       // height: the turn tells of bends the sag at the midpoint misses (an
       // S along the side), not of bends the chord allows.
       int32_t failure = 0;
+      // Per direction (u, v): the longer side along it, the larger sag of
+      // those sides, and whether the test failed only on the centre's turn
+      // against a corner, which sees the bend across the cell as well.
+      double along[2] = {0.0, 0.0};
+      double sag[2] = {0.0, 0.0};
+      bool centreOnly[2] = {false, false};
       const auto directionTest = [&](bool u) {
+        const int d = u ? 0 : 1;
         const auto der = [u](const EvaluatedSurfacePoint& e) -> const QmgVector3d& { return u ? e.du : e.dv; };
         const EvaluatedSurfacePoint& p1 = A;
         const EvaluatedSurfacePoint& q1 = u ? B : C;
         const EvaluatedSurfacePoint& p2 = u ? C : B;
         const EvaluatedSurfacePoint& q2 = D;
         const double side1 = Distance(p1.point, q1.point), side2 = Distance(p2.point, q2.point);
+        along[d] = std::max(side1, side2);
         const double c1 = Cosine(der(p1), der(q1)), c2 = Cosine(der(p2), der(q2));
         if (!(cosA <= c1) && !(ArcSag(Angle(c1), side1) <= chord)) return false;
         if (!(cosA <= c2) && !(ArcSag(Angle(c2), side2) <= chord)) return false;
@@ -153,7 +162,7 @@ int32_t QuadTree::Refine(const QuadTreeTessellationParameters& p, double toleran
         for (const EvaluatedSurfacePoint* e : {&A, &B, &C, &D}) {
           const double c = Cosine(dmid, der(*e));
           const double side = std::max({side1, side2, Distance(M, e->point)});
-          if (!(cosA <= c) && !(ArcSag(2.0 * Angle(c), side) <= chord)) return false;
+          if (!(cosA <= c) && !(ArcSag(2.0 * Angle(c), side) <= chord)) centreOnly[d] = true;
         }
         QmgVector3d s1, s2;
         if (const uint32_t s = surface.Evaluate(Mid(p1.uv, q1.uv), &s1); s != 0) {
@@ -164,7 +173,12 @@ int32_t QuadTree::Refine(const QuadTreeTessellationParameters& p, double toleran
           failure = static_cast<int32_t>(s);
           return false;
         }
-        return DistanceFromLine(p1.point, q1.point, s1) <= chord && DistanceFromLine(p2.point, q2.point, s2) <= chord;
+        sag[d] = std::max(DistanceFromLine(p1.point, q1.point, s1), DistanceFromLine(p2.point, q2.point, s2));
+        if (!(sag[d] <= chord)) {
+          centreOnly[d] = false;
+          return false;
+        }
+        return !centreOnly[d];
       };
       const bool uGood = directionTest(true);
       if (failure != 0) return Traced(failure, __LINE__);
@@ -187,12 +201,26 @@ int32_t QuadTree::Refine(const QuadTreeTessellationParameters& p, double toleran
             return Traced(static_cast<int32_t>(s), __LINE__);
           flat = std::min(Cosine(normal, n1), Cosine(normal, n2)) >= cosN;
         }
-        if (!flat)
-          mode = 2;
-        else if (!vGood)
+        if (!vGood)
           mode = 1;
         else if (!uGood)
           mode = 0;
+        if (!p.splitOneWay || HasCollapsedSide(cells[c], *m_pPool)) {
+          // At a pole the directions do not part: a cell bent beyond the
+          // chord at its centre is halved both ways.
+          if (!flat) mode = 2;
+        } else if (mode >= 0 && centreOnly[mode] && along[1 - mode] > along[mode]) {
+          // A turn between the centre and the corners failing one
+          // direction only, on a cell longer the other way: the distance
+          // the turn is taken over is mostly across the cell, and so is the
+          // twist turning it; halving the failing direction would leave
+          // both as they are.
+          mode = 1 - mode;
+        }
+        // A cell bent beyond the chord at its centre whose sides each keep
+        // it: the direction of the larger sag is halved, and the halves are
+        // tested again.
+        if (!flat && mode < 0) mode = sag[0] >= sag[1] ? 0 : 1;
       }
       if (mode < 0) {
         innerCells.push_back(c);

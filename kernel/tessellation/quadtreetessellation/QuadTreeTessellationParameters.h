@@ -22,6 +22,10 @@ struct QuadTreeTessellationParameters {
   double minimumDensity = 0.001;
   double maximumStepRatio = 99999999.0;
   int32_t maximumLevel = 5;
+  // Whether a cell bent beyond the chord height at its centre while its
+  // sides keep it is halved along the side of the larger sag only (and a
+  // turn failing across a cell halves it across); false halves both ways.
+  bool splitOneWay = true;
 
   // The record the dispatch fills: the absolute chord height and the angle
   // in degrees.

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgVector2d.h"
 #include "qmkgeom/QmgVector3d.h"
 #include "tessellation/quadtreetessellation/FaceTessellator.h"
@@ -31,6 +32,76 @@ inline QmgVector2d Middle(const QmgVector2d& a, const QmgVector2d& b) {
 
 inline QmgVector2d Centre(const QmgVector2d& a, const QmgVector2d& b, const QmgVector2d& c) {
   return QmgVector2d((a.m_dX + b.m_dX + c.m_dX) / 3.0, (a.m_dY + b.m_dY + c.m_dY) / 3.0);
+}
+
+// The nearest point of the surface to a flat point, within a bound; false
+// where the projection finds none.
+inline bool NearestWithin(const QmgSurface& surface, const QmgVector3d& flat, double bound,
+                          QmgSurfacePointResult& foot) {
+  QmgArray<QmgSurfacePointResult> feet;
+  const double within = 1.000001 * bound + 1e-12;
+  if (surface.ProjectPoint(flat, true, &within, nullptr, 0, &feet) != 0 || feet.Count() == 0) return false;
+  foot = feet[0];
+  return std::isfinite(foot.m_dU) && std::isfinite(foot.m_dV);
+}
+
+// How far a flat point lies from the surface, the point at its parameter
+// position giving a bound from above: where that bound is beyond the chord
+// height, the flat point is projected, first by Newton steps from that
+// position (any surface point bounds the distance from above), then, if it
+// is still beyond, over the surface within the bound; the nearer distance
+// is kept, with its foot's parameters in uv (else uv is the position
+// itself).
+inline int32_t FlatPointDistance(const QmgSurface& surface, const QmgVector2d& at, const QmgVector3d& flat,
+                                 double chordHeight, double& distance, QmgVector2d& uv) {
+  QmgVector3d s;
+  if (const uint32_t status = surface.EvaluatePoint(at, &s); status != 0) return static_cast<int32_t>(status);
+  distance = Distance(s, flat);
+  uv = at;
+  if (!(distance > chordHeight)) return 0;
+  // Two Gauss-Newton steps on the tangent plane first: where the offset is
+  // along the surface (a parametrisation spread unevenly across the
+  // triangle), they find a surface point within the chord height at the
+  // cost of four evaluations.
+  const QmgDomain domain = surface.GetDomain();
+  QmgVector2d p = at;
+  for (int step = 0; step < 2 && distance > chordHeight; ++step) {
+    QmgVector3d d[4];  // the point, d/dv, d/du, d2/dudv
+    const double evaluation = 1e-6;
+    if (surface.EvaluateDerivatives(p, 1, &evaluation, d) != 0) break;
+    const QmgVector3d r = flat - d[0];
+    const QmgVector3d& su = d[2];
+    const QmgVector3d& sv = d[1];
+    const double a = su.Dot(su), b = su.Dot(sv), c = sv.Dot(sv);
+    const double det = a * c - b * b;
+    if (!(det > 1e-12 * a * c) || !std::isfinite(det)) break;
+    const double ru = su.Dot(r), rv = sv.Dot(r);
+    QmgVector2d next(p.m_dX + (c * ru - b * rv) / det, p.m_dY + (a * rv - b * ru) / det);
+    if (!domain.IsEmpty()) {
+      next.m_dX = std::clamp(next.m_dX, domain.m_min.m_dX, domain.m_max.m_dX);
+      next.m_dY = std::clamp(next.m_dY, domain.m_min.m_dY, domain.m_max.m_dY);
+    }
+    if (!std::isfinite(next.m_dX) || !std::isfinite(next.m_dY)) break;
+    QmgVector3d q;
+    if (surface.EvaluatePoint(next, &q) != 0) break;
+    const double e = Distance(q, flat);
+    if (e < distance) distance = e, uv = next;
+    p = next;
+  }
+  if (!(distance > chordHeight)) return 0;
+  QmgSurfacePointResult foot;
+  uint8_t found = 0;
+  const double tolerance = 1e-3 * chordHeight;
+  if (surface.ProjectPointLocal(nullptr, flat, at, &tolerance, 0, 0, &found, &foot) == 0 && found != 0 &&
+      std::isfinite(foot.m_dU) && std::isfinite(foot.m_dV)) {
+    const double d = Distance(flat, foot.m_point);
+    if (d < distance) distance = d, uv = QmgVector2d(foot.m_dU, foot.m_dV);
+  }
+  if (distance > chordHeight && NearestWithin(surface, flat, distance, foot)) {
+    const double d = Distance(flat, foot.m_point);
+    if (d < distance) distance = d, uv = QmgVector2d(foot.m_dU, foot.m_dV);
+  }
+  return 0;
 }
 
 // A piece of a split triangle, on the same face, its normal index at each

@@ -1,6 +1,7 @@
 // The refinement of a face's quad tree: cells are split for the chord
-// height, not for turns of the surface the chord height allows, and cells
-// the face keeps nothing of are left whole.
+// height, not for turns of the surface the chord height allows, a cell bent
+// one way is halved that way only, cells the face keeps nothing of are left
+// whole, and the initial grid sees bends away from the box's middle.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "core/QmCstPtr.h"
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTypeIds.h"
+#include "tessellation/quadtreetessellation/AdaptiveSurfaceTessellator.h"
 #include "tessellation/quadtreetessellation/QuadTree.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmFace.h"
@@ -19,14 +21,17 @@ namespace {
 
 using namespace kernel::tessellation::quadtreetessellation;
 
-const QmgSurface* CylinderSurface(const QmBrepData& body) {
+const QmgSurface* SurfaceOfType(const QmBrepData& body, uint32_t type) {
   QmTArray<QmFace*> faces;
   body.GetFaces(faces, nullptr);
   for (uint32_t i = 0; i < faces.GetCount(); ++i)
-    if (faces[i] != nullptr && faces[i]->GetSurface() != nullptr &&
-        faces[i]->GetSurface()->GetType() == static_cast<uint32_t>(kQmgTypeCylinder))
+    if (faces[i] != nullptr && faces[i]->GetSurface() != nullptr && faces[i]->GetSurface()->GetType() == type)
       return faces[i]->GetSurface();
   return nullptr;
+}
+
+const QmgSurface* CylinderSurface(const QmBrepData& body) {
+  return SurfaceOfType(body, static_cast<uint32_t>(kQmgTypeCylinder));
 }
 
 // The sample cylinder's lateral surface and the box of a turn of it, one
@@ -49,6 +54,19 @@ SurfaceGrid CornerGrid(const QmgDomain& box) {
           QmgVector2d(i == 0 ? box.m_min.m_dX : box.m_max.m_dX, j == 0 ? box.m_min.m_dY : box.m_max.m_dY);
   return grid;
 }
+
+// The tree of the box's one cell, refined for the request down to the
+// deepest level if need be.
+struct DeepTree {
+  PoolOfEvaluatedSurfacePoint pool;
+  QuadTree tree;
+  int32_t status = 0;
+  DeepTree(const QmgSurface& surface, const QmgDomain& box, QuadTreeTessellationParameters p) : tree(pool, surface) {
+    p.maximumLevel = kMaxQuadTreeLevel;
+    status = tree.BuildInitialCells(CornerGrid(box));
+    if (status == 0) status = tree.Refine(p, 1e-6);
+  }
+};
 
 double Distance(const QmgVector3d& a, const QmgVector3d& b) { return std::sqrt((a - b).SquaredLength()); }
 
@@ -87,12 +105,10 @@ TEST(QuadTreeRefinement, CellsAreSplitForTheChordHeightNotForTurnsItAllows) {
   } rows[] = {{0.01, 5.0, 23, 64}, {0.01, 40.0, 23, 64}, {0.001, 5.0, 72, 256}};
   for (const auto& row : rows) {
     SCOPED_TRACE(testing::Message() << "chord " << row.chord << ", angle " << row.angleDegrees);
-    QuadTreeTessellationParameters p = QuadTreeTessellationParameters::FromRequest(row.chord, row.angleDegrees);
-    p.maximumLevel = kMaxQuadTreeLevel;
-    PoolOfEvaluatedSurfacePoint pool;
-    QuadTree tree(pool, *surface);
-    ASSERT_EQ(tree.BuildInitialCells(CornerGrid(box)), 0);
-    ASSERT_EQ(tree.Refine(p, 1e-6), 0);
+    const DeepTree deep(*surface, box, QuadTreeTessellationParameters::FromRequest(row.chord, row.angleDegrees));
+    ASSERT_EQ(deep.status, 0);
+    const QuadTree& tree = deep.tree;
+    const PoolOfEvaluatedSurfacePoint& pool = deep.pool;
     // Cells along the bottom of the face, round the axis.
     size_t around = 0;
     for (const uint32_t c : tree.innerCells)
@@ -119,7 +135,9 @@ TEST(QuadTreeRefinement, CellsTheFaceKeepsNothingOfAreLeftWhole) {
     return cell.m_max.m_dX < kept.m_min.m_dX || cell.m_min.m_dX > kept.m_max.m_dX ||
            cell.m_max.m_dY < kept.m_min.m_dY || cell.m_min.m_dY > kept.m_max.m_dY;
   };
-  const QuadTreeTessellationParameters p = QuadTreeTessellationParameters::FromRequest(0.001, 20.0);
+  // Halved both ways, the whole tree fills the box across the axis too.
+  QuadTreeTessellationParameters p = QuadTreeTessellationParameters::FromRequest(0.001, 20.0);
+  p.splitOneWay = false;
   PoolOfEvaluatedSurfacePoint wholePool, keptPool;
   QuadTree whole(wholePool, *surface), part(keptPool, *surface);
   ASSERT_EQ(whole.BuildInitialCells(CornerGrid(box)), 0);
@@ -138,6 +156,79 @@ TEST(QuadTreeRefinement, CellsTheFaceKeepsNothingOfAreLeftWhole) {
   // Where the face keeps something, the leaves are those of the whole tree.
   EXPECT_GT(keptLeaves, 0u);
   EXPECT_EQ(keptLeaves, wholeKeptLeaves);
+}
+
+// Round a cylinder only the turn bends: a cell whose sides keep the chord
+// height but whose centre does not was halved both ways, along the axis
+// too, where nothing bends. Halved one way, every leaf keeps the whole
+// height of the face, the sides still keep the chord height, and the tree
+// has fewer leaves than when halved both ways.
+TEST(QuadTreeRefinement, ACellBentOneWayIsHalvedThatWayOnly) {
+  const Cylinder cylinder;
+  ASSERT_NE(cylinder.surface, nullptr);
+  const QmgSurface* surface = cylinder.surface;
+  // Half a turn: no side of the first cell closes up round the seam (a
+  // cell with a collapsed side is halved both ways, as at a pole).
+  const QmgDomain turn = cylinder.Turn();
+  const QmgDomain box(turn.m_min.m_dX, 0.0, 0.5 * (turn.m_min.m_dX + turn.m_max.m_dX), 1.0);
+  for (const double chord : {0.01, 0.001}) {
+    SCOPED_TRACE(testing::Message() << "chord " << chord);
+    size_t leaves[2] = {0, 0};
+    for (const bool oneWay : {true, false}) {
+      QuadTreeTessellationParameters p = QuadTreeTessellationParameters::FromRequest(chord, 20.0);
+      p.splitOneWay = oneWay;
+      const DeepTree deep(*surface, box, p);
+      ASSERT_EQ(deep.status, 0);
+      const QuadTree& tree = deep.tree;
+      const PoolOfEvaluatedSurfacePoint& pool = deep.pool;
+      size_t lower = 0;
+      for (const uint32_t c : tree.innerCells) {
+        const QmgDomain cell = tree.cells[c].GetBox(pool);
+        if (cell.m_max.m_dY - cell.m_min.m_dY < 1.0) ++lower;
+      }
+      if (oneWay)
+        EXPECT_EQ(lower, 0u);
+      else
+        EXPECT_GT(lower, 0u);
+      const double sag = LargestSideSag(tree, pool, *surface);
+      EXPECT_GE(sag, 0.0);
+      EXPECT_LE(sag, chord);
+      leaves[oneWay ? 0 : 1] = tree.innerCells.size();
+    }
+    EXPECT_LT(leaves[0], leaves[1]);
+  }
+}
+
+// The sample trimmed patch is straight along its middle line in v (its
+// poles' heights have a factor sin(3.5 x 0.9), next to 0) and bends along
+// v elsewhere: the initial parameters along v once came from that line
+// alone, two values, and the tree then halved strips the height of the
+// face down to the bends. The lines through the middle of the thirds see
+// the bends.
+TEST(QuadTreeRefinement, TheInitialGridSeesBendsAwayFromTheMiddleOfTheBox) {
+  const QmCstPtr<QmBrepData> patch(CreateSampleTrimmedPatch());
+  ASSERT_NE(patch.Get(), nullptr);
+  const QmgSurface* surface = SurfaceOfType(*patch, static_cast<uint32_t>(kQmgTypeBSplineSurface));
+  ASSERT_NE(surface, nullptr);
+  const AdaptiveSurfaceTessellator tessellator(*surface, QmgDomain(0.0, 0.0, 1.0, 1.0), 1e-6);
+  const QuadTreeTessellationParameters p = QuadTreeTessellationParameters::FromRequest(0.01, 20.0);
+  std::vector<double> middle, third, v;
+  ASSERT_EQ(tessellator.IsoLineParameters(1, 0.5, p, middle), 0);
+  ASSERT_EQ(tessellator.IsoLineParameters(1, 1.0 / 6.0, p, third), 0);
+  ASSERT_EQ(tessellator.IsoParameters(1, p, v), 0);
+  EXPECT_EQ(middle.size(), 2u);
+  EXPECT_GT(third.size(), 4u);
+  // The grid's values run from one end to the other, increasing, nowhere
+  // much sparser than the line through the first third (a last step too
+  // short is taken into the one before it).
+  EXPECT_GT(v.size(), 4u);
+  EXPECT_EQ(v.front(), 0.0);
+  EXPECT_EQ(v.back(), 1.0);
+  for (size_t k = 1; k < v.size(); ++k) EXPECT_LT(v[k - 1], v[k]);
+  double widest = 0.0, widestThird = 0.0;
+  for (size_t k = 1; k < v.size(); ++k) widest = std::max(widest, v[k] - v[k - 1]);
+  for (size_t k = 1; k < third.size(); ++k) widestThird = std::max(widestThird, third[k] - third[k - 1]);
+  EXPECT_LE(widest, 1.25 * widestThird);
 }
 
 }  // namespace
