@@ -4,7 +4,8 @@
 // never built) is cleared and put back when the guard goes, unless the
 // entry has been replaced in the meantime. The tracers and intersectors
 // also set the entry's untrimmed flag for their run and get it back the
-// same way.
+// same way; only so set does the flag switch the solvers' border search
+// (GxSurfaceCache::SearchesBoundaries).
 #include <cstdint>
 
 #include "geomlib/cache/GxGlobalCache.h"
@@ -24,9 +25,13 @@ class GxPruningPause {
     GxTrimFlags& flags = static_cast<GxSurfaceCache*>(entry)->GetTrimFlags();
     m_uiSaved = flags.m_uiPruning;
     m_uiSavedUntrimmed = flags.m_uiUntrimmed;
+    m_uiSavedSwitched = flags.m_uiSwitched;
     flags.m_uiPruning = 0;
     m_bSetUntrimmed = untrimmed != kKeepUntrimmed;
-    if (m_bSetUntrimmed) flags.m_uiUntrimmed = untrimmed;
+    if (m_bSetUntrimmed) {
+      flags.m_uiUntrimmed = untrimmed;
+      flags.m_uiSwitched = 1;
+    }
   }
   GxPruningPause(const GxPruningPause&) = delete;
   GxPruningPause& operator=(const GxPruningPause&) = delete;
@@ -38,7 +43,10 @@ class GxPruningPause {
     if (entry == nullptr || GxGlobalCache::Find(kGxCacheKindTrimmedSurface, m_pSurface) != entry) return;
     GxTrimFlags& flags = static_cast<GxSurfaceCache*>(entry)->GetTrimFlags();
     flags.m_uiPruning = m_uiSaved;
-    if (m_bSetUntrimmed) flags.m_uiUntrimmed = m_uiSavedUntrimmed;
+    if (m_bSetUntrimmed) {
+      flags.m_uiUntrimmed = m_uiSavedUntrimmed;
+      flags.m_uiSwitched = m_uiSavedSwitched;
+    }
   }
 
  private:
@@ -46,5 +54,6 @@ class GxPruningPause {
   GxObject* m_pEntry = nullptr;
   uint32_t m_uiSaved = 0;
   uint32_t m_uiSavedUntrimmed = 1;
+  uint32_t m_uiSavedSwitched = 0;
   bool m_bSetUntrimmed = false;
 };

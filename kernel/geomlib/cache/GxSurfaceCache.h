@@ -90,13 +90,16 @@ struct GxSrfPatch {
 // since, so the cache is not to be trusted until it is rebuilt; untrimmed:
 // the leaves stand for the whole domain (no trimming entered); pruning:
 // the solvers may skip the leaves outside the face; classified: every
-// leaf has its region state.
+// leaf has its region state; switched: a caller has set the untrimmed flag
+// for its run (GxPruningPause), and the solvers read it as their
+// boundary-search switch.
 struct GxTrimFlags {
   uint32_t m_uiReady = 0;
   uint32_t m_uiStale = 0;
   uint32_t m_uiUntrimmed = 1;
   uint32_t m_uiPruning = 0;
   uint32_t m_uiClassified = 0;
+  uint32_t m_uiSwitched = 0;
 };
 
 struct GxTrimEdgeRecord;
@@ -169,11 +172,13 @@ class QM_GEOMLIB_API GxSurfaceCache : public GxObject {
   // classification fails).
   static bool IsParamInDomain(const GxTreeNode* node, double u, double v);
   // Whether the solvers search the sides of the node's patch that lie on
-  // the border of their domain or on a crease for solutions held there:
-  // the untrimmed flag of the tree's cache (a plain cache keeps it set; a
-  // face's trimmed cache clears it once its trimming is entered, the
-  // face's edges then bounding it, and the tracers set it for their runs).
-  // true for a node without a cache.
+  // the border of their domain or on a crease for solutions held there.
+  // false only while a caller that asked for the face's view has cleared
+  // the untrimmed flag of the tree's cache for its run (an intersector run
+  // through GxPruningPause): a solve on the plain surface searches the
+  // borders whatever state the face's trimming is in, and so does every
+  // solve on this thread while a GxBorderSearchScope lives. true for a
+  // node without a cache.
   static bool SearchesBoundaries(const GxTreeNode* node);
   GxSurface* GetSurface() const { return m_pSurface; }
   const GxExtent2d& GetDomain() const { return m_oDomain; }

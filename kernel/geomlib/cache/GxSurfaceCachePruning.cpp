@@ -3,6 +3,8 @@
 // trimming of the cache is to be trusted and its pruning is not paused.
 #include "geomlib/cache/GxSurfaceCache.h"
 
+#include "geomlib/cache/GxBorderSearchScope.h"
+
 namespace {
 
 // The node's tree's cache when it is a surface cache whose trimming is
@@ -39,7 +41,9 @@ bool GxSurfaceCache::IsParamInDomain(const GxTreeNode* node, double u, double v)
 }
 
 bool GxSurfaceCache::SearchesBoundaries(const GxTreeNode* node) {
+  if (GxBorderSearchScope::IsActive()) return true;
   const GxObject* owner = node != nullptr && node->m_pTree != nullptr ? node->m_pTree->GetOwner() : nullptr;
   if (owner == nullptr || !owner->IsKindOf(kGxClassSurfaceCache)) return true;
-  return static_cast<const GxSurfaceCache*>(owner)->GetTrimFlags().m_uiUntrimmed != 0;
+  const GxTrimFlags& flags = static_cast<const GxSurfaceCache*>(owner)->GetTrimFlags();
+  return flags.m_uiSwitched == 0 || flags.m_uiUntrimmed != 0;
 }

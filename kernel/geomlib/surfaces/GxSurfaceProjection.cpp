@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "geomlib/base/GxNearPointSet.h"
+#include "geomlib/cache/GxBorderSearchScope.h"
 #include "geomlib/cache/GxSurfaceCache.h"
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/solvers/GxSurfaceGlobalSolvers.h"
@@ -316,8 +317,14 @@ GxStatus GxSurface::SolvePointDistance(const GxExtent2d& extent, uint32_t type, 
     if (status != kGxSuccess) solutions.Empty();
     return status;
   }
-  const GxStatus status =
-      SolvePointOnCache(*this, cache, extent, type, point, tol, distanceBound, allSolutions, solutions);
+  GxStatus status = SolvePointOnCache(*this, cache, extent, type, point, tol, distanceBound, allSolutions, solutions);
+  if (status == kGxSuccess && solutions.GetCount() == 0 && distanceBound == nullptr && (type == 3 || type == 4)) {
+    // The nearest and the farthest point of a compact surface always
+    // exist: when the interior holds neither (the border search being off
+    // for the run), the border holds it.
+    GxBorderSearchScope borders;
+    status = SolvePointOnCache(*this, cache, extent, type, point, tol, distanceBound, allSolutions, solutions);
+  }
   if (status != kGxSuccess) solutions.Empty();
   return status;
 }

@@ -141,8 +141,9 @@ GxStatus GxEdgeuse::EvaluateFrameOnFace(double t, bool force, GxVector3d* point,
   }
   if (!haveUV) {
     if (surface.GetEvalCache() == nullptr) return kGxOutOfMemory;
-    // The projections must see the whole surface, not only the face.
-    GxPruningPause pause(const_cast<GxSurface*>(&surface));
+    // The projections must see the whole surface, its border included, not
+    // only the face.
+    GxPruningPause pause(const_cast<GxSurface*>(&surface), 1);
     GxSolutionArray solutions;
     double r = edge->GetTolerance() > 0.0 ? edge->GetTolerance() : 1e-9;
     const GxExtent2d natural = surface.GetNaturalUVDomain();

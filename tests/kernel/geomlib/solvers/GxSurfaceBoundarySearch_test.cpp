@@ -1,9 +1,11 @@
 // The surface solvers' boundary-search switch, the untrimmed flag of the
-// cache they run on: on a face whose trimming is entered (its edges bound
-// it, the flag cleared) the point, curve and surface distance solves no
-// longer report the extrema the domain's border holds, only those where
-// the joining segment is normal to the surface there; set for the run (as
-// the tracers set it), they find the border extrema dense sampling finds.
+// cache they run on as a run sets it: on a face whose trimming is entered
+// (its edges bound it), with the switch cleared for the run, the point,
+// curve and surface distance solves no longer report the extrema the
+// domain's border holds, only those where the joining segment is normal to
+// the surface there (a nearest or farthest point, which always exists, is
+// still found); with it set, and on a plain solve whatever the trimming's
+// state, they find the border extrema dense sampling finds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -147,17 +149,23 @@ TEST_F(GxSurfaceBoundarySearch, PointExtremaOnTheBorderOnlyWhileTheSwitchIsOn) {
     for (const uint32_t searching : {1u, 0u}) {
       SCOPED_TRACE(searching != 0 ? "searching the border" : "not searching it");
       GxPruningPause run(surface_, searching);
+      // The nearest or farthest point always exists: the border holds it
+      // where the interior holds none, whatever the switch.
       GxSolutionArray found;
       ASSERT_EQ(surface_->SolvePointDistance(domain_, c.type, c.point, 1e-9, nullptr, true, found), kGxSuccess);
-      if (searching != 0 || !c.heldByBorder) {
-        // The extreme dense sampling finds, to its spacing.
-        ASSERT_GT(found.GetCount(), 0u);
-        const double gap = c.type == 4 ? dense - found[0].a.value : found[0].a.value - dense;
-        EXPECT_LE(gap, 1e-9);
-        EXPECT_GE(gap, -2e-3);
-      }
+      ASSERT_GT(found.GetCount(), 0u);
+      const double gap = c.type == 4 ? dense - found[0].a.value : found[0].a.value - dense;
+      EXPECT_LE(gap, 1e-9);
+      EXPECT_GE(gap, -2e-3);
+      // Every extremum: the dense one among them while the switch is on or
+      // where it is a foot; with the switch off an answer on the border is
+      // a foot there, the border holding none.
+      ASSERT_EQ(surface_->SolvePointDistance(domain_, 9, c.point, 1e-9, nullptr, true, found), kGxSuccess);
+      bool denseFound = false;
+      for (uint32_t i = 0; i < found.GetCount(); ++i)
+        denseFound = denseFound || std::fabs(found[i].a.value - dense) <= 2e-3;
+      EXPECT_EQ(denseFound, searching != 0 || !c.heldByBorder);
       if (searching != 0) continue;
-      // An answer on the border is a foot there: the border holds none.
       for (uint32_t i = 0; i < found.GetCount(); ++i)
         EXPECT_TRUE(!OnBorder(domain_, found[i].a.t1, found[i].a.t2) ||
                     NormalAt(*surface_, found[i].a.t1, found[i].a.t2, c.point))
@@ -165,6 +173,55 @@ TEST_F(GxSurfaceBoundarySearch, PointExtremaOnTheBorderOnlyWhileTheSwitchIsOn) {
     }
   }
   EXPECT_EQ(cache_->GetTrimFlags().m_uiUntrimmed, 0u);
+}
+
+// A solve on the plain surface does not depend on the face's trimming:
+// a point just beyond the u = 3 side, in the tangent plane there, has its
+// nearest point on that side whether or not the solve pauses the face's
+// pruning; the nearest point (type 3) is found even where a run switched
+// the border search off, as it always exists.
+TEST_F(GxSurfaceBoundarySearch, NearestPointBeyondASideWhateverTheFacesTrimming) {
+  const double u0 = 3.0, v0 = 1.3;
+  GxVector3d p, du, dv;
+  ASSERT_EQ(surface_->EvaluatePointAndTangents(u0, v0, 1, 1, &p, &du, &dv), kGxSuccess);
+  GxVector3d across = dv;
+  ASSERT_EQ(across.Normalize(), kGxSuccess);
+  GxVector3d out = du - Dot(du, across) * across;
+  ASSERT_EQ(out.Normalize(), kGxSuccess);
+  enum class View { kNoPause, kPause, kSearching, kNotSearching };
+  const struct {
+    const char* what;
+    View view;
+  } views[] = {{"no pause", View::kNoPause},
+               {"pruning paused", View::kPause},
+               {"border search set", View::kSearching},
+               {"border search cleared", View::kNotSearching}};
+  for (const double offset : {1e-7, 1e-5, 1e-3}) {
+    SCOPED_TRACE("off by " + std::to_string(offset));
+    const GxVector3d q = p + offset * out;
+    for (const auto& view : views) {
+      SCOPED_TRACE(view.what);
+      GxPruningPause run(view.view == View::kNoPause ? nullptr : surface_,
+                         view.view == View::kSearching      ? 1u
+                         : view.view == View::kNotSearching ? 0u
+                                                            : GxPruningPause::kKeepUntrimmed);
+      GxSolutionArray found;
+      ASSERT_EQ(surface_->SolvePointDistance(domain_, 3, q, 1e-9, nullptr, false, found), kGxSuccess);
+      ASSERT_GT(found.GetCount(), 0u);
+      EXPECT_NEAR(found[0].a.value, offset, 1e-9 + 1e-3 * offset);
+      EXPECT_NEAR(found[0].a.t1, u0, 1e-6);
+      EXPECT_NEAR(found[0].a.t2, v0, 1e-4);
+      if (view.view == View::kNotSearching || offset > 1e-6) continue;
+      // The projection of an edge point within its tolerance.
+      const double reach = 1e-6;
+      ASSERT_EQ(surface_->SolvePointDistance(domain_, 0, q, reach, &reach, true, found), kGxSuccess);
+      ASSERT_GT(found.GetCount(), 0u);
+      EXPECT_LE(found[0].a.value, reach);
+      EXPECT_NEAR(found[0].a.t1, u0, 1e-6);
+    }
+  }
+  EXPECT_EQ(cache_->GetTrimFlags().m_uiUntrimmed, 0u);
+  EXPECT_EQ(cache_->GetTrimFlags().m_uiSwitched, 0u);
 }
 
 TEST_F(GxSurfaceBoundarySearch, CurveAndSurfaceNearestPointsOnTheBorderOnlyWhileTheSwitchIsOn) {
