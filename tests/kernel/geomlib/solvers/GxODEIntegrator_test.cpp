@@ -63,11 +63,13 @@ TEST(GxODEIntegrator, OneStepIsExactToTheOrdersOfThePair) {
     System rhs(System::kPolynomial, degree);
     GxODEIntegrator integrator(&rhs, 100, 1e-24);
     EXPECT_EQ(integrator.GetNextStep(), -1.0);
-    const double x = 0.5, h = 0.75, y = 2.0;
-    double dydx = 0.0, yout = 0.0, yerr = 0.0;
-    ASSERT_EQ(rhs.Evaluate(x, &y, &dydx), kGxSuccess);
-    ASSERT_EQ(integrator.CashKarpStep(&y, &dydx, 1, x, h, &yout, &yerr), kGxSuccess);
-    const double exact = y + PolynomialIntegral(degree, x, x + h);
+    const double x = 0.5, h = 0.75;
+    // Room for the widest system the fixture evaluates; one equation is used.
+    const double y[2] = {2.0, 0.0};
+    double dydx[2] = {0.0, 0.0}, yout = 0.0, yerr = 0.0;
+    ASSERT_EQ(rhs.Evaluate(x, y, dydx), kGxSuccess);
+    ASSERT_EQ(integrator.CashKarpStep(y, dydx, 1, x, h, &yout, &yerr), kGxSuccess);
+    const double exact = y[0] + PolynomialIntegral(degree, x, x + h);
     if (degree <= 4)
       EXPECT_NEAR(yout, exact, 1e-14) << degree;
     else
