@@ -158,9 +158,16 @@ int PlaceOnUVCurveLayer(CoEdgePolyline& line, const QmCoEdge& coEdge, const Loop
     if (status != 0) return status;
     if (Distance2(foot, image) < 0.25 * Distance2(p[i].m_oUV, image)) p[i].m_oUV = foot;
   }
+  // The line's mapping is captured by one reference, which the line
+  // function holds without allocating.
+  struct Mapping {
+    const QmCoEdge& coEdge;
+    const QmgCurve& uvCurve;
+    double p0, pn;
+  } const mapping{coEdge, *uvCurve, p0, pn};
   if (line.m_ucOwn == 1 && line.m_ucStore == 1 && line.m_aOtherFaceUVs.empty())
-    InsertFoldCrossings(*c.m_pSurface, [&coEdge, uvCurve, p0, pn](double s, QmgVector2d& uv) {
-      return UVCurveAt(coEdge, *uvCurve, p0, pn, s, uv);
+    InsertFoldCrossings(*c.m_pSurface, [&mapping](double s, QmgVector2d& uv) {
+      return UVCurveAt(mapping.coEdge, mapping.uvCurve, mapping.p0, mapping.pn, s, uv);
     }, p);
   return 0;
 }
