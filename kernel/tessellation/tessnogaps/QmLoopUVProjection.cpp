@@ -9,6 +9,7 @@
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/tessellationi/QmTessellationState.h"
 #include "tessellation/tessnogaps/QmNoGapsTrace.h"
+#include "tessellation/tessproject/QmFoldCrossingPoints.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
 #include "topology/QmLoop.h"
@@ -116,6 +117,59 @@ bool SpanBetweenKnownNeighbours(LoopStripeContext& c, uint32_t k) {
   }
   line.m_ucUVKnown = 1;
   return true;
+}
+
+// The co-edge's UV curve at a parameter of its 3D points (in co-edge
+// order, first to last parameter p0 to pn), mapped in proportion onto the
+// UV curve's interval in the co-edge's direction.
+bool UVCurveAt(const QmCoEdge& coEdge, const QmgCurve& uvCurve, double p0, double pn, double parameter,
+               QmgVector2d& uv) {
+  if (!(pn != p0)) return false;
+  const QmgInterval interval = uvCurve.GetInterval();
+  const double s = (interval.m_dMax - interval.m_dMin) * (parameter - p0) / (pn - p0);
+  const double t = coEdge.GetUVOrientation() == 1 ? interval.m_dMin + s : interval.m_dMax - s;
+  QmgVector3d value;
+  if (uvCurve.Evaluate(t, 5e-9, 0, &value) != 0 || !std::isfinite(value.m_dX) || !std::isfinite(value.m_dY))
+    return false;
+  uv = QmgVector2d(value.m_dX, value.m_dY);
+  return true;
+}
+
+// On a surface that may fold over itself a 3D point has a foot on each
+// layer near the fold, and the walk round the loop may start on, or step
+// onto, the wrong one. With a UV curve, each point takes the foot nearest
+// the UV curve's image of it when that foot is clearly nearer to it than
+// the walk's; then a point is put where the fold crosses the co-edge, into
+// the points this face offers to the edge map, so that every face sharing
+// the edge ends its fold there. Points whose UVs are final stay as they
+// are.
+int PlaceOnUVCurveLayer(CoEdgePolyline& line, const QmCoEdge& coEdge, const LoopStripeContext& c, double pt,
+                        double ct) {
+  const QmgCurve* uvCurve = coEdge.GetUVCurve();
+  QmEdgeTessPointArray& p = line.m_aPoints;
+  if (uvCurve == nullptr || !line.m_bFrom3DCurve || p.m_uiCount < 2 ||
+      !MayFoldAcrossLines(*c.m_pSurface, c.m_bClosedU, c.m_bClosedV))
+    return 0;
+  const double p0 = p[0].m_dParameter, pn = p[p.m_uiCount - 1].m_dParameter;
+  for (uint32_t i = 0; i < p.m_uiCount; ++i) {
+    QmgVector2d image, foot;
+    if (!UVCurveAt(coEdge, *uvCurve, p0, pn, p[i].m_dParameter, image)) return 0;
+    const int status = ProjectNear(c, p[i].m_oPoint, image, pt, ct, foot);
+    if (status != 0) return status;
+    if (Distance2(foot, image) < 0.25 * Distance2(p[i].m_oUV, image)) p[i].m_oUV = foot;
+  }
+  // The line's mapping is captured by one reference, which the line
+  // function holds without allocating.
+  struct Mapping {
+    const QmCoEdge& coEdge;
+    const QmgCurve& uvCurve;
+    double p0, pn;
+  } const mapping{coEdge, *uvCurve, p0, pn};
+  if (line.m_ucOwn == 1 && line.m_ucStore == 1 && line.m_aOtherFaceUVs.empty())
+    InsertFoldCrossings(*c.m_pSurface, [&mapping](double s, QmgVector2d& uv) {
+      return UVCurveAt(mapping.coEdge, mapping.uvCurve, mapping.p0, mapping.pn, s, uv);
+    }, p);
+  return 0;
 }
 
 }  // namespace
@@ -280,7 +334,8 @@ int PropagateLoopUVs(LoopStripeContext& c) {
     const bool keep = line.m_ucUVKnown == 1 || line.m_aPoints.m_uiCount == 0;
     if (!keep && !SpanBetweenKnownNeighbours(c, k)) {
       const double t = CoEdgeTolerance(c, *loop.GetCoEdge(k));
-      if (ProjectCoEdgePolyline(line, havePrevious ? &previous : nullptr, c, c.m_dProjectionTolerance, t) != 0)
+      if (ProjectCoEdgePolyline(line, havePrevious ? &previous : nullptr, c, c.m_dProjectionTolerance, t) != 0 ||
+          PlaceOnUVCurveLayer(line, *loop.GetCoEdge(k), c, c.m_dProjectionTolerance, t) != 0)
         return -1;
     }
     if (line.m_aPoints.m_uiCount != 0) {

@@ -5,7 +5,10 @@
 // UV of the point before it; on a closed surface a projection that jumps
 // across the seam is moved back to the side the walk came from. The walk
 // starts at the first co-edge with a UV curve, or else at the first one
-// whose middle point projects to one UV away from the seam.
+// whose middle point projects to one UV away from the seam. On an open
+// B-spline surface, which may fold over itself, a co-edge with a UV curve
+// keeps its points on the layer of the UV curve's image, and the points a
+// face tessellates for an edge get one where the fold crosses it.
 #include <cstdint>
 #include <vector>
 

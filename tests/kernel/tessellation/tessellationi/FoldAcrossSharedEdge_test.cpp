@@ -115,10 +115,14 @@ TEST(FoldAcrossSharedEdge, BothFacesEndTheFoldOnTheEdgesPointAndCloseAlongIt) {
   tesstest::KernelScope kernel;
   ASSERT_TRUE(kernel.Started());
   // The cut at v = 0.5 (the fold crosses it at u = 0.889) and at v = 0.3,
-  // each at the default chord height and at a finer one.
+  // each at the default chord height and at a finer one; the edges
+  // tessellated on the co-edges' UV curves and shared through the edge map
+  // (0x8), and by default on their 3D curves with UVs found by projection.
+  for (const uint32_t flags : {0x8u, 0u}) {
   for (const double split : {0.5, 0.3}) {
     for (const double chord : {0.0, 0.002}) {
-      SCOPED_TRACE("cut at " + std::to_string(split) + ", chord " + std::to_string(chord));
+      SCOPED_TRACE("flags " + std::to_string(flags) + ", cut at " + std::to_string(split) + ", chord " +
+                   std::to_string(chord));
       QmCstPtr<QmBrepData> body(MakeFoldedPair(split));
       ASSERT_NE(body.Get(), nullptr);
       ASSERT_EQ(body->CountFaces(), 2u);
@@ -127,10 +131,7 @@ TEST(FoldAcrossSharedEdge, BothFacesEndTheFoldOnTheEdgesPointAndCloseAlongIt) {
       QmCstPtr<QmBrepModel> model(made);
       QmTessellationRequest request;
       request.m_oParameters.m_dChordHeight = chord;
-      // The co-edges' UV curves share their edges through the edge map:
-      // each edge is tessellated on the first face's UV curve and every
-      // other face takes its points.
-      request.m_oParameters.m_uiFlags |= 0x8u;
+      request.m_oParameters.m_uiFlags |= flags;
       ASSERT_EQ(model->TessellateBody(request, nullptr), 0u) << request.m_oParameters.m_uiFacesLeftOut << " faces left out";
       const auto* tess = dynamic_cast<const Qm3DTessData*>(model->GetTessellation());
       ASSERT_NE(tess, nullptr);
@@ -150,8 +151,12 @@ TEST(FoldAcrossSharedEdge, BothFacesEndTheFoldOnTheEdgesPointAndCloseAlongIt) {
         for (uint32_t k = 0; k + 2 < points.GetCount(); k += 3) {
           SCOPED_TRACE("face " + std::to_string(f) + ", triangle " + std::to_string(k / 3));
           QmgVector3d p[3];
+          // The lower face (v up to the cut) comes first: no corner lies
+          // in the other face's domain.
+          const double low = f == 0 ? 0.0 : split, high = f == 0 ? split : 1.0;
           for (int e = 0; e < 3; ++e) {
             p[e] = Read(xyz, points[k + e]);
+            EXPECT_TRUE(p[e].m_dY > low - 1e-6 && p[e].m_dY < high + 1e-6) << "corner at v = " << p[e].m_dY;
             ++directed[{points[k + e], points[k + (e + 1) % 3]}];
             if ((p[e] - crossing).SquaredLength() < 1e-12) crossingUsers[f].insert(points[k + e]);
           }
@@ -184,6 +189,7 @@ TEST(FoldAcrossSharedEdge, BothFacesEndTheFoldOnTheEdgesPointAndCloseAlongIt) {
       }
       EXPECT_EQ(open, 0u);
     }
+  }
   }
 }
 
