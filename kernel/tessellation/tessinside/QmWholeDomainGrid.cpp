@@ -96,6 +96,53 @@ void ChooseFewestParts(double alongU, double alongV, double sag, double chord, u
     }
 }
 
+QmgVector2d Along(const QmgVector2d& a, const QmgVector2d& b, double t) {
+  return QmgVector2d(a.m_dX + (b.m_dX - a.m_dX) * t, a.m_dY + (b.m_dY - a.m_dY) * t);
+}
+
+// Whether the line from a to b, cut into n equal parts, keeps the height
+// at each part's middle and quarters.
+bool EqualPartsKeep(const QmgSurface& surface, const QmgVector2d& a, const QmgVector2d& b, uint32_t n, double height,
+                    bool& keeps) {
+  keeps = true;
+  QmgVector3d prev;
+  if (surface.Evaluate(a, &prev) != 0) return false;
+  for (uint32_t k = 0; k < n && keeps; ++k) {
+    QmgVector3d next;
+    if (surface.Evaluate(Along(a, b, double(k + 1) / n), &next) != 0) return false;
+    for (const double f : {0.25, 0.5, 0.75}) {
+      QmgVector3d x;
+      if (surface.Evaluate(Along(a, b, (k + f) / n), &x) != 0) return false;
+      const QmgVector3d on = prev + (next - prev) * f;
+      if ((x - on).SquaredLength() > height * height) keeps = false;
+    }
+    prev = next;
+  }
+  return true;
+}
+
+// The probe's parts replaced by the fewest equal parts of the line that
+// keep the height, when there are fewer of those (searched by halving the
+// range of counts, the sag falling as the parts grow).
+bool FewestEqualParts(const QmgSurface& surface, const QmgVector2d& a, const QmgVector2d& b, double height,
+                      std::vector<double>& bounds) {
+  if (bounds.size() < 3) return true;
+  uint32_t lo = 1, hi = static_cast<uint32_t>(bounds.size() - 1);  // hi parts: the probe's count
+  bool keeps = false;
+  if (!EqualPartsKeep(surface, a, b, hi, height, keeps)) return false;
+  if (!keeps) return true;
+  while (hi - lo > 1) {
+    const uint32_t mid = lo + (hi - lo) / 2;
+    if (!EqualPartsKeep(surface, a, b, mid, height, keeps)) return false;
+    (keeps ? hi : lo) = mid;
+  }
+  if (hi + 1 >= bounds.size()) return true;
+  const double first = bounds.front(), last = bounds.back();
+  bounds.clear();
+  for (uint32_t k = 0; k <= hi; ++k) bounds.push_back(k == hi ? last : first + (last - first) * k / hi);
+  return true;
+}
+
 // The first cells' bounds along a direction: the parameters of the probe
 // line (of three, near both borders and in the middle of the other
 // direction's span) that needs the fewest points, so that a bend in one
@@ -117,6 +164,7 @@ bool SparsestProbe(const QmgSurface& surface, const QmgDomain& d, const QmGraphi
     if (count < fewest) {
       fewest = count;
       out = OnSpan(list, count, lo, hi);
+      if (!FewestEqualParts(surface, start, end, 0.5 * request.m_dChordHeight, out)) return false;
     }
   }
   return true;
@@ -139,6 +187,30 @@ std::vector<double> SpanFractions(double lo, double hi, const std::vector<double
   const size_t step = n > kMostSpanSamples ? (n + kMostSpanSamples - 1) / kMostSpanSamples : 1;
   for (size_t k = 0; k < n; k += step) out.push_back((*(first + static_cast<std::ptrdiff_t>(k)) - lo) / (hi - lo));
   return out;
+}
+
+// How far a surface point x lies from a triangle (q0, q1, q2) through its
+// point t at the same parameters: across the triangle's plane, since the
+// mesh is measured by projection and the part of x - t along the plane is
+// only the parameters' uneven speed. The whole of x - t where the triangle
+// has no plane.
+double OffPlane(const QmgVector3d& x, const QmgVector3d& t, const QmgVector3d& q0, const QmgVector3d& q1,
+                const QmgVector3d& q2) {
+  const QmgVector3d e1 = q1 - q0, e2 = q2 - q0, w = x - t;
+  const QmgVector3d n(e1.m_dY * e2.m_dZ - e1.m_dZ * e2.m_dY, e1.m_dZ * e2.m_dX - e1.m_dX * e2.m_dZ,
+                      e1.m_dX * e2.m_dY - e1.m_dY * e2.m_dX);
+  const double l = std::sqrt(n.SquaredLength());
+  if (!(l > 0.0)) return std::sqrt(w.SquaredLength());
+  return std::fabs((w.m_dX * n.m_dX + w.m_dY * n.m_dY + w.m_dZ * n.m_dZ) / l);
+}
+
+// The same for a side's chord from q0 to q1: across the chord's line.
+double OffLine(const QmgVector3d& x, const QmgVector3d& t, const QmgVector3d& q0, const QmgVector3d& q1) {
+  const QmgVector3d e = q1 - q0, w = x - t;
+  const double l2 = e.SquaredLength();
+  if (!(l2 > 0.0)) return std::sqrt(w.SquaredLength());
+  const double along = (w.m_dX * e.m_dX + w.m_dY * e.m_dY + w.m_dZ * e.m_dZ) / l2;
+  return std::sqrt(std::max(0.0, w.SquaredLength() - along * along * l2));
 }
 
 // Whether a cell strays: a point of its inside lies farther than the
@@ -176,8 +248,15 @@ bool TestCell(const QmgSurface& surface, const CellSample& c, const std::vector<
     const QmgVector3d t1 = a >= b ? p00 + (p10 - p00) * a + (p11 - p10) * b : p00 + (p01 - p00) * b + (p11 - p01) * a;
     const QmgVector3d t2 = a + b <= 1.0 ? p00 + (p10 - p00) * a + (p01 - p00) * b
                                         : p11 + (p01 - p11) * (1.0 - a) + (p10 - p11) * (1.0 - b);
-    const double sag = std::sqrt(std::max((x - t1).SquaredLength(), (x - t2).SquaredLength()));
     const bool sideU = b == 0.0 || b == 1.0, sideV = a == 0.0 || a == 1.0;
+    double sag = 0.0;
+    if (b == 0.0) sag = OffLine(x, t1, p00, p10);
+    else if (b == 1.0) sag = OffLine(x, t1, p01, p11);
+    else if (a == 0.0) sag = OffLine(x, t1, p00, p01);
+    else if (a == 1.0) sag = OffLine(x, t1, p10, p11);
+    else
+      sag = std::max(a >= b ? OffPlane(x, t1, p00, p10, p11) : OffPlane(x, t1, p00, p01, p11),
+                     a + b <= 1.0 ? OffPlane(x, t2, p00, p10, p01) : OffPlane(x, t2, p11, p01, p10));
     double& kept = sideU ? alongU : sideV ? alongV : inside;
     kept = std::max(kept, sag);
   }

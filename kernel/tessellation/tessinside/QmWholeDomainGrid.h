@@ -8,11 +8,14 @@
 //
 // On a B-spline surface the cells start from the parameters of the probe
 // line that needs the fewest points in each direction (a bend in one place
-// does not set the spacing everywhere), and each cell is tested at the
+// does not set the spacing everywhere), or the fewest equal parts of that
+// line that keep half the height where those are fewer, and each cell is tested at the
 // middles of the knot spans it holds as well as at its quarters; other
 // surfaces start from the probe that needs most. Every cell whose inside
 // lies farther than the chord height from either pair of its triangles, or
-// a side from its chord, is split on its own: along u by the bend of its
+// a side from its chord (across the triangle's plane or the chord's line,
+// as the mesh is measured: a parameter run at an uneven speed moves the
+// points along the triangles only), is split on its own: along u by the bend of its
 // sides along u and along v by the bend of its sides along v, the twist
 // shared by both (the sag of a cell falls with the square of its size), in
 // 2, 4 or 8 parts, so that no cell is split in a direction the surface
