@@ -189,30 +189,6 @@ std::vector<double> SpanFractions(double lo, double hi, const std::vector<double
   return out;
 }
 
-// How far a surface point x lies from a triangle (q0, q1, q2) through its
-// point t at the same parameters: across the triangle's plane, since the
-// mesh is measured by projection and the part of x - t along the plane is
-// only the parameters' uneven speed. The whole of x - t where the triangle
-// has no plane.
-double OffPlane(const QmgVector3d& x, const QmgVector3d& t, const QmgVector3d& q0, const QmgVector3d& q1,
-                const QmgVector3d& q2) {
-  const QmgVector3d e1 = q1 - q0, e2 = q2 - q0, w = x - t;
-  const QmgVector3d n(e1.m_dY * e2.m_dZ - e1.m_dZ * e2.m_dY, e1.m_dZ * e2.m_dX - e1.m_dX * e2.m_dZ,
-                      e1.m_dX * e2.m_dY - e1.m_dY * e2.m_dX);
-  const double l = std::sqrt(n.SquaredLength());
-  if (!(l > 0.0)) return std::sqrt(w.SquaredLength());
-  return std::fabs((w.m_dX * n.m_dX + w.m_dY * n.m_dY + w.m_dZ * n.m_dZ) / l);
-}
-
-// The same for a side's chord from q0 to q1: across the chord's line.
-double OffLine(const QmgVector3d& x, const QmgVector3d& t, const QmgVector3d& q0, const QmgVector3d& q1) {
-  const QmgVector3d e = q1 - q0, w = x - t;
-  const double l2 = e.SquaredLength();
-  if (!(l2 > 0.0)) return std::sqrt(w.SquaredLength());
-  const double along = (w.m_dX * e.m_dX + w.m_dY * e.m_dY + w.m_dZ * e.m_dZ) / l2;
-  return std::sqrt(std::max(0.0, w.SquaredLength() - along * along * l2));
-}
-
 // Whether a cell strays: a point of its inside lies farther than the
 // height from either pair of its triangles, or a point of a side from that
 // side; if so, the parts ChooseParts finds from the bends of its sides.
@@ -249,14 +225,7 @@ bool TestCell(const QmgSurface& surface, const CellSample& c, const std::vector<
     const QmgVector3d t2 = a + b <= 1.0 ? p00 + (p10 - p00) * a + (p01 - p00) * b
                                         : p11 + (p01 - p11) * (1.0 - a) + (p10 - p11) * (1.0 - b);
     const bool sideU = b == 0.0 || b == 1.0, sideV = a == 0.0 || a == 1.0;
-    double sag = 0.0;
-    if (b == 0.0) sag = OffLine(x, t1, p00, p10);
-    else if (b == 1.0) sag = OffLine(x, t1, p01, p11);
-    else if (a == 0.0) sag = OffLine(x, t1, p00, p01);
-    else if (a == 1.0) sag = OffLine(x, t1, p10, p11);
-    else
-      sag = std::max(a >= b ? OffPlane(x, t1, p00, p10, p11) : OffPlane(x, t1, p00, p01, p11),
-                     a + b <= 1.0 ? OffPlane(x, t2, p00, p10, p01) : OffPlane(x, t2, p11, p01, p10));
+    const double sag = std::sqrt(std::max((x - t1).SquaredLength(), (x - t2).SquaredLength()));
     double& kept = sideU ? alongU : sideV ? alongV : inside;
     kept = std::max(kept, sag);
   }

@@ -13,9 +13,7 @@
 // middles of the knot spans it holds as well as at its quarters; other
 // surfaces start from the probe that needs most. Every cell whose inside
 // lies farther than the chord height from either pair of its triangles, or
-// a side from its chord (across the triangle's plane or the chord's line,
-// as the mesh is measured: a parameter run at an uneven speed moves the
-// points along the triangles only), is split on its own: along u by the bend of its
+// a side from its chord, is split on its own: along u by the bend of its
 // sides along u and along v by the bend of its sides along v, the twist
 // shared by both (the sag of a cell falls with the square of its size), in
 // 2, 4 or 8 parts, so that no cell is split in a direction the surface

@@ -69,34 +69,8 @@ QmgCountedPtr<QmgBSplineSurface> BumpPatch(double height) {
   return s;
 }
 
-double Dot(const QmgVector3d& a, const QmgVector3d& b) { return a.m_dX * b.m_dX + a.m_dY * b.m_dY + a.m_dZ * b.m_dZ; }
-
-// The distance of p from the triangle (a, b, c), by its nearest point.
-double DistanceToTriangle(const QmgVector3d& p, const QmgVector3d& a, const QmgVector3d& b, const QmgVector3d& c) {
-  const QmgVector3d ab = b - a, ac = c - a, ap = p - a;
-  auto length = [](const QmgVector3d& v) { return std::sqrt(v.SquaredLength()); };
-  const double d1 = Dot(ab, ap), d2 = Dot(ac, ap);
-  if (d1 <= 0 && d2 <= 0) return length(ap);
-  const QmgVector3d bp = p - b;
-  const double d3 = Dot(ab, bp), d4 = Dot(ac, bp);
-  if (d3 >= 0 && d4 <= d3) return length(bp);
-  const double vc = d1 * d4 - d3 * d2;
-  if (vc <= 0 && d1 >= 0 && d3 <= 0) return length(p - (a + ab * (d1 / (d1 - d3))));
-  const QmgVector3d cp = p - c;
-  const double d5 = Dot(ab, cp), d6 = Dot(ac, cp);
-  if (d6 >= 0 && d5 <= d6) return length(cp);
-  const double vb = d5 * d2 - d1 * d6;
-  if (vb <= 0 && d2 >= 0 && d6 <= 0) return length(p - (a + ac * (d2 / (d2 - d6))));
-  const double va = d3 * d6 - d5 * d4;
-  if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0)
-    return length(p - (b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)))));
-  const double denom = 1.0 / (va + vb + vc);
-  return length(p - (a + ab * (vb * denom) + ac * (vc * denom)));
-}
-
-// The largest distance of a cell's centre from the mesh its two triangles
-// make, whichever diagonal cuts it (the nearer of the two triangles that
-// meet at that diagonal).
+// The largest distance of a cell's centre from the middles of its two
+// diagonals' chords.
 double WorstCellSag(const QmgSurface& surface, const std::vector<QmgDomain>& cells) {
   double worst = 0.0;
   auto at = [&](double a, double b) {
@@ -107,10 +81,9 @@ double WorstCellSag(const QmgSurface& surface, const std::vector<QmgDomain>& cel
   for (const QmgDomain& c : cells) {
     const double u0 = c.m_min.m_dX, v0 = c.m_min.m_dY, u1 = c.m_max.m_dX, v1 = c.m_max.m_dY;
     const QmgVector3d m = at(0.5 * (u0 + u1), 0.5 * (v0 + v1));
-    const QmgVector3d p00 = at(u0, v0), p10 = at(u1, v0), p01 = at(u0, v1), p11 = at(u1, v1);
-    const double first = std::min(DistanceToTriangle(m, p00, p10, p11), DistanceToTriangle(m, p00, p11, p01));
-    const double second = std::min(DistanceToTriangle(m, p00, p10, p01), DistanceToTriangle(m, p10, p11, p01));
-    worst = std::max({worst, first, second});
+    const QmgVector3d d1 = (at(u0, v0) + at(u1, v1)) * 0.5;
+    const QmgVector3d d2 = (at(u1, v0) + at(u0, v1)) * 0.5;
+    worst = std::max({worst, std::sqrt((m - d1).SquaredLength()), std::sqrt((m - d2).SquaredLength())});
   }
   return worst;
 }
@@ -276,66 +249,3 @@ TEST(QmWholeDomainGrid, ALooplessFaceOnABumpMeshesWithinTheChordInOnePiece) {
 }
 
 }  // namespace
-
-namespace {
-
-// A parabolic trough, its rulings along u run at an uneven speed (x grows
-// as 0.2 u + 0.8 u^2), bent along v only: no cell needs splitting along u,
-// though the points at a cell's parameters lie off the flat triangles'
-// points at the same parameters by the uneven speed alone.
-QmgCountedPtr<QmgBSplineSurface> UnevenTrough() {
-  const double knots[6] = {0, 0, 0, 1, 1, 1};
-  const double x[3] = {0.0, 0.1, 1.0}, y[3] = {0.0, 0.5, 1.0}, z[3] = {0.0, 0.4, 0.0};
-  std::vector<QmgVector3d> poles;
-  for (uint32_t i = 0; i < 3; ++i)
-    for (uint32_t j = 0; j < 3; ++j) poles.emplace_back(x[i], y[j], z[j]);
-  QmgCountedPtr<QmgBSplineSurface> s;
-  EXPECT_EQ(QmgBSplineSurface::CreateWithFullKnots(2, 2, 3, 3, knots, knots, poles.data(), nullptr, &s), 0u);
-  return s;
-}
-
-}  // namespace
-
-// The cells are tested by how far the surface lies across their triangles,
-// as the mesh is measured: a surface straight along its rulings keeps whole
-// cells along them however unevenly they run, in both ways of splitting,
-// and its loopless face still meshes within the chord.
-TEST(QmWholeDomainGrid, CellsOfATroughStayWholeAlongItsRulings) {
-  auto trough = UnevenTrough();
-  const QmgDomain d = trough->GetDomain();
-  for (const double chord : {0.01, 0.003, 0.001})
-    for (const QmCellSplit split : {QmCellSplit::HalfHeight, QmCellSplit::FewestParts}) {
-      SCOPED_TRACE(testing::Message() << "chord " << chord << " split " << int(split));
-      QmWholeDomainGrid grid;
-      ASSERT_TRUE(grid.Compute(*trough, d, Request(chord, 40.0), split));
-      ExpectCellsTileTheDomain(grid, d);
-      const std::vector<QmgDomain> cells = grid.GetCells();
-      ASSERT_GE(cells.size(), 2u);
-      for (const QmgDomain& c : cells) EXPECT_TRUE(c.m_min.m_dX == d.m_min.m_dX && c.m_max.m_dX == d.m_max.m_dX);
-      EXPECT_EQ(grid.GetSideParameters(0).size(), 2u);
-    }
-  for (const double chord : {0.01, 0.001}) {
-    SCOPED_TRACE(testing::Message() << "mesh at chord " << chord);
-    QmCstPtr<QmShell> shell(new QmShell(0));
-    shell->AddFace(QmCstPtr<QmFace>(new QmFace(trough.Get(), 1, -1, d, 0.0)), 1);
-    QmBrepData* body = CreateSampleBodyFromShell(*shell);
-    ASSERT_NE(body, nullptr);
-    QmBrepModel* created = nullptr;
-    ASSERT_EQ(QmBrepModel::Create(body, 0, created), 0u);
-    QmCstPtr<QmBrepModel> model(created);
-    QmTessellationRequest request;
-    request.m_oParameters.m_dChordHeight = chord;
-    request.m_oParameters.m_dAngle = 40.0;
-    ASSERT_EQ(model->TessellateBody(request, nullptr), 0u);
-    const QmArrayOfTessData* faces = request.m_oParameters.GetFaceTessellations();
-    ASSERT_TRUE(faces != nullptr && faces->GetCount() == 1u);
-    const auto* record = static_cast<const QmSolidFaceTessData*>(faces->GetAt(0));
-    ASSERT_TRUE(record != nullptr && record->IsKindOf(qm::ident::QmSolidFaceTessData::id));
-    QmTessDeviation deviation;
-    ASSERT_EQ(QmMeasureTessDeviation(*record, *trough, 1.0, deviation), 0u);
-    EXPECT_EQ(deviation.m_uiFailed, 0u);
-    EXPECT_EQ(deviation.m_uiBadTriangles, 0u);
-    EXPECT_LE(deviation.m_dLargest, chord);
-    EXPECT_GT(deviation.m_dLargest, 0.2 * chord);
-  }
-}
