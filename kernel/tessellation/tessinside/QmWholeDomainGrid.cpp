@@ -149,7 +149,7 @@ bool FewestEqualParts(const QmgSurface& surface, const QmgVector2d& a, const Qmg
 // place does not set the spacing everywhere; the cells split where the
 // surface bends. false when a probe fails.
 bool SparsestProbe(const QmgSurface& surface, const QmgDomain& d, const QmGraphicParameters& request, bool alongU,
-                   std::vector<double>& out) {
+                   bool equalParts, std::vector<double>& out) {
   static const double kFractions[] = {0.05, 0.5, 0.95};
   const double lo = alongU ? d.m_min.m_dX : d.m_min.m_dY, hi = alongU ? d.m_max.m_dX : d.m_max.m_dY;
   uint32_t fewest = UINT32_MAX;
@@ -164,7 +164,7 @@ bool SparsestProbe(const QmgSurface& surface, const QmgDomain& d, const QmGraphi
     if (count < fewest) {
       fewest = count;
       out = OnSpan(list, count, lo, hi);
-      if (!FewestEqualParts(surface, start, end, 0.5 * request.m_dChordHeight, out)) return false;
+      if (equalParts && !FewestEqualParts(surface, start, end, 0.5 * request.m_dChordHeight, out)) return false;
     }
   }
   return true;
@@ -289,8 +289,8 @@ bool QmWholeDomainGrid::Compute(const QmgSurface& surface, const QmgDomain& doma
   // probes that need most points, so that a bend between the samples of a
   // large cell is not missed.
   if (surface.GetType() == kQmgTypeBSplineSurface) {
-    if (!SparsestProbe(surface, domain, request, true, m_aBaseU) ||
-        !SparsestProbe(surface, domain, request, false, m_aBaseV)) {
+    if (!SparsestProbe(surface, domain, request, true, !fewestParts, m_aBaseU) ||
+        !SparsestProbe(surface, domain, request, false, !fewestParts, m_aBaseV)) {
       m_aBaseU.clear();
       m_aBaseV.clear();
       return false;
