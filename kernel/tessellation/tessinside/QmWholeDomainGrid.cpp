@@ -96,13 +96,60 @@ void ChooseFewestParts(double alongU, double alongV, double sag, double chord, u
     }
 }
 
+QmgVector2d Along(const QmgVector2d& a, const QmgVector2d& b, double t) {
+  return QmgVector2d(a.m_dX + (b.m_dX - a.m_dX) * t, a.m_dY + (b.m_dY - a.m_dY) * t);
+}
+
+// Whether the line from a to b, cut into n equal parts, keeps the height
+// at each part's middle and quarters.
+bool EqualPartsKeep(const QmgSurface& surface, const QmgVector2d& a, const QmgVector2d& b, uint32_t n, double height,
+                    bool& keeps) {
+  keeps = true;
+  QmgVector3d prev;
+  if (surface.Evaluate(a, &prev) != 0) return false;
+  for (uint32_t k = 0; k < n && keeps; ++k) {
+    QmgVector3d next;
+    if (surface.Evaluate(Along(a, b, double(k + 1) / n), &next) != 0) return false;
+    for (const double f : {0.25, 0.5, 0.75}) {
+      QmgVector3d x;
+      if (surface.Evaluate(Along(a, b, (k + f) / n), &x) != 0) return false;
+      const QmgVector3d on = prev + (next - prev) * f;
+      if ((x - on).SquaredLength() > height * height) keeps = false;
+    }
+    prev = next;
+  }
+  return true;
+}
+
+// The probe's parts replaced by the fewest equal parts of the line that
+// keep the height, when there are fewer of those (searched by halving the
+// range of counts, the sag falling as the parts grow).
+bool FewestEqualParts(const QmgSurface& surface, const QmgVector2d& a, const QmgVector2d& b, double height,
+                      std::vector<double>& bounds) {
+  if (bounds.size() < 3) return true;
+  uint32_t lo = 1, hi = static_cast<uint32_t>(bounds.size() - 1);  // hi parts: the probe's count
+  bool keeps = false;
+  if (!EqualPartsKeep(surface, a, b, hi, height, keeps)) return false;
+  if (!keeps) return true;
+  while (hi - lo > 1) {
+    const uint32_t mid = lo + (hi - lo) / 2;
+    if (!EqualPartsKeep(surface, a, b, mid, height, keeps)) return false;
+    (keeps ? hi : lo) = mid;
+  }
+  if (hi + 1 >= bounds.size()) return true;
+  const double first = bounds.front(), last = bounds.back();
+  bounds.clear();
+  for (uint32_t k = 0; k <= hi; ++k) bounds.push_back(k == hi ? last : first + (last - first) * k / hi);
+  return true;
+}
+
 // The first cells' bounds along a direction: the parameters of the probe
 // line (of three, near both borders and in the middle of the other
 // direction's span) that needs the fewest points, so that a bend in one
 // place does not set the spacing everywhere; the cells split where the
 // surface bends. false when a probe fails.
 bool SparsestProbe(const QmgSurface& surface, const QmgDomain& d, const QmGraphicParameters& request, bool alongU,
-                   std::vector<double>& out) {
+                   bool equalParts, std::vector<double>& out) {
   static const double kFractions[] = {0.05, 0.5, 0.95};
   const double lo = alongU ? d.m_min.m_dX : d.m_min.m_dY, hi = alongU ? d.m_max.m_dX : d.m_max.m_dY;
   uint32_t fewest = UINT32_MAX;
@@ -117,6 +164,7 @@ bool SparsestProbe(const QmgSurface& surface, const QmgDomain& d, const QmGraphi
     if (count < fewest) {
       fewest = count;
       out = OnSpan(list, count, lo, hi);
+      if (equalParts && !FewestEqualParts(surface, start, end, 0.5 * request.m_dChordHeight, out)) return false;
     }
   }
   return true;
@@ -176,8 +224,8 @@ bool TestCell(const QmgSurface& surface, const CellSample& c, const std::vector<
     const QmgVector3d t1 = a >= b ? p00 + (p10 - p00) * a + (p11 - p10) * b : p00 + (p01 - p00) * b + (p11 - p01) * a;
     const QmgVector3d t2 = a + b <= 1.0 ? p00 + (p10 - p00) * a + (p01 - p00) * b
                                         : p11 + (p01 - p11) * (1.0 - a) + (p10 - p11) * (1.0 - b);
-    const double sag = std::sqrt(std::max((x - t1).SquaredLength(), (x - t2).SquaredLength()));
     const bool sideU = b == 0.0 || b == 1.0, sideV = a == 0.0 || a == 1.0;
+    const double sag = std::sqrt(std::max((x - t1).SquaredLength(), (x - t2).SquaredLength()));
     double& kept = sideU ? alongU : sideV ? alongV : inside;
     kept = std::max(kept, sag);
   }
@@ -241,8 +289,8 @@ bool QmWholeDomainGrid::Compute(const QmgSurface& surface, const QmgDomain& doma
   // probes that need most points, so that a bend between the samples of a
   // large cell is not missed.
   if (surface.GetType() == kQmgTypeBSplineSurface) {
-    if (!SparsestProbe(surface, domain, request, true, m_aBaseU) ||
-        !SparsestProbe(surface, domain, request, false, m_aBaseV)) {
+    if (!SparsestProbe(surface, domain, request, true, !fewestParts, m_aBaseU) ||
+        !SparsestProbe(surface, domain, request, false, !fewestParts, m_aBaseV)) {
       m_aBaseU.clear();
       m_aBaseV.clear();
       return false;

@@ -8,7 +8,10 @@
 //
 // On a B-spline surface the cells start from the parameters of the probe
 // line that needs the fewest points in each direction (a bend in one place
-// does not set the spacing everywhere), and each cell is tested at the
+// does not set the spacing everywhere), or on a whole face the fewest
+// equal parts of that line that keep half the height where those are
+// fewer (a trimmed face keeps the probe's: on equal parts its triangles
+// beside the loops strayed past the height), and each cell is tested at the
 // middles of the knot spans it holds as well as at its quarters; other
 // surfaces start from the probe that needs most. Every cell whose inside
 // lies farther than the chord height from either pair of its triangles, or

@@ -31,6 +31,7 @@
 #include "tessellation/QmArrayOfTessData.h"
 #include "tessellation/QmFaceTriangleCorners.h"
 #include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/tessinside/QmFaceInteriorMeshing.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmFace.h"
 #include "topology/QmShell.h"
@@ -249,3 +250,44 @@ TEST(QmWholeDomainGrid, ALooplessFaceOnABumpMeshesWithinTheChordInOnePiece) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dome bent alike along both directions (z = 0.6 (u (1 - u) + v (1 - v))),
+// its parameters run evenly.
+QmgCountedPtr<QmgBSplineSurface> Dome() {
+  const double knots[6] = {0, 0, 0, 1, 1, 1};
+  const double lift[3] = {0.0, 1.0, 0.0};
+  std::vector<QmgVector3d> poles;
+  for (uint32_t i = 0; i < 3; ++i)
+    for (uint32_t j = 0; j < 3; ++j) poles.emplace_back(i / 2.0, j / 2.0, 0.3 * (lift[i] + lift[j]));
+  QmgCountedPtr<QmgBSplineSurface> s;
+  EXPECT_EQ(QmgBSplineSurface::CreateWithFullKnots(2, 2, 3, 3, knots, knots, poles.data(), nullptr, &s), 0u);
+  return s;
+}
+
+}  // namespace
+
+// Where the probe line's halvings overshoot, the first cells take the
+// fewest equal parts that keep half the height instead: fewer cells than
+// the probe's parts in both directions give, still within the chord.
+TEST(QmWholeDomainGrid, ADomeTakesFewerCellsThanTheProbesHalvingsWithinTheChord) {
+  auto dome = Dome();
+  const QmgDomain d = dome->GetDomain();
+  const double chord = 0.002;
+  uint32_t fewest = UINT32_MAX;
+  for (const double v : {0.05, 0.5, 0.95}) {
+    QmTArray<double> list;
+    uint32_t count = 0;
+    ASSERT_EQ(ProbeIsoParameters(*dome, d, QmgVector2d(0, v), QmgVector2d(1, v), Request(chord, 40.0), 0, list, count),
+              0);
+    fewest = std::min(fewest, count);
+  }
+  ASSERT_GE(fewest, 3u);
+  QmWholeDomainGrid grid;
+  ASSERT_TRUE(grid.Compute(*dome, d, Request(chord, 40.0)));
+  ExpectCellsTileTheDomain(grid, d);
+  const std::vector<QmgDomain> cells = grid.GetCells();
+  EXPECT_LT(cells.size(), size_t(fewest - 1) * (fewest - 1));
+  EXPECT_LE(WorstCellSag(*dome, cells), chord * (1 + 1e-9));
+}
