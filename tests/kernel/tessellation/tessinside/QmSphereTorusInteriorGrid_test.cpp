@@ -258,6 +258,55 @@ double SphereSag(const QmgVector3d& a, const QmgVector3d& b, const QmgVector3d& 
   return radius - std::sqrt(std::max(0.0, radius * radius - circumradius * circumradius));
 }
 
+struct RowPoint {
+  QmgVector3d p;
+  double along;
+};
+using Rows = std::vector<std::vector<RowPoint>>;
+
+// The fewest, the most and the sum of the rows' parts: a row of n parts
+// round a closed direction holds n - 1 points off the seam and one half a
+// step inside it on either side.
+struct RowParts {
+  size_t fewest = 0, most = 0, total = 0;
+};
+RowParts CountRowParts(const Rows& rows) {
+  RowParts parts{rows[0].size() - 1, rows[0].size() - 1, 0};
+  for (const auto& row : rows) {
+    parts.fewest = std::min(parts.fewest, row.size() - 1);
+    parts.most = std::max(parts.most, row.size() - 1);
+    parts.total += row.size() - 1;
+  }
+  return parts;
+}
+
+// Triangulates each band between two neighbouring rows as one strip and
+// hands every triangle to measure: the strip steps along the row whose next
+// point comes first along them, or, with shorterDiagonal, along the row
+// whose next point gives the shorter diagonal, as a Delaunay triangulation
+// does.
+template <class Measure>
+void MeasureBands(const Rows& rows, bool shorterDiagonal, const Measure& measure) {
+  for (size_t r = 0; r + 1 < rows.size(); ++r) {
+    const auto &low = rows[r], &high = rows[r + 1];
+    size_t i = 0, j = 0;
+    while (i + 1 < low.size() || j + 1 < high.size()) {
+      bool stepLow = j + 1 >= high.size();
+      if (!stepLow && i + 1 < low.size())
+        stepLow = shorterDiagonal
+                      ? (low[i + 1].p - high[j].p).SquaredLength() <= (high[j + 1].p - low[i].p).SquaredLength()
+                      : low[i + 1].along <= high[j + 1].along;
+      if (stepLow) {
+        measure(low[i].p, low[i + 1].p, high[j].p);
+        ++i;
+      } else {
+        measure(low[i].p, high[j + 1].p, high[j].p);
+        ++j;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 // A whole sphere's rows of constant latitude take the points their own
@@ -280,35 +329,30 @@ TEST(QmSphereTorusInteriorGrid, SphereRowsTakeThePointsTheirLatitudeNeedsAndKeep
     const QmArrayOfStripes& set = *face->m_aInnerWires.m_pData[0];
     ASSERT_GT(set.GetCount(), 3u);
     std::vector<QmgVector3d> poles;
-    std::vector<std::vector<GridPoint>> rows;
+    Rows rows;
     for (uint32_t k = 0; k < set.GetCount(); ++k) {
       const QmStripe& stripe = set.GetStripe(k);
-      std::vector<GridPoint> row;
+      std::vector<RowPoint> row;
       for (uint32_t i = 0; i < stripe.m_aIndexes.GetCount(); ++i) {
         float x, y, z;
         ASSERT_TRUE(face->GetPoint(static_cast<uint32_t>(stripe.m_aIndexes[i]) / 3, x, y, z));
-        row.push_back({QmgVector3d(x, y, z), QmgVector2d(stripe.m_aParameters[2 * i], stripe.m_aParameters[2 * i + 1])});
+        if (k != 0) {
+          EXPECT_DOUBLE_EQ(stripe.m_aParameters[2 * i + 1], stripe.m_aParameters[1]);  // one latitude
+        }
+        row.push_back({QmgVector3d(x, y, z), stripe.m_aParameters[2 * i]});
       }
       if (k == 0) {
         ASSERT_EQ(row.size(), 2u);
-        for (const GridPoint& g : row) poles.push_back(g.p);
+        for (const RowPoint& pole : row) poles.push_back(pole.p);
       } else {
         ASSERT_GE(row.size(), 2u);
-        for (const GridPoint& g : row) EXPECT_DOUBLE_EQ(g.uv.m_dY, row[0].uv.m_dY);  // constant latitude
         rows.push_back(row);
       }
     }
-    // A row of n parts round the sphere holds n - 1 points off the seam and
-    // one half a step inside it on either side.
-    size_t fewest = rows[0].size() - 1, most = fewest, total = 0;
-    for (const auto& row : rows) {
-      fewest = std::min(fewest, row.size() - 1);
-      most = std::max(most, row.size() - 1);
-      total += row.size() - 1;
-    }
-    EXPECT_EQ(fewest * 2, most);
-    EXPECT_LT(total, static_cast<size_t>(0.9 * static_cast<double>(most * rows.size())));
-    for (const auto& row : rows) EXPECT_EQ(most % (row.size() - 1), 0u) << row.size();
+    const RowParts parts = CountRowParts(rows);
+    EXPECT_EQ(parts.fewest * 2, parts.most);
+    EXPECT_LT(parts.total, static_cast<size_t>(0.9 * static_cast<double>(parts.most * rows.size())));
+    for (const auto& row : rows) EXPECT_EQ(parts.most % (row.size() - 1), 0u) << row.size();
     // Fewer lines across than the even grid of powers of two would take.
     const double step = InteriorAngularStep(radius, 0.5 * c.chord, c.angle * kPi / 180.0);
     EXPECT_LE(rows.size() + 1, static_cast<size_t>(FewestGridSubdivision(kPi, step).m_uiCount));
@@ -317,22 +361,7 @@ TEST(QmSphereTorusInteriorGrid, SphereRowsTakeThePointsTheirLatitudeNeedsAndKeep
     const auto measure = [&](const QmgVector3d& a, const QmgVector3d& b, const QmgVector3d& d) {
       worst = std::max(worst, SphereSag(a, b, d, radius));
     };
-    for (size_t r = 0; r + 1 < rows.size(); ++r) {
-      const auto &low = rows[r], &high = rows[r + 1];
-      size_t i = 0, j = 0;
-      while (i + 1 < low.size() || j + 1 < high.size()) {
-        // The shorter diagonal, as a Delaunay triangulation takes it.
-        const bool stepLow = j + 1 >= high.size() || (i + 1 < low.size() && (low[i + 1].p - high[j].p).SquaredLength() <=
-                                                                               (high[j + 1].p - low[i].p).SquaredLength());
-        if (stepLow) {
-          measure(low[i].p, low[i + 1].p, high[j].p);
-          ++i;
-        } else {
-          measure(low[i].p, high[j + 1].p, high[j].p);
-          ++j;
-        }
-      }
-    }
+    MeasureBands(rows, true, measure);
     for (size_t i = 0; i + 1 < rows.front().size(); ++i) measure(poles[0], rows.front()[i].p, rows.front()[i + 1].p);
     for (size_t i = 0; i + 1 < rows.back().size(); ++i) measure(poles[1], rows.back()[i].p, rows.back()[i + 1].p);
     EXPECT_LE(worst, c.chord * (1.0 + 1e-4));
@@ -346,11 +375,6 @@ namespace {
 double TorusDistance(const QmgVector3d& p, double major, double minor) {
   return std::fabs(std::hypot(std::hypot(p.m_dX, p.m_dY) - major, p.m_dZ) - minor);
 }
-
-struct RowPoint {
-  QmgVector3d p;
-  double along;
-};
 
 }  // namespace
 
@@ -373,7 +397,7 @@ TEST(QmSphereTorusInteriorGrid, TorusRowsTakeThePointsTheirBendNeedsAndKeepTheCh
     ASSERT_EQ(face->m_aInnerWires.m_uiCount, 1u);
     const QmArrayOfStripes& set = *face->m_aInnerWires.m_pData[0];
     ASSERT_GT(set.GetCount(), 3u);
-    std::vector<std::vector<RowPoint>> rows;
+    Rows rows;
     for (uint32_t k = 0; k < set.GetCount(); ++k) {
       const QmStripe& stripe = set.GetStripe(k);
       const uint32_t n = stripe.m_aIndexes.GetCount();
@@ -388,20 +412,13 @@ TEST(QmSphereTorusInteriorGrid, TorusRowsTakeThePointsTheirBendNeedsAndKeepTheCh
       }
       rows.push_back(row);
     }
-    // A row of n parts round the closed direction holds n - 1 points off
-    // the seam and one half a step inside it on either side.
-    size_t fewest = rows[0].size() - 1, most = rows[0].size() - 1, total = 0;
-    for (const auto& row : rows) {
-      fewest = std::min(fewest, row.size() - 1);
-      most = std::max(most, row.size() - 1);
-      total += row.size() - 1;
-    }
-    EXPECT_LE(fewest * 2, most);
-    EXPECT_LT(total, static_cast<size_t>(0.8 * static_cast<double>(most * rows.size())));
-    EXPECT_EQ(most, static_cast<size_t>(face->m_usCountU));
+    const RowParts parts = CountRowParts(rows);
+    EXPECT_LE(parts.fewest * 2, parts.most);
+    EXPECT_LT(parts.total, static_cast<size_t>(0.8 * static_cast<double>(parts.most * rows.size())));
+    EXPECT_EQ(parts.most, static_cast<size_t>(face->m_usCountU));
     // The counts nest (a row's parts divide the finest rows'), so that a
     // coarser row's points stand over points of the finer ones.
-    for (const auto& row : rows) EXPECT_EQ(most % (row.size() - 1), 0u) << row.size();
+    for (const auto& row : rows) EXPECT_EQ(parts.most % (row.size() - 1), 0u) << row.size();
 
     double worst = 0.0;
     const auto measure = [&](const QmgVector3d& a, const QmgVector3d& b, const QmgVector3d& d) {
@@ -409,20 +426,7 @@ TEST(QmSphereTorusInteriorGrid, TorusRowsTakeThePointsTheirBendNeedsAndKeepTheCh
                         TorusDistance((a + b) * 0.5, major, minor), TorusDistance((b + d) * 0.5, major, minor),
                         TorusDistance((a + d) * 0.5, major, minor)});
     };
-    for (size_t r = 0; r + 1 < rows.size(); ++r) {
-      const auto &low = rows[r], &high = rows[r + 1];
-      size_t i = 0, j = 0;
-      while (i + 1 < low.size() || j + 1 < high.size()) {
-        const bool stepLow = j + 1 >= high.size() || (i + 1 < low.size() && low[i + 1].along <= high[j + 1].along);
-        if (stepLow) {
-          measure(low[i].p, low[i + 1].p, high[j].p);
-          ++i;
-        } else {
-          measure(low[i].p, high[j + 1].p, high[j].p);
-          ++j;
-        }
-      }
-    }
+    MeasureBands(rows, false, measure);
     EXPECT_LE(worst, c.chord * 1.001);
     EXPECT_GT(worst, 0.3 * c.chord);  // the height is used, not wasted
   }
