@@ -79,6 +79,10 @@ struct GridPlan {
   // its holes, or its loops go round the direction): the grid line of that
   // seam belongs to it.
   bool seamInsideU = false, seamInsideV = false;
+  // The borders across the rows are poles (a whole sphere's rows of
+  // constant latitude): no loop chord runs there, so no row half a step
+  // inside them.
+  bool polesAcross = false;
 };
 
 // A face framed by the rectangle of the whole domain (its loops are holes)
@@ -131,21 +135,21 @@ uint32_t BuildGrid(const QmgSurface& surface, const GridPlan& g, QmPoolOfPoints&
   const bool ownCounts = rowCounts != nullptr && rowCounts->size() == rows && rows > r0;
   // Positions in steps, in order: the half steps inside borders (where
   // the grid starts at 1) first and last.
-  const auto positions = [ownCounts](uint32_t first, uint32_t count) {
-    const bool half = ownCounts && first == 1;
+  const auto positions = [ownCounts](uint32_t first, uint32_t count, bool halfSteps) {
+    const bool half = ownCounts && halfSteps && first == 1;
     std::vector<double> at;
     if (half) at.push_back(0.5);
     for (uint32_t k = first; k < count; ++k) at.push_back(k);
     if (half) at.push_back(count - 0.5);
     return at;
   };
-  for (const double r : positions(r0, rows)) {
+  for (const double r : positions(r0, rows, !g.polesAcross)) {
     const uint32_t index = std::min(rows - 1, std::max(r0, static_cast<uint32_t>(std::lround(std::floor(r)))));
     const bool own = ownCounts && (*rowCounts)[index] != 0;
     const uint32_t columns = own ? (*rowCounts)[index] : g.rowsOfConstantV ? g.u.m_uiCount : g.v.m_uiCount;
     const double along = own ? (g.rowsOfConstantV ? spanU : spanV) / columns : g.rowsOfConstantV ? du : dv;
     QmCstPtr<QmStripe> row(new QmStripe);
-    for (const double c : positions(c0, columns)) {
+    for (const double c : positions(c0, columns, true)) {
       const double u = g.rowsOfConstantV ? g.domain.m_min.m_dX + c * along : g.domain.m_min.m_dX + r * du;
       const double v = g.rowsOfConstantV ? g.domain.m_min.m_dY + r * dv : g.domain.m_min.m_dY + c * along;
       const uint32_t status = AddGridPoint(surface, u, v, pool, *row);
@@ -335,13 +339,37 @@ int TessellateSphereInside(const QmgSurface& surface, const QmgDomain& domain, c
   g.domain = domain;
   g.closedU = closedU;
   g.closedV = closedV;
-  g.u = InteriorGridSubdivision(spanU, step);
-  g.v = InteriorGridSubdivision(spanV, step);
-  g.rowsOfConstantV = g.v.m_dPower < g.u.m_dPower;
   // A face holding both poles and framed by the whole domain, or going
   // round the poles between its loops or round one pole inside its loop:
   // its u seam lies inside it.
   g.seamInsideU = (closedU && SeamsInsideFace(face, closedU, true)) || StartsOnSeamInsideFace(face, surface, domain, 0);
+  // A whole sphere framed by its seam edge, from pole to pole: the fewest
+  // lines each way, and rows of constant latitude that take the points
+  // their own circle needs (fewer towards the poles). Other faces keep the
+  // even grid of powers of two: their loops inside the domain lean on its
+  // slack.
+  const bool ownRows = closedU && !g.seamInsideU && std::fabs(spanV - kPi) <= 1e-9 * kPi;
+  g.u = ownRows ? FewestGridSubdivision(spanU, step) : InteriorGridSubdivision(spanU, step);
+  g.v = ownRows ? FewestGridSubdivision(spanV, step) : InteriorGridSubdivision(spanV, step);
+  g.rowsOfConstantV = g.v.m_dPower < g.u.m_dPower;
+  std::vector<uint32_t> rowCounts;
+  // Fewer than 8 rows: too few to save on, the even grid.
+  if (ownRows && g.rowsOfConstantV && g.v.m_uiCount >= 8) {
+    g.polesAcross = true;
+    const double a = request.m_dAngle * kPi / 180.0;
+    rowCounts = RowPartCounts(surface, g, request.m_dChordHeight, FewestGridSubdivision(spanU, a).m_uiCount);
+  }
+  if (!rowCounts.empty()) {
+    // The finest rows' count is the grid's along them.
+    g.u.m_uiCount = *std::max_element(rowCounts.begin(), rowCounts.end());
+    g.u.m_dPower = g.u.m_uiCount;
+  } else if (ownRows) {
+    // Too coarse: the even grid.
+    g.polesAcross = false;
+    g.u = InteriorGridSubdivision(spanU, step);
+    g.v = InteriorGridSubdivision(spanV, step);
+    g.rowsOfConstantV = g.v.m_dPower < g.u.m_dPower;
+  }
 
   QmCstPtr<QmArrayOfStripes> out(new QmArrayOfStripes);
   QmCstPtr<QmStripe> poles(new QmStripe);
@@ -351,7 +379,7 @@ int TessellateSphereInside(const QmgSurface& surface, const QmgDomain& domain, c
     if (status != 0) return static_cast<int>(status);
   }
   out->Add(poles.Get());
-  const uint32_t status = BuildGrid(surface, g, *pool, *out);
+  const uint32_t status = BuildGrid(surface, g, *pool, *out, &rowCounts);
   if (status != 0) return static_cast<int>(status);
   face.m_usCountU = 1;
   face.m_usCountV = 1;

@@ -258,43 +258,114 @@ double SphereSag(const QmgVector3d& a, const QmgVector3d& b, const QmgVector3d& 
   return radius - std::sqrt(std::max(0.0, radius * radius - circumradius * circumradius));
 }
 
+struct RowPoint {
+  QmgVector3d p;
+  double along;
+};
+using Rows = std::vector<std::vector<RowPoint>>;
+
+// The fewest, the most and the sum of the rows' parts: a row of n parts
+// round a closed direction holds n - 1 points off the seam and one half a
+// step inside it on either side.
+struct RowParts {
+  size_t fewest = 0, most = 0, total = 0;
+};
+RowParts CountRowParts(const Rows& rows) {
+  RowParts parts{rows[0].size() - 1, rows[0].size() - 1, 0};
+  for (const auto& row : rows) {
+    parts.fewest = std::min(parts.fewest, row.size() - 1);
+    parts.most = std::max(parts.most, row.size() - 1);
+    parts.total += row.size() - 1;
+  }
+  return parts;
+}
+
+// Triangulates each band between two neighbouring rows as one strip and
+// hands every triangle to measure: the strip steps along the row whose next
+// point comes first along them, or, with shorterDiagonal, along the row
+// whose next point gives the shorter diagonal, as a Delaunay triangulation
+// does.
+template <class Measure>
+void MeasureBands(const Rows& rows, bool shorterDiagonal, const Measure& measure) {
+  for (size_t r = 0; r + 1 < rows.size(); ++r) {
+    const auto &low = rows[r], &high = rows[r + 1];
+    size_t i = 0, j = 0;
+    while (i + 1 < low.size() || j + 1 < high.size()) {
+      bool stepLow = j + 1 >= high.size();
+      if (!stepLow && i + 1 < low.size())
+        stepLow = shorterDiagonal
+                      ? (low[i + 1].p - high[j].p).SquaredLength() <= (high[j + 1].p - low[i].p).SquaredLength()
+                      : low[i + 1].along <= high[j + 1].along;
+      if (stepLow) {
+        measure(low[i].p, low[i + 1].p, high[j].p);
+        ++i;
+      } else {
+        measure(low[i].p, high[j + 1].p, high[j].p);
+        ++j;
+      }
+    }
+  }
+}
+
 }  // namespace
 
-// The grid's cells are cut into two triangles along a diagonal; whichever
-// diagonal the triangulation takes, both triangles stay within the chord
-// height of the sphere, for chord heights that bind (the angle is wide).
-TEST(QmSphereTorusInteriorGrid, SphereGridCellsKeepTheChordHeight) {
+// A whole sphere's rows of constant latitude take the points their own
+// circle needs: rows towards the poles take half the equator's, and the
+// counts nest. Every band between two rows, triangulated from either
+// row's points in turn, and every fan from a pole to its row stay within
+// the chord height of the sphere, for chord heights that bind.
+TEST(QmSphereTorusInteriorGrid, SphereRowsTakeThePointsTheirLatitudeNeedsAndKeepTheChord) {
   const double radius = 10.0;
-  for (double chord : {0.3, 0.05, 0.01}) {
-    SCOPED_TRACE(chord);
+  const struct Case {
+    double chord, angle;
+  } cases[] = {{0.3, 90.0}, {0.05, 90.0}, {0.01, 90.0}, {0.002, 20.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "chord " << c.chord << " angle " << c.angle);
     auto sphere = Sphere(radius);
     auto face = facetest::Face({});
-    ASSERT_EQ(TessellateSphereInside(*sphere, sphere->GetDomain(), Request(chord, 90.0), *face, true, false), 0);
+    ASSERT_EQ(TessellateSphereInside(*sphere, sphere->GetDomain(), Request(c.chord, c.angle), *face, true, false),
+              0);
     ASSERT_EQ(face->m_aInnerWires.m_uiCount, 1u);
     const QmArrayOfStripes& set = *face->m_aInnerWires.m_pData[0];
     ASSERT_GT(set.GetCount(), 3u);
-    std::vector<std::vector<QmgVector3d>> rows;
-    for (uint32_t k = 1; k < set.GetCount(); ++k) {
+    std::vector<QmgVector3d> poles;
+    Rows rows;
+    for (uint32_t k = 0; k < set.GetCount(); ++k) {
       const QmStripe& stripe = set.GetStripe(k);
-      std::vector<QmgVector3d> row;
+      std::vector<RowPoint> row;
       for (uint32_t i = 0; i < stripe.m_aIndexes.GetCount(); ++i) {
         float x, y, z;
         ASSERT_TRUE(face->GetPoint(static_cast<uint32_t>(stripe.m_aIndexes[i]) / 3, x, y, z));
-        row.push_back(QmgVector3d(x, y, z));
+        if (k != 0) {
+          EXPECT_DOUBLE_EQ(stripe.m_aParameters[2 * i + 1], stripe.m_aParameters[1]);  // one latitude
+        }
+        row.push_back({QmgVector3d(x, y, z), stripe.m_aParameters[2 * i]});
       }
-      rows.push_back(row);
+      if (k == 0) {
+        ASSERT_EQ(row.size(), 2u);
+        for (const RowPoint& pole : row) poles.push_back(pole.p);
+      } else {
+        ASSERT_GE(row.size(), 2u);
+        rows.push_back(row);
+      }
     }
+    const RowParts parts = CountRowParts(rows);
+    EXPECT_EQ(parts.fewest * 2, parts.most);
+    EXPECT_LT(parts.total, static_cast<size_t>(0.9 * static_cast<double>(parts.most * rows.size())));
+    for (const auto& row : rows) EXPECT_EQ(parts.most % (row.size() - 1), 0u) << row.size();
+    // Fewer lines across than the even grid of powers of two would take.
+    const double step = InteriorAngularStep(radius, 0.5 * c.chord, c.angle * kPi / 180.0);
+    EXPECT_LE(rows.size() + 1, static_cast<size_t>(FewestGridSubdivision(kPi, step).m_uiCount));
+
     double worst = 0.0;
-    for (size_t r = 0; r + 1 < rows.size(); ++r) {
-      ASSERT_EQ(rows[r].size(), rows[r + 1].size());
-      for (size_t i = 0; i + 1 < rows[r].size(); ++i) {
-        const QmgVector3d &a = rows[r][i], &b = rows[r][i + 1], &c = rows[r + 1][i], &d = rows[r + 1][i + 1];
-        worst = std::max({worst, SphereSag(a, b, d, radius), SphereSag(a, d, c, radius), SphereSag(a, b, c, radius),
-                          SphereSag(b, d, c, radius)});
-      }
-    }
-    EXPECT_LE(worst, chord * (1.0 + 1e-4));
-    EXPECT_GT(worst, 0.1 * chord);  // the grid is not needlessly fine
+    const auto measure = [&](const QmgVector3d& a, const QmgVector3d& b, const QmgVector3d& d) {
+      worst = std::max(worst, SphereSag(a, b, d, radius));
+    };
+    MeasureBands(rows, true, measure);
+    for (size_t i = 0; i + 1 < rows.front().size(); ++i) measure(poles[0], rows.front()[i].p, rows.front()[i + 1].p);
+    for (size_t i = 0; i + 1 < rows.back().size(); ++i) measure(poles[1], rows.back()[i].p, rows.back()[i + 1].p);
+    EXPECT_LE(worst, c.chord * (1.0 + 1e-4));
+    EXPECT_GT(worst, 0.3 * c.chord);  // the height is used, not wasted
   }
 }
 
@@ -304,11 +375,6 @@ namespace {
 double TorusDistance(const QmgVector3d& p, double major, double minor) {
   return std::fabs(std::hypot(std::hypot(p.m_dX, p.m_dY) - major, p.m_dZ) - minor);
 }
-
-struct RowPoint {
-  QmgVector3d p;
-  double along;
-};
 
 }  // namespace
 
@@ -331,7 +397,7 @@ TEST(QmSphereTorusInteriorGrid, TorusRowsTakeThePointsTheirBendNeedsAndKeepTheCh
     ASSERT_EQ(face->m_aInnerWires.m_uiCount, 1u);
     const QmArrayOfStripes& set = *face->m_aInnerWires.m_pData[0];
     ASSERT_GT(set.GetCount(), 3u);
-    std::vector<std::vector<RowPoint>> rows;
+    Rows rows;
     for (uint32_t k = 0; k < set.GetCount(); ++k) {
       const QmStripe& stripe = set.GetStripe(k);
       const uint32_t n = stripe.m_aIndexes.GetCount();
@@ -346,20 +412,13 @@ TEST(QmSphereTorusInteriorGrid, TorusRowsTakeThePointsTheirBendNeedsAndKeepTheCh
       }
       rows.push_back(row);
     }
-    // A row of n parts round the closed direction holds n - 1 points off
-    // the seam and one half a step inside it on either side.
-    size_t fewest = rows[0].size() - 1, most = rows[0].size() - 1, total = 0;
-    for (const auto& row : rows) {
-      fewest = std::min(fewest, row.size() - 1);
-      most = std::max(most, row.size() - 1);
-      total += row.size() - 1;
-    }
-    EXPECT_LE(fewest * 2, most);
-    EXPECT_LT(total, static_cast<size_t>(0.8 * static_cast<double>(most * rows.size())));
-    EXPECT_EQ(most, static_cast<size_t>(face->m_usCountU));
+    const RowParts parts = CountRowParts(rows);
+    EXPECT_LE(parts.fewest * 2, parts.most);
+    EXPECT_LT(parts.total, static_cast<size_t>(0.8 * static_cast<double>(parts.most * rows.size())));
+    EXPECT_EQ(parts.most, static_cast<size_t>(face->m_usCountU));
     // The counts nest (a row's parts divide the finest rows'), so that a
     // coarser row's points stand over points of the finer ones.
-    for (const auto& row : rows) EXPECT_EQ(most % (row.size() - 1), 0u) << row.size();
+    for (const auto& row : rows) EXPECT_EQ(parts.most % (row.size() - 1), 0u) << row.size();
 
     double worst = 0.0;
     const auto measure = [&](const QmgVector3d& a, const QmgVector3d& b, const QmgVector3d& d) {
@@ -367,37 +426,27 @@ TEST(QmSphereTorusInteriorGrid, TorusRowsTakeThePointsTheirBendNeedsAndKeepTheCh
                         TorusDistance((a + b) * 0.5, major, minor), TorusDistance((b + d) * 0.5, major, minor),
                         TorusDistance((a + d) * 0.5, major, minor)});
     };
-    for (size_t r = 0; r + 1 < rows.size(); ++r) {
-      const auto &low = rows[r], &high = rows[r + 1];
-      size_t i = 0, j = 0;
-      while (i + 1 < low.size() || j + 1 < high.size()) {
-        const bool stepLow = j + 1 >= high.size() || (i + 1 < low.size() && low[i + 1].along <= high[j + 1].along);
-        if (stepLow) {
-          measure(low[i].p, low[i + 1].p, high[j].p);
-          ++i;
-        } else {
-          measure(low[i].p, high[j + 1].p, high[j].p);
-          ++j;
-        }
-      }
-    }
+    MeasureBands(rows, false, measure);
     EXPECT_LE(worst, c.chord * 1.001);
     EXPECT_GT(worst, 0.3 * c.chord);  // the height is used, not wasted
   }
 }
 
-// The sample torus through the standard method: rows of different counts
-// are triangulated without a triangle reaching across a row (measured by
-// projection within the chord at every height), and the face takes
-// clearly fewer triangles than a grid of the finest rows' spacing.
-TEST(QmSphereTorusInteriorGrid, TheSampleTorusMeshesWithinTheChordOnFewerPointsThanAnEvenGrid) {
+// The sample torus and sphere through the standard method: rows of
+// different counts are triangulated without a triangle reaching across a
+// row (measured by projection within the chord at every height), and the
+// face takes clearly fewer triangles than a grid of the finest rows'
+// spacing.
+TEST(QmSphereTorusInteriorGrid, TheSampleTorusAndSphereMeshWithinTheChordOnFewerPointsThanAnEvenGrid) {
   const struct Case {
+    bool sphere;
     double chord, angle;
-  } cases[] = {{0.01, 20.0}, {0.005, 40.0}, {0.003, 20.0}, {0.001, 20.0}};
+  } cases[] = {{false, 0.01, 20.0}, {false, 0.005, 40.0}, {false, 0.003, 20.0}, {false, 0.001, 20.0},
+               {true, 0.005, 40.0}, {true, 0.003, 20.0},  {true, 0.002, 20.0},  {true, 0.001, 20.0}};
   for (const Case& c : cases) {
     const double chord = c.chord;
-    SCOPED_TRACE(testing::Message() << "chord " << chord << " angle " << c.angle);
-    QmCstPtr<QmBrepData> body(CreateSampleTorus());
+    SCOPED_TRACE(testing::Message() << (c.sphere ? "sphere" : "torus") << " chord " << chord << " angle " << c.angle);
+    QmCstPtr<QmBrepData> body(c.sphere ? CreateSampleSphere() : CreateSampleTorus());
     ASSERT_NE(body.Get(), nullptr);
     QmBrepModel* made = nullptr;
     ASSERT_EQ(QmBrepModel::Create(body.Get(), 0, made), 0u);
@@ -415,8 +464,14 @@ TEST(QmSphereTorusInteriorGrid, TheSampleTorusMeshesWithinTheChordOnFewerPointsT
     EXPECT_EQ(deviation.m_uiBadTriangles, 0u);
     EXPECT_LE(deviation.m_dLargest, chord * 1.001);
     const double angle = c.angle * kPi / 180.0;
-    const double even = 2.0 * FewestGridSubdivision(2 * kPi, InteriorAngularStep(4.0, 0.5 * chord, angle)).m_uiCount *
-                        FewestGridSubdivision(2 * kPi, InteriorAngularStep(1.0, 0.5 * chord, angle)).m_uiCount;
-    EXPECT_LT(static_cast<double>(tess->GetNumberOfTriangles()), 0.85 * even);
+    // The sample sphere has radius 1; the torus radii 3 and 1.
+    const double even =
+        c.sphere ? 2.0 * FewestGridSubdivision(2 * kPi, InteriorAngularStep(1.0, 0.5 * chord, angle)).m_uiCount *
+                       FewestGridSubdivision(kPi, InteriorAngularStep(1.0, 0.5 * chord, angle)).m_uiCount
+                 : 2.0 * FewestGridSubdivision(2 * kPi, InteriorAngularStep(4.0, 0.5 * chord, angle)).m_uiCount *
+                       FewestGridSubdivision(2 * kPi, InteriorAngularStep(1.0, 0.5 * chord, angle)).m_uiCount;
+    // A sphere's rows beyond 60 degrees of latitude, a third of them, take
+    // half the points.
+    EXPECT_LT(static_cast<double>(tess->GetNumberOfTriangles()), (c.sphere ? 0.9 : 0.85) * even);
   }
 }
