@@ -255,6 +255,18 @@ bool UsableDirections(uint32_t type, const double* typeData, double tolerance) {
   return true;
 }
 
+// The one record a direction-measured solve gives, between its two
+// operands; nothing when the solve found no pair (or failed: its status).
+GxStatus AddDirectionMeasured(GxStatus status, bool found, GxSolution best, const void* first, const void* second,
+                              GxSolutionArray& solutions) {
+  if (status != kGxSuccess || !found) return status;
+  best.curveCount = 2;
+  best.curve1 = first;
+  best.curve2 = second;
+  solutions.Add(best);
+  return kGxSuccess;
+}
+
 }  // namespace
 
 GxStatus GxSurface::SolveCurveDistance(const GxExtent2d& extent, const GxCurve& curve, const GxExtent1d& interval,
@@ -272,12 +284,7 @@ GxStatus GxSurface::SolveCurveDistance(const GxExtent2d& extent, const GxCurve& 
         type <= 12 ? GxSolveCurveSurfaceInPlane(*this, extent, curve, interval, first,
                                                 {typeData[3], typeData[4], typeData[5]}, type - 10, &found, &best)
                    : GxSolveCurveSurfaceSight(*this, extent, curve, interval, first, type == 14, &best);
-    if (status != kGxSuccess || !found) return status;
-    best.curveCount = 2;
-    best.curve1 = &curve;
-    best.curve2 = this;
-    solutions.Add(best);
-    return kGxSuccess;
+    return AddDirectionMeasured(status, found, best, &curve, this, solutions);
   }
   if (!UsableRequest(type, tolerance, distance, true) || !GxIsUsableExtent(extent) || !UsableInterval(interval))
     return kGxBadArgument;
@@ -345,12 +352,7 @@ GxStatus GxSurface::SolveSurfaceDistance(const GxExtent2d& extent, const GxSurfa
         type <= 12 ? GxSolveSurfaceSurfaceInPlane(*this, extent, other, otherExtent, first,
                                                   {typeData[3], typeData[4], typeData[5]}, type - 10, &found, &best)
                    : GxSolveSurfaceSurfaceSight(*this, extent, other, otherExtent, first, type == 14, &best);
-    if (status != kGxSuccess || !found) return status;
-    best.curveCount = 2;
-    best.curve1 = this;
-    best.curve2 = &other;
-    solutions.Add(best);
-    return kGxSuccess;
+    return AddDirectionMeasured(status, found, best, this, &other, solutions);
   }
   if (!UsableRequest(type, tolerance, distance) || !GxIsUsableExtent(extent) || !GxIsUsableExtent(otherExtent))
     return kGxBadArgument;
