@@ -16,6 +16,9 @@
 #                                the surface, mesh read and tessellation
 #                                benchmarks compare with)
 #   make fuzz-smoke              build the fuzz targets and run each briefly
+#                                from its seeds
+#   make fuzz-seeds              time every seed once under the fuzz build
+#                                (a seed over a second is a finding)
 #   make tsan                    build the ThreadSanitizer tree (build/tsan)
 #                                and run under it the programs and tests
 #                                that meet threads or per-thread state (a
@@ -25,7 +28,7 @@ JOBS ?= $(shell nproc)
 MODEL ?=
 OUT ?=
 
-.PHONY: deps bench-deps demo test install tsan bench fuzz fuzz-smoke clean
+.PHONY: deps bench-deps demo test install tsan bench fuzz fuzz-smoke fuzz-seeds clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -119,18 +122,32 @@ fuzz: deps
 # obvious crashes. Real fuzzing runs them for hours. The inputs a run keeps
 # (crashes, leaks, slow units) land in build/fuzz/artifacts/, never in the
 # source tree.
+# Each target starts from its seeds (fuzz/seeds/<target>, the read road's
+# targets from prc_load's); what the run adds to its corpus goes to
+# build/fuzz/corpus/<target>.
 FUZZ_SECONDS ?= 5
 fuzz-smoke: fuzz
 	@mkdir -p build/fuzz/logs build/fuzz/artifacts
 	@for f in build/fuzz/bin/fuzz_*; do \
-	  log=build/fuzz/logs/$$(basename $$f).log; \
-	  if "$$f" -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 \
-	      -artifact_prefix=build/fuzz/artifacts/$$(basename $$f)- > $$log 2>&1; then \
+	  name=$$(basename $$f); target=$${name#fuzz_}; \
+	  log=build/fuzz/logs/$$name.log; \
+	  seeds=fuzz/seeds/$$target; [ "$$target" = prc_read_mesh ] && seeds=fuzz/seeds/prc_load; \
+	  corpus=build/fuzz/corpus/$$target; mkdir -p $$corpus; \
+	  if "$$f" -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -timeout=30 \
+	      -artifact_prefix=build/fuzz/artifacts/$$name- $$corpus $$( [ -d $$seeds ] && echo $$seeds ) > $$log 2>&1; then \
 	    echo "$$(basename $$f): $$(grep -o 'Done [0-9]* runs.*' $$log)"; \
 	  else \
 	    tail -n 40 $$log; echo "$$(basename $$f) failed"; exit 1; \
 	  fi; \
 	done
+
+# Every seed of every target (and, for the read road's targets, the PRC
+# corpus of tests/data/prc) run once, timed: a seed that takes longer
+# than FUZZ_SEED_MS under the fuzz build keeps its target from reaching
+# mutated inputs, and is listed as a finding (the target fails).
+FUZZ_SEED_MS ?= 1000
+fuzz-seeds: fuzz
+	@bash scripts/check-fuzz-seeds.sh build/fuzz $(FUZZ_SEED_MS)
 
 clean:
 	rm -rf build

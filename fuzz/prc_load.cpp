@@ -91,6 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // part's native entities).
     QmReadPrcParameters parameters;
     parameters.m_aucPrcOptions[0] = 1;
+    // The read reads; meshing what it gives is the prc_read_mesh target's
+    // work, with a bounded request.
+    parameters.m_oTessellation.m_usMode = static_cast<uint16_t>(parameters.m_oTessellation.m_usMode & 0xFF00u);
     QmModelFile model;
     QmInfoLoadFile info;
     info.m_oFileName = widePath;
