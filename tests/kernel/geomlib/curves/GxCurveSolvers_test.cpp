@@ -6,6 +6,7 @@
 // bad input answers a status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -85,6 +86,10 @@ TEST(GxCurveSolvers, ProjectionFindsTheGlobalNearestPointOnEveryKind) {
   GxBSplineCurve* cusp = Spline(&context, 3, {{0, 0, 0}, {1, 1, 0}, {2, 1.5, 0}, {3, 3, 0}, {4, 1.5, 0}, {5, 1, 0},
                                               {6, 0, 0}},
                                 {4, 3, 4}, {0.0, 0.5, 1.0});
+  // x = s^2, y = s^3 for s in [-1, 1]: a cusp at the origin, inside its
+  // one Bezier span (u = 0.5).
+  GxBSplineCurve* spanCusp =
+      Spline(&context, 3, {{1, -1, 0}, {-1.0 / 3.0, 1, 0}, {-1.0 / 3.0, -1, 0}, {1, 1, 0}}, {4, 4}, {0.0, 1.0});
   GxBSplineCurve* wave = Wave(&context, 2);
   GxBSplineCurve* rational = Spline(&context, 2, {{1, 0, 0}, {1, 1, 1}, {0, 1, 0}, {-1, 1, 1}, {-1, 0, 2}},
                                     {3, 2, 3}, {0.0, 0.5, 1.0}, {1.0, 0.5, 1.0, 2.0, 1.0});
@@ -99,6 +104,7 @@ TEST(GxCurveSolvers, ProjectionFindsTheGlobalNearestPointOnEveryKind) {
   const GxVector3d far{100, 50, 20};
   const std::vector<Kind> kinds = {
       {"cusp", cusp, {{3, 3.5, 0}, {3, 2.9, 0}, {2.5, 2.2, 0.1}, {-1, -0.5, 0}, {7, -0.2, 0}, {6, 0, 0}, far}},
+      {"cusp inside a span", spanCusp, {{-0.2, 0.05, 0}, {-0.05, 0, 0}, {-0.3, -0.2, 0.1}, {0.5, 0, 0}, far}},
       {"wave", wave, {{3, 0, 0}, {7, 0.3, 0}, {-2, 0, 0}, {20, 0, 0}, {4, 5, 1}, far}},
       {"rational", rational, {{0, 0, 0}, {0.5, 0.5, 0.5}, {2, 0, 0}, {-1, -1, 2}, far}},
       {"degree 9", nine, {{5, 0, 0}, {0, 0, 1}, {11, 0, 0}, {6, 3, 0}, far}},
@@ -180,10 +186,53 @@ TEST(GxCurveSolvers, ProjectionFindsTheGlobalNearestPointOnEveryKind) {
   ASSERT_EQ(all.GetCount(), 1u);
   EXPECT_GT(all[0].a.t1, 1.0);
   delete cusp;
+  delete spanCusp;
   delete wave;
   delete rational;
   delete nine;
   delete line;
+}
+
+// The points at a distance halfway between the nearest and the farthest,
+// seen from near and from far: as many as the distance crosses that value
+// on dense samples, each at the distance.
+TEST(GxCurveSolvers, EveryPointAtAGivenDistanceIsFoundNearAndFar) {
+  GxQmContext context;
+  auto* circle = new (&context) GxCircle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 360}, 1.0, 3);
+  GxBSplineCurve* cubic = Cubic(&context, {{0, 0, 0}, {1, 2, 0}, {2, -1, 0.5}, {3, 1, 0}, {4, 0, 0}});
+  ASSERT_NE(cubic, nullptr);
+  const GxVector3d direction{0.48, 0.6, 0.64};
+  for (const GxCurve* curve : {static_cast<const GxCurve*>(circle), static_cast<const GxCurve*>(cubic)}) {
+    GxExtent1d range;
+    curve->GetNaturalInterval(&range);
+    for (double away : {3.0, 50.0, 100.0, 300.0, 5000.0}) {
+      const GxVector3d point = away * direction;
+      const int samples = 20000;
+      std::vector<double> distances;
+      for (int i = 0; i <= samples; ++i) {
+        GxVector3d c;
+        curve->EvaluatePoint(range.m_dMin + (range.m_dMax - range.m_dMin) * i / samples, &c);
+        distances.push_back((c - point).Length());
+      }
+      const double lo = *std::min_element(distances.begin(), distances.end());
+      const double hi = *std::max_element(distances.begin(), distances.end());
+      const double value = 0.5 * (lo + hi);
+      uint32_t expected = 0;
+      for (int i = 1; i <= samples; ++i) expected += (distances[i - 1] < value) != (distances[i] < value) ? 1 : 0;
+      GxSolutionArray found;
+      ASSERT_EQ(curve->SolvePointDistance({}, kGxProblemAtDistance, point, 1e-10, &value, nullptr, 1, found),
+                kGxSuccess);
+      SCOPED_TRACE(std::string(curve == circle ? "circle" : "cubic") + " from " + std::to_string(away));
+      EXPECT_EQ(found.GetCount(), expected);
+      for (uint32_t i = 0; i < found.GetCount(); ++i) {
+        GxVector3d c;
+        ASSERT_EQ(curve->EvaluatePoint(found[i].a.t1, &c), kGxSuccess);
+        EXPECT_NEAR((c - point).Length(), value, 1e-9 * value);
+      }
+    }
+  }
+  delete circle;
+  delete cubic;
 }
 
 TEST(GxCurveSolvers, IntersectionsOfATableOfPairs) {
