@@ -316,6 +316,81 @@ TEST(GxCurveSolvers, IntersectionsOfATableOfPairs) {
   delete away;
 }
 
+namespace {
+
+// A uniform cubic through the ring of points and round again, closed with
+// continuous derivatives, clamped on [0, number of points].
+GxBSplineCurve* ClosedRing(GxContext* context, const std::vector<GxVector3d>& ring) {
+  std::vector<GxVector3d> points = ring;
+  for (int i = 0; i < 3; ++i) points.push_back(ring[i]);
+  const int count = static_cast<int>(points.size());
+  std::vector<unsigned long> multiplicities(count + 4, 1);
+  std::vector<double> knots;
+  for (int i = 0; i < count + 4; ++i) knots.push_back(i - 3.0);
+  GxTA<GxVector3d> p;
+  for (const GxVector3d& x : points) p.Add(x);
+  GxTA<unsigned long> m;
+  for (unsigned long x : multiplicities) m.Add(x);
+  GxTA<double> k;
+  for (double x : knots) k.Add(x);
+  const double part[2] = {0.0, static_cast<double>(ring.size())};
+  GxBSplineCurve* curve = nullptr;
+  EXPECT_EQ(GxBSplineCurve::CreateWithMultiplicities(context, 3, 3, p, kGxCurveFormGeneral, m, k, 1, nullptr, part,
+                                                     curve),
+            kGxSuccess);
+  return curve;
+}
+
+}  // namespace
+
+// A curve crosses itself only where it really does: the start and end of
+// a closed curve meeting at its seam is no crossing.
+TEST(GxCurveSolvers, ACurveCrossesItselfOnlyWhereItReallyDoes) {
+  GxQmContext context;
+  // A figure-eight crossing itself once near the origin, its seam on the
+  // right lobe.
+  const std::vector<GxVector3d> lobes = {{1, 1, 0}, {2, 0, 0}, {1, -1, 0}, {-1, 1, 0}, {-2, 0, 0}, {-1, -1, 0}};
+  GxBSplineCurve* eight = ClosedRing(&context, lobes);
+  GxBSplineCurve* openEight = ClosedRing(&context, lobes);
+  ASSERT_TRUE(eight != nullptr && openEight != nullptr);
+  ASSERT_EQ(openEight->Trim({0.0, 5.5}), kGxSuccess);
+  auto* circle = new (&context) GxCircle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 360}, 1.0, 3);
+  GxBSplineCurve* loop = ClosedRing(&context, {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0.5}});
+  GxBSplineCurve* square =
+      Spline(&context, 1, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}}, {2, 1, 1, 1, 2}, {0, 1, 2, 3, 4});
+  ASSERT_TRUE(loop != nullptr && square != nullptr);
+  struct Case {
+    const char* name;
+    const GxCurve* curve;
+    uint32_t crossings;
+  };
+  const Case cases[] = {
+      {"closed figure-eight", eight, 1}, {"open figure-eight", openEight, 1}, {"circle", circle, 0},
+      {"smooth closed loop", loop, 0},   {"closed square", square, 0},
+  };
+  const double tolerance = 1e-7;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GxSolutionArray found;
+    ASSERT_EQ(c.curve->SelfIntersect({}, tolerance, found), kGxSuccess);
+    EXPECT_EQ(found.GetCount(), c.crossings);
+    for (uint32_t i = 0; i < found.GetCount(); ++i) {
+      EXPECT_EQ(found[i].kind, kGxSolutionPoint);
+      EXPECT_LT(found[i].a.t1, found[i].a.t2);
+      GxVector3d x, y;
+      c.curve->EvaluatePoint(found[i].a.t1, &x);
+      c.curve->EvaluatePoint(found[i].a.t2, &y);
+      EXPECT_LE((x - y).Length(), tolerance);
+      EXPECT_LE(x.Length(), 0.5);  // the crossing lies near the origin
+    }
+  }
+  delete eight;
+  delete openEight;
+  delete circle;
+  delete loop;
+  delete square;
+}
+
 TEST(GxCurveSolvers, BadInputGivesAStatusAndEveryLoopEnds) {
   GxQmContext context;
   const double nan = std::numeric_limits<double>::quiet_NaN();
