@@ -391,6 +391,62 @@ TEST(GxCurveSolvers, ACurveCrossesItselfOnlyWhereItReallyDoes) {
   delete square;
 }
 
+// Curves that touch without crossing meet at one point, whatever the
+// tolerance; a true overlap stays a range.
+TEST(GxCurveSolvers, ATangencyIsOnePointAndAnOverlapARange) {
+  GxQmContext context;
+  auto* circle = new (&context) GxCircle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 360}, 1.0, 3);
+  auto* beside = new (&context) GxCircle({2, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 360}, 1.0, 3);
+  GxBSplineCurve* above = Line(&context, {-2, 1, 0}, {2, 1, 0});
+  GxLine* tangent = nullptr;
+  ASSERT_EQ(GxLine::CreateFromPoints(&context, 3, {-2, 1, 0}, {2, 1, 0}, tangent), kGxSuccess);
+  // y = (1 - 2u)^2 over x = 2u - 1: touches the axis at the origin.
+  GxBSplineCurve* parabola = Spline(&context, 2, {{-1, 1, 0}, {0, -1, 0}, {1, 1, 0}}, {3, 3}, {0.0, 1.0});
+  GxBSplineCurve* axis = Line(&context, {-2, 0, 0}, {2, 0, 0});
+  GxBSplineCurve* cubic = Cubic(&context, {{0, 0, 0}, {1, 2, 0}, {2, -1, 0.5}, {3, 1, 0}, {4, 0, 0}});
+  GxBSplineCurve* part = Cubic(&context, {{0, 0, 0}, {1, 2, 0}, {2, -1, 0.5}, {3, 1, 0}, {4, 0, 0}});
+  ASSERT_TRUE(above != nullptr && parabola != nullptr && axis != nullptr && cubic != nullptr && part != nullptr);
+  ASSERT_EQ(part->Trim({0.2, 0.7}), kGxSuccess);
+  struct Pair {
+    const char* name;
+    const GxCurve* c;
+    const GxCurve* d;
+    GxVector3d touch;
+  };
+  const Pair tangencies[] = {
+      {"circle and a B-spline tangent", circle, above, {0, 1, 0}},
+      {"circle and a tangent line", circle, tangent, {0, 1, 0}},
+      {"parabola and the axis", parabola, axis, {0, 0, 0}},
+      {"circles touching", circle, beside, {1, 0, 0}},
+  };
+  for (double tolerance : {1e-9, 1e-7, 1e-4}) {
+    for (const Pair& pair : tangencies) {
+      SCOPED_TRACE(::testing::Message() << pair.name << " at " << tolerance);
+      GxSolutionArray found;
+      ASSERT_EQ(pair.c->IntersectCurve({}, *pair.d, {}, tolerance, found), kGxSuccess);
+      ASSERT_EQ(found.GetCount(), 1u);
+      EXPECT_EQ(found[0].kind, kGxSolutionPoint);
+      GxVector3d x, y;
+      pair.c->EvaluatePoint(found[0].a.t1, &x);
+      pair.d->EvaluatePoint(found[0].a.t2, &y);
+      EXPECT_LE((x - y).Length(), tolerance);
+      EXPECT_LE((x - pair.touch).Length(), 3.0 * std::sqrt(tolerance));
+    }
+    GxSolutionArray found;
+    ASSERT_EQ(cubic->IntersectCurve({}, *part, {}, tolerance, found), kGxSuccess);
+    ASSERT_EQ(found.GetCount(), 1u);
+    EXPECT_EQ(found[0].kind, kGxSolutionRange);
+  }
+  delete circle;
+  delete beside;
+  delete above;
+  delete tangent;
+  delete parabola;
+  delete axis;
+  delete cubic;
+  delete part;
+}
+
 TEST(GxCurveSolvers, BadInputGivesAStatusAndEveryLoopEnds) {
   GxQmContext context;
   const double nan = std::numeric_limits<double>::quiet_NaN();
