@@ -120,6 +120,34 @@ GxExtent1d* GxCompositeCurve::GetNaturalInterval(GxExtent1d* interval) const {
   return interval;
 }
 
+GxStatus GxCompositeCurve::Tessellate(const GxExtent1d& interval, double chordTolerance, double angleTolerance,
+                                     uint32_t minSegments, GxTA<double>* parameters, GxTA<GxVector3d>& points) const {
+  const GxExtent1d range = ResolveInterval(interval);
+  if (m_uiCount < 2 || range.IsEmpty() || !(range.m_dMax > range.m_dMin))
+    return GxCurve::Tessellate(interval, chordTolerance, angleTolerance, minSegments, parameters, points);
+  const double a = range.m_dMin, b = range.m_dMax;
+  if (parameters != nullptr) parameters->SetSize(0);
+  points.SetSize(0);
+  GxTA<double> partParameters;
+  GxTA<GxVector3d> partPoints;
+  const uint32_t first = static_cast<uint32_t>(std::clamp(std::floor(a), 0.0, double(m_uiCount - 1)));
+  for (uint32_t i = first; i < m_uiCount && i < b; ++i) {
+    const double lo = std::max(a, double(i)), hi = std::min(b, double(i + 1));
+    if (!(hi > lo)) continue;
+    const uint32_t segments =
+        minSegments > 0 ? static_cast<uint32_t>(std::ceil(minSegments * (hi - lo) / (b - a))) : 0;
+    const GxStatus status =
+        GxCurve::Tessellate({lo, hi}, chordTolerance, angleTolerance, segments, &partParameters, partPoints);
+    if (status != kGxSuccess) return status;
+    // The joint is the last sample of one part and the first of the next.
+    for (uint32_t k = points.GetCount() == 0 ? 0 : 1; k < partPoints.GetCount(); ++k) {
+      if (parameters != nullptr) parameters->Add(partParameters[k]);
+      points.Add(partPoints[k]);
+    }
+  }
+  return kGxSuccess;
+}
+
 GxStatus GxCompositeCurve::SolvePointDistance(const GxExtent1d& interval, uint32_t type, const GxVector3d& point,
                                               double tolerance, const double* value, const void* vectorData,
                                               uint32_t maxSolutions, GxSolutionArray& solutions) const {
