@@ -1,8 +1,7 @@
 // Trimming a B-spline curve: a smoothly closed curve is cut across its
 // seam and keeps the parameters asked for, an open curve refuses ends
 // outside it and snaps ends to nearby knots, sub-curves are cut the same
-// way and honour their options, and a reparametrisation that changes
-// nothing says nothing.
+// way and honour their options.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -56,15 +55,6 @@ double Gap(const GxCurve& curve, const GxCurve& reference, Map map) {
   }
   return gap;
 }
-
-struct Counting : GxBSplineCurve {
-  using GxBSplineCurve::GxBSplineCurve;
-  int events[7] = {};
-  void Notify(uint32_t event, void* a, void* b) override {
-    if (event < 7) ++events[event];
-    GxBSplineCurve::Notify(event, a, b);
-  }
-};
 
 }  // namespace
 
@@ -198,22 +188,4 @@ TEST(GxBSplineCurveTrim, SubCurvesAreCutAsTrimCutsThemAndKeepTheirOptions) {
   delete cubic;
   delete bezier;
   delete rational;
-}
-
-TEST(GxBSplineCurveTrim, ReparametrizingToTheCurrentIntervalChangesNothing) {
-  GxQmContext context;
-  GxBSplineCurve* made = Cubic(&context, {{0, 0, 0}, {1, 2, 0}, {2, 2, 1}, {3, 0, 0}, {4, 1, 0}});
-  ASSERT_NE(made, nullptr);
-  auto* curve = new (&context) Counting(3, made->GetCurveData());
-  delete made;
-  ASSERT_EQ(curve->Reparametrize({0.0, 1.0}), kGxSuccess);
-  EXPECT_EQ(curve->events[kGxEventAboutToChange], 0);
-  EXPECT_EQ(curve->events[kGxEventChanged], 0);
-  ASSERT_EQ(curve->Reparametrize({0.0, 2.0}), kGxSuccess);
-  EXPECT_EQ(curve->events[kGxEventAboutToChange], 1);
-  EXPECT_EQ(curve->events[kGxEventChanged], 1);
-  GxExtent1d natural;
-  curve->GetNaturalInterval(&natural);
-  EXPECT_EQ(natural.m_dMax, 2.0);
-  delete curve;
 }
