@@ -71,14 +71,13 @@ GxStatus GxBSplineCurve::Trim(const GxExtent1d& interval) {
   const double a = natural.m_dMin, b = natural.m_dMax;
   double t0 = interval.m_dMin, t1 = interval.m_dMax;
   if (!std::isfinite(t0) || !std::isfinite(t1) || !(a < b)) return kGxBadArgument;
-  const bool inside = t0 >= a - (std::fabs(t0) + std::fabs(t1) + 1.0) * 1e-12 &&
-                      t1 <= b + (std::fabs(t0) + std::fabs(t1) + 1.0) * 1e-12;
-  if (!inside && IsSmoothlyClosed(natural)) return TrimAcrossSeam(t0, t1);
+  // Ends outside the curve only by rounding are taken to its ends; a closed
+  // curve asked for more goes across its seam.
+  const double e0 = (std::fabs(t0) + 1.0) * 1e-10, e1 = (std::fabs(t1) + 1.0) * 1e-10;
+  if ((t0 < a - e0 || t1 > b + e1) && IsSmoothlyClosed(natural)) return TrimAcrossSeam(t0, t1);
 
   const double tol = (std::fabs(a) + 1.0 + std::fabs(b)) * 1e-12;
   if (t0 <= a + tol && t1 >= b - tol) return kGxSuccess;
-  // Ends outside the curve only by rounding are taken to its ends.
-  const double e0 = (std::fabs(t0) + 1.0) * 1e-10, e1 = (std::fabs(t1) + 1.0) * 1e-10;
   if (t0 < a - e0 || t0 > b + e0 || t1 < a - e1 || t1 > b + e1) return kGxBadArgument;
   t0 = std::clamp(t0, a, b);
   t1 = std::clamp(t1, a, b);

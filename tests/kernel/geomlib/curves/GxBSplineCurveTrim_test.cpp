@@ -76,6 +76,7 @@ TEST(GxBSplineCurveTrim, AClosedCurveIsCutAcrossItsSeamOrRefuses) {
       {"a whole period from inside", {3.0, 6.5}, kGxSuccess},
       {"one turn on", {5.5, 6.5}, kGxSuccess},
       {"inside", {2.0, 3.0}, kGxSuccess},
+      {"outside by rounding", {1.5 - 5e-11, 3.0}, kGxSuccess},
       {"longer than the period", {1.5, 6.75}, kGxBadArgument},
       {"longer than the period below", {-3.0, 2.0}, kGxBadArgument},
   };
@@ -87,8 +88,8 @@ TEST(GxBSplineCurveTrim, AClosedCurveIsCutAcrossItsSeamOrRefuses) {
     GxExtent1d natural;
     curve->GetNaturalInterval(&natural);
     if (c.status == kGxSuccess) {
-      EXPECT_NEAR(natural.m_dMin, c.asked.m_dMin, 1e-12);
-      EXPECT_NEAR(natural.m_dMax, c.asked.m_dMax, 1e-12);
+      EXPECT_NEAR(natural.m_dMin, c.asked.m_dMin, 1e-10);
+      EXPECT_NEAR(natural.m_dMax, c.asked.m_dMax, 1e-10);
       EXPECT_LE(Gap(*curve, *reference, wrapped), 1e-10);
     } else {
       // Refused: the curve is as it was.
