@@ -24,6 +24,19 @@ GxVector3d stCartesian(const GwPoint& p) {
 
 std::size_t stAligned(std::size_t size) { return (size + 15) / 16 * 16; }
 
+// Whether a Bezier piece stands still at its start (or its end): its first
+// derivative vanishes there, so a halving point inside a segment that
+// falls on a cusp is no smooth joint.
+bool stStandsStillAt(const GwCurve* piece, bool atEnd) {
+  const uint32_t n = piece->points->n;
+  if (n < 2) return false;
+  const GxVector3d end = stCartesian(piece->points->points[atEnd ? n : 0]);
+  const GxVector3d next = stCartesian(piece->points->points[atEnd ? n - 1 : 1]);
+  double size = 0.0;
+  for (uint32_t i = 0; i <= n; ++i) size = std::max(size, (stCartesian(piece->points->points[i]) - end).Length());
+  return (next - end).Length() <= 1e-9 * size;
+}
+
 uint16_t stDegree(const GxCurve* curve) {
   return static_cast<uint16_t>(std::clamp(curve != nullptr ? curve->GetDegree() : 1, 1, 32));
 }
@@ -402,8 +415,12 @@ GxStatus GxCurveCache::Build() {
       const GxExtent1d range = interval(piece);
       const double length = range.m_dMax - range.m_dMin;
       if (Accepts(measures, length) || length < 1e-6) {
-        const uint32_t startCode = first ? CodeAt(range.m_dMin) : kInsideSegment;
-        const uint32_t endCode = stack.GetCount() == 0 ? CodeAt(range.m_dMax) : kInsideSegment;
+        const uint32_t startCode = first                   ? CodeAt(range.m_dMin)
+                                   : stStandsStillAt(piece, false) ? kGxContinuityG0
+                                                                   : kInsideSegment;
+        const uint32_t endCode = stack.GetCount() == 0      ? CodeAt(range.m_dMax)
+                                 : stStandsStillAt(piece, true) ? kGxContinuityG0
+                                                                : kInsideSegment;
         status = AddPiece(piece, measures, startCode, endCode);
         if (status != kGxSuccess) return status;
         first = false;

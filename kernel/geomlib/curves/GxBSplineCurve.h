@@ -43,6 +43,9 @@ enum GxCurveForm : uint32_t {
   kGxCurveFormGeneral = 5,
 };
 
+// Options of CreateSubCurve.
+inline constexpr uint32_t kGxSubCurvePiecewiseBezier = 1;  // a non-rational piecewise Bezier part required
+
 class QM_GEOMLIB_API GxBSplineCurve : public GxCurve {
  public:
   // No data yet (the subclasses build theirs later).
@@ -167,8 +170,14 @@ class QM_GEOMLIB_API GxBSplineCurve : public GxCurve {
   // A B-spline keeps none: a null object and kGxBadArgument.
   GxStatus GetAuxiliaryObject(const void* a, const void* b, const void* c, const void* d,
                               void** object) const override;
-  // Restricts the curve to the part over the interval (clamped into the
-  // natural interval; the whole curve asked for changes nothing).
+  // Restricts the curve to the part over the interval; the whole curve
+  // asked for changes nothing, an end within (|t| + 1) x 1e-10 of a knot is
+  // cut there. A smoothly closed curve asked for a part that leaves its
+  // natural interval takes that part across its seam, parametrised as
+  // asked. kGxBadArgument for ends outside an open curve beyond
+  // (|t| + 1) x 1e-10, for more than a period of a closed one or a closed
+  // form asked across its seam; kGxDegenerate for a part shorter than
+  // 1e-12.
   GxStatus Trim(const GxExtent1d& interval) override;
   // kGxBadArgument for an interval outside the natural one (beyond
   // (|a| + 1 + |b|) x 1e-12); otherwise Trim.
@@ -180,10 +189,13 @@ class QM_GEOMLIB_API GxBSplineCurve : public GxCurve {
                             const GxVector3d& planeNormal, const GxVector3d& directionOrEye,
                             GxCurve** curve) const override;
   GxStatus CreateTransformedCopy(GxContext* context, const GxAxis2Placement& frame, GxCurve** curve) const override;
-  // A plain B-spline curve of the part (options are not read).
+  // A plain B-spline curve of the part, cut as Trim cuts it; with the
+  // option kGxSubCurvePiecewiseBezier a part that is rational or not
+  // piecewise Bezier is refused (kGxBadArgument).
   GxStatus CreateSubCurve(GxContext* context, const GxExtent1d* interval, uint32_t options,
                           GxCurve** curve) const override;
-  // The knots mapped affinely onto the interval (events 3 and 4).
+  // The knots mapped affinely onto the interval (events 3 and 4); the
+  // current interval changes nothing and sends no event.
   GxStatus Reparametrize(const GxExtent1d& interval) override;
   // The direction reversed over the same knot range; the interval given
   // comes back as the reversed curve's parameters of the same part.
@@ -247,6 +259,10 @@ class QM_GEOMLIB_API GxBSplineCurve : public GxCurve {
   // The point (order 0) and derivatives at u, from the span table when
   // there is one.
   int EvaluateRows(const GwCurve* data, double u, uint16_t side, uint32_t order, double (*rows)[3]) const;
+  // Trim of a smoothly closed curve to [t0, t1] leaving its natural
+  // interval: the ends wrapped by the period, the part across the seam
+  // made of the tail and the head joined there.
+  GxStatus TrimAcrossSeam(double t0, double t1);
 
   GwCurve* m_pCurve = nullptr;
   GxTA<double> m_aSpanInverse;

@@ -99,25 +99,27 @@ GxStatus GxBSplineCurve::ProjectOntoPlane(GxContext* context, uint32_t kind, con
   return kGxSuccess;
 }
 
-GxStatus GxBSplineCurve::CreateSubCurve(GxContext* context, const GxExtent1d* interval, uint32_t,
+GxStatus GxBSplineCurve::CreateSubCurve(GxContext* context, const GxExtent1d* interval, uint32_t options,
                                         GxCurve** curve) const {
   *curve = nullptr;
   const GwCurve* data = GetCurveData();
   if (data == nullptr) return kGxBadArgument;
-  GxExtent1d natural;
-  GetNaturalInterval(&natural);
-  GwCurve* part = nullptr;
-  if (interval == nullptr || (interval->m_dMin <= natural.m_dMin && interval->m_dMax >= natural.m_dMax)) {
-    part = GwDuplicateCurve(data, context);
-  } else {
-    const double a = std::fmax(interval->m_dMin, natural.m_dMin), b = std::fmin(interval->m_dMax, natural.m_dMax);
-    if (!(a < b) || GwExtractCurveSegmentCopy(data, a, b, &part, context, nullptr) != 0) return kGxBadArgument;
-  }
-  if (part == nullptr) return kGxOutOfMemory;
-  GxBSplineCurve* made = new (context) GxBSplineCurve(part, GetDimension(), 0);
+  GwCurve* copy = GwDuplicateCurve(data, context);
+  if (copy == nullptr) return kGxOutOfMemory;
+  GxBSplineCurve* made = new (context) GxBSplineCurve(copy, GetDimension(), 0);
   if (made == nullptr) {
-    GxFree(part);
+    GxFree(copy);
     return kGxOutOfMemory;
+  }
+  // The part is cut as Trim cuts it: across the seam of a closed curve,
+  // refused where it leaves an open one.
+  GxStatus status = interval != nullptr ? made->Trim(*interval) : kGxSuccess;
+  if (status == kGxSuccess && (options & kGxSubCurvePiecewiseBezier) != 0 &&
+      (made->IsRational() || !made->IsPiecewiseBezier()))
+    status = kGxBadArgument;
+  if (status != kGxSuccess) {
+    delete made;
+    return status;
   }
   *curve = made;
   return kGxSuccess;

@@ -1,6 +1,7 @@
 // Changes of a B-spline curve's parametrisation: trimming to an interval,
 // the knots mapped onto a new interval, and the direction reversed; and of
 // its data: end control points, degree and knots.
+#include <algorithm>
 #include <cmath>
 
 #include "geomlib/curves/GxBSplineCurve.h"
@@ -20,6 +21,11 @@ GxStatus GxBSplineCurve::Reparametrize(const GxExtent1d& interval) {
   const uint32_t m = m_pCurve->knots->m;
   const double lo = knots[0], hi = knots[m];
   if (!(hi > lo)) return kGxBadArgument;
+  GxExtent1d natural;
+  GetNaturalInterval(&natural);
+  if (std::fabs(natural.m_dMin - a) < (std::fabs(natural.m_dMin) + 1.0) * 1e-12 &&
+      std::fabs(natural.m_dMax - b) < (std::fabs(natural.m_dMax) + 1.0) * 1e-12)
+    return kGxSuccess;
   Notify(kGxEventAboutToChange, nullptr, nullptr);
   // An affine map of every knot: the curve keeps its shape and its
   // clamping (or its unclamped ends).
@@ -62,15 +68,35 @@ GxStatus GxBSplineCurve::Trim(const GxExtent1d& interval) {
   if (EnsureBuilt() != kGxSuccess || m_pCurve == nullptr) return kGxBadArgument;
   GxExtent1d natural;
   GetNaturalInterval(&natural);
-  const double tol = (std::fabs(natural.m_dMin) + 1.0 + std::fabs(natural.m_dMax)) * 1e-12;
-  double a = interval.m_dMin, b = interval.m_dMax;
-  if (!std::isfinite(a) || !std::isfinite(b)) return kGxBadArgument;
-  if (a <= natural.m_dMin + tol && b >= natural.m_dMax - tol) return kGxSuccess;
-  a = std::fmax(a, natural.m_dMin);
-  b = std::fmin(b, natural.m_dMax);
-  if (!(a < b)) return kGxBadArgument;
+  const double a = natural.m_dMin, b = natural.m_dMax;
+  double t0 = interval.m_dMin, t1 = interval.m_dMax;
+  if (!std::isfinite(t0) || !std::isfinite(t1) || !(a < b)) return kGxBadArgument;
+  // Ends outside the curve only by rounding are taken to its ends; a closed
+  // curve asked for more goes across its seam.
+  const double e0 = (std::fabs(t0) + 1.0) * 1e-10, e1 = (std::fabs(t1) + 1.0) * 1e-10;
+  if ((t0 < a - e0 || t1 > b + e1) && IsSmoothlyClosed(natural)) return TrimAcrossSeam(t0, t1);
+
+  const double tol = (std::fabs(a) + 1.0 + std::fabs(b)) * 1e-12;
+  if (t0 <= a + tol && t1 >= b - tol) return kGxSuccess;
+  if (t0 < a - e0 || t0 > b + e0 || t1 < a - e1 || t1 > b + e1) return kGxBadArgument;
+  t0 = std::clamp(t0, a, b);
+  t1 = std::clamp(t1, a, b);
+  // An end within its tolerance of a knot is cut at the knot.
+  const double asked0 = t0, asked1 = t1;
+  const double* knots = m_pCurve->knots->knots;
+  for (uint32_t i = 0; i <= m_pCurve->knots->m; ++i) {
+    if (i > 0 && knots[i] == knots[i - 1]) continue;
+    if (std::fabs(knots[i] - t0) < e0) t0 = knots[i];
+    if (std::fabs(knots[i] - t1) < e1) t1 = knots[i];
+  }
+  if (std::fabs(t0 - t1) < e0 + e1) {
+    t0 = asked0;
+    t1 = asked1;
+  }
+  if (!(t1 - t0 >= 1e-12)) return kGxDegenerate;
+  if (std::fabs(t0 - a) < e0 && std::fabs(t1 - b) < e1) return kGxSuccess;
   GwCurve* part = nullptr;
-  if (GwExtractCurveSegmentCopy(m_pCurve, a, b, &part, GetContext(), nullptr) != 0 || part == nullptr) {
+  if (GwExtractCurveSegmentCopy(m_pCurve, t0, t1, &part, GetContext(), nullptr) != 0 || part == nullptr) {
     return kGxBadArgument;
   }
   Notify(kGxEventAboutToChange, nullptr, nullptr);
@@ -81,6 +107,54 @@ GxStatus GxBSplineCurve::Trim(const GxExtent1d& interval) {
   DataChanged();
   Notify(kGxEventChanged, nullptr, nullptr);
   return kGxSuccess;
+}
+
+GxStatus GxBSplineCurve::TrimAcrossSeam(double t0, double t1) {
+  GxExtent1d natural;
+  GetNaturalInterval(&natural);
+  const double a = natural.m_dMin, b = natural.m_dMax, period = b - a;
+  const double e = (period + 1.0) * 1e-12;
+  if (!(t1 - t0 <= period + e) || !(t1 > t0)) return kGxBadArgument;
+  // A closed form (a line, an ellipse) cannot take the joined B-spline.
+  if (IsAnalytic()) return kGxBadArgument;
+  const GxExtent1d asked{t0, t1};
+  // Both ends brought into [a, a + period); a whole period keeps its ends.
+  double w0 = t0 - std::floor((t0 - a) / period) * period;
+  double w1 = t1 - std::floor((t1 - a) / period) * period;
+  if (std::fabs(w0 - a) < e || std::fabs(w0 - b) < e) w0 = a;
+  if (std::fabs(w1 - a) < e || std::fabs(w1 - b) < e) w1 = std::fabs(t1 - t0 - period) < e ? b : a;
+  GxStatus status;
+  if (w1 > w0) {
+    // The part lies on one turn: a plain trim there.
+    if ((status = Trim(GxExtent1d{w0, w1})) != kGxSuccess) return status;
+    return Reparametrize(asked);
+  }
+  if (w1 - a <= 1e-12) {
+    // Only the tail [w0, b] is asked for.
+    if ((status = Trim(GxExtent1d{w0, b})) != kGxSuccess) return status;
+    return Reparametrize(asked);
+  }
+  // The tail [w0, b] goes before the head [a, w1], joined at the old seam;
+  // both are cut from copies, so a failure leaves the curve as it was.
+  GxCurve* copies[2] = {nullptr, nullptr};
+  for (GxCurve*& copied : copies) {
+    if ((status = Copy(GetContext(), &copied)) == kGxSuccess &&
+        (copied == nullptr || !copied->IsKindOf(kGxClassBSplineCurve)))
+      status = kGxOutOfMemory;
+    if (status != kGxSuccess) break;
+  }
+  if (status == kGxSuccess) {
+    auto* head = static_cast<GxBSplineCurve*>(copies[0]);
+    auto* tail = static_cast<GxBSplineCurve*>(copies[1]);
+    status = head->Trim(GxExtent1d{a, w1});
+    if (status == kGxSuccess && b - w0 > 1e-12 && (status = tail->Trim(GxExtent1d{w0, b})) == kGxSuccess)
+      status = head->JoinWith(0, *tail, 1);
+    if (status == kGxSuccess) status = head->Reparametrize(asked);
+    if (status == kGxSuccess) status = SetDefinition(GetDimension(), head->GetCurveData());
+  }
+  delete copies[0];
+  delete copies[1];
+  return status;
 }
 
 GxStatus GxBSplineCurve::SetInterval(const GxExtent1d& interval) {

@@ -120,6 +120,64 @@ GxExtent1d* GxCompositeCurve::GetNaturalInterval(GxExtent1d* interval) const {
   return interval;
 }
 
+GxStatus GxCompositeCurve::Tessellate(const GxExtent1d& interval, double chordTolerance, double angleTolerance,
+                                     uint32_t minSegments, GxTA<double>* parameters, GxTA<GxVector3d>& points) const {
+  const GxExtent1d range = ResolveInterval(interval);
+  if (m_uiCount < 2 || range.IsEmpty() || !(range.m_dMax > range.m_dMin))
+    return GxCurve::Tessellate(interval, chordTolerance, angleTolerance, minSegments, parameters, points);
+  const double a = range.m_dMin, b = range.m_dMax;
+  if (parameters != nullptr) parameters->SetSize(0);
+  points.SetSize(0);
+  GxTA<GxExtent1d> parts;
+  GetMemberParts(range, parts);
+  GxTA<double> partParameters;
+  GxTA<GxVector3d> partPoints;
+  for (uint32_t i = 0; i < parts.GetCount(); ++i) {
+    const double lo = parts[i].m_dMin, hi = parts[i].m_dMax;
+    const uint32_t segments =
+        minSegments > 0 ? static_cast<uint32_t>(std::ceil(minSegments * (hi - lo) / (b - a))) : 0;
+    const GxStatus status =
+        GxCurve::Tessellate({lo, hi}, chordTolerance, angleTolerance, segments, &partParameters, partPoints);
+    if (status != kGxSuccess) return status;
+    // The joint is the last sample of one part and the first of the next.
+    for (uint32_t k = points.GetCount() == 0 ? 0 : 1; k < partPoints.GetCount(); ++k) {
+      if (parameters != nullptr) parameters->Add(partParameters[k]);
+      points.Add(partPoints[k]);
+    }
+  }
+  return kGxSuccess;
+}
+
+GxStatus GxCompositeCurve::ComputeLength(const GxExtent1d& interval, double tolerance, double* length) const {
+  if (length == nullptr || std::isnan(interval.m_dMin) || std::isnan(interval.m_dMax)) return kGxBadArgument;
+  const GxExtent1d range = ResolveInterval(interval);
+  if (m_uiCount < 2 || range.IsEmpty() || !(range.m_dMax > range.m_dMin) || !std::isfinite(range.m_dMin) ||
+      !std::isfinite(range.m_dMax))
+    return GxCurve::ComputeLength(interval, tolerance, length);
+  GxTA<GxExtent1d> parts;
+  GetMemberParts(range, parts);
+  const double share = tolerance / std::max(parts.GetCount(), 1u);
+  double sum = 0.0;
+  for (uint32_t i = 0; i < parts.GetCount(); ++i) {
+    double part = 0.0;
+    const GxStatus status = GxCurve::ComputeLength(parts[i], share, &part);
+    if (status != kGxSuccess) return status;
+    sum += part;
+  }
+  *length = sum;
+  return kGxSuccess;
+}
+
+void GxCompositeCurve::GetMemberParts(const GxExtent1d& range, GxTA<GxExtent1d>& parts) const {
+  parts.SetSize(0);
+  if (m_uiCount == 0) return;
+  const uint32_t first = static_cast<uint32_t>(std::clamp(std::floor(range.m_dMin), 0.0, double(m_uiCount - 1)));
+  for (uint32_t i = first; i < m_uiCount && i < range.m_dMax; ++i) {
+    const double lo = std::max(range.m_dMin, double(i)), hi = std::min(range.m_dMax, double(i + 1));
+    if (hi > lo) parts.Add(GxExtent1d{lo, hi});
+  }
+}
+
 GxStatus GxCompositeCurve::SolvePointDistance(const GxExtent1d& interval, uint32_t type, const GxVector3d& point,
                                               double tolerance, const double* value, const void* vectorData,
                                               uint32_t maxSolutions, GxSolutionArray& solutions) const {

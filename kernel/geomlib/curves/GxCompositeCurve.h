@@ -50,6 +50,14 @@ class QM_GEOMLIB_API GxCompositeCurve : public GxCurve {
                             GxVector3d* out, bool polynomialExtension) const override;
   GxStatus EvaluatePointExtended(double t, double tolerance, bool allowOutside, GxVector3d* out,
                                  bool polynomialExtension) const override;
+  // The default walk member by member, so that every joint, where the
+  // chain may turn a corner, is a sample; the minimum number of segments
+  // is shared out by the members' parts of the interval.
+  GxStatus Tessellate(const GxExtent1d& interval, double chordTolerance, double angleTolerance, uint32_t minSegments,
+                      GxTA<double>* parameters, GxTA<GxVector3d>& points) const override;
+  // The sum of the lengths of the members' parts, so that no integration
+  // runs across a corner at a joint; the tolerance is shared out by them.
+  GxStatus ComputeLength(const GxExtent1d& interval, double tolerance, double* length) const override;
   // Members are searched nearest box first; a member whose box lies
   // farther than 1.1 times the best distance found is skipped.
   GxStatus SolvePointDistanceExtended(const GxExtent1d& interval, uint32_t type, const GxVector3d& point,
@@ -63,6 +71,8 @@ class QM_GEOMLIB_API GxCompositeCurve : public GxCurve {
     GxCurve* curve;
     double joint[2];
   };
+  // The parts of the range that each member covers, in order.
+  void GetMemberParts(const GxExtent1d& range, GxTA<GxExtent1d>& parts) const;
   // The member and its parameter of a composite parameter (clamped).
   const Member& Locate(double t, double* u) const;
 

@@ -171,7 +171,23 @@ GxExtent1d* GxCurve::GetNaturalInterval(GxExtent1d* interval) const {
 }
 
 GxStatus GxCurve::SelfIntersect(const GxExtent1d& interval, double tolerance, GxSolutionArray& solutions) const {
-  return IntersectCurve(interval, *this, interval, tolerance, solutions);
+  const GxStatus status = IntersectCurve(interval, *this, interval, tolerance, solutions);
+  if (status != kGxSuccess || solutions.GetCount() == 0) return status;
+  // On a closed curve the start meets the end without crossing anything:
+  // that pair is no crossing.
+  const GxExtent1d range = ResolveInterval(interval);
+  if (!IsClosed(range, tolerance)) return status;
+  const double e = (range.m_dMax - range.m_dMin) * 1e-9 +
+                   (std::fabs(range.m_dMin) + std::fabs(range.m_dMax) + 1.0) * 1e-12;
+  const auto atEnd = [&](double t, double end) { return std::fabs(t - end) <= e; };
+  for (uint32_t i = solutions.GetCount(); i-- > 0;) {
+    const GxSolution& s = solutions[i];
+    if (s.kind != kGxSolutionPoint) continue;
+    if ((atEnd(s.a.t1, range.m_dMin) && atEnd(s.a.t2, range.m_dMax)) ||
+        (atEnd(s.a.t1, range.m_dMax) && atEnd(s.a.t2, range.m_dMin)))
+      solutions.RemoveAt(i);
+  }
+  return status;
 }
 
 GxStatus GxCurve::SolvePointDistanceAlternate(const GxExtent1d& interval, uint32_t type, const GxVector3d& point,

@@ -128,6 +128,8 @@ class QM_GEOMLIB_API GxCurve : public GxGeometry {
   // Crossing points (kind 1) and overlaps (kind 2) of the two curves.
   virtual GxStatus IntersectCurve(const GxExtent1d& interval, const GxCurve& other, const GxExtent1d& otherInterval,
                                   double tolerance, GxSolutionArray& solutions) const;
+  // Where the curve crosses itself, each crossing once (t1 < t2); the
+  // start and end of a closed curve meeting is no crossing.
   virtual GxStatus SelfIntersect(const GxExtent1d& interval, double tolerance, GxSolutionArray& solutions) const;
   virtual GxStatus SolveCurveCurve(const GxExtent1d& interval, const GxCurve& other, const GxExtent1d& otherInterval,
                                    uint32_t type, double tolerance, const double* value, const void* vectorData,

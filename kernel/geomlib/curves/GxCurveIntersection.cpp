@@ -272,6 +272,27 @@ GxStatus MergePass(const GxCurve& C, const GxExtent1d& I, const GxCurve& D, cons
   return kGxSuccess;
 }
 
+// Whether the curves bend apart in the middle of a range that lies on both
+// at its ends: curvature vectors that differ mark a touching point met
+// twice and joined, where an overlap would have the curvature of both.
+GxStatus BendApart(const GxCurve& C, const GxExtent1d& R1, const GxCurve& D, const GxExtent1d& R2, bool* apart) {
+  *apart = false;
+  GxVector3d c[3], d[3];
+  GxStatus status = C.Evaluate(R1.m_dMin + 0.5 * (R1.m_dMax - R1.m_dMin), 2, true, c);
+  if (status != kGxSuccess) return status;
+  if ((status = D.Evaluate(R2.m_dMin + 0.5 * (R2.m_dMax - R2.m_dMin), 2, true, d)) != kGxSuccess) return status;
+  const auto curvature = [](const GxVector3d* e, GxVector3d* k) {
+    const double speed2 = e[1].SquaredLength();
+    if (!(speed2 > 1e-24)) return false;
+    *k = (1.0 / speed2) * (e[2] - (Dot(e[2], e[1]) / speed2) * e[1]);
+    return true;
+  };
+  GxVector3d kc, kd;
+  if (!curvature(c, &kc) || !curvature(d, &kd)) return kGxSuccess;
+  *apart = (kc - kd).Length() > 1e-6 * (kc.Length() + kd.Length()) + 1e-10;
+  return kGxSuccess;
+}
+
 // Overlaps that are short or do not lie on both curves at their ends turn
 // back into points.
 GxStatus ShortOverlapPass(const GxCurve& C, const GxExtent1d& I, const GxCurve& D, const GxExtent1d& J, double tol,
@@ -287,7 +308,6 @@ GxStatus ShortOverlapPass(const GxCurve& C, const GxExtent1d& I, const GxCurve& 
     if (status != kGxSuccess) return status;
     const double e = (std::max({std::fabs(P.x), std::fabs(P.y), std::fabs(P.z)}) + 1.0) * 1e-12;
     const double M = std::max(r.a.value, r.b.value), m = std::min(r.a.value, r.b.value);
-    if (!(M >= e)) continue;
     const GxExtent1d R1{std::min(r.a.t1, r.b.t1), std::max(r.a.t1, r.b.t1)};
     const GxExtent1d R2{std::min(r.a.t2, r.b.t2), std::max(r.a.t2, r.b.t2)};
     if (!measured) {
@@ -296,6 +316,27 @@ GxStatus ShortOverlapPass(const GxCurve& C, const GxExtent1d& I, const GxCurve& 
       measured = true;
     }
     if (C.ApproximateLength(R1, 5) > 0.1 * std::min(lengthC, lengthD)) continue;
+    uint32_t found = 0;
+    GxSolution s{};
+    if (!(M >= e)) {
+      // On both curves at both ends: an overlap, unless it is a tangency,
+      // which is one point, the closest approach in the range.
+      bool apart = false;
+      if ((status = BendApart(C, R1, D, R2, &apart)) != kGxSuccess) return status;
+      if (!apart) continue;
+      if ((status = C.SolveCurveCurveLocally(R1, D, R2, 3, tol, nullptr, nullptr,
+                                             R1.m_dMin + 0.5 * (R1.m_dMax - R1.m_dMin),
+                                             R2.m_dMin + 0.5 * (R2.m_dMax - R2.m_dMin), &found, &s)) != kGxSuccess)
+        return status;
+      if (found != 0 && s.a.value <= m) {
+        r.a = s.a;
+      } else if (r.b.value < r.a.value) {
+        r.a = r.b;
+      }
+      r.kind = kGxSolutionPoint;
+      r.b = GxSolutionEnd{};
+      continue;
+    }
     if (R1.m_dMax - R1.m_dMin < (I.m_dMax + 1.0 - I.m_dMin) * 1e-10 ||
         R2.m_dMax - R2.m_dMin < (J.m_dMax + 1.0 - J.m_dMin) * 1e-10) {
       if (r.b.value < r.a.value) r.a = r.b;
@@ -303,8 +344,6 @@ GxStatus ShortOverlapPass(const GxCurve& C, const GxExtent1d& I, const GxCurve& 
       r.b = GxSolutionEnd{};
       continue;
     }
-    uint32_t found = 0;
-    GxSolution s{};
     if (m > e) {
       if ((status = C.SolveCurveCurveLocally(R1, D, R2, 3, tol, nullptr, nullptr, R1.m_dMin + 0.5 * (R1.m_dMax - R1.m_dMin),
                                              R2.m_dMin + 0.5 * (R2.m_dMax - R2.m_dMin), &found, &s)) != kGxSuccess)

@@ -442,7 +442,9 @@ GxStatus GxCurve::SolvePointCurveLocally(const GxExtent1d& interval, uint32_t ty
   }
 
   if (type == kGxProblemAtDistance) {
-    // The parameter and the squared gaps per axis, from a tenth each.
+    // The parameter and the squared gaps per axis, from a tenth each; the
+    // gaps are measured in units of the distance, whose squares far from
+    // the point would outgrow the solver's absolute tolerances.
     if (value == nullptr) return kGxOutOfMemory;
     GxExtent1d domainStore[4];
     GxTA<GxExtent1d> domain(domainStore, 4);
@@ -454,7 +456,7 @@ GxStatus GxCurve::SolvePointCurveLocally(const GxExtent1d& interval, uint32_t ty
     from.SetSize(4);
     from[0] = start;
     for (uint32_t i = 1; i < 4; ++i) from[i] = 0.1;
-    GxCPDistAtENFO atDistance(this, point, *value * *value);
+    GxCPDistAtENFO atDistance(this, point, *value * *value, std::max(1.0, std::fabs(*value)));
     GxLocalSolveNd solver;
     solver.m_pFunction = &atDistance;
     solver.m_dTolerance = 1e-13;
@@ -463,9 +465,29 @@ GxStatus GxCurve::SolvePointCurveLocally(const GxExtent1d& interval, uint32_t ty
     bool solved = false;
     if (solver.Solve(from, 1e-12, &solved, result) != kGxSuccess) return kGxBadArgument;
     if (!solved || result.GetCount() < 1) return kGxSuccess;
-    GxVector3d c;
-    if ((status = EvaluatePoint(result[0], &c)) != kGxSuccess) return status;
-    *solution = PointSolution(*this, (c - point).Length(), result[0]);
+    // Newton steps on |C(t) - Q| - d in lengths, kept while they bring the
+    // distance nearer: the solver stops at a precision of the squares, which
+    // far from the point leaves the parameter short of what the lengths
+    // allow, and the same point found twice would count twice.
+    double t = result[0];
+    GxVector3d e[2];
+    if ((status = Evaluate(t, 1, true, e)) != kGxSuccess) return status;
+    double gap = (e[0] - point).Length() - *value;
+    for (int k = 0; k < 4 && gap != 0.0; ++k) {
+      const GxVector3d d = e[0] - point;
+      const double slope = Dot(d, e[1]) / d.Length();
+      if (!(std::fabs(slope) > 0.0) || !std::isfinite(slope)) break;
+      const double next = std::clamp(t - gap / slope, range.m_dMin, range.m_dMax);
+      GxVector3d f[2];
+      if (next == t || Evaluate(next, 1, true, f) != kGxSuccess) break;
+      const double nextGap = (f[0] - point).Length() - *value;
+      if (!(std::fabs(nextGap) < std::fabs(gap))) break;
+      t = next;
+      gap = nextGap;
+      e[0] = f[0];
+      e[1] = f[1];
+    }
+    *solution = PointSolution(*this, (e[0] - point).Length(), t);
     *found = 1;
     return kGxSuccess;
   }

@@ -11,6 +11,8 @@ constexpr double kNull = 1e-12;
 
 double LargestComponent(const GxVector3d& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 
+bool IsFinite(const GxVector3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 double ComponentDistance(const GxVector3d& a, const GxVector3d& b) {
   return std::fabs(a.x - b.x) + std::fabs(a.y - b.y) + std::fabs(a.z - b.z);
 }
@@ -49,6 +51,8 @@ GxExtent1d* GxOffsetCurve::GetNaturalInterval(GxExtent1d* interval) const {
 
 GxStatus GxOffsetCurve::EvaluatePoint(double t, GxVector3d* point) const {
   if (m_pBase == nullptr) return kGxOutOfMemory;
+  // A distance or a direction that is no number makes no curve.
+  if (!std::isfinite(m_dDistance) || !IsFinite(m_oDirection)) return kGxBadArgument;
   if (std::fabs(m_dDistance) < kNull) return m_pBase->EvaluatePoint(t, point);
   // At the end of the interval the tangent is taken from below.
   const bool side = !(std::fabs(t - m_oInterval.m_dMax) < kNull);
@@ -64,6 +68,7 @@ GxStatus GxOffsetCurve::EvaluatePoint(double t, GxVector3d* point) const {
 
 GxStatus GxOffsetCurve::Evaluate(double t, uint32_t n, bool side, GxVector3d* out) const {
   if (m_pBase == nullptr) return kGxOutOfMemory;
+  if (!std::isfinite(m_dDistance) || !IsFinite(m_oDirection)) return kGxBadArgument;
   if (std::fabs(t - m_oInterval.m_dMax) < kNull) side = false;
   if (std::fabs(m_dDistance) < kNull) return m_pBase->Evaluate(t, n, side, out);
   if (n > 2) return kGxDegenerate;

@@ -117,6 +117,24 @@ GxStatus GxCPGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
     return kGxSuccess;
   }
 
+  // A piece end inside the curve where the curve is not smooth (a corner,
+  // a cusp) is a candidate of its own: at a cusp the curve has no tangent
+  // for a local solve to work with.
+  if (type == 0 || type == 3 || type == 4) {
+    const bool corner[2] = {startClass < kSmoothClass && limits.m_dMin < whole.m_dMin,
+                            endClass < kSmoothClass && whole.m_dMax < limits.m_dMax};
+    for (int k = 0; k < 2; ++k) {
+      if (!corner[k]) continue;
+      const double d = ((k == 0 ? P0 : P1) - Q).Length();
+      if (type == 0 && d > tol) continue;
+      GxSolution s{};
+      s.kind = kGxSolutionPoint;
+      s.a.value = d;
+      s.a.t1 = k == 0 ? a : b;
+      record(s);
+    }
+  }
+
   // 5. The seeds: the foot on the chord, then the middle and the ends.
   double f = 0.0;
   const double deviation = GxPointSegmentEndAngle(P0, P1, Q, &f);

@@ -61,13 +61,15 @@ GxStatus GxCPDistAtENFO::Evaluate(const GxTA<double>& parameters, GxTA<double>& 
   values.SetSize(4);
   jacobian.SetSize(16);
   if (values.GetCount() != 4 || jacobian.GetCount() != 16) return kGxOutOfMemory;
-  const GxVector3d d = C[0] - m_oPoint;
+  // Gaps and speed in the unit of length.
+  const double inverse = 1.0 / m_dUnit;
+  const GxVector3d d = inverse * (C[0] - m_oPoint), v = inverse * C[1];
   values[0] = d.x * d.x - parameters[1];
   values[1] = d.y * d.y - parameters[2];
   values[2] = d.z * d.z - parameters[3];
-  values[3] = parameters[1] + parameters[2] + parameters[3] - m_dSquaredDistance;
-  const double rows[16] = {2.0 * C[1].x * d.x, -1, 0, 0, 2.0 * C[1].y * d.y, 0, -1, 0,
-                           2.0 * C[1].z * d.z, 0,  0, -1, 0, 1, 1, 1};
+  values[3] = parameters[1] + parameters[2] + parameters[3] - m_dSquaredDistance * inverse * inverse;
+  const double rows[16] = {2.0 * v.x * d.x, -1, 0, 0, 2.0 * v.y * d.y, 0, -1, 0,
+                           2.0 * v.z * d.z, 0,  0, -1, 0, 1, 1, 1};
   for (uint32_t i = 0; i < 16; ++i) jacobian[i] = rows[i];
   return kGxSuccess;
 }

@@ -7,7 +7,9 @@
 //   |C'|^2 to 10000 or less, so that the stop test reads comparable sizes;
 // - GxCPDistAtENFO: the points at squared distance D from Q, as four
 //   equations in (t, a, b, c): the squared gaps per axis are a, b, c and
-//   their sum is D.
+//   their sum is D. The gaps may be measured in a unit of length (the
+//   distance itself, say), so that far from the curve the squares stay
+//   of a size that absolute tolerances can meet.
 // The curve is the caller's and outlives them.
 #include <cstdint>
 
@@ -52,8 +54,8 @@ class QM_GEOMLIB_API GxFindPCExtremaEFO : public GxEvalFunctionObject {
 
 class QM_GEOMLIB_API GxCPDistAtENFO : public GxEvalNFunctionsObject {
  public:
-  GxCPDistAtENFO(const GxCurve* curve, const GxVector3d& point, double squaredDistance)
-      : m_pCurve(curve), m_oPoint(point), m_dSquaredDistance(squaredDistance) {}
+  GxCPDistAtENFO(const GxCurve* curve, const GxVector3d& point, double squaredDistance, double unit = 1.0)
+      : m_pCurve(curve), m_oPoint(point), m_dSquaredDistance(squaredDistance), m_dUnit(unit) {}
   ~GxCPDistAtENFO() override;
 
   // Four values and the 4 x 4 Jacobian by rows; kGxBadArgument where |C'|^2
@@ -65,4 +67,5 @@ class QM_GEOMLIB_API GxCPDistAtENFO : public GxEvalNFunctionsObject {
   const GxCurve* m_pCurve;
   GxVector3d m_oPoint;
   double m_dSquaredDistance;
+  double m_dUnit;
 };

@@ -79,6 +79,16 @@ std::vector<std::array<Real, 3>> BezierReference(const std::vector<GxVector3d>& 
   return C;
 }
 
+// A curve that counts the events it is told.
+struct Counting : GxBSplineCurve {
+  using GxBSplineCurve::GxBSplineCurve;
+  int events[7] = {};
+  void Notify(uint32_t event, void* a, void* b) override {
+    if (event < 7) ++events[event];
+    GxBSplineCurve::Notify(event, a, b);
+  }
+};
+
 }  // namespace
 
 TEST(GxBSplineCurve, PointsAndDerivativesAgreeWithALongDoubleBezierReference) {
@@ -338,14 +348,6 @@ TEST(GxBSplineCurve, BorrowedDataIsNeitherAnnouncedNorFreed) {
   data->knots->knots[2] = data->knots->knots[3] = 1.0;
   data->points->points[0] = {0, 0, 0, kGwNonRationalW};
   data->points->points[1] = {1, 0, 0, kGwNonRationalW};
-  struct Counting : GxBSplineCurve {
-    using GxBSplineCurve::GxBSplineCurve;
-    int events[7] = {};
-    void Notify(uint32_t event, void* a, void* b) override {
-      if (event < 7) ++events[event];
-      GxBSplineCurve::Notify(event, a, b);
-    }
-  };
   auto* borrowing = new (&context) Counting(data, 3, 1);
   EXPECT_EQ(borrowing->events[kGxEventCreated], 0);
   GxVector3d middle;
@@ -533,4 +535,25 @@ TEST(GxBSplineCurve, BoundingVolumesHoldTheCurveAndHalveSingleBezierPieces) {
   line->GetNaturalInterval(&natural);
   GxExtent3d box;
   EXPECT_EQ(line->ComputeBoundingVolume({natural.m_dMin, natural.m_dMax + 0.5}, &box, nullptr), kGxDegenerate);
+}
+
+TEST(GxBSplineCurve, ReparametrizingToTheCurrentIntervalChangesNothing) {
+  GxQmContext context;
+  GxBSplineCurve* made = nullptr;
+  ASSERT_EQ(GxBSplineCurve::CreateWithMultiplicities(&context, 3, 2, Points({{0, 0, 0}, {1, 2, 0}, {2, 0, 1}}),
+                                                     kGxCurveFormGeneral, Array<unsigned long>({3, 3}),
+                                                     Array<double>({0.0, 1.0}), 1, nullptr, nullptr, made),
+            kGxSuccess);
+  auto* curve = new (&context) Counting(3, made->GetCurveData());
+  delete made;
+  ASSERT_EQ(curve->Reparametrize({0.0, 1.0}), kGxSuccess);
+  EXPECT_EQ(curve->events[kGxEventAboutToChange], 0);
+  EXPECT_EQ(curve->events[kGxEventChanged], 0);
+  ASSERT_EQ(curve->Reparametrize({0.0, 2.0}), kGxSuccess);
+  EXPECT_EQ(curve->events[kGxEventAboutToChange], 1);
+  EXPECT_EQ(curve->events[kGxEventChanged], 1);
+  GxExtent1d natural;
+  curve->GetNaturalInterval(&natural);
+  EXPECT_EQ(natural.m_dMax, 2.0);
+  delete curve;
 }

@@ -95,8 +95,8 @@ TEST(GxCurveLength, LengthsMatchClosedFormsAndDenseSums) {
   // x(t) = t/2 + 3t^2/2 - t^3 runs monotonously from 0 to 1.
   GxHermiteCurve hermite({0, 0, 0}, {0.5, 0, 0}, {1, 0, 0}, {0.5, 0, 0}, 3);
   // Three legs of lengths 1, 2 and 1/2 joined at corners, each run over a
-  // unit of the chain's parameter: the speed jumps inside the equal parts
-  // of the chain's interval, which has no knots to cut it at.
+  // unit of the chain's parameter: the speed jumps at the joints, which the
+  // chain's length is cut at.
   GxTA<const GxCurve*> legs;
   for (const auto& [from, to] : {std::pair<GxVector3d, GxVector3d>{{0, 0, 0}, {1, 0, 0}},
                                  std::pair<GxVector3d, GxVector3d>{{1, 0, 0}, {1, 2, 0}},
@@ -134,6 +134,8 @@ TEST(GxCurveLength, LengthsMatchClosedFormsAndDenseSums) {
       {"hermite", &hermite, {}, 1.0},
       {"hermite, part", &hermite, {0.0, 0.5}, 0.5 * 0.5 + 1.5 * 0.25 - 0.125},
       {"no length", circle, {0.3, 0.3}, 0.0},
+      {"chain of legs", chain.get(), {}, 3.5},
+      {"chain of legs, part", chain.get(), {0.5, 2.5}, 2.75},
   };
   for (const Case& c : cases)
     for (double tolerance : {1e-6, 1e-9, 1e-11}) {
@@ -141,19 +143,6 @@ TEST(GxCurveLength, LengthsMatchClosedFormsAndDenseSums) {
       ASSERT_EQ(c.curve->ComputeLength(c.interval, tolerance, &length), kGxSuccess) << c.what << " " << tolerance;
       EXPECT_NEAR(length, c.expected, tolerance) << c.what << " " << tolerance;
     }
-  // Where the speed jumps the length meets a loose tolerance; a tight one
-  // is met or answered by a status, never by a length outside it.
-  const Case jumps[] = {{"chain of legs", chain.get(), {}, 3.5}, {"chain of legs, part", chain.get(), {0.5, 2.5}, 2.75}};
-  for (const Case& c : jumps) {
-    double length = -1.0;
-    ASSERT_EQ(c.curve->ComputeLength(c.interval, 1e-6, &length), kGxSuccess) << c.what;
-    EXPECT_NEAR(length, c.expected, 1e-6) << c.what;
-    length = -1.0;
-    if (c.curve->ComputeLength(c.interval, 1e-11, &length) == kGxSuccess)
-      EXPECT_NEAR(length, c.expected, 1e-11) << c.what;
-    else
-      EXPECT_EQ(length, -1.0) << c.what;
-  }
   // Straight pieces add their chords whatever the tolerance.
   double coarse = 0.0, fine = 0.0;
   ASSERT_EQ(polyline->ComputeLength({}, 1.0, &coarse), kGxSuccess);

@@ -6,6 +6,7 @@
 // bad input answers a status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -85,6 +86,10 @@ TEST(GxCurveSolvers, ProjectionFindsTheGlobalNearestPointOnEveryKind) {
   GxBSplineCurve* cusp = Spline(&context, 3, {{0, 0, 0}, {1, 1, 0}, {2, 1.5, 0}, {3, 3, 0}, {4, 1.5, 0}, {5, 1, 0},
                                               {6, 0, 0}},
                                 {4, 3, 4}, {0.0, 0.5, 1.0});
+  // x = s^2, y = s^3 for s in [-1, 1]: a cusp at the origin, inside its
+  // one Bezier span (u = 0.5).
+  GxBSplineCurve* spanCusp =
+      Spline(&context, 3, {{1, -1, 0}, {-1.0 / 3.0, 1, 0}, {-1.0 / 3.0, -1, 0}, {1, 1, 0}}, {4, 4}, {0.0, 1.0});
   GxBSplineCurve* wave = Wave(&context, 2);
   GxBSplineCurve* rational = Spline(&context, 2, {{1, 0, 0}, {1, 1, 1}, {0, 1, 0}, {-1, 1, 1}, {-1, 0, 2}},
                                     {3, 2, 3}, {0.0, 0.5, 1.0}, {1.0, 0.5, 1.0, 2.0, 1.0});
@@ -99,6 +104,7 @@ TEST(GxCurveSolvers, ProjectionFindsTheGlobalNearestPointOnEveryKind) {
   const GxVector3d far{100, 50, 20};
   const std::vector<Kind> kinds = {
       {"cusp", cusp, {{3, 3.5, 0}, {3, 2.9, 0}, {2.5, 2.2, 0.1}, {-1, -0.5, 0}, {7, -0.2, 0}, {6, 0, 0}, far}},
+      {"cusp inside a span", spanCusp, {{-0.2, 0.05, 0}, {-0.05, 0, 0}, {-0.3, -0.2, 0.1}, {0.5, 0, 0}, far}},
       {"wave", wave, {{3, 0, 0}, {7, 0.3, 0}, {-2, 0, 0}, {20, 0, 0}, {4, 5, 1}, far}},
       {"rational", rational, {{0, 0, 0}, {0.5, 0.5, 0.5}, {2, 0, 0}, {-1, -1, 2}, far}},
       {"degree 9", nine, {{5, 0, 0}, {0, 0, 1}, {11, 0, 0}, {6, 3, 0}, far}},
@@ -180,10 +186,53 @@ TEST(GxCurveSolvers, ProjectionFindsTheGlobalNearestPointOnEveryKind) {
   ASSERT_EQ(all.GetCount(), 1u);
   EXPECT_GT(all[0].a.t1, 1.0);
   delete cusp;
+  delete spanCusp;
   delete wave;
   delete rational;
   delete nine;
   delete line;
+}
+
+// The points at a distance halfway between the nearest and the farthest,
+// seen from near and from far: as many as the distance crosses that value
+// on dense samples, each at the distance.
+TEST(GxCurveSolvers, EveryPointAtAGivenDistanceIsFoundNearAndFar) {
+  GxQmContext context;
+  auto* circle = new (&context) GxCircle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 360}, 1.0, 3);
+  GxBSplineCurve* cubic = Cubic(&context, {{0, 0, 0}, {1, 2, 0}, {2, -1, 0.5}, {3, 1, 0}, {4, 0, 0}});
+  ASSERT_NE(cubic, nullptr);
+  const GxVector3d direction{0.48, 0.6, 0.64};
+  for (const GxCurve* curve : {static_cast<const GxCurve*>(circle), static_cast<const GxCurve*>(cubic)}) {
+    GxExtent1d range;
+    curve->GetNaturalInterval(&range);
+    for (double away : {3.0, 50.0, 100.0, 300.0, 5000.0}) {
+      const GxVector3d point = away * direction;
+      const int samples = 20000;
+      std::vector<double> distances;
+      for (int i = 0; i <= samples; ++i) {
+        GxVector3d c;
+        curve->EvaluatePoint(range.m_dMin + (range.m_dMax - range.m_dMin) * i / samples, &c);
+        distances.push_back((c - point).Length());
+      }
+      const double lo = *std::min_element(distances.begin(), distances.end());
+      const double hi = *std::max_element(distances.begin(), distances.end());
+      const double value = 0.5 * (lo + hi);
+      uint32_t expected = 0;
+      for (int i = 1; i <= samples; ++i) expected += (distances[i - 1] < value) != (distances[i] < value) ? 1 : 0;
+      GxSolutionArray found;
+      ASSERT_EQ(curve->SolvePointDistance({}, kGxProblemAtDistance, point, 1e-10, &value, nullptr, 1, found),
+                kGxSuccess);
+      SCOPED_TRACE(std::string(curve == circle ? "circle" : "cubic") + " from " + std::to_string(away));
+      EXPECT_EQ(found.GetCount(), expected);
+      for (uint32_t i = 0; i < found.GetCount(); ++i) {
+        GxVector3d c;
+        ASSERT_EQ(curve->EvaluatePoint(found[i].a.t1, &c), kGxSuccess);
+        EXPECT_NEAR((c - point).Length(), value, 1e-9 * value);
+      }
+    }
+  }
+  delete circle;
+  delete cubic;
 }
 
 TEST(GxCurveSolvers, IntersectionsOfATableOfPairs) {
@@ -265,6 +314,137 @@ TEST(GxCurveSolvers, IntersectionsOfATableOfPairs) {
   delete tangent;
   delete chord;
   delete away;
+}
+
+namespace {
+
+// A uniform cubic through the ring of points and round again, closed with
+// continuous derivatives, clamped on [0, number of points].
+GxBSplineCurve* ClosedRing(GxContext* context, const std::vector<GxVector3d>& ring) {
+  std::vector<GxVector3d> points = ring;
+  for (int i = 0; i < 3; ++i) points.push_back(ring[i]);
+  const int count = static_cast<int>(points.size());
+  std::vector<unsigned long> multiplicities(count + 4, 1);
+  std::vector<double> knots;
+  for (int i = 0; i < count + 4; ++i) knots.push_back(i - 3.0);
+  GxTA<GxVector3d> p;
+  for (const GxVector3d& x : points) p.Add(x);
+  GxTA<unsigned long> m;
+  for (unsigned long x : multiplicities) m.Add(x);
+  GxTA<double> k;
+  for (double x : knots) k.Add(x);
+  const double part[2] = {0.0, static_cast<double>(ring.size())};
+  GxBSplineCurve* curve = nullptr;
+  EXPECT_EQ(GxBSplineCurve::CreateWithMultiplicities(context, 3, 3, p, kGxCurveFormGeneral, m, k, 1, nullptr, part,
+                                                     curve),
+            kGxSuccess);
+  return curve;
+}
+
+}  // namespace
+
+// A curve crosses itself only where it really does: the start and end of
+// a closed curve meeting at its seam is no crossing.
+TEST(GxCurveSolvers, ACurveCrossesItselfOnlyWhereItReallyDoes) {
+  GxQmContext context;
+  // A figure-eight crossing itself once near the origin, its seam on the
+  // right lobe.
+  const std::vector<GxVector3d> lobes = {{1, 1, 0}, {2, 0, 0}, {1, -1, 0}, {-1, 1, 0}, {-2, 0, 0}, {-1, -1, 0}};
+  GxBSplineCurve* eight = ClosedRing(&context, lobes);
+  GxBSplineCurve* openEight = ClosedRing(&context, lobes);
+  ASSERT_TRUE(eight != nullptr && openEight != nullptr);
+  ASSERT_EQ(openEight->Trim({0.0, 5.5}), kGxSuccess);
+  auto* circle = new (&context) GxCircle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 360}, 1.0, 3);
+  GxBSplineCurve* loop = ClosedRing(&context, {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0.5}});
+  GxBSplineCurve* square =
+      Spline(&context, 1, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}}, {2, 1, 1, 1, 2}, {0, 1, 2, 3, 4});
+  ASSERT_TRUE(loop != nullptr && square != nullptr);
+  struct Case {
+    const char* name;
+    const GxCurve* curve;
+    uint32_t crossings;
+  };
+  const Case cases[] = {
+      {"closed figure-eight", eight, 1}, {"open figure-eight", openEight, 1}, {"circle", circle, 0},
+      {"smooth closed loop", loop, 0},   {"closed square", square, 0},
+  };
+  const double tolerance = 1e-7;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GxSolutionArray found;
+    ASSERT_EQ(c.curve->SelfIntersect({}, tolerance, found), kGxSuccess);
+    EXPECT_EQ(found.GetCount(), c.crossings);
+    for (uint32_t i = 0; i < found.GetCount(); ++i) {
+      EXPECT_EQ(found[i].kind, kGxSolutionPoint);
+      EXPECT_LT(found[i].a.t1, found[i].a.t2);
+      GxVector3d x, y;
+      c.curve->EvaluatePoint(found[i].a.t1, &x);
+      c.curve->EvaluatePoint(found[i].a.t2, &y);
+      EXPECT_LE((x - y).Length(), tolerance);
+      EXPECT_LE(x.Length(), 0.5);  // the crossing lies near the origin
+    }
+  }
+  delete eight;
+  delete openEight;
+  delete circle;
+  delete loop;
+  delete square;
+}
+
+// Curves that touch without crossing meet at one point, whatever the
+// tolerance; a true overlap stays a range.
+TEST(GxCurveSolvers, ATangencyIsOnePointAndAnOverlapARange) {
+  GxQmContext context;
+  auto* circle = new (&context) GxCircle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 360}, 1.0, 3);
+  auto* beside = new (&context) GxCircle({2, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 360}, 1.0, 3);
+  GxBSplineCurve* above = Line(&context, {-2, 1, 0}, {2, 1, 0});
+  GxLine* tangent = nullptr;
+  ASSERT_EQ(GxLine::CreateFromPoints(&context, 3, {-2, 1, 0}, {2, 1, 0}, tangent), kGxSuccess);
+  // y = (1 - 2u)^2 over x = 2u - 1: touches the axis at the origin.
+  GxBSplineCurve* parabola = Spline(&context, 2, {{-1, 1, 0}, {0, -1, 0}, {1, 1, 0}}, {3, 3}, {0.0, 1.0});
+  GxBSplineCurve* axis = Line(&context, {-2, 0, 0}, {2, 0, 0});
+  GxBSplineCurve* cubic = Cubic(&context, {{0, 0, 0}, {1, 2, 0}, {2, -1, 0.5}, {3, 1, 0}, {4, 0, 0}});
+  GxBSplineCurve* part = Cubic(&context, {{0, 0, 0}, {1, 2, 0}, {2, -1, 0.5}, {3, 1, 0}, {4, 0, 0}});
+  ASSERT_TRUE(above != nullptr && parabola != nullptr && axis != nullptr && cubic != nullptr && part != nullptr);
+  ASSERT_EQ(part->Trim({0.2, 0.7}), kGxSuccess);
+  struct Pair {
+    const char* name;
+    const GxCurve* c;
+    const GxCurve* d;
+    GxVector3d touch;
+  };
+  const Pair tangencies[] = {
+      {"circle and a B-spline tangent", circle, above, {0, 1, 0}},
+      {"circle and a tangent line", circle, tangent, {0, 1, 0}},
+      {"parabola and the axis", parabola, axis, {0, 0, 0}},
+      {"circles touching", circle, beside, {1, 0, 0}},
+  };
+  for (double tolerance : {1e-9, 1e-7, 1e-4}) {
+    for (const Pair& pair : tangencies) {
+      SCOPED_TRACE(::testing::Message() << pair.name << " at " << tolerance);
+      GxSolutionArray found;
+      ASSERT_EQ(pair.c->IntersectCurve({}, *pair.d, {}, tolerance, found), kGxSuccess);
+      ASSERT_EQ(found.GetCount(), 1u);
+      EXPECT_EQ(found[0].kind, kGxSolutionPoint);
+      GxVector3d x, y;
+      pair.c->EvaluatePoint(found[0].a.t1, &x);
+      pair.d->EvaluatePoint(found[0].a.t2, &y);
+      EXPECT_LE((x - y).Length(), tolerance);
+      EXPECT_LE((x - pair.touch).Length(), 3.0 * std::sqrt(tolerance));
+    }
+    GxSolutionArray found;
+    ASSERT_EQ(cubic->IntersectCurve({}, *part, {}, tolerance, found), kGxSuccess);
+    ASSERT_EQ(found.GetCount(), 1u);
+    EXPECT_EQ(found[0].kind, kGxSolutionRange);
+  }
+  delete circle;
+  delete beside;
+  delete above;
+  delete tangent;
+  delete parabola;
+  delete axis;
+  delete cubic;
+  delete part;
 }
 
 TEST(GxCurveSolvers, BadInputGivesAStatusAndEveryLoopEnds) {

@@ -116,6 +116,19 @@ TEST(GxOffsetCurve, StraightTangentsAlongTheDirectionAndMissingBases) {
   GxOffsetCurve along(3, line.curve, {0, 2}, {3, 0, 0}, 1.0);
   EXPECT_EQ(along.Evaluate(0.5, 1, true, p), kGxBadArgument);
   EXPECT_EQ(along.EvaluatePoint(0.5, p), kGxBadArgument);
+  // A distance or a direction that is no number gives a status, not points
+  // that are none.
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  struct Unusable {
+    GxVector3d direction;
+    double distance;
+  };
+  for (const Unusable& u : {Unusable{{0, 0, 1}, nan}, Unusable{{0, 0, 1}, inf}, Unusable{{0, 0, 1}, -inf},
+                            Unusable{{0, nan, 1}, 1.0}, Unusable{{inf, 0, 1}, 1.0}}) {
+    GxOffsetCurve bad(3, line.curve, {0, 2}, u.direction, u.distance);
+    EXPECT_EQ(bad.Evaluate(0.5, 1, true, p), kGxBadArgument) << u.distance;
+    EXPECT_EQ(bad.EvaluatePoint(0.5, p), kGxBadArgument) << u.distance;
+  }
   GxOffsetCurve none(3, nullptr, {0, 2}, {0, 0, 1}, 1.0);
   EXPECT_EQ(none.Evaluate(0.5, 0, true, p), kGxOutOfMemory);
   EXPECT_EQ(none.EvaluatePoint(0.5, p), kGxOutOfMemory);
