@@ -607,7 +607,9 @@ TEST_F(MarkupRecordsTest, PRCMarkupsWriteThePairOfTheirKind) {
     ASSERT_NE(graphics, nullptr);
     EXPECT_EQ(graphics->m_uiPRCType, c.type);
     EXPECT_EQ(graphics->m_uiPRCSubType, c.subtype);
-    if (c.type == 2) EXPECT_EQ(graphics->GetDimensionKind(), c.dimensionKind);
+    if (c.type == 2) {
+      EXPECT_EQ(graphics->GetDimensionKind(), c.dimensionKind);
+    }
   }
 }
 
