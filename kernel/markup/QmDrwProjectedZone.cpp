@@ -4,6 +4,13 @@
 
 QM_CHECK_IDENTITY(QmDrwProjectedZone, QmMemoryManageableObject);
 
+QmDrwProjectedZone::QmDrwProjectedZone(const QmDrwProjectedZone& other)
+    : QmMemoryManageableObject(other),
+      m_sText(other.m_sText),
+      m_dValue(other.m_dValue),
+      m_ucFlag(other.m_ucFlag),
+      m_oOptionalReal(other.m_oOptionalReal) {}
+
 QmDrwProjectedZone::~QmDrwProjectedZone() {
   SafeFree(m_pData);
   m_pData = nullptr;

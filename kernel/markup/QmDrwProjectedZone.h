@@ -15,7 +15,9 @@ class QM_KERNEL_API QmDrwProjectedZone : public QmMemoryManageableObject {
 
  public:
   QmDrwProjectedZone() = default;
-  QmDrwProjectedZone(const QmDrwProjectedZone&) = delete;
+  // The zone value and the optional real copied; the plain block stays
+  // the source's (the copy has none).
+  QmDrwProjectedZone(const QmDrwProjectedZone& other);
   QmDrwProjectedZone& operator=(const QmDrwProjectedZone&) = delete;
   // Frees the block (SafeFree), then the text.
   ~QmDrwProjectedZone() override;

@@ -19,7 +19,9 @@ class QM_KERNEL_API QmDrwRow : public QmRow {
  public:
   // The QmRow defaults; a null text, no part.
   QmDrwRow() = default;
-  // Text and parts copied (the parts shared), each datum chain duplicated.
+  // Text copied, each datum chain duplicated; the copy owns its tolerance
+  // value (QmDrwToleranceValue::DeepCopy), projected zone and tolerance
+  // per unit; parts of other kinds are shared.
   QmDrwRow(const QmDrwRow& other);
   QmDrwRow& operator=(const QmDrwRow&) = delete;
   // Releases the four parts (the last first), then the text, then the QmRow part.

@@ -16,7 +16,9 @@ class QM_KERNEL_API QmDrwTolerancePerUnit : public QmMemoryManageableObject {
 
  public:
   QmDrwTolerancePerUnit() = default;
-  QmDrwTolerancePerUnit(const QmDrwTolerancePerUnit&) = delete;
+  // The record's fields copied and its unit value duplicated; the value
+  // shared; the plain block stays the source's (the copy has none).
+  QmDrwTolerancePerUnit(const QmDrwTolerancePerUnit& other);
   QmDrwTolerancePerUnit& operator=(const QmDrwTolerancePerUnit&) = delete;
   // Frees the block (SafeFree), then releases the value.
   ~QmDrwTolerancePerUnit() override;

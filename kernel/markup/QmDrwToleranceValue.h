@@ -17,8 +17,14 @@ class QM_KERNEL_API QmDrwToleranceValue : public QmMemoryManageableObject {
 
  public:
   QmDrwToleranceValue() = default;
+  // Fields copied, parts shared.
   QmDrwToleranceValue(const QmDrwToleranceValue&) = default;
   ~QmDrwToleranceValue() override;
+  // A copy (count 0) that owns its parts: the per-unit record, the
+  // projected zone and the two further values duplicated, and the chain
+  // of nested values copied value by value (a chain that comes back ends
+  // before the return).
+  QmDrwToleranceValue* DeepCopy() const;
   // The tolerance: text, value, flag.
   QmString m_sText;
   double m_dValue = 0.0;

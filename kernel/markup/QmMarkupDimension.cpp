@@ -2,6 +2,17 @@
 
 QM_CHECK_IDENTITY(QmMarkupDimension, QmMarkup);
 
+namespace {
+
+// The PRC dimension subtype of each dimension kind 0 to 18.
+constexpr uint32_t kDimensionSubtypes[19] = {1, 2, 16, 17, 19, 7, 8, 9, 10, 11, 12, 13, 14, 15, 4, 5, 6, 18, 3};
+
+}  // namespace
+
+uint32_t QmMarkupDimension::GetPRCDimensionSubType(uint32_t dimensionKind) {
+  return dimensionKind < 19 ? kDimensionSubtypes[dimensionKind] : 0;
+}
+
 QmMarkupDimension::QmMarkupDimension(const QmMarkupDimension& other)
     : QmMarkup(other),
       m_pLine(other.m_pLine),
@@ -35,6 +46,6 @@ QmMarkupDimension::~QmMarkupDimension() = default;
 
 uint32_t QmMarkupDimension::GetPRCTypeAndSubType(uint32_t& type, uint32_t& subtype) const {
   type = 2;
-  subtype = m_uiDimensionType < 20 ? m_uiDimensionType : 0;
+  subtype = GetPRCDimensionSubType(m_uiDimensionType);
   return 0;
 }

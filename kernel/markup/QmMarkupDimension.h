@@ -33,8 +33,11 @@ class QM_KERNEL_API QmMarkupDimension : public QmMarkup {
 
   // A copy of the same kind (count 0).
   QmMarkup* Clone() const override { return new QmMarkupDimension(*this); }
-  // Type 2, the dimension type as subtype (0 past 19).
+  // Type 2, the PRC subtype of the dimension type.
   uint32_t GetPRCTypeAndSubType(uint32_t& type, uint32_t& subtype) const override;
+  // The PRC dimension subtype of a dimension kind (0 to 18); 0 for any
+  // other kind.
+  static uint32_t GetPRCDimensionSubType(uint32_t dimensionKind);
 
   QmExclusivePtr<QmDimValue> m_pMainValue;
   QmExclusivePtr<QmDimValue> m_pDualValue;

@@ -45,3 +45,11 @@ QmMarkupGdt::QmMarkupGdt(const QmMarkupGdt& other)
 }
 
 QmMarkupGdt::~QmMarkupGdt() = default;
+
+uint32_t QmMarkupGdt::GetPRCTypeAndSubType(uint32_t& type, uint32_t& subtype) const {
+  type = 9;
+  subtype = 0;
+  for (uint32_t i = 0; i < m_apTolerances.GetCount(); ++i)
+    if (dynamic_cast<const QmFeatureFrameControl*>(m_apTolerances.GetAt(i)) != nullptr) subtype = 1;
+  return 0;
+}

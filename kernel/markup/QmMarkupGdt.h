@@ -26,6 +26,9 @@ class QM_KERNEL_API QmMarkupGdt : public QmMarkup {
 
   // A copy of the same kind (count 0).
   QmMarkup* Clone() const override { return new QmMarkupGdt(*this); }
+  // Type 9; subtype 1 (feature control frame) once one of the tolerances
+  // is a frame, else 0.
+  uint32_t GetPRCTypeAndSubType(uint32_t& type, uint32_t& subtype) const override;
   // The first to fourth texts.
   QmString m_asTexts[4];
   // Feature control frames and tolerance sizes; an entry may be null.

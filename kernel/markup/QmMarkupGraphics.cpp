@@ -1,5 +1,6 @@
 #include "markup/QmMarkupGraphics.h"
 
+#include "markup/QmMarkupDimension.h"
 #include "representation/QmRepresentationItem.h"
 
 QM_CHECK_IDENTITY(QmMarkupGraphics, QmMarkup);
@@ -7,9 +8,6 @@ QM_CHECK_IDENTITY(QmMarkupGraphics, QmMarkup);
 QmMarkupGraphics::~QmMarkupGraphics() = default;
 
 namespace {
-
-// The PRC dimension subtype of each dimension kind 0 to 18.
-constexpr uint32_t kDimensionSubtypes[19] = {1, 2, 16, 17, 19, 7, 8, 9, 10, 11, 12, 13, 14, 15, 4, 5, 6, 18, 3};
 
 // The PRC type of each graphics kind 1 to 11 (the dimension and the
 // feature control frame take their subtypes apart).
@@ -35,13 +33,13 @@ uint32_t QmMarkupGraphics::GetGraphicsKind() const {
 
 void QmMarkupGraphics::SetDimensionKind(uint32_t dimensionKind) {
   m_uiPRCType = 2;
-  m_uiPRCSubType = dimensionKind < 19 ? kDimensionSubtypes[dimensionKind] : 0;
+  m_uiPRCSubType = QmMarkupDimension::GetPRCDimensionSubType(dimensionKind);
 }
 
 uint32_t QmMarkupGraphics::GetDimensionKind() const {
   if (m_uiPRCType != 2) return 0;
   for (uint32_t kind = 0; kind < 19; ++kind)
-    if (kDimensionSubtypes[kind] == m_uiPRCSubType) return kind;
+    if (QmMarkupDimension::GetPRCDimensionSubType(kind) == m_uiPRCSubType) return kind;
   return 0;
 }
 

@@ -33,10 +33,11 @@ class QM_KERNEL_API QmMarkupRoughness : public QmMarkup {
   // The first to tenth texts: the six first, a further one, the last
   // three.
   QmStringWithFont m_asTexts[10];
-  uint8_t m_ucRoughnessFlag = 0;
+  uint8_t m_ucRoughnessFlag = 1;
   QmCstPtr<QmRoughnessValues> m_pValues;
-  // The first to fourth codes.
-  uint32_t m_auiCodes[4] = {0, 0, 0, 0};
+  // The first to fourth codes; by default the basic symbol (kind 1) and
+  // bar kind 3, what records that do not carry the last code mean.
+  uint32_t m_auiCodes[4] = {0, 1, 0, 3};
   QmCstPtr<QmMarkupTextProperties> m_pTextProperties;
   QmgVector3d m_oVector;
   uint8_t m_ucTrailingFlag = 0;

@@ -158,6 +158,13 @@ int32_t QmTextRTF::Parse(const char16_t* text) {
       }
       m_sHexDigits.clear();
       m_oState.m_ucInput = QmRtfGroupState::kNormalInput;
+      // A character given in hex is a character like any other: it can be
+      // the fallback that follows a "\u" escape.
+      if (m_bSkipNextCharacter && (m_oState.m_ucDestination == QmRtfGroupState::kNormal ||
+                                   m_oState.m_ucDestination == QmRtfGroupState::kFontTable)) {
+        m_bSkipNextCharacter = false;
+        continue;
+      }
       if (value == 0) continue;
       // A character of a font name goes to the name being collected.
       if (m_oState.m_ucDestination == QmRtfGroupState::kFontTable)
@@ -207,6 +214,7 @@ int32_t QmTextRTF::ReadControlWord(const char16_t* text, std::size_t& at) {
   bool hasParameter = false;
   bool negative = false;
   int64_t parameter = 0;
+  const std::size_t digitsStart = at;
   if (text[at] == u'-') {
     if (text[at + 1] == 0) return kEndInControlWord;
     if (IsDigit(text[at + 1])) {
@@ -223,6 +231,17 @@ int32_t QmTextRTF::ReadControlWord(const char16_t* text, std::size_t& at) {
   }
   if (negative) parameter = -parameter;
   parameter = std::clamp<int64_t>(parameter, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+  // A word of the table that ends in digits ("private1") is read whole
+  // when the letters alone are no word of it.
+  if (hasParameter && !negative && FindWord(keyword) == nullptr) {
+    std::string whole = keyword;
+    for (std::size_t i = digitsStart; i < at; ++i) whole.push_back(static_cast<char>(text[i]));
+    if (FindWord(whole) != nullptr) {
+      keyword = whole;
+      hasParameter = false;
+      parameter = 0;
+    }
+  }
   if (text[at] == u' ') ++at;
   return TranslateWord(keyword, static_cast<int32_t>(parameter), hasParameter);
 }
@@ -231,6 +250,7 @@ int32_t QmTextRTF::TranslateWord(const std::string& keyword, int32_t parameter, 
   if (!keyword.empty() && keyword[0] == 'f') m_bFontKeywordSeen = true;
   if (keyword == "plain") {
     if (!m_aTableRows.empty()) m_aTableRows.back().m_ucOpen = 0;
+    ResetCharacterFormatting();
     m_bForceRun = true;
     return kOk;
   }
@@ -315,12 +335,8 @@ int32_t QmTextRTF::ApplyProperty(int property, int32_t value, const std::string&
   }
   if (keyword == "cellx") {
     const std::pair<int32_t, int32_t> cell(value, chp.m_iMergeCode);
-    using Boundaries = std::vector<std::pair<int32_t, int32_t>>;
-    if (!chp.m_pCellBoundaries)
-      chp.m_pCellBoundaries = std::make_shared<Boundaries>();
-    else if (chp.m_pCellBoundaries.use_count() > 1)
-      chp.m_pCellBoundaries = std::make_shared<Boundaries>(*chp.m_pCellBoundaries);
-    chp.m_pCellBoundaries->push_back(cell);
+    m_aCellBoundaries.push_back(CellBoundary{cell, chp.m_iLastCellBoundary});
+    chp.m_iLastCellBoundary = static_cast<int32_t>(m_aCellBoundaries.size() - 1);
     if (!m_aTableRows.empty()) m_aTableRows.back().m_aCells.push_back(cell);
     chp.m_iMergeCode = 0;
     return kOk;
@@ -329,7 +345,7 @@ int32_t QmTextRTF::ApplyProperty(int property, int32_t value, const std::string&
     chp.m_ucCellEnded = 1;
     if (!m_aTableRows.empty()) m_aTableRows.back().m_ucOpen = 0;
   } else if (keyword == "row") {
-    chp.m_pCellBoundaries.reset();
+    chp.m_iLastCellBoundary = -1;
   } else if (keyword == "trowd") {
     m_aTableRows.push_back(QmRtfTableRow());
     ++chp.m_iRowCount;
@@ -345,6 +361,15 @@ void QmTextRTF::ChangeProperty(int property, int32_t value) {
   // Text read so far ends as a run with the properties it was read with.
   if ((colourEntry || characterProperty) && !m_sPending.empty() && AppendPendingRun())
     m_oState.m_oCharacter.m_ucCellEnded = 0;
+  // A paragraph property belongs to the paragraph being read: the
+  // paragraphs ended before it keep the properties they were read with.
+  const bool paragraphProperty = property >= LeftIndent && property <= VerticalAlignment;
+  if (paragraphProperty && m_uiPendingParagraphStart != 0) {
+    std::u16string paragraph = m_sPending.substr(m_uiPendingParagraphStart);
+    m_sPending.resize(m_uiPendingParagraphStart);
+    if (AppendPendingRun()) m_oState.m_oCharacter.m_ucCellEnded = 0;
+    m_sPending = std::move(paragraph);
+  }
   QmRtfCharacterProperties& chp = m_oState.m_oCharacter;
   QmRtfParagraphProperties& pap = m_oState.m_oParagraph;
   QmRtfSectionProperties& sep = m_oState.m_oSection;
@@ -419,6 +444,28 @@ void QmTextRTF::ChangeProperty(int property, int32_t value) {
   }
 }
 
+void QmTextRTF::ResetCharacterFormatting() {
+  if (m_oState.m_ucDestination == QmRtfGroupState::kSkip) return;
+  // Text read so far keeps the formatting it was read with.
+  if (!m_sPending.empty() && AppendPendingRun()) m_oState.m_oCharacter.m_ucCellEnded = 0;
+  // The formatting of the characters returns to its defaults. The font and
+  // the size have no document default the reader knows of: they stay as
+  // set before, as do the table state, fields, frames, fractions and
+  // anchors, which are not formatting.
+  const QmRtfCharacterProperties defaults;
+  QmRtfCharacterProperties& chp = m_oState.m_oCharacter;
+  chp.m_ucBold = defaults.m_ucBold;
+  chp.m_ucUnderline = defaults.m_ucUnderline;
+  chp.m_ucOverline = defaults.m_ucOverline;
+  chp.m_ucStrike = defaults.m_ucStrike;
+  chp.m_ucItalic = defaults.m_ucItalic;
+  chp.m_iColourIndex = defaults.m_iColourIndex;
+  chp.m_ucVerticalPosition = defaults.m_ucVerticalPosition;
+  chp.m_iCharacterScaleX = defaults.m_iCharacterScaleX;
+  chp.m_iExpansion = defaults.m_iExpansion;
+  chp.m_iExpansionThousandths = defaults.m_iExpansionThousandths;
+}
+
 void QmTextRTF::CharacterStep(char16_t unit) {
   if (unit == u' ') m_bSkipNextCharacter = false;
   if (m_oState.m_ucInput == QmRtfGroupState::kBinaryInput && m_uiBinaryCount > 0) --m_uiBinaryCount;
@@ -428,6 +475,7 @@ void QmTextRTF::CharacterStep(char16_t unit) {
         m_bSkipNextCharacter = false;
       } else if (unit == QmRtfLineBreak) {
         m_sPending += u"\r\n";
+        m_uiPendingParagraphStart = m_sPending.size();
       } else {
         m_sPending.push_back(unit);
       }
@@ -474,8 +522,9 @@ bool QmTextRTF::AppendPendingRun() {
   if (m_sPending.empty() && !m_bForceRun) return false;
   m_aRuns.push_back(Run{m_oState, m_sPending});
   // A run keeps no cell boundaries: they belong to the table rows.
-  m_aRuns.back().m_oState.m_oCharacter.m_pCellBoundaries.reset();
+  m_aRuns.back().m_oState.m_oCharacter.m_iLastCellBoundary = -1;
   m_sPending.clear();
+  m_uiPendingParagraphStart = 0;
   m_bForceRun = false;
   return true;
 }

@@ -13,7 +13,6 @@
 // groups nest at most kMaxGroupDepth deep and a parameter saturates at the
 // 32-bit range.
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,10 +59,12 @@ struct QmRtfCharacterProperties {
   int32_t m_iLineSpacingSize = 0;
   // 2 row start, 6 cell end, 99 row end.
   int32_t m_iTableKeyword = 0;
-  // (boundary, merge code) of each cell defined since the row started;
-  // shared between the saved states of a group stack and copied by the
-  // first change while shared.
-  std::shared_ptr<std::vector<std::pair<int32_t, int32_t>>> m_pCellBoundaries;
+  // The last (boundary, merge code) of the cells defined since the row
+  // started: an index into the reader's cell boundaries, each of which
+  // names the one defined before it; -1 none. A saved group state keeps
+  // its own last boundary, so the list is held once however deep groups
+  // nest.
+  int32_t m_iLastCellBoundary = -1;
   // 1 first of a vertical merge, 2 continues one; reset after each cell
   // boundary.
   int32_t m_iMergeCode = 0;
@@ -212,12 +213,20 @@ class QM_KERNEL_API QmTextRTF : public QmgMemoryObject {
     int32_t m_iRed = 0, m_iGreen = 0, m_iBlue = 0;
   };
   struct Word;
+  // A cell boundary and the index of the one defined before it (-1 none).
+  struct CellBoundary {
+    std::pair<int32_t, int32_t> m_oCell;
+    int32_t m_iPrevious = -1;
+  };
 
   int32_t ReadControlWord(const char16_t* text, std::size_t& at);
   int32_t TranslateWord(const std::string& keyword, int32_t parameter, bool hasParameter);
   int32_t ApplyProperty(int property, int32_t value, const std::string& keyword);
   void ChangeProperty(int property, int32_t value);
   void CharacterStep(char16_t unit);
+  // "plain": the character formatting (not the font and size) back to its
+  // defaults, after the text read so far ends as a run.
+  void ResetCharacterFormatting();
   int32_t GroupStart();
   int32_t GroupEnd(bool restoring);
   void EndFontEntry();
@@ -230,6 +239,9 @@ class QM_KERNEL_API QmTextRTF : public QmgMemoryObject {
   std::vector<QmRtfGroupState> m_aStack;
   int32_t m_iLevel = 0;
   std::u16string m_sPending;
+  // Where the paragraph being read starts in the pending text: after its
+  // last line break; 0 when the pending text holds none.
+  std::size_t m_uiPendingParagraphStart = 0;
   std::u16string m_sFontName;
   std::u16string m_sDefaultFontName;
   std::vector<std::pair<int32_t, std::u16string>> m_aFonts;
@@ -237,6 +249,7 @@ class QM_KERNEL_API QmTextRTF : public QmgMemoryObject {
   std::vector<Colour> m_aColours;
   Colour m_oColourEntry;
   std::vector<QmRtfTableRow> m_aTableRows;
+  std::vector<CellBoundary> m_aCellBoundaries;
   std::vector<Run> m_aRuns;
   uint32_t m_uiDefaultColour;
   bool m_bInColourTable = false;

@@ -14,10 +14,11 @@ class QM_KERNEL_API QmToleranceSize : public QmTolerance {
 
  public:
   QmToleranceSize() = default;
-  QmToleranceSize(const QmToleranceSize&) = default;
+  // Each value copied (the copy owns its values).
+  QmToleranceSize(const QmToleranceSize& other);
+  QmToleranceSize& operator=(const QmToleranceSize&) = delete;
   ~QmToleranceSize() override;
 
-  // The values shared.
   QmTolerance* Clone() const override { return new QmToleranceSize(*this); }
   // The values in order.
   QmCountedPtrArray<QmToleranceSizeValue> m_apValues;

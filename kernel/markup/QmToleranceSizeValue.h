@@ -14,7 +14,9 @@ class QM_KERNEL_API QmToleranceSizeValue : public QmDimValue {
 
  public:
   QmToleranceSizeValue() = default;
-  QmToleranceSizeValue(const QmToleranceSizeValue&) = default;
+  // The QmDimValue copy and the size fields; the inner value duplicated.
+  QmToleranceSizeValue(const QmToleranceSizeValue& other);
+  QmToleranceSizeValue& operator=(const QmToleranceSizeValue&) = delete;
   ~QmToleranceSizeValue() override;
   // The size code, real, inner value, text and closing code.
   uint32_t m_uiSizeCode = 0;

@@ -18,8 +18,8 @@ class QM_KERNEL_API QmStandardsMap : public QmMemoryManageableObject {
   QmStandardsMap(const QmStandardsMap&) = default;
   ~QmStandardsMap() override;
 
-  // The index of the first entry the same as the standard (IsSame), or of
-  // the standard appended when none is.
+  // The index of the first entry the same as the standard (IsSame, both
+  // ways), or of the standard appended when none is.
   uint32_t AddStandard(QmStandard* standard);
   // The entry at the index, null outside the table.
   QmStandard* GetStandard(int32_t index) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "markup/QmCombinateToleranceFormat.h"
@@ -82,6 +83,9 @@ struct LevelRequest {
   int32_t m_iValueKind = 0;
   bool m_bKeepLeadingZero = false;
   bool m_bZeroWithOneDecimal = false;
+  // Half the last level's resolution in the units of the value, when the
+  // value was rounded to that resolution; 0 otherwise.
+  double m_dHalfResolution = 0.0;
 };
 
 // One level of a value: its integer part (the whole rest at the last
@@ -91,15 +95,18 @@ void FormatValueLevel(const LevelRequest& level, ValueText& out, double& rest, c
                       const QmMarkupTessParam& parameters) {
   if (std::fabs(level.m_dDivisor) < kTiny) return;
   const double q = rest / level.m_dDivisor;
-  double whole = level.m_bLast ? q : std::floor(q);
-  rest = q - whole;
+  // Above the last level of a rounded value a level is whole as soon as
+  // less than half a resolution is missing: what is missing is rounding
+  // noise, and the carry is the level's.
+  double whole = level.m_bLast ? q : std::floor(q + level.m_dHalfResolution / level.m_dDivisor);
+  rest = level.m_bLast ? q - whole : std::max(0.0, q - whole);
   const bool exact = std::fabs(rest) < kTiny || level.m_bLast;
   const bool dropLeadingZero = exact && !level.m_bKeepLeadingZero;
   std::u16string fraction;
   bool rtfFraction = false;
   if (level.m_bFractions && level.m_bLast) {
     double denominator = level.m_dDenominator;
-    double numerator = RoundToNearestInt((q - std::floor(q)) * denominator);
+    double numerator = std::floor((q - std::floor(q)) * denominator + 0.5);
     whole = std::floor(whole);
     if (numerator == denominator) {
       whole += 1.0;
@@ -273,8 +280,36 @@ int32_t FormatDimensionValue(double v, const QmDimValue& value, int32_t mode, bo
   level.m_bKeepLeadingZero = settings[kLeadingZeroMode] == 2;
   level.m_bZeroWithOneDecimal = settings[kZeroDecimal] == 2;
 
+  // The value is rounded once to what its last level shows, so that a
+  // carry reaches the levels above (35.999 inches to two decimals are 3
+  // feet, never 2 feet 12 inches) and the sign is that of the value shown.
+  double magnitude = std::fabs(x);
+  const int32_t lastLevel = value.m_usValueWord;
+  const double lastDivisor = lastLevel <= 3 ? format->GetLevelFactor(lastLevel) : 1.0;
+  if (lastLevel >= 1 && lastLevel <= levelCount && std::fabs(lastDivisor) >= kTiny) {
+    const double units = magnitude / lastDivisor;
+    double shown = units;
+    double resolution = 0.0;
+    if (decimalDisplay) {
+      // As the last level prints it.
+      std::u16string printed;
+      if (value.m_iValueCode != 3 || decimals != 0 || !FormatHalfToEven(units, printed))
+        printed = PrintDecimals(units + kTiny, decimals);
+      shown = std::strtod(std::string(printed.begin(), printed.end()).c_str(), nullptr);
+      resolution = std::pow(10.0, -std::clamp(decimals, 0, 20));
+    } else if (step >= 1.0 && std::isfinite(step)) {
+      const double whole = std::floor(units);
+      shown = whole + std::floor((units - whole) * step + 0.5) / step;
+      resolution = 1.0 / step;
+    }
+    if (resolution > 0.0 && std::isfinite(shown)) {
+      magnitude = shown * lastDivisor;
+      level.m_dHalfResolution = 0.5 * resolution * std::fabs(lastDivisor);
+    }
+  }
+
   ValueText text;
-  double rest = std::fabs(x);
+  double rest = magnitude;
   for (int32_t L = levelCount; L >= 1; --L) {
     std::u16string suffix;
     bool hasSuffix = false;
@@ -287,7 +322,7 @@ int32_t FormatDimensionValue(double v, const QmDimValue& value, int32_t mode, bo
     if (L == 2 && std::fabs(rest) < kTiny && levelCount > 2) showZero = false;
     level.m_bLast = value.m_usValueWord == L;
     if (level.m_bLast) {
-      if (zeroLevelMode != 2 && std::fabs(x) < kTiny) showZero = true;
+      if (zeroLevelMode != 2 && magnitude < kTiny) showZero = true;
       if (hasSuffix && !suffix.empty() && suffix[0] == u' ') hasSuffix = false;
     }
     level.m_bShowZero = showZero;
@@ -295,10 +330,10 @@ int32_t FormatDimensionValue(double v, const QmDimValue& value, int32_t mode, bo
     FormatValueLevel(level, text, rest, extra, parameters);
     if (level.m_bLast) break;
     if (std::fabs(rest) < kTiny && zeroLevelMode == 2) break;
-    if (std::fabs(x) >= kTiny && std::fabs(rest) < kTiny) showZero = false;
+    if (magnitude >= kTiny && std::fabs(rest) < kTiny) showZero = false;
   }
 
-  const bool negative = x < -1e-6;
+  const bool negative = x < -1e-6 && magnitude >= kTiny;
   const char16_t* sign = tolerance ? (negative ? u"-" : u"+") : (negative ? u"-" : u"");
   if (*sign != 0) {
     size_t at = 0;

@@ -130,18 +130,22 @@ int32_t RoundToNearestInt(double value) {
 }
 
 void ReduceFraction(double& denominator, double& numerator) {
-  // Dividing by every common factor in turn leaves what dividing by the
-  // greatest common divisor leaves, in a number of steps that does not
-  // grow with the values.
-  int64_t d = RoundToNearestInt(denominator);
-  int64_t n = RoundToNearestInt(numerator);
-  if (d >= 2 && n >= 2) {
-    const int64_t common = std::gcd(d, n);
-    d /= common;
-    n /= common;
-  }
-  denominator = static_cast<double>(d);
-  numerator = static_cast<double>(n);
+  // Halves upwards, NaN to 0. Whole numbers up to 2^53 are exact in a
+  // double and in 64 bits, so a denominator beyond 32 bits reduces as
+  // well; larger ones are only rounded.
+  constexpr double kExact = 9007199254740992.0;
+  const auto round = [](double v) { return std::isnan(v) ? 0.0 : std::floor(v + 0.5); };
+  denominator = round(denominator);
+  numerator = round(numerator);
+  if (!(denominator >= 2.0 && denominator <= kExact && numerator >= 2.0 && numerator <= kExact)) return;
+  // Dividing by the greatest common divisor leaves what dividing by every
+  // common factor in turn leaves, in a number of steps that does not grow
+  // with the values.
+  const int64_t d = static_cast<int64_t>(denominator);
+  const int64_t n = static_cast<int64_t>(numerator);
+  const int64_t common = std::gcd(d, n);
+  denominator = static_cast<double>(d / common);
+  numerator = static_cast<double>(n / common);
 }
 
 std::u16string ExtractRtfBody(const QmString& text) {

@@ -52,7 +52,8 @@ QM_KERNEL_API bool FormatHalfToEven(double value, std::u16string& text);
 // held at its ends and NaN gives 0.
 QM_KERNEL_API int32_t RoundToNearestInt(double value);
 
-// Both rounded to integers and divided by their common factors.
+// Both rounded to integers (halves upwards, NaN to 0) and divided by
+// their common factors (up to 2^53; beyond, only rounded).
 QM_KERNEL_API void ReduceFraction(double& denominator, double& numerator);
 
 // The body of an RTF value text: what follows its first "\pard\f0 ", cut

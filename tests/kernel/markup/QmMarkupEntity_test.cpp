@@ -19,9 +19,14 @@
 #include "core/QmFatherList.h"
 #include "markup/QmDimValue.h"
 #include "markup/QmDrwDatum.h"
+#include "markup/QmDftRow.h"
+#include "markup/QmDrwProjectedZone.h"
 #include "markup/QmDrwRow.h"
+#include "markup/QmDrwTolerancePerUnit.h"
+#include "markup/QmDrwToleranceValue.h"
 #include "markup/QmFCFIndicator.h"
 #include "markup/QmFeatureFrameControl.h"
+#include "markup/QmKRiRoughness.h"
 #include "markup/QmLeaderSymbol.h"
 #include "markup/QmMarkup.h"
 #include "markup/QmMarkupAnchorCodes.h"
@@ -54,6 +59,8 @@
 #include "markup/QmMarkupTessParam.h"
 #include "markup/QmMarkupTessellationServices.h"
 #include "markup/QmMarkupText.h"
+#include "markup/QmToleranceSize.h"
+#include "markup/QmToleranceSizeValue.h"
 #include "markup/QmMarkupTextPosition3d.h"
 #include "product/QmFilter.h"
 #include "qmkgeom/QmgPlane.h"
@@ -452,13 +459,26 @@ TEST(QmMarkupEntity, PRCTypeAndSubTypeOfEachKind) {
       {"symbol", [] { return new QmMarkupSymbol; }, 0, 0},
       {"arrow", [] { return new QmMarkupArrow; }, 3, 0},
       {"table", [] { return new QmMarkupTable; }, 14, 0},
-      {"dimension",
+      {"gdt with a size tolerance", [] {
+         auto* g = new QmMarkupGdt;
+         g->m_apTolerances.Append(new QmToleranceSize);
+         return g;
+       },
+       9, 0},
+      {"gdt with a size tolerance and a frame", [] {
+         auto* g = new QmMarkupGdt;
+         g->m_apTolerances.Append(new QmToleranceSize);
+         g->m_apTolerances.Append(new QmFeatureFrameControl);
+         return g;
+       },
+       9, 1},
+      {"dimension (radius)",
        [] {
          auto* d = new QmMarkupDimension;
          d->m_uiDimensionType = 5;
          return d;
        },
-       2, 5},
+       2, 7},
       {"graphics",
        [] {
          auto* g = new QmMarkupGraphicsWithTexts;
@@ -476,6 +496,39 @@ TEST(QmMarkupEntity, PRCTypeAndSubTypeOfEachKind) {
     EXPECT_EQ(type, c.type);
     EXPECT_EQ(subtype, c.subtype);
   }
+}
+
+// Each dimension kind writes the PRC subtype of its kind, the one a
+// graphics markup read with that pair gives back as its dimension kind.
+TEST(QmMarkupEntity, DimensionsGiveThePRCSubtypeOfTheirKind) {
+  const uint32_t subtypes[19] = {1, 2, 16, 17, 19, 7, 8, 9, 10, 11, 12, 13, 14, 15, 4, 5, 6, 18, 3};
+  for (uint32_t kind = 0; kind < 21; ++kind) {
+    SCOPED_TRACE(kind);
+    QmCstPtr<QmMarkupDimension> dimension(new QmMarkupDimension);
+    dimension->m_uiDimensionType = kind;
+    uint32_t type = 99, subtype = 99;
+    ASSERT_EQ(dimension->GetPRCTypeAndSubType(type, subtype), 0u);
+    EXPECT_EQ(type, 2u);
+    EXPECT_EQ(subtype, kind < 19 ? subtypes[kind] : 0u);
+    if (kind >= 19) continue;
+    QmMarkupGraphics read;
+    read.SetPRCTypeAndSubType(type, subtype);
+    EXPECT_EQ(read.GetDimensionKind(), kind);
+  }
+}
+
+// A roughness markup nobody set the codes of draws the symbol and bar its
+// item starts with.
+TEST(QmMarkupEntity, ANewRoughnessDrawsTheDefaultSymbolAndBar) {
+  QmCstPtr<QmMarkup> rough(new QmMarkupRoughness);
+  EXPECT_EQ(static_cast<QmMarkupRoughness&>(*rough).m_ucRoughnessFlag, 1);
+  const QmKRiRoughness fresh;
+  QmKRiRoughness item;
+  item.m_uiSymbolKind = item.m_uiBarKind = 99;
+  item.BuildTextGeometry(rough, QmMarkupTessParam());
+  EXPECT_EQ(item.m_uiSymbolKind, fresh.m_uiSymbolKind);
+  EXPECT_EQ(item.m_uiBarKind, fresh.m_uiBarKind);
+  EXPECT_EQ(item.m_uiLayDirection, 0u);
 }
 
 TEST(QmMarkupEntity, ValidateMarkupTypeAndSubType) {
@@ -711,6 +764,122 @@ TEST(QmMarkupEntity, GdtCopyDuplicatesItsFramesAndMovesTheirLinks) {
   EXPECT_NE(frameCopy->m_pNestedFrame->m_apRows.GetAt(0), lower->m_apRows.GetAt(0));
   Detach(*copy);
   Detach(*gdt);
+}
+
+// A GD&T markup whose frame holds a drawing row (directly and inside a
+// drafting row) with a composite tolerance value, and a size tolerance
+// with an inner value: a change to any of them in a Clone or a DeepClone
+// leaves the source as it was.
+TEST(QmMarkupEntity, GdtCopiesOwnTheirToleranceAndSizeValues) {
+  const auto toleranceValue = [] {
+    QmCstPtr<QmDrwToleranceValue> value(new QmDrwToleranceValue);
+    value->m_dValue = 0.05;
+    value->m_pPerUnit = new QmDrwTolerancePerUnit;
+    value->m_pPerUnit->m_dUnitReal = 25.0;
+    value->m_pPerUnit->m_pUnitValue = new QmDrwValue(0.01);
+    value->m_pProjectedZone = new QmDrwProjectedZone;
+    value->m_pProjectedZone->m_dValue = 12.0;
+    value->m_pFirstExtra = new QmDrwValue(0.2);
+    value->m_pSecondExtra = new QmDrwValue(0.3);
+    value->m_pNested = new QmDrwToleranceValue;
+    value->m_pNested->m_dValue = 0.02;
+    return value;
+  };
+  struct Parts {
+    QmDrwToleranceValue* row = nullptr;
+    QmDrwToleranceValue* draftRow = nullptr;
+    QmToleranceSizeValue* size = nullptr;
+  };
+  const auto partsOf = [](const QmMarkup& markup) {
+    Parts parts;
+    const auto& gdt = dynamic_cast<const QmMarkupGdt&>(markup);
+    const auto* frame = dynamic_cast<const QmFeatureFrameControl*>(gdt.m_apTolerances.GetAt(0));
+    const auto* size = dynamic_cast<const QmToleranceSize*>(gdt.m_apTolerances.GetAt(1));
+    if (frame == nullptr || size == nullptr || frame->m_apRows.GetCount() != 2) return parts;
+    if (const auto* row = dynamic_cast<const QmDrwRow*>(frame->m_apRows.GetAt(0)))
+      parts.row = dynamic_cast<QmDrwToleranceValue*>(row->m_pToleranceValue.Get());
+    if (const auto* draft = dynamic_cast<const QmDftRow*>(frame->m_apRows.GetAt(1)); draft && draft->m_pNestedRow)
+      parts.draftRow = dynamic_cast<QmDrwToleranceValue*>(draft->m_pNestedRow->m_pToleranceValue.Get());
+    if (size->m_apValues.GetCount() == 1) parts.size = size->m_apValues.GetAt(0);
+    return parts;
+  };
+  struct Change {
+    const char* what;
+    std::function<void(QmDrwToleranceValue&)> change;
+    std::function<double(const QmDrwToleranceValue&)> read;
+  };
+  const Change changes[] = {
+      {"value", [](QmDrwToleranceValue& v) { v.m_dValue = 9.0; }, [](const QmDrwToleranceValue& v) { return v.m_dValue; }},
+      {"per unit", [](QmDrwToleranceValue& v) { v.m_pPerUnit->m_dUnitReal = 9.0; },
+       [](const QmDrwToleranceValue& v) { return v.m_pPerUnit->m_dUnitReal; }},
+      {"per unit's value", [](QmDrwToleranceValue& v) { v.m_pPerUnit->m_pUnitValue->m_dValue = 9.0; },
+       [](const QmDrwToleranceValue& v) { return v.m_pPerUnit->m_pUnitValue->m_dValue; }},
+      {"projected zone", [](QmDrwToleranceValue& v) { v.m_pProjectedZone->m_dValue = 9.0; },
+       [](const QmDrwToleranceValue& v) { return v.m_pProjectedZone->m_dValue; }},
+      {"further values", [](QmDrwToleranceValue& v) { v.m_pFirstExtra->m_dValue = v.m_pSecondExtra->m_dValue = 9.0; },
+       [](const QmDrwToleranceValue& v) { return v.m_pFirstExtra->m_dValue + v.m_pSecondExtra->m_dValue; }},
+      {"composite value", [](QmDrwToleranceValue& v) { v.m_pNested->m_dValue = 9.0; },
+       [](const QmDrwToleranceValue& v) { return v.m_pNested->m_dValue; }},
+  };
+  for (const bool deep : {false, true}) {
+    SCOPED_TRACE(deep ? "DeepClone" : "Clone");
+    QmCstPtr<QmMarkupGdt> gdt(new QmMarkupGdt);
+    QmCstPtr<QmFeatureFrameControl> frame(new QmFeatureFrameControl);
+    QmCstPtr<QmDrwRow> row(new QmDrwRow);
+    row->m_pToleranceValue = toleranceValue().Get();
+    frame->m_apRows.Append(row.Get());
+    QmCstPtr<QmDftRow> draft(new QmDftRow);
+    draft->m_pNestedRow = new QmDrwRow;
+    draft->m_pNestedRow->m_pToleranceValue = toleranceValue().Get();
+    frame->m_apRows.Append(draft.Get());
+    gdt->m_apTolerances.Append(frame.Get());
+    QmCstPtr<QmToleranceSize> size(new QmToleranceSize);
+    QmCstPtr<QmToleranceSizeValue> sizeValue(new QmToleranceSizeValue);
+    sizeValue->m_dValue = 0.1;
+    sizeValue->m_pInnerValue = new QmDimValue;
+    sizeValue->m_pInnerValue->m_dValue = 0.4;
+    size->m_apValues.Append(sizeValue.Get());
+    gdt->m_apTolerances.Append(size.Get());
+
+    QmCloneRegistry registry;
+    QmCstPtr<QmMarkup> copy = Held(deep ? gdt->DeepClone(registry) : gdt->Clone());
+    const Parts source = partsOf(*gdt), copied = partsOf(*copy);
+    ASSERT_TRUE(source.row && source.draftRow && source.size);
+    ASSERT_TRUE(copied.row && copied.draftRow && copied.size);
+    for (const Change& c : changes) {
+      SCOPED_TRACE(c.what);
+      const double before = c.read(*source.row);
+      c.change(*copied.row);
+      c.change(*copied.draftRow);
+      EXPECT_EQ(c.read(*source.row), before);
+      EXPECT_EQ(c.read(*source.draftRow), before);
+      EXPECT_EQ(c.read(*copied.row), c.read(*copied.draftRow));
+      EXPECT_NE(c.read(*copied.row), before);
+    }
+    copied.size->m_dValue = 9.0;
+    copied.size->m_pInnerValue->m_dValue = 9.0;
+    EXPECT_EQ(source.size->m_dValue, 0.1);
+    EXPECT_EQ(source.size->m_pInnerValue->m_dValue, 0.4);
+  }
+}
+
+// A composite tolerance value that comes back to itself is copied once
+// round the loop; the copy's chain ends.
+TEST(QmMarkupEntity, ToleranceValueChainThatComesBackIsCopiedOnce) {
+  QmCstPtr<QmDrwToleranceValue> a(new QmDrwToleranceValue), b(new QmDrwToleranceValue);
+  a->m_pNested = b;
+  b->m_pNested = a;
+  {
+    QmCstPtr<QmDrwToleranceValue> copy = Held(a->DeepCopy());
+    std::size_t length = 0;
+    for (QmDrwToleranceValue* v = copy.Get(); v != nullptr && length < 10; v = v->m_pNested.Get()) {
+      EXPECT_NE(v, a.Get());
+      EXPECT_NE(v, b.Get());
+      ++length;
+    }
+    EXPECT_EQ(length, 2u);
+  }
+  b->m_pNested = static_cast<QmDrwToleranceValue*>(nullptr);
 }
 
 TEST(QmMarkupEntity, DatumAndFrameChainsThatComeBackAreCopiedOnce) {

@@ -104,6 +104,31 @@ TEST(QmTableRtf, ATableWrittenReadsBackCellByCell) {
   EXPECT_EQ(texts, (std::vector<std::u16string>{u"Part", u"Material", u"Mass", u"Bracket \u00E9", u"Steel", u"1.5"}));
 }
 
+// Each cell's text starts from plain formatting: what one cell sets ends
+// with it.
+TEST(QmTableRtf, CellFormattingEndsWithItsCell) {
+  const QmTableRow row = Row({{u"\\b A", 0}, {u"B", 0}, {u"\\i\\ul C", 0}, {u"D", 0}});
+  const std::u16string rtf = u"{" + RowRtf(row, {10, 20, 30, 40}) + u"}";
+  QmTextRTF reader;
+  ASSERT_EQ(reader.Parse(rtf.c_str()), QmTextRTF::kOk);
+  struct Seen {
+    std::u16string text;
+    int bold, italic, underline;
+    bool operator==(const Seen&) const = default;
+  };
+  std::vector<Seen> seen;
+  for (uint32_t i = 0; i < reader.GetRunCount(); ++i) {
+    QmString text;
+    QmRtfRunInfo info;
+    reader.GetRun(i, text, info);
+    if (!text.IsEmpty()) seen.push_back({Text(text), info.m_ucBold, info.m_ucItalic, info.m_ucUnderline});
+    EXPECT_EQ(info.m_iRowCount, 1);
+  }
+  EXPECT_EQ(seen, (std::vector<Seen>{{u"A", 1, 0, 0}, {u"B", 0, 0, 0}, {u"C", 0, 1, 1}, {u"D", 0, 0, 0}}));
+  ASSERT_EQ(reader.GetTableRows().size(), 1u);
+  EXPECT_EQ(reader.GetTableRows()[0].m_aCells.size(), 4u);
+}
+
 TEST(QmTableRtf, CopiesOwnTheirCells) {
   QmTableRow source = Row({{u"a", QmTableCell::kMergeStart}});
   source.GetCell(0)->m_ullValue = 77;

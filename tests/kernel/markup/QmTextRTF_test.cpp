@@ -1,6 +1,7 @@
 #include "markup/QmTextRTF.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <string>
 #include <vector>
@@ -109,6 +110,9 @@ TEST(QmTextRTF, EscapesGiveTheirCharacters) {
       {u"{\\u8364?}", u"\u20AC"},
       {u"{\\u-4064?}", u"\uF020"},
       {u"{caf\\'e9}", u"caf\u00E9"},
+      // The fallback after "\u" is skipped when it is given in hex too.
+      {u"{caf\\u233\\'e9}", u"caf\u00E9"},
+      {u"{caf\\u233\\'e9\\'e9}", u"caf\u00E9\u00E9"},
       {u"{a\\{b\\}c\\\\d}", u"a{b}c\\d"},
       {u"{\\ldblquote x\\rdblquote}", u"\"x\""},
       {u"{a\\tab b}", u"a b"},
@@ -125,6 +129,10 @@ TEST(QmTextRTF, SkippedDestinationsDropTheirText) {
   EXPECT_EQ(Joined(Runs(u"{keep{\\*\\unknownword dropped}kept}")), u"keepkept");
   EXPECT_EQ(Joined(Runs(u"{keep{\\unknownword not dropped}}")), u"keepnot dropped");
   EXPECT_EQ(Joined(Runs(u"{a{\\info{\\title T}{\\author A}}b}")), u"ab");
+  // A destination whose word ends in a digit.
+  EXPECT_EQ(Joined(Runs(u"{a{\\private1 hidden}b}")), u"ab");
+  // The digits of any other word stay its parameter.
+  EXPECT_EQ(Joined(Runs(u"{a{\\private2 kept}b}")), u"akeptb");
   // Binary data is consumed by its count, whatever it holds.
   EXPECT_EQ(Joined(Runs(u"{a{\\pict\\bin4 }{}\\}b}")), u"ab");
   // "*" marks only the next control word: a later unknown word is ignored.
@@ -180,6 +188,64 @@ TEST(QmTextRTF, SizesAndParagraphs) {
   EXPECT_EQ(runs[0].info.m_iLeftIndent, 2147483647);
 }
 
+// A paragraph property is the paragraph's: the paragraphs ended before it
+// keep theirs, the text of its own paragraph before it takes it.
+TEST(QmTextRTF, ParagraphPropertiesStayWithTheirParagraph) {
+  struct Run {
+    std::u16string text;
+    int justification;
+    bool operator==(const Run&) const = default;
+  };
+  const struct {
+    const char16_t* rtf;
+    std::vector<Run> runs;
+  } rows[] = {
+      {u"{one\\par\\pard\\qc two}", {{u"one\r\n", 0}, {u"two", 1}}},
+      {u"{one\\par two\\qr}", {{u"one\r\n", 0}, {u"two", 2}}},
+      {u"{one\\qc}", {{u"one", 1}}},
+      {u"{\\qc one\\par two}", {{u"one\r\ntwo", 1}}},
+      {u"{a\\par b\\par\\li100 c}", {{u"a\r\nb\r\n", 0}, {u"c", 0}}},
+  };
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(i);
+    std::vector<Run> runs;
+    for (const ParsedRun& run : Runs(rows[i].rtf)) runs.push_back({run.text, run.info.m_ucJustification});
+    EXPECT_EQ(runs, rows[i].runs);
+  }
+  const std::vector<ParsedRun> indented = Runs(u"{a\\par b\\par\\li100 c}");
+  ASSERT_EQ(indented.size(), 2u);
+  EXPECT_EQ(indented[0].info.m_iLeftIndent, 0);
+  EXPECT_EQ(indented[1].info.m_iLeftIndent, 100);
+}
+
+// "plain" returns the character formatting to its defaults; the text
+// before it keeps what it was read with, and the table goes on.
+TEST(QmTextRTF, PlainResetsTheCharacterFormatting) {
+  QmTextRTF reader;
+  ASSERT_EQ(reader.Parse(u"{{\\colortbl\\red255\\green0\\blue0;}\\trowd\\cellx500\\cellx1000"
+                         u"\\b\\i\\ul\\strike\\super\\cf1 A\\plain B\\cell\\plain C\\row}"),
+            QmTextRTF::kOk);
+  ASSERT_EQ(reader.GetRunCount(), 3u);
+  QmString text;
+  QmRtfRunInfo a, b, c;
+  ASSERT_TRUE(reader.GetRun(0, text, a));
+  EXPECT_EQ(Text(text), u"A");
+  ASSERT_TRUE(reader.GetRun(1, text, b));
+  EXPECT_EQ(Text(text), u"B");
+  ASSERT_TRUE(reader.GetRun(2, text, c));
+  EXPECT_EQ(Text(text), u"C");
+  EXPECT_EQ((std::vector<int>{a.m_ucBold, a.m_ucItalic, a.m_ucUnderline, a.m_ucStrike, a.m_ucVerticalPosition, a.m_iRed}),
+            (std::vector<int>{1, 1, 1, 1, 2, 255}));
+  for (const QmRtfRunInfo* info : {&b, &c}) {
+    EXPECT_EQ((std::vector<int>{info->m_ucBold, info->m_ucItalic, info->m_ucUnderline, info->m_ucStrike,
+                                info->m_ucVerticalPosition, info->m_iRed}),
+              (std::vector<int>{0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(info->m_iRowCount, 1);
+  }
+  ASSERT_EQ(reader.GetTableRows().size(), 1u);
+  EXPECT_EQ(reader.GetTableRows()[0].m_aCells.size(), 2u);
+}
+
 TEST(QmTextRTF, TableRowsKeepTheirCells) {
   QmTextRTF reader;
   ASSERT_EQ(reader.Parse(u"{\\trowd\\cellx500\\clvmgf\\cellx1000\\cellx1500\\plain a\\cell\\plain b\\cell\\plain c\\row}"),
@@ -217,6 +283,27 @@ TEST(QmTextRTF, HostileNestingAndLongTextsEndInBoundedWork) {
   cells += u"}";
   Runs(cells.c_str(), &status);
   EXPECT_EQ(status, QmTextRTF::kOk);
+}
+
+// A thousand nested groups of sixty cell boundaries each (about 420,000
+// units of text) hold each boundary once: the memory of the parse stays
+// linear in the text.
+TEST(QmTextRTF, NestedCellBoundariesCostMemoryLinearInTheText) {
+  std::u16string text = u"{";
+  for (int group = 0; group < 1000; ++group) {
+    text += u"{";
+    for (int cell = 0; cell < 60; ++cell) text += u"\\cellx" + std::u16string(1, char16_t(u'1' + cell % 9));
+  }
+  text += std::u16string(1000, u'}') + u"x}";
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  int32_t status = -1;
+  const std::vector<ParsedRun> runs = Runs(text.c_str(), &status);
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_EQ(status, QmTextRTF::kOk);
+  EXPECT_EQ(Joined(runs), u"x");
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "peak memory grew (KiB)";
 }
 
 TEST(QmRtfTextHelpers, EncodeForRtfEscapesWhatIsNotAscii) {

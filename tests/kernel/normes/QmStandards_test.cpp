@@ -123,4 +123,36 @@ TEST_F(QmNormeTest, StandardsGoIntoTheSessionTableByIndex) {
   EXPECT_EQ(norme.SetStandard(0, nullptr), 200u);
 }
 
+// Two sets of one session name a "FramesDefinition" of the same attributes,
+// one with two frame definitions and one without: in either order each
+// set finds its own, and the frames are not lost to the empty one.
+TEST_F(QmNormeTest, SameNamedStandardsKeepTheirSubStandardsInEitherOrder) {
+  const auto frames = [](int count) {
+    QmCstPtr<QmStandardGeneral> standard = General(u"FramesDefinition", 1.0);
+    for (int i = 0; i < count; ++i) standard->AddSubStandard(General(u"Frame", 0.5 + i).Get());
+    return standard;
+  };
+  for (const bool emptyFirst : {true, false}) {
+    SCOPED_TRACE(emptyFirst ? "empty first" : "full first");
+    QmCstPtr<QmStandardGeneral> full = frames(2);
+    QmCstPtr<QmStandardGeneral> empty = frames(0);
+    QmNorme first, second;
+    ASSERT_EQ(first.SetStandard(0, (emptyFirst ? empty : full).Get()), 0u);
+    ASSERT_EQ(second.SetStandard(0, (emptyFirst ? full : empty).Get()), 0u);
+    QmNorme& withFrames = emptyFirst ? second : first;
+    QmNorme& withoutFrames = emptyFirst ? first : second;
+    QmStandard* found = withFrames.FindStandard(QmString(u"FramesDefinition"));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->m_apChildren.size(), 2u);
+    found = withoutFrames.FindStandard(QmString(u"FramesDefinition"));
+    ASSERT_NE(found, nullptr);
+    EXPECT_TRUE(found->m_apChildren.empty());
+  }
+  // Two equal full standards still share one entry.
+  QmNorme a, b;
+  ASSERT_EQ(a.SetStandard(0, frames(2).Get()), 0u);
+  ASSERT_EQ(b.SetStandard(0, frames(2).Get()), 0u);
+  EXPECT_EQ(a.m_aiStandards[0], b.m_aiStandards[0]);
+}
+
 }  // namespace

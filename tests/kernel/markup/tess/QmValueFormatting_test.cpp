@@ -178,6 +178,46 @@ TEST(ValueFormatting, LevelsFractionsAndHalvesToEven) {
   }
 }
 
+// The text is that of the value rounded to what its last level shows: a
+// level never shows a full unit of the level above (12 inches, 60
+// seconds), the sign is that of the rounded value, and a fraction is
+// reduced whatever its denominator.
+TEST(ValueFormatting, TextsShowTheRoundedValue) {
+  QmKernelStarter kernel;
+  QmMarkupTessParam parameters;
+  struct Case {
+    const char* what;
+    const char16_t* preset;
+    double precision;
+    bool decimal;
+    bool radians;  // an angle given in radians (value code 0)
+    bool plainFraction;
+    double v;  // in the format's display unit (degrees for angles)
+    const char16_t* text;
+  };
+  const Case cases[] = {
+      {"inches that round to whole feet", u"FEET-INC", 0.01, true, false, false, 35.999, u"3'"},
+      {"inches that round to the next inch", u"FEET-INC", 0.01, true, false, false, 47.9999, u"4'"},
+      {"inches below the carry", u"FEET-INC", 0.01, true, false, false, 35.99, u"2'11.99\""},
+      {"a half inch", u"FEET-INC", 0.01, true, false, false, 14.5, u"1'2.5\""},
+      {"sixteenths that round to whole feet", u"FEET-INC", 16.0, false, false, true, 35.99, u"3'"},
+      {"seconds that round to whole degrees", u"ANGLEDMS", 1.0, true, true, false, 29.99999, u"30\u00B0"},
+      {"seconds below the carry", u"ANGLEDMS", 1.0, true, true, false, 29.99, u"29\u00B059'24\""},
+      {"a small negative value that rounds to zero", u"NUM.DIMM", 0.01, true, false, false, -0.004, u"0"},
+      {"a small negative value that does not", u"NUM.DIMM", 0.01, true, false, false, -0.006, u"-0.01"},
+      {"a denominator beyond 32 bits", u"NUM.DIMM", 1e12, false, false, true, 5.3, u"5 3/10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QmCstPtr<QmDimValueFormat> format = Preset(c.preset);
+    if (!c.radians) format->m_aiValues[1] = 0;  // lengths as stored
+    if (c.plainFraction) format->m_aiValues[V26] = 1;
+    QmDimValue value = Value(format, c.precision, c.decimal);
+    if (c.radians) value.m_iValueCode = 0;
+    EXPECT_EQ(Format(c.radians ? c.v * kPi / 180.0 : c.v, value, parameters), c.text);
+  }
+}
+
 TEST(ValueFormatting, TextsAndValuesWithoutFormat) {
   QmKernelStarter kernel;
   QmMarkupTessParam parameters;

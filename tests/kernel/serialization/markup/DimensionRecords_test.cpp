@@ -609,8 +609,10 @@ TEST_F(DimensionRecordsTest, PRCMarkupsCarryEveryField) {
   struct Pair {
     uint32_t type, subtype;
   };
-  // The datum is a target: subtype 2.
-  const Pair expected[] = {{2, 4}, {2, 0}, {7, 2}, {12, 0}, {9, 0}};
+  // The dimensions give the subtypes of their kinds (angle 19, distance
+  // 1), the datum is a target (subtype 2) and the GD&T holds a frame
+  // (subtype 1).
+  const Pair expected[] = {{2, 19}, {2, 1}, {7, 2}, {12, 0}, {9, 1}};
   for (std::size_t i = 0; i < model.markups.size(); ++i) {
     uint32_t type = 99, subtype = 99;
     QmMarkupPRCStream::GetPRCTypeAndSubType(*model.markups[i], type, subtype);

@@ -10,7 +10,11 @@
 
 #include "../GraphicsStreamSupport.h"
 #include "MarkupTestSupport.h"
+#include "markup/QmFeatureFrameControl.h"
 #include "markup/QmMarkupArrow.h"
+#include "markup/QmMarkupDimension.h"
+#include "markup/QmMarkupGdt.h"
+#include "markup/QmToleranceSize.h"
 #include "qmkgeom/QmKGeomVersion.h"
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgPlane.h"
@@ -545,6 +549,67 @@ TEST_F(MarkupRecordsTest, PRCMarkupsCarryTheirKind) {
   for (std::size_t i = 0; i < back.size(); ++i) {
     EXPECT_EQ(Describe(*back[i], 8137), Describe(*model.markups[i], 8137));
     EXPECT_EQ(std::u16string(back[i]->GetName()), u"note");
+  }
+}
+
+// The PRC pair of a dimension is that of its kind, and a GD&T markup with
+// a feature control frame says so: another reader, which sees only the
+// pair, gets the dimension kind and the frame back.
+TEST_F(MarkupRecordsTest, PRCMarkupsWriteThePairOfTheirKind) {
+  struct Case {
+    const char* what;
+    std::function<QmMarkup*()> make;
+    uint32_t type, subtype, dimensionKind;
+  };
+  const auto dimension = [](uint32_t kind) {
+    return [kind]() -> QmMarkup* {
+      auto* d = new QmMarkupDimension;
+      d->m_uiDimensionType = kind;
+      return d;
+    };
+  };
+  const Case cases[] = {
+      {"distance", dimension(0), 2, 1, 0},
+      {"angle", dimension(4), 2, 19, 4},
+      {"radius", dimension(5), 2, 7, 5},
+      {"diameter", dimension(9), 2, 11, 9},
+      {"GD&T with a frame",
+       [] {
+         auto* g = new QmMarkupGdt;
+         g->m_apTolerances.Append(new QmFeatureFrameControl);
+         return g;
+       },
+       9, 1, 0},
+      {"GD&T with a size tolerance",
+       [] {
+         auto* g = new QmMarkupGdt;
+         g->m_apTolerances.Append(new QmToleranceSize);
+         return g;
+       },
+       9, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const markuptest::Markups markups{QmCstPtr<QmMarkup>(c.make())};
+    const Written w = markuptest::WriteMarkups(markups, 8137, true);
+    // Read as another writer's file: the user data is not parsed.
+    QmDeserializationHelper readData(8137);
+    readData.GetOptions().m_uiKernelVersion = QmKGeomGetCurrentKernelVersion();
+    readData.SetReadFlag(QmDeserializationHelper::kFlagForeignFile, 1);
+    QmCstPtr<QmMarkup> back;
+    ASSERT_EQ(Read(w, readData,
+                   [&](QmDeserialization& r) {
+                     if (!readData.GetLeaderTextTables().ReadPRC(r)) return 0;
+                     return QmMarkupPRCStream::ReadPRCMarkup(r, back);
+                   }),
+              1);
+    const auto* graphics = dynamic_cast<const QmMarkupGraphics*>(back.Get());
+    ASSERT_NE(graphics, nullptr);
+    EXPECT_EQ(graphics->m_uiPRCType, c.type);
+    EXPECT_EQ(graphics->m_uiPRCSubType, c.subtype);
+    if (c.type == 2) {
+      EXPECT_EQ(graphics->GetDimensionKind(), c.dimensionKind);
+    }
   }
 }
 
