@@ -958,20 +958,31 @@ TEST_F(MarkupTessellator, AFeatureControlFrameWithTwoRowsAndModifiersIsDrawn) {
   EXPECT_TRUE(HasSegment(lines, {10, 5, 0}, {left, y, 0}));
 }
 
+// A position frame of the given number of rows of value 0.1, each
+// referring to datum A when asked.
+QmCstPtr<QmFeatureFrameControl> PositionFrame(uint32_t rows = 1, bool datum = true) {
+  QmCstPtr<QmFeatureFrameControl> frame(new QmFeatureFrameControl);
+  for (uint32_t i = 0; i < rows; ++i) {
+    QmCstPtr<QmDrwRow> r(new QmDrwRow);
+    r->m_uiKind = 10;
+    r->m_sText = QmString(u"0.1");
+    if (datum) {
+      QmCstPtr<QmDrwDatum> d(new QmDrwDatum);
+      d->m_sLabel = QmString(u"A");
+      r->m_pDatum = d.Get();
+    }
+    AddToCountedPtrArray(frame->m_apRows, r.Get());
+  }
+  return frame;
+}
+
 // A one-row frame at (12, 6), top left there: its rows' cell boxes go to
 // the leader set, so a leader attached to the right middle of box 2 (the
 // datum cell) ends on the frame's right side, half a row below its top.
 // The frame's size along the plane's axes is written back into the
 // markup, and drawing the markup again gives the same drawing.
 TEST_F(MarkupTessellator, AGdtLeaderEndsAtTheCellItNamesAndTheFrameSizeIsWrittenBack) {
-  QmCstPtr<QmDrwRow> r(new QmDrwRow);
-  r->m_uiKind = 10;
-  r->m_sText = QmString(u"0.1");
-  QmCstPtr<QmDrwDatum> d(new QmDrwDatum);
-  d->m_sLabel = QmString(u"A");
-  r->m_pDatum = d.Get();
-  QmCstPtr<QmFeatureFrameControl> frame(new QmFeatureFrameControl);
-  AddToCountedPtrArray(frame->m_apRows, r.Get());
+  QmCstPtr<QmFeatureFrameControl> frame = PositionFrame();
   auto* gdt = new QmMarkupGdt;
   AddToCountedPtrArray(gdt->m_apTolerances, frame.Get());
   gdt->m_uiOptionValue = 0;
@@ -1223,17 +1234,6 @@ TEST_F(MarkupTessellator, ADatumLeaderStopsOnItsFrameAndIsDrawnOnce) {
 // position frame referring to datum A: the size value is drawn in a row of
 // its own, and the frame keeps its symbol, its texts and its row height.
 TEST_F(MarkupTessellator, AGdtSizeToleranceDrawsItsValueAndKeepsTheFrame) {
-  auto frameOnly = [] {
-    QmCstPtr<QmDrwRow> r(new QmDrwRow);
-    r->m_uiKind = 10;
-    r->m_sText = QmString(u"0.1");
-    QmCstPtr<QmDrwDatum> d(new QmDrwDatum);
-    d->m_sLabel = QmString(u"A");
-    r->m_pDatum = d.Get();
-    QmCstPtr<QmFeatureFrameControl> frame(new QmFeatureFrameControl);
-    AddToCountedPtrArray(frame->m_apRows, r.Get());
-    return frame;
-  };
   auto draw = [&](bool withSize, QmCstPtr<QmKRiLink>& item) {
     auto* gdt = new QmMarkupGdt;
     if (withSize) {
@@ -1244,7 +1244,7 @@ TEST_F(MarkupTessellator, AGdtSizeToleranceDrawsItsValueAndKeepsTheFrame) {
       AddToCountedPtrArray(size->m_apValues, value.Get());
       AddToCountedPtrArray(gdt->m_apTolerances, size.Get());
     }
-    AddToCountedPtrArray(gdt->m_apTolerances, frameOnly().Get());
+    AddToCountedPtrArray(gdt->m_apTolerances, PositionFrame().Get());
     gdt->m_uiOptionValue = 0;
     QmCstPtr<QmMarkup> markup(PlacedInAPlane(gdt));
     QmCstPtr<QmMarkupTessData> drawing;
@@ -1277,13 +1277,7 @@ TEST_F(MarkupTessellator, AGdtSizeToleranceDrawsItsValueAndKeepsTheFrame) {
 TEST_F(MarkupTessellator, AFrameOfMoreRowsThanTheItemHoldsIsRefused) {
   for (const uint32_t rows : {255u, 300u}) {
     SCOPED_TRACE(rows);
-    QmCstPtr<QmFeatureFrameControl> frame(new QmFeatureFrameControl);
-    for (uint32_t i = 0; i < rows; ++i) {
-      QmCstPtr<QmDrwRow> r(new QmDrwRow);
-      r->m_uiKind = 10;
-      r->m_sText = QmString(u"0.1");
-      AddToCountedPtrArray(frame->m_apRows, r.Get());
-    }
+    QmCstPtr<QmFeatureFrameControl> frame = PositionFrame(rows, false);
     auto* gdt = new QmMarkupGdt;
     AddToCountedPtrArray(gdt->m_apTolerances, frame.Get());
     QmCstPtr<QmMarkup> markup(PlacedInAPlane(gdt));
@@ -1313,13 +1307,8 @@ TEST_F(MarkupTessellator, NaNOrHugeInputIsRefusedOrDrawnFinite) {
     return static_cast<QmMarkup*>(t);
   };
   auto gdt = [](QmMarkupPosition* at) {
-    QmCstPtr<QmDrwRow> r(new QmDrwRow);
-    r->m_uiKind = 10;
-    r->m_sText = QmString(u"0.1");
-    QmCstPtr<QmFeatureFrameControl> frame(new QmFeatureFrameControl);
-    AddToCountedPtrArray(frame->m_apRows, r.Get());
     auto* g = new QmMarkupGdt;
-    AddToCountedPtrArray(g->m_apTolerances, frame.Get());
+    AddToCountedPtrArray(g->m_apTolerances, PositionFrame().Get());
     g->m_pPosition = at;
     return static_cast<QmMarkup*>(g);
   };
