@@ -148,10 +148,12 @@ TEST(QmDrawingBlockConversion, EachEntityBecomesOneEntityOfTheStream) {
   ASSERT_EQ(block->ConvertTessellation(request), 0u);
   EXPECT_EQ(block->GetTessellation(), tess);
   EXPECT_EQ(tess->GetCodeCount(), codes);
+  const QmCstPtr<QmMarkupTessData> first(tess);
   ASSERT_EQ(block->RemoveTessellation(true), 0u);
   ASSERT_EQ(block->ConvertTessellation(request), 0u);
   ASSERT_NE(block->GetTessellation(), nullptr);
-  EXPECT_NE(block->GetTessellation(), tess);
+  EXPECT_NE(block->GetTessellation(), first.Get());
+  EXPECT_EQ(static_cast<QmMarkupTessData*>(block->GetTessellation())->GetCodeCount(), codes);
 }
 
 // The edge cases: an empty vertex set alone gives an empty tessellation
