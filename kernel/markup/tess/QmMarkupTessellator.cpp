@@ -392,7 +392,9 @@ int32_t TessellateMarkup(QmCstPtr<QmMarkup> markup, const QmMarkupTessParam& giv
   item->SaveAnchor();
   fresh->m_ucBehaviour = DrawingBehaviour(*item, markup.Get(), parameters);
   DrawItem(*item, parameters, *fresh);
-  // A drawing too large to convert fails the markup; nothing is delivered.
+  // A graphics drawing too large to convert, or a drawing holding a
+  // coordinate that is not a finite number, fails the markup; nothing is
+  // delivered.
   if (ConvertGraphics(*markup, parameters, *item, *fresh) != 0 || !IsFinite(*fresh)) return -1;
   if (parameters.m_bPerLeader) DistributeLeaderDrawings(*markup, parameters);
   Deliver(fresh, out);
