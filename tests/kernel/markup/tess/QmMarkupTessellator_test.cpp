@@ -80,7 +80,12 @@
 
 namespace {
 
-class MarkupTessellator : public ItemTextTest {};
+class MarkupTessellator : public ItemTextTest {
+ protected:
+  // Datum "A" of PlacedInAPlane with its anchor code, its leader ending in
+  // a filled head of size 2, drawn at text height 2.5.
+  static QmCstPtr<QmMarkupTessData> DrawDatumOnItsTriangle(uint32_t anchorCode);
+};
 
 QmMarkupPosition3d* At(double x, double y, double z) {
   auto* p = new QmMarkupPosition3d;
@@ -1076,14 +1081,20 @@ TEST_F(MarkupTessellator, ALeaderEndsAtTheSideTextWhenTheMarkupAsksIt) {
   }
 }
 
+QmCstPtr<QmMarkupTessData> MarkupTessellator::DrawDatumOnItsTriangle(uint32_t anchorCode) {
+  QmMarkupDatum* datum = Datum(u"A");
+  QmCstPtr<QmMarkup> markup(PlacedInAPlane(datum));
+  datum->m_uiOptionValue = anchorCode;
+  datum->m_aLeaders.GetAt(0)->m_pSymbol = FilledHead(2.0);
+  QmCstPtr<QmMarkupTessData> drawing;
+  EXPECT_EQ(TessellateMarkup(markup, TextParameters(2.5f), drawing), 0);
+  return drawing;
+}
+
 // A datum's leader from (10, 5) to its foot at the origin ends in the
 // datum triangle there: the filled head of 30 degrees and size 2.
 TEST_F(MarkupTessellator, ADatumStandsOnItsTriangle) {
-  QmMarkupDatum* datum = Datum(u"A");
-  QmCstPtr<QmMarkup> markup(PlacedInAPlane(datum));
-  datum->m_aLeaders.GetAt(0)->m_pSymbol = FilledHead(2.0);
-  QmCstPtr<QmMarkupTessData> drawing;
-  ASSERT_EQ(TessellateMarkup(markup, TextParameters(2.5f), drawing), 0);
+  const QmCstPtr<QmMarkupTessData> drawing = DrawDatumOnItsTriangle(0xFFFFFFFFu);
   ASSERT_NE(drawing.Get(), nullptr);
   ExpectFilledHead(*drawing, 2.0);
   const std::vector<std::vector<qm::test::DrawnPoint>> lines = Polylines(*drawing);
@@ -1181,12 +1192,7 @@ TEST_F(MarkupTessellator, SymbolsInAPlaneStandAtTheirMarkupsPosition) {
 // and on to the frame's outline; nothing runs into the frame, and nothing
 // leaves the leader toward the plane's origin.
 TEST_F(MarkupTessellator, ADatumLeaderStopsOnItsFrameAndIsDrawnOnce) {
-  QmMarkupDatum* datum = Datum(u"A");
-  QmCstPtr<QmMarkup> markup(PlacedInAPlane(datum));
-  datum->m_uiOptionValue = 20;
-  datum->m_aLeaders.GetAt(0)->m_pSymbol = FilledHead(2.0);
-  QmCstPtr<QmMarkupTessData> drawing;
-  ASSERT_EQ(TessellateMarkup(markup, TextParameters(2.5f), drawing), 0);
+  const QmCstPtr<QmMarkupTessData> drawing = DrawDatumOnItsTriangle(20);
   ASSERT_NE(drawing.Get(), nullptr);
   ExpectFilledHead(*drawing, 2.0);
   const std::vector<std::vector<qm::test::DrawnPoint>> lines = Polylines(*drawing);
