@@ -54,6 +54,28 @@ QmDimensionLineParts::QmDimensionLineParts(const QmDimensionLineParts& other)
 
 QmDimensionLineParts::~QmDimensionLineParts() = default;
 
+namespace {
+
+bool IsFinitePoint(const QmgVector2d& p) { return std::isfinite(p.m_dX) && std::isfinite(p.m_dY); }
+
+bool AreFinitePoints(const QmTArray<QmgVector2d>& points) {
+  for (uint32_t i = 0; i < points.GetCount(); ++i)
+    if (!IsFinitePoint(points[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+bool QmDimensionLineParts::HasFinitePlaces() const {
+  if (!std::isfinite(m_adSymbolSize[0]) || !std::isfinite(m_adSymbolSize[1]) || !IsFinitePoint(m_sCenter) ||
+      !IsFinitePoint(m_sArcEndPoint) || !AreFinitePoints(m_aDimensionLinePoints) || !AreFinitePoints(m_aLeaderPoints))
+    return false;
+  for (const QmKRiDimensionWire* wire : {m_pExtensionLine1.Get(), m_pExtensionLine2.Get()})
+    if (wire != nullptr && (!AreFinitePoints(wire->m_aPoints) || !AreFinitePoints(wire->m_aSecondaryPoints)))
+      return false;
+  return true;
+}
+
 bool QmDimensionLineParts::AddDimensionLinePoint(const QmgVector2d& point, int32_t arrowKind, int32_t end) {
   m_aDimensionLinePoints.Append(point);
   if (arrowKind < 0) return true;

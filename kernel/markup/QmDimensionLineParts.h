@@ -160,6 +160,12 @@ class QM_KERNEL_API QmDimensionLineParts {
                        QmKRiArrow& arrow, int32_t end, const QmgVector2d& direction, double size, bool noOverrun,
                        bool turn) const;
 
+  // Whether every place the drawing starts from is a finite number: the
+  // text position, centre and arc end, the points of the dimension line,
+  // the leader and the extension lines. A drawing from any other place
+  // would carry that number into the model.
+  bool HasFinitePlaces() const;
+
   double m_adSymbolSize[2] = {0.0, 0.0};  // the text position
   QmTArray<QmgVector2d> m_aDimensionLinePoints;
   QmTArray<QmgVector2d> m_aLeaderPoints;

@@ -121,7 +121,8 @@ double QmKRiCADDimension::DrawArrow(QmMarkupTessData& tess, const QmMarkupTessPa
 
 void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
                                             QmMarkupDrawingState& state) {
-  if (!HasPlacement()) return;
+  // A place that is not a finite number draws nothing.
+  if (!HasPlacement() || !HasFinitePlaces()) return;
   if (m_ucNeedsLayout != 0) {
     ComputeLayout(parameters);
     const uint32_t n = m_aDimensionLinePoints.GetCount();
@@ -313,7 +314,32 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
       AppendPolylinePoint(e, leader);
     }
     const uint32_t count = leader.GetCount();
-    if (leaderToFrame && count >= 2 && m_uiDimensionType != 4) {
+    if (m_uiDimensionType == 4) {
+      // An angle's leader runs along its circle to the displaced value,
+      // then straight on to the value when it has a third point.
+      const QmgVector2d from = m_bAngleSupplement == 0 ? leader[0] : leader[1];
+      const QmgVector2d to = m_bAngleSupplement == 0                  ? leader[1]
+                             : m_aDimensionLinePoints.GetCount() != 0 ? m_aDimensionLinePoints[0]
+                                                                      : leader[0];
+      const double gap = parameters.GetTextGap(false);
+      if (!leaderToFrame) {
+        DrawDimensionArc(lines, state.GetTopMatrix(), m_sCenter, from, to);
+      } else {
+        const QmDimensionFrameBox box{mainFrame.m_fX, mainFrame.m_fY, mainFrame.m_fWidth, mainFrame.m_fHeight};
+        DrawArcAvoidingFrame(lines, state.GetTopMatrix(), QmMatrix(), m_sCenter, from, to, box,
+                             valueSpace.GetTopMatrix(), 0, gap, true);
+      }
+      if (count > 2) {
+        QmgVector2d e = leader[count - 1];
+        const QmgVector2d before = leader[count - 2];
+        if (!leaderToFrame) {
+          AddTransformedPolyline2d(lines, state.GetTopMatrix(), leader.GetData() + 1, 2);
+        } else if (ComputeLeaderAttachPoint(gap, mainFrame, valueSpace, parameters, e, &before)) {
+          const QmgVector2d piece[2] = {e, before};
+          AddTransformedPolyline2d(lines, state.GetTopMatrix(), piece, 2);
+        }
+      }
+    } else if (leaderToFrame && count >= 2) {
       // A leader to the frame stops the text gap short of the frame.
       QmgVector2d e = leader[count - 1];
       const QmgVector2d from = leader[count - 2];
@@ -329,7 +355,7 @@ void QmKRiCADDimension::BuildMarkupTessData(QmMarkupTessData& tess, const QmMark
           !crossings.empty())
         leader[count - 1] = QmgVector2d{crossings.front().m_dX, crossings.front().m_dY};
     }
-    AddTransformedPolyline2d(lines, state.GetTopMatrix(), leader.GetData(), count);
+    if (m_uiDimensionType != 4) AddTransformedPolyline2d(lines, state.GetTopMatrix(), leader.GetData(), count);
   }
   state.PopMatrix();
   m_ucNeedsLayout = 0;

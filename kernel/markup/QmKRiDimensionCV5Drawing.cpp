@@ -335,7 +335,8 @@ void QmKRiDimensionCV5::DrawLeader(QmMarkupTessData& tess, const QmMarkupTessPar
 
 void QmKRiDimensionCV5::BuildMarkupTessData(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
                                             QmMarkupDrawingState& state) {
-  if (!HasPlacement()) return;
+  // A place that is not a finite number draws nothing.
+  if (!HasPlacement() || !HasFinitePlaces()) return;
   if (m_ucNeedsLayout != 0) ComputeLayout(parameters);
   QmKRiDimValueCV5* main = m_pValue.Get();
   QmKRiDimValueCV5* dual = m_pDualValue.Get();

@@ -19,6 +19,7 @@
 #include "markup/QmKRiPlacement.h"
 #include "markup/QmMarkupDrawingState.h"
 #include "markup/QmMarkupTessParam.h"
+#include "qmkgeom/QmKGeomTrace.h"
 #include "product/QmKernelStart.h"
 #include "product/QmStepSession.h"
 #include "representation/QmCoordinateSystem.h"
@@ -132,6 +133,11 @@ bool BeginStipple(QmMarkupTessData& target, uint16_t stipple) {
   return true;
 }
 
+// The entries a conversion may walk, counting each placement of a shared
+// record and each filled area's codes again: a drawing that places its
+// blocks within blocks costs its placements, not its records.
+constexpr uint64_t kMaxWalkedEntries = uint64_t{1} << 22;
+
 class WireWalk {
  public:
   WireWalk(QmStoredW2DTessData& wires, QmMarkupTessData& target, QmMarkupDrawingState& state,
@@ -139,7 +145,7 @@ class WireWalk {
       : m_rWires(wires), m_rTarget(target), m_rState(state), m_pRecords(records) {}
 
   void Walk(const QmAnyWireTessData& record, uint32_t depth) {
-    if (depth > kQmMaxWireRecordDepth) return;
+    if (depth > kQmMaxWireRecordDepth || !Spend(record.GetCodeCount())) return;
     const bool matrix = record.HasMatrix();
     if (matrix) {
       double values[16];
@@ -158,6 +164,7 @@ class WireWalk {
       if ((code & kQmWireCodeChild) != 0) {
         if (const QmAnyWireTessData* child = m_rWires.FindWireRecord(static_cast<int32_t>(code & kQmWireCodeValueMask)))
           Walk(*child, depth + 1);
+        if (m_bExhausted) break;
       } else if ((code & kQmWireCodeExtraData) != 0 && (code & kQmWireCodeExtraTypeMask) == 0) {
         ++m_uiCounter;
         // Filled areas carry their pattern and are drawn only with the
@@ -176,8 +183,19 @@ class WireWalk {
   }
 
   uint32_t m_uiWritten = 0;
+  // Set when the drawing holds more than the walk may take.
+  bool m_bExhausted = false;
 
  private:
+  bool Spend(uint64_t entries) {
+    if (m_bExhausted || entries > kMaxWalkedEntries - m_uiSpent) {
+      m_bExhausted = true;
+      return false;
+    }
+    m_uiSpent += entries;
+    return true;
+  }
+
   void DrawEntity(uint32_t code, uint64_t at, uint64_t counter) {
     const uint32_t n = code & kQmWireCodeValueMask;
     const QmTArray<float>& c = m_rWires.GetCoordinatesForWrite();
@@ -212,7 +230,7 @@ class WireWalk {
   // filled polygons by the kind of its pattern.
   void DrawFilledArea(const QmAnyWireTessData& fill) {
     const uint32_t codes = fill.GetCodeCount();
-    if (codes < 7) return;
+    if (codes < 7 || !Spend(codes)) return;
     auto value = [&](uint32_t k) { return fill.GetCode(k) & kQmWireCodeValueMask; };
     const uint32_t h0 = value(0), pattern = value(1), h2 = value(2), boxPoints = value(3), points = value(4);
     const uint32_t faces = value(5);
@@ -322,6 +340,7 @@ class WireWalk {
   QmMarkupDrawingState& m_rState;
   const QmTArray<QmKRiStyleRecord>* m_pRecords;
   uint64_t m_uiCounter = 0;
+  uint64_t m_uiSpent = 0;
 };
 
 // The turn about z of a transformation's frame: the angle of its x axis,
@@ -352,6 +371,13 @@ bool PushItemPlacement(const QmRepresentationItem& item, QmMarkupDrawingState& s
     if (transformation->GetMatrix(m) == 0) state.MultiplyMatrix(m);
   }
   return true;
+}
+
+// A drawing too large to convert: traced, status 20, nothing written.
+uint32_t Refuse(int32_t* status) {
+  QmKGeomTraceError(20, u"markup/drawingconverter", __LINE__, 0);
+  if (status != nullptr) *status = 20;
+  return 0;
 }
 
 }  // namespace
@@ -405,7 +431,8 @@ void QmKRiDrawingConverter::CollectStyles(const QmDrawingBlock& block, QmKRiStyl
 }
 
 uint32_t QmKRiDrawingConverter::Convert(QmStep* entity, QmMarkupTessData& target, const QmMarkupTessParam& parameters,
-                                        const QmKRiPlacement* placement) {
+                                        const QmKRiPlacement* placement, int32_t* status) {
+  if (status != nullptr) *status = 0;
   if (entity == nullptr || !entity->IsKindOf(qm::ident::TypeOf<qm::ident::QmRepresentationItem>())) return 0;
   auto* item = static_cast<QmRepresentationItem*>(entity);
   QmKRiStyleSet styles;
@@ -420,6 +447,9 @@ uint32_t QmKRiDrawingConverter::Convert(QmStep* entity, QmMarkupTessData& target
   if (stored == nullptr || !stored->IsKindOf(qm::ident::TypeOf<qm::ident::QmStoredW2DTessData>())) return 0;
   auto* wires = static_cast<QmStoredW2DTessData*>(stored);
   if (wires->CheckRecordTree() != 0 || wires->ComputeTotals() != 0) return 0;
+  // The totals count every placement: a drawing larger than the walk may
+  // take is refused before anything is written.
+  if (wires->GetWireRecord(-1)->GetTotalCodes() > kMaxWalkedEntries) return Refuse(status);
   QmMarkupDrawingState state;
   if (placement != nullptr) {
     QmMatrix m;
@@ -448,5 +478,9 @@ uint32_t QmKRiDrawingConverter::Convert(QmStep* entity, QmMarkupTessData& target
   if (placed) state.PopMatrix();
   target.EndLineWidth();
   if (stippled) target.EndLineStipple();
+  if (walk.m_bExhausted) {
+    target.Reset();
+    return Refuse(status);
+  }
   return walk.m_uiWritten;
 }

@@ -24,9 +24,12 @@ class QM_KERNEL_API QmKRiDrawingConverter {
   // drawing of another kind. A drawing block's entities give their styles
   // (CollectStyles): when they agree, one colour, stipple and width block
   // around the whole drawing; else each entity its own colour, width and
-  // stipple, hidden ones left out. The number of entities written.
+  // stipple, hidden ones left out. The number of entities written. A
+  // drawing whose placements of shared records add up to more than the
+  // conversion may walk writes nothing (target emptied) and sets status to
+  // 20; status is 0 otherwise.
   static uint32_t Convert(QmStep* entity, QmMarkupTessData& target, const QmMarkupTessParam& parameters,
-                          const QmKRiPlacement* placement);
+                          const QmKRiPlacement* placement, int32_t* status = nullptr);
   // The styles of the block, its sub-blocks and their entities in that
   // order, depth first, each merged into its block's: uniform values when
   // they all agree on colour, visibility and line style, else one record

@@ -18,14 +18,17 @@ uint32_t QmKRiGraphics::SetFromMarkup(QmCstPtr<QmMarkup>& markup, const QmMarkup
   return BuildLeadersFromMarkup(*markup, parameters);
 }
 
-void QmKRiGraphics::ConvertGraphics(QmCstPtr<QmMarkup>& markup, const QmMarkupTessParam& parameters) {
+int32_t QmKRiGraphics::ConvertGraphics(QmCstPtr<QmMarkup>& markup, const QmMarkupTessParam& parameters) {
   if (!markup) ThrowStrongAssertFailed();
+  int32_t status = 0;
   if (markup->IsKindOf(qm::ident::TypeOf<qm::ident::QmMarkupGraphics>())) {
     m_oGraphics.Reset();
     const auto& graphics = static_cast<const QmMarkupGraphics&>(*markup);
-    QmKRiDrawingConverter::Convert(graphics.m_pGraphicsEntity.Get(), m_oGraphics, parameters, m_pPlacement.Get());
+    QmKRiDrawingConverter::Convert(graphics.m_pGraphicsEntity.Get(), m_oGraphics, parameters, m_pPlacement.Get(),
+                                   &status);
   }
   markup.Reset();
+  return status;
 }
 
 bool QmKRiGraphics::GetAnchorPoint(double out[3], const QmMarkupTessParam& parameters) const {

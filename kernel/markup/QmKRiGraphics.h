@@ -18,9 +18,10 @@ class QM_KERNEL_API QmKRiGraphics : public QmKRiLink {
   // 0 with the leaders of the markup; 0xFFFFFFFF for a null markup.
   uint32_t SetFromMarkup(QmCstPtr<QmMarkup>& markup, const QmMarkupTessParam& parameters) override;
   // The drawing of a graphics markup into the converted drawing, in the
-  // item's placement; the reference is released. A null reference ends in
+  // item's placement; the reference is released. 0, or the converter's
+  // status for a drawing too large to convert. A null reference ends in
   // ThrowStrongAssertFailed.
-  virtual void ConvertGraphics(QmCstPtr<QmMarkup>& markup, const QmMarkupTessParam& parameters);
+  virtual int32_t ConvertGraphics(QmCstPtr<QmMarkup>& markup, const QmMarkupTessParam& parameters);
   bool GetAnchorPoint(double out[3], const QmMarkupTessParam& parameters) const override;
   void SetAnchor(const double point[3], uint8_t) override {
     for (int i = 0; i < 3; ++i) m_adAnchor[i] = point[i];

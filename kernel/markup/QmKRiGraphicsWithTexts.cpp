@@ -31,14 +31,17 @@ uint32_t QmKRiGraphicsWithTexts::SetFromMarkup(QmCstPtr<QmMarkup>& markup, const
   return BuildLeadersFromMarkup(source, parameters);
 }
 
-void QmKRiGraphicsWithTexts::ConvertGraphics(QmCstPtr<QmMarkup>& markup, const QmMarkupTessParam& parameters) {
+int32_t QmKRiGraphicsWithTexts::ConvertGraphics(QmCstPtr<QmMarkup>& markup, const QmMarkupTessParam& parameters) {
   if (!markup) ThrowStrongAssertFailed();
+  int32_t status = 0;
   if (markup->IsKindOf(qm::ident::TypeOf<qm::ident::QmMarkupGraphicsWithTexts>())) {
     m_oGraphics.Reset();
     const auto& graphics = static_cast<const QmMarkupGraphicsWithTexts&>(*markup);
-    QmKRiDrawingConverter::Convert(graphics.m_pGraphicsEntity.Get(), m_oGraphics, parameters, m_pPlacement.Get());
+    QmKRiDrawingConverter::Convert(graphics.m_pGraphicsEntity.Get(), m_oGraphics, parameters, m_pPlacement.Get(),
+                                   &status);
   }
   markup.Reset();
+  return status;
 }
 
 bool QmKRiGraphicsWithTexts::GetAnchorPoint(double out[3], const QmMarkupTessParam& parameters) const {

@@ -24,7 +24,8 @@ class QM_KERNEL_API QmKRiGraphicsWithTexts : public QmKRiLink {
   // 0; 0xFFFFFFFF for a null markup; a markup of another class ends in
   // ThrowStrongAssertFailed.
   uint32_t SetFromMarkup(QmCstPtr<QmMarkup>& markup, const QmMarkupTessParam& parameters) override;
-  virtual void ConvertGraphics(QmCstPtr<QmMarkup>& markup, const QmMarkupTessParam& parameters);
+  // As the graphics item's: 0, or the converter's status.
+  virtual int32_t ConvertGraphics(QmCstPtr<QmMarkup>& markup, const QmMarkupTessParam& parameters);
   // The origin of the placement (or the second placement), else the origin.
   bool GetAnchorPoint(double out[3], const QmMarkupTessParam& parameters) const override;
   // Nothing when the texts and positions differ in number.

@@ -179,7 +179,7 @@ void QmKRiLocator::BuildMarkupTessData(QmMarkupTessData& tess, const QmMarkupTes
     target = parameters.m_aLeaderDrawings[0].Get();
     ApplyColor(*target, parameters, state, true);
   }
-  if (n > 0) {
+  if (n > 1) {
     target->BeginPolyline();
     for (uint32_t k = 0; k < n; ++k)
       target->AddPoint(state.TransformPoint(m_aLeaderPoints[k].m_dX, m_aLeaderPoints[k].m_dY, 0.0));

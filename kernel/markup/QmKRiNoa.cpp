@@ -11,13 +11,15 @@ uint32_t QmKRiNoa::SetFromMarkup(QmCstPtr<QmMarkup>& markup, const QmMarkupTessP
   return QmKRiNote::SetFromMarkup(markup, parameters) == 0 ? 0u : 0xFFFFFFFFu;
 }
 
-void QmKRiNoa::SetFromNoaMarkup(QmCstPtr<QmMarkup>& markup, const QmMarkupTessParam& parameters) {
+int32_t QmKRiNoa::SetFromNoaMarkup(QmCstPtr<QmMarkup>& markup, const QmMarkupTessParam& parameters) {
+  int32_t status = 0;
   if (markup && markup->IsKindOf(qm::ident::TypeOf<qm::ident::QmMarkupNoa>())) {
     const auto& noa = static_cast<const QmMarkupNoa&>(*markup);
     if (noa.m_pEntity)
-      QmKRiDrawingConverter::Convert(noa.m_pEntity.Get(), m_oOwnTessData, parameters, m_pPlacement.Get());
+      QmKRiDrawingConverter::Convert(noa.m_pEntity.Get(), m_oOwnTessData, parameters, m_pPlacement.Get(), &status);
   }
   markup.Reset();
+  return status;
 }
 
 void QmKRiNoa::BuildMarkupTessData(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,

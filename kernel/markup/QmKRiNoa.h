@@ -22,8 +22,9 @@ class QM_KERNEL_API QmKRiNoa : public QmKRiNote {
   // The note's reading; any failure is 0xFFFFFFFF.
   uint32_t SetFromMarkup(QmCstPtr<QmMarkup>& markup, const QmMarkupTessParam& parameters) override;
   // The drawing of the referenced entity of a NOA markup into the own
-  // drawing; the caller's reference is released.
-  void SetFromNoaMarkup(QmCstPtr<QmMarkup>& markup, const QmMarkupTessParam& parameters);
+  // drawing; the caller's reference is released. 0, or the converter's
+  // status for a drawing too large to convert.
+  int32_t SetFromNoaMarkup(QmCstPtr<QmMarkup>& markup, const QmMarkupTessParam& parameters);
   void BuildMarkupTessData(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,
                            QmMarkupDrawingState& state) override;
   QmMarkupTessData& GetOwnTessData() { return m_oOwnTessData; }

@@ -199,20 +199,24 @@ void QmKRiReference::BuildMarkupTessData(QmMarkupTessData& tess, const QmMarkupT
         record.SetShapeFromBalloon(m_uiBalloonShape);
       }
       record.SetPlacement(QmCstPtr<QmKRiPlacement>(new QmKRiPlacement(*m_pPlacement.Get())));
-      for (double& o : record.m_adOrigin) o = 0.0;
       const QmgVector2d p = frame ? attach : m_sCenter;
       QmgVector3d q;
       m.TransformPoint(QmgVector3d{p.m_dX, p.m_dY, 0.0}, q);
+      // The record's box stands at the symbol, not at the plane's origin.
+      record.m_adOrigin[0] = q.m_dX;
+      record.m_adOrigin[1] = q.m_dY;
+      record.m_adOrigin[2] = q.m_dZ;
       const QmgVector3d normal{m.m_ad[8], m.m_ad[9], m.m_ad[10]};
       const float arrow = static_cast<float>(parameters.GetEffectiveScale() *
                                             GetMarkupArrowSize(parameters, parameters.m_fBaseSymbolSize));
       m_oLinkGi.DrawLeaders(tess, parameters, state, q, GetSecondaryColor(parameters), ResolveItemColor(parameters),
                             arrow, drawSymbol ? 1 : 0, normal, nullptr, nullptr, 1, nullptr);
     }
-    // The leader in the plane.
+    // The leader in the plane, unless the leader set drew it already.
     state.MultiplyMatrix(m);
     ApplyColor(tess, parameters, state, false);
-    AddTransformedPolyline2d(tess, state.GetTopMatrix(), m_aLeaderPoints.GetData(), m_aLeaderPoints.GetCount());
+    if (m_oLinkGi.GetLeaderCount() == 0)
+      AddTransformedPolyline2d(tess, state.GetTopMatrix(), m_aLeaderPoints.GetData(), m_aLeaderPoints.GetCount());
     origin = attach;
     centre = m_sCenter;
   }

@@ -162,11 +162,15 @@ void QmKRiTolerance::ComputeRowLayout(const QmMarkupTessParam& parameters, float
   m.m_fTextHeight = textHeight;
   m.m_fRowHeight = targetHeight;
   float widest = 0.0f;
-  for (uint32_t i = 0; i < m_aRows.size(); ++i) {
-    m_aRows[i]->Measure(parameters, m, m_bRichTextMode != 0, GetRowRole(i).m_bContinued, m_bSquareSymbol != 0,
-                        symbolMode);
-    widest = std::max(widest, m_aRows[i]->GetWidth());
-  }
+  // The frame rows first: they fix the row height, which the size rows
+  // take only when no frame row set it.
+  for (const bool sizes : {false, true})
+    for (uint32_t i = 0; i < m_aRows.size(); ++i) {
+      if (m_aRows[i]->IsToleranceSize() != sizes) continue;
+      m_aRows[i]->Measure(parameters, m, m_bRichTextMode != 0, GetRowRole(i).m_bContinued, m_bSquareSymbol != 0,
+                          symbolMode);
+      widest = std::max(widest, m_aRows[i]->GetWidth());
+    }
   textHeight = m.m_fTextHeight;
   if (textHeight == 0.0f) textHeight = 10.0f;
   m_fDescent = m.m_fDescent;
@@ -244,7 +248,7 @@ void QmKRiTolerance::AddToleranceValueCell(const QmString& value, uint32_t zoneS
   AddTextToRow(row, ComposeToleranceValueText(value, zoneShape, modifier, freeState, secondFlag), false, 0);
 }
 
-void QmKRiTolerance::AddFeatureControlFrameRows(const QmFeatureFrameControl& frame) {
+bool QmKRiTolerance::AddFeatureControlFrameRows(const QmFeatureFrameControl& frame) {
   std::vector<QmCstPtr<QmFCFIndicator>> frameIndicators;
   for (uint32_t i = 0; i < frame.m_apIndicators.GetCount(); ++i)
     if (auto* indicator = dynamic_cast<QmFCFIndicator*>(frame.m_apIndicators.GetAt(i))) frameIndicators.emplace_back(indicator);
@@ -263,7 +267,7 @@ void QmKRiTolerance::AddFeatureControlFrameRows(const QmFeatureFrameControl& fra
     } else {
       r = AddRowWithFrameIndicators(type, 0, i == 0 ? &frameIndicators : nullptr);
     }
-    if (r < 0) return;
+    if (r < 0) return false;
     if (const auto* drw = dynamic_cast<const QmDrwRow*>(row)) {
       // The value as written, with the zone, modifier and flags of its
       // tolerance value; a composite value's second line is a cell of its own.
@@ -287,6 +291,7 @@ void QmKRiTolerance::AddFeatureControlFrameRows(const QmFeatureFrameControl& fra
       for (const QmString& text : dft->m_asTexts) AddTextToRow(r, text, false, 1);
     }
   }
+  return true;
 }
 
 int32_t QmKRiTolerance::InitFromMarkup(QmCstPtr<QmMarkup>& markup, const QmMarkupTessParam& parameters) {
@@ -296,17 +301,21 @@ int32_t QmKRiTolerance::InitFromMarkup(QmCstPtr<QmMarkup>& markup, const QmMarku
   QmCstPtr<QmMarkup> held = markup;
   StartFrameGroup();
   const uint32_t n = gdt->m_apTolerances.GetCount();
-  for (uint32_t i = 0; i < n; ++i) {
+  // A row the stack cannot hold fails the item rather than leave it out.
+  bool whole = true;
+  for (uint32_t i = 0; i < n && whole; ++i) {
     const QmTolerance* tolerance = gdt->m_apTolerances.GetAt(i);
-    if (dynamic_cast<const QmToleranceSize*>(tolerance) != nullptr) {
-      // The size values are formatted by the markup tessellation; the row
-      // keeps its place in the stack.
-      AddSizeRow(QmCstPtr<QmKToleranceSize>(new QmKToleranceSize));
+    if (const auto* size = dynamic_cast<const QmToleranceSize*>(tolerance)) {
+      whole = AddToleranceSizeRow(size, parameters) == 0;
+      // The rows after a size row form a group of their own, so that a
+      // frame below keeps its symbol.
+      if (i + 1 < n) StartFrameGroup();
     } else if (const auto* frame = dynamic_cast<const QmFeatureFrameControl*>(tolerance)) {
-      AddFeatureControlFrameRows(*frame);
+      whole = AddFeatureControlFrameRows(*frame);
       if (i + 1 < n) StartFrameGroup();
     }
   }
+  if (!whole) return -1;
   StartFrameGroup();
   // The side texts: right, left, below, above.
   const int32_t sides[4] = {1, 0, 3, 2};

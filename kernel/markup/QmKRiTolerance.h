@@ -26,6 +26,7 @@ class QmDrwDatum;
 class QmFeatureFrameControl;
 class QmMarkup;
 class QmMarkupTessParam;
+class QmToleranceSize;
 
 // Which rows of a stack draw the symbol cell and their borders.
 struct QmToleranceRowRole {
@@ -68,6 +69,10 @@ class QM_KERNEL_API QmKRiTolerance : public QmKRiLink {
   int32_t AddRichTextRow(QmCstPtr<QmBaseRichText> symbol, uint8_t squareSymbol);
   // A size row; its index or -1.
   int32_t AddSizeRow(QmCstPtr<QmKToleranceSize> row);
+  // The size row of a size tolerance: each value formatted as a dimension
+  // value (number, tolerances, side texts, symbol). 0 (nothing for a null
+  // tolerance); -1 when the stack is full.
+  int32_t AddToleranceSizeRow(const QmToleranceSize* tolerance, const QmMarkupTessParam& parameters);
   bool AddTextToRow(int32_t row, const QmString& text, bool datum, uint8_t raw);
   bool AddRichTextToRow(int32_t row, QmCstPtr<QmBaseRichText> text);
   // Side 0 left, 1 right, 2 above, 3 below; the text is kept as rich-text
@@ -91,11 +96,13 @@ class QM_KERNEL_API QmKRiTolerance : public QmKRiLink {
   void AddToleranceValueCell(const QmString& value, uint32_t zoneShape, uint32_t modifier, bool freeState,
                              bool secondFlag, int32_t row);
   // The rows of a feature control frame: a group per run of one
-  // characteristic, a tolerance-value cell and datum cells per row.
-  void AddFeatureControlFrameRows(const QmFeatureFrameControl& frame);
+  // characteristic, a tolerance-value cell and datum cells per row. False
+  // when the stack could not take every row.
+  bool AddFeatureControlFrameRows(const QmFeatureFrameControl& frame);
   // Fills the item from a GD&T markup: rows and groups, side texts,
-  // anchor code, then the link part. 0; -1 for a null markup or a first
-  // leader without points; 1 for a markup of another kind.
+  // anchor code, then the link part. 0; -1 for a null markup, a first
+  // leader without points or more rows than the stack holds; 1 for a
+  // markup of another kind.
   int32_t InitFromMarkup(QmCstPtr<QmMarkup>& markup, const QmMarkupTessParam& parameters);
   // The plain text of the item: its text, then the first letter of each
   // datum cell, between brackets and separated by bars.

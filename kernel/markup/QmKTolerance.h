@@ -169,7 +169,7 @@ class QM_KERNEL_API QmKToleranceSize : public QmKTolerance {
   float GetWidth() const override { return m_fWidth; }
   void AddValue(double number, QmCstPtr<QmKRiDimValue> value, QmCstPtr<QmKRiDimValue> second);
   // The values measured side by side; the row height becomes the text
-  // height.
+  // height unless another row set it.
   void Measure(const QmMarkupTessParam& parameters, QmToleranceRowMeasures& m, bool richTextMode, bool continued,
                bool squareSymbol, int32_t symbolMode) override;
   // The values drawn side by side (none in display mode 2).

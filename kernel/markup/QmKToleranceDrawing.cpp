@@ -130,7 +130,9 @@ void QmKToleranceSize::Measure(const QmMarkupTessParam& parameters, QmToleranceR
     const uint16_t symbol = i < m_aSymbols.size() ? m_aSymbols[i] : 32;
     m_fWidth += m_aValues[i]->MeasureText(parameters, symbol, m_fTextHeight, valueHeight, nullptr);
   }
-  m.m_fRowHeight = m.m_fTextHeight;
+  // A row height the frame rows set is kept: a size row standing with a
+  // frame takes the frame's rows.
+  if (m.m_fRowHeight == 0.0f) m.m_fRowHeight = m.m_fTextHeight;
 }
 
 void QmKToleranceSize::DrawTexts(QmMarkupTessData& tess, const QmMarkupTessParam& parameters,

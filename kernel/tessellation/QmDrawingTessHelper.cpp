@@ -17,12 +17,13 @@
 #include "tessellation/QmArrayOfTessData.h"
 #include "tessellation/QmMarkupTessCodes.h"
 #include "tessellation/QmTessData.h"
+#include "tessellation/tessellationi/QmCurveTessellation.h"
+#include "tessellation/tessellationi/QmOwnedEdgeTessPoints.h"
 
 namespace {
 
 constexpr const char16_t* kSource = u"tessellation/QmDrawingTessHelper.cpp";
 constexpr int kBadArgument = 200;
-constexpr int kNotSupported = 22;
 
 int Traced(int status, int line) {
   QmKGeomTraceError(static_cast<uint32_t>(status), kSource, line, 0);
@@ -66,6 +67,29 @@ int TessellatePolyline(DrawingTessellationContext& context, const QmgPolyline& p
   if (status != 0) return Traced(static_cast<int>(status), __LINE__);
   if (points.Count() == 0) return 0;
   if (int s = WriteCurvePointsToMarkup(context, &points[0], points.Count(), plane, forward, count); s != 0)
+    return Traced(s, __LINE__);
+  return 0;
+}
+
+// Any other curve sampled by the request's chord height and angle. A
+// curve that gives no point is refused (-1).
+int TessellateSampledCurve(DrawingTessellationContext& context, const QmgCurve& curve, const QmgInterval& interval,
+                           const QmgAxis2Placement* plane, bool forward, uint32_t& count) {
+  context.m_aCurvePoints.clear();
+  QmOwnedEdgeTessPoints sampled;
+  if (uint32_t status = TessellateCurveWithTolerances(&curve, &interval, context.m_oRequest.m_dChordHeight,
+                                                      context.m_oRequest.m_dAngle, sampled);
+      status != 0)
+    return Traced(static_cast<int>(status), __LINE__);
+  if (sampled.m_uiCount == 0) {
+    Traced(kBadArgument, __LINE__);
+    return -1;
+  }
+  context.m_aCurvePoints.reserve(sampled.m_uiCount);
+  for (uint32_t i = 0; i < sampled.m_uiCount; ++i) context.m_aCurvePoints.push_back(sampled.m_pData[i].m_oPoint);
+  if (int s = WriteCurvePointsToMarkup(context, context.m_aCurvePoints.data(), sampled.m_uiCount, plane, forward,
+                                       count);
+      s != 0)
     return Traced(s, __LINE__);
   return 0;
 }
@@ -155,9 +179,7 @@ int TessellateCurveIntoMarkup(DrawingTessellationContext& context, const QmgCurv
     case kQmgTypePolyline:
       return TessellatePolyline(context, static_cast<const QmgPolyline&>(*curve), interval, plane, forward, count);
     default:
-      // Sampling by chord height and angle is the standard tessellator's.
-      context.m_aCurvePoints.clear();
-      return Traced(kNotSupported, __LINE__);
+      return TessellateSampledCurve(context, *curve, interval, plane, forward, count);
   }
 }
 

@@ -62,9 +62,9 @@ QM_KERNEL_API int WriteCurvePointsToMarkup(DrawingTessellationContext& context, 
 // Writes the curve's points over the interval into the coordinates: a
 // composite curve member by member (each forward when its sense matches
 // the direction asked for), a polyline by its points (its stored points
-// when the interval is its own), any other curve through the standard
-// curve tessellation, which answers 22 (traced) while it is not
-// available. count receives the number of points written.
+// when the interval is its own), any other curve sampled by the request's
+// chord height and angle (-1 when that gives no point). count receives
+// the number of points written.
 QM_KERNEL_API int TessellateCurveIntoMarkup(DrawingTessellationContext& context, const QmgCurve* curve,
                                             const QmgInterval& interval, const QmgAxis2Placement* plane, bool forward,
                                             uint32_t& count);

@@ -1,5 +1,6 @@
 #include "view/QmDrawingBlock.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <unordered_map>
@@ -9,11 +10,19 @@
 #include "core/QmGraphics.h"
 #include "markup/QmMarkup.h"
 #include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgSurface.h"
 #include "representation/QmCoordinateSystem.h"
+#include "representation/QmTessellationRequest.h"
+#include "tessellation/QmDrawingTessHelper.h"
 #include "tessellation/QmMarkupTessData.h"
 #include "transformation/QmMatrix.h"
 #include "view/QmDrawingTessellationServices.h"
+#include "view/QmDrwCurve.h"
+#include "view/QmDrwCurve3D.h"
 #include "view/QmDrwEntity.h"
+#include "view/QmDrwFilledArea.h"
+#include "view/QmDrwPicture.h"
+#include "view/QmDrwVertices.h"
 
 QM_CHECK_IDENTITY(QmDrawingBlock, QmDrawingRepresentationItem);
 
@@ -30,6 +39,55 @@ uint32_t stRefuse(uint32_t status, int32_t line) {
 // vertices, filled areas and 3D curves.
 bool stIsReleasedKind(uint32_t type) {
   return type == 1000165u || type == 1000166u || type == 1000168u || type == 1000170u;
+}
+
+// The points a conversion reserves room for at most.
+constexpr uint32_t kMaxReservedPoints = uint32_t{1} << 22;
+// The behaviour bit of a markup tessellation computed from the block.
+constexpr uint8_t kCalculatedTessellation = 0x02;
+
+// One entity of the block into the conversion's tessellation: curves as
+// polylines (3D curves in their plane), vertex sets as points, pictures
+// by their index, filled areas as one pattern entity. 0 or the writer's
+// failure; 20 for a kind the block does not draw.
+int stTessellateEntity(DrawingTessellationContext& context, const QmDrwEntity& entity) {
+  switch (entity.GetType()) {
+    case 1000165u: {
+      const auto& curve = static_cast<const QmDrwCurve&>(entity);
+      return TessellateDrawingCurve(context, curve.GetCurve(), curve.GetInterval(), nullptr, false);
+    }
+    case 1000170u: {
+      const auto& curve = static_cast<const QmDrwCurve3D&>(entity);
+      const QmgSurface* plane = curve.GetPlane();
+      return TessellateDrawingCurve(context, curve.GetCurve(), curve.GetInterval(),
+                                    plane != nullptr ? &plane->GetPlacement() : nullptr, true);
+    }
+    case 1000166u: {
+      const auto& vertices = static_cast<const QmDrwVertices&>(entity);
+      std::vector<QmgVector3d> points;
+      points.reserve(vertices.GetVertexCount());
+      for (uint32_t i = 0; i < vertices.GetVertexCount(); ++i) {
+        QmgVector2d p;
+        if (vertices.GetVertex(i, p) == 0) points.emplace_back(p.m_dX, p.m_dY, 0.0);
+      }
+      return TessellateDrawingVertices(context, points);
+    }
+    case 1000167u:
+      return TessellateDrawingPicture(context,
+                                      static_cast<uint32_t>(static_cast<const QmDrwPicture&>(entity).m_iPictureIndex));
+    case 1000168u: {
+      const auto& area = static_cast<const QmDrwFilledArea&>(entity);
+      std::vector<DrawingBoundaryCurve> boundaries(area.GetBoundaryCount());
+      for (uint32_t i = 0; i < area.GetBoundaryCount(); ++i) {
+        boundaries[i].m_pCurve = area.GetBoundary(i);
+        if (boundaries[i].m_pCurve != nullptr) boundaries[i].m_oInterval = boundaries[i].m_pCurve->GetInterval();
+      }
+      return TessellateDrawingFilledArea(context, boundaries, static_cast<uint32_t>(area.m_iPatternIndex),
+                                         static_cast<uint32_t>(area.m_iKind), area.m_bFlag);
+    }
+    default:
+      return static_cast<int>(stRefuse(20, __LINE__));
+  }
 }
 
 // Calls visit once for every block of the tree below root (root first),
@@ -243,8 +301,30 @@ uint32_t QmDrawingBlock::RemoveTessellation(bool force) {
 
 QmBaseTessData* QmDrawingBlock::GetTessellation() const { return m_pTessellation.Get(); }
 
-uint32_t QmDrawingBlock::ConvertTessellation(QmTessellationRequest&) {
-  return m_pTessellation ? 0 : stRefuse(22, __LINE__);
+uint32_t QmDrawingBlock::ConvertTessellation(QmTessellationRequest& request) {
+  if (m_pTessellation) return 0;
+  DrawingTessellationContext context;
+  bool derived = false;
+  const int prepared = PrepareDrawingTessellationParameters(
+      request.m_oParameters, context.m_oRequest, derived, [this](QmgBox& box) {
+        return static_cast<int>(ComputeBoundingBox(box, 0));
+      });
+  if (prepared != 0) return stRefuse(static_cast<uint32_t>(prepared), __LINE__);
+  // The estimate only reserves room; past the bound the coordinates grow
+  // as the points come.
+  const uint32_t points = std::min(GetTessellationPointCount(context.m_oRequest), kMaxReservedPoints);
+  if (CreateDrawingMarkupTessData(context, points) != 0) return stRefuse(0xFFFFFFFFu, __LINE__);
+  for (uint32_t i = 0; i < m_apEntities.GetCount(); ++i) {
+    const QmDrwEntity* entity = m_apEntities.GetAt(i);
+    if (entity == nullptr) continue;
+    // A failed entity fails the block; what was written goes with the
+    // context.
+    if (stTessellateEntity(context, *entity) != 0) return stRefuse(0xFFFFFFFFu, __LINE__);
+  }
+  QmMarkupTessData& tessellation = *context.m_pTessellation;
+  tessellation.ShrinkCoordinates();
+  tessellation.m_ucBehaviour |= kCalculatedTessellation;
+  return SetTessellation(&tessellation) == 0 ? 0 : stRefuse(0xFFFFFFFFu, __LINE__);
 }
 
 uint32_t QmDrawingBlock::ReleaseEntityGeometry() {

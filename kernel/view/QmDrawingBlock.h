@@ -100,8 +100,13 @@ class QM_KERNEL_API QmDrawingBlock : public QmDrawingRepresentationItem {
   QmRepresentationItem* DeepClone() const override;
 
   // The block's PRC form is the markup tessellation it holds: 0 when it
-  // holds one. Its wire tessellations have no conversion into that form,
-  // so without one the answer is 22 (traced) and nothing changes.
+  // holds one (kept unchanged). Otherwise the block's own entities are
+  // drawn into a new one (markups and sub-blocks are not), with the
+  // request prepared for drawings: its result array emptied, half its
+  // angle (at least 10 degrees), ten times its divisor (at most 10000) and,
+  // without a chord height, one from the block's box. The tessellation is
+  // marked calculated and kept. 0; the preparation's failure; 0xFFFFFFFF
+  // (-1) when an entity cannot be drawn, nothing kept.
   uint32_t ConvertTessellation(QmTessellationRequest& request) override;
   // A markup tessellation replaces the kept one (counted); null removes it
   // as an unforced RemoveTessellation; another kind is refused with 200.

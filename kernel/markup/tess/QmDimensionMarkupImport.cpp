@@ -66,21 +66,6 @@ QmStringWithFont FormatValue(double x, const QmDimValue& value, const QmMarkupTe
   return text;
 }
 
-// A text value's number: the longest leading part of its text that reads
-// as a number, its first comma read as a point when asked.
-double ReadTextNumber(const QmString& text, bool commaAsPoint = true) {
-  std::string narrow;
-  for (int i = 0; i < text.GetLength(); ++i) {
-    const char16_t c = text.GetText()[i];
-    narrow.push_back(c < 128 ? static_cast<char>(c) : '?');
-  }
-  const size_t comma = commaAsPoint ? narrow.find(',') : std::string::npos;
-  if (comma != std::string::npos) narrow[comma] = '.';
-  char* end = nullptr;
-  const double x = std::strtod(narrow.c_str(), &end);
-  return std::isfinite(x) ? x : 0.0;
-}
-
 QmStringWithFont Concat(const QmString& a, const QmString& b) {
   QmString s(a);
   if (s.GetText() == nullptr) s = QmString(u"");
@@ -168,7 +153,7 @@ template <class Item>
 ValueParts FormatValueParts(Item& item, const QmMarkupDimension& m, const QmDimValue& v, bool main,
                             const QmMarkupTessParam& parameters) {
   ValueParts out;
-  out.number = v.m_iValueCode == 1 ? ReadTextNumber(v.m_sMainText) : m.m_dDimensionReal;
+  out.number = v.m_iValueCode == 1 ? ReadValueTextNumber(v.m_sMainText) : m.m_dDimensionReal;
   out.text = FormatValue(out.number, v, parameters, out.factor);
   if (main) SetScaleFromUnit(item, out.factor, parameters);
   out.limits = FormatToleranceValues(parameters, out.number, v, out.tolerance) == 1;
@@ -218,7 +203,7 @@ void MakeValue(Item& item, const QmMarkupDimension& m, const QmDimValue& v, bool
   if constexpr (std::is_same_v<Item, QmKRiDimensionCV5>) {
     QmStringWithFont extra(QmString(u""), QmString(u""));
     if (const QmDimValue* sub = v.m_pNestedValue.Get())
-      extra = Concat(QmString(u"x"), FormatValue(ReadTextNumber(sub->m_sMainText, false), *sub, parameters, factor));
+      extra = Concat(QmString(u"x"), FormatValue(ReadValueTextNumber(sub->m_sMainText, false), *sub, parameters, factor));
     const double f = UnitFactorOrOne(factor);
     item.CreateValue(t.m_bSymmetric, t.m_dFactor, text, frame, score, 0, t.m_dUpperDeviation / f,
                      t.m_dLowerDeviation / f, t.m_cOpening, t.m_cClosing, t.m_sUpper, t.m_sLower, v.m_asTexts[0],

@@ -40,6 +40,7 @@
 #include "markup/QmMarkupLocator.h"
 #include "markup/QmMarkupMeasurementPoint.h"
 #include "markup/QmMarkupNoa.h"
+#include "markup/QmMarkupPosition.h"
 #include "markup/QmMarkupRichText.h"
 #include "markup/QmMarkupRichTextGraphics.h"
 #include "markup/QmMarkupRoughness.h"
@@ -88,23 +89,25 @@ int32_t MakeAndRead(QmCstPtr<QmMarkup>& markup, const QmMarkupTessParam& paramet
 
 // The drawing the item converted from its markup's graphics, appended
 // after the item's own drawing (graphics, graphics with texts and NOA
-// notes only).
-void ConvertGraphics(QmMarkup& markup, const QmMarkupTessParam& parameters, QmKRiLink& item,
-                     QmMarkupTessData& tess) {
+// notes only). 0, or the converter's status (nothing appended).
+int32_t ConvertGraphics(QmMarkup& markup, const QmMarkupTessParam& parameters, QmKRiLink& item,
+                        QmMarkupTessData& tess) {
   QmCstPtr<QmMarkup> held(&markup);
+  int32_t status = 0;
   if (Is<id::QmMarkupGraphicsWithTexts>(markup)) {
     auto& graphics = static_cast<QmKRiGraphicsWithTexts&>(item);
-    graphics.ConvertGraphics(held, parameters);
-    tess.Append(graphics.GetGraphicsTessData());
+    status = graphics.ConvertGraphics(held, parameters);
+    if (status == 0) tess.Append(graphics.GetGraphicsTessData());
   } else if (Is<id::QmMarkupGraphics>(markup)) {
     auto& graphics = static_cast<QmKRiGraphics&>(item);
-    graphics.ConvertGraphics(held, parameters);
-    tess.Append(graphics.GetGraphicsTessData());
+    status = graphics.ConvertGraphics(held, parameters);
+    if (status == 0) tess.Append(graphics.GetGraphicsTessData());
   } else if (Is<id::QmMarkupNoa>(markup)) {
     auto& noa = static_cast<QmKRiNoa&>(item);
-    noa.SetFromNoaMarkup(held, parameters);
-    tess.Append(noa.GetOwnTessData());
+    status = noa.SetFromNoaMarkup(held, parameters);
+    if (status == 0) tess.Append(noa.GetOwnTessData());
   }
+  return status;
 }
 
 // The colour of a line style of the session, packed r + g*256 + b*65536;
@@ -224,6 +227,16 @@ void DrawItem(QmKRiLink& item, const QmMarkupTessParam& parameters, QmMarkupTess
   QmMarkupDrawingState state;
   if (parameters.m_bMatrixActive && !parameters.m_oMatrix.IsIdentity()) state.MultiplyMatrix(parameters.m_oMatrix);
   item.BuildMarkupTessData(tess, parameters, state);
+}
+
+// Whether every coordinate of a drawing is a finite number: a position or
+// size that is not a number or beyond the float range spoils the drawing,
+// which is then refused rather than written into the model.
+bool IsFinite(const QmMarkupTessData& tess) {
+  const float* f = tess.GetFloats();
+  for (uint32_t i = 0; i < tess.GetFloatCount(); ++i)
+    if (!std::isfinite(f[i])) return false;
+  return true;
 }
 
 // Puts the finished drawing into the caller's slot: the slot's own object
@@ -350,6 +363,11 @@ int32_t CreateMarkupItem(QmCstPtr<QmMarkup>& held, QmMarkupTessParam& parameters
   item->SetMarkup(source);
   markup.GetNameString(item->m_sName);
   ApplyGraphicsDisplay(markup, parameters, *item);
+  // A markup standing at a point of its plane puts its item there;
+  // dimensions and leader arrows place themselves by their leaders.
+  if (const QmMarkupPosition* position = markup.GetPosition();
+      position != nullptr && !Is<id::QmMarkupDimension>(markup) && !Is<id::QmMarkupArrow>(markup))
+    if (const double* point = position->GetUV()) item->SetPosition2d(point);
   ApplyTextProperties(textProperties, markup, parameters, *item);
   if (item->HasPlacement())
     parameters.m_ucFlags |= kFlagHasPlacement;
@@ -374,7 +392,10 @@ int32_t TessellateMarkup(QmCstPtr<QmMarkup> markup, const QmMarkupTessParam& giv
   item->SaveAnchor();
   fresh->m_ucBehaviour = DrawingBehaviour(*item, markup.Get(), parameters);
   DrawItem(*item, parameters, *fresh);
-  ConvertGraphics(*markup, parameters, *item, *fresh);
+  // A graphics drawing too large to convert, or a drawing holding a
+  // coordinate that is not a finite number, fails the markup; nothing is
+  // delivered.
+  if (ConvertGraphics(*markup, parameters, *item, *fresh) != 0 || !IsFinite(*fresh)) return -1;
   if (parameters.m_bPerLeader) DistributeLeaderDrawings(*markup, parameters);
   Deliver(fresh, out);
   return 0;
@@ -407,6 +428,7 @@ int32_t TessellateMarkupItem(QmCstPtr<QmKRiLink> item, const QmMarkupTessParam& 
   fresh->m_sLabel = item->m_sName;
   fresh->m_ucBehaviour = DrawingBehaviour(*item, nullptr, parameters);
   DrawItem(*item, parameters, *fresh);
+  if (!IsFinite(*fresh)) return -1;
   Deliver(fresh, out);
   return 0;
 }

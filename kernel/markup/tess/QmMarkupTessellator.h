@@ -51,7 +51,9 @@ QM_KERNEL_API int32_t CreateMarkupItem(QmCstPtr<QmMarkup>& markup, QmMarkupTessP
 // Draws the markup: the drawing goes into out (a new drawing when out is
 // null; an existing one is replaced only on success) and the item made is
 // left in item. A markup whose drawing is finished is not drawn again:
-// out then shares that drawing. 0, 200 for a null markup, -1.
+// out then shares that drawing. 0, 200 for a null markup, -1 (also for a
+// drawing that would hold a coordinate that is not a finite number, or a
+// graphics drawing too large to convert).
 QM_KERNEL_API int32_t TessellateMarkup(QmCstPtr<QmMarkup> markup, const QmMarkupTessParam& parameters,
                                        QmCstPtr<QmMarkupTessData>& out, QmCstPtr<QmKRiLink>& item);
 // The same, the item released at the end.
@@ -66,6 +68,7 @@ QM_KERNEL_API int32_t RetessellateMarkup(QmCstPtr<QmMarkup> markup, const QmMark
                                          QmCstPtr<QmMarkupTessData>& out, QmCstPtr<QmKRiLink>& item);
 
 // Draws an item that the caller holds into out (created when null, else
-// emptied first). 0, or 200 for a null item.
+// emptied first). 0, 200 for a null item, or -1 (out unchanged) for a
+// drawing that would hold a coordinate that is not a finite number.
 QM_KERNEL_API int32_t TessellateMarkupItem(QmCstPtr<QmKRiLink> item, const QmMarkupTessParam& parameters,
                                            QmCstPtr<QmMarkupTessData>& out);

@@ -3,6 +3,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <numeric>
 
 #include "markup/QmFormatCharacter.h"
@@ -177,4 +179,17 @@ uint32_t GetValueSymbolCodePoint(int32_t code, bool& after) {
     code -= 1000;
   }
   return code >= 1 && code <= kValueSymbolCount ? kValueSymbols[code - 1] : 0x20u;
+}
+
+double ReadValueTextNumber(const QmString& text, bool commaAsPoint) {
+  std::string narrow;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    const char16_t c = text.GetText()[i];
+    narrow.push_back(c < 128 ? static_cast<char>(c) : '?');
+  }
+  const size_t comma = commaAsPoint ? narrow.find(',') : std::string::npos;
+  if (comma != std::string::npos) narrow[comma] = '.';
+  char* end = nullptr;
+  const double x = std::strtod(narrow.c_str(), &end);
+  return std::isfinite(x) ? x : 0.0;
 }

@@ -70,5 +70,10 @@ QM_KERNEL_API void WrapInRtf(const std::u16string& body, QmStringWithFont& out, 
 // (after set).
 QM_KERNEL_API uint32_t GetValueSymbolCodePoint(int32_t code, bool& after);
 
+// A text value's number: the longest leading part of its text that reads
+// as a number, its first comma read as a point when asked; 0 when that
+// part is not a finite number.
+QM_KERNEL_API double ReadValueTextNumber(const QmString& text, bool commaAsPoint = true);
+
 // The value kinds whose angles are in radians (0 and 3).
 constexpr bool IsRadianValueKind(int32_t kind) { return kind == 0 || kind == 3; }

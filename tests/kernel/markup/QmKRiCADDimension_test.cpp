@@ -182,6 +182,7 @@ TEST(QmKRiCADDimension, DegenerateDimensionsDrawSoundly) {
     QmMarkupTessData& tess = drawn->tess;
     EXPECT_EQ(drawn->depth, 1u) << c.name;
     EXPECT_TRUE(markup_probe::Read(tess).walked) << c.name;
+    EXPECT_TRUE(markup_probe::AllFinite(tess)) << c.name;
   }
   // No placement: nothing.
   QmKRiCADDimensionLinearDistance loose;
@@ -428,6 +429,41 @@ TEST(QmKRiCADDimension, AngleDimensionArcAroundItsValue) {
   ASSERT_EQ(arcs.size(), 2u);
   EXPECT_TRUE(Near(arcs[0]->front(), 10.0, 0.0, 0.0, 1e-3));
   EXPECT_TRUE(Near(arcs[1]->back(), 0.0, 10.0, 0.0, 1e-3));
+}
+
+// A quarter angle about the origin whose leader runs from the arc's end
+// (0, 10) to its value displaced to 120 degrees on the same circle: the
+// leader is drawn as the arc between them (5-degree steps on the circle),
+// not as their chord; a third leader point is reached by a straight piece.
+TEST(QmKRiCADDimension, AnAngleLeaderToItsDisplacedValueRunsAlongTheArc) {
+  const double c = std::cos(120.0 * M_PI / 180.0) * 10.0, s = std::sin(120.0 * M_PI / 180.0) * 10.0;
+  for (const bool third : {false, true}) {
+    SCOPED_TRACE(third);
+    QmMarkupTessParam parameters;
+    QmKRiCADDimensionAngle angle;
+    Place(angle);
+    SetQuarterAngle(angle);
+    angle.AddLeaderPoint(QmgVector2d{0.0, 10.0}, -1);
+    angle.AddLeaderPoint(QmgVector2d{c, s}, -1);
+    if (third) angle.AddLeaderPoint(QmgVector2d{-8.0, 12.0}, -1);
+    const double text[2] = {c, s};
+    angle.SetSymbolSize(text);
+    const auto drawn = dimension_fixtures::DrawItem(angle, parameters);
+    const auto d = markup_probe::Read(drawn->tess);
+    bool arc = false, chord = false, straight = false;
+    for (const auto& line : d.polylines) {
+      if (line.size() == 2 && Near(line[0], 0.0, 10.0, 0.0, 1e-4) && Near(line[1], c, s, 0.0, 1e-4)) chord = true;
+      if (line.size() == 2 && Near(line[0], c, s, 0.0, 1e-4) && Near(line[1], -8.0, 12.0, 0.0, 1e-4)) straight = true;
+      if (line.size() < 3 || !Near(line.front(), 0.0, 10.0, 0.0, 1e-3) || !Near(line.back(), c, s, 0.0, 1e-3))
+        continue;
+      bool round = true;
+      for (const auto& p : line) round = round && std::fabs(std::hypot(p[0], p[1]) - 10.0) < 1e-3;
+      arc = arc || round;
+    }
+    EXPECT_TRUE(arc);
+    EXPECT_FALSE(chord);
+    EXPECT_EQ(straight, third);
+  }
 }
 
 // An angle whose layout set an arc end point beyond its second end: the

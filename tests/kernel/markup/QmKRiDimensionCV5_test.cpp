@@ -535,6 +535,7 @@ TEST_F(QmKRiDimensionCV5, DegenerateDimensionsDrawSoundly) {
       QmMarkupTessData& tess = drawn->tess;
       EXPECT_EQ(drawn->depth, 1u) << c.name;
       EXPECT_TRUE(markup_probe::Read(tess).walked) << c.name;
+      EXPECT_TRUE(markup_probe::AllFinite(tess)) << c.name;
     }
   }
   QmKRiDimensionCV5LinearDistance loose;

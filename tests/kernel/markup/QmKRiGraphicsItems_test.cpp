@@ -26,6 +26,7 @@
 #include "markup/QmMarkupLeader.h"
 #include "markup/QmMarkupPosition3d.h"
 #include "markup/QmMarkupTessParam.h"
+#include "markup/tess/QmMarkupTessellator.h"
 #include "markup/QmMarkupText.h"
 #include "representation/QmCoordinateSystem.h"
 #include "representation/QmRepresentationItem.h"
@@ -282,6 +283,53 @@ std::vector<std::string> Trace(const QmMarkupTessData& tess) {
       out.push_back("P" + coords(e));
   }
   return out;
+}
+
+// A 2D drawing whose record k places record k + 1 twice, down to one
+// segment: a block placed again is how drawings share figures.
+QmCstPtr<QmRepresentationItem> NestedTwicePerLevel(uint32_t levels) {
+  QmCstPtr<QmStoredW2DTessData> wires(new QmStoredW2DTessData);
+  for (float v : {0.f, 0.f, 1.f, 0.f}) wires->GetCoordinatesForWrite().Append(v);
+  for (uint32_t k = 0; k < levels; ++k) {
+    uint32_t index = 0;
+    wires->AddWireRecord(&index);
+  }
+  QmAnyWireTessData& bottom = *wires->GetWireRecord(static_cast<int32_t>(levels - 1));
+  bottom.SetStart(0);
+  bottom.AppendCode(2);
+  for (uint32_t k = 0; k + 1 < levels; ++k)
+    for (int twice = 0; twice < 2; ++twice) wires->GetWireRecord(static_cast<int32_t>(k))->AddSubRecordCode(k + 1);
+  for (int twice = 0; twice < 2; ++twice) wires->GetWireRecord(-1)->AddSubRecordCode(0);
+  QmCstPtr<QmRepresentationItem> item(new QmRepresentationItem);
+  item->ShareStoredTessellation(wires.Get());
+  return item;
+}
+
+// Every placement of a shared block is drawn (2^levels segments); a drawing
+// whose placements add up to more than a conversion may walk (2^30
+// segments) is refused before anything is written, and its graphics
+// markup is not drawn.
+TEST_F(QmKRiGraphicsItems, ADrawingPlacingItsBlocksTwicePerLevelIsBoundedInTotal) {
+  QmMarkupTessParam parameters;
+  QmMarkupTessData small;
+  int32_t status = -1;
+  EXPECT_EQ(QmKRiDrawingConverter::Convert(NestedTwicePerLevel(4).Get(), small, parameters, nullptr, &status), 16u);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(OfKind(ReadEntities(small), qm::test::kPolyline).size(), 16u);
+
+  const QmCstPtr<QmRepresentationItem> huge = NestedTwicePerLevel(30);
+  QmMarkupTessData refused;
+  EXPECT_EQ(QmKRiDrawingConverter::Convert(huge.Get(), refused, parameters, nullptr, &status), 0u);
+  EXPECT_EQ(status, 20);
+  EXPECT_EQ(refused.GetCodeCount(), 0u);
+
+  auto* markup = new QmMarkupGraphics;
+  markup->m_pGraphicsEntity = huge.Get();
+  markup->m_pPosition = new QmMarkupPosition3d;
+  QmCstPtr<QmMarkup> handle(markup);
+  QmCstPtr<QmMarkupTessData> drawing;
+  EXPECT_EQ(TessellateMarkup(handle, parameters, drawing), -1);
+  EXPECT_EQ(drawing.Get(), nullptr);
 }
 
 }  // namespace

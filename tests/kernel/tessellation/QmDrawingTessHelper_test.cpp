@@ -3,6 +3,7 @@
 // plane), vertex sets, pictures and filled areas.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "qmkgeom/QmgCompositeCurve.h"
@@ -106,11 +107,20 @@ TEST_F(Drawing, CurvesBecomePolylinesOfTheirPoints) {
   const size_t before = Tess().GetCodeCount();
   EXPECT_EQ(TessellateDrawingCurve(context, high.Get(), high->GetInterval(), nullptr, true), 200);  // no plane
   EXPECT_EQ(TessellateDrawingCurve(context, nullptr, QmgInterval(0, 1), nullptr, false), 200);
-  // Curves that need sampling wait for the standard curve tessellation.
+  // Any other curve is sampled by the request's chord height and angle,
+  // from its start to its end over the interval.
   QmgCountedPtr<QmgCurve> straight;
   ASSERT_EQ(QmgLine::Create(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), &straight), 0u);
-  EXPECT_EQ(TessellateDrawingCurve(context, straight.Get(), QmgInterval(0, 1), nullptr, false), 22);
-  EXPECT_EQ(Tess().GetCodeCount(), before);
+  context.m_oRequest.m_dChordHeight = 0.01;
+  const uint32_t floatsBefore = Tess().GetFloatCount();
+  ASSERT_EQ(TessellateDrawingCurve(context, straight.Get(), QmgInterval(0, 1), nullptr, false), 0);
+  ASSERT_EQ(Tess().GetCodeCount(), before + 2);
+  const uint32_t written = Tess().GetCodes()[before + 1];
+  EXPECT_EQ(Tess().GetFloatCount(), floatsBefore + written);
+  ASSERT_GE(written, 6u);
+  const Floats sampled = FloatsOf(Tess());
+  EXPECT_EQ(Floats(sampled.begin() + floatsBefore, sampled.begin() + floatsBefore + 3), (Floats{0, 0, 0}));
+  EXPECT_EQ(Floats(sampled.end() - 3, sampled.end()), (Floats{1, 0, 0}));
 }
 
 TEST_F(Drawing, CompositeMembersFollowTheirSenses) {
@@ -146,7 +156,8 @@ TEST_F(Drawing, VerticesPicturesAndFilledAreas) {
   // A boundary that cannot be drawn writes no pattern entity.
   QmgCountedPtr<QmgCurve> straight;
   ASSERT_EQ(QmgLine::Create(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0), &straight), 0u);
-  EXPECT_EQ(TessellateDrawingFilledArea(context, {{straight.Get(), QmgInterval(0, 1)}}, 7, 2, false), 22);
+  const double nan = std::nan("");
+  EXPECT_NE(TessellateDrawingFilledArea(context, {{straight.Get(), QmgInterval(nan, nan)}}, 7, 2, false), 0);
   EXPECT_EQ(Tess().GetCodeCount(), 12u);
 
   // Without a tessellation nothing is written.

@@ -70,6 +70,8 @@
 #include "markup/QmMarkupTessParam.h"
 #include "markup/QmMarkupText.h"
 #include "markup/QmMarkupTextProperties.h"
+#include "markup/QmToleranceSize.h"
+#include "markup/QmToleranceSizeValue.h"
 #include "markup/tess/QmMarkupTessellator.h"
 #include "product/QmKernelStart.h"
 #include "qmkgeom/QmgPlane.h"
@@ -78,7 +80,12 @@
 
 namespace {
 
-class MarkupTessellator : public ItemTextTest {};
+class MarkupTessellator : public ItemTextTest {
+ protected:
+  // Datum "A" of PlacedInAPlane with its anchor code, its leader ending in
+  // a filled head of size 2, drawn at text height 2.5.
+  static QmCstPtr<QmMarkupTessData> DrawDatumOnItsTriangle(uint32_t anchorCode);
+};
 
 QmMarkupPosition3d* At(double x, double y, double z) {
   auto* p = new QmMarkupPosition3d;
@@ -956,20 +963,31 @@ TEST_F(MarkupTessellator, AFeatureControlFrameWithTwoRowsAndModifiersIsDrawn) {
   EXPECT_TRUE(HasSegment(lines, {10, 5, 0}, {left, y, 0}));
 }
 
+// A position frame of the given number of rows of value 0.1, each
+// referring to datum A when asked.
+QmCstPtr<QmFeatureFrameControl> PositionFrame(uint32_t rows = 1, bool datum = true) {
+  QmCstPtr<QmFeatureFrameControl> frame(new QmFeatureFrameControl);
+  for (uint32_t i = 0; i < rows; ++i) {
+    QmCstPtr<QmDrwRow> r(new QmDrwRow);
+    r->m_uiKind = 10;
+    r->m_sText = QmString(u"0.1");
+    if (datum) {
+      QmCstPtr<QmDrwDatum> d(new QmDrwDatum);
+      d->m_sLabel = QmString(u"A");
+      r->m_pDatum = d.Get();
+    }
+    AddToCountedPtrArray(frame->m_apRows, r.Get());
+  }
+  return frame;
+}
+
 // A one-row frame at (12, 6), top left there: its rows' cell boxes go to
 // the leader set, so a leader attached to the right middle of box 2 (the
 // datum cell) ends on the frame's right side, half a row below its top.
 // The frame's size along the plane's axes is written back into the
 // markup, and drawing the markup again gives the same drawing.
 TEST_F(MarkupTessellator, AGdtLeaderEndsAtTheCellItNamesAndTheFrameSizeIsWrittenBack) {
-  QmCstPtr<QmDrwRow> r(new QmDrwRow);
-  r->m_uiKind = 10;
-  r->m_sText = QmString(u"0.1");
-  QmCstPtr<QmDrwDatum> d(new QmDrwDatum);
-  d->m_sLabel = QmString(u"A");
-  r->m_pDatum = d.Get();
-  QmCstPtr<QmFeatureFrameControl> frame(new QmFeatureFrameControl);
-  AddToCountedPtrArray(frame->m_apRows, r.Get());
+  QmCstPtr<QmFeatureFrameControl> frame = PositionFrame();
   auto* gdt = new QmMarkupGdt;
   AddToCountedPtrArray(gdt->m_apTolerances, frame.Get());
   gdt->m_uiOptionValue = 0;
@@ -1063,18 +1081,278 @@ TEST_F(MarkupTessellator, ALeaderEndsAtTheSideTextWhenTheMarkupAsksIt) {
   }
 }
 
+QmCstPtr<QmMarkupTessData> MarkupTessellator::DrawDatumOnItsTriangle(uint32_t anchorCode) {
+  QmMarkupDatum* datum = Datum(u"A");
+  QmCstPtr<QmMarkup> markup(PlacedInAPlane(datum));
+  datum->m_uiOptionValue = anchorCode;
+  datum->m_aLeaders.GetAt(0)->m_pSymbol = FilledHead(2.0);
+  QmCstPtr<QmMarkupTessData> drawing;
+  EXPECT_EQ(TessellateMarkup(markup, TextParameters(2.5f), drawing), 0);
+  return drawing;
+}
+
 // A datum's leader from (10, 5) to its foot at the origin ends in the
 // datum triangle there: the filled head of 30 degrees and size 2.
 TEST_F(MarkupTessellator, ADatumStandsOnItsTriangle) {
-  QmMarkupDatum* datum = Datum(u"A");
-  QmCstPtr<QmMarkup> markup(PlacedInAPlane(datum));
-  datum->m_aLeaders.GetAt(0)->m_pSymbol = FilledHead(2.0);
-  QmCstPtr<QmMarkupTessData> drawing;
-  ASSERT_EQ(TessellateMarkup(markup, TextParameters(2.5f), drawing), 0);
+  const QmCstPtr<QmMarkupTessData> drawing = DrawDatumOnItsTriangle(0xFFFFFFFFu);
   ASSERT_NE(drawing.Get(), nullptr);
   ExpectFilledHead(*drawing, 2.0);
   const std::vector<std::vector<qm::test::DrawnPoint>> lines = Polylines(*drawing);
   EXPECT_TRUE(HasSegment(lines, HeadBase(2.0), {10, 5, 0}));
+}
+
+// The points of every figure of a drawing (polylines, polygons,
+// triangles and quads), in drawing order.
+std::vector<qm::test::DrawnPoint> FigurePoints(const QmMarkupTessData& drawing) {
+  std::vector<qm::test::DrawnPoint> points;
+  for (const auto& e : qm::test::ReadEntities(drawing))
+    if (e.kind == qm::test::kPolyline || e.kind == qm::test::kPolygon || e.kind == qm::test::kTriangles ||
+        e.kind == qm::test::kQuads)
+      for (const auto& p : e.Points()) points.push_back(p);
+  return points;
+}
+
+// Point symbols, welds and locators standing at (12, 6) of the world XY
+// plane draw there: each drawing is the one at the plane's origin moved
+// by (12, 6), texts included, and the round symbols have their circle of
+// radius 2.5 (the text height) about (12, 6).
+TEST_F(MarkupTessellator, SymbolsInAPlaneStandAtTheirMarkupsPosition) {
+  struct Case {
+    const char* name;
+    std::function<QmMarkup*()> make;
+    bool circle;
+  } cases[] = {
+      {"fastener",
+       [] {
+         auto* m = new QmMarkupFastener;
+         m->m_asStrings[0] = QmString(u"genho");
+         return static_cast<QmMarkup*>(m);
+       },
+       true},
+      {"spot weld",
+       [] {
+         auto* m = new QmMarkupSpotWelding;
+         m->m_auiValues[1] = 2;  // the circle
+         return static_cast<QmMarkup*>(m);
+       },
+       true},
+      {"measurement point", [] { return static_cast<QmMarkup*>(new QmMarkupMeasurementPoint); }, false},
+      {"V weld",
+       [] {
+         auto* m = new QmMarkupLineWelding;
+         m->m_auiCounts[0] = 3;
+         return static_cast<QmMarkup*>(m);
+       },
+       false},
+      {"locator", [] { return static_cast<QmMarkup*>(new QmMarkupLocator); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto draw = [&](double x, double y) {
+      QmMarkup* made = c.make();
+      made->m_pPosition = InPlane(x, y);
+      QmCstPtr<QmMarkup> markup(made);
+      QmCstPtr<QmMarkupTessData> drawing;
+      EXPECT_EQ(TessellateMarkup(markup, TextParameters(2.5f), drawing), 0);
+      return drawing;
+    };
+    const QmCstPtr<QmMarkupTessData> home = draw(0, 0), moved = draw(12, 6);
+    ASSERT_NE(home.Get(), nullptr);
+    ASSERT_NE(moved.Get(), nullptr);
+    const auto a = FigurePoints(*home), b = FigurePoints(*moved);
+    ASSERT_FALSE(a.empty());
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+      EXPECT_NEAR(b[i].x, a[i].x + 12.0, 1e-4) << i;
+      EXPECT_NEAR(b[i].y, a[i].y + 6.0, 1e-4) << i;
+      EXPECT_NEAR(b[i].z, a[i].z, 1e-4) << i;
+    }
+    const auto ta = qm::test::TextOrigins(*home), tb = qm::test::TextOrigins(*moved);
+    ASSERT_EQ(ta.size(), tb.size());
+    for (size_t i = 0; i < ta.size(); ++i) {
+      EXPECT_NEAR(tb[i].x, ta[i].x + 12.0, 1e-4) << i;
+      EXPECT_NEAR(tb[i].y, ta[i].y + 6.0, 1e-4) << i;
+    }
+    if (c.circle) {
+      bool found = false;
+      for (const auto& line : Polylines(*moved)) {
+        bool round = line.size() > 8;
+        for (const auto& p : line) round = round && std::fabs(std::hypot(p.x - 12.0, p.y - 6.0) - 2.5) < 1e-3;
+        found = found || round;
+      }
+      EXPECT_TRUE(found) << "a circle of radius 2.5 about (12, 6)";
+    }
+  }
+}
+
+// Datum "A" at (12, 6) of the plane with the frame's lower left corner
+// there (anchor code 20) and a leader from the knee (10, 5) to a filled
+// head of size 2 on the geometry at the origin: the frame is the square of
+// side 2m + h; the leader is drawn once, from the head's base to the knee,
+// and on to the frame's outline; nothing runs into the frame, and nothing
+// leaves the leader toward the plane's origin.
+TEST_F(MarkupTessellator, ADatumLeaderStopsOnItsFrameAndIsDrawnOnce) {
+  const QmCstPtr<QmMarkupTessData> drawing = DrawDatumOnItsTriangle(20);
+  ASSERT_NE(drawing.Get(), nullptr);
+  ExpectFilledHead(*drawing, 2.0);
+  const std::vector<std::vector<qm::test::DrawnPoint>> lines = Polylines(*drawing);
+
+  // The frame: the closed polyline from its corner at (12, 6).
+  const std::vector<qm::test::DrawnPoint>* frame = nullptr;
+  for (const auto& l : lines)
+    if (l.size() == 5 && std::fabs(l[0].x - 12.0) < 1e-4 && std::fabs(l[0].y - 6.0) < 1e-4) frame = &l;
+  ASSERT_NE(frame, nullptr);
+  const double x1 = (*frame)[2].x, y1 = (*frame)[2].y;
+  EXPECT_GT(x1, 14.0);
+  EXPECT_NEAR(x1 - 12.0, y1 - 6.0, 1e-4);  // a square
+
+  const auto onLeader = [](const qm::test::DrawnPoint& p) {
+    return p.x > -1e-4 && p.x < 10.0 + 1e-4 && std::fabs(p.y - p.x / 2.0) < 1e-4;
+  };
+  const auto onOutline = [&](const qm::test::DrawnPoint& p) {
+    const bool inX = p.x > 12.0 - 1e-4 && p.x < x1 + 1e-4, inY = p.y > 6.0 - 1e-4 && p.y < y1 + 1e-4;
+    return inX && inY &&
+           (std::fabs(p.x - 12.0) < 1e-4 || std::fabs(p.x - x1) < 1e-4 || std::fabs(p.y - 6.0) < 1e-4 ||
+            std::fabs(p.y - y1) < 1e-4);
+  };
+  int pieces = 0, connections = 0;
+  for (const auto& l : lines) {
+    if (&l == frame) continue;
+    for (size_t i = 1; i < l.size(); ++i) {
+      const qm::test::DrawnPoint &a = l[i - 1], &b = l[i];
+      SCOPED_TRACE(testing::Message() << "(" << a.x << ", " << a.y << ")-(" << b.x << ", " << b.y << ")");
+      if (onLeader(a) && onLeader(b)) {
+        ++pieces;
+        continue;
+      }
+      // Any other segment runs from the knee to the frame's outline.
+      const bool fromKnee = std::fabs(a.x - 10.0) < 1e-4 && std::fabs(a.y - 5.0) < 1e-4;
+      const bool toKnee = std::fabs(b.x - 10.0) < 1e-4 && std::fabs(b.y - 5.0) < 1e-4;
+      EXPECT_TRUE((fromKnee && onOutline(b)) || (toKnee && onOutline(a)));
+      ++connections;
+    }
+  }
+  EXPECT_EQ(pieces, 1) << "the leader from the head to the knee, once";
+  EXPECT_EQ(connections, 1);
+}
+
+// A GD&T markup whose size tolerance of 10 stands above a one-row
+// position frame referring to datum A: the size value is drawn in a row of
+// its own, and the frame keeps its symbol, its texts and its row height.
+TEST_F(MarkupTessellator, AGdtSizeToleranceDrawsItsValueAndKeepsTheFrame) {
+  auto draw = [&](bool withSize, QmCstPtr<QmKRiLink>& item) {
+    auto* gdt = new QmMarkupGdt;
+    if (withSize) {
+      QmCstPtr<QmToleranceSize> size(new QmToleranceSize);
+      QmCstPtr<QmToleranceSizeValue> value(new QmToleranceSizeValue);
+      value->m_dSizeReal = 10.0;
+      value->m_sMainText = QmStringWithFont(QmString(u"10"));
+      AddToCountedPtrArray(size->m_apValues, value.Get());
+      AddToCountedPtrArray(gdt->m_apTolerances, size.Get());
+    }
+    AddToCountedPtrArray(gdt->m_apTolerances, PositionFrame().Get());
+    gdt->m_uiOptionValue = 0;
+    QmCstPtr<QmMarkup> markup(PlacedInAPlane(gdt));
+    QmCstPtr<QmMarkupTessData> drawing;
+    EXPECT_EQ(TessellateMarkup(markup, TextParameters(2.5f), drawing, item), 0);
+    return drawing;
+  };
+  QmCstPtr<QmKRiLink> alone, sized;
+  const QmCstPtr<QmMarkupTessData> a = draw(false, alone), b = draw(true, sized);
+  ASSERT_NE(a.Get(), nullptr);
+  ASSERT_NE(b.Get(), nullptr);
+  EXPECT_TRUE(qm::test::AllFinite(*b));
+  const auto& one = static_cast<const QmKRiTolerance&>(*alone.Get());
+  const auto& two = static_cast<const QmKRiTolerance&>(*sized.Get());
+  ASSERT_EQ(two.m_aRows.size(), 2u);
+  ASSERT_TRUE(two.m_aRows[0]->IsToleranceSize());
+  const auto& sizeRow = static_cast<const QmKToleranceSize&>(*two.m_aRows[0]);
+  ASSERT_EQ(sizeRow.m_aValues.size(), 1u);
+  EXPECT_EQ(sizeRow.m_aNumbers[0], 10.0);
+  EXPECT_GT(sizeRow.GetWidth(), 0.0f);
+  // The symbol, the value and the datum, and above them the size value.
+  EXPECT_EQ(qm::test::TextOrigins(*a).size(), 3u);
+  EXPECT_EQ(qm::test::TextOrigins(*b).size(), 4u);
+  EXPECT_TRUE(two.GetRowRole(1).m_bDrawSymbol);
+  EXPECT_EQ(two.GetRowHeight(), one.GetRowHeight());
+  EXPECT_EQ(one.GetRowHeight(), 5.0f);
+}
+
+// A feature control frame of more rows than the item holds (255) is
+// refused, not drawn in part; 255 rows are drawn.
+TEST_F(MarkupTessellator, AFrameOfMoreRowsThanTheItemHoldsIsRefused) {
+  for (const uint32_t rows : {255u, 300u}) {
+    SCOPED_TRACE(rows);
+    QmCstPtr<QmFeatureFrameControl> frame = PositionFrame(rows, false);
+    auto* gdt = new QmMarkupGdt;
+    AddToCountedPtrArray(gdt->m_apTolerances, frame.Get());
+    QmCstPtr<QmMarkup> markup(PlacedInAPlane(gdt));
+    QmCstPtr<QmMarkupTessData> drawing;
+    QmCstPtr<QmKRiLink> item;
+    const int32_t status = TessellateMarkup(markup, QmMarkupTessParam(), drawing, item);
+    if (rows == 255u) {
+      EXPECT_EQ(status, 0);
+      ASSERT_NE(item.Get(), nullptr);
+      EXPECT_EQ(static_cast<const QmKRiTolerance&>(*item.Get()).m_aRows.size(), 255u);
+    } else {
+      EXPECT_EQ(status, -1);
+      EXPECT_EQ(drawing.Get(), nullptr);
+    }
+  }
+}
+
+// Positions and sizes that are not numbers or lie beyond the float range
+// give a refusal, never a drawing holding them; at 1e30 the drawing is
+// made and finite.
+TEST_F(MarkupTessellator, NaNOrHugeInputIsRefusedOrDrawnFinite) {
+  const double nan = std::nan("");
+  auto text = [](QmMarkupPosition* at) {
+    auto* t = new QmMarkupText;
+    t->m_aLines = {QmString(u"A1")};
+    t->m_pPosition = at;
+    return static_cast<QmMarkup*>(t);
+  };
+  auto gdt = [](QmMarkupPosition* at) {
+    auto* g = new QmMarkupGdt;
+    AddToCountedPtrArray(g->m_apTolerances, PositionFrame().Get());
+    g->m_pPosition = at;
+    return static_cast<QmMarkup*>(g);
+  };
+  struct Case {
+    const char* name;
+    std::function<QmMarkup*()> make;
+    bool drawn;
+  } cases[] = {
+      {"note at NaN", [&] { return text(At(nan, 0, 0)); }, false},
+      {"note at 1e300", [&] { return text(At(1e300, 0, 0)); }, false},
+      {"note in a plane at NaN", [&] { return text(InPlane(nan, 6)); }, false},
+      {"feature control frame at NaN", [&] { return gdt(InPlane(nan, 6)); }, false},
+      {"leader head of size 1e300",
+       [&] {
+         QmMarkup* m = Placed(text(nullptr));
+         m->m_aLeaders.GetAt(0)->m_pSymbol = FilledHead(1e300);
+         return m;
+       },
+       false},
+      {"note at 1e30", [&] { return text(At(1e30, 0, 0)); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmMarkup> markup(c.make());
+    QmCstPtr<QmMarkupTessData> drawing;
+    const int32_t status = TessellateMarkup(markup, TextParameters(2.5f), drawing);
+    if (c.drawn) {
+      EXPECT_EQ(status, 0);
+      ASSERT_NE(drawing.Get(), nullptr);
+    } else if (status == 0) {
+      ASSERT_NE(drawing.Get(), nullptr);
+    } else {
+      EXPECT_EQ(drawing.Get(), nullptr);
+    }
+    if (drawing.Get() != nullptr) {
+      EXPECT_TRUE(qm::test::AllFinite(*drawing));
+    }
+  }
 }
 
 }  // namespace

@@ -477,34 +477,51 @@ TEST(DrawingTessellation, EmptyBlocksAndFramesGetEmptyTessellations) {
 
 namespace {
 
-// A job asking for the PRC form of a block that has none to convert into
-// fails and keeps the block's geometry and its stored form, whatever the
-// release level; the block's own markup tessellation is that form.
+// A job asking for the PRC form (the block's markup tessellation) of a
+// block without one converts the block's entities into it, replacing a
+// stored form from an earlier job, and the geometry goes at release level
+// 2. A block whose entities cannot be converted (a 3D curve without its
+// plane) fails and keeps its geometry, whatever the release level; a
+// block holding its markup tessellation has the form asked for.
 TEST(DrawingTessellation, APRCFormRequestNeverDropsGeometryWithoutATessellation) {
   QmgCountedPtr<QmgCurve> line = Polyline({{0, 0, 0}, {1, 0, 0}});
-  QmCstPtr<QmDrawingBlock> block(new QmDrawingBlock);
-  ASSERT_EQ(block->AddEntity(DrawingCurve(line.Get()).Get()), 0u);
   QmProductTessellation prc;
   prc.m_uiTessellationForm = 2;
   prc.m_oSettings.m_uiOptions = 2;
   prc.m_oSettings.m_oParameters.m_dChordHeight = kChord;
+  for (const bool storedFirst : {false, true}) {
+    SCOPED_TRACE(storedFirst);
+    QmCstPtr<QmDrawingBlock> block(new QmDrawingBlock);
+    ASSERT_EQ(block->AddEntity(DrawingCurve(line.Get()).Get()), 0u);
+    if (storedFirst) {
+      QmProductTessellation stored;
+      stored.m_oSettings.m_oParameters.m_dChordHeight = kChord;
+      ASSERT_EQ(block->Tessellate(0, stored), 0u);
+      ASSERT_NE(StoredOf(*block), nullptr);
+    }
+    ASSERT_EQ(block->Tessellate(0, prc), 0u);
+    auto* made = dynamic_cast<QmMarkupTessData*>(block->GetTessellation());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetFloatCount(), 6u);  // the curve's two points
+    EXPECT_EQ(StoredOf(*block), nullptr);
+    if (!storedFirst) {
+      EXPECT_EQ(block->GetEntity(0), nullptr) << "the geometry goes";
+    }
+  }
+  QmgCountedPtr<QmgCurve> line3;
+  ASSERT_EQ(QmKGeomCreateLineCurve(QmgVector3d(0, 0, 0), QmgVector3d(1, 1, 1), 3, &line3), 0u);
+  QmDrwCurve3D* unplaced = nullptr;
+  ASSERT_EQ(QmDrwCurve3D::Create(line3.Get(), nullptr, unplaced), 0u);
+  QmCstPtr<QmDrwCurve3D> noPlane(unplaced);
+  QmCstPtr<QmDrawingBlock> block(new QmDrawingBlock);
+  ASSERT_EQ(block->AddEntity(DrawingCurve(line.Get()).Get()), 0u);
+  ASSERT_EQ(block->AddEntity(noPlane.Get()), 0u);
   for (bool force : {false, true}) {
     SCOPED_TRACE(force);
     EXPECT_NE(block->Tessellate(force ? 1u : 0u, prc), 0u);
     EXPECT_EQ(block->GetTessellation(), nullptr);
     EXPECT_NE(block->GetEntity(0), nullptr) << "the curve is kept";
   }
-  // With a stored form from an earlier job: it stays, the curve too.
-  QmProductTessellation stored;
-  stored.m_oSettings.m_oParameters.m_dChordHeight = kChord;
-  ASSERT_EQ(block->Tessellate(0, stored), 0u);
-  QmStoredW2DTessData* kept = StoredOf(*block);
-  ASSERT_NE(kept, nullptr);
-  EXPECT_NE(block->Tessellate(0, prc), 0u);
-  EXPECT_EQ(StoredOf(*block), kept);
-  EXPECT_NE(block->GetEntity(0), nullptr);
-  // A block holding its markup tessellation has the form asked for: the
-  // geometry goes at release level 2.
   ASSERT_EQ(block->SetTessellation(new QmMarkupTessData), 0u);
   EXPECT_EQ(block->Tessellate(0, prc), 0u);
   EXPECT_EQ(block->GetEntity(0), nullptr);
