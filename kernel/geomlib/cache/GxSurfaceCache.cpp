@@ -19,8 +19,13 @@
 
 namespace {
 
-// A B-spline surface with more span pairs is cut on a uniform grid.
+// A B-spline surface with more span pairs, or whose patches would hold
+// more control points than that many bicubic ones, is cut on a uniform
+// grid.
 constexpr uint64_t kMaxExactPatches = 20000;
+constexpr uint64_t kMaxExactPatchPoints = kMaxExactPatches * 16;
+// The bytes past which no leaf of one cache is split further.
+constexpr std::size_t kMaxRefinedBytes = std::size_t{32} << 20;
 constexpr uint32_t kMaxUniformValues = 100;
 constexpr uint32_t kMaxBreakValues = 5;
 constexpr uint32_t kEvenBreakValues = 6;
@@ -289,7 +294,8 @@ GxStatus GxSurfaceCache::BuildPatches(GxTA<GxTreeNode*>& leaves) {
     nU = GwCountKnotSpans(data->knotsU, data->p);
     nV = GwCountKnotSpans(data->knotsV, data->q);
     if (nU == 0 || nV == 0) return kGxBadArgument;
-    exact = uint64_t{nU} * nV <= kMaxExactPatches;
+    exact = uint64_t{nU} * nV <= kMaxExactPatches &&
+            uint64_t{nU} * nV * (uint64_t{data->p} + 1) * (uint64_t{data->q} + 1) <= kMaxExactPatchPoints;
     m_bExactPatches = exact;
     if (!exact) {
       const GxExtent2d d = m_pSurface->GetNaturalUVDomain();
@@ -422,10 +428,13 @@ GxStatus GxSurfaceCache::NeedsSplit(const GxTreeNode* node, bool* split, uint32_
     }
   }
   if (!wanted) return kGxSuccess;
-  // A leaf below the smallest relative size each way is kept whole.
+  // A leaf below the smallest relative size each way is kept whole, and so
+  // is every leaf once the cache holds its budget: the leaves stay exact
+  // patches of the surface, only less flat, and a net of high degree cannot
+  // drive one cache's memory.
   const double r = m_dMinimumRelativeSize;
   if (box.UMax() - box.UMin() >= r * (m_oDomain.UMax() - m_oDomain.UMin()) &&
-      box.VMax() - box.VMin() >= r * (m_oDomain.VMax() - m_oDomain.VMin())) {
+      box.VMax() - box.VMin() >= r * (m_oDomain.VMax() - m_oDomain.VMin()) && GetMemorySize() < kMaxRefinedBytes) {
     *split = true;
     *direction = chosen;
   }

@@ -76,6 +76,12 @@ class QM_GEOMLIB_API GxTrimSrfCache : public GxSurfaceCache {
 
   // The owner of the surface when it is a face, else null.
   GxFace* GetFace() const;
+  // The nearest (or with farthest the farthest) point to the point on the
+  // boundary of the face, along the parameter curves of its edge-uses:
+  // (u, v) and the distance, found false when the face has none. For the
+  // solves whose pruning keeps to the face and find neither inside it.
+  GxStatus FindBoundaryExtremum(const GxVector3d& point, bool farthest, bool* found, double* u, double* v,
+                                double* distance) const;
   bool IsBuildInProgress() const { return m_uiBuildInProgress != 0; }
   // Ready, classified and not stale: the leaf states can be trusted.
   bool HasClassifiedLeaves() const;

@@ -26,6 +26,9 @@ GxStatus GxOffsetSurface::Prepare(double* u, double* v, double* distance, const 
     d += inner->m_distance;
     e = inner->m_pBase;
   }
+  // A distance that is not a number (or overflows when stacked) has no
+  // points.
+  if (!std::isfinite(d)) return kGxBadArgument;
   if (m_pEval != nullptr) e = m_pEval;
   const GxExtent2d domain = e->GetNaturalUVDomain();
   const double uMin = domain.UMin(), uMax = domain.UMax(), vMin = domain.VMin(), vMax = domain.VMax();

@@ -203,9 +203,48 @@ GxStatus GxPlane::SolvePointDistance(const GxExtent2d& extent, uint32_t type, co
 }
 
 
+GxStatus GxPlane::IntersectLineInPlane(const GxVector3d& point, const GxVector3d& direction, double lo, double hi,
+                                       const GxExtent2d& extent, double distance, GxSolutionArray& solutions) const {
+  // The line's image in the parameters runs as uv0 + t duv: cut [lo, hi]
+  // to the part inside the rectangle, coordinate by coordinate.
+  double uv0[2], uv1[2];
+  ProjectPointToUV(point, &uv0[0], &uv0[1]);
+  ProjectPointToUV(point + direction, &uv1[0], &uv1[1]);
+  const double low[2] = {std::max(extent.UMin(), m_oDomain.UMin()), std::max(extent.VMin(), m_oDomain.VMin())};
+  const double high[2] = {std::min(extent.UMax(), m_oDomain.UMax()), std::min(extent.VMax(), m_oDomain.VMax())};
+  for (int c = 0; c < 2; ++c) {
+    if (!std::isfinite(uv0[c]) || !std::isfinite(uv1[c])) return kGxBadArgument;
+    const double d = uv1[c] - uv0[c], e = 1e-12 * (std::fabs(low[c]) + std::fabs(high[c]) + 1.0);
+    if (std::fabs(d) <= 1e-15 * (std::fabs(uv0[c]) + 1.0)) {
+      if (uv0[c] < low[c] - e || uv0[c] > high[c] + e) return kGxSuccess;
+      continue;
+    }
+    double a = (low[c] - uv0[c]) / d, b = (high[c] - uv0[c]) / d;
+    if (a > b) std::swap(a, b);
+    lo = std::max(lo, a);
+    hi = std::min(hi, b);
+  }
+  if (!(lo <= hi)) return kGxSuccess;
+  const auto end = [&](double t) {
+    GxSolutionEnd e{};
+    e.value = distance;
+    e.t1 = t;
+    e.t2 = std::clamp(uv0[0] + t * (uv1[0] - uv0[0]), low[0], high[0]);
+    e.extra[0] = std::clamp(uv0[1] + t * (uv1[1] - uv0[1]), low[1], high[1]);
+    return e;
+  };
+  GxSolution s{};
+  s.kind = lo < hi ? kGxSolutionRange : kGxSolutionPoint;
+  s.a = end(lo);
+  if (lo < hi) s.b = end(hi);
+  s.curve2 = this;
+  solutions.Add(s);
+  return kGxSuccess;
+}
+
+// A plane is met in one record at most: the first hit is every hit.
 GxStatus GxPlane::IntersectLine(const GxVector3d& point, const GxVector3d& direction, const GxExtent1d* interval,
-                                bool firstHit, const GxExtent2d& extent, double tolerance,
-                                GxSolutionArray& solutions) const {
+                                bool, const GxExtent2d& extent, double tolerance, GxSolutionArray& solutions) const {
   solutions.Empty();
   if (!(direction.SquaredLength() >= 1e-24)) return kGxDegenerate;
   if (!Finite(point) || !Finite(direction)) return kGxBadArgument;
@@ -213,13 +252,13 @@ GxStatus GxPlane::IntersectLine(const GxVector3d& point, const GxVector3d& direc
   const double along = Dot(direction, z), offset = Dot(m_oFrame.m_oOrigin - point, z);
   const double tol = tolerance > 0.0 && std::isfinite(tolerance) ? tolerance : 1e-9;
   const double scale = std::max({std::fabs(direction.x), std::fabs(direction.y), std::fabs(direction.z)});
-  if (std::fabs(along) <= 1e-12 * scale + 1e-24) {
-    if (std::fabs(offset) > tol) return kGxSuccess;
-    return GxSurface::IntersectLine(point, direction, interval, firstHit, extent, tolerance, solutions);
-  }
-  const double t = offset / along;
   const double lo = interval != nullptr ? interval->m_dMin : -kGxUnboundedRange;
   const double hi = interval != nullptr ? interval->m_dMax : kGxUnboundedRange;
+  if (std::fabs(along) <= 1e-12 * scale + 1e-24) {
+    if (std::fabs(offset) > tol) return kGxSuccess;
+    return IntersectLineInPlane(point, direction, lo, hi, extent, std::fabs(offset), solutions);
+  }
+  const double t = offset / along;
   if (!(t >= lo - 1e-12 * (std::fabs(lo) + 1.0) && t <= hi + 1e-12 * (std::fabs(hi) + 1.0))) return kGxSuccess;
   double u, v;
   ProjectPointToUV(point + t * direction, &u, &v);

@@ -94,8 +94,8 @@ class QM_GEOMLIB_API GxPlane : public GxBSplineSurface {
                                      double tolerance, const double* distance, bool allSolutions, bool extend,
                                      GxSolutionArray& solutions) const override;
 
-  // In closed form; a line parallel to the plane that lies in it goes to
-  // the general method.
+  // In closed form; a line parallel to the plane that lies in it meets it
+  // along the range of its part inside the parameter rectangle.
   GxStatus IntersectLine(const GxVector3d& point, const GxVector3d& direction, const GxExtent1d* interval,
                          bool firstHit, const GxExtent2d& extent, double tolerance,
                          GxSolutionArray& solutions) const override;
@@ -173,6 +173,12 @@ class QM_GEOMLIB_API GxPlane : public GxBSplineSurface {
   GxStatus GetFrameStatus() const { return m_uiFrameStatus; }
 
  private:
+  // The part of the line (lying in the plane, at the distance) over [lo,
+  // hi] inside the rectangle of the extent and the domain: one range, one
+  // point where it only touches a corner, or nothing.
+  GxStatus IntersectLineInPlane(const GxVector3d& point, const GxVector3d& direction, double lo, double hi,
+                                const GxExtent2d& extent, double distance, GxSolutionArray& solutions) const;
+
   GxAxis2Placement m_oFrame;
   GxExtent2d m_oDomain;
   double m_dScaleU = 1.0;

@@ -86,6 +86,18 @@ GxStatus GxSurfOfRevolution::EvaluateAnalyticDerivatives(double u, double v, uin
   return EvaluateAnalyticDerivativesAt(u, v, ou, ov, out);
 }
 
+GxStatus GxSurfOfRevolution::EvaluatePointInSTEPParameters(double u, double v, GxVector3d* point) const {
+  if (point == nullptr) return kGxBadArgument;
+  return EvaluateAnalyticPoint(u, v, point);
+}
+
+GxStatus GxSurfOfRevolution::EvaluateDerivativesInSTEPParameters(double u, double v, uint32_t ou, uint32_t ov,
+                                                                 uint32_t, uint32_t, uint16_t,
+                                                                 GxVector3d* out) const {
+  if (out == nullptr || ou > 1 || ov > 1) return kGxBadArgument;
+  return EvaluateAnalyticDerivatives(u, v, ou, ov, out);
+}
+
 GxStatus GxSurfOfRevolution::EvaluateAnalyticDerivativesAt(double u, double v, uint32_t ou, uint32_t ov,
                                                            GxVector3d* out) const {
   if (m_pProfile == nullptr || m_uiFrameStatus != kGxSuccess || !std::isfinite(u) || !std::isfinite(v))

@@ -52,6 +52,13 @@ class QM_GEOMLIB_API GxSurfOfRevolution : public GxBSplineSurface {
   // of GxSurface::Evaluate (u in degrees); (u, v) is clamped into the
   // domain first.
   GxStatus EvaluateAnalyticDerivatives(double u, double v, uint32_t ou, uint32_t ov, GxVector3d* out) const;
+  // The defining parametrisation is the analytic one: the point at (angle
+  // in degrees, profile parameter), not clamped, and the point with its
+  // partials to orders at most 1 each (kGxBadArgument above), clamped into
+  // the domain.
+  GxStatus EvaluatePointInSTEPParameters(double u, double v, GxVector3d* point) const override;
+  GxStatus EvaluateDerivativesInSTEPParameters(double u, double v, uint32_t ou, uint32_t ov, uint32_t sideU,
+                                               uint32_t sideV, uint16_t totalOrder, GxVector3d* out) const override;
   // The analytic parameters of a parameter pair of the B-spline form (the
   // angle taken from the point itself).
   GxStatus MapParametersToAnalytic(double s, double t, double* u, double* v) const;

@@ -109,10 +109,12 @@ class QM_GEOMLIB_API GxSurface : public GxGeometry {
   // little off it) over the interval: cubic uv curves in the curve's own
   // parameter, owned by the caller, appended to the emptied array
   // (GxSurfaceUVCurves.cpp). value: 1.6180339887 on entry wraps closed
-  // directions; on exit the curve's largest distance from the surface;
-  // maxDeviation that from its images. A failed march that leaves part of
-  // the interval without an image answers its status (kGxUVOffDomain,
-  // kGxUVOffSurface, kGxUVTraceStuck), the images made kept.
+  // directions; on exit the curve's largest distance from the surface
+  // along its images; maxDeviation the largest distance of C(t) from
+  // S(uv(t)), measured at equal parameters. A failed march that leaves
+  // part of the interval without an image answers its status
+  // (kGxUVOffDomain, kGxUVOffSurface, kGxUVTraceStuck), the images made
+  // kept; a later start that fails once images are made is passed over.
   virtual GxStatus CreateUVCurvesFromCurve(GxContext* context, const GxExtent2d& domain, const GxCurve& curve,
                                            const GxExtent1d& interval, double tolerance, double* maxDeviation,
                                            double* value, GxTA<GxCurve*>& curves, bool extend = false,

@@ -2,8 +2,10 @@
 // the surface has an evaluation cache of exact patches, the intersection
 // solvers run on it (a line on the line solver, another curve on the
 // curve/surface solver over the curve's cache) and their finds are joined
-// into one record per place and into ranges; a curve lying in the surface
-// over a long stretch is then dropped on it for the ranges' ends. Otherwise the curve is
+// into one record per place and into ranges; the stretches where a line
+// or a degree-1 segment lies in the surface are sought along it, and a
+// curve lying in the surface over a long stretch is dropped on it for the
+// ranges' ends. Otherwise the curve is
 // sampled; each sample's nearest foot on the surface (from one
 // grid of the surface) gives its distance and its side of the surface.
 // A change of side is a crossing, refined by Newton's method on
@@ -19,6 +21,7 @@
 
 #include "geomlib/base/GxExtent.h"
 #include "geomlib/base/GxLineBoxClip.h"
+#include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxLine.h"
 #include "geomlib/curves/GxSolutionArray.h"
@@ -27,6 +30,7 @@
 #include "geomlib/surfaces/GxSurfaceSolveCache.h"
 #include "geomlib/surfaces/GxCurveSurfaceHitMerge.h"
 #include "geomlib/surfaces/GxCurveSurfaceOverlapRefine.h"
+#include "geomlib/surfaces/GxCurveSurfaceLineOverlaps.h"
 #include "geomlib/solvers/GxSurfaceGlobalSolvers.h"
 #include "geomlib/cache/GxCache.h"
 #include "geomlib/cache/GxCurveCache.h"
@@ -280,7 +284,29 @@ GxStatus IntersectLineOnCache(const GxSurface& surface, GxSurfaceCache* cache, c
   GxLSIGlobalSolver solver(cache, &extent, point, direction, &interval, 0, tolerance);
   GxStatus status = solver.Run(0, 1, tolerance, kGxNoBound, nullptr, &solutions);
   if (status == kGxSuccess) status = GxMergeCurveSurfaceHits(surface, extent, line, tolerance, solutions);
+  if (status == kGxSuccess)
+    status = GxAddLineSurfaceOverlaps(surface, extent, line, cache->GetTree()->GetRoot()->m_oBox, point, direction,
+                                      interval, tolerance, solutions);
   return status;
+}
+
+// The origin and derivative of a polynomial B-spline of degree 1 with two
+// control points, a line in its own parameter; false for another curve.
+bool GetSegmentForm(const GxCurve& curve, GxVector3d* origin, GxVector3d* derivative, GxStatus* status) {
+  *status = kGxSuccess;
+  if (!curve.IsKindOf(kGxClassBSplineCurve)) return false;
+  const auto& bspline = static_cast<const GxBSplineCurve&>(curve);
+  if (bspline.GetDegree() != 1 || bspline.GetControlPointCount() != 2 || bspline.IsRational()) return false;
+  GxExtent1d natural;
+  bspline.GetNaturalInterval(&natural);
+  if (!(natural.Length() > 0.0)) return false;
+  GxVector3d a, b;
+  if ((*status = curve.EvaluatePoint(natural.m_dMin, &a)) != kGxSuccess ||
+      (*status = curve.EvaluatePoint(natural.m_dMax, &b)) != kGxSuccess)
+    return true;
+  *derivative = (1.0 / natural.Length()) * (b - a);
+  *origin = a - natural.m_dMin * *derivative;
+  return true;
 }
 
 }  // namespace
@@ -296,9 +322,9 @@ GxStatus GxSurface::IntersectCurve(const GxExtent2d& extent, const GxCurve& curv
   GxSurfaceCache* cache = GxGetSolveCache(*this, extent);
   if (cache == nullptr) return IntersectBySamples(this, extent, curve, interval, tol, solutions);
   GxStatus status = kGxSuccess;
+  GxVector3d origin, derivative;
   if (curve.IsKindOf(kGxClassLine)) {
     // A line needs no cache of its own: its points are P + t D.
-    GxVector3d origin, derivative;
     if ((status = static_cast<const GxLine&>(curve).GetOriginAndDerivative(&origin, &derivative)) != kGxSuccess)
       return status;
     if (!Finite(origin) || !Finite(derivative) || derivative.SquaredLength() < 1e-24) return kGxBadArgument;
@@ -315,6 +341,11 @@ GxStatus GxSurface::IntersectCurve(const GxExtent2d& extent, const GxCurve& curv
     status = solver.Run(0, 1, tol, kGxNoBound, nullptr, &solutions);
     if (status == kGxSuccess) status = GxMergeCurveSurfaceHits(*this, extent, curve, tol, solutions);
     if (status == kGxSuccess) status = GxRefineCurveSurfaceOverlaps(*this, extent, curve, interval, tol, solutions);
+    // A segment may lie in the surface as a line does.
+    if (status == kGxSuccess && GetSegmentForm(curve, &origin, &derivative, &status) && status == kGxSuccess &&
+        Finite(origin) && Finite(derivative))
+      status = GxAddLineSurfaceOverlaps(*this, extent, curve, cache->GetTree()->GetRoot()->m_oBox, origin, derivative,
+                                        interval, tol, solutions);
   }
   if (status != kGxSuccess) solutions.Empty();
   return status;

@@ -11,7 +11,9 @@
 
 #include "geomlib/base/GxNearPointSet.h"
 #include "geomlib/cache/GxBorderSearchScope.h"
+#include "geomlib/cache/GxPruningPause.h"
 #include "geomlib/cache/GxSurfaceCache.h"
+#include "geomlib/cache/GxTrimSrfCache.h"
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/solvers/GxSurfaceGlobalSolvers.h"
 #include "geomlib/surfaces/GxSurface.h"
@@ -296,6 +298,39 @@ GxStatus SolvePointOnCache(const GxSurface& surface, GxSurfaceCache* cache, cons
   return KeepOnePerPoint(surface, type, tol, allSolutions, kept, solutions);
 }
 
+// With a trusted, pruning trimmed cache: the nearest (farthest for type
+// 4) point of the face's boundary within the extent, as the answer when
+// none was found, or in place of a single answer it betters.
+GxStatus AddFaceBoundaryExtremum(const GxSurface& surface, GxSurfaceCache* cache, const GxExtent2d& extent,
+                                 uint32_t type, const GxVector3d& point, bool allSolutions,
+                                 GxSolutionArray& solutions) {
+  if (!cache->IsKindOf(kGxClassTrimSrfCache)) return kGxSuccess;
+  const GxTrimFlags& flags = cache->GetTrimFlags();
+  if (flags.m_uiReady == 0 || flags.m_uiStale != 0 || flags.m_uiPruning == 0) return kGxSuccess;
+  if (solutions.GetCount() > 0 && allSolutions) return kGxSuccess;
+  const bool farthest = type == 4;
+  bool found = false;
+  double u = 0.0, v = 0.0, distance = 0.0;
+  const GxStatus status =
+      static_cast<const GxTrimSrfCache*>(cache)->FindBoundaryExtremum(point, farthest, &found, &u, &v, &distance);
+  if (status != kGxSuccess || !found) return status;
+  const double eu = 1e-12 * (1.0 + std::fabs(u)), ev = 1e-12 * (1.0 + std::fabs(v));
+  if (u < extent.UMin() - eu || u > extent.UMax() + eu || v < extent.VMin() - ev || v > extent.VMax() + ev)
+    return kGxSuccess;
+  if (solutions.GetCount() > 0 &&
+      (farthest ? distance <= solutions[0].a.value : distance >= solutions[0].a.value))
+    return kGxSuccess;
+  GxSolution s{};
+  s.kind = kGxSolutionPoint;
+  s.a.value = distance;
+  s.a.t1 = std::clamp(u, extent.UMin(), extent.UMax());
+  s.a.t2 = std::clamp(v, extent.VMin(), extent.VMax());
+  s.curve1 = &surface;
+  solutions.Empty();
+  solutions.Add(s);
+  return kGxSuccess;
+}
+
 }  // namespace
 
 GxStatus GxSurface::SolvePointDistance(const GxExtent2d& extent, uint32_t type, const GxVector3d& point,
@@ -318,11 +353,22 @@ GxStatus GxSurface::SolvePointDistance(const GxExtent2d& extent, uint32_t type, 
     return status;
   }
   GxStatus status = SolvePointOnCache(*this, cache, extent, type, point, tol, distanceBound, allSolutions, solutions);
-  if (status == kGxSuccess && solutions.GetCount() == 0 && distanceBound == nullptr && (type == 3 || type == 4)) {
+  const bool alwaysExists = distanceBound == nullptr && (type == 0 || type == 3 || type == 4);
+  if (status == kGxSuccess && solutions.GetCount() == 0 && alwaysExists) {
     // The nearest and the farthest point of a compact surface always
     // exist: when the interior holds neither (the border search being off
     // for the run), the border holds it.
     GxBorderSearchScope borders;
+    status = SolvePointOnCache(*this, cache, extent, type, point, tol, distanceBound, allSolutions, solutions);
+  }
+  // Where a face's pruning keeps the solve to the face, the face's border
+  // is its trimming: the nearest or farthest point lies inside it or there.
+  if (status == kGxSuccess && alwaysExists)
+    status = AddFaceBoundaryExtremum(*this, cache, extent, type, point, allSolutions, solutions);
+  if (status == kGxSuccess && solutions.GetCount() == 0 && alwaysExists) {
+    // Neither inside the face nor on its boundary (a face without parameter
+    // curves, an extent off it): the whole surface holds it.
+    GxPruningPause whole(this);
     status = SolvePointOnCache(*this, cache, extent, type, point, tol, distanceBound, allSolutions, solutions);
   }
   if (status != kGxSuccess) solutions.Empty();
@@ -436,7 +482,22 @@ GxStatus GxSurfaceGrid::Project(const GxVector3d& point, double tol, const doubl
       if (minimum) starts.emplace_back(value, std::size_t{i} * nv + j);
     }
   std::sort(starts.begin(), starts.end());
-  if (starts.size() > kMaxStarts) starts.resize(kMaxStarts);
+  // Grid points that are one point of the surface (a pole's row, a
+  // collapsed side) count as one start: each is tried, as the way off the
+  // point depends on the parameters it is started from, but the starts at
+  // other points are not crowded out (at most a grid line more).
+  std::vector<std::pair<double, std::size_t>> kept;
+  std::size_t distinct = 0;
+  const double same = 1e-12 * (1.0 + m_dCell);
+  for (const auto& start : starts) {
+    bool known = false;
+    for (const auto& other : kept)
+      known = known || (m_aPoints[other.second] - m_aPoints[start.second]).SquaredLength() <= same * same;
+    if (known ? kept.size() >= kMaxStarts + kMaxGridSamples : distinct == kMaxStarts) continue;
+    if (!known) ++distinct;
+    kept.push_back(start);
+  }
+  starts.swap(kept);
   double nearest = HUGE_VAL;
   for (const auto& start : starts) {
     if (!all && std::sqrt(start.first) - m_dCell > nearest) break;

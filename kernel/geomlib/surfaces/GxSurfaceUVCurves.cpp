@@ -15,7 +15,6 @@
 #include "geomlib/cache/GxCurveCache.h"
 #include "geomlib/cache/GxGlobalCache.h"
 #include "geomlib/curves/GxBSplineCurve.h"
-#include "geomlib/curves/GxCrvOnSurf.h"
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/surfaces/GxBSplineSurface.h"
 #include "geomlib/surfaces/GxOffsetSurface.h"
@@ -257,8 +256,44 @@ bool CoversInterval(const GxTA<GxCurve*>& curves, double t0, double t1, bool lat
   return reach >= t1 - e;
 }
 
+// The samples that measure a uv curve: four per control point, 64 to 4096.
+uint32_t SampleCount(const GxCurve& uvCurve) {
+  const uint32_t points =
+      uvCurve.IsKindOf(kGxClassBSplineCurve) ? static_cast<const GxBSplineCurve&>(uvCurve).GetControlPointCount() : 0;
+  return std::clamp<uint32_t>(4 * std::min<uint32_t>(points, 1024), 64, 4096);
+}
+
+// The image measured against the curve at equal parameters: the largest
+// distance of C(t) from S(uv(t)), and the largest distance of C(t) from the
+// surface along its normal there.
+GxStatus MeasureImage(const GxSurface& surface, const GxCurve& curve, const GxCurve& uvCurve, bool extend,
+                      double* deviation, double* distance) {
+  *deviation = 0.0;
+  *distance = 0.0;
+  GxExtent1d interval;
+  uvCurve.GetNaturalInterval(&interval);
+  const uint32_t samples = SampleCount(uvCurve);
+  for (uint32_t k = 0; k <= samples; ++k) {
+    const double t = k == samples ? interval.m_dMax : interval.m_dMin + interval.Length() * k / samples;
+    GxVector3d uv, p, q, n;
+    GxStatus status = uvCurve.EvaluatePoint(t, &uv);
+    if (status == kGxSuccess) status = curve.EvaluatePoint(t, &q);
+    if (status == kGxSuccess) status = GxEvaluateUVPoint(surface, uv.x, uv.y, extend, &p, nullptr, nullptr);
+    if (status != kGxSuccess) return status;
+    const GxVector3d off = q - p;
+    *deviation = std::max(*deviation, off.Length());
+    if (GxUVUnitNormal(surface, uv.x, uv.y, extend, &n) != kGxSuccess &&
+        GxUVUnitNormal(surface, uv.x, uv.y, false, &n) != kGxSuccess)
+      n = GxVector3d{};
+    *distance = std::max(*distance, n.SquaredLength() > 0.0 ? std::fabs(Dot(off, n)) : off.Length());
+  }
+  return kGxSuccess;
+}
+
 // A uv curve whose interior control points lie within the tolerance of its
-// chord (measured on the surface) becomes the uv line of the chord.
+// chord (measured on the surface), and whose points at equal parameters lie
+// within the tolerance of the chord's evenly run ones, becomes the uv line
+// of the chord.
 GxStatus Straighten(GxContext* context, const GxSurface& surface, double tolerance, bool extend, GxCurve** curve) {
   if (!(*curve)->IsKindOf(kGxClassBSplineCurve)) return kGxSuccess;
   auto* bspline = static_cast<GxBSplineCurve*>(*curve);
@@ -286,6 +321,19 @@ GxStatus Straighten(GxContext* context, const GxSurface& surface, double toleran
       return status;
     const double size2 = su.SquaredLength() * w.x * w.x + sv.SquaredLength() * w.y * w.y + 2.0 * Dot(su, sv) * w.x * w.y;
     if (!(std::sqrt(std::max(size2, 0.0)) <= tolerance)) return kGxSuccess;
+  }
+  // The line runs evenly: it stands for the curve only where the curve
+  // runs as evenly along it, point for point on the surface.
+  const uint32_t samples = SampleCount(*bspline);
+  for (uint32_t k = 1; k < samples; ++k) {
+    const double f = static_cast<double>(k) / samples;
+    GxVector3d uv, p, q;
+    if ((status = bspline->EvaluatePoint(interval.m_dMin + f * interval.Length(), &uv)) != kGxSuccess) return status;
+    const GxVector3d even = a + f * (b - a);
+    if ((status = GxEvaluateUVPoint(surface, uv.x, uv.y, extend, &p, nullptr, nullptr)) != kGxSuccess ||
+        (status = GxEvaluateUVPoint(surface, even.x, even.y, extend, &q, nullptr, nullptr)) != kGxSuccess)
+      return status;
+    if (!((p - q).Length() <= tolerance)) return kGxSuccess;
   }
   GxTA<GxVector3d> ends;
   ends.Add(a);
@@ -421,12 +469,20 @@ GxStatus GxSurface::CreateUVCurvesFromCurve(GxContext* context, const GxExtent2d
     // a point further along the curve.
     double shift = 0.0;
     bool moved = false;
+    // A candidate that fails once images are made leaves them standing: the
+    // failure counts only where they leave part of the interval uncovered.
+    const auto fail = [&](GxStatus why) {
+      if (curves.GetCount() == 0) return why;
+      kept = stopped = why;
+      return kGxSuccess;
+    };
+    status = kGxSuccess;
     while (IsDegenerateAt(c.u, c.v, &direction, degeneracyTolerance, false) == 1 && shift < 0.5) {
       shift += 0.05;
       if ((status = ProjectCurvePoint(*this, domain, curve, std::clamp(t0 + shift * (t1 - t0), t0, t1),
-                                      tolerance / 10.0, extend, solutions)) != kGxSuccess)
-        return status;
-      if (solutions.GetCount() == 0) return kGxBadArgument;
+                                      tolerance / 10.0, extend, solutions)) != kGxSuccess ||
+          (status = solutions.GetCount() == 0 ? kGxBadArgument : kGxSuccess) != kGxSuccess)
+        break;
       const uint32_t pick = periodic ? 0 : static_cast<uint32_t>(i);
       if (pick < solutions.GetCount()) {
         if (direction == 0) c.u = solutions[pick].a.t1;
@@ -435,14 +491,20 @@ GxStatus GxSurface::CreateUVCurvesFromCurve(GxContext* context, const GxExtent2d
         moved = true;
       }
     }
+    if (status != kGxSuccess) {
+      if ((status = fail(status)) != kGxSuccess) return status;
+      continue;
+    }
     if (!moved) c.snapped = false;
 
     bool handled = false;
     double lineValue = periodic ? kPeriodicMarker : 0.0;
     GxBSplineCurve* line = nullptr;
     if ((status = RecognizeIsoLineImage(context, domain, curve, interval, c.u, c.v, tolerance, &handled, &lineValue,
-                                        &line)) != kGxSuccess)
-      return status;
+                                        &line)) != kGxSuccess) {
+      if ((status = fail(status)) != kGxSuccess) return status;
+      continue;
+    }
     if (handled && line != nullptr) {
       curves.Add(line);
       isoLines.push_back(line);
@@ -475,35 +537,36 @@ GxStatus GxSurface::CreateUVCurvesFromCurve(GxContext* context, const GxExtent2d
   // A march that stopped on a failure and left part of the interval without
   // an image is that failure, the images made kept for the caller.
   if (stopped != kGxSuccess && !CoversInterval(curves, t0, t1, late)) return stopped;
-  *value = std::sqrt(largest);
 
   // Straight uv curves become lines; then the deviation of each from the
   // curve on the surface, and the far ones dropped when some are close.
   for (uint32_t k = 0; k < curves.GetCount(); ++k)
     if ((status = Straighten(context, *this, tolerance, extend, &curves[k])) != kGxSuccess) return status;
-  std::vector<double> deviations(curves.GetCount(), 0.0);
+  std::vector<double> deviations(curves.GetCount(), 0.0), distances(curves.GetCount(), 0.0);
   for (uint32_t k = 0; k < curves.GetCount(); ++k) {
-    GxExtent1d uvInterval;
-    curves[k]->GetNaturalInterval(&uvInterval);
-    GxCrvOnSurf onSurface(curves[k], const_cast<GxSurface*>(this), nullptr, false);
-    if ((status = curve.ComputeMaximumDeviation(uvInterval, onSurface, uvInterval.m_dMin, uvInterval.m_dMax, 20,
-                                                nullptr, &deviations[k])) != kGxSuccess)
+    if ((status = MeasureImage(*this, curve, *curves[k], extend, &deviations[k], &distances[k])) != kGxSuccess)
       return status;
     *maxDeviation = std::max(*maxDeviation, deviations[k]);
   }
+  std::vector<bool> keep(curves.GetCount(), true);
   if (*maxDeviation > 10.0 * tolerance && curves.GetCount() > 1) {
-    double remaining = 0.0;
-    uint32_t keptCount = 0;
-    for (uint32_t k = 0; k < curves.GetCount(); ++k) {
-      if (deviations[k] >= tolerance) {
-        delete curves[k];
-        continue;
-      }
-      remaining = std::max(remaining, deviations[k]);
-      curves[keptCount++] = curves[k];
-    }
-    curves.SetSize(keptCount);
-    if (keptCount > 0) *maxDeviation = remaining;
+    bool anyClose = false;
+    for (uint32_t k = 0; k < curves.GetCount(); ++k) anyClose = anyClose || deviations[k] < tolerance;
+    for (uint32_t k = 0; k < curves.GetCount() && anyClose; ++k) keep[k] = deviations[k] < tolerance;
   }
+  // The distance is the curve's from the surface along its kept images.
+  uint32_t keptCount = 0;
+  *maxDeviation = 0.0;
+  *value = 0.0;
+  for (uint32_t k = 0; k < curves.GetCount(); ++k) {
+    if (!keep[k]) {
+      delete curves[k];
+      continue;
+    }
+    *maxDeviation = std::max(*maxDeviation, deviations[k]);
+    *value = std::max(*value, distances[k]);
+    curves[keptCount++] = curves[k];
+  }
+  curves.SetSize(keptCount);
   return kGxSuccess;
 }

@@ -539,3 +539,116 @@ TEST(GxSurfaceCachePruningPatch, ProjectionsOnATrimmedPatchAgreeInsideTheFace) {
 }
 
 }  // namespace
+
+namespace {
+
+// Dense samples of a face's surface: the grid points over the domain, and
+// those the face holds with dense samples along its loops' sides
+// (straight in the parameters).
+struct FaceSamples {
+  const GxSurface& surface;
+  std::vector<GxVector3d> uvs, all, held;
+
+  FaceSamples(const GxSurface& s, GxFace* face, const std::vector<std::vector<GxVector3d>>& loops) : surface(s) {
+    const GxExtent2d domain = surface.GetNaturalUVDomain();
+    const auto at = [&](double u, double v) {
+      GxVector3d p;
+      EXPECT_EQ(surface.EvaluatePoint(u, v, &p), kGxSuccess);
+      return p;
+    };
+    constexpr int kSteps = 80;
+    for (int i = 0; i <= kSteps; ++i)
+      for (int j = 0; j <= kSteps; ++j) {
+        const double u = domain.UMin() + (domain.UMax() - domain.UMin()) * i / kSteps;
+        const double v = domain.VMin() + (domain.VMax() - domain.VMin()) * j / kSteps;
+        uvs.push_back({u, v, 0});
+        all.push_back(at(u, v));
+        if (FaceHolds(face, u, v)) held.push_back(all.back());
+      }
+    for (const std::vector<GxVector3d>& corners : loops)
+      for (size_t k = 0; k < corners.size(); ++k) {
+        const GxVector3d& a = corners[k];
+        const GxVector3d& b = corners[(k + 1) % corners.size()];
+        for (int i = 0; i <= 2000; ++i) held.push_back(at(a.x + (b.x - a.x) * i / 2000, a.y + (b.y - a.y) * i / 2000));
+      }
+  }
+  // The face's nearest point by its samples.
+  double OfFace(const GxVector3d& point) const {
+    double best = HUGE_VAL;
+    for (const GxVector3d& p : held) best = std::min(best, (p - point).Length());
+    return best;
+  }
+  // The surface's, refined by the local projection (which no cache prunes).
+  double OfSurface(const GxVector3d& point) const {
+    std::size_t nearest = 0;
+    for (std::size_t k = 0; k < all.size(); ++k)
+      if ((all[k] - point).Length() < (all[nearest] - point).Length()) nearest = k;
+    bool found = false;
+    GxPointSolveResult r;
+    EXPECT_EQ(surface.ProjectPointLocally(surface.GetNaturalUVDomain(), point, uvs[nearest].x, uvs[nearest].y, &found,
+                                          &r),
+              kGxSuccess);
+    return found ? std::min(r.distance, (all[nearest] - point).Length()) : (all[nearest] - point).Length();
+  }
+};
+
+}  // namespace
+
+// A surface that carries a face, whether the face covers part of the
+// domain or all of it with a hole, answers the nearest point for points
+// all around it: never success with nothing. The pruning keeps the answer
+// to the face, so it is the face's nearest point, on its trimming where
+// the surface's own lies outside it.
+TEST(GxSurfaceCachePruningNearest, ASurfaceBearingAFaceStillAnswersItsNearestPoint) {
+  gxtest::ContextPtr context = gxtest::MakeContext();
+  GxContext* cx = context.get();
+  const auto wave = [](double x, double y) { return 0.3 * std::sin(1.3 * x) * std::cos(1.1 * y); };
+  const struct {
+    const char* what;
+    std::vector<std::vector<GxVector3d>> loops;
+  } faces[] = {
+      {"a face over part of the domain", {{{0.8, 0.4, 0}, {3.2, 0.4, 0}, {3.2, 3.6, 0}, {0.8, 3.6, 0}}}},
+      {"a face over the domain with a square hole",
+       {{{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, {{1.5, 1.5, 0}, {1.5, 2.5, 0}, {2.5, 2.5, 0}, {2.5, 1.5, 0}}}},
+  };
+  const GxExtent2d domain(0, 0, 4, 4);
+  for (const auto& f : faces) {
+    SCOPED_TRACE(f.what);
+    GxBSplineSurface* surface = MakeSheet(cx, 3, 4.0, 6, wave);
+    ASSERT_NE(surface, nullptr);
+    std::vector<std::vector<GxBSplineCurve*>> loops;
+    for (const std::vector<GxVector3d>& corners : f.loops) {
+      loops.emplace_back();
+      for (size_t k = 0; k < corners.size(); ++k)
+        loops.back().push_back(UVLine(cx, corners[k], corners[(k + 1) % corners.size()]));
+    }
+    GxFace* face = nullptr;
+    GxBrep* brep = gxtest::BuildFaceOnSurface(cx, surface, loops, &face);
+    ASSERT_NE(face, nullptr);
+    GxTrimSrfCache* cache = TrimmedCacheOf(face);
+    ASSERT_NE(cache, nullptr);
+    ASSERT_TRUE(cache->HasClassifiedLeaves());
+    const FaceSamples samples(*surface, face, f.loops);
+    uint32_t beyondTheFace = 0;
+    for (int k = 0; k < 40; ++k) {
+      const double a = 2.0 * M_PI * k / 40.0;
+      const GxVector3d point{2.0 + 2.6 * std::cos(a), 2.0 + 2.6 * std::sin(a), k % 2 == 0 ? 0.7 : -0.6};
+      SCOPED_TRACE(::testing::Message() << "point " << k);
+      const double ofFace = samples.OfFace(point);
+      if (samples.OfSurface(point) < ofFace - 1e-3) ++beyondTheFace;
+      GxSolutionArray found;
+      ASSERT_EQ(surface->SolvePointDistance(domain, 3, point, 1e-9, nullptr, false, found), kGxSuccess);
+      ASSERT_EQ(found.GetCount(), 1u);
+      EXPECT_TRUE(FaceHolds(face, found[0].a.t1, found[0].a.t2));
+      EXPECT_LE(found[0].a.value, ofFace + 1e-7);
+      GxVector3d foot;
+      ASSERT_EQ(surface->EvaluatePoint(found[0].a.t1, found[0].a.t2, &foot), kGxSuccess);
+      EXPECT_NEAR((foot - point).Length(), found[0].a.value, 1e-9);
+    }
+    if (f.loops.size() == 1) {
+      EXPECT_GT(beyondTheFace, 20u);
+    }
+    EXPECT_EQ(cache->GetTrimFlags().m_uiPruning, 1u);
+    delete brep;
+  }
+}

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "GxTestPatchLeaves.h"
@@ -15,6 +16,7 @@
 #include "geomlib/cache/GxGlobalCache.h"
 #include "geomlib/cache/GxSurfaceCache.h"
 #include "geomlib/curves/GxBSplineCurve.h"
+#include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/surfaces/GxBSplineSurface.h"
 #include "../base/GxConeTestSupport.h"
 #include "../surfaces/GxTestSurfaceShapes.h"
@@ -359,4 +361,37 @@ TEST(GxSurfaceCache, ASurfaceWithoutNetIsBoundedThroughItsCache) {
   Paraboloid loose;
   EXPECT_EQ(loose.ComputeBoundingVolume(loose.GetNaturalUVDomain(), &box, nullptr), kGxOutOfMemory);
   delete s;
+}
+
+// Nets of high degree with random heights: one surface's cache stays
+// within a bounded size, whether its patches are refined until the budget
+// is spent or the surface is cut on a grid, and its solves still find the
+// points of the surface.
+TEST(GxSurfaceCache, OneSurfaceCacheStaysWithinABoundedSizeForAHostileNet) {
+  const struct {
+    uint32_t degree, spans;
+  } cases[] = {{20, 1}, {32, 1}, {12, 4}, {32, 18}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "degree " << c.degree << " over " << c.spans << " spans");
+    GxContext context(0, 0, 0, 0);
+    std::mt19937 random(c.degree * 100 + c.spans);
+    std::uniform_real_distribution<double> height(-1.0, 1.0);
+    GxBSplineSurface* s = MakeNet(&context, c.degree, c.degree, c.spans, c.spans,
+                                  [&](double, double) { return height(random); });
+    ASSERT_NE(s, nullptr);
+    GxObject* entry = GxGlobalCache::GetOrCreate(kGxCacheKindSurface, s);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->IsKindOf(kGxClassSurfaceCache));
+    EXPECT_LT(static_cast<GxSurfaceCache*>(entry)->GetMemorySize(), std::size_t{64} << 20);
+    const GxExtent2d domain(0, 0, 1, 1);
+    for (const double u : {0.1, 0.55, 0.9}) {
+      GxVector3d p;
+      ASSERT_EQ(s->EvaluatePoint(u, 0.37, &p), kGxSuccess);
+      GxSolutionArray found;
+      ASSERT_EQ(s->SolvePointDistance(domain, 3, p, 1e-9, nullptr, false, found), kGxSuccess);
+      ASSERT_EQ(found.GetCount(), 1u);
+      EXPECT_LT(found[0].a.value, 1e-7) << "at u = " << u;
+    }
+    delete s;
+  }
 }

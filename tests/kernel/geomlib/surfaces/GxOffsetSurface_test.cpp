@@ -88,6 +88,32 @@ TEST(GxOffsetSurface, NestedOffsetsAddTheirDistances) {
   delete plane;
 }
 
+// A distance that is not a finite number, alone or added up through a
+// nested offset, has no points: every evaluation answers a status.
+TEST(GxOffsetSurface, ANonFiniteDistanceIsAStatus) {
+  GxContext context(0, 0, 0, 0);
+  GxPlane* plane = MakeFlat(&context);
+  const struct {
+    const char* what;
+    bool nested;
+    double inner, outer;
+  } cases[] = {{"NaN", false, 0.0, NAN},
+               {"infinite", false, 0.0, INFINITY},
+               {"NaN inside", true, NAN, 1.0},
+               {"overflowing sum", true, 1.7e308, 1.7e308},
+               {"opposite infinities", true, INFINITY, -INFINITY}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GxOffsetSurface inner(plane, c.inner, false);
+    GxOffsetSurface outer(c.nested ? static_cast<GxSurface*>(&inner) : plane, c.outer, false);
+    const GxOffsetSurface* offset = &outer;
+    GxVector3d p, d[4];
+    EXPECT_EQ(offset->EvaluatePoint(0.25, 0.5, &p), kGxBadArgument);
+    EXPECT_EQ(offset->Evaluate(0.25, 0.5, 1, 1, 1, 1, 0, d), kGxBadArgument);
+  }
+  delete plane;
+}
+
 TEST(GxOffsetSurface, ParametersOutsideTheDomainAreClampedUnlessStrict) {
   GxContext context(0, 0, 0, 0);
   GxPlane* plane = MakeFlat(&context);

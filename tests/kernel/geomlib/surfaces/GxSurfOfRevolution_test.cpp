@@ -17,6 +17,7 @@
 #include "geomlib/surfaces/GxCone.h"
 #include "geomlib/surfaces/GxOffsetSurface.h"
 #include "geomlib/surfaces/GxPlane.h"
+#include "geomlib/surfaces/GxSTEPSurface.h"
 #include "GxTestSurfaceShapes.h"
 
 namespace {
@@ -799,4 +800,65 @@ TEST(GxSurfOfRevolution, MovedSurfacesAndConesDeriveTheirAnalyticDataAgain) {
   EXPECT_NEAR(cone->GetRadius2(), 4.0, 1e-12);
   delete cone;
   delete surface;
+}
+
+// The view in the defining parameters evaluates a revolution and a frustum
+// at the angle asked (between the arc ends too, where the B-spline form's
+// parameter is not the angle): points and first partials are the analytic
+// ones; a point is not clamped, the partials are, and orders above the
+// first are refused.
+TEST(GxSurfOfRevolution, TheDefiningParameterViewEvaluatesAtTheAngleAsked) {
+  GxContext context(0, 0, 0, 0);
+  const Frame f;
+  auto* revolution = new (&context) GxSurfOfRevolution(
+      MakeProfile(&context, f, {{3, 0}, {3.8, 0.7}, {3.2, 1.4}, {2.6, 2}}), f.o, f.x, f.y, GxExtent2d(0, 0, 300, 1), 0);
+  auto* frustum = new (&context) GxCone(f.o, f.x, f.y, 1.0, 2.0, 0.0, 270.0, 3.0, 0, 0, 0);
+  ASSERT_EQ(revolution->BuildBSplineData(), kGxSuccess);
+  ASSERT_EQ(frustum->BuildBSplineData(), kGxSuccess);
+  for (GxSurfOfRevolution* base : {revolution, static_cast<GxSurfOfRevolution*>(frustum)}) {
+    SCOPED_TRACE(base == revolution ? "revolution" : "frustum");
+    const GxSTEPSurface view(base, false);
+    const GxExtent2d d = base->GetAnalyticDomain();
+    for (const double u : {0.0, 20.0, 45.0, 112.5, 200.0, d.UMax()})
+      for (const double t : {0.0, 0.3, 1.0}) {
+        const double v = d.VMin() + t * (d.VMax() - d.VMin());
+        SCOPED_TRACE(::testing::Message() << "at " << u << ", " << v);
+        GxVector3d p, exact[4], partials[4];
+        ASSERT_EQ(view.EvaluatePoint(u, v, &p), kGxSuccess);
+        ASSERT_EQ(base->EvaluateAnalyticDerivatives(u, v, 1, 1, exact), kGxSuccess);
+        EXPECT_LT((p - exact[0]).Length(), 1e-12);
+        ASSERT_EQ(view.Evaluate(u, v, 1, 1, 1, 1, 0, partials), kGxSuccess);
+        for (const int k : {0, 1, 2}) EXPECT_LT((partials[k] - exact[k]).Length(), 1e-12) << "entry " << k;
+      }
+    GxVector3d p, q, partials[9];
+    ASSERT_EQ(view.EvaluatePoint(d.UMax() + 30.0, d.VMin(), &p), kGxSuccess);
+    ASSERT_EQ(base->EvaluateAnalyticPoint(d.UMax() + 30.0, d.VMin(), &q), kGxSuccess);
+    EXPECT_LT((p - q).Length(), 1e-12);
+    EXPECT_EQ(view.Evaluate(d.UMax(), d.VMin(), 2, 1, 1, 1, 0, partials), kGxBadArgument);
+  }
+  delete revolution;
+  delete frustum;
+}
+
+// A half sphere without an evaluation cache: the sampled search starts
+// from distinct points, not from the many samples of its pole, and finds
+// the nearest point beside the pole on its side.
+TEST(GxSurfOfRevolution, TheSampledSearchFindsANearestPointBesideAPole) {
+  auto* sphere = new (static_cast<GxContext*>(nullptr)) GxSurfOfRevolution(
+      gxsurf::MakeCircleProfile(nullptr, 0.0, 1.0, false), {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, GxExtent2d(0, 0, 180, 1), 0);
+  ASSERT_EQ(sphere->BuildBSplineData(), kGxSuccess);
+  ASSERT_EQ(sphere->GetEvalCache(), nullptr);
+  const GxExtent2d e = sphere->GetNaturalUVDomain();
+  for (const double degrees : {1.0, 2.0, 3.0}) {
+    SCOPED_TRACE(::testing::Message() << degrees << " degrees from the pole");
+    // Beyond the u = 180 side, toward its half circle at the angle from the
+    // pole: the nearest point is on the half circle there.
+    const double a = degrees * kDeg;
+    const GxVector3d target{-1.5 * std::sin(a), -1.0, -1.5 * std::cos(a)};
+    GxSolutionArray found;
+    ASSERT_EQ(sphere->SolvePointDistance(e, 3, target, 1e-9, nullptr, false, found), kGxSuccess);
+    ASSERT_EQ(found.GetCount(), 1u);
+    EXPECT_NEAR(found[0].a.value, std::sqrt(1.25), 1e-7);
+  }
+  delete sphere;
 }

@@ -156,3 +156,77 @@ TEST(GxSurfaceCurveIntersection, LinesMeetPlanesInClosedFormAndOtherSurfacesByTh
   delete cylinder;
   delete plane;
 }
+
+// Lines and degree-1 segments lying along a surface over part of their
+// length, as lines, as curves and as segments: along the cylinder's seam
+// and at other angles, along a frustum's generator, across a flat patch
+// and a plane. Each meets the surface in one range over the whole overlap.
+TEST(GxSurfaceCurveIntersection, LinesAlongASurfaceMeetItInOneRangeOverTheWholeOverlap) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 2.0, 3.0);
+  GxBSplineSurface* frustum = MakeCircularRuled(&context, 1.0, 2.0, 2.0);
+  GxBSplineSurface* patch = MakeRectangle(&context);
+  GxPlane* plane = new (&context) GxPlane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1.0, 1.0, GxExtent2d(-5, -5, 5, 5));
+  ASSERT_EQ(plane->BuildBSplineData(), kGxSuccess);
+  const auto around = [](double degrees, double radius, double z) {
+    const double a = degrees * 3.14159265358979323846 / 180.0;
+    return GxVector3d{radius * std::cos(a), radius * std::sin(a), z};
+  };
+  struct Case {
+    std::string what;
+    const GxSurface* surface;
+    GxVector3d from, to;
+    double t0, t1;  // the overlap in the parameter running from 0 at from to 1 at to
+  };
+  const std::vector<Case> cases = {
+      {"along the cylinder's seam", cylinder, around(0, 2, -1), around(0, 2, 4), 0.2, 0.8},
+      {"along the cylinder at 45 degrees", cylinder, around(45, 2, -1), around(45, 2, 4), 0.2, 0.8},
+      {"along the cylinder at 100 degrees", cylinder, around(100, 2, -1), around(100, 2, 4), 0.2, 0.8},
+      {"along a frustum's generator", frustum, {0.5, 0, -1}, {3, 0, 4}, 0.2, 0.6},
+      {"along a frustum's generator at 200 degrees", frustum, around(200, 0.5, -1), around(200, 3, 4), 0.2, 0.6},
+      {"across a flat patch", patch, {-1, 0.5, 0}, {3, 0.5, 0}, 0.25, 0.75},
+      {"across a plane", plane, {-10, 1, 0}, {10, 1, 0}, 0.25, 0.75},
+      {"across a plane's corner", plane, {3, -6, 0}, {7, -2, 0}, 0.25, 0.5},
+  };
+  enum class Road { kLine, kLineCurve, kSegment };
+  for (const Case& c : cases) {
+    for (const Road road : {Road::kLine, Road::kLineCurve, Road::kSegment}) {
+      const std::string what = c.what + (road == Road::kLine ? " (line)" : road == Road::kLineCurve ? " (line curve)"
+                                                                                                    : " (segment)");
+      SCOPED_TRACE(what);
+      const GxExtent2d domain = c.surface->GetNaturalUVDomain();
+      GxSolutionArray solutions;
+      GxLine* line = nullptr;
+      GxBSplineCurve* segment = nullptr;
+      const GxCurve* curve = nullptr;
+      if (road == Road::kLine) {
+        ASSERT_EQ(c.surface->IntersectLine(c.from, c.to - c.from, nullptr, false, domain, 1e-9, solutions), kGxSuccess);
+      } else {
+        if (road == Road::kLineCurve) {
+          ASSERT_EQ(GxLine::CreateFromPoints(&context, 3, c.from, c.to, line), kGxSuccess);
+          curve = line;
+        } else {
+          ASSERT_EQ(GxBSplineCurve::CreateLine(&context, 3, c.from, c.to, segment), kGxSuccess);
+          curve = segment;
+        }
+        ASSERT_EQ(c.surface->IntersectCurve(domain, *curve, {0.0, 1.0}, 1e-9, solutions), kGxSuccess);
+      }
+      ASSERT_EQ(solutions.GetCount(), 1u);
+      const GxSolution& s = solutions[0];
+      EXPECT_EQ(s.kind, kGxSolutionRange);
+      EXPECT_NEAR(s.a.t1, c.t0, 1e-6);
+      EXPECT_NEAR(s.b.t1, c.t1, 1e-6);
+      for (const GxSolutionEnd* e : {&s.a, &s.b}) {
+        GxVector3d p;
+        ASSERT_EQ(c.surface->EvaluatePoint(e->t2, e->extra[0], &p), kGxSuccess);
+        EXPECT_LT((p - (c.from + e->t1 * (c.to - c.from))).Length(), 1e-6);
+      }
+      delete line;
+      delete segment;
+    }
+  }
+  delete plane;
+  delete patch;
+  delete frustum;
+  delete cylinder;
+}

@@ -10,6 +10,7 @@
 #include "geomlib/base/GxContext.h"
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/surfaces/GxBSplineSurface.h"
+#include "geomlib/surfaces/GxSurfOfRevolution.h"
 #include "geomlib/surfaces/GxUVMarching.h"
 #include "GxTestSurfaceShapes.h"
 
@@ -374,4 +375,69 @@ TEST(GxSurfaceUVCurves, AStartOnTheSeamKeepsTheImagesThatFollowTheCurve) {
   DeleteAll(uv);
   delete c;
   delete s;
+}
+
+namespace {
+
+GxBSplineSurface* MakeRevolved(GxContext* context, GxBSplineCurve* profile) {
+  auto* s = new (context) GxSurfOfRevolution(profile, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, GxExtent2d(0, 0, 360, 1), 0);
+  EXPECT_EQ(s->BuildBSplineData(), kGxSuccess);
+  return s;
+}
+
+}  // namespace
+
+// Curves traced on surfaces from uv cubics come back in their own
+// parameter: each image's points at equal parameters lie on the curve, the
+// deviation reported is the one measured so, the distance reported is the
+// curve's from the surface (none here), and a start at a pole is no
+// failure once its image is made. A straight uv image run unevenly stays
+// as run.
+TEST(GxSurfaceUVCurves, ImagesOfCurvesOnSurfacesFollowTheCurvesParameter) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* cylinder = MakeCylinder(&context, 1.0, 2.0);
+  GxBSplineSurface* torus = MakeRevolved(&context, MakeCircleProfile(&context, 3.0, 1.0, true));
+  GxBSplineSurface* sphere = MakeRevolved(&context, MakeCircleProfile(&context, 0.0, 1.0, false));
+  struct Row {
+    const char* name;
+    const GxBSplineSurface* surface;
+    std::vector<GxVector3d> uvPoints;
+    double deviation;  // at equal parameters
+  };
+  // From the pole the image sets off along its start tangent, a little
+  // beside the curve over its first thousandth.
+  const Row rows[] = {
+      {"a helix run unevenly on a cylinder", cylinder,
+       {{0.1, 0.1, 0}, {0.125, 0.14, 0}, {0.15, 0.18, 0}, {0.6, 0.9, 0}}, 1e-5},
+      {"an arc on a torus", torus, {{20, 0.1, 0}, {80, 0.4, 0}, {150, 0.2, 0}, {200, 0.6, 0}}, 1e-5},
+      {"an arc from a sphere's pole", sphere, {{100, 0, 0}, {120, 0.3, 0}, {160, 0.5, 0}, {200, 0.7, 0}}, 1e-3},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const GxExtent2d d = row.surface->GetNaturalUVDomain();
+    GxBSplineCurve* uvCurve = nullptr;
+    ASSERT_EQ(GxBSplineCurve::CreateWithMultiplicities(&context, 2, 3, Points(row.uvPoints), 0,
+                                                       Array<unsigned long>({4, 4}), Array<double>({0, 1}), 0,
+                                                       nullptr, nullptr, uvCurve),
+              kGxSuccess);
+    GxBSplineCurve* c = nullptr;
+    double made = 0.0;
+    ASSERT_EQ(row.surface->CreateCurveFromUVCurve(&context, d, *uvCurve, {0, 1}, 1e-9, &made, &c, false), kGxSuccess);
+    ASSERT_LT(made, 1e-8);
+    GxTA<GxCurve*> uv;
+    double deviation = -1.0, value = 0.0;
+    ASSERT_EQ(row.surface->CreateUVCurvesFromCurve(&context, d, *c, {0, 1}, 1e-6, &deviation, &value, uv), kGxSuccess);
+    ASSERT_GE(uv.GetCount(), 1u);
+    const double measured = ImageDeviation(*row.surface, *c, uv);
+    EXPECT_LT(measured, row.deviation);
+    EXPECT_GE(deviation, measured - 1e-9);
+    EXPECT_LT(deviation, row.deviation);
+    EXPECT_LT(value, 1e-6);
+    DeleteAll(uv);
+    delete c;
+    delete uvCurve;
+  }
+  delete cylinder;
+  delete torus;
+  delete sphere;
 }

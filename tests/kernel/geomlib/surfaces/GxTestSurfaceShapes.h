@@ -70,6 +70,31 @@ inline GxBSplineSurface* MakeCone(GxContext* context, double radius, double h) {
   return MakeCircularRuled(context, 0.0, radius, h);
 }
 
+// A rational quadratic arc in the x-z plane about (centre, 0, 0) of the
+// radius, from the angle -90 (half) or 0 (whole) through quarter turns.
+inline GxBSplineCurve* MakeCircleProfile(GxContext* context, double centre, double radius, bool whole) {
+  const double w = std::sqrt(0.5);
+  const int quarters = whole ? 4 : 2;
+  const double start = whole ? 0.0 : -90.0;
+  std::vector<GxVector3d> points;
+  std::vector<double> weights;
+  for (int k = 0; k <= 2 * quarters; ++k) {
+    const double a = (start + 45.0 * k) * 3.14159265358979323846 / 180.0;
+    const double f = k % 2 == 1 ? 1.0 / w : 1.0;
+    points.push_back({centre + f * radius * std::cos(a), 0.0, f * radius * std::sin(a)});
+    weights.push_back(k % 2 == 1 ? w : 1.0);
+  }
+  std::vector<unsigned long> mults(quarters + 1, 2);
+  mults.front() = mults.back() = 3;
+  std::vector<double> knots;
+  for (int k = 0; k <= quarters; ++k) knots.push_back(double(k) / quarters);
+  const GxTA<double> wt = Array(weights);
+  GxBSplineCurve* curve = nullptr;
+  GxBSplineCurve::CreateWithMultiplicities(context, 3, 2, Points(points), 0, Array(mults), Array(knots), 0, &wt,
+                                           nullptr, curve);
+  return curve;
+}
+
 // A flat rectangle [0, 2] x [0, 1] in z = 0, u along x and v along y.
 inline GxBSplineSurface* MakeRectangle(GxContext* context) {
   GxBSplineSurface* s = nullptr;
