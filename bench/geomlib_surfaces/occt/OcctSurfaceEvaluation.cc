@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <GeomAPI_IntCS.hxx>
+#include <Extrema_ExtAlgo.hxx>
 #include <Extrema_ExtFlag.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_Line.hxx>
@@ -92,10 +93,13 @@ void Evaluate(benchmark::State& state, bool rational, int order) {
 }
 
 // One projector initialised with the surface and asked for the nearest
-// point only, one Perform per point.
+// point only (its search from the nearest of its samples, kept in a tree
+// built at the first call; the default search answers every local
+// minimum), one Perform per point.
 void NearestProjector(GeomAPI_ProjectPointOnSurf& projector, const Handle(Geom_BSplineSurface)& s) {
   projector.Init(s, 0.0, 1.0, 0.0, 1.0);
   projector.SetExtremaFlag(Extrema_ExtFlag_MIN);
+  projector.SetExtremaAlgo(Extrema_ExtAlgo_Tree);
 }
 
 void Project(benchmark::State& state, bool rational) {

@@ -15,6 +15,7 @@
 // the peer's).
 #include <benchmark/benchmark.h>
 
+#include <Extrema_ExtAlgo.hxx>
 #include <Extrema_ExtFlag.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_BSplineSurface.hxx>
@@ -127,13 +128,15 @@ void EvaluateSecond(benchmark::State& state, const Handle(Geom_Surface)& s) {
 }
 
 // A projector made once over the surface's bounds and asked for the
-// nearest point only, one Perform per point (ours answers the nearest
-// point too).
+// nearest point only (its search from the nearest of its samples, kept in
+// a tree built at the first call; the default search answers every local
+// minimum), one Perform per point: ours answers the nearest point too.
 void NearestProjector(GeomAPI_ProjectPointOnSurf& projector, const Handle(Geom_Surface)& s) {
   double u0, u1, v0, v1;
   s->Bounds(u0, u1, v0, v1);
   projector.Init(s, u0, u1, v0, v1);
   projector.SetExtremaFlag(Extrema_ExtFlag_MIN);
+  projector.SetExtremaAlgo(Extrema_ExtAlgo_Tree);
 }
 
 void Project(benchmark::State& state, const Handle(Geom_Surface)& s) {
@@ -180,14 +183,9 @@ void BM_Occt_TorusProjectPoint(benchmark::State& state) { Project(state, MakeTor
 
 // The kinds of MakeBenchSurface, the same order.
 Handle(Geom_Surface) PeerSurface(int kind) {
-  switch (kind) {
-    case 0: return MakeBicubic();
-    case 1: return MakeBicubic(true);
-    case 2: return MakeTorus();
-    case 3: return MakeSphere();
-    case 4: return MakeCylinder();
-    default: return MakeCone();
-  }
+  if (kind <= 1) return MakeBicubic(kind == 1);
+  const Handle(Geom_Surface) analytic[] = {MakeTorus(), MakeSphere(), MakeCylinder(), MakeCone()};
+  return analytic[std::min(kind, 5) - 2];
 }
 
 constexpr const char* kKinds[] = {"bicubic", "rational bicubic", "torus", "sphere", "cylinder", "cone"};
