@@ -33,8 +33,8 @@ inline void SlopePole(int i, double p[2]) {
   p[1] = 0.05 * i - 0.2;
 }
 
-// The most solutions asked of the solves for every foot of a perpendicular:
-// more than any probe has (the count 0 asks for the best one only).
+// The solution count given to the solves for every foot of a perpendicular:
+// any count but 0 keeps every solution found (0 keeps the best one only).
 constexpr unsigned kMaxFeet = 64;
 
 inline double Parameter(int k) { return ((k * 37) % 64) / 63.0; }
