@@ -108,11 +108,15 @@ tsan: deps build/tsan/build.ninja
 	exit $$status
 
 # The configure step runs again so that a tree configured before the
-# comparison's packages were installed picks them up.
+# comparison's packages were installed picks them up. Every benchmark runs;
+# the target fails when any of them does (a benchmark whose answers differ
+# from its peer's exits with a failure).
 bench: bench-deps build/release/build.ninja
 	cmake build/release
 	cmake --build build/release -j $(JOBS)
-	@for b in build/release/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@status=0; for b in build/release/bin/bench_*; do \
+	  if [ -x "$$b" ]; then "$$b" || { echo "$$b failed" >&2; status=1; }; fi; \
+	done; exit $$status
 
 fuzz: deps
 	cmake --preset fuzz

@@ -1,7 +1,7 @@
 #pragma once
 // The curves both sides of the curve benchmark measure: a cubic B-spline
 // of 10 control points over [0, 1] with 7 spans (rational with the weights
-// below, or not), a planar pair of cubics that cross each other 7 times,
+// below, or not), a planar pair of cubics that cross each other 5 times,
 // the parameters and points the benchmarks walk through, and the cubic
 // refined by many inserted knots that the knot removal takes out again.
 #include <cmath>
@@ -32,6 +32,10 @@ inline void SlopePole(int i, double p[2]) {
   p[0] = i + 0.1;
   p[1] = 0.05 * i - 0.2;
 }
+
+// The solution count given to the solves for every foot of a perpendicular:
+// any count but 0 keeps every solution found (0 keeps the best one only).
+constexpr unsigned kMaxFeet = 64;
 
 inline double Parameter(int k) { return ((k * 37) % 64) / 63.0; }
 // Points around the curve: off it by up to 1 in every direction.

@@ -1,9 +1,12 @@
 // Evaluation of points and derivatives of a cubic B-spline curve (rational
-// or not), point projection onto it, the removal of knots inserted into it,
-// and the intersection and closest approach of curve pairs with the NURBS library (calls per second in the
-// items_per_second counter). With Open CASCADE installed the same calls are
-// measured with it in the same run (occt/OcctCurveComparison.cc), its
-// results checked against ours to 1e-9, and the ratios printed.
+// or not), the feet of the perpendiculars from points onto it, the removal
+// of knots inserted into it, and the intersection and the nearest pair of
+// curve pairs with the NURBS library (calls per second in the
+// items_per_second counter). The curve pair rows come warm (the curves and
+// their caches made once, before the timed loop) and cold (both made in
+// every call). With Open CASCADE installed the same calls are measured with
+// it in the same run (occt/OcctCurveComparison.cc), its answers checked
+// against ours first, and the ratios printed.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -116,6 +119,8 @@ void Evaluate(benchmark::State& state, bool rational, uint32_t derivatives) {
   delete curve;
 }
 
+// Every foot of a perpendicular from the point, over the cache the curve
+// keeps from the calls before (the peer's projector is made once too).
 void Project(benchmark::State& state, bool rational) {
   GxBSplineCurve* curve = MakeBenchCurve(rational);
   std::vector<GxVector3d> probes;
@@ -127,7 +132,7 @@ void Project(benchmark::State& state, bool rational) {
   GxSolutionArray solutions;
   int k = 0;
   for (auto _ : state) {
-    curve->SolvePointDistance({}, kGxProblemNearest, probes[k++ & 63], 1e-10, nullptr, nullptr, 0, solutions);
+    curve->SolvePointDistance({}, kGxProblemAllFeet, probes[k++ & 63], 1e-10, nullptr, nullptr, kMaxFeet, solutions);
     benchmark::DoNotOptimize(solutions.GetCount());
   }
   state.SetItemsProcessed(state.iterations());
@@ -143,31 +148,59 @@ void BM_RationalCurveEvaluateThirdDerivatives(benchmark::State& state) { Evaluat
 void BM_CurveProjectPoint(benchmark::State& state) { Project(state, false); }
 void BM_RationalCurveProjectPoint(benchmark::State& state) { Project(state, true); }
 
-void BM_CurveCurveIntersect2d(benchmark::State& state) {
-  GxBSplineCurve* wave = MakeBenchPlanar(true);
-  GxBSplineCurve* slope = MakeBenchPlanar(false);
+// The crossings of the planar pair.
+void Intersect2d(benchmark::State& state, bool cold) {
+  GxBSplineCurve* wave = cold ? nullptr : MakeBenchPlanar(true);
+  GxBSplineCurve* slope = cold ? nullptr : MakeBenchPlanar(false);
   GxSolutionArray solutions;
   for (auto _ : state) {
+    if (cold) {
+      wave = MakeBenchPlanar(true);
+      slope = MakeBenchPlanar(false);
+    }
     wave->IntersectCurve({}, *slope, {}, 1e-9, solutions);
     benchmark::DoNotOptimize(solutions.GetCount());
+    if (cold) {
+      delete wave;
+      delete slope;
+    }
   }
   state.SetItemsProcessed(state.iterations());
-  delete wave;
-  delete slope;
+  if (!cold) {
+    delete wave;
+    delete slope;
+  }
 }
 
-void BM_CurveCurveNearest(benchmark::State& state) {
-  GxBSplineCurve* curve = MakeBenchCurve(false);
-  GxBSplineCurve* wave = MakeBenchPlanar(true);
+// The nearest pair of the cubic and the wave (the peer's extrema of two
+// B-spline curves are the pairs at the least distance).
+void CurveCurveNearest(benchmark::State& state, bool cold) {
+  GxBSplineCurve* curve = cold ? nullptr : MakeBenchCurve(false);
+  GxBSplineCurve* wave = cold ? nullptr : MakeBenchPlanar(true);
   GxSolutionArray solutions;
   for (auto _ : state) {
+    if (cold) {
+      curve = MakeBenchCurve(false);
+      wave = MakeBenchPlanar(true);
+    }
     curve->SolveCurveCurve({}, *wave, {}, kGxProblemNearest, 1e-9, nullptr, nullptr, 0, solutions);
     benchmark::DoNotOptimize(solutions.GetCount());
+    if (cold) {
+      delete curve;
+      delete wave;
+    }
   }
   state.SetItemsProcessed(state.iterations());
-  delete curve;
-  delete wave;
+  if (!cold) {
+    delete curve;
+    delete wave;
+  }
 }
+
+void BM_CurveCurveIntersect2d(benchmark::State& state) { Intersect2d(state, false); }
+void BM_CurveCurveIntersect2dCold(benchmark::State& state) { Intersect2d(state, true); }
+void BM_CurveCurveNearest(benchmark::State& state) { CurveCurveNearest(state, false); }
+void BM_CurveCurveNearestCold(benchmark::State& state) { CurveCurveNearest(state, true); }
 
 }  // namespace
 
@@ -180,5 +213,7 @@ BENCHMARK(BM_RationalCurveEvaluateThirdDerivatives);
 BENCHMARK(BM_CurveProjectPoint);
 BENCHMARK(BM_RationalCurveProjectPoint);
 BENCHMARK(BM_CurveCurveIntersect2d);
+BENCHMARK(BM_CurveCurveIntersect2dCold);
 BENCHMARK(BM_CurveCurveNearest);
+BENCHMARK(BM_CurveCurveNearestCold);
 BENCHMARK(BM_CurveRemoveKnots);

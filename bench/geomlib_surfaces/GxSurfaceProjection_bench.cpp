@@ -1,8 +1,11 @@
 // Projection of points onto the benchmark's bicubic surface (rational or
 // not) through the library's surface objects: the nearest point over the
-// whole domain; and the intersection of lines with it. The Open CASCADE
-// side (occt/OcctSurfaceEvaluation.cc) projects the same points and
-// intersects the same lines in the same run.
+// whole domain, over the cache the surface keeps from the calls before;
+// and the intersection of lines with it, the surface object (and so its
+// cache) made from its record in every call. The Open CASCADE side
+// (occt/OcctSurfaceEvaluation.cc) asks its nearest point of a projector
+// made once and makes its surface in every intersection, on the same
+// points and lines in the same run.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -77,14 +80,16 @@ void Project(benchmark::State& state, bool rational) {
 }
 
 void Intersect(benchmark::State& state, bool rational) {
-  GxBSplineSurface* surface = MakeBenchSurfaceObject(rational);
+  GwSurface* data = MakeBenchSurface(rational);
   int k = 0;
   for (auto _ : state) {
+    GxBSplineSurface* surface = new (&BenchContext()) GxBSplineSurface(data);
     double t = 0, u = 0, v = 0;
     benchmark::DoNotOptimize(BenchLineIntersections(*surface, k++ & 15, &t, &u, &v));
+    delete surface;
   }
   state.SetItemsProcessed(state.iterations());
-  delete surface;
+  GxFree(data);
 }
 
 void BM_SurfaceIntersectLine(benchmark::State& state) { Intersect(state, false); }

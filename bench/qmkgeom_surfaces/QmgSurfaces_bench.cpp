@@ -1,7 +1,7 @@
 // Evaluation of points, and of points with first derivatives, of a bicubic
-// B-spline surface, a torus, a sphere, a cylinder and a cone, and point
-// projection onto the B-spline surface and the torus (calls per second in
-// the items_per_second counter).
+// B-spline surface, a torus, a sphere, a cylinder and a cone, and the
+// nearest point of the B-spline surface and the torus to points near them
+// (calls per second in the items_per_second counter).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -61,9 +61,24 @@ QmgCountedPtr<QmgSurface> MakeCone() {
   return s;
 }
 
+}  // namespace
+
+// The surfaces by kind, for the comparison with Open CASCADE: the bicubic,
+// rational or not, the torus, the sphere, the cylinder and the cone.
+QmgCountedPtr<QmgSurface> MakeBenchSurface(int kind) {
+  switch (kind) {
+    case 0: return MakeBicubic();
+    case 1: return MakeBicubic(true);
+    case 2: return MakeTorus();
+    case 3: return MakeSphere();
+    case 4: return MakeCylinder();
+    default: return MakeCone();
+  }
+}
+
 // 64 parameters spread over the domain; an unbounded v direction (the
 // cylinder's and the cone's axis) is sampled over [-2, 3].
-std::vector<QmgVector2d> Parameters(const QmgSurface& s) {
+std::vector<QmgVector2d> BenchParameters(const QmgSurface& s) {
   QmgDomain d = s.GetDomain();
   if (d.m_max.m_dY >= kQmgUnboundedParameter) {
     d.m_min.m_dY = -2.0;
@@ -76,8 +91,23 @@ std::vector<QmgVector2d> Parameters(const QmgSurface& s) {
   return uv;
 }
 
+// The points the projection cycles through: 0.05 off the surface along the
+// normal at each of the 64 parameters.
+std::vector<QmgVector3d> BenchProjectionPoints(const QmgSurface& s) {
+  std::vector<QmgVector3d> points;
+  for (const QmgVector2d& p : BenchParameters(s)) {
+    QmgVector3d q, n;
+    s.Evaluate(p, &q);
+    s.EvaluateNormal(p, &n);
+    points.push_back(q + n * 0.05);
+  }
+  return points;
+}
+
+namespace {
+
 void Evaluate(benchmark::State& state, const QmgSurface& s, uint32_t order) {
-  std::vector<QmgVector2d> uv = Parameters(s);
+  std::vector<QmgVector2d> uv = BenchParameters(s);
   QmgVector3d d[9];
   size_t k = 0;
   for (auto _ : state) {
@@ -87,15 +117,9 @@ void Evaluate(benchmark::State& state, const QmgSurface& s, uint32_t order) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The nearest point only (the peer's projector is asked the same).
 void Project(benchmark::State& state, const QmgSurface& s) {
-  std::vector<QmgVector2d> uv = Parameters(s);
-  std::vector<QmgVector3d> points;
-  for (const QmgVector2d& p : uv) {
-    QmgVector3d q, n;
-    s.Evaluate(p, &q);
-    s.EvaluateNormal(p, &n);
-    points.push_back(q + n * 0.05);
-  }
+  const std::vector<QmgVector3d> points = BenchProjectionPoints(s);
   QmgArray<QmgSurfacePointResult> results;
   size_t k = 0;
   for (auto _ : state) {

@@ -1,18 +1,25 @@
 // The same curve evaluations, projections, knot removals and curve/curve
 // solves as GxCurves_bench.cpp, measured with Open CASCADE on identical
-// curves in the same run. Before the run both sides compute the same
-// results and the largest difference is printed (points and derivatives,
-// projection distances, intersection points, closest distance, the knots
-// left by the removal and the gap between both results); after it, the ratio
-// of our calls per second to theirs for each pair (above 1: we are
-// faster). Built only when Open CASCADE's development packages are
+// curves in the same run, each row asking the peer the same question from
+// the same start (warm: the peer's adaptors or projector made once; cold:
+// both curves made in every call). Before the run both sides answer the
+// same questions and the answers are compared (points and derivatives, the
+// feet of the perpendiculars, the crossings, the nearest pair of two
+// curves, the gap between both knot removals' results): a difference
+// beyond its tolerance fails the program. After it, both times per call and
+// the ratio of our calls per second to theirs for each pair (above 1: we
+// are faster). Built only when Open CASCADE's development packages are
 // installed.
 #include <benchmark/benchmark.h>
 
+#include <Extrema_ExtCC.hxx>
 #include <Geom2dAPI_InterCurveCurve.hxx>
+#include <Geom2dAdaptor_Curve.hxx>
+#include <Geom2dInt_GInter.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <GeomAPI_ExtremaCurveCurve.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <GeomAdaptor_Curve.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
@@ -22,10 +29,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
-#include <string>
 #include <vector>
 
+#include "../../OcctComparison.h"
 #include "../CurveData.h"
 #include "geomlib/curves/GxBSplineCurve.h"
 
@@ -125,12 +131,32 @@ double Gap(const gp_Vec& p, const GxVector3d& q) {
   return std::max({std::fabs(p.X() - q.x), std::fabs(p.Y() - q.y), std::fabs(p.Z() - q.z)});
 }
 
-// Both sides on the same questions; the largest differences.
-void CheckAgreement() {
-  double evaluation = 0.0, projection = 0.0, intersection = 0.0, nearest = 0.0;
+// The distances of a set of extrema, in increasing order.
+std::vector<double> Sorted(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v;
+}
+std::vector<double> Values(const GxSolutionArray& solutions) {
+  std::vector<double> v;
+  for (uint32_t i = 0; i < solutions.GetCount(); ++i) v.push_back(solutions[i].a.value);
+  return Sorted(v);
+}
+// The largest difference of two sorted lists of the same length.
+double Worst(const std::vector<double>& a, const std::vector<double>& b) {
+  double worst = 0.0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) worst = std::max(worst, std::fabs(a[i] - b[i]));
+  return worst;
+}
+
+// Both sides on the same questions, the answers compared.
+void CheckAgreement(occtbench::Agreement& agreement) {
+  double evaluation = 0.0, projection = 0.0;
+  long projectionCounts = 0;
   for (bool rational : {false, true}) {
     Handle(Geom_BSplineCurve) theirs = MakeCurve(rational);
     GxBSplineCurve* ours = MakeBenchCurve(rational);
+    GeomAPI_ProjectPointOnCurve projector;
+    projector.Init(theirs, 0.0, 1.0);
     for (int k = 0; k < 64; ++k) {
       const double t = Parameter(k);
       gp_Pnt p;
@@ -141,71 +167,80 @@ void CheckAgreement() {
       // Relative to the size of each derivative.
       evaluation = std::max({evaluation, Gap(p, out[0]), Gap(d1, out[1]) / (1 + d1.Magnitude()),
                              Gap(d2, out[2]) / (1 + d2.Magnitude()), Gap(d3, out[3]) / (1 + d3.Magnitude())});
+      // Every foot of a perpendicular on both sides (the peer's projector
+      // answers the interior extrema of the distance).
       double q[3];
       ProbePoint(k, q);
-      GeomAPI_ProjectPointOnCurve projector(gp_Pnt(q[0], q[1], q[2]), theirs);
+      projector.Perform(gp_Pnt(q[0], q[1], q[2]));
+      std::vector<double> peer;
+      for (int i = 1; i <= projector.NbPoints(); ++i) peer.push_back(projector.Distance(i));
       GxSolutionArray solutions;
-      ours->SolvePointDistance({}, kGxProblemNearest, {q[0], q[1], q[2]}, 1e-10, nullptr, nullptr, 0, solutions);
-      // The peer reports interior extrema only: the ends compete too.
-      double best = projector.NbPoints() > 0 ? projector.LowerDistance() : 1e300;
-      for (double end : {0.0, 1.0}) best = std::min(best, theirs->Value(end).Distance(gp_Pnt(q[0], q[1], q[2])));
-      if (solutions.GetCount() == 1) projection = std::max(projection, std::fabs(solutions[0].a.value - best));
-    }
-    delete ours;
-  }
-  {
-    Geom2dAPI_InterCurveCurve peer(MakePlanar(true), MakePlanar(false), 1e-9);
-    GxBSplineCurve* wave = MakeBenchPlanar(true);
-    GxBSplineCurve* slope = MakeBenchPlanar(false);
-    GxSolutionArray solutions;
-    wave->IntersectCurve({}, *slope, {}, 1e-9, solutions);
-    if (static_cast<int>(solutions.GetCount()) != peer.NbPoints()) {
-      std::printf("intersection: %u points, Open CASCADE %d\n", solutions.GetCount(), peer.NbPoints());
-      intersection = 1e300;
-    }
-    for (uint32_t i = 0; i < solutions.GetCount(); ++i) {
-      GxVector3d p;
-      wave->EvaluatePoint(solutions[i].a.t1, &p);
-      double closest = 1e300;
-      for (int j = 1; j <= peer.NbPoints(); ++j) {
-        const gp_Pnt2d q = peer.Point(j);
-        closest = std::min(closest, std::max(std::fabs(q.X() - p.x), std::fabs(q.Y() - p.y)));
+      ours->SolvePointDistance({}, kGxProblemAllFeet, {q[0], q[1], q[2]}, 1e-10, nullptr, nullptr, kMaxFeet, solutions);
+      const std::vector<double> mine = Values(solutions);
+      if (mine.size() != peer.size()) {
+        std::printf("  probe %d (%s): %zu feet, Open CASCADE %zu\n", k, rational ? "rational" : "non-rational",
+                    mine.size(), peer.size());
+        ++projectionCounts;
       }
-      intersection = std::max(intersection, closest);
-    }
-    GxBSplineCurve* curve = MakeBenchCurve(false);
-    GeomAPI_ExtremaCurveCurve extrema(MakeCurve(false), PlanarIn3d(true));
-    curve->SolveCurveCurve({}, *wave, {}, kGxProblemNearest, 1e-9, nullptr, nullptr, 0, solutions);
-    if (extrema.NbExtrema() > 0 && solutions.GetCount() == 1) {
-      nearest = std::fabs(extrema.LowerDistance() - solutions[0].a.value);
-    }
-    delete curve;
-    delete wave;
-    delete slope;
-  }
-  // Knot removal: the knots both leave of the refined cubic, and the largest
-  // distance between the two results on samples.
-  int oursLeft = 0, theirsLeft = 0;
-  double removal = 0.0;
-  {
-    GxBSplineCurve* ours = MakeBenchRefined();
-    Handle(Geom_BSplineCurve) theirs = MakeRefined();
-    ours->RemoveKnots(1e-9);
-    RemoveEveryKnot(theirs, 1e-9);
-    oursLeft = ours->GetKnotCount();
-    for (int i = 1; i <= theirs->NbKnots(); ++i) theirsLeft += theirs->Multiplicity(i);
-    for (int k = 0; k <= 256; ++k) {
-      GxVector3d p;
-      ours->EvaluatePoint(k / 256.0, &p);
-      removal = std::max(removal, Gap(theirs->Value(k / 256.0), p));
+      projection = std::max(projection, Worst(mine, Sorted(peer)));
     }
     delete ours;
   }
-  std::printf("knot removal of %d inserted knots within 1e-9: %d knots left, Open CASCADE %d; largest gap %.3g\n",
-              kInsertedKnots, oursLeft, theirsLeft, removal);
-  std::printf("agreement with Open CASCADE (largest difference; target 1e-9):\n"
-              "  evaluation %.3g, projection distance %.3g, intersection points %.3g, closest distance %.3g\n",
-              evaluation, projection, intersection, nearest);
+  agreement.Check("points and derivatives to order 3 (relative)", evaluation, 1e-9);
+  agreement.CheckNone("probes whose feet differ in number (of 128)", projectionCounts);
+  agreement.Check("distances of the feet", projection, 1e-9);
+
+  Geom2dAPI_InterCurveCurve peer(MakePlanar(true), MakePlanar(false), 1e-9);
+  GxBSplineCurve* wave = MakeBenchPlanar(true);
+  GxBSplineCurve* slope = MakeBenchPlanar(false);
+  GxSolutionArray solutions;
+  wave->IntersectCurve({}, *slope, {}, 1e-9, solutions);
+  agreement.CheckCount("crossings of the planar pair", solutions.GetCount(), peer.NbPoints());
+  double intersection = 0.0;
+  for (uint32_t i = 0; i < solutions.GetCount(); ++i) {
+    GxVector3d p;
+    wave->EvaluatePoint(solutions[i].a.t1, &p);
+    double closest = 1e300;
+    for (int j = 1; j <= peer.NbPoints(); ++j) {
+      const gp_Pnt2d q = peer.Point(j);
+      closest = std::min(closest, std::max(std::fabs(q.X() - p.x), std::fabs(q.Y() - p.y)));
+    }
+    intersection = std::max(intersection, closest);
+  }
+  agreement.Check("crossing points", intersection, 1e-9);
+
+  // For two B-spline curves the peer's extrema are the pairs at the least
+  // distance only: the nearest pair on both sides.
+  GxBSplineCurve* curve = MakeBenchCurve(false);
+  GeomAPI_ExtremaCurveCurve extrema(MakeCurve(false), PlanarIn3d(true));
+  curve->SolveCurveCurve({}, *wave, {}, kGxProblemNearest, 1e-9, nullptr, nullptr, 0, solutions);
+  agreement.CheckCount("nearest pairs of the cubic and the wave", solutions.GetCount(),
+                       extrema.NbExtrema() > 0 ? 1 : 0);
+  if (solutions.GetCount() == 1 && extrema.NbExtrema() > 0)
+    agreement.Check("their distance", std::fabs(solutions[0].a.value - extrema.LowerDistance()), 1e-9);
+  delete curve;
+  delete wave;
+  delete slope;
+
+  // Knot removal: different algorithms, so the knots left are printed,
+  // not compared; both results lie within 1e-9 of the refined cubic, so
+  // within 2e-9 of each other.
+  GxBSplineCurve* ours = MakeBenchRefined();
+  Handle(Geom_BSplineCurve) theirs = MakeRefined();
+  ours->RemoveKnots(1e-9);
+  RemoveEveryKnot(theirs, 1e-9);
+  int theirsLeft = 0;
+  for (int i = 1; i <= theirs->NbKnots(); ++i) theirsLeft += theirs->Multiplicity(i);
+  double removal = 0.0;
+  for (int k = 0; k <= 256; ++k) {
+    GxVector3d p;
+    ours->EvaluatePoint(k / 256.0, &p);
+    removal = std::max(removal, Gap(theirs->Value(k / 256.0), p));
+  }
+  std::printf("  knot removal of %d inserted knots within 1e-9: %d knots left, Open CASCADE %d\n", kInsertedKnots,
+              ours->GetKnotCount(), theirsLeft);
+  agreement.Check("gap between both removals' results", removal, 2e-9);
+  delete ours;
 }
 
 void Evaluate(benchmark::State& state, bool rational, int derivatives) {
@@ -251,12 +286,23 @@ void BM_Occt_RationalCurveEvaluateThirdDerivatives(benchmark::State& state) { Ev
 void BM_Occt_CurveProjectPoint(benchmark::State& state) { Project(state, false); }
 void BM_Occt_RationalCurveProjectPoint(benchmark::State& state) { Project(state, true); }
 
+// Warm: the curves' adaptors made once, as our curves keep their caches.
 void BM_Occt_CurveCurveIntersect2d(benchmark::State& state) {
-  Handle(Geom2d_BSplineCurve) wave = MakePlanar(true);
-  Handle(Geom2d_BSplineCurve) slope = MakePlanar(false);
+  const Geom2dAdaptor_Curve wave(MakePlanar(true));
+  const Geom2dAdaptor_Curve slope(MakePlanar(false));
+  Geom2dInt_GInter intersector;
+  for (auto _ : state) {
+    intersector.Perform(wave, slope, 1e-9, 1e-9);
+    benchmark::DoNotOptimize(intersector.NbPoints());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+// Cold: both curves made in every call.
+void BM_Occt_CurveCurveIntersect2dCold(benchmark::State& state) {
   Geom2dAPI_InterCurveCurve intersector;
   for (auto _ : state) {
-    intersector.Init(wave, slope, 1e-9);
+    intersector.Init(MakePlanar(true), MakePlanar(false), 1e-9);
     benchmark::DoNotOptimize(intersector.NbPoints());
   }
   state.SetItemsProcessed(state.iterations());
@@ -277,50 +323,29 @@ void BM_Occt_CurveRemoveKnots(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// Warm: the extrema object set up once on the curves' adaptors, one
+// Perform per call.
 void BM_Occt_CurveCurveNearest(benchmark::State& state) {
-  Handle(Geom_BSplineCurve) curve = MakeCurve(false);
-  Handle(Geom_BSplineCurve) wave = PlanarIn3d(true);
-  GeomAPI_ExtremaCurveCurve extrema;
+  const GeomAdaptor_Curve curve(MakeCurve(false));
+  const GeomAdaptor_Curve wave(PlanarIn3d(true));
+  Extrema_ExtCC extrema;
+  extrema.Initialize(curve, wave, 0.0, 1.0, 0.0, 1.0);
   for (auto _ : state) {
-    extrema.Init(curve, wave);
-    benchmark::DoNotOptimize(extrema.NbExtrema());
+    extrema.Perform();
+    benchmark::DoNotOptimize(extrema.NbExt());
   }
   state.SetItemsProcessed(state.iterations());
 }
 
-// Reports as usual and remembers the calls per second of every repetition
-// by name (the aggregates are left out: the median is taken here).
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      auto it = run.counters.find("items_per_second");
-      if (it != run.counters.end()) m_rates[run.benchmark_name()].push_back(it->second.value);
-    }
+// Cold: both curves made in every call.
+void BM_Occt_CurveCurveNearestCold(benchmark::State& state) {
+  GeomAPI_ExtremaCurveCurve extrema;
+  for (auto _ : state) {
+    extrema.Init(MakeCurve(false), PlanarIn3d(true));
+    benchmark::DoNotOptimize(extrema.NbExtrema());
   }
-  void PrintRatios() const {
-    const std::string prefix = "BM_Occt_";
-    for (const auto& [name, theirs] : m_rates) {
-      if (name.rfind(prefix, 0) != 0) continue;
-      auto ours = m_rates.find("BM_" + name.substr(prefix.size()));
-      if (ours == m_rates.end() || Median(theirs) <= 0) continue;
-      std::printf("%-44s ours / Open CASCADE = %.2f", ours->first.c_str(), Median(ours->second) / Median(theirs));
-      if (theirs.size() > 1) std::printf("  (medians of %zu repetitions)", theirs.size());
-      std::printf("\n");
-    }
-  }
-
- private:
-  static double Median(std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 == 1 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-  }
-  std::map<std::string, std::vector<double>> m_rates;
-};
+  state.SetItemsProcessed(state.iterations());
+}
 
 }  // namespace
 
@@ -333,16 +358,9 @@ BENCHMARK(BM_Occt_RationalCurveEvaluateThirdDerivatives);
 BENCHMARK(BM_Occt_CurveProjectPoint);
 BENCHMARK(BM_Occt_RationalCurveProjectPoint);
 BENCHMARK(BM_Occt_CurveCurveIntersect2d);
+BENCHMARK(BM_Occt_CurveCurveIntersect2dCold);
 BENCHMARK(BM_Occt_CurveCurveNearest);
+BENCHMARK(BM_Occt_CurveCurveNearestCold);
 BENCHMARK(BM_Occt_CurveRemoveKnots);
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  CheckAgreement();
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return occtbench::RunCompared(argc, argv, CheckAgreement); }

@@ -1,14 +1,20 @@
 // The same surface evaluations as GwSurfaces_bench.cpp and the same point
-// projections and line intersections as GxSurfaceProjection_bench.cpp, measured with Open CASCADE
-// on the identical surface in the same run. Before the run both sides
+// projections and line intersections as GxSurfaceProjection_bench.cpp,
+// measured with Open CASCADE on the identical surface in the same run:
+// the nearest point against the peer's nearest, both warm (its projector
+// made once); the intersections both cold (the surface made in every
+// call, as the peer prepares it in every call). Before the run both sides
 // evaluate the 64 parameter pairs, project the 64 targets and intersect
-// the 16 lines, and the largest differences are printed; after it, the ratio of our calls per
-// second to theirs for each pair (above 1: we are faster), the median of
-// the repetitions with --benchmark_repetitions. Built only when Open
-// CASCADE's development packages are installed.
+// the 16 lines, and the answers are compared: a difference beyond its
+// tolerance fails the program. After it, both times per call and the ratio
+// of our calls per second to theirs for each pair (above 1: we are
+// faster), the medians of the repetitions with --benchmark_repetitions.
+// Built only when Open CASCADE's development packages are installed.
 #include <benchmark/benchmark.h>
 
 #include <GeomAPI_IntCS.hxx>
+#include <Extrema_ExtAlgo.hxx>
+#include <Extrema_ExtFlag.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_Line.hxx>
 #include <Geom_TrimmedCurve.hxx>
@@ -21,10 +27,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
-#include <string>
 #include <vector>
 
+#include "../../OcctComparison.h"
 #include "../SurfaceData.h"
 #include "geomlib/base/GxAlloc.h"
 #include "geomlib/base/GxContext.h"
@@ -41,9 +46,8 @@ int BenchLineIntersections(const GxBSplineSurface& surface, int k, double* t, do
 
 namespace {
 
-Handle(Geom_BSplineSurface) MakeSurface(bool rational) {
-  TColgp_Array2OfPnt poles(1, kPoles, 1, kPoles);
-  TColStd_Array2OfReal weights(1, kPoles, 1, kPoles);
+void Net(TColgp_Array2OfPnt& poles, TColStd_Array2OfReal& weights, TColStd_Array1OfReal& knots,
+         TColStd_Array1OfInteger& mults) {
   for (int i = 0; i < kPoles; ++i)
     for (int j = 0; j < kPoles; ++j) {
       double p[3];
@@ -51,12 +55,18 @@ Handle(Geom_BSplineSurface) MakeSurface(bool rational) {
       poles.SetValue(i + 1, j + 1, gp_Pnt(p[0], p[1], p[2]));
       weights.SetValue(i + 1, j + 1, Weight(i, j));
     }
-  TColStd_Array1OfReal knots(1, kSpans + 1);
-  TColStd_Array1OfInteger mults(1, kSpans + 1);
   for (int k = 0; k <= kSpans; ++k) {
     knots.SetValue(k + 1, Knot(k));
     mults.SetValue(k + 1, Multiplicity(k));
   }
+}
+
+Handle(Geom_BSplineSurface) MakeSurface(bool rational) {
+  TColgp_Array2OfPnt poles(1, kPoles, 1, kPoles);
+  TColStd_Array2OfReal weights(1, kPoles, 1, kPoles);
+  TColStd_Array1OfReal knots(1, kSpans + 1);
+  TColStd_Array1OfInteger mults(1, kSpans + 1);
+  Net(poles, weights, knots, mults);
   if (rational) return new Geom_BSplineSurface(poles, weights, knots, knots, mults, mults, kDegree, kDegree);
   return new Geom_BSplineSurface(poles, knots, knots, mults, mults, kDegree, kDegree);
 }
@@ -82,11 +92,20 @@ void Evaluate(benchmark::State& state, bool rational, int order) {
   state.SetItemsProcessed(state.iterations());
 }
 
-// One projector initialised with the surface, one Perform per point.
+// One projector initialised with the surface and asked for the nearest
+// point only (its search from the nearest of its samples, kept in a tree
+// built at the first call; the default search answers every local
+// minimum), one Perform per point.
+void NearestProjector(GeomAPI_ProjectPointOnSurf& projector, const Handle(Geom_BSplineSurface)& s) {
+  projector.Init(s, 0.0, 1.0, 0.0, 1.0);
+  projector.SetExtremaFlag(Extrema_ExtFlag_MIN);
+  projector.SetExtremaAlgo(Extrema_ExtAlgo_Tree);
+}
+
 void Project(benchmark::State& state, bool rational) {
   Handle(Geom_BSplineSurface) s = MakeSurface(rational);
   GeomAPI_ProjectPointOnSurf projector;
-  projector.Init(s, 0.0, 1.0, 0.0, 1.0);
+  NearestProjector(projector, s);
   int k = 0;
   for (auto _ : state) {
     double p[3];
@@ -105,13 +124,21 @@ Handle(Geom_TrimmedCurve) LineSegment(int k) {
   return new Geom_TrimmedCurve(line, 0.0, a.Distance(b));
 }
 
+// The peer prepares the surface in every intersection: the surface is made
+// from its net in every call too, as ours is from its record, and the line
+// in every call, as ours is.
 void Intersect(benchmark::State& state, bool rational) {
-  Handle(Geom_BSplineSurface) s = MakeSurface(rational);
-  Handle(Geom_TrimmedCurve) lines[16];
-  for (int k = 0; k < 16; ++k) lines[k] = LineSegment(k);
+  TColgp_Array2OfPnt poles(1, kPoles, 1, kPoles);
+  TColStd_Array2OfReal weights(1, kPoles, 1, kPoles);
+  TColStd_Array1OfReal knots(1, kSpans + 1);
+  TColStd_Array1OfInteger mults(1, kSpans + 1);
+  Net(poles, weights, knots, mults);
   int k = 0;
   for (auto _ : state) {
-    GeomAPI_IntCS intersection(lines[k++ & 15], s);
+    Handle(Geom_BSplineSurface) s =
+        rational ? new Geom_BSplineSurface(poles, weights, knots, knots, mults, mults, kDegree, kDegree)
+                 : new Geom_BSplineSurface(poles, knots, knots, mults, mults, kDegree, kDegree);
+    GeomAPI_IntCS intersection(LineSegment(k++ & 15), s);
     benchmark::DoNotOptimize(intersection.IsDone() ? intersection.NbPoints() : -1);
   }
   state.SetItemsProcessed(state.iterations());
@@ -131,18 +158,19 @@ void BM_Occt_RationalSurfaceSecondPartials(benchmark::State& state) { Evaluate(s
 
 // The largest difference between the two sides over the 64 parameter
 // pairs: point, u, v, uu, uv, vv.
-void PrintAgreement() {
+void CheckEvaluation(occtbench::Agreement& agreement) {
   for (bool rational : {false, true}) {
     Handle(Geom_BSplineSurface) theirs = MakeSurface(rational);
     GwSurface* ours = MakeBenchSurface(rational);
     double worst = 0.0;
+    long failed = 0;
     for (int k = 0; k < 64; ++k) {
       double u = 0, v = 0;
       Parameter(k, &u, &v);
       GxVector3d data[3][3];
       GxVector3d* rows[3] = {data[0], data[1], data[2]};
       if (GwEvaluateSurfaceDerivatives(&BenchContext(), ours, u, v, 1, 1, 1, 2, 2, rows) != 0) {
-        std::printf("our evaluation failed at (%g, %g)\n", u, v);
+        ++failed;
         continue;
       }
       gp_Pnt p;
@@ -154,34 +182,42 @@ void PrintAgreement() {
       for (const auto& [a, b] : pairs)
         worst = std::max({worst, std::fabs(a.x - b.X()), std::fabs(a.y - b.Y()), std::fabs(a.z - b.Z())});
     }
-    std::printf("%s surface: largest difference of points and partials to order 2 = %.3g\n",
-                rational ? "rational" : "non-rational", worst);
+    agreement.CheckNone(rational ? "rational: our failed evaluations" : "non-rational: our failed evaluations", failed);
+    agreement.Check(rational ? "rational: points and partials to order 2" : "non-rational: points and partials to order 2",
+                    worst, 1e-9);
     GxFree(ours);
   }
 }
 
-// The nearest distances of the 64 targets on both sides: the largest
-// difference, and the targets where one side found a nearer point than
-// the other by more than 1e-9.
-void PrintProjectionAgreement() {
+// The nearest distances of the 64 targets on both sides. The peer's
+// nearest point is the foot of a perpendicular, so where the nearest point
+// lies on the border it answers a farther one or none: there ours may be
+// nearer, with its point on the border; elsewhere both answer the same
+// distance.
+void CheckProjection(occtbench::Agreement& agreement) {
   for (bool rational : {false, true}) {
     Handle(Geom_BSplineSurface) theirs = MakeSurface(rational);
     GxBSplineSurface* ours = MakeBenchSurfaceObject(rational);
     GeomAPI_ProjectPointOnSurf projector;
-    projector.Init(theirs, 0.0, 1.0, 0.0, 1.0);
+    NearestProjector(projector, theirs);
     double worst = 0.0;
-    int oursNearer = 0, theirsNearer = 0, failed = 0;
+    long oursNearer = 0, theirsNearer = 0, failed = 0;
     for (int k = 0; k < 64; ++k) {
       double p[3], u = 0, v = 0;
       Target(k, p);
       const double a = BenchProjectionDistance(*ours, k, &u, &v);
-      projector.Perform(gp_Pnt(p[0], p[1], p[2]));
-      if (a < 0.0 || projector.NbPoints() == 0) {
+      if (a < 0.0) {
         ++failed;
         continue;
       }
+      projector.Perform(gp_Pnt(p[0], p[1], p[2]));
+      const bool onBorder = u <= 1e-12 || u >= 1.0 - 1e-12 || v <= 1e-12 || v >= 1.0 - 1e-12;
+      if (projector.NbPoints() == 0) {
+        if (!onBorder) ++theirsNearer;
+        continue;
+      }
       const double b = projector.LowerDistance();
-      if (a < b - 1e-9) {
+      if (a < b - 1e-9 && onBorder) {
         ++oursNearer;
       } else if (b < a - 1e-9) {
         ++theirsNearer;
@@ -189,23 +225,25 @@ void PrintProjectionAgreement() {
         worst = std::max(worst, std::fabs(a - b));
       }
     }
-    // Open CASCADE's projector answers feet of perpendiculars only, so where
-    // the nearest point lies on the boundary it reports a farther one.
-    std::printf("%s surface projection: nearer by over 1e-9: ours %d, Open CASCADE %d; largest difference of "
-                "the other nearest distances = %.3g; no answer %d\n",
-                rational ? "rational" : "non-rational", oursNearer, theirsNearer, worst, failed);
+    std::printf("  %s: %ld of 64 targets nearest on the border, where the peer answers farther or not\n",
+                rational ? "rational" : "non-rational", oursNearer);
+    agreement.CheckNone(rational ? "rational: our failed projections" : "non-rational: our failed projections", failed);
+    agreement.CheckNone(rational ? "rational: targets the peer finds nearer or ours not"
+                                  : "non-rational: targets the peer finds nearer or ours not", theirsNearer);
+    agreement.Check(rational ? "rational: the other nearest distances" : "non-rational: the other nearest distances",
+                    worst, 1e-9);
     delete ours;
   }
 }
 
 // Both sides intersect the 16 lines: the counts compared, and the largest
-// difference of the line parameters of the first points.
-void PrintIntersectionAgreement() {
+// difference of the parameters of the first points.
+void CheckIntersection(occtbench::Agreement& agreement) {
   for (bool rational : {false, true}) {
     Handle(Geom_BSplineSurface) theirs = MakeSurface(rational);
     GxBSplineSurface* ours = MakeBenchSurfaceObject(rational);
     double worst = 0.0;
-    int counts = 0;
+    long counts = 0;
     for (int k = 0; k < 16; ++k) {
       double t = 0, u = 0, v = 0;
       const int n = BenchLineIntersections(*ours, k, &t, &u, &v);
@@ -221,46 +259,19 @@ void PrintIntersectionAgreement() {
         worst = std::max({worst, std::fabs(t - tw), std::fabs(u - tu), std::fabs(v - tv)});
       }
     }
-    std::printf("%s surface line intersection: counts differ on %d of 16 lines; largest difference of the "
-                "parameters of the points = %.3g\n",
-                rational ? "rational" : "non-rational", counts, worst);
+    agreement.CheckNone(rational ? "rational: lines whose crossings differ in number"
+                                  : "non-rational: lines whose crossings differ in number", counts);
+    agreement.Check(rational ? "rational: parameters of the crossings" : "non-rational: parameters of the crossings",
+                    worst, 1e-9);
     delete ours;
   }
 }
 
-// Reports as usual and remembers the calls per second of every repetition
-// by name (the aggregates are left out: the median is taken here).
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      auto it = run.counters.find("items_per_second");
-      if (it != run.counters.end()) m_rates[run.benchmark_name()].push_back(it->second.value);
-    }
-  }
-  void PrintRatios() const {
-    const std::string prefix = "BM_Occt_";
-    for (const auto& [name, theirs] : m_rates) {
-      if (name.rfind(prefix, 0) != 0) continue;
-      auto ours = m_rates.find("BM_" + name.substr(prefix.size()));
-      if (ours == m_rates.end() || Median(theirs) <= 0) continue;
-      std::printf("%-40s ours / Open CASCADE = %.2f", ours->first.c_str(), Median(ours->second) / Median(theirs));
-      if (theirs.size() > 1) std::printf("  (medians of %zu repetitions)", theirs.size());
-      std::printf("\n");
-    }
-  }
-
- private:
-  static double Median(std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 == 1 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-  }
-  std::map<std::string, std::vector<double>> m_rates;
-};
+void CheckAgreement(occtbench::Agreement& agreement) {
+  CheckEvaluation(agreement);
+  CheckProjection(agreement);
+  CheckIntersection(agreement);
+}
 
 }  // namespace
 
@@ -275,15 +286,4 @@ BENCHMARK(BM_Occt_RationalSurfaceProjectPoint);
 BENCHMARK(BM_Occt_SurfaceIntersectLine);
 BENCHMARK(BM_Occt_RationalSurfaceIntersectLine);
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  PrintAgreement();
-  PrintProjectionAgreement();
-  PrintIntersectionAgreement();
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return occtbench::RunCompared(argc, argv, CheckAgreement); }

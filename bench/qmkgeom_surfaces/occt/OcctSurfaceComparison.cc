@@ -1,15 +1,22 @@
 // The same surface evaluations and projections as QmgSurfaces_bench.cpp,
-// measured with Open CASCADE on identical geometry in the same run. After
-// the run, the ratio of our calls per second to theirs is printed for each
-// pair (above 1: we are faster); with --benchmark_repetitions, the ratio of
-// the medians of the repetitions. Built only when Open CASCADE's
-// development packages are installed.
+// measured with Open CASCADE on identical geometry in the same run; the
+// projections ask both sides the nearest point only, of a projector made
+// once on the peer's side. Before the run both sides evaluate the surfaces
+// and project the points, and the answers are compared: a difference
+// beyond its tolerance fails the program. After it, both times per call
+// and the ratio of our calls per second to theirs for each pair (above 1:
+// we are faster); with --benchmark_repetitions, of the medians of the
+// repetitions. Built only when Open CASCADE's development packages are
+// installed.
 //
 // The cone's second parameter runs along the generator here and along the
 // axis in the kernel-side one: the same (u, v) values land on slightly
-// different points of equal cost.
+// different points of equal cost (the agreement check converts ours to
+// the peer's).
 #include <benchmark/benchmark.h>
 
+#include <Extrema_ExtAlgo.hxx>
+#include <Extrema_ExtFlag.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_ConicalSurface.hxx>
@@ -25,9 +32,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
+
+#include "../../OcctComparison.h"
+#include "qmkgeom/QmgSurface.h"
+
+QmgCountedPtr<QmgSurface> MakeBenchSurface(int kind);
+std::vector<QmgVector2d> BenchParameters(const QmgSurface& s);
+std::vector<QmgVector3d> BenchProjectionPoints(const QmgSurface& s);
 
 namespace {
 
@@ -114,6 +127,18 @@ void EvaluateSecond(benchmark::State& state, const Handle(Geom_Surface)& s) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// A projector made once over the surface's bounds and asked for the
+// nearest point only (its search from the nearest of its samples, kept in
+// a tree built at the first call; the default search answers every local
+// minimum), one Perform per point: ours answers the nearest point too.
+void NearestProjector(GeomAPI_ProjectPointOnSurf& projector, const Handle(Geom_Surface)& s) {
+  double u0, u1, v0, v1;
+  s->Bounds(u0, u1, v0, v1);
+  projector.Init(s, u0, u1, v0, v1);
+  projector.SetExtremaFlag(Extrema_ExtFlag_MIN);
+  projector.SetExtremaAlgo(Extrema_ExtAlgo_Tree);
+}
+
 void Project(benchmark::State& state, const Handle(Geom_Surface)& s) {
   std::vector<gp_Pnt2d> uv = Parameters(s);
   std::vector<gp_Pnt> points;
@@ -125,10 +150,8 @@ void Project(benchmark::State& state, const Handle(Geom_Surface)& s) {
     if (n.Magnitude() > 1e-12) n.Normalize();
     points.push_back(p.Translated(n * 0.05));
   }
-  double u0, u1, v0, v1;
-  s->Bounds(u0, u1, v0, v1);
   GeomAPI_ProjectPointOnSurf projector;
-  projector.Init(s, u0, u1, v0, v1);
+  NearestProjector(projector, s);
   size_t k = 0;
   for (auto _ : state) {
     projector.Perform(points[k++ & 63]);
@@ -158,39 +181,90 @@ void BM_Occt_ConeEvaluateFirstDerivatives(benchmark::State& state) { Evaluate(st
 void BM_Occt_BSplineProjectPoint(benchmark::State& state) { Project(state, MakeBicubic()); }
 void BM_Occt_TorusProjectPoint(benchmark::State& state) { Project(state, MakeTorus()); }
 
-// Reports as usual and remembers the calls per second of every repetition
-// by name (the aggregates are left out: the median is taken here).
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      auto it = run.counters.find("items_per_second");
-      if (it != run.counters.end()) m_rates[run.benchmark_name()].push_back(it->second.value);
-    }
-  }
-  void PrintRatios() const {
-    const std::string prefix = "BM_Occt_";
-    for (const auto& [name, theirs] : m_rates) {
-      if (name.rfind(prefix, 0) != 0) continue;
-      auto ours = m_rates.find("BM_" + name.substr(prefix.size()));
-      if (ours == m_rates.end() || Median(theirs) <= 0) continue;
-      std::printf("%-40s ours / Open CASCADE = %.2f", ours->first.c_str(), Median(ours->second) / Median(theirs));
-      if (theirs.size() > 1) std::printf("  (medians of %zu repetitions)", theirs.size());
-      std::printf("\n");
-    }
-  }
+// The kinds of MakeBenchSurface, the same order.
+Handle(Geom_Surface) PeerSurface(int kind) {
+  if (kind <= 1) return MakeBicubic(kind == 1);
+  const Handle(Geom_Surface) analytic[] = {MakeTorus(), MakeSphere(), MakeCylinder(), MakeCone()};
+  return analytic[std::min(kind, 5) - 2];
+}
 
- private:
-  static double Median(std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 == 1 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+constexpr const char* kKinds[] = {"bicubic", "rational bicubic", "torus", "sphere", "cylinder", "cone"};
+
+double Gap(const QmgVector3d& a, const gp_XYZ& b) {
+  return std::max({std::fabs(a.m_dX - b.X()), std::fabs(a.m_dY - b.Y()), std::fabs(a.m_dZ - b.Z())});
+}
+
+// Both sides evaluate each surface at the 64 parameters: the points and
+// the first partials, ours converted to the peer's parameters (ours runs
+// in degrees where the peer's runs in radians, and the cone's second
+// parameter runs along the axis where the peer's runs along the
+// generator).
+void CheckEvaluation(occtbench::Agreement& agreement) {
+  for (int kind = 0; kind < 6; ++kind) {
+    QmgCountedPtr<QmgSurface> ours = MakeBenchSurface(kind);
+    Handle(Geom_Surface) theirs = PeerSurface(kind);
+    const std::vector<QmgVector2d> uv = BenchParameters(*ours);
+    const std::vector<gp_Pnt2d> peerUV = Parameters(theirs);
+    const QmgDomain d = ours->GetDomain();
+    double u0, u1, v0, v1;
+    theirs->Bounds(u0, u1, v0, v1);
+    // d(peer parameter) / d(our parameter).
+    const double fu = (u1 - u0) / (d.m_max.m_dX - d.m_min.m_dX);
+    const double fv = kind == 5   ? 1.0 / std::cos(M_PI / 6.0)
+                      : v1 > 1e100 ? 1.0
+                                   : (v1 - v0) / (d.m_max.m_dY - d.m_min.m_dY);
+    double worst = 0.0;
+    long failed = 0;
+    for (size_t k = 0; k < uv.size(); ++k) {
+      QmgVector3d e[4];
+      if (ours->EvaluateDerivativesAt(uv[k], 1, nullptr, 0, e) != 0) {
+        ++failed;
+        continue;
+      }
+      const double v = kind == 5 ? uv[k].m_dY * fv : peerUV[k].Y();
+      gp_Pnt p;
+      gp_Vec du, dv;
+      theirs->D1(peerUV[k].X(), v, p, du, dv);
+      worst = std::max({worst, Gap(e[0], p.XYZ()), Gap(e[2], du.XYZ() * fu) / (1.0 + du.Magnitude() * fu),
+                        Gap(e[1], dv.XYZ() * fv) / (1.0 + dv.Magnitude() * fv)});
+    }
+    std::string what = std::string(kKinds[kind]) + ": our failed evaluations";
+    agreement.CheckNone(what.c_str(), failed);
+    what = std::string(kKinds[kind]) + ": points and first partials";
+    agreement.Check(what.c_str(), worst, 1e-9);
   }
-  std::map<std::string, std::vector<double>> m_rates;
-};
+}
+
+// The nearest distances of the points the projection rows cycle through.
+void CheckProjection(occtbench::Agreement& agreement) {
+  for (int kind : {0, 2}) {
+    QmgCountedPtr<QmgSurface> ours = MakeBenchSurface(kind);
+    Handle(Geom_Surface) theirs = PeerSurface(kind);
+    GeomAPI_ProjectPointOnSurf projector;
+    NearestProjector(projector, theirs);
+    double worst = 0.0;
+    long failed = 0;
+    QmgArray<QmgSurfacePointResult> results;
+    for (const QmgVector3d& q : BenchProjectionPoints(*ours)) {
+      projector.Perform(gp_Pnt(q.m_dX, q.m_dY, q.m_dZ));
+      if (ours->ProjectPoint(q, true, nullptr, nullptr, 0, &results) != 0 || results.Count() == 0 ||
+          projector.NbPoints() == 0) {
+        ++failed;
+        continue;
+      }
+      worst = std::max(worst, std::fabs(results[0].m_dDistance - projector.LowerDistance()));
+    }
+    std::string what = std::string(kKinds[kind]) + ": points without a nearest point on either side";
+    agreement.CheckNone(what.c_str(), failed);
+    what = std::string(kKinds[kind]) + ": nearest distances";
+    agreement.Check(what.c_str(), worst, 1e-9);
+  }
+}
+
+void CheckAgreement(occtbench::Agreement& agreement) {
+  CheckEvaluation(agreement);
+  CheckProjection(agreement);
+}
 
 }  // namespace
 
@@ -211,12 +285,4 @@ BENCHMARK(BM_Occt_ConeEvaluateFirstDerivatives);
 BENCHMARK(BM_Occt_BSplineProjectPoint);
 BENCHMARK(BM_Occt_TorusProjectPoint);
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return occtbench::RunCompared(argc, argv, CheckAgreement); }

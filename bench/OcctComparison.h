@@ -1,0 +1,105 @@
+#pragma once
+// What the benchmarks measured against Open CASCADE share: the agreement
+// of both sides' answers, checked before the timed run (a difference beyond
+// its tolerance fails the program), and the reporter that pairs each row
+// BM_X with its peer row BM_Occt_X and prints both times and the ratio.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace occtbench {
+
+// The checks of one program: each prints what it compared, its value and
+// its tolerance; Failed() tells whether any was beyond it.
+class Agreement {
+ public:
+  // A largest difference against its tolerance.
+  void Check(const char* what, double difference, double tolerance) {
+    const bool ok = difference <= tolerance;
+    std::printf("  %-58s %10.3g  (tolerance %.0e)%s\n", what, difference, tolerance, ok ? "" : "  FAILED");
+    if (!ok) ++m_failures;
+  }
+  // A count both sides must answer alike.
+  void CheckCount(const char* what, long ours, long theirs) {
+    const bool ok = ours == theirs;
+    std::printf("  %-58s ours %ld, Open CASCADE %ld%s\n", what, ours, theirs, ok ? "" : "  FAILED");
+    if (!ok) ++m_failures;
+  }
+  // Cases that must not occur (failed solves, answers only one side has).
+  void CheckNone(const char* what, long count) {
+    std::printf("  %-58s %10ld%s\n", what, count, count == 0 ? "" : "  FAILED");
+    if (count != 0) ++m_failures;
+  }
+  bool Failed() const { return m_failures != 0; }
+  // The exit status of the program: the benchmark run counts for nothing
+  // when the answers differ.
+  int Finish() const {
+    if (m_failures != 0)
+      std::fprintf(stderr, "agreement with Open CASCADE: %d check(s) beyond tolerance\n", m_failures);
+    return m_failures != 0 ? 1 : 0;
+  }
+
+ private:
+  int m_failures = 0;
+};
+
+// Reports as usual and remembers the calls per second of every repetition
+// by name (the aggregates are left out: the median is taken here).
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration) continue;
+      auto it = run.counters.find("items_per_second");
+      if (it != run.counters.end()) m_rates[run.benchmark_name()].push_back(it->second.value);
+    }
+  }
+  // One line a pair: our time per call, the peer's, and the ratio of our
+  // calls per second to theirs (above 1: we are faster).
+  void PrintRatios() const {
+    const std::string prefix = "BM_Occt_";
+    std::printf("%-44s %12s %12s %8s\n", "row", "ours ns", "peer ns", "ratio");
+    for (const auto& [name, theirs] : m_rates) {
+      if (name.rfind(prefix, 0) != 0) continue;
+      auto ours = m_rates.find("BM_" + name.substr(prefix.size()));
+      if (ours == m_rates.end() || Median(theirs) <= 0 || Median(ours->second) <= 0) continue;
+      const double a = Median(ours->second), b = Median(theirs);
+      std::printf("%-44s %12.1f %12.1f %8.2f", ours->first.c_str(), 1e9 / a, 1e9 / b, a / b);
+      if (theirs.size() > 1) std::printf("  (medians of %zu repetitions)", theirs.size());
+      std::printf("\n");
+    }
+  }
+
+ private:
+  static double Median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+  }
+  std::map<std::string, std::vector<double>> m_rates;
+};
+
+// The main of a compared program: the checks first, then the timed run;
+// a failed check stops before the run and fails the program.
+template <typename Checks>
+int RunCompared(int argc, char** argv, Checks checks) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  Agreement agreement;
+  std::printf("agreement with Open CASCADE (largest difference of the answers):\n");
+  checks(agreement);
+  if (agreement.Failed()) return agreement.Finish();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return agreement.Finish();
+}
+
+}  // namespace occtbench
