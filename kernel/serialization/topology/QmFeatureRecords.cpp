@@ -1,6 +1,7 @@
 #include "serialization/topology/QmFeatureRecords.h"
 
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "core/QmCountedArrays.h"
@@ -96,6 +97,31 @@ class FeatureOnPath {
   }
   bool m_bOnPath = false;
   std::optional<QmWalkPath<QmFeature>::Step> m_pStep;
+};
+
+// The features the pre-pass of a write has prepared on this thread, kept
+// while the outermost PrepareFeature runs: a feature that several
+// parameters hold is prepared once, not once per path.
+class PreparedFeatures {
+ public:
+  PreparedFeatures() { ++Depth(); }
+  PreparedFeatures(const PreparedFeatures&) = delete;
+  PreparedFeatures& operator=(const PreparedFeatures&) = delete;
+  ~PreparedFeatures() {
+    if (--Depth() == 0) Set().clear();
+  }
+  // True the first time the feature is met.
+  bool Take(const QmFeature& feature) { return Set().insert(&feature).second; }
+
+ private:
+  static uint32_t& Depth() {
+    thread_local uint32_t depth = 0;
+    return depth;
+  }
+  static std::unordered_set<const QmFeature*>& Set() {
+    thread_local std::unordered_set<const QmFeature*> set;
+    return set;
+  }
 };
 
 bool HasTypeCode(uint32_t typeId) {
@@ -840,8 +866,10 @@ int QmFeatureRecords::ReadFeatureContent(QmFeature& feature, QmDeserialization& 
 }
 
 uint32_t QmFeatureRecords::PrepareFeature(QmFeature& feature, QmSerialization& writer) {
-  // A feature met again while it is prepared is prepared already; a tree
-  // deeper than the bound cannot be written.
+  // A feature met again (on the path or after it) is prepared already; a
+  // tree deeper than the bound cannot be written.
+  PreparedFeatures prepared;
+  if (!prepared.Take(feature)) return 1;
   const FeatureOnPath onPath(feature);
   if (!onPath.IsTaken()) return onPath.IsOnPath() ? 1 : WriteFailure(writer, __LINE__);
   if (writer.GetKernelVersion() < kPRCBaseKernelVersion)
