@@ -488,9 +488,8 @@ QmBooleanOperand* QmFeature::Clone() const {
     QmCstPtr<QmFeature> copy(new QmFeature(*this));
     if (copy.Get() == nullptr || copy->RemapAfterClone() != 0) return nullptr;
     return QmHandOver(copy);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
   }
+  QM_FEATURE_COPY_OUT_OF_MEMORY
 }
 
 QmBooleanOperand* QmFeature::CloneWithMap(QmMapPtrToPtr*) const {
@@ -498,9 +497,8 @@ QmBooleanOperand* QmFeature::CloneWithMap(QmMapPtrToPtr*) const {
     QmCstPtr<QmFeature> copy(new QmFeature(*this));
     if (copy.Get() == nullptr || copy->RemapAfterCloneWithMap() != 0) return nullptr;
     return QmHandOver(copy);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
   }
+  QM_FEATURE_COPY_OUT_OF_MEMORY
 }
 
 void QmFeature::CopyHeader(const QmFeature& other) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/QmKernelExport.h"
+#include "base/QmuMallocException.h"
 #include "base/QmString.h"
 #include "core/QmCountedPtrLists.h"
 #include "core/QmCstPtr.h"
@@ -207,6 +208,16 @@ class QM_KERNEL_API QmFeature : public QmBooleanOperand {
   bool m_bCopyComplete = true;
 };
 
+// A copy that runs out of memory (the pool's allocation exception or the
+// standard one) answers null.
+#define QM_FEATURE_COPY_OUT_OF_MEMORY                                                    \
+  catch (const std::bad_alloc&) {                                                        \
+    return nullptr;                                                                      \
+  }                                                                                      \
+  catch (const QmuMallocException&) {                                                    \
+    return nullptr;                                                                      \
+  }
+
 // The copies of a feature class: Clone through RemapAfterClone, CloneWithMap
 // through RemapAfterCloneWithMap; null when the tree below cannot be
 // copied or memory runs out on the way.
@@ -216,9 +227,8 @@ class QM_KERNEL_API QmFeature : public QmBooleanOperand {
       QmCstPtr<Class> copy(new Class(*this));                                            \
       return copy.Get() != nullptr && copy->RemapAfterClone() == 0 ? QmHandOver(copy)    \
                                                                    : nullptr;            \
-    } catch (const std::bad_alloc&) {                                                    \
-      return nullptr;                                                                    \
     }                                                                                    \
+    QM_FEATURE_COPY_OUT_OF_MEMORY                                                        \
   }                                                                                      \
   QmBooleanOperand* CloneWithMap(QmMapPtrToPtr*) const override {                        \
     try {                                                                                \
@@ -226,9 +236,8 @@ class QM_KERNEL_API QmFeature : public QmBooleanOperand {
       return copy.Get() != nullptr && copy->RemapAfterCloneWithMap() == 0                \
                  ? QmHandOver(copy)                                                      \
                  : nullptr;                                                              \
-    } catch (const std::bad_alloc&) {                                                    \
-      return nullptr;                                                                    \
     }                                                                                    \
+    QM_FEATURE_COPY_OUT_OF_MEMORY                                                        \
   }
 // The copies of an atom: Clone a plain copy, CloneWithMap a copy whose
 // parameters are deep clones; null as above.
@@ -238,9 +247,8 @@ class QM_KERNEL_API QmFeature : public QmBooleanOperand {
       QmCstPtr<Class> copy(new Class(*this));                                            \
       return copy.Get() != nullptr && copy->IsCopyComplete() ? QmHandOver(copy)          \
                                                              : nullptr;                  \
-    } catch (const std::bad_alloc&) {                                                    \
-      return nullptr;                                                                    \
     }                                                                                    \
+    QM_FEATURE_COPY_OUT_OF_MEMORY                                                        \
   }                                                                                      \
   QmBooleanOperand* CloneWithMap(QmMapPtrToPtr*) const override {                        \
     try {                                                                                \
@@ -249,9 +257,8 @@ class QM_KERNEL_API QmFeature : public QmBooleanOperand {
                      copy->DeepCloneParameters() == 0                                    \
                  ? QmHandOver(copy)                                                      \
                  : nullptr;                                                              \
-    } catch (const std::bad_alloc&) {                                                    \
-      return nullptr;                                                                    \
     }                                                                                    \
+    QM_FEATURE_COPY_OUT_OF_MEMORY                                                        \
   }
 
 // Hands the object of a holder over to a caller, who receives it without

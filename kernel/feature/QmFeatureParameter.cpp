@@ -64,28 +64,25 @@ QmFeatureParameter* CopySingle(const QmFeatureParameterSingle& p, ChildCopy how)
   bool failed = false;
   QmCstPtr<QmStep> child = CopyChild(p.m_pEntity.Get(), how, failed);
   if (failed) return nullptr;
-  auto* copy = new QmFeatureParameterSingle(p);
-  if (copy == nullptr) return nullptr;
+  QmCstPtr<QmFeatureParameterSingle> copy(new QmFeatureParameterSingle(p));
+  if (copy.Get() == nullptr) return nullptr;
   copy->m_pEntity = child;
-  Record(p, copy);
-  return copy;
+  Record(p, copy.Get());
+  return QmHandOver(copy);
 }
 
 QmFeatureParameter* CopyArray(const QmFeatureParameterArray& p, ChildCopy how) {
-  auto* copy = new QmFeatureParameterArray;
-  if (copy == nullptr) return nullptr;
+  QmCstPtr<QmFeatureParameterArray> copy(new QmFeatureParameterArray);
+  if (copy.Get() == nullptr) return nullptr;
   copy->m_uiValue = p.m_uiValue;
   for (uint32_t i = 0; i < p.m_apEntities.GetCount(); ++i) {
     bool failed = false;
     QmCstPtr<QmStep> child = CopyChild(p.m_apEntities.GetAt(i), how, failed);
-    if (failed) {
-      delete copy;
-      return nullptr;
-    }
+    if (failed) return nullptr;
     copy->m_apEntities.Append(child.Get());
   }
-  Record(p, copy);
-  return copy;
+  Record(p, copy.Get());
+  return QmHandOver(copy);
 }
 
 }  // namespace

@@ -978,9 +978,13 @@ uint32_t QmFeatureRecords::WriteLinkedItem(QmFeatureLinkedItem& item, QmSerializ
   if (entity == nullptr) return 1;
   QmSerializationHelper* data = writer.GetFileWriteData();
   QmPRCEntityReference record;
-  const bool written = data != nullptr && data->FindWrittenEntityIndex(entity, record) == 0;
   QmFeatureSerializationContext* context = writer.GetFeatureContext();
   const bool shared = IsShared(context);
+  // Written before: in the file's PRC items, or among the items that the
+  // entity's native record wrote into the context.
+  const bool written =
+      (data != nullptr && data->FindWrittenEntityIndex(entity, record) == 0) ||
+      (shared && QmFeatureSerializationContext::Find(context->m_aWrittenItems, static_cast<QmStep*>(entity)) >= 0);
   const bool topology = entity->IsKindOf(kTopologyReference);
   if (kv >= kLinkKindKernelVersion) {
     int32_t kind = kLinkOther;

@@ -212,31 +212,37 @@ TEST_F(SharedFeatureTreeTest, ACopyThatRunsOutOfMemoryAnswersNull) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       alarm(60);
-      QmCstPtr<QmFeature> root(new QmFeature);
-      QmCstPtr<QmPoint> point(PointAt(0.0, 0.0, 0.0));
-      auto* array = new QmFeatureParameterArray;
-      for (int i = 0; i < 50000; ++i) {
-        auto* f = new QmFeature;
-        f->AddLinkedItem(new QmFeatureLinkedItem(point.Get(), nullptr));
-        array->m_apEntities.Append(f);
+      // Nothing may escape a copy: an exception here ends the child with 4.
+      try {
+        QmCstPtr<QmFeature> root(new QmFeature);
+        QmCstPtr<QmPoint> point(PointAt(0.0, 0.0, 0.0));
+        auto* array = new QmFeatureParameterArray;
+        for (int i = 0; i < 50000; ++i) {
+          auto* f = new QmFeature;
+          f->AddLinkedItem(new QmFeatureLinkedItem(point.Get(), nullptr));
+          array->m_apEntities.Append(f);
+        }
+        root->InsertParameter(array, -1);
+        long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+          if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+          std::fclose(statm);
+        }
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max =
+            static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (headroomMb << 20);
+        if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+        std::vector<QmCstPtr<QmBooleanOperand>> copies;
+        copies.reserve(400);
+        for (int i = 0; i < 400; ++i) {
+          QmBooleanOperand* copy = root->Clone();
+          if (copy == nullptr) _exit(0);
+          copies.emplace_back(copy);
+        }
+        _exit(2);
+      } catch (...) {
+        _exit(4);
       }
-      root->InsertParameter(array, -1);
-      long pages = 0;
-      if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
-        std::fclose(statm);
-      }
-      rlimit limit{};
-      limit.rlim_cur = limit.rlim_max =
-          static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (headroomMb << 20);
-      if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
-      std::vector<QmCstPtr<QmBooleanOperand>> copies;
-      for (int i = 0; i < 400; ++i) {
-        QmBooleanOperand* copy = root->Clone();
-        if (copy == nullptr) _exit(0);
-        copies.emplace_back(copy);
-      }
-      _exit(2);
     }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
