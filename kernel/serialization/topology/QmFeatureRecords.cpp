@@ -124,6 +124,43 @@ class PreparedFeatures {
   }
 };
 
+// The features written in full on this thread while an outermost one is
+// written. Where the layout has no numbering (below 3051, or outside a
+// feature-based entity), a feature that several parameters hold is written
+// once per path, and a chain of shared features doubles the record at each
+// level: the records written in full stay within a bound of the distinct
+// features met, else the write fails.
+class FullRecords {
+ public:
+  FullRecords() { ++Depth(); }
+  FullRecords(const FullRecords&) = delete;
+  FullRecords& operator=(const FullRecords&) = delete;
+  ~FullRecords() {
+    if (--Depth() != 0) return;
+    Distinct().clear();
+    Count() = 0;
+  }
+  // False once the records outgrow the bound.
+  bool Take(const QmFeature& feature) {
+    Distinct().insert(&feature);
+    return ++Count() <= 16 * static_cast<uint64_t>(Distinct().size()) + 4096;
+  }
+
+ private:
+  static uint32_t& Depth() {
+    thread_local uint32_t depth = 0;
+    return depth;
+  }
+  static uint64_t& Count() {
+    thread_local uint64_t count = 0;
+    return count;
+  }
+  static std::unordered_set<const QmFeature*>& Distinct() {
+    thread_local std::unordered_set<const QmFeature*> set;
+    return set;
+  }
+};
+
 bool HasTypeCode(uint32_t typeId) {
   return typeId == kAtomInt || typeId == kAtomDouble || typeId == kAtomEnum || typeId == kTypedFeature;
 }
@@ -716,6 +753,8 @@ uint32_t QmFeatureRecords::WriteFeature(QmFeature& feature, QmSerialization& wri
   // nests past the bound of the records) would never end: the write fails.
   const FeatureOnPath onPath(feature);
   if (!onPath.IsTaken()) return WriteFailure(writer, __LINE__);
+  FullRecords full;
+  if (!full.Take(feature)) return WriteFailure(writer, __LINE__);
   if (!WriteContent(feature, writer)) return 0;
   WriteAtomValue(feature, writer);
   return 1;

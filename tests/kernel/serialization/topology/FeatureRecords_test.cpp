@@ -789,6 +789,17 @@ TEST_F(FeatureRecordTest, ASharedChainIsPreparedWrittenAndReadOnceForEachFeature
   request.m_pResults = &out;
   EXPECT_EQ(in->GetRootFeatures()[0]->ExtractParameters(request), 0u);
   EXPECT_EQ(in->CheckEntityItemLinks(), 0u);
+
+  // Without numbering each path writes the features again: the write
+  // fails instead of doubling the record at each level.
+  QmSerializationHelper writeData(3050);
+  writeData.GetOptions().m_uiKernelVersion = 3050;
+  for (const int top : {38, 0}) {
+    uint32_t wrote = 9;
+    gfxtest::Write(writeData, [&](QmSerialization& w) { wrote = QmFeatureRecords::WriteFeature(*chain[top], w); },
+                   top == 38);
+    EXPECT_EQ(wrote, top == 38 ? 1u : 0u) << "from level " << top;
+  }
 }
 
 TEST_F(FeatureRecordTest, LinksToTheEntitysItemAndLinkedEntityComeBackOnThem) {
