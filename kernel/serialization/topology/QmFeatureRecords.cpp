@@ -99,67 +99,53 @@ class FeatureOnPath {
   std::optional<QmWalkPath<QmFeature>::Step> m_pStep;
 };
 
-// The features the pre-pass of a write has prepared on this thread, kept
-// while the outermost PrepareFeature runs: a feature that several
-// parameters hold is prepared once, not once per path.
-class PreparedFeatures {
+// The features that nested calls of one kind have met on this thread,
+// kept while the outermost call runs (one record per Kind), with the count
+// of the calls.
+template <class Kind>
+class MetFeatures {
  public:
-  PreparedFeatures() { ++Depth(); }
-  PreparedFeatures(const PreparedFeatures&) = delete;
-  PreparedFeatures& operator=(const PreparedFeatures&) = delete;
-  ~PreparedFeatures() {
-    if (--Depth() == 0) Set().clear();
+  MetFeatures() { ++Get().depth; }
+  MetFeatures(const MetFeatures&) = delete;
+  MetFeatures& operator=(const MetFeatures&) = delete;
+  ~MetFeatures() {
+    Record& r = Get();
+    if (--r.depth != 0) return;
+    r.features.clear();
+    r.calls = 0;
   }
   // True the first time the feature is met.
-  bool Take(const QmFeature& feature) { return Set().insert(&feature).second; }
+  bool Meet(const QmFeature& feature) {
+    ++Get().calls;
+    return Get().features.insert(&feature).second;
+  }
+  uint64_t GetCalls() const { return Get().calls; }
+  uint64_t GetDistinct() const { return Get().features.size(); }
 
  private:
-  static uint32_t& Depth() {
-    thread_local uint32_t depth = 0;
-    return depth;
-  }
-  static std::unordered_set<const QmFeature*>& Set() {
-    thread_local std::unordered_set<const QmFeature*> set;
-    return set;
+  struct Record {
+    uint32_t depth = 0;
+    uint64_t calls = 0;
+    std::unordered_set<const QmFeature*> features;
+  };
+  static Record& Get() {
+    thread_local Record record;
+    return record;
   }
 };
 
-// The features written in full on this thread while an outermost one is
-// written. Where the layout has no numbering (below 3051, or outside a
-// feature-based entity), a feature that several parameters hold is written
-// once per path, and a chain of shared features doubles the record at each
+// The pre-pass of a write prepares a feature that several parameters hold
+// once, not once per path.
+struct PreparedKind;
+// Where the layout has no numbering (below 3051, or outside a feature-based
+// entity), a feature that several parameters hold is written in full once
+// per path, and a chain of shared features doubles the record at each
 // level: the records written in full stay within a bound of the distinct
 // features met, else the write fails.
-class FullRecords {
- public:
-  FullRecords() { ++Depth(); }
-  FullRecords(const FullRecords&) = delete;
-  FullRecords& operator=(const FullRecords&) = delete;
-  ~FullRecords() {
-    if (--Depth() != 0) return;
-    Distinct().clear();
-    Count() = 0;
-  }
-  // False once the records outgrow the bound.
-  bool Take(const QmFeature& feature) {
-    Distinct().insert(&feature);
-    return ++Count() <= 16 * static_cast<uint64_t>(Distinct().size()) + 4096;
-  }
-
- private:
-  static uint32_t& Depth() {
-    thread_local uint32_t depth = 0;
-    return depth;
-  }
-  static uint64_t& Count() {
-    thread_local uint64_t count = 0;
-    return count;
-  }
-  static std::unordered_set<const QmFeature*>& Distinct() {
-    thread_local std::unordered_set<const QmFeature*> set;
-    return set;
-  }
-};
+struct WrittenInFullKind;
+bool WithinRepeatBound(const MetFeatures<WrittenInFullKind>& written) {
+  return written.GetCalls() <= 16 * written.GetDistinct() + 4096;
+}
 
 bool HasTypeCode(uint32_t typeId) {
   return typeId == kAtomInt || typeId == kAtomDouble || typeId == kAtomEnum || typeId == kTypedFeature;
@@ -753,8 +739,9 @@ uint32_t QmFeatureRecords::WriteFeature(QmFeature& feature, QmSerialization& wri
   // nests past the bound of the records) would never end: the write fails.
   const FeatureOnPath onPath(feature);
   if (!onPath.IsTaken()) return WriteFailure(writer, __LINE__);
-  FullRecords full;
-  if (!full.Take(feature)) return WriteFailure(writer, __LINE__);
+  MetFeatures<WrittenInFullKind> full;
+  full.Meet(feature);
+  if (!WithinRepeatBound(full)) return WriteFailure(writer, __LINE__);
   if (!WriteContent(feature, writer)) return 0;
   WriteAtomValue(feature, writer);
   return 1;
@@ -907,8 +894,8 @@ int QmFeatureRecords::ReadFeatureContent(QmFeature& feature, QmDeserialization& 
 uint32_t QmFeatureRecords::PrepareFeature(QmFeature& feature, QmSerialization& writer) {
   // A feature met again (on the path or after it) is prepared already; a
   // tree deeper than the bound cannot be written.
-  PreparedFeatures prepared;
-  if (!prepared.Take(feature)) return 1;
+  MetFeatures<PreparedKind> prepared;
+  if (!prepared.Meet(feature)) return 1;
   const FeatureOnPath onPath(feature);
   if (!onPath.IsTaken()) return onPath.IsOnPath() ? 1 : WriteFailure(writer, __LINE__);
   if (writer.GetKernelVersion() < kPRCBaseKernelVersion)
