@@ -1,11 +1,14 @@
 #include "extract/QmAnalyticRecognition.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "extract/QmExtractedItems.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
+#include "qmkgeom/QmgArray.h"
 #include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgCone.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgCylinder.h"
@@ -20,9 +23,16 @@
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-// Samples of a fit (per iso-curve and per curve) and of the final check.
+// Samples of a fit (per iso-curve and per curve) and of the final check:
+// the check takes kCheckSamples over the whole range and besides
+// kSpanSamples in every span between two knots, so that a piece of a
+// finely knotted B-spline that leaves the candidate cannot hide between
+// the rows of a fixed grid. Geometry that needs more than kMaxCheckPoints
+// points (per curve, or per surface) is not recognised.
 constexpr int kFitSamples = 9;
 constexpr int kCheckSamples = 17;
+constexpr int kSpanSamples = 6;
+constexpr std::size_t kMaxCheckPoints = std::size_t{1} << 18;
 
 using Points = std::vector<QmgVector3d>;
 
@@ -94,6 +104,50 @@ RowFit FitRow(const Points& row, double tolerance) {
   }
   fit.kind = RowFit::kCircle;
   return fit;
+}
+
+// The parameters a check takes over [lo, hi]: kCheckSamples evenly, and
+// kSpanSamples in each span between the breaks that lie inside. Empty when
+// there would be more than limit.
+std::vector<double> CheckParameters(double lo, double hi, std::vector<double> breaks, std::size_t limit) {
+  breaks.push_back(lo);
+  breaks.push_back(hi);
+  std::sort(breaks.begin(), breaks.end());
+  breaks.erase(std::remove_if(breaks.begin(), breaks.end(), [&](double b) { return !(b >= lo && b <= hi); }),
+               breaks.end());
+  breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
+  std::vector<double> out;
+  if ((breaks.size() - 1) * kSpanSamples + kCheckSamples > limit) return out;
+  for (int i = 0; i < kCheckSamples; ++i) out.push_back(lo + (hi - lo) * i / (kCheckSamples - 1));
+  for (std::size_t k = 0; k + 1 < breaks.size(); ++k)
+    for (int i = 0; i < kSpanSamples; ++i)
+      out.push_back(breaks[k] + (breaks[k + 1] - breaks[k]) * i / kSpanSamples);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+// The knots of a B-spline surface as parameters of each direction (an own
+// direction's knots are taken into both, whichever the own directions are).
+void SurfaceBreaks(const QmgSurface& surface, std::vector<double>& uBreaks, std::vector<double>& vBreaks) {
+  const auto* bspline = dynamic_cast<const QmgBSplineSurface*>(&surface);
+  if (bspline == nullptr) return;
+  QmgArray<double> sKnots, tKnots;
+  if (bspline->GetDefinition(nullptr, nullptr, &sKnots, &tKnots, nullptr, nullptr, nullptr, nullptr) != 0) return;
+  const double s0 = surface.GetOwnRange(0).m_dMin;
+  const double t0 = surface.GetOwnRange(1).m_dMin;
+  for (int own = 0; own < 2; ++own) {
+    const QmgArray<double>& knots = own == 0 ? sKnots : tKnots;
+    for (uint32_t i = 0; i < knots.Count(); ++i) {
+      double u = 0.0, v = 0.0;
+      if (own == 0)
+        surface.FromOwn(knots[i], t0, &u, &v);
+      else
+        surface.FromOwn(s0, knots[i], &u, &v);
+      uBreaks.push_back(u);
+      vBreaks.push_back(v);
+    }
+  }
 }
 
 // Samples of the surface on an n x n grid: grid[i * n + j] at u_i, v_j.
@@ -233,11 +287,19 @@ bool FitPlane(const Points& grid, int n, Candidate& c) {
   return true;
 }
 
+// Every check point of the surface within the tolerance of the candidate.
 bool Verify(const QmgSurface& surface, const QmgDomain& domain, double tolerance, const Candidate& c) {
-  Points grid;
-  if (!SampleSurface(surface, domain, kCheckSamples, grid)) return false;
-  for (const auto& p : grid) {
-    if (!(c.DistanceTo(p) <= tolerance)) return false;
+  std::vector<double> uBreaks, vBreaks;
+  SurfaceBreaks(surface, uBreaks, vBreaks);
+  const std::vector<double> us = CheckParameters(domain.m_min.m_dX, domain.m_max.m_dX, uBreaks, kMaxCheckPoints);
+  const std::vector<double> vs = CheckParameters(domain.m_min.m_dY, domain.m_max.m_dY, vBreaks, kMaxCheckPoints);
+  if (us.empty() || vs.empty() || us.size() * vs.size() > kMaxCheckPoints) return false;
+  for (const double u : us) {
+    for (const double v : vs) {
+      QmgVector3d p;
+      if (surface.Evaluate(QmgVector2d(u, v), &p) != 0 || !IsFiniteVector(p)) return false;
+      if (!(c.DistanceTo(p) <= tolerance)) return false;
+    }
   }
   return true;
 }
@@ -268,10 +330,15 @@ uint32_t RecogniseAnalyticCurve(const QmgCurve& curve, const QmgInterval& interv
                                 QmgCountedPtr<QmgCurve>* out) {
   if (!(tolerance > 0.0) || !std::isfinite(tolerance)) return kQmExtractBadTolerance;
   if (interval.IsEmpty() || !std::isfinite(interval.m_dMin) || !std::isfinite(interval.m_dMax)) return 200;
-  Points row(kCheckSamples);
-  for (int i = 0; i < kCheckSamples; ++i) {
-    const double t = interval.m_dMin + (interval.m_dMax - interval.m_dMin) * i / (kCheckSamples - 1);
-    if (curve.Evaluate(t, 5e-9, 0, &row[i]) != 0 || !IsFiniteVector(row[i])) return 200;
+  QmgArray<double> breaks;
+  std::vector<double> inner;
+  if (curve.GetBreakParameters(0.0, &breaks) == 0)
+    for (uint32_t i = 0; i < breaks.Count(); ++i) inner.push_back(breaks[i]);
+  const std::vector<double> ts = CheckParameters(interval.m_dMin, interval.m_dMax, inner, kMaxCheckPoints);
+  if (ts.empty()) return 22;
+  Points row(ts.size());
+  for (std::size_t i = 0; i < ts.size(); ++i) {
+    if (curve.Evaluate(ts[i], 5e-9, 0, &row[i]) != 0 || !IsFiniteVector(row[i])) return 200;
   }
   const RowFit fit = FitRow(row, tolerance);
   if (fit.kind == RowFit::kLine) return QmKGeomCreateSegmentCurve(row.front(), row.back(), 3, out) == 0 ? 0 : 22;
@@ -283,7 +350,7 @@ uint32_t RecogniseAnalyticCurve(const QmgCurve& curve, const QmgInterval& interv
   if (x.SquaredLength() == 0.0 || z.SquaredLength() == 0.0) return 22;
   const QmgVector3d y = z.Cross(x);
   double sweep = 0.0, previous = 0.0;
-  for (int i = 1; i < kCheckSamples; ++i) {
+  for (std::size_t i = 1; i < row.size(); ++i) {
     const QmgVector3d d = row[i] - fit.centre;
     const double angle = std::atan2(d.Dot(y), d.Dot(x));
     double step = angle - previous;

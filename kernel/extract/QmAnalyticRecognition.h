@@ -1,11 +1,13 @@
 #pragma once
 // Recognising analytic geometry in free-form geometry within a tolerance:
 // a curve that is a straight line or a circular arc, a surface that is a
-// plane, a cylinder, a cone, a sphere or a torus. The test samples the
-// curve or surface on a fixed grid, fits the candidate from a few samples
-// and accepts it only when every sample of a finer grid lies within the
-// tolerance of it; the cost is bounded by the grid, whatever the size of
-// the control net.
+// plane, a cylinder, a cone, a sphere or a torus. The test fits the
+// candidate from a few samples of the curve or surface and accepts it only
+// when every check point lies within the tolerance of it: an even grid
+// over the whole range and, besides, several points in every span between
+// two knots (break parameters of a curve, knots of a B-spline surface), so
+// that no span goes unchecked. Geometry that would need more than 2^18
+// check points is not recognised.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"

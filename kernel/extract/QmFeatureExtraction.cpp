@@ -1,6 +1,8 @@
 #include "extract/QmFeatureExtraction.h"
 
 #include <cmath>
+#include <unordered_set>
+#include <vector>
 
 #include "extract/QmExtractParameters.h"
 #include "extract/QmExtractedItems.h"
@@ -24,9 +26,27 @@
 
 namespace {
 
-// The depth of feature trees walked (trees that lead back to themselves
-// end there too).
+constexpr uint32_t kRefused = 0xFFFFFFFFu;
+// The depth of feature trees walked, and the work of one extraction:
+// features walked and items made. A tree past either bound, or one that
+// leads back to itself, ends the extraction with a failure.
 constexpr int kMaxDepth = 256;
+constexpr uint64_t kMaxSteps = uint64_t{1} << 18;
+
+// What one extraction has met: the features on the current path, the
+// features extracted at each placement opened so far (the tree's own, then
+// one per copy parameter being placed; a feature that several parameters
+// hold gives its items once at a placement), and the work done.
+struct Walk {
+  std::unordered_set<const QmFeature*> path;
+  std::vector<std::unordered_set<const QmFeature*>> placements;
+  uint64_t steps = 0;
+
+  bool Step(uint64_t n) {
+    steps += n;
+    return steps <= kMaxSteps;
+  }
+};
 
 // A copy of the request for a sub-feature: the visited entities known now.
 void CopyRequest(const QmFeatureExtractParameters& from, QmFeatureExtractParameters& to) {
@@ -81,7 +101,7 @@ void DeliverLink(QmPRCAllBase* entity, QmFeatureExtractParameters& request, bool
   }
 }
 
-uint32_t Extract(QmFeature& feature, QmFeatureExtractParameters& request, int depth);
+uint32_t Extract(QmFeature& feature, QmFeatureExtractParameters& request, Walk& walk, int depth);
 
 void ExtractDirection(QmFeature& feature, QmFeatureExtractParameters& request) {
   QmPRCAllBase* entity = feature.GetEntityItemLinkEntity(0);
@@ -115,7 +135,7 @@ QmTransformation3d* CopyPlacement(const QmFeatureParameter* parameter) {
   return CreateTransformationFromMatrix(m);
 }
 
-void ExtractParameters(QmFeature& feature, QmFeatureExtractParameters& request, int depth) {
+uint32_t ExtractParameters(QmFeature& feature, QmFeatureExtractParameters& request, Walk& walk, int depth) {
   for (const auto& parameter : feature.m_apParameters) {
     if (parameter.Get() == nullptr) continue;
     const std::vector<QmFeature*> features = parameter->GetFeatures();
@@ -124,7 +144,7 @@ void ExtractParameters(QmFeature& feature, QmFeatureExtractParameters& request, 
         if (child == nullptr) continue;
         QmFeatureExtractParameters copy;
         CopyRequest(request, copy);
-        Extract(*child, copy, depth + 1);
+        if (Extract(*child, copy, walk, depth + 1) != 0) return kRefused;
       }
       continue;
     }
@@ -132,23 +152,26 @@ void ExtractParameters(QmFeature& feature, QmFeatureExtractParameters& request, 
     QmCstPtr<QmTransformation3d> placement(CopyPlacement(parameter.Get()));
     if (placement.Get() == nullptr) continue;
     QmExtractedItems local;
+    walk.placements.emplace_back();
     for (QmFeature* child : features) {
       if (child == nullptr) continue;
       QmFeatureExtractParameters copy;
       CopyRequest(request, copy);
       copy.m_pResults = &local;
-      Extract(*child, copy, depth + 1);
+      if (Extract(*child, copy, walk, depth + 1) != 0) return kRefused;
     }
+    walk.placements.pop_back();
+    if (!walk.Step(local.GetCount())) return kRefused;
     for (uint32_t i = 0; i < local.GetCount(); ++i) {
       QmCstPtr<QmRepresentationItem> moved(local.GetAt(i)->Clone());
       if (moved.Get() == nullptr || moved->ApplyTransformation(*placement) != 0) continue;
       request.m_pResults->Append(moved.Get());
     }
   }
+  return 0;
 }
 
-uint32_t Extract(QmFeature& feature, QmFeatureExtractParameters& request, int depth) {
-  if (request.m_iLevel == 2 || depth >= kMaxDepth) return 0;
+uint32_t ExtractFeature(QmFeature& feature, QmFeatureExtractParameters& request, Walk& walk, int depth) {
   if (feature.IsKindOf(qm::ident::QmFeatureAtom::id) || feature.IsKindOf(qm::ident::QmFeatureCsys::id)) return 0;
   if (feature.IsKindOf(qm::ident::QmFeatureDirection::id)) {
     if (!feature.m_apSecondaryLinkedItems.empty()) ExtractDirection(feature, request);
@@ -160,11 +183,22 @@ uint32_t Extract(QmFeature& feature, QmFeatureExtractParameters& request, int de
     if (feature.m_apSecondaryLinkedItems.size() == 1) DeliverLink(feature.GetEntityItemLinkEntity(0), request, true);
     return 0;
   }
+  const uint32_t before = request.m_pResults->GetCount();
   for (uint32_t i = 0; i < feature.m_apSecondaryLinkedItems.size(); ++i) {
     DeliverLink(feature.GetEntityItemLinkEntity(i), request, false);
   }
-  ExtractParameters(feature, request, depth);
-  return 0;
+  if (!walk.Step(request.m_pResults->GetCount() - before)) return kRefused;
+  return ExtractParameters(feature, request, walk, depth);
+}
+
+uint32_t Extract(QmFeature& feature, QmFeatureExtractParameters& request, Walk& walk, int depth) {
+  if (request.m_iLevel == 2) return 0;
+  if (depth >= kMaxDepth || !walk.Step(1) || walk.path.count(&feature) != 0) return kRefused;
+  if (!walk.placements.back().insert(&feature).second) return 0;
+  walk.path.insert(&feature);
+  const uint32_t answer = ExtractFeature(feature, request, walk, depth);
+  walk.path.erase(&feature);
+  return answer;
 }
 
 }  // namespace
@@ -182,5 +216,12 @@ uint32_t ExtractFeatureParameters(QmFeature& feature, QmFeatureExtractParameters
   if (parameters.m_pResults == nullptr) return kQmExtractWrongItem;
   QmFeatureExtractParameters request;
   CopyRequest(parameters, request);
-  return Extract(feature, request, 0);
+  Walk walk;
+  walk.placements.emplace_back();
+  QmExtractedItems& out = *parameters.m_pResults;
+  const uint32_t kept = out.GetCount();
+  if (Extract(feature, request, walk, 0) == 0) return 0;
+  // A failed extraction leaves the caller's array as it was.
+  while (out.GetCount() > kept) RemoveCountedPtrArrayAt(out, out.GetCount() - 1);
+  return kRefused;
 }

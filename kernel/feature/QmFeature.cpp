@@ -8,6 +8,7 @@
 #include "feature/QmFeatureFunctionsHandler.h"
 #include "feature/QmFeatureLinkedItem.h"
 #include "feature/QmFeatureParameter.h"
+#include "feature/QmFeatureWalk.h"
 #include "markup/QmMarkup.h"
 #include "product/QmProductOccurrence.h"
 #include "representation/QmCadIdentifierServices.h"
@@ -105,12 +106,32 @@ void RemapLinks(LinkList& list, bool entityItemLink, bool keep) {
 }
 
 // Copies of the source's items: their own objects, the same entities.
-LinkList CopyLinks(const LinkList& source) {
+// complete turns false when an item could not be copied.
+LinkList CopyLinks(const LinkList& source, bool& complete) {
   LinkList out;
   out.reserve(source.size());
-  for (const QmCstPtr<QmFeatureLinkedItem>& item : source)
-    if (item.Get() != nullptr) out.emplace_back(item->Clone());
+  for (const QmCstPtr<QmFeatureLinkedItem>& item : source) {
+    if (item.Get() == nullptr) continue;
+    QmCstPtr<QmFeatureLinkedItem> copy(item->Clone());
+    if (copy.Get() == nullptr) {
+      complete = false;
+      continue;
+    }
+    out.push_back(copy);
+  }
   return out;
+}
+
+// Enters the feature in the walk: true, with the answer to give at once,
+// when it was met before (-1 when it leads back to itself); false when it
+// is to be walked.
+bool MetBefore(QmFeatureWalk& walk, const QmFeature* feature, uint32_t& answer) {
+  switch (walk.Enter(feature)) {
+    case QmFeatureWalk::Met::kNew: return false;
+    case QmFeatureWalk::Met::kOnPath: answer = kRefused; return true;
+    case QmFeatureWalk::Met::kDone: answer = walk.GetAnswer(feature); return true;
+  }
+  return false;
 }
 
 void DetachLinks(LinkList& list, QmFeature* owner) {
@@ -169,17 +190,23 @@ QmFeature::QmFeature(const QmFeature& other)
       m_aNames(other.m_aNames),
       m_bHasTypeDefinition(other.m_bHasTypeDefinition),
       m_iTypeDefinitionId(other.m_iTypeDefinitionId),
-      m_apLinkedItems(CopyLinks(other.m_apLinkedItems)),
-      m_apSecondaryLinkedItems(CopyLinks(other.m_apSecondaryLinkedItems)),
+      m_apLinkedItems(CopyLinks(other.m_apLinkedItems, m_bCopyComplete)),
+      m_apSecondaryLinkedItems(CopyLinks(other.m_apSecondaryLinkedItems, m_bCopyComplete)),
       m_uiFeatureTypeCode(other.m_uiFeatureTypeCode),
       m_uiStatus(other.m_uiStatus),
       m_pAssociated(other.m_pAssociated),
       m_pHandler(other.m_pHandler) {
-  if (other.m_pPrimitive.Get() != nullptr) m_pPrimitive = other.m_pPrimitive->Clone();
+  if (other.m_pPrimitive.Get() != nullptr) {
+    m_pPrimitive = other.m_pPrimitive->Clone();
+    if (m_pPrimitive.Get() == nullptr) m_bCopyComplete = false;
+  }
   for (const QmCstPtr<QmFeatureParameter>& p : other.m_apParameters) {
     if (p.Get() == nullptr) continue;
     QmCstPtr<QmFeatureParameter> copy(p->Copy());
-    if (copy.Get() == nullptr) continue;
+    if (copy.Get() == nullptr) {
+      m_bCopyComplete = false;
+      continue;
+    }
     copy->AddOwner(this);
     m_apParameters.push_back(copy);
   }
@@ -212,6 +239,7 @@ uint32_t QmFeature::InsertParameter(QmFeatureParameter* parameter, int32_t index
 uint32_t QmFeature::DeepCloneParameters() {
   const QmFeatureTreeLevel level;
   if (level.IsTooDeep()) return kRefused;
+  const QmFeatureWalk walk(QmFeatureWalkKind::kCloneWithMap);
   for (QmCstPtr<QmFeatureParameter>& p : m_apParameters) {
     if (p.Get() == nullptr) continue;
     QmCstPtr<QmFeatureParameter> copy(p->DeepClone());
@@ -300,10 +328,13 @@ uint32_t QmFeature::AppendReadLinkedItem(QmFeatureLinkedItem* item, bool entityI
 uint32_t QmFeature::CollectTopologyReferences(QmTArray<QmFeatureLinkedItem*>& out) const {
   const QmFeatureTreeLevel level;
   if (level.IsTooDeep()) return kRefused;
+  QmFeatureWalk walk(QmFeatureWalkKind::kTopologyReferences);
+  if (uint32_t answer = 0; MetBefore(walk, this, answer)) return answer;
   for (const QmCstPtr<QmFeatureLinkedItem>& item : m_apLinkedItems)
     if (item.Get() != nullptr && IsIndexedTopologyReference(item->GetEntity())) out.Append(item.Get());
   for (QmFeature* child : GetChildFeatures())
     if (child->CollectTopologyReferences(out) != 0) return kRefused;
+  walk.Leave(this, 0);
   return 0;
 }
 
@@ -318,16 +349,23 @@ bool QmFeature::HasIndexedFaceReference() const {
 uint32_t QmFeature::UnlinkReferences() {
   const QmFeatureTreeLevel level;
   if (level.IsTooDeep()) return kRefused;
+  QmFeatureWalk walk(QmFeatureWalkKind::kUnlink);
+  if (uint32_t answer = 0; MetBefore(walk, this, answer)) return answer;
   DetachLinks(m_apLinkedItems, this);
   DetachLinks(m_apSecondaryLinkedItems, this);
   for (QmFeature* child : GetChildFeatures())
     if (child->UnlinkReferences() != 0) return kRefused;
+  walk.Leave(this, 0);
   return 0;
 }
 
 uint32_t QmFeature::RemoveLinkedEntity(QmPRCAllBase* entity, bool move) {
   const QmFeatureTreeLevel level;
   if (level.IsTooDeep()) return kRefused;
+  // A feature held by several parameters gives each the answer of its
+  // first removal.
+  QmFeatureWalk walk(QmFeatureWalkKind::kRemoveEntity);
+  if (uint32_t answer = 0; MetBefore(walk, this, answer)) return answer;
   // A child that leaves the tree may be this feature's last holder: keep
   // it alive to the end.
   QmCstPtr<QmFeature> self(this);
@@ -357,6 +395,7 @@ uint32_t QmFeature::RemoveLinkedEntity(QmPRCAllBase* entity, bool move) {
     }
   }
   if (move) {
+    walk.Leave(this, 0);
     QmHandOver(self);
     return 0;
   }
@@ -366,6 +405,7 @@ uint32_t QmFeature::RemoveLinkedEntity(QmPRCAllBase* entity, bool move) {
     m_apSecondaryLinkedItems.erase(m_apSecondaryLinkedItems.begin() + link);
   }
   const uint32_t answer = emptied && m_apLinkedItems.empty() ? 1 : 0;
+  walk.Leave(this, answer);
   QmHandOver(self);
   return answer;
 }
@@ -373,12 +413,15 @@ uint32_t QmFeature::RemoveLinkedEntity(QmPRCAllBase* entity, bool move) {
 uint32_t QmFeature::CheckEntityItemLinks(const QmFeatureBasedEntity& entity) const {
   const QmFeatureTreeLevel level;
   if (level.IsTooDeep()) return kRefused;
+  QmFeatureWalk walk(QmFeatureWalkKind::kCheckLinks);
+  if (uint32_t answer = 0; MetBefore(walk, this, answer)) return answer;
   for (const QmCstPtr<QmFeatureLinkedItem>& item : m_apSecondaryLinkedItems) {
     QmPRCAllBase* e = item.Get() != nullptr ? item->GetEntity() : nullptr;
     if (IsRepresentationItem(e) && entity.FindRepresentationItem(e) < 0) return kRefused;
   }
   for (QmFeature* child : GetChildFeatures())
     if (const uint32_t answer = child->CheckEntityItemLinks(entity); answer != 0) return answer;
+  walk.Leave(this, 0);
   return 0;
 }
 
@@ -416,7 +459,8 @@ void QmFeature::SetPrimitiveFeatureType(int32_t featureType) {
 
 uint32_t QmFeature::RemapAfterClone() {
   const QmFeatureTreeLevel level;
-  if (level.IsTooDeep()) return kRefused;
+  if (level.IsTooDeep() || !m_bCopyComplete) return kRefused;
+  const QmFeatureWalk walk(QmFeatureWalkKind::kClone);
   for (QmCstPtr<QmFeatureParameter>& p : m_apParameters) {
     if (p.Get() == nullptr) continue;
     QmCstPtr<QmFeatureParameter> copy(p->CloneWithClonedFeatures());
@@ -431,7 +475,7 @@ uint32_t QmFeature::RemapAfterClone() {
 }
 
 uint32_t QmFeature::RemapAfterCloneWithMap() {
-  if (DeepCloneParameters() != 0) return kRefused;
+  if (!m_bCopyComplete || DeepCloneParameters() != 0) return kRefused;
   if (t_oCloneMaps.IsInstalled()) {
     RemapLinks(m_apSecondaryLinkedItems, true, true);
     RemapLinks(m_apLinkedItems, false, true);
@@ -440,15 +484,21 @@ uint32_t QmFeature::RemapAfterCloneWithMap() {
 }
 
 QmBooleanOperand* QmFeature::Clone() const {
-  QmCstPtr<QmFeature> copy(new QmFeature(*this));
-  if (copy->RemapAfterClone() != 0) return nullptr;
-  return QmHandOver(copy);
+  try {
+    QmCstPtr<QmFeature> copy(new QmFeature(*this));
+    if (copy.Get() == nullptr || copy->RemapAfterClone() != 0) return nullptr;
+    return QmHandOver(copy);
+  }
+  QM_FEATURE_COPY_OUT_OF_MEMORY
 }
 
 QmBooleanOperand* QmFeature::CloneWithMap(QmMapPtrToPtr*) const {
-  QmCstPtr<QmFeature> copy(new QmFeature(*this));
-  if (copy->RemapAfterCloneWithMap() != 0) return nullptr;
-  return QmHandOver(copy);
+  try {
+    QmCstPtr<QmFeature> copy(new QmFeature(*this));
+    if (copy.Get() == nullptr || copy->RemapAfterCloneWithMap() != 0) return nullptr;
+    return QmHandOver(copy);
+  }
+  QM_FEATURE_COPY_OUT_OF_MEMORY
 }
 
 void QmFeature::CopyHeader(const QmFeature& other) {
@@ -471,6 +521,9 @@ bool AskKind(const QmFeature& feature, int32_t& kind) {
   QmFeatureRequest request;
   request.m_pFeature = &feature;
   if (handler->m_oFunctions.m_apfFunctions[2](&request) != 0) return false;
+  // A function that answers without giving a kind (the neutral handler's)
+  // gives no answer.
+  if (request.m_iKind < 0) return false;
   kind = request.m_iKind;
   return true;
 }
@@ -487,8 +540,13 @@ bool QmFeature::HasSubFeatures() const {
   if (AskKind(*this, kind)) return kind > 2;
   const QmFeatureTreeLevel level;
   if (level.IsTooDeep()) return false;
+  // The walk ends at the first feature that answers true, so a feature met
+  // again has answered false or leads back to itself.
+  QmFeatureWalk walk(QmFeatureWalkKind::kSubFeatures);
+  if (walk.Enter(this) != QmFeatureWalk::Met::kNew) return false;
   for (QmFeature* child : GetChildFeatures())
     if (child->HasIndexedFaceReference() || child->HasSubFeatures()) return true;
+  walk.Leave(this, 0);
   return false;
 }
 

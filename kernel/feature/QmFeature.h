@@ -9,13 +9,17 @@
 // items proper (any entity: topology references, markups, features,
 // items) and the entity-item links (the representation items of the
 // feature-based entity that holds the tree). Every walk of a tree is
-// bounded by kQmFeatureTreeMaxDepth levels, so a tree that leads back to
-// itself (or nests deeper than any file may) ends the walk with a
-// failure, never an endless recursion.
+// bounded by kQmFeatureTreeMaxDepth levels and meets each feature once
+// (feature/QmFeatureWalk.h): a child shared by several parameters is
+// walked, or copied, once, and a tree that leads back to itself (or nests
+// deeper than any file may) ends the walk with a failure, never an endless
+// recursion.
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "base/QmKernelExport.h"
+#include "base/QmuMallocException.h"
 #include "base/QmString.h"
 #include "core/QmCountedPtrLists.h"
 #include "core/QmCstPtr.h"
@@ -191,34 +195,70 @@ class QM_KERNEL_API QmFeature : public QmBooleanOperand {
  protected:
   // The clone steps after the copy construction (the typed and atom
   // classes copy themselves and call these). 0, or -1 when a child could
-  // not be cloned.
+  // not be cloned or the copy construction lacked memory for a part.
   uint32_t RemapAfterClone();
   uint32_t RemapAfterCloneWithMap();
+  // False for a copy whose construction could not copy a parameter, a link
+  // or the operand (memory ran out).
+  bool IsCopyComplete() const { return m_bCopyComplete; }
 
  private:
   std::vector<QmStep*> m_apOwners;
   QmFeatureFunctionsHandler* m_pHandler = nullptr;
+  bool m_bCopyComplete = true;
 };
+
+// A copy that runs out of memory (the pool's allocation exception or the
+// standard one) answers null.
+#define QM_FEATURE_COPY_OUT_OF_MEMORY                                                    \
+  catch (const std::bad_alloc&) {                                                        \
+    return nullptr;                                                                      \
+  }                                                                                      \
+  catch (const QmuMallocException&) {                                                    \
+    return nullptr;                                                                      \
+  }
 
 // The copies of a feature class: Clone through RemapAfterClone, CloneWithMap
 // through RemapAfterCloneWithMap; null when the tree below cannot be
-// copied.
+// copied or memory runs out on the way.
 #define QM_FEATURE_CLONES(Class)                                                         \
   QmBooleanOperand* Clone() const override {                                             \
-    QmCstPtr<Class> copy(new Class(*this));                                              \
-    return copy->RemapAfterClone() == 0 ? QmHandOver(copy) : nullptr;                    \
+    try {                                                                                \
+      QmCstPtr<Class> copy(new Class(*this));                                            \
+      return copy.Get() != nullptr && copy->RemapAfterClone() == 0 ? QmHandOver(copy)    \
+                                                                   : nullptr;            \
+    }                                                                                    \
+    QM_FEATURE_COPY_OUT_OF_MEMORY                                                        \
   }                                                                                      \
   QmBooleanOperand* CloneWithMap(QmMapPtrToPtr*) const override {                        \
-    QmCstPtr<Class> copy(new Class(*this));                                              \
-    return copy->RemapAfterCloneWithMap() == 0 ? QmHandOver(copy) : nullptr;             \
+    try {                                                                                \
+      QmCstPtr<Class> copy(new Class(*this));                                            \
+      return copy.Get() != nullptr && copy->RemapAfterCloneWithMap() == 0                \
+                 ? QmHandOver(copy)                                                      \
+                 : nullptr;                                                              \
+    }                                                                                    \
+    QM_FEATURE_COPY_OUT_OF_MEMORY                                                        \
   }
 // The copies of an atom: Clone a plain copy, CloneWithMap a copy whose
-// parameters are deep clones.
+// parameters are deep clones; null as above.
 #define QM_FEATURE_ATOM_CLONES(Class)                                                    \
-  QmBooleanOperand* Clone() const override { return new Class(*this); }                  \
+  QmBooleanOperand* Clone() const override {                                             \
+    try {                                                                                \
+      QmCstPtr<Class> copy(new Class(*this));                                            \
+      return copy.Get() != nullptr && copy->IsCopyComplete() ? QmHandOver(copy)          \
+                                                             : nullptr;                  \
+    }                                                                                    \
+    QM_FEATURE_COPY_OUT_OF_MEMORY                                                        \
+  }                                                                                      \
   QmBooleanOperand* CloneWithMap(QmMapPtrToPtr*) const override {                        \
-    QmCstPtr<Class> copy(new Class(*this));                                              \
-    return copy->DeepCloneParameters() == 0 ? QmHandOver(copy) : nullptr;                \
+    try {                                                                                \
+      QmCstPtr<Class> copy(new Class(*this));                                            \
+      return copy.Get() != nullptr && copy->IsCopyComplete() &&                          \
+                     copy->DeepCloneParameters() == 0                                    \
+                 ? QmHandOver(copy)                                                      \
+                 : nullptr;                                                              \
+    }                                                                                    \
+    QM_FEATURE_COPY_OUT_OF_MEMORY                                                        \
   }
 
 // Hands the object of a holder over to a caller, who receives it without

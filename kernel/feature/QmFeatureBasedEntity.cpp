@@ -6,6 +6,7 @@
 #include "feature/QmFeatureLinkedItem.h"
 #include "feature/QmFeatureParameter.h"
 #include "feature/QmFeatureTypeCode.h"
+#include "feature/QmFeatureWalk.h"
 #include "product/QmStepEntityReference.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "representation/QmCsgPrimitive.h"
@@ -33,20 +34,34 @@ void FillArray(QmCountedPtrArray<QmStep>& out, const std::vector<QmCstPtr<QmRepr
   for (const auto& item : items) out.Append(static_cast<QmStep*>(item.Get()));
 }
 
-// The depth-first search of FindFeaturesByType.
+uint32_t Search(const std::vector<QmFeature*>& features, uint32_t cadType, QmCountedPtrArray<QmFeature>& out);
+
+// One feature of the search: found, or searched below.
+uint32_t SearchOne(QmFeature& f, uint32_t cadType, QmCountedPtrArray<QmFeature>& out) {
+  if (!f.IsKindOf(ident::TypeOf<ident::zrvq_feature_Basic>()) || !f.IsTreeNode()) return 0;
+  if (static_cast<uint32_t>(zrvq::feature::GetCADType(&f)) == cadType) {
+    out.Append(&f);
+    return 0;
+  }
+  if (!f.HasSubFeatures()) return 0;
+  for (const QmCstPtr<QmFeatureParameter>& p : f.m_apParameters)
+    if (p.Get() != nullptr && p->m_uiValue == kSubFeatureKind && Search(p->GetFeatures(), cadType, out) != 0)
+      return kRefused;
+  return 0;
+}
+
+// The depth-first search of FindFeaturesByType. Each feature is searched
+// once; one that leads back to itself ends the search.
 uint32_t Search(const std::vector<QmFeature*>& features, uint32_t cadType, QmCountedPtrArray<QmFeature>& out) {
   const QmFeatureTreeLevel level;
   if (level.IsTooDeep()) return kRefused;
+  QmFeatureWalk walk(QmFeatureWalkKind::kSearch);
   for (QmFeature* f : features) {
-    if (!f->IsKindOf(ident::TypeOf<ident::zrvq_feature_Basic>()) || !f->IsTreeNode()) continue;
-    if (static_cast<uint32_t>(zrvq::feature::GetCADType(f)) == cadType) {
-      out.Append(f);
-      continue;
-    }
-    if (!f->HasSubFeatures()) continue;
-    for (const QmCstPtr<QmFeatureParameter>& p : f->m_apParameters)
-      if (p.Get() != nullptr && p->m_uiValue == kSubFeatureKind && Search(p->GetFeatures(), cadType, out) != 0)
-        return kRefused;
+    const QmFeatureWalk::Met met = walk.Enter(f);
+    if (met == QmFeatureWalk::Met::kOnPath) return kRefused;
+    if (met == QmFeatureWalk::Met::kDone) continue;
+    if (SearchOne(*f, cadType, out) != 0) return kRefused;
+    walk.Leave(f, 0);
   }
   return 0;
 }
@@ -137,6 +152,7 @@ std::vector<QmFeature*> QmFeatureBasedEntity::GetRootFeatures() const {
 }
 
 uint32_t QmFeatureBasedEntity::CheckEntityItemLinks() const {
+  const QmFeatureWalk walk(QmFeatureWalkKind::kCheckLinks);
   for (QmFeature* f : GetRootFeatures())
     if (const uint32_t answer = f->CheckEntityItemLinks(*this); answer != 0) return answer;
   return 0;
@@ -152,6 +168,7 @@ void QmFeatureBasedEntity::UnlinkAll() {
     if (item.Get() != nullptr) item->UnlinkReferencingItems();
   for (const auto& item : m_apSecondItems)
     if (item.Get() != nullptr) item->UnlinkReferencingItems();
+  const QmFeatureWalk walk(QmFeatureWalkKind::kUnlink);
   for (QmFeature* f : GetRootFeatures()) f->UnlinkReferences();
 }
 
@@ -163,6 +180,7 @@ QmFeatureBasedEntity* QmFeatureBasedEntity::DeepClone() const {
   for (const auto& item : m_apItems)
     copy->m_apItems.emplace_back(item.Get() != nullptr ? CloneRepresentationItem(*item) : nullptr);
   const QmFeatureBasedEntityCopyHelper maps(*this, *copy);
+  const QmFeatureWalk walk(QmFeatureWalkKind::kClone);
   if (!CopyParameters(*this, *copy, [](const QmFeatureParameter& p) { return p.CloneWithClonedFeatures(); }))
     return nullptr;
   return QmHandOver(copy);
@@ -172,6 +190,7 @@ QmFeatureBasedEntity* QmFeatureBasedEntity::Clone() const {
   QmCstPtr<QmFeatureBasedEntity> copy(new QmFeatureBasedEntity(*this));
   copy->m_apSecondItems = m_apSecondItems;
   const QmFeatureBasedEntityCopyHelper maps(*this, *copy);
+  const QmFeatureWalk walk(QmFeatureWalkKind::kCloneWithMap);
   if (!CopyParameters(*this, *copy, [](const QmFeatureParameter& p) { return p.DeepClone(); })) return nullptr;
   return QmHandOver(copy);
 }
@@ -183,7 +202,10 @@ uint32_t QmFeatureBasedEntity::Convert(const uint8_t* options) {
   for (const auto& item : m_apItems)
     if (item.Get() != nullptr) item->CollectItems(items);
   QmTArray<QmFeatureLinkedItem*> found;
-  for (QmFeature* f : GetRootFeatures()) f->CollectTopologyReferences(found);
+  {
+    const QmFeatureWalk walk(QmFeatureWalkKind::kTopologyReferences);
+    for (QmFeature* f : GetRootFeatures()) f->CollectTopologyReferences(found);
+  }
   QmArrayBase<QmCstPtr<QmStepEntityReference>> references;
   references.m_pData = NewCountedPtrBlock<QmStepEntityReference>(found.GetCount() != 0 ? found.GetCount() : 1);
   references.m_uiCapacity = found.GetCount() != 0 ? found.GetCount() : 1;
@@ -203,8 +225,14 @@ uint32_t QmFeatureBasedEntity::CopyAndConvert(const uint8_t* options, QmFeatureB
   // for this entity's, so that the features' links move onto them.
   for (const auto& item : m_apItems)
     copy->m_apItems.emplace_back(item.Get() != nullptr ? CloneRepresentationItem(*item) : nullptr);
+  // The linked entities get counterparts too (converted with the copy's
+  // items, the source's left as they are), so that the features' links to
+  // them keep an entity.
+  for (const auto& item : m_apSecondItems)
+    copy->m_apSecondItems.emplace_back(item.Get() != nullptr ? CloneRepresentationItem(*item) : nullptr);
   {
     QmFeatureBasedEntityCopyHelper maps(*this, *copy);
+    const QmFeatureWalk walk(QmFeatureWalkKind::kClone);
     if (!CopyParameters(*this, *copy, [](const QmFeatureParameter& p) { return p.CloneWithClonedFeatures(); }))
       return kRefused;
   }

@@ -91,8 +91,9 @@ class QM_KERNEL_API QmFeatureBasedEntity : public QmStep {
   // the topology references of the trees handed on. 0.
   uint32_t Convert(const uint8_t* options);
   // A new entity (out, count 0) with the item-conversion step done: its
-  // items are clones of this entity's, index for index, and its features
-  // link them. 0; -1 (out null) when a tree cannot be copied.
+  // items and linked entities are clones of this entity's, index for
+  // index, and its features link them. 0; -1 (out null) when a tree cannot
+  // be copied.
   uint32_t CopyAndConvert(const uint8_t* options, QmFeatureBasedEntity*& out) const;
 
   std::vector<QmCstPtr<QmFeatureParameter>> m_apParameters;

@@ -2,6 +2,7 @@
 
 #include "base/QmMapPtrToPtr.h"
 #include "feature/QmFeature.h"
+#include "feature/QmFeatureWalk.h"
 #include "transformation/QmTransformation3d.h"
 
 QM_CHECK_IDENTITY(QmFeatureParameter, QmMemoryManageableObject);
@@ -10,6 +11,8 @@ QM_CHECK_IDENTITY(QmFeatureParameterCopy, QmFeatureParameter);
 QM_CHECK_IDENTITY(QmFeatureParameterArray, QmFeatureParameter);
 
 namespace {
+
+constexpr uint32_t kRefused = 0xFFFFFFFFu;
 
 // The other parameter as the same class as self, or null when its type id
 // differs (or the value does).
@@ -34,12 +37,26 @@ void Record(const QmFeatureParameter& source, QmFeatureParameter* copy) {
 enum class ChildCopy { kShare, kClone, kCloneWithMap };
 
 // The entity a copied parameter holds: the same, or (for a feature) its
-// clone; null when the clone failed. Other entities are shared.
+// clone; null when the clone failed. Other entities are shared. A feature
+// held by several parameters of the tree being copied is cloned once and
+// its copy shared alike; one that leads back to a feature being copied
+// cannot be cloned.
 QmStep* CopyChild(QmStep* entity, ChildCopy how, bool& failed) {
   QmFeature* feature = AsFeature(entity);
   if (feature == nullptr || how == ChildCopy::kShare) return entity;
+  QmFeatureWalk walk(how == ChildCopy::kClone ? QmFeatureWalkKind::kClone : QmFeatureWalkKind::kCloneWithMap);
+  switch (walk.Enter(feature)) {
+    case QmFeatureWalk::Met::kNew: break;
+    case QmFeatureWalk::Met::kDone: return walk.GetCopy(feature);
+    case QmFeatureWalk::Met::kOnPath: failed = true; return nullptr;
+  }
   QmBooleanOperand* copy = how == ChildCopy::kClone ? feature->Clone() : feature->CloneWithMap(nullptr);
-  if (copy == nullptr) failed = true;
+  if (copy == nullptr) {
+    walk.Forget(feature);
+    failed = true;
+    return nullptr;
+  }
+  walk.Leave(feature, 0, copy);
   return copy;
 }
 
@@ -47,26 +64,25 @@ QmFeatureParameter* CopySingle(const QmFeatureParameterSingle& p, ChildCopy how)
   bool failed = false;
   QmCstPtr<QmStep> child = CopyChild(p.m_pEntity.Get(), how, failed);
   if (failed) return nullptr;
-  auto* copy = new QmFeatureParameterSingle(p);
+  QmCstPtr<QmFeatureParameterSingle> copy(new QmFeatureParameterSingle(p));
+  if (copy.Get() == nullptr) return nullptr;
   copy->m_pEntity = child;
-  Record(p, copy);
-  return copy;
+  Record(p, copy.Get());
+  return QmHandOver(copy);
 }
 
 QmFeatureParameter* CopyArray(const QmFeatureParameterArray& p, ChildCopy how) {
-  auto* copy = new QmFeatureParameterArray;
+  QmCstPtr<QmFeatureParameterArray> copy(new QmFeatureParameterArray);
+  if (copy.Get() == nullptr) return nullptr;
   copy->m_uiValue = p.m_uiValue;
   for (uint32_t i = 0; i < p.m_apEntities.GetCount(); ++i) {
     bool failed = false;
     QmCstPtr<QmStep> child = CopyChild(p.m_apEntities.GetAt(i), how, failed);
-    if (failed) {
-      delete copy;
-      return nullptr;
-    }
+    if (failed) return nullptr;
     copy->m_apEntities.Append(child.Get());
   }
-  Record(p, copy);
-  return copy;
+  Record(p, copy.Get());
+  return QmHandOver(copy);
 }
 
 }  // namespace
@@ -121,6 +137,7 @@ bool QmFeatureParameterCopy::IsEqual(const QmFeatureParameter& other) const {
 
 QmFeatureParameter* QmFeatureParameterCopy::Copy() const {
   auto* copy = new QmFeatureParameterCopy(*this);
+  if (copy == nullptr) return nullptr;
   QmMapPtrToPtr* map = GetFeatureCopyPointerMap();
   if (map != nullptr && m_pCopiedParameter.Get() != nullptr) {
     // A parameter copied before this one is replaced by its copy; one the
@@ -140,7 +157,9 @@ std::vector<QmFeature*> QmFeatureParameterCopy::GetFeatures() const {
 
 uint32_t QmFeatureParameterCopy::RemoveLinkedEntity(QmPRCAllBase* entity, bool move) {
   const QmFeatureTreeLevel level;
-  if (!level.IsTooDeep() && m_pCopiedParameter.Get() != nullptr) m_pCopiedParameter->RemoveLinkedEntity(entity, move);
+  if (level.IsTooDeep()) return kRefused;
+  if (m_pCopiedParameter.Get() != nullptr && m_pCopiedParameter->RemoveLinkedEntity(entity, move) == kRefused)
+    return kRefused;
   return 0;
 }
 
@@ -186,7 +205,9 @@ std::vector<QmFeature*> QmFeatureParameterArray::GetFeatures() const {
 uint32_t QmFeatureParameterArray::RemoveLinkedEntity(QmPRCAllBase* entity, bool move) {
   for (uint32_t i = 0; i < m_apEntities.GetCount();) {
     QmFeature* child = AsFeature(m_apEntities.GetAt(i));
-    if (child != nullptr && child->RemoveLinkedEntity(entity, move) == 1) {
+    const uint32_t answer = child != nullptr ? child->RemoveLinkedEntity(entity, move) : 0;
+    if (answer == kRefused) return kRefused;
+    if (answer == 1) {
       RemoveCountedPtrArrayAt(m_apEntities, i);
       continue;
     }

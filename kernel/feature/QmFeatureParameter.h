@@ -50,7 +50,8 @@ class QM_KERNEL_API QmFeatureParameter : public QmMemoryManageableObject {
   virtual std::vector<QmFeature*> GetFeatures() const = 0;
   // Removes entity from the children (see QmFeature::RemoveLinkedEntity):
   // 1 when the parameter became empty (a single parameter whose child
-  // answered 1), else 0.
+  // answered 1), else 0; -1 when a child's tree is too deep or leads back
+  // to itself.
   virtual uint32_t RemoveLinkedEntity(QmPRCAllBase* entity, bool move) = 0;
   // Every child told; the last child's answer, -1 without children.
   virtual uint32_t AddOwner(QmStep* owner);
@@ -131,8 +132,8 @@ class QM_KERNEL_API QmFeatureParameterArray : public QmFeatureParameter {
   QmFeatureParameter* CloneWithClonedFeatures() const override;
   QmFeatureParameter* DeepClone() const override;
   std::vector<QmFeature*> GetFeatures() const override;
-  // Children that answer 1 leave the array; always 0 (an emptied array
-  // stays).
+  // Children that answer 1 leave the array; 0 (an emptied array stays),
+  // or -1 as soon as a child answers -1.
   uint32_t RemoveLinkedEntity(QmPRCAllBase* entity, bool move) override;
 
   QmCountedPtrArray<QmStep> m_apEntities;

@@ -2,6 +2,7 @@
 
 #include "feature/QmFeatureDataAtoms.h"
 #include "feature/QmFeatureParameter.h"
+#include "feature/QmFeatureWalk.h"
 
 namespace zrvq::feature {
 
@@ -61,6 +62,10 @@ std::vector<Basic*> NodePackage::GetFeatureDefinitions() const {
   std::vector<Basic*> out;
   const QmFeatureTreeLevel level;
   if (level.IsTooDeep()) return out;
+  // A package held twice gives its definitions once; one that holds itself
+  // gives nothing more.
+  QmFeatureWalk walk(QmFeatureWalkKind::kDefinitions);
+  if (walk.Enter(this) != QmFeatureWalk::Met::kNew) return out;
   for (QmFeatureParameterArray* array : ArraysOfKind(*this, kKindNode))
     for (QmFeature* child : array->GetFeatures()) {
       const auto* node = dynamic_cast<const Node*>(child);
@@ -68,6 +73,7 @@ std::vector<Basic*> NodePackage::GetFeatureDefinitions() const {
       std::vector<Basic*> some = node->GetFeatureDefinitions();
       out.insert(out.end(), some.begin(), some.end());
     }
+  walk.Leave(this, 0);
   return out;
 }
 

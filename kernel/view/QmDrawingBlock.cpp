@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/QmGraphics.h"
+#include "extract/QmExtractParameters.h"
+#include "extract/QmExtractedItems.h"
 #include "markup/QmMarkup.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgSurface.h"
@@ -278,6 +280,12 @@ uint32_t QmDrawingBlock::ComputeTessellation(QmGraphicParameters& parameters) {
 uint32_t QmDrawingBlock::Tessellate(uint32_t options, QmProductTessellation& job) {
   auto* tessellate = DrawingTessellationServices().tessellateBlock;
   return tessellate != nullptr ? tessellate(*this, options, job) : 0xFFFFFFFFu;
+}
+
+uint32_t QmDrawingBlock::ExtractParameters(QmExtractParameters& parameters) {
+  if (parameters.m_pResults == nullptr) return kQmExtractWrongItem;
+  parameters.m_pResults->Clear();
+  return 0;
 }
 
 QmRepresentationItem* QmDrawingBlock::Clone() const { return new QmDrawingBlock(*this); }

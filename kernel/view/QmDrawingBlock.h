@@ -95,6 +95,10 @@ class QM_KERNEL_API QmDrawingBlock : public QmDrawingRepresentationItem {
   uint32_t ComputeTessellation(QmGraphicParameters& parameters) override;
   uint32_t Tessellate(uint32_t options, QmProductTessellation& job) override;
 
+  // A block gives no construction geometry: the result array is emptied
+  // and the answer is 0 (200 without result array).
+  uint32_t ExtractParameters(QmExtractParameters& parameters) override;
+
   // Copies by the copy constructor (count 0).
   QmRepresentationItem* Clone() const override;
   QmRepresentationItem* DeepClone() const override;

@@ -54,9 +54,9 @@ int ReadItems(QmDeserialization& reader, bool flagged, std::vector<QmCstPtr<QmSt
 int ReadContent(QmFeatureBasedEntity& entity, QmFeatureSerializationContext& context, QmDeserialization& reader) {
   const uint32_t v = reader.GetVersion();
   if (!QmNativeBaseContent::ReadStep(entity, reader)) return 0;
+  std::vector<QmCstPtr<QmStep>> linked;
   if (v >= QmFeatureRecords::kLinkedItemsVersion) {
-    std::vector<QmCstPtr<QmStep>> dropped;
-    if (!ReadItems(reader, false, dropped)) return 0;
+    if (!ReadItems(reader, false, linked)) return 0;
   } else {
     if (!ReadItems(reader, false, context.m_aLegacyItemsA)) return 0;
     uint32_t count = 0;
@@ -79,8 +79,18 @@ int ReadContent(QmFeatureBasedEntity& entity, QmFeatureSerializationContext& con
   }
   std::vector<QmCstPtr<QmStep>> items;
   if (!ReadItems(reader, v < QmFeatureBasedEntityRecord::kItemFlagVersion, items)) return 0;
+  // The linked entities, then the items, are the written items that the
+  // features' links name by position.
+  entity.m_apSecondItems.clear();
+  for (const QmCstPtr<QmStep>& item : linked) {
+    entity.m_apSecondItems.emplace_back(static_cast<QmRepresentationItem*>(item.Get()));
+    context.m_aWrittenItems.push_back(item);
+  }
   entity.m_apItems.clear();
-  for (const QmCstPtr<QmStep>& item : items) entity.m_apItems.emplace_back(static_cast<QmRepresentationItem*>(item.Get()));
+  for (const QmCstPtr<QmStep>& item : items) {
+    entity.m_apItems.emplace_back(static_cast<QmRepresentationItem*>(item.Get()));
+    context.m_aWrittenItems.push_back(item);
+  }
   uint32_t count = 0;
   if (!reader.ReadUnsignedInteger(&count)) return Fail(reader, __LINE__);
   for (uint32_t i = 0; i < count; ++i) {
@@ -116,16 +126,27 @@ uint32_t QmFeatureBasedEntityRecord::Write(QmFeatureBasedEntity& entity, QmSeria
   QmFeatureSerializationWriteScope scope(writer, &context);
   writer.WriteTypeId(kFeatureBasedEntity);
   if (!QmNativeBaseContent::WriteStep(entity, writer)) return 0;
-  writer.WriteUnsignedInteger(0);
-  if (v < QmFeatureRecords::kLinkedItemsVersion) writer.WriteUnsignedInteger(0);
-  uint32_t items = 0;
-  for (const QmCstPtr<QmRepresentationItem>& item : entity.m_apItems)
-    if (item.Get() != nullptr) ++items;
-  writer.WriteUnsignedInteger(items);
-  for (const QmCstPtr<QmRepresentationItem>& item : entity.m_apItems) {
-    if (item.Get() == nullptr) continue;
-    if (v < kItemFlagVersion) writer.WriteBoolean(true);
-    if (!QmNativeEntityFactory::Write(*item, writer)) return 0;
+  // From the version of linked items on, the list before the items holds
+  // the linked entities; the links of the features name both lists'
+  // entries by their position among the written items.
+  const bool linked = v >= QmFeatureRecords::kLinkedItemsVersion;
+  if (!linked) {
+    writer.WriteUnsignedInteger(0);
+    writer.WriteUnsignedInteger(0);
+  }
+  for (const auto* list : {&entity.m_apSecondItems, &entity.m_apItems}) {
+    const bool second = list == &entity.m_apSecondItems;
+    if (second && !linked) continue;
+    uint32_t items = 0;
+    for (const QmCstPtr<QmRepresentationItem>& item : *list)
+      if (item.Get() != nullptr) ++items;
+    writer.WriteUnsignedInteger(items);
+    for (const QmCstPtr<QmRepresentationItem>& item : *list) {
+      if (item.Get() == nullptr) continue;
+      if (!second && v < kItemFlagVersion) writer.WriteBoolean(true);
+      if (!QmNativeEntityFactory::Write(*item, writer)) return 0;
+      context.m_aWrittenItems.emplace_back(item.Get());
+    }
   }
   uint32_t parameters = 0;
   for (const QmCstPtr<QmFeatureParameter>& p : entity.m_apParameters)
@@ -145,8 +166,9 @@ int QmFeatureBasedEntityRecord::Read(QmFeatureBasedEntity& entity, QmDeserializa
 
 uint32_t QmFeatureBasedEntityRecord::Prepare(QmFeatureBasedEntity& entity, QmSerialization& writer) {
   QmNativeBaseContent::PrepareStep(entity, writer);
-  for (const QmCstPtr<QmRepresentationItem>& item : entity.m_apItems)
-    if (item.Get() != nullptr) QmNativeEntityFactory::Prepare(*item, writer);
+  for (const auto* list : {&entity.m_apSecondItems, &entity.m_apItems})
+    for (const QmCstPtr<QmRepresentationItem>& item : *list)
+      if (item.Get() != nullptr) QmNativeEntityFactory::Prepare(*item, writer);
   for (const QmCstPtr<QmFeatureParameter>& p : entity.m_apParameters)
     if (p.Get() != nullptr) QmFeatureRecords::PrepareParameter(*p, writer);
   return 1;

@@ -1,6 +1,7 @@
 #include "serialization/topology/QmFeatureRecords.h"
 
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "core/QmCountedArrays.h"
@@ -97,6 +98,54 @@ class FeatureOnPath {
   bool m_bOnPath = false;
   std::optional<QmWalkPath<QmFeature>::Step> m_pStep;
 };
+
+// The features that nested calls of one kind have met on this thread,
+// kept while the outermost call runs (one record per Kind), with the count
+// of the calls.
+template <class Kind>
+class MetFeatures {
+ public:
+  MetFeatures() { ++Get().depth; }
+  MetFeatures(const MetFeatures&) = delete;
+  MetFeatures& operator=(const MetFeatures&) = delete;
+  ~MetFeatures() {
+    Record& r = Get();
+    if (--r.depth != 0) return;
+    r.features.clear();
+    r.calls = 0;
+  }
+  // True the first time the feature is met.
+  bool Meet(const QmFeature& feature) {
+    ++Get().calls;
+    return Get().features.insert(&feature).second;
+  }
+  uint64_t GetCalls() const { return Get().calls; }
+  uint64_t GetDistinct() const { return Get().features.size(); }
+
+ private:
+  struct Record {
+    uint32_t depth = 0;
+    uint64_t calls = 0;
+    std::unordered_set<const QmFeature*> features;
+  };
+  static Record& Get() {
+    thread_local Record record;
+    return record;
+  }
+};
+
+// The pre-pass of a write prepares a feature that several parameters hold
+// once, not once per path.
+struct PreparedKind;
+// Where the layout has no numbering (below 3051, or outside a feature-based
+// entity), a feature that several parameters hold is written in full once
+// per path, and a chain of shared features doubles the record at each
+// level: the records written in full stay within a bound of the distinct
+// features met, else the write fails.
+struct WrittenInFullKind;
+bool WithinRepeatBound(const MetFeatures<WrittenInFullKind>& written) {
+  return written.GetCalls() <= 16 * written.GetDistinct() + 4096;
+}
 
 bool HasTypeCode(uint32_t typeId) {
   return typeId == kAtomInt || typeId == kAtomDouble || typeId == kAtomEnum || typeId == kTypedFeature;
@@ -690,6 +739,9 @@ uint32_t QmFeatureRecords::WriteFeature(QmFeature& feature, QmSerialization& wri
   // nests past the bound of the records) would never end: the write fails.
   const FeatureOnPath onPath(feature);
   if (!onPath.IsTaken()) return WriteFailure(writer, __LINE__);
+  MetFeatures<WrittenInFullKind> full;
+  full.Meet(feature);
+  if (!WithinRepeatBound(full)) return WriteFailure(writer, __LINE__);
   if (!WriteContent(feature, writer)) return 0;
   WriteAtomValue(feature, writer);
   return 1;
@@ -840,8 +892,10 @@ int QmFeatureRecords::ReadFeatureContent(QmFeature& feature, QmDeserialization& 
 }
 
 uint32_t QmFeatureRecords::PrepareFeature(QmFeature& feature, QmSerialization& writer) {
-  // A feature met again while it is prepared is prepared already; a tree
-  // deeper than the bound cannot be written.
+  // A feature met again (on the path or after it) is prepared already; a
+  // tree deeper than the bound cannot be written.
+  MetFeatures<PreparedKind> prepared;
+  if (!prepared.Meet(feature)) return 1;
   const FeatureOnPath onPath(feature);
   if (!onPath.IsTaken()) return onPath.IsOnPath() ? 1 : WriteFailure(writer, __LINE__);
   if (writer.GetKernelVersion() < kPRCBaseKernelVersion)
@@ -950,9 +1004,13 @@ uint32_t QmFeatureRecords::WriteLinkedItem(QmFeatureLinkedItem& item, QmSerializ
   if (entity == nullptr) return 1;
   QmSerializationHelper* data = writer.GetFileWriteData();
   QmPRCEntityReference record;
-  const bool written = data != nullptr && data->FindWrittenEntityIndex(entity, record) == 0;
   QmFeatureSerializationContext* context = writer.GetFeatureContext();
   const bool shared = IsShared(context);
+  // Written before: in the file's PRC items, or among the items that the
+  // entity's native record wrote into the context.
+  const bool written =
+      (data != nullptr && data->FindWrittenEntityIndex(entity, record) == 0) ||
+      (shared && QmFeatureSerializationContext::Find(context->m_aWrittenItems, static_cast<QmStep*>(entity)) >= 0);
   const bool topology = entity->IsKindOf(kTopologyReference);
   if (kv >= kLinkKindKernelVersion) {
     int32_t kind = kLinkOther;

@@ -16,6 +16,7 @@
 #include "representation/QmCurve.h"
 #include "representation/QmPlane.h"
 #include "representation/QmPoint.h"
+#include "view/QmDrawingBlock.h"
 
 namespace {
 
@@ -137,6 +138,23 @@ TEST(CurveExtraction, APolylineGivesOneNamedSegmentPerSide) {
     ExpectNear(a, points[i]);
     ExpectNear(b, points[i + 1]);
   }
+}
+
+TEST(CurveExtraction, ADrawingBlockEmptiesTheResultArrayAtEveryLevel) {
+  for (const int32_t level : {1, 2, 3}) {
+    QmCstPtr<QmDrawingBlock> block(new QmDrawingBlock);
+    QmExtractedItems out;
+    out.Append(new QmPoint);
+    out.Append(CircleItem(1.0, QmgVector3d(0, 0, 0)).Get());
+    QmExtractParameters p;
+    p.m_iLevel = level;
+    p.m_pResults = &out;
+    EXPECT_EQ(block->ExtractParameters(p), 0u) << level;
+    EXPECT_EQ(out.GetCount(), 0u) << level;
+  }
+  QmCstPtr<QmDrawingBlock> block(new QmDrawingBlock);
+  QmExtractParameters none;
+  EXPECT_EQ(block->ExtractParameters(none), kQmExtractWrongItem);
 }
 
 }  // namespace

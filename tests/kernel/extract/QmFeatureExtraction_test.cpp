@@ -160,4 +160,51 @@ TEST_F(FeatureExtractionTest, ACopyParameterPlacesTheCopiesOfWhatItsFeaturesGive
   EXPECT_NEAR(moved.m_dY, 0.0, 1e-12);
 }
 
+// A copy parameter for the parameter, moved by (dx, 0, 0).
+QmFeatureParameterCopy* Shifted(QmFeatureParameter* copied, double dx) {
+  auto* copy = new QmFeatureParameterCopy;
+  copy->m_pCopiedParameter = copied;
+  QmgAxis2Placement shift;
+  shift.m_origin = QmgVector3d(dx, 0, 0);
+  copy->m_pTransformation = new QmCartesianTransformation3d(shift, false, 1.0);
+  return copy;
+}
+
+TEST_F(FeatureExtractionTest, ASharedFeatureGivesItsItemsOncePerPlacement) {
+  QmCstPtr<QmPoint> p(NewPoint(1, 0, 0));
+  QmCstPtr<QmFeature> child(new QmFeature), root(new QmFeature);
+  Link(*child, p.Get());
+  std::vector<QmFeature*> twice{child.Get(), child.Get()};
+  root->InsertParameter(new QmFeatureParameterArray(twice.data(), 2, 0), -1);
+  QmCstPtr<QmFeatureParameterSingle> copied(Single(child.Get()));
+  root->InsertParameter(Shifted(copied.Get(), 10), -1);
+  root->InsertParameter(Shifted(copied.Get(), 20), -1);
+  ASSERT_EQ(ExtractFeatureParameters(*root, request), 0u);
+  EXPECT_EQ(out.GetCount(), 3u) << "the point in place, and once at each of the two placements";
+}
+
+TEST_F(FeatureExtractionTest, TreesThatLeadBackOrMultiplyPastTheBoundFailAndLeaveTheArray) {
+  // Each of 20 features places the next one twice: 2^20 features to walk.
+  std::vector<QmCstPtr<QmFeature>> chain;
+  for (int i = 0; i < 20; ++i) chain.emplace_back(new QmFeature);
+  std::vector<QmCstPtr<QmFeatureParameter>> held;
+  for (int i = 0; i + 1 < 20; ++i) {
+    held.emplace_back(Single(chain[i + 1].Get()));
+    chain[i]->InsertParameter(Shifted(held.back().Get(), 1), -1);
+    chain[i]->InsertParameter(Shifted(held.back().Get(), 2), -1);
+  }
+  // A feature placed by a copy of its own parameter.
+  QmCstPtr<QmFeature> looping(new QmFeature);
+  QmCstPtr<QmFeatureParameterSingle> self(Single(looping.Get()));
+  looping->InsertParameter(Shifted(self.Get(), 1), -1);
+
+  for (QmFeature* root : {chain[0].Get(), looping.Get()}) {
+    out.Clear();
+    out.Append(NewPoint(5, 0, 0));
+    EXPECT_EQ(ExtractFeatureParameters(*root, request), 0xFFFFFFFFu);
+    EXPECT_EQ(X(), std::vector<double>{5.0});
+  }
+  looping->m_apParameters.clear();
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "extract/QmAnalyticRecognition.h"
 #include "extract/QmExtractedItems.h"
 #include "extract/QmSurfaceExtractor.h"
+#include "qmkgeom/QmgBSplineCurve.h"
 #include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgCircle.h"
 #include "qmkgeom/QmgCone.h"
@@ -31,7 +32,8 @@ const double kW = std::sqrt(0.5);
 // degree 2; v: the profile).
 QmgCountedPtr<QmgBSplineSurface> Revolved(const std::vector<std::pair<double, double>>& profile,
                                           const std::vector<double>& profileWeights, uint32_t profileDegree,
-                                          const std::vector<double>& profileKnots, double perturb = 0.0) {
+                                          const std::vector<double>& profileKnots, double perturb = 0.0,
+                                          int perturbed = -1) {
   const uint32_t nv = static_cast<uint32_t>(profile.size());
   std::vector<QmgVector3d> points;
   std::vector<double> weights;
@@ -44,9 +46,9 @@ QmgCountedPtr<QmgBSplineSurface> Revolved(const std::vector<std::pair<double, do
       weights.push_back(turnWeights[i] * profileWeights[j]);
     }
   }
-  // Moving a control point of the middle row sideways: the surface leaves
-  // the exact form.
-  points[nv + nv / 2].m_dX += perturb;
+  // Moving a control point of the middle row sideways (by default the
+  // middle one of the profile): the surface leaves the exact form.
+  points[nv + (perturbed >= 0 ? static_cast<uint32_t>(perturbed) : nv / 2)].m_dX += perturb;
   const double uKnots[6] = {0, 0, 0, 1, 1, 1};
   QmgCountedPtr<QmgBSplineSurface> out;
   EXPECT_EQ(QmgBSplineSurface::CreateWithFullKnots(2, profileDegree, 3, nv, uKnots, profileKnots.data(),
@@ -90,6 +92,77 @@ TEST(AnalyticRecognition, ExactElementarySurfacesInBSplineFormAreRecognisedPertu
     QmgCountedPtr<QmgSurface> none;
     EXPECT_EQ(RecogniseAnalyticSurface(*c.make(1e-6), 1e-9, &none), 22u) << c.name;
     EXPECT_EQ(none.Get(), nullptr) << c.name;
+  }
+}
+
+// Clamped uniform knots of spans pieces of the degree, each inner knot
+// repeated multiplicity times.
+std::vector<double> UniformKnots(uint32_t degree, uint32_t spans, uint32_t multiplicity) {
+  std::vector<double> knots(degree + 1, 0.0);
+  for (uint32_t k = 1; k < spans; ++k)
+    for (uint32_t m = 0; m < multiplicity; ++m) knots.push_back(static_cast<double>(k) / spans);
+  knots.insert(knots.end(), degree + 1, 1.0);
+  return knots;
+}
+
+// A quarter cylinder of radius 2 whose rulings are cubics of 64 spans; the
+// control point perturbed is the fourth of the ruling, whose support is
+// the first sixteenth of it.
+QmgCountedPtr<QmgBSplineSurface> FinelyKnottedCylinder(double perturb) {
+  std::vector<std::pair<double, double>> profile;
+  for (int j = 0; j < 67; ++j) profile.emplace_back(2.0, 5.0 * j / 66.0);
+  return Revolved(profile, std::vector<double>(67, 1.0), 3, UniformKnots(3, 64, 1), perturb, 3);
+}
+
+// A quarter of the torus of radii 4 and 1 whose minor circle is 32 rational
+// arcs; the control point perturbed is the middle one of the first arc.
+QmgCountedPtr<QmgBSplineSurface> FinelyKnottedTorus(double perturb) {
+  const double step = 1.5707963267948966 / 32;
+  std::vector<std::pair<double, double>> profile;
+  std::vector<double> weights;
+  for (int k = 0; k <= 32; ++k) {
+    profile.emplace_back(4.0 + std::cos(k * step), std::sin(k * step));
+    weights.push_back(1.0);
+    if (k == 32) break;
+    const double far = 1.0 / std::cos(step / 2);
+    profile.emplace_back(4.0 + far * std::cos((k + 0.5) * step), far * std::sin((k + 0.5) * step));
+    weights.push_back(std::cos(step / 2));
+  }
+  return Revolved(profile, weights, 2, UniformKnots(2, 32, 2), perturb, 1);
+}
+
+TEST(AnalyticRecognition, AFinelyKnottedSurfaceThatLeavesTheCandidateBetweenSamplesIsNotRecognised) {
+  struct Case {
+    const char* name;
+    QmgCountedPtr<QmgBSplineSurface> (*make)(double);
+    uint32_t kind;
+  };
+  const Case cases[] = {{"cylinder", FinelyKnottedCylinder, kQmgTypeCylinder},
+                        {"torus", FinelyKnottedTorus, kQmgTypeTorus}};
+  for (const Case& c : cases) {
+    QmgCountedPtr<QmgSurface> analytic;
+    ASSERT_EQ(RecogniseAnalyticSurface(*c.make(0.0), 1e-9, &analytic), 0u) << c.name;
+    EXPECT_EQ(analytic->GetType(), c.kind) << c.name;
+    // The bump stays inside one sixteenth of the parameter range: a fixed
+    // grid of 17 rows would pass over it.
+    for (const double perturb : {0.01, 1e-6}) {
+      QmgCountedPtr<QmgSurface> none;
+      EXPECT_EQ(RecogniseAnalyticSurface(*c.make(perturb), 1e-9, &none), 22u) << c.name << " " << perturb;
+    }
+  }
+}
+
+TEST(AnalyticRecognition, AFinelyKnottedCurveThatLeavesTheLineBetweenSamplesIsNotALine) {
+  for (const double perturb : {0.0, 0.01, 1e-6}) {
+    std::vector<QmgVector3d> points;
+    for (int j = 0; j < 67; ++j) points.emplace_back(3.0 * j / 66.0, 1.0, 0.0);
+    points[3].m_dY += perturb;
+    const std::vector<double> knots = UniformKnots(3, 64, 1);
+    QmgCountedPtr<QmgBSplineCurve> curve;
+    ASSERT_EQ(QmgBSplineCurve::CreateWithFullKnots(points.data(), 67, nullptr, knots.data(), 71, 3, 3, &curve), 0u);
+    QmgCountedPtr<QmgCurve> line;
+    EXPECT_EQ(RecogniseAnalyticCurve(*curve, curve->GetInterval(), 1e-9, &line), perturb == 0.0 ? 0u : 22u)
+        << perturb;
   }
 }
 

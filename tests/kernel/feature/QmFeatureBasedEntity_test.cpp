@@ -88,6 +88,10 @@ TEST_F(FeatureBasedEntityTest, CopiesMoveOrKeepTheLinksOfTheirFeatures) {
   QmCstPtr<QmFeatureBasedEntity> hold(converted);
   EXPECT_EQ(converted->GetRootFeatures().at(0)->GetEntityItemLinkEntity(0), converted->m_apItems[1].Get())
       << "the converted copy's features link its own items";
+  ASSERT_EQ(converted->m_apSecondItems.size(), 1u);
+  EXPECT_NE(converted->m_apSecondItems[0].Get(), source.linked.Get()) << "converted apart from the source's";
+  EXPECT_EQ(converted->GetRootFeatures().at(0)->GetLinkedEntity(0), converted->m_apSecondItems[0].Get())
+      << "the link to the linked entity keeps an entity";
 }
 
 TEST_F(FeatureBasedEntityTest, ACopyParameterFollowsTheParameterItCopies) {

@@ -10,10 +10,13 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../GraphicsStreamSupport.h"
 #include "core/QmCountedArrays.h"
 #include "core/QmCstPtr.h"
+#include "extract/QmExtractParameters.h"
+#include "extract/QmExtractedItems.h"
 #include "feature/QmFeature.h"
 #include "feature/QmFeatureAtomDouble.h"
 #include "feature/QmFeatureAtomEnum.h"
@@ -752,6 +755,83 @@ TEST_F(FeatureRecordTest, FeaturesOutsideAnEntityUseTheUnsharedLayout) {
   ASSERT_NE(gfxtest::Read(written, readData, [&](QmDeserialization& r) { return ReadFeature(r, in); }), 0);
   const Versions at{23306, 23306};
   EXPECT_EQ(Describe(in.Get(), at), Describe(tree.group, at));
+}
+
+TEST_F(FeatureRecordTest, ASharedChainIsPreparedWrittenAndReadOnceForEachFeature) {
+  // 41 features, each holding the next one twice: 2^40 paths.
+  std::vector<QmCstPtr<QmFeature>> chain;
+  for (int i = 0; i < 41; ++i) chain.emplace_back(new QmFeature);
+  for (int i = 0; i + 1 < 41; ++i) {
+    QmFeature* const next[2] = {chain[i + 1].Get(), chain[i + 1].Get()};
+    chain[i]->AddParameter(new QmFeatureParameterArray(next, 2, 0));
+  }
+  QmCstPtr<QmFeatureBasedEntity> entity(new QmFeatureBasedEntity);
+  auto* root = new QmFeatureParameterSingle;
+  root->m_pEntity = chain[0].Get();
+  entity->AddParameter(root);
+  const Versions at{6300, 23306};
+  const Written written = WriteEntity(*entity, at);
+  QmDeserializationHelper readData(at.version);
+  readData.GetOptions().m_uiKernelVersion = at.kernelVersion;
+  QmCstPtr<QmFeatureBasedEntity> in;
+  ASSERT_NE(gfxtest::Read(written, readData, [&](QmDeserialization& r) { return ReadEntity(r, in); }), 0);
+  ASSERT_EQ(in->GetRootFeatures().size(), 1u);
+  QmFeature* f = in->GetRootFeatures()[0];
+  for (int level = 0; level + 1 < 41; ++level) {
+    const std::vector<QmFeature*> children = f->GetChildFeatures();
+    ASSERT_EQ(children.size(), 2u) << level;
+    ASSERT_EQ(children[0], children[1]) << "one object, level " << level;
+    f = children[0];
+  }
+  EXPECT_TRUE(f->GetChildFeatures().empty());
+  QmExtractedItems out;
+  QmFeatureExtractParameters request;
+  request.m_pResults = &out;
+  EXPECT_EQ(in->GetRootFeatures()[0]->ExtractParameters(request), 0u);
+  EXPECT_EQ(in->CheckEntityItemLinks(), 0u);
+
+  // Without numbering each path writes the features again: the write
+  // fails instead of doubling the record at each level.
+  QmSerializationHelper writeData(3050);
+  writeData.GetOptions().m_uiKernelVersion = 3050;
+  for (const int top : {38, 0}) {
+    uint32_t wrote = 9;
+    gfxtest::Write(writeData, [&](QmSerialization& w) { wrote = QmFeatureRecords::WriteFeature(*chain[top], w); },
+                   top == 38);
+    EXPECT_EQ(wrote, top == 38 ? 1u : 0u) << "from level " << top;
+  }
+}
+
+TEST_F(FeatureRecordTest, LinksToTheEntitysItemAndLinkedEntityComeBackOnThem) {
+  for (uint32_t kernelVersion : {QmFeatureRecords::kLinkKindKernelVersion, 23306u}) {
+    SCOPED_TRACE(kernelVersion);
+    QmCstPtr<QmFeatureBasedEntity> entity(new QmFeatureBasedEntity);
+    QmCstPtr<QmPoint> item(new QmPoint), linked(new QmPoint);
+    item->SetName(QmString(u"item"));
+    linked->SetName(QmString(u"linked"));
+    entity->AddRepresentationItem(item.Get());
+    entity->AddLinkedEntity(linked.Get());
+    QmCstPtr<QmFeature> root(new QmFeature);
+    root->AddEntityItemLink(new QmFeatureLinkedItem(item.Get(), nullptr));
+    root->AddLinkedItem(new QmFeatureLinkedItem(linked.Get(), nullptr));
+    auto* single = new QmFeatureParameterSingle;
+    single->m_pEntity = root.Get();
+    entity->AddParameter(single);
+    const Versions at{6300, kernelVersion};
+    const Written written = WriteEntity(*entity, at);
+    QmDeserializationHelper readData(at.version);
+    readData.GetOptions().m_uiKernelVersion = at.kernelVersion;
+    QmCstPtr<QmFeatureBasedEntity> in;
+    ASSERT_NE(gfxtest::Read(written, readData, [&](QmDeserialization& r) { return ReadEntity(r, in); }), 0);
+    ASSERT_EQ(in->m_apItems.size(), 1u);
+    ASSERT_EQ(in->m_apSecondItems.size(), 1u);
+    EXPECT_EQ(Utf8(in->m_apItems[0]->GetName()), "item");
+    EXPECT_EQ(Utf8(in->m_apSecondItems[0]->GetName()), "linked");
+    const QmFeature* back = in->GetRootFeatures().at(0);
+    EXPECT_EQ(back->GetEntityItemLinkEntity(0), in->m_apItems[0].Get());
+    EXPECT_EQ(back->GetLinkedEntity(0), in->m_apSecondItems[0].Get());
+    EXPECT_EQ(in->CheckEntityItemLinks(), 0u);
+  }
 }
 
 }  // namespace
