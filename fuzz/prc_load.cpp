@@ -5,8 +5,9 @@
 // Each input is written to a temporary file and loaded through PrcLoad
 // (the quick check first, then the header, the file-structure table,
 // every file structure's header, its globals and tree with their entities,
-// and the model file data), and read once more from memory through
-// the reader's layout functions. Seed it with the corpus and the native
+// and the model file data, without the product tessellation a read may
+// make of its parts), and read once more from memory through the reader's
+// layout functions. Seed it with the corpus and the native
 // streams below version 6300 (the sample tree at 3000, 4100, 5000, 6200,
 // product definitions whose relationship carries linked items at 5343, and
 // the sample tree whose occurrence carries every kernel field, and a file
@@ -27,6 +28,7 @@
 #include "model/QmModelFile.h"
 #include "readers/QmInfoFastCheck.h"
 #include "readers/QmInfoLoadFile.h"
+#include "readers/QmReadParameters.h"
 #include "serialization/prc/PrcReaderEntry.h"
 #include "serialization/stream/QmDeserialization.h"
 #include "serialization/stream/QmDeserializationHelper.h"
@@ -80,9 +82,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QmInfoFastCheck check(widePath);
     QmPRCWriteOptions options(0);
     FastCheckHeader(check, options);
+    // A load record as constructed reads with the session's current
+    // parameters, which mesh every part as it is read: the read road is
+    // fuzzed here without it (meshing is the prc_read_mesh target's).
+    QmReadParameters parameters;
+    parameters.m_oTessellation.m_usMode = static_cast<uint16_t>(parameters.m_oTessellation.m_usMode & 0xFF00u);
     QmModelFile model;
     QmInfoLoadFile info;
     info.m_oFileName = widePath;
+    info.m_pReadParameters = &parameters;
     PrcLoad(info, model);
   }
   {

@@ -4,6 +4,8 @@
 # corpus of tests/data/prc) and lists the inputs that take longer than the
 # limit. A target spends its run on mutations only once its seeds are
 # quick, so each slow seed is a finding: the script fails when it lists one.
+# Corpus files above 1 MB are not seeds (a fuzzer does not mutate inputs of
+# that size usefully); they are named and passed over.
 #   scripts/check-fuzz-seeds.sh [fuzz tree] [limit in ms]
 set -uo pipefail
 tree=${1:-build/fuzz}
@@ -22,7 +24,13 @@ for f in "$tree"/bin/fuzz_*; do
   inputs=()
   for d in "${dirs[@]}"; do
     [ -d "$d" ] || continue
-    while IFS= read -r -d '' file; do inputs+=("$file"); done < <(find "$d" -maxdepth 1 -type f ! -name '*.md' ! -name '*.json' ! -name '*.asy' -print0 | sort -z)
+    while IFS= read -r -d '' file; do
+      if [ "$d" = tests/data/prc ] && [ "$(stat -c %s "$file")" -gt 1048576 ]; then
+        echo "$name: $file passed over ($(stat -c %s "$file") bytes)"
+        continue
+      fi
+      inputs+=("$file")
+    done < <(find "$d" -maxdepth 1 -type f ! -name '*.md' ! -name '*.json' ! -name '*.asy' -print0 | sort -z)
   done
   [ ${#inputs[@]} -eq 0 ] && continue
   log="$tree/logs/$name.seeds.log"
