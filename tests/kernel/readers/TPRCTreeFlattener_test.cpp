@@ -241,18 +241,30 @@ TEST(TreeFlatteners, FlatteningKeepsEveryItemWhereItWasShown) {
   struct Case {
     const char* name;
     bool jt;
-    bool sharedLeaves;  // else an instance placed over a placed prototype
+    int tree;  // 0 two leaves sharing a part, 1 an instance placed over a
+               // placed prototype, 2 two placed instances of one prototype
     Places3 expected;
   };
   const Case cases[] = {
-      {"two leaves sharing a part, PRC", false, true, {{0, 20, 0}, {10, 0, 0}}},
-      {"two leaves sharing a part, JT", true, true, {{0, 20, 0}, {10, 0, 0}}},
-      {"an instance's own location over its prototype's, JT", true, false, {{5, 0, 0}}},
+      {"two leaves sharing a part, PRC", false, 0, {{0, 20, 0}, {10, 0, 0}}},
+      {"two leaves sharing a part, JT", true, 0, {{0, 20, 0}, {10, 0, 0}}},
+      {"an instance's own location over its prototype's, JT", true, 1, {{5, 0, 0}}},
+      {"two instances of one prototype, JT", true, 2, {{0, 20, 0}, {10, 0, 0}}},
   };
   for (const Case& c : cases) {
     Occurrence root = Node("root", "r.asm");
     std::vector<Occurrence> held;
-    if (c.sharedLeaves) {
+    if (c.tree == 2) {
+      Occurrence prototype = Node("proto", "p.prt"), a = Node("a", "a.prt"), b = Node("b", "b.prt");
+      prototype->SetPartDefinition(PartAtOrigin().Get());
+      a->SetPrototype(prototype.Get());
+      b->SetPrototype(prototype.Get());
+      a->SetLocation(Moved(10, 0, 0).Get());
+      b->SetLocation(Moved(0, 20, 0).Get());
+      root->AddChild(a.Get());
+      root->AddChild(b.Get());
+      held = {prototype, a, b};
+    } else if (c.tree == 0) {
       auto part = PartAtOrigin();
       Occurrence a = Node("a", "a.prt"), b = Node("b", "b.prt");
       a->SetLocation(Moved(10, 0, 0).Get());
