@@ -122,6 +122,8 @@ TEST_F(JTTreatment, MarkupLinksToABodyMoveOntoTheOccurrenceHoldingIt) {
   EXPECT_EQ(toSon->GetOccurrence(), son.Get());
   EXPECT_EQ(toLeaf->GetOccurrence(), leaf.Get());
   EXPECT_EQ(toNone->GetOccurrence(), root.Get());
+  // The links hold their occurrences: let the tree go.
+  for (QmMarkupLinkedItem* link : {toSon.Get(), toLeaf.Get(), toNone.Get()}) link->SetOccurrence(nullptr);
 }
 
 TEST_F(JTTreatment, FlatteningOverAnOccurrenceWithoutProductInformationRuns) {
