@@ -1,7 +1,6 @@
 #include "product/QmProductInformation.h"
 
 #include <algorithm>
-#include <mutex>
 #include <string_view>
 
 #include "core/QmSessionGraphicsTables.h"
@@ -34,20 +33,6 @@ bool QueryFile(const QmString& path, FileStatus& out) {
   out.time = static_cast<uint32_t>(static_cast<uint64_t>(info.modifiedTime));
   out.size = static_cast<uint32_t>(info.size);
   return true;
-}
-
-// The last path whose status was queried successfully, and that status.
-// Process-wide, one entry; its string is made once, under the runtime's
-// thread-safe initialisation of statics, and models read on several
-// threads use it under its lock.
-struct FileStatusCache {
-  std::mutex mutex;
-  QmString path;
-  FileStatus status;
-};
-FileStatusCache& Cache() {
-  static FileStatusCache cache;
-  return cache;
 }
 
 bool SameText(const QmString& a, const QmString& b) {
@@ -312,31 +297,18 @@ void QmProductInformation::SetFilePath(const QmString& path) {
     m_uFileSize = 0;
     return;
   }
-  FileStatusCache& cache = Cache();
-  const std::lock_guard<std::mutex> lock(cache.mutex);
-  if (!cache.path.IsNull() && SameText(cache.path, path)) {
-    m_uFileTime = cache.status.time;
-    m_uFileSize = cache.status.size;
-    return;
-  }
+  // The file as it is now (a status remembered from an earlier query may be
+  // stale); one that cannot be queried leaves the record alone.
   FileStatus status;
-  // A file that cannot be queried leaves the record and the cache alone.
   if (!QueryFile(path, status)) return;
   m_uFileTime = status.time;
   m_uFileSize = status.size;
-  cache.path = path;
-  cache.status = status;
 }
 
 bool QmProductInformation::IsFileModified() const {
   if (m_oFilePath.IsEmpty()) return false;
   FileStatus status;
   if (!QueryFile(m_oFilePath, status)) return m_uFileTime != 0 || m_uFileSize != 0;
-  // A cached status of this path that is now known to be stale is
-  // replaced, so that a refresh through SetFilePath sees the file as it is.
-  FileStatusCache& cache = Cache();
-  const std::lock_guard<std::mutex> lock(cache.mutex);
-  if (!cache.path.IsNull() && SameText(cache.path, m_oFilePath)) cache.status = status;
   return m_uFileTime != status.time || m_uFileSize != status.size;
 }
 

@@ -17,10 +17,8 @@
 // library default above. Holders (occurrences, product definitions) own
 // their record exclusively; Clone makes a copy.
 //
-// The file status comes from the OS layer (qmos::StatPath). SetFilePath
-// goes through a process-wide one-entry cache of the last path queried;
-// IsFileModified always asks the file system (and brings the cache up to
-// date when it holds that path).
+// The file status comes from the OS layer (qmos::StatPath): SetFilePath and
+// IsFileModified ask the file system each time.
 #include <cstdint>
 #include <vector>
 

@@ -1,5 +1,6 @@
 #include "product/QmProductInformationFormats.h"
 
+#include <bit>
 #include <tuple>
 
 #include "core/QmCountedArrays.h"
@@ -310,6 +311,26 @@ bool ReadMember(QmDeserialization& r, std::set<QmUgPromotedBody>& bodies) {
         !ReadMember(r, body.m_uiPromotedBody))
       return false;
     bodies.insert(body);
+  }
+  return true;
+}
+void WriteMember(QmSerialization& w, const std::map<std::pair<uint32_t, uint32_t>, float>& table) {
+  WriteMember(w, static_cast<uint32_t>(table.size()));
+  for (const auto& [keys, value] : table) {
+    WriteMember(w, keys.first);
+    WriteMember(w, keys.second);
+    WriteMember(w, std::bit_cast<uint32_t>(value));
+  }
+}
+bool ReadMember(QmDeserialization& r, std::map<std::pair<uint32_t, uint32_t>, float>& table) {
+  table.clear();
+  uint32_t count = 0;
+  if (!r.ReadUnsignedInteger(&count)) return false;
+  for (uint32_t i = 0; i < count; ++i) {
+    std::pair<uint32_t, uint32_t> keys;
+    uint32_t bits = 0;
+    if (!ReadMember(r, keys.first) || !ReadMember(r, keys.second) || !ReadMember(r, bits)) return false;
+    table[keys] = std::bit_cast<float>(bits);
   }
   return true;
 }

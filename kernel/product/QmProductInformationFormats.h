@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "base/QmKernelExport.h"
@@ -560,8 +561,8 @@ class QM_KERNEL_API QmProductInformationUgcorvel : public QmProductInformation {
 
  public:
   QmProductInformationUgcorvel() = default;
-  // The five texts shared; the values and the three tables copied entry
-  // by entry.
+  // The five texts shared; the values and the tables copied entry by
+  // entry.
   QmProductInformationUgcorvel(const QmProductInformationUgcorvel&) = default;
   ~QmProductInformationUgcorvel() override;
 
@@ -576,6 +577,8 @@ class QM_KERNEL_API QmProductInformationUgcorvel : public QmProductInformation {
   // Two tables of integer lists keyed by text.
   std::map<TString, std::vector<int32_t>> m_oFirstLists;
   std::map<TString, std::vector<int32_t>> m_oSecondLists;
+  // Single-precision values keyed by a pair of numbers.
+  std::map<std::pair<uint32_t, uint32_t>, float> m_oValueTable;
   // The bodies the part of the occurrence this record describes holds for
   // bodies of its components, in order.
   std::set<QmUgPromotedBody> m_oPromotedBodies;

@@ -11,6 +11,7 @@
 #include "model/QmModelFile.h"
 #include "product/QmKernelStart.h"
 #include "product/QmKernelStartServices.h"
+#include "product/QmSharedPlacementIndex.h"
 #include "qmfontmgr/QmFontMgr.h"
 #include "qmkgeom/QmKGeomNotices.h"
 #include "readers/QmReaderHandler.h"
@@ -71,13 +72,9 @@ int32_t QmStepSession::FindOrAddSharedEntity(const QmCoordinateSystem* entity, d
   const QmSessionTablesLock lock;
   if (entity == nullptr) return -1;
   const uint32_t n = m_aSharedEntities.m_uiCount;
-  for (uint32_t i = 0; i < n; ++i)
-    if (m_aSharedEntities.m_pData[i].Get() == entity) return static_cast<int32_t>(i);
-  for (uint32_t i = 0; i < n; ++i) {
-    const QmCoordinateSystem* entry = m_aSharedEntities.m_pData[i].Get();
-    if (entry == nullptr) ThrowStrongAssertFailed();
-    if (QmCoordinateSystem::IsEqual(entry, entity, tolerance)) return static_cast<int32_t>(i);
-  }
+  if (m_pSharedEntityIndex == nullptr) m_pSharedEntityIndex = std::make_unique<QmSharedPlacementIndex>();
+  if (const int32_t found = m_pSharedEntityIndex->Find(m_aSharedEntities, entity, tolerance); found >= 0)
+    return found;
   if (n == 0x7FFFFFFFu) ThrowStrongAssertFailed();
   if (n == m_aSharedEntities.m_uiCapacity) {
     // A larger block; the counted pointers move over with their references.
@@ -197,6 +194,7 @@ uint32_t QmStepSession::Reset() {
   const QmSessionTablesLock lock;
   if (m_aModelFiles.GetCount() != 0) return 0xFFFFFFFFu;
   ClearCountedPtrArray(m_aSharedEntities);
+  m_pSharedEntityIndex.reset();
   m_aModelFiles.SetCapacity(0);
   m_oColors.Clear();
   m_oMaterials.Clear();

@@ -23,6 +23,7 @@
 // the session: its tables and lists are guarded by the session tables' lock
 // (core/QmSessionTablesLock.h), which every operation here holds.
 #include <cstdint>
+#include <memory>
 
 #include "base/QmKernelExport.h"
 #include "base/QmString.h"
@@ -45,6 +46,7 @@ class QmCoordinateSystem;
 class QmFileStructure;
 class QmModelFile;
 class QmReaderHandler;
+class QmSharedPlacementIndex;
 struct QmFontMgrInitializationData;
 class TPrintFunctions;
 
@@ -169,4 +171,8 @@ class QM_KERNEL_API QmStepSession : public QmStep {
   QmLinePatterns m_oLinePatterns;
   QmTArray<QmReaderHandler*> m_aReaderHandlers;  // owned
   uint32_t m_uiSessionValue = 2;
+
+ private:
+  // Where FindOrAddSharedEntity looks for an equal entry.
+  std::unique_ptr<QmSharedPlacementIndex> m_pSharedEntityIndex;
 };

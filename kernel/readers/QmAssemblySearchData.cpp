@@ -81,10 +81,22 @@ void CollectSubdirectories(std::u16string_view directory, std::vector<std::u16st
   }
 }
 
-void CollectFiles(std::u16string_view directory, bool recursive, QmAssemblySearchData& data) {
+// The directory without trailing separators: the key under which it is
+// listed once.
+std::u16string DirectoryKey(std::u16string_view directory) {
+  while (directory.size() > 1 && (directory.back() == u'/' || directory.back() == u'\\')) directory.remove_suffix(1);
+  return std::u16string(directory);
+}
+
+// The files of the directory and, when recursive, of every subdirectory the
+// recursive walk reaches; a directory listed before (by another item) is
+// not listed again.
+void CollectFiles(std::u16string_view directory, bool recursive, QmAssemblySearchData& data,
+                  std::set<std::u16string>& listed) {
   std::vector<std::u16string> directories{std::u16string(directory)};
   if (recursive) CollectSubdirectories(directory, directories, true);
   for (const std::u16string& each : directories) {
+    if (!listed.insert(DirectoryKey(each)).second) continue;
     Listing listing;
     ListDirectory(each, listing);
     for (std::size_t i = 0; i < listing.filePaths.size(); ++i) {
@@ -92,16 +104,6 @@ void CollectFiles(std::u16string_view directory, bool recursive, QmAssemblySearc
       data.m_aFileNames.emplace_back(listing.fileNames[i].c_str());
     }
   }
-}
-
-bool Covered(const QmAssemblySearchData& data, std::size_t index) {
-  const std::u16string_view mine = QmStringView(data.m_aItems[index].m_oDirectory);
-  for (std::size_t i = 0; i < data.m_aItems.size(); ++i) {
-    if (i == index || !data.m_aItems[i].m_bRecursive) continue;
-    const std::u16string_view other = QmStringView(data.m_aItems[i].m_oDirectory);
-    if (other.size() < mine.size() && mine.substr(0, other.size()) == other) return true;
-  }
-  return false;
 }
 
 void Print(const char16_t* format, const char16_t* value) {
@@ -193,9 +195,9 @@ int32_t FindFilesContaining(QmAssemblySearchData& data, const QmString& text, st
   if (data.m_aFilePaths.empty()) {
     data.m_aFileNames.clear();
     data.m_aUpperFileNames.clear();
-    for (std::size_t i = 0; i < data.m_aItems.size(); ++i)
-      if (!Covered(data, i))
-        CollectFiles(QmStringView(data.m_aItems[i].m_oDirectory), data.m_aItems[i].m_bRecursive, data);
+    std::set<std::u16string> listed;
+    for (const QmAssemblySearchItem& item : data.m_aItems)
+      CollectFiles(QmStringView(item.m_oDirectory), item.m_bRecursive, data, listed);
     for (const QmString& each : data.m_aFileNames) {
       QmString upper(each.GetText());
       upper.MakeUpper();

@@ -16,8 +16,8 @@
 //   FindFilesContaining the full paths of the files under the directories
 //                       whose name holds the text (ignoring case unless
 //                       asked); the files are listed once, on the first
-//                       call (an item inside another recursive item is not
-//                       listed twice), and later calls search that list.
+//                       call (each directory once, whichever items reach
+//                       it), and later calls search that list.
 //   GetSearchDirectories every directory FindFile would look in, in order.
 //
 // Subdirectories are followed at most kMaxSearchDepth levels deep and never

@@ -177,6 +177,7 @@ int32_t QmJTSpecifictreatment::UpdateTree() {
     const QmCountedPtrArray<QmProductOccurrence> children = root->GetChildren();
     for (uint32_t i = 0; i < children.GetCount(); ++i) MarkViewsRemoved(children.GetAt(i));
   }
+  RelinkMarkups();
   ApplyDensities(root, 1.0, 1.0);
   Print("Updating tree done in %d ms\n", Milliseconds(start));
   return 0;

@@ -8,8 +8,9 @@
 //     names of the first root's subtree.
 //   - Occurrences made by the expansion drop the copied product-information
 //     entries and take over the reader's records of their source.
-//   - UpdateTree marks the views removed on request and turns density and
-//     mass-unit attributes into material properties.
+//   - UpdateTree marks the views removed on request, moves the markups'
+//     links to bodies onto the occurrences holding them and turns density
+//     and mass-unit attributes into material properties.
 //   - Without a model both answer -1; a model without root occurrence
 //     (an empty file) is left as it is.
 //   - A nested read of an occurrence carries its JT property name.
@@ -76,6 +77,11 @@ class QM_KERNEL_API QmJTSpecifictreatment : public QmSpecifictreatement {
   // Volume and mass factors go down the tree; an occurrence that already
   // has material properties is left alone with its subtree.
   void ApplyDensities(QmProductOccurrence* occurrence, double volumeFactor, double massFactor);
+  // Moves each link of the first root's markups that names a body onto the
+  // occurrence holding that body: the first, depth first from the link's
+  // occurrence, whose part has a B-rep model of the body. A link no
+  // occurrence there holds keeps its occurrence. Nothing without a root.
+  void RelinkMarkups();
   static void ReadDensityAttributes(QmStep* entity, double volumeFactor, double& massFactor);
   static void SetPhysicalDensity(QmStep* entity, double value);
   // The text of the first "__PRC_RESERVED_ATTRIBUTE_JTPropName" attribute

@@ -20,6 +20,19 @@ constexpr int32_t kSystemError = -1002;
 constexpr int32_t kNotOfType = -1003;
 constexpr int32_t kReaderFailed = -1011;
 
+// Reads nested in the reads under way on this thread: a file that names
+// itself, directly or through others, would otherwise read again without end.
+constexpr uint32_t kMaxNestedReads = 64;
+thread_local uint32_t t_uiNestedReads = 0;
+
+struct NestedReadGuard {
+  NestedReadGuard() { ++t_uiNestedReads; }
+  ~NestedReadGuard() { --t_uiNestedReads; }
+  NestedReadGuard(const NestedReadGuard&) = delete;
+  NestedReadGuard& operator=(const NestedReadGuard&) = delete;
+  bool TooDeep() const { return t_uiNestedReads > kMaxNestedReads; }
+};
+
 uint32_t MergeRead(const QmReaderSlots& slots, QmInfoLoadFile& information, QmModelFile& target,
                    std::vector<QmCstPtr<QmFileStructure>>& fileStructures, uint32_t& formatId,
                    bool addFileStructures, bool copyProductInformation) {
@@ -82,6 +95,11 @@ int32_t ReadWithReader(const QmReadParameters& parameters, const QmReadContextEn
                        QmReadLogManager& callerLog, uint32_t callingFormatId, const QmString& path,
                        const QmReadFileRequest& request, std::vector<QmCstPtr<QmFileStructure>>& fileStructures,
                        uint32_t& formatId, uint32_t& resultStatus) {
+  const NestedReadGuard nesting;
+  if (nesting.TooDeep()) {
+    resultStatus = 2;
+    return kReaderFailed;
+  }
   QmString prefix(u"");
   resultStatus = parameters.m_iReadState == QmReadParameters::kReadStateFailed ? 2u : 1u;
   if (formatId != 0) prefix = FindReaderByFormatId(formatId)->m_oData.m_oPrefix;
@@ -122,7 +140,12 @@ int32_t ReadWithReader(const QmReadParameters& parameters, const QmReadContextEn
       }
     }
     const bool builtIn = slots.GetFormatId() == kQmPrcReaderFormatId;
-    if (go && !builtIn && (!slots.HasBeforeRead() || slots.BeforeRead() != 0)) go = false;
+    if (go && !builtIn && (!slots.HasBeforeRead() || slots.BeforeRead() != 0)) {
+      // The reader declined: nothing was read.
+      resultStatus = 2;
+      result = kReaderFailed;
+      go = false;
+    }
     if (go) {
       const uint32_t saved = own->m_uiCallingFormatId;
       own->m_uiCallingFormatId = callingFormatId;

@@ -12,11 +12,12 @@
 // missing), the caller's own format is asked for without allowSameReader,
 // or the reader's check refuses the file; -1002 when the read parameters
 // cannot be made; -1011 when the reader reports a failure (its load fails,
-// or it leaves the read state -2). resultStatus receives 1 on success and 2
-// on failure; formatId receives the format id of the reader that read.
-// A BeforeRead that is missing or refuses the read stops it with 0 and
-// resultStatus left at 1 (2 when the caller's read state was -2). The
-// built-in PRC reader (format id 24) has no BeforeRead or AfterRead.
+// or it leaves the read state -2, or its BeforeRead is missing or refuses the
+// read, which then reads nothing), and also when reads nested in one another
+// on this thread go deeper than 64 (a file that names itself). resultStatus
+// receives 1 on success and 2 on failure; formatId receives the format id of
+// the reader that read. The built-in PRC reader (format id 24) has no
+// BeforeRead or AfterRead.
 #include <cstdint>
 #include <vector>
 

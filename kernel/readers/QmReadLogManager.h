@@ -30,6 +30,7 @@ struct QmAssemblyReportEntry {
   uint32_t m_uiDepth = 0;
 };
 
+class QmBrepModel;
 class QmDeserialization;
 class QmStep;
 
@@ -42,18 +43,32 @@ class QM_KERNEL_API QmReadLogManager : public QmLogManager {
   // texts are not needed after the read), then the records.
   ~QmReadLogManager() override;
 
-  // Counts one representation item read, by kind: solids 0 and shells 1
-  // (B-rep and poly B-rep models; a B-rep model adds its faces), surfaces
-  // 2 (B-rep models), any other item 3.
+  // Counts one representation item read under its kind: B-rep models as
+  // solids, open shells or surfaces (solids and shells with the faces of
+  // their body, when they have it), planes, faceted solids and surfaces
+  // (poly B-rep models), curves (curves and poly wires), points (points and
+  // point sets), coordinate systems; any other item under an unnamed kind,
+  // counted but not printed. A set is not counted: its items are.
   static constexpr uint32_t kSolidItems = 0;
   static constexpr uint32_t kShellItems = 1;
   static constexpr uint32_t kSurfaceItems = 2;
-  static constexpr uint32_t kOtherItems = 3;
+  static constexpr uint32_t kFacetedSolidItems = 3;
+  static constexpr uint32_t kFacetedSurfaceItems = 4;
+  static constexpr uint32_t kCurveItems = 5;
+  static constexpr uint32_t kPointItems = 6;
+  static constexpr uint32_t kCoordinateSystemItems = 7;
+  static constexpr uint32_t kPlaneItems = 8;
+  static constexpr uint32_t kOtherItems = 10;
   void CountReadItem(const QmStep& item);
+  // The faces of a solid's or shell's body that came after the model was
+  // counted (a body read later than its model): added to the kind's face
+  // count, no entity more.
+  void CountReadFaces(const QmBrepModel& model);
   // The same in the read log of the reader's status record, when the
   // reader has a status record and read data; nothing otherwise (nor for
   // a null item).
   static void CountReadItem(const QmDeserialization& reader, const QmStep* item);
+  static void CountReadFaces(const QmDeserialization& reader, const QmBrepModel& model);
 
   // Takes the other log's counting tables, report switch, assembly rows,
   // current row and switches: a read through a reader module works on a

@@ -192,8 +192,9 @@ int32_t DetectReaderForFile(const QmString& path, QmString& prefixOut, bool exte
       if (handler == nullptr) continue;
       const QmString prefix = handler->m_oData.m_oPrefix;
       if (pass == 0 && !MatchesReaderExtension(path.GetText(), QmStringView(prefix).data())) continue;
-      // A handler whose module does not load keeps the slots it has.
-      LoadReaderByPrefix(prefix, handler->m_oData.m_oResourceLibrary);
+      // Only a handler whose module is loaded now is asked: the slots of one
+      // that does not load may point into a module released since.
+      if (LoadReaderByPrefix(prefix, handler->m_oData.m_oResourceLibrary) != handler) continue;
       if (QmReaderSlots(*handler).CheckFile(record) == 0) {
         prefixOut = prefix;
         return 0;
@@ -208,7 +209,22 @@ void UnloadReaderModules() {
   for (const char16_t* name : kModules) {
     std::u16string file(name);
     file += u".dll";
-    if (void* module = GetLoadedModuleHandle(file.c_str())) qmos::UnloadModule(module);
+    void* module = GetLoadedModuleHandle(file.c_str());
+    if (module == nullptr) continue;
+    qmos::UnloadModule(module);
+    if (GetLoadedModuleHandle(file.c_str()) != nullptr) continue;
+    // The module is gone: no slot may point into it any more.
+    QmTArray<QmReaderHandler*>* handlers = Handlers();
+    for (uint32_t i = 0; handlers != nullptr && i < handlers->GetCount(); ++i) {
+      QmReaderHandler* handler = (*handlers)[i];
+      if (handler == nullptr || handler->m_oData.m_uiFormatId == kQmPrcReaderFormatId) continue;
+      QmString base;
+      GetFileBaseName(handler->m_oData.m_oModuleFile.GetText(), base);
+      if (QmStringView(base) != std::u16string_view(name)) continue;
+      handler->Reset();
+      handler->m_apCallbacks[QmReaderHandler::kBeforeRead] = &QmReaderCallbackDone;
+      handler->m_apCallbacks[QmReaderHandler::kAfterRead] = nullptr;
+    }
   }
 }
 

@@ -28,7 +28,8 @@
 //   DetectReaderForFile     builds one fast-check record from the path and
 //                           offers it, in registration order, first to the
 //                           handlers whose extension list matches the file
-//                           (each loaded first), then, unless asked for the
+//                           (each loaded first; one whose module does not load
+//                           is passed over), then, unless asked for the
 //                           extension alone, to every handler; the first
 //                           whose check answers 0 wins: 0 and its prefix,
 //                           else -1 and the prefix unchanged.
@@ -36,8 +37,9 @@
 //                           of the reader with that prefix (ignoring case).
 //   UnloadReaderModules     releases one reference of each reader and writer
 //                           module the process holds (readers/QmReaderModules.def);
-//                           handlers keep their slots and are loaded again by
-//                           the next LoadReaderByPrefix.
+//                           the handlers of a module no longer loaded after
+//                           that go back to the slots they were made with and
+//                           are loaded again by the next LoadReaderByPrefix.
 //
 // Every lookup answers the null reader handler (prefix, module and
 // resource names empty, format id 0, never available) when it finds

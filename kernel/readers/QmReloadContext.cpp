@@ -9,17 +9,14 @@
 
 namespace {
 
-QmProductInformation& InformationOf(QmProductOccurrence& occurrence) {
-  QmProductInformation* information = occurrence.FindProductInformation()->Get();
-  if (information == nullptr) ThrowStrongAssertFailed();
-  return *information;
+// The node's product information, or null for a node without one (it names
+// no file, so no file of its can have changed).
+QmProductInformation* InformationOf(QmProductOccurrence& occurrence) {
+  QmExclusivePtr<QmProductInformation>* found = occurrence.FindProductInformation();
+  return found != nullptr ? found->Get() : nullptr;
 }
 
-QmProductInformation& InformationOf(QmProductDefinition& definition) {
-  QmProductInformation* information = definition.GetProductInformation();
-  if (information == nullptr) ThrowStrongAssertFailed();
-  return *information;
-}
+QmProductInformation* InformationOf(QmProductDefinition& definition) { return definition.GetProductInformation(); }
 
 // The sub-product definitions of a definition (through its relationships).
 std::vector<QmProductDefinition*> ChildrenOf(const QmProductDefinition& definition) {
@@ -53,7 +50,8 @@ std::vector<T*> CollectModified(T* root) {
     T* node = stack.back();
     stack.pop_back();
     if (!passed.insert(node).second) continue;
-    if (InformationOf(*node).IsFileModified()) modified.push_back(node);
+    const QmProductInformation* information = InformationOf(*node);
+    if (information != nullptr && information->IsFileModified()) modified.push_back(node);
     std::vector<T*> children = ChildrenOf(*node);
     for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
   }
@@ -67,8 +65,9 @@ bool Loaded(const QmProductDefinition& definition) {
   return (definition.m_sLoadState.m_uiFlags & QmReloadContext::kLoadedFlag) != 0;
 }
 
+// Only a node whose file changed comes here: it has product information.
 int32_t StatusOf(QmProductOccurrence& changed, QmCountedPtrArray<QmProductOccurrence>& fresh) {
-  QmProductInformation& information = InformationOf(changed);
+  QmProductInformation& information = *InformationOf(changed);
   const uint32_t flags = changed.FindReferencedOccurrence()->m_sLoadState.m_uiFlags;
   int32_t status = 0;
   for (uint32_t e = 0; e < fresh.GetCount(); ++e) {
@@ -83,7 +82,7 @@ int32_t StatusOf(QmProductOccurrence& changed, QmCountedPtrArray<QmProductOccurr
 }
 
 int32_t StatusOf(QmProductDefinition& changed, QmCountedPtrArray<QmProductDefinition>& fresh) {
-  QmProductInformation& information = InformationOf(changed);
+  QmProductInformation& information = *InformationOf(changed);
   int32_t status = 0;
   for (uint32_t e = 0; e < fresh.GetCount(); ++e) {
     QmProductDefinition* root = fresh.GetAt(e);

@@ -153,6 +153,8 @@ void QmSpecifictreatement::FitViewCamera(QmView* view, QmProductOccurrence* occu
   if (scene == nullptr || scene->m_pCamera == nullptr) return;
   QmCamera& camera = *scene->m_pCamera;
   const QmgBox box = occurrence->ComputeViewBox(view);
+  // Nothing shown: no box to aim at, the camera stays as it is.
+  if (!box.IsValid()) return;
   const Vec low{box.m_min.m_dX, box.m_min.m_dY, box.m_min.m_dZ};
   const Vec high{box.m_max.m_dX, box.m_max.m_dY, box.m_max.m_dZ};
   const Vec centre = Scale(Vec{low.x + high.x, low.y + high.y, low.z + high.z}, 0.5);

@@ -229,6 +229,11 @@ class QM_KERNEL_API QmSpecifictreatement {
   QmModelFile* m_pModelFile = nullptr;
   QmReadParameters* m_pReadParameters = nullptr;
   std::unordered_set<const QmProductOccurrence*> m_oVisited;
+  // The occurrences one expansion pass may create: prototypes shared deep
+  // down multiply what they hold at every level, and a pass that would
+  // create more fails instead.
+  static constexpr uint32_t kMaxCreatedOccurrences = 1000000;
+  uint32_t m_uiOccurrenceBudget = kMaxCreatedOccurrences;
 
  protected:
   // The load request of ApplyLoadRequest; afterUnload runs from the first
@@ -237,10 +242,19 @@ class QM_KERNEL_API QmSpecifictreatement {
   // The first occurrence of the occurrence's prototype chain with external
   // data of its own, or null.
   static QmProductOccurrence* FindExternalDataHolder(QmProductOccurrence* occurrence);
-  // Whether the expansion pass met a loop or passed the depth bound (it
-  // then answers -1), and the nesting of the expansion under way.
+  // Whether the expansion pass failed (it met a loop, passed the depth
+  // bound or the budget of created occurrences, or a prototype child
+  // without product information; it then answers -1), and the nesting of
+  // the expansion under way.
   bool m_bTooDeep = false;
   uint32_t m_uiExpandDepth = 0;
+  // Counts one occurrence the pass is about to create; false (and the pass
+  // failed) once the budget is spent.
+  bool TakeFromOccurrenceBudget();
+  uint32_t m_uiCreatedOccurrences = 0;
+  // The prototypes whose children are being copied: one met again there
+  // would instantiate itself without end.
+  std::unordered_set<const QmProductOccurrence*> m_oInstantiating;
 
  private:
   bool ExpandBelow(QmProductOccurrence* occurrence, QmProductOccurrence* prototype, uint32_t depth);
@@ -255,8 +269,6 @@ class QM_KERNEL_API QmSpecifictreatement {
                          bool removeEmptyLeaves, bool inheritedHidden, uint32_t depth);
   void CollectFileStructuresBelow(QmProductOccurrence* occurrence, QmFileStructureSet& set, uint32_t depth,
                                   std::unordered_set<const QmProductOccurrence*>& seen);
-  // The prototypes whose children are being copied.
-  std::unordered_set<const QmProductOccurrence*> m_oInstantiating;
 };
 
 // The referenced occurrence: prototypes, and where an occurrence has none

@@ -64,6 +64,7 @@ int32_t QmSpecifictreatement::ExpandAllPrototypes() {
   m_oVisited.clear();
   m_oInstantiating.clear();
   m_bTooDeep = false;
+  m_uiCreatedOccurrences = 0;
   QmCountedPtrArray<QmProductOccurrence> roots = m_pModelFile->GetRootOccurrences();
   for (uint32_t i = 0; i < roots.GetCount(); ++i) {
     QmProductOccurrence* root = roots.GetAt(i);
@@ -80,6 +81,15 @@ int32_t QmSpecifictreatement::ExpandAllPrototypes() {
 
 void QmSpecifictreatement::ExpandPrototype(QmProductOccurrence* occurrence, QmProductOccurrence* prototype) {
   ExpandBelow(occurrence, prototype, m_uiExpandDepth);
+}
+
+bool QmSpecifictreatement::TakeFromOccurrenceBudget() {
+  if (m_uiCreatedOccurrences >= m_uiOccurrenceBudget) {
+    m_bTooDeep = true;
+    return false;
+  }
+  ++m_uiCreatedOccurrences;
+  return true;
 }
 
 // Every nested step goes through the virtual ExpandPrototype, so that a
@@ -137,7 +147,12 @@ bool QmSpecifictreatement::ExpandBelow(QmProductOccurrence* occurrence, QmProduc
       QmProductOccurrence* source = sources.GetAt(i);
       if (source == nullptr) continue;
       QmProductInformation* information = FindPrototypeProductInformation(source);
-      if (information == nullptr) ThrowStrongAssertFailed();
+      if (information == nullptr) {
+        // Nothing to give the copy its identity: the pass fails.
+        m_bTooDeep = true;
+        break;
+      }
+      if (!TakeFromOccurrenceBudget()) break;
       QmCstPtr<QmProductOccurrence> created(new QmProductOccurrence(information->Clone(), nullptr, nullptr, nullptr));
       created->m_sLoadState.SetLoadLevel(source->m_sLoadState.m_iLoadLevel);
       created->SetGraphics(source->GetGraphics() != nullptr ? new QmGraphics(*source->GetGraphics())

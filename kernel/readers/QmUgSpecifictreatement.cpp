@@ -93,7 +93,8 @@ void QmUgSpecifictreatement::ExpandBelow(QmProductOccurrence* occurrence, QmProd
   }
   QmCstPtr<QmProductOccurrence> keep(occurrence), keepPrototype(prototype);
   if (prototype != nullptr) {
-    if (prototype->GetParent() == nullptr && prototype != occurrence)
+    // A prototype shared by several instances is expanded for the first one.
+    if (prototype->GetParent() == nullptr && prototype != occurrence && m_oVisited.insert(prototype).second)
       ExpandBelow(prototype, prototype->GetPrototype(), depth + 1);
     AlignChildrenWithPrototype(occurrence, prototype);
   }
@@ -107,34 +108,24 @@ void QmUgSpecifictreatement::AlignChildrenWithPrototype(QmProductOccurrence* occ
   if (occurrence == nullptr || prototype == nullptr || occurrence == prototype) return;
   QmCstPtr<QmProductOccurrence> keep(occurrence), keepPrototype(prototype);
   const QmCountedPtrArray<QmProductOccurrence> sources = prototype->GetChildren();
-  std::vector<bool> used(sources.GetCount(), false);
   std::vector<const QmProductInformationUgcorvel*> sourceRecords(sources.GetCount());
   for (uint32_t j = 0; j < sources.GetCount(); ++j) sourceRecords[j] = FindUgRecord(sources.GetAt(j));
+  // Each child without a prototype is paired with the first of the
+  // prototype's children that is the same component. The prototype may be
+  // shared by other instances: it keeps all its children, and a child
+  // without its like stays as it is (what this instance lists is its own).
   const QmCountedPtrArray<QmProductOccurrence> children = occurrence->GetChildren();
   for (uint32_t i = 0; i < children.GetCount(); ++i) {
     QmProductOccurrence* child = children.GetAt(i);
-    if (child == nullptr) continue;
-    if (QmProductOccurrence* own = child->GetPrototype()) {
-      for (uint32_t j = 0; j < sources.GetCount(); ++j)
-        if (sources.GetAt(j) == own) {
-          used[j] = true;
-          break;
-        }
-      continue;
-    }
+    if (child == nullptr || child->GetPrototype() != nullptr) continue;
     const QmProductInformationUgcorvel* record = FindUgRecord(child);
-    uint32_t match = sources.GetCount();
-    for (uint32_t j = 0; j < sources.GetCount() && match == sources.GetCount(); ++j)
-      if (sources.GetAt(j) != nullptr && IsSameComponent(record, sourceRecords[j])) match = j;
-    if (match < sources.GetCount()) {
-      child->SetPrototype(sources.GetAt(match));
-      used[match] = true;
-    } else {
-      occurrence->RemoveChild(child);
+    for (uint32_t j = 0; j < sources.GetCount(); ++j) {
+      if (sources.GetAt(j) != nullptr && IsSameComponent(record, sourceRecords[j])) {
+        child->SetPrototype(sources.GetAt(j));
+        break;
+      }
     }
   }
-  for (uint32_t j = 0; j < sources.GetCount(); ++j)
-    if (!used[j] && sources.GetAt(j) != nullptr) prototype->RemoveChild(sources.GetAt(j));
 }
 
 int32_t QmUgSpecifictreatement::UpdateTree() {

@@ -11,13 +11,14 @@
 //   ExpandPrototype  no children are made: the occurrence's existing
 //                    children are paired with its prototype's children
 //                    (AlignChildrenWithPrototype), a parentless prototype
-//                    first, then each child in turn.
+//                    first (once per pass, however many instances share
+//                    it), then each child in turn.
 //   AlignChildrenWithPrototype a child without prototype takes the first
 //                    prototype child whose Ug record has the same third
 //                    text (case counts) and component number; a child
-//                    without such a match leaves the occurrence, and a
-//                    prototype child no child uses leaves the prototype
-//                    (seen by every occurrence that shares it).
+//                    without such a match stays as it is, and the
+//                    prototype, which other instances may share, keeps
+//                    every child.
 //   UpdateTree       per root: the recolouring, the promoted bodies moved
 //                    back into their components, the after-treatment walk,
 //                    then, with read parameters, the lightweight copies

@@ -312,6 +312,7 @@ void QmV5Specifictreatement::ExpandBelow(QmProductOccurrence* occurrence, QmProd
     m_bTooDeep = true;
     return;
   }
+  if (m_bTooDeep) return;
   QmCstPtr<QmProductOccurrence> keep(occurrence), keepPrototype(prototype);
   if (prototype == nullptr) {
     const QmCountedPtrArray<QmProductOccurrence> children = occurrence->GetChildren();
@@ -320,14 +321,22 @@ void QmV5Specifictreatement::ExpandBelow(QmProductOccurrence* occurrence, QmProd
     return;
   }
   QmProductOccurrence* next = prototype->GetPrototype();
-  if (next != nullptr && next->GetParent() == nullptr && next != occurrence) ExpandBelow(prototype, next, depth + 1);
+  // A prototype shared by several instances is expanded for the first one.
+  if (next != nullptr && next->GetParent() == nullptr && next != occurrence && m_oVisited.insert(prototype).second)
+    ExpandBelow(prototype, next, depth + 1);
   const QmCountedPtrArray<QmProductOccurrence> sources = prototype->GetChildren();
   if (occurrence->GetChildren().GetCount() == 0) {
-    for (uint32_t i = 0; i < sources.GetCount(); ++i) {
+    if (sources.GetCount() == 0) return;
+    if (!m_oInstantiating.insert(prototype).second) {
+      m_bTooDeep = true;
+      return;
+    }
+    for (uint32_t i = 0; i < sources.GetCount() && !m_bTooDeep; ++i) {
       QmProductOccurrence* source = sources.GetAt(i);
       if (source == nullptr) continue;
       QmProductInformation* information = ApplyingInformation(source);
       if (information == nullptr) continue;
+      if (!TakeFromOccurrenceBudget()) break;
       QmCstPtr<QmProductOccurrence> made(new QmProductOccurrence(information->Clone(), nullptr, nullptr, nullptr));
       made->SetGraphics(source->GetGraphics() != nullptr ? new QmGraphics(*source->GetGraphics()) : new QmGraphics);
       made->SetFlagBit6(source->GetFlagBit6());
@@ -336,6 +345,7 @@ void QmV5Specifictreatement::ExpandBelow(QmProductOccurrence* occurrence, QmProd
       ExpandBelow(made.Get(), source, depth + 1);
       occurrence->AddChild(made.Get());
     }
+    m_oInstantiating.erase(prototype);
     return;
   }
   if (occurrence->GetChildren().GetCount() != sources.GetCount()) {

@@ -105,10 +105,10 @@ bool TJTTreeFlattener::FlattenOccurrence(QmProductOccurrence* occurrence) {
       MergeFlattenableSons(occurrence);
     if (IsFlattenable(occurrence)) RenameSinglePartItem(occurrence);
   } else {
+    // The prototype's location applies only to instances without one of
+    // their own: an instance's own location replaces it, so nothing of it is
+    // composed in here.
     if (m_oVisitedPrototypes.insert(prototype).second) FlattenOccurrence(prototype);
-    QmExclusivePtr<QmTransformation3d>* applying = prototype->FindLocation();
-    if (occurrence->GetLocation() != nullptr && applying != nullptr && applying->Get() != nullptr)
-      PullLocationUp(occurrence, prototype);
   }
   return true;
 }

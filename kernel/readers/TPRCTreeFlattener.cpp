@@ -8,6 +8,7 @@
 #include "core/QmGraphics.h"
 #include "core/QmModellerAttribute.h"
 #include "core/QmModellerAttributeFunctions.h"
+#include "qmkgeom/QmgCountedObject.h"
 #include "graphic/QmCategory1LineStyle.h"
 #include "model/QmModelFile.h"
 #include "product/QmPartDefinition.h"
@@ -130,12 +131,31 @@ bool IsSubnodeTitle(const QmString& title) {
   return *text == 0 && *subnode == 0;
 }
 
+// Held by more than one owner (an exclusively held object is not).
+bool IsShared(const QmgCountedObject* object) {
+  const uint32_t count = object->GetReferenceCount();
+  return count != kQmgExclusiveCount && count > 1;
+}
+
+// The hidden state of a dissolved occurrence, imposed on what it held.
+void ImposeHidden(QmStep* entity) {
+  QmGraphics* graphics = entity->GetOrCreateGraphics();
+  graphics->m_usBehaviour =
+      static_cast<uint16_t>((graphics->m_usBehaviour & ~kQmGraphicsShow) | kQmGraphicsFatherHeritageShow);
+}
+
+bool IsHidden(const QmStep* entity) {
+  const QmGraphics* graphics = entity->GetGraphics();
+  return graphics != nullptr && (graphics->m_usBehaviour & kQmGraphicsShow) == 0;
+}
+
 }  // namespace
 
 void AppendProductInformationEntries(QmProductOccurrence* target, QmProductOccurrence* source) {
   QmProductInformation* from = source->GetProductInformation();
   QmProductInformation* to = target->GetProductInformation();
-  if (from == nullptr || to == nullptr) ThrowStrongAssertFailed();
+  // Nothing to copy, or nowhere to keep it.
+  if (from == nullptr || to == nullptr) return;
   const std::vector<QmProductInformationEntry*> entries = from->m_aEntries;
   for (QmProductInformationEntry* entry : entries)
     if (entry != nullptr) to->AddEntry(entry->Clone());
@@ -305,7 +325,12 @@ void TPRCTreeFlattener::MergeOccurrence(QmProductOccurrence* target, QmProductOc
     if (!prototypeMerge) RemoveFirst(source->m_aAnnotationEntities, markups.GetAt(i));
   }
 
-  // Part items.
+  // Part items. Those of a hidden occurrence merged into its father stay
+  // hidden there, and nothing else of the father's is.
+  const QmGraphics* sourceGraphics = source->GetGraphics();
+  const bool hidden = IsHidden(source);
+  const uint16_t style = sourceGraphics != nullptr ? sourceGraphics->m_usStyle : kQmNoStyle;
+  if (fatherMerge && (hidden || (style != kQmNoStyle && HasNoSons(source)))) OwnPartItems(source);
   bool leaf = false;
   QmPartDefinition* part = source->GetPartDefinition();
   if (prototypeMerge && part == nullptr) {
@@ -319,7 +344,6 @@ void TPRCTreeFlattener::MergeOccurrence(QmProductOccurrence* target, QmProductOc
       if (part->GetGraphics() != nullptr) fresh->SetGraphics(new QmGraphics(*part->GetGraphics()));
       target->SetPartDefinition(fresh.Get());
     }
-    const uint16_t style = source->GetGraphics() != nullptr ? source->GetGraphics()->m_usStyle : kQmNoStyle;
     const QmCountedPtrArray<QmRepresentationItem> items = part->m_aRepresentationItems;
     for (uint32_t i = 0; i < items.GetCount(); ++i) {
       QmRepresentationItem* item = items.GetAt(i);
@@ -334,12 +358,12 @@ void TPRCTreeFlattener::MergeOccurrence(QmProductOccurrence* target, QmProductOc
           }
         }
       }
+      if (fatherMerge && hidden) ImposeHidden(item);
       if (target->GetPartDefinition() != part) target->GetPartDefinition()->AddRepresentationItem(item);
     }
   }
 
   // Occurrence style.
-  const QmGraphics* sourceGraphics = source->GetGraphics();
   if (!leaf && sourceGraphics != nullptr && sourceGraphics->m_usStyle != kQmNoStyle) {
     QmGraphics* graphics = target->GetOrCreateGraphics();
     if (fatherMerge || graphics->m_usStyle == kQmNoStyle) {
@@ -347,11 +371,13 @@ void TPRCTreeFlattener::MergeOccurrence(QmProductOccurrence* target, QmProductOc
       graphics->m_usBehaviour = sourceGraphics->m_usBehaviour;
     }
   }
-  // Hidden state.
-  if (!sonMerge && sourceGraphics != nullptr && (sourceGraphics->m_usBehaviour & kQmGraphicsShow) == 0) {
-    QmGraphics* graphics = target->GetOrCreateGraphics();
-    graphics->m_usBehaviour =
-        static_cast<uint16_t>((graphics->m_usBehaviour & ~kQmGraphicsShow) | kQmGraphicsFatherHeritageShow);
+  // Hidden state: an instance of a hidden prototype is hidden; the sons of
+  // a hidden occurrence merged into its father stay hidden below it.
+  if (prototypeMerge && hidden) ImposeHidden(target);
+  if (fatherMerge && hidden) {
+    const QmCountedPtrArray<QmProductOccurrence> sons = source->GetChildren();
+    for (uint32_t i = 0; i < sons.GetCount(); ++i)
+      if (sons.GetAt(i) != nullptr) ImposeHidden(sons.GetAt(i));
   }
 
   // The caller's records follow the occurrence they were about.
@@ -399,6 +425,22 @@ void TPRCTreeFlattener::ComposeFatherLocation(QmProductOccurrence* father, QmPro
   }
 }
 
+void TPRCTreeFlattener::OwnPartItems(QmProductOccurrence* occurrence) {
+  QmPartDefinition* part = occurrence->GetPartDefinition();
+  if (part == nullptr || !IsShared(part)) return;
+  // Other occurrences show the same part: this one takes copies of its
+  // items, which may then move or change without moving the others'.
+  QmCstPtr<QmPartDefinition> own(new QmPartDefinition);
+  if (part->GetGraphics() != nullptr) own->SetGraphics(new QmGraphics(*part->GetGraphics()));
+  for (uint32_t i = 0; i < part->m_aRepresentationItems.GetCount(); ++i) {
+    QmRepresentationItem* item = part->m_aRepresentationItems.GetAt(i);
+    if (item == nullptr) continue;
+    QmCstPtr<QmRepresentationItem> copy(item->Clone());
+    if (copy != nullptr) own->AddRepresentationItem(copy.Get());
+  }
+  occurrence->SetPartDefinition(own.Get());
+}
+
 void TPRCTreeFlattener::PushLocationDown(QmProductOccurrence* occurrence) {
   QmTransformation3d* location = occurrence->GetLocation();
   if (location == nullptr) return;
@@ -407,6 +449,7 @@ void TPRCTreeFlattener::PushLocationDown(QmProductOccurrence* occurrence) {
   QmCountedPtrArray<QmProductOccurrence> sons = SonsOf(occurrence);
   for (uint32_t i = 0; i < sons.GetCount(); ++i)
     if (sons.GetAt(i) != nullptr) ComposeFatherLocation(occurrence, sons.GetAt(i));
+  OwnPartItems(occurrence);
   if (QmPartDefinition* part = occurrence->GetPartDefinition()) {
     for (uint32_t i = 0; i < part->m_aRepresentationItems.GetCount(); ++i)
       if (QmRepresentationItem* item = part->m_aRepresentationItems.GetAt(i)) item->ApplyMatrix(matrix);
@@ -466,6 +509,9 @@ void TPRCTreeFlattener::BakeInheritedGraphics(QmProductOccurrence* occurrence) {
       TakeCascaded(son, state, false);
     }
   }
+  if (occurrence->GetPartDefinition() != nullptr &&
+      (occurrence->GetGraphics() != nullptr || occurrence->GetPartDefinition()->GetGraphics() != nullptr))
+    OwnPartItems(occurrence);
   QmPartDefinition* part = occurrence->GetPartDefinition();
   if (part != nullptr && (occurrence->GetGraphics() != nullptr || part->GetGraphics() != nullptr)) {
     QmCascadedAttributes partState;

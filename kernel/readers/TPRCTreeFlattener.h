@@ -58,6 +58,11 @@ class QM_KERNEL_API TPRCTreeFlattener {
   // occurrence holds it alone).
   static void SetLocation(QmProductOccurrence* occurrence, QmTransformation3d* location);
   static void ComposeFatherLocation(QmProductOccurrence* father, QmProductOccurrence* son);
+  // Gives an occurrence whose part definition others share a part of its
+  // own, with copies of the items; nothing for a part it holds alone.
+  static void OwnPartItems(QmProductOccurrence* occurrence);
+  // Moves the location into the sons and into the items of the part (made
+  // the occurrence's own first).
   static void PushLocationDown(QmProductOccurrence* occurrence);
   static void PullLocationUp(QmProductOccurrence* father, QmProductOccurrence* son);
   static void BakeInheritedGraphics(QmProductOccurrence* occurrence);
@@ -81,5 +86,5 @@ class QM_KERNEL_API TPRCTreeFlattener {
 };
 
 // A copy of every entry of the source occurrence's product information
-// appended to the target's; both must have one.
+// appended to the target's; nothing when either has none.
 QM_KERNEL_API void AppendProductInformationEntries(QmProductOccurrence* target, QmProductOccurrence* source);

@@ -4,7 +4,8 @@
 // wide path the data points at) into the model file, so that a read
 // through it gives a real product tree. Hooks let the tests make
 // BeforeRead refuse, make the load leave the read state "failed", and
-// make the load read a nested file in its own format.
+// make the load read a nested file in its own format (also, when allowed,
+// through this same reader: a file that names itself).
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -26,7 +27,8 @@ namespace {
 
 int g_entries = 0, g_before = 0, g_after = 0, g_loads = 0;
 int g_refuseBefore = 0, g_failState = 0;
-int32_t g_nestedAnswer = 1;
+int32_t g_nestedAnswer = 1, g_nestedFailure = 0;
+int g_allowSame = 0;
 std::u16string g_nested;
 
 // The first line of the file, or empty.
@@ -72,10 +74,12 @@ int32_t Load(QmInfoLoadFile* info, QmModelFile* model) {
   info->m_oReadLog.AddCount(0, 3, -1);
   if (!g_nested.empty()) {
     QmReadFileRequest request;
+    request.m_bAllowSameReader = g_allowSame != 0;
     std::vector<QmCstPtr<QmFileStructure>> structures;
     uint32_t format = 12, status = 0;
     g_nestedAnswer = ReadFileWithReader(*info->m_pReadParameters, nullptr, *model, info->m_oReadLog, 12,
                                         QmString(g_nested.c_str()), request, structures, format, status);
+    if (g_nestedAnswer != 0 && g_nestedFailure == 0) g_nestedFailure = g_nestedAnswer;
   }
   if (g_failState != 0) info->m_pReadParameters->m_iReadState = QmReadParameters::kReadStateFailed;
   QmInfoLoadFile own;
@@ -106,3 +110,6 @@ EXPORT void StlModRefuseBeforeRead(int refuse) { g_refuseBefore = refuse; }
 EXPORT void StlModFailReadState(int fail) { g_failState = fail; }
 EXPORT void StlModReadNested(const char16_t* path) { g_nested = path != nullptr ? path : u""; }
 EXPORT int32_t StlModNestedAnswer() { return g_nestedAnswer; }
+// The first answer other than 0 of a nested read (0 while there was none).
+EXPORT int32_t StlModNestedFailure() { return g_nestedFailure; }
+EXPORT void StlModAllowSameReader(int allow) { g_allowSame = allow; }

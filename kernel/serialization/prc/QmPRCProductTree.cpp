@@ -38,6 +38,7 @@
 #include "qmkgeom/QmKGeomVersion.h"
 #include "qmkgeom/QmgStream.h"
 #include "core/QmGraphics.h"
+#include "readers/QmReadLogManager.h"
 #include "representation/QmRepresentationItem.h"
 #include "representation/QmSet.h"
 #include "representation/QmSetExtraData.h"
@@ -821,7 +822,10 @@ uint32_t ReadPartContent(QmPartDefinition& part, QmDeserialization& reader) {
   for (uint32_t i = 0; i < count; ++i) {
     QmCstPtr<QmRepresentationItem> item;
     if (!QmPRCRepresentationItems::ReadItem(reader, item)) return 0;
-    if (item.Get() != nullptr) part.m_aRepresentationItems.Append(item.Get());
+    if (item.Get() == nullptr) continue;
+    part.m_aRepresentationItems.Append(item.Get());
+    // B-rep models (PRC type 232) count themselves, also in sets.
+    if (item->GetPRCType() != 232) QmReadLogManager::CountReadItem(reader, item.Get());
   }
   uint32_t dropped = 0;
   PartOwner owner{part};

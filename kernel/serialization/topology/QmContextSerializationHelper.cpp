@@ -6,6 +6,7 @@
 #include "core/QmTopoContextMemoryGuard.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
+#include "readers/QmReadLogManager.h"
 #include "representation/QmBrepModel.h"
 #include "representation/QmCurve.h"
 #include "representation/QmOldPureBrep.h"
@@ -345,6 +346,8 @@ int QmContextSerializationHelper::LinkItemToBody(QmDeserialization& reader, uint
     auto* model = static_cast<QmBrepModel*>(item);
     model->SetBrepData(static_cast<QmBrepData*>(body));
     model->RebuildPureFaces(0xFFFFFFFFu);
+    // The model was counted before its body came: its faces count now.
+    if (mode == 0) QmReadLogManager::CountReadFaces(reader, *model);
     return 1;
   }
   // Legacy solids and surface models hand the body to the B-rep item they

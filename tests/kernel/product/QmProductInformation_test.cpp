@@ -1,5 +1,5 @@
-// Product information: keyed settings and their defaults, the file status
-// and its one-entry cache, matching, copies, entries, the load state, the
+// Product information: keyed settings and their defaults, the file status,
+// matching, copies, entries, the load state, the
 // legacy record and the generic material of the native stream.
 #include "product/QmProductInformation.h"
 
@@ -89,7 +89,7 @@ TEST(QmProductInformation, SettingsAndTheirDefaults) {
   EXPECT_FALSE(generic.IsSameProduct(step, nullptr));
 }
 
-TEST(QmProductInformation, FileStatusAndItsCache) {
+TEST(QmProductInformation, FileStatusIsTheFilesAsItIsWhenRecorded) {
   ScratchDirectory dir("productinformation");
   ASSERT_TRUE(dir.WriteFile("part.stp", "0123456789"));
   const QmString path = Wide(dir.File("part.stp"));
@@ -100,19 +100,16 @@ TEST(QmProductInformation, FileStatusAndItsCache) {
   EXPECT_NE(a.GetFileTime(), 0u);
   EXPECT_FALSE(a.IsFileModified());
 
-  // The file changes; the same path again takes the cached status.
+  // The file changes: a record made after that records it as it now is,
+  // and the one made before sees the change.
   ASSERT_TRUE(dir.WriteFile("part.stp", "01234567890123456789"));
   QmProductInformationGeneric b;
   b.SetFilePath(Wide(dir.File("part.stp")));
-  EXPECT_EQ(b.GetFileSize(), 10u);
-  // The change test always asks the file system; what it finds replaces
-  // the stale cache entry, so that a refresh sees the new status.
-  EXPECT_TRUE(a.IsFileModified());
-  b.SetFilePath(b.GetFilePath());
   EXPECT_EQ(b.GetFileSize(), 20u);
   EXPECT_FALSE(b.IsFileModified());
+  EXPECT_TRUE(a.IsFileModified());
 
-  // Another path refreshes the cache; coming back queries again.
+  // Another path between; coming back queries again.
   ASSERT_TRUE(dir.WriteFile("other.stp", "x"));
   QmProductInformationGeneric c;
   c.SetFilePath(Wide(dir.File("other.stp")));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <thread>
 #include <vector>
@@ -84,6 +85,47 @@ TEST(QmStepSession, FindOrAddSharedEntity) {
   EXPECT_EQ(session.GetSharedEntity(2), near.Get());
   EXPECT_THROW(session.GetSharedEntity(3), QmStrongAssertFailed);
   EXPECT_THROW(session.GetSharedEntity(-1), QmStrongAssertFailed);
+}
+
+QmCstPtr<QmCoordinateSystem> Placed(double x, double y, double z, double turn) {
+  QmgAxis2Placement p;
+  p.m_origin = QmgVector3d(x, y, z);
+  p.m_xAxis = QmgVector3d(std::cos(turn), std::sin(turn), 0);
+  p.m_yAxis = QmgVector3d(-std::sin(turn), std::cos(turn), 0);
+  p.m_zAxis = QmgVector3d(0, 0, 1);
+  const double s[3] = {1, 1, 1};
+  QmCstPtr<QmCoordinateSystem> cs = new QmCoordinateSystem();
+  cs->SetTransformation(new QmCartesianTransformation3d(p, s, false));
+  return cs;
+}
+
+TEST(QmStepSession, TwentyThousandDistinctPlacementsAreSharedOnceEach) {
+  // Distinct by place, and (a hundred at one place) by turn; then placements
+  // within the tolerance of each, on either side (across the cells of the
+  // search too), find the first entry they equal.
+  const double tolerance = 1e-6;
+  QmStepSession session;
+  std::vector<QmCstPtr<QmCoordinateSystem>> held;
+  for (int i = 0; i < 19900; ++i) held.push_back(Placed(i * 0.25, -i * 1e-5, 3.0, 0.0));
+  for (int i = 0; i < 100; ++i) held.push_back(Placed(7.0, 7.0, 7.0, 0.01 * (i + 1)));
+  for (std::size_t i = 0; i < held.size(); ++i)
+    ASSERT_EQ(session.FindOrAddSharedEntity(held[i].Get(), tolerance), static_cast<int32_t>(i));
+  for (int i = 0; i < 19900; i += 97) {
+    for (double shift : {0.9, -0.9}) {
+      QmCstPtr<QmCoordinateSystem> near = Placed(i * 0.25 + shift * tolerance, -i * 1e-5, 3.0, 0.0);
+      EXPECT_EQ(session.FindOrAddSharedEntity(near.Get(), tolerance), i) << i << " " << shift;
+    }
+  }
+  QmCstPtr<QmCoordinateSystem> turned = Placed(7.0, 7.0, 7.0, 0.5);
+  EXPECT_EQ(session.FindOrAddSharedEntity(turned.Get(), tolerance), 19949);
+  EXPECT_EQ(session.GetSharedEntityCount(), 20000u);
+  // A wider tolerance joins neighbours the narrow one kept apart.
+  QmCstPtr<QmCoordinateSystem> between = Placed(0.125, 0.0, 3.0, 0.0);
+  EXPECT_EQ(session.FindOrAddSharedEntity(between.Get(), 0.2), 0);
+  EXPECT_EQ(session.GetSharedEntityCount(), 20000u);
+  // After a reset the table starts empty again.
+  EXPECT_EQ(session.Reset(), 0u);
+  EXPECT_EQ(session.FindOrAddSharedEntity(held[5].Get(), tolerance), 0);
 }
 
 TEST(QmStepSession, TheTableGrowsAndKeepsItsReferences) {

@@ -122,4 +122,34 @@ TEST_F(SearchTree, AnItemBelowANonRecursiveItemIsListedToo) {
   EXPECT_EQ(names, expected);
 }
 
+TEST_F(SearchTree, EveryListedDirectoryIsSearchedByName) {
+  // gearbox only begins like the recursive item gear; lib/link is a link the
+  // recursive walk of lib does not enter.
+  for (const char* dir : {"gearbox", "gear/inner", "lib", "other"}) fs::create_directories(m_root + "/" + dir);
+  for (const char* file : {"gearbox/bolt.prt", "gear/inner/pin.prt", "other/screw.prt"})
+    std::ofstream(m_root + "/" + file) << "x";
+  std::error_code ignored;
+  fs::create_directory_symlink(m_root + "/other", m_root + "/lib/link", ignored);
+  ASSERT_FALSE(ignored);
+  QmAssemblySearchData data;
+  AddSearchDirectory(data, Dir("gearbox"), QmString(u""), false);
+  AddSearchDirectory(data, Dir("gear"), QmString(u""), true);
+  AddSearchDirectory(data, Dir("lib/link"), QmString(u""), false);
+  AddSearchDirectory(data, Dir("lib"), QmString(u""), true);
+  struct Case {
+    const char16_t* text;
+    std::vector<std::string> paths;
+  };
+  const Case cases[] = {{u"bolt", {"/gearbox/bolt.prt"}},
+                        {u"screw", {"/lib/link/screw.prt"}},
+                        {u"pin", {"/gear/inner/pin.prt"}}};
+  for (const Case& c : cases) {
+    std::vector<QmString> found;
+    FindFilesContaining(data, QmString(c.text), found, false);
+    std::vector<std::string> names;
+    for (const QmString& f : found) names.push_back(Narrow(f).substr(m_root.size()));
+    EXPECT_EQ(names, c.paths) << Narrow(QmString(c.text));
+  }
+}
+
 }  // namespace

@@ -17,7 +17,12 @@
 #include "product/QmStepSession.h"
 #include "readers/QmJTSpecifictreatment.h"
 #include "readers/QmReadParameters.h"
+#include "markup/QmMarkup.h"
+#include "markup/QmMarkupLinkedItem.h"
 #include "representation/QmBrepModel.h"
+#include "representation/QmReferenceOnTopoItem.h"
+#include "topology/QmBrepData.h"
+#include "view/QmAnnotationItem.h"
 
 using namespace treatment_trees;
 
@@ -71,6 +76,72 @@ TEST_F(JTTreatment, OnlyTheExactValueOFFSwitchesTheExpansionOff) {
 
 // An empty file gives a model without root occurrence: the run leaves it
 // as it is; a treatment without model refuses to run.
+// A link of a markup on the occurrence to a whole body.
+QmCstPtr<QmMarkupLinkedItem> LinkToBody(QmProductOccurrence* o, QmBrepData* body, QmProductOccurrence* context) {
+  QmCstPtr<QmAnnotationItem> note(new QmAnnotationItem);
+  note->m_pMarkup = new QmMarkup;
+  o->AddMarkup(note.Get());
+  QmCstPtr<QmReferenceOnTopoItem> reference(new QmReferenceOnTopoItem);
+  reference->m_pBody = body;
+  QmCstPtr<QmMarkupLinkedItem> link(new QmMarkupLinkedItem);
+  link->SetEntity(reference.Get());
+  link->SetOccurrence(context);
+  note->m_pMarkup->AddLinkedItem(link.Get());
+  return link;
+}
+
+QmCstPtr<QmPartDefinition> PartHolding(QmBrepData* body) {
+  QmCstPtr<QmBrepModel> model(new QmBrepModel);
+  model->SetBrepData(body);
+  QmCstPtr<QmPartDefinition> part(new QmPartDefinition);
+  part->AddRepresentationItem(model.Get());
+  return part;
+}
+
+TEST_F(JTTreatment, MarkupLinksToABodyMoveOntoTheOccurrenceHoldingIt) {
+  QmCstPtr<QmBrepData> held(new QmBrepData), shared(new QmBrepData), nowhere(new QmBrepData);
+  // root > son (holds the body) and root > user, whose prototype holds the
+  // other body; a third body no occurrence holds.
+  Occurrence root = Node("root", "r.jt"), son = Node("son", "s.jt"), user = Node("user", "u.jt");
+  Occurrence prototype = Node("proto", "p.jt"), leaf = Node("leaf", "l.jt");
+  son->SetPartDefinition(PartHolding(held.Get()).Get());
+  leaf->SetPartDefinition(PartHolding(shared.Get()).Get());
+  prototype->AddChild(leaf.Get());
+  user->SetPrototype(prototype.Get());
+  root->AddChild(son.Get());
+  root->AddChild(user.Get());
+  auto toSon = LinkToBody(root.Get(), held.Get(), root.Get());
+  auto toLeaf = LinkToBody(root.Get(), shared.Get(), root.Get());
+  auto toNone = LinkToBody(root.Get(), nowhere.Get(), root.Get());
+  auto model = Model(20, {root});
+  setenv("ZR_JT_CLONE_PROTOTYPE", "OFF", 1);
+  QmJTSpecifictreatment t;
+  unsetenv("ZR_JT_CLONE_PROTOTYPE");
+  t.m_pModelFile = model.Get();
+  ASSERT_EQ(t.Run(), 0);
+  EXPECT_EQ(toSon->GetOccurrence(), son.Get());
+  EXPECT_EQ(toLeaf->GetOccurrence(), leaf.Get());
+  EXPECT_EQ(toNone->GetOccurrence(), root.Get());
+  // The links hold their occurrences: let the tree go.
+  for (QmMarkupLinkedItem* link : {toSon.Get(), toLeaf.Get(), toNone.Get()}) link->SetOccurrence(nullptr);
+}
+
+TEST_F(JTTreatment, FlatteningOverAnOccurrenceWithoutProductInformationRuns) {
+  Occurrence root = Node("root", "r.jt"), bare = Node("bare"), other = Node("other", "o.jt");
+  bare->SetPartDefinition(PartHolding(QmCstPtr<QmBrepData>(new QmBrepData).Get()).Get());
+  other->SetPartDefinition(PartHolding(QmCstPtr<QmBrepData>(new QmBrepData).Get()).Get());
+  root->AddChild(bare.Get());
+  root->AddChild(other.Get());
+  auto model = Model(20, {root});
+  QmOccurrenceSet kept{root.Get()};
+  QmOccurrenceRecordMap links;
+  QmJTSpecifictreatment t;
+  t.SetOptions(model.Get(), nullptr, false, &kept, {}, &links);
+  EXPECT_EQ(t.Run(), 0);
+  ASSERT_NE(root->GetPartDefinition(), nullptr);
+  EXPECT_EQ(root->GetPartDefinition()->m_aRepresentationItems.GetCount(), 2u);
+}
+
 TEST_F(JTTreatment, AModelWithoutRootIsLeftAsItIs) {
   QmJTSpecifictreatment t;
   EXPECT_EQ(t.Run(), -1);

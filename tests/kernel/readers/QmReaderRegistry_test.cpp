@@ -6,7 +6,10 @@
 // built-in PRC reader, nested reads, and the release of the modules.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "model/QmFileStructure.h"
 #include "model/QmModelFile.h"
 #include "product/QmKernelStart.h"
+#include "product/QmPartDefinition.h"
 #include "product/QmProductOccurrence.h"
 #include "product/QmStepSession.h"
 #include "qmos/Module.h"
@@ -25,8 +29,12 @@
 #include "readers/QmReadLogManager.h"
 #include "readers/QmReadParameters.h"
 #include "readers/QmReaderRegistry.h"
+#include "representation/QmBrepModel.h"
+#include "representation/QmPlane.h"
+#include "representation/QmSet.h"
 #include "serialization/prc/PrcReaderEntry.h"
 #include "support/ScratchDirectory.h"
+#include "topology/QmBrepData.h"
 
 namespace {
 
@@ -61,6 +69,7 @@ class ReaderEnvironment : public ::testing::Test {
       CallModule<void>("StlModRefuseBeforeRead", 0);
       CallModule<void>("StlModFailReadState", 0);
       CallModule<void>("StlModReadNested", static_cast<const char16_t*>(nullptr));
+      CallModule<void>("StlModAllowSameReader", 0);
     }
     StopKernel();
     UnloadReaderModules();
@@ -173,12 +182,58 @@ TEST_F(ReaderEnvironment, ReleasedModulesAreLoadedAgainByTheNextLoad) {
   EXPECT_EQ(CallModule<int>("StlModEntries"), 2);
   UnloadReaderModules();
   EXPECT_EQ(qmos::FindLoadedModule(u"stlcorvel"), nullptr);
-  // The stale slots still answer; the next load brings the module back.
-  EXPECT_TRUE(IsReaderAvailable(*FindReaderByFormatId(12)));
+  // Its handler no longer points into it; the next load brings it back.
+  EXPECT_FALSE(IsReaderAvailable(*FindReaderByFormatId(12)));
   ASSERT_NE(Load(u"Stlcorvel"), &GetNullReaderHandler());
   EXPECT_EQ(CallModule<int>("StlModEntries"), 1);
   UnloadReaderModules();  // names that are not loaded are passed over
   UnloadReaderModules();
+}
+
+// The host library and the reader module copied into a folder of their
+// own, so that a test can take the module file away.
+class ReleasedReaderModule : public ::testing::Test {
+ protected:
+  ReleasedReaderModule() : m_oScratch("releasedmodule") {}
+  void SetUp() override {
+    for (const char* name : {"libR5MLIBS.so", "libstlcorvel.so"})
+      ASSERT_TRUE(m_oScratch.WriteFile(name, ScratchDirectory::ReadFile(kModDir + "/" + name))) << name;
+    ForgetHostDirectory();
+    m_pHost = qmos::LoadModule(qmos::Utf8ToUtf16(m_oScratch.File("libR5MLIBS.so")));
+    ASSERT_NE(m_pHost, nullptr);
+    ASSERT_EQ(StartKernel(0, nullptr), 0u);
+  }
+  void TearDown() override {
+    StopKernel();
+    UnloadReaderModules();
+    if (m_pHost != nullptr) qmos::UnloadModule(m_pHost);
+    ForgetHostDirectory();
+  }
+  ScratchDirectory m_oScratch;
+  void* m_pHost = nullptr;
+};
+
+TEST_F(ReleasedReaderModule, DetectionAfterTheModuleWasReleasedAndRemovedNeverCallsIntoIt) {
+  m_oScratch.WriteFile("part.stl", "solid " + kCorpus + "points_pixels.prc\n");
+  const QmString part = Wide(m_oScratch.File("part.stl"));
+  QmString prefix;
+  ASSERT_EQ(DetectReaderForFile(part, prefix, false), 0);
+  EXPECT_EQ(Narrow(prefix), "Stlcorvel");
+  UnloadReaderModules();
+  ASSERT_EQ(qmos::FindLoadedModule(u"stlcorvel"), nullptr);
+  ASSERT_EQ(std::remove(m_oScratch.File("libstlcorvel.so").c_str()), 0);
+  EXPECT_FALSE(IsReaderAvailable(*FindReaderByFormatId(12)));
+  prefix = QmString(u"unchanged");
+  EXPECT_EQ(DetectReaderForFile(part, prefix, false), -1);
+  EXPECT_EQ(Narrow(prefix), "unchanged");
+  // A read of the format answers that no reader takes the file.
+  QmReadParameters parameters;
+  QmModelFile target;
+  QmReadLogManager log;
+  std::vector<QmCstPtr<QmFileStructure>> structures;
+  uint32_t format = 12, status = 0;
+  EXPECT_EQ(ReadFileWithReader(parameters, nullptr, target, log, 0, part, {}, structures, format, status), -1003);
+  EXPECT_EQ(status, 2u);
 }
 
 class ReaderFiles : public ReaderEnvironment {
@@ -256,6 +311,63 @@ TEST_F(ReaderFiles, APrcFileReadThroughTheHandlersGivesWhatPrcLoadGives) {
   }
 }
 
+// What a model holds below its part definitions: its items (those of sets
+// too, not the sets) and the faces of the bodies of its solids and shells.
+struct HeldItems {
+  uint32_t items = 0;
+  uint32_t faces = 0;
+  std::set<const QmPartDefinition*> parts;
+  std::set<const QmProductOccurrence*> seen;
+  void Item(const QmRepresentationItem* item, int depth) {
+    if (item == nullptr || depth > 64) return;
+    if (const auto* set = dynamic_cast<const QmSet*>(item)) {
+      for (uint32_t i = 0; i < set->m_aItems.GetCount(); ++i) Item(set->m_aItems.GetAt(i), depth + 1);
+      return;
+    }
+    ++items;
+    const auto* model = dynamic_cast<const QmBrepModel*>(item);
+    if (model != nullptr && (model->IsSolid() || model->IsShell()) && model->GetBrepData() != nullptr &&
+        dynamic_cast<const QmPlane*>(item) == nullptr)
+      faces += model->GetBrepData()->CountFaces();
+  }
+  void Occurrence(QmProductOccurrence* o) {
+    if (o == nullptr || !seen.insert(o).second) return;
+    if (QmPartDefinition* part = o->GetPartDefinition(); part != nullptr && parts.insert(part).second)
+      for (uint32_t i = 0; i < part->m_aRepresentationItems.GetCount(); ++i) Item(part->m_aRepresentationItems.GetAt(i), 0);
+    Occurrence(o->GetPrototype());
+    Occurrence(o->GetExternalData());
+    for (uint32_t i = 0; i < o->GetChildren().GetCount(); ++i) Occurrence(o->GetChildren().GetAt(i));
+  }
+};
+
+TEST_F(ReaderFiles, EveryItemOfEveryCorpusFileIsCountedWithItsFaces) {
+  std::vector<std::string> files;
+  for (const char* folder : {"/prc/", "/prc-nanoprc/"})
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(QM_TEST_DATA_DIR) + folder))
+      if (entry.path().extension() == ".prc") files.push_back(entry.path().string());
+  ASSERT_GT(files.size(), 20u);
+  for (const std::string& file : files) {
+    QmModelFile target;
+    QmReadLogManager log;
+    uint32_t format = 0, status = 0;
+    ASSERT_EQ(Read(file, format, status, target, log), 0) << file;
+    HeldItems held;
+    QmCountedPtrArray<QmFileStructure>& structures = target.GetFileStructures();
+    for (uint32_t s = 0; s < structures.GetCount(); ++s)
+      for (uint32_t r = 0; r < structures.GetAt(s)->GetRootOccurrences().GetCount(); ++r)
+        held.Occurrence(structures.GetAt(s)->GetRootOccurrences().GetAt(r));
+    uint32_t counted = 0, faces = 0;
+    for (uint32_t kind = 0; kind < QmLogManager::kKindCount; ++kind) {
+      if (const QmLogManager::Count* count = log.GetCount(kind)) {
+        counted += count->m_uiEntities;
+        if (kind == QmReadLogManager::kSolidItems || kind == QmReadLogManager::kShellItems) faces += count->m_uiSubItems;
+      }
+    }
+    EXPECT_EQ(counted, held.items) << file;
+    EXPECT_EQ(faces, held.faces) << file;
+  }
+}
+
 TEST_F(ReaderFiles, AReadThroughAModuleMergesItsFileStructuresAndHandsTheLogBack) {
   const std::string file = StlFile("part.stl", "groups_nested.prc");
   QmModelFile target;
@@ -291,15 +403,17 @@ TEST_F(ReaderFiles, WhatStopsAReadIsReportedAsTheReadStatusSays) {
   const std::string file = StlFile("part.stl", "points_pixels.prc");
   QmReadLogManager log;
   uint32_t format = 0, status = 0;
-  {  // BeforeRead refuses: nothing read, 0, status 1.
+  {  // BeforeRead refuses: nothing read, a failure.
     QmModelFile target;
     ASSERT_EQ(Read(file, format, status, target, log), 0);  // loads the module
     CallModule<void>("StlModRefuseBeforeRead", 1);
     const int loads = CallModule<int>("StlModLoads");
+    QmModelFile declined;
     format = 0;
-    EXPECT_EQ(Read(file, format, status, target, log), 0);
-    EXPECT_EQ(status, 1u);
+    EXPECT_EQ(Read(file, format, status, declined, log), -1011);
+    EXPECT_EQ(status, 2u);
     EXPECT_EQ(CallModule<int>("StlModLoads"), loads);
+    EXPECT_EQ(declined.GetFileStructures().GetCount(), 0u);
     CallModule<void>("StlModRefuseBeforeRead", 0);
   }
   {  // The reader leaves the read state "failed".
@@ -363,6 +477,30 @@ TEST_F(ReaderFiles, ANestedReadOfTheReadersOwnFormatIsRefusedAndTheCallerGoesOn)
   EXPECT_EQ(Read(outer, format, status, target, log), 0);
   EXPECT_EQ(CallModule<int32_t>("StlModNestedAnswer"), -1003);
   EXPECT_TRUE(IsReaderAvailable(*FindReaderByFormatId(12)));
+}
+
+TEST_F(ReaderFiles, NestedReadsThatComeBackToTheirOwnFileEndWithAStatus) {
+  // A file whose reader reads the same file again, through its own format,
+  // as an assembly that names itself would.
+  const std::string file = StlFile("self.stl", "points_pixels.prc");
+  QmModelFile target;
+  QmReadLogManager log;
+  uint32_t format = 12, status = 0;
+  ASSERT_EQ(Read(file, format, status, target, log), 0);  // loads the module
+  const std::u16string wide = qmos::Utf8ToUtf16(file);
+  CallModule<void>("StlModReadNested", wide.c_str());
+  CallModule<void>("StlModAllowSameReader", 1);
+  const int loads = CallModule<int>("StlModLoads");
+  QmModelFile nested;
+  format = 12;
+  EXPECT_EQ(Read(file, format, status, nested, log), 0);
+  EXPECT_EQ(status, 1u);
+  // The innermost read ends with a status; every level above goes on.
+  EXPECT_EQ(CallModule<int32_t>("StlModNestedFailure"), -1011);
+  const int levels = CallModule<int>("StlModLoads") - loads;
+  EXPECT_GT(levels, 1);
+  EXPECT_LE(levels, 65);
+  CallModule<void>("StlModAllowSameReader", 0);
 }
 
 TEST(ReadStatusTexts, EveryReadStatusHasItsTextAndOtherCodesNone) {

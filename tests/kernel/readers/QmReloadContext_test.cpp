@@ -4,7 +4,9 @@
 // product definitions; lookups by path ignoring case.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "product/QmProductInformationGeneric.h"
@@ -37,6 +39,37 @@ class ChangedFiles : public ::testing::Test {
 
   ScratchDirectory m_oScratch;
 };
+
+TEST_F(ChangedFiles, ARecordMadeAfterItsFileChangedSeesItUnchanged) {
+  QmCstPtr<QmProductOccurrence> before = Occurrence("gear.prt", 2);
+  // The file rewritten, longer and later.
+  Change("gear.prt");
+  std::error_code ignored;
+  const auto path = std::filesystem::path(m_oScratch.File("gear.prt"));
+  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(100),
+                                   ignored);
+  QmCstPtr<QmProductOccurrence> after = Occurrence("gear.prt", 2);
+  QmReloadContext context;
+  context.m_pRootOccurrence = after;
+  QmCountedPtrArray<QmProductOccurrence> found, lost;
+  EXPECT_EQ(CollectModifiedOccurrences(context, found, lost), 0);
+  EXPECT_EQ(found.GetCount() + lost.GetCount(), 0u);
+  EXPECT_TRUE(before->GetProductInformation()->IsFileModified());
+}
+
+TEST_F(ChangedFiles, OccurrencesWithoutProductInformationArePassedOver) {
+  QmCstPtr<QmProductOccurrence> top = Occurrence("top.asm", 2), bare(new QmProductOccurrence);
+  QmCstPtr<QmProductOccurrence> gear = Occurrence("gear.prt", 2);
+  top->AddChild(bare.Get());
+  bare->AddChild(gear.Get());
+  Change("gear.prt");
+  QmReloadContext context;
+  context.m_pRootOccurrence = top;
+  QmCountedPtrArray<QmProductOccurrence> found, lost;
+  EXPECT_EQ(CollectModifiedOccurrences(context, found, lost), 0);
+  ASSERT_EQ(lost.GetCount(), 1u);
+  EXPECT_EQ(lost.GetAt(0), gear.Get());
+}
 
 TEST_F(ChangedFiles, OccurrencesFoundAgainLostOrWithSonsNotLoaded) {
   QmReloadContext context;

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <utility>
 
 #include "TreatmentTrees.h"
+#include "core/QmCountedArrays.h"
 #include "graphic/QmCamera.h"
 #include "graphic/QmSceneDisplayParameters.h"
 #include "markup/QmMarkup.h"
@@ -106,6 +110,32 @@ TEST_F(TreatmentViews, SlwCamerasAreFittedToTheOccurrenceInTheTopsUnit) {
     EXPECT_NEAR(camera.m_dYFieldOfView, 1.1 * u, 1e-9);
     EXPECT_EQ(camera.m_dZoomFactor, 0.0);
     EXPECT_EQ(notAsked->GetSceneDisplayParameters()->m_pCamera->m_adPosition[2], 10.0);
+  }
+}
+
+TEST_F(TreatmentViews, ACameraStaysAsItWasWhenItsViewShowsNothing) {
+  const std::pair<const char*, std::function<std::unique_ptr<QmSpecifictreatement>()>> treatments[] = {
+      {"base", [] { return std::make_unique<QmSpecifictreatement>(); }},
+      {"Slw", [] { return std::make_unique<QmSlwSpecifictreatment>(); }},
+  };
+  for (const auto& [name, make] : treatments) {
+    Occurrence root = Node("root"), child = Node("child");
+    root->AddChild(child.Get());
+    // A view that asks to be fitted and shows nothing, on an occurrence that
+    // shows nothing either.
+    QmCstPtr<QmView> view = NoteView(true);
+    ClearCountedPtrArray(view->m_aAnnotations);
+    child->AddView(view.Get());
+    const QmCamera before = *view->GetSceneDisplayParameters()->m_pCamera;
+    make()->FitViewCameras(root.Get());
+    const QmCamera& after = *view->GetSceneDisplayParameters()->m_pCamera;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(after.m_adPosition[k], before.m_adPosition[k]) << name << " " << k;
+      EXPECT_EQ(after.m_adLookAt[k], before.m_adLookAt[k]) << name << " " << k;
+    }
+    EXPECT_EQ(after.m_dXFieldOfView, before.m_dXFieldOfView) << name;
+    EXPECT_EQ(after.m_dYFieldOfView, before.m_dYFieldOfView) << name;
+    EXPECT_EQ(after.m_dZoomFactor, before.m_dZoomFactor) << name;
   }
 }
 

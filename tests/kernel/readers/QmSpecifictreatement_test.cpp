@@ -4,6 +4,7 @@
 // trees that loop or nest too deep.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "readers/QmReadParameters.h"
 #include "model/QmFileStructure.h"
 #include "readers/QmSpecifictreatement.h"
+#include "readers/QmV5Specifictreatement.h"
 
 using namespace treatment_trees;
 
@@ -264,14 +266,65 @@ TEST_F(Expansion, LoopingAndTooDeepTreesGiveAStatus) {
   }
 }
 
-TEST_F(Expansion, APrototypeChildWithoutProductInformationIsABrokenInvariant) {
+TEST_F(Expansion, APrototypeChildWithoutProductInformationFailsThePass) {
   Occurrence prototype = Node("proto", "p.asm"), bare = Node("bare");
   prototype->AddChild(bare.Get());
   Occurrence user = Node("user");
   user->SetPrototype(prototype.Get());
   root->AddChild(user.Get());
   Bind();
-  EXPECT_THROW(treatment.ExpandAllPrototypes(), QmStrongAssertFailed);
+  EXPECT_EQ(treatment.ExpandAllPrototypes(), -1);
+  EXPECT_EQ(user->GetChildren().GetCount(), 0u);
+}
+
+// Occurrences below the occurrence, itself excluded.
+uint32_t CountBelow(const QmProductOccurrence* occurrence) {
+  uint32_t count = 0;
+  for (uint32_t i = 0; i < occurrence->GetChildren().GetCount(); ++i)
+    count += 1 + CountBelow(occurrence->GetChildren().GetAt(i));
+  return count;
+}
+
+TEST(SpecificTreatmentExpansion, PrototypesSharedDeepDownStayBoundedInTimeAndMemory) {
+  // Prototypes each but the last with two sons that instance the next one:
+  // a few dozen occurrences that expand to two to the power of the levels.
+  struct Case {
+    const char* name;
+    int32_t modellerType;
+    uint32_t levels;
+    uint32_t budget;
+    int32_t expected;
+    uint32_t created;  // below the user, when the pass succeeds
+  };
+  const Case cases[] = {
+      {"base, within the budget", 35, 8, QmSpecifictreatement::kMaxCreatedOccurrences, 0, 510},
+      {"base, past the budget", 35, 27, 5000, -1, 0},
+      {"V5, within the budget", 3, 8, QmSpecifictreatement::kMaxCreatedOccurrences, 0, 510},
+      {"V5, past the budget", 3, 27, 5000, -1, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<Occurrence> prototypes;
+    for (uint32_t i = 0; i <= c.levels; ++i)
+      prototypes.push_back(Node("p" + std::to_string(i), ("p" + std::to_string(i) + ".asm").c_str()));
+    for (uint32_t i = 0; i < c.levels; ++i) {
+      for (const char* side : {"a", "b"}) {
+        Occurrence son = Node(std::string(side) + std::to_string(i), "s.asm");
+        son->SetPrototype(prototypes[i + 1].Get());
+        prototypes[i]->AddChild(son.Get());
+      }
+    }
+    Occurrence localRoot = Node("root", "r.asm"), user = Node("user", "u.asm");
+    user->SetPrototype(prototypes[0].Get());
+    localRoot->AddChild(user.Get());
+    auto model = Model(c.modellerType, {localRoot});
+    std::unique_ptr<QmSpecifictreatement> t = c.modellerType == 3 ? std::make_unique<QmV5Specifictreatement>()
+                                                                 : std::make_unique<QmSpecifictreatement>();
+    t->m_pModelFile = model.Get();
+    t->m_uiOccurrenceBudget = c.budget;
+    EXPECT_EQ(t->ExpandAllPrototypes(), c.expected) << c.name;
+    if (c.expected == 0) EXPECT_EQ(CountBelow(user.Get()), c.created) << c.name;
+    else EXPECT_LE(CountBelow(user.Get()), c.budget) << c.name;
+  }
 }
 
 // ---- matching, attaching, linking ----------------------------------------------------

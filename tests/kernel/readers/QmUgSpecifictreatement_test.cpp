@@ -133,13 +133,15 @@ TEST(UgTreatment, ChildrenArePairedWithTheirPrototypesChildren) {
   for (const Occurrence* c : {&linked, &paired, &otherNumber, &otherCase}) instance->AddChild(c->Get());
   QmUgSpecifictreatement t;
   t.ExpandPrototype(instance.Get(), prototype.Get());
-  EXPECT_EQ(ChildNames(instance.Get()), (std::vector<std::string>{"linked", "paired"}));
+  // Children without their like stay, unpaired; the prototype keeps the
+  // washer no child uses.
+  EXPECT_EQ(ChildNames(instance.Get()), (std::vector<std::string>{"linked", "paired", "otherNumber", "otherCase"}));
   EXPECT_EQ(paired->GetPrototype(), nut.Get());
   EXPECT_EQ(linked->GetPrototype(), bolt.Get());
-  // The washer no child uses leaves the shared prototype.
-  EXPECT_EQ(ChildNames(prototype.Get()), (std::vector<std::string>{"bolt", "nut"}));
-  EXPECT_EQ(otherNumber->GetParent(), nullptr);
-  EXPECT_EQ(washer->GetParent(), nullptr);
+  EXPECT_EQ(otherNumber->GetPrototype(), nullptr);
+  EXPECT_EQ(otherCase->GetPrototype(), nullptr);
+  EXPECT_EQ(ChildNames(prototype.Get()), (std::vector<std::string>{"bolt", "nut", "washer"}));
+  EXPECT_EQ(washer->GetParent(), prototype.Get());
 
   // A prototype that is its own prototype ends the walk.
   Occurrence loop = Component("loop", "l", 5);
@@ -148,6 +150,49 @@ TEST(UgTreatment, ChildrenArePairedWithTheirPrototypesChildren) {
   user->SetPrototype(loop.Get());
   t.ExpandPrototype(user.Get(), loop.Get());
   loop->SetPrototype(nullptr);
+}
+
+TEST(UgTreatment, InstancesOfASharedSubAssemblyKeepTheirComponents) {
+  struct Case {
+    const char* name;
+    // Per instance, the component numbers of the children it lists.
+    std::vector<std::vector<uint32_t>> instances;
+  };
+  const Case cases[] = {
+      {"each instance lists another component", {{1}, {2}}},
+      {"an instance lists none of its own", {{}}},
+      {"one lists both, one none", {{1, 2}, {}}},
+  };
+  for (const Case& c : cases) {
+    Occurrence sub = Component("sub", "sub", 0);
+    Occurrence first = Component("c1", "part", 1), second = Component("c2", "part", 2);
+    sub->AddChild(first.Get());
+    sub->AddChild(second.Get());
+    Occurrence root = Node("root");
+    std::vector<Occurrence> instances;
+    for (std::size_t k = 0; k < c.instances.size(); ++k) {
+      instances.push_back(Component("instance" + std::to_string(k), "sub", 0));
+      instances.back()->SetPrototype(sub.Get());
+      for (uint32_t number : c.instances[k])
+        instances.back()->AddChild(Component("own" + std::to_string(number), "part", number).Get());
+      root->AddChild(instances.back().Get());
+    }
+    auto model = Model(22, {root});
+    QmUgSpecifictreatement t;
+    t.m_pModelFile = model.Get();
+    ASSERT_EQ(t.ExpandAllPrototypes(), 0) << c.name;
+    EXPECT_EQ(ChildNames(sub.Get()), (std::vector<std::string>{"c1", "c2"})) << c.name;
+    for (std::size_t k = 0; k < c.instances.size(); ++k) {
+      // What the instance shows: its own children, paired with the
+      // sub-assembly's, or the sub-assembly's own.
+      const QmCountedPtrArray<QmProductOccurrence> shown = instances[k]->GetEffectiveSons();
+      const std::size_t expected = c.instances[k].empty() ? 2 : c.instances[k].size();
+      ASSERT_EQ(shown.GetCount(), expected) << c.name << " " << k;
+      for (std::size_t j = 0; j < c.instances[k].size(); ++j)
+        EXPECT_EQ(shown.GetAt(static_cast<uint32_t>(j))->GetPrototype(), c.instances[k][j] == 1 ? first.Get() : second.Get())
+            << c.name << " " << k;
+    }
+  }
 }
 
 using MakeTreatment = std::function<std::unique_ptr<QmSpecifictreatement>()>;

@@ -4,13 +4,18 @@
 // occurrence, attributes, and trees that nest too deep.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "TreatmentTrees.h"
 #include "core/QmModellerAttribute.h"
 #include "core/QmModellerAttributeFunctions.h"
 #include "product/QmProductInformationEntry.h"
 #include "product/QmStepExtendedEntityReference.h"
+#include "readers/TJTTreeFlattener.h"
 #include "readers/TPRCTreeFlattener.h"
 #include "representation/QmBrepModel.h"
+#include "representation/QmCoordinateSystem.h"
 #include "transformation/QmGeneralTransformation3d.h"
 #include "transformation/QmMatrix.h"
 #include "view/QmView.h"
@@ -125,12 +130,17 @@ TEST(PRCTreeFlattener, ALeafMergedIntoItsFatherGivesItsItemsStyleAndHiddenState)
   // The item without style takes the leaf's; the one with a style keeps it.
   EXPECT_EQ(father->GetPartDefinition()->m_aRepresentationItems.GetAt(0)->GetGraphics()->m_usStyle, 9);
   EXPECT_EQ(father->GetPartDefinition()->m_aRepresentationItems.GetAt(1)->GetGraphics()->m_usStyle, 3);
-  // The father keeps its own style (the leaf's went to the items) but is
-  // hidden now, imposed on its sons.
-  ASSERT_NE(father->GetGraphics(), nullptr);
-  EXPECT_EQ(father->GetGraphics()->m_usStyle, kQmNoStyle);
-  EXPECT_EQ(father->GetGraphics()->m_usBehaviour & kQmGraphicsShow, 0);
-  EXPECT_NE(father->GetGraphics()->m_usBehaviour & kQmGraphicsFatherHeritageShow, 0);
+  // The father keeps its own style (the leaf's went to the items) and stays
+  // shown; the leaf's items are hidden in it.
+  if (father->GetGraphics() != nullptr) {
+    EXPECT_EQ(father->GetGraphics()->m_usStyle, kQmNoStyle);
+    EXPECT_NE(father->GetGraphics()->m_usBehaviour & kQmGraphicsShow, 0);
+  }
+  for (uint32_t i = 0; i < 2; ++i) {
+    const QmGraphics* item = father->GetPartDefinition()->m_aRepresentationItems.GetAt(i)->GetGraphics();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->m_usBehaviour & kQmGraphicsShow, 0) << i;
+  }
 }
 
 TEST(PRCTreeFlattener, AnOnlySonWithSonsHandsItsContentToTheFatherAndItsSonsMoveUp) {
@@ -182,6 +192,137 @@ TEST(PRCTreeFlattener, SeveralSonsEachTakeTheLocationButOnlyTheFirstTheViewsAndR
   EXPECT_EQ(links.count(mid.Get()), 0u);
   ASSERT_EQ(links.count(s1.Get()), 1u);
   EXPECT_EQ(link->GetOccurrence(), s1.Get());
+}
+
+// A part of one coordinate-system item at the origin.
+QmCstPtr<QmPartDefinition> PartAtOrigin() {
+  QmCstPtr<QmCoordinateSystem> item(new QmCoordinateSystem);
+  QmCstPtr<QmPartDefinition> part(new QmPartDefinition);
+  part->AddRepresentationItem(item.Get());
+  return part;
+}
+
+// Where every item of the tree is shown: each occurrence's applying location
+// (its own, else its prototype's) composed from the root down to the items
+// of its applying part, below its effective sons.
+void CollectPlaces(QmProductOccurrence* o, const QmMatrix& above, std::vector<std::vector<double>>& out,
+                   int depth = 0) {
+  if (o == nullptr || depth > 64) return;
+  QmMatrix here = above;
+  if (QmExclusivePtr<QmTransformation3d>* location = o->FindLocation(); location != nullptr && location->Get()) {
+    QmMatrix own;
+    location->Get()->GetMatrix(own);
+    here = above * own;
+  }
+  if (QmCstPtr<QmPartDefinition>* part = o->FindPartDefinition(); part != nullptr && part->Get() != nullptr) {
+    for (uint32_t i = 0; i < (*part)->m_aRepresentationItems.GetCount(); ++i) {
+      auto* item = dynamic_cast<QmCoordinateSystem*>((*part)->m_aRepresentationItems.GetAt(i));
+      if (item == nullptr) continue;
+      QmMatrix global;
+      item->GetGlobalMatrix(global);
+      const QmgVector3d t = (here * global).GetTranslation();
+      out.push_back({t.m_dX, t.m_dY, t.m_dZ});
+    }
+  }
+  const QmCountedPtrArray<QmProductOccurrence> sons = o->GetEffectiveSons();
+  for (uint32_t i = 0; i < sons.GetCount(); ++i) CollectPlaces(sons.GetAt(i), here, out, depth + 1);
+}
+
+std::vector<std::vector<double>> Places(QmModelFile& model) {
+  std::vector<std::vector<double>> out;
+  for (uint32_t r = 0; r < model.GetRootOccurrences().GetCount(); ++r)
+    CollectPlaces(model.GetRootOccurrences().GetAt(r), QmMatrix(), out);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(TreeFlatteners, FlatteningKeepsEveryItemWhereItWasShown) {
+  using Places3 = std::vector<std::vector<double>>;
+  struct Case {
+    const char* name;
+    bool jt;
+    int tree;  // 0 two leaves sharing a part, 1 an instance placed over a
+               // placed prototype, 2 two placed instances of one prototype
+    Places3 expected;
+  };
+  const Case cases[] = {
+      {"two leaves sharing a part, PRC", false, 0, {{0, 20, 0}, {10, 0, 0}}},
+      {"two leaves sharing a part, JT", true, 0, {{0, 20, 0}, {10, 0, 0}}},
+      {"an instance's own location over its prototype's, JT", true, 1, {{5, 0, 0}}},
+      {"two instances of one prototype, JT", true, 2, {{0, 20, 0}, {10, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    Occurrence root = Node("root", "r.asm");
+    std::vector<Occurrence> held;
+    if (c.tree == 2) {
+      Occurrence prototype = Node("proto", "p.prt"), a = Node("a", "a.prt"), b = Node("b", "b.prt");
+      prototype->SetPartDefinition(PartAtOrigin().Get());
+      a->SetPrototype(prototype.Get());
+      b->SetPrototype(prototype.Get());
+      a->SetLocation(Moved(10, 0, 0).Get());
+      b->SetLocation(Moved(0, 20, 0).Get());
+      root->AddChild(a.Get());
+      root->AddChild(b.Get());
+      held = {prototype, a, b};
+    } else if (c.tree == 0) {
+      auto part = PartAtOrigin();
+      Occurrence a = Node("a", "a.prt"), b = Node("b", "b.prt");
+      a->SetLocation(Moved(10, 0, 0).Get());
+      b->SetLocation(Moved(0, 20, 0).Get());
+      a->SetPartDefinition(part.Get());
+      b->SetPartDefinition(part.Get());
+      root->AddChild(a.Get());
+      root->AddChild(b.Get());
+      held = {a, b};
+    } else {
+      Occurrence prototype = Node("proto", "p.prt"), instance = Node("instance", "i.prt");
+      prototype->SetLocation(Moved(0, 7, 0).Get());
+      prototype->SetPartDefinition(PartAtOrigin().Get());
+      instance->SetPrototype(prototype.Get());
+      instance->SetLocation(Moved(5, 0, 0).Get());
+      root->AddChild(instance.Get());
+      held = {prototype, instance};
+    }
+    auto model = Model(24, {root});
+    ASSERT_EQ(Places(*model), c.expected) << c.name << " (before)";
+    QmOccurrenceSet kept{root.Get()};
+    if (c.jt) {
+      TJTTreeFlattener flattener;
+      flattener.Flatten(model.Get(), &kept, nullptr, nullptr);
+    } else {
+      TPRCTreeFlattener flattener;
+      flattener.Flatten(model.Get(), &kept, nullptr, nullptr);
+    }
+    EXPECT_EQ(Places(*model), c.expected) << c.name;
+  }
+}
+
+TEST(PRCTreeFlattener, AHiddenLeafMergedIntoItsFatherHidesOnlyItsOwnItems) {
+  Occurrence root = Node("root", "r.asm"), father = Node("father", "f.asm");
+  Occurrence hidden = Node("hidden", "h.prt"), shown = Node("shown", "s.prt");
+  root->AddChild(father.Get());
+  father->AddChild(hidden.Get());
+  father->AddChild(shown.Get());
+  father->SetPartDefinition(PartAtOrigin().Get());
+  QmRepresentationItem* fathersItem = father->GetPartDefinition()->m_aRepresentationItems.GetAt(0);
+  hidden->SetPartDefinition(PartAtOrigin().Get());
+  QmRepresentationItem* hiddenItem = hidden->GetPartDefinition()->m_aRepresentationItems.GetAt(0);
+  hidden->GetOrCreateGraphics()->m_usBehaviour = kQmGraphicsFatherHeritageShow;
+  shown->SetPartDefinition(PartAtOrigin().Get());
+  auto model = Model(24, {root});
+  QmOccurrenceSet kept{root.Get(), father.Get(), shown.Get()};
+  TPRCTreeFlattener flattener;
+  flattener.Flatten(model.Get(), &kept, nullptr, nullptr);
+  EXPECT_EQ(ChildNames(father.Get()), (std::vector<std::string>{"shown"}));
+  auto isShown = [](const QmStep* e) {
+    return e->GetGraphics() == nullptr || (e->GetGraphics()->m_usBehaviour & kQmGraphicsShow) != 0;
+  };
+  EXPECT_TRUE(isShown(father.Get()));
+  EXPECT_TRUE(isShown(shown.Get()));
+  EXPECT_TRUE(isShown(fathersItem));
+  EXPECT_FALSE(isShown(hiddenItem));
+  ASSERT_EQ(father->GetPartDefinition()->m_aRepresentationItems.GetCount(), 2u);
+  EXPECT_EQ(father->GetPartDefinition()->m_aRepresentationItems.GetAt(1), hiddenItem);
 }
 
 TEST(PRCTreeFlattener, LocationHelpers) {

@@ -64,9 +64,9 @@ TEST_F(NativeDefinitionStandardsTest, DraftingStandardsAndItemsReadBack) {
     ASSERT_EQ(read->m_aRepresentationItems.GetCount(), 2u);
     ASSERT_EQ(read->m_pDraftingStandard.Get() != nullptr, c.standardKept);
     if (c.standardKept) { EXPECT_EQ(Text(read->m_pDraftingStandard->m_sName), u"ISO"); }
-    const QmLogManager::Count* other = status.m_oReadLog.GetCount(QmReadLogManager::kOtherItems);
-    ASSERT_NE(other, nullptr);
-    EXPECT_EQ(other->m_uiEntities, 2u);
+    const QmLogManager::Count* curves = status.m_oReadLog.GetCount(QmReadLogManager::kCurveItems);
+    ASSERT_NE(curves, nullptr);
+    EXPECT_EQ(curves->m_uiEntities, 2u);
   }
 }
 

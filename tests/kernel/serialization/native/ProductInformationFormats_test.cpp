@@ -404,12 +404,18 @@ TEST_F(ProductInformationFormatsTest, AddedMembersTravelFromTheirKernelVersionOn
           [](Ug& o) {
             o.m_oFirstLists[TString("body")] = {1, -2, 3};
             o.m_oSecondLists[TString("ref")] = {};
+            o.m_oValueTable[{7, 3}] = -1.25f;
+            o.m_oValueTable[{1, 0xFFFFFFFFu}] = 3.4e38f;
+            o.m_oValueTable[{1, 2}] = 1e-7f;
           },
           [](const Ug& o) {
             ASSERT_EQ(o.m_oFirstLists.size(), 1u);
             EXPECT_EQ(o.m_oFirstLists.begin()->second, (std::vector<int32_t>{1, -2, 3}));
             ASSERT_EQ(o.m_oSecondLists.size(), 1u);
             EXPECT_STREQ(o.m_oSecondLists.begin()->first.GetText(), "ref");
+            const std::map<std::pair<uint32_t, uint32_t>, float> table{
+                {{7, 3}, -1.25f}, {{1, 0xFFFFFFFFu}, 3.4e38f}, {{1, 2}, 1e-7f}};
+            EXPECT_EQ(o.m_oValueTable, table);
           }),
       Case<Proe>(
           "Proe", 16,

@@ -337,8 +337,9 @@ TEST_F(PrcItemReadDataTest, ReadLogCountsItemsByKind) {
     uint32_t kind;
     uint32_t entities;
   } expected[] = {{QmReadLogManager::kSolidItems, 1},
-                  {QmReadLogManager::kShellItems, 2},
-                  {QmReadLogManager::kOtherItems, 1}};
+                  {QmReadLogManager::kShellItems, 1},
+                  {QmReadLogManager::kFacetedSurfaceItems, 1},
+                  {QmReadLogManager::kCurveItems, 1}};
   for (const auto& e : expected) {
     const QmLogManager::Count* count = log.GetCount(e.kind);
     ASSERT_NE(count, nullptr) << e.kind;
