@@ -148,7 +148,8 @@ TEST_F(VJNormalCoding, NormalsRebuildWithinTheAngleStep) {
   QuantizeAngles(theta, phi, ct, cp);
   EXPECT_EQ(ct, 0u);
   EXPECT_EQ(cp, 1023u);
-  EXPECT_TRUE(Same(NormalFromAngles(f, ct, cp, signs), f.e3, 1e-12));
+  // Unit vectors are unit by the single-precision length.
+  EXPECT_TRUE(Same(NormalFromAngles(f, ct, cp, signs), f.e3, 1e-7));
   // Normals of the upper half space in every quadrant.
   for (double a = 0.05; a < 2 * kPi; a += 0.4)
     for (double b = 0.0; b < kPi / 2; b += 0.3) {
