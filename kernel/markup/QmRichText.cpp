@@ -29,12 +29,14 @@ bool QmRichText::IsBlank() const {
   return true;
 }
 
-// A run overflows when the line already holds something and the run would
-// make it wider than the wrap width (at the parameters' scale) less the
-// line's indents; a wrap width of 0 never breaks a line.
+// A run of a line of a lines block overflows when the line already holds
+// something and the run would make it wider than the wrap width (at the
+// parameters' scale) less the line's indents; a wrap width of 0 never
+// breaks a line.
 bool QmRichText::Overflows(const QmMarkupTessParam& parameters, const QmRichTextLayoutState& state) const {
   const double wrap = parameters.m_fWrapWidth * parameters.GetEffectiveScale();
-  if (std::fabs(wrap) < 1e-12 || std::fabs(state.m_fLineWidth) < 1e-12) return false;
+  if (state.m_ucBreaksAtWrapWidth == 0 || std::fabs(wrap) < 1e-12 || std::fabs(state.m_fLineWidth) < 1e-12)
+    return false;
   const int32_t lead = state.m_ucParagraphLine != 0 ? m_iFirstLineIndent : m_iLeftIndent;
   const double indent = (static_cast<double>(lead) + m_iRightIndent) / 1000.0;
   return wrap - indent < static_cast<double>(state.m_fLineWidth) + m_fWidth;

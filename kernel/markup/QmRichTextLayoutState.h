@@ -25,6 +25,8 @@ struct QmRichTextLayoutState {
   uint8_t m_ucFirstLine = 1;
   uint8_t m_ucLastLine = 0;
   uint8_t m_ucFits = 1;
+  // Set for the lines of a lines block, the only chains that break.
+  uint8_t m_ucBreaksAtWrapWidth = 0;
   float m_fLineWidth = 0.0f;
   uint8_t m_ucParagraphLine = 1;
   uint8_t m_ucOverflow = 0;

@@ -90,6 +90,7 @@ QM_KERNEL_API int32_t TessellateMarkupViewItem(QmCstPtr<QmKRiView> view,
                                                const QmMarkupTessParam& parameters, QmCstPtr<QmMarkupTessData>& out);
 
 // Draws an item that the caller holds into out (created when null, else
-// emptied first). 0, or 200 for a null item.
+// emptied first, or replaced when others share it). 0, or 200 for a null
+// item.
 QM_KERNEL_API int32_t TessellateMarkupItem(QmCstPtr<QmKRiLink> item, const QmMarkupTessParam& parameters,
                                            QmCstPtr<QmMarkupTessData>& out);
