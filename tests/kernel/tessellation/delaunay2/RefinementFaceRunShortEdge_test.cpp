@@ -296,4 +296,37 @@ TEST(RefinementFaceRunShortEdge, ShortEdgeFlagsFollowTheMeshInPoolUnits) {
   }
 }
 
+// A kept triangle two of whose corners are one vertex (a triangle
+// collapsed onto an edge) never reaches the face tessellation, whatever
+// its other corner; the rest of the mesh is written as it stands.
+TEST(RefinementFaceRunShortEdge, ATriangleWithARepeatedCornerIsNotWritten) {
+  for (int repeated = 0; repeated < 3; ++repeated) {
+    SCOPED_TRACE(repeated);
+    SphereFace face(PatchOutline({0, 70, 0, 70, 6}, {}, 0.0));
+    face.input.m_dTolerance = 1e-3;
+    qmdelaunay::RefinementFaceRun run(face.input, *face.pool, 0.02 * 0.02, 20.0);
+    run.ComputeScaleFactors();
+    run.LoadBoundary();
+    ASSERT_TRUE(run.Triangulate());
+    run.MarkExterior();
+    QmCstPtr<QmSolidFaceTessData> whole = run.WriteFaceTessellation();
+    ASSERT_TRUE(whole);
+    qmdelaunay::DelaunayTriangle* kept = nullptr;
+    run.Mesh().ForEachLiveTriangle([&](qmdelaunay::DelaunayTriangle* t) {
+      if (kept == nullptr && !t->m_bExterior) kept = t;
+    });
+    ASSERT_NE(kept, nullptr);
+    kept->m_corner[(repeated + 1) % 3] = kept->m_corner[repeated];
+    QmCstPtr<QmSolidFaceTessData> out = run.WriteFaceTessellation();
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->m_aTriangles.GetCount() + 1, whole->m_aTriangles.GetCount());
+    for (uint32_t t = 0; t < out->m_aTriangles.GetCount(); ++t) {
+      const QmFaceVertex* v = out->m_aTriangles[t].m_aVertices;
+      EXPECT_TRUE(v[0].m_uiPoint != v[1].m_uiPoint && v[1].m_uiPoint != v[2].m_uiPoint &&
+                  v[0].m_uiPoint != v[2].m_uiPoint)
+          << t;
+    }
+  }
+}
+
 }  // namespace
