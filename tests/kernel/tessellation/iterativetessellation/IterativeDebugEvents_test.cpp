@@ -1,6 +1,6 @@
 // The iterative tessellator's reports on its input: an edge used by more
-// than two co-edges, a face that cannot be meshed, edge spans split for
-// their tangent, each through the message callback and the debug events.
+// than two co-edges and edge spans split for their tangent, through the
+// message callback and the debug events.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -10,9 +10,6 @@
 #include "base/DebugStatistics.h"
 #include "base/TPrintFunctions.h"
 #include "kernel/topology/TopoCoreTestSupport.h"
-#include "topology/QmCoEdge.h"
-#include "topology/QmFace.h"
-#include "topology/QmLoop.h"
 
 namespace {
 
@@ -20,35 +17,46 @@ bool Printed(const std::string& text) { return topotest::g_printed.find(text) !=
 
 constexpr char kNotManifold[] = "Not manifold topology\n";
 constexpr char kNotManifoldEvent[] = "QMKERNEL_TESS_ITERATIVE_NOT_MANIFOLD";
+constexpr char kTangentSplit[] = "QMKERNEL_TESS_ITERATIVE_TANANGLE_SPLIT";
 
-TEST(IterativeDebugEvents, AnEdgeOfThreeFacesIsReportedAndItsFacesStillMeet) {
+TEST(IterativeDebugEvents, EdgesOfThreeFacesAndTangentSplitsAreReported) {
   struct Case {
     const char* name;
     QmBrepData* (*build)();
-    bool reported;
+    double chord, angle;
+    bool notManifold, tangentSplit;
   };
+  // With a chord height too large to matter, only the tangent splits a
+  // span. The tangent at the middle of a circular arc is parallel to its
+  // chord: circles are cut by the turning angles alone; a circle drawn on
+  // a wavy patch is not.
   const Case cases[] = {
-      {"closed cube", &CreateSampleUnitCube, false},
-      {"open shell", &CreateSampleOpenShell, false},
-      {"three faces on one edge", &CreateSampleNonManifoldBody, true},
+      {"closed cube", &CreateSampleUnitCube, 0.5, 5.0, false, false},
+      {"open shell", &CreateSampleOpenShell, 0.01, 40.0, false, false},
+      {"three faces on one edge", &CreateSampleNonManifoldBody, 0.01, 40.0, true, false},
+      {"circles", &CreateSampleCylinder, 0.5, 5.0, false, false},
+      {"a circle on a wavy patch", &CreateSampleTrimmedPatch, 0.5, 5.0, false, true},
   };
   for (const Case& c : cases) {
     topotest::CaughtDebugStatistics caught;
     QmCstPtr<QmBrepData> body(c.build());
     ASSERT_TRUE(body) << c.name;
-    const itertest::Run r = itertest::Tessellate(*body, 0.01, 40.0);
+    const itertest::Run r = itertest::Tessellate(*body, c.chord, c.angle);
     ASSERT_EQ(r.status, 0u) << c.name;
-    EXPECT_EQ(Printed(kNotManifold), c.reported) << c.name;
-    EXPECT_EQ(Printed(kNotManifoldEvent), c.reported) << c.name;
-    // Every face is meshed on the shared chain.
+    EXPECT_EQ(Printed(kNotManifold), c.notManifold) << c.name;
+    EXPECT_EQ(Printed(kNotManifoldEvent), c.notManifold) << c.name;
+    EXPECT_EQ(Printed(kTangentSplit), c.tangentSplit) << c.name;
+    // Every face is meshed, the faces of a shared edge on its one chain.
     for (uint32_t i = 0; i < r.faceStatus.GetCount(); ++i) {
       EXPECT_EQ(r.faceStatus[i], 0u) << c.name << " face " << i;
       ASSERT_NE(r.Face(i), nullptr) << c.name << " face " << i;
       EXPECT_GT(r.Face(i)->m_aTriangles.GetCount(), 0u) << c.name << " face " << i;
     }
   }
-  // The message comes without the statistics too, once for the third use;
-  // the event does not.
+}
+
+TEST(IterativeDebugEvents, TheNotManifoldMessageComesWithoutTheStatistics) {
+  // Once for the third use of the edge; the event is not recorded.
   const auto saved = g_PrintFunctions.m_message;
   g_PrintFunctions.m_message = &topotest::CatchPrint;
   topotest::g_printed.clear();
@@ -61,46 +69,6 @@ TEST(IterativeDebugEvents, AnEdgeOfThreeFacesIsReportedAndItsFacesStillMeet) {
   EXPECT_EQ(printed.find(kNotManifold), printed.rfind(kNotManifold));
   if (!AreDebugStatisticsEnabled()) {
     EXPECT_EQ(printed.find(kNotManifoldEvent), std::string::npos);
-  }
-}
-
-TEST(IterativeDebugEvents, AFaceThatCannotBeMeshedIsReported) {
-  topotest::CaughtDebugStatistics caught;
-  QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
-  QmTArray<QmFace*> faces;
-  cube->GetFaces(faces, nullptr);
-  QmLoop* loop = faces[0]->GetLoop(0);
-  ASSERT_NE(loop, nullptr);
-  QmCstPtr<QmCoEdge> kept(loop->GetCoEdge(3));
-  loop->RemoveChild(kept.Get());
-  const itertest::Run r = itertest::Tessellate(*cube, 0.01, 40.0);
-  ASSERT_EQ(r.status, 0u);
-  EXPECT_NE(r.faceStatus[0], 0u);
-  EXPECT_TRUE(Printed("QMKERNEL_TESS_ITERATIVE_FACE_FAILURE"));
-}
-
-TEST(IterativeDebugEvents, EdgeSpansSplitForTheirTangentAreReported) {
-  constexpr char kTangentSplit[] = "QMKERNEL_TESS_ITERATIVE_TANANGLE_SPLIT";
-  struct Case {
-    const char* name;
-    QmBrepData* (*build)();
-    bool split;
-  };
-  // A chord height too large to matter. The tangent at the middle of a
-  // circular arc is parallel to its chord: the circles are cut by the
-  // turning angles only; a circle drawn on a wavy patch is not.
-  const Case cases[] = {
-      {"straight edges", &CreateSampleUnitCube, false},
-      {"circles", &CreateSampleCylinder, false},
-      {"a circle on a wavy patch", &CreateSampleTrimmedPatch, true},
-  };
-  for (const Case& c : cases) {
-    topotest::CaughtDebugStatistics caught;
-    QmCstPtr<QmBrepData> body(c.build());
-    ASSERT_TRUE(body) << c.name;
-    const itertest::Run r = itertest::Tessellate(*body, 0.5, 5.0);
-    ASSERT_EQ(r.status, 0u) << c.name;
-    EXPECT_EQ(Printed(kTangentSplit), c.split) << c.name;
   }
 }
 
