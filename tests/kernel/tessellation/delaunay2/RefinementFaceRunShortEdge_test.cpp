@@ -100,6 +100,16 @@ double SmallestAngle(const QmgVector3d& a, const QmgVector3d& b, const QmgVector
   return smallest;
 }
 
+// The run's boundary triangulated in the parameter plane, its exterior
+// marked: false when no triangulation came of it.
+bool TriangulateAndMarkExterior(qmdelaunay::RefinementFaceRun& run) {
+  run.ComputeScaleFactors();
+  run.LoadBoundary();
+  if (!run.Triangulate()) return false;
+  run.MarkExterior();
+  return true;
+}
+
 struct Check {
   uint32_t triangles = 0;
   uint32_t inverted = 0;        // against the sphere's outward normal
@@ -213,10 +223,7 @@ TEST(RefinementFaceRunShortEdge, FlipsLookThroughShortBoundarySegments) {
       SphereFace unflipped(PatchOutline(c.patch, c.doubled, 0.02));
       unflipped.input.m_dTolerance = tolerance;
       qmdelaunay::RefinementFaceRun run(unflipped.input, *unflipped.pool, 0.02 * 0.02, 20.0);
-      run.ComputeScaleFactors();
-      run.LoadBoundary();
-      ASSERT_TRUE(run.Triangulate());
-      run.MarkExterior();
+      ASSERT_TRUE(TriangulateAndMarkExterior(run));
       QmCstPtr<QmSolidFaceTessData> before = run.WriteFaceTessellation();
       ASSERT_TRUE(before);
       EXPECT_GT(CheckFace(unflipped, *before, tolerance).improvable, 0u);
@@ -253,10 +260,7 @@ TEST(RefinementFaceRunShortEdge, ShortEdgeFlagsFollowTheMeshInPoolUnits) {
     SphereFace face(PatchOutline({0, 120, 50, 85, 6}, {1, 2, 4, 7, 9, 13, 15, 19, 22}, 0.02), c.scale);
     face.input.m_dTolerance = tolerance;
     qmdelaunay::RefinementFaceRun run(face.input, *face.pool, 0.02 * 0.02 * c.scale * c.scale, 20.0);
-    run.ComputeScaleFactors();
-    run.LoadBoundary();
-    ASSERT_TRUE(run.Triangulate());
-    run.MarkExterior();
+    ASSERT_TRUE(TriangulateAndMarkExterior(run));
     run.FlipEdgesIn3D();
     // Next to the slivers the flips went through the short edge (both
     // flips of a pair), here already before any refinement.
@@ -305,10 +309,7 @@ TEST(RefinementFaceRunShortEdge, ATriangleWithARepeatedCornerIsNotWritten) {
     SphereFace face(PatchOutline({0, 70, 0, 70, 6}, {}, 0.0));
     face.input.m_dTolerance = 1e-3;
     qmdelaunay::RefinementFaceRun run(face.input, *face.pool, 0.02 * 0.02, 20.0);
-    run.ComputeScaleFactors();
-    run.LoadBoundary();
-    ASSERT_TRUE(run.Triangulate());
-    run.MarkExterior();
+    ASSERT_TRUE(TriangulateAndMarkExterior(run));
     QmCstPtr<QmSolidFaceTessData> whole = run.WriteFaceTessellation();
     ASSERT_TRUE(whole);
     qmdelaunay::DelaunayTriangle* kept = nullptr;
