@@ -26,8 +26,8 @@ namespace {
 class MarkupPositionLinksFileTest : public prctest::StartedKernelTest {};
 
 TEST_F(MarkupPositionLinksFileTest, AReferencePositionComesBackNamingTheLinkRead) {
-  for (const bool onMarkup : {false, true})
-  for (const bool ownLink : {true, false}) {
+  for (const int row : {0, 1, 2, 3}) {
+    const bool onMarkup = row >= 2, ownLink = row % 2 == 0;
     SCOPED_TRACE(onMarkup ? "the note's position" : "the leader's end");
     SCOPED_TRACE(ownLink ? "a link of the note" : "a link the file does not hold");
     const QmSampleAssembly sample = BuildSampleAssembly();
