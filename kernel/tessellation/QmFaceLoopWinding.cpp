@@ -151,8 +151,28 @@ bool LoopsMissEveryPole(const QmSolidFaceTessData& face, const QmgSurface& surfa
   return any;
 }
 
+// Every loop of the face is a pole: one stripe of two entries on one pool
+// point, along the whole period of direction axis (the whole surface
+// between its poles, each pole line collapsed to its point).
+bool LoopsAreWholePoleLines(const QmSolidFaceTessData& face, const QmgSurface& surface, int axis) {
+  double lo = 0.0, period = 0.0;
+  if (!Period(surface, axis, lo, period) || face.m_aLoops.m_uiCount == 0) return false;
+  const double slack = 1e-9 * std::max(1.0, period);
+  for (uint32_t l = 0; l < face.m_aLoops.m_uiCount; ++l) {
+    const QmArrayOfStripes* loop = face.m_aLoops.m_pData[l].Get();
+    if (loop == nullptr || loop->GetCount() != 1) return false;
+    const QmStripe& s = loop->GetStripe(0);
+    if (s.m_aIndexes.GetCount() != 2 || s.m_aIndexes[0] != s.m_aIndexes[1] || s.m_aParameters.GetCount() < 4)
+      return false;
+    const double a = s.m_aParameters[uint32_t(axis)], b = s.m_aParameters[2 + uint32_t(axis)];
+    if (!(std::fabs(std::fabs(b - a) - period) <= slack)) return false;
+  }
+  return true;
+}
+
 bool FaceGoesRoundSeam(const QmSolidFaceTessData& face, const QmgSurface& surface, int axis, bool closed,
                        double tolerance) {
   if (!closed || (axis != 0 && axis != 1)) return false;
-  return LoopsGoRound(face, surface, axis, tolerance) || FaceSpansSeamBetweenLoops(face, surface, axis, tolerance);
+  return LoopsGoRound(face, surface, axis, tolerance) || FaceSpansSeamBetweenLoops(face, surface, axis, tolerance) ||
+         LoopsAreWholePoleLines(face, surface, axis);
 }

@@ -40,7 +40,9 @@ QM_KERNEL_API bool FaceSpansSeamBetweenLoops(const QmSolidFaceTessData& face, co
 // number of them goes round a pole the face holds inside (a spherical cap,
 // a cone round its apex), where the loop alone bounds nothing in the
 // parameter plane, or the face spans that seam between loops going round
-// the other direction (FaceSpansSeamBetweenLoops). A face whose loops
+// the other direction (FaceSpansSeamBetweenLoops), or its only loops are
+// the two poles' lines, each along the whole period (a whole sphere-like
+// surface whose only boundary is a vertex at a pole). A face whose loops
 // follow the seam, stop short of it or close along a pole's line is not.
 QM_KERNEL_API bool FaceGoesRoundSeam(const QmSolidFaceTessData& face, const QmgSurface& surface, int axis, bool closed,
                                      double tolerance);

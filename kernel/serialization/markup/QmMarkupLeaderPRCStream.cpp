@@ -10,6 +10,7 @@
 #include "markup/QmMarkupLinkedItem.h"
 #include "serialization/drawing/QmDrawingEntityStream.h"
 #include "markup/QmMarkupPosition.h"
+#include "markup/QmMarkupPositionReference.h"
 #include "view/QmAnnotationSet.h"
 #include "view/QmAnnotationTreeElement.h"
 #include "view/QmView.h"
@@ -184,6 +185,25 @@ void QmMarkupLeaderPRCStream::PrepareSerializationPRC(QmMarkupLeader& leader, Qm
   }
 }
 
+std::vector<QmMarkupLinkedItem*> QmMarkupLeaderPRCStream::PositionLinks(const QmMarkup& markup) {
+  std::vector<QmMarkupLinkedItem*> out;
+  std::unordered_set<const QmMarkupLinkedItem*> seen;
+  for (uint32_t i = 0; i < markup.m_aLinkedItems.GetCount(); ++i) seen.insert(markup.m_aLinkedItems.GetAt(i));
+  auto take = [&](const QmMarkupPosition* position) {
+    const auto* reference = dynamic_cast<const QmMarkupPositionReference*>(position);
+    QmMarkupLinkedItem* item = reference != nullptr ? reference->m_pLinkedItem.Get() : nullptr;
+    if (item != nullptr && seen.insert(item).second) out.push_back(item);
+  };
+  take(markup.GetPosition());
+  for (uint32_t i = 0; i < markup.m_aLeaders.GetCount(); ++i) {
+    std::vector<QmMarkupLeader*> chain;
+    QmMarkupLeaderChain::Collect(markup.m_aLeaders.GetAt(i), chain);
+    for (const QmMarkupLeader* leader : chain)
+      for (uint32_t k = 0; k < leader->m_aPositions.GetCount(); ++k) take(leader->m_aPositions.GetAt(k));
+  }
+  return out;
+}
+
 void QmMarkupLeaderPRCStream::WriteBlockLists(const std::vector<QmMarkup*>& markups, const std::vector<QmView*>& views,
                                               const QmCountedPtrArray<QmAnnotationEntity>& annotations,
                                               QmSerialization& writer) {
@@ -196,6 +216,9 @@ void QmMarkupLeaderPRCStream::WriteBlockLists(const std::vector<QmMarkup*>& mark
     for (uint32_t i = 0; i < m->m_aLinkedItems.GetCount() && !suppressed; ++i)
       if (QmMarkupLinkedItem* item = m->m_aLinkedItems.GetAt(i); item != nullptr && seen.insert(item).second)
         items.push_back(item);
+    if (!suppressed)
+      for (QmMarkupLinkedItem* item : PositionLinks(*m))
+        if (seen.insert(item).second) items.push_back(item);
     for (uint32_t i = 0; i < m->m_aLeaders.GetCount(); ++i) {
       // Each chain from its last leader: a next leader is read before the
       // leader that names it.

@@ -21,7 +21,9 @@
 // A markups block starts with the linked items of its markups, views and
 // reference frames (each a PRC entity 204, in that order) and their leaders (each chain written from
 // its last leader, so that a next leader is read before the leader naming
-// it); the markups then name both by reference.
+// it); the markups then name both by reference. A linked item that a
+// reference position of a markup or of its leaders names joins the list
+// after its markup's own, so that the position can name it.
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +33,7 @@
 
 class QmMarkup;
 class QmMarkupLeader;
+class QmMarkupLinkedItem;
 class QmView;
 class QmAnnotationEntity;
 class QmPRCAllBase;
@@ -47,6 +50,11 @@ class QM_KERNEL_API QmMarkupLeaderPRCStream {
   static int ReadContent(QmMarkupLeader& leader, QmDeserialization& reader);
   // Registers the leader (and its chain of next leaders) for references.
   static void PrepareSerializationPRC(QmMarkupLeader& leader, QmSerialization& writer);
+
+  // The linked items the reference positions of the markup and of its
+  // leaders (each chain of next leaders walked once) name, in order, each
+  // once and none that its markup's own list holds.
+  static std::vector<QmMarkupLinkedItem*> PositionLinks(const QmMarkup& markup);
 
   // The two lists of a markups block (the linked items of the views and of
   // the reference frames among the annotations join the markups'; sets are

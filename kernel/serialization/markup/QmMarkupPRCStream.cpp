@@ -253,8 +253,11 @@ uint32_t QmMarkupPRCStream::PrepareSerializationPRC(QmMarkup& markup, QmSerializ
     QmTessDataPRCWriter::PrepareSerializationPRC(*tessellation, *data);
   }
   // What the markup names by reference is written before it.
-  for (uint32_t i = 0; i < markup.m_aLinkedItems.GetCount() && !QmDrawingEntityStream::IsSuppressed(writer); ++i)
-    if (QmMarkupLinkedItem* item = markup.m_aLinkedItems.GetAt(i)) QmPRCEntityFactory::Prepare(item, writer);
+  if (!QmDrawingEntityStream::IsSuppressed(writer)) {
+    for (uint32_t i = 0; i < markup.m_aLinkedItems.GetCount(); ++i)
+      if (QmMarkupLinkedItem* item = markup.m_aLinkedItems.GetAt(i)) QmPRCEntityFactory::Prepare(item, writer);
+    for (QmMarkupLinkedItem* item : QmMarkupLeaderPRCStream::PositionLinks(markup)) QmPRCEntityFactory::Prepare(item, writer);
+  }
   for (uint32_t i = 0; i < markup.m_aLeaders.GetCount(); ++i)
     if (QmMarkupLeader* leader = markup.m_aLeaders.GetAt(i)) QmMarkupLeaderPRCStream::PrepareSerializationPRC(*leader, writer);
   // The base content of the block is prepared where the block is written;

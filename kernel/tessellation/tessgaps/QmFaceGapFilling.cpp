@@ -15,8 +15,6 @@
 #include "tessellation/QmPoolOfPoints.h"
 #include "tessellation/QmSolidFaceTessDataLClosed.h"
 #include "tessellation/QmStripe.h"
-#include "tessellation/tessellationi/QmOwnedEdgeTessPoints.h"
-#include "tessellation/tessellationi/QmParameterLineTessellation.h"
 #include "tessellation/tessgaps/QmDomainOuterLoop.h"
 #include "tessellation/tessgaps/QmLoopGapFilling.h"
 #include "tessellation/tessgaps/QmLoopStripeChain.h"
@@ -60,12 +58,10 @@ int32_t SyncOuterLoop(QmFace& face, QmSolidFaceTessData& result, QmBrepData* bod
 
 // A closed surface whose only loop is one vertex at a pole: two
 // degenerate loops, each a boundary line of the domain collapsed to one
-// point, and the seam between the poles as a third loop (its two sides on
-// one row of pool points), so that the face's triangulation closes across
-// the seam.
+// point. The face's triangulation goes round the seam between them (see
+// FaceGoesRoundSeam), so the mesh closes across it.
 bool OneVertexLoopFix(const QmgSurface& surface, const QmgDomain& domain, const QmgVector3d& vertex, double tolerance,
-                      bool closedU, const QmGraphicParameters& request, QmPoolOfPoints& pool,
-                      QmCstPtr<QmSolidFaceTessData>& out) {
+                      bool closedU, QmPoolOfPoints& pool, QmCstPtr<QmSolidFaceTessData>& out) {
   QmgDegenerateSides sides;
   if (surface.GetDegenerateSides(&tolerance, &sides) != 0) return false;
   if (!(sides.m_bSide[0] || sides.m_bSide[1] || sides.m_bSide[2] || sides.m_bSide[3])) return false;
@@ -80,19 +76,9 @@ bool OneVertexLoopFix(const QmgSurface& surface, const QmgDomain& domain, const 
   };
   const double d0 = distance(vertex, p0), d1 = distance(vertex, p1);
   if (!((d0 < tolerance && d1 > tolerance) || (d1 < tolerance && d0 > tolerance))) return false;
-  // The seam from the first pole to the second: closed in u up along
-  // maximum u, else along minimum v (the face on its left).
-  const QmgVector2d seamStart = closedU ? QmgVector2d(u1, v0) : QmgVector2d(u0, v0);
-  const QmgVector2d seamEnd = closedU ? QmgVector2d(u1, v1) : QmgVector2d(u1, v0);
-  QmOwnedEdgeTessPoints seam;
-  if (TessellateParameterLine(surface, &domain, seamStart, seamEnd, request, seam) != 0 || seam.m_uiCount < 2)
-    return false;
   out = new QmSolidFaceTessData(&pool, 1, QmSolidFaceTessData::kNoStyle, QmSolidFaceTessData::kNoStyle);
-  uint32_t poleIndexes[2] = {0, 0};
-  int poleCount = 0;
   auto pole = [&](const QmgVector3d& p, const QmgVector2d& a, const QmgVector2d& b) {
     const uint32_t index = AddPointToPool(pool, p);
-    poleIndexes[poleCount++] = index;
     QmCstPtr<QmStripe> stripe(new QmStripe);
     AppendStripeEntry(*stripe, index, a);
     AppendStripeEntry(*stripe, index, b);
@@ -108,25 +94,6 @@ bool OneVertexLoopFix(const QmgSurface& surface, const QmgDomain& domain, const 
     pole(p0, QmgVector2d(u0, v1), QmgVector2d(u0, v0));
     pole(p1, QmgVector2d(u1, v0), QmgVector2d(u1, v1));
   }
-  // Along the seam, then back on its other side over the same pool
-  // points.
-  std::vector<uint32_t> row(seam.m_uiCount);
-  row.front() = poleIndexes[0];
-  row.back() = poleIndexes[1];
-  for (uint32_t k = 1; k + 1 < seam.m_uiCount; ++k) row[k] = AddPointToPool(pool, seam[k].m_oPoint);
-  QmCstPtr<QmStripe> up(new QmStripe), down(new QmStripe);
-  for (uint32_t k = 0; k < seam.m_uiCount; ++k) AppendStripeEntry(*up, row[k], seam[k].m_oUV);
-  for (uint32_t k = seam.m_uiCount; k-- > 0;) {
-    QmgVector2d uv = seam[k].m_oUV;
-    if (closedU) uv.m_dX = u0;
-    else uv.m_dY = v1;
-    AppendStripeEntry(*down, row[k], uv);
-  }
-  QmCstPtr<QmArrayOfStripes> seamLoop(new QmArrayOfStripes);
-  seamLoop->Add(up.Get());
-  seamLoop->Add(down.Get());
-  out->AddLoop(seamLoop.Get());
-  out->m_aLoopFlags.Append(1);
   Record("QMKERNEL_TESS_STANDARD_CLOSED_SURFACE_WITH_ONE_VERTEX_LOOP_FIXED");
   return true;
 }
@@ -213,7 +180,7 @@ int32_t TessellateFaceWithGapFilling(QmFace& face, QmTopoContext& context, QmShe
     if (!vertexLoopsHandled && loop->IsVertexLoop(&vertex)) {
       vertexLoops.push_back(i);
       if (vertexLoops.size() < loops) continue;
-      if (loops == 1 && OneVertexLoopFix(*surface, domain, vertex, tolerance, closedU, request, pool, out)) return 0;
+      if (loops == 1 && OneVertexLoopFix(*surface, domain, vertex, tolerance, closedU, pool, out)) return 0;
       vertexLoops.clear();
       vertexLoopsHandled = true;
       i = static_cast<uint32_t>(-1);  // the pass restarts at loop 0

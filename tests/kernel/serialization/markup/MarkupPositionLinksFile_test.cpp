@@ -1,7 +1,7 @@
-// A leader ending on a reference position that names one of its markup's
-// links, in a whole file: the position comes back naming the link read,
-// with its reference values. A position naming a link that the file does
-// not write is refused.
+// A leader ending on a reference position that names a link, or a markup
+// placed by such a position, in a whole file: the position comes back
+// naming the link read, with its reference values. A link that the
+// markup's own list does not hold travels with the markups block too.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,8 +26,10 @@ namespace {
 class MarkupPositionLinksFileTest : public prctest::StartedKernelTest {};
 
 TEST_F(MarkupPositionLinksFileTest, AReferencePositionComesBackNamingTheLinkRead) {
-  for (const bool ownLink : {true, false}) {
-    SCOPED_TRACE(ownLink ? "a link of the note" : "a link the file does not hold");
+  for (const int row : {0, 1, 2, 3}) {
+    const bool onMarkup = row >= 2, ownLink = row % 2 == 0;
+    SCOPED_TRACE(onMarkup ? "the note's position" : "the leader's end");
+    SCOPED_TRACE(ownLink ? "a link of the note" : "a link the note does not hold");
     const QmSampleAssembly sample = BuildSampleAssembly();
     QmPartDefinition* part = sample.m_pBlockPart.Get();
     auto* dimension = new QmMarkupDimension;
@@ -50,7 +52,10 @@ TEST_F(MarkupPositionLinksFileTest, AReferencePositionComesBackNamingTheLinkRead
     end->m_pLinkedItem = ownLink ? toDimension : elsewhere.Get();
     end->m_adReferenceValues[0] = 1.5;
     end->m_adReferenceValues[1] = 2.5;
-    leader->m_aPositions.Append(end);
+    if (onMarkup)
+      note->m_pPosition = end;
+    else
+      leader->m_aPositions.Append(end);
     note->m_aLeaders.Append(leader);
     auto* noteItem = new QmAnnotationItem;
     noteItem->m_pMarkup = note;
@@ -63,10 +68,6 @@ TEST_F(MarkupPositionLinksFileTest, AReferencePositionComesBackNamingTheLinkRead
     QmModelFile read;
     const markuptest::FileStatus status = markuptest::WriteAndLoad(model, data, read, "markuppositionlinks");
     model.RemoveAllRootOccurrences();
-    if (!ownLink) {
-      EXPECT_NE(status.written, 0);
-      continue;
-    }
     ASSERT_EQ(status.written, 0) << markuptest::TraceText();
     ASSERT_EQ(status.loaded, 0) << markuptest::TraceText();
     QmPartDefinition* back = read.GetRootOccurrences().GetAt(0)->GetChildren().GetAt(0)->GetPartDefinition();
@@ -78,10 +79,17 @@ TEST_F(MarkupPositionLinksFileTest, AReferencePositionComesBackNamingTheLinkRead
     EXPECT_EQ(linkBack->GetTarget(), dimensionBack);
     const QmMarkupLeader* leaderBack = noteBack->m_aLeaders.GetAt(0);
     EXPECT_EQ(leaderBack->m_pLinkedItem, linkBack);
-    ASSERT_EQ(leaderBack->m_aPositions.GetCount(), 1u);
-    const auto* endBack = dynamic_cast<const QmMarkupPositionReference*>(leaderBack->m_aPositions.GetAt(0));
+    ASSERT_EQ(leaderBack->m_aPositions.GetCount(), onMarkup ? 0u : 1u);
+    const auto* endBack = dynamic_cast<const QmMarkupPositionReference*>(
+        onMarkup ? noteBack->m_pPosition.Get() : leaderBack->m_aPositions.GetAt(0));
     ASSERT_NE(endBack, nullptr);
-    EXPECT_EQ(endBack->m_pLinkedItem.Get(), linkBack);
+    if (ownLink) {
+      EXPECT_EQ(endBack->m_pLinkedItem.Get(), linkBack);
+    } else {
+      ASSERT_NE(endBack->m_pLinkedItem.Get(), nullptr);
+      EXPECT_NE(endBack->m_pLinkedItem.Get(), linkBack);
+      EXPECT_EQ(endBack->m_pLinkedItem->GetTarget(), dimensionBack);
+    }
     EXPECT_EQ(endBack->m_adReferenceValues[0], 1.5);
     EXPECT_EQ(endBack->m_adReferenceValues[1], 2.5);
   }

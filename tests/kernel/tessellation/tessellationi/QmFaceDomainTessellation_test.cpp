@@ -136,14 +136,17 @@ std::vector<std::vector<int>> EntriesAt(const QmSolidFaceTessData& faceTess, con
 
 // Through the driver, a pole is one stripe on one pool point: the sample
 // sphere's pole loops take the points the seam loop ends at, and a whole
-// sphere whose only loop is a vertex at its north pole gets one pole
-// stripe at each pole (and its seam), the vertex loop's pole not added a
-// second time.
+// sphere whose only loop is a vertex at its north pole gets one loop at
+// each pole and nothing else, the vertex loop's pole not added a second
+// time (its mesh closes across the seam, see SharedEdgeTessellations).
 TEST_F(PoleStripes, EachPoleIsOneStripeOnOnePoolPoint) {
   SetTessGranularity(1e-6);
-  const std::function<QmBrepData*()> spheres[] = {[] { return CreateSampleSphere(); },
-                                                  [] { return MakeSphereWithAPoleVertex(); }};
-  for (const auto& make : spheres) {
+  const struct {
+    std::function<QmBrepData*()> make;
+    uint32_t loops;  // the seam's and one a pole, or a pole's each
+  } spheres[] = {{[] { return CreateSampleSphere(); }, 3u}, {[] { return MakeSphereWithAPoleVertex(); }, 2u}};
+  for (const auto& [make, loops] : spheres) {
+    SCOPED_TRACE(loops);
     QmCstPtr<QmBrepData> sphere(make());
     ASSERT_NE(sphere.Get(), nullptr);
     QmGraphicParameters request;
@@ -152,8 +155,7 @@ TEST_F(PoleStripes, EachPoleIsOneStripeOnOnePoolPoint) {
     ASSERT_EQ(ComputeBrepTessellation(*sphere, request, result), 0u);
     const auto* faceTess = static_cast<const QmSolidFaceTessData*>(result.GetAt(0));
     ASSERT_NE(faceTess, nullptr);
-    // The seam and one loop per pole.
-    EXPECT_EQ(faceTess->m_aLoops.m_uiCount, 3u);
+    EXPECT_EQ(faceTess->m_aLoops.m_uiCount, loops);
     for (const double z : {1.0, -1.0}) {
       SCOPED_TRACE(z);
       uint32_t poleLoops = 0;
@@ -165,6 +167,10 @@ TEST_F(PoleStripes, EachPoleIsOneStripeOnOnePoolPoint) {
       ASSERT_FALSE(all.empty());
       EXPECT_EQ(std::count(all.begin(), all.end(), all[0]), static_cast<long>(all.size()));
       EXPECT_GE(poleLoops, 1u);
+      // Without a seam loop, the pole's own stripe alone.
+      if (loops == 2) {
+        EXPECT_EQ(all.size(), 2u);
+      }
     }
   }
 }

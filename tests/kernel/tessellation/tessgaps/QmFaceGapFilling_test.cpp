@@ -15,6 +15,7 @@
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "tessellation/tessellationi/QmCurveTessellation.h"
 #include "tessellation/tessellationi/QmEdgeTessellationMap.h"
+#include "tessellation/QmFaceLoopWinding.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/tessellationi/QmParameterLineTessellation.h"
 #include "tessellation/QmSolidFaceTessDataLClosed.h"
@@ -230,12 +231,11 @@ TEST_F(QmFaceGapFilling, BrokenLoopsAndEdgesOffTheSurfaceStayBounded) {
     m_request->m_pEdgeMap = m_map.Get();
   }
 }
-TEST_F(QmFaceGapFilling, AWholeSphereBoundedByOnePoleGetsTwoPoleLoopsAndItsSeam) {
+TEST_F(QmFaceGapFilling, AWholeSphereBoundedByOnePoleGetsOneLoopAtEachPole) {
   // A sphere face whose only loop is one vertex: at a pole the face is
   // covered by two degenerate loops, the bottom and top lines of the
-  // domain each collapsed to its pole, and the seam between them as a
-  // third loop whose two sides share their pool points (without it the
-  // triangulation does not close across the seam); elsewhere the vertex
+  // domain each collapsed to its pole, and nothing else; the face's
+  // triangulation goes round the seam between them. Elsewhere the vertex
   // loop is gap-filled like any loop.
   QmgCountedPtr<QmgSurface> sphere = closedtest::Sphere();
   const QmgDomain domain = sphere->GetDomain();
@@ -260,15 +260,9 @@ TEST_F(QmFaceGapFilling, AWholeSphereBoundedByOnePoleGetsTwoPoleLoopsAndItsSeam)
     }
     ASSERT_EQ(status, 0);
     ASSERT_TRUE(result);
-    ASSERT_EQ(result->m_aLoops.m_uiCount, 3u);
-    const QmArrayOfStripes& seam = *result->m_aLoops.m_pData[2];
-    ASSERT_EQ(seam.GetCount(), 2u);
-    std::vector<uint32_t> up = closedtest::Indexes(seam.GetStripe(0)), down = closedtest::Indexes(seam.GetStripe(1));
-    std::reverse(down.begin(), down.end());
-    EXPECT_GT(up.size(), 2u);
-    EXPECT_EQ(up, down);
-    closedtest::ExpectEntriesOnSurface(seam.GetStripe(0), *m_pool, *sphere, 1e-5);
-    closedtest::ExpectEntriesOnSurface(seam.GetStripe(1), *m_pool, *sphere, 1e-5);
+    ASSERT_EQ(result->m_aLoops.m_uiCount, 2u);
+    EXPECT_TRUE(FaceGoesRoundSeam(*result, *sphere, 0, true, 1e-6));
+    EXPECT_FALSE(FaceGoesRoundSeam(*result, *sphere, 1, false, 1e-6));
     for (uint32_t l = 0; l < 2; ++l) {
       const QmArrayOfStripes& pole = *result->m_aLoops.m_pData[l];
       ASSERT_EQ(pole.GetCount(), 1u);

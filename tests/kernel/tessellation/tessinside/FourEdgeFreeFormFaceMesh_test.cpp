@@ -2,8 +2,8 @@
 // their surface (curves on the surface along a rectangle of parameters),
 // the commonest free-form face of a B-rep: the rectangle along the
 // surface's whole domain or inside it, on the sample patch and on a
-// saddle. Every triangle keeps within the chord height, at the request and
-// at a finer one.
+// saddle. Every triangle keeps within the chord height and faces the
+// surface's side (the face's outside), at the request and at a finer one.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +18,7 @@
 #include "qmkgeom/QmgSurface.h"
 #include "representation/QmBrepModel.h"
 #include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmSharedFloatArray.h"
 #include "tessellation/QmTessDeviation.h"
 #include "tessellation/tessellation_helper/QmItemTreeTessellation.h"
 #include "topology/QmBrepData.h"
@@ -77,6 +78,27 @@ QmBrepData* FourEdgeFace(QmgSurface* surface, double u0, double v0, double u1, d
   return CreateSampleBodyFromShell(*shell);
 }
 
+// The triangles of the model's first face that face against the surface's
+// normal at the foot of their centre (no such surface folds over itself).
+uint32_t TrianglesFacingIn(const Qm3DTessData& tess, const QmgSurface& surface, double scale) {
+  QmTArray<unsigned int> points, normals;
+  EXPECT_EQ(tess.CollectFaceTriangles(0, points, normals, nullptr), 0u);
+  const float* xyz = tess.GetCoordinatesHolder()->m_aValues.GetData();
+  const auto at = [&](uint32_t i) { return QmgVector3d(xyz[i], xyz[i + 1], xyz[i + 2]) * (1.0 / scale); };
+  uint32_t in = 0;
+  for (uint32_t k = 0; k + 2 < points.GetCount(); k += 3) {
+    const QmgVector3d a = at(points[k]), b = at(points[k + 1]), c = at(points[k + 2]);
+    const double tolerance = 1e-9;
+    QmgArray<QmgSurfacePointResult> feet;
+    QmgVector3d normal;
+    if (surface.ProjectPoint((a + b + c) * (1.0 / 3.0), true, nullptr, &tolerance, 0, &feet) != 0 ||
+        feet.Count() == 0 || surface.EvaluateNormal(QmgVector2d(feet[0].m_dU, feet[0].m_dV), &normal) != 0 ||
+        (b - a).Cross(c - a).Dot(normal) <= 0.0)
+      ++in;
+  }
+  return in;
+}
+
 TEST(FourEdgeFreeFormFaceMesh, AFaceBoundedByFourEdgesMeshesWithinTheChord) {
   QmgCountedPtr<QmgBSplineSurface> bumps =
       Patch([](uint32_t i, uint32_t j) { return 0.5 * std::sin(i * 0.9) * std::cos(j * 0.6); });
@@ -114,6 +136,7 @@ TEST(FourEdgeFreeFormFaceMesh, AFaceBoundedByFourEdgesMeshesWithinTheChord) {
       EXPECT_EQ(deviation.m_uiFailed, 0u);
       EXPECT_GT(deviation.m_uiMeasured, 100u);
       EXPECT_LE(deviation.m_dLargest, chord);
+      EXPECT_EQ(TrianglesFacingIn(*tess, *c.surface, model->GetScale()), 0u);
     }
   }
 }
