@@ -9,6 +9,12 @@
 
 namespace {
 
+// v as the stream's single-precision coordinate. One value per call, kept
+// out of line: GCC 12 folds a vectorised pair of narrowing and widening
+// conversions into nothing, which left the encoder on the unrounded origin
+// while the reader rebuilds every point from the rounded one.
+[[gnu::noinline]] double SinglePrecision(double v) { return static_cast<double>(static_cast<float>(v)); }
+
 struct NormalRecord {
   PrcPt n;
   bool primary = true;
@@ -213,7 +219,9 @@ int32_t Encoder::Run() {
   std::vector<uint8_t> recordStarted(m.m_aFaceTriangleCounts.size(), 0);
   std::vector<uint64_t> stack;
   uint32_t cursor = 0;
-  origin = PrcPt(static_cast<float>(origin.x), static_cast<float>(origin.y), static_cast<float>(origin.z));
+  // The stream carries the origin in single precision; the points are
+  // coded from that value.
+  origin = PrcPt(SinglePrecision(origin.x), SinglePrecision(origin.y), SinglePrecision(origin.z));
   while (cursor < count || !stack.empty()) {
     uint32_t t = 0;
     uint32_t a = 0, b = 0;
