@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/QmSinglePrecision.h"
 #include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgTransformation.h"
 #include "representation/GeometryUtilities.h"
@@ -52,9 +53,12 @@ QmgVector3d NewellNormal(const F& face, const QmPoolOfPoints& pool, uint32_t l) 
   for (uint32_t i = 0; i < m; ++i) {
     const QmgVector3d a = PointAt(pool, face.GetPointIndex(l, i));
     const QmgVector3d b = PointAt(pool, face.GetPointIndex(l, (i + 1) % m));
-    nx += static_cast<float>((a.m_dY - b.m_dY) * (a.m_dZ + b.m_dZ));
-    ny += static_cast<float>((a.m_dZ - b.m_dZ) * (a.m_dX + b.m_dX));
-    nz += static_cast<float>((a.m_dX - b.m_dX) * (a.m_dY + b.m_dY));
+    // Each term in single precision, as the normal has always been
+    // summed, one at a time so that the optimiser keeps the rounding
+    // (base/QmSinglePrecision.h).
+    nx += QmSinglePrecision((a.m_dY - b.m_dY) * (a.m_dZ + b.m_dZ));
+    ny += QmSinglePrecision((a.m_dZ - b.m_dZ) * (a.m_dX + b.m_dX));
+    nz += QmSinglePrecision((a.m_dX - b.m_dX) * (a.m_dY + b.m_dY));
   }
   return QmgVector3d(nx, ny, nz);
 }

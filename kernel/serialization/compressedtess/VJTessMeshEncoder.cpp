@@ -3,17 +3,12 @@
 #include <bit>
 #include <cmath>
 
+#include "base/QmSinglePrecision.h"
 #include "serialization/compressedbrep/QmVJCoderTolerances.h"
 #include "serialization/compressedtess/VJNormalCoding.h"
 #include "serialization/compressedtess/VJTessMesh.h"
 
 namespace {
-
-// v as the stream's single-precision coordinate. One value per call, kept
-// out of line: GCC 12 folds a vectorised pair of narrowing and widening
-// conversions into nothing, which left the encoder on the unrounded origin
-// while the reader rebuilds every point from the rounded one.
-[[gnu::noinline]] double SinglePrecision(double v) { return static_cast<double>(static_cast<float>(v)); }
 
 struct NormalRecord {
   PrcPt n;
@@ -221,7 +216,9 @@ int32_t Encoder::Run() {
   uint32_t cursor = 0;
   // The stream carries the origin in single precision; the points are
   // coded from that value.
-  origin = PrcPt(SinglePrecision(origin.x), SinglePrecision(origin.y), SinglePrecision(origin.z));
+  // The stream's single-precision origin, from which the reader rebuilds
+  // every point (rounded one coordinate at a time: base/QmSinglePrecision.h).
+  origin = PrcPt(QmSinglePrecision(origin.x), QmSinglePrecision(origin.y), QmSinglePrecision(origin.z));
   while (cursor < count || !stack.empty()) {
     uint32_t t = 0;
     uint32_t a = 0, b = 0;

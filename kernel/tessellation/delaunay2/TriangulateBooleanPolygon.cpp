@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/QmSinglePrecision.h"
 #include "tessellation/QmPoolOfPoints.h"
 #include "tessellation/QmPoolPointGrid.h"
 #include "tessellation/delaunay2/DelaunayMesh.h"
@@ -30,8 +31,10 @@ QmgVector3d PoolPoint(QmPoolOfPoints* pool, uint32_t index) {
   return {f[0], f[1], f[2]};
 }
 
+// p as the point pool stores it (one coordinate at a time:
+// base/QmSinglePrecision.h).
 QmgVector3d Rounded(const QmgVector3d& p) {
-  return {static_cast<float>(p.m_dX), static_cast<float>(p.m_dY), static_cast<float>(p.m_dZ)};
+  return {QmSinglePrecision(p.m_dX), QmSinglePrecision(p.m_dY), QmSinglePrecision(p.m_dZ)};
 }
 
 // Squared distance of p from the line through a and b (a null direction
