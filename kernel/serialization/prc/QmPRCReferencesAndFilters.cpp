@@ -18,6 +18,7 @@
 // byte, count, values).
 #include "serialization/prc/QmPRCReferencesAndFilters.h"
 
+#include <cstddef>
 #include <vector>
 
 #include "core/QmFatherList.h"
@@ -322,6 +323,17 @@ void QmPRCReferencesAndFilters::AttachReferenceFather(QmStepExtendedEntityRefere
   std::vector<QmDeserializationHelper::PendingTarget>& pending = data->GetPendingTargets();
   for (auto entry = pending.rbegin(); entry != pending.rend() && entry->m_pReference.Get() == &reference; ++entry)
     entry->m_pFather = &father;
+}
+
+void QmPRCReferencesAndFilters::DropPendingTarget(QmStepExtendedEntityReference& reference,
+                                                  QmDeserialization& reader) {
+  QmDeserializationHelper* data = reader.GetFileReadData();
+  if (data != nullptr && data->GetSubContextOwner() != nullptr) data = data->GetSubContextOwner();
+  if (data == nullptr) return;
+  // The reference's pending targets are the last ones entered.
+  std::vector<QmDeserializationHelper::PendingTarget>& pending = data->GetPendingTargets();
+  for (std::size_t i = pending.size(); i-- > 0 && pending[i].m_pReference.Get() == &reference;)
+    if (!pending[i].m_bOccurrence) pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
 void QmPRCReferencesAndFilters::PrepareReference(QmStepEntityReference& reference, QmSerialization& writer) {

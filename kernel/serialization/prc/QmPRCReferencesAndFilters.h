@@ -42,6 +42,11 @@ class QM_KERNEL_API QmPRCReferencesAndFilters {
   // a pending one.
   static void AttachReferenceFather(QmStepExtendedEntityReference& reference, QmPRCAllBase& father,
                                     QmDeserialization& reader);
+  // After ReadExtendedReferenceContent of a reference whose target the
+  // caller set from a table of its own: the pending resolution of the
+  // target read in the content is dropped, so that it does not replace
+  // the caller's later (the occurrence's stays).
+  static void DropPendingTarget(QmStepExtendedEntityReference& reference, QmDeserialization& reader);
   // The entity-reference pre-pass (step pre-pass, the reference and its
   // coordinate system registered).
   static void PrepareReference(QmStepEntityReference& reference, QmSerialization& writer);

@@ -1103,7 +1103,14 @@ int QmFeatureRecords::ReadLinkedItem(QmFeatureLinkedItem& item, QmDeserializatio
         if (!reader.ReadInteger(&position)) return Fail(reader, __LINE__);
         if (!IsShared(context) || position < 0) break;
         const auto& table = kind == kLinkDrawingBlock ? context->m_aDrawingBlocks : context->m_aWrittenItems;
-        if (static_cast<std::size_t>(position) < table.size()) item.SetTarget(table[static_cast<std::size_t>(position)].Get());
+        if (static_cast<std::size_t>(position) >= table.size()) break;
+        QmStep* entry = table[static_cast<std::size_t>(position)].Get();
+        item.SetTarget(entry);
+        // The entry is the entity's own item or block: the reference content
+        // named the same entity as written elsewhere in the file (an item
+        // of the product tree the list wrote again), whose resolution would
+        // take the link off the entity's items.
+        if (entry != nullptr) QmPRCReferencesAndFilters::DropPendingTarget(item, reader);
         break;
       }
       case kLinkFeature: {

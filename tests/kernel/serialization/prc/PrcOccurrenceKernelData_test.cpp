@@ -23,7 +23,10 @@
 #include "core/QmArrayOfModellerAttributes.h"
 #include "core/QmModellerAttribute.h"
 #include "core/QmModellerAttributeFunctions.h"
+#include "feature/QmFeature.h"
 #include "feature/QmFeatureBasedEntity.h"
+#include "feature/QmFeatureLinkedItem.h"
+#include "feature/QmFeatureParameter.h"
 #include "graphic/QmCamera.h"
 #include "graphic/QmDirectionalLight.h"
 #include "graphic/QmLayer.h"
@@ -1441,6 +1444,68 @@ TEST_F(PrcOccurrenceKernelDataTest, EveryUntouchedCorpusRewriteBesideAKeptBlockI
     ASSERT_EQ(Write(model, bytes, kQmKGeomCurrentPRCVersion, 0), 0);
     QmModelFile read;
     EXPECT_EQ(Load(bytes, read), 0);
+  }
+}
+
+// A feature-based entity of the root occurrence whose item and linked
+// entity are bodies of the product tree (written by the parts and again
+// by the entity's item lists) or items of its own: after a file its
+// features' links name the entity's own item and linked entity, so that
+// the entity-item check holds on what was read.
+TEST_F(PrcOccurrenceKernelDataTest, FeatureLinksStayOnTheEntitysOwnItemsThroughAFile) {
+  struct Case {
+    const char* name;
+    bool treeBodies;
+  };
+  for (const Case& c : {Case{"bodies of the product tree", true}, Case{"items of the entity alone", false}}) {
+    SCOPED_TRACE(c.name);
+    SampleModel built;
+    QmRepresentationItem* item = built.sample.m_pColumnPart->m_aRepresentationItems.GetAt(0);
+    QmRepresentationItem* linked = built.sample.m_pBlockPart->m_aRepresentationItems.GetAt(0);
+    QmCstPtr<QmPoint> ownItem(new QmPoint), ownLinked(new QmPoint);
+    if (!c.treeBodies) {
+      item = ownItem.Get();
+      linked = ownLinked.Get();
+    }
+    item->SetName(QmString(u"item"));
+    linked->SetName(QmString(u"linked"));
+    auto* entity = new QmFeatureBasedEntity();
+    built.sample.m_pRoot->AddFeatureBasedEntity(entity);
+    ASSERT_EQ(entity->AddRepresentationItem(item), 0u);
+    ASSERT_EQ(entity->AddLinkedEntity(linked), 0u);
+    // The root links the item, its child the linked entity.
+    auto* root = new QmFeature;
+    auto* child = new QmFeature;
+    root->AddEntityItemLink(new QmFeatureLinkedItem(item, nullptr));
+    child->AddLinkedItem(new QmFeatureLinkedItem(linked, nullptr));
+    auto* below = new QmFeatureParameterSingle;
+    below->m_pEntity = child;
+    root->AddParameter(below);
+    auto* top = new QmFeatureParameterSingle;
+    top->m_pEntity = root;
+    entity->AddParameter(top);
+    ASSERT_EQ(entity->CheckEntityItemLinks(), 0u);
+
+    QmModelFile read;
+    ASSERT_NO_FATAL_FAILURE(RoundTrip(built.model, 0, 0, read));
+    ASSERT_EQ(read.GetRootOccurrences().GetCount(), 1u);
+    const QmProductOccurrence& readRoot = *read.GetRootOccurrences().GetAt(0);
+    ASSERT_EQ(readRoot.GetFeatureBasedEntities().GetCount(), 1u);
+    const QmFeatureBasedEntity& back = *readRoot.GetFeatureBasedEntities().GetAt(0);
+    ASSERT_EQ(back.m_apItems.size(), 1u);
+    ASSERT_EQ(back.m_apSecondItems.size(), 1u);
+    ASSERT_NE(back.m_apItems[0].Get(), nullptr);
+    ASSERT_NE(back.m_apSecondItems[0].Get(), nullptr);
+    EXPECT_EQ(Utf8(back.m_apItems[0]->GetName()), "item");
+    EXPECT_EQ(Utf8(back.m_apSecondItems[0]->GetName()), "linked");
+    const std::vector<QmFeature*> roots = back.GetRootFeatures();
+    ASSERT_EQ(roots.size(), 1u);
+    ASSERT_EQ(roots[0]->m_apParameters.size(), 1u);
+    const std::vector<QmFeature*> children = roots[0]->m_apParameters[0]->GetFeatures();
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_EQ(roots[0]->GetEntityItemLinkEntity(0), back.m_apItems[0].Get());
+    EXPECT_EQ(children[0]->GetLinkedEntity(0), back.m_apSecondItems[0].Get());
+    EXPECT_EQ(back.CheckEntityItemLinks(), 0u);
   }
 }
 
