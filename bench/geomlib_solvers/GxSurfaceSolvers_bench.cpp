@@ -156,7 +156,8 @@ double OursCurveDistance(Branches* out) {
   GxExtent1d interval;
   c->GetInterval(&interval);
   GxSolutionArray solutions;
-  const GxStatus status = a->SolveCurveDistance(a->GetUVDomain(), *c, interval, 3, kTolerance, nullptr, false, solutions);
+  const GxStatus status =
+      a->SolveCurveDistance(a->GetUVDomain(), *c, interval, 3, kTolerance, nullptr, false, solutions);
   double distance = -1.0;
   if (status == kGxSuccess && solutions.GetCount() > 0) {
     const GxSolutionEnd& e = solutions[0].a;

@@ -267,9 +267,9 @@ void CheckAgreement(occtbench::Agreement& agreement) {
       if (OursDistanceFromSurface(0, along[i], &foot) >= 0.0) feet[0].push_back(foot);
     }
     auto fromFeet = [&feet](const Branches& curve) {
+      if (curve.empty()) return std::numeric_limits<double>::infinity();
       double worst = 0.0;
-      for (const Point& p : feet[0])
-        worst = std::max(worst, curve.empty() ? std::numeric_limits<double>::infinity() : DistanceFromPolyline(p, curve[0]));
+      for (const Point& p : feet[0]) worst = std::max(worst, DistanceFromPolyline(p, curve[0]));
       return worst;
     };
     std::printf("  %-40s ours %.3g, Open CASCADE %.3g\n", "projection: curves from the nearest points", fromFeet(ours),

@@ -26,35 +26,14 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// A bilinear patch with corners a (0, 0), b (1, 0), c (0, 1), d (1, 1).
 GxBSplineSurface* Quad(GxContext* context, const GxVector3d& a, const GxVector3d& b, const GxVector3d& c,
                        const GxVector3d& d) {
-  GxBSplineSurface* s = nullptr;
-  GxBSplineSurface::CreateWithMultiplicities(context, 1, 1, Points({a, c, b, d}), Array<unsigned long>({2, 2}),
-                                             Array<unsigned long>({2, 2}), Array<double>({0, 1}),
-                                             Array<double>({0, 1}), nullptr, s);
-  return s;
+  return MakeQuad(context, a, b, c, d);
 }
 
 // The cylinder of radius 1 about the x axis (axis 0) or the z axis
 // (axis 2), from -2 to 2 along it.
-GxBSplineSurface* Cylinder(GxContext* context, int axis) {
-  static const double cx[9] = {1, 1, 0, -1, -1, -1, 0, 1, 1}, cy[9] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
-  const double s = std::sqrt(0.5);
-  std::vector<GxVector3d> points;
-  std::vector<double> weights;
-  for (int i = 0; i < 9; ++i)
-    for (double h : {-2.0, 2.0}) {
-      points.push_back(axis == 2 ? GxVector3d{cx[i], cy[i], h} : GxVector3d{h, cx[i], cy[i]});
-      weights.push_back(i % 2 == 1 ? s : 1.0);
-    }
-  GxBSplineSurface* surface = nullptr;
-  const GxTA<double> w = Array(weights);
-  GxBSplineSurface::CreateWithMultiplicities(context, 2, 1, Points(points), Array<unsigned long>({3, 2, 2, 2, 3}),
-                                             Array<unsigned long>({2, 2}), Array<double>({0, 0.25, 0.5, 0.75, 1}),
-                                             Array<double>({0, 1}), &w, surface);
-  return surface;
-}
+GxBSplineSurface* Cylinder(GxContext* context, int axis) { return MakeCircularRuled(context, 1.0, 1.0, 4.0, -2.0, axis == 0); }
 
 double Nearest(const GxSurface& s, const GxVector3d& p) {
   GxSolutionArray found;
@@ -86,6 +65,29 @@ double FromPolyline(const GxVector3d& p, const std::vector<GxVector3d>& line) {
   }
   if (line.size() == 1) best = (p - line[0]).Length();
   return best;
+}
+
+// How far the sampled curves stray from the two surfaces (off), and how
+// far the farthest point of the answer lies from them (missed); the
+// curves' samples in lines.
+struct Measured {
+  double off = 0.0, missed = 0.0;
+  std::vector<std::vector<GxVector3d>> lines;
+};
+Measured Measure(const GxSurface& a, const GxSurface& b, const GxTA<GxCurve*>& curves,
+                 const std::vector<GxVector3d>& answer) {
+  Measured m;
+  for (uint32_t i = 0; i < curves.GetCount(); ++i) {
+    m.lines.push_back(Samples(*curves[i], 400));
+    for (size_t k = 0; k < m.lines.back().size(); k += 8)
+      m.off = std::max({m.off, Nearest(a, m.lines.back()[k]), Nearest(b, m.lines.back()[k])});
+  }
+  for (const GxVector3d& p : answer) {
+    double best = std::numeric_limits<double>::infinity();
+    for (const auto& line : m.lines) best = std::min(best, FromPolyline(p, line));
+    m.missed = std::max(m.missed, best);
+  }
+  return m;
 }
 
 struct Case {
@@ -155,21 +157,10 @@ TEST(GxSurfaceIntersectionKnownAnswers, CurvesLieOnBothSurfacesAndMissNoPartOfTh
               kGxSuccess)
         << c.what;
     EXPECT_GE(curves.GetCount(), c.minCurves) << c.what;
-    std::vector<std::vector<GxVector3d>> lines;
-    double off = 0.0;
-    for (uint32_t i = 0; i < curves.GetCount(); ++i) {
-      lines.push_back(Samples(*curves[i], 400));
-      for (size_t k = 0; k < lines.back().size(); k += 8)
-        off = std::max({off, Nearest(*c.a, lines.back()[k]), Nearest(*c.b, lines.back()[k])});
-    }
-    EXPECT_LT(off, 1e-5) << c.what;
-    double missed = 0.0;
-    for (const GxVector3d& p : c.answer) {
-      double best = std::numeric_limits<double>::infinity();
-      for (const auto& line : lines) best = std::min(best, FromPolyline(p, line));
-      missed = std::max(missed, best);
-    }
-    EXPECT_LT(missed, 1e-3) << c.what;
+    const Measured m = Measure(*c.a, *c.b, curves, c.answer);
+    const auto& lines = m.lines;
+    EXPECT_LT(m.off, 1e-5) << c.what;
+    EXPECT_LT(m.missed, 1e-3) << c.what;
     if (c.closed) {
       // The branches close: the ends of the curves pair up.
       for (uint32_t i = 0; i < lines.size(); ++i) {
@@ -219,21 +210,9 @@ TEST(GxSurfaceIntersectionKnownAnswers, TouchingAndCoincidentSurfacesGiveTheCont
     } else {
       ASSERT_EQ(status, kGxSuccess) << c.what;
     }
-    std::vector<std::vector<GxVector3d>> lines;
-    double off = 0.0;
-    for (uint32_t i = 0; i < curves.GetCount(); ++i) {
-      lines.push_back(Samples(*curves[i], 200));
-      for (size_t k = 0; k < lines.back().size(); k += 4)
-        off = std::max({off, Nearest(*c.a, lines.back()[k]), Nearest(*c.b, lines.back()[k])});
-    }
-    EXPECT_LT(off, 1e-5) << c.what;
-    double missed = 0.0;
-    for (const GxVector3d& p : c.answer) {
-      double best = std::numeric_limits<double>::infinity();
-      for (const auto& line : lines) best = std::min(best, FromPolyline(p, line));
-      missed = std::max(missed, best);
-    }
-    EXPECT_LT(missed, 1e-3) << c.what;
+    const Measured m = Measure(*c.a, *c.b, curves, c.answer);
+    EXPECT_LT(m.off, 1e-5) << c.what;
+    EXPECT_LT(m.missed, 1e-3) << c.what;
     DeleteAll(curves);
   }
 }
