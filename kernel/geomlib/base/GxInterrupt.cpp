@@ -3,14 +3,14 @@
 #include <atomic>
 
 namespace {
-std::atomic<uint32_t*> g_interruptFlag{nullptr};
+thread_local uint32_t* t_interruptFlag = nullptr;
 }  // namespace
 
-void GxSetInterruptFlag(uint32_t* flag) { g_interruptFlag.store(flag, std::memory_order_release); }
+void GxSetInterruptFlag(uint32_t* flag) { t_interruptFlag = flag; }
 
-uint32_t* GxGetInterruptFlag() { return g_interruptFlag.load(std::memory_order_acquire); }
+uint32_t* GxGetInterruptFlag() { return t_interruptFlag; }
 
 bool GxIsInterruptRequested() {
-  uint32_t* flag = g_interruptFlag.load(std::memory_order_acquire);
+  uint32_t* flag = t_interruptFlag;
   return flag != nullptr && std::atomic_ref<uint32_t>(*flag).load(std::memory_order_relaxed) != 0;
 }

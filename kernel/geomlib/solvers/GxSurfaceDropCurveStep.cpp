@@ -2,8 +2,8 @@
 // (never across a break of the curve or the piece's end), the predicted uv
 // corrected onto the normal projection of the curve point, the angle,
 // direction and chord tests, and the trace point of a uv: the surface
-// point with the curve's derivative projected into the tangent plane as
-// its tangent, whose uv image is the derivative of uv along the curve.
+// point with the derivative of the foot along the curve as its tangent
+// and the derivative of uv along the curve as its uv tangent.
 #include <algorithm>
 #include <cmath>
 
@@ -181,9 +181,10 @@ GxStatus GxSurfaceDropCurve::EvaluateTracePoint(const double uv[2], GxTracePnt* 
   const GxExtent2d& W = m_oWork;
   const uint32_t sideU = uv[0] <= 0.5 * (W.UMin() + W.UMax()) ? 1 : 0;
   const uint32_t sideV = uv[1] <= 0.5 * (W.VMin() + W.VMax()) ? 1 : 0;
-  GxVector3d d[4];
-  if ((status = m_pSurface->Evaluate(uv[0], uv[1], 1, 1, sideU, sideV, 0, d)) != kGxSuccess) return status;
-  const GxVector3d &S0 = d[0], &Sv = d[1], &Su = d[2];
+  // Rows of three per order in u: S, Sv, Svv, Su, Suv, -, Suu.
+  GxVector3d d[9];
+  if ((status = m_pSurface->Evaluate(uv[0], uv[1], 2, 2, sideU, sideV, 0, d)) != kGxSuccess) return status;
+  const GxVector3d &S0 = d[0], &Sv = d[1], &Svv = d[2], &Su = d[3], &Suv = d[4], &Suu = d[6];
   pt->m_aDerivs[0] = S0;
   pt->m_aDerivs[1] = Sv;
   pt->m_aDerivs[3] = Su;
@@ -195,23 +196,45 @@ GxStatus GxSurfaceDropCurve::EvaluateTracePoint(const double uv[2], GxTracePnt* 
   N.Normalize();
   pt->m_aDerivs[8] = N;
   pt->m_oPoint = S0;
-  GxVector3d T = c[1] - Dot(c[1], N) * N;
-  if (T.SquaredLength() < 1e-24) {
-    if (prev == nullptr) return kGxBadArgument;
-    T = prev->m_oTangent;
-  }
-  pt->m_oTangent = T;
   pt->m_aUV[0] = uv[0];
   pt->m_aUV[1] = uv[1];
-  double duv[1][2];
-  GxVector3d su = Su, sv = Sv;
-  // At a pole a vanished partial is rebuilt from the normal so that the
-  // tangent still decomposes.
-  if (su.SquaredLength() < 1e-24) su = Cross(sv, N);
-  if (sv.SquaredLength() < 1e-24) sv = Cross(N, su);
-  if ((status = GxDecomposeInTangentBasis(su, sv, 1, &T, duv)) != kGxSuccess) return status;
-  pt->m_aUVTangent[0] = duv[0][0];
-  pt->m_aUVTangent[1] = duv[0][1];
+  // The foot moves with the curve point: differentiating (C - S).Su = 0
+  // and (C - S).Sv = 0 along the curve gives the uv derivative, with the
+  // offset r = C - S bending it where the surface curves. On the surface
+  // (r = 0) it is the decomposition of C' projected into the tangent
+  // plane; the projection is the fallback where the system is singular
+  // (a focal point) or a partial vanishes.
+  const GxVector3d r = c[0] - S0;
+  const double a11 = Dot(Su, Su) - Dot(r, Suu), a12 = Dot(Su, Sv) - Dot(r, Suv), a22 = Dot(Sv, Sv) - Dot(r, Svv);
+  const double det = a11 * a22 - a12 * a12;
+  if (Su.SquaredLength() >= 1e-24 && Sv.SquaredLength() >= 1e-24 &&
+      std::fabs(det) > 1e-9 * Su.SquaredLength() * Sv.SquaredLength()) {
+    const double b1 = Dot(c[1], Su), b2 = Dot(c[1], Sv);
+    pt->m_aUVTangent[0] = (a22 * b1 - a12 * b2) / det;
+    pt->m_aUVTangent[1] = (a11 * b2 - a12 * b1) / det;
+    GxVector3d T = pt->m_aUVTangent[0] * Su + pt->m_aUVTangent[1] * Sv;
+    if (T.SquaredLength() < 1e-24) {
+      if (prev == nullptr) return kGxBadArgument;
+      T = prev->m_oTangent;
+    }
+    pt->m_oTangent = T;
+  } else {
+    GxVector3d T = c[1] - Dot(c[1], N) * N;
+    if (T.SquaredLength() < 1e-24) {
+      if (prev == nullptr) return kGxBadArgument;
+      T = prev->m_oTangent;
+    }
+    pt->m_oTangent = T;
+    double duv[1][2];
+    GxVector3d su = Su, sv = Sv;
+    // At a pole a vanished partial is rebuilt from the normal so that the
+    // tangent still decomposes.
+    if (su.SquaredLength() < 1e-24) su = Cross(sv, N);
+    if (sv.SquaredLength() < 1e-24) sv = Cross(N, su);
+    if ((status = GxDecomposeInTangentBasis(su, sv, 1, &T, duv)) != kGxSuccess) return status;
+    pt->m_aUVTangent[0] = duv[0][0];
+    pt->m_aUVTangent[1] = duv[0][1];
+  }
   if (prev != nullptr) {
     for (int k = 0; k < 2; ++k)
       if (std::fabs(prev->m_aUVTangent[k]) < 1e-6 && std::fabs(pt->m_aUVTangent[k]) < 1e-6)

@@ -40,11 +40,7 @@ GxBSplineSurface* Bicubic(GxContext* context, const std::vector<GxVector3d>& net
 // A bilinear patch with corners a (0, 0), b (1, 0), c (0, 1), d (1, 1).
 GxBSplineSurface* Quad(GxContext* context, const GxVector3d& a, const GxVector3d& b, const GxVector3d& c,
                        const GxVector3d& d) {
-  GxBSplineSurface* s = nullptr;
-  GxBSplineSurface::CreateWithMultiplicities(context, 1, 1, Points({a, c, b, d}), Array<unsigned long>({2, 2}),
-                                             Array<unsigned long>({2, 2}), Array<double>({0, 1}),
-                                             Array<double>({0, 1}), nullptr, s);
-  return s;
+  return MakeQuad(context, a, b, c, d);
 }
 
 // A gently waved sheet over x, y in [0, 1]: z = f(net).

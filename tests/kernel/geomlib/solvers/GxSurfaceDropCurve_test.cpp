@@ -108,6 +108,17 @@ TEST(GxSurfaceDropCurve, CurvesOnSurfacesMapBackInTheirOwnParameter) {
          return curve;
        },
        1.0, 1, 0.3},
+      // Held above a curved surface, the foot moves faster or slower than
+      // the curve's tangent in the tangent plane says.
+      {"cubic held above the wave", 0,
+       [](GxContext* c, const GxSurface&) {
+         GxBSplineCurve* curve = nullptr;
+         GxBSplineCurve::CreateWithMultiplicities(
+             c, 3, 3, Points({{0.3, 0.3, 0.45}, {0.45, 0.75, 0.45}, {0.6, 0.25, 0.45}, {0.7, 0.7, 0.45}}),
+             kGxCurveFormGeneral, Array<unsigned long>({4, 4}), Array<double>({0, 1}), 0, nullptr, nullptr, curve);
+         return curve;
+       },
+       1.0, 1, 0.8},
   };
   for (const DropCase& c : cases) {
     GxContext context(0, 0, 0, 0);

@@ -42,16 +42,20 @@ struct RevolutionFrame {
   }
 };
 
-// Rows of radius (bottom, top) at heights 0 and h: a cylinder for equal
-// radii, a cone with its apex on the degenerate edge v = 0 for a zero one.
-inline GxBSplineSurface* MakeCircularRuled(GxContext* context, double bottom, double top, double h) {
+// Rows of radius (bottom, top) at heights base and base + h along z (or,
+// along x, along the x axis with the circles in y and z): a cylinder for
+// equal radii, a cone with its apex on the degenerate edge v = 0 for a
+// zero one.
+inline GxBSplineSurface* MakeCircularRuled(GxContext* context, double bottom, double top, double h, double base = 0.0,
+                                           bool alongX = false) {
   static const double cx[9] = {1, 1, 0, -1, -1, -1, 0, 1, 1}, cy[9] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
   const double s = std::sqrt(0.5);
   std::vector<GxVector3d> points;
   std::vector<double> weights;
+  const auto at = [alongX](double a, double b, double z) { return alongX ? GxVector3d{z, a, b} : GxVector3d{a, b, z}; };
   for (int i = 0; i < 9; ++i) {
-    points.push_back({bottom * cx[i], bottom * cy[i], 0.0});
-    points.push_back({top * cx[i], top * cy[i], h});
+    points.push_back(at(bottom * cx[i], bottom * cy[i], base));
+    points.push_back(at(top * cx[i], top * cy[i], base + h));
     weights.push_back(i % 2 == 1 ? s : 1.0);
     weights.push_back(i % 2 == 1 ? s : 1.0);
   }
@@ -68,6 +72,16 @@ inline GxBSplineSurface* MakeCylinder(GxContext* context, double radius, double 
 }
 inline GxBSplineSurface* MakeCone(GxContext* context, double radius, double h) {
   return MakeCircularRuled(context, 0.0, radius, h);
+}
+
+// A bilinear patch with corners a (0, 0), b (1, 0), c (0, 1), d (1, 1).
+inline GxBSplineSurface* MakeQuad(GxContext* context, const GxVector3d& a, const GxVector3d& b, const GxVector3d& c,
+                                  const GxVector3d& d) {
+  GxBSplineSurface* s = nullptr;
+  GxBSplineSurface::CreateWithMultiplicities(context, 1, 1, Points({a, c, b, d}), Array<unsigned long>({2, 2}),
+                                             Array<unsigned long>({2, 2}), Array<double>({0, 1}),
+                                             Array<double>({0, 1}), nullptr, s);
+  return s;
 }
 
 // A rational quadratic arc in the x-z plane about (centre, 0, 0) of the
