@@ -79,12 +79,15 @@ void CollectParameters(const StripeSets& sets, std::unordered_map<uint32_t, QmgV
 // A point to measure (surface units): a triangle's centre or the middle of
 // one of its edges, with the start of its local projection when the
 // triangle's corners carry parameters (the middle of theirs), and what is
-// known of its distance to the surface: a bound (that of the surface's
-// point at the start, infinite without one), then the distance to the foot
-// of the local projection (a bound too: a start across a seam may lead to a
-// far foot), then the nearest of that and of the feet of the projections
-// from the corners' parameters, then the distance, the nearest of those
-// feet and of the surface's own projections.
+// known of its distance to the surface, each stage no larger than the one
+// before: a bound (that of the surface's point at the start, infinite
+// without one); the same after a few Gauss-Newton steps from the start;
+// the same from the nearest of the corners' points (the middle of their
+// parameters lies across a seam, or anywhere at a pole, when they do); the
+// distance to the foot of the local projection (a bound too: a start
+// across a seam may lead to a far foot); the nearest of that and of the
+// feet of the projections from the corners' parameters; last the distance,
+// the nearest of those feet and of the surface's own projections.
 struct Sample {
   enum Stage { kBound, kNear, kNearCorner, kLocal, kCorners, kDistance };
   QmgVector3d point;
@@ -182,21 +185,20 @@ bool AddTriangleSamples(const FaceSurface& face, const float* xyz, uint32_t coun
 }
 
 // The largest distance of the samples, found by settling first the sample
-// whose bound is the largest: its bound refined to its local distance,
-// that to its distance, until the sample on top holds its distance. Every
-// other sample's distance is then no larger, or larger by less than a
-// margin far below any distance worth telling (1e-12 of the surface's size
-// and of the samples' distance from the origin, the scale of the rounding
-// of their coordinates): a distance on top wins ties within the margin.
-// So the largest distance is the one projecting every sample onto the
-// whole surface gives, at the cost of the samples whose bound lies above
-// it: mostly one projection onto the whole surface per face, more where
-// local feet lie far.
+// whose value is the largest: its value refined by the next stage, until
+// the sample on top holds its distance. Every other sample's distance is
+// then no larger, or larger by less than a margin far below any distance
+// worth telling (1e-12 of the surface's size and of the samples' distance
+// from the origin, the scale of the rounding of their coordinates): a
+// refined value wins ties within the margin. So the largest distance is
+// the one projecting every sample onto the whole surface gives, at the
+// cost of the samples whose bounds lie above it: mostly one projection
+// onto the whole surface per face, more where local feet lie far.
 void MeasureSamples(const FaceSurface& face, std::vector<Sample>& samples, double scale, QmTessDeviation& result) {
   double farthest = 0.0;
   for (const Sample& s : samples) farthest = std::fmax(farthest, s.point.SquaredLength());
   const double margin = 1e-12 * (face.size + std::sqrt(farthest));
-  using Entry = std::pair<double, size_t>;  // a sample's value (a distance with the margin), its index
+  using Entry = std::pair<double, size_t>;  // a sample's value (refined ones with the margin), its index
   std::vector<Entry> heap;
   heap.reserve(samples.size());
   for (size_t i = 0; i < samples.size(); ++i) heap.emplace_back(samples[i].value, i);
@@ -216,8 +218,6 @@ void MeasureSamples(const FaceSurface& face, std::vector<Sample>& samples, doubl
       value = std::fmin(s.value, BoundFrom(face, s.point, near, 1));
       s.stage = Sample::kNear;
     } else if (s.stage == Sample::kNear) {
-      // The corners' points of the surface are nearer where the middle of
-      // their parameters lies across a seam, or anywhere at a pole.
       const SurfacePoint at[3] = {PointAt(face, s.corners[0]), PointAt(face, s.corners[1]),
                                   PointAt(face, s.corners[2])};
       const SurfacePoint* near[3] = {&at[0], &at[1], &at[2]};

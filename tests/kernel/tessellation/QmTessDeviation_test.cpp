@@ -134,6 +134,33 @@ TEST(QmTessDeviation, AssembledRecordRefusals) {
 
 namespace {
 
+// The first face of a sample body meshed at the chord height, with its
+// record of the mesh (held by the request).
+struct MeshedFace {
+  QmCstPtr<QmBrepData> body;
+  QmCstPtr<QmBrepModel> model;
+  QmTessellationRequest request;
+  const QmSolidFaceTessData* record = nullptr;
+  const QmFace* face = nullptr;
+};
+
+void MeshFirstFace(QmBrepData* (*make)(), double chord, MeshedFace& mesh) {
+  mesh.body = QmCstPtr<QmBrepData>(make());
+  ASSERT_NE(mesh.body.Get(), nullptr);
+  QmBrepModel* made = nullptr;
+  ASSERT_EQ(QmBrepModel::Create(mesh.body.Get(), 0, made), 0u);
+  mesh.model = QmCstPtr<QmBrepModel>(made);
+  mesh.request.m_oParameters.m_dChordHeight = chord;
+  ASSERT_EQ(mesh.model->TessellateBody(mesh.request, nullptr), 0u);
+  const QmArrayOfTessData* faces = mesh.request.m_oParameters.GetFaceTessellations();
+  ASSERT_NE(faces, nullptr);
+  ASSERT_GE(faces->GetCount(), 1u);
+  mesh.record = static_cast<const QmSolidFaceTessData*>(faces->GetAt(0));
+  ASSERT_TRUE(mesh.record != nullptr && mesh.record->IsKindOf(qm::ident::QmSolidFaceTessData::id));
+  mesh.face = mesh.body->GetFace(0, nullptr, nullptr);
+  ASSERT_TRUE(mesh.face != nullptr && mesh.face->GetSurface() != nullptr);
+}
+
 // The measure on the face records of real meshes, against distances worked
 // out by hand: the unit sphere at the origin (1 - |p| for a point inside)
 // and the torus of radii 3 and 1 about z (the distance to its core circle
@@ -161,21 +188,10 @@ TEST(QmTessDeviation, FaceRecordsMeasureTheExactLargestWithFewGlobalProjections)
   for (const auto& c : cases) {
     for (const double chord : {0.05, 0.005}) {
       SCOPED_TRACE(std::string(c.what) + " at chord " + std::to_string(chord));
-      QmCstPtr<QmBrepData> body(c.make());
-      ASSERT_NE(body.Get(), nullptr);
-      QmBrepModel* made = nullptr;
-      ASSERT_EQ(QmBrepModel::Create(body.Get(), 0, made), 0u);
-      QmCstPtr<QmBrepModel> model(made);
-      QmTessellationRequest request;
-      request.m_oParameters.m_dChordHeight = chord;
-      ASSERT_EQ(model->TessellateBody(request, nullptr), 0u);
-      const QmArrayOfTessData* faces = request.m_oParameters.GetFaceTessellations();
-      ASSERT_NE(faces, nullptr);
-      ASSERT_GE(faces->GetCount(), 1u);
-      const auto* record = static_cast<const QmSolidFaceTessData*>(faces->GetAt(0));
-      ASSERT_TRUE(record != nullptr && record->IsKindOf(qm::ident::QmSolidFaceTessData::id));
-      const QmFace* face = body->GetFace(0, nullptr, nullptr);
-      ASSERT_TRUE(face != nullptr && face->GetSurface() != nullptr);
+      MeshedFace mesh;
+      ASSERT_NO_FATAL_FAILURE(MeshFirstFace(c.make, chord, mesh));
+      const QmSolidFaceTessData* record = mesh.record;
+      const QmFace* face = mesh.face;
 
       const QmTArray<float>& xyz = *record->GetPoolOfPoints()->GetCoordinates();
       const std::vector<std::array<uint32_t, 3>> triangles = CollectFaceTriangleCorners(*record);
@@ -198,10 +214,6 @@ TEST(QmTessDeviation, FaceRecordsMeasureTheExactLargestWithFewGlobalProjections)
     }
   }
 }
-
-}  // namespace
-
-namespace {
 
 // A surface of the kind Base whose evaluations of points are counted by
 // their own parameters.
@@ -231,20 +243,10 @@ uint32_t Sizings(const CountingSurface<Base>& surface, const std::vector<std::pa
 
 template <typename Base>
 void ExpectOneSizingPerFace(QmBrepData* (*make)(), double chord) {
-  QmCstPtr<QmBrepData> body(make());
-  ASSERT_NE(body.Get(), nullptr);
-  QmBrepModel* made = nullptr;
-  ASSERT_EQ(QmBrepModel::Create(body.Get(), 0, made), 0u);
-  QmCstPtr<QmBrepModel> model(made);
-  QmTessellationRequest request;
-  request.m_oParameters.m_dChordHeight = chord;
-  ASSERT_EQ(model->TessellateBody(request, nullptr), 0u);
-  const QmArrayOfTessData* faces = request.m_oParameters.GetFaceTessellations();
-  ASSERT_TRUE(faces != nullptr && faces->GetCount() >= 1);
-  const auto* record = static_cast<const QmSolidFaceTessData*>(faces->GetAt(0));
-  ASSERT_TRUE(record != nullptr && record->IsKindOf(qm::ident::QmSolidFaceTessData::id));
-  const QmFace* face = body->GetFace(0, nullptr, nullptr);
-  ASSERT_TRUE(face != nullptr && face->GetSurface() != nullptr);
+  MeshedFace mesh;
+  ASSERT_NO_FATAL_FAILURE(MeshFirstFace(make, chord, mesh));
+  const QmSolidFaceTessData* record = mesh.record;
+  const QmFace* face = mesh.face;
   const auto* kind = dynamic_cast<const Base*>(face->GetSurface());
   ASSERT_NE(kind, nullptr);
 
