@@ -1,7 +1,10 @@
 #include "MeshReport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "ModelReport.h"
@@ -27,22 +30,30 @@ namespace {
 // Guards the walk against a cycle in a damaged tree.
 constexpr int kMaxDepth = 256;
 
-void ReportItem(QmBrepModel& item, const std::string& path) {
+// Appends the formatted text to out.
+[[gnu::format(printf, 2, 3)]] void Append(std::string& out, const char* format, ...) {
+  char buffer[512];
+  va_list arguments;
+  va_start(arguments, format);
+  const int length = std::vsnprintf(buffer, sizeof buffer, format, arguments);
+  va_end(arguments);
+  if (length > 0) out.append(buffer, std::min<size_t>(static_cast<size_t>(length), sizeof buffer - 1));
+}
+
+// The figures of the item's mesh: its faces, triangles, points and largest
+// distance from the faces' surfaces, or why there are none.
+std::string MeshFigures(QmBrepModel& item) {
+  std::string out;
   QmBrepData* body = item.GetBrepData();
-  const std::string name = Narrow(item.GetName());
-  std::printf("  %s: B-rep %s", path.c_str(), name.empty() ? "(no name)" : ("\"" + name + "\"").c_str());
-  if (body == nullptr || body->CountFaces() == 0) {
-    std::printf(", no faces\n");
-    return;
-  }
+  if (body == nullptr || body->CountFaces() == 0) return ", no faces";
   QmTessellationRequest request;
   QmCstPtr<Qm3DTessData> mesh(new Qm3DTessData());
   // A mesh that leaves faces out or misses the chord height is reported as
   // such, with what it meshed.
   const uint32_t status = item.TessellateBody(request, mesh.Get());
   if (status != 0 && status != kQmTessRequestUnmet) {
-    std::printf(", %u face(s), not meshed (status %u)\n", body->CountFaces(), status);
-    return;
+    Append(out, ", %u face(s), not meshed (status %u)", body->CountFaces(), status);
+    return out;
   }
   const QmArrayOfTessData* faces = request.m_oParameters.GetFaceTessellations();
   double largest = 0.0;
@@ -60,15 +71,27 @@ void ReportItem(QmBrepModel& item, const std::string& path) {
     }
     largest = std::fmax(largest, deviation.m_dLargest);
   }
-  std::printf(", %u face(s): %u triangles, %u points, largest distance %.3g (chord height %.3g)", body->CountFaces(),
-              mesh->GetNumberOfTriangles(), mesh->GetNumberOfCoordinates() / 3, largest,
-              request.m_oParameters.m_dChordHeight);
-  if (missing != 0) std::printf(", %u face(s) without mesh", missing);
-  if (status == kQmTessRequestUnmet) std::printf(", request not met (status %u)", status);
-  std::printf("\n");
+  Append(out, ", %u face(s): %u triangles, %u points, largest distance %.3g (chord height %.3g)", body->CountFaces(),
+         mesh->GetNumberOfTriangles(), mesh->GetNumberOfCoordinates() / 3, largest,
+         request.m_oParameters.m_dChordHeight);
+  if (missing != 0) Append(out, ", %u face(s) without mesh", missing);
+  if (status == kQmTessRequestUnmet) Append(out, ", request not met (status %u)", status);
+  return out;
 }
 
-void ReportOccurrence(QmProductOccurrence& o, const std::string& path, int depth) {
+// The figures of each item met so far: an item that several paths of the
+// tree lead to (a shared sub-assembly or part) is meshed and measured once.
+using ItemFigures = std::map<const QmBrepModel*, std::string>;
+
+void ReportItem(QmBrepModel& item, const std::string& path, ItemFigures& figures) {
+  const std::string name = Narrow(item.GetName());
+  auto known = figures.find(&item);
+  if (known == figures.end()) known = figures.emplace(&item, MeshFigures(item)).first;
+  std::printf("  %s: B-rep %s%s\n", path.c_str(), name.empty() ? "(no name)" : ("\"" + name + "\"").c_str(),
+              known->second.c_str());
+}
+
+void ReportOccurrence(QmProductOccurrence& o, const std::string& path, int depth, ItemFigures& figures) {
   if (depth > kMaxDepth) return;
   const std::string here = path + "/" + Narrow(o.FindName());
   if (QmCstPtr<QmPartDefinition>* held = o.FindPartDefinition()) {
@@ -76,22 +99,23 @@ void ReportOccurrence(QmProductOccurrence& o, const std::string& path, int depth
       for (uint32_t i = 0; i < part->m_aRepresentationItems.GetCount(); ++i) {
         QmRepresentationItem* item = part->m_aRepresentationItems.GetAt(i);
         if (item != nullptr && item->IsKindOf(qm::ident::TypeOf<qm::ident::QmBrepModel>()))
-          ReportItem(*static_cast<QmBrepModel*>(item), here);
+          ReportItem(*static_cast<QmBrepModel*>(item), here, figures);
       }
     }
   }
   QmCountedPtrArray<QmProductOccurrence> sons;
   o.CollectSons(sons);
   for (uint32_t i = 0; i < sons.GetCount(); ++i)
-    if (QmProductOccurrence* son = sons.GetAt(i)) ReportOccurrence(*son, here, depth + 1);
+    if (QmProductOccurrence* son = sons.GetAt(i)) ReportOccurrence(*son, here, depth + 1, figures);
 }
 
 }  // namespace
 
 void PrintMeshReport(QmModelFile& model) {
   std::printf("Default tessellation of the B-rep items\n");
+  ItemFigures figures;
   for (uint32_t i = 0; i < model.GetRootOccurrences().GetCount(); ++i)
-    if (QmProductOccurrence* root = model.GetRootOccurrences().GetAt(i)) ReportOccurrence(*root, "", 0);
+    if (QmProductOccurrence* root = model.GetRootOccurrences().GetAt(i)) ReportOccurrence(*root, "", 0, figures);
 }
 
 }  // namespace qmdemo

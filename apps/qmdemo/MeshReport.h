@@ -6,8 +6,10 @@ class QmModelFile;
 
 namespace qmdemo {
 
-// One line per B-rep item in tree order. The meshes are built apart from
-// the items: an item keeps the tessellation it had.
+// One line per B-rep item in tree order, for each path of the tree that
+// leads to it; an item met on several paths is meshed and measured once and
+// its figures printed on each. The meshes are built apart from the items:
+// an item keeps the tessellation it had.
 void PrintMeshReport(QmModelFile& model);
 
 }  // namespace qmdemo

@@ -1,7 +1,9 @@
 #include "tessellation/QmTessDeviation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <vector>
 
 #include "qmkgeom/QmgDomain.h"
 #include "qmkgeom/QmgSurface.h"
@@ -16,6 +18,16 @@ namespace {
 
 constexpr double kTolerance = 1e-9;
 
+// What the measure needs of the face's surface, worked out once per face:
+// its domain and its characteristic size (the scale of the local
+// projections' convergence test, which costs evaluations of the surface).
+struct FaceSurface {
+  explicit FaceSurface(const QmgSurface& s) : surface(s), domain(s.GetDomain()), size(s.GetCharacteristicSize()) {}
+  const QmgSurface& surface;
+  const QmgDomain domain;
+  const double size;
+};
+
 // The distance of the point to the surface at the parameters, or a
 // negative value when the surface cannot be evaluated there.
 double DistanceAt(const QmgSurface& surface, const QmgVector3d& point, double u, double v) {
@@ -24,32 +36,27 @@ double DistanceAt(const QmgSurface& surface, const QmgVector3d& point, double u,
   return std::sqrt((point - foot).SquaredLength());
 }
 
-// The distance of one point (surface units) to the surface. With a start
-// (the middle of the parameters of the triangle's corners) the point is
-// first projected from there: any foot on the surface bounds the distance
-// from above, so a local distance no larger than bound cannot raise the
-// largest distance and is taken as it is. Otherwise, and without a start,
-// the distance is the nearest of the surface's own projections and of the
-// local one (which finds the foot where a global search on a degenerate
-// patch does not, while a start taken across a seam may land far off).
-// Negative when nothing is found.
-double DistanceToSurface(const QmgSurface& surface, const QmgDomain& domain, const QmgVector3d& point,
-                         const QmgVector2d* start, double bound, QmTessDeviation& result) {
-  double distance = -1.0;
-  auto keep = [&](double d) {
-    if (d >= 0.0 && (distance < 0.0 || d < distance)) distance = d;
-  };
-  if (start != nullptr) {
-    uint8_t found = 0;
-    QmgSurfacePointResult local;
-    if (surface.ProjectPointLocal(&domain, point, *start, &kTolerance, 0, 0, &found, &local) == 0 && found != 0)
-      keep(DistanceAt(surface, point, local.m_dU, local.m_dV));
-    if (distance >= 0.0 && distance <= bound) return distance;
-  }
+// The distance of the point (surface units) to the foot of its projection
+// from the start, or a negative value when that finds none.
+double LocalDistance(const FaceSurface& face, const QmgVector3d& point, const QmgVector2d& start) {
+  uint8_t found = 0;
+  QmgSurfacePointResult local;
+  if (face.surface.ProjectPointLocalOfSize(face.size, &face.domain, point, start, &kTolerance, &found, &local) != 0 ||
+      found == 0)
+    return -1.0;
+  return DistanceAt(face.surface, point, local.m_dU, local.m_dV);
+}
+
+// The nearest of the distance so far (negative: none) and those of the
+// surface's own projections of the point; negative when there is none.
+double GlobalDistance(const FaceSurface& face, const QmgVector3d& point, double distance, QmTessDeviation& result) {
   ++result.m_uiGlobal;
   QmgArray<QmgSurfacePointResult> results;
-  if (surface.ProjectPoint(point, false, nullptr, &kTolerance, 0, &results) == 0)
-    for (uint32_t i = 0; i < results.Count(); ++i) keep(DistanceAt(surface, point, results[i].m_dU, results[i].m_dV));
+  if (face.surface.ProjectPoint(point, false, nullptr, &kTolerance, 0, &results) == 0)
+    for (uint32_t i = 0; i < results.Count(); ++i) {
+      const double d = DistanceAt(face.surface, point, results[i].m_dU, results[i].m_dV);
+      if (d >= 0.0 && (distance < 0.0 || d < distance)) distance = d;
+    }
   return distance;
 }
 
@@ -69,18 +76,89 @@ void CollectParameters(const StripeSets& sets, std::unordered_map<uint32_t, QmgV
   }
 }
 
-// Measures one triangle whose corners are coordinate indexes of xyz (count
-// floats); uv, when known, holds the corners' parameters.
-void MeasureTriangle(const QmgSurface& surface, const QmgDomain& domain, const float* xyz, uint32_t count,
-                     const uint32_t (&t)[3], const QmgVector2d* uv, double scale, QmTessDeviation& result) {
-  if (t[0] >= count || count - t[0] < 3 || t[1] >= count || count - t[1] < 3 || t[2] >= count || count - t[2] < 3) {
-    ++result.m_uiBadTriangles;
-    return;
+// A point to measure (surface units): a triangle's centre or the middle of
+// one of its edges, with the start of its local projection when the
+// triangle's corners carry parameters (the middle of theirs), and what is
+// known of its distance to the surface, each stage no larger than the one
+// before: a bound (that of the surface's point at the start, infinite
+// without one); the same after a few Gauss-Newton steps from the start;
+// the same from the nearest of the corners' points (the middle of their
+// parameters lies across a seam, or anywhere at a pole, when they do); the
+// distance to the foot of the local projection (a bound too: a start
+// across a seam may lead to a far foot); the nearest of that and of the
+// feet of the projections from the corners' parameters; last the distance,
+// the nearest of those feet and of the surface's own projections.
+struct Sample {
+  enum Stage { kBound, kNear, kNearCorner, kLocal, kCorners, kDistance };
+  QmgVector3d point;
+  QmgVector2d start;
+  QmgVector2d corners[3];
+  bool hasStart = false;
+  Stage stage = kBound;
+  double value = HUGE_VAL;
+};
+
+// A point of the surface at parameters within the domain, with its first
+// derivatives (S, S_v, S_u, S_uv); not usable when the surface cannot be
+// evaluated there.
+struct SurfacePoint {
+  QmgVector2d uv;
+  QmgVector3d e[4];
+  bool usable = false;
+};
+
+SurfacePoint PointAt(const FaceSurface& face, const QmgVector2d& uv) {
+  const QmgDomain& d = face.domain;
+  SurfacePoint p;
+  p.uv = d.IsEmpty() ? uv
+                     : QmgVector2d(std::clamp(uv.m_dX, d.m_min.m_dX, d.m_max.m_dX),
+                                   std::clamp(uv.m_dY, d.m_min.m_dY, d.m_max.m_dY));
+  p.usable = face.surface.EvaluateDerivativesAt(p.uv, 1, nullptr, 0, p.e) == 0;
+  return p;
+}
+
+// A bound of the point's distance to the surface: the distance to the
+// nearest of the given surface points, or to a nearer surface point a few
+// Gauss-Newton steps from that one; infinite when none is usable.
+double BoundFrom(const FaceSurface& face, const QmgVector3d& point, const SurfacePoint* const* near, int count) {
+  SurfacePoint best;
+  double bound = HUGE_VAL;
+  for (int k = 0; k < count; ++k) {
+    const double d = near[k]->usable ? std::sqrt((point - near[k]->e[0]).SquaredLength()) : HUGE_VAL;
+    if (d < bound) {
+      bound = d;
+      best = *near[k];
+    }
   }
+  constexpr int kSteps = 2;
+  for (int step = 0; step < kSteps && best.usable; ++step) {
+    const QmgVector3d* e = best.e;
+    const QmgVector3d r = point - e[0];
+    const double a = e[2].Dot(e[2]), b = e[2].Dot(e[1]), c = e[1].Dot(e[1]);
+    const double det = a * c - b * b;
+    if (!(det > 1e-12 * a * c) || !std::isfinite(det)) break;
+    const double gu = e[2].Dot(r), gv = e[1].Dot(r);
+    const SurfacePoint next =
+        PointAt(face, QmgVector2d(best.uv.m_dX + (gu * c - gv * b) / det, best.uv.m_dY + (gv * a - gu * b) / det));
+    const double d = next.usable ? std::sqrt((point - next.e[0]).SquaredLength()) : HUGE_VAL;
+    if (!(d < bound)) break;
+    bound = d;
+    best = next;
+  }
+  return bound;
+}
+
+// Appends the samples of one triangle whose corners are coordinate indexes
+// of xyz (count floats); uv, when known, holds the corners' parameters.
+// False, with nothing appended, for a corner outside the points.
+bool AddTriangleSamples(const FaceSurface& face, const float* xyz, uint32_t count, const uint32_t (&t)[3],
+                        const QmgVector2d* uv, double scale, std::vector<Sample>& out) {
+  if (t[0] >= count || count - t[0] < 3 || t[1] >= count || count - t[1] < 3 || t[2] >= count || count - t[2] < 3)
+    return false;
   QmgVector3d c[3];
   for (int k = 0; k < 3; ++k) c[k] = QmgVector3d(xyz[t[k]], xyz[t[k] + 1], xyz[t[k] + 2]) * (1.0 / scale);
-  const QmgVector3d samples[4] = {(c[0] + c[1] + c[2]) * (1.0 / 3.0), (c[0] + c[1]) * 0.5, (c[1] + c[2]) * 0.5,
-                                  (c[2] + c[0]) * 0.5};
+  const QmgVector3d points[4] = {(c[0] + c[1] + c[2]) * (1.0 / 3.0), (c[0] + c[1]) * 0.5, (c[1] + c[2]) * 0.5,
+                                 (c[2] + c[0]) * 0.5};
   QmgVector2d starts[4];
   if (uv != nullptr) {
     starts[0] = QmgVector2d((uv[0].m_dX + uv[1].m_dX + uv[2].m_dX) / 3, (uv[0].m_dY + uv[1].m_dY + uv[2].m_dY) / 3);
@@ -88,15 +166,91 @@ void MeasureTriangle(const QmgSurface& surface, const QmgDomain& domain, const f
       starts[k + 1] = QmgVector2d((uv[k].m_dX + uv[(k + 1) % 3].m_dX) / 2, (uv[k].m_dY + uv[(k + 1) % 3].m_dY) / 2);
   }
   for (int s = 0; s < 4; ++s) {
-    const double d = DistanceToSurface(surface, domain, samples[s], uv != nullptr ? &starts[s] : nullptr,
-                                       result.m_dLargest / scale, result);
-    if (d < 0.0) {
+    Sample sample;
+    sample.point = points[s];
+    if (uv != nullptr) {
+      sample.hasStart = true;
+      sample.start = starts[s];
+      for (int k = 0; k < 3; ++k) sample.corners[k] = uv[k];
+      const QmgDomain& d = face.domain;
+      const QmgVector2d on = d.IsEmpty() ? starts[s]
+                                         : QmgVector2d(std::clamp(starts[s].m_dX, d.m_min.m_dX, d.m_max.m_dX),
+                                                       std::clamp(starts[s].m_dY, d.m_min.m_dY, d.m_max.m_dY));
+      const double distance = DistanceAt(face.surface, points[s], on.m_dX, on.m_dY);
+      if (distance >= 0.0) sample.value = distance;
+    }
+    out.push_back(sample);
+  }
+  return true;
+}
+
+// The largest distance of the samples, found by settling first the sample
+// whose value is the largest: its value refined by the next stage, until
+// the sample on top holds its distance. Every other sample's distance is
+// then no larger, or larger by less than a margin far below any distance
+// worth telling (1e-12 of the surface's size and of the samples' distance
+// from the origin, the scale of the rounding of their coordinates): a
+// refined value wins ties within the margin. So the largest distance is
+// the one projecting every sample onto the whole surface gives, at the
+// cost of the samples whose bounds lie above it: mostly one projection
+// onto the whole surface per face, more where local feet lie far.
+void MeasureSamples(const FaceSurface& face, std::vector<Sample>& samples, double scale, QmTessDeviation& result) {
+  double farthest = 0.0;
+  for (const Sample& s : samples) farthest = std::fmax(farthest, s.point.SquaredLength());
+  const double margin = 1e-12 * (face.size + std::sqrt(farthest));
+  using Entry = std::pair<double, size_t>;  // a sample's value (refined ones with the margin), its index
+  std::vector<Entry> heap;
+  heap.reserve(samples.size());
+  for (size_t i = 0; i < samples.size(); ++i) heap.emplace_back(samples[i].value, i);
+  std::make_heap(heap.begin(), heap.end());
+  while (!heap.empty()) {
+    std::pop_heap(heap.begin(), heap.end());
+    Sample& s = samples[heap.back().second];
+    heap.pop_back();
+    if (s.stage == Sample::kDistance) {
+      result.m_dLargest = s.value * scale;
+      break;
+    }
+    double value = -1.0;
+    if (s.stage == Sample::kBound && s.hasStart) {
+      const SurfacePoint middle = PointAt(face, s.start);
+      const SurfacePoint* near[1] = {&middle};
+      value = std::fmin(s.value, BoundFrom(face, s.point, near, 1));
+      s.stage = Sample::kNear;
+    } else if (s.stage == Sample::kNear) {
+      const SurfacePoint at[3] = {PointAt(face, s.corners[0]), PointAt(face, s.corners[1]),
+                                  PointAt(face, s.corners[2])};
+      const SurfacePoint* near[3] = {&at[0], &at[1], &at[2]};
+      value = std::fmin(s.value, BoundFrom(face, s.point, near, 3));
+      s.stage = Sample::kNearCorner;
+    } else if (s.stage == Sample::kNearCorner) {
+      value = LocalDistance(face, s.point, s.start);
+      if (value >= 0.0) s.stage = Sample::kLocal;
+    } else if (s.stage == Sample::kLocal) {
+      // The local foot is on top: the corners' parameters are starts on the
+      // sample's side of a seam.
+      value = s.value;
+      for (const QmgVector2d& corner : s.corners) {
+        const double d = LocalDistance(face, s.point, corner);
+        if (d >= 0.0 && d < value) value = d;
+      }
+      s.stage = Sample::kCorners;
+    }
+    if (value < 0.0) {
+      // A sample without start, or whose local projection found nothing, or
+      // whose nearest local foot is on top: the nearest foot of all.
+      value = GlobalDistance(face, s.point, s.stage == Sample::kCorners ? s.value : -1.0, result);
+      s.stage = Sample::kDistance;
+    }
+    if (value < 0.0) {
       ++result.m_uiFailed;
       continue;
     }
-    ++result.m_uiMeasured;
-    result.m_dLargest = std::fmax(result.m_dLargest, d * scale);
+    s.value = value;
+    heap.emplace_back(value + margin, static_cast<size_t>(&s - samples.data()));
+    std::push_heap(heap.begin(), heap.end());
   }
+  result.m_uiMeasured = static_cast<uint32_t>(samples.size()) - result.m_uiFailed;
 }
 
 bool UsableScale(double scale) { return scale > 0.0 && std::isfinite(scale); }
@@ -112,8 +266,10 @@ uint32_t QmMeasureTessDeviation(const QmSolidFaceTessData& face, const QmgSurfac
   std::unordered_map<uint32_t, QmgVector2d> parameters;
   CollectParameters(face.m_aLoops, parameters);
   CollectParameters(face.m_aInnerWires, parameters);
-  const QmgDomain domain = surface.GetDomain();
+  const FaceSurface facts(surface);
   const std::vector<std::array<uint32_t, 3>> triangles = CollectFaceTriangleCorners(face);
+  std::vector<Sample> samples;
+  samples.reserve(4 * (triangles.size() / stride + 1));
   for (size_t i = 0; i < triangles.size(); i += stride) {
     const uint32_t t[3] = {triangles[i][0], triangles[i][1], triangles[i][2]};
     QmgVector2d uv[3];
@@ -123,8 +279,10 @@ uint32_t QmMeasureTessDeviation(const QmSolidFaceTessData& face, const QmgSurfac
       known = it != parameters.end();
       if (known) uv[k] = it->second;
     }
-    MeasureTriangle(surface, domain, xyz.GetData(), xyz.GetCount(), t, known ? uv : nullptr, scale, result);
+    if (!AddTriangleSamples(facts, xyz.GetData(), xyz.GetCount(), t, known ? uv : nullptr, scale, samples))
+      ++result.m_uiBadTriangles;
   }
+  MeasureSamples(facts, samples, scale, result);
   return 0;
 }
 
@@ -135,12 +293,15 @@ uint32_t QmMeasureTessDeviation(const Qm3DTessData& tess, uint32_t faceRecord, c
   if (holder == nullptr || !UsableScale(scale) || stride == 0) return 20;
   QmTArray<unsigned int> points, normals;
   if (tess.CollectFaceTriangles(faceRecord, points, normals, nullptr) != 0) return 20;
-  const QmgDomain domain = surface.GetDomain();
+  const FaceSurface facts(surface);
   const uint64_t step = 3ull * stride;
+  std::vector<Sample> samples;
   for (uint64_t k = 0; k + 2 < points.GetCount(); k += step) {
     const uint32_t t[3] = {points[k], points[k + 1], points[k + 2]};
-    MeasureTriangle(surface, domain, holder->m_aValues.GetData(), holder->m_aValues.GetCount(), t, nullptr, scale,
-                    result);
+    if (!AddTriangleSamples(facts, holder->m_aValues.GetData(), holder->m_aValues.GetCount(), t, nullptr, scale,
+                            samples))
+      ++result.m_uiBadTriangles;
   }
+  MeasureSamples(facts, samples, scale, result);
   return 0;
 }

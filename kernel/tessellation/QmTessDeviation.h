@@ -14,8 +14,9 @@ class QmgSurface;
 struct QmTessDeviation {
   // The largest distance met, in the units of the point pool.
   double m_dLargest = 0.0;
-  // Points measured, and points whose projection failed (not counted in the
-  // largest distance).
+  // Points measured (projected, or settled by a bound no larger than the
+  // largest distance), and points whose projection failed (not counted in
+  // the largest distance).
   uint32_t m_uiMeasured = 0;
   uint32_t m_uiFailed = 0;
   // Triangles with a corner outside the point pool (not measured).
@@ -27,16 +28,21 @@ struct QmTessDeviation {
 
 // The pool's points are the surface's points times the scale (the B-rep
 // model's scale): each sample point is divided by it before it is
-// projected, and the distance multiplied by it. A triangle whose corners
-// carry parameters in the face's stripes projects its samples from the
-// middle of those parameters first; a sample goes to the projection onto
-// the whole surface only when that finds nothing or a distance above the
-// largest so far (a foot from a start across a seam can be a far one), so
-// the largest distance is the one the projection onto the whole surface
-// gives, at the cost of a few global projections. 0 when
-// measured (a face without triangles measures nothing); 20 for a face
-// without point pool, a scale that is not a positive finite number or a
-// stride of 0. A stride above 1 measures only every stride-th triangle.
+// projected, and the distance multiplied by it. What the measure needs of
+// the surface (its domain and characteristic size) is worked out once per
+// call. A triangle whose corners carry parameters in the face's stripes
+// bounds each sample's distance by the surface's point at the middle of
+// those parameters, and projects it from there; a sample goes to the
+// projection onto the whole surface only when that finds nothing or its
+// local distance is the largest left (a foot from a start across a seam
+// can be a far one). Samples are settled largest bound first, and those
+// whose bound cannot reach the largest distance found count as measured
+// without a projection: the largest distance is the one the projection of
+// every sample onto the whole surface gives, at the cost of the few samples
+// near it. 0 when measured (a face without triangles measures nothing); 20
+// for a face without point pool, a scale that is not a positive finite
+// number or a stride of 0. A stride above 1 measures only every stride-th
+// triangle.
 QM_KERNEL_API uint32_t QmMeasureTessDeviation(const QmSolidFaceTessData& face, const QmgSurface& surface, double scale,
                                               QmTessDeviation& result, uint32_t stride = 1);
 

@@ -728,13 +728,19 @@ uint32_t QmgSurface::ProjectPointLocal(const QmgDomain* domain, const QmgVector3
   (void)problemType;
   (void)flagA;
   (void)flagB;
+  return ProjectPointLocalOfSize(GetCharacteristicSize(), domain, point, start, tolerance, found, result);
+}
+
+uint32_t QmgSurface::ProjectPointLocalOfSize(double size, const QmgDomain* domain, const QmgVector3d& point,
+                                             const QmgVector2d& start, const double* tolerance, uint8_t* found,
+                                             QmgSurfacePointResult* result) const {
   if (found == nullptr || result == nullptr || !IsFinite(point) || !std::isfinite(start.m_dX) ||
       !std::isfinite(start.m_dY))
     return QMG_FAIL(kQmgSurfaceBadArgument);
   *found = 0;
   QmgDomain d = (domain == nullptr || domain->IsEmpty()) ? GetDomain() : *domain;
   if (!IsFinite(d) || d.IsEmpty()) return QMG_FAIL(kQmgSurfaceBadArgument);
-  Newton nw(*this, d, point, true, GetCharacteristicSize());
+  Newton nw(*this, d, point, true, size);
   // A closed periodic direction over its whole period has no end: the
   // search crosses its seam and the result comes back into the domain.
   double period[2] = {0.0, 0.0};

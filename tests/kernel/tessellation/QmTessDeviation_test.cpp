@@ -4,14 +4,19 @@
 // the refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "core/QmCstPtr.h"
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgPlane.h"
+#include "qmkgeom/QmgSphere.h"
+#include "qmkgeom/QmgTorus.h"
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
@@ -129,6 +134,33 @@ TEST(QmTessDeviation, AssembledRecordRefusals) {
 
 namespace {
 
+// The first face of a sample body meshed at the chord height, with its
+// record of the mesh (held by the request).
+struct MeshedFace {
+  QmCstPtr<QmBrepData> body;
+  QmCstPtr<QmBrepModel> model;
+  QmTessellationRequest request;
+  const QmSolidFaceTessData* record = nullptr;
+  const QmFace* face = nullptr;
+};
+
+void MeshFirstFace(QmBrepData* (*make)(), double chord, MeshedFace& mesh) {
+  mesh.body = QmCstPtr<QmBrepData>(make());
+  ASSERT_NE(mesh.body.Get(), nullptr);
+  QmBrepModel* made = nullptr;
+  ASSERT_EQ(QmBrepModel::Create(mesh.body.Get(), 0, made), 0u);
+  mesh.model = QmCstPtr<QmBrepModel>(made);
+  mesh.request.m_oParameters.m_dChordHeight = chord;
+  ASSERT_EQ(mesh.model->TessellateBody(mesh.request, nullptr), 0u);
+  const QmArrayOfTessData* faces = mesh.request.m_oParameters.GetFaceTessellations();
+  ASSERT_NE(faces, nullptr);
+  ASSERT_GE(faces->GetCount(), 1u);
+  mesh.record = static_cast<const QmSolidFaceTessData*>(faces->GetAt(0));
+  ASSERT_TRUE(mesh.record != nullptr && mesh.record->IsKindOf(qm::ident::QmSolidFaceTessData::id));
+  mesh.face = mesh.body->GetFace(0, nullptr, nullptr);
+  ASSERT_TRUE(mesh.face != nullptr && mesh.face->GetSurface() != nullptr);
+}
+
 // The measure on the face records of real meshes, against distances worked
 // out by hand: the unit sphere at the origin (1 - |p| for a point inside)
 // and the torus of radii 3 and 1 about z (the distance to its core circle
@@ -156,21 +188,10 @@ TEST(QmTessDeviation, FaceRecordsMeasureTheExactLargestWithFewGlobalProjections)
   for (const auto& c : cases) {
     for (const double chord : {0.05, 0.005}) {
       SCOPED_TRACE(std::string(c.what) + " at chord " + std::to_string(chord));
-      QmCstPtr<QmBrepData> body(c.make());
-      ASSERT_NE(body.Get(), nullptr);
-      QmBrepModel* made = nullptr;
-      ASSERT_EQ(QmBrepModel::Create(body.Get(), 0, made), 0u);
-      QmCstPtr<QmBrepModel> model(made);
-      QmTessellationRequest request;
-      request.m_oParameters.m_dChordHeight = chord;
-      ASSERT_EQ(model->TessellateBody(request, nullptr), 0u);
-      const QmArrayOfTessData* faces = request.m_oParameters.GetFaceTessellations();
-      ASSERT_NE(faces, nullptr);
-      ASSERT_GE(faces->GetCount(), 1u);
-      const auto* record = static_cast<const QmSolidFaceTessData*>(faces->GetAt(0));
-      ASSERT_TRUE(record != nullptr && record->IsKindOf(qm::ident::QmSolidFaceTessData::id));
-      const QmFace* face = body->GetFace(0, nullptr, nullptr);
-      ASSERT_TRUE(face != nullptr && face->GetSurface() != nullptr);
+      MeshedFace mesh;
+      ASSERT_NO_FATAL_FAILURE(MeshFirstFace(c.make, chord, mesh));
+      const QmSolidFaceTessData* record = mesh.record;
+      const QmFace* face = mesh.face;
 
       const QmTArray<float>& xyz = *record->GetPoolOfPoints()->GetCoordinates();
       const std::vector<std::array<uint32_t, 3>> triangles = CollectFaceTriangleCorners(*record);
@@ -190,6 +211,80 @@ TEST(QmTessDeviation, FaceRecordsMeasureTheExactLargestWithFewGlobalProjections)
       EXPECT_NEAR(deviation.m_dLargest, expected, 1e-7);
       EXPECT_LE(deviation.m_dLargest, chord);
       EXPECT_LT(deviation.m_uiGlobal, deviation.m_uiMeasured / 4) << deviation.m_uiGlobal << " global";
+    }
+  }
+}
+
+// A surface of the kind Base whose evaluations of points are counted by
+// their own parameters.
+template <typename Base>
+class CountingSurface : public Base {
+ public:
+  explicit CountingSurface(const Base& surface) : Base(surface) {}
+  uint32_t EvaluateOwn(double s, double t, uint32_t order, QmgVector3d* out, bool sSide, bool tSide) const override {
+    if (order == 0) ++m_hits[{s, t}];
+    return Base::EvaluateOwn(s, t, order, out, sSide, tSide);
+  }
+  mutable std::map<std::pair<double, double>, uint32_t> m_hits;
+};
+
+// How many times the surface was sized since the counts were cleared: a
+// sizing evaluates each point of its own pattern once (other evaluations
+// may meet some of them, not all).
+template <typename Base>
+uint32_t Sizings(const CountingSurface<Base>& surface, const std::vector<std::pair<double, double>>& pattern) {
+  uint32_t fewest = UINT32_MAX;
+  for (const auto& at : pattern) {
+    const auto hit = surface.m_hits.find(at);
+    fewest = std::min(fewest, hit == surface.m_hits.end() ? 0u : hit->second);
+  }
+  return fewest;
+}
+
+template <typename Base>
+void ExpectOneSizingPerFace(QmBrepData* (*make)(), double chord) {
+  MeshedFace mesh;
+  ASSERT_NO_FATAL_FAILURE(MeshFirstFace(make, chord, mesh));
+  const QmSolidFaceTessData* record = mesh.record;
+  const QmFace* face = mesh.face;
+  const auto* kind = dynamic_cast<const Base*>(face->GetSurface());
+  ASSERT_NE(kind, nullptr);
+
+  QmgCountedPtr<CountingSurface<Base>> counting(new CountingSurface<Base>(*kind));
+  counting->GetCharacteristicSize();
+  std::vector<std::pair<double, double>> pattern;
+  for (const auto& [at, count] : counting->m_hits) pattern.push_back(at);
+  ASSERT_GE(pattern.size(), 4u);
+  counting->m_hits.clear();
+
+  QmTessDeviation plain, counted;
+  ASSERT_EQ(QmMeasureTessDeviation(*record, *face->GetSurface(), 1.0, plain), 0u);
+  ASSERT_EQ(QmMeasureTessDeviation(*record, *counting, 1.0, counted), 0u);
+  // Once per face, and once more at most for each projection onto the
+  // whole surface (whose grid of starts may hold the same points), however
+  // many points are projected from their triangle's parameters.
+  const uint32_t sizings = Sizings(*counting, pattern);
+  EXPECT_GE(sizings, 1u);
+  EXPECT_LE(sizings, 1u + counted.m_uiGlobal) << counted.m_uiGlobal << " global projections";
+  // The same figures as on the surface itself.
+  EXPECT_NEAR(counted.m_dLargest, plain.m_dLargest, 1e-12);
+  EXPECT_EQ(counted.m_uiMeasured, plain.m_uiMeasured);
+  EXPECT_EQ(counted.m_uiFailed, 0u);
+  EXPECT_GT(counted.m_uiMeasured, 100u);
+}
+
+TEST(QmTessDeviation, TheSurfaceIsSizedOncePerFace) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  for (const double chord : {0.05, 0.005}) {
+    SCOPED_TRACE("chord " + std::to_string(chord));
+    {
+      SCOPED_TRACE("unit sphere");
+      ExpectOneSizingPerFace<QmgSphere>(&CreateSampleSphere, chord);
+    }
+    {
+      SCOPED_TRACE("torus 3, 1");
+      ExpectOneSizingPerFace<QmgTorus>(&CreateSampleTorus, chord);
     }
   }
 }

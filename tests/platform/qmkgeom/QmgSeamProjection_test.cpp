@@ -45,6 +45,18 @@ TEST(QmgSeamProjection, LocalProjectionOnSurfacesCrossesTheSeam) {
     const QmgDomain d = c.s->GetDomain();
     EXPECT_GE(r.m_dU, d.m_min.m_dX) << c.name;
     EXPECT_LE(r.m_dU, d.m_max.m_dX) << c.name;
+    // With the surface's size given (worked out once for many points) the
+    // same answer.
+    uint8_t sizedFound = 0;
+    QmgSurfacePointResult sized;
+    ASSERT_EQ(c.s->ProjectPointLocalOfSize(c.s->GetCharacteristicSize(), nullptr, p, c.start, nullptr, &sizedFound,
+                                           &sized),
+              0u)
+        << c.name;
+    EXPECT_EQ(sizedFound, found) << c.name;
+    EXPECT_EQ(sized.m_dU, r.m_dU) << c.name;
+    EXPECT_EQ(sized.m_dV, r.m_dV) << c.name;
+    EXPECT_EQ(sized.m_dDistance, r.m_dDistance) << c.name;
   }
   // A partial domain keeps its ends: the search stops at u = 300.
   QmgVector3d p;

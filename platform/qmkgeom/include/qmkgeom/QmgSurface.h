@@ -280,6 +280,14 @@ class QMKGEOM_API QmgSurface : public QmgObjectWithAdditionalData {
   virtual uint32_t ProjectPointLocal(const QmgDomain* domain, const QmgVector3d& point, const QmgVector2d& start,
                                      const double* tolerance, int problemType, int flagA, uint8_t* found,
                                      QmgSurfacePointResult* result, int flagB = 0) const;
+  // The same with the surface's characteristic size given (the value
+  // GetCharacteristicSize returns, which costs evaluations of the surface):
+  // a caller projecting many points onto one surface works it out once.
+  // The size only scales the test of convergence; the answers are those of
+  // ProjectPointLocal for that size.
+  uint32_t ProjectPointLocalOfSize(double size, const QmgDomain* domain, const QmgVector3d& point,
+                                   const QmgVector2d& start, const double* tolerance, uint8_t* found,
+                                   QmgSurfacePointResult* result) const;
   // Parameters of a point of the surface (nearest projection): 20 when the
   // point is farther than the tolerance (null: 1e-6).
   uint32_t InvertPoint(const QmgVector3d& point, const double* tolerance, QmgVector2d* uv) const;
