@@ -57,6 +57,9 @@ class QM_KERNEL_API TPRCTreeFlattener {
   // Replaces the occurrence's location (a shared one is cloned; the
   // occurrence holds it alone).
   static void SetLocation(QmProductOccurrence* occurrence, QmTransformation3d* location);
+  // An occurrence without a location of its own takes a copy of the one it
+  // finds along its prototype chain (before it leaves the chain).
+  static void KeepAppliedLocation(QmProductOccurrence* occurrence);
   static void ComposeFatherLocation(QmProductOccurrence* father, QmProductOccurrence* son);
   // Gives an occurrence whose part definition others share a part of its
   // own, with copies of the items; nothing for a part it holds alone.
