@@ -353,6 +353,10 @@ void TPRCTreeFlattener::MergeOccurrence(QmProductOccurrence* target, QmProductOc
       QmCstPtr<QmPartDefinition> fresh(new QmPartDefinition);
       if (part->GetGraphics() != nullptr) fresh->SetGraphics(new QmGraphics(*part->GetGraphics()));
       target->SetPartDefinition(fresh.Get());
+    } else if (target->GetPartDefinition() != part) {
+      // What joins the target's part must not show up at the others
+      // sharing it.
+      OwnPartItems(target);
     }
     const QmCountedPtrArray<QmRepresentationItem> items = part->m_aRepresentationItems;
     for (uint32_t i = 0; i < items.GetCount(); ++i) {
@@ -507,6 +511,8 @@ void TPRCTreeFlattener::PullLocationUp(QmProductOccurrence* father, QmProductOcc
                                                                      : inverse));
     SetLocation(other, compensated.Get());
   }
+  // The compensation must not move the items of others sharing the part.
+  OwnPartItems(father);
   if (QmPartDefinition* part = father->GetPartDefinition()) {
     for (uint32_t i = 0; i < part->m_aRepresentationItems.GetCount(); ++i) {
       QmRepresentationItem* item = part->m_aRepresentationItems.GetAt(i);
@@ -561,6 +567,7 @@ void TPRCTreeFlattener::MovePartItems(QmProductOccurrence* target, QmProductOccu
     target->SetPartDefinition(fresh.Get());
   }
   if (target->GetPartDefinition() == part) return;
+  OwnPartItems(target);
   const QmCountedPtrArray<QmRepresentationItem> items = part->m_aRepresentationItems;
   for (uint32_t i = 0; i < items.GetCount(); ++i)
     if (items.GetAt(i) != nullptr) target->GetPartDefinition()->AddRepresentationItem(items.GetAt(i));

@@ -243,7 +243,9 @@ TEST(TreeFlatteners, FlatteningKeepsEveryItemWhereItWasShown) {
     bool jt;
     int tree;  // 0 two leaves sharing a part, 1 an instance placed over a
                // placed prototype, 2 two placed instances of one prototype,
-               // 3 a dissolved root placed by its prototype, above a kept son
+               // 3 a dissolved root placed by its prototype, above a kept son,
+               // 4 a placed instance dissolved into one of two kept fathers
+               // sharing a part
     Places3 expected;
   };
   const Case cases[] = {
@@ -254,12 +256,29 @@ TEST(TreeFlatteners, FlatteningKeepsEveryItemWhereItWasShown) {
       {"two instances of one prototype, PRC", false, 2, {{0, 20, 0}, {10, 0, 0}}},
       {"two instances of one prototype, JT", true, 2, {{0, 20, 0}, {10, 0, 0}}},
       {"a root placed by its prototype, PRC", false, 3, {{1, 7, 0}}},
+      {"an instance dissolved into a father sharing its part, PRC", false, 4, {{0, 0, 0}, {0, 9, 0}, {3, 0, 0}}},
+      {"an instance dissolved into a father sharing its part, JT", true, 4, {{0, 0, 0}, {0, 9, 0}, {3, 0, 0}}},
   };
   for (const Case& c : cases) {
     Occurrence root = Node("root", "r.asm");
     std::vector<Occurrence> held;
     QmOccurrenceSet kept{root.Get()};
-    if (c.tree == 3) {
+    if (c.tree == 4) {
+      Occurrence prototype = Node("proto", "p.prt"), f1 = Node("f1", "1.asm"), f2 = Node("f2", "2.asm");
+      Occurrence instance = Node("instance", "i.prt");
+      auto shared = PartAtOrigin();
+      f1->SetPartDefinition(shared.Get());
+      f2->SetPartDefinition(shared.Get());
+      f2->SetLocation(Moved(0, 9, 0).Get());
+      prototype->SetPartDefinition(PartAtOrigin().Get());
+      instance->SetPrototype(prototype.Get());
+      instance->SetLocation(Moved(3, 0, 0).Get());
+      f1->AddChild(instance.Get());
+      root->AddChild(f1.Get());
+      root->AddChild(f2.Get());
+      held = {prototype, f1, f2, instance};
+      kept = {root.Get(), f1.Get(), f2.Get()};
+    } else if (c.tree == 3) {
       Occurrence prototype = Node("proto", "p.asm"), son = Node("son", "s.prt");
       prototype->SetLocation(Moved(0, 7, 0).Get());
       root->SetPrototype(prototype.Get());
