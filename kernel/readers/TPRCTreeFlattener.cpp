@@ -192,7 +192,11 @@ bool TPRCTreeFlattener::FlattenOccurrence(QmProductOccurrence* occurrence) {
   DepthGuard guard(m_uiDepth);
   if (guard.TooDeep()) return false;
   QmCstPtr<QmProductOccurrence> keep(occurrence);
-  if (IsFlattenable(occurrence)) {
+  // An instance showing its prototype's sons stays: dissolving it would
+  // take them from its place (its prototype's sons are flattened below).
+  const bool showsPrototypeSons =
+      occurrence->GetChildren().GetCount() == 0 && occurrence->GetEffectiveSons().GetCount() != 0;
+  if (IsFlattenable(occurrence) && !showsPrototypeSons) {
     QmProductOccurrence* father = occurrence->GetParent();
     const QmCountedPtrArray<QmProductOccurrence> sons = occurrence->GetChildren();
     if (father == nullptr) {

@@ -5,7 +5,10 @@
 // items, appearance, hidden state, attributes, additional data, views,
 // markups, product-information entries and the caller's entity-reference
 // records go to a son or to the father, and its sons move one level up,
-// so that every geometry keeps its global place and appearance.
+// so that every geometry keeps its global place and appearance. An
+// instance that shows its prototype's sons (it has none of its own) stays,
+// and a prototype is never changed for one of its instances: the instance
+// takes copies of its items.
 //
 // Format flatteners derive from it and override the decision steps
 // (FlattenOccurrence, Flatten, MergeProductInformation); the building
