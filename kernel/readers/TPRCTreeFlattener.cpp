@@ -192,7 +192,11 @@ bool TPRCTreeFlattener::FlattenOccurrence(QmProductOccurrence* occurrence) {
   DepthGuard guard(m_uiDepth);
   if (guard.TooDeep()) return false;
   QmCstPtr<QmProductOccurrence> keep(occurrence);
-  if (IsFlattenable(occurrence)) {
+  // An instance showing its prototype's sons stays: dissolving it would
+  // take them from its place (its prototype's sons are flattened below).
+  const bool showsPrototypeSons =
+      occurrence->GetChildren().GetCount() == 0 && occurrence->GetEffectiveSons().GetCount() != 0;
+  if (IsFlattenable(occurrence) && !showsPrototypeSons) {
     QmProductOccurrence* father = occurrence->GetParent();
     const QmCountedPtrArray<QmProductOccurrence> sons = occurrence->GetChildren();
     if (father == nullptr) {
@@ -252,23 +256,30 @@ void TPRCTreeFlattener::MergeOccurrence(QmProductOccurrence* target, QmProductOc
   const bool sonMerge = target->GetParent() == source;
   bool fatherMerge = !sonMerge;
   bool prototypeMerge = false;
+  bool locationPulled = false;
 
   if (mergePrototypes) {
     if (target->GetPrototype() == source) {
+      // The prototype keeps its sons: other instances still show them.
       prototypeMerge = true;
       fatherMerge = false;
-      source->RemoveAllChildren();
     } else if (QmProductOccurrence* p = source->GetPrototype()) {
       QmCstPtr<QmProductOccurrence> keepP(p);
       if (sonMerge) {
+        KeepAppliedLocation(source);
         MergeOccurrence(source, p, true);
         source->SetPrototype(nullptr);
       } else {
         if (QmProductOccurrence* own = target->GetPrototype()) {
           QmCstPtr<QmProductOccurrence> keepOwn(own);
+          KeepAppliedLocation(target);
           MergeOccurrence(target, own, true);
           target->SetPrototype(nullptr);
         }
+        // The instance's place moves into the target before the prototype's
+        // content joins it there, so that this content is not compensated.
+        PullLocationUp(target, source);
+        locationPulled = true;
         target->SetPrototype(p, false, true);
       }
     }
@@ -276,6 +287,9 @@ void TPRCTreeFlattener::MergeOccurrence(QmProductOccurrence* target, QmProductOc
       if (q != source && (target->GetPartDefinition() != nullptr || source->GetPartDefinition() != nullptr ||
                           target->GetParent() == nullptr)) {
         QmCstPtr<QmProductOccurrence> keepQ(q);
+        // A prototype just taken over from the source gave the target no
+        // place: the source's is in it already.
+        if (!locationPulled) KeepAppliedLocation(target);
         MergeOccurrence(target, q, true);
         target->SetPrototype(nullptr);
       }
@@ -314,7 +328,7 @@ void TPRCTreeFlattener::MergeOccurrence(QmProductOccurrence* target, QmProductOc
   // Location.
   if (sonMerge)
     ComposeFatherLocation(source, target);
-  else if (fatherMerge) {
+  else if (fatherMerge && !locationPulled) {
     if (source->GetPrototype() == nullptr && markups.GetCount() == 0)
       PushLocationDown(source);
     else
@@ -343,6 +357,10 @@ void TPRCTreeFlattener::MergeOccurrence(QmProductOccurrence* target, QmProductOc
       QmCstPtr<QmPartDefinition> fresh(new QmPartDefinition);
       if (part->GetGraphics() != nullptr) fresh->SetGraphics(new QmGraphics(*part->GetGraphics()));
       target->SetPartDefinition(fresh.Get());
+    } else if (target->GetPartDefinition() != part) {
+      // What joins the target's part must not show up at the others
+      // sharing it.
+      OwnPartItems(target);
     }
     const QmCountedPtrArray<QmRepresentationItem> items = part->m_aRepresentationItems;
     for (uint32_t i = 0; i < items.GetCount(); ++i) {
@@ -359,7 +377,15 @@ void TPRCTreeFlattener::MergeOccurrence(QmProductOccurrence* target, QmProductOc
         }
       }
       if (fatherMerge && hidden) ImposeHidden(item);
-      if (target->GetPartDefinition() != part) target->GetPartDefinition()->AddRepresentationItem(item);
+      if (target->GetPartDefinition() == part) continue;
+      if (prototypeMerge) {
+        // The prototype's items stay its own; the instance takes copies,
+        // which may then move without moving the other instances'.
+        QmCstPtr<QmRepresentationItem> copy(item->Clone());
+        if (copy != nullptr) target->GetPartDefinition()->AddRepresentationItem(copy.Get());
+      } else {
+        target->GetPartDefinition()->AddRepresentationItem(item);
+      }
     }
   }
 
@@ -411,6 +437,14 @@ void TPRCTreeFlattener::SetLocation(QmProductOccurrence* occurrence, QmTransform
   if (occurrence == nullptr || occurrence->GetLocation() == location) return;
   // The occurrence keeps its location exclusively: a shared one is cloned.
   occurrence->SetLocation(location);
+}
+
+void TPRCTreeFlattener::KeepAppliedLocation(QmProductOccurrence* occurrence) {
+  if (occurrence->GetLocation() != nullptr) return;
+  QmExclusivePtr<QmTransformation3d>* found = occurrence->FindLocation();
+  if (found == nullptr || found->Get() == nullptr) return;
+  QmCstPtr<QmTransformation3d> copy(found->Get()->Clone());
+  SetLocation(occurrence, copy.Get());
 }
 
 void TPRCTreeFlattener::ComposeFatherLocation(QmProductOccurrence* father, QmProductOccurrence* son) {
@@ -481,6 +515,8 @@ void TPRCTreeFlattener::PullLocationUp(QmProductOccurrence* father, QmProductOcc
                                                                      : inverse));
     SetLocation(other, compensated.Get());
   }
+  // The compensation must not move the items of others sharing the part.
+  OwnPartItems(father);
   if (QmPartDefinition* part = father->GetPartDefinition()) {
     for (uint32_t i = 0; i < part->m_aRepresentationItems.GetCount(); ++i) {
       QmRepresentationItem* item = part->m_aRepresentationItems.GetAt(i);
@@ -535,6 +571,7 @@ void TPRCTreeFlattener::MovePartItems(QmProductOccurrence* target, QmProductOccu
     target->SetPartDefinition(fresh.Get());
   }
   if (target->GetPartDefinition() == part) return;
+  OwnPartItems(target);
   const QmCountedPtrArray<QmRepresentationItem> items = part->m_aRepresentationItems;
   for (uint32_t i = 0; i < items.GetCount(); ++i)
     if (items.GetAt(i) != nullptr) target->GetPartDefinition()->AddRepresentationItem(items.GetAt(i));
@@ -605,13 +642,7 @@ void TPRCTreeFlattener::CopyPrototypeContent(QmProductOccurrence* occurrence) {
     MergeProductInformation(occurrence, p, false);
     AppendProductInformationEntries(occurrence, p);
   }
-  if (occurrence->GetLocation() == nullptr) {
-    QmExclusivePtr<QmTransformation3d>* found = occurrence->FindLocation();
-    if (found != nullptr && found->Get() != nullptr) {
-      QmCstPtr<QmTransformation3d> copy(found->Get()->Clone());
-      SetLocation(occurrence, copy.Get());
-    }
-  }
+  KeepAppliedLocation(occurrence);
   if (occurrence->m_aViews.GetCount() == 0) {
     if (QmProductOccurrence* holder = FirstAlongChainWith(direct, &QmProductOccurrence::m_aViews)) {
       const QmCountedPtrArray<QmView> views = holder->m_aViews;

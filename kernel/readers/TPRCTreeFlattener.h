@@ -5,7 +5,10 @@
 // items, appearance, hidden state, attributes, additional data, views,
 // markups, product-information entries and the caller's entity-reference
 // records go to a son or to the father, and its sons move one level up,
-// so that every geometry keeps its global place and appearance.
+// so that every geometry keeps its global place and appearance. An
+// instance that shows its prototype's sons (it has none of its own) stays,
+// and a prototype is never changed for one of its instances: the instance
+// takes copies of its items.
 //
 // Format flatteners derive from it and override the decision steps
 // (FlattenOccurrence, Flatten, MergeProductInformation); the building
@@ -57,6 +60,9 @@ class QM_KERNEL_API TPRCTreeFlattener {
   // Replaces the occurrence's location (a shared one is cloned; the
   // occurrence holds it alone).
   static void SetLocation(QmProductOccurrence* occurrence, QmTransformation3d* location);
+  // An occurrence without a location of its own takes a copy of the one it
+  // finds along its prototype chain (before it leaves the chain).
+  static void KeepAppliedLocation(QmProductOccurrence* occurrence);
   static void ComposeFatherLocation(QmProductOccurrence* father, QmProductOccurrence* son);
   // Gives an occurrence whose part definition others share a part of its
   // own, with copies of the items; nothing for a part it holds alone.

@@ -242,19 +242,64 @@ TEST(TreeFlatteners, FlatteningKeepsEveryItemWhereItWasShown) {
     const char* name;
     bool jt;
     int tree;  // 0 two leaves sharing a part, 1 an instance placed over a
-               // placed prototype, 2 two placed instances of one prototype
+               // placed prototype, 2 two placed instances of one prototype,
+               // 3 a dissolved root placed by its prototype, above a kept son,
+               // 4 a placed instance dissolved into one of two kept fathers
+               // sharing a part, 5 a placed instance of a prototype with a
+               // placed son
     Places3 expected;
   };
   const Case cases[] = {
       {"two leaves sharing a part, PRC", false, 0, {{0, 20, 0}, {10, 0, 0}}},
       {"two leaves sharing a part, JT", true, 0, {{0, 20, 0}, {10, 0, 0}}},
+      {"an instance's own location over its prototype's, PRC", false, 1, {{5, 0, 0}}},
       {"an instance's own location over its prototype's, JT", true, 1, {{5, 0, 0}}},
+      {"two instances of one prototype, PRC", false, 2, {{0, 20, 0}, {10, 0, 0}}},
       {"two instances of one prototype, JT", true, 2, {{0, 20, 0}, {10, 0, 0}}},
+      {"a root placed by its prototype, PRC", false, 3, {{1, 7, 0}}},
+      {"an instance dissolved into a father sharing its part, PRC", false, 4, {{0, 0, 0}, {0, 9, 0}, {3, 0, 0}}},
+      {"an instance dissolved into a father sharing its part, JT", true, 4, {{0, 0, 0}, {0, 9, 0}, {3, 0, 0}}},
+      {"an instance of a prototype with sons, PRC", false, 5, {{11, 0, 0}}},
   };
   for (const Case& c : cases) {
     Occurrence root = Node("root", "r.asm");
     std::vector<Occurrence> held;
-    if (c.tree == 2) {
+    QmOccurrenceSet kept{root.Get()};
+    if (c.tree == 5) {
+      Occurrence prototype = Node("proto", "p.asm"), inner = Node("inner", "n.prt");
+      Occurrence instance = Node("instance", "i.asm");
+      inner->SetLocation(Moved(1, 0, 0).Get());
+      inner->SetPartDefinition(PartAtOrigin().Get());
+      prototype->AddChild(inner.Get());
+      instance->SetPrototype(prototype.Get());
+      instance->SetLocation(Moved(10, 0, 0).Get());
+      root->AddChild(instance.Get());
+      held = {prototype, inner, instance};
+    } else if (c.tree == 4) {
+      Occurrence prototype = Node("proto", "p.prt"), f1 = Node("f1", "1.asm"), f2 = Node("f2", "2.asm");
+      Occurrence instance = Node("instance", "i.prt");
+      auto shared = PartAtOrigin();
+      f1->SetPartDefinition(shared.Get());
+      f2->SetPartDefinition(shared.Get());
+      f2->SetLocation(Moved(0, 9, 0).Get());
+      prototype->SetPartDefinition(PartAtOrigin().Get());
+      instance->SetPrototype(prototype.Get());
+      instance->SetLocation(Moved(3, 0, 0).Get());
+      f1->AddChild(instance.Get());
+      root->AddChild(f1.Get());
+      root->AddChild(f2.Get());
+      held = {prototype, f1, f2, instance};
+      kept = {root.Get(), f1.Get(), f2.Get()};
+    } else if (c.tree == 3) {
+      Occurrence prototype = Node("proto", "p.asm"), son = Node("son", "s.prt");
+      prototype->SetLocation(Moved(0, 7, 0).Get());
+      root->SetPrototype(prototype.Get());
+      son->SetLocation(Moved(1, 0, 0).Get());
+      son->SetPartDefinition(PartAtOrigin().Get());
+      root->AddChild(son.Get());
+      held = {prototype, son};
+      kept = {son.Get()};
+    } else if (c.tree == 2) {
       Occurrence prototype = Node("proto", "p.prt"), a = Node("a", "a.prt"), b = Node("b", "b.prt");
       prototype->SetPartDefinition(PartAtOrigin().Get());
       a->SetPrototype(prototype.Get());
@@ -285,7 +330,6 @@ TEST(TreeFlatteners, FlatteningKeepsEveryItemWhereItWasShown) {
     }
     auto model = Model(24, {root});
     ASSERT_EQ(Places(*model), c.expected) << c.name << " (before)";
-    QmOccurrenceSet kept{root.Get()};
     if (c.jt) {
       TJTTreeFlattener flattener;
       flattener.Flatten(model.Get(), &kept, nullptr, nullptr);
@@ -295,6 +339,37 @@ TEST(TreeFlatteners, FlatteningKeepsEveryItemWhereItWasShown) {
     }
     EXPECT_EQ(Places(*model), c.expected) << c.name;
   }
+}
+
+TEST(PRCTreeFlattener, ADissolvedInstanceLeavesItsPrototypesSonsAndItemsToTheOtherInstances) {
+  Occurrence root = Node("root", "r.asm"), prototype = Node("proto", "p.asm"), inner = Node("inner", "n.prt");
+  Occurrence dissolved = Node("dissolved", "d.asm"), own = Node("own", "o.prt"), kept = Node("kept", "k.asm");
+  prototype->AddChild(inner.Get());
+  prototype->SetPartDefinition(PartAtOrigin().Get());
+  QmRepresentationItem* prototypesItem = prototype->GetPartDefinition()->m_aRepresentationItems.GetAt(0);
+  dissolved->SetPrototype(prototype.Get());
+  dissolved->SetLocation(Moved(10, 0, 0).Get());
+  dissolved->AddChild(own.Get());
+  kept->SetPrototype(prototype.Get());
+  root->AddChild(dissolved.Get());
+  root->AddChild(kept.Get());
+  auto model = Model(24, {root});
+  QmOccurrenceSet keep{root.Get(), own.Get(), kept.Get(), inner.Get()};
+  TPRCTreeFlattener flattener;
+  flattener.Flatten(model.Get(), &keep, nullptr, nullptr);
+  EXPECT_EQ(ChildNames(root.Get()), (std::vector<std::string>{"kept", "own"}));
+  ExpectAt(own.Get(), 10, 0, 0);
+  // The other instance still shows the prototype's son.
+  ASSERT_EQ(kept->GetPrototype(), prototype.Get());
+  EXPECT_EQ(ChildNames(prototype.Get()), (std::vector<std::string>{"inner"}));
+  EXPECT_EQ(inner->GetParent(), prototype.Get());
+  // The son of the dissolved instance shows a copy of the prototype's item;
+  // the prototype's own item is neither shared nor moved.
+  ASSERT_NE(own->GetPartDefinition(), nullptr);
+  ASSERT_EQ(own->GetPartDefinition()->m_aRepresentationItems.GetCount(), 1u);
+  EXPECT_NE(own->GetPartDefinition()->m_aRepresentationItems.GetAt(0), prototypesItem);
+  EXPECT_EQ(prototype->GetPartDefinition()->m_aRepresentationItems.GetCount(), 1u);
+  EXPECT_EQ(prototypesItem->GetCoordinateSystem(), nullptr);
 }
 
 TEST(PRCTreeFlattener, AHiddenLeafMergedIntoItsFatherHidesOnlyItsOwnItems) {
