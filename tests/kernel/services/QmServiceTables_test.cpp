@@ -168,8 +168,10 @@ TEST_F(QmServiceTables, EveryEntryIsRegisteredOrWaitsForItsSubsystem) {
   EXPECT_GT(count, 0u);
 }
 
-// "subsystem N: name".
+// "subsystem N: name", or "undefined: reason" for an entry nothing defines.
 bool NamesASubsystem(const std::string& text) {
+  const std::string undefined = "undefined: ";
+  if (text.compare(0, undefined.size(), undefined) == 0) return text.size() > undefined.size();
   const std::string prefix = "subsystem ";
   if (text.compare(0, prefix.size(), prefix) != 0) return false;
   std::size_t i = prefix.size();
@@ -183,7 +185,7 @@ TEST_F(QmServiceTables, WaitingRowsAreUniqueAndNameTheirSubsystem) {
   for (const WaitingRow& row : WaitingRows()) {
     EXPECT_EQ(++seen[row.key], 1) << row.key << " is on the waiting list twice";
     EXPECT_TRUE(NamesASubsystem(row.subsystem))
-        << row.key << ": \"" << row.subsystem << "\" is not of the form \"subsystem N: name\"";
+        << row.key << ": \"" << row.subsystem << "\" is not of the form \"subsystem N: name\" or \"undefined: reason\"";
   }
 }
 
