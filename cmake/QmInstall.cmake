@@ -1,7 +1,7 @@
 # Installation: the five libraries and the sample models as exported
 # targets in the QmKernel:: namespace, their public headers under
-# include/qmkernel/, a CMake package (find_package(QmKernel)) and a
-# pkg-config file (qmkernel.pc). Libraries carry a soname versioned from the
+# include/qmkernel/, a CMake package (find_package(QmKernel)), a
+# pkg-config file (qmkernel.pc) and the guide's examples. Libraries carry a soname versioned from the
 # project version and find each other through $ORIGIN, so an installed copy
 # can move to any prefix.
 
@@ -102,6 +102,10 @@ endforeach()
 
 file(GLOB QM_SAMPLE_HEADERS ${PROJECT_SOURCE_DIR}/samples/*.h)
 install(FILES ${QM_SAMPLE_HEADERS} DESTINATION ${QM_INSTALL_INCLUDEDIR}/samples)
+
+# The guide's examples, as sources that build against the installed copy
+# (share/qmkernel/examples).
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/qmkernel/examples)
 
 install(EXPORT QmKernelTargets NAMESPACE QmKernel:: DESTINATION ${QM_INSTALL_CMAKEDIR})
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/QmKernelConfig.cmake.in

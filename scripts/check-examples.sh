@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Checks the kernel as a package, the way a caller uses it: installs the
-# built tree into a folder of its own, builds the examples from a copy
-# outside the source tree against that installation alone (CMake's
-# find_package, and pkg-config for one of them), runs them on the corpus
-# and on what they write, and checks that every code snippet of the guide
-# is taken from an example. Fails when any step fails.
+# built tree into a folder of its own, checks that every installed header
+# compiles on its own, builds the installed examples from a copy outside
+# the source tree against that installation alone (CMake's find_package,
+# and pkg-config for one of them), runs them on the corpus and on what they
+# write, and checks that every code snippet of the guide is taken from an
+# example. Fails when any step fails.
 #   scripts/check-examples.sh [build-tree]     (default build/release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,8 +32,35 @@ for library in "$prefix"/lib/libQm*.so.0; do
   fi
 done
 
-echo "== build the examples against the installed package"
-cp -r examples "$work/src"
+echo "== every installed header compiles on its own"
+include_dir="$prefix/include/qmkernel"
+header_flags="$(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags qmkernel)"
+export header_flags
+(cd "$include_dir" && find . -name '*.h' | sed 's|^\./||' | sort) > "$work/headers.txt"
+if ! xargs -P "${QM_HEADER_JOBS:-6}" -I{} sh -c \
+    'printf "#include \"%s\"\n" "$1" | g++ -std=c++20 $header_flags -fsyntax-only -x c++ - 2> /dev/null ||
+     echo "$1"' _ {} < "$work/headers.txt" > "$work/headers-failed.txt"; then
+  echo "the header check could not run" >&2
+  exit 1
+fi
+if [ -s "$work/headers-failed.txt" ]; then
+  echo "installed headers that do not compile on their own:" >&2
+  cat "$work/headers-failed.txt" >&2
+  first="$(head -n 1 "$work/headers-failed.txt")"
+  # shellcheck disable=SC2086
+  printf '#include "%s"\n' "$first" | g++ -std=c++20 $header_flags -fsyntax-only -x c++ - 2>&1 | head -n 20 >&2 || true
+  exit 1
+fi
+echo "   $(wc -l < "$work/headers.txt") headers"
+
+echo "== build the installed examples against the installed package"
+examples_dir="$prefix/share/qmkernel/examples"
+if ! diff -r examples "$examples_dir" > "$work/examples.diff"; then
+  echo "the installed examples differ from examples/:" >&2
+  cat "$work/examples.diff" >&2
+  exit 1
+fi
+cp -r "$examples_dir" "$work/src"
 cmake -S "$work/src" -B "$work/examples" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" > "$work/configure.log"
 cmake --build "$work/examples" > "$work/build.log" || { cat "$work/build.log" >&2; exit 1; }
@@ -55,13 +83,14 @@ run() {
 }
 echo "== run the examples"
 run "$bin/build_and_write/build_and_write" "$work/out"
+run "$bin/markup_notes/markup_notes" "$work/out"
 files=(tests/data/prc/*.prc tests/data/prc-nanoprc/*.prc "$work"/out/*.prc)
 for file in "${files[@]}"; do
   run "$bin/read_tree/read_tree" "$file"
   run "$bin/mesh_items/mesh_items" "$file"
 done
 LD_LIBRARY_PATH="$prefix/lib" run "$work/read_tree_pc" tests/data/prc/groups_nested.prc
-echo "   ${#files[@]} files read and meshed, box and cylinder written and read back"
+echo "   ${#files[@]} files read and meshed, box and cylinder written and read back, note and dimension read back whole"
 
 echo "== the guide's snippets come from the examples"
 snippets="$work/snippets"

@@ -1,5 +1,5 @@
 #pragma once
-// What the three examples share: text out of the kernel's UTF-16 strings,
+// What the examples share: text out of the kernel's UTF-16 strings,
 // and reading a PRC file into a model file.
 #include <cstdint>
 #include <string>

@@ -1,7 +1,9 @@
 // mesh_items: reads a PRC file as it is stored, meshes every B-rep item
 // and prints per item its triangles and points, whether the mesh is closed
 // (every edge of a triangle shared by exactly two triangles, by point
-// index) and the largest distance of the triangles from the faces' surfaces.
+// index), the largest distance of the triangles from the faces' surfaces
+// and the chord height in the body's units and in world units. Mesh-only
+// items print the triangles and points the file holds.
 //
 //   mesh_items model.prc [chord-height [flags]]
 //
@@ -27,6 +29,8 @@
 #include "product/QmPartDefinition.h"
 #include "product/QmProductOccurrence.h"
 #include "representation/QmBrepModel.h"
+#include "representation/QmCoordinateSystem.h"
+#include "representation/QmPolyBrepModel.h"
 #include "representation/QmTessellationRequest.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmArrayOfTessData.h"
@@ -35,6 +39,8 @@
 #include "tessellation/QmTessMeshDescription.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmFace.h"
+#include "transformation/QmMatrix.h"
+#include "transformation/QmTransformation3d.h"
 
 namespace {
 
@@ -44,6 +50,37 @@ struct Options {
   double chord = 0.0;
   uint32_t flags = 0;
 };
+
+// [placement]
+// The matrix of an occurrence's son: the matrix so far (from the root
+// down) times the son's location, when it has one.
+QmMatrix Below(const QmMatrix& above, const QmProductOccurrence& occurrence) {
+  QmMatrix location;
+  if (occurrence.GetLocation() == nullptr || occurrence.GetLocation()->GetMatrix(location) != 0) return above;
+  return above * location;
+}
+
+// The world matrix of an item: the occurrences' matrix times the item's
+// own coordinate system (with its parents), when it has one. It takes the
+// body's coordinates into world coordinates (column-major: m[12], m[13],
+// m[14] are the translation).
+QmMatrix WorldMatrix(const QmMatrix& occurrences, const QmRepresentationItem& item) {
+  QmMatrix own;
+  if (item.GetCoordinateSystem() == nullptr || item.GetCoordinateSystem()->GetGlobalMatrix(own) != 0)
+    return occurrences;
+  return occurrences * own;
+}
+
+// How long a unit of the body's length is in the world: the longest image
+// of the three unit axes. A chord height of h body units is h times this
+// in world units; a world tolerance w asks for w / WorldScale body units.
+double WorldScale(const QmMatrix& world) {
+  double largest = 0.0;
+  for (int axis = 0; axis < 3; ++axis)
+    largest = std::fmax(largest, std::hypot(world.At(0, axis), world.At(1, axis), world.At(2, axis)));
+  return largest;
+}
+// [placement]
 
 // [closed]
 // Edges of triangles used other than twice, counted on point numbers.
@@ -93,7 +130,7 @@ double LargestDistance(QmBrepModel& item, const QmTessellationRequest& request, 
 // [mesh]
 // Meshes one item into a tessellation of our own (the item keeps what it
 // holds) and prints what came out. False when a mesh could not be exported.
-bool MeshItem(QmBrepModel& item, const std::string& path, const Options& options) {
+bool MeshItem(QmBrepModel& item, const std::string& path, const Options& options, const QmMatrix& world) {
   const QmBrepData* body = item.GetBrepData();
   std::printf("%s: ", path.c_str());
   if (body == nullptr || body->CountFaces() == 0) {
@@ -118,10 +155,10 @@ bool MeshItem(QmBrepModel& item, const std::string& path, const Options& options
   uint32_t unmeasured = 0;
   const double largest = LargestDistance(item, request, unmeasured);
   const uint32_t open = CountOpenEdges(flat);
-  std::printf("%u face(s), %zu triangles, %zu points, %s, largest distance %.3g (chord %.3g)", body->CountFaces(),
-              flat.m_aPointIndexes.size() / 3, flat.m_aCoordinates.size() / 3,
+  std::printf("%u face(s), %zu triangles, %zu points, %s, largest distance %.3g (chord %.3g, %.3g in world units)",
+              body->CountFaces(), flat.m_aPointIndexes.size() / 3, flat.m_aCoordinates.size() / 3,
               open == 0 ? "closed" : (std::to_string(open) + " open edges").c_str(), largest,
-              request.m_oParameters.m_dChordHeight);
+              request.m_oParameters.m_dChordHeight, request.m_oParameters.m_dChordHeight * WorldScale(world));
   if (request.m_oParameters.m_uiFaceSkipStatus != 0 || unmeasured != 0)
     std::printf(", %u face(s) without mesh", unmeasured);
   std::printf("\n");
@@ -129,23 +166,53 @@ bool MeshItem(QmBrepModel& item, const std::string& path, const Options& options
 }
 // [mesh]
 
-bool MeshOccurrence(QmProductOccurrence& occurrence, const std::string& path, int depth, const Options& options) {
+// [mesh-only]
+// A mesh-only item holds the triangles the file gave in their stored
+// form: ConvertTessellation makes the computed form GetTessellation
+// answers (null until then). False when the mesh cannot be exported.
+bool PrintMeshOnlyItem(QmPolyBrepModel& item, const std::string& path) {
+  std::printf("%s: ", path.c_str());
+  QmTessellationRequest request;
+  if (item.GetTessellation() == nullptr && item.ConvertTessellation(request) != 0) {
+    std::printf("mesh only, no triangles\n");
+    return true;
+  }
+  QmBaseTessData* tessellation = item.GetTessellation();
+  QmTessMeshDescription flat;
+  if (tessellation == nullptr || !tessellation->IsKindOf(qm::ident::TypeOf<qm::ident::Qm3DTessData>()) ||
+      static_cast<Qm3DTessData*>(tessellation)->ExportMesh(flat, nullptr) != 0) {
+    std::printf("the mesh cannot be exported\n");
+    return false;
+  }
+  const uint32_t open = CountOpenEdges(flat);
+  std::printf("mesh only, %zu triangles, %zu points, %s\n", flat.m_aPointIndexes.size() / 3,
+              flat.m_aCoordinates.size() / 3, open == 0 ? "closed" : (std::to_string(open) + " open edges").c_str());
+  return true;
+}
+// [mesh-only]
+
+bool MeshOccurrence(QmProductOccurrence& occurrence, const QmMatrix& above, const std::string& path, int depth,
+                    const Options& options) {
   if (depth > kMaxDepth) return true;
   const std::string here = path + "/" + example::Narrow(occurrence.FindName());
+  const QmMatrix matrix = Below(above, occurrence);
   bool exported = true;
   if (QmCstPtr<QmPartDefinition>* held = occurrence.FindPartDefinition()) {
     if (QmPartDefinition* part = held->Get()) {
       for (uint32_t i = 0; i < part->m_aRepresentationItems.GetCount(); ++i) {
         QmRepresentationItem* item = part->m_aRepresentationItems.GetAt(i);
-        if (item != nullptr && item->IsKindOf(qm::ident::TypeOf<qm::ident::QmBrepModel>()))
-          exported &= MeshItem(static_cast<QmBrepModel&>(*item), here, options);
+        if (item == nullptr) continue;
+        if (item->IsKindOf(qm::ident::TypeOf<qm::ident::QmBrepModel>()))
+          exported &= MeshItem(static_cast<QmBrepModel&>(*item), here, options, WorldMatrix(matrix, *item));
+        else if (item->IsKindOf(qm::ident::TypeOf<qm::ident::QmPolyBrepModel>()))
+          exported &= PrintMeshOnlyItem(static_cast<QmPolyBrepModel&>(*item), here);
       }
     }
   }
   QmCountedPtrArray<QmProductOccurrence> sons;
   occurrence.CollectSons(sons);
   for (uint32_t i = 0; i < sons.GetCount(); ++i)
-    if (QmProductOccurrence* son = sons.GetAt(i)) exported &= MeshOccurrence(*son, here, depth + 1, options);
+    if (QmProductOccurrence* son = sons.GetAt(i)) exported &= MeshOccurrence(*son, matrix, here, depth + 1, options);
   return exported;
 }
 
@@ -175,6 +242,6 @@ int main(int argc, char** argv) {
   bool exported = true;
   for (uint32_t i = 0; i < model.GetRootOccurrences().GetCount(); ++i)
     if (QmProductOccurrence* root = model.GetRootOccurrences().GetAt(i))
-      exported &= MeshOccurrence(*root, "", 0, options);
+      exported &= MeshOccurrence(*root, QmMatrix(), "", 0, options);
   return exported ? 0 : 3;
 }

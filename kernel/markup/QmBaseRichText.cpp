@@ -74,11 +74,24 @@ float QmBaseRichText::Layout(const QmMarkupTessParam& parameters, QmRichTextLayo
   // the chain back to its head, a block whose followers asked for a break
   // cuts the chain after itself, and does its work after the chain (where
   // it may ask for a break itself, met by the block before it).
+  // A block that overflows the line (it would make the line wider than
+  // the wrap width) adds nothing: the chain is cut before it, blank blocks
+  // at the cut dropped, and it heads the tail.
   std::vector<QmBaseRichText*> blocks;
   float width = 0.0f;
+  state.m_ucParagraphLine = IsParagraphStart() ? 1 : 0;
+  state.m_ucOverflow = 0;
   for (QmBaseRichText* b = this; b != nullptr; b = b->GetNext()) {
     if (b->m_fLineSpacing == 0.0f) b->m_fLineSpacing = state.m_fDefaultLineSpacing;
-    width += b->LayoutOwn(parameters, state);
+    state.m_fLineWidth = width;
+    const float added = b->LayoutOwn(parameters, state);
+    if (state.m_ucOverflow != 0 && !blocks.empty()) {
+      state.m_ucOverflow = 0;
+      blocks.back()->DetachAfterBlanks(state.m_pTail);
+      break;
+    }
+    state.m_ucOverflow = 0;
+    width += added;
     blocks.push_back(b);
   }
   for (std::size_t i = blocks.size(); i-- > 0;) {

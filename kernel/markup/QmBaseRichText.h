@@ -62,7 +62,8 @@ class QM_KERNEL_API QmBaseRichText : public QmMemoryManageableObject {
   virtual uint32_t GetJustification() const { return m_uiJustification; }
   // Lays out this block and the blocks after it: the width of the chain.
   // A block that asks for a break (state) has the chain cut after it, its
-  // blank followers dropped and the rest handed to the state's tail.
+  // blank followers dropped and the rest handed to the state's tail; so has
+  // the block before one that overflows the line.
   float Layout(const QmMarkupTessParam& parameters, QmRichTextLayoutState& state);
   virtual bool IsSeparator() const { return false; }
   virtual bool IsFrameSeparator() const { return false; }

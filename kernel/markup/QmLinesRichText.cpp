@@ -130,6 +130,7 @@ float QmLinesRichText::Layout(const QmMarkupTessParam& parameters) {
   std::vector<float> lineSpacings;
   for (std::size_t i = 0; i < m_aLines.size(); ++i) {
     QmRichTextLayoutState state;
+    state.m_ucBreaksAtWrapWidth = 1;
     state.m_ucFirstLine = i == 0 ? 1 : 0;
     state.m_ucLastLine = i + 1 == m_aLines.size() ? 1 : 0;
     QmBaseRichText* line = m_aLines[i].Get();

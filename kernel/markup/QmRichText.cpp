@@ -1,6 +1,7 @@
 #include "markup/QmRichText.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "markup/QmLinesRichText.h"
 #include "markup/QmMarkupTessParam.h"
@@ -26,6 +27,19 @@ bool QmRichText::IsBlank() const {
   for (; *t != 0; ++t)
     if (*t != u' ') return false;
   return true;
+}
+
+// A run of a line of a lines block overflows when the line already holds
+// something and the run would make it wider than the wrap width (at the
+// parameters' scale) less the line's indents; a wrap width of 0 never
+// breaks a line.
+bool QmRichText::Overflows(const QmMarkupTessParam& parameters, const QmRichTextLayoutState& state) const {
+  const double wrap = parameters.m_fWrapWidth * parameters.GetEffectiveScale();
+  if (state.m_ucBreaksAtWrapWidth == 0 || std::fabs(wrap) < 1e-12 || std::fabs(state.m_fLineWidth) < 1e-12)
+    return false;
+  const int32_t lead = state.m_ucParagraphLine != 0 ? m_iFirstLineIndent : m_iLeftIndent;
+  const double indent = (static_cast<double>(lead) + m_iRightIndent) / 1000.0;
+  return wrap - indent < static_cast<double>(state.m_fLineWidth) + m_fWidth;
 }
 
 // The font height h in model units is the block's font height over the
@@ -55,6 +69,10 @@ float QmRichText::LayoutOwn(const QmMarkupTessParam& parameters, QmRichTextLayou
     if (measure(m_oLayoutKey, m_sFontName, m_sText, textSize / keySize, textSize, m_fCharacterScale,
                 m_fCharacterSpacing, width))
       m_fWidth = static_cast<float>(width);
+  }
+  if (Overflows(parameters, state)) {
+    state.m_ucOverflow = 1;
+    return 0.0f;
   }
   m_fAscent = static_cast<float>(m_oLayoutKey.GetFontAscent(true) * h);
   m_fDescent = static_cast<float>(m_oLayoutKey.GetFontDescent(true) * h);

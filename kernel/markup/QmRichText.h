@@ -3,7 +3,8 @@
 // markup text. Its layout measures the text with the font manager (the
 // parameters' fallback font takes the glyphs the font lacks) at the
 // block's font height; ascent and descent come from the font's metrics.
-// No type identity.
+// A run that would make a line holding something wider than the wrap
+// width starts the next line. No type identity.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
@@ -40,6 +41,9 @@ class QM_KERNEL_API QmRichText : public QmBaseRichText {
 
  protected:
   float LayoutOwn(const QmMarkupTessParam& parameters, QmRichTextLayoutState& state) override;
+
+ private:
+  bool Overflows(const QmMarkupTessParam& parameters, const QmRichTextLayoutState& state) const;
 };
 
 // The greatest laid-out font height of the chain's runs (a lines block

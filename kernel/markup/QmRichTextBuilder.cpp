@@ -514,6 +514,9 @@ QmCstPtr<QmLinesRichText> BuildRichTextFromPlainText(const QmString& text, const
       std::fabs(parameters.m_fDefaultCharacterSpacing) >= 1e-12 ? parameters.m_fDefaultCharacterSpacing : 0.0f;
   const bool catiaSymbols = StartsWithName(parameters.m_sDefaultFontName, kCatiaSymbols);
   const bool psFont = ContainsName(parameters.m_sDefaultFontName, u"(ps)");
+  // With a wrap width the text runs are words and the spaces between
+  // them, so that a line can break between words.
+  const bool wordMode = std::fabs(parameters.m_fWrapWidth * parameters.GetUnitFactor()) >= 1e-12;
   bool first = true;
   for (const std::u16string& line : pieces) {
     LineBuilder builder;
@@ -526,16 +529,26 @@ QmCstPtr<QmLinesRichText> BuildRichTextFromPlainText(const QmString& text, const
         MapGDTToSymbolFontCodes(head);
       else if (!isSymbol && catiaSymbols && MapSymbolFontCodes(head, psFont))
         isSymbol = true;
-      auto* run = new QmRichText(QmString(head.c_str()), isSymbol ? symbolKey : textKey, isSymbol, size, sizeFactor,
-                                 kQmNoColour, 0, 0.0f, parameters.m_fCharacterScale, 0.0f, 0, 0, 0, 0);
-      run->SetCharacterSpacing(spacing);
-      if (!parameters.m_sDefaultFontName.IsEmpty()) run->SetFontName(parameters.m_sDefaultFontName);
-      if (first) {
-        first = false;
-        lines->SetSecondFontKey(textKey);
-        if ((parameters.m_uiTextFlags & kQmTextSizesInModelUnits) != 0) lines->SetLineSpacing(size);
-      }
-      builder.Append(run);
+      std::u16string_view words(head);
+      do {
+        // A carriage return alone belongs to the word: every run takes at
+        // least one unit.
+        const std::size_t length = wordMode && !isSymbol
+                                       ? std::max<std::size_t>(static_cast<std::size_t>(FindWordEnd(words)), 1)
+                                       : words.size();
+        const std::u16string piece(words.substr(0, length));
+        words.remove_prefix(std::min(length, words.size()));
+        auto* run = new QmRichText(QmString(piece.c_str()), isSymbol ? symbolKey : textKey, isSymbol, size,
+                                   sizeFactor, kQmNoColour, 0, 0.0f, parameters.m_fCharacterScale, 0.0f, 0, 0, 0, 0);
+        run->SetCharacterSpacing(spacing);
+        if (!parameters.m_sDefaultFontName.IsEmpty()) run->SetFontName(parameters.m_sDefaultFontName);
+        if (first) {
+          first = false;
+          lines->SetSecondFontKey(textKey);
+          if ((parameters.m_uiTextFlags & kQmTextSizesInModelUnits) != 0) lines->SetLineSpacing(size);
+        }
+        builder.Append(run);
+      } while (!words.empty());
     }
   }
   lines->Layout(parameters);

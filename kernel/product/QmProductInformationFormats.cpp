@@ -315,6 +315,7 @@ bool ReadMember(QmDeserialization& r, std::set<QmUgPromotedBody>& bodies) {
   return true;
 }
 void WriteMember(QmSerialization& w, const std::map<std::pair<uint32_t, uint32_t>, float>& table) {
+  if (w.GetKernelVersion() < kQmUgValueTableKernelVersion) return;
   WriteMember(w, static_cast<uint32_t>(table.size()));
   for (const auto& [keys, value] : table) {
     WriteMember(w, keys.first);
@@ -324,6 +325,7 @@ void WriteMember(QmSerialization& w, const std::map<std::pair<uint32_t, uint32_t
 }
 bool ReadMember(QmDeserialization& r, std::map<std::pair<uint32_t, uint32_t>, float>& table) {
   table.clear();
+  if (r.GetKernelVersion() < kQmUgValueTableKernelVersion) return true;
   uint32_t count = 0;
   if (!r.ReadUnsignedInteger(&count)) return false;
   for (uint32_t i = 0; i < count; ++i) {

@@ -85,6 +85,10 @@ inline constexpr uint32_t kQmProductInformationFormatFieldsKernelVersion = 23310
 // The kernel version from which the Ug records' blocks carry their
 // promoted bodies (after the members added at 23310).
 inline constexpr uint32_t kQmUgPromotedBodiesKernelVersion = 23311;
+// The kernel version from which the Ug records' blocks carry their value
+// table (after the promoted bodies). Blocks written at 23310 and 23311 end
+// before it, so the table needs a version of its own.
+inline constexpr uint32_t kQmUgValueTableKernelVersion = 23312;
 
 // A body of a component that an assembly copied into its own part: the
 // component's CAD identifier and the persistent identifiers of the

@@ -11,6 +11,7 @@
 #include "qmfontmgr/QmFontKey.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "tessellation/QmMarkupTessWalker.h"
+#include "tessellation/QmMarkupTextServices.h"
 #include "transformation/QmMatrix.h"
 
 QM_CHECK_IDENTITY(QmMarkupTessData, QmBaseTessData);
@@ -602,6 +603,13 @@ void QmMarkupTessData::AddFontWords(uint32_t word1, uint32_t word2) {
 }
 
 void QmMarkupTessData::AddFont(const QmFontKey& key) { AddFontWords(key.PackedWord1(), key.PackedWord2()); }
+
+uint32_t QmMarkupTessData::AddRichText(const QmString& text, const QmString& fontName, const QmMatrix* matrix,
+                                       float textHeight, bool flag) {
+  auto* add = MarkupTextServices().addRichText;
+  if (add == nullptr) return 0xFFFFFFFFu;
+  return add(*this, text, fontName, matrix, textHeight, flag);
+}
 
 uint32_t QmMarkupTessData::AddText(const QmString& text, const float* floats, uint32_t floatCount) {
   m_aCodes.Append(TypedCode(kText) | 1u);

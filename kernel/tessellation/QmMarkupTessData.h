@@ -140,6 +140,13 @@ class QM_KERNEL_API QmMarkupTessData : public QmBaseTessData {
   void AddFont(const QmFontKey& key);
   // The text's new index. floats may be null (count word 0).
   uint32_t AddText(const QmString& text, const float* floats, uint32_t floatCount);
+  // Lays the RTF text out in the font named (for the runs that name none)
+  // at the text height in model units and draws it here, through the
+  // matrix when one is given; flag trims the last line's descent. 0; 200
+  // when the text gives no rich text; 0xFFFFFFFF without the markup text
+  // layout.
+  uint32_t AddRichText(const QmString& text, const QmString& fontName, const QmMatrix* matrix, float textHeight,
+                       bool flag);
   void AddPicture(uint32_t pictureIndex);
   // A pattern entity of the loops (points of each loop in order) with the
   // three pattern values: 0, or 20 (traced, nothing written) for more

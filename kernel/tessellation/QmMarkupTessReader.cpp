@@ -14,6 +14,7 @@
 #include "graphic/QmCategory1LineStyle.h"
 #include "graphic/QmCategory1LineStyles.h"
 #include "tessellation/QmMarkupTessData.h"
+#include "tessellation/QmMarkupTextServices.h"
 
 namespace {
 
@@ -162,6 +163,17 @@ bool QmMarkupTessReader::CreateRepresentationItem(QmCstPtr<QmRepresentationItem>
   bool filled = false, pointsOnly = false;
   QmString text;
   if (!ReadNextDrawing(points, filled, pointsOnly, text)) return false;
+  if (!text.IsEmpty()) {
+    // A text is drawn in the units of its font within the current matrix.
+    auto* create = MarkupTextServices().createTextItem;
+    QmCstPtr<QmRepresentationItem> item;
+    if (create == nullptr || !create(m_oFont, text, m_oMatrix, m_bFillPolygons, item) || !item) return true;
+    QmTessellationRequest request;
+    request.m_oParameters = QmGraphicParameters(300.0, 40.0, 1);
+    (void)item->ConvertTessellation(request);
+    out = item;
+    return true;
+  }
   if (points.size() < 2 || pointsOnly || points.size() > 0xFFFFFFFEu) return true;
   // A face is bounded by a closed outline.
   if (filled && !(points.front() == points.back())) points.push_back(points.front());

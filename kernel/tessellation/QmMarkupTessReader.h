@@ -49,10 +49,11 @@ class QM_KERNEL_API QmMarkupTessReader {
   // Reads the next drawing and makes geometry of it, tessellated (chord
   // from the box diagonal / 300, 40 degrees): a set holding a curve along
   // the points of a drawing that is not filled, or a one-face B-rep model
-  // on the plane through the points of a filled one, bounded by them. A
-  // drawing of points only, a text (its outlines come with the markup
-  // layout) or points no geometry can be made of leave out null. False at
-  // the end of the stream.
+  // on the plane through the points of a filled one, bounded by them; a
+  // text becomes its outline in its font and matrix, as curves, or as
+  // planar faces when polygons are filled (through the markup text
+  // layout). A drawing of points only, or one no geometry can be made of,
+  // leaves out null. False at the end of the stream.
   bool CreateRepresentationItem(QmCstPtr<QmRepresentationItem>& out);
 
  private:

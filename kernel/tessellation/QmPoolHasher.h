@@ -16,8 +16,8 @@
 #include "base/QmKernelExport.h"
 #include "base/QmTArray.h"
 #include "core/QmCstPtr.h"
+#include "tessellation/QmPoolOfPoints.h"
 
-class QmPoolOfPoints;
 
 struct QmHashVertex {
   QmHashVertex() = default;

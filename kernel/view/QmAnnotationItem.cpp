@@ -8,6 +8,16 @@ QM_CHECK_IDENTITY(QmAnnotationItem, QmAnnotationEntity);
 
 QmAnnotationItem::~QmAnnotationItem() = default;
 
+uint32_t QmAnnotationItem::ComputeMarkupBoundingBox(QmgBox& box) const {
+  if (!m_pMarkup) return 200;
+  return m_pMarkup->ComputeBoundingBox(box);
+}
+
+bool QmAnnotationItem::IsMarkupShown(QmCascadedAttributes& father,
+                                     const QmArrayBase<QmCstPtr<QmFilter>>& filters) const {
+  return m_pMarkup && QmMarkup::IsShownByLayerFilters(*m_pMarkup, father, filters);
+}
+
 // Nothing in these calls can drop a reference to this item (appending only
 // moves references), so no reference of its own is taken for their
 // duration: one taken and dropped again would delete an item that nobody

@@ -48,5 +48,12 @@ class QM_KERNEL_API QmAnnotationItem : public QmAnnotationEntity {
 
   QmMarkup* GetMarkup() const { return m_pMarkup.Get(); }
 
+  // The markup's bounding box (QmMarkup::ComputeBoundingBox): its status;
+  // 200 when the item holds no markup.
+  uint32_t ComputeMarkupBoundingBox(QmgBox& box) const;
+  // Whether the markup is shown under the father's attributes and the
+  // filters (QmMarkup::IsShownByLayerFilters); false without markup.
+  bool IsMarkupShown(QmCascadedAttributes& father, const QmArrayBase<QmCstPtr<QmFilter>>& filters) const;
+
   QmCstPtr<QmMarkup> m_pMarkup;
 };

@@ -7,9 +7,11 @@
 #include "graphic/QmSceneDisplayParameters.h"
 #include "markup/QmMarkup.h"
 #include "markup/QmMarkupLinkedItem.h"
+#include "markup/QmMarkupTessellationServices.h"
 #include "product/QmFilter.h"
 #include "product/QmStepEntityReference.h"
 #include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgPlane.h"
 #include "tessellation/QmMarkupTessData.h"
 #include "view/QmAnnotationEntity.h"
@@ -160,6 +162,21 @@ uint32_t QmView::CollectMarkups(QmArrayBase<QmCstPtr<QmMarkup>>& markups) const 
     entity->CollectMarkups(markups, nullptr);
   }
   return 0;
+}
+
+uint32_t QmView::ComputeMarkupTessellation(const QmMarkupTessParam& parameters) {
+  auto* tessellate = MarkupTessellationServices().tessellateView;
+  if (tessellate == nullptr) return 0xFFFFFFFFu;
+  QmCountedPtrArray<QmMarkup> collected, shown;
+  CollectMarkups(collected);
+  for (uint32_t i = 0; i < collected.GetCount(); ++i) {
+    QmMarkup* markup = collected.GetAt(i);
+    if (markup == nullptr || !markup->m_pTessellation) return 200;
+    if ((markup->m_pTessellation->m_ucBehaviour & 0x01u) == 0) shown.Append(markup);
+  }
+  QmgAxis2Placement placement;
+  const bool planar = m_pPlane && m_pPlane->GetPlacement(&placement) == 0;
+  return tessellate(planar ? &placement : nullptr, shown, parameters, m_pTessellation);
 }
 
 bool QmView::HasPlaneOrCamera() const {

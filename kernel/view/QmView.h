@@ -30,6 +30,7 @@ class QmFilter;
 class QmMarkup;
 class QmMarkupLinkedItem;
 class QmMarkupTessData;
+class QmMarkupTessParam;
 class QmSceneDisplayParameters;
 class QmgAxis2Placement;
 class QmgSurface;
@@ -86,6 +87,14 @@ class QM_KERNEL_API QmView : public QmStep {
 
   // The markups of the annotations, each once (appended counted). 0.
   uint32_t CollectMarkups(QmArrayBase<QmCstPtr<QmMarkup>>& markups) const;
+
+  // The view's own drawing (its tessellation member): a view item in the
+  // view's plane draws the drawings of the view's markups, in the order
+  // CollectMarkups gives them, leaving out those marked not shown
+  // (behaviour bit 0). 0; 200 when a markup has no drawing yet (the view's
+  // drawing then stays as it was); 0xFFFFFFFF when the markup tessellation
+  // is not there.
+  uint32_t ComputeMarkupTessellation(const QmMarkupTessParam& parameters);
 
   // True when the view has a plane, or scene display parameters with a
   // camera.

@@ -8,6 +8,7 @@
 #include "accessor/visitor/ZRVQTreeVisitor.h"
 #include "base/QmKernelExport.h"
 #include "core/QmCstPtr.h"
+#include "representation/QmRepresentationItem.h"
 
 class QM_KERNEL_API ZRVQVisitorGetRepresentationItemByID : public ZRVQTreeVisitor {
  public:

@@ -1,9 +1,10 @@
-// The markup tessellation as the markup model and the bounding-box
+// The markup tessellation as the markup model, views and the bounding-box
 // visitor reach it, registered when the library loads.
 #include <cstdint>
 
 #include "markup/QmMarkup.h"
 #include "markup/QmKRiLink.h"
+#include "markup/QmKRiView.h"
 #include "markup/QmMarkupBoxServices.h"
 #include "markup/QmMarkupTessParam.h"
 #include "markup/QmMarkupTessellationServices.h"
@@ -86,10 +87,18 @@ uint32_t TessellationBox(QmMarkup& markup, bool withUnit, double unitFactor, Qmg
   return box.IsValid() ? 0u : kNotAvailable;
 }
 
+uint32_t TessellateView(const QmgAxis2Placement* plane, const QmArrayBase<QmCstPtr<QmMarkup>>& markups,
+                        const QmMarkupTessParam& parameters, QmCstPtr<QmMarkupTessData>& slot) {
+  QmCstPtr<QmKRiView> view(new QmKRiView);
+  if (plane != nullptr) view->SetPlacement(plane->m_origin, plane->m_xAxis, plane->m_yAxis);
+  return Status(TessellateMarkupViewItem(view, markups, parameters, slot));
+}
+
 const bool g_registered = [] {
   QmMarkupTessellationServices& services = MarkupTessellationServices();
   services.tessellate = &Tessellate;
   services.tessellateForGraphics = &TessellateForGraphics;
+  services.tessellateView = &TessellateView;
   MarkupBoxServices().tessellationBox = &TessellationBox;
   return true;
 }();

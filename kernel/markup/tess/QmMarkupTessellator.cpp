@@ -26,6 +26,7 @@
 #include "markup/QmKRiSpotWelding.h"
 #include "markup/QmKRiTable.h"
 #include "markup/QmKRiTolerance.h"
+#include "markup/QmKRiView.h"
 #include "markup/QmMarkup.h"
 #include "markup/QmMarkupArrow.h"
 #include "markup/QmMarkupBalloon.h"
@@ -49,7 +50,9 @@
 #include "markup/QmMarkupTable.h"
 #include "markup/QmMarkupTessParam.h"
 #include "markup/QmMarkupText.h"
+#include "markup/QmRichTextBuilder.h"
 #include "markup/tess/QmDimensionMarkupImport.h"
+#include "qmfontmgr/QmFontMgr.h"
 #include "tessellation/QmMarkupTessData.h"
 
 namespace {
@@ -158,6 +161,38 @@ const QmMarkupTextProperties* TextPropertiesOf(const QmMarkup& markup) {
   return nullptr;
 }
 
+// Texts that name no font are drawn in the font library's default font
+// when the parameters name none either (no default, fallback or indexed
+// font), at the default size 10 when they give no size: a markup drawn
+// with default parameters shows its texts.
+void TakeDefaultFont(QmMarkupTessParam& parameters) {
+  if (parameters.m_usDefaultTextSize == 0) parameters.m_usDefaultTextSize = 10;
+  if (!parameters.m_sDefaultFontName.IsEmpty() || !parameters.m_sSecondFontName.IsEmpty() ||
+      parameters.m_uiFontIndex != 0xFFFFFFFFu)
+    return;
+  parameters.m_sDefaultFontName = QmString(FontLibGetDefaultFontName().c_str());
+}
+
+// Whether the markup has texts of its own to show: a note's lines, a rich
+// text, a dimension's value, a balloon's or a datum's texts.
+bool CarriesTexts(const QmMarkup& markup) {
+  if (Is<id::QmMarkupRichText>(markup) || Is<id::QmMarkupDimension>(markup)) return true;
+  if (const auto* text = dynamic_cast<const QmMarkupText*>(&markup))
+    for (const QmString& line : text->m_aLines)
+      if (!line.IsEmpty()) return true;
+  if (const auto* balloon = dynamic_cast<const QmMarkupBalloon*>(&markup))
+    return !balloon->m_sUpperText.IsEmpty() || !balloon->m_sLowerText.IsEmpty();
+  if (const auto* datum = dynamic_cast<const QmMarkupDatum*>(&markup))
+    return !datum->m_sFirstText.IsEmpty() || !datum->m_sSecondText.IsEmpty();
+  return false;
+}
+
+// Whether the texts that name no font of their own find one.
+bool TextFontFound(const QmMarkupTessParam& parameters) {
+  QmFontKey key, symbolKey;
+  return ResolveRunFontKeys(QmString(u""), 0, parameters, key, symbolKey);
+}
+
 // Before the item reads its markup: the font the text properties name
 // becomes the texts' font; a name marked "(fnx)" marks the texts as laid
 // on their base line (display flags 0x50).
@@ -239,10 +274,12 @@ bool IsFinite(const QmMarkupTessData& tess) {
   return true;
 }
 
-// Puts the finished drawing into the caller's slot: the slot's own object
-// takes the content, so that whoever shares it sees the new drawing.
+// Puts the finished drawing into the caller's slot. A drawing the slot
+// alone holds takes the content in place; one that others share too (a
+// clone's markup, markups read from a file) stays theirs as it was, and
+// the slot gets the new drawing.
 void Deliver(QmCstPtr<QmMarkupTessData>& fresh, QmCstPtr<QmMarkupTessData>& out) {
-  if (!out) {
+  if (!out || out->GetReferenceCount() != 1) {
     out = fresh;
     return;
   }
@@ -282,6 +319,7 @@ int32_t CreateMarkupItem(QmCstPtr<QmMarkup>& held, QmMarkupTessParam& parameters
   QmMarkup& markup = *held;
   const QmMarkupTextProperties* textProperties = TextPropertiesOf(markup);
   TakeTextFont(textProperties, parameters);
+  TakeDefaultFont(parameters);
   int32_t status = 0;
   if (Is<id::QmMarkupRichTextGraphics>(markup)) {
     status = MakeAndRead<QmKRiGraphicsText>(held, parameters, item);
@@ -386,6 +424,7 @@ int32_t TessellateMarkup(QmCstPtr<QmMarkup> markup, const QmMarkupTessParam& giv
     out = markup->m_pTessellation;
     return 0;
   }
+  if (CarriesTexts(*markup) && !TextFontFound(parameters)) return kQmMarkupTextWithoutFont;
   QmCstPtr<QmMarkupTessData> fresh(new QmMarkupTessData);
   if (!fresh) return -1;
   fresh->m_sLabel = item->m_sName;
@@ -417,6 +456,27 @@ int32_t RetessellateMarkup(QmCstPtr<QmMarkup> markup, const QmMarkupTessParam& g
                              : MakeAndRead<QmKRiNote>(markup, parameters, item);
   if (status != 0) return -1;
   markup->GetNameString(item->m_sName);
+  return 0;
+}
+
+int32_t TessellateMarkupViewItem(QmCstPtr<QmKRiView> view, const QmArrayBase<QmCstPtr<QmMarkup>>& markups,
+                                 const QmMarkupTessParam& parameters, QmCstPtr<QmMarkupTessData>& out) {
+  if (!view) return 200;
+  for (uint32_t i = 0; i < markups.m_uiCount; ++i)
+    if (!markups.m_pData[i] || !markups.m_pData[i]->m_pTessellation) return 200;
+  QmCstPtr<QmMarkupTessData> fresh(new QmMarkupTessData);
+  if (!fresh) return -1;
+  fresh->m_sLabel = view->m_sName;
+  if ((view->m_uiItemFlags & kQmKRiNotShown) != 0) fresh->m_ucBehaviour |= 0x01u;
+  const bool matrix = parameters.m_bMatrixActive && !parameters.m_oMatrix.IsIdentity();
+  if (matrix) {
+    double coefficients[16];
+    for (int k = 0; k < 16; ++k) coefficients[k] = parameters.m_oMatrix[k];
+    fresh->BeginMatrix(coefficients);
+  }
+  for (uint32_t i = 0; i < markups.m_uiCount; ++i) fresh->Append(*markups.m_pData[i]->m_pTessellation);
+  if (matrix) fresh->EndMatrix();
+  Deliver(fresh, out);
   return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "markup/tess/QmTextGeometry.h"
 
+#include <array>
 #include <new>
 #include <vector>
 
@@ -27,6 +28,44 @@ QmgVector3d MapPoint(const QmMatrix* frame, double x, double y) {
 bool AddToResult(QmSet*& result, const QmCstPtr<QmRepresentationItem>& item) {
   if (result == nullptr) result = new QmSet;
   return result->AddItem(item) == 0;
+}
+
+using Outline = std::vector<std::array<double, 2>>;
+
+// Whether the point lies inside the closed outline (even-odd rule).
+bool Inside(const Outline& outline, double x, double y) {
+  bool inside = false;
+  for (size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
+    const double xi = outline[i][0], yi = outline[i][1], xj = outline[j][0], yj = outline[j][1];
+    if ((yi > y) != (yj > y) && x < xi + (y - yi) * (xj - xi) / (yj - yi)) inside = !inside;
+  }
+  return inside;
+}
+
+// A character's contours as pieces: a contour enclosed by an even number of
+// the others bounds a piece (the first of its list), one enclosed by an odd
+// number is a hole of the innermost contour around it. Contours of a font
+// do not cross, so one point of a contour tells which others enclose it.
+std::vector<std::vector<size_t>> GroupPieces(const std::vector<Outline>& outlines) {
+  const size_t n = outlines.size();
+  std::vector<size_t> depth(n, 0);
+  std::vector<size_t> parent(n, n);
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = 0; j < n; ++j)
+      if (j != i && Inside(outlines[j], outlines[i][0][0], outlines[i][0][1])) ++depth[i];
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = 0; j < n; ++j)
+      if (j != i && depth[j] + 1 == depth[i] && Inside(outlines[j], outlines[i][0][0], outlines[i][0][1])) parent[i] = j;
+  std::vector<std::vector<size_t>> pieces;
+  std::vector<size_t> pieceOf(n, n);
+  for (size_t i = 0; i < n; ++i)
+    if (depth[i] % 2 == 0) {
+      pieceOf[i] = pieces.size();
+      pieces.push_back({i});
+    }
+  for (size_t i = 0; i < n; ++i)
+    if (depth[i] % 2 == 1 && parent[i] < n && pieceOf[parent[i]] < n) pieces[pieceOf[parent[i]]].push_back(i);
+  return pieces;
 }
 
 }  // namespace
@@ -61,6 +100,7 @@ void BuildTextGeometry(const QmFontKey& fontKey, const char16_t* text, QmSet*& r
       characterSet->SetNameW(c);
     }
     std::vector<QmgCountedPtr<QmgCurve>> curves;
+    std::vector<Outline> outlines;
     for (const QmFontContour& contour : contours) {
       std::vector<QmgVector3d> points;
       points.reserve(contour.size() / 2);
@@ -72,6 +112,8 @@ void BuildTextGeometry(const QmFontKey& fontKey, const char16_t* text, QmSet*& r
         continue;
       if (faces) {
         curves.push_back(polyline);
+        Outline& outline = outlines.emplace_back();
+        for (size_t i = 0; i + 1 < contour.size(); i += 2) outline.push_back({contour[i], contour[i + 1]});
         continue;
       }
       QmCurve* curve = nullptr;
@@ -79,12 +121,16 @@ void BuildTextGeometry(const QmFontKey& fontKey, const char16_t* text, QmSet*& r
       if (characterSet->AddItem(QmCstPtr<QmRepresentationItem>(curve)) != 0) continue;
       AddToResult(result, QmCstPtr<QmRepresentationItem>(characterSet.Get()));
     }
+    // One planar model per piece of the character: its outer contour is
+    // the face's outer loop, its holes the inner loops.
     if (faces && !curves.empty()) {
-      QmTArray<QmgCurve*> boundary;
-      for (const auto& curve : curves) boundary.Append(curve.Get());
-      QmBrepModel* model = nullptr;
-      if (CreateBrepModelOnSurface(*plane, &boundary, nullptr, 0, 1, model, nullptr, 0.0) == 0 && model != nullptr)
-        AddToResult(result, QmCstPtr<QmRepresentationItem>(model));
+      for (const std::vector<size_t>& piece : GroupPieces(outlines)) {
+        QmTArray<QmgCurve*> boundary;
+        for (size_t k : piece) boundary.Append(curves[k].Get());
+        QmBrepModel* model = nullptr;
+        if (CreateBrepModelOnSurface(*plane, &boundary, nullptr, 0, 1, model, nullptr, 0.0) == 0 && model != nullptr)
+          AddToResult(result, QmCstPtr<QmRepresentationItem>(model));
+      }
     }
     const char16_t single[3] = {*c, pair ? c[1] : u'\0', u'\0'};
     pen += fontKey.GetFontAdvance(single, true) * perEm;

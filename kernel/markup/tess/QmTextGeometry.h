@@ -1,7 +1,9 @@
 #pragma once
 // A text as model geometry: the outline contours of each character, taken
 // from the font library, become polyline curves (one set of curve items per
-// character) or, on request, one planar B-rep model per character. The
+// character) or, on request, planar B-rep models: one per piece of a
+// character (an "i" has two), each bounded by its outer contour with the
+// contours inside it as holes. The
 // characters stand side by side along the x axis of an optional frame
 // (a point (x, y, 0) maps to x m[0..2] + y m[4..6] + m[12..14]), the pen
 // advancing by each character's font advance.

@@ -116,20 +116,25 @@ double VectorLength(const PrcPt& v) {
   const double q = v.x * v.x + v.y * v.y + v.z * v.z;
   if (q == 0.0) return 0.0;
   if (!std::isfinite(q)) return -1.0;
-  // The coder's length is where the Newton descent below stops, which is
-  // the rounded square root or a unit in the last place off it. Where q is
-  // a normal single-precision value, the descent started two units above
-  // the rounded root stops at the same place (tests compare the two over
-  // lengths of every such magnitude): it takes two steps instead of up to
-  // a dozen divisions.
+  // The format's length is a single-precision one: the descent runs on the
+  // squared length rounded to single precision, so both sides of a stream
+  // agree whatever extra digits their arithmetic carries. Outside the
+  // single-precision range the squared length is taken as it is.
   if (q >= static_cast<double>(std::numeric_limits<float>::min()) &&
       q <= static_cast<double>(std::numeric_limits<float>::max())) {
-    double r = std::bit_cast<double>(std::bit_cast<uint64_t>(std::sqrt(q)) + 2);
+    const double qf = static_cast<double>(static_cast<float>(q));
+    // The descent stops at the rounded square root or a unit in the last
+    // place off it. Started two units above the rounded root it stops at
+    // the same place as from the first guess (tests compare the two over
+    // lengths of every magnitude): two steps instead of up to a dozen
+    // divisions.
+    double r = std::bit_cast<double>(std::bit_cast<uint64_t>(std::sqrt(qf)) + 2);
     for (int i = 0; i < 8; ++i) {
-      const double n = (q / r + r) / 2.0;
+      const double n = (qf / r + r) / 2.0;
       if (n >= r) return r;
       r = n;
     }
+    return VectorLengthByDescent(qf);
   }
   return VectorLengthByDescent(q);
 }

@@ -20,11 +20,13 @@ QM_KERNEL_API double GetNormalMatchAngle();
 
 QM_KERNEL_API double SeriesCos(double x);
 QM_KERNEL_API double SeriesSin(double x);
-// sqrt(x^2 + y^2 + z^2) by Newton's iteration; -1 when it does not settle.
+// sqrt(x^2 + y^2 + z^2) by Newton's iteration on the squared length
+// rounded to single precision (as it is outside that range); -1 when it
+// does not settle.
 QM_KERNEL_API double VectorLength(const PrcPt& v);
 // The length from the squared length q by the Newton descent from the
 // coder's first guess (a single-precision power of two scaling): what
-// VectorLength gives, the slow way.
+// VectorLength gives for q once rounded, the slow way.
 QM_KERNEL_API double VectorLengthByDescent(double q);
 // The angle between a and b; -1 on a degenerate vector.
 QM_KERNEL_API int32_t AngleBetween(const PrcPt& a, const PrcPt& b, double& angle);

@@ -37,6 +37,10 @@ class QM_KERNEL_API VJQm3DTessDataReader {
   uint32_t GetNumberOfFaces() const { return m_uiFaceCount; }
   double GetTolerance() const { return m_dTolerance; }
   bool IsRecalculatingNormals() const { return m_bRecompute; }
+  // One flag per corner event (1: a vertex referenced by the next entry of
+  // the references, 0: a new vertex).
+  const std::vector<uint8_t>& GetNewVertexFlags() const { return m_aNewVertexFlags; }
+  const std::vector<int32_t>& GetReferences() const { return m_aReferences; }
 
  private:
   struct Impl;

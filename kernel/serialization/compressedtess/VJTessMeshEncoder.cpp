@@ -235,6 +235,10 @@ int32_t Encoder::Run() {
       if (coded[t] != 0) continue;
       a = m.m_aTriangles[3 * t];
       b = m.m_aTriangles[3 * t + 1];
+      // The first two corners go in coding order: a vertex already coded
+      // before a new one, of two coded ones the lower first. A reader that
+      // ignores the order of a descending pair opens the wrong edge.
+      if (vs[b].coding >= 0 && (vs[a].coding < 0 || vs[b].coding < vs[a].coding)) std::swap(a, b);
       const PrcPt o = origin;
       if (!CodeVertex(a, &o, nullptr, nullptr, nullptr)) return -1;
       const PrcPt pa = m.m_aVertices[a];

@@ -209,6 +209,11 @@ int32_t LoadPrc(QmInfoLoadFile& context, QmModelFile& modelFile) {
   if (data->GetVersion() > current && reader.GetAuthoringVersion() > current) return QmDeserialization::kReadNewerVersion;
 
   reader.SetCallbacks(&g_PrintFunctions);
+  // Each file structure's application identifier tells whether its user
+  // data is this kernel's: a file this kernel wrote reads back whole. The
+  // first PRC option, when cleared, reads every file as another
+  // application's.
+  data->SetReadFlag(QmDeserializationHelper::kFlagForeignFile, 0);
   if (const auto* prc = dynamic_cast<const QmReadPrcParameters*>(context.m_pReadParameters)) {
     const bool first = prc->m_aucPrcOptions[0] != 0;
     const bool second = prc->m_aucPrcOptions[1] != 0;

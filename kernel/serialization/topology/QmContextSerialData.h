@@ -26,11 +26,11 @@
 #include "qmkgeom/QmgCountedObject.h"
 #include "qmkgeom/QmgObjectWithAdditionalData.h"
 #include "serialization/graphics/QmPRCGraphicsRecord.h"
+#include "topology/QmTopoContext.h"
 
 class QmBody;
 class QmPRCAllBase;
 class QmgObjectWithAdditionalData;
-class QmTopoContext;
 class QmSerialization;
 class QmDeserialization;
 

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/DebugStatistics.h"
-#include "base/TPrintFunctions.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgArray.h"
 #include "qmkgeom/QmgSurface.h"
+#include "tessellation/iterativetessellation/IterativeDebugEvent.h"
 #include "tessellation/iterativetessellation/IterativeFaceTessellation.h"
 
 namespace {
@@ -174,9 +173,7 @@ bool DropIterativePointOnFace(const IterativeFaceFrame& frame, const QmgVector3d
     out.u = candidates[pick].u, out.v = candidates[pick].v, out.distance = candidates[pick].distance;
   }
   if (out.distance > edgeTolerance) {
-    if (AreDebugStatisticsEnabled())
-      RecordDebugStatistic(nullptr, g_PrintFunctions.m_message, nullptr,
-                           "QMKERNEL_TESS_ITERATIVE_UV_DROP_TOLERANCE_OVERRUN", nullptr, &out.distance);
+    RecordIterativeEvent("QMKERNEL_TESS_ITERATIVE_UV_DROP_TOLERANCE_OVERRUN", &out.distance);
     edgeTolerance = out.distance;
     out.overrun = true;
   }

@@ -5,9 +5,12 @@
 // consecutive segments turn by less than the angle.
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
+#include "base/TPrintFunctions.h"
 #include "qmkgeom/QmgBSplineCurve.h"
 #include "qmkgeom/QmgTypeIds.h"
+#include "tessellation/iterativetessellation/IterativeDebugEvent.h"
 #include "tessellation/iterativetessellation/IterativeTessContext.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
@@ -60,14 +63,27 @@ bool NeedsSplit(const QmgCurve& curve, const QmgVector3d& pa, const QmgVector3d&
   const double length = std::sqrt(chord.SquaredLength());
   if (length <= minLength && std::sqrt((pm - pa).SquaredLength()) <= minLength) return false;
   if (SegmentDistance(pa, pb, pm) > tolerance) return true;
+  // A curve that crosses its chord at the middle shows at the quarters.
   for (const double f : {0.25, 0.75}) {
     QmgVector3d q;
-    if (Position(curve, ta + f * (tb - ta), q) && SegmentDistance(pa, pb, q) > tolerance) return true;
+    if (!Position(curve, ta + f * (tb - ta), q)) {
+      RecordIterativeEvent("QMKERNEL_TESS_ITERATIVE_TANANGLE_CHECK_FAILURE");
+    } else if (SegmentDistance(pa, pb, q) > tolerance) {
+      RecordIterativeEvent("QMKERNEL_TESS_ITERATIVE_TANANGLE_POTENTIAL_OSCILLATION_VERIFIED");
+      return true;
+    }
   }
   const double dl = std::sqrt(dm.SquaredLength());
   if (length > minLength && dl > 0.0) {
     const double c = dm.Dot(chord) / (dl * length) * (tb >= ta ? 1.0 : -1.0);
-    if (c < cosHalfAngle) return true;
+    if (c < cosHalfAngle) {
+      RecordIterativeEvent("QMKERNEL_TESS_ITERATIVE_TANANGLE_SPLIT");
+      return true;
+    }
+    // The tangent's turn would put the curve farther from the chord than
+    // the tolerance; the quarters found it on the chord.
+    if (c > 0.0 && 0.25 * length * length * (1.0 - c * c) > tolerance * tolerance * c * c)
+      RecordIterativeEvent("QMKERNEL_TESS_ITERATIVE_TANANGLE_POTENTIAL_OSCILLATION_DISMISSED");
   }
   return false;
 }
@@ -231,6 +247,10 @@ uint32_t TessellateIterativeEdges(IterativeTessContext& context) {
   QmTArray<QmFace*> faces;
   context.body->GetFaces(faces, nullptr);
   if (faces.GetCount() == 0) return 20;
+  // Co-edges met per edge: an edge has two sides, and each further pair of
+  // co-edges on it is reported (the chain stays one, shared by every face
+  // of the edge, so that they all meet on its points).
+  std::unordered_map<const QmEdge*, uint32_t> uses;
   for (uint32_t f = 0; f < faces.GetCount(); ++f) {
     const QmFace* face = faces[f];
     if (face == nullptr) continue;
@@ -239,7 +259,12 @@ uint32_t TessellateIterativeEdges(IterativeTessContext& context) {
       for (uint32_t c = 0; loop != nullptr && c < loop->GetCoEdgeCount(); ++c) {
         const QmCoEdge* coEdge = loop->GetCoEdge(c);
         QmEdge* edge = coEdge != nullptr ? coEdge->GetEdge() : nullptr;
-        if (edge == nullptr || context.edgeOf.count(edge) != 0) continue;
+        if (edge == nullptr) continue;
+        if (const uint32_t use = ++uses[edge]; use > 2 && use % 2 == 1) {
+          if (g_PrintFunctions.m_message != nullptr) g_PrintFunctions.m_message(u"Not manifold topology\n");
+          RecordIterativeEvent("QMKERNEL_TESS_ITERATIVE_NOT_MANIFOLD");
+        }
+        if (context.edgeOf.count(edge) != 0) continue;
         auto record = std::make_unique<IterativeEdgeTess>();
         record->edge = edge;
         record->tolerance = edge->GetTolerance();

@@ -4,9 +4,8 @@
 #include <cmath>
 #include <iterator>
 
-#include "base/DebugStatistics.h"
-#include "base/TPrintFunctions.h"
 #include "qmkgeom/QmgSurface.h"
+#include "tessellation/iterativetessellation/IterativeDebugEvent.h"
 #include "tessellation/iterativetessellation/IterativeFlatTriangleDeviation.h"
 #include "tessellation/iterativetessellation/IterativeFoldChain.h"
 #include "tessellation/iterativetessellation/IterativeTessContext.h"
@@ -74,10 +73,6 @@ bool Angle(const QmgVector3d& a, const QmgVector3d& b, double& angle) {
   if (!(la >= 1e-24) || !(lb >= 1e-24)) return false;
   angle = std::acos(std::clamp(a.Dot(b) / std::sqrt(la * lb), -1.0, 1.0));
   return true;
-}
-
-void RecordEvent(const char* name) {
-  if (AreDebugStatisticsEnabled()) RecordDebugStatistic(nullptr, g_PrintFunctions.m_message, nullptr, name, nullptr, nullptr);
 }
 
 // A line's node whose point the caller already has: the one at `other` on
@@ -489,7 +484,7 @@ uint32_t GridRun::SplitUnder(int triangle, bool& split) {
   else if (uPossible) direction = 0;
   else if (vPossible && !preferV) direction = 1;
   if (direction < 0) {
-    RecordEvent("QMKERNEL_TESS_ITERATIVE_GRID_FACE_TO_MUCH_SPLIT");
+    RecordIterativeEvent("QMKERNEL_TESS_ITERATIVE_GRID_FACE_TO_MUCH_SPLIT");
     return 0;
   }
   const KnownNode known = direction == 1 ? KnownNode{uSide, P1} : KnownNode{vSide, P2};

@@ -6,14 +6,13 @@
 #include <numbers>
 #include <set>
 
-#include "base/DebugStatistics.h"
-#include "base/TPrintFunctions.h"
 #include "qmkgeom/QmgArray.h"
 #include "qmkgeom/QmgParam1d.h"
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/QmNormalizedPoolOfPoints.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/iterativetessellation/AnalyseSurfaceClosure.h"
+#include "tessellation/iterativetessellation/IterativeDebugEvent.h"
 #include "tessellation/iterativetessellation/IterativeDegenerateTriangles.h"
 #include "tessellation/iterativetessellation/IterativeEdgePointDrop.h"
 #include "tessellation/iterativetessellation/IterativeFaceGrid.h"
@@ -2151,7 +2150,11 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     const QmgVector3d& C = context.points[idx[2]];
     QmgVector3d n = (B - A).Cross(C - A);
     const double nl = std::sqrt(n.SquaredLength());
-    if (!(nl > 0.0)) continue;
+    if (!(nl > 0.0)) {
+      // No normal to give its corners: the triangle is left out.
+      RecordIterativeEvent("QMKERNEL_TESS_ITERATIVE_NORMAL_COMPUTATION_FAILURE");
+      continue;
+    }
     n = n * (1.0 / nl);
     QmFaceTriangle record;
     // The triangle's own normal, in the pool at most once.
@@ -2200,9 +2203,7 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
       sn = sn * ((reversed ? -1.0 : 1.0) / std::sqrt(sn.SquaredLength()));
       // A fold of the surface: the triangle's own normal at this corner.
       if (sn.Dot(n) < 0.0) {
-        if (AreDebugStatisticsEnabled())
-          RecordDebugStatistic(nullptr, g_PrintFunctions.m_message, nullptr, "QMKERNEL_TESS_ITERATIVE_USE_TRAINGLE_NORMAL",
-                               nullptr, nullptr);
+        RecordIterativeEvent("QMKERNEL_TESS_ITERATIVE_USE_TRAINGLE_NORMAL");
         record.m_aVertices[k].m_uiNormal = facet();
         continue;
       }

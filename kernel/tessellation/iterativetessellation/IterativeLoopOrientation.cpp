@@ -4,12 +4,11 @@
 #include <limits>
 #include <vector>
 
-#include "base/DebugStatistics.h"
-#include "base/TPrintFunctions.h"
 #include "core/QmCstPtr.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/iterativetessellation/AnalyseSurfaceClosure.h"
+#include "tessellation/iterativetessellation/IterativeDebugEvent.h"
 #include "tessellation/iterativetessellation/IterativeFaceTessellation.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
@@ -27,11 +26,6 @@ constexpr uint32_t kNone = 0xFFFFFFFFu;
 uint32_t Trace(uint32_t status, int line) {
   QmKGeomTraceError(status, kSource, line, 0);
   return status;
-}
-
-void Event(const char* name) {
-  if (AreDebugStatisticsEnabled())
-    RecordDebugStatistic(nullptr, g_PrintFunctions.m_message, nullptr, name, nullptr, nullptr);
 }
 
 bool IsSuper(const IterativePreparedFace& face, const IterativeMeshTriangle& t) {
@@ -285,7 +279,7 @@ const bool g_registered = [] {
 
 uint32_t ComputeLoopOrientationWithIterativeTess(QmFace& face, QmTopoContext* context, uint8_t* fallback) {
   const uint32_t status = ComputeFaceLoopOrientations(face, context, true, nullptr, nullptr, fallback);
-  if (status != 0) Event("QMKERNEL_COMPUTELOOPORIENTATIONWITHITERATIVETESS_FAILURE");
+  if (status != 0) RecordIterativeEvent("QMKERNEL_COMPUTELOOPORIENTATIONWITHITERATIVETESS_FAILURE");
   return status;
 }
 
@@ -306,7 +300,7 @@ uint32_t RecomputeLoopOrientationsWithIterativeTess(QmFace& face, QmTopoContext*
   if (status == 0 && (fallback == 0 || (count > 1 && someChanged && someKept))) {
     for (uint32_t l = 0; l < count; ++l)
       if (const QmLoop* loop = face.GetLoop(l); loop != nullptr && loop->GetOrientation() != saved[l])
-        Event("QMKERNEL_TESS_ITERATIVE_LOOP_ORIENTATION_CHANGE");
+        RecordIterativeEvent("QMKERNEL_TESS_ITERATIVE_LOOP_ORIENTATION_CHANGE");
     return 0;
   }
   for (uint32_t l = 0; l < count; ++l)

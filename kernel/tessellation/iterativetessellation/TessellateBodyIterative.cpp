@@ -14,6 +14,7 @@
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmNormalizedPoolOfPoints.h"
 #include "tessellation/QmSolidFaceTessData.h"
+#include "tessellation/iterativetessellation/IterativeDebugEvent.h"
 #include "tessellation/iterativetessellation/IterativeEdgeChainEdits.h"
 #include "tessellation/iterativetessellation/IterativeFaceGrid.h"
 #include "tessellation/iterativetessellation/IterativeFaceTessellation.h"
@@ -32,6 +33,7 @@ namespace {
 constexpr double kDegrees = 3.14159265358979323846 / 180.0;
 // The request flag that asks for one surface normal per mesh point.
 constexpr uint32_t kNormalsFromSurfaceFlag = 0x400;
+constexpr char kFaceFailure[] = "QMKERNEL_TESS_ITERATIVE_FACE_FAILURE";
 
 void Report(const char16_t* format, uint32_t count) {
   if (count != 0 && g_PrintFunctions.m_message != nullptr) g_PrintFunctions.m_message(format, count);
@@ -183,6 +185,7 @@ uint32_t TessellateBodyIterative(QmGraphicParameters& request, QmArrayOfTessData
       const IterativeEdgePoint before = *(at - 1), after = *at;
       bool held = true;
       for (const uint32_t j : writtenFaces) held = held && patch.Holds(writtenFace(j), before.point, after.point);
+      if (!held) RecordIterativeEvent("QMKERNEL_TESS_ITERATIVE_EDGEPOINT_INSERTION_ON_CONVERTED_ADJACENT_FACE_FAILURE");
       if (!held || !InsertIterativeEdgePoint(context, *x.edge, x.t, kIterativeEdgePointOnGridLine)) continue;
       ++inserted;
       if (writtenFaces.empty()) continue;
@@ -214,6 +217,7 @@ uint32_t TessellateBodyIterative(QmGraphicParameters& request, QmArrayOfTessData
         if (textureIndexes != nullptr) (*textureIndexes)[i].m_uiCount = 0;
         status[i] = run(i, *tess, nullptr, round < kSplitRounds);
         if (status[i] != 0) {
+          RecordIterativeEvent(kFaceFailure);
           if (textureIndexes != nullptr) (*textureIndexes)[i].m_uiCount = 0;
           // Face by face, a face that cannot be meshed is left out; all
           // faces first, it gets an empty face tessellation.
@@ -253,6 +257,7 @@ uint32_t TessellateBodyIterative(QmGraphicParameters& request, QmArrayOfTessData
         status[i] = run(i, *tess, nullptr, false);
       }
       if (status[i] != 0) {
+        RecordIterativeEvent(kFaceFailure);
         ++skipped;
         continue;
       }
@@ -271,6 +276,7 @@ uint32_t TessellateBodyIterative(QmGraphicParameters& request, QmArrayOfTessData
       QmCstPtr<QmSolidFaceTessData> scratch = newTess(i);
       const Marks before = mark();
       status[i] = run(i, *scratch, gridPoints ? &crossings : nullptr, false);
+      if (status[i] != 0) RecordIterativeEvent(kFaceFailure);
       drop(before, i);
     }
     if (gridPoints) insertCrossings(crossings);
@@ -286,6 +292,7 @@ uint32_t TessellateBodyIterative(QmGraphicParameters& request, QmArrayOfTessData
       } else {
         status[i] = run(i, *tess, nullptr, false);
         if (status[i] == 0) finish(i, *tess);
+        else RecordIterativeEvent("QMKERNEL_TESS_ITERATIVE_CONVERTTOSOLIDFACETESSDATA_FAILURE");
       }
       out.m_aTessData.m_pData[i] = tess.Get();
       written[i] = 1;

@@ -18,6 +18,22 @@ std::u16string Latin1(const char* s) {
 
 FT_Face AsFace(void* p) { return static_cast<FT_Face>(p); }
 
+// A style of only the words of the regular, bold and italic faces.
+bool IsPlainStyleName(const std::u16string& style) {
+  static const char16_t* const kPlainWords[] = {u"Regular", u"Book", u"Normal", u"Roman", u"Bold", u"Italic", u"Oblique"};
+  size_t start = 0;
+  while (start < style.size()) {
+    size_t end = style.find(u' ', start);
+    if (end == std::u16string::npos) end = style.size();
+    const std::u16string word = style.substr(start, end - start);
+    bool plain = word.empty();
+    for (const char16_t* w : kPlainWords) plain = plain || word == w;
+    if (!plain) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 // Curves are flattened into this many segments each, whatever their size,
 // so that outlines do not depend on any scale.
 constexpr int kCurveSteps = 8;
@@ -103,6 +119,7 @@ QmFontFace* QmFontFace::Open(void* library, std::vector<uint8_t> bytes, const st
   if (!style.empty() && style != u"Regular" && style != u"Book") face->m_sFullName += u" " + style;
   face->m_bBold = (ft->style_flags & FT_STYLE_FLAG_BOLD) != 0;
   face->m_bItalic = (ft->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+  face->m_bPlainStyle = IsPlainStyleName(style);
   const char* format = FT_Get_Font_Format(ft);
   if (format != nullptr && std::strcmp(format, "TrueType") == 0)
     face->m_eType = kFontTypeTrueType;

@@ -26,6 +26,9 @@ class QmFontFace {
   const std::u16string& GetPath() const { return m_sPath; }
   bool IsBold() const { return m_bBold; }
   bool IsItalic() const { return m_bItalic; }
+  // Whether the style names nothing but the regular, bold or italic face
+  // (no light, condensed or other variant).
+  bool IsPlainStyle() const { return m_bPlainStyle; }
   bool IsSymbolMap() const { return m_bSymbolMap; }
   EFontType GetType() const { return m_eType; }
   double GetUnitsPerEm() const { return m_dUnitsPerEm; }
@@ -50,6 +53,7 @@ class QmFontFace {
   std::u16string m_sPath;
   bool m_bBold = false;
   bool m_bItalic = false;
+  bool m_bPlainStyle = true;
   bool m_bSymbolMap = false;
   EFontType m_eType = kFontTypeNone;
   double m_dUnitsPerEm = 1000.0;

@@ -117,15 +117,17 @@ std::u16string QmFontMgr::GetFaceName(int32_t index) const {
 
 int32_t QmFontMgr::FindFamily(const std::u16string& family, bool bold, bool italic) const {
   // The face of the style asked for, else the closest: same weight, then
-  // the family's regular face, then any face of the family.
+  // the family's regular face, then any face of the family. Among faces
+  // alike in bold and italic the plain one (not light, condensed ...) wins.
   int32_t best = -1;
   int bestScore = -1;
   for (size_t i = 0; i < m_aFaces.size(); ++i) {
     const QmFontFace& f = *m_aFaces[i];
     if (!QmFontNamesEqual(f.GetFamily(), family)) continue;
     int score = 0;
-    if (f.IsBold() == bold) score += 2;
-    if (f.IsItalic() == italic) score += 1;
+    if (f.IsBold() == bold) score += 4;
+    if (f.IsItalic() == italic) score += 2;
+    if (f.IsPlainStyle()) score += 1;
     if (score > bestScore) {
       best = static_cast<int32_t>(i);
       bestScore = score;

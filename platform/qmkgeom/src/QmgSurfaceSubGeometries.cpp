@@ -3,7 +3,9 @@
 #include <cstdint>
 
 #include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgCylindricalSurface.h"
 #include "qmkgeom/QmgOffsetSurface.h"
+#include "qmkgeom/QmgPipeSurface.h"
 #include "qmkgeom/QmgRuledSurface.h"
 #include "qmkgeom/QmgSurfOfExtrusion.h"
 #include "qmkgeom/QmgSurfOfRevolution.h"
@@ -64,10 +66,15 @@ uint32_t QmgSurface::ConvertSubGeometries(const QmgApproximation* settings, QmgC
   } else if (auto* ruled = dynamic_cast<QmgRuledSurface*>(surface)) {
     status = ConvertCurve(settings, &ruled->m_first);
     if (status == 0) status = ConvertCurve(settings, &ruled->m_second);
+  } else if (auto* pipe = dynamic_cast<QmgPipeSurface*>(surface)) {
+    status = ConvertCurve(settings, &pipe->m_spine);
+    if (status == 0) status = ConvertCurve(settings, &pipe->m_rail);
   } else if (auto* offset = dynamic_cast<QmgOffsetSurface*>(surface)) {
     status = ConvertBasis(settings, &offset->m_basis);
   } else if (auto* transformed = dynamic_cast<QmgTransformSurface*>(surface)) {
     status = ConvertBasis(settings, &transformed->m_basis);
+  } else if (auto* cylindrical = dynamic_cast<QmgCylindricalSurface*>(surface)) {
+    status = ConvertBasis(settings, &cylindrical->m_basis);
   }
   if (status != 0) return status;
   *out = copy;

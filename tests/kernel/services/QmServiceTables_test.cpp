@@ -44,6 +44,7 @@
 #include "representation/QmTopologyPathServices.h"
 #include "serialization/tessellation/QmCompressedTessellationServices.h"
 #include "tessellation/QmBrepTessellators.h"
+#include "tessellation/QmMarkupTextServices.h"
 #include "tools/physicalproperties/QmPhysicalPropertiesServices.h"
 #include "topology/QmBrepDataServices.h"
 #include "topology/QmClientBrepDataServices.h"

@@ -119,6 +119,33 @@ TEST_F(FontMgrTest, NamesResolveToFamiliesFacesAndAliases) {
   EXPECT_EQ(FontLibGetFontNameForRTF(u"DejaVu Sans"), u"DejaVu Sans");
 }
 
+// A family asked for by its name gets its plain faces: the light and
+// condensed faces of the same family, alike in bold and italic, never win.
+TEST_F(FontMgrTest, AFamilyResolvesToItsPlainFaceOfTheStyleAskedFor) {
+  ASSERT_NE(CreateDefault(), nullptr);
+  ASSERT_TRUE(FontLibLoadFonts());
+  struct Case {
+    const char16_t* name;
+    uint32_t attributes;
+    const char16_t* face;
+  } cases[] = {
+      {u"DejaVu Sans", 0, u"DejaVu Sans"},
+      {u"DejaVu Sans", kFontAttributeBold, u"DejaVu Sans Bold"},
+      {u"DejaVu Sans", kFontAttributeItalic, u"DejaVu Sans Oblique"},
+      {u"DejaVu Sans", kFontAttributeBold | kFontAttributeItalic, u"DejaVu Sans Bold Oblique"},
+      {u"DejaVu Serif", 0, u"DejaVu Serif"},
+  };
+  for (const Case& c : cases) {
+    QmFontKey key;
+    ASSERT_TRUE(FontLibFindFontKey(c.name, 12, c.attributes, key, kFontCharSetUnset));
+    EXPECT_EQ(FontLibGetFontName(static_cast<uint32_t>(key.GetFontIndex())), std::u16string(c.face))
+        << "attributes " << c.attributes;
+  }
+  // The default font is the regular face too.
+  const QmFontKey key = Key(FontLibGetDefaultFontName().c_str());
+  EXPECT_EQ(FontLibGetFontName(static_cast<uint32_t>(key.GetFontIndex())), FontLibGetDefaultFontName());
+}
+
 TEST_F(FontMgrTest, MetricsAndOutlinesHaveTheShapeOfTheText) {
   ASSERT_NE(CreateDefault(), nullptr);
   const QmFontKey key = Key(u"DejaVu Sans", 20);

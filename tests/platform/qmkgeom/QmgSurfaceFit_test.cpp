@@ -15,9 +15,11 @@
 #include "qmkgeom/QmgCone.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgCylinder.h"
+#include "qmkgeom/QmgCylindricalSurface.h"
 #include "qmkgeom/QmgEllipse.h"
 #include "qmkgeom/QmgHelixCurve.h"
 #include "qmkgeom/QmgOffsetSurface.h"
+#include "qmkgeom/QmgPipeSurface.h"
 #include "qmkgeom/QmgSphere.h"
 #include "qmkgeom/QmgSurfOfExtrusion.h"
 #include "qmkgeom/QmgSurfOfRevolution.h"
@@ -289,4 +291,61 @@ TEST(QmgSurfaceSubGeometries, PartsAreConvertedByTheRequestsLists) {
   EXPECT_EQ(extrusion->ConvertSubGeometries(&request, &out), kQmgCurveNotAvailable);
   EXPECT_FALSE(out);
   EXPECT_EQ(extrusion->ConvertSubGeometries(&request, nullptr), kQmgSurfaceBadArgument);
+}
+
+TEST(QmgSurfaceSubGeometries, PipeCurvesAndCylindricalBasisAreConverted) {
+  const double tolerance = 1e-5;
+  QmgApproximation request = CubicNonRational(tolerance);
+  // A pipe along an ellipse arc whose rail lies over the arc's plane.
+  QmgAxis2Placement above = TiltedPlacement();
+  above.m_origin = above.m_origin + above.m_zAxis * 2.0;
+  QmgCountedPtr<QmgCurve> rail;
+  ASSERT_EQ(QmgEllipse::Create(above, 3.0, 1.25, 0.2, 3.0, 3, &rail), 0u);
+  QmgCountedPtr<QmgSurface> pipe, torus, cylindrical, out;
+  ASSERT_EQ(QmgPipeSurface::Create(EllipseArc().Get(), rail.Get(), 0.2, &pipe), 0u);
+  ASSERT_EQ(pipe->ConvertSubGeometries(&request, &out), 0u);
+  ASSERT_TRUE(out);
+  EXPECT_NE(out.Get(), pipe.Get());
+  ASSERT_EQ(out->GetType(), kQmgTypePipeSurface);
+  const auto& converted = static_cast<const QmgPipeSurface&>(*out);
+  EXPECT_EQ(converted.GetRadius(), 0.2);
+  for (const QmgCurve* part : {converted.GetSpineCurve(), converted.GetRailCurve()}) {
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->GetType(), kQmgTypeBSplineCurve);
+    EXPECT_FALSE(static_cast<const QmgBSplineCurve*>(part)->IsRational());
+  }
+  // The source keeps its own curves.
+  EXPECT_EQ(static_cast<const QmgPipeSurface&>(*pipe).GetSpineCurve()->GetType(), kQmgTypeEllipse);
+  EXPECT_LE(Deviation(*pipe, *out, pipe->GetDomain(), 30), 5.0 * tolerance);
+
+  // A cylindrical surface: its basis converted whole, its tolerance kept.
+  ASSERT_EQ(QmgTorus::Create(TiltedPlacement(), 3.0, 1.0, &torus), 0u);
+  Restrict(*torus, 0.0, 0.5, 0.0, 0.5);
+  ASSERT_EQ(QmgCylindricalSurface::Create(torus.Get(), 1e-3, &cylindrical), 0u);
+  ASSERT_EQ(cylindrical->ConvertSubGeometries(&request, &out), 0u);
+  ASSERT_TRUE(out);
+  ASSERT_EQ(out->GetType(), cylindrical->GetType());
+  const auto& wrapped = static_cast<const QmgCylindricalSurface&>(*out);
+  EXPECT_EQ(wrapped.GetTolerance(), 1e-3);
+  ASSERT_NE(wrapped.GetBasisSurface(), nullptr);
+  EXPECT_EQ(wrapped.GetBasisSurface()->GetType(), kQmgTypeBSplineSurface);
+  EXPECT_LE(Deviation(*torus, *wrapped.GetBasisSurface(), torus->GetDomain(), 20), 2.0 * tolerance);
+  EXPECT_EQ(static_cast<const QmgCylindricalSurface&>(*cylindrical).GetBasisSurface(), torus.Get());
+
+  // A part that cannot be converted: its status, no surface.
+  request.m_dTolerance = 0.0;
+  struct Case {
+    const char* name;
+    QmgSurface* surface;
+    uint32_t status;
+  };
+  const Case cases[] = {
+      {"pipe", pipe.Get(), kQmgCurveNotAvailable},
+      {"cylindrical", cylindrical.Get(), kQmgSurfaceNotAvailable},
+  };
+  for (const Case& c : cases) {
+    out = QmgCountedPtr<QmgSurface>(torus.Get());
+    EXPECT_EQ(c.surface->ConvertSubGeometries(&request, &out), c.status) << c.name;
+    EXPECT_FALSE(out) << c.name;
+  }
 }

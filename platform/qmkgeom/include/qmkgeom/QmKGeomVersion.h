@@ -11,7 +11,7 @@
 #include "qmkgeom/QmKGeomExport.h"
 
 inline constexpr uint32_t kQmKGeomCurrentPRCVersion = 8137;
-inline constexpr uint32_t kQmKGeomCurrentKernelVersion = 23311;
+inline constexpr uint32_t kQmKGeomCurrentKernelVersion = 23312;
 // The version from which streams use the data layer (file header and
 // compressed sections).
 inline constexpr uint32_t kQmKGeomDataStreamVersion = 6300;

@@ -34,6 +34,8 @@
 #include "markup/QmKRiTable.h"
 #include "markup/QmKRiTolerance.h"
 #include "markup/QmDimLine.h"
+#include "markup/QmDimLineSymbol.h"
+#include "markup/QmDimValue.h"
 #include "markup/QmDrwDatum.h"
 #include "markup/QmDrwRow.h"
 #include "markup/QmDrwToleranceValue.h"
@@ -325,6 +327,112 @@ TEST_F(MarkupTessellator, TheMarkupsOwnOperationsDrawThroughTheRegisteredEntries
   QmCstPtr<QmMarkup> fresh(Text());
   ASSERT_EQ(fresh->EnsureTessellation(QmGraphicParameters()), 0u);
   EXPECT_EQ(DrawingText(fresh->m_pTessellation.Get()), drawn);
+}
+
+// The texts a drawing shows, in order (lines are drawn from the last up).
+std::vector<std::u16string> TextsOf(const QmMarkupTessData* drawing) {
+  std::vector<std::u16string> out;
+  for (uint32_t i = 0; drawing != nullptr && i < drawing->GetTextCount(); ++i)
+    out.emplace_back(drawing->m_aTexts[i].GetText());
+  return out;
+}
+
+// A drawing other markups share (a clone's, or one the file reader gives
+// to several markups) is left to them: the markup drawn again gets a new
+// drawing of its own.
+TEST_F(MarkupTessellator, DrawingOneMarkupLeavesTheDrawingOthersShareAlone) {
+  const QmMarkupTessParam parameters = TextParameters();
+  QmCstPtr<QmMarkup> original(Text());
+  ASSERT_EQ(original->Tessellate(parameters, false), 0u);
+  const std::vector<std::u16string> drawn = TextsOf(original->m_pTessellation.Get());
+  ASSERT_EQ(drawn, (std::vector<std::u16string>{u"B22", u"A1"}));
+
+  QmCstPtr<QmMarkup> copy(original->Clone());
+  ASSERT_EQ(copy->m_pTessellation.Get(), original->m_pTessellation.Get()) << "a clone shares the drawing";
+  static_cast<QmMarkupText&>(*copy).m_aLines = {QmString(u"CHANGED COPY")};
+  ASSERT_EQ(copy->Tessellate(parameters, false), 0u);
+  EXPECT_NE(copy->m_pTessellation.Get(), original->m_pTessellation.Get());
+  EXPECT_EQ(TextsOf(copy->m_pTessellation.Get()), (std::vector<std::u16string>{u"CHANGED COPY"}));
+  EXPECT_EQ(TextsOf(original->m_pTessellation.Get()), drawn);
+
+  // Two markups holding one drawing, as read from a file.
+  QmCstPtr<QmMarkup> first(Text()), second(Text());
+  static_cast<QmMarkupText&>(*second).m_aLines = {QmString(u"BBB")};
+  QmCstPtr<QmMarkupTessData> read(ReadDrawing());
+  first->m_pTessellation = read;
+  second->m_pTessellation = read;
+  const std::string before = DrawingText(read.Get());
+  ASSERT_EQ(second->Tessellate(parameters, false), 0u);
+  EXPECT_EQ(first->m_pTessellation.Get(), read.Get());
+  EXPECT_EQ(DrawingText(read.Get()), before);
+  EXPECT_EQ(TextsOf(second->m_pTessellation.Get()), (std::vector<std::u16string>{u"BBB"}));
+}
+
+// A note and a linear dimension as a newcomer builds them, in a plane,
+// with text properties; drawn with default parameters.
+QmMarkup* NewcomersNote(bool withProperties) {
+  auto* note = new QmMarkupText;
+  note->m_aLines = {QmString(u"BREAK ALL EDGES"), QmString(u"R0.5 MAX")};
+  if (withProperties) {
+    auto* properties = new QmMarkupTextProperties;
+    properties->m_sFontName = QmString(u"DejaVu Sans");
+    properties->SetTextSize(3.0, 0.0, 0.0, 0);
+    note->m_pTextProperties = properties;
+  }
+  return PlacedInAPlane(note);
+}
+
+QmMarkup* NewcomersDimension() {
+  auto* d = new QmMarkupDimension;
+  d->m_uiDimensionType = 1;
+  d->m_pLine = new QmDimLine;
+  d->m_pLine->m_pFirstSymbol = new QmDimLineSymbol;
+  d->m_pLine->m_pSecondSymbol = new QmDimLineSymbol;
+  d->m_pLine->m_pFirstSymbol->m_uiKind = 3;
+  d->m_pLine->m_pSecondSymbol->m_uiKind = 3;
+  d->m_pMainValue.Adopt(new QmDimValue);
+  d->m_dDimensionReal = 30.0;
+  d->m_pPosition = InPlane(15, 8);
+  auto* first = new QmMarkupLeader;
+  first->m_aPositions.Append(InPlane(0, 8));
+  first->m_aPositions.Append(InPlane(0, 0));
+  auto* second = new QmMarkupLeader;
+  second->m_aPositions.Append(InPlane(30, 8));
+  second->m_aPositions.Append(InPlane(30, 0));
+  d->m_aLeaders.Append(first);
+  d->m_aLeaders.Append(second);
+  return d;
+}
+
+// Texts that name no font are drawn in the default font at the default
+// size; without any font to lay them out the markup answers a status and
+// keeps the drawing it had.
+TEST_F(MarkupTessellator, DefaultParametersDrawTheTextsOfNotesAndDimensions) {
+  struct Case {
+    const char* name;
+    std::function<QmMarkup*()> make;
+    std::vector<std::u16string> texts;
+  } cases[] = {
+      {"note with text properties", [] { return NewcomersNote(true); }, {u"R0.5 MAX", u"BREAK ALL EDGES"}},
+      {"note without", [] { return NewcomersNote(false); }, {u"R0.5 MAX", u"BREAK ALL EDGES"}},
+      {"linear dimension", NewcomersDimension, {u"30.00"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmMarkup> markup(c.make());
+    ASSERT_EQ(markup->Tessellate(QmMarkupTessParam(), false), 0u);
+    EXPECT_EQ(TextsOf(markup->m_pTessellation.Get()), c.texts);
+  }
+  FontLibDeleteFontMgr();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmMarkup> markup(c.make());
+    QmCstPtr<QmMarkupTessData> read(ReadDrawing());
+    markup->m_pTessellation = read;
+    EXPECT_EQ(markup->Tessellate(QmMarkupTessParam(), false), static_cast<uint32_t>(kQmMarkupTextWithoutFont));
+    EXPECT_EQ(markup->m_pTessellation.Get(), read.Get());
+  }
+  FontLibCreateFontMgr(nullptr);
 }
 
 TEST_F(MarkupTessellator, AMarkupThatCannotBeDrawnKeepsTheDrawingItCarries) {

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "../ItemTextTest.h"
 #include "../MarkupDrawingProbe.h"
 #include "base/QmStringWithFont.h"
+#include "core/QmExclusivePtr.h"
 #include "markup/QmKRiFrame.h"
 #include "markup/QmLinesRichText.h"
 #include "markup/QmMarkupDrawingState.h"
@@ -287,6 +289,57 @@ TEST_F(RichTextDrawingFonts, ARunIsDrawnAtTheCursorAndMovesItByItsWidth) {
   DrawRichTextChain(blank, plain, parameters, state, normal);
   EXPECT_EQ(Read(plain).texts, 1);
   EXPECT_FLOAT_EQ(normal.m_fX, blank->GetOwnWidth());
+}
+
+// The text of a laid-out line, its trailing blanks left out.
+std::u16string LineText(const QmLinesRichText& block, uint32_t line) {
+  std::u16string text;
+  for (const QmBaseRichText* b = block.GetLine(line); b != nullptr; b = b->GetNext())
+    if (b->IsTextRun()) text += static_cast<const QmRichText*>(b)->GetText().GetText();
+  while (!text.empty() && text.back() == u' ') text.pop_back();
+  return text;
+}
+
+// A run that would make a line wider than the wrap width starts the next
+// line; a line's first run is placed even when wider (one word a line);
+// a wrap width of 0 never breaks.
+TEST_F(RichTextDrawingFonts, LinesBreakAtTheWrapWidth) {
+  QmMarkupTessParam parameters = Params();
+  parameters.m_fTextHeight = 4.0f;
+  const QmStringWithFont text(QmString(u"ALPHA BETA GAMMA DELTA"));
+  const float oneLine = qm::test::TextSize(text, parameters).first;
+  ASSERT_GT(oneLine, 40.0f);
+  struct Case {
+    float wrap;  // times the one-line width, or in model units when absolute
+    bool absolute;
+    std::vector<std::u16string> lines;
+  } cases[] = {
+      {0.0f, true, {u"ALPHA BETA GAMMA DELTA"}},
+      {2.0f, false, {u"ALPHA BETA GAMMA DELTA"}},
+      {0.55f, false, {u"ALPHA BETA", u"GAMMA DELTA"}},
+      {0.3f, false, {u"ALPHA", u"BETA", u"GAMMA", u"DELTA"}},
+      {0.5f, true, {u"ALPHA", u"BETA", u"GAMMA", u"DELTA"}},
+  };
+  for (const Case& c : cases) {
+    parameters.m_fWrapWidth = c.absolute ? c.wrap : c.wrap * oneLine;
+    SCOPED_TRACE(testing::Message() << "wrap width " << parameters.m_fWrapWidth);
+    QmExclusivePtr<QmLinesRichText> block;
+    block.Adopt(MakeItemRichText(text, parameters, 1.0f));
+    ASSERT_NE(block.Get(), nullptr);
+    const QmRichTextMeasures m = MeasureItemRichText(block.Get());
+    ASSERT_EQ(m.m_uiLineCount, c.lines.size());
+    float widest = 0.0f;
+    for (uint32_t i = 0; i < m.m_uiLineCount; ++i) {
+      EXPECT_TRUE(LineText(*block.Get(), i) == c.lines[i]) << "line " << i;
+      const float w = block->GetLineWidth(i);
+      widest = std::max(widest, w);
+      if (c.lines[i].find(u' ') != std::u16string::npos && parameters.m_fWrapWidth > 0.0f) {
+        EXPECT_LE(w, parameters.m_fWrapWidth) << "line " << i;
+      }
+    }
+    EXPECT_FLOAT_EQ(m.m_fWidth, widest);
+    EXPECT_GT(m.m_fBoxHeight, static_cast<float>(m.m_uiLineCount - 1) * 4.0f) << "every line takes its height";
+  }
 }
 
 TEST_F(RichTextDrawingFonts, TheServicesDrawTheSameTextTheSameWayTwice) {

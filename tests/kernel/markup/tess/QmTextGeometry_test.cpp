@@ -20,6 +20,11 @@
 #include "representation/QmBrepModel.h"
 #include "representation/QmCurve.h"
 #include "representation/QmSet.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
+#include "topology/QmFace.h"
+#include "topology/QmLoop.h"
 #include "transformation/QmMatrix.h"
 
 namespace {
@@ -120,6 +125,27 @@ std::vector<QmgVector3d> CurvePoints(QmRepresentationItem* item) {
   EXPECT_EQ(QmKGeomGetPolyLinePoints(QmCurve::GetCurveAndInterval(*curve).m_pCurve, nullptr, &points), 0u);
   for (uint32_t i = 0; i < points.Count(); ++i) out.push_back(points[i]);
   return out;
+}
+
+// The box in the plane z = 0 of a loop's edge curves (polylines).
+struct LoopBox {
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  bool Inside(const LoopBox& other) const { return x0 > other.x0 && y0 > other.y0 && x1 < other.x1 && y1 < other.y1; }
+};
+
+LoopBox BoxOfLoop(const QmLoop& loop) {
+  LoopBox box;
+  for (uint32_t i = 0; i < loop.GetCoEdgeCount(); ++i) {
+    const QmEdge* edge = dynamic_cast<const QmEdge*>(loop.GetCoEdge(i)->GetEdge());
+    if (edge == nullptr) continue;
+    QmgArray<QmgVector3d> points;
+    EXPECT_EQ(QmKGeomGetPolyLinePoints(edge->GetCurve(), nullptr, &points), 0u);
+    for (uint32_t k = 0; k < points.Count(); ++k) {
+      box.x0 = std::min(box.x0, points[k].m_dX), box.x1 = std::max(box.x1, points[k].m_dX);
+      box.y0 = std::min(box.y0, points[k].m_dY), box.y1 = std::max(box.y1, points[k].m_dY);
+    }
+  }
+  return box;
 }
 
 class TextGeometry : public ::testing::Test {
@@ -230,4 +256,42 @@ TEST_F(TextGeometry, FacesLieOnTheFramesPlane) {
   EXPECT_EQ(CreateTextGeometry(m_oKey, u"", result, pen, nullptr, false), 0);
   EXPECT_EQ(result, nullptr);
   EXPECT_EQ(pen, 0.0);
+}
+
+// Characters of several contours: every piece is a face of its own whose
+// holes lie inside its outer loop ("O": the counter inside the outline;
+// "i": stem and dot side by side; "%": two rings with their counters and
+// the slash).
+TEST_F(TextGeometry, FacesKeepEveryHoleInsideItsOuterLoop) {
+  struct Case {
+    const char16_t* text;
+    uint32_t faces;
+    uint32_t holes;
+  } cases[] = {{u"O", 1, 1}, {u"i", 2, 0}, {u"%", 3, 2}, {u"8", 1, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "character " << char(c.text[0]));
+    QmSet* result = nullptr;
+    double pen = 0;
+    EXPECT_EQ(CreateTextGeometry(m_oKey, c.text, result, pen, nullptr, true), 0);
+    ASSERT_NE(result, nullptr);
+    QmCstPtr<QmSet> hold(result);
+    ASSERT_EQ(result->GetNumberOfItems(), c.faces);
+    uint32_t holes = 0;
+    for (uint32_t m = 0; m < c.faces; ++m) {
+      auto* model = dynamic_cast<QmBrepModel*>(result->m_aItems[m].Get());
+      ASSERT_NE(model, nullptr);
+      ASSERT_EQ(model->GetBrepData()->CountFaces(), 1u);
+      const QmFace* face = model->GetBrepData()->GetFace(0, nullptr, nullptr);
+      ASSERT_NE(face, nullptr);
+      const uint32_t outer = face->GetOuterLoopIndex();
+      ASSERT_LT(outer, face->GetNumberOfLoops());
+      const LoopBox outerBox = BoxOfLoop(*face->GetLoop(outer));
+      for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l) {
+        if (l == outer) continue;
+        ++holes;
+        EXPECT_TRUE(BoxOfLoop(*face->GetLoop(l)).Inside(outerBox)) << "face " << m << " loop " << l;
+      }
+    }
+    EXPECT_EQ(holes, c.holes);
+  }
 }

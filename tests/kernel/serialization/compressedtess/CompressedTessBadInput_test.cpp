@@ -7,10 +7,7 @@
 
 #include "CompressedTessMeshes.h"
 #include "qmkgeom/QmgMemoryInputStream.h"
-#include "qmkgeom/QmgMemoryOutputStream.h"
 #include "serialization/stream/QmDeserialization.h"
-#include "serialization/stream/QmSerialization.h"
-#include "serialization/compressedbrep/QmVJCoderTolerances.h"
 #include "serialization/compressedtess/VJQm3DTessDataReader.h"
 #include "tessellation/QmFaceTessData.h"
 
@@ -40,62 +37,19 @@ std::vector<uint8_t> Encoded(bool singleFace, uint16_t kind, bool colours) {
   return bytes;
 }
 
-// A hand-made stream of one triangle: three corner events (flags), the
-// references given, and every section in the plain form. The triangle
-// lies in face `face`; behaviours > 0 adds that many behaviour bytes.
+// A hand-made stream of one triangle in face `face`; behaviours > 0 adds
+// that many behaviour bytes.
 std::vector<uint8_t> OneTriangle(const std::vector<int>& flags, const std::vector<int32_t>& references,
                                  uint32_t version = kStreamVersion, uint16_t style = 0, int32_t face = 0,
                                  uint32_t behaviours = 0) {
-  std::vector<uint8_t> bytes;
-  QmgMemoryOutputStream out(bytes);
-  QmSerialization w(&out);
-  w.SetVersion(version);
-  w.WriteBit(false);  // is calculated
-  w.WriteBit(true);   // has faces
-  w.WriteDouble(0.5);
-  if (version >= 7031)
-    for (int i = 0; i < 12; ++i) w.WriteBitField(i == 3 ? 0x41 : 0, 8);  // origin (8, 0, 0)
-  const int news = static_cast<int>(flags.size()) - static_cast<int>(references.size());
-  w.WriteBit(false);
-  w.WriteUnsignedInteger(static_cast<uint32_t>(3 * news));
-  for (int i = 0; i < 3 * news; ++i) w.WriteCharacter(4);
-  for (int i = 0; i < 3 * news; ++i) WriteVJSignedValue(w, 1 + i, 4);
-  w.WriteBit(false);
-  w.WriteUnsignedInteger(1);
-  w.WriteCharacter(0);  // gate symbol
-  w.WriteBit(false);
-  w.WriteUnsignedInteger(1);
-  const int32_t faceWidth = GetVJSignedWidth(face);
-  w.WriteCharacter(static_cast<char>(faceWidth));  // the face index in its width
-  WriteVJSignedValue(w, face, static_cast<uint32_t>(faceWidth));
-  w.WriteUnsignedInteger(static_cast<uint32_t>(flags.size()));
-  for (int f : flags) w.WriteBit(f != 0);
-  w.WriteUnsignedInteger(static_cast<uint32_t>(references.size()));
-  for (size_t i = 0; i < references.size(); ++i) w.WriteCharacter(i == 0 ? 8 : 0);
-  int32_t previous = 0;
-  for (int32_t r : references) {
-    WriteVJSignedValue(w, r - previous, 8);
-    previous = r;
-  }
-  w.WriteBit(true);   // normals recalculated
-  w.WriteBit(false);  // orientation of the triangle
-  w.WriteDouble(30.0);
-  w.WriteCharacter(0);
-  w.WriteBit(false);  // no colours
-  w.WriteBit(false);  // one style per face
-  w.WriteBit(false);
-  w.WriteUnsignedInteger(1);
-  w.WriteCharacter(static_cast<char>(style & 0xFF));
-  w.WriteCharacter(static_cast<char>(style >> 8));
-  w.WriteBit(true);  // no texture coordinates
-  w.WriteBit(behaviours != 0);
-  if (behaviours != 0) {
-    w.WriteBit(false);  // plain bytes
-    w.WriteUnsignedInteger(behaviours);
-    for (uint32_t i = 0; i < behaviours; ++i) w.WriteCharacter(1);
-  }
-  w.Flush();
-  return bytes;
+  HandMadeStream stream;
+  stream.flags = flags;
+  stream.references = references;
+  stream.version = version;
+  stream.style = style;
+  stream.face = face;
+  stream.behaviours = behaviours;
+  return stream.Bytes();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Reading the compressed tessellations written by a second, independent
 // PRC writer: counts, decoded positions against the exact source vertices
-// of the plain twins, and the triangles as unoriented vertex sets.
+// of the plain twins (no farther than the second writer's own reader puts
+// them, as the manifest gives), and the triangles as unoriented vertex sets.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include "CompressedTessMeshes.h"
 #include "CompressedTessTestFiles.h"
+#include "../MiniJson.h"
 #include "core/QmCstPtr.h"
 #include "serialization/compressedtess/QmCompressedTessCoder.h"
 #include "tessellation/Qm3DTessData.h"
@@ -29,17 +31,26 @@ struct CorpusCase {
   uint32_t points;
   uint32_t triangles;
   uint32_t faces;
-  double allowance;       // largest distance to the source vertex
 };
 
 const CorpusCase kCases[] = {
-    {"cube_compressed.prc", "cube_triangles.prc", 8, 12, 1, 2.36e-05},
-    {"sphere_compressed.prc", "sphere_triangles.prc", 994, 1984, 1, 0.000473},
-    {"torus_compressed.prc", "torus_triangles.prc", 10000, 20000, 1, 0.000975},
-    {"teapot_compressed.prc", nullptr, 2081, 4032, 2048, 1.64e-05},
+    {"cube_compressed.prc", "cube_triangles.prc", 8, 12, 1},
+    {"sphere_compressed.prc", "sphere_triangles.prc", 994, 1984, 1},
+    {"torus_compressed.prc", "torus_triangles.prc", 10000, 20000, 1},
+    {"teapot_compressed.prc", nullptr, 2081, 4032, 2048},
 };
 
 std::string Path(const char* name) { return std::string(QM_TEST_DATA_DIR) + "/prc-nanoprc/" + name; }
+
+// The largest distance of a decoded point to its source vertex that the
+// second writer's reader gives (the manifest), and the float rounding of
+// the output on top; -1 when the manifest does not list the file.
+double Allowance(const char* name) {
+  const minijson::Value manifest = minijson::ParseFile(Path("manifest.json"));
+  for (const minijson::Value& entry : manifest["files"].items)
+    if (entry["file"].text == name) return entry["nanoprc_decode"]["max_distance_to_source"].number + 1e-6;
+  return -1.0;
+}
 
 bool DecodeFile(const char* name, Qm3DTessData& out) {
   uint32_t version = 0, count = 0, type = 0;
@@ -100,7 +111,7 @@ TEST_F(CompressedTessCorpus, SecondWriterFilesDecodeWithTheirCountsAndPositions)
       worst = std::max(worst, std::sqrt(best));
       used.insert(match[i]);
     }
-    EXPECT_LE(worst, c.allowance);
+    EXPECT_LE(worst, Allowance(c.compressed));
     EXPECT_EQ(used.size(), c.points);
     // The decoded triangles, through the match, are the source triangles.
     std::multiset<std::array<uint32_t, 3>> expected, got;

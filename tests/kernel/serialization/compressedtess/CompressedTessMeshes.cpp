@@ -220,4 +220,59 @@ Comparison Compare(Qm3DTessData& source, Qm3DTessData& decoded, double tolerance
   return r;
 }
 
+std::vector<uint8_t> HandMadeStream::Bytes() const {
+  std::vector<uint8_t> bytes;
+  QmgMemoryOutputStream out(bytes);
+  QmSerialization w(&out);
+  w.SetVersion(version);
+  w.WriteBit(false);  // is calculated
+  w.WriteBit(true);   // has faces
+  w.WriteDouble(0.5);
+  if (version >= 7031)
+    for (int i = 0; i < 12; ++i) w.WriteBitField(i == 3 ? 0x41 : 0, 8);  // origin (8, 0, 0)
+  const int news = static_cast<int>(flags.size()) - static_cast<int>(references.size());
+  const int32_t coordinateWidth = GetVJSignedWidth(3 * news);
+  w.WriteBit(false);
+  w.WriteUnsignedInteger(static_cast<uint32_t>(3 * news));
+  for (int i = 0; i < 3 * news; ++i) w.WriteCharacter(static_cast<char>(coordinateWidth));
+  for (int i = 0; i < 3 * news; ++i) WriteVJSignedValue(w, 1 + i, static_cast<uint32_t>(coordinateWidth));
+  w.WriteBit(false);
+  w.WriteUnsignedInteger(static_cast<uint32_t>(symbols.size()));
+  for (char symbol : symbols) w.WriteCharacter(symbol);
+  // Face indices: the first in its width, then no change.
+  w.WriteBit(false);
+  w.WriteUnsignedInteger(static_cast<uint32_t>(symbols.size()));
+  const int32_t faceWidth = GetVJSignedWidth(face);
+  for (size_t i = 0; i < symbols.size(); ++i) w.WriteCharacter(static_cast<char>(i == 0 ? faceWidth : 0));
+  for (size_t i = 0; i < symbols.size(); ++i) WriteVJSignedValue(w, i == 0 ? face : 0, static_cast<uint32_t>(faceWidth));
+  w.WriteUnsignedInteger(static_cast<uint32_t>(flags.size()));
+  for (int f : flags) w.WriteBit(f != 0);
+  w.WriteUnsignedInteger(static_cast<uint32_t>(references.size()));
+  for (size_t i = 0; i < references.size(); ++i) w.WriteCharacter(i == 0 ? 8 : 0);
+  int32_t previous = 0;
+  for (int32_t r : references) {
+    WriteVJSignedValue(w, r - previous, 8);
+    previous = r;
+  }
+  w.WriteBit(true);  // normals recalculated
+  for (size_t i = 0; i < symbols.size(); ++i) w.WriteBit(false);  // orientation of each triangle
+  w.WriteDouble(30.0);
+  w.WriteCharacter(0);
+  w.WriteBit(false);  // no colours
+  w.WriteBit(false);  // one style per face
+  w.WriteBit(false);
+  w.WriteUnsignedInteger(1);
+  w.WriteCharacter(static_cast<char>(style & 0xFF));
+  w.WriteCharacter(static_cast<char>(style >> 8));
+  w.WriteBit(true);  // no texture coordinates
+  w.WriteBit(behaviours != 0);
+  if (behaviours != 0) {
+    w.WriteBit(false);  // plain bytes
+    w.WriteUnsignedInteger(behaviours);
+    for (uint32_t i = 0; i < behaviours; ++i) w.WriteCharacter(1);
+  }
+  w.Flush();
+  return bytes;
+}
+
 }  // namespace vjtesstest

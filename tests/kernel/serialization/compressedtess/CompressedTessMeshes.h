@@ -53,4 +53,22 @@ struct Comparison {
 // colours corner by corner.
 Comparison Compare(Qm3DTessData& source, Qm3DTessData& decoded, double tolerance, bool compareNormals);
 
+// A hand-made compressed tessellation (its content, without the type
+// code): tolerance 0.5, origin (8, 0, 0) from version 7031 on, the corner
+// events (flags) with the references given, new vertex i at the residual
+// (3i + 1, 3i + 2, 3i + 3), one gate symbol per triangle, every triangle in
+// face `face` with orientation bit 0 and normals recalculated, every
+// section in the plain form. behaviours > 0 adds that many behaviour bytes.
+struct HandMadeStream {
+  std::vector<int> flags;
+  std::vector<int32_t> references;  // three at most
+  std::vector<char> symbols = {0};
+  uint32_t version = kStreamVersion;
+  uint16_t style = 0;
+  int32_t face = 0;
+  uint32_t behaviours = 0;
+
+  std::vector<uint8_t> Bytes() const;
+};
+
 }  // namespace vjtesstest

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -30,17 +31,21 @@ bool Same(const PrcPt& a, const PrcPt& b, double eps) {
 }  // namespace
 
 // The length starts its descent next to the rounded square root; it must
-// stop exactly where the descent from the coder's first guess stops, for
-// lengths of every magnitude, from meshes (differences of single-precision
-// points, small grids) and from arbitrary vectors, and beyond the
-// single-precision range, where the first guess overflows.
+// stop exactly where the descent from the coder's first guess stops on the
+// squared length rounded to single precision, for lengths of every
+// magnitude, from meshes (differences of single-precision points, small
+// grids) and from arbitrary vectors, and beyond the single-precision
+// range, where the squared length is not rounded.
 TEST(VJVectorLength, StopsWhereTheDescentFromTheFirstGuessStops) {
   std::mt19937_64 g(14739);
   std::uniform_real_distribution<double> unit(-1, 1);
   std::uniform_real_distribution<float> coordinate(-1000, 1000);
   std::uniform_int_distribution<int> exponent(-62, 62);
   auto check = [](const PrcPt& v) {
-    const double q = v.x * v.x + v.y * v.y + v.z * v.z;
+    double q = v.x * v.x + v.y * v.y + v.z * v.z;
+    if (q >= static_cast<double>(std::numeric_limits<float>::min()) &&
+        q <= static_cast<double>(std::numeric_limits<float>::max()))
+      q = static_cast<double>(static_cast<float>(q));
     ASSERT_EQ(VectorLength(v), VectorLengthByDescent(q)) << v.x << " " << v.y << " " << v.z;
   };
   for (int i = 0; i < 300000; ++i) {
@@ -56,6 +61,28 @@ TEST(VJVectorLength, StopsWhereTheDescentFromTheFirstGuessStops) {
   for (double big : {1e20, 3e25, 1e100, 1e-25, 1e-150}) check(PrcPt(big, big / 3, 0));
 }
 
+// The single-precision length: digits of the squared length below single
+// precision do not count; beyond that range every digit does.
+TEST(VJVectorLength, IsTheSinglePrecisionLength) {
+  struct Case {
+    PrcPt v;
+    double length;
+  };
+  const Case exact[] = {
+      {PrcPt(1, 1e-4, 0), 1.0},                    // 1 + 1e-8 rounds to 1
+      {PrcPt(0, -2e-4, 2), 2.0},
+      {PrcPt(1, std::ldexp(1.0, -12), 0), 1.0},    // 1 + 2^-24: the tie goes to 1
+      {PrcPt(3, 4, 12), 13.0},
+  };
+  for (const Case& c : exact) EXPECT_EQ(VectorLength(c.v), c.length) << c.v.x << " " << c.v.y << " " << c.v.z;
+  PrcPt u(1, 1e-4, 0);
+  ASSERT_EQ(u.Normalize(), 0);
+  EXPECT_EQ(u.x, 1.0) << "made unit by the single-precision length";
+  const double big = VectorLength(PrcPt(1e20, 1e15, 0));
+  EXPECT_NEAR(big, std::sqrt(1e40 + 1e30), 2e-16 * big);
+  EXPECT_GT(big, 1e20 * (1 + 1e-11)) << "beyond the single-precision range the small term counts";
+}
+
 TEST_F(VJNormalCoding, AnglesSeriesAndLengths) {
   SetNormalAngleBits(10);
   EXPECT_EQ(GetNormalAngleMax(), 1023u);
@@ -66,8 +93,10 @@ TEST_F(VJNormalCoding, AnglesSeriesAndLengths) {
     EXPECT_NEAR(SeriesCos(x), std::cos(x), 1e-4) << x;
     EXPECT_NEAR(SeriesSin(x), std::sin(x), 1e-4) << x;
   }
-  for (const PrcPt& v : {PrcPt(3, 4, 0), PrcPt(1e-5, 0, 0), PrcPt(1e5, 2e5, 2e5), PrcPt(0.1, 0.2, 0.2)})
-    EXPECT_NEAR(VectorLength(v), std::sqrt(v.Dot(v)), 1e-15 * std::sqrt(v.Dot(v)));
+  for (const PrcPt& v : {PrcPt(3, 4, 0), PrcPt(1e-5, 0, 0), PrcPt(1e5, 2e5, 2e5), PrcPt(0.1, 0.2, 0.2)}) {
+    const double single = std::sqrt(static_cast<double>(static_cast<float>(v.Dot(v))));
+    EXPECT_NEAR(VectorLength(v), single, 1e-15 * single);
+  }
   // Halfway between two codes keeps the lower one.
   uint32_t t = 0, p = 0;
   QuantizeAngles(2.5 * GetNormalAngleStep(), 2.6 * GetNormalAngleStep(), t, p);
@@ -122,7 +151,8 @@ TEST_F(VJNormalCoding, NormalsRebuildWithinTheAngleStep) {
   QuantizeAngles(theta, phi, ct, cp);
   EXPECT_EQ(ct, 0u);
   EXPECT_EQ(cp, 1023u);
-  EXPECT_TRUE(Same(NormalFromAngles(f, ct, cp, signs), f.e3, 1e-12));
+  // Unit vectors are unit by the single-precision length.
+  EXPECT_TRUE(Same(NormalFromAngles(f, ct, cp, signs), f.e3, 1e-7));
   // Normals of the upper half space in every quadrant.
   for (double a = 0.05; a < 2 * kPi; a += 0.4)
     for (double b = 0.0; b < kPi / 2; b += 0.3) {
@@ -238,7 +268,6 @@ TEST(VJVectorLength, NearUnitVectorsNormaliseByTheCoderLength) {
   for (int k = -20; k <= 20; ++k) {
     const PrcPt v(std::bit_cast<double>(std::bit_cast<uint64_t>(1.0) + k), 0, 0);
     EXPECT_EQ(v.Length(), VectorLength(v)) << k;
-    EXPECT_EQ(v.Length(), VectorLengthByDescent(v.x * v.x)) << k;
   }
 }
 

@@ -33,8 +33,10 @@ struct FileStatus {
   int32_t loaded = -1;  // -1 as well when the write failed
 };
 
-inline FileStatus WriteAndLoad(QmModelFile& model, QmSerializationHelper& data, QmModelFile& read,
-                               const std::string& folder) {
+// The model written and loaded with the read parameters given (none: the
+// load's defaults).
+inline FileStatus WriteAndLoadWith(QmModelFile& model, QmSerializationHelper& data, QmModelFile& read,
+                                   const std::string& folder, QmReadParameters* parameters) {
   FileStatus status;
   QmModelFileWriterDataPrc writerData;
   writerData.m_pFileWriteData = &data;
@@ -44,13 +46,18 @@ inline FileStatus WriteAndLoad(QmModelFile& model, QmSerializationHelper& data, 
   ScratchDirectory scratch(folder.c_str());
   if (!scratch.WriteFile("model.prc", std::string(writerData.m_aBytes.begin(), writerData.m_aBytes.end())))
     return status;
-  QmReadPrcParameters parameters;
-  parameters.m_aucPrcOptions[0] = 1;
   QmInfoLoadFile info;
-  info.m_pReadParameters = &parameters;
+  info.m_pReadParameters = parameters;
   Utf8ToQmString(scratch.File("model.prc").c_str(), info.m_oFileName);
   status.loaded = PrcLoad(info, read);
   return status;
+}
+
+inline FileStatus WriteAndLoad(QmModelFile& model, QmSerializationHelper& data, QmModelFile& read,
+                               const std::string& folder) {
+  QmReadPrcParameters parameters;
+  parameters.m_aucPrcOptions[0] = 1;
+  return WriteAndLoadWith(model, data, read, folder, &parameters);
 }
 
 // The markups (taken over) written in one annotation set of the sample

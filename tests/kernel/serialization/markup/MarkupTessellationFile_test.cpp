@@ -20,6 +20,7 @@
 #include "qmfontmgr/QmFontMgr.h"
 #include "serialization/stream/QmSerializationHelper.h"
 #include "tessellation/QmMarkupTessData.h"
+#include "tessellation/QmMarkupTessWalker.h"
 
 namespace {
 
@@ -143,6 +144,71 @@ TEST_F(MarkupTessellationFileTest, DrawingsTheKernelMadeReadBackAsDrawn) {
     SCOPED_TRACE(i);
     ASSERT_NE(back[i].Get(), nullptr);
     EXPECT_EQ(DrawingText(back[i]->m_pTessellation.Get()), expected[i]);
+  }
+}
+
+// A face-view, a frame-draw and a fixed-size block each carry their
+// origin point, three floats at their begin (spanned by the begin's float
+// count) and nothing at their end; a file keeps them, and a reader walking
+// the drawing read back finds the origins and the points inside apart.
+TEST_F(MarkupTessellationFileTest, BlockBeginsCarryTheirOriginPoint) {
+  QmCstPtr<QmMarkupTessData> drawing(new QmMarkupTessData);
+  const double a[3] = {10, 11, 12}, b[3] = {13, 14, 15};
+  auto line = [&] {
+    drawing->BeginPolyline();
+    drawing->AppendPoint(a);
+    drawing->AppendPoint(b);
+    drawing->EndEntity();
+  };
+  drawing->BeginFaceViewMode(1, 2, 3);
+  line();
+  drawing->EndFaceViewMode();
+  drawing->BeginFixedSizeMode(4, 5, 6);
+  line();
+  drawing->EndFixedSizeMode();
+  drawing->BeginFrameDrawMode(7, 8, 9);
+  line();
+  drawing->EndFrameDrawMode();
+  auto* balloon = new QmMarkupBalloon;
+  balloon->m_pTessellation = drawing;
+  const std::string written = DrawingText(drawing.Get());
+  QmSerializationHelper data;
+  const std::vector<QmCstPtr<QmMarkup>> back = markuptest::WriteAndLoadMarkups({balloon}, data, "prcmarkupblocks");
+  ASSERT_EQ(back.size(), 1u);
+  ASSERT_NE(back[0].Get(), nullptr);
+  const QmMarkupTessData* read = back[0]->m_pTessellation.Get();
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(DrawingText(read), written);
+  ASSERT_EQ(read->GetFloatCount(), 27u);
+  struct Seen {
+    int kind;
+    bool begin;
+    uint32_t countWord;
+    std::vector<float> floats;
+  };
+  std::vector<Seen> seen;
+  QmMarkupTessWalker walker(read->GetCodes(), read->GetCodeCount(), read->GetFloatCount());
+  QmMarkupTessEntity e;
+  while (walker.Next(e))
+    seen.push_back({e.m_iKind, e.m_bBegin, e.m_uiCountWord,
+                    std::vector<float>(read->GetFloats() + e.m_uiFloatPos,
+                                       read->GetFloats() + e.m_uiFloatPos + e.m_uiFloatCount)});
+  EXPECT_EQ(walker.GetStatus(), 0);
+  const std::vector<float> points = {10, 11, 12, 13, 14, 15};
+  const int kinds[3] = {QmMarkupTessCode::kFaceView, QmMarkupTessCode::kFixedSize, QmMarkupTessCode::kFrameDraw};
+  ASSERT_EQ(seen.size(), 9u);
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    const Seen& begin = seen[3 * k];
+    EXPECT_EQ(begin.kind, kinds[k]);
+    EXPECT_TRUE(begin.begin);
+    EXPECT_EQ(begin.countWord, 9u) << "the origin and the polyline inside";
+    EXPECT_EQ(begin.floats, (std::vector<float>{3.0f * k + 1, 3.0f * k + 2, 3.0f * k + 3}));
+    EXPECT_EQ(seen[3 * k + 1].kind, QmMarkupTessEntity::kPolyline);
+    EXPECT_EQ(seen[3 * k + 1].floats, points);
+    EXPECT_EQ(seen[3 * k + 2].kind, kinds[k]);
+    EXPECT_FALSE(seen[3 * k + 2].begin);
+    EXPECT_TRUE(seen[3 * k + 2].floats.empty());
   }
 }
 

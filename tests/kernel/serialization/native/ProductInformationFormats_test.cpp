@@ -404,18 +404,12 @@ TEST_F(ProductInformationFormatsTest, AddedMembersTravelFromTheirKernelVersionOn
           [](Ug& o) {
             o.m_oFirstLists[TString("body")] = {1, -2, 3};
             o.m_oSecondLists[TString("ref")] = {};
-            o.m_oValueTable[{7, 3}] = -1.25f;
-            o.m_oValueTable[{1, 0xFFFFFFFFu}] = 3.4e38f;
-            o.m_oValueTable[{1, 2}] = 1e-7f;
           },
           [](const Ug& o) {
             ASSERT_EQ(o.m_oFirstLists.size(), 1u);
             EXPECT_EQ(o.m_oFirstLists.begin()->second, (std::vector<int32_t>{1, -2, 3}));
             ASSERT_EQ(o.m_oSecondLists.size(), 1u);
             EXPECT_STREQ(o.m_oSecondLists.begin()->first.GetText(), "ref");
-            const std::map<std::pair<uint32_t, uint32_t>, float> table{
-                {{7, 3}, -1.25f}, {{1, 0xFFFFFFFFu}, 3.4e38f}, {{1, 2}, 1e-7f}};
-            EXPECT_EQ(o.m_oValueTable, table);
           }),
       Case<Proe>(
           "Proe", 16,
@@ -520,30 +514,58 @@ TEST_F(ProductInformationFormatsTest, AddedMembersTravelFromTheirKernelVersionOn
   }
 }
 
-// The Ug record's promoted bodies come after the members added at 23310,
-// from their own kernel version on.
-TEST_F(ProductInformationFormatsTest, UgPromotedBodiesTravelFromTheirKernelVersionOnly) {
-  QmProductInformationUgcorvel plain;
-  FillBase(plain);
-  plain.m_oFirstLists[TString("ref")] = {4};
-  QmProductInformationUgcorvel promoted(plain);
-  promoted.m_oPromotedBodies = {{3, 5, 7}, {3, 6, 8}};
-  const QmProductLoadState state;
-  const Versions before{kQmKGeomCurrentPRCVersion, kQmUgPromotedBodiesKernelVersion - 1};
-  const Versions from{kQmKGeomCurrentPRCVersion, kQmUgPromotedBodiesKernelVersion};
-  EXPECT_EQ(WriteRecord(promoted, before, state).bytes, WriteRecord(plain, before, state).bytes);
-  QmProductLoadState got;
-  std::unique_ptr<QmProductInformation> read = ReadRecord(WriteRecord(promoted, before, got), before, got);
-  ASSERT_NE(read, nullptr);
-  const auto& older = dynamic_cast<const QmProductInformationUgcorvel&>(*read);
-  EXPECT_TRUE(older.m_oPromotedBodies.empty());
-  EXPECT_EQ(older.m_oFirstLists.size(), 1u);
+// The Ug record's later members come after the members added at 23310,
+// each from its own kernel version on: the promoted bodies, then the value
+// table. A block of the kernel before a member's version is the block that
+// kernel wrote (the same bytes whatever the member holds) and reads back
+// with the member empty, so blocks written at 23310 and 23311 still read.
+TEST_F(ProductInformationFormatsTest, UgLaterMembersTravelFromTheirKernelVersionOnly) {
+  using Ug = QmProductInformationUgcorvel;
+  const struct {
+    const char* name;
+    uint32_t kernel;
+    void (*fill)(Ug&);
+    bool (*empty)(const Ug&);
+    bool (*same)(const Ug&, const Ug&);
+  } cases[] = {
+      {"promoted bodies", kQmUgPromotedBodiesKernelVersion,
+       [](Ug& o) { o.m_oPromotedBodies = {{3, 5, 7}, {3, 6, 8}}; },
+       [](const Ug& o) { return o.m_oPromotedBodies.empty(); },
+       [](const Ug& a, const Ug& b) { return a.m_oPromotedBodies == b.m_oPromotedBodies; }},
+      {"value table", kQmUgValueTableKernelVersion,
+       [](Ug& o) {
+         o.m_oValueTable[{7, 3}] = -1.25f;
+         o.m_oValueTable[{1, 0xFFFFFFFFu}] = 3.4e38f;
+         o.m_oValueTable[{1, 2}] = 1e-7f;
+       },
+       [](const Ug& o) { return o.m_oValueTable.empty(); },
+       [](const Ug& a, const Ug& b) { return a.m_oValueTable == b.m_oValueTable; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ug plain;
+    FillBase(plain);
+    plain.m_oFirstLists[TString("ref")] = {4};
+    Ug filled(plain);
+    c.fill(filled);
+    const QmProductLoadState state;
+    const Versions before{kQmKGeomCurrentPRCVersion, c.kernel - 1};
+    const Versions from{kQmKGeomCurrentPRCVersion, c.kernel};
+    EXPECT_EQ(WriteRecord(filled, before, state).bytes, WriteRecord(plain, before, state).bytes);
+    QmProductLoadState got;
+    std::unique_ptr<QmProductInformation> read = ReadRecord(WriteRecord(filled, before, got), before, got);
+    ASSERT_NE(read, nullptr);
+    const auto& older = dynamic_cast<const Ug&>(*read);
+    EXPECT_TRUE(c.empty(older));
+    EXPECT_EQ(older.m_oFirstLists.size(), 1u);
 
-  const Written newer = WriteRecord(promoted, from, state);
-  read = ReadRecord(newer, from, got);
-  ASSERT_NE(read, nullptr);
-  EXPECT_EQ(dynamic_cast<const QmProductInformationUgcorvel&>(*read).m_oPromotedBodies, promoted.m_oPromotedBodies);
-  EXPECT_EQ(AcceptedRecordPrefixes(newer, from), 0);
+    const Written newer = WriteRecord(filled, from, state);
+    EXPECT_NE(newer.bytes, WriteRecord(plain, from, state).bytes);
+    read = ReadRecord(newer, from, got);
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(c.same(dynamic_cast<const Ug&>(*read), filled));
+    EXPECT_EQ(AcceptedRecordPrefixes(newer, from), 0);
+  }
 }
 
 // The V5 block's members come and go with the stream's version and kernel

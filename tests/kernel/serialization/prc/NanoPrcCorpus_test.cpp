@@ -3,9 +3,9 @@
 // our writer (plain and with compressed tessellation) give the manifest's
 // facts: the kind of the tessellation, its point, triangle and face counts
 // and its box; plain meshes hold the source vertices and triangles
-// exactly, compressed ones hold every source vertex within the manifest's
-// allowance (2 x the stored tolerance) and the source triangles, whose
-// winding is no fact of this corpus.
+// exactly, compressed ones hold every source vertex as near as the second
+// writer's own reader puts it (the manifest's largest distance) and the
+// source triangles, whose winding is no fact of this corpus.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -242,11 +242,13 @@ void ExpectSourceMesh(const Mesh& mesh, const Source& source, double allowance, 
 }
 
 // The distance to its source vertex that a point of the entry's mesh may
-// have: 2 x the stored tolerance of a compressed file, 0 for a plain one,
-// plus what a later compressed write adds.
+// have: for a compressed file the largest distance the second writer's own
+// reader gives (the manifest) and the float rounding of the output, 0 for
+// a plain one, plus what a later compressed write adds.
 double Allowance(const minijson::Value& entry, double added) {
   const minijson::Value& t = entry["tessellations"][0];
-  return (t["type_code"].number == 173 ? 2 * t["tolerance"].number : 0.0) + added;
+  return (t["type_code"].number == 173 ? entry["nanoprc_decode"]["max_distance_to_source"].number + 1e-6 : 0.0) +
+         added;
 }
 
 // The tessellation facts of one manifest entry against a read. The box is

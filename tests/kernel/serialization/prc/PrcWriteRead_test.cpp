@@ -315,8 +315,10 @@ TEST_F(PrcWriteReadTest, FiltersAndReferencesFindTheirTargets) {
   QmPartDefinition* columnPart = root->GetChildren().GetAt(1)->GetChildren().GetAt(0)->GetPartDefinition();
   ASSERT_NE(columnPart, nullptr);
   EXPECT_EQ(reference->GetTarget(), columnPart->m_aRepresentationItems.GetAt(0)) << "the item read";
-  // The colour item rides in the user data, which this read keeps raw.
-  EXPECT_EQ(got->m_oColorFilter.m_auiColors.GetCount(), 0u);
+  // The colour item rides in the user data, which the read of the kernel's
+  // own file interprets.
+  ASSERT_EQ(got->m_oColorFilter.m_auiColors.GetCount(), 1u);
+  EXPECT_EQ(got->m_oColorFilter.m_auiColors[0], 3u);
 }
 
 // A filter's entity list with empty entries (written as code 0, like the

@@ -205,7 +205,7 @@ TEST_F(MeshReadResultsTest, GeneratedMeshReadsAsPinned) {
     ASSERT_EQ(ReadCompressed3DTessData(r, *decoded), 0);
     Digest d;
     DigestTessellation(*decoded, d);
-    EXPECT_EQ(d.h, 0x7b5aa6f107880520ull) << "compressed: 0x" << std::hex << d.h;
+    EXPECT_EQ(d.h, 0x3962c639b46b9145ull) << "compressed: 0x" << std::hex << d.h;
   }
   {
     mesh->m_ucMustRecalculateNormals = 1;

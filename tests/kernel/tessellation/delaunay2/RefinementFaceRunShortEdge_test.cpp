@@ -100,6 +100,16 @@ double SmallestAngle(const QmgVector3d& a, const QmgVector3d& b, const QmgVector
   return smallest;
 }
 
+// The run's boundary triangulated in the parameter plane, its exterior
+// marked: false when no triangulation came of it.
+bool TriangulateAndMarkExterior(qmdelaunay::RefinementFaceRun& run) {
+  run.ComputeScaleFactors();
+  run.LoadBoundary();
+  if (!run.Triangulate()) return false;
+  run.MarkExterior();
+  return true;
+}
+
 struct Check {
   uint32_t triangles = 0;
   uint32_t inverted = 0;        // against the sphere's outward normal
@@ -213,10 +223,7 @@ TEST(RefinementFaceRunShortEdge, FlipsLookThroughShortBoundarySegments) {
       SphereFace unflipped(PatchOutline(c.patch, c.doubled, 0.02));
       unflipped.input.m_dTolerance = tolerance;
       qmdelaunay::RefinementFaceRun run(unflipped.input, *unflipped.pool, 0.02 * 0.02, 20.0);
-      run.ComputeScaleFactors();
-      run.LoadBoundary();
-      ASSERT_TRUE(run.Triangulate());
-      run.MarkExterior();
+      ASSERT_TRUE(TriangulateAndMarkExterior(run));
       QmCstPtr<QmSolidFaceTessData> before = run.WriteFaceTessellation();
       ASSERT_TRUE(before);
       EXPECT_GT(CheckFace(unflipped, *before, tolerance).improvable, 0u);
@@ -253,10 +260,7 @@ TEST(RefinementFaceRunShortEdge, ShortEdgeFlagsFollowTheMeshInPoolUnits) {
     SphereFace face(PatchOutline({0, 120, 50, 85, 6}, {1, 2, 4, 7, 9, 13, 15, 19, 22}, 0.02), c.scale);
     face.input.m_dTolerance = tolerance;
     qmdelaunay::RefinementFaceRun run(face.input, *face.pool, 0.02 * 0.02 * c.scale * c.scale, 20.0);
-    run.ComputeScaleFactors();
-    run.LoadBoundary();
-    ASSERT_TRUE(run.Triangulate());
-    run.MarkExterior();
+    ASSERT_TRUE(TriangulateAndMarkExterior(run));
     run.FlipEdgesIn3D();
     // Next to the slivers the flips went through the short edge (both
     // flips of a pair), here already before any refinement.
@@ -293,6 +297,36 @@ TEST(RefinementFaceRunShortEdge, ShortEdgeFlagsFollowTheMeshInPoolUnits) {
     EXPECT_EQ(r.unpairedInner, 0u);
     EXPECT_EQ(r.missingBoundary, 0u);
     EXPECT_EQ(r.improvable, 0u);
+  }
+}
+
+// A kept triangle two of whose corners are one vertex (a triangle
+// collapsed onto an edge) never reaches the face tessellation, whatever
+// its other corner; the rest of the mesh is written as it stands.
+TEST(RefinementFaceRunShortEdge, ATriangleWithARepeatedCornerIsNotWritten) {
+  for (int repeated = 0; repeated < 3; ++repeated) {
+    SCOPED_TRACE(repeated);
+    SphereFace face(PatchOutline({0, 70, 0, 70, 6}, {}, 0.0));
+    face.input.m_dTolerance = 1e-3;
+    qmdelaunay::RefinementFaceRun run(face.input, *face.pool, 0.02 * 0.02, 20.0);
+    ASSERT_TRUE(TriangulateAndMarkExterior(run));
+    QmCstPtr<QmSolidFaceTessData> whole = run.WriteFaceTessellation();
+    ASSERT_TRUE(whole);
+    qmdelaunay::DelaunayTriangle* kept = nullptr;
+    run.Mesh().ForEachLiveTriangle([&](qmdelaunay::DelaunayTriangle* t) {
+      if (kept == nullptr && !t->m_bExterior) kept = t;
+    });
+    ASSERT_NE(kept, nullptr);
+    kept->m_corner[(repeated + 1) % 3] = kept->m_corner[repeated];
+    QmCstPtr<QmSolidFaceTessData> out = run.WriteFaceTessellation();
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->m_aTriangles.GetCount() + 1, whole->m_aTriangles.GetCount());
+    for (uint32_t t = 0; t < out->m_aTriangles.GetCount(); ++t) {
+      const QmFaceVertex* v = out->m_aTriangles[t].m_aVertices;
+      EXPECT_TRUE(v[0].m_uiPoint != v[1].m_uiPoint && v[1].m_uiPoint != v[2].m_uiPoint &&
+                  v[0].m_uiPoint != v[2].m_uiPoint)
+          << t;
+    }
   }
 }
 

@@ -5,11 +5,13 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "../tessellationi/TessellatorTestSupport.h"
 #include "IterativeTessTestSupport.h"
+#include "kernel/topology/TopoCoreTestSupport.h"
 #include "tessellation/iterativetessellation/IterativeFaceTessellation.h"
 #include "tessellation/iterativetessellation/TessellateBodyIterative.h"
 #include "tessellation/iterativetessellation/iterativetess_triangle/IterativeFaceMesh.h"
@@ -38,6 +40,7 @@ TEST(IterativeBadInput, RequestsThatAreNotFinitePositiveAreRefused) {
 }
 
 TEST(IterativeBadInput, AnOpenLoopFailsItsFaceOnly) {
+  topotest::CaughtDebugStatistics caught;
   QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
   QmTArray<QmFace*> faces;
   cube->GetFaces(faces, nullptr);
@@ -51,6 +54,7 @@ TEST(IterativeBadInput, AnOpenLoopFailsItsFaceOnly) {
   ASSERT_EQ(r.status, 0u);
   EXPECT_EQ(r.faceStatus[0], kIterativeFaceOpenBoundary);
   EXPECT_EQ(r.faces->GetAt(0), nullptr);
+  EXPECT_NE(topotest::g_printed.find("QMKERNEL_TESS_ITERATIVE_FACE_FAILURE"), std::string::npos);
   for (uint32_t i = 1; i < r.faceStatus.GetCount(); ++i) EXPECT_EQ(r.faceStatus[i], 0u) << i;
 }
 

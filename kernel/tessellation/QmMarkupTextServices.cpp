@@ -1,0 +1,6 @@
+#include "tessellation/QmMarkupTextServices.h"
+
+QmMarkupTextServices& MarkupTextServices() {
+  static QmMarkupTextServices services;
+  return services;
+}
