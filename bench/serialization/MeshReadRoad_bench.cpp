@@ -7,11 +7,16 @@
 //                               at most 2); "size_ratio": our compressed
 //                               bytes over Draco's.
 //   BM_LoadBumpySphereCompressed  PrcLoad of a file holding the mesh as
-//                               type 173 over the same Draco decode
+//                               type 173, with the load record as
+//                               constructed (the session's read
+//                               parameters), over the same Draco decode
 //                               ("ratio", target at most 3); "peak_ratio":
 //                               the heap the read held at its peak over
 //                               what the points and triangles need as
-//                               floats and 32-bit indexes (target at most 3).
+//                               floats and 32-bit indexes (target at most 3);
+//                               "default_over_bare": that load over a load
+//                               of the same file with read parameters that
+//                               ask for no product tessellation.
 //   BM_LoadBumpySpherePlainRecomputed  PrcLoad of the mesh stored plain
 //                               without normals (recomputed on read at a
 //                               crease angle of 30 degrees) over PrcLoad of
@@ -41,6 +46,7 @@
 #include "qmkgeom/QmgMemoryInputStream.h"
 #include "qmkgeom/QmgMemoryOutputStream.h"
 #include "readers/QmInfoLoadFile.h"
+#include "readers/QmReadParameters.h"
 #include "representation/QmPolyBrepModel.h"
 #include "serialization/compressedtess/QmCompressedTessCoder.h"
 #include "serialization/prc/PrcReaderEntry.h"
@@ -214,11 +220,13 @@ std::string WriteModel(Qm3DTessData& t, bool compressed, const char* name) {
   return out ? path : std::string();
 }
 
-// One PrcLoad of the file; its time, and false when it failed.
-bool LoadOnce(const std::string& path, double& seconds) {
+// One PrcLoad of the file (with the given read parameters, else with those
+// of the load record as constructed); its time, and false when it failed.
+bool LoadOnce(const std::string& path, double& seconds, QmReadParameters* parameters = nullptr) {
   const auto t0 = std::chrono::steady_clock::now();
   QmModelFile model;
   QmInfoLoadFile info;
+  if (parameters != nullptr) info.m_pReadParameters = parameters;
   Utf8ToQmString(path.c_str(), info.m_oFileName);
   if (PrcLoad(info, model) != 0) return false;
   benchmark::DoNotOptimize(model.GetRootOccurrences().GetCount());
@@ -294,7 +302,9 @@ void BM_LoadBumpySphereCompressed(benchmark::State& state) {
   }
   QmCstPtr<Qm3DTessData> t = Tessellation(true);
   const std::string path = WriteModel(*t, true, "compressed");
-  double seconds = 0;
+  QmReadParameters bare;
+  bare.m_oTessellation.m_usMode = static_cast<uint16_t>(bare.m_oTessellation.m_usMode & 0xFF00u);
+  double seconds = 0, bareSeconds = 0;
   int64_t peak = 0;
   for (auto _ : state) {
     heapcounter::ResetPeak();
@@ -304,13 +314,20 @@ void BM_LoadBumpySphereCompressed(benchmark::State& state) {
       break;
     }
     peak = std::max<int64_t>(peak, heapcounter::Peak() - before);
+    if (!LoadOnce(path, bareSeconds, &bare)) {
+      state.SkipWithError("the file did not read without a product tessellation");
+      break;
+    }
   }
   StopKernel();
   std::remove(path.c_str());
   seconds /= static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   const Mesh& m = BumpySphere();
   const double needed = static_cast<double>(m.points.size() * sizeof(float) + m.triangles.size() * sizeof(uint32_t));
+  bareSeconds /= static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["load_ms"] = 1e3 * seconds;
+  state.counters["bare_load_ms"] = 1e3 * bareSeconds;
+  state.counters["default_over_bare"] = bareSeconds > 0 ? seconds / bareSeconds : 0;
   state.counters["peak_bytes"] = static_cast<double>(peak);
   state.counters["peak_ratio"] = static_cast<double>(peak) / needed;
   ReportPeer(state, seconds);

@@ -43,6 +43,14 @@ class QM_KERNEL_API QmVJBitBuffer {
     m_uiReadWord = 0;
     m_uiReadBit = 0;
   }
+  // The read position in bits from the start; SetReadPosition moves it
+  // (to at most the bit count).
+  uint64_t GetReadPosition() const { return static_cast<uint64_t>(m_uiReadWord) * 32 + m_uiReadBit; }
+  void SetReadPosition(uint64_t position) {
+    if (position > GetBitCount()) position = GetBitCount();
+    m_uiReadWord = static_cast<uint32_t>(position / 32);
+    m_uiReadBit = static_cast<uint32_t>(position % 32);
+  }
   // Bits that can still be read.
   uint64_t GetRemainingBits() const {
     const uint64_t done = static_cast<uint64_t>(m_uiReadWord) * 32 + m_uiReadBit;

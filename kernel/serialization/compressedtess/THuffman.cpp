@@ -1,5 +1,6 @@
 #include "serialization/compressedtess/THuffman.h"
 
+#include <algorithm>
 #include <utility>
 
 template <class T>
@@ -245,6 +246,90 @@ bool THuffman<T>::BuildDecodingTree() {
   return true;
 }
 
+namespace {
+// The bits a lookup takes at most, and the symbol count from which the
+// lookup table pays for its making.
+constexpr uint32_t kLookupBits = 10;
+constexpr uint32_t kLookupMinSymbols = 1024;
+}  // namespace
+
+template <class T>
+T THuffman<T>::SymbolOf(int32_t node) const {
+  const uint32_t index = static_cast<uint32_t>(m_aNodes[static_cast<std::size_t>(node)].entry);
+  int32_t value = static_cast<int32_t>(index);
+  if (m_ucUnsigned == 0 && index >= m_uiAlphabetSize / 2) value -= static_cast<int32_t>(m_uiAlphabetSize);
+  return static_cast<T>(value);
+}
+
+template <class T>
+bool THuffman<T>::DecodeByTable(uint32_t n, uint32_t& k) {
+  uint32_t longest = 0;
+  for (const HuffmanCodeEntry& e : m_aTable) longest = std::max<uint32_t>(longest, e.m_ucLength);
+  const uint32_t width = std::min(longest, kLookupBits);
+  if (width == 0) return true;
+  // For every run of width bits (the first in bit 0): the node the walk
+  // from the root reaches, the bits it took and whether that node ends the
+  // walk; -1 where the walk fails (no marker bit, a path off the tree, the
+  // root reached as a value).
+  struct Step {
+    int32_t node = -1;
+    uint8_t bits = 0;
+    bool ends = false;
+  };
+  std::vector<Step> steps(std::size_t{1} << width);
+  for (uint32_t x = 0; x < steps.size(); ++x) {
+    Step& step = steps[x];
+    if ((x & 1u) == 0) continue;
+    int32_t node = 0;
+    uint32_t j = 1;
+    bool ends = false;
+    for (;;) {
+      const Node& cur = m_aNodes[static_cast<std::size_t>(node)];
+      if (cur.child[0] < 0 && cur.child[1] < 0) {
+        ends = true;
+        break;
+      }
+      if (j == width) break;
+      node = cur.child[(x >> j) & 1u];
+      ++j;
+      if (node < 0) break;
+    }
+    if (node < 0 || (ends && node == 0)) continue;
+    step.node = node;
+    step.bits = static_cast<uint8_t>(j);
+    step.ends = ends;
+  }
+  const std::vector<uint32_t>& words = m_oBits.GetWords();
+  const uint64_t total = m_oBits.GetBitCount();
+  const uint64_t mask = (uint64_t{1} << width) - 1;
+  uint64_t at = m_oBits.GetReadPosition();
+  // Two whole words from the read position on.
+  for (; k < n && at + 64 <= total; ++k) {
+    const std::size_t w = static_cast<std::size_t>(at / 32);
+    const uint64_t window = ((static_cast<uint64_t>(words[w + 1]) << 32) | words[w]) >> (at % 32);
+    const Step& step = steps[static_cast<std::size_t>(window & mask)];
+    if (step.node < 0) return false;
+    at += step.bits;
+    int32_t node = step.node;
+    if (!step.ends) {
+      // A code longer than the lookup: the rest of its path bit by bit.
+      for (;;) {
+        const Node& cur = m_aNodes[static_cast<std::size_t>(node)];
+        if (cur.child[0] < 0 && cur.child[1] < 0) break;
+        if (at >= total) return false;
+        const uint32_t bit = (words[static_cast<std::size_t>(at / 32)] >> (at % 32)) & 1u;
+        ++at;
+        node = cur.child[bit];
+        if (node < 0) return false;
+      }
+      if (node == 0) return false;
+    }
+    m_aSymbols.push_back(SymbolOf(node));
+  }
+  m_oBits.SetReadPosition(at);
+  return true;
+}
+
 template <class T>
 bool THuffman<T>::Decode() {
   if (m_aTable.empty() && !ReadCodeTable()) return false;
@@ -254,8 +339,9 @@ bool THuffman<T>::Decode() {
   if (n > m_oBits.GetRemainingBits()) return false;  // each symbol takes at least its marker bit
   m_aSymbols.clear();
   m_aSymbols.reserve(n);
-  const uint32_t half = m_uiAlphabetSize / 2;
-  for (uint32_t k = 0; k < n; ++k) {
+  uint32_t k = 0;
+  if (m_usUsedSymbols != 1 && n >= kLookupMinSymbols && !DecodeByTable(n, k)) return false;
+  for (; k < n; ++k) {
     if (m_oBits.ReadBit() != 1) return false;
     int32_t node = 0;
     if (m_usUsedSymbols == 1) {
@@ -275,10 +361,7 @@ bool THuffman<T>::Decode() {
       }
       if (node == 0) return false;  // a table without values
     }
-    uint32_t index = static_cast<uint32_t>(m_aNodes[static_cast<std::size_t>(node)].entry);
-    int32_t value = static_cast<int32_t>(index);
-    if (m_ucUnsigned == 0 && index >= half) value -= static_cast<int32_t>(m_uiAlphabetSize);
-    m_aSymbols.push_back(static_cast<T>(value));
+    m_aSymbols.push_back(SymbolOf(node));
   }
   return true;
 }

@@ -76,6 +76,12 @@ class QM_KERNEL_API THuffman {
   void Push(std::vector<int32_t>& heap, int32_t node) const;
   int32_t Pop(std::vector<int32_t>& heap) const;
   bool AssignCodes(int32_t node, uint64_t code, uint32_t depth);
+  // The symbol of a leaf of the decoding tree.
+  T SymbolOf(int32_t node) const;
+  // Decodes symbols k onward (up to n) by the lookup of several bits at a
+  // time, as long as a whole window of bits is left; false where Decode
+  // fails.
+  bool DecodeByTable(uint32_t n, uint32_t& k);
 
   std::vector<T> m_aSymbols;
   QmVJBitBuffer m_oBits;

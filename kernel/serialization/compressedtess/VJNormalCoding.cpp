@@ -1,5 +1,6 @@
 #include "serialization/compressedtess/VJNormalCoding.h"
 
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -15,14 +16,39 @@ thread_local double g_dStep = kHalfPi / 1023.0;
 thread_local double g_dMatch = std::sqrt(2.0) * (kHalfPi / 1023.0);
 }  // namespace
 
-double PrcPt::Length() const { return VectorLength(*this); }
+namespace {
+// The coder's lengths of the squared lengths a few units in the last place
+// around 1 (where a unit vector's lands), kept as the bits of each length
+// once asked; 0 while not known. A length depends on the squared length
+// alone, so a kept one is the one VectorLength gives.
+constexpr int kNearOne = 16;
+std::atomic<uint64_t> g_aNearOneLengths[2 * kNearOne + 1];
+
+double CoderLength(const PrcPt& v) {
+  const double q = v.x * v.x + v.y * v.y + v.z * v.z;
+  const uint64_t at = std::bit_cast<uint64_t>(q) - (std::bit_cast<uint64_t>(1.0) - kNearOne);
+  if (at > 2 * kNearOne) return VectorLength(v);
+  std::atomic<uint64_t>& kept = g_aNearOneLengths[at];
+  uint64_t bits = kept.load(std::memory_order_relaxed);
+  if (bits == 0) {
+    bits = std::bit_cast<uint64_t>(VectorLength(v));
+    kept.store(bits, std::memory_order_relaxed);
+  }
+  return std::bit_cast<double>(bits);
+}
+}  // namespace
+
+double PrcPt::Length() const { return CoderLength(*this); }
 
 int32_t PrcPt::Normalize() {
-  const double l = VectorLength(*this);
+  const double l = CoderLength(*this);
   if (!(l >= kVJFloatEpsilon)) return -1;
-  x /= l;
-  y /= l;
-  z /= l;
+  // Division by 1 changes nothing.
+  if (l != 1.0) {
+    x /= l;
+    y /= l;
+    z /= l;
+  }
   return 0;
 }
 
@@ -163,23 +189,30 @@ int32_t ComputeCornerFrame(const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, co
   PrcPt d2 = p2 - p0;
   PrcPt d3 = p2 - p1;
   if (d1.Normalize() != 0 || d2.Normalize() != 0 || d3.Normalize() != 0) return -1;
-  // The three corner angles, as AngleBetween gives them: it normalises its
-  // arguments again, and a negated vector normalises to the negated unit
-  // vector, so each side is normalised once here and its dot products keep
-  // their bits.
+  // The cosines of the three corner angles, as AngleBetween takes them: it
+  // normalises its arguments again, and a negated vector normalises to the
+  // negated unit vector, so each side is normalised once here and its dot
+  // products keep their bits.
   PrcPt u1 = d1, u2 = d2, u3 = d3;
   if (u1.Normalize() != 0 || u2.Normalize() != 0 || u3.Normalize() != 0) return -1;
-  const double a0 = AngleFromCosine(u1.Dot(u2));
-  const double a1 = AngleFromCosine(u3.Dot(-u1));
-  const double a2 = AngleFromCosine((-u2).Dot(-u3));
-  const double k0 = std::fabs(std::fabs(a0) - kHalfPi);
-  const double k1 = std::fabs(std::fabs(a1) - kHalfPi);
-  const double k2 = std::fabs(std::fabs(a2) - kHalfPi);
+  const double c[3] = {u1.Dot(u2), u3.Dot(-u1), (-u2).Dot(-u3)};
+  // Whether corner i lies farther from a right angle than corner j. The
+  // distance grows with the cosine's magnitude (at least as fast), so the
+  // magnitudes decide unless they are too close for the rounding of the
+  // angles to keep their order; only then are the angles computed.
+  auto farther = [&c](int i, int j) {
+    const double ci = std::fabs(c[i]), cj = std::fabs(c[j]);
+    if (ci > cj + 1e-9) return true;
+    if (cj > ci + 1e-9) return false;
+    const double ki = std::fabs(std::fabs(AngleFromCosine(c[i])) - kHalfPi);
+    const double kj = std::fabs(std::fabs(AngleFromCosine(c[j])) - kHalfPi);
+    return ki > kj;
+  };
   PrcPt e1, e3;
-  if (k1 > k0 && k2 > k0) {
+  if (farther(1, 0) && farther(2, 0)) {
     e1 = d1;
     e3 = d1.Cross(d2);
-  } else if (k2 > k1) {
+  } else if (farther(2, 1)) {
     e1 = d3;
     e3 = d1.Cross(d3);
   } else {

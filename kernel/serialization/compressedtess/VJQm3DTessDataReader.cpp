@@ -295,6 +295,15 @@ struct MeshEdge {
   uint8_t pushed = 0;
 };
 
+// The first edges from a vertex to higher-numbered ones: those vertices
+// and the edge numbers.
+struct alignas(64) VertexSides {
+  static constexpr uint32_t kHeld = 7;
+  int32_t hi[kHeld];
+  int32_t edge[kHeld];
+  uint32_t count = 0;
+};
+
 // A decoded triangle: its vertices in corner order and face; its corner
 // normals and texture coordinates go straight to the output arrays, in
 // triangle order, and its corner colours to a side store.
@@ -344,7 +353,9 @@ struct VJQm3DTessDataReader::Impl {
   std::vector<std::vector<PrcPt>> moreNormals;
   std::vector<std::vector<std::pair<double, double>>> tex;  // per vertex, one pair per chain (textured meshes only)
   std::vector<MeshEdge> edges;
-  std::vector<int32_t> edgeTable;  // edge numbers by hash of their vertices, open addressing
+  std::vector<VertexSides> vertexSides;  // by lower vertex
+  std::vector<int32_t> edgeTable;  // the other edge numbers by hash of their vertices, open addressing
+  size_t tableEdges = 0;
   std::vector<DecodedTriangle> triangles;
   std::vector<uint8_t> colours;    // 15 bytes per coloured triangle
   FloatHolder normals, uvs;        // the output arrays, 9 and 6 floats per triangle
@@ -364,12 +375,13 @@ struct VJQm3DTessDataReader::Impl {
     return r.m_aFaceIndices[faceCursor++];
   }
   static size_t Hash(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 20); }
-  void ReserveEdges(size_t triangleCount) {
-    size_t size = 1024;
-    // Real meshes have about one and a half edges per triangle: the table
-    // starts at twice that and doubles when it is half full.
-    while (size < 3 * triangleCount && size < (size_t{1} << 30)) size <<= 1;
-    edgeTable.assign(size, -1);
+  void ReserveEdges(size_t triangleCount, size_t vertexCount) {
+    // Each vertex keeps the first edges to higher-numbered vertices beside
+    // it: the decoding walks a front of recent vertices, so these stay in
+    // the cache where a table spread by hash would not. The rest (fans
+    // wider than a real mesh has) go to the table.
+    vertexSides.resize(vertexCount);
+    edgeTable.assign(1024, -1);
     edges.reserve(std::min<size_t>(triangleCount + triangleCount / 2 + 16, kReserveCap * 16));
   }
   void GrowEdges() {
@@ -384,28 +396,49 @@ struct VJQm3DTessDataReader::Impl {
         edgeTable[i] = e;
       }
   }
+  // The number of the edge (lo, hi) in the table; a new edge is made and
+  // entered when it is not there.
+  int32_t TableEdge(int32_t lo, int32_t hi) {
+    if (2 * (tableEdges + 1) > edgeTable.size()) GrowEdges();
+    const size_t mask = edgeTable.size() - 1;
+    size_t i = Hash(EdgeKey(lo, hi)) & mask;
+    for (; edgeTable[i] >= 0; i = (i + 1) & mask) {
+      const MeshEdge& edge = edges[static_cast<size_t>(edgeTable[i])];
+      if (edge.v[0] == lo && edge.v[1] == hi) return edgeTable[i];
+    }
+    const int32_t e = NewEdge(lo, hi);
+    edgeTable[i] = e;
+    ++tableEdges;
+    return e;
+  }
+  int32_t NewEdge(int32_t lo, int32_t hi) {
+    const int32_t e = static_cast<int32_t>(edges.size());
+    MeshEdge edge;
+    edge.v[0] = lo;
+    edge.v[1] = hi;
+    edges.push_back(edge);
+    return e;
+  }
   // The edge (a, b), created when missing; the new triangle goes on its
   // first free side. -1 for an edge that has two triangles already.
   int32_t AddSide(int32_t a, int32_t b, int32_t triangle) {
-    if (2 * (edges.size() + 1) > edgeTable.size()) GrowEdges();
     const int32_t lo = std::min(a, b), hi = std::max(a, b);
-    const size_t mask = edgeTable.size() - 1;
-    size_t i = Hash(EdgeKey(a, b)) & mask;
+    VertexSides& near = vertexSides[static_cast<size_t>(lo)];
     int32_t e = -1;
-    for (; edgeTable[i] >= 0; i = (i + 1) & mask) {
-      const MeshEdge& edge = edges[static_cast<size_t>(edgeTable[i])];
-      if (edge.v[0] == lo && edge.v[1] == hi) {
-        e = edgeTable[i];
+    for (uint32_t k = 0; k < near.count; ++k)
+      if (near.hi[k] == hi) {
+        e = near.edge[k];
         break;
       }
-    }
     if (e < 0) {
-      e = static_cast<int32_t>(edges.size());
-      MeshEdge edge;
-      edge.v[0] = lo;
-      edge.v[1] = hi;
-      edges.push_back(edge);
-      edgeTable[i] = e;
+      if (near.count < VertexSides::kHeld) {
+        e = NewEdge(lo, hi);
+        near.hi[near.count] = hi;
+        near.edge[near.count] = e;
+        ++near.count;
+      } else {
+        e = TableEdge(lo, hi);
+      }
     }
     MeshEdge& edge = edges[static_cast<size_t>(e)];
     if (edge.tri[0] < 0)
@@ -656,7 +689,7 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
   m.vertexNormals.resize(placeCount);
   if (std::any_of(m_aTexFlags.begin(), m_aTexFlags.end(), [](uint32_t x) { return x != 0; })) m.tex.resize(placeCount);
   m.triangles.reserve(m_aFaceIndices.size());
-  m.ReserveEdges(m_aFaceIndices.size());
+  m.ReserveEdges(m_aFaceIndices.size(), placeCount);
   m.normals.p->m_aValues.SetCapacity(static_cast<uint32_t>(std::min<size_t>(m_aFaceIndices.size(), 0x1C71C71Cu)) * 9 + 1);
   m.faceStyles.resize(faceEntries);
   m.faceSeen.assign(faceEntries, 0);
@@ -753,6 +786,7 @@ int32_t VJQm3DTessDataReader::DecodeMesh() {
   // What only the traversal needed goes before the output is assembled.
   std::vector<MeshEdge>().swap(m.edges);
   std::vector<int32_t>().swap(m.edgeTable);
+  std::vector<VertexSides>().swap(m.vertexSides);
   std::vector<VertexNormals>().swap(m.vertexNormals);
   std::vector<std::vector<PrcPt>>().swap(m.moreNormals);
   std::vector<std::vector<std::pair<double, double>>>().swap(m.tex);

@@ -3,8 +3,11 @@
 // alphabets, and the refusal of malformed sections.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <utility>
 #include <queue>
 #include <random>
 #include <vector>
@@ -206,4 +209,101 @@ TEST(THuffman, MalformedSectionsFail) {
   // A symbol outside the alphabet fails the count.
   THuffman<char> outside(2, true, std::vector<char>{0, 1, 7, 2});
   EXPECT_FALSE(outside.Encode());
+}
+
+namespace {
+
+// The symbols a section holds read the plain way: after the table, the
+// count, then per symbol its marker and code bits until they spell a code
+// of the table. False where the section ends or a marker bit is 0.
+bool DecodeCodeByCode(uint8_t width, bool unsignedSymbols, const QmVJBitBuffer& section, std::vector<char>& out) {
+  THuffman<char> table(width, unsignedSymbols, section);
+  if (!table.ReadCodeTable()) return false;
+  // The table's reader left its own copy at the count; find that place
+  // in ours by reading the table the same way.
+  QmVJBitBuffer bits = section;
+  bits.RewindRead();
+  uint32_t count = 0, w = 0, v = 0;
+  if (!bits.ReadBits(width + 1u, &count) || !bits.ReadBits(8, &w)) return false;
+  for (uint32_t k = 0; k < count; ++k) {
+    uint32_t length = 0;
+    if (!bits.ReadBits(width, &v) || !bits.ReadBits(w, &length)) return false;
+    for (uint32_t b = 0; b < length; ++b) bits.ReadBit();
+  }
+  uint32_t n = 0;
+  if (!bits.ReadBits(32, &n)) return false;
+  const uint32_t alphabet = 1u << width;
+  std::map<std::pair<uint32_t, uint64_t>, int32_t> codes;
+  for (uint32_t i = 0; i < alphabet; ++i)
+    if (const HuffmanCodeEntry* e = table.GetEntry(i); e->m_ucLength != 0) codes[{e->m_ucLength, e->m_aCode[0]}] = i;
+  out.clear();
+  for (uint32_t s = 0; s < n; ++s) {
+    uint64_t code = 0;
+    uint32_t length = 0;
+    int32_t found = -1;
+    while (found < 0) {
+      const int32_t bit = bits.ReadBit();
+      if (bit < 0 || (length == 0 && bit != 1) || length == 64) return false;
+      code = (code << 1) | static_cast<uint32_t>(bit);
+      ++length;
+      if (auto it = codes.find({length, code}); it != codes.end()) found = it->second;
+    }
+    int32_t value = found;
+    if (!unsignedSymbols && static_cast<uint32_t>(found) >= alphabet / 2) value -= static_cast<int32_t>(alphabet);
+    out.push_back(static_cast<char>(value));
+  }
+  return true;
+}
+
+}  // namespace
+
+// Long arrays are decoded several bits at a time: codes longer than one
+// lookup, signed values, sections cut short and damaged codes give what
+// reading them code by code gives.
+TEST(THuffman, LongArraysDecodeAsCodeByCode) {
+  // Weights halving from value to value: codes of up to 16 bits.
+  std::vector<char> symbols;
+  for (int v = 0; v < 16; ++v)
+    for (int k = 0; k < (1 << (15 - v)); ++k) symbols.push_back(static_cast<char>(v % 2 == 0 ? v : -v));
+  std::shuffle(symbols.begin(), symbols.end(), std::mt19937(3));
+  THuffman<char> encoder(8, false, symbols);
+  ASSERT_TRUE(encoder.Encode());
+  ASSERT_GT(encoder.GetMaximalCodeLength(), 11);
+  const QmVJBitBuffer& bits = encoder.GetBits();
+  {
+    THuffman<char> decoder(8, false, bits);
+    ASSERT_TRUE(decoder.Decode());
+    EXPECT_EQ(decoder.GetSymbols(), symbols);
+  }
+  const std::vector<uint32_t>& words = bits.GetWords();
+  std::mt19937 random(11);
+  int failed = 0;
+  for (int trial = 0; trial < 24; ++trial) {
+    // Flipped bits past the table, the section cut short, or whole.
+    QmVJBitBuffer damaged;
+    const uint64_t total = bits.GetBitCount();
+    const uint64_t keep = trial % 4 == 3 ? total - 1 - random() % 2000 : total;
+    std::vector<uint64_t> flips;
+    if (trial % 4 == 1 || trial % 4 == 2) {
+      for (int f = 0; f <= trial % 3; ++f) flips.push_back(total - 1 - random() % (total / 2));
+    }
+    for (uint64_t i = 0; i < keep; ++i) {
+      uint32_t bit = (words[i / 32] >> (i % 32)) & 1u;
+      for (uint64_t f : flips) bit ^= f == i ? 1u : 0u;
+      damaged.AppendBit(bit);
+    }
+    damaged.Flush();
+    std::vector<char> expected;
+    const bool expectedOk = DecodeCodeByCode(8, false, damaged, expected);
+    THuffman<char> decoder(8, false, damaged);
+    const bool ok = decoder.Decode();
+    ASSERT_EQ(ok, expectedOk) << trial;
+    failed += ok ? 0 : 1;
+    if (ok) {
+      EXPECT_EQ(decoder.GetSymbols(), expected) << trial;
+    }
+  }
+  // Both outcomes were met.
+  EXPECT_GT(failed, 0);
+  EXPECT_LT(failed, 24);
 }

@@ -2,7 +2,10 @@
 // quantisation on the tolerance grid.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <vector>
@@ -239,5 +242,72 @@ TEST_F(VJNormalCoding, BitBufferKeepsItsBitsThroughTheStream) {
       QmVJBitBuffer none;
       if (count > 8) { EXPECT_FALSE(none.ReadFromStream(rc)); }
     }
+  }
+}
+
+// Vectors next to unit length (the coder normalises unit vectors again and
+// again) have the length VectorLength gives, asked once or many times, and
+// normalise by it.
+TEST(VJVectorLength, NearUnitVectorsNormaliseByTheCoderLength) {
+  std::mt19937_64 g(5021);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  for (int i = 0; i < 20000; ++i) {
+    PrcPt v(unit(g), unit(g), unit(g));
+    if (v.Normalize() != 0) continue;
+    for (int again = 0; again < 2; ++again) {
+      const double l = VectorLength(v);
+      ASSERT_EQ(v.Length(), l);
+      PrcPt n = v;
+      ASSERT_EQ(n.Normalize(), 0);
+      ASSERT_EQ(n.x, v.x / l);
+      ASSERT_EQ(n.y, v.y / l);
+      ASSERT_EQ(n.z, v.z / l);
+    }
+  }
+  // Along an axis, a few units in the last place either side of 1.
+  for (int k = -20; k <= 20; ++k) {
+    const PrcPt v(std::bit_cast<double>(std::bit_cast<uint64_t>(1.0) + k), 0, 0);
+    EXPECT_EQ(v.Length(), VectorLength(v)) << k;
+  }
+}
+
+// The corner frame starts from the corner farthest from a right angle, as
+// the three angles tell it; ties and near ties (equal, right and flat
+// angles) keep the choice the angles make.
+TEST(VJCornerFrame, StartsAtTheCornerTheAnglesChoose) {
+  auto angle = [](double d) { return d > 0.999999999999 ? 0.0 : d < -0.999999999999 ? kPi : std::acos(d); };
+  auto unitOf = [](PrcPt v) {
+    v.Normalize();
+    return v;
+  };
+  std::mt19937_64 g(88);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  std::vector<std::array<PrcPt, 3>> triangles = {
+      {PrcPt(0, 0, 0), PrcPt(1, 0, 0), PrcPt(0.5, std::sqrt(3.0) / 2, 0)},  // equilateral
+      {PrcPt(0, 0, 0), PrcPt(1, 0, 0), PrcPt(0, 1, 0)},                     // right, two equal
+      {PrcPt(0, 0, 0), PrcPt(2, 0, 0), PrcPt(1, 1e-7, 0)},                  // nearly flat
+      {PrcPt(0, 0, 0), PrcPt(1, 0, 0), PrcPt(0.5, 0.5, 0)},                 // right at the apex
+      {PrcPt(0, 0, 0), PrcPt(3, 0, 0), PrcPt(0, 4, 0)},
+  };
+  for (int i = 0; i < 3000; ++i) {
+    const PrcPt a(unit(g), unit(g), unit(g)), b(unit(g), unit(g), unit(g));
+    triangles.push_back({a, b, PrcPt(unit(g), unit(g), unit(g))});
+    // Isosceles: the apex on the bisecting plane of a and b.
+    const PrcPt mid = (a + b) * 0.5, side = b - a, w(unit(g), unit(g), unit(g));
+    triangles.push_back({a, b, mid + w.Cross(side) * 0.7});
+  }
+  for (const auto& t : triangles) {
+    const PrcPt d1 = unitOf(t[1] - t[0]), d2 = unitOf(t[2] - t[0]), d3 = unitOf(t[2] - t[1]);
+    const PrcPt u1 = unitOf(d1), u2 = unitOf(d2), u3 = unitOf(d3);
+    const double k0 = std::fabs(angle(u1.Dot(u2)) - kPi / 2);
+    const double k1 = std::fabs(angle(u3.Dot(-u1)) - kPi / 2);
+    const double k2 = std::fabs(angle((-u2).Dot(-u3)) - kPi / 2);
+    const PrcPt expected = k1 > k0 && k2 > k0 ? d1 : k2 > k1 ? d3 : -d2;
+    VJCornerFrame frame;
+    ASSERT_EQ(ComputeCornerFrame(t[0], t[1], t[2], nullptr, frame), 0);
+    if (VectorLength(d1.Cross(d2)) < 1e-6) continue;  // the frame falls back on a direction of its own
+    EXPECT_EQ(frame.e1.x, expected.x);
+    EXPECT_EQ(frame.e1.y, expected.y);
+    EXPECT_EQ(frame.e1.z, expected.z);
   }
 }
