@@ -35,7 +35,8 @@ class GxSurfaceCache;
 // may read it as "the rest of the way" (the base rule ends the march).
 inline constexpr double kGxTraceFinalStep = -5.129789;
 // Bounds of a run: ordinary iterations of one march, branches started
-// from start points (a run that needs more answers kGxNotAvailable).
+// from start points (a run that needs more answers kGxNotAvailable, as
+// does a march whose final step fails the tests of a step).
 inline constexpr uint32_t kGxTraceMaxIterations = 1001;
 inline constexpr uint32_t kGxTraceMaxBranches = 1024;
 

@@ -5,7 +5,8 @@
 // cubic Hermite segment, halved on rejection and doubled while easily
 // accepted. Steps are lengths along the traced curve: the uv tangent is
 // the pre-image of a unit 3D tangent. Every march ends after at most
-// kGxTraceMaxIterations ordinary iterations and one final one.
+// kGxTraceMaxIterations ordinary iterations and one final one, whose step
+// is tested like the others.
 #include <algorithm>
 #include <cmath>
 
@@ -97,7 +98,13 @@ GxStatus GxSurfaceTracer::TraceFromPoint(GxTracePnt* start, const GxTA<GxCurve*>
     if ((status = Step(last, h, next, &accepted, &chordError, &angleError, &hitBoundary, &stop)) != kGxSuccess)
       return status;
     if (finalMode) {
-      accepted = 1;
+      // The rest of the way stands only when it passes the tests of every
+      // other step: a march that cannot finish within its bound says so
+      // rather than end on a point that may lie off the curve. A final
+      // step that is no step forward ends the march without a point.
+      if (accepted == 0 && stop == 0 && h >= 1e-6) return kGxNotAvailable;
+    }
+    if (finalMode && accepted != 0) {
       const double a = last->m_oTangent.Length(), b = next->m_oTangent.Length();
       const double c = std::hypot(last->m_aUVTangent[0], last->m_aUVTangent[1]);
       const double d = std::hypot(next->m_aUVTangent[0], next->m_aUVTangent[1]);

@@ -534,3 +534,66 @@ TEST(GxSurfaceDropCurve, APieceIsBuiltInClosedFormOnlyWhereTheSurfaceHasOne) {
   delete net;
   delete plane;
 }
+
+namespace {
+
+// A drop tracer whose ordinary steps never exceed a fixed length, so that
+// its march runs into the iteration bound and the final step has to carry
+// the rest of the piece.
+class ShortStepDrop : public GxSurfaceDropCurve {
+ public:
+  ShortStepDrop(const GxSurface* s, const GxCurve* c, const GxExtent1d& interval, double step)
+      : GxSurfaceDropCurve(s, s->GetNaturalUVDomain(), c, interval), m_dStep(step) {}
+  GxStatus ComputeStep(const GxTracePnt& last, double requested, double* step) override {
+    return GxSurfaceDropCurve::ComputeStep(last, requested == kGxTraceFinalStep ? requested : m_dStep, step);
+  }
+
+ private:
+  double m_dStep;
+};
+
+}  // namespace
+
+TEST(GxSurfaceDropCurve, AMarchAtItsBoundKeepsOnlyATestedFinalStep) {
+  // The cubic held above the wave; its piece is [0, 1].
+  struct Row {
+    const char* name;
+    double step;
+    GxStatus expected;
+  };
+  const Row rows[] = {
+      // After the bound nine tenths of the piece remain: one step cannot
+      // carry them within the tolerance.
+      {"most of the piece left for the final step", 1e-4, kGxNotAvailable},
+      // A short rest passes the tests and ends the curve.
+      {"a short rest left for the final step", 1.0 / (kGxTraceMaxIterations + 0.5), kGxSuccess},
+  };
+  for (const Row& row : rows) {
+    GxContext context(0, 0, 0, 0);
+    GxBSplineSurface* s = MakeWave(&context);
+    ASSERT_NE(s, nullptr);
+    GxBSplineCurve* curve = nullptr;
+    GxBSplineCurve::CreateWithMultiplicities(
+        &context, 3, 3, Points({{0.3, 0.3, 0.45}, {0.45, 0.75, 0.45}, {0.6, 0.25, 0.45}, {0.7, 0.7, 0.45}}),
+        kGxCurveFormGeneral, Array<unsigned long>({4, 4}), Array<double>({0, 1}), 0, nullptr, nullptr, curve);
+    ASSERT_NE(curve, nullptr);
+    const double tol = 1e-5;
+    GxTA<GxCurve*> uv;
+    GxTA<double> values;
+    GxStatus status = kGxSuccess;
+    {
+      ShortStepDrop tracer(s, curve, {0.0, 1.0}, row.step);
+      status = tracer.Trace(&context, &tol, nullptr, nullptr, &uv, &values);
+    }
+    EXPECT_EQ(status, row.expected) << row.name;
+    if (status == kGxSuccess) {
+      EXPECT_NEAR(CoveredLength(uv), 1.0, 1e-6) << row.name;
+      EXPECT_LT(FootDeviation(*s, *curve, uv), 10.0 * tol) << row.name;
+    } else {
+      EXPECT_EQ(uv.GetCount(), 0u) << row.name;
+    }
+    DeleteAll(uv);
+    delete curve;
+    delete s;
+  }
+}
