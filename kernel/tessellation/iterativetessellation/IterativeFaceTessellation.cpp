@@ -2240,8 +2240,17 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
   const uint32_t indexStart = extras.textureIndexes != nullptr ? extras.textureIndexes->GetCount() : 0u;
   const uint32_t status =
       MeshIterativeFace(context, face, reversed, pool, out, extras, extras.splitEdges, true, against, wholeWindow);
+  // A face meshed with triangles left facing against its surface is
+  // reported (the last mesh kept decides).
+  const auto noteTurned = [&] {
+    if (status == kIterativeFaceOk && against != 0) context.turnedKept.insert(&face);
+    else context.turnedKept.erase(&face);
+  };
   // Grid mode refines on the grid alone: another try gives the same mesh.
-  if (status != kIterativeFaceOk || against == 0 || context.options.GridMode) return status;
+  if (status != kIterativeFaceOk || against == 0 || context.options.GridMode) {
+    noteTurned();
+    return status;
+  }
   // Whether the mesh kept was stopped by a bound: each try finds its own.
   bool keptBounded = context.boundReached.count(&face) != 0;
   // Splits of the window sides (which no other face shares) can fold a
@@ -2308,5 +2317,6 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
   }
   if (keptBounded) context.boundReached.insert(&face);
   else context.boundReached.erase(&face);
+  noteTurned();
   return status;
 }

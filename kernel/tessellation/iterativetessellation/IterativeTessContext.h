@@ -78,6 +78,11 @@ struct IterativeTessContext {
   // insertion's on points or passes) before the chord height was met: the
   // mesh within the bound stays, the request is reported as not met.
   std::set<const QmFace*> boundReached;
+  // Faces whose kept mesh still has triangles facing against the surface
+  // normal at their parameter centre (after the face's orientation is
+  // decided and every other try): the mesh stays, the request is reported
+  // as not met.
+  std::set<const QmFace*> turnedKept;
 
   uint32_t AddPoint(const QmgVector3d& p) {
     points.push_back(p);

@@ -362,7 +362,11 @@ uint32_t TessellateBodyIterative(QmGraphicParameters& request, QmArrayOfTessData
     Report(u"Grid bound on nodes reached: meshed beyond the chord height (on %d face(s))\n", boundedFaces);
   else
     Report(u"Bound on face points reached: meshed beyond the chord height (on %d face(s))\n", boundedFaces);
-  return shortFaces != 0 || boundedFaces != 0 ? kIterativeBodyShortOfChord : 0;
+  uint32_t turnedFaces = 0;
+  for (uint32_t i = 0; i < n; ++i)
+    if (faces[i] != nullptr && status[i] == 0 && context.turnedKept.count(faces[i]) != 0) ++turnedFaces;
+  Report(u"Triangles facing against their surface kept (on %d face(s))\n", turnedFaces);
+  return shortFaces != 0 || boundedFaces != 0 || turnedFaces != 0 ? kIterativeBodyShortOfChord : 0;
 }
 
 namespace {

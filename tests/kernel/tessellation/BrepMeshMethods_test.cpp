@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,11 +33,13 @@
 #include <gtest/gtest.h>
 
 #include "qmkgeom/QmgBSplineSurface.h"
+#include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgSurface.h"
 #include "representation/QmTessellationRequest.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmArrayOfTessData.h"
 #include "tessellation/QmBrepTessellators.h"
+#include "tessellation/QmFaceTessData.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmSharedFloatArray.h"
 #include "tessellation/QmTessDeviation.h"
@@ -44,8 +47,11 @@
 #include "BrepModelsOfAllBodies.h"
 #include "FoldedPatchSample.h"
 #include "tessellationi/TessellatorTestSupport.h"
+#include "topology/QmCoEdge.h"
 #include "topology/QmConnex.h"
+#include "topology/QmEdge.h"
 #include "topology/QmFace.h"
+#include "topology/QmLoop.h"
 #include "topology/QmShell.h"
 
 namespace {
@@ -153,6 +159,94 @@ bool FacesAgainstSurface(const QmgSurface& surface, const QmgVector3d& a, const 
         return false;
     }
   return true;
+}
+
+// The edges of a face's triangles used other than once each way that do
+// not run along the face's boundary: a face closed by index along its own
+// edges has none. The boundary is its loops' edge curves, or for a face
+// without loops the sides of its surface's domain, followed as polylines of
+// 1024 segments a curve or side; an edge used once runs along it when its
+// ends lie within a twentieth of the chord height and its middle within the
+// chord height of it (model units; slack for the float coordinates).
+uint32_t OpenEdgesInsideFace(const Qm3DTessData& tess, uint32_t faceIndex, const QmFace& face,
+                             const QmTArray<unsigned int>& points, double scale, double chord, double slack) {
+  std::map<std::pair<uint32_t, uint32_t>, int> directed;
+  for (uint32_t k = 0; k + 2 < points.GetCount(); k += 3)
+    for (int e = 0; e < 3; ++e) ++directed[{points[k + e], points[k + (e + 1) % 3]}];
+  constexpr int kSegments = 1024;
+  std::vector<std::vector<QmgVector3d>> boundary;
+  for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
+    const QmLoop* loop = face.GetLoop(l);
+    for (uint32_t c = 0; loop != nullptr && c < loop->GetCoEdgeCount(); ++c) {
+      QmCstPtr<QmgCurve> curve;
+      QmgInterval interval;
+      if (loop->GetCoEdge(c) == nullptr || loop->GetCoEdge(c)->Get3DCurveAndInterval(curve, interval) != 0 || !curve)
+        continue;
+      boundary.emplace_back();
+      for (int k = 0; k <= kSegments; ++k) {
+        QmgVector3d at;
+        const double t = interval.m_dMin + (interval.m_dMax - interval.m_dMin) * k / kSegments;
+        if (curve->EvaluatePoint(t, &at) == 0) boundary.back().push_back(at * scale);
+      }
+    }
+  }
+  const QmgSurface* surface = face.GetSurface();
+  const QmgDomain domain = surface != nullptr ? surface->GetDomain() : QmgDomain();
+  if (face.GetNumberOfLoops() == 0 && !domain.IsEmpty()) {
+    const QmgVector2d corners[5] = {domain.m_min, {domain.m_max.m_dX, domain.m_min.m_dY}, domain.m_max,
+                                    {domain.m_min.m_dX, domain.m_max.m_dY}, domain.m_min};
+    for (int side = 0; side < 4; ++side) {
+      boundary.emplace_back();
+      for (int k = 0; k <= kSegments; ++k) {
+        const double t = static_cast<double>(k) / kSegments;
+        const QmgVector2d uv(corners[side].m_dX + t * (corners[side + 1].m_dX - corners[side].m_dX),
+                             corners[side].m_dY + t * (corners[side + 1].m_dY - corners[side].m_dY));
+        QmgVector3d at;
+        if (surface->Evaluate(uv, &at) == 0) boundary.back().push_back(at * scale);
+      }
+    }
+  }
+  const auto distance = [&](const QmgVector3d& point) {
+    double nearest = 1e300;
+    for (const std::vector<QmgVector3d>& line : boundary)
+      for (size_t k = 0; k + 1 < line.size(); ++k) {
+        const QmgVector3d ab = line[k + 1] - line[k], ap = point - line[k];
+        const double l2 = ab.SquaredLength();
+        const double t = l2 > 0.0 ? std::clamp(ap.Dot(ab) / l2, 0.0, 1.0) : 0.0;
+        nearest = std::min(nearest, std::sqrt((ap - ab * t).SquaredLength()));
+      }
+    return nearest;
+  };
+  // The face's boundary wires, where the tessellator wrote them, are its
+  // edges' own points.
+  std::set<std::pair<uint32_t, uint32_t>> wires;
+  if (const QmFaceTessData* record = tess.GetFaceTessData(faceIndex); record != nullptr) {
+    uint32_t at = record->m_uiStartWire;
+    for (uint32_t w = 0; w < record->m_aSizesWire.GetCount(); ++w) {
+      const uint32_t n = record->m_aSizesWire[w] & 0x3FFFu;
+      for (uint32_t k = 0; k < n && at + n <= tess.m_aWireIndexes.GetCount(); ++k) {
+        if (k + 1 == n && (record->m_aSizesWire[w] & kQmTessClosedWire) == 0) break;
+        const uint32_t a = tess.m_aWireIndexes[at + k], b = tess.m_aWireIndexes[at + (k + 1) % n];
+        wires.insert({std::min(a, b), std::max(a, b)});
+      }
+      at += n;
+    }
+  }
+  const float* xyz = tess.GetCoordinatesHolder()->m_aValues.GetData();
+  uint32_t open = 0;
+  for (const auto& [edge, count] : directed) {
+    const auto back = directed.find({edge.second, edge.first});
+    const int returns = back == directed.end() ? 0 : back->second;
+    if (count == 1 && returns == 1) continue;
+    if (count == 1 && returns == 0) {
+      if (wires.count({std::min(edge.first, edge.second), std::max(edge.first, edge.second)}) != 0) continue;
+      const QmgVector3d a = Point(xyz, edge.first), b = Point(xyz, edge.second);
+      const double near = 0.05 * chord + slack;
+      if (distance(a) <= near && distance(b) <= near && distance((a + b) * 0.5) <= 1.01 * chord + slack) continue;
+    }
+    ++open;
+  }
+  return open;
 }
 
 // chord 0: the default request.
@@ -467,5 +561,142 @@ TEST(BrepMeshMethods, StandardMeshOfTheFoldedGlyphFacesItsSurfaceEverywhere) {
                               face->GetSurfaceSense() == 0, request.m_oParameters.m_dChordHeight / scale))
         ++against;
     EXPECT_EQ(against, 0u) << "of " << points.GetCount() / 3 << " triangles";
+  }
+}
+
+
+namespace {
+
+// The glyph faces of labels_text.prc (one face each, without loops: the
+// sides of the surface's domain bound it) and the sample trimmed patch by
+// the iterative method's point insertion (0x80) and grid preset (0x1000)
+// and by the quadtree, at the default request and at a quarter of its
+// chord height, every triangle measured: a mesh answered 0 closes up by
+// index along the face's own edges (no edge used other than once each way
+// away from them), has no triangle without area nor one facing against the
+// face's outside, and lies within the chord height; a mesh that is not so
+// answers a status. Known faults are rows that must still fail.
+struct GlyphRow {
+  const char* m_sBody;
+  uint32_t m_uiFlag;  // 0: the quadtree
+  bool m_bQuarter;
+  bool m_bMeets;  // the request is to be met: status 0 and a clean mesh
+  const char* m_sKnownFault;  // null: no known fault
+};
+
+struct GlyphOutcome {
+  uint32_t m_uiStatus = 0;
+  uint32_t m_uiOpen = 0, m_uiFlat = 0, m_uiAgainst = 0;
+  double m_dLargest = 0.0, m_dChord = 0.0, m_dSlack = 0.0;
+  bool Clean() const {
+    return m_uiOpen == 0 && m_uiFlat == 0 && m_uiAgainst == 0 && m_dLargest <= 1.01 * m_dChord + m_dSlack;
+  }
+  std::string Text() const {
+    return "status " + std::to_string(m_uiStatus) + ", " + std::to_string(m_uiOpen) + " open edges inside, " +
+           std::to_string(m_uiFlat) + " without area, " + std::to_string(m_uiAgainst) + " facing in, largest " +
+           std::to_string(m_dLargest) + " at chord " + std::to_string(m_dChord);
+  }
+};
+
+// chord 0: the default request.
+GlyphOutcome MeshGlyph(QmBrepModel& model, uint32_t flag, double chord) {
+  GlyphOutcome o;
+  QmTessellationRequest request;
+  QmGraphicParameters& p = request.m_oParameters;
+  p.m_dChordHeight = chord;
+  model.m_pTessellation = nullptr;
+  if (flag == 0) {
+    if (chord == 0.0) {
+      QmgBox box;
+      model.ComputeBoundingBox(box, 1);
+      p.SetChordFromBox(box);
+    }
+    o.m_uiStatus = kernel::tessellation::quadtreetessellation::TessellateBrepModelByQuadTree(model, p);
+  } else {
+    p.m_uiFlags |= flag;
+    o.m_uiStatus = model.TessellateBody(request, nullptr);
+  }
+  o.m_dChord = p.m_dChordHeight;
+  const auto* tess = dynamic_cast<const Qm3DTessData*>(model.GetTessellation());
+  QmBrepData* body = model.GetBrepData();
+  if (tess == nullptr || body == nullptr || tess->GetCoordinatesHolder() == nullptr) {
+    o.m_uiOpen = 1;
+    return o;
+  }
+  const std::vector<uint8_t> orientations = FaceOrientations(*body);
+  const QmTArray<float>& values = tess->GetCoordinatesHolder()->m_aValues;
+  const float* xyz = values.GetData();
+  QmgBox box;
+  for (uint32_t i = 0; i + 2 < values.GetCount(); i += 3) box.Extend(Point(xyz, i));
+  const double slack = box.IsValid() ? 1e-6 * std::sqrt((box.m_max - box.m_min).SquaredLength()) : 0.0;
+  o.m_dSlack = slack;
+  const double scale = model.GetScale();
+  for (uint32_t i = 0; i < body->CountFaces(); ++i) {
+    const QmFace* face = body->GetFace(i, nullptr, nullptr);
+    QmTArray<unsigned int> points, normals;
+    if (face == nullptr || face->GetSurface() == nullptr || tess->CollectFaceTriangles(i, points, normals, nullptr) != 0)
+      continue;
+    o.m_uiOpen += OpenEdgesInsideFace(*tess, i, *face, points, scale, o.m_dChord, slack);
+    const bool reversed = (face->GetSurfaceSense() == 0) != (i < orientations.size() && orientations[i] == 0);
+    for (uint32_t k = 0; k + 2 < points.GetCount(); k += 3) {
+      const QmgVector3d a = Point(xyz, points[k]), b = Point(xyz, points[k + 1]), c = Point(xyz, points[k + 2]);
+      const double longest = std::max({(b - a).SquaredLength(), (c - b).SquaredLength(), (a - c).SquaredLength()});
+      if (points[k] == points[k + 1] || points[k + 1] == points[k + 2] || points[k] == points[k + 2] ||
+          !((b - a).Cross(c - a).SquaredLength() > 1e-14 * longest * longest))
+        ++o.m_uiFlat;
+      else if (FacesAgainstSurface(*face->GetSurface(), a * (1.0 / scale), b * (1.0 / scale), c * (1.0 / scale),
+                                   reversed, o.m_dChord / scale))
+        ++o.m_uiAgainst;
+    }
+    QmTessDeviation deviation;
+    if (QmMeasureTessDeviation(*tess, i, *face->GetSurface(), scale, deviation) == 0)
+      o.m_dLargest = std::max(o.m_dLargest, deviation.m_dLargest);
+  }
+  return o;
+}
+
+}  // namespace
+
+TEST(BrepMeshMethods, GlyphFacesAndTheTrimmedPatchAreCleanOrAnswerAStatus) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  const GlyphRow rows[] = {
+#include "GlyphMeshRows.inc"
+  };
+  tesstest::CorpusBodies corpus = tesstest::LoadCorpusBodies();
+  std::map<std::string, QmCstPtr<QmBrepModel>> models;
+  for (tesstest::NamedBody& b : corpus.m_aBodies) {
+    QmBrepModel* made = nullptr;
+    if (b.m_sName.rfind("labels_text.prc #", 0) == 0 && QmBrepModel::Create(b.m_pBody.Get(), 0, made) == 0)
+      models[b.m_sName] = QmCstPtr<QmBrepModel>(made);
+  }
+  {
+    QmCstPtr<QmBrepData> patch(CreateSampleTrimmedPatch());
+    QmBrepModel* made = nullptr;
+    ASSERT_TRUE(patch && QmBrepModel::Create(patch.Get(), 0, made) == 0);
+    models["sample trimmed patch"] = QmCstPtr<QmBrepModel>(made);
+  }
+  std::map<std::pair<std::string, uint32_t>, double> defaultChord;
+  for (const GlyphRow& row : rows) {
+    SCOPED_TRACE(std::string(row.m_sBody) + " by flag " + std::to_string(row.m_uiFlag) +
+                 (row.m_bQuarter ? " at a quarter chord" : " at the default request"));
+    const auto found = models.find(row.m_sBody);
+    ASSERT_NE(found, models.end());
+    QmBrepModel& model = *found->second;
+    double chord = 0.0;
+    if (row.m_bQuarter) {
+      auto& known = defaultChord[{row.m_sBody, row.m_uiFlag}];
+      if (known == 0.0) known = MeshGlyph(model, row.m_uiFlag, 0.0).m_dChord;
+      chord = 0.25 * known;
+    }
+    testing::internal::CaptureStderr();
+    const GlyphOutcome o = MeshGlyph(model, row.m_uiFlag, chord);
+    testing::internal::GetCapturedStderr();
+    if (!row.m_bQuarter) defaultChord[{row.m_sBody, row.m_uiFlag}] = o.m_dChord;
+    const bool broken = row.m_bMeets ? (o.m_uiStatus != 0 || !o.Clean()) : (o.m_uiStatus == 0 && !o.Clean());
+    if (row.m_sKnownFault == nullptr)
+      EXPECT_FALSE(broken) << o.Text();
+    else
+      EXPECT_TRUE(broken) << "row no longer needed (" << row.m_sKnownFault << "): " << o.Text();
   }
 }

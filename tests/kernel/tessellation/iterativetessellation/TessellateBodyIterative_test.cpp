@@ -255,9 +255,12 @@ TEST(TessellateBodyIterative, CorpusBodiesMeshWithinTheCriteria) {
   ASSERT_FALSE(corpus.m_aBodies.empty());
   for (tesstest::NamedBody& b : corpus.m_aBodies) {
     if (kCorpusExceptions.count(b.m_sName) != 0) {
-      // Still no crash and a status per face.
+      // Still no crash and a status per face; a mesh that keeps triangles
+      // facing against the surface (the glyphs) answers that it falls
+      // short.
       const itertest::Run r = Tessellate(*b.m_pBody, itertest::BodyDiagonal(*b.m_pBody) / 100.0, 40.0);
-      EXPECT_EQ(r.status, 0u) << b.m_sName;
+      EXPECT_TRUE(r.status == 0u || (b.m_sName.rfind("labels_text.prc #", 0) == 0 && r.status == kIterativeBodyShortOfChord))
+          << b.m_sName << ": " << r.status;
       EXPECT_EQ(r.faceStatus.GetCount(), b.m_pBody->CountFaces()) << b.m_sName;
       continue;
     }
