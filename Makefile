@@ -91,7 +91,10 @@ install: deps build/release/build.ninja
 TSAN_PROGRAMS = test_kernel_threads test_kernel_geomlib test_kernel_model test_kernel_product test_kernel_writers \
   test_kernel_base test_kernel_core test_kernel_graphic test_kernel_services test_platform_os test_platform_qmkgeom
 TSAN_FILTERS = \
-  test_kernel_tessellation='DelaunayTriangulateWithCrossingFix.*:TessellationState.*:CurveTessellationThreads.*:QmRefinementContext.*:IsoLineCountsGuard.*:QmRefinementMeshFaces.*' \
+  test_kernel_tessellation='QmRefinementContext.*:QmRefinementMeshFaces.*' \
+  test_kernel_tessellation_delaunay2='DelaunayTriangulateWithCrossingFix.*' \
+  test_kernel_tessellation_tessellationi='TessellationState.*:CurveTessellationThreads.*' \
+  test_kernel_tessellation_tessinside='IsoLineCountsGuard.*' \
   test_kernel_serialization='CompressedTessFaceRecords.*:CompressedBrepRoundTrip.*'
 tsan: deps build/tsan/build.ninja
 	cmake --build build/tsan -j $(JOBS) --target $(TSAN_PROGRAMS) $(foreach f,$(TSAN_FILTERS),$(firstword $(subst =, ,$(f))))
