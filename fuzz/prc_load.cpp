@@ -14,14 +14,12 @@
 // of 6100 whose header names itself, so that it is read once more as a
 // file it refers to):
 //   build/fuzz/bin/fuzz_prc_load tests/data/prc fuzz/seeds/prc_load
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "FuzzInputFile.h"
 #include "FuzzQuietKernel.h"
 
 #include "base/QmString.h"
@@ -57,25 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  // The file is alone in a directory of its own: the files an older
-  // file's header names are looked for next to it, and only a name of the
-  // file itself finds one there.
-  char directory[] = "/tmp/qmk_fuzz_prcXXXXXX";
-  if (::mkdtemp(directory) == nullptr) return 0;
-  const std::string file = std::string(directory) + "/main.prc";
-  const char* path = file.c_str();
-  const int fd = ::open(path, O_CREAT | O_WRONLY | O_TRUNC, 0600);
-  if (fd < 0) {
-    ::rmdir(directory);
-    return 0;
-  }
-  if (::write(fd, data, size) != static_cast<ssize_t>(size)) {
-    ::close(fd);
-    ::unlink(path);
-    ::rmdir(directory);
-    return 0;
-  }
-  ::close(fd);
+  // The file is alone in a directory of its own (FuzzInputFile.h).
+  const FuzzInputFile input(data, size);
+  if (input.Path().empty()) return 0;
+  const char* path = input.Path().c_str();
   QmString widePath;
   Utf8ToQmString(path, widePath);
   {
@@ -108,7 +91,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     info.m_pReadParameters = &parameters;
     PrcLoad(info, model);
   }
-  ::unlink(path);
-  ::rmdir(directory);
   return 0;
 }

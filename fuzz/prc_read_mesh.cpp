@@ -6,14 +6,12 @@
 // is capped, so that the run spends its time on mutations of the bodies,
 // not on meshing large valid ones finely.
 //   build/fuzz/bin/fuzz_prc_read_mesh tests/data/prc fuzz/seeds/prc_load
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "FuzzInputFile.h"
 #include "FuzzQuietKernel.h"
 
 #include "base/QmString.h"
@@ -80,28 +78,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  char directory[] = "/tmp/qmk_fuzz_meshXXXXXX";
-  if (::mkdtemp(directory) == nullptr) return 0;
-  const std::string file = std::string(directory) + "/main.prc";
-  const int fd = ::open(file.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
-  if (fd < 0) {
-    ::rmdir(directory);
-    return 0;
-  }
-  const bool written = ::write(fd, data, size) == static_cast<ssize_t>(size);
-  ::close(fd);
-  if (written) {
-    QmReadParameters parameters;
-    // No product tessellation at read time: the meshing below is the
-    // target's own, with its bounded request.
-    parameters.m_oTessellation.m_usMode = static_cast<uint16_t>(parameters.m_oTessellation.m_usMode & 0xFF00u);
-    QmModelFile model;
-    QmInfoLoadFile info;
-    Utf8ToQmString(file.c_str(), info.m_oFileName);
-    info.m_pReadParameters = &parameters;
-    if (PrcLoad(info, model) == 0) MeshModel(model);
-  }
-  ::unlink(file.c_str());
-  ::rmdir(directory);
+  const FuzzInputFile input(data, size);
+  if (input.Path().empty()) return 0;
+  QmReadParameters parameters;
+  // No product tessellation at read time: the meshing below is the
+  // target's own, with its bounded request.
+  parameters.m_oTessellation.m_usMode = static_cast<uint16_t>(parameters.m_oTessellation.m_usMode & 0xFF00u);
+  QmModelFile model;
+  QmInfoLoadFile info;
+  Utf8ToQmString(input.Path().c_str(), info.m_oFileName);
+  info.m_pReadParameters = &parameters;
+  if (PrcLoad(info, model) == 0) MeshModel(model);
   return 0;
 }
