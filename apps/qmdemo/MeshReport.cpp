@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -83,6 +84,17 @@ std::string MeshFigures(QmBrepModel& item) {
 // tree lead to (a shared sub-assembly or part) is meshed and measured once.
 using ItemFigures = std::map<const QmBrepModel*, std::string>;
 
+// Every path gets its line, but a tree that shares sub-assemblies level
+// after level has more paths than it has occurrences: past this many
+// occurrences met along paths, the report stops and says so.
+constexpr uint64_t kMaxPathVisits = 100000;
+
+struct ReportWalk {
+  ItemFigures figures;
+  uint64_t visits = 0;
+  bool cut = false;
+};
+
 void ReportItem(QmBrepModel& item, const std::string& path, ItemFigures& figures) {
   const std::string name = Narrow(item.GetName());
   auto known = figures.find(&item);
@@ -91,31 +103,38 @@ void ReportItem(QmBrepModel& item, const std::string& path, ItemFigures& figures
               known->second.c_str());
 }
 
-void ReportOccurrence(QmProductOccurrence& o, const std::string& path, int depth, ItemFigures& figures) {
-  if (depth > kMaxDepth) return;
+void ReportOccurrence(QmProductOccurrence& o, const std::string& path, int depth, ReportWalk& walk) {
+  if (depth > kMaxDepth || walk.cut) return;
+  if (++walk.visits > kMaxPathVisits) {
+    walk.cut = true;
+    return;
+  }
   const std::string here = path + "/" + Narrow(o.FindName());
   if (QmCstPtr<QmPartDefinition>* held = o.FindPartDefinition()) {
     if (QmPartDefinition* part = held->Get()) {
       for (uint32_t i = 0; i < part->m_aRepresentationItems.GetCount(); ++i) {
         QmRepresentationItem* item = part->m_aRepresentationItems.GetAt(i);
         if (item != nullptr && item->IsKindOf(qm::ident::TypeOf<qm::ident::QmBrepModel>()))
-          ReportItem(*static_cast<QmBrepModel*>(item), here, figures);
+          ReportItem(*static_cast<QmBrepModel*>(item), here, walk.figures);
       }
     }
   }
   QmCountedPtrArray<QmProductOccurrence> sons;
   o.CollectSons(sons);
   for (uint32_t i = 0; i < sons.GetCount(); ++i)
-    if (QmProductOccurrence* son = sons.GetAt(i)) ReportOccurrence(*son, here, depth + 1, figures);
+    if (QmProductOccurrence* son = sons.GetAt(i)) ReportOccurrence(*son, here, depth + 1, walk);
 }
 
 }  // namespace
 
 void PrintMeshReport(QmModelFile& model) {
   std::printf("Default tessellation of the B-rep items\n");
-  ItemFigures figures;
+  ReportWalk walk;
   for (uint32_t i = 0; i < model.GetRootOccurrences().GetCount(); ++i)
-    if (QmProductOccurrence* root = model.GetRootOccurrences().GetAt(i)) ReportOccurrence(*root, "", 0, figures);
+    if (QmProductOccurrence* root = model.GetRootOccurrences().GetAt(i)) ReportOccurrence(*root, "", 0, walk);
+  if (walk.cut)
+    std::printf("  (the tree has more than %llu occurrences along its paths: the paths after those are left out)\n",
+                static_cast<unsigned long long>(kMaxPathVisits));
 }
 
 }  // namespace qmdemo
