@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <set>
 
+#include "WalkBudget.h"
+
 #include "core/QmCstPtr.h"
 #include "core/QmCountedPtrLists.h"
 #include "markup/QmMarkup.h"
@@ -20,9 +22,6 @@ namespace qmdemo {
 
 namespace {
 
-// Guards the walk against a cycle in a damaged tree.
-constexpr int kMaxDepth = 256;
-
 struct Counts {
   uint32_t markups = 0;
   uint32_t tessellated = 0;
@@ -32,18 +31,25 @@ struct Counts {
   uint64_t polylines = 0;
 };
 
-void CollectFrom(QmProductOccurrence& o, int depth, std::set<QmMarkup*>& seen, QmCountedPtrArray<QmMarkup>& out) {
-  if (depth > kMaxDepth) return;
+// Once per occurrence: what an occurrence holds does not depend on the path
+// to it.
+struct MarkupWalk {
+  std::set<const QmProductOccurrence*> met;
+  std::set<QmMarkup*> seen;
+};
+
+void CollectFrom(QmProductOccurrence& o, int depth, MarkupWalk& walk, QmCountedPtrArray<QmMarkup>& out) {
+  if (depth > kMaxDepth || !walk.met.insert(&o).second) return;
   QmCountedPtrArray<QmMarkup> markups;
   o.CollectMarkups(markups, nullptr);
   if (QmCstPtr<QmPartDefinition>* held = o.FindPartDefinition())
     if (QmPartDefinition* part = held->Get()) part->CollectMarkups(markups, nullptr);
   for (uint32_t i = 0; i < markups.GetCount(); ++i)
-    if (QmMarkup* m = markups.GetAt(i); m != nullptr && seen.insert(m).second) out.Append(m);
+    if (QmMarkup* m = markups.GetAt(i); m != nullptr && walk.seen.insert(m).second) out.Append(m);
   QmCountedPtrArray<QmProductOccurrence> sons;
   o.CollectSons(sons);
   for (uint32_t i = 0; i < sons.GetCount(); ++i)
-    if (QmProductOccurrence* son = sons.GetAt(i)) CollectFrom(*son, depth + 1, seen, out);
+    if (QmProductOccurrence* son = sons.GetAt(i)) CollectFrom(*son, depth + 1, walk, out);
 }
 
 // Triangles (three points each) and polylines of a drawing.
@@ -61,10 +67,10 @@ void CountEntities(const QmMarkupTessData& drawing, Counts& counts) {
 }  // namespace
 
 void TessellateAndReportMarkups(QmModelFile& model) {
-  std::set<QmMarkup*> seen;
+  MarkupWalk walk;
   QmCountedPtrArray<QmMarkup> markups;
   for (uint32_t i = 0; i < model.GetRootOccurrences().GetCount(); ++i)
-    if (QmProductOccurrence* root = model.GetRootOccurrences().GetAt(i)) CollectFrom(*root, 0, seen, markups);
+    if (QmProductOccurrence* root = model.GetRootOccurrences().GetAt(i)) CollectFrom(*root, 0, walk, markups);
   if (markups.GetCount() == 0) return;
   Counts counts;
   const QmMarkupTessParam parameters;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ModelReport.h"
+#include "WalkBudget.h"
 #include "core/QmCstPtr.h"
 #include "model/QmModelFile.h"
 #include "product/QmPartDefinition.h"
@@ -27,9 +28,6 @@
 namespace qmdemo {
 
 namespace {
-
-// Guards the walk against a cycle in a damaged tree.
-constexpr int kMaxDepth = 256;
 
 // Appends the formatted text to out.
 [[gnu::format(printf, 2, 3)]] void Append(std::string& out, const char* format, ...) {
@@ -84,15 +82,9 @@ std::string MeshFigures(QmBrepModel& item) {
 // tree lead to (a shared sub-assembly or part) is meshed and measured once.
 using ItemFigures = std::map<const QmBrepModel*, std::string>;
 
-// Every path gets its line, but a tree that shares sub-assemblies level
-// after level has more paths than it has occurrences: past this many
-// occurrences met along paths, the report stops and says so.
-constexpr uint64_t kMaxPathVisits = 100000;
-
 struct ReportWalk {
   ItemFigures figures;
-  uint64_t visits = 0;
-  bool cut = false;
+  PathBudget budget;
 };
 
 void ReportItem(QmBrepModel& item, const std::string& path, ItemFigures& figures) {
@@ -104,11 +96,7 @@ void ReportItem(QmBrepModel& item, const std::string& path, ItemFigures& figures
 }
 
 void ReportOccurrence(QmProductOccurrence& o, const std::string& path, int depth, ReportWalk& walk) {
-  if (depth > kMaxDepth || walk.cut) return;
-  if (++walk.visits > kMaxPathVisits) {
-    walk.cut = true;
-    return;
-  }
+  if (!walk.budget.Enter(depth)) return;
   const std::string here = path + "/" + Narrow(o.FindName());
   if (QmCstPtr<QmPartDefinition>* held = o.FindPartDefinition()) {
     if (QmPartDefinition* part = held->Get()) {
@@ -132,7 +120,7 @@ void PrintMeshReport(QmModelFile& model) {
   ReportWalk walk;
   for (uint32_t i = 0; i < model.GetRootOccurrences().GetCount(); ++i)
     if (QmProductOccurrence* root = model.GetRootOccurrences().GetAt(i)) ReportOccurrence(*root, "", 0, walk);
-  if (walk.cut)
+  if (walk.budget.cut)
     std::printf("  (the tree has more than %llu occurrences along its paths: the paths after those are left out)\n",
                 static_cast<unsigned long long>(kMaxPathVisits));
 }

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <set>
 
-#include "accessor/visitor/QmModelFileBox.h"
+#include "WalkBudget.h"
+
 #include "accessor/visitor/ZRVQVisitorColorMaterials.h"
 #include "accessor/visitor/ZRVQVisitorComputeBox.h"
 #include "accessor/visitor/ZRVQVisitorContainer.h"
@@ -47,8 +50,10 @@ struct GeometryTolerance {
   bool m_bTessellated = false;
 };
 
-void CollectTolerance(QmProductOccurrence& o, GeometryTolerance& tolerance, int depth) {
-  if (depth > 1000) return;
+// Once per occurrence: the figures do not depend on the path.
+void CollectTolerance(QmProductOccurrence& o, GeometryTolerance& tolerance, std::set<const QmProductOccurrence*>& met,
+                      int depth) {
+  if (depth > kMaxDepth || !met.insert(&o).second) return;
   if (QmPartDefinition* part = o.GetPartDefinition()) {
     for (uint32_t i = 0; i < part->m_aRepresentationItems.GetCount(); ++i) {
       QmRepresentationItem* item = part->m_aRepresentationItems.GetAt(i);
@@ -62,20 +67,20 @@ void CollectTolerance(QmProductOccurrence& o, GeometryTolerance& tolerance, int 
   QmCountedPtrArray<QmProductOccurrence> sons;
   o.CollectSons(sons);
   for (uint32_t i = 0; i < sons.GetCount(); ++i)
-    if (QmProductOccurrence* son = sons.GetAt(i)) CollectTolerance(*son, tolerance, depth + 1);
+    if (QmProductOccurrence* son = sons.GetAt(i)) CollectTolerance(*son, tolerance, met, depth + 1);
 }
 
 // The model's tolerance: a billionth of its size (of 1 for a model without
 // box), or what its geometry holds to when that is coarser.
-void SetModelTolerance(QmModelFile& model) {
-  const QmgBox box = ComputeModelFileBox(model, QmCstPtr<QmPRCAllBase>(), true);
+void SetModelTolerance(QmModelFile& model, const QmgBox& box) {
   double size = 1.0;
   if (box.IsValid())
     for (double v : {box.m_min.m_dX, box.m_min.m_dY, box.m_min.m_dZ, box.m_max.m_dX, box.m_max.m_dY, box.m_max.m_dZ})
       size = std::max(size, std::fabs(v));
   GeometryTolerance geometry;
+  std::set<const QmProductOccurrence*> met;
   for (uint32_t i = 0; i < model.GetRootOccurrences().GetCount(); ++i)
-    if (QmProductOccurrence* root = model.GetRootOccurrences().GetAt(i)) CollectTolerance(*root, geometry, 0);
+    if (QmProductOccurrence* root = model.GetRootOccurrences().GetAt(i)) CollectTolerance(*root, geometry, met, 0);
   t_dTolerance = std::max({1e-9 * size, geometry.m_dBodies, geometry.m_bTessellated ? 1e-6 * size : 0.0});
 }
 
@@ -114,17 +119,52 @@ std::string ItemName(const QmRepresentationItem& item) {
   return name.empty() ? "(no name)" : "\"" + name + "\"";
 }
 
-// The box of the occurrence's sub-tree in its father's frame: the same walk
-// as the model's box, started at the occurrence.
-QmgBox OccurrenceBox(QmProductOccurrence& o) {
+// Counts the occurrences a walk meets along its paths.
+class OccurrenceCounter : public ZRVQVisitor {
+ public:
+  explicit OccurrenceCounter(ZRVQVisitorContainer* parent) : ZRVQVisitor("occurrence counter", parent) {}
+  uint32_t EnterProductOccurrence(QmCstPtr<QmProductOccurrence>) override {
+    ++m_uiCount;
+    return 0;
+  }
+  uint64_t m_uiCount = 0;
+};
+
+// The boxes of one report share one budget of occurrences met along paths.
+struct BoxBudget {
+  uint64_t used = 0;
+};
+
+// The box, in the walk's frame, of what the model's box walk meets from
+// the model (o null) or from the occurrence: false, and nothing, when the
+// walk failed or the budget was spent.
+bool WalkBox(QmModelFile* model, QmProductOccurrence* o, BoxBudget& budget, QmgBox& out) {
+  if (budget.used >= kMaxBoxVisits) return false;
   ZRVQVisitorContainer container;
   container.SetRevisitPartDefinitions(true);
+  container.SetMaxOccurrenceVisits(kMaxBoxVisits - budget.used);
   container.AddVisitor(new ZRVQVisitorTransfo(&container));
   container.AddVisitor(new ZRVQVisitorColorMaterials(&container));
   auto* box = new ZRVQVisitorComputeBox(&container, true);
   container.AddVisitor(box);
-  o.Accept(container);
-  return *box->GetBox();
+  auto* counter = new OccurrenceCounter(&container);
+  container.AddVisitor(counter);
+  const uint32_t status = model != nullptr ? model->Accept(container) : o->Accept(container);
+  budget.used += counter->m_uiCount;
+  if (status != 0) return false;
+  out = *box->GetBox();
+  return true;
+}
+
+// The box of the occurrence's sub-tree in its father's frame: the same walk
+// as the model's box, started at the occurrence; once per occurrence.
+std::string OccurrenceBox(QmProductOccurrence& o, BoxBudget& budget, std::map<const QmProductOccurrence*, std::string>& known) {
+  auto found = known.find(&o);
+  if (found != known.end()) return found->second;
+  QmgBox box;
+  const std::string text =
+      WalkBox(nullptr, &o, budget, box) ? FormatBox(box) : "not computed (too many occurrences along its paths)";
+  return known.emplace(&o, text).first->second;
 }
 
 // The box of the item's own geometry, in its own coordinates. An item with
@@ -165,11 +205,22 @@ QmgBox PlacedItemBox(const QmRepresentationItem& item, const QmgBox& own) {
   return placed;
 }
 
-void PrintOccurrence(QmProductOccurrence& o, int depth) {
+std::string CutNote() {
+  return "(the tree has more than " + std::to_string(kMaxPathVisits) +
+         " occurrences along its paths: the paths after those are left out)";
+}
+
+struct PrintWalk {
+  PathBudget paths;
+  BoxBudget boxes;
+  std::map<const QmProductOccurrence*, std::string> known;
+};
+
+void PrintOccurrence(QmProductOccurrence& o, int depth, PrintWalk& walk) {
+  if (!walk.paths.Enter(depth)) return;
   const std::string name = Narrow(o.FindName());
-  const QmgBox box = OccurrenceBox(o);
   std::printf("  %*s%s  %s  box %s\n", depth * 2, "", name.empty() ? "(no name)" : name.c_str(),
-              FormatPlacement(o).c_str(), FormatBox(box).c_str());
+              FormatPlacement(o).c_str(), OccurrenceBox(o, walk.boxes, walk.known).c_str());
   if (QmCstPtr<QmPartDefinition>* held = o.FindPartDefinition()) {
     if (QmPartDefinition* part = held->Get()) {
       const std::string partName = Narrow(part->GetName());
@@ -190,10 +241,12 @@ void PrintOccurrence(QmProductOccurrence& o, int depth) {
   QmCountedPtrArray<QmProductOccurrence> sons;
   o.CollectSons(sons);
   for (uint32_t i = 0; i < sons.GetCount(); ++i)
-    if (QmProductOccurrence* son = sons.GetAt(i)) PrintOccurrence(*son, depth + 1);
+    if (QmProductOccurrence* son = sons.GetAt(i)) PrintOccurrence(*son, depth + 1, walk);
 }
 
-void CollectOccurrence(QmProductOccurrence& o, const std::string& path, std::vector<std::string>& facts) {
+void CollectOccurrence(QmProductOccurrence& o, const std::string& path, int depth, PathBudget& budget,
+                       std::vector<std::string>& facts) {
+  if (!budget.Enter(depth)) return;
   const std::string here = path + "/" + Narrow(o.FindName());
   QmCountedPtrArray<QmProductOccurrence> sons;
   o.CollectSons(sons);
@@ -209,29 +262,41 @@ void CollectOccurrence(QmProductOccurrence& o, const std::string& path, std::vec
     }
   }
   for (uint32_t i = 0; i < sons.GetCount(); ++i)
-    if (QmProductOccurrence* son = sons.GetAt(i)) CollectOccurrence(*son, here, facts);
+    if (QmProductOccurrence* son = sons.GetAt(i)) CollectOccurrence(*son, here, depth + 1, budget, facts);
 }
 
 }  // namespace
 
+bool ModelBox(QmModelFile& model, QmgBox& out) {
+  BoxBudget budget;
+  return WalkBox(&model, nullptr, budget, out);
+}
+
 void PrintModel(QmModelFile& model) {
-  SetModelTolerance(model);
+  PrintWalk walk;
+  QmgBox box;
+  const bool boxed = WalkBox(&model, nullptr, walk.boxes, box);
+  SetModelTolerance(model, boxed ? box : QmgBox());
   const std::string name = Narrow(model.GetName());
   std::printf("Model \"%s\", unit %.6g mm, %u root occurrence(s), box %s\n", name.c_str(), model.GetUnit(),
               model.GetRootOccurrences().GetCount(),
-              FormatBox(ComputeModelFileBox(model, QmCstPtr<QmPRCAllBase>(), true)).c_str());
+              boxed ? FormatBox(box).c_str() : "not computed (too many occurrences along its paths)");
   for (uint32_t i = 0; i < model.GetRootOccurrences().GetCount(); ++i)
-    if (QmProductOccurrence* root = model.GetRootOccurrences().GetAt(i)) PrintOccurrence(*root, 0);
+    if (QmProductOccurrence* root = model.GetRootOccurrences().GetAt(i)) PrintOccurrence(*root, 0, walk);
+  if (walk.paths.cut) std::printf("  %s\n", CutNote().c_str());
 }
 
 std::vector<std::string> CollectFacts(QmModelFile& model) {
-  SetModelTolerance(model);
+  QmgBox box;
+  SetModelTolerance(model, ModelBox(model, box) ? box : QmgBox());
   std::vector<std::string> facts;
   char unit[64];
   std::snprintf(unit, sizeof unit, "%.9g", model.GetUnit());
   facts.push_back("model " + Narrow(model.GetName()) + ", unit " + unit + " mm");
+  PathBudget budget;
   for (uint32_t i = 0; i < model.GetRootOccurrences().GetCount(); ++i)
-    if (QmProductOccurrence* root = model.GetRootOccurrences().GetAt(i)) CollectOccurrence(*root, "", facts);
+    if (QmProductOccurrence* root = model.GetRootOccurrences().GetAt(i)) CollectOccurrence(*root, "", 0, budget, facts);
+  if (budget.cut) facts.push_back(CutNote());
   return facts;
 }
 

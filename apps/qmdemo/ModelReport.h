@@ -6,6 +6,7 @@
 #include <vector>
 
 class QmModelFile;
+class QmgBox;
 
 namespace qmdemo {
 
@@ -22,6 +23,13 @@ void PrintModel(QmModelFile& model);
 // One line per fact (model name and unit, each occurrence's path, sons,
 // placement and part, each item's kind and name), in tree order.
 std::vector<std::string> CollectFacts(QmModelFile& model);
+
+// The box of the model's visible geometry in its own frame (the kernel's
+// box walk, every shared part counted under each of its occurrences):
+// false, and nothing, when the walk failed or met more occurrences along its
+// paths than the demo's bound (WalkBudget.h). The tree printed and the facts
+// stop after a bounded number of occurrences along paths, with a note.
+bool ModelBox(QmModelFile& model, QmgBox& out);
 
 // Narrow text of a kernel string (UTF-8).
 std::string Narrow(const char16_t* text);

@@ -24,7 +24,6 @@
 #include "ModelReport.h"
 #include "OutputFile.h"
 #include "QmSampleAssembly.h"
-#include "accessor/visitor/QmModelFileBox.h"
 #include "base/QmString.h"
 #include "base/TPrintFunctions.h"
 #include "base/TString.h"
@@ -236,9 +235,9 @@ int main(int argc, char** argv) {
     return 3;
   }
 
-  const QmgBox box = ComputeModelFileBox(model, QmCstPtr<QmPRCAllBase>(), true);
+  QmgBox box;
   double pdfBox[6] = {0, 0, 0, 0, 0, 0};
-  if (box.IsValid()) {
+  if (qmdemo::ModelBox(model, box) && box.IsValid()) {
     const double values[6] = {box.m_min.m_dX, box.m_min.m_dY, box.m_min.m_dZ,
                               box.m_max.m_dX, box.m_max.m_dY, box.m_max.m_dZ};
     for (int k = 0; k < 6; ++k) pdfBox[k] = values[k];

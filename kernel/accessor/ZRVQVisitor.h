@@ -60,6 +60,13 @@ inline constexpr uint32_t kQmVisitRefused = 0xFFFFFFFFu;
 // deeper than kQmMaxOccurrenceDepth (the walk recurses once per level).
 inline constexpr uint32_t kQmVisitTooDeep = 201;
 inline constexpr uint32_t kQmMaxOccurrenceDepth = 1000;
+// The error with which a walk ends once it has met more occurrences along
+// its paths than its budget allows: a tree that shares sub-assemblies level
+// after level has far more paths than occurrences (thirty levels of two
+// sons, a billion). The budget of a walk without a container is
+// kQmMaxOccurrenceVisits; a container sets its own.
+inline constexpr uint32_t kQmVisitTooMany = 202;
+inline constexpr uint64_t kQmMaxOccurrenceVisits = uint64_t{1} << 22;
 
 // The argument types of the Enter and Leave operations.
 template <class T>

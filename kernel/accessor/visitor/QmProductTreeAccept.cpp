@@ -55,11 +55,17 @@ uint32_t AcceptAnnotations(const QmCountedPtrArray<QmAnnotationEntity>& annotati
   return 0;
 }
 
-// The occurrences from the start of a walk down to the one being visited;
-// a son found here leads back into the walk.
+// The occurrences from the start of a walk down to the one being visited
+// (a son found there leads back into the walk), and the occurrences the
+// walk has met along its paths against its budget.
 using OccurrencePath = QmWalkPath<QmProductOccurrence>;
+struct OccurrenceWalk {
+  OccurrencePath path;
+  uint64_t visits = 0;
+  uint64_t budget = kQmMaxOccurrenceVisits;
+};
 
-uint32_t VisitOccurrence(QmProductOccurrence& occurrence, ZRVQVisitor& visitor, OccurrencePath& path);
+uint32_t VisitOccurrence(QmProductOccurrence& occurrence, ZRVQVisitor& visitor, OccurrenceWalk& walk);
 
 }  // namespace
 
@@ -85,8 +91,9 @@ uint32_t QmModelFile::Accept(ZRVQVisitor& visitor) {
 // ---- product occurrence ---------------------------------------------------------------------
 
 uint32_t QmProductOccurrence::Accept(ZRVQVisitor& visitor) {
-  OccurrencePath path;
-  const uint32_t status = VisitOccurrence(*this, visitor, path);
+  OccurrenceWalk walk;
+  if (const ZRVQVisitorContainer* container = ContainerOf(visitor)) walk.budget = container->GetMaxOccurrenceVisits();
+  const uint32_t status = VisitOccurrence(*this, visitor, walk);
   // A stopped walk leaves no reference, linked item or occurrence in
   // scope: nothing after it may take them for the walk's.
   if (status != 0)
@@ -96,7 +103,9 @@ uint32_t QmProductOccurrence::Accept(ZRVQVisitor& visitor) {
 
 namespace {
 
-uint32_t VisitOccurrence(QmProductOccurrence& occurrence, ZRVQVisitor& visitor, OccurrencePath& path) {
+uint32_t VisitOccurrence(QmProductOccurrence& occurrence, ZRVQVisitor& visitor, OccurrenceWalk& walk) {
+  if (++walk.visits > walk.budget) return kQmVisitTooMany;
+  OccurrencePath& path = walk.path;
   const QmTopoItemHold hold(&occurrence);
   const OccurrencePath::Step onPath(path, &occurrence);
   ZRVQVisitorContainer* container = ContainerOf(visitor);
@@ -147,7 +156,7 @@ uint32_t VisitOccurrence(QmProductOccurrence& occurrence, ZRVQVisitor& visitor, 
     if (path.Holds(son)) continue;
     if (path.GetDepth() >= kQmMaxOccurrenceDepth) return kQmVisitTooDeep;
     son->m_pVisitFather = &occurrence;
-    const uint32_t status = VisitOccurrence(*son, visitor, path);
+    const uint32_t status = VisitOccurrence(*son, visitor, walk);
     // Cleared also when the son stopped the walk: outside a walk no
     // occurrence names a traversal parent (which might not outlive it).
     son->m_pVisitFather = nullptr;

@@ -72,6 +72,13 @@ class QM_KERNEL_API ZRVQVisitorContainer : public ZRVQVisitor {
 
   void SetRevisitPartDefinitions(bool on) { m_bRevisitPartDefinitions = on; }
   bool GetRevisitPartDefinitions() const { return m_bRevisitPartDefinitions; }
+  // The most occurrences one walk meets along its paths before it ends
+  // with kQmVisitTooMany (kQmMaxOccurrenceVisits unless set; 0 reads as
+  // the default).
+  void SetMaxOccurrenceVisits(uint64_t visits) { m_uiMaxOccurrenceVisits = visits; }
+  uint64_t GetMaxOccurrenceVisits() const {
+    return m_uiMaxOccurrenceVisits != 0 ? m_uiMaxOccurrenceVisits : kQmMaxOccurrenceVisits;
+  }
   void SetVisitBrepTopology(bool on) { m_bVisitBrepTopology = on; }
   bool GetVisitBrepTopology() const { return m_bVisitBrepTopology; }
   void SetReverseLeave(bool on) { m_bReverseLeave = on; }
@@ -122,6 +129,7 @@ class QM_KERNEL_API ZRVQVisitorContainer : public ZRVQVisitor {
   std::map<const QmPRCAllBase*, uint64_t> m_mNodes;
   std::vector<ZRVQVisitor*> m_aChildren;
   bool m_bRevisitPartDefinitions = false;
+  uint64_t m_uiMaxOccurrenceVisits = 0;
   bool m_bVisitBrepTopology = false;
   ZRVQEntityReferenceStack m_oStack;
   ZRVQLinkedItemRegistry m_oRegistry;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "VisitorRecorder.h"
+#include "kernel/util/SharedSubAssemblyTree.h"
 #include "accessor/visitor/ZRVQTreeVisitor.h"
 #include "core/QmGraphics.h"
 #include "markup/QmMarkupLinkedItem.h"
@@ -663,6 +664,44 @@ TEST(ZRVQVisitorContainer, AnOccurrenceThatLeadsBackDeepInTheWalkIsNotEnteredAga
   EXPECT_EQ(counter->m_uiEntered, 50u + 2u * 2000u);
   chain.Bottom().SetPrototype(nullptr);
   for (auto& o : fan) chain.Top().RemoveChild(o.Get());
+}
+
+TEST(ZRVQVisitorContainer, ATreeWithMorePathsThanTheBudgetEndsTheWalkWithAStatus) {
+  // Levels of two sons sharing the next level: 2^(levels+1) - 1 paths.
+  // Within the budget every path is walked; past it the walk ends with
+  // kQmVisitTooMany after exactly the budget, with or without a container,
+  // and a container's own budget holds.
+  struct Case {
+    uint32_t levels;
+    uint64_t budget;  // 0: the default
+    uint32_t status;
+    uint64_t entered;
+  } cases[] = {
+      {10, 0, 0, 2047},
+      {10, 2047, 0, 2047},
+      {10, 2046, kQmVisitTooMany, 2046},
+      {40, 0, kQmVisitTooMany, kQmMaxOccurrenceVisits},
+      {40, 1000, kQmVisitTooMany, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.levels << " levels, budget " << c.budget);
+    auto levels = utiltest::BuildSharedLevels(c.levels, [](QmProductOccurrence&) {});
+    QmCstPtr<QmModelFile> model(new QmModelFile());
+    model->AddRootOccurrence(levels[0].Get(), true);
+    ZRVQVisitorContainer container;
+    container.SetMaxOccurrenceVisits(c.budget);
+    auto* counter = new OccurrenceCounter(&container);
+    container.AddVisitor(counter);
+    EXPECT_EQ(model->Accept(container), c.status);
+    EXPECT_EQ(counter->m_uiEntered, c.entered);
+    if (c.budget == 0) {
+      OccurrenceCounter plain(nullptr);
+      EXPECT_EQ(levels[0]->Accept(plain), c.status);
+      EXPECT_EQ(plain.m_uiEntered, c.entered);
+    }
+    for (auto& level : levels) EXPECT_EQ(level->GetTraversalParent(), nullptr);
+    model->RemoveRootOccurrence(QmCstPtr<QmProductOccurrence>(levels[0].Get()));
+  }
 }
 
 }  // namespace
