@@ -18,7 +18,8 @@ QmRow* QmReferenceFrame::CopyRow(const QmRow* row) {
   if (row == nullptr) return nullptr;
   const uint32_t type = row->GetType();
   if (type == ::qm::ident::TypeOf<QmDrwRow::QmIdentityTag>()) return new QmDrwRow(*static_cast<const QmDrwRow*>(row));
-  if (type == ::qm::ident::TypeOf<QmDftRow::QmIdentityTag>()) return new QmDftRow(*static_cast<const QmDftRow*>(row));
+  // A draft row's drawing row is its own too: Clone duplicates it.
+  if (type == ::qm::ident::TypeOf<QmDftRow::QmIdentityTag>()) return static_cast<const QmDftRow*>(row)->Clone();
   if (type == ::qm::ident::TypeOf<QmRow::QmIdentityTag>()) return new QmRow(*row);
   return nullptr;
 }

@@ -305,6 +305,13 @@ TEST(QmAnnotationCopies, ADeepCopyOfAReferenceFrameCopiesItsDrawingRows) {
   } cases[] = {
       {"drawing row", [] { return static_cast<QmRow*>(new QmDrwRow); }, true},
       {"draft row", [] { return static_cast<QmRow*>(new QmDftRow); }, true},
+      {"draft row with a drawing row",
+       [] {
+         auto* draft = new QmDftRow;
+         draft->m_pNestedRow = new QmDrwRow;
+         return static_cast<QmRow*>(draft);
+       },
+       true},
       {"plain row", [] { return new QmRow; }, false},
   };
   for (const auto& c : cases) {
@@ -320,6 +327,20 @@ TEST(QmAnnotationCopies, ADeepCopyOfAReferenceFrameCopiesItsDrawingRows) {
     EXPECT_EQ(copied->GetType(), row->GetType()) << c.name;
     ASSERT_EQ(frame->m_aRows.GetCount(), 1u) << c.name;
     EXPECT_EQ(frame->m_aRows.GetAt(0), row.Get()) << c.name;  // the source keeps its own
+    // A draft row's drawing row is copied with it, in a deep copy and in
+    // a copy by Clone alike: the copies never share it with the source.
+    if (const auto* draft = dynamic_cast<const QmDftRow*>(row.Get()); draft && draft->m_pNestedRow) {
+      const auto* copiedDraft = dynamic_cast<const QmDftRow*>(copied);
+      ASSERT_NE(copiedDraft, nullptr);
+      ASSERT_TRUE(copiedDraft->m_pNestedRow);
+      EXPECT_NE(copiedDraft->m_pNestedRow.Get(), draft->m_pNestedRow.Get());
+      auto clone = Held(dynamic_cast<QmReferenceFrame*>(frame->Clone(nullptr, nullptr, nullptr, nullptr)));
+      ASSERT_TRUE(clone);
+      const auto* clonedDraft = dynamic_cast<const QmDftRow*>(clone->m_aRows.GetAt(0));
+      ASSERT_NE(clonedDraft, nullptr);
+      ASSERT_TRUE(clonedDraft->m_pNestedRow);
+      EXPECT_NE(clonedDraft->m_pNestedRow.Get(), draft->m_pNestedRow.Get());
+    }
   }
 }
 
