@@ -125,16 +125,13 @@ double VectorLength(const PrcPt& v) {
     const double qf = static_cast<double>(static_cast<float>(q));
     // The descent stops at the rounded square root or a unit in the last
     // place off it. Started two units above the rounded root it stops at
-    // the same place as from the first guess (tests compare the two over
-    // lengths of every magnitude): two steps instead of up to a dozen
-    // divisions.
-    double r = std::bit_cast<double>(std::bit_cast<uint64_t>(std::sqrt(qf)) + 2);
-    for (int i = 0; i < 8; ++i) {
-      const double n = (qf / r + r) / 2.0;
-      if (n >= r) return r;
-      r = n;
-    }
-    return VectorLengthByDescent(qf);
+    // the same place as from the first guess, and it stops after its first
+    // step: for the square root of a single-precision value the second step
+    // never goes below the first (a check over every single-precision
+    // mantissa, scaled to both ends of the range, shows it; the tests check
+    // it on a stride of them). One division instead of up to a dozen.
+    const double r = std::bit_cast<double>(std::bit_cast<uint64_t>(std::sqrt(qf)) + 2);
+    return (qf / r + r) / 2.0;
   }
   return VectorLengthByDescent(q);
 }

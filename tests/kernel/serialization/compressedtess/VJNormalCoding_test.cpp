@@ -61,6 +61,25 @@ TEST(VJVectorLength, StopsWhereTheDescentFromTheFirstGuessStops) {
   for (double big : {1e20, 3e25, 1e100, 1e-25, 1e-150}) check(PrcPt(big, big / 3, 0));
 }
 
+// Every single-precision squared length has its length after one step of
+// the descent: over a stride of the mantissas of two binades (every
+// magnitude is one of them scaled by a power of 4, which scales the
+// descent exactly), at both ends of the single-precision range too.
+TEST(VJVectorLength, EveryMantissaStopsWhereTheFirstGuessDescentStops) {
+  uint64_t checked = 0;
+  for (uint32_t bits = std::bit_cast<uint32_t>(1.0f); bits < std::bit_cast<uint32_t>(4.0f); bits += 61) {
+    const double f = static_cast<double>(std::bit_cast<float>(bits));
+    for (int scale : {0, -63, 63}) {
+      // A vector whose squared length is f scaled by 4^scale, or next to it.
+      const PrcPt v(std::ldexp(std::sqrt(f), scale), 0, 0);
+      const double q = static_cast<double>(static_cast<float>(v.x * v.x));
+      ASSERT_EQ(VectorLength(v), VectorLengthByDescent(q)) << f << " scaled by 4^" << scale;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 800000u);
+}
+
 // The single-precision length: digits of the squared length below single
 // precision do not count; beyond that range every digit does.
 TEST(VJVectorLength, IsTheSinglePrecisionLength) {
