@@ -24,6 +24,15 @@ class QMKGEOM_API QmgBox {
   void Extend(const QmgVector3d& point);
   // Grows to hold the other box (an empty one changes nothing).
   void Extend(const QmgBox& other);
+  // Whether the line through the point along the direction meets the box
+  // (closed: a line grazing a face or an edge meets it). A zero direction
+  // meets the box when the point lies in it; an empty box meets nothing.
+  // IntersectsLine is the same test: a caller that wants a ray discards
+  // the hits behind its origin itself.
+  bool MeetsLine(const QmgVector3d& point, const QmgVector3d& direction) const;
+  bool IntersectsLine(const QmgVector3d& point, const QmgVector3d& direction) const {
+    return MeetsLine(point, direction);
+  }
   bool operator==(const QmgBox& o) const { return m_min == o.m_min && m_max == o.m_max; }
   void Serialize(QmgSerialization& writer) const;
   bool Deserialize(QmgDeserialization& reader);

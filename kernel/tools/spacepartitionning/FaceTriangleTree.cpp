@@ -1,0 +1,165 @@
+#include "tools/spacepartitionning/FaceTriangleTree.h"
+
+#include <cmath>
+#include <limits>
+
+#include "base/QmStrongAssertFailed.h"
+#include "qmkgeom/QmKGeomTrace.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmTessDataIterator.h"
+#include "tools/spacepartitionning/QmTriangleRoutines.h"
+#include "transformation/QmMatrix.h"
+
+namespace QmKernelTools::SpacePartition {
+
+namespace {
+
+constexpr const char16_t* kUnit = u"tools/spacepartitionning/tree_facetriangle";
+
+QmgBox BoxOf(const double p[3][3]) {
+  QmgBox box;
+  for (int k = 0; k < 3; ++k) box.Extend(QmgVector3d(p[k][0], p[k][1], p[k][2]));
+  return box;
+}
+
+}  // namespace
+
+FaceTriangleTree::FaceTriangleTree() : Tree(10) {}
+
+FaceTriangleTree::~FaceTriangleTree() = default;
+
+int32_t FaceTriangleTree::Initialize(Qm3DTessData& tessellation, const QmMatrix* placement, uint32_t faceIndex) {
+  if (m_pRoot != nullptr) {
+    QmKGeomTraceError(200, kUnit, __LINE__, 0);
+    return -1;
+  }
+  const QmTArray<float>& coordinates = tessellation.GetCoordinatesForWrite();
+  if (coordinates.GetCount() == 0) {
+    QmKGeomTraceError(200, kUnit, __LINE__, 0);
+    return -1;
+  }
+  const uint32_t faces = tessellation.GetNumberOfFaces();
+  for (uint32_t f = 0; f < faces; ++f) {
+    if (faceIndex != kEveryFace && f != faceIndex) continue;
+    const QmFaceTessData* face = tessellation.GetFaceTessData(f);
+    if (face == nullptr) continue;
+    QmTessDataIteratorTriangleNormal it(*face, tessellation, 0xFFFF, 0);
+    std::vector<uint32_t> textures(3 * static_cast<size_t>(it.m_aIndexes.GetCount()) + 3);
+    uint32_t v[6];
+    while (it.GetNextTriangle(v, textures.data()) == 0) {
+      for (int k = 0; k < 3; ++k) {
+        if (uint64_t{v[2 * k]} + 3 > coordinates.GetCount()) ThrowStrongAssertFailed();
+        m_aTriangles.push_back(v[2 * k]);
+      }
+      m_aFaceIndices.push_back(f);
+    }
+  }
+  m_aCoordinates.assign(coordinates.GetData(), coordinates.GetData() + coordinates.GetCount());
+  if (placement != nullptr) {
+    double m[16];
+    placement->GetCoefficients(m);
+    for (size_t i = 0; i + 2 < m_aCoordinates.size(); i += 3) {
+      const double x = m_aCoordinates[i], y = m_aCoordinates[i + 1], z = m_aCoordinates[i + 2];
+      m_aCoordinates[i] = static_cast<float>(m[0] * x + m[4] * y + m[8] * z + m[12]);
+      m_aCoordinates[i + 1] = static_cast<float>(m[1] * x + m[5] * y + m[9] * z + m[13]);
+      m_aCoordinates[i + 2] = static_cast<float>(m[2] * x + m[6] * y + m[10] * z + m[14]);
+    }
+  }
+  const size_t n = m_aFaceIndices.size();
+  m_aBoxes.assign(n, QmgBox());
+  m_aCentres.assign(n, QmgVector3d());
+  m_pRoot = new TreeNode;
+  m_pRoot->m_aElements.reserve(n);
+  for (size_t t = 0; t < n; ++t) {
+    double p[3][3];
+    GetTrianglePoints(static_cast<uint32_t>(t), p);
+    const double third = 0.3333333333333333;
+    m_aCentres[t] = QmgVector3d((p[0][0] + p[1][0] + p[2][0]) * third, (p[0][1] + p[1][1] + p[2][1]) * third,
+                                (p[0][2] + p[1][2] + p[2][2]) * third);
+    m_aBoxes[t] = BoxOf(p);
+    m_pRoot->m_sBox.Extend(m_aBoxes[t]);
+    m_pRoot->m_aElements.push_back(static_cast<uint32_t>(t));
+  }
+  return 0;
+}
+
+void FaceTriangleTree::GetTrianglePoints(uint32_t triangle, double points[3][3]) const {
+  if (uint64_t{triangle} * 3 + 3 > m_aTriangles.size()) ThrowStrongAssertFailed();
+  for (int k = 0; k < 3; ++k) {
+    const uint32_t at = m_aTriangles[3 * size_t{triangle} + k];
+    if (uint64_t{at} + 3 > m_aCoordinates.size()) ThrowStrongAssertFailed();
+    for (int c = 0; c < 3; ++c) points[k][c] = m_aCoordinates[at + c];
+  }
+}
+
+// Depth first from the root, each node skipped when its distance (squared)
+// exceeds the best so far, leaves split as they are reached; a zero
+// distance ends the walk.
+template <class NodeDistance, class LeafTest>
+int32_t FaceTriangleTree::Nearest(NodeDistance nodeDistance, LeafTest leafTest, double& distance,
+                                  const double* maximum) {
+  distance = -1;
+  double best = maximum != nullptr ? *maximum * *maximum : std::numeric_limits<double>::max();
+  if (m_pRoot == nullptr) {
+    distance = std::sqrt(best);
+    return 0;
+  }
+  std::vector<TreeNode*> stack{m_pRoot};
+  while (!stack.empty()) {
+    TreeNode* node = stack.back();
+    stack.pop_back();
+    if (nodeDistance(node->m_sBox) > best) continue;
+    if (node->m_pChild0 == nullptr)
+      if (const int32_t status = SplitNode(*node); status != 0) {
+        QmKGeomTraceError(static_cast<uint32_t>(status), kUnit, __LINE__, 0);
+        return status;
+      }
+    if (node->m_pChild0 == nullptr) {
+      for (uint32_t t : node->m_aElements) {
+        const double d = leafTest(t, best);
+        if (d < best) {
+          best = d;
+          if (d == 0.0) {
+            distance = 0.0;
+            return 0;
+          }
+        }
+      }
+      continue;
+    }
+    stack.push_back(node->m_pChild0);
+    stack.push_back(node->m_pChild1);
+  }
+  distance = std::sqrt(best);
+  return 0;
+}
+
+int32_t FaceTriangleTree::ComputeDistanceToPoint(const double point[3], double& distance, const double* maximum) {
+  const QmgVector3d p(point[0], point[1], point[2]);
+  auto node = [&](const QmgBox& box) { return PointToBoxSquaredDistance(box, p); };
+  auto leaf = [&](uint32_t t, double) {
+    double c[3][3];
+    GetTrianglePoints(t, c);
+    const double nine[9] = {c[0][0], c[0][1], c[0][2], c[1][0], c[1][1], c[1][2], c[2][0], c[2][1], c[2][2]};
+    return ComputePointTriangleSquaredDistance(nine, point);
+  };
+  return Nearest(node, leaf, distance, maximum);
+}
+
+int32_t FaceTriangleTree::ComputeDistanceToTriangle(const double triangle[3][3], double& distance,
+                                                    const double* maximum) {
+  const QmgBox query = BoxOf(triangle);
+  auto node = [&](const QmgBox& box) { return BoxToBoxSquaredDistance(box, query); };
+  auto leaf = [&](uint32_t t, double best) {
+    if (t >= m_aBoxes.size()) ThrowStrongAssertFailed();
+    if (BoxToBoxSquaredDistance(m_aBoxes[t], query) > best) return std::numeric_limits<double>::max();
+    double c[3][3];
+    GetTrianglePoints(t, c);
+    double sA = 0, tA = 0, sB = 0, tB = 0;
+    return ComputeTriangleTriangleSquaredDistance(c[0], c[1], c[2], triangle[0], triangle[1], triangle[2], 5e-9, sA,
+                                                  tA, sB, tB);
+  };
+  return Nearest(node, leaf, distance, maximum);
+}
+
+}  // namespace QmKernelTools::SpacePartition

@@ -1,0 +1,339 @@
+#include "tools/spacepartitionning/SpacePartitionTree.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "base/QmStrongAssertFailed.h"
+#include "base/TPrintFunctions.h"
+#include "base/TProgress.h"
+#include "qmkgeom/QmKGeomTrace.h"
+
+namespace QmKernelTools::SpacePartition {
+
+namespace {
+
+constexpr const char16_t* kUnit = u"tools/spacepartitionning/tree_base";
+
+int32_t Trace(int32_t status, int32_t line, uint32_t code) {
+  QmKGeomTraceError(code, kUnit, line, 0);
+  return status;
+}
+
+double Axis(const QmgVector3d& v, int k) { return k == 0 ? v.m_dX : (k == 1 ? v.m_dY : v.m_dZ); }
+
+double Diagonal(const QmgBox& b) {
+  if (!b.IsValid()) return 0.0;
+  const double x = b.m_max.m_dX - b.m_min.m_dX, y = b.m_max.m_dY - b.m_min.m_dY, z = b.m_max.m_dZ - b.m_min.m_dZ;
+  return std::sqrt(x * x + y * y + z * z);
+}
+
+QmgBox Grown(const QmgBox& b, double tolerance) {
+  QmgBox g = b;
+  if (!g.IsValid()) return g;
+  g.m_min = QmgVector3d(g.m_min.m_dX - tolerance, g.m_min.m_dY - tolerance, g.m_min.m_dZ - tolerance);
+  g.m_max = QmgVector3d(g.m_max.m_dX + tolerance, g.m_max.m_dY + tolerance, g.m_max.m_dZ + tolerance);
+  return g;
+}
+
+bool Contains(const QmgBox& b, const QmgVector3d& p) {
+  return b.IsValid() && p.m_dX >= b.m_min.m_dX && p.m_dX <= b.m_max.m_dX && p.m_dY >= b.m_min.m_dY &&
+         p.m_dY <= b.m_max.m_dY && p.m_dZ >= b.m_min.m_dZ && p.m_dZ <= b.m_max.m_dZ;
+}
+
+QmgVector3d Centre(const QmgBox& b) {
+  return QmgVector3d((b.m_min.m_dX + b.m_max.m_dX) * 0.5, (b.m_min.m_dY + b.m_max.m_dY) * 0.5,
+                     (b.m_min.m_dZ + b.m_max.m_dZ) * 0.5);
+}
+
+}  // namespace
+
+double PointToBoxSquaredDistance(const QmgBox& box, const QmgVector3d& p) {
+  double sum = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    const double v = Axis(p, k), lo = Axis(box.m_min, k), hi = Axis(box.m_max, k);
+    const double gap = v < lo ? lo - v : (v > hi ? v - hi : 0.0);
+    sum += gap * gap;
+  }
+  return sum;
+}
+
+double BoxToBoxSquaredDistance(const QmgBox& a, const QmgBox& b) {
+  double sum = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    const double gap = std::fmax(0.0, std::fmax(Axis(a.m_min, k) - Axis(b.m_max, k), Axis(b.m_min, k) - Axis(a.m_max, k)));
+    sum += gap * gap;
+  }
+  return sum;
+}
+
+bool BoxesMeet(const QmgBox& a, const QmgBox& b) {
+  if (!a.IsValid() || !b.IsValid()) return false;
+  for (int k = 0; k < 3; ++k)
+    if (Axis(a.m_max, k) < Axis(b.m_min, k) || Axis(b.m_max, k) < Axis(a.m_min, k)) return false;
+  return true;
+}
+
+// ---- nodes --------------------------------------------------------------------------------
+
+TreeNode::~TreeNode() {
+  delete m_pChild0;
+  delete m_pChild1;
+}
+
+uint32_t TreeNode::IntersectsNode(const TreeNode& other, bool& meets) const {
+  meets = BoxesMeet(m_sBox, other.m_sBox);
+  return 0;
+}
+
+int32_t TreeNode::GetChildOrderForPoint(const QmgVector3d& point, bool& childZeroFirst) const {
+  if (m_pChild0 == nullptr || m_pChild1 == nullptr) return Trace(-1, __LINE__, 200);
+  const bool in0 = Contains(m_pChild0->m_sBox, point), in1 = Contains(m_pChild1->m_sBox, point);
+  if (in0 != in1) {
+    childZeroFirst = in0;
+  } else if (in0) {
+    const QmgVector3d c0 = Centre(m_pChild0->m_sBox), c1 = Centre(m_pChild1->m_sBox);
+    const QmgBox p0(c0.m_dX, c0.m_dY, c0.m_dZ, c0.m_dX, c0.m_dY, c0.m_dZ),
+        p1(c1.m_dX, c1.m_dY, c1.m_dZ, c1.m_dX, c1.m_dY, c1.m_dZ);
+    childZeroFirst = PointToBoxSquaredDistance(p1, point) > PointToBoxSquaredDistance(p0, point);
+  } else {
+    childZeroFirst =
+        PointToBoxSquaredDistance(m_pChild1->m_sBox, point) > PointToBoxSquaredDistance(m_pChild0->m_sBox, point);
+  }
+  return 0;
+}
+
+// ---- tree ---------------------------------------------------------------------------------
+
+Tree::Tree(uint32_t maxElementsPerLeaf) : m_uiMaxElementsPerLeaf(maxElementsPerLeaf) {}
+
+Tree::~Tree() { delete m_pRoot; }
+
+int32_t Tree::CreateRoot() {
+  if (m_pRoot != nullptr || m_aBoxes.empty()) return Trace(-1, __LINE__, 200);
+  if (!m_aCentres.empty() && m_aCentres.size() != m_aBoxes.size()) return Trace(-1, __LINE__, 200);
+  if (m_aBoxes.size() > 0xFFFFFFFFu) return Trace(-1, __LINE__, 200);
+  m_pRoot = new TreeNode;
+  m_pRoot->m_aElements.reserve(m_aBoxes.size());
+  for (size_t i = 0; i < m_aBoxes.size(); ++i) {
+    m_pRoot->m_aElements.push_back(static_cast<uint32_t>(i));
+    m_pRoot->m_sBox.Extend(m_aBoxes[i]);
+  }
+  return 0;
+}
+
+int32_t Tree::Build(TProgress* progress) {
+  if (m_pRoot == nullptr) return Trace(200, __LINE__, 200);
+  if (m_pRoot->m_aElements.size() > m_aBoxes.size()) return Trace(-1, __LINE__, 200);
+  for (uint32_t e : m_pRoot->m_aElements)
+    if (e >= m_aBoxes.size()) return Trace(-1, __LINE__, 200);
+  const int32_t status = BuildLevels(*m_pRoot, progress);
+  if (status != 0) Trace(status, __LINE__, static_cast<uint32_t>(status));
+  return status;
+}
+
+int32_t Tree::BuildLevels(TreeNode& root, TProgress* progress) {
+  if (root.m_pChild0 != nullptr) return 0;
+  int32_t perTick = 1;
+  if (progress != nullptr)
+    perTick = std::max<int32_t>(
+        1, progress->SetRangeForItemCount(100, static_cast<int32_t>(std::min<size_t>(root.m_aElements.size(), 0x7FFFFFFF))));
+  m_uiLevelCount = 0;
+  std::vector<TreeNode*> level{&root}, next;
+  uint64_t pending = 0;
+  while (!level.empty()) {
+    ++m_uiLevelCount;
+    next.clear();
+    for (TreeNode* node : level) {
+      if (const int32_t status = SplitNode(*node); status != 0) return Trace(status, __LINE__, static_cast<uint32_t>(status));
+      if (node->m_pChild0 != nullptr) {
+        next.push_back(node->m_pChild0);
+        next.push_back(node->m_pChild1);
+        continue;
+      }
+      ++m_uiLeafCount;
+      pending += node->m_aElements.size();
+      if (progress != nullptr && pending >= static_cast<uint64_t>(perTick)) {
+        const uint64_t ticks = pending / static_cast<uint64_t>(perTick);
+        pending %= static_cast<uint64_t>(perTick);
+        if (progress->Increment(static_cast<int32_t>(std::min<uint64_t>(ticks, 0x7FFFFFFF)))) return 300;
+      }
+    }
+    level.swap(next);
+  }
+  if (progress != nullptr) progress->Finish();
+  return 0;
+}
+
+int32_t Tree::SplitNode(TreeNode& node) {
+  if (node.m_bSplitDone) return 0;
+  node.m_bSplitDone = true;
+  const size_t n = node.m_aElements.size();
+  auto stayLeaf = [&]() {
+    if (n > m_uiLargestLeaf) m_uiLargestLeaf = static_cast<uint32_t>(n);
+    return 0;
+  };
+  if (n < m_uiMaxElementsPerLeaf) return stayLeaf();
+
+  // Split values: the box centre on each axis, then the mean of the
+  // elements' centres (when the tree has centres).
+  const QmgVector3d c = Centre(node.m_sBox);
+  const bool withCentres = !m_aCentres.empty();
+  double mean[3] = {0, 0, 0};
+  if (withCentres) {
+    for (uint32_t e : node.m_aElements) {
+      if (e >= m_aCentres.size()) ThrowStrongAssertFailed();
+      for (int k = 0; k < 3; ++k) mean[k] += Axis(m_aCentres[e], k);
+    }
+    for (double& m : mean) m /= static_cast<double>(n);
+  }
+  // Candidate k (0-5) and way w (0: strictly below, 1: strictly above):
+  // index 2 k + w. One pass fills the strict side's count and both sides'
+  // boxes of every candidate.
+  struct Side {
+    size_t strict = 0;
+    QmgBox strictBox, otherBox;
+  } sides[12];
+  double value[6];
+  for (int k = 0; k < 3; ++k) {
+    value[k] = Axis(c, k);
+    value[k + 3] = mean[k];
+  }
+  for (uint32_t e : node.m_aElements) {
+    if (IsProgressStopRequested(&g_PrintFunctions)) return Trace(300, __LINE__, 300);
+    if (e >= m_aBoxes.size()) ThrowStrongAssertFailed();
+    const QmgBox& b = m_aBoxes[e];
+    for (int k = 0; k < 6; ++k) {
+      if (k >= 3 && !withCentres) break;
+      const int axis = k % 3;
+      const bool below = Axis(b.m_max, axis) < value[k], above = Axis(b.m_min, axis) > value[k];
+      Side& a = sides[2 * k];
+      if (below) {
+        ++a.strict;
+        a.strictBox.Extend(b);
+      } else {
+        a.otherBox.Extend(b);
+      }
+      Side& w = sides[2 * k + 1];
+      if (above) {
+        ++w.strict;
+        w.strictBox.Extend(b);
+      } else {
+        w.otherBox.Extend(b);
+      }
+    }
+  }
+  const size_t half = n / 2;
+  const double minimumSide = 0.05 * static_cast<double>(n);
+  const int candidates = withCentres ? 12 : 6;
+  int chosen = -1;
+  double bestCost = std::numeric_limits<double>::max();
+  size_t bestImbalance = std::numeric_limits<size_t>::max();
+  auto imbalanceOf = [&](size_t s) { return s > half ? s - half : half - s; };
+  for (int i = 0; i < candidates; ++i) {
+    const size_t s = sides[i].strict;
+    if (static_cast<double>(s) < minimumSide || static_cast<double>(n - s) < minimumSide) continue;
+    const double cost = Diagonal(sides[i].strictBox) + Diagonal(sides[i].otherBox);
+    const size_t imbalance = imbalanceOf(s);
+    if (cost < 0.9 * bestCost) {
+      chosen = i;
+      bestCost = cost;
+      bestImbalance = imbalance;
+    } else if (cost < 1.1 * bestCost && imbalance < bestImbalance) {
+      chosen = i;
+      bestImbalance = imbalance;
+    }
+  }
+  if (chosen < 0) {
+    size_t least = std::numeric_limits<size_t>::max();
+    for (int i = 0; i < candidates; ++i)
+      if (imbalanceOf(sides[i].strict) < least) {
+        least = imbalanceOf(sides[i].strict);
+        chosen = i;
+      }
+  }
+  const size_t s = sides[chosen].strict;
+  if (static_cast<double>(s) < minimumSide || static_cast<double>(n - s) < minimumSide) return stayLeaf();
+
+  const int axis = (chosen / 2) % 3;
+  const bool wayBelow = chosen % 2 == 0;
+  const double split = value[chosen / 2];
+  auto* strict = new TreeNode;
+  auto* other = new TreeNode;
+  node.m_pChild0 = strict;
+  node.m_pChild1 = other;
+  strict->m_aElements.reserve(s);
+  other->m_aElements.reserve(n - s);
+  for (uint32_t e : node.m_aElements) {
+    if (e >= m_aBoxes.size()) ThrowStrongAssertFailed();
+    const QmgBox& b = m_aBoxes[e];
+    const bool toStrict = wayBelow ? Axis(b.m_max, axis) < split : Axis(b.m_min, axis) > split;
+    TreeNode* to = toStrict ? strict : other;
+    to->m_aElements.push_back(e);
+    to->m_sBox.Extend(b);
+  }
+  std::vector<uint32_t>().swap(node.m_aElements);
+  return 0;
+}
+
+void Tree::CollectNodesInBox(const QmgBox& box, std::vector<TreeNode*>& leaves) const {
+  leaves.clear();
+  if (m_pRoot == nullptr || !box.IsValid()) return;
+  std::vector<TreeNode*> stack;
+  stack.reserve(2 * static_cast<size_t>(m_uiLevelCount) + 2);
+  stack.push_back(m_pRoot);
+  while (!stack.empty()) {
+    TreeNode* node = stack.back();
+    stack.pop_back();
+    if (!BoxesMeet(node->m_sBox, box)) continue;
+    if (node->m_pChild0 != nullptr) {
+      stack.push_back(node->m_pChild0);
+      stack.push_back(node->m_pChild1);
+    } else if (!node->m_aElements.empty()) {
+      leaves.push_back(node);
+    }
+  }
+}
+
+template <class Test>
+int32_t Tree::CollectAlong(Test test, bool split, std::vector<TreeNode*>& leaves) {
+  if (m_pRoot == nullptr) return 0;
+  std::vector<TreeNode*> stack;
+  stack.reserve(2 * static_cast<size_t>(m_uiLevelCount) + 2);
+  stack.push_back(m_pRoot);
+  while (!stack.empty()) {
+    TreeNode* node = stack.back();
+    stack.pop_back();
+    if (!test(node->m_sBox)) continue;
+    if (split)
+      if (const int32_t status = SplitNode(*node); status != 0)
+        return Trace(status, __LINE__, static_cast<uint32_t>(status));
+    if (node->m_pChild0 != nullptr) {
+      stack.push_back(node->m_pChild0);
+      stack.push_back(node->m_pChild1);
+    } else if (!node->m_aElements.empty()) {
+      leaves.push_back(node);
+    }
+  }
+  return 0;
+}
+
+int32_t Tree::CollectLeavesAlongLine(const QmgVector3d& point, const QmgVector3d& direction, double tolerance,
+                                     std::vector<TreeNode*>& leaves) const {
+  auto test = [&](const QmgBox& b) { return Grown(b, tolerance).MeetsLine(point, direction); };
+  return const_cast<Tree*>(this)->CollectAlong(test, false, leaves);
+}
+
+int32_t Tree::CollectLeavesAlongRay(const QmgVector3d& origin, const QmgVector3d& direction, double tolerance,
+                                    std::vector<TreeNode*>& leaves) {
+  auto test = [&](const QmgBox& b) { return Grown(b, tolerance).IntersectsLine(origin, direction); };
+  return CollectAlong(test, true, leaves);
+}
+
+int32_t Tree::GetBox(QmgBox& box) const {
+  if (m_pRoot == nullptr) return Trace(200, __LINE__, 200);
+  box = m_pRoot->m_sBox;
+  return 0;
+}
+
+}  // namespace QmKernelTools::SpacePartition

@@ -1,0 +1,123 @@
+#pragma once
+// QmKernelTools::SpacePartition::Tree: the spatial search structure of the
+// geometric tools, a hierarchy of axis-aligned boxes over numbered elements
+// that it knows only by one box each (and, optionally, one centre each).
+// Every inner node has two children and every element lies in exactly one
+// leaf: an element whose box straddles a split value goes wholly to one
+// side, so sibling boxes may overlap. Derived trees give the elements their
+// meaning (triangles, vertices, edges) and their exact tests; the base
+// builds the nodes top down by a cost-driven split, ahead of the queries
+// (Build) or lazily as queries reach them (the ray walk, the derived trees'
+// nearest searches).
+//
+// Statuses: 0; 200 no root; -1 inconsistent sizes; 300 interrupted by the
+// host (its stop flag) or cancelled through the progress range. Every
+// failure is traced. A tree is used by one thread at a time: lazy queries
+// split nodes.
+#include <cstdint>
+#include <vector>
+
+#include "base/QmKernelExport.h"
+#include "qmkgeom/QmgBox.h"
+
+class TProgress;
+
+namespace QmKernelTools::SpacePartition {
+
+class Tree;
+
+class QM_KERNEL_API TreeNode {
+ public:
+  TreeNode() = default;
+  TreeNode(const TreeNode&) = delete;
+  TreeNode& operator=(const TreeNode&) = delete;
+  // Deletes both children, and so the whole sub-tree.
+  virtual ~TreeNode();
+
+  // Whether the two nodes' boxes meet (closed intervals on every axis; an
+  // empty box meets nothing). 0.
+  virtual uint32_t IntersectsNode(const TreeNode& other, bool& meets) const;
+
+  // For nearest-element searches: whether child 0 should be searched
+  // first for the point. -1 (traced) when the node has no children.
+  int32_t GetChildOrderForPoint(const QmgVector3d& point, bool& childZeroFirst) const;
+
+  bool IsLeaf() const { return m_pChild0 == nullptr; }
+
+  QmgBox m_sBox;
+  TreeNode* m_pChild0 = nullptr;
+  TreeNode* m_pChild1 = nullptr;
+  std::vector<uint32_t> m_aElements;
+  bool m_bSplitDone = false;
+};
+
+// The sum over the axes of the squared gap between the point and the box.
+QM_KERNEL_API double PointToBoxSquaredDistance(const QmgBox& box, const QmgVector3d& point);
+// The same between two boxes (0 where they overlap).
+QM_KERNEL_API double BoxToBoxSquaredDistance(const QmgBox& a, const QmgBox& b);
+// Whether two boxes meet: both valid and their closed intervals overlap on
+// every axis.
+QM_KERNEL_API bool BoxesMeet(const QmgBox& a, const QmgBox& b);
+
+class QM_KERNEL_API Tree {
+ public:
+  // A node holding at least maxElementsPerLeaf elements is split.
+  explicit Tree(uint32_t maxElementsPerLeaf);
+  Tree(const Tree&) = delete;
+  Tree& operator=(const Tree&) = delete;
+  virtual ~Tree();
+
+  // Appends the leaves whose box meets the query box (after emptying the
+  // output). Only nodes already split are descended; nothing is split.
+  virtual void CollectNodesInBox(const QmgBox& box, std::vector<TreeNode*>& leaves) const;
+
+  // The root over every element, 0 to n - 1 in order, with the union box.
+  // -1 when a root exists, there are no boxes, or the centres are neither
+  // none nor one per box.
+  int32_t CreateRoot();
+  // Splits every node the split rule takes, level by level. 200 without
+  // root; -1 when the root names elements past the boxes; 300 when
+  // interrupted or cancelled (what was split stays split).
+  int32_t Build(TProgress* progress);
+  int32_t BuildLevels(TreeNode& root, TProgress* progress);
+  // The split rule, once per node. 0 or 300.
+  int32_t SplitNode(TreeNode& node);
+
+  // Appends (without emptying) the leaves whose box, grown by the
+  // tolerance, meets the line. Nothing is split. 0.
+  int32_t CollectLeavesAlongLine(const QmgVector3d& point, const QmgVector3d& direction, double tolerance,
+                                 std::vector<TreeNode*>& leaves) const;
+  // The same for a ray (hits behind the origin are the caller's to drop),
+  // splitting every node the walk passes. The status of a failing split,
+  // with the leaves found so far kept, or 0.
+  int32_t CollectLeavesAlongRay(const QmgVector3d& origin, const QmgVector3d& direction, double tolerance,
+                                std::vector<TreeNode*>& leaves);
+
+  // The root's box; 200 without root.
+  int32_t GetBox(QmgBox& box) const;
+  bool HasValidBox() const { return m_pRoot != nullptr && m_pRoot->m_sBox.IsValid(); }
+
+  TreeNode* GetRoot() const { return m_pRoot; }
+  uint32_t GetLevelCount() const { return m_uiLevelCount; }
+  uint32_t GetLeafCount() const { return m_uiLeafCount; }
+  uint32_t GetLargestLeaf() const { return m_uiLargestLeaf; }
+  uint32_t GetMaxElementsPerLeaf() const { return m_uiMaxElementsPerLeaf; }
+
+  // Element data the derived tree fills before the root: one box per
+  // element (element number = index), and none or one centre per box.
+  std::vector<QmgBox> m_aBoxes;
+  std::vector<QmgVector3d> m_aCentres;
+
+ protected:
+  TreeNode* m_pRoot = nullptr;
+  uint32_t m_uiMaxElementsPerLeaf = 1;
+  uint32_t m_uiLargestLeaf = 0;
+  uint32_t m_uiLevelCount = 0;
+  uint32_t m_uiLeafCount = 0;
+
+ private:
+  template <class Test>
+  int32_t CollectAlong(Test test, bool split, std::vector<TreeNode*>& leaves);
+};
+
+}  // namespace QmKernelTools::SpacePartition

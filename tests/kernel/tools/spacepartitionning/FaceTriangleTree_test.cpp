@@ -1,0 +1,194 @@
+#include "tools/spacepartitionning/FaceTriangleTree.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "core/QmCstPtr.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmFaceTessData.h"
+#include "tools/spacepartitionning/QmTriangleRoutines.h"
+#include "tools/spacepartitionning/QmVertexTree.h"
+#include "topology/QmVertex.h"
+#include "transformation/QmMatrix.h"
+
+using namespace QmKernelTools::SpacePartition;
+
+namespace {
+
+// A tessellation of faces of small random triangles: face f holds
+// trianglesPerFace triangles near the centre (f, 0, 0), or spread over the
+// unit cube when clustered is false.
+QmCstPtr<Qm3DTessData> TriangleSoup(uint32_t faces, uint32_t trianglesPerFace, bool clustered, uint64_t seed) {
+  QmCstPtr<Qm3DTessData> tess(new Qm3DTessData);
+  std::mt19937_64 g(seed);
+  std::uniform_real_distribution<double> u(0, 1), small(-0.02, 0.02);
+  std::normal_distribution<double> near(0, 0.05);
+  QmTArray<float>& coordinates = tess->GetCoordinatesForWrite();
+  QmFaceTessData* records = tess->SetNumberOfFaces(faces);
+  uint32_t point = 0;
+  for (uint32_t f = 0; f < faces; ++f) {
+    records[f].m_usUsedEntitiesFlag = kQmTessTriangle;
+    records[f].m_aSizesTriangulated.Append(trianglesPerFace);
+    records[f].m_uiStartTriangulated = tess->m_aTriangulatedIndexes.GetCount();
+    for (uint32_t t = 0; t < trianglesPerFace; ++t) {
+      const double cx = clustered ? f + near(g) : u(g), cy = clustered ? near(g) : u(g),
+                   cz = clustered ? near(g) : u(g);
+      for (int k = 0; k < 3; ++k) {
+        coordinates.Append(static_cast<float>(cx + small(g)));
+        coordinates.Append(static_cast<float>(cy + small(g)));
+        coordinates.Append(static_cast<float>(cz + small(g)));
+        tess->m_aTriangulatedIndexes.Append(0);
+        tess->m_aTriangulatedIndexes.Append(3 * point++);
+      }
+    }
+  }
+  return tess;
+}
+
+double BruteDistanceToPoint(const FaceTriangleTree& tree, const double p[3]) {
+  double best = std::numeric_limits<double>::max();
+  for (uint32_t t = 0; t < tree.GetTriangleCount(); ++t) {
+    double c[3][3];
+    tree.GetTrianglePoints(t, c);
+    const double nine[9] = {c[0][0], c[0][1], c[0][2], c[1][0], c[1][1], c[1][2], c[2][0], c[2][1], c[2][2]};
+    best = std::min(best, ComputePointTriangleSquaredDistance(nine, p));
+  }
+  return std::sqrt(best);
+}
+
+double BruteDistanceToTriangle(const FaceTriangleTree& tree, const double q[3][3]) {
+  double best = std::numeric_limits<double>::max();
+  for (uint32_t t = 0; t < tree.GetTriangleCount(); ++t) {
+    double c[3][3], sA, tA, sB, tB;
+    tree.GetTrianglePoints(t, c);
+    best = std::min(best, ComputeTriangleTriangleSquaredDistance(c[0], c[1], c[2], q[0], q[1], q[2], 5e-9, sA, tA,
+                                                                 sB, tB));
+  }
+  return std::sqrt(best);
+}
+
+}  // namespace
+
+TEST(FaceTriangleTree, NearestDistancesAreTheBruteForceOnes) {
+  for (bool clustered : {false, true}) {
+    SCOPED_TRACE(clustered ? "clustered" : "uniform");
+    QmCstPtr<Qm3DTessData> tess = TriangleSoup(4, 1000, clustered, 44103);
+    FaceTriangleTree tree;
+    ASSERT_EQ(tree.Initialize(*tess, nullptr), 0);
+    EXPECT_EQ(tree.GetTriangleCount(), 4000u);
+    EXPECT_TRUE(tree.GetRoot()->IsLeaf());  // nothing split before a query
+    std::mt19937_64 g(9);
+    std::uniform_real_distribution<double> u(-0.5, 4.5);
+    for (int q = 0; q < 40; ++q) {
+      const double p[3] = {u(g), u(g) / 4, u(g) / 4};
+      double d = -2;
+      ASSERT_EQ(tree.ComputeDistanceToPoint(p, d), 0);
+      EXPECT_DOUBLE_EQ(d, BruteDistanceToPoint(tree, p)) << q;
+      const double tri[3][3] = {{p[0], p[1], p[2]}, {p[0] + 0.1, p[1], p[2]}, {p[0], p[1] + 0.1, p[2] + 0.05}};
+      ASSERT_EQ(tree.ComputeDistanceToTriangle(tri, d), 0);
+      EXPECT_DOUBLE_EQ(d, BruteDistanceToTriangle(tree, tri)) << q;
+    }
+    EXPECT_FALSE(tree.GetRoot()->IsLeaf());
+  }
+}
+
+TEST(FaceTriangleTree, FacesPlacementsMaximaAndBadInput) {
+  QmCstPtr<Qm3DTessData> tess = TriangleSoup(3, 50, true, 1);
+  {  // one face only, but every point copied
+    FaceTriangleTree tree;
+    ASSERT_EQ(tree.Initialize(*tess, nullptr, 2), 0);
+    EXPECT_EQ(tree.GetTriangleCount(), 50u);
+    for (uint32_t t = 0; t < 50; ++t) EXPECT_EQ(tree.GetFaceIndex(t), 2u);
+    EXPECT_EQ(tree.m_aCoordinates.size(), tess->GetCoordinatesForWrite().GetCount());
+  }
+  {  // placed by a matrix: the distance is the one to the moved triangles
+    FaceTriangleTree plain, moved;
+    QmMatrix up;
+    up.SetTranslation(0, 0, 10);
+    ASSERT_EQ(plain.Initialize(*tess, nullptr), 0);
+    ASSERT_EQ(moved.Initialize(*tess, &up), 0);
+    const double p[3] = {1, 0, 0}, lifted[3] = {1, 0, 10};
+    double a = 0, b = 0;
+    ASSERT_EQ(plain.ComputeDistanceToPoint(p, a), 0);
+    ASSERT_EQ(moved.ComputeDistanceToPoint(lifted, b), 0);
+    EXPECT_NEAR(a, b, 1e-5);
+  }
+  {  // a maximum below every distance answers the maximum; inside a
+     // triangle the distance is 0
+    FaceTriangleTree tree;
+    ASSERT_EQ(tree.Initialize(*tess, nullptr), 0);
+    const double far[3] = {100, 100, 100};
+    const double one = 1.0;
+    double d = 0;
+    ASSERT_EQ(tree.ComputeDistanceToPoint(far, d, &one), 0);
+    EXPECT_EQ(d, 1.0);
+    double c[3][3];
+    tree.GetTrianglePoints(7, c);
+    const double centroid[3] = {(c[0][0] + c[1][0] + c[2][0]) / 3, (c[0][1] + c[1][1] + c[2][1]) / 3,
+                                (c[0][2] + c[1][2] + c[2][2]) / 3};
+    ASSERT_EQ(tree.ComputeDistanceToPoint(centroid, d), 0);
+    EXPECT_LT(d, 1e-7);
+  }
+  {  // no coordinates, or a second initialisation: refused
+    QmCstPtr<Qm3DTessData> empty(new Qm3DTessData);
+    FaceTriangleTree tree;
+    EXPECT_EQ(tree.Initialize(*empty, nullptr), -1);
+    FaceTriangleTree twice;
+    ASSERT_EQ(twice.Initialize(*tess, nullptr), 0);
+    EXPECT_EQ(twice.Initialize(*tess, nullptr), -1);
+  }
+  {  // a face index past the faces: an empty tree, whose distance without
+     // a maximum is the square root of the largest double
+    FaceTriangleTree tree;
+    ASSERT_EQ(tree.Initialize(*tess, nullptr, 99), 0);
+    const double p[3] = {0, 0, 0};
+    double d = 0;
+    ASSERT_EQ(tree.ComputeDistanceToPoint(p, d), 0);
+    EXPECT_EQ(d, std::sqrt(std::numeric_limits<double>::max()));
+  }
+}
+
+TEST(QmVertexTree, VerticesAreFoundWithinTheirTolerance) {
+  std::vector<QmCstPtr<QmUniqueVertex>> held;
+  std::vector<QmVertex*> vertices;
+  auto add = [&](double x, double y, double z, double tolerance) {
+    held.emplace_back(new QmUniqueVertex(QmgVector3d(x, y, z), tolerance));
+    vertices.push_back(held.back().Get());
+  };
+  add(0, 0, 0, 0);
+  add(0, 0, 0, 0);  // coincident with the first
+  add(5, 0, 0, 0.5);
+  std::mt19937_64 g(2);
+  std::uniform_real_distribution<double> u(10, 20);
+  for (int i = 0; i < 2000; ++i) add(u(g), u(g), u(g), 0.01);
+  QmVertexTree tree(vertices);
+  EXPECT_EQ(tree.GetBuildStatus(), 0);
+  std::vector<QmVertex*> found;
+  // Both coincident vertices, and only them near the origin.
+  EXPECT_EQ(tree.GetVerticesInBox(QmgBox(-0.1, -0.1, -0.1, 0.1, 0.1, 0.1), found), 0);
+  EXPECT_EQ(found, (std::vector<QmVertex*>{vertices[0], vertices[1]}));
+  // A box coming within the tolerance of a point finds it; one beyond not.
+  tree.GetVerticesInBox(QmgBox(5.4, -1, -1, 6, 1, 1), found);
+  EXPECT_EQ(found, (std::vector<QmVertex*>{vertices[2]}));
+  tree.GetVerticesInBox(QmgBox(5.6, -1, -1, 6, 1, 1), found);
+  EXPECT_TRUE(found.empty());
+  // Against brute force in the crowd.
+  const QmgBox query(14, 14, 14, 16, 16, 16);
+  tree.GetVerticesInBox(query, found);
+  size_t expected = 0;
+  for (size_t i = 3; i < vertices.size(); ++i) {
+    QmgVector3d p;
+    vertices[i]->GetPoint(p);
+    const bool meets = p.m_dX + 0.01 >= 14 && p.m_dX - 0.01 <= 16 && p.m_dY + 0.01 >= 14 && p.m_dY - 0.01 <= 16 &&
+                       p.m_dZ + 0.01 >= 14 && p.m_dZ - 0.01 <= 16;
+    if (!meets) continue;
+    ++expected;
+    EXPECT_NE(std::find(found.begin(), found.end(), vertices[i]), found.end()) << i;
+  }
+  EXPECT_GE(found.size(), expected);
+  EXPECT_GT(expected, 0u);
+}

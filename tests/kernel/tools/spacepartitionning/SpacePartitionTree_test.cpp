@@ -1,0 +1,262 @@
+#include "tools/spacepartitionning/SpacePartitionTree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "base/TPrintFunctions.h"
+#include "tools/spacepartitionning/QmIndexPairs.h"
+
+using namespace QmKernelTools::SpacePartition;
+
+namespace {
+
+// A tree over the boxes it is given, with their centres.
+class BoxTree : public Tree {
+ public:
+  BoxTree(const std::vector<QmgBox>& boxes, uint32_t perLeaf, bool centres = true) : Tree(perLeaf) {
+    m_aBoxes = boxes;
+    if (centres)
+      for (const QmgBox& b : boxes)
+        m_aCentres.emplace_back((b.m_min.m_dX + b.m_max.m_dX) / 2, (b.m_min.m_dY + b.m_max.m_dY) / 2,
+                                (b.m_min.m_dZ + b.m_max.m_dZ) / 2);
+  }
+};
+
+QmgBox Cube(double x, double y, double z, double size) { return QmgBox(x, y, z, x + size, y + size, z + size); }
+
+// Every element number of the leaves under the node, and whether each
+// node's box holds its elements' boxes.
+void Walk(const TreeNode* node, const std::vector<QmgBox>& boxes, std::vector<uint32_t>& elements, bool& holds) {
+  if (node == nullptr) return;
+  if (node->m_pChild0 == nullptr) {
+    for (uint32_t e : node->m_aElements) {
+      elements.push_back(e);
+      QmgBox grown = node->m_sBox;
+      grown.Extend(boxes[e]);
+      if (!(grown == node->m_sBox)) holds = false;
+    }
+    return;
+  }
+  EXPECT_TRUE(node->m_aElements.empty());
+  Walk(node->m_pChild0, boxes, elements, holds);
+  Walk(node->m_pChild1, boxes, elements, holds);
+}
+
+std::set<uint32_t> ElementsOf(const std::vector<TreeNode*>& leaves) {
+  std::set<uint32_t> out;
+  for (const TreeNode* leaf : leaves) out.insert(leaf->m_aElements.begin(), leaf->m_aElements.end());
+  return out;
+}
+
+std::vector<QmgBox> RandomBoxes(size_t n, bool clustered, uint64_t seed) {
+  std::mt19937_64 g(seed);
+  std::uniform_real_distribution<double> u(0, 1);
+  std::normal_distribution<double> near(0, 0.01);
+  std::vector<QmgBox> boxes;
+  for (size_t i = 0; i < n; ++i) {
+    double x = u(g), y = u(g), z = u(g);
+    if (clustered) {  // five tight clusters
+      const int c = static_cast<int>(i % 5);
+      x = 0.2 * c + near(g);
+      y = 0.5 + near(g);
+      z = 0.1 * c + near(g);
+    }
+    boxes.push_back(Cube(x, y, z, 0.002 + 0.01 * u(g)));
+  }
+  return boxes;
+}
+
+}  // namespace
+
+TEST(SpacePartitionTree, TheSplitRuleKeepsSmallAndInseparableNodesAsLeaves) {
+  {  // fewer elements than a leaf holds: one level, one leaf
+    BoxTree tree({Cube(0, 0, 0, 1), Cube(5, 0, 0, 1)}, 10);
+    ASSERT_EQ(tree.CreateRoot(), 0);
+    EXPECT_EQ(tree.Build(nullptr), 0);
+    EXPECT_EQ(tree.GetLevelCount(), 1u);
+    EXPECT_EQ(tree.GetLeafCount(), 1u);
+    EXPECT_TRUE(tree.GetRoot()->IsLeaf());
+    bool first = false;
+    EXPECT_EQ(tree.GetRoot()->GetChildOrderForPoint(QmgVector3d(0, 0, 0), first), -1);
+  }
+  {  // twenty identical boxes: no split separates them
+    BoxTree tree(std::vector<QmgBox>(20, Cube(0, 0, 0, 1)), 3);
+    ASSERT_EQ(tree.CreateRoot(), 0);
+    EXPECT_EQ(tree.Build(nullptr), 0);
+    EXPECT_TRUE(tree.GetRoot()->IsLeaf());
+    EXPECT_EQ(tree.GetLargestLeaf(), 20u);
+  }
+  // A split needs five per cent of the elements on each side: 96 boxes
+  // together and 4 apart stay one leaf, 95 and 5 split.
+  for (const auto& [apart, splits] : {std::pair{4, false}, std::pair{5, true}}) {
+    std::vector<QmgBox> boxes(100 - apart, Cube(0, 0, 0, 1));
+    for (int i = 0; i < apart; ++i) boxes.push_back(Cube(10, 0, 0, 1));
+    BoxTree tree(boxes, 10);
+    ASSERT_EQ(tree.CreateRoot(), 0);
+    EXPECT_EQ(tree.Build(nullptr), 0);
+    EXPECT_EQ(!tree.GetRoot()->IsLeaf(), splits) << apart;
+    if (splits) {
+      const size_t a = tree.GetRoot()->m_pChild0->m_aElements.size() + tree.GetRoot()->m_pChild1->m_aElements.size();
+      EXPECT_EQ(a, 100u);
+    }
+  }
+  {  // a node of exactly the leaf size is split; building again changes nothing
+    std::vector<QmgBox> boxes;
+    for (int i = 0; i < 10; ++i) boxes.push_back(Cube(i * 2.0, 0, 0, 1));
+    BoxTree tree(boxes, 10);
+    ASSERT_EQ(tree.CreateRoot(), 0);
+    EXPECT_EQ(tree.Build(nullptr), 0);
+    EXPECT_FALSE(tree.GetRoot()->IsLeaf());
+    const TreeNode* child = tree.GetRoot()->m_pChild0;
+    EXPECT_EQ(tree.Build(nullptr), 0);
+    EXPECT_EQ(tree.GetRoot()->m_pChild0, child);
+  }
+}
+
+TEST(SpacePartitionTree, BadSetUpsAndAStopAnswerAStatus) {
+  BoxTree empty({}, 10);
+  EXPECT_EQ(empty.CreateRoot(), -1);
+  EXPECT_EQ(empty.Build(nullptr), 200);
+  QmgBox box;
+  EXPECT_EQ(empty.GetBox(box), 200);
+  EXPECT_FALSE(empty.HasValidBox());
+  std::vector<TreeNode*> leaves;
+  empty.CollectNodesInBox(Cube(0, 0, 0, 1), leaves);
+  EXPECT_TRUE(leaves.empty());
+
+  BoxTree odd({Cube(0, 0, 0, 1), Cube(1, 0, 0, 1)}, 1, false);
+  odd.m_aCentres.emplace_back(0, 0, 0);  // one centre for two boxes
+  EXPECT_EQ(odd.CreateRoot(), -1);
+
+  BoxTree twice({Cube(0, 0, 0, 1)}, 1);
+  EXPECT_EQ(twice.CreateRoot(), 0);
+  EXPECT_EQ(twice.CreateRoot(), -1);
+
+  // The host's stop flag stops the split: the node stays a leaf, tried once.
+  BoxTree stopped(RandomBoxes(1000, false, 7), 10);
+  ASSERT_EQ(stopped.CreateRoot(), 0);
+  uint32_t stop = 1;
+  uint32_t* const saved = g_PrintFunctions.m_stopFlag;
+  g_PrintFunctions.m_stopFlag = &stop;
+  EXPECT_EQ(stopped.Build(nullptr), 300);
+  g_PrintFunctions.m_stopFlag = saved;
+  EXPECT_TRUE(stopped.GetRoot()->IsLeaf());
+  EXPECT_TRUE(stopped.GetRoot()->m_bSplitDone);
+}
+
+// Built trees hold every element in exactly one leaf inside its leaf's box,
+// and the box, line and ray queries find every element brute force finds,
+// on uniform and clustered sets.
+TEST(SpacePartitionTree, QueriesFindWhatBruteForceFinds) {
+  for (bool clustered : {false, true}) {
+    SCOPED_TRACE(clustered ? "clustered" : "uniform");
+    const std::vector<QmgBox> boxes = RandomBoxes(20000, clustered, 44102);
+    BoxTree tree(boxes, 10);
+    ASSERT_EQ(tree.CreateRoot(), 0);
+    ASSERT_EQ(tree.Build(nullptr), 0);
+    std::vector<uint32_t> elements;
+    bool holds = true;
+    Walk(tree.GetRoot(), boxes, elements, holds);
+    EXPECT_TRUE(holds);
+    std::sort(elements.begin(), elements.end());
+    ASSERT_EQ(elements.size(), boxes.size());
+    for (size_t i = 0; i < elements.size(); ++i) ASSERT_EQ(elements[i], i);
+    EXPECT_GT(tree.GetLeafCount(), 1000u);
+    EXPECT_LE(tree.GetLargestLeaf(), 10u * 8);
+
+    std::mt19937_64 g(5);
+    std::uniform_real_distribution<double> u(-0.1, 1.1);
+    for (int q = 0; q < 40; ++q) {
+      const QmgBox query = Cube(u(g), u(g), u(g), 0.05);
+      std::vector<TreeNode*> leaves;
+      tree.CollectNodesInBox(query, leaves);
+      const std::set<uint32_t> found = ElementsOf(leaves);
+      for (uint32_t e = 0; e < boxes.size(); ++e)
+        if (BoxesMeet(boxes[e], query)) {
+          ASSERT_TRUE(found.count(e)) << "box query misses " << e;
+        }
+
+      const QmgVector3d point(u(g), u(g), u(g)), direction(u(g) - 0.5, u(g) - 0.5, u(g) - 0.5);
+      leaves.clear();
+      EXPECT_EQ(tree.CollectLeavesAlongLine(point, direction, 1e-3, leaves), 0);
+      const std::set<uint32_t> alongLine = ElementsOf(leaves);
+      for (uint32_t e = 0; e < boxes.size(); ++e) {
+        QmgBox grown(boxes[e].m_min.m_dX - 1e-3, boxes[e].m_min.m_dY - 1e-3, boxes[e].m_min.m_dZ - 1e-3,
+                     boxes[e].m_max.m_dX + 1e-3, boxes[e].m_max.m_dY + 1e-3, boxes[e].m_max.m_dZ + 1e-3);
+        if (grown.MeetsLine(point, direction)) {
+          ASSERT_TRUE(alongLine.count(e)) << "line query misses " << e;
+        }
+      }
+    }
+  }
+}
+
+TEST(SpacePartitionTree, ARayQuerySplitsLazilyAndFindsWhatTheLineFinds) {
+  const std::vector<QmgBox> boxes = RandomBoxes(5000, false, 3);
+  BoxTree lazy(boxes, 10);
+  ASSERT_EQ(lazy.CreateRoot(), 0);
+  const QmgVector3d origin(-1, 0.5, 0.5), direction(1, 0.01, -0.02);
+  std::vector<TreeNode*> leaves;
+  const double grow = 0.01;
+  EXPECT_EQ(lazy.CollectLeavesAlongRay(origin, direction, grow, leaves), 0);
+  EXPECT_FALSE(lazy.GetRoot()->IsLeaf());
+  const std::set<uint32_t> found = ElementsOf(leaves);
+  size_t meeting = 0;
+  for (uint32_t e = 0; e < boxes.size(); ++e)
+    if (QmgBox(boxes[e].m_min.m_dX - grow, boxes[e].m_min.m_dY - grow, boxes[e].m_min.m_dZ - grow,
+               boxes[e].m_max.m_dX + grow, boxes[e].m_max.m_dY + grow, boxes[e].m_max.m_dZ + grow)
+            .MeetsLine(origin, direction)) {
+      ++meeting;
+      EXPECT_TRUE(found.count(e)) << e;
+    }
+  EXPECT_GT(meeting, 0u);
+  EXPECT_LT(found.size(), boxes.size() / 4);  // the walk kept to the nodes the ray passes
+}
+
+TEST(SpacePartitionTree, BoxesThatTouchMeetAndEmptyOnesMeetNothing) {
+  EXPECT_TRUE(BoxesMeet(Cube(0, 0, 0, 1), Cube(1, 0, 0, 1)));
+  EXPECT_FALSE(BoxesMeet(Cube(0, 0, 0, 1), Cube(1.0000001, 0, 0, 1)));
+  EXPECT_FALSE(BoxesMeet(QmgBox(), Cube(0, 0, 0, 1)));
+  EXPECT_EQ(PointToBoxSquaredDistance(Cube(0, 0, 0, 1), QmgVector3d(2, 3, 0.5)), 1.0 + 4.0);
+  EXPECT_EQ(BoxToBoxSquaredDistance(Cube(0, 0, 0, 1), Cube(3, 0, 3, 1)), 4.0 + 4.0);
+  EXPECT_TRUE(Cube(0, 0, 0, 1).MeetsLine(QmgVector3d(-1, 1, 0.5), QmgVector3d(1, 0, 0)));  // along a face
+  EXPECT_FALSE(Cube(0, 0, 0, 1).MeetsLine(QmgVector3d(-1, 2, 0.5), QmgVector3d(1, 0, 0)));
+  EXPECT_TRUE(Cube(0, 0, 0, 1).MeetsLine(QmgVector3d(0.5, 0.5, 0.5), QmgVector3d(0, 0, 0)));
+  EXPECT_FALSE(QmgBox().MeetsLine(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0)));
+}
+
+TEST(QmIndexPairs, ReductionsKeepTheBoundaryOrTheSharedSides) {
+  auto list = [](std::initializer_list<IndexPair> pairs) {
+    QmTArray<IndexPair> out;
+    for (const IndexPair& p : pairs) out.Append(p);
+    return out;
+  };
+  auto values = [](const QmTArray<IndexPair>& pairs) {
+    std::vector<std::pair<uint32_t, uint32_t>> out;
+    for (uint32_t i = 0; i < pairs.GetCount(); ++i) out.emplace_back(pairs[i].m_uiFirst, pairs[i].m_uiSecond);
+    return out;
+  };
+  using V = std::vector<std::pair<uint32_t, uint32_t>>;
+  // Two triangles (0 3 6) and (3 9 6) sharing the side 3-6.
+  QmTArray<IndexPair> sides = list({{0, 3}, {3, 6}, {0, 6}, {3, 9}, {6, 9}, {3, 6}});
+  KeepUnpairedSegments(sides);
+  EXPECT_EQ(values(sides), (V{{0, 3}, {0, 6}, {3, 9}, {6, 9}}));
+  QmTArray<IndexPair> thrice = list({{1, 2}, {1, 2}, {1, 2}, {0, 5}});
+  KeepUnpairedSegments(thrice);
+  EXPECT_EQ(values(thrice), (V{{0, 5}}));
+  thrice = list({{1, 2}, {1, 2}, {1, 2}, {0, 5}, {7, 8}, {7, 8}});
+  KeepPairedSegments(thrice);
+  EXPECT_EQ(values(thrice), (V{{1, 2}, {7, 8}}));
+  QmTArray<IndexPair> one = list({{4, 2}});
+  KeepUnpairedSegments(one);
+  KeepPairedSegments(one);
+  EXPECT_EQ(values(one), (V{{4, 2}}));
+  // Signed order: 0x80000000 comes first.
+  EXPECT_TRUE(IndexPairLess({0x80000000u, 0}, {0, 0}));
+  EXPECT_FALSE(IndexPairLess({0, 0}, {0x80000000u, 0}));
+  EXPECT_TRUE(IndexPairLess({1, 2}, {1, 3}));
+}
