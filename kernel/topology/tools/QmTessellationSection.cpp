@@ -130,10 +130,14 @@ class EndGrid {
   // the filter accepts (its index and whether that end is its start).
   template <class Accept>
   bool FindNear(const QmgVector3d& point, Accept accept, uint32_t& segment, bool& atStart) const {
-    const int64_t x = Coordinate(point.m_dX), y = Coordinate(point.m_dY), z = Coordinate(point.m_dZ);
-    for (int64_t i = x - 1; i <= x + 1; ++i)
-      for (int64_t j = y - 1; j <= y + 1; ++j)
-        for (int64_t k = z - 1; k <= z + 1; ++k) {
+    // Only the cells the tolerance ball around the point reaches (most
+    // often the point's own).
+    const int64_t x0 = Coordinate(point.m_dX - m_dTolerance), x1 = Coordinate(point.m_dX + m_dTolerance);
+    const int64_t y0 = Coordinate(point.m_dY - m_dTolerance), y1 = Coordinate(point.m_dY + m_dTolerance);
+    const int64_t z0 = Coordinate(point.m_dZ - m_dTolerance), z1 = Coordinate(point.m_dZ + m_dTolerance);
+    for (int64_t i = x0; i <= x1; ++i)
+      for (int64_t j = y0; j <= y1; ++j)
+        for (int64_t k = z0; k <= z1; ++k) {
           const auto cell = m_cells.find(Key(i, j, k));
           if (cell == m_cells.end()) continue;
           for (uint32_t end : cell->second) {
