@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "../RunFigures.h"
 #include "QmSampleBodies.h"
 #include "SectionMeshes.h"
 #include "base/QmString.h"
@@ -187,25 +188,8 @@ void OurRow(benchmark::State& state, const SectionMesh& mesh) {
   state.counters["triangles"] = static_cast<double>(mesh.triangles.size());
 }
 
-struct Figures {
-  double seconds = 0;
-  std::map<std::string, double> counters;
-  bool skipped = false;
-};
-
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public RunFiguresReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      Figures& f = m_runs[run.benchmark_name()];
-      f.skipped = run.error_occurred;
-      f.seconds = run.iterations > 0 ? run.real_accumulated_time / static_cast<double>(run.iterations) : 0;
-      for (const auto& [name, counter] : run.counters) f.counters[name] = counter.value;
-    }
-  }
-
   void PrintRatios() const {
     std::printf("\nPlanar section of meshes, ours against CGAL's Polygon_mesh_slicer (speed: their time / ours;\n"
                 "target at least 1.5; answers: polylines, closed ones and total length within the mesh's precision)\n");
@@ -215,8 +199,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const auto theirs = m_runs.find("Section/" + mesh.name + "/cgal");
       if (ours == m_runs.end() || theirs == m_runs.end() || ours->second.skipped || theirs->second.skipped) continue;
       any = true;
-      const Figures& o = ours->second;
-      const Figures& t = theirs->second;
+      const RunFigures& o = ours->second;
+      const RunFigures& t = theirs->second;
       const double lo = Counter(o, "length"), lt = Counter(t, "length");
       const bool agree = Counter(o, "loops") == Counter(t, "loops") && Counter(o, "closed") == Counter(t, "closed") &&
                          std::fabs(lo - lt) <= mesh.precision * std::max(1.0, Counter(o, "loops")) + 1e-9 * lt;
@@ -233,12 +217,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 #endif
   }
 
- private:
-  static double Counter(const Figures& f, const char* name) {
-    auto it = f.counters.find(name);
-    return it == f.counters.end() ? 0.0 : it->second;
-  }
-  std::map<std::string, Figures> m_runs;
 };
 
 }  // namespace
