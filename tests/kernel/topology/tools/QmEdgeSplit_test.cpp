@@ -11,6 +11,7 @@
 #include <ostream>
 #include <vector>
 
+#include "BodyItems.h"
 #include "QmSampleBodies.h"
 #include "core/QmCountedPtrLists.h"
 #include "qmkgeom/QmgBSplineCurve.h"
@@ -25,6 +26,8 @@
 
 namespace {
 
+using tooltest::EdgesOf;
+
 struct Sample {
   const char* name;
   QmBrepData* (*create)();
@@ -38,14 +41,6 @@ const Sample kSamples[] = {
     {"FaceWithHole", &CreateSampleFaceWithHole}, {"NonManifoldBody", &CreateSampleNonManifoldBody},
     {"OpenShell", &CreateSampleOpenShell},       {"TrimmedPatch", &CreateSampleTrimmedPatch},
 };
-
-std::vector<QmCstPtr<QmEdge>> EdgesOf(QmBrepData& body) {
-  QmCountedPtrArray<QmEdge> edges;
-  body.GetEdges(edges, nullptr);
-  std::vector<QmCstPtr<QmEdge>> out;
-  for (uint32_t i = 0; i < edges.GetCount(); ++i) out.emplace_back(edges.GetAt(i));
-  return out;
-}
 
 uint32_t CountVertices(QmBrepData& body) {
   QmCountedPtrArray<QmVertex> vertices;

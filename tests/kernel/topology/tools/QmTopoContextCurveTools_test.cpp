@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BodyItems.h"
 #include "QmSampleBodies.h"
 #include "core/QmCountedPtrLists.h"
 #include "product/QmPartDefinition.h"
@@ -21,19 +22,13 @@
 namespace {
 
 using namespace QmTopoContextTools;
+using tooltest::CoEdgesOf;
+using tooltest::EdgesOf;
 
 QmCstPtr<QmgCurve> LineCurve(const QmgVector3d& a, const QmgVector3d& b, uint32_t dimension) {
   QmgCountedPtr<QmgCurve> curve;
   QmKGeomCreateLineCurve(a, b, dimension, &curve);
   return QmCstPtr<QmgCurve>(curve.Get());
-}
-
-std::vector<QmCstPtr<QmCoEdge>> CoEdgesOf(QmBrepData& body) {
-  QmCountedPtrArray<QmCoEdge> coEdges;
-  body.GetCoEdges(coEdges, nullptr);
-  std::vector<QmCstPtr<QmCoEdge>> out;
-  for (uint32_t i = 0; i < coEdges.GetCount(); ++i) out.emplace_back(coEdges.GetAt(i));
-  return out;
 }
 
 int CountUVCurves(QmBrepData& body) {
@@ -43,10 +38,8 @@ int CountUVCurves(QmBrepData& body) {
 }
 
 int CountEdgeCurves(QmBrepData& body) {
-  QmCountedPtrArray<QmEdge> edges;
-  body.GetEdges(edges, nullptr);
   int n = 0;
-  for (uint32_t i = 0; i < edges.GetCount(); ++i) n += edges.GetAt(i)->GetCurve() != nullptr ? 1 : 0;
+  for (const auto& edge : EdgesOf(body)) n += edge->GetCurve() != nullptr ? 1 : 0;
   return n;
 }
 
