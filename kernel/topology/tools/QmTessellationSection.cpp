@@ -114,11 +114,13 @@ class TriangleCutter {
   double m_dThreshold = kInitialThreshold;
 };
 
-// The ends of the segments by grid cell of the tolerance's size.
+// The ends of the segments by grid cell of the tolerance's size. Ends of
+// segments marked used are dropped from their cells as the searches meet
+// them, so each end is looked at a bounded number of times.
 class EndGrid {
  public:
-  EndGrid(const std::vector<Segment>& segments, double tolerance)
-      : m_segments(segments), m_dTolerance(tolerance), m_dCell(tolerance * 4) {
+  EndGrid(const std::vector<Segment>& segments, const std::vector<bool>& used, double tolerance)
+      : m_segments(segments), m_used(used), m_dTolerance(tolerance), m_dCell(tolerance * 4) {
     m_cells.reserve(2 * segments.size());
     for (uint32_t i = 0; i < segments.size(); ++i) {
       m_cells[KeyOf(segments[i].a)].push_back(2 * i);
@@ -126,10 +128,10 @@ class EndGrid {
     }
   }
 
-  // The first segment with an end within the tolerance of the point that
-  // the filter accepts (its index and whether that end is its start).
+  // The first unused segment with an end within the tolerance of the point
+  // that the filter accepts (its index and whether that end is its start).
   template <class Accept>
-  bool FindNear(const QmgVector3d& point, Accept accept, uint32_t& segment, bool& atStart) const {
+  bool FindNear(const QmgVector3d& point, Accept accept, uint32_t& segment, bool& atStart) {
     // Only the cells the tolerance ball around the point reaches (most
     // often the point's own).
     const int64_t x0 = Coordinate(point.m_dX - m_dTolerance), x1 = Coordinate(point.m_dX + m_dTolerance);
@@ -140,7 +142,15 @@ class EndGrid {
         for (int64_t k = z0; k <= z1; ++k) {
           const auto cell = m_cells.find(Key(i, j, k));
           if (cell == m_cells.end()) continue;
-          for (uint32_t end : cell->second) {
+          std::vector<uint32_t>& ends = cell->second;
+          for (size_t e = 0; e < ends.size();) {
+            const uint32_t end = ends[e];
+            if (m_used[end / 2]) {
+              ends[e] = ends.back();
+              ends.pop_back();
+              continue;
+            }
+            ++e;
             const Segment& s = m_segments[end / 2];
             const QmgVector3d& p = (end % 2) == 0 ? s.a : s.b;
             if (Near(p, point) && accept(end / 2, (end % 2) == 0)) {
@@ -153,13 +163,19 @@ class EndGrid {
     return false;
   }
 
+  // The number of ends in the point's cell.
+  size_t Load(const QmgVector3d& point) const {
+    const auto cell = m_cells.find(KeyOf(point));
+    return cell == m_cells.end() ? 0 : cell->second.size();
+  }
+
   bool Near(const QmgVector3d& p, const QmgVector3d& q) const {
     return (p - q).SquaredLength() <= m_dTolerance * m_dTolerance;
   }
 
  private:
   int64_t Coordinate(double v) const {
-    const double cell = std::floor(v / m_dCell);
+    const double cell = std::isfinite(v) ? std::floor(v / m_dCell) : 0.0;
     return static_cast<int64_t>(std::clamp(cell, -4e18, 4e18));
   }
   static uint64_t Key(int64_t i, int64_t j, int64_t k) {
@@ -169,6 +185,7 @@ class EndGrid {
   uint64_t KeyOf(const QmgVector3d& p) const { return Key(Coordinate(p.m_dX), Coordinate(p.m_dY), Coordinate(p.m_dZ)); }
 
   const std::vector<Segment>& m_segments;
+  const std::vector<bool>& m_used;
   double m_dTolerance;
   double m_dCell;
   std::unordered_map<uint64_t, std::vector<uint32_t>> m_cells;
@@ -192,19 +209,23 @@ uint32_t AppendItem(QmgCurve* curve, QmCountedPtrArray<QmCurve>& out) {
 // The segments joined end to end (reversed where needed) into chains, in
 // the order of their first segments; each chain becomes one item.
 uint32_t ChainSegments(const std::vector<Segment>& segments, double tolerance, QmCountedPtrArray<QmCurve>& out) {
-  const EndGrid grid(segments, tolerance);
   std::vector<bool> used(segments.size(), false);
+  EndGrid grid(segments, used, tolerance);
   // A mesh edge that lies in the plane comes from the triangles on both of
-  // its sides: it counts once.
+  // its sides: it counts once. The search starts from the end with fewer
+  // neighbours (not the centre of a fan).
   for (uint32_t i = 0; i < segments.size(); ++i) {
+    const bool fromStart = grid.Load(segments[i].a) <= grid.Load(segments[i].b);
+    const QmgVector3d& here = fromStart ? segments[i].a : segments[i].b;
+    const QmgVector3d& there = fromStart ? segments[i].b : segments[i].a;
+    const auto earlierTwin = [&](uint32_t j, bool start) {
+      return j < i && grid.Near(start ? segments[j].b : segments[j].a, there);
+    };
     uint32_t twin = 0;
     bool atStart = false;
-    const auto earlierTwin = [&](uint32_t j, bool start) {
-      return j < i && !used[j] && grid.Near(start ? segments[j].b : segments[j].a, segments[i].b);
-    };
-    if (grid.FindNear(segments[i].a, earlierTwin, twin, atStart)) used[i] = true;
+    if (grid.FindNear(here, earlierTwin, twin, atStart)) used[i] = true;
   }
-  const auto unused = [&](uint32_t j, bool) { return !used[j]; };
+  const auto unused = [](uint32_t, bool) { return true; };
   QmCountedPtrArray<QmCurve> made;
   for (uint32_t seed = 0; seed < segments.size(); ++seed) {
     if (used[seed]) continue;

@@ -241,7 +241,11 @@ TEST(PlanarCutTessellation, SampleBodies) {
   const Case cases[] = {
       {"cylinder across its axis", &CreateSampleCylinder, V(0, 0, 1), V(0, 0, 1), 1, 2 * kPi, 0.02},
       {"cylinder along its axis", &CreateSampleCylinder, V(0, 0, 1), V(0, 1, 0), 1, 8, 0.02},
+      {"cylinder along its bottom cap", &CreateSampleCylinder, V(0, 0, 0), V(0, 0, 1), 1, 2 * kPi, 0.02},
       {"sphere off its equator", &CreateSampleSphere, V(0, 0, 0.3), V(0, 0, 1), 1, 2 * kPi * std::sqrt(0.91), 0.02},
+      // Along the seam and through the poles, where the triangles fan out.
+      {"sphere along its seam", &CreateSampleSphere, V(0, 0, 0), V(0, 1, 0), 1, 2 * kPi, 0.02},
+      {"sphere through its poles", &CreateSampleSphere, V(0, 0, 0), V(1, 1, 0), 1, 2 * kPi, 0.02},
       {"torus through its middle", &CreateSampleTorus, V(0, 0, 0), V(0, 0, 1), 2, 2 * kPi * (2 + 4), 0.02},
       {"torus across its tube", &CreateSampleTorus, V(0, 0, 0), V(0, 1, 0), 2, 2 * 2 * kPi, 0.02},
       {"cube along a side", &CreateSampleUnitCube, V(0, 0, 0), V(1, 0, 0), 1, 4, 1e-6},
