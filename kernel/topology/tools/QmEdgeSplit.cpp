@@ -161,14 +161,22 @@ uint32_t SplitEdgeAtPoint(QmTopoContext& context, QmEdge& edge, const QmgVector3
   std::vector<CoEdgeCut> cuts;
   for (uint32_t i = 0; i < coEdges.GetCount(); ++i) {
     QmCoEdge* coEdge = coEdges.GetAt(i);
-    if (coEdge->GetUVCurve() == nullptr) continue;
+    uint32_t at = 0;
+    if (coEdge->GetLoop() == nullptr || !coEdge->GetLoop()->FindCoEdgeIndex(coEdge, at))
+      return Fail(kQmToolMissing, __LINE__);
+    CoEdgeCut cut;
+    cut.coEdge = coEdge;
+    // A co-edge without UV curve gets its partner on the second part all
+    // the same: without one its loop would lose that part.
+    if (coEdge->GetUVCurve() == nullptr) {
+      cuts.push_back(cut);
+      continue;
+    }
     double u = 0.0;
     if (const uint32_t status = FindUVParameter(context, edge, *coEdge, point, hasCurve, t, hint, hintUV, u);
         status != 0)
       return status;
     const QmgInterval ab = coEdge->GetUVCurve()->GetInterval();
-    CoEdgeCut cut;
-    cut.coEdge = coEdge;
     cut.first = TrimmedCopy(*coEdge->GetUVCurve(), QmgInterval(ab.m_dMin, u));
     cut.second = TrimmedCopy(*coEdge->GetUVCurve(), QmgInterval(u, ab.m_dMax));
     if ((!cut.first || !cut.second) && !hasCurve) return Fail(kQmToolMissing, __LINE__);
@@ -202,7 +210,7 @@ uint32_t SplitEdgeAtPoint(QmTopoContext& context, QmEdge& edge, const QmgVector3
     }
     QmLoop* loop = coEdge.GetLoop();
     uint32_t index = 0;
-    if (loop == nullptr || !loop->FindCoEdgeIndex(&coEdge, index)) return Fail(kQmToolMissing, __LINE__);
+    loop->FindCoEdgeIndex(&coEdge, index);
     if (coEdge.GetOrientation() == 1) ++index;
     if (const uint32_t status = body->InsertCoEdgeInLoop(loop, cut.created.Get(), index); status != 0)
       return Fail(status, __LINE__);

@@ -23,6 +23,7 @@
 #include "topology/QmLoop.h"
 #include "topology/QmTopoContext.h"
 #include "topology/QmVertex.h"
+#include "topology/tools/QmTopoContextCurveTools.h"
 
 namespace {
 
@@ -124,6 +125,24 @@ TEST_P(SplitSampleEdges, AtTheirMiddleKeepTheBodySound) {
 
 INSTANTIATE_TEST_SUITE_P(All, SplitSampleEdges, ::testing::ValuesIn(kSamples),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Co-edges without UV curves (the edges carry the geometry) get their
+// part of a split edge too, so every loop still closes.
+TEST(SplitEdge, CoEdgesWithoutUVCurvesKeepTheirLoopsClosed) {
+  QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
+  ASSERT_EQ(QmTopoContextTools::CleanUVCurves(body->GetTopoContext(), body.Get()), 0u);
+  for (const QmCstPtr<QmEdge>& edge : EdgesOf(*body)) {
+    const QmgInterval interval = edge->GetInterval();
+    const double t = 0.5 * (interval.m_dMin + interval.m_dMax);
+    ASSERT_EQ(QmKernelTools::SplitEdge(body->GetTopoContext(), edge.Get(), &t, nullptr, nullptr, false), 0u);
+  }
+  for (uint32_t i = 0; i < body->CountFaces(); ++i)
+    EXPECT_EQ(body->GetFace(i, nullptr, nullptr)->GetLoop(0)->GetCoEdgeCount(), 8u);
+  QmConsistencyReport report;
+  EXPECT_EQ(body->CheckConsistency(0, &report), 0u);
+  EXPECT_EQ(report.GetCount(), 0u);
+  EXPECT_TRUE(body->IsClosed());
+}
 
 // A parameter at an end, outside the interval or not a number, and a call
 // without parameter or point: the status, the body untouched.
