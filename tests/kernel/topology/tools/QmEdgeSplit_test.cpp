@@ -338,16 +338,22 @@ TEST(SplitBrepEdges, FreeOnlySplitsTheBorderOfAnOpenShell) {
   ExpectSound(*body, areas, false);
 }
 
+// With dropEdgeCurves the split edges lose their 3D curves and the UV
+// curves carry the geometry alone.
 TEST(SplitBrepCoEdges, EveryCoEdgeAtItsUVMiddle) {
-  for (const Sample& sample : kSamples) {
-    QmCstPtr<QmBrepData> body(sample.create());
-    const std::vector<double> areas = FaceAreas(*body);
-    const bool closed = body->IsClosed();
-    const size_t edges = EdgesOf(*body).size();
-    EXPECT_EQ(QmKernelTools::SplitBrepCoEdges(body.Get(), &MiddleFinder, false, false, false), 0u) << sample.name;
-    EXPECT_GT(EdgesOf(*body).size(), edges) << sample.name;
-    ExpectSound(*body, areas, closed);
-  }
+  for (const bool drop : {false, true})
+    for (const Sample& sample : kSamples) {
+      QmCstPtr<QmBrepData> body(sample.create());
+      const std::vector<double> areas = FaceAreas(*body);
+      const bool closed = body->IsClosed();
+      const size_t edges = EdgesOf(*body).size();
+      EXPECT_EQ(QmKernelTools::SplitBrepCoEdges(body.Get(), &MiddleFinder, false, drop, false), 0u) << sample.name;
+      EXPECT_GT(EdgesOf(*body).size(), edges) << sample.name;
+      if (drop) {
+        for (const QmCstPtr<QmEdge>& edge : EdgesOf(*body)) EXPECT_EQ(edge->GetCurve(), nullptr) << sample.name;
+      }
+      ExpectSound(*body, areas, closed);
+    }
 }
 
 }  // namespace
