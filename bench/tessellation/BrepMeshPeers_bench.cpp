@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "../RunFigures.h"
 #include "MeshPeer.h"
 #include "QmSampleBodies.h"
 #include "base/QmString.h"
@@ -454,27 +455,10 @@ std::string RowName(const std::string& solid, double deflection, const std::stri
 
 // ---- the report of ratios ----------------------------------------------------
 
-struct Figures {
-  double seconds = 0;  // per iteration
-  std::map<std::string, double> counters;
-  bool skipped = false;
-  std::string message;
-};
+using Figures = RunFigures;
 
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public RunFiguresReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      Figures& f = m_runs[run.benchmark_name()];
-      f.skipped = run.error_occurred;
-      f.message = run.error_message;
-      f.seconds = run.iterations > 0 ? run.real_accumulated_time / static_cast<double>(run.iterations) : 0;
-      for (const auto& [name, counter] : run.counters) f.counters[name] = counter.value;
-    }
-  }
-
   void PrintDelaunayRatios() const {
     std::printf("\nConstrained Delaunay, ours / CGAL (points per second; above 1: we are faster)\n");
     bool any = false;
@@ -552,12 +536,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
   }
 
- private:
-  static double Counter(const Figures& f, const char* name) {
-    auto it = f.counters.find(name);
-    return it == f.counters.end() ? 0.0 : it->second;
-  }
-  std::map<std::string, Figures> m_runs;
 };
 
 }  // namespace

@@ -11,15 +11,13 @@
 
 using namespace qm::topocheck;
 
-uint32_t SplitShellIntoConnectedShells(QmShell& shell, int, QmCountedPtrArray<QmShell>& parts) {
-  parts.Clear();
+uint32_t LabelConnectedFaces(QmShell& shell, QmTArray<uint32_t>& label) {
+  label.m_uiCount = 0;
   const uint32_t count = shell.GetNumberOfFaces();
-  if (count < 2) return 0;
   QmMapPtrToPtr map(10);
   shell.BuildCoEdgeFaceIndexMap(map);
 
   constexpr uint32_t kUnlabelled = 0xFFFFFFFFu;
-  QmTArray<uint32_t> label;
   for (uint32_t i = 0; i < count; ++i) label.Append(kUnlabelled);
   uint32_t labels = 0;
   QmTArray<uint32_t> work;
@@ -46,6 +44,16 @@ uint32_t SplitShellIntoConnectedShells(QmShell& shell, int, QmCountedPtrArray<Qm
     }
     ++labels;
   }
+  return labels;
+}
+
+uint32_t SplitShellIntoConnectedShells(QmShell& shell, int, QmCountedPtrArray<QmShell>& parts) {
+  parts.Clear();
+  const uint32_t count = shell.GetNumberOfFaces();
+  if (count < 2) return 0;
+  constexpr uint32_t kUnlabelled = 0xFFFFFFFFu;
+  QmTArray<uint32_t> label;
+  const uint32_t labels = LabelConnectedFaces(shell, label);
   if (labels < 2) return 0;
 
   // Label 0 holds the first non-null face; it stays.

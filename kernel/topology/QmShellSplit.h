@@ -7,7 +7,14 @@
 #include "base/QmKernelExport.h"
 #include "core/QmCountedPtrLists.h"
 
+#include "base/QmTArray.h"
+
 class QmShell;
+
+// The number of each face's connected part (0 for the part of the first
+// non-null face, then in order of first faces; 0xFFFFFFFF for a null
+// face) into labels, one per face. The number of parts.
+QM_KERNEL_API uint32_t LabelConnectedFaces(QmShell& shell, QmTArray<uint32_t>& labels);
 
 // The shell keeps the part that holds its first face; every other part
 // moves, with its faces' orientation bytes and in face order, into a new
