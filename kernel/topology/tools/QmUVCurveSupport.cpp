@@ -1,0 +1,80 @@
+#include "topology/tools/QmUVCurveSupport.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/QmCountedPtrLists.h"
+#include "qmkgeom/QmgAxis2Placement.h"
+#include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgParam1d.h"
+#include "qmkgeom/QmgSurface.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmLoop.h"
+#include "topology/tools/QmToolStatus.h"
+
+namespace QmBrepDataTools {
+
+bool IsSeamOnlyLoop(const QmLoop& loop, bool closedU, bool closedV) {
+  if (closedU && closedV) return false;
+  for (uint32_t i = 0; i < loop.GetCoEdgeCount(); ++i) {
+    QmCountedPtrArray<QmCoEdge> ring;
+    loop.GetCoEdge(i)->GetNeighbours(ring);
+    bool paired = false;
+    for (uint32_t k = 0; k < ring.GetCount() && !paired; ++k) paired = ring.GetAt(k)->GetLoop() == &loop;
+    if (!paired) return false;
+  }
+  return true;
+}
+
+bool IsClosedDirection(const QmgSurface& surface, bool uDirection, double tolerance) {
+  if (surface.IsClosedWithin(uDirection, tolerance)) return true;
+  const QmgParam1d* map = surface.GetParameterization(uDirection ? 0 : 1);
+  return map != nullptr && map->IsClosed();
+}
+
+void ExtendDomain(QmgDomain& box, const QmgVector2d& point) {
+  if (box.IsEmpty()) {
+    box = QmgDomain(point.m_dX, point.m_dY, point.m_dX, point.m_dY);
+    return;
+  }
+  box.m_min.m_dX = std::min(box.m_min.m_dX, point.m_dX);
+  box.m_min.m_dY = std::min(box.m_min.m_dY, point.m_dY);
+  box.m_max.m_dX = std::max(box.m_max.m_dX, point.m_dX);
+  box.m_max.m_dY = std::max(box.m_max.m_dY, point.m_dY);
+}
+
+namespace {
+
+bool stInside(double lo, double hi, double dlo, double dhi) {
+  const double tol = (std::fabs(dlo) + std::fabs(dhi) + 1.0) * 1e-12;
+  return lo >= dlo - tol && lo <= dhi + tol && hi >= dlo - tol && hi <= dhi + tol;
+}
+
+}  // namespace
+
+bool IsDomainInside(const QmgDomain& box, const QmgDomain& domain) {
+  return stInside(box.m_min.m_dX, box.m_max.m_dX, domain.m_min.m_dX, domain.m_max.m_dX) &&
+         stInside(box.m_min.m_dY, box.m_max.m_dY, domain.m_min.m_dY, domain.m_max.m_dY);
+}
+
+uint32_t MapUVCurve(QmCoEdge& coEdge, double scaleU, double scaleV, double su, double sv) {
+  const QmgCurve* curve = coEdge.GetUVCurve();
+  if (curve == nullptr) return QmToolTrace(kQmToolMissing, kBrepDataToolsUnit, __LINE__);
+  if (!std::isfinite(su) || !std::isfinite(sv) || !std::isfinite(scaleU) || !std::isfinite(scaleV))
+    return QmToolTrace(kQmToolBadArgument, kBrepDataToolsUnit, __LINE__);
+  QmCstPtr<QmgCurve> moved(curve->Clone());
+  if (!moved) return QmToolTrace(kQmToolOutOfMemory, kBrepDataToolsUnit, __LINE__);
+  QmgAxis2Placement placement;
+  placement.m_origin = QmgVector3d(su, sv, 0.0);
+  placement.Update();
+  const QmgVector3d scale(scaleU, scaleV, 1.0);
+  const bool scaled = scaleU != 1.0 || scaleV != 1.0;
+  if (const uint32_t status = moved->Transform(placement, scaled ? &scale : nullptr); status != 0)
+    return QmToolTrace(status, kBrepDataToolsUnit, __LINE__);
+  coEdge.SetUVCurve(moved.Get());
+  return 0;
+}
+
+uint32_t TranslateUVCurve(QmCoEdge& coEdge, double su, double sv) { return MapUVCurve(coEdge, 1.0, 1.0, su, sv); }
+
+}  // namespace QmBrepDataTools

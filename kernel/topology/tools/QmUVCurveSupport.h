@@ -1,0 +1,58 @@
+#pragma once
+// Pieces shared by the UV-curve tools of the B-rep data tools: the record
+// of a chain of joined co-edges, the seam-only loop test, the box and
+// inside tests on parameter domains, and the translation of a UV curve.
+// Internal to the tools (not exported).
+#include <cstdint>
+
+#include "qmkgeom/QmgDomain.h"
+#include "qmkgeom/QmgVector2d.h"
+
+class QmCoEdge;
+class QmLoop;
+class QmgSurface;
+
+namespace QmBrepDataTools {
+
+// The unit the UV-curve tools trace their failures under.
+inline constexpr const char16_t* kBrepDataToolsUnit = u"topology/tools/brepdatatools";
+
+// One chain of consecutive co-edges of a loop: its UV box, the indices of
+// its first and last co-edge (cyclic from first to last), a tolerance (set
+// by the diagnosis only), the UV start of the first and end of the last.
+struct UVChain {
+  QmgDomain box;
+  uint32_t first = 0;
+  uint32_t last = 0;
+  double tolerance = 0.0;
+  QmgVector2d start;
+  QmgVector2d end;
+};
+
+// A loop on a surface closed in one direction only whose every co-edge has
+// another co-edge of its neighbour ring in the same loop (true for an
+// empty loop); false when the surface is closed in both directions.
+bool IsSeamOnlyLoop(const QmLoop& loop, bool closedU, bool closedV);
+
+// The surface closes in the direction within the tolerance; a direction
+// whose parameter map spans its whole period is closed also when the other
+// direction is unbounded (the open height of a cylinder).
+bool IsClosedDirection(const QmgSurface& surface, bool uDirection, double tolerance);
+
+// The box takes the point (an empty box becomes that point).
+void ExtendDomain(QmgDomain& box, const QmgVector2d& point);
+
+// Both bounds of the box lie in the domain in u and in v, each direction
+// widened by (|min| + |max| + 1) 1e-12.
+bool IsDomainInside(const QmgDomain& box, const QmgDomain& domain);
+
+// Moves the co-edge's UV curve by (su, sv): a moved copy takes the place
+// of the curve, so that a curve held elsewhere stays, and a failed move
+// leaves the co-edge as it was. 0; 200 without UV curve; 20 for a shift
+// that is not finite; the failure of the move (traced).
+uint32_t TranslateUVCurve(QmCoEdge& coEdge, double su, double sv);
+
+// The same with the linear map (u, v) -> (scaleU u + su, scaleV v + sv).
+uint32_t MapUVCurve(QmCoEdge& coEdge, double scaleU, double scaleV, double su, double sv);
+
+}  // namespace QmBrepDataTools
