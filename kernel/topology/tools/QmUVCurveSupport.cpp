@@ -9,6 +9,7 @@
 #include "qmkgeom/QmgParam1d.h"
 #include "qmkgeom/QmgSurface.h"
 #include "topology/QmCoEdge.h"
+#include "topology/QmFace.h"
 #include "topology/QmLoop.h"
 #include "topology/tools/QmToolStatus.h"
 
@@ -73,6 +74,40 @@ uint32_t MapUVCurve(QmCoEdge& coEdge, double scaleU, double scaleV, double su, d
     return QmToolTrace(status, kBrepDataToolsUnit, __LINE__);
   coEdge.SetUVCurve(moved.Get());
   return 0;
+}
+
+uint32_t MapFaceUV(QmFace& face, double su, double sv, double ou, double ov) {
+  const QmgDomain stored = face.GetStoredUVDomain();
+  if (!stored.IsEmpty()) {
+    const double u0 = su * stored.m_min.m_dX + ou, u1 = su * stored.m_max.m_dX + ou;
+    const double v0 = sv * stored.m_min.m_dY + ov, v1 = sv * stored.m_max.m_dY + ov;
+    face.SetUVDomain(QmgDomain(std::min(u0, u1), std::min(v0, v1), std::max(u0, u1), std::max(v0, v1)));
+  }
+  QmCountedPtrArray<QmCoEdge> coEdges;
+  face.GetCoEdges(coEdges);
+  for (uint32_t i = 0; i < coEdges.GetCount(); ++i)
+    if (coEdges.GetAt(i)->GetUVCurve() != nullptr)
+      if (uint32_t r = MapUVCurve(*coEdges.GetAt(i), su, sv, ou, ov); r != 0) return r;
+  return 0;
+}
+
+QmgSurface* TakeWritableSurface(QmFace& face) {
+  QmgSurface* surface = face.GetSurface();
+  if (surface == nullptr) {
+    QmToolTrace(kQmToolMissing, kBrepDataToolsUnit, __LINE__);
+    return nullptr;
+  }
+  if (surface->GetReferenceCount() > 1) {
+    QmCstPtr<QmgSurface> copy(surface->Clone());
+    if (!copy) {
+      QmToolTrace(kQmToolOutOfMemory, kBrepDataToolsUnit, __LINE__);
+      return nullptr;
+    }
+    face.SetSurface(copy.Get());
+    surface = copy.Get();
+  }
+  face.AttachLoops();
+  return surface;
 }
 
 uint32_t TranslateUVCurve(QmCoEdge& coEdge, double su, double sv) { return MapUVCurve(coEdge, 1.0, 1.0, su, sv); }

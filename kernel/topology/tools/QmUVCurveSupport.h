@@ -9,6 +9,7 @@
 #include "qmkgeom/QmgVector2d.h"
 
 class QmCoEdge;
+class QmFace;
 class QmLoop;
 class QmgSurface;
 
@@ -54,5 +55,15 @@ uint32_t TranslateUVCurve(QmCoEdge& coEdge, double su, double sv);
 
 // The same with the linear map (u, v) -> (scaleU u + su, scaleV v + sv).
 uint32_t MapUVCurve(QmCoEdge& coEdge, double scaleU, double scaleV, double su, double sv);
+
+// The face's stored UV domain (when valid) and every UV curve of the face
+// follow the map (u, v) -> (su u + ou, sv v + ov). 0, or the first failure
+// of a curve (the curves before it are mapped).
+uint32_t MapFaceUV(QmFace& face, double su, double sv, double ou, double ov);
+
+// The face's surface ready to be changed: a surface held elsewhere too is
+// replaced on the face by a clone first. Null (traced) when the face has
+// no surface or no clone can be made.
+QmgSurface* TakeWritableSurface(QmFace& face);
 
 }  // namespace QmBrepDataTools
