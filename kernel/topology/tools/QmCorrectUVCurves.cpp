@@ -41,7 +41,7 @@ void stJunctionShift(const Direction& d, bool sameEdge, double e, double s, doub
   }
 }
 
-uint32_t stCorrectLoop(QmLoop& loop, const Direction& du, const Direction& dv) {
+uint32_t stCorrectLoop(QmLoop& loop, const Direction& du, const Direction& dv, bool& moved) {
   const uint32_t n = loop.GetCoEdgeCount();
   if (n == 0) return 0;
   std::vector<QmgVector2d> start(n), end(n);
@@ -64,9 +64,11 @@ uint32_t stCorrectLoop(QmLoop& loop, const Direction& du, const Direction& dv) {
     stJunctionShift(du, sameEdge, e.m_dX, s.m_dX, shift[b].m_dX);
     stJunctionShift(dv, sameEdge, e.m_dY, s.m_dY, shift[b].m_dY);
   }
-  for (uint32_t i = 0; i < n; ++i)
-    if (shift[i].m_dX != 0.0 || shift[i].m_dY != 0.0)
-      if (uint32_t r = TranslateUVCurve(*loop.GetCoEdge(i), shift[i].m_dX, shift[i].m_dY); r != 0) return r;
+  for (uint32_t i = 0; i < n; ++i) {
+    if (shift[i].m_dX == 0.0 && shift[i].m_dY == 0.0) continue;
+    if (uint32_t r = TranslateUVCurve(*loop.GetCoEdge(i), shift[i].m_dX, shift[i].m_dY); r != 0) return r;
+    moved = true;
+  }
   return 0;
 }
 
@@ -77,6 +79,7 @@ uint32_t CorrectUVCurves(QmBrepData* body) {
   QmTArray<QmFace*> faces;
   if (uint32_t r = body->GetFaces(faces, nullptr); r != 0) return QmToolTrace(r, kBrepDataToolsUnit, __LINE__);
   const double tol = body->GetTolerance();
+  bool moved = false;
   for (uint32_t f = 0; f < faces.GetCount(); ++f) {
     QmFace* face = faces[f];
     const QmgSurface* surface = face != nullptr ? face->GetSurface() : nullptr;
@@ -87,9 +90,9 @@ uint32_t CorrectUVCurves(QmBrepData* body) {
     if (!du.closed && !dv.closed) continue;
     for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l)
       if (QmLoop* loop = face->GetLoop(l); loop != nullptr)
-        if (uint32_t r = stCorrectLoop(*loop, du, dv); r != 0) return r;
+        if (uint32_t r = stCorrectLoop(*loop, du, dv, moved); r != 0) return r;
   }
-  return 0;
+  return moved ? kQmToolChanged : 0;
 }
 
 }  // namespace QmBrepDataTools

@@ -12,8 +12,8 @@ class QmBrepData;
 
 namespace QmBrepDataTools {
 
-// 0, or the status of the first move that failed (curves moved before
-// stay moved); 20 for a null body. Faces without surface or without all
+// 0 when no UV curve moved; 7 when some moved; the status of the first
+// move that failed (curves moved before stay moved); 20 for a null body. Faces without surface or without all
 // their UV curves are passed over.
 QM_KERNEL_API uint32_t CorrectUVCurves(QmBrepData* body);
 

@@ -145,6 +145,25 @@ TEST(ResetSurfaceParameterizations, RecentresAFarCylinderHeight) {
   ExpectSameImages(original, Sample(*cylinder), 1e-7);
 }
 
+TEST(ResetSurfaceParameterizations, RecentresAFarCylinderAngleByWholeTurns) {
+  // The angle domain put 56 turns up (the same points): it comes back near
+  // zero by whole turns, with nothing moved in space.
+  Body cylinder(CreateSampleCylinder());
+  QmFace* face = FaceOfKind(*cylinder, kQmgTypeCylinder);
+  const Samples original = Sample(*cylinder);
+  QmgSurface* s = OwnSurface(*face);
+  const QmgDomain d = s->GetDomain();
+  const double up = 56 * PeriodU(*face);
+  ASSERT_EQ(s->SetDomain(QmgDomain(d.m_min.m_dX + up, d.m_min.m_dY, d.m_max.m_dX + up, d.m_max.m_dY)), 0u);
+  face->AttachLoops();
+  for (uint32_t c = 0; c < 4; ++c) ShiftUV(*face, 0, c, up, 0.0);
+  ExpectSameImages(original, Sample(*cylinder), 1e-9);
+  EXPECT_EQ(RecenterFarParameterDomains(cylinder.Get()), 0u);
+  EXPECT_LE(std::fabs(SurfaceDomain(*face).m_min.m_dX), PeriodU(*face));
+  ExpectSameImages(original, Sample(*cylinder), 1e-7);
+  EXPECT_TRUE(FaceUVSound(*face));
+}
+
 TEST(SurfaceTools, RefuseASharedContextOrNoContext) {
   Body a(CreateSampleCylinder());
   Body b(CreateSampleUnitCube());

@@ -81,11 +81,12 @@ TEST(CorrectUVCurves, ClosesLoopsOpenByOnePeriod) {
     QmFace* face = FaceOfKind(*body, fault.kind);
     const Samples original = Sample(*body);
     fault.breakFace(*face);
-    EXPECT_EQ(QmBrepDataTools::CorrectUVCurves(body.Get()), 0u);
+    EXPECT_EQ(QmBrepDataTools::CorrectUVCurves(body.Get()), kQmToolChanged);
     EXPECT_TRUE(FaceUVSound(*face));
     const Samples repaired = Sample(*body);
     ExpectSameImages(original, repaired);
     ExpectSameUV(original, repaired);
+    EXPECT_EQ(QmBrepDataTools::CorrectUVCurves(body.Get()), 0u);
   }
 }
 
