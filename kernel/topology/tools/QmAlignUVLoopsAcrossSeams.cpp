@@ -65,19 +65,12 @@ bool stPass(const FaceFrame& f, const std::vector<QmgVector2d>& start, const std
   return !(std::fabs(s.m_dY - e.m_dY) > f.dv / 2 || std::fabs(s.m_dX - e.m_dX) > f.du / 2);
 }
 
-}  // namespace
-
-uint32_t AlignUVLoopsAcrossSeams(QmBrepData* body) {
-  if (body == nullptr) return QmToolTrace(kQmToolBadArgument, kBrepDataToolsUnit, __LINE__);
-  QmTArray<QmFace*> faces;
-  if (uint32_t r = body->GetFaces(faces, nullptr); r != 0) return QmToolTrace(r, kBrepDataToolsUnit, __LINE__);
-  const double tol = body->GetTolerance();
+uint32_t stAlignUVLoopsAcrossSeams(QmBrepData* body) {
   bool moved = false;
-  for (uint32_t fi = 0; fi < faces.GetCount(); ++fi) {
-    QmFace* face = faces[fi];
-    if (face == nullptr || face->GetSurface() == nullptr || !face->HasAllUVCurves(false)) continue;
+  const uint32_t r = ForEachSurfaceFace(body, true, [&](QmFace& face, const QmgSurface& surface, bool&) {
+    const double tol = body->GetTolerance();
     FaceFrame f;
-    f.surface = face->GetSurface();
+    f.surface = &surface;
     f.domain = f.surface->GetDomain();
     f.du = f.domain.m_max.m_dX - f.domain.m_min.m_dX;
     f.dv = f.domain.m_max.m_dY - f.domain.m_min.m_dY;
@@ -86,9 +79,9 @@ uint32_t AlignUVLoopsAcrossSeams(QmBrepData* body) {
     f.closedU = IsClosedDirection(*f.surface, true, tol);
     f.closedV = IsClosedDirection(*f.surface, false, tol);
     f.tolerance = tol;
-    if (!f.closedU && !f.closedV) continue;
-    for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l) {
-      QmLoop* loop = face->GetLoop(l);
+    if (!f.closedU && !f.closedV) return 0u;
+    for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
+      QmLoop* loop = face.GetLoop(l);
       if (loop == nullptr || loop->GetCoEdgeCount() < 2) continue;
       const uint32_t n = loop->GetCoEdgeCount();
       std::vector<QmgVector2d> start(n, QmgVector2d(0, 0)), end(n, QmgVector2d(0, 0));
@@ -102,12 +95,20 @@ uint32_t AlignUVLoopsAcrossSeams(QmBrepData* body) {
       for (uint32_t i = 0; i < n; ++i) {
         if (kind[i] != kMoveU && kind[i] != kMoveV) continue;
         const double su = kind[i] == kMoveU ? shift[i] : 0.0, sv = kind[i] == kMoveV ? shift[i] : 0.0;
-        if (uint32_t r = TranslateUVCurve(*loop->GetCoEdge(i), su, sv); r != 0) return r;
+        if (uint32_t s = TranslateUVCurve(*loop->GetCoEdge(i), su, sv); s != 0) return s;
         moved = true;
       }
     }
-  }
+    return 0u;
+  });
+  if (r != 0) return r;
   return moved ? kQmToolChanged : 0;
+}
+
+}  // namespace
+
+uint32_t AlignUVLoopsAcrossSeams(QmBrepData* body) {
+  return RunGuarded([&] { return stAlignUVLoopsAcrossSeams(body); });
 }
 
 }  // namespace QmBrepDataTools

@@ -18,7 +18,9 @@ namespace QmBrepDataTools {
 
 EdgeCurveFilter::~EdgeCurveFilter() = default;
 
-uint32_t ApproximateEdgeCurves(QmBrepData* body, const EdgeCurveApproximationSettings& settings) {
+namespace {
+
+uint32_t stApproximateEdgeCurves(QmBrepData* body, const EdgeCurveApproximationSettings& settings) {
   if (body == nullptr) return QmToolTrace(kQmToolBadArgument, kBrepDataToolsUnit, __LINE__);
   const QmTopoContext* context = body->GetTopoContext();
   if (context == nullptr) return QmToolTrace(kQmToolMissing, kBrepDataToolsUnit, __LINE__);
@@ -26,7 +28,7 @@ uint32_t ApproximateEdgeCurves(QmBrepData* body, const EdgeCurveApproximationSet
   QmgApproximation request;
   request.m_bKeepParametrization = 1;
   QmTArray<QmFace*> faces;
-  if (uint32_t r = body->GetFaces(faces, nullptr); r != 0) return QmToolTrace(r, kBrepDataToolsUnit, __LINE__);
+  if (uint32_t r = ListFaces(body, faces); r != 0) return r;
   uint32_t result = 0;
   for (uint32_t f = 0; f < faces.GetCount(); ++f) {
     if (faces[f] == nullptr) continue;
@@ -58,6 +60,12 @@ uint32_t ApproximateEdgeCurves(QmBrepData* body, const EdgeCurveApproximationSet
     }
   }
   return result;
+}
+
+}  // namespace
+
+uint32_t ApproximateEdgeCurves(QmBrepData* body, const EdgeCurveApproximationSettings& settings) {
+  return RunGuarded([&] { return stApproximateEdgeCurves(body, settings); });
 }
 
 }  // namespace QmBrepDataTools

@@ -24,6 +24,7 @@
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
 #include "topology/QmShell.h"
+#include "topology/QmTopoCheckSupport.h"
 #include "topology/QmVertex.h"
 #include "topology/tools/QmToolStatus.h"
 #include "topology/tools/QmUVCurveSupport.h"
@@ -66,10 +67,8 @@ void stAppendLine(std::string& text, const char* format, uint32_t index) {
   text += line;
 }
 
-}  // namespace
-
-uint32_t WrapInModelFile(QmRepresentationItem* item, QmCstPtr<QmModelFile>& out, const double* matrix,
-                         bool asReference) {
+uint32_t stWrapInModelFile(QmRepresentationItem* item, QmCstPtr<QmModelFile>& out, const double* matrix,
+                           bool asReference) {
   out = nullptr;
   if (item == nullptr) return Trace(kQmToolBadArgument, __LINE__);
   QmCstPtr<QmModelFile> model(new QmModelFile());
@@ -98,7 +97,16 @@ uint32_t WrapInModelFile(QmRepresentationItem* item, QmCstPtr<QmModelFile>& out,
   return 0;
 }
 
-uint32_t DumpToPrcFile(QmRepresentationItem* item, const QmString& path, const double* matrix, bool asReference) {
+}  // namespace
+
+uint32_t WrapInModelFile(QmRepresentationItem* item, QmCstPtr<QmModelFile>& out, const double* matrix,
+                         bool asReference) {
+  return RunGuarded([&] { return stWrapInModelFile(item, out, matrix, asReference); });
+}
+
+namespace {
+
+uint32_t stDumpToPrcFile(QmRepresentationItem* item, const QmString& path, const double* matrix, bool asReference) {
   if (path.IsEmpty()) return Trace(kQmToolBadArgument, __LINE__);
   QmCstPtr<QmModelFile> model;
   if (uint32_t r = WrapInModelFile(item, model, matrix, asReference); r != 0) return Trace(r, __LINE__);
@@ -112,7 +120,15 @@ uint32_t DumpToPrcFile(QmRepresentationItem* item, const QmString& path, const d
   return QmWriteModelFilePRC(*model, writer) != 0 ? kQmToolRefused : 0;
 }
 
-uint32_t DumpBrepDatasToPrcFile(const QmTArray<QmBrepData*>& bodies, const QmString& path) {
+}  // namespace
+
+uint32_t DumpToPrcFile(QmRepresentationItem* item, const QmString& path, const double* matrix, bool asReference) {
+  return RunGuarded([&] { return stDumpToPrcFile(item, path, matrix, asReference); });
+}
+
+namespace {
+
+uint32_t stDumpBrepDatasToPrcFile(const QmTArray<QmBrepData*>& bodies, const QmString& path) {
   // The dump's models own the bodies while it runs; the bodies' own
   // owners come back afterwards.
   std::vector<QmRepresentationItem*> owners(bodies.GetCount(), nullptr);
@@ -135,8 +151,16 @@ uint32_t DumpBrepDatasToPrcFile(const QmTArray<QmBrepData*>& bodies, const QmStr
   return status;
 }
 
-uint32_t DumpVerticesToPrcFile(const QmTArray<QmVertex*>& vertices, const QmString& path,
-                               const std::vector<std::vector<uint32_t>>* groups, QmCstPtr<QmSet>* outSet) {
+}  // namespace
+
+uint32_t DumpBrepDatasToPrcFile(const QmTArray<QmBrepData*>& bodies, const QmString& path) {
+  return RunGuarded([&] { return stDumpBrepDatasToPrcFile(bodies, path); });
+}
+
+namespace {
+
+uint32_t stDumpVerticesToPrcFile(const QmTArray<QmVertex*>& vertices, const QmString& path,
+                                 const std::vector<std::vector<uint32_t>>* groups, QmCstPtr<QmSet>* outSet) {
   QmCstPtr<QmSet> set(new QmSet());
   if (groups == nullptr) {
     for (uint32_t i = 0; i < vertices.GetCount(); ++i)
@@ -157,38 +181,40 @@ uint32_t DumpVerticesToPrcFile(const QmTArray<QmVertex*>& vertices, const QmStri
   return DumpToPrcFile(set.Get(), path, nullptr, true);
 }
 
-uint32_t DumpOrientations(const char* fileName, const QmBrepData* body) {
+}  // namespace
+
+uint32_t DumpVerticesToPrcFile(const QmTArray<QmVertex*>& vertices, const QmString& path,
+                               const std::vector<std::vector<uint32_t>>* groups, QmCstPtr<QmSet>* outSet) {
+  return RunGuarded([&] { return stDumpVerticesToPrcFile(vertices, path, groups, outSet); });
+}
+
+namespace {
+
+uint32_t stDumpOrientations(const char* fileName, const QmBrepData* body) {
   if (fileName == nullptr || body == nullptr) return Trace(kQmToolBadArgument, __LINE__);
   std::string text;
-  const auto& connexes = body->GetConnexArray();
-  for (uint32_t c = 0; c < connexes.m_uiCount; ++c) {
-    const QmConnex* connex = connexes.m_pData[c].Get();
-    if (connex == nullptr) continue;
-    for (uint32_t s = 0; s < connex->GetNumberOfShells(); ++s) {
-      const QmShell* shell = connex->GetShell(s);
-      if (shell == nullptr) continue;
-      for (uint32_t f = 0; f < shell->GetNumberOfFaces(); ++f) {
-        const QmFace* face = shell->GetFace(f);
-        if (face == nullptr) continue;
-        // The index is followed by the letter d.
-        stAppendLine(text, "Face %ud\n", f);
-        text += std::string("   OrientationSurfaceWithShell = ") + stOrientationText(shell->GetFaceOrientation(f)) + "\n";
-        for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l) {
-          const QmLoop* loop = face->GetLoop(l);
-          if (loop == nullptr) continue;
-          stAppendLine(text, "   Loop %ud\n", l);
-          text += std::string("      OrientationWithSurface = ") + stOrientationText(loop->GetOrientation()) + "\n";
-          for (uint32_t k = 0; k < loop->GetCoEdgeCount(); ++k) {
-            const QmCoEdge* coEdge = loop->GetCoEdge(k);
-            stAppendLine(text, "      CoEdge %ud\n", k);
-            text += std::string("         OrientationWithLoop = ") + stOrientationText(coEdge->GetOrientation()) + "\n";
-            text += std::string("         OrientationUVWithLoop = ") + stOrientationText(coEdge->GetUVOrientation()) +
-                    "\n";
-          }
+  try {
+    qm::topocheck::ForEachFace(*body, [&text](const QmFace& face, const QmShell& shell, uint32_t f) {
+      // The index is followed by the letter d.
+      stAppendLine(text, "Face %ud\n", f);
+      text += std::string("   OrientationSurfaceWithShell = ") + stOrientationText(shell.GetFaceOrientation(f)) + "\n";
+      for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
+        const QmLoop* loop = face.GetLoop(l);
+        if (loop == nullptr) continue;
+        stAppendLine(text, "   Loop %ud\n", l);
+        text += std::string("      OrientationWithSurface = ") + stOrientationText(loop->GetOrientation()) + "\n";
+        for (uint32_t k = 0; k < loop->GetCoEdgeCount(); ++k) {
+          const QmCoEdge* coEdge = loop->GetCoEdge(k);
+          stAppendLine(text, "      CoEdge %ud\n", k);
+          text += std::string("         OrientationWithLoop = ") + stOrientationText(coEdge->GetOrientation()) + "\n";
+          text += std::string("         OrientationUVWithLoop = ") + stOrientationText(coEdge->GetUVOrientation()) +
+                  "\n";
         }
-        text += "\n";
       }
-    }
+      text += "\n";
+    });
+  } catch (...) {
+    return Trace(kQmToolException, __LINE__);
   }
   qmos::ReplacementFile file;
   std::FILE* stream = file.Open(qmos::Utf8ToUtf16(fileName));
@@ -196,6 +222,12 @@ uint32_t DumpOrientations(const char* fileName, const QmBrepData* body) {
   if (std::fwrite(text.data(), 1, text.size(), stream) != text.size()) return Trace(kQmToolMissing, __LINE__);
   if (file.Commit() != qmos::Status::Ok) return Trace(kQmToolMissing, __LINE__);
   return 0;
+}
+
+}  // namespace
+
+uint32_t DumpOrientations(const char* fileName, const QmBrepData* body) {
+  return RunGuarded([&] { return stDumpOrientations(fileName, body); });
 }
 
 }  // namespace QmBrepDataTools

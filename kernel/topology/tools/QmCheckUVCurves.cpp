@@ -212,39 +212,45 @@ uint32_t stPlaceUVChains(QmLoop& loop, const QmgSurface& surface, bool closedU, 
   return changed ? kQmToolChanged : 0;
 }
 
+uint32_t stCheckUVCurves(QmBrepData* body) {
+  bool moved = false;
+  uint32_t separated = 0;
+  const uint32_t r = ForEachSurfaceFace(body, true, [&](QmFace& face, const QmgSurface& surface, bool& stop) {
+    const double tol = body->GetTolerance();
+    const bool closedU = IsClosedDirection(surface, true, tol);
+    const bool closedV = IsClosedDirection(surface, false, tol);
+    if (!closedU && !closedV) return 0u;
+    for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
+      QmLoop* loop = face.GetLoop(l);
+      if (loop == nullptr) continue;
+      // A loop of seams only ends the check with the result of its
+      // separation.
+      if (IsSeamOnlyLoop(*loop, closedU, closedV)) {
+        stop = true;
+        separated = stSeparateSeamPairs(*loop, surface, closedU, closedV);
+        return 0u;
+      }
+      QmTArray<UVChain> chains;
+      for (uint32_t step = 0; step < 2; ++step) {
+        const uint32_t s = step == 0 ? stBuildUVChains(*loop, surface, body->GetTopoContext(), closedU, closedV, chains)
+                                     : stPlaceUVChains(*loop, surface, closedU, closedV, chains);
+        if (s == kQmToolChanged)
+          moved = true;
+        else if (s != 0)
+          return s;
+      }
+    }
+    return 0u;
+  });
+  if (r != 0) return r;
+  if (separated != 0 && separated != kQmToolChanged) return separated;
+  return moved || separated == kQmToolChanged ? kQmToolChanged : 0;
+}
+
 }  // namespace
 
 uint32_t CheckUVCurves(QmBrepData* body) {
-  if (body == nullptr) return Trace(kQmToolBadArgument, __LINE__);
-  const double tol = body->GetTolerance();
-  QmTArray<QmFace*> faces;
-  if (uint32_t r = body->GetFaces(faces, nullptr); r != 0) return Trace(r, __LINE__);
-  bool moved = false;
-  for (uint32_t f = 0; f < faces.GetCount(); ++f) {
-    QmFace* face = faces[f];
-    const QmgSurface* surface = face != nullptr ? face->GetSurface() : nullptr;
-    if (surface == nullptr || !face->HasAllUVCurves(false)) continue;
-    const bool closedU = IsClosedDirection(*surface, true, tol);
-    const bool closedV = IsClosedDirection(*surface, false, tol);
-    if (!closedU && !closedV) continue;
-    for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l) {
-      QmLoop* loop = face->GetLoop(l);
-      if (loop == nullptr) continue;
-      QmTArray<UVChain> chains;
-      if (IsSeamOnlyLoop(*loop, closedU, closedV)) return stSeparateSeamPairs(*loop, *surface, closedU, closedV);
-      uint32_t r = stBuildUVChains(*loop, *surface, body->GetTopoContext(), closedU, closedV, chains);
-      if (r == kQmToolChanged)
-        moved = true;
-      else if (r != 0)
-        return r;
-      r = stPlaceUVChains(*loop, *surface, closedU, closedV, chains);
-      if (r == kQmToolChanged)
-        moved = true;
-      else if (r != 0)
-        return r;
-    }
-  }
-  return moved ? kQmToolChanged : 0;
+  return RunGuarded([&] { return stCheckUVCurves(body); });
 }
 
 }  // namespace QmBrepDataTools

@@ -16,6 +16,7 @@
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmFace.h"
+#include "topology/tools/QmUVCurveSupport.h"
 
 namespace QmBrepDataTools {
 
@@ -65,9 +66,7 @@ bool stClamps(double overshoot, double distance, double tolE, bool singular) {
   return !(distance >= tolE && std::fabs(overshoot) <= kHugeOvershoot && !singular);
 }
 
-}  // namespace
-
-uint32_t ClampUVCurvesOnSurfaceDomain(QmBrepData* body, bool useSurfaceKindRules) {
+uint32_t stClampUVCurvesOnSurfaceDomain(QmBrepData* body, bool useSurfaceKindRules) {
   if (body == nullptr) return 0;
   const double tol = body->GetTolerance();
   QmCountedPtrArray<QmFace> faces;
@@ -157,6 +156,12 @@ uint32_t ClampUVCurvesOnSurfaceDomain(QmBrepData* body, bool useSurfaceKindRules
     }
   }
   return 0;
+}
+
+}  // namespace
+
+uint32_t ClampUVCurvesOnSurfaceDomain(QmBrepData* body, bool useSurfaceKindRules) {
+  return RunGuarded([&] { return stClampUVCurvesOnSurfaceDomain(body, useSurfaceKindRules); });
 }
 
 }  // namespace QmBrepDataTools

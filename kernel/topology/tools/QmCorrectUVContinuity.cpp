@@ -115,27 +115,26 @@ uint32_t stPeriodPass(QmLoop& loop, const QmgSurface& surface, bool& moved) {
   return 0;
 }
 
+uint32_t stCorrectUVContinuity(QmBrepData* body) {
+  bool moved = false;
+  const uint32_t r = ForEachSurfaceFace(body, false, [&](QmFace& face, const QmgSurface& surface, bool&) {
+    for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
+      QmLoop* loop = face.GetLoop(l);
+      if (loop == nullptr || !loop->IsNotOuterLoop()) continue;
+      if (loop->GetCoEdgeCount() >= 2)
+        if (uint32_t s = stJunctionPass(*loop, surface, body->GetTolerance(), moved); s != 0) return s;
+      if (uint32_t s = stPeriodPass(*loop, surface, moved); s != 0) return s;
+    }
+    return 0u;
+  });
+  if (r != 0) return r;
+  return moved ? kQmToolChanged : 0;
+}
+
 }  // namespace
 
 uint32_t CorrectUVContinuity(QmBrepData* body) {
-  if (body == nullptr) return Trace(kQmToolBadArgument, __LINE__);
-  const double tol = body->GetTolerance();
-  QmTArray<QmFace*> faces;
-  if (uint32_t r = body->GetFaces(faces, nullptr); r != 0) return Trace(r, __LINE__);
-  bool moved = false;
-  for (uint32_t f = 0; f < faces.GetCount(); ++f) {
-    QmFace* face = faces[f];
-    const QmgSurface* surface = face != nullptr ? face->GetSurface() : nullptr;
-    if (surface == nullptr) continue;
-    for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l) {
-      QmLoop* loop = face->GetLoop(l);
-      if (loop == nullptr || !loop->IsNotOuterLoop()) continue;
-      if (loop->GetCoEdgeCount() >= 2)
-        if (uint32_t r = stJunctionPass(*loop, *surface, tol, moved); r != 0) return r;
-      if (uint32_t r = stPeriodPass(*loop, *surface, moved); r != 0) return r;
-    }
-  }
-  return moved ? kQmToolChanged : 0;
+  return RunGuarded([&] { return stCorrectUVContinuity(body); });
 }
 
 }  // namespace QmBrepDataTools

@@ -72,27 +72,27 @@ uint32_t stCorrectLoop(QmLoop& loop, const Direction& du, const Direction& dv, b
   return 0;
 }
 
+uint32_t stCorrectUVCurves(QmBrepData* body) {
+  bool moved = false;
+  const uint32_t r = ForEachSurfaceFace(body, true, [&](QmFace& face, const QmgSurface& surface, bool&) {
+    const double tol = body->GetTolerance();
+    const QmgDomain d = surface.GetDomain();
+    const Direction du{IsClosedDirection(surface, true, tol), d.m_min.m_dX, d.m_max.m_dX};
+    const Direction dv{IsClosedDirection(surface, false, tol), d.m_min.m_dY, d.m_max.m_dY};
+    if (!du.closed && !dv.closed) return 0u;
+    for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l)
+      if (QmLoop* loop = face.GetLoop(l); loop != nullptr)
+        if (uint32_t s = stCorrectLoop(*loop, du, dv, moved); s != 0) return s;
+    return 0u;
+  });
+  if (r != 0) return r;
+  return moved ? kQmToolChanged : 0;
+}
+
 }  // namespace
 
 uint32_t CorrectUVCurves(QmBrepData* body) {
-  if (body == nullptr) return QmToolTrace(kQmToolBadArgument, kBrepDataToolsUnit, __LINE__);
-  QmTArray<QmFace*> faces;
-  if (uint32_t r = body->GetFaces(faces, nullptr); r != 0) return QmToolTrace(r, kBrepDataToolsUnit, __LINE__);
-  const double tol = body->GetTolerance();
-  bool moved = false;
-  for (uint32_t f = 0; f < faces.GetCount(); ++f) {
-    QmFace* face = faces[f];
-    const QmgSurface* surface = face != nullptr ? face->GetSurface() : nullptr;
-    if (surface == nullptr || !face->HasAllUVCurves(false)) continue;
-    const QmgDomain d = surface->GetDomain();
-    const Direction du{IsClosedDirection(*surface, true, tol), d.m_min.m_dX, d.m_max.m_dX};
-    const Direction dv{IsClosedDirection(*surface, false, tol), d.m_min.m_dY, d.m_max.m_dY};
-    if (!du.closed && !dv.closed) continue;
-    for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l)
-      if (QmLoop* loop = face->GetLoop(l); loop != nullptr)
-        if (uint32_t r = stCorrectLoop(*loop, du, dv, moved); r != 0) return r;
-  }
-  return moved ? kQmToolChanged : 0;
+  return RunGuarded([&] { return stCorrectUVCurves(body); });
 }
 
 }  // namespace QmBrepDataTools

@@ -181,9 +181,7 @@ void stCheckUVChains(const QmgSurface& surface, bool closedU, bool closedV, cons
   }
 }
 
-}  // namespace
-
-uint32_t DiagnoseFaceUVCurves(QmFace* face, uint32_t& flags, const UVCheckSettings& settings, double tolerance) {
+uint32_t stDiagnoseFaceUVCurves(QmFace* face, uint32_t& flags, const UVCheckSettings& settings, double tolerance) {
   if (face == nullptr) return Trace(kQmToolBadArgument, __LINE__);
   if (face->GetNumberOfLoops() == 0) {
     flags |= kUVNoLoop;
@@ -215,17 +213,30 @@ uint32_t DiagnoseFaceUVCurves(QmFace* face, uint32_t& flags, const UVCheckSettin
   return 0;
 }
 
-uint32_t DiagnoseUVCurves(QmBrepData* body, QmTArray<UVFaceDiagnosis>& result, const UVCheckSettings& settings) {
-  if (body == nullptr) return Trace(kQmToolBadArgument, __LINE__);
-  const double tol = body->GetTolerance();
+}  // namespace
+
+uint32_t DiagnoseFaceUVCurves(QmFace* face, uint32_t& flags, const UVCheckSettings& settings, double tolerance) {
+  return RunGuarded([&] { return stDiagnoseFaceUVCurves(face, flags, settings, tolerance); });
+}
+
+namespace {
+
+uint32_t stDiagnoseUVCurves(QmBrepData* body, QmTArray<UVFaceDiagnosis>& result, const UVCheckSettings& settings) {
   QmTArray<QmFace*> faces;
-  if (uint32_t r = body->GetFaces(faces, nullptr); r != 0) return Trace(r, __LINE__);
+  if (uint32_t r = ListFaces(body, faces); r != 0) return r;
+  const double tol = body->GetTolerance();
   for (uint32_t i = 0; i < faces.GetCount(); ++i) {
     uint32_t flags = 0;
     if (uint32_t r = DiagnoseFaceUVCurves(faces[i], flags, settings, tol); r != 0) return r;
     if (flags != 0) result.Append(UVFaceDiagnosis{flags, i});
   }
   return 0;
+}
+
+}  // namespace
+
+uint32_t DiagnoseUVCurves(QmBrepData* body, QmTArray<UVFaceDiagnosis>& result, const UVCheckSettings& settings) {
+  return RunGuarded([&] { return stDiagnoseUVCurves(body, result, settings); });
 }
 
 }  // namespace QmBrepDataTools

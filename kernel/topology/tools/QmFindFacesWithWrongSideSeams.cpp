@@ -24,9 +24,7 @@ bool stOnSeam(bool closed, double lo, double hi, double mid, double dlo, double 
          (std::fabs(mid - dlo) < kSeamTolerance || std::fabs(mid - dhi) < kSeamTolerance);
 }
 
-}  // namespace
-
-uint32_t FindFacesWithWrongSideSeams(QmBrepData* body, QmTArray<uint32_t>& faceIndices) {
+uint32_t stFindFacesWithWrongSideSeams(QmBrepData* body, QmTArray<uint32_t>& faceIndices) {
   if (body == nullptr) return QmToolTrace(kQmToolBadArgument, kBrepDataToolsUnit, __LINE__);
   const QmTopoContext* context = body->GetTopoContext();
   if (context == nullptr) return QmToolTrace(kQmToolMissing, kBrepDataToolsUnit, __LINE__);
@@ -35,10 +33,10 @@ uint32_t FindFacesWithWrongSideSeams(QmBrepData* body, QmTArray<uint32_t>& faceI
     return kQmToolRefused;
   }
   QmTArray<QmFace*> faces;
-  if (uint32_t r = body->GetFaces(faces, nullptr); r != 0) return QmToolTrace(r, kBrepDataToolsUnit, __LINE__);
+  if (uint32_t r = ListFaces(body, faces); r != 0) return r;
   for (uint32_t f = 0; f < faces.GetCount(); ++f) {
     const QmFace* face = faces[f];
-    const QmgSurface* surface = face != nullptr ? face->GetSurface() : nullptr;
+    const QmgSurface* surface = SurfaceOf(face);
     if (surface == nullptr) continue;
     const bool closedU = IsClosedDirection(*surface, true, 0.0);
     const bool closedV = IsClosedDirection(*surface, false, 0.0);
@@ -69,6 +67,12 @@ uint32_t FindFacesWithWrongSideSeams(QmBrepData* body, QmTArray<uint32_t>& faceI
     }
   }
   return 0;
+}
+
+}  // namespace
+
+uint32_t FindFacesWithWrongSideSeams(QmBrepData* body, QmTArray<uint32_t>& faceIndices) {
+  return RunGuarded([&] { return stFindFacesWithWrongSideSeams(body, faceIndices); });
 }
 
 }  // namespace QmBrepDataTools

@@ -47,12 +47,9 @@ uint32_t stNeedsReversal(const QmgSurface& surface, const QmgVector2d& probe, co
 
 QmgVector3d stCentre(const QmgBox& box) { return (box.m_min + box.m_max) * 0.5; }
 
-}  // namespace
-
-uint32_t OrientFacesWithoutUVCurves(QmBrepData* body) {
-  if (body == nullptr) return Trace(kQmToolBadArgument, __LINE__);
+uint32_t stOrientFacesWithoutUVCurves(QmBrepData* body) {
   QmTArray<QmFace*> faces;
-  if (uint32_t r = body->GetFaces(faces, nullptr); r != 0) return Trace(r, __LINE__);
+  if (uint32_t r = ListFaces(body, faces); r != 0) return r;
   double b[6];
   if (uint32_t r = body->ComputeBoundingBox(b, true, nullptr); r != 0) return Trace(r, __LINE__);
   const QmgBox box(b[0], b[1], b[2], b[3], b[4], b[5]);
@@ -60,7 +57,7 @@ uint32_t OrientFacesWithoutUVCurves(QmBrepData* body) {
   const QmgVector3d reference = stCentre(box);
   for (uint32_t i = 0; i < faces.GetCount(); ++i) {
     QmFace* face = faces[i];
-    if (face == nullptr || face->GetSurface() == nullptr || face->HasUVCurves()) continue;
+    if (SurfaceOf(face) == nullptr || face->HasUVCurves()) continue;
     const QmgVector2d probe = stProbe(*face);
     bool needed = false;
     QmgVector3d away;
@@ -74,7 +71,15 @@ uint32_t OrientFacesWithoutUVCurves(QmBrepData* body) {
   return 0;
 }
 
-uint32_t OrientFaceSurface(QmFace* face) {
+}  // namespace
+
+uint32_t OrientFacesWithoutUVCurves(QmBrepData* body) {
+  return RunGuarded([&] { return stOrientFacesWithoutUVCurves(body); });
+}
+
+namespace {
+
+uint32_t stOrientFaceSurface(QmFace* face) {
   if (face == nullptr) return Trace(kQmToolBadArgument, __LINE__);
   const QmgSurface* surface = face->GetSurface();
   if (surface == nullptr || !face->HasAllEdgeCurves()) return 0;
@@ -123,6 +128,12 @@ uint32_t OrientFaceSurface(QmFace* face) {
     face->SetUVDomain(QmgDomain(mirror - stored.m_max.m_dX, stored.m_min.m_dY, mirror - stored.m_min.m_dX,
                                 stored.m_max.m_dY));
   return 0;
+}
+
+}  // namespace
+
+uint32_t OrientFaceSurface(QmFace* face) {
+  return RunGuarded([&] { return stOrientFaceSurface(face); });
 }
 
 }  // namespace QmBrepDataTools

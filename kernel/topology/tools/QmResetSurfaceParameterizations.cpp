@@ -14,6 +14,7 @@
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
 #include "topology/QmShell.h"
+#include "topology/QmTopoCheckSupport.h"
 #include "topology/QmTopoContext.h"
 #include "topology/tools/QmToolStatus.h"
 #include "topology/tools/QmUVCurveSupport.h"
@@ -38,23 +39,20 @@ uint32_t stCheckBody(QmBrepData* body) {
 }
 
 // Calls visit(shell, index of the face in the shell, face) for every face
-// with a surface; a non-zero result ends the walk.
+// with a surface; a non-zero result ends the walk. A body with null
+// entries is refused.
 template <class Visit>
 uint32_t stForEachFace(QmBrepData& body, Visit visit) {
-  for (uint32_t c = 0; c < body.GetNumberOfConnexes(); ++c) {
-    const QmConnex* connex = body.GetConnexArray().m_pData[c].Get();
-    if (connex == nullptr) continue;
-    for (uint32_t s = 0; s < connex->GetNumberOfShells(); ++s) {
-      QmShell* shell = connex->GetShell(s);
-      if (shell == nullptr) continue;
-      for (uint32_t f = 0; f < shell->GetNumberOfFaces(); ++f) {
-        QmFace* face = shell->GetFace(f);
-        if (face == nullptr || face->GetSurface() == nullptr) continue;
-        if (uint32_t r = visit(*shell, f, *face); r != 0) return r;
-      }
-    }
+  uint32_t status = 0;
+  try {
+    qm::topocheck::ForEachFaceWhile(body, [&](QmFace& face, QmShell& shell, uint32_t index) {
+      if (face.GetSurface() != nullptr) status = visit(shell, index, face);
+      return status == 0;
+    });
+  } catch (...) {
+    return Trace(kQmToolException, __LINE__);
   }
-  return 0;
+  return status;
 }
 
 // The maps become the identity on their mapped intervals (of the same
@@ -140,14 +138,20 @@ uint32_t stRecenter(QmBrepData& body) {
   });
 }
 
-}  // namespace
-
-uint32_t RecenterFarParameterDomains(QmBrepData* body) {
+uint32_t stRecenterFarParameterDomains(QmBrepData* body) {
   if (uint32_t r = stCheckBody(body); r != 0) return r;
   return stRecenter(*body);
 }
 
-uint32_t ResetSurfaceParameterizations(QmBrepData* body) {
+}  // namespace
+
+uint32_t RecenterFarParameterDomains(QmBrepData* body) {
+  return RunGuarded([&] { return stRecenterFarParameterDomains(body); });
+}
+
+namespace {
+
+uint32_t stResetSurfaceParameterizations(QmBrepData* body) {
   if (uint32_t r = stCheckBody(body); r != 0) return r;
   bool outOfRange = false;
   uint32_t r = stForEachFace(*body, [&outOfRange](QmShell& shell, uint32_t index, QmFace& face) -> uint32_t {
@@ -173,6 +177,12 @@ uint32_t ResetSurfaceParameterizations(QmBrepData* body) {
     if (r != 0) return Trace(r, __LINE__);
   }
   return 0;
+}
+
+}  // namespace
+
+uint32_t ResetSurfaceParameterizations(QmBrepData* body) {
+  return RunGuarded([&] { return stResetSurfaceParameterizations(body); });
 }
 
 }  // namespace QmBrepDataTools

@@ -8,12 +8,27 @@
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgParam1d.h"
 #include "qmkgeom/QmgSurface.h"
+#include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
 #include "topology/tools/QmToolStatus.h"
 
 namespace QmBrepDataTools {
+
+uint32_t ListFaces(const QmBrepData* body, QmTArray<QmFace*>& faces) {
+  if (body == nullptr) return QmToolTrace(kQmToolBadArgument, kBrepDataToolsUnit, __LINE__);
+  if (uint32_t r = body->GetFaces(faces, nullptr); r != 0) return QmToolTrace(r, kBrepDataToolsUnit, __LINE__);
+  return 0;
+}
+
+uint32_t TraceException(bool allocation) {
+  return QmToolTrace(allocation ? kQmToolOutOfMemory : kQmToolException, kBrepDataToolsUnit, __LINE__);
+}
+
+bool HasAllUVCurves(const QmFace& face) { return face.HasAllUVCurves(false); }
+
+const QmgSurface* SurfaceOf(const QmFace* face) { return face != nullptr ? face->GetSurface() : nullptr; }
 
 bool IsSeamOnlyLoop(const QmLoop& loop, bool closedU, bool closedV) {
   if (closedU && closedV) return false;

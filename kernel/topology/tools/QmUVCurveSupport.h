@@ -4,10 +4,13 @@
 // inside tests on parameter domains, and the translation of a UV curve.
 // Internal to the tools (not exported).
 #include <cstdint>
+#include <new>
 
+#include "base/QmTArray.h"
 #include "qmkgeom/QmgDomain.h"
 #include "qmkgeom/QmgVector2d.h"
 
+class QmBrepData;
 class QmCoEdge;
 class QmFace;
 class QmLoop;
@@ -29,6 +32,20 @@ struct UVChain {
   QmgVector2d start;
   QmgVector2d end;
 };
+
+// The faces of the body in body order. 0; 20 for a null body; the failure
+// of the listing (both traced).
+uint32_t ListFaces(const QmBrepData* body, QmTArray<QmFace*>& faces);
+
+// The face's surface; null for a null face or a face without surface.
+const QmgSurface* SurfaceOf(const QmFace* face);
+
+// Calls visit(face, surface, stop) for every face of the body that has a
+// surface (with allUVCurves, only those whose co-edges all have UV
+// curves), in body order. A non-zero result, or stop set, ends the walk;
+// the result is returned. 20 for a null body; the failure of the listing.
+template <class Visit>
+uint32_t ForEachSurfaceFace(QmBrepData* body, bool allUVCurves, Visit visit);
 
 // A loop on a surface closed in one direction only whose every co-edge has
 // another co-edge of its neighbour ring in the same loop (true for an
@@ -65,5 +82,35 @@ uint32_t MapFaceUV(QmFace& face, double su, double sv, double ou, double ov);
 // replaced on the face by a clone first. Null (traced) when the face has
 // no surface or no clone can be made.
 QmgSurface* TakeWritableSurface(QmFace& face);
+
+bool HasAllUVCurves(const QmFace& face);
+
+uint32_t TraceException(bool allocation);
+
+// Runs a tool so that no exception leaves it: an allocation failure gives
+// 305, any other exception 301 (both traced).
+template <class Tool>
+uint32_t RunGuarded(Tool tool) noexcept {
+  try {
+    return tool();
+  } catch (const std::bad_alloc&) {
+    return TraceException(true);
+  } catch (...) {
+    return TraceException(false);
+  }
+}
+
+template <class Visit>
+uint32_t ForEachSurfaceFace(QmBrepData* body, bool allUVCurves, Visit visit) {
+  QmTArray<QmFace*> faces;
+  if (uint32_t r = ListFaces(body, faces); r != 0) return r;
+  bool stop = false;
+  for (uint32_t f = 0; f < faces.GetCount() && !stop; ++f) {
+    const QmgSurface* surface = SurfaceOf(faces[f]);
+    if (surface == nullptr || (allUVCurves && !HasAllUVCurves(*faces[f]))) continue;
+    if (uint32_t r = visit(*faces[f], *surface, stop); r != 0) return r;
+  }
+  return 0;
+}
 
 }  // namespace QmBrepDataTools

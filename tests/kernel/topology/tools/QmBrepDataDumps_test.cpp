@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "UVToolsTestSupport.h"
-#include "base/TPrintFunctions.h"
+#include "kernel/serialization/StartedKernelTest.h"
 #include "model/QmModelFile.h"
-#include "product/QmKernelStart.h"
 #include "product/QmProductOccurrence.h"
 #include "qmos/Text.h"
 #include "representation/QmBrepModel.h"
@@ -32,17 +31,8 @@ bool Exists(const std::string& path) {
 
 QmString Kernel(const std::string& utf8) { return QmString(qmos::Utf8ToUtf16(utf8).c_str()); }
 
-class BrepDataDumps : public ::testing::Test {
+class BrepDataDumps : public prctest::StartedKernelTest {
  protected:
-  void SetUp() override {
-    m_oSaved = g_PrintFunctions;
-    ASSERT_EQ(StartKernel(0, nullptr), 0u);
-  }
-  void TearDown() override {
-    StopKernel();
-    g_PrintFunctions = m_oSaved;
-  }
-  TPrintFunctions m_oSaved;
   ScratchDirectory m_oDir{"brepdumps"};
 };
 
