@@ -131,6 +131,7 @@ void ExpectMended(const JunctionFault& fault, uint32_t (*repair)(QmBrepData*), b
   Body body(fault.make());
   QmFace* face = FaceOfKind(*body, fault.kind);
   const Samples original = Sample(*body);
+  const uint32_t consistency = Consistency(*body);
   fault.breakFace(*face);
   ASSERT_FALSE(FaceUVSound(*face));
   const Samples broken = Sample(*body);
@@ -140,6 +141,7 @@ void ExpectMended(const JunctionFault& fault, uint32_t (*repair)(QmBrepData*), b
     EXPECT_EQ(status, kQmToolChanged);
     EXPECT_TRUE(FaceUVSound(*face));
     ExpectSameUV(original, Sample(*body));
+    EXPECT_EQ(Consistency(*body), consistency);
     EXPECT_EQ(repair(body.Get()), 0u);
   } else {
     // A jump in both directions at once, or a loop without any jump: left

@@ -54,6 +54,7 @@ void ExpectRepaired(const PeriodFault& fault, Repair repair, uint32_t expected) 
   ASSERT_NE(face, nullptr);
   ASSERT_TRUE(FaceUVSound(*face));
   const Samples original = Sample(*body);
+  const uint32_t consistency = Consistency(*body);
   fault.breakFace(*face);
   EXPECT_FALSE(FaceUVSound(*face));
   const Samples broken = Sample(*body);
@@ -62,6 +63,7 @@ void ExpectRepaired(const PeriodFault& fault, Repair repair, uint32_t expected) 
   EXPECT_EQ(repair(body.Get()), expected);
   EXPECT_TRUE(FaceUVSound(*face));
   const Samples repaired = Sample(*body);
+  EXPECT_EQ(Consistency(*body), consistency);
   ExpectSameImages(original, repaired);
   ExpectSameUV(original, repaired);
   // A second run finds nothing to do.

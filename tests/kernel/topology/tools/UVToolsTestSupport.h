@@ -153,6 +153,10 @@ inline bool FaceUVSound(const QmFace& face) {
   return true;
 }
 
+// The kernel's consistency check of the body (orientations, vertices,
+// curve ends within the vertex tolerances): a repair keeps what it says.
+inline uint32_t Consistency(QmBrepData& body) { return body.CheckConsistency(0, nullptr); }
+
 inline QmCstPtr<QmgCurve> LineUV(double u0, double v0, double u1, double v1) {
   QmgCountedPtr<QmgCurve> curve;
   QmKGeomCreateLineCurve(QmgVector3d(u0, v0, 0), QmgVector3d(u1, v1, 0), 2, &curve);
