@@ -38,8 +38,8 @@ uint32_t stFindFacesWithWrongSideSeams(QmBrepData* body, QmTArray<uint32_t>& fac
     const QmFace* face = faces[f];
     const QmgSurface* surface = SurfaceOf(face);
     if (surface == nullptr) continue;
-    const bool closedU = IsClosedDirection(*surface, true, 0.0);
-    const bool closedV = IsClosedDirection(*surface, false, 0.0);
+    const bool closedU = surface->IsClosedInDirection(true, 0);
+    const bool closedV = surface->IsClosedInDirection(false, 0);
     if (!closedU && !closedV) continue;
     const QmgDomain d = surface->GetDomain();
     const double cu = (d.m_min.m_dX + d.m_max.m_dX) / 2, cv = (d.m_min.m_dY + d.m_max.m_dY) / 2;

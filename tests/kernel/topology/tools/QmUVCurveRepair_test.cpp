@@ -213,6 +213,24 @@ TEST(ClampUVCurvesOnSurfaceDomain, ClampsSmallAndHugeOvershootsOnly) {
   }
 }
 
+TEST(ClampUVCurvesOnSurfaceDomain, LeavesTheClosedDirectionOfAnOpenCylinderAlone) {
+  // A B-spline UV curve running twice around the sample cylinder (whose
+  // height is unbounded): its end at two turns maps onto the domain's
+  // border point, but the angle is closed and is not clamped.
+  Body body(CreateSampleCylinder());
+  QmFace* face = FaceOfKind(*body, kQmgTypeCylinder);
+  const QmgDomain d = SurfaceDomain(*face);
+  const QmgVector3d points[] = {{d.m_min.m_dX, 1, 0}, {d.m_min.m_dX + 2 * PeriodU(*face), 1, 0}};
+  const double knots[] = {0, 1};
+  const uint32_t mult[] = {2, 2};
+  QmgCountedPtr<QmgBSplineCurve> curve;
+  ASSERT_EQ(QmgBSplineCurve::Create(points, 2, nullptr, knots, mult, 2, 1, 2, 0, &curve), 0u);
+  QmCoEdge* coEdge = face->GetLoop(0)->GetCoEdge(0);
+  coEdge->SetUVCurve(curve.Get());
+  EXPECT_EQ(QmBrepDataTools::ClampUVCurvesOnSurfaceDomain(body.Get(), false), 0u);
+  EXPECT_EQ(coEdge->GetUVCurve(), curve.Get());
+}
+
 TEST(ClampUVCurvesOnSurfaceDomain, StopsAtACurveThatIsNotABSpline) {
   // The patch keeps its UV circle, which is not a B-spline: nothing
   // changes and the result is still 0.
