@@ -6,6 +6,8 @@
 #include "core/QmCountedPtrLists.h"
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgOffsetSurface.h"
+#include "qmkgeom/QmgParam1d.h"
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTypeIds.h"
 #include "topology/QmBrepData.h"
@@ -69,6 +71,42 @@ uint32_t stResetSurfaceParameterMaps(QmgSurface& surface, double (&scale)[2], do
     if (b < -kFarBound || b > kFarBound) outOfRange = true;
   if (uint32_t r = surface.SetParameterMaps(1.0, 0.0, 1.0, 0.0); r != 0) return Trace(r, __LINE__);
   changed = true;
+  return 0;
+}
+
+bool stIsOffsetOfMappedBasis(const QmgSurface& surface) {
+  if (surface.GetType() != kQmgTypeOffsetSurface) return false;
+  const QmgSurface* basis = static_cast<const QmgOffsetSurface&>(surface).GetBasisSurface();
+  return basis != nullptr && basis->HasParameterMaps();
+}
+
+// A private copy of the face's surface (with a private copy of its basis).
+QmgSurface* stTakeOwnSurface(QmFace& face) {
+  QmCstPtr<QmgSurface> copy(face.GetSurface()->Clone());
+  if (!copy) {
+    Trace(kQmToolOutOfMemory, __LINE__);
+    return nullptr;
+  }
+  face.SetSurface(copy.Get());
+  return face.GetSurface();
+}
+
+// The basis of an offset surface loses its maps; the offset surface's own
+// maps take them over, so that its parameters still reach the same basis
+// points.
+uint32_t stResetOffsetBasis(QmgOffsetSurface& surface, bool& outOfRange) {
+  QmgSurface* basis = surface.GetBasisSurface();
+  double scale[2] = {1.0, 1.0}, offset[2] = {0.0, 0.0};
+  bool changed = false;
+  if (uint32_t r = stResetSurfaceParameterMaps(*basis, scale, offset, outOfRange, changed); r != 0) return r;
+  if (!changed) return 0;
+  for (int d = 0; d < 2; ++d) {
+    QmgParam1d* map = surface.GetParameterization(d);
+    if (map == nullptr) return Trace(kQmToolMissing, __LINE__);
+    const int own = surface.IsUVSwapped() ? 1 - d : d;
+    map->SetOffset(scale[own] * map->GetOffset() + offset[own]);
+    map->SetScale(scale[own] * map->GetScale());
+  }
   return 0;
 }
 
@@ -155,9 +193,12 @@ uint32_t stResetSurfaceParameterizations(QmBrepData* body) {
   if (uint32_t r = stCheckBody(body); r != 0) return r;
   bool outOfRange = false;
   uint32_t r = stForEachFace(*body, [&outOfRange](QmShell& shell, uint32_t index, QmFace& face) -> uint32_t {
-    if (!face.GetSurface()->HasParameterMaps()) return 0;
-    QmgSurface* surface = TakeWritableSurface(face);
+    const bool offsetWithMaps = stIsOffsetOfMappedBasis(*face.GetSurface());
+    if (!face.GetSurface()->HasParameterMaps() && !offsetWithMaps) return 0;
+    QmgSurface* surface = offsetWithMaps ? stTakeOwnSurface(face) : TakeWritableSurface(face);
     if (surface == nullptr) return kQmToolMissing;
+    if (offsetWithMaps)
+      if (uint32_t s = stResetOffsetBasis(static_cast<QmgOffsetSurface&>(*surface), outOfRange); s != 0) return s;
     double scale[2] = {1.0, 1.0}, offset[2] = {0.0, 0.0};
     bool changed = false;
     if (uint32_t s = stResetSurfaceParameterMaps(*surface, scale, offset, outOfRange, changed); s != 0) return s;

@@ -8,6 +8,7 @@
 
 #include "UVToolsTestSupport.h"
 #include "qmkgeom/QmgBSplineCurve.h"
+#include "qmkgeom/QmgOffsetSurface.h"
 #include "topology/QmEdge.h"
 #include "topology/QmShell.h"
 #include "topology/QmTopoContext.h"
@@ -91,6 +92,31 @@ TEST(ResetSurfaceParameterizations, FoldsMapsAwayKeepingTheGeometry) {
     EXPECT_EQ(ShellOrientation(*cube, face), 1 - faceOrientation);
     EXPECT_EQ(face->GetLoop(0)->GetOrientation(), 1 - loopOrientation);
   }
+}
+
+TEST(ResetSurfaceParameterizations, FoldsTheMapsOfAnOffsetSurfacesBasis) {
+  // A cube face on an offset of its plane whose maps run u' = (u - 3) / 2:
+  // after the reset neither surface has maps, and the UV curves are the
+  // plane's own again.
+  Body cube(CreateSampleUnitCube());
+  QmFace* face = FaceOfKind(*cube, kQmgTypePlane);
+  const Samples plain = Sample(*cube);
+  QmCstPtr<QmgSurface> basis(face->GetSurface()->Clone());
+  ASSERT_EQ(basis->SetParameterMaps(2.0, 3.0, 1.0, 0.0), 0u);
+  QmgCountedPtr<QmgSurface> offset;
+  ASSERT_EQ(QmgOffsetSurface::Create(basis.Get(), 0.25, &offset), 0u);
+  face->SetSurface(offset.Get());
+  for (uint32_t c = 0; c < face->GetLoop(0)->GetCoEdgeCount(); ++c)
+    MapUV(*face->GetLoop(0)->GetCoEdge(c), -1.5, 0.0, 0.5, 1.0);
+  const Samples mapped = Sample(*cube);
+  EXPECT_EQ(ResetSurfaceParameterizations(cube.Get()), 0u);
+  const QmgOffsetSurface& after = static_cast<const QmgOffsetSurface&>(*face->GetSurface());
+  EXPECT_FALSE(after.HasParameterMaps());
+  EXPECT_FALSE(after.GetBasisSurface()->HasParameterMaps());
+  ExpectSameImages(mapped, Sample(*cube));
+  ExpectSameUV(plain, Sample(*cube));
+  // The offset the face held before is not touched.
+  EXPECT_TRUE(static_cast<const QmgOffsetSurface&>(*offset).GetBasisSurface()->HasParameterMaps());
 }
 
 // A cube face whose plane is moved 20000 back along its x axis, its own
