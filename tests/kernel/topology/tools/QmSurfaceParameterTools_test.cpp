@@ -223,18 +223,13 @@ TEST(OrientFacesWithoutUVCurves, TurnsInwardFacesOut) {
   QmTArray<QmFace*> faces;
   cube->GetFaces(faces, nullptr);
   const QmgVector3d centre(0.5, 0.5, 0.5);
-  const double sense = Outwardness(*faces[0], centre) > 0 ? 1.0 : -1.0;
-  for (uint32_t i = 0; i < faces.GetCount(); ++i) ASSERT_GT(sense * Outwardness(*faces[i], centre), 0.0);
+  // The sample's planes look out of the cube.
+  for (uint32_t i = 0; i < faces.GetCount(); ++i) ASSERT_GT(Outwardness(*faces[i], centre), 0.0);
   // Face 0 turned and stripped of its UV curves; face 1 turned, with its
   // UV curves.
   for (uint32_t i : {0u, 1u}) OwnSurface(*faces[i])->Reverse();
   for (uint32_t c = 0; c < faces[0]->GetLoop(0)->GetCoEdgeCount(); ++c)
     faces[0]->GetLoop(0)->GetCoEdge(c)->SetUVCurve(nullptr);
-  if (sense < 0) {
-    // The samples' planes look inward: the tool turns them all out, which
-    // only the stripped face can show.
-    GTEST_SKIP() << "sample planes face inward";
-  }
   EXPECT_EQ(OrientFacesWithoutUVCurves(cube.Get()), 0u);
   EXPECT_GT(Outwardness(*faces[0], centre), 0.0);
   EXPECT_LT(Outwardness(*faces[1], centre), 0.0);
