@@ -136,3 +136,50 @@ struct DetachedFaces {
 };
 
 }  // namespace breptoolstest
+
+#include "qmkgeom/QmgSurface.h"
+#include "topology/tools/QmCurveEndEditing.h"
+
+namespace breptoolstest {
+
+// The point of the co-edge's UV curve at a normalised parameter, on its
+// surface.
+inline QmgVector3d UVPointOnSurface(const QmCoEdge& coEdge, double f) {
+  const QmgCurve* uv = coEdge.GetUVCurve();
+  const QmgInterval i = uv->GetInterval();
+  QmgVector3d p, s;
+  uv->EvaluatePoint(i.m_dMin + (i.m_dMax - i.m_dMin) * f, &p);
+  coEdge.GetSurface()->Evaluate(QmgVector2d(p.m_dX, p.m_dY), &s);
+  return s;
+}
+
+// Every curve end at a vertex of the body, 3D and UV on the surface, lies
+// inside the vertex's ball (relative slack for rounding).
+inline void ExpectBallsHoldCurveEnds(const QmBrepData& body) {
+  for (QmCoEdge* c : CoEdgesOf(body)) {
+    if (c->GetLoop()->IsVertexLoop()) continue;
+    const QmEdge& edge = *c->GetEdge();
+    const QmVertex* ends[2] = {edge.GetStartVertex(), edge.GetEndVertex()};
+    QmgVector3d s, e;
+    if (c->GetEdgeCurveEnds(s, e) == 0) {
+      EXPECT_LE(Distance(s, PointOf(*ends[0])), ends[0]->GetTolerance() * (1 + 1e-9) + 1e-12);
+      EXPECT_LE(Distance(e, PointOf(*ends[1])), ends[1]->GetTolerance() * (1 + 1e-9) + 1e-12);
+    }
+    if (c->GetUVCurve() == nullptr) continue;
+    for (uint8_t uvEnd : {0, 1}) {
+      // The UV end's edge side.
+      const bool sameSense = c->GetUVOrientation() == c->GetOrientation();
+      const int side = sameSense ? uvEnd : 1 - uvEnd;
+      const QmgVector3d p = UVPointOnSurface(*c, uvEnd);
+      EXPECT_LE(Distance(p, PointOf(*ends[side])), ends[side]->GetTolerance() * (1 + 1e-9) + 1e-12);
+    }
+  }
+}
+
+// A copy of the unit cube whose UV curves are B-splines.
+inline QmBrepData* CubeWithSplineUVCurves() {
+  QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+  return cube ? CopyBrepDataOrNull(*cube) : nullptr;
+}
+
+}  // namespace breptoolstest
