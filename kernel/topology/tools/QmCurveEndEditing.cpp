@@ -16,20 +16,45 @@ constexpr const char16_t* kUnit = u"topology/tools/healingtools";
 constexpr double kPrecision = 5e-9;
 constexpr uint32_t kBSplineCurveType = 14033;
 
-// A copy of the B-spline with its first (end 0) or last control point
-// replaced, over the parameter range of the original.
-uint32_t WithMovedEnd(const QmgCurve& curve, uint8_t end, const QmgVector3d& point, QmgCountedPtr<QmgBSplineCurve>& out) {
-  if (!curve.IsKindOf(kBSplineCurveType)) return QmToolTrace(kQmToolCurveKindNotHandled, kUnit, __LINE__);
-  const auto& spline = static_cast<const QmgBSplineCurve&>(curve);
+// The definition of a B-spline curve in the form its creation takes.
+struct Definition {
   QmgArray<QmgVector3d> points;
   QmgArray<double> weights, knots;
   QmgArray<uint32_t> multiplicities;
   uint32_t degree = 0, dimension = 0;
+};
+
+uint32_t ReadDefinition(const QmgCurve& curve, Definition& d) {
+  if (!curve.IsKindOf(kBSplineCurveType)) return kQmToolCurveKindNotHandled;
   bool rational = false;
-  if (const uint32_t r = spline.GetDefinition(&points, &weights, &knots, &multiplicities, &degree, &dimension, &rational);
+  if (const uint32_t r = static_cast<const QmgBSplineCurve&>(curve).GetDefinition(
+          &d.points, &d.weights, &d.knots, &d.multiplicities, &d.degree, &d.dimension, &rational);
       r != 0)
     return QmToolTrace(r, kUnit, __LINE__);
-  if (points.Count() == 0) return QmToolTrace(kQmToolMissing, kUnit, __LINE__);
+  if (d.points.Count() == 0) return QmToolTrace(kQmToolMissing, kUnit, __LINE__);
+  return 0;
+}
+
+}  // namespace
+
+namespace QmBrepDataTools::Healing {
+
+uint32_t GetEndControlPoint(const QmgCurve& curve, uint8_t end, QmgVector3d& out) {
+  Definition d;
+  if (const uint32_t r = ReadDefinition(curve, d); r != 0) return r;
+  out = d.points[end == 0 ? 0 : d.points.Count() - 1];
+  return 0;
+}
+
+uint32_t CurveWithMovedEnd(const QmgCurve& curve, uint8_t end, const QmgVector3d& point,
+                           QmgCountedPtr<QmgBSplineCurve>& out) {
+  Definition d;
+  if (const uint32_t r = ReadDefinition(curve, d); r != 0) return r;
+  QmgArray<QmgVector3d>& points = d.points;
+  QmgArray<double>& weights = d.weights;
+  QmgArray<double>& knots = d.knots;
+  QmgArray<uint32_t>& multiplicities = d.multiplicities;
+  const uint32_t degree = d.degree, dimension = d.dimension;
   points[end == 0 ? 0 : points.Count() - 1] = point;
   if (const uint32_t r = QmgBSplineCurve::Create(&points[0], points.Count(), weights.Count() != 0 ? &weights[0] : nullptr,
                                                  &knots[0], &multiplicities[0], knots.Count(), degree, dimension, 0, &out);
@@ -42,10 +67,6 @@ uint32_t WithMovedEnd(const QmgCurve& curve, uint8_t end, const QmgVector3d& poi
   }
   return 0;
 }
-
-}  // namespace
-
-namespace QmBrepDataTools::Healing {
 
 uint8_t EdgeSideOf(const QmCoEdge& coEdge, uint8_t atEnd) {
   return coEdge.GetOrientation() == 1 ? atEnd : static_cast<uint8_t>(1 - atEnd);
@@ -60,7 +81,8 @@ uint32_t MoveUVCurveEnd(QmCoEdge& coEdge, uint8_t end, double u, double v) {
   const QmgCurve* uv = coEdge.GetUVCurve();
   if (uv == nullptr) return kQmToolMissing;
   QmgCountedPtr<QmgBSplineCurve> moved;
-  if (const uint32_t r = WithMovedEnd(*uv, end, QmgVector3d(u, v, 0.0), moved); r != 0) return r;
+  if (const uint32_t r = CurveWithMovedEnd(*uv, end, QmgVector3d(u, v, 0.0), moved); r != 0)
+    return r == kQmToolCurveKindNotHandled ? QmToolTrace(r, kUnit, __LINE__) : r;
   if (moved) coEdge.SetUVCurve(moved.Get());
   return 0;
 }
@@ -77,7 +99,7 @@ uint32_t MoveEdgeCurveEnd(QmEdge& edge, uint8_t side, const QmgVector3d& point, 
   const QmgInterval own = curve->GetInterval();
   if (used.IsEmpty() || own.m_dMin < used.m_dMin || own.m_dMax > used.m_dMax) return 0;
   QmgCountedPtr<QmgBSplineCurve> moved;
-  if (const uint32_t r = WithMovedEnd(*curve, side, point, moved); r != 0) return r;
+  if (const uint32_t r = CurveWithMovedEnd(*curve, side, point, moved); r != 0) return r;
   if (!moved) return 0;
   edge.SetCurve(moved.Get());
   changed = true;

@@ -13,6 +13,10 @@
 
 class QmCoEdge;
 class QmEdge;
+class QmgBSplineCurve;
+class QmgCurve;
+template <class T>
+class QmgCountedPtr;
 class QmMultipleVertex;
 class QmVertex;
 
@@ -26,6 +30,15 @@ QM_KERNEL_API uint8_t EdgeSideOf(const QmCoEdge& coEdge, uint8_t atEnd);
 // minimum, 1 the maximum): the edge side, negated when the UV orientation
 // differs from the orientation.
 QM_KERNEL_API uint8_t UVEndOf(const QmCoEdge& coEdge, uint8_t atEnd);
+
+// The first (end 0) or last control point of a B-spline curve. 0; 22 for
+// another curve kind; the traced failure of reading it.
+QM_KERNEL_API uint32_t GetEndControlPoint(const QmgCurve& curve, uint8_t end, QmgVector3d& out);
+// A new B-spline with that control point replaced, over the parameter range
+// of the given one, with its weights. 0; 22 for another curve kind; the
+// traced failure of reading or building it.
+QM_KERNEL_API uint32_t CurveWithMovedEnd(const QmgCurve& curve, uint8_t end, const QmgVector3d& point,
+                                         QmgCountedPtr<QmgBSplineCurve>& out);
 
 // Moves that end (0 start, 1 end) of the co-edge's UV curve to (u, v) by
 // replacing its first or last control point; the curve keeps its

@@ -156,14 +156,17 @@ inline QmgVector3d UVPointOnSurface(const QmCoEdge& coEdge, double f) {
 // Every curve end at a vertex of the body, 3D and UV on the surface, lies
 // inside the vertex's ball (relative slack for rounding).
 inline void ExpectBallsHoldCurveEnds(const QmBrepData& body) {
+  // A vertex tolerance below the body's counts as the body's.
+  const double floor = body.GetTolerance();
+  const auto radius = [floor](const QmVertex* v) { return std::max(v->GetTolerance(), floor) * (1 + 1e-9) + 1e-12; };
   for (QmCoEdge* c : CoEdgesOf(body)) {
     if (c->GetLoop()->IsVertexLoop()) continue;
     const QmEdge& edge = *c->GetEdge();
     const QmVertex* ends[2] = {edge.GetStartVertex(), edge.GetEndVertex()};
     QmgVector3d s, e;
     if (c->GetEdgeCurveEnds(s, e) == 0) {
-      EXPECT_LE(Distance(s, PointOf(*ends[0])), ends[0]->GetTolerance() * (1 + 1e-9) + 1e-12);
-      EXPECT_LE(Distance(e, PointOf(*ends[1])), ends[1]->GetTolerance() * (1 + 1e-9) + 1e-12);
+      EXPECT_LE(Distance(s, PointOf(*ends[0])), radius(ends[0]));
+      EXPECT_LE(Distance(e, PointOf(*ends[1])), radius(ends[1]));
     }
     if (c->GetUVCurve() == nullptr) continue;
     for (uint8_t uvEnd : {0, 1}) {
@@ -171,7 +174,7 @@ inline void ExpectBallsHoldCurveEnds(const QmBrepData& body) {
       const bool sameSense = c->GetUVOrientation() == c->GetOrientation();
       const int side = sameSense ? uvEnd : 1 - uvEnd;
       const QmgVector3d p = UVPointOnSurface(*c, uvEnd);
-      EXPECT_LE(Distance(p, PointOf(*ends[side])), ends[side]->GetTolerance() * (1 + 1e-9) + 1e-12);
+      EXPECT_LE(Distance(p, PointOf(*ends[side])), radius(ends[side]));
     }
   }
 }
