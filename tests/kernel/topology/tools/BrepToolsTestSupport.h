@@ -1,13 +1,15 @@
 #pragma once
-// Helpers of the B-rep tool tests: walks over the co-edges of a sample
-// body, the co-edges at a vertex found by brute force, and the vertex at a
-// co-edge's end in loop order.
+// Helpers of the B-rep tool tests: the co-edges and vertices of a sample
+// body, the vertex at a co-edge's end in loop order, two cube faces
+// detached from each other, and the balls of the vertices checked against
+// the curve ends.
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "QmSampleBodies.h"
 #include "core/QmCountedPtrLists.h"
+#include "kernel/topology/TopologyTestGeometry.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmConnex.h"
@@ -19,23 +21,9 @@
 
 namespace breptoolstest {
 
-// Calls f(shell, face, loop, co-edge) for every co-edge of the body.
-template <class F>
-void ForEachCoEdge(const QmBrepData& body, F f) {
-  for (uint32_t c = 0; c < body.m_aConnexes.m_uiCount; ++c) {
-    const QmConnex* connex = body.m_aConnexes.m_pData[c].Get();
-    for (uint32_t s = 0; s < connex->GetNumberOfShells(); ++s) {
-      QmShell* shell = connex->GetShell(s);
-      for (uint32_t i = 0; i < shell->GetNumberOfFaces(); ++i) {
-        QmFace* face = shell->GetFace(i);
-        for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l) {
-          QmLoop* loop = face->GetLoop(l);
-          for (uint32_t k = 0; k < loop->GetCoEdgeCount(); ++k) f(*shell, *face, *loop, *loop->GetCoEdge(k));
-        }
-      }
-    }
-  }
-}
+using topotest::Distance;
+using topotest::ForEachCoEdge;
+using topotest::PointOf;
 
 inline std::vector<QmCoEdge*> CoEdgesOf(const QmBrepData& body) {
   std::vector<QmCoEdge*> out;
@@ -48,17 +36,6 @@ inline QmVertex* LoopVertex(const QmCoEdge& coEdge, uint8_t atEnd) {
   const QmEdge* edge = coEdge.GetEdge();
   const bool edgeEnd = (coEdge.GetOrientation() == 1) == (atEnd == 1);
   return edgeEnd ? edge->GetEndVertex() : edge->GetStartVertex();
-}
-
-inline double Distance(const QmgVector3d& a, const QmgVector3d& b) {
-  const double dx = a.m_dX - b.m_dX, dy = a.m_dY - b.m_dY, dz = a.m_dZ - b.m_dZ;
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-inline QmgVector3d PointOf(const QmVertex& vertex) {
-  QmgVector3d p;
-  vertex.GetPoint(p);
-  return p;
 }
 
 }  // namespace breptoolstest

@@ -200,6 +200,14 @@ TEST(VertexMerge, BadInputIsAStatusAndChangesNothing) {
   EXPECT_LT(Distance(PointOf(*inside), before), 1e-15);
   EXPECT_EQ(cube->CheckConsistency(0, nullptr), 0u);
 
+  // The corner reaches its shell along many paths: it is listed once.
+  std::vector<QmCstPtr<QmShell>> shells;
+  ASSERT_EQ(QmBrepDataTools::GetShellsAroundVertex(inside, cube.Get(), shells), 0u);
+  ASSERT_EQ(shells.size(), 1u);
+  EXPECT_EQ(shells[0].Get(), cube->m_aConnexes.m_pData[0]->GetShell(0));
+  EXPECT_EQ(QmBrepDataTools::GetShellsAroundVertex(stray, cube.Get(), shells), 0u);
+  EXPECT_TRUE(shells.empty());
+
   QmCstPtr<QmShell> own(cube->m_aConnexes.m_pData[0]->GetShell(0));
   QmCstPtr<QmShell> loose(new QmShell());
   EXPECT_EQ(QmBrepDataTools::MergeShells(own, cube.Get(), loose, cube.Get(), nullptr, nullptr), 20u);
