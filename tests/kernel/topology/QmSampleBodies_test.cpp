@@ -11,6 +11,7 @@
 
 #include "QmSampleBodies.h"
 #include "core/QmCountedPtrLists.h"
+#include "kernel/topology/TopologyTestGeometry.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
@@ -45,23 +46,7 @@ class SampleBodies : public ::testing::TestWithParam<SampleCase> {};
 
 double Distance(const QmgVector3d& a, const QmgVector3d& b) { return std::sqrt((a - b).SquaredLength()); }
 
-// Calls f(shell, face, loop, co-edge) for every co-edge of the body.
-template <class F>
-void ForEachCoEdge(const QmBrepData& body, F f) {
-  for (uint32_t c = 0; c < body.m_aConnexes.m_uiCount; ++c) {
-    const QmConnex* connex = body.m_aConnexes.m_pData[c].Get();
-    for (uint32_t s = 0; s < connex->GetNumberOfShells(); ++s) {
-      QmShell* shell = connex->GetShell(s);
-      for (uint32_t i = 0; i < shell->GetNumberOfFaces(); ++i) {
-        const QmFace* face = shell->GetFace(i);
-        for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l) {
-          const QmLoop* loop = face->GetLoop(l);
-          for (uint32_t k = 0; k < loop->GetCoEdgeCount(); ++k) f(*shell, *face, *loop, *loop->GetCoEdge(k));
-        }
-      }
-    }
-  }
-}
+using topotest::ForEachCoEdge;
 
 TEST_P(SampleBodies, CountsAndClosure) {
   const SampleCase& sample = GetParam();

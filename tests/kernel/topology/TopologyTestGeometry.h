@@ -13,9 +13,11 @@
 #include "qmkgeom/QmgSurface.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
+#include "topology/QmConnex.h"
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
+#include "topology/QmShell.h"
 #include "topology/QmTopoContext.h"
 #include "topology/QmVertex.h"
 
@@ -47,6 +49,24 @@ inline Counts CountItems(QmBrepData& body) {
   context.CollectVertices(vertices, &body, nullptr);
   c.vertices = vertices.GetCount();
   return c;
+}
+
+// Calls f(shell, face, loop, co-edge) for every co-edge of the body.
+template <class F>
+void ForEachCoEdge(const QmBrepData& body, F f) {
+  for (uint32_t c = 0; c < body.m_aConnexes.m_uiCount; ++c) {
+    const QmConnex* connex = body.m_aConnexes.m_pData[c].Get();
+    for (uint32_t s = 0; s < connex->GetNumberOfShells(); ++s) {
+      QmShell* shell = connex->GetShell(s);
+      for (uint32_t i = 0; i < shell->GetNumberOfFaces(); ++i) {
+        QmFace* face = shell->GetFace(i);
+        for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l) {
+          QmLoop* loop = face->GetLoop(l);
+          for (uint32_t k = 0; k < loop->GetCoEdgeCount(); ++k) f(*shell, *face, *loop, *loop->GetCoEdge(k));
+        }
+      }
+    }
+  }
 }
 
 // The identity, for the point or normal map of ExpectMappedGeometry.
