@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "QmSampleBodies.h"
+#include "ToolTestBodies.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgCylinder.h"
@@ -24,49 +25,11 @@
 
 namespace {
 
+using tooltest::BodyOf;
+using tooltest::Line;
+using tooltest::Plane;
+
 constexpr double kPi = 3.14159265358979323846;
-
-// A body of faces given as a surface, a shell orientation and one loop of
-// (edge, co-edge orientation); the co-edges of one edge form its ring.
-// No UV curves: the tool finds its points by projection.
-struct FaceUse {
-  QmgCountedPtr<QmgSurface> surface;
-  uint8_t orientation;
-  std::vector<std::pair<QmEdge*, uint8_t>> loop;
-};
-
-QmBrepData* BodyOf(const std::vector<FaceUse>& faces) {
-  QmCstPtr<QmShell> shell(new QmShell(0));
-  std::map<QmEdge*, QmCoEdge*> first;
-  for (const FaceUse& use : faces) {
-    QmCstPtr<QmLoop> loop(new QmLoop(1));
-    for (const auto& [edge, orientation] : use.loop) {
-      QmCstPtr<QmCoEdge> coEdge(new QmCoEdge(orientation, nullptr, nullptr, 1, edge));
-      if (auto found = first.find(edge); found != first.end())
-        found->second->SetNeighbour(coEdge.Get());
-      else
-        first.emplace(edge, coEdge.Get());
-      loop->AddCoEdge(coEdge.Get());
-    }
-    QmCstPtr<QmFace> face(new QmFace(use.surface.Get(), 1, 0, QmgDomain(), 0.0));
-    face->AddLoop(loop);
-    shell->AddFace(face, use.orientation);
-  }
-  return CreateSampleBodyFromShell(*shell);
-}
-
-QmCstPtr<QmEdge> Line(const QmgVector3d& a, const QmgVector3d& b) {
-  QmgCountedPtr<QmgCurve> curve;
-  QmKGeomCreateSegmentCurve(a, b, 3, &curve);
-  return QmCstPtr<QmEdge>(new QmEdge(new QmUniqueVertex(a, 0.0), new QmUniqueVertex(b, 0.0), curve.Get(),
-                                     QmgInterval(), 0.0));
-}
-
-QmgCountedPtr<QmgSurface> Plane(const QmgVector3d& x, const QmgVector3d& y) {
-  QmgCountedPtr<QmgSurface> plane;
-  QmgPlane::Create(SampleFrame(QmgVector3d(0, 0, 0), x, y), &plane);
-  return plane;
-}
 
 // z = x y over [0, 1]^2: along y = 0 its normal (0, -x, 1) turns away from
 // the plane z = 0 as x grows, by atan(x).
