@@ -6,11 +6,11 @@
 // last digits); and the exact integrals computed here from the geometry:
 // a planar face's area by Green's theorem over its edge curves, any other
 // face's over its surface's whole domain, and the volume by the divergence
-// theorem (a third of the integral of p . n over the outward faces).
+// theorem (a third of the integral of p . n over the outward faces). The
+// primitives benchmark measures its bodies with the same integrals.
+#include <cmath>
 #include <cstdint>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgSurface.h"
