@@ -138,7 +138,11 @@ uint32_t stIsCoEdgeSmooth(const CoEdgeMap& map, const QmCoEdge& coEdge, const Co
     return 0;
   }
   if (use.m_pSurface == nullptr || other.m_pSurface == nullptr) return 0;
-  const bool flip = other.m_ucFaceOrientation != use.m_ucFaceOrientation && other.m_ucFaceOrientation != 2;
+  // Faces of opposite known orientations see each other's normal turned;
+  // an unknown orientation on either side turns nothing (which co-edge of
+  // the edge comes first must not change the answer).
+  const bool flip = other.m_ucFaceOrientation != use.m_ucFaceOrientation && other.m_ucFaceOrientation != 2 &&
+                    use.m_ucFaceOrientation != 2;
   std::optional<QmgVector2d> hints[2] = {stStartHint(coEdge), stStartHint(*neighbour)};
   // The edge's curve, or the co-edge's UV curve on its surface.
   const QmEdge& edge = *coEdge.GetEdge();

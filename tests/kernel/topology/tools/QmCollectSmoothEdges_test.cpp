@@ -93,19 +93,24 @@ TEST(CollectSmoothEdges, EveryTenthOfTheEdgeMustBeTangent) {
 TEST(CollectSmoothEdges, ShellOrientationsFlipTheNeighbourNormalUnlessUnknown) {
   // Two faces on one plane, the second built on the reversed plane: turned
   // back by its shell orientation 0 the faces continue each other; with an
-  // unknown orientation no flip happens and the normals are opposite.
+  // unknown orientation no flip happens and the normals are opposite,
+  // whichever of the two faces the walk meets first.
   QmCstPtr<QmEdge> shared = Line(QmgVector3d(0, 0, 0), QmgVector3d(1, 0, 0));
   struct Case {
     uint8_t orientation;
     bool smooth;
   } cases[] = {{0, true}, {1, false}, {2, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.orientation));
-    QmCstPtr<QmBrepData> body(
-        BodyOf({{Plane(QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0)), 1, {{shared.Get(), 0}}},
-                {Plane(QmgVector3d(0, 1, 0), QmgVector3d(1, 0, 0)), c.orientation, {{shared.Get(), 1}}}}));
-    EXPECT_EQ(Smooth(*body, 0.1).count(shared.Get()), c.smooth ? 1u : 0u);
-  }
+  // The walk takes the co-edges in an order of their own: several bodies,
+  // the faces given both ways round, meet both co-edges first.
+  for (const Case& c : cases)
+    for (int repeat = 0; repeat < 16; ++repeat) {
+      SCOPED_TRACE(testing::Message() << static_cast<int>(c.orientation) << ", body " << repeat);
+      const tooltest::FaceUse first = {Plane(QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0)), 1, {{shared.Get(), 0}}};
+      const tooltest::FaceUse second = {Plane(QmgVector3d(0, 1, 0), QmgVector3d(1, 0, 0)), c.orientation,
+                                        {{shared.Get(), 1}}};
+      QmCstPtr<QmBrepData> body(repeat % 2 == 0 ? BodyOf({first, second}) : BodyOf({second, first}));
+      EXPECT_EQ(Smooth(*body, 0.1).count(shared.Get()), c.smooth ? 1u : 0u);
+    }
 }
 
 TEST(CollectSmoothEdges, HalvesOfOneCylinderMeetSmoothlyAndAPoleFails) {
