@@ -39,13 +39,15 @@ void stEllipseDefinition(const QmgCurve& curve, QmgAxis2Placement& placement, do
   }
 }
 
-// 200 without topology context, 0xFFFFFFFF for a context of more than one
-// body, else 0.
-uint32_t stCheckContext(const QmBrepData& body) {
-  const QmTopoContext* context = body.GetTopoContext();
+// The edges of a body that has its topology context to itself: 200
+// without body or context, 0xFFFFFFFF for a context of more than one body.
+uint32_t stEdgesOfOwnBody(QmBrepData* body, QmCountedPtrArray<QmEdge>& edges) {
+  if (body == nullptr) return QmToolTrace(kQmToolMissing, kUnit, __LINE__);
+  const QmTopoContext* context = body->GetTopoContext();
   if (context == nullptr) return QmToolTrace(kQmToolMissing, kUnit, __LINE__);
   if (context->GetNumberOfBodies() > 1) return kQmToolRefused;
-  return 0;
+  const uint32_t status = body->GetEdges(edges, nullptr);
+  return status != 0 ? QmToolTrace(status, kUnit, __LINE__) : 0;
 }
 
 }  // namespace
@@ -77,11 +79,9 @@ uint32_t SwapEllipseAxes(const QmgCurve& curve, QmgCountedPtr<QmgCurve>& out) {
 }
 
 uint32_t RemoveEllipseParameterMaps(QmBrepData* body) {
-  if (body == nullptr) return QmToolTrace(kQmToolMissing, kUnit, __LINE__);
-  uint32_t result = stCheckContext(*body);
-  if (result != 0) return result;
   QmCountedPtrArray<QmEdge> edges;
-  if ((result = body->GetEdges(edges, nullptr)) != 0) return QmToolTrace(result, kUnit, __LINE__);
+  uint32_t result = stEdgesOfOwnBody(body, edges);
+  if (result != 0) return result;
   for (uint32_t i = 0; i < edges.GetCount(); ++i) {
     QmEdge& edge = *edges.GetAt(i);
     const QmgCurve* curve = edge.GetCurve();
@@ -128,11 +128,9 @@ uint32_t RemoveEllipseParameterMaps(QmBrepData* body) {
 }
 
 uint32_t SetMajorAxisFirst(QmBrepData* body) {
-  if (body == nullptr) return QmToolTrace(kQmToolMissing, kUnit, __LINE__);
-  uint32_t result = stCheckContext(*body);
-  if (result != 0) return result;
   QmCountedPtrArray<QmEdge> edges;
-  if ((result = body->GetEdges(edges, nullptr)) != 0) return QmToolTrace(result, kUnit, __LINE__);
+  uint32_t result = stEdgesOfOwnBody(body, edges);
+  if (result != 0) return result;
   for (uint32_t i = 0; i < edges.GetCount(); ++i) {
     QmEdge& edge = *edges.GetAt(i);
     const QmgCurve* curve = edge.GetCurve();

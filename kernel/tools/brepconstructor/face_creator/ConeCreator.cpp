@@ -18,6 +18,18 @@ namespace {
 
 QmgVector3d stVector(const double v[3]) { return QmgVector3d(v[0], v[1], v[2]); }
 
+// The new lateral face on the surface over the definition's domain.
+uint32_t stLateralFace(QmgSurface& surface, const ConeDefinition& definition, const char16_t* unit,
+                       QmCstPtr<QmFace>& out) {
+  QmgDomain domain;
+  const uint32_t status = surface.SetDomain(ConeCreator::ComputeDomain(domain, definition));
+  if (status != 0) return QmToolTrace(status, unit, __LINE__);
+  QmCstPtr<QmFace> face(new QmFace());
+  face->SetSurface(&surface);
+  out = face;
+  return 0;
+}
+
 }  // namespace
 
 uint32_t ConeCreator::ComputeAxisDirection(double out[3], const ConeDefinition& definition) {
@@ -80,13 +92,7 @@ uint32_t ConeCreator::CreateLateralFace(QmCstPtr<QmFace>& out, const ConeDefinit
                            stVector(definition.m_sSecondPoint), definition.m_dFirstRadius,
                            definition.m_dSecondRadius, false, &cone);
   if (status != 0) return QmToolTrace(status, u"face_creator/cone", __LINE__);
-  QmgDomain domain;
-  if ((status = cone->SetDomain(ComputeDomain(domain, definition))) != 0)
-    return QmToolTrace(status, u"face_creator/cone", __LINE__);
-  QmCstPtr<QmFace> face(new QmFace());
-  face->SetSurface(cone.Get());
-  out = face;
-  return 0;
+  return stLateralFace(*cone, definition, u"face_creator/cone", out);
 }
 
 uint32_t CylinderCreator::CreateLateralFace(QmCstPtr<QmFace>& out, const ConeDefinition& definition) {
@@ -96,13 +102,7 @@ uint32_t CylinderCreator::CreateLateralFace(QmCstPtr<QmFace>& out, const ConeDef
   QmgCountedPtr<QmgSurface> cylinder;
   status = QmgCylinder::Create(placement, definition.m_dSecondRadius, &cylinder);
   if (status != 0) return QmToolTrace(status, u"face_creator/cylinder", __LINE__);
-  QmgDomain domain;
-  if ((status = cylinder->SetDomain(ComputeDomain(domain, definition))) != 0)
-    return QmToolTrace(status, u"face_creator/cylinder", __LINE__);
-  QmCstPtr<QmFace> face(new QmFace());
-  face->SetSurface(cylinder.Get());
-  out = face;
-  return 0;
+  return stLateralFace(*cylinder, definition, u"face_creator/cylinder", out);
 }
 
 uint32_t ConeCreator::CreateCap(QmCstPtr<QmFace>& out, QmCountedPtrArray<QmFace>& faces, const double normal[3],
