@@ -1,0 +1,103 @@
+#include "tools/brepconstructor/NamedFaceDescription.h"
+
+#include "base/QmString.h"
+#include "qmkgeom/QmKGeomCurveCreation.h"
+#include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgSurface.h"
+#include "representation/QmBrepModel.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmConnex.h"
+#include "topology/QmEdge.h"
+#include "topology/QmFace.h"
+#include "topology/QmLoop.h"
+#include "topology/QmShell.h"
+#include "topology/QmVertex.h"
+#include "topology/tools/QmToolStatus.h"
+
+namespace kernel::tools::brepconstructor {
+
+namespace {
+
+// The option byte of the primitive bodies: the general transformation is
+// refused.
+constexpr uint8_t kPrimitiveBodyBehaviour = 8;
+
+}  // namespace
+
+uint32_t BuildDescribedLoop(DescribedTopology& topology, const LoopDescription& description, QmCstPtr<QmLoop>& out,
+                            const char16_t* unit) {
+  QmCstPtr<QmLoop> loop(new QmLoop(description.m_ucOrientation));
+  for (const CoEdgeDescription& use : description.m_aCoEdges) {
+    QmEdge* edge = use.m_uiEdge < topology.m_aEdges.size() ? topology.m_aEdges[use.m_uiEdge].Get() : nullptr;
+    if (edge == nullptr) return QmToolTrace(kQmToolMissing, unit, __LINE__);
+    QmCstPtr<QmCoEdge> coEdge(new QmCoEdge());
+    coEdge->SetOrientation(use.m_ucOrientation);
+    uint32_t status = coEdge->SetEdge(edge);
+    if (status != 0) return QmToolTrace(status, unit, __LINE__);
+    const auto first = topology.m_oFirstCoEdges.find(edge);
+    if (first != topology.m_oFirstCoEdges.end())
+      coEdge->SetNeighbour(first->second);
+    else
+      topology.m_oFirstCoEdges.emplace(edge, coEdge.Get());
+    if ((status = loop->AddCoEdge(coEdge.Get())) != 0) return QmToolTrace(status, unit, __LINE__);
+  }
+  out = loop;
+  return 0;
+}
+
+uint32_t BuildNamedFaces(DescribedTopology& topology, const std::vector<NamedFaceDescription>& descriptions,
+                         QmShell& shell, const char16_t* unit) {
+  for (const NamedFaceDescription& description : descriptions) {
+    if (description.m_uiSurface >= topology.m_aSurfaces.size() || !topology.m_aSurfaces[description.m_uiSurface])
+      return QmToolTrace(kQmToolMissing, unit, __LINE__);
+    QmCstPtr<QmFace> face(new QmFace());
+    face->SetSurface(topology.m_aSurfaces[description.m_uiSurface].Get());
+    face->SetName(QmString(description.m_pName));
+    for (const LoopDescription& loopDescription : description.m_aLoops) {
+      QmCstPtr<QmLoop> loop;
+      uint32_t status = BuildDescribedLoop(topology, loopDescription, loop, unit);
+      if (status != 0) return status;
+      if ((status = face->AddLoop(loop)) != 0) return QmToolTrace(status, unit, __LINE__);
+    }
+    const uint32_t status = shell.AddFace(face, description.m_ucShellOrientation);
+    if (status != 0) return QmToolTrace(status, unit, __LINE__);
+  }
+  return 0;
+}
+
+uint32_t CreateSegmentEdge(QmVertex* start, QmVertex* end, const char* name, QmCstPtr<QmEdge>& out) {
+  out = QmCstPtr<QmEdge>(new QmEdge());
+  if (start == nullptr || end == nullptr) return kQmToolMissing;
+  QmgVector3d from;
+  QmgVector3d to;
+  start->GetPoint(from);
+  end->GetPoint(to);
+  QmgCountedPtr<QmgCurve> segment;
+  const uint32_t status = QmKGeomCreateSegmentCurve(from, to, 3, &segment);
+  if (status != 0) return status;
+  out->SetCurve(segment.Get());
+  out->SetName(QmString(name));
+  out->SetStartVertex(start);
+  out->SetEndVertex(end);
+  return 0;
+}
+
+uint32_t CreateModelFromShell(QmShell& shell, bool closed, uint32_t legacyTypeId, QmCstPtr<QmBrepModel>& out,
+                              const char16_t* unit) {
+  shell.SetClosed(closed);
+  QmCstPtr<QmConnex> connex(new QmConnex());
+  uint32_t status = connex->AddShell(&shell);
+  if (status != 0) return QmToolTrace(status, unit, __LINE__);
+  QmBrepData* created = nullptr;
+  if ((status = QmBrepData::Create(nullptr, kPrimitiveBodyBehaviour, created)) != 0)
+    return QmToolTrace(status, unit, __LINE__);
+  QmCstPtr<QmBrepData> body(created);
+  if ((status = body->AddConnex(connex)) != 0) return QmToolTrace(status, unit, __LINE__);
+  QmBrepModel* model = nullptr;
+  if ((status = QmBrepModel::Create(body.Get(), legacyTypeId, model)) != 0) return QmToolTrace(status, unit, __LINE__);
+  out = QmCstPtr<QmBrepModel>(model);
+  return 0;
+}
+
+}  // namespace kernel::tools::brepconstructor

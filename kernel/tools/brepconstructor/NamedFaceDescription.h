@@ -1,0 +1,64 @@
+#pragma once
+// The small tables the primitive body builders describe their topology
+// with: named faces on surface indexes, their loops, and per loop the
+// co-edges as (edge index, orientation). BuildNamedFaces turns them into
+// faces of a shell, joining the co-edges that use one edge into its ring.
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "core/QmCstPtr.h"
+#include "qmkgeom/QmgCountedPtr.h"
+#include "qmkgeom/QmgVector3d.h"
+
+class QmBrepModel;
+class QmCoEdge;
+class QmEdge;
+class QmLoop;
+class QmShell;
+class QmVertex;
+class QmgSurface;
+
+namespace kernel::tools::brepconstructor {
+
+struct CoEdgeDescription {
+  uint32_t m_uiEdge = 0;
+  uint8_t m_ucOrientation = 1;
+};
+
+struct LoopDescription {
+  uint8_t m_ucOrientation = 1;
+  std::vector<CoEdgeDescription> m_aCoEdges;
+};
+
+struct NamedFaceDescription {
+  uint32_t m_uiSurface = 0;
+  const char* m_pName = "";
+  uint8_t m_ucShellOrientation = 1;
+  std::vector<LoopDescription> m_aLoops;
+};
+
+// The edges and surfaces a description's indexes name, and the first
+// co-edge made on each edge so far.
+struct DescribedTopology {
+  std::vector<QmgCountedPtr<QmgSurface>> m_aSurfaces;
+  std::vector<QmCstPtr<QmEdge>> m_aEdges;
+  std::map<const QmEdge*, QmCoEdge*> m_oFirstCoEdges;
+};
+
+// One loop of the description: 200 for a missing edge, else the topology's
+// status; unit names the caller for the traces.
+uint32_t BuildDescribedLoop(DescribedTopology& topology, const LoopDescription& description, QmCstPtr<QmLoop>& out,
+                            const char16_t* unit);
+// Every face of the descriptions, in order, added to the shell.
+uint32_t BuildNamedFaces(DescribedTopology& topology, const std::vector<NamedFaceDescription>& descriptions,
+                         QmShell& shell, const char16_t* unit);
+// A new edge on the straight curve between the vertices' points, named.
+// The edge is in out even when its curve fails.
+uint32_t CreateSegmentEdge(QmVertex* start, QmVertex* end, const char* name, QmCstPtr<QmEdge>& out);
+// The shell as the one shell of a new body (no topology context) wrapped
+// in a new model of the legacy type; out is set only on success.
+uint32_t CreateModelFromShell(QmShell& shell, bool closed, uint32_t legacyTypeId, QmCstPtr<QmBrepModel>& out,
+                              const char16_t* unit);
+
+}  // namespace kernel::tools::brepconstructor

@@ -1,0 +1,111 @@
+#include "tools/brepconstructor/PlaneBodyBuilder.h"
+
+#include <new>
+
+#include "base/QmString.h"
+#include "qmkgeom/QmgPlane.h"
+#include "qmkgeom/QmgSurface.h"
+#include "representation/QmBrepModel.h"
+#include "tools/brepconstructor/NamedFaceDescription.h"
+#include "topology/QmEdge.h"
+#include "topology/QmFace.h"
+#include "topology/QmLoop.h"
+#include "topology/QmShell.h"
+#include "topology/QmVertex.h"
+#include "topology/tools/QmToolStatus.h"
+
+namespace {
+
+using namespace kernel::tools::brepconstructor;
+
+constexpr const char16_t* kUnit = u"brepconstructor/plane";
+
+class PlaneBodyBuilder {
+ public:
+  uint32_t Build(const QmgAxis2Placement& placement, double sizeU, double sizeV, QmCstPtr<QmBrepModel>& out);
+
+ private:
+  void Init(const QmgAxis2Placement& placement, double sizeU, double sizeV);
+  uint32_t CreateSurface();
+  uint32_t CreateEdges();
+
+  double m_dSizeU = 1.0;
+  double m_dSizeV = 1.0;
+  bool m_bBounded = false;
+  QmgAxis2Placement m_oPlacement;
+  QmCstPtr<QmVertex> m_aVertices[4];
+  DescribedTopology m_oTopology;
+};
+
+void PlaneBodyBuilder::Init(const QmgAxis2Placement& placement, double sizeU, double sizeV) {
+  m_oPlacement.CopyFrom(placement);
+  m_oPlacement.Update();
+  m_dSizeU = sizeU;
+  m_dSizeV = sizeV;
+  // Not-a-number fails both tests: an unbounded plane.
+  m_bBounded = sizeU < kQmgUnboundedParameter && sizeV < kQmgUnboundedParameter;
+}
+
+uint32_t PlaneBodyBuilder::CreateSurface() {
+  m_oTopology.m_aSurfaces.assign(1, QmgCountedPtr<QmgSurface>());
+  uint32_t status = QmgPlane::Create(m_oPlacement, &m_oTopology.m_aSurfaces[0]);
+  if (status != 0) return QmToolTrace(status, kUnit, __LINE__);
+  if (m_bBounded) {
+    const double a = m_dSizeU / 2.0;
+    const double b = m_dSizeV / 2.0;
+    if ((status = m_oTopology.m_aSurfaces[0]->SetUVDomain(QmgDomain(-a, -b, a, b))) != 0)
+      return QmToolTrace(status, kUnit, __LINE__);
+  }
+  return 0;
+}
+
+uint32_t PlaneBodyBuilder::CreateEdges() {
+  const QmgVector3d& o = m_oPlacement.m_origin;
+  const QmgVector3d x = m_oPlacement.m_xAxis * (m_dSizeU / 2.0);
+  const QmgVector3d y = m_oPlacement.m_yAxis * (m_dSizeV / 2.0);
+  const QmgVector3d corners[4] = {o - x - y, o + x - y, o + x + y, o - x + y};
+  for (int i = 0; i < 4; ++i) m_aVertices[i] = QmCstPtr<QmVertex>(new QmUniqueVertex(corners[i], 0.0));
+  static const char* const kNames[4] = {"Edge[0]:Umin_to_Umax_Vmin", "Edge[1]:Umax_Vmin_to_Vmax",
+                                        "Edge[2]:Umax_to_Umin_Vmax", "Edge[3]:Umin_Vmax_to_Vmin"};
+  m_oTopology.m_aEdges.assign(4, QmCstPtr<QmEdge>());
+  for (int i = 0; i < 4; ++i) {
+    const uint32_t status = CreateSegmentEdge(m_aVertices[i].Get(), m_aVertices[(i + 1) % 4].Get(), kNames[i],
+                                              m_oTopology.m_aEdges[i]);
+    if (status != 0) return QmToolTrace(status, kUnit, __LINE__);
+  }
+  return 0;
+}
+
+uint32_t PlaneBodyBuilder::Build(const QmgAxis2Placement& placement, double sizeU, double sizeV,
+                                 QmCstPtr<QmBrepModel>& out) {
+  out.Reset();
+  Init(placement, sizeU, sizeV);
+  uint32_t status = CreateSurface();
+  if (status != 0) return QmToolTrace(status, kUnit, __LINE__);
+  QmCstPtr<QmFace> face(new QmFace());
+  face->SetName(QmString("Face[0]:Plane"));
+  face->SetSurface(m_oTopology.m_aSurfaces[0].Get());
+  if (m_bBounded) {
+    if ((status = CreateEdges()) != 0) return QmToolTrace(status, kUnit, __LINE__);
+    QmCstPtr<QmLoop> loop;
+    const LoopDescription rectangle = {1, {{0, 1}, {1, 1}, {2, 1}, {3, 1}}};
+    if ((status = BuildDescribedLoop(m_oTopology, rectangle, loop, kUnit)) != 0)
+      return QmToolTrace(status, kUnit, __LINE__);
+    if ((status = face->AddLoop(loop)) != 0) return QmToolTrace(status, kUnit, __LINE__);
+  }
+  QmCstPtr<QmShell> shell(new QmShell());
+  if ((status = shell->AddFace(face, 1)) != 0) return QmToolTrace(status, kUnit, __LINE__);
+  return CreateModelFromShell(*shell, false, kQmLegacyShellBasedSurfaceModel, out, kUnit);
+}
+
+}  // namespace
+
+uint32_t CreatePlaneBody(const QmgAxis2Placement& placement, double sizeU, double sizeV, QmCstPtr<QmBrepModel>& out) {
+  try {
+    PlaneBodyBuilder builder;
+    return builder.Build(placement, sizeU, sizeV, out);
+  } catch (const std::bad_alloc&) {
+    out.Reset();
+    return QmToolTrace(kQmToolOutOfMemory, kUnit, __LINE__);
+  }
+}
