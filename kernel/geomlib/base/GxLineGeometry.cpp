@@ -93,6 +93,32 @@ GxStatus GxClosestPointsLineLine(const GxVector3d& P1, const GxVector3d& D1, con
   return kGxSuccess;
 }
 
+GxStatus GxLinePairsAtDistance(const GxVector3d& P1, const GxVector3d& D1, const GxVector3d& P2,
+                               const GxVector3d& D2, double r, uint32_t* count, double s[4], double t[4]) {
+  *count = 0;
+  double u = 0.0, v = 0.0;
+  GxStatus status = GxClosestPointsLineLine(P1, D1, P2, D2, &u, &v);
+  if (status != kGxSuccess) return status;
+  const double h = (P1 + u * D1 - (P2 + v * D2)).Length();
+  if (!(h <= r)) return kGxBadArgument;
+  double phi = 0.0;
+  if ((status = D1.AngleBetween(D2, &phi)) != kGxSuccess) return status;
+  // Along the lines' common plane the chord spans a along one line and b
+  // along the other: a = b gives |chord|^2 = h^2 + (2 a sin(phi/2))^2,
+  // a = -b gives h^2 + (2 a cos(phi/2))^2.
+  const double across = std::sqrt(r * r - h * h);
+  const double l1 = D1.Length(), l2 = D2.Length();
+  const double half[2] = {std::sin(0.5 * phi), std::cos(0.5 * phi)};
+  for (int family = 0; family < 2; ++family) {
+    if (!(half[family] > 1e-12)) continue;
+    const double p = across / (2.0 * half[family]);
+    const double sign = family == 0 ? 1.0 : -1.0;
+    s[*count] = u + p / l1, t[*count] = v + sign * p / l2, ++*count;
+    s[*count] = u - p / l1, t[*count] = v - sign * p / l2, ++*count;
+  }
+  return kGxSuccess;
+}
+
 double GxSafeAcos(double x) { return x >= 1.0 ? 0.0 : x <= -1.0 ? std::numbers::pi : std::acos(x); }
 
 GxStatus GxAngleAroundAxis(const GxVector3d& A, const GxVector3d& U, const GxVector3d& V, double* angle) {

@@ -4,6 +4,8 @@
 // second derivative of a unit vector. A line is a point and a direction of
 // any length, a plane a point and a normal. Out-parameters are written only
 // on kGxSuccess unless stated.
+#include <cstdint>
+
 #include "geomlib/base/GxExport.h"
 #include "geomlib/base/GxStatus.h"
 #include "geomlib/base/GxVector3d.h"
@@ -39,6 +41,15 @@ QM_GEOMLIB_API GxStatus GxIntersectLinePlane(const GxVector3d& P, const GxVector
 // kGxBadArgument for a null direction or parallel lines.
 QM_GEOMLIB_API GxStatus GxClosestPointsLineLine(const GxVector3d& P1, const GxVector3d& D1, const GxVector3d& P2,
                                                 const GxVector3d& D2, double* s, double* t);
+// The pairs of points of lines P1 + s D1 and P2 + t D2 at distance r whose
+// chord makes equal angles with both lines, about the lines' closest
+// approach: (s, t) moving the same way along both (the isosceles chords)
+// then opposite ways; kGxBadArgument for parallel lines or lines farther
+// apart than r. Lines at right angles to each other give two pairs, else
+// four.
+QM_GEOMLIB_API GxStatus GxLinePairsAtDistance(const GxVector3d& P1, const GxVector3d& D1, const GxVector3d& P2,
+                                              const GxVector3d& D2, double r, uint32_t* count, double s[4],
+                                              double t[4]);
 // acos clamped: 0 from 1 up, pi from -1 down.
 QM_GEOMLIB_API double GxSafeAcos(double x);
 // The signed angle in [-pi, pi] from U to V about A (right-hand rule), from

@@ -188,20 +188,21 @@ GxStatus GwMeasurePatchFlatness(GwSurfacePointFunction evaluate, const void* sur
     if (extent == nullptr) return kGxOutOfMemory;
     const double u0 = extent->UMin(), u1 = extent->UMax(), v0 = extent->VMin(), v1 = extent->VMax();
     const auto clamp = [](double x, double a, double b) { return std::fmin(std::fmax(x, a), b); };
+    // One 5 x 5 grid of samples serves both passes: grid[a][b] is the
+    // point at the a-th u and the b-th v.
+    GxVector3d grid[5][5];
+    for (int a = 0; a <= 4; ++a)
+      for (int b = 0; b <= 4; ++b) {
+        const double u = clamp(u0 + a * 0.25 * (u1 - u0), u0, u1);
+        const double v = clamp(v0 + b * 0.25 * (v1 - v0), v0, v1);
+        const GxStatus status = evaluate(surface, u, v, &grid[a][b]);
+        if (status != kGxSuccess) return status;
+      }
     for (int pass = 0; pass < 2; ++pass) {
       for (int a = 0; a <= 4; ++a) {
-        GxVector3d samples[5];
-        for (int b = 0; b <= 4; ++b) {
-          // Pass 0: iso lines in u sampled along v (rows, v measures).
-          const double fixed = pass == 0 ? u0 + a * 0.25 * (u1 - u0) : v0 + a * 0.25 * (v1 - v0);
-          const double running = pass == 0 ? v0 + b * 0.25 * (v1 - v0) : u0 + b * 0.25 * (u1 - u0);
-          const double u = clamp(pass == 0 ? fixed : running, u0, u1);
-          const double v = clamp(pass == 0 ? running : fixed, v0, v1);
-          const GxStatus status = evaluate(surface, u, v, &samples[b]);
-          if (status != kGxSuccess) return status;
-        }
-        stMeasureLine([&](uint32_t k) { return samples[k]; }, 4, pass == 0 ? vDeviation : uDeviation,
-                      pass == 0 ? vAngle : uAngle);
+        // Pass 0: iso lines in u sampled along v (rows, v measures).
+        stMeasureLine([&](uint32_t k) { return pass == 0 ? grid[a][k] : grid[k][a]; }, 4,
+                      pass == 0 ? vDeviation : uDeviation, pass == 0 ? vAngle : uAngle);
       }
     }
   }

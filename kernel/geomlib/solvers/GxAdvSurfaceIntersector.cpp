@@ -240,10 +240,15 @@ GxStatus GxAdvSurfaceIntersector::IntersectPatchPairs(GxIntersectionCurves& out)
     if ((status = m_pSurface2->ComputeUnitNormal(uv2[0], uv2[1], 1, 1, &n2)) != kGxSuccess) return status;
     // Normals that cannot be compared give no start point here.
     const double angle = FoldedAngle(n1, n2, &status);
-    if (status != kGxSuccess || angle < kSkipAngle) continue;
+    if (status != kGxSuccess) continue;
     bool covered = false;
     if ((status = IsPairOnFoundCurves(node1, node2, out.curves, &covered)) != kGxSuccess) return status;
     if (covered) continue;
+    if (angle < kSkipAngle) {
+      // No branch starts here; the surfaces may touch at a point.
+      if ((status = AddTouchingPoint(uv1, uv2, out)) != kGxSuccess) return status;
+      continue;
+    }
     GxVector3d x1, x2;
     if ((status = m_pSurface2->EvaluatePoint(uv2[0], uv2[1], &x2)) != kGxSuccess) return status;
     if ((status = StepToward(0, x2, m_oDomain1, uv1, &x1)) != kGxSuccess) return status;
@@ -251,11 +256,20 @@ GxStatus GxAdvSurfaceIntersector::IntersectPatchPairs(GxIntersectionCurves& out)
     bool found = false;
     GxPointSolveResult r;
     if ((status = MeetFrom(uv1, uv2, &found, &r)) != kGxSuccess) return status;
-    if (!found) continue;
+    if (!found) {
+      // Surfaces that only touch near here may leave the meeting unsolved.
+      if ((status = AddTouchingPoint(uv1, uv2, out)) != kGxSuccess) return status;
+      continue;
+    }
     if ((status = m_pSurface1->ComputeUnitNormal(r.u, r.v, 1, 1, &n1)) != kGxSuccess) return status;
     if ((status = m_pSurface2->ComputeUnitNormal(r.u2, r.v2, 1, 1, &n2)) != kGxSuccess) return status;
     const double refined = FoldedAngle(n1, n2, &status);
-    if (status != kGxSuccess || refined < kRefinedSkipAngle) continue;
+    if (status != kGxSuccess) continue;
+    if (refined < kRefinedSkipAngle) {
+      const double at1[2] = {r.u, r.v}, at2[2] = {r.u2, r.v2};
+      if ((status = AddTouchingPoint(at1, at2, out)) != kGxSuccess) return status;
+      continue;
+    }
     if ((status = TraceFromPoint(r, out)) != kGxSuccess) return status;
   }
   return kGxSuccess;

@@ -5,7 +5,9 @@
 // approach of every pair of overlapping leaf patches), the overlap region
 // of the two patch trees that the run reads first, and the handling of
 // points where the surfaces touch (the Dupin indicatrices of both
-// surfaces, GxDupinIndicatrix).
+// surfaces, GxDupinIndicatrix). Leaf pairs whose normals are nearly
+// parallel start no branch; they are searched for isolated contact points
+// instead, which come out as isolated points.
 #include <cstdint>
 
 #include "geomlib/base/GxExport.h"
@@ -35,6 +37,11 @@ class QM_GEOMLIB_API GxAdvSurfaceIntersector : public GxSurfaceIntersector {
   // clamped into the box.
   GxStatus StepToward(uint32_t k, const GxVector3d& target, const GxExtent2d& box, double uv[2],
                       GxVector3d* point) const;
+  // Where the surfaces touch near the pair (uv1, uv2) of a leaf pair whose
+  // normals are nearly parallel: the isolated contact point within the
+  // tolerance (the surfaces parting to the second order all around it),
+  // appended as an isolated point unless a found curve holds it.
+  GxStatus AddTouchingPoint(const double uv1[2], const double uv2[2], GxIntersectionCurves& out);
 
   double m_dBestDistance = kGxNoBound;
   double m_aBestUV[2][2] = {{0.0, 0.0}, {0.0, 0.0}};

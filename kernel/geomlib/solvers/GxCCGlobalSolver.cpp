@@ -30,27 +30,6 @@ GxVector3d OnPlane(const GxVector3d& point, const GxVector3d& origin, const GxVe
   return out;
 }
 
-// The four pairs of fractions of the chords' points at distance r from
-// each other about the lines' closest approach; false for parallel lines
-// or lines farther apart than r.
-bool ChordPairsAtDistance(const GxVector3d& A0, const GxVector3d& dA, const GxVector3d& B0, const GxVector3d& dB,
-                          double r, double s[4], double t[4]) {
-  double u = 0.0, v = 0.0;
-  if (GxClosestPointsLineLine(A0, dA, B0, dB, &u, &v) != kGxSuccess) return false;
-  const double h = (A0 + u * dA - (B0 + v * dB)).Length();
-  if (h > r) return false;
-  double phi = 0.0;
-  if (dA.AngleBetween(dB, &phi) != kGxSuccess) return false;
-  const double sine = std::sin(0.5 * phi);
-  if (!(sine > 0.0)) return false;
-  const double p = std::sqrt(r * r - h * h) / (2.0 * sine);
-  const double pa = p / dA.Length(), pb = p / dB.Length();
-  const double ss[4] = {u + pa, u - pa, u + pa, u - pa};
-  const double tt[4] = {v + pb, v - pb, v + pb, v - pb};
-  for (int k = 0; k < 4; ++k) s[k] = ss[k], t[k] = tt[k];
-  return true;
-}
-
 double Lerp(const GxExtent1d& r, double f) { return std::clamp(r.m_dMin + (r.m_dMax - r.m_dMin) * f, r.m_dMin, r.m_dMax); }
 
 }  // namespace
@@ -253,11 +232,13 @@ GxStatus GxCCGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
   bool midpoint = true;
   if (type == 6) {
     double fs[4], ft[4];
-    if (ChordPairsAtDistance(p.start, p.chord, q.start, q.chord, m_dTargetDistance, fs, ft)) {
+    uint32_t pairs = 0;
+    if (GxLinePairsAtDistance(p.start, p.chord, q.start, q.chord, m_dTargetDistance, &pairs, fs, ft) == kGxSuccess &&
+        pairs > 0) {
       midpoint = false;
       double kept[4][2];
       uint32_t n = 0;
-      for (int k = 0; k < 4; ++k) {
+      for (uint32_t k = 0; k < pairs; ++k) {
         const double u = std::clamp(fs[k], 0.0, 1.0), v = std::clamp(ft[k], 0.0, 1.0);
         bool again = false;
         for (uint32_t j = 0; j < n && !again; ++j)

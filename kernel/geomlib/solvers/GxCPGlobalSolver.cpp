@@ -234,6 +234,22 @@ GxStatus GxCPGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
     record(s);
   }
 
+  // The nearest or farthest point to a line may lie at a low-continuity
+  // end of the piece (a domain end, a kink) even where a seed there ran to
+  // an interior extremum: each such end is a candidate of its own, which
+  // the best value keeps or trims.
+  if (type == 13 || type == 14) {
+    const bool lowEnd[2] = {startClass < kSmoothClass, endClass < kSmoothClass};
+    for (int k = 0; k < 2; ++k) {
+      if (!lowEnd[k]) continue;
+      GxSolution s{};
+      s.kind = kGxSolutionPoint;
+      s.a.t1 = k == 0 ? a : b;
+      s.a.value = GxSignedDistanceToSightLine(curve, s.a.t1, Q, direction, false, direction, type);
+      record(s);
+    }
+  }
+
   // 7. Seeds that all stayed where they started at one value: a piece at
   // constant distance, reported as one range over it.
   if (asideCount < 3) {

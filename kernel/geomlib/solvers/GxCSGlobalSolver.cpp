@@ -10,6 +10,7 @@
 #include "geomlib/cache/GxSurfaceCache.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/solvers/GxBoxDirectionCone.h"
+#include "geomlib/solvers/GxCurvePiecePair.h"
 #include "geomlib/solvers/GxSolveCurveOnPatch.h"
 #include "geomlib/solvers/GxSurfaceGlobalSolvers.h"
 #include "geomlib/solvers/GxSurfacePatchPreparation.h"
@@ -128,6 +129,12 @@ GxStatus GxCSGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther)
     if (m_dBestValue < 1e19) {
       const double h = (std::sqrt(std::max(m_dBestValue, 0.0)) + tol) * 0.5;
       if (SeparatedBeyond(curveNode->m_oBox, surfaceNode->m_oBox, 2.0 * h)) return kGxSuccess;
+      // The slab volumes hug the piece and the patch closer than their
+      // boxes.
+      const GxParallelepiped* pieceVolume = GxCurveCache::GetNodeVolume(curveNode);
+      if (pieceVolume != nullptr && patch.record != nullptr &&
+          GxVolumesApartBeyond(*pieceVolume, patch.record->m_oVolume, 2.0 * h))
+        return kGxSuccess;
     }
   }
   const bool skipInterior = (type == 3 || type == 4) && ExcludesCommonNormal(curveNode, surfaceNode) == 1;

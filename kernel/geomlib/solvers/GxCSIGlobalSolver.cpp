@@ -11,6 +11,7 @@
 #include "geomlib/cache/GxCurveCache.h"
 #include "geomlib/cache/GxSurfaceCache.h"
 #include "geomlib/curves/GxCurve.h"
+#include "geomlib/solvers/GxCurvePiecePair.h"
 #include "geomlib/solvers/GxSolveCurveOnPatch.h"
 #include "geomlib/solvers/GxSurfaceGlobalSolvers.h"
 #include "geomlib/surfaces/GxSurface.h"
@@ -37,6 +38,12 @@ GxStatus GxCSIGlobalSolver::LocalSolve(const GxNodeList& list, int* splitFurther
   GxStatus status = GxPreparePieceAndPatch(m_pCurveCache, m_pSurfaceCache, curveNode, m_pInterval, surfaceNode,
                                            m_pDomain, &piece, &patch, &usable);
   if (status != kGxSuccess || !usable) return status;
+  // Boxes that overlap may still hold a piece and a patch whose slab
+  // volumes lie farther apart than the tolerance: they cannot meet.
+  const GxParallelepiped* pieceVolume = GxCurveCache::GetNodeVolume(curveNode);
+  if (pieceVolume != nullptr && patch.record != nullptr &&
+      GxVolumesApartBeyond(*pieceVolume, patch.record->m_oVolume, m_dTolerance))
+    return kGxSuccess;
   GxSolution storage[10];
   GxSolutionArray found(storage, 10);
   status = GxIntersectCurveWithPatch(*m_pSurfaceCache->GetSurface(), patch, *m_pCurveCache->GetCurve(), piece,

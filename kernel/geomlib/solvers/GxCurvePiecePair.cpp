@@ -106,6 +106,17 @@ bool GxChordDeviationRejects(const GxVector3d& A0, const GxVector3d& A1, const G
   return std::min(d0, d1) > cone && std::fabs(f0 - f1) < 1e-12;
 }
 
+bool GxVolumesApartBeyond(const GxParallelepiped& a, const GxParallelepiped& b, double reach) {
+  const auto filled = [](const GxParallelepiped& v) {
+    GxExtent1d e[3];
+    v.GetIntervals(&e[0], &e[1], &e[2]);
+    return e[0].m_dMin <= e[0].m_dMax && e[1].m_dMin <= e[1].m_dMax && e[2].m_dMin <= e[2].m_dMax;
+  };
+  // Widened by the reach along each of its unit directions, a volume holds
+  // every point within the reach of it.
+  return filled(a) && filled(b) && reach >= 0.0 && GxWidenedVolume(a, reach).IsSeparated(b, nullptr) != 0;
+}
+
 GxParallelepiped GxWidenedVolume(const GxParallelepiped& volume, double by) {
   GxParallelepiped out = volume;
   GxExtent1d e[3];

@@ -70,3 +70,6 @@ bool GxChordDeviationRejects(const GxVector3d& A0, const GxVector3d& A1, const G
                              const GxVector3d& B1, double cone);
 // A copy of the volume widened by the distance along each direction.
 GxParallelepiped GxWidenedVolume(const GxParallelepiped& volume, double by);
+// True when every point of one volume lies farther than the reach from
+// every point of the other (both volumes filled); false proves nothing.
+QM_GEOMLIB_API bool GxVolumesApartBeyond(const GxParallelepiped& a, const GxParallelepiped& b, double reach);

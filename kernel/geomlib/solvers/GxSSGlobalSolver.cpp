@@ -11,8 +11,10 @@
 
 #include "geomlib/cache/GxSurfaceCache.h"
 #include "geomlib/curves/GxIsoCurve.h"
+#include "geomlib/nurbs/GwRecords.h"
 #include "geomlib/solvers/GxBoxDirectionCone.h"
 #include "geomlib/solvers/GxCommonNormalTests.h"
+#include "geomlib/solvers/GxCurvePiecePair.h"
 #include "geomlib/solvers/GxSolvePointOnPatch.h"
 #include "geomlib/solvers/GxSolveCurveOnPatch.h"
 #include "geomlib/solvers/GxSurfaceGlobalSolvers.h"
@@ -32,6 +34,36 @@ bool SeparatedBeyond(const GxExtent3d& a, const GxExtent3d& b, double grow) {
 }
 
 double Mid(double a, double b) { return 0.5 * (a + b); }
+
+
+// A volume holding side k of the prepared patch (0, 1: u at its minimum,
+// maximum; 2, 3: v likewise): where the side is a side of the leaf's
+// Bezier patch, the box of that side's control points (the side lies in
+// their hull); otherwise the leaf's whole volume.
+GxParallelepiped SideVolume(const GxPreparedPatch& patch, uint32_t k) {
+  const GxSrfPatch* leaf = patch.record;
+  const GwSurface* bezier = leaf->m_pBezier;
+  const GxExtent2d box = leaf->GetBox();
+  const double at = k == 0 ? patch.extent.UMin() : k == 1 ? patch.extent.UMax() : k == 2 ? patch.extent.VMin()
+                                                                                       : patch.extent.VMax();
+  const double edge = k == 0 ? box.UMin() : k == 1 ? box.UMax() : k == 2 ? box.VMin() : box.VMax();
+  if (bezier == nullptr || bezier->net == nullptr || at != edge) return leaf->m_oVolume;
+  const GwPointMatrix& net = *bezier->net;
+  GxParallelepiped out;
+  const uint32_t count = k < 2 ? net.lastColumn + 1 : net.lastRow + 1;
+  for (uint32_t e = 0; e < count; ++e) {
+    // Rows run with u, columns with v.
+    const GwPoint& q = k == 0 ? net.rows[0][e] : k == 1 ? net.rows[net.lastRow][e] : k == 2 ? net.rows[e][0]
+                                                                                          : net.rows[e][net.lastColumn];
+    if (q.w == kGwNonRationalW) {
+      out.AddPoint({q.x, q.y, q.z});
+    } else {
+      if (!(q.w > 0.0)) return leaf->m_oVolume;
+      out.AddPoint({q.x / q.w, q.y / q.w, q.z / q.w});
+    }
+  }
+  return out;
+}
 
 // Whether no direction of the box cone can be normal to both patches.
 GxStatus NormalsExcludePair(GxSurfaceCache* cache1, GxTreeNode* n1, GxSurfaceCache* cache2, GxTreeNode* n2,
@@ -231,6 +263,8 @@ GxStatus GxSSGlobalSolver::SolvePair(GxTreeNode* n1, GxTreeNode* n2, const GxPre
     if (m_dBestValue < 1e19) {
       const double h = (std::sqrt(std::max(m_dBestValue, 0.0)) + tol) * 0.5;
       if (SeparatedBeyond(n1->m_oBox, n2->m_oBox, 2.0 * h)) return kGxSuccess;
+      // The slab volumes hug the patches closer than their boxes.
+      if (GxVolumesApartBeyond(p1.record->m_oVolume, p2.record->m_oVolume, 2.0 * h)) return kGxSuccess;
     }
   }
   if (type == 3 || type == 4) {
@@ -250,6 +284,11 @@ GxStatus GxSSGlobalSolver::SolvePair(GxTreeNode* n1, GxTreeNode* n2, const GxPre
       for (uint32_t& side : PB.sides) side = kGxSideInner;
     for (uint32_t k = 0; k < 4; ++k) {
       if (!PA.Searched(k)) continue;
+      // A side farther from the other patch than the best distance found
+      // holds no nearer point.
+      if (type == 3 && m_dBestValue < 1e19 &&
+          GxVolumesApartBeyond(SideVolume(PA, k), PB.record->m_oVolume, std::sqrt(std::max(m_dBestValue, 0.0)) + tol))
+        continue;
       const bool fixedU = k < 2;
       const double fixed = k == 0 ? PA.extent.UMin() : k == 1 ? PA.extent.UMax() : k == 2 ? PA.extent.VMin()
                                                                                           : PA.extent.VMax();

@@ -14,6 +14,7 @@
 #include "geomlib/cache/GxSurfaceCache.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/surfaces/GxCurveSurfaceSight.h"
+#include "geomlib/solvers/GxGlobalSolver.h"
 #include "geomlib/solvers/GxLevelCrossings.h"
 #include "geomlib/solvers/GxSurfaceGlobalSolvers.h"
 #include "geomlib/solvers/GxSurfacePatchPreparation.h"
@@ -267,6 +268,60 @@ GxStatus AddDirectionMeasured(GxStatus status, bool found, GxSolution best, cons
   return kGxSuccess;
 }
 
+// Points of the surface a nearest-point run may answer with: a 5 x 5 grid
+// over each leaf patch of its cache (cut to the extent). None for a cache
+// that stands for a trimmed face (its runs answer inside the face or on
+// its trimming). The walk visits each node of the tree once.
+void CollectLeafSamples(const GxSurface& surface, GxSurfaceCache* cache, const GxExtent2d& extent,
+                        std::vector<GxVector3d>* out) {
+  constexpr int kGrid = 5;
+  const GxTrimFlags& trim = cache->GetTrimFlags();
+  if (trim.m_uiUntrimmed == 0 || trim.m_uiPruning != 0) return;
+  if (cache->GetTree() == nullptr || cache->GetTree()->GetRoot() == nullptr) return;
+  std::vector<const GxTreeNode*> stack{cache->GetTree()->GetRoot()};
+  while (!stack.empty()) {
+    const GxTreeNode* node = stack.back();
+    stack.pop_back();
+    if (GxIsSplittableNode(node)) {
+      stack.push_back(node->m_pLeft);
+      if (node->m_pRight != nullptr) stack.push_back(node->m_pRight);
+      continue;
+    }
+    const GxSrfPatch* patch = GxSurfaceCache::GetPatch(node);
+    if (patch == nullptr) continue;
+    const GxExtent2d box = patch->GetBox();
+    const double u0 = std::max(box.UMin(), extent.UMin()), u1 = std::min(box.UMax(), extent.UMax());
+    const double v0 = std::max(box.VMin(), extent.VMin()), v1 = std::min(box.VMax(), extent.VMax());
+    if (!(u0 <= u1 && v0 <= v1)) continue;
+    for (int i = 0; i < kGrid; ++i)
+      for (int j = 0; j < kGrid; ++j) {
+        const double u = u0 + (u1 - u0) * i / (kGrid - 1), v = v0 + (v1 - v0) * j / (kGrid - 1);
+        GxVector3d p;
+        if (surface.EvaluatePoint(u, v, &p) != kGxSuccess || !std::isfinite(p.SquaredLength())) continue;
+        out->push_back(p);
+      }
+  }
+}
+
+// The smallest distance between two sets of points that lie on the two
+// operands (an upper bound of their nearest distance); 1e20 when a set is
+// empty.
+double NearestSampleDistance(const std::vector<GxVector3d>& a, const std::vector<GxVector3d>& b) {
+  double best = kGxNoBound;
+  for (const GxVector3d& p : a)
+    for (const GxVector3d& q : b) best = std::min(best, (p - q).SquaredLength());
+  return best < kGxNoBound ? std::sqrt(best) : kGxNoBound;
+}
+
+// The bound of a nearest-point run: the caller's, or the squared distance
+// of the nearest pair of samples when that is smaller (the run keeps every
+// record within the tolerance of the nearest, which lies no farther).
+double NearestRunBound(const double* distance, double sampled) {
+  double bound = distance != nullptr ? *distance * *distance : kGxNoBound;
+  if (sampled < kGxNoBound) bound = std::min(bound, sampled * sampled);
+  return bound;
+}
+
 }  // namespace
 
 GxStatus GxSurface::SolveCurveDistance(const GxExtent2d& extent, const GxCurve& curve, const GxExtent1d& interval,
@@ -327,7 +382,20 @@ GxStatus GxSurface::SolveCurveDistance(const GxExtent2d& extent, const GxCurve& 
         return st != kGxSuccess ? st : EvaluatePoint(x[1], x[2], b);
       });
   } else {
-    const double bound = type != 5 && distance != nullptr ? *distance * *distance : kGxNoBound;
+    double bound = type != 5 && distance != nullptr ? *distance * *distance : kGxNoBound;
+    if (type == 3) {
+      // Samples of both operands bound the nearest distance from the start,
+      // so the pairs and sides farther apart are skipped from the first.
+      std::vector<GxVector3d> onCurve, onSurface;
+      constexpr int kCurveSamples = 64;
+      for (int k = 0; k <= kCurveSamples; ++k) {
+        GxVector3d p;
+        const double t = interval.m_dMin + (interval.m_dMax - interval.m_dMin) * k / kCurveSamples;
+        if (curve.EvaluatePoint(t, &p) == kGxSuccess && std::isfinite(p.SquaredLength())) onCurve.push_back(p);
+      }
+      CollectLeafSamples(*this, cache, extent, &onSurface);
+      bound = NearestRunBound(distance, NearestSampleDistance(onCurve, onSurface));
+    }
     status = solver.Run(type, allSolutions ? 1 : 0, tolerance, bound, nullptr, &solutions);
   }
   if (status == kGxSuccess)
@@ -385,7 +453,13 @@ GxStatus GxSurface::SolveSurfaceDistance(const GxExtent2d& extent, const GxSurfa
       });
   } else {
     GxSSGlobalSolver solver(cache1, cache2, &extent, &otherExtent);
-    const double bound = type != 5 && distance != nullptr ? *distance * *distance : kGxNoBound;
+    double bound = type != 5 && distance != nullptr ? *distance * *distance : kGxNoBound;
+    if (type == 3) {
+      std::vector<GxVector3d> on1, on2;
+      CollectLeafSamples(*this, cache1, extent, &on1);
+      CollectLeafSamples(other, cache2, otherExtent, &on2);
+      bound = NearestRunBound(distance, NearestSampleDistance(on1, on2));
+    }
     status = solver.Run(type, allSolutions ? 1 : 0, tolerance, bound, nullptr, &solutions);
   }
   if (status == kGxSuccess)
