@@ -20,6 +20,7 @@
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
 #include "topology/QmTopoContext.h"
+#include "topology/tools/QmCreateFaceFromSurface.h"
 
 namespace repairtest {
 
@@ -40,6 +41,21 @@ inline std::vector<QmFace*> FacesOf(QmBrepData& body) {
   std::vector<QmFace*> out;
   for (uint32_t i = 0; i < faces.GetCount(); ++i) out.push_back(faces.GetAt(i));
   return out;
+}
+
+// A body of one face on the surface bounded by the domain's rectangle, in
+// a context of tolerance 1e-6.
+inline QmCstPtr<QmBrepData> BodyOnDomain(QmgSurface& surface, const QmgDomain& domain) {
+  QmCstPtr<QmFace> face(new QmFace(&surface, 1, 0, domain, 0.0));
+  QmFace* given = face.Get();
+  EXPECT_EQ(0u, QmBrepDataTools::CreateFaceFromSurface(surface, 1e-6, &given, 1));
+  QmBrepData* made = nullptr;
+  EXPECT_EQ(0u, CreateBrepDataFromFace(face.Get(), 1, nullptr, 12, made));
+  QmCstPtr<QmBrepData> body(made);
+  QmTopoContext& context = *body->GetTopoContext();
+  const double values[4] = {context.GetGranularity(), 1e-6, context.GetSmallestFaceThickness(), context.GetScale()};
+  context.SetTolerances(values);
+  return body;
 }
 
 // The points of every parameter curve (at five fractions of its interval)

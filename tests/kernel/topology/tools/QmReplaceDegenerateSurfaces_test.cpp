@@ -11,28 +11,13 @@
 #include "qmkgeom/QmgCone.h"
 #include "qmkgeom/QmgSphere.h"
 #include "qmkgeom/QmgTorus.h"
-#include "topology/tools/QmCreateFaceFromSurface.h"
 #include "topology/tools/QmReplaceDegenerateSurfaces.h"
 
 namespace {
 
 using repairtest::CheckBody;
+using repairtest::BodyOnDomain;
 using repairtest::FacesOf;
-
-// A body of one face on the surface bounded by the domain's rectangle, in
-// a context of tolerance 1e-6.
-QmCstPtr<QmBrepData> BodyOnDomain(QmgSurface& surface, const QmgDomain& domain) {
-  QmCstPtr<QmFace> face(new QmFace(&surface, 1, 0, domain, 0.0));
-  QmFace* given = face.Get();
-  EXPECT_EQ(0u, QmBrepDataTools::CreateFaceFromSurface(surface, 1e-6, &given, 1));
-  QmBrepData* made = nullptr;
-  EXPECT_EQ(0u, CreateBrepDataFromFace(face.Get(), 1, nullptr, 12, made));
-  QmCstPtr<QmBrepData> body(made);
-  QmTopoContext& context = *body->GetTopoContext();
-  const double values[4] = {context.GetGranularity(), 1e-6, context.GetSmallestFaceThickness(), context.GetScale()};
-  context.SetTolerances(values);
-  return body;
-}
 
 QmgCountedPtr<QmgSurface> Torus(double major, double minor) {
   QmgAxis2Placement at;
