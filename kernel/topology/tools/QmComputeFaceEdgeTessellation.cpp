@@ -3,8 +3,11 @@
 #include "representation/QmCompressionPreparationServices.h"
 #include "topology/QmFace.h"
 #include "topology/QmTopoContext.h"
+#include "topology/tools/QmToolGuard.h"
 
 namespace {
+
+constexpr const char16_t* kUnit = u"topology/tools/faceedgetessellation";
 
 // The context's behaviour byte with the outer-loop-first bit as asked, put
 // back whatever way the tessellation ends.
@@ -31,7 +34,7 @@ uint32_t EdgeTessellation(QmFace& face, QmTopoContext& context) {
 
 namespace QmKernelTools {
 
-uint32_t ComputeFaceEdgeTessellation(QmFace& face, QmTopoContext& context) {
+static uint32_t stComputeFaceEdgeTessellation(QmFace& face, QmTopoContext& context) {
   const uint32_t loops = face.GetNumberOfLoops();
   if (loops == 0) return 0;
   if (loops == 1) {
@@ -45,6 +48,14 @@ uint32_t ComputeFaceEdgeTessellation(QmFace& face, QmTopoContext& context) {
   const OuterLoopFirstForTheCall bit(context, index == 0);
   EdgeTessellation(face, context);
   return status;
+}
+
+}  // namespace QmKernelTools
+
+namespace QmKernelTools {
+
+uint32_t ComputeFaceEdgeTessellation(QmFace& face, QmTopoContext& context) {
+  return QmToolGuarded(kUnit, [&] { return stComputeFaceEdgeTessellation(face, context); });
 }
 
 }  // namespace QmKernelTools

@@ -14,6 +14,7 @@
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
 #include "topology/QmTopoContext.h"
+#include "topology/tools/QmToolGuard.h"
 #include "topology/tools/QmToolStatus.h"
 
 namespace {
@@ -49,7 +50,7 @@ struct ConvertedSurface {
 
 namespace QmBrepDataTools {
 
-uint32_t ConvertEdgeCurves(QmBrepData& body) {
+static uint32_t stConvertEdgeCurves(QmBrepData& body) {
   QmTopoContext* context = nullptr;
   uint32_t status = OwnContext(body, context);
   if (status != 0) return status;
@@ -94,7 +95,7 @@ uint32_t ConvertEdgeCurves(QmBrepData& body) {
   return 0;
 }
 
-uint32_t ConvertFaceSurfaces(QmBrepData& body, uint8_t keepParameterisation) {
+static uint32_t stConvertFaceSurfaces(QmBrepData& body, uint8_t keepParameterisation) {
   QmTopoContext* context = nullptr;
   uint32_t status = OwnContext(body, context);
   if (status != 0) return status;
@@ -138,7 +139,7 @@ uint32_t ConvertFaceSurfaces(QmBrepData& body, uint8_t keepParameterisation) {
   return 0;
 }
 
-uint32_t ConvertPlaneFaces(QmBrepData& body) {
+static uint32_t stConvertPlaneFaces(QmBrepData& body) {
   QmTopoContext* context = nullptr;
   uint32_t status = OwnContext(body, context);
   if (status != 0) return status;
@@ -173,6 +174,22 @@ uint32_t ConvertPlaneFaces(QmBrepData& body) {
     face.SetSurface(converted.Get());
   }
   return result;
+}
+
+}  // namespace QmBrepDataTools
+
+namespace QmBrepDataTools {
+
+uint32_t ConvertEdgeCurves(QmBrepData& body) {
+  return QmToolGuarded(kUnit, [&] { return stConvertEdgeCurves(body); });
+}
+
+uint32_t ConvertFaceSurfaces(QmBrepData& body, uint8_t keepParameterisation) {
+  return QmToolGuarded(kUnit, [&] { return stConvertFaceSurfaces(body, keepParameterisation); });
+}
+
+uint32_t ConvertPlaneFaces(QmBrepData& body) {
+  return QmToolGuarded(kUnit, [&] { return stConvertPlaneFaces(body); });
 }
 
 }  // namespace QmBrepDataTools

@@ -17,6 +17,7 @@
 #include "topology/QmLoop.h"
 #include "topology/QmTopoContext.h"
 #include "topology/QmVertex.h"
+#include "topology/tools/QmToolGuard.h"
 #include "topology/tools/QmToolStatus.h"
 
 namespace {
@@ -64,7 +65,7 @@ int Find(std::vector<int>& parent, int i) {
 
 namespace QmBrepDataTools {
 
-uint32_t CreateFaceFromSurface(QmgSurface& surface, double tolerance, QmFace** face, uint8_t withVertices) {
+static uint32_t stCreateFaceFromSurface(QmgSurface& surface, double tolerance, QmFace** face, uint8_t withVertices) {
   if (face == nullptr) return Trace(kQmToolBadArgument, __LINE__);
   // 1. The domain and the seams.
   const QmgDomain surfaceDomain = surface.GetDomain();
@@ -173,7 +174,7 @@ uint32_t CreateFaceFromSurface(QmgSurface& surface, double tolerance, QmFace** f
   return 0;
 }
 
-uint32_t CreateBrepDataFromSurface(QmgSurface& surface, double tolerance, QmBrepData** out, uint8_t withVertices) {
+static uint32_t stCreateBrepDataFromSurface(QmgSurface& surface, double tolerance, QmBrepData** out, uint8_t withVertices) {
   if (out == nullptr) return Trace(kQmToolBadArgument, __LINE__);
   *out = nullptr;
   QmFace* face = nullptr;
@@ -192,6 +193,18 @@ uint32_t CreateBrepDataFromSurface(QmgSurface& surface, double tolerance, QmBrep
   }
   *out = body;
   return 0;
+}
+
+}  // namespace QmBrepDataTools
+
+namespace QmBrepDataTools {
+
+uint32_t CreateFaceFromSurface(QmgSurface& surface, double tolerance, QmFace** face, uint8_t withVertices) {
+  return QmToolGuarded(kUnit, [&] { return stCreateFaceFromSurface(surface, tolerance, face, withVertices); });
+}
+
+uint32_t CreateBrepDataFromSurface(QmgSurface& surface, double tolerance, QmBrepData** out, uint8_t withVertices) {
+  return QmToolGuarded(kUnit, [&] { return stCreateBrepDataFromSurface(surface, tolerance, out, withVertices); });
 }
 
 }  // namespace QmBrepDataTools

@@ -15,6 +15,7 @@
 #include "topology/QmLoop.h"
 #include "topology/QmShell.h"
 #include "topology/QmTopoContext.h"
+#include "topology/tools/QmToolGuard.h"
 #include "topology/tools/QmToolStatus.h"
 
 namespace {
@@ -36,7 +37,7 @@ bool IsFree(const QmCoEdge& coEdge) {
 
 namespace QmBrepDataTools {
 
-uint32_t ComputeLoopMaxGap(const QmLoop& loop, double& gap, QmgVector3d& point) {
+static uint32_t stComputeLoopMaxGap(const QmLoop& loop, double& gap, QmgVector3d& point) {
   gap = 0.0;
   if (loop.IsVertexLoop()) return 0;
   const uint32_t n = loop.GetCoEdgeCount();
@@ -65,7 +66,7 @@ uint32_t ComputeLoopMaxGap(const QmLoop& loop, double& gap, QmgVector3d& point) 
   return 0;
 }
 
-uint32_t FixLoopOrientations(QmBrepData& body) {
+static uint32_t stFixLoopOrientations(QmBrepData& body) {
   QmTopoContext* context = body.GetTopoContext();
   const QmArrayBase<QmCstPtr<QmConnex>>& connexes = body.GetConnexArray();
   for (uint32_t c = 0; c < connexes.m_uiCount; ++c) {
@@ -111,7 +112,7 @@ uint32_t FixLoopOrientations(QmBrepData& body) {
   return 0;
 }
 
-uint32_t MergeBrepData(QmBrepData& target, QmBrepData& source) {
+static uint32_t stMergeBrepData(QmBrepData& target, QmBrepData& source) {
   QmTopoContext* targetContext = target.GetTopoContext();
   QmTopoContext* sourceContext = source.GetTopoContext();
   if (targetContext == nullptr || sourceContext == nullptr) return Trace(kQmToolMissing, __LINE__);
@@ -153,6 +154,22 @@ uint32_t MergeBrepData(QmBrepData& target, QmBrepData& source) {
     RemoveCountedPtrArrayAt(connexes, 0);
   }
   return 0;
+}
+
+}  // namespace QmBrepDataTools
+
+namespace QmBrepDataTools {
+
+uint32_t ComputeLoopMaxGap(const QmLoop& loop, double& gap, QmgVector3d& point) {
+  return QmToolGuarded(kUnit, [&] { return stComputeLoopMaxGap(loop, gap, point); });
+}
+
+uint32_t FixLoopOrientations(QmBrepData& body) {
+  return QmToolGuarded(kUnit, [&] { return stFixLoopOrientations(body); });
+}
+
+uint32_t MergeBrepData(QmBrepData& target, QmBrepData& source) {
+  return QmToolGuarded(kUnit, [&] { return stMergeBrepData(target, source); });
 }
 
 }  // namespace QmBrepDataTools

@@ -21,6 +21,7 @@
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
 #include "topology/QmTopoContext.h"
+#include "topology/tools/QmToolGuard.h"
 #include "topology/tools/QmToolStatus.h"
 
 namespace {
@@ -130,7 +131,7 @@ bool MiddleOfCoEdge(const QmCoEdge& coEdge, const QmgSurface& surface, bool useC
 
 namespace QmBrepDataTools {
 
-uint32_t MakeTorusRadiiPositive(QmBrepData& body) {
+static uint32_t stMakeTorusRadiiPositive(QmBrepData& body) {
   Faces faces(body);
   for (uint32_t i = 0; i < faces.Count(); ++i) {
     const QmgTorus* seen = SurfaceOf<QmgTorus>(faces[i]);
@@ -146,7 +147,7 @@ uint32_t MakeTorusRadiiPositive(QmBrepData& body) {
   return 0;
 }
 
-uint32_t FixTorusOrientation(QmBrepData& body) {
+static uint32_t stFixTorusOrientation(QmBrepData& body) {
   Faces faces(body);
   for (uint32_t i = 0; i < faces.Count(); ++i) {
     QmFace& face = faces[i];
@@ -169,7 +170,7 @@ uint32_t FixTorusOrientation(QmBrepData& body) {
   return 0;
 }
 
-uint32_t SetMinimumTorusMajorRadius(QmBrepData& body, double minimum) {
+static uint32_t stSetMinimumTorusMajorRadius(QmBrepData& body, double minimum) {
   Faces faces(body);
   for (uint32_t i = 0; i < faces.Count(); ++i) {
     QmgTorus* torus = SurfaceOf<QmgTorus>(faces[i]);
@@ -178,7 +179,7 @@ uint32_t SetMinimumTorusMajorRadius(QmBrepData& body, double minimum) {
   return 0;
 }
 
-uint32_t NormalizeCones(QmBrepData& body) {
+static uint32_t stNormalizeCones(QmBrepData& body) {
   Faces faces(body);
   const double tolerance = body.GetTolerance();
   for (uint32_t i = 0; i < faces.Count(); ++i) {
@@ -223,7 +224,7 @@ uint32_t NormalizeCones(QmBrepData& body) {
   return 0;
 }
 
-uint32_t ConvertZeroAngleCones(QmBrepData& body) {
+static uint32_t stConvertZeroAngleCones(QmBrepData& body) {
   Faces faces(body);
   for (uint32_t i = 0; i < faces.Count(); ++i) {
     QmgCone* cone = SurfaceOf<QmgCone>(faces[i]);
@@ -234,7 +235,7 @@ uint32_t ConvertZeroAngleCones(QmBrepData& body) {
   return 0;
 }
 
-uint32_t ReplaceFlatCones(QmBrepData& body, bool onlyWithoutUVCurves) {
+static uint32_t stReplaceFlatCones(QmBrepData& body, bool onlyWithoutUVCurves) {
   QmTopoContext* context = body.GetTopoContext();
   if (context == nullptr) return 0;
   Faces faces(body);
@@ -304,7 +305,7 @@ uint32_t ReplaceFlatCones(QmBrepData& body, bool onlyWithoutUVCurves) {
   return 0;
 }
 
-uint32_t TrimConeDomainsAtApex(QmBrepData& body) {
+static uint32_t stTrimConeDomainsAtApex(QmBrepData& body) {
   Faces faces(body);
   for (uint32_t i = 0; i < faces.Count(); ++i) {
     QmFace& face = faces[i];
@@ -340,7 +341,7 @@ uint32_t TrimConeDomainsAtApex(QmBrepData& body) {
   return 0;
 }
 
-uint32_t CollapseBSplineBoundaryPoles(QmBrepData& body) {
+static uint32_t stCollapseBSplineBoundaryPoles(QmBrepData& body) {
   Faces faces(body);
   const double d = 2.0 * body.GetTolerance();
   for (uint32_t i = 0; i < faces.Count(); ++i) {
@@ -383,6 +384,42 @@ uint32_t CollapseBSplineBoundaryPoles(QmBrepData& body) {
     faces[i].SetSurface(snapped.Get());
   }
   return 0;
+}
+
+}  // namespace QmBrepDataTools
+
+namespace QmBrepDataTools {
+
+uint32_t MakeTorusRadiiPositive(QmBrepData& body) {
+  return QmToolGuarded(kUnit, [&] { return stMakeTorusRadiiPositive(body); });
+}
+
+uint32_t FixTorusOrientation(QmBrepData& body) {
+  return QmToolGuarded(kUnit, [&] { return stFixTorusOrientation(body); });
+}
+
+uint32_t SetMinimumTorusMajorRadius(QmBrepData& body, double minimum) {
+  return QmToolGuarded(kUnit, [&] { return stSetMinimumTorusMajorRadius(body, minimum); });
+}
+
+uint32_t NormalizeCones(QmBrepData& body) {
+  return QmToolGuarded(kUnit, [&] { return stNormalizeCones(body); });
+}
+
+uint32_t ConvertZeroAngleCones(QmBrepData& body) {
+  return QmToolGuarded(kUnit, [&] { return stConvertZeroAngleCones(body); });
+}
+
+uint32_t ReplaceFlatCones(QmBrepData& body, bool onlyWithoutUVCurves) {
+  return QmToolGuarded(kUnit, [&] { return stReplaceFlatCones(body, onlyWithoutUVCurves); });
+}
+
+uint32_t TrimConeDomainsAtApex(QmBrepData& body) {
+  return QmToolGuarded(kUnit, [&] { return stTrimConeDomainsAtApex(body); });
+}
+
+uint32_t CollapseBSplineBoundaryPoles(QmBrepData& body) {
+  return QmToolGuarded(kUnit, [&] { return stCollapseBSplineBoundaryPoles(body); });
 }
 
 }  // namespace QmBrepDataTools

@@ -19,6 +19,7 @@
 #include "topology/QmLoop.h"
 #include "topology/QmTopoContext.h"
 #include "topology/QmVertex.h"
+#include "topology/tools/QmToolGuard.h"
 #include "topology/tools/QmToolStatus.h"
 
 namespace {
@@ -100,7 +101,7 @@ bool OnSeam(const QmCoEdge& coEdge, const QmgSurface* surface) {
 
 namespace QmKernelTools {
 
-uint32_t RemoveDegenerateEdges(QmBrepData& body, double tolerance) {
+static uint32_t stRemoveDegenerateEdges(QmBrepData& body, double tolerance) {
   QmTopoContext* context = body.GetTopoContext();
   if (context == nullptr) return Trace(kQmToolMissing, __LINE__);
   if (context->GetNumberOfBodies() > 1) return kQmToolRefused;
@@ -159,7 +160,7 @@ uint32_t RemoveDegenerateEdges(QmBrepData& body, double tolerance) {
   return 0;
 }
 
-uint32_t CloseUVGapsOnPlanarFaces(QmBrepData& body, double uvTolerance) {
+static uint32_t stCloseUVGapsOnPlanarFaces(QmBrepData& body, double uvTolerance) {
   QmTopoContext* context = body.GetTopoContext();
   if (context == nullptr) return Trace(kQmToolMissing, __LINE__);
   if (!(uvTolerance > 0.0)) uvTolerance = 0.1 * context->GetTolerance();
@@ -216,6 +217,18 @@ uint32_t CloseUVGapsOnPlanarFaces(QmBrepData& body, double uvTolerance) {
     }
   }
   return 0;
+}
+
+}  // namespace QmKernelTools
+
+namespace QmKernelTools {
+
+uint32_t RemoveDegenerateEdges(QmBrepData& body, double tolerance) {
+  return QmToolGuarded(kUnit, [&] { return stRemoveDegenerateEdges(body, tolerance); });
+}
+
+uint32_t CloseUVGapsOnPlanarFaces(QmBrepData& body, double uvTolerance) {
+  return QmToolGuarded(kUnit, [&] { return stCloseUVGapsOnPlanarFaces(body, uvTolerance); });
 }
 
 }  // namespace QmKernelTools

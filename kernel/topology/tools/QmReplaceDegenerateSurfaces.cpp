@@ -22,6 +22,7 @@
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
 #include "topology/QmTopoContext.h"
+#include "topology/tools/QmToolGuard.h"
 #include "topology/tools/QmToolStatus.h"
 
 namespace {
@@ -71,7 +72,7 @@ void TakeSurface(QmFace& face, QmgSurface* surface, const QmgDomain& domain) {
 
 namespace QmBrepDataTools {
 
-uint32_t ReplaceDegenerateTori(QmBrepData& body) {
+static uint32_t stReplaceDegenerateTori(QmBrepData& body) {
   QmTopoContext* context = nullptr;
   uint32_t status = OwnContext(body, context);
   if (status != 0) return status;
@@ -142,7 +143,7 @@ uint32_t ReplaceDegenerateTori(QmBrepData& body) {
   return result;
 }
 
-uint32_t ReplaceSphericalBlends(QmBrepData& body) {
+static uint32_t stReplaceSphericalBlends(QmBrepData& body) {
   QmTopoContext* context = nullptr;
   uint32_t status = OwnContext(body, context);
   if (status != 0) return status;
@@ -272,12 +273,28 @@ void stNormalizeApexCone(QmFace& face) {
 
 namespace QmBrepDataTools {
 
-uint32_t NormalizeApexCones(QmBrepData& body) {
+static uint32_t stNormalizeApexCones(QmBrepData& body) {
   QmTopoContext* context = body.GetTopoContext();
   if (context == nullptr) return 0;
   QmCountedPtrArray<QmFace> hold;
   for (QmFace* face : FacesOf(body, *context, hold)) stNormalizeApexCone(*face);
   return 0;
+}
+
+}  // namespace QmBrepDataTools
+
+namespace QmBrepDataTools {
+
+uint32_t ReplaceDegenerateTori(QmBrepData& body) {
+  return QmToolGuarded(kUnit, [&] { return stReplaceDegenerateTori(body); });
+}
+
+uint32_t ReplaceSphericalBlends(QmBrepData& body) {
+  return QmToolGuarded(kUnit, [&] { return stReplaceSphericalBlends(body); });
+}
+
+uint32_t NormalizeApexCones(QmBrepData& body) {
+  return QmToolGuarded(kUnit, [&] { return stNormalizeApexCones(body); });
 }
 
 }  // namespace QmBrepDataTools

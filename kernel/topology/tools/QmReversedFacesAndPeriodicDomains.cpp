@@ -21,6 +21,7 @@
 #include "topology/QmLoop.h"
 #include "topology/QmShell.h"
 #include "topology/QmTopoContext.h"
+#include "topology/tools/QmToolGuard.h"
 #include "topology/tools/QmToolStatus.h"
 
 namespace {
@@ -60,7 +61,7 @@ bool SameParameter(double a, double b) {
 
 namespace QmBrepDataTools {
 
-uint32_t SwapUVOfReversedFaces(QmBrepData& body) {
+static uint32_t stSwapUVOfReversedFaces(QmBrepData& body) {
   QmTopoContext* context = body.GetTopoContext();
   if (context != nullptr && context->GetNumberOfBodies() > 1) return kQmToolRefused;
   // (u, v) -> (v, u).
@@ -106,7 +107,7 @@ uint32_t SwapUVOfReversedFaces(QmBrepData& body) {
   return result;
 }
 
-uint32_t ShiftPeriodicDomains(QmBrepData& body, const double* firstReference, const double* profileReference,
+static uint32_t stShiftPeriodicDomains(QmBrepData& body, const double* firstReference, const double* profileReference,
                               const double* sphereReference, const double* torusReference, uint8_t clampToPeriod) {
   QmTopoContext* context = body.GetTopoContext();
   if (context == nullptr) return Trace(kQmToolMissing, __LINE__);
@@ -175,6 +176,19 @@ uint32_t ShiftPeriodicDomains(QmBrepData& body, const double* firstReference, co
     if (status != 0) return Trace(status, __LINE__);
   }
   return 0;
+}
+
+}  // namespace QmBrepDataTools
+
+namespace QmBrepDataTools {
+
+uint32_t SwapUVOfReversedFaces(QmBrepData& body) {
+  return QmToolGuarded(kUnit, [&] { return stSwapUVOfReversedFaces(body); });
+}
+
+uint32_t ShiftPeriodicDomains(QmBrepData& body, const double* firstReference, const double* profileReference,
+                              const double* sphereReference, const double* torusReference, uint8_t clampToPeriod) {
+  return QmToolGuarded(kUnit, [&] { return stShiftPeriodicDomains(body, firstReference, profileReference, sphereReference, torusReference, clampToPeriod); });
 }
 
 }  // namespace QmBrepDataTools

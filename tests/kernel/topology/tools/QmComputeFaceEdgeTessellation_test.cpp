@@ -6,6 +6,7 @@
 #include "QmSampleBodies.h"
 #include "kernel/topology/QmHolePlate.h"
 #include "topology/tools/QmComputeFaceEdgeTessellation.h"
+#include "topology/tools/QmToolStatus.h"
 
 namespace {
 
@@ -55,6 +56,19 @@ TEST(ComputeFaceEdgeTessellation, FaceWithoutLoopsIsLeft) {
   QmCstPtr<QmFace> face(new QmFace(FacesOf(*cube).at(0)->GetSurface(), 1, -1, QmgDomain(), 0.0));
   EXPECT_EQ(0u, QmKernelTools::ComputeFaceEdgeTessellation(*face, *cube->GetTopoContext()));
   EXPECT_EQ(-1, face->GetOuterLoopIndexSigned());
+}
+
+// A face whose loop slots are empty trips the kernel's invariant checks
+// inside the search: the tool answers with the status of an unexpected
+// exception instead of letting it out.
+TEST(ComputeFaceEdgeTessellation, BrokenFaceGivesAStatus) {
+  QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+  QmCstPtr<QmFace> face(new QmFace(FacesOf(*cube).at(0)->GetSurface(), 1, -1, QmgDomain(), 0.0));
+  face->SetLoopCount(2);
+  QmTopoContext& context = *cube->GetTopoContext();
+  const uint8_t behaviour = context.GetBehaviour();
+  EXPECT_EQ(kQmToolException, QmKernelTools::ComputeFaceEdgeTessellation(*face, context));
+  EXPECT_EQ(behaviour, context.GetBehaviour());
 }
 
 }  // namespace
