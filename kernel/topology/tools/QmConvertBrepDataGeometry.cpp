@@ -15,6 +15,7 @@
 #include "topology/QmFace.h"
 #include "topology/QmTopoContext.h"
 #include "topology/tools/QmToolGuard.h"
+#include "topology/tools/QmToolOwnContext.h"
 #include "topology/tools/QmToolStatus.h"
 
 namespace {
@@ -23,14 +24,6 @@ constexpr const char16_t* kUnit = u"topology/tools/brepdatatools";
 
 uint32_t Trace(uint32_t status, int32_t line) { return QmToolTrace(status, kUnit, line); }
 
-// The context every tool here works on: 200 without one, -1 when other
-// bodies share it (the tools then change nothing).
-uint32_t OwnContext(const QmBrepData& body, QmTopoContext*& context) {
-  context = body.GetTopoContext();
-  if (context == nullptr) return Trace(kQmToolMissing, __LINE__);
-  if (context->GetNumberOfBodies() > 1) return kQmToolRefused;
-  return 0;
-}
 
 // The parameter curve scaled by (ku, kv) about the origin, as a new curve.
 uint32_t ScaledUVCurve(const QmgCurve& curve, double ku, double kv, QmgCountedPtr<QmgCurve>& out) {
@@ -52,7 +45,7 @@ namespace QmBrepDataTools {
 
 static uint32_t stConvertEdgeCurves(QmBrepData& body) {
   QmTopoContext* context = nullptr;
-  uint32_t status = OwnContext(body, context);
+  uint32_t status = QmToolOwnContext(body, context, kUnit);
   if (status != 0) return status;
   QmCountedPtrArray<QmEdge> edges;
   status = context->CollectEdges(edges, &body, nullptr);
@@ -97,7 +90,7 @@ static uint32_t stConvertEdgeCurves(QmBrepData& body) {
 
 static uint32_t stConvertFaceSurfaces(QmBrepData& body, uint8_t keepParameterisation) {
   QmTopoContext* context = nullptr;
-  uint32_t status = OwnContext(body, context);
+  uint32_t status = QmToolOwnContext(body, context, kUnit);
   if (status != 0) return status;
   QmCountedPtrArray<QmFace> faces;
   status = context->CollectFaces(faces, &body, true);
@@ -141,7 +134,7 @@ static uint32_t stConvertFaceSurfaces(QmBrepData& body, uint8_t keepParameterisa
 
 static uint32_t stConvertPlaneFaces(QmBrepData& body) {
   QmTopoContext* context = nullptr;
-  uint32_t status = OwnContext(body, context);
+  uint32_t status = QmToolOwnContext(body, context, kUnit);
   if (status != 0) return status;
   QmCountedPtrArray<QmFace> faces;
   status = context->CollectFaces(faces, &body, true);

@@ -20,6 +20,7 @@
 #include "topology/QmTopoContext.h"
 #include "topology/QmVertex.h"
 #include "topology/tools/QmToolGuard.h"
+#include "topology/tools/QmToolOwnContext.h"
 #include "topology/tools/QmToolStatus.h"
 
 namespace {
@@ -102,9 +103,9 @@ bool OnSeam(const QmCoEdge& coEdge, const QmgSurface* surface) {
 namespace QmKernelTools {
 
 static uint32_t stRemoveDegenerateEdges(QmBrepData& body, double tolerance) {
-  QmTopoContext* context = body.GetTopoContext();
-  if (context == nullptr) return Trace(kQmToolMissing, __LINE__);
-  if (context->GetNumberOfBodies() > 1) return kQmToolRefused;
+  QmTopoContext* context = nullptr;
+  const uint32_t own = QmToolOwnContext(body, context, kUnit);
+  if (own != 0) return own;
   tolerance = std::max(tolerance, 5e-9);
   QmCountedPtrArray<QmCoEdge> coEdges;
   context->CollectCoEdges(coEdges, &body, nullptr);

@@ -23,6 +23,7 @@
 #include "topology/QmLoop.h"
 #include "topology/QmTopoContext.h"
 #include "topology/tools/QmToolGuard.h"
+#include "topology/tools/QmToolOwnContext.h"
 #include "topology/tools/QmToolStatus.h"
 
 namespace {
@@ -36,12 +37,6 @@ constexpr double kTiltAngle = 0.9658;
 
 uint32_t Trace(uint32_t status, int32_t line) { return QmToolTrace(status, kUnit, line); }
 
-uint32_t OwnContext(const QmBrepData& body, QmTopoContext*& context) {
-  context = body.GetTopoContext();
-  if (context == nullptr) return Trace(kQmToolMissing, __LINE__);
-  if (context->GetNumberOfBodies() > 1) return kQmToolRefused;
-  return 0;
-}
 
 std::vector<QmFace*> FacesOf(QmBrepData& body, QmTopoContext& context, QmCountedPtrArray<QmFace>& hold) {
   context.CollectFaces(hold, &body, true);
@@ -74,7 +69,7 @@ namespace QmBrepDataTools {
 
 static uint32_t stReplaceDegenerateTori(QmBrepData& body) {
   QmTopoContext* context = nullptr;
-  uint32_t status = OwnContext(body, context);
+  uint32_t status = QmToolOwnContext(body, context, kUnit);
   if (status != 0) return status;
   uint32_t result = 0;
   QmCountedPtrArray<QmFace> hold;
@@ -145,7 +140,7 @@ static uint32_t stReplaceDegenerateTori(QmBrepData& body) {
 
 static uint32_t stReplaceSphericalBlends(QmBrepData& body) {
   QmTopoContext* context = nullptr;
-  uint32_t status = OwnContext(body, context);
+  uint32_t status = QmToolOwnContext(body, context, kUnit);
   if (status != 0) return status;
   const double tolerance = body.GetTolerance();
   QmCountedPtrArray<QmFace> hold;

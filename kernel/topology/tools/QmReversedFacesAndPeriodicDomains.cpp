@@ -22,6 +22,7 @@
 #include "topology/QmShell.h"
 #include "topology/QmTopoContext.h"
 #include "topology/tools/QmToolGuard.h"
+#include "topology/tools/QmToolOwnContext.h"
 #include "topology/tools/QmToolStatus.h"
 
 namespace {
@@ -109,9 +110,9 @@ static uint32_t stSwapUVOfReversedFaces(QmBrepData& body) {
 
 static uint32_t stShiftPeriodicDomains(QmBrepData& body, const double* firstReference, const double* profileReference,
                               const double* sphereReference, const double* torusReference, uint8_t clampToPeriod) {
-  QmTopoContext* context = body.GetTopoContext();
-  if (context == nullptr) return Trace(kQmToolMissing, __LINE__);
-  if (context->GetNumberOfBodies() > 1) return kQmToolRefused;
+  QmTopoContext* context = nullptr;
+  const uint32_t own = QmToolOwnContext(body, context, kUnit);
+  if (own != 0) return own;
   QmCountedPtrArray<QmFace> faces;
   context->CollectFaces(faces, &body, true);
   for (uint32_t i = 0; i < faces.GetCount(); ++i) {
