@@ -17,6 +17,8 @@ constexpr double kAngleStep = 0.7853981633974483;
 constexpr uint32_t kRays = 9;
 // Distances along the ray and the chords below which a point counts as met.
 constexpr double kRayEpsilon = 1e-12;
+// What the box and line routines answer when the line misses the box.
+constexpr uint32_t kLineMissesBox = 20;
 
 uint32_t Trace(uint32_t status, int32_t line) { return QmToolTrace(status, kUnit, line); }
 
@@ -98,7 +100,7 @@ uint32_t QmFaceIntersectWithUVRay::ComputeCandidates() {
     if (loopTree->GetBox().IsValid()) {
       const uint32_t status =
           QmKGeomIntersectBoxWithLine(loopTree->GetBox(), m_oRayOrigin, m_oRayDirection, &entry, &exit);
-      if (status == kQmToolBadArgument || (status == 0 && exit < 0.0)) continue;
+      if (status == kLineMissesBox || (status == 0 && exit < 0.0)) continue;
       if (status != 0) return Trace(status, __LINE__);
     }
     const QmTArray<QmCoEdgeTree*>& entries = loopTree->GetEntries();
@@ -110,7 +112,7 @@ uint32_t QmFaceIntersectWithUVRay::ComputeCandidates() {
         for (const QmgBSplineCurveTree* node : frontier) {
           const uint32_t status =
               QmKGeomIntersectTreeBoxWithLine(node->GetBox(), m_oRayOrigin, m_oRayDirection, &entry, &exit);
-          if (status == kQmToolBadArgument || (status == 0 && !(exit > 0.0))) continue;
+          if (status == kLineMissesBox || (status == 0 && !(exit > 0.0))) continue;
           if (status != 0) return Trace(status, __LINE__);
           if (node->IsLeaf()) {
             Push({entry, 0, node});
