@@ -180,7 +180,8 @@ uint32_t ComputeCoEdgeUVOffsets(const QmLoop& loop, const QmgDomain& domain, boo
     QmgVector2d b = starts[j];
     a = Plus(a, offsets[i]);
     b = Plus(b, offsets[j]);
-    const bool sameEdge = loop.GetCoEdge(i)->GetEdge() != nullptr &&
+    // A loop of one co-edge closes on itself: that is no seam.
+    const bool sameEdge = i != j && loop.GetCoEdge(i)->GetEdge() != nullptr &&
                           loop.GetCoEdge(i)->GetEdge() == loop.GetCoEdge(j)->GetEdge();
     for (int ax = 0; ax < 2; ++ax) {
       if (!periodic[ax]) continue;

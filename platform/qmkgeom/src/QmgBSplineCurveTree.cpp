@@ -24,6 +24,8 @@ constexpr uint32_t kLeafSegments = 8;
 constexpr uint32_t kFirstSegments = 16;
 constexpr int kMaxHalvings = 10;
 constexpr double kRelativeChordDeviation = 1e-6;
+// The shift of the inner first samples, in first segments.
+constexpr double kSampleShift = 0.2360679774997897;
 
 QmgVector3d Flat(const QmgVector3d& p) { return QmgVector3d(p.m_dX, p.m_dY, 0.0); }
 
@@ -97,7 +99,11 @@ uint32_t QmgBSplineCurveTree::Create(const QmgCurve& curve, QmgBSplineCurveTree*
   std::vector<QmgVector3d> ps(first + 1);
   QmgBox box;
   for (uint32_t i = 0; i <= first; ++i) {
-    ts[i] = i == first ? interval.m_dMax : interval.m_dMin + interval.Length() * i / first;
+    // The inner samples sit off the round fractions of the interval, so that
+    // the polyline points of symmetric curves (circles about a centre) do
+    // not line up with lines at round angles through that centre.
+    const double at = i == 0 || i == first ? i : i + kSampleShift;
+    ts[i] = i == first ? interval.m_dMax : interval.m_dMin + interval.Length() * at / first;
     const uint32_t status = sampler.Point(ts[i], &ps[i]);
     if (status != 0) return status;
     box.Extend(ps[i]);

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 #include "QmSampleBodies.h"
@@ -19,6 +20,7 @@
 #include "qmkgeom/QmgPlane.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
 #include "topology/QmTopoContext.h"
@@ -318,6 +320,35 @@ TEST(QmFaceIntersectWithUVRay, LoopOverTwoPeriodsIsJoinedByOffsets) {
   CompareOnGrid(classifier, QmgDomain(300, 0.5, 420, 1.5), 30,
                 [](double u, double v) { return InRectangle(u, v, QmgDomain(300, 0.5, 420, 1.5), 1e-6); },
                 "loop over two periods");
+}
+
+// A loop of one closed co-edge (a round hole's rim in the parameters of a
+// cylinder) closes on itself: it is not a seam walked twice, and stays
+// where it is.
+TEST(QmFaceIntersectWithUVRay, LoopOfOneClosedCoEdgeStaysInItsPeriod) {
+  QmgCountedPtr<QmgSurface> cylinder = Cylinder();
+  QmgAxis2Placement centre;
+  centre.m_origin = QmgVector3d(180, 1, 0);
+  QmgCountedPtr<QmgCurve> rim;
+  ASSERT_EQ(0u, QmKGeomCreateCircleCurve(centre, 0.5, &rim, 0.0, 360.0, 2));
+  QmCstPtr<QmEdge> edge(new QmEdge(nullptr, nullptr, nullptr, QmgInterval(), 0.0));
+  QmCstPtr<QmCoEdge> coEdge(new QmCoEdge(1, nullptr, rim.Get(), 1, edge.Get()));
+  QmCstPtr<QmLoop> loop(new QmLoop(1));
+  loop->AddCoEdge(coEdge.Get());
+  QmCstPtr<QmFace> face(new QmFace(cylinder.Get(), 1, 0, QmgDomain(), 0.0));
+  face->AddLoop(loop);
+  QmCoEdgeUVOffsets offsets;
+  ASSERT_EQ(0u, QmBrepDataTools::ComputeCoEdgeUVOffsets(*loop, cylinder->GetDomain(), true, false, offsets));
+  ASSERT_EQ(1u, offsets.size());
+  EXPECT_EQ(0.0, offsets[0].m_dX);
+  QmFaceIntersectWithUVRay classifier;
+  ASSERT_EQ(0u, classifier.Init(*face));
+  for (const auto& [u, v, in] : std::vector<std::tuple<double, double, bool>>{
+           {180.0, 1.0, true}, {180.3, 1.2, true}, {180.0, 1.7, false}, {-180.0, 1.0, false}}) {
+    bool inside = !in;
+    ASSERT_EQ(0u, classifier.IsPointInFace(u, v, false, inside));
+    EXPECT_EQ(in, inside) << u << ", " << v;
+  }
 }
 
 // The running number goes on from loop to loop, each co-edge is followed
