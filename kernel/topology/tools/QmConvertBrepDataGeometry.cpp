@@ -33,6 +33,14 @@ uint32_t ScaledUVCurve(const QmgCurve& curve, double ku, double kv, QmgCountedPt
   return out->Transform(QmgAxis2Placement(), &scale);
 }
 
+// The body's faces, on a context of its own.
+uint32_t FacesOfOwnBody(QmBrepData& body, QmTopoContext*& context, QmCountedPtrArray<QmFace>& faces) {
+  const uint32_t status = QmToolOwnContext(body, context, kUnit);
+  if (status != 0) return status;
+  const uint32_t collected = context->CollectFaces(faces, &body, true);
+  return collected != 0 ? Trace(collected, __LINE__) : 0;
+}
+
 struct ConvertedSurface {
   QmgCountedPtr<QmgSurface> surface;
   bool changed = false;
@@ -90,11 +98,9 @@ static uint32_t stConvertEdgeCurves(QmBrepData& body) {
 
 static uint32_t stConvertFaceSurfaces(QmBrepData& body, uint8_t keepParameterisation) {
   QmTopoContext* context = nullptr;
-  uint32_t status = QmToolOwnContext(body, context, kUnit);
-  if (status != 0) return status;
   QmCountedPtrArray<QmFace> faces;
-  status = context->CollectFaces(faces, &body, true);
-  if (status != 0) return Trace(status, __LINE__);
+  uint32_t status = FacesOfOwnBody(body, context, faces);
+  if (status != 0) return status;
   QmgApproximation settings;
   settings.m_bKeepParametrization = keepParameterisation;
   // Keyed by the surface replaced: faces that share it share its new form.
@@ -134,11 +140,9 @@ static uint32_t stConvertFaceSurfaces(QmBrepData& body, uint8_t keepParameterisa
 
 static uint32_t stConvertPlaneFaces(QmBrepData& body) {
   QmTopoContext* context = nullptr;
-  uint32_t status = QmToolOwnContext(body, context, kUnit);
-  if (status != 0) return status;
   QmCountedPtrArray<QmFace> faces;
-  status = context->CollectFaces(faces, &body, true);
-  if (status != 0) return Trace(status, __LINE__);
+  uint32_t status = FacesOfOwnBody(body, context, faces);
+  if (status != 0) return status;
   uint32_t result = 0;
   const QmgApproximation settings;
   for (uint32_t i = 0; i < faces.GetCount(); ++i) {

@@ -130,12 +130,21 @@ int InRectangle(double u, double v, const QmgDomain& r, double margin) {
   return inside ? 1 : 0;
 }
 
-TEST(QmFaceIntersectWithUVRay, FaceWithHoleMatchesDenseSampling) {
-  QmCstPtr<QmBrepData> body(CreateSampleFaceWithHole());
-  ASSERT_TRUE(body);
-  QmFace* face = FacesOf(*body).at(0);
+// The classifier of a sample body's first face.
+struct SampleFace {
+  explicit SampleFace(QmBrepData* (*create)()) : body(create()) {
+    EXPECT_TRUE(body);
+    face = FacesOf(*body).at(0);
+    EXPECT_EQ(0u, classifier.Init(*face));
+  }
+  QmCstPtr<QmBrepData> body;
+  QmFace* face = nullptr;
   QmFaceIntersectWithUVRay classifier;
-  ASSERT_EQ(0u, classifier.Init(*face));
+};
+
+TEST(QmFaceIntersectWithUVRay, FaceWithHoleMatchesDenseSampling) {
+  SampleFace sample(&CreateSampleFaceWithHole);
+  QmFaceIntersectWithUVRay& classifier = sample.classifier;
   const QmgDomain outer(0, 0, 4, 4), hole(1, 1, 3, 3);
   const int compared = CompareOnGrid(
       classifier, outer, 60,
@@ -149,11 +158,8 @@ TEST(QmFaceIntersectWithUVRay, FaceWithHoleMatchesDenseSampling) {
 }
 
 TEST(QmFaceIntersectWithUVRay, TrimmedPatchMatchesDenseSamplingAndItsCurvedBoundary) {
-  QmCstPtr<QmBrepData> body(CreateSampleTrimmedPatch());
-  ASSERT_TRUE(body);
-  QmFace* face = FacesOf(*body).at(0);
-  QmFaceIntersectWithUVRay classifier;
-  ASSERT_EQ(0u, classifier.Init(*face));
+  SampleFace sample(&CreateSampleTrimmedPatch);
+  QmFaceIntersectWithUVRay& classifier = sample.classifier;
   auto radius = [](double u, double v) { return std::hypot(u - 0.5, v - 0.5); };
   CompareOnGrid(
       classifier, QmgDomain(0.1, 0.1, 0.9, 0.9), 60,
@@ -218,10 +224,8 @@ INSTANTIATE_TEST_SUITE_P(Samples, ClosedSurfaceFaces,
 // Rays that run through loop vertices or along edges are given up and
 // the next direction decides; the robust mode agrees.
 TEST(QmFaceIntersectWithUVRay, RaysThroughVerticesAndAlongEdgesStillClassify) {
-  QmCstPtr<QmBrepData> body(CreateSampleFaceWithHole());
-  ASSERT_TRUE(body);
-  QmFaceIntersectWithUVRay classifier;
-  ASSERT_EQ(0u, classifier.Init(*FacesOf(*body).at(0)));
+  SampleFace sample(&CreateSampleFaceWithHole);
+  QmFaceIntersectWithUVRay& classifier = sample.classifier;
   struct Case {
     double u, v;
     bool inside;
@@ -250,10 +254,8 @@ TEST(QmFaceIntersectWithUVRay, RaysThroughVerticesAndAlongEdgesStillClassify) {
 // A ray that meets a polyline point beyond its origin is given up by the
 // walk of its leaf.
 TEST(QmFaceIntersectWithUVRay, WalkGivesUpARayThroughAVertex) {
-  QmCstPtr<QmBrepData> body(CreateSampleFaceWithHole());
-  ASSERT_TRUE(body);
-  QmFaceIntersectWithUVRay classifier;
-  ASSERT_EQ(0u, classifier.Init(*FacesOf(*body).at(0)));
+  SampleFace sample(&CreateSampleFaceWithHole);
+  QmFaceIntersectWithUVRay& classifier = sample.classifier;
   const double h = std::sqrt(0.5);
   ASSERT_EQ(0u, classifier.SetRay(QmgVector2d(0.5, 0.5), QmgVector2d(h, h)));
   uint32_t status = 0;
