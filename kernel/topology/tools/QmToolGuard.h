@@ -1,7 +1,8 @@
 #pragma once
 // The boundary of an exported tool: an allocation failure or any other
 // exception thrown below it becomes a traced status (305, 301) instead of
-// leaving the call.
+// leaving the call. What was done before stays (the tools have no
+// rollback).
 #include <cstdint>
 #include <exception>
 #include <new>
@@ -10,7 +11,7 @@
 #include "topology/tools/QmToolStatus.h"
 
 template <class F>
-uint32_t QmToolGuarded(const char16_t* unit, int32_t line, F&& body) {
+uint32_t QmToolGuarded(const char16_t* unit, int32_t line, F&& body) noexcept {
   try {
     return body();
   } catch (const QmuMallocException&) {
@@ -20,4 +21,10 @@ uint32_t QmToolGuarded(const char16_t* unit, int32_t line, F&& body) {
   } catch (...) {
     return QmToolTrace(kQmToolException, unit, line);
   }
+}
+
+// The same, traced without a line.
+template <class F>
+uint32_t QmToolGuarded(const char16_t* unit, F&& body) noexcept {
+  return QmToolGuarded(unit, 0, static_cast<F&&>(body));
 }
