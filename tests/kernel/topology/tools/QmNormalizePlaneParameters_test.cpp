@@ -1,0 +1,117 @@
+// Plane parameters brought in line with their faces: face domains fitted to
+// their boundary boxes, planes with too large values re-parametrized, the
+// UV curves following so that every boundary point keeps its place.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "kernel/topology/tools/ToolTestSupport.h"
+#include "topology/tools/QmNormalizePlaneParameters.h"
+
+using tooltest::ExpectNearDomain;
+using tooltest::Faces;
+
+namespace {
+
+std::vector<QmgVector3d> BoundaryPoints(const QmFace& face) {
+  std::vector<QmgVector3d> points;
+  QmTArray<QmCoEdge*> coEdges;
+  face.GetCoEdgePointers(coEdges);
+  for (uint32_t i = 0; i < coEdges.GetCount(); ++i) {
+    const QmgCurve* uv = coEdges[i]->GetUVCurve();
+    const QmgInterval r = uv->GetInterval();
+    for (int k = 0; k <= 2; ++k) {
+      QmgVector3d p, q;
+      EXPECT_EQ(uv->EvaluatePoint(r.m_dMin + k / 2.0 * (r.m_dMax - r.m_dMin), &p), 0u);
+      EXPECT_EQ(face.GetSurface()->Evaluate(QmgVector2d(p.m_dX, p.m_dY), &q), 0u);
+      points.push_back(q);
+    }
+  }
+  return points;
+}
+
+void ExpectSamePoints(const std::vector<QmgVector3d>& a, const std::vector<QmgVector3d>& b, double tolerance) {
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_LT(std::sqrt((a[i] - b[i]).SquaredLength()), tolerance) << i;
+}
+
+}  // namespace
+
+TEST(QmNormalizePlaneParameters, BoxesInsideTheirDomainsChangeNothing) {
+  QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+  std::vector<QmgDomain> planes, domains;
+  for (QmFace* face : Faces(*cube)) {
+    QmgDomain d;
+    planes.push_back(face->GetSurface()->GetDomain());
+    domains.push_back(face->GetUVDomain(d));
+  }
+  ASSERT_EQ(QmTrimmingTools::NormalizePlaneParameters(*cube->GetTopoContext()), 0u);
+  const std::vector<QmFace*> faces = Faces(*cube);
+  for (size_t i = 0; i < faces.size(); ++i) {
+    QmgDomain d;
+    EXPECT_EQ(faces[i]->GetSurface()->GetDomain(), planes[i]) << i;
+    EXPECT_EQ(faces[i]->GetUVDomain(d), domains[i]) << i;
+  }
+  // Faces not on planes are left alone.
+  QmCstPtr<QmBrepData> sphere(CreateSampleSphere());
+  EXPECT_EQ(QmTrimmingTools::NormalizePlaneParameters(*sphere->GetTopoContext()), 0u);
+}
+
+TEST(QmNormalizePlaneParameters, PlanesFittedOrReparametrizedByTheBoxTheirFacesUse) {
+  struct Case {
+    const char* name;
+    double du, su;              // the bottom face's UV curves: u becomes su u + du
+    QmgDomain planeDomain;      // set first (empty: kept)
+    QmgDomain faceDomain;       // the face's domain afterwards
+    QmgDomain planeAfter;       // the plane's domain afterwards (empty: kept)
+  };
+  const Case cases[] = {
+      {"box inside the plane's domain", 5.0, 1.0, QmgDomain(), QmgDomain(5, 0, 6, 1), QmgDomain()},
+      {"bound of exactly 12345", 0.0, 12345.0, QmgDomain(-100, -100, 100, 100), QmgDomain(0, 0, 12345, 1),
+       QmgDomain(0, 0, 12345, 1)},
+      {"far box: shifted to be centred on 0", 19900.0, 100.0, QmgDomain(), QmgDomain(0, 0, 1, 1),
+       QmgDomain(-50, 0, 50, 1)},
+      {"wide box: scaled to 12344", 0.0, 30000.0, QmgDomain(), QmgDomain(0, 0, 1, 1), QmgDomain(-6172, 0, 6172, 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+    QmFace* bottom = Faces(*cube)[0];
+    if (!c.planeDomain.IsEmpty()) {
+      ASSERT_EQ(bottom->GetSurface()->SetDomain(c.planeDomain), 0u);
+    }
+    tooltest::MoveUVCurves(*bottom, c.du, 0.0, c.su, 1.0);
+    const QmgDomain planeBefore = bottom->GetSurface()->GetDomain();
+    const std::vector<QmgVector3d> before = BoundaryPoints(*bottom);
+    ASSERT_EQ(QmTrimmingTools::NormalizePlaneParameters(*cube->GetTopoContext()), 0u);
+    QmgDomain d;
+    ExpectNearDomain(bottom->GetUVDomain(d), c.faceDomain, 1e-9);
+    ExpectNearDomain(bottom->GetSurface()->GetDomain(), c.planeAfter.IsEmpty() ? planeBefore : c.planeAfter, 1e-9);
+    if (!c.planeAfter.IsEmpty() && c.planeDomain.IsEmpty())
+      ExpectNearDomain(tooltest::UVCurvesBox(*bottom), c.planeAfter, 1e-9);
+    ExpectSamePoints(before, BoundaryPoints(*bottom), 1e-7);
+  }
+}
+
+TEST(QmNormalizePlaneParameters, OneFaceLeavesTheOtherFacesOfItsPlaneInPlace) {
+  // The cube's top face on the bottom face's plane, its UV curves far out:
+  // its plane must move, the bottom face's boundary must not.
+  QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+  const std::vector<QmFace*> faces = Faces(*cube);
+  QmFace* bottom = faces[0];
+  QmFace* top = faces[5];
+  top->SetSurface(bottom->GetSurface());
+  top->AttachLoops();
+  tooltest::MoveUVCurves(*top, 19900.0, 0.0, 100.0, 1.0);
+  const std::vector<QmgVector3d> bottomBefore = BoundaryPoints(*bottom), topBefore = BoundaryPoints(*top);
+  ASSERT_EQ(QmTrimmingTools::NormalizePlaneParameters(*top), 0u);
+  EXPECT_NE(top->GetSurface(), bottom->GetSurface());
+  ExpectSamePoints(bottomBefore, BoundaryPoints(*bottom), 1e-12);
+  ExpectSamePoints(topBefore, BoundaryPoints(*top), 1e-7);
+  ExpectNearDomain(tooltest::UVCurvesBox(*top), QmgDomain(-50, 0, 50, 1), 1e-9);
+}
+
+TEST(QmNormalizePlaneParameters, FaceWithoutSurfaceIsRefused) {
+  QmCstPtr<QmFace> bare(new QmFace(nullptr, 1, 0, QmgDomain(), 0.0));
+  EXPECT_EQ(QmTrimmingTools::NormalizePlaneParameters(*bare), 200u);
+}
