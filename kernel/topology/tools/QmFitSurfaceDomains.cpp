@@ -64,16 +64,8 @@ class FaceDomainAccumulator {
 // The union of the boxes of the face's UV curves; the face's domain when
 // none has one.
 QmgDomain FaceBox(const QmFace& face) {
-  QmgDomain box;
   bool any = false;
-  QmTArray<QmCoEdge*> coEdges;
-  face.GetCoEdgePointers(coEdges);
-  for (uint32_t i = 0; i < coEdges.GetCount(); ++i)
-    if (const QmgCurve* uv = coEdges[i]->GetUVCurve()) {
-      any = true;
-      QmgBox b;
-      if (uv->ComputeBox(nullptr, &b) == 0) td::Unite(box, td::OfBox(b));
-    }
+  QmgDomain box = td::UVCurvesBox(face, &any);
   if (!any) face.GetUVDomain(box);
   return box;
 }

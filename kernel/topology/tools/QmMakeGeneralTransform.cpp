@@ -154,6 +154,8 @@ uint32_t MakeGeneralTransform(QmBrepData& body, const QmgAxis2Placement& placeme
   QmTArray<QmFace*> faces;
   body.GetFaces(faces, nullptr);
   for (uint32_t i = 0; i < faces.GetCount(); ++i) faces[i]->AttachLoops();
+  // The stored box no longer holds: its level becomes none.
+  body.SetFlags(static_cast<uint8_t>(body.GetFlags() & ~kQmBodyBoxLevelMask));
   return 0;
 }
 

@@ -71,16 +71,7 @@ uint32_t stCollectPlaneBoxes(const QmFace& face, EntryMap& map) {
     else
       b = box;
   }
-  if (b.IsValid())
-    for (int k = 0; k < 8; ++k) {
-      const QmgVector3d corner((k & 1) ? b.m_max.m_dX : b.m_min.m_dX, (k & 2) ? b.m_max.m_dY : b.m_min.m_dY,
-                               (k & 4) ? b.m_max.m_dZ : b.m_min.m_dZ);
-      QmgVector3d local;
-      if (QmgTransformation::TransformPoint(plane->GetPlacement(), corner, &local, 1) != 0) continue;
-      double u = 0.0, v = 0.0;
-      plane->FromOwn(local.m_dX, local.m_dY, &u, &v);
-      td::Extend(a, u, v);
-    }
+  if (b.IsValid()) td::ExtendByBoxInPlane(a, *plane, b);
   auto [at, added] = map.try_emplace(plane);
   if (added) {
     at->second.m_domain = a;

@@ -42,25 +42,12 @@ void AddToTable(std::map<const QmgSurface*, QmgDomain>& table, const QmgSurface*
   if (!added) td::Unite(at->second, d);
 }
 
-// The box of the UV curves of the face (their control hulls).
-QmgDomain UVCurvesBox(const QmFace& face) {
-  QmgDomain box;
-  QmTArray<QmCoEdge*> coEdges;
-  face.GetCoEdgePointers(coEdges);
-  for (uint32_t i = 0; i < coEdges.GetCount(); ++i) {
-    const QmgCurve* uv = coEdges[i]->GetUVCurve();
-    QmgBox b;
-    if (uv != nullptr && uv->ComputeBox(nullptr, &b) == 0) td::Unite(box, td::OfBox(b));
-  }
-  return box;
-}
-
 // A face domain degenerate in a direction is widened there by 1e-10 on
 // both sides when its UV curves leave it and the surface is neither
 // closed nor periodic in that direction.
 void WidenDegenerateDomain(const QmFace& face, const QmgSurface& surface, QmgDomain& d) {
   if ((!td::IsDegenerate(d, true) && !td::IsDegenerate(d, false)) || !face.HasAllUVCurves(false)) return;
-  const QmgDomain curves = UVCurvesBox(face);
+  const QmgDomain curves = td::UVCurvesBox(face);
   if (td::IsDomainInside(d, curves)) return;
   for (bool u : {true, false}) {
     const QmgParam1d* map = u ? surface.GetFirstSectionCurve() : surface.GetSecondSectionCurve();

@@ -10,6 +10,10 @@
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgDomain.h"
 #include "qmkgeom/QmgInterval.h"
+#include "qmkgeom/QmgVector3d.h"
+
+class QmFace;
+class QmgSurface;
 
 namespace qm::tooldomain {
 
@@ -63,5 +67,20 @@ inline QmgDomain OfBox(const QmgBox& box) {
 inline uint32_t CurveBox(const QmgCurve& curve, const QmgInterval& interval, QmgBox& box) {
   return curve.ComputeBox(interval.IsEmpty() ? nullptr : &interval, &box);
 }
+
+// The eight corners of a box.
+inline void Corners(const QmgBox& b, QmgVector3d (&out)[8]) {
+  for (int i = 0; i < 8; ++i)
+    out[i] = QmgVector3d((i & 1) ? b.m_max.m_dX : b.m_min.m_dX, (i & 2) ? b.m_max.m_dY : b.m_min.m_dY,
+                         (i & 4) ? b.m_max.m_dZ : b.m_min.m_dZ);
+}
+
+// Extends the domain by the corners of the 3D box expressed in the plane's
+// parameters (corners that cannot be expressed are skipped).
+void ExtendByBoxInPlane(QmgDomain& target, const QmgSurface& plane, const QmgBox& box);
+
+// The union of the boxes of the face's UV curves (curves whose box cannot
+// be had are skipped); any tells whether some co-edge has a UV curve.
+QmgDomain UVCurvesBox(const QmFace& face, bool* any = nullptr);
 
 }  // namespace qm::tooldomain

@@ -29,13 +29,6 @@ constexpr double kHalfPi = 1.5707963267948966;
 
 uint32_t Trace(uint32_t status, int32_t line) { return QmToolTrace(status, kUnit, line); }
 
-// The corners of a box.
-void Corners(const QmgBox& b, QmgVector3d (&out)[8]) {
-  for (int i = 0; i < 8; ++i)
-    out[i] = QmgVector3d((i & 1) ? b.m_max.m_dX : b.m_min.m_dX, (i & 2) ? b.m_max.m_dY : b.m_min.m_dY,
-                         (i & 4) ? b.m_max.m_dZ : b.m_min.m_dZ);
-}
-
 // The parameter of the point's projection on the circle within its
 // interval: the first solution.
 uint32_t ProjectOnCircle(const QmgCurve& circle, const QmgVector3d& point, double tolerance, double& t) {
@@ -69,15 +62,7 @@ uint32_t ComputePlaneFaceUVDomain(const QmFace& face, QmgDomain& out) {
       const QmgCurve* curve = edge != nullptr ? edge->GetCurve() : nullptr;
       // An edge box that cannot be had, or is empty, adds nothing.
       if (curve == nullptr || td::CurveBox(*curve, edge->GetInterval(), box) != 0 || box.IsEmpty()) continue;
-      QmgVector3d corners[8];
-      Corners(box, corners);
-      for (const QmgVector3d& corner : corners) {
-        QmgVector3d local;
-        if (QmgTransformation::TransformPoint(plane->GetPlacement(), corner, &local, 1) != 0) continue;
-        double u = 0.0, v = 0.0;
-        plane->FromOwn(local.m_dX, local.m_dY, &u, &v);
-        td::Extend(out, u, v);
-      }
+      td::ExtendByBoxInPlane(out, *plane, box);
     }
   }
   return kQmToolChanged;
@@ -144,7 +129,7 @@ uint32_t ComputeTorusFaceUVDomain(QmTopoContext& context, const QmFace& face, Qm
   double a = t0 - 1.1 * theta / scale, b = t0 + 1.1 * theta / scale;
   if (range.IsEmpty() || !range.IsValueInside(a, false, 0.0) || !range.IsValueInside(b, false, 0.0)) {
     QmgVector3d corners[8];
-    Corners(box, corners);
+    td::Corners(box, corners);
     double params[8];
     for (int i = 0; i < 8; ++i)
       if (const uint32_t s = ProjectOnCircle(*circle, corners[i], t, params[i]); s != 0) return Trace(s, __LINE__);

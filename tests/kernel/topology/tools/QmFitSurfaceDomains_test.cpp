@@ -10,6 +10,7 @@
 #include "topology/tools/QmFitSurfaceDomains.h"
 
 using tooltest::ExpectNearDomain;
+using tooltest::BoundaryPoints;
 using tooltest::Faces;
 
 namespace {
@@ -22,24 +23,6 @@ QmCstPtr<QmBrepData> CrossingCylinder() {
   cylinder->GetTopoContext()->SetNoSplit(true);
   tooltest::MoveUVCurves(*Faces(*cylinder)[0], 315.0, 0.0, 85.0 / 360.0, 1.0);
   return cylinder;
-}
-
-std::vector<QmgVector3d> BoundaryPoints(const QmFace& face) {
-  std::vector<QmgVector3d> points;
-  QmTArray<QmCoEdge*> coEdges;
-  face.GetCoEdgePointers(coEdges);
-  for (uint32_t i = 0; i < coEdges.GetCount(); ++i) {
-    const QmgCurve* uv = coEdges[i]->GetUVCurve();
-    if (uv == nullptr) continue;
-    const QmgInterval r = uv->GetInterval();
-    for (int k = 0; k <= 2; ++k) {
-      QmgVector3d p, q;
-      EXPECT_EQ(uv->EvaluatePoint(r.m_dMin + k / 2.0 * (r.m_dMax - r.m_dMin), &p), 0u);
-      EXPECT_EQ(face.GetSurface()->Evaluate(QmgVector2d(p.m_dX, p.m_dY), &q), 0u);
-      points.push_back(q);
-    }
-  }
-  return points;
 }
 
 // The window of width 360 centred on [315, 400].
@@ -70,8 +53,7 @@ TEST(QmFitSurfaceDomains, SeamMovesToTheWindowCentredOnTheFaceBox) {
     QmgDomain d;
     lateral->GetUVDomain(d);
     EXPECT_NEAR(d.m_min.m_dX, kWindowMin, 1e-9);
-    const std::vector<QmgVector3d> after = BoundaryPoints(*lateral);
-    for (size_t i = 0; i < before.size(); ++i) EXPECT_LT(std::sqrt((after[i] - before[i]).SquaredLength()), 1e-9);
+    tooltest::ExpectSamePoints(before, BoundaryPoints(*lateral));
     EXPECT_EQ(context.IsNoClamp(), !c.bitsCleared);
     EXPECT_EQ(context.IsNoSplit(), !c.bitsCleared);
   }

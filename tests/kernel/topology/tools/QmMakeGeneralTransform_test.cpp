@@ -115,7 +115,12 @@ TEST(QmMakeGeneralTransform, EverySampledPointIsTransformedOnce) {
       ASSERT_TRUE(body);
       const std::vector<QmgVector3d> before = SamplePoints(*body);
       const std::vector<uint8_t> orientations = Orientations(*body);
+      double box[6] = {0, 0, 0, 0, 0, 0};
+      uint32_t level = 0;
+      ASSERT_EQ(body->ComputeBoundingBox(box, true, &level), 0u);
+      ASSERT_TRUE(body->HasBoundingBox());
       ASSERT_EQ(QmKernelTools::MakeGeneralTransform(*body, c.placement, c.factors), 0u);
+      EXPECT_FALSE(body->HasBoundingBox());  // the box of the former shape is not kept
       const std::vector<QmgVector3d> after = SamplePoints(*body);
       ASSERT_EQ(after.size(), before.size());
       for (size_t i = 0; i < before.size(); ++i)

@@ -9,33 +9,10 @@
 #include "topology/tools/QmNormalizePlaneParameters.h"
 
 using tooltest::ExpectNearDomain;
+using tooltest::BoundaryPoints;
+using tooltest::ExpectSamePoints;
 using tooltest::Faces;
 
-namespace {
-
-std::vector<QmgVector3d> BoundaryPoints(const QmFace& face) {
-  std::vector<QmgVector3d> points;
-  QmTArray<QmCoEdge*> coEdges;
-  face.GetCoEdgePointers(coEdges);
-  for (uint32_t i = 0; i < coEdges.GetCount(); ++i) {
-    const QmgCurve* uv = coEdges[i]->GetUVCurve();
-    const QmgInterval r = uv->GetInterval();
-    for (int k = 0; k <= 2; ++k) {
-      QmgVector3d p, q;
-      EXPECT_EQ(uv->EvaluatePoint(r.m_dMin + k / 2.0 * (r.m_dMax - r.m_dMin), &p), 0u);
-      EXPECT_EQ(face.GetSurface()->Evaluate(QmgVector2d(p.m_dX, p.m_dY), &q), 0u);
-      points.push_back(q);
-    }
-  }
-  return points;
-}
-
-void ExpectSamePoints(const std::vector<QmgVector3d>& a, const std::vector<QmgVector3d>& b, double tolerance) {
-  ASSERT_EQ(a.size(), b.size());
-  for (size_t i = 0; i < a.size(); ++i) EXPECT_LT(std::sqrt((a[i] - b[i]).SquaredLength()), tolerance) << i;
-}
-
-}  // namespace
 
 TEST(QmNormalizePlaneParameters, BoxesInsideTheirDomainsChangeNothing) {
   QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());

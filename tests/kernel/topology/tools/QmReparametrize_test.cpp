@@ -12,35 +12,13 @@
 #include "topology/tools/QmReparametrize.h"
 
 using tooltest::ExpectNearDomain;
+using tooltest::BoundaryPoints;
+using tooltest::ExpectSamePoints;
 using tooltest::Faces;
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-// The 3D points of the face's UV curves at five parameters each.
-std::vector<QmgVector3d> BoundaryPoints(const QmFace& face) {
-  std::vector<QmgVector3d> points;
-  QmTArray<QmCoEdge*> coEdges;
-  face.GetCoEdgePointers(coEdges);
-  for (uint32_t i = 0; i < coEdges.GetCount(); ++i) {
-    const QmgCurve* uv = coEdges[i]->GetUVCurve();
-    if (uv == nullptr) continue;
-    const QmgInterval range = uv->GetInterval();
-    for (int k = 0; k <= 4; ++k) {
-      QmgVector3d p, q;
-      EXPECT_EQ(uv->EvaluatePoint(range.m_dMin + k / 4.0 * (range.m_dMax - range.m_dMin), &p), 0u);
-      EXPECT_EQ(face.GetSurface()->Evaluate(QmgVector2d(p.m_dX, p.m_dY), &q), 0u);
-      points.push_back(q);
-    }
-  }
-  return points;
-}
-
-void ExpectSamePoints(const std::vector<QmgVector3d>& a, const std::vector<QmgVector3d>& b) {
-  ASSERT_EQ(a.size(), b.size());
-  for (size_t i = 0; i < a.size(); ++i) EXPECT_LT(std::sqrt((a[i] - b[i]).SquaredLength()), 1e-9) << i;
-}
 
 class OnlySurface : public QmSurfaceFilter {
  public:

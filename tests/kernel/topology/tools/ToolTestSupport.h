@@ -4,6 +4,7 @@
 // the topology checks.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "QmSampleBodies.h"
@@ -63,6 +64,32 @@ inline void ExpectNearDomain(const QmgDomain& a, const QmgDomain& b, double tole
   EXPECT_NEAR(a.m_min.m_dY, b.m_min.m_dY, tolerance) << what;
   EXPECT_NEAR(a.m_max.m_dX, b.m_max.m_dX, tolerance) << what;
   EXPECT_NEAR(a.m_max.m_dY, b.m_max.m_dY, tolerance) << what;
+}
+
+// The 3D points of the face's UV curves at five parameters each, on the
+// face's surface.
+inline std::vector<QmgVector3d> BoundaryPoints(const QmFace& face) {
+  std::vector<QmgVector3d> points;
+  QmTArray<QmCoEdge*> coEdges;
+  face.GetCoEdgePointers(coEdges);
+  for (uint32_t i = 0; i < coEdges.GetCount(); ++i) {
+    const QmgCurve* uv = coEdges[i]->GetUVCurve();
+    if (uv == nullptr) continue;
+    const QmgInterval range = uv->GetInterval();
+    for (int k = 0; k <= 4; ++k) {
+      QmgVector3d p, q;
+      EXPECT_EQ(uv->EvaluatePoint(range.m_dMin + k / 4.0 * (range.m_dMax - range.m_dMin), &p), 0u);
+      EXPECT_EQ(face.GetSurface()->Evaluate(QmgVector2d(p.m_dX, p.m_dY), &q), 0u);
+      points.push_back(q);
+    }
+  }
+  return points;
+}
+
+inline void ExpectSamePoints(const std::vector<QmgVector3d>& a, const std::vector<QmgVector3d>& b,
+                             double tolerance = 1e-9) {
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_LT(std::sqrt((a[i] - b[i]).SquaredLength()), tolerance) << i;
 }
 
 // The body passes the topology checks, and every loop refers to its
