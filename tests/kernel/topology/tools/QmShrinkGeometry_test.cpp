@@ -176,3 +176,29 @@ TEST(QmShrinkGeometry, HugeNurbsAreTrimmedAndSmallRatiosLeftAlone) {
     }
   }
 }
+
+TEST(QmShrinkGeometry, DegenerateFaceDomainIsWidenedWhereItsCurvesLeaveIt) {
+  // The cube's bottom face squashed to a sliver: UV curves up to v = 1e-11
+  // and a stored domain of zero height. Without the widening the sliver's
+  // plane would not be trimmed at all.
+  QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+  QmFace* bottom = Faces(*cube)[0];
+  tooltest::MoveUVCurves(*bottom, 0.0, 0.0, 1.0, 1e-11);
+  ASSERT_EQ(bottom->SetUVDomain(QmgDomain(0.0, 0.0, 1.0, 0.0)), 0u);
+  const QmgSurface* before = bottom->GetSurface();
+  ASSERT_EQ(QmTopoContextTools::ShrinkGeometry(*cube->GetTopoContext(), cube.Get(), false, false), 0u);
+  EXPECT_NE(bottom->GetSurface(), before);
+  ExpectNearDomain(bottom->GetSurface()->GetDomain(), QmgDomain(0.0, -1e-10, 1.0, 1e-10), 1e-15);
+}
+
+TEST(QmShrinkGeometry, FaceDomainsRecomputedAndFailingFacesPassedOver) {
+  QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+  const std::vector<QmFace*> faces = Faces(*cube);
+  ASSERT_EQ(faces[0]->SetUVDomain(QmgDomain(-1.0, -1.0, 2.0, 2.0)), 0u);
+  // A domain its loops do not meet: that face's update fails.
+  ASSERT_EQ(faces[1]->SetUVDomain(QmgDomain(100.0, 100.0, 101.0, 101.0)), 0u);
+  EXPECT_EQ(QmTopoContextTools::UpdateFaceDomains(*cube->GetTopoContext(), false), 0u);
+  QmgDomain d;
+  ExpectNearDomain(faces[0]->GetUVDomain(d), QmgDomain(0.0, 0.0, 1.0, 1.0), 1e-9);
+  ExpectNearDomain(faces[1]->GetUVDomain(d), QmgDomain(100.0, 100.0, 101.0, 101.0), 0.0);
+}
