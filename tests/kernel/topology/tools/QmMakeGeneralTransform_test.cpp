@@ -25,19 +25,8 @@ namespace {
 std::vector<QmgVector3d> SamplePoints(QmBrepData& body) {
   std::vector<QmgVector3d> points;
   for (QmFace* face : Faces(body)) {
-    QmTArray<QmCoEdge*> coEdges;
-    face->GetCoEdgePointers(coEdges);
-    for (uint32_t i = 0; i < coEdges.GetCount(); ++i) {
-      const QmgCurve* uv = coEdges[i]->GetUVCurve();
-      if (uv == nullptr) continue;
-      const QmgInterval r = uv->GetInterval();
-      for (int k = 0; k <= 4; ++k) {
-        QmgVector3d p, q;
-        EXPECT_EQ(uv->EvaluatePoint(r.m_dMin + k / 4.0 * (r.m_dMax - r.m_dMin), &p), 0u);
-        EXPECT_EQ(face->GetSurface()->Evaluate(QmgVector2d(p.m_dX, p.m_dY), &q), 0u);
-        points.push_back(q);
-      }
-    }
+    const std::vector<QmgVector3d> boundary = tooltest::BoundaryPoints(*face);
+    points.insert(points.end(), boundary.begin(), boundary.end());
   }
   QmCountedPtrArray<QmEdge> edges;
   EXPECT_EQ(body.GetEdges(edges, nullptr), 0u);
