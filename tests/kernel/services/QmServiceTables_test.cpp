@@ -96,7 +96,9 @@ constexpr bool CoversEveryPointer(const std::size_t (&offsets)[N]) {
 // build).
 #define QM_WAITING_SERVICE(Table, entry, subsystem) \
   static_assert(sizeof(&qm_service_table_##Table::Type::entry) != 0, #Table "." #entry);
+#define QM_WAITING_SERVICE_CASES(Table, entry, subsystem) QM_WAITING_SERVICE(Table, entry, subsystem)
 #include "core/QmWaitingServices.def"
+#undef QM_WAITING_SERVICE_CASES
 #undef QM_WAITING_SERVICE
 
 namespace {
@@ -131,7 +133,20 @@ struct WaitingRow {
 std::vector<WaitingRow> WaitingRows() {
   return {
 #define QM_WAITING_SERVICE(Table, entry, subsystem) {#Table "." #entry, subsystem},
+#define QM_WAITING_SERVICE_CASES(Table, entry, subsystem)
 #include "core/QmWaitingServices.def"
+#undef QM_WAITING_SERVICE_CASES
+#undef QM_WAITING_SERVICE
+  };
+}
+
+// The rows of entries registered already some of whose cases still wait.
+std::vector<WaitingRow> WaitingCaseRows() {
+  return {
+#define QM_WAITING_SERVICE(Table, entry, subsystem)
+#define QM_WAITING_SERVICE_CASES(Table, entry, subsystem) {#Table "." #entry, subsystem},
+#include "core/QmWaitingServices.def"
+#undef QM_WAITING_SERVICE_CASES
 #undef QM_WAITING_SERVICE
   };
 }
@@ -166,6 +181,13 @@ TEST_F(QmServiceTables, EveryEntryIsRegisteredOrWaitsForItsSubsystem) {
         << key << " is registered now: remove its row from kernel/core/QmWaitingServices.def";
   }
   EXPECT_GT(count, 0u);
+  // A row of waiting cases belongs to an entry that is registered.
+  std::set<std::string> registered;
+  for (const ServiceEntry& e : ReadServiceEntries())
+    if (e.registered) registered.insert(e.table + "." + e.entry);
+  for (const WaitingRow& row : WaitingCaseRows())
+    EXPECT_TRUE(registered.count(row.key) != 0)
+        << row.key << " has a row of waiting cases but is not registered: make it a plain waiting row";
 }
 
 // "subsystem N: name", or "undefined: reason" for an entry nothing defines.
@@ -182,7 +204,9 @@ bool NamesASubsystem(const std::string& text) {
 
 TEST_F(QmServiceTables, WaitingRowsAreUniqueAndNameTheirSubsystem) {
   std::map<std::string, int> seen;
-  for (const WaitingRow& row : WaitingRows()) {
+  std::vector<WaitingRow> rows = WaitingRows();
+  for (const WaitingRow& row : WaitingCaseRows()) rows.push_back(row);
+  for (const WaitingRow& row : rows) {
     EXPECT_EQ(++seen[row.key], 1) << row.key << " is on the waiting list twice";
     EXPECT_TRUE(NamesASubsystem(row.subsystem))
         << row.key << ": \"" << row.subsystem << "\" is not of the form \"subsystem N: name\" or \"undefined: reason\"";

@@ -206,10 +206,18 @@ TEST(QmFaceUVDomain, MissingUVCurveWidensByATenth) {
   face->m_oUVDomain = QmgDomain();
   CoEdgesOf(*face)[1]->SetUVCurve(nullptr);
   QmgDomain out;
+  {
+    // The general computation, without the trimming tools' plane answer.
+    topotest::ScopedRestore<QmFaceGeometryServices> restore(FaceGeometryServices());
+    FaceGeometryServices().computeTrimmedDomain = nullptr;
+    ASSERT_EQ(0u, face->ComputeUVDomain(b.Context(), false, out, true));
+    const double du = (all.m_max.m_dX - all.m_min.m_dX) / 10.0, dv = (all.m_max.m_dY - all.m_min.m_dY) / 10.0;
+    ExpectDomainNear(QmgDomain(all.m_min.m_dX - du, all.m_min.m_dY - dv, all.m_max.m_dX + du, all.m_max.m_dY + dv),
+                     out, 1e-6);
+  }
+  // The plane's own answer: the boxes of the UV curves and edges, no margin.
   ASSERT_EQ(0u, face->ComputeUVDomain(b.Context(), false, out, true));
-  const double du = (all.m_max.m_dX - all.m_min.m_dX) / 10.0, dv = (all.m_max.m_dY - all.m_min.m_dY) / 10.0;
-  ExpectDomainNear(QmgDomain(all.m_min.m_dX - du, all.m_min.m_dY - dv, all.m_max.m_dX + du, all.m_max.m_dY + dv),
-                   out, 1e-6);
+  ExpectDomainNear(all, out, 1e-9);
 }
 
 TEST(QmFaceUVDomain, FailuresLeaveTheFaceUnchanged) {

@@ -176,9 +176,16 @@ TEST(QmGeometryMaintenance, OuterLoopsAndLaterSubsystems) {
   uint32_t output = 0;
   EXPECT_EQ(0u, cube->ComputeUVTrimmedCurves(0, &output, false, false));
   EXPECT_EQ(kQmFaceGeometryNotAvailable, cube->ComputeUVTrimmedCurves(0, &output, false, true));
-  EXPECT_EQ(kQmFaceGeometryNotAvailable, cube->ShrinkGeometry(0, 0));
-  EXPECT_EQ(kQmFaceGeometryNotAvailable, cube->RescaleUVParametrisation(0, 0));
-  EXPECT_EQ(kQmFaceGeometryNotAvailable, cube->ApplyFaceDomainTool(nullptr));
+  // The context tools' entries answer "not available" while unregistered.
+  {
+    topotest::ScopedRestore<QmFaceGeometryServices> restore(FaceGeometryServices());
+    FaceGeometryServices().shrinkContextGeometry = nullptr;
+    FaceGeometryServices().rescaleContextUVParametrisation = nullptr;
+    FaceGeometryServices().applyContextFaceDomainTool = nullptr;
+    EXPECT_EQ(kQmFaceGeometryNotAvailable, cube->ShrinkGeometry(0, 0));
+    EXPECT_EQ(kQmFaceGeometryNotAvailable, cube->RescaleUVParametrisation(0, 0));
+    EXPECT_EQ(kQmFaceGeometryNotAvailable, cube->ApplyFaceDomainTool(nullptr));
+  }
 
   // A context shared by two bodies refuses the bridge.
   QmBrepData* second = nullptr;

@@ -129,6 +129,19 @@ class QMKGEOM_API QmgSurface : public QmgObjectWithAdditionalData {
   void GetParameterScales(double* uScale, double* vScale) const;
   void GetParameterOffsets(double* uOffset, double* vOffset) const;
 
+  // --- re-parametrization by factors (QmgSurfaceSpeedFactors.cpp) -------------
+  // Scales the parameters so that one parameter unit covers about the given
+  // 3D length in each direction: the factor k of a direction is the mean
+  // speed (|dS/du| or |dS/dv|) over a 5 x 5 grid of the domain divided by
+  // the length, and each parameter t becomes k t (the map's scale is
+  // divided by k and the domain multiplied by k; the points stay where they
+  // are). factors receives (ku, kv). A direction keeps its parameter (factor
+  // exactly 1) when its factor is within 1e-9 of 1, when its domain reaches
+  // the unbounded marker, or when the surface does not move along it. 200
+  // for a null output, a length that is not a positive finite number or a
+  // failing evaluation (the surface unchanged).
+  uint32_t Reparametrize(double length, double* factors);
+
   // The map objects of u and v, owned by the surface (the caller may edit
   // scale and offset; the surface reads them at each use).
   QmgParam1d* GetUParameterization() const { return m_map[0].Get(); }
