@@ -18,6 +18,7 @@
 #include "geomlib/base/GxTA.h"
 #include "geomlib/topology/GxSAGObject.h"
 
+struct GxAxis2Placement;
 class GxCEdge;
 class GxCFace;
 class GxCurve;
@@ -75,6 +76,23 @@ class QM_GEOMLIB_API GxBrep : public GxSAGObject {
   // copy nothing). The source is not changed.
   GxStatus CopyTopology(const GxBrep& source, uint32_t mode);
 
+  // Maps the vertex points, edge curves and face surfaces in place by the
+  // frame, after scaling each axis by its factor when scales (three
+  // factors) are given; the B-rep's and the faces' tolerances are
+  // multiplied by the largest factor's size, vertex and edge tolerances
+  // raised to that many times themselves. kGxOutOfMemory for a missing
+  // curve or surface, kGxBadArgument (nothing changed) for a frame or
+  // factor that is not finite; a failing transformation of a curve or
+  // surface is passed on, what came before it staying mapped.
+  GxStatus Transform(const GxAxis2Placement& frame, const double* scales);
+  // Checks the links of the radial-edge structure and the tolerance rules
+  // (face, edge and vertex tolerances within 0.99 to 1000 times the
+  // B-rep's) and answers the first violation: kGxBadArgument for a broken
+  // rule, kGxOutOfMemory for a missing link (a face without surface
+  // among them), or the status of a failing edge check. Changes nothing;
+  // every walk is bounded by the number of uses the B-rep holds.
+  GxStatus Validate() const;
+
   GxRegion* GetInfiniteRegion() const { return m_pInfiniteRegion; }
   GxOwningTopology* GetFaceList() const { return m_pFaces; }
   GxOwningTopology* GetEdgeList() const { return m_pEdges; }
@@ -100,6 +118,12 @@ class QM_GEOMLIB_API GxBrep : public GxSAGObject {
 
  private:
   void MakeEmpty();
+  // The children of a list head; none for a head that could not be made.
+  template <typename T>
+  static void ListChildren(const GxOwningTopology* list, GxTA<T*>& children) {
+    children.SetSize(0);
+    if (list != nullptr) list->GetChildrenAs(children);
+  }
 
   uint32_t m_uiDropSingleCEntity = 0;
   uint32_t m_uiKeepCEntities = 0;
