@@ -93,6 +93,43 @@ class QM_GEOMLIB_API GxBrep : public GxSAGObject {
   // every walk is bounded by the number of uses the B-rep holds.
   GxStatus Validate() const;
 
+  // Splits the edge at the curve parameter t with a new vertex there, in
+  // every loop that uses it: the edge keeps the part of its interval from
+  // its first use's start, the new edge takes the rest, each use gets a
+  // companion on the new edge next to it in its loop, and parameter
+  // curves are cut to the two intervals (dropped, to be made again, when
+  // t does not lie inside theirs). Without compound keeping each edge owns
+  // its part of the curve, with it they share the curve through a
+  // compound edge. At an end of the interval (in parameter, or nearer
+  // than the end vertex's tolerance along the curve) nothing is split
+  // unless force is set: kGxBadArgument with that end's vertex. Also
+  // kGxBadArgument (all outputs null) while the drop-single-compound flag
+  // is clear, for t outside the interval or an edge of another B-rep;
+  // kGxOutOfMemory for an edge without curve, a failed allocation or a
+  // parameter curve outside a face with a surface. Everything that can
+  // fail is done before the B-rep changes, which a failure leaves whole.
+  // Removes an edge too short to keep from every loop that uses it: its
+  // other end is merged into the vertex (the edges that met there now
+  // meet the vertex, their curves unchanged) and a loop that was only
+  // this edge becomes a vertex loop on it. kGxBadArgument, nothing
+  // changed, for a wire edge, a closed edge or a vertex that is not an
+  // end of it.
+  GxStatus CollapseEdge(GxEdge* edge, GxVertex* vertex);
+  // Measures over every face how far the vertices lie from the ends of
+  // their edges and, through the parameter curves, from the surface, and
+  // how far the edge curves lie from their curves on the surface; gap is
+  // 1 when a measure exceeds half the tolerance it is held to, which
+  // unless reportOnly is raised to twice the measure. keepMissing skips
+  // uses without a parameter curve instead of computing one.
+  // kGxOutOfMemory for a use without start vertex or a parameter curve
+  // that cannot be made, kGxDegenerate for a measure that is not a
+  // number; a failing evaluation or measure is passed on, what was
+  // raised and measured before it staying so.
+  GxStatus CheckTolerances(uint32_t reportOnly, uint32_t keepMissing, uint32_t* gap, double* edgeDeviation,
+                           double* vertexGap);
+  virtual GxStatus SplitEdge(GxEdge* edge, double t, GxEdge** first, GxEdge** second, GxVertex** vertex,
+                             uint8_t force);
+
   GxRegion* GetInfiniteRegion() const { return m_pInfiniteRegion; }
   GxOwningTopology* GetFaceList() const { return m_pFaces; }
   GxOwningTopology* GetEdgeList() const { return m_pEdges; }
