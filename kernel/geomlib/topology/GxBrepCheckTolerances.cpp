@@ -64,7 +64,14 @@ GxStatus stCheckUse(GxFace& face, GxEdgeuse& use, double brepTolerance, bool kee
     double fit = 0.0;
     if (GxStatus status = use.ComputeCurveOnSurface(&fit, &curve, 0, 0); status != kGxSuccess) return status;
     if (curve == nullptr) return kGxOutOfMemory;
-    use.SetParameterCurve(curve);
+    // The computation may have given the pair a curve on the way (the
+    // face's trimmed cache makes all of them); that one is kept.
+    if (GxCurve* stored = use.GetPairCurve()) {
+      delete curve;
+      curve = stored;
+    } else {
+      use.SetParameterCurve(curve);
+    }
   }
   GxEdge* edge = use.GetEdge();
   GxSurface* surface = face.GetSurface();
