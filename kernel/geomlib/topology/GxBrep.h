@@ -13,9 +13,11 @@
 #include <cstdint>
 
 #include "geomlib/base/GxExport.h"
+#include "geomlib/base/GxExtent.h"
 #include "geomlib/base/GxExtent3d.h"
 #include "geomlib/base/GxStatus.h"
 #include "geomlib/base/GxTA.h"
+#include "geomlib/base/GxVector3d.h"
 #include "geomlib/topology/GxSAGObject.h"
 
 struct GxAxis2Placement;
@@ -24,7 +26,9 @@ class GxCFace;
 class GxCurve;
 class GxEdge;
 class GxFace;
+class GxLoop;
 class GxRegion;
+class GxShell;
 class GxSurface;
 class GxVertex;
 
@@ -127,6 +131,31 @@ class QM_GEOMLIB_API GxBrep : public GxSAGObject {
   // raised and measured before it staying so.
   GxStatus CheckTolerances(uint32_t reportOnly, uint32_t keepMissing, uint32_t* gap, double* edgeDeviation,
                            double* vertexGap);
+  // A new vertex at the point in the empty space of the region, held by a
+  // shell of its own (a vertex shell). kGxOutOfMemory for a null region
+  // or a failed allocation.
+  virtual GxStatus MakeVertexInRegion(GxRegion* region, const GxVector3d& point, GxShell** shell, GxVertex** vertex);
+  // A new vertex at the point inside the face, as a vertex loop of it
+  // (rank 2 on both sides), with the face's tolerance. kGxOutOfMemory,
+  // nothing made, for a face without both face-uses or a failed
+  // allocation.
+  virtual GxStatus MakeVertexInFace(GxFace* face, const GxVector3d& point, GxLoop** loop, GxVertex** vertex);
+  // A new wire edge from the first vertex to the second over the curve's
+  // interval (sense 1 along the curve, 2 against it), in the region; the
+  // vertices' shells become one. The edge takes a curve nobody owns and
+  // joins the compound edge or the other edge of this B-rep that owns it.
+  // kGxBadArgument, nothing made, for a curve of anything else or a
+  // vertex with no use in the region; kGxOutOfMemory for a null
+  // argument. A vertex farther than a quarter of the B-rep's tolerance
+  // from its end of the curve has its tolerance brought up to date; a
+  // failing evaluation there is passed on with the edge made.
+  virtual GxStatus MakeWireEdge(GxRegion* region, GxVertex* first, GxVertex* second, GxCurve* curve,
+                                const GxExtent1d& interval, uint32_t sense, GxEdge** edge);
+  // The workers: a vertex shell with a new vertex at the origin, and an
+  // edge without curve or senses whose two uses lie in the merged shell
+  // of the two vertices.
+  GxStatus MakeVertexShell(GxRegion* region, GxShell** shell, GxVertex** vertex);
+  GxStatus MakeEdgeBetweenVertices(GxRegion* region, GxVertex* first, GxVertex* second, GxEdge** edge);
   virtual GxStatus SplitEdge(GxEdge* edge, double t, GxEdge** first, GxEdge** second, GxVertex** vertex,
                              uint8_t force);
 
