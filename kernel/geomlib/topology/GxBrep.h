@@ -131,6 +131,16 @@ class QM_GEOMLIB_API GxBrep : public GxSAGObject {
   // raised and measured before it staying so.
   GxStatus CheckTolerances(uint32_t reportOnly, uint32_t keepMissing, uint32_t* gap, double* edgeDeviation,
                            double* vertexGap);
+  // Gives every edge-use of every face a parameter curve (the faces'
+  // UpdateCurvesOnSurface). A face on a surface other than a plane whose
+  // natural domain is far longer one way than the other (spans below
+  // 12345, one over 1000 times the other) is worked on the unit square:
+  // its surface, box and parameter curves are mapped there and back. A
+  // failing face does not stop the pass: failed counts them and the last
+  // failure is answered. kGxInterrupted stops the pass; the faces already
+  // mapped are mapped back whatever ends it, the first failure to map
+  // back being answered.
+  GxStatus ComputeFaceCurvesOnSurface(uint32_t* failed);
   // A new vertex at the point in the empty space of the region, held by a
   // shell of its own (a vertex shell). kGxOutOfMemory for a null region
   // or a failed allocation.
