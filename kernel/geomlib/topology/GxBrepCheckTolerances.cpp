@@ -23,26 +23,23 @@ struct Audit {
   double vertexGap = 0.0;
 
   // A measure that is not a number says nothing of the tolerance: it is
-  // refused rather than taken for a fit.
+  // refused rather than taken for a fit. One over half the tolerance it is
+  // held to sets the flag and, when repairing, raises that tolerance to
+  // twice the measure.
+  template <typename Entity>
+  GxStatus Measure(Entity& entity, double measure, double& largest) {
+    if (!std::isfinite(measure)) return kGxDegenerate;
+    if (measure > largest) largest = measure;
+    if (measure > 0.5 * entity.GetTolerance()) {
+      gap = 1;
+      if (repair) entity.SetTolerance(2.0 * measure, true);
+    }
+    return kGxSuccess;
+  }
   GxStatus Vertex(GxVertex& vertex, const GxVector3d& point) {
-    const double g = (point - vertex.GetPoint()).Length();
-    if (!std::isfinite(g)) return kGxDegenerate;
-    if (g > vertexGap) vertexGap = g;
-    if (g > 0.5 * vertex.GetTolerance()) {
-      gap = 1;
-      if (repair) vertex.SetTolerance(2.0 * g, true);
-    }
-    return kGxSuccess;
+    return Measure(vertex, (point - vertex.GetPoint()).Length(), vertexGap);
   }
-  GxStatus Edge(GxEdge& edge, double d) {
-    if (!std::isfinite(d)) return kGxDegenerate;
-    if (d > edgeDeviation) edgeDeviation = d;
-    if (d > 0.5 * edge.GetTolerance()) {
-      gap = 1;
-      if (repair) edge.SetTolerance(2.0 * d, true);
-    }
-    return kGxSuccess;
-  }
+  GxStatus Edge(GxEdge& edge, double d) { return Measure(edge, d, edgeDeviation); }
 };
 
 GxVertex* stStartVertex(const GxEdgeuse* use) {

@@ -20,13 +20,7 @@ namespace {
 
 using gxtest::BuiltBrep;
 using gxtest::MakeContext;
-
-template <typename T>
-T* Nth(const GxOwningTopology* list, uint32_t n) {
-  GxTA<T*> children;
-  list->GetChildrenAs(children);
-  return n < children.GetCount() ? children[n] : nullptr;
-}
+using gxtest::NthChild;
 
 struct BadInput {
   const char* name;
@@ -42,42 +36,42 @@ TEST(GxBrepBadInput, EveryOperationAnswersAStatusOnADamagedBlock) {
   const std::vector<BadInput> inputs = {
       {"a face without surface",
        [](GxBrep& b) {
-         GxFace* face = Nth<GxFace>(b.GetFaceList(), 2);
+         GxFace* face = NthChild<GxFace>(b.GetFaceList(), 2);
          GxSurface* surface = face->GetSurface();
          face->SetSurface(nullptr);
          return std::function<void()>([face, surface] { face->SetSurface(surface); });
        }},
       {"an edge without curve",
        [](GxBrep& b) {
-         GxEdge* edge = Nth<GxEdge>(b.GetEdgeList(), 1);
+         GxEdge* edge = NthChild<GxEdge>(b.GetEdgeList(), 1);
          GxCurve* curve = edge->GetCurve();
          edge->SetCurve(nullptr);
          return std::function<void()>([edge, curve] { edge->SetCurve(curve); });
        }},
       {"a vertex that is not a number",
        [nan](GxBrep& b) {
-         GxVertex* vertex = Nth<GxVertex>(b.GetVertexList(), 0);
+         GxVertex* vertex = NthChild<GxVertex>(b.GetVertexList(), 0);
          const GxVector3d p = vertex->GetPoint();
          vertex->SetPoint({nan, nan, nan});
          return std::function<void()>([vertex, p] { vertex->SetPoint(p); });
        }},
       {"an empty loop",
        [](GxBrep& b) {
-         auto* loopuse = static_cast<GxLoopuse*>(Nth<GxFace>(b.GetFaceList(), 0)->GetFaceuse()->GetFirstChild());
+         auto* loopuse = static_cast<GxLoopuse*>(NthChild<GxFace>(b.GetFaceList(), 0)->GetFaceuse()->GetFirstChild());
          GxTopology* first = loopuse->GetFirstElement();
          loopuse->SetFirstElement(nullptr);
          return std::function<void()>([loopuse, first] { loopuse->SetFirstElement(first); });
        }},
       {"a zero-length edge",
        [](GxBrep& b) {
-         GxEdge* edge = Nth<GxEdge>(b.GetEdgeList(), 4);
+         GxEdge* edge = NthChild<GxEdge>(b.GetEdgeList(), 4);
          const GxExtent1d interval = edge->GetInterval();
          edge->SetInterval({interval.m_dMin, interval.m_dMin});
          return std::function<void()>([edge, interval] { edge->SetInterval(interval); });
        }},
       {"a loop that runs into itself",
        [](GxBrep& b) {
-         auto* loopuse = static_cast<GxLoopuse*>(Nth<GxFace>(b.GetFaceList(), 3)->GetFaceuse()->GetFirstChild());
+         auto* loopuse = static_cast<GxLoopuse*>(NthChild<GxFace>(b.GetFaceList(), 3)->GetFaceuse()->GetFirstChild());
          auto* first = static_cast<GxEdgeuse*>(loopuse->GetFirstElement());
          GxEdgeuse* last = first->GetPreviousInLoop();
          last->SetNextInLoop(first->GetNextInLoop());
@@ -101,13 +95,13 @@ TEST(GxBrepBadInput, EveryOperationAnswersAStatusOnADamagedBlock) {
     brep.CheckTolerances(1, 0, &gap, &deviation, &vertexGap);
     brep.ComputeFaceCurvesOnSurface(&failed);
     for (uint32_t i = 0; i < brep.GetEdgeList()->GetChildCount(); ++i) {
-      GxEdge* edge = Nth<GxEdge>(brep.GetEdgeList(), i);
+      GxEdge* edge = NthChild<GxEdge>(brep.GetEdgeList(), i);
       const GxExtent1d interval = edge->GetInterval();
       brep.SplitEdge(edge, 0.5 * (interval.m_dMin + interval.m_dMax), nullptr, nullptr, nullptr, 0);
     }
     // The last edge is a piece a split made: its collapse takes away a
     // vertex of the split, not one the repair needs.
-    GxEdge* edge = Nth<GxEdge>(brep.GetEdgeList(), brep.GetEdgeList()->GetChildCount() - 1);
+    GxEdge* edge = NthChild<GxEdge>(brep.GetEdgeList(), brep.GetEdgeList()->GetChildCount() - 1);
     brep.CollapseEdge(edge, edge->GetFirstVertex());
     brep.Transform(identity, scales);
     EXPECT_NE(brep.Validate(), kGxSuccess);

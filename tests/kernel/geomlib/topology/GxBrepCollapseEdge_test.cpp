@@ -18,6 +18,7 @@ namespace {
 
 using gxtest::BuiltBrep;
 using gxtest::MakeContext;
+using gxtest::VertexAt;
 using gxtest::PolyFace;
 
 // The edge between the vertices at the two points.
@@ -32,14 +33,6 @@ GxEdge* EdgeBetween(const GxBrep& brep, const GxVector3d& a, const GxVector3d& b
     const bool ba = (v0->GetPoint() - b).Length() < 1e-12 && (v1->GetPoint() - a).Length() < 1e-12;
     if (ab || ba) return edges[i];
   }
-  return nullptr;
-}
-
-GxVertex* VertexAt(const GxBrep& brep, const GxVector3d& p) {
-  GxTA<GxVertex*> vertices;
-  brep.GetVertexList()->GetChildrenAs(vertices);
-  for (uint32_t i = 0; i < vertices.GetCount(); ++i)
-    if ((vertices[i]->GetPoint() - p).Length() < 1e-12) return vertices[i];
   return nullptr;
 }
 

@@ -20,13 +20,7 @@ namespace {
 
 using gxtest::BuiltBrep;
 using gxtest::MakeContext;
-
-template <typename T>
-T* Nth(const GxOwningTopology* list, uint32_t n) {
-  GxTA<T*> children;
-  list->GetChildrenAs(children);
-  return n < children.GetCount() ? children[n] : nullptr;
-}
+using gxtest::NthChild;
 
 GxVertex* EndOf(const GxEdgeuse* use) { return use->GetSideRecord()->GetStart()->GetVertex(); }
 
@@ -69,7 +63,7 @@ TEST(GxBrepSplitEdge, ASharedEdgeOfABlockSplitsInBothFacesWithOrWithoutCompounds
     brep.SetDropSingleCEntity(1);
     brep.SetKeepCEntities(keep);
     const Counts before = CountsOf(brep);
-    GxEdge* edge = Nth<GxEdge>(brep.GetEdgeList(), 0);
+    GxEdge* edge = NthChild<GxEdge>(brep.GetEdgeList(), 0);
     ASSERT_EQ(edge->GetChildCount(), 4u);
     const GxExtent1d interval = edge->GetInterval();
     const double t = interval.m_dMin + 0.3 * (interval.m_dMax - interval.m_dMin);
@@ -144,7 +138,7 @@ TEST(GxBrepSplitEdge, AParameterAtAnEndReportsThatEndsVertexUnlessForced) {
   ASSERT_EQ(block.status, kGxSuccess);
   GxBrep& brep = *block.brep;
   brep.SetDropSingleCEntity(1);
-  GxEdge* edge = Nth<GxEdge>(brep.GetEdgeList(), 0);
+  GxEdge* edge = NthChild<GxEdge>(brep.GetEdgeList(), 0);
   const GxExtent1d interval = edge->GetInterval();
   const double s = interval.m_dMin, e = interval.m_dMax;
   const double length = edge->GetCurve()->ApproximateLength(interval, 2);
@@ -185,7 +179,7 @@ TEST(GxBrepSplitEdge, RefusalsLeaveTheBrepAsItWas) {
   ASSERT_EQ(block.status, kGxSuccess);
   ASSERT_EQ(other.status, kGxSuccess);
   GxBrep& brep = *block.brep;
-  GxEdge* edge = Nth<GxEdge>(brep.GetEdgeList(), 2);
+  GxEdge* edge = NthChild<GxEdge>(brep.GetEdgeList(), 2);
   const GxExtent1d interval = edge->GetInterval();
   const double middle = 0.5 * (interval.m_dMin + interval.m_dMax);
   const Counts before = CountsOf(brep);
@@ -199,7 +193,7 @@ TEST(GxBrepSplitEdge, RefusalsLeaveTheBrepAsItWas) {
     EXPECT_EQ(vertex, nullptr);
   }
   EXPECT_EQ(brep.SplitEdge(nullptr, middle, nullptr, nullptr, &vertex, 0), kGxBadArgument);
-  EXPECT_EQ(brep.SplitEdge(Nth<GxEdge>(other.brep->GetEdgeList(), 2), middle, nullptr, nullptr, &vertex, 0),
+  EXPECT_EQ(brep.SplitEdge(NthChild<GxEdge>(other.brep->GetEdgeList(), 2), middle, nullptr, nullptr, &vertex, 0),
             kGxBadArgument);
   GxCurve* curve = edge->GetCurve();
   edge->SetCurve(nullptr);
@@ -217,7 +211,7 @@ TEST(GxBrepSplitEdge, TheNewEdgeCarriesClonesOfTheEdgeMarks) {
   BuiltBrep block = gxtest::BuildBlock(context.get(), 1, 1, 1);
   ASSERT_EQ(block.status, kGxSuccess);
   block.brep->SetDropSingleCEntity(1);
-  GxEdge* edge = Nth<GxEdge>(block.brep->GetEdgeList(), 5);
+  GxEdge* edge = NthChild<GxEdge>(block.brep->GetEdgeList(), 5);
   edge->AddAttribute(new (context.get()) GxLongAttribute(106, 11, kGxAttributeStay, 0));
   edge->AddAttribute(new (context.get()) GxLongAttribute(107, 12, kGxAttributeStay, 0));
   edge->AddAttribute(new (context.get()) GxLongAttribute(105, 13, kGxAttributeStay, 0));

@@ -23,13 +23,7 @@ namespace {
 
 using gxtest::BuiltBrep;
 using gxtest::MakeContext;
-
-template <typename T>
-T* Nth(const GxOwningTopology* list, uint32_t n) {
-  GxTA<T*> children;
-  list->GetChildrenAs(children);
-  return n < children.GetCount() ? children[n] : nullptr;
-}
+using gxtest::NthChild;
 
 TEST(GxBrepValidate, BodiesBuiltByTheOperatorsAndTheirCopiesPass) {
   auto context = MakeContext();
@@ -60,7 +54,7 @@ struct Fault {
 };
 
 // The block's first face and the first edge-use of its outer loop.
-GxFace* FirstFace(GxBrep& brep) { return Nth<GxFace>(brep.GetFaceList(), 0); }
+GxFace* FirstFace(GxBrep& brep) { return NthChild<GxFace>(brep.GetFaceList(), 0); }
 GxEdgeuse* FirstUse(GxBrep& brep) {
   return static_cast<GxEdgeuse*>(FirstFace(brep)->GetFaceuse()->GetFirstChild() != nullptr
                                      ? static_cast<GxLoopuse*>(FirstFace(brep)->GetFaceuse()->GetFirstChild())
@@ -85,14 +79,14 @@ const std::vector<Fault>& Faults() {
        }},
       {"an edge tolerance above 1000 times the B-rep's", kGxBadArgument,
        [](GxBrep& b) {
-         GxEdge* edge = Nth<GxEdge>(b.GetEdgeList(), 3);
+         GxEdge* edge = NthChild<GxEdge>(b.GetEdgeList(), 3);
          const double t = edge->GetTolerance();
          edge->SetToleranceValue(1001 * b.GetTolerance());
          return std::function<void()>([edge, t] { edge->SetToleranceValue(t); });
        }},
       {"a vertex tolerance that is not a number", kGxBadArgument,
        [](GxBrep& b) {
-         GxVertex* vertex = Nth<GxVertex>(b.GetVertexList(), 2);
+         GxVertex* vertex = NthChild<GxVertex>(b.GetVertexList(), 2);
          const double t = vertex->GetTolerance();
          vertex->SetTolerance(std::numeric_limits<double>::quiet_NaN(), false);
          return std::function<void()>([vertex, t] { vertex->SetTolerance(t, false); });
@@ -150,21 +144,21 @@ const std::vector<Fault>& Faults() {
        }},
       {"a vertex off its edge beyond its tolerance", kGxBadArgument,
        [](GxBrep& b) {
-         GxVertex* vertex = Nth<GxVertex>(b.GetVertexList(), 1);
+         GxVertex* vertex = NthChild<GxVertex>(b.GetVertexList(), 1);
          const GxVector3d p = vertex->GetPoint();
          vertex->SetPoint(p + GxVector3d{0, 0, 20 * vertex->GetTolerance()});
          return std::function<void()>([vertex, p] { vertex->SetPoint(p); });
        }},
       {"a vertex that is not a number", kGxBadArgument,
        [](GxBrep& b) {
-         GxVertex* vertex = Nth<GxVertex>(b.GetVertexList(), 1);
+         GxVertex* vertex = NthChild<GxVertex>(b.GetVertexList(), 1);
          const GxVector3d p = vertex->GetPoint();
          vertex->SetPoint({std::nan(""), 0, 0});
          return std::function<void()>([vertex, p] { vertex->SetPoint(p); });
        }},
       {"an edge interval beyond its curve", kGxBadArgument,
        [](GxBrep& b) {
-         GxEdge* edge = Nth<GxEdge>(b.GetEdgeList(), 0);
+         GxEdge* edge = NthChild<GxEdge>(b.GetEdgeList(), 0);
          const GxExtent1d interval = edge->GetInterval();
          GxExtent1d natural;
          edge->GetCurve()->GetNaturalInterval(&natural);
@@ -188,7 +182,7 @@ const std::vector<Fault>& Faults() {
        [](GxBrep& b) {
          GxFaceuse* mate = FirstFace(b)->GetFaceuse()->GetMate();
          GxFace* face = mate->GetFace();
-         mate->SetFace(Nth<GxFace>(b.GetFaceList(), 1));
+         mate->SetFace(NthChild<GxFace>(b.GetFaceList(), 1));
          return std::function<void()>([mate, face] { mate->SetFace(face); });
        }},
       {"a start vertex-use whose parent is another edge-use", kGxBadArgument,

@@ -22,14 +22,7 @@ namespace {
 using gxtest::BuiltBrep;
 using gxtest::ContextPtr;
 using gxtest::MakeContext;
-
-GxVertex* VertexAt(const GxBrep& brep, const GxVector3d& p) {
-  GxTA<GxVertex*> vertices;
-  brep.GetVertexList()->GetChildrenAs(vertices);
-  for (uint32_t i = 0; i < vertices.GetCount(); ++i)
-    if ((vertices[i]->GetPoint() - p).Length() < 1e-12) return vertices[i];
-  return nullptr;
-}
+using gxtest::VertexAt;
 
 GxLine* Line(GxContext* context, const GxVector3d& a, const GxVector3d& b) {
   GxLine* line = nullptr;

@@ -17,6 +17,7 @@
 #include "geomlib/topology/GxBrepMaker.h"
 #include "geomlib/topology/GxEdge.h"
 #include "geomlib/topology/GxFace.h"
+#include "geomlib/topology/GxVertex.h"
 
 namespace gxtest {
 
@@ -173,6 +174,23 @@ inline GxFace* OnlyFace(const BuiltBrep& built) {
   GxTA<GxFace*> faces;
   built.brep->GetFaceList()->GetChildrenAs(faces);
   return faces.GetCount() == 1 ? faces[0] : nullptr;
+}
+
+// The n-th child of a list, null past its end.
+template <typename T>
+T* NthChild(const GxOwningTopology* list, uint32_t n) {
+  GxTA<T*> children;
+  list->GetChildrenAs(children);
+  return n < children.GetCount() ? children[n] : nullptr;
+}
+
+// The vertex of the B-rep at the point, null when none lies there.
+inline GxVertex* VertexAt(const GxBrep& brep, const GxVector3d& p) {
+  GxTA<GxVertex*> vertices;
+  brep.GetVertexList()->GetChildrenAs(vertices);
+  for (uint32_t i = 0; i < vertices.GetCount(); ++i)
+    if ((vertices[i]->GetPoint() - p).Length() < 1e-12) return vertices[i];
+  return nullptr;
 }
 
 // The holed sheet's single face, with lines made for a test deleted after
