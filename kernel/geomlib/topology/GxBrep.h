@@ -141,6 +141,16 @@ class QM_GEOMLIB_API GxBrep : public GxSAGObject {
   // mapped are mapped back whatever ends it, the first failure to map
   // back being answered.
   GxStatus ComputeFaceCurvesOnSurface(uint32_t* failed);
+  // Brings the parameter information up to date after the topology
+  // changed: every edge-use of every face gets a parameter curve, each
+  // face's box becomes the box of its loops' parameter curves (the whole
+  // period of a closed direction its loops cross the seam in) within its
+  // present box, or failing that within its surface's domain, compound
+  // faces the union of their members', and each curve is trimmed to the
+  // intervals of the edges on it. kGxOutOfMemory when a parameter curve
+  // cannot be made, kGxDegenerate for a box that misses both, or a failing
+  // box, evaluation or trim; what came before stays updated.
+  GxStatus UpdateParameterRanges();
   // A new vertex at the point in the empty space of the region, held by a
   // shell of its own (a vertex shell). kGxOutOfMemory for a null region
   // or a failed allocation.
