@@ -8,11 +8,13 @@
 #include "GxTestCylinder.h"
 #include "geomlib/base/GxAttribute.h"
 #include "geomlib/curves/GxCurve.h"
+#include "geomlib/curves/GxLine.h"
 #include "geomlib/topology/GxBrep.h"
 #include "geomlib/topology/GxCEdge.h"
 #include "geomlib/topology/GxEdge.h"
 #include "geomlib/topology/GxEdgeuse.h"
 #include "geomlib/topology/GxFace.h"
+#include "geomlib/topology/GxRegion.h"
 #include "geomlib/topology/GxVertex.h"
 #include "geomlib/topology/GxVertexuse.h"
 
@@ -204,6 +206,43 @@ TEST(GxBrepSplitEdge, RefusalsLeaveTheBrepAsItWas) {
   EXPECT_EQ(brep.Validate(), kGxSuccess);
   delete block.brep;
   delete other.brep;
+}
+
+TEST(GxBrepSplitEdge, AWireEdgeSplitsWithoutLoops) {
+  auto context = MakeContext();
+  BuiltBrep block = gxtest::BuildBlock(context.get(), 1, 1, 1);
+  ASSERT_EQ(block.status, kGxSuccess);
+  GxBrep& brep = *block.brep;
+  brep.SetDropSingleCEntity(1);
+  GxRegion* region = brep.GetInfiniteRegion();
+  GxVertex* a = nullptr;
+  GxVertex* b = nullptr;
+  ASSERT_EQ(brep.MakeVertexInRegion(region, {3, 0, 0}, nullptr, &a), kGxSuccess);
+  ASSERT_EQ(brep.MakeVertexInRegion(region, {5, 0, 0}, nullptr, &b), kGxSuccess);
+  GxLine* line = nullptr;
+  ASSERT_EQ(GxLine::CreateFromPoints(context.get(), 3, {3, 0, 0}, {5, 0, 0}, line), kGxSuccess);
+  GxExtent1d interval;
+  line->GetNaturalInterval(&interval);
+  GxEdge* wire = nullptr;
+  ASSERT_EQ(brep.MakeWireEdge(region, a, b, line, interval, 1, &wire), kGxSuccess);
+  GxEdge* second = nullptr;
+  GxVertex* vertex = nullptr;
+  ASSERT_EQ(brep.SplitEdge(wire, 0.5 * (interval.m_dMin + interval.m_dMax), nullptr, &second, &vertex, 0),
+            kGxSuccess);
+  EXPECT_LT((vertex->GetPoint() - GxVector3d{4, 0, 0}).Length(), 1e-12);
+  for (GxEdge* part : {wire, second}) {
+    GxTA<GxEdgeuse*> uses;
+    ASSERT_EQ(part->GetEdgeuses(uses), kGxSuccess);
+    ASSERT_EQ(uses.GetCount(), 2u);
+    for (uint32_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(uses[i]->GetParentKind(), kGxClassShell);
+      EXPECT_EQ(uses[i]->GetNextInLoop(), nullptr);
+    }
+  }
+  EXPECT_EQ(wire->GetOtherVertex(a), vertex);
+  EXPECT_EQ(second->GetOtherVertex(vertex), b);
+  EXPECT_EQ(brep.Validate(), kGxSuccess);
+  delete block.brep;
 }
 
 TEST(GxBrepSplitEdge, TheNewEdgeCarriesClonesOfTheEdgeMarks) {
