@@ -132,7 +132,7 @@ class QM_GEOMLIB_API GxBrep : public GxSAGObject {
   GxStatus CheckTolerances(uint32_t reportOnly, uint32_t keepMissing, uint32_t* gap, double* edgeDeviation,
                            double* vertexGap);
   // Gives every edge-use of every face a parameter curve (the faces'
-  // UpdateCurvesOnSurface). A face on a surface other than a plane whose
+  // UpdateCurvesOnSurface). A face on a plain B-spline surface whose
   // natural domain is far longer one way than the other (spans below
   // 12345, one over 1000 times the other) is worked on the unit square:
   // its surface, box and parameter curves are mapped there and back. A

@@ -8,7 +8,6 @@
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/surfaces/GxBSplineSurface.h"
-#include "geomlib/surfaces/GxPlane.h"
 #include "geomlib/topology/GxBrep.h"
 #include "geomlib/topology/GxEdge.h"
 #include "geomlib/topology/GxEdgeuse.h"
@@ -24,8 +23,12 @@ struct FaceDomain {
   bool normalised = false;
 };
 
+// Only a plain B-spline surface moves onto the square with its knots
+// alone: the analytic kinds derived from it (surfaces of revolution,
+// cones) keep parameters of their own, which its knots do not carry, so
+// they are worked as they are.
 bool stElongated(const GxSurface& surface, const GxExtent2d& domain) {
-  if (surface.IsKindOf(kGxClassPlane) || !surface.IsKindOf(kGxClassBSplineSurface)) return false;
+  if (surface.GetTypeId() != kGxClassBSplineSurface) return false;
   const double du = domain.UMax() - domain.UMin(), dv = domain.VMax() - domain.VMin();
   if (!(du != 0.0 && dv != 0.0 && du < 12345.0 && dv < 12345.0)) return false;
   return du > 1000.0 * dv || dv > 1000.0 * du;
