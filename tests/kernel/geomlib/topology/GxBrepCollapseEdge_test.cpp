@@ -79,6 +79,9 @@ TEST(GxBrepCollapseEdge, AShortEdgeLeavesEveryLoopAndItsFarVertexMerges) {
       EXPECT_EQ(CycleLength(*faces[1], 0), 2u);
     }
     EXPECT_EQ(brep.Validate(), kGxSuccess);
+    GxBrep copy(brep);
+    EXPECT_EQ(copy.GetCopyStatus(), kGxSuccess);
+    EXPECT_EQ(copy.Validate(), kGxSuccess);
     delete sheet.brep;
   }
 }
@@ -108,6 +111,9 @@ TEST(GxBrepCollapseEdge, ASlitThatIsAWholeLoopBecomesAVertexLoopOnBothSides) {
   EXPECT_EQ(VertexAt(*sheet.brep, p[5]), nullptr);
   EXPECT_EQ(sheet.brep->GetEdgeList()->GetChildCount(), 4u);
   EXPECT_EQ(sheet.brep->Validate(), kGxSuccess);
+  GxBrep copy(*sheet.brep);
+  EXPECT_EQ(copy.GetCopyStatus(), kGxSuccess);
+  EXPECT_EQ(copy.Validate(), kGxSuccess);
   delete sheet.brep;
 }
 

@@ -96,6 +96,10 @@ TEST(GxBrepSplitEdge, ASharedEdgeOfABlockSplitsInBothFacesWithOrWithoutCompounds
       EXPECT_EQ(GxGetGeometryOwner(second->GetCurve()), second);
     }
     EXPECT_EQ(brep.Validate(), kGxSuccess);
+    // A copy of the split block (compounds made plain) passes too.
+    GxBrep copy(brep);
+    EXPECT_EQ(copy.GetCopyStatus(), kGxSuccess);
+    EXPECT_EQ(copy.Validate(), kGxSuccess);
     delete block.brep;
   }
 }
