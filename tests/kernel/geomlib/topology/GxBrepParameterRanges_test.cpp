@@ -49,19 +49,10 @@ TEST(GxBrepParameterRanges, AFaceBoxShrinksToItsLoopsAndACrossedSeamGivesTheWhol
 
 TEST(GxBrepParameterRanges, AFaceWithoutLoopsKeepsItsBoxAndOneMissingEverythingIsRefused) {
   auto context = MakeContext();
-  GxBrepMaker maker;
-  maker.Init();
-  GxBrep* brep = maker.MakeBrep(context.get(), 1e-6);
-  ASSERT_NE(brep, nullptr);
-  ASSERT_EQ(maker.MakeShells(nullptr, nullptr), kGxSuccess);
-  GxFace* bare = maker.MakeFace(1);
-  const GxExtent2d box(0, 0, 3, 2);
-  auto* plane = new (context.get()) GxPlane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1.0, 1.0, box);
-  ASSERT_EQ(plane->BuildBSplineData(), kGxSuccess);
-  ASSERT_EQ(maker.SetFaceSurface(plane, box), kGxSuccess);
-  ASSERT_EQ(maker.EndFace(), kGxSuccess);
-  ASSERT_EQ(maker.EndShell(), kGxSuccess);
-  ASSERT_EQ(maker.EndBrep(), kGxSuccess);
+  GxFace* bare = nullptr;
+  GxPlane* plane = nullptr;
+  GxBrep* brep = gxtest::BuildLooplessPlaneFace(context.get(), GxExtent2d(0, 0, 3, 2), &bare, &plane);
+  ASSERT_NE(bare, nullptr);
   ASSERT_EQ(brep->UpdateParameterRanges(), kGxSuccess);
   ExpectBox(bare->GetParameterBox(), 0, 0, 3, 2);
   delete brep;

@@ -90,20 +90,10 @@ TEST(GxBrepTransform, TolerancesFollowTheLargestScaleFactor) {
 
 TEST(GxBrepTransform, AFaceWithoutLoopsKeepsItsFlag) {
   auto context = MakeContext();
-  GxBrepMaker maker;
-  maker.Init();
-  GxBrep* brep = maker.MakeBrep(context.get(), 1e-6);
-  ASSERT_NE(brep, nullptr);
-  ASSERT_EQ(maker.MakeShells(nullptr, nullptr), kGxSuccess);
-  GxFace* face = maker.MakeFace(1);
+  GxFace* face = nullptr;
+  GxPlane* plane = nullptr;
+  GxBrep* brep = gxtest::BuildLooplessPlaneFace(context.get(), GxExtent2d(0, 0, 1, 1), &face, &plane);
   ASSERT_NE(face, nullptr);
-  const GxExtent2d box(0, 0, 1, 1);
-  auto* plane = new (context.get()) GxPlane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1.0, 1.0, box);
-  ASSERT_EQ(plane->BuildBSplineData(), kGxSuccess);
-  ASSERT_EQ(maker.SetFaceSurface(plane, box), kGxSuccess);
-  ASSERT_EQ(maker.EndFace(), kGxSuccess);
-  ASSERT_EQ(maker.EndShell(), kGxSuccess);
-  ASSERT_EQ(maker.EndBrep(), kGxSuccess);
   ASSERT_EQ(face->IsLoopless(), 1u);
   EXPECT_EQ(brep->Transform(TurnedFrame(), nullptr), kGxSuccess);
   EXPECT_EQ(face->IsLoopless(), 1u);

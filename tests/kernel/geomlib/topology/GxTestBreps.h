@@ -176,6 +176,24 @@ inline GxFace* OnlyFace(const BuiltBrep& built) {
   return faces.GetCount() == 1 ? faces[0] : nullptr;
 }
 
+// A B-rep of one face without loops on a plane over the box (the plane's
+// domain and the face's box); the plane comes back through plane.
+inline GxBrep* BuildLooplessPlaneFace(GxContext* context, const GxExtent2d& box, GxFace** face, GxPlane** plane) {
+  GxBrepMaker maker;
+  maker.Init();
+  GxBrep* brep = maker.MakeBrep(context, 1e-6);
+  EXPECT_NE(brep, nullptr);
+  EXPECT_EQ(maker.MakeShells(nullptr, nullptr), kGxSuccess);
+  *face = maker.MakeFace(1);
+  *plane = new (context) GxPlane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1.0, 1.0, box);
+  EXPECT_EQ((*plane)->BuildBSplineData(), kGxSuccess);
+  EXPECT_EQ(maker.SetFaceSurface(*plane, box), kGxSuccess);
+  EXPECT_EQ(maker.EndFace(), kGxSuccess);
+  EXPECT_EQ(maker.EndShell(), kGxSuccess);
+  EXPECT_EQ(maker.EndBrep(), kGxSuccess);
+  return brep;
+}
+
 // The n-th child of a list, null past its end.
 template <typename T>
 T* NthChild(const GxOwningTopology* list, uint32_t n) {
