@@ -57,13 +57,6 @@ void stDeleteChildren(const GxOwningTopology* list) {
   for (uint32_t i = 0; i < children.GetCount(); ++i) delete children[i];
 }
 
-// The children of a list head, none for a head that could not be made.
-template <typename T>
-void stChildren(const GxOwningTopology* list, GxTA<T*>& children) {
-  children.SetSize(0);
-  if (list != nullptr) list->GetChildrenAs(children);
-}
-
 }  // namespace
 
 GxBrep::~GxBrep() {
@@ -72,7 +65,7 @@ GxBrep::~GxBrep() {
   m_uiDropSingleCEntity = 1;
   if (m_pFaces != nullptr) {
     GxTA<GxFace*> faces;
-    stChildren(m_pFaces, faces);
+    ListChildren(m_pFaces, faces);
     GxTA<GxLoop*> loops;
     for (uint32_t i = 0; i < faces.GetCount(); ++i) {
       GxFace* face = faces[i];
@@ -95,7 +88,7 @@ GxBrep::~GxBrep() {
   stDeleteChildren<GxCFace>(m_pCFaces);
   if (m_pEdges != nullptr) {
     GxTA<GxEdge*> edges;
-    stChildren(m_pEdges, edges);
+    ListChildren(m_pEdges, edges);
     GxTA<GxEdgeuse*> uses;
     for (uint32_t i = 0; i < edges.GetCount(); ++i) {
       edges[i]->GetChildrenAs(uses);
@@ -112,7 +105,7 @@ GxBrep::~GxBrep() {
   stDeleteChildren<GxCEdge>(m_pCEdges);
   if (m_pVertices != nullptr) {
     GxTA<GxVertex*> vertices;
-    stChildren(m_pVertices, vertices);
+    ListChildren(m_pVertices, vertices);
     for (uint32_t i = 0; i < vertices.GetCount(); ++i) {
       stDeleteChildren<GxVertexuse>(vertices[i]);
       delete vertices[i];
@@ -236,11 +229,11 @@ void GxBrep::GetFacesOfSurface(const GxSurface* surface, GxTA<GxFace*>& faces) {
 void GxBrep::GetCurves(GxTA<GxCurve*>& curves) const {
   curves.SetSize(0);
   GxTA<GxEdge*> edges;
-  stChildren(m_pEdges, edges);
+  ListChildren(m_pEdges, edges);
   for (uint32_t i = 0; i < edges.GetCount(); ++i)
     if (edges[i]->GetCurve() != nullptr && GxGetGeometryOwner(edges[i]->GetCurve()) == edges[i])
       curves.Add(edges[i]->GetCurve());
-  stChildren(m_pCEdges, edges);
+  ListChildren(m_pCEdges, edges);
   for (uint32_t i = 0; i < edges.GetCount(); ++i)
     if (edges[i]->GetCurve() != nullptr) curves.Add(edges[i]->GetCurve());
 }
@@ -248,11 +241,11 @@ void GxBrep::GetCurves(GxTA<GxCurve*>& curves) const {
 void GxBrep::GetSurfaces(GxTA<GxSurface*>& surfaces) const {
   surfaces.SetSize(0);
   GxTA<GxFace*> faces;
-  stChildren(m_pFaces, faces);
+  ListChildren(m_pFaces, faces);
   for (uint32_t i = 0; i < faces.GetCount(); ++i)
     if (faces[i]->GetSurface() != nullptr && GxGetGeometryOwner(faces[i]->GetSurface()) == faces[i])
       surfaces.Add(faces[i]->GetSurface());
-  stChildren(m_pCFaces, faces);
+  ListChildren(m_pCFaces, faces);
   for (uint32_t i = 0; i < faces.GetCount(); ++i)
     if (faces[i]->GetSurface() != nullptr) surfaces.Add(faces[i]->GetSurface());
 }
@@ -270,13 +263,13 @@ GxStatus GxBrep::GetBoundingBox(GxExtent3d* box) const {
   if (box == nullptr) return kGxBadArgument;
   GxExtent3d result;
   GxTA<GxVertex*> vertices;
-  stChildren(m_pVertices, vertices);
+  ListChildren(m_pVertices, vertices);
   for (uint32_t i = 0; i < vertices.GetCount(); ++i) result.Add(vertices[i]->GetPoint());
   GxTA<GxEdge*> edges;
-  stChildren(m_pEdges, edges);
+  ListChildren(m_pEdges, edges);
   if (const GxStatus status = GxEdge::AddCurveBoxes(edges, &result); status != kGxSuccess) return status;
   GxTA<GxFace*> faces;
-  stChildren(m_pFaces, faces);
+  ListChildren(m_pFaces, faces);
   for (uint32_t i = 0; i < faces.GetCount(); ++i) {
     GxExtent3d part;
     const GxStatus status = faces[i]->GetBoundingBox(&part);
@@ -301,15 +294,15 @@ GxStatus GxBrep::RemoveCEdge(GxCEdge* cedge) {
 void GxBrep::SetTolerance(double tolerance) {
   m_dTolerance = tolerance;
   GxTA<GxFace*> faces;
-  stChildren(m_pFaces, faces);
+  ListChildren(m_pFaces, faces);
   for (uint32_t i = 0; i < faces.GetCount(); ++i)
     if (tolerance > faces[i]->GetTolerance()) faces[i]->SetTolerance(tolerance);
   GxTA<GxEdge*> edges;
-  stChildren(m_pEdges, edges);
+  ListChildren(m_pEdges, edges);
   for (uint32_t i = 0; i < edges.GetCount(); ++i)
     if (tolerance > edges[i]->GetTolerance()) edges[i]->SetTolerance(tolerance, true);
   GxTA<GxVertex*> vertices;
-  stChildren(m_pVertices, vertices);
+  ListChildren(m_pVertices, vertices);
   for (uint32_t i = 0; i < vertices.GetCount(); ++i)
     if (tolerance > vertices[i]->GetTolerance()) vertices[i]->SetTolerance(tolerance, true);
 }

@@ -13,17 +13,22 @@
 #include <cstdint>
 
 #include "geomlib/base/GxExport.h"
+#include "geomlib/base/GxExtent.h"
 #include "geomlib/base/GxExtent3d.h"
 #include "geomlib/base/GxStatus.h"
 #include "geomlib/base/GxTA.h"
+#include "geomlib/base/GxVector3d.h"
 #include "geomlib/topology/GxSAGObject.h"
 
+struct GxAxis2Placement;
 class GxCEdge;
 class GxCFace;
 class GxCurve;
 class GxEdge;
 class GxFace;
+class GxLoop;
 class GxRegion;
+class GxShell;
 class GxSurface;
 class GxVertex;
 
@@ -75,6 +80,105 @@ class QM_GEOMLIB_API GxBrep : public GxSAGObject {
   // copy nothing). The source is not changed.
   GxStatus CopyTopology(const GxBrep& source, uint32_t mode);
 
+  // Maps the vertex points, edge curves and face surfaces in place by the
+  // frame, after scaling each axis by its factor when scales (three
+  // factors) are given; the B-rep's and the faces' tolerances are
+  // multiplied by the largest factor's size, vertex and edge tolerances
+  // raised to that many times themselves. kGxOutOfMemory for a missing
+  // curve or surface, kGxBadArgument (nothing changed) for a frame or
+  // factor that is not finite; a failing transformation of a curve or
+  // surface is passed on, what came before it staying mapped.
+  GxStatus Transform(const GxAxis2Placement& frame, const double* scales);
+  // Checks the links of the radial-edge structure and the tolerance rules
+  // (face, edge and vertex tolerances within 0.99 to 1000 times the
+  // B-rep's) and answers the first violation: kGxBadArgument for a broken
+  // rule, kGxOutOfMemory for a missing link (a face without surface
+  // among them), or the status of a failing edge check. Changes nothing;
+  // every walk is bounded by the number of uses the B-rep holds.
+  GxStatus Validate() const;
+
+  // Splits the edge at the curve parameter t with a new vertex there, in
+  // every loop that uses it: the edge keeps the part of its interval from
+  // its first use's start, the new edge takes the rest, each use gets a
+  // companion on the new edge next to it in its loop, and parameter
+  // curves are cut to the two intervals (dropped, to be made again, when
+  // t does not lie inside theirs). Without compound keeping each edge owns
+  // its part of the curve, with it they share the curve through a
+  // compound edge. At an end of the interval (in parameter, or nearer
+  // than the end vertex's tolerance along the curve) nothing is split
+  // unless force is set: kGxBadArgument with that end's vertex. Also
+  // kGxBadArgument (all outputs null) while the drop-single-compound flag
+  // is clear, for t outside the interval or an edge of another B-rep;
+  // kGxOutOfMemory for an edge without curve, a failed allocation or a
+  // parameter curve outside a face with a surface. Everything that can
+  // fail is done before the B-rep changes, which a failure leaves whole.
+  // Removes an edge too short to keep from every loop that uses it: its
+  // other end is merged into the vertex (the edges that met there now
+  // meet the vertex, their curves unchanged) and a loop that was only
+  // this edge becomes a vertex loop on it. kGxBadArgument, nothing
+  // changed, for a wire edge, a closed edge or a vertex that is not an
+  // end of it.
+  GxStatus CollapseEdge(GxEdge* edge, GxVertex* vertex);
+  // Measures over every face how far the vertices lie from the ends of
+  // their edges and, through the parameter curves, from the surface, and
+  // how far the edge curves lie from their curves on the surface; gap is
+  // 1 when a measure exceeds half the tolerance it is held to, which
+  // unless reportOnly is raised to twice the measure. keepMissing skips
+  // uses without a parameter curve instead of computing one.
+  // kGxOutOfMemory for a use without start vertex or a parameter curve
+  // that cannot be made, kGxDegenerate for a measure that is not a
+  // number; a failing evaluation or measure is passed on, what was
+  // raised and measured before it staying so.
+  GxStatus CheckTolerances(uint32_t reportOnly, uint32_t keepMissing, uint32_t* gap, double* edgeDeviation,
+                           double* vertexGap);
+  // Gives every edge-use of every face a parameter curve (the faces'
+  // UpdateCurvesOnSurface). A face on a plain B-spline surface whose
+  // natural domain is far longer one way than the other (spans below
+  // 12345, one over 1000 times the other) is worked on the unit square:
+  // its surface, box and parameter curves are mapped there and back. A
+  // failing face does not stop the pass: failed counts them and the last
+  // failure is answered. kGxInterrupted stops the pass; the faces already
+  // mapped are mapped back whatever ends it, the first failure to map
+  // back being answered.
+  GxStatus ComputeFaceCurvesOnSurface(uint32_t* failed);
+  // Brings the parameter information up to date after the topology
+  // changed: every edge-use of every face gets a parameter curve, each
+  // face's box becomes the box of its loops' parameter curves (the whole
+  // period of a closed direction its loops cross the seam in) within its
+  // present box, or failing that within its surface's domain, compound
+  // faces the union of their members', and each curve is trimmed to the
+  // intervals of the edges on it. kGxOutOfMemory when a parameter curve
+  // cannot be made, kGxDegenerate for a box that misses both, or a failing
+  // box, evaluation or trim; what came before stays updated.
+  GxStatus UpdateParameterRanges();
+  // A new vertex at the point in the empty space of the region, held by a
+  // shell of its own (a vertex shell). kGxOutOfMemory for a null region
+  // or a failed allocation.
+  virtual GxStatus MakeVertexInRegion(GxRegion* region, const GxVector3d& point, GxShell** shell, GxVertex** vertex);
+  // A new vertex at the point inside the face, as a vertex loop of it
+  // (rank 2 on both sides), with the face's tolerance. kGxOutOfMemory,
+  // nothing made, for a face without both face-uses or a failed
+  // allocation.
+  virtual GxStatus MakeVertexInFace(GxFace* face, const GxVector3d& point, GxLoop** loop, GxVertex** vertex);
+  // A new wire edge from the first vertex to the second over the curve's
+  // interval (sense 1 along the curve, 2 against it), in the region; the
+  // vertices' shells become one. The edge takes a curve nobody owns and
+  // joins the compound edge or the other edge of this B-rep that owns it.
+  // kGxBadArgument, nothing made, for a curve of anything else or a
+  // vertex with no use in the region; kGxOutOfMemory for a null
+  // argument. A vertex farther than a quarter of the B-rep's tolerance
+  // from its end of the curve has its tolerance brought up to date; a
+  // failing evaluation there is passed on with the edge made.
+  virtual GxStatus MakeWireEdge(GxRegion* region, GxVertex* first, GxVertex* second, GxCurve* curve,
+                                const GxExtent1d& interval, uint32_t sense, GxEdge** edge);
+  // The workers: a vertex shell with a new vertex at the origin, and an
+  // edge without curve or senses whose two uses lie in the merged shell
+  // of the two vertices.
+  GxStatus MakeVertexShell(GxRegion* region, GxShell** shell, GxVertex** vertex);
+  GxStatus MakeEdgeBetweenVertices(GxRegion* region, GxVertex* first, GxVertex* second, GxEdge** edge);
+  virtual GxStatus SplitEdge(GxEdge* edge, double t, GxEdge** first, GxEdge** second, GxVertex** vertex,
+                             uint8_t force);
+
   GxRegion* GetInfiniteRegion() const { return m_pInfiniteRegion; }
   GxOwningTopology* GetFaceList() const { return m_pFaces; }
   GxOwningTopology* GetEdgeList() const { return m_pEdges; }
@@ -100,6 +204,12 @@ class QM_GEOMLIB_API GxBrep : public GxSAGObject {
 
  private:
   void MakeEmpty();
+  // The children of a list head; none for a head that could not be made.
+  template <typename T>
+  static void ListChildren(const GxOwningTopology* list, GxTA<T*>& children) {
+    children.SetSize(0);
+    if (list != nullptr) list->GetChildrenAs(children);
+  }
 
   uint32_t m_uiDropSingleCEntity = 0;
   uint32_t m_uiKeepCEntities = 0;

@@ -61,6 +61,12 @@ class QM_GEOMLIB_API GxEdge : public GxOwningTopology {
   // repair, a gap under 100 times a vertex's tolerance raises it to twice
   // the gap. kGxBadArgument for a gap or interval out of bounds.
   GxStatus CheckEndVertices(bool repair);
+  // Checks that the curve at the interval's ends lies at the end vertices
+  // within their tolerances and that the interval lies in the curve's
+  // natural one (within a relative 1e-12). kGxBadArgument when not (a
+  // gap that is not a number among them), kGxOutOfMemory for a missing
+  // curve, use or vertex, or the status of a failing evaluation.
+  GxStatus CheckCurveEnds() const;
   // 1 when the edge is a seam of the closed surface (two uses in faces on
   // it, at different parameter points), 0 when not, else the status of a
   // failing evaluation.

@@ -81,6 +81,12 @@ class QM_GEOMLIB_API GxEdgeuse : public GxTopology {
   // closed directions are not wrapped; extend: the march may leave the
   // face's box. kGxBadArgument when no projection gives a usable curve,
   // kGxOutOfMemory for a missing member, kGxInterrupted when interrupted.
+  // Checks that the start of the pair's parameter curve can be evaluated
+  // on the face's surface: kGxSuccess at once when the pair has none;
+  // kGxOutOfMemory for a use outside a loop or a missing loop-use,
+  // face-use, face, surface or start vertex; else the status of a failing
+  // evaluation.
+  GxStatus CheckParameterCurveStart();
   GxStatus ComputeCurveOnSurface(double* fitTolerance, GxCurve** curve, uint8_t openSurface, uint8_t extend);
   // The frame of the use on its face at the edge curve's parameter t: the
   // 3D point, the binormal (normal x tangent, into the face, unit), the

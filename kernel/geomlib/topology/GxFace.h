@@ -151,6 +151,18 @@ class QM_GEOMLIB_API GxFace : public GxTopology {
   GxStatus ClassifyParameterPoint(double u, double v, uint32_t mode, uint32_t inParameterSpace,
                                   GxClassRecord* record, const double* tolerance, GxEdge* hint);
 
+  // The pieces of the curves that lie in the face or on its boundary, as
+  // new curves in the context (the caller's). With 3D curves each is
+  // classified through its parameter-space image when those are given too
+  // (the lists run in parallel), and out3d gets a null entry where a 3D
+  // curve is no B-spline; without them the parameter-space curves alone.
+  // Closed curves and pieces shorter than a relative 1e-12 give nothing.
+  // The tolerance is the face's, or the given one when larger. The
+  // outputs are replaced only on success; on failure every piece made is
+  // deleted and the first failing status answered.
+  GxStatus TrimCurves(GxContext* context, const double* tolerance, const GxTA<GxCurve*>* parameterCurves,
+                      const GxTA<GxCurve*>* curves, GxTA<GxCurve*>* outParameterCurves, GxTA<GxCurve*>* outCurves);
+
   GxFaceuse* GetFaceuse() const { return m_pFaceuse; }
   void SetFaceuse(GxFaceuse* faceuse) { m_pFaceuse = faceuse; }
   uint32_t IsLoopless() const { return m_uiLoopless; }

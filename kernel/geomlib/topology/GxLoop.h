@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "geomlib/base/GxExport.h"
+#include "geomlib/base/GxStatus.h"
 #include "geomlib/topology/GxTopology.h"
 
 class GxLoopuse;
@@ -19,6 +20,17 @@ class QM_GEOMLIB_API GxLoop : public GxTopology {
   // Whether the loop's loop-use is the first of its face-use's list (the
   // one made first: the outer loop).
   bool IsOuter() const;
+  // Whether the loop winds around its face's surface: bit 0 of winding
+  // for the u direction, bit 1 for v, set when the loop, walked along its
+  // uses in the parameter plane with the parameter followed across the
+  // seams, ends a period or more away from where it began. A closed
+  // direction byte of 255 or more is unknown and answered from the
+  // surface; a direction through a pole met on the way never winds.
+  // kGxBadArgument without a loop-use, kGxOutOfMemory without face or
+  // surface, or a failing evaluation or projection (winding then partly
+  // set).
+  GxStatus ComputePeriodicWinding(const double* tolerance, uint8_t* winding, uint8_t* closedU,
+                                  uint8_t* closedV) const;
 
   GxLoopuse* GetLoopuse() const { return m_pLoopuse; }
   void SetLoopuse(GxLoopuse* loopuse) { m_pLoopuse = loopuse; }

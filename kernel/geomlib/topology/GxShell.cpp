@@ -7,8 +7,11 @@
 
 GxShell::~GxShell() {
   // A head naming edge-uses or a vertex-use of other lists is not a list
-  // of this shell's.
-  if (m_uiChildKind != kGxClassFaceuse && GetFirstChild() != nullptr && GetFirstChild()->GetOwner() != this)
+  // of this shell's; those uses may be gone already (a B-rep deletes its
+  // edges and vertices before its regions), so a wire or vertex shell's
+  // head is dropped without being read.
+  if (m_uiChildKind == kGxClassEdgeuse || m_uiChildKind == kGxClassVertexuse ||
+      (m_uiChildKind != kGxClassFaceuse && GetFirstChild() != nullptr && GetFirstChild()->GetOwner() != this))
     SetFirstChild(nullptr, 0);
 }
 

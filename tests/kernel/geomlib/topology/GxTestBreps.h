@@ -17,6 +17,7 @@
 #include "geomlib/topology/GxBrepMaker.h"
 #include "geomlib/topology/GxEdge.h"
 #include "geomlib/topology/GxFace.h"
+#include "geomlib/topology/GxVertex.h"
 
 namespace gxtest {
 
@@ -173,6 +174,41 @@ inline GxFace* OnlyFace(const BuiltBrep& built) {
   GxTA<GxFace*> faces;
   built.brep->GetFaceList()->GetChildrenAs(faces);
   return faces.GetCount() == 1 ? faces[0] : nullptr;
+}
+
+// A B-rep of one face without loops on a plane over the box (the plane's
+// domain and the face's box); the plane comes back through plane.
+inline GxBrep* BuildLooplessPlaneFace(GxContext* context, const GxExtent2d& box, GxFace** face, GxPlane** plane) {
+  GxBrepMaker maker;
+  maker.Init();
+  GxBrep* brep = maker.MakeBrep(context, 1e-6);
+  EXPECT_NE(brep, nullptr);
+  EXPECT_EQ(maker.MakeShells(nullptr, nullptr), kGxSuccess);
+  *face = maker.MakeFace(1);
+  *plane = new (context) GxPlane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1.0, 1.0, box);
+  EXPECT_EQ((*plane)->BuildBSplineData(), kGxSuccess);
+  EXPECT_EQ(maker.SetFaceSurface(*plane, box), kGxSuccess);
+  EXPECT_EQ(maker.EndFace(), kGxSuccess);
+  EXPECT_EQ(maker.EndShell(), kGxSuccess);
+  EXPECT_EQ(maker.EndBrep(), kGxSuccess);
+  return brep;
+}
+
+// The n-th child of a list, null past its end.
+template <typename T>
+T* NthChild(const GxOwningTopology* list, uint32_t n) {
+  GxTA<T*> children;
+  list->GetChildrenAs(children);
+  return n < children.GetCount() ? children[n] : nullptr;
+}
+
+// The vertex of the B-rep at the point, null when none lies there.
+inline GxVertex* VertexAt(const GxBrep& brep, const GxVector3d& p) {
+  GxTA<GxVertex*> vertices;
+  brep.GetVertexList()->GetChildrenAs(vertices);
+  for (uint32_t i = 0; i < vertices.GetCount(); ++i)
+    if ((vertices[i]->GetPoint() - p).Length() < 1e-12) return vertices[i];
+  return nullptr;
 }
 
 // The holed sheet's single face, with lines made for a test deleted after
