@@ -11,6 +11,7 @@
 #include <cmath>
 #include <vector>
 
+#include "BodyItems.h"
 #include "QmSampleBodies.h"
 #include "core/QmFatherList.h"
 #include "core/QmGraphics.h"
@@ -210,8 +211,10 @@ TEST(SectionAssembly, JoinsFollowMutualPreferences) {
 
 TEST(SectionAssembly, ReachDependsOnShellsAndTouchingFaces) {
   // Two pieces whose ends are `gap` apart: on touching faces of one shell
-  // the reach is 100 times the tolerance; on faces that do not touch, or
-  // in different shells, only the model tolerance.
+  // the reach is 100 times the larger of the tolerance and the edge
+  // tolerance (at most 1; an edge tolerance above 10000 tolerances counts
+  // for an 80th); on faces that do not touch, or in different shells, the
+  // reach is the model tolerance.
   Cube cube;
   const auto cuts = cube.SideCuts(0.5);
   const QmFace* top = cube.TopOrBottom(true);
@@ -223,23 +226,31 @@ TEST(SectionAssembly, ReachDependsOnShellsAndTouchingFaces) {
     const char* name;
     const QmFace* second;
     bool sameShell;
+    double edgeTolerance;
+    double tolerance;
     double gap;
     uint32_t results;
   };
   const Case cases[] = {
-      {"touching faces, gap within 100 tolerances", cuts[0].first, true, 5e-5, 1},
-      {"touching faces, gap beyond 100 tolerances", cuts[0].first, true, 5e-4, 2},
-      {"faces apart, gap above the tolerance", bottom, true, 5e-5, 2},
-      {"faces apart, gap within the tolerance", bottom, true, 5e-7, 1},
-      {"other shell, gap above the tolerance", cuts[0].first, false, 5e-5, 2},
-      {"other shell, gap within the tolerance", cuts[0].first, false, 5e-7, 1},
+      {"touching faces, gap within 100 tolerances", cuts[0].first, true, 0, 1e-6, 5e-5, 1},
+      {"touching faces, gap beyond 100 tolerances", cuts[0].first, true, 0, 1e-6, 5e-4, 2},
+      {"edge tolerance above 0.01, gap within 1", cuts[0].first, true, 0.05, 1e-6, 0.5, 1},
+      {"edge tolerance above 0.01, gap beyond 1", cuts[0].first, true, 0.05, 1e-6, 1.5, 2},
+      {"large edge tolerance, gap within its 80th", cuts[0].first, true, 0.005, 1e-7, 5e-3, 1},
+      {"large edge tolerance, gap beyond its 80th", cuts[0].first, true, 0.005, 1e-7, 8e-3, 2},
+      {"faces apart, gap above the tolerance", bottom, true, 0, 1e-6, 5e-5, 2},
+      {"faces apart, gap within the tolerance", bottom, true, 0, 1e-6, 5e-7, 1},
+      {"other shell, gap above the tolerance", cuts[0].first, false, 0, 1e-6, 5e-5, 2},
+      {"other shell, gap within the tolerance", cuts[0].first, false, 0, 1e-6, 5e-7, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    for (const QmCstPtr<QmEdge>& edge : tooltest::EdgesOf(*cube.model->GetBrepData()))
+      edge->SetTolerance(c.edgeTolerance);
     SectionContext context;
     AddPiece(context, V(0, 0, 1), V(1, 0, 1), cube.shell, top);
-    AddPiece(context, V(1 + c.gap, 0, 1), V(2, 0, 1), c.sameShell ? cube.shell : otherShell.Get(), c.second);
-    ASSERT_EQ(AssembleSectionCurves(context, *cube.model, 1e-6, nullptr), 0u);
+    AddPiece(context, V(1 + c.gap, 0, 1), V(3, 0, 1), c.sameShell ? cube.shell : otherShell.Get(), c.second);
+    ASSERT_EQ(AssembleSectionCurves(context, *cube.model, c.tolerance, nullptr), 0u);
     EXPECT_EQ(context.m_aResults.GetCount(), c.results);
   }
 }
