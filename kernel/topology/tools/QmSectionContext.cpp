@@ -24,6 +24,7 @@
 #include "topology/QmShell.h"
 #include "topology/QmTopoContext.h"
 #include "topology/tools/QmCoEdgesAroundVertex.h"
+#include "topology/tools/QmPointGridCells.h"
 #include "topology/tools/QmToolGuard.h"
 
 namespace {
@@ -47,6 +48,22 @@ struct Partner {
 
 // The chains of preferences are followed at most this deep.
 uint32_t DepthBound(size_t pieces) { return static_cast<uint32_t>(std::min<size_t>(pieces + 2, 100)); }
+
+// Offers every piece that still has a curve to the step, in order, until a
+// whole sweep makes no join (each join takes one piece away).
+template <class Step>
+void SweepUntilNoJoin(const std::vector<SectionPiece>& pieces, Step step) {
+  bool joined = true;
+  while (joined) {
+    joined = false;
+    for (uint32_t i = 0; i < pieces.size(); ++i) {
+      if (!pieces[i].m_pCurve) continue;
+      bool changed = false;
+      step(i, changed);
+      joined = joined || changed;
+    }
+  }
+}
 
 // Joins piece j into piece k, k's end e meeting j's end f. false when the
 // composite cannot be made or grown (both pieces are then as they were).
@@ -77,17 +94,10 @@ class AdjacencyPass {
   }
 
   void Run() {
-    bool joined = true;
-    while (joined) {
-      joined = false;
-      for (uint32_t i = 0; i < m_pieces.size(); ++i) {
-        if (!m_pieces[i].m_pCurve) continue;
-        if (m_pieces[i].m_pShell != m_pMapShell) MapCoEdges(m_pieces[i].m_pShell);
-        bool changed = false;
-        Merge(i, i, 0, 0, 0.0, changed, 0);
-        joined = joined || changed;
-      }
-    }
+    SweepUntilNoJoin(m_pieces, [this](uint32_t i, bool& changed) {
+      if (m_pieces[i].m_pShell != m_pMapShell) MapCoEdges(m_pieces[i].m_pShell);
+      Merge(i, i, 0, 0, 0.0, changed, 0);
+    });
   }
 
  private:
@@ -223,27 +233,12 @@ class ProximityPass {
   }
 
   void Run() {
-    bool joined = true;
-    while (joined) {
-      joined = false;
-      for (uint32_t i = 0; i < m_pieces.size(); ++i) {
-        if (!m_pieces[i].m_pCurve) continue;
-        bool changed = false;
-        Merge(i, i, 0, 0, changed, 0);
-        joined = joined || changed;
-      }
-    }
+    SweepUntilNoJoin(m_pieces, [this](uint32_t i, bool& changed) { Merge(i, i, 0, 0, changed, 0); });
   }
 
  private:
-  int64_t Coordinate(double v) const {
-    const double cell = std::isfinite(v) ? std::floor(v / m_dCell) : 0.0;
-    return static_cast<int64_t>(std::clamp(cell, -4e18, 4e18));
-  }
-  static uint64_t Key(int64_t i, int64_t j, int64_t k) {
-    const auto mix = [](int64_t v) { return static_cast<uint64_t>(v) * 0x9E3779B97F4A7C15ull; };
-    return mix(i) ^ (mix(j) >> 1) ^ (mix(k) << 1) ^ static_cast<uint64_t>(k);
-  }
+  int64_t Coordinate(double v) const { return QmPointGridCells::Coordinate(v, m_dCell); }
+  static uint64_t Key(int64_t i, int64_t j, int64_t k) { return QmPointGridCells::Key(i, j, k); }
   void Index(uint32_t piece, uint8_t end) {
     const QmgVector3d& p = m_pieces[piece].m_aEnds[end];
     m_cells[Key(Coordinate(p.m_dX), Coordinate(p.m_dY), Coordinate(p.m_dZ))].push_back({piece, end});
