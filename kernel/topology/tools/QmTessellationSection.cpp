@@ -21,6 +21,7 @@
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
 #include "tessellation/QmTessDataIterator.h"
+#include "topology/tools/QmPointGridCells.h"
 #include "topology/tools/QmToolGuard.h"
 
 namespace {
@@ -174,14 +175,8 @@ class EndGrid {
   }
 
  private:
-  int64_t Coordinate(double v) const {
-    const double cell = std::isfinite(v) ? std::floor(v / m_dCell) : 0.0;
-    return static_cast<int64_t>(std::clamp(cell, -4e18, 4e18));
-  }
-  static uint64_t Key(int64_t i, int64_t j, int64_t k) {
-    const auto mix = [](int64_t v) { return static_cast<uint64_t>(v) * 0x9E3779B97F4A7C15ull; };
-    return mix(i) ^ (mix(j) >> 1) ^ (mix(k) << 1) ^ static_cast<uint64_t>(k);
-  }
+  int64_t Coordinate(double v) const { return QmPointGridCells::Coordinate(v, m_dCell); }
+  static uint64_t Key(int64_t i, int64_t j, int64_t k) { return QmPointGridCells::Key(i, j, k); }
   uint64_t KeyOf(const QmgVector3d& p) const { return Key(Coordinate(p.m_dX), Coordinate(p.m_dY), Coordinate(p.m_dZ)); }
 
   const std::vector<Segment>& m_segments;
