@@ -10,6 +10,7 @@
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
 #include "topology/QmLoop.h"
+#include "topology/QmTopoCheckSupport.h"
 #include "topology/tools/QmCoEdgesAroundVertex.h"
 #include "topology/tools/QmToolGuard.h"
 #include "topology/tools/QmToolStatus.h"
@@ -20,10 +21,7 @@ constexpr const char16_t* kUnit = u"topology/tools/brepdatatools";
 constexpr double kPrecision = 5e-9;
 constexpr double kShortestCounted = 5e-9;
 
-double Distance(const QmgVector3d& a, const QmgVector3d& b) {
-  const double dx = a.m_dX - b.m_dX, dy = a.m_dY - b.m_dY, dz = a.m_dZ - b.m_dZ;
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
+using qm::topocheck::Distance;
 
 // The point in space at fraction s of the co-edge, counted from its start:
 // on the edge's 3D curve, else on its UV curve mapped through the loop's

@@ -27,29 +27,23 @@ constexpr const char16_t* kUnit = u"topology/tools/brepdatatools";
 constexpr double kTinySquared = 1e-24;
 constexpr double kAngleTolerance = 1e-12;
 
-QmgVector3d Cross(const QmgVector3d& a, const QmgVector3d& b) {
-  return QmgVector3d(a.m_dY * b.m_dZ - a.m_dZ * b.m_dY, a.m_dZ * b.m_dX - a.m_dX * b.m_dZ,
-                     a.m_dX * b.m_dY - a.m_dY * b.m_dX);
-}
-double Dot(const QmgVector3d& a, const QmgVector3d& b) { return a.m_dX * b.m_dX + a.m_dY * b.m_dY + a.m_dZ * b.m_dZ; }
-
 // The angle between two vectors; 0 when either has (almost) no length.
 double Angle(const QmgVector3d& a, const QmgVector3d& b) {
-  const double aa = Dot(a, a), bb = Dot(b, b);
+  const double aa = a.Dot(a), bb = b.Dot(b);
   if (aa < kTinySquared || bb < kTinySquared) return 0.0;
-  return std::acos(std::clamp(Dot(a, b) / std::sqrt(aa * bb), -1.0, 1.0));
+  return std::acos(std::clamp(a.Dot(b) / std::sqrt(aa * bb), -1.0, 1.0));
 }
 
 // The angle from a to b seen along the axis (their projections on the
 // plane normal to it), negative when the turn is clockwise about the axis;
 // 0 when a projection has (almost) no length.
 double SignedAngleAroundAxis(const QmgVector3d& a, const QmgVector3d& b, const QmgVector3d& axis) {
-  const double axisSquared = Dot(axis, axis);
+  const double axisSquared = axis.Dot(axis);
   if (axisSquared < kTinySquared) return 0.0;
-  const auto project = [&](const QmgVector3d& x) { return x - axis * (Dot(x, axis) / axisSquared); };
+  const auto project = [&](const QmgVector3d& x) { return x - axis * (x.Dot(axis) / axisSquared); };
   const QmgVector3d pa = project(a), pb = project(b);
-  if (Dot(pa, pa) < kTinySquared || Dot(pb, pb) < kTinySquared) return 0.0;
-  return std::atan2(Dot(Cross(pa, pb), axis) / std::sqrt(axisSquared), Dot(pa, pb));
+  if (pa.Dot(pa) < kTinySquared || pb.Dot(pb) < kTinySquared) return 0.0;
+  return std::atan2(pa.Cross(pb).Dot(axis) / std::sqrt(axisSquared), pa.Dot(pb));
 }
 
 // The offender list of the manifold test, with the co-edges handled so far
@@ -180,7 +174,7 @@ uint32_t stSplitNonManifoldEdge(QmBrepData& body, QmShell& shell, Offenders& off
     QmToolTrace(kQmToolMissing, kUnit, __LINE__);
     return kQmToolRefused;
   }
-  QmgVector3d axis = Cross(frames[0].into, frames[j].into);
+  QmgVector3d axis = frames[0].into.Cross(frames[j].into);
   if (SignedAngleAroundAxis(frames[0].into, frames[0].normal, axis) < 0.0) axis = axis * -1.0;
   const auto side = [&](const Frame& f) { return SignedAngleAroundAxis(f.into, f.normal, axis); };
 

@@ -11,6 +11,7 @@
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
+#include "topology/QmTopoCheckSupport.h"
 #include "topology/QmTopoContext.h"
 #include "topology/QmVertex.h"
 #include "topology/tools/QmLoopSeparationAtVertex.h"
@@ -23,10 +24,7 @@ namespace {
 constexpr const char16_t* kUnit = u"topology/tools/healingtools";
 constexpr double kSmallestSweepTolerance = 5e-9;
 
-double Distance(const QmgVector3d& a, const QmgVector3d& b) {
-  const double dx = a.m_dX - b.m_dX, dy = a.m_dY - b.m_dY, dz = a.m_dZ - b.m_dZ;
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
+using qm::topocheck::Distance;
 
 // A loop vertex of the face as the first co-edge end met in loop order
 // supplies it, with its tolerance box (the tolerance raised to the sweep

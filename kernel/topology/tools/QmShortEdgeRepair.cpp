@@ -12,6 +12,7 @@
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
 #include "topology/QmLoop.h"
+#include "topology/QmTopoCheckSupport.h"
 #include "topology/QmTopoContext.h"
 #include "topology/QmVertex.h"
 #include "topology/tools/QmAdaptTolerancesToEdgeLengths.h"
@@ -26,10 +27,7 @@ namespace {
 constexpr const char16_t* kUnit = u"topology/tools/brepdatatools";
 constexpr double kPrecision = 5e-9;
 
-double Distance(const QmgVector3d& a, const QmgVector3d& b) {
-  const double dx = a.m_dX - b.m_dX, dy = a.m_dY - b.m_dY, dz = a.m_dZ - b.m_dZ;
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
+using qm::topocheck::Distance;
 
 // The co-edge before this one in its loop (wrapping); null without loop.
 const QmCoEdge* stPreviousInLoop(const QmCoEdge& coEdge) {

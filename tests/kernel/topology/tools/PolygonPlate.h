@@ -15,9 +15,11 @@ struct PolygonLoop {
   std::vector<bool> reversed = {};
 };
 
-inline QmBrepData* PolygonFace(const std::vector<PolygonLoop>& loops) {
-  QmCstPtr<QmFace> face(
-      new QmFace(tooltest::Plane(QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0)).Get(), 1, 0, QmgDomain(), 0.0));
+// Without surface when `onPlane` is false (the UV curves then map nowhere).
+inline QmBrepData* PolygonFace(const std::vector<PolygonLoop>& loops, bool onPlane = true) {
+  const QmgCountedPtr<QmgSurface> plane =
+      onPlane ? tooltest::Plane(QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0)) : QmgCountedPtr<QmgSurface>();
+  QmCstPtr<QmFace> face(new QmFace(plane.Get(), 1, 0, QmgDomain(), 0.0));
   for (const PolygonLoop& polygon : loops) {
     const std::vector<QmgVector3d>& corners = polygon.corners;
     const size_t n = corners.size();

@@ -179,6 +179,20 @@ TEST(SmallEdgeRemovalCases, BadInput) {
   EXPECT_EQ(QmBrepDataTools::RemoveSmallEdges(cube.Get(), cube->GetTolerance()), 0u);
 }
 
+// A small edge that cannot be measured stays in its loop: its UV curves
+// map nowhere (a face without surface), or it has none.
+TEST(SmallEdgeRemovalCases, UnmeasurableEdgeStays) {
+  for (const bool onPlane : {false, true}) {
+    SCOPED_TRACE(onPlane);
+    QmCstPtr<QmBrepData> plate(breptoolstest::PolygonFace(
+        {{{kOrigin, kX, QmgVector3d(1, 1, 0), QmgVector3d(0, 1, 0), QmgVector3d(0, 1e-8, 0)}}}, onPlane));
+    ASSERT_TRUE(plate);
+    if (onPlane) CoEdgesOf(*plate).back()->SetUVCurve(nullptr);
+    ASSERT_EQ(QmBrepDataTools::RemoveSmallEdges(plate.Get(), plate->GetTolerance()), 0u);
+    EXPECT_EQ(CoEdgesOf(*plate).size(), 5u);
+  }
+}
+
 struct ShortCase {
   const char* name;
   double length;           // of the first piece of the split edge, from A to R
@@ -256,5 +270,23 @@ TEST_P(ShortEdgeRepair, SnapsUVEndsAndCapsTolerances) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShortEdgeRepair, ::testing::ValuesIn(kShortCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The circles of a cylinder are closed on one vertex: never short, never
+// capping; the seam (2 long) caps nothing at 0.5.
+TEST(ShortEdgeRepairCases, EdgesClosedOnOneVertexStayAlone) {
+  QmCstPtr<QmBrepData> cylinder(CreateSampleCylinder());
+  ASSERT_TRUE(cylinder);
+  std::vector<const QmgCurve*> before;
+  for (QmCoEdge* x : CoEdgesOf(*cylinder)) {
+    x->GetEdge()->SetTolerance(0.5);
+    before.push_back(x->GetUVCurve());
+  }
+  ASSERT_EQ(QmBrepDataTools::RepairShortEdges(cylinder.Get()), 0u);
+  size_t i = 0;
+  for (QmCoEdge* x : CoEdgesOf(*cylinder)) {
+    EXPECT_EQ(x->GetEdge()->GetTolerance(), 0.5);
+    EXPECT_EQ(x->GetUVCurve(), before[i++]);
+  }
+}
 
 }  // namespace
