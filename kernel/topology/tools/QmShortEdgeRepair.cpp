@@ -162,12 +162,9 @@ uint32_t stRemoveSmallEdges(QmBrepData& body, double tolerance) {
   return 0;
 }
 
-// The projection of the point on the surface nearest to the reference UV
-// point (the first of two at equal distance). False when none.
-bool stProjectNear(const QmgSurface& surface, const QmgVector3d& point, const QmgVector3d& reference,
-                   QmgVector3d& out) {
-  QmgArray<QmgSurfacePointResult> results;
-  if (surface.ProjectPoint(point, false, nullptr, nullptr, 0, &results) != 0 || results.Count() == 0) return false;
+// Of the first two projections, the one nearer to the reference UV point
+// (the first at equal distance), as a UV point.
+QmgVector3d stNearerSolution(const QmgArray<QmgSurfacePointResult>& results, const QmgVector3d& reference) {
   const uint32_t candidates = std::min<uint32_t>(results.Count(), 2);
   uint32_t best = 0;
   double bestDistance = 0.0;
@@ -176,13 +173,13 @@ bool stProjectNear(const QmgSurface& surface, const QmgVector3d& point, const Qm
     const double d = du * du + dv * dv;
     if (k == 0 || d < bestDistance) best = k, bestDistance = d;
   }
-  out = QmgVector3d(results[best].m_dU, results[best].m_dV, 0.0);
-  return std::isfinite(out.m_dX) && std::isfinite(out.m_dY);
+  return QmgVector3d(results[best].m_dU, results[best].m_dV, 0.0);
 }
 
 // Pulls the end control points of the UV curve of one ring co-edge onto the
 // projections of the edge's vertices. 0 with abandon set when a projection
-// fails; the traced failure of reading the B-spline.
+// fails; the traced failure of reading the B-spline. A curve that cannot
+// be built leaves the co-edge as it was.
 uint32_t stSnapUVCurveEnds(QmCoEdge& k, const QmVertex& a, const QmVertex& b, bool& abandon) {
   const QmgCurve& uv = *k.GetUVCurve();
   const QmgSurface* surface = k.GetLoop() != nullptr ? k.GetLoop()->GetSurface() : nullptr;
@@ -191,23 +188,24 @@ uint32_t stSnapUVCurveEnds(QmCoEdge& k, const QmVertex& a, const QmVertex& b, bo
     return 0;
   }
   const bool firstIsA = (k.GetUVOrientation() == 1) != (k.GetOrientation() == 0);
-  const QmVertex& first = firstIsA ? a : b;
-  const QmVertex& last = firstIsA ? b : a;
+  QmgVector3d p0, p1;
+  (firstIsA ? a : b).GetPoint(p0);
+  (firstIsA ? b : a).GetPoint(p1);
+  QmgArray<QmgSurfacePointResult> r0, r1;
+  if (surface->ProjectPoint(p0, false, nullptr, nullptr, 0, &r0) != 0 || r0.Count() == 0 ||
+      surface->ProjectPoint(p1, false, nullptr, nullptr, 0, &r1) != 0 || r1.Count() == 0) {
+    abandon = true;
+    return 0;
+  }
   QmgVector3d c0, c1;
   if (const uint32_t r = QmBrepDataTools::Healing::GetEndControlPoint(uv, 0, c0); r != 0)
     return r == kQmToolCurveKindNotHandled ? QmToolTrace(r, kUnit, __LINE__) : r;
   if (const uint32_t r = QmBrepDataTools::Healing::GetEndControlPoint(uv, 1, c1); r != 0)
     return r == kQmToolCurveKindNotHandled ? QmToolTrace(r, kUnit, __LINE__) : r;
-  QmgVector3d p0, p1, s0, s1;
-  first.GetPoint(p0);
-  last.GetPoint(p1);
-  if (!stProjectNear(*surface, p0, c0, s0) || !stProjectNear(*surface, p1, c1, s1)) {
-    abandon = true;
-    return 0;
-  }
+  const QmgVector3d s0 = stNearerSolution(r0, c0), s1 = stNearerSolution(r1, c1);
   QmgCountedPtr<QmgBSplineCurve> once, twice;
-  if (const uint32_t r = QmBrepDataTools::Healing::CurveWithMovedEnd(uv, 0, s0, once); r != 0 || !once) return r;
-  if (const uint32_t r = QmBrepDataTools::Healing::CurveWithMovedEnd(*once, 1, s1, twice); r != 0 || !twice) return r;
+  if (QmBrepDataTools::Healing::CurveWithMovedEnd(uv, 0, s0, once) != 0 || !once) return 0;
+  if (QmBrepDataTools::Healing::CurveWithMovedEnd(*once, 1, s1, twice) != 0 || !twice) return 0;
   k.SetUVCurve(twice.Get());
   return 0;
 }
