@@ -80,6 +80,18 @@ const TouchingCase kTouchingCases[] = {
 
 class TouchingLoops : public ::testing::TestWithParam<TouchingCase> {};
 
+// Eleven points of the edge's curve over its interval.
+std::vector<QmgVector3d> EdgePoints(const QmEdge& edge) {
+  std::vector<QmgVector3d> out;
+  const QmgInterval interval = edge.GetInterval();
+  for (int k = 0; k <= 10; ++k) {
+    QmgVector3d p;
+    edge.GetCurve()->EvaluatePoint(interval.m_dMin + (interval.m_dMax - interval.m_dMin) * k / 10.0, &p);
+    out.push_back(p);
+  }
+  return out;
+}
+
 // The vertices of the body within the distance of the point.
 std::vector<const QmVertex*> VerticesNear(const QmBrepData& body, const QmgVector3d& point, double within) {
   std::vector<const QmVertex*> out;
@@ -97,11 +109,12 @@ TEST_P(TouchingLoops, SeparatesLoopsThatShareAPoint) {
   ASSERT_EQ(plate->CheckConsistency(0, nullptr), 0u);
   const std::vector<QmCoEdge*> coEdges = CoEdgesOf(*plate);
   std::vector<const QmgCurve*> uvCurves;
-  std::vector<std::vector<QmgVector3d>> samples;
+  std::vector<std::vector<QmgVector3d>> samples, edgeSamples;
   for (QmCoEdge* x : coEdges) {
     uvCurves.push_back(x->GetUVCurve());
     samples.emplace_back();
     for (int k = 0; k <= 10; ++k) samples.back().push_back(UVPointOnSurface(*x, k / 10.0));
+    edgeSamples.push_back(EdgePoints(*x->GetEdge()));
   }
   const std::vector<const QmVertex*> near = VerticesNear(*plate, c.at, 10 * kSeparation);
 
@@ -125,8 +138,12 @@ TEST_P(TouchingLoops, SeparatesLoopsThatShareAPoint) {
     const bool atTouch = Distance(samples[i].front(), c.at) < 1e-9 || Distance(samples[i].back(), c.at) < 1e-9;
     EXPECT_EQ(x.GetUVCurve() != uvCurves[i], c.separated && atTouch) << i;
     // Away from the touching point the curves run where they ran.
-    for (int k = 0; k <= 10; ++k)
-      EXPECT_LT(Distance(UVPointOnSurface(x, k / 10.0), samples[i][k]), c.separated && atTouch ? kSeparation : 1e-12);
+    const double allowed = c.separated && atTouch ? kSeparation : 1e-12;
+    const std::vector<QmgVector3d> edgePoints = EdgePoints(*x.GetEdge());
+    for (int k = 0; k <= 10; ++k) {
+      EXPECT_LT(Distance(UVPointOnSurface(x, k / 10.0), samples[i][k]), allowed);
+      EXPECT_LT(Distance(edgePoints[k], edgeSamples[i][k]), allowed);
+    }
   }
   // A second run finds nothing left to separate.
   std::vector<const QmgCurve*> after;
