@@ -12,6 +12,7 @@
 #include "BrepToolsTestSupport.h"
 #include "PolygonPlate.h"
 #include "SplitCubeEdge.h"
+#include "topology/QmCopyTopology.h"
 #include "topology/QmTopoContext.h"
 #include "topology/tools/QmCurveEndEditing.h"
 #include "topology/tools/QmShortEdgeRepair.h"
@@ -286,6 +287,38 @@ TEST(ShortEdgeRepairCases, EdgesClosedOnOneVertexStayAlone) {
   for (QmCoEdge* x : CoEdgesOf(*cylinder)) {
     EXPECT_EQ(x->GetEdge()->GetTolerance(), 0.5);
     EXPECT_EQ(x->GetUVCurve(), before[i++]);
+  }
+}
+
+// The seam of a cylinder (B-spline UV curves) made short by vertex balls
+// of 1.5 around its ends 2 apart: each vertex projects onto both sides of
+// the seam, and each seam co-edge keeps the solution on its own side.
+TEST(ShortEdgeRepairCases, SeamCoEdgesKeepTheirSide) {
+  QmCstPtr<QmBrepData> source(CreateSampleCylinder());
+  ASSERT_TRUE(source);
+  QmCstPtr<QmBrepData> cylinder(CopyBrepDataOrNull(*source));
+  ASSERT_TRUE(cylinder);
+  std::vector<QmCoEdge*> seam;
+  for (QmCoEdge* x : CoEdgesOf(*cylinder))
+    if (x->GetEdge()->GetStartVertex() != x->GetEdge()->GetEndVertex()) seam.push_back(x);
+  ASSERT_EQ(seam.size(), 2u);
+  for (QmVertex* v : {seam[0]->GetEdge()->GetStartVertex(), seam[0]->GetEdge()->GetEndVertex()})
+    static_cast<QmUniqueVertex*>(v)->SetTolerance(1.5);
+  std::vector<QmgVector3d> ends;
+  for (QmCoEdge* x : seam) {
+    QmgVector3d a, b;
+    ASSERT_EQ(x->GetUVCurve()->GetEndPoints(&a, &b), 0u);
+    ends.push_back(a);
+    ends.push_back(b);
+  }
+  const QmgCurve* before = seam[0]->GetUVCurve();
+  ASSERT_EQ(QmBrepDataTools::RepairShortEdges(cylinder.Get()), 0u);
+  EXPECT_NE(seam[0]->GetUVCurve(), before);
+  for (size_t k = 0; k < seam.size(); ++k) {
+    QmgVector3d a, b;
+    ASSERT_EQ(seam[k]->GetUVCurve()->GetEndPoints(&a, &b), 0u);
+    EXPECT_LT(Distance(a, ends[2 * k]), 1e-9);
+    EXPECT_LT(Distance(b, ends[2 * k + 1]), 1e-9);
   }
 }
 
