@@ -26,9 +26,10 @@ namespace QmBrepDataTools {
 // of an evaluation or of collecting the co-edges (nothing changed then).
 QM_KERNEL_API uint32_t AdaptTolerancesToEdgeLengths(QmBrepData* body, double floor);
 
-// Every edge around the end and then the start vertex of the co-edge's
-// edge (the fans at both) whose own tolerance is above the limit gets 0.99
-// times the limit; edges without tolerance of their own are not touched.
-QM_KERNEL_API void CapEdgeTolerancesAround(const QmCstPtr<QmCoEdge>& coEdge, double limit);
+// Internal to the healing tools: every edge around the end and then the
+// start vertex of the co-edge's edge (the fans at both) whose own
+// tolerance is above the limit gets 0.99 times the limit; edges without
+// tolerance of their own are not touched.
+void CapEdgeTolerancesAround(const QmCstPtr<QmCoEdge>& coEdge, double limit);
 
 }  // namespace QmBrepDataTools

@@ -7,7 +7,6 @@
 // each vertex is rebuilt.
 #include <cstdint>
 
-#include "base/QmKernelExport.h"
 #include "core/QmCstPtr.h"
 
 class QmBrepData;
@@ -15,14 +14,13 @@ class QmCoEdge;
 
 namespace QmBrepDataTools::Healing {
 
-// Co-edge a at its edge side sideA (0 its edge's start vertex, 1 its end
-// vertex) and co-edge b at sideB meet at the shared point; separation is
-// the distance in space the two moved corners keep. changed: whether any
-// curve end moved. 0; -1 when both bisectors map to almost no length on
+// Internal to the touching-loops healing. Co-edge a at its edge side
+// sideA (0 its edge's start vertex, 1 its end vertex) and co-edge b at
+// sideB meet at the shared point; separation is the distance in space the
+// two moved corners keep. changed: whether any curve end moved. 0; -1 when both bisectors map to almost no length on
 // the surface (nothing changed; traced as 200); the traced failure of an
 // evaluation, a projection or a curve edit (moves made before it stay).
-QM_KERNEL_API uint32_t SeparateLoopsAtVertex(QmBrepData& body, const QmCstPtr<QmCoEdge>& a, uint8_t sideA,
-                                             const QmCstPtr<QmCoEdge>& b, uint8_t sideB, double separation,
-                                             bool& changed);
+uint32_t SeparateLoopsAtVertex(QmBrepData& body, const QmCstPtr<QmCoEdge>& a, uint8_t sideA, const QmCstPtr<QmCoEdge>& b,
+                               uint8_t sideB, double separation, bool& changed);
 
 }  // namespace QmBrepDataTools::Healing
