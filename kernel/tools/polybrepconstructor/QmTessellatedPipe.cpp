@@ -74,6 +74,9 @@ uint32_t CreateTessellatedPipe(const QmgCurve& curve, const double* radius, cons
     const QmgVector3d& p = d[0];
     QmgVector3d tangent = d[1];
     if (!Finite(p) || !Finite(tangent)) return Trace(20, __LINE__);
+    const double speed = std::sqrt(Squared(tangent));
+    if (!(speed > 0)) return Trace(20, __LINE__);
+    tangent = QmgVector3d(tangent.m_dX / speed, tangent.m_dY / speed, tangent.m_dZ / speed);
     QmgVector3d first, second;
     if (i == 0) {
       QmgTransformation frame;
@@ -126,13 +129,13 @@ uint32_t CreateTessellatedPipe(const QmgCurve& curve, const double* radius, cons
     const QmgVector3d& c = sections[i].centre;
     const QmgVector3d target(c.m_dX + v.m_dX, c.m_dY + v.m_dY, c.m_dZ + v.m_dZ);
     QmgArray<QmgCurvePointResult> feet;
-    const double tolerance = 1e-12;
     const QmgInterval own = circle.GetInterval();
-    if (const uint32_t s = circle.ProjectPoint(&own, target, true, nullptr, &tolerance, 0, &feet); s != 0)
+    if (const uint32_t s = circle.ProjectPoint(&own, target, true, nullptr, nullptr, 0, &feet); s != 0)
       return Trace(s, __LINE__);
     if (feet.Count() == 0) return Trace(0xFFFFFFFFu, __LINE__);
     const double at = feet[0].m_dParameter;
-    if (const uint32_t s = circle.SetInterval(QmgInterval(at, at + 360.0)); s != 0) return Trace(s, __LINE__);
+    if (const uint32_t s = circle.SetInterval(QmgInterval(at, at + (own.m_dMax - own.m_dMin))); s != 0)
+      return Trace(s, __LINE__);
     QmgVector3d q;
     if (const uint32_t s = circle.EvaluatePoint(at, &q, kEvaluation); s != 0) return Trace(s, __LINE__);
     v = QmgVector3d(q.m_dX - c.m_dX, q.m_dY - c.m_dY, q.m_dZ - c.m_dZ);
