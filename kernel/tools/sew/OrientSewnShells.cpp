@@ -4,6 +4,7 @@
 #include <deque>
 #include <unordered_map>
 
+#include "qmkgeom/QmKGeomLineRoutines.h"
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgVector2d.h"
 #include "representation/QmBrepModel.h"
@@ -31,23 +32,9 @@ QmgVector3d stCorner(const std::array<double, 9>& t, int k) { return QmgVector3d
 
 // Whether the line origin + s direction meets the box at some s > 0.
 bool stRayMeetsBox(const QmgBox& box, const QmgVector3d& origin, const QmgVector3d& direction) {
-  if (!box.IsValid()) return false;
-  const double o[3] = {origin.m_dX, origin.m_dY, origin.m_dZ};
-  const double d[3] = {direction.m_dX, direction.m_dY, direction.m_dZ};
-  const double lo[3] = {box.m_min.m_dX, box.m_min.m_dY, box.m_min.m_dZ};
-  const double hi[3] = {box.m_max.m_dX, box.m_max.m_dY, box.m_max.m_dZ};
-  double enter = -HUGE_VAL, leave = HUGE_VAL;
-  for (int a = 0; a < 3; ++a) {
-    if (d[a] == 0.0) {
-      if (o[a] < lo[a] || o[a] > hi[a]) return false;
-      continue;
-    }
-    double s0 = (lo[a] - o[a]) / d[a], s1 = (hi[a] - o[a]) / d[a];
-    if (s0 > s1) std::swap(s0, s1);
-    enter = std::max(enter, s0);
-    leave = std::min(leave, s1);
-  }
-  return enter <= leave && leave > 0.0;
+  double entry = 0.0, exit = 0.0;
+  if (QmKGeomIntersectBoxWithLine(box, origin, direction, &entry, &exit) != 0) return false;
+  return entry > 0.0 || exit > 0.0;
 }
 
 void stRemoveTessellation(QmBrepModel& model) { model.RemoveTessellation(true); }

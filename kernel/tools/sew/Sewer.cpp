@@ -68,20 +68,24 @@ Sewer::~Sewer() {
   m_pLogger.reset();
 }
 
-void Sewer::Log(const char* format, ...) {
+void Sewer::VLog(const char* format, va_list args) {
   if (m_oLevel.m_uiLevel >= SewingLevel::kSilent || m_pLogger == nullptr) return;
-  va_list args;
-  va_start(args, format);
   m_pLogger->VPrintf(format, args);
-  va_end(args);
   if (std::FILE* stream = m_pLogger->GetStream(); stream != nullptr && stream != stdout) std::fflush(stream);
 }
 
-void Sewer::LogDetail(const char* format, ...) {
-  if (m_oLevel.m_uiLevel >= SewingLevel::kSilent || !m_oLevel.m_bDetails || m_pLogger == nullptr) return;
+void Sewer::Log(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  m_pLogger->VPrintf(format, args);
+  VLog(format, args);
+  va_end(args);
+}
+
+void Sewer::LogDetail(const char* format, ...) {
+  if (!m_oLevel.m_bDetails) return;
+  va_list args;
+  va_start(args, format);
+  VLog(format, args);
   va_end(args);
 }
 

@@ -104,6 +104,7 @@ class QM_KERNEL_API Sewer {
 
  private:
   void SetUpDiagnostics();
+  void VLog(const char* format, va_list args);
   // The dump folder followed by the formatted name; empty when the step
   // dumps are off, no folder is set or the name does not fit.
   std::u16string FormatDumpPath(const char* format, va_list args) const;

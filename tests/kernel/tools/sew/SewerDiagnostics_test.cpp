@@ -243,7 +243,9 @@ TEST_F(SewerDiagnostics, AnExistingLogIsTruncatedAndDumpsLandInTheFolder) {
   Sewer sewer(QmTArray<QmBrepModel*>(), nullptr, nullptr);
   EXPECT_EQ(ScratchDirectory::ReadFile(m_oDir.File(kSewingLogName)).find("old log"), std::string::npos);
   sewer.Log("[SEW] pass %d\n", 3);
-  EXPECT_NE(ScratchDirectory::ReadFile(m_oDir.File(kSewingLogName)).find("[SEW] pass 3\n"), std::string::npos);
+  sewer.LogDetail("[SEW] detail %s\n", "x");
+  EXPECT_NE(ScratchDirectory::ReadFile(m_oDir.File(kSewingLogName)).find("[SEW] pass 3\n[SEW] detail x\n"),
+            std::string::npos);
 
   EXPECT_EQ(Utf8(sewer.DumpFileName("ALL_before_%d.prc", 2)), m_oDir.File("ALL_before_2.prc"));
   sewer.m_aWorkingBodies.Append(CreateSampleUnitCube());
