@@ -1,0 +1,32 @@
+#pragma once
+// Imprinting of vertices on edges: a vertex of one face lying inside an
+// edge of another face within the tolerance (a T-junction) splits that
+// edge there, so that a merge can then pair the pieces. The edges are
+// examined first in, first out; a split edge is examined again through
+// its two pieces. A vertex counts when it is farther than its own
+// tolerance plus the tolerance from both ends of the edge, and so does its
+// projection.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "core/QmCstPtr.h"
+
+class QmBrepData;
+class TLogger;
+class TProgress;
+
+namespace QmKernelTools::Sewing {
+
+// The faces' edges of the bodies (only those with a co-edge without
+// neighbour when freeEdgesOnly) and their end vertices are considered.
+// imprints (when given) receives the number of splits. 0, or the status of
+// the last projection or split attempted when it failed; 200 (traced, the
+// count not written) for an edge without both vertices; 20 for a null
+// array with a count, or a tolerance that is negative or not a number;
+// the progress is not used. A candidate none of whose
+// projections gave a split is written as "Imprinting ERROR" to the logger.
+QM_KERNEL_API uint32_t ImprintVerticeOnEdges(QmCstPtr<QmBrepData>* bodies, uint32_t count, double tolerance,
+                                             bool freeEdgesOnly, uint32_t* imprints, TLogger* logger,
+                                             TProgress* progress);
+
+}  // namespace QmKernelTools::Sewing

@@ -1,0 +1,119 @@
+#pragma once
+// The state of one sewing call: built by the sewing entry on its stack,
+// run once and destroyed on every path. It holds a copy of the host's
+// input models, the working bodies that are sewn (copies owned here until
+// they end up in result models), the maps of a merge pass, and the
+// diagnostics: the level, the log and the timings.
+//
+// Diagnostics are read from the environment by every Sewer:
+// ZRVQ_KAJ_SEWING_DEFCON_LEVEL, an integer 1 to 5 (other text is
+// ignored), and ZRVQ_KAJ_SEWING_DUMP_PATH, an existing folder. The folder
+// is only ever a folder: the log "sew_log.txt" and the dumps get fixed
+// names of our own inside it; the value is never expanded or run. Below
+// level 5 without a folder the Sewer stays silent (level 5). Each dump
+// file appears complete or not at all; a log or dump that cannot be
+// written changes nothing in the sewing.
+#include <cstdarg>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/QmKernelExport.h"
+#include "base/QmString.h"
+#include "base/QmTArray.h"
+#include "base/TLogger.h"
+#include "base/TString.h"
+#include "core/QmCountedPtrLists.h"
+#include "core/QmCstPtr.h"
+#include "topology/QmBrepData.h"
+#include "tools/sew/SewTimings.h"
+#include "tools/sew/SewingLevel.h"
+#include "tools/sew/SewingOptions.h"
+
+class QmBrepModel;
+class QmCoEdge;
+class QmTopoContext;
+class QmVertex;
+class TProgress;
+
+namespace QmKernelTools::Sewing {
+
+inline constexpr const char* kSewingLevelVariable = "ZRVQ_KAJ_SEWING_DEFCON_LEVEL";
+inline constexpr const char* kSewingDumpPathVariable = "ZRVQ_KAJ_SEWING_DUMP_PATH";
+inline constexpr const char* kSewingLogName = "sew_log.txt";
+
+class QM_KERNEL_API Sewer {
+ public:
+  // Copies the input models, takes the options and the progress (both may
+  // be null: the options then are the defaults), then sets up the
+  // diagnostics from the environment.
+  Sewer(const QmTArray<QmBrepModel*>& inputs, const SewingOptions* options, TProgress* progress);
+  // Writes the timing report to the log (below level 5), records the time
+  // statistics, closes the log, then releases what it still holds.
+  virtual ~Sewer();
+  Sewer(const Sewer&) = delete;
+  Sewer& operator=(const Sewer&) = delete;
+
+  // A log line (printf format), written only below level 5.
+  void Log(const char* format, ...);
+  // A detail line: also needs the details flag.
+  void LogDetail(const char* format, ...);
+
+  // The full name of a dump file (the dump folder, then the formatted
+  // name), or empty when the step dumps are off or no folder is set.
+  QmString DumpFileName(const char* format, ...) const;
+  // Every working body in one PRC file, named as DumpFileName names it;
+  // nothing when that name is empty. The dump's status (0 when nothing
+  // was to be written).
+  uint32_t DumpBodies(const char* format, ...);
+
+  const SewingLevel& GetLevel() const { return m_oLevel; }
+  // The folder of the log and the dumps, with its trailing separator;
+  // empty when none is used.
+  const TString& GetDumpPrefix() const { return m_oDumpPrefix; }
+  // The log's file, or empty when the log is silent.
+  const std::string& GetLogPath() const { return m_oLogPath; }
+
+  SewTimings m_oTimings;
+  std::map<QmBrepData*, QmBrepModel*> m_oBodyToModel;
+  QmTArray<QmBrepModel*> m_aInputModels;
+  QmTArray<QmBrepModel*> m_aResultModels;
+  const SewingOptions* m_pOptions;
+  QmCountedPtrArray<QmBrepData> m_aWorkingBodies;
+  uint32_t m_uiInputCount = 0;
+  double m_dPassRatio = 1e-4;
+  double m_dRatioFactor = 10.0;
+  double m_dEndRatio = 1.0;
+  double m_dCurrentTolerance = 1e-4;
+  double m_dScale = 1.0;
+  QmCstPtr<QmTopoContext> m_pContext;
+  // Each working body with the bodies merged into it (itself first).
+  std::map<QmBrepData*, std::set<QmBrepData*>> m_oMergeGroups;
+  // The working maps of a merge pass.
+  std::map<QmCoEdge*, QmBrepData*> m_oCoEdgeToBody;
+  std::map<QmVertex*, std::vector<QmCoEdge*>> m_oVertexToFreeCoEdges;
+  std::vector<QmVertex*> m_aFreeVertices;
+  std::vector<QmCoEdge*> m_aFreeCoEdges;
+  std::map<std::pair<QmCoEdge*, QmCoEdge*>, double> m_oComparisonCache;
+  int32_t m_iPassNumber = 0;
+  TProgress* m_pProgress;
+
+ private:
+  void SetUpDiagnostics();
+  void VLog(const char* format, va_list args);
+  // The dump folder followed by the formatted name; empty when the step
+  // dumps are off, no folder is set or the name does not fit.
+  std::u16string FormatDumpPath(const char* format, va_list args) const;
+
+  SewingOptions m_oDefaultOptions;
+  SewingLevel m_oLevel;
+  TString m_oDumpPrefix;
+  std::unique_ptr<TLogger> m_pLogger;
+  std::string m_oLogPath;
+};
+
+}  // namespace QmKernelTools::Sewing

@@ -1,0 +1,116 @@
+// Imprinting of vertices on edges: a vertex inside another face's edge
+// within the tolerance splits that edge, once per vertex; vertices near
+// an end, beyond the tolerance or on paired edges (free edges only) do not.
+#include "tools/sew/ImprintVerticeOnEdges.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "QmSampleBodies.h"
+#include "kernel/serialization/StartedKernelTest.h"
+#include "representation/QmBrepModel.h"
+#include "tools/brepconstructor/PlaneBodyBuilder.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmEdge.h"
+#include "topology/QmTopoContext.h"
+#include "topology/QmVertex.h"
+#include "topology/tools/QmToolStatus.h"
+
+using QmKernelTools::Sewing::ImprintVerticeOnEdges;
+
+namespace {
+
+struct Rectangle {
+  double x, y, z, sizeU, sizeV;
+};
+
+class ImprintVertices : public prctest::StartedKernelTest {
+ protected:
+  // A rectangle in a plane parallel to z = 0, centred at (x, y, z).
+  QmCstPtr<QmBrepData> Plane(const Rectangle& r) {
+    QmCstPtr<QmBrepModel> model;
+    EXPECT_EQ(CreatePlaneBody(SampleFrame(QmgVector3d(r.x, r.y, r.z), QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0)),
+                              r.sizeU, r.sizeV, model),
+              0u);
+    if (!model) return QmCstPtr<QmBrepData>();
+    m_aModels.push_back(model);
+    return QmCstPtr<QmBrepData>(model->GetBrepData());
+  }
+
+  static uint32_t EdgeCount(QmBrepData& body) {
+    QmTArray<QmEdge*> edges;
+    body.GetTopoContext()->CollectEdgePointers(edges, &body, nullptr);
+    return edges.GetCount();
+  }
+
+  std::vector<QmCstPtr<QmBrepModel>> m_aModels;
+};
+
+TEST_F(ImprintVertices, SplitsEachEdgeOnceAtEveryVertexInsideIt) {
+  const struct {
+    const char* name;
+    std::vector<Rectangle> rectangles;
+    bool freeOnly;
+    double tolerance;
+    uint32_t imprints;
+    std::vector<uint32_t> edges;  // per body after the call
+  } cases[] = {
+      // Each square's corner lies in the middle of the other's edge.
+      {"two overlapping corners", {{0, 0, 0, 2, 2}, {1, 2, 0, 2, 2}}, true, 1e-3, 2, {5, 5}},
+      {"a gap below the tolerance", {{0, 0, 0, 2, 2}, {1, 2, 4e-4, 2, 2}}, true, 1e-3, 2, {5, 5}},
+      {"a gap above the tolerance", {{0, 0, 0, 2, 2}, {1, 2, 3e-3, 2, 2}}, true, 1e-3, 0, {4, 4}},
+      {"a corner on a corner", {{0, 0, 0, 2, 2}, {2, 2, 0, 2, 2}}, true, 1e-3, 0, {4, 4}},
+      {"a corner along an edge within the tolerance of its end", {{0, 0, 0, 2, 2}, {2 - 5e-4, 2, 0, 2, 2}}, true,
+       1e-3, 0, {4, 4}},
+      {"a corner along an edge beyond the tolerance of its end", {{0, 0, 0, 2, 2}, {2 - 2e-3, 2, 0, 2, 2}}, true,
+       1e-3, 2, {5, 5}},
+      {"four corners on one edge", {{0, 0, 0, 4, 2}, {-1, 1.5, 0, 1, 1}, {1, 1.5, 0, 1, 1}}, true, 1e-3, 4,
+       {8, 4, 4}},
+      {"disjoint squares", {{0, 0, 0, 1, 1}, {5, 5, 0, 1, 1}}, true, 1e-3, 0, {4, 4}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<QmCstPtr<QmBrepData>> bodies;
+    for (const Rectangle& r : c.rectangles) bodies.push_back(Plane(r));
+    uint32_t imprints = 99;
+    EXPECT_EQ(ImprintVerticeOnEdges(bodies.data(), static_cast<uint32_t>(bodies.size()), c.tolerance, c.freeOnly,
+                                    &imprints, nullptr, nullptr),
+              0u);
+    EXPECT_EQ(imprints, c.imprints);
+    for (size_t b = 0; b < bodies.size(); ++b) EXPECT_EQ(EdgeCount(*bodies[b]), c.edges[b]) << "body " << b;
+  }
+}
+
+TEST_F(ImprintVertices, PairedEdgesAndTheirVerticesCountOnlyWithoutFreeEdgesOnly) {
+  // A square whose corner lies on the middle of the cube's edge from
+  // (0, 0, 0) to (1, 0, 0), and whose edge holds the cube's corner (1, 0, 0).
+  for (const bool freeOnly : {true, false}) {
+    SCOPED_TRACE(freeOnly);
+    std::vector<QmCstPtr<QmBrepData>> bodies = {QmCstPtr<QmBrepData>(CreateSampleUnitCube()),
+                                                Plane({1.5, -1, 0, 2, 2})};
+    uint32_t imprints = 99;
+    EXPECT_EQ(ImprintVerticeOnEdges(bodies.data(), 2, 1e-3, freeOnly, &imprints, nullptr, nullptr), 0u);
+    EXPECT_EQ(imprints, freeOnly ? 0u : 2u);
+    EXPECT_EQ(EdgeCount(*bodies[0]), freeOnly ? 12u : 13u);
+    EXPECT_EQ(EdgeCount(*bodies[1]), freeOnly ? 4u : 5u);
+  }
+}
+
+TEST_F(ImprintVertices, BadArgumentsGiveAStatus) {
+  std::vector<QmCstPtr<QmBrepData>> bodies = {Plane({0, 0, 0, 2, 2}), QmCstPtr<QmBrepData>()};
+  uint32_t imprints = 99;
+  EXPECT_EQ(ImprintVerticeOnEdges(nullptr, 2, 1e-3, true, &imprints, nullptr, nullptr), kQmToolBadArgument);
+  for (const double tolerance : {-1.0, std::nan(""), std::numeric_limits<double>::infinity()})
+    EXPECT_EQ(ImprintVerticeOnEdges(bodies.data(), 2, tolerance, true, &imprints, nullptr, nullptr),
+              kQmToolBadArgument);
+  EXPECT_EQ(imprints, 99u);
+  // A null body is skipped; nothing to do is 0.
+  EXPECT_EQ(ImprintVerticeOnEdges(bodies.data(), 2, 0.0, true, &imprints, nullptr, nullptr), 0u);
+  EXPECT_EQ(imprints, 0u);
+  EXPECT_EQ(ImprintVerticeOnEdges(nullptr, 0, 1e-3, true, nullptr, nullptr, nullptr), 0u);
+}
+
+}  // namespace

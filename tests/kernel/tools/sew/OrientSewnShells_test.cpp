@@ -1,0 +1,199 @@
+// Orientation of sewn shells: closed shells come out pointing outwards
+// whatever their stored bytes, open shells follow their first face, and
+// whole open shells flip only when more than 80 % of their faces disagree
+// with the ray test; rays through shared corners and edges count once.
+#include "tools/sew/OrientSewnShells.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "QmSampleBodies.h"
+#include "kernel/serialization/StartedKernelTest.h"
+#include "representation/QmBrepModel.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmConnex.h"
+#include "topology/QmEdge.h"
+#include "topology/QmFace.h"
+#include "topology/QmShell.h"
+#include "topology/QmVertex.h"
+#include "topology/tools/QmToolStatus.h"
+
+using namespace QmKernelTools::Sewing;
+
+namespace {
+
+QmShell& FirstShell(QmBrepData& body) { return *body.GetConnexArray().m_pData[0]->GetShell(0); }
+
+std::vector<uint8_t> Orientations(QmShell& shell) {
+  std::vector<uint8_t> out;
+  for (uint32_t i = 0; i < shell.GetNumberOfFaces(); ++i) out.push_back(shell.GetFaceOrientation(i));
+  return out;
+}
+
+void SetOrientation(QmShell& shell, uint32_t i, uint8_t o) { shell.SetFace(i, QmCstPtr<QmFace>(shell.GetFace(i)), o); }
+
+QmCstPtr<QmBrepModel> ModelOf(QmBrepData* body) {
+  QmBrepModel* model = nullptr;
+  EXPECT_EQ(QmBrepModel::Create(body, 0, model), 0u);
+  return QmCstPtr<QmBrepModel>(model);
+}
+
+class OrientSewnShells : public prctest::StartedKernelTest {};
+
+TEST_F(OrientSewnShells, ClosedShellsPointOutwardsWhateverTheirStoredBytes) {
+  using Maker = QmBrepData* (*)();
+  const struct {
+    const char* name;
+    Maker make;
+  } bodies[] = {{"cube", CreateSampleUnitCube}, {"cylinder", CreateSampleCylinder}, {"sphere", CreateSampleSphere},
+                {"torus", CreateSampleTorus}};
+  const struct {
+    const char* name;
+    std::function<uint8_t(uint32_t, uint8_t)> change;
+  } changes[] = {
+      {"first face reversed", [](uint32_t i, uint8_t o) { return i == 0 ? static_cast<uint8_t>(1 - o) : o; }},
+      {"every face reversed", [](uint32_t, uint8_t o) { return static_cast<uint8_t>(1 - o); }},
+      {"every face unknown", [](uint32_t, uint8_t) { return uint8_t{2}; }},
+  };
+  for (const auto& b : bodies) {
+    for (const auto& c : changes) {
+      SCOPED_TRACE(std::string(b.name) + ", " + c.name);
+      QmCstPtr<QmBrepModel> model = ModelOf(b.make());
+      ASSERT_TRUE(model);
+      QmShell& shell = FirstShell(*model->GetBrepData());
+      const std::vector<uint8_t> original = Orientations(shell);
+      for (uint32_t i = 0; i < shell.GetNumberOfFaces(); ++i) SetOrientation(shell, i, c.change(i, original[i]));
+      EXPECT_EQ(OrientBrepModel(*model), 0u);
+      EXPECT_EQ(Orientations(shell), original);
+      EXPECT_TRUE(shell.IsClosed());
+      EXPECT_EQ(model->GetTessellation(), nullptr);
+    }
+  }
+}
+
+TEST_F(OrientSewnShells, AnOpenShellFollowsItsFirstFace) {
+  QmCstPtr<QmBrepModel> model = ModelOf(CreateSampleOpenShell());
+  ASSERT_TRUE(model);
+  QmShell& shell = FirstShell(*model->GetBrepData());
+  const std::vector<uint8_t> original = Orientations(shell);
+  SetOrientation(shell, 0, static_cast<uint8_t>(1 - original[0]));
+  for (uint32_t i = 1; i < shell.GetNumberOfFaces(); ++i) SetOrientation(shell, i, 2);
+  EXPECT_EQ(OrientBrepModel(*model), 0u);
+  for (uint32_t i = 0; i < shell.GetNumberOfFaces(); ++i) EXPECT_EQ(shell.GetFaceOrientation(i), 1 - original[i]) << i;
+}
+
+// Whether every vertex of the face lies at z = 0.
+bool IsBottom(const QmFace& face) {
+  QmTArray<QmCoEdge*> coEdges;
+  face.GetCoEdgePointers(coEdges);
+  for (uint32_t c = 0; c < coEdges.GetCount(); ++c) {
+    QmgVector3d p;
+    coEdges[c]->GetEdge()->GetStartVertex()->GetPoint(p);
+    if (std::fabs(p.m_dZ) > 1e-9) return false;
+  }
+  return coEdges.GetCount() != 0;
+}
+
+TEST_F(OrientSewnShells, OpenShellsFlipOnlyWhenMostFacesDisagree) {
+  // In the open box a ray from the bottom leaves through the opening
+  // whichever way the bottom points, so the bottom always agrees; a side
+  // pointing inwards disagrees (its ray meets the opposite side).
+  const struct {
+    const char* name;
+    int sides, bottom;  // 1 as built, 0 reversed, 2 unknown
+    bool flipped;
+  } cases[] = {
+      {"as built", 1, 1, false},
+      {"every face reversed: exactly 80 % disagree", 0, 0, false},
+      {"reversed sides, unknown bottom: every face disagrees, the bottom stays unknown", 0, 2, true},
+      {"as built with an unknown bottom", 1, 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmBrepModel> model = ModelOf(CreateSampleOpenShell());
+    ASSERT_TRUE(model);
+    QmShell& shell = FirstShell(*model->GetBrepData());
+    const std::vector<uint8_t> original = Orientations(shell);
+    std::vector<uint8_t> stored;
+    uint32_t bottoms = 0;
+    for (uint32_t i = 0; i < original.size(); ++i) {
+      const bool bottom = IsBottom(*shell.GetFace(i));
+      bottoms += bottom ? 1 : 0;
+      const int role = bottom ? c.bottom : c.sides;
+      stored.push_back(role == 2 ? 2 : role == 1 ? original[i] : static_cast<uint8_t>(1 - original[i]));
+      SetOrientation(shell, i, stored.back());
+    }
+    ASSERT_EQ(bottoms, 1u);
+    QmTArray<QmBrepModel*> models;
+    models.Append(model.Get());
+    PreferOpenShellOrientation(models);
+    for (uint32_t i = 0; i < original.size(); ++i) {
+      const uint8_t expected = stored[i] == 2 || !c.flipped ? stored[i] : static_cast<uint8_t>(1 - stored[i]);
+      EXPECT_EQ(shell.GetFaceOrientation(i), expected) << i;
+    }
+    EXPECT_EQ(model->GetTessellation(), nullptr);
+  }
+}
+
+TEST(RayCrossingCount, SharedCornersAndEdgesCountOnce) {
+  // Four triangles of the square [-1, 1]^2 at z = 1 around its centre,
+  // and two triangles split along the diagonal.
+  FaceTriangles fan, pair;
+  const double c[3] = {0, 0, 1};
+  const double corners[4][3] = {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}};
+  for (int k = 0; k < 4; ++k) {
+    const double* a = corners[k];
+    const double* b = corners[(k + 1) % 4];
+    fan.m_aTriangles.push_back({a[0], a[1], a[2], b[0], b[1], b[2], c[0], c[1], c[2]});
+  }
+  pair.m_aTriangles.push_back({-1, -1, 1, 1, -1, 1, 1, 1, 1});
+  pair.m_aTriangles.push_back({-1, -1, 1, 1, 1, 1, -1, 1, 1});
+  for (FaceTriangles* f : {&fan, &pair}) {
+    f->m_oBox.Extend(QmgVector3d(-1, -1, 1));
+    f->m_oBox.Extend(QmgVector3d(1, 1, 1));
+  }
+  const struct {
+    const char* name;
+    const FaceTriangles* face;
+    QmgVector3d origin, direction;
+    int64_t excluded;
+    uint32_t crossings;
+  } cases[] = {
+      {"through the fan's shared corner", &fan, {0, 0, 0}, {0, 0, 1}, -1, 1},
+      {"through an edge shared by two fan triangles", &fan, {0.5, 0, 0}, {0, 0, 1}, -1, 1},
+      {"through the pair's shared diagonal", &pair, {0.25, 0.25, 0}, {0, 0, 1}, -1, 1},
+      {"inside one triangle", &pair, {0.5, -0.5, 0}, {0, 0, 1}, -1, 1},
+      {"the hit triangle excluded", &pair, {0.5, -0.5, 0}, {0, 0, 1}, 0, 0},
+      {"pointing away", &pair, {0.5, -0.5, 0}, {0, 0, -1}, -1, 0},
+      {"beside the box", &pair, {3, 3, 0}, {0, 0, 1}, -1, 0},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.name);
+    RayCrossings counts;
+    CountRayCrossings(*t.face, t.origin, t.direction, t.excluded, counts);
+    EXPECT_EQ(counts.Count(), t.crossings);
+  }
+  double parameter = -1;
+  EXPECT_EQ(IntersectRayTriangle({0.5, -0.5, 1}, {0, 0, 1}, pair.m_aTriangles[0], 1e-6, parameter), kRayOrigin);
+  EXPECT_EQ(IntersectRayTriangle({0, 0, 0}, {0, 0, 1}, {0, 0, 1, 1, 1, 1, 2, 2, 1}, 0.0, parameter), kRayMiss);
+}
+
+TEST_F(OrientSewnShells, MarksThatDoNotFitTheShellAreRefused) {
+  QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
+  std::vector<bool> marks(5, false);
+  EXPECT_EQ(PropagateFaceOrientation(FirstShell(*body), 0, marks), -1);
+  marks.assign(6, false);
+  EXPECT_EQ(PropagateFaceOrientation(FirstShell(*body), 6, marks), -1);
+  EXPECT_EQ(PropagateFaceOrientation(FirstShell(*body), 0, marks), 0);
+  EXPECT_EQ(std::count(marks.begin(), marks.end(), true), 6);
+  // A model without body: a status.
+  QmCstPtr<QmBrepModel> bare(new QmBrepModel());
+  EXPECT_EQ(OrientBrepModel(*bare), kQmToolMissing);
+}
+
+}  // namespace
