@@ -396,8 +396,6 @@ class QM_KERNEL_API DelaunayMesh {
                   OrientedTriangle& farRight, int axis);
   void DeleteCandidateEdges(OrientedTriangle& cand, DelaunayVertex*& upper, DelaunayVertex* lowerLeft,
                             DelaunayVertex* lowerRight, bool left);
-  void AlternateAxes(DelaunaySortKey* array, uint32_t n, int axis);
-  void VertexMedian(DelaunaySortKey* array, uint32_t n, uint32_t median, int axis);
 
   // The end of the arranged vertex array while the divide and conquer runs:
   // the leaves, met in array order, prefetch the vertices of those ahead.
