@@ -62,16 +62,14 @@ void SplitAtMedian(DelaunaySortKey* other, uint32_t n, const DelaunaySortKey& me
   // upper ones go to the scratch; both writes are made for every key and
   // the comparison only advances one end, so that random input costs no
   // mispredicted branches.
-  uint32_t lower = 0, upper = 0;
+  uint32_t lower = 0;
   for (uint32_t i = 0; i < n; ++i) {
     const DelaunaySortKey x = other[i];
-    const bool below = Less(x, median);
     other[lower] = x;
-    scratch[upper] = x;
-    lower += below ? 1u : 0u;
-    upper += below ? 0u : 1u;
+    scratch[i - lower] = x;
+    lower += static_cast<uint32_t>(Less(x, median));
   }
-  std::copy(scratch, scratch + upper, other + lower);
+  std::copy(scratch, scratch + (n - lower), other + lower);
 }
 
 void ArrangeCuts(DelaunaySortKey* byU, DelaunaySortKey* byV, uint32_t n, int axis, DelaunaySortKey* scratch) {
