@@ -155,8 +155,10 @@ class QM_KERNEL_API DelaunayMesh {
   double PlaneDistance(const DelaunayVertex* a, const DelaunayVertex* b) const;
   // A corner of the triangle where w lies that is within the distance of
   // w, with t turned to have it as origin (t: where the location starts);
-  // null when none is.
-  DelaunayVertex* VertexCloseTo(const DelaunayVertex* w, OrientedTriangle& t, double distance);
+  // null when none is. With located given, that is where w lies when it
+  // lies in the mesh (its start otherwise).
+  DelaunayVertex* VertexCloseTo(const DelaunayVertex* w, OrientedTriangle& t, double distance,
+                                OrientedTriangle* located = nullptr);
   // The four corners of t's edge and of the neighbour's apex in t's frame.
   void QuadInFrame(const OrientedTriangle& t, double org[2], double dest[2], double apex[2], double far[2]) const;
   // Whether flipping the edge org-dest keeps both new triangles within one
