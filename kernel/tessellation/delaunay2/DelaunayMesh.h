@@ -155,8 +155,10 @@ class QM_KERNEL_API DelaunayMesh {
   double PlaneDistance(const DelaunayVertex* a, const DelaunayVertex* b) const;
   // A corner of the triangle where w lies that is within the distance of
   // w, with t turned to have it as origin (t: where the location starts);
-  // null when none is.
-  DelaunayVertex* VertexCloseTo(const DelaunayVertex* w, OrientedTriangle& t, double distance);
+  // null when none is. With located given, that is where w lies when it
+  // lies in the mesh (its start otherwise).
+  DelaunayVertex* VertexCloseTo(const DelaunayVertex* w, OrientedTriangle& t, double distance,
+                                OrientedTriangle* located = nullptr);
   // The four corners of t's edge and of the neighbour's apex in t's frame.
   void QuadInFrame(const OrientedTriangle& t, double org[2], double dest[2], double apex[2], double far[2]) const;
   // Whether flipping the edge org-dest keeps both new triangles within one
@@ -396,8 +398,6 @@ class QM_KERNEL_API DelaunayMesh {
                   OrientedTriangle& farRight, int axis);
   void DeleteCandidateEdges(OrientedTriangle& cand, DelaunayVertex*& upper, DelaunayVertex* lowerLeft,
                             DelaunayVertex* lowerRight, bool left);
-  void AlternateAxes(DelaunaySortKey* array, uint32_t n, int axis);
-  void VertexMedian(DelaunaySortKey* array, uint32_t n, uint32_t median, int axis);
 
   // The end of the arranged vertex array while the divide and conquer runs:
   // the leaves, met in array order, prefetch the vertices of those ahead.

@@ -22,6 +22,24 @@ constexpr int kSplitDepthLimit = 500;
 // length) is taken at that end.
 constexpr double kCrossingAtEnd = 1e-9;
 
+// Whether the plane distance from a to b (the length hypot gives) is
+// within the limit. The square root of the squared length is within a few
+// units in the last place of it: bounds a hair below and above settle all
+// but lengths at the limit itself, which are measured as they stand.
+bool WithinPlaneDistance(const DelaunayMesh& mesh, const DelaunayVertex* a, const DelaunayVertex* b, double limit) {
+  double q[2];
+  mesh.NearCopy(b, a->UV(), q);
+  const double du = q[0] - a->u, dv = q[1] - a->v;
+  const double square = du * du + dv * dv;
+  constexpr double kSmallest = 1e-200, kLargest = 1e200, kMargin = 1e-9;
+  if (square >= kSmallest && square <= kLargest) {
+    const double length = std::sqrt(square);
+    if (length * (1.0 + kMargin) <= limit) return true;
+    if (length * (1.0 - kMargin) > limit) return false;
+  }
+  return std::hypot(du, dv) <= limit;
+}
+
 }  // namespace
 
 void DelaunayMesh::NearCopy(const DelaunayVertex* w, const double* ref, double out[2]) const {
@@ -39,12 +57,15 @@ double DelaunayMesh::PlaneDistance(const DelaunayVertex* a, const DelaunayVertex
   return std::hypot(q[0] - a->u, q[1] - a->v);
 }
 
-DelaunayVertex* DelaunayMesh::VertexCloseTo(const DelaunayVertex* w, OrientedTriangle& t, double distance) {
+DelaunayVertex* DelaunayMesh::VertexCloseTo(const DelaunayVertex* w, OrientedTriangle& t, double distance,
+                                            OrientedTriangle* located) {
   OrientedTriangle at = t;
+  if (located != nullptr) *located = t;
   if (DelaunayLocate(w->UV(), at) == LocOutside) return nullptr;
+  if (located != nullptr) *located = at;
   for (int k = 0; k < 3; ++k, at = Lnext(at)) {
     DelaunayVertex* corner = Org(at);
-    if (corner != w && PlaneDistance(w, corner) <= distance) {
+    if (corner != w && WithinPlaneDistance(*this, w, corner, distance)) {
       t = at;
       return corner;
     }
@@ -342,7 +363,12 @@ void DelaunayMesh::ConformingSplit(DelaunayVertex* first, DelaunayVertex* second
   PrepareLocateVertex(first, near);
   OrientedTriangle t;
   PrepareLocate(m->UV(), t, &near);
-  DelaunayVertex* close = VertexCloseTo(m, t, kCrossingAtEnd * PlaneDistance(first, second));
+  // On an open plane the insertion's location starts where this search
+  // found the midpoint, and ends there at once; on a periodic one it goes
+  // from the same start as the search, so that it settles on the same copy.
+  OrientedTriangle located;
+  DelaunayVertex* close = VertexCloseTo(m, t, kCrossingAtEnd * PlaneDistance(first, second), &located);
+  if (close == nullptr && !IsPeriodic()) t = located;
   const int result = close != nullptr ? InsertDuplicate : InsertVertex(m, t);
   if (close != nullptr) {
     // A midpoint within a hair of a vertex (where constraints cross near

@@ -48,71 +48,46 @@ inline double InCircle(const DelaunayVertex* a, const DelaunayVertex* b, const D
 
 namespace {
 
-// Quickselect with the module's random pivots over the keys: the result does
-// not depend on the input order and runs in expected linear time. The
-// partition moves every key unconditionally and advances by the comparison's
-// value, so that random input costs no mispredicted branches; the ordering
-// is a template argument so that it is inlined.
-constexpr uint32_t kSampledSelect = 4096;
-constexpr uint32_t kSampleSize = 127;
-
-template <bool (*Less)(const DelaunaySortKey&, const DelaunaySortKey&), class Random>
-void SelectMedian(DelaunaySortKey* array, uint32_t n, uint32_t median, Random&& random) {
-  uint32_t lo = 0, hi = n;
-  while (hi - lo > 2) {
-    uint32_t pivotAt = lo + random(hi - lo);
-    if (hi - lo > kSampledSelect) {
-      // A long range: the pivot is the key of the median's relative rank in
-      // a random sample, so that one pass leaves a short range around it.
-      uint32_t sample[kSampleSize];
-      for (uint32_t& s : sample) s = lo + random(hi - lo);
-      const uint32_t rank =
-          static_cast<uint32_t>(uint64_t{median - lo} * kSampleSize / (hi - lo));
-      std::nth_element(sample, sample + rank, sample + kSampleSize,
-                       [array](uint32_t a, uint32_t b) { return Less(array[a], array[b]); });
-      pivotAt = sample[rank];
-    }
-    std::swap(array[pivotAt], array[hi - 1]);
-    const DelaunaySortKey pivot = array[hi - 1];
-    uint32_t k = lo;
-    for (uint32_t i = lo; i + 1 < hi; ++i) {
-      const DelaunaySortKey x = array[i];
-      const bool smaller = Less(x, pivot);
-      array[i] = array[k];
-      array[k] = x;
-      k += smaller ? 1u : 0u;
-    }
-    std::swap(array[k], array[hi - 1]);
-    // [lo, k) < pivot at k < (k, hi)
-    if (median < k)
-      hi = k;
-    else if (median > k)
-      lo = k + 1;
-    else
-      return;
+// The cuts of the divide and conquer: each range of the arrangement is cut
+// at its median in the axis order, the lower half first, and its halves are
+// cut in the other order, down to ranges of fewer than four keys, which
+// stay in u order. The range is held twice, sorted in u order and in v
+// order: the cut takes the first half of the list of its axis as it
+// stands, and a stable partition by the median key splits the other list
+// into its halves, still sorted. Every range so holds exactly the keys a
+// selection of medians would give it, at a cost of one pass per level.
+template <bool (*Less)(const DelaunaySortKey&, const DelaunaySortKey&)>
+void SplitAtMedian(DelaunaySortKey* other, uint32_t n, const DelaunaySortKey& median, DelaunaySortKey* scratch) {
+  // The lower keys move down in place (never past the one being read), the
+  // upper ones go to the scratch; both writes are made for every key and
+  // the comparison only advances one end, so that random input costs no
+  // mispredicted branches.
+  uint32_t lower = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    const DelaunaySortKey x = other[i];
+    other[lower] = x;
+    scratch[i - lower] = x;
+    lower += static_cast<uint32_t>(Less(x, median));
   }
-  if (hi - lo == 2 && Less(array[lo + 1], array[lo])) std::swap(array[lo], array[lo + 1]);
+  std::copy(scratch, scratch + (n - lower), other + lower);
+}
+
+void ArrangeCuts(DelaunaySortKey* byU, DelaunaySortKey* byV, uint32_t n, int axis, DelaunaySortKey* scratch) {
+  while (n >= 4) {
+    const uint32_t half = n / 2;
+    if (axis == 0)
+      SplitAtMedian<LessUV>(byV, n, byU[half], scratch);
+    else
+      SplitAtMedian<LessVU>(byU, n, byV[half], scratch);
+    ArrangeCuts(byU, byV, half, 1 - axis, scratch);
+    byU += half;
+    byV += half;
+    n -= half;
+    axis = 1 - axis;
+  }
 }
 
 }  // namespace
-
-void DelaunayMesh::VertexMedian(DelaunaySortKey* array, uint32_t n, uint32_t median, int axis) {
-  auto random = [this](uint32_t choices) { return RandomChoice(choices); };
-  if (axis == 0)
-    SelectMedian<LessUV>(array, n, median, random);
-  else
-    SelectMedian<LessVU>(array, n, median, random);
-}
-
-void DelaunayMesh::AlternateAxes(DelaunaySortKey* array, uint32_t n, int axis) {
-  if (n < 4) axis = 0;
-  const uint32_t half = n / 2;
-  VertexMedian(array, n, half, axis);
-  if (n - half >= 2) {
-    if (half >= 2) AlternateAxes(array, half, 1 - axis);
-    AlternateAxes(array + half, n - half, 1 - axis);
-  }
-}
 
 void DelaunayMesh::DivideAndConquerRecurse(DelaunayVertex** array, uint32_t n, int axis, OrientedTriangle& farLeft,
                                            OrientedTriangle& farRight) {
@@ -400,12 +375,14 @@ inline uint64_t OrderedBits(double u) {
   return (b & 0x8000000000000000ull) != 0 ? ~b : b ^ 0x8000000000000000ull;
 }
 
-// Sorts the keys by u, then v. Long arrays go by a least-significant-digit
-// radix sort on the bits of u (a few sequential passes instead of the
-// scattered comparisons of a comparison sort), then every run of equal u
-// is sorted by v.
-void SortKeysUV(std::vector<DelaunaySortKey>& keys) {
-  auto less = [](const DelaunaySortKey& a, const DelaunaySortKey& b) { return LessUV(a, b); };
+// Sorts the keys by one coordinate, then the other (u then v, or v then
+// u). Long arrays go by a least-significant-digit radix sort on the bits of
+// the first coordinate (a few sequential passes instead of the scattered
+// comparisons of a comparison sort), then every run of equal first
+// coordinates is sorted by the other.
+template <double DelaunaySortKey::*First, bool (*Less)(const DelaunaySortKey&, const DelaunaySortKey&)>
+void SortKeys(std::vector<DelaunaySortKey>& keys) {
+  auto less = [](const DelaunaySortKey& a, const DelaunaySortKey& b) { return Less(a, b); };
   constexpr size_t kRadixFrom = 4096;
   const size_t n = keys.size();
   if (n < kRadixFrom) {
@@ -424,7 +401,7 @@ void SortKeysUV(std::vector<DelaunaySortKey>& keys) {
     ThrowDelaunayAllocationFailure();
   }
   for (const DelaunaySortKey& k : keys) {
-    const uint64_t b = OrderedBits(k.u);
+    const uint64_t b = OrderedBits(k.*First);
     for (int d = 0; d < kDigits; ++d) ++counts[size_t{kBuckets} * d + ((b >> (kDigitBits * d)) & (kBuckets - 1))];
   }
   DelaunaySortKey* from = keys.data();
@@ -432,20 +409,20 @@ void SortKeysUV(std::vector<DelaunaySortKey>& keys) {
   for (int d = 0; d < kDigits; ++d) {
     uint32_t* c = counts.data() + size_t{kBuckets} * d;
     // A digit that all keys share leaves the order as it is.
-    if (c[(OrderedBits(from[0].u) >> (kDigitBits * d)) & (kBuckets - 1)] == n) continue;
+    if (c[(OrderedBits(from[0].*First) >> (kDigitBits * d)) & (kBuckets - 1)] == n) continue;
     uint32_t sum = 0;
     for (uint32_t i = 0; i < kBuckets; ++i) {
       const uint32_t count = c[i];
       c[i] = sum;
       sum += count;
     }
-    for (size_t i = 0; i < n; ++i) to[c[(OrderedBits(from[i].u) >> (kDigitBits * d)) & (kBuckets - 1)]++] = from[i];
+    for (size_t i = 0; i < n; ++i) to[c[(OrderedBits(from[i].*First) >> (kDigitBits * d)) & (kBuckets - 1)]++] = from[i];
     std::swap(from, to);
   }
   if (from != keys.data()) std::copy(from, from + n, keys.data());
   for (size_t i = 0; i < n;) {
     size_t j = i + 1;
-    while (j < n && keys[j].u == keys[i].u) ++j;
+    while (j < n && keys[j].*First == keys[i].*First) ++j;
     if (j - i > 1) std::sort(keys.begin() + i, keys.begin() + j, less);
     i = j;
   }
@@ -454,7 +431,7 @@ void SortKeysUV(std::vector<DelaunaySortKey>& keys) {
 }  // namespace
 
 uint32_t DelaunayMesh::SortAndDropDuplicates(std::vector<DelaunaySortKey>& keys) {
-  SortKeysUV(keys);
+  SortKeys<&DelaunaySortKey::u, LessUV>(keys);
   // Vertices at exactly the same place: the first created one stays.
   uint32_t n = 0;
   for (const DelaunaySortKey& k : keys) {
@@ -482,10 +459,18 @@ uint32_t DelaunayMesh::DivideAndConquer() {
   ForEachLiveVertex([&](DelaunayVertex* v) { keys.push_back({v->u, v->v, v}); });
   const uint32_t n = SortAndDropDuplicates(keys);
   if (n < 2) return 0;
-  const uint32_t half = n / 2;
-  if (n - half >= 2) {
-    if (half >= 2) AlternateAxes(keys.data(), half, 1);
-    AlternateAxes(keys.data() + half, n - half, 1);
+  keys.resize(n);
+  {
+    // The first cut is in u, the next in v, and so on (ArrangeCuts).
+    std::vector<DelaunaySortKey> byV, scratch;
+    try {
+      byV = keys;
+      scratch.resize(n);
+    } catch (const std::bad_alloc&) {
+      ThrowDelaunayAllocationFailure();
+    }
+    SortKeys<&DelaunaySortKey::v, LessVU>(byV);
+    ArrangeCuts(keys.data(), byV.data(), n, 0, scratch.data());
   }
   for (uint32_t i = 0; i < n; ++i) sorted.push_back(keys[i].vertex);
   keys.clear();
@@ -512,7 +497,10 @@ uint32_t DelaunayMesh::DivideAndConquer() {
     dissolve = Sym(dead);
     KillTriangle(dead.tri);
   } while (!(dissolve == startGhost) && hull <= 2 * n + 2);
-  // With all vertices collinear only ghosts existed: none may survive.
+  // A triangulation of n vertices with h hull edges has 2n - h - 2
+  // triangles: with that many left, every ghost is gone. Otherwise (all
+  // vertices collinear: only ghosts existed) none may survive.
+  if (hull <= 2 * n - 3 && m_triangles.LiveCount() == 2 * n - 2 - hull) return hull;
   ForEachLiveTriangle([&](DelaunayTriangle* t) {
     if (t->m_corner[0] == nullptr || t->m_corner[1] == nullptr || t->m_corner[2] == nullptr) {
       for (int i = 0; i < 3; ++i) {

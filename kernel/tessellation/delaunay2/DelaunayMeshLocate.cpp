@@ -247,6 +247,22 @@ int DelaunayMesh::FindDirection(OrientedTriangle& t, const DelaunayVertex* targe
     const double l = l1 * l2;
     return factor * (l < 1.0 ? l : 1.0);
   };
+  // |value| within the tolerance of w. The lengths by square roots are
+  // within a few units in the last place of the library's: bounds a hair
+  // below and above settle all but values at the tolerance itself, which
+  // go to the exact form.
+  auto withinTolerance = [&](double value, const double* w) {
+    const double s1 = (q[0] - o[0]) * (q[0] - o[0]) + (q[1] - o[1]) * (q[1] - o[1]);
+    const double s2 = (w[0] - o[0]) * (w[0] - o[0]) + (w[1] - o[1]) * (w[1] - o[1]);
+    constexpr double kSmallest = 1e-200, kLargest = 1e200, kMargin = 1e-9;
+    if (s1 >= kSmallest && s1 <= kLargest && s2 >= kSmallest && s2 <= kLargest) {
+      const double l = std::sqrt(s1) * std::sqrt(s2);
+      const double below = l * (1.0 - kMargin), above = l * (1.0 + kMargin);
+      if (value <= factor * (below < 1.0 ? below : 1.0)) return true;
+      if (value > factor * (above < 1.0 ? above : 1.0)) return false;
+    }
+    return value <= tolerance(w);
+  };
   double apex[2], dest[2];
   place(t, 0, apex);
   place(t, 2, dest);
@@ -290,8 +306,8 @@ int DelaunayMesh::FindDirection(OrientedTriangle& t, const DelaunayVertex* targe
   leftCcw = Orientation2d(q, o, apex);
   rightCcw = Orientation2d(o, q, dest);
   // The tolerance never exceeds factor: the lengths are needed only below it.
-  if (std::fabs(leftCcw) <= factor && std::fabs(leftCcw) <= tolerance(apex)) return DirLeftCollinear;
-  if (std::fabs(rightCcw) <= factor && std::fabs(rightCcw) <= tolerance(dest)) return DirRightCollinear;
+  if (std::fabs(leftCcw) <= factor && withinTolerance(std::fabs(leftCcw), apex)) return DirLeftCollinear;
+  if (std::fabs(rightCcw) <= factor && withinTolerance(std::fabs(rightCcw), dest)) return DirRightCollinear;
   return DirWithin;
 }
 
