@@ -1,7 +1,157 @@
 #include "tools/map/FaceEdgeIndex.h"
 
+#include "qmkgeom/QmKGeomTrace.h"
+#include "representation/QmRepresentationItem.h"
+#include "tessellation/Qm3DTessData.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
+#include "topology/QmFace.h"
+#include "topology/QmLoop.h"
+
 namespace QmKernelTools::Map {
 
+namespace {
+
+constexpr const char16_t* kBaseUnit = u"tools/map/map_index_base";
+constexpr const char16_t* kIndexUnit = u"tools/map/map_index_faceedge";
+
+}  // namespace
+
+int32_t BaseIndex::GetPosition(uint32_t id) const {
+  const auto found = m_mIds.find(id);
+  return found == m_mIds.end() ? -1 : static_cast<int32_t>(found->second);
+}
+
+void BaseIndex::SetPositions(const QmTArray<uint32_t>& positions) {
+  m_mIds.clear();
+  for (uint32_t i = 0; i < positions.GetCount(); ++i) m_mIds[i] = positions[i];
+}
+
+void BaseIndex::SetIdentity(uint32_t count) {
+  m_mIds.clear();
+  for (uint32_t i = 0; i < count; ++i) m_mIds.emplace_hint(m_mIds.end(), i, i);
+}
+
+int32_t BaseIndex::Remap(const QmTArray<uint32_t>& oldIds) {
+  std::map<uint32_t, uint32_t> remapped;
+  for (uint32_t i = 0; i < oldIds.GetCount(); ++i) {
+    const auto found = m_mIds.find(oldIds[i]);
+    if (found == m_mIds.end()) {
+      QmKGeomTraceError(200, kBaseUnit, __LINE__, 0);
+      return -1;
+    }
+    remapped.emplace_hint(remapped.end(), i, found->second);
+  }
+  m_mIds.swap(remapped);
+  return 0;
+}
+
+template <class T>
+ProtectedObjectIndex<T>::~ProtectedObjectIndex() = default;
+
+template <class T>
+void ProtectedObjectIndex<T>::SetObjects(uint32_t count, T* const* objects) {
+  if (count > m_aObjects.size()) {
+    // A new array of null entries; the old references are all released.
+    std::vector<QmCstPtr<T>> fresh(count);
+    m_aObjects.swap(fresh);
+  }
+  m_uiCount = count;
+  const uint32_t kept = m_aFlags.GetCount();
+  m_aFlags.SetSize(count);
+  for (uint32_t i = kept; i < count; ++i) m_aFlags[i] = 0;
+  m_mIds.clear();
+  for (uint32_t i = 0; i < count; ++i) {
+    m_aObjects[i] = objects != nullptr ? objects[i] : nullptr;
+    m_aFlags[i] = 0;
+    m_mIds.emplace_hint(m_mIds.end(), i, i);
+  }
+}
+
+template <class T>
+T* ProtectedObjectIndex<T>::GetObjectOfId(uint32_t id) const {
+  const int32_t position = GetPosition(id);
+  if (position < 0 || static_cast<uint32_t>(position) >= m_uiCount) return nullptr;
+  return m_aObjects[static_cast<uint32_t>(position)].Get();
+}
+
+template <class T>
+void ProtectedObjectIndex<T>::CopyFrom(const ProtectedObjectIndex& other) {
+  if (&other == this) return;
+  m_mIds = other.m_mIds;
+  m_aObjects = other.m_aObjects;
+  m_uiCount = other.m_uiCount;
+  m_aFlags = other.m_aFlags;
+}
+
+template class ProtectedObjectIndex<QmFace>;
+template class ProtectedObjectIndex<QmEdge>;
+
 FaceEdgeIndex::~FaceEdgeIndex() = default;
+
+int32_t FaceEdgeIndex::Build(const QmBrepData* body, const Qm3DTessData* tessellation) {
+  if (body == nullptr || tessellation == nullptr) {
+    QmKGeomTraceError(200, kIndexUnit, __LINE__, 0);
+    return 200;
+  }
+  QmTArray<QmFace*> faces;
+  const uint32_t collected = body->GetFaces(faces, nullptr);
+  if (collected != 0) {
+    QmKGeomTraceError(collected, kIndexUnit, __LINE__, 0);
+    return static_cast<int32_t>(collected);
+  }
+  m_oFaces.SetObjects(faces.GetCount(), faces.GetData());
+
+  std::map<const QmEdge*, uint32_t> positions;
+  QmTArray<QmEdge*> edges;
+  for (uint32_t f = 0; f < faces.GetCount(); ++f) {
+    const QmFace* face = faces[f];
+    if (face == nullptr) continue;
+    for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l) {
+      const QmLoop* loop = face->GetLoop(l);
+      if (loop == nullptr || loop->IsVertexLoop() || loop->IsComputedLoop()) continue;
+      for (uint32_t c = 0; c < loop->GetCoEdgeCount(); ++c) {
+        const QmCoEdge* coEdge = loop->GetCoEdge(c);
+        if (coEdge == nullptr) {
+          // Inconsistent topology: a status, not an abort of the host.
+          QmKGeomTraceError(200, kIndexUnit, __LINE__, 0);
+          return -1;
+        }
+        QmEdge* edge = coEdge->GetEdge();
+        const auto [at, added] = positions.emplace(edge, edges.GetCount());
+        if (added) edges.Append(edge);
+        m_aCoEdgeEdgePositions.Append(at->second);
+      }
+    }
+  }
+  m_oEdges.SetObjects(edges.GetCount(), edges.GetData());
+
+  const uint32_t records = tessellation->GetNumberOfFaces();
+  if (faces.GetCount() == 0) {
+    m_oFaces.SetIdentity(records);
+    return 0;
+  }
+  if (faces.GetCount() == records) return 0;
+  QmKGeomTraceError(200, kIndexUnit, __LINE__, 0);
+  return -1;
+}
+
+void FaceEdgeIndex::SetItem(const QmCstPtr<QmRepresentationItem>& item, const QmMatrix* placement) {
+  m_pItem = item;
+  if (placement != nullptr) m_oPlacement = *placement;
+}
+
+QmRepresentationItem* FaceEdgeIndex::GetItem(QmMatrix& placement) const {
+  placement = m_oPlacement;
+  return m_pItem.Get();
+}
+
+void FaceEdgeIndex::CopyIndexes(const FaceEdgeIndex& other) {
+  m_aCoEdgeEdgePositions.m_uiCount = 0;
+  if (&other == this) return;
+  m_oFaces.CopyFrom(other.m_oFaces);
+  m_oEdges.CopyFrom(other.m_oEdges);
+}
 
 }  // namespace QmKernelTools::Map

@@ -1,0 +1,53 @@
+#pragma once
+// The mesh pairs of the Hausdorff benchmark: a coarse and a fine
+// latitude-longitude mesh of the unit sphere (vertices on the sphere), whose
+// distance is the coarse mesh's chord deviation; one pair moved apart too.
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace hausdorffbench {
+
+struct BenchMesh {
+  std::vector<std::array<double, 3>> points;
+  std::vector<std::array<uint32_t, 3>> triangles;
+};
+
+struct MeshPair {
+  std::string name;
+  BenchMesh a, b;
+};
+
+inline BenchMesh SphereMesh(uint32_t rings, uint32_t segments, double dx = 0.0) {
+  BenchMesh m;
+  auto add = [&](double theta, double phi) {
+    m.points.push_back({std::sin(theta) * std::cos(phi) + dx, std::sin(theta) * std::sin(phi), std::cos(theta)});
+  };
+  add(0, 0);
+  for (uint32_t i = 1; i < rings; ++i)
+    for (uint32_t j = 0; j < segments; ++j) add(M_PI * i / rings, 2 * M_PI * j / segments);
+  add(M_PI, 0);
+  const uint32_t south = 1 + (rings - 1) * segments;
+  auto ring = [&](uint32_t i, uint32_t j) { return 1 + (i - 1) * segments + j % segments; };
+  for (uint32_t j = 0; j < segments; ++j) m.triangles.push_back({0, ring(1, j), ring(1, j + 1)});
+  for (uint32_t i = 1; i + 1 < rings; ++i)
+    for (uint32_t j = 0; j < segments; ++j) {
+      m.triangles.push_back({ring(i, j), ring(i + 1, j), ring(i + 1, j + 1)});
+      m.triangles.push_back({ring(i, j), ring(i + 1, j + 1), ring(i, j + 1)});
+    }
+  for (uint32_t j = 0; j < segments; ++j) m.triangles.push_back({south, ring(rings - 1, j + 1), ring(rings - 1, j)});
+  return m;
+}
+
+inline const std::vector<MeshPair>& MeshPairs() {
+  static const std::vector<MeshPair> pairs = {
+      {"sphere_2k_10k", SphereMesh(24, 48), SphereMesh(50, 100)},
+      {"sphere_10k_100k", SphereMesh(50, 100), SphereMesh(160, 320)},
+      {"sphere_moved_40k", SphereMesh(100, 200), SphereMesh(100, 200, 0.1)},
+  };
+  return pairs;
+}
+
+}  // namespace hausdorffbench

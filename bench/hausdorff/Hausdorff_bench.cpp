@@ -1,0 +1,108 @@
+// The Hausdorff distance of two tessellations against CGAL's approximate
+// symmetric Hausdorff distance (cgal/CgalHausdorff.cc) on the same mesh
+// pairs, in one run. Each iteration of ours builds the two face-triangle
+// trees from the bare tessellations and measures both ways without a
+// threshold; the peer samples each mesh and measures against the other's
+// tree. The figures are printed side by side with the speed ratio.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "../RunFigures.h"
+#include "HausdorffMeshes.h"
+#include "core/QmCstPtr.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmFaceTessData.h"
+#include "tools/boolean/HaussdorfDistance.h"
+
+namespace hausdorffbench {
+
+#ifdef QM_BENCH_WITH_CGAL
+void RegisterCgalRows();
+#endif
+
+namespace {
+
+QmCstPtr<Qm3DTessData> ToTessellation(const BenchMesh& mesh) {
+  QmCstPtr<Qm3DTessData> tess(new Qm3DTessData);
+  QmTArray<float>& xyz = tess->GetCoordinatesForWrite();
+  for (const auto& p : mesh.points)
+    for (double v : p) xyz.Append(static_cast<float>(v));
+  QmFaceTessData* record = tess->SetNumberOfFaces(1);
+  record->m_usUsedEntitiesFlag = kQmTessTriangle;
+  record->m_aSizesTriangulated.Append(static_cast<uint32_t>(mesh.triangles.size()));
+  for (const auto& t : mesh.triangles)
+    for (uint32_t p : t) {
+      tess->m_aTriangulatedIndexes.Append(0);
+      tess->m_aTriangulatedIndexes.Append(3 * p);
+    }
+  return tess;
+}
+
+void OurRow(benchmark::State& state, const MeshPair& pair) {
+  QmCstPtr<Qm3DTessData> a = ToTessellation(pair.a), b = ToTessellation(pair.b);
+  double distance = 0;
+  for (auto _ : state) {
+    QmKernelTools::Boolean::Tessellated::HaussdorfDistance measure;
+    if (measure.Initialize(a.Get(), b.Get()) != 0 || measure.Compute(distance, 1e30) != 0) {
+      state.SkipWithError("the distance failed");
+      return;
+    }
+    benchmark::DoNotOptimize(distance);
+  }
+  state.counters["distance"] = distance;
+  state.counters["triangles"] = static_cast<double>(pair.a.triangles.size() + pair.b.triangles.size());
+}
+
+class RatioReporter : public RunFiguresReporter {
+ public:
+  void PrintRatios() const {
+    std::printf("\nHausdorff distance of two meshes, ours against CGAL's approximate_symmetric_Hausdorff_distance\n"
+                "(speed: their time / ours; answers agree within 10%%, CGAL's being a sampled estimate)\n");
+    bool any = false;
+    for (const MeshPair& pair : MeshPairs()) {
+      const auto ours = m_runs.find("Hausdorff/" + pair.name + "/ours");
+      const auto theirs = m_runs.find("Hausdorff/" + pair.name + "/cgal");
+      if (ours == m_runs.end() || theirs == m_runs.end() || ours->second.skipped || theirs->second.skipped) continue;
+      any = true;
+      const RunFigures& o = ours->second;
+      const RunFigures& t = theirs->second;
+      const double d = Counter(o, "distance"), e = Counter(t, "distance");
+      const bool agree = std::fabs(d - e) <= 0.1 * std::fmax(d, e);
+      std::printf("  %-18s %8.0f triangles  speed %6.2f  %s  distance %.6g/%.6g\n", pair.name.c_str(),
+                  Counter(o, "triangles"), o.seconds > 0 ? t.seconds / o.seconds : 0.0,
+                  agree ? "answers agree " : "answers DIFFER", d, e);
+    }
+#ifdef QM_BENCH_WITH_CGAL
+    if (!any) std::printf("  not measured in this run (its rows were not selected)\n");
+#else
+    if (!any) std::printf("  not measured: CGAL is not built in (scripts/install-deps.sh --bench installs libcgal-dev)\n");
+#endif
+  }
+};
+
+}  // namespace
+}  // namespace hausdorffbench
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  using namespace hausdorffbench;
+  for (const MeshPair& pair : MeshPairs())
+    benchmark::RegisterBenchmark(("Hausdorff/" + pair.name + "/ours").c_str(),
+                                 [&pair](benchmark::State& s) { OurRow(s, pair); })
+        ->Unit(benchmark::kMillisecond);
+#ifdef QM_BENCH_WITH_CGAL
+  RegisterCgalRows();
+#else
+  std::fprintf(stderr, "bench_hausdorff: no comparison with CGAL in this build (install libcgal-dev, e.g. with "
+                       "scripts/install-deps.sh --bench, and configure again)\n");
+#endif
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}
