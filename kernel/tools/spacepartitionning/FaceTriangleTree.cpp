@@ -1,5 +1,6 @@
 #include "tools/spacepartitionning/FaceTriangleTree.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -92,7 +93,7 @@ void FaceTriangleTree::GetTrianglePoints(uint32_t triangle, double points[3][3])
   }
 }
 
-// Depth first from the root, each node skipped when its distance (squared)
+// Depth first from the root, nearer child first, each node skipped when its distance (squared)
 // exceeds the best so far, leaves split as they are reached; a zero
 // distance ends the walk.
 template <class NodeDistance, class LeafTest>
@@ -127,8 +128,13 @@ int32_t FaceTriangleTree::Nearest(NodeDistance nodeDistance, LeafTest leafTest, 
       }
       continue;
     }
-    stack.push_back(node->m_pChild0);
-    stack.push_back(node->m_pChild1);
+    // The nearer child is searched first, so the best distance found early
+    // prunes more of the farther one; a child beyond the best is left.
+    const double d0 = nodeDistance(node->m_pChild0->m_sBox), d1 = nodeDistance(node->m_pChild1->m_sBox);
+    TreeNode* nearer = d0 <= d1 ? node->m_pChild0 : node->m_pChild1;
+    TreeNode* farther = d0 <= d1 ? node->m_pChild1 : node->m_pChild0;
+    if (std::max(d0, d1) <= best) stack.push_back(farther);
+    if (std::min(d0, d1) <= best) stack.push_back(nearer);
   }
   distance = std::sqrt(best);
   return 0;
@@ -137,7 +143,9 @@ int32_t FaceTriangleTree::Nearest(NodeDistance nodeDistance, LeafTest leafTest, 
 int32_t FaceTriangleTree::ComputeDistanceToPoint(const double point[3], double& distance, const double* maximum) {
   const QmgVector3d p(point[0], point[1], point[2]);
   auto node = [&](const QmgBox& box) { return PointToBoxSquaredDistance(box, p); };
-  auto leaf = [&](uint32_t t, double) {
+  auto leaf = [&](uint32_t t, double best) {
+    if (t >= m_aBoxes.size()) ThrowStrongAssertFailed();
+    if (PointToBoxSquaredDistance(m_aBoxes[t], p) > best) return std::numeric_limits<double>::max();
     double c[3][3];
     GetTrianglePoints(t, c);
     const double nine[9] = {c[0][0], c[0][1], c[0][2], c[1][0], c[1][1], c[1][2], c[2][0], c[2][1], c[2][2]};

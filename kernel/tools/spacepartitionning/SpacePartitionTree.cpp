@@ -22,12 +22,6 @@ int32_t Trace(int32_t status, int32_t line, uint32_t code) {
 
 double Axis(const QmgVector3d& v, int k) { return k == 0 ? v.m_dX : (k == 1 ? v.m_dY : v.m_dZ); }
 
-double Diagonal(const QmgBox& b) {
-  if (!b.IsValid()) return 0.0;
-  const double x = b.m_max.m_dX - b.m_min.m_dX, y = b.m_max.m_dY - b.m_min.m_dY, z = b.m_max.m_dZ - b.m_min.m_dZ;
-  return std::sqrt(x * x + y * y + z * z);
-}
-
 QmgBox Grown(const QmgBox& b, double tolerance) {
   QmgBox g = b;
   if (!g.IsValid()) return g;
@@ -190,9 +184,26 @@ int32_t Tree::SplitNode(TreeNode& node) {
   // Candidate k (0-5) and way w (0: strictly below, 1: strictly above):
   // index 2 k + w. One pass fills the strict side's count and both sides'
   // boxes of every candidate.
+  // Boxes as minimum and maximum per axis, grown inline (the pass is the
+  // tree's inner loop).
+  struct Bounds {
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    double hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    void Add(const double blo[3], const double bhi[3]) {
+      for (int k = 0; k < 3; ++k) {
+        lo[k] = blo[k] < lo[k] ? blo[k] : lo[k];
+        hi[k] = bhi[k] > hi[k] ? bhi[k] : hi[k];
+      }
+    }
+    double Diagonal() const {
+      if (!(lo[0] <= hi[0] && lo[1] <= hi[1] && lo[2] <= hi[2])) return 0.0;
+      const double x = hi[0] - lo[0], y = hi[1] - lo[1], z = hi[2] - lo[2];
+      return std::sqrt(x * x + y * y + z * z);
+    }
+  };
   struct Side {
     size_t strict = 0;
-    QmgBox strictBox, otherBox;
+    Bounds strictBox, otherBox;
   } sides[12];
   double value[6];
   for (int k = 0; k < 3; ++k) {
@@ -203,23 +214,33 @@ int32_t Tree::SplitNode(TreeNode& node) {
     if (IsProgressStopRequested(&g_PrintFunctions)) return Trace(300, __LINE__, 300);
     if (e >= m_aBoxes.size()) ThrowStrongAssertFailed();
     const QmgBox& b = m_aBoxes[e];
+    if (!b.IsValid()) {  // an empty box grows no side
+      for (int k = 0; k < 6; ++k) {
+        if (k >= 3 && !withCentres) break;
+        const int axis = k % 3;
+        if (Axis(b.m_max, axis) < value[k]) ++sides[2 * k].strict;
+        if (Axis(b.m_min, axis) > value[k]) ++sides[2 * k + 1].strict;
+      }
+      continue;
+    }
+    const double blo[3] = {b.m_min.m_dX, b.m_min.m_dY, b.m_min.m_dZ};
+    const double bhi[3] = {b.m_max.m_dX, b.m_max.m_dY, b.m_max.m_dZ};
     for (int k = 0; k < 6; ++k) {
       if (k >= 3 && !withCentres) break;
       const int axis = k % 3;
-      const bool below = Axis(b.m_max, axis) < value[k], above = Axis(b.m_min, axis) > value[k];
       Side& a = sides[2 * k];
-      if (below) {
+      if (bhi[axis] < value[k]) {
         ++a.strict;
-        a.strictBox.Extend(b);
+        a.strictBox.Add(blo, bhi);
       } else {
-        a.otherBox.Extend(b);
+        a.otherBox.Add(blo, bhi);
       }
       Side& w = sides[2 * k + 1];
-      if (above) {
+      if (blo[axis] > value[k]) {
         ++w.strict;
-        w.strictBox.Extend(b);
+        w.strictBox.Add(blo, bhi);
       } else {
-        w.otherBox.Extend(b);
+        w.otherBox.Add(blo, bhi);
       }
     }
   }
@@ -233,7 +254,7 @@ int32_t Tree::SplitNode(TreeNode& node) {
   for (int i = 0; i < candidates; ++i) {
     const size_t s = sides[i].strict;
     if (static_cast<double>(s) < minimumSide || static_cast<double>(n - s) < minimumSide) continue;
-    const double cost = Diagonal(sides[i].strictBox) + Diagonal(sides[i].otherBox);
+    const double cost = sides[i].strictBox.Diagonal() + sides[i].otherBox.Diagonal();
     const size_t imbalance = imbalanceOf(s);
     if (cost < 0.9 * bestCost) {
       chosen = i;
