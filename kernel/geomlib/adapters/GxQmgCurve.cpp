@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "geomlib/adapters/GxQmPeriodicParam1d.h"
+#include "geomlib/adapters/GxQmgCurveConversion.h"
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "qmkgeom/QmgBSplineCurve.h"
 
@@ -121,39 +122,14 @@ GxStatus GxQmgCurve::ConvertKernelToBSpline(GxContext* context, const GxExtent1d
   if (curve == nullptr) return kGxBadArgument;
   *curve = nullptr;
   if (!m_pCurve) return kGxOutOfMemory;
-  const QmgInterval interval(kernelInterval.m_dMin, kernelInterval.m_dMax);
+  const QmgInterval interval = ConvertGxInterval(kernelInterval);
   // Non-rational, so that the form runs with the kernel parameter (a
   // rational arc would not).
   QmgApproximation settings;
   settings.m_bNoRational = 1;
   settings.m_dTolerance = tolerance;
-  QmgCountedPtr<QmgCurve> converted;
-  double reached = 0.0;
-  if (m_pCurve->Approximate(&interval, &settings, tolerance, &converted, &reached) != kQmgCurveOk || !converted ||
-      !converted->IsKindOf(kQmgTypeBSplineCurve))
+  if (ConvertKernelCurveToGxBSpline(m_pCurve, &interval, settings, error, curve, context) != kGxConvOk)
     return kGxBadArgument;
-  const auto& spline = static_cast<const QmgBSplineCurve&>(*converted);
-  QmgArray<QmgVector3d> points;
-  QmgArray<double> weights, knots;
-  QmgArray<uint32_t> multiplicities;
-  uint32_t degree = 0, dimension = 0;
-  bool rational = false;
-  if (spline.GetDefinition(&points, &weights, &knots, &multiplicities, &degree, &dimension, &rational) != kQmgCurveOk)
-    return kGxBadArgument;
-  GxTA<GxVector3d> gxPoints;
-  GxTA<unsigned long> gxMultiplicities;
-  GxTA<double> gxKnots, gxWeights;
-  for (uint32_t i = 0; i < points.Count(); ++i) gxPoints.Add(stVector(points[i]));
-  for (uint32_t i = 0; i < knots.Count(); ++i) gxKnots.Add(knots[i]);
-  for (uint32_t i = 0; i < multiplicities.Count(); ++i) gxMultiplicities.Add(multiplicities[i]);
-  for (uint32_t i = 0; rational && i < weights.Count(); ++i) gxWeights.Add(weights[i]);
-  GxBSplineCurve* made = nullptr;
-  const GxStatus status = GxBSplineCurve::CreateWithMultiplicities(context, 3, degree, gxPoints, 0, gxMultiplicities,
-                                                                   gxKnots, 0, rational ? &gxWeights : nullptr,
-                                                                   nullptr, made);
-  if (status != kGxSuccess || made == nullptr) return status != kGxSuccess ? status : kGxOutOfMemory;
-  if (error != nullptr) *error = reached;
-  *curve = made;
   return kGxSuccess;
 }
 

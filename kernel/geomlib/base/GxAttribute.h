@@ -108,8 +108,8 @@ class QM_GEOMLIB_API GxPointerAttribute : public GxAttribute {
     return classId == kGxClassPointerAttribute || GxAttribute::IsKindOf(classId);
   }
   GxAttribute* Clone(GxContext* context) const override;
-  // The pointer is not owned.
-  void SetPointer(void* pointer) { m_pPointer = pointer; }
+  // The pointer is not owned (a subclass may hold what it points to).
+  virtual void SetPointer(void* pointer) { m_pPointer = pointer; }
   void* GetPointer() const { return m_pPointer; }
 
  private:
