@@ -227,6 +227,42 @@ TEST(QmFaceIntersectManagerCache, ToleranceTestTakesPointsNearTheBoundary) {
   }
 }
 
+// Points on the edges of the face with a hole, where the rays of the
+// robust mode can disagree: the manager places such a point in the face
+// when the tolerance test puts it on the boundary, and otherwise passes the
+// classifier's status on; normal mode always answers.
+TEST(QmFaceIntersectManagerCache, RobustModeFallsBackOnTheToleranceTest) {
+  QmCstPtr<QmBrepData> body(CreateSampleFaceWithHole());
+  ASSERT_TRUE(body);
+  QmCountedPtrArray<QmFace> faces;
+  body->GetTopoContext()->CollectFaces(faces, body.Get(), true);
+  const QmFace* face = faces.GetAt(0);
+  QmFaceIntersectWithUVRay direct;
+  ASSERT_EQ(0u, direct.Init(*face));
+  QmFaceIntersectManager robust(1, 0), normal(1, 0);
+  robust.SetRobustMode(true);
+  const double tolerance = 1e-3;
+  int disagreements = 0;
+  for (int k = 0; k <= 40; ++k) {
+    const double t = k / 10.0;
+    for (const QmgVector2d& p : {QmgVector2d(t, 0.0), QmgVector2d(4.0, t), QmgVector2d(1.0 + t / 2, 1.0),
+                                 QmgVector2d(3.0, 1.0 + t / 2)}) {
+      bool inside = false;
+      const uint32_t status = direct.IsPointInFace(p.m_dX, p.m_dY, true, inside);
+      bool in = false;
+      ASSERT_EQ(0u, robust.IsPointInFace(face, p.m_dX, p.m_dY, &tolerance, in));
+      EXPECT_TRUE(in) << p.m_dX << ", " << p.m_dY;
+      if (status == 0) continue;
+      ++disagreements;
+      in = true;
+      EXPECT_EQ(status, robust.IsPointInFace(face, p.m_dX, p.m_dY, nullptr, in));
+      EXPECT_TRUE(in) << "left untouched";
+      EXPECT_EQ(0u, normal.IsPointInFace(face, p.m_dX, p.m_dY, nullptr, in));
+    }
+  }
+  EXPECT_GT(disagreements, 0) << "no boundary point made the rays disagree";
+}
+
 // A null face, or a face whose classifier cannot be built, gives a status,
 // leaves the flag as it was and caches nothing.
 TEST(QmFaceIntersectManagerCache, FailuresLeaveTheFlagAndTheCache) {
