@@ -88,9 +88,8 @@ uint32_t QmFaceIntersectManager::GetFaceClassifier(const QmFace* face, QmFaceInt
     if (m_aUseOrder.back().Get() != face) {
       const auto at = std::find_if(m_aUseOrder.begin(), m_aUseOrder.end(),
                                    [face](const QmCstPtr<QmFace>& f) { return f.Get() == face; });
-      QmCstPtr<QmFace> held = *at;
-      m_aUseOrder.erase(at);
-      m_aUseOrder.push_back(held);
+      // Moved to the back in place: nothing is allocated.
+      if (at != m_aUseOrder.end()) std::rotate(at, at + 1, m_aUseOrder.end());
     }
     m_pLastFace = face;
     m_pLastClassifier = it->second.get();
