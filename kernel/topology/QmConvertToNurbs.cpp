@@ -28,6 +28,7 @@
 #include "topology/QmShell.h"
 #include "topology/QmStepDataCopy.h"
 #include "topology/QmTopoContext.h"
+#include "topology/tools/QmBrepToolsServices.h"
 
 namespace {
 
@@ -161,6 +162,59 @@ uint32_t ConvertLoop(QmNurbConverter& converter, const QmLoop& source, const Qmg
   return 0;
 }
 
+namespace {
+
+// The retry of a surface that could not be converted: a copy of the face,
+// alone in a context of its own with the source context's behaviour and
+// values, has its faces split (when that tool is there) and its geometry
+// shrunk; the copy's surface is then converted into a second face. 0 when
+// the face took that surface (the maps then record it for the source
+// surface); otherwise 10 and the face is as it was. The healed copy stays
+// with the converter: its surface is a key of the converter's maps.
+uint32_t ConvertHealedCopy(QmNurbConverter& converter, const QmFace& source, const QmSurfaceUVBoxMap* boxes,
+                           QmFace& face, uint8_t& orientation) {
+  QmTopoContext* sourceContext = converter.m_pContext;
+  if (sourceContext == nullptr) return kQmNurbSurfaceNotConverted;
+  QmCstPtr<QmTopoContext> context(new QmTopoContext(sourceContext->GetBehaviour()));
+  if (!context) return kQmNurbSurfaceNotConverted;
+  const double values[4] = {sourceContext->GetGranularity(), sourceContext->GetTolerance(),
+                            sourceContext->GetSmallestFaceThickness(), sourceContext->GetScale()};
+  context->SetTolerances(values);
+  QmFace* rawCopy = nullptr;
+  if (source.CopyFace(rawCopy) != 0 || rawCopy == nullptr) return kQmNurbSurfaceNotConverted;
+  QmCstPtr<QmFace> copy(rawCopy);
+  QmBrepData* rawBody = nullptr;
+  if (CreateBrepDataFromFace(copy.Get(), orientation, context.Get(), context->GetBehaviour(), rawBody) != 0 ||
+      rawBody == nullptr)
+    return kQmNurbSurfaceNotConverted;
+  QmCstPtr<QmBrepData> body(rawBody);
+  converter.Hold(body.Get());
+  if (auto split = BrepToolsServices().splitFaces; split != nullptr && split(*body) != 0)
+    return kQmNurbSurfaceNotConverted;
+  if (body->ShrinkGeometry(0, 1) != 0) return kQmNurbSurfaceNotConverted;
+  QmTArray<QmFace*> faces;
+  body->GetFaces(faces, nullptr);
+  if (faces.GetCount() == 0 || faces[0] == nullptr || faces[0]->GetSurface() == nullptr)
+    return kQmNurbSurfaceNotConverted;
+  const QmFace& healed = *faces[0];
+  QmCstPtr<QmFace> second(
+      new QmFace(nullptr, 1, healed.GetOuterLoopIndexSigned(), healed.GetStoredUVDomain(), healed.GetTolerance()));
+  if (!second) return kQmNurbSurfaceNotConverted;
+  uint8_t secondOrientation = orientation;
+  uint32_t flags = 0;
+  if (ConvertFaceSurface(converter, healed, secondOrientation, boxes, *second) != 0 ||
+      !converter.GetSurfaceFlags(healed.GetSurface(), flags))
+    return kQmNurbSurfaceNotConverted;
+  face.SetSurface(second->GetSurface());
+  face.m_oUVDomain = second->GetStoredUVDomain();
+  orientation = secondOrientation;
+  converter.m_geometryMap.SetAt(source.GetSurface(), second->GetSurface());
+  converter.SetSurfaceFlags(source.GetSurface(), flags);
+  return 0;
+}
+
+}  // namespace
+
 uint32_t ConvertFace(QmNurbConverter& converter, const QmFace& source, uint8_t orientation, QmCstPtr<QmFace>& out,
                      uint8_t& outOrientation, const QmSurfaceUVBoxMap* boxes) {
   if (source.GetSurface() == nullptr) return Fail(200, __LINE__);
@@ -168,11 +222,18 @@ uint32_t ConvertFace(QmNurbConverter& converter, const QmFace& source, uint8_t o
                                    source.GetTolerance()));
   if (!face) return Fail(200, __LINE__);
   outOrientation = orientation;
+  const uint32_t reported = converter.m_pProblems != nullptr ? converter.m_pProblems->GetCount() : 0;
   uint32_t status = ConvertFaceSurface(converter, source, outOrientation, boxes, *face);
   if (status == kQmNurbSurfaceNotConverted) {
-    // The retry on a healed copy needs face splitting and geometry
-    // shrinking, which are not available here: the status stays.
-    Record("QMKERNEL_COPYANDCONVERT_CONV_SURFACE_ERROR_WORKAROUND_FAILURE");
+    const uint32_t first = converter.m_pProblems != nullptr ? converter.m_pProblems->GetCount() : 0;
+    outOrientation = orientation;
+    status = ConvertHealedCopy(converter, source, boxes, *face, outOrientation);
+    // The report keeps the first attempt's records of a face that stays
+    // unconverted, and none of a face the retry converted.
+    if (converter.m_pProblems != nullptr) converter.m_pProblems->m_uiCount = status == 0 ? reported : first;
+    if (status != 0) outOrientation = orientation;
+    Record(status == 0 ? "QMKERNEL_COPYANDCONVERT_CONV_SURFACE_ERROR_WORKAROUND_SUCCESS"
+                       : "QMKERNEL_COPYANDCONVERT_CONV_SURFACE_ERROR_WORKAROUND_FAILURE");
   }
   if (status != 0) return Fail(status, __LINE__);
   for (uint32_t l = 0; l < source.GetNumberOfLoops(); ++l) {
@@ -273,13 +334,23 @@ uint32_t ConvertBody(const QmBrepData& source, const QmgApproximation& settings,
         converter.m_uiFace = f;
         const QmFace* sourceFace = sourceShell->GetFace(f);
         if (sourceFace == nullptr) ThrowStrongAssertFailed();
-        // A loop-less face of the final treatment would first be bounded by
-        // its surface domain; that tool is not available, so the face is
-        // converted as it is.
+        // With the final treatment, a loop-less face is converted as a copy
+        // bounded by its surface's domain.
+        QmCstPtr<QmFace> bounded;
+        if (settings.m_bFinalTreatment && sourceFace->GetNumberOfLoops() == 0 && sourceFace->GetSurface() != nullptr) {
+          if (auto bound = BrepToolsServices().createBoundedFaceFromSurface; bound != nullptr) {
+            QmFace* copy = nullptr;
+            if (sourceFace->CopyFace(copy) == 0 && copy != nullptr) {
+              QmCstPtr<QmFace> held(copy);
+              QmFace* raw = held.Get();
+              if (bound(*held->GetSurface(), context->GetTolerance(), &raw, 1) == 0 && raw != nullptr) bounded = raw;
+            }
+          }
+        }
         QmCstPtr<QmFace> face;
         uint8_t faceOrientation = 2;
-        status = ConvertFace(converter, *sourceFace, sourceShell->GetFaceOrientation(f), face, faceOrientation,
-                             usedBoxes);
+        status = ConvertFace(converter, bounded ? *bounded : *sourceFace, sourceShell->GetFaceOrientation(f), face,
+                             faceOrientation, usedBoxes);
         if (status != 0) {
           if (!continueOnFailure) {
             Record("QMKERNEL_COPYANDCONVERTTONURB", "Failure");
@@ -304,10 +375,14 @@ uint32_t ConvertBody(const QmBrepData& source, const QmgApproximation& settings,
     body->AddConnex(connex);
   }
   if (settings.m_bFinalTreatment) {
-    // Tolerance healing is a later tool; the vertex pass runs.
+    // The healed tolerances' status is not used.
+    if (auto heal = BrepToolsServices().computePreciseTolerances; heal != nullptr) heal(*body, 1, 23);
     body->ComputeVertices();
   }
   result = body;
+  if (settings.m_bFinalTreatment) {
+    if (auto reset = BrepToolsServices().reparametrizeFaceSurfaces; reset != nullptr) reset(*body);
+  }
   if (progress != nullptr) progress->Finish();
   if (lastFailure != 0) Record("QMKERNEL_COPYANDCONVERTTONURB", "Failure");
   return lastFailure;

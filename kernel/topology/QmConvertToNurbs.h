@@ -10,15 +10,16 @@
 // The converter maps every source surface, curve, vertex, co-edge and edge
 // to one converted item, so that what the source shares stays shared.
 //
-// Steps that need tools of later subsystems answer as follows: the
-// sub-geometry conversion of surfaces, the removal of coincident control
-// points, the bounding of loop-less faces, the healed-copy retry of a
-// failing surface (face splitting and geometry shrinking), the tolerance
-// healing and the re-parametrization of the final treatment are not
-// available (the conversion goes on without them); UV curves that must be
-// recomputed on a re-parametrized surface are recomputed for straight UV
-// curves (iso lines and other lines whose image stays straight), and
-// others fail with code 11.
+// The final treatment (loop-less faces bounded by their surface's domain,
+// the tolerances healed, the face surfaces' parameter maps reset) and the
+// retry of a failing surface on a healed copy (its faces split, its
+// geometry shrunk) call the B-rep tools through their table
+// (topology/tools/QmBrepToolsServices.h) and the face geometry table; a
+// step whose tool is not registered is left out and the conversion goes on
+// without it (so far the face split). UV curves that must be recomputed on
+// a re-parametrized surface are recomputed for straight UV curves (iso
+// lines and other lines whose image stays straight), and others fail with
+// code 11.
 #include <cstdint>
 #include <map>
 #include <vector>

@@ -19,6 +19,8 @@
 #include "topology/QmLoop.h"
 #include "topology/QmTopoContext.h"
 #include "topology/QmVertex.h"
+#include "topology/tools/QmCoEdgesAroundVertex.h"
+#include "topology/tools/QmCurveEndEditing.h"
 #include "topology/tools/QmToolGuard.h"
 #include "topology/tools/QmToolOwnContext.h"
 #include "topology/tools/QmToolStatus.h"
@@ -109,8 +111,6 @@ static uint32_t stRemoveDegenerateEdges(QmBrepData& body, double tolerance) {
   tolerance = std::max(tolerance, 5e-9);
   QmCountedPtrArray<QmCoEdge> coEdges;
   context->CollectCoEdges(coEdges, &body, nullptr);
-  QmCountedPtrArray<QmEdge> edges;
-  context->CollectEdges(edges, &body, nullptr);
   std::set<const QmEdge*> visited;
   for (uint32_t i = 0; i < coEdges.GetCount(); ++i) {
     QmCoEdge& coEdge = *coEdges.GetAt(i);
@@ -142,17 +142,15 @@ static uint32_t stRemoveDegenerateEdges(QmBrepData& body, double tolerance) {
       }
     }
     if (!degenerate) continue;
-    // The new vertex takes the place of both of the edge's vertices on
-    // every edge of the body.
+    // The new vertex goes to the fan at the edge's start vertex, then to
+    // the fan at its end vertex.
     const QmCstPtr<QmVertex> vertex = CollapsedVertex(*edge, middle, tolerance);
-    const QmVertex* start = edge->GetStartVertex();
-    const QmVertex* end = edge->GetEndVertex();
-    for (uint32_t e = 0; e < edges.GetCount(); ++e) {
-      QmEdge& other = *edges.GetAt(e);
-      const QmVertex* s = other.GetStartVertex();
-      const QmVertex* t = other.GetEndVertex();
-      if (s != nullptr && (s == start || s == end)) other.SetStartVertex(vertex.Get());
-      if (t != nullptr && (t == start || t == end)) other.SetEndVertex(vertex.Get());
+    for (uint8_t side : {uint8_t{0}, uint8_t{1}}) {
+      QmCountedPtrArray<QmCoEdge> fan;
+      QmTArray<uint8_t> atEnd;
+      if (QmBrepDataTools::GetCoEdgesAroundVertex(QmCstPtr<QmCoEdge>(&coEdge), side, fan, atEnd) != 0)
+        return kQmToolRefused;
+      QmBrepDataTools::Healing::AssignVertexToFan(fan, atEnd, vertex.Get());
     }
     for (const QmCstPtr<QmCoEdge>& use : uses)
       if (use->GetLoop() != nullptr) use->GetLoop()->RemoveChild(use.Get());

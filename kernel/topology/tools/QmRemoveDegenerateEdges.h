@@ -12,10 +12,11 @@ class QmBrepData;
 namespace QmKernelTools {
 
 // Each such edge is replaced by one vertex (covering both of its vertices,
-// or at the edge's middle with the tolerance when one is missing) on every
-// edge of the body that met it, and its co-edges leave their loops. 0; 200
-// without a topology context; -1 when the context holds other bodies too
-// or a co-edge has no loop; a failing geometry call's status.
+// or at the edge's middle with the tolerance when one is missing), given to
+// the co-edge fans at its two vertices, and its co-edges leave their loops.
+// 0; 200 without a topology context; -1 when the context holds other bodies
+// too, a co-edge has no loop or a fan cannot be collected; a failing
+// geometry call's status.
 QM_KERNEL_API uint32_t RemoveDegenerateEdges(QmBrepData& body, double tolerance);
 // uvTolerance 0 or below: a tenth of the context tolerance. In u and in v
 // apart, a gap wider than the tolerance is closed by moving both curve ends

@@ -9,6 +9,7 @@
 #include "kernel/topology/TopologyTestGeometry.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "qmkgeom/QmgCurvePointResult.h"
+#include "qmkgeom/QmgSphere.h"
 #include "qmkgeom/QmgTypeIds.h"
 #include "base/TPrintFunctions.h"
 #include "base/TProgress.h"
@@ -331,6 +332,124 @@ TEST(CopyAndConvertToNurb, BodyWithoutContextIsAStrongAssertion) {
   QmCstPtr<QmBrepData> body(new QmBrepData());
   QmBrepData* out = nullptr;
   EXPECT_THROW(CopyAndConvertToNurb(*body, QmgApproximation(), false, out, nullptr, nullptr), QmStrongAssertFailed);
+}
+
+}  // namespace
+
+namespace {
+
+// The final treatment: a loop-less face is converted bounded by its
+// surface's domain, the edge and vertex tolerances are measured anew
+// (an edge tolerance far above its gap comes down), and the parameter maps
+// of the face surfaces are folded into their faces; without it none of
+// this happens.
+TEST(CopyAndConvertToNurb, FinalTreatmentBoundsHealsAndResetsParameterMaps) {
+  std::vector<QmgVector3d> mappedImages;
+  for (uint8_t finalTreatment : {uint8_t{0}, uint8_t{1}}) {
+    SCOPED_TRACE(finalTreatment ? "final treatment" : "none");
+    QmgApproximation settings;
+    settings.m_bFinalTreatment = finalTreatment;
+
+    // A sphere face without loops.
+    QmgCountedPtr<QmgSurface> sphere;
+    ASSERT_EQ(QmgSphere::Create(QmgAxis2Placement(), 1.0, &sphere), 0u);
+    QmBrepData* raw = nullptr;
+    ASSERT_EQ(CreateBrepDataFromSurface(sphere.Get(), nullptr, 0, raw), 0u);
+    QmCstPtr<QmBrepData> bare(raw);
+    raw = nullptr;
+    ASSERT_EQ(CopyAndConvertToNurb(*bare, settings, false, raw, nullptr, nullptr), 0u);
+    QmCstPtr<QmBrepData> bounded(raw);
+    ASSERT_EQ(bounded->CountFaces(), 1u);
+    QmFace* face = bounded->GetFace(0, nullptr, nullptr);
+    EXPECT_EQ(face->GetNumberOfLoops(), finalTreatment ? 1u : 0u);
+    EXPECT_EQ(bare->GetFace(0, nullptr, nullptr)->GetNumberOfLoops(), 0u);
+
+    // A cube whose edges claim a tolerance of 0.01.
+    QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+    QmCountedPtrArray<QmEdge> edges;
+    cube->GetTopoContext()->CollectEdges(edges, cube.Get(), nullptr);
+    for (uint32_t i = 0; i < edges.GetCount(); ++i) edges.GetAt(i)->SetTolerance(0.01);
+    raw = nullptr;
+    ASSERT_EQ(CopyAndConvertToNurb(*cube, settings, false, raw, nullptr, nullptr), 0u);
+    QmCstPtr<QmBrepData> healed(raw);
+    QmCountedPtrArray<QmEdge> converted;
+    healed->GetTopoContext()->CollectEdges(converted, healed.Get(), nullptr);
+    ASSERT_EQ(converted.GetCount(), edges.GetCount());
+    for (uint32_t i = 0; i < converted.GetCount(); ++i) {
+      if (finalTreatment) {
+        EXPECT_LT(converted.GetAt(i)->GetTolerance(), 1e-3) << "edge " << i;
+      } else {
+        EXPECT_EQ(converted.GetAt(i)->GetTolerance(), 0.01) << "edge " << i;
+      }
+    }
+    ExpectConvertedGeometryOnSource(*cube, *healed);
+
+    // A B-spline face whose surface carries a parameter map.
+    QmCstPtr<QmBrepData> patch(CreateSampleTrimmedPatch());
+    QmFace* patchFace = patch->GetFace(0, nullptr, nullptr);
+    ASSERT_EQ(patchFace->GetSurface()->GetType(), kQmgTypeBSplineSurface);
+    QmCstPtr<QmgSurface> own(patchFace->GetSurface()->Clone());
+    ASSERT_EQ(own->SetParameterMaps(0.5, 0.25, 0.5, 0.25), 0u);
+    patchFace->SetSurface(own.Get());
+    raw = nullptr;
+    ASSERT_EQ(CopyAndConvertToNurb(*patch, settings, false, raw, nullptr, nullptr), 0u);
+    QmCstPtr<QmBrepData> reset(raw);
+    const QmgSurface* surface = reset->GetFace(0, nullptr, nullptr)->GetSurface();
+    EXPECT_EQ(surface->HasParameterMaps(), finalTreatment == 0);
+    // The images of the UV curves stay where they were.
+    std::vector<QmgVector3d> images;
+    QmTArray<QmCoEdge*> coEdges;
+    reset->GetFace(0, nullptr, nullptr)->GetCoEdgePointers(coEdges);
+    for (uint32_t k = 0; k < coEdges.GetCount(); ++k) {
+      const QmgCurve* uv = coEdges[k]->GetUVCurve();
+      ASSERT_NE(uv, nullptr);
+      const QmgInterval interval = uv->GetInterval();
+      for (double f : {0.0, 0.3, 0.6, 1.0}) {
+        QmgVector3d q, p;
+        ASSERT_EQ(uv->EvaluatePoint(interval.m_dMin + f * (interval.m_dMax - interval.m_dMin), &q), 0u);
+        ASSERT_EQ(surface->Evaluate(QmgVector2d(q.m_dX, q.m_dY), &p), 0u);
+        images.push_back(p);
+      }
+    }
+    if (!finalTreatment) {
+      mappedImages = images;
+    } else {
+      ASSERT_EQ(images.size(), mappedImages.size());
+      for (size_t k = 0; k < images.size(); ++k) EXPECT_LE(Distance(images[k], mappedImages[k]), 1e-9) << k;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A surface that cannot be converted (rational results refused for the
+// cylinder's circles) is tried once more on a healed copy of its face; the
+// copy fails too, and the report holds one record of the face, not one per
+// attempt. The source is left as it was.
+TEST(CopyAndConvertToNurb, FailedRetryOnAHealedCopyKeepsOneRecord) {
+  QmCstPtr<QmBrepData> source(CreateSampleCylinder());
+  QmCstPtr<QmBrepData> reference;
+  ASSERT_EQ(CopyBrepData(*source, reference), 0u);
+  QmgApproximation settings;
+  settings.m_bNoRational = 1;
+  for (bool continueOnFailure : {false, true}) {
+    QmTArray<QmNurbProblem> problems;
+    QmBrepData* raw = nullptr;
+    EXPECT_EQ(CopyAndConvertToNurb(*source, settings, continueOnFailure, raw, nullptr, &problems),
+              kQmNurbSurfaceNotConverted);
+    QmCstPtr<QmBrepData> converted(raw);
+    ASSERT_EQ(problems.GetCount(), 1u) << continueOnFailure;
+    EXPECT_EQ(problems[0].m_uiEntityType, 1000009u);
+    EXPECT_EQ(problems[0].m_uiCode, kQmNurbSurfaceNotConverted);
+    if (continueOnFailure) {
+      ASSERT_TRUE(converted);
+      EXPECT_EQ(converted->CountFaces(), source->CountFaces() - 1);
+    }
+  }
+  topotest::ExpectMappedGeometry(
+      *reference, *source, [](const QmgVector3d& p) { return p; }, [](const QmgVector3d& n) { return n; }, 0.0);
 }
 
 }  // namespace

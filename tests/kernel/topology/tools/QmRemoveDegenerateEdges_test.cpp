@@ -7,6 +7,9 @@
 #include "BrepRepairTestSupport.h"
 #include "QmSampleBodies.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
+#include "qmkgeom/QmgPlane.h"
+#include "topology/QmConnex.h"
+#include "topology/QmShell.h"
 #include "topology/QmVertex.h"
 #include "topology/tools/QmRemoveDegenerateEdges.h"
 #include "topology/tools/QmToolStatus.h"
@@ -43,8 +46,9 @@ TEST(RemoveDegenerateEdges, PoleEdgesBecomeVertices) {
   std::vector<QmCstPtr<QmVertex>> old;
   for (QmCoEdge* c : poles) old.emplace_back(c->GetEdge()->GetStartVertex());
   ASSERT_EQ(0u, QmKernelTools::RemoveDegenerateEdges(*body, 1e-6));
-  // The point loops lost their co-edges; the seam now ends at new vertices
-  // at the poles with the old vertices' tolerances.
+  // The point loops lost their co-edges. Each pole's point loop is a fan
+  // of its own (no loop step or edge leads to the seam), so the seam keeps
+  // the pole vertices.
   uint32_t coEdges = 0;
   for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l) coEdges += face->GetLoop(l)->GetCoEdgeCount();
   EXPECT_EQ(2u, coEdges);
@@ -52,13 +56,65 @@ TEST(RemoveDegenerateEdges, PoleEdgesBecomeVertices) {
   body->GetTopoContext()->CollectVertices(vertices, body.Get(), nullptr);
   ASSERT_EQ(2u, vertices.GetCount());
   for (uint32_t i = 0; i < vertices.GetCount(); ++i) {
-    EXPECT_NE(old[0].Get(), vertices.GetAt(i));
-    EXPECT_NE(old[1].Get(), vertices.GetAt(i));
+    EXPECT_TRUE(old[0].Get() == vertices.GetAt(i) || old[1].Get() == vertices.GetAt(i));
     QmgVector3d p;
     vertices.GetAt(i)->GetPoint(p);
     EXPECT_NEAR(1.0, std::fabs(p.m_dZ), 1e-12);
   }
   repairtest::ExpectSamePoints(images, repairtest::UVCurveImages(*body), 0.0, "sphere");
+}
+
+// The new vertex goes to the fans at the collapsed edge's vertices only.
+// The north pole's co-edge moved into the seam loop (up the seam, the pole,
+// down the seam) makes the seam's co-edges part of its fan; an edge of
+// another face that shares the north vertex object without sharing an edge
+// or a loop with the sphere, and the seam's south end (the south pole's
+// point loop is a fan of its own), keep their vertices.
+TEST(RemoveDegenerateEdges, OnlyTheFansOfTheEdgeGetTheNewVertex) {
+  std::vector<QmCoEdge*> poles;
+  QmCstPtr<QmBrepData> body = SphereWithPoleCurves(poles);
+  QmFace* sphere = FacesOf(*body).at(0);
+  QmLoop* seamLoop = sphere->GetLoop(0);
+  ASSERT_EQ(2u, seamLoop->GetCoEdgeCount());
+  QmCstPtr<QmCoEdge> northUse(poles[0]);
+  QmCstPtr<QmEdge> seam(seamLoop->GetCoEdge(0)->GetEdge());
+  QmCstPtr<QmVertex> north(seam->GetEndVertex());
+  QmCstPtr<QmVertex> south(seam->GetStartVertex());
+  if (northUse->GetEdge()->GetStartVertex() != north.Get()) std::swap(poles[0], poles[1]);
+  northUse = poles[0];
+  ASSERT_EQ(north.Get(), northUse->GetEdge()->GetStartVertex());
+  northUse->GetLoop()->RemoveChild(northUse.Get());
+  ASSERT_EQ(0u, body->InsertCoEdgeInLoop(seamLoop, northUse.Get(), 1));
+  ASSERT_EQ(3u, seamLoop->GetCoEdgeCount());
+
+  // A planar face beside the sphere whose one edge starts at the north pole.
+  QmgVector3d p;
+  north->GetPoint(p);
+  QmgCountedPtr<QmgSurface> plane;
+  ASSERT_EQ(0u, QmgPlane::Create(QmgAxis2Placement(), &plane));
+  QmgCountedPtr<QmgCurve> line;
+  ASSERT_EQ(0u, QmKGeomCreateLineCurve(p, p + QmgVector3d(1, 0, 0), 3, &line));
+  QmCstPtr<QmVertex> far(new QmUniqueVertex(p + QmgVector3d(1, 0, 0), 1e-7));
+  QmCstPtr<QmEdge> edge(new QmEdge(north.Get(), far.Get(), line.Get(), line->GetInterval(), 0.0));
+  QmCstPtr<QmCoEdge> coEdge(new QmCoEdge(1, nullptr, nullptr, 1, edge.Get()));
+  QmCstPtr<QmLoop> loop(new QmLoop(1));
+  loop->AddCoEdge(coEdge.Get());
+  QmCstPtr<QmFace> face(new QmFace(plane.Get(), 1, 0, QmgDomain(), 0.0));
+  face->AddLoop(loop);
+  ASSERT_EQ(0u, body->AddFaceToShell(face.Get(), 1, body->GetConnexArray().m_pData[0]->GetShell(0)));
+
+  ASSERT_EQ(0u, QmKernelTools::RemoveDegenerateEdges(*body, 1e-6));
+  EXPECT_EQ(nullptr, northUse->GetLoop());
+  ASSERT_EQ(2u, seamLoop->GetCoEdgeCount());
+  const QmVertex* collapsed = seam->GetEndVertex();
+  EXPECT_NE(north.Get(), collapsed);
+  ASSERT_NE(nullptr, collapsed);
+  QmgVector3d q;
+  collapsed->GetPoint(q);
+  EXPECT_NEAR(1.0, q.m_dZ, 1e-12);
+  EXPECT_EQ(south.Get(), seam->GetStartVertex());
+  EXPECT_EQ(north.Get(), edge->GetStartVertex());
+  EXPECT_EQ(far.Get(), edge->GetEndVertex());
 }
 
 TEST(RemoveDegenerateEdges, LongEdgesAndSharedContextsStay) {
