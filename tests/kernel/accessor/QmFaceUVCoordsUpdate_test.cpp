@@ -1,0 +1,232 @@
+// The recomputation of a textured face's texture coordinates by the
+// mapping of its texture application, on meshes of the sample bodies'
+// faces whose texture pairs are the surface parameters.
+#include "accessor/visitor/QmFaceUVCoordsUpdate.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "QmSampleBodies.h"
+#include "core/QmCstPtr.h"
+#include "graphic/QmTextureApplication.h"
+#include "graphic/QmTextureDefinition.h"
+#include "product/QmKernelStart.h"
+#include "product/QmStepSession.h"
+#include "qmkgeom/QmgSurface.h"
+#include "qmkgeom/QmgTypeIds.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmFaceTessData.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmFace.h"
+
+using namespace qmtexture;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// One record of textured triangles over a grid of n x n cells of the
+// parameter box; each vertex's texture pair is its (u, v).
+QmCstPtr<Qm3DTessData> GridMesh(const QmgSurface& surface, const QmgDomain& box, uint32_t n) {
+  QmCstPtr<Qm3DTessData> t(new Qm3DTessData);
+  QmTArray<float>& points = t->GetCoordinatesForWrite();
+  QmTArray<float>& normals = t->GetNormalsForWrite();
+  QmTArray<float>& uv = t->GetTextureCoordinatesForWrite();
+  for (uint32_t j = 0; j <= n; ++j)
+    for (uint32_t i = 0; i <= n; ++i) {
+      const QmgVector2d p{box.m_min.m_dX + (box.m_max.m_dX - box.m_min.m_dX) * i / n,
+                          box.m_min.m_dY + (box.m_max.m_dY - box.m_min.m_dY) * j / n};
+      QmgVector3d point, normal{0, 0, 1};
+      surface.Evaluate(p, &point);
+      surface.ComputeNormalAt(p, nullptr, &normal, nullptr);
+      for (double c : {point.m_dX, point.m_dY, point.m_dZ}) points.Append(static_cast<float>(c));
+      for (double c : {normal.m_dX, normal.m_dY, normal.m_dZ}) normals.Append(static_cast<float>(c));
+      uv.Append(static_cast<float>(p.m_dX));
+      uv.Append(static_cast<float>(p.m_dY));
+    }
+  QmFaceTessData* r = t->SetNumberOfFaces(1);
+  r->m_usUsedEntitiesFlag = kQmTessTriangleTextured;
+  r->m_aSizesTriangulated.Append(2 * n * n);
+  auto vertex = [&](uint32_t i, uint32_t j) {
+    const uint32_t k = j * (n + 1) + i;
+    t->m_aTriangulatedIndexes.Append(3 * k);
+    t->m_aTriangulatedIndexes.Append(2 * k);
+    t->m_aTriangulatedIndexes.Append(3 * k);
+  };
+  for (uint32_t j = 0; j < n; ++j)
+    for (uint32_t i = 0; i < n; ++i) {
+      vertex(i, j), vertex(i + 1, j), vertex(i + 1, j + 1);
+      vertex(i, j), vertex(i + 1, j + 1), vertex(i, j + 1);
+    }
+  return t;
+}
+
+std::vector<float> Pairs(Qm3DTessData& t) {
+  const QmTArray<float>& uv = t.GetTextureCoordinatesForWrite();
+  return std::vector<float>(uv.GetData(), uv.GetData() + uv.GetCount());
+}
+
+QmFace* FaceOfKind(QmBrepData& body, uint32_t kind) {
+  QmTArray<QmFace*> faces;
+  body.GetFaces(faces, nullptr);
+  for (uint32_t i = 0; i < faces.GetCount(); ++i)
+    if (faces[i]->GetSurface()->GetType() == kind) return faces[i];
+  return nullptr;
+}
+
+// A started kernel; Application(type, op) is a texture application on a
+// definition of that mapping, kept in the session.
+class FaceUVCoordsUpdateTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(StartKernel(0, nullptr), 0u); }
+  void TearDown() override { StopKernel(); }
+
+  QmCstPtr<QmTextureApplication> Application(uint32_t type, uint32_t op) {
+    QmCstPtr<QmTextureDefinition> definition(new QmTextureDefinition);
+    if (type != 0) definition->SetMappingType(type, op, QmCstPtr<QmCartesianTransformation3d>());
+    const uint32_t index = GetGlobalSession()->m_oTextureDefinitions.AddTextureDefinition(definition);
+    QmCstPtr<QmTextureApplication> application(new QmTextureApplication(0));
+    application->SetTextureDefinitionIndex(static_cast<int32_t>(index));
+    return application;
+  }
+};
+
+TEST_F(FaceUVCoordsUpdateTest, OperatorsScaleTheParametersToModelUnits) {
+  // The torus (radii 3 and 1, both angles over periods pu and pv): at the
+  // centre of its domain (half a turn in v) |Su| = (3 + cos(pi)) 2 pi / pu
+  // and |Sv| = 2 pi / pv.
+  QmCstPtr<QmBrepData> torus(CreateSampleTorus());
+  ASSERT_TRUE(torus);
+  QmFace* face = torus->GetFace(0, nullptr, nullptr);
+  const QmgDomain domain = face->GetSurface()->GetDomain();
+  const double pu = domain.m_max.m_dX - domain.m_min.m_dX, pv = domain.m_max.m_dY - domain.m_min.m_dY;
+  const double su = 2 * (2 * kPi / pu), sv = 2 * kPi / pv;
+  struct Case {
+    uint32_t op;
+    uint8_t orientation;
+    double factorU, factorV;
+  };
+  // Operator 5 mirrors u on a face of orientation 0; 6 never does.
+  const Case cases[] = {{6, 1, su, sv}, {6, 0, su, sv}, {5, 1, su, sv}, {5, 0, -su, sv}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "operator " << c.op << " orientation " << int(c.orientation));
+    QmCstPtr<Qm3DTessData> mesh = GridMesh(*face->GetSurface(), domain, 4);
+    const std::vector<float> before = Pairs(*mesh);
+    QmUVCoordWorkData work(1);
+    ASSERT_EQ(UpdateFaceUVCoords(*mesh, torus.Get(), *mesh->GetFaceTessData(0), face, c.orientation, work, 0,
+                                 *Application(3, c.op)),
+              0u);
+    const std::vector<float> after = Pairs(*mesh);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t k = 0; k < after.size(); k += 2) {
+      EXPECT_NEAR(after[k], before[k] * c.factorU, 1e-4);
+      EXPECT_NEAR(after[k + 1], before[k + 1] * c.factorV, 1e-4);
+    }
+  }
+}
+
+TEST_F(FaceUVCoordsUpdateTest, OperatorTenMeasuresFromTheCentreOfTheFaceCoordinates) {
+  // The first quarter of the torus's u range, the whole v range: the
+  // centre is an eighth of a turn in u and half a turn in v.
+  QmCstPtr<QmBrepData> torus(CreateSampleTorus());
+  ASSERT_TRUE(torus);
+  QmFace* face = torus->GetFace(0, nullptr, nullptr);
+  const QmgDomain domain = face->GetSurface()->GetDomain();
+  const double pu = domain.m_max.m_dX - domain.m_min.m_dX, pv = domain.m_max.m_dY - domain.m_min.m_dY;
+  const QmgDomain box(domain.m_min.m_dX, domain.m_min.m_dY, domain.m_min.m_dX + pu / 4, domain.m_max.m_dY);
+  const double cu = domain.m_min.m_dX + pu / 8, cv = (domain.m_min.m_dY + domain.m_max.m_dY) / 2;
+  QmCstPtr<Qm3DTessData> mesh = GridMesh(*face->GetSurface(), box, 4);
+  const std::vector<float> before = Pairs(*mesh);
+  QmUVCoordWorkData work(1);
+  ASSERT_EQ(UpdateFaceUVCoords(*mesh, torus.Get(), *mesh->GetFaceTessData(0), face, 1, work, 0, *Application(3, 10)),
+            0u);
+  const std::vector<float> after = Pairs(*mesh);
+  for (size_t k = 0; k < after.size(); k += 2) {
+    EXPECT_NEAR(after[k], (before[k] - cu) * 2 * (2 * kPi / pu), 1e-4);
+    EXPECT_NEAR(after[k + 1], (before[k + 1] - cv) * (2 * kPi / pv), 1e-4);
+  }
+}
+
+TEST_F(FaceUVCoordsUpdateTest, WrappingParametricMappingBringsClosedDirectionsAroundTheCentre) {
+  // The cylinder is closed in u only: u values come within half a period
+  // of the centre's u (here 0), v values stay.
+  QmCstPtr<QmBrepData> cylinder(CreateSampleCylinder());
+  ASSERT_TRUE(cylinder);
+  QmFace* face = FaceOfKind(*cylinder, kQmgTypeCylinder);
+  ASSERT_NE(face, nullptr);
+  ASSERT_TRUE(face->GetSurface()->IsClosedInDirection(true));
+  ASSERT_FALSE(face->GetSurface()->IsClosedInDirection(false));
+  const QmgDomain domain = face->GetSurface()->GetDomain();
+  QmCstPtr<Qm3DTessData> mesh = GridMesh(*face->GetSurface(), domain, 4);
+  const std::vector<float> before = Pairs(*mesh);
+  QmCstPtr<QmTextureApplication> application = Application(2, 0);
+  const double centre[2] = {0.0, 0.0};
+  application->SetSurfaceDomainCenterUV(centre);
+  QmUVCoordWorkData work(1);
+  ASSERT_EQ(UpdateFaceUVCoords(*mesh, cylinder.Get(), *mesh->GetFaceTessData(0), face, 1, work, 0, *application), 0u);
+  const std::vector<float> after = Pairs(*mesh);
+  const double period = domain.m_max.m_dX - domain.m_min.m_dX;
+  bool shifted = false;
+  for (size_t k = 0; k < after.size(); k += 2) {
+    EXPECT_GE(after[k], -period / 2 - 1e-4);
+    EXPECT_LE(after[k], period / 2 + 1e-4);
+    EXPECT_NEAR(std::remainder(after[k] - before[k], period), 0.0, 1e-4);
+    shifted = shifted || after[k] != before[k];
+    EXPECT_EQ(after[k + 1], before[k + 1]);
+  }
+  EXPECT_TRUE(shifted);
+  // Without the wrap flag the parameters stay.
+  QmCstPtr<Qm3DTessData> again = GridMesh(*face->GetSurface(), domain, 4);
+  ASSERT_EQ(UpdateFaceUVCoords(*again, cylinder.Get(), *again->GetFaceTessData(0), face, 1, work, 0,
+                               *Application(2, 0)),
+            0u);
+  EXPECT_EQ(Pairs(*again), before);
+}
+
+TEST_F(FaceUVCoordsUpdateTest, ATexturePairSharedByTwoVerticesIsScaledOnce) {
+  QmCstPtr<QmBrepData> torus(CreateSampleTorus());
+  ASSERT_TRUE(torus);
+  QmFace* face = torus->GetFace(0, nullptr, nullptr);
+  QmCstPtr<Qm3DTessData> mesh = GridMesh(*face->GetSurface(), face->GetSurface()->GetDomain(), 1);
+  // The first triangle's last corner (1, 1) takes the texture pair of the
+  // corner (1, 0) with its own point and normal.
+  mesh->m_aTriangulatedIndexes[7] = 2;
+  const std::vector<float> before = Pairs(*mesh);
+  QmUVCoordWorkData work(1);
+  ASSERT_EQ(UpdateFaceUVCoords(*mesh, torus.Get(), *mesh->GetFaceTessData(0), face, 1, work, 0, *Application(3, 6)),
+            0u);
+  const QmgDomain domain = face->GetSurface()->GetDomain();
+  ASSERT_NE(before[2], 0.0f);
+  EXPECT_NEAR(Pairs(*mesh)[2], before[2] * 2 * (2 * kPi / (domain.m_max.m_dX - domain.m_min.m_dX)), 1e-4);
+}
+
+TEST_F(FaceUVCoordsUpdateTest, MappingsThatChangeNothingAndFacesWithoutSurface) {
+  QmCstPtr<QmBrepData> torus(CreateSampleTorus());
+  ASSERT_TRUE(torus);
+  QmFace* face = torus->GetFace(0, nullptr, nullptr);
+  QmCstPtr<Qm3DTessData> mesh = GridMesh(*face->GetSurface(), face->GetSurface()->GetDomain(), 2);
+  const std::vector<float> before = Pairs(*mesh);
+  const QmFaceTessData& record = *mesh->GetFaceTessData(0);
+  QmUVCoordWorkData work(1);
+  // No mapping, a mapping type other than parametric and operator.
+  EXPECT_EQ(UpdateFaceUVCoords(*mesh, torus.Get(), record, face, 1, work, 0, *Application(0, 0)), 0u);
+  EXPECT_EQ(UpdateFaceUVCoords(*mesh, torus.Get(), record, face, 1, work, 0, *Application(1, 0)), 0u);
+  // A tessellation without B-rep faces: the scalings need the face.
+  EXPECT_EQ(UpdateFaceUVCoords(*mesh, nullptr, record, nullptr, 2, work, 0, *Application(3, 5)), 200u);
+  EXPECT_EQ(UpdateFaceUVCoords(*mesh, nullptr, record, nullptr, 2, work, 0, *Application(3, 6)), 200u);
+  EXPECT_EQ(UpdateFaceUVCoords(*mesh, nullptr, record, nullptr, 2, work, 0, *Application(3, 10)), 200u);
+  QmCstPtr<QmTextureApplication> wrapping = Application(2, 0);
+  const double centre[2] = {0.0, 0.0};
+  wrapping->SetSurfaceDomainCenterUV(centre);
+  EXPECT_EQ(UpdateFaceUVCoords(*mesh, nullptr, record, nullptr, 2, work, 0, *wrapping), 0xFFFFFFFFu);
+  EXPECT_EQ(Pairs(*mesh), before);
+  // A record without textured entities: nothing to change.
+  mesh->GetFaceTessData(0)->m_usUsedEntitiesFlag = kQmTessTriangle;
+  EXPECT_EQ(UpdateFaceUVCoords(*mesh, torus.Get(), record, face, 1, work, 0, *Application(3, 6)), 0u);
+  EXPECT_EQ(Pairs(*mesh), before);
+}
+
+}  // namespace
