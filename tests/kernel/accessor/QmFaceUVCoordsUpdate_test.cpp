@@ -230,3 +230,49 @@ TEST_F(FaceUVCoordsUpdateTest, MappingsThatChangeNothingAndFacesWithoutSurface) 
 }
 
 }  // namespace
+
+namespace {
+
+const char* AxisName(const QmgVector3d& d) {
+  if (d.m_dX > 0.5) return "Xplus";
+  if (d.m_dX < -0.5) return "Xmoins";
+  if (d.m_dY > 0.5) return "Yplus";
+  if (d.m_dY < -0.5) return "Ymoins";
+  if (d.m_dZ > 0.5) return "Zplus";
+  return "Zmoins";
+}
+
+TEST(TextureOrientationText, NamesTheAxesTheTextureRunsAlong) {
+  // On a cube face S(u, v) = O + u X + v Y: the texture's up direction is
+  // the surface's v direction and its right direction the u direction
+  // (swapped parameters are read back swapped for orientation 1).
+  QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+  ASSERT_TRUE(cube);
+  QmUVRatio ratio;
+  ratio.m_fScaleU = ratio.m_fScaleV = 0.5f;
+  const double lo[2] = {0, 0}, hi[2] = {1, 1};
+  for (uint32_t i = 0; i < 6; ++i) {
+    const QmFace& face = *cube->GetFace(i, nullptr, nullptr);
+    const QmgSurface& plane = *face.GetSurface();
+    QmgVector3d d[4];
+    ASSERT_EQ(plane.EvaluateDerivatives({0, 0}, 1, nullptr, d), 0u);
+    const std::string n = std::to_string(i + 1);
+    for (uint8_t orientation : {0, 1})
+      EXPECT_EQ(DescribeTextureOrientation(face, orientation, i, ratio, lo, hi),
+                "UpDir_face" + n + "_" + AxisName(d[1]) + "___RightDir_face" + n + "_" + AxisName(d[2]));
+  }
+  // Swapped with u reflected in [0, 1]: the corners (0, 0), (1, 0), (0, 1)
+  // go to (1, 0), (1, 2), (-1, 0): up runs along -X, right along +Y.
+  ratio.m_bSwap = true;
+  ratio.m_bReverseU = true;
+  const QmFace& face = *cube->GetFace(0, nullptr, nullptr);
+  QmgVector3d d[4];
+  ASSERT_EQ(face.GetSurface()->EvaluateDerivatives({0, 0}, 1, nullptr, d), 0u);
+  EXPECT_EQ(DescribeTextureOrientation(face, 0, 0, ratio, lo, hi),
+            std::string("UpDir_face1_") + AxisName(d[2] * -1.0) + "___RightDir_face1_" + AxisName(d[1]));
+  // A scale of 0 leaves nothing to describe.
+  ratio.m_fScaleU = 0;
+  EXPECT_EQ(DescribeTextureOrientation(face, 0, 0, ratio, lo, hi), "");
+}
+
+}  // namespace

@@ -22,10 +22,14 @@
 #include "product/QmStepSession.h"
 #include "qmkgeom/QmgSurface.h"
 #include "representation/QmBrepModel.h"
+#include "serialization/tessellation/QmTessDataPRCReader.h"
+#include "serialization/tessellation/QmTessDataPRCWriter.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmFace.h"
+
+#include "../serialization/PrcTessellationStreams.h"
 
 namespace {
 
@@ -135,6 +139,17 @@ TEST_F(UVCoordUpdaterTest, TexturedFacesAreScaledOncePerVisitor) {
   ASSERT_EQ(m_pModel->Accept(*walker), 0u);
   EXPECT_EQ(Pairs(*mesh), after);
   EXPECT_EQ(m_pUpdater->m_setVisitedItems.size(), 1u);
+
+  // The recomputed coordinates are what the PRC form writes and reads.
+  const uint32_t version = 8137;
+  prctest::MemoryWriter writer(version);
+  ASSERT_EQ(QmTessDataPRCWriter::SerializePRC(*mesh, writer.Writer()), 1u);
+  prctest::MemoryReader reader(writer.Finish(), version);
+  QmCstPtr<QmBaseTessData> back;
+  ASSERT_NE(QmTessDataPRCReader::ReadTessellation(reader.Reader(), back), 0);
+  auto* read = dynamic_cast<Qm3DTessData*>(back.Get());
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(Pairs(*read), after);
 }
 
 TEST_F(UVCoordUpdaterTest, OtherStylesAndWalksWithoutColoursChangeNothing) {
