@@ -22,6 +22,7 @@
 #include "tessellation/QmSharedFloatArray.h"
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
+#include "topology/QmTopologyStatus.h"
 
 namespace qmtexture {
 
@@ -31,11 +32,6 @@ constexpr const char16_t* kUnit = u"accessor/visitor/visitoruvcoordupdater";
 constexpr uint32_t kMissing = 200;
 constexpr uint32_t kMappingParametric = 2;
 constexpr uint32_t kMappingOperator = 3;
-
-uint32_t Trace(uint32_t status, int32_t line) {
-  QmKGeomTraceError(status, kUnit, line, 0);
-  return status;
-}
 
 bool SwitchOn(const char* name) {
   const char* value = std::getenv(name);
@@ -113,7 +109,7 @@ bool IsSurfacicTextureMode() {
 }
 
 uint32_t ComputeUVRatioOperator5(const QmFace* face, uint8_t orientation, float& scaleU, float& scaleV) {
-  if (face == nullptr || face->GetSurface() == nullptr) return Trace(kMissing, __LINE__);
+  if (face == nullptr || face->GetSurface() == nullptr) return QmTopoTrace(kMissing, kUnit, __LINE__);
   const uint32_t status = CentreScales(face, scaleU, scaleV);
   if (status != 0) return status;
   if (orientation == 0) scaleU = -scaleU;
@@ -122,7 +118,7 @@ uint32_t ComputeUVRatioOperator5(const QmFace* face, uint8_t orientation, float&
 }
 
 uint32_t ComputeUVRatioOperator6(const QmFace* face, float& scaleU, float& scaleV) {
-  if (face == nullptr || face->GetSurface() == nullptr) return Trace(kMissing, __LINE__);
+  if (face == nullptr || face->GetSurface() == nullptr) return QmTopoTrace(kMissing, kUnit, __LINE__);
   return CentreScales(face, scaleU, scaleV);
 }
 
@@ -161,7 +157,7 @@ uint32_t UpdateFaceUVCoords(Qm3DTessData& tessellation, QmBrepData* brep, const 
   if (op == 5 || op == 6) {
     const uint32_t status = op == 5 ? ComputeUVRatioOperator5(face, orientation, ratio.m_fScaleU, ratio.m_fScaleV)
                                     : ComputeUVRatioOperator6(face, ratio.m_fScaleU, ratio.m_fScaleV);
-    if (status != 0) return Trace(status, __LINE__);
+    if (status != 0) return QmTopoTrace(status, kUnit, __LINE__);
   }
   if (record.m_uiStartTriangulated >= tessellation.m_aTriangulatedIndexes.GetCount()) ThrowStrongAssertFailed();
   std::set<QmFaceTextureVertex> vertexSet;
@@ -170,7 +166,8 @@ uint32_t UpdateFaceUVCoords(Qm3DTessData& tessellation, QmBrepData* brep, const 
   const bool surfacic = IsSurfacicTextureMode() && op == 6;
   const QmgSurface* surface = face != nullptr ? face->GetSurface() : nullptr;
   if (type == kMappingParametric && application.HasSurfaceDomainCenterUV() && surface == nullptr) return 0xFFFFFFFFu;
-  if (type == kMappingOperator && (surfacic || op == 10) && surface == nullptr) return Trace(kMissing, __LINE__);
+  if (type == kMappingOperator && (surfacic || op == 10) && surface == nullptr)
+    return QmTopoTrace(kMissing, kUnit, __LINE__);
   if (vertices.empty()) return 0;
 
   // Private copies of shared arrays before anything is written.
@@ -184,7 +181,8 @@ uint32_t UpdateFaceUVCoords(Qm3DTessData& tessellation, QmBrepData* brep, const 
   if (surfacic) {
     QmgVector3d sum;
     for (const QmFaceTextureVertex& vertex : vertices) {
-      sum = sum + QmgVector3d{normals[vertex.m_uiNormal], normals[vertex.m_uiNormal + 1], normals[vertex.m_uiNormal + 2]};
+      const float* normal = &normals[vertex.m_uiNormal];
+      sum = sum + QmgVector3d{normal[0], normal[1], normal[2]};
       for (int k = 0; k < 2; ++k) {
         lo[k] = std::min(lo[k], static_cast<double>(texture[vertex.m_uiTexture + k]));
         hi[k] = std::max(hi[k], static_cast<double>(texture[vertex.m_uiTexture + k]));
@@ -199,7 +197,7 @@ uint32_t UpdateFaceUVCoords(Qm3DTessData& tessellation, QmBrepData* brep, const 
     const double length = sum.SquaredLength();
     const QmgVector3d n = length > 1e-24 ? sum * (1.0 / std::sqrt(length)) : QmgVector3d{};
     const uint32_t status = ComputeSurfacicUVRatio(brep, face, n, orientation, work, faceIndex, ratio);
-    if (status != 0) return Trace(status, __LINE__);
+    if (status != 0) return QmTopoTrace(status, kUnit, __LINE__);
     ShowSurfacicRatio(*face, ratio);
   }
 
@@ -228,7 +226,7 @@ uint32_t UpdateFaceUVCoords(Qm3DTessData& tessellation, QmBrepData* brep, const 
       }
     const double cu = (box[0] + box[2]) / 2, cv = (box[1] + box[3]) / 2;
     const uint32_t status = DerivativeScales(*surface, {cu, cv}, ratio.m_fScaleU, ratio.m_fScaleV);
-    if (status != 0) return Trace(status, __LINE__);
+    if (status != 0) return QmTopoTrace(status, kUnit, __LINE__);
     for (const QmFaceTextureVertex& vertex : vertices) {
       float* pair = &texture[vertex.m_uiTexture];
       pair[0] = static_cast<float>((pair[0] - cu) / ratio.m_fScaleU);
@@ -250,7 +248,8 @@ uint32_t UpdateFaceUVCoords(Qm3DTessData& tessellation, QmBrepData* brep, const 
 
   if (IsOrientationDumpOn() && face != nullptr && AreDebugStatisticsEnabled()) {
     const std::string text = DescribeTextureOrientation(*face, orientation, faceIndex, ratio, lo, hi);
-    if (!text.empty()) RecordDebugStatistic(nullptr, g_PrintFunctions.m_message, nullptr, text.c_str(), nullptr, nullptr);
+    if (!text.empty())
+      RecordDebugStatistic(nullptr, g_PrintFunctions.m_message, nullptr, text.c_str(), nullptr, nullptr);
   }
   return 0;
 }

@@ -53,7 +53,8 @@ bool NormalAtPoint(const QmgSurface& surface, const QmgVector3d& point, QmgVecto
   bool ok = status == 0 && results.m_uiCount != 0;
   if (ok) {
     const QmgVector2d uv{results[0].m_dU, results[0].m_dV};
-    ok = !surface.IsSingularAt(uv, kEvalTolerance) && surface.ComputeNormalAt(uv, &kEvalTolerance, &normal, nullptr) == 0;
+    ok = !surface.IsSingularAt(uv, kEvalTolerance) &&
+         surface.ComputeNormalAt(uv, &kEvalTolerance, &normal, nullptr) == 0;
   }
   results.Clear();
   return ok;

@@ -122,7 +122,8 @@ uint32_t UpdateTessDataUVCoords(Qm3DTessData& tessellation, QmBrepData* brep, Qm
     if (!face.m_oLineStyle.IsMaterial()) continue;
     QmCstPtr<QmMaterial> material;
     face.m_oLineStyle.GetMaterial(material);
-    if (!material || !material->IsTextureApplication()) continue;
+    const auto* texture = dynamic_cast<const QmTextureApplication*>(material.Get());
+    if (texture == nullptr) continue;
     const uint8_t orientation = hasFaces && i < orientations.GetCount() ? orientations[i] : 2;
     const QmFace* brepFace = nullptr;
     if (hasFaces) {
@@ -130,7 +131,7 @@ uint32_t UpdateTessDataUVCoords(Qm3DTessData& tessellation, QmBrepData* brep, Qm
       brepFace = faces[i];
     }
     const uint32_t status = UpdateFaceUVCoords(tessellation, brep, record, brepFace, orientation, work, i,
-                                               static_cast<const QmTextureApplication&>(*material));
+                                               *texture);
     if (status != 0) result = status;
   }
   return result;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "QmSampleBodies.h"
+#include "TexturedGridMesh.h"
 #include "core/QmCstPtr.h"
 #include "graphic/QmTextureApplication.h"
 #include "graphic/QmTextureDefinition.h"
@@ -27,47 +28,6 @@ using namespace qmtexture;
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-// One record of textured triangles over a grid of n x n cells of the
-// parameter box; each vertex's texture pair is its (u, v).
-QmCstPtr<Qm3DTessData> GridMesh(const QmgSurface& surface, const QmgDomain& box, uint32_t n) {
-  QmCstPtr<Qm3DTessData> t(new Qm3DTessData);
-  QmTArray<float>& points = t->GetCoordinatesForWrite();
-  QmTArray<float>& normals = t->GetNormalsForWrite();
-  QmTArray<float>& uv = t->GetTextureCoordinatesForWrite();
-  for (uint32_t j = 0; j <= n; ++j)
-    for (uint32_t i = 0; i <= n; ++i) {
-      const QmgVector2d p{box.m_min.m_dX + (box.m_max.m_dX - box.m_min.m_dX) * i / n,
-                          box.m_min.m_dY + (box.m_max.m_dY - box.m_min.m_dY) * j / n};
-      QmgVector3d point, normal{0, 0, 1};
-      surface.Evaluate(p, &point);
-      surface.ComputeNormalAt(p, nullptr, &normal, nullptr);
-      for (double c : {point.m_dX, point.m_dY, point.m_dZ}) points.Append(static_cast<float>(c));
-      for (double c : {normal.m_dX, normal.m_dY, normal.m_dZ}) normals.Append(static_cast<float>(c));
-      uv.Append(static_cast<float>(p.m_dX));
-      uv.Append(static_cast<float>(p.m_dY));
-    }
-  QmFaceTessData* r = t->SetNumberOfFaces(1);
-  r->m_usUsedEntitiesFlag = kQmTessTriangleTextured;
-  r->m_aSizesTriangulated.Append(2 * n * n);
-  auto vertex = [&](uint32_t i, uint32_t j) {
-    const uint32_t k = j * (n + 1) + i;
-    t->m_aTriangulatedIndexes.Append(3 * k);
-    t->m_aTriangulatedIndexes.Append(2 * k);
-    t->m_aTriangulatedIndexes.Append(3 * k);
-  };
-  for (uint32_t j = 0; j < n; ++j)
-    for (uint32_t i = 0; i < n; ++i) {
-      vertex(i, j), vertex(i + 1, j), vertex(i + 1, j + 1);
-      vertex(i, j), vertex(i + 1, j + 1), vertex(i, j + 1);
-    }
-  return t;
-}
-
-std::vector<float> Pairs(Qm3DTessData& t) {
-  const QmTArray<float>& uv = t.GetTextureCoordinatesForWrite();
-  return std::vector<float>(uv.GetData(), uv.GetData() + uv.GetCount());
-}
 
 QmFace* FaceOfKind(QmBrepData& body, uint32_t kind) {
   QmTArray<QmFace*> faces;
@@ -113,13 +73,13 @@ TEST_F(FaceUVCoordsUpdateTest, OperatorsScaleTheParametersToModelUnits) {
   const Case cases[] = {{6, 1, su, sv}, {6, 0, su, sv}, {5, 1, su, sv}, {5, 0, -su, sv}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "operator " << c.op << " orientation " << int(c.orientation));
-    QmCstPtr<Qm3DTessData> mesh = GridMesh(*face->GetSurface(), domain, 4);
-    const std::vector<float> before = Pairs(*mesh);
+    QmCstPtr<Qm3DTessData> mesh = TexturedGridMesh(*face->GetSurface(), domain, 4);
+    const std::vector<float> before = TexturePairs(*mesh);
     QmUVCoordWorkData work(1);
     ASSERT_EQ(UpdateFaceUVCoords(*mesh, torus.Get(), *mesh->GetFaceTessData(0), face, c.orientation, work, 0,
                                  *Application(3, c.op)),
               0u);
-    const std::vector<float> after = Pairs(*mesh);
+    const std::vector<float> after = TexturePairs(*mesh);
     ASSERT_EQ(after.size(), before.size());
     for (size_t k = 0; k < after.size(); k += 2) {
       EXPECT_NEAR(after[k], before[k] * c.factorU, 1e-4);
@@ -138,12 +98,12 @@ TEST_F(FaceUVCoordsUpdateTest, OperatorTenMeasuresFromTheCentreOfTheFaceCoordina
   const double pu = domain.m_max.m_dX - domain.m_min.m_dX, pv = domain.m_max.m_dY - domain.m_min.m_dY;
   const QmgDomain box(domain.m_min.m_dX, domain.m_min.m_dY, domain.m_min.m_dX + pu / 4, domain.m_max.m_dY);
   const double cu = domain.m_min.m_dX + pu / 8, cv = (domain.m_min.m_dY + domain.m_max.m_dY) / 2;
-  QmCstPtr<Qm3DTessData> mesh = GridMesh(*face->GetSurface(), box, 4);
-  const std::vector<float> before = Pairs(*mesh);
+  QmCstPtr<Qm3DTessData> mesh = TexturedGridMesh(*face->GetSurface(), box, 4);
+  const std::vector<float> before = TexturePairs(*mesh);
   QmUVCoordWorkData work(1);
   ASSERT_EQ(UpdateFaceUVCoords(*mesh, torus.Get(), *mesh->GetFaceTessData(0), face, 1, work, 0, *Application(3, 10)),
             0u);
-  const std::vector<float> after = Pairs(*mesh);
+  const std::vector<float> after = TexturePairs(*mesh);
   for (size_t k = 0; k < after.size(); k += 2) {
     EXPECT_NEAR(after[k], (before[k] - cu) * 2 * (2 * kPi / pu), 1e-4);
     EXPECT_NEAR(after[k + 1], (before[k + 1] - cv) * (2 * kPi / pv), 1e-4);
@@ -160,14 +120,14 @@ TEST_F(FaceUVCoordsUpdateTest, WrappingParametricMappingBringsClosedDirectionsAr
   ASSERT_TRUE(face->GetSurface()->IsClosedInDirection(true));
   ASSERT_FALSE(face->GetSurface()->IsClosedInDirection(false));
   const QmgDomain domain = face->GetSurface()->GetDomain();
-  QmCstPtr<Qm3DTessData> mesh = GridMesh(*face->GetSurface(), domain, 4);
-  const std::vector<float> before = Pairs(*mesh);
+  QmCstPtr<Qm3DTessData> mesh = TexturedGridMesh(*face->GetSurface(), domain, 4);
+  const std::vector<float> before = TexturePairs(*mesh);
   QmCstPtr<QmTextureApplication> application = Application(2, 0);
   const double centre[2] = {0.0, 0.0};
   application->SetSurfaceDomainCenterUV(centre);
   QmUVCoordWorkData work(1);
   ASSERT_EQ(UpdateFaceUVCoords(*mesh, cylinder.Get(), *mesh->GetFaceTessData(0), face, 1, work, 0, *application), 0u);
-  const std::vector<float> after = Pairs(*mesh);
+  const std::vector<float> after = TexturePairs(*mesh);
   const double period = domain.m_max.m_dX - domain.m_min.m_dX;
   bool shifted = false;
   for (size_t k = 0; k < after.size(); k += 2) {
@@ -179,36 +139,36 @@ TEST_F(FaceUVCoordsUpdateTest, WrappingParametricMappingBringsClosedDirectionsAr
   }
   EXPECT_TRUE(shifted);
   // Without the wrap flag the parameters stay.
-  QmCstPtr<Qm3DTessData> again = GridMesh(*face->GetSurface(), domain, 4);
+  QmCstPtr<Qm3DTessData> again = TexturedGridMesh(*face->GetSurface(), domain, 4);
   ASSERT_EQ(UpdateFaceUVCoords(*again, cylinder.Get(), *again->GetFaceTessData(0), face, 1, work, 0,
                                *Application(2, 0)),
             0u);
-  EXPECT_EQ(Pairs(*again), before);
+  EXPECT_EQ(TexturePairs(*again), before);
 }
 
 TEST_F(FaceUVCoordsUpdateTest, ATexturePairSharedByTwoVerticesIsScaledOnce) {
   QmCstPtr<QmBrepData> torus(CreateSampleTorus());
   ASSERT_TRUE(torus);
   QmFace* face = torus->GetFace(0, nullptr, nullptr);
-  QmCstPtr<Qm3DTessData> mesh = GridMesh(*face->GetSurface(), face->GetSurface()->GetDomain(), 1);
+  QmCstPtr<Qm3DTessData> mesh = TexturedGridMesh(*face->GetSurface(), face->GetSurface()->GetDomain(), 1);
   // The first triangle's last corner (1, 1) takes the texture pair of the
   // corner (1, 0) with its own point and normal.
   mesh->m_aTriangulatedIndexes[7] = 2;
-  const std::vector<float> before = Pairs(*mesh);
+  const std::vector<float> before = TexturePairs(*mesh);
   QmUVCoordWorkData work(1);
   ASSERT_EQ(UpdateFaceUVCoords(*mesh, torus.Get(), *mesh->GetFaceTessData(0), face, 1, work, 0, *Application(3, 6)),
             0u);
   const QmgDomain domain = face->GetSurface()->GetDomain();
   ASSERT_NE(before[2], 0.0f);
-  EXPECT_NEAR(Pairs(*mesh)[2], before[2] * 2 * (2 * kPi / (domain.m_max.m_dX - domain.m_min.m_dX)), 1e-4);
+  EXPECT_NEAR(TexturePairs(*mesh)[2], before[2] * 2 * (2 * kPi / (domain.m_max.m_dX - domain.m_min.m_dX)), 1e-4);
 }
 
 TEST_F(FaceUVCoordsUpdateTest, MappingsThatChangeNothingAndFacesWithoutSurface) {
   QmCstPtr<QmBrepData> torus(CreateSampleTorus());
   ASSERT_TRUE(torus);
   QmFace* face = torus->GetFace(0, nullptr, nullptr);
-  QmCstPtr<Qm3DTessData> mesh = GridMesh(*face->GetSurface(), face->GetSurface()->GetDomain(), 2);
-  const std::vector<float> before = Pairs(*mesh);
+  QmCstPtr<Qm3DTessData> mesh = TexturedGridMesh(*face->GetSurface(), face->GetSurface()->GetDomain(), 2);
+  const std::vector<float> before = TexturePairs(*mesh);
   const QmFaceTessData& record = *mesh->GetFaceTessData(0);
   QmUVCoordWorkData work(1);
   // No mapping, a mapping type other than parametric and operator.
@@ -222,11 +182,11 @@ TEST_F(FaceUVCoordsUpdateTest, MappingsThatChangeNothingAndFacesWithoutSurface) 
   const double centre[2] = {0.0, 0.0};
   wrapping->SetSurfaceDomainCenterUV(centre);
   EXPECT_EQ(UpdateFaceUVCoords(*mesh, nullptr, record, nullptr, 2, work, 0, *wrapping), 0xFFFFFFFFu);
-  EXPECT_EQ(Pairs(*mesh), before);
+  EXPECT_EQ(TexturePairs(*mesh), before);
   // A record without textured entities: nothing to change.
   mesh->GetFaceTessData(0)->m_usUsedEntitiesFlag = kQmTessTriangle;
   EXPECT_EQ(UpdateFaceUVCoords(*mesh, torus.Get(), record, face, 1, work, 0, *Application(3, 6)), 0u);
-  EXPECT_EQ(Pairs(*mesh), before);
+  EXPECT_EQ(TexturePairs(*mesh), before);
 }
 
 }  // namespace

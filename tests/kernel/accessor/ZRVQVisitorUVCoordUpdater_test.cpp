@@ -11,7 +11,9 @@
 #include <numbers>
 #include <vector>
 
+#include "QmSampleAssembly.h"
 #include "QmSampleBodies.h"
+#include "TexturedGridMesh.h"
 #include "accessor/visitor/ZRVQVisitorColorMaterials.h"
 #include "accessor/visitor/ZRVQVisitorContainer.h"
 #include "core/QmCstPtr.h"
@@ -35,44 +37,12 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-// The torus's one face as a 2 x 2 grid of textured triangles whose texture
-// pairs are the surface parameters, the record styled with style.
+// The torus's one face as a 2 x 2 grid of textured triangles, the record
+// styled with style.
 QmCstPtr<Qm3DTessData> TorusMesh(const QmFace& face, uint16_t style) {
-  const QmgSurface& surface = *face.GetSurface();
-  const QmgDomain box = surface.GetDomain();
-  const uint32_t n = 2;
-  QmCstPtr<Qm3DTessData> t(new Qm3DTessData);
-  for (uint32_t j = 0; j <= n; ++j)
-    for (uint32_t i = 0; i <= n; ++i) {
-      const QmgVector2d p{box.m_min.m_dX + (box.m_max.m_dX - box.m_min.m_dX) * i / n,
-                          box.m_min.m_dY + (box.m_max.m_dY - box.m_min.m_dY) * j / n};
-      QmgVector3d point, normal{0, 0, 1};
-      surface.Evaluate(p, &point);
-      surface.ComputeNormalAt(p, nullptr, &normal, nullptr);
-      for (double c : {point.m_dX, point.m_dY, point.m_dZ}) t->GetCoordinatesForWrite().Append(static_cast<float>(c));
-      for (double c : {normal.m_dX, normal.m_dY, normal.m_dZ}) t->GetNormalsForWrite().Append(static_cast<float>(c));
-      t->GetTextureCoordinatesForWrite().Append(static_cast<float>(p.m_dX));
-      t->GetTextureCoordinatesForWrite().Append(static_cast<float>(p.m_dY));
-    }
-  QmFaceTessData* r = t->SetNumberOfFaces(1);
-  r->m_usUsedEntitiesFlag = kQmTessTriangleTextured;
-  r->m_aSizesTriangulated.Append(2 * n * n);
-  r->m_aStyles.Append(style);
-  auto vertex = [&](uint32_t i, uint32_t j) {
-    const uint32_t k = j * (n + 1) + i;
-    for (uint32_t index : {3 * k, 2 * k, 3 * k}) t->m_aTriangulatedIndexes.Append(index);
-  };
-  for (uint32_t j = 0; j < n; ++j)
-    for (uint32_t i = 0; i < n; ++i) {
-      vertex(i, j), vertex(i + 1, j), vertex(i + 1, j + 1);
-      vertex(i, j), vertex(i + 1, j + 1), vertex(i, j + 1);
-    }
+  QmCstPtr<Qm3DTessData> t = TexturedGridMesh(*face.GetSurface(), face.GetSurface()->GetDomain(), 2);
+  t->GetFaceTessData(0)->m_aStyles.Append(style);
   return t;
-}
-
-std::vector<float> Pairs(Qm3DTessData& t) {
-  const QmTArray<float>& uv = t.GetTextureCoordinatesForWrite();
-  return std::vector<float>(uv.GetData(), uv.GetData() + uv.GetCount());
 }
 
 // A started kernel whose styles are 0: a plain colour, 1: a texture
@@ -127,17 +97,17 @@ class UVCoordUpdaterTest : public ::testing::Test {
 TEST_F(UVCoordUpdaterTest, TexturedFacesAreScaledOncePerVisitor) {
   QmCstPtr<Qm3DTessData> mesh = TorusMesh(*m_pFace, 1);
   m_pModel->SetTessellation(mesh.Get());
-  const std::vector<float> before = Pairs(*mesh);
+  const std::vector<float> before = TexturePairs(*mesh);
   auto walker = Walker(false);
   ASSERT_EQ(m_pModel->Accept(*walker), 0u);
-  const std::vector<float> after = Pairs(*mesh);
+  const std::vector<float> after = TexturePairs(*mesh);
   for (size_t k = 0; k < after.size(); k += 2) {
     EXPECT_NEAR(after[k], before[k] * m_dFactorU, 1e-4);
     EXPECT_NEAR(after[k + 1], before[k + 1] * m_dFactorV, 1e-4);
   }
   // Reached again (another occurrence, another walk): not scaled twice.
   ASSERT_EQ(m_pModel->Accept(*walker), 0u);
-  EXPECT_EQ(Pairs(*mesh), after);
+  EXPECT_EQ(TexturePairs(*mesh), after);
   EXPECT_EQ(m_pUpdater->m_setVisitedItems.size(), 1u);
 
   // The recomputed coordinates are what the PRC form writes and reads.
@@ -149,21 +119,21 @@ TEST_F(UVCoordUpdaterTest, TexturedFacesAreScaledOncePerVisitor) {
   ASSERT_NE(QmTessDataPRCReader::ReadTessellation(reader.Reader(), back), 0);
   auto* read = dynamic_cast<Qm3DTessData*>(back.Get());
   ASSERT_NE(read, nullptr);
-  EXPECT_EQ(Pairs(*read), after);
+  EXPECT_EQ(TexturePairs(*read), after);
 }
 
 TEST_F(UVCoordUpdaterTest, OtherStylesAndWalksWithoutColoursChangeNothing) {
   QmCstPtr<Qm3DTessData> mesh = TorusMesh(*m_pFace, 0);
   m_pModel->SetTessellation(mesh.Get());
-  const std::vector<float> before = Pairs(*mesh);
+  const std::vector<float> before = TexturePairs(*mesh);
   auto walker = Walker(false);
   ASSERT_EQ(m_pModel->Accept(*walker), 0u);
-  EXPECT_EQ(Pairs(*mesh), before);
+  EXPECT_EQ(TexturePairs(*mesh), before);
   // Textured, but no colour visitor beside the updater.
   mesh->GetFaceTessData(0)->m_aStyles[0] = 1;
   auto alone = Walker(false, false);
   ASSERT_EQ(m_pModel->Accept(*alone), 0u);
-  EXPECT_EQ(Pairs(*mesh), before);
+  EXPECT_EQ(TexturePairs(*mesh), before);
 }
 
 TEST_F(UVCoordUpdaterTest, TheStoredFormReplacesTheTessellationOnRequest) {
@@ -186,6 +156,16 @@ TEST_F(UVCoordUpdaterTest, ModelsWithoutOrWithABrokenTessellationGiveAStatus) {
   other->SetTessellation(mesh.Get());
   auto again = Walker(false);
   EXPECT_EQ(other->Accept(*again), 0xFFFFFFFFu);
+}
+
+TEST_F(UVCoordUpdaterTest, TheSampleAssemblyStopsAtItsFirstModelWithoutTessellation) {
+  // Its parts are shared by several occurrences; the models carry bodies
+  // but no 3D tessellation.
+  QmSampleAssembly sample = BuildSampleAssembly();
+  ASSERT_TRUE(sample.m_pRoot);
+  auto walker = Walker(false);
+  EXPECT_EQ(sample.m_pRoot->Accept(*walker), 200u);
+  EXPECT_EQ(m_pUpdater->m_setVisitedItems.size(), 1u);
 }
 
 TEST(FaceSortKeys, OrderGroupsFacesByIdentifierThenKey) {
