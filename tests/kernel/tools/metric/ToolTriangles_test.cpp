@@ -38,7 +38,7 @@ using metrictest::V;
 
 constexpr double kPi = 3.14159265358979323846;
 
-class KernelStarted : public ::testing::Test {
+class TriangleMetrics : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(StartKernel(0, nullptr), 0u); }
   void TearDown() override { StopKernel(); }
@@ -81,7 +81,7 @@ TEST(TriangleMeasures, KnownTriangles) {
 
 // Three triangles on a poly-B-rep model (no face known): an equilateral
 // one, a right isosceles one and one with three coincident corners.
-TEST_F(KernelStarted, ToolsFileEveryTriangleUnderGlobalOnly) {
+TEST_F(TriangleMetrics, ToolsFileEveryTriangleUnderGlobalOnly) {
   const double h = std::sqrt(3.0) / 2;
   auto mesh = Mesh({V(0, 0, 0), V(1, 0, 0), V(0.5, h, 0), V(0, 1, 0), V(5, 5, 5)}, {{0, 1, 2}, {0, 1, 3}, {4, 4, 4}});
   auto model = PolyBrep(mesh.Get());
@@ -122,7 +122,7 @@ TEST_F(KernelStarted, ToolsFileEveryTriangleUnderGlobalOnly) {
 }
 
 // Gradation: the smallest area ratio with the edge neighbours.
-TEST_F(KernelStarted, GradationComparesEachTriangleWithItsEdgeNeighbours) {
+TEST_F(TriangleMetrics, GradationComparesEachTriangleWithItsEdgeNeighbours) {
   struct Case {
     const char* name;
     std::vector<V> points;
@@ -173,7 +173,7 @@ TEST_F(KernelStarted, GradationComparesEachTriangleWithItsEdgeNeighbours) {
 // to the exact surface, in closed form: 0 on planes, |1 - r| on the unit
 // cylinder about z (r the distance to the axis) and |1 - |G|| on the unit
 // sphere about the origin.
-TEST_F(KernelStarted, ChordHeightOfTheSampleBodiesMatchesTheClosedForm) {
+TEST_F(TriangleMetrics, ChordHeightOfTheSampleBodiesMatchesTheClosedForm) {
   struct Case {
     const char* name;
     QmBrepData* (*create)();
@@ -231,7 +231,7 @@ TEST_F(KernelStarted, ChordHeightOfTheSampleBodiesMatchesTheClosedForm) {
 }
 
 // Triangles without a known face cannot be measured against a surface.
-TEST_F(KernelStarted, ChordHeightNeedsTheFaces) {
+TEST_F(TriangleMetrics, ChordHeightNeedsTheFaces) {
   auto mesh = Mesh({V(0, 0, 0), V(1, 0, 0), V(0, 1, 0)}, {{0, 1, 2}, {0, 2, 1}});
   auto poly = PolyBrep(mesh.Get());
   ToolMetricChordHeight tool;

@@ -23,9 +23,10 @@ int32_t Traced(int32_t status, int line) {
   return status;
 }
 
+// One of the four plain-triangle layouts.
 bool IsTriangleKind(uint32_t kind) {
-  return kind == TriangleIndices::kTriangle || kind == TriangleIndices::kTriangleOneNormal ||
-         kind == TriangleIndices::kTriangleTextured || kind == TriangleIndices::kTriangleOneNormalTextured;
+  uint32_t stride = 0;
+  return TriangleIndices::GetTessIndexCount(kind, 0, stride) == 0;
 }
 
 }  // namespace
