@@ -43,13 +43,13 @@ uint32_t RIBrowser::ApplyTools() {
   for (const QmExtractedItem& item : m_aItems) {
     for (ToolsInterface* tool : m_aTools) {
       if (tool == nullptr) continue;
-      uint32_t result = tool->CheckInput(item);
+      uint32_t result = tool->PreApply(item);
       if (result != 0) {
         QmKGeomTraceError(result, kSource, __LINE__, 0);
         return result;
       }
       const uint32_t applied = tool->Apply(item);
-      result = tool->Finish(item);
+      result = tool->PostApply(item);
       if (result != 0) {
         QmKGeomTraceError(result, kSource, __LINE__, 0);
         return result;
@@ -63,17 +63,19 @@ uint32_t RIBrowser::ApplyTools() {
   return 0;
 }
 
-void RIBrowser::CollectReports(ReportNode& out) const {
-  out.Clear();
+void RIBrowser::AddTool(ToolsInterface* tool) {
+  if (tool != nullptr) m_aTools.push_back(tool);
+}
+
+ReportNode RIBrowser::GetReport() const {
+  ReportNode out;
   for (const ToolsInterface* tool : m_aTools) {
     if (tool == nullptr) continue;
-    ReportNode report;
-    tool->GetReport(report);
-    std::string name;
-    tool->GetName(name);
-    report.SetName(std::move(name));
+    ReportNode report = tool->GetReport();
+    report.SetName(tool->GetName());
     out.AddChild(std::move(report));
   }
+  return out;
 }
 
 }  // namespace QmKernel::Accessor

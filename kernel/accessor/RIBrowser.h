@@ -26,13 +26,18 @@ class QM_KERNEL_API RIBrowser {
   // (an item met along two paths is listed twice, with its two matrices).
   // 0; the walk's own result is not looked at.
   uint32_t CollectItems(QmModelFile& model);
-  // For each item, for each tool: CheckInput, Apply, Finish. A failing
-  // CheckInput stops before Apply; a failing Apply still runs Finish. The
-  // first failure is traced and returned; 0 when everything succeeded.
+  // For each item, for each tool: PreApply, Apply, PostApply. A failing
+  // PreApply stops before Apply; a failing Apply still runs PostApply,
+  // whose own failure then wins. The first failure is traced and returned;
+  // 0 when everything succeeded.
   uint32_t ApplyTools();
+  // Appends the tool (not owned); a null tool is ignored.
+  void AddTool(ToolsInterface* tool);
   // One root (empty name, no value) with each tool's report, named after
   // the tool, as its children in tool order.
-  void CollectReports(ReportNode& out) const;
+  ReportNode GetReport() const;
+  // The items of the last run.
+  uint32_t GetNumberOfItems() const { return static_cast<uint32_t>(m_aItems.size()); }
 
   std::vector<ToolsInterface*> m_aTools;
   std::vector<QmExtractedItem> m_aItems;

@@ -1,27 +1,26 @@
 #pragma once
-// ToolsInterface: a tessellation tool that the representation-item browser
-// runs on every extracted item: CheckInput, Apply, then Finish for each
-// item, and a report with the tool's name at the end. CheckInput and Finish
-// answer 0 unless a tool overrides them.
+// ToolsInterface: a tool that the representation-item browser runs on every
+// extracted item: PreApply, Apply, then PostApply for each item (PostApply
+// also when Apply failed), and a report under the tool's name at the end.
+// PreApply and PostApply answer 0 unless a tool overrides them; Initialize
+// is never called by the browser and answers 0.
 #include <cstdint>
 #include <string>
 
-#include "accessor/ReportNode.h"
+#include "accessor/DataProvider.h"
 #include "base/QmKernelExport.h"
 
 struct QmExtractedItem;
 
 namespace QmKernel::Accessor {
 
-class QM_KERNEL_API ToolsInterface {
+class QM_KERNEL_API ToolsInterface : public DataProvider {
  public:
-  virtual ~ToolsInterface() = default;
-
-  virtual void GetReport(ReportNode& out) const = 0;
-  virtual uint32_t CheckInput(const QmExtractedItem&) { return 0; }
+  virtual uint32_t Initialize() { return 0; }
+  virtual uint32_t PreApply(const QmExtractedItem&) { return 0; }
   virtual uint32_t Apply(const QmExtractedItem& item) = 0;
-  virtual uint32_t Finish(const QmExtractedItem&) { return 0; }
-  virtual void GetName(std::string& out) const = 0;
+  virtual uint32_t PostApply(const QmExtractedItem&) { return 0; }
+  virtual std::string GetName() const = 0;
 };
 
 }  // namespace QmKernel::Accessor

@@ -40,6 +40,11 @@ class QM_KERNEL_API QmPoolOf : public QmPoolOfSharedVector<N, V> {
   ~QmPoolOf() override;
 
   QmTArray<float>& GetOwnCoordinates() { return m_oOwnCoordinates; }
+  // Appends the point (its coordinates as floats) and returns its float
+  // index (the float count before).
+  uint32_t AddPoint(const V& point);
+  // No point left; the storage stays.
+  void Clear() { m_oOwnCoordinates.m_uiCount = 0; }
 
   QmTArray<float> m_oOwnCoordinates;
   int32_t m_iCurrentIndex = -1;

@@ -41,7 +41,7 @@ uint32_t QmPoolOfSharedVector<N, V>::GetNumberOfPoints() const {
 template <int N, class V>
 uint32_t QmPoolOfSharedVector<N, V>::ComputeBoundingBox(QmgBox& box, const QmMatrix* matrix) {
   box = QmgBox();
-  const uint32_t points = GetNumberOfPoints();
+  const uint32_t points = FloatCount() / N;  // this pool's own array
   for (uint32_t i = 0; i < points; ++i) {
     QmgVector3d p = Widen<N>(GetPointData(i * N));
     if (matrix != nullptr) p = Map(*matrix, p);
@@ -80,7 +80,7 @@ void QmPoolOfSharedVector<N, V>::ReservedPoolOperation1() {}
 template <int N, class V>
 void QmPoolOfSharedVector<N, V>::Transform(const QmMatrix* matrix) {
   if (matrix != nullptr && !matrix->IsExactIdentity()) {
-    const uint32_t points = GetNumberOfPoints();
+    const uint32_t points = FloatCount() / N;  // this pool's own array
     float* data = points ? m_pCoordinates->GetData() : nullptr;
     for (uint32_t i = 0; i < points; ++i) {
       float* p = data + i * N;
@@ -100,7 +100,7 @@ bool QmPoolOfSharedVector<N, V>::FindPoint(const QmgVector3d& point, double tole
   [[maybe_unused]] const float pz = static_cast<float>(point.m_dZ);
   floatIndex = 0xFFFFFFFFu;
   const double t2 = tolerance * tolerance;
-  const uint32_t points = GetNumberOfPoints();
+  const uint32_t points = FloatCount() / N;  // this pool's own array
   const float* data = points ? m_pCoordinates->GetData() : nullptr;
   for (uint32_t i = 0; i < points; ++i) {
     const float* p = data + i * N;

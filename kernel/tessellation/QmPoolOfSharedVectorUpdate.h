@@ -4,8 +4,13 @@
 // the points added since in a pool of its own, to be appended to the
 // array later. QmPoolOfSharedVector2dUpdate and QmPoolOfSharedVector3dUpdate
 // are the concrete classes of the two instances. None has a type identity.
-// Adding, committing and the reading operations over both parts come with
-// the tessellation repair that uses them.
+//
+// A pending point answers at once under the float index it will keep once
+// committed: the shared float count plus its index among the pending
+// floats. Reading, searching, boxes, scaling and transforms cover the
+// shared points first, then the pending ones. Commit appends the pending
+// points to the shared array; a pool destroyed without it leaves the
+// shared array as it was.
 #include "base/QmKernelExport.h"
 #include "base/QmTArray.h"
 #include "core/QmTypeIdentity.h"
@@ -39,8 +44,27 @@ class QM_KERNEL_API QmPoolOfSharedVectorUpdate : public QmPoolOfSharedVector<N, 
   QmPoolOfSharedVectorUpdate& operator=(const QmPoolOfSharedVectorUpdate&) = delete;
   ~QmPoolOfSharedVectorUpdate() override;
 
+  float* GetPointData(uint32_t floatIndex) override;
+  uint32_t GetNumberOfPoints() const override;
+  uint32_t ComputeBoundingBox(QmgBox& box, const QmMatrix* matrix) override;
+  void Scale(double factor) override;
+  void Transform(const QmMatrix* matrix) override;
+  // The last shared point within the tolerance, else the last pending one.
+  bool FindPoint(const QmgVector3d& point, double tolerance, uint32_t& floatIndex) override;
+
+  // Adds a pending point; its float index after Commit.
+  uint32_t AddPoint(const V& point);
+  // Appends the pending points to the shared array (grown to exactly the
+  // new count when its capacity is short) and empties the pending pool.
+  // Without a shared array the points stay pending.
+  void Commit();
+
   QmPoolOf<N, V> m_oPending;
 };
+
+// The point of the pool at the float index (x, y), read through
+// GetPointData.
+QM_KERNEL_API QmgVector2d GetPoolPoint2d(QmPoolOfSharedVector<2, QmgVector2d>& pool, uint32_t floatIndex);
 
 extern template class QmPoolOfSharedVectorUpdate<3, QmgVector3d>;
 extern template class QmPoolOfSharedVectorUpdate<2, QmgVector2d>;

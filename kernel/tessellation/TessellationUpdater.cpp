@@ -1,5 +1,7 @@
 #include "tessellation/TessellationUpdater.h"
 
+#include <set>
+
 #include "qmkgeom/QmKGeomTrace.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
@@ -123,6 +125,77 @@ int32_t TessellationUpdater::Commit() {
   }
   m_oAdded.clear();
   return 0;
+}
+
+int32_t TessellationUpdater::Update(const std::vector<TriangleIndices>& removed,
+                                    const std::vector<TriangleIndices>& added) {
+  if (m_pTessellation == nullptr) return 0;
+  Qm3DTessData& tess = *m_pTessellation;
+  const uint32_t faceCount = tess.GetNumberOfFaces();
+  if (faceCount == 0) return 0;
+  const QmFaceTessData* first = tess.GetFaceTessData(0);
+  if (first == nullptr) return Traced(-1, __LINE__);
+  const uint32_t kind = first->m_usUsedEntitiesFlag;
+  const uint32_t textures = first->m_usNumberOfTextureCoordinateIndexes;
+  uint32_t stride = 0;
+  if (!IsTriangleKind(kind) || TriangleIndices::GetTessIndexCount(kind, textures, stride) != 0 || stride == 0)
+    return Traced(-1, __LINE__);
+  for (uint32_t f = 1; f < faceCount; ++f) {
+    const QmFaceTessData* face = tess.GetFaceTessData(f);
+    if (face == nullptr || face->m_usUsedEntitiesFlag != kind) return Traced(20, __LINE__);
+  }
+  if (added.empty()) return removed.empty() ? 0 : Traced(20, __LINE__);
+  if (added.size() < removed.size()) return Traced(20, __LINE__);
+
+  std::map<uint32_t, std::set<uint32_t>> removedByFace;
+  for (const TriangleIndices& triangle : removed) {
+    if (!triangle.HasTriangleIndex() || triangle.GetFaceIndex() >= faceCount) return Traced(20, __LINE__);
+    removedByFace[triangle.GetFaceIndex()].insert(triangle.GetTriangleIndex());
+  }
+  std::map<uint32_t, std::vector<const TriangleIndices*>> addedByFace;
+  for (const TriangleIndices& triangle : added) {
+    if (triangle.HasTriangleIndex() || triangle.GetFaceIndex() >= faceCount) return Traced(20, __LINE__);
+    addedByFace[triangle.GetFaceIndex()].push_back(&triangle);
+  }
+  // Every face range inside the index array, every face that gains
+  // triangles with a count to grow, every removed triangle inside its face
+  // and no face losing more than it gains.
+  const uint64_t oldCount = tess.m_aTriangulatedIndexes.GetCount();
+  for (uint32_t f = 0; f < faceCount; ++f) {
+    const QmFaceTessData* face = tess.GetFaceTessData(f);
+    const bool sized = face->m_aSizesTriangulated.GetCount() != 0;
+    const uint64_t count = sized ? face->GetTriangleCount() : 0;
+    if (sized && uint64_t{face->m_uiStartTriangulated} + count * stride > oldCount) return Traced(20, __LINE__);
+    const auto gained = addedByFace.find(f);
+    if (gained != addedByFace.end() && !sized) return Traced(20, __LINE__);
+    const auto lost = removedByFace.find(f);
+    if (lost == removedByFace.end()) continue;
+    if (gained == addedByFace.end() || gained->second.size() < lost->second.size()) return Traced(20, __LINE__);
+    if (*lost->second.rbegin() >= count) return Traced(20, __LINE__);
+  }
+  // The entries of every new triangle before anything is written.
+  std::map<const TriangleIndices*, std::vector<uint32_t>> entries;
+  for (const TriangleIndices& triangle : added) {
+    std::vector<uint32_t>& out = entries[&triangle];
+    if (triangle.WriteTessIndexes(kind, out, textures) != 0 || out.size() != stride) return Traced(20, __LINE__);
+  }
+
+  // The removed triangles of each face, lowest first, take the face's
+  // earliest new triangles in place; the others are appended.
+  for (auto& [f, triangles] : addedByFace) {
+    const uint32_t start = tess.GetFaceTessData(f)->m_uiStartTriangulated;
+    size_t next = 0;
+    if (const auto lost = removedByFace.find(f); lost != removedByFace.end()) {
+      for (uint32_t t : lost->second) {
+        const std::vector<uint32_t>& written = entries[triangles[next++]];
+        for (uint32_t i = 0; i < stride; ++i) tess.m_aTriangulatedIndexes[start + t * stride + i] = written[i];
+      }
+    }
+    std::vector<TriangleIndices>& queued = m_oAdded[f];
+    for (; next < triangles.size(); ++next) queued.push_back(*triangles[next]);
+    if (queued.empty()) m_oAdded.erase(f);
+  }
+  return Commit();
 }
 
 }  // namespace QmKernel::Tessellation

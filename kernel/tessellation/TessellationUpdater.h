@@ -7,6 +7,10 @@
 // the face starts move and the first size entry of each face grows by the
 // number of triangles it gained.
 //
+// Update replaces chosen triangles of their faces by new ones and appends
+// the rest of the new triangles the same way: the lowest-numbered removed
+// triangle of a face is overwritten by the face's earliest new triangle.
+//
 // The updater handles faces made of plain triangles of one kind (taken
 // from the first face record that holds triangles; records left empty take
 // none): one normal per vertex (6 indices per triangle), one normal per
@@ -40,6 +44,20 @@ class QM_KERNEL_API TessellationUpdater {
   // the index array or a triangle does not fit the kind. On failure the
   // tessellation and the queue are unchanged.
   int32_t Commit();
+
+  // Replaces the removed triangles (each with its face and its triangle
+  // index within the face) by added ones of their faces (each with its
+  // face, without triangle index), then appends the other added triangles
+  // to their faces as Commit does. Every face must have face 0's kind; a
+  // face may gain triangles without losing any, never lose more than it
+  // gains. 0 (nothing to do without face records or triangles); 20 for
+  // inconsistent input (a face of another kind, a removed triangle without
+  // index or past its face, an added one with an index, a face beyond the
+  // records, a face losing more than it gains, a triangle that does not fit
+  // the kind or a face range past the index array); -1 for a kind of face 0
+  // that is not a triangle kind. Everything is checked before anything is
+  // written: on failure the tessellation is unchanged.
+  int32_t Update(const std::vector<TriangleIndices>& removed, const std::vector<TriangleIndices>& added);
 
   // Number of triangles queued.
   std::size_t QueuedTriangles() const;

@@ -27,17 +27,18 @@ class LoggingTool : public ToolsInterface {
  public:
   LoggingTool(std::string name, std::vector<std::string>& log) : m_sName(std::move(name)), m_rLog(log) {}
 
-  void GetReport(ReportNode& out) const override {
-    out = ReportNode("ignored");
+  ReportNode GetReport() const override {
+    ReportNode out("ignored");
     out.AddChild(ReportNode("calls", TValue(static_cast<int32_t>(m_iCalls))));
+    return out;
   }
-  uint32_t CheckInput(const QmExtractedItem& item) override { return Step("CheckInput", item); }
+  uint32_t PreApply(const QmExtractedItem& item) override { return Step("PreApply", item); }
   uint32_t Apply(const QmExtractedItem& item) override {
     ++m_iCalls;
     return Step("Apply", item);
   }
-  uint32_t Finish(const QmExtractedItem& item) override { return Step("Finish", item); }
-  void GetName(std::string& out) const override { out = m_sName; }
+  uint32_t PostApply(const QmExtractedItem& item) override { return Step("PostApply", item); }
+  std::string GetName() const override { return m_sName; }
 
   std::string m_sFailStep;
   int m_iFailItem = -1;
@@ -60,12 +61,13 @@ class LoggingTool : public ToolsInterface {
   int m_iCalls = 0;
 };
 
-// A tool with only the mandatory steps: CheckInput and Finish keep 0.
+// A tool with only the mandatory steps: Initialize, PreApply and PostApply
+// keep 0.
 class ApplyOnlyTool : public ToolsInterface {
  public:
-  void GetReport(ReportNode& out) const override { out = ReportNode("x", TValue(true)); }
+  ReportNode GetReport() const override { return ReportNode("x", TValue(true)); }
   uint32_t Apply(const QmExtractedItem&) override { return 0; }
-  void GetName(std::string& out) const override { out = "ApplyOnly"; }
+  std::string GetName() const override { return "ApplyOnly"; }
 };
 
 class Browser : public ::testing::Test {
@@ -106,8 +108,8 @@ TEST_F(Browser, EachToolRunsOnEachItemInItemThenToolOrder) {
   EXPECT_DOUBLE_EQ(origin.m_dX, 3.0);
   EXPECT_DOUBLE_EQ(origin.m_dZ, 1.0);
   const std::vector<std::string> expected = {
-      "A CheckInput 1", "A Apply 1", "A Finish 1", "B CheckInput 1", "B Apply 1", "B Finish 1",
-      "A CheckInput 2", "A Apply 2", "A Finish 2", "B CheckInput 2", "B Apply 2", "B Finish 2"};
+      "A PreApply 1", "A Apply 1", "A PostApply 1", "B PreApply 1", "B Apply 1", "B PostApply 1",
+      "A PreApply 2", "A Apply 2", "A PostApply 2", "B PreApply 2", "B Apply 2", "B PostApply 2"};
   EXPECT_EQ(log, expected);
   // A second run replaces the items rather than appending.
   ASSERT_EQ(browser.CollectItems(*model), 0u);
@@ -144,11 +146,11 @@ TEST_F(Browser, TheFirstFailureStopsTheRun) {
     const char* step;
     std::vector<std::string> expected;
   } cases[] = {
-      // CheckInput failing: no Apply, no Finish for that tool and item.
-      {"CheckInput", {"A CheckInput 1", "A Apply 1", "A Finish 1", "B CheckInput 1"}},
-      // Apply failing: Finish still runs on the same item, then the run stops.
-      {"Apply", {"A CheckInput 1", "A Apply 1", "A Finish 1", "B CheckInput 1", "B Apply 1", "B Finish 1"}},
-      {"Finish", {"A CheckInput 1", "A Apply 1", "A Finish 1", "B CheckInput 1", "B Apply 1", "B Finish 1"}},
+      // PreApply failing: no Apply, no PostApply for that tool and item.
+      {"PreApply", {"A PreApply 1", "A Apply 1", "A PostApply 1", "B PreApply 1"}},
+      // Apply failing: PostApply still runs on the same item, then the run stops.
+      {"Apply", {"A PreApply 1", "A Apply 1", "A PostApply 1", "B PreApply 1", "B Apply 1", "B PostApply 1"}},
+      {"PostApply", {"A PreApply 1", "A Apply 1", "A PostApply 1", "B PreApply 1", "B Apply 1", "B PostApply 1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step);
@@ -164,9 +166,13 @@ TEST_F(Browser, TheFirstFailureStopsTheRun) {
 TEST_F(Browser, ToolsWithoutTheirOwnChecksAcceptEveryItem) {
   ApplyOnlyTool tool;
   QmExtractedItem item;
-  EXPECT_EQ(tool.CheckInput(item), 0u);
-  EXPECT_EQ(tool.Finish(item), 0u);
-  browser.m_aTools = {&tool};
+  EXPECT_EQ(tool.Initialize(), 0u);
+  EXPECT_EQ(tool.PreApply(item), 0u);
+  EXPECT_EQ(tool.PostApply(item), 0u);
+  browser.m_aTools.clear();
+  browser.AddTool(nullptr);
+  browser.AddTool(&tool);
+  ASSERT_EQ(browser.m_aTools.size(), 1u);
   EXPECT_EQ(browser.Run(*model), 0u);
 }
 
@@ -181,8 +187,8 @@ TEST_F(Browser, ExtractedItemsOutliveTheModel) {
 
 TEST_F(Browser, ReportsAreOneRootWithEachToolsReportUnderItsName) {
   ASSERT_EQ(browser.Run(*model), 0u);
-  ReportNode root("stale", TValue(int32_t{4}));
-  browser.CollectReports(root);
+  EXPECT_EQ(browser.GetNumberOfItems(), 2u);
+  const ReportNode root = browser.GetReport();
   EXPECT_EQ(root.GetName(), "");
   EXPECT_FALSE(root.HasValue());
   ASSERT_EQ(root.GetChildren().size(), 2u);

@@ -155,3 +155,83 @@ TEST(TessellationUpdater, AFaceRangePastTheIndicesFailsBeforeAnythingMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new triangle of the face, named by n.
+TriangleIndices New(uint32_t face, uint32_t n) {
+  TriangleIndices t = Numbered(n);
+  t.SetFaceAndTriangle(face, TriangleIndices::kNone);
+  return t;
+}
+
+// A triangle of the tessellation by its face and number.
+TriangleIndices Old(uint32_t face, uint32_t triangle) {
+  TriangleIndices t = Numbered(0);
+  t.SetFaceAndTriangle(face, triangle);
+  return t;
+}
+
+// Five faces of 2, 1, 3, 4 and 2 triangles (numbers 0 to 11).
+TEST(TessellationUpdater, UpdateReplacesTheLowestRemovedFirstAndAppendsTheRest) {
+  Qm3DTessData tess;
+  Build(tess, {2, 1, 3, 4, 2});
+  TessellationUpdater updater(&tess);
+  // Face 3 (triangles 6 to 9) loses its triangles 3 and 1 and gains five;
+  // face 0 gains one without losing any.
+  ASSERT_EQ(updater.Update({Old(3, 3), Old(3, 1)},
+                           {New(3, 20), New(3, 21), New(0, 30), New(3, 22), New(3, 23), New(3, 24)}),
+            0);
+  const std::vector<std::vector<uint32_t>> expected = {
+      {0, 1, 30}, {2}, {3, 4, 5}, {6, 20, 8, 21, 22, 23, 24}, {10, 11}};
+  EXPECT_EQ(Read(tess, 6, 1), expected);
+  EXPECT_EQ(tess.m_aTriangulatedIndexes.GetCount(), (12u + 4u) * 6u);
+  EXPECT_EQ(tess.GetFaceTessData(4)->m_uiStartTriangulated, (3u + 1u + 3u + 7u) * 6u);
+  EXPECT_EQ(updater.QueuedTriangles(), 0u);
+}
+
+// Bad changes fail with a status and change nothing.
+TEST(TessellationUpdater, UpdateRefusesInconsistentChanges) {
+  struct Case {
+    const char* name;
+    std::vector<TriangleIndices> removed, added;
+    int32_t status;
+  };
+  TriangleIndices indexed = New(1, 40);
+  indexed.SetFaceAndTriangle(1, 0);
+  const Case cases[] = {
+      {"nothing", {}, {}, 0},
+      {"removed without added", {Old(1, 0)}, {}, 20},
+      {"more removed than added", {Old(1, 0), Old(1, 1)}, {New(1, 40)}, 20},
+      {"removed from a face that gains none", {Old(0, 0)}, {New(1, 40)}, 20},
+      {"removed triangle past its face", {Old(0, 2)}, {New(0, 40)}, 20},
+      {"removed triangle without index", {New(0, 41)}, {New(0, 40)}, 20},
+      {"added triangle with an index", {}, {indexed}, 20},
+      {"face beyond the records", {}, {New(3, 40)}, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Qm3DTessData tess;
+    Build(tess, {2, 2, 1});
+    const QmTArray<unsigned int> before = tess.m_aTriangulatedIndexes;
+    TessellationUpdater updater(&tess);
+    EXPECT_EQ(updater.Update(c.removed, c.added), c.status);
+    ASSERT_EQ(tess.m_aTriangulatedIndexes.GetCount(), before.GetCount());
+    for (uint32_t i = 0; i < before.GetCount(); ++i) ASSERT_EQ(tess.m_aTriangulatedIndexes[i], before[i]);
+    EXPECT_EQ(tess.GetFaceTessData(0)->m_aSizesTriangulated[0], 2u);
+  }
+  // Faces of two kinds.
+  Qm3DTessData mixed;
+  Build(mixed, {1, 1});
+  mixed.GetFaceTessData(1)->m_usUsedEntitiesFlag = TriangleIndices::kTriangleOneNormal;
+  TessellationUpdater updater(&mixed);
+  EXPECT_EQ(updater.Update({}, {New(0, 40)}), 20);
+  // A first face of another kind.
+  Qm3DTessData fans;
+  Build(fans, {1});
+  fans.GetFaceTessData(0)->m_usUsedEntitiesFlag = 4;
+  TessellationUpdater onFans(&fans);
+  EXPECT_EQ(onFans.Update({}, {New(0, 40)}), -1);
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// Self-intersections: pairs of hand-made triangles classified by the
+// vertex indices they share, two crossing grids against the brute-force
+// test of every pair, the surface class of the counted triangles, and the
+// reset between items.
+#include "tools/metric/tessellation/self_intersection/ToolMetricSelfIntersection.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "MetricTessellationTestSupport.h"
+#include "QmSampleBodies.h"
+#include "product/QmKernelStart.h"
+#include "qmkgeom/QmgSurface.h"
+#include "representation/QmCurve.h"
+#include "tools/spacepartitionning/FaceTriangleTree.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmFace.h"
+
+namespace {
+
+using namespace QmKernelTools::Metric::Tessellation;
+using QmKernel::Accessor::ReportNode;
+using QmKernel::Accessor::ToolsInterface;
+using metrictest::Count;
+using metrictest::Face;
+using metrictest::ItemOf;
+using metrictest::Mesh;
+using metrictest::PolyBrep;
+using metrictest::V;
+
+class SelfIntersection : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(StartKernel(0, nullptr), 0u); }
+  void TearDown() override { StopKernel(); }
+
+  int64_t Total(Qm3DTessData* mesh) {
+    auto model = PolyBrep(mesh);
+    ToolMetricSelfIntersection tool;
+    EXPECT_EQ(tool.PreApply(ItemOf(model.Get())), 0u);
+    EXPECT_EQ(tool.Apply(ItemOf(model.Get())), 0u);
+    return Count(tool.GetReport(), "Global");
+  }
+};
+
+TEST_F(SelfIntersection, PairsByTheirSharedIndices) {
+  struct Case {
+    const char* name;
+    std::vector<V> points;
+    std::vector<std::array<uint32_t, 3>> triangles;
+    int64_t total;
+  };
+  const std::vector<V> tetra = {V(0, 0, 0), V(1, 0, 0), V(0, 1, 0), V(0, 0, 1)};
+  const Case cases[] = {
+      {"closed tetrahedron", tetra, {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {2, 0, 3}}, 0},
+      {"one triangle piercing another",
+       {V(0, 0, 0), V(2, 0, 0), V(0, 2, 0), V(0.3, 0.3, -1), V(0.3, 0.3, 1), V(0.8, 0.3, 1)},
+       {{0, 1, 2}, {3, 4, 5}},
+       1},
+      {"apart", {V(0, 0, 0), V(2, 0, 0), V(0, 2, 0), V(0, 0, 1), V(2, 0, 1), V(0, 2, 1)}, {{0, 1, 2}, {3, 4, 5}}, 0},
+      {"common edge, other planes", tetra, {{0, 1, 2}, {1, 0, 3}}, 0},
+      {"common edge, folded onto the same side", {V(0, 0, 0), V(2, 0, 0), V(0, 1, 0), V(1, 0.5, 0)}, {{0, 1, 2}, {1, 0, 3}}, 1},
+      {"common edge, flat quad", {V(0, 0, 0), V(2, 0, 0), V(0, 1, 0), V(1, -1, 0)}, {{0, 1, 2}, {1, 0, 3}}, 0},
+      {"the same indices twice", tetra, {{0, 1, 2}, {2, 1, 0}}, 1},
+      {"common vertex, crossing through the other",
+       {V(0, 0, 0), V(2, 0, 0), V(0, 2, 0), V(1, 1, -1), V(1, 1, 1)},
+       {{0, 1, 2}, {0, 3, 4}},
+       1},
+      {"common vertex only", {V(0, 0, 0), V(2, 0, 0), V(0, 2, 0), V(-1, -1, 1), V(-1, 0, 1)}, {{0, 1, 2}, {0, 3, 4}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto mesh = Mesh(c.points, c.triangles);
+    EXPECT_EQ(Total(mesh.Get()), c.total);
+  }
+}
+
+// Two wavy grids crossing each other along a curve: the tool's count equals
+// the test of every pair of triangles, whichever leaves of the tree they
+// fall in.
+TEST_F(SelfIntersection, CrossingGridsAgainstEveryPair) {
+  const int n = 16;
+  std::vector<V> points;
+  std::vector<std::array<uint32_t, 3>> triangles;
+  for (int grid = 0; grid < 2; ++grid) {
+    const auto first = static_cast<uint32_t>(points.size());
+    for (int i = 0; i <= n; ++i)
+      for (int j = 0; j <= n; ++j) {
+        const double u = i / double(n), v = j / double(n);
+        const double w = 0.1 * std::sin(6 * u + 3 * v);
+        points.push_back(grid == 0 ? V(u, v, w) : V(u, w + 0.02 * j, v - 0.5));
+      }
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) {
+        const uint32_t a = first + i * (n + 1) + j, b = a + 1, c = a + n + 1, d = c + 1;
+        triangles.push_back({a, c, b});
+        triangles.push_back({b, c, d});
+      }
+  }
+  auto mesh = Mesh(points, triangles);
+  QmKernelTools::SpacePartition::FaceTriangleTree tree;
+  ASSERT_EQ(tree.Initialize(*mesh, nullptr), 0);
+  int64_t expected = 0;
+  for (uint32_t a = 0; a < tree.GetTriangleCount(); ++a)
+    for (uint32_t b = a + 1; b < tree.GetTriangleCount(); ++b)
+      if (ToolMetricSelfIntersection::IsIntersecting(tree, a, b)) ++expected;
+  EXPECT_GT(expected, 2 * n);
+  EXPECT_EQ(Total(mesh.Get()), expected);
+}
+
+// The count goes under the surface class of the later triangle's face; the
+// results are those of the last item.
+TEST_F(SelfIntersection, SurfaceClassesAndTheLastItem) {
+  QmBrepModel* made = nullptr;
+  ASSERT_EQ(QmBrepModel::Create(CreateSampleUnitCube(), kQmLegacyManifoldSolidBrep, made), 0u);
+  QmCstPtr<QmBrepModel> model(made);
+  std::vector<Face> faces(6);
+  faces[0].triangles = {{0, 1, 2}};
+  faces[3].triangles = {{3, 4, 5}};
+  auto mesh = Mesh({V(0, 0, 0), V(2, 0, 0), V(0, 2, 0), V(0.3, 0.3, -1), V(0.3, 0.3, 1), V(0.8, 0.3, 1)}, faces);
+  ASSERT_EQ(model->SetTessellation(mesh.Get()), 0u);
+  QmCstPtr<QmNewPureFace> pure;
+  model->GetPureFace(pure, 3);
+  ASSERT_NE(pure.Get(), nullptr);
+  const std::string name = pure->GetFaceSurface()->GetClassName();
+
+  ToolMetricSelfIntersection tool;
+  ASSERT_EQ(tool.PreApply(ItemOf(model.Get())), 0u);
+  ASSERT_EQ(tool.Apply(ItemOf(model.Get())), 0u);
+  ReportNode report = tool.GetReport();
+  EXPECT_EQ(Count(report, "Global"), 1);
+  EXPECT_EQ(Count(report, name), 1);
+  EXPECT_EQ(report.GetChildren().size(), 2u);
+  // A poly-B-rep model has no surface names.
+  auto poly = PolyBrep(mesh.Get());
+  ASSERT_EQ(tool.PreApply(ItemOf(poly.Get())), 0u);
+  ASSERT_EQ(tool.Apply(ItemOf(poly.Get())), 0u);
+  EXPECT_EQ(Count(tool.GetReport(), "unknown_geometry"), 1);
+  // An item of another kind resets the results and counts nothing.
+  QmCstPtr<QmCurve> curve(new QmCurve);
+  ASSERT_EQ(tool.PreApply(ItemOf(curve.Get())), 0u);
+  ASSERT_EQ(tool.Apply(ItemOf(curve.Get())), 0u);
+  report = tool.GetReport();
+  EXPECT_EQ(Count(report, "Global"), 0);
+  EXPECT_EQ(report.GetChildren().size(), 1u);
+}
+
+TEST_F(SelfIntersection, ATessellationWithoutTrianglesHasNoTree) {
+  auto mesh = Mesh({V(0, 0, 0)}, std::vector<std::array<uint32_t, 3>>{});
+  auto model = PolyBrep(mesh.Get());
+  ToolMetricSelfIntersection tool;
+  EXPECT_EQ(tool.Apply(ItemOf(model.Get())), 0xFFFFFFFFu);
+}
+
+}  // namespace
