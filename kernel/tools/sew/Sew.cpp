@@ -9,6 +9,8 @@
 #include "base/TPrintFunctions.h"
 #include "base/TProgress.h"
 #include "core/QmHandOut.h"
+#include "qmkgeom/QmgAdditionalData.h"
+#include "qmkgeom/QmgArrayOfAdditionalData.h"
 #include "representation/QmBrepModel.h"
 #include "tools/sew/ImprintVerticeOnEdges.h"
 #include "tools/sew/OrientSewnShells.h"
@@ -109,6 +111,20 @@ uint32_t Sewer::Run() {
   const double finalTolerance = m_pOptions->m_dFinalTolerance;
   SewTimer passTimer(&m_oTimings.m_iTotalPass, false);
   uint32_t totals[3] = {0, 0, 0};
+  // One merge pass, timed, counted and logged.
+  auto timedPass = [&]() -> uint32_t {
+    uint32_t counts[3] = {0, 0, 0};
+    int32_t time = 0;
+    {
+      SewTimer pass(&time, false);
+      if (const uint32_t r = MergePass(&counts[0], &counts[1], &counts[2], nullptr); r != 0) return r;
+    }
+    m_oTimings.m_aPasses.push_back(time);
+    for (int i = 0; i < 3; ++i) totals[i] += counts[i];
+    Log("[SEW] Pass %d, Merged Vertices: %d, Merged CoEdges: %d, Deleted Edge: %d\n\n", m_iPassNumber, counts[0],
+        counts[1], counts[2]);
+    return 0;
+  };
   bool stopped = false;
   for (m_dPassRatio = 1e-4; m_dPassRatio <= m_dEndRatio; m_dPassRatio *= m_dRatioFactor) {
     if (stStopRequested(m_pProgress)) {
@@ -116,17 +132,7 @@ uint32_t Sewer::Run() {
       break;
     }
     m_dCurrentTolerance = finalTolerance * m_dPassRatio / m_dScale;
-    uint32_t counts[3] = {0, 0, 0};
-    int32_t time = 0;
-    {
-      SewTimer pass(&time, false);
-      if (const uint32_t r = MergePass(&counts[0], &counts[1], &counts[2], nullptr); r != 0)
-        return QmToolTrace(r, kUnit, __LINE__);
-    }
-    m_oTimings.m_aPasses.push_back(time);
-    for (int i = 0; i < 3; ++i) totals[i] += counts[i];
-    Log("[SEW] Pass %d, Merged Vertices: %d, Merged CoEdges: %d, Deleted Edge: %d\n\n", m_iPassNumber, counts[0],
-        counts[1], counts[2]);
+    if (const uint32_t r = timedPass(); r != 0) return QmToolTrace(r, kUnit, __LINE__);
     if (!growing) break;
   }
   if (stopped) return QmToolTrace(kQmToolStopped, kUnit, __LINE__);
@@ -138,24 +144,14 @@ uint32_t Sewer::Run() {
       std::vector<QmCstPtr<QmBrepData>> bodies;
       for (uint32_t i = 0; i < m_aWorkingBodies.GetCount(); ++i) bodies.emplace_back(m_aWorkingBodies.GetAt(i));
       if (const uint32_t r = ImprintVerticeOnEdges(bodies.data(), static_cast<uint32_t>(bodies.size()),
-                                                   finalTolerance / m_dScale, true, &imprints, nullptr, nullptr);
+                                                   finalTolerance / m_dScale, true, &imprints, m_pLogger.get(), nullptr);
           r != 0)
         return QmToolTrace(r, kUnit, __LINE__);
     }
     Log("[SEW] Imprint. Tolerance: %e, Nb Imprinted: %d\n\n", finalTolerance, static_cast<int32_t>(imprints));
     if (imprints != 0) {
       for (uint32_t i = 0; i < m_aWorkingBodies.GetCount(); ++i) m_aWorkingBodies.GetAt(i)->ClearEdgeCoEdgeMap();
-      uint32_t counts[3] = {0, 0, 0};
-      int32_t time = 0;
-      {
-        SewTimer pass(&time, false);
-        if (const uint32_t r = MergePass(&counts[0], &counts[1], &counts[2], nullptr); r != 0)
-          return QmToolTrace(r, kUnit, __LINE__);
-      }
-      m_oTimings.m_aPasses.push_back(time);
-      for (int i = 0; i < 3; ++i) totals[i] += counts[i];
-      Log("[SEW] Pass %d, Merged Vertices: %d, Merged CoEdges: %d, Deleted Edge: %d\n\n", m_iPassNumber, counts[0],
-          counts[1], counts[2]);
+      if (const uint32_t r = timedPass(); r != 0) return QmToolTrace(r, kUnit, __LINE__);
     }
   }
   Log("[SEW] FINAL: Pass %d, Merged Vertices: %d, Merged CoEdges: %d, Deleted Edge: %d\n\n", m_iPassNumber,
@@ -243,6 +239,12 @@ uint32_t Sewer::Run() {
       if (tooMany) line += u"... (too many linked)";
       line += u"\n";
       if (g_PrintFunctions.m_message != nullptr) g_PrintFunctions.m_message(stPlainFormat(line).c_str());
+    }
+    // The source models' additional data items, shared.
+    for (QmBrepModel* source : sources) {
+      const QmgArrayOfAdditionalData* items = source->GetAdditionalDataConst();
+      for (uint32_t i = 0; items != nullptr && i < items->GetCount(); ++i)
+        if (QmgAdditionalData* item = items->GetAt(i); item != nullptr) model->AddAdditionalData(item);
     }
     if (stUnsewBadlyOrientedCoEdges(*body)) {
       QmCountedPtrArray<QmShell> further;

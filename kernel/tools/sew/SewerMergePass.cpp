@@ -22,6 +22,7 @@
 #include "topology/QmTopoContext.h"
 #include "topology/QmVertex.h"
 #include "topology/tools/QmCoEdgeMerge.h"
+#include "topology/tools/QmComputeFaceEdgeTessellation.h"
 #include "topology/tools/QmToolStatus.h"
 #include "topology/tools/QmTopoChangeRecord.h"
 #include "topology/tools/QmVertexMerge.h"
@@ -86,6 +87,10 @@ uint32_t Sewer::BuildMaps() {
           for (uint32_t li = 0; li < face->GetNumberOfLoops(); ++li) {
             QmLoop* loop = face->GetLoop(li);
             if (loop == nullptr) continue;
+            // A loop of unknown orientation learns it from the face's edge
+            // tessellation.
+            if (loop->GetOrientation() == 2 && body->GetTopoContext() != nullptr)
+              ComputeFaceEdgeTessellation(*face, *body->GetTopoContext());
             for (uint32_t k = 0; k < loop->GetCoEdgeCount(); ++k) {
               QmCoEdge* coEdge = loop->GetCoEdge(k);
               if (coEdge == nullptr) continue;

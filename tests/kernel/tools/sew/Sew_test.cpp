@@ -17,6 +17,7 @@
 
 #include "QmSampleBodies.h"
 #include "kernel/serialization/StartedKernelTest.h"
+#include "qmkgeom/QmgAdditionalData.h"
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "base/TPrintFunctions.h"
 #include "representation/QmBrepModel.h"
@@ -245,13 +246,14 @@ int CapturePrint(const char16_t* format, ...) {
   return 0;
 }
 
-TEST_F(Sewing, AModelSewnFromSeveralModelsHasNoNameAndTheirNamesArePrintedAsTheyStand) {
+TEST_F(Sewing, AModelSewnFromSeveralModelsTakesTheirDataButNoNameAndPrintsTheirNamesAsTheyStand) {
   QmCstPtr<QmBrepData> cube = NamedSample(CreateSampleUnitCube);
   std::vector<QmCstPtr<QmBrepModel>> inputs;
   const char16_t* names[] = {u"left %s%n", u"right", u"", u"top", u"bottom", u"back"};
   for (uint32_t i = 0; i < cube->CountFaces(); ++i) {
     inputs.push_back(DetachedFace(*cube, i, QmgVector3d(0, 0, 0)));
     inputs.back()->SetNameW(names[i]);
+    inputs.back()->AddAdditionalData(new QmgAdditionalData(90000 + i));
   }
   const auto saved = g_PrintFunctions.m_message;
   g_printed.clear();
@@ -261,6 +263,8 @@ TEST_F(Sewing, AModelSewnFromSeveralModelsHasNoNameAndTheirNamesArePrintedAsThey
   ASSERT_EQ(sewn.status, 0u);
   ASSERT_EQ(sewn.models.size(), 1u);
   EXPECT_EQ(sewn.models[0]->GetName(), nullptr);
+  // The source models' additional data go to the new model.
+  for (uint32_t i = 0; i < inputs.size(); ++i) EXPECT_TRUE(sewn.models[0]->FindAdditionalData(90000 + i)) << i;
   // The print function takes a format: the per cent signs come doubled.
   EXPECT_EQ(g_printed, u"New model sewed from: back, bottom, left %%s%%n, right, top\n");
 }
