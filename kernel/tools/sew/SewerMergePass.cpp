@@ -4,6 +4,8 @@
 // the same geometry become one edge with two co-edges.
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -32,6 +34,7 @@ namespace QmKernelTools::Sewing {
 namespace {
 
 constexpr const char16_t* kUnit = u"tools/sew/sewtools";
+constexpr size_t kMostCoEdgesBetweenTwoVertices = 64;
 
 bool stHasNeighbour(const QmCoEdge& coEdge) {
   const QmCoEdge* next = coEdge.GetNextNeighbour();
@@ -39,11 +42,6 @@ bool stHasNeighbour(const QmCoEdge& coEdge) {
 }
 
 bool stStopRequested(TProgress* progress) { return progress != nullptr && progress->Increment(0); }
-
-template <class T>
-void stAddOnce(std::vector<T*>& list, T* item) {
-  if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
-}
 
 // The tolerance a co-edge brings to a merge: the larger of its edge's and
 // its body's, or 0 without 3D curve.
@@ -96,13 +94,17 @@ uint32_t Sewer::BuildMaps() {
               if (coEdge == nullptr) continue;
               m_oCoEdgeToBody[coEdge] = body;
               if (stHasNeighbour(*coEdge)) continue;
-              if (freeCoEdges.insert(coEdge).second) m_aFreeCoEdges.push_back(coEdge);
+              if (!freeCoEdges.insert(coEdge).second) continue;
+              m_aFreeCoEdges.push_back(coEdge);
               QmVertex* start = nullptr;
               QmVertex* end = nullptr;
               if (!stEnds(*coEdge, start, end)) continue;
+              // Each co-edge comes here once: only a closed edge would be
+              // listed twice at its vertex.
               for (QmVertex* v : {start, end}) {
                 if (freeVertices.insert(v).second) m_aFreeVertices.push_back(v);
-                stAddOnce(m_oVertexToFreeCoEdges[v], coEdge);
+                std::vector<QmCoEdge*>& around = m_oVertexToFreeCoEdges[v];
+                if (around.empty() || around.back() != coEdge) around.push_back(coEdge);
               }
             }
           }
@@ -283,31 +285,38 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
     DumpBodies("ALL_afterVertices_%d.prc", m_iPassNumber);
 
     // Pairs of free co-edges that join the same two vertices and match.
+    // The co-edges are grouped by their two vertices first, so that a
+    // vertex with many edges costs no more than its own edges.
+    std::map<std::pair<QmVertex*, QmVertex*>, std::vector<QmCoEdge*>> byEnds;
+    std::vector<std::pair<QmVertex*, QmVertex*>> order;
+    for (QmCoEdge* coEdge : m_aFreeCoEdges) {
+      QmVertex* start = nullptr;
+      QmVertex* end = nullptr;
+      if (!stEnds(*coEdge, start, end)) continue;
+      const auto key = std::minmax(start, end, std::less<QmVertex*>());
+      std::vector<QmCoEdge*>& group = byEnds[{key.first, key.second}];
+      if (group.empty()) order.emplace_back(key.first, key.second);
+      group.push_back(coEdge);
+    }
     std::map<QmCoEdge*, std::vector<std::pair<QmCoEdge*, uint8_t>>> partners;
     std::vector<QmCoEdge*> nodes;
-    for (QmVertex* vertex : m_aFreeVertices) {
-      auto list = m_oVertexToFreeCoEdges.find(vertex);
-      if (list == m_oVertexToFreeCoEdges.end()) continue;
-      const std::vector<QmCoEdge*>& around = list->second;
-      for (QmCoEdge* ci : around) {
-        QmVertex* si = nullptr;
-        QmVertex* ei = nullptr;
-        if (!stEnds(*ci, si, ei)) continue;
-        for (QmCoEdge* cj : around) {
-          QmVertex* sj = nullptr;
-          QmVertex* ej = nullptr;
-          if (ci == cj || !stEnds(*cj, sj, ej)) continue;
-          if (!((si == sj && ei == ej) || (si == ej && ei == sj))) continue;
-          std::vector<std::pair<QmCoEdge*, uint8_t>>& links = partners[ci];
-          if (std::any_of(links.begin(), links.end(), [&](const auto& l) { return l.first == cj; })) continue;
+    const uint32_t samples = static_cast<uint32_t>(std::max(m_pOptions->m_iComparisonSamples, 2));
+    for (const auto& key : order) {
+      const std::vector<QmCoEdge*>& group = byEnds[key];
+      // So many edges between two vertices leave no co-edge a single
+      // partner: they stay free.
+      if (group.size() < 2 || group.size() > kMostCoEdgesBetweenTwoVertices) continue;
+      for (QmCoEdge* ci : group) {
+        for (QmCoEdge* cj : group) {
+          if (ci == cj) continue;
           uint8_t match = 0;
           uint8_t orientation = 0;
           double distance = 0.0;
-          const uint32_t samples = static_cast<uint32_t>(std::max(m_pOptions->m_iComparisonSamples, 2));
           if (CompareCoEdges(ci, m_oCoEdgeToBody[ci], cj, m_oCoEdgeToBody[cj], match, orientation, distance,
                              samples) != 0 ||
               match == 0)
             continue;
+          std::vector<std::pair<QmCoEdge*, uint8_t>>& links = partners[ci];
           if (links.empty()) nodes.push_back(ci);
           links.emplace_back(cj, orientation);
         }
