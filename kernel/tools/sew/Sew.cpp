@@ -15,6 +15,7 @@
 #include "tools/sew/ImprintVerticeOnEdges.h"
 #include "tools/sew/OrientSewnShells.h"
 #include "tools/sew/Sewer.h"
+#include "tools/sew/SewingShared.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmConnex.h"
@@ -34,12 +35,7 @@ namespace QmKernelTools::Sewing {
 
 namespace {
 
-constexpr const char16_t* kUnit = u"tools/sew/sewtools";
-constexpr uint32_t kLegacySolid = 1000026;
-constexpr uint32_t kLegacyOpen = 1000028;
 constexpr size_t kMostNamesListed = 10;
-
-bool stStopRequested(TProgress* progress) { return progress != nullptr && progress->Increment(0); }
 
 // The co-edge a consistency record names, or null.
 QmCoEdge* stRecordCoEdge(QmBrepData& body, const QmConsistencyRecord& record) {
@@ -101,7 +97,7 @@ uint32_t Sewer::Run() {
   InitPassSchedule();
   {
     SewTimer preparation(&m_oTimings.m_iPreparation, false);
-    if (const uint32_t r = PrepareData(); r != 0) return QmToolTrace(r, kUnit, __LINE__);
+    if (const uint32_t r = PrepareData(); r != 0) return QmToolTrace(r, kSewUnit, __LINE__);
   }
   Log("[SEW] Nb input solid: %d\n\n", static_cast<int32_t>(m_aResultModels.GetCount()));
 
@@ -127,15 +123,15 @@ uint32_t Sewer::Run() {
   };
   bool stopped = false;
   for (m_dPassRatio = 1e-4; m_dPassRatio <= m_dEndRatio; m_dPassRatio *= m_dRatioFactor) {
-    if (stStopRequested(m_pProgress)) {
+    if (SewStopRequested(m_pProgress)) {
       stopped = true;
       break;
     }
     m_dCurrentTolerance = finalTolerance * m_dPassRatio / m_dScale;
-    if (const uint32_t r = timedPass(); r != 0) return QmToolTrace(r, kUnit, __LINE__);
+    if (const uint32_t r = timedPass(); r != 0) return QmToolTrace(r, kSewUnit, __LINE__);
     if (!growing) break;
   }
-  if (stopped) return QmToolTrace(kQmToolStopped, kUnit, __LINE__);
+  if (stopped) return QmToolTrace(kQmToolStopped, kSewUnit, __LINE__);
 
   if (m_pOptions->m_bImprint) {
     uint32_t imprints = 0;
@@ -146,12 +142,12 @@ uint32_t Sewer::Run() {
       if (const uint32_t r = ImprintVerticeOnEdges(bodies.data(), static_cast<uint32_t>(bodies.size()),
                                                    finalTolerance / m_dScale, true, &imprints, m_pLogger.get(), nullptr);
           r != 0)
-        return QmToolTrace(r, kUnit, __LINE__);
+        return QmToolTrace(r, kSewUnit, __LINE__);
     }
     Log("[SEW] Imprint. Tolerance: %e, Nb Imprinted: %d\n\n", finalTolerance, static_cast<int32_t>(imprints));
     if (imprints != 0) {
       for (uint32_t i = 0; i < m_aWorkingBodies.GetCount(); ++i) m_aWorkingBodies.GetAt(i)->ClearEdgeCoEdgeMap();
-      if (const uint32_t r = timedPass(); r != 0) return QmToolTrace(r, kUnit, __LINE__);
+      if (const uint32_t r = timedPass(); r != 0) return QmToolTrace(r, kSewUnit, __LINE__);
     }
   }
   Log("[SEW] FINAL: Pass %d, Merged Vertices: %d, Merged CoEdges: %d, Deleted Edge: %d\n\n", m_iPassNumber,
@@ -179,7 +175,7 @@ uint32_t Sewer::Run() {
   for (SourcedShell& s : shells) {
     QmCountedPtrArray<QmShell> further;
     if (const uint32_t r = SplitShellIntoConnectedShells(s.shell.Get(), false, further); r != 0)
-      return QmToolTrace(r, kUnit, __LINE__);
+      return QmToolTrace(r, kSewUnit, __LINE__);
     pieces.push_back(s);
     for (uint32_t i = 0; i < further.GetCount(); ++i) pieces.push_back({further.GetAt(i), s.sources});
   }
@@ -203,17 +199,17 @@ uint32_t Sewer::Run() {
     QmBrepData* created = nullptr;
     if (const uint32_t r = QmBrepData::Create(m_pContext.Get(), m_pContext ? m_pContext->GetBehaviour() : 0, created);
         r != 0 || created == nullptr)
-      return QmToolTrace(r != 0 ? r : kQmToolMissing, kUnit, __LINE__);
+      return QmToolTrace(r != 0 ? r : kQmToolMissing, kSewUnit, __LINE__);
     QmCstPtr<QmBrepData> body(created);
     body->AddConnex(connex);
     QmBrepModel* model = nullptr;
-    if (const uint32_t r = QmBrepModel::Create(body.Get(), shell->IsClosed() ? kLegacySolid : kLegacyOpen, model);
+    if (const uint32_t r = QmBrepModel::Create(body.Get(), shell->IsClosed() ? kSewLegacySolid : kSewLegacyOpen, model);
         r != 0 || model == nullptr)
-      return QmToolTrace(r != 0 ? r : kQmToolMissing, kUnit, __LINE__);
+      return QmToolTrace(r != 0 ? r : kQmToolMissing, kSewUnit, __LINE__);
     made.Append(model);
     {
       SewTimer orientate(&m_oTimings.m_iOrientate, true);
-      if (const uint32_t r = OrientBrepModel(*model); r != 0) return QmToolTrace(r, kUnit, __LINE__);
+      if (const uint32_t r = OrientBrepModel(*model); r != 0) return QmToolTrace(r, kSewUnit, __LINE__);
     }
     const std::set<QmBrepModel*>& sources = pieces[p].sources;
     if (sources.size() == 1) {
@@ -249,7 +245,7 @@ uint32_t Sewer::Run() {
     if (stUnsewBadlyOrientedCoEdges(*body)) {
       QmCountedPtrArray<QmShell> further;
       if (const uint32_t r = SplitShellIntoConnectedShells(shell, false, further); r != 0)
-        return QmToolTrace(r, kUnit, __LINE__);
+        return QmToolTrace(r, kSewUnit, __LINE__);
       for (uint32_t i = 0; i < further.GetCount(); ++i) {
         // The further pieces leave this body for models of their own.
         connex->RemoveChild(further.GetAt(i));
@@ -270,7 +266,7 @@ uint32_t Sew(const QmTArray<QmBrepModel*>& inputs, const double& tolerance, QmTA
   SewingOptions options;
   options.m_dFinalTolerance = tolerance;
   options.m_bPreferOpenShellOrientation = preferOpenShellOrientation;
-  const uint32_t status = QmToolGuarded(kUnit, __LINE__, [&]() -> uint32_t {
+  const uint32_t status = QmToolGuarded(kSewUnit, __LINE__, [&]() -> uint32_t {
     Sewer sewer(inputs, &options, progress);
     const uint32_t r = sewer.Run();
     if (r != 0) return r;
@@ -287,7 +283,7 @@ uint32_t Sew(const QmTArray<QmBrepModel*>& inputs, const double& tolerance, QmTA
   });
   if (status != 0) {
     output.m_uiCount = 0;
-    return QmToolTrace(status, kUnit, __LINE__);
+    return QmToolTrace(status, kSewUnit, __LINE__);
   }
   return 0;
 }

@@ -14,6 +14,7 @@
 #include "qmkgeom/QmgInterval.h"
 #include "tools/sampling/ClusterPoints.h"
 #include "tools/sew/Sewer.h"
+#include "tools/sew/SewingShared.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmConnex.h"
@@ -33,15 +34,7 @@ namespace QmKernelTools::Sewing {
 
 namespace {
 
-constexpr const char16_t* kUnit = u"tools/sew/sewtools";
 constexpr size_t kMostCoEdgesBetweenTwoVertices = 64;
-
-bool stHasNeighbour(const QmCoEdge& coEdge) {
-  const QmCoEdge* next = coEdge.GetNextNeighbour();
-  return next != nullptr && next != &coEdge;
-}
-
-bool stStopRequested(TProgress* progress) { return progress != nullptr && progress->Increment(0); }
 
 // The tolerance a co-edge brings to a merge: the larger of its edge's and
 // its body's, or 0 without 3D curve.
@@ -93,7 +86,7 @@ uint32_t Sewer::BuildMaps() {
               QmCoEdge* coEdge = loop->GetCoEdge(k);
               if (coEdge == nullptr) continue;
               m_oCoEdgeToBody[coEdge] = body;
-              if (stHasNeighbour(*coEdge)) continue;
+              if (SewHasNeighbour(*coEdge)) continue;
               if (!freeCoEdges.insert(coEdge).second) continue;
               m_aFreeCoEdges.push_back(coEdge);
               QmVertex* start = nullptr;
@@ -185,7 +178,7 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
   };
   store();
   if (progress != nullptr) progress->SetRange(100);
-  if (const uint32_t r = BuildMaps(); r != 0) return QmToolTrace(r, kUnit, __LINE__);
+  if (const uint32_t r = BuildMaps(); r != 0) return QmToolTrace(r, kSewUnit, __LINE__);
   DumpBodies("ALL_before_%d.prc", m_iPassNumber);
   const double finalTolerance = m_pOptions->m_dFinalTolerance / m_dScale;
 
@@ -204,7 +197,7 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
     const int n = static_cast<int>(m_aFreeVertices.size());
     if (const int r = ClusterPoints(n, points.data(), m_dCurrentTolerance, &clusterCount, representatives, clusterOf);
         r != 0)
-      return QmToolTrace(static_cast<uint32_t>(r), kUnit, __LINE__);
+      return QmToolTrace(static_cast<uint32_t>(r), kSewUnit, __LINE__);
     std::vector<std::vector<uint32_t>> clusters(clusterCount);
     for (int i = 0; i < n; ++i)
       if (clusterOf[i] >= 0 && static_cast<unsigned>(clusterOf[i]) < clusterCount)
@@ -249,7 +242,7 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
         if (r == kQmToolBadArgument) continue;
         if (r != 0) {
           store();
-          return QmToolTrace(r, kUnit, __LINE__);
+          return QmToolTrace(r, kSewUnit, __LINE__);
         }
         ++vertexCount;
         m_oVertexToFreeCoEdges.erase(v);
@@ -257,7 +250,7 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
       }
     }
     store();
-    if (stStopRequested(progress)) return QmToolTrace(kQmToolStopped, kUnit, __LINE__);
+    if (SewStopRequested(progress)) return QmToolTrace(kQmToolStopped, kSewUnit, __LINE__);
     RemoveEmptyBodies();
 
     // Closed free edges that have shrunk to a point.
@@ -280,7 +273,7 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
       auto it = m_oCoEdgeToBody.find(coEdge.Get());
       if (it != m_oCoEdgeToBody.end()) it->second->RemoveTopoItem(coEdge.Get(), true);
     }
-    if (stStopRequested(progress)) return QmToolTrace(kQmToolStopped, kUnit, __LINE__);
+    if (SewStopRequested(progress)) return QmToolTrace(kQmToolStopped, kSewUnit, __LINE__);
     RemoveEmptyBodies();
     DumpBodies("ALL_afterVertices_%d.prc", m_iPassNumber);
 
@@ -322,7 +315,7 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
         }
       }
     }
-    if (stStopRequested(progress)) return QmToolTrace(kQmToolStopped, kUnit, __LINE__);
+    if (SewStopRequested(progress)) return QmToolTrace(kQmToolStopped, kSewUnit, __LINE__);
 
     // A co-edge is merged with its partner when each is the other's only
     // match; a co-edge with several candidates waits for a later pass.
@@ -352,14 +345,14 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
       settings.checkLevel = static_cast<int32_t>(m_oLevel.DumpLevel(m_iPassNumber));
       if (const uint32_t r = QmBrepDataTools::MergeCoEdges(c, bodyC, b, bodyB, settings, &record); r != 0) {
         store();
-        return QmToolTrace(r, kUnit, __LINE__);
+        return QmToolTrace(r, kSewUnit, __LINE__);
       }
       handled.insert(b);
       ++coEdgeCount;
       if (QmBrepDataTools::HasRemovedItems(record)) ++edgeCount;
     }
     store();
-    if (stStopRequested(progress)) return QmToolTrace(kQmToolStopped, kUnit, __LINE__);
+    if (SewStopRequested(progress)) return QmToolTrace(kQmToolStopped, kSewUnit, __LINE__);
     for (uint32_t b = 0; b < m_aWorkingBodies.GetCount(); ++b) m_aWorkingBodies.GetAt(b)->ClearEdgeCoEdgeMap();
     RemoveEmptyBodies();
     DumpBodies("ALL_afterCoEdge_%d.prc", m_iPassNumber);

@@ -15,6 +15,7 @@
 #include "representation/QmCoordinateSystem.h"
 #include "tools/sew/OrientSewnShells.h"
 #include "tools/sew/Sewer.h"
+#include "tools/sew/SewingShared.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmCopyTopology.h"
@@ -38,14 +39,6 @@ namespace QmKernelTools::Sewing {
 
 namespace {
 
-constexpr const char16_t* kUnit = u"tools/sew/sewtools";
-constexpr uint32_t kLegacySolid = 1000026;
-
-bool stHasNeighbour(const QmCoEdge& coEdge) {
-  const QmCoEdge* next = coEdge.GetNextNeighbour();
-  return next != nullptr && next != &coEdge;
-}
-
 // Every co-edge of the body is paired, with a co-edge of the body.
 bool stIsClosedBody(QmBrepData& body) {
   QmCountedPtrArray<QmCoEdge> coEdges;
@@ -55,7 +48,7 @@ bool stIsClosedBody(QmBrepData& body) {
   for (uint32_t i = 0; i < coEdges.GetCount(); ++i) own.insert(coEdges.GetAt(i));
   for (uint32_t i = 0; i < coEdges.GetCount(); ++i) {
     const QmCoEdge* c = coEdges.GetAt(i);
-    if (!stHasNeighbour(*c) || own.count(c->GetNextNeighbour()) == 0) return false;
+    if (!SewHasNeighbour(*c) || own.count(c->GetNextNeighbour()) == 0) return false;
   }
   return true;
 }
@@ -83,17 +76,17 @@ uint32_t stPlace(const QmBrepModel& model, QmBrepData& copy) {
   const QmCoordinateSystem* system = model.GetCoordinateSystem();
   if (system == nullptr) return 0;
   QmCstPtr<QmTransformation3d> global(system->GetGlobalTransformation());
-  if (!global) return QmToolTrace(kQmToolMissing, kUnit, __LINE__);
+  if (!global) return QmToolTrace(kQmToolMissing, kSewUnit, __LINE__);
   QmCstPtr<QmCartesianTransformation3d> cartesian;
   global->GetCartesianTransformation(cartesian);
-  if (!cartesian) return QmToolTrace(kQmToolMissing, kUnit, __LINE__);
+  if (!cartesian) return QmToolTrace(kQmToolMissing, kSewUnit, __LINE__);
   double scale = 1.0;
   cartesian->GetUniformScale(scale);
   QmgAxis2Placement placement = cartesian->GetPlacement();
   placement.m_scale = QmgVector3d(1.0, 1.0, 1.0);
   if (placement.IsIdentity() && scale == 1.0) return 0;
   if (const uint32_t r = TransformBrepData(copy, placement, scale, true); r != 0)
-    return QmToolTrace(r, kUnit, __LINE__);
+    return QmToolTrace(r, kSewUnit, __LINE__);
   return 0;
 }
 
@@ -126,14 +119,14 @@ uint32_t stResolveLoopPairs(QmBrepData& body, QmFace& face, double tolerance, st
     std::vector<QmCstPtr<QmCoEdge>> queue;
     for (uint32_t i = 0; i < loop->GetCoEdgeCount(); ++i) {
       QmCoEdge* c = loop->GetCoEdge(i);
-      if (c == nullptr || !stHasNeighbour(*c)) continue;
+      if (c == nullptr || !SewHasNeighbour(*c)) continue;
       QmCoEdge* p = c->GetNextNeighbour();
       if (p->GetLoop() != loop) continue;
       if (pending.insert(c).second) queue.emplace_back(c);
       if (pending.insert(p).second) queue.emplace_back(p);
     }
     for (const QmCstPtr<QmCoEdge>& c : queue) {
-      if (pending.count(c.Get()) == 0 || c->GetLoop() == nullptr || !stHasNeighbour(*c)) continue;
+      if (pending.count(c.Get()) == 0 || c->GetLoop() == nullptr || !SewHasNeighbour(*c)) continue;
       QmCstPtr<QmCoEdge> p(c->GetNextNeighbour());
       pending.erase(c.Get());
       pending.erase(p.Get());
@@ -164,9 +157,9 @@ uint32_t stResolveLoopPairs(QmBrepData& body, QmFace& face, double tolerance, st
 uint32_t Sewer::PrepareBody(QmBrepModel& model, QmBrepData*& out) {
   out = nullptr;
   QmBrepData* source = model.GetBrepData();
-  if (source == nullptr) return QmToolTrace(kQmToolMissing, kUnit, __LINE__);
+  if (source == nullptr) return QmToolTrace(kQmToolMissing, kSewUnit, __LINE__);
   QmCstPtr<QmBrepData> copy;
-  if (const uint32_t r = CopyBrepData(*source, copy); r != 0 || !copy) return QmToolTrace(r != 0 ? r : kQmToolMissing, kUnit, __LINE__);
+  if (const uint32_t r = CopyBrepData(*source, copy); r != 0 || !copy) return QmToolTrace(r != 0 ? r : kQmToolMissing, kSewUnit, __LINE__);
   if (const uint32_t r = stPlace(model, *copy); r != 0) return r;
 
   std::list<QmCstPtr<QmFace>> faces;
@@ -181,12 +174,12 @@ uint32_t Sewer::PrepareBody(QmBrepModel& model, QmBrepData*& out) {
   }
 
   if (const uint32_t r = SplitBrepCoEdges(copy.Get(), FindBSplineBreakParameters, true, false, false); r != 0)
-    return QmToolTrace(r, kUnit, __LINE__);
+    return QmToolTrace(r, kSewUnit, __LINE__);
   if (const uint32_t r = SplitBrepEdges(copy.Get(), FindBSplineBreakParameters, true, false); r != 0)
-    return QmToolTrace(r, kUnit, __LINE__);
+    return QmToolTrace(r, kSewUnit, __LINE__);
   copy->ClearEdgeCoEdgeMap();
   if (const uint32_t r = QmBrepDataTools::ReplaceMultipleVertices(copy.Get(), nullptr); r != 0)
-    return QmToolTrace(r, kUnit, __LINE__);
+    return QmToolTrace(r, kSewUnit, __LINE__);
   out = QmHandOut(copy);
   return 0;
 }
@@ -197,7 +190,7 @@ uint32_t Sewer::PrepareData() {
   std::set<double> scales;
   for (uint32_t i = 0; i < m_aInputModels.GetCount(); ++i) {
     QmBrepModel* model = m_aInputModels[i];
-    if (model == nullptr) return QmToolTrace(kQmToolMissing, kUnit, __LINE__);
+    if (model == nullptr) return QmToolTrace(kQmToolMissing, kSewUnit, __LINE__);
     QmBrepData* body = model->GetBrepData();
     if (model->IsSolid() || (body != nullptr && body->GetNumberOfConnexes() == 0) ||
         model->HasPointerAttributeKind2013()) {
@@ -206,14 +199,14 @@ uint32_t Sewer::PrepareData() {
     }
     if (body != nullptr && stIsClosedBody(*body) && !stIsSingleTwoCoEdgeLoop(*body) && stEveryFaceHasALoop(*body)) {
       QmToolDebugEvent("SEW_BREP_SET_TO_SOLID");
-      model->m_uiLegacyTypeId = kLegacySolid;
-      if (const uint32_t r = OrientBrepModel(*model); r != 0) return QmToolTrace(r, kUnit, __LINE__);
+      model->m_uiLegacyTypeId = kSewLegacySolid;
+      if (const uint32_t r = OrientBrepModel(*model); r != 0) return QmToolTrace(r, kSewUnit, __LINE__);
       m_aResultModels.Append(model);
       continue;
     }
     QmBrepData* prepared = nullptr;
     const uint32_t r = PrepareBody(*model, prepared);
-    if (r != 0 && r != kQmToolBadArgument) return QmToolTrace(r, kUnit, __LINE__);
+    if (r != 0 && r != kQmToolBadArgument) return QmToolTrace(r, kSewUnit, __LINE__);
     if (prepared == nullptr) continue;
     m_aWorkingBodies.Append(prepared);
     m_oBodyToModel[prepared] = model;
@@ -229,7 +222,7 @@ uint32_t Sewer::PrepareData() {
     // takes the common scale.
     for (const auto& [scale, body] : byScale) {
       if (scale == m_dScale) continue;
-      if (const uint32_t r = ScaleBrepData(*body, scale / m_dScale); r != 0) return QmToolTrace(r, kUnit, __LINE__);
+      if (const uint32_t r = ScaleBrepData(*body, scale / m_dScale); r != 0) return QmToolTrace(r, kSewUnit, __LINE__);
       body->GetTopoContext()->m_dScale = m_dScale;
     }
   }
@@ -240,7 +233,7 @@ uint32_t Sewer::PrepareData() {
       m_pContext = context;
     } else if (context != m_pContext.Get()) {
       if (const int32_t r = QmTopoContext::MergeInto(*m_pContext, *context); r != 0)
-        return QmToolTrace(static_cast<uint32_t>(r), kUnit, __LINE__);
+        return QmToolTrace(static_cast<uint32_t>(r), kSewUnit, __LINE__);
     }
   }
   return 0;
