@@ -269,6 +269,27 @@ TEST_F(Sewing, AModelSewnFromSeveralModelsTakesTheirDataButNoNameAndPrintsTheirN
   EXPECT_EQ(g_printed, u"New model sewed from: back, bottom, left %%s%%n, right, top\n");
 }
 
+TEST_F(Sewing, AnOpenModelIsSewnIntoACopyThatKeepsItsName) {
+  QmCstPtr<QmBrepData> box = NamedSample(CreateSampleOpenShell);
+  QmCstPtr<QmBrepModel> input;
+  {
+    QmBrepModel* model = nullptr;
+    ASSERT_EQ(QmBrepModel::Create(box.Get(), 1000028, model), 0u);
+    input = model;
+  }
+  input->SetNameW(u"box");
+  const NamePairs before = Pairs(*box);
+  const SewnResult sewn = SewModels({input}, 1e-3);
+  ASSERT_EQ(sewn.status, 0u);
+  ASSERT_EQ(sewn.models.size(), 1u);
+  EXPECT_NE(sewn.models[0].Get(), input.Get());
+  EXPECT_EQ(std::u16string(sewn.models[0]->GetName()), u"box");
+  EXPECT_EQ(Pairs(*sewn.models[0]->GetBrepData()), before);
+  // The input is left as it was.
+  EXPECT_EQ(input->GetBrepData(), box.Get());
+  EXPECT_EQ(Pairs(*box), before);
+}
+
 TEST_F(Sewing, ModelsThatNeedNoSewingComeBackThemselves) {
   QmCstPtr<QmBrepModel> solid;
   {
