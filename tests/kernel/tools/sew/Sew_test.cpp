@@ -20,6 +20,7 @@
 #include "qmkgeom/QmgAdditionalData.h"
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "base/TPrintFunctions.h"
+#include "base/TProgress.h"
 #include "representation/QmBrepModel.h"
 #include "tools/sew/Sewer.h"
 #include "topology/QmBrepData.h"
@@ -340,6 +341,21 @@ TEST_F(Sewing, BadInputGivesAStatus) {
     QmTArray<QmBrepModel*> out;
     out.Append(face.Get());
     EXPECT_EQ(Sew(withNull, 1e-3, out, false, nullptr), 200u);
+    EXPECT_EQ(out.GetCount(), 0u);
+  }
+  {
+    // The host asks to stop: nothing is returned.
+    uint32_t stop = 1;
+    TPrintFunctions table;
+    table.m_stopFlag = &stop;
+    TProgress host(table, 100, 1);
+    std::vector<QmCstPtr<QmBrepModel>> inputs;
+    for (uint32_t i = 0; i < cube->CountFaces(); ++i) inputs.push_back(DetachedFace(*cube, i, QmgVector3d(0, 0, 0)));
+    QmTArray<QmBrepModel*> in6;
+    for (const auto& m : inputs) in6.Append(m.Get());
+    QmTArray<QmBrepModel*> out;
+    out.Append(face.Get());
+    EXPECT_EQ(Sew(in6, 1e-3, out, false, &host), 300u);
     EXPECT_EQ(out.GetCount(), 0u);
   }
   {
