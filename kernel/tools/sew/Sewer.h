@@ -30,12 +30,12 @@
 #include "core/QmCountedPtrLists.h"
 #include "core/QmCstPtr.h"
 #include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
 #include "tools/sew/SewTimings.h"
 #include "tools/sew/SewingLevel.h"
 #include "tools/sew/SewingOptions.h"
 
 class QmBrepModel;
-class QmCoEdge;
 class QmTopoContext;
 class QmVertex;
 class TProgress;
@@ -71,6 +71,28 @@ class QM_KERNEL_API Sewer {
   // was to be written).
   uint32_t DumpBodies(const char* format, ...);
 
+  // The whole sewing: preparation, the merge passes, the imprint pass and
+  // the result models. 0 or the failing step's status (traced).
+  uint32_t Run();
+  void InitPassSchedule();
+
+  // Sorts the inputs into the models passed through unchanged (appended to
+  // the result models) and the working bodies, all on one topology context
+  // at one scale. 0; 200 for a null input model; a failing step's status.
+  uint32_t PrepareData();
+  // The working copy of one input model (count 0 in out, the caller takes
+  // it): placed, its faces given loops, loop pinches resolved, free edges
+  // split at the breaks of their curves, unique vertices. 0 or a status.
+  uint32_t PrepareBody(QmBrepModel& model, QmBrepData*& out);
+
+  // One merge pass at the current tolerance. The three counts are set.
+  uint32_t MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uint32_t* deletedEdges,
+                     TProgress* progress);
+  uint32_t BuildMaps();
+  uint32_t RemoveEmptyBodies();
+  uint32_t CompareCoEdges(QmCoEdge* a, QmBrepData* bodyA, QmCoEdge* b, QmBrepData* bodyB, uint8_t& match,
+                          uint8_t& orientation, double& distance, uint32_t samples);
+
   const SewingLevel& GetLevel() const { return m_oLevel; }
   // The folder of the log and the dumps, with its trailing separator;
   // empty when none is used.
@@ -82,6 +104,8 @@ class QM_KERNEL_API Sewer {
   std::map<QmBrepData*, QmBrepModel*> m_oBodyToModel;
   QmTArray<QmBrepModel*> m_aInputModels;
   QmTArray<QmBrepModel*> m_aResultModels;
+  // The models made by Run, held until the entry hands them out.
+  QmCountedPtrArray<QmBrepModel> m_oMadeModels;
   const SewingOptions* m_pOptions;
   QmCountedPtrArray<QmBrepData> m_aWorkingBodies;
   uint32_t m_uiInputCount = 0;
@@ -98,7 +122,16 @@ class QM_KERNEL_API Sewer {
   std::map<QmVertex*, std::vector<QmCoEdge*>> m_oVertexToFreeCoEdges;
   std::vector<QmVertex*> m_aFreeVertices;
   std::vector<QmCoEdge*> m_aFreeCoEdges;
-  std::map<std::pair<QmCoEdge*, QmCoEdge*>, double> m_oComparisonCache;
+  // One entry per direction of every comparison made in this call; the
+  // entries hold both co-edges, so that no address is reused while cached.
+  struct Comparison {
+    QmCstPtr<QmCoEdge> m_pKey;
+    QmCstPtr<QmCoEdge> m_pOther;
+    uint8_t m_ucOrientation = 0;
+    uint8_t m_ucMatch = 0;
+    double m_dDistance = -1.0;
+  };
+  std::multimap<QmCoEdge*, Comparison> m_oComparisonCache;
   int32_t m_iPassNumber = 0;
   TProgress* m_pProgress;
 

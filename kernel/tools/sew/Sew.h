@@ -1,0 +1,27 @@
+#pragma once
+// The sewing entry: separate or partly connected B-rep models become models
+// whose faces share edges and vertices. Coincident vertices merge, pairs of
+// free co-edges along the same geometry become one edge, vertices on free
+// edges of other faces are imprinted there, and every connected piece of
+// the result becomes a new oriented model.
+#include <cstdint>
+
+#include "base/QmKernelExport.h"
+#include "base/QmTArray.h"
+
+class QmBrepModel;
+class TProgress;
+
+namespace QmKernelTools::Sewing {
+
+// tolerance: the largest gap closed, in model units. The models that need
+// no sewing come back themselves; the new ones come back with count 0 (the
+// caller takes them). 0 with output filled; 20 for a tolerance not greater
+// than 0 or not a number (output untouched); 200 for a null input model;
+// 300 when the progress asked to stop; 301 for an unexpected exception;
+// 305 when memory ran out; a failing step's status. On every failure the
+// output is emptied.
+QM_KERNEL_API uint32_t Sew(const QmTArray<QmBrepModel*>& inputs, const double& tolerance,
+                           QmTArray<QmBrepModel*>& output, bool preferOpenShellOrientation, TProgress* progress);
+
+}  // namespace QmKernelTools::Sewing

@@ -1,0 +1,365 @@
+// One merge pass of the sewing at the Sewer's current tolerance: free
+// vertices within the tolerance of each other become one, closed free
+// edges shrunk to a point go, and pairs of free co-edges that run along
+// the same geometry become one edge with two co-edges.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "base/TProgress.h"
+#include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgInterval.h"
+#include "tools/sampling/ClusterPoints.h"
+#include "tools/sew/Sewer.h"
+#include "tools/sew/SewingShared.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmConnex.h"
+#include "topology/QmEdge.h"
+#include "topology/QmFace.h"
+#include "topology/QmLoop.h"
+#include "topology/QmShell.h"
+#include "topology/QmTopoContext.h"
+#include "topology/QmVertex.h"
+#include "topology/tools/QmCoEdgeMerge.h"
+#include "topology/tools/QmComputeFaceEdgeTessellation.h"
+#include "topology/tools/QmToolStatus.h"
+#include "topology/tools/QmTopoChangeRecord.h"
+#include "topology/tools/QmVertexMerge.h"
+
+namespace QmKernelTools::Sewing {
+
+namespace {
+
+constexpr size_t kMostCoEdgesBetweenTwoVertices = 64;
+
+// The tolerance a co-edge brings to a merge: the larger of its edge's and
+// its body's, or 0 without 3D curve.
+double stMergeTolerance(const QmCoEdge& coEdge, QmBrepData* body) {
+  const QmEdge* edge = coEdge.GetEdge();
+  if (edge == nullptr || edge->GetCurve() == nullptr) return 0.0;
+  const double bodyTolerance = body != nullptr ? body->GetTolerance() : 0.0;
+  return std::max(edge->GetTolerance(), bodyTolerance);
+}
+
+// Both ends of the edge, in edge order.
+bool stEnds(const QmCoEdge& coEdge, QmVertex*& start, QmVertex*& end) {
+  const QmEdge* edge = coEdge.GetEdge();
+  if (edge == nullptr) return false;
+  start = edge->GetStartVertex();
+  end = edge->GetEndVertex();
+  return start != nullptr && end != nullptr;
+}
+
+}  // namespace
+
+uint32_t Sewer::BuildMaps() {
+  SewTimer timer(&m_oTimings.m_iCumulBuildMap, true);
+  m_oCoEdgeToBody.clear();
+  m_oVertexToFreeCoEdges.clear();
+  m_aFreeVertices.clear();
+  m_aFreeCoEdges.clear();
+  std::set<QmVertex*> freeVertices;
+  std::set<QmCoEdge*> freeCoEdges;
+  for (uint32_t b = 0; b < m_aWorkingBodies.GetCount(); ++b) {
+    QmBrepData* body = m_aWorkingBodies.GetAt(b);
+    for (uint32_t ci = 0; ci < body->GetConnexArray().m_uiCount; ++ci) {
+      QmConnex* connex = body->GetConnexArray().m_pData[ci].Get();
+      if (connex == nullptr) continue;
+      for (uint32_t si = 0; si < connex->GetNumberOfShells(); ++si) {
+        QmShell* shell = connex->GetShell(si);
+        if (shell == nullptr) continue;
+        for (uint32_t fi = 0; fi < shell->GetNumberOfFaces(); ++fi) {
+          QmFace* face = shell->GetFace(fi);
+          if (face == nullptr) continue;
+          for (uint32_t li = 0; li < face->GetNumberOfLoops(); ++li) {
+            QmLoop* loop = face->GetLoop(li);
+            if (loop == nullptr) continue;
+            // A loop of unknown orientation learns it from the face's edge
+            // tessellation.
+            if (loop->GetOrientation() == 2 && body->GetTopoContext() != nullptr)
+              ComputeFaceEdgeTessellation(*face, *body->GetTopoContext());
+            for (uint32_t k = 0; k < loop->GetCoEdgeCount(); ++k) {
+              QmCoEdge* coEdge = loop->GetCoEdge(k);
+              if (coEdge == nullptr) continue;
+              m_oCoEdgeToBody[coEdge] = body;
+              if (SewHasNeighbour(*coEdge)) continue;
+              if (!freeCoEdges.insert(coEdge).second) continue;
+              m_aFreeCoEdges.push_back(coEdge);
+              QmVertex* start = nullptr;
+              QmVertex* end = nullptr;
+              if (!stEnds(*coEdge, start, end)) continue;
+              // Each co-edge comes here once: only a closed edge would be
+              // listed twice at its vertex.
+              for (QmVertex* v : {start, end}) {
+                if (freeVertices.insert(v).second) m_aFreeVertices.push_back(v);
+                std::vector<QmCoEdge*>& around = m_oVertexToFreeCoEdges[v];
+                if (around.empty() || around.back() != coEdge) around.push_back(coEdge);
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  return 0;
+}
+
+uint32_t Sewer::RemoveEmptyBodies() {
+  uint32_t removed = 0;
+  QmCountedPtrArray<QmBrepData> kept;
+  for (uint32_t b = 0; b < m_aWorkingBodies.GetCount(); ++b) {
+    QmBrepData* body = m_aWorkingBodies.GetAt(b);
+    if (body->IsBodyEmpty()) {
+      m_oMergeGroups.erase(body);
+      ++removed;
+    } else {
+      kept.Append(body);
+    }
+  }
+  if (removed != 0) m_aWorkingBodies = kept;
+  BuildMaps();
+  return removed;
+}
+
+uint32_t Sewer::CompareCoEdges(QmCoEdge* a, QmBrepData* bodyA, QmCoEdge* b, QmBrepData* bodyB, uint8_t& match,
+                               uint8_t& orientation, double& distance, uint32_t samples) {
+  SewTimer timer(&m_oTimings.m_iCumulCompare, true);
+  LogDetail("Compare CE %p CE %p", static_cast<void*>(a), static_cast<void*>(b));
+  distance = -1.0;
+  bool found = false;
+  for (auto [it, last] = m_oComparisonCache.equal_range(a); it != last; ++it) {
+    Comparison& entry = it->second;
+    if (entry.m_pOther.Get() != b) continue;
+    found = true;
+    orientation = entry.m_ucOrientation;
+    distance = entry.m_dDistance;
+    if (entry.m_ucMatch == 0) {
+      match = m_dCurrentTolerance >= distance ? 1 : 0;
+      entry.m_ucMatch = match;
+    } else {
+      match = 1;
+    }
+    LogDetail(" #OLD# dist %f same %d orient %d\n", distance, match, orientation);
+  }
+  if (found) return 0;
+  bool same = false;
+  bool sameDirection = false;
+  double deviation = 0.0;
+  const double finalTolerance = m_pOptions->m_dFinalTolerance / m_dScale;
+  const uint32_t status = QmCoEdge::CompareGeometry(*a, bodyA, *b, bodyB, m_dCurrentTolerance, same, sameDirection,
+                                                    finalTolerance, &deviation, std::max<uint32_t>(samples, 2));
+  if (status != 0 || !std::isfinite(deviation)) {
+    same = false;
+    deviation = 2.0 * finalTolerance;
+    LogDetail(" ERROR");
+  }
+  match = same ? 1 : 0;
+  orientation = sameDirection ? 1 : 0;
+  distance = deviation;
+  m_oComparisonCache.emplace(a, Comparison{a, b, orientation, match, distance});
+  m_oComparisonCache.emplace(b, Comparison{b, a, orientation, match, distance});
+  LogDetail(" #NEW# dist %f same %d orient %d\n", distance, match, orientation);
+  return status;
+}
+
+uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uint32_t* deletedEdges,
+                          TProgress* progress) {
+  uint32_t vertexCount = 0;
+  uint32_t coEdgeCount = 0;
+  uint32_t edgeCount = 0;
+  auto store = [&] {
+    if (mergedVertices != nullptr) *mergedVertices = vertexCount;
+    if (mergedCoEdges != nullptr) *mergedCoEdges = coEdgeCount;
+    if (deletedEdges != nullptr) *deletedEdges = edgeCount;
+  };
+  store();
+  if (progress != nullptr) progress->SetRange(100);
+  if (const uint32_t r = BuildMaps(); r != 0) return QmToolTrace(r, kSewUnit, __LINE__);
+  DumpBodies("ALL_before_%d.prc", m_iPassNumber);
+  const double finalTolerance = m_pOptions->m_dFinalTolerance / m_dScale;
+
+  if (!m_aFreeCoEdges.empty()) {
+    // Free vertices within the tolerance of each other, cluster by cluster.
+    std::vector<double> points;
+    points.reserve(m_aFreeVertices.size() * 3);
+    for (QmVertex* v : m_aFreeVertices) {
+      QmgVector3d p;
+      v->GetPoint(p);
+      points.insert(points.end(), {p.m_dX, p.m_dY, p.m_dZ});
+    }
+    unsigned clusterCount = 0;
+    QmTArray<double> representatives;
+    QmTArray<int> clusterOf;
+    const int n = static_cast<int>(m_aFreeVertices.size());
+    if (const int r = ClusterPoints(n, points.data(), m_dCurrentTolerance, &clusterCount, representatives, clusterOf);
+        r != 0)
+      return QmToolTrace(static_cast<uint32_t>(r), kSewUnit, __LINE__);
+    std::vector<std::vector<uint32_t>> clusters(clusterCount);
+    for (int i = 0; i < n; ++i)
+      if (clusterOf[i] >= 0 && static_cast<unsigned>(clusterOf[i]) < clusterCount)
+        clusters[static_cast<size_t>(clusterOf[i])].push_back(static_cast<uint32_t>(i));
+
+    auto bodyOfVertex = [&](QmVertex* v) -> QmBrepData* {
+      auto it = m_oVertexToFreeCoEdges.find(v);
+      if (it == m_oVertexToFreeCoEdges.end() || it->second.empty()) return nullptr;
+      auto b = m_oCoEdgeToBody.find(it->second.front());
+      return b != m_oCoEdgeToBody.end() ? b->second : nullptr;
+    };
+    for (const std::vector<uint32_t>& cluster : clusters) {
+      if (cluster.size() < 2) continue;
+      QmVertex* master = nullptr;
+      uint32_t mostFaces = 0;
+      for (uint32_t index : cluster) {
+        QmBrepData* body = bodyOfVertex(m_aFreeVertices[index]);
+        const uint32_t faces = body != nullptr ? body->CountFaces() : 0;
+        if (body != nullptr && (master == nullptr || faces > mostFaces)) {
+          master = m_aFreeVertices[index];
+          mostFaces = faces;
+        }
+      }
+      if (master == nullptr) continue;
+      for (uint32_t index : cluster) {
+        QmVertex* v = m_aFreeVertices[index];
+        if (v == master) continue;
+        QmBrepData* bm = bodyOfVertex(master);
+        QmBrepData* bv = bodyOfVertex(v);
+        if (bm == nullptr || bv == nullptr) continue;
+        Log("Merged vertex %p and vertex %p\n", static_cast<void*>(master), static_cast<void*>(v));
+        m_oMergeGroups[bm].insert(bv);
+        if (bv != bm) {
+          const std::set<QmBrepData*> group = m_oMergeGroups[bv];
+          m_oMergeGroups[bm].insert(group.begin(), group.end());
+        }
+        QmCountedPtrArray<QmCoEdge> moved;
+        if (bv != bm) bv->GetCoEdges(moved, nullptr);
+        QmTopoChangeRecord record;
+        const QmBrepDataTools::VertexMergeSettings settings{true, static_cast<int32_t>(m_oLevel.DumpLevel(m_iPassNumber))};
+        const uint32_t r = QmBrepDataTools::MergeVertices(master, bm, v, bv, &settings, &record);
+        if (r == kQmToolBadArgument) continue;
+        if (r != 0) {
+          store();
+          return QmToolTrace(r, kSewUnit, __LINE__);
+        }
+        ++vertexCount;
+        m_oVertexToFreeCoEdges.erase(v);
+        for (uint32_t i = 0; i < moved.GetCount(); ++i) m_oCoEdgeToBody[moved.GetAt(i)] = bm;
+      }
+    }
+    store();
+    if (SewStopRequested(progress)) return QmToolTrace(kQmToolStopped, kSewUnit, __LINE__);
+    RemoveEmptyBodies();
+
+    // Closed free edges that have shrunk to a point.
+    std::vector<QmCstPtr<QmCoEdge>> collapsed;
+    for (QmCoEdge* coEdge : m_aFreeCoEdges) {
+      QmVertex* start = nullptr;
+      QmVertex* end = nullptr;
+      if (!stEnds(*coEdge, start, end) || start != end) continue;
+      if (coEdge->GetLoop() == nullptr || coEdge->GetLoop()->IsVertexLoop()) continue;
+      QmgCurve* curve = nullptr;
+      if (coEdge->GetEdge()->GetOrComputeCurve(m_oCoEdgeToBody[coEdge], curve) != 0 || curve == nullptr) continue;
+      const QmgInterval interval = curve->GetInterval();
+      QmgVector3d middle;
+      if (curve->EvaluatePoint(0.5 * (interval.m_dMin + interval.m_dMax), &middle, 5e-9) != 0) continue;
+      QmgVector3d p;
+      start->GetPoint(p);
+      if (2.0 * std::sqrt((p - middle).SquaredLength()) < m_dCurrentTolerance) collapsed.emplace_back(coEdge);
+    }
+    for (const QmCstPtr<QmCoEdge>& coEdge : collapsed) {
+      auto it = m_oCoEdgeToBody.find(coEdge.Get());
+      if (it != m_oCoEdgeToBody.end()) it->second->RemoveTopoItem(coEdge.Get(), true);
+    }
+    if (SewStopRequested(progress)) return QmToolTrace(kQmToolStopped, kSewUnit, __LINE__);
+    RemoveEmptyBodies();
+    DumpBodies("ALL_afterVertices_%d.prc", m_iPassNumber);
+
+    // Pairs of free co-edges that join the same two vertices and match.
+    // The co-edges are grouped by their two vertices first, so that a
+    // vertex with many edges costs no more than its own edges.
+    std::map<std::pair<QmVertex*, QmVertex*>, std::vector<QmCoEdge*>> byEnds;
+    std::vector<std::pair<QmVertex*, QmVertex*>> order;
+    for (QmCoEdge* coEdge : m_aFreeCoEdges) {
+      QmVertex* start = nullptr;
+      QmVertex* end = nullptr;
+      if (!stEnds(*coEdge, start, end)) continue;
+      const auto key = std::minmax(start, end, std::less<QmVertex*>());
+      std::vector<QmCoEdge*>& group = byEnds[{key.first, key.second}];
+      if (group.empty()) order.emplace_back(key.first, key.second);
+      group.push_back(coEdge);
+    }
+    std::map<QmCoEdge*, std::vector<std::pair<QmCoEdge*, uint8_t>>> partners;
+    std::vector<QmCoEdge*> nodes;
+    const uint32_t samples = static_cast<uint32_t>(std::max(m_pOptions->m_iComparisonSamples, 2));
+    for (const auto& key : order) {
+      const std::vector<QmCoEdge*>& group = byEnds[key];
+      // So many edges between two vertices leave no co-edge a single
+      // partner: they stay free.
+      if (group.size() < 2 || group.size() > kMostCoEdgesBetweenTwoVertices) continue;
+      for (QmCoEdge* ci : group) {
+        for (QmCoEdge* cj : group) {
+          if (ci == cj) continue;
+          uint8_t match = 0;
+          uint8_t orientation = 0;
+          double distance = 0.0;
+          if (CompareCoEdges(ci, m_oCoEdgeToBody[ci], cj, m_oCoEdgeToBody[cj], match, orientation, distance,
+                             samples) != 0 ||
+              match == 0)
+            continue;
+          std::vector<std::pair<QmCoEdge*, uint8_t>>& links = partners[ci];
+          if (links.empty()) nodes.push_back(ci);
+          links.emplace_back(cj, orientation);
+        }
+      }
+    }
+    if (SewStopRequested(progress)) return QmToolTrace(kQmToolStopped, kSewUnit, __LINE__);
+
+    // A co-edge is merged with its partner when each is the other's only
+    // match; a co-edge with several candidates waits for a later pass.
+    std::set<QmCoEdge*> handled;
+    std::vector<QmCstPtr<QmCoEdge>> keep(nodes.begin(), nodes.end());
+    for (QmCoEdge* c : nodes) {
+      if (handled.count(c) != 0) continue;
+      handled.insert(c);
+      ++coEdgeCount;
+      const auto& links = partners[c];
+      if (links.size() != 1) continue;
+      QmCoEdge* b = links.front().first;
+      if (handled.count(b) != 0) continue;
+      auto back = partners.find(b);
+      if (back == partners.end() || back->second.size() != 1 || back->second.front().first != c) continue;
+      QmBrepData* bodyC = m_oCoEdgeToBody[c];
+      QmBrepData* bodyB = m_oCoEdgeToBody[b];
+      double tolerance = stMergeTolerance(*c, bodyC) + stMergeTolerance(*b, bodyB);
+      for (auto [it, last] = m_oComparisonCache.equal_range(c); it != last; ++it)
+        if (it->second.m_pOther.Get() == b) tolerance += std::max(it->second.m_dDistance, 0.0);
+      tolerance = std::min(std::max(tolerance, m_dCurrentTolerance), std::max(finalTolerance, m_dCurrentTolerance));
+      LogDetail("Merging coedge %p and coedge %p\n", static_cast<void*>(c), static_cast<void*>(b));
+      QmTopoChangeRecord record;
+      QmBrepDataTools::CoEdgeMergeSettings settings;
+      settings.tolerance = tolerance;
+      settings.reversed = links.front().second != 0 ? 0 : 1;
+      settings.checkLevel = static_cast<int32_t>(m_oLevel.DumpLevel(m_iPassNumber));
+      if (const uint32_t r = QmBrepDataTools::MergeCoEdges(c, bodyC, b, bodyB, settings, &record); r != 0) {
+        store();
+        return QmToolTrace(r, kSewUnit, __LINE__);
+      }
+      handled.insert(b);
+      ++coEdgeCount;
+      if (QmBrepDataTools::HasRemovedItems(record)) ++edgeCount;
+    }
+    store();
+    if (SewStopRequested(progress)) return QmToolTrace(kQmToolStopped, kSewUnit, __LINE__);
+    for (uint32_t b = 0; b < m_aWorkingBodies.GetCount(); ++b) m_aWorkingBodies.GetAt(b)->ClearEdgeCoEdgeMap();
+    RemoveEmptyBodies();
+    DumpBodies("ALL_afterCoEdge_%d.prc", m_iPassNumber);
+  }
+  store();
+  ++m_iPassNumber;
+  return 0;
+}
+
+}  // namespace QmKernelTools::Sewing

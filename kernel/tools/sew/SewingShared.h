@@ -1,0 +1,25 @@
+#pragma once
+// What the parts of one sewing call share: the source file their failures
+// are traced with, the legacy kinds of the models they make, and the
+// questions they ask of co-edges and of the host's progress.
+#include <cstdint>
+
+#include "base/TProgress.h"
+#include "topology/QmCoEdge.h"
+
+namespace QmKernelTools::Sewing {
+
+inline constexpr const char16_t* kSewUnit = u"tools/sew/sewtools";
+inline constexpr uint32_t kSewLegacySolid = 1000026;
+inline constexpr uint32_t kSewLegacyOpen = 1000028;
+
+// The co-edge shares its edge with another co-edge.
+inline bool SewHasNeighbour(const QmCoEdge& coEdge) {
+  const QmCoEdge* next = coEdge.GetNextNeighbour();
+  return next != nullptr && next != &coEdge;
+}
+
+// The host's progress (may be null) asks to stop.
+inline bool SewStopRequested(TProgress* progress) { return progress != nullptr && progress->Increment(0); }
+
+}  // namespace QmKernelTools::Sewing

@@ -1,0 +1,381 @@
+// Sewing bodies whose faces were detached into separate models and moved
+// apart by small gaps: below the tolerance every face pairs again with its
+// old neighbour across every edge, closed bodies come back closed and the
+// topology checks pass; a face moved farther than the tolerance keeps its
+// edges free. Bad input gives a status.
+#include "tools/sew/Sew.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "QmSampleBodies.h"
+#include "kernel/serialization/StartedKernelTest.h"
+#include "qmkgeom/QmgAdditionalData.h"
+#include "qmkgeom/QmgAxis2Placement.h"
+#include "base/TPrintFunctions.h"
+#include "base/TProgress.h"
+#include "representation/QmBrepModel.h"
+#include "tools/sew/Sewer.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmConnex.h"
+#include "topology/QmCopyTopology.h"
+#include "topology/QmEdge.h"
+#include "topology/QmFace.h"
+#include "topology/QmLoop.h"
+#include "topology/QmMakeScale.h"
+#include "topology/QmMakeTransform.h"
+#include "topology/QmTopoContext.h"
+#include "topology/QmShell.h"
+#include "topology/QmVertex.h"
+
+using namespace QmKernelTools::Sewing;
+
+namespace {
+
+using Maker = QmBrepData* (*)();
+using NamePairs = std::multimap<std::u16string, std::u16string>;
+
+bool Paired(const QmCoEdge& c) { return c.GetNextNeighbour() != nullptr && c.GetNextNeighbour() != &c; }
+
+std::u16string FaceName(QmBrepData& body, const QmCoEdge& c) {
+  QmFace* face = nullptr;
+  if (c.GetLoop() == nullptr || c.GetLoop()->GetFace(&body, face) != 0 || face == nullptr || face->GetName() == nullptr)
+    return u"?";
+  return face->GetName();
+}
+
+// Every co-edge of the body with the name of its face and that of its
+// neighbour's face ("" when it has none).
+NamePairs Pairs(QmBrepData& body) {
+  NamePairs out;
+  QmCountedPtrArray<QmCoEdge> coEdges;
+  body.GetCoEdges(coEdges, nullptr);
+  for (uint32_t i = 0; i < coEdges.GetCount(); ++i) {
+    QmCoEdge* c = coEdges.GetAt(i);
+    out.emplace(FaceName(body, *c), Paired(*c) ? FaceName(body, *c->GetNextNeighbour()) : u"");
+  }
+  return out;
+}
+
+// The sample with its faces named f0, f1, ...
+QmCstPtr<QmBrepData> NamedSample(Maker make) {
+  QmCstPtr<QmBrepData> body(make());
+  for (uint32_t i = 0; i < body->CountFaces(); ++i) {
+    const std::string name = "f" + std::to_string(i);
+    body->GetFacePointer(i, nullptr, nullptr)->SetNameW(std::u16string(name.begin(), name.end()).c_str());
+  }
+  return body;
+}
+
+// A copy of the body holding only its face i, moved by the gap; co-edges
+// that were paired with other faces get edges of their own.
+QmCstPtr<QmBrepModel> DetachedFace(QmBrepData& source, uint32_t keep, const QmgVector3d& gap) {
+  QmCstPtr<QmBrepData> copy;
+  EXPECT_EQ(CopyBrepData(source, copy), 0u);
+  QmCstPtr<QmFace> kept(copy->GetFacePointer(keep, nullptr, nullptr));
+  std::vector<QmCstPtr<QmFace>> others;
+  for (uint32_t i = 0; i < copy->CountFaces(); ++i)
+    if (i != keep) others.emplace_back(copy->GetFacePointer(i, nullptr, nullptr));
+  for (uint32_t l = 0; l < kept->GetNumberOfLoops(); ++l) {
+    QmLoop* loop = kept->GetLoop(l);
+    for (uint32_t k = 0; k < loop->GetCoEdgeCount(); ++k) {
+      QmCoEdge* c = loop->GetCoEdge(k);
+      if (!Paired(*c)) continue;
+      QmCountedPtrArray<QmCoEdge> ring;
+      c->GetNeighbours(ring);
+      bool allInFace = true;
+      for (uint32_t r = 0; r < ring.GetCount(); ++r) {
+        QmLoop* other = ring.GetAt(r)->GetLoop();
+        bool inFace = false;
+        for (uint32_t j = 0; j < kept->GetNumberOfLoops(); ++j) inFace = inFace || kept->GetLoop(j) == other;
+        allInFace = allInFace && inFace;
+      }
+      if (allInFace) continue;
+      const QmEdge* edge = c->GetEdge();
+      QmCstPtr<QmEdge> own(new QmEdge(edge->GetStartVertex(), edge->GetEndVertex(), edge->GetCurve(),
+                                      edge->GetInterval(), edge->GetTolerance()));
+      EXPECT_EQ(c->RemoveFromRing(), 0u);
+      c->SetEdge(nullptr);
+      c->SetEdge(own.Get());
+    }
+  }
+  for (const QmCstPtr<QmFace>& face : others) copy->RemoveTopoItem(face.Get(), true);
+  copy->ClearEdgeCoEdgeMap();
+  if (gap.SquaredLength() != 0.0) {
+    QmgAxis2Placement move;
+    move.m_origin = gap;
+    EXPECT_EQ(TransformBrepData(*copy, move, 1.0, true), 0u);
+  }
+  QmBrepModel* model = nullptr;
+  EXPECT_EQ(QmBrepModel::Create(copy.Get(), 1000028, model), 0u);
+  return QmCstPtr<QmBrepModel>(model);
+}
+
+struct SewnResult {
+  uint32_t status = 0;
+  std::vector<QmCstPtr<QmBrepModel>> models;
+};
+
+SewnResult SewModels(const std::vector<QmCstPtr<QmBrepModel>>& inputs, double tolerance) {
+  QmTArray<QmBrepModel*> in;
+  for (const auto& m : inputs) in.Append(m.Get());
+  QmTArray<QmBrepModel*> out;
+  SewnResult result;
+  result.status = Sew(in, tolerance, out, false, nullptr);
+  for (uint32_t i = 0; i < out.GetCount(); ++i) result.models.emplace_back(out[i]);
+  return result;
+}
+
+QmgVector3d RandomGap(std::mt19937& random, double size) {
+  std::uniform_real_distribution<double> d(-1.0, 1.0);
+  QmgVector3d v(d(random), d(random), d(random));
+  const double length = std::sqrt(v.SquaredLength());
+  return QmgVector3d(v.m_dX * size / length, v.m_dY * size / length, v.m_dZ * size / length);
+}
+
+const struct {
+  const char* name;
+  Maker make;
+} kBodies[] = {{"cube", CreateSampleUnitCube},
+               {"cylinder", CreateSampleCylinder},
+               {"sphere", CreateSampleSphere},
+               {"face with a hole", CreateSampleFaceWithHole},
+               {"open box", CreateSampleOpenShell}};
+
+class Sewing : public prctest::StartedKernelTest {};
+
+TEST_F(Sewing, DetachedFacesMovedBelowTheToleranceSewBackWithTheirOldNeighbours) {
+  const double tolerance = 1e-3;
+  std::mt19937 random(7);
+  for (const auto& b : kBodies) {
+    SCOPED_TRACE(b.name);
+    QmCstPtr<QmBrepData> original = NamedSample(b.make);
+    const NamePairs expected = Pairs(*original);
+    std::vector<QmCstPtr<QmBrepModel>> inputs;
+    for (uint32_t i = 0; i < original->CountFaces(); ++i)
+      inputs.push_back(DetachedFace(*original, i, RandomGap(random, 0.3 * tolerance)));
+    // No face of the input is joined to another.
+    for (const auto& input : inputs)
+      for (const auto& [face, other] : Pairs(*input->GetBrepData())) EXPECT_TRUE(other.empty() || other == face);
+    const SewnResult sewn = SewModels(inputs, tolerance);
+    ASSERT_EQ(sewn.status, 0u);
+    ASSERT_EQ(sewn.models.size(), 1u);
+    QmBrepData& body = *sewn.models[0]->GetBrepData();
+    EXPECT_EQ(body.CountFaces(), original->CountFaces());
+    EXPECT_EQ(Pairs(body), expected);
+    EXPECT_EQ(body.IsClosed(), original->IsClosed());
+    EXPECT_EQ(sewn.models[0]->IsSolid(), original->IsClosed());
+    EXPECT_EQ(body.CheckConsistency(0, nullptr), 0u);
+  }
+}
+
+TEST_F(Sewing, AFaceMovedBeyondTheToleranceKeepsItsEdgesFree) {
+  const double tolerance = 1e-3;
+  std::mt19937 random(11);
+  const struct {
+    const char* name;
+    Maker make;
+  } bodies[] = {{"cube", CreateSampleUnitCube}, {"cylinder", CreateSampleCylinder}, {"open box", CreateSampleOpenShell}};
+  for (const auto& b : bodies) {
+    SCOPED_TRACE(b.name);
+    QmCstPtr<QmBrepData> original = NamedSample(b.make);
+    // Pairs across f0 become free on both sides; the rest stay as they were.
+    NamePairs expected;
+    for (const auto& [face, other] : Pairs(*original)) {
+      const bool acrossF0 = (face == u"f0") != (other == u"f0") && !other.empty();
+      expected.emplace(face, acrossF0 ? u"" : other);
+    }
+    std::vector<QmCstPtr<QmBrepModel>> inputs;
+    for (uint32_t i = 0; i < original->CountFaces(); ++i)
+      inputs.push_back(DetachedFace(*original, i, i == 0 ? QmgVector3d(0.0, 0.0, 5.0 * tolerance)
+                                                        : RandomGap(random, 0.3 * tolerance)));
+    const SewnResult sewn = SewModels(inputs, tolerance);
+    ASSERT_EQ(sewn.status, 0u);
+    NamePairs found;
+    for (const auto& model : sewn.models) {
+      const NamePairs pairs = Pairs(*model->GetBrepData());
+      found.insert(pairs.begin(), pairs.end());
+      EXPECT_FALSE(model->IsSolid());
+    }
+    EXPECT_EQ(found, expected);
+  }
+}
+
+TEST_F(Sewing, ACoEdgeWithTwoCandidatePartnersIsNotMerged) {
+  // Three squares along one edge: each of its three co-edges matches two.
+  QmCstPtr<QmBrepData> original = NamedSample(CreateSampleNonManifoldBody);
+  std::vector<QmCstPtr<QmBrepModel>> inputs;
+  for (uint32_t i = 0; i < original->CountFaces(); ++i)
+    inputs.push_back(DetachedFace(*original, i, QmgVector3d(0, 0, 0)));
+  const SewnResult sewn = SewModels(inputs, 1e-3);
+  ASSERT_EQ(sewn.status, 0u);
+  uint32_t faces = 0;
+  for (const auto& model : sewn.models) {
+    faces += model->GetBrepData()->CountFaces();
+    for (const auto& [face, other] : Pairs(*model->GetBrepData())) EXPECT_EQ(other, u"") << face.size();
+  }
+  EXPECT_EQ(faces, 3u);
+}
+
+TEST_F(Sewing, BodiesOfDifferentScalesAreSewnAtTheirSizeInModelUnits) {
+  // Face 0 is stored in thousandths at the scale 0.001: the same size.
+  QmCstPtr<QmBrepData> original = NamedSample(CreateSampleUnitCube);
+  std::vector<QmCstPtr<QmBrepModel>> inputs;
+  for (uint32_t i = 0; i < original->CountFaces(); ++i)
+    inputs.push_back(DetachedFace(*original, i, QmgVector3d(0, 0, 0)));
+  QmBrepData& small = *inputs[0]->GetBrepData();
+  ASSERT_EQ(ScaleBrepData(small, 1000.0), 0u);
+  small.GetTopoContext()->m_dScale = 0.001;
+  const SewnResult sewn = SewModels(inputs, 1e-3);
+  ASSERT_EQ(sewn.status, 0u);
+  ASSERT_EQ(sewn.models.size(), 1u);
+  EXPECT_EQ(Pairs(*sewn.models[0]->GetBrepData()), Pairs(*original));
+  EXPECT_TRUE(sewn.models[0]->IsSolid());
+}
+
+std::u16string g_printed;
+int CapturePrint(const char16_t* format, ...) {
+  g_printed += format;
+  return 0;
+}
+
+TEST_F(Sewing, AModelSewnFromSeveralModelsTakesTheirDataButNoNameAndPrintsTheirNamesAsTheyStand) {
+  QmCstPtr<QmBrepData> cube = NamedSample(CreateSampleUnitCube);
+  std::vector<QmCstPtr<QmBrepModel>> inputs;
+  const char16_t* names[] = {u"left %s%n", u"right", u"", u"top", u"bottom", u"back"};
+  for (uint32_t i = 0; i < cube->CountFaces(); ++i) {
+    inputs.push_back(DetachedFace(*cube, i, QmgVector3d(0, 0, 0)));
+    inputs.back()->SetNameW(names[i]);
+    inputs.back()->AddAdditionalData(new QmgAdditionalData(90000 + i));
+  }
+  const auto saved = g_PrintFunctions.m_message;
+  g_printed.clear();
+  g_PrintFunctions.m_message = CapturePrint;
+  const SewnResult sewn = SewModels(inputs, 1e-3);
+  g_PrintFunctions.m_message = saved;
+  ASSERT_EQ(sewn.status, 0u);
+  ASSERT_EQ(sewn.models.size(), 1u);
+  EXPECT_EQ(sewn.models[0]->GetName(), nullptr);
+  // The source models' additional data go to the new model.
+  for (uint32_t i = 0; i < inputs.size(); ++i) EXPECT_TRUE(sewn.models[0]->FindAdditionalData(90000 + i)) << i;
+  // The print function takes a format: the per cent signs come doubled.
+  EXPECT_EQ(g_printed, u"New model sewed from: back, bottom, left %%s%%n, right, top\n");
+}
+
+TEST_F(Sewing, AnOpenModelIsSewnIntoACopyThatKeepsItsName) {
+  QmCstPtr<QmBrepData> box = NamedSample(CreateSampleOpenShell);
+  QmCstPtr<QmBrepModel> input;
+  {
+    QmBrepModel* model = nullptr;
+    ASSERT_EQ(QmBrepModel::Create(box.Get(), 1000028, model), 0u);
+    input = model;
+  }
+  input->SetNameW(u"box");
+  const NamePairs before = Pairs(*box);
+  const SewnResult sewn = SewModels({input}, 1e-3);
+  ASSERT_EQ(sewn.status, 0u);
+  ASSERT_EQ(sewn.models.size(), 1u);
+  EXPECT_NE(sewn.models[0].Get(), input.Get());
+  EXPECT_EQ(std::u16string(sewn.models[0]->GetName()), u"box");
+  EXPECT_EQ(Pairs(*sewn.models[0]->GetBrepData()), before);
+  // The input is left as it was.
+  EXPECT_EQ(input->GetBrepData(), box.Get());
+  EXPECT_EQ(Pairs(*box), before);
+}
+
+TEST_F(Sewing, ModelsThatNeedNoSewingComeBackThemselves) {
+  QmCstPtr<QmBrepModel> solid;
+  {
+    QmBrepModel* model = nullptr;
+    ASSERT_EQ(QmBrepModel::Create(CreateSampleUnitCube(), 1000026, model), 0u);
+    solid = model;
+  }
+  // A closed body in an open model is declared solid.
+  QmCstPtr<QmBrepModel> closedOpen;
+  {
+    QmBrepModel* model = nullptr;
+    ASSERT_EQ(QmBrepModel::Create(CreateSampleCylinder(), 1000028, model), 0u);
+    closedOpen = model;
+  }
+  QmCstPtr<QmBrepData> empty(new QmBrepData());
+  QmCstPtr<QmBrepModel> emptyModel;
+  {
+    QmBrepModel* model = nullptr;
+    ASSERT_EQ(QmBrepModel::Create(empty.Get(), 1000028, model), 0u);
+    emptyModel = model;
+  }
+  const SewnResult sewn = SewModels({solid, closedOpen, emptyModel}, 1e-3);
+  ASSERT_EQ(sewn.status, 0u);
+  ASSERT_EQ(sewn.models.size(), 3u);
+  EXPECT_EQ(sewn.models[0].Get(), solid.Get());
+  EXPECT_EQ(sewn.models[1].Get(), closedOpen.Get());
+  EXPECT_EQ(sewn.models[2].Get(), emptyModel.Get());
+  EXPECT_EQ(closedOpen->GetLegacyTypeId(), 1000026u);
+}
+
+TEST_F(Sewing, BadInputGivesAStatus) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  QmCstPtr<QmBrepData> cube = NamedSample(CreateSampleUnitCube);
+  QmCstPtr<QmBrepModel> face = DetachedFace(*cube, 0, QmgVector3d(0, 0, 0));
+  QmTArray<QmBrepModel*> in;
+  in.Append(face.Get());
+  for (const double tolerance : {0.0, -1e-3, nan, std::numeric_limits<double>::infinity()}) {
+    SCOPED_TRACE(tolerance);
+    QmTArray<QmBrepModel*> out;
+    out.Append(face.Get());
+    EXPECT_EQ(Sew(in, tolerance, out, false, nullptr), 20u);
+    EXPECT_EQ(out.GetCount(), 1u);
+  }
+  {
+    QmTArray<QmBrepModel*> withNull;
+    withNull.Append(face.Get());
+    withNull.Append(nullptr);
+    QmTArray<QmBrepModel*> out;
+    out.Append(face.Get());
+    EXPECT_EQ(Sew(withNull, 1e-3, out, false, nullptr), 200u);
+    EXPECT_EQ(out.GetCount(), 0u);
+  }
+  {
+    // The host asks to stop: nothing is returned.
+    uint32_t stop = 1;
+    TPrintFunctions table;
+    table.m_stopFlag = &stop;
+    TProgress host(table, 100, 1);
+    std::vector<QmCstPtr<QmBrepModel>> inputs;
+    for (uint32_t i = 0; i < cube->CountFaces(); ++i) inputs.push_back(DetachedFace(*cube, i, QmgVector3d(0, 0, 0)));
+    QmTArray<QmBrepModel*> in6;
+    for (const auto& m : inputs) in6.Append(m.Get());
+    QmTArray<QmBrepModel*> out;
+    out.Append(face.Get());
+    EXPECT_EQ(Sew(in6, 1e-3, out, false, &host), 300u);
+    EXPECT_EQ(out.GetCount(), 0u);
+  }
+  {
+    QmTArray<QmBrepModel*> none;
+    QmTArray<QmBrepModel*> out;
+    EXPECT_EQ(Sew(none, 1e-3, out, false, nullptr), 0u);
+    EXPECT_EQ(out.GetCount(), 0u);
+  }
+  {
+    // A vertex at no point: the sewing answers, whatever the answer.
+    std::vector<QmCstPtr<QmBrepModel>> inputs;
+    for (uint32_t i = 0; i < cube->CountFaces(); ++i) inputs.push_back(DetachedFace(*cube, i, QmgVector3d(0, 0, 0)));
+    QmCoEdge* c = inputs[1]->GetBrepData()->GetFacePointer(0, nullptr, nullptr)->GetLoop(0)->GetCoEdge(0);
+    QmCstPtr<QmVertex> lost(new QmUniqueVertex(QmgVector3d(nan, nan, nan), 0.0));
+    c->GetEdge()->SetStartVertex(lost.Get());
+    const SewnResult sewn = SewModels(inputs, 1e-3);
+    if (sewn.status != 0) {
+      EXPECT_TRUE(sewn.models.empty());
+    }
+  }
+}
+
+}  // namespace
