@@ -13,19 +13,18 @@
 #include "QmSampleBodies.h"
 #include "SewData.h"
 #include "product/QmKernelStart.h"
-#include "qmkgeom/QmgAxis2Placement.h"
 #include "representation/QmBrepModel.h"
 #include "tools/sew/Sew.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
-#include "topology/QmCopyTopology.h"
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
-#include "topology/QmMakeTransform.h"
 #include "topology/QmVertex.h"
+#include "../../tests/kernel/tools/sew/DetachedFace.h"
 
 using namespace sewbench;
+using sewtest::Paired;
 
 namespace {
 
@@ -42,8 +41,6 @@ QmBrepData* MakeSample(Body body) {
   }
   return nullptr;
 }
-
-bool Paired(const QmCoEdge& c) { return c.GetNextNeighbour() != nullptr && c.GetNextNeighbour() != &c; }
 
 // The mean of the points of the face's vertices.
 Vector FaceKey(const QmFace& face) {
@@ -68,49 +65,6 @@ Vector FaceKey(const QmFace& face) {
   return mean;
 }
 
-// A copy of the body holding only its face i, moved by the gap; co-edges
-// that were paired with other faces get edges of their own. Null when a
-// step fails.
-QmCstPtr<QmBrepModel> DetachedFace(const QmBrepData& source, uint32_t keep, const Vector& gap) {
-  QmCstPtr<QmBrepData> copy;
-  if (CopyBrepData(source, copy) != 0) return {};
-  QmCstPtr<QmFace> kept(copy->GetFacePointer(keep, nullptr, nullptr));
-  std::vector<QmCstPtr<QmFace>> others;
-  for (uint32_t i = 0; i < copy->CountFaces(); ++i)
-    if (i != keep) others.emplace_back(copy->GetFacePointer(i, nullptr, nullptr));
-  for (uint32_t l = 0; l < kept->GetNumberOfLoops(); ++l) {
-    QmLoop* loop = kept->GetLoop(l);
-    for (uint32_t k = 0; k < loop->GetCoEdgeCount(); ++k) {
-      QmCoEdge* c = loop->GetCoEdge(k);
-      if (!Paired(*c)) continue;
-      QmCountedPtrArray<QmCoEdge> ring;
-      c->GetNeighbours(ring);
-      bool allInFace = true;
-      for (uint32_t r = 0; r < ring.GetCount(); ++r) {
-        const QmLoop* other = ring.GetAt(r)->GetLoop();
-        bool inFace = false;
-        for (uint32_t j = 0; j < kept->GetNumberOfLoops(); ++j) inFace = inFace || kept->GetLoop(j) == other;
-        allInFace = allInFace && inFace;
-      }
-      if (allInFace) continue;
-      const QmEdge* edge = c->GetEdge();
-      QmCstPtr<QmEdge> own(new QmEdge(edge->GetStartVertex(), edge->GetEndVertex(), edge->GetCurve(),
-                                      edge->GetInterval(), edge->GetTolerance()));
-      if (c->RemoveFromRing() != 0) return {};
-      c->SetEdge(nullptr);
-      c->SetEdge(own.Get());
-    }
-  }
-  for (const QmCstPtr<QmFace>& face : others) copy->RemoveTopoItem(face.Get(), true);
-  copy->ClearEdgeCoEdgeMap();
-  QmgAxis2Placement move;
-  move.m_origin = QmgVector3d(gap[0], gap[1], gap[2]);
-  if (TransformBrepData(*copy, move, 1.0, true) != 0) return {};
-  QmBrepModel* model = nullptr;
-  if (QmBrepModel::Create(copy.Get(), 1000028, model) != 0) return {};
-  return QmCstPtr<QmBrepModel>(model);
-}
-
 // The body's faces detached, the face of rank r moved by Gap(r); empty
 // when one cannot be made.
 std::vector<QmCstPtr<QmBrepModel>> DetachedFaces(Body body) {
@@ -123,8 +77,9 @@ std::vector<QmCstPtr<QmBrepModel>> DetachedFaces(Body body) {
   const std::vector<uint32_t> rank = Ranks(keys);
   std::vector<QmCstPtr<QmBrepModel>> models;
   for (uint32_t i = 0; i < original->CountFaces(); ++i) {
-    models.push_back(DetachedFace(*original, i, Gap(rank[i])));
-    if (models.back().Get() == nullptr) return {};
+    const Vector gap = Gap(rank[i]);
+    models.emplace_back();
+    if (sewtest::DetachFace(*original, i, QmgVector3d(gap[0], gap[1], gap[2]), models.back()) != 0) return {};
   }
   return models;
 }

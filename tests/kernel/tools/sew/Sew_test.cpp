@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "DetachedFace.h"
 #include "QmSampleBodies.h"
 #include "kernel/serialization/StartedKernelTest.h"
 #include "qmkgeom/QmgAdditionalData.h"
@@ -43,7 +44,7 @@ namespace {
 using Maker = QmBrepData* (*)();
 using NamePairs = std::multimap<std::u16string, std::u16string>;
 
-bool Paired(const QmCoEdge& c) { return c.GetNextNeighbour() != nullptr && c.GetNextNeighbour() != &c; }
+using sewtest::Paired;
 
 std::u16string FaceName(QmBrepData& body, const QmCoEdge& c) {
   QmFace* face = nullptr;
@@ -75,48 +76,10 @@ QmCstPtr<QmBrepData> NamedSample(Maker make) {
   return body;
 }
 
-// A copy of the body holding only its face i, moved by the gap; co-edges
-// that were paired with other faces get edges of their own.
 QmCstPtr<QmBrepModel> DetachedFace(QmBrepData& source, uint32_t keep, const QmgVector3d& gap) {
-  QmCstPtr<QmBrepData> copy;
-  EXPECT_EQ(CopyBrepData(source, copy), 0u);
-  QmCstPtr<QmFace> kept(copy->GetFacePointer(keep, nullptr, nullptr));
-  std::vector<QmCstPtr<QmFace>> others;
-  for (uint32_t i = 0; i < copy->CountFaces(); ++i)
-    if (i != keep) others.emplace_back(copy->GetFacePointer(i, nullptr, nullptr));
-  for (uint32_t l = 0; l < kept->GetNumberOfLoops(); ++l) {
-    QmLoop* loop = kept->GetLoop(l);
-    for (uint32_t k = 0; k < loop->GetCoEdgeCount(); ++k) {
-      QmCoEdge* c = loop->GetCoEdge(k);
-      if (!Paired(*c)) continue;
-      QmCountedPtrArray<QmCoEdge> ring;
-      c->GetNeighbours(ring);
-      bool allInFace = true;
-      for (uint32_t r = 0; r < ring.GetCount(); ++r) {
-        QmLoop* other = ring.GetAt(r)->GetLoop();
-        bool inFace = false;
-        for (uint32_t j = 0; j < kept->GetNumberOfLoops(); ++j) inFace = inFace || kept->GetLoop(j) == other;
-        allInFace = allInFace && inFace;
-      }
-      if (allInFace) continue;
-      const QmEdge* edge = c->GetEdge();
-      QmCstPtr<QmEdge> own(new QmEdge(edge->GetStartVertex(), edge->GetEndVertex(), edge->GetCurve(),
-                                      edge->GetInterval(), edge->GetTolerance()));
-      EXPECT_EQ(c->RemoveFromRing(), 0u);
-      c->SetEdge(nullptr);
-      c->SetEdge(own.Get());
-    }
-  }
-  for (const QmCstPtr<QmFace>& face : others) copy->RemoveTopoItem(face.Get(), true);
-  copy->ClearEdgeCoEdgeMap();
-  if (gap.SquaredLength() != 0.0) {
-    QmgAxis2Placement move;
-    move.m_origin = gap;
-    EXPECT_EQ(TransformBrepData(*copy, move, 1.0, true), 0u);
-  }
-  QmBrepModel* model = nullptr;
-  EXPECT_EQ(QmBrepModel::Create(copy.Get(), 1000028, model), 0u);
-  return QmCstPtr<QmBrepModel>(model);
+  QmCstPtr<QmBrepModel> model;
+  EXPECT_EQ(sewtest::DetachFace(source, keep, gap, model), 0u);
+  return model;
 }
 
 struct SewnResult {
