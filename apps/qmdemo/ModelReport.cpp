@@ -272,23 +272,21 @@ bool ModelBox(QmModelFile& model, QmgBox& out) {
   return WalkBox(&model, nullptr, budget, out);
 }
 
-void PrintModel(QmModelFile& model) {
+void PrintModel(QmModelFile& model, const QmgBox* box) {
   PrintWalk walk;
-  QmgBox box;
-  const bool boxed = WalkBox(&model, nullptr, walk.boxes, box);
-  SetModelTolerance(model, boxed ? box : QmgBox());
+  const bool boxed = box != nullptr;
+  SetModelTolerance(model, boxed ? *box : QmgBox());
   const std::string name = Narrow(model.GetName());
   std::printf("Model \"%s\", unit %.6g mm, %u root occurrence(s), box %s\n", name.c_str(), model.GetUnit(),
               model.GetRootOccurrences().GetCount(),
-              boxed ? FormatBox(box).c_str() : "not computed (too many occurrences along its paths)");
+              boxed ? FormatBox(*box).c_str() : "not computed (too many occurrences along its paths)");
   for (uint32_t i = 0; i < model.GetRootOccurrences().GetCount(); ++i)
     if (QmProductOccurrence* root = model.GetRootOccurrences().GetAt(i)) PrintOccurrence(*root, 0, walk);
   if (walk.paths.cut) std::printf("  %s\n", CutNote().c_str());
 }
 
-std::vector<std::string> CollectFacts(QmModelFile& model) {
-  QmgBox box;
-  SetModelTolerance(model, ModelBox(model, box) ? box : QmgBox());
+std::vector<std::string> CollectFacts(QmModelFile& model, const QmgBox* box) {
+  SetModelTolerance(model, box != nullptr ? *box : QmgBox());
   std::vector<std::string> facts;
   char unit[64];
   std::snprintf(unit, sizeof unit, "%.9g", model.GetUnit());

@@ -18,11 +18,13 @@ namespace qmdemo {
 // Values within the model's tolerance of zero are printed as 0: a
 // billionth of its size, or the largest tolerance of its bodies, or for a
 // tessellated model a millionth of its size (single-precision points).
-void PrintModel(QmModelFile& model);
+// box: the model's box (ModelBox), or null when it was not computed.
+void PrintModel(QmModelFile& model, const QmgBox* box);
 
 // One line per fact (model name and unit, each occurrence's path, sons,
-// placement and part, each item's kind and name), in tree order.
-std::vector<std::string> CollectFacts(QmModelFile& model);
+// placement and part, each item's kind and name), in tree order; box as
+// for PrintModel (it sets the tolerance of the placements' values).
+std::vector<std::string> CollectFacts(QmModelFile& model, const QmgBox* box);
 
 // The box of the model's visible geometry in its own frame (the kernel's
 // box walk, every shared part counted under each of its occurrences):

@@ -225,8 +225,11 @@ int main(int argc, char** argv) {
     model.AddRootOccurrence(sample.m_pRoot.Get(), true);
   }
   std::printf("\n");
-  qmdemo::PrintModel(model);
-  const std::vector<std::string> facts = qmdemo::CollectFacts(model);
+  // The model's box, walked once for the print and the facts.
+  QmgBox modelBox;
+  const bool boxed = qmdemo::ModelBox(model, modelBox);
+  qmdemo::PrintModel(model, boxed ? &modelBox : nullptr);
+  const std::vector<std::string> facts = qmdemo::CollectFacts(model, boxed ? &modelBox : nullptr);
   // Markups without a drawing get one, which the files written carry.
   qmdemo::TessellateAndReportMarkups(model);
 
@@ -272,7 +275,9 @@ int main(int argc, char** argv) {
                 message.c_str());
     return 4;
   }
-  const std::vector<std::string> again = qmdemo::CollectFacts(back);
+  QmgBox backBox;
+  const bool backBoxed = qmdemo::ModelBox(back, backBox);
+  const std::vector<std::string> again = qmdemo::CollectFacts(back, backBoxed ? &backBox : nullptr);
   if (again != facts) {
     std::printf("The written model does not match:\n");
     for (std::size_t i = 0; i < facts.size() || i < again.size(); ++i) {

@@ -175,8 +175,7 @@ uint32_t CreateTessellatedPipe(const QmgCurve& curve, const double* radius, cons
   side.m_usUsedEntities = kStripKind;
   side.m_aStyles.Append(kNoStyle);
   QmTArray<uint32_t> strip, normals;
-  uint32_t strips = 0;
-  side.m_aTriangulatedSizes.Append(0);
+  side.m_aTriangulatedSizes.Append(n - 1);
   for (uint32_t i = 0; i + 1 < n; ++i) {
     const uint32_t b = 3 * m * i;
     strip.m_uiCount = 0;
@@ -185,17 +184,16 @@ uint32_t CreateTessellatedPipe(const QmgCurve& curve, const double* radius, cons
       strip.Append(b + 3 * k);
     }
     normals.m_uiCount = 0;
-    // A strip whose normals cannot be made is left out (the count says
-    // how many strips follow).
-    if (!stored->ComputeStripNormalIndexes(strip, normals) || normals.GetCount() != strip.GetCount()) continue;
+    // A strip whose normals cannot be made would leave a hole in the side:
+    // the pipe fails rather than answer with a part of its tube.
+    if (!stored->ComputeStripNormalIndexes(strip, normals) || normals.GetCount() != strip.GetCount())
+      return Trace(0xFFFFFFFFu, __LINE__);
     for (uint32_t j = 0; j < strip.GetCount(); ++j) {
       indexes.Append(normals[j]);
       indexes.Append(strip[j]);
     }
     side.m_aTriangulatedSizes.Append(strip.GetCount());
-    ++strips;
   }
-  side.m_aTriangulatedSizes[0] = strips;
   stored->m_aFaces.push_back(side);
 
   // The caps: fans of one normal round each end's centre, the normal the

@@ -17,9 +17,10 @@ namespace QmKernelTools {
 
 // 0, the status of the first failing step (traced, the output untouched), 20
 // for a null or non-finite argument or a radius that is not positive, or
-// 0xFFFFFFFF when a circle cannot be lined up with the one before or the
-// model cannot be made. Tolerances are the curve sampler's (chord height
-// in the curve's units, angle in degrees).
+// 0xFFFFFFFF when a circle cannot be lined up with the one before, a strip
+// of the side gets no normals or the model cannot be made. Tolerances are
+// the curve sampler's (chord height in the curve's units, angle in
+// degrees).
 QM_KERNEL_API uint32_t CreateTessellatedPipe(const QmgCurve& curve, const double* radius, const double* chord,
                                              const double* angle, uint16_t stateFlags,
                                              QmCstPtr<QmPolyBrepModel>& out);

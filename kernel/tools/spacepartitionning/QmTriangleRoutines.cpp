@@ -228,7 +228,12 @@ double SegmentTriangle(const V3& p0, const V3& p1, const V3& v0, const V3& v1, c
   double best = std::numeric_limits<double>::infinity();
   // Candidates in order; a later one replaces the best only when strictly
   // smaller.
+  // Each candidate is worked out once: asking it again could not replace
+  // the best (only a strictly smaller distance does).
+  bool triedEdge[3] = {false, false, false}, triedEnd[2] = {false, false};
   auto edge = [&](int which) {  // 0: V0V1, 1: V0V2, 2: V1V2 (from V1 to V2)
+    if (triedEdge[which]) return;
+    triedEdge[which] = true;
     const V3& a = which == 2 ? v1 : v0;
     const V3& b = which == 0 ? v1 : v2;
     double r = 0, u = 0;
@@ -241,6 +246,8 @@ double SegmentTriangle(const V3& p0, const V3& p1, const V3& v0, const V3& v1, c
     }
   };
   auto end = [&](bool last) {
+    if (triedEnd[last ? 1 : 0]) return;
+    triedEnd[last ? 1 : 0] = true;
     double s = 0, t = 0;
     const double d = PointTriangle(last ? p1 : p0, v0, v1, v2, e0, e1, s, t);
     if (d < best) {
