@@ -13,6 +13,7 @@
 #include "tessellation/QmFaceTessData.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tools/physicalproperties/QmPhysicalPropertiesServices.h"
+#include "topology/tools/QmBrepToolsServices.h"
 
 namespace {
 
@@ -25,8 +26,7 @@ struct Outputs {
   double volumeInertia[6] = {};
 };
 
-double g_tolerance = 0.0;
-uint32_t g_exactStatus = 0;
+uint32_t g_splitStatus = 0;
 double g_divisor = 0.0;
 
 class PhysicalPropertiesTest : public breptest::BrepModelTest {
@@ -34,24 +34,12 @@ class PhysicalPropertiesTest : public breptest::BrepModelTest {
   void SetUp() override {
     breptest::BrepModelTest::SetUp();
     m_savedItems = RepresentationItemServices();
-    g_tolerance = 0.0;
-    g_exactStatus = 0;
     g_divisor = 0.0;
-    // The exact properties wait for their subsystem: a stand-in.
-    PhysicalPropertiesServices().computeExact = [](QmBrepModel&, double tolerance, QmPhysicalPropertiesRecord& r) {
-      g_tolerance = tolerance;
-      r.m_dArea = 3.0;
-      r.m_dVolume = 5.0;
-      for (int k = 0; k < 3; ++k) {
-        r.m_adVolumeCentre[k] = k + 1.0;
-        r.m_adSurfaceCentre[k] = k + 4.0;
-        r.m_adSurfaceDiagonal[k] = 1.0;
-        r.m_adSurfaceProducts[k] = 2.0;
-        r.m_adVolumeDiagonal[k] = 3.0;
-        r.m_adVolumeProducts[k] = 4.0;
-      }
-      return g_exactStatus;
-    };
+    // The face splitting at seams waits for its subsystem: the sample
+    // bodies' faces lie within one period each, so a split that leaves
+    // them as they are (or fails with g_splitStatus) stands in for it.
+    g_splitStatus = 0;
+    BrepToolsServices().splitFaces = [](QmBrepData&) { return g_splitStatus; };
   }
   void TearDown() override {
     RepresentationItemServices() = m_savedItems;
@@ -99,33 +87,34 @@ TEST(PhysicalPropertiesMapping, AccuracyGivesToleranceAndDivisor) {
 
 TEST_F(PhysicalPropertiesTest, ExactResultsAreScaledByPowersOfTheScale) {
   QmCstPtr<QmBrepModel> model(new QmBrepModel);
-  model->m_uiLegacyTypeId = kQmLegacyManifoldSolidBrep;
+  model->SetBrepData(CreateSampleUnitCube());
   const double scale = 2.0;
   Outputs o;
-  EXPECT_EQ(Exact(*model, &scale, o, 0.0), 0u);
-  EXPECT_DOUBLE_EQ(g_tolerance, 0.001);
+  EXPECT_EQ(Exact(*model, &scale, o, 0.99), 0u);
   EXPECT_EQ(o.closed, 1);
-  EXPECT_DOUBLE_EQ(o.area, 12.0);
-  EXPECT_DOUBLE_EQ(o.volume, 40.0);
-  EXPECT_DOUBLE_EQ(o.volumeCentre[2], 6.0);
-  EXPECT_DOUBLE_EQ(o.surfaceCentre[0], 8.0);
-  EXPECT_DOUBLE_EQ(o.surfaceInertia[0], 16.0);  // diagonal first
-  EXPECT_DOUBLE_EQ(o.surfaceInertia[3], 32.0);  // then the products
-  EXPECT_DOUBLE_EQ(o.volumeInertia[1], 96.0);
-  EXPECT_DOUBLE_EQ(o.volumeInertia[5], 128.0);
-  EXPECT_EQ(Exact(*model, &scale, o, 1.0), 0u);
-  EXPECT_NEAR(g_tolerance, 1e-10, 1e-15);
+  EXPECT_NEAR(o.area, 24.0, 1e-9);
+  EXPECT_NEAR(o.volume, 8.0, 1e-9);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(o.volumeCentre[k], 1.0, 1e-9);
+    EXPECT_NEAR(o.surfaceCentre[k], 1.0, 1e-9);
+    EXPECT_NEAR(o.surfaceInertia[k], 16.0 * 5.0 / 3.0, 1e-8);  // diagonal first
+    EXPECT_NEAR(o.surfaceInertia[k + 3], 0.0, 1e-8);           // then the products
+    EXPECT_NEAR(o.volumeInertia[k], 32.0 / 6.0, 1e-8);
+    EXPECT_NEAR(o.volumeInertia[k + 3], 0.0, 1e-8);
+  }
 }
 
 TEST_F(PhysicalPropertiesTest, ExactStatusesAndBadArguments) {
   QmCstPtr<QmBrepModel> model(new QmBrepModel);
+  model->SetBrepData(CreateSampleOpenShell());
   const double scale = 1.0;
   Outputs o;
-  for (uint32_t status : {406u, 7u}) {
-    g_exactStatus = status;
-    EXPECT_EQ(Exact(*model, &scale, o, 0.99), status);
-    EXPECT_EQ(o.closed, 0);  // not a solid
-  }
+  EXPECT_EQ(Exact(*model, &scale, o, 0.99), 0u);
+  EXPECT_EQ(o.closed, 0);  // not a solid
+  EXPECT_NEAR(o.area, 5.0, 1e-9);
+  EXPECT_EQ(o.volume, 0.0);
+  g_splitStatus = 14;  // the preparation fails: its status comes back
+  EXPECT_EQ(Exact(*model, &scale, o, 0.99), 14u);
   EXPECT_EQ(Exact(*model, nullptr, o, 0.99), 200u);
   EXPECT_EQ(model->ComputePhysicalProperties(&scale, o.volumeCentre, o.surfaceCentre, nullptr, &o.volume,
                                              &o.closed, o.surfaceInertia, o.volumeInertia, 0.5),

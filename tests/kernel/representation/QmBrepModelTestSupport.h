@@ -32,6 +32,7 @@
 #include "tessellation/anytessdata/QmAnyTessData.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmBrepDataServices.h"
+#include "topology/tools/QmBrepToolsServices.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmConnex.h"
 #include "topology/QmEdge.h"
@@ -216,6 +217,7 @@ class SavedServiceTables {
     CurveBodyServices() = m_curveBodies;
     PureFaceCurveServices() = m_pureFaceCurves;
     PhysicalPropertiesServices() = m_physicalProperties;
+    BrepToolsServices() = m_brepTools;
   }
 
  private:
@@ -228,6 +230,7 @@ class SavedServiceTables {
   QmCurveBodyServices m_curveBodies = CurveBodyServices();
   QmPureFaceCurveServices m_pureFaceCurves = PureFaceCurveServices();
   QmPhysicalPropertiesServices m_physicalProperties = PhysicalPropertiesServices();
+  QmBrepToolsServices m_brepTools = BrepToolsServices();
 };
 
 // The model logic over the library's own registrations: a test may null

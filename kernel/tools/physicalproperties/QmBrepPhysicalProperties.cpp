@@ -1,0 +1,381 @@
+#include "tools/physicalproperties/QmBrepPhysicalProperties.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/QmCountedPtrLists.h"
+#include "qmkgeom/QmKGeomCurveCreation.h"
+#include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgMatrix.h"
+#include "qmkgeom/QmgSurface.h"
+#include "representation/QmBrepModel.h"
+#include "tools/physicalproperties/QmFaceIntegration.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmConnex.h"
+#include "topology/QmFace.h"
+#include "topology/QmLoop.h"
+#include "topology/QmShell.h"
+#include "topology/QmTopoContext.h"
+#include "topology/tools/QmBrepToolsServices.h"
+#include "topology/tools/QmCheckUVCurves.h"
+#include "topology/tools/QmCorrectUVCurves.h"
+#include "topology/tools/QmCreateFaceFromSurface.h"
+#include "topology/tools/QmShrinkGeometry.h"
+
+namespace QmKernelTools::PhysicalProperties {
+
+namespace {
+
+constexpr const char16_t* kSource = u"tools/physicalproperties/physicalproperties";
+constexpr uint32_t kN = kIntegrandCount;
+constexpr uint32_t kNoUVCurve = 15;
+constexpr uint32_t kFaceFailed = 406;
+constexpr uint32_t kNotAvailable = 0xFFFFFFFFu;
+
+uint32_t stFail(uint32_t status, int line) {
+  QmKGeomTraceError(status, kSource, line, 0);
+  return status;
+}
+
+// The record's twenty fields in their order (area, volume, surface and
+// volume centroids, surface and volume products, surface and volume
+// moments).
+struct Fields {
+  double v[kN] = {};
+};
+
+Fields stFieldsOf(const QmPhysicalPropertiesRecord& r) {
+  Fields f;
+  f.v[0] = r.m_dArea;
+  f.v[1] = r.m_dVolume;
+  for (int k = 0; k < 3; ++k) {
+    f.v[2 + k] = r.m_adSurfaceCentre[k];
+    f.v[5 + k] = r.m_adVolumeCentre[k];
+    f.v[8 + k] = r.m_adSurfaceProducts[k];
+    f.v[11 + k] = r.m_adVolumeProducts[k];
+    f.v[14 + k] = r.m_adSurfaceDiagonal[k];
+    f.v[17 + k] = r.m_adVolumeDiagonal[k];
+  }
+  return f;
+}
+
+void stStore(const Fields& f, QmPhysicalPropertiesRecord& r) {
+  r.m_dArea = f.v[0];
+  r.m_dVolume = f.v[1];
+  for (int k = 0; k < 3; ++k) {
+    r.m_adSurfaceCentre[k] = f.v[2 + k];
+    r.m_adVolumeCentre[k] = f.v[5 + k];
+    r.m_adSurfaceProducts[k] = f.v[8 + k];
+    r.m_adVolumeProducts[k] = f.v[11 + k];
+    r.m_adSurfaceDiagonal[k] = f.v[14 + k];
+    r.m_adVolumeDiagonal[k] = f.v[17 + k];
+  }
+}
+
+// Where each integrand entry goes in the record's field order.
+constexpr uint32_t kFieldOfIntegrand[kN] = {0, 1, 2, 3, 4, 8, 9, 10, 14, 15, 16, 5, 6, 7, 11, 12, 13, 17, 18, 19};
+
+uint32_t stPrepareBrepData(QmBrepData& body) {
+  QmTopoContext* context = body.GetTopoContext();
+  if (context == nullptr) return stFail(200, __LINE__);
+  if (const uint32_t r = QmTopoContextTools::ShrinkGeometry(*context, &body, false, true); r != 0)
+    return stFail(r, __LINE__);
+  QmTArray<QmFace*> faces;
+  if (const uint32_t r = body.GetFaces(faces, nullptr); r != 0) return stFail(r, __LINE__);
+  for (uint32_t i = 0; i < faces.GetCount(); ++i) {
+    QmFace* face = faces[i];
+    if (face == nullptr || face->GetNumberOfLoops() != 0 || face->GetSurface() == nullptr) continue;
+    if (const uint32_t r = QmBrepDataTools::CreateFaceFromSurface(*face->GetSurface(), context->GetTolerance() / 2.0,
+                                                                  &face, 1);
+        r != 0)
+      return stFail(r, __LINE__);
+  }
+  const auto split = BrepToolsServices().splitFaces;
+  if (split == nullptr) return stFail(kNotAvailable, __LINE__);
+  if (const uint32_t r = split(body); r != 0) return stFail(r, __LINE__);
+  if (const uint32_t r = QmBrepDataTools::CheckUVCurves(&body); r != 0 && r != 7)
+    QmBrepDataTools::CorrectUVCurves(&body);
+  if (const uint32_t r = QmTopoContextTools::ShrinkGeometry(*context, &body, false, true); r != 0)
+    return stFail(r, __LINE__);
+  return 0;
+}
+
+// The UV box of the face's loops' parameter curves.
+uint32_t stComputeLoopsUVBox(const QmFace& face, QmgBox& box) {
+  for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
+    const QmLoop* loop = face.GetLoop(l);
+    if (loop == nullptr) continue;
+    for (uint32_t k = 0; k < loop->GetCoEdges().GetCount(); ++k) {
+      const QmCoEdge* c = loop->GetCoEdge(k);
+      if (c == nullptr || c->GetUVCurve() == nullptr) continue;
+      QmgBox curveBox;
+      const QmgInterval interval = c->GetUVCurve()->GetInterval();
+      if (c->GetUVCurve()->ComputeBox(&interval, &curveBox) != 0) continue;
+      if (box.IsValid() && curveBox.IsValid()) {
+        box.m_min = QmgVector3d(std::min(box.m_min.m_dX, curveBox.m_min.m_dX), std::min(box.m_min.m_dY, curveBox.m_min.m_dY),
+                                std::min(box.m_min.m_dZ, curveBox.m_min.m_dZ));
+        box.m_max = QmgVector3d(std::max(box.m_max.m_dX, curveBox.m_max.m_dX), std::max(box.m_max.m_dY, curveBox.m_max.m_dY),
+                                std::max(box.m_max.m_dZ, curveBox.m_max.m_dZ));
+      } else if (!box.IsValid()) {
+        box = curveBox.IsValid() ? curveBox : QmgBox();
+      }
+    }
+  }
+  return 0;
+}
+
+// A loop that is a point (a pole, an apex) without parameter curves
+// bounds no area: the loops around it close through the gap segments.
+bool stIsBarePointLoop(const QmLoop& loop) {
+  if (!loop.IsVertexLoop()) return false;
+  for (uint32_t k = 0; k < loop.GetCoEdges().GetCount(); ++k)
+    if (loop.GetCoEdge(k) != nullptr && loop.GetCoEdge(k)->GetUVCurve() != nullptr) return false;
+  return true;
+}
+
+// Integrates the current curve of the context over its interval into sum
+// with the sign.
+uint32_t stAddCurve(QmFaceIntegrationContext& context, const QmgCurve& curve, double sign, double tolerance,
+                    double sum[kN]) {
+  context.m_pCurve = &curve;
+  const QmgInterval interval = curve.GetInterval();
+  double values[kN] = {};
+  if (const uint32_t r = IntegrateAlongCurve(context, values, tolerance / 5.0, interval.m_dMin, interval.m_dMax,
+                                             interval.Length() / 2.0);
+      r != 0)
+    return r;
+  for (uint32_t i = 0; i < kN; ++i) sum[i] += sign * values[i];
+  return 0;
+}
+
+uint32_t stIntegrateFace(const QmFace& face, Fields& record, const double c[3], double tolerance, bool& retry) {
+  const QmgSurface* surface = face.GetSurface();
+  if (surface == nullptr) return stFail(200, __LINE__);
+  const QmgDomain surfaceDomain = surface->GetDomain();
+  QmgBox box;
+  surface->ComputeBox(&surfaceDomain, &box);
+  QmFaceIntegrationContext context(face, *surface, tolerance / 5.0, c, box);
+
+  QmgDomain domain;
+  face.GetUVDomain(domain);
+  const double du = std::max(0.0, domain.m_max.m_dX - domain.m_min.m_dX);
+  const double dv = std::max(0.0, domain.m_max.m_dY - domain.m_min.m_dY);
+  QmgVector3d d[4];  // the point, S_v, S_u, S_uv
+  const double precision = tolerance / 2.0;
+  const QmgVector2d centre(0.5 * (domain.m_min.m_dX + domain.m_max.m_dX), 0.5 * (domain.m_min.m_dY + domain.m_max.m_dY));
+  if (surface->EvaluateDerivatives(centre, 1, &precision, d) == 0 && du > 1e-12 && dv > 1e-12)
+    context.m_bAlongU = std::sqrt(d[2].SquaredLength()) / dv > 20.0 * std::sqrt(d[1].SquaredLength()) / du;
+
+  if (!retry) {
+    context.m_dUBase = domain.m_min.m_dX;
+    context.m_dVBase = domain.m_min.m_dY;
+  } else {
+    QmgBox uvBox;
+    if (const uint32_t r = stComputeLoopsUVBox(face, uvBox); r != 0) return stFail(r, __LINE__);
+    context.m_dUBase = uvBox.m_min.m_dX;
+    context.m_dVBase = uvBox.m_min.m_dY;
+  }
+  const double uGap = (surfaceDomain.m_max.m_dX - surfaceDomain.m_min.m_dX) / 1e9;
+  const double vGap = (surfaceDomain.m_max.m_dY - surfaceDomain.m_min.m_dY) / 1e9;
+
+  for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
+    const QmLoop* loop = face.GetLoop(l);
+    if (loop == nullptr || stIsBarePointLoop(*loop)) continue;
+    double sum[kN] = {};
+    const uint32_t n = loop->GetCoEdges().GetCount();
+    for (uint32_t i = 0; i < n; ++i) {
+      const QmCoEdge* coEdge = loop->GetCoEdge(i);
+      const QmCoEdge* previous = loop->GetCoEdge((i + n - 1) % n);
+      if (coEdge == nullptr || previous == nullptr) return stFail(200, __LINE__);
+      QmgVector2d end(0.0, 0.0), start(0.0, 0.0);
+      previous->GetUVEndPoint(end);
+      coEdge->GetUVStartPoint(start);
+      if (std::fabs(start.m_dX - end.m_dX) > uGap || std::fabs(start.m_dY - end.m_dY) > vGap) {
+        QmgCountedPtr<QmgCurve> segment;
+        if (const uint32_t r = QmKGeomCreateSegmentCurve(QmgVector3d(end.m_dX, end.m_dY, 0.0),
+                                                         QmgVector3d(start.m_dX, start.m_dY, 0.0), 3, &segment);
+            r != 0 || !segment)
+          return stFail(r != 0 ? r : kFaceFailed, __LINE__);
+        if (const uint32_t r = stAddCurve(context, *segment, 1.0, tolerance, sum); r != 0) {
+          retry = context.m_bNegativeStep;
+          return stFail(r, __LINE__);
+        }
+      }
+      const QmgCurve* uv = coEdge->GetUVCurve();
+      if (uv == nullptr) return stFail(kNoUVCurve, __LINE__);
+      if (const uint32_t r = stAddCurve(context, *uv, coEdge->GetUVOrientation() != 0 ? 1.0 : -1.0, tolerance, sum);
+          r != 0) {
+        retry = context.m_bNegativeStep;
+        return stFail(r, __LINE__);
+      }
+    }
+    const double sign = loop->GetOrientation() == 0 ? -1.0 : 1.0;
+    for (uint32_t i = 0; i < kN; ++i) record.v[kFieldOfIntegrand[i]] += sign * sum[i];
+  }
+  return 0;
+}
+
+// Centroid and inertia about it of one block (surface: first 0, volume:
+// first 1) from its raw integrals about c; the block keeps its raw sums
+// when its measure is 0.
+void stFinishBlock(Fields& f, uint32_t measure, uint32_t centroid, uint32_t products, uint32_t moments,
+                   const double c[3]) {
+  const double m = f.v[measure];
+  if (m == 0.0) return;
+  double d[3];
+  for (int k = 0; k < 3; ++k) {
+    const double g = f.v[centroid + k] / m + c[k];
+    f.v[centroid + k] = g;
+    d[k] = c[k] - g;
+  }
+  f.v[moments + 0] = m * (d[1] * d[1] + d[2] * d[2]) - f.v[moments + 0];
+  f.v[moments + 1] = m * (d[0] * d[0] + d[2] * d[2]) - f.v[moments + 1];
+  f.v[moments + 2] = m * (d[0] * d[0] + d[1] * d[1]) - f.v[moments + 2];
+  f.v[products + 0] -= m * d[0] * d[1];
+  f.v[products + 1] -= m * d[0] * d[2];
+  f.v[products + 2] -= m * d[1] * d[2];
+  // I - m d^2 for the moments and -(P - m d d) for the products: a measure
+  // of either sign (the raw integrals of a reversed body carry its sign).
+  if (m > 0.0)
+    for (uint32_t k = 0; k < 3; ++k) f.v[moments + k] = -f.v[moments + k], f.v[products + k] = -f.v[products + k];
+}
+
+uint32_t stCompute(QmBrepModel& model, QmPhysicalPropertiesRecord& result, double tolerance) {
+  QmBrepData* body = model.GetBrepData();
+  if (body == nullptr) return 0;
+  {
+    QmTArray<QmFace*> faces;
+    if (body->GetFaces(faces, nullptr) != 0 || faces.GetCount() == 0) return 0;
+  }
+  if (const uint32_t r = stPrepareBrepData(*body); r != 0) return stFail(r, __LINE__);
+
+  double c[3] = {0.0, 0.0, 0.0};
+  double box[6];
+  if (body->ComputeBoundingBox(box, false, nullptr) == 0 && box[0] <= box[3])
+    for (int k = 0; k < 3; ++k) c[k] = 0.5 * (box[k] + box[k + 3]);
+
+  Fields total = stFieldsOf(result);
+  QmArrayBase<QmCstPtr<QmConnex>>& connexes = body->GetConnexes();
+  for (uint32_t x = 0; x < connexes.m_uiCount; ++x) {
+    const QmConnex* connex = connexes.m_pData[x].Get();
+    if (connex == nullptr) continue;
+    for (uint32_t s = 0; s < connex->GetNumberOfShells(); ++s) {
+      const QmShell* shell = connex->GetShell(s);
+      if (shell == nullptr) continue;
+      for (uint32_t j = 0; j < shell->GetNumberOfFaces(); ++j) {
+        const QmFace* face = shell->GetFace(j);
+        if (face == nullptr) continue;
+        Fields f;
+        bool retry = false;
+        uint32_t status = stIntegrateFace(*face, f, c, tolerance, retry);
+        if (status != 0 && status != kNoUVCurve && retry) {
+          f = Fields();
+          status = stIntegrateFace(*face, f, c, tolerance, retry);
+        }
+        if (status != 0) {
+          stStore(total, result);
+          return stFail(status == kNoUVCurve ? kNoUVCurve : kFaceFailed, __LINE__);
+        }
+        const double sign = shell->GetFaceOrientation(j) != 0 ? 1.0 : -1.0;
+        total.v[0] += std::fabs(f.v[0]);
+        total.v[1] += sign * f.v[1];
+        for (uint32_t k = 0; k < 3; ++k) {
+          total.v[2 + k] += f.v[2 + k];
+          total.v[5 + k] += sign * f.v[5 + k];
+          total.v[8 + k] += f.v[8 + k];
+          total.v[11 + k] += sign * f.v[11 + k];
+          total.v[14 + k] += f.v[14 + k];
+          total.v[17 + k] += sign * f.v[17 + k];
+        }
+      }
+    }
+  }
+  stFinishBlock(total, 0, 2, 8, 14, c);
+  stFinishBlock(total, 1, 5, 11, 17, c);
+
+  const double s = body->GetTopoContext() != nullptr ? body->GetTopoContext()->GetScale() : 1.0;
+  if (s != 1.0) {
+    const double s2 = s * s, s4 = s2 * s2;
+    total.v[0] *= s2;
+    total.v[1] *= s2 * s;
+    for (uint32_t k = 0; k < 3; ++k) {
+      total.v[2 + k] *= s;
+      total.v[5 + k] *= s;
+      total.v[8 + k] *= s4;
+      total.v[14 + k] *= s4;
+      total.v[11 + k] *= s4 * s;
+      total.v[17 + k] *= s4 * s;
+    }
+  }
+  if (model.IsSolid()) {
+    total.v[1] = std::fabs(total.v[1]);
+  } else {
+    total.v[1] = 0.0;
+    for (uint32_t k = 0; k < 3; ++k) total.v[5 + k] = total.v[11 + k] = total.v[17 + k] = 0.0;
+  }
+  stStore(total, result);
+  return 0;
+}
+
+}  // namespace
+
+uint32_t ComputeBrepModelProperties(QmBrepModel& model, QmPhysicalPropertiesRecord& record, double tolerance) {
+  try {
+    return stCompute(model, record, tolerance);
+  } catch (const std::bad_alloc&) {
+    return stFail(305, __LINE__);
+  } catch (...) {
+    return stFail(301, __LINE__);
+  }
+}
+
+void ShiftSecondMoments(const double* mass, const double a[3], const double b[3], QmgMatrix& c) {
+  const double m = mass != nullptr ? *mass : 0.0;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) c.m_ad[i][j] += m * (a[i] * b[j] + b[i] * a[j] + a[i] * a[j]);
+}
+
+void ComputeTriangleSecondMoments(const double p0[3], const double p1[3], const double p2[3], const double* area,
+                                  const double* /*reference*/, bool surface, QmgMatrix& out) {
+  double e[3][3] = {};
+  double c0[3][3] = {};
+  double scale = 0.0;
+  double a[3] = {0.0, 0.0, 0.0};
+  double b[3] = {0.0, 0.0, 0.0};
+  double mass = 0.0;
+  if (surface) {
+    for (int i = 0; i < 3; ++i) {
+      e[i][0] = p1[i] - p0[i];
+      e[i][1] = p2[i] - p0[i];
+      a[i] = p0[i];
+      b[i] = (p1[i] + p2[i] - 2.0 * p0[i]) / 3.0;
+    }
+    c0[0][0] = c0[1][1] = 1.0 / 12.0;
+    c0[0][1] = c0[1][0] = 1.0 / 24.0;
+    mass = area != nullptr ? *area : 0.0;
+    scale = 2.0 * mass;
+  } else {
+    for (int i = 0; i < 3; ++i) {
+      e[i][0] = p0[i];
+      e[i][1] = p1[i];
+      e[i][2] = p2[i];
+    }
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) c0[i][j] = i == j ? 1.0 / 60.0 : 1.0 / 120.0;
+    scale = e[0][0] * (e[1][1] * e[2][2] - e[1][2] * e[2][1]) - e[0][1] * (e[1][0] * e[2][2] - e[1][2] * e[2][0]) +
+            e[0][2] * (e[1][0] * e[2][1] - e[1][1] * e[2][0]);
+    mass = scale / 6.0;
+  }
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      double sum = 0.0;
+      for (int k = 0; k < 3; ++k)
+        for (int l = 0; l < 3; ++l) sum += e[i][k] * c0[k][l] * e[j][l];
+      out.m_ad[i][j] = scale * sum;
+    }
+  ShiftSecondMoments(&mass, a, b, out);
+}
+
+}  // namespace QmKernelTools::PhysicalProperties

@@ -1,0 +1,202 @@
+// Exact physical properties of B-rep models against the closed forms:
+// area, volume, centroids and inertia about the centroids of the sample
+// solids; an open face's surface values without volume; the body scale;
+// the second-moment helpers against sums over a subdivided triangle.
+#include "tools/physicalproperties/QmBrepPhysicalProperties.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "QmSampleBodies.h"
+#include "kernel/serialization/StartedKernelTest.h"
+#include "qmkgeom/QmgMatrix.h"
+#include "representation/QmBrepModel.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmTopoContext.h"
+#include "topology/tools/QmBrepToolsServices.h"
+
+namespace {
+
+using QmKernelTools::PhysicalProperties::ComputeBrepModelProperties;
+constexpr double kPi = std::numbers::pi;
+
+class BrepPhysicalProperties : public prctest::StartedKernelTest {
+ protected:
+  void SetUp() override {
+    prctest::StartedKernelTest::SetUp();
+    // The face splitting at seams waits for its subsystem: the sample
+    // bodies' faces already lie within one period each, so a split that
+    // leaves them as they are stands in for it.
+    m_savedSplit = BrepToolsServices().splitFaces;
+    BrepToolsServices().splitFaces = [](QmBrepData&) { return 0u; };
+  }
+  void TearDown() override {
+    BrepToolsServices().splitFaces = m_savedSplit;
+    prctest::StartedKernelTest::TearDown();
+  }
+  static QmCstPtr<QmBrepModel> ModelOf(QmBrepData* body) {
+    QmCstPtr<QmBrepModel> model(new QmBrepModel);
+    model->SetBrepData(body);
+    return model;
+  }
+
+ private:
+  uint32_t (*m_savedSplit)(QmBrepData&) = nullptr;
+};
+
+struct Expected {
+  const char* name;
+  QmBrepData* (*make)();
+  double area, volume;
+  double centre[3];
+  double surfaceMoments[3];  // about the surface centroid's axes
+  double volumeMoments[3];   // about the volume centroid's axes
+};
+
+void ExpectNearRel(double got, double want, double rel, const char* what) {
+  EXPECT_NEAR(got, want, rel * std::max(1.0, std::fabs(want))) << what;
+}
+
+TEST_F(BrepPhysicalProperties, SampleSolidsAgreeWithTheClosedForms) {
+  const double torusVolume = 2 * kPi * kPi * 3.0;
+  const Expected cases[] = {
+      {"cube", &CreateSampleUnitCube, 6.0, 1.0, {0.5, 0.5, 0.5}, {5.0 / 3, 5.0 / 3, 5.0 / 3}, {1.0 / 6, 1.0 / 6, 1.0 / 6}},
+      {"cylinder", &CreateSampleCylinder, 6 * kPi, 2 * kPi, {0, 0, 1},
+       // lateral 4 pi about its centre: r^2/2 + h^2/12 per unit area, plus
+       // the caps at distance 1; about z: lateral 4 pi, caps pi / 2 each.
+       {4 * kPi * (0.5 + 4.0 / 12) + 2 * (kPi / 4 + kPi), 4 * kPi * (0.5 + 4.0 / 12) + 2 * (kPi / 4 + kPi), 5 * kPi},
+       {2 * kPi * 7 / 12, 2 * kPi * 7 / 12, kPi}},
+      {"sphere", &CreateSampleSphere, 4 * kPi, 4 * kPi / 3, {0, 0, 0}, {8 * kPi / 3, 8 * kPi / 3, 8 * kPi / 3},
+       {8 * kPi / 15, 8 * kPi / 15, 8 * kPi / 15}},
+      {"torus", &CreateSampleTorus, 12 * kPi * kPi, torusVolume, {0, 0, 0},
+       // surface: 12 pi^2 (R^2/2 + 5 r^2/4) about x, 12 pi^2 (R^2 + 3 r^2/2) about z.
+       {12 * kPi * kPi * (4.5 + 1.25), 12 * kPi * kPi * (4.5 + 1.25), 12 * kPi * kPi * (9 + 1.5)},
+       {torusVolume * (4.5 + 0.625), torusVolume * (4.5 + 0.625), torusVolume * (9 + 0.75)}},
+  };
+  for (const Expected& e : cases) {
+    SCOPED_TRACE(e.name);
+    QmCstPtr<QmBrepModel> model = ModelOf(e.make());
+    ASSERT_TRUE(model->IsSolid());
+    QmPhysicalPropertiesRecord r;
+    ASSERT_EQ(ComputeBrepModelProperties(*model, r, 1e-10), 0u);
+    ExpectNearRel(r.m_dArea, e.area, 1e-9, "area");
+    ExpectNearRel(r.m_dVolume, e.volume, 1e-9, "volume");
+    for (int k = 0; k < 3; ++k) {
+      ExpectNearRel(r.m_adSurfaceCentre[k], e.centre[k], 1e-9, "surface centroid");
+      ExpectNearRel(r.m_adVolumeCentre[k], e.centre[k], 1e-9, "volume centroid");
+      ExpectNearRel(r.m_adSurfaceDiagonal[k], e.surfaceMoments[k], 1e-9, "surface moment");
+      ExpectNearRel(r.m_adVolumeDiagonal[k], e.volumeMoments[k], 1e-9, "volume moment");
+      // Symmetric about the centroid's axes: no products of inertia.
+      ExpectNearRel(r.m_adSurfaceProducts[k], 0.0, 1e-9, "surface product");
+      ExpectNearRel(r.m_adVolumeProducts[k], 0.0, 1e-9, "volume product");
+    }
+  }
+}
+
+TEST_F(BrepPhysicalProperties, OpenFacesHaveSurfaceValuesOnly) {
+  QmCstPtr<QmBrepModel> model = ModelOf(CreateSampleFaceWithHole());
+  ASSERT_FALSE(model->IsSolid());
+  QmPhysicalPropertiesRecord r;
+  ASSERT_EQ(ComputeBrepModelProperties(*model, r, 1e-10), 0u);
+  ExpectNearRel(r.m_dArea, 12.0, 1e-10, "area");
+  ExpectNearRel(r.m_adSurfaceCentre[0], 2.0, 1e-10, "x");
+  ExpectNearRel(r.m_adSurfaceCentre[1], 2.0, 1e-10, "y");
+  // Square [0,4]^2 less [1,3]^2 about its centre: (256 - 16) / 12 about z
+  // for the x^2 + y^2 sum, half of it about x and y.
+  ExpectNearRel(r.m_adSurfaceDiagonal[2], (256.0 - 16.0) / 6.0, 1e-10, "Izz");
+  ExpectNearRel(r.m_adSurfaceDiagonal[0], (256.0 - 16.0) / 12.0, 1e-10, "Ixx");
+  EXPECT_EQ(r.m_dVolume, 0.0);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(r.m_adVolumeDiagonal[k], 0.0);
+}
+
+TEST_F(BrepPhysicalProperties, TheBodyScaleScalesEachQuantityByItsDimension) {
+  QmCstPtr<QmBrepModel> model = ModelOf(CreateSampleUnitCube());
+  ASSERT_EQ(model->GetBrepData()->SetScale(2.0), 0u);
+  QmPhysicalPropertiesRecord r;
+  ASSERT_EQ(ComputeBrepModelProperties(*model, r, 1e-10), 0u);
+  ExpectNearRel(r.m_dArea, 24.0, 1e-9, "area");
+  ExpectNearRel(r.m_dVolume, 8.0, 1e-9, "volume");
+  ExpectNearRel(r.m_adVolumeCentre[0], 1.0, 1e-9, "centroid");
+  ExpectNearRel(r.m_adSurfaceDiagonal[0], 16 * 5.0 / 3, 1e-9, "surface inertia");
+  ExpectNearRel(r.m_adVolumeDiagonal[0], 32.0 / 6, 1e-9, "volume inertia");
+}
+
+TEST_F(BrepPhysicalProperties, NoGeometryLeavesTheRecordAndASplitFailureIsAStatus) {
+  QmCstPtr<QmBrepModel> empty(new QmBrepModel);
+  QmPhysicalPropertiesRecord r;
+  r.m_dArea = 7.0;
+  EXPECT_EQ(ComputeBrepModelProperties(*empty, r, 1e-7), 0u);
+  EXPECT_EQ(r.m_dArea, 7.0);
+  BrepToolsServices().splitFaces = [](QmBrepData&) { return 14u; };
+  QmCstPtr<QmBrepModel> cube = ModelOf(CreateSampleUnitCube());
+  QmPhysicalPropertiesRecord none;
+  EXPECT_EQ(ComputeBrepModelProperties(*cube, none, 1e-7), 14u);
+  BrepToolsServices().splitFaces = nullptr;
+  EXPECT_EQ(ComputeBrepModelProperties(*cube, none, 1e-7), 0xFFFFFFFFu);
+}
+
+// The integral of x x^T over a triangle and over the tetrahedron it spans
+// with the origin, against midpoint sums over a fine subdivision.
+TEST_F(BrepPhysicalProperties, TriangleSecondMomentsMatchSubdividedSums) {
+  const double p0[3] = {1.0, 0.5, -0.25}, p1[3] = {2.0, 1.5, 0.5}, p2[3] = {0.5, 2.5, 1.0};
+  double e1[3], e2[3], n[3];
+  for (int i = 0; i < 3; ++i) e1[i] = p1[i] - p0[i], e2[i] = p2[i] - p0[i];
+  n[0] = e1[1] * e2[2] - e1[2] * e2[1];
+  n[1] = e1[2] * e2[0] - e1[0] * e2[2];
+  n[2] = e1[0] * e2[1] - e1[1] * e2[0];
+  const double area = 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  QmgMatrix surface, volume;
+  QmKernelTools::PhysicalProperties::ComputeTriangleSecondMoments(p0, p1, p2, &area, p0, true, surface);
+  QmKernelTools::PhysicalProperties::ComputeTriangleSecondMoments(p0, p1, p2, nullptr, p0, false, volume);
+  // Surface: sum over the n^2 small triangles of the exact small-triangle
+  // second moment taken at its centroid plus its own spread is costly;
+  // instead integrate with the degree-2 exact rule on each small triangle
+  // (edge midpoints, weight 1/3).
+  const int m = 8;
+  double s[3][3] = {};
+  auto at = [&](double a, double b, double out[3]) {
+    for (int i = 0; i < 3; ++i) out[i] = p0[i] + a * e1[i] + b * e2[i];
+  };
+  auto addTriangle = [&](const double a[2], const double b[2], const double c[2]) {
+    const double small = area / (m * m);
+    const double mids[3][2] = {{(a[0] + b[0]) / 2, (a[1] + b[1]) / 2},
+                               {(b[0] + c[0]) / 2, (b[1] + c[1]) / 2},
+                               {(c[0] + a[0]) / 2, (c[1] + a[1]) / 2}};
+    for (const auto& mid : mids) {
+      double x[3];
+      at(mid[0], mid[1], x);
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) s[i][j] += small / 3.0 * x[i] * x[j];
+    }
+  };
+  for (int i = 0; i < m; ++i)
+    for (int j = 0; i + j < m; ++j) {
+      const double a[2] = {double(i) / m, double(j) / m}, b[2] = {double(i + 1) / m, double(j) / m},
+                   c[2] = {double(i) / m, double(j + 1) / m};
+      addTriangle(a, b, c);
+      if (i + j + 1 < m) {
+        const double d[2] = {double(i + 1) / m, double(j + 1) / m};
+        addTriangle(b, d, c);
+      }
+    }
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(surface.m_ad[i][j], s[i][j], 1e-12) << i << j;
+  // Volume: the tetrahedron (0, p0, p1, p2) is the cone of the triangle
+  // from the origin: its second moment is det / 6 * 3/5 ... exactly
+  // (det/20)(sum p_i p_j^T symmetrised + ...); compare with the closed
+  // form (V/20)(P P^T + sum p_k p_k^T), P = p0 + p1 + p2.
+  const double det = p0[0] * (p1[1] * p2[2] - p1[2] * p2[1]) - p0[1] * (p1[0] * p2[2] - p1[2] * p2[0]) +
+                     p0[2] * (p1[0] * p2[1] - p1[1] * p2[0]);
+  const double v = det / 6.0;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const double sum = p0[i] + p1[i] + p2[i];
+      const double sumj = p0[j] + p1[j] + p2[j];
+      const double squares = p0[i] * p0[j] + p1[i] * p1[j] + p2[i] * p2[j];
+      EXPECT_NEAR(volume.m_ad[i][j], v / 20.0 * (sum * sumj + squares), 1e-12) << i << j;
+    }
+}
+
+}  // namespace
