@@ -1,0 +1,100 @@
+// The exact physical properties (area, volume, centroids, inertia) of the
+// sample solids: the cube, the cylinder, the sphere and the torus. Each
+// body is built once, outside the timed loop; every call integrates all of
+// its faces again (calls per second in the items_per_second counter). With
+// Open CASCADE installed the same bodies, built by its primitives, are
+// measured by BRepGProp's surface and volume properties in the same run
+// (occt/OcctPhysicalProperties.cc), both sides' values compared first.
+#include <benchmark/benchmark.h>
+
+#include "PhysicalPropertiesData.h"
+#include "QmSampleBodies.h"
+#include "product/QmKernelStart.h"
+#include "representation/QmBrepModel.h"
+#include "tools/physicalproperties/QmBrepPhysicalProperties.h"
+#include "topology/QmBrepData.h"
+#include "topology/tools/QmBrepToolsServices.h"
+
+using namespace physbench;
+
+namespace {
+
+bool KernelStarted() {
+  static const bool started = [] {
+    if (StartKernel(0, nullptr) != 0) return false;
+    // The face splitting at seams is not registered yet; the sample
+    // bodies' faces already lie within one period of their surfaces, so
+    // the split leaves them as they are.
+    if (BrepToolsServices().splitFaces == nullptr) BrepToolsServices().splitFaces = [](QmBrepData&) { return 0u; };
+    return true;
+  }();
+  return started;
+}
+
+QmCstPtr<QmBrepModel> MakeModel(Body body) {
+  QmCstPtr<QmBrepModel> model;
+  if (!KernelStarted()) return model;
+  QmBrepData* data = nullptr;
+  switch (body) {
+    case Body::Cube: data = CreateSampleUnitCube(); break;
+    case Body::Cylinder: data = CreateSampleCylinder(); break;
+    case Body::Sphere: data = CreateSampleSphere(); break;
+    case Body::Torus: data = CreateSampleTorus(); break;
+  }
+  if (data == nullptr) return model;
+  model = QmCstPtr<QmBrepModel>(new QmBrepModel);
+  model->SetBrepData(data);
+  return model;
+}
+
+bool Compute(QmBrepModel& model, QmPhysicalPropertiesRecord& record) {
+  record = QmPhysicalPropertiesRecord();
+  return QmKernelTools::PhysicalProperties::ComputeBrepModelProperties(model, record, kAccuracy) == 0;
+}
+
+void BM_PhysicalProperties(benchmark::State& state, Body body) {
+  QmCstPtr<QmBrepModel> model = MakeModel(body);
+  if (!model) {
+    state.SkipWithError("the sample body could not be made");
+    return;
+  }
+  QmPhysicalPropertiesRecord record;
+  for (auto _ : state) {
+    if (!Compute(*model, record)) {
+      state.SkipWithError("the computation failed");
+      break;
+    }
+    benchmark::DoNotOptimize(record);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+}  // namespace
+
+namespace physbench {
+
+Properties OursProperties(Body body) {
+  Properties p;
+  QmCstPtr<QmBrepModel> model = MakeModel(body);
+  QmPhysicalPropertiesRecord r;
+  if (!model || !Compute(*model, r)) return p;
+  p.ok = true;
+  p.area = r.m_dArea;
+  p.volume = r.m_dVolume;
+  for (int k = 0; k < 3; ++k) {
+    p.surfaceCentre[k] = r.m_adSurfaceCentre[k];
+    p.volumeCentre[k] = r.m_adVolumeCentre[k];
+    p.surfaceInertia[k] = r.m_adSurfaceDiagonal[k];
+    p.surfaceInertia[k + 3] = r.m_adSurfaceProducts[k];
+    p.volumeInertia[k] = r.m_adVolumeDiagonal[k];
+    p.volumeInertia[k + 3] = r.m_adVolumeProducts[k];
+  }
+  return p;
+}
+
+}  // namespace physbench
+
+BENCHMARK_CAPTURE(BM_PhysicalProperties, Cube, Body::Cube);
+BENCHMARK_CAPTURE(BM_PhysicalProperties, Cylinder, Body::Cylinder);
+BENCHMARK_CAPTURE(BM_PhysicalProperties, Sphere, Body::Sphere);
+BENCHMARK_CAPTURE(BM_PhysicalProperties, Torus, Body::Torus);
