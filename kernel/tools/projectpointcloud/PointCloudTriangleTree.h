@@ -1,0 +1,79 @@
+#pragma once
+// The triangle search of the point-cloud projection: a spatial tree over
+// every triangle of the projection's merged tessellation (at most three per
+// leaf) and, per point, the list of the nearest triangles, at most one per
+// face, best first. The best candidate gives the point its face; the
+// others are the faces that compete with it.
+#include <cstdint>
+#include <limits>
+
+#include "base/QmKernelExport.h"
+#include "base/QmTArray.h"
+#include "tools/spacepartitionning/SpacePartitionTree.h"
+
+class TProgress;
+
+namespace QmKernelTools::ProjectPointCloud {
+
+struct TriangleCandidate {
+  TriangleCandidate* m_pNext = nullptr;
+  double m_adClosest[3] = {0.0, 0.0, 0.0};
+  double m_dSquaredDistance = 0.0;
+  // (distance - offset)^2 with a positive offset, else the squared
+  // distance.
+  double m_dAdjusted = 0.0;
+  uint32_t m_uiTriangle = 0;
+  uint32_t m_uiFace = 0;
+  uint8_t m_bBehind = 0;
+  double m_dOrientation = -std::numeric_limits<double>::max();
+};
+
+class QM_KERNEL_API TriangleCandidateList {
+ public:
+  TriangleCandidateList(bool orientation, double radiusSquared)
+      : m_bOrientation(orientation), m_dRadiusSquared(radiusSquared) {}
+  ~TriangleCandidateList() { Clear(); }
+  TriangleCandidateList(const TriangleCandidateList&) = delete;
+  TriangleCandidateList& operator=(const TriangleCandidateList&) = delete;
+
+  // Whether a ranks before b.
+  bool RanksBefore(const TriangleCandidate& a, const TriangleCandidate& b) const;
+  // Inserts a copy, or improves the candidate of the same face; whether
+  // the candidate's face is now at the head.
+  bool InsertOrImprove(const TriangleCandidate& candidate);
+  void Clear();
+
+  const TriangleCandidate* GetHead() const { return m_pHead; }
+  uint32_t GetInsertionCount() const { return m_uiInsertions; }
+  bool IsOrientationOn() const { return m_bOrientation; }
+  double GetRadiusSquared() const { return m_dRadiusSquared; }
+  void SetRadiusSquared(double r2) { m_dRadiusSquared = r2; }
+
+ private:
+  void Unlink(TriangleCandidate* c);
+  void InsertSorted(TriangleCandidate* c);
+
+  TriangleCandidate* m_pHead = nullptr;
+  uint32_t m_uiInsertions = 0;
+  bool m_bOrientation;
+  double m_dRadiusSquared;
+};
+
+class QM_KERNEL_API TriangleTree : public SpacePartition::Tree {
+ public:
+  TriangleTree() : Tree(3) {}
+
+  // The boxes and centroids of the triangles (three vertex offsets each
+  // into the coordinates), then the whole tree. -1 for a second build or
+  // a vertex past the coordinates; 300 when stopped.
+  int32_t Build(TProgress* progress, const QmTArray<float>& coordinates, const QmTArray<unsigned int>& triangles);
+  // The nearest triangles of the point into the list (one candidate per
+  // face, best first); squaredDistance receives the best one's squared
+  // distance (+infinity without any).
+  void FindNearest(const double point[3], const double* normal, const QmTArray<float>& coordinates,
+                   const QmTArray<unsigned int>& triangles, double tolerance, double offset, double radius,
+                   TriangleCandidateList& list, double& squaredDistance,
+                   const QmTArray<unsigned int>& triangleFaces) const;
+};
+
+}  // namespace QmKernelTools::ProjectPointCloud
