@@ -18,6 +18,7 @@
 #include "qmkgeom/QmgSurface.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
+#include "topology/QmCopyTopology.h"
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
@@ -187,4 +188,30 @@ TEST(QmGxBrepRoundTrip, EverySampleBodyComesBackWithItsTopologyAndGeometry) {
   }
 }
 
+
+
+// Bodies read from files: analytic and B-spline faces, a compressed solid.
+class QmGxBrepCorpusRoundTrip : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(m_kernel.Started()); }
+  tesstest::KernelScope m_kernel;
+};
+
+TEST_F(QmGxBrepCorpusRoundTrip, CorpusBodiesComeBackWithTheirTopologyAndGeometry) {
+  const tesstest::CorpusBodies corpus = tesstest::LoadCorpusBodies();
+  uint32_t tried = 0;
+  for (const tesstest::NamedBody& body : corpus.m_aBodies) {
+    SCOPED_TRACE(body.m_sName);
+    ++tried;
+    // A copy in a context of its own: the library's B-reps need a
+    // tolerance, and files that set none leave the body's at 0.
+    QmCstPtr<QmBrepData> copy;
+    ASSERT_EQ(CopyBrepData(*body.m_pBody, copy), 0u);
+    if (!(copy->GetTolerance() >= 1e-12)) {
+      ASSERT_EQ(copy->SetTolerance(1e-6), 0u);
+    }
+    ExpectRoundTrips(*copy);
+  }
+  EXPECT_GT(tried, 0u);
+}
 }  // namespace
