@@ -51,6 +51,12 @@ void stAttachGraphics(const QmStep& step, GxAObject* entity) {
   if (step.GetGraphics() != nullptr && entity != nullptr) AttachGraphicsSource(entity, *step.GetGraphics());
 }
 
+// Detaches the attribute; it goes with its last owner.
+void stDropAttribute(GxAObject* entity, GxAttribute* attribute) {
+  entity->RemoveAttribute(attribute);
+  attribute->RemoveOwner(entity);
+}
+
 void stAttachRecord(GxAObject* entity, const GxTA<int32_t>& ints) {
   if (entity == nullptr) return;
   auto* record = new (GxBridgeContext()) GxGenericAttribute(kQmGxBrepRecordAttribute, kGxAttributeClone, 0, &ints,
@@ -151,7 +157,7 @@ uint32_t stConvertFace(QmGxBrepConversionContext& context, QmFace& face, uint8_t
   if (context.m_bNonManifold) {
     context.m_bNonManifold = false;
     if (GxAttribute* side = made->FindAttribute(kQmGxFaceSideAttribute); side != nullptr) {
-      made->RemoveAttribute(side);
+      stDropAttribute(made, side);
     } else {
       GxTA<int32_t> ints;
       ints.Add(static_cast<int32_t>(code));
@@ -251,7 +257,7 @@ uint32_t SetOpenBodyOrientationAttribute(GxBrep* brep, int32_t value) {
   if (present != nullptr && !present->IsKindOf(kGxClassLongAttribute)) return kGxBadArgument;
   if (present != nullptr) {
     if (present->GetIntCount() == 1 && present->GetInts()[0] == value) return kGxSuccess;
-    brep->RemoveAttribute(present);
+    stDropAttribute(brep, present);
   }
   auto* attribute = new (GxBridgeContext()) GxLongAttribute(kQmGxOpenBodyOrientationAttribute, value, kGxAttributeClone, 0);
   if (attribute == nullptr) return kGxOutOfMemory;

@@ -3,6 +3,7 @@
 // it needs. One GxEdge per kernel edge and one GxVertex per kernel vertex
 // within a shell; every tolerance at least the topology context's.
 #include <algorithm>
+#include <cmath>
 
 #include "core/QmGraphics.h"
 #include "geomlib/adapters/GxQmgCurveConversion.h"
@@ -86,6 +87,7 @@ GxVertex* stVertex(QmGxBrepConversionContext& context, QmVertex* kernel) {
   if (context.m_oEntities.Lookup(kernel, found)) return static_cast<GxVertex*>(found);
   QmgVector3d point;
   kernel->GetPoint(point);
+  if (!std::isfinite(point.m_dX) || !std::isfinite(point.m_dY) || !std::isfinite(point.m_dZ)) return nullptr;
   const double tolerance = std::max(kernel->GetTolerance(), context.m_dFloorTolerance);
   GxVertex* vertex = context.m_oMaker.MakeVertex(GxVector3d{point.m_dX, point.m_dY, point.m_dZ}, tolerance);
   if (vertex == nullptr) return nullptr;
