@@ -16,6 +16,8 @@
 #include "core/QmGraphics.h"
 #include "geomlib/base/GxAttribute.h"
 #include "geomlib/topology/GxBrep.h"
+#include "geomlib/topology/GxFace.h"
+#include "geomlib/topology/GxOwningTopology.h"
 #include "geomlib/topology/GxRegion.h"
 #include "geomlib/topology/GxShell.h"
 #include "topology/QmBrepData.h"
@@ -92,6 +94,22 @@ TEST(QmCreateGxBrep, ClosedAndOpenBodiesGetTheirRegionsAndRecords) {
     // Both sides of a solid's shell, the one shell of a sheet.
     EXPECT_EQ(shells, c.regions);
   }
+}
+
+// Each face whose loop meets an edge of more than two faces records the
+// side its uses were placed on, for the walks that choose between them.
+TEST(QmCreateGxBrep, FacesAtAnEdgeOfThreeFacesRecordTheirSide) {
+  QmCstPtr<QmBrepData> body(CreateSampleNonManifoldBody());
+  const BrepPtr brep = Convert(*body);
+  ASSERT_NE(brep, nullptr);
+  GxTA<GxFace*> faces;
+  brep->GetFaceList()->GetChildrenAs(faces);
+  ASSERT_EQ(faces.GetCount(), 3u);
+  for (uint32_t i = 0; i < faces.GetCount(); ++i) EXPECT_EQ(Ints(faces[i], kQmGxFaceSideAttribute), std::vector<int32_t>{1});
+  QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+  const BrepPtr solid = Convert(*cube);
+  solid->GetFaceList()->GetChildrenAs(faces);
+  for (uint32_t i = 0; i < faces.GetCount(); ++i) EXPECT_EQ(faces[i]->FindAttribute(kQmGxFaceSideAttribute), nullptr);
 }
 
 TEST(QmCreateGxBrep, AFaceWhoseOuterLoopIsNotFirstIsReorderedInPlace) {
