@@ -26,15 +26,8 @@ namespace {
 
 constexpr uint32_t kStatusMissing = 200;
 
-uint32_t stTrace(uint32_t status, int32_t line) {
-  QmKGeomTraceError(status, kQmCreateFromGxBrepSource, line, 0);
-  return status;
-}
-
-void stTakeGraphics(const GxAObject* entity, QmStep& step) {
-  const auto* source = dynamic_cast<const QmGxSourceForGx*>(GetGraphicsSource(entity));
-  if (source != nullptr) step.SetGraphics(new QmGraphics(source->GetGraphics()));
-}
+uint32_t stTrace(uint32_t status, int32_t line) { return QmCreateFromGxBrepTrace(status, line); }
+void stTakeGraphics(const GxAObject* entity, QmStep& step) { QmCreateFromGxBrepTakeGraphics(entity, step); }
 
 // The integers of the entity's identification record, or null.
 const GxTA<int32_t>* stRecord(const GxAObject* entity) {
@@ -110,6 +103,16 @@ void stLinkNeighbours(const QmGxBrepRestoreState& state, bool closed) {
 }
 
 }  // namespace
+
+uint32_t QmCreateFromGxBrepTrace(uint32_t status, int32_t line) {
+  QmKGeomTraceError(status, u"zrlibwrapper/createfromgxbrep", line, 0);
+  return status;
+}
+
+void QmCreateFromGxBrepTakeGraphics(const GxAObject* entity, QmStep& step) {
+  const auto* source = dynamic_cast<const QmGxSourceForGx*>(GetGraphicsSource(entity));
+  if (source != nullptr) step.SetGraphics(new QmGraphics(source->GetGraphics()));
+}
 
 uint32_t FillBrepDataFromGxBrep(QmBrepData* body, GxBrep* brep, uint8_t check) {
   if (body == nullptr || brep == nullptr) return stTrace(kStatusMissing, __LINE__);

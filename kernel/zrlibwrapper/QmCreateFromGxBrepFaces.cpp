@@ -4,7 +4,6 @@
 // domain, loops, co-edges linked to the edges of the edge pass).
 #include <cmath>
 
-#include "core/QmGraphics.h"
 #include "geomlib/adapters/GxQmgCurveConversion.h"
 #include "geomlib/adapters/GxQmgSurfaceConversion.h"
 #include "geomlib/curves/GxCurve.h"
@@ -31,22 +30,13 @@
 #include "zrlibwrapper/QmGxAttributeTransfer.h"
 #include "zrlibwrapper/QmGxBrepRestoreState.h"
 #include "zrlibwrapper/QmGxSameInterval.h"
-#include "zrlibwrapper/QmGxSourceForGx.h"
 
 namespace {
 
 constexpr uint32_t kStatusMissing = 200;
 
-uint32_t stTrace(uint32_t status, int32_t line) {
-  QmKGeomTraceError(status, kQmCreateFromGxBrepSource, line, 0);
-  return status;
-}
-
-// A copy of the graphics of the entity's source link, when it has one.
-void stTakeGraphics(const GxAObject* entity, QmStep& step) {
-  const auto* source = dynamic_cast<const QmGxSourceForGx*>(GetGraphicsSource(entity));
-  if (source != nullptr) step.SetGraphics(new QmGraphics(source->GetGraphics()));
-}
+uint32_t stTrace(uint32_t status, int32_t line) { return QmCreateFromGxBrepTrace(status, line); }
+void stTakeGraphics(const GxAObject* entity, QmStep& step) { QmCreateFromGxBrepTakeGraphics(entity, step); }
 
 // A kernel entity keeps tolerance 0 (the body's) unless the library
 // entity's differs from the B-rep's.

@@ -27,9 +27,8 @@
 
 namespace {
 
-constexpr uint32_t kStatusFailure = 0xFFFFFFFFu;
-constexpr uint32_t kStatusMissing = 200;
-constexpr uint32_t kStatusInterrupted = 300;
+constexpr uint32_t kStatusFailure = kQmGxConvFailure;
+constexpr uint32_t kStatusMissing = kQmGxConvMissing;
 constexpr uint32_t kStatusNotRepairable = 8;
 constexpr uint32_t kStatusClampFailed = 17;
 constexpr uint32_t kStatusSplitFailed = 14;
@@ -37,19 +36,9 @@ constexpr uint32_t kStatusSplitFailed = 14;
 // allows its repairs.
 constexpr uint8_t kCheckRepairing = 4;
 
-uint32_t stTrace(uint32_t status, int32_t line) {
-  QmKGeomTraceError(status, kQmCreateGxBrepSource, line, 0);
-  return status;
-}
-
-uint32_t stLibraryFailure(GxStatus status, int32_t line) {
-  GxReportError(status, L"zrlibwrapper/creategxbrep", line, nullptr);
-  return stTrace(status == kGxInterrupted ? kStatusInterrupted : kStatusFailure, line);
-}
-
-void stAttachGraphics(const QmStep& step, GxAObject* entity) {
-  if (step.GetGraphics() != nullptr && entity != nullptr) AttachGraphicsSource(entity, *step.GetGraphics());
-}
+uint32_t stTrace(uint32_t status, int32_t line) { return QmCreateGxBrepTrace(status, line); }
+uint32_t stLibraryFailure(GxStatus status, int32_t line) { return QmCreateGxBrepLibraryFailure(status, line); }
+void stAttachGraphics(const QmStep& step, GxAObject* entity) { QmCreateGxBrepAttachGraphics(step, entity); }
 
 // Detaches the attribute; it goes with its last owner.
 void stDropAttribute(GxAObject* entity, GxAttribute* attribute) {
@@ -250,6 +239,20 @@ uint32_t stConvertBody(QmGxBrepConversionContext& context, QmBrepData& body, GxB
 }
 
 }  // namespace
+
+uint32_t QmCreateGxBrepTrace(uint32_t status, int32_t line) {
+  QmKGeomTraceError(status, u"zrlibwrapper/creategxbrep", line, 0);
+  return status;
+}
+
+uint32_t QmCreateGxBrepLibraryFailure(GxStatus status, int32_t line) {
+  GxReportError(status, L"zrlibwrapper/creategxbrep", line, nullptr);
+  return QmCreateGxBrepTrace(status == kGxInterrupted ? kQmGxConvInterrupted : kQmGxConvFailure, line);
+}
+
+void QmCreateGxBrepAttachGraphics(const QmStep& step, GxAObject* entity) {
+  if (step.GetGraphics() != nullptr && entity != nullptr) AttachGraphicsSource(entity, *step.GetGraphics());
+}
 
 uint32_t SetOpenBodyOrientationAttribute(GxBrep* brep, int32_t value) {
   if (brep == nullptr) return kGxBadArgument;

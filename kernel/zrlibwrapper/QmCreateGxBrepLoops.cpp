@@ -5,14 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/QmGraphics.h"
 #include "geomlib/adapters/GxQmgCurveConversion.h"
-#include "geomlib/base/GxErrorReport.h"
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/topology/GxEdge.h"
 #include "geomlib/topology/GxLoop.h"
 #include "geomlib/topology/GxVertex.h"
-#include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgApproximation.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgTypeIds.h"
@@ -27,26 +24,16 @@
 
 namespace {
 
-constexpr uint32_t kStatusFailure = 0xFFFFFFFFu;
-constexpr uint32_t kStatusMissing = 200;
-constexpr uint32_t kStatusInterrupted = 300;
 // The parameter-space tolerance of a uv curve that has to be made a
 // B-spline curve.
 constexpr double kUVApproximationTolerance = 1e-10;
 
-uint32_t stTrace(uint32_t status, int32_t line) {
-  QmKGeomTraceError(status, kQmCreateGxBrepSource, line, 0);
-  return status;
-}
+constexpr uint32_t kStatusFailure = kQmGxConvFailure;
+constexpr uint32_t kStatusMissing = kQmGxConvMissing;
 
-uint32_t stLibraryFailure(GxStatus status, int32_t line) {
-  GxReportError(status, L"zrlibwrapper/creategxbrep", line, nullptr);
-  return stTrace(status == kGxInterrupted ? kStatusInterrupted : kStatusFailure, line);
-}
-
-void stAttachGraphics(const QmStep& step, GxAObject* entity) {
-  if (step.GetGraphics() != nullptr && entity != nullptr) AttachGraphicsSource(entity, *step.GetGraphics());
-}
+uint32_t stTrace(uint32_t status, int32_t line) { return QmCreateGxBrepTrace(status, line); }
+uint32_t stLibraryFailure(GxStatus status, int32_t line) { return QmCreateGxBrepLibraryFailure(status, line); }
+void stAttachGraphics(const QmStep& step, GxAObject* entity) { QmCreateGxBrepAttachGraphics(step, entity); }
 
 // The library's copy of a uv curve. An edge-use holds only B-spline
 // parameter curves: a kernel curve that is not one (a straight uv line,

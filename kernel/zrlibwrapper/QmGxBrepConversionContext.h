@@ -7,7 +7,9 @@
 #include "base/QmMapPtrToPtr.h"
 #include "geomlib/topology/GxBrepMaker.h"
 
+class GxAObject;
 class QmCoEdge;
+class QmStep;
 class QmLoop;
 class QmShell;
 class QmTopoContext;
@@ -32,8 +34,18 @@ struct QmGxBrepConversionContext {
   GxBrepMaker m_oMaker;
 };
 
-// The trace source of the conversion.
-inline constexpr const char16_t* kQmCreateGxBrepSource = u"zrlibwrapper/creategxbrep";
+// The statuses of the conversion's steps and their traces (source
+// zrlibwrapper/creategxbrep).
+inline constexpr uint32_t kQmGxConvFailure = 0xFFFFFFFFu;
+inline constexpr uint32_t kQmGxConvMissing = 200;
+inline constexpr uint32_t kQmGxConvInterrupted = 300;
+// Traces the status at the line and answers it.
+uint32_t QmCreateGxBrepTrace(uint32_t status, int32_t line);
+// Reports a library status and answers 300 for an interruption, else -1.
+uint32_t QmCreateGxBrepLibraryFailure(GxStatus status, int32_t line);
+// A source link with a copy of the kernel entity's graphics, when it has
+// any.
+void QmCreateGxBrepAttachGraphics(const QmStep& step, GxAObject* entity);
 
 // One loop of the open face, its co-edges in the loop's direction: 0 or a
 // status (the first failing co-edge ends it).

@@ -11,6 +11,7 @@
 #include "core/QmCstPtr.h"
 #include "geomlib/base/GxTA.h"
 
+class GxAObject;
 class GxBrep;
 class GxEdge;
 class GxEdgeuse;
@@ -18,6 +19,7 @@ class GxFaceuse;
 class QmCoEdge;
 class QmEdge;
 class QmShell;
+class QmStep;
 
 struct QmGxBrepRestoreState {
   double m_dBrepTolerance = 0.0;
@@ -37,7 +39,11 @@ struct QmGxBrepRestoreState {
   QmMapPtrToPtr m_oCoEdges{10};
 };
 
-inline constexpr const char16_t* kQmCreateFromGxBrepSource = u"zrlibwrapper/createfromgxbrep";
+// Traces the status (source zrlibwrapper/createfromgxbrep) and answers it.
+uint32_t QmCreateFromGxBrepTrace(uint32_t status, int32_t line);
+// The kernel entity's graphics become a copy of those of the library
+// entity's source link, when it has one.
+void QmCreateFromGxBrepTakeGraphics(const GxAObject* entity, QmStep& step);
 
 // The kernel edge of every edge of the B-rep, with its curve, interval
 // and vertices: 0 or the status of a curve conversion.
