@@ -8,6 +8,7 @@
 #include "geomlib/surfaces/GxPlane.h"
 #include "geomlib/surfaces/GxQmSurface.h"
 #include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgApproximation.h"
 #include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgTypeIds.h"
@@ -113,15 +114,18 @@ uint32_t ConvertKernelBSplineSurface(const QmgBSplineSurface* surface, GxBSpline
       bounds[swapped ? 1 - d : d][0] = std::fmin(a, b);
       bounds[swapped ? 1 - d : d][1] = std::fmax(a, b);
     }
-    QmgCountedPtr<QmgSurface> clone;
-    status = surface->Clone(&clone);
-    if (status != 0 || !clone) return stTrace(status != 0 ? status : kGxConvMissingArgument, __LINE__);
-    status = clone->Trim(QmgDomain(bounds[0][0], bounds[1][0], bounds[0][1], bounds[1][1]));
-    if (status != 0) return stTrace(status, __LINE__);
-    if (!clone->IsKindOf(kQmgTypeBSplineSurface)) return stTrace(kGxConvUnsupportedKind, __LINE__);
-    status = static_cast<const QmgBSplineSurface&>(*clone).GetDefinition(
-        &points, &weights, &knots[0], &knots[1], &multiplicities[0], &multiplicities[1], &degree[0], &degree[1]);
-    if (status != 0) return stTrace(status, __LINE__);
+    const QmgDomain domainWithoutTinySpans(bounds[0][0], bounds[1][0], bounds[0][1], bounds[1][1]);
+    // The surface's exact form over the domain without the tiny spans,
+    // converted in turn; one that keeps them is left to an adapter.
+    QmgCountedPtr<QmgBSplineSurface> cut;
+    const QmgApproximation exact;
+    status = surface->ConvertToNurbs(&domainWithoutTinySpans, &exact, &cut);
+    QmgArray<double> cutKnots[2];
+    if (status == 0 && cut)
+      status = cut->GetDefinition(nullptr, nullptr, &cutKnots[0], &cutKnots[1], nullptr, nullptr, nullptr, nullptr);
+    if (status != 0 || !cut || cutKnots[0].Count() + cutKnots[1].Count() >= knots[0].Count() + knots[1].Count())
+      return stTrace(kGxConvUnsupportedKind, __LINE__);
+    return ConvertKernelBSplineSurface(cut.Get(), out, context);
   }
   // The kernel's (u, v) in the library's order: own directions first
   // through their maps, then the exchange.

@@ -37,7 +37,9 @@ QM_GEOMLIB_API uint32_t ConvertGxSurfaceToKernel(const GxSurface* surface, QmgCo
 // The steps of the above, for the callers that already know the kind.
 // The library surfaces are made in the context given, else in the
 // bridge's (GxBridgeContext). An end span shorter than (|knot| + 1)·1e-12
-// is trimmed off first; the kernel surface's parameter maps and u/v
+// is cut off first (kGxConvUnsupportedKind when the kernel cannot cut it,
+// as for maps that make no parameters: ConvertKernelSurfaceToGx then
+// wraps the surface); the kernel surface's parameter maps and u/v
 // exchange are carried over so that the copy answers at the kernel's
 // (u, v).
 QM_GEOMLIB_API uint32_t ConvertKernelBSplineSurface(const QmgBSplineSurface* surface, GxBSplineSurface** out,

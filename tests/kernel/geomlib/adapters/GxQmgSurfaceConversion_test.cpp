@@ -50,7 +50,7 @@ QmgCountedPtr<QmgSurface> KernelPlane(double su, double ou, double sv, double ov
   return plane;
 }
 
-QmgCountedPtr<QmgSurface> KernelPatch(bool rational) {
+QmgCountedPtr<QmgSurface> KernelPatch(bool rational, bool tinyFirstSpan = false) {
   QmgArray<QmgVector3d> points;
   QmgArray<double> weights;
   for (int i = 0; i < 4; ++i) {
@@ -61,7 +61,11 @@ QmgCountedPtr<QmgSurface> KernelPatch(bool rational) {
   }
   QmgArray<double> uKnots, vKnots;
   QmgArray<uint32_t> uMults, vMults;
-  for (double k : {0.0, 0.4, 1.0}) uKnots.Append(k);
+  if (tinyFirstSpan) {
+    for (double k : {0.0, 1e-14, 1.0}) uKnots.Append(k);
+  } else {
+    for (double k : {0.0, 0.4, 1.0}) uKnots.Append(k);
+  }
   for (uint32_t m : {3u, 1u, 3u}) uMults.Append(m);
   for (double k : {-1.0, 2.0}) vKnots.Append(k);
   for (uint32_t m : {3u, 3u}) vMults.Append(m);
@@ -131,6 +135,10 @@ TEST(GxQmgSurfaceConversion, KernelSurfacesConvertAndComeBackAnsweringAtTheKerne
       {"plane with offsets", [] { return KernelPlane(1, 4, 1, 5, false); }, kGxClassKernelSurface, kQmgTypePlane},
       {"patch", [] { return KernelPatch(false); }, kGxClassBSplineSurface, kQmgTypeBSplineSurface},
       {"rational patch", [] { return KernelPatch(true); }, kGxClassBSplineSurface, kQmgTypeBSplineSurface},
+      // A span the kernel cannot cut off would make the library's copy
+      // wrong: the patch is wrapped instead.
+      {"patch with a tiny first span", [] { return KernelPatch(false, true); }, kGxClassKernelSurface,
+       kQmgTypeBSplineSurface},
       {"reparametrised exchanged patch",
        [] {
          QmgCountedPtr<QmgSurface> patch = KernelPatch(true);
