@@ -36,9 +36,12 @@ const GxTA<int32_t>* stRecord(const GxAObject* entity) {
   return &static_cast<const GxGenericAttribute*>(attribute)->GetIntArray();
 }
 
+// One recorded connex: its planned shell places, filled as the shells
+// are met, and the region its first shell was met in.
 struct ConnexPlan {
   uint32_t m_uiShells = 0;
-  QmCstPtr<QmConnex> m_pConnex;
+  std::vector<QmCstPtr<QmShell>> m_aShells;
+  const GxRegion* m_pRegion = nullptr;
 };
 
 // Places one recorded library shell as a kernel shell of its connex: 0,
@@ -51,15 +54,14 @@ uint32_t stPlaceShell(QmGxBrepRestoreState& state, std::vector<ConnexPlan>& plan
   if (connexIndex < 0 || static_cast<uint32_t>(connexIndex) >= plans.size()) return 0;
   ConnexPlan& plan = plans[static_cast<uint32_t>(connexIndex)];
   if (shellIndex < 0 || static_cast<uint32_t>(shellIndex) >= plan.m_uiShells) return 0;
-  if (!plan.m_pConnex) {
-    plan.m_pConnex = new QmConnex();
-    plan.m_pConnex->SetNumberOfShells(plan.m_uiShells);
-    stTakeGraphics(&region, *plan.m_pConnex);
+  if (plan.m_pRegion == nullptr) {
+    plan.m_pRegion = &region;
+    plan.m_aShells.resize(plan.m_uiShells);
   }
   // The other side of a shell pair carries the same record.
-  if (plan.m_pConnex->GetShell(static_cast<uint32_t>(shellIndex)) != nullptr) return 0;
+  if (plan.m_aShells[static_cast<uint32_t>(shellIndex)]) return 0;
   QmCstPtr<QmShell> made(new QmShell((*record)[2] == 1 ? 1 : 0));
-  plan.m_pConnex->SetShell(static_cast<uint32_t>(shellIndex), made);
+  plan.m_aShells[static_cast<uint32_t>(shellIndex)] = made;
   stTakeGraphics(&shell, *made);
   const GxTopology* first = shell.GetFirstChild();
   if (shell.GetChildKind() != kGxClassFaceuse || first == nullptr || !first->IsKindOf(kGxClassFaceuse))
@@ -155,8 +157,16 @@ uint32_t FillBrepDataFromGxBrep(QmBrepData* body, GxBrep* brep, uint8_t check) {
         return stTrace(status, __LINE__);
     }
   }
+  // A connex holds the shells met, in their recorded order; places no
+  // library shell filled are left out.
   for (const ConnexPlan& plan : plans) {
-    if (plan.m_pConnex) body->AddConnex(plan.m_pConnex);
+    if (plan.m_pRegion == nullptr) continue;
+    QmCstPtr<QmConnex> connex(new QmConnex());
+    for (const QmCstPtr<QmShell>& shell : plan.m_aShells) {
+      if (shell) connex->AddShell(shell);
+    }
+    stTakeGraphics(plan.m_pRegion, *connex);
+    body->AddConnex(connex);
   }
   stLinkNeighbours(state, body->IsClosed());
   stTakeGraphics(brep, *body);

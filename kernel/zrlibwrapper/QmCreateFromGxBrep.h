@@ -7,8 +7,10 @@
 // operations. Each library edge becomes one kernel edge, each vertex one
 // kernel vertex, each curve and surface one kernel curve and surface
 // shared by the entities on it; each recorded shell a kernel shell of the
-// face-uses connected to its start face-use. Graphics, modeller attributes
-// and typed records come back through the source links.
+// face-uses connected to its start face-use; a connex holds the shells met
+// in their recorded order (a planned place no library shell fills is left
+// out). Graphics, modeller attributes and typed records come back through
+// the source links.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"

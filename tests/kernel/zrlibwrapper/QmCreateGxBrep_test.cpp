@@ -222,7 +222,8 @@ TEST(QmCreateGxBrep, ASplitAskedButNotAvailableGivesAStatusAndNoBrep) {
 }
 
 // The way back reads the records: without the B-rep's nothing is made; a
-// shell whose record names no planned connex is passed over.
+// shell whose record names no planned connex is passed over; planned
+// places no shell fills are not kept.
 TEST(QmCreateFromGxBrep, RecordsDecideWhatComesBack) {
   QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
   const BrepPtr brep = Convert(*cube);
@@ -238,6 +239,18 @@ TEST(QmCreateFromGxBrep, RecordsDecideWhatComesBack) {
   uint32_t connexes = 0;
   EXPECT_EQ(fill(1, &connexes), 0u);
   EXPECT_EQ(connexes, 1u);
+  // More shells planned than the B-rep has: the connex holds the one met,
+  // no empty places.
+  auto setRecord = [&](GxAObject* entity, std::initializer_list<int32_t> values) {
+    Drop(entity, kQmGxBrepRecordAttribute);
+    GxTA<int32_t> ints;
+    for (int32_t v : values) ints.Add(v);
+    entity->AddAttribute(new (brep->GetContext()) GxGenericAttribute(kQmGxBrepRecordAttribute, kGxAttributeClone, 0,
+                                                                     &ints, nullptr, nullptr));
+  };
+  setRecord(brep.get(), {1000000, 1});
+  EXPECT_EQ(fill(1, &connexes), 0u);
+  EXPECT_EQ(connexes, 1u);
   // Shells recorded for a connex past the planned ones.
   GxTA<GxRegion*> regions;
   brep->GetChildrenAs(regions);
@@ -245,11 +258,7 @@ TEST(QmCreateFromGxBrep, RecordsDecideWhatComesBack) {
     GxTA<GxShell*> shells;
     regions[r]->GetChildrenAs(shells);
     for (uint32_t s = 0; s < shells.GetCount(); ++s) {
-      Drop(shells[s], kQmGxBrepRecordAttribute);
-      GxTA<int32_t> ints;
-      for (int32_t v : {1, 0, 1, 1}) ints.Add(v);
-      shells[s]->AddAttribute(
-          new (brep->GetContext()) GxGenericAttribute(kQmGxBrepRecordAttribute, kGxAttributeClone, 0, &ints, nullptr, nullptr));
+      setRecord(shells[s], {1, 0, 1, 1});
     }
   }
   EXPECT_EQ(fill(0, &connexes), 0u);
