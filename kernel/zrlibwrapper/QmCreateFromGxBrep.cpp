@@ -116,8 +116,9 @@ void QmCreateFromGxBrepTakeGraphics(const GxAObject* entity, QmStep& step) {
   if (source != nullptr) step.SetGraphics(new QmGraphics(source->GetGraphics()));
 }
 
-uint32_t FillBrepDataFromGxBrep(QmBrepData* body, GxBrep* brep, uint8_t check) {
-  if (body == nullptr || brep == nullptr) return stTrace(kStatusMissing, __LINE__);
+namespace {
+
+uint32_t stFill(QmBrepData* body, GxBrep* brep, uint8_t check) {
   QmTopoContext* context = body->GetTopoContext();
   if (context == nullptr) return stTrace(kStatusMissing, __LINE__);
   if (context->GetNumberOfBodies() != 1) {
@@ -171,6 +172,17 @@ uint32_t FillBrepDataFromGxBrep(QmBrepData* body, GxBrep* brep, uint8_t check) {
   stLinkNeighbours(state, body->IsClosed());
   stTakeGraphics(brep, *body);
   return check != 0 ? body->CheckConsistency(0, nullptr) : 0;
+}
+
+}  // namespace
+
+uint32_t FillBrepDataFromGxBrep(QmBrepData* body, GxBrep* brep, uint8_t check) {
+  if (body == nullptr || brep == nullptr) return stTrace(kStatusMissing, __LINE__);
+  try {
+    return stFill(body, brep, check);
+  } catch (...) {
+    return stTrace(0xFFFFFFFFu, __LINE__);
+  }
 }
 
 uint32_t CreateBrepDataFromGxBrep(GxBrep* brep, QmTopoContext* context, QmCstPtr<QmBrepData>& out) {

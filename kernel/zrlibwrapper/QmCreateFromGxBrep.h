@@ -31,7 +31,7 @@ QM_KERNEL_API uint32_t CreateBrepDataFromGxBrep(GxBrep* brep, QmTopoContext* con
 // Fills the body, which holds no connex, from the B-rep: 0; 200 for a
 // missing argument, a body without topology context, a B-rep without its
 // record or a recorded shell without face-uses; the status of a curve or
-// surface conversion; with check set the status of the body's consistency
-// check. A body sharing its context with other bodies is given a private
+// surface conversion; -1 when the kernel's invariants break on the way;
+// with check set the status of the body's consistency check. A body sharing its context with other bodies is given a private
 // one first. The B-rep is read only, but for its tolerance pass.
 QM_KERNEL_API uint32_t FillBrepDataFromGxBrep(QmBrepData* body, GxBrep* brep, uint8_t check);

@@ -268,30 +268,48 @@ uint32_t SetOpenBodyOrientationAttribute(GxBrep* brep, int32_t value) {
   return kGxSuccess;
 }
 
+namespace {
+
+// The conversion proper; the B-rep it makes is in *made from its start
+// on, so that the caller deletes it whatever ends the conversion.
+uint32_t stCreate(QmBrepData& body, uint8_t split, uint8_t splitOption, int64_t splitArgument, GxBrep** made) {
+  QmTopoContext* topoContext = body.GetTopoContext();
+  if (topoContext == nullptr) return stTrace(kStatusMissing, __LINE__);
+  const QmTopoContextMemoryGuard guard(topoContext);
+  if (topoContext->LoadFromDisk() != 0) return stTrace(kStatusFailure, __LINE__);
+  topoContext->SetModified(true);
+  if (topoContext->IsNoClamp() && body.ClampUVCurves() != 0) return stTrace(kStatusClampFailed, __LINE__);
+  if (const uint32_t status = stCheckAndRepair(body); status != 0) return stTrace(status, __LINE__);
+
+  QmGxBrepConversionContext context;
+  context.m_pTopoContext = topoContext;
+  context.m_dFloorTolerance = body.GetTolerance();
+  context.m_oMaker.Init();
+  GxBrep* brep = context.m_oMaker.MakeBrep(GxBridgeContext(), body.GetTolerance());
+  if (brep == nullptr) return stLibraryFailure(kGxOutOfMemory, __LINE__);
+  *made = brep;
+  brep->SetCompressed(body.IsCompressed() ? 1 : 0);
+  uint32_t status = stConvertBody(context, body, *brep);
+  if (status == 0 && (split != 0 || splitOption != 0)) {
+    status = SplitConvertedGxBrepAtSeams(brep, body.GetTolerance(), splitArgument, splitOption, &body);
+    if (status == kStatusSplitFailed) QmToolDebugEvent("QMKERNEL_SPLITATSEAMS", "Failure");
+  }
+  return status;
+}
+
+}  // namespace
+
 uint32_t CreateGxBrepFromBrepData(QmBrepData* body, uint8_t splitAtSeams, GxBrep** out, uint8_t splitOption,
                                   int64_t splitArgument) {
   if (out == nullptr) return stTrace(kStatusMissing, __LINE__);
   *out = nullptr;
   if (body == nullptr) return stTrace(kStatusMissing, __LINE__);
-  QmTopoContext* topoContext = body->GetTopoContext();
-  if (topoContext == nullptr) return stTrace(kStatusMissing, __LINE__);
-  const QmTopoContextMemoryGuard guard(topoContext);
-  if (topoContext->LoadFromDisk() != 0) return stTrace(kStatusFailure, __LINE__);
-  topoContext->SetModified(true);
-  if (topoContext->IsNoClamp() && body->ClampUVCurves() != 0) return stTrace(kStatusClampFailed, __LINE__);
-  if (const uint32_t status = stCheckAndRepair(*body); status != 0) return stTrace(status, __LINE__);
-
-  QmGxBrepConversionContext context;
-  context.m_pTopoContext = topoContext;
-  context.m_dFloorTolerance = body->GetTolerance();
-  context.m_oMaker.Init();
-  GxBrep* brep = context.m_oMaker.MakeBrep(GxBridgeContext(), body->GetTolerance());
-  if (brep == nullptr) return stLibraryFailure(kGxOutOfMemory, __LINE__);
-  brep->SetCompressed(body->IsCompressed() ? 1 : 0);
-  uint32_t status = stConvertBody(context, *body, *brep);
-  if (status == 0 && (splitAtSeams != 0 || splitOption != 0)) {
-    status = SplitConvertedGxBrepAtSeams(brep, body->GetTolerance(), splitArgument, splitOption, body);
-    if (status == kStatusSplitFailed) QmToolDebugEvent("QMKERNEL_SPLITATSEAMS", "Failure");
+  GxBrep* brep = nullptr;
+  uint32_t status = kStatusFailure;
+  try {
+    status = stCreate(*body, splitAtSeams, splitOption, splitArgument, &brep);
+  } catch (...) {
+    status = kStatusFailure;
   }
   if (status != 0) {
     // Nothing half converted leaves the call.

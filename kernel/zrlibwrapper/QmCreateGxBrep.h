@@ -32,8 +32,9 @@ inline constexpr uint32_t kQmGxOpenBodyOrientationAttribute = 10004;
 // and null: 200 (no body, no output, a body without topology context), 1,
 // 3, 8 or another status of the consistency check when the body cannot
 // be repaired, 17 when its uv curves cannot be clamped, 300 when the
-// library was interrupted, -1 for other library failures and undetermined
-// face or loop orientations, or the status of a curve or surface
+// library was interrupted, -1 for other library failures, undetermined
+// face or loop orientations, a vertex not at a finite point and a body
+// whose structure breaks the kernel's invariants, or the status of a curve or surface
 // conversion. With the split flag or option set the new faces are split at
 // their seams afterwards (14 when that fails, 22 while it is not
 // available); the option and argument go to that split.

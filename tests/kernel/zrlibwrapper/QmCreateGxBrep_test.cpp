@@ -197,6 +197,7 @@ TEST(QmCreateGxBrep, BadBodiesGiveAStatusAndNoBrep) {
              QmgVector3d(nan, 0.0, 0.0);
        }},
       {"loop of unknown orientation", [](QmBrepData& b) { FaceAt(b, 4)->GetLoop(0)->SetOrientation(2); }},
+      {"connex with an empty shell place", [](QmBrepData& b) { b.GetConnexes().m_pData[0]->SetNumberOfShells(2); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
