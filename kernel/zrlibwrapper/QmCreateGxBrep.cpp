@@ -55,10 +55,12 @@ void stAttachRecord(GxAObject* entity, const GxTA<int32_t>& ints) {
 
 // The check and the repairs that can bring the body to a state the
 // conversion accepts (consistent, or only out of its tolerance range): 0
-// then, else the status that ends the conversion.
+// then, else the status that ends the conversion. Repairs that keep
+// trading one fault for another end it after a few rounds.
 uint32_t stCheckAndRepair(QmBrepData& body) {
+  constexpr int kMaxRepairRounds = 8;
   uint32_t s = body.CheckConsistency(0, nullptr);
-  for (;;) {
+  for (int round = 0; round < kMaxRepairRounds; ++round) {
     if (s == 0 || s == 6) return 0;
     const uint32_t p = s;
     switch (s) {
@@ -91,6 +93,7 @@ uint32_t stCheckAndRepair(QmBrepData& body) {
     }
     if (s == p) return s == 0 || s == 6 ? 0 : s;
   }
+  return s == 0 || s == 6 ? 0 : kStatusNotRepairable;
 }
 
 // The face's outer loop to the front of its loop array: 0, or -1 for an

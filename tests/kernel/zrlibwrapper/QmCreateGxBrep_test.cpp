@@ -177,6 +177,20 @@ TEST(QmCreateGxBrep, LocalTolerancesAndGraphicsComeBack) {
   EXPECT_EQ(raisedVertices, 1u);
 }
 
+// A fault the kernel can repair (an edge that lost a vertex) is repaired
+// before the conversion.
+TEST(QmCreateGxBrep, ARepairableBodyIsRepairedAndConverted) {
+  QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
+  FaceAt(*body, 2)->GetLoop(0)->GetCoEdge(1)->GetEdge()->SetEndVertex(nullptr);
+  ASSERT_NE(body->CheckConsistency(0, nullptr), 0u);
+  const BrepPtr brep = Convert(*body);
+  ASSERT_NE(brep, nullptr);
+  EXPECT_EQ(body->CheckConsistency(0, nullptr), 0u);
+  EXPECT_EQ(brep->Validate(), kGxSuccess);
+  EXPECT_EQ(brep->GetFaceList()->GetChildCount(), 6u);
+  EXPECT_EQ(brep->GetVertexList()->GetChildCount(), 8u);
+}
+
 // Bodies the conversion cannot take: a status, the output null.
 TEST(QmCreateGxBrep, BadBodiesGiveAStatusAndNoBrep) {
   struct Case {
