@@ -27,6 +27,7 @@
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
 #include "topology/QmShell.h"
+#include "topology/QmTopoContext.h"
 #include "topology/QmVertex.h"
 #include "zrlibwrapper/QmCreateFromGxBrep.h"
 #include "zrlibwrapper/QmCreateGxBrep.h"
@@ -175,6 +176,34 @@ TEST(QmCreateGxBrep, LocalTolerancesAndGraphicsComeBack) {
   }
   EXPECT_EQ(raisedEdges, 1u);
   EXPECT_EQ(raisedVertices, 1u);
+}
+
+// A library copy of a converted B-rep (its wrapped surfaces copied with a
+// hold on their kernel surfaces, its records cloned) converts back like
+// the original, the original gone.
+TEST(QmCreateFromGxBrep, ALibraryCopyOfAConvertedBrepComesBackLikeTheOriginal) {
+  QmCstPtr<QmBrepData> body(CreateSampleCylinder());
+  const uint32_t faces = body->CountFaces();
+  QmCountedPtrArray<QmEdge> originalEdges;
+  body->GetEdges(originalEdges, nullptr);
+  const uint32_t edgeCount = originalEdges.GetCount();
+  originalEdges.Clear();
+  QmCstPtr<QmTopoContext> context;
+  ASSERT_EQ(QmTopoContext::CreateFrom(body->GetTopoContext(), context), 0u);
+  BrepPtr brep = Convert(*body);
+  ASSERT_NE(brep, nullptr);
+  const BrepPtr copy(new (brep->GetContext()) GxBrep(*brep));
+  ASSERT_EQ(copy->GetCopyStatus(), kGxSuccess);
+  // Only the copy's adapters hold the kernel surfaces from here on.
+  brep.reset();
+  body.Reset();
+  EXPECT_EQ(copy->Validate(), kGxSuccess);
+  QmCstPtr<QmBrepData> back;
+  ASSERT_EQ(CreateBrepDataFromGxBrep(copy.get(), context.Get(), back), 0u);
+  EXPECT_EQ(back->CountFaces(), faces);
+  QmCountedPtrArray<QmEdge> edges;
+  back->GetEdges(edges, nullptr);
+  EXPECT_EQ(edges.GetCount(), edgeCount);
 }
 
 // A fault the kernel can repair (an edge that lost a vertex) is repaired
