@@ -1,0 +1,324 @@
+#include "zrlibwrapper/QmCreateGxBrep.h"
+
+#include <algorithm>
+
+#include "base/QmTArray.h"
+#include "core/QmGraphics.h"
+#include "core/QmTopoContextMemoryGuard.h"
+#include "geomlib/adapters/GxQmgSurfaceConversion.h"
+#include "geomlib/base/GxAttribute.h"
+#include "geomlib/base/GxErrorReport.h"
+#include "geomlib/surfaces/GxSurface.h"
+#include "geomlib/topology/GxBrep.h"
+#include "geomlib/topology/GxFace.h"
+#include "geomlib/topology/GxRegion.h"
+#include "geomlib/topology/GxShell.h"
+#include "qmkgeom/QmKGeomTrace.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmConnex.h"
+#include "topology/QmFace.h"
+#include "topology/QmLoop.h"
+#include "topology/QmShell.h"
+#include "topology/QmTopoContext.h"
+#include "topology/tools/QmToolDebugEvent.h"
+#include "zrlibwrapper/QmGxAttributeTransfer.h"
+#include "zrlibwrapper/QmGxBrepConversionContext.h"
+#include "zrlibwrapper/QmGxBrepSeamSplit.h"
+
+namespace {
+
+constexpr uint32_t kStatusFailure = kQmGxConvFailure;
+constexpr uint32_t kStatusMissing = kQmGxConvMissing;
+constexpr uint32_t kStatusNotRepairable = 8;
+constexpr uint32_t kStatusClampFailed = 17;
+constexpr uint32_t kStatusSplitFailed = 14;
+// The consistency check's level that marks the context modified and
+// allows its repairs.
+constexpr uint8_t kCheckRepairing = 4;
+
+uint32_t stTrace(uint32_t status, int32_t line) { return QmCreateGxBrepTrace(status, line); }
+uint32_t stLibraryFailure(GxStatus status, int32_t line) { return QmCreateGxBrepLibraryFailure(status, line); }
+void stAttachGraphics(const QmStep& step, GxAObject* entity) { QmCreateGxBrepAttachGraphics(step, entity); }
+
+// Detaches the attribute; it goes with its last owner.
+void stDropAttribute(GxAObject* entity, GxAttribute* attribute) {
+  entity->RemoveAttribute(attribute);
+  attribute->RemoveOwner(entity);
+}
+
+void stAttachRecord(GxAObject* entity, const GxTA<int32_t>& ints) {
+  if (entity == nullptr) return;
+  auto* record = new (GxBridgeContext()) GxGenericAttribute(kQmGxBrepRecordAttribute, kGxAttributeClone, 0, &ints,
+                                                            nullptr, nullptr);
+  if (record != nullptr) entity->AddAttribute(record);
+}
+
+// The check and the repairs that can bring the body to a state the
+// conversion accepts (consistent, or only out of its tolerance range): 0
+// then, else the status that ends the conversion. Repairs that keep
+// trading one fault for another end it after a few rounds.
+uint32_t stCheckAndRepair(QmBrepData& body) {
+  constexpr int kMaxRepairRounds = 8;
+  uint32_t s = body.CheckConsistency(0, nullptr);
+  for (int round = 0; round < kMaxRepairRounds; ++round) {
+    if (s == 0 || s == 6) return 0;
+    const uint32_t p = s;
+    switch (s) {
+      case 1:
+        s = body.ComputeVertices();
+        if (s == 0) s = body.CheckConsistency(kCheckRepairing, nullptr);
+        break;
+      case 2:
+      case 4:
+        if (!body.IsOuterLoopFirst()) return kStatusNotRepairable;
+        s = body.CheckConsistency(kCheckRepairing, nullptr);
+        if (s == 5) {
+          s = body.OrientShells();
+          if (s == kStatusFailure) return kStatusNotRepairable;
+          if (s != 0) return s;
+        } else if (s != 0) {
+          s = body.CheckConsistency(kCheckRepairing, nullptr);
+        }
+        break;
+      case 3:
+        return 3;
+      case 5:
+        s = body.OrientShells();
+        if (s == kStatusFailure) return kStatusNotRepairable;
+        if (s != 0) return s;
+        s = body.CheckConsistency(kCheckRepairing, nullptr);
+        break;
+      default:
+        return kStatusNotRepairable;
+    }
+    if (s == p) return s == 0 || s == 6 ? 0 : s;
+  }
+  return s == 0 || s == 6 ? 0 : kStatusNotRepairable;
+}
+
+// The face's outer loop to the front of its loop array: 0, or -1 for an
+// outer-loop index past the loops. A face without outer loop (one bounded
+// by its surface's seams and poles only, such as a whole sphere) keeps its
+// loops in their order.
+uint32_t stOuterLoopFirst(QmFace& face) {
+  const uint32_t count = face.GetNumberOfLoops();
+  if (count == 0) return 0;
+  const int16_t outer = face.GetOuterLoopIndexSigned();
+  if (outer <= 0) return 0;
+  if (static_cast<uint32_t>(outer) >= count) return stTrace(kStatusFailure, __LINE__);
+  const QmCstPtr<QmLoop> first(face.GetLoop(0));
+  const QmCstPtr<QmLoop> outerLoop(face.GetLoop(static_cast<uint32_t>(outer)));
+  face.SetLoop(0, outerLoop);
+  face.SetLoop(static_cast<uint32_t>(outer), first);
+  face.SetOuterLoopIndex(0);
+  return 0;
+}
+
+uint32_t stConvertFace(QmGxBrepConversionContext& context, QmFace& face, uint8_t orientation) {
+  if (orientation == 2) {
+    stTrace(kStatusMissing, __LINE__);
+    return kStatusFailure;
+  }
+  if (const uint32_t status = stOuterLoopFirst(face); status != 0) return status;
+  // A face-use of a closed first shell faces into its region: orientation
+  // 1 goes to the inner side.
+  const bool bounding = context.m_pShell->IsClosed() && context.m_uiShellIndex == 0;
+  const uint32_t code = bounding ? (orientation == 1 ? 2 : 1) : (orientation == 1 ? 1 : 2);
+  GxBrepMaker& maker = context.m_oMaker;
+  GxFace* made = maker.MakeFace(code);
+  if (made == nullptr) return stTrace(kStatusFailure, __LINE__);
+  CopyGenericAttributeToGx(&face, made, 106);
+  CopyModellerAttributesToGx(&face, made);
+  made->SetTolerance(std::max(face.GetTolerance(), context.m_dFloorTolerance));
+  GxSurface* surface = nullptr;
+  if (const uint32_t status = ConvertKernelSurfaceToGx(QmgCountedPtr<QmgSurface>(face.GetSurface()), true, true,
+                                                       &surface);
+      status != 0)
+    return stTrace(status, __LINE__);
+  QmgDomain domain;
+  face.GetUVDomain(domain);
+  if (const GxStatus status = maker.SetFaceSurface(surface, ConvertKernelDomain(domain)); status != kGxSuccess) {
+    delete surface;
+    return stLibraryFailure(status, __LINE__);
+  }
+  for (uint32_t i = 0; i < face.GetNumberOfLoops(); ++i) {
+    const QmLoop* loop = face.GetLoop(i);
+    if (loop == nullptr) return stTrace(kStatusMissing, __LINE__);
+    if (const uint32_t status = ConvertLoopToGx(context, *loop); status != 0) return stTrace(status, __LINE__);
+  }
+  if (context.m_bNonManifold) {
+    context.m_bNonManifold = false;
+    if (GxAttribute* side = made->FindAttribute(kQmGxFaceSideAttribute); side != nullptr) {
+      stDropAttribute(made, side);
+    } else {
+      GxTA<int32_t> ints;
+      ints.Add(static_cast<int32_t>(code));
+      if (GxAttribute* created = GxCreateAttribute(GxBridgeContext(), kQmGxFaceSideAttribute, kGxAttributeClone, 0,
+                                                   &ints, nullptr, nullptr);
+          created != nullptr)
+        made->AddAttribute(created);
+    }
+  }
+  stAttachGraphics(face, made);
+  maker.EndFace();
+  return 0;
+}
+
+uint32_t stConvertShell(QmGxBrepConversionContext& context) {
+  QmShell& shell = *context.m_pShell;
+  GxShell* outer = nullptr;
+  GxShell* inner = nullptr;
+  if (const GxStatus status = context.m_oMaker.MakeShells(&outer, &inner); status != kGxSuccess)
+    return stLibraryFailure(status, __LINE__);
+  shell.BuildCoEdgeFaceIndexMap(context.m_oCoEdgeFaces);
+  for (uint32_t i = 0; i < shell.GetNumberOfFaces(); ++i) {
+    QmFace* face = shell.GetFace(i);
+    if (face == nullptr) return stTrace(kStatusMissing, __LINE__);
+    if (const uint32_t status = stConvertFace(context, *face, shell.GetFaceOrientation(i)); status != 0)
+      return stTrace(status, __LINE__);
+  }
+  stAttachGraphics(shell, outer);
+  stAttachGraphics(shell, inner);
+  GxTA<int32_t> record;
+  record.Add(static_cast<int32_t>(context.m_uiConnexIndex));
+  record.Add(static_cast<int32_t>(context.m_uiShellIndex));
+  record.Add(shell.IsClosed() ? 1 : 0);
+  record.Add(shell.GetNumberOfFaces() != 0 ? shell.GetFaceOrientation(0) : 0);
+  stAttachRecord(inner, record);
+  stAttachRecord(outer, record);
+  if (const GxStatus status = context.m_oMaker.EndShell(); status != kGxSuccess)
+    return stLibraryFailure(status, __LINE__);
+  return 0;
+}
+
+uint32_t stConvertConnex(QmGxBrepConversionContext& context, const QmConnex& connex, GxBrep& brep) {
+  const bool solid = connex.AreAllShellsClosed();
+  GxRegion* first = nullptr;
+  for (uint32_t i = 0; i < connex.GetNumberOfShells(); ++i) {
+    GxRegion* region = nullptr;
+    if (solid) {
+      region = context.m_oMaker.MakeRegion(i == 0 ? 1 : 0, i == 0 ? brep.GetInfiniteRegion() : first);
+      if (region == nullptr) return stTrace(kStatusFailure, __LINE__);
+      if (i == 0) first = region;
+      stAttachGraphics(connex, region);
+    }
+    context.m_pShell = connex.GetShell(i);
+    if (context.m_pShell == nullptr) return stTrace(kStatusMissing, __LINE__);
+    context.m_uiShellIndex = i;
+    context.m_oEntities.RemoveAll();
+    if (const uint32_t status = stConvertShell(context); status != 0) return stTrace(status, __LINE__);
+    if (region != nullptr) {
+      if (const GxStatus status = context.m_oMaker.EndRegion(); status != kGxSuccess)
+        return stLibraryFailure(status, __LINE__);
+    }
+  }
+  return 0;
+}
+
+// The walk of the checked body into the B-rep the maker holds.
+uint32_t stConvertBody(QmGxBrepConversionContext& context, QmBrepData& body, GxBrep& brep) {
+  QmCountedPtrArray<QmConnex> connexes;
+  const QmArrayBase<QmCstPtr<QmConnex>>& held = body.GetConnexes();
+  for (uint32_t c = 0; c < held.m_uiCount; ++c) connexes.Append(held.m_pData[c].Get());
+  GxTA<int32_t> record;
+  for (uint32_t c = 0; c < connexes.GetCount(); ++c) {
+    const QmConnex* connex = connexes.GetAt(c);
+    if (connex == nullptr) return stTrace(kStatusMissing, __LINE__);
+    context.m_uiConnexIndex = c;
+    if (const uint32_t status = stConvertConnex(context, *connex, brep); status != 0) return stTrace(status, __LINE__);
+    record.Add(static_cast<int32_t>(connex->GetNumberOfShells()));
+    record.Add(connex->AreAllShellsClosed() ? 1 : 0);
+  }
+  if (const GxStatus status = context.m_oMaker.EndBrep(); status != kGxSuccess)
+    return stLibraryFailure(status, __LINE__);
+  stAttachRecord(&brep, record);
+  stAttachGraphics(body, &brep);
+  if (!body.IsClosed()) {
+    uint8_t orientation = 2;
+    body.GetFacePointer(0, &orientation, nullptr);
+    SetOpenBodyOrientationAttribute(&brep, orientation == 1 ? 1 : 0);
+  }
+  return 0;
+}
+
+}  // namespace
+
+uint32_t QmCreateGxBrepTrace(uint32_t status, int32_t line) {
+  QmKGeomTraceError(status, u"zrlibwrapper/creategxbrep", line, 0);
+  return status;
+}
+
+uint32_t QmCreateGxBrepLibraryFailure(GxStatus status, int32_t line) {
+  GxReportError(status, L"zrlibwrapper/creategxbrep", line, nullptr);
+  return QmCreateGxBrepTrace(status == kGxInterrupted ? kQmGxConvInterrupted : kQmGxConvFailure, line);
+}
+
+void QmCreateGxBrepAttachGraphics(const QmStep& step, GxAObject* entity) {
+  if (step.GetGraphics() != nullptr && entity != nullptr) AttachGraphicsSource(entity, *step.GetGraphics());
+}
+
+uint32_t SetOpenBodyOrientationAttribute(GxBrep* brep, int32_t value) {
+  if (brep == nullptr) return kGxBadArgument;
+  GxAttribute* present = brep->FindAttribute(kQmGxOpenBodyOrientationAttribute);
+  if (present != nullptr && !present->IsKindOf(kGxClassLongAttribute)) return kGxBadArgument;
+  if (present != nullptr) {
+    if (present->GetIntCount() == 1 && present->GetInts()[0] == value) return kGxSuccess;
+    stDropAttribute(brep, present);
+  }
+  auto* attribute = new (GxBridgeContext()) GxLongAttribute(kQmGxOpenBodyOrientationAttribute, value, kGxAttributeClone, 0);
+  if (attribute == nullptr) return kGxOutOfMemory;
+  brep->AddAttribute(attribute);
+  return kGxSuccess;
+}
+
+namespace {
+
+// The conversion proper; the B-rep it makes is in *made from its start
+// on, so that the caller deletes it whatever ends the conversion.
+uint32_t stCreate(QmBrepData& body, uint8_t split, uint8_t splitOption, int64_t splitArgument, GxBrep** made) {
+  QmTopoContext* topoContext = body.GetTopoContext();
+  if (topoContext == nullptr) return stTrace(kStatusMissing, __LINE__);
+  const QmTopoContextMemoryGuard guard(topoContext);
+  if (topoContext->LoadFromDisk() != 0) return stTrace(kStatusFailure, __LINE__);
+  topoContext->SetModified(true);
+  if (topoContext->IsNoClamp() && body.ClampUVCurves() != 0) return stTrace(kStatusClampFailed, __LINE__);
+  if (const uint32_t status = stCheckAndRepair(body); status != 0) return stTrace(status, __LINE__);
+
+  QmGxBrepConversionContext context;
+  context.m_pTopoContext = topoContext;
+  context.m_dFloorTolerance = body.GetTolerance();
+  context.m_oMaker.Init();
+  GxBrep* brep = context.m_oMaker.MakeBrep(GxBridgeContext(), body.GetTolerance());
+  if (brep == nullptr) return stLibraryFailure(kGxOutOfMemory, __LINE__);
+  *made = brep;
+  brep->SetCompressed(body.IsCompressed() ? 1 : 0);
+  uint32_t status = stConvertBody(context, body, *brep);
+  if (status == 0 && (split != 0 || splitOption != 0)) {
+    status = SplitConvertedGxBrepAtSeams(brep, body.GetTolerance(), splitArgument, splitOption, &body);
+    if (status == kStatusSplitFailed) QmToolDebugEvent("QMKERNEL_SPLITATSEAMS", "Failure");
+  }
+  return status;
+}
+
+}  // namespace
+
+uint32_t CreateGxBrepFromBrepData(QmBrepData* body, uint8_t splitAtSeams, GxBrep** out, uint8_t splitOption,
+                                  int64_t splitArgument) {
+  if (out == nullptr) return stTrace(kStatusMissing, __LINE__);
+  *out = nullptr;
+  if (body == nullptr) return stTrace(kStatusMissing, __LINE__);
+  GxBrep* brep = nullptr;
+  uint32_t status = kStatusFailure;
+  try {
+    status = stCreate(*body, splitAtSeams, splitOption, splitArgument, &brep);
+  } catch (...) {
+    status = kStatusFailure;
+  }
+  if (status != 0) {
+    // Nothing half converted leaves the call.
+    delete brep;
+    return stTrace(status, __LINE__);
+  }
+  *out = brep;
+  return 0;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The state one conversion of a kernel body into a GxBrep shares between
+// its steps (QmCreateGxBrep.cpp walks connexes, shells and faces;
+// QmCreateGxBrepLoops.cpp converts loops, co-edges, edges and vertices).
+#include <cstdint>
+
+#include "base/QmMapPtrToPtr.h"
+#include "geomlib/topology/GxBrepMaker.h"
+
+class GxAObject;
+class QmCoEdge;
+class QmStep;
+class QmLoop;
+class QmShell;
+class QmTopoContext;
+
+struct QmGxBrepConversionContext {
+  QmShell* m_pShell = nullptr;  // the kernel shell being converted
+  uint32_t m_uiConnexIndex = 0;
+  uint32_t m_uiShellIndex = 0;
+  // Set by the co-edge step when an edge has more than one partner co-edge
+  // in the shell; read and cleared by the face step.
+  bool m_bNonManifold = false;
+  // Kernel co-edge to the GxEdge made for it, kernel vertex to its
+  // GxVertex; emptied before each shell, so edges and vertices are shared
+  // within a shell only.
+  QmMapPtrToPtr m_oEntities{10};
+  // Kernel co-edge to the index of its face in its shell.
+  QmMapPtrToPtr m_oCoEdgeFaces{10};
+  // The body's context: its tolerance is the floor of every tolerance the
+  // new entities get.
+  QmTopoContext* m_pTopoContext = nullptr;
+  double m_dFloorTolerance = 0.0;
+  GxBrepMaker m_oMaker;
+};
+
+// The statuses of the conversion's steps and their traces (source
+// zrlibwrapper/creategxbrep).
+inline constexpr uint32_t kQmGxConvFailure = 0xFFFFFFFFu;
+inline constexpr uint32_t kQmGxConvMissing = 200;
+inline constexpr uint32_t kQmGxConvInterrupted = 300;
+// Traces the status at the line and answers it.
+uint32_t QmCreateGxBrepTrace(uint32_t status, int32_t line);
+// Reports a library status and answers 300 for an interruption, else -1.
+uint32_t QmCreateGxBrepLibraryFailure(GxStatus status, int32_t line);
+// A source link with a copy of the kernel entity's graphics, when it has
+// any.
+void QmCreateGxBrepAttachGraphics(const QmStep& step, GxAObject* entity);
+
+// One loop of the open face, its co-edges in the loop's direction: 0 or a
+// status (the first failing co-edge ends it).
+uint32_t ConvertLoopToGx(QmGxBrepConversionContext& context, const QmLoop& loop);
+// One co-edge of the loop: its edge (new, or the partner co-edge's edge
+// with one more use pair), its vertices, curves and interval.
+uint32_t ConvertCoEdgeToGx(QmGxBrepConversionContext& context, const QmLoop& loop, QmCoEdge& coEdge);

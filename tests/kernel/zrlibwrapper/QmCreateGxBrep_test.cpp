@@ -1,0 +1,315 @@
+// The conversion of kernel bodies into GxBreps and back, entity by entity:
+// the identification records and regions a closed and an open body get,
+// the outer loop moved first, tolerances and graphics carried both ways,
+// the records the way back relies on; bad bodies and bad B-reps answered
+// with a status and nothing half converted.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "QmSampleBodies.h"
+#include "core/QmCstPtr.h"
+#include "core/QmGraphics.h"
+#include "geomlib/base/GxAttribute.h"
+#include "geomlib/topology/GxBrep.h"
+#include "geomlib/topology/GxFace.h"
+#include "geomlib/topology/GxOwningTopology.h"
+#include "geomlib/topology/GxRegion.h"
+#include "geomlib/topology/GxShell.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmConnex.h"
+#include "topology/QmEdge.h"
+#include "topology/QmFace.h"
+#include "topology/QmLoop.h"
+#include "topology/QmShell.h"
+#include "topology/QmTopoContext.h"
+#include "topology/QmVertex.h"
+#include "zrlibwrapper/QmCreateFromGxBrep.h"
+#include "zrlibwrapper/QmCreateGxBrep.h"
+
+namespace {
+
+struct BrepDeleter {
+  void operator()(GxBrep* brep) const { delete brep; }
+};
+using BrepPtr = std::unique_ptr<GxBrep, BrepDeleter>;
+
+BrepPtr Convert(QmBrepData& body) {
+  GxBrep* brep = nullptr;
+  EXPECT_EQ(CreateGxBrepFromBrepData(&body, 0, &brep), 0u);
+  return BrepPtr(brep);
+}
+
+std::vector<int32_t> Ints(const GxAObject* entity, uint32_t identifier) {
+  const GxAttribute* attribute = entity->FindAttribute(identifier);
+  if (attribute == nullptr) return {};
+  return std::vector<int32_t>(attribute->GetInts(), attribute->GetInts() + attribute->GetIntCount());
+}
+
+void Drop(GxAObject* entity, uint32_t identifier) {
+  GxAttribute* attribute = entity->FindAttribute(identifier);
+  entity->RemoveAttribute(attribute);
+  attribute->RemoveOwner(entity);
+}
+
+QmFace* FaceAt(QmBrepData& body, uint32_t index) {
+  uint8_t orientation = 2;
+  return body.GetFacePointer(index, &orientation, nullptr);
+}
+
+// A closed body gets a region of its own bounded by its shell; an open one
+// lies in the infinite region, with the orientation of its first face.
+TEST(QmCreateGxBrep, ClosedAndOpenBodiesGetTheirRegionsAndRecords) {
+  struct Case {
+    const char* name;
+    QmBrepData* (*make)();
+    uint32_t regions;
+    std::vector<int32_t> brepRecord, shellRecord, openOrientation;
+  };
+  const Case cases[] = {
+      {"cube", CreateSampleUnitCube, 2, {1, 1}, {0, 0, 1, 1}, {}},
+      {"open box", CreateSampleOpenShell, 1, {1, 0}, {0, 0, 0, 1}, {1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmBrepData> body(c.make());
+    const BrepPtr brep = Convert(*body);
+    ASSERT_NE(brep, nullptr);
+    EXPECT_EQ(brep->GetChildCount(), c.regions);
+    EXPECT_EQ(Ints(brep.get(), kQmGxBrepRecordAttribute), c.brepRecord);
+    EXPECT_EQ(Ints(brep.get(), kQmGxOpenBodyOrientationAttribute), c.openOrientation);
+    GxTA<GxRegion*> regions;
+    brep->GetChildrenAs(regions);
+    uint32_t shells = 0;
+    for (uint32_t r = 0; r < regions.GetCount(); ++r) {
+      GxTA<GxShell*> held;
+      regions[r]->GetChildrenAs(held);
+      for (uint32_t s = 0; s < held.GetCount(); ++s, ++shells)
+        EXPECT_EQ(Ints(held[s], kQmGxBrepRecordAttribute), c.shellRecord);
+    }
+    // Both sides of a solid's shell, the one shell of a sheet.
+    EXPECT_EQ(shells, c.regions);
+  }
+}
+
+// Each face whose loop meets an edge of more than two faces records the
+// side its uses were placed on, for the walks that choose between them.
+TEST(QmCreateGxBrep, FacesAtAnEdgeOfThreeFacesRecordTheirSide) {
+  QmCstPtr<QmBrepData> body(CreateSampleNonManifoldBody());
+  const BrepPtr brep = Convert(*body);
+  ASSERT_NE(brep, nullptr);
+  GxTA<GxFace*> faces;
+  brep->GetFaceList()->GetChildrenAs(faces);
+  ASSERT_EQ(faces.GetCount(), 3u);
+  for (uint32_t i = 0; i < faces.GetCount(); ++i) EXPECT_EQ(Ints(faces[i], kQmGxFaceSideAttribute), std::vector<int32_t>{1});
+  QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+  const BrepPtr solid = Convert(*cube);
+  solid->GetFaceList()->GetChildrenAs(faces);
+  for (uint32_t i = 0; i < faces.GetCount(); ++i) EXPECT_EQ(faces[i]->FindAttribute(kQmGxFaceSideAttribute), nullptr);
+}
+
+TEST(QmCreateGxBrep, AFaceWhoseOuterLoopIsNotFirstIsReorderedInPlace) {
+  QmCstPtr<QmBrepData> body(CreateSampleFaceWithHole());
+  QmFace* face = FaceAt(*body, 0);
+  const QmCstPtr<QmLoop> outer(face->GetLoop(0)), hole(face->GetLoop(1));
+  face->SetLoop(0, hole);
+  face->SetLoop(1, outer);
+  face->SetOuterLoopIndex(1);
+  const BrepPtr brep = Convert(*body);
+  ASSERT_NE(brep, nullptr);
+  EXPECT_EQ(face->GetLoop(0), outer.Get());
+  EXPECT_EQ(face->GetOuterLoopIndexSigned(), 0);
+  EXPECT_EQ(brep->Validate(), kGxSuccess);
+}
+
+// Local tolerances above the body's and graphics records come back where
+// they were; tolerances equal to the body's come back as 0.
+TEST(QmCreateGxBrep, LocalTolerancesAndGraphicsComeBack) {
+  QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
+  QmFace* face = FaceAt(*body, 2);
+  face->SetTolerance(1e-3);
+  face->SetGraphics(new QmGraphics(7, QmString(), 3, 4, 0));
+  QmEdge* edge = face->GetLoop(0)->GetCoEdge(0)->GetEdge();
+  edge->SetTolerance(2e-4);
+  QmVertex* vertex = edge->GetStartVertex();
+  vertex->GetStoredTolerance() = 5e-4;
+  QmCstPtr<QmBrepData> back;
+  ASSERT_EQ(RebuildBrepDataThroughGx(body.Get(), back), 0u);
+  ASSERT_TRUE(back);
+  QmgVector3d corner;
+  vertex->GetPoint(corner);
+  uint32_t raised = 0;
+  for (uint32_t i = 0; i < back->CountFaces(); ++i) {
+    QmFace* f = FaceAt(*back, i);
+    if (f->GetTolerance() != 0.0) {
+      EXPECT_EQ(f->GetTolerance(), 1e-3);
+      ASSERT_NE(f->GetGraphics(), nullptr);
+      EXPECT_EQ(f->GetGraphics()->m_usLayer, 3);
+      ++raised;
+    } else {
+      EXPECT_EQ(f->GetGraphics(), nullptr);
+    }
+  }
+  EXPECT_EQ(raised, 1u);
+  QmCountedPtrArray<QmEdge> edges;
+  back->GetEdges(edges, nullptr);
+  uint32_t raisedEdges = 0, raisedVertices = 0;
+  QmCountedPtrArray<QmVertex> vertices;
+  back->GetVertices(vertices, nullptr);
+  for (uint32_t i = 0; i < edges.GetCount(); ++i) raisedEdges += edges.GetAt(i)->GetTolerance() == 2e-4 ? 1 : 0;
+  for (uint32_t i = 0; i < vertices.GetCount(); ++i) {
+    QmgVector3d p;
+    vertices.GetAt(i)->GetPoint(p);
+    const bool isCorner = std::hypot(p.m_dX - corner.m_dX, p.m_dY - corner.m_dY, p.m_dZ - corner.m_dZ) < 1e-12;
+    // The edge's tolerance reaches its other end too.
+    if (isCorner) {
+      EXPECT_EQ(vertices.GetAt(i)->GetTolerance(), 5e-4);
+    } else {
+      EXPECT_LE(vertices.GetAt(i)->GetTolerance(), 2e-4);
+    }
+    raisedVertices += isCorner ? 1 : 0;
+  }
+  EXPECT_EQ(raisedEdges, 1u);
+  EXPECT_EQ(raisedVertices, 1u);
+}
+
+// A library copy of a converted B-rep (its wrapped surfaces copied with a
+// hold on their kernel surfaces, its records cloned) converts back like
+// the original, the original gone.
+TEST(QmCreateFromGxBrep, ALibraryCopyOfAConvertedBrepComesBackLikeTheOriginal) {
+  QmCstPtr<QmBrepData> body(CreateSampleCylinder());
+  const uint32_t faces = body->CountFaces();
+  QmCountedPtrArray<QmEdge> originalEdges;
+  body->GetEdges(originalEdges, nullptr);
+  const uint32_t edgeCount = originalEdges.GetCount();
+  originalEdges.Clear();
+  QmCstPtr<QmTopoContext> context;
+  ASSERT_EQ(QmTopoContext::CreateFrom(body->GetTopoContext(), context), 0u);
+  BrepPtr brep = Convert(*body);
+  ASSERT_NE(brep, nullptr);
+  const BrepPtr copy(new (brep->GetContext()) GxBrep(*brep));
+  ASSERT_EQ(copy->GetCopyStatus(), kGxSuccess);
+  // Only the copy's adapters hold the kernel surfaces from here on.
+  brep.reset();
+  body.Reset();
+  EXPECT_EQ(copy->Validate(), kGxSuccess);
+  QmCstPtr<QmBrepData> back;
+  ASSERT_EQ(CreateBrepDataFromGxBrep(copy.get(), context.Get(), back), 0u);
+  EXPECT_EQ(back->CountFaces(), faces);
+  QmCountedPtrArray<QmEdge> edges;
+  back->GetEdges(edges, nullptr);
+  EXPECT_EQ(edges.GetCount(), edgeCount);
+}
+
+// A fault the kernel can repair (an edge that lost a vertex) is repaired
+// before the conversion.
+TEST(QmCreateGxBrep, ARepairableBodyIsRepairedAndConverted) {
+  QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
+  FaceAt(*body, 2)->GetLoop(0)->GetCoEdge(1)->GetEdge()->SetEndVertex(nullptr);
+  ASSERT_NE(body->CheckConsistency(0, nullptr), 0u);
+  const BrepPtr brep = Convert(*body);
+  ASSERT_NE(brep, nullptr);
+  EXPECT_EQ(body->CheckConsistency(0, nullptr), 0u);
+  EXPECT_EQ(brep->Validate(), kGxSuccess);
+  EXPECT_EQ(brep->GetFaceList()->GetChildCount(), 6u);
+  EXPECT_EQ(brep->GetVertexList()->GetChildCount(), 8u);
+}
+
+// Bodies the conversion cannot take: a status, the output null.
+TEST(QmCreateGxBrep, BadBodiesGiveAStatusAndNoBrep) {
+  struct Case {
+    std::string name;
+    std::function<void(QmBrepData&)> spoil;
+  };
+  const Case cases[] = {
+      {"face without surface", [](QmBrepData& b) { FaceAt(b, 1)->SetSurface(nullptr); }},
+      {"loop missing a co-edge",
+       [](QmBrepData& b) {
+         QmLoop* loop = FaceAt(b, 3)->GetLoop(0);
+         loop->RemoveChild(loop->GetCoEdge(1));
+       }},
+      {"vertex at NaN",
+       [](QmBrepData& b) {
+         const double nan = std::numeric_limits<double>::quiet_NaN();
+         FaceAt(b, 0)->GetLoop(0)->GetCoEdge(0)->GetEdge()->GetStartVertex()->GetStoredPoint() =
+             QmgVector3d(nan, 0.0, 0.0);
+       }},
+      {"loop of unknown orientation", [](QmBrepData& b) { FaceAt(b, 4)->GetLoop(0)->SetOrientation(2); }},
+      {"connex with an empty shell place", [](QmBrepData& b) { b.GetConnexes().m_pData[0]->SetNumberOfShells(2); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
+    c.spoil(*body);
+    GxBrep* brep = reinterpret_cast<GxBrep*>(0x1);
+    EXPECT_NE(CreateGxBrepFromBrepData(body.Get(), 0, &brep), 0u);
+    EXPECT_EQ(brep, nullptr);
+  }
+  GxBrep* brep = reinterpret_cast<GxBrep*>(0x1);
+  EXPECT_EQ(CreateGxBrepFromBrepData(nullptr, 0, &brep), 200u);
+  EXPECT_EQ(brep, nullptr);
+}
+
+// The seam split is asked but not available: a status, not a B-rep.
+TEST(QmCreateGxBrep, ASplitAskedButNotAvailableGivesAStatusAndNoBrep) {
+  QmCstPtr<QmBrepData> body(CreateSampleCylinder());
+  for (const auto& [flag, option] : {std::pair<uint8_t, uint8_t>{1, 0}, {0, 1}}) {
+    GxBrep* brep = reinterpret_cast<GxBrep*>(0x1);
+    EXPECT_EQ(CreateGxBrepFromBrepData(body.Get(), flag, &brep, option, 0), 22u);
+    EXPECT_EQ(brep, nullptr);
+  }
+}
+
+// The way back reads the records: without the B-rep's nothing is made; a
+// shell whose record names no planned connex is passed over; planned
+// places no shell fills are not kept.
+TEST(QmCreateFromGxBrep, RecordsDecideWhatComesBack) {
+  QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+  const BrepPtr brep = Convert(*cube);
+  ASSERT_NE(brep, nullptr);
+  auto fill = [&](uint8_t check, uint32_t* connexes) {
+    QmBrepData* created = nullptr;
+    EXPECT_EQ(QmBrepData::Create(cube->GetTopoContext(), 0, created), 0u);
+    const QmCstPtr<QmBrepData> body(created);
+    const uint32_t status = FillBrepDataFromGxBrep(body.Get(), brep.get(), check);
+    *connexes = body->GetNumberOfConnexes();
+    return status;
+  };
+  uint32_t connexes = 0;
+  EXPECT_EQ(fill(1, &connexes), 0u);
+  EXPECT_EQ(connexes, 1u);
+  // More shells planned than the B-rep has: the connex holds the one met,
+  // no empty places.
+  auto setRecord = [&](GxAObject* entity, std::initializer_list<int32_t> values) {
+    Drop(entity, kQmGxBrepRecordAttribute);
+    GxTA<int32_t> ints;
+    for (int32_t v : values) ints.Add(v);
+    entity->AddAttribute(new (brep->GetContext()) GxGenericAttribute(kQmGxBrepRecordAttribute, kGxAttributeClone, 0,
+                                                                     &ints, nullptr, nullptr));
+  };
+  setRecord(brep.get(), {1000000, 1});
+  EXPECT_EQ(fill(1, &connexes), 0u);
+  EXPECT_EQ(connexes, 1u);
+  // Shells recorded for a connex past the planned ones.
+  GxTA<GxRegion*> regions;
+  brep->GetChildrenAs(regions);
+  for (uint32_t r = 0; r < regions.GetCount(); ++r) {
+    GxTA<GxShell*> shells;
+    regions[r]->GetChildrenAs(shells);
+    for (uint32_t s = 0; s < shells.GetCount(); ++s) {
+      setRecord(shells[s], {1, 0, 1, 1});
+    }
+  }
+  EXPECT_EQ(fill(0, &connexes), 0u);
+  EXPECT_EQ(connexes, 0u);
+  Drop(brep.get(), kQmGxBrepRecordAttribute);
+  EXPECT_EQ(fill(0, &connexes), 200u);
+  EXPECT_EQ(connexes, 0u);
+}
+
+}  // namespace
