@@ -184,6 +184,25 @@ class QM_GEOMLIB_API GxCurveClass : public GxObject {
   static GxStatus ClassifyPointOnFace(const GxVector3d& point, GxFace* face, double tolerance,
                                       GxClassRecord* state);
 
+  // Turns the pieces into topology of the B-rep they were classified
+  // against: vertices at their boundaries, a wire edge for a piece outside
+  // every face, a new edge across the face (splitting it when the edge
+  // closes a loop) for a piece inside one, a tolerance update of the edge
+  // a piece runs along. Pieces whose two ends lie on one loop of their
+  // face go last. Each imprinted piece ends on the edge that carries it,
+  // at vertices. The outputs that are given are emptied, then receive the
+  // new faces, edges (split halves among them) and vertices. The first
+  // failing status, with the topology made before it kept.
+  GxStatus ImprintPieces(GxTA<GxFace*>* faces, GxTA<GxEdge*>* edges, GxTA<GxVertex*>* vertices);
+  // The same for piece i alone; an unclassified piece is left as it is.
+  // kGxOutOfMemory for a parameter-plane curve that is no B-spline.
+  GxStatus ImprintPiece(uint32_t i, GxTA<GxFace*>* faces, GxTA<GxEdge*>* edges, GxTA<GxVertex*>* vertices);
+  // Makes boundary i a vertex (GxClassRecord::MakeVertex) in it and its
+  // twin; the states on an edge it splits move to the half they lie on.
+  // kGxOutOfMemory when the boundary has no state, kGxBadArgument when no
+  // half holds a state's edge parameter.
+  GxStatus MakeBoundaryVertex(uint32_t i, GxTA<GxEdge*>* edges, GxTA<GxVertex*>* vertices);
+
  private:
   // Whether the curve runs into the face at the start (side 1) or the end
   // (side 2) of piece i, where that end lies at a vertex or on an edge.
@@ -215,6 +234,17 @@ class QM_GEOMLIB_API GxCurveClass : public GxObject {
   // near the curve; done is false (nothing cut) when the cache is not
   // built or the curve has no curve cache.
   GxStatus SplitInTrimmedCache(GxFace* face, bool* done);
+  // The imprinting steps of a piece inside a face and of a piece along an
+  // edge (ImprintPiece).
+  GxStatus ImprintInFace(uint32_t i, GxVertex* start, GxVertex* end, GxTA<GxFace*>* faces, GxTA<GxEdge*>* edges);
+  GxStatus SettleOnEdge(uint32_t i);
+  // The edge between the two vertices that already carries piece i inside
+  // the face; null when none does.
+  GxStatus FindCarryingEdge(uint32_t i, GxVertex* start, GxVertex* end, GxFace* face, GxEdge** carrier,
+                            double* distance) const;
+  // Moves the states naming the edge, split into the two halves, to the
+  // half they lie on.
+  GxStatus RedirectSplitEdge(const GxEdge* edge, GxEdge* first, GxEdge* second);
 
   GxContext* m_pPiecesContext = nullptr;
   const GxCurve* m_pCurve = nullptr;
