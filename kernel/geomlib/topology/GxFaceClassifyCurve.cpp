@@ -31,7 +31,9 @@ GxStatus GxFace::ClassifyCurve(uint32_t mode, GxCurveClass& classifier) {
     if ((status = classifier.SplitAtEdges(edges, m_pSurface)) != kGxSuccess) return status;
   }
   GxExtent1d whole = classifier.GetInterval();
-  const bool closed = curve->IsClosed(whole, classifier.GetTolerance());
+  // A closed curve left whole carries its start's class throughout; once
+  // cut, its pieces keep their own ends and are classified each.
+  const bool closed = classifier.GetPieceCount() == 1 && curve->IsClosed(whole, classifier.GetTolerance());
   for (uint32_t i = 0; i < classifier.GetPieceCount(); ++i) {
     GxClassInterval* piece = classifier.GetPiece(i);
     if (closed) piece->m_oInside = piece->m_oEnd = piece->m_oStart;
