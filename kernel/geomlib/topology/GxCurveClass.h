@@ -171,15 +171,16 @@ class QM_GEOMLIB_API GxCurveClass : public GxObject {
   // Classifies the interior of piece i, when still unclassified (or inside
   // the filter face), against the face or the faces of a compound face:
   // inside a face when the piece's ends on its boundary agree that the
-  // curve runs into it; with pointTest, a point of the piece decides where
-  // the ends cannot (with wide, also where only one end lies on the
+  // curve runs into it; with pointTest, a point of the piece (of its
+  // parameter-plane image when the classifier has one) decides where the
+  // ends cannot (with wide, also where only one end lies on the
   // boundary). Faces marked as left out are skipped. kGxBadArgument when
   // the ends disagree and no point test may settle it.
   GxStatus ClassifyPieceInterior(uint32_t i, bool pointTest, bool wide, GxTopology* faces, GxFace* filter);
   // An in-face state of the face for the point: its nearest projection
   // onto the face's surface within tolerance plus the face tolerance over
   // the face's box, else 10 times that, else 100 times it over the whole
-  // surface. kGxBadArgument when none is found, kGxOutOfMemory without
+  // surface (the retries past the pruning of the face's trimmed cache). kGxBadArgument when none is found, kGxOutOfMemory without
   // face or surface.
   static GxStatus ClassifyPointOnFace(const GxVector3d& point, GxFace* face, double tolerance,
                                       GxClassRecord* state);

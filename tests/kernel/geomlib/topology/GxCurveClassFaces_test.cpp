@@ -176,6 +176,31 @@ TEST_F(GxCurveClassFacesTest, CurvesAcrossAHoledSheetAgreeWithSampling) {
   }
 }
 
+// A 3D curve off the sheet's plane with its image in the sheet's parameter
+// plane: the image decides the interior, where the 3D point would not
+// project onto the face at all.
+TEST_F(GxCurveClassFacesTest, TheParameterPlaneImageDecidesAPieceClearOfTheBoundary) {
+  struct Case {
+    const char* name;
+    GxVector3d centre;
+    uint32_t kind;
+  };
+  const Case cases[] = {{"over the sheet", {0.5, 2, 0}, kGxClassInside}, {"over the hole", {2, 2, 0}, kGxClassUnclassified}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GxEllipse above({c.centre.x, c.centre.y, 0.5}, {1, 0, 0}, {0, 1, 0}, GxExtent1d{0.0, 360.0}, 0.3, 0.3, 3);
+    GxEllipse image(c.centre, {1, 0, 0}, {0, 1, 0}, GxExtent1d{0.0, 360.0}, 0.3, 0.3, 2);
+    GxExtent1d interval;
+    above.GetNaturalInterval(&interval);
+    GxCurveClass withImage(&above, interval, &image, 1e-6, 0, nullptr);
+    ASSERT_EQ(face_->ClassifyCurve(1, withImage), kGxSuccess);
+    ASSERT_EQ(withImage.GetPieceCount(), 1u);
+    EXPECT_EQ(withImage.GetPiece(0)->m_oInside.m_uiKind, c.kind);
+    GxCurveClass alone(&above, interval, nullptr, 1e-6, 0, nullptr);
+    EXPECT_EQ(face_->ClassifyCurve(1, alone), kGxBadArgument);
+  }
+}
+
 // The cylinder of radius 1 and height 2 with its seam at x = 1: lines along
 // it (one on the seam), circles around it, each cut at the bottom and top
 // circles and at the seam.
