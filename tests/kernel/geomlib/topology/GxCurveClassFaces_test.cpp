@@ -215,21 +215,22 @@ TEST_F(GxCurveClassCylinderTest, CurvesOnACylinderFaceAgreeWithSampling) {
   struct Case {
     const char* name;
     bool circle;
-    GxVector3d a, b;  // a line's ends, or the circle's centre (a)
+    GxVector3d a, b;  // a line's ends, or the circle's centre (a) and its first axis (b)
     uint32_t edgePieces;
   };
   const Case cases[] = {
       {"line across the face", false, {0, 1, -1}, {0, 1, 3}, 0},
       {"line on the seam", false, {1, 0, -1}, {1, 0, 3}, 1},
-      {"circle around the middle", true, {0, 0, 1}, {}, 0},
-      {"circle along the top edge", true, {0, 0, 2}, {}, 2},
+      {"circle around the middle", true, {0, 0, 1}, {0, 1, 0}, 0},
+      {"circle starting on the seam", true, {0, 0, 1}, {1, 0, 0}, 0},
+      {"circle along the top edge", true, {0, 0, 2}, {0, 1, 0}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GxCurve* curve = nullptr;
     GxLine* line = nullptr;
     if (c.circle) {
-      curve = new (context_.get()) GxEllipse(c.a, {0, 1, 0}, {-1, 0, 0}, GxExtent1d{0.0, 360.0}, 1, 1, 3);
+      curve = new (context_.get()) GxEllipse(c.a, c.b, Cross({0, 0, 1}, c.b), GxExtent1d{0.0, 360.0}, 1, 1, 3);
     } else {
       ASSERT_EQ(GxLine::CreateFromPoints(context_.get(), 3, c.a, c.b, line), kGxSuccess);
       curve = line;

@@ -12,6 +12,7 @@
 #include "GxTestBreps.h"
 #include "GxTestCylinder.h"
 #include "geomlib/base/GxContext.h"
+#include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxCrvOnSurf.h"
 #include "geomlib/curves/GxEllipse.h"
 #include "geomlib/curves/GxLine.h"
@@ -136,6 +137,7 @@ TEST_F(GxCurveClassImprintTest, CurvesAcrossAPlanarFaceCutItIntoPartsThatAddUp) 
       {"line across the sheet and its hole", true, {-1, 2, 0}, {5, 2, 0}, 0, {6, 6}},
       {"line across the sheet beside its hole", true, {-1, 0.5, 0}, {5, 0.5, 0}, 0, {2, 10}},
       {"line from a corner to the hole's corner", true, {0, 0, 0}, {1, 1, 0}, 0, {12}},
+      {"line along the hole's side from inside the sheet", true, {0.5, 1, 0}, {3.5, 1, 0}, 0, {12}},
       {"circle inside the square", false, {2, 2, 0}, {}, 1, {16 - pi, pi}},
       {"circle around the hole", true, {2, 2, 0}, {}, 1.8, {16 - 1.8 * 1.8 * pi, 1.8 * 1.8 * pi - 4}},
   };
@@ -170,6 +172,93 @@ TEST_F(GxCurveClassImprintTest, CurvesAcrossAPlanarFaceCutItIntoPartsThatAddUp) 
     std::sort(expected.begin(), expected.end());
     for (size_t i = 0; i < areas.size(); ++i) EXPECT_NEAR(areas[i], expected[i], 2e-2) << "part " << i;
   }
+}
+
+// A cubic winding in and out of the square: each piece inside cuts off a
+// part, and the pieces still to come that now lie in a part cut off are
+// imprinted there.
+TEST_F(GxCurveClassImprintTest, EveryPieceOfAWindingCurveCutsOffAPart) {
+  GxBrep* brep = Square();
+  GxFace* face = gxtest::OnlyFace({brep, kGxSuccess});
+  GxTA<GxVector3d> controls;
+  for (const GxVector3d& p : {GxVector3d{-1, 0.5, 0}, GxVector3d{14, 2, 0}, GxVector3d{-10, 2.5, 0},
+                              GxVector3d{5, 3.5, 0}})
+    controls.Add(p);
+  GxTA<double> knots;
+  knots.Add(0.0), knots.Add(1.0);
+  GxTA<unsigned long> multiplicities;
+  multiplicities.Add(4), multiplicities.Add(4);
+  GxBSplineCurve* cubic = nullptr;
+  ASSERT_EQ(GxBSplineCurve::CreateWithMultiplicities(context_.get(), 3, 3, controls, kGxCurveFormGeneral,
+                                                     multiplicities, knots, 1, nullptr, nullptr, cubic),
+            kGxSuccess);
+  curves_.push_back(cubic);
+  GxExtent1d interval;
+  cubic->GetNaturalInterval(&interval);
+  GxCurveClass classifier(cubic, interval, nullptr, 1e-6, 0, nullptr);
+  ASSERT_EQ(face->ClassifyCurve(1, classifier), kGxSuccess);
+  uint32_t inside = 0;
+  for (uint32_t i = 0; i < classifier.GetPieceCount(); ++i)
+    inside += classifier.GetPiece(i)->m_oInside.m_uiKind == kGxClassInside ? 1 : 0;
+  ASSERT_GE(inside, 3u);
+  GxTA<GxFace*> made;
+  ASSERT_EQ(classifier.ImprintPieces(&made, nullptr, nullptr), kGxSuccess);
+  ExpectImprinted(classifier);
+  EXPECT_EQ(brep->Validate(), kGxSuccess);
+  EXPECT_EQ(made.GetCount(), inside);
+  double sum = 0.0;
+  for (GxFace* f : Faces(*brep)) {
+    const double area = ParameterArea(f);
+    EXPECT_GT(area, 0.0);
+    sum += area;
+  }
+  EXPECT_NEAR(sum, 16.0, 1e-9 * 16.0);
+}
+
+// A line across the top face of a block: the face of the solid is cut in
+// two, the edges it crosses are split in both faces that use them.
+TEST_F(GxCurveClassImprintTest, ALineAcrossAFaceOfASolidCutsThatFace) {
+  GxBrep* brep = Keep(gxtest::BuildBlock(context_.get(), 2, 3, 1));
+  GxFace* top = nullptr;
+  for (GxFace* f : Faces(*brep)) {
+    GxTA<GxVertex*> vertices;
+    f->GetVertices(vertices);
+    bool high = true;
+    for (uint32_t k = 0; k < vertices.GetCount(); ++k) high = high && vertices[k]->GetPoint().z == 1;
+    if (high) top = f;
+  }
+  ASSERT_NE(top, nullptr);
+  const double whole = ParameterArea(top);
+  EXPECT_NEAR(std::fabs(whole), 6.0, 1e-12);
+  GxTA<GxFace*> made;
+  ASSERT_EQ(ClassifyAndImprint(top, Line({-1, 1.5, 1}, {3, 1.5, 1}), &made), kGxSuccess);
+  EXPECT_EQ(brep->Validate(), kGxSuccess);
+  ASSERT_EQ(made.GetCount(), 1u);
+  EXPECT_EQ(Faces(*brep).size(), 7u);
+  EXPECT_NEAR(ParameterArea(top) + ParameterArea(made[0]), whole, 1e-9 * std::fabs(whole));
+  EXPECT_NEAR(ParameterArea(top), 0.5 * whole, 1e-9 * std::fabs(whole));
+  EXPECT_EQ(brep->GetEdgeList()->GetChildCount(), 12u + 2u + 1u);
+}
+
+// A circle around the cylinder starting on its seam is one closed piece:
+// it closes a loop at the vertex cut into the seam and cuts the face into
+// two bands.
+TEST_F(GxCurveClassImprintTest, AClosedCurveAroundACylinderCutsItIntoTwoBands) {
+  gxtest::CylinderFace built = gxtest::BuildCylinderFace(context_.get());
+  GxBrep* brep = Keep({built.brep, built.status});
+  GxFace* face = gxtest::OnlyFace({brep, kGxSuccess});
+  ASSERT_NE(face, nullptr);
+  const double whole = ParameterArea(face);
+  auto* circle = new (context_.get()) GxEllipse({0, 0, 0.5}, {1, 0, 0}, {0, 1, 0}, GxExtent1d{0.0, 360.0}, 1, 1, 3);
+  curves_.push_back(circle);
+  GxTA<GxFace*> made;
+  ASSERT_EQ(ClassifyAndImprint(face, circle, &made), kGxSuccess);
+  EXPECT_EQ(brep->Validate(), kGxSuccess);
+  const std::vector<GxFace*> faces = Faces(*brep);
+  ASSERT_EQ(faces.size(), 2u);
+  EXPECT_NEAR(ParameterArea(faces[0]) + ParameterArea(faces[1]), whole, 1e-9 * std::fabs(whole));
+  const double lower = std::min(std::fabs(ParameterArea(faces[0])), std::fabs(ParameterArea(faces[1])));
+  EXPECT_NEAR(lower, 0.25 * std::fabs(whole), 1e-6 * std::fabs(whole));
 }
 
 // A line along the cylinder's axis from its bottom circle to its top one
