@@ -94,9 +94,11 @@ GxStatus GxCurveClass::ClassifyPieceInterior(uint32_t i, bool pointTest, bool wi
     if (!enters && pointTest && (inconclusive || (wide && !both) || (!wide && none))) {
       const GxExtent1d& range = m_pPieces[i].m_oInterval;
       const double t = std::clamp(range.m_dMin + 0.4895 * (range.m_dMax - range.m_dMin), range.m_dMin, range.m_dMax);
-      // The parameter-plane image decides where the curve has one.
-      const bool inPlane = m_pCurve->GetDimension() == 2 || m_pParameterCurve != nullptr;
-      const GxCurve* probe = m_pParameterCurve != nullptr ? m_pParameterCurve : m_pCurve;
+      // The parameter-plane image of a 3D curve decides where it has one.
+      const bool image = m_pCurve->GetDimension() == 3 && m_pParameterCurve != nullptr &&
+                         m_pParameterCurve->GetDimension() == 2;
+      const bool inPlane = m_pCurve->GetDimension() == 2 || image;
+      const GxCurve* probe = image ? m_pParameterCurve : m_pCurve;
       GxVector3d point;
       if (GxStatus status = probe->EvaluatePoint(t, &point); status != kGxSuccess) return status;
       m_pPieces[i].m_oInside.m_uiKind = kGxClassUnclassified;
