@@ -341,6 +341,61 @@ TEST_F(GxCurveClassImprintTest, APieceAlongAnEdgeOfItsFaceReusesTheEdge) {
   EXPECT_EQ(brep->Validate(), kGxSuccess);
 }
 
+// A line along the square's bottom side from beyond its corner to the
+// side's middle: the side is split there, and the piece runs on the half
+// between the corner and the new vertex.
+TEST_F(GxCurveClassImprintTest, APieceAlongPartOfAnEdgeEndsOnTheHalfItRunsAlong) {
+  GxBrep* brep = Square();
+  GxFace* face = gxtest::OnlyFace({brep, kGxSuccess});
+  GxLine* line = Line({-1, 0, 0}, {2, 0, 0});
+  GxExtent1d interval;
+  line->GetNaturalInterval(&interval);
+  GxCurveClass classifier(line, interval, nullptr, 1e-6, 0, nullptr);
+  ASSERT_EQ(face->ClassifyCurve(1, classifier), kGxSuccess);
+  ASSERT_EQ(classifier.GetPieceCount(), 2u);
+  ASSERT_EQ(classifier.GetPiece(1)->m_oInside.m_uiKind, kGxClassOnEdge);
+  GxTA<GxEdge*> edges;
+  GxTA<GxVertex*> vertices;
+  ASSERT_EQ(classifier.ImprintPieces(nullptr, &edges, &vertices), kGxSuccess);
+  ExpectImprinted(classifier);
+  EXPECT_EQ(brep->Validate(), kGxSuccess);
+  EXPECT_EQ(vertices.GetCount(), 1u);
+  EXPECT_EQ(brep->GetEdgeList()->GetChildCount(), 5u);
+  const auto* edge = static_cast<const GxEdge*>(classifier.GetPiece(1)->m_oInside.m_pTopology);
+  GxVertex* corner = gxtest::VertexAt(*brep, {0, 0, 0});
+  GxVertex* middle = gxtest::VertexAt(*brep, {2, 0, 0});
+  ASSERT_NE(middle, nullptr);
+  EXPECT_TRUE(edge->GetOtherVertex(corner) == middle);
+}
+
+// With the curve's image in the face's parameter plane the new edge takes
+// that image (and its copy) as its uses' parameter curves.
+TEST_F(GxCurveClassImprintTest, TheParameterPlaneImageBecomesTheNewEdgesParameterCurve) {
+  GxBrep* brep = Square();
+  GxFace* face = gxtest::OnlyFace({brep, kGxSuccess});
+  GxLine* line = Line({2, -1, 0}, {2, 5, 0});
+  GxLine* image = nullptr;
+  ASSERT_EQ(GxLine::CreateFromPoints(context_.get(), 2, {2, -1, 0}, {2, 5, 0}, image), kGxSuccess);
+  curves_.push_back(image);
+  GxExtent1d interval;
+  line->GetNaturalInterval(&interval);
+  GxCurveClass classifier(line, interval, image, 1e-6, 0, nullptr);
+  ASSERT_EQ(face->ClassifyCurve(1, classifier), kGxSuccess);
+  GxTA<GxFace*> made;
+  GxTA<GxEdge*> edges;
+  ASSERT_EQ(classifier.ImprintPieces(&made, &edges, nullptr), kGxSuccess);
+  ExpectImprinted(classifier);
+  ASSERT_EQ(made.GetCount(), 1u);
+  const auto* edge = static_cast<const GxEdge*>(classifier.GetPiece(1)->m_oInside.m_pTopology);
+  GxTA<GxEdgeuse*> uses;
+  ASSERT_EQ(edge->GetEdgeuses(uses), kGxSuccess);
+  ASSERT_EQ(uses.GetCount(), 4u);
+  for (uint32_t i = 0; i < uses.GetCount(); ++i) EXPECT_NE(uses[i]->GetPairCurve(), nullptr) << "use " << i;
+  EXPECT_EQ(brep->Validate(), kGxSuccess);
+  EXPECT_NEAR(ParameterArea(face), 8.0, 1e-9);
+  EXPECT_NEAR(ParameterArea(made[0]), 8.0, 1e-9);
+}
+
 // A closed piece shorter than the tolerance inside the face becomes one
 // vertex (a vertex loop), no edge.
 TEST_F(GxCurveClassImprintTest, ATinyClosedPieceInAFaceBecomesOneVertex) {
