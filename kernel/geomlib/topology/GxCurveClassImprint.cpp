@@ -148,24 +148,18 @@ GxStatus GxClassRecord::MakeVertex(const GxVector3d& point, double tolerance, Gx
       if (GxStatus status = vertex->UpdateTolerance(); status != kGxSuccess) return status;
       break;
     }
-    case kGxClassInside: {
-      auto* face = static_cast<GxFace*>(m_pTopology);
-      GxBrep* brep = face->GetBrep();
-      if (brep == nullptr) return kGxOutOfMemory;
-      if (GxStatus status = brep->MakeVertexInFace(face, point, nullptr, &vertex); status != kGxSuccess)
-        return status;
-      if (vertices != nullptr) vertices->Add(vertex);
-      vertex->SetTolerance(std::max(tolerance, face->GetTolerance()), false);
-      break;
-    }
     default: {
-      auto* region = static_cast<GxRegion*>(m_pTopology);
-      GxBrep* brep = region->GetBrep();
+      // A vertex loop in the face, or a vertex of its own in the region.
+      GxBrep* brep = m_pTopology->GetBrep();
       if (brep == nullptr) return kGxOutOfMemory;
-      if (GxStatus status = brep->MakeVertexInRegion(region, point, nullptr, &vertex); status != kGxSuccess)
-        return status;
+      const bool inFace = m_uiKind == kGxClassInside;
+      const GxStatus status =
+          inFace ? brep->MakeVertexInFace(static_cast<GxFace*>(m_pTopology), point, nullptr, &vertex)
+                 : brep->MakeVertexInRegion(static_cast<GxRegion*>(m_pTopology), point, nullptr, &vertex);
+      if (status != kGxSuccess) return status;
       if (vertices != nullptr) vertices->Add(vertex);
-      vertex->SetTolerance(std::max(tolerance, brep->GetTolerance()), false);
+      const double floor = inFace ? static_cast<GxFace*>(m_pTopology)->GetTolerance() : brep->GetTolerance();
+      vertex->SetTolerance(std::max(tolerance, floor), false);
       break;
     }
   }

@@ -76,6 +76,15 @@ void ExpectImprinted(const GxCurveClass& classifier) {
   }
 }
 
+// Makes the piece one inside the face between the two vertices.
+void SetInFaceBetween(GxClassInterval* piece, GxVertex* a, GxVertex* b, GxFace* face) {
+  piece->m_oStart.m_uiKind = piece->m_oEnd.m_uiKind = kGxClassAtVertex;
+  piece->m_oStart.m_pTopology = a;
+  piece->m_oEnd.m_pTopology = b;
+  piece->m_oInside.m_uiKind = kGxClassInside;
+  piece->m_oInside.m_pTopology = face;
+}
+
 class GxCurveClassImprintTest : public ::testing::Test {
  protected:
   void SetUp() override { context_ = gxtest::MakeContext(); }
@@ -93,6 +102,16 @@ class GxCurveClassImprintTest : public ::testing::Test {
   GxBrep* Square() {
     const std::vector<GxVector3d> p = {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}};
     return Keep(gxtest::BuildPolyhedron(context_.get(), p, {{{{0, 1, 2, 3}}}}, false));
+  }
+  // The square's face, with the square kept in brep_.
+  GxFace* SquareFace() {
+    brep_ = Square();
+    return gxtest::OnlyFace({brep_, kGxSuccess});
+  }
+  static GxExtent1d Natural(const GxCurve& curve) {
+    GxExtent1d interval;
+    curve.GetNaturalInterval(&interval);
+    return interval;
   }
   GxLine* Line(const GxVector3d& a, const GxVector3d& b) {
     GxLine* line = nullptr;
@@ -115,6 +134,7 @@ class GxCurveClassImprintTest : public ::testing::Test {
     return status;
   }
   gxtest::ContextPtr context_;
+  GxBrep* brep_ = nullptr;
   std::vector<GxBrep*> breps_;
   std::vector<GxCurve*> curves_;
 };
@@ -283,11 +303,10 @@ TEST_F(GxCurveClassImprintTest, ALineAlongACylinderCutsItsFaceInTwo) {
 // become wire edges from free vertices to the vertices cut into the
 // sheet's boundary; the piece inside splits the sheet.
 TEST_F(GxCurveClassImprintTest, PiecesOutsideBecomeWireEdges) {
-  GxBrep* brep = Square();
-  GxFace* face = gxtest::OnlyFace({brep, kGxSuccess});
+  GxFace* face = SquareFace();
+  GxBrep* brep = brep_;
   GxLine* line = Line({2, -1, 0}, {2, 5, 0});
-  GxExtent1d interval;
-  line->GetNaturalInterval(&interval);
+  const GxExtent1d interval = Natural(*line);
   GxCurveClass classifier(line, interval, nullptr, 1e-6, 0, nullptr);
   ASSERT_EQ(face->ClassifyCurve(1, classifier), kGxSuccess);
   ASSERT_EQ(classifier.GetPieceCount(), 3u);
@@ -325,11 +344,7 @@ TEST_F(GxCurveClassImprintTest, APieceAlongAnEdgeOfItsFaceReusesTheEdge) {
   line->GetNaturalInterval(&interval);
   GxCurveClass classifier(line, interval, nullptr, 1e-6, 0, nullptr);
   GxClassInterval* piece = classifier.GetPiece(0);
-  piece->m_oStart.m_uiKind = piece->m_oEnd.m_uiKind = kGxClassAtVertex;
-  piece->m_oStart.m_pTopology = a;
-  piece->m_oEnd.m_pTopology = b;
-  piece->m_oInside.m_uiKind = kGxClassInside;
-  piece->m_oInside.m_pTopology = face;
+  SetInFaceBetween(piece, a, b, face);
   GxTA<GxEdge*> edges;
   ASSERT_EQ(classifier.ImprintPiece(0, nullptr, &edges, nullptr), kGxSuccess);
   EXPECT_EQ(edges.GetCount(), 0u);
@@ -345,11 +360,10 @@ TEST_F(GxCurveClassImprintTest, APieceAlongAnEdgeOfItsFaceReusesTheEdge) {
 // side's middle: the side is split there, and the piece runs on the half
 // between the corner and the new vertex.
 TEST_F(GxCurveClassImprintTest, APieceAlongPartOfAnEdgeEndsOnTheHalfItRunsAlong) {
-  GxBrep* brep = Square();
-  GxFace* face = gxtest::OnlyFace({brep, kGxSuccess});
+  GxFace* face = SquareFace();
+  GxBrep* brep = brep_;
   GxLine* line = Line({-1, 0, 0}, {2, 0, 0});
-  GxExtent1d interval;
-  line->GetNaturalInterval(&interval);
+  const GxExtent1d interval = Natural(*line);
   GxCurveClass classifier(line, interval, nullptr, 1e-6, 0, nullptr);
   ASSERT_EQ(face->ClassifyCurve(1, classifier), kGxSuccess);
   ASSERT_EQ(classifier.GetPieceCount(), 2u);
@@ -423,11 +437,10 @@ TEST_F(GxCurveClassImprintTest, ATinyClosedPieceInAFaceBecomesOneVertex) {
 }
 
 TEST_F(GxCurveClassImprintTest, BadInputIsAStatus) {
-  GxBrep* brep = Square();
-  GxFace* face = gxtest::OnlyFace({brep, kGxSuccess});
+  GxFace* face = SquareFace();
+  GxBrep* brep = brep_;
   GxLine* line = Line({2, -1, 0}, {2, 5, 0});
-  GxExtent1d interval;
-  line->GetNaturalInterval(&interval);
+  const GxExtent1d interval = Natural(*line);
   {
     // No piece there; an unclassified piece is left alone.
     GxCurveClass classifier(line, interval, nullptr, 1e-6, 0, nullptr);
@@ -451,12 +464,8 @@ TEST_F(GxCurveClassImprintTest, BadInputIsAStatus) {
     GxExtent1d range;
     diagonal->GetNaturalInterval(&range);
     GxCurveClass classifier(diagonal, range, &onSurface, 1e-6, 0, nullptr);
-    GxClassInterval* piece = classifier.GetPiece(0);
-    piece->m_oStart.m_uiKind = piece->m_oEnd.m_uiKind = kGxClassAtVertex;
-    piece->m_oStart.m_pTopology = gxtest::VertexAt(*brep, {0, 0, 0});
-    piece->m_oEnd.m_pTopology = gxtest::VertexAt(*brep, {4, 4, 0});
-    piece->m_oInside.m_uiKind = kGxClassInside;
-    piece->m_oInside.m_pTopology = face;
+    SetInFaceBetween(classifier.GetPiece(0), gxtest::VertexAt(*brep, {0, 0, 0}), gxtest::VertexAt(*brep, {4, 4, 0}),
+                     face);
     EXPECT_EQ(classifier.ImprintPiece(0, nullptr, nullptr, nullptr), kGxOutOfMemory);
     EXPECT_EQ(brep->GetEdgeList()->GetChildCount(), 4u);
     EXPECT_EQ(brep->Validate(), kGxSuccess);
