@@ -160,6 +160,7 @@ TEST_F(GxCurveClassImprintTest, CurvesAcrossAPlanarFaceCutItIntoPartsThatAddUp) 
       {"line along the hole's side from inside the sheet", true, {0.5, 1, 0}, {3.5, 1, 0}, 0, {12}},
       {"circle inside the square", false, {2, 2, 0}, {}, 1, {16 - pi, pi}},
       {"circle around the hole", true, {2, 2, 0}, {}, 1.8, {16 - 1.8 * 1.8 * pi, 1.8 * 1.8 * pi - 4}},
+      {"circle half in the hole (both ends on it)", true, {2, 1, 0}, {}, 0.5, {12 - pi / 8, pi / 8}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -260,43 +261,41 @@ TEST_F(GxCurveClassImprintTest, ALineAcrossAFaceOfASolidCutsThatFace) {
   EXPECT_EQ(brep->GetEdgeList()->GetChildCount(), 12u + 2u + 1u);
 }
 
-// A circle around the cylinder starting on its seam is one closed piece:
-// it closes a loop at the vertex cut into the seam and cuts the face into
-// two bands.
-TEST_F(GxCurveClassImprintTest, AClosedCurveAroundACylinderCutsItIntoTwoBands) {
-  gxtest::CylinderFace built = gxtest::BuildCylinderFace(context_.get());
-  GxBrep* brep = Keep({built.brep, built.status});
-  GxFace* face = gxtest::OnlyFace({brep, kGxSuccess});
-  ASSERT_NE(face, nullptr);
-  const double whole = ParameterArea(face);
-  auto* circle = new (context_.get()) GxEllipse({0, 0, 0.5}, {1, 0, 0}, {0, 1, 0}, GxExtent1d{0.0, 360.0}, 1, 1, 3);
-  curves_.push_back(circle);
-  GxTA<GxFace*> made;
-  ASSERT_EQ(ClassifyAndImprint(face, circle, &made), kGxSuccess);
-  EXPECT_EQ(brep->Validate(), kGxSuccess);
-  const std::vector<GxFace*> faces = Faces(*brep);
-  ASSERT_EQ(faces.size(), 2u);
-  EXPECT_NEAR(ParameterArea(faces[0]) + ParameterArea(faces[1]), whole, 1e-9 * std::fabs(whole));
-  const double lower = std::min(std::fabs(ParameterArea(faces[0])), std::fabs(ParameterArea(faces[1])));
-  EXPECT_NEAR(lower, 0.25 * std::fabs(whole), 1e-6 * std::fabs(whole));
-}
-
-// A line along the cylinder's axis from its bottom circle to its top one
-// cuts the face in two; the parts' parameter areas add up to the face's.
-TEST_F(GxCurveClassImprintTest, ALineAlongACylinderCutsItsFaceInTwo) {
-  gxtest::CylinderFace built = gxtest::BuildCylinderFace(context_.get());
-  GxBrep* brep = Keep({built.brep, built.status});
-  GxFace* face = gxtest::OnlyFace({brep, kGxSuccess});
-  ASSERT_NE(face, nullptr);
-  const double whole = ParameterArea(face);
-  ASSERT_GT(std::fabs(whole), 1.0);
-  GxTA<GxFace*> made;
-  ASSERT_EQ(ClassifyAndImprint(face, Line({-1, 0, -0.5}, {-1, 0, 2.5}), &made), kGxSuccess);
-  EXPECT_EQ(brep->Validate(), kGxSuccess);
-  const std::vector<GxFace*> faces = Faces(*brep);
-  ASSERT_EQ(faces.size(), 2u);
-  EXPECT_NEAR(ParameterArea(faces[0]) + ParameterArea(faces[1]), whole, 1e-9 * std::fabs(whole));
-  EXPECT_NEAR(ParameterArea(faces[0]), 0.5 * whole, 1e-6 * std::fabs(whole));
+// Curves across the cylinder face cut it in two: a line along its axis
+// from the bottom circle to the top one, and a circle around it starting
+// on its seam (one closed piece closing a loop at the vertex cut into the
+// seam). The parts' parameter areas add up to the face's.
+TEST_F(GxCurveClassImprintTest, CurvesAcrossACylinderCutItsFaceInTwo) {
+  struct Case {
+    const char* name;
+    bool circle;
+    double share;  // the smaller part's share of the face
+  };
+  const Case cases[] = {{"line along the axis", false, 0.5}, {"circle from the seam", true, 0.25}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gxtest::CylinderFace built = gxtest::BuildCylinderFace(context_.get());
+    GxBrep* brep = Keep({built.brep, built.status});
+    GxFace* face = gxtest::OnlyFace({brep, kGxSuccess});
+    ASSERT_NE(face, nullptr);
+    const double whole = std::fabs(ParameterArea(face));
+    ASSERT_GT(whole, 1.0);
+    GxCurve* curve = nullptr;
+    if (c.circle) {
+      curve = new (context_.get()) GxEllipse({0, 0, 0.5}, {1, 0, 0}, {0, 1, 0}, GxExtent1d{0.0, 360.0}, 1, 1, 3);
+      curves_.push_back(curve);
+    } else {
+      curve = Line({-1, 0, -0.5}, {-1, 0, 2.5});
+    }
+    GxTA<GxFace*> made;
+    ASSERT_EQ(ClassifyAndImprint(face, curve, &made), kGxSuccess);
+    EXPECT_EQ(brep->Validate(), kGxSuccess);
+    const std::vector<GxFace*> faces = Faces(*brep);
+    ASSERT_EQ(faces.size(), 2u);
+    const double a = ParameterArea(faces[0]), b = ParameterArea(faces[1]);
+    EXPECT_NEAR(std::fabs(a + b), whole, 1e-9 * whole);
+    EXPECT_NEAR(std::min(std::fabs(a), std::fabs(b)), c.share * whole, 1e-6 * whole);
+  }
 }
 
 // Pieces outside the sheet (their region given, as a merge gives it)
@@ -469,6 +468,12 @@ TEST_F(GxCurveClassImprintTest, BadInputIsAStatus) {
     EXPECT_EQ(classifier.ImprintPiece(0, nullptr, nullptr, nullptr), kGxOutOfMemory);
     EXPECT_EQ(brep->GetEdgeList()->GetChildCount(), 4u);
     EXPECT_EQ(brep->Validate(), kGxSuccess);
+    // A piece inside no face.
+    GxCurveClass lost(diagonal, range, nullptr, 1e-6, 0, nullptr);
+    SetInFaceBetween(lost.GetPiece(0), gxtest::VertexAt(*brep, {0, 0, 0}), gxtest::VertexAt(*brep, {4, 4, 0}),
+                     nullptr);
+    EXPECT_EQ(lost.ImprintPiece(0, nullptr, nullptr, nullptr), kGxOutOfMemory);
+    EXPECT_EQ(brep->GetEdgeList()->GetChildCount(), 4u);
   }
   {
     // With the editing operators switched off nothing can be cut: the
