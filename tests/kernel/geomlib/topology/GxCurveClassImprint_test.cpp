@@ -195,6 +195,21 @@ TEST_F(GxCurveClassImprintTest, CurvesAcrossAPlanarFaceCutItIntoPartsThatAddUp) 
   }
 }
 
+// With compounds kept, the part cut off shares the face's surface through
+// a compound face, and the halves of each edge cut share its curve.
+TEST_F(GxCurveClassImprintTest, WithCompoundsKeptThePartsShareTheirGeometry) {
+  GxFace* face = SquareFace();
+  brep_->SetKeepCEntities(1);
+  GxTA<GxFace*> made;
+  ASSERT_EQ(ClassifyAndImprint(face, Line({2, -1, 0}, {2, 5, 0}), &made), kGxSuccess);
+  EXPECT_EQ(brep_->Validate(), kGxSuccess);
+  ASSERT_EQ(made.GetCount(), 1u);
+  EXPECT_EQ(made[0]->GetSurface(), face->GetSurface());
+  EXPECT_EQ(brep_->GetCFaceList()->GetChildCount(), 1u);
+  EXPECT_EQ(brep_->GetCEdgeList()->GetChildCount(), 2u);
+  EXPECT_NEAR(ParameterArea(face) + ParameterArea(made[0]), 16.0, 1e-9 * 16.0);
+}
+
 // A cubic winding in and out of the square: each piece inside cuts off a
 // part, and the pieces still to come that now lie in a part cut off are
 // imprinted there.
