@@ -483,6 +483,13 @@ TEST_F(GxCurveClassImprintTest, BadInputIsAStatus) {
     EXPECT_EQ(classifier.ImprintPiece(0, nullptr, nullptr, nullptr), kGxOutOfMemory);
     EXPECT_EQ(brep->GetEdgeList()->GetChildCount(), 4u);
     EXPECT_EQ(brep->Validate(), kGxSuccess);
+    // A piece whose range is not a number.
+    GxCurveClass unknown(diagonal, GxExtent1d{std::nan(""), range.m_dMax}, nullptr, 1e-6, 0, nullptr);
+    unknown.GetPiece(0)->m_oInside.m_uiKind = kGxClassInside;
+    unknown.GetPiece(0)->m_oInside.m_pTopology = face;
+    const GxStatus status = unknown.ImprintPiece(0, nullptr, nullptr, nullptr);
+    EXPECT_NE(status, kGxSuccess);
+    EXPECT_EQ(brep->GetVertexList()->GetChildCount(), 4u);
     // A piece inside no face.
     GxCurveClass lost(diagonal, range, nullptr, 1e-6, 0, nullptr);
     SetInFaceBetween(lost.GetPiece(0), gxtest::VertexAt(*brep, {0, 0, 0}), gxtest::VertexAt(*brep, {4, 4, 0}),
