@@ -9,8 +9,11 @@
 #include "geomlib/base/GxExport.h"
 #include "geomlib/base/GxExtent.h"
 #include "geomlib/base/GxStatus.h"
+#include "geomlib/base/GxTA.h"
 
+class GxEdge;
 class GxTopology;
+class GxVertex;
 struct GxVector3d;
 
 enum GxClassKind : uint32_t {
@@ -53,6 +56,18 @@ struct QM_GEOMLIB_API GxClassRecord {
   // new: vertex over edge over face over outside over unclassified; between
   // two edges or two vertices the nearer one, the stored one on a tie.
   static GxClassRecord Combine(const GxClassRecord& stored, const GxClassRecord& added);
+
+  // Turns the record into an at-vertex record of a vertex for the curve
+  // point: the vertex it names (its tolerance raised to cover the point),
+  // a vertex splitting the edge at the edge parameter (the edge's end
+  // vertex when the parameter falls on an end), a vertex loop in the face
+  // or a free vertex in the region. New vertices go to vertices, the two
+  // halves of a split edge to edges and to halves when given (either may
+  // be null). kGxBadArgument for an unclassified record or an edge that
+  // can be split neither there nor at an end; kGxOutOfMemory without
+  // element or B-rep; the status of a failing B-rep operation.
+  GxStatus MakeVertex(const GxVector3d& point, double tolerance, GxTA<GxEdge*>* edges, GxTA<GxVertex*>* vertices,
+                      GxEdge** halves);
 };
 
 // One interval of a curve against a face: the parameter interval (empty

@@ -171,18 +171,38 @@ class QM_GEOMLIB_API GxCurveClass : public GxObject {
   // Classifies the interior of piece i, when still unclassified (or inside
   // the filter face), against the face or the faces of a compound face:
   // inside a face when the piece's ends on its boundary agree that the
-  // curve runs into it; with pointTest, a point of the piece decides where
-  // the ends cannot (with wide, also where only one end lies on the
+  // curve runs into it; with pointTest, a point of the piece (of its
+  // parameter-plane image when the classifier has one) decides where the
+  // ends cannot (with wide, also where only one end lies on the
   // boundary). Faces marked as left out are skipped. kGxBadArgument when
   // the ends disagree and no point test may settle it.
   GxStatus ClassifyPieceInterior(uint32_t i, bool pointTest, bool wide, GxTopology* faces, GxFace* filter);
   // An in-face state of the face for the point: its nearest projection
   // onto the face's surface within tolerance plus the face tolerance over
   // the face's box, else 10 times that, else 100 times it over the whole
-  // surface. kGxBadArgument when none is found, kGxOutOfMemory without
+  // surface (the retries past the pruning of the face's trimmed cache). kGxBadArgument when none is found, kGxOutOfMemory without
   // face or surface.
   static GxStatus ClassifyPointOnFace(const GxVector3d& point, GxFace* face, double tolerance,
                                       GxClassRecord* state);
+
+  // Turns the pieces into topology of the B-rep they were classified
+  // against: vertices at their boundaries, a wire edge for a piece outside
+  // every face, a new edge across the face (splitting it when the edge
+  // closes a loop) for a piece inside one, a tolerance update of the edge
+  // a piece runs along. Pieces whose two ends lie on one loop of their
+  // face go last. Each imprinted piece ends on the edge that carries it,
+  // at vertices. The outputs that are given are emptied, then receive the
+  // new faces, edges (split halves among them) and vertices. The first
+  // failing status, with the topology made before it kept.
+  GxStatus ImprintPieces(GxTA<GxFace*>* faces, GxTA<GxEdge*>* edges, GxTA<GxVertex*>* vertices);
+  // The same for piece i alone; an unclassified piece is left as it is.
+  // kGxOutOfMemory for a parameter-plane curve that is no B-spline.
+  GxStatus ImprintPiece(uint32_t i, GxTA<GxFace*>* faces, GxTA<GxEdge*>* edges, GxTA<GxVertex*>* vertices);
+  // Makes boundary i a vertex (GxClassRecord::MakeVertex) in it and its
+  // twin; the states on an edge it splits move to the half they lie on.
+  // kGxOutOfMemory when the boundary has no state, kGxBadArgument when no
+  // half holds a state's edge parameter.
+  GxStatus MakeBoundaryVertex(uint32_t i, GxTA<GxEdge*>* edges, GxTA<GxVertex*>* vertices);
 
  private:
   // Whether the curve runs into the face at the start (side 1) or the end
@@ -215,6 +235,17 @@ class QM_GEOMLIB_API GxCurveClass : public GxObject {
   // near the curve; done is false (nothing cut) when the cache is not
   // built or the curve has no curve cache.
   GxStatus SplitInTrimmedCache(GxFace* face, bool* done);
+  // The imprinting steps of a piece inside a face and of a piece along an
+  // edge (ImprintPiece).
+  GxStatus ImprintInFace(uint32_t i, GxVertex* start, GxVertex* end, GxTA<GxFace*>* faces, GxTA<GxEdge*>* edges);
+  GxStatus SettleOnEdge(uint32_t i);
+  // The edge between the two vertices that already carries piece i inside
+  // the face; null when none does.
+  GxStatus FindCarryingEdge(uint32_t i, GxVertex* start, GxVertex* end, GxFace* face, GxEdge** carrier,
+                            double* distance) const;
+  // Moves the states naming the edge, split into the two halves, to the
+  // half they lie on.
+  GxStatus RedirectSplitEdge(const GxEdge* edge, GxEdge* first, GxEdge* second);
 
   GxContext* m_pPiecesContext = nullptr;
   const GxCurve* m_pCurve = nullptr;

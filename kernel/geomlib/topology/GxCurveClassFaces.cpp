@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
 #include "geomlib/base/GxExtent3d.h"
 #include "geomlib/base/GxVector3d.h"
 #include "geomlib/cache/GxGlobalCache.h"
+#include "geomlib/cache/GxPruningPause.h"
 #include "geomlib/cache/GxTrimRecords.h"
 #include "geomlib/cache/GxTrimSrfCache.h"
 #include "geomlib/curves/GxCurve.h"
@@ -237,7 +239,10 @@ GxStatus GxCurveClass::ClassifyPointOnFace(const GxVector3d& point, GxFace* face
       {face->GetParameterBox(), 10.0 * reach},
       {surface->GetNaturalUVDomain(), 100.0 * reach},
   };
+  // The retries see the whole surface, not only the trimmed part.
+  std::optional<GxPruningPause> pause;
   for (const Attempt& attempt : attempts) {
+    if (&attempt != attempts) pause.emplace(surface);
     GxSolutionArray solutions;
     const GxStatus status = surface->SolvePointDistance(attempt.extent, 0, point, attempt.bound, &attempt.bound, true,
                                                         solutions);

@@ -94,12 +94,17 @@ GxStatus GxCurveClass::ClassifyPieceInterior(uint32_t i, bool pointTest, bool wi
     if (!enters && pointTest && (inconclusive || (wide && !both) || (!wide && none))) {
       const GxExtent1d& range = m_pPieces[i].m_oInterval;
       const double t = std::clamp(range.m_dMin + 0.4895 * (range.m_dMax - range.m_dMin), range.m_dMin, range.m_dMax);
+      // The parameter-plane image of a 3D curve decides where it has one.
+      const bool image = m_pCurve->GetDimension() == 3 && m_pParameterCurve != nullptr &&
+                         m_pParameterCurve->GetDimension() == 2;
+      const bool inPlane = m_pCurve->GetDimension() == 2 || image;
+      const GxCurve* probe = image ? m_pParameterCurve : m_pCurve;
       GxVector3d point;
-      if (GxStatus status = m_pCurve->EvaluatePoint(t, &point); status != kGxSuccess) return status;
+      if (GxStatus status = probe->EvaluatePoint(t, &point); status != kGxSuccess) return status;
       m_pPieces[i].m_oInside.m_uiKind = kGxClassUnclassified;
       GxClassRecord found;
       GxStatus status = kGxSuccess;
-      if (m_pCurve->GetDimension() == 2) {
+      if (inPlane) {
         status = face->ClassifyParameterPoint(point.x, point.y, 0, 1, &found, nullptr, nullptr);
       } else {
         status = face->ClassifyPoint(point, m_dTolerance, 0, &found);

@@ -31,10 +31,18 @@ GxStatus GxFace::ClassifyCurve(uint32_t mode, GxCurveClass& classifier) {
     if ((status = classifier.SplitAtEdges(edges, m_pSurface)) != kGxSuccess) return status;
   }
   GxExtent1d whole = classifier.GetInterval();
-  const bool closed = curve->IsClosed(whole, classifier.GetTolerance());
+  // A closed curve left whole ends as it starts and, unless it starts on
+  // the boundary (whence it runs into the face or not), carries its
+  // start's class throughout; once cut, its pieces keep their own ends and
+  // are classified each.
+  const bool closed = classifier.GetPieceCount() == 1 && curve->IsClosed(whole, classifier.GetTolerance());
   for (uint32_t i = 0; i < classifier.GetPieceCount(); ++i) {
     GxClassInterval* piece = classifier.GetPiece(i);
-    if (closed) piece->m_oInside = piece->m_oEnd = piece->m_oStart;
+    if (closed) {
+      piece->m_oEnd = piece->m_oStart;
+      if (piece->m_oStart.m_uiKind != kGxClassOnEdge && piece->m_oStart.m_uiKind != kGxClassAtVertex)
+        piece->m_oInside = piece->m_oStart;
+    }
     if (piece->m_oInside.m_uiKind != kGxClassUnclassified) continue;
     if (mode == 0 && piece->m_oStart.m_uiKind == kGxClassUnclassified &&
         piece->m_oEnd.m_uiKind == kGxClassUnclassified)
