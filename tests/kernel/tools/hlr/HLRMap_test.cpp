@@ -20,67 +20,13 @@
 #include "tools/hlr/HLRFace.h"
 #include "tools/hlr/HLRResult.h"
 #include "transformation/QmMatrix.h"
+#include "kernel/tools/hlr/HLRTestSupport.h"
 
 namespace {
 
 using namespace QmKernelTools::HLR;
 
-struct P2 {
-  double x, y;
-};
-
-// One handed-out stretch: its polyline in the picture and its record.
-struct Stretch {
-  std::vector<P2> points;
-  const HLRCurvePiece* piece;
-  double Length() const {
-    double sum = 0.0;
-    for (size_t k = 1; k < points.size(); ++k)
-      sum += std::hypot(points[k].x - points[k - 1].x, points[k].y - points[k - 1].y);
-    return sum;
-  }
-};
-
-QmCstPtr<QmBrepModel> Meshed(QmBrepData* body) {
-  QmCstPtr<QmBrepModel> model(new QmBrepModel);
-  model->SetBrepData(body);
-  QmTessellationRequest request;
-  const uint32_t meshed = model->TessellateBody(request, nullptr);
-  EXPECT_TRUE(meshed == 0 || meshed == kQmTessRequestUnmet) << meshed;
-  return model;
-}
-
-// The view whose z axis points to the viewer along `toViewer` (model
-// coordinates), x along `right` made orthogonal to it.
-QmMatrix ViewFrom(double wx, double wy, double wz, double rx, double ry, double rz) {
-  const double wl = std::sqrt(wx * wx + wy * wy + wz * wz);
-  const double w[3] = {wx / wl, wy / wl, wz / wl};
-  const double d = rx * w[0] + ry * w[1] + rz * w[2];
-  double u[3] = {rx - d * w[0], ry - d * w[1], rz - d * w[2]};
-  const double ul = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
-  for (double& c : u) c /= ul;
-  const double v[3] = {w[1] * u[2] - w[2] * u[1], w[2] * u[0] - w[0] * u[2], w[0] * u[1] - w[1] * u[0]};
-  const double e[16] = {u[0], v[0], w[0], 0, u[1], v[1], w[1], 0, u[2], v[2], w[2], 0, 0, 0, 0, 1};
-  return QmMatrix(e);
-}
-
-QmMatrix Translation(double x, double y, double z) {
-  QmMatrix m;
-  m.SetTranslation(x, y, z);
-  return m;
-}
-
-std::vector<Stretch> StretchesOf(const HLRResult& result) {
-  std::vector<Stretch> out;
-  for (const HLRCurvePiece& piece : result.m_aPieces) {
-    QmgArray<QmgVector3d> points;
-    EXPECT_EQ(QmKGeomGetPolyLinePoints(piece.m_pCurve.Get(), nullptr, &points), 0u);
-    Stretch s{{}, &piece};
-    for (uint32_t k = 0; k < points.Count(); ++k) s.points.push_back({points[k].m_dX, points[k].m_dY});
-    out.push_back(s);
-  }
-  return out;
-}
+using namespace hlrtest;
 
 double DistanceToSegment(P2 p, P2 a, P2 b) {
   const double dx = b.x - a.x, dy = b.y - a.y, l = dx * dx + dy * dy;
@@ -101,28 +47,7 @@ P2 Project(const QmMatrix& view, double x, double y, double z) {
   return {x * e[0] + y * e[4] + z * e[8] + e[12], x * e[1] + y * e[5] + z * e[9] + e[13]};
 }
 
-class HLRMapTest : public prctest::StartedKernelTest {
- protected:
-  // One model seen in the view; the results of the computation.
-  std::vector<HLRResult*> Run(HLRMap& map, const std::vector<std::pair<QmRepresentationItem*, const QmMatrix*>>& models,
-                              int32_t expectedCompute = 0) {
-    for (size_t k = 0; k < models.size(); ++k)
-      EXPECT_EQ(map.AddModel(models[k].first, models[k].second, static_cast<uint32_t>(k), QmTArray<int>()), 0);
-    EXPECT_EQ(map.Compute(), expectedCompute);
-    QmTArray<HLRResult*> results;
-    EXPECT_EQ(map.GetResults(results), 0);
-    std::vector<HLRResult*> out(results.GetData(), results.GetData() + results.GetCount());
-    m_aResults.insert(m_aResults.end(), out.begin(), out.end());
-    return out;
-  }
-  void TearDown() override {
-    for (HLRResult* r : m_aResults) delete r;
-    m_aResults.clear();
-    StopKernel();
-    g_PrintFunctions = m_oSavedTable;
-  }
-  std::vector<HLRResult*> m_aResults;
-};
+class HLRMapTest : public HLRTest {};
 
 // The twelve edges of the unit cube seen from the positive octant: the
 // three edges at the origin are hidden, the three at (1, 1, 1) and the six
@@ -344,6 +269,130 @@ TEST_F(HLRMapTest, BadRequestsGiveAStatus) {
   QmTArray<HLRResult*> results;
   EXPECT_EQ(map.GetResults(results), 0);
   EXPECT_EQ(results.GetCount(), 0u);
+}
+
+// The view takes points into view coordinates; a projection is used only
+// when its coefficient 11 (the depth's share of the weight) is set, and
+// then divides x and y by the weight, not the depth.
+TEST_F(HLRMapTest, ProjectPointParallelAndPerspective) {
+  double e[16] = {2, 0, 0, 0, 0, 3, 0, 0, 0.5, 0.25, 1, 0, 0, 0, 2, 1};
+  const QmMatrix perspective(e);
+  e[11] = 0.0;
+  const QmMatrix flat(e);
+  const struct {
+    const char* name;
+    QmMatrix view, projection;
+    float in[3], out[3];
+    uint8_t perspective;
+  } cases[] = {
+      {"translated view", Translation(1, 2, 3), QmMatrix(), {1, 1, 1}, {2, 3, 4}, 0},
+      {"coefficient 11 zero", Translation(0, 0, 0), flat, {1, 2, -4}, {1, 2, -4}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HLRMap map;
+    map.SetView(c.view, c.projection, 0, 0);
+    EXPECT_EQ(map.m_bPerspective, c.perspective);
+    float p[3] = {c.in[0], c.in[1], c.in[2]};
+    map.ProjectPoint(p);
+    for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(p[k], c.out[k]);
+  }
+  double q[16] = {2, 0, 0, 0, 0, 3, 0, 0, 0.5, 0.25, 1, -1, 0, 0, 2, 1};
+  HLRMap map;
+  map.SetView(QmMatrix(), QmMatrix(q), 1, 1);
+  EXPECT_EQ(map.m_bPerspective, 1);
+  float p[3] = {1, 2, -4};
+  map.ProjectPoint(p);
+  // X = 1 x 2 - 4 x 0.5 = 0, Y = 2 x 3 - 4 x 0.25 = 5, W = -4 x -1 = 4,
+  // depth -(-4 x 1 + 2) = 2.
+  EXPECT_FLOAT_EQ(p[0], 0.0f);
+  EXPECT_FLOAT_EQ(p[1], 1.25f);
+  EXPECT_FLOAT_EQ(p[2], 2.0f);
+  // Half sizes of 0 or less leave the rectangle empty.
+  for (double half : {0.0, -1.0}) {
+    map.SetView(QmMatrix(), QmMatrix(), half, 1);
+    EXPECT_TRUE(map.GetViewRectangle().IsEmpty());
+  }
+}
+
+// Without hidden pieces, the faces of a closed solid turned away from the
+// viewer as a whole are dropped before the pair step; an open shell keeps
+// them (they can hide what lies behind them).
+TEST_F(HLRMapTest, BackFacesOfSolidsAreDroppedWithoutHiddenPieces) {
+  const struct {
+    const char* name;
+    QmBrepData* (*make)();
+    size_t dropped;
+  } cases[] = {{"cube", CreateSampleUnitCube, 3}, {"open box", CreateSampleOpenShell, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmBrepModel> model = Meshed(c.make());
+    HLRMap map;
+    map.SetView(ViewFrom(1, 2, 3, 1, 0, 0), QmMatrix(), 0, 0);
+    map.SetIncludeHidden(false);
+    Run(map, {{model.Get(), nullptr}});
+    size_t dropped = 0;
+    for (const HLRElement* element : map.m_aElements) dropped += element == nullptr ? 1 : 0;
+    EXPECT_EQ(dropped, c.dropped);
+  }
+}
+
+// With the smooth edges left out (an angle given before the model is
+// added), the cylinder's seam is gone and its silhouettes stay; an angle
+// given after the model was added does not act on it.
+TEST_F(HLRMapTest, SmoothEdgesAreLeftOutOnRequest) {
+  QmCstPtr<QmBrepModel> cylinder = Meshed(CreateSampleCylinder());
+  const QmMatrix view = ViewFrom(1, 0.3, 0, 0, 1, 0);
+  // The seam (at angle 0, turned to the viewer) is the one vertical line of
+  // the picture that is a B-rep edge.
+  auto seamAndSilhouettes = [&](bool angleFirst, int& seams, int& silhouettes) {
+    HLRMap map;
+    map.SetView(view, QmMatrix(), 0, 0);
+    map.SetKeepSmoothEdges(false);
+    if (angleFirst) map.SetSmoothEdgeAngle(-0.1);
+    EXPECT_EQ(map.AddModel(cylinder.Get(), nullptr, 0, QmTArray<int>()), 0);
+    if (!angleFirst) map.SetSmoothEdgeAngle(0.1);
+    EXPECT_DOUBLE_EQ(map.m_dSmoothAngle, 0.1);
+    EXPECT_EQ(map.Compute(), 0);
+    seams = silhouettes = 0;
+    for (const HLRResult* result : Results(map))
+      for (const Stretch& s : StretchesOf(*result)) {
+        const bool vertical = std::fabs(s.points.front().x - s.points.back().x) < 1e-9 &&
+                              std::fabs(s.points.front().y - s.points.back().y) > 1.0;
+        if (s.piece->m_uWireId == QmKernelTools::HLR::kHLRNone)
+          ++silhouettes;
+        else if (vertical)
+          ++seams;
+      }
+  };
+  int seams = 0, silhouettes = 0;
+  seamAndSilhouettes(true, seams, silhouettes);
+  EXPECT_EQ(seams, 0);
+  EXPECT_GE(silhouettes, 2);
+  seamAndSilhouettes(false, seams, silhouettes);
+  EXPECT_GE(seams, 1);
+  EXPECT_GE(silhouettes, 2);
+}
+
+// The host's stop flag ends the adding of faces with 300; the faces made
+// before stay in the map.
+TEST_F(HLRMapTest, StopFlagInterruptsAddingFaces) {
+  QmCstPtr<QmBrepModel> cube = Meshed(CreateSampleUnitCube());
+  uint32_t stop = 1;
+  g_PrintFunctions.m_stopFlag = &stop;
+  HLRMap map;
+  map.SetView(ViewFrom(1, 2, 3, 1, 0, 0), QmMatrix(), 0, 0);
+  EXPECT_EQ(map.AddModel(cube.Get(), nullptr, 0, QmTArray<int>()), 300);
+  EXPECT_EQ(map.m_aObjectData.size(), 1u);
+  EXPECT_TRUE(map.m_aElements.empty());
+  stop = 0;
+  EXPECT_EQ(map.AddModel(cube.Get(), nullptr, 1, QmTArray<int>()), 0);
+  EXPECT_EQ(map.m_aElements.size(), 6u);
+  // So does it the pair step (the faces turned to the viewer overlap in
+  // the picture).
+  stop = 1;
+  EXPECT_EQ(map.Compute(), 300);
+  g_PrintFunctions.m_stopFlag = nullptr;
 }
 
 }  // namespace
