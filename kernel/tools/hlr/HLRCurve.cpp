@@ -26,8 +26,10 @@ bool OutsideRectangle(const QmgDomain& r, double x, double y) {
   return x < r.m_min.m_dX || x > r.m_max.m_dX || y < r.m_min.m_dY || y > r.m_max.m_dY;
 }
 
-void AddOnce(std::vector<double>& parameters, double t) {
-  if (std::find(parameters.begin(), parameters.end(), t) == parameters.end()) parameters.push_back(t);
+// Sorted, each value once.
+void SortUnique(std::vector<double>& parameters) {
+  std::sort(parameters.begin(), parameters.end());
+  parameters.erase(std::unique(parameters.begin(), parameters.end()), parameters.end());
 }
 
 }  // namespace
@@ -112,10 +114,11 @@ int32_t HLRCurve::ClipToView(const HLRMap& map) {
       if (e[0] * e[0] + e[1] * e[1] <= 1e-24) continue;
       const HLRSegmentContact contact = IntersectSegments2d(a, d, corners[side], e);
       if (contact.m_eKind == HLRSegmentContact::kNone) continue;
-      AddOnce(parameters, i + contact.m_dS);
-      if (contact.m_eKind == HLRSegmentContact::kOverlap) AddOnce(parameters, i + contact.m_dS1);
+      parameters.push_back(i + contact.m_dS);
+      if (contact.m_eKind == HLRSegmentContact::kOverlap) parameters.push_back(i + contact.m_dS1);
     }
   }
+  SortUnique(parameters);
   m_pIntervals->SplitAtAll(parameters);
   for (HLRInterval& interval : m_pIntervals->m_aIntervals) {
     double mid[3];
@@ -141,7 +144,7 @@ int32_t HLRCurve::HideByFace(std::vector<double>& parameters, const HLRFace* fac
   if (!m_pIntervals) return Fail(-1, __LINE__);
   const double last = m_pIntervals->m_aIntervals.back().m_dEnd;
   for (double& t : parameters) t = std::clamp(t, 0.0, last);
-  std::sort(parameters.begin(), parameters.end());
+  SortUnique(parameters);
   if (face == nullptr) {
     m_pIntervals->SplitAtAll(parameters);
     return 0;

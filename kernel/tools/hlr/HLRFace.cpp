@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <new>
 #include <unordered_set>
 
@@ -47,47 +49,14 @@ double SquaredDistance(const float* c, uint32_t a, uint32_t b) {
   return dx * dx + dy * dy + dz * dz;
 }
 
-// The segment lies on one of the set: it shares an end with it and the
-// other ends coincide, or both ends coincide with the other's ends.
-bool MatchesGeometrically(const IndexPair& s, const QmTArray<IndexPair>& set, const float* c) {
-  constexpr double kClose = 1e-10;
-  for (uint32_t k = 0; k < set.GetCount(); ++k) {
-    const IndexPair& o = set[k];
-    if (s.m_uiFirst == o.m_uiFirst && SquaredDistance(c, s.m_uiSecond, o.m_uiSecond) < kClose) return true;
-    if (s.m_uiFirst == o.m_uiSecond && SquaredDistance(c, s.m_uiSecond, o.m_uiFirst) < kClose) return true;
-    if (s.m_uiSecond == o.m_uiFirst && SquaredDistance(c, s.m_uiFirst, o.m_uiSecond) < kClose) return true;
-    if (s.m_uiSecond == o.m_uiSecond && SquaredDistance(c, s.m_uiFirst, o.m_uiFirst) < kClose) return true;
-    if (SquaredDistance(c, s.m_uiFirst, o.m_uiFirst) < kClose && SquaredDistance(c, s.m_uiSecond, o.m_uiSecond) < kClose)
-      return true;
-    if (SquaredDistance(c, s.m_uiFirst, o.m_uiSecond) < kClose && SquaredDistance(c, s.m_uiSecond, o.m_uiFirst) < kClose)
-      return true;
-  }
-  return false;
-}
-
-// The larger of the distances (squared) from the segment's ends to the
-// nearest end point of the set.
-double DistanceToSet(const IndexPair& s, const QmTArray<IndexPair>& set, const float* c) {
-  double da = HUGE_VAL, db = HUGE_VAL;
-  for (uint32_t k = 0; k < set.GetCount() && (da >= 1e-10 || db >= 1e-10); ++k)
-    for (uint32_t end : {set[k].m_uiFirst, set[k].m_uiSecond}) {
-      da = std::min(da, SquaredDistance(c, s.m_uiFirst, end));
-      db = std::min(db, SquaredDistance(c, s.m_uiSecond, end));
-    }
-  return std::max(da, db);
-}
-
 bool OverlapInPlane(const QmgBox& a, const QmgBox& b) {
   return !(a.m_min.m_dX > b.m_max.m_dX || b.m_min.m_dX > a.m_max.m_dX || a.m_min.m_dY > b.m_max.m_dY ||
            b.m_min.m_dY > a.m_max.m_dY);
 }
 
-void AddOnce(std::vector<double>& parameters, double t) {
-  if (std::find(parameters.begin(), parameters.end(), t) == parameters.end()) parameters.push_back(t);
-}
-
 // The projected crossings of two edges: a parameter goes to the edge that
-// lies behind at the crossing (to both at equal depth).
+// lies behind at the crossing (to both at equal depth). Repeated values
+// are dropped where the parameters are sorted.
 int32_t CrossEdges(const HLREdge& a, const HLREdge& b, std::vector<double>& onA, std::vector<double>& onB) {
   const uint32_t na = a.GetNumberOfBuiltPoints(), nb = b.GetNumberOfBuiltPoints();
   if (na == 0 || nb == 0) return Fail(-1, __LINE__);
@@ -117,8 +86,8 @@ int32_t CrossEdges(const HLREdge& a, const HLREdge& b, std::vector<double>& onA,
         const double t = ((px - b0[0]) * db[0] + (py - b0[1]) * db[1]) / lb;
         const double za = a0[2] + s * (a1[2] - a0[2]), zb = b0[2] + t * (b1[2] - b0[2]);
         const double dz = zb - za;
-        if (std::fabs(dz) < 1e-12 || dz > 0.0) AddOnce(onA, i + s);
-        if (std::fabs(dz) < 1e-12 || dz < 0.0) AddOnce(onB, j + t);
+        if (std::fabs(dz) < 1e-12 || dz > 0.0) onA.push_back(i + s);
+        if (std::fabs(dz) < 1e-12 || dz < 0.0) onB.push_back(j + t);
       };
       record(contact.m_dS);
       if (contact.m_eKind == HLRSegmentContact::kOverlap) record(contact.m_dS1);
@@ -128,6 +97,90 @@ int32_t CrossEdges(const HLREdge& a, const HLREdge& b, std::vector<double>& onA,
 }
 
 }  // namespace
+
+// The segments of one side of a split face, looked up by end point index
+// and by end point position (x first), so that each segment of an edge is
+// placed in about log n steps.
+class BoundaryLookup {
+ public:
+  BoundaryLookup(const QmTArray<IndexPair>& set, const float* c) : m_pSet(&set), m_pCoordinates(c) {
+    for (uint32_t k = 0; k < set.GetCount(); ++k) {
+      m_mByIndex.emplace(set[k].m_uiFirst, k);
+      m_mByIndex.emplace(set[k].m_uiSecond, k);
+      m_aByX.push_back({c[set[k].m_uiFirst], set[k].m_uiFirst, k});
+      m_aByX.push_back({c[set[k].m_uiSecond], set[k].m_uiSecond, k});
+    }
+    std::sort(m_aByX.begin(), m_aByX.end(), [](const End& a, const End& b) { return a.x < b.x; });
+  }
+
+  // The segment lies on one of the set: it shares an end with it and the
+  // other ends coincide, or both ends coincide with the other's ends.
+  bool Matches(const IndexPair& s) const {
+    const float* c = m_pCoordinates;
+    for (uint32_t end : {s.m_uiFirst, s.m_uiSecond}) {
+      const uint32_t other = end == s.m_uiFirst ? s.m_uiSecond : s.m_uiFirst;
+      auto [from, to] = m_mByIndex.equal_range(end);
+      for (auto it = from; it != to; ++it) {
+        const IndexPair& o = (*m_pSet)[it->second];
+        const uint32_t far = o.m_uiFirst == end ? o.m_uiSecond : o.m_uiFirst;
+        if (SquaredDistance(c, other, far) < kClose) return true;
+      }
+    }
+    bool found = false;
+    ForEachEndNear(s.m_uiFirst, [&](const End& e) {
+      const IndexPair& o = (*m_pSet)[e.segment];
+      const uint32_t far = o.m_uiFirst == e.index ? o.m_uiSecond : o.m_uiFirst;
+      if (SquaredDistance(c, s.m_uiSecond, far) < kClose) found = true;
+      return !found;
+    });
+    return found;
+  }
+
+  // The larger of the distances (squared) from the segment's ends to the
+  // nearest end point of the set.
+  double Distance(const IndexPair& s) const {
+    return std::max(NearestEnd(s.m_uiFirst), NearestEnd(s.m_uiSecond));
+  }
+
+ private:
+  static constexpr double kClose = 1e-10;
+  struct End {
+    double x;
+    uint32_t index, segment;
+  };
+
+  // The ends whose x lies within the closeness of the point's x, those
+  // that coincide with it handed to the visit (which answers whether to go
+  // on).
+  template <class Visit>
+  void ForEachEndNear(uint32_t point, Visit visit) const {
+    const double x = m_pCoordinates[point], reach = std::sqrt(kClose);
+    auto it = std::lower_bound(m_aByX.begin(), m_aByX.end(), x - reach,
+                               [](const End& e, double v) { return e.x < v; });
+    for (; it != m_aByX.end() && it->x <= x + reach; ++it)
+      if (SquaredDistance(m_pCoordinates, point, it->index) < kClose && !visit(*it)) return;
+  }
+
+  double NearestEnd(uint32_t point) const {
+    const double x = m_pCoordinates[point];
+    double best = HUGE_VAL;
+    auto mid = std::lower_bound(m_aByX.begin(), m_aByX.end(), x, [](const End& e, double v) { return e.x < v; });
+    for (auto it = mid; it != m_aByX.end() && (it->x - x) * (it->x - x) < best && best >= kClose; ++it)
+      best = std::min(best, SquaredDistance(m_pCoordinates, point, it->index));
+    for (auto it = mid; it != m_aByX.begin() && best >= kClose;) {
+      --it;
+      if ((x - it->x) * (x - it->x) >= best) break;
+      best = std::min(best, SquaredDistance(m_pCoordinates, point, it->index));
+    }
+    return best;
+  }
+
+  const QmTArray<IndexPair>* m_pSet;
+  const float* m_pCoordinates;
+  std::multimap<uint32_t, uint32_t> m_mByIndex;
+  std::vector<End> m_aByX;
+};
+
 
 HLRFace::HLRFace(HLRObjectData* objectData, uint32_t faceIndex)
     : m_pObjectData(objectData), m_uFaceIndex(faceIndex), m_sTriangleTree(this) {}
@@ -343,9 +396,10 @@ int32_t HLRFace::SplitByOrientation(HLRElement*& backHalf) {
   }
   std::vector<HLREdge*> edges;
   edges.swap(m_aEdges);
+  std::unique_ptr<BoundaryLookup> lookups[2];
   for (size_t k = 0; k < edges.size(); ++k) {
     if (edges[k] == nullptr) continue;
-    if (const int32_t status = DivideEdge(edges[k], frontBoundary, backBoundary, *backFace); status != 0) {
+    if (const int32_t status = DivideEdge(edges[k], frontBoundary, backBoundary, *backFace, lookups); status != 0) {
       // The edges not divided stay on this face.
       m_aEdges.insert(m_aEdges.end(), edges.begin() + static_cast<std::ptrdiff_t>(k), edges.end());
       return Fail(status, __LINE__);
@@ -355,11 +409,17 @@ int32_t HLRFace::SplitByOrientation(HLRElement*& backHalf) {
 }
 
 int32_t HLRFace::DivideEdge(HLREdge* edge, const QmTArray<IndexPair>& front, const QmTArray<IndexPair>& back,
-                            HLRFace& backFace) {
+                            HLRFace& backFace, std::unique_ptr<BoundaryLookup> lookups[2]) {
   HLRFace* other = edge->GetOtherFace(this);
   if (other == this) other = nullptr;
   if (const int32_t status = edge->FillIndices(); status != 0) return Fail(status, __LINE__);
   const float* c = m_pObjectData->m_pTessellation->GetCoordinatesForWrite().GetData();
+  // Segments that are no side of the face's triangles are placed by
+  // position; the lookups are made at the first of them.
+  auto lookup = [&](int side) -> const BoundaryLookup& {
+    if (!lookups[side]) lookups[side] = std::make_unique<BoundaryLookup>(side == 0 ? front : back, c);
+    return *lookups[side];
+  };
   const std::vector<uint32_t>& indices = edge->GetPointIndices();
   QmTArray<IndexPair> frontSegments, backSegments;
   for (size_t k = 1; k < indices.size(); ++k) {
@@ -370,12 +430,12 @@ int32_t HLRFace::DivideEdge(HLREdge* edge, const QmTArray<IndexPair>& front, con
       toFront = true;
     else if (Contains(back, s))
       toFront = false;
-    else if (MatchesGeometrically(s, front, c))
+    else if (lookup(0).Matches(s))
       toFront = true;
-    else if (MatchesGeometrically(s, back, c))
+    else if (lookup(1).Matches(s))
       toFront = false;
     else
-      toFront = DistanceToSet(s, back, c) > DistanceToSet(s, front, c);
+      toFront = lookup(1).Distance(s) > lookup(0).Distance(s);
     (toFront ? frontSegments : backSegments).Append(s);
   }
   if (frontSegments.GetCount() == 0 || backSegments.GetCount() == 0) {

@@ -10,6 +10,7 @@
 // the second face is cleared. Silhouettes belong to the front-facing half,
 // which destroys them; the back-facing half only refers to them.
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +23,7 @@
 
 namespace QmKernelTools::HLR {
 
+class BoundaryLookup;
 class HLREdge;
 class HLRObjectData;
 
@@ -88,7 +90,8 @@ class QM_KERNEL_API HLRFace : public HLRElement {
  private:
   int32_t RunPairTest(HLRFace& other);
   int32_t DivideEdge(HLREdge* edge, const QmTArray<SpacePartition::IndexPair>& front,
-                     const QmTArray<SpacePartition::IndexPair>& back, HLRFace& backFace);
+                     const QmTArray<SpacePartition::IndexPair>& back, HLRFace& backFace,
+                     std::unique_ptr<BoundaryLookup> lookups[2]);
 };
 
 }  // namespace QmKernelTools::HLR

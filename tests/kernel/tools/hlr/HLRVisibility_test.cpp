@@ -6,6 +6,7 @@
 
 #include "kernel/tools/hlr/HLRTestSupport.h"
 #include "kernel/tools/metric/MetricTessellationTestSupport.h"
+#include "tools/hlr/HLREdge.h"
 #include "tools/hlr/HLRFace.h"
 #include "tools/hlr/HLRIntervalList.h"
 #include "tools/hlr/HLRMap.h"
@@ -180,6 +181,45 @@ TEST_F(HLRVisibilityTest, EdgeAlongAnotherFacesEdgeIsHiddenWhole) {
   hlrtest::Lengths(*results[1], visible, hidden);
   EXPECT_NEAR(visible, 8.0, 1e-6);
   EXPECT_EQ(hidden, 0.0);
+}
+
+// A sheet folded under itself in the picture: its front and back parts
+// become two faces with the fold as their silhouette, and its boundary
+// wire (on points of its own, at the triangles' positions) is divided
+// between them by position.
+TEST_F(HLRVisibilityTest, FoldedFaceSplitsItsWireByPosition) {
+  const std::vector<V> points = {V(0, 0, 0),   V(1, 0, 0),   V(0, 1, 0),   V(0.2, 0.2, -1),
+                                 V(0, 0, 0),   V(1, 0, 0),   V(0, 1, 0),   V(0.2, 0.2, -1)};
+  auto mesh = Mesh(points, {Face{{{0, 1, 2}, {2, 1, 3}}, {{4, 5, 7, 6, 4}}}});
+  auto model = PolyBrep(mesh.Get(), QmPolyBrepModel::kFacetedSurface);
+  HLRMap map;
+  map.SetView(QmMatrix(), QmMatrix(), 0, 0);
+  ASSERT_EQ(map.AddModel(model.Get(), nullptr, 0, QmTArray<int>()), 0);
+  ASSERT_EQ(map.Compute(), 0);
+  ASSERT_EQ(map.m_aElements.size(), 2u);
+  const HLRFace& front = *static_cast<const HLRFace*>(map.m_aElements[0]);
+  const HLRFace& back = *static_cast<const HLRFace*>(map.m_aElements[1]);
+  EXPECT_EQ(front.GetState(), kHLRVisible);
+  EXPECT_EQ(back.GetState(), kHLRHidden);
+  ASSERT_EQ(front.m_aSilhouettes.size(), 1u);
+  EXPECT_EQ(back.m_aSilhouettes, front.m_aSilhouettes);
+  EXPECT_EQ(front.m_aSilhouettes[0]->m_pFace2, &back);
+  // The wire's points are at offsets 12, 15, 18, 21. In front its sides
+  // 12-15 and 12-18 (two pieces: chains that meet at their first points
+  // stay apart), behind 15-21-18.
+  ASSERT_EQ(front.m_aEdges.size(), 2u);
+  ASSERT_EQ(back.m_aEdges.size(), 1u);
+  EXPECT_EQ(front.m_aEdges[0]->GetPointIndices(), (std::vector<uint32_t>{12, 15}));
+  EXPECT_EQ(front.m_aEdges[1]->GetPointIndices(), (std::vector<uint32_t>{12, 18}));
+  EXPECT_EQ(back.m_aEdges[0]->GetPointIndices(), (std::vector<uint32_t>{15, 21, 18}));
+  EXPECT_EQ(back.m_aEdges[0]->m_pFace1, &back);
+  // The part folded under is hidden by the part above it.
+  const std::vector<HLRResult*> results = Results(map);
+  ASSERT_EQ(results.size(), 1u);
+  double visible = 0.0, hidden = 0.0;
+  hlrtest::Lengths(*results[0], visible, hidden);
+  EXPECT_GT(hidden, 0.0);
+  EXPECT_GT(visible, 2.0);
 }
 
 }  // namespace
