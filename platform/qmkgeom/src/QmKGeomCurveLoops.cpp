@@ -35,10 +35,34 @@ uint32_t QmKGeomBuildCurveLoops(const QmgCurve* const* curves, uint32_t curveCou
     if (curves[at]->GetEndPoints(&e.start, &e.end) != 0) return QMG_CURVE_FAIL(200);
     ends.push_back(e);
   }
-  // Chains grow at their open end from the unused curves, in the order
-  // given; a set of pieces has few curves a face, so the scan stays small
-  // next to the work that made the curves.
+  // Chains grow at their open end from the unused curves: of the ends
+  // within the tolerance (found through the ends sorted by x) the curve
+  // given first is taken, its start before its end.
+  struct End {
+    double x;
+    uint32_t curve;
+    bool start;
+  };
+  std::vector<End> byX;
+  byX.reserve(2 * ends.size());
+  for (uint32_t k = 0; k < ends.size(); ++k) {
+    byX.push_back({ends[k].start.m_dX, k, true});
+    byX.push_back({ends[k].end.m_dX, k, false});
+  }
+  std::sort(byX.begin(), byX.end(), [](const End& a, const End& b) { return a.x < b.x; });
   std::vector<bool> used(ends.size(), false);
+  auto next = [&](const QmgVector3d& open, bool& forward) {
+    size_t best = ends.size();
+    auto it = std::lower_bound(byX.begin(), byX.end(), open.m_dX - tolerance,
+                               [](const End& e, double v) { return e.x < v; });
+    for (; it != byX.end() && it->x <= open.m_dX + tolerance; ++it) {
+      if (used[it->curve] || it->curve > best) continue;
+      if (!Near(it->start ? ends[it->curve].start : ends[it->curve].end, open, tolerance)) continue;
+      if (it->curve < best || it->start) forward = it->start;
+      best = it->curve;
+    }
+    return best;
+  };
   for (size_t first = 0; first < ends.size(); ++first) {
     if (used[first]) continue;
     used[first] = true;
@@ -49,23 +73,13 @@ uint32_t QmKGeomBuildCurveLoops(const QmgCurve* const* curves, uint32_t curveCou
     QmgVector3d open = ends[first].end;
     bool closed = Near(open, start, tolerance);
     while (!closed) {
-      size_t next = ends.size();
       bool forward = true;
-      for (size_t k = 0; k < ends.size() && next == ends.size(); ++k) {
-        if (used[k]) continue;
-        if (Near(ends[k].start, open, tolerance)) {
-          next = k;
-          forward = true;
-        } else if (Near(ends[k].end, open, tolerance)) {
-          next = k;
-          forward = false;
-        }
-      }
-      if (next == ends.size()) break;
-      used[next] = true;
-      loop.m_aCurves.push_back(ends[next].position);
+      const size_t k = next(open, forward);
+      if (k == ends.size()) break;
+      used[k] = true;
+      loop.m_aCurves.push_back(ends[k].position);
       loop.m_aSameSense.push_back(forward);
-      open = forward ? ends[next].end : ends[next].start;
+      open = forward ? ends[k].end : ends[k].start;
       closed = Near(open, start, tolerance);
     }
     if (closed || !closedOnly) loops->push_back(std::move(loop));
