@@ -7,15 +7,13 @@
 namespace QmKernelTools::HLR {
 
 namespace {
-
 constexpr const char16_t* kUnit = u"tools/hlr/hlr_edge2dtree";
+}
 
-bool OverlapInPlane(const QmgBox& a, const QmgBox& b) {
+bool HLRBoxesOverlapInPlane(const QmgBox& a, const QmgBox& b) {
   return !(a.m_min.m_dX > b.m_max.m_dX || b.m_min.m_dX > a.m_max.m_dX || a.m_min.m_dY > b.m_max.m_dY ||
            b.m_min.m_dY > a.m_max.m_dY);
 }
-
-}  // namespace
 
 HLREdge2DTree::~HLREdge2DTree() = default;
 
@@ -60,7 +58,7 @@ void HLREdge2DTree::CollectNodesInBox(const QmgBox& box, std::vector<SpacePartit
   while (!stack.empty()) {
     SpacePartition::TreeNode* node = stack.back();
     stack.pop_back();
-    if (!OverlapInPlane(node->m_sBox, box)) continue;
+    if (!HLRBoxesOverlapInPlane(node->m_sBox, box)) continue;
     if (!node->m_aElements.empty()) leaves.push_back(node);
     if (node->m_pChild0 != nullptr) {
       stack.push_back(node->m_pChild0);

@@ -26,4 +26,7 @@ class QM_KERNEL_API HLREdge2DTree : public SpacePartition::Tree {
   void CollectNodesInBox(const QmgBox& box, std::vector<SpacePartition::TreeNode*>& leaves) const override;
 };
 
+// Whether the boxes overlap in x and y (closed; z ignored).
+QM_KERNEL_API bool HLRBoxesOverlapInPlane(const QmgBox& a, const QmgBox& b);
+
 }  // namespace QmKernelTools::HLR

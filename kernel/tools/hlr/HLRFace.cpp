@@ -49,18 +49,13 @@ double SquaredDistance(const float* c, uint32_t a, uint32_t b) {
   return dx * dx + dy * dy + dz * dz;
 }
 
-bool OverlapInPlane(const QmgBox& a, const QmgBox& b) {
-  return !(a.m_min.m_dX > b.m_max.m_dX || b.m_min.m_dX > a.m_max.m_dX || a.m_min.m_dY > b.m_max.m_dY ||
-           b.m_min.m_dY > a.m_max.m_dY);
-}
-
 // The projected crossings of two edges: a parameter goes to the edge that
 // lies behind at the crossing (to both at equal depth). Repeated values
 // are dropped where the parameters are sorted.
 int32_t CrossEdges(const HLREdge& a, const HLREdge& b, std::vector<double>& onA, std::vector<double>& onB) {
   const uint32_t na = a.GetNumberOfBuiltPoints(), nb = b.GetNumberOfBuiltPoints();
   if (na == 0 || nb == 0) return Fail(-1, __LINE__);
-  if (!OverlapInPlane(a.m_sBox, b.m_sBox) || na < 2) return 0;
+  if (!HLRBoxesOverlapInPlane(a.m_sBox, b.m_sBox) || na < 2) return 0;
   const double* pa = a.m_aPoints.data();
   const double* pb = b.m_aPoints.data();
   for (uint32_t i = 0; i + 1 < na; ++i) {
@@ -512,7 +507,7 @@ int32_t HLRFace::ComputeVisibilityAgainst(HLRElement* other) {
 
 int32_t HLRFace::RunPairTest(HLRFace& b) {
   HLRFace& a = *this;
-  if (!a.CanHide() || !b.CanHide() || !OverlapInPlane(a.m_sBox, b.m_sBox)) return 0;
+  if (!a.CanHide() || !b.CanHide() || !HLRBoxesOverlapInPlane(a.m_sBox, b.m_sBox)) return 0;
   std::vector<HLREdge*> edgesA, edgesB;
   a.GetEdges(edgesA);
   b.GetEdges(edgesB);

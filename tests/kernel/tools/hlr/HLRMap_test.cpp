@@ -21,6 +21,7 @@
 #include "tools/hlr/HLRResult.h"
 #include "transformation/QmMatrix.h"
 #include "kernel/tools/hlr/HLRTestSupport.h"
+#include "kernel/tools/metric/MetricTessellationTestSupport.h"
 
 namespace {
 
@@ -393,6 +394,32 @@ TEST_F(HLRMapTest, StopFlagInterruptsAddingFaces) {
   stop = 1;
   EXPECT_EQ(map.Compute(), 300);
   g_PrintFunctions.m_stopFlag = nullptr;
+}
+
+// Point numbers past the tessellation's points end the request with -1,
+// whether a wire or a triangle names them.
+TEST_F(HLRMapTest, PointsPastTheCoordinatesGiveAStatus) {
+  using metrictest::Face;
+  using metrictest::V;
+  const std::vector<V> points = {V(0, 0, 0), V(1, 0, 0), V(0, 1, 0)};
+  const struct {
+    const char* name;
+    Face face;
+    int32_t added, computed;
+  } cases[] = {{"wire", Face{{{0, 1, 2}}, {{0, 1, 99}}}, 0, -1},
+               {"triangle with a wire", Face{{{0, 1, 99}}, {{0, 1}}}, 0, -1},
+               {"triangle without wire", Face{{{0, 1, 99}}, {}}, -1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto mesh = metrictest::Mesh(points, {c.face});
+    auto model = metrictest::PolyBrep(mesh.Get(), QmPolyBrepModel::kFacetedSurface);
+    HLRMap map;
+    map.SetView(QmMatrix(), QmMatrix(), 0, 0);
+    EXPECT_EQ(map.AddModel(model.Get(), nullptr, 0, QmTArray<int>()), c.added);
+    if (c.added == 0) {
+      EXPECT_EQ(map.Compute(), c.computed);
+    }
+  }
 }
 
 }  // namespace

@@ -22,6 +22,18 @@ using metrictest::V;
 
 class HLRSearchStructuresTest : public hlrtest::HLRTest {};
 
+// The one face of the mesh in the map, its wires without ids.
+HLRFace* OneFace(HLRMap& map, Qm3DTessData& mesh, bool solid) {
+  HLRObjectData* object = nullptr;
+  EXPECT_EQ(HLRObjectData::Create(map, &mesh, nullptr, 0, solid, QmTArray<int>(), object), 0);
+  HLREdgeMap edges;
+  uint32_t counter = 0;
+  HLRFace* face = nullptr;
+  EXPECT_EQ(HLRFace::Create(object, 0, edges, QmTArray<uint32_t>(), counter, face), 0);
+  if (face != nullptr) map.m_aElements.push_back(face);
+  return face;
+}
+
 QmTArray<IndexPair> Pairs(std::initializer_list<std::pair<uint32_t, uint32_t>> values) {
   QmTArray<IndexPair> out;
   for (auto [a, b] : values) out.Append(IndexPair{a, b});
@@ -77,14 +89,9 @@ TEST_F(HLRSearchStructuresTest, EdgeTreeAboveFiftyEdges) {
     for (uint32_t k = 0; k < c.edges; ++k) face.wires.push_back({k, k + 1});
     auto mesh = Mesh(points, {face});
     HLRMap map;
-    HLRObjectData* object = nullptr;
-    ASSERT_EQ(HLRObjectData::Create(map, mesh.Get(), nullptr, 0, false, QmTArray<int>(), object), 0);
-    HLREdgeMap edges;
-    uint32_t counter = 0;
-    HLRFace* made = nullptr;
-    ASSERT_EQ(HLRFace::Create(object, 0, edges, QmTArray<uint32_t>(), counter, made), 0);
-    map.m_aElements.push_back(made);
-    object->ProjectCoordinates(map);
+    HLRFace* made = OneFace(map, *mesh, false);
+    ASSERT_NE(made, nullptr);
+    map.m_aObjectData[0]->ProjectCoordinates(map);
     ASSERT_EQ(made->PrepareForHLR(), 0);
     EXPECT_EQ(made->GetNumberOfEdges(), c.edges);
     EXPECT_EQ(made->m_sEdgeTree.GetRoot() != nullptr, c.tree);
@@ -114,13 +121,8 @@ TEST_F(HLRSearchStructuresTest, NothingCanHideGivesVisibleStretches) {
   auto mesh = Mesh(points, {Face{{{0, 1, 2}}, {}}});
   HLRMap map;
   map.SetView(QmMatrix(), QmMatrix(), 0, 0);
-  HLRObjectData* object = nullptr;
-  ASSERT_EQ(HLRObjectData::Create(map, mesh.Get(), nullptr, 0, true, QmTArray<int>(), object), 0);
-  HLREdgeMap edges;
-  uint32_t counter = 0;
-  HLRFace* face = nullptr;
-  ASSERT_EQ(HLRFace::Create(object, 0, edges, QmTArray<uint32_t>(), counter, face), 0);
-  map.m_aElements.push_back(face);
+  HLRFace* face = OneFace(map, *mesh, true);
+  ASSERT_NE(face, nullptr);
   ASSERT_EQ(map.Compute(), 0);
   EXPECT_EQ(face->GetState(), kHLRHidden);
   EXPECT_EQ(map.GetGrid(), nullptr);
