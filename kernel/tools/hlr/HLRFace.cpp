@@ -1,0 +1,607 @@
+#include "tools/hlr/HLRFace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <new>
+#include <unordered_set>
+
+#include "base/TPrintFunctions.h"
+#include "qmkgeom/QmKGeomTrace.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmFaceTessData.h"
+#include "tessellation/QmTessDataIterator.h"
+#include "tools/hlr/HLREdgeNI.h"
+#include "tools/hlr/HLRMap.h"
+#include "tools/hlr/HLRObjectData.h"
+#include "tools/hlr/HLRSegmentChaining.h"
+#include "tools/hlr/HLRSegmentIntersection.h"
+#include "tools/spacepartitionning/QmTriangleRoutines.h"
+
+namespace QmKernelTools::HLR {
+
+using SpacePartition::IndexPair;
+
+namespace {
+
+constexpr const char16_t* kUnit = u"tools/hlr/hlr_face";
+
+int32_t Fail(int32_t status, int line) {
+  QmKGeomTraceError(static_cast<uint32_t>(status), kUnit, line, 0);
+  return status;
+}
+
+IndexPair Pair(uint32_t a, uint32_t b) { return a < b ? IndexPair{a, b} : IndexPair{b, a}; }
+
+void AddSides(const uint32_t* t, QmTArray<IndexPair>& sides) {
+  sides.Append(Pair(t[0], t[1]));
+  sides.Append(Pair(t[1], t[2]));
+  sides.Append(Pair(t[2], t[0]));
+}
+
+bool Contains(const QmTArray<IndexPair>& sorted, const IndexPair& p) {
+  return std::binary_search(sorted.GetData(), sorted.GetData() + sorted.GetCount(), p, SpacePartition::IndexPairLess);
+}
+
+double SquaredDistance(const float* c, uint32_t a, uint32_t b) {
+  const double dx = double{c[a]} - c[b], dy = double{c[a + 1]} - c[b + 1], dz = double{c[a + 2]} - c[b + 2];
+  return dx * dx + dy * dy + dz * dz;
+}
+
+// The projected crossings of two edges: a parameter goes to the edge that
+// lies behind at the crossing (to both at equal depth). Repeated values
+// are dropped where the parameters are sorted.
+int32_t CrossEdges(const HLREdge& a, const HLREdge& b, std::vector<double>& onA, std::vector<double>& onB) {
+  const uint32_t na = a.GetNumberOfBuiltPoints(), nb = b.GetNumberOfBuiltPoints();
+  if (na == 0 || nb == 0) return Fail(-1, __LINE__);
+  if (!HLRBoxesOverlapInPlane(a.m_sBox, b.m_sBox) || na < 2) return 0;
+  const double* pa = a.m_aPoints.data();
+  const double* pb = b.m_aPoints.data();
+  for (uint32_t i = 0; i + 1 < na; ++i) {
+    const double* a0 = pa + 3 * size_t{i};
+    const double* a1 = a0 + 3;
+    const double da[2] = {a1[0] - a0[0], a1[1] - a0[1]};
+    if (da[0] * da[0] + da[1] * da[1] <= 1e-24) continue;
+    const double xLo = std::min(a0[0], a1[0]) - 1e-12, xHi = std::max(a0[0], a1[0]) + 1e-12;
+    const double yLo = std::min(a0[1], a1[1]) - 1e-12, yHi = std::max(a0[1], a1[1]) + 1e-12;
+    for (uint32_t j = 0; j + 1 < nb; ++j) {
+      const double* b0 = pb + 3 * size_t{j};
+      const double* b1 = b0 + 3;
+      if (std::max(b0[0], b1[0]) < xLo || std::min(b0[0], b1[0]) > xHi || std::max(b0[1], b1[1]) < yLo ||
+          std::min(b0[1], b1[1]) > yHi)
+        continue;
+      const double db[2] = {b1[0] - b0[0], b1[1] - b0[1]};
+      const double lb = db[0] * db[0] + db[1] * db[1];
+      if (lb <= 1e-24) continue;
+      const HLRSegmentContact contact = IntersectSegments2d(a0, da, b0, db);
+      if (contact.m_eKind == HLRSegmentContact::kNone) continue;
+      auto record = [&](double s) {
+        const double px = a0[0] + s * da[0], py = a0[1] + s * da[1];
+        const double t = ((px - b0[0]) * db[0] + (py - b0[1]) * db[1]) / lb;
+        const double za = a0[2] + s * (a1[2] - a0[2]), zb = b0[2] + t * (b1[2] - b0[2]);
+        const double dz = zb - za;
+        if (std::fabs(dz) < 1e-12 || dz > 0.0) onA.push_back(i + s);
+        if (std::fabs(dz) < 1e-12 || dz < 0.0) onB.push_back(j + t);
+      };
+      record(contact.m_dS);
+      if (contact.m_eKind == HLRSegmentContact::kOverlap) record(contact.m_dS1);
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+// The segments of one side of a split face, looked up by end point index
+// and by end point position (x first), so that each segment of an edge is
+// placed in about log n steps.
+class BoundaryLookup {
+ public:
+  BoundaryLookup(const QmTArray<IndexPair>& set, const float* c) : m_pSet(&set), m_pCoordinates(c) {
+    for (uint32_t k = 0; k < set.GetCount(); ++k) {
+      m_mByIndex.emplace(set[k].m_uiFirst, k);
+      m_mByIndex.emplace(set[k].m_uiSecond, k);
+      m_aByX.push_back({c[set[k].m_uiFirst], set[k].m_uiFirst, k});
+      m_aByX.push_back({c[set[k].m_uiSecond], set[k].m_uiSecond, k});
+    }
+    std::sort(m_aByX.begin(), m_aByX.end(), [](const End& a, const End& b) { return a.x < b.x; });
+  }
+
+  // The segment lies on one of the set: it shares an end with it and the
+  // other ends coincide, or both ends coincide with the other's ends.
+  bool Matches(const IndexPair& s) const {
+    const float* c = m_pCoordinates;
+    for (uint32_t end : {s.m_uiFirst, s.m_uiSecond}) {
+      const uint32_t other = end == s.m_uiFirst ? s.m_uiSecond : s.m_uiFirst;
+      auto [from, to] = m_mByIndex.equal_range(end);
+      for (auto it = from; it != to; ++it) {
+        const IndexPair& o = (*m_pSet)[it->second];
+        const uint32_t far = o.m_uiFirst == end ? o.m_uiSecond : o.m_uiFirst;
+        if (SquaredDistance(c, other, far) < kClose) return true;
+      }
+    }
+    bool found = false;
+    ForEachEndNear(s.m_uiFirst, [&](const End& e) {
+      const IndexPair& o = (*m_pSet)[e.segment];
+      const uint32_t far = o.m_uiFirst == e.index ? o.m_uiSecond : o.m_uiFirst;
+      if (SquaredDistance(c, s.m_uiSecond, far) < kClose) found = true;
+      return !found;
+    });
+    return found;
+  }
+
+  // The larger of the distances (squared) from the segment's ends to the
+  // nearest end point of the set.
+  double Distance(const IndexPair& s) const {
+    return std::max(NearestEnd(s.m_uiFirst), NearestEnd(s.m_uiSecond));
+  }
+
+ private:
+  static constexpr double kClose = 1e-10;
+  struct End {
+    double x;
+    uint32_t index, segment;
+  };
+
+  // The ends whose x lies within the closeness of the point's x, those
+  // that coincide with it handed to the visit (which answers whether to go
+  // on).
+  template <class Visit>
+  void ForEachEndNear(uint32_t point, Visit visit) const {
+    const double x = m_pCoordinates[point], reach = std::sqrt(kClose);
+    auto it = std::lower_bound(m_aByX.begin(), m_aByX.end(), x - reach,
+                               [](const End& e, double v) { return e.x < v; });
+    for (; it != m_aByX.end() && it->x <= x + reach; ++it)
+      if (SquaredDistance(m_pCoordinates, point, it->index) < kClose && !visit(*it)) return;
+  }
+
+  double NearestEnd(uint32_t point) const {
+    const double x = m_pCoordinates[point];
+    double best = HUGE_VAL;
+    auto mid = std::lower_bound(m_aByX.begin(), m_aByX.end(), x, [](const End& e, double v) { return e.x < v; });
+    for (auto it = mid; it != m_aByX.end() && (it->x - x) * (it->x - x) < best && best >= kClose; ++it)
+      best = std::min(best, SquaredDistance(m_pCoordinates, point, it->index));
+    for (auto it = mid; it != m_aByX.begin() && best >= kClose;) {
+      --it;
+      if ((x - it->x) * (x - it->x) >= best) break;
+      best = std::min(best, SquaredDistance(m_pCoordinates, point, it->index));
+    }
+    return best;
+  }
+
+  const QmTArray<IndexPair>* m_pSet;
+  const float* m_pCoordinates;
+  std::multimap<uint32_t, uint32_t> m_mByIndex;
+  std::vector<End> m_aByX;
+};
+
+
+HLRFace::HLRFace(HLRObjectData* objectData, uint32_t faceIndex)
+    : m_pObjectData(objectData), m_uFaceIndex(faceIndex), m_sTriangleTree(this) {}
+
+HLRFace::~HLRFace() {
+  std::unordered_set<HLREdge*> seen;
+  for (HLREdge* edge : m_aEdges) {
+    if (edge == nullptr || !seen.insert(edge).second) continue;
+    if (edge->m_pFace1 == this) {
+      if (edge->m_pFace2 == nullptr || edge->m_pFace2 == this) {
+        delete edge;
+        continue;
+      }
+      edge->m_pFace1 = edge->m_pFace2;
+      edge->m_pFace2 = nullptr;
+    } else if (edge->m_pFace2 == this) {
+      edge->m_pFace2 = nullptr;
+    }
+  }
+  if (m_bOwnsSilhouettes)
+    for (HLREdge* edge : m_aSilhouettes) delete edge;
+}
+
+int32_t HLRFace::Create(HLRObjectData* objectData, uint32_t faceIndex, HLREdgeMap& edgeMap,
+                        const QmTArray<uint32_t>& wireIds, uint32_t& wireCounter, HLRFace*& out) {
+  out = new (std::nothrow) HLRFace(objectData, faceIndex);
+  if (out == nullptr) return Fail(200, __LINE__);
+  if (const int32_t status = out->BuildEdges(edgeMap, wireIds, wireCounter); status != 0) {
+    delete out;
+    out = nullptr;
+    return Fail(status, __LINE__);
+  }
+  return 0;
+}
+
+bool HLRFace::CanHide() const {
+  if (m_uState == kHLROutside) return false;
+  if (m_uState == kHLRHidden) return !IsOfSolid();
+  return true;
+}
+
+bool HLRFace::IsOfSolid() const { return m_pObjectData != nullptr && m_pObjectData->m_bSolid != 0; }
+
+int32_t HLRFace::GetTag() const { return m_pObjectData != nullptr ? m_pObjectData->GetTag(m_uFaceIndex) : 0; }
+
+void HLRFace::GetEdges(std::vector<HLREdge*>& out) const {
+  out.assign(m_aEdges.begin(), m_aEdges.end());
+  out.insert(out.end(), m_aSilhouettes.begin(), m_aSilhouettes.end());
+}
+
+int32_t HLRFace::BuildEdges(HLREdgeMap& edgeMap, const QmTArray<uint32_t>& wireIds, uint32_t& wireCounter) {
+  Qm3DTessData* tessellation = m_pObjectData != nullptr ? m_pObjectData->m_pTessellation : nullptr;
+  if (tessellation == nullptr) return Fail(200, __LINE__);
+  const QmFaceTessData* record = tessellation->GetFaceTessData(m_uFaceIndex);
+  if (record == nullptr) return Fail(200, __LINE__);
+  const bool flagged = m_pObjectData->IsFaceFlagged(m_uFaceIndex);
+  if (record->m_aSizesWire.GetCount() != 0) {
+    QmTessDataIteratorWire wires(*record, *tessellation);
+    uint32_t wire[5];
+    while (wires.GetNextWire(wire) == 0) {
+      const uint32_t first = wire[1], count = wire[2];
+      const uint32_t id = wireCounter < wireIds.GetCount() ? wireIds[wireCounter++] : kHLRNone;
+      if (id != kHLRNone) {
+        auto found = edgeMap.find(id);
+        if (found != edgeMap.end()) {
+          HLREdge* edge = found->second;
+          if (edge->m_pFace2 == nullptr && edge->m_pFace1 != this) {
+            if (flagged) {
+              // The flagged face's own wire describes the edge.
+              edge->m_pFace2 = edge->m_pFace1;
+              edge->m_pFace1 = this;
+              if (auto* wireEdge = dynamic_cast<HLREdgeNI*>(edge)) wireEdge->SetWire(first, count);
+              edge->m_uWireId = id;
+              edge->m_bOfFlaggedFace = 1;
+            } else {
+              edge->m_pFace2 = this;
+            }
+            m_aEdges.push_back(edge);
+            continue;
+          }
+          if (!flagged && (edge->m_pFace2 == nullptr || edge->m_pFace2 == this)) continue;
+        }
+      }
+      if (count < 2) continue;
+      if (uint64_t{first} + count > tessellation->m_aWireIndexes.GetCount()) return Fail(-1, __LINE__);
+      HLREdgeNI* edge = new (std::nothrow) HLREdgeNI(first, count);
+      if (edge == nullptr) return Fail(200, __LINE__);
+      edge->m_pFace1 = this;
+      edge->m_uWireId = id;
+      edge->m_bOfFlaggedFace = flagged ? 1 : 0;
+      m_aEdges.push_back(edge);
+      if (id != kHLRNone) edgeMap[id] = edge;
+    }
+  }
+  if (m_aEdges.empty()) {
+    if (const int32_t status = BuildTriangles(); status != 0) return Fail(status, __LINE__);
+    if (const int32_t status = BuildBoundaryEdges(); status != 0) return Fail(status, __LINE__);
+  }
+  return 0;
+}
+
+int32_t HLRFace::BuildTriangles() {
+  if ((m_ucFlags & kTrianglesBuilt) != 0) return 0;
+  Qm3DTessData* tessellation = m_pObjectData != nullptr ? m_pObjectData->m_pTessellation : nullptr;
+  if (tessellation == nullptr) return Fail(200, __LINE__);
+  const QmFaceTessData* record = tessellation->GetFaceTessData(m_uFaceIndex);
+  if (record == nullptr) return Fail(200, __LINE__);
+  const uint64_t coordinates = tessellation->GetCoordinatesForWrite().GetCount();
+  QmTessDataIteratorTriangleNormal triangles(*record, *tessellation, 0xFFFF, 0);
+  std::vector<uint32_t> textures(3 * size_t{triangles.m_aIndexes.GetCount()} + 3);
+  uint32_t v[6];
+  m_aTriangles.clear();
+  while (triangles.GetNextTriangle(v, textures.data()) == 0) {
+    for (int k = 0; k < 3; ++k) {
+      if (uint64_t{v[2 * k]} + 3 > coordinates) return Fail(-1, __LINE__);
+      m_aTriangles.push_back(v[2 * k]);
+    }
+  }
+  m_ucFlags |= kTrianglesBuilt;
+  return 0;
+}
+
+int32_t HLRFace::BuildBoundaryEdges() {
+  QmTArray<IndexPair> sides;
+  for (size_t t = 0; t + 2 < m_aTriangles.size(); t += 3) AddSides(&m_aTriangles[t], sides);
+  SpacePartition::KeepUnpairedSegments(sides);
+  std::vector<HLREdge*> edges;
+  if (const int32_t status = BuildEdgesFromSegments(sides, nullptr, edges); status != 0) return Fail(status, __LINE__);
+  for (HLREdge* edge : edges) {
+    edge->m_pFace1 = this;
+    m_aEdges.push_back(edge);
+  }
+  return 0;
+}
+
+int32_t HLRFace::PrepareForHLR() {
+  if (m_pObjectData == nullptr || m_pObjectData->m_aProjected.empty()) return Fail(-1, __LINE__);
+  for (const std::vector<HLREdge*>* list : {&m_aEdges, &m_aSilhouettes})
+    for (HLREdge* edge : *list) {
+      if (edge == nullptr || (edge->m_ucFlags & HLRCurve::kPointsBuilt) != 0) continue;
+      if (const int32_t status = edge->BuildPoints(m_pObjectData->m_aProjected); status != 0)
+        return Fail(status, __LINE__);
+    }
+  if (const int32_t status = BuildTriangles(); status != 0) return Fail(status, __LINE__);
+  if (const int32_t status = m_sTriangleTree.Build(); status != 0) return Fail(status, __LINE__);
+  if (m_sTriangleTree.GetRoot() == nullptr) return Fail(200, __LINE__);
+  m_sBox = m_sTriangleTree.GetRoot()->m_sBox;
+  const uint32_t edges = GetNumberOfEdges();
+  if (edges > kEdgeTreeThreshold) m_sEdgeTree.Build(this, edges < 11000 ? 10 : edges / 1000);
+  return 0;
+}
+
+int32_t HLRFace::SplitByOrientation(HLRElement*& backHalf) {
+  backHalf = nullptr;
+  if (const int32_t status = BuildTriangles(); status != 0) return Fail(status, __LINE__);
+  const std::vector<float>& c = m_pObjectData->m_aProjected;
+  if (c.empty() && !m_aTriangles.empty()) return Fail(-1, __LINE__);
+  double sign = 1.0;
+  if (m_pObjectData->m_pPlacement) {
+    double e[16];
+    m_pObjectData->m_pPlacement->GetCoefficients(e);
+    const double det = e[0] * (e[5] * e[10] - e[6] * e[9]) - e[4] * (e[1] * e[10] - e[2] * e[9]) +
+                       e[8] * (e[1] * e[6] - e[2] * e[5]);
+    if (det <= 0.0) sign = -1.0;
+  }
+  std::vector<uint32_t> front, back;
+  for (size_t t = 0; t + 2 < m_aTriangles.size(); t += 3) {
+    const float* p0 = &c[m_aTriangles[t]];
+    const float* p1 = &c[m_aTriangles[t + 1]];
+    const float* p2 = &c[m_aTriangles[t + 2]];
+    const double area = (double{p1[0]} - p0[0]) * (double{p2[1]} - p0[1]) - (double{p1[1]} - p0[1]) * (double{p2[0]} - p0[0]);
+    std::vector<uint32_t>& side = area * sign > 0.0 ? front : back;
+    side.insert(side.end(), &m_aTriangles[t], &m_aTriangles[t] + 3);
+  }
+  if (front.empty()) {
+    m_uState = kHLRHidden;
+    return 0;
+  }
+  if (back.empty()) {
+    m_uState = kHLRVisible;
+    return 0;
+  }
+  QmTArray<IndexPair> frontBoundary, backBoundary, silhouettes;
+  for (size_t t = 0; t + 2 < front.size(); t += 3) AddSides(&front[t], frontBoundary);
+  for (size_t t = 0; t + 2 < back.size(); t += 3) AddSides(&back[t], backBoundary);
+  SpacePartition::KeepUnpairedSegments(frontBoundary);
+  SpacePartition::KeepUnpairedSegments(backBoundary);
+  for (uint32_t k = 0; k < frontBoundary.GetCount(); ++k) silhouettes.Append(frontBoundary[k]);
+  for (uint32_t k = 0; k < backBoundary.GetCount(); ++k) silhouettes.Append(backBoundary[k]);
+  SpacePartition::KeepPairedSegments(silhouettes);
+  std::vector<HLREdge*> contour;
+  if (const int32_t status = BuildEdgesFromSegments(silhouettes, nullptr, contour); status != 0)
+    return Fail(status, __LINE__);
+
+  HLRFace* backFace = new (std::nothrow) HLRFace(m_pObjectData, m_uFaceIndex);
+  if (backFace == nullptr) {
+    for (HLREdge* edge : contour) delete edge;
+    return Fail(200, __LINE__);
+  }
+  backFace->m_aTriangles = std::move(back);
+  backFace->m_ucFlags |= kTrianglesBuilt;
+  backFace->m_uState = kHLRHidden;
+  backFace->m_bOwnsSilhouettes = false;
+  m_aTriangles = std::move(front);
+  m_uState = kHLRVisible;
+  backHalf = backFace;
+  for (HLREdge* edge : contour) {
+    edge->m_pFace1 = this;
+    edge->m_pFace2 = backFace;
+    edge->m_bSilhouette = 1;
+    m_aSilhouettes.push_back(edge);
+    backFace->m_aSilhouettes.push_back(edge);
+  }
+  std::vector<HLREdge*> edges;
+  edges.swap(m_aEdges);
+  std::unique_ptr<BoundaryLookup> lookups[2];
+  for (size_t k = 0; k < edges.size(); ++k) {
+    if (edges[k] == nullptr) continue;
+    if (const int32_t status = DivideEdge(edges[k], frontBoundary, backBoundary, *backFace, lookups); status != 0) {
+      // The edges not divided stay on this face.
+      m_aEdges.insert(m_aEdges.end(), edges.begin() + static_cast<std::ptrdiff_t>(k), edges.end());
+      return Fail(status, __LINE__);
+    }
+  }
+  return 0;
+}
+
+int32_t HLRFace::DivideEdge(HLREdge* edge, const QmTArray<IndexPair>& front, const QmTArray<IndexPair>& back,
+                            HLRFace& backFace, std::unique_ptr<BoundaryLookup> lookups[2]) {
+  HLRFace* other = edge->GetOtherFace(this);
+  if (other == this) other = nullptr;
+  if (const int32_t status = edge->FillIndices(); status != 0) return Fail(status, __LINE__);
+  const float* c = m_pObjectData->m_pTessellation->GetCoordinatesForWrite().GetData();
+  // Segments that are no side of the face's triangles are placed by
+  // position; the lookups are made at the first of them.
+  auto lookup = [&](int side) -> const BoundaryLookup& {
+    if (!lookups[side]) lookups[side] = std::make_unique<BoundaryLookup>(side == 0 ? front : back, c);
+    return *lookups[side];
+  };
+  const std::vector<uint32_t>& indices = edge->GetPointIndices();
+  QmTArray<IndexPair> frontSegments, backSegments;
+  for (size_t k = 1; k < indices.size(); ++k) {
+    if (indices[k - 1] == indices[k]) continue;
+    const IndexPair s = Pair(indices[k - 1], indices[k]);
+    bool toFront;
+    if (Contains(front, s))
+      toFront = true;
+    else if (Contains(back, s))
+      toFront = false;
+    else if (lookup(0).Matches(s))
+      toFront = true;
+    else if (lookup(1).Matches(s))
+      toFront = false;
+    else
+      toFront = lookup(1).Distance(s) > lookup(0).Distance(s);
+    (toFront ? frontSegments : backSegments).Append(s);
+  }
+  if (frontSegments.GetCount() == 0 || backSegments.GetCount() == 0) {
+    if (backSegments.GetCount() != 0 || frontSegments.GetCount() == 0) {
+      edge->m_pFace1 = other != nullptr ? other : &backFace;
+      edge->m_pFace2 = other != nullptr ? &backFace : nullptr;
+      backFace.m_aEdges.push_back(edge);
+    } else {
+      edge->m_pFace1 = this;
+      edge->m_pFace2 = other;
+      m_aEdges.push_back(edge);
+    }
+    return 0;
+  }
+  std::vector<HLREdge*> frontPieces, backPieces;
+  if (const int32_t status = BuildEdgesFromSegments(backSegments, edge, backPieces); status != 0) {
+    m_aEdges.push_back(edge);
+    return Fail(status, __LINE__);
+  }
+  if (const int32_t status = BuildEdgesFromSegments(frontSegments, edge, frontPieces); status != 0) {
+    for (HLREdge* piece : backPieces) delete piece;
+    m_aEdges.push_back(edge);
+    return Fail(status, __LINE__);
+  }
+  for (HLREdge* piece : backPieces) {
+    piece->m_pFace1 = other != nullptr ? other : &backFace;
+    piece->m_pFace2 = other != nullptr ? &backFace : nullptr;
+    backFace.m_aEdges.push_back(piece);
+  }
+  for (HLREdge* piece : frontPieces) {
+    piece->m_pFace1 = this;
+    piece->m_pFace2 = other;
+    m_aEdges.push_back(piece);
+  }
+  if (other != nullptr) {
+    auto at = std::find(other->m_aEdges.begin(), other->m_aEdges.end(), edge);
+    std::vector<HLREdge*> pieces(backPieces);
+    pieces.insert(pieces.end(), frontPieces.begin(), frontPieces.end());
+    if (at != other->m_aEdges.end()) {
+      *at = pieces.front();
+      other->m_aEdges.insert(other->m_aEdges.end(), pieces.begin() + 1, pieces.end());
+    } else {
+      other->m_aEdges.insert(other->m_aEdges.end(), pieces.begin(), pieces.end());
+    }
+  }
+  delete edge;
+  return 0;
+}
+
+int32_t HLRFace::ClipToView(const HLRMap& map) {
+  const QmgDomain& r = map.GetViewRectangle();
+  if (r.m_max.m_dX < r.m_min.m_dX || r.m_max.m_dY < r.m_min.m_dY) return 0;
+  const QmgBox& b = m_sBox;
+  if (b.m_max.m_dX < r.m_min.m_dX || b.m_min.m_dX > r.m_max.m_dX || b.m_max.m_dY < r.m_min.m_dY ||
+      b.m_min.m_dY > r.m_max.m_dY) {
+    m_uState = kHLROutside;
+    return 0;
+  }
+  if (b.m_min.m_dX >= r.m_min.m_dX && b.m_max.m_dX <= r.m_max.m_dX && b.m_min.m_dY >= r.m_min.m_dY &&
+      b.m_max.m_dY <= r.m_max.m_dY)
+    return 0;
+  for (const std::vector<HLREdge*>* list : {&m_aEdges, &m_aSilhouettes})
+    for (HLREdge* edge : *list)
+      if (edge != nullptr)
+        if (const int32_t status = edge->ClipToView(map); status != 0) return Fail(status, __LINE__);
+  return 0;
+}
+
+int32_t HLRFace::ComputeVisibilityAgainst(HLRElement* other) {
+  if (!CanHide() || other == nullptr || !other->IsKindOf(kHLRClassFace)) return 0;
+  HLRFace* face = static_cast<HLRFace*>(other);
+  return GetNumberOfEdges() > face->GetNumberOfEdges() ? face->RunPairTest(*this) : RunPairTest(*face);
+}
+
+int32_t HLRFace::RunPairTest(HLRFace& b) {
+  HLRFace& a = *this;
+  if (!a.CanHide() || !b.CanHide() || !HLRBoxesOverlapInPlane(a.m_sBox, b.m_sBox)) return 0;
+  std::vector<HLREdge*> edgesA, edgesB;
+  a.GetEdges(edgesA);
+  b.GetEdges(edgesB);
+  std::vector<std::vector<double>> onA(edgesA.size()), onB(edgesB.size());
+  const bool useTree = b.m_sEdgeTree.HasValidBox();
+  std::vector<SpacePartition::TreeNode*> leaves;
+  for (size_t i = 0; i < edgesA.size(); ++i) {
+    if (IsProgressStopRequested(&g_PrintFunctions)) return Fail(300, __LINE__);
+    HLREdge* ea = edgesA[i];
+    if (ea == nullptr) continue;
+    auto test = [&](size_t j) -> int32_t {
+      HLREdge* eb = edgesB[j];
+      if (eb == nullptr || eb == ea) return 0;
+      return CrossEdges(*ea, *eb, onA[i], onB[j]);
+    };
+    if (useTree) {
+      b.m_sEdgeTree.CollectNodesInBox(ea->m_sBox, leaves);
+      for (const SpacePartition::TreeNode* leaf : leaves)
+        for (uint32_t j : leaf->m_aElements)
+          if (j < edgesB.size())
+            if (const int32_t status = test(j); status != 0) return Fail(status, __LINE__);
+    } else {
+      for (size_t j = 0; j < edgesB.size(); ++j)
+        if (const int32_t status = test(j); status != 0) return Fail(status, __LINE__);
+    }
+  }
+  for (size_t i = 0; i < edgesA.size(); ++i) {
+    if (onA[i].empty()) continue;
+    if (IsProgressStopRequested(&g_PrintFunctions)) return Fail(300, __LINE__);
+    if (const int32_t status = edgesA[i]->HideByFace(onA[i], &b); status != 0) return Fail(status, __LINE__);
+  }
+  for (size_t j = 0; j < edgesB.size(); ++j) {
+    if (onB[j].empty()) continue;
+    if (IsProgressStopRequested(&g_PrintFunctions)) return Fail(300, __LINE__);
+    if (const int32_t status = edgesB[j]->HideByFace(onB[j], &a); status != 0) return Fail(status, __LINE__);
+  }
+  return 0;
+}
+
+int32_t HLRFace::ClassifyEdges(const HLRMap& map) {
+  if (m_bDone) return 0;
+  m_bDone = true;
+  const HLRGrid* grid = map.GetGrid();
+  if (grid == nullptr && !map.HasNoHidingFace()) return Fail(200, __LINE__);
+  for (const std::vector<HLREdge*>* list : {&m_aEdges, &m_aSilhouettes})
+    for (HLREdge* edge : *list) {
+      if (edge == nullptr || edge->m_bDone || edge->m_pFace1 != this) continue;
+      if (m_uState == kHLROutside) {
+        edge->m_bDone = true;
+        if (edge->m_pIntervals) edge->m_pIntervals->SetAll(kHLROutside);
+        continue;
+      }
+      if (const int32_t status = edge->ComputeHiddenIntervals(grid); status != 0) return Fail(status, __LINE__);
+    }
+  return 0;
+}
+
+bool HLRFace::IsPointHidden(const double p[3]) const {
+  if (!m_sBox.IsValid()) return false;
+  const double dx = m_sBox.m_max.m_dX - m_sBox.m_min.m_dX, dy = m_sBox.m_max.m_dY - m_sBox.m_min.m_dY,
+               dz = m_sBox.m_max.m_dZ - m_sBox.m_min.m_dZ;
+  const double tol = std::min(std::sqrt(dx * dx + dy * dy + dz * dz) / 100.0, 0.001);
+  std::vector<SpacePartition::TreeNode*> leaves;
+  m_sTriangleTree.CollectNodesNearPoint(p, tol, leaves);
+  for (const SpacePartition::TreeNode* leaf : leaves)
+    for (uint32_t t : leaf->m_aElements) {
+      if (t >= m_sTriangleTree.m_aBoxes.size() || !HLRIsPointNearBox(m_sTriangleTree.m_aBoxes[t], p, tol)) continue;
+      double v[3][3];
+      m_sTriangleTree.GetTrianglePoints(t, v);
+      const double e0[3] = {v[1][0] - v[0][0], v[1][1] - v[0][1], v[1][2] - v[0][2]};
+      const double e1[3] = {v[2][0] - v[0][0], v[2][1] - v[0][1], v[2][2] - v[0][2]};
+      double n[3] = {e0[1] * e1[2] - e0[2] * e1[1], e0[2] * e1[0] - e0[0] * e1[2], e0[0] * e1[1] - e0[1] * e1[0]};
+      const double nn = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
+      // A triangle without area neither holds nor hides the point.
+      if (nn <= 1e-24) continue;
+      const double inv = 1.0 / std::sqrt(nn);
+      for (double& x : n) x *= inv;
+      uint8_t position = SpacePartition::kQmTriangleOutside;
+      uint32_t index = 0;
+      double s = 0.0, u = 0.0;
+      if (SpacePartition::ComputePointTriangleSquaredDistance(p, v[0], v[1], v[2], e0, e1, s, u) < tol * tol) {
+        SpacePartition::ClassifyPointOnTriangle(v[0], v[1], v[2], n, p, tol, position, index);
+        if (position != SpacePartition::kQmTriangleOutside) continue;  // on this surface
+      }
+      if (std::fabs(n[2]) < 1e-12) continue;  // seen edge-on
+      const double z = v[0][2] + ((v[0][0] - p[0]) * n[0] + (v[0][1] - p[1]) * n[1]) / n[2];
+      if (z < p[2]) continue;
+      const double q[3] = {p[0], p[1], z};
+      SpacePartition::ClassifyPointOnTriangle(v[0], v[1], v[2], n, q, 1e-12, position, index);
+      if (position == SpacePartition::kQmTriangleInside || position == SpacePartition::kQmTriangleOnVertex ||
+          position == SpacePartition::kQmTriangleOnEdge)
+        return true;
+    }
+  return false;
+}
+
+}  // namespace QmKernelTools::HLR

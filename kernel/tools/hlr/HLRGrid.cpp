@@ -1,0 +1,70 @@
+#include "tools/hlr/HLRGrid.h"
+
+#include <algorithm>
+
+#include "geomlib/adapters/GxQmgValueConversion.h"
+#include "geomlib/cache/GxGrid.h"
+#include "qmkgeom/QmKGeomTrace.h"
+#include "tools/hlr/HLRFace.h"
+
+namespace QmKernelTools::HLR {
+
+namespace {
+constexpr const char16_t* kUnit = u"tools/hlr/hlr_grid";
+}
+
+HLRGrid::~HLRGrid() { delete m_pGrid; }
+
+HLRGrid* HLRGrid::Create(const QmgBox& box, const uint32_t counts[3], const std::vector<HLRElement*>& elements,
+                         const std::vector<QmgBox>& boxes) {
+  GxGrid* grid = new (GxBridgeContext()) GxGrid(ConvertKernelBox(box), counts);
+  if (grid == nullptr) return nullptr;
+  if (!grid->IsUsable()) {
+    delete grid;
+    return nullptr;
+  }
+  for (size_t k = 0; k < elements.size() && k < boxes.size(); ++k) {
+    if (elements[k] == nullptr || !boxes[k].IsValid()) continue;
+    if (grid->AddElement(elements[k], ConvertKernelBox(boxes[k])) != kGxSuccess) {
+      delete grid;
+      return nullptr;
+    }
+  }
+  HLRGrid* out = new HLRGrid;
+  out->m_pGrid = grid;
+  return out;
+}
+
+int32_t HLRGrid::FindFacesAlongRay(const double p[3], const double direction[3], bool& missed,
+                                   std::vector<HLRFace*>& faces) const {
+  missed = true;
+  if (m_pGrid == nullptr) {
+    QmKGeomTraceError(200, kUnit, __LINE__, 0);
+    return 200;
+  }
+  bool outside = false;
+  if (m_pGrid->StartRay(GxVector3d{p[0], p[1], p[2]}, GxVector3d{direction[0], direction[1], direction[2]},
+                        &outside) != kGxSuccess) {
+    QmKGeomTraceError(static_cast<uint32_t>(-1), kUnit, __LINE__, 0);
+    return -1;
+  }
+  if (outside) return 0;
+  missed = false;
+  GxTA<GxGridElement*> hits;
+  GxTA<double> entries, exits;
+  for (bool done = false; !done;) {
+    // A step that fails leaves the walk unfinished: the faces found may
+    // miss some in front of the point, so the answer would be unsound.
+    if (m_pGrid->NextRayHits(1e20, &done, hits, entries, exits) != kGxSuccess) {
+      QmKGeomTraceError(static_cast<uint32_t>(-1), kUnit, __LINE__, 0);
+      return -1;
+    }
+    for (uint32_t k = 0; k < hits.GetCount(); ++k) {
+      HLRFace* face = static_cast<HLRFace*>(static_cast<HLRElement*>(hits[k]->m_pObject));
+      if (std::find(faces.begin(), faces.end(), face) == faces.end()) faces.push_back(face);
+    }
+  }
+  return 0;
+}
+
+}  // namespace QmKernelTools::HLR

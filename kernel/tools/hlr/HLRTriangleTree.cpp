@@ -1,0 +1,78 @@
+#include "tools/hlr/HLRTriangleTree.h"
+
+#include "base/QmStrongAssertFailed.h"
+#include "qmkgeom/QmKGeomTrace.h"
+#include "tools/hlr/HLRFace.h"
+#include "tools/hlr/HLRObjectData.h"
+
+namespace QmKernelTools::HLR {
+
+namespace {
+constexpr const char16_t* kUnit = u"tools/hlr/hlr_triangletree";
+}
+
+bool HLRIsPointNearBox(const QmgBox& box, const double p[3], double tolerance) {
+  return p[2] <= box.m_max.m_dZ + tolerance && p[0] >= box.m_min.m_dX - tolerance &&
+         p[0] <= box.m_max.m_dX + tolerance && p[1] >= box.m_min.m_dY - tolerance && p[1] <= box.m_max.m_dY + tolerance;
+}
+
+HLRTriangleTree::~HLRTriangleTree() = default;
+
+void HLRTriangleTree::GetTrianglePoints(uint32_t triangle, double points[3][3]) const {
+  const std::vector<uint32_t>& triangles = m_pFace->m_aTriangles;
+  const std::vector<float>& c = m_pFace->m_pObjectData->m_aProjected;
+  if (uint64_t{triangle} * 3 + 3 > triangles.size()) ThrowStrongAssertFailed();
+  for (int k = 0; k < 3; ++k) {
+    const uint32_t at = triangles[3 * size_t{triangle} + k];
+    if (uint64_t{at} + 3 > c.size()) ThrowStrongAssertFailed();
+    for (int j = 0; j < 3; ++j) points[k][j] = c[at + j];
+  }
+}
+
+int32_t HLRTriangleTree::Build() {
+  if (m_pFace == nullptr || m_pFace->m_pObjectData == nullptr) {
+    QmKGeomTraceError(200, kUnit, __LINE__, 0);
+    return 200;
+  }
+  delete m_pRoot;
+  m_pRoot = new SpacePartition::TreeNode;
+  const uint32_t n = static_cast<uint32_t>(m_pFace->m_aTriangles.size() / 3);
+  m_aBoxes.assign(n, QmgBox());
+  m_aCentres.assign(n, QmgVector3d());
+  m_pRoot->m_aElements.reserve(n);
+  for (uint32_t t = 0; t < n; ++t) {
+    double p[3][3];
+    GetTrianglePoints(t, p);
+    m_aCentres[t] = QmgVector3d((p[0][0] + p[1][0] + p[2][0]) / 3.0, (p[0][1] + p[1][1] + p[2][1]) / 3.0,
+                                (p[0][2] + p[1][2] + p[2][2]) / 3.0);
+    for (int k = 0; k < 3; ++k) m_aBoxes[t].Extend(QmgVector3d(p[k][0], p[k][1], p[k][2]));
+    m_pRoot->m_sBox.Extend(m_aBoxes[t]);
+    m_pRoot->m_aElements.push_back(t);
+  }
+  if (const int32_t status = Tree::Build(nullptr); status != 0) {
+    QmKGeomTraceError(static_cast<uint32_t>(status), kUnit, __LINE__, 0);
+    return status;
+  }
+  return 0;
+}
+
+int32_t HLRTriangleTree::CollectNodesNearPoint(const double p[3], double tolerance,
+                                               std::vector<SpacePartition::TreeNode*>& leaves) const {
+  if (m_pRoot == nullptr) return 0;
+  std::vector<const SpacePartition::TreeNode*> stack;
+  stack.reserve(2 * size_t{m_uiLevelCount} + 2);
+  stack.push_back(m_pRoot);
+  while (!stack.empty()) {
+    const SpacePartition::TreeNode* node = stack.back();
+    stack.pop_back();
+    if (!HLRIsPointNearBox(node->m_sBox, p, tolerance)) continue;
+    if (!node->m_aElements.empty()) leaves.push_back(const_cast<SpacePartition::TreeNode*>(node));
+    if (node->m_pChild0 != nullptr) {
+      stack.push_back(node->m_pChild0);
+      stack.push_back(node->m_pChild1);
+    }
+  }
+  return 0;
+}
+
+}  // namespace QmKernelTools::HLR

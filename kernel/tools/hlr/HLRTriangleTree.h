@@ -1,0 +1,37 @@
+#pragma once
+// QmKernelTools::HLR::HLRTriangleTree: the triangles of one hidden-line face
+// (element number = triangle index) in a spatial tree of five triangles a
+// leaf, over their boxes in view coordinates; it answers which leaves lie
+// near a point seen from in front.
+#include <cstdint>
+#include <vector>
+
+#include "base/QmKernelExport.h"
+#include "tools/spacepartitionning/SpacePartitionTree.h"
+
+namespace QmKernelTools::HLR {
+
+class HLRFace;
+
+class QM_KERNEL_API HLRTriangleTree : public SpacePartition::Tree {
+ public:
+  explicit HLRTriangleTree(HLRFace* face) : Tree(5), m_pFace(face) {}
+  ~HLRTriangleTree() override;
+
+  // The root over every triangle and the split levels. 200 without face;
+  // the tree's status.
+  int32_t Build();
+  // The leaves (with elements) whose box has p at or below its z maximum
+  // plus the tolerance and p's x, y within it widened by the tolerance. 0.
+  int32_t CollectNodesNearPoint(const double p[3], double tolerance,
+                                std::vector<SpacePartition::TreeNode*>& leaves) const;
+  // The triangle's corners from the projected coordinates.
+  virtual void GetTrianglePoints(uint32_t triangle, double points[3][3]) const;
+
+  HLRFace* m_pFace = nullptr;
+};
+
+// Whether p is near the box in that sense (closed).
+QM_KERNEL_API bool HLRIsPointNearBox(const QmgBox& box, const double p[3], double tolerance);
+
+}  // namespace QmKernelTools::HLR

@@ -1,0 +1,425 @@
+// Hidden-line removal of tessellated models seen in one view: the visible
+// and hidden stretches of cubes, cylinders and two boxes against the
+// answer worked out by hand, the results per model, and the statuses of
+// bad requests.
+#include "tools/hlr/HLRMap.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "core/QmCstPtr.h"
+#include "kernel/serialization/StartedKernelTest.h"
+#include "qmkgeom/QmKGeomCurveCreation.h"
+#include "QmSampleBodies.h"
+#include "representation/QmBrepModel.h"
+#include "representation/QmCurve.h"
+#include "representation/QmTessellationRequest.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tools/hlr/HLRFace.h"
+#include "tools/hlr/HLRResult.h"
+#include "transformation/QmMatrix.h"
+#include "kernel/tools/hlr/HLRTestSupport.h"
+#include "kernel/tools/metric/MetricTessellationTestSupport.h"
+
+namespace {
+
+using namespace QmKernelTools::HLR;
+
+using namespace hlrtest;
+
+double DistanceToSegment(P2 p, P2 a, P2 b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, l = dx * dx + dy * dy;
+  double t = l > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / l : 0.0;
+  t = std::fmax(0.0, std::fmin(1.0, t));
+  return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+}
+
+bool OnSegment(const Stretch& s, P2 a, P2 b, double tolerance) {
+  for (const P2& p : s.points)
+    if (DistanceToSegment(p, a, b) > tolerance) return false;
+  return true;
+}
+
+P2 Project(const QmMatrix& view, double x, double y, double z) {
+  double e[16];
+  view.GetCoefficients(e);
+  return {x * e[0] + y * e[4] + z * e[8] + e[12], x * e[1] + y * e[5] + z * e[9] + e[13]};
+}
+
+class HLRMapTest : public HLRTest {};
+
+// The twelve edges of the unit cube seen from the positive octant: the
+// three edges at the origin are hidden, the three at (1, 1, 1) and the six
+// of the outline visible.
+struct CubeEdge {
+  double a[3], b[3];
+};
+const CubeEdge kCubeEdges[12] = {
+    {{0, 0, 0}, {1, 0, 0}}, {{0, 0, 0}, {0, 1, 0}}, {{0, 0, 0}, {0, 0, 1}}, {{1, 1, 1}, {0, 1, 1}},
+    {{1, 1, 1}, {1, 0, 1}}, {{1, 1, 1}, {1, 1, 0}}, {{1, 0, 0}, {1, 1, 0}}, {{1, 0, 0}, {1, 0, 1}},
+    {{0, 1, 0}, {1, 1, 0}}, {{0, 1, 0}, {0, 1, 1}}, {{0, 0, 1}, {1, 0, 1}}, {{0, 0, 1}, {0, 1, 1}}};
+
+TEST_F(HLRMapTest, CubeSeenObliquelyHidesTheThreeEdgesAtTheBackCorner) {
+  QmCstPtr<QmBrepModel> cube = Meshed(CreateSampleUnitCube());
+  // Towards the viewer: (1, 2, 3) and (3, 1, 2) are generic directions of
+  // the positive octant (no two edges overlap in the picture).
+  for (const QmMatrix& view : {ViewFrom(1, 2, 3, 1, 0, 0), ViewFrom(3, 1, 2, 0, 1, 0)}) {
+    HLRMap map;
+    map.SetView(view, QmMatrix(), 0, 0);
+    const std::vector<HLRResult*> results = Run(map, {{cube.Get(), nullptr}});
+    ASSERT_EQ(results.size(), 1u);
+    const std::vector<Stretch> stretches = StretchesOf(*results[0]);
+    double total = 0.0;
+    for (const Stretch& s : stretches) total += s.Length();
+    for (int e = 0; e < 12; ++e) {
+      SCOPED_TRACE(e);
+      const CubeEdge& edge = kCubeEdges[e];
+      const P2 a = Project(view, edge.a[0], edge.a[1], edge.a[2]), b = Project(view, edge.b[0], edge.b[1], edge.b[2]);
+      double visible = 0.0, hidden = 0.0;
+      for (const Stretch& s : stretches) {
+        if (!OnSegment(s, a, b, 1e-5)) continue;
+        (s.piece->m_uState == kHLRVisible ? visible : hidden) += s.Length();
+        EXPECT_NE(s.piece->m_pEdge, nullptr);
+        // The outline between the faces turned to the viewer and those
+        // turned away is a contour.
+        EXPECT_EQ(s.piece->m_bSilhouette, e >= 6 ? 1 : 0);
+      }
+      const double length = std::hypot(b.x - a.x, b.y - a.y);
+      EXPECT_NEAR(visible, e < 3 ? 0.0 : length, 1e-5);
+      EXPECT_NEAR(hidden, e < 3 ? length : 0.0, 1e-5);
+      total -= visible + hidden;
+    }
+    EXPECT_NEAR(total, 0.0, 1e-5);  // nothing but the twelve edges
+  }
+}
+
+// Seen along an axis, the near face's outline is visible and the far one
+// lies hidden right behind it; the side edges shrink to points.
+TEST_F(HLRMapTest, CubeSeenAlongAnAxis) {
+  QmCstPtr<QmBrepModel> cube = Meshed(CreateSampleUnitCube());
+  HLRMap map;
+  map.SetView(QmMatrix(), QmMatrix(), 0, 0);
+  const std::vector<HLRResult*> results = Run(map, {{cube.Get(), nullptr}});
+  ASSERT_EQ(results.size(), 1u);
+  double visible = 0.0, hidden = 0.0;
+  for (const Stretch& s : StretchesOf(*results[0])) (s.piece->m_uState == kHLRVisible ? visible : hidden) += s.Length();
+  EXPECT_NEAR(visible, 4.0, 1e-6);
+  EXPECT_NEAR(hidden, 4.0, 1e-6);
+}
+
+TEST_F(HLRMapTest, CylinderSeenAlongItsAxisAndFromTheSide) {
+  QmCstPtr<QmBrepModel> cylinder = Meshed(CreateSampleCylinder());
+  {
+    // From above: the top circle is visible (a contour between the cap and
+    // the side seen edge-on), the bottom circle hidden under it.
+    HLRMap map;
+    map.SetView(QmMatrix(), QmMatrix(), 0, 0);
+    const std::vector<HLRResult*> results = Run(map, {{cylinder.Get(), nullptr}});
+    ASSERT_EQ(results.size(), 1u);
+    double visible = 0.0, hidden = 0.0;
+    for (const Stretch& s : StretchesOf(*results[0])) {
+      for (const P2& p : s.points) EXPECT_NEAR(std::hypot(p.x, p.y), 1.0, 0.02);
+      (s.piece->m_uState == kHLRVisible ? visible : hidden) += s.Length();
+    }
+    EXPECT_NEAR(visible, 2 * M_PI, 0.05);
+    EXPECT_NEAR(hidden, 2 * M_PI, 0.05);
+  }
+  {
+    // From the side (the viewer on the x axis, picture x = model y,
+    // picture y = model z): two silhouettes along the side at x = -1 and
+    // 1, visible over the whole height, with both face numbers of the side
+    // face and no B-rep edge; the circles' near halves are visible, their
+    // far halves hidden behind the side.
+    HLRMap map;
+    const QmMatrix view = ViewFrom(1, 0, 0, 0, 1, 0);
+    map.SetView(view, QmMatrix(), 0, 0);
+    const std::vector<HLRResult*> results = Run(map, {{cylinder.Get(), nullptr}});
+    ASSERT_EQ(results.size(), 1u);
+    double silhouettes[2] = {0.0, 0.0};
+    double circlesVisible = 0.0, circlesHidden = 0.0;
+    for (const Stretch& s : StretchesOf(*results[0])) {
+      const HLRCurvePiece& piece = *s.piece;
+      if (piece.m_bSilhouette != 0 && piece.m_uWireId == kHLRNone) {
+        EXPECT_EQ(piece.m_uState, kHLRVisible);
+        EXPECT_EQ(piece.m_pEdge, nullptr);
+        EXPECT_EQ(piece.m_uFace1Number, piece.m_uFace2Number);
+        const double x = s.points.front().x;
+        for (const P2& p : s.points) EXPECT_NEAR(p.x, x, 1e-6);
+        EXPECT_NEAR(std::fabs(x), 1.0, 0.02);
+        silhouettes[x > 0 ? 1 : 0] += s.Length();
+        continue;
+      }
+      const bool horizontal = std::fabs(s.points.front().y - s.points.back().y) < 1e-6 &&
+                              (std::fabs(s.points.front().y) < 1e-6 || std::fabs(s.points.front().y - 2) < 1e-6);
+      if (!horizontal) continue;  // the seam
+      (piece.m_uState == kHLRVisible ? circlesVisible : circlesHidden) += s.Length();
+    }
+    EXPECT_NEAR(silhouettes[0], 2.0, 1e-6);
+    EXPECT_NEAR(silhouettes[1], 2.0, 1e-6);
+    EXPECT_NEAR(circlesVisible, 4.0, 0.05);  // two diameters
+    EXPECT_NEAR(circlesHidden, 4.0, 0.05);
+  }
+}
+
+// A box behind another: its edges that pass behind the front box are cut
+// exactly where they cross the front box's outline in the picture.
+TEST_F(HLRMapTest, BoxBehindAnotherIsSplitAtTheProjectedCrossing) {
+  QmCstPtr<QmBrepModel> front = Meshed(CreateSampleUnitCube());
+  QmCstPtr<QmBrepModel> back = Meshed(CreateSampleUnitCube());
+  const QmMatrix nearer = Translation(0, 0, 2), shifted = Translation(0.5, 0.5, 0);
+  HLRMap map;
+  map.SetView(QmMatrix(), QmMatrix(), 0, 0);
+  const std::vector<HLRResult*> results = Run(map, {{front.Get(), &nearer}, {back.Get(), &shifted}});
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_EQ(results[0]->m_iObjectId, 0);
+  EXPECT_EQ(results[1]->m_iObjectId, 1);
+  // The back box's top edge y = 0.5 from x = 0.5 to 1.5: hidden up to the
+  // front box's side x = 1, visible after it; likewise x = 0.5.
+  struct Expected {
+    P2 a, b, cut;
+  };
+  const Expected edges[] = {{{0.5, 0.5}, {1.5, 0.5}, {1.0, 0.5}}, {{0.5, 0.5}, {0.5, 1.5}, {0.5, 1.0}}};
+  // The bottom edge below it is hidden all along.
+  const std::vector<Stretch> stretches = StretchesOf(*results[1]);
+  auto at = [](P2 p, P2 q) { return std::hypot(p.x - q.x, p.y - q.y) < 1e-6; };
+  for (const Expected& e : edges) {
+    int visiblePieces = 0, hiddenToCut = 0;
+    double hidden = 0.0;
+    for (const Stretch& s : stretches) {
+      if (!OnSegment(s, e.a, e.b, 1e-6) || s.Length() < 1e-9) continue;
+      const P2 first = s.points.front(), last = s.points.back();
+      if (s.piece->m_uState == kHLRVisible) {
+        ++visiblePieces;
+        EXPECT_TRUE((at(first, e.cut) && at(last, e.b)) || (at(first, e.b) && at(last, e.cut)));
+      } else {
+        hidden += s.Length();
+        if ((at(first, e.a) && at(last, e.cut)) || (at(first, e.cut) && at(last, e.a))) ++hiddenToCut;
+      }
+    }
+    EXPECT_EQ(visiblePieces, 1);
+    EXPECT_EQ(hiddenToCut, 1);
+    EXPECT_NEAR(hidden, 1.5, 1e-6);
+  }
+  // The back box hides nothing of the front one: its near outline is
+  // visible, its far outline hidden behind itself.
+  double visible = 0.0, hidden = 0.0;
+  for (const Stretch& s : StretchesOf(*results[0])) (s.piece->m_uState == kHLRVisible ? visible : hidden) += s.Length();
+  EXPECT_NEAR(visible, 4.0, 1e-6);
+  EXPECT_NEAR(hidden, 4.0, 1e-6);
+}
+
+// Without hidden pieces only visible stretches come out; a view rectangle
+// clips edges, and the stretches outside it are never handed out.
+TEST_F(HLRMapTest, HiddenPiecesAndTheViewRectangle) {
+  QmCstPtr<QmBrepModel> cube = Meshed(CreateSampleUnitCube());
+  const QmMatrix view = ViewFrom(1, 2, 3, 1, 0, 0);
+  {
+    HLRMap map;
+    map.SetView(view, QmMatrix(), 0, 0);
+    map.SetIncludeHidden(false);
+    const std::vector<HLRResult*> results = Run(map, {{cube.Get(), nullptr}});
+    ASSERT_EQ(results.size(), 1u);
+    for (const HLRCurvePiece& piece : results[0]->m_aPieces) EXPECT_EQ(piece.m_uState, kHLRVisible);
+    EXPECT_FALSE(results[0]->m_aPieces.empty());
+  }
+  {
+    // The picture's x range of the cube is cut at x = 0.2.
+    HLRMap map;
+    const double half = 0.2;
+    map.SetView(view, QmMatrix(), half, 10);
+    const std::vector<HLRResult*> results = Run(map, {{cube.Get(), nullptr}});
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_FALSE(results[0]->m_aPieces.empty());
+    for (const Stretch& s : StretchesOf(*results[0]))
+      for (const P2& p : s.points) EXPECT_LE(std::fabs(p.x), half + 1e-6);
+  }
+  {
+    // Wholly outside the rectangle: nothing comes out, and that is no
+    // failure.
+    HLRMap map;
+    const QmMatrix far = Translation(100, 0, 0);
+    map.SetView(view, QmMatrix(), 1, 1);
+    const std::vector<HLRResult*> results = Run(map, {{cube.Get(), &far}});
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_TRUE(results[0]->m_aPieces.empty());
+  }
+}
+
+TEST_F(HLRMapTest, BadRequestsGiveAStatus) {
+  HLRMap map;
+  map.SetView(QmMatrix(), QmMatrix(), 0, 0);
+  const QmTArray<int> tags;
+  EXPECT_EQ(map.AddModel(nullptr, nullptr, 0, tags), 0);
+  QmCstPtr<QmCurve> curve(new QmCurve);
+  EXPECT_EQ(map.AddModel(curve.Get(), nullptr, 0, tags), 20);
+  QmCstPtr<QmBrepModel> bare(new QmBrepModel);
+  bare->SetBrepData(CreateSampleUnitCube());
+  EXPECT_EQ(map.AddModel(bare.Get(), nullptr, 0, tags), 200);
+  EXPECT_TRUE(map.m_aObjectData.empty());
+  // A model whose tessellation has no face adds an object and no face: no
+  // result.
+  QmCstPtr<QmBrepModel> empty(new QmBrepModel);
+  QmCstPtr<Qm3DTessData> none(new Qm3DTessData);
+  ASSERT_EQ(empty->SetTessellation(none.Get()), 0u);
+  EXPECT_EQ(map.AddModel(empty.Get(), nullptr, 0, tags), 0);
+  EXPECT_EQ(map.m_aObjectData.size(), 1u);
+  EXPECT_TRUE(map.m_aElements.empty());
+  EXPECT_EQ(map.Compute(), 0);
+  QmTArray<HLRResult*> results;
+  EXPECT_EQ(map.GetResults(results), 0);
+  EXPECT_EQ(results.GetCount(), 0u);
+}
+
+// The view takes points into view coordinates; a projection is used only
+// when its coefficient 11 (the depth's share of the weight) is set, and
+// then divides x and y by the weight, not the depth.
+TEST_F(HLRMapTest, ProjectPointParallelAndPerspective) {
+  double e[16] = {2, 0, 0, 0, 0, 3, 0, 0, 0.5, 0.25, 1, 0, 0, 0, 2, 1};
+  const QmMatrix perspective(e);
+  e[11] = 0.0;
+  const QmMatrix flat(e);
+  const struct {
+    const char* name;
+    QmMatrix view, projection;
+    float in[3], out[3];
+    uint8_t perspective;
+  } cases[] = {
+      {"translated view", Translation(1, 2, 3), QmMatrix(), {1, 1, 1}, {2, 3, 4}, 0},
+      {"coefficient 11 zero", Translation(0, 0, 0), flat, {1, 2, -4}, {1, 2, -4}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HLRMap map;
+    map.SetView(c.view, c.projection, 0, 0);
+    EXPECT_EQ(map.m_bPerspective, c.perspective);
+    float p[3] = {c.in[0], c.in[1], c.in[2]};
+    map.ProjectPoint(p);
+    for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(p[k], c.out[k]);
+  }
+  double q[16] = {2, 0, 0, 0, 0, 3, 0, 0, 0.5, 0.25, 1, -1, 0, 0, 2, 1};
+  HLRMap map;
+  map.SetView(QmMatrix(), QmMatrix(q), 1, 1);
+  EXPECT_EQ(map.m_bPerspective, 1);
+  float p[3] = {1, 2, -4};
+  map.ProjectPoint(p);
+  // X = 1 x 2 - 4 x 0.5 = 0, Y = 2 x 3 - 4 x 0.25 = 5, W = -4 x -1 = 4,
+  // depth -(-4 x 1 + 2) = 2.
+  EXPECT_FLOAT_EQ(p[0], 0.0f);
+  EXPECT_FLOAT_EQ(p[1], 1.25f);
+  EXPECT_FLOAT_EQ(p[2], 2.0f);
+  // Half sizes of 0 or less leave the rectangle empty.
+  for (double half : {0.0, -1.0}) {
+    map.SetView(QmMatrix(), QmMatrix(), half, 1);
+    EXPECT_TRUE(map.GetViewRectangle().IsEmpty());
+  }
+}
+
+// Without hidden pieces, the faces of a closed solid turned away from the
+// viewer as a whole are dropped before the pair step; an open shell keeps
+// them (they can hide what lies behind them).
+TEST_F(HLRMapTest, BackFacesOfSolidsAreDroppedWithoutHiddenPieces) {
+  const struct {
+    const char* name;
+    QmBrepData* (*make)();
+    size_t dropped;
+  } cases[] = {{"cube", CreateSampleUnitCube, 3}, {"open box", CreateSampleOpenShell, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmBrepModel> model = Meshed(c.make());
+    HLRMap map;
+    map.SetView(ViewFrom(1, 2, 3, 1, 0, 0), QmMatrix(), 0, 0);
+    map.SetIncludeHidden(false);
+    Run(map, {{model.Get(), nullptr}});
+    size_t dropped = 0;
+    for (const HLRElement* element : map.m_aElements) dropped += element == nullptr ? 1 : 0;
+    EXPECT_EQ(dropped, c.dropped);
+  }
+}
+
+// With the smooth edges left out (an angle given before the model is
+// added), the cylinder's seam is gone and its silhouettes stay; an angle
+// given after the model was added does not act on it.
+TEST_F(HLRMapTest, SmoothEdgesAreLeftOutOnRequest) {
+  QmCstPtr<QmBrepModel> cylinder = Meshed(CreateSampleCylinder());
+  const QmMatrix view = ViewFrom(1, 0.3, 0, 0, 1, 0);
+  // The seam (at angle 0, turned to the viewer) is the one vertical line of
+  // the picture that is a B-rep edge.
+  auto seamAndSilhouettes = [&](bool angleFirst, int& seams, int& silhouettes) {
+    HLRMap map;
+    map.SetView(view, QmMatrix(), 0, 0);
+    map.SetKeepSmoothEdges(false);
+    if (angleFirst) map.SetSmoothEdgeAngle(-0.1);
+    EXPECT_EQ(map.AddModel(cylinder.Get(), nullptr, 0, QmTArray<int>()), 0);
+    if (!angleFirst) map.SetSmoothEdgeAngle(0.1);
+    EXPECT_DOUBLE_EQ(map.m_dSmoothAngle, 0.1);
+    EXPECT_EQ(map.Compute(), 0);
+    seams = silhouettes = 0;
+    for (const HLRResult* result : Results(map))
+      for (const Stretch& s : StretchesOf(*result)) {
+        const bool vertical = std::fabs(s.points.front().x - s.points.back().x) < 1e-9 &&
+                              std::fabs(s.points.front().y - s.points.back().y) > 1.0;
+        if (s.piece->m_uWireId == QmKernelTools::HLR::kHLRNone)
+          ++silhouettes;
+        else if (vertical)
+          ++seams;
+      }
+  };
+  int seams = 0, silhouettes = 0;
+  seamAndSilhouettes(true, seams, silhouettes);
+  EXPECT_EQ(seams, 0);
+  EXPECT_GE(silhouettes, 2);
+  seamAndSilhouettes(false, seams, silhouettes);
+  EXPECT_GE(seams, 1);
+  EXPECT_GE(silhouettes, 2);
+}
+
+// The host's stop flag ends the adding of faces with 300; the faces made
+// before stay in the map.
+TEST_F(HLRMapTest, StopFlagInterruptsAddingFaces) {
+  QmCstPtr<QmBrepModel> cube = Meshed(CreateSampleUnitCube());
+  uint32_t stop = 1;
+  g_PrintFunctions.m_stopFlag = &stop;
+  HLRMap map;
+  map.SetView(ViewFrom(1, 2, 3, 1, 0, 0), QmMatrix(), 0, 0);
+  EXPECT_EQ(map.AddModel(cube.Get(), nullptr, 0, QmTArray<int>()), 300);
+  EXPECT_EQ(map.m_aObjectData.size(), 1u);
+  EXPECT_TRUE(map.m_aElements.empty());
+  stop = 0;
+  EXPECT_EQ(map.AddModel(cube.Get(), nullptr, 1, QmTArray<int>()), 0);
+  EXPECT_EQ(map.m_aElements.size(), 6u);
+  // So does it the pair step (the faces turned to the viewer overlap in
+  // the picture).
+  stop = 1;
+  EXPECT_EQ(map.Compute(), 300);
+  g_PrintFunctions.m_stopFlag = nullptr;
+}
+
+// Point numbers past the tessellation's points end the request with -1,
+// whether a wire or a triangle names them.
+TEST_F(HLRMapTest, PointsPastTheCoordinatesGiveAStatus) {
+  using metrictest::Face;
+  using metrictest::V;
+  const std::vector<V> points = {V(0, 0, 0), V(1, 0, 0), V(0, 1, 0)};
+  const struct {
+    const char* name;
+    Face face;
+    int32_t added, computed;
+  } cases[] = {{"wire", Face{{{0, 1, 2}}, {{0, 1, 99}}}, 0, -1},
+               {"triangle with a wire", Face{{{0, 1, 99}}, {{0, 1}}}, 0, -1},
+               {"triangle without wire", Face{{{0, 1, 99}}, {}}, -1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto mesh = metrictest::Mesh(points, {c.face});
+    auto model = metrictest::PolyBrep(mesh.Get(), QmPolyBrepModel::kFacetedSurface);
+    HLRMap map;
+    map.SetView(QmMatrix(), QmMatrix(), 0, 0);
+    EXPECT_EQ(map.AddModel(model.Get(), nullptr, 0, QmTArray<int>()), c.added);
+    if (c.added == 0) {
+      EXPECT_EQ(map.Compute(), c.computed);
+    }
+  }
+}
+
+}  // namespace

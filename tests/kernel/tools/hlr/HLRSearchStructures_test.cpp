@@ -1,0 +1,137 @@
+// The hidden-line search structures: segment chaining, the face trees and
+// the grid of the faces that can hide.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kernel/tools/hlr/HLRTestSupport.h"
+#include "kernel/tools/metric/MetricTessellationTestSupport.h"
+#include "tools/hlr/HLREdge.h"
+#include "tools/hlr/HLRFace.h"
+#include "tools/hlr/HLRMap.h"
+#include "tools/hlr/HLRObjectData.h"
+#include "tools/hlr/HLRSegmentChaining.h"
+
+namespace {
+
+using namespace QmKernelTools::HLR;
+using QmKernelTools::SpacePartition::IndexPair;
+using metrictest::Face;
+using metrictest::Mesh;
+using metrictest::V;
+
+class HLRSearchStructuresTest : public hlrtest::HLRTest {};
+
+// The one face of the mesh in the map, its wires without ids.
+HLRFace* OneFace(HLRMap& map, Qm3DTessData& mesh, bool solid) {
+  HLRObjectData* object = nullptr;
+  EXPECT_EQ(HLRObjectData::Create(map, &mesh, nullptr, 0, solid, QmTArray<int>(), object), 0);
+  HLREdgeMap edges;
+  uint32_t counter = 0;
+  HLRFace* face = nullptr;
+  EXPECT_EQ(HLRFace::Create(object, 0, edges, QmTArray<uint32_t>(), counter, face), 0);
+  if (face != nullptr) map.m_aElements.push_back(face);
+  return face;
+}
+
+QmTArray<IndexPair> Pairs(std::initializer_list<std::pair<uint32_t, uint32_t>> values) {
+  QmTArray<IndexPair> out;
+  for (auto [a, b] : values) out.Append(IndexPair{a, b});
+  return out;
+}
+
+TEST_F(HLRSearchStructuresTest, SegmentsChainIntoPolylines) {
+  const struct {
+    const char* name;
+    QmTArray<IndexPair> segments;
+    std::vector<std::vector<uint32_t>> chains;
+  } cases[] = {
+      {"in order", Pairs({{1, 2}, {2, 3}, {3, 4}}), {{1, 2, 3, 4}}},
+      {"out of order", Pairs({{3, 4}, {1, 2}, {2, 3}}), {{1, 2, 3, 4}}},
+      {"meeting at their ends", Pairs({{1, 2}, {3, 2}}), {{1, 2, 3}}},
+      {"closed", Pairs({{1, 2}, {2, 3}, {1, 3}}), {{1, 2, 3, 1}}},
+      {"meeting only at their first points", Pairs({{1, 2}, {1, 3}}), {{1, 2}, {1, 3}}},
+      {"apart", Pairs({{1, 2}, {5, 6}}), {{1, 2}, {5, 6}}},
+      {"none", Pairs({}), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<HLRChain> chains;
+    ASSERT_EQ(ChainSegments(c.segments, chains), 0);
+    ASSERT_EQ(chains.size(), c.chains.size());
+    for (size_t k = 0; k < chains.size(); ++k) {
+      EXPECT_EQ(chains[k].m_aIndices, c.chains[k]);
+      EXPECT_EQ(chains[k].m_iFirst, c.chains[k].front());
+      EXPECT_EQ(chains[k].m_iLast, c.chains[k].back());
+    }
+  }
+  uint32_t stop = 1;
+  g_PrintFunctions.m_stopFlag = &stop;
+  std::vector<HLREdge*> edges;
+  EXPECT_EQ(BuildEdgesFromSegments(Pairs({{1, 2}}), nullptr, edges), 300);
+  EXPECT_TRUE(edges.empty());
+  g_PrintFunctions.m_stopFlag = nullptr;
+}
+
+// A face gets an edge tree above 50 edges: ten edges a leaf, a thousandth
+// of the edges from 11000 edges on.
+TEST_F(HLRSearchStructuresTest, EdgeTreeAboveFiftyEdges) {
+  const struct {
+    uint32_t edges;
+    bool tree;
+    uint32_t perLeaf;
+  } cases[] = {{50, false, 0}, {51, true, 10}, {12000, true, 12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.edges);
+    std::vector<V> points;
+    for (uint32_t k = 0; k <= c.edges; ++k) points.push_back(V(k, k % 2, 0));
+    Face face{{{0, 1, 2}}, {}};
+    for (uint32_t k = 0; k < c.edges; ++k) face.wires.push_back({k, k + 1});
+    auto mesh = Mesh(points, {face});
+    HLRMap map;
+    HLRFace* made = OneFace(map, *mesh, false);
+    ASSERT_NE(made, nullptr);
+    map.m_aObjectData[0]->ProjectCoordinates(map);
+    ASSERT_EQ(made->PrepareForHLR(), 0);
+    EXPECT_EQ(made->GetNumberOfEdges(), c.edges);
+    EXPECT_EQ(made->m_sEdgeTree.GetRoot() != nullptr, c.tree);
+    if (c.tree) {
+      EXPECT_EQ(made->m_sEdgeTree.GetMaxElementsPerLeaf(), c.perLeaf);
+    }
+  }
+}
+
+TEST_F(HLRSearchStructuresTest, NearnessInTheTrees) {
+  const QmgBox box(0, 0, 0, 1, 1, 1);
+  const double tol = 0.01;
+  const struct {
+    double p[3];
+    bool near;
+  } cases[] = {{{0.5, 0.5, 1.0}, true},   {{0.5, 0.5, 1.0 + 2 * tol}, false}, {{0.5, 0.5, -100}, true},
+               {{1 + tol, 0.5, 0}, true}, {{1 + 2 * tol, 0.5, 0}, false}};
+  for (const auto& c : cases) EXPECT_EQ(HLRIsPointNearBox(box, c.p, tol), c.near) << c.p[0] << " " << c.p[2];
+}
+
+// With nothing that can hide (a single face of a closed solid seen from
+// behind, kept because hidden pieces are wanted) no grid is built; the
+// last stage then finds every stretch visible, where the ray would meet
+// no face, instead of failing.
+TEST_F(HLRSearchStructuresTest, NothingCanHideGivesVisibleStretches) {
+  const std::vector<V> points = {V(0, 0, 0), V(0, 1, 0), V(1, 0, 0)};  // clockwise from +z
+  auto mesh = Mesh(points, {Face{{{0, 1, 2}}, {}}});
+  HLRMap map;
+  map.SetView(QmMatrix(), QmMatrix(), 0, 0);
+  HLRFace* face = OneFace(map, *mesh, true);
+  ASSERT_NE(face, nullptr);
+  ASSERT_EQ(map.Compute(), 0);
+  EXPECT_EQ(face->GetState(), kHLRHidden);
+  EXPECT_EQ(map.GetGrid(), nullptr);
+  const std::vector<HLRResult*> results = Results(map);
+  ASSERT_EQ(results.size(), 1u);
+  double visible = 0.0, hidden = 0.0;
+  hlrtest::Lengths(*results[0], visible, hidden);
+  EXPECT_NEAR(visible, 2.0 + std::sqrt(2.0), 1e-6);
+  EXPECT_EQ(hidden, 0.0);
+}
+
+}  // namespace
