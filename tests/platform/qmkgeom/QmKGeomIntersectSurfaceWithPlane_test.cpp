@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,8 @@ struct SectionCase {
   int exact;           // 1 every curve exact, 0 every curve traced
   bool closed;         // traced curves end where they start
 };
+
+void PrintTo(const SectionCase& c, std::ostream* os) { *os << c.name; }
 
 QmgCountedPtr<QmgSurface> Cylinder(const QmgAxis2Placement& p) {
   QmgCountedPtr<QmgSurface> s;
