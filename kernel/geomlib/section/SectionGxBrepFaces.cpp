@@ -122,38 +122,68 @@ bool stEdgeStaysInPlane(const GxEdge& edge, const GxVector3d& q, const GxVector3
   return d <= edge.GetTolerance();
 }
 
-// The pieces of the section curves that lie in the face. A closed curve
-// is cut in two halves first, so that a loop lying in the face, or
-// crossing its boundary only at its start, is kept.
+// Whether the pieces are the two halves whole (their intervals those of
+// the halves within a relative 1e-9).
+bool stWholeHalves(const GxTA<GxCurve*>& pieces, const GxExtent1d halves[2]) {
+  if (pieces.GetCount() != 2 || pieces[0] == nullptr || pieces[1] == nullptr) return false;
+  const double slack = 1e-9 * (halves[1].m_dMax - halves[0].m_dMin);
+  for (int k = 0; k < 2; ++k) {
+    GxExtent1d range;
+    pieces[k]->GetNaturalInterval(&range);
+    if (std::fabs(range.m_dMin - halves[k].m_dMin) > slack || std::fabs(range.m_dMax - halves[k].m_dMax) > slack)
+      return false;
+  }
+  return true;
+}
+
+// The pieces of the section curves that lie in the face, appended. A
+// closed curve is classified in two halves (a closed curve as such gives
+// no piece), and comes out whole when both halves lie in the face whole.
 GxStatus stTrimToFace(GxContext* context, GxFace& face, const GxTA<GxCurve*>& curves, GxTA<GxCurve*>& trimmed) {
-  GxTA<GxCurve*> pieces, halves;
-  GxStatus status = kGxSuccess;
-  for (uint32_t k = 0; k < curves.GetCount() && status == kGxSuccess; ++k) {
+  for (uint32_t k = 0; k < curves.GetCount(); ++k) {
     GxCurve* curve = curves[k];
     GxExtent1d natural;
     curve->GetNaturalInterval(&natural);
-    if (!curve->IsClosed(natural, face.GetTolerance())) {
+    GxTA<GxCurve*> pieces, out;
+    GxExtent1d halves[2];
+    const bool closed = curve->IsClosed(natural, face.GetTolerance());
+    GxStatus status = kGxSuccess;
+    if (!closed) {
       pieces.Add(curve);
-      continue;
-    }
-    const double middle = natural.m_dMin + 0.5 * natural.Length();
-    const GxExtent1d parts[2] = {{natural.m_dMin, middle}, {middle, natural.m_dMax}};
-    for (const GxExtent1d& part : parts) {
-      GxCurve* half = nullptr;
-      status = curve->Copy(context, &half);
-      if (status == kGxSuccess && half == nullptr) status = kGxOutOfMemory;
-      if (status == kGxSuccess) status = half->Trim(part);
-      if (status != kGxSuccess) {
-        delete half;
-        break;
+    } else {
+      const double middle = natural.m_dMin + 0.5 * natural.Length();
+      halves[0] = {natural.m_dMin, middle};
+      halves[1] = {middle, natural.m_dMax};
+      for (const GxExtent1d& part : halves) {
+        GxCurve* half = nullptr;
+        status = curve->Copy(context, &half);
+        if (status == kGxSuccess && half == nullptr) status = kGxOutOfMemory;
+        if (status == kGxSuccess) status = half->Trim(part);
+        if (status != kGxSuccess) {
+          delete half;
+          break;
+        }
+        pieces.Add(half);
       }
-      halves.Add(half);
-      pieces.Add(half);
     }
+    if (status == kGxSuccess) status = face.TrimCurves(context, nullptr, nullptr, &pieces, nullptr, &out);
+    if (closed)
+      for (uint32_t h = 0; h < pieces.GetCount(); ++h) delete pieces[h];
+    if (status == kGxSuccess && closed && stWholeHalves(out, halves)) {
+      GxCurve* whole = nullptr;
+      status = curve->Copy(context, &whole);
+      if (status == kGxSuccess && whole == nullptr) status = kGxOutOfMemory;
+      if (status == kGxSuccess) {
+        delete out[0];
+        delete out[1];
+        out.SetSize(0);
+        out.Add(whole);
+      }
+    }
+    trimmed.Append(out);
+    if (status != kGxSuccess) return status;
   }
-  if (status == kGxSuccess) status = face.TrimCurves(context, nullptr, nullptr, &pieces, nullptr, &trimmed);
-  for (uint32_t k = 0; k < halves.GetCount(); ++k) delete halves[k];
-  return status;
+  return kGxSuccess;
 }
 
 class FaceSection {
@@ -228,18 +258,19 @@ class FaceSection {
     GxTA<GxCurve*> sections, trimmed;
     GxPlane* plane = nullptr;
     uint32_t result = kGxSuccess;
-    if (IntersectSurfaceWithSectionPlane(*face.GetSurface(), m_context, face.GetParameterBox(), m_q, m_n,
-                                         &m_tolerance, &m_angle, sections, &plane) == kGxSuccess &&
-        stTrimToFace(m_context, face, sections, trimmed) == kGxSuccess) {
+    const bool sectioned = IntersectSurfaceWithSectionPlane(*face.GetSurface(), m_context, face.GetParameterBox(), m_q,
+                                                            m_n, &m_tolerance, &m_angle, sections,
+                                                            &plane) == kGxSuccess &&
+                           stTrimToFace(m_context, face, sections, trimmed) == kGxSuccess;
+    if (sectioned) {
       if (edgeCurves.GetCount() != 0)
         RemoveSectionCurvesOnCurves(edgeCurves, edgeTolerances, trimmed,
                                     std::max(m_tolerance, m_brep.GetTolerance()));
       m_output.Reserve(m_output.Count() + trimmed.GetCount());
-      for (uint32_t k = 0; k < trimmed.GetCount(); ++k) {
-        if (result == kGxSuccess && trimmed[k] != nullptr) result = stAppend(*trimmed[k], m_output, __LINE__);
-        delete trimmed[k];
-      }
+      for (uint32_t k = 0; k < trimmed.GetCount() && result == kGxSuccess; ++k)
+        if (trimmed[k] != nullptr) result = stAppend(*trimmed[k], m_output, __LINE__);
     }
+    for (uint32_t k = 0; k < trimmed.GetCount(); ++k) delete trimmed[k];
     delete plane;
     for (uint32_t k = 0; k < sections.GetCount(); ++k) delete sections[k];
     return result;

@@ -73,6 +73,7 @@ struct BodyCase {
   GxVector3d point;
   GxVector3d normal;
   double length;  // < 0: not checked
+  int curves;     // < 0: not checked
 };
 
 double OffBlock(const QmgVector3d& p) {
@@ -111,6 +112,9 @@ TEST_P(SectionGxBrepFacesTest, LoopsOnTheBodyWithTheAnalyticLength) {
   Curves curves;
   ASSERT_EQ(SectionGxBrepFaces(*brep, context.get(), c.point, normal, 1e-6, kAngle, ids, curves.list), kGxSuccess);
   ASSERT_GT(curves.list.Count(), 0u);
+  if (c.curves >= 0) {
+    EXPECT_EQ(curves.list.Count(), static_cast<uint32_t>(c.curves)) << c.name;
+  }
   if (c.length >= 0.0) {
     EXPECT_NEAR(curves.Length(), c.length, 1e-6 * c.length) << c.name;
   }
@@ -137,19 +141,19 @@ const double kChord = 2 * std::sqrt(0.75);
 INSTANTIATE_TEST_SUITE_P(
     Bodies, SectionGxBrepFacesTest,
     ::testing::Values(
-        BodyCase{"BlockAcross", Block, OffBlock, {0, 0, 1.5}, {0, 0, 1}, 6.0},
+        BodyCase{"BlockAcross", Block, OffBlock, {0, 0, 1.5}, {0, 0, 1}, 6.0, 4},
         // The block's bottom face lies in the plane: its four edges, each once.
-        BodyCase{"BlockBottomFace", Block, OffBlock, {0, 0, 0}, {0, 0, 1}, 6.0},
-        BodyCase{"BlockOblique", Block, OffBlock, {0.5, 1, 1.5}, {0.3, 0.2, 1}, -1.0},
-        BodyCase{"CylinderAcross", gxsection::BuildCylinder, OffCylinder, {0, 0, 1}, {0, 0, 1}, 2 * kPi},
-        BodyCase{"CylinderAlong", gxsection::BuildCylinder, OffCylinder, {0.5, 0, 0}, {1, 0, 0}, 4 + 2 * kChord},
+        BodyCase{"BlockBottomFace", Block, OffBlock, {0, 0, 0}, {0, 0, 1}, 6.0, 4},
+        BodyCase{"BlockOblique", Block, OffBlock, {0.5, 1, 1.5}, {0.3, 0.2, 1}, -1.0, 4},
+        BodyCase{"CylinderAcross", gxsection::BuildCylinder, OffCylinder, {0, 0, 1}, {0, 0, 1}, 2 * kPi, 1},
+        BodyCase{"CylinderAlong", gxsection::BuildCylinder, OffCylinder, {0.5, 0, 0}, {1, 0, 0}, 4 + 2 * kChord, 4},
         // Through the seam: the seam edge once, the opposite line and the
         // two disks' diameters (each disk's one vertex lies in the plane, its
-        // circle does not).
-        BodyCase{"CylinderThroughSeam", gxsection::BuildCylinder, OffCylinder, {0, 0, 0}, {0, 1, 0}, 8.0},
-        BodyCase{"CylinderOblique", gxsection::BuildCylinder, OffCylinder, {0, 0, 1}, {0.3, 0, 1}, -1.0},
-        BodyCase{"SphereAcross", gxsection::BuildSphere, OffSphere, {0, 0, 1}, {0, 0, 1}, 2 * kPi * std::sqrt(3.0)},
-        BodyCase{"SphereTilted", gxsection::BuildSphere, OffSphere, {0, 0, 0.5}, {0.4, -0.3, 1}, -1.0}),
+        // circle does not). A loop inside a face comes out whole.
+        BodyCase{"CylinderThroughSeam", gxsection::BuildCylinder, OffCylinder, {0, 0, 0}, {0, 1, 0}, 8.0, 4},
+        BodyCase{"CylinderOblique", gxsection::BuildCylinder, OffCylinder, {0, 0, 1}, {0.3, 0, 1}, -1.0, -1},
+        BodyCase{"SphereAcross", gxsection::BuildSphere, OffSphere, {0, 0, 1}, {0, 0, 1}, 2 * kPi * std::sqrt(3.0), 1},
+        BodyCase{"SphereTilted", gxsection::BuildSphere, OffSphere, {0, 0, 0.5}, {0.4, -0.3, 1}, -1.0, 1}),
     [](const ::testing::TestParamInfo<BodyCase>& info) { return info.param.name; });
 
 // Two B-reps of one body sectioned in turn with one id map: the edges the
