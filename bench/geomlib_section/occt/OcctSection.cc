@@ -1,0 +1,103 @@
+// The sections of GxBrepSection_bench.cpp made by Open CASCADE in the same
+// run: the same bodies built by BRepPrimAPI_MakeBox / MakeCylinder /
+// MakeSphere once, outside the timed loop, and every call cutting one by
+// the case's plane with BRepAlgoAPI_Section. Before the run both sides'
+// curve counts, closed loops and total lengths are printed and compared
+// (the lengths within 1e-6 relative); a difference fails the program.
+// After the run, both times per call and the ratio of our calls per second
+// to theirs (above 1: we are faster). Built only when Open CASCADE's
+// development packages are installed.
+#include <benchmark/benchmark.h>
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAlgoAPI_Section.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRep_Tool.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Shape.hxx>
+#include <gp_Pln.hxx>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "../../OcctComparison.h"
+#include "../SectionData.h"
+
+using namespace sectionbench;
+
+namespace {
+
+const TopoDS_Shape& TheirBody(Body body) {
+  static const TopoDS_Shape block = BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape();
+  static const TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(1.0, 2.0).Shape();
+  static const TopoDS_Shape sphere = BRepPrimAPI_MakeSphere(2.0).Shape();
+  return body == Body::Block ? block : body == Body::Cylinder ? cylinder : sphere;
+}
+
+gp_Pln Plane(const Case& c) {
+  return gp_Pln(gp_Pnt(c.point[0], c.point[1], c.point[2]), gp_Dir(c.normal[0], c.normal[1], c.normal[2]));
+}
+
+TopoDS_Shape Cut(const Case& c) {
+  BRepAlgoAPI_Section section(TheirBody(c.body), Plane(c), Standard_True);
+  return section.IsDone() ? section.Shape() : TopoDS_Shape();
+}
+
+void BM_Occt_Section(benchmark::State& state, const Case& c) {
+  for (auto _ : state) benchmark::DoNotOptimize(Cut(c));
+  state.SetItemsProcessed(state.iterations());
+}
+
+Section TheirSection(const Case& c) {
+  Section s;
+  const TopoDS_Shape shape = Cut(c);
+  s.ok = !shape.IsNull();
+  std::vector<gp_Pnt> ends;
+  for (TopExp_Explorer e(shape, TopAbs_EDGE); e.More(); e.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+    BRepAdaptor_Curve curve(edge);
+    s.length += GCPnts_AbscissaPoint::Length(curve, 1e-12);
+    ++s.curves;
+    ends.push_back(curve.Value(curve.FirstParameter()));
+    ends.push_back(curve.Value(curve.LastParameter()));
+  }
+  s.loops = CountLoops(ends, [](const gp_Pnt& a, const gp_Pnt& b) { return a.Distance(b); });
+  return s;
+}
+
+void CheckAgreement(occtbench::Agreement& agreement) {
+  for (const Case& c : kCases) {
+    const Section ours = OurSection(c);
+    const Section theirs = TheirSection(c);
+    std::printf("  %-16s curves ours %ld, Open CASCADE %ld; loops ours %ld, Open CASCADE %ld; length ours %.12g, "
+                "Open CASCADE %.12g\n",
+                c.name, ours.curves, theirs.curves, ours.loops, theirs.loops, ours.length, theirs.length);
+    char label[96];
+    std::snprintf(label, sizeof label, "%s: a section failed", c.name);
+    agreement.CheckNone(label, (ours.ok ? 0 : 1) + (theirs.ok ? 0 : 1));
+    std::snprintf(label, sizeof label, "%s: section curves", c.name);
+    agreement.CheckCount(label, ours.curves, theirs.curves);
+    std::snprintf(label, sizeof label, "%s: closed loops", c.name);
+    agreement.CheckCount(label, ours.loops, theirs.loops);
+    std::snprintf(label, sizeof label, "%s: total length, relative", c.name);
+    agreement.Check(label, std::fabs(ours.length - theirs.length) / theirs.length, 1e-6);
+  }
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_Occt_Section, BlockAcross, kCases[0]);
+BENCHMARK_CAPTURE(BM_Occt_Section, BlockOblique, kCases[1]);
+BENCHMARK_CAPTURE(BM_Occt_Section, CylinderAcross, kCases[2]);
+BENCHMARK_CAPTURE(BM_Occt_Section, CylinderAlong, kCases[3]);
+BENCHMARK_CAPTURE(BM_Occt_Section, CylinderOblique, kCases[4]);
+BENCHMARK_CAPTURE(BM_Occt_Section, SphereAcross, kCases[5]);
+BENCHMARK_CAPTURE(BM_Occt_Section, SphereTilted, kCases[6]);
+
+int main(int argc, char** argv) { return occtbench::RunCompared(argc, argv, CheckAgreement); }
