@@ -13,6 +13,8 @@
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgEllipse.h"
+#include "qmkgeom/QmgHyperbola.h"
+#include "qmkgeom/QmgParabola.h"
 #include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgSphere.h"
 #include "qmkgeom/QmgSurface.h"
@@ -172,7 +174,10 @@ class Section {
     QmgVector3d p;
     if (const uint32_t status = curve.EvaluatePoint(t, &p); status != 0) return status;
     QmgVector2d uv;
-    const double tolerance = m_tolerance * 10.0;
+    // The points of the exact curves lie on the surface up to rounding: a
+    // point farther off lies beyond the domain's border, where the
+    // projection stops.
+    const double tolerance = std::max(m_tolerance * 1e-3, 1e-11 * (1.0 + std::sqrt(p.SquaredLength())));
     *inside = m_surface.InvertPoint(p, &tolerance, &uv) == 0 && InDomain(uv);
     return 0;
   }
@@ -331,7 +336,10 @@ class Section {
       return true;
     }
     const QmgVector3d apex(0, 0, -r / tanA);
-    if (std::fabs(m_normal.Dot(apex) - m_offset) > m_localTolerance) return false;
+    if (std::fabs(m_normal.Dot(apex) - m_offset) > m_localTolerance) {
+      *status = ConeConic(tanA, r, z0, z1);
+      return true;
+    }
     // Through the apex: the generators along (tan a cos s, tan a sin s, 1)
     // that lie in the plane.
     for (double s : Angles(-m_normal.m_dZ / tanA)) {
@@ -339,6 +347,63 @@ class Section {
       if ((*status = Line(apex + g * (z0 - apex.m_dZ), apex + g * (z1 - apex.m_dZ))) != 0) return true;
     }
     return true;
+  }
+
+  // A plane that misses the apex: in the plane's frame (e1 down its
+  // slope, e2 across the axis) the cone x^2 + y^2 = (r + z tan a)^2 reads
+  // A a^2 + 2 B a + b^2 + C = 0: an ellipse for A > 0, a hyperbola of two
+  // branches for A < 0, a parabola for A = 0.
+  uint32_t ConeConic(double tanA, double r, double z0, double z1) {
+    const QmgVector3d axis(0, 0, 1);
+    const QmgVector3d e2 = Unit(axis.Cross(m_normal));
+    const QmgVector3d e1 = m_normal.Cross(e2);
+    const QmgVector3d c0 = m_normal * m_offset;
+    const double t2 = tanA * tanA;
+    const double a11 = e1.m_dX * e1.m_dX + e1.m_dY * e1.m_dY - t2 * e1.m_dZ * e1.m_dZ;
+    const double b1 = e1.m_dX * c0.m_dX + e1.m_dY * c0.m_dY - t2 * e1.m_dZ * c0.m_dZ - r * tanA * e1.m_dZ;
+    const double c = c0.m_dX * c0.m_dX + c0.m_dY * c0.m_dY - (r + tanA * c0.m_dZ) * (r + tanA * c0.m_dZ);
+    // A bound of the in-plane coordinates over the domain's part of the
+    // cone.
+    const double zAbs = std::max(std::fabs(z0), std::fabs(z1));
+    const double rho = std::max(std::fabs(r + z0 * tanA), std::fabs(r + z1 * tanA));
+    const double reach = std::hypot(rho, zAbs);
+    if (std::fabs(a11) <= 1e-12 * (1.0 + t2)) {
+      if (std::fabs(b1) <= 1e-300) return 0;
+      // a = -(b^2 + C) / 2B: the vertex at a = -C / 2B, opening against B.
+      const double focal = std::fabs(b1) * 0.5;
+      const QmgVector3d vertex = c0 + e1 * (-c / (2.0 * b1));
+      const double range = (reach + std::sqrt(vertex.SquaredLength())) / (2.0 * focal);
+      QmgCountedPtr<QmgCurve> curve;
+      if (const uint32_t status = QmgParabola::Create(Place(vertex, e1 * (b1 > 0.0 ? -1.0 : 1.0), e2),
+                                                      focal * m_scale, QmgInterval(-range, range), 3, &curve);
+          status != 0)
+        return status;
+      return Clip(curve);
+    }
+    const double a0 = -b1 / a11;
+    const double k = b1 * b1 / a11 - c;
+    const QmgVector3d centre = c0 + e1 * a0;
+    if (a11 > 0.0) {
+      if (!(k > 0.0)) return 0;
+      return Ellipse(centre, e1, e2, std::sqrt(k / a11), std::sqrt(k));
+    }
+    if (std::fabs(k) <= m_localTolerance * m_localTolerance) return 0;
+    // Transverse axis along e2 (k > 0) or e1 (k < 0), one curve a branch.
+    const bool across = k > 0.0;
+    const double semi = across ? std::sqrt(k) : std::sqrt(-k / -a11);
+    const double image = across ? std::sqrt(k / -a11) : std::sqrt(-k);
+    const QmgVector3d transverse = across ? e2 : e1, other = across ? e1 : e2;
+    const double d = reach + std::sqrt(centre.SquaredLength());
+    const double range = std::asinh(d / std::min(semi, image)) + 1.0;
+    for (double side : {1.0, -1.0}) {
+      QmgCountedPtr<QmgCurve> curve;
+      if (const uint32_t status = QmgHyperbola::Create(Place(centre, transverse * side, other), semi * m_scale,
+                                                       image * m_scale, QmgInterval(-range, range), 3, &curve);
+          status != 0)
+        return status;
+      if (const uint32_t status = Clip(curve); status != 0) return status;
+    }
+    return 0;
   }
 
   bool TorusSection(uint32_t* status) {

@@ -228,7 +228,12 @@ INSTANTIATE_TEST_SUITE_P(
         // from z = -1.5 to 3, each (3 + 1.5) / cos 30 long, the part
         // beyond the apex on the other nappe's domain range being cut.
         SectionCase{"ConeGenerators", Cone, {0, 0, -kSqrt3}, {0, 1, 0}, 2, 2 * 4.5 / (kSqrt3 / 2), 1, false},
-        SectionCase{"ConeOblique", Cone, {0, 0, 1}, {0.3, 0, 1}, 1, -1.0, 0, true},
+        SectionCase{"ConeEllipse", Cone, {0, 0, 1}, {0.3, 0, 1}, 1, -1.0, 1, false},
+        // Along a generator (tan 30 across the axis per unit up).
+        SectionCase{"ConeParabola", Cone, {0, 0, 1}, {1, 0, -1 / kSqrt3}, 1, -1.0, 1, false},
+        // Along the axis: the branch on the lower nappe lies beyond the
+        // domain.
+        SectionCase{"ConeHyperbola", Cone, {0.5, 0, 0}, {1, 0, 0}, 1, -1.0, 1, false},
         SectionCase{"TorusAcrossAxis", Torus, {0, 0, 0.5}, {0, 0, 1}, 2,
                     2 * kPi * (3 + std::sqrt(0.75)) + 2 * kPi * (3 - std::sqrt(0.75)), 1, false},
         SectionCase{"TorusThroughAxis", Torus, {0, 0, 0}, {1, 1, 0}, 2, 2 * 2 * kPi, 1, false},

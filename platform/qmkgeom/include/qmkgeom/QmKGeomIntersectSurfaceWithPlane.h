@@ -5,9 +5,11 @@
 // Exact curves where the section is a line or a conic: a plane meets a
 // plane in a line; a cylinder in a circle (plane across the axis), one or
 // two lines (plane along the axis) or an ellipse; a sphere in a circle; a
-// cone in a circle (plane across the axis) or in the lines of the apex (a
-// plane through the apex); a torus in one or two circles (plane across the
-// axis) or two circles of the tube (plane through the axis). These hold
+// cone in a circle (plane across the axis), the lines of the apex (a plane
+// through the apex), an ellipse, a parabola (a plane along a generator) or
+// the two branches of a hyperbola; a torus in one or two circles (plane
+// across the axis) or two circles of the tube (plane through the axis).
+// These hold
 // for surfaces whose placement is a similarity. The curves are cut to the
 // part of the surface inside the domain.
 //
