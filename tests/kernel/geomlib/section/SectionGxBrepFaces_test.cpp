@@ -16,6 +16,7 @@
 
 #include "GxSectionTestBodies.h"
 #include "geomlib/base/GxMapPtrToPtr.h"
+#include "geomlib/surfaces/GxBSplineSurface.h"
 #include "qmkgeom/QmgCountedObject.h"
 #include "qmkgeom/QmgCurve.h"
 
@@ -195,6 +196,71 @@ TEST(SectionGxBrepFaces, MissesAndEdgesWithoutIds) {
   EXPECT_NEAR(plain.Length(), 6.0, 1e-9);
   EXPECT_EQ(ids.GetCount(), 0u);
   delete built.brep;
+}
+
+// A sheet [0, 4]^2 in z = 0 on a flat bilinear B-spline patch, its square
+// loop of lines (source ids only when asked).
+GxBrep* BuildFlatSplineSheet(GxContext* context, bool withIds) {
+  GxBrepMaker maker;
+  maker.Init();
+  GxBrep* brep = maker.MakeBrep(context, 1e-6);
+  EXPECT_EQ(maker.MakeShells(nullptr, nullptr), kGxSuccess);
+  EXPECT_NE(maker.MakeFace(1), nullptr);
+  GxTA<GxVector3d> points;
+  for (double x : {0.0, 4.0})
+    for (double y : {0.0, 4.0}) points.Add({x, y, 0});
+  GxTA<unsigned long> twice;
+  twice.Add(2);
+  twice.Add(2);
+  GxTA<double> knots;
+  knots.Add(0.0);
+  knots.Add(1.0);
+  GxBSplineSurface* patch = nullptr;
+  EXPECT_EQ(GxBSplineSurface::CreateWithMultiplicities(context, 1, 1, points, twice, twice, knots, knots, nullptr,
+                                                       patch),
+            kGxSuccess);
+  EXPECT_EQ(patch->GetTypeId(), kGxClassBSplineSurface);
+  EXPECT_EQ(maker.SetFaceSurface(patch, patch->GetNaturalUVDomain()), kGxSuccess);
+  EXPECT_NE(maker.MakeLoop(), nullptr);
+  const GxVector3d corner[4] = {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}};
+  GxVertex* vertex[4];
+  for (int k = 0; k < 4; ++k) vertex[k] = maker.MakeVertex(corner[k], 1e-6);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_NE(maker.MakeEdge(1, nullptr, vertex[k], vertex[(k + 1) % 4]), nullptr);
+    GxLine* line = nullptr;
+    EXPECT_EQ(GxLine::CreateFromPoints(context, 3, corner[k], corner[(k + 1) % 4], line), kGxSuccess);
+    EXPECT_EQ(maker.SetEdgeCurve(line, 0), kGxSuccess);
+    GxEdgeEndSpec start, end;
+    start.m_oPoint = corner[k];
+    end.m_oPoint = corner[(k + 1) % 4];
+    EXPECT_EQ(maker.SetEdgeInterval(start, end), kGxSuccess);
+  }
+  EXPECT_EQ(maker.EndLoop(), kGxSuccess);
+  EXPECT_EQ(maker.EndFace(), kGxSuccess);
+  EXPECT_EQ(maker.EndShell(), kGxSuccess);
+  EXPECT_EQ(maker.EndBrep(), kGxSuccess);
+  if (withIds) gxsection::NumberEdges(context, brep);
+  return brep;
+}
+
+// A flat bilinear B-spline face in the plane is a face in the plane: its
+// edges come out by their ids only (a crossing face would output edges
+// without id too, found lying in the plane).
+TEST(SectionGxBrepFaces, AFlatBilinearSplineFaceLiesInThePlane) {
+  gxtest::ContextPtr context = gxtest::MakeContext();
+  for (bool withIds : {false, true}) {
+    GxBrep* brep = BuildFlatSplineSheet(context.get(), withIds);
+    ASSERT_NE(brep, nullptr);
+    GxMapPtrToPtr ids;
+    Curves curves;
+    ASSERT_EQ(SectionGxBrepFaces(*brep, context.get(), {1, 1, 0}, {0, 0, 1}, 1e-6, kAngle, ids, curves.list),
+              kGxSuccess);
+    EXPECT_EQ(curves.list.Count(), withIds ? 4u : 0u);
+    if (withIds) {
+      EXPECT_NEAR(curves.Length(), 16.0, 1e-9);
+    }
+    delete brep;
+  }
 }
 
 }  // namespace
