@@ -9,16 +9,17 @@
 // through the apex), an ellipse, a parabola (a plane along a generator) or
 // the two branches of a hyperbola; a torus in one or two circles (plane
 // across the axis) or two circles of the tube (plane through the axis).
-// These hold
-// for surfaces whose placement is a similarity. The curves are cut to the
-// part of the surface inside the domain.
+// These hold for surfaces whose placement is a similarity. The curves are
+// cut to the part of the surface inside the domain.
 //
 // Every other surface or position is traced: the domain is sampled on a
 // grid, the crossings of the plane are solved on the grid lines and
 // chained into polylines (closed across the seam of a periodic direction
 // whose domain spans the period), more points being solved between two
 // until each chord lies within the tolerance of the surface. Every vertex
-// of a traced polyline lies on both surfaces within the tolerance.
+// of a traced polyline lies on both surfaces within the tolerance. The grid
+// has 48 cells a direction: a branch that closes inside one cell, or a
+// plane that only touches the surface, gives no curve.
 #include <cstdint>
 
 #include "qmkgeom/QmKGeomExport.h"
