@@ -102,10 +102,4 @@ Section OurSection(const Case& c) {
   return s;
 }
 
-BENCHMARK_CAPTURE(BM_Section, BlockAcross, kCases[0]);
-BENCHMARK_CAPTURE(BM_Section, BlockOblique, kCases[1]);
-BENCHMARK_CAPTURE(BM_Section, CylinderAcross, kCases[2]);
-BENCHMARK_CAPTURE(BM_Section, CylinderAlong, kCases[3]);
-BENCHMARK_CAPTURE(BM_Section, CylinderOblique, kCases[4]);
-BENCHMARK_CAPTURE(BM_Section, SphereAcross, kCases[5]);
-BENCHMARK_CAPTURE(BM_Section, SphereTilted, kCases[6]);
+const bool kRegistered = RegisterCases("BM_Section", BM_Section);

@@ -3,8 +3,11 @@
 // [0, 1] x [0, 2] x [0, 3], a cylinder of radius 1 and height 2 standing on
 // z = 0 about the z axis, a sphere of radius 2 about the origin), the
 // section planes, and what one section gave.
+#include <benchmark/benchmark.h>
+
 #include <cstddef>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace sectionbench {
@@ -32,6 +35,13 @@ inline constexpr Case kCases[] = {
     {"SphereTilted", Body::Sphere, {0, 0, 0.5}, {0.4, -0.3, 1}},
 };
 inline constexpr int kCaseCount = sizeof(kCases) / sizeof(kCases[0]);
+
+// Registers the benchmark once per case, as <prefix>/<case name>.
+template <class Function>
+bool RegisterCases(const char* prefix, Function function) {
+  for (const Case& c : kCases) benchmark::RegisterBenchmark((std::string(prefix) + "/" + c.name).c_str(), function, c);
+  return true;
+}
 
 // What one section gave: the curves, the closed chains they form and
 // their total length.

@@ -92,12 +92,6 @@ void CheckAgreement(occtbench::Agreement& agreement) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_Occt_Section, BlockAcross, kCases[0]);
-BENCHMARK_CAPTURE(BM_Occt_Section, BlockOblique, kCases[1]);
-BENCHMARK_CAPTURE(BM_Occt_Section, CylinderAcross, kCases[2]);
-BENCHMARK_CAPTURE(BM_Occt_Section, CylinderAlong, kCases[3]);
-BENCHMARK_CAPTURE(BM_Occt_Section, CylinderOblique, kCases[4]);
-BENCHMARK_CAPTURE(BM_Occt_Section, SphereAcross, kCases[5]);
-BENCHMARK_CAPTURE(BM_Occt_Section, SphereTilted, kCases[6]);
+const bool kRegistered = RegisterCases("BM_Occt_Section", BM_Occt_Section);
 
 int main(int argc, char** argv) { return occtbench::RunCompared(argc, argv, CheckAgreement); }

@@ -56,6 +56,19 @@ bool stCurveOnPlane(const GxEdge& edge, const GxVector3d& q, const GxVector3d& n
   return true;
 }
 
+// A copy of the curve over the interval (the whole curve without one).
+GxStatus stCopy(GxContext* context, const GxCurve& curve, const GxExtent1d* interval, GxCurve** copy) {
+  *copy = nullptr;
+  GxStatus status = curve.Copy(context, copy);
+  if (status == kGxSuccess && *copy == nullptr) status = kGxOutOfMemory;
+  if (status == kGxSuccess && interval != nullptr) status = (*copy)->Trim(*interval);
+  if (status != kGxSuccess) {
+    delete *copy;
+    *copy = nullptr;
+  }
+  return status;
+}
+
 // Hands the library curve to the output as a kernel curve.
 uint32_t stAppend(const GxCurve& curve, QmgArray<QmgCurve*>& output, int32_t line) {
   QmgCountedPtr<QmgCurve> converted;
@@ -77,14 +90,9 @@ uint32_t stAppendEdge(GxContext* context, const GxEdge& edge, QmgArray<QmgCurve*
   if (interval.IsEmpty() || (interval.m_dMin <= natural.m_dMin + slack && interval.m_dMax >= natural.m_dMax - slack))
     return stAppend(curve, output, line);
   GxCurve* piece = nullptr;
-  GxStatus status = curve.Copy(context, &piece);
-  if (status == kGxSuccess && piece == nullptr) status = kGxOutOfMemory;
-  if (status == kGxSuccess) status = piece->Trim(interval);
-  if (status != kGxSuccess) {
-    delete piece;
+  if (const GxStatus status = stCopy(context, curve, &interval, &piece); status != kGxSuccess)
     return stTrace(status, line);
-  }
-  status = stAppend(*piece, output, line);
+  const uint32_t status = stAppend(*piece, output, line);
   delete piece;
   return status;
 }
@@ -156,13 +164,7 @@ GxStatus stTrimToFace(GxContext* context, GxFace& face, const GxTA<GxCurve*>& cu
       halves[1] = {middle, natural.m_dMax};
       for (const GxExtent1d& part : halves) {
         GxCurve* half = nullptr;
-        status = curve->Copy(context, &half);
-        if (status == kGxSuccess && half == nullptr) status = kGxOutOfMemory;
-        if (status == kGxSuccess) status = half->Trim(part);
-        if (status != kGxSuccess) {
-          delete half;
-          break;
-        }
+        if ((status = stCopy(context, *curve, &part, &half)) != kGxSuccess) break;
         pieces.Add(half);
       }
     }
@@ -171,9 +173,7 @@ GxStatus stTrimToFace(GxContext* context, GxFace& face, const GxTA<GxCurve*>& cu
       for (uint32_t h = 0; h < pieces.GetCount(); ++h) delete pieces[h];
     if (status == kGxSuccess && closed && stWholeHalves(out, halves)) {
       GxCurve* whole = nullptr;
-      status = curve->Copy(context, &whole);
-      if (status == kGxSuccess && whole == nullptr) status = kGxOutOfMemory;
-      if (status == kGxSuccess) {
+      if ((status = stCopy(context, *curve, nullptr, &whole)) == kGxSuccess) {
         delete out[0];
         delete out[1];
         out.SetSize(0);

@@ -140,14 +140,17 @@ class Section {
     return Clip(curve);
   }
 
-  uint32_t Line(const QmgVector3d& from, const QmgVector3d& to) {
+  // The segment between the local points placed in space; none (0) when
+  // it is shorter than the tolerance.
+  uint32_t PlacedSegment(const QmgVector3d& from, const QmgVector3d& to, QmgCountedPtr<QmgCurve>* curve) const {
     if ((to - from).SquaredLength() <= m_localTolerance * m_localTolerance) return 0;
+    return QmKGeomCreateLineCurve(m_surface.PlacePoint(from), m_surface.PlacePoint(to), 3, curve);
+  }
+
+  uint32_t Line(const QmgVector3d& from, const QmgVector3d& to) {
     QmgCountedPtr<QmgCurve> curve;
-    if (const uint32_t status =
-            QmKGeomCreateLineCurve(m_surface.PlacePoint(from), m_surface.PlacePoint(to), 3, &curve);
-        status != 0)
-      return status;
-    return Clip(curve);
+    if (const uint32_t status = PlacedSegment(from, to, &curve); status != 0) return status;
+    return curve ? Clip(curve) : 0;
   }
 
   // Whether (u, v) lies in the domain (a periodic direction modulo its
@@ -268,13 +271,9 @@ class Section {
     if (!QmgDomain(x0, y0, x1, y1).IntersectLine(origin, direction, &t0, &t1)) return 0;
     const QmgVector3d from(origin.m_dX + t0 * direction.m_dX, origin.m_dY + t0 * direction.m_dY, 0.0);
     const QmgVector3d to(origin.m_dX + t1 * direction.m_dX, origin.m_dY + t1 * direction.m_dY, 0.0);
-    if ((to - from).SquaredLength() <= m_localTolerance * m_localTolerance) return 0;
     QmgCountedPtr<QmgCurve> curve;
-    if (const uint32_t status =
-            QmKGeomCreateLineCurve(m_surface.PlacePoint(from), m_surface.PlacePoint(to), 3, &curve);
-        status != 0)
-      return status;
-    pieces.push_back(Piece{curve, true});
+    if (const uint32_t status = PlacedSegment(from, to, &curve); status != 0) return status;
+    if (curve) pieces.push_back(Piece{curve, true});
     return 0;
   }
 

@@ -40,8 +40,8 @@ inline GxBrep* BuildNumberedBlock(GxContext* context, double dx, double dy, doub
   return built.brep;
 }
 
-inline GxBrep* BuildCylinder(GxContext* context) {
-  GxBrepMaker maker;
+// A solid's B-rep begun in the maker: its region and shells open.
+inline GxBrep* BeginSolid(GxContext* context, GxBrepMaker& maker) {
   maker.Init();
   GxBrep* brep = maker.MakeBrep(context, 1e-6);
   EXPECT_NE(brep, nullptr);
@@ -49,6 +49,18 @@ inline GxBrep* BuildCylinder(GxContext* context) {
   GxShell* outer = nullptr;
   GxShell* inner = nullptr;
   EXPECT_EQ(maker.MakeShells(&outer, &inner), kGxSuccess);
+  return brep;
+}
+
+inline void EndSolid(GxBrepMaker& maker) {
+  EXPECT_EQ(maker.EndShell(), kGxSuccess);
+  EXPECT_EQ(maker.EndRegion(), kGxSuccess);
+  EXPECT_EQ(maker.EndBrep(), kGxSuccess);
+}
+
+inline GxBrep* BuildCylinder(GxContext* context) {
+  GxBrepMaker maker;
+  GxBrep* brep = BeginSolid(context, maker);
   // The lateral face: bottom circle, up the seam, top circle back, down.
   EXPECT_NE(maker.MakeFace(1), nullptr);
   auto* cylinder = new (context) GxCone({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1.0, 1.0, 0, 360, 2.0, 0, 0, 0);
@@ -95,22 +107,14 @@ inline GxBrep* BuildCylinder(GxContext* context) {
   };
   disk(0, {0, -1, 0}, bottom, 2);
   disk(2, {0, 1, 0}, top, 1);
-  EXPECT_EQ(maker.EndShell(), kGxSuccess);
-  EXPECT_EQ(maker.EndRegion(), kGxSuccess);
-  EXPECT_EQ(maker.EndBrep(), kGxSuccess);
+  EndSolid(maker);
   NumberEdges(context, brep);
   return brep;
 }
 
 inline GxBrep* BuildSphere(GxContext* context) {
   GxBrepMaker maker;
-  maker.Init();
-  GxBrep* brep = maker.MakeBrep(context, 1e-6);
-  EXPECT_NE(brep, nullptr);
-  EXPECT_NE(maker.MakeRegion(1, brep->GetInfiniteRegion()), nullptr);
-  GxShell* outer = nullptr;
-  GxShell* inner = nullptr;
-  EXPECT_EQ(maker.MakeShells(&outer, &inner), kGxSuccess);
+  GxBrep* brep = BeginSolid(context, maker);
   EXPECT_NE(maker.MakeFace(1), nullptr);
   // The half circle from the south pole to the north pole, turned about z.
   const double arcFrame[9] = {0, 0, 0, 0, 0, -1, 1, 0, 0};
@@ -123,9 +127,7 @@ inline GxBrep* BuildSphere(GxContext* context) {
   EXPECT_EQ(sphere->BuildBSplineData(), kGxSuccess);
   EXPECT_EQ(maker.SetFaceSurface(sphere, sphere->GetNaturalUVDomain()), kGxSuccess);
   EXPECT_EQ(maker.EndFace(), kGxSuccess);
-  EXPECT_EQ(maker.EndShell(), kGxSuccess);
-  EXPECT_EQ(maker.EndRegion(), kGxSuccess);
-  EXPECT_EQ(maker.EndBrep(), kGxSuccess);
+  EndSolid(maker);
   return brep;
 }
 
