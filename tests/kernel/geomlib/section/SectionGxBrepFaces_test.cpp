@@ -199,7 +199,8 @@ TEST(SectionGxBrepFaces, MissesAndEdgesWithoutIds) {
 }
 
 // A sheet [0, 4]^2 in z = 0 on a flat bilinear B-spline patch, its square
-// loop of lines (source ids only when asked).
+// loop of edges on lines longer than they are (source ids only when
+// asked).
 GxBrep* BuildFlatSplineSheet(GxContext* context, bool withIds) {
   GxBrepMaker maker;
   maker.Init();
@@ -227,8 +228,11 @@ GxBrep* BuildFlatSplineSheet(GxContext* context, bool withIds) {
   for (int k = 0; k < 4; ++k) vertex[k] = maker.MakeVertex(corner[k], 1e-6);
   for (int k = 0; k < 4; ++k) {
     EXPECT_NE(maker.MakeEdge(1, nullptr, vertex[k], vertex[(k + 1) % 4]), nullptr);
+    // Each line runs one unit beyond its edge at both ends.
+    const GxVector3d along = 0.25 * (corner[(k + 1) % 4] - corner[k]);
     GxLine* line = nullptr;
-    EXPECT_EQ(GxLine::CreateFromPoints(context, 3, corner[k], corner[(k + 1) % 4], line), kGxSuccess);
+    EXPECT_EQ(GxLine::CreateFromPoints(context, 3, corner[k] - along, corner[(k + 1) % 4] + along, line),
+              kGxSuccess);
     EXPECT_EQ(maker.SetEdgeCurve(line, 0), kGxSuccess);
     GxEdgeEndSpec start, end;
     start.m_oPoint = corner[k];
@@ -245,7 +249,8 @@ GxBrep* BuildFlatSplineSheet(GxContext* context, bool withIds) {
 
 // A flat bilinear B-spline face in the plane is a face in the plane: its
 // edges come out by their ids only (a crossing face would output edges
-// without id too, found lying in the plane).
+// without id too, found lying in the plane), each over the edge's part of
+// its line.
 TEST(SectionGxBrepFaces, AFlatBilinearSplineFaceLiesInThePlane) {
   gxtest::ContextPtr context = gxtest::MakeContext();
   for (bool withIds : {false, true}) {
