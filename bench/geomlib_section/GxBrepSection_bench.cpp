@@ -1,5 +1,5 @@
 // Plane sections of closed B-reps of the NURBS library: the block, the
-// cylinder and the sphere of SectionData.h, each cut by its planes. The
+// cylinder and the two spheres of SectionData.h, each cut by its planes. The
 // bodies are built once, outside the timed loop, and every call sections
 // one of them into new kernel curves and releases them (calls per second
 // in the items_per_second counter); the bodies' evaluation caches stay
@@ -32,12 +32,16 @@ struct Bodies {
   GxBrep* block = gxsection::BuildNumberedBlock(context.get(), 1, 2, 3);
   GxBrep* cylinder = gxsection::BuildCylinder(context.get());
   GxBrep* sphere = gxsection::BuildSphere(context.get());
+  GxBrep* splineSphere = gxsection::BuildSplineSphere(context.get());
   ~Bodies() {
     delete block;
     delete cylinder;
     delete sphere;
+    delete splineSphere;
   }
-  GxBrep* Of(Body body) const { return body == Body::Block ? block : body == Body::Cylinder ? cylinder : sphere; }
+  GxBrep* Of(Body body) const {
+    return body == Body::Block ? block : body == Body::Cylinder ? cylinder : body == Body::Sphere ? sphere : splineSphere;
+  }
 };
 
 const Bodies& TheBodies() {

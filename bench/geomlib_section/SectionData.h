@@ -1,8 +1,10 @@
 #pragma once
 // What both sides of the plane-section benchmark share: the bodies (a block
 // [0, 1] x [0, 2] x [0, 3], a cylinder of radius 1 and height 2 standing on
-// z = 0 about the z axis, a sphere of radius 2 about the origin), the
-// section planes, and what one section gave.
+// z = 0 about the z axis, a sphere of radius 2 about the origin, and the
+// same sphere as one rational biquadratic B-spline patch: u around the z
+// axis over [0, 1] in four quarter arcs, v from the south pole to the north
+// over [0, 1] in two), the section planes, and what one section gave.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -12,10 +14,13 @@
 
 namespace sectionbench {
 
-enum class Body { Block, Cylinder, Sphere };
+enum class Body { Block, Cylinder, Sphere, SplineSphere };
 
 inline const char* BodyName(Body body) {
-  return body == Body::Block ? "block" : body == Body::Cylinder ? "cylinder" : "sphere";
+  return body == Body::Block      ? "block"
+         : body == Body::Cylinder ? "cylinder"
+         : body == Body::Sphere   ? "sphere"
+                                  : "spline sphere";
 }
 
 struct Case {
@@ -33,6 +38,8 @@ inline constexpr Case kCases[] = {
     {"CylinderOblique", Body::Cylinder, {0, 0, 1}, {0.3, 0, 1}},
     {"SphereAcross", Body::Sphere, {0, 0, 1}, {0, 0, 1}},
     {"SphereTilted", Body::Sphere, {0, 0, 0.5}, {0.4, -0.3, 1}},
+    {"SplineSphereAcross", Body::SplineSphere, {0, 0, 1}, {0, 0, 1}},
+    {"SplineSphereTilted", Body::SplineSphere, {0, 0, 0.5}, {0.4, -0.3, 1}},
 };
 inline constexpr int kCaseCount = sizeof(kCases) / sizeof(kCases[0]);
 

@@ -2,12 +2,14 @@
 // Closed bodies for the plane-section tests, built with the B-rep maker: a
 // block, a cylinder of radius 1 and height 2 about the z axis (a lateral
 // face with a seam and two disks) and a sphere of radius 2 about the origin
-// (one face without boundary on a surface of revolution). Every edge
+// (one face without boundary on a surface of revolution, or on the
+// rational biquadratic B-spline patch of that sphere). Every edge
 // carries a source id (attribute 107: its number from 1 in the edge list).
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "../solvers/GxTestTracerShapes.h"
 #include "../topology/GxTestBreps.h"
 #include "geomlib/base/GxAttribute.h"
 #include "geomlib/curves/GxBSplineCurve.h"
@@ -112,10 +114,18 @@ inline GxBrep* BuildCylinder(GxContext* context) {
   return brep;
 }
 
-inline GxBrep* BuildSphere(GxContext* context) {
+// A solid of one face without boundary on the surface.
+inline GxBrep* BuildClosedFace(GxContext* context, GxSurface* surface) {
   GxBrepMaker maker;
   GxBrep* brep = BeginSolid(context, maker);
   EXPECT_NE(maker.MakeFace(1), nullptr);
+  EXPECT_EQ(maker.SetFaceSurface(surface, surface->GetNaturalUVDomain()), kGxSuccess);
+  EXPECT_EQ(maker.EndFace(), kGxSuccess);
+  EndSolid(maker);
+  return brep;
+}
+
+inline GxBrep* BuildSphere(GxContext* context) {
   // The half circle from the south pole to the north pole, turned about z.
   const double arcFrame[9] = {0, 0, 0, 0, 0, -1, 1, 0, 0};
   GxBSplineCurve* half = nullptr;
@@ -125,10 +135,13 @@ inline GxBrep* BuildSphere(GxContext* context) {
   auto* sphere = new (context)
       GxSurfOfRevolution(half, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, GxExtent2d(0, interval.m_dMin, 360, interval.m_dMax), 0);
   EXPECT_EQ(sphere->BuildBSplineData(), kGxSuccess);
-  EXPECT_EQ(maker.SetFaceSurface(sphere, sphere->GetNaturalUVDomain()), kGxSuccess);
-  EXPECT_EQ(maker.EndFace(), kGxSuccess);
-  EndSolid(maker);
-  return brep;
+  return BuildClosedFace(context, sphere);
+}
+
+inline GxBrep* BuildSplineSphere(GxContext* context) {
+  GxBSplineSurface* sphere = gxtrace::MakeSphere(context, {0, 0, 0}, 2.0);
+  EXPECT_NE(sphere, nullptr);
+  return BuildClosedFace(context, sphere);
 }
 
 }  // namespace gxsection

@@ -154,7 +154,13 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"CylinderThroughSeam", gxsection::BuildCylinder, OffCylinder, {0, 0, 0}, {0, 1, 0}, 8.0, 4},
         BodyCase{"CylinderOblique", gxsection::BuildCylinder, OffCylinder, {0, 0, 1}, {0.3, 0, 1}, -1.0, -1},
         BodyCase{"SphereAcross", gxsection::BuildSphere, OffSphere, {0, 0, 1}, {0, 0, 1}, 2 * kPi * std::sqrt(3.0), 1},
-        BodyCase{"SphereTilted", gxsection::BuildSphere, OffSphere, {0, 0, 0.5}, {0.4, -0.3, 1}, -1.0, 1}),
+        // Radius sqrt(4 - 0.5^2 / |n|^2) about the foot of the centre.
+        BodyCase{"SphereTilted", gxsection::BuildSphere, OffSphere, {0, 0, 0.5}, {0.4, -0.3, 1},
+                 2 * kPi * std::sqrt(4.0 - 0.25 / 1.25), 1},
+        BodyCase{"SplineSphereAcross", gxsection::BuildSplineSphere, OffSphere, {0, 0, 1}, {0, 0, 1},
+                 2 * kPi * std::sqrt(3.0), 1},
+        BodyCase{"SplineSphereTilted", gxsection::BuildSplineSphere, OffSphere, {0, 0, 0.5}, {0.4, -0.3, 1},
+                 2 * kPi * std::sqrt(4.0 - 0.25 / 1.25), 1}),
     [](const ::testing::TestParamInfo<BodyCase>& info) { return info.param.name; });
 
 // Two B-reps of one body sectioned in turn with one id map: the edges the
