@@ -2,9 +2,9 @@
 // run: the same bodies built by BRepPrimAPI_MakeBox / MakeCylinder /
 // MakeSphere and the same B-spline patch made a face, once, outside the
 // timed loop, and every call cutting one by the case's plane with
-// BRepAlgoAPI_Section, its approximation of the
-// section curves switched on (without it the spline sphere's section comes
-// out 1.7e-6 shorter than the circle it is). Before the run both sides'
+// BRepAlgoAPI_Section, its approximation of the section curves switched on
+// (without it the spline sphere's section comes out 1.7e-6 shorter than
+// the circle it is). Before the run both sides'
 // curve counts, closed loops and total lengths are printed and compared
 // (the lengths within 1e-6 relative); a difference fails the program.
 // After the run, both times per call and the ratio of our calls per second
