@@ -90,6 +90,21 @@ class QM_GEOMLIB_API GxFace : public GxTopology {
   // vertex loop or a loop all of whose edges the face uses on both sides)
   // and its parameter box when asked.
   GxStatus GetLoopOrientation(const GxLoop* loop, int32_t* orientation, GxExtent2d* box);
+  // The sense of travel of the loop (1 counter-clockwise, 2 clockwise) from
+  // points sampled along its uses and projected onto the surface: a loop
+  // that winds around a closed direction by the way it crosses the seam
+  // (the answer turned for a loop-use of rank 2), any other by its signed
+  // area. kGxBadArgument when the loop has no use in this face or a point
+  // does not project; a failing evaluation or projection is passed on.
+  GxStatus ClassifyLoopByPoints(const GxLoop* loop, uint32_t* code);
+  // After this face, on a surface closed in both directions, was split by
+  // the new loop added (old being the loop the new edge cut) into itself
+  // and newFace: moves the cutting loops to the face that holds them and
+  // the other loops of newFace that a ray from them finds outside it back
+  // here. placed is 1 when newFace was left without loops and needs no
+  // further placement of holes, 0 when holes still need placing; it is left
+  // unwritten when a ray cannot be made.
+  void DistributeCuttingLoops(GxLoop* old, GxLoop* added, GxFace* newFace, uint8_t* placed);
 
   // A boundary branch at a point of the face's boundary: an edge-use at a
   // parameter of its edge's curve, with a tolerance, leaving the point along

@@ -9,6 +9,10 @@
 
 class GxLoopuse;
 
+// The attribute of a loop that winds around a surface closed in both
+// directions (a cutting loop); its value is the loop's winding.
+inline constexpr uint32_t kGxCuttingLoopAttribute = 112;
+
 class QM_GEOMLIB_API GxLoop : public GxTopology {
  public:
   GxLoop() = default;
@@ -31,6 +35,11 @@ class QM_GEOMLIB_API GxLoop : public GxTopology {
   // set).
   GxStatus ComputePeriodicWinding(const double* tolerance, uint8_t* winding, uint8_t* closedU,
                                   uint8_t* closedV) const;
+
+  // Marks the loop as a cutting loop with its winding (a mark already
+  // there keeps its value), or unmarks it for a winding of 0.
+  void SetCuttingLoop(uint8_t winding);
+  bool IsCuttingLoop() const { return FindAttribute(kGxCuttingLoopAttribute) != nullptr; }
 
   GxLoopuse* GetLoopuse() const { return m_pLoopuse; }
   void SetLoopuse(GxLoopuse* loopuse) { m_pLoopuse = loopuse; }

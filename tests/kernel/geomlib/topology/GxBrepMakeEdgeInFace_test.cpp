@@ -1,0 +1,343 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "GxTestBreps.h"
+#include "GxTestCylinder.h"
+#include "geomlib/base/GxAttribute.h"
+#include "geomlib/curves/GxBSplineCurve.h"
+#include "geomlib/curves/GxEllipse.h"
+#include "geomlib/curves/GxLine.h"
+#include "geomlib/surfaces/GxCone.h"
+#include "geomlib/topology/GxBrep.h"
+#include "geomlib/topology/GxCFace.h"
+#include "geomlib/topology/GxEdge.h"
+#include "geomlib/topology/GxEdgeuse.h"
+#include "geomlib/topology/GxFace.h"
+#include "geomlib/topology/GxFaceuse.h"
+#include "geomlib/topology/GxLoop.h"
+#include "geomlib/topology/GxLoopuse.h"
+#include "geomlib/topology/GxVertex.h"
+#include "geomlib/topology/GxVertexuse.h"
+
+namespace {
+
+using gxtest::BuiltBrep;
+using gxtest::ContextPtr;
+using gxtest::MakeContext;
+
+uint32_t CountOf(const GxOwningTopology* list) { return list != nullptr ? list->GetChildCount() : 0; }
+
+uint32_t LoopCount(const GxFace* face) {
+  GxTA<GxLoop*> loops;
+  face->GetLoops(loops);
+  return loops.GetCount();
+}
+
+uint32_t UseCount(const GxLoop* loop) {
+  GxTA<GxEdgeuse*> uses;
+  loop->GetLoopuse()->GetEdgeuses(uses);
+  return uses.GetCount();
+}
+
+// The face of the B-rep whose side-1 face-use holds the loop.
+GxFace* FaceOfLoop(const GxLoop* loop) {
+  const GxFaceuse* use = loop->GetLoopuse()->GetFaceuse();
+  return use != nullptr ? use->GetFace() : nullptr;
+}
+
+// An arc of the ellipse in z = 0 about the centre over the angles
+// (degrees), in the context; its parameter runs over [0, 1].
+GxEllipse* Arc(GxContext* context, const GxVector3d& centre, double rx, double ry, double from, double to) {
+  return new (context) GxEllipse(centre, {1, 0, 0}, {0, 1, 0}, GxExtent1d{from, to}, rx, ry, 3);
+}
+
+// The new edge's uses: four, two in each face-use side, starting at the
+// two vertices.
+void ExpectFourUses(const GxEdge* edge, const GxVertex* first, const GxVertex* second) {
+  GxTA<GxEdgeuse*> uses;
+  ASSERT_EQ(edge->GetEdgeuses(uses), kGxSuccess);
+  ASSERT_EQ(uses.GetCount(), 4u);
+  uint32_t side1 = 0;
+  for (uint32_t i = 0; i < 4; ++i) {
+    ASSERT_EQ(uses[i]->GetParentKind(), kGxClassLoopuse);
+    ASSERT_NE(uses[i]->GetFaceuse(), nullptr);
+    if (uses[i]->GetFaceuse()->GetSide() == 1) ++side1;
+    const GxVertex* start = uses[i]->GetStart()->GetVertex();
+    EXPECT_TRUE(start == first || start == second);
+  }
+  EXPECT_EQ(side1, 2u);
+}
+
+class MakeEdgeInFaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    context_ = MakeContext();
+    sheet_ = gxtest::BuildSheetWithHole(context_.get());
+    ASSERT_EQ(sheet_.status, kGxSuccess);
+    face_ = gxtest::OnlyFace(sheet_);
+    ASSERT_NE(face_, nullptr);
+    sheet_.brep->SetDropSingleCEntity(1);
+  }
+  void TearDown() override { delete sheet_.brep; }
+  GxVertex* At(double x, double y) { return gxtest::VertexAt(*sheet_.brep, {x, y, 0}); }
+  GxCurve* Segment(const GxVector3d& a, const GxVector3d& b) {
+    GxLine* line = nullptr;
+    EXPECT_EQ(GxLine::CreateFromPoints(context_.get(), 3, a, b, line), kGxSuccess);
+    return line;
+  }
+  GxLoop* HoleLoop() {
+    GxTA<GxLoop*> loops;
+    face_->GetLoops(loops);
+    return loops.GetCount() > 1 ? loops[1] : nullptr;
+  }
+
+  ContextPtr context_;
+  BuiltBrep sheet_;
+  GxFace* face_ = nullptr;
+};
+
+TEST_F(MakeEdgeInFaceTest, AnEdgeFromTheOuterLoopToAHoleJoinsThem) {
+  GxCurve* line = Segment({0, 0, 0}, {1, 1, 0});
+  GxEdge* edge = nullptr;
+  GxLoop* loop = reinterpret_cast<GxLoop*>(this);
+  GxFace* made = reinterpret_cast<GxFace*>(this);
+  ASSERT_EQ(sheet_.brep->MakeEdgeInFace(face_, At(0, 0), At(1, 1), line, nullptr, 0.0, 1.0, 1, 1e-6, 0, &edge,
+                                        &loop, &made),
+            kGxSuccess);
+  ASSERT_NE(edge, nullptr);
+  EXPECT_EQ(loop, nullptr);
+  EXPECT_EQ(made, nullptr);
+  EXPECT_EQ(GxGetGeometryOwner(line), edge);
+  EXPECT_EQ(CountOf(sheet_.brep->GetFaceList()), 1u);
+  ASSERT_EQ(LoopCount(face_), 1u);
+  GxTA<GxLoop*> loops;
+  face_->GetLoops(loops);
+  EXPECT_EQ(UseCount(loops[0]), 10u);
+  ExpectFourUses(edge, At(0, 0), At(1, 1));
+  EXPECT_EQ(sheet_.brep->Validate(), kGxSuccess);
+}
+
+// Both ends on the outer loop, with and without compound faces: the new
+// face shares the surface through a compound, or owns a copy of it.
+TEST_F(MakeEdgeInFaceTest, AnArcAcrossTheOuterLoopSplitsTheFaceAndTheHoleGoesWithItsPart) {
+  for (const uint32_t keep : {1u, 0u}) {
+    SCOPED_TRACE(keep);
+    TearDown();
+    SetUp();
+    sheet_.brep->SetKeepCEntities(keep);
+    // From (4, 0) over the hole to (0, 0): the part below the arc holds the
+    // hole.
+    GxCurve* arc = Arc(context_.get(), {2, 0, 0}, 2.0, 3.5, 0.0, 180.0);
+    GxLoop* hole = HoleLoop();
+    ASSERT_NE(hole, nullptr);
+    GxEdge* edge = nullptr;
+    GxLoop* loop = nullptr;
+    GxFace* made = nullptr;
+    ASSERT_EQ(sheet_.brep->MakeEdgeInFace(face_, At(4, 0), At(0, 0), arc, nullptr, 0.0, 1.0, 1, 1e-6, 0, &edge,
+                                          &loop, &made),
+              kGxSuccess);
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(CountOf(sheet_.brep->GetFaceList()), 2u);
+    EXPECT_EQ(FaceOfLoop(loop), made);
+    EXPECT_EQ(loop->GetLoopuse()->GetRank(), 1u);
+    GxTA<GxLoop*> loops;
+    face_->GetLoops(loops);
+    ASSERT_GE(loops.GetCount(), 1u);
+    EXPECT_EQ(loops[0]->GetLoopuse()->GetRank(), 1u);
+    ExpectFourUses(edge, At(4, 0), At(0, 0));
+    // The hole lies with the face bounded by the bottom side of the sheet.
+    GxEdge* bottom = nullptr;
+    GxTA<GxEdge*> edges;
+    sheet_.brep->GetEdgeList()->GetChildrenAs(edges);
+    for (uint32_t i = 0; i < edges.GetCount(); ++i)
+      if (edges[i] != edge && edges[i]->GetOtherVertex(At(0, 0)) == At(4, 0)) bottom = edges[i];
+    ASSERT_NE(bottom, nullptr);
+    GxTA<GxFace*> faces;
+    bottom->GetFaces(faces);
+    ASSERT_EQ(faces.GetCount(), 1u);
+    EXPECT_EQ(FaceOfLoop(hole), faces[0]);
+    EXPECT_EQ(LoopCount(faces[0]), 2u);
+    EXPECT_EQ(LoopCount(faces[0] == made ? face_ : made), 1u);
+    if (keep != 0) {
+      EXPECT_EQ(made->GetSurface(), face_->GetSurface());
+      GxObject* owner = GxGetGeometryOwner(face_->GetSurface());
+      ASSERT_TRUE(owner != nullptr && owner->IsKindOf(kGxClassCFace));
+      EXPECT_EQ(static_cast<GxCFace*>(owner)->GetFaceCount(), 2u);
+    } else {
+      ASSERT_NE(made->GetSurface(), nullptr);
+      EXPECT_NE(made->GetSurface(), face_->GetSurface());
+      EXPECT_EQ(GxGetGeometryOwner(made->GetSurface()), made);
+      EXPECT_EQ(CountOf(sheet_.brep->GetCFaceList()), 0u);
+    }
+    EXPECT_EQ(sheet_.brep->Validate(), kGxSuccess);
+  }
+}
+
+TEST_F(MakeEdgeInFaceTest, AnArcOnTheHoleCutsOffAFaceBesideIt) {
+  // From (1, 1) below the hole to (3, 1): the new face lies between the
+  // arc and the hole's bottom side; the face keeps one hole, grown by it.
+  GxCurve* arc = Arc(context_.get(), {2, 1, 0}, 1.0, 0.5, 180.0, 360.0);
+  GxEdge* edge = nullptr;
+  GxLoop* loop = nullptr;
+  GxFace* made = nullptr;
+  ASSERT_EQ(sheet_.brep->MakeEdgeInFace(face_, At(1, 1), At(3, 1), arc, nullptr, 0.0, 1.0, 1, 1e-6, 0, &edge,
+                                        &loop, &made),
+            kGxSuccess);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(CountOf(sheet_.brep->GetFaceList()), 2u);
+  ASSERT_EQ(LoopCount(made), 1u);
+  GxTA<GxLoop*> loops;
+  made->GetLoops(loops);
+  EXPECT_EQ(loops[0]->GetLoopuse()->GetRank(), 1u);
+  EXPECT_EQ(UseCount(loops[0]), 2u);
+  face_->GetLoops(loops);
+  ASSERT_EQ(loops.GetCount(), 2u);
+  EXPECT_EQ(loops[0]->GetLoopuse()->GetRank(), 1u);
+  EXPECT_EQ(UseCount(loops[0]), 4u);
+  EXPECT_EQ(loops[1]->GetLoopuse()->GetRank(), 2u);
+  EXPECT_EQ(UseCount(loops[1]), 4u);
+  EXPECT_EQ(sheet_.brep->Validate(), kGxSuccess);
+}
+
+TEST_F(MakeEdgeInFaceTest, AnEdgeToAnIsolatedVertexTakesItsVertexLoop) {
+  GxLoop* vertexLoop = nullptr;
+  GxVertex* inner = nullptr;
+  ASSERT_EQ(sheet_.brep->MakeVertexInFace(face_, {2, 0.5, 0}, &vertexLoop, &inner), kGxSuccess);
+  ASSERT_EQ(LoopCount(face_), 3u);
+  GxCurve* line = Segment({0, 0, 0}, {2, 0.5, 0});
+  GxEdge* edge = nullptr;
+  ASSERT_EQ(sheet_.brep->MakeEdgeInFace(face_, At(0, 0), inner, line, nullptr, 0.0, 1.0, 1, 1e-6, 0, &edge, nullptr,
+                                        nullptr),
+            kGxSuccess);
+  EXPECT_EQ(LoopCount(face_), 2u);
+  EXPECT_EQ(inner->GetChildCount(), 2u);
+  GxTA<GxLoop*> loops;
+  face_->GetLoops(loops);
+  EXPECT_EQ(UseCount(loops[0]), 6u);
+  ExpectFourUses(edge, At(0, 0), inner);
+  EXPECT_EQ(sheet_.brep->Validate(), kGxSuccess);
+}
+
+TEST_F(MakeEdgeInFaceTest, AClosedEdgeOnAnIsolatedVertexBoundsANewFace) {
+  GxVertex* inner = nullptr;
+  ASSERT_EQ(sheet_.brep->MakeVertexInFace(face_, {2.25, 3.5, 0}, nullptr, &inner), kGxSuccess);
+  GxCurve* circle = Arc(context_.get(), {2, 3.5, 0}, 0.25, 0.25, 0.0, 360.0);
+  GxEdge* edge = nullptr;
+  GxLoop* loop = nullptr;
+  GxFace* made = nullptr;
+  ASSERT_EQ(sheet_.brep->MakeEdgeInFace(face_, inner, inner, circle, nullptr, 0.0, 1.0, 1, 1e-6, 0, &edge, &loop,
+                                        &made),
+            kGxSuccess);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(inner->GetChildCount(), 4u);
+  ASSERT_EQ(LoopCount(made), 1u);
+  GxTA<GxLoop*> loops;
+  made->GetLoops(loops);
+  EXPECT_EQ(UseCount(loops[0]), 1u);
+  EXPECT_EQ(loops[0]->GetLoopuse()->GetRank(), 1u);
+  // The face keeps its outer loop and hole and gains the circle as a hole.
+  face_->GetLoops(loops);
+  ASSERT_EQ(loops.GetCount(), 3u);
+  EXPECT_EQ(UseCount(loops[2]), 1u);
+  EXPECT_EQ(loops[2]->GetLoopuse()->GetRank(), 2u);
+  EXPECT_EQ(sheet_.brep->Validate(), kGxSuccess);
+
+  // Marked as a cut-off whole curve, the one-edge face gives its loop back
+  // and is left marked as a remainder.
+  GxVertex* other = nullptr;
+  ASSERT_EQ(sheet_.brep->MakeVertexInFace(face_, {3.75, 2, 0}, nullptr, &other), kGxSuccess);
+  GxCurve* small = Arc(context_.get(), {3.5, 2, 0}, 0.25, 0.25, 0.0, 360.0);
+  made = nullptr;
+  loop = nullptr;
+  ASSERT_EQ(sheet_.brep->MakeEdgeInFace(face_, other, other, small, nullptr, 0.0, 1.0, 1, 1e-6, 1, &edge, &loop,
+                                        &made),
+            kGxSuccess);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(LoopCount(made), 0u);
+  GxAttribute* mark = made->FindAttribute(111);
+  ASSERT_NE(mark, nullptr);
+  ASSERT_TRUE(mark->IsKindOf(kGxClassLongAttribute));
+  EXPECT_EQ(mark->GetInts()[0], 1);
+  EXPECT_EQ(FaceOfLoop(loop), face_);
+}
+
+TEST_F(MakeEdgeInFaceTest, RefusalsLeaveTheBrepAsItWas) {
+  GxCurve* line = Segment({0, 0, 0}, {1, 1, 0});
+  GxEdge* edge = reinterpret_cast<GxEdge*>(this);
+  const uint32_t edges = CountOf(sheet_.brep->GetEdgeList());
+  struct Row {
+    const char* name;
+    uint32_t drop;
+    GxFace* face;
+    GxCurve* curve;
+    GxVertex* second;
+    GxStatus expected;
+  } const rows[] = {
+      {"drop-single-compound flag clear", 0, face_, line, At(1, 1), kGxBadArgument},
+      {"no face", 1, nullptr, line, At(1, 1), kGxOutOfMemory},
+      {"no curve", 1, face_, nullptr, At(1, 1), kGxOutOfMemory},
+      {"no vertex", 1, face_, line, nullptr, kGxOutOfMemory},
+      // A vertex of the face that the curve does not enter it from.
+      {"a vertex the face does not use", 1, face_, line, gxtest::VertexAt(*sheet_.brep, {9, 9, 9}), kGxOutOfMemory},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    sheet_.brep->SetDropSingleCEntity(row.drop);
+    EXPECT_EQ(sheet_.brep->MakeEdgeInFace(row.face, At(0, 0), row.second, row.curve, nullptr, 0.0, 1.0, 1, 1e-6, 0,
+                                          &edge, nullptr, nullptr),
+              row.expected);
+    EXPECT_EQ(CountOf(sheet_.brep->GetEdgeList()), edges);
+    EXPECT_EQ(GxGetGeometryOwner(line), nullptr);
+  }
+  EXPECT_EQ(edge, nullptr);
+  EXPECT_EQ(sheet_.brep->Validate(), kGxSuccess);
+  delete line;
+}
+
+// A diagonal of the unrolled cylinder from the bottom of the seam to its
+// top: the face splits into two, each bounded by a circle, the seam and
+// the helix.
+TEST(GxBrepMakeEdgeInFace, AHelixAcrossACylinderFaceSplitsItInTwo) {
+  ContextPtr context = MakeContext();
+  gxtest::CylinderFace built = gxtest::BuildCylinderFace(context.get());
+  ASSERT_EQ(built.status, kGxSuccess);
+  GxFace* face = gxtest::OnlyFace({built.brep, kGxSuccess});
+  ASSERT_NE(face, nullptr);
+  built.brep->SetDropSingleCEntity(1);
+  built.brep->SetKeepCEntities(1);
+  GxBSplineCurve* uvLine = nullptr;
+  ASSERT_EQ(GxBSplineCurve::CreateLine(context.get(), 2, {0, 0, 0}, {360, 2, 0}, uvLine), kGxSuccess);
+  GxExtent1d interval;
+  uvLine->GetNaturalInterval(&interval);
+  GxBSplineCurve* helix = nullptr;
+  double deviation = 0.0;
+  ASSERT_EQ(built.cylinder->CreateCurveFromUVCurve(context.get(), built.cylinder->GetNaturalUVDomain(), *uvLine,
+                                                   interval, 1e-7, &deviation, &helix, false),
+            kGxSuccess);
+  GxExtent1d helixInterval;
+  helix->GetNaturalInterval(&helixInterval);
+  GxVertex* low = gxtest::VertexAt(*built.brep, {1, 0, 0});
+  GxVertex* high = gxtest::VertexAt(*built.brep, {1, 0, 2});
+  ASSERT_NE(low, nullptr);
+  ASSERT_NE(high, nullptr);
+  GxEdge* edge = nullptr;
+  GxLoop* loop = nullptr;
+  GxFace* made = nullptr;
+  ASSERT_EQ(built.brep->MakeEdgeInFace(face, low, high, helix, uvLine, helixInterval.m_dMin, helixInterval.m_dMax, 1,
+                                       1e-6, 0, &edge, &loop, &made),
+            kGxSuccess);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(CountOf(built.brep->GetFaceList()), 2u);
+  EXPECT_EQ(LoopCount(face), 1u);
+  EXPECT_EQ(LoopCount(made), 1u);
+  GxTA<GxLoop*> loops;
+  face->GetLoops(loops);
+  EXPECT_EQ(UseCount(loops[0]) + UseCount(loop), 6u);
+  ExpectFourUses(edge, low, high);
+  EXPECT_EQ(built.brep->Validate(), kGxSuccess);
+  delete built.brep;
+}
+
+}  // namespace
