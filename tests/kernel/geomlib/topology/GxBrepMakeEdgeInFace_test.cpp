@@ -10,12 +10,14 @@
 #include "geomlib/curves/GxLine.h"
 #include "geomlib/surfaces/GxCone.h"
 #include "geomlib/topology/GxBrep.h"
+#include "geomlib/topology/GxBrepMaker.h"
 #include "geomlib/topology/GxCFace.h"
 #include "geomlib/topology/GxEdge.h"
 #include "geomlib/topology/GxEdgeuse.h"
 #include "geomlib/topology/GxFace.h"
 #include "geomlib/topology/GxFaceuse.h"
 #include "geomlib/topology/GxLoop.h"
+#include "geomlib/topology/GxLoopClassifyFallback.h"
 #include "geomlib/topology/GxLoopuse.h"
 #include "geomlib/topology/GxVertex.h"
 #include "geomlib/topology/GxVertexuse.h"
@@ -175,7 +177,14 @@ TEST_F(MakeEdgeInFaceTest, AnArcAcrossTheOuterLoopSplitsTheFaceAndTheHoleGoesWit
   }
 }
 
+// Also with the merge's sampled loop classifier in charge.
 TEST_F(MakeEdgeInFaceTest, AnArcOnTheHoleCutsOffAFaceBesideIt) {
+  for (const uint8_t sampled : {0, 1}) {
+  SCOPED_TRACE(sampled);
+  TearDown();
+  SetUp();
+  GxLoopClassifyFallback() = sampled;
+  GxLoopClassifyFallbackUsed() = sampled;
   // From (1, 1) below the hole to (3, 1): the new face lies between the
   // arc and the hole's bottom side; the face keeps one hole, grown by it.
   GxCurve* arc = Arc(context_.get(), {2, 1, 0}, 1.0, 0.5, 180.0, 360.0);
@@ -199,6 +208,10 @@ TEST_F(MakeEdgeInFaceTest, AnArcOnTheHoleCutsOffAFaceBesideIt) {
   EXPECT_EQ(loops[1]->GetLoopuse()->GetRank(), 2u);
   EXPECT_EQ(UseCount(loops[1]), 4u);
   EXPECT_EQ(sheet_.brep->Validate(), kGxSuccess);
+  EXPECT_EQ(GxLoopClassifyFallbackUsed(), sampled);
+  GxLoopClassifyFallback() = 0;
+  GxLoopClassifyFallbackUsed() = 0;
+  }
 }
 
 TEST_F(MakeEdgeInFaceTest, AnEdgeToAnIsolatedVertexTakesItsVertexLoop) {
@@ -338,6 +351,143 @@ TEST(GxBrepMakeEdgeInFace, AHelixAcrossACylinderFaceSplitsItInTwo) {
   ExpectFourUses(edge, low, high);
   EXPECT_EQ(built.brep->Validate(), kGxSuccess);
   delete built.brep;
+}
+
+// A face on the cylinder of radius 1 and height 2 bounded by its bottom
+// and top circles only: each loop winds once around the surface.
+struct BandFace {
+  GxBrep* brep = nullptr;
+  GxFace* face = nullptr;
+  GxLoop* loops[2] = {};
+};
+
+BandFace BuildBand(GxContext* context) {
+  BandFace band;
+  GxBrepMaker maker;
+  maker.Init();
+  band.brep = maker.MakeBrep(context, 1e-6);
+  EXPECT_EQ(maker.MakeShells(nullptr, nullptr), kGxSuccess);
+  band.face = maker.MakeFace(1);
+  auto* cylinder = new (context) GxCone({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1.0, 1.0, 0, 360, 2.0, 0, 0, 0);
+  EXPECT_EQ(cylinder->BuildBSplineData(), kGxSuccess);
+  EXPECT_EQ(maker.SetFaceSurface(cylinder, cylinder->GetNaturalUVDomain()), kGxSuccess);
+  for (int i = 0; i < 2; ++i) {
+    const double z = 2.0 * i;
+    band.loops[i] = maker.MakeLoop();
+    GxVertex* vertex = maker.MakeVertex({1, 0, z}, 1e-6);
+    EXPECT_NE(maker.MakeEdge(i == 0 ? 1 : 2, nullptr, vertex, vertex), nullptr);
+    GxEdgeEndSpec start, end;
+    start.m_oPoint = end.m_oPoint = GxVector3d{1, 0, z};
+    EXPECT_EQ(maker.SetEdgeCurve(new (context) GxEllipse({0, 0, z}, {1, 0, 0}, {0, 1, 0}, {0, 360}, 1, 1, 3), 0),
+              kGxSuccess);
+    EXPECT_EQ(maker.SetEdgeInterval(start, end), kGxSuccess);
+    EXPECT_EQ(maker.EndLoop(), kGxSuccess);
+  }
+  EXPECT_EQ(maker.EndFace(), kGxSuccess);
+  EXPECT_EQ(maker.EndShell(), kGxSuccess);
+  EXPECT_EQ(maker.EndBrep(), kGxSuccess);
+  return band;
+}
+
+TEST(GxFaceClassifyLoopByPoints, SensesOfSquaresAndOfCirclesAroundACylinder) {
+  ContextPtr context = MakeContext();
+  BuiltBrep sheet = gxtest::BuildSheetWithHole(context.get());
+  ASSERT_EQ(sheet.status, kGxSuccess);
+  GxFace* face = gxtest::OnlyFace(sheet);
+  GxTA<GxLoop*> loops;
+  face->GetLoops(loops);
+  ASSERT_EQ(loops.GetCount(), 2u);
+  uint32_t code = 0;
+  ASSERT_EQ(face->ClassifyLoopByPoints(loops[0], &code), kGxSuccess);
+  EXPECT_EQ(code, 1u);
+  ASSERT_EQ(face->ClassifyLoopByPoints(loops[1], &code), kGxSuccess);
+  EXPECT_EQ(code, 2u);
+  // The two classifiers agree on the plane.
+  for (uint32_t i = 0; i < 2; ++i) {
+    int32_t orientation = 0;
+    ASSERT_EQ(face->GetLoopOrientation(loops[i], &orientation, nullptr), kGxSuccess);
+    ASSERT_EQ(face->ClassifyLoopByPoints(loops[i], &code), kGxSuccess);
+    EXPECT_EQ(static_cast<int32_t>(code), orientation);
+  }
+
+  // The circles wind around the cylinder: the bottom one (rank 1) runs
+  // towards increasing u, the top one (rank 2) back, which its rank turns:
+  // both run as a boundary of the band. Another rank turns the answer.
+  BandFace band = BuildBand(context.get());
+  ASSERT_NE(band.face, nullptr);
+  ASSERT_EQ(band.loops[0]->GetLoopuse()->GetRank(), 1u);
+  ASSERT_EQ(band.loops[1]->GetLoopuse()->GetRank(), 2u);
+  ASSERT_EQ(band.face->ClassifyLoopByPoints(band.loops[0], &code), kGxSuccess);
+  const uint32_t bottom = code;
+  EXPECT_EQ(bottom, 1u);
+  ASSERT_EQ(band.face->ClassifyLoopByPoints(band.loops[1], &code), kGxSuccess);
+  EXPECT_EQ(code, 1u);
+  GxLoopuse* use = band.loops[0]->GetLoopuse();
+  const uint32_t rank = use->GetRank();
+  use->SetRank(rank == 2 ? 1 : 2);
+  ASSERT_EQ(band.face->ClassifyLoopByPoints(band.loops[0], &code), kGxSuccess);
+  EXPECT_EQ(code, 3 - bottom);
+  use->SetRank(rank);
+  // The loop of another face is not found.
+  EXPECT_EQ(face->ClassifyLoopByPoints(band.loops[0], &code), kGxBadArgument);
+  delete band.brep;
+  delete sheet.brep;
+}
+
+TEST(GxLoopSetCuttingLoop, TheFirstWindingStaysUntilTheMarkIsCleared) {
+  ContextPtr context = MakeContext();
+  BuiltBrep sheet = gxtest::BuildSheetWithHole(context.get());
+  ASSERT_EQ(sheet.status, kGxSuccess);
+  GxTA<GxLoop*> loops;
+  gxtest::OnlyFace(sheet)->GetLoops(loops);
+  GxLoop* loop = loops[0];
+  EXPECT_FALSE(loop->IsCuttingLoop());
+  loop->SetCuttingLoop(1);
+  loop->SetCuttingLoop(3);
+  GxAttribute* mark = loop->FindAttribute(kGxCuttingLoopAttribute);
+  ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(mark->GetInts()[0], 1);
+  GxTA<GxAttribute*> attributes;
+  loop->GetAttributes(attributes);
+  EXPECT_EQ(attributes.GetCount(), 1u);
+  loop->SetCuttingLoop(0);
+  EXPECT_FALSE(loop->IsCuttingLoop());
+  loop->SetCuttingLoop(0);
+  loop->SetCuttingLoop(2);
+  EXPECT_TRUE(loop->IsCuttingLoop());
+  delete sheet.brep;
+}
+
+TEST(GxVertexuseDeleteVertexLoopPair, OnlyTheUsesOfAVertexLoopGo) {
+  ContextPtr context = MakeContext();
+  BuiltBrep sheet = gxtest::BuildSheetWithHole(context.get());
+  ASSERT_EQ(sheet.status, kGxSuccess);
+  GxFace* face = gxtest::OnlyFace(sheet);
+  GxVertex* corner = gxtest::VertexAt(*sheet.brep, {0, 0, 0});
+  const uint32_t uses = corner->GetChildCount();
+  EXPECT_EQ(GxVertexuse::DeleteVertexLoopPair(static_cast<GxVertexuse*>(corner->GetFirstChild())), kGxSuccess);
+  EXPECT_EQ(corner->GetChildCount(), uses);
+
+  GxLoop* loop = nullptr;
+  GxVertex* inner = nullptr;
+  ASSERT_EQ(sheet.brep->MakeVertexInFace(face, {2, 0.5, 0}, &loop, &inner), kGxSuccess);
+  ASSERT_EQ(inner->GetChildCount(), 2u);
+  // Either use finds the other one beside it.
+  auto* second = static_cast<GxVertexuse*>(inner->GetFirstChild()->GetNext());
+  EXPECT_EQ(GxVertexuse::DeleteVertexLoopPair(second), kGxSuccess);
+  EXPECT_EQ(inner->GetChildCount(), 0u);
+  // A use left alone in its vertex has no partner.
+  auto* lone = new (context.get()) GxVertexuse();
+  inner->AddChild(lone);
+  lone->SetParent(kGxClassLoopuse, loop->GetLoopuse());
+  EXPECT_EQ(GxVertexuse::DeleteVertexLoopPair(lone), kGxOutOfMemory);
+  EXPECT_EQ(inner->GetChildCount(), 1u);
+  ASSERT_EQ(face->RemoveLoop(loop), kGxSuccess);
+  delete loop->GetLoopuse()->GetMate();
+  delete loop->GetLoopuse();
+  delete loop;
+  delete lone;
+  delete sheet.brep;
 }
 
 }  // namespace
