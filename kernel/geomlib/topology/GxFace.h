@@ -12,6 +12,7 @@
 #include "geomlib/topology/GxTopology.h"
 
 class GxEdge;
+struct GxFaceCopyMaps;
 class GxEdgeuse;
 class GxFaceuse;
 class GxLoop;
@@ -177,6 +178,20 @@ class QM_GEOMLIB_API GxFace : public GxTopology {
   // deleted and the first failing status answered.
   GxStatus TrimCurves(GxContext* context, const double* tolerance, const GxTA<GxCurve*>* parameterCurves,
                       const GxTA<GxCurve*>* curves, GxTA<GxCurve*>* outParameterCurves, GxTA<GxCurve*>* outCurves);
+
+  // A copy of the face's topology that no list of the B-rep holds: new
+  // face-uses, loops, loop-uses, edges (with copies of their curves, and
+  // every use of each edge, those of the neighbouring faces too) and
+  // vertex-uses, recorded in the maps; the copy shares the surface, the
+  // vertices and the uses' parameter curves with the source. Null on
+  // failure, what was copied before it recorded in the maps (delete it
+  // with DeleteDetachedCopy).
+  GxFace* CopyDetached(GxFaceCopyMaps& maps) const;
+  // Deletes the copies the maps hold (not the copied face itself, the
+  // caller's, nor the shared vertices and parameter curves).
+  // kGxBadArgument when refused, or at the first copy that is also a
+  // source (a key) of its map, the copies not yet deleted left alive.
+  static GxStatus DeleteDetachedCopy(GxFace* copy, GxFaceCopyMaps& maps, uint8_t refuse);
 
   GxFaceuse* GetFaceuse() const { return m_pFaceuse; }
   void SetFaceuse(GxFaceuse* faceuse) { m_pFaceuse = faceuse; }
