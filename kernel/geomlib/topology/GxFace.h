@@ -192,6 +192,19 @@ class QM_GEOMLIB_API GxFace : public GxTopology {
   // kGxBadArgument when refused, or at the first copy that is also a
   // source (a key) of its map, the copies not yet deleted left alive.
   static GxStatus DeleteDetachedCopy(GxFace* copy, GxFaceCopyMaps& maps, uint8_t refuse);
+  // Undoes the split of the copy's source face: when its B-rep has gained
+  // exactly one compound face since it held cfaceCount (and cedgeCount
+  // compound edges), the faces of that compound, their edges and new
+  // vertices and the compound edges added leave the B-rep's lists (still
+  // allocated, the caller's), and the copy takes the source's place: its
+  // face-uses, face and edges go where the source's stood, the
+  // neighbouring loops and the vertices take the copy's uses, and the copy
+  // owns the surface. changed is 0 (and nothing is touched) when no
+  // compound was added, else 1. kGxBadArgument without B-rep, for counts
+  // that do not match one added compound face or a structure that does not
+  // check; a failure part way leaves the B-rep as far as it got.
+  static GxStatus RestoreFromDetachedCopy(GxFace* copy, uint32_t cedgeCount, uint32_t cfaceCount,
+                                          GxFaceCopyMaps& maps, uint8_t* changed);
 
   GxFaceuse* GetFaceuse() const { return m_pFaceuse; }
   void SetFaceuse(GxFaceuse* faceuse) { m_pFaceuse = faceuse; }

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "GxTestBreps.h"
 #include "geomlib/curves/GxCurve.h"
+#include "geomlib/curves/GxLine.h"
 #include "geomlib/topology/GxBrep.h"
+#include "geomlib/topology/GxCFace.h"
 #include "geomlib/topology/GxEdge.h"
 #include "geomlib/topology/GxEdgeuse.h"
 #include "geomlib/topology/GxFace.h"
@@ -176,6 +180,111 @@ TEST(GxFaceDeleteDetachedCopy, ASourceAmongTheCopiesStopsTheDeletion) {
   }
   EXPECT_EQ(sheet.brep->Validate(), kGxSuccess);
   delete sheet.brep;
+}
+
+
+// Deletes the faces and edges that a restore took out of the B-rep, with
+// their uses; the parameter curves the copies share are left to them.
+void DeleteUnlinked(GxCFace* compound, const std::vector<GxEdge*>& edges, const GxFaceCopyMaps& maps) {
+  GxTA<GxFace*> members;
+  compound->GetFaces(members);
+  for (GxEdge* edge : edges) {
+    ASSERT_EQ(edge->GetOwner(), nullptr);
+    GxTA<GxEdgeuse*> uses;
+    edge->GetEdgeuses(uses);
+    for (uint32_t i = 0; i < uses.GetCount(); ++i) {
+      const GxEdgeuse* image = Image(maps.edgeuses, uses[i]);
+      if (image != nullptr && image->GetParameterCurve() == uses[i]->GetParameterCurve())
+        uses[i]->SetParameterCurve(nullptr);
+      GxVertexuse* start = uses[i]->GetStart();
+      ASSERT_TRUE(start == nullptr || start->GetOwner() == nullptr);
+      delete start;
+      delete uses[i];
+    }
+    delete edge;
+  }
+  for (uint32_t m = 0; m < members.GetCount(); ++m) {
+    GxFace* member = members[m];
+    ASSERT_EQ(member->GetOwner(), nullptr);
+    GxFaceuse* sides[2] = {member->GetFaceuse(), member->GetFaceuse()->GetMate()};
+    GxTA<GxLoop*> loops;
+    member->GetLoops(loops);
+    for (GxFaceuse* side : sides) {
+      ASSERT_EQ(side->GetOwner(), nullptr);
+      GxTA<GxLoopuse*> loopuses;
+      side->GetChildrenAs(loopuses);
+      for (uint32_t i = 0; i < loopuses.GetCount(); ++i) delete loopuses[i];
+    }
+    for (uint32_t i = 0; i < loops.GetCount(); ++i) delete loops[i];
+    delete sides[0];
+    delete sides[1];
+    delete member;
+  }
+  delete compound;
+}
+
+// The top of a block split along its diagonal and put back from the copy
+// taken before: the B-rep has its six faces again, the copy in the place
+// of the top, its neighbours running along the copy's edges.
+TEST(GxFaceRestoreFromDetachedCopy, ASplitFaceOfABlockIsPutBackFromItsCopy) {
+  ContextPtr context = MakeContext();
+  BuiltBrep block = gxtest::BuildBlock(context.get(), 1.0, 2.0, 3.0);
+  ASSERT_EQ(block.status, kGxSuccess);
+  GxBrep* brep = block.brep;
+  brep->SetDropSingleCEntity(1);
+  brep->SetKeepCEntities(1);
+  GxFace* top = gxtest::NthChild<GxFace>(brep->GetFaceList(), 1);
+  const uint32_t counts = ListCounts(*brep);
+  GxFaceCopyMaps maps;
+  GxFace* copy = top->CopyDetached(maps);
+  ASSERT_NE(copy, nullptr);
+  uint8_t changed = 7;
+  EXPECT_EQ(GxFace::RestoreFromDetachedCopy(copy, 0, 0, maps, &changed), kGxSuccess);
+  EXPECT_EQ(changed, 0);
+  EXPECT_EQ(copy->GetOwner(), nullptr);
+
+  std::vector<GxEdge*> unlinked;
+  GxTA<GxEdge*> edges;
+  top->GetEdges(edges);
+  for (uint32_t i = 0; i < edges.GetCount(); ++i) unlinked.push_back(edges[i]);
+  GxVertex* a = gxtest::VertexAt(*brep, {0, 0, 3});
+  GxVertex* b = gxtest::VertexAt(*brep, {1, 2, 3});
+  GxLine* diagonal = nullptr;
+  ASSERT_EQ(GxLine::CreateFromPoints(context.get(), 3, a->GetPoint(), b->GetPoint(), diagonal), kGxSuccess);
+  GxEdge* cut = nullptr;
+  GxFace* made = nullptr;
+  ASSERT_EQ(brep->MakeEdgeInFace(top, a, b, diagonal, nullptr, 0.0, 1.0, 1, 1e-6, 0, &cut, nullptr, &made),
+            kGxSuccess);
+  unlinked.push_back(cut);
+  ASSERT_EQ(brep->GetCFaceList()->GetChildCount(), 1u);
+  GxCFace* compound = gxtest::NthChild<GxCFace>(brep->GetCFaceList(), 0);
+  // Counts that do not match one new compound face are refused untouched.
+  EXPECT_EQ(GxFace::RestoreFromDetachedCopy(copy, 0, 1, maps, &changed), kGxSuccess);
+  EXPECT_EQ(changed, 0);
+  EXPECT_EQ(GxFace::RestoreFromDetachedCopy(copy, 1, 2, maps, &changed), kGxBadArgument);
+  EXPECT_EQ(brep->GetFaceList()->GetChildCount(), 7u);
+
+  ASSERT_EQ(GxFace::RestoreFromDetachedCopy(copy, 0, 0, maps, &changed), kGxSuccess);
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(ListCounts(*brep), counts);
+  EXPECT_EQ(brep->GetCFaceList()->GetChildCount(), 0u);
+  EXPECT_EQ(gxtest::NthChild<GxFace>(brep->GetFaceList(), 1), copy);
+  EXPECT_EQ(GxGetGeometryOwner(copy->GetSurface()), copy);
+  EXPECT_EQ(copy->GetBrep(), brep);
+  // The side faces run along the copy's edges.
+  GxTA<GxEdge*> copyEdges;
+  copy->GetEdges(copyEdges);
+  ASSERT_EQ(copyEdges.GetCount(), 4u);
+  for (uint32_t i = 0; i < copyEdges.GetCount(); ++i) {
+    EXPECT_EQ(copyEdges[i]->GetOwner(), brep->GetEdgeList());
+    GxTA<GxFace*> faces;
+    copyEdges[i]->GetFaces(faces);
+    EXPECT_EQ(faces.GetCount(), 2u);
+    for (uint32_t f = 0; f < faces.GetCount(); ++f) EXPECT_EQ(faces[f]->GetOwner(), brep->GetFaceList());
+  }
+  EXPECT_EQ(brep->Validate(), kGxSuccess);
+  DeleteUnlinked(compound, unlinked, maps);
+  delete brep;
 }
 
 }  // namespace
