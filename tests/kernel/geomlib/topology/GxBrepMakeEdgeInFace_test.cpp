@@ -9,6 +9,7 @@
 #include "geomlib/curves/GxEllipse.h"
 #include "geomlib/curves/GxLine.h"
 #include "geomlib/surfaces/GxCone.h"
+#include "geomlib/surfaces/GxSurfOfRevolution.h"
 #include "geomlib/topology/GxBrep.h"
 #include "geomlib/topology/GxBrepMaker.h"
 #include "geomlib/topology/GxCFace.h"
@@ -387,6 +388,66 @@ BandFace BuildBand(GxContext* context) {
   EXPECT_EQ(maker.EndShell(), kGxSuccess);
   EXPECT_EQ(maker.EndBrep(), kGxSuccess);
   return band;
+}
+
+// A meridian round the tube of a torus face (closed both ways) through a
+// vertex of it: both loops the edge leaves wind round the tube and are
+// marked as cutting loops, and both stay with the face, the new face left
+// without loops.
+TEST(GxBrepMakeEdgeInFace, AMeridianOfATorusLeavesTwoCuttingLoopsOnTheFace) {
+  ContextPtr context = MakeContext();
+  GxBrepMaker maker;
+  maker.Init();
+  GxBrep* brep = maker.MakeBrep(context.get(), 1e-6);
+  ASSERT_EQ(maker.MakeShells(nullptr, nullptr), kGxSuccess);
+  GxFace* face = maker.MakeFace(1);
+  const double frame[9] = {3, 0, 0, 1, 0, 0, 0, 0, 1};
+  GxBSplineCurve* profile = nullptr;
+  ASSERT_EQ(GxBSplineCurve::CreateCircularArc(context.get(), 3, frame, 1.0, 0.0, 360.0, 0, profile), kGxSuccess);
+  GxExtent1d range;
+  profile->GetNaturalInterval(&range);
+  auto* torus = new (context.get()) GxSurfOfRevolution(profile, {0, 0, 0}, {1, 0, 0}, {0, 1, 0},
+                                                       GxExtent2d(0.0, range.m_dMin, 360.0, range.m_dMax), 0);
+  ASSERT_EQ(torus->BuildBSplineData(), kGxSuccess);
+  ASSERT_EQ(maker.SetFaceSurface(torus, torus->GetNaturalUVDomain()), kGxSuccess);
+  ASSERT_EQ(maker.EndFace(), kGxSuccess);
+  ASSERT_EQ(maker.EndShell(), kGxSuccess);
+  ASSERT_EQ(maker.EndBrep(), kGxSuccess);
+  brep->SetDropSingleCEntity(1);
+  brep->SetKeepCEntities(1);
+  GxVertex* vertex = nullptr;
+  ASSERT_EQ(brep->MakeVertexInFace(face, {4, 0, 0}, nullptr, &vertex), kGxSuccess);
+  GxBSplineCurve* meridian = nullptr;
+  ASSERT_EQ(GxBSplineCurve::CreateCircularArc(context.get(), 3, frame, 1.0, 0.0, 360.0, 0, meridian), kGxSuccess);
+  GxExtent1d interval;
+  meridian->GetNaturalInterval(&interval);
+  // Its parameter curve runs along v at u = 0, the profile's parameter.
+  GxBSplineCurve* uvLine = nullptr;
+  ASSERT_EQ(GxBSplineCurve::CreateLine(context.get(), 2, {0, range.m_dMin, 0}, {0, range.m_dMax, 0}, uvLine),
+            kGxSuccess);
+  GxExtent1d lineInterval;
+  uvLine->GetNaturalInterval(&lineInterval);
+  ASSERT_EQ(lineInterval.m_dMin, interval.m_dMin);
+  ASSERT_EQ(lineInterval.m_dMax, interval.m_dMax);
+  GxEdge* edge = nullptr;
+  GxLoop* loop = nullptr;
+  GxFace* made = nullptr;
+  ASSERT_EQ(brep->MakeEdgeInFace(face, vertex, vertex, meridian, uvLine, interval.m_dMin, interval.m_dMax, 1, 1e-6,
+                                 0, &edge, &loop, &made),
+            kGxSuccess);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(LoopCount(made), 0u);
+  GxTA<GxLoop*> loops;
+  face->GetLoops(loops);
+  ASSERT_EQ(loops.GetCount(), 2u);
+  for (uint32_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(UseCount(loops[i]), 1u);
+    ASSERT_TRUE(loops[i]->IsCuttingLoop());
+    EXPECT_EQ(loops[i]->FindAttribute(kGxCuttingLoopAttribute)->GetInts()[0], 2);
+  }
+  EXPECT_EQ(FaceOfLoop(loop), face);
+  ExpectFourUses(edge, vertex, vertex);
+  delete brep;
 }
 
 TEST(GxFaceClassifyLoopByPoints, SensesOfSquaresAndOfCirclesAroundACylinder) {
