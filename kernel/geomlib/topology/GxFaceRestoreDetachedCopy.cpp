@@ -44,13 +44,18 @@ GxStatus stLinkAfter(GxOwningTopology* list, GxTopology* entity, GxTopology* pre
   return list->AddChild(entity);
 }
 
-// The first copy of the map's values whose parent is the loop-use.
-GxEdgeuse* stCopyIn(const GxTA<void*>& copies, const GxLoopuse* loopuse) {
-  for (uint32_t i = 0; i < copies.GetCount(); ++i) {
-    auto* use = static_cast<GxEdgeuse*>(copies[i]);
-    if (use != nullptr && use->GetParent() == loopuse) return use;
-  }
-  return nullptr;
+// The map from each value of the map to its key.
+void stInverse(const GxMapPtrToPtr& map, GxMapPtrToPtr& inverse) {
+  GxTA<void*> keys, values;
+  map.GetKeys(keys);
+  map.GetValues(values);
+  for (uint32_t i = 0; i < keys.GetCount() && i < values.GetCount(); ++i) inverse[values[i]] = keys[i];
+}
+
+template <typename T>
+T* stAt(const GxMapPtrToPtr& map, const void* key) {
+  void* value = nullptr;
+  return key != nullptr && map.Lookup(const_cast<void*>(key), value) != 0 ? static_cast<T*>(value) : nullptr;
 }
 
 bool stRingHolds(const GxEdgeuse* use) {
@@ -102,11 +107,12 @@ GxStatus GxFace::RestoreFromDetachedCopy(GxFace* copy, uint32_t cedgeCount, uint
   GxTA<GxEdge*> edges;
   copy->GetEdges(edges);
   const uint32_t n = edges.GetCount();
+  GxMapPtrToPtr sourceEdges;
+  stInverse(maps.edges, sourceEdges);
   GxTA<GxTopology*> edgePrevious;
   for (uint32_t i = 0; i < n; ++i) {
-    void* sourceEdge = nullptr;
-    maps.edges.FindKeyOfValue(edges[i], sourceEdge);
-    edgePrevious.Add(sourceEdge != nullptr ? static_cast<GxEdge*>(sourceEdge)->GetPrevious() : nullptr);
+    const GxEdge* sourceEdge = stAt<GxEdge>(sourceEdges, edges[i]);
+    edgePrevious.Add(sourceEdge != nullptr ? sourceEdge->GetPrevious() : nullptr);
   }
 
   // The split's result leaves the lists.
@@ -144,34 +150,18 @@ GxStatus GxFace::RestoreFromDetachedCopy(GxFace* copy, uint32_t cedgeCount, uint
     GxSetGeometryOwner(surface, copy);
 
   // Its edges in their recorded order: each after its recorded neighbour
-  // once that one is in the list, else the first left at the end of a pass
-  // that placed none.
-  GxTA<uint8_t> placed;
-  for (uint32_t i = 0; i < n; ++i) placed.Add(0);
-  uint32_t left = n;
-  bool progress = false;
-  for (uint64_t step = 0, limit = static_cast<uint64_t>(n) * n + 1; left > 0 && step < limit; ++step) {
-    const uint32_t i = static_cast<uint32_t>(step % n);
-    if (placed[i] == 0 && edgePrevious[i] != nullptr && edgePrevious[i]->GetOwner() == edgeList) {
-      if (edgeList->InsertChildAfter(edges[i], edgePrevious[i]) != kGxSuccess) return kGxBadArgument;
-      placed[i] = 1;
-      --left;
-      progress = true;
-    }
-    if (i + 1 == n) {
-      if (!progress && left > 0) {
-        for (uint32_t k = 0; k < n; ++k) {
-          if (placed[k] != 0) continue;
-          if (edgeList->AddChild(edges[k]) != kGxSuccess) return kGxBadArgument;
-          placed[k] = 1;
-          --left;
-          break;
-        }
-      }
-      progress = false;
-    }
-  }
-  if (left > 0) return kGxBadArgument;
+  // when that one is still in the list, the others (whose neighbour left
+  // with the split's result) at its end in their order. The neighbours are
+  // the sources' and never copies, so one pass places all that can be
+  // placed.
+  for (uint32_t i = 0; i < n; ++i)
+    if (edgePrevious[i] != nullptr && edgePrevious[i]->GetOwner() == edgeList &&
+        edgeList->InsertChildAfter(edges[i], edgePrevious[i]) != kGxSuccess)
+      return kGxBadArgument;
+  for (uint32_t i = 0; i < n; ++i)
+    if (edges[i]->GetOwner() == nullptr && edgeList->AddChild(edges[i]) != kGxSuccess) return kGxBadArgument;
+  for (uint32_t i = 0; i < n; ++i)
+    if (edges[i]->GetOwner() != edgeList) return kGxBadArgument;
 
   // The copy's uses in their loops.
   GxMapPtrToPtr useCopies, startCopies;
@@ -205,8 +195,25 @@ GxStatus GxFace::RestoreFromDetachedCopy(GxFace* copy, uint32_t cedgeCount, uint
   }
 
   // The neighbouring faces' loops take the copies as their first uses.
+  // The first copy of each loop-use, and the first copy edge from each
+  // start vertex (a copy's vertices are its source's until the vertices
+  // take the copies' uses below).
   GxTA<void*> copies;
   maps.edgeuses.GetValues(copies);
+  GxMapPtrToPtr firstCopyIn;
+  for (uint32_t i = 0; i < copies.GetCount(); ++i) {
+    auto* use = static_cast<GxEdgeuse*>(copies[i]);
+    if (use != nullptr && use->GetParent() != nullptr && !stHas(firstCopyIn, use->GetParent()))
+      firstCopyIn[use->GetParent()] = use;
+  }
+  GxTA<void*> edgeCopies;
+  maps.edges.GetValues(edgeCopies);
+  GxMapPtrToPtr firstCopyFrom;
+  for (uint32_t i = 0; i < edgeCopies.GetCount(); ++i) {
+    const GxEdge* sourceEdge = stAt<GxEdge>(sourceEdges, edgeCopies[i]);
+    GxVertex* start = sourceEdge != nullptr ? sourceEdge->GetStartVertex() : nullptr;
+    if (start != nullptr && !stHas(firstCopyFrom, start)) firstCopyFrom[start] = edgeCopies[i];
+  }
   for (uint32_t i = 0; i < n; ++i) {
     GxTA<GxFace*> faces;
     edges[i]->GetFaces(faces);
@@ -242,21 +249,19 @@ GxStatus GxFace::RestoreFromDetachedCopy(GxFace* copy, uint32_t cedgeCount, uint
           GxVertex* start = x->GetStartVertex();
           GxVertex* end = x->GetOtherVertex(start);
           if (stHas(maps.vertices, end)) {
-            GxEdgeuse* a = stCopyIn(copies, use);
-            GxEdgeuse* b = stCopyIn(copies, mate);
+            GxEdgeuse* a = stAt<GxEdgeuse>(firstCopyIn, use);
+            GxEdgeuse* b = stAt<GxEdgeuse>(firstCopyIn, mate);
             if (a != nullptr && b != nullptr && stRingHolds(a) && stRingHolds(b)) {
               use->SetFirstElement(a);
               mate->SetFirstElement(b);
             }
           } else {
-            GxTA<void*> edgeCopies;
-            maps.edges.GetValues(edgeCopies);
-            GxEdge* y = nullptr;
-            for (uint32_t q = 0; q < edgeCopies.GetCount() && y == nullptr; ++q)
-              if (static_cast<GxEdge*>(edgeCopies[q])->GetStartVertex() == start) y = static_cast<GxEdge*>(edgeCopies[q]);
-            GxEdge* following = loopEdges[(l == 0 ? k + 1 : count - k) % count];
-            if (y == nullptr || following == nullptr) continue;
-            GxVertex* yEnd = y->GetOtherVertex(start);
+            GxEdge* y = stAt<GxEdge>(firstCopyFrom, start);
+            // The edge after x in the order the loop's edges are walked.
+            GxEdge* following = loopEdges[l == 0 ? (k + 1) % count : (2 * count - 2 - k) % count];
+            const GxEdge* ySource = stAt<GxEdge>(sourceEdges, y);
+            if (y == nullptr || ySource == nullptr || following == nullptr) continue;
+            GxVertex* yEnd = ySource->GetOtherVertex(start);
             if (yEnd == nullptr || (yEnd != following->GetStartVertex() &&
                                     yEnd != following->GetOtherVertex(following->GetStartVertex())))
               continue;
