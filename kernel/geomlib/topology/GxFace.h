@@ -23,6 +23,7 @@ struct GxClassRecord;
 struct GxVector3d;
 class GxCurve;
 class GxLoopuse;
+class GxPlane;
 class GxSurface;
 class GxVertex;
 class GxVertexuse;
@@ -178,6 +179,20 @@ class QM_GEOMLIB_API GxFace : public GxTopology {
   // deleted and the first failing status answered.
   GxStatus TrimCurves(GxContext* context, const double* tolerance, const GxTA<GxCurve*>* parameterCurves,
                       const GxTA<GxCurve*>* curves, GxTA<GxCurve*>* outParameterCurves, GxTA<GxCurve*>* outCurves);
+  // The pieces of the plane's section curves of the face's surface that
+  // lie in the face or on its boundary, as new curves in the context (the
+  // caller's): each curve is cut exactly at the face's vertices on the
+  // plane and where its edges cross the plane, so that the pieces of
+  // neighbouring faces meet, and the pieces between the cuts are
+  // classified. The tolerance is the face's, or the given one when larger.
+  // A curve that a crossing of an edge does not project onto the surface
+  // for gives no piece; an edge whose crossing lies farther from the
+  // surface than its tolerance has it raised. The output is emptied first
+  // and filled only on success. kGxBadArgument for a refused cut,
+  // kGxOutOfMemory without surface, else the first failing solve,
+  // evaluation, classification or copy, every piece made deleted.
+  GxStatus TrimPlanarSectionCurves(GxContext* context, const GxPlane& plane, const double* tolerance,
+                                   const GxTA<GxCurve*>& curves, GxTA<GxCurve*>& pieces);
 
   // A copy of the face's topology that no list of the B-rep holds: new
   // face-uses, loops, loop-uses, edges (with copies of their curves, and
