@@ -89,6 +89,21 @@ class MakeEdgeInFaceTest : public ::testing::Test {
     EXPECT_EQ(GxLine::CreateFromPoints(context_.get(), 3, a, b, line), kGxSuccess);
     return line;
   }
+  // What an insertion made.
+  struct Made {
+    GxEdge* edge = nullptr;
+    GxLoop* loop = nullptr;
+    GxFace* face = nullptr;
+  };
+  // The edge on the curve over [0, 1] from a to b across the sheet's face.
+  Made Insert(GxVertex* a, GxVertex* b, GxCurve* curve, uint8_t wholeCurve = 0) {
+    Made made;
+    EXPECT_EQ(sheet_.brep->MakeEdgeInFace(face_, a, b, curve, nullptr, 0.0, 1.0, 1, 1e-6, wholeCurve, &made.edge,
+                                          &made.loop, &made.face),
+              kGxSuccess);
+    EXPECT_NE(made.edge, nullptr);
+    return made;
+  }
   GxLoop* HoleLoop() {
     GxTA<GxLoop*> loops;
     face_->GetLoops(loops);
@@ -134,12 +149,10 @@ TEST_F(MakeEdgeInFaceTest, AnArcAcrossTheOuterLoopSplitsTheFaceAndTheHoleGoesWit
     GxCurve* arc = Arc(context_.get(), {2, 0, 0}, 2.0, 3.5, 0.0, 180.0);
     GxLoop* hole = HoleLoop();
     ASSERT_NE(hole, nullptr);
-    GxEdge* edge = nullptr;
-    GxLoop* loop = nullptr;
-    GxFace* made = nullptr;
-    ASSERT_EQ(sheet_.brep->MakeEdgeInFace(face_, At(4, 0), At(0, 0), arc, nullptr, 0.0, 1.0, 1, 1e-6, 0, &edge,
-                                          &loop, &made),
-              kGxSuccess);
+    const Made inserted = Insert(At(4, 0), At(0, 0), arc);
+    GxEdge* edge = inserted.edge;
+    GxLoop* loop = inserted.loop;
+    GxFace* made = inserted.face;
     ASSERT_NE(made, nullptr);
     ASSERT_NE(loop, nullptr);
     EXPECT_EQ(CountOf(sheet_.brep->GetFaceList()), 2u);
@@ -181,37 +194,37 @@ TEST_F(MakeEdgeInFaceTest, AnArcAcrossTheOuterLoopSplitsTheFaceAndTheHoleGoesWit
 // Also with the merge's sampled loop classifier in charge.
 TEST_F(MakeEdgeInFaceTest, AnArcOnTheHoleCutsOffAFaceBesideIt) {
   for (const uint8_t sampled : {0, 1}) {
-  SCOPED_TRACE(sampled);
-  TearDown();
-  SetUp();
-  GxLoopClassifyFallback() = sampled;
-  GxLoopClassifyFallbackUsed() = sampled;
-  // From (1, 1) below the hole to (3, 1): the new face lies between the
-  // arc and the hole's bottom side; the face keeps one hole, grown by it.
-  GxCurve* arc = Arc(context_.get(), {2, 1, 0}, 1.0, 0.5, 180.0, 360.0);
-  GxEdge* edge = nullptr;
-  GxLoop* loop = nullptr;
-  GxFace* made = nullptr;
-  ASSERT_EQ(sheet_.brep->MakeEdgeInFace(face_, At(1, 1), At(3, 1), arc, nullptr, 0.0, 1.0, 1, 1e-6, 0, &edge,
-                                        &loop, &made),
-            kGxSuccess);
-  ASSERT_NE(made, nullptr);
-  EXPECT_EQ(CountOf(sheet_.brep->GetFaceList()), 2u);
-  ASSERT_EQ(LoopCount(made), 1u);
-  GxTA<GxLoop*> loops;
-  made->GetLoops(loops);
-  EXPECT_EQ(loops[0]->GetLoopuse()->GetRank(), 1u);
-  EXPECT_EQ(UseCount(loops[0]), 2u);
-  face_->GetLoops(loops);
-  ASSERT_EQ(loops.GetCount(), 2u);
-  EXPECT_EQ(loops[0]->GetLoopuse()->GetRank(), 1u);
-  EXPECT_EQ(UseCount(loops[0]), 4u);
-  EXPECT_EQ(loops[1]->GetLoopuse()->GetRank(), 2u);
-  EXPECT_EQ(UseCount(loops[1]), 4u);
-  EXPECT_EQ(sheet_.brep->Validate(), kGxSuccess);
-  EXPECT_EQ(GxLoopClassifyFallbackUsed(), sampled);
-  GxLoopClassifyFallback() = 0;
-  GxLoopClassifyFallbackUsed() = 0;
+    SCOPED_TRACE(sampled);
+    TearDown();
+    SetUp();
+    // The switches are back at 0 however the case ends.
+    struct SwitchesReset {
+      ~SwitchesReset() {
+        GxLoopClassifyFallback() = 0;
+        GxLoopClassifyFallbackUsed() = 0;
+      }
+    } reset;
+    GxLoopClassifyFallback() = sampled;
+    GxLoopClassifyFallbackUsed() = sampled;
+    // From (1, 1) below the hole to (3, 1): the new face lies between the
+    // arc and the hole's bottom side; the face keeps one hole, grown by it.
+    GxCurve* arc = Arc(context_.get(), {2, 1, 0}, 1.0, 0.5, 180.0, 360.0);
+    GxFace* made = Insert(At(1, 1), At(3, 1), arc).face;
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(CountOf(sheet_.brep->GetFaceList()), 2u);
+    ASSERT_EQ(LoopCount(made), 1u);
+    GxTA<GxLoop*> loops;
+    made->GetLoops(loops);
+    EXPECT_EQ(loops[0]->GetLoopuse()->GetRank(), 1u);
+    EXPECT_EQ(UseCount(loops[0]), 2u);
+    face_->GetLoops(loops);
+    ASSERT_EQ(loops.GetCount(), 2u);
+    EXPECT_EQ(loops[0]->GetLoopuse()->GetRank(), 1u);
+    EXPECT_EQ(UseCount(loops[0]), 4u);
+    EXPECT_EQ(loops[1]->GetLoopuse()->GetRank(), 2u);
+    EXPECT_EQ(UseCount(loops[1]), 4u);
+    EXPECT_EQ(sheet_.brep->Validate(), kGxSuccess);
+    EXPECT_EQ(GxLoopClassifyFallbackUsed(), sampled);
   }
 }
 
@@ -238,12 +251,7 @@ TEST_F(MakeEdgeInFaceTest, AClosedEdgeOnAnIsolatedVertexBoundsANewFace) {
   GxVertex* inner = nullptr;
   ASSERT_EQ(sheet_.brep->MakeVertexInFace(face_, {2.25, 3.5, 0}, nullptr, &inner), kGxSuccess);
   GxCurve* circle = Arc(context_.get(), {2, 3.5, 0}, 0.25, 0.25, 0.0, 360.0);
-  GxEdge* edge = nullptr;
-  GxLoop* loop = nullptr;
-  GxFace* made = nullptr;
-  ASSERT_EQ(sheet_.brep->MakeEdgeInFace(face_, inner, inner, circle, nullptr, 0.0, 1.0, 1, 1e-6, 0, &edge, &loop,
-                                        &made),
-            kGxSuccess);
+  GxFace* made = Insert(inner, inner, circle).face;
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(inner->GetChildCount(), 4u);
   ASSERT_EQ(LoopCount(made), 1u);
@@ -263,18 +271,15 @@ TEST_F(MakeEdgeInFaceTest, AClosedEdgeOnAnIsolatedVertexBoundsANewFace) {
   GxVertex* other = nullptr;
   ASSERT_EQ(sheet_.brep->MakeVertexInFace(face_, {3.75, 2, 0}, nullptr, &other), kGxSuccess);
   GxCurve* small = Arc(context_.get(), {3.5, 2, 0}, 0.25, 0.25, 0.0, 360.0);
-  made = nullptr;
-  loop = nullptr;
-  ASSERT_EQ(sheet_.brep->MakeEdgeInFace(face_, other, other, small, nullptr, 0.0, 1.0, 1, 1e-6, 1, &edge, &loop,
-                                        &made),
-            kGxSuccess);
+  const Made remainder = Insert(other, other, small, 1);
+  made = remainder.face;
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(LoopCount(made), 0u);
   GxAttribute* mark = made->FindAttribute(111);
   ASSERT_NE(mark, nullptr);
   ASSERT_TRUE(mark->IsKindOf(kGxClassLongAttribute));
   EXPECT_EQ(mark->GetInts()[0], 1);
-  EXPECT_EQ(FaceOfLoop(loop), face_);
+  EXPECT_EQ(FaceOfLoop(remainder.loop), face_);
 }
 
 TEST_F(MakeEdgeInFaceTest, RefusalsLeaveTheBrepAsItWas) {
