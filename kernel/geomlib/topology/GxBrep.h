@@ -179,6 +179,28 @@ class QM_GEOMLIB_API GxBrep : public GxSAGObject {
   virtual GxStatus SplitEdge(GxEdge* edge, double t, GxEdge** first, GxEdge** second, GxVertex** vertex,
                              uint8_t force);
 
+  // A new edge across the inside of the face from the first vertex to the
+  // second (the same vertex for a closed edge), both used by the face's
+  // loops, on the curve over [t0, t1] (sense 1: from the first vertex along
+  // the curve, 2: against it), with the parameter curve (which the edge's
+  // uses take) when given. The edge owns the curve, and has four uses, two
+  // on each side of the face, entering the face at the corners where the
+  // curve runs into it. Ends on two loops join them into one (the outer
+  // loop stays, a vertex loop goes); ends on one loop split the face: the
+  // new face takes the part the new loop bounds, with the holes that lie
+  // in it, and shares the surface in a compound face while compounds are
+  // kept (else it owns a copy). With wholeCurve, a split that leaves the
+  // new face a single edge and no hole gives its loop back (the new face
+  // is marked as a degenerate remainder). kGxBadArgument while the
+  // drop-single-compound flag is clear; kGxOutOfMemory for a null face or
+  // curve, a failed allocation or an end with no corner in the face.
+  // Before the first splice a failure leaves the B-rep as it was and the
+  // curves with the caller; after it the failing status is answered with
+  // the topology made so far left linked.
+  virtual GxStatus MakeEdgeInFace(GxFace* face, GxVertex* first, GxVertex* second, GxCurve* curve,
+                                  GxCurve* parameterCurve, double t0, double t1, uint32_t sense, double tolerance,
+                                  uint8_t wholeCurve, GxEdge** edge, GxLoop** loop, GxFace** newFace);
+
   GxRegion* GetInfiniteRegion() const { return m_pInfiniteRegion; }
   GxOwningTopology* GetFaceList() const { return m_pFaces; }
   GxOwningTopology* GetEdgeList() const { return m_pEdges; }

@@ -15,6 +15,7 @@
 class GxCurve;
 class GxEdgeuse;
 class GxFace;
+struct GxFaceCopyMaps;
 class GxSurface;
 class GxVertexuse;
 class GxVertex;
@@ -85,6 +86,13 @@ class QM_GEOMLIB_API GxEdge : public GxOwningTopology {
   GxStatus SpliceAtVertexuse(GxVertexuse* vertexuse, uint32_t order);
   // The uses in radial order; kGxBadArgument for a damaged list.
   GxStatus GetEdgeuses(GxTA<GxEdgeuse*>& uses) const;
+
+  // A copy of the edge, in no list, with a copy of its curve and an image
+  // of each of its uses (made unless the map holds one) with an image of
+  // its start vertex-use; the images share the uses' parameter curves,
+  // their parents and loop neighbours name the images the maps hold, else
+  // the sources'. Recorded in the maps; null when a copy fails.
+  GxEdge* CopyInto(GxFaceCopyMaps& maps) const;
 
   GxCurve* GetCurve() const { return m_pCurve; }
   void SetCurve(GxCurve* curve) { m_pCurve = curve; }

@@ -12,6 +12,7 @@
 #include "geomlib/topology/GxTopology.h"
 
 class GxEdge;
+struct GxFaceCopyMaps;
 class GxEdgeuse;
 class GxFaceuse;
 class GxLoop;
@@ -22,6 +23,7 @@ struct GxClassRecord;
 struct GxVector3d;
 class GxCurve;
 class GxLoopuse;
+class GxPlane;
 class GxSurface;
 class GxVertex;
 class GxVertexuse;
@@ -90,6 +92,21 @@ class QM_GEOMLIB_API GxFace : public GxTopology {
   // vertex loop or a loop all of whose edges the face uses on both sides)
   // and its parameter box when asked.
   GxStatus GetLoopOrientation(const GxLoop* loop, int32_t* orientation, GxExtent2d* box);
+  // The sense of travel of the loop (1 counter-clockwise, 2 clockwise) from
+  // points sampled along its uses and projected onto the surface: a loop
+  // that winds around a closed direction by the way it crosses the seam
+  // (the answer turned for a loop-use of rank 2), any other by its signed
+  // area. kGxBadArgument when the loop has no use in this face or a point
+  // does not project; a failing evaluation or projection is passed on.
+  GxStatus ClassifyLoopByPoints(const GxLoop* loop, uint32_t* code);
+  // After this face, on a surface closed in both directions, was split by
+  // the new loop added (old being the loop the new edge cut) into itself
+  // and newFace: moves the cutting loops to the face that holds them and
+  // the other loops of newFace that a ray from them finds outside it back
+  // here. placed is 1 when newFace was left without loops and needs no
+  // further placement of holes, 0 when holes still need placing; it is left
+  // unwritten when a ray cannot be made.
+  void DistributeCuttingLoops(GxLoop* old, GxLoop* added, GxFace* newFace, uint8_t* placed);
 
   // A boundary branch at a point of the face's boundary: an edge-use at a
   // parameter of its edge's curve, with a tolerance, leaving the point along
@@ -162,6 +179,47 @@ class QM_GEOMLIB_API GxFace : public GxTopology {
   // deleted and the first failing status answered.
   GxStatus TrimCurves(GxContext* context, const double* tolerance, const GxTA<GxCurve*>* parameterCurves,
                       const GxTA<GxCurve*>* curves, GxTA<GxCurve*>* outParameterCurves, GxTA<GxCurve*>* outCurves);
+  // The pieces of the plane's section curves of the face's surface that
+  // lie in the face or on its boundary, as new curves in the context (the
+  // caller's): each curve is cut exactly at the face's vertices on the
+  // plane and where its edges cross the plane, so that the pieces of
+  // neighbouring faces meet, and the pieces between the cuts are
+  // classified. The tolerance is the face's, or the given one when larger.
+  // A curve that a crossing of an edge does not project onto the surface
+  // for gives no piece; an edge whose crossing lies farther from the
+  // surface than its tolerance has it raised. The output is emptied first
+  // and filled only on success. kGxBadArgument for a refused cut,
+  // kGxOutOfMemory without surface, else the first failing solve,
+  // evaluation, classification or copy, every piece made deleted.
+  GxStatus TrimPlanarSectionCurves(GxContext* context, const GxPlane& plane, const double* tolerance,
+                                   const GxTA<GxCurve*>& curves, GxTA<GxCurve*>& pieces);
+
+  // A copy of the face's topology that no list of the B-rep holds: new
+  // face-uses, loops, loop-uses, edges (with copies of their curves, and
+  // every use of each edge, those of the neighbouring faces too) and
+  // vertex-uses, recorded in the maps; the copy shares the surface, the
+  // vertices and the uses' parameter curves with the source. Null on
+  // failure, what was copied before it recorded in the maps (delete it
+  // with DeleteDetachedCopy).
+  GxFace* CopyDetached(GxFaceCopyMaps& maps) const;
+  // Deletes the copies the maps hold (not the copied face itself, the
+  // caller's, nor the shared vertices and parameter curves).
+  // kGxBadArgument when refused, or at the first copy that is also a
+  // source (a key) of its map, the copies not yet deleted left alive.
+  static GxStatus DeleteDetachedCopy(GxFace* copy, GxFaceCopyMaps& maps, uint8_t refuse);
+  // Undoes the split of the copy's source face: when its B-rep has gained
+  // exactly one compound face since it held cfaceCount (and cedgeCount
+  // compound edges), the faces of that compound, their edges and new
+  // vertices and the compound edges added leave the B-rep's lists (still
+  // allocated, the caller's), and the copy takes the source's place: its
+  // face-uses, face and edges go where the source's stood, the
+  // neighbouring loops and the vertices take the copy's uses, and the copy
+  // owns the surface. changed is 0 (and nothing is touched) when no
+  // compound was added, else 1. kGxBadArgument without B-rep, for counts
+  // that do not match one added compound face or a structure that does not
+  // check; a failure part way leaves the B-rep as far as it got.
+  static GxStatus RestoreFromDetachedCopy(GxFace* copy, uint32_t cedgeCount, uint32_t cfaceCount,
+                                          GxFaceCopyMaps& maps, uint8_t* changed);
 
   GxFaceuse* GetFaceuse() const { return m_pFaceuse; }
   void SetFaceuse(GxFaceuse* faceuse) { m_pFaceuse = faceuse; }

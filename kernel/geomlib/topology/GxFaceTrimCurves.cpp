@@ -1,12 +1,24 @@
 // The pieces of whole curves (of a surface intersection, say) that lie in
-// a face or on its boundary.
+// a face or on its boundary, and of a plane's section curves cut where the
+// face's boundary meets the plane.
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "geomlib/curves/GxBSplineCurve.h"
+#include "geomlib/base/GxExtent3d.h"
+#include "geomlib/base/GxLineGeometry.h"
 #include "geomlib/curves/GxCurve.h"
+#include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/surfaces/GxPlane.h"
 #include "geomlib/topology/GxClassRecord.h"
 #include "geomlib/topology/GxCurveClass.h"
+#include "geomlib/topology/GxEdge.h"
 #include "geomlib/topology/GxFace.h"
+#include "geomlib/topology/GxGeometryOwnerGuard.h"
+#include "geomlib/topology/GxUniqueList.h"
+#include "geomlib/topology/GxVertex.h"
 
 namespace {
 
@@ -42,6 +54,74 @@ bool stYieldsPiece(const GxClassInterval& piece) {
   const double t0 = piece.m_oInterval.m_dMin, t1 = piece.m_oInterval.m_dMax;
   const uint32_t kind = piece.m_oInside.m_uiKind;
   return t1 - t0 >= (std::fabs(t1) + 1.0) * 1e-12 && (kind == kGxClassInside || kind == kGxClassOnEdge);
+}
+
+// The class of the adapter curves over kernel geometry, which the plane
+// intersects through its own solve.
+constexpr uint32_t kAdapterCurveClass = 14300;
+
+// Where an edge of the face crosses the section plane.
+struct PlaneCrossing {
+  GxVector3d point;
+  GxEdge* edge;
+  double t;
+};
+
+// The points where the edge's curve crosses the plane: on a finite plane
+// with the plane's frame over the curve's box, or for an adapter curve on
+// the plane itself over its domain.
+GxStatus stCrossPlane(GxContext* context, const GxPlane& plane, GxEdge* edge, double tolerance,
+                      std::vector<PlaneCrossing>& crossings) {
+  const GxCurve* curve = edge->GetCurve();
+  if (curve == nullptr) return kGxOutOfMemory;
+  GxSolutionArray solutions;
+  if (curve->IsKindOf(kAdapterCurveClass)) {
+    if (GxStatus status = plane.IntersectCurve(plane.GetNaturalUVDomain(), *curve, edge->GetInterval(), tolerance,
+                                               solutions);
+        status != kGxSuccess)
+      return status;
+  } else {
+    GxExtent3d box;
+    if (GxStatus status = edge->GetCurveBox(&box); status != kGxSuccess) return status;
+    const GxAxis2Placement& frame = plane.GetFrame();
+    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+    for (int c = 0; c < 8; ++c) {
+      const GxVector3d corner{(c & 1) ? box.m_oMax.x : box.m_oMin.x, (c & 2) ? box.m_oMax.y : box.m_oMin.y,
+                              (c & 4) ? box.m_oMax.z : box.m_oMin.z};
+      const double at[2] = {Dot(corner - frame.m_oOrigin, frame.m_oX), Dot(corner - frame.m_oOrigin, frame.m_oY)};
+      for (int k = 0; k < 2; ++k) lo[k] = std::min(lo[k], at[k]), hi[k] = std::max(hi[k], at[k]);
+    }
+    const double margin = tolerance + 1e-9 * (1.0 + std::max(hi[0] - lo[0], hi[1] - lo[1]));
+    const GxExtent2d extent(lo[0] - margin, lo[1] - margin, hi[0] + margin, hi[1] + margin);
+    std::unique_ptr<GxPlane> finite(new (context) GxPlane(frame.m_oOrigin, frame.m_oX, frame.m_oY, 1.0, 1.0, extent));
+    if (finite == nullptr) return kGxOutOfMemory;
+    if (GxStatus status = finite->BuildBSplineData(); status != kGxSuccess) return status;
+    if (GxStatus status = finite->IntersectCurve(extent, *curve, edge->GetInterval(), tolerance, solutions);
+        status != kGxSuccess)
+      return status;
+  }
+  for (uint32_t i = 0; i < solutions.GetCount(); ++i) {
+    const double ends[2] = {solutions[i].a.t1, solutions[i].b.t1};
+    for (int e = 0; e < (solutions[i].kind == kGxSolutionRange ? 2 : 1); ++e) {
+      GxVector3d point;
+      if (GxStatus status = curve->EvaluatePoint(ends[e], &point); status != kGxSuccess) return status;
+      crossings.push_back({point, edge, ends[e]});
+    }
+  }
+  return kGxSuccess;
+}
+
+// The nearest point of the surface to the point over its whole domain
+// within the tolerance; found is false when there is none.
+GxStatus stProjectOntoSurface(const GxSurface& surface, const GxVector3d& point, double tolerance, bool* found,
+                              double* distance) {
+  GxSolutionArray solutions;
+  const GxStatus status =
+      surface.SolvePointDistance(surface.GetNaturalUVDomain(), 3, point, tolerance, nullptr, false, solutions);
+  if (status != kGxSuccess) return status;
+  *found = solutions.GetCount() > 0;
+  if (*found) *distance = solutions[0].a.value;
+  return kGxSuccess;
 }
 
 }  // namespace
@@ -96,5 +176,165 @@ GxStatus GxFace::TrimCurves(GxContext* context, const double* tolerance, const G
   } else {
     for (uint32_t i = 0; i < pieces.parameterCurves.GetCount(); ++i) delete pieces.parameterCurves[i];
   }
+  return kGxSuccess;
+}
+
+GxStatus GxFace::TrimPlanarSectionCurves(GxContext* context, const GxPlane& plane, const double* tolerance,
+                                         const GxTA<GxCurve*>& curves, GxTA<GxCurve*>& out) {
+  out.SetSize(0);
+  if (curves.GetCount() == 0) return kGxSuccess;
+  const double r0 = tolerance != nullptr ? std::fmax(m_dTolerance, *tolerance) : m_dTolerance;
+  const GxVector3d origin = plane.GetFrame().m_oOrigin;
+  const GxVector3d normal = plane.GetFrame().m_oZ;
+
+  // The face's vertices on the plane and the crossings of its edges.
+  GxTA<GxVertex*> all, vertices;
+  GetVertices(all);
+  {
+    GxUniqueList<GxVertex> unique(vertices);
+    for (uint32_t i = 0; i < all.GetCount(); ++i) unique.Add(all[i]);
+  }
+  std::vector<GxVertex*> onPlane;
+  for (uint32_t i = 0; i < vertices.GetCount(); ++i) {
+    double distance = 0.0;
+    if (GxStatus status = GxDistancePointToPlane(origin, normal, vertices[i]->GetPoint(), &distance);
+        status != kGxSuccess)
+      return status;
+    if (std::fabs(distance) < std::fmax(r0, vertices[i]->GetTolerance())) onPlane.push_back(vertices[i]);
+  }
+  if (m_pSurface == nullptr) return kGxOutOfMemory;
+  GxTA<GxEdge*> edges, listed;
+  GetEdges(listed);
+  {
+    GxUniqueList<GxEdge> unique(edges);
+    for (uint32_t i = 0; i < listed.GetCount(); ++i) unique.Add(listed[i]);
+  }
+  std::vector<PlaneCrossing> crossings;
+  for (uint32_t i = 0; i < edges.GetCount(); ++i)
+    if (GxStatus status = stCrossPlane(context, plane, edges[i], std::fmax(r0, edges[i]->GetTolerance()), crossings);
+        status != kGxSuccess)
+      return status;
+
+  Pieces pieces;
+  for (uint32_t c = 0; c < curves.GetCount(); ++c) {
+    const GxCurve* curve = curves[c];
+    if (curve == nullptr) return kGxOutOfMemory;
+    GxExtent1d natural;
+    curve->GetNaturalInterval(&natural);
+    GxClassInterval room[kPieceRoom];
+    GxCurveClass classifier(curve, natural, nullptr, r0, kPieceRoom, room);
+    if (classifier.GetPieceCount() == 0) return kGxOutOfMemory;
+
+    // Cuts at the vertices on the plane.
+    for (GxVertex* vertex : onPlane) {
+      const double reach = std::fmax(r0, vertex->GetTolerance());
+      GxSolutionArray solutions;
+      if (GxStatus status = curve->SolvePointDistance(natural, kGxProblemNearest, vertex->GetPoint(), reach, nullptr,
+                                                      nullptr, 0, solutions);
+          status != kGxSuccess)
+        return status;
+      for (uint32_t i = 0; i < solutions.GetCount(); ++i) {
+        if (!(solutions[i].a.value < reach)) continue;
+        GxVector3d onThePlane, atCurve;
+        if (GxStatus status = GxProjectPointOnPlane(vertex->GetPoint(), origin, normal, &onThePlane);
+            status != kGxSuccess)
+          return status;
+        if (GxStatus status = curve->EvaluatePoint(solutions[i].a.t1, &atCurve); status != kGxSuccess) return status;
+        if ((atCurve - onThePlane).Length() > reach) break;
+        GxClassRecord record;
+        record.m_uiKind = kGxClassAtVertex;
+        record.m_pTopology = vertex;
+        record.m_dValue = solutions[i].a.value;
+        uint32_t accepted = 1;
+        if (GxStatus status = classifier.SplitAt(record, solutions[i].a.t1, &accepted); status != kGxSuccess)
+          return status;
+        if (accepted == 0) return kGxBadArgument;
+      }
+    }
+
+    // Cuts where the edges cross the plane, each crossing projected onto
+    // the whole surface first: the edge's tolerance covers its distance.
+    bool abandoned = false;
+    double widest = 0.0;
+    for (size_t p = 0; p < crossings.size() && !abandoned; ++p) {
+      const PlaneCrossing& crossing = crossings[p];
+      const double reach = std::fmax(r0, crossing.edge->GetTolerance());
+      const double bound = 100.0 * reach;
+      GxSolutionArray solutions;
+      if (GxStatus status = curve->SolvePointDistance(natural, kGxProblemNearest, crossing.point, reach, &bound,
+                                                      nullptr, 0, solutions);
+          status != kGxSuccess)
+        return status;
+      for (uint32_t i = 0; i < solutions.GetCount() && !abandoned; ++i) {
+        const double delta = solutions[i].a.value;
+        const double t = solutions[i].a.t1;
+        if (!(delta < reach)) continue;
+        {
+          GxGeometryOwnerGuard guard(m_pSurface);
+          GxSetGeometryOwner(m_pSurface, nullptr);
+          bool found = false;
+          double distance = 0.0;
+          if (GxStatus status = stProjectOntoSurface(*m_pSurface, crossing.point, reach, &found, &distance);
+              status != kGxSuccess)
+            return status;
+          if (!found) {
+            abandoned = true;
+            break;
+          }
+          const double d = std::fmax(reach, distance);
+          if (crossing.edge->GetTolerance() < d) crossing.edge->SetTolerance(d, true);
+          if (delta > 2.0 * d) {
+            GxVector3d atCurve;
+            if (GxStatus status = curve->EvaluatePoint(t, &atCurve); status != kGxSuccess) return status;
+            if (GxStatus status = stProjectOntoSurface(*m_pSurface, atCurve, reach, &found, &distance);
+                status != kGxSuccess)
+              return status;
+            if (!found) {
+              abandoned = true;
+              break;
+            }
+          }
+        }
+        GxClassRecord record;
+        record.m_uiKind = kGxClassOnEdge;
+        record.m_pTopology = crossing.edge;
+        record.m_dValue = delta;
+        record.m_dEdgeParameter = crossing.t;
+        uint32_t accepted = 1;
+        if (GxStatus status = classifier.SplitAt(record, t, &accepted); status != kGxSuccess) return status;
+        if (accepted == 0) return kGxBadArgument;
+        widest = std::fmax(widest, delta);
+      }
+    }
+    if (abandoned) continue;
+    if (widest > classifier.GetTolerance()) classifier.SetTolerance(widest);
+
+    // The pieces between the cuts, classified where still open.
+    const uint32_t count = classifier.GetPieceCount();
+    std::vector<double> lengths(count);
+    for (uint32_t k = 0; k < count; ++k) lengths[k] = curve->ApproximateLength(classifier.GetPiece(k)->m_oInterval, 3);
+    const bool closed = curve->IsClosed(natural, r0);
+    for (uint32_t k = 0; k < classifier.GetPieceCount(); ++k) {
+      GxClassInterval& piece = *classifier.GetPiece(k);
+      if (closed) piece.m_oInside = piece.m_oEnd = piece.m_oStart;
+      if (piece.m_oInside.m_uiKind == kGxClassUnclassified) {
+        const bool shortNeighbour = (k > 0 && k - 1 < lengths.size() && lengths[k - 1] < r0) ||
+                                    (k + 1 < lengths.size() && lengths[k + 1] < r0);
+        const uint32_t a = piece.m_oStart.m_uiKind, b = piece.m_oEnd.m_uiKind;
+        const bool openEnd = (a == kGxClassAtVertex && b == kGxClassUnclassified) ||
+                             (a == kGxClassUnclassified && b == kGxClassAtVertex);
+        const GxStatus status = classifier.ClassifyPieceInterior(k, true, shortNeighbour || openEnd, this, nullptr);
+        if (status != kGxSuccess && status != kGxUVOffDomain) return status;
+      }
+      const GxClassInterval& classified = *classifier.GetPiece(k);
+      const uint32_t kind = classified.m_oInside.m_uiKind;
+      if (kind == kGxClassInside || kind == kGxClassOnEdge)
+        if (GxStatus status = stAppendPiece(context, *curve, classified.m_oInterval, pieces.curves);
+            status != kGxSuccess)
+          return status;
+    }
+  }
+  pieces.kept = true;
+  out.Append(pieces.curves);
   return kGxSuccess;
 }

@@ -7,7 +7,13 @@
 #include "geomlib/base/GxStatus.h"
 #include "geomlib/topology/GxTopology.h"
 
+class GxFaceuse;
 class GxLoopuse;
+struct GxFaceCopyMaps;
+
+// The attribute of a loop that winds around a surface closed in both
+// directions (a cutting loop); its value is the loop's winding.
+inline constexpr uint32_t kGxCuttingLoopAttribute = 112;
 
 class QM_GEOMLIB_API GxLoop : public GxTopology {
  public:
@@ -31,6 +37,18 @@ class QM_GEOMLIB_API GxLoop : public GxTopology {
   // set).
   GxStatus ComputePeriodicWinding(const double* tolerance, uint8_t* winding, uint8_t* closedU,
                                   uint8_t* closedV) const;
+
+  // Marks the loop as a cutting loop with its winding (a mark already
+  // there keeps its value), or unmarks it for a winding of 0.
+  void SetCuttingLoop(uint8_t winding);
+  bool IsCuttingLoop() const { return FindAttribute(kGxCuttingLoopAttribute) != nullptr; }
+
+  // The copy of a loop for a detached face copy: its loop-use and mate
+  // loop-use go to the two face-use copies (first for the loop's own
+  // use), its edges are copied whole (GxEdge::CopyInto) unless already
+  // copied, and a vertex loop's vertex-uses are copied; all recorded in
+  // the maps. Null when a copy fails or the copies' links disagree.
+  GxLoop* CopyDetached(GxFaceuse* first, GxFaceuse* second, GxFaceCopyMaps& maps) const;
 
   GxLoopuse* GetLoopuse() const { return m_pLoopuse; }
   void SetLoopuse(GxLoopuse* loopuse) { m_pLoopuse = loopuse; }

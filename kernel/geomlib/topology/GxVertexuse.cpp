@@ -37,3 +37,30 @@ GxFaceuse* GxVertexuse::GetFaceuse() const {
   GxLoopuse* loopuse = GetLoopuse();
   return loopuse != nullptr ? loopuse->GetFaceuse() : nullptr;
 }
+
+GxStatus GxVertexuse::DeleteVertexLoopPair(GxVertexuse* use) {
+  if (use == nullptr || use->m_uiParentKind != kGxClassLoopuse) return kGxSuccess;
+  const GxLoopuse* loopuse = use->GetLoopuse();
+  const GxLoop* loop = loopuse != nullptr ? loopuse->GetLoop() : nullptr;
+  auto sameLoop = [loop](const GxVertexuse* other) {
+    return other != nullptr && other->GetLoopuse() != nullptr && other->GetLoopuse()->GetLoop() == loop;
+  };
+  auto* next = static_cast<GxVertexuse*>(use->GetNext());
+  GxVertexuse* mate = nullptr;
+  if (next != nullptr && next != use && next->m_uiParentKind == kGxClassLoopuse && sameLoop(next)) {
+    mate = next;
+  } else {
+    auto* previous = static_cast<GxVertexuse*>(use->GetPrevious());
+    if (previous == nullptr || previous == use) return kGxOutOfMemory;
+    if (previous->m_uiParentKind != kGxClassLoopuse || !sameLoop(previous)) return kGxBadArgument;
+    mate = previous;
+  }
+  GxVertex* vertex = use->GetVertex();
+  if (vertex != nullptr) {
+    vertex->RemoveChild(use);
+    vertex->RemoveChild(mate);
+  }
+  delete use;
+  delete mate;
+  return kGxSuccess;
+}

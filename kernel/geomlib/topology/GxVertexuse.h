@@ -10,6 +10,7 @@
 #include "geomlib/topology/GxTopology.h"
 
 class GxFaceuse;
+struct GxFaceCopyMaps;
 class GxLoopuse;
 class GxVertex;
 
@@ -42,6 +43,17 @@ class QM_GEOMLIB_API GxVertexuse : public GxTopology {
   // the vertex onto the surface over the face's box. kGxBadArgument
   // outside a face or where no point is found.
   GxStatus GetParameterPoint(GxVector3d* uv) const;
+  // Deletes the vertex-use of a vertex loop together with the vertex-use
+  // of the mate loop-use (its neighbour in the vertex's list); the loop-uses
+  // are left to the caller. kGxSuccess and nothing done for a vertex-use
+  // outside a vertex loop; kGxOutOfMemory without the neighbour,
+  // kGxBadArgument when it is not a use of the same loop.
+  static GxStatus DeleteVertexLoopPair(GxVertexuse* use);
+  // A copy in no list, with the source's parent kind and parent (the
+  // parent's image once the maps hold one); recorded in the vertex-use
+  // map, the vertex as its own image in the vertex map. Null without
+  // memory.
+  GxVertexuse* CopyInto(GxFaceCopyMaps& maps) const;
 
   uint32_t GetParentKind() const { return m_uiParentKind; }
   GxTopology* GetParent() const { return m_pParent; }

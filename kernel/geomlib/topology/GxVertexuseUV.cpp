@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "geomlib/base/GxVector3d.h"
+#include "geomlib/cache/GxPruningPause.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/surfaces/GxSurface.h"
@@ -16,10 +17,10 @@ namespace {
 
 // The nearest point of the surface over the extent, solved to the
 // tolerance; the first solution found.
-GxStatus stProjectGlobally(const GxSurface& surface, const GxExtent2d& extent, const GxVector3d& point,
+GxStatus stProjectGlobally(const GxSurface& surface, const GxExtent2d& extent, uint32_t type, const GxVector3d& point,
                            double tolerance, double* u, double* v, double* distance) {
   GxSolutionArray solutions;
-  const GxStatus status = surface.SolvePointDistance(extent, 0, point, tolerance, nullptr, false, solutions);
+  const GxStatus status = surface.SolvePointDistance(extent, type, point, tolerance, nullptr, false, solutions);
   if (status != kGxSuccess) return status;
   if (solutions.GetCount() == 0) return kGxBadArgument;
   *u = solutions[0].a.t1;
@@ -53,6 +54,9 @@ GxStatus GxVertexuse::ComputeUV(double* u, double* v) const {
   const GxSurface* surface = face != nullptr ? face->GetSurface() : nullptr;
   if (vertex == nullptr || surface == nullptr) return kGxOutOfMemory;
   const GxVector3d& point = vertex->GetPoint();
+  // The projections see the whole surface, whatever trimming its cache
+  // holds; the cache's switches are put back on every way out.
+  GxPruningPause pause(surface, 1);
   const double reach = vertex->GetTolerance() + face->GetTolerance();
 
   if (GetParentKind() == kGxClassEdgeuse) {
@@ -72,14 +76,14 @@ GxStatus GxVertexuse::ComputeUV(double* u, double* v) const {
       }
     }
     double distance = 0.0;
-    const GxStatus status = stProjectGlobally(*surface, face->GetParameterBox(), point, reach, u, v, &distance);
+    const GxStatus status = stProjectGlobally(*surface, face->GetParameterBox(), 3, point, reach, u, v, &distance);
     if (status != kGxSuccess) return status;
     if (distance > reach) vertex->SetTolerance(2.0 * distance, true);
     return kGxSuccess;
   }
   if (GetParentKind() == kGxClassLoopuse) {
     double distance = 0.0;
-    return stProjectGlobally(*surface, face->GetParameterBox(), point, reach, u, v, &distance);
+    return stProjectGlobally(*surface, face->GetParameterBox(), 0, point, reach, u, v, &distance);
   }
   return kGxBadArgument;
 }
