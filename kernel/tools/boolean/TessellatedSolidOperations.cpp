@@ -1,0 +1,146 @@
+// Unite, subtract and intersect of two boolean solids, the result left in
+// the first.
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "qmkgeom/QmKGeomTrace.h"
+#include "tools/boolean/FaceTriangle.h"
+#include "tools/boolean/TessellatedSolid.h"
+
+namespace QmKernelTools::Boolean::Tessellated {
+
+namespace {
+
+constexpr const char16_t* kUnit = u"tools/boolean/boolean_tess_solid";
+
+int32_t Traced(int32_t status, int line) {
+  QmKGeomTraceError(static_cast<uint32_t>(status), kUnit, line, 0);
+  return status;
+}
+
+bool InContact(const Face& face) {
+  return face.m_eState == kFaceContact || face.m_eState == kFaceInside || face.m_eState == kFaceOn;
+}
+
+// Both solids cut, classified, their coplanar pieces resolved.
+int32_t Prepare(Solid& a, Solid& b, double tolerance, bool& touching, bool untouchedA, bool untouchedB) {
+  if (const int32_t status = Solid::Classify(a, b, tolerance, touching); status != 0) return Traced(status, __LINE__);
+  if (untouchedA) a.AddUntouchedTriangles();
+  if (untouchedB) b.AddUntouchedTriangles();
+  if (const int32_t status = Solid::ClassifyCoplanarFaces(a, b); status != 0) return Traced(status, __LINE__);
+  if (const int32_t status = Solid::ClassifyCoplanarFaces(b, a); status != 0) return Traced(status, __LINE__);
+  return 0;
+}
+
+// The pieces of the solid that lie on the other solid with the same normal
+// (class 8 after the coplanar pass) take the given class: one of the two
+// copies of a shared piece of boundary is kept.
+void ReclassifyOnPieces(Solid& solid, uint8_t pieceClass) {
+  for (Face* face : solid.m_aFaces)
+    if (auto* triangles = dynamic_cast<FaceTriangle*>(face))
+      for (uint8_t& c : triangles->m_aClasses)
+        if (c == kClassOn) c = pieceClass;
+}
+
+bool AllInsideOrOn(const Solid& solid) {
+  for (const Face* face : solid.m_aFaces)
+    if (face->m_eState != kFaceInside && face->m_eState != kFaceOn) return false;
+  return true;
+}
+
+}  // namespace
+
+int32_t Solid::RemoveParts(uint8_t mode) {
+  for (Face* face : m_aFaces) {
+    if (mode == 2) {
+      if (InContact(*face)) face->RemoveParts(true, false, true);
+    } else {
+      face->RemoveParts(!InContact(*face), true, true);
+    }
+  }
+  return 0;
+}
+
+int32_t Solid::MergeFrom(Solid& other, bool onlyContact, bool reverse) {
+  std::map<int32_t, uint32_t> pointMap;
+  const uint8_t kept = onlyContact ? kClassInside : kClassOutside;
+  const uint32_t state = onlyContact ? kFaceInside : kFaceOutside;
+  const size_t count = other.m_aFaces.size();
+  for (size_t i = 0; i < count; ++i) {
+    Face* face = other.m_aFaces[i];
+    if (onlyContact && !InContact(*face)) continue;
+    if (const int32_t status = face->MoveTo(*this, reverse, kept, state, pointMap); status != 0)
+      return Traced(status, __LINE__);
+  }
+  if (const int32_t status = MergeCoincidentPoints(m_dTolerance); status != 0) return Traced(status, __LINE__);
+  return 0;
+}
+
+int32_t Solid::CleanUpTriangleFaces() {
+  for (size_t i = m_aFaces.size(); i-- > 0;) {
+    auto* face = dynamic_cast<FaceTriangle*>(m_aFaces[i]);
+    if (face == nullptr || !(face->m_aTriangles.empty() || face->IsDegenerate(1e-6))) continue;
+    delete face;
+    m_aFaces.erase(m_aFaces.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  for (size_t i = 0; i < m_aFaces.size(); ++i) {
+    m_aFaces[i]->m_iIndex = static_cast<int32_t>(i);
+    if (auto* face = dynamic_cast<FaceTriangle*>(m_aFaces[i])) {
+      face->ComputeEdgeIntersects();
+      face->ComputeLoopIntersects();
+    }
+  }
+  return 0;
+}
+
+int32_t Solid::Subtract(Solid& b, double tolerance, bool& touching) {
+  if (const int32_t status = Prepare(*this, b, tolerance, touching, true, false); status != 0)
+    return Traced(status, __LINE__);
+  RemoveParts(2);
+  if (m_bIsSolid != 0)
+    if (const int32_t status = MergeFrom(b, true, true); status != 0) return Traced(status, __LINE__);
+  return CleanUpTriangleFaces();
+}
+
+int32_t Solid::Unite(Solid& b, double tolerance, bool& touching) {
+  if (const int32_t status = Prepare(*this, b, tolerance, touching, true, true); status != 0)
+    return Traced(status, __LINE__);
+  if (b.m_aFaces.empty() || AllInsideOrOn(b)) return 0;
+  if (m_aFaces.empty() || AllInsideOrOn(*this)) {
+    std::swap(m_aFaces, b.m_aFaces);
+    std::swap(m_pPool, b.m_pPool);
+    std::swap(m_uiNbPoints, b.m_uiNbPoints);
+    for (Face* face : m_aFaces) face->m_pOwner = this;
+    for (Face* face : b.m_aFaces) face->m_pOwner = &b;
+    return 0;
+  }
+  ReclassifyOnPieces(*this, kClassOutside);
+  RemoveParts(2);
+  if (const int32_t status = MergeFrom(b, false, false); status != 0) return Traced(status, __LINE__);
+  if (m_aFaces.empty()) return Traced(-1, __LINE__);
+  return CleanUpTriangleFaces();
+}
+
+int32_t Solid::Intersect(Solid& b, double tolerance, bool& touching) {
+  if (const int32_t status = Prepare(*this, b, tolerance, touching, false, false); status != 0)
+    return Traced(status, __LINE__);
+  ReclassifyOnPieces(*this, kClassInside);
+  RemoveParts(4);
+  if (const int32_t status = MergeFrom(b, true, false); status != 0) return Traced(status, __LINE__);
+  return CleanUpTriangleFaces();
+}
+
+int32_t Solid::SubtractWithDump(Solid* other, double tolerance, bool& touching, int32_t /*lineNumber*/) {
+  if (other == nullptr) return Traced(200, __LINE__);
+  if (!HaveSameFaceKind(*this, *other)) return Traced(20, __LINE__);
+  return Subtract(*other, tolerance, touching);
+}
+
+int32_t Solid::UniteWithDump(Solid* other, double tolerance, bool& touching) {
+  if (other == nullptr) return Traced(200, __LINE__);
+  if (!HaveSameFaceKind(*this, *other)) return Traced(20, __LINE__);
+  return Unite(*other, tolerance, touching);
+}
+
+}  // namespace QmKernelTools::Boolean::Tessellated

@@ -1,0 +1,293 @@
+// Unite, subtract and intersect of closed tessellated solids (boxes,
+// spheres, cylinders): the results are closed (no free edge), face out
+// (positive volume) and hold the volume the operands' meshes give, which
+// lies within the meshes' error of the analytic one. Through the solids
+// and through the driver with poly B-rep items; bad input.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/QmCstPtr.h"
+#include "representation/QmPointSet.h"
+#include "representation/QmPolyBrepModel.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmFaceTessData.h"
+#include "tools/boolean/BooleanOperation.h"
+#include "tools/boolean/FaceTriangle.h"
+#include "tools/boolean/TessellatedSolid.h"
+#include "transformation/QmMatrix.h"
+
+namespace {
+
+using QmKernelTools::Boolean::Tessellated::eIntersect;
+using QmKernelTools::Boolean::Tessellated::eSubstract;
+using QmKernelTools::Boolean::Tessellated::eUnite;
+using QmKernelTools::Boolean::Tessellated::Operation;
+using QmKernelTools::Boolean::Tessellated::Solid;
+
+struct Mesh {
+  std::vector<double> points;                    // xyz
+  std::vector<std::vector<uint32_t>> faces;      // per face record: point numbers, three a triangle
+};
+
+// Every triangle turned to face away from the centre (the shapes are convex).
+void OrientOutwards(Mesh& m, const double centre[3]) {
+  for (auto& face : m.faces)
+    for (size_t t = 0; t + 2 < face.size(); t += 3) {
+      const double* a = &m.points[3 * face[t]];
+      const double* b = &m.points[3 * face[t + 1]];
+      const double* c = &m.points[3 * face[t + 2]];
+      const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+      const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+      const double g[3] = {(a[0] + b[0] + c[0]) / 3 - centre[0], (a[1] + b[1] + c[1]) / 3 - centre[1],
+                           (a[2] + b[2] + c[2]) / 3 - centre[2]};
+      if (n[0] * g[0] + n[1] * g[1] + n[2] * g[2] < 0) std::swap(face[t + 1], face[t + 2]);
+    }
+}
+
+Mesh Box(double x0, double y0, double z0, double x1, double y1, double z1) {
+  Mesh m;
+  for (int k = 0; k < 8; ++k)
+    m.points.insert(m.points.end(), {k & 1 ? x1 : x0, k & 2 ? y1 : y0, k & 4 ? z1 : z0});
+  const uint32_t quads[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
+  for (const auto& q : quads) m.faces.push_back({q[0], q[1], q[2], q[0], q[2], q[3]});
+  const double centre[3] = {(x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2};
+  OrientOutwards(m, centre);
+  return m;
+}
+
+Mesh Sphere(double cx, double cy, double cz, double r, uint32_t rings, uint32_t segments) {
+  Mesh m;
+  auto add = [&](double theta, double phi) {
+    m.points.insert(m.points.end(), {cx + r * std::sin(theta) * std::cos(phi), cy + r * std::sin(theta) * std::sin(phi),
+                                     cz + r * std::cos(theta)});
+  };
+  add(0, 0);
+  for (uint32_t i = 1; i < rings; ++i)
+    for (uint32_t j = 0; j < segments; ++j) add(M_PI * i / rings, 2 * M_PI * (j + 0.37) / segments);
+  add(M_PI, 0);
+  const uint32_t south = 1 + (rings - 1) * segments;
+  auto ring = [&](uint32_t i, uint32_t j) { return 1 + (i - 1) * segments + j % segments; };
+  m.faces.emplace_back();
+  auto& f = m.faces.back();
+  for (uint32_t j = 0; j < segments; ++j) f.insert(f.end(), {0, ring(1, j), ring(1, j + 1)});
+  for (uint32_t i = 1; i + 1 < rings; ++i)
+    for (uint32_t j = 0; j < segments; ++j)
+      f.insert(f.end(), {ring(i, j), ring(i + 1, j), ring(i + 1, j + 1), ring(i, j), ring(i + 1, j + 1), ring(i, j + 1)});
+  for (uint32_t j = 0; j < segments; ++j) f.insert(f.end(), {south, ring(rings - 1, j + 1), ring(rings - 1, j)});
+  const double centre[3] = {cx, cy, cz};
+  OrientOutwards(m, centre);
+  return m;
+}
+
+// Along z from z0 to z1: the side, the bottom and the top as three records.
+Mesh Cylinder(double cx, double cy, double r, double z0, double z1, uint32_t segments) {
+  Mesh m;
+  for (uint32_t j = 0; j < segments; ++j) {
+    const double a = 2 * M_PI * (j + 0.21) / segments;
+    m.points.insert(m.points.end(), {cx + r * std::cos(a), cy + r * std::sin(a), z0});
+    m.points.insert(m.points.end(), {cx + r * std::cos(a), cy + r * std::sin(a), z1});
+  }
+  const uint32_t bottom = 2 * segments, top = bottom + 1;
+  m.points.insert(m.points.end(), {cx, cy, z0, cx, cy, z1});
+  m.faces.resize(3);
+  for (uint32_t j = 0; j < segments; ++j) {
+    const uint32_t b0 = 2 * j, t0 = b0 + 1, b1 = 2 * ((j + 1) % segments), t1 = b1 + 1;
+    m.faces[0].insert(m.faces[0].end(), {b0, b1, t1, b0, t1, t0});
+    m.faces[1].insert(m.faces[1].end(), {bottom, b1, b0});
+    m.faces[2].insert(m.faces[2].end(), {top, t0, t1});
+  }
+  const double centre[3] = {cx, cy, (z0 + z1) / 2};
+  OrientOutwards(m, centre);
+  return m;
+}
+
+QmCstPtr<Qm3DTessData> ToTessellation(const Mesh& mesh) {
+  QmCstPtr<Qm3DTessData> tess(new Qm3DTessData);
+  QmTArray<float>& xyz = tess->GetCoordinatesForWrite();
+  for (double v : mesh.points) xyz.Append(static_cast<float>(v));
+  QmFaceTessData* records = tess->SetNumberOfFaces(static_cast<uint32_t>(mesh.faces.size()));
+  for (size_t f = 0; f < mesh.faces.size(); ++f) {
+    records[f].m_usUsedEntitiesFlag = kQmTessTriangle;
+    records[f].m_aSizesTriangulated.Append(static_cast<uint32_t>(mesh.faces[f].size() / 3));
+    records[f].m_uiStartTriangulated = tess->m_aTriangulatedIndexes.GetCount();
+    for (uint32_t p : mesh.faces[f]) {
+      tess->m_aTriangulatedIndexes.Append(0);
+      tess->m_aTriangulatedIndexes.Append(3 * p);
+    }
+  }
+  return tess;
+}
+
+// The signed volume enclosed by the triangles of every face record.
+double Volume(const Qm3DTessData& tess) {
+  double volume = 0.0;
+  const QmTArray<float>& xyz = const_cast<Qm3DTessData&>(tess).GetCoordinatesForWrite();
+  for (uint32_t f = 0; f < tess.GetNumberOfFaces(); ++f) {
+    QmTArray<unsigned int> points, normals;
+    EXPECT_EQ(tess.CollectFaceTriangles(f, points, normals, nullptr), 0u);
+    for (uint32_t t = 0; t + 2 < points.GetCount(); t += 3) {
+      const float* a = &xyz[points[t]];
+      const float* b = &xyz[points[t + 1]];
+      const float* c = &xyz[points[t + 2]];
+      volume += (double{a[0]} * (double{b[1]} * c[2] - double{b[2]} * c[1]) -
+                 double{a[1]} * (double{b[0]} * c[2] - double{b[2]} * c[0]) +
+                 double{a[2]} * (double{b[0]} * c[1] - double{b[1]} * c[0])) /
+                6.0;
+    }
+  }
+  return volume;
+}
+
+uint32_t FreeEdgeCount(const Qm3DTessData& tess) {
+  QmTArray<unsigned int> degenerate, free;
+  tess.FindFreeEdges(true, degenerate, free);
+  return free.GetCount() / 2;
+}
+
+enum class Op { kUnite, kSubtract, kIntersect };
+
+// a op b through two solids; the result tessellation (null when empty).
+int32_t RunOperation(const Mesh& a, const Mesh& b, Op op, QmCstPtr<Qm3DTessData>& out) {
+  out = nullptr;
+  const QmCstPtr<Qm3DTessData> ta = ToTessellation(a), tb = ToTessellation(b);
+  QmCstPtr<Solid> sa, sb;
+  if (const int32_t status = Solid::Create(ta.Get(), nullptr, nullptr, true, sa, -1, 1); status != 0) return status;
+  if (const int32_t status = Solid::Create(tb.Get(), nullptr, nullptr, true, sb, -1, 1); status != 0) return status;
+  bool touching = false;
+  const int32_t status = op == Op::kUnite      ? sa->UniteWithDump(sb.Get(), 1e-5, touching)
+                         : op == Op::kSubtract ? sa->SubtractWithDump(sb.Get(), 1e-5, touching, -1)
+                                               : sa->Intersect(*sb, 1e-5, touching);
+  if (status != 0) return status;
+  return sa->BuildResultTessellation(out);
+}
+
+struct Case {
+  const char* name;
+  Mesh a, b;
+  double analytic[3];  // unite, subtract, intersect
+  double analyticTolerance;
+};
+
+std::vector<Case> Cases() {
+  std::vector<Case> cases;
+  cases.push_back({"overlapping boxes", Box(0, 0, 0, 2, 2, 2), Box(1, 1, 1, 3, 3, 3), {15, 7, 1}, 1e-4});
+  cases.push_back({"boxes in general position", Box(0, 0, 0, 2, 2, 2), Box(0.7, 1.1, 0.4, 2.9, 2.6, 1.3),
+                   {8 + 2.2 * 1.5 * 0.9 - 1.3 * 0.9 * 0.9, 8 - 1.3 * 0.9 * 0.9, 1.3 * 0.9 * 0.9}, 1e-4});
+  cases.push_back({"touching boxes", Box(0, 0, 0, 2, 2, 2), Box(2, 0.5, 0.5, 3, 1.5, 1.5), {9, 8, 0}, 1e-4});
+  cases.push_back({"coplanar faces", Box(0, 0, 0, 2, 2, 2), Box(1, 0, 0, 3, 2, 2), {12, 4, 4}, 1e-4});
+  cases.push_back({"contained box", Box(0, 0, 0, 2, 2, 2), Box(0.5, 0.6, 0.7, 1.5, 1.6, 1.7), {8, 7, 1}, 1e-4});
+  cases.push_back({"disjoint boxes", Box(0, 0, 0, 2, 2, 2), Box(3, 3, 3, 4, 4, 4), {9, 8, 0}, 1e-4});
+  const double lens = M_PI * 5.0 / 12.0;  // two unit spheres one radius apart
+  const double ball = 4.0 / 3.0 * M_PI;
+  cases.push_back({"overlapping spheres", Sphere(0, 0, 0, 1, 24, 32), Sphere(1, 0.05, 0.02, 1, 24, 32),
+                   {2 * ball - lens, ball - lens, lens}, 0.06});
+  const double cylinder = M_PI * 0.5 * 0.5 * 3.0;
+  cases.push_back({"cylinder through a box", Box(0, 0, 0, 2, 2, 2), Cylinder(1.1, 0.9, 0.5, -0.5, 2.5, 40),
+                   {8 + cylinder / 3, 8 - 2 * cylinder / 3, 2 * cylinder / 3}, 0.03});
+  return cases;
+}
+
+TEST(TessellatedBoolean, ResultsAreClosedFaceOutAndKeepTheVolume) {
+  for (const Case& c : Cases()) {
+    const double va = Volume(*ToTessellation(c.a)), vb = Volume(*ToTessellation(c.b));
+    double volumes[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE(std::string(c.name) + (k == 0 ? " unite" : k == 1 ? " subtract" : " intersect"));
+      QmCstPtr<Qm3DTessData> result;
+      ASSERT_EQ(RunOperation(c.a, c.b, static_cast<Op>(k), result), 0);
+      if (result.Get() != nullptr) {
+        EXPECT_EQ(FreeEdgeCount(*result), 0u);
+        volumes[k] = Volume(*result);
+        EXPECT_GE(volumes[k], -1e-6);
+      }
+      EXPECT_NEAR(volumes[k], c.analytic[k], c.analyticTolerance * std::max(1.0, c.analytic[k]));
+    }
+    SCOPED_TRACE(c.name);
+    // The pieces add up to the operands' meshes.
+    EXPECT_NEAR(volumes[0] + volumes[2], va + vb, 1e-4 * (va + vb));
+    EXPECT_NEAR(volumes[1] + volumes[2], va, 1e-4 * va);
+  }
+}
+
+TEST(TessellatedBoolean, DisjointIntersectionIsEmpty) {
+  QmCstPtr<Qm3DTessData> result;
+  ASSERT_EQ(RunOperation(Box(0, 0, 0, 1, 1, 1), Box(2, 2, 2, 3, 3, 3), Op::kIntersect, result), 0);
+  EXPECT_EQ(result.Get(), nullptr);
+}
+
+QmCstPtr<QmPolyBrepModel> Item(const Mesh& mesh) {
+  QmCstPtr<QmPolyBrepModel> item(new QmPolyBrepModel);
+  EXPECT_EQ(item->SetTessellation(ToTessellation(mesh).Get()), 0u);
+  return item;
+}
+
+TEST(TessellatedBooleanOperation, RunsItemsInOrderWithPlacements) {
+  // (box minus a box moved into its corner) united with a sphere.
+  const auto base = Item(Box(0, 0, 0, 2, 2, 2));
+  const auto cutter = Item(Box(0, 0, 0, 1, 1, 1));
+  const auto ball = Item(Sphere(0, 0, 0, 0.5, 16, 24));
+  QmMatrix shift, far;
+  shift.SetTranslation(1.5, 1.5, 1.5);
+  far.SetTranslation(5, 0, 0);
+  for (const uint32_t mode : {0u, 1u}) {
+    SCOPED_TRACE(mode);
+    Operation operation;
+    ASSERT_EQ(operation.SetBaseItem(base.Get(), nullptr), 0);
+    ASSERT_EQ(operation.AddItem(cutter.Get(), &shift, eSubstract), 0);
+    ASSERT_EQ(operation.AddItem(ball.Get(), &far, eUnite), 0);
+    QmCstPtr<Qm3DTessData> result;
+    ASSERT_EQ(operation.Compute(1e-5, mode, false, result), 0);
+    ASSERT_NE(result.Get(), nullptr);
+    EXPECT_EQ(FreeEdgeCount(*result), 0u);
+    EXPECT_NEAR(Volume(*result), 8 - 0.125 + Volume(*ToTessellation(Sphere(0, 0, 0, 0.5, 16, 24))), 1e-4);
+  }
+}
+
+TEST(TessellatedBooleanOperation, ResultInTheBaseFrame) {
+  const auto base = Item(Box(0, 0, 0, 2, 2, 2));
+  const auto other = Item(Box(1, 0, 0, 3, 2, 2));
+  QmMatrix placement;
+  placement.SetTranslation(10, 0, 0);
+  for (const bool inBaseFrame : {false, true}) {
+    Operation operation;
+    ASSERT_EQ(operation.SetBaseItem(base.Get(), &placement), 0);
+    ASSERT_EQ(operation.AddItem(other.Get(), &placement, eIntersect), 0);
+    QmCstPtr<Qm3DTessData> result;
+    ASSERT_EQ(operation.Compute(1e-5, 1, inBaseFrame, result), 0);
+    ASSERT_NE(result.Get(), nullptr);
+    const QmTArray<float>& xyz = result->GetCoordinatesForWrite();
+    float lo = 1e30f, hi = -1e30f;
+    for (uint32_t i = 0; i < xyz.GetCount(); i += 3) {
+      lo = std::min(lo, xyz[i]);
+      hi = std::max(hi, xyz[i]);
+    }
+    EXPECT_NEAR(lo, inBaseFrame ? 1.0 : 11.0, 1e-5);
+    EXPECT_NEAR(hi, inBaseFrame ? 2.0 : 12.0, 1e-5);
+    EXPECT_EQ(operation.m_sBase.m_pPlacement != nullptr, inBaseFrame);
+  }
+}
+
+TEST(TessellatedBooleanOperation, BadInputIsAStatus) {
+  Operation operation;
+  QmCstPtr<Qm3DTessData> result;
+  EXPECT_EQ(operation.Compute(1e-5, 1, false, result), 200);  // no base
+  EXPECT_EQ(operation.SetBaseItem(nullptr, nullptr), 200);
+  EXPECT_EQ(operation.AddItem(nullptr, nullptr, eUnite), 200);
+  const QmCstPtr<QmPointSet> points(new QmPointSet);
+  EXPECT_EQ(operation.AddItem(points.Get(), nullptr, eUnite), 20);
+  const QmCstPtr<QmPolyBrepModel> empty(new QmPolyBrepModel);
+  EXPECT_EQ(operation.AddItem(empty.Get(), nullptr, eUnite), 200);  // no tessellation
+  EXPECT_TRUE(operation.m_aItems.empty());
+  const auto base = Item(Box(0, 0, 0, 1, 1, 1));
+  ASSERT_EQ(operation.SetBaseItem(base.Get(), nullptr), 0);
+  EXPECT_EQ(operation.Compute(1e-5, 1, false, result), -1);  // no items
+  ASSERT_EQ(operation.AddItem(base.Get(), nullptr, 3), 0);
+  EXPECT_EQ(operation.Compute(1e-5, 1, false, result), -1);  // no operation
+  EXPECT_EQ(result.Get(), nullptr);
+}
+
+}  // namespace
