@@ -99,10 +99,12 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
         ++snapped;
       }
     }
-    // The outline: the corners with the cut points on each side between.
+    // The outline: the corners with the cut points on each side between,
+    // those of cuts along a side too (the faces beyond that side get the
+    // same points, so that no corner of one face lies inside an edge of
+    // another).
     std::vector<std::pair<double, QmgVector3d>> onEdge[3];
     for (size_t s = 0; s + 1 < n; s += 2) {
-      if ((mask[s] & mask[s + 1]) != 0) continue;
       for (size_t p : {s, s + 1})
         for (int k = 0; k < 3; ++k)
           if (mask[p] == kEdgeMask[k]) onEdge[k].emplace_back(parameter[p], points[p]);
@@ -143,6 +145,18 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
       QmKGeomTraceError(static_cast<uint32_t>(status), kUnit, __LINE__, 0);
       result = -1;
       break;
+    }
+    if (created.GetCount() == 0 && outline.GetCount() > 3) {
+      // Cut points on the sides alone: a fan from the triangle's centroid
+      // over the outline (convex, so every piece keeps the orientation).
+      const uint32_t centre = solid.FindOrAddPoint((c[0] + c[1] + c[2]) * (1.0 / 3.0), tol);
+      for (uint32_t k = 0; k < outline.GetCount(); ++k) {
+        QmFaceTriangle piece;
+        piece.m_aVertices[0].m_uiPoint = centre;
+        piece.m_aVertices[1].m_uiPoint = solid.FindOrAddPoint(outline[k], tol);
+        piece.m_aVertices[2].m_uiPoint = solid.FindOrAddPoint(outline[(k + 1) % outline.GetCount()], tol);
+        created.Append(piece);
+      }
     }
     if (created.GetCount() == 0) {
       m_aTriangles.push_back(source);
