@@ -70,6 +70,12 @@ class QM_KERNEL_API FaceTriangle : public Face {
   // when a triangulation failed.
   int32_t SplitTriangles(double tolerance, std::vector<uint8_t>& pointClasses,
                          std::vector<SplitPointRecord>& splitPoints);
+  // Points that the other solid's splitting made on this face: each one
+  // that lies on an edge of pending triangles (within the tolerance) splits
+  // the triangles of that edge into fans, so that the two solids meet
+  // without a corner inside an edge.
+  void InsertEdgePoints(const std::vector<QmgVector3d>& points, double tolerance);
+  bool IsVertexOfPendingTriangle(uint32_t offset) const;
   // Gives every current triangle of class 1 or 16 its class against the
   // other solid: rays for pending triangles, then spreading across edges
   // that never crosses a point on the other solid.

@@ -1,6 +1,8 @@
 // The re-triangulation of the cut triangles of a triangle face.
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "qmkgeom/QmKGeomLineRoutines.h"
@@ -210,6 +212,126 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
   for (SegIntersect* record : m_aSegIntersects) delete record;
   m_aSegIntersects.clear();
   return 0;
+}
+
+}  // namespace QmKernelTools::Boolean::Tessellated
+
+namespace QmKernelTools::Boolean::Tessellated {
+
+namespace {
+
+// One edge of pending triangles with its users (triangle, corner the edge
+// starts at) and the points inserted on it by parameter from m_uiFirst.
+struct EdgePointRecord {
+  uint32_t m_uiFirst = 0;
+  uint32_t m_uiSecond = 0;
+  int64_t m_aUsers[2][2] = {{-1, -1}, {-1, -1}};
+  std::map<double, uint32_t> m_mPoints;
+};
+
+using Corner = std::pair<int64_t, int64_t>;
+
+void SplitTrianglesAtEdgePoints(const EdgePointRecord& record, std::vector<TriangleVertexIndices>& triangles,
+                                std::vector<uint8_t>& classes, std::map<Corner, Corner>& renames) {
+  for (const auto& user : record.m_aUsers) {
+    if (user[0] < 0) continue;
+    Corner at(user[0], user[1]);
+    for (size_t guard = 0; guard <= renames.size(); ++guard) {
+      const auto found = renames.find(at);
+      if (found == renames.end() || found->second == at) break;
+      at = found->second;
+    }
+    const auto t = static_cast<uint32_t>(at.first);
+    const int c = static_cast<int>(at.second), nx = (c + 1) % 3, pv = (c + 2) % 3;
+    const uint32_t p[3] = {triangles[t].Point(0), triangles[t].Point(1), triangles[t].Point(2)};
+    if (std::minmax(p[c], p[nx]) != std::minmax(record.m_uiFirst, record.m_uiSecond)) continue;
+    std::vector<uint32_t> q;
+    for (const auto& [f, offset] : record.m_mPoints) q.push_back(offset);
+    if (p[c] != record.m_uiFirst) std::reverse(q.begin(), q.end());
+    const auto firstNew = static_cast<int64_t>(triangles.size());
+    uint32_t previous = p[c];
+    for (const uint32_t point : q) {
+      TriangleVertexIndices piece = triangles[t];
+      piece.Point(0) = previous;
+      piece.Point(1) = point;
+      piece.Point(2) = p[pv];
+      triangles.push_back(piece);
+      classes.push_back(classes[t]);
+      previous = point;
+    }
+    triangles[t].Point(0) = q.back();
+    triangles[t].Point(1) = p[nx];
+    triangles[t].Point(2) = p[pv];
+    renames[Corner(at.first, nx)] = Corner(at.first, 1);
+    renames[Corner(at.first, pv)] = Corner(firstNew, 2);
+  }
+}
+
+}  // namespace
+
+bool FaceTriangle::IsVertexOfPendingTriangle(uint32_t offset) const {
+  for (size_t t = 0; t < m_aTriangles.size(); ++t)
+    if (t < m_aClasses.size() && m_aClasses[t] == kClassPending)
+      for (int c = 0; c < 3; ++c)
+        if (m_aTriangles[t].Point(c) == offset) return true;
+  return false;
+}
+
+void FaceTriangle::InsertEdgePoints(const std::vector<QmgVector3d>& points, double tol) {
+  std::vector<std::pair<uint32_t, QmgVector3d>> taken;
+  for (const QmgVector3d& point : points) {
+    uint32_t offset = 0;
+    if (m_pOwner->m_pPool->FindPoint(point, tol, offset)) {
+      if (IsVertexOfPendingTriangle(offset)) continue;
+    } else {
+      offset = m_pOwner->m_pPool->AddPoint(point);
+    }
+    taken.emplace_back(offset, point);
+  }
+  if (taken.empty()) return;
+  m_aClasses.resize(m_aTriangles.size(), kClassNone);
+  std::vector<EdgePointRecord> records;
+  std::map<std::pair<uint32_t, uint32_t>, size_t> byEdge;
+  for (uint32_t t = 0; t < m_aTriangles.size(); ++t) {
+    if (m_aClasses[t] != kClassPending) continue;
+    for (int j = 0; j < 3; ++j) {
+      const auto edge = std::minmax(m_aTriangles[t].Point(j), m_aTriangles[t].Point((j + 1) % 3));
+      const auto [at, fresh] = byEdge.emplace(edge, records.size());
+      if (fresh) {
+        records.emplace_back();
+        records.back().m_uiFirst = edge.first;
+        records.back().m_uiSecond = edge.second;
+        records.back().m_aUsers[0][0] = t;
+        records.back().m_aUsers[0][1] = j;
+      } else if (records[at->second].m_aUsers[1][0] < 0) {
+        records[at->second].m_aUsers[1][0] = t;
+        records[at->second].m_aUsers[1][1] = j;
+      }
+    }
+  }
+  std::vector<bool> used(taken.size(), false);
+  for (EdgePointRecord& record : records) {
+    QmgVector3d a, b;
+    GetPoint(record.m_uiFirst, a);
+    GetPoint(record.m_uiSecond, b);
+    for (size_t i = 0; i < taken.size(); ++i) {
+      if (used[i]) continue;
+      const QmgVector3d& p = taken[i].second;
+      if (p.m_dX < std::min(a.m_dX, b.m_dX) - tol || p.m_dX > std::max(a.m_dX, b.m_dX) + tol ||
+          p.m_dY < std::min(a.m_dY, b.m_dY) - tol || p.m_dY > std::max(a.m_dY, b.m_dY) + tol ||
+          p.m_dZ < std::min(a.m_dZ, b.m_dZ) - tol || p.m_dZ > std::max(a.m_dZ, b.m_dZ) + tol)
+        continue;
+      double d = 0.0, f = 0.0;
+      if (QmKGeomDistancePointToLine(a, b, p, &d, &f, nullptr) != 0 || d > tol) continue;
+      // A point at an end of the edge is no point inside it.
+      if ((p - a).SquaredLength() >= tol * tol && (p - b).SquaredLength() >= tol * tol && f > 0.0 && f < 1.0)
+        record.m_mPoints.emplace(f, taken[i].first);
+      used[i] = true;
+    }
+  }
+  std::map<Corner, Corner> renames;
+  for (const EdgePointRecord& record : records)
+    if (!record.m_mPoints.empty()) SplitTrianglesAtEdgePoints(record, m_aTriangles, m_aClasses, renames);
 }
 
 }  // namespace QmKernelTools::Boolean::Tessellated

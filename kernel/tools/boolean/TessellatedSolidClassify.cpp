@@ -52,14 +52,25 @@ int32_t Solid::Classify(Solid& a, Solid& b, double tolerance, bool& touching) {
   b.m_aPointClasses.assign(b.m_pPool->GetNumberOfPoints(), kClassNone);
   // Cut triangles re-triangulated; the points where cuts cross are reported
   // for the faces of the other solid.
-  for (Solid* s : {&a, &b}) {
-    std::vector<SplitPointRecord> splitPoints;
+  std::vector<SplitPointRecord> splitPoints[2];
+  for (int k = 0; k < 2; ++k) {
+    Solid* s = k == 0 ? &a : &b;
     for (Face* face : s->m_aFaces) {
       auto* triangles = dynamic_cast<FaceTriangle*>(face);
       if (triangles == nullptr || !InContact(*face)) continue;
-      if (const int32_t status = triangles->SplitTriangles(t, s->m_aPointClasses, splitPoints); status != 0)
+      if (const int32_t status = triangles->SplitTriangles(t, s->m_aPointClasses, splitPoints[k]); status != 0)
         QmKGeomTraceError(static_cast<uint32_t>(status), kUnit, __LINE__, 0);
     }
+  }
+  // The points each solid's cuts made, by the face of the other solid whose
+  // cut passes through them, inserted into that face's edges.
+  for (int k = 0; k < 2; ++k) {
+    Solid& target = k == 0 ? b : a;
+    std::map<uint32_t, std::vector<QmgVector3d>> byFace;
+    for (const SplitPointRecord& record : splitPoints[k]) byFace[record.m_uiOtherFace].push_back(record.m_sPoint);
+    for (const auto& [position, points] : byFace)
+      if (position < target.m_aFaces.size())
+        if (auto* face = dynamic_cast<FaceTriangle*>(target.m_aFaces[position])) face->InsertEdgePoints(points, t);
   }
   if (const int32_t status = ClassifyFaces(a, b); status != 0) return Traced(status, __LINE__);
   if (const int32_t status = ClassifyFaces(b, a); status != 0) return Traced(status, __LINE__);

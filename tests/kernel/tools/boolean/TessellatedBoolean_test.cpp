@@ -188,6 +188,40 @@ std::vector<Case> Cases() {
   const double cylinder = M_PI * 0.5 * 0.5 * 3.0;
   cases.push_back({"cylinder through a box", Box(0, 0, 0, 2, 2, 2), Cylinder(1.1, 0.9, 0.5, -0.5, 2.5, 40),
                    {8 + cylinder / 3, 8 - 2 * cylinder / 3, 2 * cylinder / 3}, 0.03});
+  const double small = Volume(*ToTessellation(Sphere(1, 1, 1, 0.5, 12, 16)));
+  cases.push_back({"sphere inside a box", Box(0, 0, 0, 2, 2, 2), Sphere(1, 1, 1, 0.5, 12, 16),
+                   {8, 8 - small, small}, 1e-4});
+  // The box touches the sphere's mesh where it reaches farthest along x.
+  const Mesh globe = Sphere(0, 0, 0, 1, 12, 16);
+  double reach = 0;
+  for (size_t i = 0; i < globe.points.size(); i += 3) reach = std::max(reach, globe.points[i]);
+  const double vg = Volume(*ToTessellation(globe));
+  cases.push_back({"box touching a sphere", globe, Box(reach, -1, -1, reach + 1, 1, 1), {vg + 4, vg, 0}, 1e-4});
+  cases.push_back({"boxes sharing an edge", Box(0, 0, 0, 1, 1, 1), Box(1, 1, 0, 2, 2, 1), {2, 1, 0}, 1e-4});
+  // Two crossing cylinders: the Steinmetz solid of radius 0.5 holds 16/3 r^3.
+  Mesh across = Cylinder(0, 0, 0.5, -2, 2, 48);
+  for (size_t i = 0; i < across.points.size(); i += 3) std::swap(across.points[i + 1], across.points[i + 2]);
+  for (auto& face : across.faces)
+    for (size_t t = 0; t + 2 < face.size(); t += 3) std::swap(face[t + 1], face[t + 2]);
+  const double rod = M_PI * 0.25 * 4;
+  const double steinmetz = 16.0 / 3.0 * 0.125;
+  cases.push_back({"crossing cylinders", Cylinder(0, 0, 0.5, -1.5, 1.5, 40), across,
+                   {rod * 0.75 + rod - steinmetz, rod * 0.75 - steinmetz, steinmetz}, 0.03});
+  // A box turned about a slanted axis through a sphere: no analytic value,
+  // the pieces must still add up.
+  for (const double angle : {0.3, 1.1, 2.0}) {
+    Mesh turned = Box(-0.6, -0.6, -1.4, 0.6, 0.6, 1.4);
+    const double axis[3] = {0.48, 0.6, 0.64}, co = std::cos(angle), si = std::sin(angle);
+    for (size_t i = 0; i < turned.points.size(); i += 3) {
+      double* p = &turned.points[i];
+      const double d = axis[0] * p[0] + axis[1] * p[1] + axis[2] * p[2];
+      const double x[3] = {axis[1] * p[2] - axis[2] * p[1], axis[2] * p[0] - axis[0] * p[2],
+                           axis[0] * p[1] - axis[1] * p[0]};
+      for (int k = 0; k < 3; ++k) p[k] = p[k] * co + x[k] * si + axis[k] * d * (1 - co) + (k == 0 ? 0.3 : 0.0);
+    }
+    const double nan = std::nan("");
+    cases.push_back({"turned box through a sphere", Sphere(0, 0, 0, 1, 16, 24), turned, {nan, nan, nan}, 0});
+  }
   return cases;
 }
 
@@ -204,7 +238,9 @@ TEST(TessellatedBoolean, ResultsAreClosedFaceOutAndKeepTheVolume) {
         volumes[k] = Volume(*result);
         EXPECT_GE(volumes[k], -1e-6);
       }
-      EXPECT_NEAR(volumes[k], c.analytic[k], c.analyticTolerance * std::max(1.0, c.analytic[k]));
+      if (!std::isnan(c.analytic[k])) {
+        EXPECT_NEAR(volumes[k], c.analytic[k], c.analyticTolerance * std::max(1.0, c.analytic[k]));
+      }
     }
     SCOPED_TRACE(c.name);
     // The pieces add up to the operands' meshes.
