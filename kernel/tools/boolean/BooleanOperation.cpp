@@ -72,6 +72,27 @@ int32_t GetItemTessellation(const QmRepresentationItem* item, QmCstPtr<Qm3DTessD
   return 0;
 }
 
+namespace {
+
+// The operands are closed solids: an item without a triangle, or with an
+// edge that does not close (a triangle side used once, or a point past the
+// coordinates), would be classified by rays that never decide.
+int32_t CheckClosed(const Qm3DTessData& tessellation) {
+  if (tessellation.GetNumberOfTriangles() == 0) return Traced(200, __LINE__);
+  const uint32_t floats = const_cast<Qm3DTessData&>(tessellation).GetCoordinatesForWrite().GetCount();
+  for (uint32_t f = 0; f < tessellation.GetNumberOfFaces(); ++f) {
+    QmTArray<unsigned int> points, normals;
+    if (tessellation.CollectFaceTriangles(f, points, normals, nullptr) != 0) return Traced(20, __LINE__);
+    for (uint32_t i = 0; i < points.GetCount(); ++i)
+      if (points[i] % 3 != 0 || points[i] + 2 >= floats) return Traced(20, __LINE__);
+  }
+  QmTArray<unsigned int> degenerate, free;
+  if (tessellation.FindFreeEdges(true, degenerate, free) != 0) return Traced(20, __LINE__);
+  return 0;
+}
+
+}  // namespace
+
 Operation::Operation() = default;
 Operation::~Operation() = default;
 
@@ -79,6 +100,7 @@ int32_t Operation::SetBaseItem(const QmRepresentationItem* item, const QmMatrix*
   if (item == nullptr) return Traced(200, __LINE__);
   QmCstPtr<Qm3DTessData> tessellation;
   if (const int32_t status = GetItemTessellation(item, tessellation); status != 0) return Traced(status, __LINE__);
+  if (const int32_t status = CheckClosed(*tessellation); status != 0) return Traced(status, __LINE__);
   m_sBase.m_pTessellation = tessellation;
   if (placement != nullptr) {
     m_sBase.m_pPlacement = CopyOf(placement);
@@ -92,6 +114,7 @@ int32_t Operation::AddItem(const QmRepresentationItem* item, const QmMatrix* pla
   OperationItem record;
   if (const int32_t status = GetItemTessellation(item, record.m_pTessellation); status != 0)
     return Traced(status, __LINE__);
+  if (const int32_t status = CheckClosed(*record.m_pTessellation); status != 0) return Traced(status, __LINE__);
   record.m_pPlacement = CopyOf(placement);
   record.m_eType = type;
   m_aItems.push_back(std::move(record));

@@ -49,10 +49,12 @@ class QM_KERNEL_API Operation {
   Operation& operator=(const Operation&) = delete;
   ~Operation();
 
-  // 200 for a null item; the tessellation's status; 0.
+  // 200 for a null item or one without a triangle; 20 for a tessellation
+  // that is not closed (a triangle side used once) or names a point past its
+  // coordinates; the tessellation's status; 0.
   int32_t SetBaseItem(const QmRepresentationItem* item, const QmMatrix* placement);
   // Appends {tessellation, placement copy, kind}; nothing is appended on
-  // failure.
+  // failure (the statuses of SetBaseItem).
   int32_t AddItem(const QmRepresentationItem* item, const QmMatrix* placement, uint32_t type);
   // Runs every item in order. constructionMode 0 asks for polygon faces
   // where possible, 1 for triangle faces (the faces built here are triangle

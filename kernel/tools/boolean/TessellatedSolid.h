@@ -94,6 +94,11 @@ class QM_KERNEL_API Solid : public QmMemoryManageableObject {
   int32_t SubtractWithDump(Solid* other, double tolerance, bool& touching, int32_t lineNumber);
   int32_t UniteWithDump(Solid* other, double tolerance, bool& touching);
   int32_t MergeFrom(Solid& other, bool onlyContact, bool reverse);
+  // How deep the two solids interfere: the Hausdorff distance between the
+  // part of each inside the other, exact below the threshold; reached when
+  // it is at least the threshold. Both solids are left trimmed. Solids that
+  // only touch give 0, not reached.
+  int32_t ComputeInterferenceDistance(Solid& other, const double* threshold, bool& reached, double* distance);
   int32_t CleanUpTriangleFaces();
 
   const Qm3DTessData* m_pSourceTessellation = nullptr;

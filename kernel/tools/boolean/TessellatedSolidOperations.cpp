@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "qmkgeom/QmKGeomTrace.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tools/boolean/HaussdorfDistance.h"
 #include "tools/boolean/FaceTriangle.h"
 #include "tools/boolean/TessellatedSolid.h"
 
@@ -141,6 +143,30 @@ int32_t Solid::UniteWithDump(Solid* other, double tolerance, bool& touching) {
   if (other == nullptr) return Traced(200, __LINE__);
   if (!HaveSameFaceKind(*this, *other)) return Traced(20, __LINE__);
   return Unite(*other, tolerance, touching);
+}
+
+int32_t Solid::ComputeInterferenceDistance(Solid& b, const double* threshold, bool& reached, double* distance) {
+  reached = false;
+  if (distance != nullptr) *distance = 0.0;
+  bool touching = false;
+  if (const int32_t status = Classify(*this, b, 5e-09, touching); status != 0) return Traced(status, __LINE__);
+  if (const int32_t status = ClassifyCoplanarFaces(*this, b); status != 0) return Traced(status, __LINE__);
+  if (const int32_t status = ClassifyCoplanarFaces(b, *this); status != 0) return Traced(status, __LINE__);
+  RemoveParts(4);
+  b.RemoveParts(4);
+  QmCstPtr<Qm3DTessData> insideA, insideB;
+  if (const int32_t status = BuildResultTessellation(insideA); status != 0) return Traced(status, __LINE__);
+  if (const int32_t status = b.BuildResultTessellation(insideB); status != 0) return Traced(status, __LINE__);
+  if (insideA.Get() == nullptr || insideB.Get() == nullptr) return 0;
+  HaussdorfDistance measure;
+  if (const int32_t status = measure.Initialize(insideA.Get(), insideB.Get()); status != 0)
+    return Traced(status, __LINE__);
+  const double h = threshold != nullptr ? *threshold : 1e300;
+  double d = 0.0;
+  if (const int32_t status = measure.Compute(d, h); status != 0) return Traced(status, __LINE__);
+  reached = h <= d;
+  if (distance != nullptr) *distance = d;
+  return 0;
 }
 
 }  // namespace QmKernelTools::Boolean::Tessellated
