@@ -81,6 +81,8 @@ class QM_KERNEL_API Face {
   // The face's own geometry; the points belong to the pool.
   virtual void Transform(const QmMatrix& /*matrix*/) {}
 
+  // In contact with the other solid, inside it or on it.
+  bool IsInContact() const { return m_eState == kFaceContact || m_eState == kFaceInside || m_eState == kFaceOn; }
   // The owner solid's pool.
   QmPoolOfPointsFastFind* GetOwnerPool() const;
   void SetCreated(bool created) { m_bCreated = created ? 1 : 0; }

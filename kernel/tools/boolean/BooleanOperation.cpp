@@ -1,6 +1,7 @@
 #include "tools/boolean/BooleanOperation.h"
 
 #include "qmkgeom/QmKGeomTrace.h"
+#include "tools/boolean/BooleanTrace.h"
 #include "representation/QmBrepModel.h"
 #include "representation/QmPolyBrepModel.h"
 #include "representation/QmRepresentationItem.h"
@@ -15,11 +16,6 @@ namespace QmKernelTools::Boolean::Tessellated {
 namespace {
 
 constexpr const char16_t* kUnit = u"tools/boolean/boolean_tess_helper";
-
-int32_t Traced(int32_t status, int line) {
-  QmKGeomTraceError(static_cast<uint32_t>(status), kUnit, line, 0);
-  return status;
-}
 
 std::unique_ptr<QmMatrix> CopyOf(const QmMatrix* matrix) {
   return matrix == nullptr ? nullptr : std::make_unique<QmMatrix>(*matrix);
@@ -48,7 +44,7 @@ OperationItem::~OperationItem() = default;
 
 int32_t GetItemTessellation(const QmRepresentationItem* item, QmCstPtr<Qm3DTessData>& out) {
   out = nullptr;
-  if (item == nullptr) return Traced(200, __LINE__);
+  if (item == nullptr) return TraceBoolean(200, kUnit, __LINE__);
   if (!item->IsKindOf(::qm::ident::TypeOf<QmBrepModel::QmIdentityTag>()) &&
       !item->IsKindOf(::qm::ident::TypeOf<QmPolyBrepModel::QmIdentityTag>()))
     return 20;
@@ -68,7 +64,7 @@ int32_t GetItemTessellation(const QmRepresentationItem* item, QmCstPtr<Qm3DTessD
              tessellation != nullptr && tessellation->IsKindOf(::qm::ident::TypeOf<Qm3DTessData::QmIdentityTag>())) {
     out = static_cast<Qm3DTessData*>(tessellation);
   }
-  if (out.Get() == nullptr) return Traced(200, __LINE__);
+  if (out.Get() == nullptr) return TraceBoolean(200, kUnit, __LINE__);
   return 0;
 }
 
@@ -78,16 +74,16 @@ namespace {
 // edge that does not close (a triangle side used once, or a point past the
 // coordinates), would be classified by rays that never decide.
 int32_t CheckClosed(const Qm3DTessData& tessellation) {
-  if (tessellation.GetNumberOfTriangles() == 0) return Traced(200, __LINE__);
+  if (tessellation.GetNumberOfTriangles() == 0) return TraceBoolean(200, kUnit, __LINE__);
   const uint32_t floats = const_cast<Qm3DTessData&>(tessellation).GetCoordinatesForWrite().GetCount();
   for (uint32_t f = 0; f < tessellation.GetNumberOfFaces(); ++f) {
     QmTArray<unsigned int> points, normals;
-    if (tessellation.CollectFaceTriangles(f, points, normals, nullptr) != 0) return Traced(20, __LINE__);
+    if (tessellation.CollectFaceTriangles(f, points, normals, nullptr) != 0) return TraceBoolean(20, kUnit, __LINE__);
     for (uint32_t i = 0; i < points.GetCount(); ++i)
-      if (points[i] % 3 != 0 || points[i] + 2 >= floats) return Traced(20, __LINE__);
+      if (points[i] % 3 != 0 || points[i] + 2 >= floats) return TraceBoolean(20, kUnit, __LINE__);
   }
   QmTArray<unsigned int> degenerate, free;
-  if (tessellation.FindFreeEdges(true, degenerate, free) != 0) return Traced(20, __LINE__);
+  if (tessellation.FindFreeEdges(true, degenerate, free) != 0) return TraceBoolean(20, kUnit, __LINE__);
   return 0;
 }
 
@@ -97,10 +93,10 @@ Operation::Operation() = default;
 Operation::~Operation() = default;
 
 int32_t Operation::SetBaseItem(const QmRepresentationItem* item, const QmMatrix* placement) {
-  if (item == nullptr) return Traced(200, __LINE__);
+  if (item == nullptr) return TraceBoolean(200, kUnit, __LINE__);
   QmCstPtr<Qm3DTessData> tessellation;
-  if (const int32_t status = GetItemTessellation(item, tessellation); status != 0) return Traced(status, __LINE__);
-  if (const int32_t status = CheckClosed(*tessellation); status != 0) return Traced(status, __LINE__);
+  if (const int32_t status = GetItemTessellation(item, tessellation); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  if (const int32_t status = CheckClosed(*tessellation); status != 0) return TraceBoolean(status, kUnit, __LINE__);
   m_sBase.m_pTessellation = tessellation;
   if (placement != nullptr) {
     m_sBase.m_pPlacement = CopyOf(placement);
@@ -110,11 +106,11 @@ int32_t Operation::SetBaseItem(const QmRepresentationItem* item, const QmMatrix*
 }
 
 int32_t Operation::AddItem(const QmRepresentationItem* item, const QmMatrix* placement, uint32_t type) {
-  if (item == nullptr) return Traced(200, __LINE__);
+  if (item == nullptr) return TraceBoolean(200, kUnit, __LINE__);
   OperationItem record;
   if (const int32_t status = GetItemTessellation(item, record.m_pTessellation); status != 0)
-    return Traced(status, __LINE__);
-  if (const int32_t status = CheckClosed(*record.m_pTessellation); status != 0) return Traced(status, __LINE__);
+    return TraceBoolean(status, kUnit, __LINE__);
+  if (const int32_t status = CheckClosed(*record.m_pTessellation); status != 0) return TraceBoolean(status, kUnit, __LINE__);
   record.m_pPlacement = CopyOf(placement);
   record.m_eType = type;
   m_aItems.push_back(std::move(record));
@@ -122,17 +118,17 @@ int32_t Operation::AddItem(const QmRepresentationItem* item, const QmMatrix* pla
 }
 
 int32_t Operation::ApplyItem(OperationItem& item, uint32_t constructionMode) {
-  if (item.m_pTessellation.Get() == nullptr) return Traced(200, __LINE__);
+  if (item.m_pTessellation.Get() == nullptr) return TraceBoolean(200, kUnit, __LINE__);
   if (m_sBase.m_pSolid.Get() == nullptr)
     if (const int32_t status = Solid::Create(m_sBase.m_pTessellation.Get(), m_sBase.m_pPlacement.get(), nullptr,
                                              true, m_sBase.m_pSolid, -1, constructionMode);
         status != 0)
-      return Traced(status, __LINE__);
+      return TraceBoolean(status, kUnit, __LINE__);
   if (item.m_pSolid.Get() == nullptr)
     if (const int32_t status = Solid::Create(item.m_pTessellation.Get(), item.m_pPlacement.get(), nullptr, true,
                                              item.m_pSolid, -1, constructionMode);
         status != 0)
-      return Traced(status, __LINE__);
+      return TraceBoolean(status, kUnit, __LINE__);
   Solid& base = *m_sBase.m_pSolid;
   Solid& operand = *item.m_pSolid;
   const bool polygonBase = base.IsPolygonal();
@@ -166,17 +162,17 @@ int32_t Operation::ApplyItem(OperationItem& item, uint32_t constructionMode) {
 int32_t Operation::Compute(double tolerance, uint32_t constructionMode, bool resultInBaseFrame,
                            QmCstPtr<Qm3DTessData>& result) {
   result = nullptr;
-  if (m_sBase.m_pTessellation.Get() == nullptr) return Traced(200, __LINE__);
-  if (m_aItems.empty()) return Traced(-1, __LINE__);
+  if (m_sBase.m_pTessellation.Get() == nullptr) return TraceBoolean(200, kUnit, __LINE__);
+  if (m_aItems.empty()) return TraceBoolean(-1, kUnit, __LINE__);
   m_dTolerance = tolerance;
   for (size_t i = 0; i < m_aItems.size(); ++i) {
     OperationItem& item = m_aItems[i];
     int32_t status = ApplyItem(item, constructionMode);
     if (status == 303) {
-      if (constructionMode != 0) return Traced(-1, __LINE__);
+      if (constructionMode != 0) return TraceBoolean(-1, kUnit, __LINE__);
       status = ApplyItem(item, 1);
     }
-    if (status != 0) return Traced(status, __LINE__);
+    if (status != 0) return TraceBoolean(status, kUnit, __LINE__);
     if (resultInBaseFrame && i + 1 == m_aItems.size() && m_pBasePlacement != nullptr) {
       QmMatrix inverse;
       if (!inverse.SetInverse(*m_pBasePlacement)) inverse = QmMatrix();
@@ -187,7 +183,7 @@ int32_t Operation::Compute(double tolerance, uint32_t constructionMode, bool res
     }
     QmCstPtr<Qm3DTessData> stepResult;
     if (const int32_t built = m_sBase.m_pSolid->BuildResultTessellation(stepResult); built != 0)
-      return Traced(built, __LINE__);
+      return TraceBoolean(built, kUnit, __LINE__);
     // Nothing left (an empty intersection): an empty tessellation, which a
     // next step takes as a solid without faces.
     if (stepResult.Get() == nullptr) stepResult = new Qm3DTessData;

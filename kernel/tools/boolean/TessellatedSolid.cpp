@@ -3,6 +3,7 @@
 #include <map>
 
 #include "qmkgeom/QmKGeomTrace.h"
+#include "tools/boolean/BooleanTrace.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
 #include "tools/boolean/FaceTriangle.h"
@@ -15,11 +16,6 @@ namespace QmKernelTools::Boolean::Tessellated {
 namespace {
 
 constexpr const char16_t* kUnit = u"tools/boolean/boolean_tess_solid";
-
-int32_t Traced(int32_t status, int line) {
-  QmKGeomTraceError(static_cast<uint32_t>(status), kUnit, line, 0);
-  return status;
-}
 
 // Solid numbers name debug output; entries stay for the process.
 struct SolidRegistry {
@@ -69,7 +65,7 @@ Solid::~Solid() {
 int32_t Solid::Create(const Qm3DTessData* source, const QmMatrix* placement, Map::FaceEdgeIndex* index,
                       bool closed, QmCstPtr<Solid>& out, int32_t /*lineNumber*/, uint32_t /*constructionMode*/) {
   out = nullptr;
-  if (source == nullptr) return Traced(200, __LINE__);
+  if (source == nullptr) return TraceBoolean(200, kUnit, __LINE__);
   QmCstPtr<Solid> solid(new Solid(source, placement, closed));
   const uint32_t count = source->GetNumberOfFaces();
   solid->m_aFaces.reserve(count);
@@ -77,20 +73,20 @@ int32_t Solid::Create(const Qm3DTessData* source, const QmMatrix* placement, Map
   for (uint32_t i = 0; i < count; ++i) {
     FaceTriangle* face = nullptr;
     if (const int32_t status = FaceTriangle::CreateFromTessellation(*solid, source, i, face); status != 0)
-      return Traced(status, __LINE__);
+      return TraceBoolean(status, kUnit, __LINE__);
     face->m_iIndex = static_cast<int32_t>(solid->m_aFaces.size());
     solid->m_aFaces.push_back(face);
   }
-  if (solid->m_aFaces.size() < count) return Traced(-1, __LINE__);
+  if (solid->m_aFaces.size() < count) return TraceBoolean(-1, kUnit, __LINE__);
   solid->m_pSourceIndex = index;
   solid->m_pEdgeMap = new Map::TessEdgeMap;
   uint32_t wireCounter = 0;
   for (uint32_t i = 0; i < count; ++i)
     if (const int32_t status = solid->m_pEdgeMap->AddFaceWires(*source, i, &wireCounter, nullptr, nullptr);
         status != 0)
-      return Traced(status, __LINE__);
-  if (const int32_t status = solid->MergeCoincidentPoints(1e-30); status != 0) return Traced(status, __LINE__);
-  if (const int32_t status = solid->BuildTriangleTree(); status != 0) return Traced(status, __LINE__);
+      return TraceBoolean(status, kUnit, __LINE__);
+  if (const int32_t status = solid->MergeCoincidentPoints(1e-30); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  if (const int32_t status = solid->BuildTriangleTree(); status != 0) return TraceBoolean(status, kUnit, __LINE__);
   SolidRegistry& registry = Registry();
   registry.m_mNumbers[solid.Get()] = ++registry.m_ullCounter;
   out = solid;
@@ -134,13 +130,13 @@ int32_t Solid::MergeCoincidentPoints(double tolerance) {
   if (merged->GetNumberOfPoints() >= count) return 0;
   m_pPool = merged;
   for (Face* face : m_aFaces)
-    if (const int32_t status = face->RenumberPoints(newOffset); status != 0) return Traced(status, __LINE__);
+    if (const int32_t status = face->RenumberPoints(newOffset); status != 0) return TraceBoolean(status, kUnit, __LINE__);
   m_uiNbPoints = m_pPool->GetNumberOfPoints();
   if (m_pEdgeMap != nullptr) {
     QmTArray<uint32_t> numbers;
     numbers.SetCapacity(count);
     for (uint32_t i = 0; i < count; ++i) numbers.Append(newOffset[i] / 3);
-    if (const int32_t status = m_pEdgeMap->Renumber(numbers); status != 0) return Traced(status, __LINE__);
+    if (const int32_t status = m_pEdgeMap->Renumber(numbers); status != 0) return TraceBoolean(status, kUnit, __LINE__);
   }
   return 0;
 }
@@ -148,7 +144,7 @@ int32_t Solid::MergeCoincidentPoints(double tolerance) {
 int32_t Solid::BuildTriangleTree() {
   delete m_pTriangleTree;
   m_pTriangleTree = new TriangleTree;
-  if (const int32_t status = m_pTriangleTree->Initialize(*this); status != 0) return Traced(status, __LINE__);
+  if (const int32_t status = m_pTriangleTree->Initialize(*this); status != 0) return TraceBoolean(status, kUnit, __LINE__);
   return 0;
 }
 
@@ -161,7 +157,7 @@ int32_t Solid::BuildResultTessellation(QmCstPtr<Qm3DTessData>& out) {
   std::vector<QmFaceTessData> records;
   for (Face* face : m_aFaces) {
     const int32_t status = face->WriteToTessellation(*result, records, pointMap, edgeMap, chainIds);
-    if (status != 0 && status != 7) return Traced(status, __LINE__);
+    if (status != 0 && status != 7) return TraceBoolean(status, kUnit, __LINE__);
   }
   if (records.empty()) return 0;
   QmFaceTessData* target = result->SetNumberOfFaces(static_cast<uint32_t>(records.size()));

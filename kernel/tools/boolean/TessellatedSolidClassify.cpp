@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "qmkgeom/QmKGeomTrace.h"
+#include "tools/boolean/BooleanTrace.h"
 #include "tools/boolean/FaceTriangle.h"
 #include "tools/boolean/TessellatedSolid.h"
 #include "tools/boolean/TriangleTree.h"
@@ -15,15 +16,6 @@ namespace QmKernelTools::Boolean::Tessellated {
 namespace {
 
 constexpr const char16_t* kUnit = u"tools/boolean/boolean_tess_solid";
-
-int32_t Traced(int32_t status, int line) {
-  QmKGeomTraceError(static_cast<uint32_t>(status), kUnit, line, 0);
-  return status;
-}
-
-bool InContact(const Face& face) {
-  return face.m_eState == kFaceContact || face.m_eState == kFaceInside || face.m_eState == kFaceOn;
-}
 
 QmgBox CommonBox(const QmgBox& a, const QmgBox& b) {
   if (!a.IsValid() || !b.IsValid()) return QmgBox();
@@ -47,7 +39,7 @@ int32_t Solid::Classify(Solid& a, Solid& b, double tolerance, bool& touching) {
                          common.m_max.m_dY, common.m_max.m_dZ})
     largest = std::max(largest, std::fabs(v));
   const double t = std::max(tolerance, largest * 1.1920928955078125e-07);
-  if (const int32_t status = FindContacts(a, b, t); status != 0) return Traced(status, __LINE__);
+  if (const int32_t status = FindContacts(a, b, t); status != 0) return TraceBoolean(status, kUnit, __LINE__);
   a.m_aPointClasses.assign(a.m_pPool->GetNumberOfPoints(), kClassNone);
   b.m_aPointClasses.assign(b.m_pPool->GetNumberOfPoints(), kClassNone);
   // Cut triangles re-triangulated; the points where cuts cross are reported
@@ -57,7 +49,7 @@ int32_t Solid::Classify(Solid& a, Solid& b, double tolerance, bool& touching) {
     Solid* s = k == 0 ? &a : &b;
     for (Face* face : s->m_aFaces) {
       auto* triangles = dynamic_cast<FaceTriangle*>(face);
-      if (triangles == nullptr || !InContact(*face)) continue;
+      if (triangles == nullptr || !face->IsInContact()) continue;
       if (const int32_t status = triangles->SplitTriangles(t, s->m_aPointClasses, splitPoints[k]); status != 0)
         QmKGeomTraceError(static_cast<uint32_t>(status), kUnit, __LINE__, 0);
     }
@@ -72,8 +64,8 @@ int32_t Solid::Classify(Solid& a, Solid& b, double tolerance, bool& touching) {
       if (position < target.m_aFaces.size())
         if (auto* face = dynamic_cast<FaceTriangle*>(target.m_aFaces[position])) face->InsertEdgePoints(points, t);
   }
-  if (const int32_t status = ClassifyFaces(a, b); status != 0) return Traced(status, __LINE__);
-  if (const int32_t status = ClassifyFaces(b, a); status != 0) return Traced(status, __LINE__);
+  if (const int32_t status = ClassifyFaces(a, b); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  if (const int32_t status = ClassifyFaces(b, a); status != 0) return TraceBoolean(status, kUnit, __LINE__);
   touching = a.IsContactOnly() || b.IsContactOnly();
   return 0;
 }
@@ -85,22 +77,22 @@ int32_t Solid::FindContacts(Solid& a, Solid& b, double t) {
     return 0;
   }
   QmgBox region = CommonBox(a.m_sBox, b.m_sBox);
-  if (!region.IsValid()) return Traced(-1, __LINE__);
+  if (!region.IsValid()) return TraceBoolean(-1, kUnit, __LINE__);
   const double d = std::min(std::sqrt((region.m_max - region.m_min).SquaredLength()) / 1000.0, t);
   region = QmgBox(region.m_min.m_dX - d, region.m_min.m_dY - d, region.m_min.m_dZ - d, region.m_max.m_dX + d,
                   region.m_max.m_dY + d, region.m_max.m_dZ + d);
-  if (const int32_t status = a.ClipFacesToBox(region, t); status != 0) return Traced(status, __LINE__);
-  if (const int32_t status = b.ClipFacesToBox(region, t); status != 0) return Traced(status, __LINE__);
+  if (const int32_t status = a.ClipFacesToBox(region, t); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  if (const int32_t status = b.ClipFacesToBox(region, t); status != 0) return TraceBoolean(status, kUnit, __LINE__);
   auto grown = [d](const QmgBox& box) {
     return QmgBox(box.m_min.m_dX - d, box.m_min.m_dY - d, box.m_min.m_dZ - d, box.m_max.m_dX + d,
                   box.m_max.m_dY + d, box.m_max.m_dZ + d);
   };
   for (Face* fa : a.m_aFaces) {
-    if (!InContact(*fa)) continue;
+    if (!fa->IsInContact()) continue;
     const QmgBox boxA = grown(fa->m_sBox);
     for (Face* fb : b.m_aFaces) {
-      if (!InContact(*fb) || BoxesAreDisjoint(boxA, grown(fb->m_sBox))) continue;
-      if (const int32_t status = fa->Intersect(*fb, t); status != 0) return Traced(status, __LINE__);
+      if (!fb->IsInContact() || BoxesAreDisjoint(boxA, grown(fb->m_sBox))) continue;
+      if (const int32_t status = fa->Intersect(*fb, t); status != 0) return TraceBoolean(status, kUnit, __LINE__);
     }
   }
   return 0;
@@ -109,17 +101,17 @@ int32_t Solid::FindContacts(Solid& a, Solid& b, double t) {
 int32_t Solid::ClipFacesToBox(const QmgBox& region, double tolerance) {
   m_dTolerance = tolerance;
   for (Face* face : m_aFaces)
-    if (const int32_t status = face->ClipToBox(region, tolerance); status != 0) return Traced(status, __LINE__);
+    if (const int32_t status = face->ClipToBox(region, tolerance); status != 0) return TraceBoolean(status, kUnit, __LINE__);
   return 0;
 }
 
 int32_t Solid::ClassifyFaces(Solid& s, Solid& o) {
-  if (const int32_t status = s.ResetPointClasses(); status != 0) return Traced(status, __LINE__);
+  if (const int32_t status = s.ResetPointClasses(); status != 0) return TraceBoolean(status, kUnit, __LINE__);
   for (Face* face : s.m_aFaces) {
     auto* triangles = dynamic_cast<FaceTriangle*>(face);
-    if (triangles == nullptr || !InContact(*face)) continue;
+    if (triangles == nullptr || !face->IsInContact()) continue;
     if (const int32_t status = triangles->ClassifyTriangles(o, s.m_aPointClasses); status != 0)
-      return Traced(status, __LINE__);
+      return TraceBoolean(status, kUnit, __LINE__);
   }
   return 0;
 }
@@ -127,7 +119,7 @@ int32_t Solid::ClassifyFaces(Solid& s, Solid& o) {
 int32_t Solid::ClassifyCoplanarFaces(Solid& s, Solid& o) {
   int32_t first = 0;
   for (Face* face : s.m_aFaces) {
-    if (!InContact(*face)) continue;
+    if (!face->IsInContact()) continue;
     if (const int32_t status = face->ClassifyCoplanar(o); status != 0 && first == 0) first = status;
   }
   return first;
@@ -140,7 +132,7 @@ int32_t Solid::AddUntouchedTriangles() {
 }
 
 int32_t Solid::ResetPointClasses() {
-  if (m_pPool.Get() == nullptr) return Traced(200, __LINE__);
+  if (m_pPool.Get() == nullptr) return TraceBoolean(200, kUnit, __LINE__);
   const uint32_t n = m_pPool->GetNumberOfPoints();
   m_aPointClasses.resize(n, kClassNone);
   for (uint32_t i = m_uiNbPoints; i < n; ++i) m_aPointClasses[i] = kClassOn;
@@ -149,7 +141,7 @@ int32_t Solid::ResetPointClasses() {
 
 bool Solid::IsContactOnly() const {
   for (const Face* face : m_aFaces)
-    if (InContact(*face) && !face->IsContactOnly()) return false;
+    if (face->IsInContact() && !face->IsContactOnly()) return false;
   return true;
 }
 
@@ -172,7 +164,7 @@ int32_t Solid::ClassifyPoint(const QmgVector3d& point, const QmgVector3d* direct
     hits.clear();
     if (m_pTriangleTree == nullptr) break;
     if (const int32_t status = m_pTriangleTree->CollectTriangles(origin, d, true, tol, candidates); status != 0)
-      return Traced(status, __LINE__);
+      return TraceBoolean(status, kUnit, __LINE__);
     const double o[3] = {origin.m_dX, origin.m_dY, origin.m_dZ};
     const double dir[3] = {d.m_dX, d.m_dY, d.m_dZ};
     for (const uint32_t c : candidates) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "qmkgeom/QmKGeomTrace.h"
+#include "tools/boolean/BooleanTrace.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tools/boolean/HaussdorfDistance.h"
 #include "tools/boolean/FaceTriangle.h"
@@ -16,22 +17,13 @@ namespace {
 
 constexpr const char16_t* kUnit = u"tools/boolean/boolean_tess_solid";
 
-int32_t Traced(int32_t status, int line) {
-  QmKGeomTraceError(static_cast<uint32_t>(status), kUnit, line, 0);
-  return status;
-}
-
-bool InContact(const Face& face) {
-  return face.m_eState == kFaceContact || face.m_eState == kFaceInside || face.m_eState == kFaceOn;
-}
-
 // Both solids cut, classified, their coplanar pieces resolved.
 int32_t Prepare(Solid& a, Solid& b, double tolerance, bool& touching, bool untouchedA, bool untouchedB) {
-  if (const int32_t status = Solid::Classify(a, b, tolerance, touching); status != 0) return Traced(status, __LINE__);
+  if (const int32_t status = Solid::Classify(a, b, tolerance, touching); status != 0) return TraceBoolean(status, kUnit, __LINE__);
   if (untouchedA) a.AddUntouchedTriangles();
   if (untouchedB) b.AddUntouchedTriangles();
-  if (const int32_t status = Solid::ClassifyCoplanarFaces(a, b); status != 0) return Traced(status, __LINE__);
-  if (const int32_t status = Solid::ClassifyCoplanarFaces(b, a); status != 0) return Traced(status, __LINE__);
+  if (const int32_t status = Solid::ClassifyCoplanarFaces(a, b); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  if (const int32_t status = Solid::ClassifyCoplanarFaces(b, a); status != 0) return TraceBoolean(status, kUnit, __LINE__);
   return 0;
 }
 
@@ -56,9 +48,9 @@ bool AllInsideOrOn(const Solid& solid) {
 int32_t Solid::RemoveParts(uint8_t mode) {
   for (Face* face : m_aFaces) {
     if (mode == 2) {
-      if (InContact(*face)) face->RemoveParts(true, false, true);
+      if (face->IsInContact()) face->RemoveParts(true, false, true);
     } else {
-      face->RemoveParts(!InContact(*face), true, true);
+      face->RemoveParts(!face->IsInContact(), true, true);
     }
   }
   return 0;
@@ -71,11 +63,11 @@ int32_t Solid::MergeFrom(Solid& other, bool onlyContact, bool reverse) {
   const size_t count = other.m_aFaces.size();
   for (size_t i = 0; i < count; ++i) {
     Face* face = other.m_aFaces[i];
-    if (onlyContact && !InContact(*face)) continue;
+    if (onlyContact && !face->IsInContact()) continue;
     if (const int32_t status = face->MoveTo(*this, reverse, kept, state, pointMap); status != 0)
-      return Traced(status, __LINE__);
+      return TraceBoolean(status, kUnit, __LINE__);
   }
-  if (const int32_t status = MergeCoincidentPoints(m_dTolerance); status != 0) return Traced(status, __LINE__);
+  if (const int32_t status = MergeCoincidentPoints(m_dTolerance); status != 0) return TraceBoolean(status, kUnit, __LINE__);
   return 0;
 }
 
@@ -98,16 +90,16 @@ int32_t Solid::CleanUpTriangleFaces() {
 
 int32_t Solid::Subtract(Solid& b, double tolerance, bool& touching) {
   if (const int32_t status = Prepare(*this, b, tolerance, touching, true, false); status != 0)
-    return Traced(status, __LINE__);
+    return TraceBoolean(status, kUnit, __LINE__);
   RemoveParts(2);
   if (m_bIsSolid != 0)
-    if (const int32_t status = MergeFrom(b, true, true); status != 0) return Traced(status, __LINE__);
+    if (const int32_t status = MergeFrom(b, true, true); status != 0) return TraceBoolean(status, kUnit, __LINE__);
   return CleanUpTriangleFaces();
 }
 
 int32_t Solid::Unite(Solid& b, double tolerance, bool& touching) {
   if (const int32_t status = Prepare(*this, b, tolerance, touching, true, true); status != 0)
-    return Traced(status, __LINE__);
+    return TraceBoolean(status, kUnit, __LINE__);
   if (b.m_aFaces.empty() || AllInsideOrOn(b)) return 0;
   if (m_aFaces.empty() || AllInsideOrOn(*this)) {
     std::swap(m_aFaces, b.m_aFaces);
@@ -119,29 +111,29 @@ int32_t Solid::Unite(Solid& b, double tolerance, bool& touching) {
   }
   ReclassifyOnPieces(*this, kClassOutside);
   RemoveParts(2);
-  if (const int32_t status = MergeFrom(b, false, false); status != 0) return Traced(status, __LINE__);
-  if (m_aFaces.empty()) return Traced(-1, __LINE__);
+  if (const int32_t status = MergeFrom(b, false, false); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  if (m_aFaces.empty()) return TraceBoolean(-1, kUnit, __LINE__);
   return CleanUpTriangleFaces();
 }
 
 int32_t Solid::Intersect(Solid& b, double tolerance, bool& touching) {
   if (const int32_t status = Prepare(*this, b, tolerance, touching, false, false); status != 0)
-    return Traced(status, __LINE__);
+    return TraceBoolean(status, kUnit, __LINE__);
   ReclassifyOnPieces(*this, kClassInside);
   RemoveParts(4);
-  if (const int32_t status = MergeFrom(b, true, false); status != 0) return Traced(status, __LINE__);
+  if (const int32_t status = MergeFrom(b, true, false); status != 0) return TraceBoolean(status, kUnit, __LINE__);
   return CleanUpTriangleFaces();
 }
 
 int32_t Solid::SubtractWithDump(Solid* other, double tolerance, bool& touching, int32_t /*lineNumber*/) {
-  if (other == nullptr) return Traced(200, __LINE__);
-  if (!HaveSameFaceKind(*this, *other)) return Traced(20, __LINE__);
+  if (other == nullptr) return TraceBoolean(200, kUnit, __LINE__);
+  if (!HaveSameFaceKind(*this, *other)) return TraceBoolean(20, kUnit, __LINE__);
   return Subtract(*other, tolerance, touching);
 }
 
 int32_t Solid::UniteWithDump(Solid* other, double tolerance, bool& touching) {
-  if (other == nullptr) return Traced(200, __LINE__);
-  if (!HaveSameFaceKind(*this, *other)) return Traced(20, __LINE__);
+  if (other == nullptr) return TraceBoolean(200, kUnit, __LINE__);
+  if (!HaveSameFaceKind(*this, *other)) return TraceBoolean(20, kUnit, __LINE__);
   return Unite(*other, tolerance, touching);
 }
 
@@ -149,21 +141,21 @@ int32_t Solid::ComputeInterferenceDistance(Solid& b, const double* threshold, bo
   reached = false;
   if (distance != nullptr) *distance = 0.0;
   bool touching = false;
-  if (const int32_t status = Classify(*this, b, 5e-09, touching); status != 0) return Traced(status, __LINE__);
-  if (const int32_t status = ClassifyCoplanarFaces(*this, b); status != 0) return Traced(status, __LINE__);
-  if (const int32_t status = ClassifyCoplanarFaces(b, *this); status != 0) return Traced(status, __LINE__);
+  if (const int32_t status = Classify(*this, b, 5e-09, touching); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  if (const int32_t status = ClassifyCoplanarFaces(*this, b); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  if (const int32_t status = ClassifyCoplanarFaces(b, *this); status != 0) return TraceBoolean(status, kUnit, __LINE__);
   RemoveParts(4);
   b.RemoveParts(4);
   QmCstPtr<Qm3DTessData> insideA, insideB;
-  if (const int32_t status = BuildResultTessellation(insideA); status != 0) return Traced(status, __LINE__);
-  if (const int32_t status = b.BuildResultTessellation(insideB); status != 0) return Traced(status, __LINE__);
+  if (const int32_t status = BuildResultTessellation(insideA); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  if (const int32_t status = b.BuildResultTessellation(insideB); status != 0) return TraceBoolean(status, kUnit, __LINE__);
   if (insideA.Get() == nullptr || insideB.Get() == nullptr) return 0;
   HaussdorfDistance measure;
   if (const int32_t status = measure.Initialize(insideA.Get(), insideB.Get()); status != 0)
-    return Traced(status, __LINE__);
+    return TraceBoolean(status, kUnit, __LINE__);
   const double h = threshold != nullptr ? *threshold : 1e300;
   double d = 0.0;
-  if (const int32_t status = measure.Compute(d, h); status != 0) return Traced(status, __LINE__);
+  if (const int32_t status = measure.Compute(d, h); status != 0) return TraceBoolean(status, kUnit, __LINE__);
   reached = h <= d;
   if (distance != nullptr) *distance = d;
   return 0;
