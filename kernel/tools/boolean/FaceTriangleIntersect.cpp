@@ -7,6 +7,7 @@
 #include "qmkgeom/QmKGeomLineRoutines.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "tools/boolean/FaceTriangle.h"
+#include "tools/boolean/MeetingBoxPairs.h"
 #include "tools/boolean/TessellatedSolid.h"
 #include "tools/spacepartitionning/QmTriangleRoutines.h"
 
@@ -367,20 +368,24 @@ int32_t FaceTriangle::Intersect(Face& otherFace, double tol) {
   std::vector<std::pair<uint32_t, QmgBox>> mine, theirs;
   keep(*this, mine);
   keep(*other, theirs);
+  std::vector<QmgBox> boxesA, boxesB;
+  for (const auto& kept : mine) boxesA.push_back(kept.second);
+  for (const auto& kept : theirs) boxesB.push_back(kept.second);
+  std::vector<std::pair<uint32_t, uint32_t>> pairs;
+  if (const int32_t status = CollectMeetingBoxPairs(boxesA, boxesB, pairs); status != 0) return status;
   std::vector<QmgVector3d> points;
   points.reserve(24);
-  for (const auto& [a, boxA] : mine)
-    for (const auto& [b, boxB] : theirs) {
-      if (!BoxesOverlap(boxA, boxB)) continue;
-      if (!IntersectTriangles(*m_pOwner, *other->m_pOwner, m_aSourceTriangles[m_aCandidates[a]],
-                              other->m_aSourceTriangles[other->m_aCandidates[b]], tol, points))
-        continue;
-      if (points.size() == 1) points.push_back(points[0]);
-      for (size_t k = 0; k + 1 < points.size(); k += 2) {
-        AddIntersectionSegment(a, points[k], points[k + 1], static_cast<uint32_t>(other->m_iIndex));
-        other->AddIntersectionSegment(b, points[k], points[k + 1], static_cast<uint32_t>(m_iIndex));
-      }
+  for (const auto& [ka, kb] : pairs) {
+    const uint32_t a = mine[ka].first, b = theirs[kb].first;
+    if (!IntersectTriangles(*m_pOwner, *other->m_pOwner, m_aSourceTriangles[m_aCandidates[a]],
+                            other->m_aSourceTriangles[other->m_aCandidates[b]], tol, points))
+      continue;
+    if (points.size() == 1) points.push_back(points[0]);
+    for (size_t k = 0; k + 1 < points.size(); k += 2) {
+      AddIntersectionSegment(a, points[k], points[k + 1], static_cast<uint32_t>(other->m_iIndex));
+      other->AddIntersectionSegment(b, points[k], points[k + 1], static_cast<uint32_t>(m_iIndex));
     }
+  }
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "qmkgeom/QmKGeomTrace.h"
 #include "tools/boolean/BooleanTrace.h"
 #include "tools/boolean/FaceTriangle.h"
+#include "tools/boolean/MeetingBoxPairs.h"
 #include "tools/boolean/TessellatedSolid.h"
 #include "tools/boolean/TriangleTree.h"
 #include "tools/spacepartitionning/QmTriangleRoutines.h"
@@ -87,14 +88,24 @@ int32_t Solid::FindContacts(Solid& a, Solid& b, double t) {
     return QmgBox(box.m_min.m_dX - d, box.m_min.m_dY - d, box.m_min.m_dZ - d, box.m_max.m_dX + d,
                   box.m_max.m_dY + d, box.m_max.m_dZ + d);
   };
-  for (Face* fa : a.m_aFaces) {
-    if (!fa->IsInContact()) continue;
-    const QmgBox boxA = grown(fa->m_sBox);
-    for (Face* fb : b.m_aFaces) {
-      if (!fb->IsInContact() || BoxesAreDisjoint(boxA, grown(fb->m_sBox))) continue;
-      if (const int32_t status = fa->Intersect(*fb, t); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  std::vector<Face*> facesA, facesB;
+  std::vector<QmgBox> boxesA, boxesB;
+  for (Face* face : a.m_aFaces)
+    if (face->IsInContact()) {
+      facesA.push_back(face);
+      boxesA.push_back(grown(face->m_sBox));
     }
-  }
+  for (Face* face : b.m_aFaces)
+    if (face->IsInContact()) {
+      facesB.push_back(face);
+      boxesB.push_back(grown(face->m_sBox));
+    }
+  std::vector<std::pair<uint32_t, uint32_t>> pairs;
+  if (const int32_t status = CollectMeetingBoxPairs(boxesA, boxesB, pairs); status != 0)
+    return TraceBoolean(status, kUnit, __LINE__);
+  for (const auto& [i, j] : pairs)
+    if (const int32_t status = facesA[i]->Intersect(*facesB[j], t); status != 0)
+      return TraceBoolean(status, kUnit, __LINE__);
   return 0;
 }
 
