@@ -189,7 +189,9 @@ int32_t FaceTriangle::MoveTo(Solid& target, bool reverse, uint8_t keptClass, uin
       if (found == pointMap.end()) {
         QmgVector3d p;
         GetPoint(moved.Point(c), p);
-        found = pointMap.emplace(key, target.FindOrAddPoint(p, target.m_dTolerance)).first;
+        // Appended without a search: the merge that ends the move joins
+        // it to a target point within the tolerance.
+        found = pointMap.emplace(key, target.AppendPoint(p)).first;
       }
       moved.Point(c) = found->second;
     }

@@ -1,6 +1,10 @@
 #include "tools/boolean/TessellatedSolid.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <unordered_map>
+#include <vector>
 
 #include "qmkgeom/QmKGeomTrace.h"
 #include "tools/boolean/BooleanTrace.h"
@@ -115,19 +119,79 @@ uint32_t Solid::FindOrAddPoint(const QmgVector3d& point, double tolerance) {
   return m_pPool->AddPoint(point);
 }
 
+uint32_t Solid::AppendPoint(const QmgVector3d& point) {
+  QmTArray<float>& xyz = m_pPool->GetOwnCoordinates();
+  const uint32_t offset = xyz.GetCount();
+  xyz.Append(static_cast<float>(point.m_dX));
+  xyz.Append(static_cast<float>(point.m_dY));
+  xyz.Append(static_cast<float>(point.m_dZ));
+  return offset;
+}
+
 int32_t Solid::MergeCoincidentPoints(double tolerance) {
   const uint32_t count = m_pPool->GetNumberOfPoints();
-  QmCstPtr<QmPoolOfPointsFastFind> merged(new QmPoolOfPointsFastFind);
-  merged->GetOwnCoordinates().SetCapacity(3 * count);
-  merged->RebuildIndex();
-  std::vector<uint32_t> newOffset(count);
+  // Points by cell of a grid no finer than the tolerance; a point joins the
+  // first earlier point within the tolerance in its cell or the cells
+  // around it.
+  QmgBox box;
   for (uint32_t i = 0; i < count; ++i) {
     QmgVector3d p;
     GetPoint(3 * i, p);
-    uint32_t found = 0;
-    newOffset[i] = merged->FindPoint(p, tolerance, found) ? found : merged->AddPoint(p);
+    box.Extend(p);
   }
-  if (merged->GetNumberOfPoints() >= count) return 0;
+  const double extent = box.IsValid() ? std::sqrt((box.m_max - box.m_min).SquaredLength()) : 0.0;
+  const double cell = std::max({tolerance, extent * 1e-9, 1e-300});
+  auto key = [&](const QmgVector3d& p, int dx, int dy, int dz) {
+    const auto ix = static_cast<int64_t>(std::floor((p.m_dX - box.m_min.m_dX) / cell)) + dx;
+    const auto iy = static_cast<int64_t>(std::floor((p.m_dY - box.m_min.m_dY) / cell)) + dy;
+    const auto iz = static_cast<int64_t>(std::floor((p.m_dZ - box.m_min.m_dZ) / cell)) + dz;
+    return (static_cast<uint64_t>(ix) * 73856093u) ^ (static_cast<uint64_t>(iy) * 19349663u) ^
+           (static_cast<uint64_t>(iz) * 83492791u);
+  };
+  std::unordered_map<uint64_t, std::vector<uint32_t>> cells;
+  cells.reserve(count);
+  std::vector<uint32_t> newOffset(count);
+  std::vector<QmgVector3d> kept;
+  std::vector<uint32_t> firstOf;
+  kept.reserve(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    QmgVector3d p;
+    GetPoint(3 * i, p);
+    uint32_t found = 0xFFFFFFFFu;
+    for (int dx = -1; dx <= 1 && found == 0xFFFFFFFFu; ++dx)
+      for (int dy = -1; dy <= 1 && found == 0xFFFFFFFFu; ++dy)
+        for (int dz = -1; dz <= 1 && found == 0xFFFFFFFFu; ++dz) {
+          const auto at = cells.find(key(p, dx, dy, dz));
+          if (at == cells.end()) continue;
+          for (const uint32_t k : at->second)
+            if ((kept[k] - p).SquaredLength() <= tolerance * tolerance) {
+              found = k;
+              break;
+            }
+        }
+    if (found == 0xFFFFFFFFu) {
+      found = static_cast<uint32_t>(kept.size());
+      kept.push_back(p);
+      firstOf.push_back(i);
+      cells[key(p, 0, 0, 0)].push_back(found);
+    }
+    newOffset[i] = 3 * found;
+  }
+  if (kept.size() >= count) {
+    m_pPool->RebuildIndex();
+    return 0;
+  }
+  QmCstPtr<QmPoolOfPointsFastFind> merged(new QmPoolOfPointsFastFind);
+  QmTArray<float>& xyz = merged->GetOwnCoordinates();
+  xyz.SetCapacity(3 * static_cast<uint32_t>(kept.size()));
+  for (uint32_t k = 0; k < kept.size(); ++k) {
+    // The first occurrence's floats, unchanged.
+    const float* f = m_pPool->GetPointData(3 * firstOf[k]);
+    xyz.Append(f[0]);
+    xyz.Append(f[1]);
+    xyz.Append(f[2]);
+  }
+  merged->RebuildIndex();
   m_pPool = merged;
   for (Face* face : m_aFaces)
     if (const int32_t status = face->RenumberPoints(newOffset); status != 0) return TraceBoolean(status, kUnit, __LINE__);

@@ -61,9 +61,12 @@ class QM_KERNEL_API Solid : public QmMemoryManageableObject {
   // The offset of a pool point within the tolerance, else of the point
   // appended.
   uint32_t FindOrAddPoint(const QmgVector3d& point, double tolerance);
+  // Appends the point without entering the pool's search index; the next
+  // MergeCoincidentPoints rebuilds it.
+  uint32_t AppendPoint(const QmgVector3d& point);
   void GetPoint(uint32_t offset, QmgVector3d& point) const;
-  // Points closer than the tolerance become one (first kept); faces and the
-  // segment map are renumbered.
+  // Points within the tolerance become one (first kept); faces and the
+  // segment map are renumbered, the pool's search index rebuilt.
   int32_t MergeCoincidentPoints(double tolerance);
   int32_t BuildTriangleTree();
   uint64_t GetNumber() const;
