@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/TEnvSwitch.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "tools/boolean/BooleanTrace.h"
 #include "tessellation/Qm3DTessData.h"
@@ -20,6 +21,8 @@ namespace QmKernelTools::Boolean::Tessellated {
 namespace {
 
 constexpr const char16_t* kUnit = u"tools/boolean/boolean_tess_solid";
+
+const TEnvSwitch kOnlyTriangleSwitch("NQJW_BOOLEAN_OPERATION_ONLY_TRIANGLE");
 
 // Solid numbers name debug output; entries stay for the process.
 struct SolidRegistry {
@@ -96,6 +99,8 @@ int32_t Solid::Create(const Qm3DTessData* source, const QmMatrix* placement, Map
   out = solid;
   return 0;
 }
+
+const TEnvSwitch& Solid::GetOnlyTriangleSwitch() { return kOnlyTriangleSwitch; }
 
 uint64_t Solid::GetNumber() const {
   const SolidRegistry& registry = Registry();

@@ -21,6 +21,7 @@
 
 class Qm3DTessData;
 class QmMatrix;
+class TEnvSwitch;
 
 namespace QmKernelTools::Map {
 class TessEdgeMap;
@@ -56,6 +57,9 @@ class QM_KERNEL_API Solid : public QmMemoryManageableObject {
   // wrote a record.
   int32_t BuildResultTessellation(QmCstPtr<Qm3DTessData>& out);
   bool IsPolygonal() const { return false; }
+  // NQJW_BOOLEAN_OPERATION_ONLY_TRIANGLE, read at load time: every solid
+  // made of triangle faces (the only faces built here, set or not).
+  static const TEnvSwitch& GetOnlyTriangleSwitch();
   static bool HaveSameFaceKind(const Solid& a, const Solid& b);
 
   // The offset of a pool point within the tolerance, else of the point
