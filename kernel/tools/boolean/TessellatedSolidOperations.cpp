@@ -1,6 +1,9 @@
 // Unite, subtract and intersect of two boolean solids, the result left in
 // the first.
+#include <algorithm>
+#include <array>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -71,6 +74,52 @@ int32_t Solid::MergeFrom(Solid& other, bool onlyContact, bool reverse) {
   return 0;
 }
 
+void Solid::FillTriangularCracks() {
+  // The sides used by one triangle only, each reversed (the way a triangle
+  // filling the gap runs along it), with the face of the triangle.
+  std::map<std::pair<uint32_t, uint32_t>, int> uses;
+  for (const Face* face : m_aFaces)
+    if (const auto* triangles = dynamic_cast<const FaceTriangle*>(face))
+      for (const TriangleVertexIndices& t : triangles->m_aTriangles)
+        for (int j = 0; j < 3; ++j) ++uses[std::minmax(t.Point(j), t.Point((j + 1) % 3))];
+  std::map<uint32_t, std::vector<std::pair<uint32_t, FaceTriangle*>>> reversed;
+  for (Face* face : m_aFaces)
+    if (auto* triangles = dynamic_cast<FaceTriangle*>(face))
+      for (const TriangleVertexIndices& t : triangles->m_aTriangles)
+        for (int j = 0; j < 3; ++j) {
+          const uint32_t u = t.Point(j), v = t.Point((j + 1) % 3);
+          if (uses[std::minmax(u, v)] == 1) reversed[v].emplace_back(u, triangles);
+        }
+  if (reversed.empty()) return;
+  auto takes = [&](uint32_t from, uint32_t to) {
+    const auto at = reversed.find(from);
+    if (at == reversed.end()) return false;
+    for (const auto& [end, face] : at->second)
+      if (end == to) return true;
+    return false;
+  };
+  std::set<std::array<uint32_t, 3>> filled;
+  for (const auto& [p, list] : reversed)
+    for (const auto& [q, face] : list) {
+      const auto next = reversed.find(q);
+      if (next == reversed.end()) continue;
+      for (const auto& [r, unused] : next->second) {
+        if (r == p || r == q || !takes(r, p)) continue;
+        std::array<uint32_t, 3> key{p, q, r};
+        std::sort(key.begin(), key.end());
+        if (!filled.insert(key).second) continue;
+        // A gap of three sides, left where the cut curve of one solid runs
+        // through a sliver the other solid does not have.
+        TriangleVertexIndices gap;
+        gap.Point(0) = p;
+        gap.Point(1) = q;
+        gap.Point(2) = r;
+        face->m_aTriangles.push_back(gap);
+        face->m_aClasses.resize(face->m_aTriangles.size(), kClassNone);
+      }
+    }
+}
+
 int32_t Solid::CleanUpTriangleFaces() {
   for (size_t i = m_aFaces.size(); i-- > 0;) {
     auto* face = dynamic_cast<FaceTriangle*>(m_aFaces[i]);
@@ -78,6 +127,7 @@ int32_t Solid::CleanUpTriangleFaces() {
     delete face;
     m_aFaces.erase(m_aFaces.begin() + static_cast<std::ptrdiff_t>(i));
   }
+  FillTriangularCracks();
   for (size_t i = 0; i < m_aFaces.size(); ++i) {
     m_aFaces[i]->m_iIndex = static_cast<int32_t>(i);
     if (auto* face = dynamic_cast<FaceTriangle*>(m_aFaces[i])) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,43 @@ TEST(TessellatedBoolean, ResultsAreClosedFaceOutAndKeepTheVolume) {
     }
     SCOPED_TRACE(c.name);
     // The pieces add up to the operands' meshes.
+    EXPECT_NEAR(volumes[0] + volumes[2], va + vb, 1e-4 * (va + vb));
+    EXPECT_NEAR(volumes[1] + volumes[2], va, 1e-4 * va);
+  }
+}
+
+// Boxes and cylinders turned and moved at random through a sphere or a
+// box: slivers along the cut curve must not leave gaps.
+TEST(TessellatedBoolean, RandomPlacementsStayClosed) {
+  std::mt19937_64 g(7);
+  std::uniform_real_distribution<double> u(-0.8, 0.8), turn(0, 2 * M_PI);
+  for (int it = 0; it < 60; ++it) {
+    const Mesh a = it % 3 == 0 ? Sphere(0, 0, 0, 1, 10 + it % 7, 14 + it % 5) : Box(-1, -0.9, -0.8, 0.9, 1, 0.7);
+    Mesh b = it % 2 == 0 ? Box(-0.5, -0.6, -0.7, 0.6, 0.5, 0.4) : Cylinder(0, 0, 0.5, -1, 1, 12 + it % 9);
+    double axis[3] = {u(g), u(g), u(g)};
+    const double length = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+    for (double& c : axis) c /= length;
+    const double angle = turn(g), co = std::cos(angle), si = std::sin(angle);
+    const double shift[3] = {u(g), u(g), u(g)};
+    for (size_t i = 0; i < b.points.size(); i += 3) {
+      double* p = &b.points[i];
+      const double d = axis[0] * p[0] + axis[1] * p[1] + axis[2] * p[2];
+      const double x[3] = {axis[1] * p[2] - axis[2] * p[1], axis[2] * p[0] - axis[0] * p[2],
+                           axis[0] * p[1] - axis[1] * p[0]};
+      double q[3];
+      for (int k = 0; k < 3; ++k) q[k] = p[k] * co + x[k] * si + axis[k] * d * (1 - co) + shift[k];
+      for (int k = 0; k < 3; ++k) p[k] = q[k];
+    }
+    SCOPED_TRACE(it);
+    const double va = Volume(*ToTessellation(a)), vb = Volume(*ToTessellation(b));
+    double volumes[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k) {
+      QmCstPtr<Qm3DTessData> result;
+      ASSERT_EQ(RunOperation(a, b, static_cast<Op>(k), result), 0);
+      if (result.Get() == nullptr) continue;
+      EXPECT_EQ(FreeEdgeCount(*result), 0u) << k;
+      volumes[k] = Volume(*result);
+    }
     EXPECT_NEAR(volumes[0] + volumes[2], va + vb, 1e-4 * (va + vb));
     EXPECT_NEAR(volumes[1] + volumes[2], va, 1e-4 * va);
   }
