@@ -107,8 +107,9 @@ class QM_KERNEL_API Solid : public QmMemoryManageableObject {
   // only touch give 0, not reached.
   int32_t ComputeInterferenceDistance(Solid& other, const double* threshold, bool& reached, double* distance);
   int32_t CleanUpTriangleFaces();
-  // Every gap of exactly three free triangle sides gets the triangle that
-  // closes it, running against its neighbours.
+  // Three sides used an odd number of times around a triangle: the
+  // triangle there goes when it exists, else it is added against its
+  // neighbours.
   void FillTriangularCracks();
 
   const Qm3DTessData* m_pSourceTessellation = nullptr;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <map>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -75,49 +74,77 @@ int32_t Solid::MergeFrom(Solid& other, bool onlyContact, bool reverse) {
 }
 
 void Solid::FillTriangularCracks() {
-  // The sides used by one triangle only, each reversed (the way a triangle
-  // filling the gap runs along it), with the face of the triangle.
-  std::map<std::pair<uint32_t, uint32_t>, int> uses;
-  for (const Face* face : m_aFaces)
-    if (const auto* triangles = dynamic_cast<const FaceTriangle*>(face))
-      for (const TriangleVertexIndices& t : triangles->m_aTriangles)
-        for (int j = 0; j < 3; ++j) ++uses[std::minmax(t.Point(j), t.Point((j + 1) % 3))];
-  std::map<uint32_t, std::vector<std::pair<uint32_t, FaceTriangle*>>> reversed;
+  // Sides used an odd number of times: on a closed result there are none.
+  // Three of them around a triangle come from a sliver along the cut curve
+  // that one solid has and the other has not: a triangle there that is one
+  // too many goes, a missing one is added against its neighbours.
+  using Edge = std::pair<uint32_t, uint32_t>;
+  std::map<Edge, int> uses;
+  std::map<std::array<uint32_t, 3>, std::pair<FaceTriangle*, size_t>> byCorners;
+  std::map<Edge, FaceTriangle*> owner;  // the face of a side, by its direction
   for (Face* face : m_aFaces)
     if (auto* triangles = dynamic_cast<FaceTriangle*>(face))
-      for (const TriangleVertexIndices& t : triangles->m_aTriangles)
-        for (int j = 0; j < 3; ++j) {
-          const uint32_t u = t.Point(j), v = t.Point((j + 1) % 3);
-          if (uses[std::minmax(u, v)] == 1) reversed[v].emplace_back(u, triangles);
-        }
-  if (reversed.empty()) return;
-  auto takes = [&](uint32_t from, uint32_t to) {
-    const auto at = reversed.find(from);
-    if (at == reversed.end()) return false;
-    for (const auto& [end, face] : at->second)
-      if (end == to) return true;
-    return false;
-  };
-  std::set<std::array<uint32_t, 3>> filled;
-  for (const auto& [p, list] : reversed)
-    for (const auto& [q, face] : list) {
-      const auto next = reversed.find(q);
-      if (next == reversed.end()) continue;
-      for (const auto& [r, unused] : next->second) {
-        if (r == p || r == q || !takes(r, p)) continue;
-        std::array<uint32_t, 3> key{p, q, r};
+      for (size_t t = 0; t < triangles->m_aTriangles.size(); ++t) {
+        const TriangleVertexIndices& tri = triangles->m_aTriangles[t];
+        std::array<uint32_t, 3> key{tri.Point(0), tri.Point(1), tri.Point(2)};
         std::sort(key.begin(), key.end());
-        if (!filled.insert(key).second) continue;
-        // A gap of three sides, left where the cut curve of one solid runs
-        // through a sliver the other solid does not have.
+        byCorners.emplace(key, std::make_pair(triangles, t));
+        for (int j = 0; j < 3; ++j) {
+          ++uses[std::minmax(tri.Point(j), tri.Point((j + 1) % 3))];
+          owner[Edge(tri.Point(j), tri.Point((j + 1) % 3))] = triangles;
+        }
+      }
+  std::map<uint32_t, std::vector<uint32_t>> odd;
+  for (const auto& [edge, count] : uses)
+    if (count % 2 == 1) {
+      odd[edge.first].push_back(edge.second);
+      odd[edge.second].push_back(edge.first);
+    }
+  if (odd.empty()) return;
+  std::vector<std::pair<FaceTriangle*, size_t>> removed;
+  for (const auto& [p, around] : odd)
+    for (const uint32_t q : around) {
+      if (q <= p) continue;
+      for (const uint32_t r : around) {
+        if (r <= q) continue;
+        const auto& aroundQ = odd[q];
+        if (std::find(aroundQ.begin(), aroundQ.end(), r) == aroundQ.end()) continue;
+        if (const auto found = byCorners.find({p, q, r}); found != byCorners.end()) {
+          removed.push_back(found->second);
+          continue;
+        }
+        // Added the way its neighbours do not run along its sides.
+        FaceTriangle* face = nullptr;
         TriangleVertexIndices gap;
-        gap.Point(0) = p;
-        gap.Point(1) = q;
-        gap.Point(2) = r;
+        const uint32_t corners[3] = {p, q, r};
+        for (int j = 0; j < 3 && face == nullptr; ++j) {
+          const uint32_t u = corners[j], v = corners[(j + 1) % 3], w = corners[(j + 2) % 3];
+          if (const auto at = owner.find(Edge(u, v)); at != owner.end() && uses[std::minmax(u, v)] == 1) {
+            face = at->second;
+            gap.Point(0) = v;
+            gap.Point(1) = u;
+            gap.Point(2) = w;
+          } else if (const auto back = owner.find(Edge(v, u)); back != owner.end() && uses[std::minmax(u, v)] == 1) {
+            face = back->second;
+            gap.Point(0) = u;
+            gap.Point(1) = v;
+            gap.Point(2) = w;
+          }
+        }
+        if (face == nullptr) continue;
         face->m_aTriangles.push_back(gap);
         face->m_aClasses.resize(face->m_aTriangles.size(), kClassNone);
       }
     }
+  // Last index first, so that the indices left stay valid.
+  std::sort(removed.begin(), removed.end(), [](const auto& l, const auto& r) {
+    return l.first != r.first ? l.first < r.first : l.second > r.second;
+  });
+  for (const auto& [face, t] : removed) {
+    face->m_aTriangles.erase(face->m_aTriangles.begin() + static_cast<std::ptrdiff_t>(t));
+    face->m_aClasses.resize(face->m_aTriangles.size() + 1, kClassNone);
+    face->m_aClasses.erase(face->m_aClasses.begin() + static_cast<std::ptrdiff_t>(t));
+  }
 }
 
 int32_t Solid::CleanUpTriangleFaces() {

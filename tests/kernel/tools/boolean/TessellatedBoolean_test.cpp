@@ -132,14 +132,19 @@ TEST(TessellatedBoolean, ResultsAreClosedFaceOutAndKeepTheVolume) {
   }
 }
 
-// Boxes and cylinders turned and moved at random through a sphere or a
-// box: slivers along the cut curve must not leave gaps.
+// Boxes, spheres and cylinders turned and moved at random through a
+// sphere, a cylinder or a box: slivers along the cut curve must leave
+// neither a gap nor a piece too many.
 TEST(TessellatedBoolean, RandomPlacementsStayClosed) {
   std::mt19937_64 g(7);
   std::uniform_real_distribution<double> u(-0.8, 0.8), turn(0, 2 * M_PI);
   for (int it = 0; it < 60; ++it) {
-    const Mesh a = it % 3 == 0 ? Sphere(0, 0, 0, 1, 10 + it % 7, 14 + it % 5) : Box(-1, -0.9, -0.8, 0.9, 1, 0.7);
-    Mesh b = it % 2 == 0 ? Box(-0.5, -0.6, -0.7, 0.6, 0.5, 0.4) : Cylinder(0, 0, 0.5, -1, 1, 12 + it % 9);
+    const Mesh a = it % 3 == 0   ? Sphere(0, 0, 0, 1, 10 + it % 7, 14 + it % 5)
+                   : it % 3 == 1 ? Cylinder(0.1, 0, 0.7, -0.9, 0.8, 20 + it % 11)
+                                 : Box(-1, -0.9, -0.8, 0.9, 1, 0.7);
+    Mesh b = it % 4 == 0   ? Box(-0.5, -0.6, -0.7, 0.6, 0.5, 0.4)
+             : it % 4 == 1 ? Sphere(0, 0, 0, 0.6, 8 + it % 5, 12 + it % 7)
+                           : Cylinder(0, 0, 0.5, -1, 1, 12 + it % 9);
     double axis[3] = {u(g), u(g), u(g)};
     const double length = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
     for (double& c : axis) c /= length;
