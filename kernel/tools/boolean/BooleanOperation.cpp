@@ -1,13 +1,15 @@
 #include "tools/boolean/BooleanOperation.h"
 
+#include <exception>
+
 #include "qmkgeom/QmKGeomTrace.h"
-#include "tools/boolean/BooleanTrace.h"
 #include "representation/QmBrepModel.h"
 #include "representation/QmPolyBrepModel.h"
 #include "representation/QmRepresentationItem.h"
 #include "representation/QmTessellationRequest.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/anytessdata/QmAnyTessData.h"
+#include "tools/boolean/BooleanTrace.h"
 #include "tools/boolean/TessellatedSolid.h"
 #include "transformation/QmMatrix.h"
 
@@ -162,6 +164,20 @@ int32_t Operation::ApplyItem(OperationItem& item, uint32_t constructionMode) {
 int32_t Operation::Compute(double tolerance, uint32_t constructionMode, bool resultInBaseFrame,
                            QmCstPtr<Qm3DTessData>& result) {
   result = nullptr;
+  try {
+    return ComputeSteps(tolerance, constructionMode, resultInBaseFrame, result);
+  } catch (const std::exception&) {
+    // An index out of range or memory exhausted: the step's solids go, the
+    // base stays as the last step left it.
+    result = nullptr;
+    m_sBase.m_pSolid = nullptr;
+    for (OperationItem& item : m_aItems) item.m_pSolid = nullptr;
+    return TraceBoolean(-1, kUnit, __LINE__);
+  }
+}
+
+int32_t Operation::ComputeSteps(double tolerance, uint32_t constructionMode, bool resultInBaseFrame,
+                                QmCstPtr<Qm3DTessData>& result) {
   if (m_sBase.m_pTessellation.Get() == nullptr) return TraceBoolean(200, kUnit, __LINE__);
   if (m_aItems.empty()) return TraceBoolean(-1, kUnit, __LINE__);
   m_dTolerance = tolerance;

@@ -63,6 +63,9 @@ class QM_KERNEL_API Operation {
   int32_t Compute(double tolerance, uint32_t constructionMode, bool resultInBaseFrame,
                   QmCstPtr<Qm3DTessData>& result);
 
+  // Compute without the guard that turns an exception into -1.
+  int32_t ComputeSteps(double tolerance, uint32_t constructionMode, bool resultInBaseFrame,
+                       QmCstPtr<Qm3DTessData>& result);
   // One step on the running base; 0, 303 (redo with triangle faces), -1
   // or the status of building a solid.
   int32_t ApplyItem(OperationItem& item, uint32_t constructionMode);

@@ -8,9 +8,9 @@
 
 #include "base/TEnvSwitch.h"
 #include "qmkgeom/QmKGeomTrace.h"
-#include "tools/boolean/BooleanTrace.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
+#include "tools/boolean/BooleanTrace.h"
 #include "tools/boolean/FaceTriangle.h"
 #include "tools/boolean/TriangleTree.h"
 #include "tools/map/TessEdgeMap.h"

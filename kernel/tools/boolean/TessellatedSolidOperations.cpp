@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "qmkgeom/QmKGeomTrace.h"
-#include "tools/boolean/BooleanTrace.h"
 #include "tessellation/Qm3DTessData.h"
-#include "tools/boolean/HaussdorfDistance.h"
+#include "tools/boolean/BooleanTrace.h"
 #include "tools/boolean/FaceTriangle.h"
+#include "tools/boolean/HaussdorfDistance.h"
 #include "tools/boolean/TessellatedSolid.h"
 
 namespace QmKernelTools::Boolean::Tessellated {
