@@ -279,10 +279,15 @@ bool FaceTriangle::IsVertexOfPendingTriangle(uint32_t offset) const {
 
 void FaceTriangle::InsertEdgePoints(const std::vector<QmgVector3d>& points, double tol) {
   std::vector<std::pair<uint32_t, QmgVector3d>> taken;
+  std::vector<uint32_t> pendingCorners;
+  for (size_t t = 0; t < m_aTriangles.size(); ++t)
+    if (t < m_aClasses.size() && m_aClasses[t] == kClassPending)
+      for (int c = 0; c < 3; ++c) pendingCorners.push_back(m_aTriangles[t].Point(c));
+  std::sort(pendingCorners.begin(), pendingCorners.end());
   for (const QmgVector3d& point : points) {
     uint32_t offset = 0;
     if (m_pOwner->m_pPool->FindPoint(point, tol, offset)) {
-      if (IsVertexOfPendingTriangle(offset)) continue;
+      if (std::binary_search(pendingCorners.begin(), pendingCorners.end(), offset)) continue;
     } else {
       offset = m_pOwner->m_pPool->AddPoint(point);
     }
