@@ -17,6 +17,7 @@
 #include "representation/QmPolyBrepModel.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
+#include "tessellation/anytessdata/QmStoredSTessData.h"
 #include "tools/boolean/BooleanOperation.h"
 #include "tools/boolean/FaceTriangle.h"
 #include "tools/boolean/TessellatedSolid.h"
@@ -206,6 +207,22 @@ TEST(TessellatedBooleanOperation, RunsItemsInOrderWithPlacements) {
     EXPECT_EQ(FreeEdgeCount(*result), 0u);
     EXPECT_NEAR(Volume(*result), 8 - 0.125 + Volume(*ToTessellation(Sphere(0, 0, 0, 0.5, 16, 24))), 1e-4);
   }
+}
+
+TEST(TessellatedBooleanOperation, StoredTessellationIsConvertedAndKept) {
+  QmCstPtr<QmStoredSCalcTessData> stored(new QmStoredSCalcTessData);
+  ASSERT_EQ(stored->FromBaseTessData(*ToTessellation(Box(1, 1, 1, 3, 3, 3))), 0);
+  const QmCstPtr<QmPolyBrepModel> item(new QmPolyBrepModel);
+  item->ShareStoredTessellation(QmCstPtr<QmAnyTessData>(stored.Get()));
+  Operation operation;
+  ASSERT_EQ(operation.SetBaseItem(Item(Box(0, 0, 0, 2, 2, 2)).Get(), nullptr), 0);
+  ASSERT_EQ(operation.AddItem(item.Get(), nullptr, eSubstract), 0);
+  EXPECT_EQ(stored->GetNumberOfFaces(), 6u);  // the item keeps its stored form
+  QmCstPtr<Qm3DTessData> result;
+  ASSERT_EQ(operation.Compute(1e-5, 0, false, result), 0);
+  ASSERT_NE(result.Get(), nullptr);
+  EXPECT_EQ(FreeEdgeCount(*result), 0u);
+  EXPECT_NEAR(Volume(*result), 7.0, 1e-5);
 }
 
 TEST(TessellatedBooleanOperation, ResultInTheBaseFrame) {
