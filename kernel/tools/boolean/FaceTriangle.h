@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/QmKernelExport.h"
+#include "base/QmTArray.h"
 #include "qmkgeom/QmgVector3d.h"
 #include "tools/boolean/BooleanFace.h"
 #include "tools/boolean/LoopIntersect.h"
@@ -87,6 +88,12 @@ class QM_KERNEL_API FaceTriangle : public Face {
   int32_t ComputeLoopIntersects();
 
   void ClearChains();
+  // The wire ids of the pieces of one cut triangle in the solid's segment
+  // map: their sides along a side of the triangle on a wire take its id,
+  // the cuts a new id per face of the other solid.
+  void AddPieceWires(const QmgVector3d corners[3], const TriangleVertexIndices& source, size_t firstPiece,
+                     const QmTArray<uint32_t>& segmentPoints, const std::vector<uint32_t>& segmentFaces, double tol,
+                     std::map<uint32_t, uint32_t>& cutWires);
   void GetPoint(uint32_t offset, QmgVector3d& point) const;
 
   std::vector<TriangleVertexIndices> m_aSourceTriangles;

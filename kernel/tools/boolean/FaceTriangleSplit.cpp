@@ -10,6 +10,7 @@
 #include "tessellation/delaunay2/TriangulateBooleanPolygon.h"
 #include "tools/boolean/FaceTriangle.h"
 #include "tools/boolean/TessellatedSolid.h"
+#include "tools/map/TessEdgeMap.h"
 
 namespace QmKernelTools::Boolean::Tessellated {
 
@@ -37,6 +38,49 @@ void InsertSorted(std::vector<uint32_t>& list, uint32_t value) {
 
 }  // namespace
 
+void FaceTriangle::AddPieceWires(const QmgVector3d corners[3], const TriangleVertexIndices& source, size_t firstPiece,
+                                 const QmTArray<uint32_t>& segmentPoints, const std::vector<uint32_t>& segmentFaces,
+                                 double tol, std::map<uint32_t, uint32_t>& cutWires) {
+  Map::TessEdgeMap& edgeMap = *m_pOwner->m_pEdgeMap;
+  // The pieces' sides along a side of the cut triangle that lies on a wire
+  // take that wire's id.
+  uint32_t sideIds[3];
+  bool any = false;
+  for (int k = 0; k < 3; ++k) {
+    sideIds[k] = Map::TessEdgeMap::kNoId;
+    any |= edgeMap.FindSegment(source.Point(k), source.Point((k + 1) % 3), &sideIds[k]);
+  }
+  auto onSide = [&](uint32_t offset, int k) {
+    if (offset == source.Point(k) || offset == source.Point((k + 1) % 3)) return true;
+    QmgVector3d p;
+    GetPoint(offset, p);
+    double d = 0.0, f = 0.0;
+    return QmKGeomDistancePointToLine(corners[k], corners[(k + 1) % 3], p, &d, &f, nullptr) == 0 && d < tol &&
+           f > 0.0 && f < 1.0;
+  };
+  if (any)
+    for (size_t t = firstPiece; t < m_aTriangles.size(); ++t)
+      for (int j = 0; j < 3; ++j) {
+        const uint32_t u = m_aTriangles[t].Point(j), v = m_aTriangles[t].Point((j + 1) % 3);
+        for (int k = 0; k < 3; ++k)
+          if (sideIds[k] != Map::TessEdgeMap::kNoId && onSide(u, k) && onSide(v, k)) {
+            uint32_t id = sideIds[k];
+            edgeMap.AddSegment(u, v, &id);
+            break;
+          }
+      }
+  // The cuts: one new wire per face of the other solid.
+  for (size_t s = 0; 2 * s + 1 < segmentPoints.GetCount() && s < segmentFaces.size(); ++s) {
+    const uint32_t a = segmentPoints[2 * static_cast<uint32_t>(s)];
+    const uint32_t b = segmentPoints[2 * static_cast<uint32_t>(s) + 1];
+    if (a == b) continue;
+    auto [at, fresh] = cutWires.emplace(segmentFaces[s], Map::TessEdgeMap::kNoId);
+    uint32_t id = at->second;
+    edgeMap.AddSegment(a, b, &id);
+    if (fresh) at->second = id;
+  }
+}
+
 int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClasses,
                                      std::vector<SplitPointRecord>& splitPoints) {
   m_aTriangles.clear();
@@ -45,6 +89,8 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
       m_aTriangles.push_back(m_aSourceTriangles[m_aCandidates[i]]);
   const size_t unchanged = m_aTriangles.size();
   Solid& solid = *m_pOwner;
+  // The wire id of the cut by each face of the other solid.
+  std::map<uint32_t, uint32_t> cutWires;
   int32_t result = 0;
   for (uint32_t i = 0; i < m_aSegIntersects.size() && result == 0; ++i) {
     SegIntersect* record = m_aSegIntersects[i];
@@ -126,6 +172,7 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
     // Constraints: the segments, without those along a side of the triangle.
     QmTArray<QmgVector3d> segments;
     std::vector<uint8_t> usedMask;
+    std::vector<uint32_t> usedFaces;
     for (size_t s = 0; s + 1 < n; s += 2) {
       if (snapped >= 2 && (mask[s] & mask[s + 1]) != 0) continue;
       if ((points[s] - points[s + 1]).SquaredLength() < tol * tol) continue;
@@ -133,6 +180,7 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
       segments.Append(points[s + 1]);
       usedMask.push_back(mask[s]);
       usedMask.push_back(mask[s + 1]);
+      usedFaces.push_back(record->m_aFaces[s / 2]);
     }
     const QmgVector3d normal = (c[1] - c[0]).Cross(c[2] - c[0]);
     const double normalArray[3] = {normal.m_dX, normal.m_dY, normal.m_dZ};
@@ -160,6 +208,7 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
         created.Append(piece);
       }
     }
+    const size_t firstPiece = m_aTriangles.size();
     if (created.GetCount() == 0) {
       m_aTriangles.push_back(source);
     } else {
@@ -202,6 +251,8 @@ int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClas
           splitPoints.push_back({p, o, static_cast<uint32_t>(m_iIndex), record->m_aFaces[segment]});
       }
     }
+    if (created.GetCount() != 0 && solid.m_pEdgeMap != nullptr)
+      AddPieceWires(c, source, firstPiece, segmentPoints, usedFaces, tol, cutWires);
     delete record;
     m_aSegIntersects[i] = nullptr;
   }

@@ -10,7 +10,9 @@
 #include "core/QmCstPtr.h"
 #include "kernel/tools/boolean/TessellatedTestSolids.h"
 #include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmFaceTessData.h"
 #include "tools/boolean/FaceTriangle.h"
+#include "tools/map/TessEdgeMap.h"
 #include "transformation/QmMatrix.h"
 
 namespace {
@@ -89,6 +91,34 @@ TEST(TessellatedSolid, ClassifyPointByRays) {
     EXPECT_EQ(box->ClassifyPoint(row.point, nullptr, row.reportOn, c), 0);
     EXPECT_EQ(c, row.expected);
   }
+}
+
+TEST(TessellatedSolid, CutSidesKeepTheirWire) {
+  // A cube (side 100 about the origin, one closed wire per side) less its
+  // corner (0..60)^3: the side of the cube along x at y = z = 50 is cut at
+  // x = 0, and the part left keeps the wire of the whole side; the cut
+  // along the other solid's face has a wire of its own.
+  QmCstPtr<Qm3DTessData> cube;
+  Qm3DTessData::MakeSampleCube(cube, false, kQmTessTriangle, 0xFFFF, false);
+  QmCstPtr<Solid> a, b;
+  ASSERT_EQ(Solid::Create(cube.Get(), nullptr, nullptr, true, a, -1, 1), 0);
+  ASSERT_EQ(Solid::Create(ToTessellation(Box(0, 0, 0, 60, 60, 60)).Get(), nullptr, nullptr, true, b, -1, 1), 0);
+  auto offset = [&](double x, double y, double z) {
+    uint32_t o = 0;
+    EXPECT_TRUE(a->m_pPool->FindPoint(QmgVector3d(x, y, z), 1e-3, o));
+    return o;
+  };
+  uint32_t whole = 0;
+  ASSERT_TRUE(a->m_pEdgeMap->FindSegment(offset(-50, 50, 50), offset(50, 50, 50), &whole));
+  bool touching = false;
+  ASSERT_EQ(a->Subtract(*b, 1e-5, touching), 0);
+  uint32_t part = 0, cut = 0;
+  EXPECT_TRUE(a->m_pEdgeMap->FindSegment(offset(-50, 50, 50), offset(0, 50, 50), &part));
+  EXPECT_EQ(part, whole);
+  // The cut of the side y = 50 by the face x = 0 of the corner.
+  EXPECT_TRUE(a->m_pEdgeMap->FindSegment(offset(0, 50, 0), offset(0, 50, 50), &cut) ||
+              a->m_pEdgeMap->FindSegment(offset(0, 50, 50), offset(0, 50, 0), &cut));
+  EXPECT_NE(cut, whole);
 }
 
 TEST(TessellatedSolid, BoxesAreDisjoint) {
