@@ -1,44 +1,23 @@
 #pragma once
 // The operand pairs of the boolean benchmark: two overlapping
 // latitude-longitude spheres at three resolutions, and a sphere through a
-// box, as triangle lists facing out; the three operations run on each.
+// box, as triangle lists facing out; the three operations run on each. The
+// meshes are those of the Hausdorff benchmark, scaled and moved.
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "../hausdorff/HausdorffMeshes.h"
+
 namespace booleanbench {
 
-struct BenchMesh {
-  std::vector<std::array<double, 3>> points;
-  std::vector<std::array<uint32_t, 3>> triangles;
-};
-
-struct MeshPair {
-  std::string name;
-  BenchMesh a, b;
-};
+using hausdorffbench::BenchMesh;
+using hausdorffbench::MeshPair;
 
 inline BenchMesh SphereMesh(uint32_t rings, uint32_t segments, double cx, double cy, double cz, double r) {
-  BenchMesh m;
-  auto add = [&](double theta, double phi) {
-    m.points.push_back({cx + r * std::sin(theta) * std::cos(phi), cy + r * std::sin(theta) * std::sin(phi),
-                        cz + r * std::cos(theta)});
-  };
-  add(0, 0);
-  for (uint32_t i = 1; i < rings; ++i)
-    for (uint32_t j = 0; j < segments; ++j) add(M_PI * i / rings, 2 * M_PI * (j + 0.37) / segments);
-  add(M_PI, 0);
-  const uint32_t south = 1 + (rings - 1) * segments;
-  auto ring = [&](uint32_t i, uint32_t j) { return 1 + (i - 1) * segments + j % segments; };
-  for (uint32_t j = 0; j < segments; ++j) m.triangles.push_back({0, ring(1, j), ring(1, j + 1)});
-  for (uint32_t i = 1; i + 1 < rings; ++i)
-    for (uint32_t j = 0; j < segments; ++j) {
-      m.triangles.push_back({ring(i, j), ring(i + 1, j), ring(i + 1, j + 1)});
-      m.triangles.push_back({ring(i, j), ring(i + 1, j + 1), ring(i, j + 1)});
-    }
-  for (uint32_t j = 0; j < segments; ++j) m.triangles.push_back({south, ring(rings - 1, j + 1), ring(rings - 1, j)});
+  BenchMesh m = hausdorffbench::SphereMesh(rings, segments);
+  for (auto& p : m.points) p = {cx + r * p[0], cy + r * p[1], cz + r * p[2]};
   return m;
 }
 
