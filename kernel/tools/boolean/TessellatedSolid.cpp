@@ -1,7 +1,244 @@
 #include "tools/boolean/TessellatedSolid.h"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "base/TEnvSwitch.h"
+#include "qmkgeom/QmKGeomTrace.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmFaceTessData.h"
+#include "tools/boolean/BooleanTrace.h"
+#include "tools/boolean/FaceTriangle.h"
+#include "tools/boolean/TriangleTree.h"
+#include "tools/map/TessEdgeMap.h"
+#include "transformation/QmMatrix.h"
+
 namespace QmKernelTools::Boolean::Tessellated {
 
-Solid::~Solid() = default;
+namespace {
+
+constexpr const char16_t* kUnit = u"tools/boolean/boolean_tess_solid";
+
+const TEnvSwitch kOnlyTriangleSwitch("NQJW_BOOLEAN_OPERATION_ONLY_TRIANGLE");
+
+// Solid numbers name debug output; entries stay for the process.
+struct SolidRegistry {
+  std::map<const Solid*, uint64_t> m_mNumbers;
+  uint64_t m_ullCounter = 0;
+};
+
+SolidRegistry& Registry() {
+  static SolidRegistry registry;
+  return registry;
+}
+
+}  // namespace
+
+bool BoxesAreDisjoint(const QmgBox& a, const QmgBox& b) {
+  const double* amin = &a.m_min.m_dX;
+  const double* amax = &a.m_max.m_dX;
+  const double* bmin = &b.m_min.m_dX;
+  const double* bmax = &b.m_max.m_dX;
+  for (int k = 0; k < 3; ++k)
+    if (amin[k] > amax[k] || bmin[k] > bmax[k] || amin[k] > bmax[k] || bmin[k] > amax[k]) return true;
+  return false;
+}
+
+Solid::Solid(const Qm3DTessData* source, const QmMatrix* placement, bool closed)
+    : m_pSourceTessellation(source), m_pPool(new QmPoolOfPointsFastFind), m_bIsSolid(closed ? 1 : 0) {
+  if (source != nullptr) {
+    const QmTArray<float>& xyz = const_cast<Qm3DTessData*>(source)->GetCoordinatesForWrite();
+    QmTArray<float>& own = m_pPool->GetOwnCoordinates();
+    own.SetCapacity(xyz.GetCount());
+    for (uint32_t i = 0; i < xyz.GetCount(); ++i) own.Append(xyz[i]);
+  }
+  if (placement != nullptr && !placement->IsIdentity()) {
+    m_pMatrix = placement;
+    m_pPool->Transform(placement);
+  }
+  m_uiNbPoints = m_pPool->GetNumberOfPoints();
+  m_pPool->RebuildIndex();
+}
+
+Solid::~Solid() {
+  for (Face* face : m_aFaces) delete face;
+  delete m_pEdgeMap;
+  delete m_pTriangleTree;
+}
+
+int32_t Solid::Create(const Qm3DTessData* source, const QmMatrix* placement, Map::FaceEdgeIndex* index,
+                      bool closed, QmCstPtr<Solid>& out, int32_t /*lineNumber*/, uint32_t /*constructionMode*/) {
+  out = nullptr;
+  if (source == nullptr) return TraceBoolean(200, kUnit, __LINE__);
+  QmCstPtr<Solid> solid(new Solid(source, placement, closed));
+  const uint32_t count = source->GetNumberOfFaces();
+  solid->m_aFaces.reserve(count);
+  // Every face record becomes a triangle face.
+  for (uint32_t i = 0; i < count; ++i) {
+    FaceTriangle* face = nullptr;
+    if (const int32_t status = FaceTriangle::CreateFromTessellation(*solid, source, i, face); status != 0)
+      return TraceBoolean(status, kUnit, __LINE__);
+    face->m_iIndex = static_cast<int32_t>(solid->m_aFaces.size());
+    solid->m_aFaces.push_back(face);
+  }
+  if (solid->m_aFaces.size() < count) return TraceBoolean(-1, kUnit, __LINE__);
+  solid->m_pSourceIndex = index;
+  solid->m_pEdgeMap = new Map::TessEdgeMap;
+  uint32_t wireCounter = 0;
+  for (uint32_t i = 0; i < count; ++i)
+    if (const int32_t status = solid->m_pEdgeMap->AddFaceWires(*source, i, &wireCounter, nullptr, nullptr);
+        status != 0)
+      return TraceBoolean(status, kUnit, __LINE__);
+  if (const int32_t status = solid->MergeCoincidentPoints(1e-30); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  if (const int32_t status = solid->BuildTriangleTree(); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  SolidRegistry& registry = Registry();
+  registry.m_mNumbers[solid.Get()] = ++registry.m_ullCounter;
+  out = solid;
+  return 0;
+}
+
+const TEnvSwitch& Solid::GetOnlyTriangleSwitch() { return kOnlyTriangleSwitch; }
+
+uint64_t Solid::GetNumber() const {
+  const SolidRegistry& registry = Registry();
+  const auto found = registry.m_mNumbers.find(this);
+  return found == registry.m_mNumbers.end() ? ~uint64_t{0} : found->second;
+}
+
+bool Solid::HaveSameFaceKind(const Solid& a, const Solid& b) {
+  if (a.m_aFaces.empty() || b.m_aFaces.empty()) return true;
+  return a.IsPolygonal() == b.IsPolygonal();
+}
+
+void Solid::GetPoint(uint32_t offset, QmgVector3d& point) const {
+  const float* p = m_pPool->GetPointData(offset);
+  point = QmgVector3d(p[0], p[1], p[2]);
+}
+
+uint32_t Solid::FindOrAddPoint(const QmgVector3d& point, double tolerance) {
+  uint32_t offset = 0;
+  if (m_pPool->FindPoint(point, tolerance, offset)) return offset;
+  return m_pPool->AddPoint(point);
+}
+
+uint32_t Solid::AppendPoint(const QmgVector3d& point) {
+  QmTArray<float>& xyz = m_pPool->GetOwnCoordinates();
+  const uint32_t offset = xyz.GetCount();
+  xyz.Append(static_cast<float>(point.m_dX));
+  xyz.Append(static_cast<float>(point.m_dY));
+  xyz.Append(static_cast<float>(point.m_dZ));
+  return offset;
+}
+
+int32_t Solid::MergeCoincidentPoints(double tolerance) {
+  const uint32_t count = m_pPool->GetNumberOfPoints();
+  // Points by cell of a grid no finer than the tolerance; a point joins the
+  // first earlier point within the tolerance in its cell or the cells
+  // around it.
+  QmgBox box;
+  for (uint32_t i = 0; i < count; ++i) {
+    QmgVector3d p;
+    GetPoint(3 * i, p);
+    box.Extend(p);
+  }
+  const double extent = box.IsValid() ? std::sqrt((box.m_max - box.m_min).SquaredLength()) : 0.0;
+  const double cell = std::max({tolerance, extent * 1e-9, 1e-300});
+  auto key = [&](const QmgVector3d& p, int dx, int dy, int dz) {
+    const auto ix = static_cast<int64_t>(std::floor((p.m_dX - box.m_min.m_dX) / cell)) + dx;
+    const auto iy = static_cast<int64_t>(std::floor((p.m_dY - box.m_min.m_dY) / cell)) + dy;
+    const auto iz = static_cast<int64_t>(std::floor((p.m_dZ - box.m_min.m_dZ) / cell)) + dz;
+    return (static_cast<uint64_t>(ix) * 73856093u) ^ (static_cast<uint64_t>(iy) * 19349663u) ^
+           (static_cast<uint64_t>(iz) * 83492791u);
+  };
+  std::unordered_map<uint64_t, std::vector<uint32_t>> cells;
+  cells.reserve(count);
+  std::vector<uint32_t> newOffset(count);
+  std::vector<QmgVector3d> kept;
+  std::vector<uint32_t> firstOf;
+  kept.reserve(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    QmgVector3d p;
+    GetPoint(3 * i, p);
+    uint32_t found = 0xFFFFFFFFu;
+    for (int dx = -1; dx <= 1 && found == 0xFFFFFFFFu; ++dx)
+      for (int dy = -1; dy <= 1 && found == 0xFFFFFFFFu; ++dy)
+        for (int dz = -1; dz <= 1 && found == 0xFFFFFFFFu; ++dz) {
+          const auto at = cells.find(key(p, dx, dy, dz));
+          if (at == cells.end()) continue;
+          for (const uint32_t k : at->second)
+            if ((kept[k] - p).SquaredLength() <= tolerance * tolerance) {
+              found = k;
+              break;
+            }
+        }
+    if (found == 0xFFFFFFFFu) {
+      found = static_cast<uint32_t>(kept.size());
+      kept.push_back(p);
+      firstOf.push_back(i);
+      cells[key(p, 0, 0, 0)].push_back(found);
+    }
+    newOffset[i] = 3 * found;
+  }
+  if (kept.size() >= count) {
+    m_pPool->RebuildIndex();
+    return 0;
+  }
+  QmCstPtr<QmPoolOfPointsFastFind> merged(new QmPoolOfPointsFastFind);
+  QmTArray<float>& xyz = merged->GetOwnCoordinates();
+  xyz.SetCapacity(3 * static_cast<uint32_t>(kept.size()));
+  for (uint32_t k = 0; k < kept.size(); ++k) {
+    // The first occurrence's floats, unchanged.
+    const float* f = m_pPool->GetPointData(3 * firstOf[k]);
+    xyz.Append(f[0]);
+    xyz.Append(f[1]);
+    xyz.Append(f[2]);
+  }
+  merged->RebuildIndex();
+  m_pPool = merged;
+  for (Face* face : m_aFaces)
+    if (const int32_t status = face->RenumberPoints(newOffset); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  m_uiNbPoints = m_pPool->GetNumberOfPoints();
+  if (m_pEdgeMap != nullptr) {
+    QmTArray<uint32_t> numbers;
+    numbers.SetCapacity(count);
+    for (uint32_t i = 0; i < count; ++i) numbers.Append(newOffset[i] / 3);
+    if (const int32_t status = m_pEdgeMap->Renumber(numbers); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  }
+  return 0;
+}
+
+int32_t Solid::BuildTriangleTree() {
+  delete m_pTriangleTree;
+  m_pTriangleTree = new TriangleTree;
+  if (const int32_t status = m_pTriangleTree->Initialize(*this); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  return 0;
+}
+
+int32_t Solid::BuildResultTessellation(QmCstPtr<Qm3DTessData>& out) {
+  out = nullptr;
+  QmCstPtr<Qm3DTessData> result(new Qm3DTessData);
+  std::vector<uint32_t> pointMap(m_pPool->GetNumberOfPoints(), 0xFFFFFFFFu);
+  Map::TessEdgeMap edgeMap;
+  std::vector<uint32_t> chainIds;
+  std::vector<QmFaceTessData> records;
+  for (Face* face : m_aFaces) {
+    const int32_t status = face->WriteToTessellation(*result, records, pointMap, edgeMap, chainIds);
+    if (status != 0 && status != 7) return TraceBoolean(status, kUnit, __LINE__);
+  }
+  if (records.empty()) return 0;
+  QmFaceTessData* target = result->SetNumberOfFaces(static_cast<uint32_t>(records.size()));
+  for (size_t i = 0; i < records.size(); ++i) target[i] = records[i];
+  result->m_ucMustRecalculateNormals = 1;
+  out = result;
+  return 0;
+}
+
+void Solid::Transform(const QmMatrix& matrix) {
+  m_pPool->Transform(&matrix);
+  for (Face* face : m_aFaces) face->Transform(matrix);
+}
 
 }  // namespace QmKernelTools::Boolean::Tessellated

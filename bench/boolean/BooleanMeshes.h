@@ -1,0 +1,46 @@
+#pragma once
+// The operand pairs of the boolean benchmark: two overlapping
+// latitude-longitude spheres at three resolutions, and a sphere through a
+// box, as triangle lists facing out; the three operations run on each. The
+// meshes are those of the Hausdorff benchmark, scaled and moved.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "../hausdorff/HausdorffMeshes.h"
+
+namespace booleanbench {
+
+using hausdorffbench::BenchMesh;
+using hausdorffbench::MeshPair;
+
+inline BenchMesh SphereMesh(uint32_t rings, uint32_t segments, double cx, double cy, double cz, double r) {
+  BenchMesh m = hausdorffbench::SphereMesh(rings, segments);
+  for (auto& p : m.points) p = {cx + r * p[0], cy + r * p[1], cz + r * p[2]};
+  return m;
+}
+
+inline BenchMesh BoxMesh(double x0, double y0, double z0, double x1, double y1, double z1) {
+  BenchMesh m;
+  for (int k = 0; k < 8; ++k) m.points.push_back({k & 1 ? x1 : x0, k & 2 ? y1 : y0, k & 4 ? z1 : z0});
+  m.triangles = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},
+                 {2, 6, 7}, {2, 7, 3}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
+  return m;
+}
+
+inline const std::vector<MeshPair>& MeshPairs() {
+  static const std::vector<MeshPair> pairs = [] {
+    std::vector<MeshPair> p;
+    for (const uint32_t n : {16u, 48u, 128u})
+      p.push_back({"spheres_" + std::to_string(2 * n * (n - 1)), SphereMesh(n, 2 * n, 0, 0, 0, 1),
+                   SphereMesh(n, 2 * n, 0.8, 0.3, 0.1, 1)});
+    p.push_back({"box_sphere", BoxMesh(-0.6, -0.7, -0.8, 0.9, 0.75, 0.7), SphereMesh(64, 128, 0.4, 0.2, 0.3, 0.8)});
+    return p;
+  }();
+  return pairs;
+}
+
+inline const char* kOperationNames[3] = {"unite", "subtract", "intersect"};
+
+}  // namespace booleanbench

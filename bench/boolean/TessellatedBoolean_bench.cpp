@@ -1,0 +1,144 @@
+// Unite, subtract and intersect of two closed tessellated solids against
+// CGAL's corefinement booleans (cgal/CgalCorefinement.cc) on the same
+// operand pairs, in one run. Each iteration of ours builds both solids from
+// the bare tessellations and writes the result tessellation; the peer
+// copies both surface meshes and corefines them. The volumes of the results
+// are printed side by side with the speed ratio.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "../RunFigures.h"
+#include "BooleanMeshes.h"
+#include "core/QmCstPtr.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmFaceTessData.h"
+#include "tools/boolean/TessellatedSolid.h"
+
+namespace booleanbench {
+
+#ifdef QM_BENCH_WITH_CGAL
+void RegisterCgalRows();
+#endif
+
+namespace {
+
+using QmKernelTools::Boolean::Tessellated::Solid;
+
+QmCstPtr<Qm3DTessData> ToTessellation(const BenchMesh& mesh) {
+  QmCstPtr<Qm3DTessData> tess(new Qm3DTessData);
+  QmTArray<float>& xyz = tess->GetCoordinatesForWrite();
+  for (const auto& p : mesh.points)
+    for (double v : p) xyz.Append(static_cast<float>(v));
+  QmFaceTessData* record = tess->SetNumberOfFaces(1);
+  record->m_usUsedEntitiesFlag = kQmTessTriangle;
+  record->m_aSizesTriangulated.Append(static_cast<uint32_t>(mesh.triangles.size()));
+  for (const auto& t : mesh.triangles)
+    for (uint32_t p : t) {
+      tess->m_aTriangulatedIndexes.Append(0);
+      tess->m_aTriangulatedIndexes.Append(3 * p);
+    }
+  return tess;
+}
+
+double Volume(Qm3DTessData& tess) {
+  double volume = 0.0;
+  const QmTArray<float>& xyz = tess.GetCoordinatesForWrite();
+  for (uint32_t f = 0; f < tess.GetNumberOfFaces(); ++f) {
+    QmTArray<unsigned int> points, normals;
+    tess.CollectFaceTriangles(f, points, normals, nullptr);
+    for (uint32_t t = 0; t + 2 < points.GetCount(); t += 3) {
+      const float* a = &xyz[points[t]];
+      const float* b = &xyz[points[t + 1]];
+      const float* c = &xyz[points[t + 2]];
+      volume += (double{a[0]} * (double{b[1]} * c[2] - double{b[2]} * c[1]) -
+                 double{a[1]} * (double{b[0]} * c[2] - double{b[2]} * c[0]) +
+                 double{a[2]} * (double{b[0]} * c[1] - double{b[1]} * c[0])) /
+                6.0;
+    }
+  }
+  return volume;
+}
+
+void OurRow(benchmark::State& state, const MeshPair& pair, int operation) {
+  const QmCstPtr<Qm3DTessData> a = ToTessellation(pair.a), b = ToTessellation(pair.b);
+  double volume = 0;
+  for (auto _ : state) {
+    QmCstPtr<Solid> sa, sb;
+    QmCstPtr<Qm3DTessData> result;
+    bool touching = false;
+    int32_t status = Solid::Create(a.Get(), nullptr, nullptr, true, sa, -1, 1);
+    if (status == 0) status = Solid::Create(b.Get(), nullptr, nullptr, true, sb, -1, 1);
+    if (status == 0)
+      status = operation == 0   ? sa->UniteWithDump(sb.Get(), 1e-5, touching)
+               : operation == 1 ? sa->SubtractWithDump(sb.Get(), 1e-5, touching, -1)
+                                : sa->Intersect(*sb, 1e-5, touching);
+    if (status == 0) status = sa->BuildResultTessellation(result);
+    if (status != 0 || result.Get() == nullptr) {
+      state.SkipWithError("the operation failed");
+      return;
+    }
+    state.PauseTiming();
+    volume = Volume(*result);
+    state.ResumeTiming();
+  }
+  state.counters["volume"] = volume;
+  state.counters["triangles"] = static_cast<double>(pair.a.triangles.size() + pair.b.triangles.size());
+}
+
+class RatioReporter : public RunFiguresReporter {
+ public:
+  void PrintRatios() const {
+    std::printf("\nBooleans of two closed meshes, ours against CGAL's corefine_and_compute_*\n"
+                "(speed: their time / ours; volumes agree within 1e-4 relative)\n");
+    bool any = false;
+    for (const MeshPair& pair : MeshPairs())
+      for (const char* operation : kOperationNames) {
+        const std::string base = "Boolean/" + pair.name + "/" + operation;
+        const auto ours = m_runs.find(base + "/ours");
+        const auto theirs = m_runs.find(base + "/cgal");
+        if (ours == m_runs.end() || theirs == m_runs.end() || ours->second.skipped || theirs->second.skipped)
+          continue;
+        any = true;
+        const RunFigures& o = ours->second;
+        const RunFigures& t = theirs->second;
+        const double v = Counter(o, "volume"), w = Counter(t, "volume");
+        const bool agree = std::fabs(v - w) <= 1e-4 * std::fmax(std::fabs(v), std::fabs(w));
+        std::printf("  %-16s %-9s %8.0f triangles  speed %6.2f  %s  volume %.7g/%.7g\n", pair.name.c_str(),
+                    operation, Counter(o, "triangles"), o.seconds > 0 ? t.seconds / o.seconds : 0.0,
+                    agree ? "volumes agree " : "volumes DIFFER", v, w);
+      }
+#ifdef QM_BENCH_WITH_CGAL
+    if (!any) std::printf("  not measured in this run (its rows were not selected)\n");
+#else
+    if (!any) std::printf("  not measured: CGAL is not built in (scripts/install-deps.sh --bench installs libcgal-dev)\n");
+#endif
+  }
+};
+
+}  // namespace
+}  // namespace booleanbench
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  using namespace booleanbench;
+  for (const MeshPair& pair : MeshPairs())
+    for (int operation = 0; operation < 3; ++operation)
+      benchmark::RegisterBenchmark(("Boolean/" + pair.name + "/" + kOperationNames[operation] + "/ours").c_str(),
+                                   [&pair, operation](benchmark::State& s) { OurRow(s, pair, operation); })
+          ->Unit(benchmark::kMillisecond);
+#ifdef QM_BENCH_WITH_CGAL
+  RegisterCgalRows();
+#else
+  std::fprintf(stderr, "bench_boolean: no comparison with CGAL in this build (install libcgal-dev, e.g. with "
+                       "scripts/install-deps.sh --bench, and configure again)\n");
+#endif
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,67 @@
+// The boolean benchmark's peer: CGAL's corefinement booleans on the same
+// operand pairs, in the same run. Each iteration copies the two surface
+// meshes (corefinement changes its inputs) and computes one operation;
+// the copy is inside the timing, as our solids are built inside ours.
+// Built only where CGAL's development package is installed.
+#include <benchmark/benchmark.h>
+
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Polygon_mesh_processing/corefinement.h>
+#include <CGAL/Polygon_mesh_processing/measure.h>
+#include <CGAL/Surface_mesh.h>
+
+#include <vector>
+
+#include "../BooleanMeshes.h"
+
+namespace booleanbench {
+
+void RegisterCgalRows();
+
+namespace {
+
+using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using Point = Kernel::Point_3;
+using Mesh = CGAL::Surface_mesh<Point>;
+namespace PMP = CGAL::Polygon_mesh_processing;
+
+Mesh MakeMesh(const BenchMesh& in) {
+  Mesh out;
+  std::vector<Mesh::Vertex_index> vertices;
+  for (const auto& p : in.points)
+    vertices.push_back(out.add_vertex(Point(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]))));
+  for (const auto& t : in.triangles) out.add_face(vertices[t[0]], vertices[t[1]], vertices[t[2]]);
+  return out;
+}
+
+void CgalRow(benchmark::State& state, const MeshPair& pair, int operation) {
+  const Mesh a = MakeMesh(pair.a), b = MakeMesh(pair.b);
+  double volume = 0;
+  for (auto _ : state) {
+    Mesh first = a, second = b, result;
+    const bool done = operation == 0   ? PMP::corefine_and_compute_union(first, second, result)
+                      : operation == 1 ? PMP::corefine_and_compute_difference(first, second, result)
+                                       : PMP::corefine_and_compute_intersection(first, second, result);
+    if (!done) {
+      state.SkipWithError("the operation failed");
+      return;
+    }
+    state.PauseTiming();
+    volume = CGAL::to_double(PMP::volume(result));
+    state.ResumeTiming();
+  }
+  state.counters["volume"] = volume;
+  state.counters["triangles"] = static_cast<double>(pair.a.triangles.size() + pair.b.triangles.size());
+}
+
+}  // namespace
+
+void RegisterCgalRows() {
+  for (const MeshPair& pair : MeshPairs())
+    for (int operation = 0; operation < 3; ++operation)
+      benchmark::RegisterBenchmark(("Boolean/" + pair.name + "/" + kOperationNames[operation] + "/cgal").c_str(),
+                                   [&pair, operation](benchmark::State& s) { CgalRow(s, pair, operation); })
+          ->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace booleanbench

@@ -1,0 +1,19 @@
+#pragma once
+// The pairs of meeting boxes of two lists (closed intervals on every axis):
+// for each box of the first list in order, the boxes of the second that
+// meet it, in ascending order. Through a box tree over the second list, so
+// that large lists cost O(n log n) and the pairs found.
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "base/QmKernelExport.h"
+#include "qmkgeom/QmgBox.h"
+
+namespace QmKernelTools::Boolean::Tessellated {
+
+// 0, or the status of the tree build (traced).
+QM_KERNEL_API int32_t CollectMeetingBoxPairs(const std::vector<QmgBox>& first, const std::vector<QmgBox>& second,
+                                             std::vector<std::pair<uint32_t, uint32_t>>& pairs);
+
+}  // namespace QmKernelTools::Boolean::Tessellated
