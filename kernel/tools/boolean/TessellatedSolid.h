@@ -1,24 +1,118 @@
 #pragma once
 // QmKernelTools::Boolean::Tessellated::Solid: one operand of a tessellated
-// boolean operation (its tessellation, point pool, point classes, box and
-// placement). No type identity; its content comes with the tessellated
-// boolean operations.
+// boolean operation: the points of a 3D tessellation copied into a point
+// pool and placed in the common frame, one face per face record, the
+// triangle tree for ray queries and the segment map of the tessellation's
+// wires. Classify brings two solids into contact and classifies their
+// pieces; Subtract, Unite and Intersect leave the result in the first one;
+// BuildResultTessellation writes a solid back as a tessellation. Faces of
+// triangles only: a polygon face kind answers 22 where it is asked for.
+//
+// Not reentrant: the registry of solid numbers is process-wide and unlocked.
 #include <cstdint>
+#include <vector>
 
 #include "base/QmKernelExport.h"
+#include "core/QmCstPtr.h"
 #include "core/QmMemoryManageableObject.h"
 #include "core/QmTypeIdentity.h"
+#include "qmkgeom/QmgBox.h"
+#include "tessellation/QmPoolOfPointsFastFind.h"
+
+class Qm3DTessData;
+class QmMatrix;
+
+namespace QmKernelTools::Map {
+class TessEdgeMap;
+class FaceEdgeIndex;
+}  // namespace QmKernelTools::Map
 
 namespace QmKernelTools::Boolean::Tessellated {
+
+class Face;
+class TriangleTree;
+
+// Whether two boxes are disjoint (strict comparisons); an empty box is
+// disjoint from every box.
+QM_KERNEL_API bool BoxesAreDisjoint(const QmgBox& a, const QmgBox& b);
 
 class QM_KERNEL_API Solid : public QmMemoryManageableObject {
   QM_WITHOUT_IDENTITY(QmKernelTools_Boolean_Tessellated_Solid)
 
  public:
-  Solid() = default;
+  // An empty closed solid.
+  Solid() : Solid(nullptr, nullptr, true) {}
+  Solid(const Qm3DTessData* source, const QmMatrix* placement, bool closed);
   Solid(const Solid&) = delete;
   Solid& operator=(const Solid&) = delete;
   ~Solid() override;
+
+  // A complete solid: faces, segment map, merged points, tree. 200 for a
+  // null tessellation; -1 when a face record gave no face; 22 for the
+  // polygon construction mode alone; the status of a failing step.
+  static int32_t Create(const Qm3DTessData* source, const QmMatrix* placement, Map::FaceEdgeIndex* index,
+                        bool closed, QmCstPtr<Solid>& out, int32_t lineNumber, uint32_t constructionMode);
+  // The faces written as a new tessellation; 0 with out null when no face
+  // wrote a record.
+  int32_t BuildResultTessellation(QmCstPtr<Qm3DTessData>& out);
+  bool IsPolygonal() const { return false; }
+  static bool HaveSameFaceKind(const Solid& a, const Solid& b);
+
+  // The offset of a pool point within the tolerance, else of the point
+  // appended.
+  uint32_t FindOrAddPoint(const QmgVector3d& point, double tolerance);
+  void GetPoint(uint32_t offset, QmgVector3d& point) const;
+  // Points closer than the tolerance become one (first kept); faces and the
+  // segment map are renumbered.
+  int32_t MergeCoincidentPoints(double tolerance);
+  int32_t BuildTriangleTree();
+  uint64_t GetNumber() const;
+
+  // Contact and classification of this solid and the other.
+  static int32_t Classify(Solid& a, Solid& b, double tolerance, bool& touching);
+  static int32_t FindContacts(Solid& a, Solid& b, double tolerance);
+  int32_t ClipFacesToBox(const QmgBox& region, double tolerance);
+  static int32_t ClassifyFaces(Solid& s, Solid& o);
+  static int32_t ClassifyCoplanarFaces(Solid& s, Solid& o);
+  int32_t AddUntouchedTriangles();
+  // The class of a point by ray parity through the tree: 0 with 2, 4 or 8
+  // (8 only with reportOn, for a point on a face); -1 with 1 when ten rays
+  // gave no clean answer.
+  int32_t ClassifyPoint(const QmgVector3d& point, const QmgVector3d* direction, bool reportOn, uint8_t& pointClass);
+  int32_t ResetPointClasses();
+  bool IsContactOnly() const;
+  // Mode 2: faces in contact, inside or on drop their inside and on parts;
+  // otherwise every face drops its outside and on parts (and its inside
+  // parts when it is not in contact, inside or on).
+  int32_t RemoveParts(uint8_t mode);
+  void Transform(const QmMatrix& matrix);
+
+  // The operations; the result is left in this solid.
+  int32_t Subtract(Solid& other, double tolerance, bool& touching);
+  int32_t Unite(Solid& other, double tolerance, bool& touching);
+  int32_t Intersect(Solid& other, double tolerance, bool& touching);
+  int32_t SubtractWithDump(Solid* other, double tolerance, bool& touching, int32_t lineNumber);
+  int32_t UniteWithDump(Solid* other, double tolerance, bool& touching);
+  int32_t MergeFrom(Solid& other, bool onlyContact, bool reverse);
+  // How deep the two solids interfere: the Hausdorff distance between the
+  // part of each inside the other, exact below the threshold; reached when
+  // it is at least the threshold. Both solids are left trimmed. Solids that
+  // only touch give 0, not reached.
+  int32_t ComputeInterferenceDistance(Solid& other, const double* threshold, bool& reached, double* distance);
+  int32_t CleanUpTriangleFaces();
+
+  const Qm3DTessData* m_pSourceTessellation = nullptr;
+  QmCstPtr<QmPoolOfPointsFastFind> m_pPool;
+  std::vector<uint8_t> m_aPointClasses;
+  uint32_t m_uiNbPoints = 0;
+  const QmMatrix* m_pMatrix = nullptr;
+  QmgBox m_sBox;
+  double m_dTolerance = 1e-12;
+  uint8_t m_bIsSolid = 1;
+  std::vector<Face*> m_aFaces;
+  TriangleTree* m_pTriangleTree = nullptr;
+  Map::TessEdgeMap* m_pEdgeMap = nullptr;
+  Map::FaceEdgeIndex* m_pSourceIndex = nullptr;
 };
 
 }  // namespace QmKernelTools::Boolean::Tessellated

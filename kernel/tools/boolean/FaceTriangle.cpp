@@ -1,0 +1,162 @@
+#include "tools/boolean/FaceTriangle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numeric>
+#include <utility>
+
+#include "qmkgeom/QmKGeomTrace.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmFaceTessData.h"
+#include "tools/boolean/TessellatedSolid.h"
+
+namespace QmKernelTools::Boolean::Tessellated {
+
+namespace {
+
+constexpr const char16_t* kUnit = u"tools/boolean/boolean_tess_facetriangle";
+
+uint64_t EdgeKey(uint32_t a, uint32_t b) {
+  if (a > b) std::swap(a, b);
+  return (uint64_t{a} << 32) | b;
+}
+
+}  // namespace
+
+FaceTriangle::~FaceTriangle() {
+  for (SegIntersect* record : m_aSegIntersects) delete record;
+  ClearChains();
+}
+
+void FaceTriangle::ClearChains() {
+  for (LoopIntersect* loop : m_aLoopIntersects) delete loop;
+  for (EdgeIntersect* chain : m_aEdgeIntersects) delete chain;
+  m_aLoopIntersects.clear();
+  m_aEdgeIntersects.clear();
+}
+
+void FaceTriangle::GetPoint(uint32_t offset, QmgVector3d& point) const { m_pOwner->GetPoint(offset, point); }
+
+int32_t FaceTriangle::CreateFromTessellation(Solid& solid, const Qm3DTessData* tessellation, uint32_t index,
+                                             FaceTriangle*& out) {
+  out = nullptr;
+  if (tessellation == nullptr || solid.m_pPool.Get() == nullptr || index >= tessellation->GetNumberOfFaces()) {
+    QmKGeomTraceError(200, kUnit, __LINE__, 0);
+    return 200;
+  }
+  const QmFaceTessData& record = tessellation->m_pFaceRecords[index];
+  QmTArray<unsigned int> points, normals;
+  if (tessellation->CollectFaceTriangles(index, points, normals, nullptr) != 0) {
+    QmKGeomTraceError(200, kUnit, __LINE__, 0);
+    return 200;
+  }
+  const uint32_t floats = 3 * solid.m_pPool->GetNumberOfPoints();
+  auto* face = new FaceTriangle(&solid, kFaceNotClassified);
+  face->m_uiSourceAttributes[0] = record.m_uiIdentifier;
+  face->m_uiSourceAttributes[1] = record.m_uiPersistentIdentifier;
+  face->m_uiSourceAttributes[2] = record.m_uiUniqueIdentifier;
+  if (record.m_aStyles.GetCount() == 1) face->m_usStyle = record.m_aStyles[0];
+  face->m_iIndex = static_cast<int32_t>(index);
+  face->m_aSourceTriangles.reserve(points.GetCount() / 3);
+  for (uint32_t t = 0; t + 2 < points.GetCount(); t += 3) {
+    TriangleVertexIndices triangle;
+    for (int c = 0; c < 3; ++c) {
+      if (points[t + c] + 2 >= floats) {
+        // A corner past the coordinates.
+        delete face;
+        QmKGeomTraceError(200, kUnit, __LINE__, 0);
+        return 200;
+      }
+      triangle.m_auiIndices[2 * c] = points[t + c];
+      triangle.m_auiIndices[2 * c + 1] = t + c < normals.GetCount() ? normals[t + c] : 0xFFFFFFFFu;
+    }
+    face->m_aSourceTriangles.push_back(triangle);
+  }
+  out = face;
+  return 0;
+}
+
+bool FaceTriangle::IsDegenerate(double tolerance) const {
+  for (size_t i = m_aTriangles.size(); i-- > 0;) {
+    QmgVector3d p[3];
+    for (int c = 0; c < 3; ++c) GetPoint(m_aTriangles[i].Point(c), p[c]);
+    double side[3] = {std::sqrt((p[1] - p[0]).SquaredLength()), std::sqrt((p[2] - p[1]).SquaredLength()),
+                      std::sqrt((p[0] - p[2]).SquaredLength())};
+    std::sort(side, side + 3);
+    if ((1.0 + tolerance) * side[2] < side[0] + side[1]) return false;
+  }
+  return true;
+}
+
+int32_t FaceTriangle::RenumberPoints(const std::vector<uint32_t>& newOffset) {
+  auto renumber = [&](uint32_t& offset) {
+    if (offset / 3 < newOffset.size()) offset = newOffset[offset / 3];
+  };
+  for (std::vector<TriangleVertexIndices>* list : {&m_aSourceTriangles, &m_aTriangles})
+    for (TriangleVertexIndices& t : *list)
+      for (int c = 0; c < 3; ++c) renumber(t.Point(c));
+  for (uint32_t& offset : m_aSplitPoints) renumber(offset);
+  std::sort(m_aSplitPoints.begin(), m_aSplitPoints.end());
+  m_aSplitPoints.erase(std::unique(m_aSplitPoints.begin(), m_aSplitPoints.end()), m_aSplitPoints.end());
+  for (EdgeIntersect* chain : m_aEdgeIntersects)
+    for (uint32_t& offset : chain->m_aPoints) renumber(offset);
+  return 0;
+}
+
+void ComputeTriangleNeighbours(const std::vector<TriangleVertexIndices>& triangles,
+                               std::vector<int32_t>& neighbours) {
+  neighbours.assign(3 * triangles.size(), -1);
+  // (edge, triangle * 3 + edge number), sorted by edge.
+  std::vector<std::pair<uint64_t, uint32_t>> edges;
+  edges.reserve(3 * triangles.size());
+  for (uint32_t t = 0; t < triangles.size(); ++t)
+    for (int k = 0; k < 3; ++k)
+      edges.emplace_back(EdgeKey(triangles[t].Point(k), triangles[t].Point((k + 1) % 3)), 3 * t + k);
+  std::sort(edges.begin(), edges.end());
+  for (size_t i = 0; i < edges.size();) {
+    size_t j = i + 1;
+    while (j < edges.size() && edges[j].first == edges[i].first) ++j;
+    if (j - i == 2) {
+      neighbours[edges[i].second] = static_cast<int32_t>(edges[i + 1].second / 3);
+      neighbours[edges[i + 1].second] = static_cast<int32_t>(edges[i].second / 3);
+    }
+    i = j;
+  }
+}
+
+int32_t FaceTriangle::CreateFaces(Solid& solid, uint32_t state, const std::vector<TriangleVertexIndices>& triangles,
+                                  std::vector<FaceTriangle*>& out) {
+  out.clear();
+  std::vector<int32_t> neighbours;
+  ComputeTriangleNeighbours(triangles, neighbours);
+  std::vector<int32_t> component(triangles.size(), -1);
+  std::vector<uint32_t> stack;
+  for (uint32_t seed = 0; seed < triangles.size(); ++seed) {
+    if (component[seed] >= 0) continue;
+    const auto id = static_cast<int32_t>(out.size());
+    auto* face = new FaceTriangle(&solid, state);
+    out.push_back(face);
+    component[seed] = id;
+    stack.push_back(seed);
+    while (!stack.empty()) {
+      const uint32_t t = stack.back();
+      stack.pop_back();
+      face->m_aTriangles.push_back(triangles[t]);
+      for (int k = 0; k < 3; ++k) {
+        const int32_t n = neighbours[3 * t + k];
+        if (n >= 0 && component[n] < 0) {
+          component[n] = id;
+          stack.push_back(static_cast<uint32_t>(n));
+        }
+      }
+    }
+  }
+  for (FaceTriangle* face : out) {
+    face->m_aSourceTriangles = face->m_aTriangles;
+    face->m_aClasses.assign(face->m_aTriangles.size(), kClassNone);
+  }
+  return 0;
+}
+
+}  // namespace QmKernelTools::Boolean::Tessellated

@@ -1,0 +1,108 @@
+#pragma once
+// QmKernelTools::Boolean::Tessellated::FaceTriangle: the face of a boolean
+// solid held as the triangles of its tessellation. The source triangles are
+// sorted by ClipToBox into candidates (in the common region of the two
+// solids) and untouched ones; Intersect records the cuts of the candidates
+// by the other solid's faces; SplitTriangles re-triangulates the cut ones
+// along the cuts; ClassifyTriangles gives every current triangle its class;
+// RemoveParts, MoveTo and WriteToTessellation hand the kept triangles on.
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "base/QmKernelExport.h"
+#include "qmkgeom/QmgVector3d.h"
+#include "tools/boolean/BooleanFace.h"
+#include "tools/boolean/LoopIntersect.h"
+
+class QmFaceTessData;
+
+namespace QmKernelTools::Boolean::Tessellated {
+
+// Point offset and normal offset of corner 0, 1, 2 (all ones when unset).
+struct TriangleVertexIndices {
+  uint32_t m_auiIndices[6] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+  uint32_t Point(int corner) const { return m_auiIndices[2 * corner]; }
+  uint32_t& Point(int corner) { return m_auiIndices[2 * corner]; }
+};
+
+// A point that splitting made where cuts cross inside a face.
+struct SplitPointRecord {
+  QmgVector3d m_sPoint;
+  uint32_t m_uiOffset = 0;
+  uint32_t m_uiFace = 0;
+  uint32_t m_uiOtherFace = 0;
+};
+
+class QM_KERNEL_API FaceTriangle : public Face {
+ public:
+  FaceTriangle(Solid* owner, uint32_t state) : Face(owner, state) {}
+  ~FaceTriangle() override;
+
+  // The face of face record index of the solid's tessellation; 0, or 200.
+  static int32_t CreateFromTessellation(Solid& solid, const Qm3DTessData* tessellation, uint32_t index,
+                                        FaceTriangle*& out);
+  // One new face per edge-connected component of the triangles.
+  static int32_t CreateFaces(Solid& solid, uint32_t state, const std::vector<TriangleVertexIndices>& triangles,
+                             std::vector<FaceTriangle*>& out);
+  // True when every current triangle is flat: (1 + tol) x longest side is
+  // at least the sum of the two others (also for no triangle).
+  bool IsDegenerate(double tolerance) const;
+
+  bool IsContactOnly() const override;
+  int32_t ClassifyCoplanar(Solid& other) override;
+  int32_t ClipToBox(const QmgBox& region, double tolerance) override;
+  int32_t Intersect(Face& other, double tolerance) override;
+  int32_t RemoveParts(bool inside, bool outside, bool on) override;
+  int32_t WriteToTessellation(Qm3DTessData& result, std::vector<QmFaceTessData>& records,
+                              std::vector<uint32_t>& pointMap, Map::TessEdgeMap& edgeMap,
+                              std::vector<uint32_t>& chainIds) override;
+  int32_t MoveTo(Solid& target, bool reverse, uint8_t keptClass, uint32_t newState,
+                 std::map<int32_t, uint32_t>& pointMap) override;
+  int32_t RenumberPoints(const std::vector<uint32_t>& newOffset) override;
+  bool HasContent() const override { return true; }
+
+  // Records segment pq on candidate i; 1 when i does not fit the list.
+  int32_t AddIntersectionSegment(uint32_t candidate, const QmgVector3d& p, const QmgVector3d& q, uint32_t face);
+  // Re-triangulates every cut candidate along its segments; the current
+  // triangles are the uncut candidates (class 1) and the pieces (class 16).
+  // Split points where cuts cross are appended to splitPoints. 0, or -1
+  // when a triangulation failed.
+  int32_t SplitTriangles(double tolerance, std::vector<uint8_t>& pointClasses,
+                         std::vector<SplitPointRecord>& splitPoints);
+  // Points that the other solid's splitting made on this face: each one
+  // that lies on an edge of pending triangles (within the tolerance) splits
+  // the triangles of that edge into fans, so that the two solids meet
+  // without a corner inside an edge.
+  void InsertEdgePoints(const std::vector<QmgVector3d>& points, double tolerance);
+  bool IsVertexOfPendingTriangle(uint32_t offset) const;
+  // Gives every current triangle of class 1 or 16 its class against the
+  // other solid: rays for pending triangles, then spreading across edges
+  // that never crosses a point on the other solid.
+  int32_t ClassifyTriangles(Solid& other, std::vector<uint8_t>& pointClasses);
+  // The untouched source triangles become current with class 4.
+  int32_t AddUntouchedTriangles();
+  // The boundary chains of the current triangles, then their loops.
+  int32_t ComputeEdgeIntersects();
+  int32_t ComputeLoopIntersects();
+
+  void ClearChains();
+  void GetPoint(uint32_t offset, QmgVector3d& point) const;
+
+  std::vector<TriangleVertexIndices> m_aSourceTriangles;
+  std::vector<TriangleVertexIndices> m_aTriangles;
+  std::vector<uint32_t> m_aUntouched;
+  std::vector<uint32_t> m_aCandidates;
+  std::vector<uint8_t> m_aClasses;
+  std::vector<SegIntersect*> m_aSegIntersects;
+  std::vector<uint32_t> m_aSplitPoints;
+  std::vector<EdgeIntersect*> m_aEdgeIntersects;
+  std::vector<LoopIntersect*> m_aLoopIntersects;
+};
+
+// Neighbour of each triangle across its edges 0-1, 1-2, 2-0 (-1 when none
+// or when the edge has more than two users).
+void ComputeTriangleNeighbours(const std::vector<TriangleVertexIndices>& triangles,
+                               std::vector<int32_t>& neighbours);
+
+}  // namespace QmKernelTools::Boolean::Tessellated

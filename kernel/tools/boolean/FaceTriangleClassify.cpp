@@ -1,0 +1,184 @@
+// The classification of the pieces of a triangle face and their removal.
+#include <vector>
+
+#include "qmkgeom/QmKGeomTrace.h"
+#include "tools/boolean/FaceTriangle.h"
+#include "tools/boolean/TessellatedSolid.h"
+
+namespace QmKernelTools::Boolean::Tessellated {
+
+namespace {
+
+constexpr const char16_t* kUnit = u"tools/boolean/boolean_tess_facetriangle";
+
+void Centroid(const FaceTriangle& face, const TriangleVertexIndices& t, QmgVector3d& centroid, QmgVector3d& normal,
+              bool& hasNormal) {
+  QmgVector3d p[3];
+  for (int c = 0; c < 3; ++c) face.GetPoint(t.Point(c), p[c]);
+  centroid = (p[0] + p[1] + p[2]) * (1.0 / 3.0);
+  normal = (p[1] - p[0]).Cross(p[2] - p[0]);
+  hasNormal = normal.Normalize();
+}
+
+// The class of one triangle against the other solid: the corners' votes
+// (their point classes, rays for those not classified), then the centroid
+// unless the corners agree on outside.
+int32_t ClassifyTriangle(const FaceTriangle& face, const TriangleVertexIndices& t, Solid& other,
+                         std::vector<uint8_t>& pointClasses, uint8_t& out) {
+  uint8_t running = kClassOn;
+  bool anyInside = false, anyOutside = false, anyOn = false;
+  auto vote = [&](uint8_t v) {
+    anyInside |= v == kClassInside;
+    anyOutside |= v == kClassOutside;
+    anyOn |= v == kClassOn;
+  };
+  bool conflict = false;
+  for (int corner = 2; corner >= 0 && !conflict; --corner) {
+    const uint32_t number = t.Point(corner) / 3;
+    uint8_t v = number < pointClasses.size() ? pointClasses[number] : kClassNone;
+    if (v == kClassNone) {
+      QmgVector3d p;
+      face.GetPoint(t.Point(corner), p);
+      if (const int32_t status = other.ClassifyPoint(p, nullptr, true, v); status != 0 && status != -1)
+        return status;
+      if (v != kClassNone && number < pointClasses.size()) pointClasses[number] = v;
+    }
+    vote(v);
+    if (v == kClassInside || v == kClassOutside) {
+      if (running == kClassOn)
+        running = v;
+      else if (running != v)
+        conflict = true;
+    }
+  }
+  if (conflict || running != kClassOutside) {
+    QmgVector3d centroid, normal;
+    bool hasNormal = false;
+    Centroid(face, t, centroid, normal, hasNormal);
+    uint8_t v = kClassNone;
+    if (const int32_t status = other.ClassifyPoint(centroid, hasNormal ? &normal : nullptr, true, v);
+        status != 0 && status != -1)
+      return status;
+    vote(v);
+    running = v;
+  }
+  out = anyOutside ? kClassOutside : anyInside ? kClassInside : anyOn ? kClassOn : running;
+  return 0;
+}
+
+}  // namespace
+
+int32_t FaceTriangle::ClassifyTriangles(Solid& other, std::vector<uint8_t>& pointClasses) {
+  if (m_aTriangles.empty()) return 0;
+  m_aClasses.resize(m_aTriangles.size(), kClassNone);
+  std::vector<uint32_t> stack;
+  stack.reserve(m_aTriangles.size() / 10 + 1);
+  for (uint32_t t = 0; t < m_aTriangles.size(); ++t) {
+    if (m_aClasses[t] != kClassPending) continue;
+    if (const int32_t status = ClassifyTriangle(*this, m_aTriangles[t], other, pointClasses, m_aClasses[t]);
+        status != 0)
+      return status;
+    stack.push_back(t);
+  }
+  std::vector<int32_t> neighbours;
+  ComputeTriangleNeighbours(m_aTriangles, neighbours);
+  auto classOf = [&](uint32_t offset) {
+    return offset / 3 < pointClasses.size() ? pointClasses[offset / 3] : kClassOn;
+  };
+  auto spread = [&]() {
+    while (!stack.empty()) {
+      const uint32_t t = stack.back();
+      stack.pop_back();
+      const uint8_t c = m_aClasses[t];
+      if (c != kClassInside && c != kClassOutside) continue;
+      for (int edge = 2; edge >= 0; --edge) {
+        const int32_t n = neighbours[3 * t + edge];
+        if (n < 0 || m_aClasses[n] != kClassNone) continue;
+        const TriangleVertexIndices& nt = m_aTriangles[n];
+        if (classOf(nt.Point(0)) == kClassOn || classOf(nt.Point(1)) == kClassOn || classOf(nt.Point(2)) == kClassOn)
+          continue;
+        m_aClasses[n] = c;
+        stack.push_back(static_cast<uint32_t>(n));
+        for (int k = 0; k < 3; ++k)
+          if (classOf(nt.Point(k)) == kClassNone) pointClasses[nt.Point(k) / 3] = c;
+      }
+    }
+  };
+  spread();
+  for (uint32_t t = 0; t < m_aTriangles.size(); ++t) {
+    if (m_aClasses[t] != kClassNone) continue;
+    if (const int32_t status = ClassifyTriangle(*this, m_aTriangles[t], other, pointClasses, m_aClasses[t]);
+        status != 0)
+      return status;
+    if (m_aClasses[t] == kClassInside || m_aClasses[t] == kClassOutside) {
+      stack.push_back(t);
+      spread();
+    }
+  }
+  return 0;
+}
+
+int32_t FaceTriangle::ClassifyCoplanar(Solid& other) {
+  for (uint32_t t = 0; t < m_aTriangles.size(); ++t) {
+    if (t >= m_aClasses.size() || m_aClasses[t] != kClassOn) continue;
+    QmgVector3d centroid, normal;
+    bool hasNormal = false;
+    Centroid(*this, m_aTriangles[t], centroid, normal, hasNormal);
+    uint8_t own = kClassNone, theirs = kClassNone;
+    const QmgVector3d* direction = hasNormal ? &normal : nullptr;
+    if (const int32_t status = m_pOwner->ClassifyPoint(centroid, direction, false, own); status != 0 && status != -1)
+      return status;
+    if (const int32_t status = other.ClassifyPoint(centroid, direction, false, theirs); status != 0 && status != -1)
+      return status;
+    if (own != theirs) m_aClasses[t] = kClassInside;
+  }
+  return 0;
+}
+
+bool FaceTriangle::IsContactOnly() const {
+  for (const uint8_t c : m_aClasses)
+    if (c == kClassInside) return false;
+  return true;
+}
+
+int32_t FaceTriangle::RemoveParts(bool inside, bool outside, bool on) {
+  const uint8_t mask = static_cast<uint8_t>((inside ? kClassInside : 0) | (outside ? kClassOutside : 0) |
+                                            (on ? kClassOn : 0));
+  if (m_aTriangles.empty()) return 0;
+  m_aClasses.resize(m_aTriangles.size(), kClassNone);
+  size_t kept = 0;
+  for (size_t t = 0; t < m_aTriangles.size(); ++t) {
+    if ((m_aClasses[t] & mask) != 0) continue;
+    m_aTriangles[kept] = m_aTriangles[t];
+    m_aClasses[kept] = m_aClasses[t];
+    ++kept;
+  }
+  m_aTriangles.resize(kept);
+  m_aClasses.resize(kept);
+  if (outside) m_aUntouched.clear();
+  if (m_pOwner == nullptr) {
+    QmKGeomTraceError(200, kUnit, __LINE__, 0);
+    return 200;
+  }
+  // The chains are rebuilt from the triangles left.
+  ClearChains();
+  return 0;
+}
+
+int32_t FaceTriangle::AddUntouchedTriangles() {
+  if (m_aUntouched.empty()) {
+    if (m_aTriangles.empty() && !m_aSourceTriangles.empty()) {
+      m_aTriangles = m_aSourceTriangles;
+      m_aClasses.assign(m_aTriangles.size(), kClassOutside);
+    }
+    return 0;
+  }
+  for (const uint32_t i : m_aUntouched) {
+    m_aTriangles.push_back(m_aSourceTriangles[i]);
+    m_aClasses.push_back(kClassOutside);
+  }
+  m_aUntouched.clear();
+  return 0;
+}
+
+}  // namespace QmKernelTools::Boolean::Tessellated

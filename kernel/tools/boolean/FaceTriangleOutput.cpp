@@ -1,0 +1,222 @@
+// The boundary chains of a triangle face and its output: into a result
+// tessellation, or as new faces of another solid.
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "qmkgeom/QmKGeomTrace.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmFaceTessData.h"
+#include "tools/boolean/FaceTriangle.h"
+#include "tools/boolean/TessellatedSolid.h"
+#include "tools/map/TessEdgeMap.h"
+#include "tools/spacepartitionning/QmIndexPairs.h"
+
+namespace QmKernelTools::Boolean::Tessellated {
+
+namespace {
+
+constexpr const char16_t* kUnit = u"tools/boolean/boolean_tess_facetriangle";
+
+struct WorkingChain {
+  std::vector<uint32_t> m_aPoints;
+  bool m_bMerged = false;
+};
+
+// Joins the segments into chains end to end, passes repeated until one
+// joins nothing.
+void ChainBoundarySegments(const std::vector<SpacePartition::IndexPair>& segments, int32_t id,
+                           std::vector<EdgeIntersect*>& out) {
+  std::vector<WorkingChain> chains(segments.size());
+  for (size_t i = 0; i < segments.size(); ++i) chains[i].m_aPoints = {segments[i].m_uiFirst, segments[i].m_uiSecond};
+  // Chains by end point, so that a pass finds its partners without a scan.
+  for (bool joined = chains.size() > 1; joined;) {
+    joined = false;
+    std::multimap<uint32_t, size_t> byEnd;
+    for (size_t j = 0; j < chains.size(); ++j)
+      if (!chains[j].m_bMerged) {
+        byEnd.emplace(chains[j].m_aPoints.front(), j);
+        byEnd.emplace(chains[j].m_aPoints.back(), j);
+      }
+    for (size_t i = 0; i < chains.size(); ++i) {
+      WorkingChain& a = chains[i];
+      if (a.m_bMerged) continue;
+      for (bool grew = true; grew;) {
+        grew = false;
+        const uint32_t ends[2] = {a.m_aPoints.back(), a.m_aPoints.front()};
+        for (int side = 0; side < 2 && !grew; ++side) {
+          const auto range = byEnd.equal_range(ends[side]);
+          for (auto it = range.first; it != range.second; ++it) {
+            const size_t j = it->second;
+            if (j == i || chains[j].m_bMerged) continue;
+            if (a.m_aPoints.front() == a.m_aPoints.back() && a.m_aPoints.size() > 2) break;  // closed
+            std::vector<uint32_t> other = chains[j].m_aPoints;
+            if (side == 0) {
+              if (other.front() != ends[0]) std::reverse(other.begin(), other.end());
+              a.m_aPoints.insert(a.m_aPoints.end(), other.begin() + 1, other.end());
+            } else {
+              if (other.back() != ends[1]) std::reverse(other.begin(), other.end());
+              other.insert(other.end(), a.m_aPoints.begin() + 1, a.m_aPoints.end());
+              a.m_aPoints.swap(other);
+            }
+            chains[j].m_bMerged = true;
+            byEnd.emplace(a.m_aPoints.front(), i);
+            byEnd.emplace(a.m_aPoints.back(), i);
+            grew = joined = true;
+            break;
+          }
+        }
+      }
+    }
+  }
+  for (const WorkingChain& chain : chains)
+    if (!chain.m_bMerged) out.push_back(new EdgeIntersect{chain.m_aPoints, id});
+}
+
+}  // namespace
+
+int32_t FaceTriangle::ComputeEdgeIntersects() {
+  ClearChains();
+  if (m_aTriangles.empty()) return 0;
+  QmTArray<SpacePartition::IndexPair> pairs;
+  pairs.SetCapacity(3 * static_cast<uint32_t>(m_aTriangles.size()));
+  for (const TriangleVertexIndices& t : m_aTriangles)
+    for (int k = 0; k < 3; ++k) {
+      uint32_t a = t.Point(k), b = t.Point((k + 1) % 3);
+      if (a > b) std::swap(a, b);
+      pairs.Append({a, b});
+    }
+  SpacePartition::KeepUnpairedSegments(pairs);
+  Map::TessEdgeMap* edgeMap = m_pOwner == nullptr ? nullptr : m_pOwner->m_pEdgeMap;
+  // Segments grouped by the wire id the segment map gives them.
+  std::map<uint32_t, std::vector<SpacePartition::IndexPair>> groups;
+  for (uint32_t i = 0; i < pairs.GetCount(); ++i) {
+    uint32_t id = Map::TessEdgeMap::kNoId;
+    if (edgeMap != nullptr) edgeMap->FindSegment(pairs[i].m_uiFirst, pairs[i].m_uiSecond, &id);
+    groups[id].push_back(pairs[i]);
+  }
+  for (auto& [id, segments] : groups) {
+    std::vector<EdgeIntersect*> chains;
+    ChainBoundarySegments(segments, static_cast<int32_t>(id), chains);
+    if (id == Map::TessEdgeMap::kNoId && edgeMap != nullptr)
+      for (EdgeIntersect* chain : chains) {
+        // New wires along the cuts.
+        uint32_t w = Map::TessEdgeMap::kNoId;
+        for (size_t k = 0; k + 1 < chain->m_aPoints.size(); ++k)
+          edgeMap->AddSegment(chain->m_aPoints[k], chain->m_aPoints[k + 1], &w);
+        chain->m_iWireId = static_cast<int32_t>(w);
+      }
+    m_aEdgeIntersects.insert(m_aEdgeIntersects.end(), chains.begin(), chains.end());
+  }
+  return 0;
+}
+
+int32_t FaceTriangle::ComputeLoopIntersects() {
+  for (LoopIntersect* loop : m_aLoopIntersects) delete loop;
+  m_aLoopIntersects.clear();
+  if (m_aEdgeIntersects.empty())
+    if (const int32_t status = ComputeEdgeIntersects(); status != 0) {
+      QmKGeomTraceError(static_cast<uint32_t>(status), kUnit, __LINE__, 0);
+      return status;
+    }
+  ChainEdgeIntersects(m_aEdgeIntersects, m_aLoopIntersects);
+  return 0;
+}
+
+int32_t FaceTriangle::WriteToTessellation(Qm3DTessData& result, std::vector<QmFaceTessData>& records,
+                                          std::vector<uint32_t>& pointMap, Map::TessEdgeMap& edgeMap,
+                                          std::vector<uint32_t>& chainIds) {
+  if (m_aTriangles.empty()) return 0;
+  QmFaceTessData record;
+  record.m_uiIdentifier = m_uiSourceAttributes[0];
+  record.m_uiPersistentIdentifier = m_uiSourceAttributes[1];
+  record.m_uiUniqueIdentifier = m_uiSourceAttributes[2];
+  if (m_usStyle < 0xFFFF) record.m_aStyles.Append(m_usStyle);
+  record.m_usUsedEntitiesFlag = kQmTessTriangleOneNormal;
+  record.m_uiStartTriangulated = result.m_aTriangulatedIndexes.GetCount();
+  record.m_aSizesTriangulated.Append(static_cast<uint32_t>(m_aTriangles.size()));
+  QmTArray<float>& xyz = result.GetCoordinatesForWrite();
+  auto translate = [&](uint32_t offset) {
+    uint32_t& entry = pointMap[offset / 3];
+    if (entry == 0xFFFFFFFFu) {
+      QmgVector3d p;
+      GetPoint(offset, p);
+      entry = xyz.GetCount();
+      xyz.Append(static_cast<float>(p.m_dX));
+      xyz.Append(static_cast<float>(p.m_dY));
+      xyz.Append(static_cast<float>(p.m_dZ));
+    }
+    return entry;
+  };
+  for (const TriangleVertexIndices& t : m_aTriangles) {
+    uint32_t corner[3];
+    for (int c = 2; c >= 0; --c) corner[c] = translate(t.Point(c));
+    result.m_aTriangulatedIndexes.Append(0xFFFFFFFFu);
+    for (const uint32_t c : corner) result.m_aTriangulatedIndexes.Append(c);
+  }
+  if (m_aLoopIntersects.empty()) ComputeLoopIntersects();
+  record.m_uiStartWire = result.m_aWireIndexes.GetCount();
+  for (const LoopIntersect* loop : m_aLoopIntersects) {
+    for (const EdgeIntersect* chain : loop->m_aChains) {
+      record.m_aSizesWire.Append(static_cast<uint32_t>(chain->m_aPoints.size()));
+      uint32_t w = Map::TessEdgeMap::kNoId, previous = 0;
+      for (size_t k = 0; k < chain->m_aPoints.size(); ++k) {
+        const uint32_t o = translate(chain->m_aPoints[k]);
+        result.m_aWireIndexes.Append(o);
+        if (k > 0) edgeMap.AddSegment(previous, o, &w);
+        previous = o;
+      }
+      chainIds.push_back(static_cast<uint32_t>(chain->m_iWireId));
+    }
+    if (!loop->m_aChains.empty()) {
+      const uint32_t last = record.m_aSizesWire.GetCount() - 1;
+      record.m_aSizesWire[last] |= 0x8000u;
+    }
+  }
+  records.push_back(record);
+  return 7;
+}
+
+int32_t FaceTriangle::MoveTo(Solid& target, bool reverse, uint8_t keptClass, uint32_t newState,
+                             std::map<int32_t, uint32_t>& pointMap) {
+  std::vector<TriangleVertexIndices> translated;
+  for (size_t t = 0; t < m_aTriangles.size(); ++t) {
+    if (t >= m_aClasses.size() || m_aClasses[t] != keptClass) continue;
+    TriangleVertexIndices moved = m_aTriangles[t];
+    for (int c = 0; c < 3; ++c) {
+      const auto key = static_cast<int32_t>(moved.Point(c));
+      auto found = pointMap.find(key);
+      if (found == pointMap.end()) {
+        QmgVector3d p;
+        GetPoint(moved.Point(c), p);
+        found = pointMap.emplace(key, target.FindOrAddPoint(p, target.m_dTolerance)).first;
+      }
+      moved.Point(c) = found->second;
+    }
+    if (reverse) std::swap(moved.Point(0), moved.Point(2));
+    translated.push_back(moved);
+  }
+  if (translated.empty()) return 0;
+  std::vector<uint32_t> splitPoints;
+  for (const uint32_t o : m_aSplitPoints)
+    if (const auto found = pointMap.find(static_cast<int32_t>(o)); found != pointMap.end())
+      splitPoints.push_back(found->second);
+  std::vector<FaceTriangle*> faces;
+  if (const int32_t status = CreateFaces(target, newState, translated, faces); status != 0) {
+    QmKGeomTraceError(static_cast<uint32_t>(status), kUnit, __LINE__, 0);
+    return status;
+  }
+  for (FaceTriangle* face : faces) {
+    face->m_uiSourceAttributes[0] = m_uiSourceAttributes[0];
+    face->m_uiSourceAttributes[1] = m_uiSourceAttributes[1];
+    face->m_uiSourceAttributes[2] = m_uiSourceAttributes[2];
+    face->m_usStyle = m_usStyle;
+    face->m_iIndex = static_cast<int32_t>(target.m_aFaces.size());
+    face->SetCreated(true);
+    face->m_aSplitPoints = splitPoints;
+    target.m_aFaces.push_back(face);
+  }
+  return 0;
+}
+
+}  // namespace QmKernelTools::Boolean::Tessellated

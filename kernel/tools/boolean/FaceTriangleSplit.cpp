@@ -1,0 +1,337 @@
+// The re-triangulation of the cut triangles of a triangle face.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "qmkgeom/QmKGeomLineRoutines.h"
+#include "qmkgeom/QmKGeomTrace.h"
+#include "tessellation/delaunay2/TriangulateBooleanPolygon.h"
+#include "tools/boolean/FaceTriangle.h"
+#include "tools/boolean/TessellatedSolid.h"
+
+namespace QmKernelTools::Boolean::Tessellated {
+
+namespace {
+
+constexpr const char16_t* kUnit = u"tools/boolean/boolean_tess_facetriangle";
+constexpr double kZero = 1e-24;
+// Edge masks of the corners: C0 on edges 1 and 4, C1 on 1 and 2, C2 on 2
+// and 4.
+constexpr uint8_t kCornerMask[3] = {5, 3, 6};
+constexpr uint8_t kEdgeMask[3] = {1, 2, 4};
+
+double SquaredDistanceToLine(const QmgVector3d& p, const QmgVector3d& a, const QmgVector3d& b) {
+  const QmgVector3d d = b - a;
+  const double dd = d.SquaredLength();
+  if (dd <= kZero) return (p - a).SquaredLength();
+  return d.Cross(p - a).SquaredLength() / dd;
+}
+
+void InsertSorted(std::vector<uint32_t>& list, uint32_t value) {
+  const auto at = std::lower_bound(list.begin(), list.end(), value,
+                                   [](uint32_t l, uint32_t r) { return static_cast<int32_t>(l) < static_cast<int32_t>(r); });
+  if (at == list.end() || *at != value) list.insert(at, value);
+}
+
+}  // namespace
+
+int32_t FaceTriangle::SplitTriangles(double tol, std::vector<uint8_t>& pointClasses,
+                                     std::vector<SplitPointRecord>& splitPoints) {
+  m_aTriangles.clear();
+  for (uint32_t i = 0; i < m_aCandidates.size(); ++i)
+    if (i >= m_aSegIntersects.size() || m_aSegIntersects[i] == nullptr)
+      m_aTriangles.push_back(m_aSourceTriangles[m_aCandidates[i]]);
+  const size_t unchanged = m_aTriangles.size();
+  Solid& solid = *m_pOwner;
+  int32_t result = 0;
+  for (uint32_t i = 0; i < m_aSegIntersects.size() && result == 0; ++i) {
+    SegIntersect* record = m_aSegIntersects[i];
+    if (record == nullptr) continue;
+    const TriangleVertexIndices& source = m_aSourceTriangles[m_aCandidates[i]];
+    QmgVector3d c[3];
+    for (int k = 0; k < 3; ++k) GetPoint(source.Point(k), c[k]);
+    const double thin = std::min({SquaredDistanceToLine(c[2], c[0], c[1]), SquaredDistanceToLine(c[1], c[0], c[2]),
+                                  SquaredDistanceToLine(c[0], c[1], c[2])});
+    std::vector<QmgVector3d>& points = record->m_aPoints;
+    const size_t n = points.size() & ~size_t{1};
+    if (thin < kZero || thin < tol * tol || n == 0) {
+      // Too thin to cut: kept whole, so that its neighbours stay joined.
+      m_aTriangles.push_back(source);
+      delete record;
+      m_aSegIntersects[i] = nullptr;
+      continue;
+    }
+    std::vector<uint8_t> mask(n, 0);
+    std::vector<double> parameter(n, 0.0);
+    size_t snapped = 0;
+    for (size_t p = 0; p < n; ++p) {
+      int nearest = 0;
+      double best = (points[p] - c[0]).SquaredLength();
+      for (int k = 1; k < 3; ++k)
+        if (const double d = (points[p] - c[k]).SquaredLength(); d < best) {
+          best = d;
+          nearest = k;
+        }
+      if (best < tol * tol) {
+        points[p] = c[nearest];
+        mask[p] = kCornerMask[nearest];
+        if (source.Point(nearest) / 3 < pointClasses.size()) pointClasses[source.Point(nearest) / 3] = kClassOn;
+        ++snapped;
+        continue;
+      }
+      int edge = -1;
+      double edgeDistance = tol, edgeParameter = 0.0;
+      QmgVector3d foot;
+      for (int k = 0; k < 3; ++k) {
+        double d = 0.0, f = 0.0;
+        QmgVector3d x;
+        if (QmKGeomDistancePointToLine(c[k], c[(k + 1) % 3], points[p], &d, &f, &x) == 0 && d < edgeDistance) {
+          edgeDistance = d;
+          edgeParameter = f;
+          foot = x;
+          edge = k;
+        }
+      }
+      if (edge >= 0) {
+        points[p] = foot;
+        mask[p] = kEdgeMask[edge];
+        parameter[p] = edgeParameter;
+        ++snapped;
+      }
+    }
+    // The outline: the corners with the cut points on each side between,
+    // those of cuts along a side too (the faces beyond that side get the
+    // same points, so that no corner of one face lies inside an edge of
+    // another).
+    std::vector<std::pair<double, QmgVector3d>> onEdge[3];
+    for (size_t s = 0; s + 1 < n; s += 2) {
+      for (size_t p : {s, s + 1})
+        for (int k = 0; k < 3; ++k)
+          if (mask[p] == kEdgeMask[k]) onEdge[k].emplace_back(parameter[p], points[p]);
+    }
+    QmTArray<QmgVector3d> outline;
+    uint32_t cornerPositions[3];
+    for (int k = 0; k < 3; ++k) {
+      cornerPositions[k] = outline.GetCount();
+      outline.Append(c[k]);
+      std::stable_sort(onEdge[k].begin(), onEdge[k].end(),
+                       [](const auto& l, const auto& r) { return l.first < r.first; });
+      for (const auto& [f, point] : onEdge[k])
+        if ((point - outline[outline.GetCount() - 1]).SquaredLength() >= tol * tol &&
+            (point - c[(k + 1) % 3]).SquaredLength() >= tol * tol)
+          outline.Append(point);
+    }
+    // Constraints: the segments, without those along a side of the triangle.
+    QmTArray<QmgVector3d> segments;
+    std::vector<uint8_t> usedMask;
+    for (size_t s = 0; s + 1 < n; s += 2) {
+      if (snapped >= 2 && (mask[s] & mask[s + 1]) != 0) continue;
+      if ((points[s] - points[s + 1]).SquaredLength() < tol * tol) continue;
+      segments.Append(points[s]);
+      segments.Append(points[s + 1]);
+      usedMask.push_back(mask[s]);
+      usedMask.push_back(mask[s + 1]);
+    }
+    const QmgVector3d normal = (c[1] - c[0]).Cross(c[2] - c[0]);
+    const double normalArray[3] = {normal.m_dX, normal.m_dY, normal.m_dZ};
+    QmTArray<QmFaceTriangle> created;
+    QmTArray<uint32_t> segmentPoints;
+    QmPoolOfPoints* pool = solid.m_pPool.Get();
+    const int status = segments.GetCount() == 0
+                           ? 0
+                           : TriangulateBooleanPolygon(&pool, normalArray, nullptr, cornerPositions, &tol, outline,
+                                                       segments, created, &segmentPoints);
+    if (status != 0) {
+      QmKGeomTraceError(static_cast<uint32_t>(status), kUnit, __LINE__, 0);
+      result = -1;
+      break;
+    }
+    if (created.GetCount() == 0 && outline.GetCount() > 3) {
+      // Cut points on the sides alone: a fan from the triangle's centroid
+      // over the outline (convex, so every piece keeps the orientation).
+      const uint32_t centre = solid.FindOrAddPoint((c[0] + c[1] + c[2]) * (1.0 / 3.0), tol);
+      for (uint32_t k = 0; k < outline.GetCount(); ++k) {
+        QmFaceTriangle piece;
+        piece.m_aVertices[0].m_uiPoint = centre;
+        piece.m_aVertices[1].m_uiPoint = solid.FindOrAddPoint(outline[k], tol);
+        piece.m_aVertices[2].m_uiPoint = solid.FindOrAddPoint(outline[(k + 1) % outline.GetCount()], tol);
+        created.Append(piece);
+      }
+    }
+    if (created.GetCount() == 0) {
+      m_aTriangles.push_back(source);
+    } else {
+      for (uint32_t t = 0; t < created.GetCount(); ++t) {
+        TriangleVertexIndices piece;
+        for (int k = 0; k < 3; ++k) piece.Point(k) = created[t].m_aVertices[k].m_uiPoint;
+        // Zero-area pieces along a side: two corners of the cut triangle on
+        // one side and a cut point on that side.
+        uint8_t cornerBits[3] = {0, 0, 0};
+        for (int k = 0; k < 3; ++k)
+          for (int m = 0; m < 3; ++m)
+            if (piece.Point(k) == source.Point(m)) cornerBits[k] = kCornerMask[m];
+        bool flat = false;
+        for (int k = 0; k < 3 && !flat; ++k) {
+          const int a = (k + 1) % 3, b = (k + 2) % 3;
+          const uint8_t shared = cornerBits[a] & cornerBits[b];
+          if (cornerBits[a] == 0 || cornerBits[b] == 0 || shared == 0 || cornerBits[k] != 0) continue;
+          for (uint32_t s = 0; s < segmentPoints.GetCount() && !flat; ++s)
+            flat = segmentPoints[s] == piece.Point(k) && s < usedMask.size() && usedMask[s] == shared;
+        }
+        if (flat) continue;
+        QmgVector3d q[3];
+        for (int k = 0; k < 3; ++k) GetPoint(piece.Point(k), q[k]);
+        if ((q[1] - q[0]).Cross(q[2] - q[0]).Dot(normal) < 0.0) std::swap(piece.Point(1), piece.Point(2));
+        m_aTriangles.push_back(piece);
+        // Points the triangulator made where cuts cross.
+        for (int k = 0; k < 3; ++k) {
+          const uint32_t o = piece.Point(k);
+          bool known = o == source.Point(0) || o == source.Point(1) || o == source.Point(2);
+          for (uint32_t s = 0; s < segmentPoints.GetCount() && !known; ++s) known = segmentPoints[s] == o;
+          if (!known) InsertSorted(m_aSplitPoints, o);
+        }
+      }
+      for (const uint32_t o : m_aSplitPoints) {
+        QmgVector3d p;
+        GetPoint(o, p);
+        uint32_t segment = 0;
+        double distance = 0.0, f = 0.0;
+        if (record->FindSegmentNear(p, tol, segment, distance, f))
+          splitPoints.push_back({p, o, static_cast<uint32_t>(m_iIndex), record->m_aFaces[segment]});
+      }
+    }
+    delete record;
+    m_aSegIntersects[i] = nullptr;
+  }
+  if (result != 0) return result;
+  m_aClasses.assign(m_aTriangles.size(), kClassPending);
+  std::fill(m_aClasses.begin(), m_aClasses.begin() + static_cast<std::ptrdiff_t>(unchanged), kClassNone);
+  m_aCandidates.clear();
+  for (SegIntersect* record : m_aSegIntersects) delete record;
+  m_aSegIntersects.clear();
+  return 0;
+}
+
+}  // namespace QmKernelTools::Boolean::Tessellated
+
+namespace QmKernelTools::Boolean::Tessellated {
+
+namespace {
+
+// One edge of pending triangles with its users (triangle, corner the edge
+// starts at) and the points inserted on it by parameter from m_uiFirst.
+struct EdgePointRecord {
+  uint32_t m_uiFirst = 0;
+  uint32_t m_uiSecond = 0;
+  int64_t m_aUsers[2][2] = {{-1, -1}, {-1, -1}};
+  std::map<double, uint32_t> m_mPoints;
+};
+
+using Corner = std::pair<int64_t, int64_t>;
+
+void SplitTrianglesAtEdgePoints(const EdgePointRecord& record, std::vector<TriangleVertexIndices>& triangles,
+                                std::vector<uint8_t>& classes, std::map<Corner, Corner>& renames) {
+  for (const auto& user : record.m_aUsers) {
+    if (user[0] < 0) continue;
+    Corner at(user[0], user[1]);
+    for (size_t guard = 0; guard <= renames.size(); ++guard) {
+      const auto found = renames.find(at);
+      if (found == renames.end() || found->second == at) break;
+      at = found->second;
+    }
+    const auto t = static_cast<uint32_t>(at.first);
+    const int c = static_cast<int>(at.second), nx = (c + 1) % 3, pv = (c + 2) % 3;
+    const uint32_t p[3] = {triangles[t].Point(0), triangles[t].Point(1), triangles[t].Point(2)};
+    if (std::minmax(p[c], p[nx]) != std::minmax(record.m_uiFirst, record.m_uiSecond)) continue;
+    std::vector<uint32_t> q;
+    for (const auto& [f, offset] : record.m_mPoints) q.push_back(offset);
+    if (p[c] != record.m_uiFirst) std::reverse(q.begin(), q.end());
+    const auto firstNew = static_cast<int64_t>(triangles.size());
+    uint32_t previous = p[c];
+    for (const uint32_t point : q) {
+      TriangleVertexIndices piece = triangles[t];
+      piece.Point(0) = previous;
+      piece.Point(1) = point;
+      piece.Point(2) = p[pv];
+      triangles.push_back(piece);
+      classes.push_back(classes[t]);
+      previous = point;
+    }
+    triangles[t].Point(0) = q.back();
+    triangles[t].Point(1) = p[nx];
+    triangles[t].Point(2) = p[pv];
+    renames[Corner(at.first, nx)] = Corner(at.first, 1);
+    renames[Corner(at.first, pv)] = Corner(firstNew, 2);
+  }
+}
+
+}  // namespace
+
+bool FaceTriangle::IsVertexOfPendingTriangle(uint32_t offset) const {
+  for (size_t t = 0; t < m_aTriangles.size(); ++t)
+    if (t < m_aClasses.size() && m_aClasses[t] == kClassPending)
+      for (int c = 0; c < 3; ++c)
+        if (m_aTriangles[t].Point(c) == offset) return true;
+  return false;
+}
+
+void FaceTriangle::InsertEdgePoints(const std::vector<QmgVector3d>& points, double tol) {
+  std::vector<std::pair<uint32_t, QmgVector3d>> taken;
+  for (const QmgVector3d& point : points) {
+    uint32_t offset = 0;
+    if (m_pOwner->m_pPool->FindPoint(point, tol, offset)) {
+      if (IsVertexOfPendingTriangle(offset)) continue;
+    } else {
+      offset = m_pOwner->m_pPool->AddPoint(point);
+    }
+    taken.emplace_back(offset, point);
+  }
+  if (taken.empty()) return;
+  m_aClasses.resize(m_aTriangles.size(), kClassNone);
+  std::vector<EdgePointRecord> records;
+  std::map<std::pair<uint32_t, uint32_t>, size_t> byEdge;
+  for (uint32_t t = 0; t < m_aTriangles.size(); ++t) {
+    if (m_aClasses[t] != kClassPending) continue;
+    for (int j = 0; j < 3; ++j) {
+      const auto edge = std::minmax(m_aTriangles[t].Point(j), m_aTriangles[t].Point((j + 1) % 3));
+      const auto [at, fresh] = byEdge.emplace(edge, records.size());
+      if (fresh) {
+        records.emplace_back();
+        records.back().m_uiFirst = edge.first;
+        records.back().m_uiSecond = edge.second;
+        records.back().m_aUsers[0][0] = t;
+        records.back().m_aUsers[0][1] = j;
+      } else if (records[at->second].m_aUsers[1][0] < 0) {
+        records[at->second].m_aUsers[1][0] = t;
+        records[at->second].m_aUsers[1][1] = j;
+      }
+    }
+  }
+  std::vector<bool> used(taken.size(), false);
+  for (EdgePointRecord& record : records) {
+    QmgVector3d a, b;
+    GetPoint(record.m_uiFirst, a);
+    GetPoint(record.m_uiSecond, b);
+    for (size_t i = 0; i < taken.size(); ++i) {
+      if (used[i]) continue;
+      const QmgVector3d& p = taken[i].second;
+      if (p.m_dX < std::min(a.m_dX, b.m_dX) - tol || p.m_dX > std::max(a.m_dX, b.m_dX) + tol ||
+          p.m_dY < std::min(a.m_dY, b.m_dY) - tol || p.m_dY > std::max(a.m_dY, b.m_dY) + tol ||
+          p.m_dZ < std::min(a.m_dZ, b.m_dZ) - tol || p.m_dZ > std::max(a.m_dZ, b.m_dZ) + tol)
+        continue;
+      double d = 0.0, f = 0.0;
+      if (QmKGeomDistancePointToLine(a, b, p, &d, &f, nullptr) != 0 || d > tol) continue;
+      // A point at an end of the edge is no point inside it.
+      if ((p - a).SquaredLength() >= tol * tol && (p - b).SquaredLength() >= tol * tol && f > 0.0 && f < 1.0)
+        record.m_mPoints.emplace(f, taken[i].first);
+      used[i] = true;
+    }
+  }
+  std::map<Corner, Corner> renames;
+  for (const EdgePointRecord& record : records)
+    if (!record.m_mPoints.empty()) SplitTrianglesAtEdgePoints(record, m_aTriangles, m_aClasses, renames);
+}
+
+}  // namespace QmKernelTools::Boolean::Tessellated

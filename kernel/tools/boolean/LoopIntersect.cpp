@@ -1,0 +1,95 @@
+#include "tools/boolean/LoopIntersect.h"
+
+#include <algorithm>
+
+#include "qmkgeom/QmKGeomLineRoutines.h"
+
+namespace QmKernelTools::Boolean::Tessellated {
+
+namespace {
+constexpr double kZero = 1e-24;
+}
+
+uint32_t SegIntersect::Add(const QmgVector3d& p, const QmgVector3d& q, uint32_t face) {
+  const uint32_t index = static_cast<uint32_t>(m_aPoints.size());
+  m_aPoints.push_back(p);
+  m_aPoints.push_back(q);
+  m_aFaces.push_back(face);
+  return index;
+}
+
+bool SegIntersect::Contains(const QmgVector3d& p, const QmgVector3d& q) const {
+  for (size_t k = 0; k < m_aPoints.size(); ++k) {
+    if ((m_aPoints[k] - p).SquaredLength() >= kZero) continue;
+    const size_t partner = k ^ 1u;
+    if (partner < m_aPoints.size() && (m_aPoints[partner] - q).SquaredLength() < kZero) return true;
+  }
+  return false;
+}
+
+bool SegIntersect::FindSegmentNear(const QmgVector3d& point, double tolerance, uint32_t& segment, double& distance,
+                                   double& parameter) const {
+  double best = tolerance;
+  distance = tolerance;
+  bool found = false;
+  for (size_t k = 0; k + 1 < m_aPoints.size(); k += 2) {
+    const QmgVector3d& a = m_aPoints[k];
+    const QmgVector3d& b = m_aPoints[k + 1];
+    auto outside = [&](double pa, double pb, double pp) {
+      return pb > pa ? (pp < pa - best || pp > pb + best) : (pp < pb - best || pp > pa + best);
+    };
+    if (outside(a.m_dX, b.m_dX, point.m_dX) || outside(a.m_dY, b.m_dY, point.m_dY) ||
+        outside(a.m_dZ, b.m_dZ, point.m_dZ))
+      continue;
+    double d = 0.0, f = 0.0;
+    if (QmKGeomDistancePointToLine(a, b, point, &d, &f, nullptr) == 0 && d < best) {
+      best = d;
+      distance = d;
+      parameter = f;
+      segment = static_cast<uint32_t>(k / 2);
+      found = true;
+    }
+  }
+  return found;
+}
+
+void ChainEdgeIntersects(const std::vector<EdgeIntersect*>& chains, std::vector<LoopIntersect*>& loops) {
+  loops.clear();
+  std::vector<bool> taken(chains.size(), false);
+  for (size_t i = 0; i < chains.size(); ++i) {
+    if (taken[i]) continue;
+    if (chains[i] == nullptr) return;
+    auto* loop = new LoopIntersect;
+    loops.push_back(loop);
+    loop->m_aChains.push_back(chains[i]);
+    taken[i] = true;
+    for (bool extended = true; extended;) {
+      extended = false;
+      const uint32_t end = loop->m_aChains.back()->m_aPoints.back();
+      for (size_t j = 0; j < chains.size() && !extended; ++j) {
+        if (taken[j] || chains[j] == nullptr) continue;
+        std::vector<uint32_t>& points = chains[j]->m_aPoints;
+        if (points.front() == end) {
+          extended = true;
+        } else if (points.back() == end) {
+          std::reverse(points.begin(), points.end());
+          extended = true;
+        }
+        if (extended) {
+          loop->m_aChains.push_back(chains[j]);
+          taken[j] = true;
+        }
+      }
+    }
+  }
+}
+
+void RemoveListedIndices(std::vector<uint32_t>& list, const std::vector<uint32_t>& removed) {
+  if (list.empty()) return;
+  const uint32_t last = list.back();
+  list.pop_back();
+  std::erase_if(list, [&](uint32_t v) { return std::find(removed.begin(), removed.end(), v) != removed.end(); });
+  list.push_back(last);
+}
+
+}  // namespace QmKernelTools::Boolean::Tessellated

@@ -1,0 +1,51 @@
+#pragma once
+// The intersection records of a triangle face: SegIntersect, the segments
+// found on one of its triangles (points 2k and 2k + 1 end segment k, a
+// single contact point being a segment of two equal ends), each tagged with
+// the face of the other solid that produced it; EdgeIntersect, one boundary
+// chain of point offsets with its wire id; LoopIntersect, a boundary made of
+// chains, which it does not own.
+#include <cstdint>
+#include <vector>
+
+#include "base/QmKernelExport.h"
+#include "qmkgeom/QmgVector3d.h"
+
+namespace QmKernelTools::Boolean::Tessellated {
+
+class QM_KERNEL_API SegIntersect {
+ public:
+  // Appends p, q and the face position; the index of p.
+  uint32_t Add(const QmgVector3d& p, const QmgVector3d& q, uint32_t face);
+  // Whether the segment is stored, in either direction (squared distances
+  // below 1e-24).
+  bool Contains(const QmgVector3d& p, const QmgVector3d& q) const;
+  // The segment nearest to the point within the tolerance: true with its
+  // number, distance and parameter along it. distance is the tolerance at
+  // once; segment and parameter change only on success.
+  bool FindSegmentNear(const QmgVector3d& point, double tolerance, uint32_t& segment, double& distance,
+                       double& parameter) const;
+
+  std::vector<QmgVector3d> m_aPoints;
+  std::vector<uint32_t> m_aFaces;
+};
+
+struct EdgeIntersect {
+  std::vector<uint32_t> m_aPoints;  // never empty
+  int32_t m_iWireId = -1;
+};
+
+struct LoopIntersect {
+  std::vector<EdgeIntersect*> m_aChains;
+};
+
+// Joins chains end to start into loops: each loop starts at the first chain
+// left and takes, while one continues it, the first chain starting at its
+// end, or ending there (reversed in place). Closure is not tested.
+QM_KERNEL_API void ChainEdgeIntersects(const std::vector<EdgeIntersect*>& chains,
+                                       std::vector<LoopIntersect*>& loops);
+
+// Removes from the list every value of removed, the last element excepted.
+QM_KERNEL_API void RemoveListedIndices(std::vector<uint32_t>& list, const std::vector<uint32_t>& removed);
+
+}  // namespace QmKernelTools::Boolean::Tessellated

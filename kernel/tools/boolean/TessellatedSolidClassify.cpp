@@ -1,0 +1,218 @@
+// Contact and classification of two boolean solids.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "qmkgeom/QmKGeomTrace.h"
+#include "tools/boolean/BooleanTrace.h"
+#include "tools/boolean/FaceTriangle.h"
+#include "tools/boolean/TessellatedSolid.h"
+#include "tools/boolean/TriangleTree.h"
+#include "tools/spacepartitionning/QmTriangleRoutines.h"
+
+namespace QmKernelTools::Boolean::Tessellated {
+
+namespace {
+
+constexpr const char16_t* kUnit = u"tools/boolean/boolean_tess_solid";
+
+QmgBox CommonBox(const QmgBox& a, const QmgBox& b) {
+  if (!a.IsValid() || !b.IsValid()) return QmgBox();
+  return QmgBox(std::max(a.m_min.m_dX, b.m_min.m_dX), std::max(a.m_min.m_dY, b.m_min.m_dY),
+                std::max(a.m_min.m_dZ, b.m_min.m_dZ), std::min(a.m_max.m_dX, b.m_max.m_dX),
+                std::min(a.m_max.m_dY, b.m_max.m_dY), std::min(a.m_max.m_dZ, b.m_max.m_dZ));
+}
+
+struct RayHit {
+  uint32_t m_uiTriangle;
+  double m_dParameter;
+  uint8_t m_ucPosition;
+};
+
+}  // namespace
+
+int32_t Solid::Classify(Solid& a, Solid& b, double tolerance, bool& touching) {
+  const QmgBox common = CommonBox(a.m_sBox, b.m_sBox);
+  double largest = 0.0;
+  for (const double v : {common.m_min.m_dX, common.m_min.m_dY, common.m_min.m_dZ, common.m_max.m_dX,
+                         common.m_max.m_dY, common.m_max.m_dZ})
+    largest = std::max(largest, std::fabs(v));
+  const double t = std::max(tolerance, largest * 1.1920928955078125e-07);
+  if (const int32_t status = FindContacts(a, b, t); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  a.m_aPointClasses.assign(a.m_pPool->GetNumberOfPoints(), kClassNone);
+  b.m_aPointClasses.assign(b.m_pPool->GetNumberOfPoints(), kClassNone);
+  // Cut triangles re-triangulated; the points where cuts cross are reported
+  // for the faces of the other solid.
+  std::vector<SplitPointRecord> splitPoints[2];
+  for (int k = 0; k < 2; ++k) {
+    Solid* s = k == 0 ? &a : &b;
+    for (Face* face : s->m_aFaces) {
+      auto* triangles = dynamic_cast<FaceTriangle*>(face);
+      if (triangles == nullptr || !face->IsInContact()) continue;
+      if (const int32_t status = triangles->SplitTriangles(t, s->m_aPointClasses, splitPoints[k]); status != 0)
+        QmKGeomTraceError(static_cast<uint32_t>(status), kUnit, __LINE__, 0);
+    }
+  }
+  // The points each solid's cuts made, by the face of the other solid whose
+  // cut passes through them, inserted into that face's edges.
+  for (int k = 0; k < 2; ++k) {
+    Solid& target = k == 0 ? b : a;
+    std::map<uint32_t, std::vector<QmgVector3d>> byFace;
+    for (const SplitPointRecord& record : splitPoints[k]) byFace[record.m_uiOtherFace].push_back(record.m_sPoint);
+    for (const auto& [position, points] : byFace)
+      if (position < target.m_aFaces.size())
+        if (auto* face = dynamic_cast<FaceTriangle*>(target.m_aFaces[position])) face->InsertEdgePoints(points, t);
+  }
+  if (const int32_t status = ClassifyFaces(a, b); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  if (const int32_t status = ClassifyFaces(b, a); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  touching = a.IsContactOnly() || b.IsContactOnly();
+  return 0;
+}
+
+int32_t Solid::FindContacts(Solid& a, Solid& b, double t) {
+  if (!a.m_sBox.IsValid() || !b.m_sBox.IsValid() || BoxesAreDisjoint(a.m_sBox, b.m_sBox)) {
+    for (Solid* s : {&a, &b})
+      for (Face* face : s->m_aFaces) face->m_eState = kFaceOutside;
+    return 0;
+  }
+  QmgBox region = CommonBox(a.m_sBox, b.m_sBox);
+  if (!region.IsValid()) return TraceBoolean(-1, kUnit, __LINE__);
+  const double d = std::min(std::sqrt((region.m_max - region.m_min).SquaredLength()) / 1000.0, t);
+  region = QmgBox(region.m_min.m_dX - d, region.m_min.m_dY - d, region.m_min.m_dZ - d, region.m_max.m_dX + d,
+                  region.m_max.m_dY + d, region.m_max.m_dZ + d);
+  if (const int32_t status = a.ClipFacesToBox(region, t); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  if (const int32_t status = b.ClipFacesToBox(region, t); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  auto grown = [d](const QmgBox& box) {
+    return QmgBox(box.m_min.m_dX - d, box.m_min.m_dY - d, box.m_min.m_dZ - d, box.m_max.m_dX + d,
+                  box.m_max.m_dY + d, box.m_max.m_dZ + d);
+  };
+  for (Face* fa : a.m_aFaces) {
+    if (!fa->IsInContact()) continue;
+    const QmgBox boxA = grown(fa->m_sBox);
+    for (Face* fb : b.m_aFaces) {
+      if (!fb->IsInContact() || BoxesAreDisjoint(boxA, grown(fb->m_sBox))) continue;
+      if (const int32_t status = fa->Intersect(*fb, t); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+    }
+  }
+  return 0;
+}
+
+int32_t Solid::ClipFacesToBox(const QmgBox& region, double tolerance) {
+  m_dTolerance = tolerance;
+  for (Face* face : m_aFaces)
+    if (const int32_t status = face->ClipToBox(region, tolerance); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  return 0;
+}
+
+int32_t Solid::ClassifyFaces(Solid& s, Solid& o) {
+  if (const int32_t status = s.ResetPointClasses(); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  for (Face* face : s.m_aFaces) {
+    auto* triangles = dynamic_cast<FaceTriangle*>(face);
+    if (triangles == nullptr || !face->IsInContact()) continue;
+    if (const int32_t status = triangles->ClassifyTriangles(o, s.m_aPointClasses); status != 0)
+      return TraceBoolean(status, kUnit, __LINE__);
+  }
+  return 0;
+}
+
+int32_t Solid::ClassifyCoplanarFaces(Solid& s, Solid& o) {
+  int32_t first = 0;
+  for (Face* face : s.m_aFaces) {
+    if (!face->IsInContact()) continue;
+    if (const int32_t status = face->ClassifyCoplanar(o); status != 0 && first == 0) first = status;
+  }
+  return first;
+}
+
+int32_t Solid::AddUntouchedTriangles() {
+  for (Face* face : m_aFaces)
+    if (auto* triangles = dynamic_cast<FaceTriangle*>(face)) triangles->AddUntouchedTriangles();
+  return 0;
+}
+
+int32_t Solid::ResetPointClasses() {
+  if (m_pPool.Get() == nullptr) return TraceBoolean(200, kUnit, __LINE__);
+  const uint32_t n = m_pPool->GetNumberOfPoints();
+  m_aPointClasses.resize(n, kClassNone);
+  for (uint32_t i = m_uiNbPoints; i < n; ++i) m_aPointClasses[i] = kClassOn;
+  return 0;
+}
+
+bool Solid::IsContactOnly() const {
+  for (const Face* face : m_aFaces)
+    if (face->IsInContact() && !face->IsContactOnly()) return false;
+  return true;
+}
+
+int32_t Solid::ClassifyPoint(const QmgVector3d& point, const QmgVector3d* direction, bool reportOn,
+                             uint8_t& pointClass) {
+  QmgVector3d d = direction != nullptr ? *direction : QmgVector3d(3.0, 8.0, 4.0) * (1.0 / std::sqrt(89.0));
+  QmgVector3d origin = point;
+  uint32_t crossings = 0;
+  std::vector<uint32_t> candidates;
+  std::vector<RayHit> hits;
+  const double tol = m_dTolerance;
+  const QmCstPtr<QmPoolOfPoints> pool(m_pPool.Get());
+  for (uint32_t tries = 0;;) {
+    if (tries == 10) {
+      pointClass = kClassNone;
+      return -1;
+    }
+    ++tries;
+    bool valid = true;
+    hits.clear();
+    if (m_pTriangleTree == nullptr) break;
+    if (const int32_t status = m_pTriangleTree->CollectTriangles(origin, d, true, tol, candidates); status != 0)
+      return TraceBoolean(status, kUnit, __LINE__);
+    const double o[3] = {origin.m_dX, origin.m_dY, origin.m_dZ};
+    const double dir[3] = {d.m_dX, d.m_dY, d.m_dZ};
+    for (const uint32_t c : candidates) {
+      const QmgBox& box = m_pTriangleTree->m_aBoxes[c];
+      const QmgBox grown(box.m_min.m_dX - tol, box.m_min.m_dY - tol, box.m_min.m_dZ - tol, box.m_max.m_dX + tol,
+                         box.m_max.m_dY + tol, box.m_max.m_dZ + tol);
+      if (!grown.IntersectsLine(origin, d)) continue;
+      uint8_t position = 0;
+      double t = 0.0;
+      const uint8_t code = SpacePartition::IntersectRayTriangle(o, dir, m_pTriangleTree->m_aTriangles[c].m_auiIndices,
+                                                                pool, nullptr, tol, position, &t);
+      if (code == SpacePartition::kQmTriangleOutside) continue;
+      hits.push_back({c, t, code});
+      if (code == SpacePartition::kQmTriangleOnVertex || code == SpacePartition::kQmTriangleOnEdge) valid = false;
+      if (code == SpacePartition::kQmTriangleRayOrigin && reportOn) {
+        pointClass = kClassOn;
+        return 0;
+      }
+    }
+    if (valid || hits.size() <= 1) {
+      if (!valid) continue;  // the same ray again: such a point ends undecided
+      crossings += static_cast<uint32_t>(hits.size());
+      if (tries >= 10) {
+        pointClass = kClassNone;
+        return -1;
+      }
+      pointClass = (crossings % 2 == 1) ? kClassInside : kClassOutside;
+      return 0;
+    }
+    std::sort(hits.begin(), hits.end(),
+              [](const RayHit& l, const RayHit& r) { return l.m_dParameter < r.m_dParameter; });
+    for (size_t i = 0; i < hits.size(); ++i) {
+      const uint8_t code = hits[i].m_ucPosition;
+      if (code == SpacePartition::kQmTriangleInside || code == SpacePartition::kQmTriangleRayOrigin) {
+        ++crossings;
+        continue;
+      }
+      const double previous = i == 0 ? 0.0 : hits[i - 1].m_dParameter;
+      origin = origin + d * ((hits[i].m_dParameter + previous) / 2.0);
+      QmgVector3d corners[3];
+      for (int k = 0; k < 3; ++k) GetPoint(m_pTriangleTree->m_aTriangles[hits[i].m_uiTriangle].Point(k), corners[k]);
+      d = (corners[0] + corners[1] + corners[2]) * (1.0 / 3.0) - point;
+      if (!d.Normalize()) d = QmgVector3d(0.0, 0.0, 0.0);
+      break;
+    }
+  }
+  pointClass = kClassOutside;
+  return 0;
+}
+
+}  // namespace QmKernelTools::Boolean::Tessellated

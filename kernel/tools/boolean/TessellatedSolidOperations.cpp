@@ -1,0 +1,164 @@
+// Unite, subtract and intersect of two boolean solids, the result left in
+// the first.
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "qmkgeom/QmKGeomTrace.h"
+#include "tools/boolean/BooleanTrace.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tools/boolean/HaussdorfDistance.h"
+#include "tools/boolean/FaceTriangle.h"
+#include "tools/boolean/TessellatedSolid.h"
+
+namespace QmKernelTools::Boolean::Tessellated {
+
+namespace {
+
+constexpr const char16_t* kUnit = u"tools/boolean/boolean_tess_solid";
+
+// Both solids cut, classified, their coplanar pieces resolved.
+int32_t Prepare(Solid& a, Solid& b, double tolerance, bool& touching, bool untouchedA, bool untouchedB) {
+  if (const int32_t status = Solid::Classify(a, b, tolerance, touching); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  if (untouchedA) a.AddUntouchedTriangles();
+  if (untouchedB) b.AddUntouchedTriangles();
+  if (const int32_t status = Solid::ClassifyCoplanarFaces(a, b); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  if (const int32_t status = Solid::ClassifyCoplanarFaces(b, a); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  return 0;
+}
+
+// The pieces of the solid that lie on the other solid with the same normal
+// (class 8 after the coplanar pass) take the given class: one of the two
+// copies of a shared piece of boundary is kept.
+void ReclassifyOnPieces(Solid& solid, uint8_t pieceClass) {
+  for (Face* face : solid.m_aFaces)
+    if (auto* triangles = dynamic_cast<FaceTriangle*>(face))
+      for (uint8_t& c : triangles->m_aClasses)
+        if (c == kClassOn) c = pieceClass;
+}
+
+bool AllInsideOrOn(const Solid& solid) {
+  for (const Face* face : solid.m_aFaces)
+    if (face->m_eState != kFaceInside && face->m_eState != kFaceOn) return false;
+  return true;
+}
+
+}  // namespace
+
+int32_t Solid::RemoveParts(uint8_t mode) {
+  for (Face* face : m_aFaces) {
+    if (mode == 2) {
+      if (face->IsInContact()) face->RemoveParts(true, false, true);
+    } else {
+      face->RemoveParts(!face->IsInContact(), true, true);
+    }
+  }
+  return 0;
+}
+
+int32_t Solid::MergeFrom(Solid& other, bool onlyContact, bool reverse) {
+  std::map<int32_t, uint32_t> pointMap;
+  const uint8_t kept = onlyContact ? kClassInside : kClassOutside;
+  const uint32_t state = onlyContact ? kFaceInside : kFaceOutside;
+  const size_t count = other.m_aFaces.size();
+  for (size_t i = 0; i < count; ++i) {
+    Face* face = other.m_aFaces[i];
+    if (onlyContact && !face->IsInContact()) continue;
+    if (const int32_t status = face->MoveTo(*this, reverse, kept, state, pointMap); status != 0)
+      return TraceBoolean(status, kUnit, __LINE__);
+  }
+  if (const int32_t status = MergeCoincidentPoints(m_dTolerance); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  return 0;
+}
+
+int32_t Solid::CleanUpTriangleFaces() {
+  for (size_t i = m_aFaces.size(); i-- > 0;) {
+    auto* face = dynamic_cast<FaceTriangle*>(m_aFaces[i]);
+    if (face == nullptr || !(face->m_aTriangles.empty() || face->IsDegenerate(1e-6))) continue;
+    delete face;
+    m_aFaces.erase(m_aFaces.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  for (size_t i = 0; i < m_aFaces.size(); ++i) {
+    m_aFaces[i]->m_iIndex = static_cast<int32_t>(i);
+    if (auto* face = dynamic_cast<FaceTriangle*>(m_aFaces[i])) {
+      face->ComputeEdgeIntersects();
+      face->ComputeLoopIntersects();
+    }
+  }
+  return 0;
+}
+
+int32_t Solid::Subtract(Solid& b, double tolerance, bool& touching) {
+  if (const int32_t status = Prepare(*this, b, tolerance, touching, true, false); status != 0)
+    return TraceBoolean(status, kUnit, __LINE__);
+  RemoveParts(2);
+  if (m_bIsSolid != 0)
+    if (const int32_t status = MergeFrom(b, true, true); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  return CleanUpTriangleFaces();
+}
+
+int32_t Solid::Unite(Solid& b, double tolerance, bool& touching) {
+  if (const int32_t status = Prepare(*this, b, tolerance, touching, true, true); status != 0)
+    return TraceBoolean(status, kUnit, __LINE__);
+  if (b.m_aFaces.empty() || AllInsideOrOn(b)) return 0;
+  if (m_aFaces.empty() || AllInsideOrOn(*this)) {
+    std::swap(m_aFaces, b.m_aFaces);
+    std::swap(m_pPool, b.m_pPool);
+    std::swap(m_uiNbPoints, b.m_uiNbPoints);
+    for (Face* face : m_aFaces) face->m_pOwner = this;
+    for (Face* face : b.m_aFaces) face->m_pOwner = &b;
+    return 0;
+  }
+  ReclassifyOnPieces(*this, kClassOutside);
+  RemoveParts(2);
+  if (const int32_t status = MergeFrom(b, false, false); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  if (m_aFaces.empty()) return TraceBoolean(-1, kUnit, __LINE__);
+  return CleanUpTriangleFaces();
+}
+
+int32_t Solid::Intersect(Solid& b, double tolerance, bool& touching) {
+  if (const int32_t status = Prepare(*this, b, tolerance, touching, false, false); status != 0)
+    return TraceBoolean(status, kUnit, __LINE__);
+  ReclassifyOnPieces(*this, kClassInside);
+  RemoveParts(4);
+  if (const int32_t status = MergeFrom(b, true, false); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  return CleanUpTriangleFaces();
+}
+
+int32_t Solid::SubtractWithDump(Solid* other, double tolerance, bool& touching, int32_t /*lineNumber*/) {
+  if (other == nullptr) return TraceBoolean(200, kUnit, __LINE__);
+  if (!HaveSameFaceKind(*this, *other)) return TraceBoolean(20, kUnit, __LINE__);
+  return Subtract(*other, tolerance, touching);
+}
+
+int32_t Solid::UniteWithDump(Solid* other, double tolerance, bool& touching) {
+  if (other == nullptr) return TraceBoolean(200, kUnit, __LINE__);
+  if (!HaveSameFaceKind(*this, *other)) return TraceBoolean(20, kUnit, __LINE__);
+  return Unite(*other, tolerance, touching);
+}
+
+int32_t Solid::ComputeInterferenceDistance(Solid& b, const double* threshold, bool& reached, double* distance) {
+  reached = false;
+  if (distance != nullptr) *distance = 0.0;
+  bool touching = false;
+  if (const int32_t status = Classify(*this, b, 5e-09, touching); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  if (const int32_t status = ClassifyCoplanarFaces(*this, b); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  if (const int32_t status = ClassifyCoplanarFaces(b, *this); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  RemoveParts(4);
+  b.RemoveParts(4);
+  QmCstPtr<Qm3DTessData> insideA, insideB;
+  if (const int32_t status = BuildResultTessellation(insideA); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  if (const int32_t status = b.BuildResultTessellation(insideB); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  if (insideA.Get() == nullptr || insideB.Get() == nullptr) return 0;
+  HaussdorfDistance measure;
+  if (const int32_t status = measure.Initialize(insideA.Get(), insideB.Get()); status != 0)
+    return TraceBoolean(status, kUnit, __LINE__);
+  const double h = threshold != nullptr ? *threshold : 1e300;
+  double d = 0.0;
+  if (const int32_t status = measure.Compute(d, h); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  reached = h <= d;
+  if (distance != nullptr) *distance = d;
+  return 0;
+}
+
+}  // namespace QmKernelTools::Boolean::Tessellated

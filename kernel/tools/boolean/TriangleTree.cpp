@@ -1,0 +1,67 @@
+#include "tools/boolean/TriangleTree.h"
+
+#include "qmkgeom/QmKGeomTrace.h"
+#include "tools/boolean/TessellatedSolid.h"
+
+namespace QmKernelTools::Boolean::Tessellated {
+
+namespace {
+constexpr const char16_t* kUnit = u"tools/boolean/boolean_tess_treetriangles";
+}
+
+TriangleTree::~TriangleTree() = default;
+
+int32_t TriangleTree::Initialize(Solid& solid) {
+  delete m_pRoot;
+  m_pRoot = new SpacePartition::TreeNode;
+  size_t count = 0;
+  for (Face* face : solid.m_aFaces)
+    if (auto* triangles = dynamic_cast<FaceTriangle*>(face)) count += triangles->m_aSourceTriangles.size();
+  m_aTriangles.clear();
+  m_aTriangles.reserve(count);
+  m_aBoxes.clear();
+  m_aBoxes.reserve(count);
+  m_aCentres.clear();
+  m_aCentres.reserve(count);
+  m_pRoot->m_aElements.reserve(count);
+  for (Face* face : solid.m_aFaces) {
+    face->m_sBox.SetEmpty();
+    if (auto* triangles = dynamic_cast<FaceTriangle*>(face)) {
+      for (const TriangleVertexIndices& t : triangles->m_aSourceTriangles) {
+        QmgVector3d p[3];
+        for (int c = 0; c < 3; ++c) solid.GetPoint(t.Point(c), p[c]);
+        QmgBox box;
+        for (const QmgVector3d& q : p) box.Extend(q);
+        m_pRoot->m_aElements.push_back(static_cast<uint32_t>(m_aTriangles.size()));
+        m_aTriangles.push_back(t);
+        m_aBoxes.push_back(box);
+        m_aCentres.push_back((p[0] + p[1] + p[2]) * (1.0 / 3.0));
+        face->m_sBox.Extend(box);
+      }
+    }
+    m_pRoot->m_sBox.Extend(face->m_sBox);
+  }
+  solid.m_sBox = m_pRoot->m_sBox;
+  if (const int32_t status = Build(nullptr); status != 0) {
+    QmKGeomTraceError(static_cast<uint32_t>(status), kUnit, __LINE__, 0);
+    return status;
+  }
+  return 0;
+}
+
+int32_t TriangleTree::CollectTriangles(const QmgVector3d& point, const QmgVector3d& direction, bool ray,
+                                       double tolerance, std::vector<uint32_t>& out) {
+  out.clear();
+  std::vector<SpacePartition::TreeNode*> leaves;
+  const int32_t status = ray ? CollectLeavesAlongRay(point, direction, tolerance, leaves)
+                             : CollectLeavesAlongLine(point, direction, tolerance, leaves);
+  if (status != 0) {
+    QmKGeomTraceError(static_cast<uint32_t>(status), kUnit, __LINE__, 0);
+    return status;
+  }
+  for (const SpacePartition::TreeNode* leaf : leaves)
+    out.insert(out.end(), leaf->m_aElements.begin(), leaf->m_aElements.end());
+  return 0;
+}
+
+}  // namespace QmKernelTools::Boolean::Tessellated

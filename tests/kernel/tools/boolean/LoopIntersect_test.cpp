@@ -1,0 +1,57 @@
+// The intersection records of triangle faces: segments found in either
+// direction, the nearest segment to a point, chains joined into loops, and
+// index lists edited.
+#include "tools/boolean/LoopIntersect.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace QmKernelTools::Boolean::Tessellated;  // NOLINT: the records
+
+TEST(LoopIntersect, SegmentRecords) {
+  SegIntersect record;
+  EXPECT_EQ(record.Add({0, 0, 0}, {1, 0, 0}, 4), 0u);
+  EXPECT_EQ(record.Add({1, 1, 0}, {1, 1, 0}, 5), 2u);  // a contact point
+  EXPECT_TRUE(record.Contains({1, 0, 0}, {0, 0, 0}));
+  EXPECT_TRUE(record.Contains({0, 0, 0}, {1, 0, 0}));
+  EXPECT_FALSE(record.Contains({0, 0, 0}, {1, 1, 0}));  // ends of two segments
+  EXPECT_EQ(record.m_aFaces, (std::vector<uint32_t>{4, 5}));
+
+  uint32_t segment = 99;
+  double distance = 0.0, parameter = -7.0;
+  EXPECT_TRUE(record.FindSegmentNear({0.25, 0.1, 0}, 0.2, segment, distance, parameter));
+  EXPECT_EQ(segment, 0u);
+  EXPECT_NEAR(distance, 0.1, 1e-12);
+  EXPECT_NEAR(parameter, 0.25, 1e-12);
+  segment = 99;
+  parameter = -7.0;
+  EXPECT_FALSE(record.FindSegmentNear({0.25, 0.5, 0}, 0.2, segment, distance, parameter));
+  EXPECT_EQ(segment, 99u);
+  EXPECT_EQ(parameter, -7.0);
+  EXPECT_EQ(distance, 0.2);
+}
+
+TEST(LoopIntersect, ChainsJoinIntoLoops) {
+  EdgeIntersect a{{0, 3}, 1}, b{{5, 3}, 2}, c{{5, 7}, 3}, d{{9, 10, 11}, 4};
+  std::vector<LoopIntersect*> loops;
+  ChainEdgeIntersects({&a, &b, &c, &d}, loops);
+  ASSERT_EQ(loops.size(), 2u);
+  EXPECT_EQ(loops[0]->m_aChains, (std::vector<EdgeIntersect*>{&a, &b, &c}));
+  EXPECT_EQ(b.m_aPoints, (std::vector<uint32_t>{3, 5}));  // reversed in place
+  EXPECT_EQ(loops[1]->m_aChains, (std::vector<EdgeIntersect*>{&d}));
+  for (LoopIntersect* loop : loops) delete loop;
+}
+
+TEST(LoopIntersect, RemoveListedIndicesKeepsTheLast) {
+  std::vector<uint32_t> list{4, 7, 9, 4};
+  RemoveListedIndices(list, {4});
+  EXPECT_EQ(list, (std::vector<uint32_t>{7, 9, 4}));
+  std::vector<uint32_t> empty;
+  RemoveListedIndices(empty, {1});
+  EXPECT_TRUE(empty.empty());
+}
+
+}  // namespace

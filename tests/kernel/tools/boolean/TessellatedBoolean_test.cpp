@@ -1,0 +1,216 @@
+// Unite, subtract and intersect of closed tessellated solids (boxes,
+// spheres, cylinders): the results are closed (no free edge), face out
+// (positive volume) and hold the volume the operands' meshes give, which
+// lies within the meshes' error of the analytic one. Through the solids
+// and through the driver with poly B-rep items; bad input.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/QmCstPtr.h"
+#include "kernel/tools/boolean/TessellatedTestSolids.h"
+#include "representation/QmPointSet.h"
+#include "representation/QmPolyBrepModel.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmFaceTessData.h"
+#include "tools/boolean/BooleanOperation.h"
+#include "tools/boolean/FaceTriangle.h"
+#include "tools/boolean/TessellatedSolid.h"
+#include "transformation/QmMatrix.h"
+
+namespace {
+
+using QmKernelTools::Boolean::Tessellated::eIntersect;
+using QmKernelTools::Boolean::Tessellated::eSubstract;
+using QmKernelTools::Boolean::Tessellated::eUnite;
+using QmKernelTools::Boolean::Tessellated::Operation;
+using QmKernelTools::Boolean::Tessellated::Solid;
+using namespace qm::test::boolean;  // NOLINT: the test solids
+
+enum class Op { kUnite, kSubtract, kIntersect };
+
+// a op b through two solids; the result tessellation (null when empty).
+int32_t RunOperation(const Mesh& a, const Mesh& b, Op op, QmCstPtr<Qm3DTessData>& out) {
+  out = nullptr;
+  const QmCstPtr<Qm3DTessData> ta = ToTessellation(a), tb = ToTessellation(b);
+  QmCstPtr<Solid> sa, sb;
+  if (const int32_t status = Solid::Create(ta.Get(), nullptr, nullptr, true, sa, -1, 1); status != 0) return status;
+  if (const int32_t status = Solid::Create(tb.Get(), nullptr, nullptr, true, sb, -1, 1); status != 0) return status;
+  bool touching = false;
+  const int32_t status = op == Op::kUnite      ? sa->UniteWithDump(sb.Get(), 1e-5, touching)
+                         : op == Op::kSubtract ? sa->SubtractWithDump(sb.Get(), 1e-5, touching, -1)
+                                               : sa->Intersect(*sb, 1e-5, touching);
+  if (status != 0) return status;
+  return sa->BuildResultTessellation(out);
+}
+
+struct Case {
+  const char* name;
+  Mesh a, b;
+  double analytic[3];  // unite, subtract, intersect
+  double analyticTolerance;
+};
+
+std::vector<Case> Cases() {
+  std::vector<Case> cases;
+  cases.push_back({"overlapping boxes", Box(0, 0, 0, 2, 2, 2), Box(1, 1, 1, 3, 3, 3), {15, 7, 1}, 1e-4});
+  cases.push_back({"boxes in general position", Box(0, 0, 0, 2, 2, 2), Box(0.7, 1.1, 0.4, 2.9, 2.6, 1.3),
+                   {8 + 2.2 * 1.5 * 0.9 - 1.3 * 0.9 * 0.9, 8 - 1.3 * 0.9 * 0.9, 1.3 * 0.9 * 0.9}, 1e-4});
+  cases.push_back({"touching boxes", Box(0, 0, 0, 2, 2, 2), Box(2, 0.5, 0.5, 3, 1.5, 1.5), {9, 8, 0}, 1e-4});
+  cases.push_back({"coplanar faces", Box(0, 0, 0, 2, 2, 2), Box(1, 0, 0, 3, 2, 2), {12, 4, 4}, 1e-4});
+  cases.push_back({"contained box", Box(0, 0, 0, 2, 2, 2), Box(0.5, 0.6, 0.7, 1.5, 1.6, 1.7), {8, 7, 1}, 1e-4});
+  cases.push_back({"disjoint boxes", Box(0, 0, 0, 2, 2, 2), Box(3, 3, 3, 4, 4, 4), {9, 8, 0}, 1e-4});
+  const double lens = M_PI * 5.0 / 12.0;  // two unit spheres one radius apart
+  const double ball = 4.0 / 3.0 * M_PI;
+  cases.push_back({"overlapping spheres", Sphere(0, 0, 0, 1, 24, 32), Sphere(1, 0.05, 0.02, 1, 24, 32),
+                   {2 * ball - lens, ball - lens, lens}, 0.06});
+  const double cylinder = M_PI * 0.5 * 0.5 * 3.0;
+  cases.push_back({"cylinder through a box", Box(0, 0, 0, 2, 2, 2), Cylinder(1.1, 0.9, 0.5, -0.5, 2.5, 40),
+                   {8 + cylinder / 3, 8 - 2 * cylinder / 3, 2 * cylinder / 3}, 0.03});
+  const double small = Volume(*ToTessellation(Sphere(1, 1, 1, 0.5, 12, 16)));
+  cases.push_back({"sphere inside a box", Box(0, 0, 0, 2, 2, 2), Sphere(1, 1, 1, 0.5, 12, 16),
+                   {8, 8 - small, small}, 1e-4});
+  // The box touches the sphere's mesh where it reaches farthest along x.
+  const Mesh globe = Sphere(0, 0, 0, 1, 12, 16);
+  double reach = 0;
+  for (size_t i = 0; i < globe.points.size(); i += 3) reach = std::max(reach, globe.points[i]);
+  const double vg = Volume(*ToTessellation(globe));
+  cases.push_back({"box touching a sphere", globe, Box(reach, -1, -1, reach + 1, 1, 1), {vg + 4, vg, 0}, 1e-4});
+  cases.push_back({"boxes sharing an edge", Box(0, 0, 0, 1, 1, 1), Box(1, 1, 0, 2, 2, 1), {2, 1, 0}, 1e-4});
+  // Two crossing cylinders: the Steinmetz solid of radius 0.5 holds 16/3 r^3.
+  Mesh across = Cylinder(0, 0, 0.5, -2, 2, 48);
+  for (size_t i = 0; i < across.points.size(); i += 3) std::swap(across.points[i + 1], across.points[i + 2]);
+  for (auto& face : across.faces)
+    for (size_t t = 0; t + 2 < face.size(); t += 3) std::swap(face[t + 1], face[t + 2]);
+  const double rod = M_PI * 0.25 * 4;
+  const double steinmetz = 16.0 / 3.0 * 0.125;
+  cases.push_back({"crossing cylinders", Cylinder(0, 0, 0.5, -1.5, 1.5, 40), across,
+                   {rod * 0.75 + rod - steinmetz, rod * 0.75 - steinmetz, steinmetz}, 0.03});
+  // A box turned about a slanted axis through a sphere: no analytic value,
+  // the pieces must still add up.
+  for (const double angle : {0.3, 1.1, 2.0}) {
+    Mesh turned = Box(-0.6, -0.6, -1.4, 0.6, 0.6, 1.4);
+    const double axis[3] = {0.48, 0.6, 0.64}, co = std::cos(angle), si = std::sin(angle);
+    for (size_t i = 0; i < turned.points.size(); i += 3) {
+      double* p = &turned.points[i];
+      const double d = axis[0] * p[0] + axis[1] * p[1] + axis[2] * p[2];
+      const double x[3] = {axis[1] * p[2] - axis[2] * p[1], axis[2] * p[0] - axis[0] * p[2],
+                           axis[0] * p[1] - axis[1] * p[0]};
+      for (int k = 0; k < 3; ++k) p[k] = p[k] * co + x[k] * si + axis[k] * d * (1 - co) + (k == 0 ? 0.3 : 0.0);
+    }
+    const double nan = std::nan("");
+    cases.push_back({"turned box through a sphere", Sphere(0, 0, 0, 1, 16, 24), turned, {nan, nan, nan}, 0});
+  }
+  return cases;
+}
+
+TEST(TessellatedBoolean, ResultsAreClosedFaceOutAndKeepTheVolume) {
+  for (const Case& c : Cases()) {
+    const double va = Volume(*ToTessellation(c.a)), vb = Volume(*ToTessellation(c.b));
+    double volumes[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE(std::string(c.name) + (k == 0 ? " unite" : k == 1 ? " subtract" : " intersect"));
+      QmCstPtr<Qm3DTessData> result;
+      ASSERT_EQ(RunOperation(c.a, c.b, static_cast<Op>(k), result), 0);
+      if (result.Get() != nullptr) {
+        EXPECT_EQ(FreeEdgeCount(*result), 0u);
+        volumes[k] = Volume(*result);
+        EXPECT_GE(volumes[k], -1e-6);
+      }
+      if (!std::isnan(c.analytic[k])) {
+        EXPECT_NEAR(volumes[k], c.analytic[k], c.analyticTolerance * std::max(1.0, c.analytic[k]));
+      }
+    }
+    SCOPED_TRACE(c.name);
+    // The pieces add up to the operands' meshes.
+    EXPECT_NEAR(volumes[0] + volumes[2], va + vb, 1e-4 * (va + vb));
+    EXPECT_NEAR(volumes[1] + volumes[2], va, 1e-4 * va);
+  }
+}
+
+TEST(TessellatedBoolean, DisjointIntersectionIsEmpty) {
+  QmCstPtr<Qm3DTessData> result;
+  ASSERT_EQ(RunOperation(Box(0, 0, 0, 1, 1, 1), Box(2, 2, 2, 3, 3, 3), Op::kIntersect, result), 0);
+  EXPECT_EQ(result.Get(), nullptr);
+}
+
+QmCstPtr<QmPolyBrepModel> Item(const Mesh& mesh) {
+  QmCstPtr<QmPolyBrepModel> item(new QmPolyBrepModel);
+  EXPECT_EQ(item->SetTessellation(ToTessellation(mesh).Get()), 0u);
+  return item;
+}
+
+TEST(TessellatedBooleanOperation, RunsItemsInOrderWithPlacements) {
+  // (box minus a box moved into its corner) united with a sphere.
+  const auto base = Item(Box(0, 0, 0, 2, 2, 2));
+  const auto cutter = Item(Box(0, 0, 0, 1, 1, 1));
+  const auto ball = Item(Sphere(0, 0, 0, 0.5, 16, 24));
+  QmMatrix shift, far;
+  shift.SetTranslation(1.5, 1.5, 1.5);
+  far.SetTranslation(5, 0, 0);
+  for (const uint32_t mode : {0u, 1u}) {
+    SCOPED_TRACE(mode);
+    Operation operation;
+    ASSERT_EQ(operation.SetBaseItem(base.Get(), nullptr), 0);
+    ASSERT_EQ(operation.AddItem(cutter.Get(), &shift, eSubstract), 0);
+    ASSERT_EQ(operation.AddItem(ball.Get(), &far, eUnite), 0);
+    QmCstPtr<Qm3DTessData> result;
+    ASSERT_EQ(operation.Compute(1e-5, mode, false, result), 0);
+    ASSERT_NE(result.Get(), nullptr);
+    EXPECT_EQ(FreeEdgeCount(*result), 0u);
+    EXPECT_NEAR(Volume(*result), 8 - 0.125 + Volume(*ToTessellation(Sphere(0, 0, 0, 0.5, 16, 24))), 1e-4);
+  }
+}
+
+TEST(TessellatedBooleanOperation, ResultInTheBaseFrame) {
+  const auto base = Item(Box(0, 0, 0, 2, 2, 2));
+  const auto other = Item(Box(1, 0, 0, 3, 2, 2));
+  QmMatrix placement;
+  placement.SetTranslation(10, 0, 0);
+  for (const bool inBaseFrame : {false, true}) {
+    Operation operation;
+    ASSERT_EQ(operation.SetBaseItem(base.Get(), &placement), 0);
+    ASSERT_EQ(operation.AddItem(other.Get(), &placement, eIntersect), 0);
+    QmCstPtr<Qm3DTessData> result;
+    ASSERT_EQ(operation.Compute(1e-5, 1, inBaseFrame, result), 0);
+    ASSERT_NE(result.Get(), nullptr);
+    const QmTArray<float>& xyz = result->GetCoordinatesForWrite();
+    float lo = 1e30f, hi = -1e30f;
+    for (uint32_t i = 0; i < xyz.GetCount(); i += 3) {
+      lo = std::min(lo, xyz[i]);
+      hi = std::max(hi, xyz[i]);
+    }
+    EXPECT_NEAR(lo, inBaseFrame ? 1.0 : 11.0, 1e-5);
+    EXPECT_NEAR(hi, inBaseFrame ? 2.0 : 12.0, 1e-5);
+    EXPECT_EQ(operation.m_sBase.m_pPlacement != nullptr, inBaseFrame);
+  }
+}
+
+TEST(TessellatedBooleanOperation, BadInputIsAStatus) {
+  Operation operation;
+  QmCstPtr<Qm3DTessData> result;
+  EXPECT_EQ(operation.Compute(1e-5, 1, false, result), 200);  // no base
+  EXPECT_EQ(operation.SetBaseItem(nullptr, nullptr), 200);
+  EXPECT_EQ(operation.AddItem(nullptr, nullptr, eUnite), 200);
+  const QmCstPtr<QmPointSet> points(new QmPointSet);
+  EXPECT_EQ(operation.AddItem(points.Get(), nullptr, eUnite), 20);
+  const QmCstPtr<QmPolyBrepModel> empty(new QmPolyBrepModel);
+  EXPECT_EQ(operation.AddItem(empty.Get(), nullptr, eUnite), 200);  // no tessellation
+  Mesh open = Box(0, 0, 0, 1, 1, 1);
+  open.faces.pop_back();
+  EXPECT_EQ(operation.AddItem(Item(open).Get(), nullptr, eUnite), 20);  // not closed
+  EXPECT_EQ(operation.SetBaseItem(Item(open).Get(), nullptr), 20);
+  EXPECT_EQ(operation.AddItem(Item(Mesh{}).Get(), nullptr, eUnite), 200);  // no triangle
+  EXPECT_TRUE(operation.m_aItems.empty());
+  const auto base = Item(Box(0, 0, 0, 1, 1, 1));
+  ASSERT_EQ(operation.SetBaseItem(base.Get(), nullptr), 0);
+  EXPECT_EQ(operation.Compute(1e-5, 1, false, result), -1);  // no items
+  ASSERT_EQ(operation.AddItem(base.Get(), nullptr, 3), 0);
+  EXPECT_EQ(operation.Compute(1e-5, 1, false, result), -1);  // no operation
+  EXPECT_EQ(result.Get(), nullptr);
+}
+
+}  // namespace
