@@ -559,4 +559,49 @@ double ComputeTriangleTriangleSquaredDistance(const double a0[3], const double a
   return ComputeTriangleTriangleSquaredDistance(a0, a1, a2, b0, b1, b2, parallelThreshold, sA, tA, sB, tB);
 }
 
+bool IntersectLineTriangle(const double point[3], const double direction[3], const double v0[3], const double v1[3],
+                           const double v2[3], double tolerance, double hit[3]) {
+  const auto sub = [](const double a[3], const double b[3], double out[3]) {
+    for (int i = 0; i < 3; ++i) out[i] = a[i] - b[i];
+  };
+  const auto cross = [](const double a[3], const double b[3], double out[3]) {
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+  };
+  const auto dot = [](const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+  const auto unit = [&](double v[3]) {
+    const double l2 = dot(v, v);
+    if (l2 <= 1e-24) {
+      v[0] = v[1] = v[2] = 0.0;
+      return;
+    }
+    const double l = std::sqrt(l2);
+    for (int i = 0; i < 3; ++i) v[i] /= l;
+  };
+  double e0[3], e1[3], n[3], d[3] = {direction[0], direction[1], direction[2]};
+  sub(v1, v0, e0);
+  sub(v2, v0, e1);
+  cross(e0, e1, n);
+  unit(n);
+  unit(d);
+  const double cosine = dot(d, n);
+  if (!(std::fabs(cosine) >= tolerance) || cosine == 0.0) return false;
+  double w[3];
+  sub(v0, point, w);
+  const double t = dot(w, n) / cosine;
+  for (int i = 0; i < 3; ++i) hit[i] = point[i] + t * d[i];
+  // Inside or on the border: the sub-triangles the hit makes with the three
+  // edges all face the same way (no two normals point against each other).
+  const double* corners[3] = {v0, v1, v2};
+  double normals[3][3];
+  for (int k = 0; k < 3; ++k) {
+    double a[3], b[3];
+    sub(corners[(k + 1) % 3], corners[k], a);
+    sub(hit, corners[k], b);
+    cross(a, b, normals[k]);
+  }
+  return dot(normals[0], normals[1]) >= 0.0 && dot(normals[1], normals[2]) >= 0.0 && dot(normals[0], normals[2]) >= 0.0;
+}
+
 }  // namespace QmKernelTools::SpacePartition

@@ -99,4 +99,13 @@ QM_KERNEL_API double ComputeTriangleTriangleSquaredDistance(const double a0[3], 
                                                             double parallelThreshold, double& sA, double& tA,
                                                             double& sB, double& tB);
 
+// The line point + x direction against the plane of the triangle (unit
+// normal of E0 x E1, the zero vector when its squared length is at most
+// 1e-24): false when the absolute cosine between the unit direction and
+// the normal is below the tolerance (parallel); else hit receives the point
+// on the plane, and the answer is whether it lies inside the triangle or on
+// its border.
+QM_KERNEL_API bool IntersectLineTriangle(const double point[3], const double direction[3], const double v0[3],
+                                         const double v1[3], const double v2[3], double tolerance, double hit[3]);
+
 }  // namespace QmKernelTools::SpacePartition

@@ -1,0 +1,356 @@
+#include "tools/collision/Collision.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgBox.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tools/boolean/TessellatedSolid.h"
+#include "tools/spacepartitionning/FaceTriangleTree.h"
+#include "tools/spacepartitionning/QmTriangleRoutines.h"
+#include "transformation/QmMatrix.h"
+
+namespace QmKernelTools::Collision {
+
+namespace {
+
+constexpr const char16_t* kSource = u"tools/collision/collision_collision";
+constexpr const char16_t* kFaceSource = u"tools/collision/collision_collisionfaceface";
+
+uint32_t stFail(uint32_t status, int line, const char16_t* source = kSource) {
+  QmKGeomTraceError(status, source, line, 0);
+  return status;
+}
+
+QmgBox stGrown(const QmgBox& box, double d) {
+  if (!box.IsValid()) return box;
+  QmgBox grown = box;
+  grown.m_min = QmgVector3d(box.m_min.m_dX - d, box.m_min.m_dY - d, box.m_min.m_dZ - d);
+  grown.m_max = QmgVector3d(box.m_max.m_dX + d, box.m_max.m_dY + d, box.m_max.m_dZ + d);
+  return grown;
+}
+
+QmgBox stIntersection(const QmgBox& a, const QmgBox& b) {
+  QmgBox c;
+  if (!SpacePartition::BoxesMeet(a, b)) return c;
+  c.m_min = QmgVector3d(std::max(a.m_min.m_dX, b.m_min.m_dX), std::max(a.m_min.m_dY, b.m_min.m_dY),
+                        std::max(a.m_min.m_dZ, b.m_min.m_dZ));
+  c.m_max = QmgVector3d(std::min(a.m_max.m_dX, b.m_max.m_dX), std::min(a.m_max.m_dY, b.m_max.m_dY),
+                        std::min(a.m_max.m_dZ, b.m_max.m_dZ));
+  return c;
+}
+
+double stDiagonal(const QmgBox& box) {
+  return box.IsValid() ? std::sqrt((box.m_max - box.m_min).SquaredLength()) : 0.0;
+}
+
+double stSearchBase(double clearance, double contact) { return clearance > 0.0 ? clearance : contact; }
+
+}  // namespace
+
+QmCollision::QmCollision(const QmCstPtr<QmItem>& a, const QmCstPtr<QmItem>& b, double clearance,
+                         double contactTolerance, double interferenceThreshold, double accuracy)
+    : m_pItemA(a),
+      m_pItemB(b),
+      m_dClearance(clearance),
+      m_dContactTolerance(contactTolerance),
+      m_dInterferenceThreshold(interferenceThreshold),
+      m_dSearchDistance(stSearchBase(clearance, contactTolerance) + (a ? a->m_dChordHeight : 0.0) +
+                        (b ? b->m_dChordHeight : 0.0)),
+      m_dAccuracy(accuracy) {}
+
+SpacePartition::FaceTriangleTree* QmCollision::GetTree(bool first) {
+  const QmItem* item = first ? m_pItemA.Get() : m_pItemB.Get();
+  return item != nullptr ? item->m_pTree : nullptr;
+}
+
+uint32_t QmCollision::Prepare() {
+  if (!m_pItemA || !m_pItemB) return stFail(200, __LINE__);
+  m_uiFacePairColumns = m_pItemB->m_uiFaceCount;
+  m_aFacePairs.assign(static_cast<size_t>(m_pItemA->m_uiFaceCount) * m_uiFacePairColumns, false);
+  if (GetTree(true) == nullptr || GetTree(false) == nullptr) return stFail(200, __LINE__);
+  return 0;
+}
+
+bool QmCollision::IsFacePairDone(uint32_t faceA, uint32_t faceB) const {
+  const size_t at = static_cast<size_t>(faceA) * m_uiFacePairColumns + faceB;
+  return faceB < m_uiFacePairColumns && at < m_aFacePairs.size() && m_aFacePairs[at];
+}
+
+void QmCollision::SetFacePairDone(uint32_t faceA, uint32_t faceB) {
+  const size_t at = static_cast<size_t>(faceA) * m_uiFacePairColumns + faceB;
+  if (faceB < m_uiFacePairColumns && at < m_aFacePairs.size()) m_aFacePairs[at] = true;
+}
+
+bool QmCollision::ComputeTrianglePairDistance(const SpacePartition::FaceTriangleTree& treeA, uint32_t a,
+                                              const SpacePartition::FaceTriangleTree& treeB, uint32_t b,
+                                              double& distance) const {
+  double pa[3][3], pb[3][3];
+  treeA.GetTrianglePoints(a, pa);
+  treeB.GetTrianglePoints(b, pb);
+  double sA, tA, sB, tB;
+  const double d2 =
+      SpacePartition::ComputeTriangleTriangleSquaredDistance(pa[0], pa[1], pa[2], pb[0], pb[1], pb[2], 1e-12, sA, tA, sB, tB);
+  if (m_dSearchDistance * m_dSearchDistance >= d2) {
+    distance = std::sqrt(d2);
+    return true;
+  }
+  distance = -1.0;
+  return false;
+}
+
+uint32_t QmCollision::Traverse() {
+  const char16_t* source = IsFaceLevel() ? kFaceSource : kSource;
+  if (const uint32_t r = Prepare(); r != 0) return stFail(r, __LINE__, source);
+  SpacePartition::FaceTriangleTree* treeA = GetTree(true);
+  SpacePartition::FaceTriangleTree* treeB = GetTree(false);
+  if (treeA == nullptr || treeB == nullptr || treeA->GetRoot() == nullptr || treeB->GetRoot() == nullptr)
+    return stFail(200, __LINE__, source);
+  using Node = SpacePartition::TreeNode;
+  std::vector<std::pair<Node*, Node*>> stack{{treeA->GetRoot(), treeB->GetRoot()}};
+  while (!stack.empty()) {
+    auto [nA, nB] = stack.back();
+    stack.pop_back();
+    const QmgBox grownA = stGrown(nA->m_sBox, m_dSearchDistance);
+    if (!SpacePartition::BoxesMeet(grownA, nB->m_sBox)) continue;
+    if (nA->IsLeaf()) treeA->SplitNode(*nA);
+    if (nB->IsLeaf()) treeB->SplitNode(*nB);
+    const bool innerA = !nA->IsLeaf(), innerB = !nB->IsLeaf();
+    if (innerA && innerB) {
+      stack.push_back({nA->m_pChild0, nB->m_pChild0});
+      stack.push_back({nA->m_pChild0, nB->m_pChild1});
+      stack.push_back({nA->m_pChild1, nB->m_pChild0});
+      stack.push_back({nA->m_pChild1, nB->m_pChild1});
+      continue;
+    }
+    if (innerA) {
+      stack.push_back({nA->m_pChild0, nB});
+      stack.push_back({nA->m_pChild1, nB});
+      continue;
+    }
+    if (innerB) {
+      stack.push_back({nA, nB->m_pChild0});
+      stack.push_back({nA, nB->m_pChild1});
+      continue;
+    }
+    const QmgBox common = stIntersection(grownA, stGrown(nB->m_sBox, m_dSearchDistance));
+    for (const uint32_t a : nA->m_aElements) {
+      if (!SpacePartition::BoxesMeet(treeA->m_aBoxes[a], common)) continue;
+      const QmgBox boxA = stGrown(treeA->m_aBoxes[a], m_dSearchDistance);
+      const uint32_t faceA = treeA->GetFaceIndex(a);
+      for (const uint32_t b : nB->m_aElements) {
+        const uint32_t faceB = treeB->GetFaceIndex(b);
+        if (IsFacePairDone(faceA, faceB)) continue;
+        if (!SpacePartition::BoxesMeet(treeB->m_aBoxes[b], boxA)) continue;
+        double distance = -1.0;
+        if (!ComputeTrianglePairDistance(*treeA, a, *treeB, b, distance)) continue;
+        if (const uint32_t r = ProcessTrianglePair(distance, faceA, faceB); r != 0) return stFail(r, __LINE__, source);
+        if (m_iState == kQmCollisionClash) return 0;
+      }
+    }
+  }
+  return 0;
+}
+
+uint32_t QmCollision::ProcessTrianglePair(double distance, uint32_t faceA, uint32_t faceB) {
+  if (!IsFaceLevel() && !(m_pItemA->m_bTessellationOnly && m_pItemB->m_bTessellationOnly)) {
+    SetFacePairDone(faceA, faceB);
+    if (m_dAccuracy > m_pItemA->m_dChordHeight + m_pItemB->m_dChordHeight && distance == 0.0) {
+      m_iState = kQmCollisionClash;
+      m_dMinDistance = 0.0;
+      return 0;
+    }
+    QmCollisionFaceFace refine(*this, faceA, faceB);
+    if (const uint32_t r = refine.Run(); r != 0) return stFail(r, __LINE__);
+    if (refine.m_iState == kQmCollisionClash) {
+      m_iState = kQmCollisionClash;
+      m_dMinDistance = 0.0;
+      return 0;
+    }
+    if (refine.m_dMinDistance >= 0.0 && (m_dMinDistance < 0.0 || refine.m_dMinDistance < m_dMinDistance))
+      m_dMinDistance = refine.m_dMinDistance;
+    if (m_dSearchDistance > refine.m_dSearchDistance && m_iState != kQmCollisionContact) m_iState = refine.m_iState;
+    return 0;
+  }
+  if (distance == 0.0) {
+    // The surfaces meet: that is the smallest distance there is.
+    m_iState = kQmCollisionClash;
+    m_dMinDistance = 0.0;
+    return 0;
+  }
+  if (distance <= m_dContactTolerance) {
+    m_iState = kQmCollisionContact;
+    m_dSearchDistance = 0.0;
+  } else if (distance <= m_dClearance) {
+    if (m_iState == kQmCollisionContact || m_iState == kQmCollisionClash) return 0;
+    m_dSearchDistance = std::min(distance, m_dSearchDistance);
+    m_iState = kQmCollisionClearance;
+  } else {
+    return 0;
+  }
+  m_dMinDistance = m_dMinDistance < 0.0 ? distance : std::min(m_dMinDistance, distance);
+  return 0;
+}
+
+uint32_t QmCollision::MeasureInterference() {
+  using Boolean::Tessellated::Solid;
+  Qm3DTessData* meshA = m_pItemA->GetTessellation(m_dAccuracy);
+  if (meshA == nullptr) return stFail(200, __LINE__);
+  Qm3DTessData* meshB = m_pItemB->GetTessellation(m_dAccuracy);
+  if (meshB == nullptr) return stFail(200, __LINE__);
+  QmCstPtr<Solid> solidA, solidB;
+  if (const int32_t r = Solid::Create(meshA, m_pItemA->GetPlacement(), nullptr, true, solidA, -1, 1); r != 0)
+    return stFail(static_cast<uint32_t>(r), __LINE__);
+  if (const int32_t r = Solid::Create(meshB, m_pItemB->GetPlacement(), nullptr, true, solidB, -1, 1); r != 0)
+    return stFail(static_cast<uint32_t>(r), __LINE__);
+  bool reached = false;
+  if (solidA->ComputeInterferenceDistance(*solidB, &m_dInterferenceThreshold, reached, nullptr) != 0) {
+    m_iState = kQmCollisionFailed;
+    return 0;
+  }
+  m_iState = reached ? kQmCollisionClash : kQmCollisionLightInterference;
+  return 0;
+}
+
+uint32_t QmCollision::ClassifyContainment(int32_t& state) {
+  state = kQmCollisionNone;
+  if (m_pItemA->m_pTree == nullptr || m_pItemB->m_pTree == nullptr) return stFail(200, __LINE__);
+  QmgBox boxA, boxB;
+  m_pItemA->m_pTree->GetBox(boxA);
+  m_pItemB->m_pTree->GetBox(boxB);
+  if (!SpacePartition::BoxesMeet(boxA, boxB)) return 0;
+  const double dC = stDiagonal(stIntersection(boxA, boxB));
+  const double dA = stDiagonal(boxA), dB = stDiagonal(boxB);
+  const bool outA = std::fabs(dA - dC) > 0.05, outB = std::fabs(dB - dC) > 0.05;
+  const bool containerIsB = outA ? (outB && dB > dA) : outB;
+  QmItem& container = containerIsB ? *m_pItemB : *m_pItemA;
+  QmItem& candidate = containerIsB ? *m_pItemA : *m_pItemB;
+  if (!container.m_bSolid) return 0;
+
+  // The probe: the centroid and normal of the candidate's first triangle.
+  const SpacePartition::FaceTriangleTree* probeTree = nullptr;
+  for (const SpacePartition::FaceTriangleTree* tree : candidate.m_aFaceTrees)
+    if (tree != nullptr && tree->GetTriangleCount() != 0) {
+      probeTree = tree;
+      break;
+    }
+  if (probeTree == nullptr) probeTree = candidate.m_pTree;
+  if (probeTree == nullptr || probeTree->GetTriangleCount() == 0) return 0;
+  double v[3][3];
+  probeTree->GetTrianglePoints(0, v);
+  QmgVector3d c, n;
+  {
+    const QmgVector3d v0(v[0][0], v[0][1], v[0][2]), v1(v[1][0], v[1][1], v[1][2]), v2(v[2][0], v[2][1], v[2][2]);
+    c = v0 + (v1 - v0) * (1.0 / 3.0) + (v2 - v0) * (1.0 / 3.0);
+    n = (v1 - v0).Cross(v2 - v0);
+    if (n.SquaredLength() <= 1e-24) n = QmgVector3d(0, 0, 0);
+    else n.Normalize();
+  }
+  std::vector<SpacePartition::TreeNode*> leaves;
+  if (const int32_t r = container.m_pTree->CollectLeavesAlongLine(c, n, 1e-12, leaves); r != 0)
+    return stFail(static_cast<uint32_t>(r), __LINE__);
+  const double cc[3] = {c.m_dX, c.m_dY, c.m_dZ}, nn[3] = {n.m_dX, n.m_dY, n.m_dZ};
+  struct Crossing {
+    double s;
+    int side;
+  };
+  std::vector<Crossing> crossings;
+  const double chord = container.m_dChordHeight;
+  for (const SpacePartition::TreeNode* leaf : leaves)
+    for (const uint32_t t : leaf->m_aElements) {
+      double p[3][3], hit[3];
+      container.m_pTree->GetTrianglePoints(t, p);
+      if (!SpacePartition::IntersectLineTriangle(cc, nn, p[0], p[1], p[2], 1e-15, hit)) continue;
+      double s = (hit[0] - cc[0]) * nn[0] + (hit[1] - cc[1]) * nn[1] + (hit[2] - cc[2]) * nn[2];
+      const uint32_t face = container.m_pTree->GetFaceIndex(t);
+      if (std::fabs(s) < chord && face < container.m_aFaceTrees.size() && container.m_aFaceTrees[face] != nullptr) {
+        const SpacePartition::FaceTriangleTree& fine = *container.m_aFaceTrees[face];
+        bool found = false;
+        for (uint32_t k = 0; k < fine.GetTriangleCount() && !found; ++k) {
+          double q[3][3], h2[3];
+          fine.GetTrianglePoints(k, q);
+          if (!SpacePartition::IntersectLineTriangle(cc, nn, q[0], q[1], q[2], 1e-15, h2)) continue;
+          const double dx = h2[0] - hit[0], dy = h2[1] - hit[1], dz = h2[2] - hit[2];
+          if (std::sqrt(dx * dx + dy * dy + dz * dz) < chord + 0.025) {
+            std::copy(h2, h2 + 3, hit);
+            s = (hit[0] - cc[0]) * nn[0] + (hit[1] - cc[1]) * nn[1] + (hit[2] - cc[2]) * nn[2];
+            found = true;
+          }
+        }
+        if (!found) continue;
+      }
+      const QmgVector3d e0(p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]);
+      const QmgVector3d e1(p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]);
+      const QmgVector3d normal = e0.Cross(e1);
+      const double side = normal.m_dX * (hit[0] - cc[0]) + normal.m_dY * (hit[1] - cc[1]) + normal.m_dZ * (hit[2] - cc[2]);
+      crossings.push_back({s, side >= 0.0 ? 1 : -1});
+    }
+  std::stable_sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) { return a.s < b.s; });
+  int positives = 0, negatives = 0, exits = 0, entries = 0;
+  for (size_t k = 0; k < crossings.size(); ++k) {
+    if (k > 0 && !(crossings[k].s - crossings[k - 1].s >= 0.001)) continue;
+    (crossings[k].s >= 0.0 ? positives : negatives) += 1;
+    (crossings[k].side > 0 ? exits : entries) += 1;
+  }
+  if (positives == negatives && positives > 0 && exits == entries + 2)
+    state = &candidate == m_pItemA.Get() ? kQmCollisionAInsideB : kQmCollisionBInsideA;
+  return 0;
+}
+
+uint32_t QmCollision::Compute() {
+  const auto fail = [this](uint32_t status, int line) {
+    m_iState = kQmCollisionFailed;
+    return stFail(status, line);
+  };
+  if (!m_pItemA || !m_pItemB) return fail(200, __LINE__);
+  if (const uint32_t r = Traverse(); r != 0) return fail(r, __LINE__);
+  if (m_iState == kQmCollisionClash && m_pItemA->m_bSolid && m_pItemB->m_bSolid && m_dContactTolerance != 0.0)
+    if (const uint32_t r = MeasureInterference(); r != 0) return fail(r, __LINE__);
+  if (m_iState != kQmCollisionLightInterference && m_iState != kQmCollisionClash) {
+    int32_t contained = kQmCollisionNone;
+    if (const uint32_t r = ClassifyContainment(contained); r != 0) return fail(r, __LINE__);
+    if (contained != kQmCollisionNone) m_iState = contained;
+  }
+  if (m_dContactTolerance == 0.0 && m_iState >= 1 && m_iState <= 5) m_iState = kQmCollisionClash;
+  return 0;
+}
+
+uint32_t QmCollision::GetItemIndices(uint32_t& groupA, uint32_t& indexA, uint32_t& groupB, uint32_t& indexB) const {
+  if (!m_pItemA || !m_pItemB) return stFail(200, __LINE__);
+  groupA = m_pItemA->m_uiGroup;
+  indexA = m_pItemA->m_uiIndex;
+  groupB = m_pItemB->m_uiGroup;
+  indexB = m_pItemB->m_uiIndex;
+  return 0;
+}
+
+QmCollisionFaceFace::QmCollisionFaceFace(const QmCollision& parent, uint32_t faceA, uint32_t faceB)
+    : QmCollision(parent.m_pItemA, parent.m_pItemB, parent.m_dClearance, parent.m_dContactTolerance,
+                  parent.m_dInterferenceThreshold, parent.m_dAccuracy),
+      m_uiFaceA(faceA),
+      m_uiFaceB(faceB) {
+  // Nothing found yet: the minimum distance is only what this refinement
+  // finds.
+  m_dMinDistance = -1.0;
+  m_dSearchDistance = stSearchBase(m_dClearance, m_dContactTolerance);
+}
+
+SpacePartition::FaceTriangleTree* QmCollisionFaceFace::GetTree(bool first) {
+  QmItem* item = first ? m_pItemA.Get() : m_pItemB.Get();
+  SpacePartition::FaceTriangleTree* tree = nullptr;
+  if (item == nullptr) return nullptr;
+  if (item->GetFaceTree(first ? m_uiFaceA : m_uiFaceB, m_dAccuracy, tree) != 0) {
+    stFail(-1u, __LINE__, kFaceSource);
+    return nullptr;
+  }
+  return tree;
+}
+
+uint32_t QmCollisionFaceFace::Prepare() {
+  if (const uint32_t r = QmCollision::Prepare(); r != 0) return stFail(r, __LINE__, kFaceSource);
+  m_dSearchDistance = 2.0 * m_dAccuracy + stSearchBase(m_dClearance, m_dContactTolerance);
+  return 0;
+}
+
+}  // namespace QmKernelTools::Collision

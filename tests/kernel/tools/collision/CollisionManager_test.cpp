@@ -1,0 +1,136 @@
+// Clash checks between sample B-rep models placed in the world: the pairs
+// the manager makes, its parameter rules, and each result state (nothing,
+// clearance, contact, touching, clash, containment either way) with the
+// minimum distance against the placements' gaps.
+#include "tools/collision/CollisionManager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "QmSampleBodies.h"
+#include "kernel/serialization/StartedKernelTest.h"
+#include "representation/QmBrepModel.h"
+#include "tools/collision/Collision.h"
+#include "transformation/QmMatrix.h"
+
+namespace {
+
+using namespace QmKernelTools::Collision;
+
+class CollisionManager : public prctest::StartedKernelTest {};
+
+QmCstPtr<QmRepresentationItem> Cube() {
+  QmCstPtr<QmBrepModel> model(new QmBrepModel);
+  model->SetBrepData(CreateSampleUnitCube());
+  return QmCstPtr<QmRepresentationItem>(model.Get());
+}
+
+// Scale about the origin, then a translation.
+std::shared_ptr<QmMatrix> Placed(double scale, double x, double y, double z) {
+  auto m = std::make_shared<QmMatrix>();
+  m->ScaleAxes(scale);
+  m->SetTranslation(x, y, z);
+  return m;
+}
+
+TEST_F(CollisionManager, PairsFollowTheGroups) {
+  Manager manager;
+  const QmCstPtr<QmRepresentationItem> cube = Cube();
+  ASSERT_EQ(manager.AddItem(cube, nullptr, true), 0u);
+  ASSERT_EQ(manager.AddItem(cube, nullptr, true), 0u);  // the same item again
+  ASSERT_EQ(manager.CreatePairs(), 0u);
+  EXPECT_EQ(manager.m_aCollisions.GetCount(), 0u);
+
+  Manager three;
+  for (double x : {0.0, 3.0, 6.0}) ASSERT_EQ(three.AddItem(Cube(), Placed(1, x, 0, 0), true), 0u);
+  ASSERT_EQ(three.CreatePairs(), 0u);
+  ASSERT_EQ(three.m_aCollisions.GetCount(), 3u);
+  const uint32_t expected[3][2] = {{0, 1}, {0, 2}, {1, 2}};
+  for (uint32_t k = 0; k < 3; ++k) {
+    uint32_t ga, ia, gb, ib;
+    ASSERT_EQ(three.m_aCollisions.GetAt(k)->GetItemIndices(ga, ia, gb, ib), 0u);
+    EXPECT_EQ(ga, 1u);
+    EXPECT_EQ(gb, 1u);
+    EXPECT_EQ(ia, expected[k][0]);
+    EXPECT_EQ(ib, expected[k][1]);
+  }
+  // A second group: every first item against every second one.
+  ASSERT_EQ(three.AddItem(Cube(), Placed(1, 0, 5, 0), false), 0u);
+  three.m_aCollisions.Clear();
+  ASSERT_EQ(three.CreatePairs(), 0u);
+  EXPECT_EQ(three.m_aCollisions.GetCount(), 3u);
+}
+
+TEST_F(CollisionManager, ParameterRules) {
+  struct Case {
+    double clearance, contact, threshold, accuracy;
+    uint32_t status;
+  } cases[] = {
+      {-1.0, 0.1, 0.1, 0.01, 0},  {-1.0, 0.05, 0.1, 0.01, 20}, {-1.0, 0.0, 0.1, 0.5, 0},
+      {0.1, 0.1, 0.1, 0.01, 20},  {0.5, 0.1, 0.1, 0.01, 0},    {-1.0, 0.1, 0.1, 0.005, 20},
+      {-1.0, 0.1, 0.1, 0.1, 20},  {-2.0, 0.1, 0.1, 0.01, 20},
+  };
+  for (const Case& c : cases) {
+    Manager manager;
+    EXPECT_EQ(manager.SetParameters(c.clearance, c.contact, c.threshold, c.accuracy), c.status)
+        << c.clearance << " " << c.contact << " " << c.accuracy;
+    EXPECT_EQ(manager.m_dContactTolerance, c.contact);  // stored either way
+  }
+}
+
+TEST_F(CollisionManager, StatesOfTwoCubes) {
+  struct Case {
+    const char* name;
+    double clearance, contact;
+    std::shared_ptr<QmMatrix> a, b;
+    int32_t state;
+    double minDistance;  // -1: none; otherwise within 1e-6
+  };
+  const Case cases[] = {
+      {"far apart", -1.0, 0.1, Placed(1, 0, 0, 0), Placed(1, 3, 0, 0), kQmCollisionNone, -1.0},
+      {"within the clearance", 1.5, 0.1, Placed(1, 0, 0, 0), Placed(1, 2, 0, 0), kQmCollisionClearance, 1.0},
+      {"within the contact tolerance", -1.0, 0.1, Placed(1, 0, 0, 0), Placed(1, 1.05, 0, 0), kQmCollisionContact,
+       0.05},
+      {"face to face", -1.0, 0.1, Placed(1, 0, 0, 0), Placed(1, 1, 0, 0), kQmCollisionLightInterference, 0.0},
+      {"overlapping", -1.0, 0.1, Placed(1, 0, 0, 0), Placed(1, 0.5, 0.2, 0.1), kQmCollisionClash, 0.0},
+      {"small inside large", -1.0, 0.1, Placed(0.2, 0.4, 0.4, 0.4), Placed(1, 0, 0, 0), kQmCollisionAInsideB, -1.0},
+      {"large around small", -1.0, 0.1, Placed(1, 0, 0, 0), Placed(0.2, 0.4, 0.4, 0.4), kQmCollisionBInsideA, -1.0},
+      {"inside without contact states", -1.0, 0.0, Placed(0.2, 0.4, 0.4, 0.4), Placed(1, 0, 0, 0),
+       kQmCollisionClash, -1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Manager manager;
+    ASSERT_EQ(manager.SetParameters(c.clearance, c.contact, 0.1, 0.01), 0u);
+    ASSERT_EQ(manager.AddItem(Cube(), c.a, true), 0u);
+    ASSERT_EQ(manager.AddItem(Cube(), c.b, false), 0u);
+    ASSERT_EQ(manager.CreatePairs(), 0u);
+    ASSERT_EQ(manager.Compute(), 0u);
+    ASSERT_EQ(manager.m_aCollisions.GetCount(), 1u);
+    const QmCollision& pair = *manager.m_aCollisions.GetAt(0);
+    EXPECT_EQ(pair.m_iState, c.state);
+    if (c.minDistance == -1.0) {
+      EXPECT_EQ(pair.m_dMinDistance, -1.0);
+    } else if (c.minDistance >= 0.0) {
+      EXPECT_NEAR(pair.m_dMinDistance, c.minDistance, 1e-6);
+    }
+    QmCountedPtrArray<QmCollision> found, all;
+    ASSERT_EQ(manager.GetCollisions(found, false), 0u);
+    ASSERT_EQ(manager.GetCollisions(all, true), 0u);
+    EXPECT_EQ(all.GetCount(), 1u);
+    EXPECT_EQ(found.GetCount(), c.state == kQmCollisionNone ? 0u : 1u);
+  }
+}
+
+TEST_F(CollisionManager, WrongItemsAreRefused) {
+  Manager manager;
+  EXPECT_EQ(manager.AddItem(QmCstPtr<QmRepresentationItem>(), nullptr, true), 20u);
+  QmCstPtr<QmRepresentationItem> bare(new QmRepresentationItem);
+  EXPECT_EQ(manager.AddItem(bare, nullptr, true), 20u);
+  QmCstPtr<QmRepresentationItem> empty(new QmBrepModel);  // no body, no tessellation
+  EXPECT_EQ(manager.AddItem(empty, nullptr, true), 200u);
+  EXPECT_EQ(manager.m_aFirstGroup.GetCount(), 0u);
+}
+
+}  // namespace
