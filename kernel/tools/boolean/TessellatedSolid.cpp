@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -24,8 +25,11 @@ constexpr const char16_t* kUnit = u"tools/boolean/boolean_tess_solid";
 
 const TEnvSwitch kOnlyTriangleSwitch("NQJW_BOOLEAN_OPERATION_ONLY_TRIANGLE");
 
-// Solid numbers name debug output; entries stay for the process.
+// Solid numbers name debug output: unique in the process, an entry per
+// living solid, guarded so that booleans on several threads may number
+// their solids at once.
 struct SolidRegistry {
+  std::mutex m_mutex;
   std::map<const Solid*, uint64_t> m_mNumbers;
   uint64_t m_ullCounter = 0;
 };
@@ -64,6 +68,11 @@ Solid::Solid(const Qm3DTessData* source, const QmMatrix* placement, bool closed)
 }
 
 Solid::~Solid() {
+  {
+    SolidRegistry& registry = Registry();
+    const std::lock_guard<std::mutex> lock(registry.m_mutex);
+    registry.m_mNumbers.erase(this);
+  }
   for (Face* face : m_aFaces) delete face;
   delete m_pEdgeMap;
   delete m_pTriangleTree;
@@ -94,8 +103,11 @@ int32_t Solid::Create(const Qm3DTessData* source, const QmMatrix* placement, Map
       return TraceBoolean(status, kUnit, __LINE__);
   if (const int32_t status = solid->MergeCoincidentPoints(1e-30); status != 0) return TraceBoolean(status, kUnit, __LINE__);
   if (const int32_t status = solid->BuildTriangleTree(); status != 0) return TraceBoolean(status, kUnit, __LINE__);
-  SolidRegistry& registry = Registry();
-  registry.m_mNumbers[solid.Get()] = ++registry.m_ullCounter;
+  {
+    SolidRegistry& registry = Registry();
+    const std::lock_guard<std::mutex> lock(registry.m_mutex);
+    registry.m_mNumbers[solid.Get()] = ++registry.m_ullCounter;
+  }
   out = solid;
   return 0;
 }
@@ -103,7 +115,8 @@ int32_t Solid::Create(const Qm3DTessData* source, const QmMatrix* placement, Map
 const TEnvSwitch& Solid::GetOnlyTriangleSwitch() { return kOnlyTriangleSwitch; }
 
 uint64_t Solid::GetNumber() const {
-  const SolidRegistry& registry = Registry();
+  SolidRegistry& registry = Registry();
+  const std::lock_guard<std::mutex> lock(registry.m_mutex);
   const auto found = registry.m_mNumbers.find(this);
   return found == registry.m_mNumbers.end() ? ~uint64_t{0} : found->second;
 }

@@ -8,7 +8,8 @@
 // BuildResultTessellation writes a solid back as a tessellation. Faces of
 // triangles only: a polygon face kind answers 22 where it is asked for.
 //
-// Not reentrant: the registry of solid numbers is process-wide and unlocked.
+// Solids of separate booleans may be made on several threads: the
+// registry of solid numbers is guarded.
 #include <cstdint>
 #include <vector>
 
