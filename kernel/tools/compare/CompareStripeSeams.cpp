@@ -6,7 +6,6 @@
 #include "core/QmCstPtr.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgSurface.h"
-#include "qmkgeom/QmgSurfaceFromCurves.h"
 #include "qmkgeom/QmgTypeIds.h"
 #include "tessellation/QmStripe.h"
 #include "tools/compare/CompareFaceGeometry.h"
@@ -77,14 +76,13 @@ int32_t SplitStripesAtSeams(const QmCompareFaceData& face, QmArrayOfStripes& pol
   double du = domain.m_max.m_dX - domain.m_min.m_dX, dv = domain.m_max.m_dY - domain.m_min.m_dY;
   bool closedU = face.m_bClosedU != 0, closedV = face.m_bClosedV != 0;
   if (!surface->IsKindOf(kQmgTypeBSplineSurface) && surface->IsKindOf(kQmgTypeParametricSurface)) {
-    if (const auto* byCurves = dynamic_cast<const QmgSurfaceFromCurves*>(surface); byCurves != nullptr) {
-      const QmgCurve* first = byCurves->GetFirstCurve();
-      const QmgCurve* second = byCurves->GetSecondCurve();
-      closedU = first != nullptr && first->IsPeriodic();
-      if (closedU) du = first->GetPeriod();
-      closedV = second != nullptr && second->IsPeriodic();
-      if (closedV) dv = second->GetPeriod();
-    }
+    // A direction is closed when its parameter map is periodic, with the
+    // map's period.
+    const QmgParam1d* maps[2] = {surface->GetFirstDefiningCurve(), surface->GetSecondDefiningCurve()};
+    closedU = maps[0] != nullptr && maps[0]->IsKindOf(kQmgTypePeriodicParam1d);
+    if (closedU) du = maps[0]->GetPeriod();
+    closedV = maps[1] != nullptr && maps[1]->IsKindOf(kQmgTypePeriodicParam1d);
+    if (closedV) dv = maps[1]->GetPeriod();
   }
   closedU = closedU && UsablePeriod(du);
   closedV = closedV && UsablePeriod(dv);

@@ -18,8 +18,9 @@ struct QmCompareFaceData;
 
 // The polylines' UV pairs are their parameter pairs, one per index. The
 // periods are the extents of the UV domain of the face's single surface
-// (closed directions from the face record; a surface defined by two curves
-// is closed along a curve that is periodic, with that curve's period). 0;
+// (closed directions from the face record; on a parametric surface other
+// than a B-spline one, a direction is closed when its parameter map is
+// periodic, with the map's period). 0;
 // -1 (traced) without a single surface.
 QM_KERNEL_API int32_t SplitStripesAtSeams(const QmCompareFaceData& face, QmArrayOfStripes& polylines);
 

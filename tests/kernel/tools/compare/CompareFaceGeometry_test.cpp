@@ -183,18 +183,17 @@ TEST_F(CompareFaceGeometryTest, PointsArePlacedOnTheExactFaceAndProjectedBackInT
 }
 
 TEST_F(CompareFaceGeometryTest, PolylinesAreCutAtTheSeams) {
-  MakeFace(CreateSampleSphere());
-  record->m_bClosedU = 1;
-  record->m_bClosedV = 1;
+  // The torus is periodic both ways; the record's flags are not read for it.
+  MakeFace(CreateSampleTorus());
   // u and v in radians from the domain's start, in the domain's own units.
   const double du = domain.m_max.m_dX - domain.m_min.m_dX, dv = domain.m_max.m_dY - domain.m_min.m_dY;
   const auto at = [&](double u, double v) {
-    return QmgVector2d(domain.m_min.m_dX + u * du / (2 * kPi), domain.m_min.m_dY + v * dv / kPi);
+    return QmgVector2d(domain.m_min.m_dX + u * du / (2 * kPi), domain.m_min.m_dY + v * dv / (2 * kPi));
   };
   QmCstPtr<QmArrayOfStripes> set(new QmArrayOfStripes);
   // Across the u seam only; across both; an end one period off.
   set->Add(Polyline({at(0.05, 1), at(0.1, 1), at(6.2, 1), at(6.25, 1)}).Get());
-  set->Add(Polyline({at(0.1, 0.1), at(0.2, 0.05), at(6.2, kPi - 0.05), at(6.25, kPi - 0.1)}).Get());
+  set->Add(Polyline({at(0.1, 0.1), at(0.2, 0.05), at(6.2, 2 * kPi - 0.05), at(6.25, 2 * kPi - 0.1)}).Get());
   set->Add(Polyline({at(6.2, 1), at(0.1, 1), at(0.2, 1)}).Get());
   ASSERT_EQ(SplitStripesAtSeams(*record, *set), 0);
   ASSERT_EQ(set->GetCount(), 6u);
@@ -211,7 +210,7 @@ TEST_F(CompareFaceGeometryTest, PolylinesAreCutAtTheSeams) {
   const QmStripe& last = set->GetStripe(4);
   ASSERT_EQ(piece.m_aIndexes.GetCount(), 2u);
   EXPECT_NEAR(piece.m_aParameters[0], at(0.2, 0).m_dX + du, 1e-9);
-  EXPECT_NEAR(piece.m_aParameters[3], at(0, kPi - 0.05).m_dY - dv, 1e-9);
+  EXPECT_NEAR(piece.m_aParameters[3], at(0, 2 * kPi - 0.05).m_dY - dv, 1e-9);
   ASSERT_EQ(last.m_aIndexes.GetCount(), 3u);
   EXPECT_NEAR(last.m_aParameters[1], at(0, 0.05).m_dY + dv, 1e-9);
   // The third: its start moved next to its neighbour, no cut.
