@@ -67,6 +67,25 @@ double Wrap(double value, double minimum, double period) {
 
 }  // namespace
 
+int32_t GetCompareFacePlacement(const QmCompareFaceData& face, bool inverse, bool& placed,
+                                QmgAxis2Placement& placement, double& largestScale) {
+  placement = QmgAxis2Placement();
+  largestScale = 1.0;
+  placed = false;
+  if (face.m_pItem == nullptr) return FailMinusOne(__LINE__);
+  QmMatrix matrix;
+  if (const int32_t status = PlacementMatrix(face, inverse, matrix, placed); status != 0 || !placed) return status;
+  QmgVector3d scale(1.0, 1.0, 1.0);
+  matrix.GetAxisPlacementAndScale(placement, &scale, true);
+  const QmgVector3d& x = placement.m_xAxis;
+  const QmgVector3d& y = placement.m_yAxis;
+  placement.m_zAxis = QmgVector3d(x.m_dY * y.m_dZ - x.m_dZ * y.m_dY, x.m_dZ * y.m_dX - x.m_dX * y.m_dZ,
+                                  x.m_dX * y.m_dY - x.m_dY * y.m_dX);
+  placement.m_scale = QmgVector3d(1.0, 1.0, 1.0);
+  largestScale = std::fmax(std::fabs(scale.m_dX), std::fmax(std::fabs(scale.m_dY), std::fabs(scale.m_dZ)));
+  return 0;
+}
+
 QmgSurface* GetCompareFaceSurface(const QmCompareFaceData& face) {
   if (face.m_pItem == nullptr || face.m_pItem->GetBrepData() == nullptr) return nullptr;
   QmTArray<QmgSurface*> surfaces;

@@ -9,6 +9,7 @@
 
 #include "base/QmKernelExport.h"
 #include "base/QmTArray.h"
+#include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgVector2d.h"
 #include "qmkgeom/QmgVector3d.h"
 
@@ -22,6 +23,13 @@ struct QmCompareFaceData;
 // The one surface all faces of the face's model lie on; null without a
 // model, without faces or when they lie on several surfaces.
 QM_KERNEL_API QmgSurface* GetCompareFaceSurface(const QmCompareFaceData& face);
+
+// The axes and origin of the placement's global transformation (or of its
+// inverse) and its largest scale factor; placed false (identity, 1)
+// without a placement. 0, or the status of a failing matrix (traced); -1
+// for a placement that cannot be inverted.
+QM_KERNEL_API int32_t GetCompareFacePlacement(const QmCompareFaceData& face, bool inverse, bool& placed,
+                                              QmgAxis2Placement& placement, double& largestScale);
 
 // World to model frame (the inverse of the placement's global
 // transformation, translation included or not), then, when asked, divided

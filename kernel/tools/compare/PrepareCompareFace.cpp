@@ -5,12 +5,12 @@
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgSurface.h"
 #include "representation/QmBrepModel.h"
-#include "representation/QmCoordinateSystem.h"
 #include "tessellation/QmArrayOfTessData.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/QmSolidFaceTessData.h"
 #include "tessellation/QmStripe.h"
 #include "tessellation/delaunay2/DelaunayTriangulateWithCrossingFix.h"
+#include "tools/compare/CompareFaceGeometry.h"
 #include "tools/compare/QmCompareBox.h"
 #include "tools/compare/QmCompareFaceData.h"
 #include "tools/compare/QmCompareFaceNode.h"
@@ -18,7 +18,6 @@
 #include "topology/QmBrepData.h"
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
-#include "transformation/QmMatrix.h"
 
 namespace QmKernelTools::Compare {
 
@@ -133,18 +132,12 @@ int32_t PrepareCompareFace(QmCompareFaceData& face) {
   if (set->ComputeBoundingBox(corners, nullptr) != 0) return Fail(0xFFFFFFFFu, __LINE__, -1);
   QmgBox box(corners[0], corners[1], corners[2], corners[3], corners[4], corners[5]);
   Enlarge(box, face.m_dDistanceAllowance);
-  if (const QmCoordinateSystem* cs = model->GetCoordinateSystem(); cs != nullptr) {
-    QmMatrix matrix;
-    if (const int32_t status = cs->GetGlobalMatrix(matrix); status != 0)
-      return Fail(static_cast<uint32_t>(status), __LINE__, status);
-    QmgAxis2Placement placement;
-    QmgVector3d scale;
-    matrix.GetAxisPlacementAndScale(placement, &scale, true);
-    placement.m_zAxis = QmgVector3d(placement.m_xAxis.m_dY * placement.m_yAxis.m_dZ - placement.m_xAxis.m_dZ * placement.m_yAxis.m_dY,
-                                    placement.m_xAxis.m_dZ * placement.m_yAxis.m_dX - placement.m_xAxis.m_dX * placement.m_yAxis.m_dZ,
-                                    placement.m_xAxis.m_dX * placement.m_yAxis.m_dY - placement.m_xAxis.m_dY * placement.m_yAxis.m_dX);
-    TransformBox(box, placement, nullptr);
-  }
+  bool placed = false;
+  QmgAxis2Placement placement;
+  double largestScale = 1.0;
+  if (const int32_t status = GetCompareFacePlacement(face, false, placed, placement, largestScale); status != 0)
+    return Fail(static_cast<uint32_t>(status), __LINE__, status);
+  if (placed) TransformBox(box, placement, nullptr);
   face.m_oBox = box;
   PropagateBoxToAncestors(face.m_oBox, face.m_pLeaf);
 

@@ -5,28 +5,15 @@
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgCurvePointResult.h"
 #include "representation/QmBrepModel.h"
-#include "representation/QmCoordinateSystem.h"
+#include "tools/compare/CompareFaceGeometry.h"
 #include "tools/compare/QmCompareFaceData.h"
 #include "tools/compare/QmCompareFaceTessellation.h"
-#include "transformation/QmMatrix.h"
 
 namespace QmKernelTools::Compare {
 
 namespace {
 
 double Length(const QmgVector3d& v) { return std::sqrt(v.m_dX * v.m_dX + v.m_dY * v.m_dY + v.m_dZ * v.m_dZ); }
-
-// The largest scale factor of the model's placement, 1 without one.
-double PlacementScale(const QmBrepModel& model) {
-  const QmCoordinateSystem* cs = model.GetCoordinateSystem();
-  if (cs == nullptr) return 1.0;
-  QmMatrix matrix;
-  if (cs->GetGlobalMatrix(matrix) != 0) return 1.0;
-  QmgAxis2Placement placement;
-  QmgVector3d scale(1.0, 1.0, 1.0);
-  if (!matrix.GetAxisPlacementAndScale(placement, &scale, true)) return 1.0;
-  return std::fmax(std::fabs(scale.m_dX), std::fmax(std::fabs(scale.m_dY), std::fabs(scale.m_dZ)));
-}
 
 }  // namespace
 
@@ -86,7 +73,11 @@ void QmCompareEdgeData::ComputeDeviation() {
     }
   }
   if (deviation < 0.0) deviation = allowance;
-  m_dDeviation = deviation * s * PlacementScale(model);
+  bool placed = false;
+  QmgAxis2Placement placement;
+  double largestScale = 1.0;
+  GetCompareFacePlacement(*m_pFace, false, placed, placement, largestScale);
+  m_dDeviation = deviation * s * largestScale;
 }
 
 }  // namespace QmKernelTools::Compare

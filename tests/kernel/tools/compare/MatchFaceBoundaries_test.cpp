@@ -1,0 +1,169 @@
+#include "tools/compare/MatchFaceBoundaries.h"
+
+#include <gtest/gtest.h>
+
+#include "QmSampleBodies.h"
+#include "product/QmKernelStart.h"
+#include "qmkgeom/QmgCurve.h"
+#include "representation/QmBrepModel.h"
+#include "representation/QmCoordinateSystem.h"
+#include "tessellation/QmGraphicParameters.h"
+#include "tools/compare/PrepareCompareFace.h"
+#include "tools/compare/QmCompareFaceNode.h"
+#include "tools/compare/QmCompareRunState.h"
+#include "topology/QmCoEdge.h"
+#include "transformation/QmCartesianTransformation3d.h"
+
+using namespace QmKernelTools::Compare;
+
+namespace {
+
+// The square face with a hole, old and new, each in a tree of its own; the
+// new one moved by the offset.
+class MatchFaceBoundariesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(StartKernel(0, nullptr), 0u);
+    CompareRunState().m_pParameters = &parameters;
+  }
+  void TearDown() override {
+    roots[0].reset();
+    roots[1].reset();
+    for (auto& m : models)
+      if (m) m->SetCoordinateSystemPointer(nullptr);
+    for (auto& m : models) m = nullptr;
+    CompareRunState() = QmCompareRunState();
+    StopKernel();
+  }
+  void Build(const QmgVector3d& offset) {
+    for (int k = 0; k < 2; ++k) {
+      QmBrepModel* created = nullptr;
+      ASSERT_EQ(QmBrepModel::Create(CreateSampleFaceWithHole(), 0, created), 0u);
+      models[k] = created;
+      const QmgVector3d shift = k == 1 ? offset : QmgVector3d(0, 0, 0);
+      if (k == 1 && !(offset == QmgVector3d(0, 0, 0))) {
+        QmgAxis2Placement p;
+        p.m_origin = offset;
+        placement.SetTransformation(new QmCartesianTransformation3d(p, false, 1.0));
+        created->SetCoordinateSystemPointer(&placement);
+      }
+      QmTArray<QmCompareFaceData*> one;
+      auto* record = new QmCompareFaceData;
+      record->m_pItem = created;
+      record->m_oBox = QmgBox(shift.m_dX, shift.m_dY, shift.m_dZ, 4 + shift.m_dX, 4 + shift.m_dY, shift.m_dZ);
+      one.Append(record);
+      ASSERT_EQ(BuildCompareFaceTree(one, roots[k]), 0);
+      faces[k] = record;
+    }
+  }
+  // The two passes of the per-face step for the old face.
+  void Match(double t) {
+    QmCompareFaceData& f = *faces[0];
+    ASSERT_EQ(MatchFaceBoundaries(*f.m_pLeaf, *roots[1], f.m_oBox, t), 0);
+    ASSERT_EQ(MatchFaceBoundaries(*roots[1], *f.m_pLeaf, f.m_oBox, t), 0);
+  }
+  static int Count(const QmCompareFaceData& face, EMatchingType state) {
+    int n = 0;
+    for (const QmCompareLoopData& loop : face.m_aLoops)
+      for (const QmCompareEdgeData& edge : loop.m_aEdges)
+        for (uint32_t k = 0; k < edge.m_aSampleStates.GetCount(); ++k) n += edge.m_aSampleStates[k] == state;
+    return n;
+  }
+
+  QmGraphicParameters parameters{500.0, 20.0, 5};
+  QmCstPtr<QmBrepModel> models[2];
+  QmCoordinateSystem placement;
+  std::unique_ptr<QmCompareFaceNode> roots[2];
+  QmCompareFaceData* faces[2] = {nullptr, nullptr};
+};
+
+}  // namespace
+
+TEST_F(MatchFaceBoundariesTest, IdenticalEdgesSettleBothSidesOnTheBoundary) {
+  Build(QmgVector3d(0, 0, 0));
+  Match(1e-3);
+  for (const QmCompareFaceData* f : faces) {
+    ASSERT_EQ(f->m_aLoops.size(), 2u);
+    EXPECT_EQ(f->m_uiPendingLoops, 0u);
+    EXPECT_EQ(f->m_bBoundary, 1);
+    EXPECT_EQ(f->m_eMatchingType, kMatchingUndecided);
+    for (const QmCompareLoopData& loop : f->m_aLoops) {
+      EXPECT_EQ(loop.m_eState, kMatchingOnBoundary);
+      for (const QmCompareEdgeData& edge : loop.m_aEdges) EXPECT_EQ(edge.m_eState, kMatchingOnBoundary);
+    }
+    EXPECT_EQ(f->m_aForeignEdges.GetCount(), 0u);
+  }
+}
+
+TEST_F(MatchFaceBoundariesTest, AMovedFaceHasSamplesWithoutCounterpart) {
+  Build(QmgVector3d(0, 0, 0.01));
+  Match(1e-3);
+  // The old face's own samples lie nowhere on the moved one.
+  EXPECT_EQ(faces[0]->m_eMatchingType, kMatchingDifferent);
+  EXPECT_EQ(faces[0]->m_bBoundary, 0);
+  EXPECT_GT(Count(*faces[0], kMatchingDifferent), 0);
+  EXPECT_EQ(Count(*faces[0], kMatchingInside), 0);
+}
+
+TEST_F(MatchFaceBoundariesTest, SamplesInsideTheOtherFaceBecomeItsConstraintsAndForeignEdges) {
+  // Moved by 0.5 along x in its plane: parts of each boundary run inside
+  // the other face.
+  Build(QmgVector3d(0.5, 0, 0));
+  Match(1e-3);
+  EXPECT_GT(Count(*faces[0], kMatchingInside), 0);
+  EXPECT_GT(Count(*faces[0], kMatchingDifferent), 0);
+  EXPECT_EQ(faces[0]->m_eMatchingType, kMatchingDifferent);
+  // The old face's samples inside the new face are constraints of the new
+  // face, and the new face's samples inside the old one of the old face.
+  for (const QmCompareFaceData* host : faces) {
+    EXPECT_GT(host->m_aConstraintUV.GetCount(), 0u);
+    EXPECT_EQ(host->m_aConstraintUV.GetCount(), host->m_aConstraintPoints.GetCount());
+    EXPECT_GT(host->m_aForeignEdges.GetCount(), 0u);
+    for (uint32_t i = 0; i < host->m_aForeignEdges.GetCount(); ++i)
+      EXPECT_NE(host->m_aForeignEdges[i]->m_pFace, host);
+  }
+  // Foreign edges are listed once each.
+  for (const QmCompareFaceData* host : faces)
+    for (uint32_t i = 0; i < host->m_aForeignEdges.GetCount(); ++i)
+      for (uint32_t j = i + 1; j < host->m_aForeignEdges.GetCount(); ++j)
+        EXPECT_NE(host->m_aForeignEdges[i], host->m_aForeignEdges[j]);
+}
+
+TEST_F(MatchFaceBoundariesTest, SamplesStartAtTheMiddleOfTheEdge) {
+  Build(QmgVector3d(0, 0, 0));
+  ASSERT_EQ(PrepareCompareFace(*faces[0]), 0);
+  const QmCompareEdgeData& edge = faces[0]->m_aLoops[0].m_aEdges[0];
+  ASSERT_LT(edge.m_pPolyline->m_aIndexes.GetCount(), 10u);  // a straight side: the curve is sampled
+  QmCstPtr<QmgCurve> curve;
+  QmgInterval interval;
+  edge.m_pCoEdge->Get3DCurveAndInterval(curve, interval);
+  const uint32_t positions[10] = {5, 6, 7, 8, 9, 4, 3, 2, 1, 0};
+  for (uint32_t k = 0; k < 10; ++k) {
+    QmgVector3d p, want;
+    uint32_t j = 99;
+    ASSERT_EQ(GetEdgeSamplePoint(*faces[0], edge, k, p, 1e-6, j), 0);
+    EXPECT_EQ(j, positions[k]);
+    ASSERT_EQ(curve->EvaluatePoint(interval.m_dMin + (interval.m_dMax - interval.m_dMin) * j / 9.0, &want), 0u);
+    EXPECT_NEAR(p.m_dX, want.m_dX, 1e-9);
+    EXPECT_NEAR(p.m_dY, want.m_dY, 1e-9);
+  }
+  faces[0]->m_eMatchingType = kMatchingNotComparable;
+  QmgVector3d p;
+  uint32_t j = 0;
+  EXPECT_EQ(GetEdgeSamplePoint(*faces[0], edge, 0, p, 1e-6, j), -1);
+}
+
+TEST_F(MatchFaceBoundariesTest, ForeignEdgesOfOneExactEdgeAreReducedToTheFirst) {
+  Build(QmgVector3d(0, 0, 0));
+  ASSERT_EQ(PrepareCompareFace(*faces[0]), 0);
+  ASSERT_EQ(PrepareCompareFace(*faces[1]), 0);
+  QmCompareFaceData host;
+  QmCompareEdgeData* a = &faces[0]->m_aLoops[0].m_aEdges[0];
+  QmCompareEdgeData* b = &faces[0]->m_aLoops[0].m_aEdges[1];
+  QmCompareEdgeData* same = &faces[1]->m_aLoops[0].m_aEdges[0];
+  for (QmCompareEdgeData* e : {a, b, same, b}) host.m_aForeignEdges.Append(e);
+  ASSERT_EQ(RemoveDuplicateForeignEdges(host), 0);
+  ASSERT_EQ(host.m_aForeignEdges.GetCount(), 2u);
+  EXPECT_EQ(host.m_aForeignEdges[0], a);
+  EXPECT_EQ(host.m_aForeignEdges[1], b);
+}
