@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "QmSampleBodies.h"
 #include "product/QmKernelStart.h"
 #include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgCylinder.h"
 #include "representation/QmBrepModel.h"
 #include "representation/QmCoordinateSystem.h"
 #include "tessellation/QmGraphicParameters.h"
+#include "tessellation/QmArrayOfTessData.h"
+#include "tools/compare/BuildWorkingTessellation.h"
 #include "tools/compare/PrepareCompareFace.h"
+#include "tools/compare/QmCompareFaceTessellation.h"
 #include "tools/compare/QmCompareFaceNode.h"
 #include "tools/compare/QmCompareRunState.h"
 #include "topology/QmCoEdge.h"
@@ -166,4 +172,78 @@ TEST_F(MatchFaceBoundariesTest, ForeignEdgesOfOneExactEdgeAreReducedToTheFirst) 
   ASSERT_EQ(host.m_aForeignEdges.GetCount(), 2u);
   EXPECT_EQ(host.m_aForeignEdges[0], a);
   EXPECT_EQ(host.m_aForeignEdges[1], b);
+}
+
+TEST_F(MatchFaceBoundariesTest, TheWorkingTessellationTakesTheForeignEdgesAsConstraints) {
+  Build(QmgVector3d(0.5, 0, 0));
+  Match(1e-3);
+  QmCompareFaceData& face = *faces[0];
+  ASSERT_GT(face.m_aForeignEdges.GetCount(), 0u);
+  ASSERT_EQ(RemoveDuplicateForeignEdges(face), 0);
+  const QmArrayOfTessData* prepared = face.m_pTessellation.Get();
+  struct Case {
+    bool attach, merge;
+  } cases[] = {{true, false}, {false, false}, {false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attach ? "attached" : c.merge ? "merged" : "free ends");
+    QmCstPtr<QmArrayOfTessData> working;
+    QmTArray<QmgVector2d> work;
+    const QmTArray<QmgVector2d>* uvs = nullptr;
+    QmTArray<uint64_t> regions;
+    ASSERT_EQ(BuildWorkingTessellation(face, working, work, uvs, regions, 1e-3, c.attach, c.merge), 0);
+    ASSERT_TRUE(working);
+    EXPECT_NE(working.Get(), prepared);
+    EXPECT_EQ(uvs, &work);
+    const QmCompareFaceTessellation tessellation(working.Get());
+    ASSERT_TRUE(tessellation.IsUsable());
+    EXPECT_EQ(work.GetCount(), tessellation.GetPool()->GetCoordinates()->GetCount() / 3);
+    if (c.merge) {
+      EXPECT_EQ(regions.GetCount(), 0u);
+      continue;
+    }
+    // The foreign sides of the moved square cut the face: more than one
+    // region, every triangle numbered from 1.
+    ASSERT_EQ(regions.GetCount(), tessellation.GetTriangleCount());
+    uint64_t largest = 0;
+    for (uint32_t i = 0; i < regions.GetCount(); ++i) {
+      EXPECT_GE(regions[i], 1u);
+      largest = std::max<uint64_t>(largest, regions[i]);
+    }
+    if (c.attach) {
+      EXPECT_GT(largest, 1u);
+    }
+  }
+  // The prepared tessellation is kept as it was.
+  EXPECT_EQ(face.m_pTessellation.Get(), prepared);
+
+  // A face without foreign edges answers its prepared tessellation.
+  QmCompareFaceData& other = *faces[1];
+  other.m_aForeignEdges.SetCapacity(0);
+  other.m_aConstraintUV.SetCapacity(0);
+  QmCstPtr<QmArrayOfTessData> working;
+  QmTArray<QmgVector2d> work;
+  const QmTArray<QmgVector2d>* uvs = nullptr;
+  QmTArray<uint64_t> regions;
+  ASSERT_EQ(BuildWorkingTessellation(other, working, work, uvs, regions, 1e-3, true, false), 0);
+  EXPECT_EQ(working.Get(), other.m_pTessellation.Get());
+  EXPECT_EQ(uvs, &other.m_aUV);
+}
+
+TEST(BuildWorkingTessellation, EndsJoinUnlessAPeriodApart) {
+  QmgCountedPtr<QmgSurface> cylinder;
+  QmgAxis2Placement frame;
+  ASSERT_EQ(QmgCylinder::Create(frame, 1.0, &cylinder), 0u);
+  const QmgDomain domain = cylinder->GetDomain();
+  const double du = domain.m_max.m_dX - domain.m_min.m_dX;
+  QmCompareFaceData face;
+  face.m_bClosedU = 1;
+  QmgVector2d a(0.0, 0.5);
+  JoinPolylineEndUV(a, QmgVector2d(du, 0.25), face, *cylinder);
+  EXPECT_EQ(a.m_dX, 0.0);  // a period away on the closed direction
+  EXPECT_EQ(a.m_dY, 0.25);
+  JoinPolylineEndUV(a, QmgVector2d(du / 2, 0.25), face, *cylinder);
+  EXPECT_EQ(a.m_dX, du / 2);
+  face.m_bClosedU = 0;
+  JoinPolylineEndUV(a, QmgVector2d(du + 1, 0.25), face, *cylinder);
+  EXPECT_EQ(a.m_dX, du + 1);
 }
