@@ -1,3 +1,4 @@
+#include "tools/compare/CompareTrace.h"
 #include "tools/compare/BuildWorkingTessellation.h"
 
 #include <cmath>
@@ -27,18 +28,7 @@ namespace QmKernelTools::Compare {
 
 namespace {
 
-constexpr const char16_t* kUnit = u"tools/compare/compare";
 constexpr uint32_t kLastSegmentStart = 5000;
-
-int32_t Fail(int32_t status, int line) {
-  QmKGeomTraceError(static_cast<uint32_t>(status), kUnit, line, 0);
-  return status;
-}
-
-double Distance(const QmgVector3d& a, const QmgVector3d& b) {
-  const QmgVector3d d = a - b;
-  return std::sqrt(d.m_dX * d.m_dX + d.m_dY * d.m_dY + d.m_dZ * d.m_dZ);
-}
 
 QmgVector2d UVAt(const QmStripe& s, uint32_t k) { return QmgVector2d(s.m_aParameters[2 * k], s.m_aParameters[2 * k + 1]); }
 void SetUV(QmStripe& s, uint32_t k, const QmgVector2d& uv) {
@@ -100,16 +90,16 @@ int32_t ProjectForeignEdges(Work& w, QmArrayOfStripes& polylines) {
               CompareFaceLocalToWorld(owner, ownerTessellation.GetPoint(static_cast<uint32_t>(indexes[k])), world,
                                       false, true);
           status != 0)
-        return Fail(status, __LINE__);
+        return TraceCompareFailure(status, __LINE__);
       if (const int32_t status = CompareFaceWorldToLocal(w.face, world, local, false, true); status != 0)
-        return Fail(status, __LINE__);
+        return TraceCompareFailure(status, __LINE__);
       bool found = false;
       QmgVector2d uv;
       double distance = 0.0;
       if (const int32_t status =
               ProjectPointOnCompareFace(w.face, local, w.hashTolerance, found, uv, projected, distance);
           status != 0)
-        return Fail(status, __LINE__);
+        return TraceCompareFailure(status, __LINE__);
       if (!found) continue;
       bool added = false;
       const uint32_t index = w.Hash(projected, added);
@@ -159,20 +149,20 @@ int32_t InsertCrossings(Work& w, QmArrayOfStripes& polylines, const std::vector<
             const QmgVector2d uv1(p.m_dX + t1 * (q.m_dX - p.m_dX), p.m_dY + t1 * (q.m_dY - p.m_dY));
             const QmgVector2d uv2(a.m_dX + t2 * (b.m_dX - a.m_dX), a.m_dY + t2 * (b.m_dY - a.m_dY));
             QmgVector3d s1, s2;
-            if (const int32_t status = w.Evaluate(uv1, s1); status != 0) return Fail(status, __LINE__);
-            if (const int32_t status = w.Evaluate(uv2, s2); status != 0) return Fail(status, __LINE__);
+            if (const int32_t status = w.Evaluate(uv1, s1); status != 0) return TraceCompareFailure(status, __LINE__);
+            if (const int32_t status = w.Evaluate(uv2, s2); status != 0) return TraceCompareFailure(status, __LINE__);
             const uint32_t ip = IndexAt(constraint, s), iq = IndexAt(constraint, s + 1);
             const uint32_t ia = IndexAt(other, r), ib = IndexAt(other, r + 1);
             if (t1 >= 0.0 && t1 <= 1.0) {
-              if (Distance(s1, w.Point(ia)) < w.hashTolerance)
+              if (CompareDistance(s1, w.Point(ia)) < w.hashTolerance)
                 t2 = 0.0;
-              else if (Distance(s1, w.Point(ib)) < w.hashTolerance)
+              else if (CompareDistance(s1, w.Point(ib)) < w.hashTolerance)
                 t2 = 1.0;
             }
             if (t2 >= 0.0 && t2 <= 1.0) {
-              if (Distance(s2, w.Point(ip)) < w.hashTolerance)
+              if (CompareDistance(s2, w.Point(ip)) < w.hashTolerance)
                 t1 = 0.0;
-              else if (Distance(s2, w.Point(iq)) < w.hashTolerance)
+              else if (CompareDistance(s2, w.Point(iq)) < w.hashTolerance)
                 t1 = 1.0;
             }
             const bool inside1 = t1 > 0.0 && t1 < 1.0, inside2 = t2 > 0.0 && t2 < 1.0;
@@ -258,7 +248,7 @@ void JoinNearEnds(Work& w, std::vector<End>& ends, std::vector<uint8_t>& free, d
       for (std::size_t a = i; a < i + 2; ++a)
         for (std::size_t b = j; b < j + 2; ++b) {
           if (!free[a] || !free[b]) continue;
-          if (!(Distance(w.Point(ends[a].Index()), w.Point(ends[b].Index())) < chord)) continue;
+          if (!(CompareDistance(w.Point(ends[a].Index()), w.Point(ends[b].Index())) < chord)) continue;
           const uint32_t index = ends[b].Index();
           const QmgVector2d uv = UVAt(*ends[b].stripe, ends[b].Position());
           QmStripe& stripe = *ends[a].stripe;
@@ -282,7 +272,7 @@ int32_t BuildWorkingTessellation(QmCompareFaceData& face, QmCstPtr<QmArrayOfTess
                                  bool mergeWithinTolerance) {
   if (face.m_aConstraintUV.GetCount() == 0 && face.m_aForeignEdges.GetCount() == 0) {
     if (face.m_uiPreparationLevel == 0) {
-      if (const int32_t status = PrepareCompareFace(face); status != 0) return Fail(status, __LINE__);
+      if (const int32_t status = PrepareCompareFace(face); status != 0) return TraceCompareFailure(status, __LINE__);
       if (face.m_eMatchingType == kMatchingNotComparable) return -1;
     }
     out = face.m_pTessellation;
@@ -292,22 +282,14 @@ int32_t BuildWorkingTessellation(QmCompareFaceData& face, QmCstPtr<QmArrayOfTess
   QmGraphicParameters* parameters = CompareRunState().m_pParameters;
   QmBrepModel* model = face.m_pItem;
   const QmgSurface* surface = GetCompareFaceSurface(face);
-  if (parameters == nullptr || model == nullptr || surface == nullptr) return Fail(-1, __LINE__);
-  const double chordBefore = parameters->m_dChordHeight;
-  model->ComputeTessellation(*parameters);
-  parameters->m_dChordHeight = chordBefore;
-  QmArrayOfTessData* output = parameters->GetFaceTessellations();
-  auto* tessellation =
-      output != nullptr && output->GetCount() == 1 ? dynamic_cast<QmSolidFaceTessData*>(output->GetAt(0)) : nullptr;
-  if (tessellation == nullptr || output->GetPoolOfPoints() == nullptr ||
-      output->GetPoolOfPoints()->GetCoordinates() == nullptr) {
+  if (parameters == nullptr || model == nullptr || surface == nullptr) return TraceCompareFailure(-1, __LINE__);
+  QmCstPtr<QmArrayOfTessData> set;
+  double used = 0.0;
+  QmSolidFaceTessData* tessellation = RetessellateCompareFace(face, *parameters, set, used);
+  if (tessellation == nullptr) {
     face.m_eMatchingType = kMatchingNotComparable;
     return 0;
   }
-  QmCstPtr<QmArrayOfTessData> set(new QmArrayOfTessData);
-  set->SetPoolOfPoints(output->GetPoolOfPoints());
-  set->m_oBoundingSphere = output->m_oBoundingSphere;
-  set->Add(tessellation);
   QmCstPtr<QmArrayOfStripes> polylines(new QmArrayOfStripes);
   const double hashTolerance = mergeWithinTolerance ? static_cast<double>(static_cast<float>(tolerance)) : 1e-8;
   QmPoolHasherPoolofPoint hasher(QmCstPtr<QmPoolOfPoints>(set->GetPoolOfPoints()), static_cast<float>(hashTolerance),
@@ -315,8 +297,8 @@ int32_t BuildWorkingTessellation(QmCompareFaceData& face, QmCstPtr<QmArrayOfTess
   Work w{face, *surface, *set->GetPoolOfPoints(), hasher, hashTolerance, model->GetScale()};
   const double chord = face.m_dDistanceAllowance / 5.0;
 
-  if (const int32_t status = ProjectForeignEdges(w, *polylines); status != 0) return Fail(status, __LINE__);
-  if (const int32_t status = SplitStripesAtSeams(face, *polylines); status != 0) return Fail(status, __LINE__);
+  if (const int32_t status = ProjectForeignEdges(w, *polylines); status != 0) return TraceCompareFailure(status, __LINE__);
+  if (const int32_t status = SplitStripesAtSeams(face, *polylines); status != 0) return TraceCompareFailure(status, __LINE__);
   std::vector<QmArrayOfStripes*> boundary;
   for (uint32_t i = 0; i < tessellation->m_aLoops.m_uiCount; ++i)
     if (QmArrayOfStripes* group = tessellation->m_aLoops.m_pData[i].Get(); group != nullptr) boundary.push_back(group);
@@ -330,7 +312,7 @@ int32_t BuildWorkingTessellation(QmCompareFaceData& face, QmCstPtr<QmArrayOfTess
   }
   std::vector<uint8_t> free(ends.size(), 1);
   JoinSharedEnds(w, ends, free);
-  if (const int32_t status = InsertCrossings(w, *polylines, groups); status != 0) return Fail(status, __LINE__);
+  if (const int32_t status = InsertCrossings(w, *polylines, groups); status != 0) return TraceCompareFailure(status, __LINE__);
   if (attachEnds) AttachEnds(w, boundary, ends, free, chord);
   JoinNearEnds(w, ends, free, chord);
 
@@ -344,7 +326,7 @@ int32_t BuildWorkingTessellation(QmCompareFaceData& face, QmCstPtr<QmArrayOfTess
   if (DelaunayTriangulateWithCrossingFix(tessellation, surface, 0, model->GetScale(), chord, false, &work, nullptr,
                                          nullptr, mergeWithinTolerance ? nullptr : &record,
                                          mergeWithinTolerance ? nullptr : &numbers, false) != 0)
-    return Fail(-1, __LINE__);
+    return TraceCompareFailure(-1, __LINE__);
   for (uint32_t i = 0; i < numbers.GetCount(); ++i) regions.Append(numbers[i]);
   out = set;
   uvs = &work;

@@ -1,3 +1,4 @@
+#include "tools/compare/CompareTrace.h"
 #include "tools/compare/CompareBrepFaces.h"
 
 #include <algorithm>
@@ -24,17 +25,7 @@ namespace QmKernelTools::Compare {
 
 namespace {
 
-constexpr const char16_t* kUnit = u"tools/compare/compare";
 constexpr int32_t kCancelled = 300;
-
-int32_t Fail(int32_t status, int line) {
-  QmKGeomTraceError(static_cast<uint32_t>(status), kUnit, line, 0);
-  return status;
-}
-int32_t FailMinusOne(int line) {
-  QmKGeomTraceError(200, kUnit, line, 0);
-  return -1;
-}
 
 double Axis(const QmgVector3d& v, uint32_t axis) { return axis == 0 ? v.m_dX : axis == 1 ? v.m_dY : v.m_dZ; }
 
@@ -70,15 +61,15 @@ int32_t Run(const QmArrayBase<QmBrepModel*>& oldItems, const QmArrayBase<QmBrepM
   for (int k = 0; k < 2; ++k) {
     if (const int32_t status = BuildCompareFaceData(*items[k], faces[k]); status != 0) {
       if (k == 1) faces[0].SetCapacity(0);  // the old records belong to their tree
-      return Fail(status, __LINE__);
+      return TraceCompareFailure(status, __LINE__);
     }
     if (const int32_t status = BuildCompareFaceTree(faces[k], roots[k]); status != 0) {
       DeleteRecords(faces[k]);
-      return Fail(status, __LINE__);
+      return TraceCompareFailure(status, __LINE__);
     }
   }
   if (const int32_t status = CompareAllFaces(faces[0], faces[1], *roots[0], *roots[1], tolerance); status != 0)
-    return Fail(status, __LINE__);
+    return TraceCompareFailure(status, __LINE__);
   FillMatchFlags(faces[0], oldFlags);
   FillMatchFlags(faces[1], newFlags);
   return 0;
@@ -87,21 +78,21 @@ int32_t Run(const QmArrayBase<QmBrepModel*>& oldItems, const QmArrayBase<QmBrepM
 }  // namespace
 
 int32_t BuildCompareFaceData(const QmArrayBase<QmBrepModel*>& items, QmTArray<QmCompareFaceData*>& faces) {
-  if (items.m_uiCount == 0 || items.m_pData == nullptr || faces.GetCount() != 0) return FailMinusOne(__LINE__);
+  if (items.m_uiCount == 0 || items.m_pData == nullptr || faces.GetCount() != 0) return TraceCompareMissing(__LINE__);
   for (uint32_t i = 0; i < items.m_uiCount; ++i) {
     QmBrepModel* item = items.m_pData[i];
     auto* face = new QmCompareFaceData;
     faces.Append(face);
     if (item == nullptr) {
       DeleteRecords(faces);
-      return FailMinusOne(__LINE__);
+      return TraceCompareMissing(__LINE__);
     }
     face->m_pItem = item;
     // Faces that do not lie on one surface have no closure to tell.
     const QmgSurface* surface = GetCompareFaceSurface(*face);
     if (surface == nullptr) {
       DeleteRecords(faces);
-      return FailMinusOne(__LINE__);
+      return TraceCompareMissing(__LINE__);
     }
     face->m_bClosedU = surface->IsClosedInDirection(true) ? 1 : 0;
     face->m_bClosedV = surface->IsClosedInDirection(false) ? 1 : 0;
@@ -110,12 +101,12 @@ int32_t BuildCompareFaceData(const QmArrayBase<QmBrepModel*>& items, QmTArray<Qm
     double largestScale = 1.0;
     if (const int32_t status = GetCompareFacePlacement(*face, false, placed, placement, largestScale); status != 0) {
       DeleteRecords(faces);
-      return Fail(status, __LINE__);
+      return TraceCompareFailure(status, __LINE__);
     }
     QmgBox box;
     if (const uint32_t status = item->ComputeBoundingBox(box, 0); status != 0) {
       DeleteRecords(faces);
-      return Fail(static_cast<int32_t>(status), __LINE__);
+      return TraceCompareFailure(static_cast<int32_t>(status), __LINE__);
     }
     if (placed) TransformBox(box, placement, nullptr);
     face->m_oBox = box;
@@ -133,7 +124,7 @@ int32_t CompareAllFaces(QmTArray<QmCompareFaceData*>& oldFaces, QmTArray<QmCompa
   if (dx > 0.0) axis = 0;
   if (dy > dx && dy > 0.0) axis = 1;
   if (dz > dx && dz > dy && dz > 0.0) axis = 2;
-  if (!(dx > 0.0 || dy > 0.0 || dz > 0.0) || !box.IsValid()) return FailMinusOne(__LINE__);
+  if (!(dx > 0.0 || dy > 0.0 || dz > 0.0) || !box.IsValid()) return TraceCompareMissing(__LINE__);
   QmCompareRunState& run = CompareRunState();
   run.m_uiSortAxis = axis;
   std::vector<QmCompareFaceData*> sweep;
@@ -148,7 +139,7 @@ int32_t CompareAllFaces(QmTArray<QmCompareFaceData*>& oldFaces, QmTArray<QmCompa
     QmCompareFaceData& face = *sweep[i];
     if (face.m_eMatchingType == kMatchingNotComparable) continue;
     run.m_uiCurrentPosition = i;
-    if (run.m_pCancel()) return Fail(kCancelled, __LINE__);
+    if (run.m_pCancel()) return TraceCompareFailure(kCancelled, __LINE__);
     if (CompareOneFace(face, oldRoot, newRoot, tolerance) != 0) face.m_eMatchingType = kMatchingNotComparable;
     run.m_uiProgressCounter = i;
     ReportCompareProgress(0);
@@ -159,21 +150,21 @@ int32_t CompareAllFaces(QmTArray<QmCompareFaceData*>& oldFaces, QmTArray<QmCompa
 int32_t CompareOneFace(QmCompareFaceData& face, QmCompareFaceNode& oldRoot, QmCompareFaceNode& newRoot,
                        double tolerance) {
   if (face.m_pLeaf == nullptr || face.m_pItem == nullptr || face.m_pItem->GetBrepData() == nullptr)
-    return FailMinusOne(__LINE__);
+    return TraceCompareMissing(__LINE__);
   QmCompareFaceNode* own = face.m_pLeaf->GetRoot();
   QmCompareFaceNode& other = own == &oldRoot ? newRoot : oldRoot;
   bool placed = false;
   QmgAxis2Placement placement;
   double largestScale = 1.0;
   if (const int32_t status = GetCompareFacePlacement(face, false, placed, placement, largestScale); status != 0)
-    return Fail(status, __LINE__);
+    return TraceCompareFailure(status, __LINE__);
   // The model's tolerance already carries its unit scale.
   const double t = tolerance + face.m_pItem->GetTolerance() * largestScale;
   const QmgBox box = face.m_oBox;
   if (const int32_t status = MatchFaceBoundaries(*face.m_pLeaf, other, box, t); status != 0)
-    return Fail(status, __LINE__);
+    return TraceCompareFailure(status, __LINE__);
   if (const int32_t status = MatchFaceBoundaries(other, *face.m_pLeaf, box, t); status != 0)
-    return Fail(status, __LINE__);
+    return TraceCompareFailure(status, __LINE__);
   RemoveDuplicateForeignEdges(face);
 
   QmCstPtr<QmArrayOfTessData> working;
@@ -190,14 +181,14 @@ int32_t CompareOneFace(QmCompareFaceData& face, QmCompareFaceNode& oldRoot, QmCo
       regions.SetCapacity(0);
       if (const int32_t status = BuildWorkingTessellation(face, working, work, uvs, regions, t, false, true);
           status != 0)
-        return Fail(status, __LINE__);
+        return TraceCompareFailure(status, __LINE__);
     }
   }
-  if (!working) return FailMinusOne(__LINE__);
+  if (!working) return TraceCompareMissing(__LINE__);
   if (const int32_t status = CompareFaceTriangles(face, other, t, *working, uvs, &oldRoot, &newRoot, regions,
                                                   regionsValid);
       status != 0)
-    return Fail(status, __LINE__);
+    return TraceCompareFailure(status, __LINE__);
   return 0;
 }
 
@@ -215,8 +206,7 @@ int32_t CompareBrepFaces(const QmArrayBase<QmBrepModel*>& oldItems, const QmArra
     status = Run(oldItems, newItems, tolerance, oldFlags, newFlags, inspection);
   } catch (const std::exception&) {
     // A broken invariant in the data (QmStrongAssertFailed) or no memory.
-    QmKGeomTraceError(200, kUnit, __LINE__, 0);
-    status = -1;
+    status = TraceCompareMissing(__LINE__);
   }
   run = QmCompareRunState();
   return status;

@@ -1,3 +1,4 @@
+#include "tools/compare/CompareTrace.h"
 #include "tools/compare/CompareFaceTriangles.h"
 
 #include <cmath>
@@ -13,23 +14,12 @@
 
 namespace QmKernelTools::Compare {
 
-namespace {
-
-constexpr const char16_t* kUnit = u"tools/compare/compare";
-
-int32_t Fail(int32_t status, int line) {
-  QmKGeomTraceError(static_cast<uint32_t>(status), kUnit, line, 0);
-  return status;
-}
-
-}  // namespace
-
 int32_t CompareFaceTriangles(QmCompareFaceData& face, QmCompareFaceNode& otherRoot, double tolerance,
                              QmArrayOfTessData& set, const QmTArray<QmgVector2d>* uvs,
                              const QmCompareFaceNode* oldRoot, const QmCompareFaceNode* newRoot,
                              QmTArray<uint64_t>& regions, bool regionsValid) {
   const QmCompareFaceTessellation tessellation(&set);
-  if (!tessellation.IsUsable()) return Fail(-1, __LINE__);
+  if (!tessellation.IsUsable()) return TraceCompareFailure(-1, __LINE__);
   QmCompareRunState& run = CompareRunState();
   run.m_pCurrentFace = nullptr;
   run.m_pReferenceFace = &face;
@@ -42,13 +32,13 @@ int32_t CompareFaceTriangles(QmCompareFaceData& face, QmCompareFaceNode& otherRo
     QmgVector2d uv;
     QmgVector3d point;
     if (const int32_t status = ComputeTriangleFacePoint(face, i, set, uvs, uv, point); status != 0)
-      return Fail(status, __LINE__);
+      return TraceCompareFailure(status, __LINE__);
     run.m_oStoredUV = uv;
     QmCompareFaceData* host = nullptr;
     QmgVector3d found;
     bool identical = false;
     if (FindFaceNearPoint(point, otherRoot, tolerance, host, uv, found, i == 0 ? &identical : nullptr, true) != 0)
-      return Fail(-1, __LINE__);
+      return TraceCompareFailure(-1, __LINE__);
     if (identical) {
       for (uint32_t k = 0; k < n; ++k) states[k] = kMatchingInside;
       break;
@@ -61,9 +51,9 @@ int32_t CompareFaceTriangles(QmCompareFaceData& face, QmCompareFaceNode& otherRo
   }
   if (regionsValid)
     if (const int32_t status = ClassifyTriangleGroups(face, set, regions, states); status != 0)
-      return Fail(status, __LINE__);
+      return TraceCompareFailure(status, __LINE__);
   if (const int32_t status = DumpCompareFace(face, &set, states, oldRoot, newRoot, regions); status != 0)
-    return Fail(status, __LINE__);
+    return TraceCompareFailure(status, __LINE__);
   return 0;
 }
 

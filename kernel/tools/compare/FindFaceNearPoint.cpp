@@ -1,3 +1,4 @@
+#include "tools/compare/CompareTrace.h"
 #include "tools/compare/FindFaceNearPoint.h"
 
 #include <cmath>
@@ -18,16 +19,8 @@ namespace QmKernelTools::Compare {
 
 namespace {
 
-constexpr const char16_t* kUnit = u"tools/compare/compare";
 constexpr double kEvaluationTolerance = 5e-9;
 
-int32_t Fail(int32_t status, int line) {
-  QmKGeomTraceError(static_cast<uint32_t>(status), kUnit, line, 0);
-  return status;
-}
-
-double Dot(const QmgVector3d& a, const QmgVector3d& b) { return a.m_dX * b.m_dX + a.m_dY * b.m_dY + a.m_dZ * b.m_dZ; }
-double Distance(const QmgVector3d& a, const QmgVector3d& b) { return std::sqrt(Dot(a - b, a - b)); }
 QmgVector3d Times(const QmgVector3d& v, double s) { return QmgVector3d(v.m_dX * s, v.m_dY * s, v.m_dZ * s); }
 
 bool BoundariesSettled(const QmCompareFaceData& face) {
@@ -37,13 +30,13 @@ bool BoundariesSettled(const QmCompareFaceData& face) {
 // The face's surface at the run's stored UV, in the world frame.
 int32_t StoredUVPoint(const QmCompareFaceData& face, QmgVector3d& world) {
   const QmgSurface* surface = GetCompareFaceSurface(face);
-  if (surface == nullptr) return Fail(-1, __LINE__);
+  if (surface == nullptr) return TraceCompareFailure(-1, __LINE__);
   QmgVector3d local;
   if (const uint32_t status = surface->Evaluate(CompareRunState().m_oStoredUV, &kEvaluationTolerance, &local);
       status != 0)
-    return Fail(static_cast<int32_t>(status), __LINE__);
+    return TraceCompareFailure(static_cast<int32_t>(status), __LINE__);
   if (const int32_t status = CompareFaceLocalToWorld(face, local, world, true, true); status != 0)
-    return Fail(status, __LINE__);
+    return TraceCompareFailure(status, __LINE__);
   return 0;
 }
 
@@ -61,13 +54,13 @@ int32_t TangentialTest(const QmgVector3d& p, const QmgVector3d& c, const QmCompa
   }
   QmgVector3d n;
   if (const int32_t status = CompareFaceLocalToWorld(host, normal, n, true, false); status != 0)
-    return Fail(status, __LINE__);
-  const double squared = Dot(n, n);
-  if (squared <= 1e-24) return Fail(-1, __LINE__);
+    return TraceCompareFailure(status, __LINE__);
+  const double squared = CompareDot(n, n);
+  if (squared <= 1e-24) return TraceCompareFailure(-1, __LINE__);
   n = Times(n, 1.0 / std::sqrt(squared));
   const QmgVector3d w = p - c;
-  const QmgVector3d aside = w - Times(n, Dot(w, n));
-  const double d = std::sqrt(Dot(aside, aside));
+  const QmgVector3d aside = w - Times(n, CompareDot(w, n));
+  const double d = std::sqrt(CompareDot(aside, aside));
   double limit = host.m_dDistanceAllowance / 5.0 + t;
   const QmCompareFaceData* reference = CompareRunState().m_pReferenceFace;
   if (reference != nullptr && t + reference->m_dDistanceAllowance < limit) limit = t + reference->m_dDistanceAllowance;
@@ -88,7 +81,7 @@ int32_t TangentialTest(const QmgVector3d& p, const QmgVector3d& c, const QmCompa
 int32_t SearchLeaf(const QmgVector3d& p, QmCompareFaceData& h, double t, QmCompareFaceData*& host, QmgVector2d& uv,
                    QmgVector3d& point, bool* identical, bool borderCheck) {
   if (h.m_eMatchingType == kMatchingNotComparable) return 0;
-  if (const int32_t status = PrepareCompareFace(h); status != 0) return Fail(status, __LINE__);
+  if (const int32_t status = PrepareCompareFace(h); status != 0) return TraceCompareFailure(status, __LINE__);
   if (h.m_eMatchingType == kMatchingNotComparable) return 0;
   QmCompareRunState& run = CompareRunState();
   const QmCompareFaceData* reference = run.m_pReferenceFace;
@@ -100,13 +93,13 @@ int32_t SearchLeaf(const QmgVector3d& p, QmCompareFaceData& h, double t, QmCompa
     shortcut = true;
   }
   QmgVector3d pm;
-  if (const int32_t status = CompareFaceWorldToLocal(h, p, pm, false, true); status != 0) return Fail(status, __LINE__);
+  if (const int32_t status = CompareFaceWorldToLocal(h, p, pm, false, true); status != 0) return TraceCompareFailure(status, __LINE__);
   if (shortcut) return 0;
 
   const bool settledPair = reference != nullptr && BoundariesSettled(h) && BoundariesSettled(*reference);
   if (run.m_pCurrentFace == &h && settledPair) {
-    if (const int32_t status = StoredUVPoint(h, point); status != 0) return Fail(status, __LINE__);
-    if (Distance(point, p) < t) {
+    if (const int32_t status = StoredUVPoint(h, point); status != 0) return TraceCompareFailure(status, __LINE__);
+    if (CompareDistance(point, p) < t) {
       host = &h;
       return 0;
     }
@@ -120,18 +113,18 @@ int32_t SearchLeaf(const QmgVector3d& p, QmCompareFaceData& h, double t, QmCompa
                                                      borderCheck ? &onBorder : nullptr, borderCheck ? &a : nullptr,
                                                      borderCheck ? &b : nullptr);
       status != 0)
-    return Fail(status, __LINE__);
+    return TraceCompareFailure(status, __LINE__);
   if (k == kQmCompareNoTriangle) return 0;
   QmgVector3d c;
   if (const int32_t status = CompareFaceLocalToWorld(h, closest, c, false, true); status != 0)
-    return Fail(status, __LINE__);
+    return TraceCompareFailure(status, __LINE__);
 
   if (run.m_pCurrentFace == &h) {
-    if (const int32_t status = StoredUVPoint(h, point); status != 0) return Fail(status, __LINE__);
-    if (Distance(point, p) < t) {
+    if (const int32_t status = StoredUVPoint(h, point); status != 0) return TraceCompareFailure(status, __LINE__);
+    if (CompareDistance(point, p) < t) {
       bool found = false;
       if (const int32_t status = TangentialTest(p, c, h, uv, t, onBorder, a, b, found); status != 0)
-        return Fail(status, __LINE__);
+        return TraceCompareFailure(status, __LINE__);
       if (found) {
         host = &h;
         return 0;
@@ -142,7 +135,7 @@ int32_t SearchLeaf(const QmgVector3d& p, QmCompareFaceData& h, double t, QmCompa
   bool projected = false;
   if (const int32_t status = ProjectPointOnCompareFaceNearTriangle(p, h, k, t, uv, point, projected, false);
       status != 0)
-    return Fail(status, __LINE__);
+    return TraceCompareFailure(status, __LINE__);
   if (!projected) return 0;
   if (reference != nullptr && reference->m_bBoundary != 0 && h.m_bBoundary != 0) {
     host = &h;
@@ -150,7 +143,7 @@ int32_t SearchLeaf(const QmgVector3d& p, QmCompareFaceData& h, double t, QmCompa
   }
   bool found = false;
   if (const int32_t status = TangentialTest(p, c, h, uv, t, onBorder, a, b, found); status != 0)
-    return Fail(status, __LINE__);
+    return TraceCompareFailure(status, __LINE__);
   if (found) host = &h;
   return 0;
 }
@@ -166,7 +159,7 @@ int32_t FindFaceNearPoint(const QmgVector3d& point, QmCompareFaceNode& node, dou
       if (child == nullptr) continue;
       if (const int32_t status = FindFaceNearPoint(point, *child, tolerance, host, uv, found, identical, borderCheck);
           status != 0)
-        return Fail(status, __LINE__);
+        return TraceCompareFailure(status, __LINE__);
       if (host != nullptr) return 0;
     }
     return 0;
@@ -181,11 +174,11 @@ int32_t FindClosestFaceTriangle(const QmgVector3d& point, const QmCompareTriangl
   if (!IsPointInCompareBox(node.m_oBox, point, radius)) return 0;
   if (node.IsLeaf()) {
     const QmCompareFaceTessellation tessellation(face);
-    if (!tessellation.IsUsable()) return Fail(-1, __LINE__);
+    if (!tessellation.IsUsable()) return TraceCompareFailure(-1, __LINE__);
     const double p[3] = {point.m_dX, point.m_dY, point.m_dZ};
     for (uint32_t i = 0; i < node.m_aTriangles.GetCount(); ++i) {
       const uint32_t k = node.m_aTriangles[i];
-      if (k >= tessellation.GetTriangleCount()) return Fail(-1, __LINE__);
+      if (k >= tessellation.GetTriangleCount()) return TraceCompareFailure(-1, __LINE__);
       uint32_t indices[3];
       tessellation.GetTriangleIndices(k, indices);
       QmgVector3d v[3];
@@ -227,7 +220,7 @@ int32_t FindClosestFaceTriangle(const QmgVector3d& point, const QmCompareTriangl
     }
     return 0;
   }
-  if (!node.m_pSecond) return Fail(-1, __LINE__);
+  if (!node.m_pSecond) return TraceCompareFailure(-1, __LINE__);
   const bool inFirst = IsPointInCompareBox(node.m_pFirst->m_oBox, point, 0.0);
   const bool inSecond = IsPointInCompareBox(node.m_pSecond->m_oBox, point, 0.0);
   const bool secondFirst = inSecond && !inFirst;
@@ -237,7 +230,7 @@ int32_t FindClosestFaceTriangle(const QmgVector3d& point, const QmCompareTriangl
     if (const int32_t status =
             FindClosestFaceTriangle(point, *child, face, radius, triangle, closest, onBorder, first, second);
         status != 0)
-      return Fail(status, __LINE__);
+      return TraceCompareFailure(status, __LINE__);
   return 0;
 }
 

@@ -1,3 +1,4 @@
+#include "tools/compare/CompareTrace.h"
 #include "tools/compare/MatchFaceBoundaries.h"
 
 #include <algorithm>
@@ -23,20 +24,9 @@ namespace QmKernelTools::Compare {
 
 namespace {
 
-constexpr const char16_t* kUnit = u"tools/compare/compare";
 constexpr uint32_t kLeastSamples = 10;
 constexpr double kEvaluationTolerance = 5e-9;
 constexpr double kFarCoordinate = 1e7;
-
-int32_t Fail(int32_t status, int line) {
-  QmKGeomTraceError(static_cast<uint32_t>(status), kUnit, line, 0);
-  return status;
-}
-
-double Distance(const QmgVector3d& a, const QmgVector3d& b) {
-  const QmgVector3d d = a - b;
-  return std::sqrt(d.m_dX * d.m_dX + d.m_dY * d.m_dY + d.m_dZ * d.m_dZ);
-}
 
 bool Overlap(const QmgBox& a, const QmgBox& b) {
   if (!a.IsValid() || !b.IsValid()) return false;
@@ -61,7 +51,7 @@ int32_t SettleOnBoundary(QmCompareEdgeData& edge) {
   for (uint32_t k = 0; k < edge.m_aSampleStates.GetCount(); ++k) {
     if (edge.m_aSampleStates[k] != kMatchingUndecided) continue;
     edge.m_aSampleStates[k] = kMatchingOnBoundary;
-    if (const int32_t status = CompleteCoEdgeMatching(edge); status != 0) return Fail(status, __LINE__);
+    if (const int32_t status = CompleteCoEdgeMatching(edge); status != 0) return TraceCompareFailure(status, __LINE__);
   }
   return 0;
 }
@@ -73,7 +63,7 @@ int32_t IsOnLastEdge(const QmgVector3d& p, const QmCompareEdgeData& edge, double
   const QmCompareFaceData& owner = *edge.m_pFace;
   QmgVector3d pb;
   if (const int32_t status = CompareFaceWorldToLocal(owner, p, pb, true, true); status != 0)
-    return Fail(status, __LINE__);
+    return TraceCompareFailure(status, __LINE__);
   QmCstPtr<QmgCurve> curve;
   QmgInterval interval;
   edge.m_pCoEdge->Get3DCurveAndInterval(curve, interval);
@@ -83,7 +73,7 @@ int32_t IsOnLastEdge(const QmgVector3d& p, const QmCompareEdgeData& edge, double
   double at = parameter;
   QmgVector3d foot;
   if (curve->ProjectPointLocal(pb, parameter, &interval, &tl, &converged, &at) == 0 && converged &&
-      curve->EvaluatePoint(at, &foot) == 0 && Distance(foot, pb) < tl) {
+      curve->EvaluatePoint(at, &foot) == 0 && CompareDistance(foot, pb) < tl) {
     on = true;
     parameter = at;
   }
@@ -100,15 +90,15 @@ int32_t SampleEdge(QmCompareFaceNode& search, QmCompareFaceData& g, QmCompareEdg
     if (e.m_aSampleStates[k] != kMatchingUndecided) continue;
     QmgVector3d local, p;
     uint32_t j = 0;
-    if (const int32_t status = GetEdgeSamplePoint(g, e, k, local, tl, j); status != 0) return Fail(status, __LINE__);
+    if (const int32_t status = GetEdgeSamplePoint(g, e, k, local, tl, j); status != 0) return TraceCompareFailure(status, __LINE__);
     if (const int32_t status = CompareFaceLocalToWorld(g, local, p, false, true); status != 0)
-      return Fail(status, __LINE__);
+      return TraceCompareFailure(status, __LINE__);
     // Far from the origin the single-precision polyline points are refined
     // onto the exact curve.
     if (s * std::fmax(std::fabs(p.m_dX), std::fmax(std::fabs(p.m_dY), std::fabs(p.m_dZ))) > kFarCoordinate) {
       QmgVector3d pb;
       if (const int32_t status = CompareFaceWorldToLocal(g, p, pb, true, true); status != 0)
-        return Fail(status, __LINE__);
+        return TraceCompareFailure(status, __LINE__);
       QmCstPtr<QmgCurve> curve;
       QmgInterval interval;
       e.m_pCoEdge->Get3DCurveAndInterval(curve, interval);
@@ -119,7 +109,7 @@ int32_t SampleEdge(QmCompareFaceNode& search, QmCompareFaceData& g, QmCompareEdg
           results.Count() != 0 && g.m_dDistanceAllowance / s > results.Data()[0].m_dValue &&
           curve->EvaluatePoint(results.Data()[0].m_dParameter, &onCurve, kEvaluationTolerance) == 0)
         if (const int32_t status = CompareFaceLocalToWorld(g, onCurve, p, true, true); status != 0)
-          return Fail(status, __LINE__);
+          return TraceCompareFailure(status, __LINE__);
     }
     if (k == n - n / 2) {
       last = sample0Edge;
@@ -128,17 +118,17 @@ int32_t SampleEdge(QmCompareFaceNode& search, QmCompareFaceData& g, QmCompareEdg
     bool onEdge = false;
     if (last != nullptr)
       if (const int32_t status = IsOnLastEdge(p, *last, t, lastParameter, onEdge); status != 0)
-        return Fail(status, __LINE__);
+        return TraceCompareFailure(status, __LINE__);
     if (!onEdge) {
       last = nullptr;
       bool identical = false;
       if (const int32_t status =
               FindEdgeNearPoint(p, search, t, last, lastParameter, k == 0 ? &e : nullptr, k == 0 ? &identical : nullptr);
           status != 0)
-        return Fail(status, __LINE__);
+        return TraceCompareFailure(status, __LINE__);
       if (last != nullptr && identical) {
-        if (const int32_t status = SettleOnBoundary(e); status != 0) return Fail(status, __LINE__);
-        if (const int32_t status = SettleOnBoundary(*last); status != 0) return Fail(status, __LINE__);
+        if (const int32_t status = SettleOnBoundary(e); status != 0) return TraceCompareFailure(status, __LINE__);
+        if (const int32_t status = SettleOnBoundary(*last); status != 0) return TraceCompareFailure(status, __LINE__);
         continue;
       }
       onEdge = last != nullptr;
@@ -154,7 +144,7 @@ int32_t SampleEdge(QmCompareFaceNode& search, QmCompareFaceData& g, QmCompareEdg
       QmgVector2d uv;
       QmgVector3d point;
       if (const int32_t status = FindFaceNearPoint(p, search, t, host, uv, point, nullptr, true); status != 0)
-        return Fail(status, __LINE__);
+        return TraceCompareFailure(status, __LINE__);
       if (host == nullptr) {
         e.m_aSampleStates[k] = kMatchingDifferent;
       } else {
@@ -169,7 +159,7 @@ int32_t SampleEdge(QmCompareFaceNode& search, QmCompareFaceData& g, QmCompareEdg
         }
       }
     }
-    if (const int32_t status = CompleteCoEdgeMatching(e); status != 0) return Fail(status, __LINE__);
+    if (const int32_t status = CompleteCoEdgeMatching(e); status != 0) return TraceCompareFailure(status, __LINE__);
   }
   return 0;
 }
@@ -187,13 +177,13 @@ int32_t GetEdgeSamplePoint(const QmCompareFaceData& face, const QmCompareEdgeDat
     QmCstPtr<QmgCurve> curve;
     QmgInterval interval;
     edge.m_pCoEdge->Get3DCurveAndInterval(curve, interval);
-    if (curve.Get() == nullptr) return Fail(-1, __LINE__);
+    if (curve.Get() == nullptr) return TraceCompareFailure(-1, __LINE__);
     const double u = static_cast<double>(j) / static_cast<double>(n - 1);
     QmgVector3d p;
     if (const uint32_t status =
             curve->EvaluatePoint((1.0 - u) * interval.m_dMin + u * interval.m_dMax, &p, tolerance * 0.5);
         status != 0)
-      return Fail(static_cast<int32_t>(status), __LINE__);
+      return TraceCompareFailure(static_cast<int32_t>(status), __LINE__);
     const double s = face.m_pItem->GetScale();
     point = QmgVector3d(p.m_dX * s, p.m_dY * s, p.m_dZ * s);
     return 0;
@@ -215,7 +205,7 @@ int32_t FindEdgeNearPoint(const QmgVector3d& point, QmCompareFaceNode& node, dou
       if (child == nullptr) continue;
       if (const int32_t status = FindEdgeNearPoint(point, *child, tolerance, found, parameter, target, identical);
           status != 0)
-        return Fail(status, __LINE__);
+        return TraceCompareFailure(status, __LINE__);
       if (found != nullptr) return 0;
     }
     return 0;
@@ -223,13 +213,13 @@ int32_t FindEdgeNearPoint(const QmgVector3d& point, QmCompareFaceNode& node, dou
   if (!node.m_pFace) return 0;
   QmCompareFaceData& h = *node.m_pFace;
   if (h.m_eMatchingType == kMatchingNotComparable) return 0;
-  if (const int32_t status = PrepareCompareFace(h); status != 0) return Fail(status, __LINE__);
+  if (const int32_t status = PrepareCompareFace(h); status != 0) return TraceCompareFailure(status, __LINE__);
   if (h.m_eMatchingType == kMatchingNotComparable) return 0;
   QmgVector3d pm, pb;
   if (const int32_t status = CompareFaceWorldToLocal(h, point, pm, false, true); status != 0)
-    return Fail(status, __LINE__);
+    return TraceCompareFailure(status, __LINE__);
   if (const int32_t status = CompareFaceWorldToLocal(h, point, pb, true, true); status != 0)
-    return Fail(status, __LINE__);
+    return TraceCompareFailure(status, __LINE__);
   const double tl = tolerance / h.m_pItem->GetScale();
   for (QmCompareLoopData& loop : h.m_aLoops) {
     if (!IsPointInCompareBox(loop.m_oBox, pm, tolerance)) continue;
@@ -250,7 +240,7 @@ int32_t FindEdgeNearPoint(const QmgVector3d& point, QmCompareFaceNode& node, dou
         limit = tl + edge->GetTolerance();
       QmgArray<QmgCurvePointResult> results;
       if (const uint32_t status = curve->ProjectPointAll(pb, &interval, &tl, &results); status != 0)
-        return Fail(static_cast<int32_t>(status), __LINE__);
+        return TraceCompareFailure(static_cast<int32_t>(status), __LINE__);
       if (results.Count() != 0 && results.Data()[0].m_dValue < limit) {
         found = &candidate;
         parameter = results.Data()[0].m_dParameter;
@@ -268,7 +258,7 @@ int32_t MatchFaceBoundaries(QmCompareFaceNode& search, QmCompareFaceNode& visite
     for (QmCompareFaceNode* child : {visited.m_pFirst.get(), visited.m_pSecond.get()})
       if (child != nullptr)
         if (const int32_t status = MatchFaceBoundaries(search, *child, box, tolerance); status != 0)
-          return Fail(status, __LINE__);
+          return TraceCompareFailure(status, __LINE__);
     return 0;
   }
   if (!visited.m_pFace) return 0;
@@ -284,13 +274,13 @@ int32_t MatchFaceBoundaries(QmCompareFaceNode& search, QmCompareFaceNode& visite
   QmgAxis2Placement inverse;
   double largestScale = 1.0;
   if (const int32_t status = GetCompareFacePlacement(g, false, placed, inverse, largestScale); status != 0)
-    return Fail(status, __LINE__);
+    return TraceCompareFailure(status, __LINE__);
   const double tl = tolerance / largestScale / g.m_pItem->GetScale();
   QmgBox local = box;
   if (placed) {
     double ignored = 1.0;
     if (const int32_t status = GetCompareFacePlacement(g, true, placed, inverse, ignored); status != 0)
-      return Fail(status, __LINE__);
+      return TraceCompareFailure(status, __LINE__);
     TransformBox(local, inverse, nullptr);
   }
   local = Enlarged(local, tl + g.m_dDistanceAllowance);
@@ -299,7 +289,7 @@ int32_t MatchFaceBoundaries(QmCompareFaceNode& search, QmCompareFaceNode& visite
     for (QmCompareEdgeData& edge : loop.m_aEdges) {
       if (!Overlap(edge.m_oBox, local)) continue;
       if (edge.m_aSampleStates.GetCount() != SampleCount(edge)) continue;
-      if (const int32_t status = SampleEdge(search, g, edge, tolerance, tl); status != 0) return Fail(status, __LINE__);
+      if (const int32_t status = SampleEdge(search, g, edge, tolerance, tl); status != 0) return TraceCompareFailure(status, __LINE__);
     }
   }
   return 0;

@@ -79,6 +79,25 @@ bool BuildLoopRecords(QmCompareFaceData& face, const QmFace& brepFace, const QmS
 
 }  // namespace
 
+QmSolidFaceTessData* RetessellateCompareFace(QmCompareFaceData& face, QmGraphicParameters& parameters,
+                                             QmCstPtr<QmArrayOfTessData>& set, double& usedChord) {
+  const double chord = parameters.m_dChordHeight;
+  face.m_pItem->ComputeTessellation(parameters);
+  usedChord = parameters.m_dChordHeight;
+  parameters.m_dChordHeight = chord;
+  QmArrayOfTessData* output = parameters.GetFaceTessellations();
+  auto* tessellation =
+      output != nullptr && output->GetCount() == 1 ? dynamic_cast<QmSolidFaceTessData*>(output->GetAt(0)) : nullptr;
+  if (tessellation == nullptr || output->GetPoolOfPoints() == nullptr ||
+      output->GetPoolOfPoints()->GetCoordinates() == nullptr)
+    return nullptr;
+  set = new QmArrayOfTessData;
+  set->SetPoolOfPoints(output->GetPoolOfPoints());
+  set->m_oBoundingSphere = output->m_oBoundingSphere;
+  set->Add(tessellation);
+  return tessellation;
+}
+
 int32_t PropagateBoxToAncestors(const QmgBox& box, QmCompareFaceNode* node) {
   for (; node != nullptr; node = node->m_pParent) AddBoxToCompareBox(node->m_oBox, box);
   return 0;
@@ -99,21 +118,14 @@ int32_t PrepareCompareFace(QmCompareFaceData& face) {
   if (faces.GetCount() != 1) return Fail(200, __LINE__, -1);
 
   const double chord = parameters->m_dChordHeight;
-  model->ComputeTessellation(*parameters);
-  face.m_dDistanceAllowance = 5.0 * parameters->m_dChordHeight;
-  parameters->m_dChordHeight = chord;
-  QmArrayOfTessData* output = parameters->GetFaceTessellations();
-  auto* tessellation = output != nullptr && output->GetCount() == 1 ? dynamic_cast<QmSolidFaceTessData*>(output->GetAt(0))
-                                                                    : nullptr;
+  QmCstPtr<QmArrayOfTessData> set;
+  double used = 0.0;
+  QmSolidFaceTessData* tessellation = RetessellateCompareFace(face, *parameters, set, used);
+  face.m_dDistanceAllowance = 5.0 * used;
   if (tessellation == nullptr) {
     face.m_eMatchingType = kMatchingNotComparable;
     return 0;
   }
-
-  QmCstPtr<QmArrayOfTessData> set(new QmArrayOfTessData);
-  set->SetPoolOfPoints(output->GetPoolOfPoints());
-  set->m_oBoundingSphere = output->m_oBoundingSphere;
-  set->Add(tessellation);
   face.m_uiPendingLoops = 0;
 
   QmTArray<QmgSurface*> surfaces;

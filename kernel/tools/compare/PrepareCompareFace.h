@@ -9,7 +9,12 @@
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
+#include "core/QmCstPtr.h"
 #include "qmkgeom/QmgBox.h"
+
+class QmArrayOfTessData;
+class QmGraphicParameters;
+class QmSolidFaceTessData;
 
 namespace QmKernelTools::Compare {
 
@@ -23,6 +28,13 @@ class QmCompareFaceNode;
 // unprepared, without run parameters, without B-rep data, or with other
 // than one face; the status of a failing box or face list.
 QM_KERNEL_API int32_t PrepareCompareFace(QmCompareFaceData& face);
+
+// The face's model tessellated with the parameters (their chord height
+// kept as it was): the chord height the tessellation used, and a new set
+// sharing the single face tessellation and its point pool. Null (set
+// untouched) when the result is not one face tessellation with points.
+QM_KERNEL_API QmSolidFaceTessData* RetessellateCompareFace(QmCompareFaceData& face, QmGraphicParameters& parameters,
+                                                           QmCstPtr<QmArrayOfTessData>& set, double& usedChord);
 
 // The box added to the node's box and to every ancestor's, by the box rule
 // of the comparison. Returns 0.
