@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "CompareTestSupport.h"
+
 #include <vector>
 
 #include "QmSampleBodies.h"
@@ -22,46 +24,14 @@ using namespace QmKernelTools::Compare;
 
 namespace {
 
-using BodyMaker = QmBrepData* (*)();
+using Testing::BodyMaker;
 
-// An old and a new single-face model, each in a face tree of its own and
-// prepared, the new one scaled and moved as asked.
-class CompareFaceTrianglesTest : public ::testing::Test {
+// The old and the new face prepared.
+class CompareFaceTrianglesTest : public Testing::TwoSidedCompareTest {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(StartKernel(0, nullptr), 0u);
-    CompareRunState().m_pParameters = &parameters;
-  }
-  void TearDown() override {
-    roots[0].reset();
-    roots[1].reset();
-    for (auto& m : models)
-      if (m) m->SetCoordinateSystemPointer(nullptr);
-    for (auto& m : models) m = nullptr;
-    CompareRunState() = QmCompareRunState();
-    StopKernel();
-  }
   void Build(BodyMaker make, double newScale, double newShift) {
-    for (int k = 0; k < 2; ++k) {
-      QmBrepModel* created = nullptr;
-      ASSERT_EQ(QmBrepModel::Create(make(), 0, created), 0u);
-      models[k] = created;
-      if (k == 1) {
-        ASSERT_EQ(created->SetScale(&newScale), 0u);
-        if (newShift != 0.0) {
-          QmgAxis2Placement p;
-          p.m_origin = QmgVector3d(0, 0, newShift);
-          placement.SetTransformation(new QmCartesianTransformation3d(p, false, 1.0));
-          created->SetCoordinateSystemPointer(&placement);
-        }
-      }
-      QmTArray<QmCompareFaceData*> one;
-      auto* record = new QmCompareFaceData;
-      record->m_pItem = created;
-      record->m_oBox = QmgBox(0, 0, 0, 0, 0, 0);
-      one.Append(record);
-      ASSERT_EQ(BuildCompareFaceTree(one, roots[k]), 0);
-      faces[k] = record;
+    TwoSidedCompareTest::Build(make, newScale, QmgVector3d(0, 0, newShift));
+    for (QmCompareFaceData* record : faces) {
       ASSERT_EQ(PrepareCompareFace(*record), 0);
       ASSERT_EQ(record->m_uiPreparationLevel, 1u);
     }
@@ -71,12 +41,6 @@ class CompareFaceTrianglesTest : public ::testing::Test {
     return CompareFaceTriangles(*faces[k], *roots[1 - k], tolerance, *faces[k]->m_pTessellation, &faces[k]->m_aUV,
                                 roots[0].get(), roots[1].get(), regions, false);
   }
-
-  QmGraphicParameters parameters{500.0, 20.0, 5};
-  QmCstPtr<QmBrepModel> models[2];
-  QmCoordinateSystem placement;
-  std::unique_ptr<QmCompareFaceNode> roots[2];
-  QmCompareFaceData* faces[2] = {nullptr, nullptr};
 };
 
 }  // namespace
@@ -124,20 +88,7 @@ TEST_F(CompareFaceTrianglesTest, IdenticalFacesWithSettledBoundariesSkipTheSearc
 
 TEST(CompareFaceTrianglesRules, RegionsBetween40And60PercentKeepTheirTriangleStates) {
   // 20 triangles of equal area in 4 regions of 5.
-  QmCstPtr<QmPoolOfPoints> pool(new QmPoolOfPoints);
-  QmCstPtr<QmSolidFaceTessData> tess(new QmSolidFaceTessData(pool.Get(), 1, 0xFFFF, 0xFFFF));
-  for (uint32_t i = 0; i <= 10; ++i) {
-    pool->AddPoint(static_cast<float>(i), 0.0f, 0.0f);
-    pool->AddPoint(static_cast<float>(i), 1.0f, 0.0f);
-  }
-  for (uint32_t i = 0; i < 10; ++i) {
-    const uint32_t a = 6 * i, b = a + 3, c = a + 6, d = a + 9;
-    tess->m_aTriangles.Append(QmFaceTriangle{{{a, 0}, {c, 0}, {b, 0}}});
-    tess->m_aTriangles.Append(QmFaceTriangle{{{b, 0}, {c, 0}, {d, 0}}});
-  }
-  QmCstPtr<QmArrayOfTessData> set(new QmArrayOfTessData);
-  set->SetPoolOfPoints(pool.Get());
-  set->Add(tess.Get());
+  const QmCstPtr<QmArrayOfTessData> set = Testing::StripTessellation(10);
   const uint8_t in = kMatchingInside, out = kMatchingDifferent;
   const uint8_t given[20] = {in, in, out, out, out,  // 40 %: kept
                              in, in, in, out, out,   // 60 %: kept

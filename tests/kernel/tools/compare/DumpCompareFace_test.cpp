@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "CompareTestSupport.h"
+
 #include "core/QmGraphics.h"
 #include "product/QmKernelStart.h"
 #include "product/QmStepSession.h"
@@ -19,25 +21,6 @@
 using namespace QmKernelTools::Compare;
 
 namespace {
-
-// A strip of 2 x squares triangles along x on one pool.
-QmCstPtr<QmArrayOfTessData> Strip(uint32_t squares) {
-  QmCstPtr<QmPoolOfPoints> pool(new QmPoolOfPoints);
-  QmCstPtr<QmSolidFaceTessData> tess(new QmSolidFaceTessData(pool.Get(), 1, 0xFFFF, 0xFFFF));
-  for (uint32_t i = 0; i <= squares; ++i) {
-    pool->AddPoint(static_cast<float>(i), 0.0f, 0.0f);
-    pool->AddPoint(static_cast<float>(i), 1.0f, 0.0f);
-  }
-  for (uint32_t i = 0; i < squares; ++i) {
-    const uint32_t a = 6 * i, b = a + 3, c = a + 6, d = a + 9;
-    tess->m_aTriangles.Append(QmFaceTriangle{{{a, 0}, {c, 0}, {b, 0}}});
-    tess->m_aTriangles.Append(QmFaceTriangle{{{b, 0}, {c, 0}, {d, 0}}});
-  }
-  QmCstPtr<QmArrayOfTessData> set(new QmArrayOfTessData);
-  set->SetPoolOfPoints(pool.Get());
-  set->Add(tess.Get());
-  return set;
-}
 
 QmTArray<uint8_t> States(std::initializer_list<uint8_t> values) {
   QmTArray<uint8_t> out;
@@ -81,7 +64,7 @@ class DumpCompareFaceTest : public ::testing::Test {
       QmTArray<QmCompareFaceData*> one;
       one.Append(new QmCompareFaceData);
       ASSERT_EQ(BuildCompareFaceTree(one, *root), 0);
-      (*root)->m_pFace->m_pTessellation = Strip(3);
+      (*root)->m_pFace->m_pTessellation = Testing::StripTessellation(3);
     }
     run = QmCompareRunState();
   }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "CompareTestSupport.h"
+
 #include "QmSampleBodies.h"
 #include "product/QmKernelStart.h"
 #include "qmkgeom/QmgCurve.h"
@@ -26,42 +28,9 @@ namespace {
 
 // The square face with a hole, old and new, each in a tree of its own; the
 // new one moved by the offset.
-class MatchFaceBoundariesTest : public ::testing::Test {
+class MatchFaceBoundariesTest : public Testing::TwoSidedCompareTest {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(StartKernel(0, nullptr), 0u);
-    CompareRunState().m_pParameters = &parameters;
-  }
-  void TearDown() override {
-    roots[0].reset();
-    roots[1].reset();
-    for (auto& m : models)
-      if (m) m->SetCoordinateSystemPointer(nullptr);
-    for (auto& m : models) m = nullptr;
-    CompareRunState() = QmCompareRunState();
-    StopKernel();
-  }
-  void Build(const QmgVector3d& offset) {
-    for (int k = 0; k < 2; ++k) {
-      QmBrepModel* created = nullptr;
-      ASSERT_EQ(QmBrepModel::Create(CreateSampleFaceWithHole(), 0, created), 0u);
-      models[k] = created;
-      const QmgVector3d shift = k == 1 ? offset : QmgVector3d(0, 0, 0);
-      if (k == 1 && !(offset == QmgVector3d(0, 0, 0))) {
-        QmgAxis2Placement p;
-        p.m_origin = offset;
-        placement.SetTransformation(new QmCartesianTransformation3d(p, false, 1.0));
-        created->SetCoordinateSystemPointer(&placement);
-      }
-      QmTArray<QmCompareFaceData*> one;
-      auto* record = new QmCompareFaceData;
-      record->m_pItem = created;
-      record->m_oBox = QmgBox(shift.m_dX, shift.m_dY, shift.m_dZ, 4 + shift.m_dX, 4 + shift.m_dY, shift.m_dZ);
-      one.Append(record);
-      ASSERT_EQ(BuildCompareFaceTree(one, roots[k]), 0);
-      faces[k] = record;
-    }
-  }
+  void Build(const QmgVector3d& offset) { TwoSidedCompareTest::Build(CreateSampleFaceWithHole, 1.0, offset); }
   // The two passes of the per-face step for the old face.
   void Match(double t) {
     QmCompareFaceData& f = *faces[0];
@@ -75,12 +44,6 @@ class MatchFaceBoundariesTest : public ::testing::Test {
         for (uint32_t k = 0; k < edge.m_aSampleStates.GetCount(); ++k) n += edge.m_aSampleStates[k] == state;
     return n;
   }
-
-  QmGraphicParameters parameters{500.0, 20.0, 5};
-  QmCstPtr<QmBrepModel> models[2];
-  QmCoordinateSystem placement;
-  std::unique_ptr<QmCompareFaceNode> roots[2];
-  QmCompareFaceData* faces[2] = {nullptr, nullptr};
 };
 
 }  // namespace
