@@ -11,6 +11,7 @@
 #include "representation/QmCoordinateSystem.h"
 #include "representation/QmSet.h"
 #include "tessellation/QmGraphicParameters.h"
+#include "tools/compare/QmCompareFaceNode.h"
 #include "transformation/QmCartesianTransformation3d.h"
 
 using namespace QmKernelTools::Compare;
@@ -174,4 +175,17 @@ TEST_F(CompareBrepFacesTest, BadInputIsAStatus) {
   EXPECT_EQ(CompareBrepFaces(withCube, some, 1e-3, oldFlags, newFlags, nullptr, nullptr, nullptr, nullptr), -1);
   EXPECT_EQ(CompareBrepFaces(some, withCube, 1e-3, oldFlags, newFlags, nullptr, nullptr, nullptr, nullptr), -1);
   EXPECT_EQ(oldFlags.GetCount(), 0u);
+}
+
+TEST(CompareAllFaces, AnOldModelWithoutExtentIsRefusedBeforeAnyFace) {
+  g_progress.clear();
+  CompareRunState() = QmCompareRunState();
+  CompareRunState().m_pProgress = Record;
+  QmCompareFaceNode oldRoot, newRoot;
+  oldRoot.m_oBox = QmgBox(1, 2, 3, 1, 2, 3);
+  newRoot.m_oBox = QmgBox(0, 0, 0, 1, 1, 1);
+  QmTArray<QmCompareFaceData*> none;
+  EXPECT_EQ(CompareAllFaces(none, none, oldRoot, newRoot, 1e-3), -1);
+  EXPECT_TRUE(g_progress.empty());
+  CompareRunState() = QmCompareRunState();
 }
