@@ -41,6 +41,15 @@ struct QmCompareLoopData;
 class QmCompareFaceNode;
 
 struct QM_KERNEL_API QmCompareEdgeData {
+  // How far the polyline strays from the exact edge curve: the largest
+  // distance of a segment midpoint from the curve below the owning face's
+  // distance allowance (the allowance when none is), in the model frame
+  // scaled by the placement's largest scale factor. Computed on first use.
+  double GetDeviation();
+  // A co-edge without edge curve, or a missing owning face, ends in
+  // ThrowStrongAssertFailed.
+  void ComputeDeviation();
+
   QmCstPtr<QmCoEdge> m_pCoEdge;
   QmgBox m_oBox;
   // The edge's polyline in the owning face's tessellation (coordinate

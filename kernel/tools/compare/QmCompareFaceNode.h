@@ -25,6 +25,7 @@ class QM_KERNEL_API QmCompareFaceNode {
 
   bool IsLeaf() const { return m_pFirst == nullptr; }
   QmCompareFaceNode* GetRoot();
+  const QmCompareFaceNode* GetRoot() const { return const_cast<QmCompareFaceNode*>(this)->GetRoot(); }
 
   QmgBox m_oBox;
   std::unique_ptr<QmCompareFaceNode> m_pFirst;

@@ -7,8 +7,10 @@
 
 namespace QmKernelTools::Compare {
 
-QmCompareFaceTessellation::QmCompareFaceTessellation(const QmCompareFaceData& face) {
-  const QmArrayOfTessData* set = face.m_pTessellation.Get();
+QmCompareFaceTessellation::QmCompareFaceTessellation(const QmCompareFaceData& face)
+    : QmCompareFaceTessellation(face.m_pTessellation.Get()) {}
+
+QmCompareFaceTessellation::QmCompareFaceTessellation(const QmArrayOfTessData* set) {
   if (set == nullptr || set->GetCount() == 0) return;
   auto* first = dynamic_cast<QmSolidFaceTessData*>(set->GetAt(0));
   if (first == nullptr) return;

@@ -7,6 +7,7 @@
 #include "base/QmKernelExport.h"
 #include "qmkgeom/QmgVector3d.h"
 
+class QmArrayOfTessData;
 class QmPoolOfPoints;
 class QmSolidFaceTessData;
 
@@ -17,6 +18,8 @@ struct QmCompareFaceData;
 class QM_KERNEL_API QmCompareFaceTessellation {
  public:
   explicit QmCompareFaceTessellation(const QmCompareFaceData& face);
+  // The first face tessellation of the set (null allowed).
+  explicit QmCompareFaceTessellation(const QmArrayOfTessData* set);
 
   // False without a tessellation set, without a face tessellation first in
   // it, or without point coordinates.

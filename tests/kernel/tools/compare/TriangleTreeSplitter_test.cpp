@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+#include "CompareTestSupport.h"
+
 #include "base/QmStrongAssertFailed.h"
 #include "tessellation/QmArrayOfTessData.h"
 #include "tessellation/QmPoolOfPoints.h"
@@ -142,23 +144,13 @@ TEST(TriangleTreeSplitter, APointNumberPastThePointsIsAnInvariantFailure) {
 }
 
 TEST(TriangleTreeSplitter, AFaceTreeListsEveryTriangleOfTheFirstTessellation) {
-  QmCstPtr<QmPoolOfPoints> pool(new QmPoolOfPoints);
-  QmCstPtr<QmSolidFaceTessData> tess(new QmSolidFaceTessData(pool.Get(), 1, 0xFFFF, 0xFFFF));
   // A strip of 60 triangles along x.
-  for (int i = 0; i <= 30; ++i) {
-    pool->AddPoint(static_cast<float>(i), 0.0f, 0.0f);
-    pool->AddPoint(static_cast<float>(i), 1.0f, 0.0f);
-  }
-  for (uint32_t i = 0; i < 30; ++i) {
-    const uint32_t a = 6 * i, b = a + 3, c = a + 6, d = a + 9;
-    tess->m_aTriangles.Append(QmFaceTriangle{{{a, 0}, {c, 0}, {b, 0}}});
-    tess->m_aTriangles.Append(QmFaceTriangle{{{b, 0}, {c, 0}, {d, 0}}});
-  }
+  const QmCstPtr<QmArrayOfTessData> set = Testing::StripTessellation(30);
+  auto* tess = dynamic_cast<QmSolidFaceTessData*>(set->GetAt(0));
+  ASSERT_NE(tess, nullptr);
   QmCompareFaceData face;
   EXPECT_EQ(BuildFaceTriangleTree(face), -1);  // no tessellation set yet
-  face.m_pTessellation = new QmArrayOfTessData;
-  face.m_pTessellation->SetPoolOfPoints(pool.Get());
-  face.m_pTessellation->Add(tess.Get());
+  face.m_pTessellation = set;
   ASSERT_EQ(BuildFaceTriangleTree(face), 0);
   EXPECT_FALSE(face.m_oTriangleTree.IsLeaf());
   EXPECT_EQ(face.m_oTriangleTree.m_oBox, QmgBox(0, 0, 0, 30, 1, 0));

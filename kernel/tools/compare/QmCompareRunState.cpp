@@ -1,0 +1,10 @@
+#include "tools/compare/QmCompareRunState.h"
+
+namespace QmKernelTools::Compare {
+
+QmCompareRunState& CompareRunState() {
+  thread_local QmCompareRunState state;
+  return state;
+}
+
+}  // namespace QmKernelTools::Compare
