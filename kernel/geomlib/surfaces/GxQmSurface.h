@@ -1,41 +1,167 @@
 #pragma once
-// GxQmSurface: a kernel surface seen through the library's surface
-// interface. It borrows the kernel surface (which must outlive it) and
-// evaluates it at the kernel's own (u, v) parameters: points and partials
-// from the kernel's evaluation, the domain the kernel surface answers. The
-// library's operations that need knots or continuity read those of the
-// curves they are given instead (a kernel surface has no knots here).
+// GxQmSurface: a library surface whose shape lives in kernel geometry. It
+// has no control net of its own: each request at library parameters (u, v)
+// is mapped to the kernel's parameters (s, t) through the surface's
+// parameter map (GxQmParam2d: one map per direction, possibly swapped,
+// reversed or periodic), asked of one of the kernel-side operations, and
+// the answer is placed in library space through the surface's scaled
+// placement (none: the identity).
+//
+// GxQmSurface leaves the kernel-side operations open (kGxNotAvailable, or
+// the neutral answer noted at each); a subclass implements them over one
+// kernel surface (GxQmgSurface over a surface of the sibling library).
+// Kernel parameters are in the kernel's order, kernel points and vectors in
+// the kernel surface's own space (before the placement).
+//
+// A distance tolerance passed from library space to the kernel side is
+// multiplied by sqrt(3) / |s|, |s| the length of the placement's scale
+// triple (1 for unit scales), and one coming back by |s| / sqrt(3).
+//
+// Operations that change the parameterisation or the placement send
+// kGxEventAboutToChange before and kGxEventChanged after the change, so
+// that the surface's cache entries are dropped; a failure after the first
+// event sends no second one.
 #include <cstdint>
 
+#include "geomlib/adapters/GxQmParam2d.h"
 #include "geomlib/base/GxExport.h"
+#include "geomlib/surfaces/GxScaledPlacement.h"
 #include "geomlib/surfaces/GxSurface.h"
 
-class QmgSurface;
+class GxParallelepiped;
+struct GxExtent3d;
 
 inline constexpr uint32_t kGxClassKernelSurface = 15031;
 
 class QM_GEOMLIB_API GxQmSurface : public GxSurface {
  public:
-  explicit GxQmSurface(const QmgSurface& surface);
-  GxQmSurface(const GxQmSurface& source) : GxSurface(source), m_pSurface(source.m_pSurface) {}
-  GxQmSurface& operator=(const GxQmSurface&) = delete;
   ~GxQmSurface() override;
+  GxQmSurface& operator=(const GxQmSurface&) = delete;
+
   uint32_t GetTypeId() const override { return kGxClassKernelSurface; }
   bool IsKindOf(uint32_t classId) const override {
     return classId == kGxClassKernelSurface || GxSurface::IsKindOf(classId);
   }
   bool IsAnalytic() const override { return true; }
-  const QmgSurface& GetKernelSurface() const { return *m_pSurface; }
+  bool IsAdapter() const { return true; }
 
-  // Orders up to 4 in each direction; kGxBadArgument where the kernel
-  // surface does not evaluate (above that order, or a kernel failure).
-  GxStatus Evaluate(double u, double v, uint32_t ou, uint32_t ov, uint32_t sideU, uint32_t sideV, uint16_t totalOrder,
-                    GxVector3d* out) const override;
+  // --- placement and parameter map -------------------------------------
+  // The placement, or the shared identity record when there is none.
+  const GxScaledPlacement& GetTransformation() const;
+  bool HasTransformation() const { return m_pTransformation != nullptr; }
+  // An identity record (origin 0, x and y axes those of the world, unit
+  // scales; compared exactly) leaves the surface without placement.
+  // kGxOutOfMemory, the old placement kept, when the copy cannot be made.
+  GxStatus SetTransformation(const GxScaledPlacement& transformation);
+  const GxQmParam2d& GetParamMap() const { return m_oMap; }
+  // Gives the surface its u and v maps and the domain they span (copies).
+  GxStatus SetParamMaps(const GxQmParam1d& u, const GxQmParam1d& v) { return m_oMap.SetMaps(u, v); }
+  // The map's SetDomain between the change events.
+  GxStatus ReplaceUVDomain(const GxExtent2d& extent);
+  // The kernel boxes of the natural domain (split at periodic seams).
+  GxStatus GetKernelBoxes(GxTA<GxQmKernelBox>& boxes) const;
+
+  // --- parameterisation changes (events around the map's operation) ----
+  // Direction 0 or 1 of the kernel; kGxBadArgument for another.
+  GxStatus ReverseDirection(uint32_t direction) override;
+  GxStatus Reparametrize(const GxExtent2d& extent);
+  GxStatus SwapUV();
+  // Narrows the domain (the map's RestrictDomain).
+  GxStatus TrimToUVDomain(const GxExtent2d& extent);
+  GxStatus Trim(const GxExtent2d& extent) { return TrimToUVDomain(extent); }
+  // Narrows the domain, then tells the kernel side its new extent, one
+  // kernel box per periodic piece.
+  GxStatus TrimWithKernelBoxes(const GxExtent2d& extent);
+
+  // --- evaluation --------------------------------------------------------
+  // The kernel point at the mapped parameters, placed; any kernel failure
+  // answers kGxBadArgument.
+  GxStatus EvaluatePointWithTolerance(double u, double v, double tolerance, bool flag, GxVector3d* point) const;
+  // Partials to orders (nu, nv) in library indexing (rows of nv + 1): the
+  // kernel's partials in kernel order, scaled by the maps (chain rule),
+  // placed (scales and rotation; the point translated too) and transposed
+  // back when the map is swapped. Any kernel failure answers
+  // kGxBadArgument.
+  GxStatus EvaluateWithTolerance(double u, double v, uint32_t nu, uint32_t nv, uint32_t sideU, uint32_t sideV,
+                                 uint16_t option, double tolerance, bool flag, GxVector3d* out) const;
+  // The kernel's unit normal, turned over when the maps turn the
+  // orientation (a swap or one reversed direction, not both) and rotated
+  // by the placement.
+  GxStatus ComputeUnitNormalWithTolerance(double u, double v, uint32_t sideU, uint32_t sideV, double tolerance,
+                                          bool flag, GxVector3d* normal) const;
+  GxStatus Evaluate(double u, double v, uint32_t ou, uint32_t ov, uint32_t sideU, uint32_t sideV,
+                    uint16_t totalOrder, GxVector3d* out) const override;
   GxStatus EvaluatePoint(double u, double v, GxVector3d* point) const override;
+  GxStatus ComputeUnitNormal(double u, double v, uint32_t sideU, uint32_t sideV, GxVector3d* normal) const override;
+  // The parameter map's domain, in library order.
   GxExtent2d GetNaturalUVDomain() const override;
-  // Another adapter of the same kernel surface.
+  int32_t GetDegree(uint32_t) const override { return 1; }
+  // Direction 0: the domain's u bounds, 1: its v bounds, else nothing.
+  GxStatus GetKnots(uint32_t direction, GxTA<double>& knots, GxTA<unsigned long>* multiplicities) const override;
+  // Abstract here: kGxNotAvailable.
   GxStatus Copy(GxContext* context, GxSurface** copy) const override;
+  // Composes the placement with the frame and scales.
+  GxStatus Transform(const GxAxis2Placement& frame, const double* scale) override;
+  // 1 when a first partial vanishes at (u, v) (direction in library
+  // order), from the kernel side with the tolerance (default 1e-12) in
+  // kernel units; the library's test where the kernel has none, 0 on any
+  // other failure.
+  uint32_t IsDegenerateAt(double u, double v, uint32_t* direction, const double* tolerance,
+                          bool quick) const override;
+
+  // --- queries -------------------------------------------------------------
+  // Whether the library direction (0 u, else v) is periodic: its period,
+  // else the interval length with false.
+  bool GetPeriodInDirection(uint32_t direction, double* length) const;
+  // Whether the u and the v iso-curves are straight lines (library order).
+  GxStatus HasStraightIsoCurves(bool* straightU, bool* straightV) const;
+
+  // --- kernel side ------------------------------------------------------------
+  // Whether the local point solve runs on the library side instead.
+  virtual bool UseLibraryLocalSolver(const GxExtent2d& extent, uint32_t type, const GxVector3d& point) const;
+  virtual GxStatus EvaluateKernelPoint(const GxVector2d& st, double tolerance, bool flag, GxVector3d* point) const;
+  // Entry (i, j), order i in s and j in t, at out[i (nt + 1) + j]; out
+  // holds (ns + 1)(nt + 1) vectors, zeroed by the caller.
+  virtual GxStatus EvaluateKernelDerivatives(const GxVector2d& st, uint32_t ns, uint32_t nt, uint32_t sideS,
+                                             uint32_t sideT, uint16_t option, double tolerance, bool flag,
+                                             GxVector3d* out) const;
+  // Here: the normalised cross product of the first partials.
+  virtual GxStatus ComputeKernelNormal(const GxVector2d& st, uint32_t sideS, uint32_t sideT, double tolerance,
+                                       bool flag, GxVector3d* normal) const;
+  // Every candidate foot point's (s, t) in the box.
+  virtual GxStatus ProjectPointToKernelCandidates(const GxQmKernelBox& box, uint32_t type, const GxVector3d& point,
+                                                  double tolerance1, double tolerance2, bool flag, uint32_t mode,
+                                                  GxTA<GxVector2d>& candidates, const double* bound) const;
+  // Whether a first partial vanishes at (s, t) and in which kernel
+  // direction.
+  virtual GxStatus IsKernelDegenerateAt(const GxVector2d& st, double tolerance, uint32_t* direction,
+                                        bool* degenerate) const;
+  // Fills the slab volume so that it holds the surface over the box.
+  virtual GxStatus ComputeKernelBoundingVolume(const GxQmKernelBox& box, GxParallelepiped* volume) const;
+  // Here: both false, kGxSuccess.
+  virtual GxStatus HasStraightKernelIsoCurves(bool* straightS, bool* straightT) const;
+  // Uniform scale of the kernel geometry about the kernel origin; here
+  // kGxSuccess, nothing done.
+  virtual GxStatus ScaleKernelGeometry(double factor);
+  // The kernel surface told its new extent; here kGxSuccess, nothing done.
+  virtual GxStatus TrimKernelToBoxes(const GxTA<GxQmKernelBox>& boxes);
+  virtual GxStatus ExtendKernelDomain(const GxQmKernelBox& box);
+  // Kernel parameter tolerances for mapping a result back; null here.
+  virtual const GxVector2d* GetKernelUVTolerance(double tolerance, GxVector2d* work, const GxVector2d& hint) const;
+
+ protected:
+  GxQmSurface() = default;
+  // Copies the map and the placement; the copy has no link. A copy that
+  // could not take them is incomplete (IsComplete answers false).
+  GxQmSurface(const GxQmSurface& source);
+  bool IsComplete() const { return m_oMap.HasMaps() && !m_bCopyFailed; }
+  // sqrt(3) / |s|: library tolerances to kernel ones.
+  double ModelToKernelFactor() const;
+  // The kernel point placed in library space.
+  GxVector3d PlacePoint(const GxVector3d& kernel) const;
 
  private:
-  const QmgSurface* m_pSurface;
+  GxScaledPlacement* m_pTransformation = nullptr;
+  GxQmParam2d m_oMap;
+  bool m_bCopyFailed = false;
 };
