@@ -7,6 +7,7 @@
 #include "geomlib/adapters/GxQmParam1d.h"
 #include "geomlib/base/GxParallelepiped.h"
 #include "geomlib/curves/GxCurve.h"
+#include "geomlib/curves/GxSolutionArray.h"
 
 namespace {
 
@@ -76,6 +77,63 @@ uint32_t GxQmgSurface::IsClosedInDirection(const GxExtent2d&, uint32_t direction
   if (!m_pSurface) return 0;
   const bool kernelFirst = (direction == 0) != GetParamMap().IsSwapped();
   return m_pSurface->IsClosedInDirection(kernelFirst, 0) ? 1 : 0;
+}
+
+GxStatus GxQmgSurface::ProjectPointWithTolerance(const GxExtent2d& extent, uint32_t type, const GxVector3d& point,
+                                                 const GxVector2d& start, double tolerance, bool allowOutside,
+                                                 uint32_t* count, GxSolution* record, bool noHint) const {
+  const GxQmParam2d& map = GetParamMap();
+  GxVector2d scales, offsets;
+  const bool trivialMaps = map.GetScales(&scales, false) == kGxSuccess &&
+                           map.GetOffsets(&offsets, false) == kGxSuccess && scales.x == 1.0 && scales.y == 1.0 && offsets.x == 0.0 && offsets.y == 0.0 &&
+                           !map.IsSwapped();
+  const GxScaledPlacement& placement = GetTransformation();
+  const GxAxis2Placement& f = placement.m_oFrame;
+  // Unit scales too: a scaled placement moves points off the kernel's.
+  const bool trivialPlacement = f.m_oOrigin.x == 0.0 && f.m_oOrigin.y == 0.0 && f.m_oOrigin.z == 0.0 &&
+                                f.m_oX.x == 1.0 && f.m_oX.y == 0.0 && f.m_oX.z == 0.0 && f.m_oY.x == 0.0 &&
+                                f.m_oY.y == 1.0 && f.m_oY.z == 0.0 && placement.m_adScales[0] == 1.0 &&
+                                placement.m_adScales[1] == 1.0 && placement.m_adScales[2] == 1.0;
+  if (!m_pSurface || !trivialMaps || !trivialPlacement)
+    return GxQmSurface::ProjectPointWithTolerance(extent, type, point, start, tolerance, allowOutside, count, record,
+                                                  noHint);
+  if (count == nullptr || record == nullptr) return kGxBadArgument;
+  *count = 0;
+  const QmgDomain domain = ConvertGxExtent2d(extent);
+  uint8_t found = 0;
+  QmgSurfacePointResult result;
+  if (m_pSurface->ProjectPointLocal(&domain, QmgVector3d(point.x, point.y, point.z), QmgVector2d(start.x, start.y),
+                                    &tolerance, type == kGxProblemNearest0 ? 1 : 0, allowOutside ? 1 : 0, &found,
+                                    &result, noHint ? 1 : 0) != kQmgSurfaceOk)
+    return kGxBadArgument;
+  // Type 0 asks for a foot within the tolerance; the kernel's solve
+  // answers the nearest whatever its distance.
+  if (found == 0 || (type == kGxProblemNearest0 && result.m_dDistance > tolerance)) return kGxSuccess;
+  *record = GxSolution{};
+  record->kind = kGxSolutionPoint;
+  record->paramCount = 2;
+  record->a.value = result.m_dDistance;
+  record->a.t1 = result.m_dU;
+  record->a.t2 = result.m_dV;
+  *count = 1;
+  return kGxSuccess;
+}
+
+GxStatus GxQmgSurface::ProjectPointKernel(const GxVector3d& point, const GxVector2d& start, const GxQmKernelBox& box,
+                                          double tolerance1, double, bool flag, uint32_t* found, GxVector2d* st,
+                                          bool noWrap) const {
+  if (found == nullptr || st == nullptr) return kGxBadArgument;
+  *found = 0;
+  if (!m_pSurface) return kGxOutOfMemory;
+  const QmgDomain domain = stDomain(box);
+  uint8_t byte = 0;
+  QmgSurfacePointResult result;
+  if (m_pSurface->ProjectPointLocal(&domain, QmgVector3d(point.x, point.y, point.z), QmgVector2d(start.x, start.y),
+                                    &tolerance1, 0, flag ? 1 : 0, &byte, &result, noWrap ? 1 : 0) != kQmgSurfaceOk)
+    return kGxBadArgument;
+  *found = byte != 0 ? 1 : 0;
+  if (*found != 0) *st = GxVector2d{result.m_dU, result.m_dV};
+  return kGxSuccess;
 }
 
 GxStatus GxQmgSurface::EvaluateKernelPoint(const GxVector2d& st, double, bool, GxVector3d* point) const {

@@ -43,6 +43,16 @@ class QM_GEOMLIB_API GxQmgSurface : public GxQmSurface {
   // direction (0 u, else v) taken to the kernel's order.
   uint32_t IsClosedInDirection(const GxExtent2d& extent, uint32_t direction, const double* tolerance) const override;
 
+  // Library and kernel parameters coincide when the maps are identities
+  // and the placement (if any) is the identity: the kernel's local
+  // projection answers directly. Otherwise GxQmSurface's.
+  GxStatus ProjectPointWithTolerance(const GxExtent2d& extent, uint32_t type, const GxVector3d& point,
+                                     const GxVector2d& start, double tolerance, bool allowOutside, uint32_t* count,
+                                     GxSolution* record, bool noHint) const override;
+  // The kernel's local projection from the start within the box.
+  GxStatus ProjectPointKernel(const GxVector3d& point, const GxVector2d& start, const GxQmKernelBox& box,
+                              double tolerance1, double tolerance2, bool flag, uint32_t* found, GxVector2d* st,
+                              bool noWrap) const override;
   GxStatus EvaluateKernelPoint(const GxVector2d& st, double tolerance, bool flag, GxVector3d* point) const override;
   // Orders up to 4 (the kernel's limit) in each direction.
   GxStatus EvaluateKernelDerivatives(const GxVector2d& st, uint32_t ns, uint32_t nt, uint32_t sideS, uint32_t sideT,

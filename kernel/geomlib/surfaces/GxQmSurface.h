@@ -109,6 +109,45 @@ class QM_GEOMLIB_API GxQmSurface : public GxSurface {
   uint32_t IsDegenerateAt(double u, double v, uint32_t* direction, const double* tolerance,
                           bool quick) const override;
 
+  // --- point projection (GxQmSurfaceProjection.cpp) ----------------------
+  // The distance problems of types 0 (feet within the tolerance), 3 (the
+  // nearest, and those within the tolerance of it) and 5 (every foot)
+  // solved by the kernel side over the hull of the extent's kernel boxes:
+  // records (kind 1, two parameters, the distance, then u and v in t1 and
+  // t2), nearest first for type 3, in (u, v) order otherwise. Mode 0 keeps
+  // the nearest candidate, 1 all of them; bound is passed to the kernel
+  // side. A foot whose parameters leave the extent is moved to the
+  // extent's nearest edge or corner unless allowOutside. kGxBadArgument
+  // for another type, a mode above 1 or an extent that makes no kernel
+  // box.
+  GxStatus SolvePointDistanceEx(const GxExtent2d& extent, uint32_t type, const GxVector3d& point, double tolerance,
+                                const double* bound, uint32_t mode, bool allowOutside,
+                                GxSolutionArray& solutions) const;
+  // Types 0, 3 and 5 as above (allSolutions: mode 1); the other types,
+  // and a kernel side without projection, the library's way.
+  GxStatus SolvePointDistance(const GxExtent2d& extent, uint32_t type, const GxVector3d& point, double tolerance,
+                              const double* distanceBound, bool allSolutions,
+                              GxSolutionArray& solutions) const override;
+  // The foot near the start (at most one, *count 0 or 1): the kernel
+  // side's local projection in each kernel box of the extent, the nearest
+  // kept; brought into the natural domain (nearest bound or corner by
+  // evaluated distance) unless allowOutside; none for type 0 when it is
+  // farther than the tolerance. noHint maps the kernel answer back
+  // without the start as hint.
+  virtual GxStatus ProjectPointWithTolerance(const GxExtent2d& extent, uint32_t type, const GxVector3d& point,
+                                             const GxVector2d& start, double tolerance, bool allowOutside,
+                                             uint32_t* count, GxSolution* record, bool noHint) const;
+  GxStatus ProjectPoint(const GxExtent2d& extent, uint32_t type, const GxVector3d& point, const GxVector2d& start,
+                        uint32_t* count, GxSolution* record) const;
+  // The nearest foot from the start through ProjectPoint (type 3).
+  GxStatus ProjectPointLocally(const GxExtent2d& extent, const GxVector3d& point, double u0, double v0, bool* found,
+                               GxPointSolveResult* result) const override;
+  // (u, v) outside the extent moved to the extent's nearer edge point (the
+  // corner when both parameters are outside) by evaluated distance to the
+  // point; the distance 1e20 and (u, v) unchanged inside.
+  GxStatus ClampToExtentNearest(const GxExtent2d& extent, double tolerance, const GxVector3d& point,
+                                const GxVector2d& uv, GxVector2d* clamped, double* distance) const;
+
   // --- queries -------------------------------------------------------------
   // Whether the library direction (0 u, else v) is periodic: its period,
   // else the interval length with false.
@@ -132,6 +171,15 @@ class QM_GEOMLIB_API GxQmSurface : public GxSurface {
   virtual GxStatus ProjectPointToKernelCandidates(const GxQmKernelBox& box, uint32_t type, const GxVector3d& point,
                                                   double tolerance1, double tolerance2, bool flag, uint32_t mode,
                                                   GxTA<GxVector2d>& candidates, const double* bound) const;
+  // At most one foot near the start in the box (*found 1), in kernel
+  // parameters. Here: the candidates of ProjectPointToKernelCandidates
+  // on the near side of each closed direction, the nearest to the start
+  // in parameters (around the period where that is nearer); an answer
+  // more than half a period away is replaced by the library's Newton
+  // solve from the start unless noWrap.
+  virtual GxStatus ProjectPointKernel(const GxVector3d& point, const GxVector2d& start, const GxQmKernelBox& box,
+                                      double tolerance1, double tolerance2, bool flag, uint32_t* found,
+                                      GxVector2d* st, bool noWrap) const;
   // Whether a first partial vanishes at (s, t) and in which kernel
   // direction.
   virtual GxStatus IsKernelDegenerateAt(const GxVector2d& st, double tolerance, uint32_t* direction,
