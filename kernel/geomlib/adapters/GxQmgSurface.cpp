@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geomlib/adapters/GxQmgCurveConversion.h"
 #include "geomlib/adapters/GxQmgValueConversion.h"
 #include "geomlib/adapters/GxQmParam1d.h"
 #include "geomlib/base/GxParallelepiped.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
+#include "qmkgeom/QmgCurve.h"
 
 namespace {
 
@@ -216,6 +218,20 @@ GxStatus GxQmgSurface::ComputeKernelBoundingVolume(const GxQmKernelBox& box, GxP
   volume->SetIntervals(GxExtent1d{kernel.m_min.m_dX, kernel.m_max.m_dX},
                        GxExtent1d{kernel.m_min.m_dY, kernel.m_max.m_dY},
                        GxExtent1d{kernel.m_min.m_dZ, kernel.m_max.m_dZ});
+  return kGxSuccess;
+}
+
+GxStatus GxQmgSurface::CreateKernelIsoCurve(GxContext*, uint32_t direction, double value, double tolerance,
+                                            GxCurve** curve) const {
+  if (curve == nullptr) return kGxBadArgument;
+  *curve = nullptr;
+  if (!m_pSurface) return kGxOutOfMemory;
+  QmgCountedPtr<QmgCurve> iso;
+  if (m_pSurface->CreateIsoCurve(value, tolerance, direction == 0, &iso) != kQmgSurfaceOk || !iso)
+    return kGxBadArgument;
+  GxCurve* wrapped = nullptr;
+  if (ConvertKernelCurveToGx(iso, false, &wrapped) != kGxConvOk || wrapped == nullptr) return kGxBadArgument;
+  *curve = wrapped;
   return kGxSuccess;
 }
 

@@ -69,6 +69,10 @@ class QM_GEOMLIB_API GxQmgSurface : public GxQmSurface {
   GxStatus IsKernelDegenerateAt(const GxVector2d& st, double tolerance, uint32_t* direction,
                                 bool* degenerate) const override;
   GxStatus ComputeKernelBoundingVolume(const GxQmKernelBox& box, GxParallelepiped* volume) const override;
+  // The kernel's iso-curve, wrapped as an adapter curve (a kernel B-spline
+  // too) in the bridge's context.
+  GxStatus CreateKernelIsoCurve(GxContext* context, uint32_t direction, double value, double tolerance,
+                                GxCurve** curve) const override;
   GxStatus HasStraightKernelIsoCurves(bool* straightS, bool* straightT) const override;
   GxStatus ScaleKernelGeometry(double factor) override;
   GxStatus TrimKernelToBoxes(const GxTA<GxQmKernelBox>& boxes) override;

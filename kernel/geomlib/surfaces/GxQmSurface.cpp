@@ -314,3 +314,13 @@ GxStatus GxQmSurface::TrimKernelToBoxes(const GxTA<GxQmKernelBox>&) { return kGx
 GxStatus GxQmSurface::ExtendKernelDomain(const GxQmKernelBox&) { return kGxNotAvailable; }
 
 const GxVector2d* GxQmSurface::GetKernelUVTolerance(double, GxVector2d*, const GxVector2d&) const { return nullptr; }
+
+GxStatus GxQmSurface::CreateKernelIsoCurve(GxContext*, uint32_t, double, double, GxCurve** curve) const {
+  if (curve != nullptr) *curve = nullptr;
+  return kGxNotAvailable;
+}
+
+GxStatus GxQmSurface::CreateKernelOffsetSurface(GxContext*, double, GxSurface** surface) const {
+  if (surface != nullptr) *surface = nullptr;
+  return kGxNotAvailable;
+}

@@ -28,6 +28,7 @@
 #include "geomlib/surfaces/GxScaledPlacement.h"
 #include "geomlib/surfaces/GxSurface.h"
 
+class GxDirectionCone;
 class GxParallelepiped;
 struct GxExtent3d;
 
@@ -148,6 +149,46 @@ class QM_GEOMLIB_API GxQmSurface : public GxSurface {
   GxStatus ClampToExtentNearest(const GxExtent2d& extent, double tolerance, const GxVector3d& point,
                                 const GxVector2d& uv, GxVector2d* clamped, double* distance) const;
 
+  // --- whole ranges (GxQmSurfaceRanges.cpp) -------------------------------
+  // The volume over the extent, joined from the kernel side's volumes of
+  // its kernel boxes (the first box's directions kept): without a
+  // placement the box is widened by the volume's corners (the caller
+  // passes an empty or a previous box), with one it is set to the box of
+  // the placed corners. The normal cone, when asked, the library's way.
+  GxStatus ComputeBoundingVolume(const GxExtent2d& extent, GxExtent3d* box, GxParallelepiped* slab,
+                                 GxDirectionCone* normalCone = nullptr) const override;
+  // The hull of the natural domain's kernel boxes; empty when the domain
+  // makes none.
+  GxQmKernelBox GetKernelUVBox() const;
+  // The iso-curve at the library value (direction 0: u fixed, the curve
+  // runs along v) as a B-spline curve in the running library parameter
+  // over the extent's running range (the natural domain's without an
+  // extent), placed: the kernel side's iso-curve made to run with the
+  // library parameter and converted within the tolerance, joined across a
+  // periodic seam. Where the kernel side fails, the iso-line evaluated
+  // through it (GxQmAnalyticIsoCurve) is approximated instead; where it
+  // has no iso-curves at all, the library's approximation answers.
+  // kGxDegenerate for an inverted running range.
+  GxStatus CreateIsoCurveApproximation(GxContext* context, uint32_t direction, double value, double tolerance,
+                                       GxBSplineCurve** curve, const GxExtent2d* extent) const override;
+  // Grows the natural domain to hold the extent (the kernel surface
+  // extended first); a periodic direction is held to one period.
+  // kGxBadArgument for an extent wider than a period, kGxDegenerate when
+  // the shortened domain is inverted; the kernel side's status when it
+  // cannot extend. The periodicity code, when given, is set first.
+  GxStatus ExtendUVDomain(const GxExtent2d& extent, const uint8_t* periodicity);
+  // The kernel side's offset surface, appended (owned by the caller);
+  // neither the distance nor the surface is placed. The library's offset
+  // where the kernel side has none.
+  GxStatus CreateOffsetSurfaces(GxContext* context, double distance, double tolerance,
+                                GxTA<GxSurface*>& surfaces) const override;
+  // A copy whose placement has unit scales and whose kernel geometry is
+  // scaled by the placement's uniform scale instead; the factors by which
+  // the domain grows along directions with straight iso-curves (folded
+  // set when one is not 1). No copy without a placement or with unit
+  // scales; kGxBadArgument for scales that are not uniform.
+  GxStatus CreateUnscaledCopy(GxSurface** copy, bool* folded, double* uFactor, double* vFactor) const;
+
   // --- queries -------------------------------------------------------------
   // Whether the library direction (0 u, else v) is periodic: its period,
   // else the interval length with false.
@@ -180,6 +221,11 @@ class QM_GEOMLIB_API GxQmSurface : public GxSurface {
   virtual GxStatus ProjectPointKernel(const GxVector3d& point, const GxVector2d& start, const GxQmKernelBox& box,
                                       double tolerance1, double tolerance2, bool flag, uint32_t* found,
                                       GxVector2d* st, bool noWrap) const;
+  // A new library curve of the iso-line (direction 0: s fixed at the
+  // value, running along t), in the running kernel parameter.
+  virtual GxStatus CreateKernelIsoCurve(GxContext* context, uint32_t direction, double value, double tolerance,
+                                        GxCurve** curve) const;
+  virtual GxStatus CreateKernelOffsetSurface(GxContext* context, double distance, GxSurface** surface) const;
   // Whether a first partial vanishes at (s, t) and in which kernel
   // direction.
   virtual GxStatus IsKernelDegenerateAt(const GxVector2d& st, double tolerance, uint32_t* direction,
