@@ -324,3 +324,9 @@ GxStatus GxQmSurface::CreateKernelOffsetSurface(GxContext*, double, GxSurface** 
   if (surface != nullptr) *surface = nullptr;
   return kGxNotAvailable;
 }
+
+GxStatus GxQmSurface::ConvertKernelToBSpline(GxContext*, const GxQmKernelBox&, const GxQmApproximationParams&,
+                                             GxBSplineSurface** surface, double*) const {
+  if (surface != nullptr) *surface = nullptr;
+  return kGxNotAvailable;
+}

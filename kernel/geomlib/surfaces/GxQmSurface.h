@@ -28,11 +28,26 @@
 #include "geomlib/surfaces/GxScaledPlacement.h"
 #include "geomlib/surfaces/GxSurface.h"
 
+class GxBSplineSurface;
 class GxDirectionCone;
 class GxParallelepiped;
 struct GxExtent3d;
 
 inline constexpr uint32_t kGxClassKernelSurface = 15031;
+
+// A request for a kernel approximation of an adapter surface, passed to
+// the kernel side field by field: the meaning of the flags and values
+// other than the tolerance belongs to the kernel.
+struct GxQmApproximationParams {
+  uint8_t m_aucFlags[2] = {0, 0};
+  uint32_t m_uiValue = 0;
+  double m_dValue = 0.0;
+  double m_dTolerance = 0.0;
+  double m_dSecondValue = 0.0;
+  const void* m_apWords[3] = {nullptr, nullptr, nullptr};
+  uint8_t m_aucOptions[4] = {0, 0, 0, 0};
+  uint32_t m_uiOptions = 0;
+};
 
 class QM_GEOMLIB_API GxQmSurface : public GxSurface {
  public:
@@ -189,6 +204,24 @@ class QM_GEOMLIB_API GxQmSurface : public GxSurface {
   // scales; kGxBadArgument for scales that are not uniform.
   GxStatus CreateUnscaledCopy(GxSurface** copy, bool* folded, double* uFactor, double* vFactor) const;
 
+  // --- B-spline conversion (GxQmSurfaceConversion.cpp) ---------------------
+  // A new B-spline surface of the part over the extent (null: the natural
+  // domain) in library parameters and space, owned by the caller: the
+  // kernel side's conversion of the one kernel box the extent makes (a
+  // piece of no width at a seam dropped), within the tolerance in library
+  // units, then reversed, swapped, reparametrised and placed as the map
+  // and the placement say; the error reached in library units. The kernel
+  // side's kGxNotAvailable; kGxBadArgument when the extent makes more than
+  // one kernel box; kGxOutOfMemory when the kernel side fails. Nothing is
+  // left with the caller on failure.
+  GxStatus ConvertToBSpline(GxContext* context, const GxExtent2d* extent, const GxQmApproximationParams& options,
+                            GxBSplineSurface** surface, double* error) const;
+  // Of two boxes one of no width, or of four boxes (two pairs along the
+  // first kernel direction) a pair holding one, is removed, and its
+  // direction from the split directions (DomainToKernel's); other lists
+  // are left.
+  static void DropDegenerateBoxes(GxTA<GxQmKernelBox>& boxes, GxTA<uint32_t>& splitDirections);
+
   // --- queries -------------------------------------------------------------
   // Whether the library direction (0 u, else v) is periodic: its period,
   // else the interval length with false.
@@ -226,6 +259,11 @@ class QM_GEOMLIB_API GxQmSurface : public GxSurface {
   virtual GxStatus CreateKernelIsoCurve(GxContext* context, uint32_t direction, double value, double tolerance,
                                         GxCurve** curve) const;
   virtual GxStatus CreateKernelOffsetSurface(GxContext* context, double distance, GxSurface** surface) const;
+  // A new B-spline surface of the kernel surface over the box, in kernel
+  // parameters and space, with the error reached.
+  virtual GxStatus ConvertKernelToBSpline(GxContext* context, const GxQmKernelBox& box,
+                                          const GxQmApproximationParams& options, GxBSplineSurface** surface,
+                                          double* error) const;
   // Whether a first partial vanishes at (s, t) and in which kernel
   // direction.
   virtual GxStatus IsKernelDegenerateAt(const GxVector2d& st, double tolerance, uint32_t* direction,
