@@ -14,16 +14,6 @@ namespace {
 
 GxQmKernelBox stBox(const GxExtent2d& e) { return GxQmKernelBox{{e.UMin(), e.UMax()}, {e.VMin(), e.VMax()}}; }
 
-GxSolution stRecord(double distance, const GxVector2d& st) {
-  GxSolution record{};
-  record.kind = kGxSolutionPoint;
-  record.paramCount = 2;
-  record.a.value = distance;
-  record.a.t1 = st.x;
-  record.a.t2 = st.y;
-  return record;
-}
-
 }  // namespace
 
 GxQmAnalyticSurface::GxQmAnalyticSurface(const GxQmSurface* base, uint64_t word) : m_oBase(base), m_uiWord(word) {
@@ -142,7 +132,7 @@ GxStatus GxQmAnalyticSurface::SolvePointDistance(const GxExtent2d& extent, uint3
       kept = clamped;
       distance = (q - point).Length();
     }
-    solutions.Add(stRecord(distance, kept));
+    solutions.Add(GxQmSurface::PointSolution(distance, kept));
   }
   return kGxSuccess;
 }
@@ -164,7 +154,7 @@ GxStatus GxQmAnalyticSurface::SolvePointDistanceEx(const GxExtent2d& extent, uin
     GxVector3d p;
     if ((status = m_oBase->EvaluateKernelPoint(c, tolerance / 3, allowOutside, &p)) != kGxSuccess) return status;
     const double distance = (p - point).Length();
-    solutions.Add(stRecord(distance, c));
+    solutions.Add(GxQmSurface::PointSolution(distance, c));
     // On a periodic seam: the same point at the other end of the period.
     GxVector2d moved = c;
     bool seam[2] = {false, false};
@@ -176,11 +166,11 @@ GxStatus GxQmAnalyticSurface::SolvePointDistanceEx(const GxExtent2d& extent, uin
         seam[k] = true;
         const GxVector2d other = k == 0 ? GxVector2d{periodic->GetOrigin() + periodic->GetKernelPeriod(), c.y}
                                         : GxVector2d{c.x, periodic->GetOrigin() + periodic->GetKernelPeriod()};
-        solutions.Add(stRecord(distance, other));
+        solutions.Add(GxQmSurface::PointSolution(distance, other));
         x = periodic->GetOrigin() + periodic->GetKernelPeriod();
       }
     }
-    if (seam[0] && seam[1]) solutions.Add(stRecord(distance, moved));
+    if (seam[0] && seam[1]) solutions.Add(GxQmSurface::PointSolution(distance, moved));
   }
   return kGxSuccess;
 }

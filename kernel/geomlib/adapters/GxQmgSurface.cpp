@@ -89,13 +89,8 @@ GxStatus GxQmgSurface::ProjectPointWithTolerance(const GxExtent2d& extent, uint3
   const bool trivialMaps = map.GetScales(&scales, false) == kGxSuccess &&
                            map.GetOffsets(&offsets, false) == kGxSuccess && scales.x == 1.0 && scales.y == 1.0 && offsets.x == 0.0 && offsets.y == 0.0 &&
                            !map.IsSwapped();
-  const GxScaledPlacement& placement = GetTransformation();
-  const GxAxis2Placement& f = placement.m_oFrame;
   // Unit scales too: a scaled placement moves points off the kernel's.
-  const bool trivialPlacement = f.m_oOrigin.x == 0.0 && f.m_oOrigin.y == 0.0 && f.m_oOrigin.z == 0.0 &&
-                                f.m_oX.x == 1.0 && f.m_oX.y == 0.0 && f.m_oX.z == 0.0 && f.m_oY.x == 0.0 &&
-                                f.m_oY.y == 1.0 && f.m_oY.z == 0.0 && placement.m_adScales[0] == 1.0 &&
-                                placement.m_adScales[1] == 1.0 && placement.m_adScales[2] == 1.0;
+  const bool trivialPlacement = IsIdentityPlacement(GetTransformation());
   if (!m_pSurface || !trivialMaps || !trivialPlacement)
     return GxQmSurface::ProjectPointWithTolerance(extent, type, point, start, tolerance, allowOutside, count, record,
                                                   noHint);
@@ -111,12 +106,7 @@ GxStatus GxQmgSurface::ProjectPointWithTolerance(const GxExtent2d& extent, uint3
   // Type 0 asks for a foot within the tolerance; the kernel's solve
   // answers the nearest whatever its distance.
   if (found == 0 || (type == kGxProblemNearest0 && result.m_dDistance > tolerance)) return kGxSuccess;
-  *record = GxSolution{};
-  record->kind = kGxSolutionPoint;
-  record->paramCount = 2;
-  record->a.value = result.m_dDistance;
-  record->a.t1 = result.m_dU;
-  record->a.t2 = result.m_dV;
+  *record = PointSolution(result.m_dDistance, {result.m_dU, result.m_dV});
   *count = 1;
   return kGxSuccess;
 }

@@ -8,29 +8,13 @@
 
 #include "geomlib/adapters/GxQmCurve.h"
 #include "geomlib/base/GxAlloc.h"
-#include "geomlib/base/GxAObject.h"
+#include "geomlib/base/GxChangeEvents.h"
 
 namespace {
 
 const GxScaledPlacement kIdentity{};
 // Derivative vectors the evaluation transposes without allocating.
 constexpr uint32_t kFixedVectors = 16;
-
-// Sends the change events around an edit; the second only on success.
-template <typename Edit>
-GxStatus stChange(GxSurface& surface, Edit edit) {
-  surface.Notify(kGxEventAboutToChange, nullptr, nullptr);
-  const GxStatus status = edit();
-  if (status == kGxSuccess) surface.Notify(kGxEventChanged, nullptr, nullptr);
-  return status;
-}
-
-bool stIsIdentity(const GxScaledPlacement& p) {
-  const GxAxis2Placement& f = p.m_oFrame;
-  return f.m_oOrigin.x == 0.0 && f.m_oOrigin.y == 0.0 && f.m_oOrigin.z == 0.0 && f.m_oX.x == 1.0 &&
-         f.m_oX.y == 0.0 && f.m_oX.z == 0.0 && f.m_oY.x == 0.0 && f.m_oY.y == 1.0 && f.m_oY.z == 0.0 &&
-         p.m_adScales[0] == 1.0 && p.m_adScales[1] == 1.0 && p.m_adScales[2] == 1.0;
-}
 
 }  // namespace
 
@@ -48,7 +32,7 @@ const GxScaledPlacement& GxQmSurface::GetTransformation() const {
 }
 
 GxStatus GxQmSurface::SetTransformation(const GxScaledPlacement& transformation) {
-  if (stIsIdentity(transformation)) {
+  if (IsIdentityPlacement(transformation)) {
     GxFree(m_pTransformation);
     m_pTransformation = nullptr;
     return kGxSuccess;
@@ -75,7 +59,35 @@ GxVector3d GxQmSurface::PlacePoint(const GxVector3d& kernel) const {
 }
 
 GxStatus GxQmSurface::ReplaceUVDomain(const GxExtent2d& extent) {
-  return stChange(*this, [&] { return m_oMap.SetDomain(extent); });
+  return GxNotifyAroundChange(*this, [&] { return m_oMap.SetDomain(extent); });
+}
+
+bool GxQmSurface::IsIdentityPlacement(const GxScaledPlacement& p) {
+  const GxAxis2Placement& f = p.m_oFrame;
+  return f.m_oOrigin.x == 0.0 && f.m_oOrigin.y == 0.0 && f.m_oOrigin.z == 0.0 && f.m_oX.x == 1.0 &&
+         f.m_oX.y == 0.0 && f.m_oX.z == 0.0 && f.m_oY.x == 0.0 && f.m_oY.y == 1.0 && f.m_oY.z == 0.0 &&
+         p.m_adScales[0] == 1.0 && p.m_adScales[1] == 1.0 && p.m_adScales[2] == 1.0;
+}
+
+GxQmKernelBox GxQmSurface::KernelHull(const GxTA<GxQmKernelBox>& boxes) {
+  GxQmKernelBox hull;
+  for (uint32_t i = 0; i < boxes.GetCount(); ++i) {
+    hull.first.Add(boxes[i].first.m_dMin);
+    hull.first.Add(boxes[i].first.m_dMax);
+    hull.second.Add(boxes[i].second.m_dMin);
+    hull.second.Add(boxes[i].second.m_dMax);
+  }
+  return hull;
+}
+
+GxSolution GxQmSurface::PointSolution(double distance, const GxVector2d& uv) {
+  GxSolution record{};
+  record.kind = kGxSolutionPoint;
+  record.paramCount = 2;
+  record.a.value = distance;
+  record.a.t1 = uv.x;
+  record.a.t2 = uv.y;
+  return record;
 }
 
 GxStatus GxQmSurface::GetKernelBoxes(GxTA<GxQmKernelBox>& boxes) const {
@@ -85,19 +97,19 @@ GxStatus GxQmSurface::GetKernelBoxes(GxTA<GxQmKernelBox>& boxes) const {
 
 GxStatus GxQmSurface::ReverseDirection(uint32_t direction) {
   if (direction > 1) return kGxBadArgument;
-  return stChange(*this, [&] { return m_oMap.Reverse(direction); });
+  return GxNotifyAroundChange(*this, [&] { return m_oMap.Reverse(direction); });
 }
 
 GxStatus GxQmSurface::Reparametrize(const GxExtent2d& extent) {
-  return stChange(*this, [&] { return m_oMap.Reparametrize(extent); });
+  return GxNotifyAroundChange(*this, [&] { return m_oMap.Reparametrize(extent); });
 }
 
 GxStatus GxQmSurface::SwapUV() {
-  return stChange(*this, [&] { return m_oMap.SwapUV(); });
+  return GxNotifyAroundChange(*this, [&] { return m_oMap.SwapUV(); });
 }
 
 GxStatus GxQmSurface::TrimToUVDomain(const GxExtent2d& extent) {
-  return stChange(*this, [&] { return m_oMap.RestrictDomain(extent); });
+  return GxNotifyAroundChange(*this, [&] { return m_oMap.RestrictDomain(extent); });
 }
 
 GxStatus GxQmSurface::TrimWithKernelBoxes(const GxExtent2d& extent) {
@@ -212,7 +224,7 @@ GxStatus GxQmSurface::GetKnots(uint32_t direction, GxTA<double>& knots, GxTA<uns
 GxStatus GxQmSurface::Copy(GxContext*, GxSurface**) const { return kGxNotAvailable; }
 
 GxStatus GxQmSurface::Transform(const GxAxis2Placement& frame, const double* scale) {
-  return stChange(*this, [&] {
+  return GxNotifyAroundChange(*this, [&] {
     GxScaledPlacement composed = GetTransformation();
     const GxStatus status = composed.Compose(frame, scale);
     if (status != kGxSuccess) return status;

@@ -25,6 +25,7 @@
 
 #include "geomlib/adapters/GxQmParam2d.h"
 #include "geomlib/base/GxExport.h"
+#include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/surfaces/GxScaledPlacement.h"
 #include "geomlib/surfaces/GxSurface.h"
 
@@ -74,6 +75,14 @@ class QM_GEOMLIB_API GxQmSurface : public GxSurface {
   GxStatus SetParamMaps(const GxQmParam1d& u, const GxQmParam1d& v) { return m_oMap.SetMaps(u, v); }
   // The map's SetDomain between the change events.
   GxStatus ReplaceUVDomain(const GxExtent2d& extent);
+  // Origin 0, x and y axes those of the world and unit scales, compared
+  // exactly (the z axis follows from x and y).
+  static bool IsIdentityPlacement(const GxScaledPlacement& placement);
+  // The smallest box holding all the kernel boxes (empty for none).
+  static GxQmKernelBox KernelHull(const GxTA<GxQmKernelBox>& boxes);
+  // A point solution: kind 1, two parameters, the distance, then (u, v)
+  // in t1 and t2.
+  static GxSolution PointSolution(double distance, const GxVector2d& uv);
   // The kernel boxes of the natural domain (split at periodic seams).
   GxStatus GetKernelBoxes(GxTA<GxQmKernelBox>& boxes) const;
 

@@ -17,30 +17,8 @@ namespace {
 
 constexpr uint32_t kClassQmgSurface = 15063;
 
-GxSolution stRecord(double distance, const GxVector2d& uv) {
-  GxSolution record{};
-  record.kind = kGxSolutionPoint;
-  record.paramCount = 2;
-  record.a.value = distance;
-  record.a.t1 = uv.x;
-  record.a.t2 = uv.y;
-  return record;
-}
-
 bool stInside(const GxExtent2d& e, const GxVector2d& uv) {
   return uv.x >= e.UMin() && uv.x <= e.UMax() && uv.y >= e.VMin() && uv.y <= e.VMax();
-}
-
-// The hull of the kernel boxes.
-GxQmKernelBox stHull(const GxTA<GxQmKernelBox>& boxes) {
-  GxQmKernelBox hull;
-  for (uint32_t i = 0; i < boxes.GetCount(); ++i) {
-    hull.first.Add(boxes[i].first.m_dMin);
-    hull.first.Add(boxes[i].first.m_dMax);
-    hull.second.Add(boxes[i].second.m_dMin);
-    hull.second.Add(boxes[i].second.m_dMax);
-  }
-  return hull;
 }
 
 // A periodic kernel direction: its period and image start.
@@ -122,7 +100,7 @@ GxStatus GxQmSurface::SolvePointDistanceEx(const GxExtent2d& extent, uint32_t ty
   if (m_oMap.DomainToKernel(extent, boxes, true, nullptr) != kGxSuccess || boxes.GetCount() == 0)
     return kGxBadArgument;
   GxTA<GxVector2d> candidates;
-  GxStatus status = ProjectPointToKernelCandidates(stHull(boxes), type, local, kernelTolerance / 2, kernelTolerance,
+  GxStatus status = ProjectPointToKernelCandidates(KernelHull(boxes), type, local, kernelTolerance / 2, kernelTolerance,
                                                    allowOutside, mode, candidates, bound);
   if (status != kGxSuccess) return status;
 
@@ -148,7 +126,7 @@ GxStatus GxQmSurface::SolvePointDistanceEx(const GxExtent2d& extent, uint32_t ty
   if (type == kGxProblemNearest) {
     for (uint32_t k = 0; k < keep; ++k)
       if (distances[k] - distances[0] > tolerance) keep = k;
-    for (uint32_t k = 0; k < keep; ++k) solutions.Add(stRecord(distances[k], uvs[k]));
+    for (uint32_t k = 0; k < keep; ++k) solutions.Add(PointSolution(distances[k], uvs[k]));
     return kGxSuccess;
   }
   if (type == kGxProblemNearest0) {
@@ -170,7 +148,7 @@ GxStatus GxQmSurface::SolvePointDistanceEx(const GxExtent2d& extent, uint32_t ty
         break;
       }
     }
-    solutions.InsertAt(at, stRecord(distances[k], uv));
+    solutions.InsertAt(at, PointSolution(distances[k], uv));
   }
   return kGxSuccess;
 }
@@ -295,7 +273,7 @@ GxStatus GxQmSurface::ProjectPointWithTolerance(const GxExtent2d& extent, uint32
     const double d = (foot - point).Length();
     if (type != kGxProblemNearest0 || d <= tolerance) {
       *count = 1;
-      *record = stRecord(d, {u, v});
+      *record = PointSolution(d, {u, v});
     }
     return kGxSuccess;
   }
@@ -336,7 +314,7 @@ GxStatus GxQmSurface::ProjectPointWithTolerance(const GxExtent2d& extent, uint32
       return status;
   }
   if (type == kGxProblemNearest0 && best > tolerance) return kGxSuccess;
-  *record = stRecord(best, uv);
+  *record = PointSolution(best, uv);
   *count = 1;
   return kGxSuccess;
 }

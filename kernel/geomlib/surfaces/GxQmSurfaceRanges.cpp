@@ -57,15 +57,8 @@ GxStatus GxQmSurface::ComputeBoundingVolume(const GxExtent2d& extent, GxExtent3d
 
 GxQmKernelBox GxQmSurface::GetKernelUVBox() const {
   GxTA<GxQmKernelBox> boxes;
-  GxQmKernelBox hull;
-  if (GetKernelBoxes(boxes) != kGxSuccess) return hull;
-  for (uint32_t i = 0; i < boxes.GetCount(); ++i) {
-    hull.first.Add(boxes[i].first.m_dMin);
-    hull.first.Add(boxes[i].first.m_dMax);
-    hull.second.Add(boxes[i].second.m_dMin);
-    hull.second.Add(boxes[i].second.m_dMax);
-  }
-  return hull;
+  if (GetKernelBoxes(boxes) != kGxSuccess) return GxQmKernelBox{};
+  return KernelHull(boxes);
 }
 
 GxStatus GxQmSurface::CreateIsoCurveApproximation(GxContext* context, uint32_t direction, double value,
@@ -177,13 +170,7 @@ GxStatus GxQmSurface::ExtendUVDomain(const GxExtent2d& extent, const uint8_t* pe
                                         nullptr)) != kGxSuccess)
       return status;
   }
-  GxQmKernelBox hull;
-  for (uint32_t i = 0; i < boxes.GetCount(); ++i) {
-    hull.first.Add(boxes[i].first.m_dMin);
-    hull.first.Add(boxes[i].first.m_dMax);
-    hull.second.Add(boxes[i].second.m_dMin);
-    hull.second.Add(boxes[i].second.m_dMax);
-  }
+  const GxQmKernelBox hull = KernelHull(boxes);
   Notify(kGxEventAboutToChange, nullptr, nullptr);
   if ((status = ExtendKernelDomain(hull)) != kGxSuccess) return status;
   if ((status = m_oMap.SetDomain(GxExtent2d(u.m_dMin, v.m_dMin, u.m_dMax, v.m_dMax))) != kGxSuccess) return status;

@@ -202,6 +202,22 @@ TEST(GxQmSurfaceProjection, TheLocalSolveDeclinesAFootBeyondTheToleranceForTypeZ
     EXPECT_EQ(count, 1u) << scaled;
     EXPECT_NEAR(record.a.value, tol / 2, 1e-12);
   }
+  // Scales alone (origin and axes those of the world) still take the
+  // point into kernel space: the foot's parameters are the library's.
+  GxQmgSurface scaled(kernel);
+  const double scales[3] = {2.0, 2.0, 2.0};
+  ASSERT_EQ(scaled.Transform(GxAxis2Placement{}, scales), kGxSuccess);
+  {
+    uint32_t count = 0;
+    GxSolution record{};
+    ASSERT_EQ(scaled.ProjectPointWithTolerance(scaled.GetNaturalUVDomain(), kGxProblemNearest, {3.0, 2.0, 1.0},
+                                               {0.0, 0.0}, 1e-9, false, &count, &record, false),
+              kGxSuccess);
+    ASSERT_EQ(count, 1u);
+    EXPECT_NEAR(record.a.t1, 1.5, 1e-9);
+    EXPECT_NEAR(record.a.t2, 1.0, 1e-9);
+    EXPECT_NEAR(record.a.value, 1.0, 1e-9);
+  }
   // Bad input answers a status.
   uint32_t count = 0;
   GxSolution record{};
