@@ -75,10 +75,18 @@ GxStatus GxQmgSurface::Copy(GxContext* context, GxSurface** copy) const {
   return kGxSuccess;
 }
 
-uint32_t GxQmgSurface::IsClosedInDirection(const GxExtent2d&, uint32_t direction, const double*) const {
+uint32_t GxQmgSurface::IsClosedInDirection(const GxExtent2d& extent, uint32_t direction,
+                                           const double* tolerance) const {
   if (!m_pSurface) return 0;
   const bool kernelFirst = (direction == 0) != GetParamMap().IsSwapped();
-  return m_pSurface->IsClosedInDirection(kernelFirst, 0) ? 1 : 0;
+  if (!m_pSurface->IsClosedInDirection(kernelFirst, 0)) return 0;
+  // The kernel surface closes over its own domain: so does an extent
+  // spanning the whole period; a narrower one is tested as it is.
+  double period = 0.0;
+  const double width = direction == 0 ? extent.UMax() - extent.UMin() : extent.VMax() - extent.VMin();
+  if (GetPeriodInDirection(direction, &period) && std::fabs(width - period) <= (std::fabs(period) + 1.0) * 1e-9)
+    return 1;
+  return GxQmSurface::IsClosedInDirection(extent, direction, tolerance);
 }
 
 GxStatus GxQmgSurface::ProjectPointWithTolerance(const GxExtent2d& extent, uint32_t type, const GxVector3d& point,

@@ -39,8 +39,9 @@ class QM_GEOMLIB_API GxQmgSurface : public GxQmSurface {
   bool NeedsReparametrization() const;
 
   GxStatus Copy(GxContext* context, GxSurface** copy) const override;
-  // The kernel surface's closure over its own domain, in the library
-  // direction (0 u, else v) taken to the kernel's order.
+  // The kernel surface's closure in the library direction (0 u, else v)
+  // taken to the kernel's order, for an extent spanning the direction's
+  // period; a narrower extent is tested the library's way.
   uint32_t IsClosedInDirection(const GxExtent2d& extent, uint32_t direction, const double* tolerance) const override;
 
   // Library and kernel parameters coincide when the maps are identities

@@ -227,6 +227,9 @@ TEST(GxQmgSurface, AnswersItsDomainPeriodsKnotsAndReparametrizationNeed) {
   EXPECT_FALSE(adapter->NeedsReparametrization());
   ASSERT_EQ(adapter->TrimToUVDomain(GxExtent2d(10.0, 3.0, 90.0, 4.0)), kGxSuccess);
   EXPECT_TRUE(adapter->NeedsReparametrization());
+  // A quarter of the cylinder does not close, though its kernel surface
+  // does.
+  EXPECT_EQ(adapter->IsClosedInDirection(adapter->GetNaturalUVDomain(), 0, nullptr), 0u);
   EXPECT_EQ(adapter->GetNaturalUVDomain().UMax(), 90.0);
   ASSERT_EQ(adapter->Reparametrize(GxExtent2d(0.0, 0.0, 1.0, 1.0)), kGxSuccess);
   EXPECT_TRUE(adapter->NeedsReparametrization());
