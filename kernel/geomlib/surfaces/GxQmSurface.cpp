@@ -342,3 +342,10 @@ GxStatus GxQmSurface::ConvertKernelToBSpline(GxContext*, const GxQmKernelBox&, c
   if (surface != nullptr) *surface = nullptr;
   return kGxNotAvailable;
 }
+
+GxStatus GxQmSurface::IntersectKernelWithPlane(const GxQmKernelBox&, const GxPlane&, const double*, uint32_t,
+                                               uint32_t* notHandled, GxTA<GxCurve*>&, GxTA<GxVector3d>&,
+                                               GxTA<uint8_t>&, GxTA<GxTsectCurveType>*, GxTA<double>*) const {
+  if (notHandled != nullptr) *notHandled = 1;
+  return kGxNotAvailable;
+}

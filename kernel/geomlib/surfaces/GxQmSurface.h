@@ -30,6 +30,7 @@
 #include "geomlib/surfaces/GxSurface.h"
 
 class GxBSplineSurface;
+class GxPlane;
 class GxDirectionCone;
 class GxParallelepiped;
 struct GxExtent3d;
@@ -231,6 +232,39 @@ class QM_GEOMLIB_API GxQmSurface : public GxSurface {
   // are left.
   static void DropDegenerateBoxes(GxTA<GxQmKernelBox>& boxes, GxTA<uint32_t>& splitDirections);
 
+  // --- plane intersection (GxQmSurfacePlaneIntersection.cpp) ----------------
+  // With a plane: the kernel side's intersection in kernel space, box by
+  // box of the extent, its curves and the curves traced from its seed
+  // points, placed in library space. Any other partner, or a plane the
+  // kernel side does not handle, goes the library's way.
+  GxStatus IntersectSurface(GxContext* context, const GxExtent2d& extent, const GxSurface& other,
+                            const GxExtent2d& otherExtent, const uint32_t flags[2], const double* tolerance,
+                            const double* angleTolerance, GxTA<GxCurve*>* curves, GxTA<GxCurve*>* uvCurves,
+                            GxTA<GxCurve*>* otherUVCurves, GxTA<GxTsectCurveType>* kinds,
+                            GxTA<double>* tolerances) const override;
+  // The plane case of IntersectSurface: *notHandled set when the kernel
+  // side does not handle the plane (nothing then made); the curves on
+  // either surface get a null entry per curve; tolerances in library
+  // units. A failure leaves the outputs empty.
+  GxStatus IntersectWithPlane(GxContext* context, const GxExtent2d& extent, const GxSurface& plane,
+                              const GxExtent2d& planeExtent, const double* tolerance, uint32_t option,
+                              uint32_t* notHandled, GxTA<GxCurve*>& curves, GxTA<GxCurve*>* uvCurves,
+                              GxTA<GxCurve*>* planeUVCurves, GxTA<GxTsectCurveType>* kinds,
+                              GxTA<double>* tolerances) const;
+  // A copy of the plane in kernel space (the placement undone), owned by
+  // the caller; null when the copy is no plane. kGxDegenerate for a scale
+  // below 1e-12.
+  GxStatus PlaneToKernelSpace(const GxSurface& other, GxPlane** plane) const;
+  // The intersection curves of the two surfaces traced from the seed
+  // points (each projected onto both surfaces, every pair of feet within
+  // the tolerance a start), appended to the lists: a start with its flag
+  // set, or on a domain bound, is traced one way only, and two one-way
+  // branches whose ends meet are joined into one curve.
+  static GxStatus TraceIntersectionFromSeeds(GxContext* context, const GxSurface& first, const GxSurface& second,
+                                             const GxTA<GxVector3d>& seeds, const GxTA<uint8_t>& seedFlags,
+                                             const double* tolerance, GxTA<GxCurve*>& curves,
+                                             GxTA<GxTsectCurveType>* kinds, GxTA<double>* tolerances);
+
   // --- queries -------------------------------------------------------------
   // Whether the library direction (0 u, else v) is periodic: its period,
   // else the interval length with false.
@@ -273,6 +307,14 @@ class QM_GEOMLIB_API GxQmSurface : public GxSurface {
   virtual GxStatus ConvertKernelToBSpline(GxContext* context, const GxQmKernelBox& box,
                                           const GxQmApproximationParams& options, GxBSplineSurface** surface,
                                           double* error) const;
+  // The kernel surface over the box met with the plane (in kernel space):
+  // kernel curves, and seed points (one flag each: traced one way) where
+  // the library is to trace; *notHandled set when it does not handle
+  // the plane. Here: not handled, kGxNotAvailable.
+  virtual GxStatus IntersectKernelWithPlane(const GxQmKernelBox& box, const GxPlane& plane, const double* tolerance,
+                                            uint32_t option, uint32_t* notHandled, GxTA<GxCurve*>& curves,
+                                            GxTA<GxVector3d>& seeds, GxTA<uint8_t>& seedFlags,
+                                            GxTA<GxTsectCurveType>* kinds, GxTA<double>* tolerances) const;
   // Whether a first partial vanishes at (s, t) and in which kernel
   // direction.
   virtual GxStatus IsKernelDegenerateAt(const GxVector2d& st, double tolerance, uint32_t* direction,
