@@ -95,8 +95,8 @@ GxStatus GxQmgSurface::ProjectPointWithTolerance(const GxExtent2d& extent, uint3
   const GxQmParam2d& map = GetParamMap();
   GxVector2d scales, offsets;
   const bool trivialMaps = map.GetScales(&scales, false) == kGxSuccess &&
-                           map.GetOffsets(&offsets, false) == kGxSuccess && scales.x == 1.0 && scales.y == 1.0 && offsets.x == 0.0 && offsets.y == 0.0 &&
-                           !map.IsSwapped();
+                           map.GetOffsets(&offsets, false) == kGxSuccess && scales.x == 1.0 && scales.y == 1.0 &&
+                           offsets.x == 0.0 && offsets.y == 0.0 && !map.IsSwapped();
   // Unit scales too: a scaled placement moves points off the kernel's.
   const bool trivialPlacement = IsIdentityPlacement(GetTransformation());
   if (!m_pSurface || !trivialMaps || !trivialPlacement)

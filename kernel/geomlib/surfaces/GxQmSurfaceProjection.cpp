@@ -169,8 +169,8 @@ GxStatus GxQmSurface::ProjectPointKernel(const GxVector3d& point, const GxVector
                                          GxVector2d* st, bool noWrap) const {
   if (found == nullptr || st == nullptr) return kGxBadArgument;
   GxTA<GxVector2d> candidates;
-  GxStatus status =
-      ProjectPointToKernelCandidates(box, kGxProblemAllFeet, point, tolerance1, tolerance2, flag, 1, candidates, nullptr);
+  GxStatus status = ProjectPointToKernelCandidates(box, kGxProblemAllFeet, point, tolerance1, tolerance2, flag, 1,
+                                                   candidates, nullptr);
   if (status != kGxSuccess) return status;
   if (candidates.GetCount() == 0) *st = start;
   const Period periods[2] = {stPeriod(m_oMap.GetFirstMap(true)), stPeriod(m_oMap.GetSecondMap(true))};

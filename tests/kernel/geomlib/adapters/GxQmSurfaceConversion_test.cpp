@@ -88,7 +88,8 @@ TEST(GxQmSurfaceConversion, TheBSplineFormAgreesWithTheAdapterUnderEveryMapAndPl
     EXPECT_NEAR(error, e.place ? 0.5 : 0.25, 1e-12) << e.name;
     for (const double fu : {0.1, 0.7})
       for (const double fv : {0.3, 0.9}) {
-        const double u = part.UMin() + fu * (part.UMax() - part.UMin()), v = part.VMin() + fv * (part.VMax() - part.VMin());
+        const double u = part.UMin() + fu * (part.UMax() - part.UMin());
+        const double v = part.VMin() + fv * (part.VMax() - part.VMin());
         GxVector3d a[4], b[4];
         ASSERT_EQ(spline->Evaluate(u, v, 1, 1, 0, 0, 0, a), kGxSuccess);
         ASSERT_EQ(s.Evaluate(u, v, 1, 1, 0, 0, 0, b), kGxSuccess);
