@@ -131,14 +131,21 @@ TEST(GxQmAnalyticSurface, ACandidateOnAPeriodicSeamIsAnsweredAtBothEnds) {
   struct Row {
     QmgCountedPtr<QmgSurface> kernel;
     GxVector2d candidate;
+    bool swapped;
     uint32_t records;
   } rows[] = {
-      {Bounded(cylinder, QmgDomain(0.0, 0.0, 360.0, 1.0)), {0.0, 0.5}, 2},
-      {Bounded(cylinder, QmgDomain(0.0, 0.0, 360.0, 1.0)), {90.0, 0.5}, 1},
-      {torus, {0.0, 0.0}, 4},
+      {Bounded(cylinder, QmgDomain(0.0, 0.0, 360.0, 1.0)), {0.0, 0.5}, false, 2},
+      {Bounded(cylinder, QmgDomain(0.0, 0.0, 360.0, 1.0)), {90.0, 0.5}, false, 1},
+      // The view's s is the kernel's first parameter whatever the
+      // adapter's order.
+      {Bounded(cylinder, QmgDomain(0.0, 0.0, 360.0, 1.0)), {0.0, 0.5}, true, 2},
+      {torus, {0.0, 0.0}, false, 4},
   };
   for (const Row& r : rows) {
     Scripted adapter(r.kernel);
+    if (r.swapped) {
+      ASSERT_EQ(adapter.SwapUV(), kGxSuccess);
+    }
     adapter.candidates = {r.candidate};
     const GxQmAnalyticSurface view(&adapter, 0);
     GxSolutionArray solutions;
