@@ -11,7 +11,7 @@
 
 #include "geomlib/base/GxContext.h"
 #include "geomlib/curves/GxBSplineCurve.h"
-#include "geomlib/surfaces/GxQmSurface.h"
+#include "geomlib/adapters/GxQmgSurface.h"
 #include "qmkgeom/QmgBSplineCurve.h"
 #include "qmkgeom/QmgSurface.h"
 #include "representation/QmPureFaceCurveServices.h"
@@ -101,7 +101,12 @@ uint32_t ComputeCurveFromUVCurve(const QmgSurface& surface, const QmgCurve& uvCu
   if (const uint32_t status = ToLibraryCurve(context, static_cast<const QmgBSplineCurve&>(uvCurve), uv.curve);
       status != 0)
     return status;
-  const GxQmSurface adapter(surface);
+  // The adapter holds its kernel surface counted: it gets a copy of its
+  // own, so that the caller's surface is never released here.
+  QmgCountedPtr<QmgSurface> kernel;
+  if (surface.Clone(&kernel) != 0 || !kernel) return kBadArgument;
+  const GxQmgSurface adapter(kernel);
+  if (!adapter.GetParamMap().HasMaps()) return kBadArgument;
   CurveDrop image;
   double deviation = 0.0;
   const GxStatus status =

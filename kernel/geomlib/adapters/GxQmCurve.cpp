@@ -7,6 +7,7 @@
 #include "geomlib/adapters/GxQmPeriodicParam1d.h"
 #include "geomlib/adapters/GxQmSubTrimCurve.h"
 #include "geomlib/base/GxAlloc.h"
+#include "geomlib/base/GxChangeEvents.h"
 #include "geomlib/base/GxLineGeometry.h"
 #include "geomlib/base/GxSortPairsByKey.h"
 #include "geomlib/curves/GxBSplineCurve.h"
@@ -16,15 +17,6 @@ namespace {
 
 constexpr uint32_t kMaxOrder = 9;
 const GxScaledPlacement kIdentity{};
-
-// Sends the change events around an edit; the second only on success.
-template <typename Edit>
-GxStatus stChange(GxCurve& curve, Edit edit) {
-  curve.Notify(kGxEventAboutToChange, nullptr, nullptr);
-  const GxStatus status = edit();
-  if (status == kGxSuccess) curve.Notify(kGxEventChanged, nullptr, nullptr);
-  return status;
-}
 
 double stNorm(const double scales[3]) {
   return std::sqrt(scales[0] * scales[0] + scales[1] * scales[1] + scales[2] * scales[2]);
@@ -68,12 +60,12 @@ GxStatus GxQmCurve::SetParamMap(const GxQmParam1d& map) {
 
 GxStatus GxQmCurve::SetParamInterval(const GxExtent1d& interval) {
   if (m_pMap == nullptr) return kGxOutOfMemory;
-  return stChange(*this, [&] { return m_pMap->SetInterval(interval); });
+  return GxNotifyAroundChange(*this, [&] { return m_pMap->SetInterval(interval); });
 }
 
 GxStatus GxQmCurve::TrimToInterval(const GxExtent1d& interval) {
   if (m_pMap == nullptr) return kGxOutOfMemory;
-  return stChange(*this, [&] { return m_pMap->RestrictInterval(interval); });
+  return GxNotifyAroundChange(*this, [&] { return m_pMap->RestrictInterval(interval); });
 }
 
 GxStatus GxQmCurve::GetAngularUnitFactor(double halfTurn, double* factor) const {
@@ -178,7 +170,7 @@ GxStatus GxQmCurve::GetKnots(GxTA<double>& knots, GxTA<unsigned long>* multiplic
 }
 
 GxStatus GxQmCurve::Transform(const GxAxis2Placement& frame, const double* scale) {
-  return stChange(*this, [&] {
+  return GxNotifyAroundChange(*this, [&] {
     GxScaledPlacement composed = GetTransformation();
     const GxStatus status = composed.Compose(frame, scale);
     if (status != kGxSuccess) return status;
@@ -418,14 +410,14 @@ bool GxQmCurve::IsSmoothlyClosed(const GxExtent1d& interval) const {
 
 GxStatus GxQmCurve::Reverse(const GxExtent1d&, GxExtent1d* reversed) {
   if (m_pMap == nullptr) return kGxOutOfMemory;
-  const GxStatus status = stChange(*this, [&] { return m_pMap->Reverse(); });
+  const GxStatus status = GxNotifyAroundChange(*this, [&] { return m_pMap->Reverse(); });
   if (status == kGxSuccess && reversed != nullptr) *reversed = m_pMap->GetInterval();
   return status;
 }
 
 GxStatus GxQmCurve::Reparametrize(const GxExtent1d& interval) {
   if (m_pMap == nullptr) return kGxOutOfMemory;
-  return stChange(*this, [&] { return m_pMap->Reparametrize(interval); });
+  return GxNotifyAroundChange(*this, [&] { return m_pMap->Reparametrize(interval); });
 }
 
 void GxQmCurve::GetEndPoints(GxVector3d* start, GxVector3d* end, double* startParameter,
@@ -462,7 +454,7 @@ GxStatus GxQmCurve::ExtendToInterval(const GxExtent1d& interval, const uint8_t* 
     hull.Add(pieces[i].m_dMin);
     hull.Add(pieces[i].m_dMax);
   }
-  return stChange(*this, [&] {
+  return GxNotifyAroundChange(*this, [&] {
     const GxStatus extended = ExtendKernelDomain(hull);
     if (extended != kGxSuccess) return extended;
     return m_pMap->SetInterval(target);

@@ -12,7 +12,7 @@
 #include "geomlib/surfaces/GxCone.h"
 #include "geomlib/surfaces/GxOffsetSurface.h"
 #include "geomlib/surfaces/GxPlane.h"
-#include "geomlib/surfaces/GxQmSurface.h"
+#include "geomlib/adapters/GxQmgSurface.h"
 #include "geomlib/surfaces/GxSTEPSurface.h"
 #include "geomlib/surfaces/GxSurfOfRevolution.h"
 #include "qmkgeom/QmgBSplineSurface.h"
@@ -52,7 +52,7 @@ TEST(GxSurface, EveryClassAnswersItsIdentifierAndTheKindsOfItsChain) {
   GxSTEPSurface view(cone, false);
   QmgCountedPtr<QmgBSplineSurface> kernel = KernelSurface();
   ASSERT_NE(kernel.Get(), nullptr);
-  GxQmSurface adapter(*kernel.Get());
+  GxQmgSurface adapter{QmgCountedPtr<QmgSurface>(kernel.Get())};
   BareSurface bare;
   const uint32_t ids[] = {11001, 12060, 12061, 15001, 15002, 15011, 15012, 15020, 15031, 15048, 15063, 15400, 15410};
   const std::set<uint32_t> chain = {11001, 12060, 12061, 15001};
@@ -70,7 +70,7 @@ TEST(GxSurface, EveryClassAnswersItsIdentifierAndTheKindsOfItsChain) {
       {"cone", cone, 15012, {11001, 12060, 12061, 15001, 15002, 15020, 15012}},
       {"offset surface", &offset, 15400, {11001, 12060, 12061, 15001, 15400}},
       {"STEP view", &view, 15410, {11001, 12060, 12061, 15001, 15410}},
-      {"kernel surface adapter", &adapter, 15031, {11001, 12060, 12061, 15001, 15031}},
+      {"kernel surface adapter", &adapter, 15063, {11001, 12060, 12061, 15001, 15031, 15063}},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(r.surface->GetTypeId(), r.id) << r.name;
