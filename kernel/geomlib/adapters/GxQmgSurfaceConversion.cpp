@@ -1,5 +1,7 @@
 #include "geomlib/adapters/GxQmgSurfaceConversion.h"
 
+#include "geomlib/adapters/GxQmgSurface.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -28,23 +30,6 @@ uint32_t stLibraryFailure(GxStatus status, int32_t line) {
 }
 
 bool stTinySpan(double a, double b) { return std::fabs(a - b) < (std::fabs(a) + 1.0) * 1e-12; }
-
-// The adapter the bridge wraps kernel surfaces in: it holds a count on the
-// kernel surface it evaluates, and so do its copies.
-class GxQmHeldSurface final : public GxQmSurface {
- public:
-  explicit GxQmHeldSurface(const QmgCountedPtr<QmgSurface>& surface) : GxQmSurface(*surface), m_pHeld(surface) {}
-  GxQmHeldSurface(const GxQmHeldSurface& source) = default;
-  ~GxQmHeldSurface() override = default;
-  GxStatus Copy(GxContext* context, GxSurface** copy) const override {
-    if (copy == nullptr) return kGxBadArgument;
-    *copy = new (context) GxQmHeldSurface(*this);
-    return *copy != nullptr ? kGxSuccess : kGxOutOfMemory;
-  }
-
- private:
-  QmgCountedPtr<QmgSurface> m_pHeld;
-};
 
 // The knots of one own direction in the kernel's parameters t, own =
 // scale t + offset: increasing, with the multiplicities following them;
@@ -213,8 +198,10 @@ uint32_t WrapKernelSurface(const QmgCountedPtr<QmgSurface>& surface, GxSurface**
   if (out == nullptr) return stTrace(kGxConvMissingArgument, __LINE__);
   *out = nullptr;
   if (!surface) return stTrace(kGxConvMissingArgument, __LINE__);
-  GxSurface* adapter = new (GxBridgeContext()) GxQmHeldSurface(surface);
-  if (adapter == nullptr) return stLibraryFailure(kGxOutOfMemory, __LINE__);
+  GxQmgSurface* adapter = nullptr;
+  if (const GxStatus status = GxQmgSurface::Create(GxBridgeContext(), surface, &adapter);
+      status != kGxSuccess || adapter == nullptr)
+    return stLibraryFailure(status != kGxSuccess ? status : kGxOutOfMemory, __LINE__);
   *out = adapter;
   return kGxConvOk;
 }
@@ -279,16 +266,57 @@ uint32_t ConvertGxBSplineSurface(const GxBSplineSurface* surface, QmgCountedPtr<
   return kGxConvOk;
 }
 
-uint32_t UnwrapGxQmgSurface(const GxSurface* adapter, QmgCountedPtr<QmgSurface>* out) {
+uint32_t UnwrapGxQmgSurface(const GxSurface* surface, QmgCountedPtr<QmgSurface>* out) {
   if (out == nullptr) return stTrace(kGxConvMissingArgument, __LINE__);
   out->Reset();
-  if (adapter == nullptr || !adapter->IsKindOf(kGxClassKernelSurface))
-    return stTrace(kGxConvMissingArgument, __LINE__);
-  // The plain adapter evaluates its kernel surface at the kernel's own
-  // (u, v), without placement or map of its own: the kernel surface is
-  // the answer as it stands.
-  *out = QmgCountedPtr<QmgSurface>(
-      const_cast<QmgSurface*>(&static_cast<const GxQmSurface*>(adapter)->GetKernelSurface()));
+  if (surface == nullptr || !surface->IsKindOf(kGxClassQmgSurface)) return stTrace(kGxConvMissingArgument, __LINE__);
+  const auto* adapter = static_cast<const GxQmgSurface*>(surface);
+  if (adapter->GetKernelSurface() == nullptr) return stTrace(kGxConvMissingArgument, __LINE__);
+  const bool reparametrize = adapter->NeedsReparametrization();
+  if (!adapter->HasTransformation() && !reparametrize) {
+    *out = QmgCountedPtr<QmgSurface>(const_cast<QmgSurface*>(adapter->GetKernelSurface()));
+    return kGxConvOk;
+  }
+  QmgCountedPtr<QmgSurface> clone;
+  uint32_t status = adapter->GetKernelSurface()->Clone(&clone);
+  if (status != 0 || !clone) return stTrace(status != 0 ? status : kGxConvMissingArgument, __LINE__);
+  if (adapter->HasTransformation()) {
+    // The adapter maps the kernel's points through its frame after scaling
+    // them per axis; the clone's own placement is composed with it.
+    const GxScaledPlacement& transformation = adapter->GetTransformation();
+    const QmgVector3d scale(transformation.m_adScales[0], transformation.m_adScales[1], transformation.m_adScales[2]);
+    status = clone->Transform(ConvertGxPlacement(transformation.m_oFrame), &scale);
+    if (status != 0) return stTrace(status, __LINE__);
+  }
+  if (reparametrize) {
+    const GxQmParam2d& map = adapter->GetParamMap();
+    GxVector2d scales, offsets;
+    if (!map.HasMaps() || map.GetScales(&scales, true) != kGxSuccess || map.GetOffsets(&offsets, true) != kGxSuccess)
+      return stTrace(kGxConvMissingArgument, __LINE__);
+    // Kernel parameter k = s l + o of the library parameter l; the clone's
+    // own parameter S k + O becomes (S s) l + (S o + O), a reversed
+    // direction (s < 0) included. A swapped map then exchanges u and v.
+    double ownScale[2] = {1.0, 1.0}, ownOffset[2] = {0.0, 0.0};
+    clone->GetParameterScales(&ownScale[0], &ownScale[1]);
+    clone->GetParameterOffsets(&ownOffset[0], &ownOffset[1]);
+    const double s[2] = {scales.x, scales.y}, o[2] = {offsets.x, offsets.y};
+    status = clone->SetParameterMaps(ownScale[0] * s[0], ownScale[0] * o[0] + ownOffset[0], ownScale[1] * s[1],
+                                     ownScale[1] * o[1] + ownOffset[1]);
+    if (status != 0) return stTrace(status, __LINE__);
+    if (map.IsSwapped()) clone->SwapParameters();
+    const GxExtent2d natural = adapter->GetNaturalUVDomain();
+    const QmgDomain domain(natural.UMin(), natural.VMin(), natural.UMax(), natural.VMax());
+    if (natural.UMin() <= natural.UMax() && natural.VMin() <= natural.VMax()) {
+      const QmgDomain current = clone->GetDomain();
+      const auto same = [](double a, double b) { return std::fabs(a - b) < (std::fabs(a) + 1.0) * 1e-12; };
+      if (!same(current.m_min.m_dX, domain.m_min.m_dX) || !same(current.m_max.m_dX, domain.m_max.m_dX) ||
+          !same(current.m_min.m_dY, domain.m_min.m_dY) || !same(current.m_max.m_dY, domain.m_max.m_dY)) {
+        status = clone->SetDomain(domain);
+        if (status != 0) return stTrace(status, __LINE__);
+      }
+    }
+  }
+  *out = clone;
   return kGxConvOk;
 }
 
@@ -329,7 +357,7 @@ uint32_t ConvertGxSurfaceToKernel(const GxSurface* surface, QmgCountedPtr<QmgSur
   uint32_t status = kGxConvOk;
   if (surface->IsKindOf(kGxClassBSplineSurface)) {
     status = ConvertGxBSplineSurface(static_cast<const GxBSplineSurface*>(surface), out);
-  } else if (surface->IsKindOf(kGxClassKernelSurface)) {
+  } else if (surface->IsKindOf(kGxClassQmgSurface)) {
     status = UnwrapGxQmgSurface(surface, out);
   } else {
     return stTrace(kGxConvUnsupportedKind, __LINE__);

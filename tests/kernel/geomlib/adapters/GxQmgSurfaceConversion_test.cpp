@@ -15,6 +15,7 @@
 #include "geomlib/base/GxContext.h"
 #include "geomlib/surfaces/GxBSplineSurface.h"
 #include "geomlib/surfaces/GxPlane.h"
+#include "geomlib/adapters/GxQmgSurface.h"
 #include "geomlib/surfaces/GxQmSurface.h"
 #include "geomlib/surfaces/GxOffsetSurface.h"
 #include "qmkgeom/QmgBSplineSurface.h"
@@ -132,12 +133,12 @@ TEST(GxQmgSurfaceConversion, KernelSurfacesConvertAndComeBackAnsweringAtTheKerne
          return plane;
        },
        kGxClassPlane, kQmgTypePlane},
-      {"plane with offsets", [] { return KernelPlane(1, 4, 1, 5, false); }, kGxClassKernelSurface, kQmgTypePlane},
+      {"plane with offsets", [] { return KernelPlane(1, 4, 1, 5, false); }, kGxClassQmgSurface, kQmgTypePlane},
       {"patch", [] { return KernelPatch(false); }, kGxClassBSplineSurface, kQmgTypeBSplineSurface},
       {"rational patch", [] { return KernelPatch(true); }, kGxClassBSplineSurface, kQmgTypeBSplineSurface},
       // A span the kernel cannot cut off would make the library's copy
       // wrong: the patch is wrapped instead.
-      {"patch with a tiny first span", [] { return KernelPatch(false, true); }, kGxClassKernelSurface,
+      {"patch with a tiny first span", [] { return KernelPatch(false, true); }, kGxClassQmgSurface,
        kQmgTypeBSplineSurface},
       {"reparametrised exchanged patch",
        [] {
@@ -156,7 +157,7 @@ TEST(GxQmgSurfaceConversion, KernelSurfacesConvertAndComeBackAnsweringAtTheKerne
          EXPECT_EQ(cylinder->SetDomain(QmgDomain(0, 0, 270, 3)), 0u);
          return cylinder;
        },
-       kGxClassKernelSurface, kQmgTypeCylinder},
+       kGxClassQmgSurface, kQmgTypeCylinder},
   };
   for (const SurfaceCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -177,7 +178,7 @@ TEST(GxQmgSurfaceConversion, KernelSurfacesConvertAndComeBackAnsweringAtTheKerne
     raw = nullptr;
     ASSERT_EQ(ConvertKernelSurfaceToGx(kernel, false, false, &raw), kGxConvOk);
     const SurfacePtr wrapped(raw);
-    EXPECT_EQ(wrapped->GetTypeId(), kGxClassKernelSurface);
+    EXPECT_EQ(wrapped->GetTypeId(), kGxClassQmgSurface);
     EXPECT_LT(MaxDeviation(*kernel, *wrapped), 1e-9);
     ASSERT_EQ(ConvertGxSurfaceToKernel(wrapped.get(), &back), kGxConvOk);
     EXPECT_EQ(back.Get(), kernel.Get());
