@@ -1,0 +1,139 @@
+// Creating the point-cloud projection manager from sample models: the
+// merged tessellation in world space, the face tables, the tolerance, the
+// wire map and trees, and the statuses of bad input.
+#include "tools/projectpointcloud/QmProjectPointCloudManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "QmSampleBodies.h"
+#include "kernel/serialization/StartedKernelTest.h"
+#include "representation/QmBrepModel.h"
+#include "representation/QmCurve.h"
+#include "tools/projectpointcloud/FaceTessEdgeTree.h"
+#include "tools/projectpointcloud/TessEdgeSegmentMap.h"
+#include "topology/QmBrepData.h"
+
+namespace {
+
+using QmKernelTools::ProjectPointCloud::TessEdgeSegment;
+
+class ProjectPointCloudManagerCreate : public prctest::StartedKernelTest {
+ protected:
+  static QmCstPtr<QmBrepModel> Model(QmBrepData* body) {
+    QmCstPtr<QmBrepModel> model(new QmBrepModel);
+    model->SetBrepData(body);
+    return model;
+  }
+  static QmMatrix Placement(double scale, double tx, double ty, double tz) {
+    QmMatrix m;
+    m[0] = m[5] = m[10] = scale;
+    m[12] = tx, m[13] = ty, m[14] = tz;
+    return m;
+  }
+};
+
+TEST_F(ProjectPointCloudManagerCreate, BadInputIsAStatusAndLeavesTheHolder) {
+  QmCstPtr<QmBrepModel> cube = Model(CreateSampleUnitCube());
+  QmCstPtr<QmCurve> curve(new QmCurve);
+  auto kept = std::make_unique<QmProjectPointCloudManager>();
+  QmProjectPointCloudManager* const before = kept.get();
+  struct Case {
+    const char* what;
+    std::vector<QmRepresentationItem*> items;
+    std::vector<QmMatrix> placements;
+    uint32_t status;
+  } cases[] = {
+      {"no item", {}, {}, 20},
+      {"placements of another count", {cube.Get()}, {QmMatrix(), QmMatrix()}, 20},
+      {"an item of another kind", {cube.Get(), curve.Get()}, {}, 20},
+      {"a null item", {cube.Get(), nullptr}, {}, 200},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(QmProjectPointCloudManager::Create(c.items, c.placements, false, nullptr, kept), c.status) << c.what;
+    EXPECT_EQ(kept.get(), before) << c.what;
+  }
+}
+
+TEST_F(ProjectPointCloudManagerCreate, MergesTheTessellationsInWorldSpaceWithFaceTables) {
+  QmCstPtr<QmBrepModel> cube = Model(CreateSampleUnitCube());
+  QmCstPtr<QmBrepModel> cylinder = Model(CreateSampleCylinder());
+  std::unique_ptr<QmProjectPointCloudManager> m;
+  ASSERT_EQ(QmProjectPointCloudManager::Create({cube.Get(), cylinder.Get()},
+                                               {Placement(2.0, 10.0, 0.0, 0.0), Placement(1.0, 0.0, 0.0, 0.0)}, false,
+                                               nullptr, m),
+            0u);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->CheckIsReady(), 0u);
+  EXPECT_TRUE(m->IsTessellationOnly());
+  // Six cube faces, then the three cylinder faces; without exact mode no
+  // B-rep face is kept.
+  ASSERT_EQ(m->GetFaceCount(), 9u);
+  for (uint32_t f = 0; f < 9; ++f) {
+    EXPECT_EQ(m->GetFaceItems()[f], f < 6 ? 0 : 1) << f;
+    EXPECT_EQ(m->GetFaceLocalFaces()[f], static_cast<int>(f < 6 ? f : f - 6)) << f;
+    EXPECT_EQ(m->GetFaces()[f], nullptr) << f;
+    EXPECT_EQ(m->GetFaceOrientations()[f], 1) << f;
+  }
+  EXPECT_DOUBLE_EQ(m->GetItemScales()[0], 2.0);
+  EXPECT_DOUBLE_EQ(m->GetItemScales()[1], 1.0);
+  // The tolerance: the largest chord height of the new meshes (the cube's
+  // scaled by the length of its placement's columns, sqrt 12), at least
+  // 0.001, and a tenth more.
+  EXPECT_GE(m->GetTolerance(), 0.0011);
+  // Every triangle names a face, every corner a vertex; the cube's points
+  // lie in [10, 12] x [0, 2] x [0, 2], the cylinder's in its own box.
+  const QmTArray<unsigned int>& triangles = m->GetTriangles();
+  const QmTArray<float>& xyz = m->GetCoordinates();
+  ASSERT_GT(triangles.GetCount(), 0u);
+  ASSERT_EQ(m->GetTriangleFaces().GetCount() * 3, triangles.GetCount());
+  uint32_t cubeTriangles = 0;
+  for (uint32_t t = 0; t < m->GetTriangleFaces().GetCount(); ++t) {
+    const uint32_t face = m->GetTriangleFaces()[t];
+    ASSERT_LT(face, 9u);
+    for (int k = 0; k < 3; ++k) {
+      const uint32_t at = triangles[3 * t + k];
+      ASSERT_EQ(at % 3, 0u);
+      ASSERT_LT(at + 2, xyz.GetCount());
+      const double x = xyz[at], y = xyz[at + 1], z = xyz[at + 2];
+      if (face < 6) {
+        EXPECT_TRUE(x > 9.999 && x < 12.001 && y > -0.001 && y < 2.001 && z > -0.001 && z < 2.001) << t;
+      } else {
+        EXPECT_LE(x * x + y * y, 1.0 + 1e-5) << t;
+        EXPECT_TRUE(z > -0.001 && z < 2.001) << t;
+      }
+    }
+    if (face < 6) ++cubeTriangles;
+  }
+  EXPECT_GE(cubeTriangles, 12u);
+  // Every face has its wire tree; a cube edge's segment lies between two
+  // faces in the segment map.
+  ASSERT_NE(m->GetSegmentMap(), nullptr);
+  uint32_t shared = 0, segments = 0;
+  for (uint32_t f = 0; f < 6; ++f)
+    for (const auto& s : m->GetFaceWireTree(f).GetSegments()) {
+      ++segments;
+      const TessEdgeSegment* record = m->GetSegmentMap()->Find(s.m_uiFirst, s.m_uiSecond);
+      ASSERT_NE(record, nullptr);
+      if (record->m_uiFaceA < 6 && record->m_uiFaceB < 6 && record->m_uiFaceA != record->m_uiFaceB) ++shared;
+    }
+  EXPECT_GT(segments, 0u);
+  EXPECT_EQ(shared, segments);
+}
+
+TEST_F(ProjectPointCloudManagerCreate, ModelsWithoutTrianglesAreNotReady) {
+  // A model without body cannot be meshed; in exact mode the kernel's
+  // meshes carry no surface parameters, so no B-rep item contributes.
+  QmCstPtr<QmBrepModel> empty(new QmBrepModel);
+  QmCstPtr<QmBrepModel> cube = Model(CreateSampleUnitCube());
+  std::unique_ptr<QmProjectPointCloudManager> m;
+  EXPECT_NE(QmProjectPointCloudManager::Create({empty.Get()}, {}, false, nullptr, m), 0u);
+  EXPECT_EQ(QmProjectPointCloudManager::Create({cube.Get()}, {}, true, nullptr, m), 3u);
+  EXPECT_EQ(m, nullptr);
+  EXPECT_EQ(QmProjectPointCloudManager().CheckIsReady(), 0xFFFFFFFFu);
+}
+
+}  // namespace
