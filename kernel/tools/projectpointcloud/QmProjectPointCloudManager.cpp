@@ -8,6 +8,7 @@
 #include "base/TPrintFunctions.h"
 #include "base/TProgress.h"
 #include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgSurface.h"
 #include "representation/QmBrepModel.h"
 #include "representation/QmPolyBrepModel.h"
 #include "representation/QmTessellationRequest.h"
@@ -125,11 +126,14 @@ uint32_t PrepareTessellations(const std::vector<QmRepresentationItem*>& items, c
     }
     Qm3DTessData* t = TessellationOf(*item);
     if (t != nullptr && exact && !HasParameterTextures(*t)) {
-      // A mesh whose triangles carry no surface parameters cannot start the
-      // exact projections: such an item contributes nothing.
       if (t->m_aTriangulatedIndexes.GetCount() == 0) return Traced(0xFFFFFFFFu, __LINE__);
-      item->RemoveTessellation(true);
-      t = nullptr;
+      // A B-rep mesh without surface parameters gets them from its faces'
+      // surfaces at initialisation; any other one cannot start the exact
+      // projections and contributes nothing.
+      if (BrepOf(*item) == nullptr) {
+        item->RemoveTessellation(true);
+        t = nullptr;
+      }
     }
     out[i] = t;
     if (progress != nullptr && progress->Increment(1)) return Traced(300, __LINE__);
@@ -173,7 +177,7 @@ uint32_t QmProjectPointCloudManager::Create(const std::vector<QmRepresentationIt
   for (size_t i = 0; i < items.size(); ++i) {
     if (items[i] == nullptr) continue;
     breps[i] = BrepOf(*items[i]);
-    if (exact && breps[i] != nullptr && !breps[i]->HasAllUVCurves(false)) return Traced(3, __LINE__);
+    if (exact && breps[i] != nullptr && !breps[i]->HasAllUVCurves(true)) return Traced(3, __LINE__);
   }
   if (progress != nullptr) {
     progress->Increment(30);
@@ -274,9 +278,14 @@ uint32_t QmProjectPointCloudManager::Initialize(uint32_t count, QmBrepData* cons
     const uint32_t pointFloats = coordinates.GetCount();
     const uint32_t textureFloats = t->GetNumberOfTextureCoordinates();
     const QmTArray<unsigned int>& wireIndexes = t->m_aWireIndexes;
+    const bool computeUVs = breps[i] != nullptr && !HasParameterTextures(*t);
+    const double bodyScale = breps[i] != nullptr && breps[i]->GetScale() > 0.0 ? breps[i]->GetScale() : 1.0;
+    std::vector<float> cornerUVs;
     for (uint32_t f = 0; f < t->GetNumberOfFaces(); ++f) {
       const QmFaceTessData* record = t->GetFaceTessData(f);
       const uint32_t global = firstFace[i] + f;
+      const QmgSurface* faceSurface =
+          computeUVs && m_aFaces[global] != nullptr ? m_aFaces[global]->GetSurface() : nullptr;
       auto tree = std::make_unique<FaceTessEdgeTree>();
       if (record != nullptr) {
         QmTessDataIteratorTriangleNormal it(*record, *t, 0xFFFF, 0);
@@ -288,9 +297,23 @@ uint32_t QmProjectPointCloudManager::Initialize(uint32_t count, QmBrepData* cons
             if (v[2 * k] > pointFloats || pointFloats - v[2 * k] < 3) return Traced(0xFFFFFFFFu, __LINE__);
             m_aTriangles.Append(v[2 * k] + pointOffset);
           }
-          for (int k = 0; k < 3; ++k) {
-            const uint32_t uv = sets != 0 ? textures[static_cast<size_t>(k) * sets] : 0xFFFFFFFFu;
-            m_aUVTriangles.Append(uv != 0xFFFFFFFFu && uv < textureFloats ? uv + uvOffset : 0xFFFFFFFFu);
+          if (faceSurface != nullptr) {
+            // The corners' parameters on the face's surface, one pair per
+            // corner appended behind the mesh's own texture coordinates.
+            for (int k = 0; k < 3; ++k) {
+              const QmgVector3d p(coordinates[v[2 * k]] / bodyScale, coordinates[v[2 * k] + 1] / bodyScale,
+                                  coordinates[v[2 * k] + 2] / bodyScale);
+              QmgSurfacePointResult r;
+              if (faceSurface->ProjectPointGlobal(p, nullptr, &r) != 0) r = QmgSurfacePointResult();
+              m_aUVTriangles.Append(static_cast<unsigned int>(cornerUVs.size()) + uvOffset + textureFloats);
+              cornerUVs.push_back(static_cast<float>(r.m_dU));
+              cornerUVs.push_back(static_cast<float>(r.m_dV));
+            }
+          } else {
+            for (int k = 0; k < 3; ++k) {
+              const uint32_t uv = sets != 0 ? textures[static_cast<size_t>(k) * sets] : 0xFFFFFFFFu;
+              m_aUVTriangles.Append(uv != 0xFFFFFFFFu && uv < textureFloats ? uv + uvOffset : 0xFFFFFFFFu);
+            }
           }
           m_aTriangleFaces.Append(global);
         }
@@ -328,6 +351,7 @@ uint32_t QmProjectPointCloudManager::Initialize(uint32_t count, QmBrepData* cons
       const QmTArray<float>& uv = t->GetTextureCoordinatesForWrite();
       for (uint32_t k = 0; k < uv.GetCount(); ++k) m_aUVCoordinates.Append(uv[k]);
     }
+    for (const float w : cornerUVs) m_aUVCoordinates.Append(w);
     if (m_pProgress != nullptr && m_pProgress->Increment(count == 0 ? 0 : 25 / static_cast<int32_t>(count)))
       return Traced(300, __LINE__);
     if (StopRequested()) return Traced(300, __LINE__);

@@ -15,7 +15,10 @@
 #include "representation/QmCurve.h"
 #include "tools/projectpointcloud/FaceTessEdgeTree.h"
 #include "tools/projectpointcloud/TessEdgeSegmentMap.h"
+#include "qmkgeom/QmgSurface.h"
 #include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmFace.h"
 
 namespace {
 
@@ -125,15 +128,55 @@ TEST_F(ProjectPointCloudManagerCreate, MergesTheTessellationsInWorldSpaceWithFac
 }
 
 TEST_F(ProjectPointCloudManagerCreate, ModelsWithoutTrianglesAreNotReady) {
-  // A model without body cannot be meshed; in exact mode the kernel's
-  // meshes carry no surface parameters, so no B-rep item contributes.
   QmCstPtr<QmBrepModel> empty(new QmBrepModel);
-  QmCstPtr<QmBrepModel> cube = Model(CreateSampleUnitCube());
   std::unique_ptr<QmProjectPointCloudManager> m;
   EXPECT_NE(QmProjectPointCloudManager::Create({empty.Get()}, {}, false, nullptr, m), 0u);
-  EXPECT_EQ(QmProjectPointCloudManager::Create({cube.Get()}, {}, true, nullptr, m), 3u);
   EXPECT_EQ(m, nullptr);
   EXPECT_EQ(QmProjectPointCloudManager().CheckIsReady(), 0xFFFFFFFFu);
+}
+
+TEST_F(ProjectPointCloudManagerCreate, ExactModeKeepsTheFacesAndTheirSurfaceParameters) {
+  // The sphere's pole loops have no UV curve: point loops do not count.
+  QmCstPtr<QmBrepModel> cube = Model(CreateSampleUnitCube());
+  QmCstPtr<QmBrepModel> sphere = Model(CreateSampleSphere());
+  std::unique_ptr<QmProjectPointCloudManager> m;
+  ASSERT_EQ(QmProjectPointCloudManager::Create({cube.Get(), sphere.Get()}, {}, true, nullptr, m), 0u);
+  EXPECT_FALSE(m->IsTessellationOnly());
+  ASSERT_EQ(m->GetFaceCount(), 7u);
+  for (uint32_t f = 0; f < 7; ++f) EXPECT_NE(m->GetFaces()[f], nullptr) << f;
+  // Every corner's parameters give back its vertex on its face's surface.
+  const QmTArray<unsigned int>& triangles = m->GetTriangles();
+  const QmTArray<unsigned int>& uvTriangles = m->GetUVTriangles();
+  const QmTArray<float>& xyz = m->GetCoordinates();
+  const QmTArray<float>& uv = m->GetUVCoordinates();
+  ASSERT_EQ(uvTriangles.GetCount(), triangles.GetCount());
+  for (uint32_t t = 0; t < m->GetTriangleFaces().GetCount(); ++t) {
+    const QmgSurface* surface = m->GetFaces()[m->GetTriangleFaces()[t]]->GetSurface();
+    for (int k = 0; k < 3; ++k) {
+      const uint32_t at = uvTriangles[3 * t + k];
+      ASSERT_LT(at + 1, uv.GetCount());
+      QmgVector3d p;
+      ASSERT_EQ(surface->Evaluate(QmgVector2d(uv[at], uv[at + 1]), &p), 0u);
+      const uint32_t v = triangles[3 * t + k];
+      EXPECT_NEAR(p.m_dX, xyz[v], 1e-5);
+      EXPECT_NEAR(p.m_dY, xyz[v + 1], 1e-5);
+      EXPECT_NEAR(p.m_dZ, xyz[v + 2], 1e-5);
+    }
+  }
+}
+
+TEST_F(ProjectPointCloudManagerCreate, ExactModeRefusesABodyLackingUVCurves) {
+  // Such a body would need a converted copy with UV curves first.
+  QmCstPtr<QmBrepModel> cube = Model(CreateSampleUnitCube());
+  QmTArray<QmFace*> faces;
+  ASSERT_EQ(cube->GetBrepData()->GetFaces(faces, nullptr), 0u);
+  QmTArray<QmCoEdge*> coEdges;
+  ASSERT_EQ(faces[0]->GetCoEdgePointers(coEdges), 0u);
+  coEdges[0]->SetUVCurve(nullptr);
+  std::unique_ptr<QmProjectPointCloudManager> m;
+  EXPECT_EQ(QmProjectPointCloudManager::Create({cube.Get()}, {}, true, nullptr, m), 3u);
+  EXPECT_EQ(m, nullptr);
+  EXPECT_EQ(QmProjectPointCloudManager::Create({cube.Get()}, {}, false, nullptr, m), 0u);
 }
 
 }  // namespace
