@@ -23,6 +23,7 @@ class QmBrepData;
 class QmFace;
 class QmRepresentationItem;
 class QmTopoSplitIndexMap;
+class QmgVector3d;
 class TProgress;
 struct QmProjectPointCloudResult;
 
@@ -66,6 +67,19 @@ class QM_KERNEL_API QmProjectPointCloudManager : public QmgCountedObjectWithType
   // valid tree, 3 without triangles or coordinates.
   uint32_t CheckIsReady() const;
   void SetProgress(TProgress* progress) { m_pProgress = progress; }
+
+  // Projects the points (normals: one per point, read in orientation mode
+  // only; may be null) and writes one record per point into results. On
+  // threadCount threads (0 counts as 1, never more than points).
+  // edgeDistance: how near the boundary a projection is taken onto the
+  // boundary edges; offset: the expected distance of the points from the
+  // model; orientation: prefer faces facing the point, within
+  // orientationRadius (DBL_MAX or more: no limit); trianglesOnly: stop
+  // after the triangle search. 0; the readiness status; 300 when stopped
+  // (the records of skipped points are not written); 301 for an exception.
+  uint32_t Project(const QmgVector3d* points, uint32_t pointCount, const QmgVector3d* normals, uint32_t threadCount,
+                   double edgeDistance, double offset, bool orientation, double orientationRadius,
+                   bool trianglesOnly, std::vector<QmProjectPointCloudResult>& results);
 
   // Fills the manager from per-item B-rep data and tessellations (null
   // entries allowed), placements (null: none), the tolerance and the split
