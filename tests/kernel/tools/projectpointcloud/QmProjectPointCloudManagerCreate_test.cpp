@@ -179,4 +179,40 @@ TEST_F(ProjectPointCloudManagerCreate, ExactModeRefusesABodyLackingUVCurves) {
   EXPECT_EQ(QmProjectPointCloudManager::Create({cube.Get()}, {}, false, nullptr, m), 0u);
 }
 
+TEST_F(ProjectPointCloudManagerCreate, TheNearestWireIsMeasuredToItsSegments) {
+  QmCstPtr<QmBrepModel> cube = Model(CreateSampleUnitCube());
+  std::unique_ptr<QmProjectPointCloudManager> m;
+  ASSERT_EQ(QmProjectPointCloudManager::Create({cube.Get()}, {}, false, nullptr, m), 0u);
+  // The face whose wires run round z = 1.
+  uint32_t top = 0xFFFFFFFFu;
+  for (uint32_t f = 0; f < m->GetFaceCount(); ++f) {
+    bool all = !m->GetFaceWireTree(f).GetSegments().empty();
+    for (const auto& s : m->GetFaceWireTree(f).GetSegments())
+      all = all && m->GetCoordinates()[s.m_uiFirst + 2] == 1.0f && m->GetCoordinates()[s.m_uiSecond + 2] == 1.0f;
+    if (all) top = f;
+  }
+  ASSERT_NE(top, 0xFFFFFFFFu);
+  const auto& tree = m->GetFaceWireTree(top);
+  struct Case {
+    double point[3];
+    double maxDistance;
+    bool found;
+    double distance;
+  } cases[] = {
+      // On the line of the edge y = 0 beyond the corner: 0.8 from the
+      // segments, not 0.
+      {{1.8, 0.0, 1.0}, 1.0, true, 0.8},
+      {{0.5, 0.2, 1.0}, 1.0, true, 0.2},
+      // Nothing within the maximum: no wire, the maximum back.
+      {{0.5, 0.5, 5.0}, 1.0, false, 1.0},
+  };
+  for (const Case& c : cases) {
+    uint32_t wire = 0;
+    double distance = 0.0;
+    tree.FindNearestWire(c.point, m->GetCoordinates(), c.maxDistance, wire, distance);
+    EXPECT_EQ(wire != 0xFFFFFFFFu, c.found) << c.point[0];
+    EXPECT_NEAR(distance, c.distance, 1e-6) << c.point[0];
+  }
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "QmSampleBodies.h"
+#include "base/TPrintFunctions.h"
 #include "kernel/serialization/StartedKernelTest.h"
 #include "representation/QmBrepModel.h"
 #include "tools/projectpointcloud/PointCloudParallelRanges.h"
@@ -177,6 +178,57 @@ TEST_F(ProjectPointCloud, CallsWithoutWork) {
   QmProjectPointCloudManager unready;
   const QmgVector3d p(0.0, 0.0, 0.0);
   EXPECT_EQ(unready.Project(&p, 1, nullptr, 1, 0.05, 0.0, false, 0.0, false, results), 0xFFFFFFFFu);
+}
+
+TEST_F(ProjectPointCloud, OrientationPrefersTheFaceTheNormalFaces) {
+  QmProjectPointCloudManager* manager = Manager(true);
+  ASSERT_NE(manager, nullptr);
+  // Inside the cube, 0.1 above its bottom, facing up: the top face (0.9
+  // away) faces the point's normal, the bottom does not.
+  const QmgVector3d point(5.5, 0.5, 0.1), normal(0.0, 0.0, 1.0);
+  std::vector<QmProjectPointCloudResult> results;
+  ASSERT_EQ(manager->Project(&point, 1, &normal, 2, 0.05, 0.0, true, 2.0, false, results), 0u);
+  EXPECT_NEAR(results[0].m_dDistance, 0.9, 1e-6);
+  EXPECT_NEAR(results[0].m_projectedPoint.m_dZ, 1.0, 1e-6);
+  EXPECT_GT(results[0].m_dSide, 0.0);
+  // Without orientation the nearest face wins; the normal is not read.
+  ASSERT_EQ(manager->Project(&point, 1, &normal, 2, 0.05, 0.0, false, 2.0, false, results), 0u);
+  EXPECT_NEAR(results[0].m_dDistance, 0.1, 1e-6);
+  EXPECT_NEAR(results[0].m_projectedPoint.m_dZ, 0.0, 1e-6);
+  EXPECT_EQ(results[0].m_bHasNormal, 0);
+}
+
+TEST_F(ProjectPointCloud, AStopRequestEndsTheRunWithoutLeavingChains) {
+  QmProjectPointCloudManager* manager = Manager(true);
+  ASSERT_NE(manager, nullptr);
+  const QmgVector3d points[] = {{6.3, 0.5, 1.4}, {5.5, 0.5, 0.5}};
+  std::vector<QmProjectPointCloudResult> results;
+  uint32_t stop = 1;
+  g_PrintFunctions.m_stopFlag = &stop;
+  EXPECT_EQ(manager->Project(points, 2, nullptr, 2, 0.05, 0.0, false, 0.0, false, results), 300u);
+  for (const QmProjectPointCloudResult& r : results) {
+    EXPECT_EQ(r.m_pNext, nullptr);
+    EXPECT_EQ(r.m_uiPointIndex, 0xFFFFFFFFu);  // not written
+  }
+  std::unique_ptr<QmProjectPointCloudManager> other;
+  EXPECT_EQ(QmProjectPointCloudManager::Create({m_models[0].Get()}, {}, false, nullptr, other), 300u);
+  EXPECT_EQ(other, nullptr);
+  stop = 0;
+  EXPECT_EQ(manager->Project(points, 2, nullptr, 2, 0.05, 0.0, false, 0.0, false, results), 0u);
+  EXPECT_NEAR(results[1].m_dDistance, 0.5, 1e-6);
+}
+
+TEST_F(ProjectPointCloud, AnOffsetMeasuresErrorsFromTheExpectedDistance) {
+  QmProjectPointCloudManager* manager = Manager(true);
+  ASSERT_NE(manager, nullptr);
+  // 0.25 above the cube's top, 0.3 beside its side x = 6: with an
+  // expected distance of 0.3 the side face fits better.
+  const QmgVector3d point(6.3, 0.5, 0.75);
+  std::vector<QmProjectPointCloudResult> results;
+  ASSERT_EQ(manager->Project(&point, 1, nullptr, 1, 0.05, 0.3, false, 0.0, false, results), 0u);
+  EXPECT_NEAR(results[0].m_dDistance, 0.3, 1e-6);
+  EXPECT_NEAR(results[0].m_projectedPoint.m_dX, 6.0, 1e-6);
+  EXPECT_NEAR(results[0].GetDistanceError(), 0.0, 1e-6);
 }
 
 TEST(ProjectPointCloudThreads, NeverMoreThreadsThanPoints) {
