@@ -2,12 +2,14 @@
 // point with the chains of competing faces, the exact passes level by
 // level, the ordering and collapse of each point's chain, and the way back
 // to the items' own faces and edges.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
 #include <utility>
 #include <vector>
 
+#include "base/TProgress.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "tools/projectpointcloud/PointCloudParallelRanges.h"
 #include "tools/projectpointcloud/PointCloudProjectionRun.h"
@@ -227,19 +229,37 @@ uint32_t OverPoints(ProjectionRun& run, void (*step)(QmProjectPointCloudResult&,
   return run.m_bStopped.load() ? 300u : 0u;
 }
 
-uint32_t ExactPasses(ProjectionRun& run) {
+// Advances the run's progress by ticks (from the calling thread, between
+// passes); true when a stop is asked for.
+bool Advance(ProjectionRun& run, TProgress* progress, double ticks) {
+  if (progress != nullptr) {
+    std::lock_guard<std::mutex> lock(run.m_progress);
+    if (progress->Increment(static_cast<int32_t>(std::lround(ticks)))) run.m_bStopped.store(true);
+  }
+  return run.m_bStopped.load();
+}
+
+uint32_t ExactPasses(ProjectionRun& run, TProgress* progress) {
   const size_t levels = run.m_aLevelCounts.size();
+  double total = 0.0;
+  for (const uint32_t c : run.m_aLevelCounts) total += c;
+  if (total == 0.0) total = 1.0;
   for (uint32_t l = 0; l < levels; ++l) {
+    const double share = run.m_aLevelCounts[l] / total;
     if (const uint32_t s = ProjectOnFaceSurfaces(run, l, false); s != 0) return s;
+    if (Advance(run, progress, 25.0 * share)) return 300;
     if (const uint32_t s = ClassifyInFaces(run, l); s != 0) return s;
+    if (Advance(run, progress, 30.0 * share)) return 300;
   }
   if (const uint32_t s = FindNearestWires(run); s != 0) return s;
+  if (Advance(run, progress, 9.0)) return 300;
   if (const uint32_t s = OverPoints(run, [](QmProjectPointCloudResult& r, const ProjectionRun& p) { SortChain(r, false, p); });
       s != 0)
     return s;
   std::vector<FaceEdgeCurves> edges(run.m_manager.GetFaceCount());
   for (uint32_t l = 0; l < levels; ++l) {
     if (const uint32_t s = ProjectOnFaceEdges(run, edges, l); s != 0) return s;
+    if (Advance(run, progress, 15.0 / static_cast<double>(levels))) return 300;
     if (const uint32_t s = ProjectOnFaceSurfaces(run, l, true); s != 0) return s;
   }
   return OverPoints(run, [](QmProjectPointCloudResult& r, const ProjectionRun& p) {
@@ -285,8 +305,10 @@ uint32_t QmProjectPointCloudManager::Project(const QmgVector3d* points, uint32_t
         orientationRadius >= DBL_MAX ? std::numeric_limits<double>::infinity() : orientationRadius;
     for (FaceResultList& list : m_aFaceResults) list.m_aResults.clear();
     run.m_aLevelCounts.assign(1, 0);
+    if (m_pProgress != nullptr) m_pProgress->SetRange(100);
     uint32_t status = TrianglePass(run, points, normals, trianglesOnly);
-    if (status == 0 && !trianglesOnly) status = ExactPasses(run);
+    if (status == 0 && Advance(run, m_pProgress, 20.0)) status = 300;
+    if (status == 0 && !trianglesOnly) status = ExactPasses(run, m_pProgress);
     for (FaceResultList& list : m_aFaceResults) list.m_aResults.clear();
     if (status != 0) {
       ReleaseChains(results);

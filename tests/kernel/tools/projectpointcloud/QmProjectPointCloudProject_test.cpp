@@ -11,6 +11,7 @@
 
 #include "QmSampleBodies.h"
 #include "base/TPrintFunctions.h"
+#include "base/TProgress.h"
 #include "kernel/serialization/StartedKernelTest.h"
 #include "representation/QmBrepModel.h"
 #include "tools/projectpointcloud/PointCloudParallelRanges.h"
@@ -229,6 +230,18 @@ TEST_F(ProjectPointCloud, AnOffsetMeasuresErrorsFromTheExpectedDistance) {
   EXPECT_NEAR(results[0].m_dDistance, 0.3, 1e-6);
   EXPECT_NEAR(results[0].m_projectedPoint.m_dX, 6.0, 1e-6);
   EXPECT_NEAR(results[0].GetDistanceError(), 0.0, 1e-6);
+}
+
+TEST_F(ProjectPointCloud, ProgressRangesLeaveTheAnswers) {
+  TProgress top(nullptr, 100, 0);
+  std::unique_ptr<QmProjectPointCloudManager> m;
+  ASSERT_EQ(QmProjectPointCloudManager::Create({m_models[0].Get()}, {}, true, &top, m), 0u);
+  m->SetProgress(&top);
+  const QmgVector3d point(0.3, 0.4, 1.25);
+  std::vector<QmProjectPointCloudResult> results;
+  ASSERT_EQ(m->Project(&point, 1, nullptr, 1, 0.05, 0.0, false, 0.0, false, results), 0u);
+  EXPECT_NEAR(results[0].m_dDistance, 0.25, 1e-9);
+  m->SetProgress(nullptr);
 }
 
 TEST(ProjectPointCloudThreads, NeverMoreThreadsThanPoints) {
