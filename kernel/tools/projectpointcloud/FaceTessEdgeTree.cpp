@@ -9,6 +9,7 @@
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
 #include "tessellation/QmTessDataIterator.h"
+#include "tools/projectpointcloud/PointCloudTreeWalk.h"
 
 namespace QmKernelTools::ProjectPointCloud {
 
@@ -75,24 +76,12 @@ void FaceTessEdgeTree::FindNearestWire(const double point[3], const QmTArray<flo
   if (m_pRoot == nullptr) return;
   double bound = maxDistance * maxDistance;
   const QmgVector3d p(point[0], point[1], point[2]);
-  std::vector<const SpacePartition::TreeNode*> stack;
-  stack.reserve(2 * static_cast<size_t>(m_uiLevelCount) + 2);
-  stack.push_back(m_pRoot);
-  while (!stack.empty()) {
-    const SpacePartition::TreeNode* node = stack.back();
-    stack.pop_back();
-    if (node->m_sBox.IsValid() && SpacePartition::PointToBoxSquaredDistance(node->m_sBox, p) > bound) continue;
-    if (!node->IsLeaf()) {
-      bool zeroFirst = true;
-      node->GetChildOrderForPoint(p, zeroFirst);
-      stack.push_back(zeroFirst ? node->m_pChild1 : node->m_pChild0);
-      stack.push_back(zeroFirst ? node->m_pChild0 : node->m_pChild1);
-      continue;
-    }
-    for (const uint32_t e : node->m_aElements) {
+  WalkNearestLeaves(m_pRoot, m_uiLevelCount, p, bound, [&](const SpacePartition::TreeNode& leaf, double& bound) {
+    for (const uint32_t e : leaf.m_aElements) {
       const QmgBox& b = m_aBoxes[e];
-      if (!(p.m_dX >= b.m_min.m_dX - distance && p.m_dX <= b.m_max.m_dX + distance && p.m_dY >= b.m_min.m_dY - distance &&
-            p.m_dY <= b.m_max.m_dY + distance && p.m_dZ >= b.m_min.m_dZ - distance && p.m_dZ <= b.m_max.m_dZ + distance))
+      if (!(p.m_dX >= b.m_min.m_dX - distance && p.m_dX <= b.m_max.m_dX + distance &&
+            p.m_dY >= b.m_min.m_dY - distance && p.m_dY <= b.m_max.m_dY + distance &&
+            p.m_dZ >= b.m_min.m_dZ - distance && p.m_dZ <= b.m_max.m_dZ + distance))
         continue;
       const WireSegment& s = m_aSegments[e];
       // The distance to the segment itself, not to the line through it.
@@ -104,7 +93,7 @@ void FaceTessEdgeTree::FindNearestWire(const double point[3], const QmTArray<flo
         wire = s.m_uiWire;
       }
     }
-  }
+  });
 }
 
 }  // namespace QmKernelTools::ProjectPointCloud

@@ -135,13 +135,12 @@ double SearchDistance(const ProjectionRun& run, const QmProjectPointCloudResult&
 }
 
 void ProjectOnEdges(ProjectionRun& run, FaceEdgeCurves& edges, const FaceResultList& list,
-                    QmProjectPointCloudResult& r, bool placed, const double toItem[16], const double toWorld[16],
-                    double scale) {
+                    QmProjectPointCloudResult& r, const ItemFrame& frame) {
   const double bodyScale = list.m_dBodyScale > 0.0 ? list.m_dBodyScale : 1.0;
   double d = SearchDistance(run, r) / bodyScale;
-  if (placed) {
-    TransformRecord(r, toItem, 1.0 / scale);
-    d /= scale;
+  if (frame.m_bPlaced) {
+    TransformRecord(r, frame.m_adToItem, 1.0 / frame.m_dScale);
+    d /= frame.m_dScale;
   }
   const bool inside = r.m_bInsideFace != 0;
   const QmgVector3d& from = inside ? r.m_projectedPoint : r.m_point;
@@ -187,7 +186,7 @@ void ProjectOnEdges(ProjectionRun& run, FaceEdgeCurves& edges, const FaceResultL
     if (curve.ProjectPointAll(q, &interval, &tolerance, &all) == 0 && all.Count() != 0 && all[0].m_dValue < d)
       take(k, all[0].m_dParameter, all[0].m_vectors[0], all[0].m_dValue);
   }
-  if (placed) TransformRecord(r, toWorld, scale);
+  if (frame.m_bPlaced) TransformRecord(r, frame.m_adToWorld, frame.m_dScale);
 }
 
 }  // namespace
@@ -195,7 +194,6 @@ void ProjectOnEdges(ProjectionRun& run, FaceEdgeCurves& edges, const FaceResultL
 uint32_t ProjectOnFaceEdges(ProjectionRun& run, std::vector<FaceEdgeCurves>& edges, uint32_t level) {
   QmProjectPointCloudManager& manager = run.m_manager;
   std::vector<FaceResultList>& lists = manager.GetFaceResultLists();
-  const bool placed = !manager.GetPlacements().empty();
   const bool ok = ParallelForRanges(run.m_uiThreads, manager.GetFaceCount(), [&](uint32_t f) {
     if (run.m_bAborted.load() || run.StopRequested()) return;
     FaceResultList& list = lists[f];
@@ -209,17 +207,10 @@ uint32_t ProjectOnFaceEdges(ProjectionRun& run, std::vector<FaceEdgeCurves>& edg
       FaceEdgeCurves& e = edges[f];
       if (e.m_bInitialised == 0 && e.Initialize(*face, run.m_curveBuilding) != 0) return;
       if (e.m_bValid == 0) return;
-      const uint32_t item = static_cast<uint32_t>(manager.GetFaceItems()[f]);
-      double toItem[16], toWorld[16];
-      double scale = 1.0;
-      if (placed) {
-        manager.GetInversePlacements()[item].GetCoefficients(toItem);
-        manager.GetPlacements()[item].GetCoefficients(toWorld);
-        scale = manager.GetItemScales()[item];
-      }
+      const ItemFrame frame(manager, f);
       for (QmProjectPointCloudResult* r : list.m_aResults)
         if (r->m_uiLevel == level && (r->m_uiEdge != 0xFFFFFFFFu || r->GetSideClass() == 2))
-          ProjectOnEdges(run, e, list, *r, placed, toItem, toWorld, scale);
+          ProjectOnEdges(run, e, list, *r, frame);
     } catch (...) {
       std::lock_guard<std::mutex> lock(run.m_errors);
       run.m_uiStatus = 301;

@@ -77,6 +77,16 @@ struct FaceEdgeCurves {
   EdgePolyline& GetPolyline(uint32_t coEdge);
 };
 
+// The placement of a face's item: to item space and back, and its scale
+// (identity and 1 without placements).
+struct ItemFrame {
+  ItemFrame(const QmProjectPointCloudManager& manager, uint32_t face);
+  bool m_bPlaced = false;
+  double m_adToItem[16] = {};
+  double m_adToWorld[16] = {};
+  double m_dScale = 1.0;
+};
+
 // The record to item space (inverse placement, distances by 1 / scale)
 // and back (placement, distances by the scale).
 void TransformRecord(QmProjectPointCloudResult& r, const double m[16], double factor);

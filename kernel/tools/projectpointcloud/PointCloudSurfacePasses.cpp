@@ -116,6 +116,15 @@ bool ProjectionRun::StopRequested() {
   return true;
 }
 
+ItemFrame::ItemFrame(const QmProjectPointCloudManager& manager, uint32_t face) {
+  if (manager.GetPlacements().empty()) return;
+  const uint32_t item = static_cast<uint32_t>(manager.GetFaceItems()[face]);
+  m_bPlaced = true;
+  manager.GetInversePlacements()[item].GetCoefficients(m_adToItem);
+  manager.GetPlacements()[item].GetCoefficients(m_adToWorld);
+  m_dScale = manager.GetItemScales()[item];
+}
+
 void TransformRecord(QmProjectPointCloudResult& r, const double m[16], double factor) {
   r.m_point = Transformed(m, r.m_point, true);
   r.m_projectedPoint = Transformed(m, r.m_projectedPoint, true);
@@ -128,7 +137,6 @@ void TransformRecord(QmProjectPointCloudResult& r, const double m[16], double fa
 uint32_t ProjectOnFaceSurfaces(ProjectionRun& run, uint32_t level, bool secondMode) {
   QmProjectPointCloudManager& manager = run.m_manager;
   std::vector<FaceResultList>& lists = manager.GetFaceResultLists();
-  const bool placed = !manager.GetPlacements().empty();
   const bool ok = ParallelForRanges(run.m_uiThreads, manager.GetFaceCount(), [&](uint32_t f) {
     FaceResultList& list = lists[f];
     if (list.m_aResults.empty() || run.StopRequested()) return;
@@ -141,7 +149,6 @@ uint32_t ProjectOnFaceSurfaces(ProjectionRun& run, uint32_t level, bool secondMo
     const QmgSurface* surface = face->GetSurface();
     if (surface == nullptr) return;
     const bool hasLoops = face->GetNumberOfLoops() != 0;
-    const uint32_t item = static_cast<uint32_t>(manager.GetFaceItems()[f]);
     const bool orientation = manager.GetFaceOrientations()[f] != 0;
     const bool elementary = IsElementaryKind(surface->GetType());
     QmgDomain domain;
@@ -151,17 +158,11 @@ uint32_t ProjectOnFaceSurfaces(ProjectionRun& run, uint32_t level, bool secondMo
       list.m_bClosedV = surface->IsPeriodicInDirection(false) ? 1 : 0;
       list.m_bSurfaceFlagsComputed = 1;
     }
-    double toItem[16], toWorld[16];
-    double scale = 1.0;
-    if (placed) {
-      manager.GetInversePlacements()[item].GetCoefficients(toItem);
-      manager.GetPlacements()[item].GetCoefficients(toWorld);
-      scale = manager.GetItemScales()[item];
-    }
+    const ItemFrame frame(manager, f);
     for (QmProjectPointCloudResult* r : list.m_aResults) {
       if (r->m_uiLevel != level) continue;
       if (secondMode && (r->m_bInsideFace != 0 || r->m_bOnEdge == 0)) continue;
-      if (placed) TransformRecord(*r, toItem, 1.0 / scale);
+      if (frame.m_bPlaced) TransformRecord(*r, frame.m_adToItem, 1.0 / frame.m_dScale);
       ProjectRecord(run, *surface, domain, elementary, hasLoops, list, *r, secondMode);
       QmgVector3d normal;
       if (r->m_bFinal != 0 && surface->EvaluateNormal(QmgVector2d(r->m_uv.m_dX, r->m_uv.m_dY), &normal) == 0) {
@@ -174,7 +175,7 @@ uint32_t ProjectOnFaceSurfaces(ProjectionRun& run, uint32_t level, bool secondMo
       } else {
         r->m_bBehind = 0;
       }
-      if (placed) TransformRecord(*r, toWorld, scale);
+      if (frame.m_bPlaced) TransformRecord(*r, frame.m_adToWorld, frame.m_dScale);
       if (run.m_bOrientation && r->m_bHasSurfaceNormal != 0) {
         if (r->m_bHasNormal != 0) {
           r->m_dSide = Dot(r->m_normal, r->m_surfaceNormal);

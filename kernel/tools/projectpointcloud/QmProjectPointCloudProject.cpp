@@ -102,12 +102,17 @@ void SortChain(QmProjectPointCloudResult& record, bool finalMode, const Projecti
 
 // The point's record takes the values of the exact record nearest the head
 // ahead of it; every other record of the chain is freed.
-void CollapseChain(QmProjectPointCloudResult& record) {
+void FreeBehind(QmProjectPointCloudResult& record) {
   for (QmProjectPointCloudResult* r = record.m_pNext; r != nullptr;) {
     QmProjectPointCloudResult* next = r->m_pNext;
     delete r;
     r = next;
   }
+  record.m_pNext = nullptr;
+}
+
+void CollapseChain(QmProjectPointCloudResult& record) {
+  FreeBehind(record);
   for (QmProjectPointCloudResult* r = record.m_pPrevious; r != nullptr;) {
     QmProjectPointCloudResult* previous = r->m_pPrevious;
     if (r->m_bInsideFace != 0 || r->m_bOnEdge != 0) {
@@ -135,11 +140,7 @@ void CollapseChain(QmProjectPointCloudResult& record) {
 // Frees what a run that did not finish leaves behind the points' records.
 void ReleaseChains(std::vector<QmProjectPointCloudResult>& results) {
   for (QmProjectPointCloudResult& record : results) {
-    for (QmProjectPointCloudResult* r = record.m_pNext; r != nullptr;) {
-      QmProjectPointCloudResult* next = r->m_pNext;
-      delete r;
-      r = next;
-    }
+    FreeBehind(record);
     for (QmProjectPointCloudResult* r = record.m_pPrevious; r != nullptr;) {
       QmProjectPointCloudResult* previous = r->m_pPrevious;
       delete r;
