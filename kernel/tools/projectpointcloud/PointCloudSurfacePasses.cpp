@@ -107,6 +107,22 @@ void ProjectRecord(ProjectionRun& run, const QmgSurface& surface, const QmgDomai
   }
 }
 
+// body(face, its result list, its B-rep face or null) in parallel for
+// every face holding records, while no stop is asked for. 0, 300 when
+// stopped, 301 when a body threw.
+template <class Body>
+uint32_t OverFacesWithRecords(ProjectionRun& run, const Body& body) {
+  QmProjectPointCloudManager& manager = run.m_manager;
+  std::vector<FaceResultList>& lists = manager.GetFaceResultLists();
+  const bool ok = ParallelForRanges(run.m_uiThreads, manager.GetFaceCount(), [&](uint32_t f) {
+    FaceResultList& list = lists[f];
+    if (list.m_aResults.empty() || run.StopRequested()) return;
+    body(f, list, manager.GetFaces()[f]);
+  });
+  if (!ok) return 301;
+  return run.m_bStopped.load() ? 300u : 0u;
+}
+
 }  // namespace
 
 bool ProjectionRun::StopRequested() {
@@ -135,12 +151,8 @@ void TransformRecord(QmProjectPointCloudResult& r, const double m[16], double fa
 }
 
 uint32_t ProjectOnFaceSurfaces(ProjectionRun& run, uint32_t level, bool secondMode) {
-  QmProjectPointCloudManager& manager = run.m_manager;
-  std::vector<FaceResultList>& lists = manager.GetFaceResultLists();
-  const bool ok = ParallelForRanges(run.m_uiThreads, manager.GetFaceCount(), [&](uint32_t f) {
-    FaceResultList& list = lists[f];
-    if (list.m_aResults.empty() || run.StopRequested()) return;
-    const QmFace* face = manager.GetFaces()[f];
+  const QmProjectPointCloudManager& manager = run.m_manager;
+  return OverFacesWithRecords(run, [&](uint32_t f, FaceResultList& list, const QmFace* face) {
     if (face == nullptr) {
       for (QmProjectPointCloudResult* r : list.m_aResults)
         if (r->m_uiLevel == level) r->m_bFinal = 1;
@@ -188,8 +200,6 @@ uint32_t ProjectOnFaceSurfaces(ProjectionRun& run, uint32_t level, bool secondMo
       }
     }
   });
-  if (!ok) return 301;
-  return run.m_bStopped.load() ? 300u : 0u;
 }
 
 namespace {
@@ -209,12 +219,7 @@ void TakeInside(ProjectionRun& run, QmProjectPointCloudResult& r, std::vector<Qm
 }  // namespace
 
 uint32_t ClassifyInFaces(ProjectionRun& run, uint32_t level) {
-  QmProjectPointCloudManager& manager = run.m_manager;
-  std::vector<FaceResultList>& lists = manager.GetFaceResultLists();
-  const bool ok = ParallelForRanges(run.m_uiThreads, manager.GetFaceCount(), [&](uint32_t f) {
-    FaceResultList& list = lists[f];
-    if (list.m_aResults.empty() || run.StopRequested()) return;
-    const QmFace* face = manager.GetFaces()[f];
+  const uint32_t status = OverFacesWithRecords(run, [&](uint32_t, FaceResultList& list, const QmFace* face) {
     std::vector<QmProjectPointCloudResult*> pruned;
     if (face == nullptr) {
       for (QmProjectPointCloudResult* r : list.m_aResults)
@@ -248,8 +253,7 @@ uint32_t ClassifyInFaces(ProjectionRun& run, uint32_t level) {
   // Levels of records of other faces change once no face is being read.
   for (QmProjectPointCloudResult* r : run.m_aPruned) r->m_uiLevel = 0xFFFFFFFFu;
   run.m_aPruned.clear();
-  if (!ok) return 301;
-  return run.m_bStopped.load() ? 300u : 0u;
+  return status;
 }
 
 uint32_t FindNearestWires(ProjectionRun& run) {
