@@ -14,6 +14,10 @@
 #include "base/TProgress.h"
 #include "kernel/serialization/StartedKernelTest.h"
 #include "representation/QmBrepModel.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
+#include "topology/QmFace.h"
 #include "tools/projectpointcloud/PointCloudParallelRanges.h"
 #include "tools/projectpointcloud/QmProjectPointCloudManager.h"
 #include "tools/projectpointcloud/QmProjectPointCloudResult.h"
@@ -242,6 +246,32 @@ TEST_F(ProjectPointCloud, ProgressRangesLeaveTheAnswers) {
   ASSERT_EQ(m->Project(&point, 1, nullptr, 1, 0.05, 0.0, false, 0.0, false, results), 0u);
   EXPECT_NEAR(results[0].m_dDistance, 0.25, 1e-9);
   m->SetProgress(nullptr);
+}
+
+TEST_F(ProjectPointCloud, EdgesWithoutCurvesAreProjectedThroughTheirUVCurves) {
+  // A cube whose edges lost their 3D curves: the boundary-edge pass builds
+  // the curves from the co-edges' UV curves on the faces' surfaces.
+  QmCstPtr<QmBrepModel> cube(new QmBrepModel);
+  cube->SetBrepData(CreateSampleUnitCube());
+  QmTArray<QmFace*> faces;
+  ASSERT_EQ(cube->GetBrepData()->GetFaces(faces, nullptr), 0u);
+  for (uint32_t f = 0; f < faces.GetCount(); ++f) {
+    QmTArray<QmCoEdge*> coEdges;
+    ASSERT_EQ(faces[f]->GetCoEdgePointers(coEdges), 0u);
+    for (uint32_t k = 0; k < coEdges.GetCount(); ++k)
+      if (coEdges[k]->GetEdge() != nullptr) coEdges[k]->GetEdge()->SetCurve(nullptr);
+  }
+  std::unique_ptr<QmProjectPointCloudManager> m;
+  ASSERT_EQ(QmProjectPointCloudManager::Create({cube.Get()}, {}, true, nullptr, m), 0u);
+  // Beside the top face and the side x = 1: the nearest point is on their
+  // common edge.
+  const QmgVector3d point(1.3, 0.5, 1.4);
+  std::vector<QmProjectPointCloudResult> results;
+  ASSERT_EQ(m->Project(&point, 1, nullptr, 1, 0.05, 0.0, false, 0.0, false, results), 0u);
+  EXPECT_EQ(results[0].m_bOnEdge, 1);
+  EXPECT_NE(results[0].m_uiEdge, 0xFFFFFFFFu);
+  EXPECT_NEAR(results[0].m_dDistance, 0.5, 1e-6);
+  ExpectNear(results[0].m_projectedPoint, QmgVector3d(1.0, 0.5, 1.0), 1e-6, "edge point");
 }
 
 TEST(ProjectPointCloudThreads, NeverMoreThreadsThanPoints) {
