@@ -125,16 +125,10 @@ uint32_t PrepareTessellations(const std::vector<QmRepresentationItem*>& items, c
       largest = std::max(largest, chord * scale);
     }
     Qm3DTessData* t = TessellationOf(*item);
-    if (t != nullptr && exact && !HasParameterTextures(*t)) {
-      if (t->m_aTriangulatedIndexes.GetCount() == 0) return Traced(0xFFFFFFFFu, __LINE__);
-      // A B-rep mesh without surface parameters gets them from its faces'
-      // surfaces at initialisation; any other one cannot start the exact
-      // projections and contributes nothing.
-      if (BrepOf(*item) == nullptr) {
-        item->RemoveTessellation(true);
-        t = nullptr;
-      }
-    }
+    // A B-rep mesh without surface parameters gets them from its faces'
+    // surfaces at initialisation; a mesh without B-rep needs none.
+    if (t != nullptr && exact && !HasParameterTextures(*t) && t->m_aTriangulatedIndexes.GetCount() == 0)
+      return Traced(0xFFFFFFFFu, __LINE__);
     out[i] = t;
     if (progress != nullptr && progress->Increment(1)) return Traced(300, __LINE__);
     if (StopRequested()) return Traced(300, __LINE__);

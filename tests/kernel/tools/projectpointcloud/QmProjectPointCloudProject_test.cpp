@@ -14,6 +14,9 @@
 #include "base/TProgress.h"
 #include "kernel/serialization/StartedKernelTest.h"
 #include "representation/QmBrepModel.h"
+#include "representation/QmPolyBrepModel.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmFaceTessData.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
@@ -272,6 +275,31 @@ TEST_F(ProjectPointCloud, EdgesWithoutCurvesAreProjectedThroughTheirUVCurves) {
   EXPECT_NE(results[0].m_uiEdge, 0xFFFFFFFFu);
   EXPECT_NEAR(results[0].m_dDistance, 0.5, 1e-6);
   ExpectNear(results[0].m_projectedPoint, QmgVector3d(1.0, 0.5, 1.0), 1e-6, "edge point");
+}
+
+TEST_F(ProjectPointCloud, AMeshWithoutBrepTakesPartInAnExactRun) {
+  // A poly B-rep cube of side 100 at the origin without texture
+  // coordinates, beside the B-rep sphere moved to x = 200.
+  QmCstPtr<Qm3DTessData> mesh;
+  Qm3DTessData::MakeSampleCube(mesh, false, kQmTessTriangle, 0xFFFF, false);
+  QmCstPtr<QmPolyBrepModel> poly(new QmPolyBrepModel);
+  ASSERT_EQ(poly->SetTessellation(mesh.Get()), 0u);
+  std::vector<QmMatrix> placements(2);
+  placements[1][12] = 200.0;
+  std::unique_ptr<QmProjectPointCloudManager> m;
+  ASSERT_EQ(QmProjectPointCloudManager::Create({poly.Get(), m_models[2].Get()}, placements, true, nullptr, m), 0u);
+  const uint32_t faces = m->GetFaceCount();
+  ASSERT_GE(faces, 2u);
+  for (uint32_t f = 0; f + 1 < faces; ++f) EXPECT_EQ(m->GetFaces()[f], nullptr) << f;
+  EXPECT_NE(m->GetFaces()[faces - 1], nullptr);
+  const QmgVector3d points[] = {{0.0, 0.0, 60.0}, {200.0, 0.0, 1.5}};
+  std::vector<QmProjectPointCloudResult> results;
+  ASSERT_EQ(m->Project(points, 2, nullptr, 2, 0.05, 0.0, false, 0.0, false, results), 0u);
+  EXPECT_EQ(results[0].m_uiItem, 0u);
+  EXPECT_EQ(results[0].m_bInsideFace, 1);
+  EXPECT_NEAR(results[0].m_dDistance, 10.0, 1e-4);
+  EXPECT_EQ(results[1].m_uiItem, 1u);
+  EXPECT_NEAR(results[1].m_dDistance, 0.5, 1e-6);
 }
 
 TEST(ProjectPointCloudThreads, NeverMoreThreadsThanPoints) {
