@@ -83,10 +83,11 @@ TEST_F(ProjectPointCloudManagerCreate, MergesTheTessellationsInWorldSpaceWithFac
   }
   EXPECT_DOUBLE_EQ(m->GetItemScales()[0], 2.0);
   EXPECT_DOUBLE_EQ(m->GetItemScales()[1], 1.0);
-  // The tolerance: the largest chord height of the new meshes (the cube's
-  // scaled by the length of its placement's columns, sqrt 12), at least
-  // 0.001, and a tenth more.
-  EXPECT_GE(m->GetTolerance(), 0.0011);
+  // The tolerance: the largest chord height of the new meshes (each the
+  // box diagonal over 5000, times the length of the placement's first
+  // three columns: sqrt 12 for the cube's, sqrt 3 for the identity), at
+  // least 0.001, and a tenth more.
+  EXPECT_NEAR(m->GetTolerance(), std::sqrt(3.0) / 5000.0 * std::sqrt(12.0) * 1.1, 1e-12);
   // Every triangle names a face, every corner a vertex; the cube's points
   // lie in [10, 12] x [0, 2] x [0, 2], the cylinder's in its own box.
   const QmTArray<unsigned int>& triangles = m->GetTriangles();
