@@ -302,6 +302,27 @@ TEST_F(ProjectPointCloud, AMeshWithoutBrepTakesPartInAnExactRun) {
   EXPECT_NEAR(results[1].m_dDistance, 0.5, 1e-6);
 }
 
+TEST_F(ProjectPointCloud, TiesGoToTheLowerItem) {
+  // Two copies of the cube in the same place: every point lies as far from
+  // both, and the first item wins, in the triangle search and exactly.
+  QmCstPtr<QmBrepModel> twin(new QmBrepModel);
+  twin->SetBrepData(CreateSampleUnitCube());
+  std::unique_ptr<QmProjectPointCloudManager> m;
+  ASSERT_EQ(QmProjectPointCloudManager::Create({twin.Get(), m_models[0].Get()}, {}, true, nullptr, m), 0u);
+  const QmgVector3d points[] = {{0.3, 0.4, 1.25}, {1.3, 0.5, 1.4}, {0.5, 0.5, 0.4}};
+  for (const bool trianglesOnly : {true, false}) {
+    std::vector<QmProjectPointCloudResult> results;
+    ASSERT_EQ(m->Project(points, 3, nullptr, 3, 0.05, 0.0, false, 0.0, trianglesOnly, results), 0u);
+    for (const QmProjectPointCloudResult& r : results) {
+      EXPECT_EQ(r.m_uiItem, 0u) << trianglesOnly;
+      EXPECT_LT(r.m_uiGlobalFace, 6u) << trianglesOnly;
+    }
+    EXPECT_NEAR(results[0].m_dDistance, 0.25, 1e-6);
+    EXPECT_NEAR(results[1].m_dDistance, 0.5, 1e-6);
+    EXPECT_NEAR(results[2].m_dDistance, 0.4, 1e-6);
+  }
+}
+
 TEST(ProjectPointCloudThreads, NeverMoreThreadsThanPoints) {
   EXPECT_EQ(PointCloudThreadCount(0, 5), 1u);
   EXPECT_EQ(PointCloudThreadCount(1, 0), 1u);
