@@ -6,6 +6,7 @@
 
 #include "base/TProgress.h"
 #include "qmkgeom/QmKGeomTrace.h"
+#include "tools/projectpointcloud/PointCloudTreeWalk.h"
 #include "tools/spacepartitionning/QmTriangleRoutines.h"
 
 namespace QmKernelTools::ProjectPointCloud {
@@ -155,21 +156,8 @@ void TriangleTree::FindNearest(const double point[3], const double* normal, cons
   if (m_pRoot == nullptr) return;
   double bound = std::numeric_limits<double>::infinity();
   const QmgVector3d p(point[0], point[1], point[2]);
-  std::vector<const SpacePartition::TreeNode*> stack;
-  stack.reserve(2 * m_uiLevelCount + 2);
-  stack.push_back(m_pRoot);
-  while (!stack.empty()) {
-    const SpacePartition::TreeNode* node = stack.back();
-    stack.pop_back();
-    if (node->m_sBox.IsValid() && SpacePartition::PointToBoxSquaredDistance(node->m_sBox, p) > bound) continue;
-    if (!node->IsLeaf()) {
-      bool zeroFirst = true;
-      node->GetChildOrderForPoint(p, zeroFirst);
-      stack.push_back(zeroFirst ? node->m_pChild1 : node->m_pChild0);
-      stack.push_back(zeroFirst ? node->m_pChild0 : node->m_pChild1);
-      continue;
-    }
-    for (const uint32_t t : node->m_aElements) {
+  WalkNearestLeaves(m_pRoot, m_uiLevelCount, p, bound, [&](const SpacePartition::TreeNode& leaf, double& bound) {
+    for (const uint32_t t : leaf.m_aElements) {
       if (SpacePartition::PointToBoxSquaredDistance(m_aBoxes[t], p) > bound) continue;
       double v[3][3];
       for (int k = 0; k < 3; ++k)
@@ -207,7 +195,7 @@ void TriangleTree::FindNearest(const double point[3], const double* normal, cons
         bound = b * b;
       }
     }
-  }
+  });
   if (list.GetHead() != nullptr) squaredDistance = list.GetHead()->m_dSquaredDistance;
 }
 
