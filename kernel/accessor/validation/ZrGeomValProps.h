@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <ostream>
+#include <string>
 
 #include "accessor/validation/ZrValProps.h"
 #include "base/QmKernelExport.h"
@@ -57,6 +59,14 @@ class QM_KERNEL_API ZrGeomValProps : public ZrValProps {
   bool WriteToEntity(QmPRCAllBase* entity) const;
   static void RemoveAttributes(QmPRCAllBase* entity);
   static bool HasAttributes(const QmPRCAllBase* entity);
+
+  // Report text: the cells of a data line of a category of geometry kind
+  // kind (with the prefix when id is not 0), and the category's columns
+  // (suffix "_COMP" when computed, else "_READ"; the list header first
+  // when prefix).
+  void Print(uint32_t kind, uint32_t id, const std::string& name, bool passed, std::ostream& out) const;
+  static void WriteReportHeader(uint32_t kind, const std::string& category, std::ostream& out, bool computed,
+                                bool prefix);
 
   double m_dVolume = 0.0;
   double m_dSurfaceArea = 0.0;

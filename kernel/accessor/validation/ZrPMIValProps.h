@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "accessor/validation/ZrValProps.h"
@@ -47,6 +48,10 @@ class QM_KERNEL_API ZrPMIValProps : public ZrValProps {
   bool WriteToEntity(QmPRCAllBase* entity) const;
   static void RemoveAttributes(QmPRCAllBase* entity);
   static bool HasAttributes(const QmPRCAllBase* entity);
+
+  // Report text of the "ANNOTATION" category (see ZrGeomValProps::Print).
+  void Print(uint32_t id, const std::string& name, bool passed, std::ostream& out) const;
+  static void WriteReportHeader(const std::string& category, std::ostream& out, bool computed, bool prefix);
 
   bool m_bTessellated = false;
   // Affected area (code 15) and affected curve length (16).

@@ -3,6 +3,7 @@
 // part definition: optional PMI, view, geometric and attribute
 // sub-records and the occurrence's name.
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "accessor/validation/ZrAttributeValProps.h"
@@ -73,6 +74,11 @@ class QM_KERNEL_API ZrPartValProps : public ZrValProps {
   // The geometric, PMI and view sub-records in that order.
   bool WriteToEntity(QmPRCAllBase* entity) const;
   static void RemoveAttributes(QmPRCAllBase* entity);
+
+  // The PART_LEVEL table of this record against other: read, computed and
+  // status columns, or this record's values alone when other has neither a
+  // geometric nor a view sub-record.
+  void Print(const ZrPartValProps& other, std::ostream& out) const;
 
   QmString m_sName;
 
