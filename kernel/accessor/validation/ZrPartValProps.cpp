@@ -54,23 +54,18 @@ ZrPartValProps& ZrPartValProps::operator=(const ZrPartValProps& other) {
   return *this;
 }
 
-bool ZrPartValProps::GetErrorNames(std::string& out) const {
+bool ZrPartValProps::JoinNames(bool (ZrValProps::*names)(std::string&) const, std::string& out) const {
   out.clear();
-  AppendNames(m_pPMI, "PMI:", &ZrValProps::GetErrorNames, out);
-  AppendNames(m_pView, "VIEW:", &ZrValProps::GetErrorNames, out);
-  AppendNames(m_pGeom, "GEOMETRY:", &ZrValProps::GetErrorNames, out);
-  AppendNames(m_pAttribute, "ATTRIBUTES:", &ZrValProps::GetErrorNames, out);
+  AppendNames(m_pPMI, "PMI:", names, out);
+  AppendNames(m_pView, "VIEW:", names, out);
+  AppendNames(m_pGeom, "GEOMETRY:", names, out);
+  AppendNames(m_pAttribute, "ATTRIBUTES:", names, out);
   return !out.empty();
 }
 
-bool ZrPartValProps::GetCheckedNames(std::string& out) const {
-  out.clear();
-  AppendNames(m_pPMI, "PMI:", &ZrValProps::GetCheckedNames, out);
-  AppendNames(m_pView, "VIEW:", &ZrValProps::GetCheckedNames, out);
-  AppendNames(m_pGeom, "GEOMETRY:", &ZrValProps::GetCheckedNames, out);
-  AppendNames(m_pAttribute, "ATTRIBUTES:", &ZrValProps::GetCheckedNames, out);
-  return !out.empty();
-}
+bool ZrPartValProps::GetErrorNames(std::string& out) const { return JoinNames(&ZrValProps::GetErrorNames, out); }
+
+bool ZrPartValProps::GetCheckedNames(std::string& out) const { return JoinNames(&ZrValProps::GetCheckedNames, out); }
 
 ZrPMIValProps* ZrPartValProps::GetPMIRecord(bool create) {
   if (!m_pPMI && create) m_pPMI = std::make_unique<ZrPMIValProps>(m_dScale, false);

@@ -83,6 +83,8 @@ class QM_KERNEL_API ZrPartValProps : public ZrValProps {
   QmString m_sName;
 
  private:
+  bool JoinNames(bool (ZrValProps::*names)(std::string&) const, std::string& out) const;
+
   std::unique_ptr<ZrPMIValProps> m_pPMI;
   std::unique_ptr<ZrViewValProps> m_pView;
   std::unique_ptr<ZrGeomValProps> m_pGeom;

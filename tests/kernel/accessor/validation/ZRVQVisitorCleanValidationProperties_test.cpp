@@ -59,6 +59,15 @@ class CleanValidationProperties : public ::testing::Test {
       StoreEvery(entity);
   }
 
+  void TearDown() override {
+    m_view = nullptr;
+    m_markup = nullptr;
+    m_item = nullptr;
+    m_model = nullptr;
+    m_sample = QmSampleAssembly();
+    StopKernel();
+  }
+
   uint32_t Walk() {
     ZRVQVisitorContainer container;
     container.AddVisitor(new ZRVQVisitorCleanValidationProperties(&container));

@@ -76,7 +76,10 @@ class ValidationStoredForm : public ::testing::Test {
     g_PrintFunctions.m_warning = CaptureWarning;
     g_warnings.clear();
   }
-  void TearDown() override { g_PrintFunctions = m_saved; }
+  void TearDown() override {
+    g_PrintFunctions = m_saved;
+    StopKernel();
+  }
   TPrintFunctions m_saved;
 };
 
