@@ -264,7 +264,7 @@ void MeasureLinkedGeometry(const QmMarkup& markup, double& area, double& length)
 }  // namespace
 
 uint32_t QmMarkup::ComputeValidationProperties(ZrPMIValProps& record, bool outlines, bool entities) const {
-  record = ZrPMIValProps();
+  record.ClearValues();
   MeasureLinkedGeometry(*this, record.m_dLinkedArea, record.m_dLinkedLength);
   Gathered gathered;
   for (uint32_t i = 0; i < m_aLeaders.GetCount(); ++i)
