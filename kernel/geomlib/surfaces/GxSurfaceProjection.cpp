@@ -25,6 +25,10 @@ namespace {
 constexpr uint32_t kMaxNewtonSteps = 100;
 constexpr uint32_t kMaxGridSamples = 129;
 constexpr std::size_t kMaxStarts = 16;
+// A refused step shorter than this part of the extent's width in both
+// parameters ends its mode of the Newton solve: further damping only
+// shortens it, and no answer moves by so little.
+constexpr double kNegligibleStep = 1e-12;
 
 bool Finite(const GxVector3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
@@ -54,6 +58,16 @@ GxStatus EvaluateAt(const GxSurface& s, double u, double v, const GxVector3d& ta
   if (!Finite(at->d[0])) return kGxBadArgument;
   at->f = (at->d[0] - target).SquaredLength();
   return std::isfinite(at->f) ? kGxSuccess : kGxBadArgument;
+}
+
+// The value alone at a trial point, which the solve evaluates whole only
+// once it takes the step: false when the point cannot be evaluated so
+// (the whole evaluation then decides, with its fallback at a pole).
+bool TrialValue(const GxSurface& s, double u, double v, const GxVector3d& target, double* f) {
+  GxVector3d p;
+  if (s.Evaluate(u, v, 0, 0, 1, 1, 1, &p) != kGxSuccess || !Finite(p)) return false;
+  *f = (p - target).SquaredLength();
+  return std::isfinite(*f);
 }
 
 // The bounded damped Newton solve on Sign |S - P|^2: the nearest point for
@@ -116,7 +130,11 @@ GxStatus SolveLocalExtremum(const GxSurface& surface, const GxExtent2d& extent, 
         const bool moved = nu != x[0] || nv != x[1];
         const bool definite = step[0] != 0.0 || step[1] != 0.0;
         Local next;
-        if (moved && EvaluateAt(surface, nu, nv, point, &next) == kGxSuccess && Sign * next.f <= Sign * at.f) {
+        double trial = 0.0;
+        // Most refused steps are refused on the value alone.
+        const bool refused = moved && TrialValue(surface, nu, nv, point, &trial) && !(Sign * trial <= Sign * at.f);
+        if (moved && !refused && EvaluateAt(surface, nu, nv, point, &next) == kGxSuccess &&
+            Sign * next.f <= Sign * at.f) {
           const double du = std::fabs(nu - x[0]) / std::max(hi[0] - lo[0], 1e-300);
           const double dv = std::fabs(nv - x[1]) / std::max(hi[1] - lo[1], 1e-300);
           const double gain = Sign * (at.f - next.f);
@@ -127,6 +145,10 @@ GxStatus SolveLocalExtremum(const GxSurface& surface, const GxExtent2d& extent, 
           break;
         }
         if (!moved && definite) break;
+        // A refused step of no length that matters: this mode is done.
+        if (moved && std::fabs(nu - x[0]) < kNegligibleStep * std::max(hi[0] - lo[0], 1e-300) &&
+            std::fabs(nv - x[1]) < kNegligibleStep * std::max(hi[1] - lo[1], 1e-300))
+          break;
         // No descent at this damping: toward gradient descent.
         damping = damping == 0.0 ? 1e-9 : damping * 8.0;
       }
