@@ -12,4 +12,11 @@ inline int32_t TraceBoolean(int32_t status, const char16_t* unit, int line) {
   return status;
 }
 
+// Traces the code and answers another status (the failures traced as 200
+// that answer -1).
+inline int32_t TraceBooleanAnswering(int32_t code, int32_t status, const char16_t* unit, int line) {
+  QmKGeomTraceError(static_cast<uint32_t>(code), unit, line, 0);
+  return status;
+}
+
 }  // namespace QmKernelTools::Boolean::Tessellated

@@ -92,4 +92,6 @@ void RemoveListedIndices(std::vector<uint32_t>& list, const std::vector<uint32_t
   list.push_back(last);
 }
 
+void ReverseIndexList(std::vector<uint32_t>& list) { std::reverse(list.begin(), list.end()); }
+
 }  // namespace QmKernelTools::Boolean::Tessellated

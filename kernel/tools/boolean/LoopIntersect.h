@@ -48,4 +48,7 @@ QM_KERNEL_API void ChainEdgeIntersects(const std::vector<EdgeIntersect*>& chains
 // Removes from the list every value of removed, the last element excepted.
 QM_KERNEL_API void RemoveListedIndices(std::vector<uint32_t>& list, const std::vector<uint32_t>& removed);
 
+// Reverses the list in place.
+QM_KERNEL_API void ReverseIndexList(std::vector<uint32_t>& list);
+
 }  // namespace QmKernelTools::Boolean::Tessellated
