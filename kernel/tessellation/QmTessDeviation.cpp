@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -194,7 +197,34 @@ bool AddTriangleSamples(const FaceSurface& face, const float* xyz, uint32_t coun
 // the one projecting every sample onto the whole surface gives, at the
 // cost of the samples whose bounds lie above it: mostly one projection
 // onto the whole surface per face, more where local feet lie far.
+// The surface points at the triangles' corners, each evaluated once: a
+// corner is shared by the samples of every triangle around it.
+class CornerPoints {
+ public:
+  explicit CornerPoints(const FaceSurface& face) : m_face(face) {}
+  const SurfacePoint& At(const QmgVector2d& uv) {
+    const Key key{Bits(uv.m_dX), Bits(uv.m_dY)};
+    auto found = m_points.find(key);
+    if (found == m_points.end()) found = m_points.emplace(key, PointAt(m_face, uv)).first;
+    return found->second;
+  }
+
+ private:
+  using Key = std::pair<uint64_t, uint64_t>;
+  struct KeyHash {
+    size_t operator()(const Key& k) const { return std::hash<uint64_t>()(k.first * 0x9E3779B97F4A7C15ull ^ k.second); }
+  };
+  static uint64_t Bits(double v) {
+    uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  }
+  const FaceSurface& m_face;
+  std::unordered_map<Key, SurfacePoint, KeyHash> m_points;
+};
+
 void MeasureSamples(const FaceSurface& face, std::vector<Sample>& samples, double scale, QmTessDeviation& result) {
+  CornerPoints corners(face);
   double farthest = 0.0;
   for (const Sample& s : samples) farthest = std::fmax(farthest, s.point.SquaredLength());
   const double margin = 1e-12 * (face.size + std::sqrt(farthest));
@@ -218,9 +248,7 @@ void MeasureSamples(const FaceSurface& face, std::vector<Sample>& samples, doubl
       value = std::fmin(s.value, BoundFrom(face, s.point, near, 1));
       s.stage = Sample::kNear;
     } else if (s.stage == Sample::kNear) {
-      const SurfacePoint at[3] = {PointAt(face, s.corners[0]), PointAt(face, s.corners[1]),
-                                  PointAt(face, s.corners[2])};
-      const SurfacePoint* near[3] = {&at[0], &at[1], &at[2]};
+      const SurfacePoint* near[3] = {&corners.At(s.corners[0]), &corners.At(s.corners[1]), &corners.At(s.corners[2])};
       value = std::fmin(s.value, BoundFrom(face, s.point, near, 3));
       s.stage = Sample::kNearCorner;
     } else if (s.stage == Sample::kNearCorner) {

@@ -52,7 +52,8 @@ uint32_t QmgCircle::GetDefinition(QmgAxis2Placement* placement, double* radius, 
 uint32_t QmgCircle::Validate() const { return m_dRadius >= 0.0 && std::isfinite(m_dRadius) ? 0 : 200; }
 
 uint32_t QmgCircle::EvaluateOwn(double s, uint32_t order, QmgVector3d* out, bool) const {
-  for (uint32_t k = 0; k <= order; ++k) out[k] = QmgVector3d(m_dRadius * DCos(k, s), m_dRadius * DSin(k, s), 0.0);
+  const qmg_geometry::TrigAt trig(s);
+  for (uint32_t k = 0; k <= order; ++k) out[k] = QmgVector3d(m_dRadius * trig.DCos(k), m_dRadius * trig.DSin(k), 0.0);
   return 0;
 }
 

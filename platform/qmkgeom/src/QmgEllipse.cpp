@@ -53,7 +53,8 @@ uint32_t QmgEllipse::Validate() const {
 }
 
 uint32_t QmgEllipse::EvaluateOwn(double s, uint32_t order, QmgVector3d* out, bool) const {
-  for (uint32_t k = 0; k <= order; ++k) out[k] = QmgVector3d(m_dRadiusX * DCos(k, s), m_dRadiusY * DSin(k, s), 0.0);
+  const qmg_geometry::TrigAt trig(s);
+  for (uint32_t k = 0; k <= order; ++k) out[k] = QmgVector3d(m_dRadiusX * trig.DCos(k), m_dRadiusY * trig.DSin(k), 0.0);
   return 0;
 }
 
