@@ -1,0 +1,111 @@
+// Whether two meshes meet: the clash check of two poly B-rep items (the
+// collision manager, contact states off) against CGAL's AABB tree (the
+// first triangle of one mesh that meets the other's tree) on the same
+// pairs, in one run (cgal/CgalClash.cc). Both sides are cold: each
+// iteration builds its trees from the bare meshes. Both answers are
+// checked against the pair's known answer.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "../RunFigures.h"
+#include "../hausdorff/BenchMeshTessellation.h"
+#include "CollisionMeshes.h"
+#include "product/QmKernelStart.h"
+#include "representation/QmPolyBrepModel.h"
+#include "tools/collision/Collision.h"
+#include "tools/collision/CollisionManager.h"
+
+namespace collisionbench {
+
+#ifdef QM_BENCH_WITH_CGAL
+void RegisterCgalRows();
+#endif
+
+namespace {
+
+using namespace QmKernelTools::Collision;
+
+bool KernelStarted() {
+  static const bool started = StartKernel(0, nullptr) == 0;
+  return started;
+}
+
+QmCstPtr<QmRepresentationItem> PolyItem(const BenchMesh& mesh) {
+  QmCstPtr<QmPolyBrepModel> model(new QmPolyBrepModel);
+  model->SetTessellation(hausdorffbench::ToTessellation(mesh).Get());
+  return QmCstPtr<QmRepresentationItem>(model.Get());
+}
+
+void OurRow(benchmark::State& state, const ClashPair& pair) {
+  if (!KernelStarted()) {
+    state.SkipWithError("the kernel did not start");
+    return;
+  }
+  const QmCstPtr<QmRepresentationItem> a = PolyItem(pair.a), b = PolyItem(pair.b);
+  bool meet = false;
+  for (auto _ : state) {
+    Manager manager;
+    if (manager.SetParameters(-1.0, 0.0, 0.1, 0.01) != 0 || manager.AddItem(a, nullptr, true) != 0 ||
+        manager.AddItem(b, nullptr, false) != 0 || manager.CreatePairs() != 0 || manager.Compute() != 0 ||
+        manager.m_aCollisions.GetCount() != 1) {
+      state.SkipWithError("the clash check failed");
+      return;
+    }
+    const int32_t s = manager.m_aCollisions.GetAt(0)->m_iState;
+    if (s == kQmCollisionFailed) {
+      state.SkipWithError("the pair failed");
+      return;
+    }
+    meet = s == kQmCollisionClash;
+  }
+  if (meet != pair.meet) state.SkipWithError("wrong answer");
+  state.counters["meet"] = meet ? 1 : 0;
+  state.counters["triangles"] = static_cast<double>(pair.a.triangles.size() + pair.b.triangles.size());
+}
+
+class RatioReporter : public RunFiguresReporter {
+ public:
+  void PrintRatios() const {
+    std::printf("\nWhether two meshes meet, ours against CGAL's AABB tree (speed: their time / ours; both answers\n"
+                "checked against the pair's own)\n");
+    bool any = false;
+    for (const ClashPair& pair : ClashPairs()) {
+      const auto ours = m_runs.find("Clash/" + pair.name + "/ours");
+      const auto theirs = m_runs.find("Clash/" + pair.name + "/cgal");
+      if (ours == m_runs.end() || theirs == m_runs.end() || ours->second.skipped || theirs->second.skipped) continue;
+      any = true;
+      std::printf("  %-20s %9.0f triangles  speed %6.2f  meet %s\n", pair.name.c_str(),
+                  Counter(ours->second, "triangles"),
+                  ours->second.seconds > 0 ? theirs->second.seconds / ours->second.seconds : 0.0,
+                  pair.meet ? "yes" : "no");
+    }
+    if (!any) std::printf("  not measured in this run (CGAL not built in, or its rows not selected)\n");
+  }
+};
+
+}  // namespace
+}  // namespace collisionbench
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  using namespace collisionbench;
+  for (const ClashPair& pair : ClashPairs())
+    benchmark::RegisterBenchmark(("Clash/" + pair.name + "/ours").c_str(),
+                                 [&pair](benchmark::State& s) { OurRow(s, pair); })
+        ->Unit(benchmark::kMillisecond);
+#ifdef QM_BENCH_WITH_CGAL
+  RegisterCgalRows();
+#else
+  std::fprintf(stderr, "bench_collision: no comparison with CGAL in this build (install libcgal-dev, e.g. with "
+                       "scripts/install-deps.sh --bench, and configure again)\n");
+#endif
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  // A wrong answer on either side skipped its row with "wrong answer".
+  return 0;
+}
