@@ -483,4 +483,23 @@ TEST_F(GxCurveClassImprintTest, BadInputIsAStatus) {
   }
 }
 
+// An edge insertion refused before it links its edge (here with the
+// editing operators switched off) hands the trimmed curve copies back: the
+// imprint deletes them (the sanitizer build's leak check sees any left),
+// and the B-rep stays whole.
+TEST_F(GxCurveClassImprintTest, AnInsertionRefusedEarlyLeavesNoCurveCopies) {
+  GxFace* face = SquareFace();
+  GxBrep* brep = brep_;
+  GxLine* diagonal = Line({0, 0, 0}, {4, 4, 0});
+  GxCurveClass classifier(diagonal, Natural(*diagonal), nullptr, 1e-6, 0, nullptr);
+  SetInFaceBetween(classifier.GetPiece(0), gxtest::VertexAt(*brep, {0, 0, 0}), gxtest::VertexAt(*brep, {4, 4, 0}),
+                   face);
+  brep->SetDropSingleCEntity(0);
+  EXPECT_EQ(classifier.ImprintPiece(0, nullptr, nullptr, nullptr), kGxBadArgument);
+  brep->SetDropSingleCEntity(1);
+  EXPECT_EQ(brep->GetEdgeList()->GetChildCount(), 4u);
+  EXPECT_EQ(brep->GetFaceList()->GetChildCount(), 1u);
+  EXPECT_EQ(brep->Validate(), kGxSuccess);
+}
+
 }  // namespace
