@@ -14,6 +14,7 @@
 #include "geomlib/curves/GxEllipse.h"
 #include "geomlib/curves/GxLine.h"
 #include "geomlib/topology/GxBrep.h"
+#include "geomlib/topology/GxBrepSeamSplit.h"
 #include "geomlib/topology/GxEdge.h"
 #include "geomlib/topology/GxFace.h"
 #include "geomlib/topology/GxLoopClassifyFallback.h"
@@ -196,6 +197,37 @@ TEST_F(GxBrepMergeCurvesTest, SplitAtSeamsCutsAFaceOnAClosedSurfaceOnly) {
     EXPECT_EQ(built.brep->GetDropSingleCEntity(), flag);
     delete built.brep;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The split of a whole B-rep's faces: the cylinder face cut half-way round
+// (the face made comes back, the B-rep valid); a face whose surface knows
+// no owner stops the call before anything is split; no B-rep is a status.
+TEST(GxBrepSeamSplit, SplitsEveryFaceOrRefusesBeforeSplitting) {
+  gxtest::ContextPtr context = gxtest::MakeContext();
+  for (const bool owned : {true, false}) {
+    SCOPED_TRACE(owned);
+    gxtest::CylinderFace built = gxtest::BuildCylinderFace(context.get());
+    ASSERT_EQ(built.status, kGxSuccess);
+    GxFace* face = gxtest::OnlyFace({built.brep, kGxSuccess});
+    ASSERT_NE(face, nullptr);
+    GxObject* owner = GxGetGeometryOwner(face->GetSurface());
+    if (!owned) GxSetGeometryOwner(face->GetSurface(), nullptr);
+    GxTA<GxFace*> made;
+    EXPECT_EQ(SplitGxBrepFacesAtSeams(context.get(), 1e-6, built.brep, &made, 1),
+              owned ? kGxSuccess : kGxBadArgument);
+    uint32_t count = 0;
+    TotalArea(*built.brep, &count);
+    EXPECT_EQ(count, owned ? 2u : 1u);
+    EXPECT_EQ(made.GetCount(), owned ? 1u : 0u);
+    EXPECT_EQ(built.brep->Validate(), kGxSuccess);
+    if (!owned) GxSetGeometryOwner(face->GetSurface(), owner);
+    delete built.brep;
+  }
+  EXPECT_EQ(SplitGxBrepFacesAtSeams(context.get(), 1e-6, nullptr, nullptr, 0), kGxBadArgument);
 }
 
 }  // namespace
