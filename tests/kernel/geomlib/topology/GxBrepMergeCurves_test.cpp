@@ -48,10 +48,7 @@ class GxBrepMergeCurvesTest : public ::testing::Test {
     delete brep_;
   }
   GxCurve* Line(const GxVector3d& a, const GxVector3d& b) {
-    GxLine* line = nullptr;
-    EXPECT_EQ(GxLine::CreateFromPoints(context_.get(), 3, a, b, line), kGxSuccess);
-    curves_.push_back(line);
-    return line;
+    return gxtest::MakeKeptLine(context_.get(), a, b, curves_);
   }
   GxCurve* Circle(const GxVector3d& centre, double radius) {
     GxCurve* circle =
@@ -70,11 +67,10 @@ class GxBrepMergeCurvesTest : public ::testing::Test {
   std::vector<GxCurve*> curves_;
 };
 
-// Lines across the square, two crossing ones (the second is taken first:
+// A line across the square, two crossing ones (the second is taken first:
 // the first would start two pieces on the outer loop), a circle inside it
-// (one closed edge, a face of its own) and a line ending inside (a wire
-// edge into the face, no new face): the parts are valid and cover the
-// square's area.
+// (one closed edge, a face of its own), and a circle with a line beside
+// it: the parts are valid and cover the square's area.
 TEST_F(GxBrepMergeCurvesTest, CurvesSplitTheFaceIntoValidPartsOfTheSameArea) {
   struct Case {
     const char* name;

@@ -87,10 +87,7 @@ class GxCurveClassImprintTest : public ::testing::Test {
     return interval;
   }
   GxLine* Line(const GxVector3d& a, const GxVector3d& b) {
-    GxLine* line = nullptr;
-    EXPECT_EQ(GxLine::CreateFromPoints(context_.get(), 3, a, b, line), kGxSuccess);
-    curves_.push_back(line);
-    return line;
+    return gxtest::MakeKeptLine(context_.get(), a, b, curves_);
   }
   // Classifies the curve against the face (a point deciding pieces whose
   // ends do not) and imprints the pieces; the faces made come back.

@@ -269,4 +269,13 @@ inline double ParameterArea(GxFace* face) {
   return area;
 }
 
+// A line from a to b, kept in the list for deleting after the test.
+inline GxLine* MakeKeptLine(GxContext* context, const GxVector3d& a, const GxVector3d& b,
+                            std::vector<GxCurve*>& kept) {
+  GxLine* line = nullptr;
+  EXPECT_EQ(GxLine::CreateFromPoints(context, 3, a, b, line), kGxSuccess);
+  kept.push_back(line);
+  return line;
+}
+
 }  // namespace gxtest
