@@ -36,8 +36,8 @@ inline constexpr uint32_t kQmGxOpenBodyOrientationAttribute = 10004;
 // face or loop orientations, a vertex not at a finite point and a body
 // whose structure breaks the kernel's invariants, or the status of a curve or surface
 // conversion. With the split flag or option set the new faces are split at
-// their seams afterwards (14 when that fails, 22 while it is not
-// available); the option and argument go to that split.
+// their seams afterwards (14, and no B-rep, when that fails); the option
+// and argument go to that split.
 QM_KERNEL_API uint32_t CreateGxBrepFromBrepData(QmBrepData* body, uint8_t splitAtSeams, GxBrep** out,
                                                 uint8_t splitOption = 0, int64_t splitArgument = 0);
 

@@ -21,9 +21,11 @@
 #include "geomlib/topology/GxSAGObject.h"
 
 struct GxAxis2Placement;
+class GxBSplineCurve;
 class GxCEdge;
 class GxCFace;
 class GxCurve;
+class GxCurveClass;
 class GxEdge;
 class GxFace;
 class GxLoop;
@@ -200,6 +202,35 @@ class QM_GEOMLIB_API GxBrep : public GxSAGObject {
   virtual GxStatus MakeEdgeInFace(GxFace* face, GxVertex* first, GxVertex* second, GxCurve* curve,
                                   GxCurve* parameterCurve, double t0, double t1, uint32_t sense, double tolerance,
                                   uint8_t wholeCurve, GxEdge** edge, GxLoop** loop, GxFace** newFace);
+
+  // Imprints the curves, which lie on the surface, into the face (or the
+  // faces of the compound face) that owns the surface: each curve is cut
+  // at the face's edges and vertices and its pieces become vertices and
+  // edges, splitting the face where a piece closes a loop. A curve no
+  // longer than the tolerance is skipped; one whose pieces keep open ends
+  // inside the face (ends that do not lie at a pole of the surface) is
+  // classified again at 10, 25, 50 and 100 times the tolerance. Exactly two
+  // curves (or any number, strict) are taken in reverse order when the
+  // first starts two pieces on one loop of the face; strict then answers
+  // kGxDegenerate instead. The parameter curves, when given, run parallel
+  // to the curves. The faces made and the edges carrying the curves (an
+  // edge as often as a piece runs along it) come back; after the last
+  // curve the edges and vertices the pieces touched get tolerances
+  // covering the gap to the curves. seamDirection, when given, is the
+  // parameter direction whose seam the curves follow (a whole curve along
+  // it closes no sliver face). kGxBadArgument while either compound flag is
+  // clear (nothing touched), for a curve refused at every tolerance, or an
+  // open piece end outside the face. On a failure the curves merged before
+  // stay merged and no tolerance is raised. Runs with the loop-classifier
+  // fallback switched on, its switches restored on every way out.
+  virtual GxStatus MergeCurvesOnSurface(GxSurface* surface, double tolerance, const GxTA<GxCurve*>& curves,
+                                        const GxTA<GxBSplineCurve*>* parameterCurves, GxTA<GxFace*>* newFaces,
+                                        GxTA<GxEdge*>* edges, uint8_t strict, const uint32_t* seamDirection);
+  // 1 when every piece inside a face has its open ends (unclassified) at
+  // points of the curve's natural ends that project onto a pole of the
+  // surface or onto no point of it, or the curve is smoothly closed; else 0.
+  static uint32_t AcceptCurveClassification(const GxCurveClass& classifier, const GxSurface& surface,
+                                            double tolerance);
 
   GxRegion* GetInfiniteRegion() const { return m_pInfiniteRegion; }
   GxOwningTopology* GetFaceList() const { return m_pFaces; }

@@ -14,7 +14,6 @@
 #include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/topology/GxBrep.h"
 #include "geomlib/topology/GxCurveClass.h"
-#include "geomlib/topology/GxCurveClassFaceEdge.h"
 #include "geomlib/topology/GxEdge.h"
 #include "geomlib/topology/GxEdgeuse.h"
 #include "geomlib/topology/GxFace.h"
@@ -373,10 +372,17 @@ GxStatus GxCurveClass::ImprintInFace(uint32_t i, GxVertex* start, GxVertex* end,
   GxEdge* edge = nullptr;
   GxLoop* loop = nullptr;
   GxFace* split = nullptr;
-  // The edge takes both copies, whatever the insertion answers.
-  if ((status = GxCurveClassMakeEdgeInFace(face, start, end, copy, parameterCopy, range, 1, tolerance, seam, &edge,
-                                           &loop, &split)) != kGxSuccess)
+  status = brep->MakeEdgeInFace(face, start, end, copy, parameterCopy, range.m_dMin, range.m_dMax, 1, tolerance, seam,
+                                &edge, &loop, &split);
+  if (status != kGxSuccess) {
+    // An insertion that fails before linking its edge hands both copies
+    // back; once linked, the edge and its uses own them.
+    if (GxGetGeometryOwner(copy) == nullptr) {
+      delete copy;
+      delete parameterCopy;
+    }
     return status;
+  }
   if (split != nullptr && faces != nullptr) faces->Add(split);
   if (edges != nullptr) edges->Add(edge);
   edge->SetTolerance(tolerance, true);

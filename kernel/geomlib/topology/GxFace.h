@@ -194,6 +194,18 @@ class QM_GEOMLIB_API GxFace : public GxTopology {
   GxStatus TrimPlanarSectionCurves(GxContext* context, const GxPlane& plane, const double* tolerance,
                                    const GxTA<GxCurve*>& curves, GxTA<GxCurve*>& pieces);
 
+  // Cuts the face along the iso-curves at the seam of each direction in
+  // which its surface is closed within the tolerance (mode 0), and also
+  // half-way round each (any other mode), so that no piece wraps around:
+  // each iso-curve is merged into the faces of the surface with both
+  // compound flags of the B-rep set for the call. The faces the cuts make
+  // are appended, each with its own copy of the face's bridge attribute
+  // when the face carries one. A face on a surface closed in no direction
+  // is left as it is. kGxBadArgument for a face without B-rep or surface;
+  // else the first failing status, the cuts made before it kept.
+  static GxStatus SplitAtSeams(GxContext* context, double tolerance, GxFace* face, GxTA<GxFace*>* faces,
+                               uint32_t mode);
+
   // A copy of the face's topology that no list of the B-rep holds: new
   // face-uses, loops, loop-uses, edges (with copies of their curves, and
   // every use of each edge, those of the neighbouring faces too) and

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../geomlib/topology/GxTestBreps.h"
 #include "QmSampleBodies.h"
 #include "core/QmCstPtr.h"
 #include "core/QmGraphics.h"
@@ -255,13 +256,43 @@ TEST(QmCreateGxBrep, BadBodiesGiveAStatusAndNoBrep) {
   EXPECT_EQ(brep, nullptr);
 }
 
-// The seam split is asked but not available: a status, not a B-rep.
-TEST(QmCreateGxBrep, ASplitAskedButNotAvailableGivesAStatusAndNoBrep) {
-  QmCstPtr<QmBrepData> body(CreateSampleCylinder());
-  for (const auto& [flag, option] : {std::pair<uint8_t, uint8_t>{1, 0}, {0, 1}}) {
-    GxBrep* brep = reinterpret_cast<GxBrep*>(0x1);
-    EXPECT_EQ(CreateGxBrepFromBrepData(body.Get(), flag, &brep, option, 0), 22u);
-    EXPECT_EQ(brep, nullptr);
+// With the split flag or option the faces on closed surfaces come back cut
+// at their seams: the sample bodies' faces carry their seams as edges
+// already, so the flag alone leaves the face count, while the option also
+// cuts half-way round and adds faces. The B-rep is valid and the faces'
+// parameter areas add up to the same total (within what the fitted
+// parameter curves of a cut, at the conversion's tolerance, may move it).
+TEST(QmCreateGxBrep, ASplitAskedCutsTheFacesAtTheirSeams) {
+  auto total = [](const GxBrep& brep, uint32_t* count) {
+    GxTA<GxFace*> faces;
+    brep.GetFaceList()->GetChildrenAs(faces);
+    *count = faces.GetCount();
+    double sum = 0.0;
+    for (uint32_t i = 0; i < faces.GetCount(); ++i) sum += std::fabs(gxtest::ParameterArea(faces[i]));
+    return sum;
+  };
+  for (QmBrepData* (*make)() : {&CreateSampleCylinder, &CreateSampleSphere}) {
+    QmCstPtr<QmBrepData> body(make());
+    const BrepPtr plain = Convert(*body);
+    ASSERT_NE(plain, nullptr);
+    uint32_t plainCount = 0;
+    const double whole = total(*plain, &plainCount);
+    ASSERT_GT(whole, 0.0);
+    for (const auto& [flag, option] : {std::pair<uint8_t, uint8_t>{1, 0}, {0, 1}}) {
+      SCOPED_TRACE(::testing::Message() << "flag " << int(flag) << " option " << int(option));
+      GxBrep* made = nullptr;
+      ASSERT_EQ(CreateGxBrepFromBrepData(body.Get(), flag, &made, option, 0), 0u);
+      const BrepPtr split(made);
+      ASSERT_NE(split, nullptr);
+      EXPECT_EQ(split->Validate(), kGxSuccess);
+      uint32_t count = 0;
+      EXPECT_NEAR(total(*split, &count), whole, 2e-5 * whole);
+      if (option == 0) {
+        EXPECT_EQ(count, plainCount);
+      } else {
+        EXPECT_GT(count, plainCount);
+      }
+    }
   }
 }
 

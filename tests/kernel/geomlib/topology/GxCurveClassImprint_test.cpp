@@ -29,33 +29,6 @@ namespace {
 
 using gxtest::BuiltBrep;
 
-// The signed area the face's side-1 loops enclose in its parameter plane,
-// from the parameter curves of their uses sampled along each use.
-double ParameterArea(GxFace* face) {
-  constexpr int kSamples = 64;
-  double area = 0.0;
-  GxTA<GxLoopuse*> loopuses;
-  face->GetLoopuses(loopuses);
-  for (uint32_t l = 0; l < loopuses.GetCount(); ++l) {
-    GxTA<GxEdgeuse*> uses;
-    loopuses[l]->GetEdgeuses(uses);
-    std::vector<GxVector3d> polygon;
-    for (uint32_t k = 0; k < uses.GetCount(); ++k) {
-      for (int s = 0; s < kSamples; ++s) {
-        GxVector3d uv;
-        EXPECT_EQ(uses[k]->Evaluate(static_cast<double>(s) / kSamples, true, &uv, nullptr), kGxSuccess);
-        polygon.push_back(uv);
-      }
-    }
-    for (size_t i = 0; i < polygon.size(); ++i) {
-      const GxVector3d& a = polygon[i];
-      const GxVector3d& b = polygon[(i + 1) % polygon.size()];
-      area += 0.5 * (a.x * b.y - b.x * a.y);
-    }
-  }
-  return area;
-}
-
 std::vector<GxFace*> Faces(const GxBrep& brep) {
   GxTA<GxFace*> faces;
   brep.GetFaceList()->GetChildrenAs(faces);
@@ -114,10 +87,7 @@ class GxCurveClassImprintTest : public ::testing::Test {
     return interval;
   }
   GxLine* Line(const GxVector3d& a, const GxVector3d& b) {
-    GxLine* line = nullptr;
-    EXPECT_EQ(GxLine::CreateFromPoints(context_.get(), 3, a, b, line), kGxSuccess);
-    curves_.push_back(line);
-    return line;
+    return gxtest::MakeKeptLine(context_.get(), a, b, curves_);
   }
   // Classifies the curve against the face (a point deciding pieces whose
   // ends do not) and imprints the pieces; the faces made come back.
@@ -167,7 +137,7 @@ TEST_F(GxCurveClassImprintTest, CurvesAcrossAPlanarFaceCutItIntoPartsThatAddUp) 
     GxBrep* brep = c.holed ? Keep(gxtest::BuildSheetWithHole(context_.get())) : Square();
     GxFace* face = gxtest::OnlyFace({brep, kGxSuccess});
     ASSERT_NE(face, nullptr);
-    const double whole = ParameterArea(face);
+    const double whole = gxtest::ParameterArea(face);
     EXPECT_NEAR(whole, c.holed ? 12.0 : 16.0, 1e-12);
     GxCurve* curve = nullptr;
     if (c.radius > 0) {
@@ -184,7 +154,7 @@ TEST_F(GxCurveClassImprintTest, CurvesAcrossAPlanarFaceCutItIntoPartsThatAddUp) 
     EXPECT_EQ(made.GetCount(), c.areas.size() - 1);
     double sum = 0.0;
     std::vector<double> areas;
-    for (GxFace* f : faces) areas.push_back(ParameterArea(f)), sum += areas.back();
+    for (GxFace* f : faces) areas.push_back(gxtest::ParameterArea(f)), sum += areas.back();
     EXPECT_NEAR(sum, whole, 1e-9 * whole);
     // The parts hold the expected shares (the circle's polygon within its
     // sampling).
@@ -207,7 +177,7 @@ TEST_F(GxCurveClassImprintTest, WithCompoundsKeptThePartsShareTheirGeometry) {
   EXPECT_EQ(made[0]->GetSurface(), face->GetSurface());
   EXPECT_EQ(brep_->GetCFaceList()->GetChildCount(), 1u);
   EXPECT_EQ(brep_->GetCEdgeList()->GetChildCount(), 2u);
-  EXPECT_NEAR(ParameterArea(face) + ParameterArea(made[0]), 16.0, 1e-9 * 16.0);
+  EXPECT_NEAR(gxtest::ParameterArea(face) + gxtest::ParameterArea(made[0]), 16.0, 1e-9 * 16.0);
 }
 
 // A cubic winding in and out of the square: each piece inside cuts off a
@@ -244,7 +214,7 @@ TEST_F(GxCurveClassImprintTest, EveryPieceOfAWindingCurveCutsOffAPart) {
   EXPECT_EQ(made.GetCount(), inside);
   double sum = 0.0;
   for (GxFace* f : Faces(*brep)) {
-    const double area = ParameterArea(f);
+    const double area = gxtest::ParameterArea(f);
     EXPECT_GT(area, 0.0);
     sum += area;
   }
@@ -264,15 +234,15 @@ TEST_F(GxCurveClassImprintTest, ALineAcrossAFaceOfASolidCutsThatFace) {
     if (high) top = f;
   }
   ASSERT_NE(top, nullptr);
-  const double whole = ParameterArea(top);
+  const double whole = gxtest::ParameterArea(top);
   EXPECT_NEAR(std::fabs(whole), 6.0, 1e-12);
   GxTA<GxFace*> made;
   ASSERT_EQ(ClassifyAndImprint(top, Line({-1, 1.5, 1}, {3, 1.5, 1}), &made), kGxSuccess);
   EXPECT_EQ(brep->Validate(), kGxSuccess);
   ASSERT_EQ(made.GetCount(), 1u);
   EXPECT_EQ(Faces(*brep).size(), 7u);
-  EXPECT_NEAR(ParameterArea(top) + ParameterArea(made[0]), whole, 1e-9 * std::fabs(whole));
-  EXPECT_NEAR(ParameterArea(top), 0.5 * whole, 1e-9 * std::fabs(whole));
+  EXPECT_NEAR(gxtest::ParameterArea(top) + gxtest::ParameterArea(made[0]), whole, 1e-9 * std::fabs(whole));
+  EXPECT_NEAR(gxtest::ParameterArea(top), 0.5 * whole, 1e-9 * std::fabs(whole));
   EXPECT_EQ(brep->GetEdgeList()->GetChildCount(), 12u + 2u + 1u);
 }
 
@@ -293,7 +263,7 @@ TEST_F(GxCurveClassImprintTest, CurvesAcrossACylinderCutItsFaceInTwo) {
     GxBrep* brep = Keep({built.brep, built.status});
     GxFace* face = gxtest::OnlyFace({brep, kGxSuccess});
     ASSERT_NE(face, nullptr);
-    const double whole = std::fabs(ParameterArea(face));
+    const double whole = std::fabs(gxtest::ParameterArea(face));
     ASSERT_GT(whole, 1.0);
     GxCurve* curve = nullptr;
     if (c.circle) {
@@ -307,7 +277,7 @@ TEST_F(GxCurveClassImprintTest, CurvesAcrossACylinderCutItsFaceInTwo) {
     EXPECT_EQ(brep->Validate(), kGxSuccess);
     const std::vector<GxFace*> faces = Faces(*brep);
     ASSERT_EQ(faces.size(), 2u);
-    const double a = ParameterArea(faces[0]), b = ParameterArea(faces[1]);
+    const double a = gxtest::ParameterArea(faces[0]), b = gxtest::ParameterArea(faces[1]);
     EXPECT_NEAR(std::fabs(a + b), whole, 1e-9 * whole);
     EXPECT_NEAR(std::min(std::fabs(a), std::fabs(b)), c.share * whole, 1e-6 * whole);
   }
@@ -420,8 +390,8 @@ TEST_F(GxCurveClassImprintTest, TheParameterPlaneImageBecomesTheNewEdgesParamete
   ASSERT_EQ(uses.GetCount(), 4u);
   for (uint32_t i = 0; i < uses.GetCount(); ++i) EXPECT_NE(uses[i]->GetPairCurve(), nullptr) << "use " << i;
   EXPECT_EQ(brep->Validate(), kGxSuccess);
-  EXPECT_NEAR(ParameterArea(face), 8.0, 1e-9);
-  EXPECT_NEAR(ParameterArea(made[0]), 8.0, 1e-9);
+  EXPECT_NEAR(gxtest::ParameterArea(face), 8.0, 1e-9);
+  EXPECT_NEAR(gxtest::ParameterArea(made[0]), 8.0, 1e-9);
 }
 
 // A closed piece shorter than the tolerance inside the face becomes one
@@ -508,6 +478,25 @@ TEST_F(GxCurveClassImprintTest, BadInputIsAStatus) {
     EXPECT_EQ(brep->GetFaceList()->GetChildCount(), 1u);
     brep->SetDropSingleCEntity(1);
   }
+}
+
+// An edge insertion refused before it links its edge (here with the
+// editing operators switched off) hands the trimmed curve copies back: the
+// imprint deletes them (the sanitizer build's leak check sees any left),
+// and the B-rep stays whole.
+TEST_F(GxCurveClassImprintTest, AnInsertionRefusedEarlyLeavesNoCurveCopies) {
+  GxFace* face = SquareFace();
+  GxBrep* brep = brep_;
+  GxLine* diagonal = Line({0, 0, 0}, {4, 4, 0});
+  GxCurveClass classifier(diagonal, Natural(*diagonal), nullptr, 1e-6, 0, nullptr);
+  SetInFaceBetween(classifier.GetPiece(0), gxtest::VertexAt(*brep, {0, 0, 0}), gxtest::VertexAt(*brep, {4, 4, 0}),
+                   face);
+  brep->SetDropSingleCEntity(0);
+  EXPECT_EQ(classifier.ImprintPiece(0, nullptr, nullptr, nullptr), kGxBadArgument);
+  brep->SetDropSingleCEntity(1);
+  EXPECT_EQ(brep->GetEdgeList()->GetChildCount(), 4u);
+  EXPECT_EQ(brep->GetFaceList()->GetChildCount(), 1u);
+  EXPECT_EQ(brep->Validate(), kGxSuccess);
 }
 
 }  // namespace

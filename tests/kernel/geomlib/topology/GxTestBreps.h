@@ -16,7 +16,9 @@
 #include "geomlib/topology/GxBrep.h"
 #include "geomlib/topology/GxBrepMaker.h"
 #include "geomlib/topology/GxEdge.h"
+#include "geomlib/topology/GxEdgeuse.h"
 #include "geomlib/topology/GxFace.h"
+#include "geomlib/topology/GxLoopuse.h"
 #include "geomlib/topology/GxVertex.h"
 
 namespace gxtest {
@@ -239,5 +241,41 @@ class HoledSheetTest : public ::testing::Test {
   GxFace* face_ = nullptr;
   std::vector<GxLine*> lines_;
 };
+
+// The signed area the face's side-1 loops enclose in its parameter plane,
+// from the parameter curves of their uses sampled along each use.
+inline double ParameterArea(GxFace* face) {
+  constexpr int kSamples = 64;
+  double area = 0.0;
+  GxTA<GxLoopuse*> loopuses;
+  face->GetLoopuses(loopuses);
+  for (uint32_t l = 0; l < loopuses.GetCount(); ++l) {
+    GxTA<GxEdgeuse*> uses;
+    loopuses[l]->GetEdgeuses(uses);
+    std::vector<GxVector3d> polygon;
+    for (uint32_t k = 0; k < uses.GetCount(); ++k) {
+      for (int s = 0; s < kSamples; ++s) {
+        GxVector3d uv;
+        EXPECT_EQ(uses[k]->Evaluate(static_cast<double>(s) / kSamples, true, &uv, nullptr), kGxSuccess);
+        polygon.push_back(uv);
+      }
+    }
+    for (size_t i = 0; i < polygon.size(); ++i) {
+      const GxVector3d& a = polygon[i];
+      const GxVector3d& b = polygon[(i + 1) % polygon.size()];
+      area += 0.5 * (a.x * b.y - b.x * a.y);
+    }
+  }
+  return area;
+}
+
+// A line from a to b, kept in the list for deleting after the test.
+inline GxLine* MakeKeptLine(GxContext* context, const GxVector3d& a, const GxVector3d& b,
+                            std::vector<GxCurve*>& kept) {
+  GxLine* line = nullptr;
+  EXPECT_EQ(GxLine::CreateFromPoints(context, 3, a, b, line), kGxSuccess);
+  kept.push_back(line);
+  return line;
+}
 
 }  // namespace gxtest
