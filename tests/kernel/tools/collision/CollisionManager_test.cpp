@@ -6,12 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "QmSampleBodies.h"
 #include "kernel/serialization/StartedKernelTest.h"
 #include "representation/QmBrepModel.h"
 #include "tools/collision/Collision.h"
+#include "representation/QmPolyBrepModel.h"
+#include "representation/QmTessellationRequest.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tools/spacepartitionning/FaceTriangleTree.h"
+#include "tools/spacepartitionning/QmTriangleRoutines.h"
 #include "transformation/QmMatrix.h"
 
 namespace {
@@ -120,6 +126,65 @@ TEST_F(CollisionManager, StatesOfTwoCubes) {
     ASSERT_EQ(manager.GetCollisions(all, true), 0u);
     EXPECT_EQ(all.GetCount(), 1u);
     EXPECT_EQ(found.GetCount(), c.state == kQmCollisionNone ? 0u : 1u);
+  }
+}
+
+// A mesh-only item: the sample cube's tessellation in a poly B-rep model.
+QmCstPtr<QmRepresentationItem> MeshCube() {
+  QmCstPtr<QmBrepModel> brep(new QmBrepModel);
+  brep->SetBrepData(CreateSampleUnitCube());
+  QmTessellationRequest request;
+  QmCstPtr<Qm3DTessData> mesh(new Qm3DTessData);
+  if (brep->TessellateBody(request, mesh.Get()) != 0) return {};
+  QmCstPtr<QmPolyBrepModel> poly(new QmPolyBrepModel);
+  poly->SetTessellation(mesh.Get());
+  return QmCstPtr<QmRepresentationItem>(poly.Get());
+}
+
+// The smallest distance between the triangles of two trees, pair by pair.
+double BruteForceDistance(const QmKernelTools::SpacePartition::FaceTriangleTree& a,
+                          const QmKernelTools::SpacePartition::FaceTriangleTree& b) {
+  double best = -1.0;
+  for (uint32_t i = 0; i < a.GetTriangleCount(); ++i)
+    for (uint32_t j = 0; j < b.GetTriangleCount(); ++j) {
+      double p[3][3], q[3][3], sA, tA, sB, tB;
+      a.GetTrianglePoints(i, p);
+      b.GetTrianglePoints(j, q);
+      const double d = std::sqrt(QmKernelTools::SpacePartition::ComputeTriangleTriangleSquaredDistance(
+          p[0], p[1], p[2], q[0], q[1], q[2], 1e-12, sA, tA, sB, tB));
+      if (best < 0.0 || d < best) best = d;
+    }
+  return best;
+}
+
+// Mesh-only items are judged on their triangles alone: the clearance found
+// is the nearest triangle pair's distance, as a pass over every pair finds
+// it; touching meshes clash.
+TEST_F(CollisionManager, TheClearanceOfTwoMeshesIsTheirNearestTrianglePair) {
+  struct Case {
+    const char* name;
+    std::shared_ptr<QmMatrix> b;
+    int32_t state;
+  } cases[] = {
+      {"beside", Placed(1, 1.7, 0.2, 0.1), kQmCollisionClearance},
+      {"diagonal", Placed(0.5, 1.3, 1.4, 1.2), kQmCollisionClearance},
+      {"contact", Placed(1, 1.05, 0.3, -0.2), kQmCollisionContact},
+      {"touching", Placed(1, 1.0, 0.5, 0.5), kQmCollisionClash},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Manager manager;
+    ASSERT_EQ(manager.SetParameters(1.5, 0.1, 0.1, 0.01), 0u);
+    const QmCstPtr<QmRepresentationItem> a = MeshCube(), b = MeshCube();
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(manager.AddItem(a, nullptr, true), 0u);
+    ASSERT_EQ(manager.AddItem(b, c.b, false), 0u);
+    ASSERT_EQ(manager.CreatePairs(), 0u);
+    ASSERT_EQ(manager.Compute(), 0u);
+    const QmCollision& pair = *manager.m_aCollisions.GetAt(0);
+    EXPECT_EQ(pair.m_iState, c.state);
+    EXPECT_TRUE(pair.m_pItemA->m_bTessellationOnly && pair.m_pItemB->m_bTessellationOnly);
+    EXPECT_NEAR(pair.m_dMinDistance, BruteForceDistance(*pair.m_pItemA->m_pTree, *pair.m_pItemB->m_pTree), 1e-12);
   }
 }
 
