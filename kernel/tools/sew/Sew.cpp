@@ -8,10 +8,12 @@
 
 #include "base/TPrintFunctions.h"
 #include "base/TProgress.h"
+#include "core/QmGraphics.h"
 #include "core/QmHandOut.h"
 #include "qmkgeom/QmgAdditionalData.h"
 #include "qmkgeom/QmgArrayOfAdditionalData.h"
 #include "representation/QmBrepModel.h"
+#include "representation/QmNewPureFace.h"
 #include "tools/sew/ImprintVerticeOnEdges.h"
 #include "tools/sew/OrientSewnShells.h"
 #include "tools/sew/Sewer.h"
@@ -75,6 +77,20 @@ bool stUnsewBadlyOrientedCoEdges(QmBrepData& body) {
   }
   if (!unsew.empty()) body.ClearEdgeCoEdgeMap();
   return !unsew.empty();
+}
+
+// The name a model sewn from one source model takes: the source's own, or,
+// when that is empty and the source is one face, the name its face's
+// graphics hold.
+const char16_t* stSingleSourceName(QmBrepModel& source) {
+  const char16_t* name = source.GetName();
+  if (name != nullptr && name[0] != u'\0') return name;
+  QmCstPtr<QmNewPureFace> pure;
+  source.GetPureFace(pure, 0);
+  if (!pure || source.GetNumberOfGeometricEntities() != 1) return name;
+  const QmFace* face = pure->GetFace(nullptr);
+  if (face == nullptr || face->GetGraphics() == nullptr) return name;
+  return face->GetGraphics()->GetName();
 }
 
 // The text printed as it stands: per cent signs are doubled for the print
@@ -213,7 +229,7 @@ uint32_t Sewer::Run() {
     }
     const std::set<QmBrepModel*>& sources = pieces[p].sources;
     if (sources.size() == 1) {
-      model->SetNameW((*sources.begin())->GetName());
+      model->SetNameW(stSingleSourceName(**sources.begin()));
     } else if (!sources.empty()) {
       std::set<std::u16string> names;
       bool tooMany = false;

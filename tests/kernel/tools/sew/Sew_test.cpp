@@ -22,6 +22,7 @@
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "base/TPrintFunctions.h"
 #include "base/TProgress.h"
+#include "core/QmGraphics.h"
 #include "representation/QmBrepModel.h"
 #include "tools/sew/Sewer.h"
 #include "topology/QmBrepData.h"
@@ -252,6 +253,72 @@ TEST_F(Sewing, AnOpenModelIsSewnIntoACopyThatKeepsItsName) {
   // The input is left as it was.
   EXPECT_EQ(input->GetBrepData(), box.Get());
   EXPECT_EQ(Pairs(*box), before);
+}
+
+// Each face of the sewn bodies by its name, with its graphics block (null
+// without one).
+std::map<std::u16string, const QmGraphics*> FaceGraphics(const std::vector<QmCstPtr<QmBrepModel>>& models) {
+  std::map<std::u16string, const QmGraphics*> out;
+  for (const auto& model : models) {
+    QmBrepData& body = *model->GetBrepData();
+    for (uint32_t i = 0; i < body.CountFaces(); ++i) {
+      const QmFace* face = body.GetFacePointer(i, nullptr, nullptr);
+      out[face->GetName() != nullptr ? face->GetName() : u"?"] = face->GetGraphics();
+    }
+  }
+  return out;
+}
+
+TEST_F(Sewing, EveryFaceCarriesTheGraphicsItsModelHandsDown) {
+  QmCstPtr<QmBrepData> cube = NamedSample(CreateSampleUnitCube);
+  std::vector<QmCstPtr<QmBrepModel>> inputs;
+  for (uint32_t i = 0; i < cube->CountFaces(); ++i) {
+    inputs.push_back(DetachedFace(*cube, i, QmgVector3d(0, 0, 0)));
+    inputs.back()->GetOrCreateGraphics()->m_usLayer = static_cast<uint16_t>(10 + i);
+  }
+  // Face 1 has no graphics of its own, face 2 a layer of its own, face 3 no
+  // name: it takes its model's.
+  QmBrepData& second = *inputs[1]->GetBrepData();
+  second.GetFacePointer(0, nullptr, nullptr)->SetGraphics(nullptr);
+  inputs[1]->SetNameW(u"f1");
+  inputs[2]->GetBrepData()->GetFacePointer(0, nullptr, nullptr)->GetOrCreateGraphics()->m_usLayer = 3;
+  inputs[3]->GetBrepData()->GetFacePointer(0, nullptr, nullptr)->SetNameW(nullptr);
+  inputs[3]->SetNameW(u"lid");
+  const SewnResult sewn = SewModels(inputs, 1e-3);
+  ASSERT_EQ(sewn.status, 0u);
+  ASSERT_EQ(sewn.models.size(), 1u);
+  const auto graphics = FaceGraphics(sewn.models);
+  const struct {
+    const char16_t* face;
+    uint16_t layer;
+  } expected[] = {{u"f0", 10}, {u"f1", 11}, {u"f2", 3}, {u"lid", 13}, {u"f4", 14}, {u"f5", 15}};
+  ASSERT_EQ(graphics.size(), std::size(expected));
+  for (const auto& e : expected) {
+    SCOPED_TRACE(std::string(e.face, e.face + std::char_traits<char16_t>::length(e.face)));
+    const auto it = graphics.find(e.face);
+    ASSERT_NE(it, graphics.end());
+    ASSERT_NE(it->second, nullptr);
+    EXPECT_EQ(it->second->m_usLayer, e.layer);
+  }
+  // The inputs keep their own graphics.
+  EXPECT_EQ(second.GetFacePointer(0, nullptr, nullptr)->GetGraphics(), nullptr);
+}
+
+TEST_F(Sewing, AModelSewnFromOneUnnamedFaceTakesTheFacesName) {
+  QmCstPtr<QmBrepData> sheet = NamedSample(CreateSampleFaceWithHole);
+  QmCstPtr<QmBrepModel> input = DetachedFace(*sheet, 0, QmgVector3d(0, 0, 0));
+  for (const char16_t* modelName : {static_cast<const char16_t*>(nullptr), u""}) {
+    input->SetNameW(modelName);
+    const SewnResult sewn = SewModels({input}, 1e-3);
+    ASSERT_EQ(sewn.status, 0u);
+    ASSERT_EQ(sewn.models.size(), 1u);
+    ASSERT_NE(sewn.models[0]->GetName(), nullptr);
+    EXPECT_EQ(std::u16string(sewn.models[0]->GetName()), u"f0");
+  }
+  input->SetNameW(u"sheet");
+  const SewnResult named = SewModels({input}, 1e-3);
+  ASSERT_EQ(named.models.size(), 1u);
+  EXPECT_EQ(std::u16string(named.models[0]->GetName()), u"sheet");
 }
 
 TEST_F(Sewing, ModelsThatNeedNoSewingComeBackThemselves) {
