@@ -189,6 +189,55 @@ TEST_F(Sewing, ACoEdgeWithTwoCandidatePartnersIsNotMerged) {
   EXPECT_EQ(faces, 3u);
 }
 
+// A copy of the face of the body that holds a seam, with the seam cut: its
+// two sides get edges of their own.
+QmCstPtr<QmBrepModel> SeamFaceWithTheSeamCut(QmBrepData& body, const QmgVector3d& gap) {
+  uint32_t seamFace = 0;
+  for (uint32_t i = 0; i < body.CountFaces(); ++i) {
+    const QmLoop* loop = body.GetFacePointer(i, nullptr, nullptr)->GetLoop(0);
+    for (uint32_t k = 0; k < loop->GetCoEdgeCount(); ++k)
+      if (Paired(*loop->GetCoEdge(k)) && loop->GetCoEdge(k)->GetNextNeighbour()->GetLoop() == loop) seamFace = i;
+  }
+  QmCstPtr<QmBrepModel> model = DetachedFace(body, seamFace, gap);
+  QmBrepData& copy = *model->GetBrepData();
+  QmLoop* loop = copy.GetFacePointer(0, nullptr, nullptr)->GetLoop(0);
+  for (uint32_t k = 0; k < loop->GetCoEdgeCount(); ++k) {
+    QmCoEdge* c = loop->GetCoEdge(k);
+    if (!Paired(*c)) continue;
+    const QmEdge* edge = c->GetEdge();
+    QmCstPtr<QmEdge> own(new QmEdge(edge->GetStartVertex(), edge->GetEndVertex(), edge->GetCurve(),
+                                    edge->GetInterval(), edge->GetTolerance()));
+    EXPECT_EQ(c->RemoveFromRing(), 0u);
+    c->SetEdge(nullptr);
+    c->SetEdge(own.Get());
+  }
+  copy.ClearEdgeCoEdgeMap();
+  return model;
+}
+
+TEST_F(Sewing, TheSidesOfASeamSewInTheirOwnLoopWhateverOtherCandidatesTheyHave) {
+  // Two copies of the cylinder's side face on top of each other, seams cut:
+  // each seam side matches its other side and both sides of the other copy.
+  QmCstPtr<QmBrepData> cylinder = NamedSample(CreateSampleCylinder);
+  const SewnResult sewn = SewModels({SeamFaceWithTheSeamCut(*cylinder, QmgVector3d(0, 0, 0)),
+                                     SeamFaceWithTheSeamCut(*cylinder, QmgVector3d(0, 0, 0))},
+                                    1e-3);
+  ASSERT_EQ(sewn.status, 0u);
+  uint32_t seamSides = 0;
+  for (const auto& model : sewn.models) {
+    QmCountedPtrArray<QmCoEdge> coEdges;
+    model->GetBrepData()->GetCoEdges(coEdges, nullptr);
+    for (uint32_t i = 0; i < coEdges.GetCount(); ++i) {
+      const QmCoEdge* c = coEdges.GetAt(i);
+      if (Paired(*c) && c->GetNextNeighbour()->GetLoop() == c->GetLoop()) {
+        ++seamSides;
+        EXPECT_EQ(c->GetNextNeighbour()->GetNextNeighbour(), c);
+      }
+    }
+  }
+  EXPECT_EQ(seamSides, 4u);
+}
+
 TEST_F(Sewing, BodiesOfDifferentScalesAreSewnAtTheirSizeInModelUnits) {
   // Face 0 is stored in thousandths at the scale 0.001: the same size.
   QmCstPtr<QmBrepData> original = NamedSample(CreateSampleUnitCube);
