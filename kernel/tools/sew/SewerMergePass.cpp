@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -288,7 +289,10 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
       auto b = m_oCoEdgeToBody.find(it->second.front());
       return b != m_oCoEdgeToBody.end() ? b->second : nullptr;
     };
+    std::optional<TProgress> stage;
+    SewOpenRange(stage, progress, 60, static_cast<int32_t>(clusters.size()));
     for (const std::vector<uint32_t>& cluster : clusters) {
+      if (stage) stage->Increment(1);
       if (cluster.size() < 2) continue;
       QmVertex* master = nullptr;
       uint32_t mostFaces = 0;
@@ -329,10 +333,12 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
       }
     }
     store();
+    stage.reset();
     if (SewStopRequested(progress)) return QmToolTrace(kQmToolStopped, kSewUnit, __LINE__);
     RemoveEmptyBodies();
 
     // Closed free edges that have shrunk to a point.
+    SewOpenRange(stage, progress, 5, static_cast<int32_t>(m_aFreeCoEdges.size()));
     std::vector<QmCstPtr<QmCoEdge>> collapsed;
     for (QmCoEdge* coEdge : m_aFreeCoEdges) {
       QmVertex* start = nullptr;
@@ -352,6 +358,8 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
       auto it = m_oCoEdgeToBody.find(coEdge.Get());
       if (it != m_oCoEdgeToBody.end()) it->second->RemoveTopoItem(coEdge.Get(), true);
     }
+    if (stage) stage->Increment(static_cast<int32_t>(m_aFreeCoEdges.size()));
+    stage.reset();
     if (SewStopRequested(progress)) return QmToolTrace(kQmToolStopped, kSewUnit, __LINE__);
     RemoveEmptyBodies();
     DumpBodies("ALL_afterVertices_%d.prc", m_iPassNumber);
@@ -372,7 +380,9 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
     }
     PairLinks pairs;
     const uint32_t samples = static_cast<uint32_t>(std::max(m_pOptions->m_iComparisonSamples, 2));
+    SewOpenRange(stage, progress, 25, static_cast<int32_t>(order.size()));
     for (const auto& key : order) {
+      if (stage) stage->Increment(1);
       const std::vector<QmCoEdge*>& group = byEnds[key];
       // So many edges between two vertices leave no co-edge a single
       // partner: they stay free.
@@ -391,6 +401,7 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
         }
       }
     }
+    stage.reset();
     if (SewStopRequested(progress)) return QmToolTrace(kQmToolStopped, kSewUnit, __LINE__);
 
     // Pairs inside one loop (the two sides of a seam) are merged first,
@@ -430,7 +441,9 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
       pairs.RemoveNode(b);
       return 0;
     };
+    SewOpenRange(stage, progress, 10, static_cast<int32_t>(m_aFreeCoEdges.size()));
     for (QmCoEdge* c : m_aFreeCoEdges) {
+      if (stage) stage->Increment(1);
       if (handled.count(c) != 0 || !pairs.HasNode(c)) continue;
       std::deque<size_t> sameLoop = pairs.CollectSameLoopLinks(c);
       while (!sameLoop.empty()) {
@@ -464,6 +477,7 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
       ++coEdgeCount;
     }
     store();
+    stage.reset();
     if (SewStopRequested(progress)) return QmToolTrace(kQmToolStopped, kSewUnit, __LINE__);
     for (uint32_t b = 0; b < m_aWorkingBodies.GetCount(); ++b) m_aWorkingBodies.GetAt(b)->ClearEdgeCoEdgeMap();
     RemoveEmptyBodies();

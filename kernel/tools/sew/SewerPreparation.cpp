@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <list>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_set>
 
@@ -211,7 +212,11 @@ uint32_t Sewer::PrepareData() {
   m_aWorkingBodies.Clear();
   std::multimap<double, QmBrepData*> byScale;
   std::set<double> scales;
+  // Five ticks of the host's progress, one step per input.
+  std::optional<TProgress> range;
+  SewOpenRange(range, m_pProgress, 5, static_cast<int32_t>(m_aInputModels.GetCount()));
   for (uint32_t i = 0; i < m_aInputModels.GetCount(); ++i) {
+    if (range) range->Increment(1);
     QmBrepModel* model = m_aInputModels[i];
     if (model == nullptr) return QmToolTrace(kQmToolMissing, kSewUnit, __LINE__);
     QmBrepData* body = model->GetBrepData();

@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -398,6 +400,35 @@ TEST_F(Sewing, ModelsThatNeedNoSewingComeBackThemselves) {
   EXPECT_EQ(sewn.models[1].Get(), closedOpen.Get());
   EXPECT_EQ(sewn.models[2].Get(), emptyModel.Get());
   EXPECT_EQ(closedOpen->GetLegacyTypeId(), 1000026u);
+}
+
+std::vector<int32_t> g_positions;
+void RecordPosition(int32_t position) { g_positions.push_back(position); }
+
+TEST_F(Sewing, TheHostsProgressAdvancesThroughThePasses) {
+  QmCstPtr<QmBrepData> cube = NamedSample(CreateSampleUnitCube);
+  std::vector<QmCstPtr<QmBrepModel>> inputs;
+  for (uint32_t i = 0; i < cube->CountFaces(); ++i) inputs.push_back(DetachedFace(*cube, i, QmgVector3d(0, 0, 0)));
+  QmTArray<QmBrepModel*> in;
+  for (const auto& m : inputs) in.Append(m.Get());
+  g_positions.clear();
+  TPrintFunctions table;
+  table.m_progressPosition = RecordPosition;
+  QmTArray<QmBrepModel*> out;
+  uint32_t status = 0;
+  {
+    TProgress host(table, 100, 0);
+    status = Sew(in, 1e-3, out, false, &host);
+  }
+  std::vector<QmCstPtr<QmBrepModel>> held;
+  for (uint32_t i = 0; i < out.GetCount(); ++i) held.emplace_back(out[i]);
+  ASSERT_EQ(status, 0u);
+  ASSERT_FALSE(g_positions.empty());
+  EXPECT_TRUE(std::is_sorted(g_positions.begin(), g_positions.end()));
+  // Preparation, five passes and the imprint each move it on.
+  EXPECT_GE(std::set<int32_t>(g_positions.begin(), g_positions.end()).size(), 7u);
+  EXPECT_GE(g_positions.back(), 95);
+  EXPECT_LE(g_positions.back(), 100);
 }
 
 TEST_F(Sewing, BadInputGivesAStatus) {
