@@ -205,13 +205,9 @@ QmCstPtr<QmBrepModel> SeamFaceWithTheSeamCut(QmBrepData& body, const QmgVector3d
   QmLoop* loop = copy.GetFacePointer(0, nullptr, nullptr)->GetLoop(0);
   for (uint32_t k = 0; k < loop->GetCoEdgeCount(); ++k) {
     QmCoEdge* c = loop->GetCoEdge(k);
-    if (!Paired(*c)) continue;
-    const QmEdge* edge = c->GetEdge();
-    QmCstPtr<QmEdge> own(new QmEdge(edge->GetStartVertex(), edge->GetEndVertex(), edge->GetCurve(),
-                                    edge->GetInterval(), edge->GetTolerance()));
-    EXPECT_EQ(c->RemoveFromRing(), 0u);
-    c->SetEdge(nullptr);
-    c->SetEdge(own.Get());
+    if (Paired(*c)) {
+      EXPECT_EQ(sewtest::GiveOwnEdge(*c), 0u);
+    }
   }
   copy.ClearEdgeCoEdgeMap();
   return model;
