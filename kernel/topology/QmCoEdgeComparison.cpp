@@ -242,6 +242,17 @@ bool QmCoEdge::IsSameGeometry(const QmCoEdge& a, const QmCoEdge& b, double toler
       if (uv.EvaluatePoint((1.0 - f) * interval.m_dMin + f * interval.m_dMax, &p, tolerance) != 0) return false;
       return surface.Evaluate(QmgVector2d(p.m_dX, p.m_dY), &out) == 0;
     };
+    // Each UV curve is sampled along its own edge: a UV curve runs against
+    // its edge when exactly one of the co-edge's and the UV curve's
+    // orientation bytes is 0 (unknown bytes count as running along).
+    auto alongEdge = [](const QmCoEdge& c) { return (c.GetOrientation() == 0) == (c.GetUVOrientation() == 0); };
+    const bool alongA = alongEdge(a);
+    const bool alongB = alongEdge(b);
+    auto fractionOnB = [&](double f) {
+      const double onEdgeA = alongA ? f : 1.0 - f;
+      const double onEdgeB = direction == 1 ? onEdgeA : 1.0 - onEdgeA;
+      return alongB ? onEdgeB : 1.0 - onEdgeB;
+    };
     bool shortCurves = true;
     double lengthA = 0.0;
     double lengthB = 0.0;
@@ -252,7 +263,7 @@ bool QmCoEdge::IsSameGeometry(const QmCoEdge& a, const QmCoEdge& b, double toler
       QmgVector3d pointA;
       QmgVector3d pointB;
       if (!pointOn(*uvA, *surfaceA, intervalA, f, pointA) ||
-          !pointOn(*uvB, *surfaceB, intervalB, direction == 1 ? f : 1.0 - f, pointB))
+          !pointOn(*uvB, *surfaceB, intervalB, fractionOnB(f), pointB))
         return false;
       if (Distance(pointA, pointB) > tolerance) return false;
       if (j > 0 && shortCurves) {

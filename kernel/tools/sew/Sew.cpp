@@ -3,15 +3,18 @@
 #include "tools/sew/Sew.h"
 
 #include <cmath>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "base/TPrintFunctions.h"
 #include "base/TProgress.h"
+#include "core/QmGraphics.h"
 #include "core/QmHandOut.h"
 #include "qmkgeom/QmgAdditionalData.h"
 #include "qmkgeom/QmgArrayOfAdditionalData.h"
 #include "representation/QmBrepModel.h"
+#include "representation/QmNewPureFace.h"
 #include "tools/sew/ImprintVerticeOnEdges.h"
 #include "tools/sew/OrientSewnShells.h"
 #include "tools/sew/Sewer.h"
@@ -77,6 +80,20 @@ bool stUnsewBadlyOrientedCoEdges(QmBrepData& body) {
   return !unsew.empty();
 }
 
+// The name a model sewn from one source model takes: the source's own, or,
+// when that is empty and the source is one face, the name its face's
+// graphics hold.
+const char16_t* stSingleSourceName(QmBrepModel& source) {
+  const char16_t* name = source.GetName();
+  if (name != nullptr && name[0] != u'\0') return name;
+  QmCstPtr<QmNewPureFace> pure;
+  source.GetPureFace(pure, 0);
+  if (!pure || source.GetNumberOfGeometricEntities() != 1) return name;
+  const QmFace* face = pure->GetFace(nullptr);
+  if (face == nullptr || face->GetGraphics() == nullptr) return name;
+  return face->GetGraphics()->GetName();
+}
+
 // The text printed as it stands: per cent signs are doubled for the print
 // function's format.
 std::u16string stPlainFormat(const std::u16string& text) {
@@ -108,12 +125,12 @@ uint32_t Sewer::Run() {
   SewTimer passTimer(&m_oTimings.m_iTotalPass, false);
   uint32_t totals[3] = {0, 0, 0};
   // One merge pass, timed, counted and logged.
-  auto timedPass = [&]() -> uint32_t {
+  auto timedPass = [&](TProgress* progress) -> uint32_t {
     uint32_t counts[3] = {0, 0, 0};
     int32_t time = 0;
     {
       SewTimer pass(&time, false);
-      if (const uint32_t r = MergePass(&counts[0], &counts[1], &counts[2], nullptr); r != 0) return r;
+      if (const uint32_t r = MergePass(&counts[0], &counts[1], &counts[2], progress); r != 0) return r;
     }
     m_oTimings.m_aPasses.push_back(time);
     for (int i = 0; i < 3; ++i) totals[i] += counts[i];
@@ -121,33 +138,53 @@ uint32_t Sewer::Run() {
         counts[1], counts[2]);
     return 0;
   };
+  // The passes take 70 ticks of the host's progress: the first pass half
+  // of them, the others share the other half.
+  int32_t passCount = 0;
+  for (double ratio = 1e-4; ratio <= m_dEndRatio && passCount < 1000; ratio *= m_dRatioFactor) {
+    ++passCount;
+    if (!growing) break;
+  }
+  std::optional<TProgress> passesRange;
+  SewOpenRange(passesRange, m_pProgress, 70, 100);
   bool stopped = false;
   for (m_dPassRatio = 1e-4; m_dPassRatio <= m_dEndRatio; m_dPassRatio *= m_dRatioFactor) {
     if (SewStopRequested(m_pProgress)) {
       stopped = true;
       break;
     }
+    std::optional<TProgress> passRange;
+    SewOpenRange(passRange, SewRange(passesRange),
+                 m_oTimings.m_aPasses.empty() || passCount < 2 ? 50 : 50 / (passCount - 1), 100);
     m_dCurrentTolerance = finalTolerance * m_dPassRatio / m_dScale;
-    if (const uint32_t r = timedPass(); r != 0) return QmToolTrace(r, kSewUnit, __LINE__);
+    if (const uint32_t r = timedPass(SewRange(passRange)); r != 0) return QmToolTrace(r, kSewUnit, __LINE__);
     if (!growing) break;
   }
+  passesRange.reset();
   if (stopped) return QmToolTrace(kQmToolStopped, kSewUnit, __LINE__);
 
   if (m_pOptions->m_bImprint) {
+    std::optional<TProgress> imprintRange;
+    SewOpenRange(imprintRange, m_pProgress, 25, 100);
     uint32_t imprints = 0;
     {
+      std::optional<TProgress> inner;
+      SewOpenRange(inner, SewRange(imprintRange), 50, 100);
       SewTimer imprint(&m_oTimings.m_iImprint, false);
       std::vector<QmCstPtr<QmBrepData>> bodies;
       for (uint32_t i = 0; i < m_aWorkingBodies.GetCount(); ++i) bodies.emplace_back(m_aWorkingBodies.GetAt(i));
       if (const uint32_t r = ImprintVerticeOnEdges(bodies.data(), static_cast<uint32_t>(bodies.size()),
-                                                   finalTolerance / m_dScale, true, &imprints, m_pLogger.get(), nullptr);
+                                                   finalTolerance / m_dScale, true, &imprints, m_pLogger.get(),
+                                                   SewRange(inner));
           r != 0)
         return QmToolTrace(r, kSewUnit, __LINE__);
     }
     Log("[SEW] Imprint. Tolerance: %e, Nb Imprinted: %d\n\n", finalTolerance, static_cast<int32_t>(imprints));
     if (imprints != 0) {
       for (uint32_t i = 0; i < m_aWorkingBodies.GetCount(); ++i) m_aWorkingBodies.GetAt(i)->ClearEdgeCoEdgeMap();
-      if (const uint32_t r = timedPass(); r != 0) return QmToolTrace(r, kSewUnit, __LINE__);
+      std::optional<TProgress> lastRange;
+      SewOpenRange(lastRange, SewRange(imprintRange), 50, 100);
+      if (const uint32_t r = timedPass(SewRange(lastRange)); r != 0) return QmToolTrace(r, kSewUnit, __LINE__);
     }
   }
   Log("[SEW] FINAL: Pass %d, Merged Vertices: %d, Merged CoEdges: %d, Deleted Edge: %d\n\n", m_iPassNumber,
@@ -213,7 +250,7 @@ uint32_t Sewer::Run() {
     }
     const std::set<QmBrepModel*>& sources = pieces[p].sources;
     if (sources.size() == 1) {
-      model->SetNameW((*sources.begin())->GetName());
+      model->SetNameW(stSingleSourceName(**sources.begin()));
     } else if (!sources.empty()) {
       std::set<std::u16string> names;
       bool tooMany = false;

@@ -4,10 +4,14 @@
 // the same geometry become one edge with two co-edges.
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "base/TProgress.h"
 #include "qmkgeom/QmgCurve.h"
@@ -53,6 +57,82 @@ bool stEnds(const QmCoEdge& coEdge, QmVertex*& start, QmVertex*& end) {
   end = edge->GetEndVertex();
   return start != nullptr && end != nullptr;
 }
+
+// A candidate pair of free co-edges: first to second, with the flag of
+// their relative orientation (1: the same way).
+struct PairLink {
+  QmCoEdge* m_pFirst = nullptr;
+  QmCoEdge* m_pSecond = nullptr;
+  uint8_t m_ucOrientation = 0;
+  bool m_bAlive = true;
+};
+
+// The candidate pairs of one pass: a co-edge is a node while it has been
+// linked and not removed; each node lists its links (as first or second)
+// in the order they were added.
+class PairLinks {
+ public:
+  // Adds the link a -> b unless a already has one to b.
+  void Add(QmCoEdge* a, QmCoEdge* b, uint8_t orientation) {
+    std::vector<size_t>& own = m_oNodes[a];
+    m_oNodes[b];
+    for (size_t i : own)
+      if (m_aLinks[i].m_pFirst == a && m_aLinks[i].m_pSecond == b) return;
+    m_aLinks.push_back({a, b, orientation, true});
+    own.push_back(m_aLinks.size() - 1);
+    m_oNodes[b].push_back(m_aLinks.size() - 1);
+  }
+  bool HasNode(QmCoEdge* c) const { return m_oNodes.count(c) != 0; }
+  bool IsAlive(size_t link) const { return m_aLinks[link].m_bAlive; }
+  const PairLink& Link(size_t link) const { return m_aLinks[link]; }
+  const std::vector<size_t>& LinksOf(QmCoEdge* c) const { return m_oNodes.at(c); }
+  // Removes every link of the node, then the node.
+  void RemoveNode(QmCoEdge* c) {
+    auto node = m_oNodes.find(c);
+    if (node == m_oNodes.end()) return;
+    const std::vector<size_t> links = node->second;
+    for (size_t i : links) {
+      PairLink& link = m_aLinks[i];
+      if (!link.m_bAlive) continue;
+      link.m_bAlive = false;
+      for (QmCoEdge* end : {link.m_pFirst, link.m_pSecond}) {
+        auto other = m_oNodes.find(end);
+        if (other == m_oNodes.end()) continue;
+        std::vector<size_t>& list = other->second;
+        list.erase(std::remove(list.begin(), list.end(), i), list.end());
+      }
+    }
+    m_oNodes.erase(c);
+  }
+  // The links of the start node's connected component whose two co-edges
+  // lie in one loop, in the order of a depth-first walk. A link is taken
+  // only while its far node is unvisited; every node's links are stacked
+  // once, so the walk costs the component's links.
+  std::deque<size_t> CollectSameLoopLinks(QmCoEdge* start) const {
+    std::deque<size_t> out;
+    std::set<QmCoEdge*> visited{start}, stacked{start};
+    std::vector<std::pair<QmCoEdge*, size_t>> stack;
+    for (size_t i : m_oNodes.at(start)) stack.emplace_back(start, i);
+    std::set<size_t> listed;
+    while (!stack.empty()) {
+      const auto [near, index] = stack.back();
+      stack.pop_back();
+      const PairLink& link = m_aLinks[index];
+      QmCoEdge* other = link.m_pFirst != near ? link.m_pFirst : link.m_pSecond;
+      if (visited.count(other) != 0) continue;
+      visited.insert(near);
+      if (other->GetLoop() != nullptr && other->GetLoop() == near->GetLoop() && listed.insert(index).second)
+        out.push_back(index);
+      if (!stacked.insert(other).second) continue;
+      for (size_t i : m_oNodes.at(other)) stack.emplace_back(other, i);
+    }
+    return out;
+  }
+
+ private:
+  std::vector<PairLink> m_aLinks;
+  std::map<QmCoEdge*, std::vector<size_t>> m_oNodes;
+};
 
 }  // namespace
 
@@ -209,7 +289,10 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
       auto b = m_oCoEdgeToBody.find(it->second.front());
       return b != m_oCoEdgeToBody.end() ? b->second : nullptr;
     };
+    std::optional<TProgress> stage;
+    SewOpenRange(stage, progress, 60, static_cast<int32_t>(clusters.size()));
     for (const std::vector<uint32_t>& cluster : clusters) {
+      if (stage) stage->Increment(1);
       if (cluster.size() < 2) continue;
       QmVertex* master = nullptr;
       uint32_t mostFaces = 0;
@@ -250,10 +333,12 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
       }
     }
     store();
+    stage.reset();
     if (SewStopRequested(progress)) return QmToolTrace(kQmToolStopped, kSewUnit, __LINE__);
     RemoveEmptyBodies();
 
     // Closed free edges that have shrunk to a point.
+    SewOpenRange(stage, progress, 5, static_cast<int32_t>(m_aFreeCoEdges.size()));
     std::vector<QmCstPtr<QmCoEdge>> collapsed;
     for (QmCoEdge* coEdge : m_aFreeCoEdges) {
       QmVertex* start = nullptr;
@@ -273,6 +358,8 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
       auto it = m_oCoEdgeToBody.find(coEdge.Get());
       if (it != m_oCoEdgeToBody.end()) it->second->RemoveTopoItem(coEdge.Get(), true);
     }
+    if (stage) stage->Increment(static_cast<int32_t>(m_aFreeCoEdges.size()));
+    stage.reset();
     if (SewStopRequested(progress)) return QmToolTrace(kQmToolStopped, kSewUnit, __LINE__);
     RemoveEmptyBodies();
     DumpBodies("ALL_afterVertices_%d.prc", m_iPassNumber);
@@ -291,10 +378,11 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
       if (group.empty()) order.emplace_back(key.first, key.second);
       group.push_back(coEdge);
     }
-    std::map<QmCoEdge*, std::vector<std::pair<QmCoEdge*, uint8_t>>> partners;
-    std::vector<QmCoEdge*> nodes;
+    PairLinks pairs;
     const uint32_t samples = static_cast<uint32_t>(std::max(m_pOptions->m_iComparisonSamples, 2));
+    SewOpenRange(stage, progress, 25, static_cast<int32_t>(order.size()));
     for (const auto& key : order) {
+      if (stage) stage->Increment(1);
       const std::vector<QmCoEdge*>& group = byEnds[key];
       // So many edges between two vertices leave no co-edge a single
       // partner: they stay free.
@@ -309,49 +397,87 @@ uint32_t Sewer::MergePass(uint32_t* mergedVertices, uint32_t* mergedCoEdges, uin
                              samples) != 0 ||
               match == 0)
             continue;
-          std::vector<std::pair<QmCoEdge*, uint8_t>>& links = partners[ci];
-          if (links.empty()) nodes.push_back(ci);
-          links.emplace_back(cj, orientation);
+          pairs.Add(ci, cj, orientation);
         }
       }
     }
+    stage.reset();
     if (SewStopRequested(progress)) return QmToolTrace(kQmToolStopped, kSewUnit, __LINE__);
 
-    // A co-edge is merged with its partner when each is the other's only
-    // match; a co-edge with several candidates waits for a later pass.
+    // Pairs inside one loop (the two sides of a seam) are merged first,
+    // whatever other candidates they have; then a co-edge whose only
+    // partner is one other co-edge (one link each way) is merged with it.
+    // A co-edge with several candidates of other loops waits.
     std::set<QmCoEdge*> handled;
-    std::vector<QmCstPtr<QmCoEdge>> keep(nodes.begin(), nodes.end());
-    for (QmCoEdge* c : nodes) {
-      if (handled.count(c) != 0) continue;
-      handled.insert(c);
-      ++coEdgeCount;
-      const auto& links = partners[c];
-      if (links.size() != 1) continue;
-      QmCoEdge* b = links.front().first;
-      if (handled.count(b) != 0) continue;
-      auto back = partners.find(b);
-      if (back == partners.end() || back->second.size() != 1 || back->second.front().first != c) continue;
-      QmBrepData* bodyC = m_oCoEdgeToBody[c];
-      QmBrepData* bodyB = m_oCoEdgeToBody[b];
-      double tolerance = stMergeTolerance(*c, bodyC) + stMergeTolerance(*b, bodyB);
-      for (auto [it, last] = m_oComparisonCache.equal_range(c); it != last; ++it)
-        if (it->second.m_pOther.Get() == b) tolerance += std::max(it->second.m_dDistance, 0.0);
-      tolerance = std::min(std::max(tolerance, m_dCurrentTolerance), std::max(finalTolerance, m_dCurrentTolerance));
-      LogDetail("Merging coedge %p and coedge %p\n", static_cast<void*>(c), static_cast<void*>(b));
-      QmTopoChangeRecord record;
-      QmBrepDataTools::CoEdgeMergeSettings settings;
-      settings.tolerance = tolerance;
-      settings.reversed = links.front().second != 0 ? 0 : 1;
-      settings.checkLevel = static_cast<int32_t>(m_oLevel.DumpLevel(m_iPassNumber));
-      if (const uint32_t r = QmBrepDataTools::MergeCoEdges(c, bodyC, b, bodyB, settings, &record); r != 0) {
-        store();
-        return QmToolTrace(r, kSewUnit, __LINE__);
+    std::vector<QmCstPtr<QmCoEdge>> keep(m_aFreeCoEdges.begin(), m_aFreeCoEdges.end());
+    // Merges the link's two co-edges (both still free); b leaves the links,
+    // and a too when the merge removed an edge.
+    auto merge = [&](const PairLink& link, bool dropA) -> uint32_t {
+      QmCoEdge* a = link.m_pFirst;
+      QmCoEdge* b = link.m_pSecond;
+      const uint8_t orientation = link.m_ucOrientation;
+      if (!SewHasNeighbour(*a) && !SewHasNeighbour(*b)) {
+        QmBrepData* bodyA = m_oCoEdgeToBody[a];
+        QmBrepData* bodyB = m_oCoEdgeToBody[b];
+        double tolerance = stMergeTolerance(*a, bodyA) + stMergeTolerance(*b, bodyB);
+        for (auto [it, last] = m_oComparisonCache.equal_range(a); it != last; ++it)
+          if (it->second.m_pOther.Get() == b) tolerance += std::max(it->second.m_dDistance, 0.0);
+        tolerance = std::min(std::max(tolerance, m_dCurrentTolerance), std::max(finalTolerance, m_dCurrentTolerance));
+        LogDetail("Merging coedge %p and coedge %p\n", static_cast<void*>(a), static_cast<void*>(b));
+        QmTopoChangeRecord record;
+        QmBrepDataTools::CoEdgeMergeSettings settings;
+        settings.tolerance = tolerance;
+        settings.reversed = orientation != 0 ? 0 : 1;
+        settings.checkLevel = static_cast<int32_t>(m_oLevel.DumpLevel(m_iPassNumber));
+        if (const uint32_t r = QmBrepDataTools::MergeCoEdges(a, bodyA, b, bodyB, settings, &record); r != 0) return r;
+        ++coEdgeCount;
+        if (QmBrepDataTools::HasRemovedItems(record)) {
+          ++edgeCount;
+          handled.insert(a);
+          if (dropA) pairs.RemoveNode(a);
+        }
       }
       handled.insert(b);
+      pairs.RemoveNode(b);
+      return 0;
+    };
+    SewOpenRange(stage, progress, 10, static_cast<int32_t>(m_aFreeCoEdges.size()));
+    for (QmCoEdge* c : m_aFreeCoEdges) {
+      if (stage) stage->Increment(1);
+      if (handled.count(c) != 0 || !pairs.HasNode(c)) continue;
+      std::deque<size_t> sameLoop = pairs.CollectSameLoopLinks(c);
+      while (!sameLoop.empty()) {
+        const size_t first = sameLoop.front();
+        sameLoop.pop_front();
+        if (!pairs.IsAlive(first)) continue;
+        const PairLink link = pairs.Link(first);
+        for (auto it = sameLoop.begin(); it != sameLoop.end(); ++it) {
+          const PairLink& back = pairs.Link(*it);
+          if (back.m_pFirst == link.m_pSecond && back.m_pSecond == link.m_pFirst &&
+              back.m_ucOrientation == link.m_ucOrientation) {
+            sameLoop.erase(it);
+            break;
+          }
+        }
+        if (const uint32_t r = merge(link, true); r != 0) {
+          store();
+          return QmToolTrace(r, kSewUnit, __LINE__);
+        }
+        const bool more = !sameLoop.empty();
+        sameLoop.clear();
+        if (more && pairs.HasNode(c)) sameLoop = pairs.CollectSameLoopLinks(c);
+      }
+      if (pairs.HasNode(c) && pairs.LinksOf(c).size() == 2) {
+        if (const uint32_t r = merge(pairs.Link(pairs.LinksOf(c).front()), false); r != 0) {
+          store();
+          return QmToolTrace(r, kSewUnit, __LINE__);
+        }
+      }
+      handled.insert(c);
       ++coEdgeCount;
-      if (QmBrepDataTools::HasRemovedItems(record)) ++edgeCount;
     }
     store();
+    stage.reset();
     if (SewStopRequested(progress)) return QmToolTrace(kQmToolStopped, kSewUnit, __LINE__);
     for (uint32_t b = 0; b < m_aWorkingBodies.GetCount(); ++b) m_aWorkingBodies.GetAt(b)->ClearEdgeCoEdgeMap();
     RemoveEmptyBodies();

@@ -4,10 +4,14 @@
 #include <algorithm>
 #include <list>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_set>
 
+#include "core/QmCascadedAttributes.h"
+#include "core/QmGraphics.h"
 #include "core/QmHandOut.h"
+#include "core/QmWideText.h"
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgSurface.h"
@@ -152,6 +156,19 @@ uint32_t stResolveLoopPairs(QmBrepData& body, QmFace& face, double tolerance, st
   return 0;
 }
 
+// The face's graphics as the model and its body hand them down: every face
+// gets a block, filled with its cascaded attributes; a face without a name
+// takes the model's.
+void stCascadeGraphics(const QmBrepModel& model, QmCascadedAttributes& bodyState, QmFace& face) {
+  QmCascadedAttributes faceState;
+  faceState.ComputeFromFather(&face, bodyState, false, false);
+  QmGraphics* block = face.GetOrCreateGraphics();
+  const QmGraphics* own = model.GetGraphics();
+  if (block->GetName() == nullptr && own != nullptr && own->GetName() != nullptr)
+    AssignWideText(block->m_pName, own->GetName());
+  faceState.FillGraphics(*block);
+}
+
 }  // namespace
 
 uint32_t Sewer::PrepareBody(QmBrepModel& model, QmBrepData*& out) {
@@ -162,6 +179,12 @@ uint32_t Sewer::PrepareBody(QmBrepModel& model, QmBrepData*& out) {
   if (const uint32_t r = CopyBrepData(*source, copy); r != 0 || !copy) return QmToolTrace(r != 0 ? r : kQmToolMissing, kSewUnit, __LINE__);
   if (const uint32_t r = stPlace(model, *copy); r != 0) return r;
 
+  QmCascadedAttributes root;
+  QmCascadedAttributes modelState;
+  modelState.ComputeFromFather(&model, root, false, false);
+  QmCascadedAttributes bodyState;
+  bodyState.ComputeFromFather(source, modelState, false, false);
+
   std::list<QmCstPtr<QmFace>> faces;
   for (uint32_t i = 0; i < copy->CountFaces(); ++i)
     if (QmFace* face = copy->GetFacePointer(i, nullptr, nullptr); face != nullptr) faces.emplace_back(face);
@@ -170,6 +193,7 @@ uint32_t Sewer::PrepareBody(QmBrepModel& model, QmBrepData*& out) {
     QmCstPtr<QmFace> face = faces.front();
     faces.pop_front();
     if (face->GetNumberOfLoops() == 0) face->ComputeOuterLoop(true, nullptr);
+    stCascadeGraphics(model, bodyState, *face);
     if (const uint32_t r = stResolveLoopPairs(*copy, *face, tolerance, faces); r != 0) return r;
   }
 
@@ -188,7 +212,11 @@ uint32_t Sewer::PrepareData() {
   m_aWorkingBodies.Clear();
   std::multimap<double, QmBrepData*> byScale;
   std::set<double> scales;
+  // Five ticks of the host's progress, one step per input.
+  std::optional<TProgress> range;
+  SewOpenRange(range, m_pProgress, 5, static_cast<int32_t>(m_aInputModels.GetCount()));
   for (uint32_t i = 0; i < m_aInputModels.GetCount(); ++i) {
+    if (range) range->Increment(1);
     QmBrepModel* model = m_aInputModels[i];
     if (model == nullptr) return QmToolTrace(kQmToolMissing, kSewUnit, __LINE__);
     QmBrepData* body = model->GetBrepData();

@@ -3,6 +3,7 @@
 // are traced with, the legacy kinds of the models they make, and the
 // questions they ask of co-edges and of the host's progress.
 #include <cstdint>
+#include <optional>
 
 #include "base/TProgress.h"
 #include "topology/QmCoEdge.h"
@@ -18,6 +19,15 @@ inline bool SewHasNeighbour(const QmCoEdge& coEdge) {
   const QmCoEdge* next = coEdge.GetNextNeighbour();
   return next != nullptr && next != &coEdge;
 }
+
+// A range of ticks of the parent's (none when the parent is null), sized
+// to count steps.
+inline void SewOpenRange(std::optional<TProgress>& range, TProgress* parent, int32_t ticks, int32_t count) {
+  if (parent == nullptr) return;
+  range.emplace(parent, ticks, 0);
+  range->SetRange(count > 0 ? count : 1);
+}
+inline TProgress* SewRange(std::optional<TProgress>& range) { return range ? &*range : nullptr; }
 
 // The host's progress (may be null) asks to stop.
 inline bool SewStopRequested(TProgress* progress) { return progress != nullptr && progress->Increment(0); }

@@ -134,6 +134,35 @@ TEST(IsSameGeometry, UVSamplesDecide) {
   EXPECT_FALSE(QmCoEdge::IsSameGeometry(*first.coEdges[1], *second.coEdges[1], kTolerance, direction));
 }
 
+TEST(IsSameGeometry, EachUVCurveIsSampledAlongItsOwnEdge) {
+  // The second square's right side: its UV curve runs from the top down,
+  // against its co-edge and edge, as its orientation bytes say.
+  const struct {
+    const char* name;
+    uint8_t coEdgeOrientation;
+    uint8_t uvOrientation;
+    bool reversedUV;
+  } cases[] = {{"UV curve against the co-edge", 1, 0, true},
+               {"co-edge against the edge, UV curve along the co-edge", 0, 1, true},
+               {"both against: the UV curve runs along the edge", 0, 0, false},
+               {"as stored", 1, 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SquareBody first;
+    SquareBody second;
+    QmCoEdge& side = *second.coEdges[1];
+    side.SetUVCurveAndOrientation(c.reversedUV ? topotest::UVLine(1, 1, 1, 0).Get() : topotest::UVLine(1, 0, 1, 1).Get(),
+                                  c.uvOrientation);
+    side.SetOrientation(c.coEdgeOrientation);
+    uint8_t direction = 9;
+    EXPECT_TRUE(QmCoEdge::IsSameGeometry(*first.coEdges[1], side, kTolerance, direction));
+    EXPECT_EQ(direction, 1);
+    EXPECT_TRUE(QmCoEdge::IsSameGeometry(side, *first.coEdges[1], kTolerance, direction));
+    // Moved off the other side, it is not the same whichever way it runs.
+    EXPECT_FALSE(QmCoEdge::IsSameGeometry(*first.coEdges[3], side, kTolerance, direction));
+  }
+}
+
 struct InFace {
   uint32_t status;
   QmgVector3d point, direction, tangent, normal;

@@ -21,6 +21,18 @@ namespace sewtest {
 // Whether the co-edge has a neighbour other than itself.
 inline bool Paired(const QmCoEdge& c) { return c.GetNextNeighbour() != nullptr && c.GetNextNeighbour() != &c; }
 
+// Takes the co-edge out of its ring onto an edge of its own (same vertices,
+// curve, interval and tolerance). 0 or the status of the ring's removal.
+inline uint32_t GiveOwnEdge(QmCoEdge& c) {
+  const QmEdge* edge = c.GetEdge();
+  QmCstPtr<QmEdge> own(new QmEdge(edge->GetStartVertex(), edge->GetEndVertex(), edge->GetCurve(), edge->GetInterval(),
+                                  edge->GetTolerance()));
+  if (const uint32_t status = c.RemoveFromRing(); status != 0) return status;
+  c.SetEdge(nullptr);
+  c.SetEdge(own.Get());
+  return 0;
+}
+
 // A copy of the body holding only its face i, moved by the gap (not moved
 // when it is zero), in out; co-edges that were paired with other faces get
 // edges of their own. 0, or the status of the first step that failed (out
@@ -49,12 +61,7 @@ inline uint32_t DetachFace(const QmBrepData& source, uint32_t keep, const QmgVec
         allInFace = allInFace && inFace;
       }
       if (allInFace) continue;
-      const QmEdge* edge = c->GetEdge();
-      QmCstPtr<QmEdge> own(new QmEdge(edge->GetStartVertex(), edge->GetEndVertex(), edge->GetCurve(),
-                                      edge->GetInterval(), edge->GetTolerance()));
-      if (const uint32_t status = c->RemoveFromRing(); status != 0) return status;
-      c->SetEdge(nullptr);
-      c->SetEdge(own.Get());
+      if (const uint32_t status = GiveOwnEdge(*c); status != 0) return status;
     }
   }
   for (const QmCstPtr<QmFace>& face : others) copy->RemoveTopoItem(face.Get(), true);

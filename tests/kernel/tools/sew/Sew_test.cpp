@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "qmkgeom/QmgAxis2Placement.h"
 #include "base/TPrintFunctions.h"
 #include "base/TProgress.h"
+#include "core/QmGraphics.h"
 #include "representation/QmBrepModel.h"
 #include "tools/sew/Sewer.h"
 #include "topology/QmBrepData.h"
@@ -188,6 +191,51 @@ TEST_F(Sewing, ACoEdgeWithTwoCandidatePartnersIsNotMerged) {
   EXPECT_EQ(faces, 3u);
 }
 
+// A copy of the face of the body that holds a seam, with the seam cut: its
+// two sides get edges of their own.
+QmCstPtr<QmBrepModel> SeamFaceWithTheSeamCut(QmBrepData& body, const QmgVector3d& gap) {
+  uint32_t seamFace = 0;
+  for (uint32_t i = 0; i < body.CountFaces(); ++i) {
+    const QmLoop* loop = body.GetFacePointer(i, nullptr, nullptr)->GetLoop(0);
+    for (uint32_t k = 0; k < loop->GetCoEdgeCount(); ++k)
+      if (Paired(*loop->GetCoEdge(k)) && loop->GetCoEdge(k)->GetNextNeighbour()->GetLoop() == loop) seamFace = i;
+  }
+  QmCstPtr<QmBrepModel> model = DetachedFace(body, seamFace, gap);
+  QmBrepData& copy = *model->GetBrepData();
+  QmLoop* loop = copy.GetFacePointer(0, nullptr, nullptr)->GetLoop(0);
+  for (uint32_t k = 0; k < loop->GetCoEdgeCount(); ++k) {
+    QmCoEdge* c = loop->GetCoEdge(k);
+    if (Paired(*c)) {
+      EXPECT_EQ(sewtest::GiveOwnEdge(*c), 0u);
+    }
+  }
+  copy.ClearEdgeCoEdgeMap();
+  return model;
+}
+
+TEST_F(Sewing, TheSidesOfASeamSewInTheirOwnLoopWhateverOtherCandidatesTheyHave) {
+  // Two copies of the cylinder's side face on top of each other, seams cut:
+  // each seam side matches its other side and both sides of the other copy.
+  QmCstPtr<QmBrepData> cylinder = NamedSample(CreateSampleCylinder);
+  const SewnResult sewn = SewModels({SeamFaceWithTheSeamCut(*cylinder, QmgVector3d(0, 0, 0)),
+                                     SeamFaceWithTheSeamCut(*cylinder, QmgVector3d(0, 0, 0))},
+                                    1e-3);
+  ASSERT_EQ(sewn.status, 0u);
+  uint32_t seamSides = 0;
+  for (const auto& model : sewn.models) {
+    QmCountedPtrArray<QmCoEdge> coEdges;
+    model->GetBrepData()->GetCoEdges(coEdges, nullptr);
+    for (uint32_t i = 0; i < coEdges.GetCount(); ++i) {
+      const QmCoEdge* c = coEdges.GetAt(i);
+      if (Paired(*c) && c->GetNextNeighbour()->GetLoop() == c->GetLoop()) {
+        ++seamSides;
+        EXPECT_EQ(c->GetNextNeighbour()->GetNextNeighbour(), c);
+      }
+    }
+  }
+  EXPECT_EQ(seamSides, 4u);
+}
+
 TEST_F(Sewing, BodiesOfDifferentScalesAreSewnAtTheirSizeInModelUnits) {
   // Face 0 is stored in thousandths at the scale 0.001: the same size.
   QmCstPtr<QmBrepData> original = NamedSample(CreateSampleUnitCube);
@@ -254,6 +302,72 @@ TEST_F(Sewing, AnOpenModelIsSewnIntoACopyThatKeepsItsName) {
   EXPECT_EQ(Pairs(*box), before);
 }
 
+// Each face of the sewn bodies by its name, with its graphics block (null
+// without one).
+std::map<std::u16string, const QmGraphics*> FaceGraphics(const std::vector<QmCstPtr<QmBrepModel>>& models) {
+  std::map<std::u16string, const QmGraphics*> out;
+  for (const auto& model : models) {
+    QmBrepData& body = *model->GetBrepData();
+    for (uint32_t i = 0; i < body.CountFaces(); ++i) {
+      const QmFace* face = body.GetFacePointer(i, nullptr, nullptr);
+      out[face->GetName() != nullptr ? face->GetName() : u"?"] = face->GetGraphics();
+    }
+  }
+  return out;
+}
+
+TEST_F(Sewing, EveryFaceCarriesTheGraphicsItsModelHandsDown) {
+  QmCstPtr<QmBrepData> cube = NamedSample(CreateSampleUnitCube);
+  std::vector<QmCstPtr<QmBrepModel>> inputs;
+  for (uint32_t i = 0; i < cube->CountFaces(); ++i) {
+    inputs.push_back(DetachedFace(*cube, i, QmgVector3d(0, 0, 0)));
+    inputs.back()->GetOrCreateGraphics()->m_usLayer = static_cast<uint16_t>(10 + i);
+  }
+  // Face 1 has no graphics of its own, face 2 a layer of its own, face 3 no
+  // name: it takes its model's.
+  QmBrepData& second = *inputs[1]->GetBrepData();
+  second.GetFacePointer(0, nullptr, nullptr)->SetGraphics(nullptr);
+  inputs[1]->SetNameW(u"f1");
+  inputs[2]->GetBrepData()->GetFacePointer(0, nullptr, nullptr)->GetOrCreateGraphics()->m_usLayer = 3;
+  inputs[3]->GetBrepData()->GetFacePointer(0, nullptr, nullptr)->SetNameW(nullptr);
+  inputs[3]->SetNameW(u"lid");
+  const SewnResult sewn = SewModels(inputs, 1e-3);
+  ASSERT_EQ(sewn.status, 0u);
+  ASSERT_EQ(sewn.models.size(), 1u);
+  const auto graphics = FaceGraphics(sewn.models);
+  const struct {
+    const char16_t* face;
+    uint16_t layer;
+  } expected[] = {{u"f0", 10}, {u"f1", 11}, {u"f2", 3}, {u"lid", 13}, {u"f4", 14}, {u"f5", 15}};
+  ASSERT_EQ(graphics.size(), std::size(expected));
+  for (const auto& e : expected) {
+    SCOPED_TRACE(std::string(e.face, e.face + std::char_traits<char16_t>::length(e.face)));
+    const auto it = graphics.find(e.face);
+    ASSERT_NE(it, graphics.end());
+    ASSERT_NE(it->second, nullptr);
+    EXPECT_EQ(it->second->m_usLayer, e.layer);
+  }
+  // The inputs keep their own graphics.
+  EXPECT_EQ(second.GetFacePointer(0, nullptr, nullptr)->GetGraphics(), nullptr);
+}
+
+TEST_F(Sewing, AModelSewnFromOneUnnamedFaceTakesTheFacesName) {
+  QmCstPtr<QmBrepData> sheet = NamedSample(CreateSampleFaceWithHole);
+  QmCstPtr<QmBrepModel> input = DetachedFace(*sheet, 0, QmgVector3d(0, 0, 0));
+  for (const char16_t* modelName : {static_cast<const char16_t*>(nullptr), u""}) {
+    input->SetNameW(modelName);
+    const SewnResult sewn = SewModels({input}, 1e-3);
+    ASSERT_EQ(sewn.status, 0u);
+    ASSERT_EQ(sewn.models.size(), 1u);
+    ASSERT_NE(sewn.models[0]->GetName(), nullptr);
+    EXPECT_EQ(std::u16string(sewn.models[0]->GetName()), u"f0");
+  }
+  input->SetNameW(u"sheet");
+  const SewnResult named = SewModels({input}, 1e-3);
+  ASSERT_EQ(named.models.size(), 1u);
+  EXPECT_EQ(std::u16string(named.models[0]->GetName()), u"sheet");
+}
+
 TEST_F(Sewing, ModelsThatNeedNoSewingComeBackThemselves) {
   QmCstPtr<QmBrepModel> solid;
   {
@@ -282,6 +396,35 @@ TEST_F(Sewing, ModelsThatNeedNoSewingComeBackThemselves) {
   EXPECT_EQ(sewn.models[1].Get(), closedOpen.Get());
   EXPECT_EQ(sewn.models[2].Get(), emptyModel.Get());
   EXPECT_EQ(closedOpen->GetLegacyTypeId(), 1000026u);
+}
+
+std::vector<int32_t> g_positions;
+void RecordPosition(int32_t position) { g_positions.push_back(position); }
+
+TEST_F(Sewing, TheHostsProgressAdvancesThroughThePasses) {
+  QmCstPtr<QmBrepData> cube = NamedSample(CreateSampleUnitCube);
+  std::vector<QmCstPtr<QmBrepModel>> inputs;
+  for (uint32_t i = 0; i < cube->CountFaces(); ++i) inputs.push_back(DetachedFace(*cube, i, QmgVector3d(0, 0, 0)));
+  QmTArray<QmBrepModel*> in;
+  for (const auto& m : inputs) in.Append(m.Get());
+  g_positions.clear();
+  TPrintFunctions table;
+  table.m_progressPosition = RecordPosition;
+  QmTArray<QmBrepModel*> out;
+  uint32_t status = 0;
+  {
+    TProgress host(table, 100, 0);
+    status = Sew(in, 1e-3, out, false, &host);
+  }
+  std::vector<QmCstPtr<QmBrepModel>> held;
+  for (uint32_t i = 0; i < out.GetCount(); ++i) held.emplace_back(out[i]);
+  ASSERT_EQ(status, 0u);
+  ASSERT_FALSE(g_positions.empty());
+  EXPECT_TRUE(std::is_sorted(g_positions.begin(), g_positions.end()));
+  // Preparation, five passes and the imprint each move it on.
+  EXPECT_GE(std::set<int32_t>(g_positions.begin(), g_positions.end()).size(), 7u);
+  EXPECT_GE(g_positions.back(), 95);
+  EXPECT_LE(g_positions.back(), 100);
 }
 
 TEST_F(Sewing, BadInputGivesAStatus) {
