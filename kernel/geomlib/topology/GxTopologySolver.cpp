@@ -65,6 +65,21 @@ GxStatus RunPasses(GxTopologySolver& solver, const Pass* passes, uint32_t count,
   return kGxSuccess;
 }
 
+// The caller's operand, as a one-item tree, against the vertex, edge and
+// face trees of the B-rep (passes first to end, in that order).
+GxStatus RunAgainstBrep(GxTopologySolver& solver, GxBrep* brep, GxTopoSide side, const GxExtent3d& box,
+                        void* payload, uint32_t first, uint32_t end, const GxVector3d* point, const GxCurve* curve,
+                        const GxExtent1d* interval) {
+  GxBrepCache* cache = CacheOf(brep);
+  if (cache == nullptr) return kGxOutOfMemory;
+  OneItemTree own(box, payload);
+  if (own.status != kGxSuccess) return own.status;
+  const Pass passes[] = {{side, &own.tree, kGxTopoVertex, cache->GetVertexTree()},
+                         {side, &own.tree, kGxTopoEdge, cache->GetEdgeTree()},
+                         {side, &own.tree, kGxTopoFace, cache->GetFaceTree()}};
+  return RunPasses(solver, passes + first, end - first, point, curve, interval);
+}
+
 }  // namespace
 
 GxTopologySolver::GxTopologySolver(uint32_t problemType, uint32_t maxSolutions, double tolerance, double bound,
@@ -105,21 +120,16 @@ GxStatus GxTopologySolver::SolveCurveBrep(GxBrep* brep, const GxCurve* curve, co
   if (status == kGxSuccess && (curve == nullptr || interval.IsEmpty())) status = kGxBadArgument;
   if (status != kGxSuccess) return status;
   solutions.Empty();
-  GxBrepCache* cache = CacheOf(brep);
-  if (cache == nullptr) return kGxOutOfMemory;
   GxExtent3d box;
   status = curve->ComputeBoundingVolume(interval, &box, nullptr);
   if (status != kGxSuccess) return status;
   box.Enlarge(tolerance);
-  OneItemTree own(box, const_cast<GxCurve*>(curve));
-  if (own.status != kGxSuccess) return own.status;
   GxTopologySolver solver(problemType, maxSolutions, tolerance, bound, auxiliary, &solutions);
-  const Pass passes[] = {{kGxTopoCurve, &own.tree, kGxTopoVertex, cache->GetVertexTree()},
-                         {kGxTopoCurve, &own.tree, kGxTopoEdge, cache->GetEdgeTree()},
-                         {kGxTopoCurve, &own.tree, kGxTopoFace, cache->GetFaceTree()}};
+  // Type 5 asks for the faces alone, type 1 for all but the faces.
   const uint32_t first = problemType == 5 ? 2 : 0;
   const uint32_t end = problemType == 1 ? 2 : 3;
-  return RunPasses(solver, passes + first, end - first, nullptr, curve, &interval);
+  return RunAgainstBrep(solver, brep, kGxTopoCurve, box, const_cast<GxCurve*>(curve), first, end, nullptr, curve,
+                        &interval);
 }
 
 GxStatus GxTopologySolver::SolvePointBrep(GxBrep* brep, const GxVector3d& point, uint32_t problemType,
@@ -130,18 +140,11 @@ GxStatus GxTopologySolver::SolvePointBrep(GxBrep* brep, const GxVector3d& point,
     status = kGxBadArgument;
   if (status != kGxSuccess) return status;
   solutions.Empty();
-  GxBrepCache* cache = CacheOf(brep);
-  if (cache == nullptr) return kGxOutOfMemory;
   GxExtent3d box;
   box.Add(point);
-  OneItemTree own(box, nullptr);
-  if (own.status != kGxSuccess) return own.status;
   GxTopologySolver solver(problemType, maxSolutions, tolerance, bound, auxiliary, &solutions);
-  const Pass passes[] = {{kGxTopoPoint, &own.tree, kGxTopoVertex, cache->GetVertexTree()},
-                         {kGxTopoPoint, &own.tree, kGxTopoEdge, cache->GetEdgeTree()},
-                         {kGxTopoPoint, &own.tree, kGxTopoFace, cache->GetFaceTree()}};
-  const uint32_t first = problemType == 5 ? 2 : 0;
-  return RunPasses(solver, passes + first, 3 - first, &point, nullptr, nullptr);
+  return RunAgainstBrep(solver, brep, kGxTopoPoint, box, nullptr, problemType == 5 ? 2 : 0, 3, &point, nullptr,
+                        nullptr);
 }
 
 GxStatus GxTopologySolver::SolvePass(GxTree* treeA, GxTree* treeB, GxTopoLocalSolver* local) {
