@@ -1,0 +1,76 @@
+#pragma once
+// GxTopologySolver: distance and contact questions between a B-rep and
+// another B-rep, a curve or a point, answered by the global solver over
+// the vertex, edge and face trees of the B-rep caches. Each entity of one
+// operand is searched separately against a tree of the other, so that the
+// box test prunes per entity; every pair of items whose boxes may hold a
+// solution is handed to a local solver (GxTopoLocalSolver), which records
+// what it finds tagged with the two topological entities.
+//
+// Problem types: 0 every pair of entities within the tolerance (1, for a
+// curve, the same without the passes against faces), 3 the smallest and 4
+// the largest distance, 5 the passes against faces alone. Records: the
+// value is the distance; the parameters run operand A's first (none for a
+// vertex or a point, t for an edge or curve, (u, v) for a face); the
+// entity words name the entity of A then that of B, except for a point
+// operand, where the first word names the B-rep's entity, the second is
+// null and the count is 1.
+#include <cstdint>
+
+#include "geomlib/base/GxExport.h"
+#include "geomlib/base/GxExtent.h"
+#include "geomlib/base/GxStatus.h"
+#include "geomlib/base/GxVector3d.h"
+#include "geomlib/solvers/GxGlobalSolver.h"
+
+class GxBrep;
+class GxCurve;
+class GxTopoLocalSolver;
+
+class QM_GEOMLIB_API GxTopologySolver : public GxGlobalSolver {
+ public:
+  // The solver of one query; type 1 is run as type 0. A maximum of 0 keeps
+  // every solution.
+  GxTopologySolver(uint32_t problemType, uint32_t maxSolutions, double tolerance, double bound,
+                   const double* auxiliary, GxSolutionArray* solutions);
+
+  // The three queries empty the solutions first. 1007 for a type the query
+  // does not take, 1008 for the types measured along a line or across an
+  // axis (8 to 14), 1001 for a B-rep being torn down or a tolerance that
+  // is negative or not finite, 1006 for a missing B-rep or B-rep cache,
+  // else the first failing status of a pass (the solutions recorded before
+  // it stay).
+  static GxStatus SolveBreps(GxBrep* brepA, GxBrep* brepB, uint32_t problemType, uint32_t maxSolutions,
+                             double tolerance, double bound, const double* auxiliary, GxSolutionArray& solutions);
+  // The curve over the interval as operand A; also the status of the
+  // curve's box.
+  static GxStatus SolveCurveBrep(GxBrep* brep, const GxCurve* curve, const GxExtent1d& interval,
+                                 uint32_t problemType, uint32_t maxSolutions, double tolerance, double bound,
+                                 const double* auxiliary, GxSolutionArray& solutions);
+  // The point as operand A.
+  static GxStatus SolvePointBrep(GxBrep* brep, const GxVector3d& point, uint32_t problemType, uint32_t maxSolutions,
+                                 double tolerance, double bound, const double* auxiliary, GxSolutionArray& solutions);
+
+  // Every item of tree A, as a one-item tree, searched against tree B with
+  // the local solver. 1000 or the first failing status.
+  GxStatus SolvePass(GxTree* treeA, GxTree* treeB, GxTopoLocalSolver* local);
+
+  // Every visited pair of nodes is solved: the local solver runs on each
+  // pair of their items whose boxes may hold a solution, and the search
+  // goes on into the children while either node has some.
+  int IsLeafDomain(const GxNodeList& list) override;
+  GxStatus LocalSolve(const GxNodeList& list, int* splitFurther) override;
+  // The box test of the problem type on two item boxes.
+  bool MayContainSolution(const GxExtent3d& boxA, const GxExtent3d& boxB);
+  using GxGlobalSolver::MayContainSolution;
+
+  // The best value so far as a distance bound for the local solves: its
+  // address, or null while there is none (and for types without bound).
+  const double* GetBound(double* value) const;
+  // Files a local solver's record and keeps at most the maximum number.
+  void Record(const GxSolution& solution);
+
+ private:
+  uint32_t m_uiMaxSolutions = 0;
+  GxTopoLocalSolver* m_pLocal = nullptr;
+};
