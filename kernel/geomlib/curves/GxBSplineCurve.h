@@ -189,6 +189,15 @@ class QM_GEOMLIB_API GxBSplineCurve : public GxCurve {
                             const GxVector3d& planeNormal, const GxVector3d& directionOrEye,
                             GxCurve** curve) const override;
   GxStatus CreateTransformedCopy(GxContext* context, const GxAxis2Placement& frame, GxCurve** curve) const override;
+  // The curve offset by the distance in the plane of the normal (to the
+  // right of the tangent seen from the normal for a positive distance): a
+  // circular arc in that plane offset exactly (a point curve at its centre
+  // when the radius left is below the tolerance), any other curve through
+  // an approximation of its offset within the tolerance. kGxDegenerate for
+  // a normal too short or a curve not tangent-continuous; kGxBadArgument
+  // for a distance or a tolerance that is no number.
+  GxStatus CreateOffsetCurve(GxContext* context, double tolerance, const GxVector3d& planeNormal, double distance,
+                             GxBSplineCurve** curve) const;
   // A plain B-spline curve of the part, cut as Trim cuts it; with the
   // option kGxSubCurvePiecewiseBezier a part that is rational or not
   // piecewise Bezier is refused (kGxBadArgument).

@@ -1,5 +1,6 @@
 // Curves made from a B-spline curve: moved by a frame, mirrored in a
-// frame's plane, projected onto a plane, and the part over an interval.
+// frame's plane, projected onto a plane, offset in a plane, and the part
+// over an interval.
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "geomlib/base/GxPlaneGeometry.h"
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxLine.h"
+#include "geomlib/curves/GxOffsetCurve.h"
 #include "geomlib/nurbs/GwConstruction.h"
 #include "geomlib/nurbs/GwCurveRecord.h"
 #include "geomlib/nurbs/GwCurveSegments.h"
@@ -95,6 +97,70 @@ GxStatus GxBSplineCurve::ProjectOntoPlane(GxContext* context, uint32_t kind, con
     GxFree(result);
     return kGxOutOfMemory;
   }
+  *curve = made;
+  return kGxSuccess;
+}
+
+GxStatus GxBSplineCurve::CreateOffsetCurve(GxContext* context, double tolerance, const GxVector3d& planeNormal,
+                                           double distance, GxBSplineCurve** curve) const {
+  *curve = nullptr;
+  if (planeNormal.SquaredLength() < 1e-24) return kGxDegenerate;
+  if (!std::isfinite(distance) || !std::isfinite(tolerance)) return kGxBadArgument;
+  // Corners have no offset of one piece.
+  uint32_t overall = 0;
+  GxTA<GxContinuityType> codes;
+  GxStatus status = ComputeKnotContinuity(&overall, codes);
+  if (status != kGxSuccess) return status;
+  if (overall < kGxContinuityG1) return kGxDegenerate;
+  GxAxis2Placement frame;
+  double radius = 0.0, startAngle = 0.0, endAngle = 0.0;
+  if (IsCircularArc(11, tolerance, &frame, &radius, &startAngle, &endAngle) == 1) {
+    double angle = 0.0;
+    if ((status = frame.m_oZ.AngleBetween(planeNormal, &angle)) != kGxSuccess) return status;
+    // An arc in the plane stays an arc: the same centre and angles.
+    if (angle < 1e-6 || angle > 3.141591653589793) {
+      double offset = Dot(frame.m_oZ, planeNormal) > 0.0 ? radius + distance : radius - distance;
+      if (offset < 0.0) {
+        // Through the centre: the other side, the frame turned half a turn
+        // about its normal so that the angles stay.
+        offset = -offset;
+        frame.m_oX = -1.0 * frame.m_oX;
+        frame.m_oY = -1.0 * frame.m_oY;
+      }
+      GxBSplineCurve* made = nullptr;
+      if (tolerance > offset) {
+        status = CreatePointCurve(context, 3, frame.m_oOrigin, made);
+      } else {
+        const double axes[9] = {frame.m_oOrigin.x, frame.m_oOrigin.y, frame.m_oOrigin.z, frame.m_oX.x, frame.m_oX.y,
+                                frame.m_oX.z,      frame.m_oY.x,      frame.m_oY.y,      frame.m_oY.z};
+        status = CreateCircularArc(context, 3, axes, offset, startAngle, endAngle, 0, made);
+      }
+      if (status != kGxSuccess) return status;
+      if (made == nullptr) return kGxOutOfMemory;
+      *curve = made;
+      return kGxSuccess;
+    }
+  }
+  GxExtent1d natural;
+  GetNaturalInterval(&natural);
+  GxTA<double> breaks;
+  breaks.Add(natural.m_dMin);
+  breaks.Add(natural.m_dMax);
+  if (breaks.GetCount() != 2) return kGxOutOfMemory;
+  // The offset holds a counted reference to this curve while it exists;
+  // a count raised from 0 is raised once more, so that its release cannot
+  // delete a curve its owner holds without counting.
+  auto* self = const_cast<GxBSplineCurve*>(this);
+  GxOffsetCurve offset(3, self, natural, planeNormal, distance);
+  if (self->GetReferenceCount() == 1) self->AddReference();
+  double deviation = 0.0;
+  GxBSplineCurve* made = nullptr;
+  status = offset.ApproximateByBSpline(context, nullptr, breaks, tolerance, &deviation, &made);
+  if (status != kGxSuccess) {
+    delete made;
+    return status;
+  }
+  if (made == nullptr) return kGxOutOfMemory;
   *curve = made;
   return kGxSuccess;
 }

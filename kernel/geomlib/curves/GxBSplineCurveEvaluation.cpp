@@ -7,6 +7,7 @@
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/nurbs/GwCurveEvaluation.h"
 #include "geomlib/nurbs/GwCurveRecord.h"
+#include "geomlib/nurbs/GwDistinctKnots.h"
 #include "geomlib/nurbs/GwKnots.h"
 #include "geomlib/nurbs/GwPoints.h"
 
@@ -98,16 +99,7 @@ GxStatus GxBSplineCurve::GetKnots(GxTA<double>& knots, GxTA<unsigned long>* mult
   if (multiplicities != nullptr) multiplicities->SetSize(0);
   const GwCurve* data = GetCurveData();
   if (data == nullptr || GwIsCurveEmpty(data)) return kGxBadArgument;
-  const double* u = data->knots->knots;
-  for (uint32_t i = 0; i <= data->knots->m; ++i) {
-    if (i > 0 && u[i] == u[i - 1]) {
-      if (multiplicities != nullptr) ++(*multiplicities)[multiplicities->GetCount() - 1];
-      continue;
-    }
-    knots.Add(u[i]);
-    if (multiplicities != nullptr) multiplicities->Add(1);
-  }
-  return kGxSuccess;
+  return GwGetDistinctKnots(data->knots, knots, multiplicities);
 }
 
 GxExtent1d* GxBSplineCurve::GetNaturalInterval(GxExtent1d* interval) const {

@@ -557,3 +557,24 @@ TEST(GxBSplineCurve, ReparametrizingToTheCurrentIntervalChangesNothing) {
   EXPECT_EQ(natural.m_dMax, 2.0);
   delete curve;
 }
+
+TEST(GxBSplineCurve, DistinctKnotsMergeKnotsARoundingStepApart) {
+  GxQmContext context;
+  GxBSplineCurve* curve = nullptr;
+  // Degree 1 over the knots (0, 0, 1e-13, 1, 1).
+  ASSERT_EQ(GxBSplineCurve::CreateWithMultiplicities(&context, 3, 1, Points({{0, 0, 0}, {0, 0, 0}, {1, 0, 0}}),
+                                                     kGxCurveFormGeneral, Array<unsigned long>({2, 1, 2}),
+                                                     Array<double>({0.0, 1e-13, 1.0}), 1, nullptr, nullptr, curve),
+            kGxSuccess);
+  std::unique_ptr<GxBSplineCurve> owner(curve);
+  GxTA<double> knots;
+  GxTA<unsigned long> multiplicities;
+  ASSERT_EQ(curve->GetKnots(knots, &multiplicities), kGxSuccess);
+  ASSERT_EQ(knots.GetCount(), 2u);
+  EXPECT_EQ(knots[0], 0.0);
+  EXPECT_EQ(knots[1], 1.0);
+  EXPECT_EQ(multiplicities[0], 3u);
+  EXPECT_EQ(multiplicities[1], 2u);
+  // Every knot is still counted once.
+  EXPECT_EQ(multiplicities[0] + multiplicities[1], static_cast<unsigned long>(curve->GetKnotCount()));
+}
