@@ -1,11 +1,11 @@
 #include "accessor/validation/ZrGeomValPropsComputation.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "accessor/validation/ZrAttributeValProps.h"
 #include "accessor/validation/ZrGeomValProps.h"
+#include "accessor/validation/ZrValPropsStoredForm.h"
 #include "core/QmArrayOfModellerAttributes.h"
 #include "core/QmModellerAttribute.h"
 #include "core/QmPRCAllBase.h"
@@ -39,15 +39,6 @@ bool Finite(const double* v, int n) {
   for (int k = 0; k < n; ++k)
     if (!std::isfinite(v[k])) return false;
   return true;
-}
-
-std::string Utf8Of(const QmString& text) {
-  std::string out;
-  if (char* utf8 = text.GetUtf8Copy()) {
-    out = utf8;
-    std::free(utf8);
-  }
-  return out;
 }
 
 }  // namespace
@@ -200,7 +191,7 @@ void CountUserAttributes(const QmPRCAllBase& entity, ZrAttributeValProps& record
   QmString shown;
   for (uint32_t a = 0; a < attributes->GetCount(); ++a) {
     const QmModellerAttribute& attribute = attributes->GetAt(a);
-    const std::string title = Utf8Of(attribute.GetTitle(shown));
+    const std::string title = ValidationUtf8(attribute.GetTitle(shown));
     if (title.find("validation property") != std::string::npos ||
         title.find("__PRC_RESERVED_ATTRIBUTE") != std::string::npos)
       continue;

@@ -1,7 +1,6 @@
 #include "accessor/visitor/ZRVQVisitorValidationProperties.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <iomanip>
 
 #include "accessor/validation/ZrAttributeValProps.h"
@@ -38,15 +37,7 @@ constexpr int32_t kFormatWithoutUnitFactor = 22;
 
 const ValidationThresholds* g_pThresholds = nullptr;
 
-std::string Utf8Of(const char16_t* text) {
-  std::string out;
-  if (text == nullptr) return out;
-  if (char* utf8 = QmString(text).GetUtf8Copy()) {
-    out = utf8;
-    std::free(utf8);
-  }
-  return out;
-}
+std::string Utf8Of(const char16_t* text) { return text != nullptr ? ValidationUtf8(QmString(text)) : std::string(); }
 
 void KeyLine(std::ostream& out, const char* key, const std::string& value) {
   if (value.empty()) return;
@@ -330,6 +321,23 @@ uint32_t ZRVQVisitorValidationProperties::EnterRepresentationItem(QmCstPtr<QmRep
 
 // ---- markups and views -----------------------------------------------------------
 
+template <class Record>
+void ZRVQVisitorValidationProperties::CompareAndReport(Record& read, const Record& computed, QmPRCAllBase* entity,
+                                                       ZrValPropsAllReport::Category& lines, const std::string& name) {
+  const bool passed = read == computed;
+  read.Print(++lines.m_uiLineCount, name, passed, lines.m_oText);
+  computed.Print(0, name, passed, lines.m_oText);
+  lines.m_oText << std::endl;
+  std::string names;
+  if (read.GetCheckedNames(names)) AddValidationReportAttribute(entity, names, false);
+  if (passed) {
+    ReportSuccess(entity);
+  } else {
+    read.GetErrorNames(names);
+    ReportFailure(entity, names);
+  }
+}
+
 void ZRVQVisitorValidationProperties::CheckMarkup(QmMarkup& markup, double scale) {
   ZrPMIValProps read(m_dUnitFactor, !m_bPolylinePMI);
   const bool found = read.ReadFromAttributes(&markup);
@@ -347,18 +355,7 @@ void ZRVQVisitorValidationProperties::CheckMarkup(QmMarkup& markup, double scale
   }
   if (m_pCurrentRecord != nullptr) *m_pCurrentRecord->GetPMIRecord(true) += computed;
   if (!found) return;
-  const bool passed = read == computed;
-  read.Print(++lines.m_uiLineCount, name, passed, lines.m_oText);
-  computed.Print(0, name, passed, lines.m_oText);
-  lines.m_oText << std::endl;
-  std::string names;
-  if (read.GetCheckedNames(names)) AddValidationReportAttribute(&markup, names, false);
-  if (passed) {
-    ReportSuccess(&markup);
-  } else {
-    read.GetErrorNames(names);
-    ReportFailure(&markup, names);
-  }
+  CompareAndReport(read, computed, &markup, lines, name);
 }
 
 void ZRVQVisitorValidationProperties::CheckView(QmView& view) {
@@ -375,18 +372,7 @@ void ZRVQVisitorValidationProperties::CheckView(QmView& view) {
     lines.m_oText << std::endl;
     return;
   }
-  const bool passed = read == computed;
-  read.Print(++lines.m_uiLineCount, name, passed, lines.m_oText);
-  computed.Print(0, name, passed, lines.m_oText);
-  lines.m_oText << std::endl;
-  std::string names;
-  if (read.GetCheckedNames(names)) AddValidationReportAttribute(&view, names, false);
-  if (passed) {
-    ReportSuccess(&view);
-  } else {
-    read.GetErrorNames(names);
-    ReportFailure(&view, names);
-  }
+  CompareAndReport(read, computed, &view, lines, name);
 }
 
 // ---- marking -----------------------------------------------------------------------

@@ -69,6 +69,11 @@ class QM_KERNEL_API ZRVQVisitorValidationProperties : public ZRVQVisitor {
  private:
   void CheckMarkup(QmMarkup& markup, double scale);
   void CheckView(QmView& view);
+  // The read and computed lines of a markup or view, its checked names,
+  // and its success or failure.
+  template <class Record>
+  void CompareAndReport(Record& read, const Record& computed, QmPRCAllBase* entity,
+                        ZrValPropsAllReport::Category& lines, const std::string& name);
   void CheckViews(QmProductOccurrence& occurrence, QmPartDefinition* part, bool partCached);
   void ReportFailure(QmPRCAllBase* entity, const std::string& text);
   void ReportSuccess(QmPRCAllBase* entity);
