@@ -1,10 +1,10 @@
 #include "ValidationReport.h"
 
 #include <cstdio>
+#include <set>
+#include <vector>
 
-#include "accessor/ZRVQVisitor.h"
 #include "accessor/validation/ValidationThresholds.h"
-#include "accessor/validation/ZrAttributeValProps.h"
 #include "accessor/validation/ZrGeomValProps.h"
 #include "accessor/validation/ZrPMIValProps.h"
 #include "accessor/validation/ZrValPropsStoredForm.h"
@@ -14,45 +14,60 @@
 #include "accessor/visitor/ZRVQVisitorValidationProperties.h"
 #include "markup/QmMarkup.h"
 #include "model/QmModelFile.h"
+#include "product/QmPartDefinition.h"
 #include "product/QmProductOccurrence.h"
 #include "representation/QmRepresentationItem.h"
+#include "representation/QmSet.h"
 #include "view/QmView.h"
 
 namespace qmdemo {
 
 namespace {
 
-// Stops the walk at the first entity that carries stored validation
-// properties.
-class StoredPropertiesFinder : public ZRVQVisitor {
- public:
-  explicit StoredPropertiesFinder(ZRVQVisitorContainer* parent) : ZRVQVisitor("StoredValidationProperties", parent) {}
+bool ItemCarries(QmRepresentationItem* item, int depth) {
+  if (item == nullptr || depth > 64) return false;
+  if (ZrGeomValProps::HasAttributes(item) || FindValidationAttribute(item, kAttributeValidationTitle) != nullptr)
+    return true;
+  if (auto* set = dynamic_cast<QmSet*>(item))
+    for (uint32_t i = 0; i < set->m_aItems.GetCount(); ++i)
+      if (ItemCarries(set->m_aItems.GetAt(i), depth + 1)) return true;
+  return false;
+}
 
-  uint32_t EnterProductOccurrence(QmCstPtr<QmProductOccurrence> handle) override {
-    return Found(ZrGeomValProps::HasAttributes(handle.Get()) || ZrPMIValProps::HasAttributes(handle.Get()));
-  }
-  uint32_t EnterRepresentationItem(QmCstPtr<QmRepresentationItem> handle) override {
-    return Found(ZrGeomValProps::HasAttributes(handle.Get()) ||
-                 FindValidationAttribute(handle.Get(), kAttributeValidationTitle) != nullptr);
-  }
-  uint32_t EnterMarkup(QmCstPtr<QmMarkup> handle) override { return Found(ZrPMIValProps::HasAttributes(handle.Get())); }
-  uint32_t EnterView(QmCstPtr<QmView> handle) override { return Found(ZrPMIValProps::HasAttributes(handle.Get())); }
+bool ViewsCarry(const QmCountedPtrArray<QmView>& views) {
+  for (uint32_t i = 0; i < views.GetCount(); ++i)
+    if (ZrPMIValProps::HasAttributes(views.GetAt(i))) return true;
+  return false;
+}
 
-  bool m_bFound = false;
-
- private:
-  uint32_t Found(bool found) {
-    m_bFound = m_bFound || found;
-    return found ? kQmVisitStop : 0;
-  }
-};
-
+// Whether an occurrence, its part, items, markups or views carry stored
+// validation properties; each occurrence of the tree (shared ones once).
 bool CarriesValidationProperties(QmModelFile& model) {
-  ZRVQVisitorContainer container;
-  auto* finder = new StoredPropertiesFinder(&container);
-  container.AddVisitor(finder);
-  model.Accept(container);
-  return finder->m_bFound;
+  std::vector<QmProductOccurrence*> pending;
+  std::set<const QmProductOccurrence*> seen;
+  const QmCountedPtrArray<QmProductOccurrence>& roots = model.GetRootOccurrences();
+  for (uint32_t i = 0; i < roots.GetCount(); ++i) pending.push_back(roots.GetAt(i));
+  while (!pending.empty()) {
+    QmProductOccurrence* o = pending.back();
+    pending.pop_back();
+    if (o == nullptr || !seen.insert(o).second) continue;
+    if (ZrGeomValProps::HasAttributes(o) || ZrPMIValProps::HasAttributes(o) || ViewsCarry(o->m_aViews)) return true;
+    QmCountedPtrArray<QmMarkup> markups;
+    o->CollectMarkups(markups, nullptr);
+    QmPartDefinition* part = o->FindPartDefinition()->Get();
+    if (part != nullptr) {
+      part->CollectMarkups(markups, nullptr);
+      if (ViewsCarry(part->m_aViews)) return true;
+      for (uint32_t i = 0; i < part->m_aRepresentationItems.GetCount(); ++i)
+        if (ItemCarries(part->m_aRepresentationItems.GetAt(i), 0)) return true;
+    }
+    for (uint32_t i = 0; i < markups.GetCount(); ++i)
+      if (ZrPMIValProps::HasAttributes(markups.GetAt(i))) return true;
+    QmCountedPtrArray<QmProductOccurrence> sons;
+    o->CollectSons(sons);
+    for (uint32_t i = 0; i < sons.GetCount(); ++i) pending.push_back(sons.GetAt(i));
+  }
+  return false;
 }
 
 }  // namespace

@@ -169,8 +169,9 @@ TEST_F(ValidationPropertiesCheck, AChangedModelFailsOnThePropertyThatChanged) {
     ASSERT_EQ(Walk(true, report), 0u);
     ASSERT_EQ(Walk(false, report), 0u) << report;
     c.change(*this);
-    const uint32_t failures = Walk(false, report, true);
-    EXPECT_GE(failures, 1u) << report;
+    // The changed entity alone fails (the part "Block" met again comes
+    // from the cache and is not recomputed).
+    EXPECT_EQ(Walk(false, report, true), 1u) << report;
     QmPRCAllBase* failed = c.entity(*this);
     EXPECT_NE(ReportEntry(failed, "Error").find(c.error), std::string::npos) << ReportEntry(failed, "Error");
     EXPECT_NE(Utf8(failed->GetName()).find(" (FAIL)"), std::string::npos);
@@ -201,6 +202,24 @@ TEST_F(ValidationPropertiesCheck, BadStoredValuesAndAMissingTableAreReportedFail
   EXPECT_GE(Walk(false, report), 1u);
   EXPECT_EQ(report.find("VOLUME(%) :"), std::string::npos);
   EXPECT_EQ(ReportEntry(m_block.Get(), "Error"), "");
+}
+
+TEST_F(ValidationPropertiesCheck, AnItemFailingOnGeometryAndAttributesFailsTwice) {
+  ZrGeomValProps wrong;
+  wrong.m_dVolume = 3.0;
+  ASSERT_TRUE(wrong.WriteToEntity(m_block.Get()));
+  QmModellerAttribute counts;
+  counts.SetTitle(QmString(kAttributeValidationTitle));
+  AddIntegerEntry(counts, "integer user attributes", 4);
+  StoreValidationAttribute(m_block.Get(), kAttributeValidationTitle, counts);
+  std::string report;
+  // No occurrence has a record of its own, so the part "Block" is checked
+  // under each of its two occurrences, failing twice each time.
+  EXPECT_EQ(Walk(false, report, true), 4u) << report;
+  EXPECT_NE(Utf8(m_block->GetName()).find("Block (FAIL) (FAIL)"), std::string::npos) << Utf8(m_block->GetName());
+  const std::string errors = ReportEntry(m_block.Get(), "Error");
+  EXPECT_NE(errors.find("Volume/"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("NbIntegerUserAttributes/"), std::string::npos) << errors;
 }
 
 TEST_F(ValidationPropertiesCheck, TessellatedItemsAreNotStoredWithComputeOnly) {
