@@ -23,6 +23,7 @@
 #include "MeshReport.h"
 #include "ModelReport.h"
 #include "OutputFile.h"
+#include "ValidationReport.h"
 #include "QmSampleAssembly.h"
 #include "base/QmString.h"
 #include "base/TPrintFunctions.h"
@@ -291,5 +292,6 @@ int main(int argc, char** argv) {
   // Meshed after the files are written: they hold what the model holds.
   std::printf("\n");
   qmdemo::PrintMeshReport(model);
+  qmdemo::PrintValidationReport(model, input);
   return 0;
 }

@@ -21,15 +21,6 @@ namespace {
 
 namespace id = qm::ident;
 
-std::string Utf8Of(const QmString& text) {
-  std::string out;
-  if (char* utf8 = text.GetUtf8Copy()) {
-    out = utf8;
-    std::free(utf8);
-  }
-  return out;
-}
-
 bool Is(const std::string& title, const char* text) {
   std::size_t i = 0;
   for (; i < title.size() && text[i] != 0; ++i) {
@@ -52,7 +43,7 @@ bool ForEachEntry(const QmPRCAllBase* entity, const char16_t* title,
   QmString shown;
   for (uint32_t i = 0; i < attribute->GetValueCount(); ++i) {
     const QmSingleModellerAttribute& value = attribute->GetValue(i);
-    visit(Utf8Of(value.GetTitle(shown)), value);
+    visit(ValidationUtf8(value.GetTitle(shown)), value);
   }
   return true;
 }
@@ -69,6 +60,15 @@ bool IsOf(const QmPRCAllBase* entity, uint32_t type) { return entity != nullptr 
 uint32_t Unsigned(const QmSingleModellerAttribute& value) { return static_cast<uint32_t>(value.GetInteger()); }
 
 }  // namespace
+
+std::string ValidationUtf8(const QmString& text) {
+  std::string out;
+  if (char* utf8 = text.GetUtf8Copy()) {
+    out = utf8;
+    std::free(utf8);
+  }
+  return out;
+}
 
 QmModellerAttribute* FindValidationAttribute(const QmPRCAllBase* entity, const char16_t* title) {
   return FindModellerAttribute(entity, title);
@@ -143,7 +143,7 @@ void AddValidationReportAttribute(QmPRCAllBase* entity, const std::string& text,
   QmString shown;
   for (uint32_t i = 0; i < attribute->GetValueCount(); ++i) {
     QmSingleModellerAttribute& value = attribute->GetValue(i);
-    if (Utf8Of(value.GetTitle(shown)) != key) continue;
+    if (ValidationUtf8(value.GetTitle(shown)) != key) continue;
     const char* old = value.GetString();
     value.SetString((std::string(old != nullptr ? old : "") + text).c_str());
     return;

@@ -139,6 +139,15 @@ uint32_t ZRVQVisitorTransfo::GetCurrentTransformation(QmMatrix& out) const {
   return 0;
 }
 
+void ZRVQVisitorTransfo::GetCurrentScale(double scale[3]) const {
+  scale[0] = scale[1] = scale[2] = 1.0;
+  QmMatrix current;
+  if (GetCurrentTransformation(current) != 0) return;
+  for (int c = 0; c < 3; ++c)
+    scale[c] = std::sqrt(current.At(0, c) * current.At(0, c) + current.At(1, c) * current.At(1, c) +
+                         current.At(2, c) * current.At(2, c));
+}
+
 const QmMatrix* ZRVQVisitorTransfo::GetLocalMatrix() {
   m_mWork = m_vLocal.empty() ? QmMatrix() : m_vLocal.back();
   return &m_mWork;

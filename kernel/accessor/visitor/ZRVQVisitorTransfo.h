@@ -43,6 +43,9 @@ class QM_KERNEL_API ZRVQVisitorTransfo : public ZRVQVisitor {
   // entity reference, when it has one; else the top cumulative matrix (the
   // identity outside any level). 0xFFFFFFFF without a container.
   uint32_t GetCurrentTransformation(QmMatrix& out) const;
+  // The three scale factors of the current transformation: the lengths of
+  // its axis columns (1.0 each outside any level or without container).
+  void GetCurrentScale(double scale[3]) const;
   // The top local matrix (identity when empty), in the work matrix.
   const QmMatrix* GetLocalMatrix();
   // The current entity's matrix relative to the level `level` + 2 from the
