@@ -37,6 +37,7 @@
 #include "qmkgeom/QmgSerialization.h"
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTypeIds.h"
+#include "geomlib/base/GxInterrupt.h"
 #include "representation/QmCompressionPreparationServices.h"
 #include "serialization/topology/QmContextSerializationHelper.h"
 #include "serialization/stream/QmDeserialization.h"
@@ -76,8 +77,13 @@ class CompressedBrepRoundTrip : public ::testing::Test {
     g_PrintFunctions.m_message = &Record;
     Messages().clear();
     m_savedBase = *GetVJBaseTolerance();
+    // The projection of missing curves runs in the NURBS library: a stop
+    // word another host left registered must not cancel it.
+    m_pSavedStop = GxGetInterruptFlag();
+    GxSetInterruptFlag(nullptr);
   }
   void TearDown() override {
+    GxSetInterruptFlag(m_pSavedStop);
     CompressionPreparationServices() = m_saved;
     g_PrintFunctions = m_savedPrint;
     // Every write and read sets the coder tolerances.
@@ -95,6 +101,7 @@ class CompressedBrepRoundTrip : public ::testing::Test {
   QmCompressionPreparationServices m_saved;
   TPrintFunctions m_savedPrint = g_PrintFunctions;
   double m_savedBase = 0.0;
+  uint32_t* m_pSavedStop = nullptr;
 };
 
 // The coder's analysis of the body's first face (a fatal failure when it
@@ -1322,17 +1329,7 @@ TEST_F(CompressedBrepRoundTrip, FaceBoxSidesMoveOntoKnotsOnlyWhereTheIsoCurvesAg
 }
 
 // The face's parameter box from its co-edges' curves; missing ones are
-// projected (the projection of the surface tools is not built yet: a
-// stand-in gives the segment between two stored points).
-QmgVector3d& ProjectedFrom() {
-  static QmgVector3d point;
-  return point;
-}
-QmgVector3d& ProjectedTo() {
-  static QmgVector3d point;
-  return point;
-}
-
+// projected by the surface tools.
 TEST_F(CompressedBrepRoundTrip, TheFaceBoxComesFromTheCurvesOfItsCoEdges) {
   const QmgDomain part(0.25, 0.3, 0.6, 0.75);
   auto patch = [&] {
@@ -1372,44 +1369,41 @@ TEST_F(CompressedBrepRoundTrip, TheFaceBoxComesFromTheCurvesOfItsCoEdges) {
     EXPECT_EQ(ComputeVJFaceUVDomain(*firstFace(*body), &box, nullptr), -1);
     EXPECT_EQ(ComputeVJFaceUVDomain(*firstFace(*body), &box, nullptr, firstFace(*body)->GetSurface()), 0);
     EXPECT_TRUE(same(box, QmgDomain(0.5, 0, 1.5, 1)));
-    // Without a curve on a closed surface: no box.
+    // Without a curve (the patch does not close the cylinder): the curve is
+    // projected and the box stays.
     QmCoEdge* coEdge = firstFace(*body)->GetLoop(0)->GetCoEdge(0);
     coEdge->SetUVCurveAndOrientation(nullptr, 1);
-    EXPECT_EQ(ComputeVJFaceUVDomain(*firstFace(*body), &box, nullptr, firstFace(*body)->GetSurface()), -1);
+    ASSERT_EQ(ComputeVJFaceUVDomain(*firstFace(*body), &box, nullptr, firstFace(*body)->GetSurface()), 0);
+    EXPECT_NEAR(box.m_min.m_dX, 0.5, 1e-6);
+    EXPECT_NEAR(box.m_max.m_dX, 1.5, 1e-6);
+    EXPECT_NEAR(box.m_min.m_dY, 0.0, 1e-6);
+    EXPECT_NEAR(box.m_max.m_dY, 1.0, 1e-6);
   }
   {
     SCOPED_TRACE("a missing curve is projected");
     QmCstPtr<QmBrepData> body = patch();
     QmFace& face = *firstFace(*body);
     QmCoEdge* coEdge = face.GetLoop(0)->GetCoEdge(0);
+    QmgCountedPtr<QmgCurve> original(coEdge->GetUVCurve());
     coEdge->SetUVCurveAndOrientation(nullptr, 1);
     QmgDomain box;
     QmVJUVCurveTable table;
-    // The projection is not registered: no box.
-    CompressionPreparationServices().computeUVCurves = nullptr;
-    EXPECT_EQ(ComputeVJFaceUVDomain(face, &box, &table), -1);
-    CompressionPreparationServices().computeUVCurves = [](const QmgSurface&, const QmgCurve&, double,
-                                                          QmCountedPtrArray<QmgCurve>& out) -> uint32_t {
-      QmgCountedPtr<QmgCurve> line;
-      if (QmKGeomCreateLineCurve(ProjectedFrom(), ProjectedTo(), 3, &line) != 0) return 1;
-      out.Append(line.Get());
-      return 0;
-    };
-    // The first side runs along u at v = 0.3.
-    ProjectedFrom() = QmgVector3d(0.25, 0.3, 0);
-    ProjectedTo() = QmgVector3d(0.6, 0.3, 0);
     ASSERT_EQ(ComputeVJFaceUVDomain(face, &box, &table), 0);
-    EXPECT_TRUE(same(box, part));
+    EXPECT_NEAR(box.m_min.m_dX, part.m_min.m_dX, 1e-6);
+    EXPECT_NEAR(box.m_min.m_dY, part.m_min.m_dY, 1e-6);
+    EXPECT_NEAR(box.m_max.m_dX, part.m_max.m_dX, 1e-6);
+    EXPECT_NEAR(box.m_max.m_dY, part.m_max.m_dY, 1e-6);
     ASSERT_EQ(table.size(), 1u);
     ASSERT_EQ(table[0].size(), 4u);
     for (const auto& curve : table[0]) EXPECT_TRUE(curve);
-    QmgVector3d a, b;
+    // The projection runs along the side it stands for.
+    QmgVector3d a, b, c, d;
     ASSERT_EQ(table[0][0]->GetEndPoints(&a, &b), 0u);
-    EXPECT_TRUE(a == ProjectedFrom() && b == ProjectedTo()) << "the projected curve is kept";
+    ASSERT_EQ(original->GetEndPoints(&c, &d), 0u);
+    EXPECT_LT(std::fabs(a.m_dX - c.m_dX) + std::fabs(a.m_dY - c.m_dY) + std::fabs(b.m_dX - d.m_dX) +
+                  std::fabs(b.m_dY - d.m_dY),
+              1e-6);
     EXPECT_EQ(coEdge->GetUVCurve(), nullptr) << "the co-edge is left as it is";
-    // A projected curve off the parameter plane.
-    ProjectedTo() = QmgVector3d(0.6, 0.2, 1e-3);
-    EXPECT_EQ(ComputeVJFaceUVDomain(face, &box, &table), -1);
   }
 }
 
