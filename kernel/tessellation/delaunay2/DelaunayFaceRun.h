@@ -98,6 +98,11 @@ class QM_KERNEL_API DelaunayFaceRun {
   // Numbers the regions left of the recorded polyline; triangle -> number.
   void BuildRegionMap(std::vector<std::pair<DelaunayTriangle*, uint32_t>>& map);
 
+  // Flips the diagonal of a kept triangle that faces against the surface
+  // where the other diagonal turns fewer of its pair against it (see
+  // DelaunayFaceRunFacing.cpp).
+  void FlipTrianglesFacingAgainstSurface();
+
   // Output.
   int WriteTriangulation(const FaceTriangulationOutputs& outputs,
                          const std::vector<std::pair<DelaunayTriangle*, uint32_t>>* regions);

@@ -9,26 +9,13 @@
 #include <cmath>
 
 #include "qmkgeom/QmgSurface.h"
+#include "tessellation/delaunay2/DelaunayTriangleFacing.h"
 #include "tessellation/delaunay2/RefinementFaceRun.h"
 
 namespace qmdelaunay {
 
 bool RefinementFaceRun::FacesAgainstSurface(const DelaunayVertex* const c[3], const double uv[3][2]) const {
-  const QmgVector3d a = Point(c[0]), b = Point(c[1]), d = Point(c[2]);
-  const QmgVector3d n = (b - a).Cross(d - a);
-  const double longest = std::max({(b - a).SquaredLength(), (d - b).SquaredLength(), (a - d).SquaredLength()});
-  // Without area (a pole's row, a sliver at float precision) the facing
-  // says nothing.
-  if (!(n.SquaredLength() > 1e-14 * longest * longest)) return false;
-  const double u = m_mesh.WrapCoordinate((uv[0][0] + uv[1][0] + uv[2][0]) / 3.0, 0);
-  const double v = m_mesh.WrapCoordinate((uv[0][1] + uv[1][1] + uv[2][1]) / 3.0, 1);
-  QmgVector3d normal;
-  const double tolerance = 5e-9;
-  if (m_face.m_pSurface->EvaluateNormal(QmgVector2d(u / m_mesh.stScaleU, v / m_mesh.stScaleV), &tolerance,
-                                        &normal) != 0 ||
-      !(normal.SquaredLength() > 0.0))
-    return false;
-  return n.Dot(normal) < 0.0;
+  return TriangleFacesAgainstSurface(*m_face.m_pSurface, m_mesh, c, uv);
 }
 
 bool RefinementFaceRun::FacesAgainstSurface(const DelaunayTriangle* t) const {

@@ -95,6 +95,7 @@ int RunOnce(QmSolidFaceTessData& face, const QmgSurface* surface, const FaceTria
     run.RemoveExteriorTriangles(guided, settings.closureTolerance, settings.secondExteriorTolerance,
                                 face.m_ucOnClosedSurface);
     if (!outputs.skipGridStraightening) mesh.StraightenGridDiagonals();
+    run.FlipTrianglesFacingAgainstSurface();
     std::vector<std::pair<DelaunayTriangle*, uint32_t>> regions;
     const bool numbered = outputs.recordLastPolyline != nullptr && *outputs.recordLastPolyline != 0;
     if (numbered) run.BuildRegionMap(regions);

@@ -3,7 +3,10 @@
 // the commonest free-form face of a B-rep: the rectangle along the
 // surface's whole domain or inside it, on the sample patch and on a
 // saddle. Every triangle keeps within the chord height and faces the
-// surface's side (the face's outside), at the request and at a finer one.
+// surface's side (the face's outside), at the default request and at a few
+// given ones: on the patch's whole domain the straight side u = 0, along
+// which the normal turns, once drew a thin fan from its corner that faced
+// in at chord 0.002 and at the default request.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -115,7 +118,7 @@ TEST(FourEdgeFreeFormFaceMesh, AFaceBoundedByFourEdgesMeshesWithinTheChord) {
       {"saddle, edges along its domain", saddle.Get(), 0.0, 0.0, 1.0, 1.0},
   };
   for (const Case& c : cases) {
-    for (double chord : {0.003, 0.0015}) {
+    for (double chord : {0.0, 0.003, 0.002, 0.0015}) {  // 0: the default request
       SCOPED_TRACE(testing::Message() << c.name << ", chord " << chord);
       QmBrepData* body = FourEdgeFace(c.surface, c.u0, c.v0, c.u1, c.v1);
       ASSERT_NE(body, nullptr);
@@ -135,7 +138,9 @@ TEST(FourEdgeFreeFormFaceMesh, AFaceBoundedByFourEdgesMeshesWithinTheChord) {
       EXPECT_EQ(deviation.m_uiBadTriangles, 0u);
       EXPECT_EQ(deviation.m_uiFailed, 0u);
       EXPECT_GT(deviation.m_uiMeasured, 100u);
-      EXPECT_LE(deviation.m_dLargest, chord);
+      if (chord > 0.0) {
+        EXPECT_LE(deviation.m_dLargest, chord);
+      }
       EXPECT_EQ(TrianglesFacingIn(*tess, *c.surface, model->GetScale()), 0u);
     }
   }
