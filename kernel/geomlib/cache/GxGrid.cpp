@@ -91,12 +91,13 @@ GxGrid::GxGrid(const GxExtent3d& box, const uint32_t counts[3])
 }
 
 GxGrid::~GxGrid() {
-  if (m_pVoxels != nullptr) {
-    const uint64_t voxels = uint64_t(m_aiCounts[0]) * uint64_t(m_aiCounts[1]) * uint64_t(m_aiCounts[2]);
-    for (uint64_t v = 0; v < voxels; ++v) delete m_pVoxels[v].m_pElements;
-    GxFree(m_pVoxels);
-  }
+  GxFree(m_pCellElements);
+  GxFree(m_pVoxels);
   m_oElements.FreeAllBlocks();
+}
+
+uint64_t GxGrid::GetVoxelCount() const {
+  return uint64_t(m_aiCounts[0]) * uint64_t(m_aiCounts[1]) * uint64_t(m_aiCounts[2]);
 }
 
 GxVoxel* GxGrid::GetVoxel(int32_t i, int32_t j, int32_t k) const {
@@ -176,19 +177,63 @@ GxStatus GxGrid::AddElement(void* object, const GxExtent3d& box) {
   element->m_dRadius = 0.5 * (box.m_oMax - box.m_oMin).Length();
   element->m_oBox = box;
   element->m_pObject = object;
-  GxTA<GxVoxel*> voxels;
-  const GxStatus status = GetVoxelsInBox(box, voxels);
-  if (status != kGxSuccess) return status;
-  for (uint32_t v = 0; v < voxels.GetCount(); ++v) {
-    GxVoxel* voxel = voxels[v];
-    if (voxel->m_pElements == nullptr) {
-      voxel->m_pElements = new (GetContext()) GxTA<GxGridElement*>();
-      if (voxel->m_pElements == nullptr) return kGxOutOfMemory;
-    }
-    const uint32_t count = voxel->m_pElements->GetCount();
-    voxel->m_pElements->Add(element);
-    if (voxel->m_pElements->GetCount() != count + 1) return kGxOutOfMemory;
+  Registration registration;
+  registration.m_pElement = element;
+  double lo[3];
+  double hi[3];
+  stToArray(box.m_oMin, lo);
+  stToArray(box.m_oMax, hi);
+  if (!IndexOf(lo, registration.m_aiFirst) || !IndexOf(hi, registration.m_aiLast)) return kGxBadArgument;
+  const uint32_t count = m_aRegistrations.GetCount();
+  m_aRegistrations.Add(registration);
+  if (m_aRegistrations.GetCount() != count + 1) return kGxOutOfMemory;
+  m_bCellsBuilt = false;
+  return kGxSuccess;
+}
+
+GxStatus GxGrid::BuildCells() {
+  if (m_bCellsBuilt) return kGxSuccess;
+  // The total first, so that a grid too full to lay out stays as it was.
+  uint64_t total = 0;
+  for (uint32_t r = 0; r < m_aRegistrations.GetCount(); ++r) {
+    const Registration& g = m_aRegistrations[r];
+    uint64_t cells = 1;
+    for (int a = 0; a < 3; ++a)
+      cells *= g.m_aiLast[a] >= g.m_aiFirst[a] ? uint64_t(g.m_aiLast[a] - g.m_aiFirst[a] + 1) : 0;
+    total += cells;
+    if (total > kGxArrayLimit) return kGxOutOfMemory;
   }
+  GxGridElement** cells = nullptr;
+  if (total != 0) {
+    cells = static_cast<GxGridElement**>(
+        GxCalloc(static_cast<std::size_t>(total), sizeof(GxGridElement*), GetMemPool()));
+    if (cells == nullptr) return kGxOutOfMemory;
+  }
+  GxFree(m_pCellElements);
+  m_pCellElements = cells;
+  const uint64_t voxels = GetVoxelCount();
+  for (uint64_t v = 0; v < voxels; ++v) m_pVoxels[v].m_uiFirst = m_pVoxels[v].m_uiCount = 0;
+  const auto forEachVoxel = [this](const Registration& g, auto&& visit) {
+    for (int32_t i = g.m_aiFirst[0]; i <= g.m_aiLast[0]; ++i)
+      for (int32_t j = g.m_aiFirst[1]; j <= g.m_aiLast[1]; ++j) {
+        GxVoxel* row = &m_pVoxels[(static_cast<std::size_t>(i) * m_aiCounts[1] + j) * m_aiCounts[2]];
+        for (int32_t k = g.m_aiFirst[2]; k <= g.m_aiLast[2]; ++k) visit(row[k]);
+      }
+  };
+  for (uint32_t r = 0; r < m_aRegistrations.GetCount(); ++r)
+    forEachVoxel(m_aRegistrations[r], [](GxVoxel& voxel) { ++voxel.m_uiCount; });
+  uint32_t first = 0;
+  for (uint64_t v = 0; v < voxels; ++v) {
+    m_pVoxels[v].m_uiFirst = first;
+    first += m_pVoxels[v].m_uiCount;
+    m_pVoxels[v].m_uiCount = 0;
+  }
+  for (uint32_t r = 0; r < m_aRegistrations.GetCount(); ++r) {
+    GxGridElement* element = m_aRegistrations[r].m_pElement;
+    forEachVoxel(m_aRegistrations[r],
+                 [cells, element](GxVoxel& voxel) { cells[voxel.m_uiFirst + voxel.m_uiCount++] = element; });
+  }
+  m_bCellsBuilt = true;
   return kGxSuccess;
 }
 
@@ -197,6 +242,7 @@ GxStatus GxGrid::StartRay(const GxVector3d& origin, const GxVector3d& direction,
   m_bRayActive = false;
   if (!IsUsable()) return kGxBadArgument;
   if (!(direction.SquaredLength() >= 1e-12)) return kGxBadArgument;
+  if (const GxStatus built = BuildCells(); built != kGxSuccess) return built;
   GxVector3d unit = direction;
   const GxStatus normalized = unit.Normalize();
   if (normalized != kGxSuccess) return normalized;
@@ -263,23 +309,26 @@ GxStatus GxGrid::StartRay(const GxVector3d& origin, const GxVector3d& direction,
 GxStatus GxGrid::NextRayHits(double maxParameter, bool* done, GxTA<GxGridElement*>& hits, GxTA<double>& entries,
                              GxTA<double>& exits) {
   *done = false;
-  hits.SetSize(0);
-  entries.SetSize(0);
-  exits.SetSize(0);
+  // Emptied, not freed: a walk fills the same arrays call after call.
+  hits.RemoveAt(0, hits.GetCount());
+  entries.RemoveAt(0, entries.GetCount());
+  exits.RemoveAt(0, exits.GetCount());
   if (!IsUsable()) return kGxBadArgument;
   if (!m_bRayActive) {
     *done = true;
     return kGxSuccess;
   }
+  if (const GxStatus built = BuildCells(); built != kGxSuccess) return built;
   const GxVector3d origin{m_adOrigin[0], m_adOrigin[1], m_adOrigin[2]};
   const GxVector3d direction{m_adDirection[0], m_adDirection[1], m_adDirection[2]};
   // Every round steps one voxel further, so a walk ends after at most
   // nx + ny + nz rounds.
   for (;;) {
     const GxVoxel* voxel = GetVoxel(m_aiCurrent[0], m_aiCurrent[1], m_aiCurrent[2]);
-    const GxTA<GxGridElement*>* list = voxel != nullptr ? voxel->m_pElements : nullptr;
-    for (uint32_t e = 0; list != nullptr && e < list->GetCount(); ++e) {
-      GxGridElement* element = (*list)[e];
+    const uint32_t listed = voxel != nullptr ? voxel->m_uiCount : 0;
+    GxGridElement* const* list = listed != 0 ? m_pCellElements + voxel->m_uiFirst : nullptr;
+    for (uint32_t e = 0; e < listed; ++e) {
+      GxGridElement* element = list[e];
       if (element->m_uiRayMark == m_uiRayNumber) continue;
       const GxVector3d foot = origin + Dot(element->m_oCenter - origin, direction) * direction;
       if ((element->m_oCenter - foot).SquaredLength() > element->m_dRadius * element->m_dRadius) continue;

@@ -28,10 +28,12 @@ struct GxGridElement {
   void* m_pObject;
 };
 
+// A voxel's elements (those whose box overlaps it) are the m_uiCount
+// entries of the grid's one element list from m_uiFirst on.
 struct GxVoxel {
   GxGrid* m_pGrid;
-  // The elements whose box overlaps the voxel; null until the first.
-  GxTA<GxGridElement*>* m_pElements;
+  uint32_t m_uiFirst;
+  uint32_t m_uiCount;
 };
 
 // Whether the point lies in the box widened by the tolerance.
@@ -61,7 +63,8 @@ class QM_GEOMLIB_API GxGrid : public GxObject {
 
   // Registers the object in every voxel its box overlaps. kGxBadArgument
   // for a box with a corner outside the grid (listed nowhere),
-  // kGxOutOfMemory when a list cannot grow.
+  // kGxOutOfMemory when the registrations cannot grow. The voxels' lists
+  // are laid out, in registration order, by the first ray after it.
   GxStatus AddElement(void* object, const GxExtent3d& box);
   // The voxels the box overlaps, x outermost; kGxBadArgument (none) when a
   // corner lies outside the grid.
@@ -74,7 +77,8 @@ class QM_GEOMLIB_API GxGrid : public GxObject {
 
   // Starts a walk along origin + t direction; missed set (kGxSuccess) when
   // the ray does not meet the grid. kGxBadArgument for a direction
-  // shorter than 1e-6.
+  // shorter than 1e-6, kGxOutOfMemory when the voxels' lists cannot be
+  // laid out.
   GxStatus StartRay(const GxVector3d& origin, const GxVector3d& direction, bool* missed);
   // The objects first met in the next voxels of the walk that hold any,
   // sorted by entry parameter, with their entry and exit parameters along
@@ -87,7 +91,17 @@ class QM_GEOMLIB_API GxGrid : public GxObject {
   double GetTolerance() const { return m_dTolerance; }
 
  private:
+  // An element with the voxels its box overlaps.
+  struct Registration {
+    GxGridElement* m_pElement;
+    int32_t m_aiFirst[3];
+    int32_t m_aiLast[3];
+  };
+
   bool IndexOf(const double point[3], int32_t indices[3]) const;
+  uint64_t GetVoxelCount() const;
+  // Lays every voxel's list out in m_pCellElements from the registrations.
+  GxStatus BuildCells();
 
   GxExtent3d m_oBox;
   int32_t m_aiCounts[3] = {};
@@ -96,6 +110,9 @@ class QM_GEOMLIB_API GxGrid : public GxObject {
   uint32_t m_uiRayNumber = 0;
   GxVoxel* m_pVoxels = nullptr;
   GxMemBlockMgr m_oElements;
+  GxTA<Registration> m_aRegistrations;
+  GxGridElement** m_pCellElements = nullptr;
+  bool m_bCellsBuilt = true;
 
   // The current ray.
   double m_adOrigin[3] = {};
