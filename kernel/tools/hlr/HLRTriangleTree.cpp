@@ -49,10 +49,6 @@ int32_t HLRTriangleTree::Build() {
     m_pRoot->m_sBox.Extend(m_aBoxes[t]);
     m_pRoot->m_aElements.push_back(t);
   }
-  if (const int32_t status = Tree::Build(nullptr); status != 0) {
-    QmKGeomTraceError(static_cast<uint32_t>(status), kUnit, __LINE__, 0);
-    return status;
-  }
   return 0;
 }
 
@@ -66,6 +62,10 @@ int32_t HLRTriangleTree::CollectNodesNearPoint(const double p[3], double toleran
     const SpacePartition::TreeNode* node = stack.back();
     stack.pop_back();
     if (!HLRIsPointNearBox(node->m_sBox, p, tolerance)) continue;
+    // A node is split when a query first reaches it: most of a large face
+    // is never asked about. A split the host interrupts leaves the node a
+    // leaf with all its triangles, so the answer stays whole.
+    const_cast<HLRTriangleTree*>(this)->SplitNode(*const_cast<SpacePartition::TreeNode*>(node));
     if (!node->m_aElements.empty()) leaves.push_back(const_cast<SpacePartition::TreeNode*>(node));
     if (node->m_pChild0 != nullptr) {
       stack.push_back(node->m_pChild0);
