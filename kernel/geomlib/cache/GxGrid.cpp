@@ -85,26 +85,32 @@ GxGrid::GxGrid(const GxExtent3d& box, const uint32_t counts[3])
   }
   m_dTolerance = (std::max({std::fabs(m_adCell[0]), std::fabs(m_adCell[1]), std::fabs(m_adCell[2])}) + 1.0) * 1e-8;
   if (!usable) return;
-  m_pVoxels = static_cast<GxVoxel*>(GxCalloc(static_cast<std::size_t>(voxels), sizeof(GxVoxel), GetMemPool()));
-  if (m_pVoxels == nullptr) return;
-  for (uint64_t v = 0; v < voxels; ++v) m_pVoxels[v].m_pGrid = this;
+  m_pColumns = static_cast<Column*>(GxCalloc(static_cast<std::size_t>(voxels / m_aiCounts[2]), sizeof(Column),
+                                             GetMemPool()));
 }
 
 GxGrid::~GxGrid() {
-  GxFree(m_pCellElements);
+  GxFree(m_pColumnEntries);
+  GxFree(m_pColumns);
   GxFree(m_pVoxels);
   m_oElements.FreeAllBlocks();
 }
 
-uint64_t GxGrid::GetVoxelCount() const {
-  return uint64_t(m_aiCounts[0]) * uint64_t(m_aiCounts[1]) * uint64_t(m_aiCounts[2]);
+GxVoxel* GxGrid::GetVoxels() const {
+  if (m_pVoxels != nullptr || !IsUsable()) return m_pVoxels;
+  const uint64_t voxels = uint64_t(m_aiCounts[0]) * uint64_t(m_aiCounts[1]) * uint64_t(m_aiCounts[2]);
+  m_pVoxels = static_cast<GxVoxel*>(GxCalloc(static_cast<std::size_t>(voxels), sizeof(GxVoxel), GetMemPool()));
+  if (m_pVoxels != nullptr)
+    for (uint64_t v = 0; v < voxels; ++v) m_pVoxels[v].m_pGrid = const_cast<GxGrid*>(this);
+  return m_pVoxels;
 }
 
 GxVoxel* GxGrid::GetVoxel(int32_t i, int32_t j, int32_t k) const {
-  if (m_pVoxels == nullptr || i < 0 || j < 0 || k < 0 || i >= m_aiCounts[0] || j >= m_aiCounts[1] ||
-      k >= m_aiCounts[2])
+  if (!IsUsable() || i < 0 || j < 0 || k < 0 || i >= m_aiCounts[0] || j >= m_aiCounts[1] || k >= m_aiCounts[2])
     return nullptr;
-  return &m_pVoxels[(static_cast<std::size_t>(i) * m_aiCounts[1] + j) * m_aiCounts[2] + k];
+  GxVoxel* voxels = GetVoxels();
+  if (voxels == nullptr) return nullptr;
+  return &voxels[(static_cast<std::size_t>(i) * m_aiCounts[1] + j) * m_aiCounts[2] + k];
 }
 
 bool GxGrid::IndexOf(const double point[3], int32_t indices[3]) const {
@@ -155,6 +161,7 @@ GxStatus GxGrid::GetVoxelsInBox(const GxExtent3d& box, GxTA<GxVoxel*>& voxels) c
   int32_t first[3];
   int32_t last[3];
   if (!IndexOf(lo, first) || !IndexOf(hi, last)) return kGxBadArgument;
+  if (GetVoxels() == nullptr) return kGxOutOfMemory;
   for (int32_t i = first[0]; i <= last[0]; ++i)
     for (int32_t j = first[1]; j <= last[1]; ++j)
       for (int32_t k = first[2]; k <= last[2]; ++k) {
@@ -197,41 +204,39 @@ GxStatus GxGrid::BuildCells() {
   uint64_t total = 0;
   for (uint32_t r = 0; r < m_aRegistrations.GetCount(); ++r) {
     const Registration& g = m_aRegistrations[r];
-    uint64_t cells = 1;
-    for (int a = 0; a < 3; ++a)
-      cells *= g.m_aiLast[a] >= g.m_aiFirst[a] ? uint64_t(g.m_aiLast[a] - g.m_aiFirst[a] + 1) : 0;
-    total += cells;
+    if (g.m_aiLast[0] < g.m_aiFirst[0] || g.m_aiLast[1] < g.m_aiFirst[1] || g.m_aiLast[2] < g.m_aiFirst[2]) continue;
+    total += uint64_t(g.m_aiLast[0] - g.m_aiFirst[0] + 1) * uint64_t(g.m_aiLast[1] - g.m_aiFirst[1] + 1);
     if (total > kGxArrayLimit) return kGxOutOfMemory;
   }
-  GxGridElement** cells = nullptr;
+  ColumnEntry* entries = nullptr;
   if (total != 0) {
-    cells = static_cast<GxGridElement**>(
-        GxCalloc(static_cast<std::size_t>(total), sizeof(GxGridElement*), GetMemPool()));
-    if (cells == nullptr) return kGxOutOfMemory;
+    entries =
+        static_cast<ColumnEntry*>(GxCalloc(static_cast<std::size_t>(total), sizeof(ColumnEntry), GetMemPool()));
+    if (entries == nullptr) return kGxOutOfMemory;
   }
-  GxFree(m_pCellElements);
-  m_pCellElements = cells;
-  const uint64_t voxels = GetVoxelCount();
-  for (uint64_t v = 0; v < voxels; ++v) m_pVoxels[v].m_uiFirst = m_pVoxels[v].m_uiCount = 0;
-  const auto forEachVoxel = [this](const Registration& g, auto&& visit) {
-    for (int32_t i = g.m_aiFirst[0]; i <= g.m_aiLast[0]; ++i)
-      for (int32_t j = g.m_aiFirst[1]; j <= g.m_aiLast[1]; ++j) {
-        GxVoxel* row = &m_pVoxels[(static_cast<std::size_t>(i) * m_aiCounts[1] + j) * m_aiCounts[2]];
-        for (int32_t k = g.m_aiFirst[2]; k <= g.m_aiLast[2]; ++k) visit(row[k]);
-      }
+  GxFree(m_pColumnEntries);
+  m_pColumnEntries = entries;
+  const std::size_t columns = static_cast<std::size_t>(m_aiCounts[0]) * m_aiCounts[1];
+  for (std::size_t c = 0; c < columns; ++c) m_pColumns[c].m_uiFirst = m_pColumns[c].m_uiCount = 0;
+  const auto forEachColumn = [this](const Registration& g, auto&& visit) {
+    if (g.m_aiLast[2] < g.m_aiFirst[2]) return;
+    for (int32_t i = g.m_aiFirst[0]; i <= g.m_aiLast[0]; ++i) {
+      Column* row = &m_pColumns[static_cast<std::size_t>(i) * m_aiCounts[1]];
+      for (int32_t j = g.m_aiFirst[1]; j <= g.m_aiLast[1]; ++j) visit(row[j]);
+    }
   };
   for (uint32_t r = 0; r < m_aRegistrations.GetCount(); ++r)
-    forEachVoxel(m_aRegistrations[r], [](GxVoxel& voxel) { ++voxel.m_uiCount; });
+    forEachColumn(m_aRegistrations[r], [](Column& column) { ++column.m_uiCount; });
   uint32_t first = 0;
-  for (uint64_t v = 0; v < voxels; ++v) {
-    m_pVoxels[v].m_uiFirst = first;
-    first += m_pVoxels[v].m_uiCount;
-    m_pVoxels[v].m_uiCount = 0;
+  for (std::size_t c = 0; c < columns; ++c) {
+    m_pColumns[c].m_uiFirst = first;
+    first += m_pColumns[c].m_uiCount;
+    m_pColumns[c].m_uiCount = 0;
   }
   for (uint32_t r = 0; r < m_aRegistrations.GetCount(); ++r) {
-    GxGridElement* element = m_aRegistrations[r].m_pElement;
-    forEachVoxel(m_aRegistrations[r],
-                 [cells, element](GxVoxel& voxel) { cells[voxel.m_uiFirst + voxel.m_uiCount++] = element; });
+    const Registration& g = m_aRegistrations[r];
+    const ColumnEntry entry{g.m_pElement, g.m_aiFirst[2], g.m_aiLast[2]};
+    forEachColumn(g, [entries, &entry](Column& column) { entries[column.m_uiFirst + column.m_uiCount++] = entry; });
   }
   m_bCellsBuilt = true;
   return kGxSuccess;
@@ -324,11 +329,15 @@ GxStatus GxGrid::NextRayHits(double maxParameter, bool* done, GxTA<GxGridElement
   // Every round steps one voxel further, so a walk ends after at most
   // nx + ny + nz rounds.
   for (;;) {
-    const GxVoxel* voxel = GetVoxel(m_aiCurrent[0], m_aiCurrent[1], m_aiCurrent[2]);
-    const uint32_t listed = voxel != nullptr ? voxel->m_uiCount : 0;
-    GxGridElement* const* list = listed != 0 ? m_pCellElements + voxel->m_uiFirst : nullptr;
+    const int32_t* at = m_aiCurrent;
+    const bool inside = at[0] >= 0 && at[1] >= 0 && at[2] >= 0 && at[0] < m_aiCounts[0] && at[1] < m_aiCounts[1] &&
+                        at[2] < m_aiCounts[2];
+    const Column* column = inside ? &m_pColumns[static_cast<std::size_t>(at[0]) * m_aiCounts[1] + at[1]] : nullptr;
+    const uint32_t listed = column != nullptr ? column->m_uiCount : 0;
+    const ColumnEntry* list = listed != 0 ? m_pColumnEntries + column->m_uiFirst : nullptr;
     for (uint32_t e = 0; e < listed; ++e) {
-      GxGridElement* element = list[e];
+      if (list[e].m_iFirst > at[2] || list[e].m_iLast < at[2]) continue;
+      GxGridElement* element = list[e].m_pElement;
       if (element->m_uiRayMark == m_uiRayNumber) continue;
       const GxVector3d foot = origin + Dot(element->m_oCenter - origin, direction) * direction;
       if ((element->m_oCenter - foot).SquaredLength() > element->m_dRadius * element->m_dRadius) continue;
