@@ -7,9 +7,9 @@
 
 namespace {
 
-// Elements per block of the element pool: ten per voxel, but a large grid
-// does not take one huge block on its first registration.
-constexpr uint64_t kMaxElementsPerBlock = 4096;
+// Elements per block of the element pool: ten per voxel, but a grid grows
+// its pool in small blocks, so that a few registrations take little.
+constexpr uint64_t kMaxElementsPerBlock = 256;
 
 void stToArray(const GxVector3d& v, double out[3]) {
   out[0] = v.x;
