@@ -7,9 +7,9 @@
 
 namespace {
 
-// Elements per block of the element pool: ten per voxel, but a large grid
-// does not take one huge block on its first registration.
-constexpr uint64_t kMaxElementsPerBlock = 4096;
+// Elements per block of the element pool: ten per voxel, but a grid grows
+// its pool in small blocks, so that a few registrations take little.
+constexpr uint64_t kMaxElementsPerBlock = 256;
 
 void stToArray(const GxVector3d& v, double out[3]) {
   out[0] = v.x;
@@ -85,25 +85,32 @@ GxGrid::GxGrid(const GxExtent3d& box, const uint32_t counts[3])
   }
   m_dTolerance = (std::max({std::fabs(m_adCell[0]), std::fabs(m_adCell[1]), std::fabs(m_adCell[2])}) + 1.0) * 1e-8;
   if (!usable) return;
-  m_pVoxels = static_cast<GxVoxel*>(GxCalloc(static_cast<std::size_t>(voxels), sizeof(GxVoxel), GetMemPool()));
-  if (m_pVoxels == nullptr) return;
-  for (uint64_t v = 0; v < voxels; ++v) m_pVoxels[v].m_pGrid = this;
+  m_pColumns = static_cast<Column*>(GxCalloc(static_cast<std::size_t>(voxels / m_aiCounts[2]), sizeof(Column),
+                                             GetMemPool()));
 }
 
 GxGrid::~GxGrid() {
-  if (m_pVoxels != nullptr) {
-    const uint64_t voxels = uint64_t(m_aiCounts[0]) * uint64_t(m_aiCounts[1]) * uint64_t(m_aiCounts[2]);
-    for (uint64_t v = 0; v < voxels; ++v) delete m_pVoxels[v].m_pElements;
-    GxFree(m_pVoxels);
-  }
+  GxFree(m_pColumnEntries);
+  GxFree(m_pColumns);
+  GxFree(m_pVoxels);
   m_oElements.FreeAllBlocks();
 }
 
+GxVoxel* GxGrid::GetVoxels() const {
+  if (m_pVoxels != nullptr || !IsUsable()) return m_pVoxels;
+  const uint64_t voxels = uint64_t(m_aiCounts[0]) * uint64_t(m_aiCounts[1]) * uint64_t(m_aiCounts[2]);
+  m_pVoxels = static_cast<GxVoxel*>(GxCalloc(static_cast<std::size_t>(voxels), sizeof(GxVoxel), GetMemPool()));
+  if (m_pVoxels != nullptr)
+    for (uint64_t v = 0; v < voxels; ++v) m_pVoxels[v].m_pGrid = const_cast<GxGrid*>(this);
+  return m_pVoxels;
+}
+
 GxVoxel* GxGrid::GetVoxel(int32_t i, int32_t j, int32_t k) const {
-  if (m_pVoxels == nullptr || i < 0 || j < 0 || k < 0 || i >= m_aiCounts[0] || j >= m_aiCounts[1] ||
-      k >= m_aiCounts[2])
+  if (!IsUsable() || i < 0 || j < 0 || k < 0 || i >= m_aiCounts[0] || j >= m_aiCounts[1] || k >= m_aiCounts[2])
     return nullptr;
-  return &m_pVoxels[(static_cast<std::size_t>(i) * m_aiCounts[1] + j) * m_aiCounts[2] + k];
+  GxVoxel* voxels = GetVoxels();
+  if (voxels == nullptr) return nullptr;
+  return &voxels[(static_cast<std::size_t>(i) * m_aiCounts[1] + j) * m_aiCounts[2] + k];
 }
 
 bool GxGrid::IndexOf(const double point[3], int32_t indices[3]) const {
@@ -154,6 +161,7 @@ GxStatus GxGrid::GetVoxelsInBox(const GxExtent3d& box, GxTA<GxVoxel*>& voxels) c
   int32_t first[3];
   int32_t last[3];
   if (!IndexOf(lo, first) || !IndexOf(hi, last)) return kGxBadArgument;
+  if (GetVoxels() == nullptr) return kGxOutOfMemory;
   for (int32_t i = first[0]; i <= last[0]; ++i)
     for (int32_t j = first[1]; j <= last[1]; ++j)
       for (int32_t k = first[2]; k <= last[2]; ++k) {
@@ -176,19 +184,61 @@ GxStatus GxGrid::AddElement(void* object, const GxExtent3d& box) {
   element->m_dRadius = 0.5 * (box.m_oMax - box.m_oMin).Length();
   element->m_oBox = box;
   element->m_pObject = object;
-  GxTA<GxVoxel*> voxels;
-  const GxStatus status = GetVoxelsInBox(box, voxels);
-  if (status != kGxSuccess) return status;
-  for (uint32_t v = 0; v < voxels.GetCount(); ++v) {
-    GxVoxel* voxel = voxels[v];
-    if (voxel->m_pElements == nullptr) {
-      voxel->m_pElements = new (GetContext()) GxTA<GxGridElement*>();
-      if (voxel->m_pElements == nullptr) return kGxOutOfMemory;
-    }
-    const uint32_t count = voxel->m_pElements->GetCount();
-    voxel->m_pElements->Add(element);
-    if (voxel->m_pElements->GetCount() != count + 1) return kGxOutOfMemory;
+  Registration registration;
+  registration.m_pElement = element;
+  double lo[3];
+  double hi[3];
+  stToArray(box.m_oMin, lo);
+  stToArray(box.m_oMax, hi);
+  if (!IndexOf(lo, registration.m_aiFirst) || !IndexOf(hi, registration.m_aiLast)) return kGxBadArgument;
+  const uint32_t count = m_aRegistrations.GetCount();
+  m_aRegistrations.Add(registration);
+  if (m_aRegistrations.GetCount() != count + 1) return kGxOutOfMemory;
+  m_bCellsBuilt = false;
+  return kGxSuccess;
+}
+
+GxStatus GxGrid::BuildCells() {
+  if (m_bCellsBuilt) return kGxSuccess;
+  // The total first, so that a grid too full to lay out stays as it was.
+  uint64_t total = 0;
+  for (uint32_t r = 0; r < m_aRegistrations.GetCount(); ++r) {
+    const Registration& g = m_aRegistrations[r];
+    if (g.m_aiLast[0] < g.m_aiFirst[0] || g.m_aiLast[1] < g.m_aiFirst[1] || g.m_aiLast[2] < g.m_aiFirst[2]) continue;
+    total += uint64_t(g.m_aiLast[0] - g.m_aiFirst[0] + 1) * uint64_t(g.m_aiLast[1] - g.m_aiFirst[1] + 1);
+    if (total > kGxArrayLimit) return kGxOutOfMemory;
   }
+  ColumnEntry* entries = nullptr;
+  if (total != 0) {
+    entries =
+        static_cast<ColumnEntry*>(GxCalloc(static_cast<std::size_t>(total), sizeof(ColumnEntry), GetMemPool()));
+    if (entries == nullptr) return kGxOutOfMemory;
+  }
+  GxFree(m_pColumnEntries);
+  m_pColumnEntries = entries;
+  const std::size_t columns = static_cast<std::size_t>(m_aiCounts[0]) * m_aiCounts[1];
+  for (std::size_t c = 0; c < columns; ++c) m_pColumns[c].m_uiFirst = m_pColumns[c].m_uiCount = 0;
+  const auto forEachColumn = [this](const Registration& g, auto&& visit) {
+    if (g.m_aiLast[2] < g.m_aiFirst[2]) return;
+    for (int32_t i = g.m_aiFirst[0]; i <= g.m_aiLast[0]; ++i) {
+      Column* row = &m_pColumns[static_cast<std::size_t>(i) * m_aiCounts[1]];
+      for (int32_t j = g.m_aiFirst[1]; j <= g.m_aiLast[1]; ++j) visit(row[j]);
+    }
+  };
+  for (uint32_t r = 0; r < m_aRegistrations.GetCount(); ++r)
+    forEachColumn(m_aRegistrations[r], [](Column& column) { ++column.m_uiCount; });
+  uint32_t first = 0;
+  for (std::size_t c = 0; c < columns; ++c) {
+    m_pColumns[c].m_uiFirst = first;
+    first += m_pColumns[c].m_uiCount;
+    m_pColumns[c].m_uiCount = 0;
+  }
+  for (uint32_t r = 0; r < m_aRegistrations.GetCount(); ++r) {
+    const Registration& g = m_aRegistrations[r];
+    const ColumnEntry entry{g.m_pElement, g.m_aiFirst[2], g.m_aiLast[2]};
+    forEachColumn(g, [entries, &entry](Column& column) { entries[column.m_uiFirst + column.m_uiCount++] = entry; });
+  }
+  m_bCellsBuilt = true;
   return kGxSuccess;
 }
 
@@ -197,6 +247,7 @@ GxStatus GxGrid::StartRay(const GxVector3d& origin, const GxVector3d& direction,
   m_bRayActive = false;
   if (!IsUsable()) return kGxBadArgument;
   if (!(direction.SquaredLength() >= 1e-12)) return kGxBadArgument;
+  if (const GxStatus built = BuildCells(); built != kGxSuccess) return built;
   GxVector3d unit = direction;
   const GxStatus normalized = unit.Normalize();
   if (normalized != kGxSuccess) return normalized;
@@ -263,23 +314,30 @@ GxStatus GxGrid::StartRay(const GxVector3d& origin, const GxVector3d& direction,
 GxStatus GxGrid::NextRayHits(double maxParameter, bool* done, GxTA<GxGridElement*>& hits, GxTA<double>& entries,
                              GxTA<double>& exits) {
   *done = false;
-  hits.SetSize(0);
-  entries.SetSize(0);
-  exits.SetSize(0);
+  // Emptied, not freed: a walk fills the same arrays call after call.
+  hits.RemoveAt(0, hits.GetCount());
+  entries.RemoveAt(0, entries.GetCount());
+  exits.RemoveAt(0, exits.GetCount());
   if (!IsUsable()) return kGxBadArgument;
   if (!m_bRayActive) {
     *done = true;
     return kGxSuccess;
   }
+  if (const GxStatus built = BuildCells(); built != kGxSuccess) return built;
   const GxVector3d origin{m_adOrigin[0], m_adOrigin[1], m_adOrigin[2]};
   const GxVector3d direction{m_adDirection[0], m_adDirection[1], m_adDirection[2]};
   // Every round steps one voxel further, so a walk ends after at most
   // nx + ny + nz rounds.
   for (;;) {
-    const GxVoxel* voxel = GetVoxel(m_aiCurrent[0], m_aiCurrent[1], m_aiCurrent[2]);
-    const GxTA<GxGridElement*>* list = voxel != nullptr ? voxel->m_pElements : nullptr;
-    for (uint32_t e = 0; list != nullptr && e < list->GetCount(); ++e) {
-      GxGridElement* element = (*list)[e];
+    const int32_t* at = m_aiCurrent;
+    const bool inside = at[0] >= 0 && at[1] >= 0 && at[2] >= 0 && at[0] < m_aiCounts[0] && at[1] < m_aiCounts[1] &&
+                        at[2] < m_aiCounts[2];
+    const Column* column = inside ? &m_pColumns[static_cast<std::size_t>(at[0]) * m_aiCounts[1] + at[1]] : nullptr;
+    const uint32_t listed = column != nullptr ? column->m_uiCount : 0;
+    const ColumnEntry* list = listed != 0 ? m_pColumnEntries + column->m_uiFirst : nullptr;
+    for (uint32_t e = 0; e < listed; ++e) {
+      if (list[e].m_iFirst > at[2] || list[e].m_iLast < at[2]) continue;
+      GxGridElement* element = list[e].m_pElement;
       if (element->m_uiRayMark == m_uiRayNumber) continue;
       const GxVector3d foot = origin + Dot(element->m_oCenter - origin, direction) * direction;
       if ((element->m_oCenter - foot).SquaredLength() > element->m_dRadius * element->m_dRadius) continue;

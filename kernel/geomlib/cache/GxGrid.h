@@ -28,10 +28,11 @@ struct GxGridElement {
   void* m_pObject;
 };
 
+// A voxel of the grid. Its elements (those whose box overlaps it) are kept
+// per column of voxels along the third axis, each with its span of voxels
+// in the column.
 struct GxVoxel {
   GxGrid* m_pGrid;
-  // The elements whose box overlaps the voxel; null until the first.
-  GxTA<GxGridElement*>* m_pElements;
 };
 
 // Whether the point lies in the box widened by the tolerance.
@@ -47,8 +48,10 @@ class QM_GEOMLIB_API GxGrid : public GxObject {
  public:
   // The grid of counts[0] x counts[1] x counts[2] cells over the box. A
   // grid without cells, with more cells than kMaxVoxels, over an empty or
-  // flat box, or without memory for its voxels is unusable: every
-  // operation then answers kGxBadArgument.
+  // flat box, or without memory for its columns is unusable: every
+  // operation then answers kGxBadArgument. The voxel records are made
+  // when first asked for (GetVoxel, GetVoxelsInBox; one thread at a time);
+  // the walk of a ray needs none.
   static constexpr uint64_t kMaxVoxels = 1u << 24;
   GxGrid(const GxExtent3d& box, const uint32_t counts[3]);
   GxGrid(const GxGrid&) = delete;
@@ -57,14 +60,15 @@ class QM_GEOMLIB_API GxGrid : public GxObject {
 
   uint32_t GetTypeId() const override { return kGxClassGrid; }
   bool IsKindOf(uint32_t classId) const override { return classId == kGxClassGrid || GxObject::IsKindOf(classId); }
-  bool IsUsable() const { return m_pVoxels != nullptr; }
+  bool IsUsable() const { return m_pColumns != nullptr; }
 
   // Registers the object in every voxel its box overlaps. kGxBadArgument
   // for a box with a corner outside the grid (listed nowhere),
-  // kGxOutOfMemory when a list cannot grow.
+  // kGxOutOfMemory when the registrations cannot grow. The voxels' lists
+  // are laid out, in registration order, by the first ray after it.
   GxStatus AddElement(void* object, const GxExtent3d& box);
   // The voxels the box overlaps, x outermost; kGxBadArgument (none) when a
-  // corner lies outside the grid.
+  // corner lies outside the grid, kGxOutOfMemory without memory for them.
   GxStatus GetVoxelsInBox(const GxExtent3d& box, GxTA<GxVoxel*>& voxels) const;
   // The voxel of the point; outside set (indices untouched) when the point
   // is not in the grid.
@@ -74,7 +78,8 @@ class QM_GEOMLIB_API GxGrid : public GxObject {
 
   // Starts a walk along origin + t direction; missed set (kGxSuccess) when
   // the ray does not meet the grid. kGxBadArgument for a direction
-  // shorter than 1e-6.
+  // shorter than 1e-6, kGxOutOfMemory when the voxels' lists cannot be
+  // laid out.
   GxStatus StartRay(const GxVector3d& origin, const GxVector3d& direction, bool* missed);
   // The objects first met in the next voxels of the walk that hold any,
   // sorted by entry parameter, with their entry and exit parameters along
@@ -87,15 +92,43 @@ class QM_GEOMLIB_API GxGrid : public GxObject {
   double GetTolerance() const { return m_dTolerance; }
 
  private:
+  // An element with the voxels its box overlaps.
+  struct Registration {
+    GxGridElement* m_pElement;
+    int32_t m_aiFirst[3];
+    int32_t m_aiLast[3];
+  };
+
+  // A column's elements are the m_uiCount entries from m_uiFirst on.
+  struct Column {
+    uint32_t m_uiFirst;
+    uint32_t m_uiCount;
+  };
+  // An element of a column over the voxels m_iFirst to m_iLast of it.
+  struct ColumnEntry {
+    GxGridElement* m_pElement;
+    int32_t m_iFirst;
+    int32_t m_iLast;
+  };
+
   bool IndexOf(const double point[3], int32_t indices[3]) const;
+  // The voxel records, made on the first call; null without memory.
+  GxVoxel* GetVoxels() const;
+  // Lays every column's list out in m_pColumnEntries from the
+  // registrations, in registration order.
+  GxStatus BuildCells();
 
   GxExtent3d m_oBox;
   int32_t m_aiCounts[3] = {};
   double m_adCell[3] = {};
   double m_dTolerance = 0.0;
   uint32_t m_uiRayNumber = 0;
-  GxVoxel* m_pVoxels = nullptr;
+  mutable GxVoxel* m_pVoxels = nullptr;
   GxMemBlockMgr m_oElements;
+  GxTA<Registration> m_aRegistrations;
+  Column* m_pColumns = nullptr;
+  ColumnEntry* m_pColumnEntries = nullptr;
+  bool m_bCellsBuilt = true;
 
   // The current ray.
   double m_adOrigin[3] = {};

@@ -50,8 +50,14 @@ int32_t HLRGrid::FindFacesAlongRay(const double p[3], const double direction[3],
   }
   if (outside) return 0;
   missed = false;
-  GxTA<GxGridElement*> hits;
-  GxTA<double> entries, exits;
+  // The hits of one step usually fit these buffers: a walk allocates
+  // nothing then.
+  constexpr uint32_t kBuffered = 32;
+  GxGridElement* hitBuffer[kBuffered];
+  double entryBuffer[kBuffered];
+  double exitBuffer[kBuffered];
+  GxTA<GxGridElement*> hits(hitBuffer, kBuffered);
+  GxTA<double> entries(entryBuffer, kBuffered), exits(exitBuffer, kBuffered);
   for (bool done = false; !done;) {
     // A step that fails leaves the walk unfinished: the faces found may
     // miss some in front of the point, so the answer would be unsound.

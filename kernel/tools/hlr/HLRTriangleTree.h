@@ -18,11 +18,12 @@ class QM_KERNEL_API HLRTriangleTree : public SpacePartition::Tree {
   explicit HLRTriangleTree(HLRFace* face) : Tree(5), m_pFace(face) {}
   ~HLRTriangleTree() override;
 
-  // The root over every triangle and the split levels. 200 without face;
-  // the tree's status.
+  // The root over every triangle; the levels below are split as queries
+  // reach them. 200 without face.
   int32_t Build();
   // The leaves (with elements) whose box has p at or below its z maximum
-  // plus the tolerance and p's x, y within it widened by the tolerance. 0.
+  // plus the tolerance and p's x, y within it widened by the tolerance,
+  // splitting the nodes the search passes (one thread at a time). 0.
   int32_t CollectNodesNearPoint(const double p[3], double tolerance,
                                 std::vector<SpacePartition::TreeNode*>& leaves) const;
   // The triangle's corners from the projected coordinates.

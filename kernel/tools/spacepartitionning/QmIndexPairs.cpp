@@ -1,10 +1,17 @@
 #include "tools/spacepartitionning/QmIndexPairs.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace QmKernelTools::SpacePartition {
 
 namespace {
+
+// The order of IndexPairLess as one key, so that the sort compares inline.
+int64_t Key(const IndexPair& p) {
+  return static_cast<int64_t>(static_cast<int32_t>(p.m_uiFirst)) * (int64_t{1} << 32) +
+         (static_cast<int64_t>(static_cast<int32_t>(p.m_uiSecond)) + (int64_t{1} << 31));
+}
 
 bool Same(const IndexPair& a, const IndexPair& b) {
   return a.m_uiFirst == b.m_uiFirst && a.m_uiSecond == b.m_uiSecond;
@@ -17,7 +24,7 @@ void Reduce(QmTArray<IndexPair>& pairs, Keep keep) {
   const uint32_t n = pairs.GetCount();
   if (n < 2) return;
   IndexPair* data = pairs.GetData();
-  std::sort(data, data + n, IndexPairLess);
+  std::sort(data, data + n, [](const IndexPair& a, const IndexPair& b) { return Key(a) < Key(b); });
   uint32_t out = 0;
   for (uint32_t i = 0; i < n;) {
     uint32_t j = i + 1;

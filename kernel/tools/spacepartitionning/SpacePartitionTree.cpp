@@ -285,14 +285,25 @@ int32_t Tree::SplitNode(TreeNode& node) {
   node.m_pChild1 = other;
   strict->m_aElements.reserve(s);
   other->m_aElements.reserve(n - s);
+  // The children's boxes are the unions of their elements' valid boxes.
+  Bounds bounds[2];
+  bool grown[2] = {false, false};
   for (uint32_t e : node.m_aElements) {
     if (e >= m_aBoxes.size()) ThrowStrongAssertFailed();
     const QmgBox& b = m_aBoxes[e];
     const bool toStrict = wayBelow ? Axis(b.m_max, axis) < split : Axis(b.m_min, axis) > split;
-    TreeNode* to = toStrict ? strict : other;
-    to->m_aElements.push_back(e);
-    to->m_sBox.Extend(b);
+    (toStrict ? strict : other)->m_aElements.push_back(e);
+    if (!b.IsValid()) continue;
+    const double blo[3] = {b.m_min.m_dX, b.m_min.m_dY, b.m_min.m_dZ};
+    const double bhi[3] = {b.m_max.m_dX, b.m_max.m_dY, b.m_max.m_dZ};
+    bounds[toStrict ? 0 : 1].Add(blo, bhi);
+    grown[toStrict ? 0 : 1] = true;
   }
+  TreeNode* children[2] = {strict, other};
+  for (int c = 0; c < 2; ++c)
+    if (grown[c])
+      children[c]->m_sBox = QmgBox(bounds[c].lo[0], bounds[c].lo[1], bounds[c].lo[2], bounds[c].hi[0],
+                                   bounds[c].hi[1], bounds[c].hi[2]);
   std::vector<uint32_t>().swap(node.m_aElements);
   return 0;
 }

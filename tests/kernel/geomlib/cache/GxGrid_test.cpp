@@ -115,6 +115,32 @@ TEST(GxGrid, ARayMeetsEachObjectOnceInOrder) {
   EXPECT_EQ(grid->StartRay(GxVector3d{-5, 5, 5}, GxVector3d{0, 0, 0}, &missed), kGxBadArgument);
 }
 
+// Objects stacked in one column of voxels are met voxel by voxel, each in
+// the call that reaches its first voxel; one registered after a walk is
+// found by the next.
+TEST(GxGrid, AColumnsObjectsAreMetInTheirOwnVoxels) {
+  GxContext context(0, 0, 0, 0);
+  const uint32_t counts[3] = {10, 10, 10};
+  GridPtr grid(new (&context) GxGrid(Box(0, 0, 0, 10, 10, 10), counts));
+  ASSERT_EQ(grid->AddElement(Tag(0), Box(4.2, 4.2, 0.5, 4.8, 4.8, 2.5)), kGxSuccess);
+  ASSERT_EQ(grid->AddElement(Tag(1), Box(4.1, 4.1, 6.5, 4.9, 4.9, 7.5)), kGxSuccess);
+  const Walk up = WalkRay(*grid, GxVector3d{4.5, 4.5, -1}, GxVector3d{0, 0, 1});
+  ASSERT_EQ(up.objects.size(), 2u);
+  EXPECT_EQ(up.objects[0], Tag(0));
+  EXPECT_EQ(up.objects[1], Tag(1));
+  EXPECT_EQ(up.calls, 3);
+  EXPECT_NEAR(up.entries[1], 7.5, 1e-9);
+  ASSERT_EQ(grid->AddElement(Tag(2), Box(4.3, 4.3, 8.2, 4.7, 4.7, 8.8)), kGxSuccess);
+  const Walk above = WalkRay(*grid, GxVector3d{4.5, 4.5, 4.5}, GxVector3d{0, 0, 1});
+  ASSERT_EQ(above.objects.size(), 2u);
+  EXPECT_EQ(above.objects[0], Tag(1));
+  EXPECT_EQ(above.objects[1], Tag(2));
+  // Across the column at the height of the middle object only.
+  const Walk across = WalkRay(*grid, GxVector3d{-1, 4.5, 7}, GxVector3d{1, 0, 0});
+  ASSERT_EQ(across.objects.size(), 1u);
+  EXPECT_EQ(across.objects[0], Tag(1));
+}
+
 TEST(GxGrid, OneCellListsEverythingAndUnusableGridsRefuse) {
   GxContext context(0, 0, 0, 0);
   const uint32_t one[3] = {1, 1, 1};
