@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "base/MessageCatalogue.h"
+#include "geomlib/base/GxInterrupt.h"
 #include "core/QmSessionGraphicsTables.h"
 #include "core/QmSwapSettings.h"
 #include "product/QmKernelStartServices.h"
@@ -115,6 +116,10 @@ static uint32_t StopKernelLocked() {
   }
   g_bStartComplete = false;
   if (KernelStartServices().deleteGxContext != nullptr) KernelStartServices().deleteGxContext();
+  // A host's stop word registered with its callbacks belongs to the run
+  // that ends here: the NURBS library stops reading it (the word may not
+  // outlive the run).
+  GxSetInterruptFlag(nullptr);
   ReleaseMessageFiles();
   return 0;
 }

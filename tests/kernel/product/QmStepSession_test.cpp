@@ -9,6 +9,7 @@
 
 #include "base/QmStrongAssertFailed.h"
 #include "base/TPrintFunctions.h"
+#include "geomlib/base/GxInterrupt.h"
 #include "model/QmModelFile.h"
 #include "product/QmKernelStartServices.h"
 #include "qmfontmgr/QmFontMgr.h"
@@ -32,6 +33,24 @@ QmCstPtr<QmCoordinateSystem> Shifted(double x) {
 }
 
 }  // namespace
+
+// A stop word a host registers with its callbacks is read by the NURBS
+// library while the run lasts and forgotten when the kernel stops, so a
+// word that does not outlive the run is never read afterwards.
+TEST(QmKernelStart, StoppingForgetsTheHostsStopWord) {
+  const TPrintFunctions saved = g_PrintFunctions;
+  ASSERT_EQ(StartKernel(0, nullptr), 0u);
+  uint32_t stop = 1;
+  TPrintFunctions host = g_PrintFunctions;
+  host.m_stopFlag = &stop;
+  ASSERT_TRUE(ReplacePrintFunctions(&host));
+  EXPECT_EQ(GxGetInterruptFlag(), &stop);
+  EXPECT_TRUE(GxIsInterruptRequested());
+  EXPECT_EQ(StopKernel(), 0u);
+  EXPECT_EQ(GxGetInterruptFlag(), nullptr);
+  EXPECT_FALSE(GxIsInterruptRequested());
+  g_PrintFunctions = saved;
+}
 
 TEST(QmKernelStart, StartAndStopMakeAndDropTheGlobalSession) {
   EXPECT_EQ(GetGlobalSession(), nullptr);
