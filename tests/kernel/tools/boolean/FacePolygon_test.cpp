@@ -1,0 +1,308 @@
+// Planar boolean faces held as polygon loops: creation from the wires of a
+// face record (straight runs dropped, loops oriented about a normal that
+// turns like the triangles), the checks that refuse a face, and the face
+// operations that need no intersection.
+#include "tools/boolean/FacePolygon.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "core/QmCstPtr.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmFaceTessData.h"
+#include "tools/boolean/TessellatedSolid.h"
+#include "tools/map/TessEdgeMap.h"
+#include "transformation/QmMatrix.h"
+
+namespace {
+
+using QmKernelTools::Boolean::Tessellated::eLoopInner;
+using QmKernelTools::Boolean::Tessellated::eLoopOuter;
+using QmKernelTools::Boolean::Tessellated::eVertexIn;
+using QmKernelTools::Boolean::Tessellated::eVertexOut;
+using QmKernelTools::Boolean::Tessellated::FacePolygon;
+using QmKernelTools::Boolean::Tessellated::IntersectBoxes;
+using QmKernelTools::Boolean::Tessellated::kFaceContact;
+using QmKernelTools::Boolean::Tessellated::kFaceInside;
+using QmKernelTools::Boolean::Tessellated::kFaceOn;
+using QmKernelTools::Boolean::Tessellated::kFaceOutside;
+using QmKernelTools::Boolean::Tessellated::LoopPolygonContainer;
+using QmKernelTools::Boolean::Tessellated::PolygonLoop;
+using QmKernelTools::Boolean::Tessellated::Solid;
+
+// One face record: its wires (point numbers, the flag closing a loop) and
+// its triangles (point numbers, three a triangle).
+struct Wire {
+  std::vector<uint32_t> points;
+  bool closes = false;
+};
+
+QmCstPtr<Qm3DTessData> MakeFace(const std::vector<double>& xyz, const std::vector<Wire>& wires,
+                                const std::vector<uint32_t>& triangles, uint16_t flags = kQmTessTriangle) {
+  QmCstPtr<Qm3DTessData> tess(new Qm3DTessData);
+  for (double v : xyz) tess->GetCoordinatesForWrite().Append(static_cast<float>(v));
+  QmFaceTessData& record = tess->SetNumberOfFaces(1)[0];
+  record.m_usUsedEntitiesFlag = flags;
+  record.m_aSizesTriangulated.Append(static_cast<uint32_t>(triangles.size() / 3));
+  for (uint32_t p : triangles) {
+    tess->m_aTriangulatedIndexes.Append(0);
+    tess->m_aTriangulatedIndexes.Append(3 * p);
+  }
+  record.m_uiStartWire = tess->m_aWireIndexes.GetCount();
+  for (const Wire& w : wires) {
+    record.m_aSizesWire.Append(static_cast<uint32_t>(w.points.size()) | (w.closes ? 0x8000u : 0u));
+    for (uint32_t p : w.points) tess->m_aWireIndexes.Append(3 * p);
+  }
+  return tess;
+}
+
+std::vector<uint64_t> References(const PolygonLoop& loop) {
+  std::vector<uint64_t> out;
+  for (const auto& v : loop.m_aVertices) out.push_back(v.uiPool);
+  return out;
+}
+
+// The square (0,0)-(4,4) at z = 1 with M = (2, 0) on its first side and
+// a hole (1,1)-(2,2).
+const std::vector<double> kSquareWithHole = {0, 0, 1, 2, 0, 1, 4, 0, 1, 4, 4, 1, 0, 4, 1,
+                                             1, 1, 1, 2, 1, 1, 2, 2, 1, 1, 2, 1};
+// Counter-clockwise about +z.
+const std::vector<uint32_t> kUpTriangles = {0, 2, 3, 0, 3, 4};
+
+class FacePolygonTest : public ::testing::Test {
+ protected:
+  // A face made of the points; its solid stays alive with the test.
+  int32_t Create(const QmCstPtr<Qm3DTessData>& tess, double* planeCheck = nullptr) {
+    m_pTess = tess;
+    m_pSolid = QmCstPtr<Solid>(new Solid(tess.Get(), nullptr, true));
+    delete m_pFace;
+    m_pFace = nullptr;
+    return FacePolygon::Create(m_pSolid.Get(), tess.Get(), 0, m_pFace, planeCheck);
+  }
+  void TearDown() override { delete m_pFace; }
+
+  QmCstPtr<Qm3DTessData> m_pTess;
+  QmCstPtr<Solid> m_pSolid;
+  FacePolygon* m_pFace = nullptr;
+};
+
+TEST_F(FacePolygonTest, WiresJoinIntoLoopsWithoutStraightRuns) {
+  // Two wires make the outer loop A M B | B C D A: M lies on AB and goes.
+  ASSERT_EQ(Create(MakeFace(kSquareWithHole, {{{0, 1, 2}, false}, {{2, 3, 4, 0}, true}}, kUpTriangles)), 0);
+  ASSERT_EQ(m_pFace->m_sLoops.Size(), 1u);
+  EXPECT_EQ(References(m_pFace->m_sLoops.At(0)), (std::vector<uint64_t>{0, 6, 9, 12, 0}));
+  EXPECT_EQ(m_pFace->m_sLoops.At(0).m_eInnerStatus, eLoopOuter);
+  EXPECT_EQ(m_pFace->m_sPlaneNormal, QmgVector3d(0, 0, 1));
+  EXPECT_NEAR(m_pFace->GetLoopArea(m_pFace->m_sLoops.At(0)), 16.0, 1e-9);
+  EXPECT_EQ(m_pFace->m_sBox, QmgBox(0, 0, 1, 4, 4, 1));
+  EXPECT_EQ(m_pFace->m_iIndex, 0);
+  EXPECT_FLOAT_EQ(static_cast<float>(m_pFace->m_dTolerance), static_cast<float>(5 * 1.1920929e-7));
+}
+
+TEST_F(FacePolygonTest, OuterLoopComesFirstAndHolesTurnTheOtherWay) {
+  // The hole is given first and counter-clockwise, the outline second and
+  // clockwise; the triangles turn counter-clockwise about +z.
+  ASSERT_EQ(Create(MakeFace(kSquareWithHole, {{{5, 6, 7, 8, 5}, true}, {{0, 4, 3, 2, 0}, true}}, kUpTriangles)), 0);
+  ASSERT_EQ(m_pFace->m_sLoops.Size(), 2u);
+  const PolygonLoop& outer = m_pFace->m_sLoops.At(0);
+  const PolygonLoop& hole = m_pFace->m_sLoops.At(1);
+  EXPECT_EQ(outer.m_eInnerStatus, eLoopOuter);
+  EXPECT_EQ(hole.m_eInnerStatus, eLoopInner);
+  EXPECT_NEAR(m_pFace->GetLoopArea(outer), 16.0, 1e-9);
+  EXPECT_NEAR(m_pFace->GetLoopArea(hole), -1.0, 1e-9);
+  EXPECT_EQ(m_pFace->m_sPlaneNormal, QmgVector3d(0, 0, 1));
+}
+
+TEST_F(FacePolygonTest, NormalTurnsWithTheTrianglesOrTheFirstLoop) {
+  const std::vector<uint32_t> down = {0, 3, 2, 0, 4, 3};
+  ASSERT_EQ(Create(MakeFace(kSquareWithHole, {{{0, 2, 3, 4, 0}, true}}, down)), 0);
+  EXPECT_EQ(m_pFace->m_sPlaneNormal, QmgVector3d(0, 0, -1));
+  EXPECT_GT(m_pFace->GetLoopArea(m_pFace->m_sLoops.At(0)), 0.0);
+  // Without triangles the first loop's turn decides.
+  ASSERT_EQ(Create(MakeFace(kSquareWithHole, {{{0, 4, 3, 2, 0}, true}}, {})), 0);
+  EXPECT_EQ(m_pFace->m_sPlaneNormal, QmgVector3d(0, 0, -1));
+  ASSERT_EQ(Create(MakeFace(kSquareWithHole, {{{0, 2, 3, 4, 0}, true}}, {})), 0);
+  EXPECT_EQ(m_pFace->m_sPlaneNormal, QmgVector3d(0, 0, 1));
+  // Triangles of no area cannot orient it.
+  EXPECT_EQ(Create(MakeFace(kSquareWithHole, {{{0, 2, 3, 4, 0}, true}}, {0, 1, 2})), -1);
+  EXPECT_EQ(m_pFace, nullptr);
+}
+
+TEST_F(FacePolygonTest, FacesThatAreNotPlanarPolygonsAreRefused) {
+  double check[2] = {0, 0};
+  // The fourth corner lifted by 1e-3: far beyond the single-precision
+  // tolerance of coordinates near 4.
+  std::vector<double> lifted = kSquareWithHole;
+  lifted[11] += 1e-3;
+  EXPECT_EQ(Create(MakeFace(lifted, {{{0, 2, 3, 4, 0}, true}}, kUpTriangles), check), -1);
+  EXPECT_EQ(m_pFace, nullptr);
+  EXPECT_GT(check[0], check[1]);
+  EXPECT_FLOAT_EQ(static_cast<float>(check[1]), static_cast<float>(5 * 1.1920929e-7));
+  // A loop of two points and the repeat; a loop no wire closes gives no
+  // point, so no plane (deviation -1).
+  EXPECT_EQ(Create(MakeFace(kSquareWithHole, {{{0, 2, 3, 4, 0}, true}, {{5, 6, 5}, true}}, kUpTriangles)), -1);
+  EXPECT_EQ(Create(MakeFace(kSquareWithHole, {{{0, 2, 3, 4, 0}, false}}, kUpTriangles), check), -1);
+  EXPECT_EQ(check[0], -1.0);
+  // A wire past the index array, a point past the pool, a missing solid.
+  QmCstPtr<Qm3DTessData> shortWires = MakeFace(kSquareWithHole, {{{0, 2, 3, 4, 0}, true}}, kUpTriangles);
+  shortWires->m_pFaceRecords[0].m_aSizesWire[0] = 0x8000u | 9u;
+  EXPECT_EQ(Create(shortWires), 200);
+  EXPECT_EQ(Create(MakeFace(kSquareWithHole, {{{0, 2, 3, 40, 0}, true}}, kUpTriangles)), 200);
+  FacePolygon* face = nullptr;
+  EXPECT_EQ(FacePolygon::Create(nullptr, m_pTess.Get(), 0, face, nullptr), 200);
+  EXPECT_EQ(FacePolygon::Create(m_pSolid.Get(), m_pTess.Get(), 1, face, nullptr), 200);
+  EXPECT_EQ(face, nullptr);
+}
+
+TEST(FacePolygonBoxes, IntersectBoxesKeepsTheCommonPart) {
+  struct Case {
+    QmgBox a, b, expected;
+    int32_t status;
+  };
+  const Case cases[] = {
+      {QmgBox(0, 0, 0, 2, 2, 2), QmgBox(1, 1, 1, 3, 3, 3), QmgBox(1, 1, 1, 2, 2, 2), 0},
+      // Touching along a plane keeps a flat box.
+      {QmgBox(0, 0, 0, 1, 1, 1), QmgBox(1, 0, 0, 2, 1, 1), QmgBox(1, 0, 0, 1, 1, 1), 0},
+      {QmgBox(0, 0, 0, 1, 1, 1), QmgBox(2, 0, 0, 3, 1, 1), QmgBox(2, 0, 0, 1, 1, 1), -1},
+      {QmgBox(), QmgBox(0, 0, 0, 1, 1, 1), QmgBox(), -1},
+      {QmgBox(0, 0, 0, 1, 1, 1), QmgBox(), QmgBox(), -1},
+  };
+  for (const Case& c : cases) {
+    QmgBox a = c.a;
+    EXPECT_EQ(IntersectBoxes(a, c.b), c.status);
+    EXPECT_EQ(a, c.expected);
+  }
+}
+
+class FacePolygonOperations : public FacePolygonTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(Create(MakeFace(kSquareWithHole, {{{0, 2, 3, 4, 0}, true}, {{5, 8, 7, 6, 5}, true}}, kUpTriangles)),
+              0);
+  }
+  void SetContacts(std::initializer_list<uint32_t> faces) {
+    for (PolygonLoop& loop : m_pFace->m_sLoops.m_aLoops)
+      for (auto& v : loop.m_aVertices) v.m_setContacts = faces;
+  }
+};
+
+TEST_F(FacePolygonOperations, CommonContactAndCoplanarClass) {
+  EXPECT_EQ(m_pFace->GetCommonContactFace(), -1);
+  EXPECT_FALSE(m_pFace->IsContactOnly());
+  SetContacts({3, 5});
+  EXPECT_EQ(m_pFace->GetCommonContactFace(), 3);
+  EXPECT_TRUE(m_pFace->IsContactOnly());
+  m_pFace->m_sLoops.At(1).m_aVertices[2].m_setContacts = {5};
+  EXPECT_EQ(m_pFace->GetCommonContactFace(), -1);
+  SetContacts({0});
+
+  // The other solid's face 0 faces down (inside), up (on) or sideways.
+  Solid other(m_pTess.Get(), nullptr, true);
+  const QmgVector3d o(0, 0, 1);
+  other.m_aFaces.push_back(new FacePolygon(&other, 0, o, QmgVector3d(0, 0, -1), LoopPolygonContainer()));
+  ASSERT_EQ(m_pFace->ClassifyCoplanar(other), 0);
+  EXPECT_EQ(m_pFace->m_eState, kFaceInside);
+  static_cast<FacePolygon*>(other.m_aFaces[0])->m_sPlaneNormal = QmgVector3d(0, 0, 1);
+  ASSERT_EQ(m_pFace->ClassifyCoplanar(other), 0);
+  EXPECT_EQ(m_pFace->m_eState, kFaceOn);
+  static_cast<FacePolygon*>(other.m_aFaces[0])->m_sPlaneNormal = QmgVector3d(1, 0, 0.0005);
+  EXPECT_EQ(m_pFace->ClassifyCoplanar(other), -1);
+  EXPECT_EQ(m_pFace->m_eState, kFaceOn);
+
+  // On a face of the other solid: outside, in contact only, a vertex past
+  // the first not Out.
+  m_pFace->m_eState = kFaceOutside;
+  for (PolygonLoop& loop : m_pFace->m_sLoops.m_aLoops)
+    for (auto& v : loop.m_aVertices) v.m_eStatus = eVertexOut;
+  EXPECT_FALSE(m_pFace->IsOnFaceOfOtherSolid());
+  m_pFace->m_sLoops.At(1).m_aVertices[0].m_eStatus = eVertexIn;
+  EXPECT_FALSE(m_pFace->IsOnFaceOfOtherSolid());
+  m_pFace->m_sLoops.At(1).m_aVertices[1].m_eStatus = eVertexIn;
+  EXPECT_TRUE(m_pFace->IsOnFaceOfOtherSolid());
+}
+
+TEST_F(FacePolygonOperations, ClipRemoveAndTransform) {
+  ASSERT_EQ(m_pFace->ClipToBox(QmgBox(4, 4, 0, 5, 5, 2), 0.0), 0);
+  EXPECT_EQ(m_pFace->m_eState, kFaceContact);
+  EXPECT_EQ(m_pFace->m_sWorkBox, QmgBox(4, 4, 1, 4, 4, 1));
+  ASSERT_EQ(m_pFace->ClipToBox(QmgBox(5, 5, 0, 6, 6, 2), 0.0), 0);
+  EXPECT_EQ(m_pFace->m_eState, kFaceOutside);
+
+  m_pFace->m_eState = kFaceOn;
+  m_pFace->RemoveParts(true, true, false);
+  EXPECT_TRUE(m_pFace->HasContent());
+  m_pFace->RemoveParts(false, false, true);
+  EXPECT_FALSE(m_pFace->HasContent());
+  m_pFace->m_sBox.SetEmpty();
+  EXPECT_EQ(m_pFace->ClipToBox(QmgBox(0, 0, 0, 1, 1, 1), 0.0), -1);
+
+  // A quarter turn about x takes +z to -y.
+  const double turn[16] = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1};
+  m_pFace->Transform(QmMatrix(turn));
+  EXPECT_NEAR(m_pFace->m_sPlaneNormal.m_dY, -1.0, 1e-15);
+  EXPECT_NEAR(m_pFace->m_sPlaneNormal.m_dZ, 0.0, 1e-15);
+}
+
+TEST_F(FacePolygonOperations, MoveRenumberAndReverse) {
+  // Kept class 4 (outside) takes a face in state 3, not one in state 4.
+  Solid target;
+  std::map<int32_t, uint32_t> pointMap;
+  m_pFace->m_eState = kFaceOn;
+  ASSERT_EQ(m_pFace->MoveTo(target, false, 4, kFaceOutside, pointMap), 0);
+  EXPECT_TRUE(target.m_aFaces.empty());
+  m_pFace->m_eState = kFaceOutside;
+  ASSERT_EQ(m_pFace->MoveTo(target, true, 4, kFaceOutside, pointMap), 0);
+  ASSERT_EQ(target.m_aFaces.size(), 1u);
+  EXPECT_FALSE(m_pFace->HasContent());
+  auto* moved = static_cast<FacePolygon*>(target.m_aFaces[0]);
+  EXPECT_EQ(moved->m_pOwner, &target);
+  EXPECT_EQ(moved->m_sPlaneNormal, QmgVector3d(0, 0, -1));
+  ASSERT_EQ(moved->m_sLoops.Size(), 2u);
+  // Reversed, the outline still has the larger area, positive about the
+  // turned normal, and the moved points read the same in the target.
+  EXPECT_NEAR(moved->GetLoopArea(moved->m_sLoops.At(0)), 16.0, 1e-9);
+  EXPECT_NEAR(moved->GetLoopArea(moved->m_sLoops.At(1)), -1.0, 1e-9);
+  EXPECT_EQ(target.m_pPool->GetNumberOfPoints(), 8u);
+
+  // Point 4 (reference 12) goes through entry 4 of the table.
+  std::vector<uint32_t> renumber(9);
+  for (uint32_t k = 0; k < 9; ++k) renumber[k] = 3 * (8 - k);
+  const std::vector<uint64_t> before = References(moved->m_sLoops.At(1));
+  ASSERT_EQ(moved->RenumberPoints(renumber), 0);
+  const std::vector<uint64_t> after = References(moved->m_sLoops.At(1));
+  for (size_t k = 0; k < before.size(); ++k) EXPECT_EQ(after[k], 3 * (8 - before[k] / 3));
+  std::vector<uint32_t> tooShort(2);
+  EXPECT_EQ(moved->RenumberPoints(tooShort), -1);
+}
+
+TEST_F(FacePolygonOperations, WrittenFacesShareTheirPoints) {
+  Qm3DTessData result;
+  std::vector<QmFaceTessData> records;
+  std::vector<uint32_t> pointMap(9, 0xFFFFFFFFu);
+  QmKernelTools::Map::TessEdgeMap edgeMap;
+  std::vector<uint32_t> chainIds;
+  ASSERT_EQ(m_pFace->WriteToTessellation(result, records, pointMap, edgeMap, chainIds), 7);
+  // A second face over the outline's first three corners reuses them.
+  LoopPolygonContainer loops;
+  loops.m_aLoops.emplace_back(std::vector<uint64_t>{0, 6, 9, 0});
+  FacePolygon second(m_pSolid.Get(), 0, m_pFace->m_sPlaneOrigin, m_pFace->m_sPlaneNormal, loops);
+  ASSERT_EQ(second.WriteToTessellation(result, records, pointMap, edgeMap, chainIds), 7);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].m_usUsedEntitiesFlag, 0x10);
+  ASSERT_EQ(records[0].m_aSizesWire.GetCount(), 2u);
+  EXPECT_EQ(records[0].m_aSizesWire[0], 0x8000u | 5u);
+  EXPECT_EQ(records[0].m_aSizesWire[1], 0x8000u | 5u);
+  EXPECT_EQ(records[1].m_uiStartWire, 10u);
+  EXPECT_EQ(result.GetCoordinatesForWrite().GetCount(), 3u * 8);
+  for (uint32_t k = 0; k < 4; ++k)
+    EXPECT_EQ(result.m_aWireIndexes[10 + k], result.m_aWireIndexes[k == 3 ? 0 : k]);
+  // No loop, no record.
+  m_pFace->Clear();
+  EXPECT_EQ(m_pFace->WriteToTessellation(result, records, pointMap, edgeMap, chainIds), 0);
+  EXPECT_EQ(records.size(), 2u);
+}
+
+}  // namespace
