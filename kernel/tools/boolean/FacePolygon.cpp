@@ -254,8 +254,6 @@ int32_t FacePolygon::ClipToBox(const QmgBox& region, double /*tolerance*/) {
   return 0;
 }
 
-int32_t FacePolygon::Intersect(Face& /*other*/, double /*tolerance*/) { return 22; }
-
 int32_t FacePolygon::RemoveParts(bool inside, bool outside, bool on) {
   if ((inside && m_eState == kFaceInside) || (outside && m_eState == kFaceOutside) || (on && m_eState == kFaceOn))
     Clear();

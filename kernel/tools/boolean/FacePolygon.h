@@ -6,8 +6,8 @@
 // hole (clockwise). The cutting lines the other solid's faces produce wait
 // in m_aCuttingLines for their insertion into the loops.
 //
-// Polygon faces are not yet made by the solids: their intersection with
-// other faces answers 22.
+// Polygon faces are not yet made by the solids: their intersection with a
+// coplanar face and their split answer 22.
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -16,6 +16,7 @@
 #include "qmkgeom/QmgVector3d.h"
 #include "tools/boolean/BooleanFace.h"
 #include "tools/boolean/CuttingLine.h"
+#include "tools/boolean/LineClassification.h"
 #include "tools/boolean/PolygonLoop.h"
 
 class Qm3DTessData;
@@ -59,6 +60,44 @@ class QM_KERNEL_API FacePolygon : public Face {
   // past the first: it lies on a face of the other solid.
   bool IsOnFaceOfOtherSolid() const;
   std::vector<CuttingLine>& GetCuttingLines() { return m_aCuttingLines; }
+
+  // Whether the other face's plane is the same within the tolerance
+  // (coplanar) or parallel to it and apart (separated): 0, or the failure
+  // of the angle or a projection.
+  int32_t ComputeRelativePosition(const FacePolygon& other, double tolerance, bool& coplanar, bool& separated) const;
+  // Every vertex of a lies within the tolerance of b's plane.
+  static bool IsWithinPlaneOf(double tolerance, const FacePolygon& a, const FacePolygon& b);
+  // The points where the frame's line meets the loops, ordered along it,
+  // statuses unknown but along loop edges (On).
+  void ComputeIntersectionLoopLine(LineClassification& out, const LineFrame& frame, double tolerance) const;
+  // The status of every piece of the line: In, Out or On the face. 0; 200
+  // without pool; 303 for an empty classification; -1 for an inconsistent
+  // crossing.
+  int32_t UpdateStatus(const LineFrame& frame, LineClassification& classification);
+  // The unit edges leaving and reaching the start vertex of the position's
+  // segment: 0, or -1 for an edge of no length.
+  int32_t GetVertexEdges(const PointOnSegment& position, QmgVector3d& outgoing, QmgVector3d& incoming);
+  // One more crossing when the line passes through the loop at the position.
+  int32_t CountCrossing(const LineFrame& frame, const PointOnSegment& position, uint32_t& count);
+  // The pieces of the common line inside or on both faces, as the cutting
+  // lines of each.
+  static int32_t MergeClassifications(FacePolygon& a, FacePolygon& b, const LineClassification& ca,
+                                      const LineClassification& cb, CuttingLine& la, CuttingLine& lb,
+                                      double tolerance);
+  int32_t SetSegmentEnd(double tolerance, LineInterval& end, const LineInterval& own, const LineInterval& other,
+                        IntervalStatus status) const;
+  // Distance and parameter of the point on a loop segment: 0, or 20 for a
+  // loop or segment that does not exist.
+  int32_t ProjectOnLoopSegment(const QmgVector3d& point, uint64_t loop, uint64_t segment, double& parameter,
+                               double& distance) const;
+  void AddCuttingLine(CuttingLine&& line, const Face& other);
+  // Whether a point of the plane lies in the face: 0; -1 for a point off
+  // the plane or an undecided piece; 303 for a point on the boundary when
+  // strict (not strict: inside).
+  int32_t ClassifyPoint(const QmgVector3d& point, double tolerance, bool strict, bool& inside);
+  // Whether the ray hits the face: 0; 302 for a ray in the face's plane.
+  int32_t IntersectRay(const QmgVector3d& origin, const QmgVector3d& direction, double tolerance, bool& hit,
+                       double& parameter);
 
   bool IsContactOnly() const override { return GetCommonContactFace() != -1; }
   // Inside (opposite normals) or on (same normals) the common contact face

@@ -13,6 +13,7 @@
 #include "core/QmCstPtr.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
+#include "tools/boolean/FaceTriangle.h"
 #include "tools/boolean/TessellatedSolid.h"
 #include "tools/map/TessEdgeMap.h"
 #include "transformation/QmMatrix.h"
@@ -303,6 +304,172 @@ TEST_F(FacePolygonOperations, WrittenFacesShareTheirPoints) {
   m_pFace->Clear();
   EXPECT_EQ(m_pFace->WriteToTessellation(result, records, pointMap, edgeMap, chainIds), 0);
   EXPECT_EQ(records.size(), 2u);
+}
+
+// A face of one quadrilateral loop over its four points (counter-clockwise
+// about the normal wanted), owned with its solid.
+struct QuadFace {
+  explicit QuadFace(const std::vector<double>& xyz, int32_t index = 0) {
+    tess = MakeFace(xyz, {{{0, 1, 2, 3, 0}, true}}, {0, 1, 2, 0, 2, 3});
+    solid = QmCstPtr<Solid>(new Solid(tess.Get(), nullptr, true));
+    EXPECT_EQ(FacePolygon::Create(solid.Get(), tess.Get(), 0, face, nullptr), 0);
+    if (face == nullptr) return;
+    face->m_iIndex = index;
+    face->ClipToBox(QmgBox(-10, -10, -10, 10, 10, 10), 0.0);
+  }
+  ~QuadFace() { delete face; }
+  QmCstPtr<Qm3DTessData> tess;
+  QmCstPtr<Solid> solid;
+  FacePolygon* face = nullptr;
+};
+
+using QmKernelTools::Boolean::Tessellated::CuttingLine;
+using QmKernelTools::Boolean::Tessellated::IntervalStatus;
+using QmKernelTools::Boolean::Tessellated::LineClassification;
+using QmKernelTools::Boolean::Tessellated::LineFrame;
+
+const std::vector<double> kUnitSquare = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+
+std::vector<IntervalStatus> Statuses(const LineClassification& c) {
+  std::vector<IntervalStatus> out;
+  for (const auto& [t, e] : c.m_mIntervals) out.push_back(e.m_eStatus);
+  return out;
+}
+
+TEST(FacePolygonLine, LineAcrossAlongAndTouchingTheSquare) {
+  using QmKernelTools::Boolean::Tessellated::eIn;
+  using QmKernelTools::Boolean::Tessellated::eOn;
+  using QmKernelTools::Boolean::Tessellated::eOut;
+  QuadFace square(kUnitSquare);
+  ASSERT_NE(square.face, nullptr);
+  const QmgVector3d up(0, 0, 1);
+  struct Case {
+    const char* name;
+    QmgVector3d origin, direction;
+    std::vector<IntervalStatus> expected;
+  };
+  const Case cases[] = {
+      {"across", {0.5, 0.5, 0}, {1, 0, 0}, {eOut, eIn, eOut}},
+      // Along the edge y = 0: the far corner is left by the turn test.
+      {"along an edge", {0.5, 0, 0}, {1, 0, 0}, {eOut, eOn, eOut}},
+      // Through the corner (1, 1) only: no crossing.
+      {"touching a corner", {1, 1, 0}, {1, -1, 0}, {eOut, eOut}},
+      // Through two opposite corners.
+      {"diagonal", {0.5, 0.5, 0}, {1, 1, 0}, {eOut, eIn, eOut}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LineFrame frame{c.origin, c.direction, up, up.Cross(c.direction)};
+    LineClassification classification(frame, false, true, 1e-8);
+    square.face->ComputeIntersectionLoopLine(classification, frame, 1e-9);
+    ASSERT_EQ(square.face->UpdateStatus(frame, classification), 0);
+    EXPECT_EQ(Statuses(classification), c.expected);
+  }
+}
+
+TEST(FacePolygonLine, PointsAndRaysAgainstTheFace) {
+  QuadFace square(kUnitSquare);
+  ASSERT_NE(square.face, nullptr);
+  FacePolygon& f = *square.face;
+  struct Case {
+    QmgVector3d point;
+    bool strict;
+    int32_t status;
+    bool inside;
+  };
+  const Case cases[] = {
+      {{0.25, 0.25, 0}, true, 0, true},  {{0.5, 0.5, 0}, true, 0, true},    {{2, 0.5, 0}, true, 0, false},
+      {{-0.5, -0.5, 0}, true, 0, false}, {{1, 1, 0}, true, 303, false},     {{1, 1, 0}, false, 0, true},
+      {{1, 0.5, 0}, true, 303, false},   {{0.5, 0.5, 0.1}, true, -1, false},
+  };
+  for (const Case& c : cases) {
+    bool inside = !c.inside;
+    EXPECT_EQ(f.ClassifyPoint(c.point, 1e-9, c.strict, inside), c.status)
+        << c.point.m_dX << " " << c.point.m_dY << " " << c.point.m_dZ;
+    EXPECT_EQ(inside, c.inside) << c.point.m_dX << " " << c.point.m_dY;
+  }
+  bool hit = false;
+  double t = 0.0;
+  EXPECT_EQ(f.IntersectRay({0.3, 0.3, 5}, {0, 0, -1}, 1e-9, hit, t), 0);
+  EXPECT_TRUE(hit);
+  EXPECT_NEAR(t, 5.0, 1e-12);
+  EXPECT_EQ(f.IntersectRay({0.3, 0.3, 5}, {0, 0, 1}, 1e-9, hit, t), 0);
+  EXPECT_FALSE(hit);
+  EXPECT_EQ(f.IntersectRay({1.5, 1.5, 5}, {0, 0, -1}, 1e-9, hit, t), 0);
+  EXPECT_FALSE(hit);
+  // Along the face's plane.
+  EXPECT_EQ(f.IntersectRay({-1, 0.5, 0}, {1, 0, 0}, 1e-9, hit, t), 302);
+}
+
+TEST(FacePolygonIntersect, CrossingFacesGetTheCommonPieceAsCuttingLines) {
+  QuadFace a({0, 0, 0, 2, 0, 0, 2, 2, 0, 0, 2, 0}, 3);
+  QuadFace b({1, -1, -1, 1, 3, -1, 1, 3, 1, 1, -1, 1}, 5);
+  ASSERT_NE(a.face, nullptr);
+  ASSERT_NE(b.face, nullptr);
+  ASSERT_EQ(a.face->Intersect(*b.face, 1e-9), 0);
+  ASSERT_EQ(a.face->m_aCuttingLines.size(), 1u);
+  ASSERT_EQ(b.face->m_aCuttingLines.size(), 1u);
+  const CuttingLine& la = a.face->m_aCuttingLines[0];
+  const CuttingLine& lb = b.face->m_aCuttingLines[0];
+  EXPECT_EQ(la.m_uiOtherFace, 5u);
+  EXPECT_EQ(lb.m_uiOtherFace, 3u);
+  for (const CuttingLine* line : {&la, &lb}) {
+    ASSERT_EQ(line->m_aSegments.size(), 1u);
+    const auto& s = line->m_aSegments[0];
+    const double y0 = s.First().m_sPoint.m_dY, y1 = s.Second().m_sPoint.m_dY;
+    EXPECT_NEAR(std::min(y0, y1), 0.0, 1e-12);
+    EXPECT_NEAR(std::max(y0, y1), 2.0, 1e-12);
+    EXPECT_NEAR(s.First().m_sPoint.m_dX, 1.0, 1e-12);
+  }
+  // On A the ends lie on its edges y = 0 and y = 2; inside B they are free.
+  EXPECT_EQ(la.m_aSegments[0].First().m_aPositions.size(), 1u);
+  EXPECT_EQ(la.m_aSegments[0].Second().m_aPositions.size(), 1u);
+  EXPECT_TRUE(lb.m_aSegments[0].First().m_aPositions.empty());
+  EXPECT_TRUE(lb.m_aSegments[0].Second().m_aPositions.empty());
+
+  // A parallel face apart gives nothing; a face whose line misses this
+  // one gives both faces a line without segments.
+  QuadFace above({0, 0, 1, 2, 0, 1, 2, 2, 1, 0, 2, 1});
+  ASSERT_EQ(a.face->Intersect(*above.face, 1e-9), 0);
+  EXPECT_EQ(a.face->m_aCuttingLines.size(), 1u);
+  EXPECT_TRUE(above.face->m_aCuttingLines.empty());
+  QuadFace far({5, -1, -1, 5, 3, -1, 5, 3, 1, 5, -1, 1});
+  ASSERT_EQ(a.face->Intersect(*far.face, 1e-9), 0);
+  ASSERT_EQ(a.face->m_aCuttingLines.size(), 2u);
+  EXPECT_TRUE(a.face->m_aCuttingLines[1].m_aSegments.empty());
+  ASSERT_EQ(far.face->m_aCuttingLines.size(), 1u);
+  EXPECT_TRUE(far.face->m_aCuttingLines[0].m_aSegments.empty());
+  // Another kind of face.
+  QmKernelTools::Boolean::Tessellated::FaceTriangle triangles(a.solid.Get(), 0);
+  EXPECT_EQ(a.face->Intersect(triangles, 1e-9), 200);
+}
+
+TEST(FacePolygonIntersect, RelativePositionOfNearlyParallelFaces) {
+  QuadFace a({0, 0, 0, 2, 0, 0, 2, 2, 0, 0, 2, 0});
+  struct Case {
+    double offset;
+    bool coplanar, separated;
+  };
+  for (const Case& c : {Case{1e-3, true, false}, Case{1e-1, false, true}}) {
+    QuadFace b({0, 0, c.offset, 2, 0, c.offset, 2, 2, c.offset, 0, 2, c.offset});
+    bool coplanar = !c.coplanar, separated = !c.separated;
+    ASSERT_EQ(a.face->ComputeRelativePosition(*b.face, 1e-2, coplanar, separated), 0);
+    EXPECT_EQ(coplanar, c.coplanar) << c.offset;
+    EXPECT_EQ(separated, c.separated) << c.offset;
+    if (c.coplanar) {
+      EXPECT_EQ(a.face->Intersect(*b.face, 1e-2), 22);
+    }
+  }
+  // Planes at a small angle whose common region is thin: coplanar only
+  // when each face lies within the tolerance of the other's plane.
+  QuadFace tilted({0, 0, 0, 2, 0, 0, 2, 2, 1e-3, 0, 2, 1e-3});
+  bool coplanar = false, separated = true;
+  ASSERT_EQ(a.face->ComputeRelativePosition(*tilted.face, 1e-2, coplanar, separated), 0);
+  EXPECT_TRUE(coplanar);
+  EXPECT_FALSE(separated);
+  QuadFace steeper({0, 0, 0, 2, 0, 0, 2, 2, 0.5, 0, 2, 0.5});
+  ASSERT_EQ(a.face->ComputeRelativePosition(*steeper.face, 1e-2, coplanar, separated), 0);
+  EXPECT_FALSE(coplanar);
 }
 
 }  // namespace
