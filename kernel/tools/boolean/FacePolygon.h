@@ -7,7 +7,7 @@
 // in m_aCuttingLines for their insertion into the loops.
 //
 // Polygon faces are not yet made by the solids: their intersection with a
-// coplanar face and their split answer 22.
+// coplanar face and the insertion of their cutting lines answer 22.
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -98,6 +98,20 @@ class QM_KERNEL_API FacePolygon : public Face {
   // Whether the ray hits the face: 0; 302 for a ray in the face's plane.
   int32_t IntersectRay(const QmgVector3d& origin, const QmgVector3d& direction, double tolerance, bool& hit,
                        double& parameter);
+
+  // The regions the loops describe once cut, one new face per outer loop
+  // with the holes it contains, each classed from its loop statuses. A
+  // face without cutting lines, or of a single outer loop, hands out
+  // nothing (the latter only classed). On failure nothing is handed out
+  // and the face keeps its loops.
+  int32_t TakeSplitFaces(std::vector<Face*>& faces) override;
+  int32_t SplitIntoFaces(std::vector<FacePolygon*>& out);
+  // The state from the first loop whose vertices agree on In (2) or Out (3).
+  void ClassifyFromLoops();
+  // Whether the loop lies inside this face, from the first of its vertices
+  // and then segment midpoints that is not on the boundary: 0; -1 when no
+  // point decides; 200 without owner.
+  int32_t ClassifyLoop(const PolygonLoop& loop, bool& inside);
 
   bool IsContactOnly() const override { return GetCommonContactFace() != -1; }
   // Inside (opposite normals) or on (same normals) the common contact face

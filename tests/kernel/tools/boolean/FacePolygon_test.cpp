@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <map>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/QmCstPtr.h"
@@ -470,6 +472,125 @@ TEST(FacePolygonIntersect, RelativePositionOfNearlyParallelFaces) {
   QuadFace steeper({0, 0, 0, 2, 0, 0, 2, 2, 0.5, 0, 2, 0.5});
   ASSERT_EQ(a.face->ComputeRelativePosition(*steeper.face, 1e-2, coplanar, separated), 0);
   EXPECT_FALSE(coplanar);
+}
+
+// Cut faces regrouped by region: loops given by hand over a pool of
+// squares in z = 0, the face marked as cut by one (empty) cutting line.
+class FacePolygonSplit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<double> xyz;
+    // Square k: corners 4k .. 4k + 3, counter-clockwise about +z.
+    for (const auto& [x0, y0, size] : m_aSquares)
+      for (const auto& [u, v] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 1}})
+        xyz.insert(xyz.end(), {x0 + u * size, y0 + v * size, 0.0});
+    m_pTess = MakeFace(xyz, {}, {});
+    m_pSolid = QmCstPtr<Solid>(new Solid(m_pTess.Get(), nullptr, true));
+    m_pFace = new FacePolygon(m_pSolid.Get(), 0, QmgVector3d(0, 0, 0), QmgVector3d(0, 0, 1), LoopPolygonContainer());
+    m_pFace->m_aCuttingLines.emplace_back();
+    m_pFace->m_uiSourceAttributes[0] = 7;
+    m_pFace->m_usStyle = 3;
+  }
+  void TearDown() override {
+    for (auto* f : m_aOut) delete f;
+    delete m_pFace;
+  }
+  // Square k as a loop, clockwise when reversed, its vertices' status.
+  void AddSquare(uint64_t k, bool reversed, QmKernelTools::Boolean::Tessellated::VertexStatus status) {
+    std::vector<uint64_t> refs;
+    for (uint64_t c = 0; c < 4; ++c) refs.push_back(3 * (4 * k + (reversed ? (4 - c) % 4 : c)));
+    refs.push_back(refs.front());
+    PolygonLoop loop(refs);
+    for (auto& v : loop.m_aVertices) v.m_eStatus = status;
+    m_pFace->m_sLoops.m_aLoops.push_back(loop);
+  }
+  // (x0, y0, size): 0 the large square, 1 and 2 equal ones inside it,
+  // 3 a small one inside square 1, 4 one outside them all.
+  const std::tuple<double, double, double> m_aSquares[5] = {
+      {0, 0, 10}, {1, 1, 3}, {5, 5, 3}, {2, 2, 1}, {20, 20, 1}};
+  QmCstPtr<Qm3DTessData> m_pTess;
+  QmCstPtr<Solid> m_pSolid;
+  FacePolygon* m_pFace = nullptr;
+  std::vector<QmKernelTools::Boolean::Tessellated::Face*> m_aOut;
+};
+
+TEST_F(FacePolygonSplit, RegionsComeBySizeAndAreClassedFromTheirCutEdges) {
+  using QmKernelTools::Boolean::Tessellated::eVertexUnknown;
+  // Two equal outer loops: index order; the first In, the second Out.
+  AddSquare(1, false, eVertexIn);
+  AddSquare(2, false, eVertexOut);
+  ASSERT_EQ(m_pFace->TakeSplitFaces(m_aOut), 0);
+  ASSERT_EQ(m_aOut.size(), 2u);
+  auto* first = static_cast<FacePolygon*>(m_aOut[0]);
+  auto* second = static_cast<FacePolygon*>(m_aOut[1]);
+  EXPECT_EQ(References(first->m_sLoops.At(0)), References(m_pFace->m_sLoops.At(0)));
+  EXPECT_EQ(first->m_eState, kFaceInside);
+  EXPECT_EQ(second->m_eState, kFaceOutside);
+  EXPECT_EQ(first->m_uiSourceAttributes[0], 0u);
+  EXPECT_EQ(first->m_usStyle, 0xFFFF);
+  EXPECT_EQ(first->m_dTolerance, m_pFace->m_dTolerance);
+  EXPECT_TRUE(first->m_aCuttingLines.empty());
+  // The cut face keeps its loops; the caller drops it.
+  EXPECT_EQ(m_pFace->m_sLoops.Size(), 2u);
+}
+
+TEST_F(FacePolygonSplit, HolesGoToTheSmallestRegionHoldingThem) {
+  using QmKernelTools::Boolean::Tessellated::eVertexUnknown;
+  // Regions: the large square (In) and square 1 (Out) inside it. Square 3
+  // lies in both and goes to square 1; square 1 reversed is square 1's own
+  // outline and goes to the large one; square 2 lies in the large one only.
+  AddSquare(0, false, eVertexIn);
+  AddSquare(1, false, eVertexOut);
+  AddSquare(2, true, eVertexUnknown);
+  AddSquare(3, true, eVertexUnknown);
+  AddSquare(1, true, eVertexUnknown);
+  for (uint64_t i = 2; i < 5; ++i) m_pFace->m_sLoops.At(i).m_eInnerStatus = eLoopInner;
+  ASSERT_EQ(m_pFace->TakeSplitFaces(m_aOut), 0);
+  ASSERT_EQ(m_aOut.size(), 2u);
+  auto* small = static_cast<FacePolygon*>(m_aOut[0]);
+  auto* large = static_cast<FacePolygon*>(m_aOut[1]);
+  ASSERT_EQ(small->m_sLoops.Size(), 2u);
+  EXPECT_EQ(References(small->m_sLoops.At(1)), References(m_pFace->m_sLoops.At(3)));
+  ASSERT_EQ(large->m_sLoops.Size(), 3u);
+  EXPECT_EQ(References(large->m_sLoops.At(1)), References(m_pFace->m_sLoops.At(2)));
+  EXPECT_EQ(References(large->m_sLoops.At(2)), References(m_pFace->m_sLoops.At(4)));
+  EXPECT_EQ(small->m_eState, kFaceOutside);
+  EXPECT_EQ(large->m_eState, kFaceInside);
+}
+
+TEST_F(FacePolygonSplit, OneRegionNoCutAndFailures) {
+  using QmKernelTools::Boolean::Tessellated::eVertexUnknown;
+  // One outer loop: only classed.
+  AddSquare(0, false, eVertexOut);
+  ASSERT_EQ(m_pFace->TakeSplitFaces(m_aOut), 0);
+  EXPECT_TRUE(m_aOut.empty());
+  EXPECT_EQ(m_pFace->m_eState, kFaceOutside);
+  // Without cutting lines nothing happens at all.
+  m_pFace->m_eState = 0;
+  m_pFace->m_aCuttingLines.clear();
+  ASSERT_EQ(m_pFace->TakeSplitFaces(m_aOut), 0);
+  EXPECT_EQ(m_pFace->m_eState, 0u);
+  m_pFace->m_aCuttingLines.emplace_back();
+
+  // A hole outside every region fails the split; nothing is handed out.
+  AddSquare(1, false, eVertexIn);
+  AddSquare(4, true, eVertexUnknown);
+  m_pFace->m_sLoops.At(2).m_eInnerStatus = eLoopInner;
+  EXPECT_EQ(m_pFace->TakeSplitFaces(m_aOut), -1);
+  EXPECT_TRUE(m_aOut.empty());
+  EXPECT_EQ(m_pFace->m_sLoops.Size(), 3u);
+
+  // A region without cut edge and without common contact cannot be
+  // classed; with one it is in contact, its statuses reset.
+  m_pFace->m_sLoops.m_aLoops.resize(2);
+  for (auto& v : m_pFace->m_sLoops.At(0).m_aVertices) v.m_eStatus = eVertexUnknown;
+  EXPECT_EQ(m_pFace->TakeSplitFaces(m_aOut), -1);
+  EXPECT_TRUE(m_aOut.empty());
+  for (auto& v : m_pFace->m_sLoops.At(0).m_aVertices) v.m_setContacts = {6};
+  ASSERT_EQ(m_pFace->TakeSplitFaces(m_aOut), 0);
+  ASSERT_EQ(m_aOut.size(), 2u);
+  EXPECT_EQ(m_aOut[0]->m_eState, kFaceInside);
+  EXPECT_EQ(m_aOut[1]->m_eState, kFaceContact);
 }
 
 }  // namespace
