@@ -6,8 +6,8 @@
 // hole (clockwise). The cutting lines the other solid's faces produce wait
 // in m_aCuttingLines for their insertion into the loops.
 //
-// Polygon faces are not yet made by the solids: their intersection with a
-// coplanar face and the insertion of their cutting lines answer 22.
+// Polygon faces are not yet made by the solids: the insertion of their
+// cutting lines answers 22.
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -91,6 +91,11 @@ class QM_KERNEL_API FacePolygon : public Face {
   int32_t ProjectOnLoopSegment(const QmgVector3d& point, uint64_t loop, uint64_t segment, double& parameter,
                                double& distance) const;
   void AddCuttingLine(CuttingLine&& line, const Face& other);
+  // Faces in one plane: every loop edge of each face cuts the other, the
+  // pieces inside or on it becoming cutting segments of both. 0, or the
+  // first failure.
+  int32_t ComputeCoplanarIntersection(FacePolygon& other, double tolerance);
+  static int32_t CutByEdges(double tolerance, FacePolygon& a, FacePolygon& b);
   // Whether a point of the plane lies in the face: 0; -1 for a point off
   // the plane or an undecided piece; 303 for a point on the boundary when
   // strict (not strict: inside).

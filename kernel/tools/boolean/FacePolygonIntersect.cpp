@@ -327,8 +327,11 @@ int32_t FacePolygon::Intersect(Face& other, double tolerance) {
   bool coplanar = false, separated = false;
   if (const int32_t status = ComputeRelativePosition(*b, tolerance, coplanar, separated); status != 0)
     return TraceBoolean(status, kUnit, __LINE__);
-  // Faces in one plane meet along their loops, not along a line.
-  if (coplanar) return TraceBoolean(22, kUnit, __LINE__);
+  if (coplanar) {
+    if (const int32_t status = ComputeCoplanarIntersection(*b, tolerance); status != 0)
+      return TraceBoolean(status, kUnit, __LINE__);
+    return 0;
+  }
   if (separated) return 0;
   QmgVector3d o, d;
   if (QmKGeomIntersectPlanes(m_sPlaneOrigin, m_sPlaneNormal, b->m_sPlaneOrigin, b->m_sPlaneNormal, &o, &d) != 0) {

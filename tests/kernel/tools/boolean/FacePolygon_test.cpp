@@ -458,9 +458,6 @@ TEST(FacePolygonIntersect, RelativePositionOfNearlyParallelFaces) {
     ASSERT_EQ(a.face->ComputeRelativePosition(*b.face, 1e-2, coplanar, separated), 0);
     EXPECT_EQ(coplanar, c.coplanar) << c.offset;
     EXPECT_EQ(separated, c.separated) << c.offset;
-    if (c.coplanar) {
-      EXPECT_EQ(a.face->Intersect(*b.face, 1e-2), 22);
-    }
   }
   // Planes at a small angle whose common region is thin: coplanar only
   // when each face lies within the tolerance of the other's plane.
@@ -472,6 +469,44 @@ TEST(FacePolygonIntersect, RelativePositionOfNearlyParallelFaces) {
   QuadFace steeper({0, 0, 0, 2, 0, 0, 2, 2, 0.5, 0, 2, 0.5});
   ASSERT_EQ(a.face->ComputeRelativePosition(*steeper.face, 1e-2, coplanar, separated), 0);
   EXPECT_FALSE(coplanar);
+}
+
+TEST(FacePolygonIntersect, CoplanarFacesCutEachOtherAlongTheirEdges) {
+  // Equal squares: every edge of either lies along the other's boundary
+  // and is cut whole into both faces, once from each side.
+  {
+    QuadFace a(kUnitSquare, 1), b(kUnitSquare, 2);
+    ASSERT_EQ(a.face->Intersect(*b.face, 1e-9), 0);
+    for (FacePolygon* f : {a.face, b.face}) {
+      ASSERT_EQ(f->m_aCuttingLines.size(), 8u);
+      for (const CuttingLine& line : f->m_aCuttingLines) {
+        EXPECT_TRUE(line.m_bCoplanar);
+        ASSERT_EQ(line.m_aSegments.size(), 1u);
+        const auto& s = line.m_aSegments[0];
+        EXPECT_NEAR((s.First().m_sPoint - s.Second().m_sPoint).SquaredLength(), 1.0, 1e-12);
+        EXPECT_EQ(line.m_sLineFrame.m_sBinormal, f->m_sPlaneNormal);
+      }
+    }
+    EXPECT_EQ(a.face->m_aCuttingLines[0].m_uiOtherFace, 2u);
+  }
+  // A small square inside a larger one: its four edges cut the large face
+  // (and itself); the large square's edges miss the small face.
+  QuadFace large({0, 0, 0, 4, 0, 0, 4, 4, 0, 0, 4, 0}, 1);
+  QuadFace small({1, 1, 0, 2, 1, 0, 2, 2, 0, 1, 2, 0}, 2);
+  ASSERT_EQ(small.face->ComputeCoplanarIntersection(*large.face, 1e-9), 0);
+  ASSERT_EQ(large.face->m_aCuttingLines.size(), 4u);
+  ASSERT_EQ(small.face->m_aCuttingLines.size(), 4u);
+  for (const CuttingLine& line : large.face->m_aCuttingLines) {
+    ASSERT_EQ(line.m_aSegments.size(), 1u);
+    EXPECT_TRUE(line.m_aSegments[0].First().m_aPositions.empty());
+  }
+  // The small face's own segments end on its vertices, the last edge at
+  // vertex 0.
+  const auto& last = small.face->m_aCuttingLines[3].m_aSegments.at(0);
+  ASSERT_EQ(last.Second().m_aPositions.size(), 1u);
+  EXPECT_EQ(last.Second().m_aPositions[0].uiSeg, 0u);
+  EXPECT_EQ(last.Second().m_aPositions[0].dSegParam, 0.0);
+  EXPECT_EQ(last.First().m_aPositions.at(0).uiSeg, 3u);
 }
 
 // Cut faces regrouped by region: loops given by hand over a pool of
