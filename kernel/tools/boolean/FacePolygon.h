@@ -61,6 +61,8 @@ class QM_KERNEL_API FacePolygon : public Face {
   bool IsOnFaceOfOtherSolid() const;
   std::vector<CuttingLine>& GetCuttingLines() { return m_aCuttingLines; }
 
+  // A unit vector across the normal.
+  static QmgVector3d AxisAcross(const QmgVector3d& normal);
   // Whether the other face's plane is the same within the tolerance
   // (coplanar) or parallel to it and apart (separated): 0, or the failure
   // of the angle or a projection.

@@ -6,6 +6,7 @@
 #include "tessellation/QmPoolOfPointsFastFind.h"
 #include "tools/boolean/BooleanTrace.h"
 #include "tools/boolean/FacePolygon.h"
+#include "tools/boolean/FacePolygonDump.h"
 
 namespace QmKernelTools::Boolean::Tessellated {
 
@@ -21,6 +22,8 @@ int32_t FacePolygon::ComputeCoplanarIntersection(FacePolygon& other, double tole
     return TraceBoolean(status, kUnit, __LINE__);
   if (const int32_t status = CutByEdges(tolerance, other, *this); status != 0)
     return TraceBoolean(status, kUnit, __LINE__);
+  const LineClassification none(LineFrame{}, true, false, 1e-8);
+  DumpFaceIntersection(*this, none, other, none, "ComputeCoplanarIntersection", false);
   return 0;
 }
 

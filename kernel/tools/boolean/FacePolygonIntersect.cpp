@@ -11,6 +11,7 @@
 #include "tessellation/QmPoolOfPointsFastFind.h"
 #include "tools/boolean/BooleanTrace.h"
 #include "tools/boolean/FacePolygon.h"
+#include "tools/boolean/FacePolygonDump.h"
 
 namespace QmKernelTools::Boolean::Tessellated {
 
@@ -21,12 +22,6 @@ constexpr double kParallelAngle = 1.7453292519943295e-8;  // a millionth of a de
 QmgVector3d Unit(const QmgVector3d& v) {
   const double squared = v.SquaredLength();
   return squared > 1e-24 ? v * (1.0 / std::sqrt(squared)) : QmgVector3d();
-}
-
-// A unit vector across the normal.
-QmgVector3d AxisAcross(const QmgVector3d& n) {
-  const QmgVector3d other = std::fabs(n.m_dX) < 0.9 ? QmgVector3d(1, 0, 0) : QmgVector3d(0, 1, 0);
-  return Unit(other - n * other.Dot(n));
 }
 
 QmgBox Grown(const QmgBox& box, double tolerance) {
@@ -40,6 +35,11 @@ QmgBox Grown(const QmgBox& box, double tolerance) {
 
 bool InOrOn(IntervalStatus s) { return s == eIn || s == eOn; }
 }  // namespace
+
+QmgVector3d FacePolygon::AxisAcross(const QmgVector3d& n) {
+  const QmgVector3d other = std::fabs(n.m_dX) < 0.9 ? QmgVector3d(1, 0, 0) : QmgVector3d(0, 1, 0);
+  return Unit(other - n * other.Dot(n));
+}
 
 int32_t FacePolygon::ComputeRelativePosition(const FacePolygon& other, double tolerance, bool& coplanar,
                                              bool& separated) const {
@@ -347,11 +347,14 @@ int32_t FacePolygon::Intersect(Face& other, double tolerance) {
   LineClassification ca(frameA, false, true, 1e-8), cb(frameB, false, true, 1e-8);
   ComputeIntersectionLoopLine(ca, frameA, tolerance);
   b->ComputeIntersectionLoopLine(cb, frameB, tolerance);
+  DumpFaceIntersection(*this, ca, *b, cb, "classification_after_compute_intersection", false);
   if (const int32_t status = UpdateStatus(frameA, ca); status != 0) return TraceBoolean(status, kUnit, __LINE__);
   if (const int32_t status = b->UpdateStatus(frameB, cb); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  DumpFaceIntersection(*this, ca, *b, cb, "classification_after_update_status", false);
   CuttingLine la, lb;
   if (const int32_t status = MergeClassifications(*this, *b, ca, cb, la, lb, tolerance); status != 0)
     return TraceBoolean(status, kUnit, __LINE__);
+  DumpFaceIntersection(*this, ca, *b, cb, "classification_after_merge", false);
   if (!ca.m_mIntervals.empty()) AddCuttingLine(std::move(la), *b);
   if (!cb.m_mIntervals.empty()) b->AddCuttingLine(std::move(lb), *this);
   for (FacePolygon* face : {this, b})
