@@ -1,9 +1,9 @@
 #include "tools/boolean/FacePolygon.h"
 
 #include <cmath>
-#include <cstdio>
 #include <set>
 
+#include "base/TPrintFunctions.h"
 #include "qmkgeom/QmKGeomLineRoutines.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
@@ -107,7 +107,8 @@ int32_t FacePolygon::Create(Solid* solid, const Qm3DTessData* tessellation, uint
     planeCheck[1] = tolerance;
   }
   if (!fitted || deviation > tolerance) {
-    if ((record.m_usUsedEntitiesFlag & 0x1u) != 0) std::fputs("FacePolygon creation failure\n", stderr);
+    if ((record.m_usUsedEntitiesFlag & 0x1u) != 0 && g_PrintFunctions.m_message != nullptr)
+      g_PrintFunctions.m_message(u"FacePolygon creation failure\n");
     return -1;
   }
 
@@ -347,8 +348,7 @@ void FacePolygon::Transform(const QmMatrix& matrix) {
   const QmgVector3d& n = m_sPlaneNormal;
   const QmgVector3d turned(a[0] * n.m_dX + a[4] * n.m_dY + a[8] * n.m_dZ, a[1] * n.m_dX + a[5] * n.m_dY + a[9] * n.m_dZ,
                            a[2] * n.m_dX + a[6] * n.m_dY + a[10] * n.m_dZ);
-  const double squared = turned.SquaredLength();
-  m_sPlaneNormal = squared > 1e-24 ? turned * (1.0 / std::sqrt(squared)) : QmgVector3d();
+  m_sPlaneNormal = UnitOrZero(turned);
 }
 
 }  // namespace QmKernelTools::Boolean::Tessellated

@@ -8,6 +8,7 @@
 //
 // Polygon faces are not yet made by the solids: the insertion of their
 // cutting lines answers 22.
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -23,6 +24,13 @@ class Qm3DTessData;
 struct QmFaceTessData;
 
 namespace QmKernelTools::Boolean::Tessellated {
+
+// The vector scaled to length 1; the zero vector when its squared length
+// is not above 1e-24.
+inline QmgVector3d UnitOrZero(const QmgVector3d& v) {
+  const double squared = v.SquaredLength();
+  return squared > 1e-24 ? v * (1.0 / std::sqrt(squared)) : QmgVector3d();
+}
 
 // The intersection of box a with box b, left in a: 0, or -1 when it is
 // empty. An empty operand makes a the empty box (1, 0, 0, -1, 0, 0).

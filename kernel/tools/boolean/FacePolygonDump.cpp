@@ -24,11 +24,6 @@ FacePolygonDumpSettings CurrentSettings() {
   return Settings();
 }
 
-QmgVector3d Unit(const QmgVector3d& v) {
-  const double squared = v.SquaredLength();
-  return squared > 1e-24 ? v * (1.0 / std::sqrt(squared)) : QmgVector3d();
-}
-
 const char* IntervalWord(IntervalStatus s) {
   switch (s) {
     case eIn: return "In";
@@ -85,8 +80,8 @@ void WriteArrowStripe(std::FILE* file, const QmgVector3d& from, const QmgVector3
   const QmgVector3d d = to - from;
   const QmgVector3d m = (from + to) * 0.5;
   const double h = std::sqrt(d.SquaredLength()) / 30.0;
-  const QmgVector3d u = Unit(d);
-  const QmgVector3d w = Unit(u.Cross(up));
+  const QmgVector3d u = UnitOrZero(d);
+  const QmgVector3d w = UnitOrZero(u.Cross(up));
   const QmgVector3d left = m + (w - u) * h, right = m - (u + w) * h;
   std::fputs("STRIPE\n", file);
   for (const QmgVector3d* p : {&from, &m, &left, &m, &right, &m, &right, &m, &to})
@@ -163,9 +158,9 @@ void DumpCuttingLine(std::FILE* file, const CuttingLine& line, const std::string
       const double length = std::sqrt(d.SquaredLength());
       const QmgVector3d& b1 = line.m_sLineFrame.m_sBinormal;
       const QmgVector3d& b2 = line.m_sLineFrame.m_sOtherBinormal;
-      WriteArrowStripe(file, m, m + Unit(d.Cross(b1)) * length, b1);
+      WriteArrowStripe(file, m, m + UnitOrZero(d.Cross(b1)) * length, b1);
       std::fputs(" Binormal\n", file);
-      WriteArrowStripe(file, m, m + Unit(d.Cross(b2)) * length, b2);
+      WriteArrowStripe(file, m, m + UnitOrZero(d.Cross(b2)) * length, b2);
       std::fputs(" Other Binormal\n", file);
     }
   }

@@ -19,11 +19,6 @@ namespace {
 constexpr const char16_t* kUnit = u"tools/boolean/boolean_tess_face_polygon";
 constexpr double kParallelAngle = 1.7453292519943295e-8;  // a millionth of a degree
 
-QmgVector3d Unit(const QmgVector3d& v) {
-  const double squared = v.SquaredLength();
-  return squared > 1e-24 ? v * (1.0 / std::sqrt(squared)) : QmgVector3d();
-}
-
 QmgBox Grown(const QmgBox& box, double tolerance) {
   if (box.IsEmpty()) return box;
   const QmgVector3d d(tolerance, tolerance, tolerance);
@@ -38,7 +33,7 @@ bool InOrOn(IntervalStatus s) { return s == eIn || s == eOn; }
 
 QmgVector3d FacePolygon::AxisAcross(const QmgVector3d& n) {
   const QmgVector3d other = std::fabs(n.m_dX) < 0.9 ? QmgVector3d(1, 0, 0) : QmgVector3d(0, 1, 0);
-  return Unit(other - n * other.Dot(n));
+  return UnitOrZero(other - n * other.Dot(n));
 }
 
 int32_t FacePolygon::ComputeRelativePosition(const FacePolygon& other, double tolerance, bool& coplanar,
@@ -60,7 +55,7 @@ int32_t FacePolygon::ComputeRelativePosition(const FacePolygon& other, double to
   }
   QmgBox region = Grown(m_sWorkBox, tolerance);
   if (IntersectBoxes(region, other.m_sWorkBox) != 0) return 0;
-  const QmgVector3d d = Unit(m_sPlaneNormal.Cross(other.m_sPlaneNormal));
+  const QmgVector3d d = UnitOrZero(m_sPlaneNormal.Cross(other.m_sPlaneNormal));
   if (d.SquaredLength() == 0.0) return TraceBoolean(-1, kUnit, __LINE__);
   const QmgVector3d w = m_sPlaneNormal.Cross(d);
   double lowest = DBL_MAX, highest = -DBL_MAX;
@@ -145,8 +140,8 @@ int32_t FacePolygon::GetVertexEdges(const PointOnSegment& position, QmgVector3d&
   if (!ReadPoolPoint(*pool, loop.Previous(position.uiSeg).uiPool, p) ||
       !ReadPoolPoint(*pool, loop.At(position.uiSeg).uiPool, v) || !ReadPoolPoint(*pool, loop.Next(position.uiSeg).uiPool, n))
     return TraceBoolean(200, kUnit, __LINE__);
-  outgoing = Unit(n - v);
-  incoming = Unit(v - p);
+  outgoing = UnitOrZero(n - v);
+  incoming = UnitOrZero(v - p);
   if (outgoing.SquaredLength() == 0.0 || incoming.SquaredLength() == 0.0) return TraceBoolean(-1, kUnit, __LINE__);
   return 0;
 }
@@ -158,7 +153,7 @@ int32_t FacePolygon::CountCrossing(const LineFrame& frame, const PointOnSegment&
   }
   QmgVector3d e1, e2;
   if (const int32_t status = GetVertexEdges(position, e1, e2); status != 0) return TraceBoolean(status, kUnit, __LINE__);
-  const QmgVector3d c1 = Unit(frame.m_sDirection.Cross(e1)), c2 = Unit(frame.m_sDirection.Cross(e2));
+  const QmgVector3d c1 = UnitOrZero(frame.m_sDirection.Cross(e1)), c2 = UnitOrZero(frame.m_sDirection.Cross(e2));
   if (c1.SquaredLength() == 0.0 || c2.SquaredLength() == 0.0) return TraceBoolean(-1, kUnit, __LINE__);
   // The loop passes from one side of the line to the other there.
   if (c1.Dot(m_sPlaneNormal) * c2.Dot(m_sPlaneNormal) > 0.0) ++count;
@@ -370,7 +365,7 @@ int32_t FacePolygon::ClassifyPoint(const QmgVector3d& point, double tolerance, b
   if (const uint32_t status = QmKGeomProjectPointOnPlane(m_sPlaneOrigin, m_sPlaneNormal, point, &x); status != 0)
     return TraceBoolean(static_cast<int32_t>(status), kUnit, __LINE__);
   if (std::sqrt((point - x).SquaredLength()) >= tolerance) return TraceBooleanAnswering(200, -1, kUnit, __LINE__);
-  QmgVector3d d = Unit(x - m_sPlaneOrigin);
+  QmgVector3d d = UnitOrZero(x - m_sPlaneOrigin);
   if (d.SquaredLength() == 0.0) d = AxisAcross(m_sPlaneNormal);
   const LineFrame frame{x, d, m_sPlaneNormal, m_sPlaneNormal.Cross(d)};
   LineClassification c(frame, false, true, 1e-8);
