@@ -403,6 +403,22 @@ TEST(FacePolygonLine, PointsAndRaysAgainstTheFace) {
   EXPECT_EQ(f.IntersectRay({-1, 0.5, 0}, {1, 0, 0}, 1e-9, hit, t), 302);
 }
 
+TEST_F(FacePolygonTest, APointOnTheBoundaryBeforeFurtherCrossingsIsOnIt) {
+  // A U whose plane origin (the points' centroid, (1.5, 1.75)) lies in the
+  // notch: the line from it through (1, 1.75) on the notch's wall meets
+  // the loop again beyond the point.
+  const std::vector<double> u = {0, 0, 0, 3, 0, 0, 3, 3, 0, 2, 3, 0, 2, 1, 0, 1, 1, 0, 1, 3, 0, 0, 3, 0};
+  ASSERT_EQ(Create(MakeFace(u, {{{0, 1, 2, 3, 4, 5, 6, 7, 0}, true}}, {0, 1, 2})), 0);
+  bool inside = false;
+  EXPECT_EQ(m_pFace->ClassifyPoint({1, 1.75, 0}, 1e-9, true, inside), 303);
+  EXPECT_EQ(m_pFace->ClassifyPoint({1, 1.75, 0}, 1e-9, false, inside), 0);
+  EXPECT_TRUE(inside);
+  EXPECT_EQ(m_pFace->ClassifyPoint({0.5, 1.75, 0}, 1e-9, true, inside), 0);
+  EXPECT_TRUE(inside);
+  EXPECT_EQ(m_pFace->ClassifyPoint({1.5, 2, 0}, 1e-9, true, inside), 0);
+  EXPECT_FALSE(inside);
+}
+
 TEST(FacePolygonIntersect, CrossingFacesGetTheCommonPieceAsCuttingLines) {
   QuadFace a({0, 0, 0, 2, 0, 0, 2, 2, 0, 0, 2, 0}, 3);
   QuadFace b({1, -1, -1, 1, 3, -1, 1, 3, 1, 1, -1, 1}, 5);
