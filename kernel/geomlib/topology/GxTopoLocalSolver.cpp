@@ -1,8 +1,10 @@
 #include "geomlib/topology/GxTopoLocalSolver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
+#include "geomlib/base/GxPlaneGeometry.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/surfaces/GxSurface.h"
@@ -34,6 +36,17 @@ uint32_t ParamCount(GeometryKind kind) { return kind == kPoint ? 0 : kind == kCu
 
 // Room for the solutions of one geometric solve.
 constexpr uint32_t kLocalSolutions = 10;
+
+// The hits along a ray (8) or a line (9) from the caller's point.
+bool IsLineType(uint32_t type) { return type == 8 || type == 9; }
+
+// How far behind the start of a ray a hit may lie and still count: a
+// rounding error at the scale of the start's coordinates.
+double BehindRayStart(const GxVector3d& start) {
+  return -1e-12 * std::max({std::fabs(start.x), std::fabs(start.y), std::fabs(start.z)});
+}
+
+GxVector3d DirectionOf(const double* auxiliary) { return {auxiliary[0], auxiliary[1], auxiliary[2]}; }
 
 GxStatus Expand(GxTopoSide side, void* payload, const GxVector3d& point, const GxCurve* curve,
                 const GxExtent1d& interval, GxTA<Operand>& out) {
@@ -145,6 +158,19 @@ struct PairSolve {
     GxSolution s{};
     s.kind = kGxSolutionPoint;
     s.a.value = (a.point - b.point).Length();
+    const uint32_t type = solver->GetProblemType();
+    if (IsLineType(type)) {
+      // The vertex counts where the line passes within the tolerances of
+      // it; the value is its parameter along the line.
+      const GxVector3d direction = DirectionOf(solver->GetTypeData());
+      double t = 0.0;
+      const GxStatus status = GxProjectPointOnLine(a.point, direction, b.point, &t);
+      if (status != kGxSuccess) return status;
+      if (type == 8 && t < BehindRayStart(a.point)) return kGxSuccess;
+      const GxVector3d foot = a.point + (type == 8 ? std::max(t, 0.0) : t) * direction;
+      if ((foot - b.point).Length() > solver->GetTolerance() + b.tolerance) return kGxSuccess;
+      s.a.value = t;
+    }
     found.Add(s);
     RecordAll(found, a);
     return kGxSuccess;
@@ -155,8 +181,8 @@ struct PairSolve {
     double boundValue = 0.0;
     const double* bound = solver->GetBound(&boundValue);
     const GxStatus status = curve.curve->SolvePointDistance(curve.interval, solver->GetProblemType(), point.point,
-                                                            solver->GetTolerance(), bound, nullptr, kLocalSolutions,
-                                                            found);
+                                                            solver->GetTolerance(), bound, solver->GetTypeData(),
+                                                            kLocalSolutions, found);
     if (status != kGxSuccess) return status;
     RecordAll(found, point);
     return kGxSuccess;
@@ -180,7 +206,55 @@ struct PairSolve {
     return kGxSuccess;
   }
 
+  // The hits of the line through the point with the face: the surface's
+  // line intersection over the face's box, the value the line parameter.
+  // Where the line runs on the surface, or the surface is shared by other
+  // faces (its box then reaches past this face), the hit is kept only when
+  // it lies inside the face.
+  GxStatus LineFace(const Operand& point, const Operand& face) const {
+    GxSolutionArray found;
+    const uint32_t type = solver->GetProblemType();
+    const GxVector3d direction = DirectionOf(solver->GetTypeData());
+    // The ray: the line's default reach, from the point on.
+    GxExtent1d ray;
+    ray.m_dMin = 0.0;
+    ray.m_dMax = 12345.0;
+    const double tolerance = solver->GetTolerance();
+    GxStatus status = face.face->GetSurface()->IntersectLine(point.point, direction, type == 8 ? &ray : nullptr,
+                                                             false, face.face->GetParameterBox(),
+                                                             tolerance + face.tolerance, found);
+    if (status != kGxSuccess) return status;
+    GxTA<GxFace*> sharing;
+    GxBrep::GetFacesOfSurface(face.face->GetSurface(), sharing);
+    const bool shared = sharing.GetCount() > 1;
+    GxSolutionArray kept;
+    for (uint32_t i = 0; i < found.GetCount(); ++i) {
+      GxSolution s = found[i];
+      const double t = s.a.t1;
+      if (type == 8 && t < BehindRayStart(point.point)) continue;
+      if (s.kind == kGxSolutionRange || shared) {
+        GxClassRecord record;
+        const GxVector3d hit = point.point + t * direction;
+        status = face.face->ClassifyPoint(hit, tolerance, 1, &record);
+        if (status != kGxSuccess) {
+          record = GxClassRecord{};
+          status = face.face->ClassifyPoint(hit, 100.0 * tolerance, 1, &record);
+        }
+        if (status != kGxSuccess || record.m_uiKind != kGxClassInside) continue;
+      }
+      // The record: the value t, the parameters the face's (u, v).
+      s.kind = kGxSolutionPoint;
+      s.a.value = t;
+      s.a.t1 = s.a.t2;
+      s.a.t2 = s.a.extra[0];
+      kept.Add(s);
+    }
+    RecordAll(kept, point);
+    return kGxSuccess;
+  }
+
   GxStatus PointFace(const Operand& point, const Operand& face) const {
+    if (IsLineType(solver->GetProblemType())) return LineFace(point, face);
     GxSolutionArray found;
     double boundValue = solver->GetTolerance() + a.tolerance + b.tolerance;
     const uint32_t type = solver->GetProblemType();

@@ -19,13 +19,28 @@ constexpr uint32_t kPointBrepTypes = 32569;
 
 bool IsTypeTaken(uint32_t mask, uint32_t type) { return type < 15 && ((mask >> type) & 1u) != 0; }
 
-// The types measured along a line or across an axis.
-bool IsDirectionalType(uint32_t type) { return type >= 8 && type <= 14; }
+// The types measured along a line or across an axis that a query does not
+// answer yet: the point query answers the ray and the line (8, 9).
+bool IsWaitingType(uint32_t type, bool pointQuery) {
+  if (pointQuery && (type == 8 || type == 9)) return false;
+  return type >= 8 && type <= 14;
+}
+
+// The line types need their direction: three finite values, not all 0.
+bool HasDirection(uint32_t type, const double* auxiliary) {
+  if (type != 8 && type != 9) return true;
+  if (auxiliary == nullptr) return false;
+  for (int k = 0; k < 3; ++k)
+    if (!std::isfinite(auxiliary[k])) return false;
+  return auxiliary[0] != 0.0 || auxiliary[1] != 0.0 || auxiliary[2] != 0.0;
+}
 
 // The checks every query makes before it empties the solutions.
-GxStatus CheckQuery(uint32_t mask, uint32_t type, double tolerance, GxBrep* brepA, GxBrep* brepB) {
+GxStatus CheckQuery(uint32_t mask, uint32_t type, double tolerance, GxBrep* brepA, GxBrep* brepB,
+                    bool pointQuery = false, const double* auxiliary = nullptr) {
   if (!IsTypeTaken(mask, type)) return kGxDegenerate;
-  if (IsDirectionalType(type)) return kGxNotAvailable;
+  if (IsWaitingType(type, pointQuery)) return kGxNotAvailable;
+  if (!HasDirection(type, auxiliary)) return kGxBadArgument;
   if (!(tolerance >= 0.0) || !std::isfinite(tolerance)) return kGxBadArgument;
   if (brepA == nullptr) return kGxOutOfMemory;
   if (brepA->GetDropSingleCEntity() != 0 || (brepB != nullptr && brepB->GetDropSingleCEntity() != 0))
@@ -87,6 +102,8 @@ GxTopologySolver::GxTopologySolver(uint32_t problemType, uint32_t maxSolutions, 
     : m_uiMaxSolutions(maxSolutions) {
   m_lNumOperands = 2;
   Prepare(problemType == 1 ? 0 : problemType, 1, tolerance, bound, auxiliary, solutions);
+  // The ray keeps every hit, ordered along it.
+  if (problemType == 8) m_eExtremumKind = kGxExtremumNone;
 }
 
 GxStatus GxTopologySolver::SolveBreps(GxBrep* brepA, GxBrep* brepB, uint32_t problemType, uint32_t maxSolutions,
@@ -135,7 +152,7 @@ GxStatus GxTopologySolver::SolveCurveBrep(GxBrep* brep, const GxCurve* curve, co
 GxStatus GxTopologySolver::SolvePointBrep(GxBrep* brep, const GxVector3d& point, uint32_t problemType,
                                           uint32_t maxSolutions, double tolerance, double bound,
                                           const double* auxiliary, GxSolutionArray& solutions) {
-  GxStatus status = CheckQuery(kPointBrepTypes, problemType, tolerance, brep, nullptr);
+  GxStatus status = CheckQuery(kPointBrepTypes, problemType, tolerance, brep, nullptr, true, auxiliary);
   if (status == kGxSuccess && !(std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z)))
     status = kGxBadArgument;
   if (status != kGxSuccess) return status;
@@ -213,6 +230,8 @@ const double* GxTopologySolver::GetBound(double* value) const {
   const double best = m_dBestValue;
   if (m_eExtremumKind == kGxExtremumMinimum && best < kGxNoBound) *value = std::sqrt(best);
   else if (m_eExtremumKind == kGxExtremumMaximum && best > 0.0) *value = std::sqrt(best);
+  else if (m_eExtremumKind == kGxExtremumSignedMinimum && best < kGxNoBound)
+    *value = std::copysign(std::sqrt(std::fabs(best)), best);
   else return nullptr;
   return value;
 }

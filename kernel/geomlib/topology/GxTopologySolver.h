@@ -9,7 +9,10 @@
 //
 // Problem types: 0 every pair of entities within the tolerance (1, for a
 // curve, the same without the passes against faces), 3 the smallest and 4
-// the largest distance, 5 the passes against faces alone. Records: the
+// the largest distance, 5 the passes against faces alone; for a point, 8
+// the hits along the ray from the point and 9 those along the line through
+// it, both in the auxiliary direction (three values), the value being the
+// parameter along it (signed). Records: the
 // value is the distance; the parameters run operand A's first (none for a
 // vertex or a point, t for an edge or curve, (u, v) for a face); the
 // entity words name the entity of A then that of B, except for a point
@@ -36,8 +39,9 @@ class QM_GEOMLIB_API GxTopologySolver : public GxGlobalSolver {
 
   // The three queries empty the solutions first. 1007 for a type the query
   // does not take, 1008 for the types measured along a line or across an
-  // axis (8 to 14), 1001 for a B-rep being torn down or a tolerance that
-  // is negative or not finite, 1006 for a missing B-rep or B-rep cache,
+  // axis (8 to 14) but the point query's 8 and 9, 1001 for a B-rep being
+  // torn down, a tolerance that is negative or not finite or a line type
+  // without a direction, 1006 for a missing B-rep or B-rep cache,
   // else the first failing status of a pass (the solutions recorded before
   // it stay).
   static GxStatus SolveBreps(GxBrep* brepA, GxBrep* brepB, uint32_t problemType, uint32_t maxSolutions,
@@ -67,6 +71,8 @@ class QM_GEOMLIB_API GxTopologySolver : public GxGlobalSolver {
   // The best value so far as a distance bound for the local solves: its
   // address, or null while there is none (and for types without bound).
   const double* GetBound(double* value) const;
+  // The caller's auxiliary geometry (the line types' direction), or null.
+  const double* GetTypeData() const { return m_pTypeData; }
   // Files a local solver's record and keeps at most the maximum number.
   void Record(const GxSolution& solution);
 

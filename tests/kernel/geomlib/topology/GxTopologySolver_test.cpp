@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -344,7 +345,7 @@ TEST(GxTopologySolver, BadRequestsAnswerAStatusAndRecordNothing) {
       {"point type 1", point(a, 1, {0, 0, 0}), kGxDegenerate},
       {"point type 6", point(a, 6, {0, 0, 0}), kGxDegenerate},
       {"breps along a line", breps(a, b, 9, 1e-6), kGxNotAvailable},
-      {"point on a ray", point(a, 8, {0, 0, 0}), kGxNotAvailable},
+      {"point across an axis", point(a, 10, {0, 0, 0}), kGxNotAvailable},
       {"curve across an axis", curve(13), kGxNotAvailable},
       {"negative tolerance", breps(a, b, 3, -1.0), kGxBadArgument},
       {"tolerance not a number", breps(a, b, 3, std::nan("")), kGxBadArgument},
@@ -373,6 +374,88 @@ TEST(GxTopologySolver, BadRequestsAnswerAStatusAndRecordNothing) {
   for (GxCurve* c : kept) delete c;
   delete a;
   delete b;
+}
+
+// The distinct values of the records, in order.
+std::vector<double> DistinctValues(const GxSolutionArray& solutions) {
+  std::vector<double> values;
+  for (uint32_t i = 0; i < solutions.GetCount(); ++i) values.push_back(solutions[i].a.value);
+  std::sort(values.begin(), values.end());
+  std::vector<double> distinct;
+  for (double v : values)
+    if (distinct.empty() || v - distinct.back() > 1e-6) distinct.push_back(v);
+  return distinct;
+}
+
+// The ray keeps its first hits, the line its hits of the smallest signed
+// parameter (the farthest behind the point, else the nearest ahead).
+TEST(GxTopologySolver, HitsAlongARayOrALineFromAPointAreTheAnalyticOnes) {
+  struct LineCase {
+    const char* name;
+    Body body;
+    GxVector3d point;
+    GxVector3d direction;
+    uint32_t type;
+    std::vector<double> expected;  // the parameter of the kept hits (none: no hit)
+    bool throughVertex;
+  };
+  const double r3 = std::sqrt(3.0), inv3 = 1.0 / r3, chord = std::sqrt(4.0 - 0.25);
+  const LineCase cases[] = {
+      {"block through two faces", Body::Block, {0.5, 0.5, -1}, {0, 0, 1}, 8, {1.0}, false},
+      {"block from inside", Body::Block, {0.5, 0.25, 0.5}, {0, 0, 1}, 8, {0.5}, false},
+      {"block behind the ray", Body::Block, {0.5, 0.5, 3}, {0, 0, 1}, 8, {}, false},
+      {"block corner to corner", Body::Block, {-1, -1, -1}, {inv3, inv3, inv3}, 8, {r3}, true},
+      {"cylinder across its side", Body::Cylinder, {0, -5, 1}, {0, 1, 0}, 8, {4.0}, false},
+      {"cylinder along its axis", Body::Cylinder, {0.5, 0, -1}, {0, 0, 1}, 8, {1.0}, false},
+      {"sphere off centre", Body::Sphere, {0.5, 0, -5}, {0, 0, 1}, 8, {5 - chord}, false},
+      {"sphere missed", Body::Sphere, {3, 0, -5}, {0, 0, 1}, 8, {}, false},
+      {"block line from inside", Body::Block, {0.5, 0.25, 0.75}, {0, 0, 1}, 9, {-0.75}, false},
+      {"sphere line from outside", Body::Sphere, {0.5, 0, 5}, {0, 0, 1}, 9, {-5 - chord}, false},
+      {"cylinder line ahead only", Body::Cylinder, {0, -5, 1}, {0, 1, 0}, 9, {4.0}, false},
+  };
+  for (const LineCase& c : cases) {
+    auto context = MakeContext();
+    GxBrep* brep = MakeBody(context.get(), c.body, {0, 0, 0});
+    ASSERT_NE(brep, nullptr);
+    const double direction[3] = {c.direction.x, c.direction.y, c.direction.z};
+    GxSolutionArray solutions;
+    ASSERT_EQ(GxTopologySolver::SolvePointBrep(brep, c.point, c.type, 0, 1e-6, kGxNoBound, direction, solutions),
+              kGxSuccess)
+        << c.name;
+    const std::vector<double> values = DistinctValues(solutions);
+    ASSERT_EQ(values.size(), c.expected.size()) << c.name;
+    for (size_t i = 0; i < values.size(); ++i) EXPECT_NEAR(values[i], c.expected[i], 1e-6) << c.name;
+    bool vertexHit = false;
+    for (uint32_t i = 0; i < solutions.GetCount(); ++i) {
+      // Each hit lies on its entity at its parameter along the line.
+      const GxSolution& r = solutions[i];
+      EXPECT_EQ(r.curveCount, 1u) << c.name;
+      uint32_t at = 0;
+      const GxVector3d hit = c.point + r.a.value * c.direction;
+      EXPECT_LT((PointOn(r.curve1, r.a, &at) - hit).Length(), 1e-6) << c.name;
+      EXPECT_EQ(at, r.paramCount) << c.name;
+      vertexHit = vertexHit || static_cast<const GxTopology*>(r.curve1)->GetTypeId() == kGxClassVertex;
+    }
+    EXPECT_EQ(vertexHit, c.throughVertex) << c.name;
+    delete brep;
+  }
+}
+
+TEST(GxTopologySolver, TheLineTypesNeedADirection) {
+  auto context = MakeContext();
+  GxBrep* brep = MakeBody(context.get(), Body::Block, {0, 0, 0});
+  const double zero[3] = {0, 0, 0}, notANumber[3] = {0, std::nan(""), 1};
+  for (uint32_t type : {8u, 9u}) {
+    for (const double* direction : {static_cast<const double*>(nullptr), zero, notANumber}) {
+      GxSolutionArray solutions;
+      EXPECT_EQ(GxTopologySolver::SolvePointBrep(brep, {0.5, 0.5, -1}, type, 0, 1e-6, kGxNoBound, direction,
+                                                 solutions),
+                kGxBadArgument)
+          << type;
+      EXPECT_EQ(solutions.GetCount(), 0u);
+    }
+  }
+  delete brep;
 }
 
 TEST(GxTopologySolver, TheMaximumNumberOfSolutionsIsKept) {
