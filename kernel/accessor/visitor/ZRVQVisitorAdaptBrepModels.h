@@ -23,10 +23,15 @@
 #include "core/QmCountedArrays.h"
 #include "core/QmCstPtr.h"
 
+class QmMarkupLinkedItem;
+class QmReferenceOnTopoItem;
 class QmRepresentationItem;
+class QmStepEntityReference;
 struct QmCopyAndConvertOptions;
 
 namespace kernel::visitor {
+
+class ZRVQVisitorCollectRefOnTopoItem;
 
 class QM_KERNEL_API ZRVQVisitorAdaptBrepModels : public ZRVQVisitor {
  public:
@@ -55,9 +60,26 @@ class QM_KERNEL_API ZRVQVisitorAdaptBrepModels : public ZRVQVisitor {
   // Replaces, in place, each item that is a converted B-rep model by its copy.
   void ReplaceAdaptedModels(QmCountedPtrArray<QmRepresentationItem>& items) const;
 
+  // Moves the references a collecting walk gathered onto the converted
+  // topology: targets that are source faces or edges become their first
+  // converted face or edge; references on topological items of a converted
+  // model name the converted body and its faces or edges (indices beyond
+  // the items are resolved in the source body). The steps accept null.
+  void UpdateReferences(ZRVQVisitorCollectRefOnTopoItem& collector) const;
+  void UpdateEntityReferenceTarget(QmStepEntityReference* reference) const;
+  void UpdateLinkedItemTarget(QmMarkupLinkedItem* item) const;
+  void UpdateReferenceOnTopoItem(QmReferenceOnTopoItem* reference) const;
+  void RemapReferencedFaces(QmReferenceOnTopoItem* reference) const;
+  void RemapReferencedEdges(QmReferenceOnTopoItem* reference) const;
+
   const std::vector<AdaptedModelRecord>& GetRecords() const { return m_aRecords; }
 
  private:
+  void UpdateTarget(QmStepEntityReference& reference, QmPRCAllBase* target) const;
+  // The source model whose numbering the reference's indices follow: the
+  // owner of its body, or the source of that owner when it is a copy.
+  const QmBrepModel* SourceModelOf(const QmReferenceOnTopoItem& reference) const;
+
   QmCopyAndConvertOptions* m_pOptions = nullptr;
   std::vector<AdaptedModelRecord> m_aRecords;
   std::map<const QmBrepModel*, QmCstPtr<QmBrepModel>> m_oModelMap;

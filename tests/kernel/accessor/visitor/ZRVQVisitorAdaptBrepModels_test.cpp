@@ -10,18 +10,25 @@
 
 #include "QmSampleAssembly.h"
 #include "QmSampleBodies.h"
+#include "accessor/visitor/ZRVQVisitorCollectRefOnTopoItem.h"
 #include "accessor/visitor/ZRVQVisitorContainer.h"
 #include "base/QmTArray.h"
 #include "core/QmCstPtr.h"
 #include "model/QmModelFile.h"
+#include "markup/QmMarkup.h"
+#include "markup/QmMarkupLinkedItem.h"
 #include "product/QmKernelStart.h"
+#include "product/QmStepEntityReference.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "representation/QmBrepModel.h"
 #include "representation/QmCopyAndConvertOptions.h"
+#include "representation/QmReferenceOnTopoItem.h"
 #include "representation/QmSet.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmLoop.h"
+#include "view/QmAnnotationItem.h"
+#include "view/QmView.h"
 #include "zrlibwrapper/QmBrepModelBridge.h"
 #include "zrlibwrapper/QmCopyAndConvertBrepModel.h"
 
@@ -29,6 +36,7 @@ using kernel::visitor::AdaptedEdgeRecord;
 using kernel::visitor::AdaptedFaceRecord;
 using kernel::visitor::AdaptedModelRecord;
 using kernel::visitor::ZRVQVisitorAdaptBrepModels;
+using kernel::visitor::ZRVQVisitorCollectRefOnTopoItem;
 
 namespace {
 
@@ -277,6 +285,132 @@ TEST_F(AdaptBrepModels, NullModelsAndUnconvertedItemsAreLeftAlone) {
   ZRVQVisitorAdaptBrepModels::MatchAdaptedTopology(m_block.Get(), nullptr, record);
   EXPECT_TRUE(record.m_oSourceFaces.empty());
   EXPECT_TRUE(record.m_oFaceRecords.empty());
+}
+
+// After the conversion (the block's first face split in two), a collecting
+// walk and the update move every reference that named source topology.
+TEST_F(AdaptBrepModels, UpdateReferencesMovesCollectedReferencesToConvertedTopology) {
+  g_mode = Mode::SplitFirstFace;
+  const QmTArray<QmFace*> sourceFaces = FacesOf(*m_block);
+  QmEdge* sourceEdge = EdgeAt(*sourceFaces[2], 0, 0);
+  QmCstPtr<QmBrepData> other(CreateSampleUnitCube());
+  QmFace* otherFace = other->GetFace(0, nullptr, nullptr);
+
+  auto linked = [](QmPRCAllBase* target) {
+    auto* item = new QmMarkupLinkedItem;
+    item->SetTarget(target);
+    return item;
+  };
+  QmCstPtr<QmMarkupLinkedItem> toSplitFace(linked(sourceFaces[0])), toOtherFace(linked(otherFace)),
+      toEdge(linked(sourceEdge));
+  QmCstPtr<QmMarkup> markup(new QmMarkup);
+  markup->AddLinkedItem(toSplitFace.Get());
+  markup->AddLinkedItem(toOtherFace.Get());
+  QmCstPtr<QmAnnotationItem> annotation(new QmAnnotationItem);
+  annotation->m_pMarkup = markup;
+  m_sample.m_pLid->AddMarkup(annotation.Get());
+  QmCstPtr<QmView> view(new QmView);
+  view->AddLinkedItem(toEdge.Get());
+  m_sample.m_pRoot->AddView(view.Get());
+
+  // Faces: the split face as an item, face 3 by its number.
+  QmCstPtr<QmReferenceOnTopoItem> faces(new QmReferenceOnTopoItem);
+  faces->m_pBody = m_block->GetBrepData();
+  faces->m_uiKind = 1000009;
+  faces->m_aItems.Append(sourceFaces[0]);
+  faces->m_aIndexes.Append(0);
+  faces->m_aIndexes.Append(3);
+  // Edges: the edge as an item, the first co-edge of face 4 by its triple.
+  QmCstPtr<QmReferenceOnTopoItem> edges(new QmReferenceOnTopoItem);
+  edges->m_pBody = m_block->GetBrepData();
+  edges->m_uiKind = 1000006;
+  edges->m_aItems.Append(sourceEdge);
+  for (uint32_t v : {2u, 0u, 0u, 4u, 0u, 0u}) edges->m_aIndexes.Append(v);
+  for (QmReferenceOnTopoItem* target : {faces.Get(), edges.Get()}) {
+    QmCstPtr<QmStepEntityReference> reference(new QmStepEntityReference);
+    reference->SetTarget(target);
+    m_sample.m_pColumnA->AddEntityReference(reference);
+  }
+
+  ZRVQVisitorAdaptBrepModels* visitor = nullptr;
+  ASSERT_EQ(Walk(visitor), 0u);
+  ZRVQVisitorContainer container;
+  auto* collector = new ZRVQVisitorCollectRefOnTopoItem(&container);
+  container.AddVisitor(collector);
+  container.SetRoot(QmCstPtr<QmPRCAllBase>(view.Get()));  // only the root view is walked
+  ASSERT_EQ(m_model->Accept(container), 0u);
+  EXPECT_EQ(collector->GetMarkupLinkedItems().size(), 2u);
+  EXPECT_EQ(collector->GetViewLinkedItems().size(), 1u);
+  EXPECT_EQ(collector->GetEntityReferences().size(), 2u);
+  visitor->UpdateReferences(*collector);
+
+  const QmBrepModel& converted = *Model(*m_sample.m_pBlockPart);
+  const QmTArray<QmFace*> newFaces = FacesOf(converted);
+  EXPECT_EQ(toSplitFace->GetTarget(), newFaces[0]);
+  EXPECT_EQ(toOtherFace->GetTarget(), otherFace);
+  EXPECT_EQ(toEdge->GetTarget(), visitor->GetAdaptedEdge(sourceEdge));
+  EXPECT_NE(toEdge->GetTarget(), nullptr);
+
+  EXPECT_EQ(faces->m_pBody.Get(), converted.GetBrepData());
+  const QmFace* third = visitor->GetAdaptedFace(sourceFaces[3]);
+  ASSERT_EQ(faces->m_aItems.GetCount(), 3u);
+  EXPECT_EQ(faces->m_aItems[0], newFaces[0]);
+  EXPECT_EQ(faces->m_aItems[1], newFaces[1]);
+  EXPECT_EQ(faces->m_aItems[2], third);
+  ASSERT_EQ(faces->m_aIndexes.GetCount(), 3u);
+  EXPECT_EQ(faces->m_aIndexes[0], 0u);
+  EXPECT_EQ(faces->m_aIndexes[1], 1u);
+  EXPECT_EQ(newFaces[faces->m_aIndexes[2]], third);
+
+  // Each source edge contributes one item and one triple per use.
+  std::vector<const QmTopoItem*> expectedItems;
+  std::vector<uint32_t> expectedIndexes;
+  for (const QmEdge* edge : {sourceEdge, EdgeAt(*sourceFaces[4], 0, 0)})
+    for (const auto& use : visitor->FindEdgeRecord(edge)->m_aUses) {
+      expectedItems.push_back(use.m_pConvertedEdge);
+      for (uint32_t v : {use.m_uiSourceFaceIndex, use.m_uiLoopIndex, use.m_uiCoEdgeIndex}) expectedIndexes.push_back(v);
+    }
+  EXPECT_EQ(edges->m_pBody.Get(), converted.GetBrepData());
+  const auto& items = edges->m_aItems;
+  const auto& indexes = edges->m_aIndexes;
+  EXPECT_EQ(std::vector<const QmTopoItem*>(items.m_pData, items.m_pData + items.GetCount()), expectedItems);
+  EXPECT_EQ(std::vector<uint32_t>(indexes.m_pData, indexes.m_pData + indexes.GetCount()), expectedIndexes);
+  EXPECT_EQ(expectedItems.size(), 4u);
+}
+
+// References the conversion did not touch keep what they name; null steps
+// do nothing.
+TEST_F(AdaptBrepModels, UpdateLeavesForeignReferencesAlone) {
+  ZRVQVisitorAdaptBrepModels* visitor = nullptr;
+  ASSERT_EQ(Walk(visitor), 0u);
+  QmCstPtr<QmBrepModel> loose(new QmBrepModel);
+  loose->SetBrepData(CreateSampleUnitCube());
+  QmFace* face = FacesOf(*loose)[0];
+  QmCstPtr<QmReferenceOnTopoItem> reference(new QmReferenceOnTopoItem);
+  reference->m_pBody = loose->GetBrepData();
+  reference->m_uiKind = 1000009;
+  reference->m_aItems.Append(face);
+  reference->m_aItems.Append(nullptr);
+  reference->m_aIndexes.Append(0);
+  reference->m_aIndexes.Append(1);
+  reference->m_aIndexes.Append(5);
+  QmCstPtr<QmStepEntityReference> holder(new QmStepEntityReference);
+  holder->SetTarget(reference.Get());
+  visitor->UpdateEntityReferenceTarget(holder.Get());
+  EXPECT_EQ(holder->GetTarget(), reference.Get());
+  EXPECT_EQ(reference->m_pBody.Get(), loose->GetBrepData());
+  // The null item is dropped; the index past the items names a face of a
+  // model never converted and is dropped too.
+  ASSERT_EQ(reference->m_aItems.GetCount(), 1u);
+  EXPECT_EQ(reference->m_aItems[0], face);
+  ASSERT_EQ(reference->m_aIndexes.GetCount(), 1u);
+  EXPECT_EQ(reference->m_aIndexes[0], 0u);
+
+  visitor->UpdateEntityReferenceTarget(nullptr);
+  visitor->UpdateLinkedItemTarget(nullptr);
+  visitor->UpdateReferenceOnTopoItem(nullptr);
+  visitor->RemapReferencedFaces(nullptr);
+  visitor->RemapReferencedEdges(nullptr);
 }
 
 }  // namespace
