@@ -83,6 +83,12 @@ class RatioReporter : public RunFiguresReporter {
     }
     if (!any) std::printf("  not measured in this run (CGAL not built in, or its rows not selected)\n");
   }
+  // A side whose answer differs from the pair's own skipped its row.
+  bool AnyWrongAnswer() const {
+    for (const auto& [name, run] : m_runs)
+      if (run.skipped && run.message == "wrong answer") return true;
+    return false;
+  }
 };
 
 }  // namespace
@@ -106,6 +112,10 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
   benchmark::Shutdown();
-  // A wrong answer on either side skipped its row with "wrong answer".
+  // The run counts for nothing when a side answered wrongly.
+  if (reporter.AnyWrongAnswer()) {
+    std::fprintf(stderr, "bench_collision: a side's answer differs from the pair's own\n");
+    return 1;
+  }
   return 0;
 }

@@ -23,14 +23,6 @@ uint32_t stFail(uint32_t status, int line, const char16_t* source = kSource) {
   return status;
 }
 
-QmgBox stGrown(const QmgBox& box, double d) {
-  if (!box.IsValid()) return box;
-  QmgBox grown = box;
-  grown.m_min = QmgVector3d(box.m_min.m_dX - d, box.m_min.m_dY - d, box.m_min.m_dZ - d);
-  grown.m_max = QmgVector3d(box.m_max.m_dX + d, box.m_max.m_dY + d, box.m_max.m_dZ + d);
-  return grown;
-}
-
 QmgBox stIntersection(const QmgBox& a, const QmgBox& b) {
   QmgBox c;
   if (!SpacePartition::BoxesMeet(a, b)) return c;
@@ -67,8 +59,10 @@ SpacePartition::FaceTriangleTree* QmCollision::GetTree(bool first) {
 
 uint32_t QmCollision::Prepare() {
   if (!m_pItemA || !m_pItemB) return stFail(200, __LINE__);
-  m_uiFacePairColumns = m_pItemB->m_uiFaceCount;
-  m_aFacePairs.assign(static_cast<size_t>(m_pItemA->m_uiFaceCount) * m_uiFacePairColumns, false);
+  // Only a pair of whole items marks face pairs done; a face pair's own
+  // descent never reads the flags, so it makes none.
+  m_uiFacePairColumns = IsFaceLevel() ? 0 : m_pItemB->m_uiFaceCount;
+  m_aFacePairs.assign(IsFaceLevel() ? 0 : static_cast<size_t>(m_pItemA->m_uiFaceCount) * m_uiFacePairColumns, false);
   if (GetTree(true) == nullptr || GetTree(false) == nullptr) return stFail(200, __LINE__);
   return 0;
 }
@@ -112,7 +106,7 @@ uint32_t QmCollision::Traverse() {
   while (!stack.empty()) {
     auto [nA, nB] = stack.back();
     stack.pop_back();
-    const QmgBox grownA = stGrown(nA->m_sBox, m_dSearchDistance);
+    const QmgBox grownA = SpacePartition::GrownBox(nA->m_sBox, m_dSearchDistance);
     if (!SpacePartition::BoxesMeet(grownA, nB->m_sBox)) continue;
     if (nA->IsLeaf()) treeA->SplitNode(*nA);
     if (nB->IsLeaf()) treeB->SplitNode(*nB);
@@ -134,10 +128,10 @@ uint32_t QmCollision::Traverse() {
       stack.push_back({nA, nB->m_pChild1});
       continue;
     }
-    const QmgBox common = stIntersection(grownA, stGrown(nB->m_sBox, m_dSearchDistance));
+    const QmgBox common = stIntersection(grownA, SpacePartition::GrownBox(nB->m_sBox, m_dSearchDistance));
     for (const uint32_t a : nA->m_aElements) {
       if (!SpacePartition::BoxesMeet(treeA->m_aBoxes[a], common)) continue;
-      const QmgBox boxA = stGrown(treeA->m_aBoxes[a], m_dSearchDistance);
+      const QmgBox boxA = SpacePartition::GrownBox(treeA->m_aBoxes[a], m_dSearchDistance);
       const uint32_t faceA = treeA->GetFaceIndex(a);
       for (const uint32_t b : nB->m_aElements) {
         const uint32_t faceB = treeB->GetFaceIndex(b);

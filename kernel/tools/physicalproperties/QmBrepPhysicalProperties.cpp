@@ -113,14 +113,8 @@ uint32_t stComputeLoopsUVBox(const QmFace& face, QmgBox& box) {
       QmgBox curveBox;
       const QmgInterval interval = c->GetUVCurve()->GetInterval();
       if (c->GetUVCurve()->ComputeBox(&interval, &curveBox) != 0) continue;
-      if (box.IsValid() && curveBox.IsValid()) {
-        box.m_min = QmgVector3d(std::min(box.m_min.m_dX, curveBox.m_min.m_dX), std::min(box.m_min.m_dY, curveBox.m_min.m_dY),
-                                std::min(box.m_min.m_dZ, curveBox.m_min.m_dZ));
-        box.m_max = QmgVector3d(std::max(box.m_max.m_dX, curveBox.m_max.m_dX), std::max(box.m_max.m_dY, curveBox.m_max.m_dY),
-                                std::max(box.m_max.m_dZ, curveBox.m_max.m_dZ));
-      } else if (!box.IsValid()) {
-        box = curveBox.IsValid() ? curveBox : QmgBox();
-      }
+      if (!box.IsValid()) box = QmgBox();
+      box.Extend(curveBox);
     }
   }
   return 0;

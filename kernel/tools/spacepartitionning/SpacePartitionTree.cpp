@@ -22,14 +22,6 @@ int32_t Trace(int32_t status, int32_t line, uint32_t code) {
 
 double Axis(const QmgVector3d& v, int k) { return k == 0 ? v.m_dX : (k == 1 ? v.m_dY : v.m_dZ); }
 
-QmgBox Grown(const QmgBox& b, double tolerance) {
-  QmgBox g = b;
-  if (!g.IsValid()) return g;
-  g.m_min = QmgVector3d(g.m_min.m_dX - tolerance, g.m_min.m_dY - tolerance, g.m_min.m_dZ - tolerance);
-  g.m_max = QmgVector3d(g.m_max.m_dX + tolerance, g.m_max.m_dY + tolerance, g.m_max.m_dZ + tolerance);
-  return g;
-}
-
 bool Contains(const QmgBox& b, const QmgVector3d& p) {
   return b.IsValid() && p.m_dX >= b.m_min.m_dX && p.m_dX <= b.m_max.m_dX && p.m_dY >= b.m_min.m_dY &&
          p.m_dY <= b.m_max.m_dY && p.m_dZ >= b.m_min.m_dZ && p.m_dZ <= b.m_max.m_dZ;
@@ -41,6 +33,14 @@ QmgVector3d Centre(const QmgBox& b) {
 }
 
 }  // namespace
+
+QmgBox GrownBox(const QmgBox& b, double distance) {
+  QmgBox g = b;
+  if (!g.IsValid()) return g;
+  g.m_min = QmgVector3d(g.m_min.m_dX - distance, g.m_min.m_dY - distance, g.m_min.m_dZ - distance);
+  g.m_max = QmgVector3d(g.m_max.m_dX + distance, g.m_max.m_dY + distance, g.m_max.m_dZ + distance);
+  return g;
+}
 
 double PointToBoxSquaredDistance(const QmgBox& box, const QmgVector3d& p) {
   double sum = 0.0;
@@ -352,13 +352,13 @@ int32_t Tree::CollectAlong(Test test, bool split, std::vector<TreeNode*>& leaves
 
 int32_t Tree::CollectLeavesAlongLine(const QmgVector3d& point, const QmgVector3d& direction, double tolerance,
                                      std::vector<TreeNode*>& leaves) const {
-  auto test = [&](const QmgBox& b) { return Grown(b, tolerance).MeetsLine(point, direction); };
+  auto test = [&](const QmgBox& b) { return GrownBox(b, tolerance).MeetsLine(point, direction); };
   return const_cast<Tree*>(this)->CollectAlong(test, false, leaves);
 }
 
 int32_t Tree::CollectLeavesAlongRay(const QmgVector3d& origin, const QmgVector3d& direction, double tolerance,
                                     std::vector<TreeNode*>& leaves) {
-  auto test = [&](const QmgBox& b) { return Grown(b, tolerance).IntersectsLine(origin, direction); };
+  auto test = [&](const QmgBox& b) { return GrownBox(b, tolerance).IntersectsLine(origin, direction); };
   return CollectAlong(test, true, leaves);
 }
 

@@ -58,6 +58,8 @@ QM_KERNEL_API double BoxToBoxSquaredDistance(const QmgBox& a, const QmgBox& b);
 // Whether two boxes meet: both valid and their closed intervals overlap on
 // every axis.
 QM_KERNEL_API bool BoxesMeet(const QmgBox& a, const QmgBox& b);
+// The box grown by the distance on every side (an empty box stays empty).
+QM_KERNEL_API QmgBox GrownBox(const QmgBox& box, double distance);
 
 class QM_KERNEL_API Tree {
  public:

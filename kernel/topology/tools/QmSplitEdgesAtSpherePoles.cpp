@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 #include "core/QmCountedPtrLists.h"
@@ -99,11 +100,10 @@ uint32_t stSplit(QmBrepData& body) {
     // split lie on parts already searched.
     QmCountedPtrArray<QmCoEdge> coEdges;
     if (const uint32_t r = face->GetCoEdges(coEdges); r != 0) return QmToolTrace(r, kUnit, __LINE__);
-    std::vector<QmEdge*> seen;
+    std::unordered_set<const QmEdge*> seen;
     for (uint32_t k = 0; k < coEdges.GetCount(); ++k) {
       QmEdge* edge = coEdges.GetAt(k) != nullptr ? coEdges.GetAt(k)->GetEdge() : nullptr;
-      if (edge == nullptr || std::find(seen.begin(), seen.end(), edge) != seen.end()) continue;
-      seen.push_back(edge);
+      if (edge == nullptr || !seen.insert(edge).second) continue;
       if (const uint32_t r = stSplitEdgeAtPoles(*context, *edge, poles); r != 0) return r;
     }
   }
