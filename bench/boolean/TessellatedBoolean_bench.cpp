@@ -77,6 +77,9 @@ void OurRow(benchmark::State& state, const MeshPair& pair, int operation) {
 
 class RatioReporter : public RunFiguresReporter {
  public:
+  // Whether some row's answers differed from the peer's (the run then
+  // fails).
+  bool Differed() const { return m_bDiffered; }
   void PrintRatios() const {
     std::printf("\nBooleans of two closed meshes, ours against CGAL's corefine_and_compute_*\n"
                 "(speed: their time / ours; volumes agree within 1e-4 relative)\n");
@@ -93,6 +96,7 @@ class RatioReporter : public RunFiguresReporter {
         const RunFigures& t = theirs->second;
         const double v = Counter(o, "volume"), w = Counter(t, "volume");
         const bool agree = std::fabs(v - w) <= 1e-4 * std::fmax(std::fabs(v), std::fabs(w));
+        if (!agree) m_bDiffered = true;
         std::printf("  %-16s %-9s %8.0f triangles  speed %6.2f  %s  volume %.7g/%.7g\n", pair.name.c_str(),
                     operation, Counter(o, "triangles"), o.seconds > 0 ? t.seconds / o.seconds : 0.0,
                     agree ? "volumes agree " : "volumes DIFFER", v, w);
@@ -103,6 +107,9 @@ class RatioReporter : public RunFiguresReporter {
     if (!any) std::printf("  not measured: CGAL is not built in (scripts/install-deps.sh --bench installs libcgal-dev)\n");
 #endif
   }
+
+ private:
+  mutable bool m_bDiffered = false;
 };
 
 }  // namespace
@@ -127,5 +134,5 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
   benchmark::Shutdown();
-  return 0;
+  return reporter.Differed() ? 1 : 0;
 }

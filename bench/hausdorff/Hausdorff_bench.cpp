@@ -44,6 +44,9 @@ void OurRow(benchmark::State& state, const MeshPair& pair) {
 
 class RatioReporter : public RunFiguresReporter {
  public:
+  // Whether some row's answers differed from the peer's (the run then
+  // fails).
+  bool Differed() const { return m_bDiffered; }
   void PrintRatios() const {
     std::printf("\nHausdorff distance of two meshes, ours against CGAL's approximate_symmetric_Hausdorff_distance\n"
                 "(speed: their time / ours; answers agree within 10%%, CGAL's being a sampled estimate)\n");
@@ -57,6 +60,7 @@ class RatioReporter : public RunFiguresReporter {
       const RunFigures& t = theirs->second;
       const double d = Counter(o, "distance"), e = Counter(t, "distance");
       const bool agree = std::fabs(d - e) <= 0.1 * std::fmax(d, e);
+      if (!agree) m_bDiffered = true;
       std::printf("  %-18s %8.0f triangles  speed %6.2f  %s  distance %.6g/%.6g\n", pair.name.c_str(),
                   Counter(o, "triangles"), o.seconds > 0 ? t.seconds / o.seconds : 0.0,
                   agree ? "answers agree " : "answers DIFFER", d, e);
@@ -67,6 +71,9 @@ class RatioReporter : public RunFiguresReporter {
     if (!any) std::printf("  not measured: CGAL is not built in (scripts/install-deps.sh --bench installs libcgal-dev)\n");
 #endif
   }
+
+ private:
+  mutable bool m_bDiffered = false;
 };
 
 }  // namespace
@@ -90,5 +97,5 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
   benchmark::Shutdown();
-  return 0;
+  return reporter.Differed() ? 1 : 0;
 }

@@ -190,6 +190,9 @@ void OurRow(benchmark::State& state, const SectionMesh& mesh) {
 
 class RatioReporter : public RunFiguresReporter {
  public:
+  // Whether some row's answers differed from the peer's (the run then
+  // fails).
+  bool Differed() const { return m_bDiffered; }
   void PrintRatios() const {
     std::printf("\nPlanar section of meshes, ours against CGAL's Polygon_mesh_slicer (speed: their time / ours;\n"
                 "target at least 1.5; answers: polylines, closed ones and total length within the mesh's precision)\n");
@@ -204,6 +207,7 @@ class RatioReporter : public RunFiguresReporter {
       const double lo = Counter(o, "length"), lt = Counter(t, "length");
       const bool agree = Counter(o, "loops") == Counter(t, "loops") && Counter(o, "closed") == Counter(t, "closed") &&
                          std::fabs(lo - lt) <= mesh.precision * std::max(1.0, Counter(o, "loops")) + 1e-9 * lt;
+      if (!agree) m_bDiffered = true;
       std::printf("  %-16s %7.0f triangles  speed %6.2f  %s  polylines %.0f/%.0f closed %.0f/%.0f length %.9g/%.9g%s\n",
                   mesh.name.c_str(), Counter(o, "triangles"), o.seconds > 0 ? t.seconds / o.seconds : 0.0,
                   agree ? "answers agree " : "answers DIFFER", Counter(o, "loops"), Counter(t, "loops"),
@@ -217,6 +221,9 @@ class RatioReporter : public RunFiguresReporter {
 #endif
   }
 
+
+ private:
+  mutable bool m_bDiffered = false;
 };
 
 }  // namespace
@@ -241,5 +248,5 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
   benchmark::Shutdown();
-  return 0;
+  return reporter.Differed() ? 1 : 0;
 }
