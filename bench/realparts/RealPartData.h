@@ -93,7 +93,7 @@ struct Part {
 };
 
 // The parts the rows measure (files of occt-misc's data/occ folder).
-inline const char* const kPartNames[] = {"solid", "mal_tige", "mal_vis", "Pump_Nut", "Pump_TopCover",
+inline const char* const kPartNames[] = {"solid", "Motor-c", "mal_vis", "Pump_Nut", "Pump_TopCover",
                                          "bottle", "CrankArm", "Ball"};
 
 // The folder of occt-misc's sample parts.
@@ -110,15 +110,21 @@ inline constexpr double kMeshAgreement = 1e-2;
 // A face whose mesh area is this far from its exact area is named.
 inline constexpr double kFaceMeshAgreement = 5e-2;
 
-// The parts whose mesh check is known to fail, with the kernel fault that
-// makes it fail: the check is printed, not counted; once it passes, the
+// The checks known to fail on a part, with the kernel fault that makes
+// them fail: such a check is printed, not counted; once it passes, its
 // entry must go (the program fails until it does).
+enum class Check { MeshArea, MeshDeflection, ExactProperties };
 struct KnownDifference {
   const char* part;
+  Check check;
   const char* reason;
 };
-inline const KnownDifference kKnownMeshDifferences[] = {
-    {"Ball", "the default mesh of face 16 (a sphere) covers about twice the face's area"},
+inline const KnownDifference kKnownDifferences[] = {
+    {"Ball", Check::MeshArea, "the default mesh of face 16 (a sphere) covers about twice the face's area"},
+    {"Ball", Check::MeshDeflection, "the mesh of face 16 (a sphere) lies up to 9.4 from its surface"},
+    {"bottle", Check::MeshDeflection, "the mesh lies up to 0.146 from its faces at a deflection of 0.0905"},
+    {"Motor-c", Check::MeshDeflection, "the mesh lies up to 15.5 from its faces at a deflection of 0.297"},
+    {"Motor-c", Check::ExactProperties, "a face's integration stops short (406: the quadrature's steps run out)"},
 };
 
 // Area, volume, the two centroids and the inertia tensors about them
@@ -150,5 +156,19 @@ bool ConvertPart(const Part& part, ConvertedFigures& out, std::string& why);
 bool OurProperties(const std::string& name, double accuracy, Properties& out);
 // Our row: the exact properties of the converted part, again each call.
 void OurPropertiesRow(benchmark::State& state, std::string name);
+
+// The mesh rows: both sides mesh the part at a linear deflection of a
+// thousandth of its diagonal and this angle (our standard method against
+// Open CASCADE's incremental mesh); the agreement checked is that our
+// mesh keeps the deflection.
+inline constexpr double kMeshDeflectionOfDiagonal = 1e-3;
+inline constexpr double kMeshAngleDegrees = 20.0;
+struct MeshFigures {
+  uint32_t status = 0;
+  uint64_t triangles = 0;
+  double deviation = 0.0;  // largest, as the peer measures its own
+};
+bool OurMesh(const std::string& name, double deflection, MeshFigures& out);
+void OurMeshRow(benchmark::State& state, std::string name, double deflection);
 
 }  // namespace realparts

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 
+#include "../tessellation/OurMeshFigures.h"
 #include "RealPartData.h"
 #include "core/QmCstPtr.h"
 #include "product/QmKernelStart.h"
@@ -389,6 +390,39 @@ void OurPropertiesRow(benchmark::State& state, std::string name) {
     }
     benchmark::DoNotOptimize(p);
   }
+  state.SetItemsProcessed(state.iterations());
+}
+
+bool OurMesh(const std::string& name, double deflection, MeshFigures& out) {
+  auto found = Models().find(name);
+  if (found == Models().end()) return false;
+  const std::vector<QmCstPtr<QmBrepModel>> models = {found->second};
+  found->second->RemoveTessellation(true);
+  const meshfigures::OurMesh mesh = meshfigures::Tessellate(models, 0, deflection, kMeshAngleDegrees);
+  out.status = mesh.status;
+  out.triangles = mesh.triangles;
+  out.deviation = meshfigures::LargestDeviation(models);
+  found->second->RemoveTessellation(true);
+  return true;
+}
+
+void OurMeshRow(benchmark::State& state, std::string name, double deflection) {
+  auto found = Models().find(name);
+  if (found == Models().end()) {
+    state.SkipWithError("the part was not converted");
+    return;
+  }
+  const std::vector<QmCstPtr<QmBrepModel>> models = {found->second};
+  meshfigures::OurMesh mesh;
+  for (auto _ : state) {
+    state.PauseTiming();
+    found->second->RemoveTessellation(true);
+    state.ResumeTiming();
+    mesh = meshfigures::Tessellate(models, 0, deflection, kMeshAngleDegrees);
+  }
+  state.counters["status"] = mesh.status;
+  state.counters["triangles"] = static_cast<double>(mesh.triangles);
+  found->second->RemoveTessellation(true);
   state.SetItemsProcessed(state.iterations());
 }
 

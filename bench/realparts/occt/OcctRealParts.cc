@@ -46,6 +46,7 @@
 #include <map>
 
 #include "../../OcctComparison.h"
+#include "../../tessellation/MeshPeer.h"
 #include "../RealPartData.h"
 
 namespace realparts {
@@ -412,6 +413,55 @@ void BM_Occt_RealPartProperties(benchmark::State& state, std::string name) {
   state.SetItemsProcessed(state.iterations());
 }
 
+void BM_Occt_RealPartMesh(benchmark::State& state, std::string name, double deflection) {
+  std::string failure;
+  auto mesher = meshpeer::MakePeerMesherOfFile(std::string(kPartFolder) + name + ".brep", deflection,
+                                               kMeshAngleDegrees * M_PI / 180.0, failure);
+  if (!mesher) {
+    state.SkipWithError(failure.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    mesher->Drop();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(mesher->Mesh());
+  }
+  state.counters["triangles"] = static_cast<double>(mesher->Measure().triangles);
+  state.SetItemsProcessed(state.iterations());
+}
+
+// A check, or, where it is known to fail on the part, its figure and the
+// reason; a known failure that no longer fails fails the program.
+void CheckOrKnown(occtbench::Agreement& agreement, const char* part, Check check, const char* label, double figure,
+                  double tolerance) {
+  const KnownDifference* known = nullptr;
+  for (const KnownDifference& k : kKnownDifferences)
+    if (std::string(k.part) == part && k.check == check) known = &k;
+  if (known == nullptr) {
+    agreement.Check(label, figure, tolerance);
+  } else if (figure > tolerance) {
+    std::printf("  %-58s %10.3g  known difference: %s\n", label, figure, known->reason);
+  } else {
+    char gone[128];
+    std::snprintf(gone, sizeof gone, "%s: a known difference is gone (drop its entry)", label);
+    agreement.CheckNone(gone, 1);
+  }
+}
+
+// The diagonal of the box of the part's vertices.
+double Diagonal(const Part& part) {
+  Point lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
+  for (const Vertex& v : part.vertices)
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = std::min(lo[k], v.point[k]);
+      hi[k] = std::max(hi[k], v.point[k]);
+    }
+  double d = 0.0;
+  for (int k = 0; k < 3; ++k) d += (hi[k] - lo[k]) * (hi[k] - lo[k]);
+  return std::sqrt(d);
+}
+
 // The largest difference of two sets of values, each relative to the
 // largest value of its kind (a centroid to the part's size, a product of
 // inertia to the moments).
@@ -463,29 +513,40 @@ void CheckAgreement(occtbench::Agreement& agreement) {
     const double meshDifference =
         std::max(std::fabs(figures.meshArea - theirs.area) / theirs.area,
                  std::fabs(figures.meshVolume - theirs.volume) / std::max(std::fabs(theirs.volume), 1e-300));
-    const KnownDifference* known = nullptr;
-    for (const KnownDifference& k : kKnownMeshDifferences)
-      if (std::string(k.part) == name) known = &k;
-    if (known == nullptr) {
-      agreement.Check(label, meshDifference, kMeshAgreement);
-    } else if (meshDifference > kMeshAgreement) {
-      std::printf("  %-58s %10.3g  known difference: %s\n", label, meshDifference, known->reason);
-    } else {
-      std::snprintf(label, sizeof label, "%s: the known mesh difference is gone (drop its entry)", name);
-      agreement.CheckNone(label, 1);
-    }
+    CheckOrKnown(agreement, name, Check::MeshArea, label, meshDifference, kMeshAgreement);
     for (const auto& [index, area] : figures.facesApart)
       std::printf("    face %d (surface kind %d): our mesh's area %.10g, Open CASCADE's exact area %.10g\n", index,
                   static_cast<int>(part.faces[index].surface.kind), area, part.faces[index].area);
-    std::snprintf(label, sizeof label, "%s: our exact properties failed", name);
-    const bool computed = OurProperties(name, kAccuracy, ours);
-    agreement.CheckNone(label, computed ? 0 : 1);
-    if (!computed) continue;
     std::snprintf(label, sizeof label, "%s: exact properties against Open CASCADE", name);
-    agreement.Check(label, LargestDifference(ours, theirs, size), kExactAgreement);
+    const bool computed = OurProperties(name, kAccuracy, ours);
+    CheckOrKnown(agreement, name, Check::ExactProperties, label,
+                 computed ? LargestDifference(ours, theirs, size) : 1e300, kExactAgreement);
     const std::string row = name;
-    benchmark::RegisterBenchmark(("BM_RealPartProperties/" + row).c_str(), OurPropertiesRow, row);
-    benchmark::RegisterBenchmark(("BM_Occt_RealPartProperties/" + row).c_str(), BM_Occt_RealPartProperties, row);
+    if (computed) {
+      benchmark::RegisterBenchmark(("BM_RealPartProperties/" + row).c_str(), OurPropertiesRow, row);
+      benchmark::RegisterBenchmark(("BM_Occt_RealPartProperties/" + row).c_str(), BM_Occt_RealPartProperties, row);
+    }
+
+    // The meshes: ours must keep the deflection; both sides' triangles and
+    // largest deviations are printed.
+    const double deflection = kMeshDeflectionOfDiagonal * Diagonal(part);
+    MeshFigures ourMesh;
+    std::string failure;
+    auto peer = meshpeer::MakePeerMesherOfFile(std::string(kPartFolder) + name + ".brep", deflection,
+                                               kMeshAngleDegrees * M_PI / 180.0, failure);
+    if (!OurMesh(name, deflection, ourMesh) || !peer || peer->Mesh() == 0) {
+      std::printf("  %-14s mesh rows left out: %s\n", name, peer ? "a mesher failed" : failure.c_str());
+      continue;
+    }
+    const meshpeer::PeerMesh theirMesh = peer->Measure();
+    std::printf("  %-14s mesh at %.4g: ours %llu triangles (status %u), deviation %.4g; Open CASCADE %llu, %.4g\n",
+                name, deflection, static_cast<unsigned long long>(ourMesh.triangles), ourMesh.status,
+                ourMesh.deviation, static_cast<unsigned long long>(theirMesh.triangles), theirMesh.largestDeviation);
+    std::snprintf(label, sizeof label, "%s: our mesh's deviation over the deflection", name);
+    CheckOrKnown(agreement, name, Check::MeshDeflection, label,
+                 ourMesh.status == 0 && ourMesh.deviation >= 0.0 ? ourMesh.deviation / deflection : 1e300, 1.001);
+    benchmark::RegisterBenchmark(("BM_RealPartMesh/" + row).c_str(), OurMeshRow, row, deflection);
+    benchmark::RegisterBenchmark(("BM_Occt_RealPartMesh/" + row).c_str(), BM_Occt_RealPartMesh, row, deflection);
   }
 }
 
