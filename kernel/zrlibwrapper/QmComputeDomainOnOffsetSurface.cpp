@@ -5,7 +5,6 @@
 #include "base/QmTArray.h"
 #include "core/QmCountedPtrLists.h"
 #include "geomapi/QmgSurfaceTools.h"
-#include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgBox.h"
 #include "qmkgeom/QmgCurve.h"
@@ -17,27 +16,18 @@
 #include "topology/QmTopoContext.h"
 #include "topology/QmVertex.h"
 #include "topology/tools/QmToolUVDomain.h"
+#include "zrlibwrapper/QmTrimmingToolsSupport.h"
 
 namespace td = qm::tooldomain;
 
 namespace {
 
-constexpr const char16_t* kSource = u"zrlibwrapper/trimmingtoolszrlib";
 constexpr uint32_t kMissing = 200;
 constexpr uint32_t kDomainSet = 7;
 constexpr uint32_t kNotHandled = 0xFFFFFFFFu;
 // Above this many control points a basis surface counts as dense: its
 // faces are given a tight domain whatever their size.
 constexpr uint32_t kDensePoints = 40000;
-
-uint32_t Trace(uint32_t status, int line) {
-  QmKGeomTraceError(status, kSource, line, 0);
-  return status;
-}
-
-double Diagonal(const QmgBox& box) {
-  return box.IsValid() ? std::sqrt((box.m_max - box.m_min).SquaredLength()) : 0.0;
-}
 
 void ExtendByVertex(QmgBox& box, const QmCstPtr<QmVertex>& vertex) {
   if (!vertex) return;
@@ -66,7 +56,7 @@ namespace QmTrimmingTools {
 uint32_t ComputeDomainOnOffsetSurface(QmTopoContext& context, const QmFace& face, QmgDomain& out) {
   // 1. to 3. An offset of a B-spline surface with n control points.
   QmgSurface* surface = face.GetSurface();
-  if (surface == nullptr || !surface->IsKindOf(kQmgTypeOffsetSurface)) return Trace(kMissing, __LINE__);
+  if (surface == nullptr || !surface->IsKindOf(kQmgTypeOffsetSurface)) return QmTrimmingToolsTraced(kMissing, __LINE__);
   const QmgSurface* basis = static_cast<const QmgOffsetSurface*>(surface)->GetBasisSurface();
   if (basis == nullptr || basis->GetType() != kQmgTypeBSplineSurface) return kNotHandled;
   const auto& spline = static_cast<const QmgBSplineSurface&>(*basis);
@@ -75,12 +65,14 @@ uint32_t ComputeDomainOnOffsetSurface(QmTopoContext& context, const QmFace& face
   // 4. The surface's domain and size.
   out = surface->GetDomain();
   QmgBox surfaceBox;
-  if (const uint32_t status = surface->ComputeBox(&out, &surfaceBox); status != 0) return Trace(status, __LINE__);
-  const double size = Diagonal(surfaceBox);
+  if (const uint32_t status = surface->ComputeBox(&out, &surfaceBox); status != 0)
+    return QmTrimmingToolsTraced(status, __LINE__);
+  const double size = QmTrimmingToolsDiagonal(surfaceBox);
   // 5. A face whose vertices spread over more than a hundredth of the
   // surface keeps the whole domain.
   QmTArray<QmCoEdge*> coEdges;
-  if (const uint32_t status = face.GetCoEdgePointers(coEdges); status != 0) return Trace(status, __LINE__);
+  if (const uint32_t status = face.GetCoEdgePointers(coEdges); status != 0)
+    return QmTrimmingToolsTraced(status, __LINE__);
   QmgBox vertexBox;
   for (uint32_t i = 0; i < coEdges.GetCount(); ++i) {
     QmCstPtr<QmVertex> start, end;
@@ -89,26 +81,27 @@ uint32_t ComputeDomainOnOffsetSurface(QmTopoContext& context, const QmFace& face
     ExtendByVertex(vertexBox, start);
     ExtendByVertex(vertexBox, end);
   }
-  if (coEdges.GetCount() >= 3 && !dense && 100.0 * Diagonal(vertexBox) > size) return 0;
+  if (coEdges.GetCount() >= 3 && !dense && 100.0 * QmTrimmingToolsDiagonal(vertexBox) > size) return 0;
   // 6. So does one whose edge curves do.
   QmgBox uvBox, edgeBox;
   for (uint32_t i = 0; i < coEdges.GetCount(); ++i) {
     const QmCoEdge* coEdge = coEdges[i];
     QmgBox box;
     if (const QmgCurve* uv = coEdge->GetUVCurve()) {
-      if (const uint32_t status = uv->ComputeBox(nullptr, &box); status != 0) return Trace(status, __LINE__);
+      if (const uint32_t status = uv->ComputeBox(nullptr, &box); status != 0)
+        return QmTrimmingToolsTraced(status, __LINE__);
       ExtendByUVBox(uvBox, box);
     }
     const QmEdge* edge = coEdge->GetEdge();
     if (const QmgCurve* curve = edge != nullptr ? edge->GetCurve() : nullptr) {
       if (const uint32_t status = td::CurveBox(*curve, edge->GetInterval(), box); status != 0)
-        return Trace(status, __LINE__);
+        return QmTrimmingToolsTraced(status, __LINE__);
       edgeBox.Extend(box);
     }
   }
-  if (100.0 * Diagonal(edgeBox) > size && !dense) return 0;
+  if (100.0 * QmTrimmingToolsDiagonal(edgeBox) > size && !dense) return 0;
   // 7. The uv images of the edge curves of co-edges without uv curve.
-  const double tolerance = std::fmax(Diagonal(edgeBox) / 1000.0, context.GetTolerance());
+  const double tolerance = std::fmax(QmTrimmingToolsDiagonal(edgeBox) / 1000.0, context.GetTolerance());
   const QmgCountedPtr<QmgSurface> held(surface);
   for (uint32_t i = 0; i < coEdges.GetCount(); ++i) {
     const QmCoEdge* coEdge = coEdges[i];
@@ -117,18 +110,18 @@ uint32_t ComputeDomainOnOffsetSurface(QmTopoContext& context, const QmFace& face
     if (coEdge->GetUVCurve() != nullptr || curve == nullptr) continue;
     const QmgCountedPtr<QmgCurve> heldCurve(curve);
     QmCountedPtrArray<QmgCurve> images;
-    if (QmgSurfaceTools::ComputeUVCurves(held, heldCurve, edge->GetInterval(), tolerance, nullptr, images, false,
-                                         false, nullptr) != 0) {
+    if (QmgSurfaceTools::ComputeUVCurves(held, heldCurve, edge->GetInterval(), tolerance, nullptr, images, false, false,
+                                         nullptr) != 0) {
       images.Clear();
       if (const uint32_t status =
               QmgSurfaceTools::DropCurve(held, heldCurve, edge->GetInterval(), tolerance, nullptr, images);
           status != 0)
-        return Trace(status, __LINE__);
+        return QmTrimmingToolsTraced(status, __LINE__);
     }
     for (uint32_t k = 0; k < images.GetCount(); ++k) {
       QmgBox box;
       if (const uint32_t status = images.GetAt(k)->ComputeBox(nullptr, &box); status != 0)
-        return Trace(status, __LINE__);
+        return QmTrimmingToolsTraced(status, __LINE__);
       ExtendByUVBox(uvBox, box);
     }
   }

@@ -5,7 +5,6 @@
 #include "base/QmTArray.h"
 #include "geomapi/QmgCurveTools.h"
 #include "qmkgeom/QmKGeomLineRoutines.h"
-#include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgBox.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgParam1d.h"
@@ -16,23 +15,14 @@
 #include "topology/QmFace.h"
 #include "topology/QmTopoContext.h"
 #include "topology/tools/QmToolUVDomain.h"
+#include "zrlibwrapper/QmTrimmingToolsSupport.h"
 
 namespace td = qm::tooldomain;
 
 namespace {
 
-constexpr const char16_t* kSource = u"zrlibwrapper/trimmingtoolszrlib";
 constexpr uint32_t kMissing = 200;
 constexpr uint32_t kDomainSet = 7;
-
-uint32_t Trace(uint32_t status, int line) {
-  QmKGeomTraceError(status, kSource, line, 0);
-  return status;
-}
-
-double Diagonal(const QmgBox& box) {
-  return box.IsValid() ? std::sqrt((box.m_max - box.m_min).SquaredLength()) : 0.0;
-}
 
 // A range that starts empty ([1, -1]) and grows to hold each value.
 struct Range {
@@ -68,22 +58,24 @@ namespace QmTrimmingTools {
 uint32_t ComputeDomainOnSurfaceOfRevolution(QmTopoContext& context, const QmFace& face, QmgDomain& out) {
   // 1. A surface of revolution.
   const QmgSurface* surface = face.GetSurface();
-  if (surface == nullptr || !surface->IsKindOf(kQmgTypeRevolutionSurface)) return Trace(kMissing, __LINE__);
+  if (surface == nullptr || !surface->IsKindOf(kQmgTypeRevolutionSurface))
+    return QmTrimmingToolsTraced(kMissing, __LINE__);
   const auto& revolution = static_cast<const QmgSurfOfRevolution&>(*surface);
   // 2. and 3. The profile, far from the axis for its size.
   QmgCountedPtr<QmgCurve> profile;
   QmgVector3d axisPoint, axis;
   if (const uint32_t status = revolution.GetDefinition(&profile, &axisPoint, &axis); status != 0)
-    return Trace(status, __LINE__);
-  if (!profile) return Trace(kMissing, __LINE__);
+    return QmTrimmingToolsTraced(status, __LINE__);
+  if (!profile) return QmTrimmingToolsTraced(kMissing, __LINE__);
   QmgBox profileBox;
-  if (const uint32_t status = profile->ComputeBox(nullptr, &profileBox); status != 0) return Trace(status, __LINE__);
+  if (const uint32_t status = profile->ComputeBox(nullptr, &profileBox); status != 0)
+    return QmTrimmingToolsTraced(status, __LINE__);
   const double axisLength = std::sqrt(axis.SquaredLength());
-  if (!(axisLength > 0.0) || !profileBox.IsValid()) return Trace(kMissing, __LINE__);
+  if (!(axisLength > 0.0) || !profileBox.IsValid()) return QmTrimmingToolsTraced(kMissing, __LINE__);
   // 4.
   const QmgVector3d centre = (profileBox.m_min + profileBox.m_max) * 0.5;
   const double distance = QmKGeomDistancePointToLineUnit(axisPoint, axis * (1.0 / axisLength), centre);
-  if (0.5 * Diagonal(profileBox) * 1000.0 > distance) return 0;
+  if (0.5 * QmTrimmingToolsDiagonal(profileBox) * 1000.0 > distance) return 0;
   // 5. and 6. The circle through the middle of the profile's range: the
   // iso-curve running in the angle. The angle is the first kernel
   // parameter unless the surface's parameters are exchanged.
@@ -93,15 +85,16 @@ uint32_t ComputeDomainOnSurfaceOfRevolution(QmTopoContext& context, const QmFace
       swapped ? 0.5 * (domain.m_min.m_dX + domain.m_max.m_dX) : 0.5 * (domain.m_min.m_dY + domain.m_max.m_dY);
   QmgCountedPtr<QmgCurve> circle;
   if (const uint32_t status = revolution.CreateIsoCurve(middle, 1e-12, swapped, &circle); status != 0)
-    return Trace(status, __LINE__);
-  if (!circle) return Trace(kMissing, __LINE__);
+    return QmTrimmingToolsTraced(status, __LINE__);
+  if (!circle) return QmTrimmingToolsTraced(kMissing, __LINE__);
   const QmgParam1d* angle = revolution.GetParameterization(swapped ? 1 : 0);
-  if (angle == nullptr) return Trace(kMissing, __LINE__);
+  if (angle == nullptr) return QmTrimmingToolsTraced(kMissing, __LINE__);
 
   // 7. The boxes of the edge curves, and of the uv curves of co-edges
   // without one.
   QmTArray<QmCoEdge*> coEdges;
-  if (const uint32_t status = face.GetCoEdgePointers(coEdges); status != 0) return Trace(status, __LINE__);
+  if (const uint32_t status = face.GetCoEdgePointers(coEdges); status != 0)
+    return QmTrimmingToolsTraced(status, __LINE__);
   QmgBox edgeBox, uvBox;
   bool uvOnly = false;
   for (uint32_t i = 0; i < coEdges.GetCount(); ++i) {
@@ -110,12 +103,13 @@ uint32_t ComputeDomainOnSurfaceOfRevolution(QmTopoContext& context, const QmFace
     QmgBox box;
     if (const QmgCurve* curve = edge != nullptr ? edge->GetCurve() : nullptr) {
       if (const uint32_t status = td::CurveBox(*curve, edge->GetInterval(), box); status != 0)
-        return Trace(status, __LINE__);
+        return QmTrimmingToolsTraced(status, __LINE__);
       edgeBox.Extend(box);
     } else {
       const QmgCurve* uv = coEdge != nullptr ? coEdge->GetUVCurve() : nullptr;
-      if (uv == nullptr) return Trace(kMissing, __LINE__);
-      if (const uint32_t status = uv->ComputeBox(nullptr, &box); status != 0) return Trace(status, __LINE__);
+      if (uv == nullptr) return QmTrimmingToolsTraced(kMissing, __LINE__);
+      if (const uint32_t status = uv->ComputeBox(nullptr, &box); status != 0)
+        return QmTrimmingToolsTraced(status, __LINE__);
       uvBox.Extend(box);
       uvOnly = true;
     }
@@ -133,7 +127,7 @@ uint32_t ComputeDomainOnSurfaceOfRevolution(QmTopoContext& context, const QmFace
     bool found = false, windowed = false;
     double t0 = 0.0;
     if (const uint32_t status = Project(circle, interval, boxCentre, tolerance, &found, &t0); status != 0)
-      return Trace(status, __LINE__);
+      return QmTrimmingToolsTraced(status, __LINE__);
     windowed = found && period > 0.0;
     const auto inWindow = [&](double t) {
       return windowed ? t - period * std::floor((t - (t0 - 0.5 * period)) / period) : t;
@@ -143,12 +137,12 @@ uint32_t ComputeDomainOnSurfaceOfRevolution(QmTopoContext& context, const QmFace
     for (const QmgVector3d& corner : corners) {
       double t = 0.0;
       if (const uint32_t status = Project(circle, interval, corner, tolerance, &found, &t); status != 0)
-        return Trace(status, __LINE__);
+        return QmTrimmingToolsTraced(status, __LINE__);
       if (found) range.Extend(inWindow(t));
     }
     double tc = 0.0;
     if (const uint32_t status = Project(circle, interval, boxCentre, tolerance, &found, &tc); status != 0)
-      return Trace(status, __LINE__);
+      return QmTrimmingToolsTraced(status, __LINE__);
     // The centre outside the corners' range: the face runs the other way
     // round, across the window's ends.
     tc = inWindow(tc);

@@ -5,27 +5,21 @@
 // surfaces answer "not available": the sibling library gives its blends
 // neither their radius nor an evaluation, on which their tool's answers
 // rest.
-#include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgTypeIds.h"
 #include "topology/QmFaceGeometryTools.h"
 #include "topology/tools/QmTrimmedFaceUVDomain.h"
 #include "zrlibwrapper/QmComputeDomainOnOffsetSurface.h"
+#include "zrlibwrapper/QmTrimmingToolsSupport.h"
 
 namespace {
 
-constexpr const char16_t* kSource = u"zrlibwrapper/trimmingtoolszrlib";
 constexpr uint32_t kMissing = 200;
-
-uint32_t Traced(uint32_t status, int line) {
-  QmKGeomTraceError(status, kSource, line, 0);
-  return status;
-}
 
 uint32_t TrimmedDomain(uint32_t surfaceKind, QmTopoContext* context, QmFace& face, QmgDomain& out) {
   if (surfaceKind == kQmgTypePlane) return QmTrimmingTools::ComputePlaneFaceUVDomain(face, out);
   if (surfaceKind != kQmgTypeTorus && surfaceKind != kQmgTypeOffsetSurface)
-    return Traced(kQmFaceGeometryNotAvailable, __LINE__);
-  if (context == nullptr) return Traced(kMissing, __LINE__);
+    return QmTrimmingToolsTraced(kQmFaceGeometryNotAvailable, __LINE__);
+  if (context == nullptr) return QmTrimmingToolsTraced(kMissing, __LINE__);
   if (surfaceKind == kQmgTypeTorus) return QmTrimmingTools::ComputeTorusFaceUVDomain(*context, face, out);
   return QmTrimmingTools::ComputeDomainOnOffsetSurface(*context, face, out);
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "UVSegmentCurve.h"
 #include "core/QmCstPtr.h"
 #include "qmkgeom/QmgBSplineCurve.h"
 #include "qmkgeom/QmgBSplineSurface.h"
@@ -23,6 +24,8 @@
 #include "zrlibwrapper/QmComputeDomainOnOffsetSurface.h"
 
 namespace {
+
+using bridgetest::UVSegment;
 
 // A bicubic sheet of 100 by 100 over [0, 1] x [0, 1], gently curved.
 QmgCountedPtr<QmgSurface> Sheet() {
@@ -40,15 +43,6 @@ QmgCountedPtr<QmgSurface> Sheet() {
                                       &sheet),
             0u);
   return QmgCountedPtr<QmgSurface>(sheet.Get());
-}
-
-QmgCountedPtr<QmgCurve> UVSegment(double u0, double v0, double u1, double v1) {
-  const QmgVector3d points[2] = {{u0, v0, 0.0}, {u1, v1, 0.0}};
-  const double knots[2] = {0.0, 1.0};
-  const uint32_t multiplicities[2] = {2, 2};
-  QmgCountedPtr<QmgBSplineCurve> curve;
-  EXPECT_EQ(QmgBSplineCurve::Create(points, 2, nullptr, knots, multiplicities, 2, 1, 2, 0, &curve), 0u);
-  return QmgCountedPtr<QmgCurve>(curve.Get());
 }
 
 // A face on the surface bounded by the rectangle [u0, u1] x [v0, v1] of
