@@ -15,6 +15,7 @@
 #include "geomlib/adapters/GxQmgSurface.h"
 #include "geomlib/adapters/GxQmgValueConversion.h"
 #include "geomlib/base/GxContext.h"
+#include "geomlib/base/GxInterrupt.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/surfaces/GxBSplineSurface.h"
 #include "geomlib/surfaces/GxPlane.h"
@@ -388,6 +389,17 @@ TEST(GxQmgSurfaceIntersection, SectionOfAPieceOfTheSurfaceKeepsToThatPiece) {
 
 // --- the callbacks ---------------------------------------------------------
 
+// The library traces and solves globally on evaluation caches: those of
+// the process-wide context that the kernel's start makes, made here for
+// the test when there is none.
+struct LibraryContext {
+  const bool made = GxGetLibraryContext() == nullptr;
+  LibraryContext() { GxCreateLibraryContext(); }
+  ~LibraryContext() {
+    if (made) GxDeleteLibraryContext();
+  }
+};
+
 TEST(GxQmgSurfaceIntersection, CurveSurfaceCallbackFindsTheAnalyticPointsAndStretches) {
   QmgCountedPtr<QmgSurface> sphere, plane;
   ASSERT_EQ(QmgSphere::Create(Upright(), 1.3, &sphere), 0u);
@@ -489,15 +501,7 @@ TEST(GxQmgSurfaceIntersection, SolutionsBecomeRecordsGrowingAsTheKernelsArrays) 
 TEST(GxQmgSurfaceIntersection, SurfaceSurfaceCallbackHandsBackKernelCurvesOnBoth) {
   // A cylinder of radius 1 (z from -1 to 2) and a sphere of radius 1.3
   // about the origin meet in the circles of radius 1 at z = +-sqrt(0.69).
-  // The library traces on evaluation caches: those of the process-wide
-  // context that the kernel's start makes.
-  struct LibraryContext {
-    const bool made = GxGetLibraryContext() == nullptr;
-    LibraryContext() { GxCreateLibraryContext(); }
-    ~LibraryContext() {
-      if (made) GxDeleteLibraryContext();
-    }
-  } library;
+  const LibraryContext library;
   // Both in their exact B-spline forms, which the library copies.
   QmgCountedPtr<QmgSurface> analytic;
   QmgCountedPtr<QmgBSplineSurface> nurbs;
@@ -539,6 +543,47 @@ TEST(GxQmgSurfaceIntersection, SurfaceSurfaceCallbackHandsBackKernelCurvesOnBoth
                                                   nullptr),
             static_cast<int32_t>(kGxConvMissingArgument));
   EXPECT_EQ(curves.Count(), 0u);
+}
+
+TEST(GxQmgSurfaceIntersection, InterruptedCallbacksAnswer300AndLeaveNoRecords) {
+  const LibraryContext library;
+  QmgCountedPtr<QmgSurface> analytic;
+  QmgCountedPtr<QmgBSplineSurface> nurbs;
+  ASSERT_EQ(QmgSphere::Create(Upright(), 1.3, &analytic), 0u);
+  ASSERT_EQ(analytic->ConvertToNurbs(nullptr, nullptr, &nurbs), 0u);
+  const QmgCountedPtr<QmgSurface> sphere(nurbs.Get());
+  ASSERT_EQ(QmgCylinder::Create(Upright(), 1.0, &analytic), 0u);
+  analytic = Bounded(analytic, QmgDomain(0.0, -1.0, 360.0, 2.0));
+  ASSERT_EQ(analytic->ConvertToNurbs(nullptr, nullptr, &nurbs), 0u);
+  const QmgCountedPtr<QmgSurface> cylinder(nurbs.Get());
+  const QmgVector3d ends[2] = {QmgVector3d(-3.0, 0.1, 0.2), QmgVector3d(3.0, 0.1, 0.2)};
+  const double knots[2] = {-3.0, 3.0};
+  const uint32_t multiplicities[2] = {2, 2};
+  QmgCountedPtr<QmgBSplineCurve> segment;
+  ASSERT_EQ(QmgBSplineCurve::Create(ends, 2, nullptr, knots, multiplicities, 2, 1, 3, 0, &segment), 0u);
+  const QmgInterval span(-3.0, 3.0);
+  const double tolerance = 1e-9;
+  const QmgDomain da = cylinder->GetDomain(), db = sphere->GetDomain();
+  const uint8_t options[2] = {1, 1};
+
+  uint32_t stop = 1;
+  GxSetInterruptFlag(&stop);
+  GxQmIntersectionRecords records;
+  records.Append(GxQmIntersectionRecord{});
+  const int32_t curveAnswer =
+      GxQmgSurface::IntersectKernelCurveWithSurface(sphere.Get(), segment.Get(), &span, &tolerance, &records);
+  QmgArray<QmgCurve*> curves;
+  const int32_t surfaceAnswer = GxQmgSurface::IntersectKernelSurfaces(cylinder.Get(), &da, sphere.Get(), &db, options,
+                                                                      &tolerance, 0, &curves, nullptr);
+  GxSetInterruptFlag(nullptr);
+  EXPECT_EQ(curveAnswer, 300);
+  EXPECT_EQ(records.Count(), 0u);
+  EXPECT_EQ(surfaceAnswer, 300);
+  EXPECT_EQ(curves.Count(), 0u);
+  // Without the stop both run.
+  EXPECT_EQ(GxQmgSurface::IntersectKernelCurveWithSurface(sphere.Get(), segment.Get(), &span, &tolerance, &records),
+            0);
+  EXPECT_EQ(records.Count(), 2u);
 }
 
 // --- B-spline conversion ---------------------------------------------------
