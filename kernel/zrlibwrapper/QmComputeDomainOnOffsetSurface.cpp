@@ -15,6 +15,7 @@
 #include "topology/QmFace.h"
 #include "topology/QmTopoContext.h"
 #include "topology/QmVertex.h"
+#include "topology/tools/QmToolGuard.h"
 #include "topology/tools/QmToolUVDomain.h"
 #include "zrlibwrapper/QmTrimmingToolsSupport.h"
 
@@ -49,11 +50,7 @@ QmgDomain Clip(const QmgDomain& a, const QmgDomain& b) {
   return c.IsEmpty() ? QmgDomain() : c;
 }
 
-}  // namespace
-
-namespace QmTrimmingTools {
-
-uint32_t ComputeDomainOnOffsetSurface(QmTopoContext& context, const QmFace& face, QmgDomain& out) {
+uint32_t Compute(QmTopoContext& context, const QmFace& face, QmgDomain& out) {
   // 1. to 3. An offset of a B-spline surface with n control points.
   QmgSurface* surface = face.GetSurface();
   if (surface == nullptr || !surface->IsKindOf(kQmgTypeOffsetSurface)) return QmTrimmingToolsTraced(kMissing, __LINE__);
@@ -140,6 +137,14 @@ uint32_t ComputeDomainOnOffsetSurface(QmTopoContext& context, const QmFace& face
   if (td::IsDomainInside(tight, stored) && td::IsDomainInside(stored, tight)) return 0;
   out = tight;
   return kDomainSet;
+}
+
+}  // namespace
+
+namespace QmTrimmingTools {
+
+uint32_t ComputeDomainOnOffsetSurface(QmTopoContext& context, const QmFace& face, QmgDomain& out) {
+  return QmToolGuarded(kQmTrimmingToolsSource, __LINE__, [&] { return Compute(context, face, out); });
 }
 
 }  // namespace QmTrimmingTools

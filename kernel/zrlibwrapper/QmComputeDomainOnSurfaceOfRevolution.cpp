@@ -14,6 +14,7 @@
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
 #include "topology/QmTopoContext.h"
+#include "topology/tools/QmToolGuard.h"
 #include "topology/tools/QmToolUVDomain.h"
 #include "zrlibwrapper/QmTrimmingToolsSupport.h"
 
@@ -51,11 +52,7 @@ uint32_t Project(const QmgCountedPtr<QmgCurve>& curve, const QmgInterval& interv
   return 0;
 }
 
-}  // namespace
-
-namespace QmTrimmingTools {
-
-uint32_t ComputeDomainOnSurfaceOfRevolution(QmTopoContext& context, const QmFace& face, QmgDomain& out) {
+uint32_t Compute(QmTopoContext& context, const QmFace& face, QmgDomain& out) {
   // 1. A surface of revolution.
   const QmgSurface* surface = face.GetSurface();
   if (surface == nullptr || !surface->IsKindOf(kQmgTypeRevolutionSurface))
@@ -174,6 +171,14 @@ uint32_t ComputeDomainOnSurfaceOfRevolution(QmTopoContext& context, const QmFace
   const QmgDomain s = revolution.GetDomain();
   out = swapped ? QmgDomain(s.m_min.m_dX, r0, s.m_max.m_dX, r1) : QmgDomain(r0, s.m_min.m_dY, r1, s.m_max.m_dY);
   return kDomainSet;
+}
+
+}  // namespace
+
+namespace QmTrimmingTools {
+
+uint32_t ComputeDomainOnSurfaceOfRevolution(QmTopoContext& context, const QmFace& face, QmgDomain& out) {
+  return QmToolGuarded(kQmTrimmingToolsSource, __LINE__, [&] { return Compute(context, face, out); });
 }
 
 }  // namespace QmTrimmingTools

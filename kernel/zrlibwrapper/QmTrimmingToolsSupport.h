@@ -7,9 +7,11 @@
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgBox.h"
 
+inline constexpr const char16_t* kQmTrimmingToolsSource = u"zrlibwrapper/trimmingtoolszrlib";
+
 // Traces the status for the tools' source file and the line; answers it.
 inline uint32_t QmTrimmingToolsTraced(uint32_t status, int line) {
-  QmKGeomTraceError(status, u"zrlibwrapper/trimmingtoolszrlib", line, 0);
+  QmKGeomTraceError(status, kQmTrimmingToolsSource, line, 0);
   return status;
 }
 
