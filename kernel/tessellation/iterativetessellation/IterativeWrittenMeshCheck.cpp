@@ -4,6 +4,8 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "tessellation/iterativetessellation/IterativeSegmentDistance.h"
+
 namespace {
 
 struct SideUses {
@@ -12,13 +14,6 @@ struct SideUses {
 };
 
 constexpr uint32_t kMaxTestedOpenSides = 256;
-
-double DistanceToSegment(const QmgVector3d& p, const QmgVector3d& a, const QmgVector3d& b) {
-  const QmgVector3d ab = b - a, ap = p - a;
-  const double l2 = ab.SquaredLength();
-  const double t = l2 > 0.0 ? std::clamp(ap.Dot(ab) / l2, 0.0, 1.0) : 0.0;
-  return std::sqrt((ap - ab * t).SquaredLength());
-}
 
 }  // namespace
 
@@ -35,7 +30,7 @@ uint32_t CountOpenWrittenSides(const std::vector<IterativeWrittenSide>& sides, c
   const auto toBoundary = [&](const QmgVector3d& p) {
     double nearest = HUGE_VAL;
     for (const auto& [a, b] : boundary)
-      if (a < points.size() && b < points.size()) nearest = std::min(nearest, DistanceToSegment(p, points[a], points[b]));
+      if (a < points.size() && b < points.size()) nearest = std::min(nearest, IterativeSegmentDistance(p, points[a], points[b]));
     return nearest;
   };
   const double near = 0.05 * chordHeight;
