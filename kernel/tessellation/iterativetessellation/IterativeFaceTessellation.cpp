@@ -19,6 +19,7 @@
 #include "tessellation/iterativetessellation/IterativeFlatTriangleDeviation.h"
 #include "tessellation/iterativetessellation/IterativeFoldChain.h"
 #include "tessellation/iterativetessellation/IterativeSegmentDistance.h"
+#include "tessellation/iterativetessellation/IterativeWrittenMeshCheck.h"
 #include "tessellation/iterativetessellation/iterativetess_triangle/IterativeFaceMesh.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
@@ -1603,11 +1604,14 @@ void SplitTurnedWindowSides(IterativeTessContext& context, const Frame& f, Itera
 // The face's mesh; with splitWindow, segments of the window sides of a face
 // without loops may be split; with turnOver, triangles turned over against
 // the parametrisation are split. against receives the number of triangles
-// that face against the side most of the mesh's area faces.
+// that face against the side most of the mesh's area faces; unsound the
+// number of sides that leave the written mesh open inside the face and of
+// triangles written without area (see IterativeWrittenMeshCheck.h).
 uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bool reversed,
                            QmNormalizedPoolOfPoints& pool, QmSolidFaceTessData& out,
                            const IterativeFaceExtras& extras, bool splitWindow, bool turnOver, uint32_t& against,
-                           bool& wholeWindow) {
+                           bool& wholeWindow, uint32_t& unsound) {
+  unsound = 0;
   context.shortOfChord.erase(&face);
   // A grid already built keeps what its build found; the point insertion
   // finds it again on every mesh of the face.
@@ -2133,6 +2137,8 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
     return QmgVector3d(IterativeStoredCoordinate(p.m_dX, scale), IterativeStoredCoordinate(p.m_dY, scale),
                        IterativeStoredCoordinate(p.m_dZ, scale));
   };
+  // The sides of the triangles written, for the check that they close up.
+  std::vector<IterativeWrittenSide> written;
   for (const IterativeMeshTriangle& T : tris) {
     if (!T.alive || !T.inside) continue;
     int order[3] = {T.v[0], T.v[1], T.v[2]};
@@ -2223,8 +2229,23 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
         if (extras.textureIndexes != nullptr) extras.textureIndexes->Append(static_cast<uint32_t>(at));
       }
     }
+    for (int k = 0; k < 3; ++k) {
+      // The side's constraint mark is the one of the edge opposite the
+      // triangle's third corner.
+      const int x = order[k], y = order[(k + 1) % 3];
+      int opposite = 0;
+      while (opposite < 2 && (T.v[opposite] == x || T.v[opposite] == y)) ++opposite;
+      written.push_back({idx[k], idx[(k + 1) % 3], T.c[opposite] != 0});
+    }
+    if (IsFlatWhenWritten(asFloat(idx[0]), asFloat(idx[1]), asFloat(idx[2]))) ++unsound;
     out.m_aTriangles.Append(record);
   }
+  std::vector<std::pair<uint32_t, uint32_t>> boundary;
+  boundary.reserve(prepared.segments.size());
+  for (const IterativeBoundarySegment& s : prepared.segments)
+    if (s.a >= 0 && s.b >= 0 && static_cast<size_t>(std::max(s.a, s.b)) < verts.size())
+      boundary.emplace_back(verts[static_cast<size_t>(s.a)].point, verts[static_cast<size_t>(s.b)].point);
+  unsound += CountOpenWrittenSides(written, context.points, boundary, context.chordHeight);
   out.m_uiTriangleCount = out.m_aTriangles.GetCount();
   return out.m_uiTriangleCount == 0 ? kIterativeFaceEmpty : kIterativeFaceOk;
 }
@@ -2234,17 +2255,21 @@ uint32_t MeshIterativeFace(IterativeTessContext& context, const QmFace& face, bo
 uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& face, bool reversed,
                                  QmNormalizedPoolOfPoints& pool, QmSolidFaceTessData& out,
                                  const IterativeFaceExtras& extras) {
-  uint32_t against = 0;
+  uint32_t against = 0, unsound = 0;
   bool wholeWindow = false;
   const uint32_t textureStart = extras.textureCoordinates != nullptr ? extras.textureCoordinates->GetCount() : 0u;
   const uint32_t indexStart = extras.textureIndexes != nullptr ? extras.textureIndexes->GetCount() : 0u;
   const uint32_t status =
-      MeshIterativeFace(context, face, reversed, pool, out, extras, extras.splitEdges, true, against, wholeWindow);
-  // A face meshed with triangles left facing against its surface is
+      MeshIterativeFace(context, face, reversed, pool, out, extras, extras.splitEdges, true, against, wholeWindow,
+                        unsound);
+  // A face meshed with triangles left facing against its surface, or whose
+  // written mesh is open inside it or has triangles without area, is
   // reported (the last mesh kept decides).
   const auto noteTurned = [&] {
     if (status == kIterativeFaceOk && against != 0) context.turnedKept.insert(&face);
     else context.turnedKept.erase(&face);
+    if (status == kIterativeFaceOk && unsound != 0) context.unsoundKept.insert(&face);
+    else context.unsoundKept.erase(&face);
   };
   // Grid mode refines on the grid alone: another try gives the same mesh.
   if (status != kIterativeFaceOk || against == 0 || context.options.GridMode) {
@@ -2291,16 +2316,17 @@ uint32_t TessellateIterativeFace(IterativeTessContext& context, const QmFace& fa
     QmCstPtr<QmSolidFaceTessData> other(new QmSolidFaceTessData(&pool, reversed ? 0 : 1, 0xFFFF, 0xFFFF));
     otherTexture.m_uiCount = 0;
     otherIndexes.m_uiCount = 0;
-    uint32_t otherAgainst = 0;
+    uint32_t otherAgainst = 0, otherUnsound = 0;
     bool otherWhole = false;
     if (MeshIterativeFace(context, face, reversed, pool, *other, otherExtras, t.splitWindow, t.turnOver,
-                          otherAgainst, otherWhole) != kIterativeFaceOk ||
+                          otherAgainst, otherWhole, otherUnsound) != kIterativeFaceOk ||
         otherAgainst >= against) {
       restoreChains();
       continue;
     }
     keepChains();
     against = otherAgainst;
+    unsound = otherUnsound;
     keptBounded = context.boundReached.count(&face) != 0;
     out.m_aTriangles.m_uiCount = 0;
     for (uint32_t i = 0; i < other->m_aTriangles.GetCount(); ++i) out.m_aTriangles.Append(other->m_aTriangles[i]);

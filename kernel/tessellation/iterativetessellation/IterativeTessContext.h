@@ -83,6 +83,10 @@ struct IterativeTessContext {
   // decided and every other try): the mesh stays, the request is reported
   // as not met.
   std::set<const QmFace*> turnedKept;
+  // Faces whose kept mesh, as written, is open inside the face (a side used
+  // once off the boundary) or has triangles without area: the mesh stays,
+  // the request is reported as not met.
+  std::set<const QmFace*> unsoundKept;
 
   uint32_t AddPoint(const QmgVector3d& p) {
     points.push_back(p);

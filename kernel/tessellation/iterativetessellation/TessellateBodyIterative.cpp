@@ -366,7 +366,12 @@ uint32_t TessellateBodyIterative(QmGraphicParameters& request, QmArrayOfTessData
   for (uint32_t i = 0; i < n; ++i)
     if (faces[i] != nullptr && status[i] == 0 && context.turnedKept.count(faces[i]) != 0) ++turnedFaces;
   Report(u"Triangles facing against their surface kept (on %d face(s))\n", turnedFaces);
-  return shortFaces != 0 || boundedFaces != 0 || turnedFaces != 0 ? kIterativeBodyShortOfChord : 0;
+  uint32_t unsoundFaces = 0;
+  for (uint32_t i = 0; i < n; ++i)
+    if (faces[i] != nullptr && status[i] == 0 && context.unsoundKept.count(faces[i]) != 0) ++unsoundFaces;
+  Report(u"Mesh open inside the face or with triangles without area kept (on %d face(s))\n", unsoundFaces);
+  return shortFaces != 0 || boundedFaces != 0 || turnedFaces != 0 || unsoundFaces != 0 ? kIterativeBodyShortOfChord
+                                                                                         : 0;
 }
 
 namespace {

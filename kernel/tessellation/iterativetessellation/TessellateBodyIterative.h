@@ -25,7 +25,9 @@ class QmNormalizedPoolOfPoints;
 // 0; 21 (kIterativeBodyShortOfChord) when every face was meshed as on
 // success but some face keeps triangles beyond the chord height, its grid
 // having stopped at the body's larger tolerance (or its refinement at a
-// bound), or keeps triangles facing against its surface; 20 for a request whose
+// bound), keeps triangles facing against its surface, or keeps a mesh open
+// inside it or with triangles without area (IterativeWrittenMeshCheck.h);
+// 20 for a request whose
 // chord height or angle is not a finite positive value, or a body without
 // faces; 200 when the body has no topology.
 // textureCoordinates (optional) receives the raw u and v of every mesh

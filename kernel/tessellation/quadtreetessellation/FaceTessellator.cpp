@@ -11,6 +11,7 @@
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgSurface.h"
 #include "tessellation/quadtreetessellation/AdaptiveSurfaceTessellator.h"
+#include "tessellation/quadtreetessellation/BandEdgeFlips.h"
 #include "tessellation/quadtreetessellation/CollapsedCellTriangulation.h"
 #include "tessellation/quadtreetessellation/CellBucketGrid.h"
 #include "tessellation/quadtreetessellation/SeamJoinedLoops.h"
@@ -556,6 +557,10 @@ int32_t FaceTessellator::TriangulateBand(FaceTriangles& triangles) {
     }
     if (const int32_t s = clipper.TriangulateWithSegments(loops, segments, band); s != 0) return Traced(s, __LINE__);
   }
+  // Away from a pole the clipped band's slivers along the staircase of the
+  // cells are flipped out (see BandEdgeFlips.h); round a pole the fan the
+  // normals chose stays.
+  if (shaped) FlipBandEdgesInSpace(band, pointPool, 4 * band.size() + 16);
   NormalsFromPoints(band, 0);
   triangles.insert(triangles.end(), band.begin(), band.end());
   (void)before;

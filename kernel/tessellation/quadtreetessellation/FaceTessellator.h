@@ -3,7 +3,8 @@
 // parameter space, a quad tree covers the face's UV box, the cells the
 // loops cut or that lie outside the face are taken out, the inner cells are
 // triangulated one by one and the band between the loops and the inner
-// cells by ear clipping with segments tying every loop vertex to its cell.
+// cells by ear clipping with segments tying every loop vertex to its cell,
+// its slivers then flipped out (BandEdgeFlips.h).
 //
 // Point indices of the triangles are indices of the face's pool; the pool
 // holds one normal per point (the triangles' normal indices are their

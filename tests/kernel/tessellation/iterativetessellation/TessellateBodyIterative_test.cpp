@@ -2,6 +2,7 @@
 // every face meshed, closed bodies watertight and consistently oriented,
 // the mesh within the chord height of the surfaces and within the angle.
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,9 +39,12 @@ struct Request {
 };
 constexpr Request kRequests[] = {{"default", 100.0, 40.0}, {"fine", 1000.0, 15.0}};
 
-void CheckBody(QmBrepData& body, const std::string& name, bool closed, const Request& q) {
+// mayFallShort: the body may answer that its mesh falls short of the
+// request (kIterativeBodyShortOfChord) instead of meeting every criterion.
+void CheckBody(QmBrepData& body, const std::string& name, bool closed, const Request& q, bool mayFallShort = false) {
   const double chord = itertest::BodyDiagonal(body) / q.divisor;
   const Run r = Tessellate(body, chord, q.angle);
+  if (mayFallShort && r.status == kIterativeBodyShortOfChord) return;
   ASSERT_EQ(r.status, 0u) << name;
   itertest::ExpectMeshedWithinChord(r, name + " " + q.name);
   EXPECT_LE(Measure(r).worstAngle, q.angle * 1.5) << name << " " << q.name;
@@ -241,12 +245,20 @@ const std::map<std::string, std::string> kCorpusExceptions = {
     // face against the surface normal at the fine request, and on #45 the
     // mesh near the boundary lies farther than the chord height.
     {"labels_text.prc #3", "the parametrisation turns over next to its u = 1 side"},
-    {"labels_text.prc #45", "nearly singular parametrisation; the mesh lies farther than the chord height"},
     // A cone face from its apex: at the fine request one needle triangle
     // from the apex along a ruling (three nearly collinear corners) has no
     // telling normal and is counted against the surface.
     {"supp_surfaces.prc #9", "a needle triangle from the apex along a ruling at the fine request"},
 };
+
+// Corpus bodies that meet every criterion or answer that their mesh falls
+// short of the request. A glyph face with a nearly singular
+// parametrisation, whose mesh lies farther than the chord height near the
+// boundary, or by point insertion keeps sides used once away from its
+// boundary (two corners one point in space, the needle between them left
+// out of the output): it once answered 0 so; it answers 21 at both
+// requests.
+const std::set<std::string> kCorpusShortOfRequest = {"labels_text.prc #45"};
 
 TEST(TessellateBodyIterative, CorpusBodiesMeshWithinTheCriteria) {
   tesstest::KernelScope kernel;
@@ -265,7 +277,7 @@ TEST(TessellateBodyIterative, CorpusBodiesMeshWithinTheCriteria) {
       continue;
     }
     const bool closed = b.m_pBody->IsClosed();
-    for (const Request& q : kRequests) CheckBody(*b.m_pBody, b.m_sName, closed, q);
+    for (const Request& q : kRequests) CheckBody(*b.m_pBody, b.m_sName, closed, q, kCorpusShortOfRequest.count(b.m_sName) != 0);
   }
 }
 

@@ -1,0 +1,115 @@
+#include "tessellation/quadtreetessellation/BandEdgeFlips.h"
+
+#include <array>
+#include <cmath>
+#include <deque>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "tessellation/quadtreetessellation/RefinementTriangleShape.h"
+
+namespace kernel::tessellation::quadtreetessellation {
+
+using refinement::EdgeKey;
+
+namespace {
+
+// The triangles on an edge: up to two, three for a non-manifold edge.
+struct EdgeTriangles {
+  std::array<size_t, 2> triangle{};
+  uint8_t count = 0;
+};
+
+double TwiceAreaUV(const QmgVector2d& a, const QmgVector2d& b, const QmgVector2d& c) {
+  return (b.m_dX - a.m_dX) * (c.m_dY - a.m_dY) - (b.m_dY - a.m_dY) * (c.m_dX - a.m_dX);
+}
+
+// The angle at c between the sides towards a and b.
+double AngleAt(const QmgVector3d& c, const QmgVector3d& a, const QmgVector3d& b) {
+  const QmgVector3d u = a - c, v = b - c;
+  return std::atan2(std::sqrt(u.Cross(v).SquaredLength()), u.Dot(v));
+}
+
+QmgVector3d Flat(const QmgVector2d& uv) { return QmgVector3d(uv.m_dX, uv.m_dY, 0.0); }
+
+}  // namespace
+
+uint64_t FlipBandEdgesInSpace(FaceTriangles& band, const PoolOfEvaluatedSurfacePoint& pool, uint64_t flips) {
+  std::unordered_map<uint64_t, EdgeTriangles> edges;
+  edges.reserve(3 * band.size());
+  const auto add = [&](size_t t) {
+    const auto& p = band[t].GetPointIndices();
+    for (int k = 0; k < 3; ++k) {
+      EdgeTriangles& e = edges[EdgeKey(p[k], p[(k + 1) % 3])];
+      if (e.count < 2) e.triangle[e.count] = t;
+      if (e.count < 3) ++e.count;
+    }
+  };
+  const auto remove = [&](size_t t) {
+    const auto& p = band[t].GetPointIndices();
+    for (int k = 0; k < 3; ++k) {
+      const auto it = edges.find(EdgeKey(p[k], p[(k + 1) % 3]));
+      if (it == edges.end()) continue;
+      EdgeTriangles& e = it->second;
+      if (e.count == 2 && e.triangle[0] == t) e.triangle[0] = e.triangle[1];
+      if (e.count <= 2 && --e.count == 0) edges.erase(it);
+    }
+  };
+  for (size_t t = 0; t < band.size(); ++t) add(t);
+  std::deque<uint64_t> queue;
+  std::unordered_set<uint64_t> queued;
+  const auto push = [&](uint64_t key) {
+    const auto it = edges.find(key);
+    if (it != edges.end() && it->second.count == 2 && queued.insert(key).second) queue.push_back(key);
+  };
+  for (const auto& [key, e] : edges)
+    if (e.count == 2) queued.insert(key), queue.push_back(key);
+  constexpr double kHalfTurn = 3.14159265358979323846;
+  uint64_t made = 0;
+  while (!queue.empty() && made < flips) {
+    const uint64_t key = queue.front();
+    queue.pop_front();
+    queued.erase(key);
+    const auto found = edges.find(key);
+    if (found == edges.end() || found->second.count != 2) continue;
+    const size_t first = found->second.triangle[0], second = found->second.triangle[1];
+    const uint32_t a = static_cast<uint32_t>(key >> 32), b = static_cast<uint32_t>(key & 0xFFFFFFFFu);
+    // (x, y, z) with the edge running x -> y, and the second triangle
+    // running y -> x to its corner w.
+    std::array<uint32_t, 3> one{}, other{};
+    if (!refinement::CornersAlongEdge(band[first], a, b, one) ||
+        !refinement::CornersAlongEdge(band[second], a, b, other))
+      continue;
+    const auto [x, y, z] = one;
+    const uint32_t w = other[2];
+    if (other[0] != y || other[1] != x || z == w || edges.count(EdgeKey(z, w)) != 0) continue;
+    const QmgVector3d &px = pool[x].point, &py = pool[y].point, &pz = pool[z].point, &pw = pool[w].point;
+    const QmgVector2d &ux = pool[x].uv, &uy = pool[y].uv, &uz = pool[z].uv, &uw = pool[w].uv;
+    if (!(AngleAt(pz, px, py) + AngleAt(pw, py, px) > kHalfTurn + 1e-9) ||
+        !(AngleAt(Flat(uz), Flat(ux), Flat(uy)) + AngleAt(Flat(uw), Flat(uy), Flat(ux)) > kHalfTurn + 1e-9))
+      continue;
+    // Both new triangles counter-clockwise in the parameters, well clear of
+    // flat against the two they replace.
+    const double quad = std::fabs(TwiceAreaUV(ux, uy, uz)) + std::fabs(TwiceAreaUV(uy, ux, uw));
+    if (!(TwiceAreaUV(ux, uw, uz) > 1e-9 * quad) || !(TwiceAreaUV(uw, uy, uz) > 1e-9 * quad)) continue;
+    // Facing as the two old triangles and as the surface at their corners.
+    const QmgVector3d n1 = (py - px).Cross(pz - px), n2 = (px - py).Cross(pw - py);
+    const QmgVector3d m1 = (pw - px).Cross(pz - px), m2 = (py - pw).Cross(pz - pw);
+    bool facing = m1.Dot(n1) > 0.0 && m1.Dot(n2) > 0.0 && m2.Dot(n1) > 0.0 && m2.Dot(n2) > 0.0;
+    for (const uint32_t corner : {x, w, z}) facing = facing && m1.Dot(pool[corner].normal) > 0.0;
+    for (const uint32_t corner : {w, y, z}) facing = facing && m2.Dot(pool[corner].normal) > 0.0;
+    if (!facing) continue;
+    remove(first);
+    remove(second);
+    band[first] = refinement::Made(band[first], x, w, z);
+    band[second] = refinement::Made(band[second], w, y, z);
+    add(first);
+    add(second);
+    ++made;
+    for (const auto& [from, to] : {std::pair{x, w}, std::pair{w, y}, std::pair{y, z}, std::pair{z, x}})
+      push(EdgeKey(from, to));
+  }
+  return made;
+}
+
+}  // namespace kernel::tessellation::quadtreetessellation
