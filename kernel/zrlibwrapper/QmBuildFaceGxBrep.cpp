@@ -78,9 +78,10 @@ bool ModelNeedsFaceConversion(const QmBrepModel& model) {
   return false;
 }
 
-int32_t BuildFaceGxBrep(QmBrepModel& model, int32_t index, bool force, const QmCopyAndConvertOptions& options,
-                        GxBrep*& out) {
-  out = nullptr;
+namespace {
+
+int32_t BuildUnguarded(QmBrepModel& model, int32_t index, bool force, const QmCopyAndConvertOptions& options,
+                       GxBrep*& out) {
   if (index < 0 || static_cast<uint32_t>(index) >= model.GetNumberOfFaces()) return Fail(200, __LINE__);
   QmCstPtr<QmNewPureFace> wrapper;
   model.GetPureFace(wrapper, static_cast<uint32_t>(index));
@@ -107,8 +108,24 @@ int32_t BuildFaceGxBrep(QmBrepModel& model, int32_t index, bool force, const QmC
   return TranslateModel(*converted, out);
 }
 
-GxBrep* FindOrBuildFaceGxBrep(QmBrepData& body, QmFace& face, int32_t index, const QmCopyAndConvertOptions& options,
-                              QmCurveSurfaceTypesHolder* kinds) {
+}  // namespace
+
+int32_t BuildFaceGxBrep(QmBrepModel& model, int32_t index, bool force, const QmCopyAndConvertOptions& options,
+                        GxBrep*& out) {
+  out = nullptr;
+  try {
+    return BuildUnguarded(model, index, force, options, out);
+  } catch (...) {
+    delete out;
+    out = nullptr;
+    return Fail(305, __LINE__);
+  }
+}
+
+namespace {
+
+GxBrep* FindOrBuildUnguarded(QmBrepData& body, QmFace& face, int32_t index, const QmCopyAndConvertOptions& options,
+                             QmCurveSurfaceTypesHolder* kinds) {
   if (const QmgCountedPtr<QmgAdditionalData> found = face.FindAdditionalData(kQmGxBrepPointerKind)) {
     const auto* record = dynamic_cast<const QmGxBrepPointer*>(found.Get());
     if (record != nullptr && record->m_pBrep != nullptr &&
@@ -135,4 +152,16 @@ GxBrep* FindOrBuildFaceGxBrep(QmBrepData& body, QmFace& face, int32_t index, con
     return nullptr;
   }
   return brep;
+}
+
+}  // namespace
+
+GxBrep* FindOrBuildFaceGxBrep(QmBrepData& body, QmFace& face, int32_t index, const QmCopyAndConvertOptions& options,
+                              QmCurveSurfaceTypesHolder* kinds) {
+  try {
+    return FindOrBuildUnguarded(body, face, index, options, kinds);
+  } catch (...) {
+    Fail(305, __LINE__);
+    return nullptr;
+  }
 }

@@ -67,6 +67,15 @@ QmFaceMap::~QmFaceMap() {
 
 int32_t QmFaceMap::GetGxBrep(int32_t index, GxBrep*& out) {
   out = nullptr;
+  try {
+    return Build(index, out);
+  } catch (...) {
+    out = nullptr;
+    return Fail(305, __LINE__);
+  }
+}
+
+int32_t QmFaceMap::Build(int32_t index, GxBrep*& out) {
   if (index < 0 || index >= m_iFaceCount || static_cast<uint32_t>(index) >= m_aFaceBreps.GetCount())
     return Fail(200, __LINE__);
   if (m_aFaceBreps[static_cast<uint32_t>(index)] != nullptr) {

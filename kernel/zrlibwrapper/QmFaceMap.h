@@ -66,4 +66,7 @@ class QM_KERNEL_API QmFaceMap : public QmMemoryManageableObject {
   double m_dToleranceFactor2 = 1.0;
   QmgCountedPtr<QmCurveSurfaceTypesHolder> m_pKinds;
   QmCopyAndConvertOptions m_oOptions;
+
+ private:
+  int32_t Build(int32_t index, GxBrep*& out);
 };

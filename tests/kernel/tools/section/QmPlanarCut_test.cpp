@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "core/QmGraphics.h"
+#include "core/QmSessionGraphicsTables.h"
+#include "graphic/QmCategory1LineStyle.h"
+#include "graphic/QmCategory1LineStyles.h"
 #include "kernel/tessellation/tessellationi/TessellatorTestSupport.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgSurface.h"
@@ -296,3 +300,37 @@ TEST_F(QmPlanarCutTest, BadInputIsAStatusAndAMissIsNoCurve) {
 #include "geomlib/adapters/GxQmgValueConversion.h"
 #include "qmkgeom/QmgTypeList.h"
 #include "representation/QmCopyAndConvertOptions.h"
+
+TEST_F(QmPlanarCutTest, WithStylesACurveOfOneFaceTakesThatFacesLineStyle) {
+  QmCategory1LineStyles* styles = SessionGraphicsTables().lineStyles;
+  ASSERT_NE(styles, nullptr);
+  QmTArray<float> dashes;
+  dashes.Append(2.0f);
+  dashes.Append(1.0f);
+  const uint16_t style = styles->AddLineStyle(QmCategory1LineStyle(0, false, dashes, 2.0f, 0, false));
+  // The plane crosses the face on both sides of its hole: two curves of
+  // one piece each.
+  const double plane[6] = {2, 2, 0, 0, 1, 0};
+  for (bool withStyles : {false, true}) {
+    SCOPED_TRACE(withStyles ? "with styles" : "without styles");
+    QmCstPtr<QmBrepModel> model = ModelOf(CreateSampleFaceWithHole());
+    model->GetBrepData()->GetFace(0, nullptr, nullptr)->GetOrCreateGraphics()->m_usStyle = style;
+    QmCountedPtrArray<QmCurve> results;
+    ASSERT_EQ(PlanarCut(*model, plane, withStyles, nullptr, nullptr, results, nullptr), 0u);
+    ASSERT_EQ(results.GetCount(), 2u);
+    for (uint32_t k = 0; k < results.GetCount(); ++k) {
+      const QmGraphics* graphics = results.GetAt(k)->GetGraphics();
+      if (withStyles) {
+        ASSERT_NE(graphics, nullptr) << k;
+        // The face's style as the cascade resolves it (found or added by
+        // content in the session's table).
+        const QmCategory1LineStyle* own = styles->GetStyle(graphics->m_usStyle);
+        ASSERT_NE(own, nullptr) << k;
+        EXPECT_EQ(own->m_fWidth, 2.0f) << k;
+        EXPECT_EQ(own->m_uiColourOrMaterial, styles->GetStyle(style)->m_uiColourOrMaterial) << k;
+      } else {
+        EXPECT_EQ(graphics, nullptr) << k;
+      }
+    }
+  }
+}
