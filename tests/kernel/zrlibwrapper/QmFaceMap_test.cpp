@@ -76,7 +76,9 @@ TEST(QmFaceMap, HandsOutOneBrepPerFaceKeptOnTheFaceForEqualOptions) {
     QmCstPtr<QmFaceMap> map(new QmFaceMap(*model, nullptr));
     ASSERT_EQ(map->GetFaceCount(), static_cast<int32_t>(sample.faces));
     EXPECT_EQ(map->GetTransformation(), nullptr);
-    std::vector<const GxBrep*> kept;
+    // The faces' records, held so that a rebuilt one could not take their
+    // place.
+    std::vector<QmgCountedPtr<QmgAdditionalData>> kept;
     for (uint32_t i = 0; i < sample.faces; ++i) {
       GxBrep* brep = nullptr;
       ASSERT_EQ(map->GetGxBrep(static_cast<int32_t>(i), brep), 0) << i;
@@ -90,14 +92,14 @@ TEST(QmFaceMap, HandsOutOneBrepPerFaceKeptOnTheFaceForEqualOptions) {
       GxBrep* again = nullptr;
       ASSERT_EQ(map->GetGxBrep(static_cast<int32_t>(i), again), 0);
       EXPECT_EQ(again, brep);
-      kept.push_back(own);
+      kept.push_back(FaceOf(*model, i)->FindAdditionalData(kQmGxBrepPointerKind));
     }
     // A second map with equal options takes the faces' B-reps again.
     QmCstPtr<QmFaceMap> second(new QmFaceMap(*model, nullptr));
     for (uint32_t i = 0; i < sample.faces; ++i) {
       GxBrep* brep = nullptr;
       ASSERT_EQ(second->GetGxBrep(static_cast<int32_t>(i), brep), 0);
-      EXPECT_EQ(KeptBrep(*FaceOf(*model, i)), kept[i]) << i;
+      EXPECT_EQ(FaceOf(*model, i)->FindAdditionalData(kQmGxBrepPointerKind).Get(), kept[i].Get()) << i;
     }
   }
 }
@@ -141,19 +143,22 @@ TEST(QmFaceMap, OptionsDecideWhetherTheFacesBrepIsTakenOrRebuilt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const GxBrep* before = KeptBrep(*FaceOf(*model, 0));
+    // Held, so that a record built anew cannot take the old one's place.
+    const QmgCountedPtr<QmgAdditionalData> before = FaceOf(*model, 0)->FindAdditionalData(kQmGxBrepPointerKind);
+    ASSERT_TRUE(before);
     QmCopyAndConvertOptions options = base;
     QmgTypeList list;
     c.change(options, list);
     QmCstPtr<QmFaceMap> map(new QmFaceMap(*model, &options));
     GxBrep* brep = nullptr;
     ASSERT_EQ(map->GetGxBrep(0, brep), 0);
-    const GxBrep* after = KeptBrep(*FaceOf(*model, 0));
-    ASSERT_NE(after, nullptr);
+    const QmgCountedPtr<QmgAdditionalData> after = FaceOf(*model, 0)->FindAdditionalData(kQmGxBrepPointerKind);
+    ASSERT_TRUE(after);
+    ASSERT_NE(KeptBrep(*FaceOf(*model, 0)), nullptr);
     if (c.reused)
-      EXPECT_EQ(after, before);
+      EXPECT_EQ(after.Get(), before.Get());
     else
-      EXPECT_NE(after, before);
+      EXPECT_NE(after.Get(), before.Get());
     // Back to the base options for the next case.
     QmCstPtr<QmFaceMap> back(new QmFaceMap(*model, &base));
     ASSERT_EQ(back->GetGxBrep(0, brep), 0);
