@@ -204,18 +204,11 @@ TEST(SectionGxBrepFaces, MissesAndEdgesWithoutIds) {
   delete built.brep;
 }
 
-// A sheet [0, 4]^2 in z = 0 on a flat bilinear B-spline patch, its square
-// loop of edges on lines longer than they are (source ids only when
-// asked).
-GxBrep* BuildFlatSplineSheet(GxContext* context, bool withIds) {
-  GxBrepMaker maker;
-  maker.Init();
-  GxBrep* brep = maker.MakeBrep(context, 1e-6);
-  EXPECT_EQ(maker.MakeShells(nullptr, nullptr), kGxSuccess);
-  EXPECT_NE(maker.MakeFace(1), nullptr);
+// The bilinear B-spline patch over [0, 1]^2 through the four points of its
+// net, in the order (0, 0), (0, 1), (1, 0), (1, 1).
+GxBSplineSurface* MakeBilinearPatch(GxContext* context, const GxVector3d net[4]) {
   GxTA<GxVector3d> points;
-  for (double x : {0.0, 4.0})
-    for (double y : {0.0, 4.0}) points.Add({x, y, 0});
+  for (int k = 0; k < 4; ++k) points.Add(net[k]);
   GxTA<unsigned long> twice;
   twice.Add(2);
   twice.Add(2);
@@ -226,6 +219,20 @@ GxBrep* BuildFlatSplineSheet(GxContext* context, bool withIds) {
   EXPECT_EQ(GxBSplineSurface::CreateWithMultiplicities(context, 1, 1, points, twice, twice, knots, knots, nullptr,
                                                        patch),
             kGxSuccess);
+  return patch;
+}
+
+// A sheet [0, 4]^2 in z = 0 on a flat bilinear B-spline patch, its square
+// loop of edges on lines longer than they are (source ids only when
+// asked).
+GxBrep* BuildFlatSplineSheet(GxContext* context, bool withIds) {
+  GxBrepMaker maker;
+  maker.Init();
+  GxBrep* brep = maker.MakeBrep(context, 1e-6);
+  EXPECT_EQ(maker.MakeShells(nullptr, nullptr), kGxSuccess);
+  EXPECT_NE(maker.MakeFace(1), nullptr);
+  const GxVector3d net[4] = {{0, 0, 0}, {0, 4, 0}, {4, 0, 0}, {4, 4, 0}};
+  GxBSplineSurface* patch = MakeBilinearPatch(context, net);
   EXPECT_EQ(patch->GetTypeId(), kGxClassBSplineSurface);
   EXPECT_EQ(maker.SetFaceSurface(patch, patch->GetNaturalUVDomain()), kGxSuccess);
   EXPECT_NE(maker.MakeLoop(), nullptr);
@@ -287,18 +294,7 @@ GxBrep* BuildBilinearSheet(GxContext* context, const GxVector3d corners[4], bool
   GxBrep* brep = maker.MakeBrep(context, 1e-6);
   EXPECT_EQ(maker.MakeShells(nullptr, nullptr), kGxSuccess);
   EXPECT_NE(maker.MakeFace(1), nullptr);
-  GxTA<GxVector3d> points;
-  for (int k = 0; k < 4; ++k) points.Add(corners[k]);
-  GxTA<unsigned long> twice;
-  twice.Add(2);
-  twice.Add(2);
-  GxTA<double> knots;
-  knots.Add(0.0);
-  knots.Add(1.0);
-  GxBSplineSurface* patch = nullptr;
-  EXPECT_EQ(GxBSplineSurface::CreateWithMultiplicities(context, 1, 1, points, twice, twice, knots, knots, nullptr,
-                                                       patch),
-            kGxSuccess);
+  GxBSplineSurface* patch = MakeBilinearPatch(context, corners);
   EXPECT_EQ(maker.SetFaceSurface(patch, patch->GetNaturalUVDomain()), kGxSuccess);
   if (withLoop) {
     EXPECT_NE(maker.MakeLoop(), nullptr);
