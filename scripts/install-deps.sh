@@ -3,7 +3,8 @@
 # missing. Safe to run any number of times.
 #   --bench   also the packages only the benchmarks use (Open CASCADE's
 #             development packages, which the surface and B-rep mesh
-#             benchmarks compare with, Draco's, which the mesh read
+#             benchmarks compare with, and its sample parts (occt-misc),
+#             which the real-parts benchmark reads, Draco's, which the mesh read
 #             benchmark compares with, and CGAL's, which the constrained
 #             Delaunay benchmark compares with); the default set leaves
 #             them out.
@@ -24,7 +25,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [ "$bench" -eq 1 ]; then
-  packages+=(libocct-modeling-data-dev libocct-modeling-algorithms-dev libdraco-dev libcgal-dev)
+  packages+=(libocct-modeling-data-dev libocct-modeling-algorithms-dev occt-misc libdraco-dev libcgal-dev)
 fi
 
 missing=()

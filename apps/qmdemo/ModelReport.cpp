@@ -13,6 +13,7 @@
 #include "accessor/visitor/ZRVQVisitorContainer.h"
 #include "accessor/visitor/ZRVQVisitorTransfo.h"
 #include "base/QmString.h"
+#include "core/QmArrayOfModellerAttributes.h"
 #include "core/QmCstPtr.h"
 #include "model/QmModelFile.h"
 #include "product/QmPartDefinition.h"
@@ -244,6 +245,14 @@ void PrintOccurrence(QmProductOccurrence& o, int depth, PrintWalk& walk) {
     if (QmProductOccurrence* son = sons.GetAt(i)) PrintOccurrence(*son, depth + 1, walk);
 }
 
+// ", N attribute(s)" for an entity that carries attributes: a write that
+// drops them does not read back as the same tree.
+std::string AttributeFact(const QmPRCAllBase& entity) {
+  const QmArrayOfModellerAttributes* attributes = entity.FindAttributes();
+  const uint32_t count = attributes != nullptr ? attributes->GetCount() : 0;
+  return count == 0 ? std::string() : ", " + std::to_string(count) + " attribute(s)";
+}
+
 void CollectOccurrence(QmProductOccurrence& o, const std::string& path, int depth, PathBudget& budget,
                        std::vector<std::string>& facts) {
   if (!budget.Enter(depth)) return;
@@ -251,14 +260,15 @@ void CollectOccurrence(QmProductOccurrence& o, const std::string& path, int dept
   QmCountedPtrArray<QmProductOccurrence> sons;
   o.CollectSons(sons);
   facts.push_back("occurrence " + here + ": " + std::to_string(sons.GetCount()) + " son(s), " +
-                  FormatPlacement(o));
+                  FormatPlacement(o) + AttributeFact(o));
   if (QmCstPtr<QmPartDefinition>* held = o.FindPartDefinition()) {
     if (QmPartDefinition* part = held->Get()) {
       facts.push_back("  part " + Narrow(part->GetName()) + ": " +
-                      std::to_string(part->m_aRepresentationItems.GetCount()) + " item(s)");
+                      std::to_string(part->m_aRepresentationItems.GetCount()) + " item(s)" + AttributeFact(*part));
       for (uint32_t i = 0; i < part->m_aRepresentationItems.GetCount(); ++i)
         if (QmRepresentationItem* item = part->m_aRepresentationItems.GetAt(i))
-          facts.push_back(std::string("    item ") + item->GetClassName() + " " + ItemName(*item));
+          facts.push_back(std::string("    item ") + item->GetClassName() + " " + ItemName(*item) +
+                          AttributeFact(*item));
     }
   }
   for (uint32_t i = 0; i < sons.GetCount(); ++i)

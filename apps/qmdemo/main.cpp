@@ -160,6 +160,8 @@ int32_t ReadPrc(const std::string& path, QmModelFile& model, std::string& messag
 // Writes the model as PRC (pdfBox null) or as 3D PDF into the file.
 int32_t WriteModel(QmModelFile& model, const std::string& path, TPrintFunctions& host, const double* pdfBox) {
   QmSerializationHelper data;
+  // The model's attributes travel (names, user data, validation properties).
+  data.GetOptions().SetSaveAttributes(true);
   QmModelFileWriterDataPrc writerData;
   writerData.m_pFileWriteData = &data;
   writerData.m_pProgress = &host;

@@ -77,4 +77,10 @@ const char* PeerAbsence();
 std::unique_ptr<PeerMesher> MakePeerMesher(Solid solid, const std::vector<NurbsFace>* faces, double deflection,
                                            double angleRadians, std::string& failure);
 
+// A mesher of the shape stored in a .brep file (Open CASCADE's own
+// format), at the linear deflection and angle; null without a peer or
+// when the file cannot be read (why goes to failure).
+std::unique_ptr<PeerMesher> MakePeerMesherOfFile(const std::string& path, double deflection, double angleRadians,
+                                                 std::string& failure);
+
 }  // namespace meshpeer

@@ -13,5 +13,9 @@ std::unique_ptr<PeerMesher> MakePeerMesher(Solid, const std::vector<NurbsFace>*,
   failure = std::string("no Open CASCADE comparison in this build: ") + QM_BENCH_OCCT_MESH_NOTE;
   return nullptr;
 }
+std::unique_ptr<PeerMesher> MakePeerMesherOfFile(const std::string&, double, double, std::string& failure) {
+  failure = std::string("no Open CASCADE comparison in this build: ") + QM_BENCH_OCCT_MESH_NOTE;
+  return nullptr;
+}
 }  // namespace meshpeer
 #endif

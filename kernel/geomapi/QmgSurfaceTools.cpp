@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "geomlib/adapters/GxQmgCurveConversion.h"
+#include "geomlib/adapters/GxQmgSurface.h"
 #include "geomlib/adapters/GxQmgSurfaceConversion.h"
 #include "geomlib/base/GxContext.h"
 #include "geomlib/base/GxErrorReport.h"
@@ -144,6 +145,21 @@ uint32_t ApproximateCurveOnSurface(const QmgCountedPtr<QmgSurface>& surface, con
     return Traced(status, __LINE__);
   *out = made;
   *reached = tolerance;
+  return 0;
+}
+
+uint32_t IntersectCurveWithSurface(const QmgCountedPtr<QmgSurface>& surface, const QmgCountedPtr<QmgCurve>& curve,
+                                   const QmgInterval& interval, double tolerance,
+                                   QmTArray<GxQmIntersectionRecord>& out) {
+  out.m_uiCount = 0;
+  // The adapter's callback solves it (and traces its failures); its
+  // records come in the sibling library's array.
+  GxQmIntersectionRecords records;
+  const int32_t status =
+      GxQmgSurface::IntersectKernelCurveWithSurface(surface.Get(), curve.Get(), &interval, &tolerance, &records);
+  if (status != 0) return Traced(static_cast<uint32_t>(status), __LINE__);
+  out.SetCapacity(records.Count());
+  for (uint32_t i = 0; i < records.Count(); ++i) out.Append(records[i]);
   return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "base/QmKernelExport.h"
 #include "base/QmTArray.h"
 #include "core/QmCountedPtrLists.h"
+#include "geomlib/adapters/GxQmIntersectionRecord.h"
 #include "qmkgeom/QmgCountedPtr.h"
 #include "qmkgeom/QmgInterval.h"
 
@@ -53,5 +54,13 @@ QM_KERNEL_API uint32_t FindContinuityBreaks(const QmgCountedPtr<QmgSurface>& sur
 QM_KERNEL_API uint32_t ApproximateCurveOnSurface(const QmgCountedPtr<QmgSurface>& surface,
                                                  const QmgCountedPtr<QmgCurve>& uvCurve, double tolerance,
                                                  double* reached, QmgCountedPtr<QmgCurve>* out);
+
+// The points where the curve over the interval meets the surface within
+// the tolerance, one record per isolated point (curve parameter, u, v) or
+// per stretch lying in the surface (its two ends), in the order of the
+// curve; out is emptied first and stays empty on failure.
+QM_KERNEL_API uint32_t IntersectCurveWithSurface(const QmgCountedPtr<QmgSurface>& surface,
+                                                 const QmgCountedPtr<QmgCurve>& curve, const QmgInterval& interval,
+                                                 double tolerance, QmTArray<GxQmIntersectionRecord>& out);
 
 }  // namespace QmgSurfaceTools

@@ -185,7 +185,10 @@ uint32_t CopyAndConvertBrepModel(const QmBrepModel& source, const QmCopyAndConve
   settings.m_pCurveKindsBySubGeometry = options.curveKinds;
   settings.m_pReversedMarkKinds = options.thirdKinds;
   settings.m_bLimitToUsedDomain = options.shrinkGeometry != 0 && options.shrinkQualifier != 0;
-  settings.m_uiTagFlags = options.recordSourceFaces != 0 ? 1 : 0;
+  // The byte's bits ask for the tags the conversion leaves: bit 0 the face
+  // numbers, bit 1 each new edge's source edge number, bit 2 the edges'
+  // (face, co-edge) pairs.
+  settings.m_uiTagFlags = options.recordSourceFaces;
   settings.m_uiIdentityFlags = options.conversionByteF;
   settings.m_bNoRational = options.conversionByteE;
   settings.m_bFinalTreatment = options.healEdges;

@@ -248,4 +248,20 @@ std::unique_ptr<PeerMesher> MakePeerMesher(Solid solid, const std::vector<NurbsF
   }
 }
 
+std::unique_ptr<PeerMesher> MakePeerMesherOfFile(const std::string& path, double deflection, double angleRadians,
+                                                 std::string& failure) {
+  try {
+    TopoDS_Shape shape;
+    BRep_Builder builder;
+    if (!BRepTools::Read(shape, path.c_str(), builder) || shape.IsNull()) {
+      failure = "Open CASCADE cannot read " + path;
+      return nullptr;
+    }
+    return std::make_unique<OcctMesher>(std::move(shape), deflection, angleRadians);
+  } catch (const Standard_Failure& e) {
+    failure = std::string("Open CASCADE: ") + e.GetMessageString();
+    return nullptr;
+  }
+}
+
 }  // namespace meshpeer

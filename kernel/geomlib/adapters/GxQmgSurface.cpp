@@ -4,12 +4,16 @@
 #include <cmath>
 
 #include "geomlib/adapters/GxQmgCurveConversion.h"
+#include "geomlib/adapters/GxQmgSurfaceConversion.h"
 #include "geomlib/adapters/GxQmgValueConversion.h"
 #include "geomlib/adapters/GxQmParam1d.h"
 #include "geomlib/base/GxParallelepiped.h"
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/surfaces/GxBSplineSurface.h"
+#include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgTypeIds.h"
 
 namespace {
 
@@ -230,6 +234,33 @@ GxStatus GxQmgSurface::CreateKernelIsoCurve(GxContext*, uint32_t direction, doub
   GxCurve* wrapped = nullptr;
   if (ConvertKernelCurveToGx(iso, false, &wrapped) != kGxConvOk || wrapped == nullptr) return kGxBadArgument;
   *curve = wrapped;
+  return kGxSuccess;
+}
+
+GxStatus GxQmgSurface::ConvertKernelToBSpline(GxContext* context, const GxQmKernelBox& box,
+                                              const GxQmApproximationParams& options, GxBSplineSurface** surface,
+                                              double* error) const {
+  if (surface == nullptr) return kGxBadArgument;
+  *surface = nullptr;
+  if (!m_pSurface) return kGxOutOfMemory;
+  // Non-rational, so that the form runs with the kernel parameters (a
+  // rational sphere or torus would not).
+  QmgApproximation settings;
+  settings.m_bNoRational = 1;
+  settings.m_dTolerance = options.m_dTolerance;
+  const QmgDomain domain = stDomain(box);
+  QmgCountedPtr<QmgSurface> approximation;
+  double reached = 0.0;
+  if (m_pSurface->Approximate(&domain, &settings, &approximation, &reached) != 0 || !approximation ||
+      approximation->GetType() != kQmgTypeBSplineSurface)
+    return kGxBadArgument;
+  GxBSplineSurface* made = nullptr;
+  if (ConvertKernelBSplineSurface(static_cast<const QmgBSplineSurface*>(approximation.Get()), &made, context) !=
+          kGxConvOk ||
+      made == nullptr)
+    return kGxBadArgument;
+  *surface = made;
+  if (error != nullptr) *error = reached;
   return kGxSuccess;
 }
 

@@ -9,9 +9,15 @@
 // trimming it is refused (kGxNotAvailable).
 #include <cstdint>
 
+#include "geomlib/adapters/GxQmIntersectionRecord.h"
 #include "geomlib/surfaces/GxQmSurface.h"
+#include "qmkgeom/QmgArray.h"
 #include "qmkgeom/QmgCountedPtr.h"
+#include "qmkgeom/QmgDomain.h"
+#include "qmkgeom/QmgInterval.h"
 #include "qmkgeom/QmgSurface.h"
+
+class QmgCurve;
 
 inline constexpr uint32_t kGxClassQmgSurface = 15063;
 
@@ -77,6 +83,52 @@ class QM_GEOMLIB_API GxQmgSurface : public GxQmSurface {
   GxStatus HasStraightKernelIsoCurves(bool* straightS, bool* straightT) const override;
   GxStatus ScaleKernelGeometry(double factor) override;
   GxStatus TrimKernelToBoxes(const GxTA<GxQmKernelBox>& boxes) override;
+
+  // --- kernel plane section and intersection callbacks
+  //     (GxQmgSurfaceIntersection.cpp) ---------------------------------------
+  // The kernel surface over the box met with the plane by the sibling
+  // library's plane section, the tolerance and the option word passed on:
+  // one curve entry per kernel curve (null where it does not convert) and
+  // one tolerance per curve when asked. The kernel's point of a curve is a
+  // seed only where its curve did not come back, so that the library
+  // traces the section there instead of losing it. kGxOutOfMemory without
+  // a kernel surface, kGxBadArgument when the kernel plane cannot be made
+  // or the section fails; the lists are then left as they were. The kinds
+  // are not written.
+  GxStatus IntersectKernelWithPlane(const GxQmKernelBox& box, const GxPlane& plane, const double* tolerance,
+                                    uint32_t option, uint32_t* notHandled, GxTA<GxCurve*>& curves,
+                                    GxTA<GxVector3d>& seeds, GxTA<uint8_t>& seedFlags,
+                                    GxTA<GxTsectCurveType>* kinds, GxTA<double>* tolerances) const override;
+  // The kernel's B-spline conversion (QmgSurface::Approximate, no rational
+  // form) of the kernel surface over the box within the options'
+  // tolerance, as a library B-spline surface in kernel parameters; the
+  // error reached. kGxBadArgument when the kernel cannot convert it.
+  GxStatus ConvertKernelToBSpline(GxContext* context, const GxQmKernelBox& box,
+                                  const GxQmApproximationParams& options, GxBSplineSurface** surface,
+                                  double* error) const override;
+
+  // The two intersections the sibling library's plane section may ask
+  // for, in the kernel's answers: 0, 300 when the library was interrupted,
+  // 0xFFFFFFFF for any other library failure, the converter's code when a
+  // kernel object does not convert (every failure traced).
+  //
+  // The points where the curve over the interval meets the surface over
+  // its natural domain within the tolerance (records: a
+  // GxQmIntersectionRecords, its count set to 0 first and left empty on
+  // failure).
+  static int32_t IntersectKernelCurveWithSurface(QmgSurface* surface, QmgCurve* curve, const QmgInterval* interval,
+                                                 const double* tolerance, void* records);
+  // The curves along which surface A over its domain meets surface B over
+  // its, appended to curves as counted kernel curves (references handed
+  // to the array), and their tolerances appended to tolerances when it is
+  // given. options: the two boundary-search bytes.
+  static int32_t IntersectKernelSurfaces(QmgSurface* surfaceA, const QmgDomain* domainA, QmgSurface* surfaceB,
+                                         const QmgDomain* domainB, const uint8_t* options, const double* tolerance,
+                                         uint32_t option, QmgArray<QmgCurve*>* curves,
+                                         QmgArray<double>* tolerances);
+  // One record per solution (curve parameter, u, v at the start; the end
+  // too for a stretch), appended.
+  static void ConvertSolutions(const GxSolutionArray& solutions, GxQmIntersectionRecords& records);
 
  private:
   QmgCountedPtr<QmgSurface> m_pSurface;

@@ -113,11 +113,12 @@ void stInitErrorScales(const QmgBox& box, double scales[kN], const double refere
   for (uint32_t i = 14; i < 20; ++i) scales[i] = s2 * s1;
 }
 
-// One Cash-Karp 4(5) step of the parameter-only integrand: the new state
-// and the error estimate. suspicious is raised when the area entry departs
-// from its start value at the first stage alone.
+// One Cash-Karp 4(5) step of the parameter-only integrand: the new state,
+// the error estimate and the integrand at t + h (its fifth stage). suspicious
+// is raised when the area entry departs from its start value at the first
+// stage alone.
 uint32_t stCashKarpStep(QmFaceIntegrationContext& context, const double y[kN], const double dydt[kN], double t,
-                        double h, double yOut[kN], double error[kN], bool& suspicious) {
+                        double h, double yOut[kN], double error[kN], double atEnd[kN], bool& suspicious) {
   static constexpr double a[6] = {0.0, 0.2, 0.3, 0.6, 1.0, 0.875};
   static constexpr double c[6] = {37.0 / 378.0, 0.0, 250.0 / 621.0, 125.0 / 594.0, 0.0, 512.0 / 1771.0};
   static constexpr double dc[6] = {37.0 / 378.0 - 2825.0 / 27648.0, 0.0,
@@ -136,22 +137,24 @@ uint32_t stCashKarpStep(QmFaceIntegrationContext& context, const double y[kN], c
     yOut[i] = y[i] + h * sum;
     error[i] = h * err;
   }
+  std::copy(k[4], k[4] + kN, atEnd);
   const double f0 = k[0][0];
   const auto near = [&](int s) { return std::fabs(k[s][0] - f0) < 1e-8; };
   if (near(2) && near(3) && near(4) && near(5) && !near(1)) suspicious = true;
   return 0;
 }
 
-// One quality-controlled step: y and t advance on success; next receives
-// the proposed following step.
+// One quality-controlled step: y and t advance on success, and atEnd then
+// holds the integrand at the new t (the accepted step's last stage sits
+// exactly there); next receives the proposed following step.
 uint32_t stQualityStep(QmFaceIntegrationContext& context, double y[kN], const double dydt[kN], double& t, double h,
-                       double epsilon, const double scales[kN], double& next) {
+                       double epsilon, const double scales[kN], double& next, double atEnd[kN]) {
   double lastStep = 0.0;
   bool suspicious = false;
   double yNew[kN], error[kN];
   for (;;) {
     if (h != 0.0) lastStep = h;
-    if (const uint32_t r = stCashKarpStep(context, y, dydt, t, h, yNew, error, suspicious); r != 0)
+    if (const uint32_t r = stCashKarpStep(context, y, dydt, t, h, yNew, error, atEnd, suspicious); r != 0)
       return stFail(r, __LINE__);
     double errmax = 0.0;
     for (uint32_t i = 0; i < kN; ++i) errmax = std::max(errmax, std::fabs(error[i] / scales[i]));
@@ -181,13 +184,23 @@ uint32_t stIntegrate(QmFaceIntegrationContext& context, double values[kN], doubl
   std::copy(values, values + kN, y);
   stInitErrorScales(context.m_surfaceBox, scales, context.m_adReference);
   double t = t1, h = h1;
+  // The integrand depends on the parameter alone, so the value at the end
+  // of an accepted step (its last stage, at t + 1.0 h, the very t the step
+  // moves to) is the next step's start value: one evaluation less per step,
+  // bit for bit the same results.
+  double atEnd[kN];
+  bool haveStart = false;
   for (int step = 0; step < kMaxSteps; ++step) {
-    if (const uint32_t r = stEvaluateIntegrand(context, t, dydt); r != 0) return stFail(r, __LINE__);
+    if (haveStart)
+      std::copy(atEnd, atEnd + kN, dydt);
+    else if (const uint32_t r = stEvaluateIntegrand(context, t, dydt); r != 0)
+      return stFail(r, __LINE__);
     for (uint32_t i = 0; i < kN; ++i) scales[i] = std::max(scales[i], std::fabs(h * dydt[i]) + std::fabs(y[i]) + 1e-30);
     if (t + h > t2) h = t2 - t;
     double next = h;
-    if (const uint32_t r = stQualityStep(context, y, dydt, t, h, epsilon, scales, next); r != 0)
+    if (const uint32_t r = stQualityStep(context, y, dydt, t, h, epsilon, scales, next, atEnd); r != 0)
       return stFail(r, __LINE__);
+    haveStart = true;
     if (t - t2 >= -1e-10) {
       std::copy(y, y + kN, values);
       return 0;

@@ -288,13 +288,20 @@ uint32_t CutUnguarded(Qm3DTessData& tessellation, const QmgVector3d& origin, con
         if (inside) corners[k] = QmgVector3d(coordinates.GetData()[at], coordinates.GetData()[at + 1],
                                              coordinates.GetData()[at + 2]);
       }
+      // A corner past the coordinates is a broken mesh: a section of the
+      // triangles that remain would be answered as the whole one.
+      if (!inside) return Fail(kQmToolBadArgument, __LINE__);
       Segment segment;
-      if (inside && cutter.Cut(corners[0], corners[1], corners[2], segment)) segments.push_back(segment);
+      if (cutter.Cut(corners[0], corners[1], corners[2], segment)) segments.push_back(segment);
     }
   }
   if (segments.empty()) return 0;
-  // A chaining failure leaves no result.
-  if (ChainSegments(segments, QmKernelTools::Section::kTessellationChainTolerance, out) != 0) out.Clear();
+  // A chaining failure leaves no result and says so.
+  if (const uint32_t status = ChainSegments(segments, QmKernelTools::Section::kTessellationChainTolerance, out);
+      status != 0) {
+    out.Clear();
+    return status;
+  }
   return 0;
 }
 

@@ -22,8 +22,9 @@ inline constexpr double kTessellationChainTolerance = 1e-7;
 
 // The section of the tessellation by the plane through the origin with the
 // normal (in the tessellation's coordinates; a zero normal gives no
-// segment). out is emptied first. 0; a chaining failure leaves out empty
-// with 0.
+// segment). out is emptied first. 0; 20 when a triangle names a corner
+// past the coordinates, or the status of a failed chaining: out stays
+// empty then.
 QM_KERNEL_API uint32_t CutTessellation(Qm3DTessData& tessellation, const QmgVector3d& origin,
                                        const QmgVector3d& normal, QmCountedPtrArray<QmCurve>& out);
 

@@ -1,28 +1,12 @@
-// The context and trimming tools registered in the face geometry table
-// (topology/QmFaceGeometryTools.h) through which the topology calls them.
+// The context tools registered in the face geometry table
+// (topology/QmFaceGeometryTools.h) through which the topology calls them;
+// the trimmed-domain tools are registered with the kernel-NURBS bridge's
+// (zrlibwrapper/QmTrimmedDomainServices.cpp).
 #include "topology/QmFaceGeometryTools.h"
-#include "topology/QmTopologyStatus.h"
 #include "topology/tools/QmReparametrize.h"
 #include "topology/tools/QmShrinkGeometry.h"
-#include "topology/tools/QmToolStatus.h"
-#include "topology/tools/QmTrimmedFaceUVDomain.h"
-
-#include "qmkgeom/QmgTypeIds.h"
 
 namespace {
-
-constexpr char16_t kUnit[] = u"topology/tools/topocontexttools";
-
-// Planes and tori are answered here; the offset and blend kinds wait for
-// the kernel-NURBS bridge and answer "not available".
-uint32_t TrimmedDomain(uint32_t surfaceKind, QmTopoContext* context, QmFace& face, QmgDomain& out) {
-  if (surfaceKind == kQmgTypePlane) return QmTrimmingTools::ComputePlaneFaceUVDomain(face, out);
-  if (surfaceKind == kQmgTypeTorus) {
-    if (context == nullptr) return QmToolTrace(kQmToolMissing, kUnit, __LINE__);
-    return QmTrimmingTools::ComputeTorusFaceUVDomain(*context, face, out);
-  }
-  return QmToolTrace(kQmFaceGeometryNotAvailable, kUnit, __LINE__);
-}
 
 uint32_t Shrink(QmTopoContext& context, QmBrepData& body, uint8_t updateFlag, uint8_t extend) {
   return QmTopoContextTools::ShrinkGeometry(context, &body, updateFlag != 0, extend != 0);
@@ -40,7 +24,6 @@ uint32_t NormalizeDomains(QmTopoContext& context, void* argument) {
 
 const bool g_registered = [] {
   QmFaceGeometryServices& table = FaceGeometryServices();
-  table.computeTrimmedDomain = &TrimmedDomain;
   table.shrinkContextGeometry = &Shrink;
   table.rescaleContextUVParametrisation = &Rescale;
   table.applyContextFaceDomainTool = &NormalizeDomains;

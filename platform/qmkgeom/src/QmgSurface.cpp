@@ -144,8 +144,17 @@ static uint32_t CheckAndSetDomain(QmgSurface& s, const QmgDomain& domain, bool e
     }
     int own = s.m_bSwapped ? 1 - d : d;
     if (extend && s.IsOwnDirectionExtensible(own)) continue;
+    // An end of the own range at the unbounded marker (a plane, a
+    // cylinder's or a cone's axis) bounds nothing: a face may lie farther
+    // out than the marker's value.
+    const QmgInterval r = s.GetOwnRange(own);
+    const QmgParam1d* map = s.m_map[d].Get();
+    const bool increasing = map->FromOwn(r.m_dMin) <= map->FromOwn(r.m_dMax);
+    const bool openBelow = IsUnboundedValue(increasing ? r.m_dMin : r.m_dMax);
+    const bool openAbove = IsUnboundedValue(increasing ? r.m_dMax : r.m_dMin);
     double tol = 1e-9 * (nhi[d] - nlo[d]) + 1e-12;
-    if (lo[d] < nlo[d] - tol || hi[d] > nhi[d] + tol) return QMG_FAIL(kQmgSurfaceBadArgument);
+    if ((!openBelow && lo[d] < nlo[d] - tol) || (!openAbove && hi[d] > nhi[d] + tol))
+      return QMG_FAIL(kQmgSurfaceBadArgument);
   }
   s.m_map[0]->SetInterval(QmgInterval(lo[0], hi[0]));
   s.m_map[1]->SetInterval(QmgInterval(lo[1], hi[1]));

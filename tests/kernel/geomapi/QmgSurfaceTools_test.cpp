@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "geomapi/QmgSurfaceTools.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgBSplineCurve.h"
 #include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgCylinder.h"
+#include "qmkgeom/QmgLine.h"
 #include "qmkgeom/QmgPlane.h"
+#include "qmkgeom/QmgTorus.h"
 #include "representation/QmCompressionPreparationServices.h"
 
 namespace {
@@ -219,3 +222,88 @@ TEST(QmgSurfaceTools, ContinuityBreaksOfASurfaceAndOfOneThatStaysAnAdapter) {
   const uint32_t full[2] = {2, 2};
   EXPECT_EQ(QmgSurfaceTools::FindContinuityBreaks(plane, false, ends, full, 2, 1, counts, breaks), 0u);
 }
+
+namespace {
+
+QmgAxis2Placement UprightFrame() {
+  QmgAxis2Placement p;
+  p.m_origin = QmgVector3d(0.0, 0.0, 0.0);
+  p.m_xAxis = QmgVector3d(1.0, 0.0, 0.0);
+  p.m_yAxis = QmgVector3d(0.0, 1.0, 0.0);
+  p.m_zAxis = QmgVector3d(0.0, 0.0, 1.0);
+  return p;
+}
+
+TEST(QmgSurfaceTools, CurveMeetsSurfaceAtTheAnalyticPoints) {
+  // A torus (2, 0.5) about z, the x axis meets it at x = +-1.5 and +-2.5;
+  // a cylinder of radius 1 about z, the line (t, 0.5, t) at t = +-sqrt(0.75).
+  QmgCountedPtr<QmgSurface> torus, cylinder;
+  ASSERT_EQ(QmgTorus::Create(UprightFrame(), 2.0, 0.5, &torus), 0u);
+  ASSERT_EQ(QmgCylinder::Create(UprightFrame(), 1.0, &cylinder), 0u);
+  ASSERT_EQ(cylinder->SetDomain(QmgDomain(0.0, -3.0, 360.0, 3.0)), 0u);
+  const QmgInterval span(-3.0, 3.0);
+  QmgCountedPtr<QmgCurve> axis, slanted;
+  ASSERT_EQ(QmgLine::Create(QmgVector3d(0.0, 0.0, 0.0), QmgVector3d(1.0, 0.0, 0.0), &axis, &span), 0u);
+  ASSERT_EQ(QmgLine::Create(QmgVector3d(0.0, 0.5, 0.0), QmgVector3d(1.0, 0.0, 1.0), &slanted, &span), 0u);
+  struct Row {
+    const char* name;
+    QmgCountedPtr<QmgSurface> surface;
+    QmgCountedPtr<QmgCurve> curve;
+    std::vector<double> at;  // curve parameters, ascending
+  };
+  const Row rows[] = {
+      {"torus", torus, axis, {-2.5, -1.5, 1.5, 2.5}},
+      {"cylinder", cylinder, slanted, {-std::sqrt(0.75), std::sqrt(0.75)}},
+  };
+  for (const Row& r : rows) {
+    QmTArray<GxQmIntersectionRecord> out;
+    ASSERT_EQ(QmgSurfaceTools::IntersectCurveWithSurface(r.surface, r.curve, span, 1e-9, out), 0u) << r.name;
+    ASSERT_EQ(out.GetCount(), r.at.size()) << r.name;
+    for (uint32_t i = 0; i < out.GetCount(); ++i) {
+      const GxQmIntersectionRecord& record = out[i];
+      EXPECT_EQ(record.m_uiPointCount, 1u) << r.name;
+      EXPECT_NEAR(record.m_first.m_dCurveParameter, r.at[i], 1e-8) << r.name;
+      // The surface point at (u, v) is the curve's point.
+      QmgVector3d p, q;
+      ASSERT_EQ(r.curve->EvaluatePoint(record.m_first.m_dCurveParameter, &p), 0u);
+      ASSERT_EQ(r.surface->Evaluate(QmgVector2d(record.m_first.m_dU, record.m_first.m_dV), &q), 0u);
+      EXPECT_LT(Distance(p, q), 1e-8) << r.name;
+    }
+  }
+}
+
+TEST(QmgSurfaceTools, CurveInTheSurfaceIsOneStretchAndBadInputAStatus) {
+  QmgCountedPtr<QmgSurface> plane;
+  ASSERT_EQ(QmgPlane::Create(UprightFrame(), &plane), 0u);
+  ASSERT_EQ(plane->SetDomain(QmgDomain(-2.0, -2.0, 2.0, 2.0)), 0u);
+  // A segment at y = 0.5 in the plane from x = -3 to 3: in the plane's
+  // domain from x = -2 to 2.
+  const QmgVector3d ends[2] = {QmgVector3d(-3.0, 0.5, 0.0), QmgVector3d(3.0, 0.5, 0.0)};
+  const double knots[2] = {-3.0, 3.0};
+  const uint32_t multiplicities[2] = {2, 2};
+  QmgCountedPtr<QmgBSplineCurve> segment;
+  ASSERT_EQ(QmgBSplineCurve::Create(ends, 2, nullptr, knots, multiplicities, 2, 1, 3, 0, &segment), 0u);
+  const QmgCountedPtr<QmgCurve> curve(segment.Get());
+  QmTArray<GxQmIntersectionRecord> out;
+  ASSERT_EQ(QmgSurfaceTools::IntersectCurveWithSurface(plane, curve, QmgInterval(-3.0, 3.0), 1e-9, out), 0u);
+  ASSERT_EQ(out.GetCount(), 1u);
+  EXPECT_EQ(out[0].m_uiPointCount, 2u);
+  EXPECT_NEAR(std::fmin(out[0].m_first.m_dCurveParameter, out[0].m_second.m_dCurveParameter), -2.0, 1e-9);
+  EXPECT_NEAR(std::fmax(out[0].m_first.m_dCurveParameter, out[0].m_second.m_dCurveParameter), 2.0, 1e-9);
+  EXPECT_NEAR(out[0].m_first.m_dV, 0.5, 1e-9);
+  EXPECT_NEAR(out[0].m_second.m_dV, 0.5, 1e-9);
+
+  // A missing surface or curve: a status, and the earlier records gone.
+  EXPECT_NE(QmgSurfaceTools::IntersectCurveWithSurface(QmgCountedPtr<QmgSurface>(), curve, QmgInterval(-3.0, 3.0),
+                                                       1e-9, out),
+            0u);
+  EXPECT_EQ(out.GetCount(), 0u);
+  EXPECT_NE(QmgSurfaceTools::IntersectCurveWithSurface(plane, QmgCountedPtr<QmgCurve>(), QmgInterval(-3.0, 3.0),
+                                                       1e-9, out),
+            0u);
+  // An inverted interval is no interval to solve over.
+  EXPECT_NE(QmgSurfaceTools::IntersectCurveWithSurface(plane, curve, QmgInterval(1.0, -1.0), 1e-9, out), 0u);
+  EXPECT_EQ(out.GetCount(), 0u);
+}
+
+}  // namespace

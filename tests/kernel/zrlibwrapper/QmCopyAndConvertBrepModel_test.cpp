@@ -4,6 +4,7 @@
 // from them, and what cannot be done is a status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <tuple>
 #include <string>
@@ -18,7 +19,11 @@
 #include "representation/QmBrepModel.h"
 #include "representation/QmCopyAndConvertOptions.h"
 #include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
 #include "topology/QmFace.h"
+#include "topology/QmLoop.h"
+#include "topology/QmVertex.h"
 #include "zrlibwrapper/QmCopyAndConvertBrepModel.h"
 
 namespace {
@@ -83,6 +88,58 @@ TEST(QmCopyAndConvertBrepModel, EverySampleBodyConvertsFaceForFaceAndTheSourceSt
       const auto& indices = static_cast<const QmgAdditionalDataBaseTypes&>(*tag).m_aiIntegers;
       ASSERT_EQ(indices.Count(), 1u);
       EXPECT_EQ(indices[0], static_cast<int32_t>(i));
+    }
+  }
+}
+
+// With the edge bit too, every new edge names its source edge by its
+// number in order of first use over faces, loops and co-edges (the order
+// the model-adapting visitor numbers the source edges in): the edge there
+// runs between the same points.
+TEST(QmCopyAndConvertBrepModel, EdgesNameTheirSourceEdgesInOrderOfFirstUse) {
+  const QmgTypeList noKinds;
+  const auto firstUse = [](const QmBrepData& body) {
+    std::vector<QmEdge*> edges;
+    for (QmFace* face : FacesOf(body))
+      for (uint32_t l = 0; l < face->GetNumberOfLoops(); ++l) {
+        const QmLoop* loop = face->GetLoops().m_pData[l].Get();
+        for (uint32_t c = 0; loop != nullptr && c < loop->GetCoEdgeCount(); ++c) {
+          QmEdge* edge = loop->GetCoEdge(c) != nullptr ? loop->GetCoEdge(c)->GetEdge() : nullptr;
+          if (edge != nullptr && std::find(edges.begin(), edges.end(), edge) == edges.end()) edges.push_back(edge);
+        }
+      }
+    return edges;
+  };
+  const auto pointOf = [](const QmVertex* vertex) {
+    QmgVector3d p;
+    return vertex != nullptr ? vertex->GetPoint(p) : p;
+  };
+  for (const Sample& sample : Samples()) {
+    SCOPED_TRACE(sample.name);
+    QmCstPtr<QmBrepModel> source = ModelOf(sample.make());
+    ASSERT_TRUE(source);
+    const std::vector<QmEdge*> sourceEdges = firstUse(*source->GetBrepData());
+    QmCopyAndConvertOptions options;
+    options.surfaceKinds = &noKinds;
+    options.curveKinds = &noKinds;
+    options.recordSourceFaces = 3;
+    QmCstPtr<QmBrepModel> target(new QmBrepModel());
+    ASSERT_EQ(CopyAndConvertBrepModel(*source, options, *target, nullptr), 0u);
+    const std::vector<QmEdge*> converted = firstUse(*target->GetBrepData());
+    ASSERT_EQ(converted.size(), sourceEdges.size());
+    std::vector<bool> named(sourceEdges.size(), false);
+    for (QmEdge* edge : converted) {
+      const QmgCountedPtr<QmgAdditionalData> tag = edge->FindAdditionalData(106);
+      ASSERT_TRUE(tag);
+      const auto& indices = static_cast<const QmgAdditionalDataBaseTypes&>(*tag).m_aiIntegers;
+      ASSERT_EQ(indices.Count(), 1u);
+      ASSERT_GE(indices[0], 0);
+      ASSERT_LT(static_cast<size_t>(indices[0]), sourceEdges.size());
+      EXPECT_FALSE(named[indices[0]]) << "source edge " << indices[0] << " named twice";
+      named[indices[0]] = true;
+      const QmEdge* from = sourceEdges[indices[0]];
+      EXPECT_LT((pointOf(edge->GetStartVertex()) - pointOf(from->GetStartVertex())).SquaredLength(), 1e-18);
+      EXPECT_LT((pointOf(edge->GetEndVertex()) - pointOf(from->GetEndVertex())).SquaredLength(), 1e-18);
     }
   }
 }

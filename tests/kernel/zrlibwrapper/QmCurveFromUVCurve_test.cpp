@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "UVSegmentCurve.h"
 #include "qmkgeom/QmgBSplineCurve.h"
 #include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgLine.h"
@@ -12,14 +13,7 @@
 
 namespace {
 
-QmgCountedPtr<QmgCurve> UVSegment(double u0, double v0, double u1, double v1) {
-  const QmgVector3d points[2] = {{u0, v0, 0.0}, {u1, v1, 0.0}};
-  const double knots[2] = {0.0, 1.0};
-  const uint32_t multiplicities[2] = {2, 2};
-  QmgCountedPtr<QmgBSplineCurve> curve;
-  EXPECT_EQ(QmgBSplineCurve::Create(points, 2, nullptr, knots, multiplicities, 2, 1, 2, 0, &curve), 0u);
-  return QmgCountedPtr<QmgCurve>(curve.Get());
-}
+using bridgetest::UVSegment;
 
 double Distance(const QmgVector3d& a, const QmgVector3d& b) {
   return std::sqrt((a.m_dX - b.m_dX) * (a.m_dX - b.m_dX) + (a.m_dY - b.m_dY) * (a.m_dY - b.m_dY) +

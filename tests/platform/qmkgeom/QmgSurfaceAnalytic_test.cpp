@@ -293,6 +293,17 @@ TEST(QmgSurfaceAnalytic, DomainsAndParameterRanges) {
   ASSERT_EQ(tor->Evaluate(QmgVector2d(0, 360), &p), 0u);
   EXPECT_LE(Dist(p, QmgVector3d(6, 0, 0)), 1e-14);
 
+  // Unbounded directions take any finite range, also beyond the value that
+  // marks them unbounded: a face 13,600 units from its plane's origin, a
+  // cylinder face far along its axis.
+  auto plane = MakePlane(TiltedPlacement());
+  ASSERT_EQ(plane->SetDomain(QmgDomain(30.0, -13612.0, 56.0, -13599.0)), 0u);
+  EXPECT_EQ(plane->GetDomain(), QmgDomain(30.0, -13612.0, 56.0, -13599.0));
+  auto far = MakeCylinder(2.0);
+  ASSERT_EQ(far->SetDomain(QmgDomain(0, 20000, 360, 20010)), 0u);
+  ASSERT_EQ(far->Evaluate(QmgVector2d(90, 20005), &p), 0u);
+  EXPECT_LE(Dist(p, QmgVector3d(0, 2, 20005)), 1e-9);
+
   // Refused domains; the domain is unchanged after a refusal.
   QmgDomain before = sph->GetDomain();
   EXPECT_EQ(sph->SetDomain(QmgDomain(0, 0, kNaN, 1)), kQmgSurfaceBadArgument);

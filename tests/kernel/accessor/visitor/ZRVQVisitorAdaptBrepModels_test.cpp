@@ -65,33 +65,13 @@ int32_t TagOf(const QmStep& item) {
   return integers.Count() != 0 ? integers[0] : -1;
 }
 
-void Tag(QmStep& item, int32_t index) {
-  auto* tag = new QmgAdditionalDataBaseTypes(kTagKind);
-  tag->m_aiIntegers.Append(index);
-  item.AddAdditionalData(tag);
-}
-
 // Stands in for the bridge's registered conversion: the real driver, whose
-// converter tags the new faces; the new edges are tagged here with the
-// numbers of the source edges at the same loop and co-edge positions.
+// converter tags the new faces and edges with their source numbers.
 uint32_t StandInConversion(const QmBrepModel& source, const uint8_t* options, QmBrepModel& target, void* extra) {
   if (g_mode == Mode::Fails) return 200;
   const uint32_t status = CopyAndConvertBrepModelEntry(source, options, target, extra);
   if (status != 0) return status;
-  const QmTArray<QmFace*> sourceFaces = FacesOf(source);
-  std::map<const QmEdge*, int32_t> numbers;
-  for (uint32_t f = 0; f < sourceFaces.GetCount(); ++f)
-    for (uint32_t l = 0; l < sourceFaces[f]->GetNumberOfLoops(); ++l)
-      for (uint32_t c = 0; QmEdge* edge = EdgeAt(*sourceFaces[f], l, c); ++c)
-        numbers.emplace(edge, static_cast<int32_t>(numbers.size()));
   const QmTArray<QmFace*> faces = FacesOf(target);
-  for (uint32_t f = 0; f < faces.GetCount(); ++f) {
-    const int32_t k = TagOf(*faces[f]);
-    if (k < 0 || static_cast<uint32_t>(k) >= sourceFaces.GetCount()) continue;
-    for (uint32_t l = 0; l < faces[f]->GetNumberOfLoops(); ++l)
-      for (uint32_t c = 0; QmEdge* edge = EdgeAt(*faces[f], l, c); ++c)
-        if (TagOf(*edge) < 0) Tag(*edge, numbers.at(EdgeAt(*sourceFaces[k], l, c)));
-  }
   if (g_mode == Mode::SplitFirstFace && faces.GetCount() > 1) {
     // The second new face now claims to stem from the first source face.
     QmgCountedPtr<QmgAdditionalData> tag = faces[1]->FindAdditionalData(kTagKind);

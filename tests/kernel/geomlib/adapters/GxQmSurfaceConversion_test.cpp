@@ -114,9 +114,16 @@ TEST(GxQmSurfaceConversion, AnExtentOfTwoKernelBoxesOrAKernelWithoutConversionAn
   const GxExtent2d side(0.0, 0.0, 60.0, 2.0);
   ASSERT_EQ(s.ConvertToBSpline(&context, &side, GxQmApproximationParams{}, &spline, nullptr), kGxSuccess);
   delete spline;
-  // The sibling library's surfaces have no conversion here yet.
+  // The sibling library's surfaces convert through the kernel; a request
+  // the kernel refuses (a tolerance that is not a number) leaves nothing.
   GxQmgSurface plain(KernelPlane());
-  EXPECT_EQ(plain.ConvertToBSpline(&context, nullptr, GxQmApproximationParams{}, &spline, nullptr), kGxNotAvailable);
+  ASSERT_EQ(plain.ConvertToBSpline(&context, nullptr, GxQmApproximationParams{}, &spline, nullptr), kGxSuccess);
+  EXPECT_NE(spline, nullptr);
+  delete spline;
+  GxQmgSurface sphere(KernelSurfaces()[2].surface);
+  GxQmApproximationParams refused;
+  refused.m_dTolerance = std::nan("");
+  EXPECT_EQ(sphere.ConvertToBSpline(&context, nullptr, refused, &spline, nullptr), kGxOutOfMemory);
   EXPECT_EQ(spline, nullptr);
 }
 

@@ -177,12 +177,14 @@ TEST(CutTessellation, OneTriangleInEveryPosition) {
   EXPECT_EQ(items.GetCount(), 0u);
 }
 
-TEST(CutTessellation, IndexesPastTheCoordinatesAreSkipped) {
+// A triangle naming a corner past the coordinates makes the mesh broken:
+// the section of the triangles left would pass for the whole one.
+TEST(CutTessellation, IndexesPastTheCoordinatesAreAStatusWithNoCurves) {
   QmCstPtr<Qm3DTessData> mesh = Mesh({V(0, 0, -1), V(2, 0, 1), V(0, 2, 1), V(0, 0, -1), V(2, 0, 1), V(0, 2, 1)});
   mesh->m_aTriangulatedIndexes[7] = 0x7FFFFFF0u;
   QmCountedPtrArray<QmCurve> items;
-  EXPECT_EQ(CutTessellation(*mesh, V(0, 0, 0), V(0, 0, 1), items), 0u);
-  EXPECT_EQ(items.GetCount(), 1u);
+  EXPECT_EQ(CutTessellation(*mesh, V(0, 0, 0), V(0, 0, 1), items), 20u);
+  EXPECT_EQ(items.GetCount(), 0u);
 }
 
 // The tessellated cube of side 100 centred at the origin, in one record

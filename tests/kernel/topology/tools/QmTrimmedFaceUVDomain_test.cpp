@@ -97,7 +97,7 @@ TEST(QmTrimmedFaceUVDomain, TorusFacesWithoutAnAnswer) {
   EXPECT_EQ(QmTrimmingTools::ComputeTorusFaceUVDomain(*cube->GetTopoContext(), *Faces(*cube)[0], d), 200u);
 }
 
-TEST(QmTrimmedFaceUVDomain, FaceGeometryEntryAnswersPlanesAndToriOnly) {
+TEST(QmTrimmedFaceUVDomain, FaceGeometryEntryAnswersPlanesToriAndOffsetSurfaces) {
   auto* entry = FaceGeometryServices().computeTrimmedDomain;
   ASSERT_NE(entry, nullptr);
   QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
@@ -106,7 +106,8 @@ TEST(QmTrimmedFaceUVDomain, FaceGeometryEntryAnswersPlanesAndToriOnly) {
   TorusFace thin(10.0, 0.5, 10.0, 30.0);
   EXPECT_EQ(entry(kQmgTypeTorus, thin.context.Get(), *thin.face, d), kQmTrimmedDomainSet);
   EXPECT_EQ(entry(kQmgTypeTorus, nullptr, *thin.face, d), 200u);
-  // The offset and blend kinds still wait.
-  EXPECT_EQ(entry(kQmgTypeOffsetSurface, cube->GetTopoContext(), *Faces(*cube)[0], d), kQmFaceGeometryNotAvailable);
+  // The offset kind goes to its own tool, which refuses a face on a
+  // plane; the blend kind still waits.
+  EXPECT_EQ(entry(kQmgTypeOffsetSurface, cube->GetTopoContext(), *Faces(*cube)[0], d), 200u);
   EXPECT_EQ(entry(kQmgTypeBlendXt, cube->GetTopoContext(), *Faces(*cube)[0], d), kQmFaceGeometryNotAvailable);
 }
