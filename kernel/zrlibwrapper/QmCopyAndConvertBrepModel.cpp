@@ -79,7 +79,9 @@ bool IsNotPeriodic(const QmgSurface& surface) {
   return true;
 }
 
-uint32_t ApplyScaleFactor(QmBrepModel& model, double factor) {
+}  // namespace
+
+uint32_t BakeModelScale(QmBrepModel& model, double factor) {
   QmBrepData* body = model.GetBrepData();
   if (body == nullptr) return Traced(200, __LINE__);
   const double scale = model.GetScale() * factor;
@@ -90,8 +92,6 @@ uint32_t ApplyScaleFactor(QmBrepModel& model, double factor) {
   const double one = 1.0;
   return Traced(model.SetScale(&one), __LINE__);
 }
-
-}  // namespace
 
 uint32_t ComputeMissingUVCurvesWithoutSplit(QmBrepData& body) {
   const double bodyTolerance = body.GetTolerance();
@@ -265,7 +265,7 @@ uint32_t CopyAndConvertBrepModel(const QmBrepModel& source, const QmCopyAndConve
       status = Traced(16, __LINE__);
     }
   }
-  if (options.targetScale != 0.0) ApplyScaleFactor(target, options.targetScale / options.unitFactor);
+  if (options.targetScale != 0.0) BakeModelScale(target, options.targetScale / options.unitFactor);
   if (options.duplicateSharedGeometry != 0) {
     if (body->DuplicateSharedGeometry(true, true) != 0) {
       status = Traced(19, __LINE__);

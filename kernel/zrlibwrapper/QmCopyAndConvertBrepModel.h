@@ -50,3 +50,8 @@ QM_KERNEL_API uint32_t ComputeMissingUVCurvesWithoutSplit(QmBrepData& body);
 // connex has fewer faces than its source or a tag holds other than one
 // index in range; 200 for a new face without tag.
 QM_KERNEL_API uint32_t RecordSourceFaceIndices(QmBrepData& source, QmBrepData& converted);
+
+// Bakes the model scale times the factor into the body (the model scale
+// then 1); nothing when that differs from 1 by less than 1e-12. 0, 200
+// (traced) without body, or the failing step's status (traced).
+QM_KERNEL_API uint32_t BakeModelScale(QmBrepModel& model, double factor);

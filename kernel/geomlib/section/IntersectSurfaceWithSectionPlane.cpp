@@ -6,6 +6,7 @@
 #include "geomlib/base/GxExtent3d.h"
 #include "geomlib/base/GxLineGeometry.h"
 #include "geomlib/curves/GxCurve.h"
+#include "geomlib/surfaces/GxBSplineSurface.h"
 #include "geomlib/surfaces/GxPlane.h"
 #include "geomlib/surfaces/GxSurface.h"
 
@@ -58,10 +59,18 @@ GxStatus IntersectSurfaceWithSectionPlane(const GxSurface& surface, GxContext* c
     half /= factor;
   }
   if (status == kGxSuccess) status = made->TrimToUVDomain(GxExtent2d(-half, -half, half, half));
+  // A bilinear patch that is flat is met as the plane it is (same
+  // parameters), in closed form: the traced way can lose a straight
+  // crossing whose boundary meetings it takes for short overlaps.
+  GxPlane* flat = nullptr;
+  if (surface.GetTypeId() == kGxClassBSplineSurface)
+    GxPlane::CreateFromBilinearSurface(context, static_cast<const GxBSplineSurface&>(surface), &flat);
+  const GxSurface& cut = flat != nullptr ? static_cast<const GxSurface&>(*flat) : surface;
   const uint32_t flags[2] = {1, 0};
   if (status == kGxSuccess)
-    status = surface.IntersectSurface(context, working, *made, made->GetNaturalUVDomain(), flags, tolerance, angle,
-                                      &curves, nullptr, nullptr, nullptr, nullptr);
+    status = cut.IntersectSurface(context, working, *made, made->GetNaturalUVDomain(), flags, tolerance, angle, &curves,
+                                  nullptr, nullptr, nullptr, nullptr);
+  delete flat;
   if (status != kGxSuccess) {
     for (uint32_t k = 0; k < curves.GetCount(); ++k) delete curves[k];
     curves.SetSize(0);

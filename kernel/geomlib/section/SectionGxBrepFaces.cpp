@@ -207,7 +207,9 @@ class FaceSection {
       inPlane.Add(flag ? 1 : 0);
       all = all && flag;
     }
-    if (all && stPlanarSurface(m_context, face.GetSurface())) {
+    // A face without edges (the whole of its surface) lies in the plane
+    // only by its surface, which the crossing below tells.
+    if (all && edges.GetCount() != 0 && stPlanarSurface(m_context, face.GetSurface())) {
       bool lies = true;
       for (uint32_t k = 0; k < edges.GetCount() && lies; ++k) {
         if (stEdgeStaysInPlane(*edges[k], m_q, m_n)) continue;

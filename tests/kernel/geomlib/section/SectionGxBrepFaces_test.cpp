@@ -204,18 +204,11 @@ TEST(SectionGxBrepFaces, MissesAndEdgesWithoutIds) {
   delete built.brep;
 }
 
-// A sheet [0, 4]^2 in z = 0 on a flat bilinear B-spline patch, its square
-// loop of edges on lines longer than they are (source ids only when
-// asked).
-GxBrep* BuildFlatSplineSheet(GxContext* context, bool withIds) {
-  GxBrepMaker maker;
-  maker.Init();
-  GxBrep* brep = maker.MakeBrep(context, 1e-6);
-  EXPECT_EQ(maker.MakeShells(nullptr, nullptr), kGxSuccess);
-  EXPECT_NE(maker.MakeFace(1), nullptr);
+// The bilinear B-spline patch over [0, 1]^2 through the four points of its
+// net, in the order (0, 0), (0, 1), (1, 0), (1, 1).
+GxBSplineSurface* MakeBilinearPatch(GxContext* context, const GxVector3d net[4]) {
   GxTA<GxVector3d> points;
-  for (double x : {0.0, 4.0})
-    for (double y : {0.0, 4.0}) points.Add({x, y, 0});
+  for (int k = 0; k < 4; ++k) points.Add(net[k]);
   GxTA<unsigned long> twice;
   twice.Add(2);
   twice.Add(2);
@@ -226,6 +219,20 @@ GxBrep* BuildFlatSplineSheet(GxContext* context, bool withIds) {
   EXPECT_EQ(GxBSplineSurface::CreateWithMultiplicities(context, 1, 1, points, twice, twice, knots, knots, nullptr,
                                                        patch),
             kGxSuccess);
+  return patch;
+}
+
+// A sheet [0, 4]^2 in z = 0 on a flat bilinear B-spline patch, its square
+// loop of edges on lines longer than they are (source ids only when
+// asked).
+GxBrep* BuildFlatSplineSheet(GxContext* context, bool withIds) {
+  GxBrepMaker maker;
+  maker.Init();
+  GxBrep* brep = maker.MakeBrep(context, 1e-6);
+  EXPECT_EQ(maker.MakeShells(nullptr, nullptr), kGxSuccess);
+  EXPECT_NE(maker.MakeFace(1), nullptr);
+  const GxVector3d net[4] = {{0, 0, 0}, {0, 4, 0}, {4, 0, 0}, {4, 4, 0}};
+  GxBSplineSurface* patch = MakeBilinearPatch(context, net);
   EXPECT_EQ(patch->GetTypeId(), kGxClassBSplineSurface);
   EXPECT_EQ(maker.SetFaceSurface(patch, patch->GetNaturalUVDomain()), kGxSuccess);
   EXPECT_NE(maker.MakeLoop(), nullptr);
@@ -271,6 +278,83 @@ TEST(SectionGxBrepFaces, AFlatBilinearSplineFaceLiesInThePlane) {
       EXPECT_NEAR(curves.Length(), 16.0, 1e-9);
     }
     delete brep;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A unit sheet on a bilinear B-spline patch through the four corners (in
+// the patch's net order), with its square loop of edges or, without,
+// bounded by the patch itself.
+GxBrep* BuildBilinearSheet(GxContext* context, const GxVector3d corners[4], bool withLoop) {
+  GxBrepMaker maker;
+  maker.Init();
+  GxBrep* brep = maker.MakeBrep(context, 1e-6);
+  EXPECT_EQ(maker.MakeShells(nullptr, nullptr), kGxSuccess);
+  EXPECT_NE(maker.MakeFace(1), nullptr);
+  GxBSplineSurface* patch = MakeBilinearPatch(context, corners);
+  EXPECT_EQ(maker.SetFaceSurface(patch, patch->GetNaturalUVDomain()), kGxSuccess);
+  if (withLoop) {
+    EXPECT_NE(maker.MakeLoop(), nullptr);
+    // The net order (0, 0), (0, 1), (1, 0), (1, 1) round the square.
+    const GxVector3d ring[4] = {corners[0], corners[2], corners[3], corners[1]};
+    GxVertex* vertex[4];
+    for (int k = 0; k < 4; ++k) vertex[k] = maker.MakeVertex(ring[k], 1e-6);
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_NE(maker.MakeEdge(1, nullptr, vertex[k], vertex[(k + 1) % 4]), nullptr);
+      GxLine* line = nullptr;
+      EXPECT_EQ(GxLine::CreateFromPoints(context, 3, ring[k], ring[(k + 1) % 4], line), kGxSuccess);
+      EXPECT_EQ(maker.SetEdgeCurve(line, 0), kGxSuccess);
+      GxEdgeEndSpec start, end;
+      start.m_oPoint = ring[k];
+      end.m_oPoint = ring[(k + 1) % 4];
+      EXPECT_EQ(maker.SetEdgeInterval(start, end), kGxSuccess);
+    }
+    EXPECT_EQ(maker.EndLoop(), kGxSuccess);
+  }
+  EXPECT_EQ(maker.EndFace(), kGxSuccess);
+  EXPECT_EQ(maker.EndShell(), kGxSuccess);
+  EXPECT_EQ(maker.EndBrep(), kGxSuccess);
+  return brep;
+}
+
+// A flat bilinear face that the plane crosses gives the one segment
+// across it, whatever the order of its net, the tolerance, or whether its
+// face has edges (a face without edges is no face lying in the plane).
+TEST(SectionGxBrepFaces, AFlatBilinearFaceCrossedByThePlaneGivesItsSegment) {
+  gxtest::ContextPtr context = gxtest::MakeContext();
+  const GxVector3d upright[4] = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {1, 0, 1}};
+  const GxVector3d turned[4] = {{1, 0, 0}, {1, 0, 1}, {0, 0, 0}, {0, 0, 1}};
+  const GxVector3d flat[4] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}};
+  struct Case {
+    const char* name;
+    const GxVector3d* corners;
+    GxVector3d point, normal;
+    double length;
+  };
+  const Case cases[] = {
+      {"upright across", upright, {0.5, 0.5, 0.5}, {0, 0, 1}, 1.0},
+      {"turned across", turned, {0.5, 0.5, 0.5}, {0, 0, 1}, 1.0},
+      {"flat, slanted plane", flat, {0.5, 0.5, 0}, {0, 0.6, 0.8}, 1.0},
+  };
+  for (const Case& c : cases) {
+    for (bool withLoop : {true, false}) {
+      for (double tolerance : {1e-6, 1e-3}) {
+        SCOPED_TRACE(std::string(c.name) + (withLoop ? ", with loop" : ", without loop") + ", tolerance " +
+                     std::to_string(tolerance));
+        GxBrep* brep = BuildBilinearSheet(context.get(), c.corners, withLoop);
+        ASSERT_NE(brep, nullptr);
+        GxMapPtrToPtr ids;
+        Curves curves;
+        ASSERT_EQ(SectionGxBrepFaces(*brep, context.get(), c.point, c.normal, tolerance, kAngle, ids, curves.list),
+                  kGxSuccess);
+        EXPECT_EQ(curves.list.Count(), 1u);
+        EXPECT_NEAR(curves.Length(), c.length, 1e-9);
+        delete brep;
+      }
+    }
   }
 }
 

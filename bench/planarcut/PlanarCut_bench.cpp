@@ -1,0 +1,76 @@
+// The exact planar cut of the sample cube (PlanarCut: each face
+// converted through a face map and cut through the NURBS library, the
+// pieces joined into curve items). The models are built once, outside the
+// timed loop; every call cuts one of them and releases the curve items
+// (calls per second in the items_per_second counter). The faces keep the
+// B-reps their first cut converted, as the peer's shapes keep their
+// geometry. With Open CASCADE installed the same cuts are made by
+// BRepAlgoAPI_Section in the same run (occt/OcctPlanarCut.cc), both
+// sides' total lengths compared first.
+#include <benchmark/benchmark.h>
+
+#include "PlanarCutData.h"
+#include "QmSampleBodies.h"
+#include "core/QmCstPtr.h"
+#include "product/QmKernelStart.h"
+#include "qmkgeom/QmgCurve.h"
+#include "representation/QmBrepModel.h"
+#include "representation/QmCurve.h"
+#include "tools/section/QmPlanarCut.h"
+
+using namespace planarcutbench;
+
+namespace {
+
+bool KernelStarted() {
+  static const bool started = StartKernel(0, nullptr) == 0;
+  return started;
+}
+
+QmCstPtr<QmBrepModel> MakeModel() {
+  QmBrepData* made = CreateSampleUnitCube();
+  QmBrepModel* model = nullptr;
+  if (made == nullptr || QmBrepModel::Create(made, 0, model) != 0) return QmCstPtr<QmBrepModel>();
+  return QmCstPtr<QmBrepModel>(model);
+}
+
+QmBrepModel* ModelOf(Body) {
+  static const QmCstPtr<QmBrepModel> cube = MakeModel();
+  return cube.Get();
+}
+
+bool CutOnce(const Case& c, QmCountedPtrArray<QmCurve>& results) {
+  QmBrepModel* model = KernelStarted() ? ModelOf(c.body) : nullptr;
+  return model != nullptr &&
+         QmKernelTools::Section::PlanarCut(*model, c.plane, false, nullptr, nullptr, results, nullptr) == 0;
+}
+
+void BM_PlanarCut(benchmark::State& state, const Case& c) {
+  QmCountedPtrArray<QmCurve> results;
+  for (auto _ : state) {
+    if (!CutOnce(c, results)) {
+      state.SkipWithError("the cut failed");
+      break;
+    }
+    benchmark::DoNotOptimize(results.GetCount());
+    results.Clear();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+}  // namespace
+
+planarcutbench::Cut OurCut(const Case& c) {
+  planarcutbench::Cut cut;
+  QmCountedPtrArray<QmCurve> results;
+  cut.ok = CutOnce(c, results);
+  for (uint32_t k = 0; cut.ok && k < results.GetCount(); ++k) {
+    const QmgCurve* curve = results.GetAt(k)->GetCurve();
+    double length = 0.0;
+    cut.ok = curve != nullptr && curve->ComputeLength(nullptr, 1e-12, &length) == 0;
+    cut.length += length;
+  }
+  return cut;
+}
+
+const bool kRegistered = RegisterCases("BM_PlanarCut", BM_PlanarCut);

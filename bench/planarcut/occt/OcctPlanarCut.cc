@@ -1,0 +1,77 @@
+// The cuts of PlanarCut_bench.cpp made by Open CASCADE in the same run: the
+// same cube built by BRepPrimAPI_MakeBox once, outside the timed loop, and
+// every call cutting it by
+// the case's plane with BRepAlgoAPI_Section, its approximation of the
+// section curves switched on. Before the run both sides' total lengths are
+// printed and compared within 1e-6 relative (a failed cut or a difference
+// fails the program); after it, both times per call and the ratio of our
+// calls per second to theirs (above 1: we are faster). Built only when Open
+// CASCADE's development packages are installed.
+#include <benchmark/benchmark.h>
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAlgoAPI_Section.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Shape.hxx>
+#include <gp_Pln.hxx>
+
+#include <cmath>
+#include <cstdio>
+
+#include "../../OcctComparison.h"
+#include "../PlanarCutData.h"
+
+using namespace planarcutbench;
+
+namespace {
+
+const TopoDS_Shape& TheirBody(Body) {
+  static const TopoDS_Shape cube = BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape();
+  return cube;
+}
+
+TopoDS_Shape Section(const Case& c) {
+  const gp_Pln plane(gp_Pnt(c.plane[0], c.plane[1], c.plane[2]), gp_Dir(c.plane[3], c.plane[4], c.plane[5]));
+  BRepAlgoAPI_Section section(TheirBody(c.body), plane, Standard_False);
+  section.Approximation(Standard_True);
+  section.Build();
+  return section.IsDone() ? section.Shape() : TopoDS_Shape();
+}
+
+void BM_Occt_Section(benchmark::State& state, const Case& c) {
+  for (auto _ : state) benchmark::DoNotOptimize(Section(c));
+  state.SetItemsProcessed(state.iterations());
+}
+
+Cut TheirCut(const Case& c) {
+  Cut cut;
+  const TopoDS_Shape shape = Section(c);
+  cut.ok = !shape.IsNull();
+  for (TopExp_Explorer e(shape, TopAbs_EDGE); e.More(); e.Next()) {
+    BRepAdaptor_Curve curve(TopoDS::Edge(e.Current()));
+    cut.length += GCPnts_AbscissaPoint::Length(curve, 1e-12);
+  }
+  return cut;
+}
+
+void CheckAgreement(occtbench::Agreement& agreement) {
+  for (const Case& c : kCases) {
+    const Cut ours = OurCut(c);
+    const Cut theirs = TheirCut(c);
+    std::printf("  %-17s length ours %.12g, Open CASCADE %.12g\n", c.name, ours.length, theirs.length);
+    char label[96];
+    std::snprintf(label, sizeof label, "%s: a cut failed", c.name);
+    agreement.CheckNone(label, (ours.ok ? 0 : 1) + (theirs.ok ? 0 : 1));
+    std::snprintf(label, sizeof label, "%s: total length, relative", c.name);
+    agreement.Check(label, std::fabs(ours.length - theirs.length) / theirs.length, 1e-6);
+  }
+}
+
+}  // namespace
+
+const bool kRegistered = RegisterCases("BM_Occt_Section", BM_Occt_Section);
+
+int main(int argc, char** argv) { return occtbench::RunCompared(argc, argv, CheckAgreement); }
