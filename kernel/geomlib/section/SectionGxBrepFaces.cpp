@@ -260,11 +260,15 @@ class FaceSection {
     GxTA<GxCurve*> sections, trimmed;
     GxPlane* plane = nullptr;
     uint32_t result = kGxSuccess;
-    const bool sectioned = IntersectSurfaceWithSectionPlane(*face.GetSurface(), m_context, face.GetParameterBox(), m_q,
-                                                            m_n, &m_tolerance, &m_angle, sections,
-                                                            &plane) == kGxSuccess &&
-                           stTrimToFace(m_context, face, sections, trimmed) == kGxSuccess;
-    if (sectioned) {
+    // A surface the plane cannot be intersected with, or whose curves
+    // cannot be trimmed to the face, fails the section: skipping it would
+    // answer a section with that face's curves missing as the whole one.
+    uint32_t sectioned = IntersectSurfaceWithSectionPlane(*face.GetSurface(), m_context, face.GetParameterBox(), m_q,
+                                                          m_n, &m_tolerance, &m_angle, sections, &plane);
+    if (sectioned == kGxSuccess) sectioned = stTrimToFace(m_context, face, sections, trimmed);
+    if (sectioned != kGxSuccess) {
+      result = sectioned;
+    } else {
       if (edgeCurves.GetCount() != 0)
         RemoveSectionCurvesOnCurves(edgeCurves, edgeTolerances, trimmed,
                                     std::max(m_tolerance, m_brep.GetTolerance()));

@@ -140,6 +140,43 @@ TEST_F(QmPlanarCutTest, APlanarBodyGivesClosedCurvesOnThePlaneAndTheFaces) {
   }
 }
 
+// Curved bodies: the cut is whole (the circles of the analytic lengths) or
+// it is a status. Known fault: faces on analytic surfaces come back from
+// the library's section with some or all of their trimmed pieces lost,
+// and the cut answers success with fewer curves (none on the cylinder and
+// the sphere, one circle of the torus's two); such a row is marked and
+// checked to stay as it is, so that it is noticed when it starts to pass.
+TEST_F(QmPlanarCutTest, ACurvedBodyIsCutWholeOrAnswersThatFacesFailed) {
+  struct Case {
+    const char* name;
+    std::function<QmBrepData*()> make;
+    Plane plane;
+    std::vector<double> lengths;  // longest first
+    bool knownFault;              // success with fewer curves
+  };
+  const double pi = 3.14159265358979323846;
+  const Case cases[] = {
+      {"cylinder across", &CreateSampleCylinder, {{0, 0, 1, 0, 0, 1}}, {2 * pi}, true},
+      {"sphere at its equator", &CreateSampleSphere, {{0, 0, 0, 0, 0, 1}}, {2 * pi}, true},
+      {"torus across its tube", &CreateSampleTorus, {{0, 0, 0, 0, 0, 1}}, {2 * pi * 4, 2 * pi * 2}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmBrepModel> model = ModelOf(c.make());
+    QmCountedPtrArray<QmCurve> results;
+    const uint32_t status = PlanarCut(*model, c.plane.values, false, nullptr, nullptr, results, nullptr);
+    if (status == QmKernelTools::Section::kQmSectionFacesFailed) continue;
+    ASSERT_EQ(status, 0u);
+    if (c.knownFault) {
+      EXPECT_LT(results.GetCount(), c.lengths.size()) << "the known fault is gone: make this row a full check";
+      continue;
+    }
+    const std::vector<double> lengths = CheckResults(results, *model->GetBrepData(), c.plane, true, 1e-3);
+    ASSERT_EQ(lengths.size(), c.lengths.size());
+    for (size_t k = 0; k < lengths.size(); ++k) EXPECT_NEAR(lengths[k], c.lengths[k], 1e-3 * c.lengths[k]) << k;
+  }
+}
+
 // The corpus bodies are single faces: flat and curved B-spline patches,
 // the sides of a compressed solid, a disk. Each is cut by a slanted plane
 // through the centre of its box, which crosses it.
