@@ -33,10 +33,14 @@ int32_t Prepare(Solid& a, Solid& b, double tolerance, bool& touching, bool untou
 // (class 8 after the coplanar pass) take the given class: one of the two
 // copies of a shared piece of boundary is kept.
 void ReclassifyOnPieces(Solid& solid, uint8_t pieceClass) {
-  for (Face* face : solid.m_aFaces)
-    if (auto* triangles = dynamic_cast<FaceTriangle*>(face))
+  for (Face* face : solid.m_aFaces) {
+    if (auto* triangles = dynamic_cast<FaceTriangle*>(face)) {
       for (uint8_t& c : triangles->m_aClasses)
         if (c == kClassOn) c = pieceClass;
+    } else if (face->m_eState == kFaceOn) {
+      face->m_eState = pieceClass == kClassInside ? kFaceInside : kFaceOutside;
+    }
+  }
 }
 
 bool AllInsideOrOn(const Solid& solid) {
