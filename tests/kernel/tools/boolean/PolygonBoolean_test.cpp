@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,44 @@ TEST(PolygonBoolean, PlanarSolidsGiveTheVolumesOfTheTriangleModeWithOneFacePerPi
       }
       ASSERT_NE(triangles.result.Get(), nullptr);
       EXPECT_LE(TriangleCount(*polygons.result), TriangleCount(*triangles.result));
+    }
+  }
+}
+
+// A box and a triangular prism turned and moved at random through a box:
+// every cut in general position, the polygon mode must agree with the
+// triangle mode.
+TEST(PolygonBoolean, RandomPlacementsAgreeWithTheTriangleMode) {
+  std::mt19937_64 g(11);
+  std::uniform_real_distribution<double> u(-0.8, 0.8), turn(0, 2 * M_PI);
+  const Mesh a = Box(-1, -0.9, -0.8, 0.9, 1, 0.7);
+  for (int it = 0; it < 40; ++it) {
+    Mesh b = it % 2 == 1 ? Box(-0.5, -0.6, -0.7, 0.6, 0.5, 0.4) : Prism(kTriangleProfile, kTriangleFan, -1, 1);
+    double axis[3] = {u(g), u(g), u(g)};
+    const double length = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+    for (double& c : axis) c /= length;
+    const double angle = it % 5 == 0 ? 0.0 : turn(g), co = std::cos(angle), si = std::sin(angle);
+    const double shift[3] = {u(g), u(g), u(g)};
+    for (size_t i = 0; i < b.points.size(); i += 3) {
+      double* p = &b.points[i];
+      const double d = axis[0] * p[0] + axis[1] * p[1] + axis[2] * p[2];
+      const double x[3] = {axis[1] * p[2] - axis[2] * p[1], axis[2] * p[0] - axis[0] * p[2],
+                           axis[0] * p[1] - axis[1] * p[0]};
+      double q[3];
+      for (int k = 0; k < 3; ++k) q[k] = p[k] * co + x[k] * si + axis[k] * d * (1 - co) + shift[k];
+      for (int k = 0; k < 3; ++k) p[k] = q[k];
+    }
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE(std::to_string(it) + " " + std::to_string(k));
+      const Outcome polygons = RunInMode(a, b, static_cast<Op>(k), 0);
+      const Outcome triangles = RunInMode(a, b, static_cast<Op>(k), 1);
+      ASSERT_EQ(polygons.status, 0);
+      ASSERT_EQ(triangles.status, 0);
+      EXPECT_TRUE(polygons.polygonal);
+      const double expected = triangles.result.Get() != nullptr ? Volume(*triangles.result) : 0.0;
+      const double volume = polygons.result.Get() != nullptr ? Volume(*polygons.result) : 0.0;
+      EXPECT_NEAR(volume, expected, 1e-4 * std::max(1.0, expected));
+      if (polygons.result.Get() != nullptr) EXPECT_EQ(FreeEdgeCount(*polygons.result), 0u);
     }
   }
 }
