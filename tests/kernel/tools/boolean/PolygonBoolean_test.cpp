@@ -182,7 +182,9 @@ TEST(PolygonBoolean, RandomPlacementsAgreeWithTheTriangleMode) {
       const double expected = triangles.result.Get() != nullptr ? Volume(*triangles.result) : 0.0;
       const double volume = polygons.result.Get() != nullptr ? Volume(*polygons.result) : 0.0;
       EXPECT_NEAR(volume, expected, 1e-4 * std::max(1.0, expected));
-      if (polygons.result.Get() != nullptr) EXPECT_EQ(FreeEdgeCount(*polygons.result), 0u);
+      if (polygons.result.Get() != nullptr) {
+        EXPECT_EQ(FreeEdgeCount(*polygons.result), 0u);
+      }
     }
   }
 }
