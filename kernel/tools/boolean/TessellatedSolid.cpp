@@ -7,12 +7,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/TEnvDumpDirectory.h"
 #include "base/TEnvSwitch.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
+#include "tools/boolean/BooleanStatistics.h"
 #include "tools/boolean/BooleanTrace.h"
 #include "tools/boolean/FacePolygon.h"
+#include "tools/boolean/FacePolygonDump.h"
 #include "tools/boolean/FaceTriangle.h"
 #include "tools/boolean/PolygonRecordTriangulation.h"
 #include "tools/boolean/TriangleTree.h"
@@ -81,19 +84,22 @@ Solid::~Solid() {
 }
 
 int32_t Solid::Create(const Qm3DTessData* source, const QmMatrix* placement, Map::FaceEdgeIndex* index,
-                      bool closed, QmCstPtr<Solid>& out, int32_t /*lineNumber*/, uint32_t constructionMode) {
+                      bool closed, QmCstPtr<Solid>& out, int32_t lineNumber, uint32_t constructionMode) {
   out = nullptr;
   if (source == nullptr) return TraceBoolean(200, kUnit, __LINE__);
   QmCstPtr<Solid> solid(new Solid(source, placement, closed));
   const uint32_t count = source->GetNumberOfFaces();
   solid->m_aFaces.reserve(count);
+  std::vector<FaceCreationRecord> tried;
   if (constructionMode == 0 && !kOnlyTriangleSwitch.IsSet()) {
     // Polygon faces, as long as the records are planar: a record that is
     // not, after one that was, ends the pass.
     for (uint32_t i = 0; i < count; ++i) {
       FacePolygon* face = nullptr;
       double planeCheck[2] = {0.0, 0.0};
-      if (FacePolygon::Create(solid.Get(), source, i, face, planeCheck) != 0) {
+      const int32_t status = FacePolygon::Create(solid.Get(), source, i, face, planeCheck);
+      tried.push_back({status, planeCheck[0], planeCheck[1]});
+      if (status != 0) {
         if (!solid->m_aFaces.empty()) break;
         continue;
       }
@@ -102,6 +108,9 @@ int32_t Solid::Create(const Qm3DTessData* source, const QmMatrix* placement, Map
       solid->m_mapFaceNormals[position] = face->m_sPlaneNormal;
       solid->m_aFaces.push_back(face);
     }
+  }
+  WriteFaceCreationLog(PolygonDumpSwitch(), lineNumber, constructionMode, static_cast<uint32_t>(solid->m_aFaces.size()), count, tried);
+  if (!solid->m_aFaces.empty()) {
     if (solid->m_aFaces.size() < count) {
       solid->m_mapFaceNormals.clear();
       while (!solid->m_aFaces.empty()) {
@@ -139,6 +148,17 @@ int32_t Solid::Create(const Qm3DTessData* source, const QmMatrix* placement, Map
 }
 
 const TEnvSwitch& Solid::GetOnlyTriangleSwitch() { return kOnlyTriangleSwitch; }
+
+const TEnvDumpDirectory& Solid::GetPolygonDumpSwitch() { return PolygonDumpSwitch(); }
+
+void Solid::DumpPolygonFaces(const char* label, const Solid* a, const Solid* b) {
+  if (!IsDumpEnabled()) return;
+  for (const Solid* s : {a, b})
+    if (s != nullptr)
+      for (const Face* face : s->m_aFaces)
+        if (const auto* polygon = dynamic_cast<const FacePolygon*>(face))
+          DumpFacePolygon(std::string(), *polygon, label, false, nullptr);
+}
 
 bool Solid::IsPolygonal() const {
   return !m_aFaces.empty() && dynamic_cast<const FacePolygon*>(m_aFaces.front()) != nullptr;

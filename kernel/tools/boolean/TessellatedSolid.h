@@ -24,6 +24,7 @@
 
 class Qm3DTessData;
 class QmMatrix;
+class TEnvDumpDirectory;
 class TEnvSwitch;
 
 namespace QmKernelTools::Map {
@@ -70,6 +71,12 @@ class QM_KERNEL_API Solid : public QmMemoryManageableObject {
   // NQJW_BOOLEAN_OPERATION_ONLY_TRIANGLE, read at load time: every solid
   // made of triangle faces.
   static const TEnvSwitch& GetOnlyTriangleSwitch();
+  // NQJW_BOOLEAN_OPERATION_POLYGON_DUMP, read at load time: the folder of
+  // the statistics, the face-creation logs and the operations' dumps.
+  static const TEnvDumpDirectory& GetPolygonDumpSwitch();
+  // Every polygon face of the solids (b may be null) into the polygon
+  // dump, under the label.
+  static void DumpPolygonFaces(const char* label, const Solid* a, const Solid* b);
   static bool HaveSameFaceKind(const Solid& a, const Solid& b);
 
   // The offset of a pool point within the tolerance, else of the point

@@ -2,15 +2,19 @@
 // the first.
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <map>
 #include <utility>
 #include <vector>
 
 #include "qmkgeom/QmKGeomTrace.h"
 #include "tessellation/Qm3DTessData.h"
+#include "base/TEnvDumpDirectory.h"
+#include "tools/boolean/BooleanStatistics.h"
 #include "tools/boolean/BooleanTrace.h"
 #include "tools/boolean/FaceTriangle.h"
 #include "tools/boolean/HaussdorfDistance.h"
+#include "tools/boolean/QmBooleanOperationTrackingData.h"
 #include "tools/boolean/TessellatedSolid.h"
 
 namespace QmKernelTools::Boolean::Tessellated {
@@ -170,15 +174,20 @@ int32_t Solid::CleanUpTriangleFaces() {
 }
 
 int32_t Solid::Subtract(Solid& b, double tolerance, bool& touching) {
+  DumpPolygonFaces("before_SubstractOperation", this, &b);
   if (const int32_t status = Prepare(*this, b, tolerance, touching, true, false); status != 0)
     return TraceBoolean(status, kUnit, __LINE__);
+  DumpPolygonFaces("after_ClassifyContact", this, &b);
   RemoveParts(2);
   if (m_bIsSolid != 0)
     if (const int32_t status = MergeFrom(b, true, true); status != 0) return TraceBoolean(status, kUnit, __LINE__);
-  return CleanUpTriangleFaces();
+  CleanUpTriangleFaces();
+  DumpPolygonFaces("after_SubstractOperation", this, &b);
+  return 0;
 }
 
 int32_t Solid::Unite(Solid& b, double tolerance, bool& touching) {
+  DumpPolygonFaces("before_UniteOperation", this, &b);
   if (const int32_t status = Prepare(*this, b, tolerance, touching, true, true); status != 0)
     return TraceBoolean(status, kUnit, __LINE__);
   if (b.m_aFaces.empty() || AllInsideOrOn(b)) return 0;
@@ -206,16 +215,54 @@ int32_t Solid::Intersect(Solid& b, double tolerance, bool& touching) {
   return CleanUpTriangleFaces();
 }
 
-int32_t Solid::SubtractWithDump(Solid* other, double tolerance, bool& touching, int32_t /*lineNumber*/) {
+int32_t Solid::SubtractWithDump(Solid* other, double tolerance, bool& touching, int32_t lineNumber) {
   if (other == nullptr) return TraceBoolean(200, kUnit, __LINE__);
-  if (!HaveSameFaceKind(*this, *other)) return TraceBoolean(20, kUnit, __LINE__);
-  return Subtract(*other, tolerance, touching);
+  if (!HaveSameFaceKind(*this, *other)) return TraceBooleanAnswering(200, 20, kUnit, __LINE__);
+  if (!GetPolygonDumpSwitch().IsSet()) return Subtract(*other, tolerance, touching);
+  SolidStatistics r1, r2, r3;
+  ComputeSolidStatistics(r1, m_pSourceTessellation, m_pMatrix, m_aFaces, "Solid1");
+  ComputeSolidStatistics(r2, other->m_pSourceTessellation, other->m_pMatrix, other->m_aFaces, "Solid2");
+  const auto start = std::chrono::steady_clock::now();
+  const int32_t status = Subtract(*other, tolerance, touching);
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  QmCstPtr<Qm3DTessData> result;
+  if (status == 0) BuildResultTessellation(result);
+  ComputeSolidStatistics(r3, result.Get(), nullptr, m_aFaces, "SolidResult");
+  AppendBooleanStatus(status);
+  const int32_t number = BooleanOperationNumber();
+  // A failed polygon step is redone with triangles: its dump keeps the
+  // number, the statistics wait for the redone step.
+  if (status != 0 && r1.m_sType != "FaceTriangle") {
+    DumpOperation(GetPolygonDumpSwitch(), *this, *other, "SUBSTRACT", r1, r2, r3, status);
+    return status;
+  }
+  WriteStatistics(GetPolygonDumpSwitch(), lineNumber, elapsed, *this, *other, r1, r2, r3);
+  DumpOperation(GetPolygonDumpSwitch(), *this, *other, "SUBSTRACT", r1, r2, r3, status);
+  AdvanceBooleanOperationNumber();
+  if (status == 0) {
+    const QmCstPtr<QmBooleanOperationTrackingData> tracking = GetTrackingData(*this);
+    tracking->m_iOperation = number;
+    tracking->m_iLineNumber = lineNumber;
+    if (r1.m_sType == "FaceTriangle") ++tracking->m_uiNbTriangleOps;
+    if (r1.m_sType == "FacePolygon") ++tracking->m_uiNbPolygonOps;
+  }
+  return status;
 }
 
 int32_t Solid::UniteWithDump(Solid* other, double tolerance, bool& touching) {
   if (other == nullptr) return TraceBoolean(200, kUnit, __LINE__);
-  if (!HaveSameFaceKind(*this, *other)) return TraceBoolean(20, kUnit, __LINE__);
-  return Unite(*other, tolerance, touching);
+  if (!HaveSameFaceKind(*this, *other)) return TraceBooleanAnswering(200, 20, kUnit, __LINE__);
+  if (!GetPolygonDumpSwitch().IsSet()) return Unite(*other, tolerance, touching);
+  SolidStatistics r1, r2, r3;
+  ComputeSolidStatistics(r1, m_pSourceTessellation, m_pMatrix, m_aFaces, "Solid1");
+  ComputeSolidStatistics(r2, other->m_pSourceTessellation, other->m_pMatrix, other->m_aFaces, "Solid2");
+  const int32_t status = Unite(*other, tolerance, touching);
+  QmCstPtr<Qm3DTessData> result;
+  if (status == 0) BuildResultTessellation(result);
+  ComputeSolidStatistics(r3, result.Get(), nullptr, m_aFaces, "SolidResult");
+  DumpOperation(GetPolygonDumpSwitch(), *this, *other, "UNITE", r1, r2, r3, status);
+  AdvanceBooleanOperationNumber();
+  return status;
 }
 
 int32_t Solid::ComputeInterferenceDistance(Solid& b, const double* threshold, bool& reached, double* distance) {

@@ -1,23 +1,14 @@
 // The cutting and classification of two boolean solids of polygon faces.
-#include <string>
 #include <vector>
 
 #include "tools/boolean/BooleanTrace.h"
 #include "tools/boolean/FacePolygon.h"
-#include "tools/boolean/FacePolygonDump.h"
 #include "tools/boolean/TessellatedSolid.h"
 
 namespace QmKernelTools::Boolean::Tessellated {
 
 namespace {
 constexpr const char16_t* kUnit = u"tools/boolean/boolean_tess_solid";
-
-void DumpFaces(const Solid& s, const char* label) {
-  if (!IsDumpEnabled()) return;
-  for (const Face* face : s.m_aFaces)
-    if (const auto* polygon = dynamic_cast<const FacePolygon*>(face))
-      DumpFacePolygon(std::string(), *polygon, label, false, nullptr);
-}
 
 // The class of the face's first point that is inside or outside: 2, 4, or
 // 0 when none is.
@@ -43,8 +34,7 @@ int32_t Solid::ClassifyPolygonSolids(Solid& a, Solid& b, double tolerance) {
   if (const int32_t status = SplitFaces(tolerance, b, a); status != 0) return TraceBoolean(status, kUnit, __LINE__);
   if (const int32_t status = ClassifyFaces(a, b); status != 0) return TraceBoolean(status, kUnit, __LINE__);
   if (const int32_t status = ClassifyFaces(b, a); status != 0) return TraceBoolean(status, kUnit, __LINE__);
-  DumpFaces(a, "after_Classify");
-  DumpFaces(b, "after_Classify");
+  DumpPolygonFaces("after_Classify", &a, &b);
   return 0;
 }
 
@@ -71,7 +61,7 @@ int32_t Solid::SplitFaces(double tolerance, Solid& s, Solid& o) {
   s.m_aFaces = std::move(rebuilt);
   for (Face* face : replaced) delete face;
   for (size_t i = 0; i < s.m_aFaces.size(); ++i) s.m_aFaces[i]->m_iIndex = static_cast<int32_t>(i);
-  DumpFaces(s, "after_Split");
+  DumpPolygonFaces("after_Split", &s, nullptr);
   return 0;
 }
 

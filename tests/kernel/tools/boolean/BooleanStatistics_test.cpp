@@ -1,0 +1,140 @@
+// The boolean's debug output into a dump folder: the statistics lines
+// (one header per file), the face-creation log, the tracking records the
+// statistics print and attach, and nothing at all without the switch.
+#include "tools/boolean/BooleanStatistics.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/TEnvDumpDirectory.h"
+#include "kernel/serialization/StartedKernelTest.h"
+#include "kernel/tools/boolean/TessellatedTestSolids.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tools/boolean/QmBooleanOperationTrackingData.h"
+#include "tools/boolean/TessellatedSolid.h"
+
+namespace {
+
+using namespace QmKernelTools::Boolean::Tessellated;  // NOLINT: the boolean's statistics
+using qm::test::boolean::Box;
+using qm::test::boolean::ToTessellation;
+
+std::vector<std::string> Lines(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The kernel started: the operation dumps are PRC files.
+class BooleanStatistics : public prctest::StartedKernelTest {
+ protected:
+  void SetUp() override {
+    prctest::StartedKernelTest::SetUp();
+    m_sFolder = std::filesystem::temp_directory_path() /
+                ("qm_boolean_stats_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(m_sFolder);
+    std::filesystem::create_directories(m_sFolder);
+    ::setenv("QM_TEST_BOOLEAN_DUMP_FOLDER", m_sFolder.c_str(), 1);
+  }
+  void TearDown() override {
+    ::unsetenv("QM_TEST_BOOLEAN_DUMP_FOLDER");
+    std::filesystem::remove_all(m_sFolder);
+    prctest::StartedKernelTest::TearDown();
+  }
+  std::filesystem::path m_sFolder;
+};
+
+TEST_F(BooleanStatistics, LinesFollowOneHeaderAndPrintTheTrackingRecords) {
+  const TEnvDumpDirectory folder("QM_TEST_BOOLEAN_DUMP_FOLDER");
+  ASSERT_TRUE(folder.IsSet());
+  const QmCstPtr<Qm3DTessData> box = ToTessellation(Box(0, 0, 0, 1, 1, 1));
+  QmCstPtr<Solid> a, b;
+  ASSERT_EQ(Solid::Create(box.Get(), nullptr, nullptr, true, a, -1, 1), 0);
+  ASSERT_EQ(Solid::Create(box.Get(), nullptr, nullptr, true, b, -1, 1), 0);
+  SolidStatistics r1, r2, r3;
+  ComputeSolidStatistics(r1, box.Get(), nullptr, a->m_aFaces, "Solid1");
+  ComputeSolidStatistics(r2, nullptr, nullptr, {}, "Solid2");
+  ComputeSolidStatistics(r3, nullptr, nullptr, {}, "SolidResult");
+  EXPECT_EQ(r1.m_sType, "FaceTriangle");
+  EXPECT_EQ(r1.m_uiNbFaces, 6u);
+  EXPECT_EQ(r1.m_uiNbTriangles, 12u);
+  EXPECT_EQ(r1.m_uiNbCoords, 24u);
+  ASSERT_NE(r1.m_pModel.Get(), nullptr);
+  EXPECT_EQ(r2.m_sType, "FaceEmpty");
+  EXPECT_EQ(r2.m_pModel.Get(), nullptr);
+
+  // b carries a record; a gets a new one when its line is printed.
+  const QmCstPtr<QmBooleanOperationTrackingData> tracked = GetTrackingData(*b);
+  tracked->m_iOperation = 4;
+  tracked->m_iLineNumber = 17;
+  tracked->m_uiNbPolygonOps = 2;
+  EXPECT_EQ(GetTrackingData(*b).Get(), tracked.Get());
+  AppendBooleanStatus(303);
+  AppendBooleanStatus(0);
+  const int32_t number = BooleanOperationNumber();
+  WriteStatistics(folder, 12, 0.5, *a, *b, r1, r2, r3);
+  WriteStatistics(folder, 13, 0.25, *a, *b, r1, r2, r3);
+  const std::vector<std::string> lines = Lines(m_sFolder / "OB_stats.txt");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].rfind("#,linenumber,org type,", 0), 0u);
+  EXPECT_NE(lines[0].find("all status, org coming from op,"), std::string::npos);
+  const std::string n = std::to_string(number);
+  EXPECT_EQ(lines[1], n + ",12,FaceTriangle,6,12,24,FaceEmpty,0,0,0,FaceEmpty,0,0,0,0.5,303;0;,-1,-1,0,0,4,17,0,2");
+  // The status text was emptied by the first line.
+  EXPECT_EQ(lines[2], n + ",13,FaceTriangle,6,12,24,FaceEmpty,0,0,0,FaceEmpty,0,0,0,0.25,,-1,-1,0,0,4,17,0,2");
+  EXPECT_EQ(GetTrackingData(*a)->m_iOperation, -1);
+
+  // The operands in one PRC file, named after the operation and its
+  // outcome; the records give their models to it.
+  DumpOperation(folder, *a, *b, "SUBSTRACT", r1, r2, r3, 0);
+  EXPECT_TRUE(std::filesystem::exists(m_sFolder / ("OB_" + n + "_SUBSTRACT_FaceTriangle__EMPTY.prc")));
+  EXPECT_EQ(r1.m_pModel.Get(), nullptr);
+  ComputeSolidStatistics(r1, box.Get(), nullptr, a->m_aFaces, "Solid1");
+  DumpOperation(folder, *a, *b, "SUBSTRACT", r1, r2, r3, 303);
+  EXPECT_TRUE(std::filesystem::exists(m_sFolder / ("OB_" + n + "_SUBSTRACT_FaceTriangle__ERROR__303.prc")));
+}
+
+TEST_F(BooleanStatistics, FaceCreationLogHasALinePerRecordTried) {
+  const TEnvDumpDirectory folder("QM_TEST_BOOLEAN_DUMP_FOLDER");
+  const std::string name = "OB_" + std::to_string(BooleanOperationNumber()) + "__create_face.txt";
+  WriteFaceCreationLog(folder, 7, 1, 0, 6, {});
+  WriteFaceCreationLog(folder, 8, 0, 2, 3, {{0, 1e-7, 2e-7}, {-1, 0.5, 2e-7}});
+  const std::vector<std::string> lines = Lines(m_sFolder / name);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0],
+            "#,linenumber,IsOnlyFaceTriangleTriggerActivated,eConstructionMode,uiNbConvertedFaces,uiNbFace,faceId,"
+            "status,maxPlaneError,maxAcceptableError");
+  const std::string n = std::to_string(BooleanOperationNumber());
+  const char* only = Solid::GetOnlyTriangleSwitch().IsSet() ? "TRUE" : "FALSE";
+  EXPECT_EQ(lines[1], n + ",8," + only + ",0,2,3,0,0,1e-07,2e-07");
+  EXPECT_EQ(lines[2], n + ",8," + only + ",0,2,3,1,-1,0.5,2e-07");
+}
+
+TEST_F(BooleanStatistics, NothingIsWrittenWithoutTheSwitch) {
+  ::unsetenv("QM_TEST_BOOLEAN_DUMP_FOLDER");
+  const TEnvDumpDirectory folder("QM_TEST_BOOLEAN_DUMP_FOLDER");
+  ASSERT_FALSE(folder.IsSet());
+  const QmCstPtr<Qm3DTessData> box = ToTessellation(Box(0, 0, 0, 1, 1, 1));
+  QmCstPtr<Solid> a, b;
+  ASSERT_EQ(Solid::Create(box.Get(), nullptr, nullptr, true, a, -1, 0), 0);
+  ASSERT_EQ(Solid::Create(box.Get(), nullptr, nullptr, true, b, -1, 0), 0);
+  SolidStatistics r1, r2, r3;
+  ComputeSolidStatistics(r1, box.Get(), nullptr, a->m_aFaces, "Solid1");
+  WriteStatistics(folder, 1, 0.0, *a, *b, r1, r2, r3);
+  WriteFaceCreationLog(folder, 1, 0, 0, 6, {{-1, 0, 0}});
+  DumpOperation(folder, *a, *b, "SUBSTRACT", r1, r2, r3, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(m_sFolder));
+  EXPECT_NE(r1.m_pModel.Get(), nullptr);  // not handed to a dump
+}
+
+}  // namespace
