@@ -12,6 +12,7 @@
 #include "base/TEnvDumpDirectory.h"
 #include "tools/boolean/BooleanStatistics.h"
 #include "tools/boolean/BooleanTrace.h"
+#include "tools/boolean/FaceSimplifier.h"
 #include "tools/boolean/FaceTriangle.h"
 #include "tools/boolean/HaussdorfDistance.h"
 #include "tools/boolean/QmBooleanOperationTrackingData.h"
@@ -22,6 +23,8 @@ namespace QmKernelTools::Boolean::Tessellated {
 namespace {
 
 constexpr const char16_t* kUnit = u"tools/boolean/boolean_tess_solid";
+// Results of fewer faces have their triangle faces simplified.
+constexpr size_t kSimplifiedFaces = 20;
 
 // Both solids cut, classified, their coplanar pieces resolved.
 int32_t Prepare(Solid& a, Solid& b, double tolerance, bool& touching, bool untouchedA, bool untouchedB) {
@@ -163,6 +166,11 @@ int32_t Solid::CleanUpTriangleFaces() {
     m_aFaces.erase(m_aFaces.begin() + static_cast<std::ptrdiff_t>(i));
   }
   FillTriangularCracks();
+  // A small result: the inner points its faces do not need go.
+  if (m_aFaces.size() < kSimplifiedFaces)
+    for (Face* face : m_aFaces)
+      if (auto* triangles = dynamic_cast<FaceTriangle*>(face))
+        FaceSimplifier(triangles->m_aTriangles, *m_pPool, &triangles->m_aClasses).Run();
   for (size_t i = 0; i < m_aFaces.size(); ++i) {
     m_aFaces[i]->m_iIndex = static_cast<int32_t>(i);
     if (auto* face = dynamic_cast<FaceTriangle*>(m_aFaces[i])) {
