@@ -147,6 +147,41 @@ void Solid::FillTriangularCracks() {
         face->m_aClasses.resize(face->m_aTriangles.size(), kClassNone);
       }
     }
+  // Four of them round a thin quadrilateral, each of its corners on two of
+  // them only: two slivers along the cut curve whose inner corners lie just
+  // too far apart to be merged. Two triangles along its shorter diagonal
+  // close it, turned against the neighbours on all four sides.
+  for (const auto& [p, around] : odd) {
+    if (around.size() != 2 || around[0] <= p || around[1] <= p) continue;
+    const std::vector<uint32_t>& atQ = odd.at(around[0]);
+    const std::vector<uint32_t>& atS = odd.at(around[1]);
+    if (atQ.size() != 2 || atS.size() != 2) continue;
+    const uint32_t r = atQ[0] == p ? atQ[1] : atQ[0];
+    if (r <= p || r == around[1] || std::find(atS.begin(), atS.end(), r) == atS.end() || odd.at(r).size() != 2)
+      continue;
+    std::array<uint32_t, 4> c{p, around[0], r, around[1]};
+    if (owner.count(Edge(c[0], c[1])) != 0) c = {c[1], c[0], c[3], c[2]};
+    FaceTriangle* face = nullptr;
+    bool against = true;
+    for (int j = 0; j < 4 && against; ++j) {
+      const auto at = owner.find(Edge(c[(j + 1) % 4], c[j]));
+      against = at != owner.end() && uses[std::minmax(c[j], c[(j + 1) % 4])] == 1;
+      if (against && face == nullptr) face = at->second;
+    }
+    if (!against || face == nullptr) continue;
+    QmgVector3d corner[4];
+    for (int j = 0; j < 4; ++j) GetPoint(c[j], corner[j]);
+    const bool first = (corner[2] - corner[0]).SquaredLength() <= (corner[3] - corner[1]).SquaredLength();
+    const std::array<uint32_t, 6> pieces =
+        first ? std::array<uint32_t, 6>{c[0], c[1], c[2], c[0], c[2], c[3]}
+              : std::array<uint32_t, 6>{c[0], c[1], c[3], c[1], c[2], c[3]};
+    for (int k = 0; k < 6; k += 3) {
+      TriangleVertexIndices piece;
+      for (int j = 0; j < 3; ++j) piece.Point(j) = pieces[k + j];
+      face->m_aTriangles.push_back(piece);
+    }
+    face->m_aClasses.resize(face->m_aTriangles.size(), kClassNone);
+  }
   // Last index first, so that the indices left stay valid.
   std::sort(removed.begin(), removed.end(), [](const auto& l, const auto& r) {
     return l.first != r.first ? l.first < r.first : l.second > r.second;
