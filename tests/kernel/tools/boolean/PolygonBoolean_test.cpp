@@ -149,15 +149,20 @@ TEST(PolygonBoolean, PlanarSolidsGiveTheVolumesOfTheTriangleModeWithOneFacePerPi
   }
 }
 
-// A box and a triangular prism turned and moved at random through a box:
-// every cut in general position, the polygon mode must agree with the
-// triangle mode.
+// A box, a triangular prism and an L-shaped extrusion turned and moved at
+// random through a box or an L-shaped extrusion (faces cut into pieces with
+// holes and notches): the polygon mode must agree with the triangle mode.
 TEST(PolygonBoolean, RandomPlacementsAgreeWithTheTriangleMode) {
   std::mt19937_64 g(11);
   std::uniform_real_distribution<double> u(-0.8, 0.8), turn(0, 2 * M_PI);
-  const Mesh a = Box(-1, -0.9, -0.8, 0.9, 1, 0.7);
+  const double lowFan[2] = {-0.5, -0.5};
+  const Mesh box = Box(-1, -0.9, -0.8, 0.9, 1, 0.7);
+  const Mesh notched = Prism({-1, -1, 1, -1, 1, 0, 0, 0, 0, 1, -1, 1}, lowFan, -0.7, 0.6);
   for (int it = 0; it < 40; ++it) {
-    Mesh b = it % 2 == 1 ? Box(-0.5, -0.6, -0.7, 0.6, 0.5, 0.4) : Prism(kTriangleProfile, kTriangleFan, -1, 1);
+    const Mesh& a = it % 4 < 2 ? box : notched;
+    Mesh b = it % 3 == 0   ? Box(-0.5, -0.6, -0.7, 0.6, 0.5, 0.4)
+             : it % 3 == 1 ? Prism(kTriangleProfile, kTriangleFan, -1, 1)
+                           : Prism(kLProfile, kLFan, -0.5, 0.5);
     double axis[3] = {u(g), u(g), u(g)};
     const double length = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
     for (double& c : axis) c /= length;
