@@ -23,6 +23,7 @@
 #include "tessellation/QmPoolOfPointsFastFind.h"
 
 class Qm3DTessData;
+class QmBrepModel;
 class QmMatrix;
 class TEnvDumpDirectory;
 class TEnvSwitch;
@@ -63,6 +64,12 @@ class QM_KERNEL_API Solid : public QmMemoryManageableObject {
   // The faces written as a new tessellation, polygon faces triangulated;
   // 0 with out null when no face wrote a record.
   int32_t BuildResultTessellation(QmCstPtr<Qm3DTessData>& out);
+  // The triangle faces made from cut pieces, each one planar B-rep face
+  // in a shell of its own, as a shell-based surface model (out null when
+  // none is flat enough); the index, when given, takes each such face at
+  // its face position with flag 1. 0, or the failure of the body's
+  // creation.
+  int32_t ExportCreatedFaces(QmCstPtr<QmBrepModel>& out, Map::FaceEdgeIndex* index);
   // At least one face, the first a polygon face (all are then).
   bool IsPolygonal() const;
   // The plane normal of the polygon face made at that position when the
