@@ -51,18 +51,26 @@ class BooleanStatistics : public prctest::StartedKernelTest {
     std::filesystem::remove_all(m_sFolder);
     prctest::StartedKernelTest::TearDown();
   }
+  // Two solids of the unit box made in the mode given, the statistics of
+  // the first in m_oFirst.
+  void MakeSolids(uint32_t mode) {
+    m_pBox = ToTessellation(Box(0, 0, 0, 1, 1, 1));
+    ASSERT_EQ(Solid::Create(m_pBox.Get(), nullptr, nullptr, true, m_pA, -1, mode), 0);
+    ASSERT_EQ(Solid::Create(m_pBox.Get(), nullptr, nullptr, true, m_pB, -1, mode), 0);
+    ComputeSolidStatistics(m_oFirst, m_pBox.Get(), nullptr, m_pA->m_aFaces, "Solid1");
+  }
   std::filesystem::path m_sFolder;
+  QmCstPtr<Qm3DTessData> m_pBox;
+  QmCstPtr<Solid> m_pA, m_pB;
+  SolidStatistics m_oFirst;
 };
 
 TEST_F(BooleanStatistics, LinesFollowOneHeaderAndPrintTheTrackingRecords) {
   const TEnvDumpDirectory folder("QM_TEST_BOOLEAN_DUMP_FOLDER");
   ASSERT_TRUE(folder.IsSet());
-  const QmCstPtr<Qm3DTessData> box = ToTessellation(Box(0, 0, 0, 1, 1, 1));
-  QmCstPtr<Solid> a, b;
-  ASSERT_EQ(Solid::Create(box.Get(), nullptr, nullptr, true, a, -1, 1), 0);
-  ASSERT_EQ(Solid::Create(box.Get(), nullptr, nullptr, true, b, -1, 1), 0);
-  SolidStatistics r1, r2, r3;
-  ComputeSolidStatistics(r1, box.Get(), nullptr, a->m_aFaces, "Solid1");
+  MakeSolids(1);
+  Solid &a = *m_pA, &b = *m_pB;
+  SolidStatistics &r1 = m_oFirst, r2, r3;
   ComputeSolidStatistics(r2, nullptr, nullptr, {}, "Solid2");
   ComputeSolidStatistics(r3, nullptr, nullptr, {}, "SolidResult");
   EXPECT_EQ(r1.m_sType, "FaceTriangle");
@@ -74,16 +82,16 @@ TEST_F(BooleanStatistics, LinesFollowOneHeaderAndPrintTheTrackingRecords) {
   EXPECT_EQ(r2.m_pModel.Get(), nullptr);
 
   // b carries a record; a gets a new one when its line is printed.
-  const QmCstPtr<QmBooleanOperationTrackingData> tracked = GetTrackingData(*b);
+  const QmCstPtr<QmBooleanOperationTrackingData> tracked = GetTrackingData(b);
   tracked->m_iOperation = 4;
   tracked->m_iLineNumber = 17;
   tracked->m_uiNbPolygonOps = 2;
-  EXPECT_EQ(GetTrackingData(*b).Get(), tracked.Get());
+  EXPECT_EQ(GetTrackingData(b).Get(), tracked.Get());
   AppendBooleanStatus(303);
   AppendBooleanStatus(0);
   const int32_t number = BooleanOperationNumber();
-  WriteStatistics(folder, 12, 0.5, *a, *b, r1, r2, r3);
-  WriteStatistics(folder, 13, 0.25, *a, *b, r1, r2, r3);
+  WriteStatistics(folder, 12, 0.5, a, b, r1, r2, r3);
+  WriteStatistics(folder, 13, 0.25, a, b, r1, r2, r3);
   const std::vector<std::string> lines = Lines(m_sFolder / "OB_stats.txt");
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0].rfind("#,linenumber,org type,", 0), 0u);
@@ -92,15 +100,15 @@ TEST_F(BooleanStatistics, LinesFollowOneHeaderAndPrintTheTrackingRecords) {
   EXPECT_EQ(lines[1], n + ",12,FaceTriangle,6,12,24,FaceEmpty,0,0,0,FaceEmpty,0,0,0,0.5,303;0;,-1,-1,0,0,4,17,0,2");
   // The status text was emptied by the first line.
   EXPECT_EQ(lines[2], n + ",13,FaceTriangle,6,12,24,FaceEmpty,0,0,0,FaceEmpty,0,0,0,0.25,,-1,-1,0,0,4,17,0,2");
-  EXPECT_EQ(GetTrackingData(*a)->m_iOperation, -1);
+  EXPECT_EQ(GetTrackingData(a)->m_iOperation, -1);
 
   // The operands in one PRC file, named after the operation and its
   // outcome; the records give their models to it.
-  DumpOperation(folder, *a, *b, "SUBSTRACT", r1, r2, r3, 0);
+  DumpOperation(folder, a, b, "SUBSTRACT", r1, r2, r3, 0);
   EXPECT_TRUE(std::filesystem::exists(m_sFolder / ("OB_" + n + "_SUBSTRACT_FaceTriangle__EMPTY.prc")));
   EXPECT_EQ(r1.m_pModel.Get(), nullptr);
-  ComputeSolidStatistics(r1, box.Get(), nullptr, a->m_aFaces, "Solid1");
-  DumpOperation(folder, *a, *b, "SUBSTRACT", r1, r2, r3, 303);
+  ComputeSolidStatistics(r1, m_pBox.Get(), nullptr, a.m_aFaces, "Solid1");
+  DumpOperation(folder, a, b, "SUBSTRACT", r1, r2, r3, 303);
   EXPECT_TRUE(std::filesystem::exists(m_sFolder / ("OB_" + n + "_SUBSTRACT_FaceTriangle__ERROR__303.prc")));
 }
 
@@ -124,15 +132,11 @@ TEST_F(BooleanStatistics, NothingIsWrittenWithoutTheSwitch) {
   ::unsetenv("QM_TEST_BOOLEAN_DUMP_FOLDER");
   const TEnvDumpDirectory folder("QM_TEST_BOOLEAN_DUMP_FOLDER");
   ASSERT_FALSE(folder.IsSet());
-  const QmCstPtr<Qm3DTessData> box = ToTessellation(Box(0, 0, 0, 1, 1, 1));
-  QmCstPtr<Solid> a, b;
-  ASSERT_EQ(Solid::Create(box.Get(), nullptr, nullptr, true, a, -1, 0), 0);
-  ASSERT_EQ(Solid::Create(box.Get(), nullptr, nullptr, true, b, -1, 0), 0);
-  SolidStatistics r1, r2, r3;
-  ComputeSolidStatistics(r1, box.Get(), nullptr, a->m_aFaces, "Solid1");
-  WriteStatistics(folder, 1, 0.0, *a, *b, r1, r2, r3);
+  MakeSolids(0);
+  SolidStatistics &r1 = m_oFirst, r2, r3;
+  WriteStatistics(folder, 1, 0.0, *m_pA, *m_pB, r1, r2, r3);
   WriteFaceCreationLog(folder, 1, 0, 0, 6, {{-1, 0, 0}});
-  DumpOperation(folder, *a, *b, "SUBSTRACT", r1, r2, r3, 0);
+  DumpOperation(folder, *m_pA, *m_pB, "SUBSTRACT", r1, r2, r3, 0);
   EXPECT_TRUE(std::filesystem::is_empty(m_sFolder));
   EXPECT_NE(r1.m_pModel.Get(), nullptr);  // not handed to a dump
 }

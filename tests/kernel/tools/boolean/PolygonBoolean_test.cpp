@@ -27,7 +27,7 @@ using QmKernelTools::Boolean::Tessellated::Operation;
 using QmKernelTools::Boolean::Tessellated::Solid;
 using namespace qm::test::boolean;  // NOLINT: the test solids
 
-enum class Op { kUnite, kSubtract, kIntersect };
+using Op = BooleanOp;
 
 struct Outcome {
   int32_t status = 0;
@@ -35,19 +35,11 @@ struct Outcome {
   QmCstPtr<Qm3DTessData> result;
 };
 
-// a op b through two solids built in the mode given.
+// a op b through two solids built in the mode given, from face records
+// with their wires.
 Outcome RunInMode(const Mesh& a, const Mesh& b, Op op, uint32_t mode) {
   Outcome o;
-  const QmCstPtr<Qm3DTessData> ta = ToTessellation(a, true), tb = ToTessellation(b, true);
-  QmCstPtr<Solid> sa, sb;
-  if ((o.status = Solid::Create(ta.Get(), nullptr, nullptr, true, sa, -1, mode)) != 0) return o;
-  if ((o.status = Solid::Create(tb.Get(), nullptr, nullptr, true, sb, -1, mode)) != 0) return o;
-  o.polygonal = sa->IsPolygonal() && sb->IsPolygonal();
-  bool touching = false;
-  o.status = op == Op::kUnite      ? sa->UniteWithDump(sb.Get(), 1e-5, touching)
-             : op == Op::kSubtract ? sa->SubtractWithDump(sb.Get(), 1e-5, touching, -1)
-                                   : sa->Intersect(*sb, 1e-5, touching);
-  if (o.status == 0) o.status = sa->BuildResultTessellation(o.result);
+  o.status = RunBoolean(a, b, op, mode, true, o.result, &o.polygonal);
   return o;
 }
 
@@ -208,27 +200,23 @@ TEST(PolygonBoolean, DriverRedoesAStepThatIsNotPlanarWithTriangles) {
   const auto cutter = Item(Box(1, 1, 1, 3, 3, 3));
   const auto rod = Item(Prism(kLProfile, kLFan, -1, 0.5));
   const auto ball = Item(Sphere(0, 0, 2, 0.5, 12, 16));
-  for (const uint32_t mode : {0u, 1u}) {
-    SCOPED_TRACE(mode);
+  // The base less the cutter, then united with the items given.
+  auto run = [&](uint32_t mode, std::initializer_list<const QmPolyBrepModel*> united, QmCstPtr<Qm3DTessData>& out) {
     Operation operation;
     ASSERT_EQ(operation.SetBaseItem(base.Get(), nullptr), 0);
     ASSERT_EQ(operation.AddItem(cutter.Get(), nullptr, eSubstract), 0);
-    ASSERT_EQ(operation.AddItem(rod.Get(), nullptr, eUnite), 0);
-    QmCstPtr<Qm3DTessData> planar;
-    ASSERT_EQ(operation.Compute(1e-5, mode, false, planar), 0);
-    ASSERT_NE(planar.Get(), nullptr);
-    EXPECT_EQ(FreeEdgeCount(*planar), 0u);
+    for (const QmPolyBrepModel* item : united) ASSERT_EQ(operation.AddItem(item, nullptr, eUnite), 0);
+    ASSERT_EQ(operation.Compute(1e-5, mode, false, out), 0);
+    ASSERT_NE(out.Get(), nullptr);
+    EXPECT_EQ(FreeEdgeCount(*out), 0u);
+  };
+  for (const uint32_t mode : {0u, 1u}) {
+    SCOPED_TRACE(mode);
+    QmCstPtr<Qm3DTessData> planar, mixed;
+    run(mode, {rod.Get()}, planar);
     // 7 of the boxes, the L's 3 by 1.5 less its part in the box (3 by 0.5).
     EXPECT_NEAR(Volume(*planar), 7 + 3 * 1.5 - 3 * 0.5, 1e-4);
-    Operation withBall;
-    ASSERT_EQ(withBall.SetBaseItem(base.Get(), nullptr), 0);
-    ASSERT_EQ(withBall.AddItem(cutter.Get(), nullptr, eSubstract), 0);
-    ASSERT_EQ(withBall.AddItem(ball.Get(), nullptr, eUnite), 0);
-    ASSERT_EQ(withBall.AddItem(rod.Get(), nullptr, eUnite), 0);
-    QmCstPtr<Qm3DTessData> mixed;
-    ASSERT_EQ(withBall.Compute(1e-5, mode, false, mixed), 0);
-    ASSERT_NE(mixed.Get(), nullptr);
-    EXPECT_EQ(FreeEdgeCount(*mixed), 0u);
+    run(mode, {ball.Get(), rod.Get()}, mixed);
     EXPECT_GT(Volume(*mixed), Volume(*planar));
   }
 }

@@ -29,24 +29,13 @@ using QmKernelTools::Boolean::Tessellated::eIntersect;
 using QmKernelTools::Boolean::Tessellated::eSubstract;
 using QmKernelTools::Boolean::Tessellated::eUnite;
 using QmKernelTools::Boolean::Tessellated::Operation;
-using QmKernelTools::Boolean::Tessellated::Solid;
 using namespace qm::test::boolean;  // NOLINT: the test solids
 
-enum class Op { kUnite, kSubtract, kIntersect };
+using Op = BooleanOp;
 
-// a op b through two solids; the result tessellation (null when empty).
+// a op b through two solids of triangle faces.
 int32_t RunOperation(const Mesh& a, const Mesh& b, Op op, QmCstPtr<Qm3DTessData>& out) {
-  out = nullptr;
-  const QmCstPtr<Qm3DTessData> ta = ToTessellation(a), tb = ToTessellation(b);
-  QmCstPtr<Solid> sa, sb;
-  if (const int32_t status = Solid::Create(ta.Get(), nullptr, nullptr, true, sa, -1, 1); status != 0) return status;
-  if (const int32_t status = Solid::Create(tb.Get(), nullptr, nullptr, true, sb, -1, 1); status != 0) return status;
-  bool touching = false;
-  const int32_t status = op == Op::kUnite      ? sa->UniteWithDump(sb.Get(), 1e-5, touching)
-                         : op == Op::kSubtract ? sa->SubtractWithDump(sb.Get(), 1e-5, touching, -1)
-                                               : sa->Intersect(*sb, 1e-5, touching);
-  if (status != 0) return status;
-  return sa->BuildResultTessellation(out);
+  return RunBoolean(a, b, op, 1, false, out);
 }
 
 struct Case {

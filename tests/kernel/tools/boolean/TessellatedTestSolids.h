@@ -2,7 +2,8 @@
 // Tessellated test solids for the boolean tests: boxes, latitude-longitude
 // spheres, cylinders and straight prisms as 3D tessellations with outward
 // triangles (and, on request, each face record's boundary as closed
-// wires), their enclosed volume and their free edges.
+// wires), their enclosed volume and their free edges, and an operation on
+// two of them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "core/QmCstPtr.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
+#include "tools/boolean/TessellatedSolid.h"
 
 namespace qm::test::boolean {
 
@@ -179,6 +181,28 @@ inline uint32_t FreeEdgeCount(const Qm3DTessData& tess) {
   QmTArray<unsigned int> degenerate, free;
   tess.FindFreeEdges(true, degenerate, free);
   return free.GetCount() / 2;
+}
+
+enum class BooleanOp { kUnite, kSubtract, kIntersect };
+
+// a op b through two solids built in the construction mode given, from
+// tessellations with or without their wires; the result tessellation (null
+// when empty), and whether both solids had polygon faces.
+inline int32_t RunBoolean(const Mesh& a, const Mesh& b, BooleanOp op, uint32_t mode, bool withWires,
+                          QmCstPtr<Qm3DTessData>& out, bool* polygonal = nullptr) {
+  using QmKernelTools::Boolean::Tessellated::Solid;
+  out = nullptr;
+  const QmCstPtr<Qm3DTessData> ta = ToTessellation(a, withWires), tb = ToTessellation(b, withWires);
+  QmCstPtr<Solid> sa, sb;
+  if (const int32_t status = Solid::Create(ta.Get(), nullptr, nullptr, true, sa, -1, mode); status != 0) return status;
+  if (const int32_t status = Solid::Create(tb.Get(), nullptr, nullptr, true, sb, -1, mode); status != 0) return status;
+  if (polygonal != nullptr) *polygonal = sa->IsPolygonal() && sb->IsPolygonal();
+  bool touching = false;
+  const int32_t status = op == BooleanOp::kUnite      ? sa->UniteWithDump(sb.Get(), 1e-5, touching)
+                         : op == BooleanOp::kSubtract ? sa->SubtractWithDump(sb.Get(), 1e-5, touching, -1)
+                                                      : sa->Intersect(*sb, 1e-5, touching);
+  if (status != 0) return status;
+  return sa->BuildResultTessellation(out);
 }
 
 }  // namespace qm::test::boolean
