@@ -83,7 +83,7 @@ int32_t FacePolygon::Split(Solid& other, double tolerance) {
   context.m_fOtherFaceNormal = [&other](uint32_t face, QmgVector3d& normal) {
     return other.GetFaceNormal(face, normal);
   };
-  const DumpSet set(std::string(), *this, "InsertPoints_04_DuringInsertion");
+  const DumpSet set("InsertPoints_04_DuringInsertion", *this, "Face");
   uint64_t pass = 0;
   for (size_t c = 0; c < m_aCuttingLines.size(); ++c) {
     context.m_pLineFrame = &m_aCuttingLines[c].m_sLineFrame;
