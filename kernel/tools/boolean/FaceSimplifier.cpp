@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <map>
 
 #include "base/QmStrongAssertFailed.h"
 #include "tessellation/QmPoolOfPoints.h"
@@ -87,7 +86,7 @@ void FaceSimplifier::BuildVertexTriangles() {
     for (int c = 0; c < 3; ++c) {
       const uint32_t v = m_rTriangles[t].Point(c) / 3;
       if (v >= m_uiNbPoints) ThrowStrongAssertFailed();
-      m_aVertexTriangles[v].insert(t);
+      if (m_aVertexTriangles[v].empty() || *(m_aVertexTriangles[v].end() - 1) != t) m_aVertexTriangles[v].push_back(t);
     }
 }
 
@@ -101,51 +100,65 @@ void FaceSimplifier::BuildQuadrics() {
 
 void FaceSimplifier::LockBoundaryPoints() {
   for (uint32_t v = 0; v < m_uiNbPoints; ++v) {
-    std::map<uint32_t, uint32_t> shared;  // other point -> triangles holding both
+    // The other points of v's triangles, each once a triangle: a point
+    // met other than twice is across a side of one or of three triangles.
+    std::vector<uint32_t> others;
     for (const uint32_t t : m_aVertexTriangles[v]) {
-      std::set<uint32_t> others;
-      for (int c = 0; c < 3; ++c)
-        if (m_rTriangles[t].Point(c) / 3 != v) others.insert(m_rTriangles[t].Point(c) / 3);
-      for (const uint32_t w : others) ++shared[w];
-    }
-    for (const auto& [w, count] : shared)
-      if (w > v && count != 2) {
-        m_aQuadrics[v].Invalidate();
-        m_aQuadrics[w].Invalidate();
+      const size_t first = others.size();
+      for (int c = 0; c < 3; ++c) {
+        const uint32_t w = m_rTriangles[t].Point(c) / 3;
+        if (w != v && std::find(others.begin() + static_cast<std::ptrdiff_t>(first), others.end(), w) == others.end())
+          others.push_back(w);
       }
+    }
+    std::sort(others.begin(), others.end());
+    for (size_t i = 0; i < others.size();) {
+      size_t j = i;
+      while (j < others.size() && others[j] == others[i]) ++j;
+      if (others[i] > v && j - i != 2) {
+        m_aQuadrics[v].Invalidate();
+        m_aQuadrics[others[i]].Invalidate();
+      }
+      i = j;
+    }
   }
 }
 
 void FaceSimplifier::LockPinchedPoints() {
+  // The distinct points of triangle s that triangle t has too.
   auto sharedCorners = [this](uint32_t s, uint32_t t) {
-    std::set<uint32_t> a, b;
-    for (int c = 0; c < 3; ++c) {
-      a.insert(m_rTriangles[s].Point(c));
-      b.insert(m_rTriangles[t].Point(c));
-    }
+    const TriangleVertexIndices &a = m_rTriangles[s], &b = m_rTriangles[t];
     uint32_t count = 0;
-    for (const uint32_t p : a) count += b.count(p) != 0 ? 1 : 0;
+    for (int i = 0; i < 3; ++i) {
+      bool repeated = false;
+      for (int j = 0; j < i; ++j) repeated = repeated || a.Point(j) == a.Point(i);
+      if (!repeated && (b.Point(0) == a.Point(i) || b.Point(1) == a.Point(i) || b.Point(2) == a.Point(i))) ++count;
+    }
     return count;
   };
   for (uint32_t v = 0; v < m_uiNbPoints; ++v) {
-    const std::set<uint32_t>& fan = m_aVertexTriangles[v];
+    const SortedIds& fan = m_aVertexTriangles[v];
     if (fan.size() < 2) continue;
-    std::set<uint32_t> marked{*fan.begin()};
+    const std::vector<uint32_t> triangles(fan.begin(), fan.end());
+    std::vector<char> marked(triangles.size(), 0);
+    marked[0] = 1;
+    size_t reached = 1;
     // Both ways round from the first triangle: an open fan has two sides.
     for (int walk = 0; walk < 2; ++walk) {
-      uint32_t current = *fan.begin();
+      uint32_t current = triangles[0];
       for (bool moved = true; moved;) {
         moved = false;
-        for (const uint32_t t : fan)
-          if (marked.count(t) == 0 && sharedCorners(current, t) == 2) {
-            marked.insert(t);
-            current = t;
+        for (size_t k = 0; k < triangles.size(); ++k)
+          if (marked[k] == 0 && sharedCorners(current, triangles[k]) == 2) {
+            marked[k] = 1;
+            ++reached;
+            current = triangles[k];
             moved = true;
             break;
           }
       }
     }
-    if (marked.size() < fan.size()) m_aQuadrics[v].Invalidate();
+    if (reached < triangles.size()) m_aQuadrics[v].Invalidate();
   }
 }
 
@@ -155,11 +168,13 @@ void FaceSimplifier::BuildEdges() {
   m_aVertexEdges.assign(m_uiNbPoints, {});
   for (uint32_t v = 0; v < m_uiNbPoints; ++v) {
     if (m_aVertexTriangles[v].empty()) continue;
-    std::set<uint32_t> others;
+    std::vector<uint32_t> others;
     for (const uint32_t t : m_aVertexTriangles[v])
       for (int c = 0; c < 3; ++c)
-        if (m_rTriangles[t].Point(c) / 3 != v) others.insert(m_rTriangles[t].Point(c) / 3);
-    for (auto it = others.upper_bound(v); it != others.end(); ++it) {
+        if (m_rTriangles[t].Point(c) / 3 != v) others.push_back(m_rTriangles[t].Point(c) / 3);
+    std::sort(others.begin(), others.end());
+    others.erase(std::unique(others.begin(), others.end()), others.end());
+    for (auto it = std::upper_bound(others.begin(), others.end(), v); it != others.end(); ++it) {
       MeshEdge edge;
       edge.m_iA = static_cast<int32_t>(v);
       edge.m_iB = static_cast<int32_t>(*it);
@@ -249,7 +264,7 @@ void FaceSimplifier::CollapseEdge(uint32_t e) {
   };
   bool resort = false;
   uint32_t collapsed = ~uint32_t{0};
-  const std::set<uint32_t> aroundB = m_aVertexEdges[b];
+  const SortedIds aroundB = m_aVertexEdges[b];
   for (const uint32_t k : aroundB) {
     MeshEdge& other = m_aEdges[k];
     if (touchesA(other)) {

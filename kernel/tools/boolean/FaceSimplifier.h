@@ -8,8 +8,8 @@
 // error is exactly 0) and keeps their total area within 1e-6. A face with
 // no candidate edge or more than 50 is left as it is. Points are never
 // added or moved; the removed ones are simply no longer used.
+#include <algorithm>
 #include <cstdint>
-#include <set>
 #include <vector>
 
 #include "base/QmKernelExport.h"
@@ -37,6 +37,31 @@ struct QM_KERNEL_API Quadric {
 
 class QM_KERNEL_API FaceSimplifier {
  public:
+  // An ordered set of triangle or edge numbers, as a sorted array: a
+  // point's sets hold a few entries.
+  class SortedIds {
+   public:
+    void insert(uint32_t id) {
+      const auto at = std::lower_bound(m_aIds.begin(), m_aIds.end(), id);
+      if (at == m_aIds.end() || *at != id) m_aIds.insert(at, id);
+    }
+    void erase(uint32_t id) {
+      const auto at = std::lower_bound(m_aIds.begin(), m_aIds.end(), id);
+      if (at != m_aIds.end() && *at == id) m_aIds.erase(at);
+    }
+    size_t count(uint32_t id) const { return std::binary_search(m_aIds.begin(), m_aIds.end(), id) ? 1 : 0; }
+    // Appends an id above every one held.
+    void push_back(uint32_t id) { m_aIds.push_back(id); }
+    std::vector<uint32_t>::const_iterator begin() const { return m_aIds.begin(); }
+    std::vector<uint32_t>::const_iterator end() const { return m_aIds.end(); }
+    bool empty() const { return m_aIds.empty(); }
+    size_t size() const { return m_aIds.size(); }
+    void clear() { m_aIds.clear(); }
+
+   private:
+    std::vector<uint32_t> m_aIds;
+  };
+
   // The triangles (point offsets 3v in the corners) over the pool; the
   // classes, when given, stay in step with the triangles.
   FaceSimplifier(std::vector<TriangleVertexIndices>& triangles, QmPoolOfPoints& pool,
@@ -74,10 +99,10 @@ class QM_KERNEL_API FaceSimplifier {
   QmPoolOfPoints& m_rPool;
   std::vector<uint8_t>* m_pClasses;
   uint32_t m_uiNbPoints = 0;
-  std::vector<std::set<uint32_t>> m_aVertexTriangles;
+  std::vector<SortedIds> m_aVertexTriangles;
   std::vector<Quadric> m_aQuadrics;
   std::vector<MeshEdge> m_aEdges;
-  std::vector<std::set<uint32_t>> m_aVertexEdges;
+  std::vector<SortedIds> m_aVertexEdges;
   std::vector<uint32_t> m_aCandidates;
   std::vector<uint8_t> m_aRemovedPoints;
   std::vector<uint8_t> m_aRemovedTriangles;
