@@ -141,4 +141,51 @@ TEST_F(BooleanStatistics, NothingIsWrittenWithoutTheSwitch) {
   EXPECT_NE(r1.m_pModel.Get(), nullptr);  // not handed to a dump
 }
 
+// Run by the test below in a process of its own whose environment sets the
+// boolean's dump folder switch (read when the library loads); skipped
+// otherwise. A subtraction in polygon mode and one in triangle mode.
+class BooleanDumpSwitchChild : public prctest::StartedKernelTest {};
+
+TEST_F(BooleanDumpSwitchChild, Subtract) {
+  if (!Solid::GetPolygonDumpSwitch().IsSet()) GTEST_SKIP() << "run with the dump folder switch set";
+  for (const uint32_t mode : {0u, 1u}) {
+    const QmCstPtr<Qm3DTessData> ta = ToTessellation(Box(0, 0, 0, 2, 2, 2), true);
+    const QmCstPtr<Qm3DTessData> tb = ToTessellation(Box(1, 1, 1, 3, 3, 3), true);
+    QmCstPtr<Solid> a, b;
+    ASSERT_EQ(Solid::Create(ta.Get(), nullptr, nullptr, true, a, 41, mode), 0);
+    ASSERT_EQ(Solid::Create(tb.Get(), nullptr, nullptr, true, b, 41, mode), 0);
+    const int32_t number = BooleanOperationNumber();
+    bool touching = false;
+    ASSERT_EQ(a->SubtractWithDump(b.Get(), 1e-5, touching, 41), 0);
+    EXPECT_EQ(BooleanOperationNumber(), number + 1);
+    const QmCstPtr<QmBooleanOperationTrackingData> tracked = GetTrackingData(*a);
+    EXPECT_EQ(tracked->m_iOperation, number);
+    EXPECT_EQ(tracked->m_iLineNumber, 41);
+    EXPECT_EQ(tracked->m_uiNbPolygonOps, mode == 0 ? 1u : 0u);
+    EXPECT_EQ(tracked->m_uiNbTriangleOps, mode == 0 ? 0u : 1u);
+  }
+}
+
+TEST(BooleanDumpSwitch, DumpedSubtractionsWriteStatisticsLogsAndDumps) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("qm_boolean_dump_switch_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string command = "NQJW_BOOLEAN_OPERATION_POLYGON_DUMP='" + folder.string() + "' '" + self +
+                              "' --gtest_filter=BooleanDumpSwitchChild.Subtract > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::vector<std::string> stats = Lines(folder / "OB_stats.txt");
+  ASSERT_EQ(stats.size(), 3u);  // the header and one line a subtraction
+  EXPECT_EQ(stats[1].rfind("0,41,FacePolygon,6,12,24,FacePolygon,6,12,24,", 0), 0u) << stats[1];
+  EXPECT_EQ(stats[2].rfind("1,41,FaceTriangle,6,12,24,FaceTriangle,6,12,24,", 0), 0u) << stats[2];
+  // The solids of the polygon step logged their six faces; those of the
+  // triangle step only the header.
+  EXPECT_EQ(Lines(folder / "OB_0__create_face.txt").size(), 13u);
+  EXPECT_EQ(Lines(folder / "OB_1__create_face.txt").size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(folder / "OB_0_SUBSTRACT_FacePolygon.prc"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "OB_1_SUBSTRACT_FaceTriangle.prc"));
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace
