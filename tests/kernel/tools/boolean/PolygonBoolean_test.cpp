@@ -141,6 +141,25 @@ TEST(PolygonBoolean, PlanarSolidsGiveTheVolumesOfTheTriangleModeWithOneFacePerPi
   }
 }
 
+// The three operations in polygon mode: done on polygon faces, closed and
+// of the volume the triangle mode gives.
+void ExpectTheTriangleModesResults(const Mesh& a, const Mesh& b) {
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    const Outcome polygons = RunInMode(a, b, static_cast<Op>(k), 0);
+    const Outcome triangles = RunInMode(a, b, static_cast<Op>(k), 1);
+    ASSERT_EQ(polygons.status, 0);
+    ASSERT_EQ(triangles.status, 0);
+    EXPECT_TRUE(polygons.polygonal);
+    const double expected = triangles.result.Get() != nullptr ? Volume(*triangles.result) : 0.0;
+    const double volume = polygons.result.Get() != nullptr ? Volume(*polygons.result) : 0.0;
+    EXPECT_NEAR(volume, expected, 1e-4 * std::max(1.0, expected));
+    if (polygons.result.Get() != nullptr) {
+      EXPECT_EQ(FreeEdgeCount(*polygons.result), 0u);
+    }
+  }
+}
+
 // A box, a triangular prism and an L-shaped extrusion turned and moved at
 // random through a box or an L-shaped extrusion (faces cut into pieces with
 // holes and notches): the polygon mode must agree with the triangle mode.
@@ -169,20 +188,29 @@ TEST(PolygonBoolean, RandomPlacementsAgreeWithTheTriangleMode) {
       for (int k = 0; k < 3; ++k) q[k] = p[k] * co + x[k] * si + axis[k] * d * (1 - co) + shift[k];
       for (int k = 0; k < 3; ++k) p[k] = q[k];
     }
+    SCOPED_TRACE(it);
+    ExpectTheTriangleModesResults(a, b);
+  }
+}
+
+// Boxes with corners on a grid of quarters share planes, sides and
+// corners in every way: the coplanar cuts must agree with the triangle mode.
+TEST(PolygonBoolean, BoxesOnAGridAgreeWithTheTriangleMode) {
+  std::mt19937_64 g(3);
+  std::uniform_int_distribution<int> u(0, 8);
+  auto box = [&]() {
+    int c[6];
+    for (int& v : c) v = u(g);
     for (int k = 0; k < 3; ++k) {
-      SCOPED_TRACE(std::to_string(it) + " " + std::to_string(k));
-      const Outcome polygons = RunInMode(a, b, static_cast<Op>(k), 0);
-      const Outcome triangles = RunInMode(a, b, static_cast<Op>(k), 1);
-      ASSERT_EQ(polygons.status, 0);
-      ASSERT_EQ(triangles.status, 0);
-      EXPECT_TRUE(polygons.polygonal);
-      const double expected = triangles.result.Get() != nullptr ? Volume(*triangles.result) : 0.0;
-      const double volume = polygons.result.Get() != nullptr ? Volume(*polygons.result) : 0.0;
-      EXPECT_NEAR(volume, expected, 1e-4 * std::max(1.0, expected));
-      if (polygons.result.Get() != nullptr) {
-        EXPECT_EQ(FreeEdgeCount(*polygons.result), 0u);
-      }
+      if (c[k] == c[k + 3]) ++c[k + 3];
+      if (c[k] > c[k + 3]) std::swap(c[k], c[k + 3]);
     }
+    return Box(c[0] * 0.25, c[1] * 0.25, c[2] * 0.25, c[3] * 0.25, c[4] * 0.25, c[5] * 0.25);
+  };
+  for (int it = 0; it < 60; ++it) {
+    const Mesh a = box(), b = box();
+    SCOPED_TRACE(it);
+    ExpectTheTriangleModesResults(a, b);
   }
 }
 
