@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/QmStrongAssertFailed.h"
 #include "core/QmCstPtr.h"
 #include "tessellation/QmPoolOfPoints.h"
 
@@ -128,6 +129,12 @@ TEST(FaceSimplifier, AGridLosesInnerPointsAndKeepsItsAreaAndOutline) {
     const QmgVector3d a = face.At(t.Point(0)), b = face.At(t.Point(1)), c = face.At(t.Point(2));
     EXPECT_GT((b - a).Cross(c - a).m_dZ, 1e-9);
   }
+}
+
+TEST(FaceSimplifier, ATriangleNamingAPointPastThePoolIsAFailedInvariant) {
+  Face face = TwoInnerPoints(5.0);
+  face.triangles[3].Point(1) = 3 * 7;  // the pool holds points 0 to 6
+  EXPECT_THROW(FaceSimplifier(face.triangles, *face.pool, &face.classes).Run(), QmStrongAssertFailed);
 }
 
 TEST(FaceSimplifier, QuadricsMeasureTheSquaredDistanceToTheirPlanes) {
