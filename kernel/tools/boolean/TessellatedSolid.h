@@ -150,7 +150,8 @@ class QM_KERNEL_API Solid : public QmMemoryManageableObject {
   int32_t CleanUpTriangleFaces();
   // Three sides used an odd number of times around a triangle: the
   // triangle there goes when it exists, else it is added against its
-  // neighbours.
+  // neighbours. Four such sides round a thin quadrilateral: the two
+  // triangles covering it go when they exist, else two are added.
   void FillTriangularCracks();
 
   const Qm3DTessData* m_pSourceTessellation = nullptr;

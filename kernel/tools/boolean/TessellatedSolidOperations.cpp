@@ -148,9 +148,11 @@ void Solid::FillTriangularCracks() {
       }
     }
   // Four of them round a thin quadrilateral, each of its corners on two of
-  // them only: two slivers along the cut curve whose inner corners lie just
-  // too far apart to be merged. Two triangles along its shorter diagonal
-  // close it, turned against the neighbours on all four sides.
+  // them only: two slivers along the cut curve, one solid's and the
+  // other's. Two triangles that cover it are one piece too many and go;
+  // when there are none (the slivers' inner corners lie just too far apart
+  // to be merged), two triangles along its shorter diagonal close it,
+  // turned against the neighbours on all four sides.
   for (const auto& [p, around] : odd) {
     if (around.size() != 2 || around[0] <= p || around[1] <= p) continue;
     const std::vector<uint32_t>& atQ = odd.at(around[0]);
@@ -160,6 +162,19 @@ void Solid::FillTriangularCracks() {
     if (r <= p || r == around[1] || std::find(atS.begin(), atS.end(), r) == atS.end() || odd.at(r).size() != 2)
       continue;
     std::array<uint32_t, 4> c{p, around[0], r, around[1]};
+    // Two triangles there that are one piece too many go.
+    bool surplus = false;
+    for (int d = 0; d < 2 && !surplus; ++d) {
+      std::array<uint32_t, 3> first{c[d], c[d + 1], c[(d + 2) % 4]}, second{c[d], c[(d + 2) % 4], c[(d + 3) % 4]};
+      std::sort(first.begin(), first.end());
+      std::sort(second.begin(), second.end());
+      const auto f = byCorners.find(first), s2 = byCorners.find(second);
+      if (f == byCorners.end() || s2 == byCorners.end()) continue;
+      removed.push_back(f->second);
+      removed.push_back(s2->second);
+      surplus = true;
+    }
+    if (surplus) continue;
     if (owner.count(Edge(c[0], c[1])) != 0) c = {c[1], c[0], c[3], c[2]};
     FaceTriangle* face = nullptr;
     bool against = true;

@@ -179,13 +179,18 @@ TEST(TessellatedBoolean, RandomPlacementsStayClosed) {
   }
 }
 
-// Two cylinders whose cuts leave, on each side of the cut curve, a sliver
-// with an inner corner just too far from the other's to be merged: the
-// thin four-sided gap between them is closed.
-TEST(TessellatedBoolean, AThinFourSidedGapAlongTheCutIsClosed) {
-  std::mt19937_64 g(7);
-  for (int it = 0; it < 166; ++it) RandomPlacement(g, it);
-  ExpectClosedAndAddingUp(RandomPlacement(g, 166));
+// Placements whose cuts leave a thin four-sided gap along the cut curve:
+// two cylinders (placement 166), whose slivers' inner corners lie just too
+// far apart to be merged, so that two triangles close the gap; a cylinder
+// and a sphere (placement 205), where the gap's two triangles are there one
+// time too many and go.
+TEST(TessellatedBoolean, ThinFourSidedGapsAlongTheCutAreClosed) {
+  for (const int placement : {166, 205}) {
+    SCOPED_TRACE(placement);
+    std::mt19937_64 g(7);
+    for (int it = 0; it < placement; ++it) RandomPlacement(g, it);
+    ExpectClosedAndAddingUp(RandomPlacement(g, placement));
+  }
 }
 
 TEST(TessellatedBoolean, DisjointIntersectionIsEmpty) {
