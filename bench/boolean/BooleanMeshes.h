@@ -1,7 +1,8 @@
 #pragma once
 // The operand pairs of the boolean benchmark: two overlapping
-// latitude-longitude spheres at three resolutions, and a sphere through a
-// box, as triangle lists facing out; the three operations run on each. The
+// latitude-longitude spheres at three resolutions, a sphere through a box
+// and two boxes in general position, as triangle lists facing out; the
+// three operations run on each. The
 // meshes are those of the Hausdorff benchmark, scaled and moved.
 #include <array>
 #include <cstdint>
@@ -21,6 +22,7 @@ inline BenchMesh SphereMesh(uint32_t rings, uint32_t segments, double cx, double
   return m;
 }
 
+// Its triangles come in pairs (a, b, c), (a, c, d), one pair a side.
 inline BenchMesh BoxMesh(double x0, double y0, double z0, double x1, double y1, double z1) {
   BenchMesh m;
   for (int k = 0; k < 8; ++k) m.points.push_back({k & 1 ? x1 : x0, k & 2 ? y1 : y0, k & 4 ? z1 : z0});
@@ -36,6 +38,7 @@ inline const std::vector<MeshPair>& MeshPairs() {
       p.push_back({"spheres_" + std::to_string(2 * n * (n - 1)), SphereMesh(n, 2 * n, 0, 0, 0, 1),
                    SphereMesh(n, 2 * n, 0.8, 0.3, 0.1, 1)});
     p.push_back({"box_sphere", BoxMesh(-0.6, -0.7, -0.8, 0.9, 0.75, 0.7), SphereMesh(64, 128, 0.4, 0.2, 0.3, 0.8)});
+    p.push_back({"boxes", BoxMesh(0, 0, 0, 2, 2, 2), BoxMesh(0.7, 1.1, 0.4, 2.9, 2.6, 1.3)});
     return p;
   }();
   return pairs;

@@ -2,7 +2,8 @@
 // CGAL's corefinement booleans (cgal/CgalCorefinement.cc) on the same
 // operand pairs, in one run. Each iteration of ours builds both solids from
 // the bare tessellations and writes the result tessellation; the peer
-// copies both surface meshes and corefines them. The volumes of the results
+// copies both surface meshes and corefines them. The boxes also run in
+// polygon mode, each side a face record of its own with its outline. The volumes of the results
 // are printed side by side with the speed ratio.
 #include <benchmark/benchmark.h>
 
@@ -49,15 +50,43 @@ double Volume(Qm3DTessData& tess) {
   return volume;
 }
 
-void OurRow(benchmark::State& state, const MeshPair& pair, int operation) {
-  const QmCstPtr<Qm3DTessData> a = ToTessellation(pair.a), b = ToTessellation(pair.b);
+// A box's sides as face records of two triangles with their outline as a
+// closed wire.
+QmCstPtr<Qm3DTessData> ToSideRecords(const BenchMesh& box) {
+  QmCstPtr<Qm3DTessData> tess = ToTessellation(box);
+  const uint32_t sides = static_cast<uint32_t>(box.triangles.size() / 2);
+  QmFaceTessData* records = tess->SetNumberOfFaces(sides);
+  tess->m_aTriangulatedIndexes = QmTArray<unsigned int>();
+  for (uint32_t f = 0; f < sides; ++f) {
+    const auto& t0 = box.triangles[2 * f];
+    const auto& t1 = box.triangles[2 * f + 1];
+    records[f].m_usUsedEntitiesFlag = kQmTessTriangle;
+    records[f].m_uiStartTriangulated = tess->m_aTriangulatedIndexes.GetCount();
+    records[f].m_aSizesTriangulated.Append(2);
+    for (const auto* t : {&t0, &t1})
+      for (uint32_t p : *t) {
+        tess->m_aTriangulatedIndexes.Append(0);
+        tess->m_aTriangulatedIndexes.Append(3 * p);
+      }
+    records[f].m_uiStartWire = tess->m_aWireIndexes.GetCount();
+    for (uint32_t p : {t0[0], t0[1], t0[2], t1[2], t0[0]}) tess->m_aWireIndexes.Append(3 * p);
+    records[f].m_aSizesWire.Append(5 | kQmTessClosedWire);
+  }
+  return tess;
+}
+
+void OurRow(benchmark::State& state, const MeshPair& pair, int operation, bool polygons) {
+  const QmCstPtr<Qm3DTessData> a = polygons ? ToSideRecords(pair.a) : ToTessellation(pair.a);
+  const QmCstPtr<Qm3DTessData> b = polygons ? ToSideRecords(pair.b) : ToTessellation(pair.b);
+  const uint32_t mode = polygons ? 0 : 1;
   double volume = 0;
   for (auto _ : state) {
     QmCstPtr<Solid> sa, sb;
     QmCstPtr<Qm3DTessData> result;
     bool touching = false;
-    int32_t status = Solid::Create(a.Get(), nullptr, nullptr, true, sa, -1, 1);
-    if (status == 0) status = Solid::Create(b.Get(), nullptr, nullptr, true, sb, -1, 1);
+    int32_t status = Solid::Create(a.Get(), nullptr, nullptr, true, sa, -1, mode);
+    if (status == 0) status = Solid::Create(b.Get(), nullptr, nullptr, true, sb, -1, mode);
+    if (status == 0 && polygons && !(sa->IsPolygonal() && sb->IsPolygonal())) status = -1;
     if (status == 0)
       status = operation == 0   ? sa->UniteWithDump(sb.Get(), 1e-5, touching)
                : operation == 1 ? sa->SubtractWithDump(sb.Get(), 1e-5, touching, -1)
@@ -87,19 +116,22 @@ class RatioReporter : public RunFiguresReporter {
     for (const MeshPair& pair : MeshPairs())
       for (const char* operation : kOperationNames) {
         const std::string base = "Boolean/" + pair.name + "/" + operation;
-        const auto ours = m_runs.find(base + "/ours");
-        const auto theirs = m_runs.find(base + "/cgal");
-        if (ours == m_runs.end() || theirs == m_runs.end() || ours->second.skipped || theirs->second.skipped)
-          continue;
-        any = true;
-        const RunFigures& o = ours->second;
-        const RunFigures& t = theirs->second;
-        const double v = Counter(o, "volume"), w = Counter(t, "volume");
-        const bool agree = std::fabs(v - w) <= 1e-4 * std::fmax(std::fabs(v), std::fabs(w));
-        if (!agree) m_bDiffered = true;
-        std::printf("  %-16s %-9s %8.0f triangles  speed %6.2f  %s  volume %.7g/%.7g\n", pair.name.c_str(),
-                    operation, Counter(o, "triangles"), o.seconds > 0 ? t.seconds / o.seconds : 0.0,
-                    agree ? "volumes agree " : "volumes DIFFER", v, w);
+        for (const char* kind : {"ours", "polygons"}) {
+          const auto ours = m_runs.find(base + "/" + kind);
+          const auto theirs = m_runs.find(base + "/cgal");
+          if (ours == m_runs.end() || theirs == m_runs.end() || ours->second.skipped || theirs->second.skipped)
+            continue;
+          any = true;
+          const RunFigures& o = ours->second;
+          const RunFigures& t = theirs->second;
+          const double v = Counter(o, "volume"), w = Counter(t, "volume");
+          const bool agree = std::fabs(v - w) <= 1e-4 * std::fmax(std::fabs(v), std::fabs(w));
+          if (!agree) m_bDiffered = true;
+          const std::string name = pair.name + (std::string(kind) == "polygons" ? " (polygons)" : "");
+          std::printf("  %-27s %-9s %8.0f triangles  speed %6.2f  %s  volume %.7g/%.7g\n", name.c_str(), operation,
+                      Counter(o, "triangles"), o.seconds > 0 ? t.seconds / o.seconds : 0.0,
+                      agree ? "volumes agree " : "volumes DIFFER", v, w);
+        }
       }
 #ifdef QM_BENCH_WITH_CGAL
     if (!any) std::printf("  not measured in this run (its rows were not selected)\n");
@@ -120,10 +152,16 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   using namespace booleanbench;
   for (const MeshPair& pair : MeshPairs())
-    for (int operation = 0; operation < 3; ++operation)
+    for (int operation = 0; operation < 3; ++operation) {
       benchmark::RegisterBenchmark(("Boolean/" + pair.name + "/" + kOperationNames[operation] + "/ours").c_str(),
-                                   [&pair, operation](benchmark::State& s) { OurRow(s, pair, operation); })
+                                   [&pair, operation](benchmark::State& s) { OurRow(s, pair, operation, false); })
           ->Unit(benchmark::kMillisecond);
+      if (pair.name == "boxes")
+        benchmark::RegisterBenchmark(
+            ("Boolean/" + pair.name + "/" + kOperationNames[operation] + "/polygons").c_str(),
+            [&pair, operation](benchmark::State& s) { OurRow(s, pair, operation, true); })
+            ->Unit(benchmark::kMillisecond);
+    }
 #ifdef QM_BENCH_WITH_CGAL
   RegisterCgalRows();
 #else

@@ -237,12 +237,11 @@ bool FacePolygon::IsOnFaceOfOtherSolid() const {
 int32_t FacePolygon::ClassifyCoplanar(Solid& other) {
   const int32_t common = GetCommonContactFace();
   if (common == -1) return 0;
-  // The other face's normal: only polygon faces carry one.
-  const auto* face = static_cast<size_t>(common) < other.m_aFaces.size()
-                         ? dynamic_cast<const FacePolygon*>(other.m_aFaces[static_cast<size_t>(common)])
-                         : nullptr;
-  if (face == nullptr) return TraceBoolean(200, kUnit, __LINE__);
-  const double d = face->m_sPlaneNormal.Dot(m_sPlaneNormal);
+  // The contact names the other face by its place when that solid was
+  // built: its faces may have been split since.
+  QmgVector3d normal;
+  if (other.GetFaceNormal(static_cast<uint32_t>(common), normal) != 0) return TraceBoolean(200, kUnit, __LINE__);
+  const double d = normal.Dot(m_sPlaneNormal);
   if (std::fabs(d) <= 0.001) return TraceBooleanAnswering(200, -1, kUnit, __LINE__);
   m_eState = d < 0.0 ? kFaceInside : kFaceOn;
   return 0;

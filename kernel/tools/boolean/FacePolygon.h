@@ -6,8 +6,6 @@
 // hole (clockwise). The cutting lines the other solid's faces produce wait
 // in m_aCuttingLines for their insertion into the loops.
 //
-// Polygon faces are not yet made by the solids: the insertion of their
-// cutting lines answers 22.
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -113,6 +111,29 @@ class QM_KERNEL_API FacePolygon : public Face {
   // Whether the ray hits the face: 0; 302 for a ray in the face's plane.
   int32_t IntersectRay(const QmgVector3d& origin, const QmgVector3d& direction, double tolerance, bool& hit,
                        double& parameter);
+
+  // Insertion of the cutting segments into the loops: every segment end
+  // put into the pool and the loops, segments split where another one's
+  // free end lies on them, duplicates merged, then every segment inserted
+  // with the positions of those still waiting renumbered after each
+  // insertion. The cutting lines stay, their segments marked treated. 0;
+  // 200 without owner or pool; 20 for a free end without pool point; -1 for
+  // a failed insertion or renumbering; the failure of a step otherwise (the
+  // insertions made so far stay).
+  int32_t Split(Solid& other, double tolerance) override;
+  int32_t InsertPoints(double tolerance);
+  int32_t InsertPoint(const LineInterval& end, double tolerance);
+  int32_t SplitInsertSegment(double tolerance);
+  void MergeCuttingSegment();
+  // The positions of the untreated segments of the line after the
+  // insertion described by result (types other than new loop, add, merge
+  // and split change nothing): 0, or -1 for a position that cannot be told.
+  int32_t UpdateAfterInsertion(const InsertionResult& result, CuttingLine& line, double tolerance);
+  int32_t UpdateAfterNewLoop(const InsertionResult& result, CuttingLine& line);
+  int32_t UpdateAfterAddOrMerge(const InsertionResult& result, CuttingLine& line, double tolerance);
+  int32_t UpdateAfterSplitLoop(const InsertionResult& result, CuttingLine& line, double tolerance);
+  // The insertions of the process so far (they number the dump labels).
+  static uint64_t GetInsertionCount();
 
   // The regions the loops describe once cut, one new face per outer loop
   // with the holes it contains, each classed from its loop statuses. A

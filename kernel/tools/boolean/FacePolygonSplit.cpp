@@ -91,6 +91,13 @@ int32_t FacePolygon::SplitIntoFaces(std::vector<FacePolygon*>& out) {
     placed.emplace_back(owner, h);
   }
   for (const auto& [face, h] : placed) face->m_sLoops.m_aLoops.push_back(m_sLoops.At(h));
+  // Each region's box, for the ray tests against it.
+  if (QmPoolOfPointsFastFind* pool = GetOwnerPool())
+    for (FacePolygon* face : out)
+      for (const LoopVertex& v : face->m_sLoops.At(0).m_aVertices) {
+        QmgVector3d p;
+        if (ReadPoolPoint(*pool, v.uiPool, p)) face->m_sBox.Extend(p);
+      }
 
   for (FacePolygon* face : out) {
     for (const PolygonLoop& loop : face->m_sLoops.m_aLoops) {

@@ -16,6 +16,7 @@
 #include "tools/boolean/BooleanFace.h"
 #include "tools/boolean/LoopIntersect.h"
 
+class QmFace;
 class QmFaceTessData;
 
 namespace QmKernelTools::Boolean::Tessellated {
@@ -86,6 +87,10 @@ class QM_KERNEL_API FaceTriangle : public Face {
   // The boundary chains of the current triangles, then their loops.
   int32_t ComputeEdgeIntersects();
   int32_t ComputeLoopIntersects();
+  // The face as a planar B-rep face, one loop per boundary loop: 0 (out
+  // null without triangles or loops); -1 when its points lie farther than
+  // 0.001 from their plane; the failure of the plane or of a loop.
+  int32_t CreatePlanarFace(QmCstPtr<QmFace>& out);
 
   void ClearChains();
   // The wire ids of the pieces of one cut triangle in the solid's segment

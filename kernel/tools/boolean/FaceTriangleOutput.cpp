@@ -4,13 +4,18 @@
 #include <map>
 #include <vector>
 
+#include "qmkgeom/QmKGeomLineRoutines.h"
 #include "qmkgeom/QmKGeomTrace.h"
+#include "qmkgeom/QmgPlane.h"
+#include "qmkgeom/QmgTransformation.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
 #include "tools/boolean/FaceTriangle.h"
 #include "tools/boolean/TessellatedSolid.h"
 #include "tools/map/TessEdgeMap.h"
 #include "tools/spacepartitionning/QmIndexPairs.h"
+#include "topology/QmFace.h"
+#include "topology/QmLoop.h"
 
 namespace QmKernelTools::Boolean::Tessellated {
 
@@ -218,6 +223,49 @@ int32_t FaceTriangle::MoveTo(Solid& target, bool reverse, uint8_t keptClass, uin
     face->m_aSplitPoints = splitPoints;
     target.m_aFaces.push_back(face);
   }
+  return 0;
+}
+
+int32_t FaceTriangle::CreatePlanarFace(QmCstPtr<QmFace>& out) {
+  out = nullptr;
+  if (m_aTriangles.empty()) return 0;
+  std::vector<QmgVector3d> points;
+  points.reserve(3 * m_aTriangles.size());
+  for (const TriangleVertexIndices& t : m_aTriangles)
+    for (int c = 0; c < 3; ++c) {
+      QmgVector3d p;
+      GetPoint(t.Point(c), p);
+      points.push_back(p);
+    }
+  if (m_aLoopIntersects.empty()) ComputeLoopIntersects();
+  if (m_aLoopIntersects.empty()) return 0;
+  QmgVector3d origin, normal;
+  double deviation = 0.0;
+  if (QmKGeomFitPlane(points.data(), static_cast<uint32_t>(points.size()), &origin, &normal, &deviation) == 0 ||
+      deviation > 0.001)
+    return -1;
+  QmgTransformation placement;
+  if (const uint32_t status = placement.InitFromDirection(origin, normal); status != 0) {
+    QmKGeomTraceError(status, kUnit, __LINE__, 0);
+    return static_cast<int32_t>(status);
+  }
+  QmgCountedPtr<QmgSurface> plane;
+  if (const uint32_t status = QmgPlane::Create(placement, &plane); status != 0) {
+    QmKGeomTraceError(status, kUnit, __LINE__, 0);
+    return static_cast<int32_t>(status);
+  }
+  QmCstPtr<QmFace> face(new QmFace);
+  face->SetSurface(plane.Get());
+  const QmTArray<float>& coordinates = m_pOwner->m_pPool->GetOwnCoordinates();
+  for (const LoopIntersect* loop : m_aLoopIntersects) {
+    QmCstPtr<QmLoop> brepLoop;
+    if (const int32_t status = loop->CreateLoop(coordinates, brepLoop); status != 0) {
+      QmKGeomTraceError(static_cast<uint32_t>(status), kUnit, __LINE__, 0);
+      return status;
+    }
+    face->AddLoop(brepLoop);
+  }
+  out = face;
   return 0;
 }
 

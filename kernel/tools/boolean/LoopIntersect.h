@@ -9,7 +9,12 @@
 #include <vector>
 
 #include "base/QmKernelExport.h"
+#include "base/QmTArray.h"
+#include "core/QmCstPtr.h"
 #include "qmkgeom/QmgVector3d.h"
+
+class QmEdge;
+class QmLoop;
 
 namespace QmKernelTools::Boolean::Tessellated {
 
@@ -35,9 +40,20 @@ struct EdgeIntersect {
   int32_t m_iWireId = -1;
 };
 
-struct LoopIntersect {
+struct QM_KERNEL_API LoopIntersect {
+  // A B-rep loop of one co-edge per chain, each on a polyline edge through
+  // the chain's points (offsets into the coordinates): 0, or the failure of
+  // an edge (out then null). A loop without chains gives an empty loop.
+  int32_t CreateLoop(const QmTArray<float>& coordinates, QmCstPtr<QmLoop>& out) const;
+
   std::vector<EdgeIntersect*> m_aChains;
 };
+
+// An edge whose curve is the polyline through the points of the offsets
+// (of their x coordinates) in order: 0, or the status of the curve's
+// creation (out untouched).
+QM_KERNEL_API int32_t CreatePolylineEdge(const std::vector<uint32_t>& offsets, const QmTArray<float>& coordinates,
+                                         QmCstPtr<QmEdge>& out);
 
 // Joins chains end to start into loops: each loop starts at the first chain
 // left and takes, while one continues it, the first chain starting at its

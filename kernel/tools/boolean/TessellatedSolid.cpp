@@ -7,12 +7,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/TEnvDumpDirectory.h"
 #include "base/TEnvSwitch.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
+#include "tools/boolean/BooleanStatistics.h"
 #include "tools/boolean/BooleanTrace.h"
+#include "tools/boolean/FacePolygon.h"
+#include "tools/boolean/FacePolygonDump.h"
 #include "tools/boolean/FaceTriangle.h"
+#include "tools/boolean/PolygonRecordTriangulation.h"
 #include "tools/boolean/TriangleTree.h"
 #include "tools/map/TessEdgeMap.h"
 #include "transformation/QmMatrix.h"
@@ -79,14 +84,44 @@ Solid::~Solid() {
 }
 
 int32_t Solid::Create(const Qm3DTessData* source, const QmMatrix* placement, Map::FaceEdgeIndex* index,
-                      bool closed, QmCstPtr<Solid>& out, int32_t /*lineNumber*/, uint32_t /*constructionMode*/) {
+                      bool closed, QmCstPtr<Solid>& out, int32_t lineNumber, uint32_t constructionMode) {
   out = nullptr;
   if (source == nullptr) return TraceBoolean(200, kUnit, __LINE__);
   QmCstPtr<Solid> solid(new Solid(source, placement, closed));
   const uint32_t count = source->GetNumberOfFaces();
   solid->m_aFaces.reserve(count);
-  // Every face record becomes a triangle face.
-  for (uint32_t i = 0; i < count; ++i) {
+  std::vector<FaceCreationRecord> tried;
+  if (constructionMode == 0 && !kOnlyTriangleSwitch.IsSet()) {
+    // Polygon faces, as long as the records are planar: a record that is
+    // not, after one that was, ends the pass.
+    for (uint32_t i = 0; i < count; ++i) {
+      FacePolygon* face = nullptr;
+      double planeCheck[2] = {0.0, 0.0};
+      const int32_t status = FacePolygon::Create(solid.Get(), source, i, face, planeCheck);
+      tried.push_back({status, planeCheck[0], planeCheck[1]});
+      if (status != 0) {
+        if (!solid->m_aFaces.empty()) break;
+        continue;
+      }
+      const auto position = static_cast<uint32_t>(solid->m_aFaces.size());
+      face->m_iIndex = static_cast<int32_t>(position);
+      solid->m_mapFaceNormals[position] = face->m_sPlaneNormal;
+      solid->m_aFaces.push_back(face);
+    }
+  }
+  WriteFaceCreationLog(PolygonDumpSwitch(), lineNumber, constructionMode, static_cast<uint32_t>(solid->m_aFaces.size()), count, tried);
+  if (!solid->m_aFaces.empty()) {
+    if (solid->m_aFaces.size() < count) {
+      solid->m_mapFaceNormals.clear();
+      while (!solid->m_aFaces.empty()) {
+        delete solid->m_aFaces.back();
+        solid->m_aFaces.pop_back();
+      }
+    }
+  }
+  // Otherwise every face record becomes a triangle face.
+  const bool triangles = solid->m_aFaces.empty();
+  for (uint32_t i = 0; triangles && i < count; ++i) {
     FaceTriangle* face = nullptr;
     if (const int32_t status = FaceTriangle::CreateFromTessellation(*solid, source, i, face); status != 0)
       return TraceBoolean(status, kUnit, __LINE__);
@@ -113,6 +148,28 @@ int32_t Solid::Create(const Qm3DTessData* source, const QmMatrix* placement, Map
 }
 
 const TEnvSwitch& Solid::GetOnlyTriangleSwitch() { return kOnlyTriangleSwitch; }
+
+const TEnvDumpDirectory& Solid::GetPolygonDumpSwitch() { return PolygonDumpSwitch(); }
+
+void Solid::DumpPolygonFaces(const char* label, const Solid* a, const Solid* b) {
+  if (!IsDumpEnabled()) return;
+  for (const Solid* s : {a, b})
+    if (s != nullptr)
+      for (const Face* face : s->m_aFaces)
+        if (const auto* polygon = dynamic_cast<const FacePolygon*>(face))
+          DumpFacePolygon(std::string(), *polygon, label, false, nullptr);
+}
+
+bool Solid::IsPolygonal() const {
+  return !m_aFaces.empty() && dynamic_cast<const FacePolygon*>(m_aFaces.front()) != nullptr;
+}
+
+int32_t Solid::GetFaceNormal(uint32_t position, QmgVector3d& normal) const {
+  const auto found = m_mapFaceNormals.find(position);
+  if (found == m_mapFaceNormals.end()) return TraceBooleanAnswering(200, -1, kUnit, __LINE__);
+  normal = found->second;
+  return 0;
+}
 
 uint64_t Solid::GetNumber() const {
   SolidRegistry& registry = Registry();
@@ -242,6 +299,9 @@ int32_t Solid::BuildResultTessellation(QmCstPtr<Qm3DTessData>& out) {
     if (status != 0 && status != 7) return TraceBoolean(status, kUnit, __LINE__);
   }
   if (records.empty()) return 0;
+  if (!kOnlyTriangleSwitch.IsSet() && IsPolygonal())
+    if (const int32_t status = TriangulatePolygonRecords(*result, records); status != 0)
+      return TraceBoolean(status, kUnit, __LINE__);
   QmFaceTessData* target = result->SetNumberOfFaces(static_cast<uint32_t>(records.size()));
   for (size_t i = 0; i < records.size(); ++i) target[i] = records[i];
   result->m_ucMustRecalculateNormals = 1;

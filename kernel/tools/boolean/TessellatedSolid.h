@@ -5,12 +5,14 @@
 // triangle tree for ray queries and the segment map of the tessellation's
 // wires. Classify brings two solids into contact and classifies their
 // pieces; Subtract, Unite and Intersect leave the result in the first one;
-// BuildResultTessellation writes a solid back as a tessellation. Faces of
-// triangles only: a polygon face kind answers 22 where it is asked for.
+// BuildResultTessellation writes a solid back as a tessellation. A solid
+// made in polygon mode holds one polygon face per planar face record when
+// every record is planar, else one triangle face per record.
 //
 // Solids of separate booleans may be made on several threads: the
 // registry of solid numbers is guarded.
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "base/QmKernelExport.h"
@@ -21,7 +23,9 @@
 #include "tessellation/QmPoolOfPointsFastFind.h"
 
 class Qm3DTessData;
+class QmBrepModel;
 class QmMatrix;
+class TEnvDumpDirectory;
 class TEnvSwitch;
 
 namespace QmKernelTools::Map {
@@ -32,6 +36,7 @@ class FaceEdgeIndex;
 namespace QmKernelTools::Boolean::Tessellated {
 
 class Face;
+class FacePolygon;
 class TriangleTree;
 
 // Whether two boxes are disjoint (strict comparisons); an empty box is
@@ -49,18 +54,36 @@ class QM_KERNEL_API Solid : public QmMemoryManageableObject {
   Solid& operator=(const Solid&) = delete;
   ~Solid() override;
 
-  // A complete solid: faces, segment map, merged points, tree. 200 for a
-  // null tessellation; -1 when a face record gave no face; 22 for the
-  // polygon construction mode alone; the status of a failing step.
+  // A complete solid: faces, segment map, merged points, tree. Mode 0
+  // makes polygon faces when every face record is planar (and the
+  // only-triangle switch is not set), any other mode triangle faces. 200
+  // for a null tessellation; -1 when a face record gave no face; the status
+  // of a failing step.
   static int32_t Create(const Qm3DTessData* source, const QmMatrix* placement, Map::FaceEdgeIndex* index,
                         bool closed, QmCstPtr<Solid>& out, int32_t lineNumber, uint32_t constructionMode);
-  // The faces written as a new tessellation; 0 with out null when no face
-  // wrote a record.
+  // The faces written as a new tessellation, polygon faces triangulated;
+  // 0 with out null when no face wrote a record.
   int32_t BuildResultTessellation(QmCstPtr<Qm3DTessData>& out);
-  bool IsPolygonal() const { return false; }
+  // The triangle faces made from cut pieces, each one planar B-rep face
+  // in a shell of its own, as a shell-based surface model (out null when
+  // none is flat enough); the index, when given, takes each such face at
+  // its face position with flag 1. 0, or the failure of the body's
+  // creation.
+  int32_t ExportCreatedFaces(QmCstPtr<QmBrepModel>& out, Map::FaceEdgeIndex* index);
+  // At least one face, the first a polygon face (all are then).
+  bool IsPolygonal() const;
+  // The plane normal of the polygon face made at that position when the
+  // solid was built: 0, or -1 (traced) when none was.
+  int32_t GetFaceNormal(uint32_t position, QmgVector3d& normal) const;
   // NQJW_BOOLEAN_OPERATION_ONLY_TRIANGLE, read at load time: every solid
-  // made of triangle faces (the only faces built here, set or not).
+  // made of triangle faces.
   static const TEnvSwitch& GetOnlyTriangleSwitch();
+  // NQJW_BOOLEAN_OPERATION_POLYGON_DUMP, read at load time: the folder of
+  // the statistics, the face-creation logs and the operations' dumps.
+  static const TEnvDumpDirectory& GetPolygonDumpSwitch();
+  // Every polygon face of the solids (b may be null) into the polygon
+  // dump, under the label.
+  static void DumpPolygonFaces(const char* label, const Solid* a, const Solid* b);
   static bool HaveSameFaceKind(const Solid& a, const Solid& b);
 
   // The offset of a pool point within the tolerance, else of the point
@@ -81,6 +104,23 @@ class QM_KERNEL_API Solid : public QmMemoryManageableObject {
   static int32_t FindContacts(Solid& a, Solid& b, double tolerance);
   int32_t ClipFacesToBox(const QmgBox& region, double tolerance);
   static int32_t ClassifyFaces(Solid& s, Solid& o);
+  // The polygon faces of s cut along their intersections with o, each
+  // replaced by the faces it splits into. On failure s keeps its faces.
+  static int32_t SplitFaces(double tolerance, Solid& s, Solid& o);
+  // Classify of two polygon solids: both split, then both classified.
+  static int32_t ClassifyPolygonSolids(Solid& a, Solid& b, double tolerance);
+  // The states of s's polygon faces and the classes of its points: those
+  // the cuts decided spread to the faces they share points with, the rest
+  // decided by a point test. -1 when a face stays undecided.
+  static int32_t ClassifyPolygonFaces(Solid& s, Solid& o);
+  // Every loop point of the face gets the class, but points of class 8 and
+  // of vertices in coplanar contact, which get 8; or every point 8.
+  static void MarkFacePoints(Solid& s, const FacePolygon& face, uint8_t pointClass);
+  static void MarkFacePointsOn(Solid& s, const FacePolygon& face);
+  // Ray parity against the polygon faces along z, else y, else x: 0; 200
+  // for a face that is not a polygon face; -1 when every direction met a
+  // face in its plane or an undecided one.
+  int32_t ClassifyPointByFaces(const QmgVector3d& point, double tolerance, bool& inside);
   static int32_t ClassifyCoplanarFaces(Solid& s, Solid& o);
   int32_t AddUntouchedTriangles();
   // The class of a point by ray parity through the tree: 0 with 2, 4 or 8
@@ -110,7 +150,8 @@ class QM_KERNEL_API Solid : public QmMemoryManageableObject {
   int32_t CleanUpTriangleFaces();
   // Three sides used an odd number of times around a triangle: the
   // triangle there goes when it exists, else it is added against its
-  // neighbours.
+  // neighbours. Four such sides round a thin quadrilateral: the two
+  // triangles covering it go when they exist, else two are added.
   void FillTriangularCracks();
 
   const Qm3DTessData* m_pSourceTessellation = nullptr;
@@ -122,6 +163,7 @@ class QM_KERNEL_API Solid : public QmMemoryManageableObject {
   double m_dTolerance = 1e-12;
   uint8_t m_bIsSolid = 1;
   std::vector<Face*> m_aFaces;
+  std::map<uint32_t, QmgVector3d> m_mapFaceNormals;
   TriangleTree* m_pTriangleTree = nullptr;
   Map::TessEdgeMap* m_pEdgeMap = nullptr;
   Map::FaceEdgeIndex* m_pSourceIndex = nullptr;

@@ -41,6 +41,7 @@ int32_t Solid::Classify(Solid& a, Solid& b, double tolerance, bool& touching) {
     largest = std::max(largest, std::fabs(v));
   const double t = std::max(tolerance, largest * 1.1920928955078125e-07);
   if (const int32_t status = FindContacts(a, b, t); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  if (a.IsPolygonal() && b.IsPolygonal()) return ClassifyPolygonSolids(a, b, t);
   a.m_aPointClasses.assign(a.m_pPool->GetNumberOfPoints(), kClassNone);
   b.m_aPointClasses.assign(b.m_pPool->GetNumberOfPoints(), kClassNone);
   // Cut triangles re-triangulated; the points where cuts cross are reported
@@ -118,6 +119,7 @@ int32_t Solid::ClipFacesToBox(const QmgBox& region, double tolerance) {
 
 int32_t Solid::ClassifyFaces(Solid& s, Solid& o) {
   if (const int32_t status = s.ResetPointClasses(); status != 0) return TraceBoolean(status, kUnit, __LINE__);
+  if (s.IsPolygonal()) return ClassifyPolygonFaces(s, o);
   for (Face* face : s.m_aFaces) {
     auto* triangles = dynamic_cast<FaceTriangle*>(face);
     if (triangles == nullptr || !face->IsInContact()) continue;

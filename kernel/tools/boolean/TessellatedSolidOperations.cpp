@@ -2,15 +2,20 @@
 // the first.
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <map>
 #include <utility>
 #include <vector>
 
 #include "qmkgeom/QmKGeomTrace.h"
 #include "tessellation/Qm3DTessData.h"
+#include "base/TEnvDumpDirectory.h"
+#include "tools/boolean/BooleanStatistics.h"
 #include "tools/boolean/BooleanTrace.h"
+#include "tools/boolean/FaceSimplifier.h"
 #include "tools/boolean/FaceTriangle.h"
 #include "tools/boolean/HaussdorfDistance.h"
+#include "tools/boolean/QmBooleanOperationTrackingData.h"
 #include "tools/boolean/TessellatedSolid.h"
 
 namespace QmKernelTools::Boolean::Tessellated {
@@ -18,6 +23,8 @@ namespace QmKernelTools::Boolean::Tessellated {
 namespace {
 
 constexpr const char16_t* kUnit = u"tools/boolean/boolean_tess_solid";
+// Results of fewer faces have their triangle faces simplified.
+constexpr size_t kSimplifiedFaces = 20;
 
 // Both solids cut, classified, their coplanar pieces resolved.
 int32_t Prepare(Solid& a, Solid& b, double tolerance, bool& touching, bool untouchedA, bool untouchedB) {
@@ -33,10 +40,14 @@ int32_t Prepare(Solid& a, Solid& b, double tolerance, bool& touching, bool untou
 // (class 8 after the coplanar pass) take the given class: one of the two
 // copies of a shared piece of boundary is kept.
 void ReclassifyOnPieces(Solid& solid, uint8_t pieceClass) {
-  for (Face* face : solid.m_aFaces)
-    if (auto* triangles = dynamic_cast<FaceTriangle*>(face))
+  for (Face* face : solid.m_aFaces) {
+    if (auto* triangles = dynamic_cast<FaceTriangle*>(face)) {
       for (uint8_t& c : triangles->m_aClasses)
         if (c == kClassOn) c = pieceClass;
+    } else if (face->m_eState == kFaceOn) {
+      face->m_eState = pieceClass == kClassInside ? kFaceInside : kFaceOutside;
+    }
+  }
 }
 
 bool AllInsideOrOn(const Solid& solid) {
@@ -136,6 +147,56 @@ void Solid::FillTriangularCracks() {
         face->m_aClasses.resize(face->m_aTriangles.size(), kClassNone);
       }
     }
+  // Four of them round a thin quadrilateral, each of its corners on two of
+  // them only: two slivers along the cut curve, one solid's and the
+  // other's. Two triangles that cover it are one piece too many and go;
+  // when there are none (the slivers' inner corners lie just too far apart
+  // to be merged), two triangles along its shorter diagonal close it,
+  // turned against the neighbours on all four sides.
+  for (const auto& [p, around] : odd) {
+    if (around.size() != 2 || around[0] <= p || around[1] <= p) continue;
+    const std::vector<uint32_t>& atQ = odd.at(around[0]);
+    const std::vector<uint32_t>& atS = odd.at(around[1]);
+    if (atQ.size() != 2 || atS.size() != 2) continue;
+    const uint32_t r = atQ[0] == p ? atQ[1] : atQ[0];
+    if (r <= p || r == around[1] || std::find(atS.begin(), atS.end(), r) == atS.end() || odd.at(r).size() != 2)
+      continue;
+    std::array<uint32_t, 4> c{p, around[0], r, around[1]};
+    // Two triangles there that are one piece too many go.
+    bool surplus = false;
+    for (int d = 0; d < 2 && !surplus; ++d) {
+      std::array<uint32_t, 3> first{c[d], c[d + 1], c[(d + 2) % 4]}, second{c[d], c[(d + 2) % 4], c[(d + 3) % 4]};
+      std::sort(first.begin(), first.end());
+      std::sort(second.begin(), second.end());
+      const auto f = byCorners.find(first), s2 = byCorners.find(second);
+      if (f == byCorners.end() || s2 == byCorners.end()) continue;
+      removed.push_back(f->second);
+      removed.push_back(s2->second);
+      surplus = true;
+    }
+    if (surplus) continue;
+    if (owner.count(Edge(c[0], c[1])) != 0) c = {c[1], c[0], c[3], c[2]};
+    FaceTriangle* face = nullptr;
+    bool against = true;
+    for (int j = 0; j < 4 && against; ++j) {
+      const auto at = owner.find(Edge(c[(j + 1) % 4], c[j]));
+      against = at != owner.end() && uses[std::minmax(c[j], c[(j + 1) % 4])] == 1;
+      if (against && face == nullptr) face = at->second;
+    }
+    if (!against || face == nullptr) continue;
+    QmgVector3d corner[4];
+    for (int j = 0; j < 4; ++j) GetPoint(c[j], corner[j]);
+    const bool first = (corner[2] - corner[0]).SquaredLength() <= (corner[3] - corner[1]).SquaredLength();
+    const std::array<uint32_t, 6> pieces =
+        first ? std::array<uint32_t, 6>{c[0], c[1], c[2], c[0], c[2], c[3]}
+              : std::array<uint32_t, 6>{c[0], c[1], c[3], c[1], c[2], c[3]};
+    for (int k = 0; k < 6; k += 3) {
+      TriangleVertexIndices piece;
+      for (int j = 0; j < 3; ++j) piece.Point(j) = pieces[k + j];
+      face->m_aTriangles.push_back(piece);
+    }
+    face->m_aClasses.resize(face->m_aTriangles.size(), kClassNone);
+  }
   // Last index first, so that the indices left stay valid.
   std::sort(removed.begin(), removed.end(), [](const auto& l, const auto& r) {
     return l.first != r.first ? l.first < r.first : l.second > r.second;
@@ -155,6 +216,11 @@ int32_t Solid::CleanUpTriangleFaces() {
     m_aFaces.erase(m_aFaces.begin() + static_cast<std::ptrdiff_t>(i));
   }
   FillTriangularCracks();
+  // A small result: the inner points its faces do not need go.
+  if (m_aFaces.size() < kSimplifiedFaces)
+    for (Face* face : m_aFaces)
+      if (auto* triangles = dynamic_cast<FaceTriangle*>(face))
+        FaceSimplifier(triangles->m_aTriangles, *m_pPool, &triangles->m_aClasses).Run();
   for (size_t i = 0; i < m_aFaces.size(); ++i) {
     m_aFaces[i]->m_iIndex = static_cast<int32_t>(i);
     if (auto* face = dynamic_cast<FaceTriangle*>(m_aFaces[i])) {
@@ -166,15 +232,20 @@ int32_t Solid::CleanUpTriangleFaces() {
 }
 
 int32_t Solid::Subtract(Solid& b, double tolerance, bool& touching) {
+  DumpPolygonFaces("before_SubstractOperation", this, &b);
   if (const int32_t status = Prepare(*this, b, tolerance, touching, true, false); status != 0)
     return TraceBoolean(status, kUnit, __LINE__);
+  DumpPolygonFaces("after_ClassifyContact", this, &b);
   RemoveParts(2);
   if (m_bIsSolid != 0)
     if (const int32_t status = MergeFrom(b, true, true); status != 0) return TraceBoolean(status, kUnit, __LINE__);
-  return CleanUpTriangleFaces();
+  CleanUpTriangleFaces();
+  DumpPolygonFaces("after_SubstractOperation", this, &b);
+  return 0;
 }
 
 int32_t Solid::Unite(Solid& b, double tolerance, bool& touching) {
+  DumpPolygonFaces("before_UniteOperation", this, &b);
   if (const int32_t status = Prepare(*this, b, tolerance, touching, true, true); status != 0)
     return TraceBoolean(status, kUnit, __LINE__);
   if (b.m_aFaces.empty() || AllInsideOrOn(b)) return 0;
@@ -202,16 +273,54 @@ int32_t Solid::Intersect(Solid& b, double tolerance, bool& touching) {
   return CleanUpTriangleFaces();
 }
 
-int32_t Solid::SubtractWithDump(Solid* other, double tolerance, bool& touching, int32_t /*lineNumber*/) {
+int32_t Solid::SubtractWithDump(Solid* other, double tolerance, bool& touching, int32_t lineNumber) {
   if (other == nullptr) return TraceBoolean(200, kUnit, __LINE__);
-  if (!HaveSameFaceKind(*this, *other)) return TraceBoolean(20, kUnit, __LINE__);
-  return Subtract(*other, tolerance, touching);
+  if (!HaveSameFaceKind(*this, *other)) return TraceBooleanAnswering(200, 20, kUnit, __LINE__);
+  if (!GetPolygonDumpSwitch().IsSet()) return Subtract(*other, tolerance, touching);
+  SolidStatistics r1, r2, r3;
+  ComputeSolidStatistics(r1, m_pSourceTessellation, m_pMatrix, m_aFaces, "Solid1");
+  ComputeSolidStatistics(r2, other->m_pSourceTessellation, other->m_pMatrix, other->m_aFaces, "Solid2");
+  const auto start = std::chrono::steady_clock::now();
+  const int32_t status = Subtract(*other, tolerance, touching);
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  QmCstPtr<Qm3DTessData> result;
+  if (status == 0) BuildResultTessellation(result);
+  ComputeSolidStatistics(r3, result.Get(), nullptr, m_aFaces, "SolidResult");
+  AppendBooleanStatus(status);
+  const int32_t number = BooleanOperationNumber();
+  // A failed polygon step is redone with triangles: its dump keeps the
+  // number, the statistics wait for the redone step.
+  if (status != 0 && r1.m_sType != "FaceTriangle") {
+    DumpOperation(GetPolygonDumpSwitch(), *this, *other, "SUBSTRACT", r1, r2, r3, status);
+    return status;
+  }
+  WriteStatistics(GetPolygonDumpSwitch(), lineNumber, elapsed, *this, *other, r1, r2, r3);
+  DumpOperation(GetPolygonDumpSwitch(), *this, *other, "SUBSTRACT", r1, r2, r3, status);
+  AdvanceBooleanOperationNumber();
+  if (status == 0) {
+    const QmCstPtr<QmBooleanOperationTrackingData> tracking = GetTrackingData(*this);
+    tracking->m_iOperation = number;
+    tracking->m_iLineNumber = lineNumber;
+    if (r1.m_sType == "FaceTriangle") ++tracking->m_uiNbTriangleOps;
+    if (r1.m_sType == "FacePolygon") ++tracking->m_uiNbPolygonOps;
+  }
+  return status;
 }
 
 int32_t Solid::UniteWithDump(Solid* other, double tolerance, bool& touching) {
   if (other == nullptr) return TraceBoolean(200, kUnit, __LINE__);
-  if (!HaveSameFaceKind(*this, *other)) return TraceBoolean(20, kUnit, __LINE__);
-  return Unite(*other, tolerance, touching);
+  if (!HaveSameFaceKind(*this, *other)) return TraceBooleanAnswering(200, 20, kUnit, __LINE__);
+  if (!GetPolygonDumpSwitch().IsSet()) return Unite(*other, tolerance, touching);
+  SolidStatistics r1, r2, r3;
+  ComputeSolidStatistics(r1, m_pSourceTessellation, m_pMatrix, m_aFaces, "Solid1");
+  ComputeSolidStatistics(r2, other->m_pSourceTessellation, other->m_pMatrix, other->m_aFaces, "Solid2");
+  const int32_t status = Unite(*other, tolerance, touching);
+  QmCstPtr<Qm3DTessData> result;
+  if (status == 0) BuildResultTessellation(result);
+  ComputeSolidStatistics(r3, result.Get(), nullptr, m_aFaces, "SolidResult");
+  DumpOperation(GetPolygonDumpSwitch(), *this, *other, "UNITE", r1, r2, r3, status);
+  AdvanceBooleanOperationNumber();
+  return status;
 }
 
 int32_t Solid::ComputeInterferenceDistance(Solid& b, const double* threshold, bool& reached, double* distance) {

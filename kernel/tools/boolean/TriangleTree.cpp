@@ -24,9 +24,10 @@ int32_t TriangleTree::Initialize(Solid& solid) {
   m_aCentres.clear();
   m_aCentres.reserve(count);
   m_pRoot->m_aElements.reserve(count);
+  // A polygon face keeps the box of its loops and gives no triangle.
   for (Face* face : solid.m_aFaces) {
-    face->m_sBox.SetEmpty();
     if (auto* triangles = dynamic_cast<FaceTriangle*>(face)) {
+      face->m_sBox.SetEmpty();
       for (const TriangleVertexIndices& t : triangles->m_aSourceTriangles) {
         QmgVector3d p[3];
         for (int c = 0; c < 3; ++c) solid.GetPoint(t.Point(c), p[c]);

@@ -2,7 +2,8 @@
 // QmKernelTools::Boolean::Tessellated::TriangleTree: the box tree over the
 // source triangles of a boolean solid's triangle faces (at most three per
 // leaf), for the ray casting of the point classification. Building it also
-// sets the box of every face and of the solid. It describes the solid as it
+// sets the box of every triangle face and of the solid (a polygon face
+// keeps the box of its loops). It describes the solid as it
 // was built: later cuts do not change it.
 #include <cstdint>
 #include <vector>

@@ -202,16 +202,18 @@ TEST_F(FacePolygonOperations, CommonContactAndCoplanarClass) {
   EXPECT_EQ(m_pFace->GetCommonContactFace(), -1);
   SetContacts({0});
 
-  // The other solid's face 0 faces down (inside), up (on) or sideways.
+  // The other solid's face 0, by the normal it had when that solid was
+  // built, faces down (inside), up (on) or sideways; a face without a
+  // recorded normal is an error.
   Solid other(m_pTess.Get(), nullptr, true);
-  const QmgVector3d o(0, 0, 1);
-  other.m_aFaces.push_back(new FacePolygon(&other, 0, o, QmgVector3d(0, 0, -1), LoopPolygonContainer()));
+  EXPECT_EQ(m_pFace->ClassifyCoplanar(other), 200);
+  other.m_mapFaceNormals[0] = QmgVector3d(0, 0, -1);
   ASSERT_EQ(m_pFace->ClassifyCoplanar(other), 0);
   EXPECT_EQ(m_pFace->m_eState, kFaceInside);
-  static_cast<FacePolygon*>(other.m_aFaces[0])->m_sPlaneNormal = QmgVector3d(0, 0, 1);
+  other.m_mapFaceNormals[0] = QmgVector3d(0, 0, 1);
   ASSERT_EQ(m_pFace->ClassifyCoplanar(other), 0);
   EXPECT_EQ(m_pFace->m_eState, kFaceOn);
-  static_cast<FacePolygon*>(other.m_aFaces[0])->m_sPlaneNormal = QmgVector3d(1, 0, 0.0005);
+  other.m_mapFaceNormals[0] = QmgVector3d(1, 0, 0.0005);
   EXPECT_EQ(m_pFace->ClassifyCoplanar(other), -1);
   EXPECT_EQ(m_pFace->m_eState, kFaceOn);
 

@@ -29,24 +29,13 @@ using QmKernelTools::Boolean::Tessellated::eIntersect;
 using QmKernelTools::Boolean::Tessellated::eSubstract;
 using QmKernelTools::Boolean::Tessellated::eUnite;
 using QmKernelTools::Boolean::Tessellated::Operation;
-using QmKernelTools::Boolean::Tessellated::Solid;
 using namespace qm::test::boolean;  // NOLINT: the test solids
 
-enum class Op { kUnite, kSubtract, kIntersect };
+using Op = BooleanOp;
 
-// a op b through two solids; the result tessellation (null when empty).
+// a op b through two solids of triangle faces.
 int32_t RunOperation(const Mesh& a, const Mesh& b, Op op, QmCstPtr<Qm3DTessData>& out) {
-  out = nullptr;
-  const QmCstPtr<Qm3DTessData> ta = ToTessellation(a), tb = ToTessellation(b);
-  QmCstPtr<Solid> sa, sb;
-  if (const int32_t status = Solid::Create(ta.Get(), nullptr, nullptr, true, sa, -1, 1); status != 0) return status;
-  if (const int32_t status = Solid::Create(tb.Get(), nullptr, nullptr, true, sb, -1, 1); status != 0) return status;
-  bool touching = false;
-  const int32_t status = op == Op::kUnite      ? sa->UniteWithDump(sb.Get(), 1e-5, touching)
-                         : op == Op::kSubtract ? sa->SubtractWithDump(sb.Get(), 1e-5, touching, -1)
-                                               : sa->Intersect(*sb, 1e-5, touching);
-  if (status != 0) return status;
-  return sa->BuildResultTessellation(out);
+  return RunBoolean(a, b, op, 1, false, out);
 }
 
 struct Case {
@@ -133,45 +122,74 @@ TEST(TessellatedBoolean, ResultsAreClosedFaceOutAndKeepTheVolume) {
   }
 }
 
-// Boxes, spheres and cylinders turned and moved at random through a
-// sphere, a cylinder or a box: slivers along the cut curve must leave
-// neither a gap nor a piece too many.
+// Placement it of the random series: a sphere, a cylinder or a box, and a
+// box, sphere or cylinder turned and moved at random through it.
+struct Placement {
+  Mesh a, b;
+};
+
+Placement RandomPlacement(std::mt19937_64& g, int it) {
+  std::uniform_real_distribution<double> u(-0.8, 0.8), turn(0, 2 * M_PI);
+  Placement p;
+  p.a = it % 3 == 0   ? Sphere(0, 0, 0, 1, 10 + it % 7, 14 + it % 5)
+        : it % 3 == 1 ? Cylinder(0.1, 0, 0.7, -0.9, 0.8, 20 + it % 11)
+                      : Box(-1, -0.9, -0.8, 0.9, 1, 0.7);
+  p.b = it % 4 == 0   ? Box(-0.5, -0.6, -0.7, 0.6, 0.5, 0.4)
+        : it % 4 == 1 ? Sphere(0, 0, 0, 0.6, 8 + it % 5, 12 + it % 7)
+                      : Cylinder(0, 0, 0.5, -1, 1, 12 + it % 9);
+  double axis[3] = {u(g), u(g), u(g)};
+  const double length = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+  for (double& c : axis) c /= length;
+  const double angle = turn(g), co = std::cos(angle), si = std::sin(angle);
+  const double shift[3] = {u(g), u(g), u(g)};
+  for (size_t i = 0; i < p.b.points.size(); i += 3) {
+    double* q = &p.b.points[i];
+    const double d = axis[0] * q[0] + axis[1] * q[1] + axis[2] * q[2];
+    const double x[3] = {axis[1] * q[2] - axis[2] * q[1], axis[2] * q[0] - axis[0] * q[2],
+                         axis[0] * q[1] - axis[1] * q[0]};
+    double moved[3];
+    for (int k = 0; k < 3; ++k) moved[k] = q[k] * co + x[k] * si + axis[k] * d * (1 - co) + shift[k];
+    for (int k = 0; k < 3; ++k) q[k] = moved[k];
+  }
+  return p;
+}
+
+// The three operations of a placement: closed results whose pieces add up.
+void ExpectClosedAndAddingUp(const Placement& p) {
+  const double va = Volume(*ToTessellation(p.a)), vb = Volume(*ToTessellation(p.b));
+  double volumes[3] = {0, 0, 0};
+  for (int k = 0; k < 3; ++k) {
+    QmCstPtr<Qm3DTessData> result;
+    ASSERT_EQ(RunOperation(p.a, p.b, static_cast<Op>(k), result), 0);
+    if (result.Get() == nullptr) continue;
+    EXPECT_EQ(FreeEdgeCount(*result), 0u) << k;
+    volumes[k] = Volume(*result);
+  }
+  EXPECT_NEAR(volumes[0] + volumes[2], va + vb, 1e-4 * (va + vb));
+  EXPECT_NEAR(volumes[1] + volumes[2], va, 1e-4 * va);
+}
+
+// Slivers along the cut curve must leave neither a gap nor a piece too
+// many.
 TEST(TessellatedBoolean, RandomPlacementsStayClosed) {
   std::mt19937_64 g(7);
-  std::uniform_real_distribution<double> u(-0.8, 0.8), turn(0, 2 * M_PI);
   for (int it = 0; it < 60; ++it) {
-    const Mesh a = it % 3 == 0   ? Sphere(0, 0, 0, 1, 10 + it % 7, 14 + it % 5)
-                   : it % 3 == 1 ? Cylinder(0.1, 0, 0.7, -0.9, 0.8, 20 + it % 11)
-                                 : Box(-1, -0.9, -0.8, 0.9, 1, 0.7);
-    Mesh b = it % 4 == 0   ? Box(-0.5, -0.6, -0.7, 0.6, 0.5, 0.4)
-             : it % 4 == 1 ? Sphere(0, 0, 0, 0.6, 8 + it % 5, 12 + it % 7)
-                           : Cylinder(0, 0, 0.5, -1, 1, 12 + it % 9);
-    double axis[3] = {u(g), u(g), u(g)};
-    const double length = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
-    for (double& c : axis) c /= length;
-    const double angle = turn(g), co = std::cos(angle), si = std::sin(angle);
-    const double shift[3] = {u(g), u(g), u(g)};
-    for (size_t i = 0; i < b.points.size(); i += 3) {
-      double* p = &b.points[i];
-      const double d = axis[0] * p[0] + axis[1] * p[1] + axis[2] * p[2];
-      const double x[3] = {axis[1] * p[2] - axis[2] * p[1], axis[2] * p[0] - axis[0] * p[2],
-                           axis[0] * p[1] - axis[1] * p[0]};
-      double q[3];
-      for (int k = 0; k < 3; ++k) q[k] = p[k] * co + x[k] * si + axis[k] * d * (1 - co) + shift[k];
-      for (int k = 0; k < 3; ++k) p[k] = q[k];
-    }
     SCOPED_TRACE(it);
-    const double va = Volume(*ToTessellation(a)), vb = Volume(*ToTessellation(b));
-    double volumes[3] = {0, 0, 0};
-    for (int k = 0; k < 3; ++k) {
-      QmCstPtr<Qm3DTessData> result;
-      ASSERT_EQ(RunOperation(a, b, static_cast<Op>(k), result), 0);
-      if (result.Get() == nullptr) continue;
-      EXPECT_EQ(FreeEdgeCount(*result), 0u) << k;
-      volumes[k] = Volume(*result);
-    }
-    EXPECT_NEAR(volumes[0] + volumes[2], va + vb, 1e-4 * (va + vb));
-    EXPECT_NEAR(volumes[1] + volumes[2], va, 1e-4 * va);
+    ExpectClosedAndAddingUp(RandomPlacement(g, it));
+  }
+}
+
+// Placements whose cuts leave a thin four-sided gap along the cut curve:
+// two cylinders (placement 166), whose slivers' inner corners lie just too
+// far apart to be merged, so that two triangles close the gap; a cylinder
+// and a sphere (placement 205), where the gap's two triangles are there one
+// time too many and go.
+TEST(TessellatedBoolean, ThinFourSidedGapsAlongTheCutAreClosed) {
+  for (const int placement : {166, 205}) {
+    SCOPED_TRACE(placement);
+    std::mt19937_64 g(7);
+    for (int it = 0; it < placement; ++it) RandomPlacement(g, it);
+    ExpectClosedAndAddingUp(RandomPlacement(g, placement));
   }
 }
 

@@ -1,16 +1,20 @@
 #pragma once
 // Tessellated test solids for the boolean tests: boxes, latitude-longitude
-// spheres and cylinders as 3D tessellations with outward triangles, their
-// enclosed volume and their free edges.
+// spheres, cylinders and straight prisms as 3D tessellations with outward
+// triangles (and, on request, each face record's boundary as closed
+// wires), their enclosed volume and their free edges, and an operation on
+// two of them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "core/QmCstPtr.h"
 #include "tessellation/Qm3DTessData.h"
 #include "tessellation/QmFaceTessData.h"
+#include "tools/boolean/TessellatedSolid.h"
 
 namespace qm::test::boolean {
 
@@ -91,7 +95,29 @@ inline Mesh Cylinder(double cx, double cy, double r, double z0, double z1, uint3
   return m;
 }
 
-inline QmCstPtr<Qm3DTessData> ToTessellation(const Mesh& mesh) {
+// Along z from z0 to z1 over a counter-clockwise profile (x, y pairs) that
+// every vertex of sees from its first point's neighbourhood: the caps are
+// fans from the profile's point fan (a point of the profile's kernel).
+inline Mesh Prism(const std::vector<double>& profile, const double fan[2], double z0, double z1) {
+  Mesh m;
+  const auto n = static_cast<uint32_t>(profile.size() / 2);
+  for (uint32_t j = 0; j < n; ++j) {
+    m.points.insert(m.points.end(), {profile[2 * j], profile[2 * j + 1], z0});
+    m.points.insert(m.points.end(), {profile[2 * j], profile[2 * j + 1], z1});
+  }
+  const uint32_t bottom = 2 * n, top = bottom + 1;
+  m.points.insert(m.points.end(), {fan[0], fan[1], z0, fan[0], fan[1], z1});
+  m.faces.resize(n + 2);
+  for (uint32_t j = 0; j < n; ++j) {
+    const uint32_t b0 = 2 * j, t0 = b0 + 1, b1 = 2 * ((j + 1) % n), t1 = b1 + 1;
+    m.faces[j] = {b0, b1, t1, b0, t1, t0};
+    m.faces[n].insert(m.faces[n].end(), {bottom, b1, b0});
+    m.faces[n + 1].insert(m.faces[n + 1].end(), {top, t0, t1});
+  }
+  return m;
+}
+
+inline QmCstPtr<Qm3DTessData> ToTessellation(const Mesh& mesh, bool withWires = false) {
   QmCstPtr<Qm3DTessData> tess(new Qm3DTessData);
   QmTArray<float>& xyz = tess->GetCoordinatesForWrite();
   for (double v : mesh.points) xyz.Append(static_cast<float>(v));
@@ -103,6 +129,29 @@ inline QmCstPtr<Qm3DTessData> ToTessellation(const Mesh& mesh) {
     for (uint32_t p : mesh.faces[f]) {
       tess->m_aTriangulatedIndexes.Append(0);
       tess->m_aTriangulatedIndexes.Append(3 * p);
+    }
+    if (!withWires) continue;
+    // The sides no other triangle of the record runs back along, chained.
+    std::map<uint32_t, uint32_t> next;
+    std::map<std::pair<uint32_t, uint32_t>, int> sides;
+    const std::vector<uint32_t>& t = mesh.faces[f];
+    for (size_t k = 0; k + 2 < t.size(); k += 3)
+      for (int j = 0; j < 3; ++j) ++sides[{t[k + j], t[k + (j + 1) % 3]}];
+    for (const auto& [side, count] : sides)
+      if (sides.count({side.second, side.first}) == 0) next[side.first] = side.second;
+    records[f].m_uiStartWire = tess->m_aWireIndexes.GetCount();
+    while (!next.empty()) {
+      const uint32_t start = next.begin()->first;
+      uint32_t at = start, size = 0;
+      do {
+        tess->m_aWireIndexes.Append(3 * at);
+        ++size;
+        const uint32_t to = next[at];
+        next.erase(at);
+        at = to;
+      } while (at != start && next.count(at) != 0);
+      tess->m_aWireIndexes.Append(3 * at);
+      records[f].m_aSizesWire.Append((size + 1) | kQmTessClosedWire);
     }
   }
   return tess;
@@ -132,6 +181,28 @@ inline uint32_t FreeEdgeCount(const Qm3DTessData& tess) {
   QmTArray<unsigned int> degenerate, free;
   tess.FindFreeEdges(true, degenerate, free);
   return free.GetCount() / 2;
+}
+
+enum class BooleanOp { kUnite, kSubtract, kIntersect };
+
+// a op b through two solids built in the construction mode given, from
+// tessellations with or without their wires; the result tessellation (null
+// when empty), and whether both solids had polygon faces.
+inline int32_t RunBoolean(const Mesh& a, const Mesh& b, BooleanOp op, uint32_t mode, bool withWires,
+                          QmCstPtr<Qm3DTessData>& out, bool* polygonal = nullptr) {
+  using QmKernelTools::Boolean::Tessellated::Solid;
+  out = nullptr;
+  const QmCstPtr<Qm3DTessData> ta = ToTessellation(a, withWires), tb = ToTessellation(b, withWires);
+  QmCstPtr<Solid> sa, sb;
+  if (const int32_t status = Solid::Create(ta.Get(), nullptr, nullptr, true, sa, -1, mode); status != 0) return status;
+  if (const int32_t status = Solid::Create(tb.Get(), nullptr, nullptr, true, sb, -1, mode); status != 0) return status;
+  if (polygonal != nullptr) *polygonal = sa->IsPolygonal() && sb->IsPolygonal();
+  bool touching = false;
+  const int32_t status = op == BooleanOp::kUnite      ? sa->UniteWithDump(sb.Get(), 1e-5, touching)
+                         : op == BooleanOp::kSubtract ? sa->SubtractWithDump(sb.Get(), 1e-5, touching, -1)
+                                                      : sa->Intersect(*sb, 1e-5, touching);
+  if (status != 0) return status;
+  return sa->BuildResultTessellation(out);
 }
 
 }  // namespace qm::test::boolean

@@ -1,0 +1,320 @@
+#include "tools/boolean/FaceSimplifier.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "base/QmStrongAssertFailed.h"
+#include "tessellation/QmPoolOfPoints.h"
+
+namespace QmKernelTools::Boolean::Tessellated {
+
+namespace {
+// Faces with more candidate edges are left as they are.
+constexpr size_t kMaxCandidates = 50;
+constexpr double kLockedError = 10000.0;
+constexpr double kPlaneError = 1e-12;
+constexpr double kAreaChange = 1e-6;
+}  // namespace
+
+Quadric Quadric::FromTriangle(const QmgVector3d& c0, const QmgVector3d& c1, const QmgVector3d& c2) {
+  QmgVector3d n = (c1 - c0).Cross(c2 - c0);
+  const double squared = n.SquaredLength();
+  n = squared > 1e-24 ? n * (1.0 / std::sqrt(squared)) : QmgVector3d();
+  const double p[4] = {n.m_dX, n.m_dY, n.m_dZ, -n.Dot(c0)};
+  Quadric q;
+  int k = 0;
+  for (int i = 0; i < 4; ++i)
+    for (int j = i; j < 4; ++j) q.m_aCoefficients[k++] = p[i] * p[j];
+  q.m_dWeight = 1.0;
+  return q;
+}
+
+void Quadric::Add(const Quadric& other) {
+  if (!other.m_bValid) m_bValid = false;
+  for (const Quadric* q : {static_cast<const Quadric*>(this), &other}) {
+    const double* c = q->m_aCoefficients;
+    for (const double v : {c[0], c[4], c[7], c[9], q->m_dWeight})
+      if (v > static_cast<double>(FLT_MAX)) return;
+  }
+  for (int k = 0; k < 10; ++k) m_aCoefficients[k] += other.m_aCoefficients[k];
+  m_dWeight += other.m_dWeight;
+}
+
+double Quadric::Evaluate(double x, double y, double z) const {
+  if (!m_bValid) return kLockedError;
+  const double* q = m_aCoefficients;
+  const double x2 = 2 * x, y2 = 2 * y, z2 = 2 * z;
+  // This order of the sums is the one the exactness test relies on.
+  double s = (x * x * q[0] + x2 * y * q[1]) + x2 * z * q[2];
+  s = s + x2 * q[3];
+  s = s + y * y * q[4];
+  s = s + y2 * z * q[5];
+  s = s + y2 * q[6];
+  double t = z * z * q[7] + s;
+  t = t + z2 * q[8];
+  t = t + q[9];
+  return t;
+}
+
+FaceSimplifier::FaceSimplifier(std::vector<TriangleVertexIndices>& triangles, QmPoolOfPoints& pool,
+                               std::vector<uint8_t>* classes)
+    : m_rTriangles(triangles), m_rPool(pool), m_pClasses(classes) {}
+
+QmgVector3d FaceSimplifier::Point(uint32_t v) const {
+  if (v >= m_uiNbPoints) ThrowStrongAssertFailed();
+  const float* p = m_rPool.GetPointData(3 * v);
+  return QmgVector3d(p[0], p[1], p[2]);
+}
+
+double FaceSimplifier::Area(const TriangleVertexIndices& t) const {
+  const QmgVector3d c0 = Point(t.Point(0) / 3), c1 = Point(t.Point(1) / 3), c2 = Point(t.Point(2) / 3);
+  return 0.5 * std::sqrt((c1 - c0).Cross(c2 - c0).SquaredLength());
+}
+
+bool FaceSimplifier::UpdateLength(MeshEdge& edge) const {
+  const double length = std::sqrt((Point(static_cast<uint32_t>(edge.m_iA)) -
+                                   Point(static_cast<uint32_t>(edge.m_iB))).SquaredLength());
+  const bool changed = length != edge.m_dLength;
+  edge.m_dLength = length;
+  return changed;
+}
+
+void FaceSimplifier::BuildVertexTriangles() {
+  m_aVertexTriangles.assign(m_uiNbPoints, {});
+  for (uint32_t t = 0; t < m_rTriangles.size(); ++t)
+    for (int c = 0; c < 3; ++c) {
+      const uint32_t v = m_rTriangles[t].Point(c) / 3;
+      if (v >= m_uiNbPoints) ThrowStrongAssertFailed();
+      if (m_aVertexTriangles[v].empty() || *(m_aVertexTriangles[v].end() - 1) != t) m_aVertexTriangles[v].push_back(t);
+    }
+}
+
+void FaceSimplifier::BuildQuadrics() {
+  m_aQuadrics.assign(m_uiNbPoints, Quadric());
+  for (const TriangleVertexIndices& t : m_rTriangles) {
+    const Quadric plane = Quadric::FromTriangle(Point(t.Point(0) / 3), Point(t.Point(1) / 3), Point(t.Point(2) / 3));
+    for (int c = 0; c < 3; ++c) m_aQuadrics[t.Point(c) / 3].Add(plane);
+  }
+}
+
+void FaceSimplifier::LockBoundaryPoints() {
+  for (uint32_t v = 0; v < m_uiNbPoints; ++v) {
+    // The other points of v's triangles, each once a triangle: a point
+    // met other than twice is across a side of one or of three triangles.
+    std::vector<uint32_t> others;
+    for (const uint32_t t : m_aVertexTriangles[v]) {
+      const size_t first = others.size();
+      for (int c = 0; c < 3; ++c) {
+        const uint32_t w = m_rTriangles[t].Point(c) / 3;
+        if (w != v && std::find(others.begin() + static_cast<std::ptrdiff_t>(first), others.end(), w) == others.end())
+          others.push_back(w);
+      }
+    }
+    std::sort(others.begin(), others.end());
+    for (size_t i = 0; i < others.size();) {
+      size_t j = i;
+      while (j < others.size() && others[j] == others[i]) ++j;
+      if (others[i] > v && j - i != 2) {
+        m_aQuadrics[v].Invalidate();
+        m_aQuadrics[others[i]].Invalidate();
+      }
+      i = j;
+    }
+  }
+}
+
+void FaceSimplifier::LockPinchedPoints() {
+  // The distinct points of triangle s that triangle t has too.
+  auto sharedCorners = [this](uint32_t s, uint32_t t) {
+    const TriangleVertexIndices &a = m_rTriangles[s], &b = m_rTriangles[t];
+    uint32_t count = 0;
+    for (int i = 0; i < 3; ++i) {
+      bool repeated = false;
+      for (int j = 0; j < i; ++j) repeated = repeated || a.Point(j) == a.Point(i);
+      if (!repeated && (b.Point(0) == a.Point(i) || b.Point(1) == a.Point(i) || b.Point(2) == a.Point(i))) ++count;
+    }
+    return count;
+  };
+  for (uint32_t v = 0; v < m_uiNbPoints; ++v) {
+    const SortedIds& fan = m_aVertexTriangles[v];
+    if (fan.size() < 2) continue;
+    const std::vector<uint32_t> triangles(fan.begin(), fan.end());
+    std::vector<char> marked(triangles.size(), 0);
+    marked[0] = 1;
+    size_t reached = 1;
+    // Both ways round from the first triangle: an open fan has two sides.
+    for (int walk = 0; walk < 2; ++walk) {
+      uint32_t current = triangles[0];
+      for (bool moved = true; moved;) {
+        moved = false;
+        for (size_t k = 0; k < triangles.size(); ++k)
+          if (marked[k] == 0 && sharedCorners(current, triangles[k]) == 2) {
+            marked[k] = 1;
+            ++reached;
+            current = triangles[k];
+            moved = true;
+            break;
+          }
+      }
+    }
+    if (reached < triangles.size()) m_aQuadrics[v].Invalidate();
+  }
+}
+
+void FaceSimplifier::BuildEdges() {
+  m_aEdges.clear();
+  m_aCandidates.clear();
+  m_aVertexEdges.assign(m_uiNbPoints, {});
+  for (uint32_t v = 0; v < m_uiNbPoints; ++v) {
+    if (m_aVertexTriangles[v].empty()) continue;
+    std::vector<uint32_t> others;
+    for (const uint32_t t : m_aVertexTriangles[v])
+      for (int c = 0; c < 3; ++c)
+        if (m_rTriangles[t].Point(c) / 3 != v) others.push_back(m_rTriangles[t].Point(c) / 3);
+    std::sort(others.begin(), others.end());
+    others.erase(std::unique(others.begin(), others.end()), others.end());
+    for (auto it = std::upper_bound(others.begin(), others.end(), v); it != others.end(); ++it) {
+      MeshEdge edge;
+      edge.m_iA = static_cast<int32_t>(v);
+      edge.m_iB = static_cast<int32_t>(*it);
+      UpdateLength(edge);
+      const Quadric& qa = m_aQuadrics[v];
+      const Quadric& qb = m_aQuadrics[*it];
+      if (qa.m_bValid && qb.m_bValid) {
+        Quadric q = qa;
+        q.Add(qb);
+        const QmgVector3d pa = Point(v), pb = Point(*it);
+        const double ea = q.Evaluate(pa.m_dX, pa.m_dY, pa.m_dZ);
+        const double eb = q.Evaluate(pb.m_dX, pb.m_dY, pb.m_dZ);
+        const bool keepA = ea < kPlaneError, keepB = eb < kPlaneError;
+        // Of two ends that both may stay, the one of fewer planes does.
+        const bool reverse = keepB && (!keepA || qb.m_dWeight < qa.m_dWeight);
+        if (keepA || keepB) {
+          if (reverse) std::swap(edge.m_iA, edge.m_iB);
+          edge.m_iTarget = edge.m_iA;
+          edge.m_dCost = reverse ? eb : ea;
+          m_aCandidates.push_back(static_cast<uint32_t>(m_aEdges.size()));
+        }
+      }
+      m_aVertexEdges[static_cast<uint32_t>(edge.m_iA)].insert(static_cast<uint32_t>(m_aEdges.size()));
+      m_aVertexEdges[static_cast<uint32_t>(edge.m_iB)].insert(static_cast<uint32_t>(m_aEdges.size()));
+      m_aEdges.push_back(edge);
+    }
+  }
+}
+
+void FaceSimplifier::SortCandidates() {
+  // Longest first: the shortest is taken off the end.
+  std::sort(m_aCandidates.begin(), m_aCandidates.end(),
+            [this](uint32_t l, uint32_t r) { return m_aEdges[l].m_dLength > m_aEdges[r].m_dLength; });
+}
+
+bool FaceSimplifier::TryCollapse(const MeshEdge& edge) {
+  const auto a = static_cast<uint32_t>(edge.m_iA), b = static_cast<uint32_t>(edge.m_iB);
+  if (m_aRemovedPoints[a] != 0 || m_aRemovedPoints[b] != 0) return false;
+  if ((edge.m_iTarget != edge.m_iA && edge.m_iTarget != edge.m_iB) || edge.m_dCost != 0.0) return false;
+  std::vector<uint32_t> changed, removed;
+  for (const uint32_t t : m_aVertexTriangles[a]) {
+    if (m_aRemovedTriangles[t] != 0) continue;
+    (m_aVertexTriangles[b].count(t) != 0 ? removed : changed).push_back(t);
+  }
+  const size_t aSide = changed.size();
+  for (const uint32_t t : m_aVertexTriangles[b])
+    if (m_aRemovedTriangles[t] == 0 && m_aVertexTriangles[a].count(t) == 0) changed.push_back(t);
+  auto sum = [this](const std::vector<uint32_t>& list, size_t from) {
+    double area = 0.0;
+    for (size_t i = from; i < list.size(); ++i) {
+      if (list[i] >= m_rTriangles.size()) ThrowStrongAssertFailed();
+      area += Area(m_rTriangles[list[i]]);
+    }
+    return area;
+  };
+  const double areaRemoved = sum(removed, 0), areaBefore = sum(changed, 0);
+  auto move = [&](uint32_t from, uint32_t to) {
+    for (size_t i = aSide; i < changed.size(); ++i)
+      for (int c = 0; c < 3; ++c)
+        if (m_rTriangles[changed[i]].Point(c) == 3 * from) m_rTriangles[changed[i]].Point(c) = 3 * to;
+  };
+  move(b, a);
+  for (size_t i = aSide; i < changed.size(); ++i) m_aVertexTriangles[a].insert(changed[i]);
+  const double areaAfter = sum(changed, 0);
+  if (std::fabs(areaRemoved + areaBefore - areaAfter) > kAreaChange) {
+    // A fold: everything back as it was.
+    move(a, b);
+    for (size_t i = aSide; i < changed.size(); ++i) m_aVertexTriangles[a].erase(changed[i]);
+    return false;
+  }
+  for (const uint32_t t : removed) {
+    m_aRemovedTriangles[t] = 1;
+    for (int c = 0; c < 3; ++c) m_aVertexTriangles[m_rTriangles[t].Point(c) / 3].erase(t);
+  }
+  m_aVertexTriangles[b].clear();
+  m_aRemovedPoints[b] = 1;
+  return true;
+}
+
+void FaceSimplifier::CollapseEdge(uint32_t e) {
+  const MeshEdge edge = m_aEdges[e];
+  if (!TryCollapse(edge)) return;
+  const auto a = static_cast<uint32_t>(edge.m_iA), b = static_cast<uint32_t>(edge.m_iB);
+  m_aQuadrics[a].Add(m_aQuadrics[b]);
+  auto touchesA = [&](const MeshEdge& k) {
+    return static_cast<uint32_t>(k.m_iA) == a || static_cast<uint32_t>(k.m_iB) == a;
+  };
+  bool resort = false;
+  uint32_t collapsed = ~uint32_t{0};
+  const SortedIds aroundB = m_aVertexEdges[b];
+  for (const uint32_t k : aroundB) {
+    MeshEdge& other = m_aEdges[k];
+    if (touchesA(other)) {
+      collapsed = k;
+      continue;
+    }
+    const auto c = static_cast<uint32_t>(static_cast<uint32_t>(other.m_iA) == b ? other.m_iB : other.m_iA);
+    const bool duplicates = std::any_of(m_aVertexEdges[c].begin(), m_aVertexEdges[c].end(),
+                                        [&](uint32_t j) { return touchesA(m_aEdges[j]); });
+    if (duplicates) {
+      m_aVertexEdges[c].erase(k);
+      continue;
+    }
+    (static_cast<uint32_t>(other.m_iA) == b ? other.m_iA : other.m_iB) = static_cast<int32_t>(a);
+    m_aVertexEdges[a].insert(k);
+    if (UpdateLength(other)) resort = true;
+  }
+  if (collapsed != ~uint32_t{0}) m_aVertexEdges[a].erase(collapsed);
+  m_aVertexEdges[b].clear();
+  if (resort) SortCandidates();
+}
+
+void FaceSimplifier::Compact() {
+  const bool withClasses = m_pClasses != nullptr && m_pClasses->size() == m_rTriangles.size();
+  for (size_t t = m_aRemovedTriangles.size(); t-- > 0;) {
+    if (m_aRemovedTriangles[t] == 0 || t >= m_rTriangles.size()) continue;
+    m_rTriangles.erase(m_rTriangles.begin() + static_cast<std::ptrdiff_t>(t));
+    if (withClasses) m_pClasses->erase(m_pClasses->begin() + static_cast<std::ptrdiff_t>(t));
+  }
+  m_aRemovedTriangles.assign(m_rTriangles.size(), 0);
+}
+
+void FaceSimplifier::Run() {
+  m_uiNbPoints = m_rPool.GetNumberOfPoints();
+  if (m_uiNbPoints == 0) return;
+  BuildVertexTriangles();
+  BuildQuadrics();
+  LockBoundaryPoints();
+  LockPinchedPoints();
+  BuildEdges();
+  if (m_aCandidates.empty() || m_aCandidates.size() > kMaxCandidates) return;
+  SortCandidates();
+  m_aRemovedPoints.assign(m_uiNbPoints, 0);
+  m_aRemovedTriangles.assign(m_rTriangles.size(), 0);
+  while (!m_aCandidates.empty()) {
+    const uint32_t e = m_aCandidates.back();
+    m_aCandidates.pop_back();
+    CollapseEdge(e);
+  }
+  Compact();
+}
+
+}  // namespace QmKernelTools::Boolean::Tessellated

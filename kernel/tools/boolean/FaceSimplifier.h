@@ -1,0 +1,111 @@
+#pragma once
+// QmKernelTools::Boolean::Tessellated::FaceSimplifier: removes the inner
+// points of a triangle face whose removal leaves the surface as it is, by
+// collapsing edges between two such points, shortest first. Points on the
+// face's boundary, on sides of three or more triangles and where fans
+// pinch are locked. An edge goes only when moving its removed end onto its
+// kept end leaves every triangle around in its plane (the summed plane
+// error is exactly 0) and keeps their total area within 1e-6. A face with
+// no candidate edge or more than 50 is left as it is. Points are never
+// added or moved; the removed ones are simply no longer used.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "base/QmKernelExport.h"
+#include "tools/boolean/FaceTriangle.h"
+
+class QmPoolOfPoints;
+
+namespace QmKernelTools::Boolean::Tessellated {
+
+// The summed plane error of a point: the upper triangle of the 4x4 matrix
+// of the planes (a, b, c, d) summed in, and how many. An invalid one locks
+// its point and evaluates to 10000.
+struct QM_KERNEL_API Quadric {
+  static Quadric FromTriangle(const QmgVector3d& c0, const QmgVector3d& c1, const QmgVector3d& c2);
+  // Invalid when either is; sums that would pass the largest float are
+  // not made.
+  void Add(const Quadric& other);
+  double Evaluate(double x, double y, double z) const;
+  void Invalidate() { m_bValid = false; }
+
+  bool m_bValid = true;
+  double m_aCoefficients[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  double m_dWeight = 0.0;
+};
+
+class QM_KERNEL_API FaceSimplifier {
+ public:
+  // An ordered set of triangle or edge numbers, as a sorted array: a
+  // point's sets hold a few entries.
+  class SortedIds {
+   public:
+    void insert(uint32_t id) {
+      const auto at = std::lower_bound(m_aIds.begin(), m_aIds.end(), id);
+      if (at == m_aIds.end() || *at != id) m_aIds.insert(at, id);
+    }
+    void erase(uint32_t id) {
+      const auto at = std::lower_bound(m_aIds.begin(), m_aIds.end(), id);
+      if (at != m_aIds.end() && *at == id) m_aIds.erase(at);
+    }
+    size_t count(uint32_t id) const { return std::binary_search(m_aIds.begin(), m_aIds.end(), id) ? 1 : 0; }
+    // Appends an id above every one held.
+    void push_back(uint32_t id) { m_aIds.push_back(id); }
+    std::vector<uint32_t>::const_iterator begin() const { return m_aIds.begin(); }
+    std::vector<uint32_t>::const_iterator end() const { return m_aIds.end(); }
+    bool empty() const { return m_aIds.empty(); }
+    size_t size() const { return m_aIds.size(); }
+    void clear() { m_aIds.clear(); }
+
+   private:
+    std::vector<uint32_t> m_aIds;
+  };
+
+  // The triangles (point offsets 3v in the corners) over the pool; the
+  // classes, when given, stay in step with the triangles.
+  FaceSimplifier(std::vector<TriangleVertexIndices>& triangles, QmPoolOfPoints& pool,
+                 std::vector<uint8_t>* classes = nullptr);
+  FaceSimplifier(const FaceSimplifier&) = delete;
+  FaceSimplifier& operator=(const FaceSimplifier&) = delete;
+
+  // Once. A triangle naming a point past the pool is a strong assertion.
+  void Run();
+
+ private:
+  // An edge: a kept, b removed; target a or -1 when it does not qualify.
+  struct MeshEdge {
+    int32_t m_iA = 0;
+    int32_t m_iB = 0;
+    int32_t m_iTarget = -1;
+    double m_dLength = -1.0;
+    double m_dCost = 10000.0;
+  };
+
+  QmgVector3d Point(uint32_t v) const;
+  double Area(const TriangleVertexIndices& t) const;
+  bool UpdateLength(MeshEdge& edge) const;
+  void BuildVertexTriangles();
+  void BuildQuadrics();
+  void LockBoundaryPoints();
+  void LockPinchedPoints();
+  void BuildEdges();
+  void SortCandidates();
+  bool TryCollapse(const MeshEdge& edge);
+  void CollapseEdge(uint32_t e);
+  void Compact();
+
+  std::vector<TriangleVertexIndices>& m_rTriangles;
+  QmPoolOfPoints& m_rPool;
+  std::vector<uint8_t>* m_pClasses;
+  uint32_t m_uiNbPoints = 0;
+  std::vector<SortedIds> m_aVertexTriangles;
+  std::vector<Quadric> m_aQuadrics;
+  std::vector<MeshEdge> m_aEdges;
+  std::vector<SortedIds> m_aVertexEdges;
+  std::vector<uint32_t> m_aCandidates;
+  std::vector<uint8_t> m_aRemovedPoints;
+  std::vector<uint8_t> m_aRemovedTriangles;
+};
+
+}  // namespace QmKernelTools::Boolean::Tessellated
