@@ -361,7 +361,11 @@ int32_t FaceTessellator::ClassifyCells() {
           if (cbox.IsEmpty() || !Overlap(cbox, pbox, margin)) continue;
           bool hit = InBox(cbox, q, margin);
           double t1 = 0.0, t2 = 0.0;
-          if (!hit && cbox.IntersectLine(p, QmgVector2d(q.m_dX - p.m_dX, q.m_dY - p.m_dY), &t1, &t2))
+          // So does a segment: one along a side of the cell a rounding step
+          // outside it (the seam side of a face bounded by its seams) cuts it.
+          const QmgDomain grown(cbox.m_min.m_dX - margin, cbox.m_min.m_dY - margin, cbox.m_max.m_dX + margin,
+                                cbox.m_max.m_dY + margin);
+          if (!hit && grown.IntersectLine(p, QmgVector2d(q.m_dX - p.m_dX, q.m_dY - p.m_dY), &t1, &t2))
             hit = (t1 >= 0.0 && t1 <= 1.0) || (t2 >= 0.0 && t2 <= 1.0) || t1 * t2 <= 0.0;
           if (hit) {
             hitNow[c] = 1;

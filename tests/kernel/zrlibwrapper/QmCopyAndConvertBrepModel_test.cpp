@@ -22,6 +22,7 @@
 #include "topology/QmCoEdge.h"
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
+#include "zrlibwrapper/QmBrepModelBridge.h"
 #include "zrlibwrapper/QmCopyAndConvertBrepModel.h"
 
 namespace {
@@ -197,4 +198,26 @@ TEST(QmCopyAndConvertBrepModel, ALoopRunningAcrossTheSeamStaysOnTheConvertedSurf
           }
         }
     }
+}
+
+// The library registers the driver as the B-rep model's conversion: a
+// model's own copy-and-convert gives a new model of NURBS faces, one for
+// each face of the source.
+TEST(QmCopyAndConvertBrepModel, IsTheModelsConversion) {
+  EXPECT_EQ(BrepModelBridgeServices().convert, &CopyAndConvertBrepModelEntry);
+  QmCstPtr<QmBrepModel> source = ModelOf(CreateSampleCylinder());
+  ASSERT_TRUE(source);
+  const QmgTypeList noKinds;
+  QmCopyAndConvertOptions options;
+  options.surfaceKinds = &noKinds;
+  options.curveKinds = &noKinds;
+  QmBrepModel* made = nullptr;
+  ASSERT_EQ(source->CopyAndConvert(reinterpret_cast<const uint8_t*>(&options), made, nullptr), 0u);
+  QmCstPtr<QmBrepModel> converted(made);
+  ASSERT_TRUE(converted);
+  ASSERT_NE(converted->GetBrepData(), nullptr);
+  const std::vector<QmFace*> faces = FacesOf(*converted->GetBrepData());
+  EXPECT_EQ(faces.size(), FacesOf(*source->GetBrepData()).size());
+  for (const QmFace* face : faces)
+    EXPECT_EQ(face->GetSurface()->GetType(), static_cast<uint32_t>(kQmgTypeBSplineSurface));
 }

@@ -2,7 +2,11 @@
 // face: one loop, a circle once round u, no seam edge and no pole loop (the
 // body as it stands, not cut along its seam). The face is closed along its
 // seam and its pole, so each cap is meshed over its whole area, facing out,
-// and two caps close up along their circle.
+// and two caps close up along their circle. The run meshes the caps
+// converted to NURBS (a rational sphere, its parameters uneven in u), on
+// which the quad tree's cells end at uneven rows above the pole: the band
+// there was once clipped into slivers whose last ear spanned more than half
+// a turn round the pole and faced into the sphere.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,52 +17,23 @@
 #include "QuadTreeTestSupport.h"
 #include "kernel/tessellation/PoleCapSamples.h"
 #include "kernel/tessellation/tessellationi/TessellatorTestSupport.h"
-#include "qmkgeom/QmgTypeList.h"
 #include "representation/QmBrepModel.h"
-#include "representation/QmCopyAndConvertOptions.h"
 #include "tessellation/QmBrepTessellators.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tessellation/quadtreetessellation/QuadTreeTessellation.h"
-#include "zrlibwrapper/QmCopyAndConvertBrepModel.h"
 
 namespace {
 
-// The body converted to NURBS as the quadtree tessellation asks the model's
-// conversion to (a rational B-spline sphere, its parameters no longer even
-// in u), or null.
-QmCstPtr<QmBrepData> ConvertedToNurbs(QmBrepData* body) {
-  QmBrepModel* made = nullptr;
-  if (body == nullptr || QmBrepModel::Create(body, 0, made) != 0) return {};
-  QmCstPtr<QmBrepModel> source(made);
-  const QmgTypeList noKinds;
-  QmCopyAndConvertOptions options;
-  options.shrinkGeometry = 1;
-  options.shrinkQualifier = 1;
-  options.splitWhenNeeded = 1;
-  options.computeMissingUVCurves = 1;
-  options.surfaceKinds = &noKinds;
-  options.curveKinds = &noKinds;
-  QmCstPtr<QmBrepModel> target(new QmBrepModel());
-  if (CopyAndConvertBrepModel(*source, options, *target, nullptr) != 0) return {};
-  return QmCstPtr<QmBrepData>(target->GetBrepData());
-}
 
-// The caps as built and converted to NURBS. On the converted sphere the
-// quad tree's cells end at uneven rows above the pole, where the band was
-// once clipped into slivers whose last ear spanned more than half a turn
-// round the pole and faced into the sphere.
 TEST(QuadTreePoleCaps, CapsAreMeshedWholeAndCloseUp) {
   tesstest::KernelScope kernel;
   ASSERT_TRUE(kernel.Started());
   const double kPi = 3.14159265358979323846;
   const std::vector<SphereZoneRow>& rows = SphereCapRows();
   for (const SphereZoneRow& row : rows)
-    for (const bool nurbs : {false, true})
     for (const double chord : {0.0, 0.02, 0.005}) {
-      SCOPED_TRACE(std::string(row.m_sName) + (nurbs ? " converted to NURBS" : "") +
-                   (chord == 0.0 ? " at the default request" : " at chord " + std::to_string(chord)));
-      QmBrepData* built = MakeSphereZones(row.m_aLatitudes, row.m_aKeep);
-      const QmCstPtr<QmBrepData> body = nurbs ? ConvertedToNurbs(built) : QmCstPtr<QmBrepData>(built);
+      SCOPED_TRACE(std::string(row.m_sName) + (chord == 0.0 ? " at the default request" : " at chord " + std::to_string(chord)));
+      QmCstPtr<QmBrepData> body(MakeSphereZones(row.m_aLatitudes, row.m_aKeep));
       ASSERT_TRUE(body);
       const auto& [model, request, status, printed] = quadtest::RunQuadTree(*body, chord);
       ASSERT_TRUE(model);
