@@ -117,6 +117,25 @@ void QmNurbConverter::SetSurfaceFlags(const QmgSurface* surface, uint32_t flags)
 
 // ---- UV boxes -----------------------------------------------------------------------------
 
+void WidenBoxAcrossSeams(QmFace& face, QmTopoContext& context, QmgDomain& box) {
+  const QmgSurface* surface = face.GetSurface();
+  QmgDomain loops;
+  if (surface == nullptr || box.IsEmpty() || face.ComputeUVDomain(context, true, loops, false) != 0 ||
+      loops.IsEmpty())
+    return;
+  for (const bool u : {true, false}) {
+    const double period = surface->IsPeriodicInDirection(u) ? surface->GetPeriod(u) : 0.0;
+    double& low = u ? box.m_min.m_dX : box.m_min.m_dY;
+    double& high = u ? box.m_max.m_dX : box.m_max.m_dY;
+    const double from = u ? loops.m_min.m_dX : loops.m_min.m_dY;
+    const double to = std::min(u ? loops.m_max.m_dX : loops.m_max.m_dY, from + period);
+    const double past = 1e-9 * period;
+    if (!(period > 0.0) || (from >= low - past && to <= high + past)) continue;
+    low = std::min(low, from);
+    high = std::max(high, to);
+  }
+}
+
 uint32_t CollectSurfaceUVBoxes(const QmBrepData& source, QmSurfaceUVBoxMap& out) {
   QmTopoContext* context = source.GetTopoContext();
   if (context == nullptr) ThrowStrongAssertFailed();
@@ -128,6 +147,7 @@ uint32_t CollectSurfaceUVBoxes(const QmBrepData& source, QmSurfaceUVBoxMap& out)
     if (face == nullptr || face->GetSurface() == nullptr) continue;
     QmgDomain box;
     if (face->ComputeUVDomain(*context, false, box, true) != 0) face->GetUVDomain(box);
+    WidenBoxAcrossSeams(*face, *context, box);
     if (box.IsEmpty() || !(box.m_max.m_dX > box.m_min.m_dX) || !(box.m_max.m_dY > box.m_min.m_dY)) continue;
     auto [it, inserted] = out.emplace(face->GetSurface(), box);
     if (!inserted) MergeUVDomain(it->second, box);

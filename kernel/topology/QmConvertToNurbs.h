@@ -124,8 +124,14 @@ QM_KERNEL_API uint32_t CopyAndConvertToNurb(const QmBrepData& source, const QmgA
                                             QmTArray<QmNurbProblem>* problems);
 
 // For each face of the body, its UV box (from its loops with margins, or
-// its domain) united into the entry of its surface. 0.
+// its domain, widened across seams as below) united into the entry of its
+// surface. 0.
 QM_KERNEL_API uint32_t CollectSurfaceUVBoxes(const QmBrepData& source, QmSurfaceUVBoxMap& out);
+// The face's box, in each periodic direction of its surface in which the
+// face's loops run on past the box (across the seam), takes the loops'
+// span there (one period at most), so that the surface converted over it
+// and the new face's domain hold the whole face.
+QM_KERNEL_API void WidenBoxAcrossSeams(QmFace& face, QmTopoContext& context, QmgDomain& box);
 
 // The converter's steps.
 QM_KERNEL_API uint32_t ConvertFace(QmNurbConverter& converter, const QmFace& source, uint8_t orientation,

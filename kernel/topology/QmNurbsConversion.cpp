@@ -364,6 +364,8 @@ uint32_t ConvertFaceSurface(QmNurbConverter& converter, const QmFace& source, ui
 
   // The UV domain of the new face.
   QmgDomain stored = source.GetStoredUVDomain();
+  if (converter.m_pContext != nullptr)
+    WidenBoxAcrossSeams(const_cast<QmFace&>(source), *converter.m_pContext, stored);
   if (swapped && !stored.IsEmpty()) {
     std::swap(stored.m_min.m_dX, stored.m_min.m_dY);
     std::swap(stored.m_max.m_dX, stored.m_max.m_dY);

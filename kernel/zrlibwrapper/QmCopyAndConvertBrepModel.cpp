@@ -30,6 +30,7 @@
 #include "topology/tools/QmConvertBrepDataGeometry.h"
 #include "topology/tools/QmCorrectUVCurves.h"
 #include "topology/tools/QmMakeGeneralTransform.h"
+#include "zrlibwrapper/QmBrepModelBridge.h"
 
 namespace {
 
@@ -300,3 +301,12 @@ uint32_t CopyAndConvertBrepModelEntry(const QmBrepModel& source, const uint8_t* 
     return Traced(kNotAvailable, __LINE__);
   }
 }
+
+namespace {
+
+const bool g_registered = [] {
+  RegisterBrepModelBridge(&CopyAndConvertBrepModelEntry);
+  return true;
+}();
+
+}  // namespace

@@ -15,9 +15,8 @@
 // splitter's (0xFFFFFFFF while no splitter is registered and a split is
 // needed); -1 or 200 from the source-face step. Every failure is traced.
 // The target is never deleted here: the caller decides from the status
-// and the keep-partial-result flag. It is not registered as the model's
-// conversion yet: the quadtree tessellation meshes the copy it converts
-// and is not ready for NURBS-converted bodies.
+// and the keep-partial-result flag. The entry is registered as the B-rep
+// model's conversion (QmBrepModelBridgeServices) when the library loads.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"

@@ -9,14 +9,27 @@
 
 namespace {
 
-// The working copy of one face and its maps, deleted with it.
+uint32_t ChildCount(const GxOwningTopology* list) { return list != nullptr ? list->GetChildCount() : 0; }
+
+// The working copy of one face and its maps, deleted with it, and the
+// B-rep's compound counts when it was made.
 struct WorkingCopy {
   GxFaceCopyMaps maps;
   GxFace* copy = nullptr;
+  uint32_t cedges = 0;
+  uint32_t cfaces = 0;
 
   bool Make(const GxFace& face) {
+    const GxBrep* brep = face.GetBrep();
+    cedges = brep != nullptr ? ChildCount(brep->GetCEdgeList()) : 0;
+    cfaces = brep != nullptr ? ChildCount(brep->GetCFaceList()) : 0;
     copy = face.CopyDetached(maps);
     return copy != nullptr;
+  }
+  // Whether the B-rep has gained compound faces or edges since: a split
+  // that failed after cutting the face.
+  bool Cut(const GxBrep& brep) const {
+    return ChildCount(brep.GetCEdgeList()) != cedges || ChildCount(brep.GetCFaceList()) != cfaces;
   }
   GxStatus Delete() {
     const GxStatus status = GxFace::DeleteDetachedCopy(copy, maps, 0);
@@ -45,9 +58,14 @@ GxStatus SplitGxBrepFacesAtSeams(GxContext* context, double tolerance, GxBrep* b
       return kGxBadArgument;
     }
     GxTA<GxFace*> made;
-    // A face that cannot be split stays as the split left it.
-    (void)GxFace::SplitAtSeams(context, tolerance, list[i], &made, option);
-    if (working.Delete() != kGxSuccess) return kGxBadArgument;
+    // A face whose split fails before cutting it stays as it was. One the
+    // split had cut when it failed is half split and cannot be put back
+    // from its copy (the cut replaced parameter curves the copy shares):
+    // the call fails, and the caller abandons the B-rep.
+    const GxStatus split = GxFace::SplitAtSeams(context, tolerance, list[i], &made, option);
+    const bool halfSplit = split != kGxSuccess && working.Cut(*brep);
+    if (working.Delete() != kGxSuccess || halfSplit) return kGxBadArgument;
+    if (split != kGxSuccess) continue;
     if (faces != nullptr)
       for (uint32_t f = 0; f < made.GetCount(); ++f) faces->Add(made[f]);
   }

@@ -21,6 +21,8 @@ constexpr uint32_t kBridgeFaceAttribute = 106;
 
 struct IsoCurve {
   std::unique_ptr<GxBSplineCurve> curve;
+  // Its image in the parameter plane, a line over the same interval.
+  std::unique_ptr<GxBSplineCurve> image;
   uint32_t direction = 0;
 };
 
@@ -83,7 +85,7 @@ GxStatus GxFace::SplitAtSeams(GxContext* context, double tolerance, GxFace* face
     for (const double value : values) {
       GxBSplineCurve* made = nullptr;
       GxStatus status = stIsoCurve(context, *surface, direction, value, tolerance, &made);
-      IsoCurve iso{std::unique_ptr<GxBSplineCurve>(made), direction};
+      IsoCurve iso{std::unique_ptr<GxBSplineCurve>(made), nullptr, direction};
       if (status == kGxSuccess && made == nullptr) status = kGxOutOfMemory;
       if (status != kGxSuccess) return status;
       GxExtent1d natural;
@@ -92,6 +94,17 @@ GxStatus GxFace::SplitAtSeams(GxContext* context, double tolerance, GxFace* face
       GxAttribute* mark = new (context) GxLongAttribute(kSeamCurveAttribute, 1, kGxAttributeClone, 0);
       if (mark == nullptr) return kGxOutOfMemory;
       made->AddAttribute(mark);
+      // The iso-curve runs along the other direction at the value: its
+      // image is the line across the domain there, given to the merge so
+      // that the new edges' uses need not project the curve back (which
+      // fails at a pole it runs into).
+      const GxVector3d from = direction == 0 ? GxVector3d{value, domain.VMin(), 0.0} : GxVector3d{domain.UMin(), value, 0.0};
+      const GxVector3d to = direction == 0 ? GxVector3d{value, domain.VMax(), 0.0} : GxVector3d{domain.UMax(), value, 0.0};
+      GxBSplineCurve* line = nullptr;
+      if ((status = GxBSplineCurve::CreateLine(context, 2, from, to, line)) != kGxSuccess) return status;
+      iso.image.reset(line);
+      if (line == nullptr) return kGxOutOfMemory;
+      if ((status = line->Reparametrize(natural)) != kGxSuccess) return status;
       isoCurves.push_back(std::move(iso));
     }
   }
@@ -100,11 +113,13 @@ GxStatus GxFace::SplitAtSeams(GxContext* context, double tolerance, GxFace* face
   for (IsoCurve& iso : isoCurves) {
     GxTA<GxCurve*> curves;
     curves.Add(iso.curve.get());
+    GxTA<GxBSplineCurve*> images;
+    images.Add(iso.image.get());
     GxTA<GxFace*> made;
     GxStatus status = kGxSuccess;
     {
       const CompoundFlagsForMerge flags(*brep);
-      status = brep->MergeCurvesOnSurface(surface, tolerance, curves, nullptr, &made, nullptr, 0, &iso.direction);
+      status = brep->MergeCurvesOnSurface(surface, tolerance, curves, &images, &made, nullptr, 0, &iso.direction);
     }
     if (status != kGxSuccess && status != kGxDegenerate) return status;
     for (uint32_t i = 0; i < made.GetCount(); ++i) {

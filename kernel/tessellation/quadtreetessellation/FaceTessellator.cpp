@@ -362,7 +362,11 @@ int32_t FaceTessellator::ClassifyCells() {
           if (cbox.IsEmpty() || !Overlap(cbox, pbox, margin)) continue;
           bool hit = InBox(cbox, q, margin);
           double t1 = 0.0, t2 = 0.0;
-          if (!hit && cbox.IntersectLine(p, QmgVector2d(q.m_dX - p.m_dX, q.m_dY - p.m_dY), &t1, &t2))
+          // So does a segment: one along a side of the cell a rounding step
+          // outside it (the seam side of a face bounded by its seams) cuts it.
+          const QmgDomain grown(cbox.m_min.m_dX - margin, cbox.m_min.m_dY - margin, cbox.m_max.m_dX + margin,
+                                cbox.m_max.m_dY + margin);
+          if (!hit && grown.IntersectLine(p, QmgVector2d(q.m_dX - p.m_dX, q.m_dY - p.m_dY), &t1, &t2))
             hit = (t1 >= 0.0 && t1 <= 1.0) || (t2 >= 0.0 && t2 <= 1.0) || t1 * t2 <= 0.0;
           if (hit) {
             hitNow[c] = 1;
@@ -513,7 +517,26 @@ int32_t FaceTessellator::TriangulateBand(FaceTriangles& triangles) {
   if (shaped)
     clipper.earScore = [this](uint32_t a, uint32_t b, uint32_t c) { return BandEarQuality(a, b, c); };
   else
-    clipper.earScore = [this](uint32_t a, uint32_t b, uint32_t c) { return NormalDeviationQuality(a, b, c); };
+    // An ear that turns its back on its corners' normals in space, or that
+    // reaches more than half a turn round the direction a face closed at
+    // its pole goes round (the diagonal it leaves forces a triangle across
+    // the pole facing into the surface), is taken only when no other is
+    // left.
+    clipper.earScore = [this](uint32_t a, uint32_t b, uint32_t c) {
+      const QmgVector3d& pa = pointPool[a].point;
+      const QmgVector3d facing = (pointPool[b].point - pa).Cross(pointPool[c].point - pa);
+      const QmgVector3d normals = pointPool[a].normal + pointPool[b].normal + pointPool[c].normal;
+      bool wide = false;
+      if (!m_oPoleClosing.IsEmpty()) {
+        const auto along = [&](uint32_t i) {
+          return m_oPoleClosing.axis == 0 ? pointPool[i].uv.m_dX : pointPool[i].uv.m_dY;
+        };
+        const double reach = std::max({along(a), along(b), along(c)}) - std::min({along(a), along(b), along(c)});
+        wide = reach > 0.5 * (m_oPoleClosing.hi - m_oPoleClosing.lo);
+      }
+      const double quality = NormalDeviationQuality(a, b, c);
+      return facing.Dot(normals) < 0.0 || wide ? quality - 2.0 : quality;
+    };
   const auto accessor = Accessor();
   const auto area = [&](const std::vector<uint32_t>& loop) { return Polyline2d(&loop, accessor).SignedArea(); };
   const size_t before = triangles.size();

@@ -95,7 +95,8 @@ uint32_t QuadTreeTessellation::PrepareBrepData(const QmBrepData& body, QmCstPtr<
   QmCstPtr<QmBrepModel> holder(new QmBrepModel());
   holder->SetBrepData(copy.Get());
   // NURBS geometry throughout (empty kind lists), shrunk, split at seams
-  // where needed, every co-edge with its UV curve.
+  // where needed, every co-edge with its UV curve, each new face tagged
+  // with the number of the face it was made from (the position above).
   const QmgTypeList noKinds;
   QmCopyAndConvertOptions options;
   options.shrinkGeometry = 1;
@@ -104,6 +105,7 @@ uint32_t QuadTreeTessellation::PrepareBrepData(const QmBrepData& body, QmCstPtr<
   options.computeMissingUVCurves = 1;
   options.surfaceKinds = &noKinds;
   options.curveKinds = &noKinds;
+  options.recordSourceFaces = 1;
   QmBrepModel* made = nullptr;
   const uint32_t status = holder->CopyAndConvert(reinterpret_cast<const uint8_t*>(&options), made, nullptr);
   QmCstPtr<QmBrepModel> converted(made);

@@ -240,14 +240,12 @@ TEST_F(BrepModelConvertTest, ConvertReplacesTheBodyAndMovesTheReferences) {
   ClearCountedPtrArray(references);
 }
 
-// On real bodies: the bridge (not built yet, a stand-in here) gives a new
-// body and records on each old face the indexes of the faces made from
-// it; the references on faces follow onto the new body through the
-// topology's own path services.
+// On real bodies: a bridge standing in for the NURBS bridge's (so that
+// old face i becomes new face 5 - i) gives a new body and records on each
+// old face the indexes of the faces made from it; the references on faces
+// follow onto the new body through the topology's own path services.
 TEST(QmBrepModelConvert, FaceReferencesFollowOntoTheNewBody) {
-  struct Restore {
-    ~Restore() { RegisterBrepModelBridge(nullptr); }
-  } restore;
+  const breptest::SavedServiceTables restore;
   QmBrepModel* made = nullptr;
   ASSERT_EQ(QmBrepModel::Create(CreateSampleUnitCube(), 0, made), 0u);
   QmCstPtr<QmBrepModel> model(made);

@@ -218,6 +218,7 @@ class SavedServiceTables {
     PureFaceCurveServices() = m_pureFaceCurves;
     PhysicalPropertiesServices() = m_physicalProperties;
     BrepToolsServices() = m_brepTools;
+    BrepModelBridgeServices() = m_bridge;
   }
 
  private:
@@ -230,23 +231,22 @@ class SavedServiceTables {
   QmCurveBodyServices m_curveBodies = CurveBodyServices();
   QmPureFaceCurveServices m_pureFaceCurves = PureFaceCurveServices();
   QmPhysicalPropertiesServices m_physicalProperties = PhysicalPropertiesServices();
+  QmBrepModelBridgeServices m_bridge = BrepModelBridgeServices();
   QmBrepToolsServices m_brepTools = BrepToolsServices();
 };
 
 // The model logic over the library's own registrations: a test may null
 // an entry to see the "not available" answer, or stand in for an entry
 // that is still waiting for its subsystem; the tables as they were come
-// back afterwards (no bridge is built: none is registered).
+// back afterwards. The model's conversion starts unregistered here, so
+// that each test sees the model's own logic around the bridge it sets.
 class BrepModelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_saved = std::make_unique<SavedServiceTables>();
     RegisterBrepModelBridge(nullptr);
   }
-  void TearDown() override {
-    m_saved.reset();
-    RegisterBrepModelBridge(nullptr);
-  }
+  void TearDown() override { m_saved.reset(); }
   // Sets the body's own scale (the body keeps it; models multiply their
   // boxes and tolerances by it).
   static void UseScale(QmBody& body, double scale) {

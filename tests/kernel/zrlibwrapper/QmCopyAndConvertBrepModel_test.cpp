@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "QmSampleBodies.h"
+#include "kernel/tessellation/ClosedCylinderSamples.h"
 #include "core/QmCstPtr.h"
 #include "qmkgeom/QmgAdditionalDataBaseTypes.h"
 #include "qmkgeom/QmgSurface.h"
@@ -24,6 +25,7 @@
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
 #include "topology/QmVertex.h"
+#include "zrlibwrapper/QmBrepModelBridge.h"
 #include "zrlibwrapper/QmCopyAndConvertBrepModel.h"
 
 namespace {
@@ -203,4 +205,74 @@ TEST(QmCopyAndConvertBrepModel, SourceFaceIndicesNeedMatchingConnexesAndTags) {
   EXPECT_EQ(RecordSourceFaceIndices(*cube->GetBrepData(), *cylinder->GetBrepData()), 0xFFFFFFFFu);
   QmCstPtr<QmBrepModel> other = ModelOf(CreateSampleUnitCube());
   EXPECT_EQ(RecordSourceFaceIndices(*cube->GetBrepData(), *other->GetBrepData()), 200u);
+}
+
+// A closed cylinder whose lateral face's two circles start off the seam
+// (at 90, 180 or 270 degrees) runs on past the end of the surface's domain. Converted and shrunk as the quadtree tessellation
+// asks, the new surface and the new face's domain hold the whole loops:
+// every UV curve of the lateral face lies inside both. Such a face was
+// once converted over its box cut at the domain's end (three quarters of
+// the turn for a start at 90), so its UV curves could not be had (11).
+TEST(QmCopyAndConvertBrepModel, ALoopRunningAcrossTheSeamStaysOnTheConvertedSurface) {
+  const QmgTypeList noKinds;
+  for (const double start : {90.0, 180.0, 270.0}) {
+      SCOPED_TRACE(start);
+      QmCstPtr<QmBrepModel> source = ModelOf(MakeClosedCylinder({"band", start, false, false}));
+      ASSERT_TRUE(source);
+      QmCopyAndConvertOptions options;
+      options.shrinkGeometry = 1;
+      options.shrinkQualifier = 1;
+      options.computeMissingUVCurves = 1;
+      options.surfaceKinds = &noKinds;
+      options.curveKinds = &noKinds;
+      QmCstPtr<QmBrepModel> target(new QmBrepModel());
+      ASSERT_EQ(CopyAndConvertBrepModel(*source, options, *target, nullptr), 0u);
+      ASSERT_NE(target->GetBrepData(), nullptr);
+      const std::vector<QmFace*> faces = FacesOf(*target->GetBrepData());
+      ASSERT_EQ(faces.size(), 3u);
+      QmFace& lateral = *faces[0];
+      ASSERT_NE(lateral.GetSurface(), nullptr);
+      QmgDomain face;
+      const QmgDomain domain = lateral.GetUVDomain(face);
+      const QmgDomain surface = lateral.GetSurface()->GetDomain();
+      const double slack = 1e-6;
+      for (uint32_t l = 0; l < lateral.GetNumberOfLoops(); ++l)
+        for (uint32_t c = 0; c < lateral.GetLoop(l)->GetCoEdgeCount(); ++c) {
+          const QmgCurve* uv = lateral.GetLoop(l)->GetCoEdge(c)->GetUVCurve();
+          ASSERT_NE(uv, nullptr);
+          const QmgInterval range = uv->GetInterval();
+          for (int k = 0; k <= 8; ++k) {
+            QmgVector3d p;
+            ASSERT_EQ(uv->EvaluatePoint(range.m_dMin + (range.m_dMax - range.m_dMin) * k / 8.0, &p), 0u);
+            for (const QmgDomain* box : {&domain, &surface}) {
+              EXPECT_GE(p.m_dX, box->m_min.m_dX - slack);
+              EXPECT_LE(p.m_dX, box->m_max.m_dX + slack);
+              EXPECT_GE(p.m_dY, box->m_min.m_dY - slack);
+              EXPECT_LE(p.m_dY, box->m_max.m_dY + slack);
+            }
+          }
+        }
+    }
+}
+
+// The library registers the driver as the B-rep model's conversion: a
+// model's own copy-and-convert gives a new model of NURBS faces, one for
+// each face of the source.
+TEST(QmCopyAndConvertBrepModel, IsTheModelsConversion) {
+  EXPECT_EQ(BrepModelBridgeServices().convert, &CopyAndConvertBrepModelEntry);
+  QmCstPtr<QmBrepModel> source = ModelOf(CreateSampleCylinder());
+  ASSERT_TRUE(source);
+  const QmgTypeList noKinds;
+  QmCopyAndConvertOptions options;
+  options.surfaceKinds = &noKinds;
+  options.curveKinds = &noKinds;
+  QmBrepModel* made = nullptr;
+  ASSERT_EQ(source->CopyAndConvert(reinterpret_cast<const uint8_t*>(&options), made, nullptr), 0u);
+  QmCstPtr<QmBrepModel> converted(made);
+  ASSERT_TRUE(converted);
+  ASSERT_NE(converted->GetBrepData(), nullptr);
+  const std::vector<QmFace*> faces = FacesOf(*converted->GetBrepData());
+  EXPECT_EQ(faces.size(), FacesOf(*source->GetBrepData()).size());
+  for (const QmFace* face : faces)
+    EXPECT_EQ(face->GetSurface()->GetType(), static_cast<uint32_t>(kQmgTypeBSplineSurface));
 }

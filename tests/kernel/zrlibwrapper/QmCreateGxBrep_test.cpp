@@ -262,6 +262,10 @@ TEST(QmCreateGxBrep, BadBodiesGiveAStatusAndNoBrep) {
 // cuts half-way round and adds faces. The B-rep is valid and the faces'
 // parameter areas add up to the same total (within what the fitted
 // parameter curves of a cut, at the conversion's tolerance, may move it).
+// The sphere's surface is an adapter over the sibling library's, whose
+// iso-curve from pole to pole once could not be projected back into the
+// parameter plane: the new edges' uses had no parameter curves to
+// evaluate.
 TEST(QmCreateGxBrep, ASplitAskedCutsTheFacesAtTheirSeams) {
   auto total = [](const GxBrep& brep, uint32_t* count) {
     GxTA<GxFace*> faces;
@@ -290,17 +294,6 @@ TEST(QmCreateGxBrep, ASplitAskedCutsTheFacesAtTheirSeams) {
       const BrepPtr split(made);
       ASSERT_NE(split, nullptr);
       uint32_t count = 0;
-      if (option == 1 && std::string(b.name) == "sphere") {
-        // Known fault: over the adapter surface of the sibling library's
-        // sphere the cut half-way round is valid and adds faces, but some
-        // uses' parameter curves of the new edges cannot be evaluated over
-        // their whole range, so the parameter areas are not compared here.
-        EXPECT_EQ(split->Validate(), kGxSuccess);
-        GxTA<GxFace*> faces;
-        split->GetFaceList()->GetChildrenAs(faces);
-        EXPECT_GT(faces.GetCount(), plainCount);
-        continue;
-      }
       EXPECT_EQ(split->Validate(), kGxSuccess);
       EXPECT_NEAR(total(*split, &count), whole, 2e-5 * whole);
       if (option == 0) {

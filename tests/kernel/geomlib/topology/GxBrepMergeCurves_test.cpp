@@ -226,4 +226,37 @@ TEST(GxBrepSeamSplit, SplitsEveryFaceOrRefusesBeforeSplitting) {
   EXPECT_EQ(SplitGxBrepFacesAtSeams(context.get(), 1e-6, nullptr, nullptr, 0), kGxBadArgument);
 }
 
+// The bridge's face attribute, here one that cannot be copied: the split
+// half-way round cuts the face, then fails handing the attribute on.
+class UncopiedAttribute : public GxAttribute {
+ public:
+  UncopiedAttribute() : GxAttribute(106, kGxAttributeStay, 0) {}
+  GxAttribute* Clone(GxContext*) const override { return nullptr; }
+};
+
+// A face whose split fails after cutting it fails the whole split, no
+// face handed out, for the caller to abandon the B-rep (it once answered
+// as if the split had been made, the face half cut).
+TEST(GxBrepSeamSplit, AFaceWhoseSplitFailsAfterCuttingItFailsTheCall) {
+  gxtest::ContextPtr context = gxtest::MakeContext();
+  for (const bool whole : {false, true}) {
+    SCOPED_TRACE(whole ? "the B-rep's faces" : "the face alone");
+    gxtest::CylinderFace built = gxtest::BuildCylinderFace(context.get());
+    ASSERT_EQ(built.status, kGxSuccess);
+    GxFace* face = gxtest::OnlyFace({built.brep, kGxSuccess});
+    ASSERT_NE(face, nullptr);
+    face->AddAttribute(new (context.get()) UncopiedAttribute());
+    GxTA<GxFace*> made;
+    if (!whole) {
+      // The split alone fails with the cut it made kept.
+      EXPECT_EQ(GxFace::SplitAtSeams(context.get(), 1e-6, face, &made, 1), kGxOutOfMemory);
+    } else {
+      EXPECT_EQ(SplitGxBrepFacesAtSeams(context.get(), 1e-6, built.brep, &made, 1), kGxBadArgument);
+      EXPECT_EQ(made.GetCount(), 0u);
+    }
+    EXPECT_EQ(built.brep->GetFaceList()->GetChildCount(), 2u);
+    delete built.brep;
+  }
+}
+
 }  // namespace

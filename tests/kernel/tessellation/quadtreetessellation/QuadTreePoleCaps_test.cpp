@@ -2,7 +2,11 @@
 // face: one loop, a circle once round u, no seam edge and no pole loop (the
 // body as it stands, not cut along its seam). The face is closed along its
 // seam and its pole, so each cap is meshed over its whole area, facing out,
-// and two caps close up along their circle.
+// and two caps close up along their circle. The run meshes the caps
+// converted to NURBS (a rational sphere, its parameters uneven in u), on
+// which the quad tree's cells end at uneven rows above the pole: the band
+// there was once clipped into slivers whose last ear spanned more than half
+// a turn round the pole and faced into the sphere.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -52,8 +52,10 @@ struct Outcome {
 // shells are all closed.
 // Checks a body may be excused from (see kCorpusExceptions).
 // kNotAvailable: the run may stop with 22 (a surface the geometry library
-// cannot evaluate).
+// cannot evaluate) or 10 (its conversion to NURBS cannot convert it).
 enum Check : unsigned { kDeviation = 1, kInverted = 2, kDegenerate = 4, kFailedFaces = 8, kNotAvailable = 16 };
+
+bool IsNotAvailable(int32_t status) { return status == 22 || status == 10; }
 
 Outcome CheckBody(const std::string& name, const QmBrepData& body, const Request& request, bool closed,
                   unsigned excused = 0) {
@@ -71,7 +73,7 @@ Outcome CheckBody(const std::string& name, const QmBrepData& body, const Request
   const bool firstFailed = std::find(failed.begin(), failed.end(), 0u) != failed.end();
   outcome.firstFaceFailed = outcome.status == -1 && firstFailed;
   const bool expected = outcome.status == 0 ? (excused & kFailedFaces) != 0 || run.FailedFaces() == 0
-                                             : ((excused & kNotAvailable) != 0 && outcome.status == 22) ||
+                                             : ((excused & kNotAvailable) != 0 && IsNotAvailable(outcome.status)) ||
                                                    ((excused & kFailedFaces) != 0 && outcome.firstFaceFailed);
   if (!expected) {
     QmKGeomTraceEntry entries[kQmKGeomTraceCapacity];
@@ -215,7 +217,7 @@ const CorpusException kCorpusExceptions[] = {
      "faces whose band triangulation fails (ear clipping stuck on touching loops), turned band triangles, and "
      "three glyph patches (#40, #44, #46) farther than the chord height near their boundary"},
     {"supp_surfaces.prc", kInverted | kDegenerate | kFailedFaces | kNotAvailable,
-     "assorted supported surfaces: blend surfaces the geometry library does not evaluate (22), failed band "
+     "assorted supported surfaces: blend surfaces the geometry library neither evaluates (22) nor converts (10), failed band "
      "triangulations, slivers and turned triangles at seams"},
     {"tube_thick_lines.prc", kInverted, "thin tubes: band triangles along the seams turn over"},
 };
@@ -234,7 +236,7 @@ TEST_F(QuadTreeTessellationBodies, CorpusBodiesGiveCleanMeshes) {
     for (const Request& request : kRequests) {
       const unsigned excused = ExcusedChecks(body.m_sName);
       const Outcome o = CheckBody(body.m_sName, *body.m_pBody, request, IsClosedBody(*body.m_pBody), excused);
-      if ((excused & kNotAvailable) != 0 && o.status == 22) continue;
+      if ((excused & kNotAvailable) != 0 && IsNotAvailable(o.status)) continue;
       if ((excused & kFailedFaces) != 0 && o.firstFaceFailed) continue;
       EXPECT_EQ(o.status, 0) << body.m_sName << " " << request.name;
       if ((excused & kFailedFaces) == 0) {
