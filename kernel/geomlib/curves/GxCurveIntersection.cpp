@@ -57,6 +57,12 @@ GxStatus RecordOverlap(const GxCurve& c, const GxExtent1d& I, const GxCurve& d, 
   return kGxSuccess;
 }
 
+// Closed curves are halved once each (this one, then the other): a half
+// that still counts as closed (a curve shorter than the tolerance) is not
+// halved again, or the halving would never end.
+constexpr int kMostHalvings = 2;
+thread_local int t_halvings = 0;
+
 }  // namespace
 
 GxStatus GxCurve::FindEndOverlaps(const GxExtent1d& interval, const GxCurve& other, const GxExtent1d& otherInterval,
@@ -69,8 +75,13 @@ GxStatus GxCurve::FindEndOverlaps(const GxExtent1d& interval, const GxCurve& oth
   GxStatus status;
 
   // A closed curve is searched in two halves, merged by parameters.
-  const bool closedC = IsClosed(I, tol);
-  if (closedC || other.IsClosed(J, tol)) {
+  const bool mayHalve = t_halvings < kMostHalvings;
+  const bool closedC = mayHalve && IsClosed(I, tol);
+  if (closedC || (mayHalve && other.IsClosed(J, tol))) {
+    ++t_halvings;
+    struct Depth {
+      ~Depth() { --t_halvings; }
+    } depth;
     GxSolutionArray halves[2];
     uint32_t flags[2] = {0, 0};
     for (int h = 0; h < 2; ++h) {

@@ -139,3 +139,18 @@ TEST(GxCCIGlobalSolver, MeetingsSeenAlongADirection) {
   delete b;
   delete c;
 }
+
+// A curve shorter than the tolerance counts as closed, and so does each
+// of its halves: the end-overlap search halves it a bounded number of
+// times and answers, instead of halving without end.
+TEST(GxCCIGlobalSolver, EndOverlapsOfCurvesShorterThanTheToleranceEnd) {
+  GxQmContext context;
+  GxBSplineCurve* shortLine = Spline(&context, 1, {{0, 0, 0}, {0.1, 0, 0}}, {2, 2}, {0, 1});
+  GxBSplineCurve* other = Spline(&context, 1, {{0, 0.05, 0}, {0.2, 0.05, 0}}, {2, 2}, {0, 1});
+  GxSolutionArray overlaps;
+  uint32_t general = 7;
+  EXPECT_EQ(shortLine->FindEndOverlaps({}, *other, {}, 0.3, &general, overlaps), kGxSuccess);
+  EXPECT_EQ(shortLine->FindEndOverlaps({}, *shortLine, {}, 0.3, &general, overlaps), kGxSuccess);
+  delete shortLine;
+  delete other;
+}
