@@ -8,7 +8,7 @@
 // they came from. Kernel edges are shared inside the face (a seam edge
 // used twice becomes one GxEdge with two use pairs); a loop that winds
 // round a surface closed in both directions is marked as a cutting loop
-// (attribute 112). After the library has worked on the B-rep,
+// (GxLoop::SetCuttingLoop with its winding mask). After the library has worked on the B-rep,
 // CreateKernelFaces carries the result back: the bridged face itself when
 // nothing was cut, else new kernel faces over the kernel edges split the
 // way the library split them (QmFaceGxTools.h).
@@ -43,10 +43,6 @@ class QmgDomain;
 class QmgSurface;
 struct GxBrepMaker;
 struct QmFaceGxBridgeState;
-
-// The identifier of the cutting-loop mask on a library loop: bit 1 the loop
-// winds round the surface's first parameter direction, bit 2 its second.
-inline constexpr uint32_t kQmGxCuttingLoopAttribute = 112;
 
 class QM_KERNEL_API QmFaceGxBridge {
  public:
