@@ -78,8 +78,10 @@ class QM_KERNEL_API QmFaceGxBridge {
   // and the bridged face gets the library's surface, uv domain and uv
   // curves. Cut: the kernel edges the library split are split alike and
   // the faces come back as new kernel faces (the caller places them), each
-  // with its orientation byte (1 when it runs with the bridged face) and
-  // an outer loop that holds a seam edge where one does. 0 (also when the
+  // with its orientation byte (1 for a piece from a side-1 use of the
+  // library: with Build given the face's byte in its shell, the piece's
+  // byte in that shell) and an outer loop that holds a seam edge where
+  // one does. 0 (also when the
   // record holds no B-rep); -1 for a piece the maps do not reach, 200 for
   // a missing co-edge or, with ignoreUV set, an edge-use without uv curve;
   // the status of a kernel split or of a curve or surface conversion. The
