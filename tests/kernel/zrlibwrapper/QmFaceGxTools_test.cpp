@@ -125,6 +125,9 @@ TEST(QmFaceGxTools, AnUncutFaceKeepsItsIdentityAndTakesTheLibrarysGeometry) {
       EXPECT_EQ(FaceAt(*body, 0), face);
       FaceSnapshot after = SnapshotOf(*face);
       EXPECT_EQ(after.surface, before.surface);
+      // The library's box is the face's domain: its own where it is
+      // smaller than the surface's, else the surface's (stored empty).
+      EXPECT_TRUE(after.domain == before.domain);
       EXPECT_EQ(after.intervals, before.intervals);
       ASSERT_EQ(after.tolerances.size(), before.tolerances.size());
       for (size_t i = 0; i < before.tolerances.size(); ++i) {
