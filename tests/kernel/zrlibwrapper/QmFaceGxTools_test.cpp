@@ -25,7 +25,9 @@
 #include "geomlib/topology/GxOwningTopology.h"
 #include "geomlib/topology/GxVertex.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
+#include "qmkgeom/QmgBSplineCurve.h"
 #include "qmkgeom/QmgPlane.h"
+#include "qmkgeom/QmgTypeIds.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
@@ -171,6 +173,35 @@ TEST(QmFaceGxTools, AnUncutFaceWithoutLibraryCurvesKeepsItsOwn) {
   Pieces pieces;
   EXPECT_EQ(bridge.CreateKernelFaces(pieces.faces, pieces.orientations), 200u);
   EXPECT_TRUE(SnapshotOf(*face) == before);
+}
+
+// A face whose co-edges have no uv curves takes those the library makes
+// for B-spline edge curves (it projects no other kind).
+TEST(QmFaceGxTools, AnUncutFaceWithoutUVCurvesTakesTheLibrarys) {
+  QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
+  QmFace* face = FaceAt(*body, 0);
+  const double area = FaceArea(*face);
+  for (QmCoEdge* coEdge : [&] {
+         std::vector<QmCoEdge*> all;
+         for (uint32_t k = 0; k < face->GetLoop(0)->GetCoEdgeCount(); ++k) all.push_back(face->GetLoop(0)->GetCoEdge(k));
+         return all;
+       }()) {
+    QmEdge* edge = coEdge->GetEdge();
+    if (edge->GetCurve() != nullptr && !edge->GetCurve()->IsKindOf(kQmgTypeBSplineCurve)) {
+      QmgCountedPtr<QmgBSplineCurve> spline;
+      const QmgInterval interval = edge->GetInterval();
+      ASSERT_EQ(edge->GetCurve()->ConvertToBSpline(&interval, nullptr, &spline), 0u);
+      edge->SetCurve(spline.Get());
+    }
+    coEdge->SetUVCurve(nullptr);
+  }
+  QmFaceGxBridge bridge(body->GetTopoContext(), body.Get());
+  ASSERT_EQ(bridge.Build(face, 1, nullptr, nullptr, 0), 0u);
+  Pieces pieces;
+  ASSERT_EQ(bridge.CreateKernelFaces(pieces.faces, pieces.orientations), 0u);
+  EXPECT_EQ(pieces.faces.GetCount(), 0u);
+  for (const QmCoEdge* coEdge : UsesOf(*face).coEdges) ASSERT_NE(coEdge->GetUVCurve(), nullptr);
+  EXPECT_NEAR(FaceArea(*face), area, 1e-9 * area);
 }
 
 // The library cuts the face at its seams (mode 0) or also half-way round
