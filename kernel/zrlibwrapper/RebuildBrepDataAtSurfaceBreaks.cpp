@@ -10,6 +10,7 @@
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/surfaces/GxBSplineSurface.h"
 #include "geomlib/topology/GxBrep.h"
+#include "geomlib/topology/GxBrepCompoundFlags.h"
 #include "geomlib/topology/GxEdge.h"
 #include "geomlib/topology/GxEdgeuse.h"
 #include "geomlib/topology/GxFace.h"
@@ -36,8 +37,6 @@ constexpr const char16_t* kSource = u"zrlibwrapper/RebuildBrepDataAtSurfaceBreak
 constexpr const wchar_t* kGxSource = L"zrlibwrapper/RebuildBrepDataAtSurfaceBreaks";
 constexpr uint32_t kStatusMissing = 200;
 constexpr int32_t kStatusInterrupted = 300;
-// The turn of a UV curve's control polygon at a knot that makes a corner.
-constexpr double kCornerAngle = 0.01;
 // The tolerance of the clean-up of degenerate edges at the end.
 constexpr double kCleanUpTolerance = 5e-9;
 
@@ -51,27 +50,6 @@ int32_t LibraryFailure(GxStatus status, int32_t line) {
   GxReportError(status, kGxSource, line, nullptr);
   return status == kGxInterrupted ? kStatusInterrupted : -1;
 }
-
-// Sets the compound flags of the B-rep for an edit and puts them back.
-class CompoundFlags {
- public:
-  CompoundFlags(GxBrep& brep, bool keep)
-      : m_oBrep(brep), m_uiDrop(brep.GetDropSingleCEntity()), m_uiKeep(brep.GetKeepCEntities()) {
-    brep.SetDropSingleCEntity(1);
-    if (keep) brep.SetKeepCEntities(1);
-  }
-  CompoundFlags(const CompoundFlags&) = delete;
-  CompoundFlags& operator=(const CompoundFlags&) = delete;
-  ~CompoundFlags() {
-    m_oBrep.SetDropSingleCEntity(m_uiDrop);
-    m_oBrep.SetKeepCEntities(m_uiKeep);
-  }
-
- private:
-  GxBrep& m_oBrep;
-  uint32_t m_uiDrop;
-  uint32_t m_uiKeep;
-};
 
 // The parameters of the lines along which the surface is only C0 inside
 // the box: for a B-spline surface its interior knots of multiplicity at
@@ -217,7 +195,7 @@ GxStatus SplitFaceAtSurfaceBreaks(GxBrep& brep, GxFace* face, bool& changed, uin
   GxTA<GxFace*> newFaces;
   GxStatus status = kGxSuccess;
   {
-    const CompoundFlags flags(brep, true);
+    const GxBrepCompoundFlags flags(brep, true);
     status = brep.MergeCurvesOnSurface(surface, face->GetTolerance(), curves, nullptr, &newFaces, nullptr, 0, nullptr);
     if (status == kGxSuccess) status = brep.UpdateParameterRanges();
   }
@@ -289,7 +267,7 @@ int32_t CollapseTinyEdges(GxBrep& brep, bool& changed) {
       continue;
     GxStatus status = kGxSuccess;
     {
-      const CompoundFlags flags(brep, false);
+      const GxBrepCompoundFlags flags(brep, false);
       status = brep.CollapseEdge(edge, vertex);
     }
     if (status != kGxSuccess) return LibraryFailure(status, __LINE__);
