@@ -25,6 +25,21 @@ GxStatus Foot(const GxSurfaceGrid& grid, const GxVector3d& point, double toleran
   return kGxSuccess;
 }
 
+// The foot of the point on the grid's surface near the last one (the
+// local projection from it), or the nearest over the grid when that does
+// not settle.
+GxStatus NextFoot(const GxSurfaceGrid& grid, const GxSurface& surface, const GxVector3d& point, double tolerance,
+                  GxPointSolveResult* foot) {
+  bool found = false;
+  GxPointSolveResult next;
+  const GxStatus status = surface.ProjectPointLocally(grid.Extent(), point, foot->u, foot->v, &found, &next);
+  if (status == kGxSuccess && found) {
+    *foot = next;
+    return kGxSuccess;
+  }
+  return Foot(grid, point, tolerance, foot);
+}
+
 // The records within the tolerance of the nearest.
 void KeepNearest(std::vector<GxSolution>& records, double tolerance, GxSolutionArray& solutions) {
   double nearest = HUGE_VAL;
@@ -53,24 +68,23 @@ GxStatus GxNearestCurveSurfaceBySamples(const GxSurface& surface, const GxExtent
   GxSurfaceGrid grid;
   GxStatus status = grid.Build(surface, extent);
   if (status != kGxSuccess) return status;
+  // The samples' distances to the grid's points pick the starts.
   std::vector<double> ts, distances;
-  std::vector<GxPointSolveResult> feet;
+  std::vector<GxVector3d> points;
   for (int k = 0; k <= kCurveSamples; ++k) {
     const double t = std::min(interval.m_dMin + interval.Length() * k / kCurveSamples, interval.m_dMax);
     GxVector3d p;
-    GxPointSolveResult foot;
     if ((status = curve.EvaluatePoint(t, &p)) != kGxSuccess) return status;
-    if ((status = Foot(grid, p, tolerance, &foot)) != kGxSuccess) return status;
     ts.push_back(t);
-    distances.push_back((foot.point - p).Length());
-    feet.push_back(foot);
+    points.push_back(p);
+    distances.push_back(grid.NearestSampleDistance(p));
   }
   std::vector<GxSolution> records;
   for (const size_t k : LocalMinima(distances)) {
     double t = ts[k];
-    GxPointSolveResult foot = feet[k];
-    GxVector3d p;
-    if ((status = curve.EvaluatePoint(t, &p)) != kGxSuccess) return status;
+    GxVector3d p = points[k];
+    GxPointSolveResult foot;
+    if ((status = Foot(grid, p, tolerance, &foot)) != kGxSuccess) return status;
     for (int step = 0; step < kMaxSteps; ++step) {
       uint32_t found = 0;
       double next = t;
@@ -80,8 +94,9 @@ GxStatus GxNearestCurveSurfaceBySamples(const GxSurface& surface, const GxExtent
         break;
       next = std::clamp(next, interval.m_dMin, interval.m_dMax);
       GxVector3d q;
-      GxPointSolveResult nextFoot;
-      if (curve.EvaluatePoint(next, &q) != kGxSuccess || Foot(grid, q, tolerance, &nextFoot) != kGxSuccess) break;
+      GxPointSolveResult nextFoot = foot;
+      if (curve.EvaluatePoint(next, &q) != kGxSuccess || NextFoot(grid, surface, q, tolerance, &nextFoot) != kGxSuccess)
+        break;
       const double moved = (q - p).Length();
       t = next;
       p = q;
@@ -104,12 +119,9 @@ GxStatus GxNearestSurfaceSurfaceBySamples(const GxSurface& surface, const GxExte
   const uint32_t n = kSurfaceSamples;
   std::vector<GxVector3d> points(n * n);
   if ((status = surface.EvaluateGrid(extent, n, n, points.data())) != kGxSuccess) return status;
+  // The samples' distances to the other grid's points pick the starts.
   std::vector<double> distances(n * n);
-  std::vector<GxPointSolveResult> feet(n * n);
-  for (uint32_t i = 0; i < n * n; ++i) {
-    if ((status = Foot(far, points[i], tolerance, &feet[i])) != kGxSuccess) return status;
-    distances[i] = (feet[i].point - points[i]).Length();
-  }
+  for (uint32_t i = 0; i < n * n; ++i) distances[i] = far.NearestSampleDistance(points[i]);
   std::vector<GxSolution> records;
   for (uint32_t i = 0; i < n; ++i) {
     for (uint32_t j = 0; j < n; ++j) {
@@ -127,11 +139,12 @@ GxStatus GxNearestSurfaceSurfaceBySamples(const GxSurface& surface, const GxExte
       here.u = extent.UMin() + (extent.UMax() - extent.UMin()) * i / (n - 1);
       here.v = extent.VMin() + (extent.VMax() - extent.VMin()) * j / (n - 1);
       here.point = points[i * n + j];
-      GxPointSolveResult there = feet[i * n + j];
+      GxPointSolveResult there;
+      if ((status = Foot(far, here.point, tolerance, &there)) != kGxSuccess) return status;
       for (int step = 0; step < kMaxSteps; ++step) {
-        GxPointSolveResult nextHere, nextThere;
-        if (Foot(own, there.point, tolerance, &nextHere) != kGxSuccess ||
-            Foot(far, nextHere.point, tolerance, &nextThere) != kGxSuccess)
+        GxPointSolveResult nextHere = here, nextThere = there;
+        if (NextFoot(own, surface, there.point, tolerance, &nextHere) != kGxSuccess ||
+            NextFoot(far, other, nextHere.point, tolerance, &nextThere) != kGxSuccess)
           break;
         const double moved = (nextHere.point - here.point).Length() + (nextThere.point - there.point).Length();
         here = nextHere;
