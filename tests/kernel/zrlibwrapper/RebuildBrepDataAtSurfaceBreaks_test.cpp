@@ -17,6 +17,8 @@
 #include "qmkgeom/QmgCurveOnSurface.h"
 #include "qmkgeom/QmgDomain.h"
 #include "qmkgeom/QmgPlane.h"
+#include "qmkgeom/QmgSurfOfExtrusion.h"
+#include "qmkgeom/QmgSurfOfRevolution.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmConnex.h"
@@ -128,6 +130,21 @@ QmCstPtr<QmgSurface> CreasedPatch(bool creaseInV) {
   return QmCstPtr<QmgSurface>(surface.Get());
 }
 
+// The extrusion along z of the profile (0, 0, 0), (1, 0, 0), (1, 1, 0) (a
+// corner at s = 1), or the revolution about z of the generatrix (1, 0, 0),
+// (1, 0, 1), (0.5, 0, 1.5) (a corner at t = 1).
+QmCstPtr<QmgSurface> CorneredSweep(bool revolution) {
+  QmgCountedPtr<QmgSurface> surface;
+  if (revolution) {
+    const QmCstPtr<QmgCurve> generatrix = Polyline({Vec3(1, 0, 0), Vec3(1, 0, 1), Vec3(0.5, 0, 1.5)}, 3);
+    EXPECT_EQ(QmgSurfOfRevolution::Create(generatrix.Get(), Vec3(0, 0, 0), Vec3(0, 0, 1), &surface), 0u);
+  } else {
+    const QmCstPtr<QmgCurve> profile = Polyline({Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(1, 1, 0)}, 3);
+    EXPECT_EQ(QmgSurfOfExtrusion::Create(profile.Get(), Vec3(0, 0, 1), &surface), 0u);
+  }
+  return QmCstPtr<QmgSurface>(surface.Get());
+}
+
 QmCstPtr<QmgSurface> XYPlane() {
   QmCstPtr<QmgSurface> plane;
   EXPECT_EQ(QmgPlane::Create(QmgAxis2Placement(), &plane), 0u);
@@ -205,24 +222,40 @@ TEST(RebuildBrepDataAtSurfaceBreaks, BodiesWithoutBreaksComeBackAsCopies) {
 }
 
 TEST(RebuildBrepDataAtSurfaceBreaks, FacesAreCutAlongInteriorC0Lines) {
+  enum Kind { kPatch, kPatchBothWays, kExtrusion, kRevolution };
   struct Case {
     const char* name;
-    bool creaseInV;
-    double u0, u1;
+    Kind kind;
+    double u0, v0, u1, v1;
     size_t faces;
+    double uCrease, vCrease;  // where the pieces meet (0: nowhere)
+    // A row that must still fail, with what fails (null: none).
+    const char* knownFault;
   } cases[] = {
-      {"crease in u inside", false, 0.0, 1.0, 2},
-      {"creases in u and v", true, 0.0, 1.0, 4},
-      {"crease on the boundary", false, 0.0, 0.5, 1},
+      {"crease in u inside", kPatch, 0.0, 0.0, 1.0, 1.0, 2, 0.5, 0.0, nullptr},
+      {"creases in u and v", kPatchBothWays, 0.0, 0.0, 1.0, 1.0, 4, 0.5, 0.5, nullptr},
+      {"crease on the boundary", kPatch, 0.0, 0.0, 0.5, 1.0, 1, 0.0, 0.0, nullptr},
+      {"extrusion of a cornered profile", kExtrusion, 0.0, 0.0, 2.0, 1.0, 2, 1.0, 0.0, nullptr},
+      {"revolution of a cornered generatrix", kRevolution, 0.5, 0.0, 2.5, 2.0, 2, 0.0, 1.0,
+       "the library's merge of the parallel circle at the corner into the face over the adapter surface "
+       "answers 1001"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const QmCstPtr<QmgSurface> surface = CreasedPatch(c.creaseInV);
-    QmCstPtr<QmBrepData> body = OneFaceBody(surface, Rectangle(c.u0, 0.0, c.u1, 1.0));
+    const QmCstPtr<QmgSurface> surface = c.kind == kExtrusion    ? CorneredSweep(false)
+                                         : c.kind == kRevolution ? CorneredSweep(true)
+                                                                 : CreasedPatch(c.kind == kPatchBothWays);
+    QmCstPtr<QmBrepData> body = OneFaceBody(surface, Rectangle(c.u0, c.v0, c.u1, c.v1));
     QmCstPtr<QmBrepData> out;
-    ASSERT_EQ(RebuildBrepDataAtSurfaceBreaks(body.Get(), out), 0);
-    ASSERT_TRUE(out);
+    const int32_t status = RebuildBrepDataAtSurfaceBreaks(body.Get(), out);
     EXPECT_EQ(FacesOf(*body).size(), 1u) << "the source is not changed";
+    if (c.knownFault != nullptr) {
+      EXPECT_NE(status, 0) << "row no longer needed (" << c.knownFault << ")";
+      EXPECT_FALSE(out) << "a failure leaves no body";
+      continue;
+    }
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(out);
     const std::vector<QmFace*> faces = FacesOf(*out);
     ASSERT_EQ(faces.size(), c.faces);
     EXPECT_EQ(out->CheckConsistency(0, nullptr), 0u);
@@ -234,15 +267,15 @@ TEST(RebuildBrepDataAtSurfaceBreaks, FacesAreCutAlongInteriorC0Lines) {
       face->GetUVDomain(domain);
       const double u[2] = {domain.m_min.m_dX, domain.m_max.m_dX};
       const double v[2] = {domain.m_min.m_dY, domain.m_max.m_dY};
-      if (c.faces > 1) {
-        EXPECT_TRUE(u[1] <= 0.5 + 1e-9 || u[0] >= 0.5 - 1e-9) << u[0] << " " << u[1];
+      if (c.uCrease != 0.0) {
+        EXPECT_TRUE(u[1] <= c.uCrease + 1e-9 || u[0] >= c.uCrease - 1e-9) << u[0] << " " << u[1];
       }
-      if (c.creaseInV) {
-        EXPECT_TRUE(v[1] <= 0.5 + 1e-9 || v[0] >= 0.5 - 1e-9) << v[0] << " " << v[1];
+      if (c.vCrease != 0.0) {
+        EXPECT_TRUE(v[1] <= c.vCrease + 1e-9 || v[0] >= c.vCrease - 1e-9) << v[0] << " " << v[1];
       }
       area += (u[1] - u[0]) * (v[1] - v[0]);
     }
-    EXPECT_NEAR(area, (c.u1 - c.u0), 1e-9);
+    EXPECT_NEAR(area, (c.u1 - c.u0) * (c.v1 - c.v0), 1e-9);
   }
 }
 
