@@ -165,7 +165,8 @@ class QM_GEOMLIB_API GxQmSurface : public GxSurface {
                                              uint32_t* count, GxSolution* record, bool noHint) const;
   GxStatus ProjectPoint(const GxExtent2d& extent, uint32_t type, const GxVector3d& point, const GxVector2d& start,
                         uint32_t* count, GxSolution* record) const;
-  // The nearest foot from the start through ProjectPoint (type 3).
+  // The nearest foot from the start through ProjectPoint (type 3); the
+  // library's own descent from the start where that finds none.
   GxStatus ProjectPointLocally(const GxExtent2d& extent, const GxVector3d& point, double u0, double v0, bool* found,
                                GxPointSolveResult* result) const override;
   // (u, v) outside the extent moved to the extent's nearer edge point (the

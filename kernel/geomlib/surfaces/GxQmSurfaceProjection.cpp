@@ -332,8 +332,11 @@ GxStatus GxQmSurface::ProjectPointLocally(const GxExtent2d& extent, const GxVect
   uint32_t count = 0;
   GxSolution record{};
   GxStatus status = ProjectPoint(extent, kGxProblemNearest, point, {u0, v0}, &count, &record);
-  if (status == kGxNotAvailable) return GxSurface::ProjectPointLocally(extent, point, u0, v0, found, result);
-  if (status != kGxSuccess || count == 0) return status;
+  // Where the kernel has no answer, or finds no foot from the start (near
+  // a pole, say), the library's own descent from the start.
+  if (status == kGxNotAvailable || (status == kGxSuccess && count == 0))
+    return GxSurface::ProjectPointLocally(extent, point, u0, v0, found, result);
+  if (status != kGxSuccess) return status;
   *result = GxPointSolveResult{};
   result->u = record.a.t1;
   result->v = record.a.t2;

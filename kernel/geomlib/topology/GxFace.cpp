@@ -3,6 +3,7 @@
 #include "geomlib/cache/GxGlobalCache.h"
 #include "geomlib/cache/GxTrimSrfCache.h"
 #include "geomlib/curves/GxCurve.h"
+#include "geomlib/surfaces/GxBSplineSurface.h"
 #include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/topology/GxCFace.h"
 #include "geomlib/topology/GxEdge.h"
@@ -101,7 +102,11 @@ GxStatus GxFace::RemoveLoop(GxLoop* loop) {
 
 GxStatus GxFace::GetBoundingBox(GxExtent3d* box) const {
   if (box == nullptr || m_pSurface == nullptr) return kGxBadArgument;
-  if (m_pSurface->GetDegree(0) != 1 && m_pSurface->GetDegree(1) != 1) {
+  // Only a B-spline surface's degree is its shape's: an adapter answers 1
+  // whatever the kernel surface it stands for (a sphere bounded by its seam
+  // alone would get the seam's box).
+  const bool spline = m_pSurface->IsKindOf(kGxClassBSplineSurface);
+  if (!spline || (m_pSurface->GetDegree(0) != 1 && m_pSurface->GetDegree(1) != 1)) {
     GxExtent3d result;
     const GxStatus status = m_pSurface->ComputeBoundingVolume(m_oBox, &result, nullptr);
     if (status == kGxSuccess) *box = result;

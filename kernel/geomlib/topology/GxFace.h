@@ -62,8 +62,8 @@ class QM_GEOMLIB_API GxFace : public GxTopology {
   // kGxOutOfMemory when a loop-use of the loop has no owner.
   GxStatus RemoveLoop(GxLoop* loop);
   // The face's 3D box: the surface's volume over the parameter box, or for
-  // a surface of degree 1 in a direction the box of its vertices and edge
-  // curves. The output is untouched on failure.
+  // a B-spline surface of degree 1 in a direction the box of its vertices
+  // and edge curves. The output is untouched on failure.
   GxStatus GetBoundingBox(GxExtent3d* box) const;
 
   // What an update of the parameter curves found: the mean and largest

@@ -10,6 +10,7 @@
 #include "geomlib/curves/GxIsoCurve.h"
 #include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/topology/GxBrep.h"
+#include "geomlib/topology/GxBrepCompoundFlags.h"
 #include "geomlib/topology/GxFace.h"
 
 namespace {
@@ -22,27 +23,6 @@ struct IsoCurve {
   // Its image in the parameter plane, a line over the same interval.
   std::unique_ptr<GxBSplineCurve> image;
   uint32_t direction = 0;
-};
-
-// Sets both compound flags of the B-rep for the merge, and puts them back.
-class CompoundFlagsForMerge {
- public:
-  explicit CompoundFlagsForMerge(GxBrep& brep)
-      : m_oBrep(brep), m_uiDrop(brep.GetDropSingleCEntity()), m_uiKeep(brep.GetKeepCEntities()) {
-    brep.SetDropSingleCEntity(1);
-    brep.SetKeepCEntities(1);
-  }
-  CompoundFlagsForMerge(const CompoundFlagsForMerge&) = delete;
-  CompoundFlagsForMerge& operator=(const CompoundFlagsForMerge&) = delete;
-  ~CompoundFlagsForMerge() {
-    m_oBrep.SetDropSingleCEntity(m_uiDrop);
-    m_oBrep.SetKeepCEntities(m_uiKeep);
-  }
-
- private:
-  GxBrep& m_oBrep;
-  uint32_t m_uiDrop;
-  uint32_t m_uiKeep;
 };
 
 // The iso-curve as a B-spline within the tolerance: the surface's own
@@ -116,7 +96,7 @@ GxStatus GxFace::SplitAtSeams(GxContext* context, double tolerance, GxFace* face
     GxTA<GxFace*> made;
     GxStatus status = kGxSuccess;
     {
-      const CompoundFlagsForMerge flags(*brep);
+      const GxBrepCompoundFlags flags(*brep, true);
       status = brep->MergeCurvesOnSurface(surface, tolerance, curves, &images, &made, nullptr, 0, &iso.direction);
     }
     if (status != kGxSuccess && status != kGxDegenerate) return status;

@@ -8,6 +8,7 @@
 #include "geomlib/curves/GxCurve.h"
 #include "geomlib/curves/GxSolutionArray.h"
 #include "geomlib/surfaces/GxSurface.h"
+#include "geomlib/surfaces/GxSurfaceDistanceBySamples.h"
 #include "geomlib/topology/GxBrep.h"
 #include "geomlib/topology/GxClassRecord.h"
 #include "geomlib/topology/GxEdge.h"
@@ -105,6 +106,14 @@ GxStatus Expand(GxTopoSide side, void* payload, const GxVector3d& point, const G
     }
   }
   return kGxBadArgument;
+}
+
+// Drops the records farther than the bound (when there is one) by more
+// than the tolerance.
+void DropBeyondBound(GxSolutionArray& found, const double* bound, double tolerance) {
+  if (bound == nullptr) return;
+  for (uint32_t i = found.GetCount(); i-- > 0;)
+    if (found[i].a.value > *bound + tolerance) found.RemoveAt(i, 1);
 }
 
 // Puts the second operand's parameter block of an end ahead of the first's.
@@ -298,6 +307,12 @@ struct PairSolve {
     double boundValue = 0.0;
     const double* bound = solver->GetBound(&boundValue);
     status = surface->SolveCurveDistance(box, *curve.curve, curve.interval, type, tolerance, bound, true, found);
+    // A surface without evaluation cache to solve on (an adapter over a
+    // kernel surface): the nearest points from samples.
+    if (status == kGxOutOfMemory && type == 3) {
+      status = GxNearestCurveSurfaceBySamples(*surface, box, *curve.curve, curve.interval, tolerance, found);
+      if (status == kGxSuccess) DropBeyondBound(found, bound, tolerance);
+    }
     if (status != kGxSuccess) return status;
     RecordAll(found, curve);
     return kGxSuccess;
@@ -309,9 +324,17 @@ struct PairSolve {
     // Contacts of two faces: their nearest pairs within the tolerances.
     double boundValue = solver->GetTolerance() + a.tolerance + b.tolerance;
     const double* bound = type == 0 ? &boundValue : solver->GetBound(&boundValue);
-    const GxStatus status = a.face->GetSurface()->SolveSurfaceDistance(
+    GxStatus status = a.face->GetSurface()->SolveSurfaceDistance(
         a.face->GetParameterBox(), *b.face->GetSurface(), b.face->GetParameterBox(), type == 0 ? 3 : type,
         solver->GetTolerance(), bound, true, found);
+    // Either surface without evaluation cache: the nearest points from
+    // samples.
+    if (status == kGxOutOfMemory && (type == 0 || type == 3)) {
+      status = GxNearestSurfaceSurfaceBySamples(*a.face->GetSurface(), a.face->GetParameterBox(),
+                                                *b.face->GetSurface(), b.face->GetParameterBox(),
+                                                solver->GetTolerance(), found);
+      if (status == kGxSuccess) DropBeyondBound(found, bound, solver->GetTolerance());
+    }
     if (status != kGxSuccess) return status;
     RecordAll(found, a);
     return kGxSuccess;
