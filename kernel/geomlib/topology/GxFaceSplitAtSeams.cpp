@@ -75,7 +75,13 @@ GxStatus GxFace::SplitAtSeams(GxContext* context, double tolerance, GxFace* face
       // The iso-curve runs along the other direction at the value: its
       // image is the line across the domain there, given to the merge so
       // that the new edges' uses need not project the curve back (which
-      // fails at a pole it runs into).
+      // fails at a pole it runs into). Not at the seam itself: its two uses
+      // lie a period apart, which one line cannot give, and the merge
+      // places them by projection.
+      if (value == low) {
+        isoCurves.push_back(std::move(iso));
+        continue;
+      }
       const GxVector3d from = direction == 0 ? GxVector3d{value, domain.VMin(), 0.0} : GxVector3d{domain.UMin(), value, 0.0};
       const GxVector3d to = direction == 0 ? GxVector3d{value, domain.VMax(), 0.0} : GxVector3d{domain.UMax(), value, 0.0};
       GxBSplineCurve* line = nullptr;
@@ -92,12 +98,13 @@ GxStatus GxFace::SplitAtSeams(GxContext* context, double tolerance, GxFace* face
     GxTA<GxCurve*> curves;
     curves.Add(iso.curve.get());
     GxTA<GxBSplineCurve*> images;
-    images.Add(iso.image.get());
+    if (iso.image) images.Add(iso.image.get());
     GxTA<GxFace*> made;
     GxStatus status = kGxSuccess;
     {
       const GxBrepCompoundFlags flags(*brep, true);
-      status = brep->MergeCurvesOnSurface(surface, tolerance, curves, &images, &made, nullptr, 0, &iso.direction);
+      status = brep->MergeCurvesOnSurface(surface, tolerance, curves, iso.image ? &images : nullptr, &made, nullptr, 0,
+                                          &iso.direction);
     }
     if (status != kGxSuccess && status != kGxDegenerate) return status;
     for (uint32_t i = 0; i < made.GetCount(); ++i) {
