@@ -1,0 +1,16 @@
+#pragma once
+// Whether the UV curves of a face stay inside its surface's domain.
+#include "base/QmKernelExport.h"
+
+class QmFace;
+
+namespace QmKernelTools {
+
+// The union of the boxes of the UV curves of every co-edge of every loop
+// (each over its own interval) lies inside the surface's domain in u and
+// in v, each bound within (|start| + |end| + 1) x 1e-12 of that domain's
+// interval. False without surface, without any UV curve, or when a box
+// cannot be computed.
+QM_KERNEL_API bool AreUVCurvesInsideDomain(const QmFace& face);
+
+}  // namespace QmKernelTools
