@@ -10,7 +10,6 @@
 #include "geomlib/topology/GxEdge.h"
 #include "geomlib/topology/GxLoop.h"
 #include "geomlib/topology/GxVertex.h"
-#include "qmkgeom/QmgApproximation.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgTypeIds.h"
 #include "topology/QmCoEdge.h"
@@ -21,12 +20,9 @@
 #include "zrlibwrapper/QmGxAttributeTransfer.h"
 #include "zrlibwrapper/QmGxBrepConversionContext.h"
 #include "zrlibwrapper/QmGxSameInterval.h"
+#include "zrlibwrapper/QmGxUVCurveToGx.h"
 
 namespace {
-
-// The parameter-space tolerance of a uv curve that has to be made a
-// B-spline curve.
-constexpr double kUVApproximationTolerance = 1e-10;
 
 constexpr uint32_t kStatusFailure = kQmGxConvFailure;
 constexpr uint32_t kStatusMissing = kQmGxConvMissing;
@@ -35,36 +31,8 @@ uint32_t stTrace(uint32_t status, int32_t line) { return QmCreateGxBrepTrace(sta
 uint32_t stLibraryFailure(GxStatus status, int32_t line) { return QmCreateGxBrepLibraryFailure(status, line); }
 void stAttachGraphics(const QmStep& step, GxAObject* entity) { QmCreateGxBrepAttachGraphics(step, entity); }
 
-// The library's copy of a uv curve. An edge-use holds only B-spline
-// parameter curves: a kernel curve that is not one (a straight uv line,
-// an arc) is made one, exactly where the kernel can and otherwise within
-// a parameter tolerance far below any model tolerance.
-uint32_t stConvertUVCurve(QmgCurve* uvCurve, GxCurve** out) {
-  *out = nullptr;
-  const QmgCountedPtr<QmgCurve> held(uvCurve);
-  if (held->IsKindOf(kQmgTypeBSplineCurve)) return ConvertKernelCurveToGx(held, true, out);
-  QmgApproximation settings;
-  settings.m_dTolerance = kUVApproximationTolerance;
-  GxBSplineCurve* made = nullptr;
-  const uint32_t status = ConvertKernelCurveToGxBSpline(held, nullptr, settings, nullptr, &made);
-  *out = made;
-  return status;
-}
-
-GxExtent1d stNatural(const GxCurve& curve) {
-  GxExtent1d interval;
-  curve.GetNaturalInterval(&interval);
-  return interval;
-}
-
 bool stSame(const GxExtent1d& a, const GxExtent1d& b) {
   return QmGxSameInterval(a.m_dMin, a.m_dMax, b.m_dMin, b.m_dMax);
-}
-
-// Runs the uv curve against its natural interval.
-GxStatus stReverse(GxCurve* curve) {
-  GxExtent1d reversed;
-  return curve->Reverse(stNatural(*curve), &reversed);
 }
 
 // The vertex of the kernel vertex in this shell, made at its first use.
@@ -97,15 +65,15 @@ uint32_t stAddUseOfExistingEdge(QmGxBrepConversionContext& context, const QmCoEd
                                 bool hasEdgeCurve) {
   if (coEdge.GetUVCurve() == nullptr) return 0;
   GxCurve* uv = nullptr;
-  if (const uint32_t status = stConvertUVCurve(coEdge.GetUVCurve(), &uv); status != 0) return stTrace(status, __LINE__);
+  if (const uint32_t status = ConvertUVCurveToGx(coEdge.GetUVCurve(), &uv); status != 0) return stTrace(status, __LINE__);
   const GxExtent1d interval = edge.GetInterval();
-  if (!stSame(stNatural(*uv), interval)) {
+  if (!stSame(GetGxNaturalInterval(*uv), interval)) {
     if (const GxStatus status = uv->Reparametrize(interval); status != kGxSuccess) {
       delete uv;
       return stLibraryFailure(status, __LINE__);
     }
   }
-  if (coEdge.GetUVOrientation() != coEdge.GetOrientation()) stReverse(uv);
+  if (coEdge.GetUVOrientation() != coEdge.GetOrientation()) ReverseGxCurve(uv);
   if (hasEdgeCurve) uv->Reparametrize(interval);
   stSetEdgeuseCurve(context.m_oMaker, uv);
   return 0;
@@ -129,9 +97,9 @@ uint32_t stFillNewEdge(QmGxBrepConversionContext& context, const QmCoEdge& coEdg
     // face's surface.
     if (coEdge.GetUVCurve() == nullptr) return stTrace(kStatusFailure, __LINE__);
     GxCurve* uv = nullptr;
-    if (stConvertUVCurve(coEdge.GetUVCurve(), &uv) != 0 || uv == nullptr) return stTrace(kStatusFailure, __LINE__);
+    if (ConvertUVCurveToGx(coEdge.GetUVCurve(), &uv) != 0 || uv == nullptr) return stTrace(kStatusFailure, __LINE__);
     if (reversedUV) {
-      if (const GxStatus status = stReverse(uv); status != kGxSuccess) {
+      if (const GxStatus status = ReverseGxCurve(uv); status != kGxSuccess) {
         delete uv;
         return stLibraryFailure(status, __LINE__);
       }
@@ -163,15 +131,15 @@ uint32_t stFillNewEdge(QmGxBrepConversionContext& context, const QmCoEdge& coEdg
     return stLibraryFailure(status, __LINE__);
   if (coEdge.GetUVCurve() == nullptr) return 0;
   GxCurve* uv = nullptr;
-  if (stConvertUVCurve(coEdge.GetUVCurve(), &uv) != 0 || uv == nullptr) return stTrace(kStatusFailure, __LINE__);
-  if (!stSame(stNatural(*uv), interval)) {
+  if (ConvertUVCurveToGx(coEdge.GetUVCurve(), &uv) != 0 || uv == nullptr) return stTrace(kStatusFailure, __LINE__);
+  if (!stSame(GetGxNaturalInterval(*uv), interval)) {
     if (const GxStatus status = uv->Reparametrize(interval); status != kGxSuccess) {
       delete uv;
       return stLibraryFailure(status, __LINE__);
     }
   }
   if (reversedUV) {
-    if (const GxStatus status = stReverse(uv); status != kGxSuccess) {
+    if (const GxStatus status = ReverseGxCurve(uv); status != kGxSuccess) {
       delete uv;
       return stLibraryFailure(status, __LINE__);
     }

@@ -8,7 +8,7 @@
 // they came from. Kernel edges are shared inside the face (a seam edge
 // used twice becomes one GxEdge with two use pairs); a loop that winds
 // round a surface closed in both directions is marked as a cutting loop
-// (attribute 112). After the library has worked on the B-rep,
+// (GxLoop::SetCuttingLoop with its winding mask). After the library has worked on the B-rep,
 // CreateKernelFaces carries the result back: the bridged face itself when
 // nothing was cut, else new kernel faces over the kernel edges split the
 // way the library split them (QmFaceGxTools.h).
@@ -44,10 +44,6 @@ class QmgSurface;
 struct GxBrepMaker;
 struct QmFaceGxBridgeState;
 
-// The identifier of the cutting-loop mask on a library loop: bit 1 the loop
-// winds round the surface's first parameter direction, bit 2 its second.
-inline constexpr uint32_t kQmGxCuttingLoopAttribute = 112;
-
 class QM_KERNEL_API QmFaceGxBridge {
  public:
   QmFaceGxBridge() = default;
@@ -82,8 +78,10 @@ class QM_KERNEL_API QmFaceGxBridge {
   // and the bridged face gets the library's surface, uv domain and uv
   // curves. Cut: the kernel edges the library split are split alike and
   // the faces come back as new kernel faces (the caller places them), each
-  // with its orientation byte (1 when it runs with the bridged face) and
-  // an outer loop that holds a seam edge where one does. 0 (also when the
+  // with its orientation byte (1 for a piece from a side-1 use of the
+  // library: with Build given the face's byte in its shell, the piece's
+  // byte in that shell) and an outer loop that holds a seam edge where
+  // one does. 0 (also when the
   // record holds no B-rep); -1 for a piece the maps do not reach, 200 for
   // a missing co-edge or, with ignoreUV set, an edge-use without uv curve;
   // the status of a kernel split or of a curve or surface conversion. The

@@ -1,0 +1,198 @@
+#pragma once
+// Faces for the face bridge's tests that the sample bodies do not hold (a
+// cone frustum, bands round a torus and a cylinder), what a face uses,
+// a snapshot to see that a face was left alone, and the exact area of a
+// kernel face.
+#include <cmath>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "QmSampleBodies.h"
+#include "core/QmCstPtr.h"
+#include "qmkgeom/QmKGeomCurveCreation.h"
+#include "qmkgeom/QmgCone.h"
+#include "qmkgeom/QmgCurve.h"
+#include "qmkgeom/QmgCylinder.h"
+#include "qmkgeom/QmgDomain.h"
+#include "qmkgeom/QmgSurface.h"
+#include "qmkgeom/QmgTorus.h"
+#include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
+#include "topology/QmFace.h"
+#include "topology/QmLoop.h"
+#include "topology/QmShell.h"
+#include "topology/QmVertex.h"
+
+namespace qmfacebridgetest {
+
+inline QmFace* FaceAt(QmBrepData& body, uint32_t index) {
+  uint8_t orientation = 2;
+  return body.GetFacePointer(index, &orientation, nullptr);
+}
+
+// The co-edges of the face outside its point loops, their edges (with the
+// number of co-edges on each) and the edges' vertices.
+struct FaceUses {
+  std::set<const QmCoEdge*> coEdges;
+  std::set<const QmEdge*> edges;
+  std::map<const QmEdge*, uint32_t> useCount;
+  std::set<const QmVertex*> vertices;
+};
+
+inline FaceUses UsesOf(const QmFace& face) {
+  FaceUses uses;
+  for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
+    const QmLoop* loop = face.GetLoop(l);
+    if (loop->IsVertexLoop()) continue;
+    for (uint32_t k = 0; k < loop->GetCoEdgeCount(); ++k) {
+      const QmCoEdge* coEdge = loop->GetCoEdge(k);
+      uses.coEdges.insert(coEdge);
+      const QmEdge* edge = coEdge->GetEdge();
+      uses.edges.insert(edge);
+      ++uses.useCount[edge];
+      if (edge->GetStartVertex() != nullptr) uses.vertices.insert(edge->GetStartVertex());
+      if (edge->GetEndVertex() != nullptr) uses.vertices.insert(edge->GetEndVertex());
+    }
+  }
+  return uses;
+}
+
+// What the bridge could have touched in a face: its surface, domain,
+// outer loop, loops, co-edges with their uv curves and edges with their
+// curves and intervals.
+struct FaceSnapshot {
+  const QmgSurface* surface = nullptr;
+  QmgDomain domain;
+  int16_t outer = 0;
+  std::vector<const void*> entities;
+  std::vector<double> intervals;
+  bool operator==(const FaceSnapshot&) const = default;
+};
+
+inline FaceSnapshot SnapshotOf(const QmFace& face) {
+  FaceSnapshot s;
+  s.surface = face.GetSurface();
+  s.domain = face.GetStoredUVDomain();
+  s.outer = face.GetOuterLoopIndexSigned();
+  for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
+    const QmLoop* loop = face.GetLoop(l);
+    s.entities.push_back(loop);
+    for (uint32_t k = 0; k < loop->GetCoEdgeCount(); ++k) {
+      const QmCoEdge* coEdge = loop->GetCoEdge(k);
+      const QmEdge* edge = coEdge->GetEdge();
+      s.entities.insert(s.entities.end(), {coEdge, coEdge->GetUVCurve(), edge, edge->GetCurve(),
+                                           edge->GetStartVertex(), edge->GetEndVertex()});
+      s.intervals.push_back(edge->GetTolerance());
+      s.intervals.push_back(edge->GetStoredInterval().m_dMin);
+      s.intervals.push_back(edge->GetStoredInterval().m_dMax);
+    }
+  }
+  return s;
+}
+
+// ---- bodies of one face ------------------------------------------------------------
+
+inline QmgAxis2Placement FrameAt(double z) {
+  return SampleFrame(QmgVector3d(0, 0, z), QmgVector3d(1, 0, 0), QmgVector3d(0, 1, 0));
+}
+
+inline QmCstPtr<QmgCurve> CircleAt(double z, double radius) {
+  QmgCountedPtr<QmgCurve> curve;
+  QmKGeomCreateCircleCurve(FrameAt(z), radius, &curve, 0.0, 360.0, 3);
+  return QmCstPtr<QmgCurve>(curve.Get());
+}
+
+inline QmCstPtr<QmgCurve> Line(const QmgVector3d& a, const QmgVector3d& b, uint32_t dimension) {
+  QmgCountedPtr<QmgCurve> curve;
+  QmKGeomCreateLineCurve(a, b, dimension, &curve);
+  return QmCstPtr<QmgCurve>(curve.Get());
+}
+
+inline QmCstPtr<QmgCurve> LineUV(double u0, double v0, double u1, double v1) {
+  return Line(QmgVector3d(u0, v0, 0), QmgVector3d(u1, v1, 0), 2);
+}
+
+// The body of one face on the surface in the domain; its loops are lists
+// of co-edges (edge, sense, uv curve running with the co-edge).
+struct CoEdgeSpec {
+  QmEdge* edge;
+  uint8_t orientation;
+  QmCstPtr<QmgCurve> uv;
+};
+
+inline QmBrepData* MakeOneFaceBody(const QmCstPtr<QmgSurface>& surface, const QmgDomain& domain,
+                                   const std::vector<std::vector<CoEdgeSpec>>& loops) {
+  QmCstPtr<QmFace> face(new QmFace(surface.Get(), 1, 0, QmgDomain(), 0.0));
+  std::map<const QmEdge*, QmCoEdge*> first;
+  for (const std::vector<CoEdgeSpec>& spec : loops) {
+    QmCstPtr<QmLoop> loop(new QmLoop(1));
+    for (const CoEdgeSpec& c : spec) {
+      QmCstPtr<QmCoEdge> coEdge(new QmCoEdge(c.orientation, nullptr, c.uv.Get(), 1, c.edge));
+      if (auto found = first.find(c.edge); found != first.end())
+        found->second->SetNeighbour(coEdge.Get());
+      else
+        first.emplace(c.edge, coEdge.Get());
+      loop->AddCoEdge(coEdge.Get());
+    }
+    face->AddLoop(loop);
+  }
+  if (!domain.IsEmpty()) face->SetUVDomain(domain);
+  QmCstPtr<QmShell> shell(new QmShell(0));
+  shell->AddFace(face, 1);
+  return CreateSampleBodyFromShell(*shell);
+}
+
+inline QmVertex* NewVertex(const QmgSurface& surface, double u, double v) {
+  QmgVector3d point;
+  surface.Evaluate(QmgVector2d(u, v), &point);
+  return new QmUniqueVertex(point, 0.0);
+}
+
+// The part of the cone of radius 1 at z = 0 and half angle 30 degrees
+// between z = 0 and z = 1, with a seam edge like the sample cylinder's.
+inline QmBrepData* CreateConeFrustumBody() {
+  QmgCountedPtr<QmgSurface> cone;
+  if (QmgCone::Create(FrameAt(0), 1.0, 30.0, &cone) != 0) return nullptr;
+  const QmgDomain d = cone->GetDomain();
+  const double u0 = d.m_min.m_dX, u1 = d.m_max.m_dX;
+  const QmCstPtr<QmVertex> low(NewVertex(*cone, u0, 0.0)), high(NewVertex(*cone, u0, 1.0));
+  QmgVector3d a, b;
+  low->GetPoint(a);
+  high->GetPoint(b);
+  const QmCstPtr<QmEdge> bottom(new QmEdge(low.Get(), low.Get(), CircleAt(0.0, a.m_dX).Get(), QmgInterval(), 0.0));
+  const QmCstPtr<QmEdge> top(new QmEdge(high.Get(), high.Get(), CircleAt(1.0, b.m_dX).Get(), QmgInterval(), 0.0));
+  const QmCstPtr<QmEdge> seam(new QmEdge(low.Get(), high.Get(), Line(a, b, 3).Get(), QmgInterval(), 0.0));
+  return MakeOneFaceBody(QmCstPtr<QmgSurface>(cone.Get()), QmgDomain(u0, 0.0, u1, 1.0),
+                         {{{bottom.Get(), 1, LineUV(u0, 0, u1, 0)},
+                           {seam.Get(), 1, LineUV(u1, 0, u1, 1)},
+                           {top.Get(), 0, LineUV(u1, 1, u0, 1)},
+                           {seam.Get(), 0, LineUV(u0, 1, u0, 0)}}});
+}
+
+// A band between two circles round the axis: on the torus of radii 3 and
+// 1 between its outer and inner equators (v = 0 and half a turn), on the
+// cylinder of radius 1 between z = 0 and z = 1. Each loop is one closed
+// edge running once round the axis.
+inline QmBrepData* CreateBandBody(bool torus) {
+  QmgCountedPtr<QmgSurface> surface;
+  if ((torus ? QmgTorus::Create(FrameAt(0), 3.0, 1.0, &surface) : QmgCylinder::Create(FrameAt(0), 1.0, &surface)) != 0)
+    return nullptr;
+  const QmgDomain d = surface->GetDomain();
+  const double u0 = d.m_min.m_dX, u1 = d.m_max.m_dX;
+  const double va = torus ? d.m_min.m_dY : 0.0;
+  const double vb = torus ? 0.5 * (d.m_min.m_dY + d.m_max.m_dY) : 1.0;
+  const QmCstPtr<QmVertex> first(NewVertex(*surface, u0, va)), second(NewVertex(*surface, u0, vb));
+  QmgVector3d a, b;
+  first->GetPoint(a);
+  second->GetPoint(b);
+  const QmCstPtr<QmEdge> lower(new QmEdge(first.Get(), first.Get(), CircleAt(a.m_dZ, a.m_dX).Get(), QmgInterval(), 0.0));
+  const QmCstPtr<QmEdge> upper(
+      new QmEdge(second.Get(), second.Get(), CircleAt(b.m_dZ, b.m_dX).Get(), QmgInterval(), 0.0));
+  const QmgDomain domain(u0, va, u1, vb);
+  return MakeOneFaceBody(QmCstPtr<QmgSurface>(surface.Get()), domain,
+                         {{{lower.Get(), 1, LineUV(u0, va, u1, va)}}, {{upper.Get(), 0, LineUV(u1, vb, u0, vb)}}});
+}
+
+}  // namespace qmfacebridgetest
