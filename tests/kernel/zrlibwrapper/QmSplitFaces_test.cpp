@@ -29,6 +29,7 @@
 #include "topology/QmLoop.h"
 #include "topology/QmShell.h"
 #include "topology/QmTopoContext.h"
+#include "topology/QmEdge.h"
 
 namespace {
 
@@ -167,4 +168,95 @@ TEST_F(SplitFacesTest, ClosedSurfacesAreCutAtTheirSeams) {
     EXPECT_NEAR(measured.area, c.area, 1e-9 * c.area);
     EXPECT_NEAR(measured.volume, c.volume, 1e-9 * c.volume);
   }
+}
+
+namespace {
+
+// A face that no attempt can convert: its outer-loop index names no loop.
+void Spoil(QmBrepData& body, uint32_t face) { body.GetFace(face, nullptr, nullptr)->SetOuterLoopIndex(7); }
+
+SplitFacesOptions EveryFace(bool continueOnFailure) {
+  SplitFacesOptions options;
+  options.m_bIgnoreSurfaceClosure = true;
+  options.m_bContinueOnFailure = continueOnFailure;
+  return options;
+}
+
+}  // namespace
+
+TEST_F(SplitFacesTest, FailingFacesAreRecordedInWalkOrder) {
+  // Going on: one record per failing face, the first failure's status.
+  QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+  Spoil(*cube, 1);
+  Spoil(*cube, 4);
+  QmTArray<QmTopoItemFailure> failures;
+  EXPECT_EQ(SplitFaces(*cube, EveryFace(true), &failures), 14u);
+  ASSERT_EQ(failures.GetCount(), 2u);
+  const uint32_t faces[2] = {1, 4};
+  for (uint32_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(failures[i].m_uiConnex, 0u);
+    EXPECT_EQ(failures[i].m_uiShell, 0u);
+    EXPECT_EQ(failures[i].m_uiFace, faces[i]);
+    EXPECT_EQ(failures[i].m_uiReserved1, 0u);
+    EXPECT_EQ(failures[i].m_uiReserved2, 0u);
+    EXPECT_EQ(failures[i].m_uiTypeId, 1000009u);
+    EXPECT_EQ(failures[i].m_iStatus, 14);
+  }
+  // The faces that did not fail were split (here: rebuilt in place).
+  EXPECT_EQ(Faces(*cube).size(), 6u);
+
+  // Stopping at the first failure: its record only, later faces untouched.
+  QmCstPtr<QmBrepData> stopped(CreateSampleUnitCube());
+  Spoil(*stopped, 1);
+  const QmgSurface* later = stopped->GetFace(2, nullptr, nullptr)->GetSurface();
+  QmTArray<QmTopoItemFailure> one;
+  EXPECT_EQ(SplitFaces(*stopped, EveryFace(false), &one), 14u);
+  ASSERT_EQ(one.GetCount(), 1u);
+  EXPECT_EQ(one[0].m_uiFace, 1u);
+  EXPECT_EQ(stopped->GetFace(2, nullptr, nullptr)->GetSurface(), later);
+
+  // The records grow as every kernel array does: 5, then 10.
+  QmCstPtr<QmBrepData> all(CreateSampleUnitCube());
+  for (uint32_t f = 0; f < 6; ++f) Spoil(*all, f);
+  QmTArray<QmTopoItemFailure> many;
+  EXPECT_EQ(SplitFaces(*all, EveryFace(true), &many), 14u);
+  ASSERT_EQ(many.GetCount(), 6u);
+  EXPECT_EQ(many.GetCapacity(), 10u);
+  for (uint32_t f = 0; f < 6; ++f) EXPECT_EQ(many[f].m_uiFace, f);
+  // Without an array nothing is recorded and the status is the same.
+  QmCstPtr<QmBrepData> unrecorded(CreateSampleUnitCube());
+  Spoil(*unrecorded, 0);
+  EXPECT_EQ(SplitFaces(*unrecorded, EveryFace(true), nullptr), 14u);
+}
+
+TEST_F(SplitFacesTest, AStopRequestEndsTheWalkAfterTheCurrentFace) {
+  QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+  std::vector<const QmgSurface*> surfaces;
+  for (QmFace* face : Faces(*cube)) surfaces.push_back(face->GetSurface());
+  TPrintFunctions table = g_PrintFunctions;
+  uint32_t stop = 1;
+  table.m_stopFlag = &stop;
+  TProgress progress(table, 100, 0);
+  SplitFacesOptions options = EveryFace(false);
+  options.m_pProgress = &progress;
+  EXPECT_EQ(SplitFaces(*cube, options, nullptr), 300u);
+  const std::vector<QmFace*> faces = Faces(*cube);
+  ASSERT_EQ(faces.size(), 6u);
+  // The first face took the library's geometry; the others were not seen.
+  EXPECT_NE(faces[0]->GetSurface(), surfaces[0]);
+  for (size_t i = 1; i < faces.size(); ++i) EXPECT_EQ(faces[i]->GetSurface(), surfaces[i]) << i;
+}
+
+TEST_F(SplitFacesTest, TheLoweredToleranceOfTheLastAttemptIsRestored) {
+  // Edges of length 1 against a tolerance of 0.25: the last attempt of a
+  // face runs at a tenth of its shortest edge. The face fails all the same,
+  // and the context's tolerance is what it was.
+  QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+  QmTopoContext* context = cube->GetTopoContext();
+  const double values[4] = {context->GetGranularity(), 0.25, context->GetSmallestFaceThickness(),
+                            context->GetScale()};
+  context->SetTolerances(values);
+  Spoil(*cube, 0);
+  EXPECT_EQ(SplitFaces(*cube, EveryFace(false), nullptr), 14u);
+  EXPECT_EQ(context->GetTolerance(), 0.25);
 }
