@@ -1,13 +1,11 @@
 #include "topology/tools/QmFaceSeamShift.h"
 
-#include "qmkgeom/QmgBox.h"
-#include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgSurface.h"
-#include "topology/QmCoEdge.h"
 #include "topology/QmFace.h"
 #include "topology/tools/QmFaceSplitUnit.h"
 #include "topology/tools/QmToolStatus.h"
 #include "topology/tools/QmToolUVDomain.h"
+#include "topology/tools/QmUVCurvesInsideDomain.h"
 
 namespace {
 
@@ -44,16 +42,8 @@ uint32_t CentreSurfaceOnUVCurves(QmFace& face, bool closedU, bool closedV, bool&
   const double du = dom::Width(domain, true), dv = dom::Width(domain, false);
   double shift[2] = {du / 5.0, dv / 5.0};
 
-  QmTArray<QmCoEdge*> coEdges;
-  face.GetCoEdgePointers(coEdges);
   QmgDomain box;
-  for (uint32_t i = 0; i < coEdges.GetCount(); ++i) {
-    const QmgCurve* uv = coEdges[i]->GetUVCurve();
-    if (uv == nullptr) continue;
-    QmgBox curveBox;
-    if (dom::CurveBox(*uv, uv->GetInterval(), curveBox) != 0) return Fail(kQmToolRefused, __LINE__);
-    dom::Unite(box, dom::OfBox(curveBox));
-  }
+  if (!ComputeUVCurvesBox(face, box)) return Fail(kQmToolRefused, __LINE__);
   if (closedU && dom::Width(box, true) < du)
     shift[0] = (box.m_min.m_dX - domain.m_min.m_dX) - (du - dom::Width(box, true)) * 0.5;
   if (closedV && dom::Width(box, false) < dv)

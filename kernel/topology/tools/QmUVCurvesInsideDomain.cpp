@@ -9,13 +9,11 @@
 
 namespace QmKernelTools {
 
-bool AreUVCurvesInsideDomain(const QmFace& face) {
+bool ComputeUVCurvesBox(const QmFace& face, QmgDomain& box) {
   namespace dom = qm::tooldomain;
-  const QmgSurface* surface = face.GetSurface();
-  if (surface == nullptr) return false;
+  box = QmgDomain();
   QmTArray<QmCoEdge*> coEdges;
   face.GetCoEdgePointers(coEdges);
-  QmgDomain box;
   for (uint32_t i = 0; i < coEdges.GetCount(); ++i) {
     const QmgCurve* uv = coEdges[i]->GetUVCurve();
     if (uv == nullptr) continue;
@@ -23,7 +21,14 @@ bool AreUVCurvesInsideDomain(const QmFace& face) {
     if (dom::CurveBox(*uv, uv->GetInterval(), curveBox) != 0) return false;
     dom::Unite(box, dom::OfBox(curveBox));
   }
-  return !box.IsEmpty() && dom::IsDomainInside(surface->GetDomain(), box);
+  return true;
+}
+
+bool AreUVCurvesInsideDomain(const QmFace& face) {
+  const QmgSurface* surface = face.GetSurface();
+  QmgDomain box;
+  if (surface == nullptr || !ComputeUVCurvesBox(face, box)) return false;
+  return !box.IsEmpty() && qm::tooldomain::IsDomainInside(surface->GetDomain(), box);
 }
 
 }  // namespace QmKernelTools

@@ -3,6 +3,7 @@
 #include "base/QmKernelExport.h"
 
 class QmFace;
+class QmgDomain;
 
 namespace QmKernelTools {
 
@@ -12,5 +13,10 @@ namespace QmKernelTools {
 // interval. False without surface, without any UV curve, or when a box
 // cannot be computed.
 QM_KERNEL_API bool AreUVCurvesInsideDomain(const QmFace& face);
+
+// The union of the boxes of the face's UV curves (each over its own
+// interval; co-edges without UV curve add nothing), empty when there is
+// none. False when a curve's box cannot be computed.
+QM_KERNEL_API bool ComputeUVCurvesBox(const QmFace& face, QmgDomain& box);
 
 }  // namespace QmKernelTools
