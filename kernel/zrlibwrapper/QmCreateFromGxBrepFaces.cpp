@@ -2,8 +2,6 @@
 // the edge pass (one kernel edge per library edge, with its curve,
 // interval and vertices) and the faces of one kernel shell (surface, uv
 // domain, loops, co-edges linked to the edges of the edge pass).
-#include <cmath>
-
 #include "geomlib/adapters/GxQmgCurveConversion.h"
 #include "geomlib/adapters/GxQmgSurfaceConversion.h"
 #include "geomlib/curves/GxCurve.h"
@@ -20,7 +18,6 @@
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgSurface.h"
-#include "qmkgeom/QmgTypeIds.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
@@ -29,7 +26,7 @@
 #include "topology/QmVertex.h"
 #include "zrlibwrapper/QmGxAttributeTransfer.h"
 #include "zrlibwrapper/QmGxBrepRestoreState.h"
-#include "zrlibwrapper/QmGxSameInterval.h"
+#include "zrlibwrapper/QmGxRestoreSteps.h"
 
 namespace {
 
@@ -55,21 +52,10 @@ QmVertex* stVertex(QmGxBrepRestoreState& state, GxVertex* vertex) {
   return made;
 }
 
-// Per direction: a lies within b, each bound with a margin of
-// (|a0| + |a1| + 1)·1e-12.
-bool stInside(double a0, double a1, double b0, double b1) {
-  const double m = (std::fabs(a0) + std::fabs(a1) + 1.0) * 1e-12;
-  return b0 - m <= a0 && a1 <= b1 + m;
-}
-
 // The face's own domain when it lies within the surface's and is
 // smaller; else the face uses the surface's domain (the empty one).
 void stSetUVDomain(QmFace& face, const GxExtent2d& box, const GxExtent2d& natural) {
-  const bool boxInside = stInside(box.UMin(), box.UMax(), natural.UMin(), natural.UMax()) &&
-                         stInside(box.VMin(), box.VMax(), natural.VMin(), natural.VMax());
-  const bool naturalInside = stInside(natural.UMin(), natural.UMax(), box.UMin(), box.UMax()) &&
-                             stInside(natural.VMin(), natural.VMax(), box.VMin(), box.VMax());
-  if (boxInside && !naturalInside) face.SetUVDomain(ConvertGxExtent2d(box));
+  if (IsGxFaceBoxOwnDomain(box, natural)) face.SetUVDomain(ConvertGxExtent2d(box));
 }
 
 uint32_t stSurface(QmGxBrepRestoreState& state, const GxSurface* surface, QmgCountedPtr<QmgSurface>* out) {
@@ -92,14 +78,7 @@ uint32_t stConvertEdgeuse(QmGxBrepRestoreState& state, GxEdgeuse* use, QmLoop& l
   void* index = nullptr;
   if (!state.m_oEdgeIndexes.Lookup(use->GetEdge(), index) || index == nullptr) return stTrace(kStatusMissing, __LINE__);
   coEdge->SetEdge(state.m_aKernelEdges[reinterpret_cast<uintptr_t>(index) - 1].Get());
-  const GxCurve* uv = use->GetParameterCurve();
-  if (uv == nullptr && use->GetSideRecord() != nullptr) uv = use->GetSideRecord()->GetParameterCurve();
-  if (uv != nullptr) {
-    QmgCountedPtr<QmgCurve> converted;
-    if (const uint32_t status = ConvertGxCurveToKernel(uv, &converted); status != 0) return stTrace(status, __LINE__);
-    coEdge->SetUVCurve(converted->IsKindOf(kQmgTypeBSplineCurve) ? converted.Get() : nullptr);
-    coEdge->SetUVOrientation(orientation);
-  }
+  if (const uint32_t status = SetCoEdgeUVCurveFromGx(*use, *coEdge); status != 0) return stTrace(status, __LINE__);
   state.m_aCoEdges.emplace_back(use, coEdge.Get());
   state.m_oCoEdges.SetAt(use, coEdge.Get());
   loop.AddCoEdge(coEdge.Get());
@@ -160,13 +139,7 @@ uint32_t ConvertGxEdgesToKernel(QmGxBrepRestoreState& state, const GxBrep& brep)
         state.m_oCurves.SetAt(curve, kernel.Get());
       }
       made->SetCurve(kernel.Get());
-      const GxExtent1d& interval = edge->GetInterval();
-      GxExtent1d natural;
-      curve->GetNaturalInterval(&natural);
-      if (!QmGxSameInterval(natural.m_dMin, natural.m_dMax, interval.m_dMin, interval.m_dMax)) {
-        made->SetInterval(interval.m_dMax < interval.m_dMin ? QmgInterval(1.0, -1.0)
-                                                             : QmgInterval(interval.m_dMin, interval.m_dMax));
-      }
+      SetKernelEdgeIntervalFromGx(*edge, *curve, *made);
     }
     GxVertex* start = edge->GetStartVertex();
     if (start != nullptr) {

@@ -375,10 +375,3 @@ uint32_t QmFaceGxBridge::FindOrCreateVertex(GxBrepMaker& maker, QmFaceGxBridgeSt
   *out = made;
   return 0;
 }
-
-uint32_t QmFaceGxBridge::CreateKernelFaces(QmCountedPtrArray<QmFace>& faces, QmTArray<uint8_t>& orientations) {
-  faces.Clear();
-  orientations.SetSize(0);
-  if (m_pBrep == nullptr) return 0;
-  return stTrace(kStatusFailure, __LINE__);
-}

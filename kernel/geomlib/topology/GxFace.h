@@ -28,6 +28,10 @@ class GxSurface;
 class GxVertex;
 class GxVertexuse;
 
+// The mark SplitAtSeams puts on the iso-curves it cuts a face along (a
+// long attribute of value 1).
+inline constexpr uint32_t kGxSeamCurveAttribute = 115;
+
 class QM_GEOMLIB_API GxFace : public GxTopology {
  public:
   GxFace() = default;

@@ -14,8 +14,6 @@
 
 namespace {
 
-// The mark of the iso-curves a seam cut is made with.
-constexpr uint32_t kSeamCurveAttribute = 115;
 // The face attribute the bridge attaches, handed on to the pieces.
 constexpr uint32_t kBridgeFaceAttribute = 106;
 
@@ -89,7 +87,7 @@ GxStatus GxFace::SplitAtSeams(GxContext* context, double tolerance, GxFace* face
       GxExtent1d natural;
       made->GetNaturalInterval(&natural);
       if ((status = made->Reparametrize(natural)) != kGxSuccess) return status;
-      GxAttribute* mark = new (context) GxLongAttribute(kSeamCurveAttribute, 1, kGxAttributeClone, 0);
+      GxAttribute* mark = new (context) GxLongAttribute(kGxSeamCurveAttribute, 1, kGxAttributeClone, 0);
       if (mark == nullptr) return kGxOutOfMemory;
       made->AddAttribute(mark);
       isoCurves.push_back(std::move(iso));

@@ -61,13 +61,15 @@ inline FaceUses UsesOf(const QmFace& face) {
 
 // What the bridge could have touched in a face: its surface, domain,
 // outer loop, loops, co-edges with their uv curves and edges with their
-// curves and intervals.
+// curves, intervals and tolerances.
 struct FaceSnapshot {
   const QmgSurface* surface = nullptr;
   QmgDomain domain;
   int16_t outer = 0;
   std::vector<const void*> entities;
+  std::vector<const void*> uvCurves;
   std::vector<double> intervals;
+  std::vector<double> tolerances;
   bool operator==(const FaceSnapshot&) const = default;
 };
 
@@ -82,9 +84,10 @@ inline FaceSnapshot SnapshotOf(const QmFace& face) {
     for (uint32_t k = 0; k < loop->GetCoEdgeCount(); ++k) {
       const QmCoEdge* coEdge = loop->GetCoEdge(k);
       const QmEdge* edge = coEdge->GetEdge();
-      s.entities.insert(s.entities.end(), {coEdge, coEdge->GetUVCurve(), edge, edge->GetCurve(),
-                                           edge->GetStartVertex(), edge->GetEndVertex()});
-      s.intervals.push_back(edge->GetTolerance());
+      s.entities.insert(s.entities.end(),
+                        {coEdge, edge, edge->GetCurve(), edge->GetStartVertex(), edge->GetEndVertex()});
+      s.uvCurves.push_back(coEdge->GetUVCurve());
+      s.tolerances.push_back(edge->GetTolerance());
       s.intervals.push_back(edge->GetStoredInterval().m_dMin);
       s.intervals.push_back(edge->GetStoredInterval().m_dMax);
     }
@@ -193,6 +196,65 @@ inline QmBrepData* CreateBandBody(bool torus) {
   const QmgDomain domain(u0, va, u1, vb);
   return MakeOneFaceBody(QmCstPtr<QmgSurface>(surface.Get()), domain,
                          {{{lower.Get(), 1, LineUV(u0, va, u1, va)}}, {{upper.Get(), 0, LineUV(u1, vb, u0, vb)}}});
+}
+
+// ---- the area of a kernel face -------------------------------------------------------
+
+// The area of the surface over the face's parameter region, by Green's
+// theorem along the loops' uv curves: A = sum over the co-edges of the
+// integral of Q(u, v) dv, Q(u, v) the integral of |S_u x S_v| from a fixed
+// u to u. Both integrals by composite 10-point Gauss-Legendre rules, far
+// finer than the comparisons need; the sign of a co-edge's term follows
+// its uv curve's sense in the loop, and the face's area is the absolute
+// value of the sum. -1 when an evaluation fails.
+inline double FaceArea(const QmFace& face) {
+  static const double x[5] = {0.1488743389816312, 0.4333953941292472, 0.6794095682990244, 0.8650633666889845,
+                              0.9739065285171717};
+  static const double w[5] = {0.2955242247147529, 0.2692667193099963, 0.2190863625159820, 0.1494513491505806,
+                              0.0666713443086881};
+  const QmgSurface* surface = face.GetSurface();
+  if (surface == nullptr) return -1.0;
+  bool failed = false;
+  auto gauss = [&](double a, double b, int panels, auto&& f) {
+    double sum = 0.0;
+    const double h = (b - a) / panels;
+    for (int p = 0; p < panels; ++p) {
+      const double mid = a + (p + 0.5) * h, half = 0.5 * h;
+      for (int k = 0; k < 5; ++k) sum += w[k] * half * (f(mid - half * x[k]) + f(mid + half * x[k]));
+    }
+    return sum;
+  };
+  auto jacobian = [&](double u, double v) {
+    QmgVector3d d[4];
+    if (surface->EvaluateDerivatives(QmgVector2d(u, v), 1, nullptr, d) != 0) failed = true;
+    const QmgVector3d& su = d[2];
+    const QmgVector3d& sv = d[1];
+    const double cx = su.m_dY * sv.m_dZ - su.m_dZ * sv.m_dY;
+    const double cy = su.m_dZ * sv.m_dX - su.m_dX * sv.m_dZ;
+    const double cz = su.m_dX * sv.m_dY - su.m_dY * sv.m_dX;
+    return std::sqrt(cx * cx + cy * cy + cz * cz);
+  };
+  const double u0 = surface->GetDomain().m_min.m_dX;
+  double total = 0.0;
+  for (uint32_t l = 0; l < face.GetNumberOfLoops(); ++l) {
+    const QmLoop* loop = face.GetLoop(l);
+    double sum = 0.0;
+    for (uint32_t k = 0; k < loop->GetCoEdgeCount(); ++k) {
+      const QmCoEdge* coEdge = loop->GetCoEdge(k);
+      const QmgCurve* uv = coEdge->GetUVCurve();
+      if (uv == nullptr) continue;  // a point loop
+      const QmgInterval interval = uv->GetInterval();
+      const double term = gauss(interval.m_dMin, interval.m_dMax, 64, [&](double t) {
+        QmgVector3d d[2];
+        if (uv->EvaluateDerivativesAt(t, 1, 1e-12, false, d) != 0) failed = true;
+        const double q = gauss(u0, d[0].m_dX, 4, [&](double s) { return jacobian(s, d[0].m_dY); });
+        return q * d[1].m_dY;
+      });
+      sum += coEdge->GetUVOrientation() == 1 ? term : -term;
+    }
+    total += loop->GetOrientation() == 1 ? sum : -sum;
+  }
+  return failed ? -1.0 : std::fabs(total);
 }
 
 }  // namespace qmfacebridgetest
