@@ -138,35 +138,79 @@ TEST_F(SplitFacesTest, BadInputIsAStatusAndTheBodyStaysAsItWas) {
   EXPECT_EQ(before[0]->GetSurface(), surface);
 }
 
-TEST_F(SplitFacesTest, ClosedSurfacesAreCutAtTheirSeams) {
-  constexpr double kPi = 3.14159265358979323846;
-  struct Case {
-    const char* name;
-    QmBrepData* (*make)();
-    double area, volume;
-  };
-  const Case cases[] = {
-      {"cylinder", &CreateSampleCylinder, 6 * kPi, 2 * kPi},
-      {"sphere", &CreateSampleSphere, 4 * kPi, 4 * kPi / 3},
-      {"torus", &CreateSampleTorus, 12 * kPi * kPi, 6 * kPi * kPi},
-  };
-  for (const Case& c : cases) {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct ClosedSample {
+  const char* name;
+  QmBrepData* (*make)();
+  double area, volume;
+};
+
+const ClosedSample kClosedSamples[] = {
+    {"cylinder", &CreateSampleCylinder, 6 * kPi, 2 * kPi},
+    {"sphere", &CreateSampleSphere, 4 * kPi, 4 * kPi / 3},
+    {"torus", &CreateSampleTorus, 12 * kPi * kPi, 6 * kPi * kPi},
+};
+
+// Every co-edge of the body has a UV curve (point loops left out).
+bool HasAllUVCurves(QmBrepData& body) {
+  for (const QmFace* face : Faces(body))
+    if (!face->HasAllUVCurves(true)) return false;
+  return true;
+}
+
+// The body is valid, each face within one period, with the sample's area
+// and volume.
+void ExpectSoundSplit(QmBrepData* body, const ClosedSample& sample) {
+  EXPECT_EQ(body->GetNumberOfConnexes(), 1u);
+  EXPECT_EQ(body->CheckConsistency(0, nullptr), 0u) << Problems(*body);
+  for (const QmFace* face : Faces(*body)) EXPECT_TRUE(WithinOnePeriod(*face));
+  EXPECT_TRUE(HasAllUVCurves(*body));
+  const Measures measured = Measure(body);
+  EXPECT_NEAR(measured.area, sample.area, 1e-9 * sample.area);
+  EXPECT_NEAR(measured.volume, sample.volume, 1e-9 * sample.volume);
+}
+
+// The closed face's surface turned by a quarter period in u: the face's
+// seam edge no longer lies on the surface's seam.
+void TurnSurface(QmBrepData& body) {
+  QmgSurface* surface = body.GetFace(0, nullptr, nullptr)->GetSurface();
+  QmgDomain domain = surface->GetDomain();
+  domain.m_min.m_dX += 90.0;
+  domain.m_max.m_dX += 90.0;
+  ASSERT_EQ(surface->SetDomain(domain), 0u);
+}
+
+}  // namespace
+
+TEST_F(SplitFacesTest, FacesWithinOnePeriodKeepTheirPlaceAndMeasures) {
+  // The samples' closed faces are bounded by their seam edges already.
+  for (const ClosedSample& c : kClosedSamples) {
     SCOPED_TRACE(c.name);
     QmCstPtr<QmBrepData> body(c.make());
-    const size_t facesBefore = Faces(*body).size();
-    const QmFace* first = Faces(*body)[0];
+    const std::vector<QmFace*> before = Faces(*body);
     ASSERT_EQ(SplitFaces(*body, SplitFacesOptions(), nullptr), 0u);
-    const std::vector<QmFace*> faces = Faces(*body);
-    // The closed face is replaced by its first piece, the others follow at
-    // the end of the same shell.
-    EXPECT_GT(faces.size(), facesBefore);
-    EXPECT_NE(faces[0], first);
-    EXPECT_EQ(body->GetNumberOfConnexes(), 1u);
-    EXPECT_EQ(body->CheckConsistency(0, nullptr), 0u) << Problems(*body);
-    for (const QmFace* face : faces) EXPECT_TRUE(WithinOnePeriod(*face));
-    const Measures measured = Measure(body.Get());
-    EXPECT_NEAR(measured.area, c.area, 1e-9 * c.area);
-    EXPECT_NEAR(measured.volume, c.volume, 1e-9 * c.volume);
+    EXPECT_EQ(Faces(*body), before);
+    ExpectSoundSplit(body.Get(), c);
+  }
+}
+
+TEST_F(SplitFacesTest, FacesAcrossTheSeamAreCut) {
+  for (const ClosedSample& c : {kClosedSamples[0], kClosedSamples[2]}) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmBrepData> body(c.make());
+    TurnSurface(*body);
+    const std::vector<QmFace*> before = Faces(*body);
+    ASSERT_EQ(SplitFaces(*body, SplitFacesOptions(), nullptr), 0u);
+    const std::vector<QmFace*> after = Faces(*body);
+    // The cut face is replaced by its first piece, the others follow at
+    // the end of the same shell; the faces after it keep their places.
+    ASSERT_GT(after.size(), before.size());
+    EXPECT_NE(after[0], before[0]);
+    for (size_t i = 1; i < before.size(); ++i) EXPECT_EQ(after[i], before[i]);
+    ExpectSoundSplit(body.Get(), c);
   }
 }
 
@@ -230,21 +274,28 @@ TEST_F(SplitFacesTest, FailingFacesAreRecordedInWalkOrder) {
 }
 
 TEST_F(SplitFacesTest, AStopRequestEndsTheWalkAfterTheCurrentFace) {
-  QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
-  std::vector<const QmgSurface*> surfaces;
-  for (QmFace* face : Faces(*cube)) surfaces.push_back(face->GetSurface());
-  TPrintFunctions table = g_PrintFunctions;
-  uint32_t stop = 1;
-  table.m_stopFlag = &stop;
-  TProgress progress(table, 100, 0);
-  SplitFacesOptions options = EveryFace(false);
-  options.m_pProgress = &progress;
-  EXPECT_EQ(SplitFaces(*cube, options, nullptr), 300u);
-  const std::vector<QmFace*> faces = Faces(*cube);
-  ASSERT_EQ(faces.size(), 6u);
-  // The first face took the library's geometry; the others were not seen.
-  EXPECT_NE(faces[0]->GetSurface(), surfaces[0]);
-  for (size_t i = 1; i < faces.size(); ++i) EXPECT_EQ(faces[i]->GetSurface(), surfaces[i]) << i;
+  // The turned cylinder with its lateral face moved last in the shell.
+  for (const bool stopped : {false, true}) {
+    SCOPED_TRACE(stopped);
+    QmCstPtr<QmBrepData> body(CreateSampleCylinder());
+    TurnSurface(*body);
+    QmShell* shell = nullptr;
+    QmCstPtr<QmFace> lateral(body->GetFace(0, nullptr, &shell));
+    QmCstPtr<QmFace> cap(shell->GetFace(2));
+    const uint8_t lateralOrientation = shell->GetFaceOrientation(0), capOrientation = shell->GetFaceOrientation(2);
+    ASSERT_EQ(shell->SetFace(0, cap, capOrientation), 0u);
+    ASSERT_EQ(shell->SetFace(2, lateral, lateralOrientation), 0u);
+    TPrintFunctions table = g_PrintFunctions;
+    uint32_t stop = stopped ? 1 : 0;
+    table.m_stopFlag = &stop;
+    TProgress progress(table, 100, 0);
+    SplitFacesOptions options;
+    options.m_pProgress = &progress;
+    EXPECT_EQ(SplitFaces(*body, options, nullptr), stopped ? 300u : 0u);
+    // Stopped after the first face: the lateral face was not reached.
+    EXPECT_EQ(Faces(*body).size(), stopped ? 3u : 4u);
+    EXPECT_EQ(shell->GetFace(2) == lateral.Get(), stopped);
+  }
 }
 
 TEST_F(SplitFacesTest, TheLoweredToleranceOfTheLastAttemptIsRestored) {
