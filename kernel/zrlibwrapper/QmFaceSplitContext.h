@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/QmKernelExport.h"
 #include "base/QmTArray.h"
 #include "core/QmCountedPtrLists.h"
 #include "geomlib/base/GxStatus.h"
@@ -17,7 +18,7 @@ class QmTopoContext;
 class QmgDomain;
 class QmgSurface;
 
-class QmFaceSplitContext {
+class QM_KERNEL_API QmFaceSplitContext {
  public:
   QmFaceSplitContext(QmTopoContext& context, QmBrepData& body);
   ~QmFaceSplitContext();
