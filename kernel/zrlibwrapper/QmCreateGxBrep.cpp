@@ -206,14 +206,23 @@ uint32_t stConvertBody(QmGxBrepConversionContext& context, QmBrepData& body, GxB
 
 }  // namespace
 
-uint32_t QmCreateGxBrepTrace(uint32_t status, int32_t line) {
-  QmKGeomTraceError(status, u"zrlibwrapper/creategxbrep", line, 0);
+uint32_t QmGxBridgeTrace(uint32_t status, const char16_t* source, int32_t line) {
+  QmKGeomTraceError(status, source, line, 0);
   return status;
 }
 
+uint32_t QmGxBridgeLibraryFailure(GxStatus status, const char16_t* source, const wchar_t* librarySource,
+                                  int32_t line) {
+  GxReportError(status, librarySource, line, nullptr);
+  return QmGxBridgeTrace(status == kGxInterrupted ? kQmGxConvInterrupted : kQmGxConvFailure, source, line);
+}
+
+uint32_t QmCreateGxBrepTrace(uint32_t status, int32_t line) {
+  return QmGxBridgeTrace(status, u"zrlibwrapper/creategxbrep", line);
+}
+
 uint32_t QmCreateGxBrepLibraryFailure(GxStatus status, int32_t line) {
-  GxReportError(status, L"zrlibwrapper/creategxbrep", line, nullptr);
-  return QmCreateGxBrepTrace(status == kGxInterrupted ? kQmGxConvInterrupted : kQmGxConvFailure, line);
+  return QmGxBridgeLibraryFailure(status, u"zrlibwrapper/creategxbrep", L"zrlibwrapper/creategxbrep", line);
 }
 
 void QmCreateGxBrepAttachGraphics(const QmStep& step, GxAObject* entity) {

@@ -110,25 +110,9 @@ uint32_t stFillNewEdge(QmGxBrepConversionContext& context, const QmCoEdge& coEdg
     }
     return 0;
   }
-  if (!curve->IsKindOf(kQmgTypeParametricCurve)) return stTrace(kStatusMissing, __LINE__);
-  GxCurve* converted = nullptr;
-  if (const uint32_t status = ConvertKernelCurveToGx(QmgCountedPtr<QmgCurve>(curve.Get()), true, &converted);
-      status != 0)
+  if (const uint32_t status = SetGxEdgeCurveFromKernel(maker, *curve, kernelEdge, &stLibraryFailure); status != 0)
     return stTrace(status, __LINE__);
-  if (maker.SetEdgeCurve(converted, 0) != kGxSuccess) {
-    delete converted;
-    return stTrace(kStatusFailure, __LINE__);
-  }
-  // The converted curve answers at the kernel curve's parameters (an exact
-  // copy, or an adapter whose map is the identity): the edge keeps the
-  // kernel edge's interval.
   const GxExtent1d interval = ConvertKernelInterval(kernelEdge.GetInterval());
-  GxEdgeEndSpec start, end;
-  start.m_uiKind = end.m_uiKind = 1;
-  start.m_dParameter = interval.m_dMin;
-  end.m_dParameter = interval.m_dMax;
-  if (const GxStatus status = maker.SetEdgeInterval(start, end); status != kGxSuccess)
-    return stLibraryFailure(status, __LINE__);
   if (coEdge.GetUVCurve() == nullptr) return 0;
   GxCurve* uv = nullptr;
   if (ConvertUVCurveToGx(coEdge.GetUVCurve(), &uv) != 0 || uv == nullptr) return stTrace(kStatusFailure, __LINE__);
@@ -157,6 +141,31 @@ uint32_t stFillNewEdge(QmGxBrepConversionContext& context, const QmCoEdge& coEdg
 }
 
 }  // namespace
+
+uint32_t SetGxEdgeCurveFromKernel(GxBrepMaker& maker, const QmgCurve& curve, const QmEdge& kernelEdge,
+                                  uint32_t (*libraryFailure)(GxStatus, int32_t)) {
+  if (!curve.IsKindOf(kQmgTypeParametricCurve)) return kStatusMissing;
+  GxCurve* converted = nullptr;
+  if (const uint32_t status =
+          ConvertKernelCurveToGx(QmgCountedPtr<QmgCurve>(const_cast<QmgCurve*>(&curve)), true, &converted);
+      status != 0)
+    return status;
+  if (maker.SetEdgeCurve(converted, 0) != kGxSuccess) {
+    delete converted;
+    return stTrace(kStatusFailure, __LINE__);
+  }
+  // The converted curve answers at the kernel curve's parameters (an exact
+  // copy, or an adapter whose map is the identity): the edge keeps the
+  // kernel edge's interval.
+  const GxExtent1d interval = ConvertKernelInterval(kernelEdge.GetInterval());
+  GxEdgeEndSpec start, end;
+  start.m_uiKind = end.m_uiKind = 1;
+  start.m_dParameter = interval.m_dMin;
+  end.m_dParameter = interval.m_dMax;
+  if (const GxStatus status = maker.SetEdgeInterval(start, end); status != kGxSuccess)
+    return libraryFailure(status, __LINE__);
+  return 0;
+}
 
 uint32_t ConvertLoopToGx(QmGxBrepConversionContext& context, const QmLoop& loop) {
   const uint8_t orientation = loop.GetOrientation();

@@ -9,7 +9,6 @@
 
 #include "geomlib/adapters/GxQmgCurveConversion.h"
 #include "geomlib/adapters/GxQmgSurfaceConversion.h"
-#include "geomlib/base/GxErrorReport.h"
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/topology/GxBrep.h"
@@ -18,7 +17,6 @@
 #include "geomlib/topology/GxEdgeuse.h"
 #include "geomlib/topology/GxFace.h"
 #include "geomlib/topology/GxLoop.h"
-#include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgDomain.h"
 #include "qmkgeom/QmgSurface.h"
@@ -42,17 +40,15 @@ namespace {
 
 constexpr uint32_t kStatusFailure = 0xFFFFFFFFu;
 constexpr uint32_t kStatusMissing = 200;
-constexpr uint32_t kStatusInterrupted = 300;
 
 uint32_t stTrace(uint32_t status, int32_t line) {
-  QmKGeomTraceError(status, u"zrlibwrapper/topology_bridge2gx", line, 0);
-  return status;
+  return QmGxBridgeTrace(status, u"zrlibwrapper/topology_bridge2gx", line);
 }
 
 // Reports a refused library step: 300 for an interruption, else -1.
 uint32_t stLibraryFailure(GxStatus status, int32_t line) {
-  GxReportError(status, L"zrlibwrapper/topology_bridge2gx", line, nullptr);
-  return stTrace(status == kGxInterrupted ? kStatusInterrupted : kStatusFailure, line);
+  return QmGxBridgeLibraryFailure(status, u"zrlibwrapper/topology_bridge2gx", L"zrlibwrapper/topology_bridge2gx",
+                                  line);
 }
 
 void stAttachGraphics(const QmStep& step, GxAObject* entity) { QmCreateGxBrepAttachGraphics(step, entity); }
@@ -98,26 +94,6 @@ uint32_t stFitUVCurve(const QmCoEdge& coEdge, const GxEdge& edge, bool hasEdgeCu
     if (const GxStatus status = ReverseGxCurve(uv.m_pCurve); status != kGxSuccess)
       return stLibraryFailure(status, __LINE__);
   }
-  return 0;
-}
-
-// The 3D curve and interval of a new edge from the kernel edge's curve.
-uint32_t stSetEdgeCurve(GxBrepMaker& maker, const QmgCurve& curve, const QmEdge& kernelEdge) {
-  if (!curve.IsKindOf(kQmgTypeParametricCurve)) return stTrace(kStatusMissing, __LINE__);
-  CurveHold converted;
-  if (const uint32_t status =
-          ConvertKernelCurveToGx(QmgCountedPtr<QmgCurve>(const_cast<QmgCurve*>(&curve)), true, &converted.m_pCurve);
-      status != 0)
-    return stTrace(status, __LINE__);
-  if (maker.SetEdgeCurve(converted.m_pCurve, 0) != kGxSuccess) return stTrace(kStatusFailure, __LINE__);
-  converted.Release();
-  const GxExtent1d interval = ConvertKernelInterval(kernelEdge.GetInterval());
-  GxEdgeEndSpec start, end;
-  start.m_uiKind = end.m_uiKind = 1;
-  start.m_dParameter = interval.m_dMin;
-  end.m_dParameter = interval.m_dMax;
-  if (const GxStatus status = maker.SetEdgeInterval(start, end); status != kGxSuccess)
-    return stLibraryFailure(status, __LINE__);
   return 0;
 }
 
@@ -327,7 +303,8 @@ uint32_t QmFaceGxBridge::ConvertCoEdge(GxBrepMaker& maker, QmFaceGxBridgeState& 
   if (existing == nullptr) {
     edge->SetTolerance(std::max(kernelEdge->GetTolerance(), state.m_dFloorTolerance), true);
     if (curve) {
-      if (const uint32_t status = stSetEdgeCurve(maker, *curve, *kernelEdge); status != 0)
+      if (const uint32_t status = SetGxEdgeCurveFromKernel(maker, *curve, *kernelEdge, &stLibraryFailure);
+          status != 0)
         return stTrace(status, __LINE__);
     } else if (!useUV) {
       // Neither a 3D curve nor a uv curve to make one from.

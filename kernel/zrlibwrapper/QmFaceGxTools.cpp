@@ -24,7 +24,6 @@
 #include "geomlib/topology/GxLoopuse.h"
 #include "geomlib/topology/GxOwningTopology.h"
 #include "geomlib/topology/GxVertex.h"
-#include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgSurface.h"
 #include "topology/QmCoEdge.h"
@@ -37,6 +36,7 @@
 #include "zrlibwrapper/QmCreateGxBrep.h"
 #include "zrlibwrapper/QmFaceGxBridge.h"
 #include "zrlibwrapper/QmGxAttributeTransfer.h"
+#include "zrlibwrapper/QmGxBrepConversionContext.h"
 #include "zrlibwrapper/QmGxBrepRestoreState.h"
 #include "zrlibwrapper/QmGxRestoreSteps.h"
 
@@ -46,8 +46,7 @@ constexpr uint32_t kStatusFailure = 0xFFFFFFFFu;
 constexpr uint32_t kStatusMissing = 200;
 
 uint32_t stTrace(uint32_t status, int32_t line) {
-  QmKGeomTraceError(status, u"zrlibwrapper/topology_bridge2qm", line, 0);
-  return status;
+  return QmGxBridgeTrace(status, u"zrlibwrapper/topology_bridge2qm", line);
 }
 
 void stTakeGraphics(const GxAObject* entity, QmStep& step) { QmCreateFromGxBrepTakeGraphics(entity, step); }

@@ -9,6 +9,8 @@
 
 class GxAObject;
 class QmCoEdge;
+class QmEdge;
+class QmgCurve;
 class QmStep;
 class QmLoop;
 class QmShell;
@@ -43,6 +45,17 @@ inline constexpr uint32_t kQmGxConvInterrupted = 300;
 uint32_t QmCreateGxBrepTrace(uint32_t status, int32_t line);
 // Reports a library status and answers 300 for an interruption, else -1.
 uint32_t QmCreateGxBrepLibraryFailure(GxStatus status, int32_t line);
+// The same for the bridge's other conversions, with their source file
+// (module/file) given in both character widths of the two trace tables.
+uint32_t QmGxBridgeTrace(uint32_t status, const char16_t* source, int32_t line);
+uint32_t QmGxBridgeLibraryFailure(GxStatus status, const char16_t* source, const wchar_t* librarySource,
+                                  int32_t line);
+// The new edge's 3D curve, the library's copy of the kernel edge's
+// curve (a parametric curve: 200 for any other), over the kernel edge's
+// interval: 0, the conversion's status, -1 (traced) when the maker refuses
+// the curve, or the answer of libraryFailure when it refuses the interval.
+uint32_t SetGxEdgeCurveFromKernel(GxBrepMaker& maker, const QmgCurve& curve, const QmEdge& kernelEdge,
+                                  uint32_t (*libraryFailure)(GxStatus, int32_t));
 // A source link with a copy of the kernel entity's graphics, when it has
 // any.
 void QmCreateGxBrepAttachGraphics(const QmStep& step, GxAObject* entity);
