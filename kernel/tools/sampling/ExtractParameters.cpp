@@ -7,6 +7,7 @@
 #include "topology/QmBrepData.h"
 #include "topology/tools/QmCheckUVCurves.h"
 #include "topology/tools/QmCorrectUVCurves.h"
+#include "topology/tools/QmToolGuard.h"
 #include "topology/tools/QmToolStatus.h"
 #include "zrlibwrapper/QmSplitFaces.h"
 
@@ -25,8 +26,10 @@ uint32_t Traced(uint32_t status, const char16_t* unit, int32_t line) {
 }  // namespace
 
 ExtractParameters::ExtractParameters(QmBrepModel* model) {
-  m_iStatus = static_cast<int32_t>(PrepareBrepForSampling(model));
-  if (m_iStatus == 0) m_iStatus = static_cast<int32_t>(ComputeFrame(model));
+  m_iStatus = static_cast<int32_t>(QmToolGuarded(kPrepareUnit, __LINE__, [&] {
+    const uint32_t status = PrepareBrepForSampling(model);
+    return status != 0 ? status : ComputeFrame(model);
+  }));
 }
 
 double* ExtractParameters::GetOffset(double out[3]) const {

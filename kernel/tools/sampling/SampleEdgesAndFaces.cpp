@@ -13,6 +13,7 @@
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
 #include "topology/tools/QmFaceIntersectManager.h"
+#include "topology/tools/QmToolGuard.h"
 #include "topology/tools/QmToolStatus.h"
 
 namespace zrvq::tools::sampling {
@@ -36,7 +37,7 @@ int32_t PersistentIdentifier(const QmFace& face) {
 
 }  // namespace
 
-uint32_t SampleCoEdge(const QmCoEdge& coEdge, const ExtractParameters& parameters, SampledEdge& out) {
+static uint32_t stSampleCoEdge(const QmCoEdge& coEdge, const ExtractParameters& parameters, SampledEdge& out) {
   QmCstPtr<QmgCurve> curve;
   QmgInterval interval;
   if (const uint32_t status = coEdge.Get3DCurveAndInterval(curve, interval); status != 0) return status;
@@ -64,7 +65,7 @@ uint32_t SampleCoEdge(const QmCoEdge& coEdge, const ExtractParameters& parameter
   return 0;
 }
 
-uint32_t SampleEdges(QmBrepModel& model, const ExtractParameters& parameters, SampledEdges& out) {
+static uint32_t stSampleEdges(QmBrepModel& model, const ExtractParameters& parameters, SampledEdges& out) {
   QmBrepData* body = model.GetBrepData();
   if (body == nullptr) return kQmToolBadArgument;
   QmCountedPtrArray<QmEdge> edges;
@@ -81,7 +82,7 @@ uint32_t SampleEdges(QmBrepModel& model, const ExtractParameters& parameters, Sa
       const QmCoEdge* coEdge = coEdges.m_pData[k].Get();
       if (coEdge == nullptr) continue;
       SampledEdge samples;
-      if (SampleCoEdge(*coEdge, parameters, samples) != 0) continue;
+      if (stSampleCoEdge(*coEdge, parameters, samples) != 0) continue;
       out.m_aadPoints[2 * e + k] = samples.m_adPoints;
       out.m_aadTangents[2 * e + k] = samples.m_adTangents;
     }
@@ -106,7 +107,7 @@ uint32_t ClassifySamplePoint(const QmFace& face, QmFaceIntersectWithUVRay& class
   return 0;
 }
 
-uint32_t SampleFace(const QmFace& face, const ExtractParameters& parameters, SampledFace& out) {
+static uint32_t stSampleFace(const QmFace& face, const ExtractParameters& parameters, SampledFace& out) {
   if (std::fabs(parameters.GetScale()) < 1e-12) return kQmToolBadArgument;
   const QmgSurface* surface = face.GetSurface();
   if (surface == nullptr) return Traced(kQmToolMissing, __LINE__);
@@ -150,7 +151,7 @@ uint32_t SampleFace(const QmFace& face, const ExtractParameters& parameters, Sam
   return 0;
 }
 
-uint32_t SampleFaces(QmBrepModel& model, const ExtractParameters& parameters, SampledFaces& out) {
+static uint32_t stSampleFaces(QmBrepModel& model, const ExtractParameters& parameters, SampledFaces& out) {
   QmBrepData* body = model.GetBrepData();
   if (body == nullptr) return kQmToolBadArgument;
   QmCountedPtrArray<QmFace> faces;
@@ -163,12 +164,28 @@ uint32_t SampleFaces(QmBrepModel& model, const ExtractParameters& parameters, Sa
     const QmFace* face = faces.m_pData[f].Get();
     if (face == nullptr) continue;
     SampledFace samples;
-    if (SampleFace(*face, parameters, samples) != 0) continue;
+    if (stSampleFace(*face, parameters, samples) != 0) continue;
     out.m_aadPoints[f] = std::move(samples.m_adPoints);
     out.m_aadNormals[f] = std::move(samples.m_adNormals);
     out.m_aabInside[f] = std::move(samples.m_abInside);
   }
   return 0;
+}
+
+uint32_t SampleCoEdge(const QmCoEdge& coEdge, const ExtractParameters& parameters, SampledEdge& out) {
+  return QmToolGuarded(kFaceUnit, __LINE__, [&] { return stSampleCoEdge(coEdge, parameters, out); });
+}
+
+uint32_t SampleEdges(QmBrepModel& model, const ExtractParameters& parameters, SampledEdges& out) {
+  return QmToolGuarded(kFaceUnit, __LINE__, [&] { return stSampleEdges(model, parameters, out); });
+}
+
+uint32_t SampleFace(const QmFace& face, const ExtractParameters& parameters, SampledFace& out) {
+  return QmToolGuarded(kFaceUnit, __LINE__, [&] { return stSampleFace(face, parameters, out); });
+}
+
+uint32_t SampleFaces(QmBrepModel& model, const ExtractParameters& parameters, SampledFaces& out) {
+  return QmToolGuarded(kFaceUnit, __LINE__, [&] { return stSampleFaces(model, parameters, out); });
 }
 
 void SampleBits::Append(bool bit) {
