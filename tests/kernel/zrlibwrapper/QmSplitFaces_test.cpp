@@ -311,3 +311,34 @@ TEST_F(SplitFacesTest, TheLoweredToleranceOfTheLastAttemptIsRestored) {
   EXPECT_EQ(SplitFaces(*cube, EveryFace(false), nullptr), 14u);
   EXPECT_EQ(context->GetTolerance(), 0.25);
 }
+
+TEST_F(SplitFacesTest, TheContextsBitsFollowTheOptions) {
+  struct Case {
+    const char* name;
+    bool clamp, ignoreClosure, skipWithUVCurves;
+    bool noClampAfter, noSplitAfter;
+  };
+  const Case cases[] = {
+      // The UV curves are clamped when the context says they are not.
+      {"defaults", true, false, false, false, true},
+      {"no clamping asked", false, false, false, true, true},
+      // Every face offered: the body counts as split.
+      {"every face offered", true, true, false, false, false},
+      {"every face offered, those with UV curves skipped", true, true, true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+    QmTopoContext* context = cube->GetTopoContext();
+    context->SetNoClamp(true);
+    context->SetNoSplit(true);
+    SplitFacesOptions options;
+    options.m_bClampUVCurves = c.clamp;
+    options.m_bIgnoreSurfaceClosure = c.ignoreClosure;
+    options.m_bSkipFacesWithUVCurves = c.skipWithUVCurves;
+    ASSERT_EQ(SplitFaces(*cube, options, nullptr), 0u);
+    EXPECT_EQ(context->IsNoClamp(), c.noClampAfter);
+    EXPECT_EQ(context->IsNoSplit(), c.noSplitAfter);
+    EXPECT_EQ(cube->CheckConsistency(0, nullptr), 0u) << Problems(*cube);
+  }
+}
