@@ -62,6 +62,16 @@ void stRaiseTolerance(QmEdge& edge, double tolerance) {
   if (tolerance > edge.GetTolerance()) edge.SetTolerance(tolerance);
 }
 
+// Whether some edge-use of the face-use has no parameter curve on its
+// pair.
+bool stLacksParameterCurves(const GxFaceuse& faceuse) {
+  GxTA<GxEdgeuse*> uses;
+  faceuse.GetEdgeuses(uses);
+  for (uint32_t i = 0; i < uses.GetCount(); ++i)
+    if (uses[i]->GetPairCurve() == nullptr) return true;
+  return false;
+}
+
 template <class K, class V>
 V stFind(const std::map<K, V>& map, K key) {
   const auto found = map.find(key);
@@ -286,6 +296,12 @@ uint32_t QmFaceGxTools::CreateKernelFaces(QmCountedPtrArray<QmFace>& faces, QmTA
     CopyModellerAttributesToKernel(gxFace, face.Get());
     if (const uint32_t status = SetFaceSurfaceAndDomain(face.Get(), gxFace); status != 0)
       return stTrace(status, __LINE__);
+    // The library makes the parameter curves of the edges it adds when
+    // they are first asked for; they are made now, so that the co-edges on
+    // those edges get their uv curves. Where the library cannot make one
+    // (an edge curve it cannot project) the co-edge is left without, as
+    // the kernel allows.
+    if (stLacksParameterCurves(*faceuse)) gxFace->UpdateCurvesOnSurface();
     GxTA<GxLoopuse*> loopuses;
     faceuse->GetChildrenAs(loopuses);
     for (uint32_t l = 0; l < loopuses.GetCount(); ++l) {

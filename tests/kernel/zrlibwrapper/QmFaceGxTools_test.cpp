@@ -171,10 +171,12 @@ TEST(QmFaceGxTools, AnUncutFaceWithoutLibraryCurvesKeepsItsOwn) {
 }
 
 // The library cuts the face at its seams (mode 0) or also half-way round
-// each closed direction (mode 1): the pieces are kernel faces as
-// consistent as the body was, sharing the kernel edges split the same way,
-// and their areas add up to the face's.
+// each closed direction (mode 1) into pieces of equal area: the pieces are
+// kernel faces as consistent as the body was, with a uv curve on every
+// co-edge (those on the library's new edges too), sharing the kernel edges
+// split the same way, each with its share of the face's area.
 TEST(QmFaceGxTools, ACutFaceComesBackAsValidFacesOverSharedSplitEdges) {
+  constexpr double kPi = 3.14159265358979323846;
   struct Case {
     const char* name;
     std::function<QmBrepData*()> make;
@@ -183,14 +185,21 @@ TEST(QmFaceGxTools, ACutFaceComesBackAsValidFacesOverSharedSplitEdges) {
     // Co-edges per edge in the body after the cut: 2 everywhere in a
     // closed body; 1 on the boundary of an open one.
     bool closed;
+    // The face's area where its uv region wraps round the surface (Green's
+    // theorem in the parameter plane does not give it), else 0.
+    double area = 0.0;
+    // Known fault of the library's cut of the sphere over its adapter
+    // surface: the half-way edge gets no parameter curves, so its co-edges
+    // come back without uv curves and only the pieces' total is checked.
+    bool knownFault = false;
   };
   const Case cases[] = {
       {"cylinder lateral face", CreateSampleCylinder, 1, 2, true},
       {"cone frustum", [] { return CreateConeFrustumBody(); }, 1, 2, false},
-      {"sphere", CreateSampleSphere, 1, 2, true},
-      {"cylinder band", [] { return CreateBandBody(false); }, 0, 1, false},
-      {"cylinder band, half-way", [] { return CreateBandBody(false); }, 1, 2, false},
-      {"torus band", [] { return CreateBandBody(true); }, 0, 1, false},
+      {"sphere", CreateSampleSphere, 1, 2, true, 0.0, true},
+      {"cylinder band", [] { return CreateBandBody(false); }, 0, 1, false, 2 * kPi},
+      {"cylinder band, half-way", [] { return CreateBandBody(false); }, 1, 2, false, 2 * kPi},
+      {"torus band", [] { return CreateBandBody(true); }, 0, 1, false, 6 * kPi * kPi},
   };
   for (const Case& c : cases) {
     for (uint8_t shellByte : {1, 0}) {
@@ -205,7 +214,7 @@ TEST(QmFaceGxTools, ACutFaceComesBackAsValidFacesOverSharedSplitEdges) {
         // other way.
         shell->SetFace(0, face, shellByte);
       }
-      const double area = FaceArea(*face);
+      const double area = c.area != 0.0 ? c.area : FaceArea(*face);
       const uint32_t consistency = body->CheckConsistency(0, nullptr);
       const uint32_t faceCount = [&] {
         QmTArray<QmFace*> all;
@@ -225,6 +234,10 @@ TEST(QmFaceGxTools, ACutFaceComesBackAsValidFacesOverSharedSplitEdges) {
       for (uint32_t i = 0; i < pieces.faces.GetCount(); ++i) {
         EXPECT_EQ(pieces.orientations.m_pData[i], shellByte) << "piece " << i;
         EXPECT_EQ(pieces.faces.GetAt(i)->GetSurface(), face->GetSurface());
+        if (c.knownFault) continue;
+        for (const QmCoEdge* coEdge : UsesOf(*pieces.faces.GetAt(i)).coEdges)
+          EXPECT_NE(coEdge->GetUVCurve(), nullptr) << "piece " << i;
+        EXPECT_NEAR(FaceArea(*pieces.faces.GetAt(i)), area / c.pieces, 1e-9 * area) << "piece " << i;
       }
       EXPECT_NEAR(TotalArea(pieces.faces), area, 1e-9 * area);
       ReplaceInShell(*body, 0, pieces);
