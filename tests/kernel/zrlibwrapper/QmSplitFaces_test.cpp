@@ -15,6 +15,7 @@
 #include "QmSampleBodies.h"
 #include "base/TProgress.h"
 #include "kernel/serialization/StartedKernelTest.h"
+#include "kernel/zrlibwrapper/QmFaceGxBridgeFixtures.h"
 #include "qmkgeom/QmgBox.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgSurface.h"
@@ -198,19 +199,41 @@ TEST_F(SplitFacesTest, FacesWithinOnePeriodKeepTheirPlaceAndMeasures) {
 }
 
 TEST_F(SplitFacesTest, FacesAcrossTheSeamAreCut) {
-  for (const ClosedSample& c : {kClosedSamples[0], kClosedSamples[2]}) {
+  // Bands bounded by two circles each: nothing bounds them along the seam,
+  // so each is cut there (into one face of one loop that runs along both
+  // sides of the new seam edge). The cone frustum is bounded by its seam
+  // edge already and stays as it is.
+  struct Case {
+    const char* name;
+    QmBrepData* (*make)();
+    bool cut;
+    double area;  // 0: the face's own, measured before (a band's is not)
+  };
+  const Case cases[] = {
+      {"cylinder band", [] { return qmfacebridgetest::CreateBandBody(false); }, true, 2 * kPi},
+      {"torus band", [] { return qmfacebridgetest::CreateBandBody(true); }, true, 6 * kPi * kPi},
+      {"cone frustum", &qmfacebridgetest::CreateConeFrustumBody, false, 0.0},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QmCstPtr<QmBrepData> body(c.make());
-    TurnSurface(*body);
-    const std::vector<QmFace*> before = Faces(*body);
+    ASSERT_TRUE(body);
+    QmFace* before = Faces(*body)[0];
+    const uint32_t loopsBefore = before->GetNumberOfLoops();
+    const double area = c.area != 0.0 ? c.area : qmfacebridgetest::FaceArea(*before);
+    ASSERT_GT(area, 0.0);
     ASSERT_EQ(SplitFaces(*body, SplitFacesOptions(), nullptr), 0u);
     const std::vector<QmFace*> after = Faces(*body);
-    // The cut face is replaced by its first piece, the others follow at
-    // the end of the same shell; the faces after it keep their places.
-    ASSERT_GT(after.size(), before.size());
-    EXPECT_NE(after[0], before[0]);
-    for (size_t i = 1; i < before.size(); ++i) EXPECT_EQ(after[i], before[i]);
-    ExpectSoundSplit(body.Get(), c);
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after[0] != before || after[0]->GetNumberOfLoops() != loopsBefore, c.cut);
+    EXPECT_EQ(body->CheckConsistency(0, nullptr), 0u) << Problems(*body);
+    double total = 0.0;
+    for (const QmFace* face : after) {
+      EXPECT_TRUE(face->HasAllUVCurves(true));
+      EXPECT_TRUE(WithinOnePeriod(*face));
+      total += qmfacebridgetest::FaceArea(*face);
+    }
+    EXPECT_NEAR(total, area, 1e-9 * area);
   }
 }
 
