@@ -15,6 +15,7 @@
 #include "QmSampleBodies.h"
 #include "base/TProgress.h"
 #include "kernel/serialization/StartedKernelTest.h"
+#include "kernel/topology/TopoCoreTestSupport.h"
 #include "kernel/zrlibwrapper/QmFaceGxBridgeFixtures.h"
 #include "qmkgeom/QmgBox.h"
 #include "qmkgeom/QmgCurve.h"
@@ -364,4 +365,26 @@ TEST_F(SplitFacesTest, TheContextsBitsFollowTheOptions) {
     EXPECT_EQ(context->IsNoSplit(), c.noSplitAfter);
     EXPECT_EQ(cube->CheckConsistency(0, nullptr), 0u) << Problems(*cube);
   }
+}
+
+TEST_F(SplitFacesTest, ThePreparationRepairsWhatTheSplitNeeds) {
+  // Edges that lost their vertices get them back before the split.
+  QmCstPtr<QmBrepData> cube(CreateSampleUnitCube());
+  QmEdge* edge = cube->GetFace(0, nullptr, nullptr)->GetLoop(0)->GetCoEdge(0)->GetEdge();
+  edge->SetStartVertex(nullptr);
+  edge->SetEndVertex(nullptr);
+  ASSERT_NE(cube->CheckConsistency(0, nullptr), 0u);
+  ASSERT_EQ(SplitFaces(*cube, SplitFacesOptions(), nullptr), 0u);
+  EXPECT_EQ(cube->CheckConsistency(0, nullptr), 0u) << Problems(*cube);
+  EXPECT_NE(edge->GetStartVertex(), nullptr);
+
+  // A small-edge removal that refuses (the context holds a second body)
+  // is no failure of the split; it is recorded.
+  QmCstPtr<QmBrepData> shared(CreateSampleCylinder());
+  QmBrepData* raw = nullptr;
+  ASSERT_EQ(QmBrepData::Create(shared->GetTopoContext(), 0, raw), 0u);
+  QmCstPtr<QmBrepData> second(raw);
+  topotest::CaughtDebugStatistics caught;
+  EXPECT_EQ(SplitFaces(*shared, SplitFacesOptions(), nullptr), 0u);
+  EXPECT_NE(topotest::g_printed.find("QMKERNEL_REMOVESMALLEDGES_FAILURE"), std::string::npos);
 }
