@@ -357,6 +357,9 @@ uint32_t QmFaceGxTools::UpdateCoEdgeUVCurves() {
   GxFaceuse* followed = GetFollowedFaceuse();
   if (followed == nullptr) return stTrace(kStatusMissing, __LINE__);
   const bool sideOne = followed->GetSide() == 1;
+  // Parameter curves the library has not made yet are made now (see
+  // CreateKernelFaces).
+  if (stLacksParameterCurves(*followed)) m_pGxFace->UpdateCurvesOnSurface();
   GxTA<GxLoopuse*> loopuses;
   followed->GetChildrenAs(loopuses);
   for (uint32_t l = 0; l < loopuses.GetCount(); ++l) {

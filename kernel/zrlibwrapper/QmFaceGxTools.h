@@ -53,13 +53,17 @@ class QM_KERNEL_API QmFaceGxTools {
   // (CreateKernelEdges makes them); -1 for one on any other surface.
   uint32_t SplitEdgesAlongCompoundEdge(GxCEdge* cedge);
   // A kernel edge for each library edge the edge map does not know, with
-  // its curve and interval (changed set when one is made); a known edge's
-  // kernel edge takes a tolerance the library raised.
+  // its curve, interval and vertices (the kernel vertices the library's
+  // came from or were split off as, else new ones at their points; changed
+  // set when one is made); a known edge's kernel edge takes a tolerance the
+  // library raised.
   uint32_t CreateKernelEdges(uint8_t* changed);
   // One new kernel face per face-use of the result (the followed one
   // first, then those connected to it), each with its orientation byte
   // (1 for a side-1 face-use); faces the library marked as not its own
-  // (attribute 111) are left out. The arrays are emptied first.
+  // (attribute 111) are left out. The library is asked first for the
+  // parameter curves of its new edges, which it makes on first use. The
+  // arrays are emptied first.
   uint32_t CreateKernelFaces(QmCountedPtrArray<QmFace>& faces, QmTArray<uint8_t>& orientations);
   // The kernel loop of the loop-use: one co-edge per edge-use, on the
   // kernel edge of its edge, in the ring of the edge's other co-edges.
@@ -70,7 +74,9 @@ class QM_KERNEL_API QmFaceGxTools {
   // outer loop; each further such loop is warned about. 0.
   uint32_t SetOuterLoopIndexes(const QmCountedPtrArray<QmFace>& faces);
   // The bridged face, not cut: co-edges without uv curve (all of them with
-  // the ignore-uv flag set) take the library's.
+  // the ignore-uv flag set) take the library's (made first where the
+  // library can: it projects B-spline edge curves only). With the flag set
+  // a use without one gives 200, its co-edge keeping its own.
   uint32_t UpdateCoEdgeUVCurves();
   // The face's surface (the kernel surface, or the library's replacement
   // converted) and uv domain (the Gx face's box when it is a domain of its

@@ -15,6 +15,7 @@
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgDomain.h"
+#include "qmkgeom/QmgPlane.h"
 #include "qmkgeom/QmgSurface.h"
 #include "qmkgeom/QmgTorus.h"
 #include "topology/QmBrepData.h"
@@ -196,6 +197,32 @@ inline QmBrepData* CreateBandBody(bool torus) {
   const QmgDomain domain(u0, va, u1, vb);
   return MakeOneFaceBody(QmCstPtr<QmgSurface>(surface.Get()), domain,
                          {{{lower.Get(), 1, LineUV(u0, va, u1, va)}}, {{upper.Get(), 0, LineUV(u1, vb, u0, vb)}}});
+}
+
+// A square of side 10 in the plane z = 0 with the given number of square
+// holes in a row: the outer loop counterclockwise, the holes clockwise,
+// outer loop 0.
+inline QmBrepData* CreatePlaneWithHoles(uint32_t holes) {
+  QmgCountedPtr<QmgSurface> plane;
+  if (QmgPlane::Create(FrameAt(0), &plane) != 0) return nullptr;
+  std::vector<std::vector<CoEdgeSpec>> loops;
+  std::vector<QmCstPtr<QmEdge>> edges;
+  for (uint32_t l = 0; l <= holes; ++l) {
+    const double x0 = l == 0 ? 0.0 : 3.0 * l - 2.0, x1 = l == 0 ? 10.0 : 3.0 * l - 1.0;
+    const double y0 = l == 0 ? 0.0 : 1.0, y1 = l == 0 ? 10.0 : 2.0;
+    const QmgVector3d corners[4] = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}};
+    std::vector<QmCstPtr<QmVertex>> vertices;
+    for (const QmgVector3d& p : corners) vertices.emplace_back(new QmUniqueVertex(p, 0.0));
+    std::vector<CoEdgeSpec> loop;
+    for (int k = 0; k < 4; ++k) {
+      const int a = l == 0 ? k : 3 - k, b = l == 0 ? (k + 1) % 4 : (6 - k) % 4;
+      edges.emplace_back(new QmEdge(vertices[a].Get(), vertices[b].Get(), Line(corners[a], corners[b], 3).Get(),
+                                    QmgInterval(), 0.0));
+      loop.push_back({edges.back().Get(), 1, LineUV(corners[a].m_dX, corners[a].m_dY, corners[b].m_dX, corners[b].m_dY)});
+    }
+    loops.push_back(loop);
+  }
+  return MakeOneFaceBody(QmCstPtr<QmgSurface>(plane.Get()), QmgDomain(), loops);
 }
 
 // ---- the area of a kernel face -------------------------------------------------------

@@ -195,10 +195,13 @@ TEST(QmFaceGxBridge, LoopsWindingRoundASurfaceClosedBothWaysAreCuttingLoops) {
 // The outer loop is converted first, the loop at position 0 taking its
 // turn; no outer loop counts as loop 0.
 TEST(QmFaceGxBridge, TheOuterLoopIsConvertedFirst) {
-  for (const auto& [outer, order] :
-       {std::pair<int16_t, std::vector<uint32_t>>{0, {0, 1}}, {1, {1, 0}}, {-1, {0, 1}}}) {
-    SCOPED_TRACE(::testing::Message() << "outer loop " << outer);
-    QmCstPtr<QmBrepData> body(CreateSampleFaceWithHole());
+  for (const auto& [outer, order] : {std::pair<int16_t, std::vector<uint32_t>>{0, {0, 1}},
+                                     {1, {1, 0}},
+                                     {-1, {0, 1}},
+                                     {2, {2, 1, 0}},
+                                     {1, {1, 0, 2}}}) {
+    SCOPED_TRACE(::testing::Message() << "outer loop " << outer << " of " << order.size());
+    QmCstPtr<QmBrepData> body(CreatePlaneWithHoles(static_cast<uint32_t>(order.size()) - 1));
     QmFace* face = FaceAt(*body, 0);
     face->SetOuterLoopIndex(outer);
     QmFaceGxBridge bridge(body->GetTopoContext(), body.Get());

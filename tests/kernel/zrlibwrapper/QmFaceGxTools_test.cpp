@@ -25,7 +25,9 @@
 #include "geomlib/topology/GxOwningTopology.h"
 #include "geomlib/topology/GxVertex.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
+#include "qmkgeom/QmgBSplineCurve.h"
 #include "qmkgeom/QmgPlane.h"
+#include "qmkgeom/QmgTypeIds.h"
 #include "topology/QmBrepData.h"
 #include "topology/QmCoEdge.h"
 #include "topology/QmEdge.h"
@@ -125,6 +127,9 @@ TEST(QmFaceGxTools, AnUncutFaceKeepsItsIdentityAndTakesTheLibrarysGeometry) {
       EXPECT_EQ(FaceAt(*body, 0), face);
       FaceSnapshot after = SnapshotOf(*face);
       EXPECT_EQ(after.surface, before.surface);
+      // The library's box is the face's domain: its own where it is
+      // smaller than the surface's, else the surface's (stored empty).
+      EXPECT_TRUE(after.domain == before.domain);
       EXPECT_EQ(after.intervals, before.intervals);
       ASSERT_EQ(after.tolerances.size(), before.tolerances.size());
       for (size_t i = 0; i < before.tolerances.size(); ++i) {
@@ -168,6 +173,35 @@ TEST(QmFaceGxTools, AnUncutFaceWithoutLibraryCurvesKeepsItsOwn) {
   Pieces pieces;
   EXPECT_EQ(bridge.CreateKernelFaces(pieces.faces, pieces.orientations), 200u);
   EXPECT_TRUE(SnapshotOf(*face) == before);
+}
+
+// A face whose co-edges have no uv curves takes those the library makes
+// for B-spline edge curves (it projects no other kind).
+TEST(QmFaceGxTools, AnUncutFaceWithoutUVCurvesTakesTheLibrarys) {
+  QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
+  QmFace* face = FaceAt(*body, 0);
+  const double area = FaceArea(*face);
+  for (QmCoEdge* coEdge : [&] {
+         std::vector<QmCoEdge*> all;
+         for (uint32_t k = 0; k < face->GetLoop(0)->GetCoEdgeCount(); ++k) all.push_back(face->GetLoop(0)->GetCoEdge(k));
+         return all;
+       }()) {
+    QmEdge* edge = coEdge->GetEdge();
+    if (edge->GetCurve() != nullptr && !edge->GetCurve()->IsKindOf(kQmgTypeBSplineCurve)) {
+      QmgCountedPtr<QmgBSplineCurve> spline;
+      const QmgInterval interval = edge->GetInterval();
+      ASSERT_EQ(edge->GetCurve()->ConvertToBSpline(&interval, nullptr, &spline), 0u);
+      edge->SetCurve(spline.Get());
+    }
+    coEdge->SetUVCurve(nullptr);
+  }
+  QmFaceGxBridge bridge(body->GetTopoContext(), body.Get());
+  ASSERT_EQ(bridge.Build(face, 1, nullptr, nullptr, 0), 0u);
+  Pieces pieces;
+  ASSERT_EQ(bridge.CreateKernelFaces(pieces.faces, pieces.orientations), 0u);
+  EXPECT_EQ(pieces.faces.GetCount(), 0u);
+  for (const QmCoEdge* coEdge : UsesOf(*face).coEdges) ASSERT_NE(coEdge->GetUVCurve(), nullptr);
+  EXPECT_NEAR(FaceArea(*face), area, 1e-9 * area);
 }
 
 // The library cuts the face at its seams (mode 0) or also half-way round
@@ -359,6 +393,15 @@ int CountWarning(const char16_t*, const char16_t* format, ...) {
   return 0;
 }
 
+// Counts the warnings while it lives.
+struct WarningCounter {
+  TPrintContextFunction m_saved = g_PrintFunctions.m_warning;
+  WarningCounter() { g_PrintFunctions.m_warning = &CountWarning; }
+  WarningCounter(const WarningCounter&) = delete;
+  WarningCounter& operator=(const WarningCounter&) = delete;
+  ~WarningCounter() { g_PrintFunctions.m_warning = m_saved; }
+};
+
 // The outer loop of a piece is the first loop past the current outer one
 // that runs along a seam; each further such loop is warned about.
 TEST(QmFaceGxTools, TheLoopAlongASeamBecomesTheOuterLoop) {
@@ -374,35 +417,14 @@ TEST(QmFaceGxTools, TheLoopAlongASeamBecomesTheOuterLoop) {
       {{2}, 3, 2, 0},
       {{}, 3, 0, 0},
       {{0}, 1, 0, 0},
+      {{1, 2, 3}, 4, 1, 2},
   };
-  const TPrintContextFunction saved = g_PrintFunctions.m_warning;
-  g_PrintFunctions.m_warning = &CountWarning;
+  const WarningCounter counter;
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.loops << " loops, first seam loop "
                                       << (c.seamLoops.empty() ? -1 : int(c.seamLoops[0])));
-    // Squares round the origin: the outer one, then holes.
-    QmgCountedPtr<QmgSurface> plane;
-    ASSERT_EQ(QmgPlane::Create(FrameAt(0), &plane), 0u);
-    std::vector<std::vector<CoEdgeSpec>> loops;
-    std::vector<QmCstPtr<QmEdge>> edges;
-    for (uint32_t l = 0; l < c.loops; ++l) {
-      const double x0 = l == 0 ? 0.0 : 3.0 * l - 2.0, x1 = l == 0 ? 10.0 : 3.0 * l - 1.0;
-      const double y0 = l == 0 ? 0.0 : 1.0, y1 = l == 0 ? 10.0 : 2.0;
-      const QmgVector3d corners[4] = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}};
-      std::vector<QmCstPtr<QmVertex>> vertices;
-      for (const QmgVector3d& p : corners) vertices.emplace_back(new QmUniqueVertex(p, 0.0));
-      std::vector<CoEdgeSpec> loop;
-      for (int k = 0; k < 4; ++k) {
-        // Outer loop counterclockwise, holes clockwise.
-        const int a = l == 0 ? k : 3 - k, b = l == 0 ? (k + 1) % 4 : (6 - k) % 4;
-        edges.emplace_back(new QmEdge(vertices[a].Get(), vertices[b].Get(),
-                                      Line(corners[a], corners[b], 3).Get(), QmgInterval(), 0.0));
-        loop.push_back({edges.back().Get(), 1,
-                        LineUV(corners[a].m_dX, corners[a].m_dY, corners[b].m_dX, corners[b].m_dY)});
-      }
-      loops.push_back(loop);
-    }
-    QmCstPtr<QmBrepData> body(MakeOneFaceBody(QmCstPtr<QmgSurface>(plane.Get()), QmgDomain(), loops));
+    QmCstPtr<QmBrepData> body(CreatePlaneWithHoles(c.loops - 1));
+    ASSERT_TRUE(body);
     QmFace* face = FaceAt(*body, 0);
     QmFaceGxBridge bridge(body->GetTopoContext(), body.Get());
     ASSERT_EQ(bridge.Build(face, 1, nullptr, nullptr, 0), 0u);
@@ -422,7 +444,6 @@ TEST(QmFaceGxTools, TheLoopAlongASeamBecomesTheOuterLoop) {
     EXPECT_EQ(face->GetOuterLoopIndexSigned(), c.outer);
     EXPECT_EQ(g_warnings, c.warnings);
   }
-  g_PrintFunctions.m_warning = saved;
 }
 
 }  // namespace
