@@ -13,6 +13,12 @@
 // shorter than five times the tolerance (the tolerance is restored after
 // the face, also when it fails). Inside each try the seam is moved away
 // from the face when the plain conversion fails (QmSplitFaceAtSeams.h).
+// The geometry library does not cut a face along its loops yet: the loop
+// split converts the face, and its pieces are those of the seam split.
+//
+// The B-rep tools' table (topology/tools/QmBrepToolsServices.h) holds the
+// splitting of every face at its seams and along its loops, which physical
+// properties, the conversion to NURBS and the copy-and-convert run.
 #include <cstdint>
 
 #include "base/QmKernelExport.h"
