@@ -17,6 +17,7 @@
 #include "kernel/serialization/StartedKernelTest.h"
 #include "kernel/topology/TopoCoreTestSupport.h"
 #include "kernel/zrlibwrapper/QmFaceGxBridgeFixtures.h"
+#include "qmkgeom/QmgAdditionalData.h"
 #include "qmkgeom/QmgBox.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgSurface.h"
@@ -219,14 +220,14 @@ TEST_F(SplitFacesTest, FacesAcrossTheSeamAreCut) {
     SCOPED_TRACE(c.name);
     QmCstPtr<QmBrepData> body(c.make());
     ASSERT_TRUE(body);
-    QmFace* before = Faces(*body)[0];
+    const QmCstPtr<QmFace> before(Faces(*body)[0]);
     const uint32_t loopsBefore = before->GetNumberOfLoops();
     const double area = c.area != 0.0 ? c.area : qmfacebridgetest::FaceArea(*before);
     ASSERT_GT(area, 0.0);
     ASSERT_EQ(SplitFaces(*body, SplitFacesOptions(), nullptr), 0u);
     const std::vector<QmFace*> after = Faces(*body);
     ASSERT_FALSE(after.empty());
-    EXPECT_EQ(after[0] != before || after[0]->GetNumberOfLoops() != loopsBefore, c.cut);
+    EXPECT_EQ(after[0] != before.Get() || after[0]->GetNumberOfLoops() != loopsBefore, c.cut);
     EXPECT_EQ(body->CheckConsistency(0, nullptr), 0u) << Problems(*body);
     double total = 0.0;
     for (const QmFace* face : after) {
@@ -387,4 +388,45 @@ TEST_F(SplitFacesTest, ThePreparationRepairsWhatTheSplitNeeds) {
   topotest::CaughtDebugStatistics caught;
   EXPECT_EQ(SplitFaces(*shared, SplitFacesOptions(), nullptr), 0u);
   EXPECT_NE(topotest::g_printed.find("QMKERNEL_REMOVESMALLEDGES_FAILURE"), std::string::npos);
+}
+
+TEST_F(SplitFacesTest, WhichFacesWithUVCurvesAreOfferedToTheSeamSplit) {
+  // The cylinder band has all its UV curves; the loop split is asked for
+  // in every row, so that this is known. A cut band comes back as one new
+  // face of one loop.
+  struct Case {
+    const char* name;
+    bool ignoreClosure, force, skipWithUVCurves, checkInDomain, splitMarked, marked;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"defaults: only a marked face", false, false, false, false, false, false, false},
+      {"marked, marked faces asked for", false, false, false, false, true, true, true},
+      {"marked, marked faces not asked for", false, false, false, false, false, true, false},
+      {"every face", true, false, false, false, false, false, true},
+      {"every face, but those with UV curves", true, false, true, false, false, false, false},
+      {"every face, but those with UV curves unless marked", true, false, true, false, true, true, true},
+      {"every face whose UV curves lie in the domain", true, false, false, true, false, false, true},
+      {"forced, even with UV curves", false, true, true, false, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmBrepData> body(qmfacebridgetest::CreateBandBody(false));
+    // Held, so that a replaced face's address is not taken again.
+    const QmCstPtr<QmFace> band(Faces(*body)[0]);
+    ASSERT_TRUE(band->HasAllUVCurves(false));
+    if (c.marked) band->AddAdditionalData(new QmgAdditionalData(kQmSplitFaceMarkerKind, 1, 1));
+    SplitFacesOptions options;
+    options.m_bSplitLoops = true;
+    options.m_bIgnoreSurfaceClosure = c.ignoreClosure;
+    options.m_bForce = c.force;
+    options.m_bSkipFacesWithUVCurves = c.skipWithUVCurves;
+    options.m_bCheckUVCurvesInDomain = c.checkInDomain;
+    options.m_bSplitMarkedFaces = c.splitMarked;
+    ASSERT_EQ(SplitFaces(*body, options, nullptr), 0u);
+    const std::vector<QmFace*> after = Faces(*body);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0] != band.Get(), c.cut);
+    EXPECT_EQ(body->CheckConsistency(0, nullptr), 0u) << Problems(*body);
+  }
 }
