@@ -430,3 +430,14 @@ TEST_F(SplitFacesTest, WhichFacesWithUVCurvesAreOfferedToTheSeamSplit) {
     EXPECT_EQ(body->CheckConsistency(0, nullptr), 0u) << Problems(*body);
   }
 }
+
+TEST_F(SplitFacesTest, AFaceWithoutSurfaceIsAFailingFaceNotACrash) {
+  QmCstPtr<QmBrepData> cylinder(CreateSampleCylinder());
+  cylinder->GetFace(0, nullptr, nullptr)->SetSurface(nullptr);
+  QmTArray<QmTopoItemFailure> failures;
+  SplitFacesOptions options;
+  options.m_bContinueOnFailure = true;
+  EXPECT_EQ(SplitFaces(*cylinder, options, &failures), 14u);
+  ASSERT_EQ(failures.GetCount(), 1u);
+  EXPECT_EQ(failures[0].m_uiFace, 0u);
+}
