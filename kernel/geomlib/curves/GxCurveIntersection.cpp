@@ -57,6 +57,13 @@ GxStatus RecordOverlap(const GxCurve& c, const GxExtent1d& I, const GxCurve& d, 
   return kGxSuccess;
 }
 
+// How deep the halving of closed curves below is nested on this thread: a
+// closed curve is halved once, the other curve once more when it is closed
+// too. A half that still counts as closed (a curve shorter than the
+// tolerance) is not halved again.
+thread_local int t_closedHalvings = 0;
+constexpr int kMaxClosedHalvings = 2;
+
 }  // namespace
 
 GxStatus GxCurve::FindEndOverlaps(const GxExtent1d& interval, const GxCurve& other, const GxExtent1d& otherInterval,
@@ -70,7 +77,11 @@ GxStatus GxCurve::FindEndOverlaps(const GxExtent1d& interval, const GxCurve& oth
 
   // A closed curve is searched in two halves, merged by parameters.
   const bool closedC = IsClosed(I, tol);
-  if (closedC || other.IsClosed(J, tol)) {
+  if (t_closedHalvings < kMaxClosedHalvings && (closedC || other.IsClosed(J, tol))) {
+    struct Nested {
+      Nested() { ++t_closedHalvings; }
+      ~Nested() { --t_closedHalvings; }
+    } nested;
     GxSolutionArray halves[2];
     uint32_t flags[2] = {0, 0};
     for (int h = 0; h < 2; ++h) {
