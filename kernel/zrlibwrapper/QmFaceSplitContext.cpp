@@ -2,6 +2,7 @@
 
 #include "geomlib/adapters/GxQmgValueConversion.h"
 #include "geomlib/base/GxTA.h"
+#include "geomlib/topology/GxBrep.h"
 #include "geomlib/topology/GxFace.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgSurface.h"
@@ -26,7 +27,13 @@ GxStatus QmFaceSplitContext::CutAtSeams() {
   if (m_pBridge->GetGxFace() == nullptr) return kGxBadArgument;
   // The new faces stay in the B-rep; the list of them is not needed.
   GxTA<GxFace*> made;
-  return GxFace::SplitAtSeams(GxBridgeContext(), m_rContext.GetTolerance(), m_pBridge->GetGxFace(), &made, 0);
+  const GxStatus status =
+      GxFace::SplitAtSeams(GxBridgeContext(), m_rContext.GetTolerance(), m_pBridge->GetGxFace(), &made, 0);
+  if (status != kGxSuccess) return status;
+  // A cut the library answers as done may still leave pieces that overlap
+  // (a face lying off its surface's domain): such a cut counts as failed,
+  // so that the face is tried again with its seam moved.
+  return m_pBridge->GetGxBrep()->Validate();
 }
 
 uint32_t QmFaceSplitContext::CollectResultFaces(QmCountedPtrArray<QmFace>& faces, QmTArray<uint8_t>& orientations) {

@@ -1,5 +1,6 @@
 // The split of one face through the geometry library: a face across its
-// surface's seam is cut in the first try; when the library keeps failing
+// surface's seam is cut in the first try, a face off its surface's domain
+// once the seam is moved away from it; when the library keeps failing
 // (here: asked to stop), the seam is moved in the later tries (centred on
 // the face, then shifted copies of the surface), a face without loop gets
 // one try only, and the loop split builds the face's B-rep when none is
@@ -14,6 +15,7 @@
 #include "base/TPrintFunctions.h"
 #include "kernel/serialization/StartedKernelTest.h"
 #include "kernel/topology/TopoCoreTestSupport.h"
+#include "kernel/zrlibwrapper/QmFaceGxBridgeFixtures.h"
 #include "qmkgeom/QmKGeomTrace.h"
 #include "qmkgeom/QmgCylinder.h"
 #include "qmkgeom/QmgSurface.h"
@@ -76,20 +78,45 @@ QmBrepData* LooplessCylinderFace() {
 
 }  // namespace
 
-TEST_F(SplitFaceAtSeamsTest, AFaceAcrossTheSeamIsCutInTheFirstTry) {
-  QmCstPtr<QmBrepData> body(TurnedCylinder());
-  QmFace& face = *body->GetFace(0, nullptr, nullptr);
-  const QmgSurface* surface = face.GetSurface();
-  QmFaceSplitContext context(*body->GetTopoContext(), *body);
-  topotest::CaughtDebugStatistics caught;
-  ASSERT_EQ(QmKernelTools::SplitFaceAtSeams(context, face, 1, false), 0u);
-  EXPECT_EQ(Count(topotest::g_printed, "ZRLIB_SPLIT_ROTATE"), 0u);
-  EXPECT_EQ(face.GetSurface(), surface);
-  QmCountedPtrArray<QmFace> pieces;
-  QmTArray<uint8_t> orientations;
-  ASSERT_EQ(context.CollectResultFaces(pieces, orientations), 0u);
-  EXPECT_EQ(pieces.GetCount(), 2u);
-  EXPECT_EQ(orientations.GetCount(), 2u);
+TEST_F(SplitFaceAtSeamsTest, AFaceIsCutInTheFirstTryOrAfterItsSeamIsMoved) {
+  struct Case {
+    const char* name;
+    QmBrepData* (*make)();
+    size_t rotations;  // tries with the surface centred
+    bool centred;
+  };
+  const Case cases[] = {
+      // Two circles bound the band: its seam is cut at once.
+      {"cylinder band", [] { return qmfacebridgetest::CreateBandBody(false); }, 0, false},
+      // The turned cylinder's face lies off its surface's domain: the first
+      // cut leaves overlapping pieces, which count as a failure; centred on
+      // the face (by a fifth of the period, as it spans the whole period)
+      // the surface is cut cleanly.
+      {"turned cylinder", &TurnedCylinder, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmBrepData> body(c.make());
+    QmFace& face = *body->GetFace(0, nullptr, nullptr);
+    const QmgCountedPtr<QmgSurface> surface(face.GetSurface());
+    const QmgDomain domain = surface->GetDomain();
+    QmFaceSplitContext context(*body->GetTopoContext(), *body);
+    topotest::CaughtDebugStatistics caught;
+    ASSERT_EQ(QmKernelTools::SplitFaceAtSeams(context, face, 1, false), 0u);
+    EXPECT_EQ(Count(topotest::g_printed, "ZRLIB_SPLIT_ROTATE"), c.rotations);
+    EXPECT_EQ(Count(topotest::g_printed, "ZRLIB_SPLIT_ROTATE2"), 0u);
+    EXPECT_EQ(face.GetSurface() != surface.Get(), c.centred);
+    if (c.centred) {
+      const QmgDomain moved = face.GetSurface()->GetDomain();
+      EXPECT_NEAR(moved.m_min.m_dX, domain.m_min.m_dX + 72.0, 1e-9);
+      EXPECT_NEAR(moved.m_max.m_dX, domain.m_max.m_dX + 72.0, 1e-9);
+    }
+    QmCountedPtrArray<QmFace> pieces;
+    QmTArray<uint8_t> orientations;
+    ASSERT_EQ(context.CollectResultFaces(pieces, orientations), 0u);
+    EXPECT_GE(pieces.GetCount(), 1u);
+    EXPECT_EQ(orientations.GetCount(), pieces.GetCount());
+  }
 }
 
 TEST_F(SplitFaceAtSeamsTest, ALibraryThatKeepsFailingGetsFiveTriesWithTheSeamMoved) {
