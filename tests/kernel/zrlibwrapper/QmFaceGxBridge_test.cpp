@@ -27,6 +27,7 @@
 #include "geomlib/topology/GxLoopuse.h"
 #include "geomlib/topology/GxOwningTopology.h"
 #include "geomlib/topology/GxVertex.h"
+#include "kernel/topology/TopoCoreTestSupport.h"
 #include "qmkgeom/QmgDomain.h"
 #include "qmkgeom/QmgSurface.h"
 #include "topology/QmBrepData.h"
@@ -174,7 +175,11 @@ TEST(QmFaceGxBridge, LoopsWindingRoundASurfaceClosedBothWaysAreCuttingLoops) {
     QmCstPtr<QmBrepData> body(CreateBandBody(c.torus));
     ASSERT_TRUE(body);
     QmFaceGxBridge bridge(body->GetTopoContext(), body.Get());
-    ASSERT_EQ(bridge.Build(FaceAt(*body, 0), 1, nullptr, nullptr, 0), 0u);
+    {
+      const topotest::CaughtDebugStatistics caught;
+      ASSERT_EQ(bridge.Build(FaceAt(*body, 0), 1, nullptr, nullptr, 0), 0u);
+      EXPECT_EQ(topotest::g_printed.find("SET_CUTTING_LOOP_KERNEL") != std::string::npos, c.mark > 0);
+    }
     EXPECT_EQ(bridge.GetGxBrep()->Validate(), kGxSuccess);
     GxTA<GxLoopuse*> loopuses;
     bridge.GetGxFace()->GetLoopuses(loopuses);

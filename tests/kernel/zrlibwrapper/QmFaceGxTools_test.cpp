@@ -24,6 +24,7 @@
 #include "geomlib/topology/GxFace.h"
 #include "geomlib/topology/GxOwningTopology.h"
 #include "geomlib/topology/GxVertex.h"
+#include "kernel/topology/TopoCoreTestSupport.h"
 #include "qmkgeom/QmKGeomCurveCreation.h"
 #include "qmkgeom/QmgBSplineCurve.h"
 #include "qmkgeom/QmgPlane.h"
@@ -440,9 +441,11 @@ TEST(QmFaceGxTools, TheLoopAlongASeamBecomesTheOuterLoop) {
     face->SetOuterLoopIndex(c.loops == 1 ? -1 : 0);
     g_warnings = 0;
     QmFaceGxTools tools(bridge);
+    const topotest::CaughtDebugStatistics caught;
     EXPECT_EQ(tools.SetOuterLoopIndexes(faces), 0u);
     EXPECT_EQ(face->GetOuterLoopIndexSigned(), c.outer);
     EXPECT_EQ(g_warnings, c.warnings);
+    EXPECT_EQ(topotest::g_printed.find("multiple loops with seam edges") != std::string::npos, c.warnings > 0);
   }
 }
 
