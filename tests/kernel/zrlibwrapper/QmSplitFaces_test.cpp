@@ -32,6 +32,8 @@
 #include "topology/QmLoop.h"
 #include "topology/QmShell.h"
 #include "topology/QmTopoContext.h"
+#include "topology/tools/QmCheckUVCurves.h"
+#include "topology/tools/QmToolStatus.h"
 #include "topology/QmEdge.h"
 
 namespace {
@@ -198,6 +200,23 @@ TEST_F(SplitFacesTest, FacesWithinOnePeriodKeepTheirPlaceAndMeasures) {
     EXPECT_EQ(Faces(*body), before);
     ExpectSoundSplit(body.Get(), c);
   }
+}
+
+TEST_F(SplitFacesTest, AFaceOffItsSurfacesDomainIsCutOnceItsSeamIsMoved) {
+  // The turned cylinder's lateral face spans the whole period but starts a
+  // quarter before its surface's domain: the first cut is refused, the
+  // surface is centred on the face and cut there. The pieces' old UV
+  // curves keep their place, a period away from the new seam's: the UV
+  // check its callers run moves them by whole periods.
+  QmCstPtr<QmBrepData> body(CreateSampleCylinder());
+  TurnSurface(*body);
+  const std::vector<QmFace*> before = Faces(*body);
+  ASSERT_EQ(SplitFaces(*body, SplitFacesOptions(), nullptr), 0u);
+  const std::vector<QmFace*> after = Faces(*body);
+  ASSERT_GT(after.size(), before.size());
+  for (size_t i = 1; i < before.size(); ++i) EXPECT_EQ(after[i], before[i]);
+  EXPECT_TRUE(QmToolSucceeded(QmBrepDataTools::CheckUVCurves(body.Get())));
+  ExpectSoundSplit(body.Get(), kClosedSamples[0]);
 }
 
 TEST_F(SplitFacesTest, FacesAcrossTheSeamAreCut) {
