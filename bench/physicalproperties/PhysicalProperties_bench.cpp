@@ -13,7 +13,6 @@
 #include "representation/QmBrepModel.h"
 #include "tools/physicalproperties/QmBrepPhysicalProperties.h"
 #include "topology/QmBrepData.h"
-#include "topology/tools/QmBrepToolsServices.h"
 
 using namespace physbench;
 
@@ -21,12 +20,7 @@ namespace {
 
 bool KernelStarted() {
   static const bool started = [] {
-    if (StartKernel(0, nullptr) != 0) return false;
-    // The face splitting at seams is not registered yet; the sample
-    // bodies' faces already lie within one period of their surfaces, so
-    // the split leaves them as they are.
-    if (BrepToolsServices().splitFaces == nullptr) BrepToolsServices().splitFaces = [](QmBrepData&) { return 0u; };
-    return true;
+    return StartKernel(0, nullptr) == 0;
   }();
   return started;
 }

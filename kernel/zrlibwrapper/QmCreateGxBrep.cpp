@@ -20,6 +20,7 @@
 #include "topology/QmLoop.h"
 #include "topology/QmShell.h"
 #include "topology/QmTopoContext.h"
+#include "topology/tools/QmRepairBrepConsistency.h"
 #include "topology/tools/QmToolDebugEvent.h"
 #include "zrlibwrapper/QmGxAttributeTransfer.h"
 #include "zrlibwrapper/QmGxBrepConversionContext.h"
@@ -29,12 +30,8 @@ namespace {
 
 constexpr uint32_t kStatusFailure = kQmGxConvFailure;
 constexpr uint32_t kStatusMissing = kQmGxConvMissing;
-constexpr uint32_t kStatusNotRepairable = 8;
 constexpr uint32_t kStatusClampFailed = 17;
 constexpr uint32_t kStatusSplitFailed = 14;
-// The consistency check's level that marks the context modified and
-// allows its repairs.
-constexpr uint8_t kCheckRepairing = 4;
 
 uint32_t stTrace(uint32_t status, int32_t line) { return QmCreateGxBrepTrace(status, line); }
 uint32_t stLibraryFailure(GxStatus status, int32_t line) { return QmCreateGxBrepLibraryFailure(status, line); }
@@ -58,42 +55,8 @@ void stAttachRecord(GxAObject* entity, const GxTA<int32_t>& ints) {
 // then, else the status that ends the conversion. Repairs that keep
 // trading one fault for another end it after a few rounds.
 uint32_t stCheckAndRepair(QmBrepData& body) {
-  constexpr int kMaxRepairRounds = 8;
-  uint32_t s = body.CheckConsistency(0, nullptr);
-  for (int round = 0; round < kMaxRepairRounds; ++round) {
-    if (s == 0 || s == 6) return 0;
-    const uint32_t p = s;
-    switch (s) {
-      case 1:
-        s = body.ComputeVertices();
-        if (s == 0) s = body.CheckConsistency(kCheckRepairing, nullptr);
-        break;
-      case 2:
-      case 4:
-        if (!body.IsOuterLoopFirst()) return kStatusNotRepairable;
-        s = body.CheckConsistency(kCheckRepairing, nullptr);
-        if (s == 5) {
-          s = body.OrientShells();
-          if (s == kStatusFailure) return kStatusNotRepairable;
-          if (s != 0) return s;
-        } else if (s != 0) {
-          s = body.CheckConsistency(kCheckRepairing, nullptr);
-        }
-        break;
-      case 3:
-        return 3;
-      case 5:
-        s = body.OrientShells();
-        if (s == kStatusFailure) return kStatusNotRepairable;
-        if (s != 0) return s;
-        s = body.CheckConsistency(kCheckRepairing, nullptr);
-        break;
-      default:
-        return kStatusNotRepairable;
-    }
-    if (s == p) return s == 0 || s == 6 ? 0 : s;
-  }
-  return s == 0 || s == 6 ? 0 : kStatusNotRepairable;
+  return QmKernelTools::RepairBrepConsistency(body, body.CheckConsistency(0, nullptr),
+                                              QmKernelTools::ConsistencyRepairSettings());
 }
 
 // The face's outer loop to the front of its loop array: 0, or -1 for an

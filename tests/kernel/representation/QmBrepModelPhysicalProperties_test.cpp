@@ -13,7 +13,10 @@
 #include "tessellation/QmFaceTessData.h"
 #include "tessellation/QmGraphicParameters.h"
 #include "tools/physicalproperties/QmPhysicalPropertiesServices.h"
-#include "topology/tools/QmBrepToolsServices.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
+#include "topology/QmFace.h"
+#include "topology/QmLoop.h"
 
 namespace {
 
@@ -26,7 +29,6 @@ struct Outputs {
   double volumeInertia[6] = {};
 };
 
-uint32_t g_splitStatus = 0;
 double g_divisor = 0.0;
 
 class PhysicalPropertiesTest : public breptest::BrepModelTest {
@@ -35,11 +37,6 @@ class PhysicalPropertiesTest : public breptest::BrepModelTest {
     breptest::BrepModelTest::SetUp();
     m_savedItems = RepresentationItemServices();
     g_divisor = 0.0;
-    // The face splitting at seams waits for its subsystem: the sample
-    // bodies' faces lie within one period each, so a split that leaves
-    // them as they are (or fails with g_splitStatus) stands in for it.
-    g_splitStatus = 0;
-    BrepToolsServices().splitFaces = [](QmBrepData&) { return g_splitStatus; };
   }
   void TearDown() override {
     RepresentationItemServices() = m_savedItems;
@@ -113,8 +110,14 @@ TEST_F(PhysicalPropertiesTest, ExactStatusesAndBadArguments) {
   EXPECT_EQ(o.closed, 0);  // not a solid
   EXPECT_NEAR(o.area, 5.0, 1e-9);
   EXPECT_EQ(o.volume, 0.0);
-  g_splitStatus = 14;  // the preparation fails: its status comes back
-  EXPECT_EQ(Exact(*model, &scale, o, 0.99), 14u);
+  // An edge with neither a 3D curve nor UV curves: the face splitting
+  // cannot prepare the body, and its status comes back.
+  QmFace* face = model->GetBrepData()->GetFace(0, nullptr, nullptr);
+  QmCoEdge* broken = face->GetLoop(0)->GetCoEdge(0);
+  broken->GetEdge()->SetCurve(nullptr);
+  broken->SetUVCurve(nullptr);
+  if (QmCoEdge* other = broken->GetNextNeighbour(); other != nullptr && other != broken) other->SetUVCurve(nullptr);
+  EXPECT_EQ(Exact(*model, &scale, o, 0.99), 8u);
   EXPECT_EQ(Exact(*model, nullptr, o, 0.99), 200u);
   EXPECT_EQ(model->ComputePhysicalProperties(&scale, o.volumeCentre, o.surfaceCentre, nullptr, &o.volume,
                                              &o.closed, o.surfaceInertia, o.volumeInertia, 0.5),

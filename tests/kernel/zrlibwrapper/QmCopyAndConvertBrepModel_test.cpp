@@ -276,3 +276,18 @@ TEST(QmCopyAndConvertBrepModel, IsTheModelsConversion) {
   for (const QmFace* face : faces)
     EXPECT_EQ(face->GetSurface()->GetType(), static_cast<uint32_t>(kQmgTypeBSplineSurface));
 }
+
+TEST(QmCopyAndConvertBrepModel, AskedToSplitTheCopyIsSplitByTheRegisteredSplitter) {
+  // The sample bodies' faces lie within one period each: the split keeps
+  // them, and the copy is consistent.
+  for (const Sample& sample : Samples()) {
+    SCOPED_TRACE(sample.name);
+    QmCstPtr<QmBrepModel> source = ModelOf(sample.make());
+    QmCopyAndConvertOptions options;
+    options.alwaysSplit = 1;
+    QmCstPtr<QmBrepModel> target(new QmBrepModel());
+    ASSERT_EQ(CopyAndConvertBrepModel(*source, options, *target, nullptr), 0u);
+    EXPECT_EQ(FacesOf(*target->GetBrepData()).size(), FacesOf(*source->GetBrepData()).size());
+    EXPECT_EQ(target->GetBrepData()->CheckConsistency(0, nullptr), 0u);
+  }
+}

@@ -154,3 +154,18 @@ TEST(GxCCIGlobalSolver, EndOverlapsOfCurvesShorterThanTheToleranceEnd) {
   delete shortLine;
   delete other;
 }
+
+TEST(GxCCIGlobalSolver, ACurveShorterThanTheToleranceIsHalvedOnlySoOften) {
+  // Every piece of the small curve has its ends within the tolerance: each
+  // counts as closed, and halving the pieces again and again would never
+  // end. The end overlaps come back (or say the general solve must look).
+  GxQmContext context;
+  GxBSplineCurve* small = Through(&context, {{0, 0, 0}, {1e-8, 0, 0}, {1e-8, 1e-8, 0}, {0, 1e-8, 0}});
+  GxBSplineCurve* copy = Through(&context, {{0, 0, 0}, {1e-8, 0, 0}, {1e-8, 1e-8, 0}, {0, 1e-8, 0}});
+  GxSolutionArray overlaps;
+  uint32_t general = 7;
+  EXPECT_EQ(small->FindEndOverlaps({}, *copy, {}, 1e-6, &general, overlaps), kGxSuccess);
+  EXPECT_LE(general, 1u);
+  delete small;
+  delete copy;
+}

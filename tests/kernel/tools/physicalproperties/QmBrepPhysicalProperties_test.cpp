@@ -14,6 +14,10 @@
 #include "qmkgeom/QmgMatrix.h"
 #include "representation/QmBrepModel.h"
 #include "topology/QmBrepData.h"
+#include "topology/QmCoEdge.h"
+#include "topology/QmEdge.h"
+#include "topology/QmFace.h"
+#include "topology/QmLoop.h"
 #include "topology/QmTopoContext.h"
 #include "topology/tools/QmBrepToolsServices.h"
 
@@ -26,11 +30,7 @@ class BrepPhysicalProperties : public prctest::StartedKernelTest {
  protected:
   void SetUp() override {
     prctest::StartedKernelTest::SetUp();
-    // The face splitting at seams waits for its subsystem: the sample
-    // bodies' faces already lie within one period each, so a split that
-    // leaves them as they are stands in for it.
     m_savedSplit = BrepToolsServices().splitFaces;
-    BrepToolsServices().splitFaces = [](QmBrepData&) { return 0u; };
   }
   void TearDown() override {
     BrepToolsServices().splitFaces = m_savedSplit;
@@ -129,10 +129,18 @@ TEST_F(BrepPhysicalProperties, NoGeometryLeavesTheRecordAndASplitFailureIsAStatu
   r.m_dArea = 7.0;
   EXPECT_EQ(ComputeBrepModelProperties(*empty, r, 1e-7), 0u);
   EXPECT_EQ(r.m_dArea, 7.0);
-  BrepToolsServices().splitFaces = [](QmBrepData&) { return 14u; };
-  QmCstPtr<QmBrepModel> cube = ModelOf(CreateSampleUnitCube());
+  // A seam edge with neither a 3D curve nor UV curves: the face splitting
+  // cannot prepare the body, and its status comes back.
+  QmCstPtr<QmBrepModel> broken = ModelOf(CreateSampleCylinder());
+  QmFace* lateral = broken->GetBrepData()->GetFace(0, nullptr, nullptr);
+  QmEdge* seam = lateral->GetLoop(0)->GetCoEdge(1)->GetEdge();
+  seam->SetCurve(nullptr);
+  for (uint32_t k = 0; k < lateral->GetLoop(0)->GetCoEdgeCount(); ++k)
+    if (lateral->GetLoop(0)->GetCoEdge(k)->GetEdge() == seam) lateral->GetLoop(0)->GetCoEdge(k)->SetUVCurve(nullptr);
   QmPhysicalPropertiesRecord none;
-  EXPECT_EQ(ComputeBrepModelProperties(*cube, none, 1e-7), 14u);
+  EXPECT_EQ(ComputeBrepModelProperties(*broken, none, 1e-7), 8u);
+  // Without a face splitter the measure cannot be made.
+  QmCstPtr<QmBrepModel> cube = ModelOf(CreateSampleUnitCube());
   BrepToolsServices().splitFaces = nullptr;
   EXPECT_EQ(ComputeBrepModelProperties(*cube, none, 1e-7), 0xFFFFFFFFu);
 }
