@@ -130,6 +130,51 @@ bool stEdgeStaysInPlane(const GxEdge& edge, const GxVector3d& q, const GxVector3
   return d <= edge.GetTolerance();
 }
 
+// Whether the pieces cover the whole of the natural interval (their
+// lengths add up to it within a relative 1e-9; the pieces of one curve do
+// not overlap).
+bool stCoverWhole(const GxTA<GxCurve*>& pieces, const GxExtent1d& natural) {
+  double covered = 0.0;
+  for (uint32_t k = 0; k < pieces.GetCount(); ++k) {
+    GxExtent1d range;
+    pieces[k]->GetNaturalInterval(&range);
+    covered += range.Length();
+  }
+  return pieces.GetCount() != 0 && covered >= natural.Length() * (1.0 - 1e-9);
+}
+
+// The pieces of the section curves that lie in the face, appended: each
+// curve is cut where the face's boundary meets the plane, so that the
+// pieces of neighbouring faces meet, and a curve of any kind (an adapter
+// surface's circle as much as a B-spline) keeps its pieces. A closed curve
+// whose pieces cover it whole (cut only where it crosses a seam, say)
+// comes out whole.
+GxStatus stTrimToFace(GxContext* context, GxFace& face, const GxPlane& plane, const GxTA<GxCurve*>& curves,
+                      GxTA<GxCurve*>& trimmed) {
+  for (uint32_t k = 0; k < curves.GetCount(); ++k) {
+    GxCurve* curve = curves[k];
+    GxTA<GxCurve*> one, pieces;
+    one.Add(curve);
+    if (const GxStatus status = face.TrimPlanarSectionCurves(context, plane, nullptr, one, pieces);
+        status != kGxSuccess)
+      return status;
+    GxExtent1d natural;
+    curve->GetNaturalInterval(&natural);
+    if (pieces.GetCount() > 1 && curve->IsClosed(natural, face.GetTolerance()) && stCoverWhole(pieces, natural)) {
+      GxCurve* whole = nullptr;
+      if (const GxStatus status = stCopy(context, *curve, nullptr, &whole); status != kGxSuccess) {
+        trimmed.Append(pieces);
+        return status;
+      }
+      for (uint32_t p = 0; p < pieces.GetCount(); ++p) delete pieces[p];
+      pieces.SetSize(0);
+      pieces.Add(whole);
+    }
+    trimmed.Append(pieces);
+  }
+  return kGxSuccess;
+}
+
 class FaceSection {
  public:
   FaceSection(GxContext* context, const GxBrep& brep, const GxVector3d& q, const GxVector3d& n, double tolerance,
@@ -209,11 +254,8 @@ class FaceSection {
     // answer a section with that face's curves missing as the whole one.
     uint32_t sectioned = IntersectSurfaceWithSectionPlane(*face.GetSurface(), m_context, face.GetParameterBox(), m_q,
                                                           m_n, &m_tolerance, &m_angle, sections, &plane);
-    // The curves are cut where the face's boundary meets the plane, so
-    // that the pieces of neighbouring faces meet; a curve of any kind
-    // (an adapter surface's circle as much as a B-spline) keeps its pieces.
     if (sectioned == kGxSuccess && plane != nullptr)
-      sectioned = face.TrimPlanarSectionCurves(m_context, *plane, nullptr, sections, trimmed);
+      sectioned = stTrimToFace(m_context, face, *plane, sections, trimmed);
     if (sectioned != kGxSuccess) {
       result = sectioned;
     } else {
