@@ -1,26 +1,34 @@
 #pragma once
 // What both sides of the planar-cut benchmark share: the sample unit cube
-// [0, 1]^3 (the curved sample bodies join once their faces' kernel-side
-// plane intersection is there), the section planes, and what one cut gave.
+// [0, 1]^3, the sample cylinder (radius 1, height 2 around the z axis,
+// base at z = 0) and the unit sphere at the origin, the section planes, the
+// agreement asked of the total lengths, and what one cut gave.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 namespace planarcutbench {
 
-enum class Body { Cube };
+enum class Body { Cube, Cylinder, Sphere };
 
 struct Case {
   const char* name;
   Body body;
   double plane[6];  // a point, then a normal (not necessarily of unit length)
+  // The relative difference of the total lengths allowed: our curved faces
+  // are converted at no less than 0.001.
+  double agreement;
 };
 
 inline constexpr Case kCases[] = {
-    {"CubeAcross", Body::Cube, {0.5, 0.5, 0.5, 0, 0, 1}},
-    {"CubeOblique", Body::Cube, {0.5, 0.5, 0.5, 0, 1, 2}},
-    {"CubeNearACorner", Body::Cube, {0.9, 0.9, 0.9, 1, 1, 1}},
-    {"CubeTilted", Body::Cube, {0.4, 0.5, 0.6, 0.3, -0.2, 1}},
+    {"CubeAcross", Body::Cube, {0.5, 0.5, 0.5, 0, 0, 1}, 1e-6},
+    {"CubeOblique", Body::Cube, {0.5, 0.5, 0.5, 0, 1, 2}, 1e-6},
+    {"CubeNearACorner", Body::Cube, {0.9, 0.9, 0.9, 1, 1, 1}, 1e-6},
+    {"CubeTilted", Body::Cube, {0.4, 0.5, 0.6, 0.3, -0.2, 1}, 1e-6},
+    {"CylinderAcross", Body::Cylinder, {0, 0, 1, 0, 0, 1}, 1e-3},
+    {"CylinderThroughCaps", Body::Cylinder, {0, 0, 1, 2, 0, 1}, 1e-3},
+    {"SphereAboveEquator", Body::Sphere, {0, 0, 0.5, 0, 0, 1}, 1e-3},
+    {"SphereOblique", Body::Sphere, {0.1, 0.2, 0.3, 1, -2, 2}, 1e-3},
 };
 
 // Registers the benchmark once per case, as <prefix>/<case name>.

@@ -1,4 +1,4 @@
-// The exact planar cut of the sample cube (PlanarCut: each face
+// The exact planar cut of the sample cube, cylinder and sphere (PlanarCut: each face
 // converted through a face map and cut through the NURBS library, the
 // pieces joined into curve items). The models are built once, outside the
 // timed loop; every call cuts one of them and releases the curve items
@@ -27,15 +27,25 @@ bool KernelStarted() {
   return started;
 }
 
-QmCstPtr<QmBrepModel> MakeModel() {
-  QmBrepData* made = CreateSampleUnitCube();
+QmCstPtr<QmBrepModel> MakeModel(QmBrepData* (*make)()) {
+  QmBrepData* made = make();
   QmBrepModel* model = nullptr;
   if (made == nullptr || QmBrepModel::Create(made, 0, model) != 0) return QmCstPtr<QmBrepModel>();
   return QmCstPtr<QmBrepModel>(model);
 }
 
-QmBrepModel* ModelOf(Body) {
-  static const QmCstPtr<QmBrepModel> cube = MakeModel();
+QmBrepModel* ModelOf(Body body) {
+  static const QmCstPtr<QmBrepModel> cube = MakeModel(&CreateSampleUnitCube);
+  static const QmCstPtr<QmBrepModel> cylinder = MakeModel(&CreateSampleCylinder);
+  static const QmCstPtr<QmBrepModel> sphere = MakeModel(&CreateSampleSphere);
+  switch (body) {
+    case Body::Cylinder:
+      return cylinder.Get();
+    case Body::Sphere:
+      return sphere.Get();
+    case Body::Cube:
+      break;
+  }
   return cube.Get();
 }
 

@@ -1,10 +1,11 @@
 // The cuts of PlanarCut_bench.cpp made by Open CASCADE in the same run: the
-// same cube built by BRepPrimAPI_MakeBox once, outside the timed loop, and
-// every call cutting it by
-// the case's plane with BRepAlgoAPI_Section, its approximation of the
-// section curves switched on. Before the run both sides' total lengths are
-// printed and compared within 1e-6 relative (a failed cut or a difference
-// fails the program); after it, both times per call and the ratio of our
+// same cube, cylinder and sphere built by BRepPrimAPI_MakeBox,
+// BRepPrimAPI_MakeCylinder and BRepPrimAPI_MakeSphere once, outside the
+// timed loop, and every call cutting one by the case's plane with
+// BRepAlgoAPI_Section, its approximation of the section curves switched
+// on. Before the run both sides' total lengths are printed and compared
+// within the case's relative agreement (a failed cut or a difference fails
+// the program); after it, both times per call and the ratio of our
 // calls per second to theirs (above 1: we are faster). Built only when Open
 // CASCADE's development packages are installed.
 #include <benchmark/benchmark.h>
@@ -12,6 +13,8 @@
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Section.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -28,8 +31,18 @@ using namespace planarcutbench;
 
 namespace {
 
-const TopoDS_Shape& TheirBody(Body) {
+const TopoDS_Shape& TheirBody(Body body) {
   static const TopoDS_Shape cube = BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape();
+  static const TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(1.0, 2.0).Shape();
+  static const TopoDS_Shape sphere = BRepPrimAPI_MakeSphere(1.0).Shape();
+  switch (body) {
+    case Body::Cylinder:
+      return cylinder;
+    case Body::Sphere:
+      return sphere;
+    case Body::Cube:
+      break;
+  }
   return cube;
 }
 
@@ -61,12 +74,12 @@ void CheckAgreement(occtbench::Agreement& agreement) {
   for (const Case& c : kCases) {
     const Cut ours = OurCut(c);
     const Cut theirs = TheirCut(c);
-    std::printf("  %-17s length ours %.12g, Open CASCADE %.12g\n", c.name, ours.length, theirs.length);
+    std::printf("  %-19s length ours %.12g, Open CASCADE %.12g\n", c.name, ours.length, theirs.length);
     char label[96];
     std::snprintf(label, sizeof label, "%s: a cut failed", c.name);
     agreement.CheckNone(label, (ours.ok ? 0 : 1) + (theirs.ok ? 0 : 1));
     std::snprintf(label, sizeof label, "%s: total length, relative", c.name);
-    agreement.Check(label, std::fabs(ours.length - theirs.length) / theirs.length, 1e-6);
+    agreement.Check(label, std::fabs(ours.length - theirs.length) / theirs.length, c.agreement);
   }
 }
 

@@ -130,58 +130,47 @@ bool stEdgeStaysInPlane(const GxEdge& edge, const GxVector3d& q, const GxVector3
   return d <= edge.GetTolerance();
 }
 
-// Whether the pieces are the two halves whole (their intervals those of
-// the halves within a relative 1e-9).
-bool stWholeHalves(const GxTA<GxCurve*>& pieces, const GxExtent1d halves[2]) {
-  if (pieces.GetCount() != 2 || pieces[0] == nullptr || pieces[1] == nullptr) return false;
-  const double slack = 1e-9 * (halves[1].m_dMax - halves[0].m_dMin);
-  for (int k = 0; k < 2; ++k) {
+// Whether the pieces cover the whole of the natural interval (their
+// lengths add up to it within a relative 1e-9; the pieces of one curve do
+// not overlap).
+bool stCoverWhole(const GxTA<GxCurve*>& pieces, const GxExtent1d& natural) {
+  double covered = 0.0;
+  for (uint32_t k = 0; k < pieces.GetCount(); ++k) {
     GxExtent1d range;
     pieces[k]->GetNaturalInterval(&range);
-    if (std::fabs(range.m_dMin - halves[k].m_dMin) > slack || std::fabs(range.m_dMax - halves[k].m_dMax) > slack)
-      return false;
+    covered += range.Length();
   }
-  return true;
+  return pieces.GetCount() != 0 && covered >= natural.Length() * (1.0 - 1e-9);
 }
 
-// The pieces of the section curves that lie in the face, appended. A
-// closed curve is classified in two halves (a closed curve as such gives
-// no piece), and comes out whole when both halves lie in the face whole.
-GxStatus stTrimToFace(GxContext* context, GxFace& face, const GxTA<GxCurve*>& curves, GxTA<GxCurve*>& trimmed) {
+// The pieces of the section curves that lie in the face, appended: each
+// curve is cut where the face's boundary meets the plane, so that the
+// pieces of neighbouring faces meet, and a curve of any kind (an adapter
+// surface's circle as much as a B-spline) keeps its pieces. A closed curve
+// whose pieces cover it whole (cut only where it crosses a seam, say)
+// comes out whole.
+GxStatus stTrimToFace(GxContext* context, GxFace& face, const GxPlane& plane, const GxTA<GxCurve*>& curves,
+                      GxTA<GxCurve*>& trimmed) {
   for (uint32_t k = 0; k < curves.GetCount(); ++k) {
     GxCurve* curve = curves[k];
+    GxTA<GxCurve*> one, pieces;
+    one.Add(curve);
+    if (const GxStatus status = face.TrimPlanarSectionCurves(context, plane, nullptr, one, pieces);
+        status != kGxSuccess)
+      return status;
     GxExtent1d natural;
     curve->GetNaturalInterval(&natural);
-    GxTA<GxCurve*> pieces, out;
-    GxExtent1d halves[2];
-    const bool closed = curve->IsClosed(natural, face.GetTolerance());
-    GxStatus status = kGxSuccess;
-    if (!closed) {
-      pieces.Add(curve);
-    } else {
-      const double middle = natural.m_dMin + 0.5 * natural.Length();
-      halves[0] = {natural.m_dMin, middle};
-      halves[1] = {middle, natural.m_dMax};
-      for (const GxExtent1d& part : halves) {
-        GxCurve* half = nullptr;
-        if ((status = stCopy(context, *curve, &part, &half)) != kGxSuccess) break;
-        pieces.Add(half);
-      }
-    }
-    if (status == kGxSuccess) status = face.TrimCurves(context, nullptr, nullptr, &pieces, nullptr, &out);
-    if (closed)
-      for (uint32_t h = 0; h < pieces.GetCount(); ++h) delete pieces[h];
-    if (status == kGxSuccess && closed && stWholeHalves(out, halves)) {
+    if (pieces.GetCount() > 1 && curve->IsClosed(natural, face.GetTolerance()) && stCoverWhole(pieces, natural)) {
       GxCurve* whole = nullptr;
-      if ((status = stCopy(context, *curve, nullptr, &whole)) == kGxSuccess) {
-        delete out[0];
-        delete out[1];
-        out.SetSize(0);
-        out.Add(whole);
+      if (const GxStatus status = stCopy(context, *curve, nullptr, &whole); status != kGxSuccess) {
+        trimmed.Append(pieces);
+        return status;
       }
+      for (uint32_t p = 0; p < pieces.GetCount(); ++p) delete pieces[p];
+      pieces.SetSize(0);
+      pieces.Add(whole);
     }
-    trimmed.Append(out);
-    if (status != kGxSuccess) return status;
+    trimmed.Append(pieces);
   }
   return kGxSuccess;
 }
@@ -265,7 +254,8 @@ class FaceSection {
     // answer a section with that face's curves missing as the whole one.
     uint32_t sectioned = IntersectSurfaceWithSectionPlane(*face.GetSurface(), m_context, face.GetParameterBox(), m_q,
                                                           m_n, &m_tolerance, &m_angle, sections, &plane);
-    if (sectioned == kGxSuccess) sectioned = stTrimToFace(m_context, face, sections, trimmed);
+    if (sectioned == kGxSuccess && plane != nullptr)
+      sectioned = stTrimToFace(m_context, face, *plane, sections, trimmed);
     if (sectioned != kGxSuccess) {
       result = sectioned;
     } else {

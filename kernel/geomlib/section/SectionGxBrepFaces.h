@@ -16,8 +16,10 @@ class GxContext;
 class GxMapPtrToPtr;
 class QmgCurve;
 
-// Sections the B-rep (unchanged) by the plane through the point with the
-// unit normal. tolerance and angle (radians) go to each surface section;
+// Sections the B-rep by the plane through the point with the unit normal;
+// the B-rep is unchanged but for the tolerance of an edge that crosses the
+// plane farther from a face's surface than it, which the trim raises to
+// that distance. tolerance and angle (radians) go to each surface section;
 // the removal of curves along in-plane edges works with the larger of the
 // tolerance and the B-rep's. sourceIds maps the ids (as keys) of the
 // source edges already output to 1: it is read and extended, so that the
@@ -26,8 +28,8 @@ class QmgCurve;
 // for the caller (released with QmgCountedObject::Release).
 //
 // kGxSuccess (1000) when every face was handled; otherwise the status of
-// the conversion that failed, traced, the curves appended before it kept.
-// A face whose surface section or trim fails contributes its edges only.
+// the first conversion (traced), surface section or trim that failed, the
+// curves appended before it kept.
 QM_GEOMLIB_API uint32_t SectionGxBrepFaces(const GxBrep& brep, GxContext* context, const GxVector3d& planePoint,
                                            const GxVector3d& normal, double tolerance, double angle,
                                            GxMapPtrToPtr& sourceIds, QmgArray<QmgCurve*>& output);

@@ -152,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
         // two disks' diameters (each disk's one vertex lies in the plane, its
         // circle does not). A loop inside a face comes out whole.
         BodyCase{"CylinderThroughSeam", gxsection::BuildCylinder, OffCylinder, {0, 0, 0}, {0, 1, 0}, 8.0, 4},
-        BodyCase{"CylinderOblique", gxsection::BuildCylinder, OffCylinder, {0, 0, 1}, {0.3, 0, 1}, -1.0, -1},
+        // An ellipse that crosses the seam away from its start: one curve.
+        BodyCase{"CylinderOblique", gxsection::BuildCylinder, OffCylinder, {0, 0, 1}, {0.3, 0, 1}, -1.0, 1},
         BodyCase{"SphereAcross", gxsection::BuildSphere, OffSphere, {0, 0, 1}, {0, 0, 1}, 2 * kPi * std::sqrt(3.0), 1},
         // Radius sqrt(4 - 0.5^2 / |n|^2) about the foot of the centre.
         BodyCase{"SphereTilted", gxsection::BuildSphere, OffSphere, {0, 0, 0.5}, {0.4, -0.3, 1},

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -140,40 +141,57 @@ TEST_F(QmPlanarCutTest, APlanarBodyGivesClosedCurvesOnThePlaneAndTheFaces) {
   }
 }
 
-// Curved bodies: the cut is whole (the circles of the analytic lengths) or
-// it is a status. Known fault: faces on analytic surfaces come back from
-// the library's section with some or all of their trimmed pieces lost,
-// and the cut answers success with fewer curves (none on the cylinder and
-// the sphere, one circle of the torus's two); such a row is marked and
-// checked to stay as it is, so that it is noticed when it starts to pass.
-TEST_F(QmPlanarCutTest, ACurvedBodyIsCutWholeOrAnswersThatFacesFailed) {
+// Curved bodies on analytic surfaces: every piece of each face's section
+// comes out, closed curves of the analytic lengths (the faces are
+// converted at no less than 0.001, so 1e-3 relative). The slanted cut of
+// the cylinder leaves its side through both caps: two arcs of an ellipse
+// on the side, z = 1 - 2x over |x| <= 1/2, joined by two chords of length
+// sqrt(3) on the caps.
+TEST_F(QmPlanarCutTest, ACurvedBodyGivesTheClosedCurvesOfItsAnalyticFaces) {
   struct Case {
     const char* name;
     std::function<QmBrepData*()> make;
     Plane plane;
     std::vector<double> lengths;  // longest first
-    bool knownFault;              // success with fewer curves
   };
   const double pi = 3.14159265358979323846;
-  const Case cases[] = {
-      {"cylinder across", &CreateSampleCylinder, {{0, 0, 1, 0, 0, 1}}, {2 * pi}, true},
-      {"sphere at its equator", &CreateSampleSphere, {{0, 0, 0, 0, 0, 1}}, {2 * pi}, true},
-      {"torus across its tube", &CreateSampleTorus, {{0, 0, 0, 0, 0, 1}}, {2 * pi * 4, 2 * pi * 2}, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    QmCstPtr<QmBrepModel> model = ModelOf(c.make());
-    QmCountedPtrArray<QmCurve> results;
-    const uint32_t status = PlanarCut(*model, c.plane.values, false, nullptr, nullptr, results, nullptr);
-    if (status == QmKernelTools::Section::kQmSectionFacesFailed) continue;
-    ASSERT_EQ(status, 0u);
-    if (c.knownFault) {
-      EXPECT_LT(results.GetCount(), c.lengths.size()) << "the known fault is gone: make this row a full check";
-      continue;
+  // The length of one side arc: the integral of sqrt(1 + 4 sin^2 t) over
+  // [pi / 3, 2 pi / 3] by Simpson's rule.
+  const double arc = [&] {
+    const int n = 2000;
+    const double a = pi / 3, h = (pi / 3) / n;
+    double sum = 0.0;
+    for (int k = 0; k <= n; ++k) {
+      const double s = std::sin(a + k * h), f = std::sqrt(1 + 4 * s * s);
+      sum += (k == 0 || k == n ? 1 : (k % 2 != 0 ? 4 : 2)) * f;
     }
-    const std::vector<double> lengths = CheckResults(results, *model->GetBrepData(), c.plane, true, 1e-3);
-    ASSERT_EQ(lengths.size(), c.lengths.size());
-    for (size_t k = 0; k < lengths.size(); ++k) EXPECT_NEAR(lengths[k], c.lengths[k], 1e-3 * c.lengths[k]) << k;
+    return sum * h / 3;
+  }();
+  const Case cases[] = {
+      {"cylinder across", &CreateSampleCylinder, {{0, 0, 1, 0, 0, 1}}, {2 * pi}},
+      {"cylinder slanted through its caps", &CreateSampleCylinder, {{0, 0, 1, 2, 0, 1}},
+       {2 * std::sqrt(3.0) + 2 * arc}},
+      {"sphere at its equator", &CreateSampleSphere, {{0, 0, 0, 0, 0, 1}}, {2 * pi}},
+      {"sphere above its equator", &CreateSampleSphere, {{0, 0, 0.5, 0, 0, 1}}, {2 * pi * std::sqrt(0.75)}},
+      {"torus across its tube", &CreateSampleTorus, {{0, 0, 0, 0, 0, 1}}, {2 * pi * 4, 2 * pi * 2}},
+      {"torus through its axis", &CreateSampleTorus, {{0, 0, 0, 1, 0, 0}}, {2 * pi, 2 * pi}},
+  };
+  const size_t count = std::size(cases);
+  std::vector<QmCstPtr<QmBrepModel>> models;
+  for (const Case& c : cases) models.push_back(ModelOf(c.make()));
+  // The second pass cuts the same models again in the reverse order: a cut
+  // leaves nothing behind that changes the next one.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t i = 0; i < count; ++i) {
+      const size_t k = pass == 0 ? i : count - 1 - i;
+      const Case& c = cases[k];
+      SCOPED_TRACE(std::string(c.name) + (pass == 0 ? "" : ", cut again"));
+      QmCountedPtrArray<QmCurve> results;
+      ASSERT_EQ(PlanarCut(*models[k], c.plane.values, false, nullptr, nullptr, results, nullptr), 0u);
+      const std::vector<double> lengths = CheckResults(results, *models[k]->GetBrepData(), c.plane, true, 1e-3);
+      ASSERT_EQ(lengths.size(), c.lengths.size());
+      for (size_t j = 0; j < lengths.size(); ++j) EXPECT_NEAR(lengths[j], c.lengths[j], 1e-3 * c.lengths[j]) << j;
+    }
   }
 }
 
