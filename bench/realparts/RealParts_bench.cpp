@@ -46,7 +46,6 @@
 #include "topology/QmLoop.h"
 #include "topology/QmShell.h"
 #include "topology/QmVertex.h"
-#include "topology/tools/QmBrepToolsServices.h"
 
 namespace realparts {
 
@@ -55,14 +54,7 @@ namespace {
 constexpr double kDegrees = 180.0 / 3.14159265358979323846;
 
 bool KernelStarted() {
-  static const bool started = [] {
-    if (StartKernel(0, nullptr) != 0) return false;
-    // Until the face splitting at seams is registered, the split leaves
-    // the faces as they are: every face of these parts lies within one
-    // period of its surface.
-    if (BrepToolsServices().splitFaces == nullptr) BrepToolsServices().splitFaces = [](QmBrepData&) { return 0u; };
-    return true;
-  }();
+  static const bool started = StartKernel(0, nullptr) == 0;
   return started;
 }
 
@@ -275,9 +267,27 @@ QmBrepData* BuildBody(const Part& part, std::string& why) {
   return body;
 }
 
+// The converted parts by name: one model for the exact properties (which
+// split its faces at their seams in place) and one for the meshes.
 std::map<std::string, QmCstPtr<QmBrepModel>>& Models() {
   static std::map<std::string, QmCstPtr<QmBrepModel>> models;
   return models;
+}
+std::map<std::string, QmCstPtr<QmBrepModel>>& MeshModels() {
+  static std::map<std::string, QmCstPtr<QmBrepModel>> models;
+  return models;
+}
+
+// A model of the part's kernel body; null with the reason.
+QmCstPtr<QmBrepModel> MakeModel(const Part& part, std::string& why) {
+  QmBrepData* body = BuildBody(part, why);
+  if (body == nullptr) return QmCstPtr<QmBrepModel>();
+  QmBrepModel* made = nullptr;
+  if (QmBrepModel::Create(body, 0, made) != 0 || made == nullptr) {
+    why = "the model cannot be created";
+    return QmCstPtr<QmBrepModel>();
+  }
+  return QmCstPtr<QmBrepModel>(made);
 }
 
 bool Compute(const std::string& name, QmBrepModel& model, double accuracy, Properties& p) {
@@ -318,14 +328,10 @@ bool ConvertPart(const Part& part, ConvertedFigures& out, std::string& why) {
     why = "the kernel does not start";
     return false;
   }
-  QmBrepData* body = BuildBody(part, why);
-  if (body == nullptr) return false;
-  QmBrepModel* made = nullptr;
-  if (QmBrepModel::Create(body, 0, made) != 0 || made == nullptr) {
-    why = "the model cannot be created";
-    return false;
-  }
-  QmCstPtr<QmBrepModel> model(made);
+  QmCstPtr<QmBrepModel> model = MakeModel(part, why);
+  QmCstPtr<QmBrepModel> meshed = model ? MakeModel(part, why) : QmCstPtr<QmBrepModel>();
+  if (!model || !meshed) return false;
+  QmBrepData* body = model->GetBrepData();
   double volumeCentre[3], surfaceCentre[3], surfaceInertia[6], volumeInertia[6];
   uint8_t closed = 0;
   uint32_t count = 0;
@@ -344,6 +350,7 @@ bool ConvertPart(const Part& part, ConvertedFigures& out, std::string& why) {
     return false;
   }
   Models()[part.name] = model;
+  MeshModels()[part.name] = meshed;
   double total = 0.0;
   for (const Face& f : part.faces) total += f.area;
   if (std::fabs(out.meshArea - total) > kMeshAgreement * total) {
@@ -394,8 +401,8 @@ void OurPropertiesRow(benchmark::State& state, std::string name) {
 }
 
 bool OurMesh(const std::string& name, double deflection, MeshFigures& out) {
-  auto found = Models().find(name);
-  if (found == Models().end()) return false;
+  auto found = MeshModels().find(name);
+  if (found == MeshModels().end()) return false;
   const std::vector<QmCstPtr<QmBrepModel>> models = {found->second};
   found->second->RemoveTessellation(true);
   const meshfigures::OurMesh mesh = meshfigures::Tessellate(models, 0, deflection, kMeshAngleDegrees);
@@ -407,8 +414,8 @@ bool OurMesh(const std::string& name, double deflection, MeshFigures& out) {
 }
 
 void OurMeshRow(benchmark::State& state, std::string name, double deflection) {
-  auto found = Models().find(name);
-  if (found == Models().end()) {
+  auto found = MeshModels().find(name);
+  if (found == MeshModels().end()) {
     state.SkipWithError("the part was not converted");
     return;
   }
