@@ -96,9 +96,20 @@ uint32_t stEvaluateIntegrand(QmFaceIntegrationContext& context, double t, double
   return context.m_bInner ? stSurfaceIntegrand(context, t, out) : stBoundaryIntegrand(context, t, out);
 }
 
-void stInitErrorScales(const QmgBox& box, double scales[kN], const double reference[3]) {
+// The integrands are measured from the reference point, so the scales
+// take the box that holds the surface and that point: a small face far
+// from the reference carries first and second moments of the reference's
+// size, and its volume entries, near zero on a wall whose normal is almost
+// horizontal, would otherwise be asked for an accuracy below the rounding
+// of its normal. Each entry's scale has the entry's dimension (a first
+// moment is an area times a length, a tenth of the diagonal here), so the
+// balance between the entries does not depend on the unit of length.
+void stInitErrorScales(const QmgBox& surfaceBox, double scales[kN], const double reference[3]) {
+  QmgBox box = surfaceBox;
+  if (box.IsValid()) box.Extend(QmgVector3d(reference[0], reference[1], reference[2]));
   const QmgVector3d diagonal = box.m_max - box.m_min;
   const double s1 = diagonal.SquaredLength() / 100.0;
+  const double length = std::sqrt(s1);
   const double height = std::fabs(box.m_max.m_dZ - box.m_min.m_dZ);
   double s2 = height * (s1 / 2.0) / 10.0;
   if (height / 1000.0 < 1e-12) {
@@ -107,9 +118,9 @@ void stInitErrorScales(const QmgBox& box, double scales[kN], const double refere
   }
   scales[0] = s1;
   scales[1] = s2;
-  for (uint32_t i = 2; i < 5; ++i) scales[i] = s1 / 10.0;
+  for (uint32_t i = 2; i < 5; ++i) scales[i] = s1 * length;
   for (uint32_t i = 5; i < 11; ++i) scales[i] = s1 * s1;
-  for (uint32_t i = 11; i < 14; ++i) scales[i] = s2 / 10.0;
+  for (uint32_t i = 11; i < 14; ++i) scales[i] = s2 * length;
   for (uint32_t i = 14; i < 20; ++i) scales[i] = s2 * s1;
 }
 

@@ -8,9 +8,11 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "QmSampleBodies.h"
 #include "kernel/serialization/StartedKernelTest.h"
+#include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgMatrix.h"
 #include "representation/QmBrepModel.h"
 #include "topology/QmBrepData.h"
@@ -18,6 +20,7 @@
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
+#include "topology/QmShell.h"
 #include "topology/QmTopoContext.h"
 #include "topology/tools/QmBrepToolsServices.h"
 
@@ -121,6 +124,45 @@ TEST_F(BrepPhysicalProperties, TheBodyScaleScalesEachQuantityByItsDimension) {
   ExpectNearRel(r.m_adVolumeCentre[0], 1.0, 1e-9, "centroid");
   ExpectNearRel(r.m_adSurfaceDiagonal[0], 16 * 5.0 / 3, 1e-9, "surface inertia");
   ExpectNearRel(r.m_adVolumeDiagonal[0], 32.0 / 6, 1e-9, "volume inertia");
+}
+
+// Two small flat walls of a body much larger than they are, standing at a
+// slant in plan, one near each end of the body's diagonal: their normals
+// are horizontal to within the rounding of the surface's derivatives, and
+// they lie far from the body's centre, about which the volume integrals
+// are taken. Each wall is a bicubic patch over [0, 1]^2 with the linear map
+// (2u + 0.3v) e + 2v z, of area 4.
+QmBrepData* CreateWallsFarFromTheCentre() {
+  const double ex = 0.28264918, ey = std::sqrt(1.0 - ex * ex);
+  QmCstPtr<QmShell> shell(new QmShell(0));
+  for (const double corner : {-200.0, 200.0}) {
+    std::vector<QmgVector3d> poles;
+    for (uint32_t i = 0; i < 4; ++i)
+      for (uint32_t j = 0; j < 4; ++j) {
+        const double a = 2.0 * i / 3.0 + 0.3 * j / 3.0;
+        poles.emplace_back(corner + a * ex, corner / 3.0 + a * ey, corner + 200.0 + 2.0 * j / 3.0);
+      }
+    const double knots[] = {0, 0, 0, 0, 1, 1, 1, 1};
+    QmgCountedPtr<QmgBSplineSurface> wall;
+    if (QmgBSplineSurface::CreateWithFullKnots(3, 3, 4, 4, knots, knots, poles.data(), nullptr, &wall) != 0)
+      return nullptr;
+    // Without loops: the computation bounds the face by its domain.
+    shell->AddFace(QmCstPtr<QmFace>(new QmFace(wall.Get(), 1, 0, QmgDomain(), 1e-6)), 1);
+  }
+  return CreateSampleBodyFromShell(*shell);
+}
+
+// A face far from the reference point whose volume integrands are only
+// rounding is integrated to the body's accuracy, not to one its
+// evaluations cannot give (it used to exhaust the step limit: 406).
+TEST_F(BrepPhysicalProperties, SlantedWallsFarFromTheCentreAreIntegrated) {
+  QmBrepData* body = CreateWallsFarFromTheCentre();
+  ASSERT_NE(body, nullptr);
+  QmCstPtr<QmBrepModel> model = ModelOf(body);
+  QmPhysicalPropertiesRecord r;
+  ASSERT_EQ(ComputeBrepModelProperties(*model, r, 1e-10), 0u);
+  ExpectNearRel(r.m_dArea, 8.0, 1e-9, "area");
+  ExpectNearRel(r.m_adSurfaceCentre[2], 201.0, 1e-9, "surface centroid z");
 }
 
 TEST_F(BrepPhysicalProperties, NoGeometryLeavesTheRecordAndASplitFailureIsAStatus) {
