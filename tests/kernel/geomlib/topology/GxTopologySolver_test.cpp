@@ -10,9 +10,13 @@
 
 #include "../section/GxSectionTestBodies.h"
 #include "GxTestBreps.h"
+#include "GxTestCylinder.h"
 #include "geomlib/base/GxAxis2Placement.h"
+#include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxLine.h"
+#include "geomlib/surfaces/GxCone.h"
 #include "geomlib/surfaces/GxSurface.h"
+#include "geomlib/topology/GxClassRecord.h"
 #include "geomlib/topology/GxBrep.h"
 #include "geomlib/topology/GxEdge.h"
 #include "geomlib/topology/GxFace.h"
@@ -731,6 +735,60 @@ TEST(GxTopologySolver, FaceSilhouettesAreKeptAsAMemoOfTheirFace) {
   EXPECT_EQ(GxTopologySolver::GetFaceSilhouettes(nullptr, z, 1e-6, curves, uvCurves), kGxOutOfMemory);
   delete sphere;
   delete block;
+}
+
+// Faces that share a surface keep silhouettes of their own: a helix splits
+// the cylinder face in two, and each face's silhouettes seen across the
+// axis lie in that face.
+TEST(GxTopologySolver, FacesSharingASurfaceEachKeepTheirOwnSilhouettes) {
+  auto context = MakeContext();
+  gxtest::CylinderFace built = gxtest::BuildCylinderFace(context.get());
+  ASSERT_EQ(built.status, kGxSuccess);
+  GxFace* face = gxtest::OnlyFace({built.brep, kGxSuccess});
+  ASSERT_NE(face, nullptr);
+  built.brep->SetDropSingleCEntity(1);
+  built.brep->SetKeepCEntities(1);
+  GxBSplineCurve* uvLine = nullptr;
+  ASSERT_EQ(GxBSplineCurve::CreateLine(context.get(), 2, {0, 0, 0}, {360, 2, 0}, uvLine), kGxSuccess);
+  GxExtent1d interval;
+  uvLine->GetNaturalInterval(&interval);
+  GxBSplineCurve* helix = nullptr;
+  double deviation = 0.0;
+  ASSERT_EQ(built.cylinder->CreateCurveFromUVCurve(context.get(), built.cylinder->GetNaturalUVDomain(), *uvLine,
+                                                   interval, 1e-7, &deviation, &helix, false),
+            kGxSuccess);
+  GxExtent1d helixInterval;
+  helix->GetNaturalInterval(&helixInterval);
+  GxEdge* edge = nullptr;
+  GxLoop* loop = nullptr;
+  GxFace* made = nullptr;
+  ASSERT_EQ(built.brep->MakeEdgeInFace(face, gxtest::VertexAt(*built.brep, {1, 0, 0}),
+                                       gxtest::VertexAt(*built.brep, {1, 0, 2}), helix, uvLine, helixInterval.m_dMin,
+                                       helixInterval.m_dMax, 1, 1e-6, 0, &edge, &loop, &made),
+            kGxSuccess);
+  built.brep->SetDropSingleCEntity(0);
+  ASSERT_NE(made, nullptr);
+  ASSERT_EQ(face->GetSurface(), made->GetSurface());
+  const GxVector3d across{1, 0, 0};
+  for (GxFace* f : {face, made}) {
+    GxTA<GxCurve*> curves, uvCurves;
+    ASSERT_EQ(GxTopologySolver::GetFaceSilhouettes(f, across, 1e-6, curves, uvCurves), kGxSuccess);
+    EXPECT_GT(curves.GetCount(), 0u);
+    for (uint32_t i = 0; i < curves.GetCount(); ++i) {
+      GxExtent1d range;
+      curves[i]->GetNaturalInterval(&range);
+      GxVector3d mid;
+      ASSERT_EQ(curves[i]->EvaluatePoint(0.5 * (range.m_dMin + range.m_dMax), &mid), kGxSuccess);
+      // On the lines y = +-1 of the cylinder, and in the face.
+      EXPECT_NEAR(std::fabs(mid.y), 1.0, 1e-4);
+      GxClassRecord record;
+      ASSERT_EQ(f->ClassifyPoint(mid, 1e-5, 1, &record), kGxSuccess);
+      EXPECT_NE(record.m_uiKind, kGxClassUnclassified) << (f == face ? "first face" : "second face");
+    }
+    for (GxTA<GxCurve*>* set : {&curves, &uvCurves})
+      for (uint32_t i = 0; i < set->GetCount(); ++i) delete (*set)[i];
+  }
+  delete built.brep;
 }
 
 }  // namespace
