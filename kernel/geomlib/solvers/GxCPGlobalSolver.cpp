@@ -3,6 +3,7 @@
 // piece, with the pieces at constant distance reported as one range.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "geomlib/base/GxLineGeometry.h"
 #include "geomlib/cache/GxCurveCache.h"
@@ -27,6 +28,15 @@ uint32_t OrderOf(uint32_t type) {
 }  // namespace
 
 int GxCPGlobalSolver::MayContainSolution(const GxNodeList& list) {
+  if (m_eProblemType == 10) {
+    // Type 10 is signed by the side of the point from the curve; the
+    // default test signs by the side of the second operand from the
+    // first, so it is asked with the operands the other way round (the
+    // rest of its measure is the same either way).
+    GxNodeList swapped = list;
+    std::swap(swapped.nodes[0], swapped.nodes[1]);
+    return GxGlobalSolver::MayContainSolution(swapped);
+  }
   if (m_eProblemType != 5) return GxGlobalSolver::MayContainSolution(list);
   const GxTreeNode* node = list.nodes[1];
   const GxCurvePieceRun* run = GxCurveCache::GetNodeRun(node);

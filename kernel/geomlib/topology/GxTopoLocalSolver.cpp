@@ -6,7 +6,9 @@
 
 #include "geomlib/base/GxPlaneGeometry.h"
 #include "geomlib/curves/GxCurve.h"
+#include "geomlib/curves/GxLine.h"
 #include "geomlib/curves/GxSolutionArray.h"
+#include "geomlib/surfaces/GxPlane.h"
 #include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/surfaces/GxSurfaceDistanceBySamples.h"
 #include "geomlib/topology/GxBrep.h"
@@ -30,10 +32,42 @@ struct Operand {
   // The entity the records name (null for the caller's point).
   const void* entity = nullptr;
   double tolerance = 0.0;
+  // A silhouette curve standing for its face: the curve in the face's
+  // parameters, which turns the curve's parameter into the face's (u, v).
+  const GxCurve* uvCurve = nullptr;
 };
 
-// Parameters each kind of geometry puts in a record.
+// Parameters a solve writes for each kind of geometry.
 uint32_t ParamCount(GeometryKind kind) { return kind == kPoint ? 0 : kind == kCurve ? 1 : 2; }
+// Parameters the records carry for an operand.
+uint32_t RecordCount(const Operand& o) { return o.uvCurve != nullptr ? 2 : ParamCount(o.kind); }
+
+// Types measured across an axis.
+bool IsAxisType(uint32_t type) { return type >= 10 && type <= 14; }
+
+// A face seen along a direction, as its silhouettes: each a curve
+// operand standing for the face. The curves are deleted with the set.
+struct Silhouettes {
+  GxTA<GxCurve*> curves3d, uvCurves;
+  GxTA<Operand> operands;
+  ~Silhouettes() {
+    for (uint32_t i = 0; i < curves3d.GetCount(); ++i) delete curves3d[i];
+    for (uint32_t i = 0; i < uvCurves.GetCount(); ++i) delete uvCurves[i];
+  }
+  GxStatus Get(const Operand& face, const GxVector3d& axis, double tolerance) {
+    const GxStatus status = GxTopologySolver::GetFaceSilhouettes(face.face, axis, tolerance, curves3d, uvCurves);
+    if (status != kGxSuccess) return status;
+    for (uint32_t i = 0; i < curves3d.GetCount() && i < uvCurves.GetCount(); ++i) {
+      Operand o = face;
+      o.kind = kCurve;
+      o.curve = curves3d[i];
+      o.curve->GetNaturalInterval(&o.interval);
+      o.uvCurve = uvCurves[i];
+      operands.Add(o);
+    }
+    return kGxSuccess;
+  }
+};
 
 // Room for the solutions of one geometric solve.
 constexpr uint32_t kLocalSolutions = 10;
@@ -134,7 +168,8 @@ struct PairSolve {
   bool pointOperand;  // side A is the caller's point
 
   // Records every solution; lead is a or b, the solve's first operand.
-  void RecordAll(const GxSolutionArray& found, const Operand& lead) const {
+  // A silhouette operand's curve parameter becomes its face's (u, v).
+  GxStatus RecordAll(const GxSolutionArray& found, const Operand& lead) const {
     const bool swapped = &lead != &a;
     const Operand& other = swapped ? a : b;
     const uint32_t first = ParamCount(lead.kind), second = ParamCount(other.kind);
@@ -143,11 +178,13 @@ struct PairSolve {
       GxSolution s = found[i];
       // Contacts: pairs within the tolerances of the solver and both entities.
       if (solver->GetProblemType() == 0 && s.a.value > contact) continue;
-      if (swapped) {
-        SwapBlocks(s.a, first, second);
-        if (s.kind == kGxSolutionRange) SwapBlocks(s.b, first, second);
+      for (GxSolutionEnd* end : {&s.a, &s.b}) {
+        if (end == &s.b && s.kind != kGxSolutionRange) break;
+        const GxStatus status = ExpandBlocks(*end, lead, first, other, second);
+        if (status != kGxSuccess) return status;
+        if (swapped) SwapBlocks(*end, RecordCount(lead), RecordCount(other));
       }
-      s.paramCount = first + second;
+      s.paramCount = RecordCount(a) + RecordCount(b);
       s.nodes[0] = s.nodes[1] = s.nodes[2] = nullptr;
       if (pointOperand) {
         s.curveCount = 1;
@@ -160,6 +197,45 @@ struct PairSolve {
       }
       solver->Record(s);
     }
+    return kGxSuccess;
+  }
+
+  // Puts the (u, v) of each silhouette operand in place of its curve
+  // parameter in an end's blocks (the lead's block first).
+  static GxStatus ExpandBlocks(GxSolutionEnd& end, const Operand& lead, uint32_t first, const Operand& other,
+                               uint32_t second) {
+    if (lead.uvCurve == nullptr && other.uvCurve == nullptr) return kGxSuccess;
+    double p[kGxSolutionMaxParams];
+    uint32_t n = 0;
+    for (const Operand* o : {&lead, &other}) {
+      const uint32_t at = o == &lead ? 0 : first;
+      const uint32_t count = o == &lead ? first : second;
+      if (o->uvCurve != nullptr) {
+        GxVector3d uv;
+        const GxStatus status = o->uvCurve->EvaluatePoint(GxSolutionParam(end, at), &uv);
+        if (status != kGxSuccess) return status;
+        p[n++] = uv.x;
+        p[n++] = uv.y;
+      } else {
+        for (uint32_t c = 0; c < count; ++c) p[n++] = GxSolutionParam(end, at + c);
+      }
+    }
+    for (uint32_t c = 0; c < n; ++c) GxSolutionParam(end, c) = p[c];
+    return kGxSuccess;
+  }
+
+  // The caller's directions as a solve measures them. A solve reads the
+  // line of type 9 from its first operand, so where that is B's the line
+  // runs the other way to give B's parameter from A's; type 10's sign
+  // follows w from A's point to B's, which a solve measuring the other way
+  // gets with the reference reversed.
+  const double* Directions(bool reverseLine, bool reverseReference, double* out) const {
+    const double* data = solver->GetTypeData();
+    const uint32_t type = solver->GetProblemType();
+    if (data == nullptr || !((reverseLine && type == 9) || (reverseReference && type == 10))) return data;
+    for (int k = 0; k < (type == 9 ? 3 : 6); ++k) out[k] = data[k];
+    for (int k = type == 9 ? 0 : 3; k < (type == 9 ? 3 : 6); ++k) out[k] = -out[k];
+    return out;
   }
 
   GxStatus PointPoint() const {
@@ -177,24 +253,48 @@ struct PairSolve {
       if (status != kGxSuccess) return status;
       if (type == 8 && t < BehindRayStart(a.point)) return kGxSuccess;
       const GxVector3d foot = a.point + (type == 8 ? std::max(t, 0.0) : t) * direction;
-      if ((foot - b.point).Length() > solver->GetTolerance() + b.tolerance) return kGxSuccess;
+      if ((foot - b.point).Length() > solver->GetTolerance() + a.tolerance + b.tolerance) return kGxSuccess;
       s.a.value = t;
+    } else if (IsAxisType(type) && !AcrossAxis(b.point - a.point, &s.a.value)) {
+      return kGxSuccess;
     }
     found.Add(s);
-    RecordAll(found, a);
-    return kGxSuccess;
+    return RecordAll(found, a);
+  }
+
+  // The measure of an offset d (from A's point to B's) across the axis:
+  // its part w across the axis, whose length is the value (for 10 to 12
+  // only where w runs within 2 degrees of the reference direction, signed
+  // by it for 10). False when the offset does not count.
+  bool AcrossAxis(const GxVector3d& d, double* value) const {
+    const double* data = solver->GetTypeData();
+    const GxVector3d axis = DirectionOf(data);
+    const GxVector3d w = Cross(Cross(axis, d), axis);
+    const uint32_t type = solver->GetProblemType();
+    *value = w.Length();
+    if (type >= 13) return true;
+    const GxVector3d r = DirectionOf(data + 3);
+    const double ww = w.SquaredLength(), rr = r.SquaredLength();
+    if (ww <= 1e-24 || rr <= 1e-24) return false;
+    const double c = Dot(w, r) / std::sqrt(ww * rr);
+    double angle = c > 0.999999999999 ? 0.0 : c < -0.999999999999 ? std::acos(-1.0) : std::acos(c);
+    if (angle > 0.5 * std::acos(-1.0)) angle = std::acos(-1.0) - angle;
+    if (!(angle < 0.03490658503988659)) return false;
+    if (type == 10 && Dot(w, r) < 0.0) *value = -*value;
+    return true;
   }
 
   GxStatus PointCurve(const Operand& point, const Operand& curve) const {
     GxSolutionArray found;
     double boundValue = 0.0;
     const double* bound = solver->GetBound(&boundValue);
+    double data[6];
+    const double* directions = Directions(&point == &b, &point == &a, data);
     const GxStatus status = curve.curve->SolvePointDistance(curve.interval, solver->GetProblemType(), point.point,
-                                                            solver->GetTolerance(), bound, solver->GetTypeData(),
+                                                            solver->GetTolerance(), bound, directions,
                                                             kLocalSolutions, found);
     if (status != kGxSuccess) return status;
-    RecordAll(found, point);
-    return kGxSuccess;
+    return RecordAll(found, point);
   }
 
   GxStatus CurveCurve() const {
@@ -207,30 +307,31 @@ struct PairSolve {
     } else {
       double boundValue = 0.0;
       const double* bound = solver->GetBound(&boundValue);
+      // The curve solve measures from the first curve (A's) to the second.
       status = a.curve->SolveCurveCurve(a.interval, *b.curve, b.interval, solver->GetProblemType(), tolerance, bound,
-                                        nullptr, kLocalSolutions, found);
+                                        solver->GetTypeData(), kLocalSolutions, found);
     }
     if (status != kGxSuccess) return status;
-    RecordAll(found, a);
-    return kGxSuccess;
+    return RecordAll(found, a);
   }
 
   // The hits of the line through the point with the face: the surface's
   // line intersection over the face's box, the value the line parameter.
   // Where the line runs on the surface, or the surface is shared by other
   // faces (its box then reaches past this face), the hit is kept only when
-  // it lies inside the face.
-  GxStatus LineFace(const Operand& point, const Operand& face) const {
+  // it lies inside the face; always so with inFaceOnly. The value is the
+  // line parameter, or 0 with zeroValue (the point seen along the line lies
+  // on the face).
+  GxStatus LineFace(const Operand& point, const Operand& face, const GxVector3d& direction, bool ray,
+                    bool inFaceOnly, bool zeroValue) const {
     GxSolutionArray found;
-    const uint32_t type = solver->GetProblemType();
-    const GxVector3d direction = DirectionOf(solver->GetTypeData());
     // The ray: the line's default reach, from the point on.
-    GxExtent1d ray;
-    ray.m_dMin = 0.0;
-    ray.m_dMax = 12345.0;
+    GxExtent1d reach;
+    reach.m_dMin = 0.0;
+    reach.m_dMax = 12345.0;
     const double tolerance = solver->GetTolerance();
-    GxStatus status = face.face->GetSurface()->IntersectLine(point.point, direction, type == 8 ? &ray : nullptr,
-                                                             false, face.face->GetParameterBox(),
+    GxStatus status = face.face->GetSurface()->IntersectLine(point.point, direction, ray ? &reach : nullptr, false,
+                                                             face.face->GetParameterBox(),
                                                              tolerance + face.tolerance, found);
     if (status != kGxSuccess) return status;
     GxTA<GxFace*> sharing;
@@ -240,8 +341,8 @@ struct PairSolve {
     for (uint32_t i = 0; i < found.GetCount(); ++i) {
       GxSolution s = found[i];
       const double t = s.a.t1;
-      if (type == 8 && t < BehindRayStart(point.point)) continue;
-      if (s.kind == kGxSolutionRange || shared) {
+      if (ray && t < BehindRayStart(point.point)) continue;
+      if (s.kind == kGxSolutionRange || shared || inFaceOnly) {
         GxClassRecord record;
         const GxVector3d hit = point.point + t * direction;
         status = face.face->ClassifyPoint(hit, tolerance, 1, &record);
@@ -249,39 +350,111 @@ struct PairSolve {
           record = GxClassRecord{};
           status = face.face->ClassifyPoint(hit, 100.0 * tolerance, 1, &record);
         }
-        if (status != kGxSuccess || record.m_uiKind != kGxClassInside) continue;
+        if (status != kGxSuccess || record.m_uiKind == kGxClassUnclassified) continue;
+        if (!inFaceOnly && record.m_uiKind != kGxClassInside) continue;
       }
       // The record: the value t, the parameters the face's (u, v).
       s.kind = kGxSolutionPoint;
-      s.a.value = t;
+      s.a.value = zeroValue ? 0.0 : t;
       s.a.t1 = s.a.t2;
       s.a.t2 = s.a.extra[0];
       kept.Add(s);
     }
-    RecordAll(kept, point);
-    return kGxSuccess;
+    return RecordAll(kept, point);
+  }
+
+  // The silhouettes of the face along the axis, each solved as a curve
+  // standing for the face against the other operand.
+  GxStatus AgainstSilhouettes(const Operand& face, const Operand& other) const {
+    Silhouettes set;
+    GxStatus status = set.Get(face, DirectionOf(solver->GetTypeData()), solver->GetTolerance());
+    for (uint32_t i = 0; status == kGxSuccess && i < set.operands.GetCount(); ++i) {
+      const Operand& curve = set.operands[i];
+      const bool faceIsA = &face == &a;
+      const PairSolve pair{solver, faceIsA ? curve : other, faceIsA ? other : curve, pointOperand};
+      if (other.kind == kPoint) status = pair.PointCurve(other, curve);
+      else if (other.kind == kCurve) status = pair.CurveCurve();
+      else status = pair.CurveFace(curve, other);
+    }
+    return status;
   }
 
   GxStatus PointFace(const Operand& point, const Operand& face) const {
-    if (IsLineType(solver->GetProblemType())) return LineFace(point, face);
+    const uint32_t type = solver->GetProblemType();
+    if (IsLineType(type)) {
+      // The line from a point of B runs the other way to give B's parameter
+      // from A's.
+      GxVector3d direction = DirectionOf(solver->GetTypeData());
+      if (&point == &b) direction = -1.0 * direction;
+      return LineFace(point, face, direction, type == 8, false, false);
+    }
+    if (IsAxisType(type)) {
+      GxStatus status = AgainstSilhouettes(face, point);
+      // Where the axis through the point meets the face, the point seen
+      // along the axis lies on the face: nothing comes nearer.
+      if (status == kGxSuccess && type == 13)
+        status = LineFace(point, face, DirectionOf(solver->GetTypeData()), false, true, true);
+      return status;
+    }
     GxSolutionArray found;
     double boundValue = solver->GetTolerance() + a.tolerance + b.tolerance;
-    const uint32_t type = solver->GetProblemType();
     const double* bound = type == 0 ? &boundValue : solver->GetBound(&boundValue);
     const GxStatus status =
         face.face->GetSurface()->SolvePointDistance(face.face->GetParameterBox(), type, point.point,
                                                     solver->GetTolerance() + face.tolerance, bound, true, found);
     if (status != kGxSuccess) return status;
-    RecordAll(found, point);
-    return kGxSuccess;
+    return RecordAll(found, point);
+  }
+
+  // Along a line a flat face meets a straight curve first at the curve's
+  // ends or where the curve crosses the face's edges, which the vertex and
+  // edge passes find; other pairs are not solved along a line.
+  GxStatus CurveFaceAlongLine(const Operand& curve, const Operand& face) const {
+    GxVector3d start, chord;
+    const bool straight =
+        curve.curve->IsKindOf(kGxClassLine) ||
+        curve.curve->IsStraight(33, std::max(solver->GetTolerance(), 1e-12), &start, &chord) == 1;
+    return straight && face.face->GetSurface()->IsKindOf(kGxClassPlane) ? kGxSuccess : kGxNotAvailable;
+  }
+
+  // Where the curve seen along the axis crosses the face, the smallest
+  // distance across the axis is 0: the surface's solve finds such a point
+  // over the face's box, kept when it lies in the face.
+  GxStatus CurveOverFace(const Operand& curve, const Operand& face) const {
+    GxSolutionArray found;
+    const double tolerance = solver->GetTolerance() + face.tolerance;
+    GxStatus status = face.face->GetSurface()->SolveCurveDistance(face.face->GetParameterBox(), *curve.curve,
+                                                                  curve.interval, 13, tolerance, nullptr, false,
+                                                                  found, solver->GetTypeData());
+    if (status == kGxOutOfMemory) return kGxSuccess;  // no cache to solve on: the silhouettes stand
+    if (status != kGxSuccess) return status;
+    GxSolutionArray kept;
+    for (uint32_t i = 0; i < found.GetCount(); ++i) {
+      GxSolution s = found[i];
+      if (!(s.a.value <= tolerance)) continue;
+      GxClassRecord record;
+      const double classTolerance = solver->GetTolerance();
+      status = face.face->ClassifyParameterPoint(s.a.t2, s.a.extra[0], 1, 1, &record, &classTolerance, nullptr);
+      if (status != kGxSuccess) return status;
+      if (record.m_uiKind == kGxClassUnclassified) continue;
+      s.a.value = 0.0;
+      kept.Add(s);
+    }
+    return RecordAll(kept, curve);
   }
 
   GxStatus CurveFace(const Operand& curve, const Operand& face) const {
+    const uint32_t type = solver->GetProblemType();
+    if (type == 9) return CurveFaceAlongLine(curve, face);
+    if (IsAxisType(type)) {
+      GxStatus status = AgainstSilhouettes(face, curve);
+      if (status == kGxSuccess && type == 13) status = CurveOverFace(curve, face);
+      return status;
+    }
     GxSolutionArray found;
     const GxSurface* surface = face.face->GetSurface();
     const GxExtent2d& box = face.face->GetParameterBox();
     const double tolerance = solver->GetTolerance() + face.tolerance;
-    const uint32_t type = solver->GetProblemType();
     GxStatus status;
     if (type == 0) {
       status = surface->IntersectCurve(box, *curve.curve, curve.interval, tolerance + curve.tolerance, found);
@@ -301,8 +474,7 @@ struct PairSolve {
         }
         if (inFace) kept.Add(s);
       }
-      RecordAll(kept, curve);
-      return kGxSuccess;
+      return RecordAll(kept, curve);
     }
     double boundValue = 0.0;
     const double* bound = solver->GetBound(&boundValue);
@@ -314,13 +486,21 @@ struct PairSolve {
       if (status == kGxSuccess) DropBeyondBound(found, bound, tolerance);
     }
     if (status != kGxSuccess) return status;
-    RecordAll(found, curve);
-    return kGxSuccess;
+    return RecordAll(found, curve);
   }
 
   GxStatus FaceFace() const {
-    GxSolutionArray found;
     const uint32_t type = solver->GetProblemType();
+    if (type == 9) {
+      // Two flat faces meet along a line first at their vertices or edges.
+      const bool flat = a.face->GetSurface()->IsKindOf(kGxClassPlane) && b.face->GetSurface()->IsKindOf(kGxClassPlane);
+      return flat ? kGxSuccess : kGxNotAvailable;
+    }
+    // Across an axis: A's silhouettes against B (B's silhouettes, and for
+    // 13 where they pass over B); where B's face lies over A's, one of B's
+    // edges passes over A's face, which the edge passes find.
+    if (IsAxisType(type)) return AgainstSilhouettes(a, b);
+    GxSolutionArray found;
     // Contacts of two faces: their nearest pairs within the tolerances.
     double boundValue = solver->GetTolerance() + a.tolerance + b.tolerance;
     const double* bound = type == 0 ? &boundValue : solver->GetBound(&boundValue);
@@ -336,8 +516,7 @@ struct PairSolve {
       if (status == kGxSuccess) DropBeyondBound(found, bound, solver->GetTolerance());
     }
     if (status != kGxSuccess) return status;
-    RecordAll(found, a);
-    return kGxSuccess;
+    return RecordAll(found, a);
   }
 
   GxStatus Run() const {

@@ -1,13 +1,19 @@
 #include "geomlib/topology/GxTopologySolver.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "geomlib/base/GxExtent3d.h"
+#include "geomlib/cache/GxAltSrfCache.h"
 #include "geomlib/cache/GxBrepCache.h"
 #include "geomlib/cache/GxGlobalCache.h"
+#include "geomlib/cache/GxSurfaceCache.h"
 #include "geomlib/cache/GxTree.h"
 #include "geomlib/curves/GxCurve.h"
+#include "geomlib/surfaces/GxPlane.h"
+#include "geomlib/surfaces/GxSurface.h"
 #include "geomlib/topology/GxBrep.h"
+#include "geomlib/topology/GxFace.h"
 #include "geomlib/topology/GxTopoLocalSolver.h"
 
 namespace {
@@ -19,33 +25,39 @@ constexpr uint32_t kPointBrepTypes = 32569;
 
 bool IsTypeTaken(uint32_t mask, uint32_t type) { return type < 15 && ((mask >> type) & 1u) != 0; }
 
-// The types measured along a line or across an axis that a query does not
-// answer yet: the point query answers the ray and the line (8, 9).
-bool IsWaitingType(uint32_t type, bool pointQuery) {
-  if (pointQuery && (type == 8 || type == 9)) return false;
-  return type >= 8 && type <= 14;
+bool IsFiniteDirection(const double* v) {
+  for (int k = 0; k < 3; ++k)
+    if (!std::isfinite(v[k])) return false;
+  return v[0] != 0.0 || v[1] != 0.0 || v[2] != 0.0;
 }
 
-// The line types need their direction: three finite values, not all 0.
-bool HasDirection(uint32_t type, const double* auxiliary) {
-  if (type != 8 && type != 9) return true;
-  if (auxiliary == nullptr) return false;
-  for (int k = 0; k < 3; ++k)
-    if (!std::isfinite(auxiliary[k])) return false;
-  return auxiliary[0] != 0.0 || auxiliary[1] != 0.0 || auxiliary[2] != 0.0;
+// The types measured along a line or across an axis need their
+// directions: three finite values, not all 0, and for 10 to 12 a
+// reference direction as well that does not run along the axis.
+bool HasDirections(uint32_t type, const double* auxiliary) {
+  if (type < 8 || type > 14) return true;
+  if (auxiliary == nullptr || !IsFiniteDirection(auxiliary)) return false;
+  if (type < 10 || type > 12) return true;
+  if (!IsFiniteDirection(auxiliary + 3)) return false;
+  const GxVector3d a{auxiliary[0], auxiliary[1], auxiliary[2]}, r{auxiliary[3], auxiliary[4], auxiliary[5]};
+  return Cross(a, r).SquaredLength() > 1e-24 * a.SquaredLength() * r.SquaredLength();
 }
 
 // The checks every query makes before it empties the solutions.
 GxStatus CheckQuery(uint32_t mask, uint32_t type, double tolerance, GxBrep* brepA, GxBrep* brepB,
-                    bool pointQuery = false, const double* auxiliary = nullptr) {
+                    const double* auxiliary) {
   if (!IsTypeTaken(mask, type)) return kGxDegenerate;
-  if (IsWaitingType(type, pointQuery)) return kGxNotAvailable;
-  if (!HasDirection(type, auxiliary)) return kGxBadArgument;
+  if (!HasDirections(type, auxiliary)) return kGxBadArgument;
   if (!(tolerance >= 0.0) || !std::isfinite(tolerance)) return kGxBadArgument;
   if (brepA == nullptr) return kGxOutOfMemory;
   if (brepA->GetDropSingleCEntity() != 0 || (brepB != nullptr && brepB->GetDropSingleCEntity() != 0))
     return kGxBadArgument;
   return kGxSuccess;
+}
+
+void DeleteCurves(GxTA<GxCurve*>& curves) {
+  for (uint32_t i = 0; i < curves.GetCount(); ++i) delete curves[i];
+  curves.SetSize(0);
 }
 
 GxBrepCache* CacheOf(GxBrep* brep) {
@@ -109,7 +121,7 @@ GxTopologySolver::GxTopologySolver(uint32_t problemType, uint32_t maxSolutions, 
 GxStatus GxTopologySolver::SolveBreps(GxBrep* brepA, GxBrep* brepB, uint32_t problemType, uint32_t maxSolutions,
                                       double tolerance, double bound, const double* auxiliary,
                                       GxSolutionArray& solutions) {
-  GxStatus status = CheckQuery(kBrepBrepTypes, problemType, tolerance, brepA, brepB);
+  GxStatus status = CheckQuery(kBrepBrepTypes, problemType, tolerance, brepA, brepB, auxiliary);
   if (status == kGxSuccess && brepB == nullptr) status = kGxOutOfMemory;
   if (status != kGxSuccess) return status;
   solutions.Empty();
@@ -133,7 +145,7 @@ GxStatus GxTopologySolver::SolveBreps(GxBrep* brepA, GxBrep* brepB, uint32_t pro
 GxStatus GxTopologySolver::SolveCurveBrep(GxBrep* brep, const GxCurve* curve, const GxExtent1d& interval,
                                           uint32_t problemType, uint32_t maxSolutions, double tolerance,
                                           double bound, const double* auxiliary, GxSolutionArray& solutions) {
-  GxStatus status = CheckQuery(kCurveBrepTypes, problemType, tolerance, brep, nullptr);
+  GxStatus status = CheckQuery(kCurveBrepTypes, problemType, tolerance, brep, nullptr, auxiliary);
   if (status == kGxSuccess && (curve == nullptr || interval.IsEmpty())) status = kGxBadArgument;
   if (status != kGxSuccess) return status;
   solutions.Empty();
@@ -145,14 +157,37 @@ GxStatus GxTopologySolver::SolveCurveBrep(GxBrep* brep, const GxCurve* curve, co
   // Type 5 asks for the faces alone, type 1 for all but the faces.
   const uint32_t first = problemType == 5 ? 2 : 0;
   const uint32_t end = problemType == 1 ? 2 : 3;
-  return RunAgainstBrep(solver, brep, kGxTopoCurve, box, const_cast<GxCurve*>(curve), first, end, nullptr, curve,
-                        &interval);
+  status = RunAgainstBrep(solver, brep, kGxTopoCurve, box, const_cast<GxCurve*>(curve), first, end, nullptr, curve,
+                          &interval);
+  if (status != kGxSuccess || problemType != 9) return status;
+  // Along a line the curve's start also meets the faces where its line
+  // passes through them; those records name the curve first and carry the
+  // start's parameter ahead of the face's.
+  GxVector3d start;
+  if ((status = curve->EvaluatePoint(interval.m_dMin, &start)) != kGxSuccess) return status;
+  GxExtent3d startBox;
+  startBox.Add(start);
+  status = RunAgainstBrep(solver, brep, kGxTopoPoint, startBox, nullptr, 2, 3, &start, nullptr, nullptr);
+  for (uint32_t i = 0; i < solutions.GetCount(); ++i) {
+    GxSolution& s = solutions[i];
+    if (s.curveCount != 1 || s.paramCount != 2) continue;
+    s.curveCount = 2;
+    s.curve2 = s.curve1;
+    s.curve1 = curve;
+    for (GxSolutionEnd* e : {&s.a, &s.b}) {
+      e->extra[0] = e->t2;
+      e->t2 = e->t1;
+      e->t1 = interval.m_dMin;
+    }
+    s.paramCount = 3;
+  }
+  return status;
 }
 
 GxStatus GxTopologySolver::SolvePointBrep(GxBrep* brep, const GxVector3d& point, uint32_t problemType,
                                           uint32_t maxSolutions, double tolerance, double bound,
                                           const double* auxiliary, GxSolutionArray& solutions) {
-  GxStatus status = CheckQuery(kPointBrepTypes, problemType, tolerance, brep, nullptr, true, auxiliary);
+  GxStatus status = CheckQuery(kPointBrepTypes, problemType, tolerance, brep, nullptr, auxiliary);
   if (status == kGxSuccess && !(std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z)))
     status = kGxBadArgument;
   if (status != kGxSuccess) return status;
@@ -240,4 +275,69 @@ void GxTopologySolver::Record(const GxSolution& solution) {
   AddSolution(solution, kGxOrderByValue);
   if (m_uiMaxSolutions != 0 && m_pSolutions->GetCount() > m_uiMaxSolutions)
     m_pSolutions->RemoveAt(m_uiMaxSolutions, m_pSolutions->GetCount() - m_uiMaxSolutions);
+}
+
+GxStatus GxTopologySolver::GetFaceSilhouettes(GxFace* face, const GxVector3d& direction, double tolerance,
+                                              GxTA<GxCurve*>& curves3d, GxTA<GxCurve*>& uvCurves) {
+  curves3d.SetSize(0);
+  uvCurves.SetSize(0);
+  const GxSurface* surface = face != nullptr ? face->GetSurface() : nullptr;
+  if (surface == nullptr) return kGxOutOfMemory;
+  // A plane's normal is the same everywhere: seen along any direction it
+  // has no silhouette inside the face (seen edge-on, all of it is one, and
+  // its edges bound what it shows).
+  if (surface->IsKindOf(kGxClassPlane)) return kGxSuccess;
+  GxObject* cache = surface->GetEvalCache();
+  if (cache == nullptr) return kGxOutOfMemory;
+  GxSurfaceCache* memos = cache->IsKindOf(kGxClassSurfaceCache) ? static_cast<GxSurfaceCache*>(cache) : nullptr;
+  GxContext* context = face->GetContext();
+  // The memo's key: the tracing's tolerances, the direction, and the face,
+  // since faces that share the surface trim its silhouettes differently.
+  const double traceTolerance = 10.0 * tolerance;
+  const double angle = 0.3490658503988659;
+  const uint32_t parallel = 0;
+  GxAltSrfCacheKey key;
+  key.kind = 1;
+  key.valueA = traceTolerance;
+  key.valueB = angle;
+  key.point = &direction;
+  key.integerA = &parallel;
+  key.reference = face;
+  if (memos != nullptr && memos->FindAltCache(context, key, &curves3d, &uvCurves) != 0) return kGxSuccess;
+
+  GxTA<GxCurve*> traced3d, tracedUV, trimmed3d, trimmedUV;
+  const double* lengthTolerance = traceTolerance > 0.0 ? &traceTolerance : nullptr;
+  GxStatus status = surface->CreateSilhouetteCurves(context, face->GetParameterBox(), direction, 0, lengthTolerance,
+                                                    &angle, &traced3d, &tracedUV);
+  if (status == kGxSuccess && tracedUV.GetCount() > 0)
+    status = face->TrimCurves(context, lengthTolerance, &tracedUV, &traced3d, &trimmedUV, &trimmed3d);
+  DeleteCurves(traced3d);
+  DeleteCurves(tracedUV);
+  // A piece whose 3D curve could not be had is of no use to the solves.
+  for (uint32_t i = trimmed3d.GetCount(); status == kGxSuccess && i-- > 0;) {
+    if (trimmed3d[i] != nullptr && i < trimmedUV.GetCount() && trimmedUV[i] != nullptr) continue;
+    delete trimmed3d[i];
+    if (i < trimmedUV.GetCount()) {
+      delete trimmedUV[i];
+      trimmedUV.RemoveAt(i, 1);
+    }
+    trimmed3d.RemoveAt(i, 1);
+  }
+  if (status == kGxSuccess && memos != nullptr) {
+    status = memos->AddAltCache(key, &trimmed3d, &trimmedUV);
+    if (status == kGxSuccess && memos->FindAltCache(context, key, &curves3d, &uvCurves) == 0) status = kGxBadArgument;
+  } else if (status == kGxSuccess) {
+    // No memo to keep them in: the caller takes the trimmed curves.
+    for (uint32_t i = 0; i < trimmed3d.GetCount(); ++i) curves3d.Add(trimmed3d[i]);
+    for (uint32_t i = 0; i < trimmedUV.GetCount(); ++i) uvCurves.Add(trimmedUV[i]);
+    trimmed3d.SetSize(0);
+    trimmedUV.SetSize(0);
+  }
+  DeleteCurves(trimmed3d);
+  DeleteCurves(trimmedUV);
+  if (status != kGxSuccess) {
+    DeleteCurves(curves3d);
+    DeleteCurves(uvCurves);
+  }
+  return status;
 }

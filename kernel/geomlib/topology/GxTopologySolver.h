@@ -10,9 +10,18 @@
 // Problem types: 0 every pair of entities within the tolerance (1, for a
 // curve, the same without the passes against faces), 3 the smallest and 4
 // the largest distance, 5 the passes against faces alone; for a point, 8
-// the hits along the ray from the point and 9 those along the line through
-// it, both in the auxiliary direction (three values), the value being the
-// parameter along it (signed). Records: the
+// the hits along the ray from the point; 9 the hits along the line through
+// the operand's points in the auxiliary direction D (three values), the
+// value the signed parameter along D of B's point from A's, the smallest
+// kept. Across an axis a (the first three auxiliary values): 13 and 14 the
+// smallest and largest distance between the two operands seen along a;
+// 10 to 12 take a reference direction r as well (three more values) and
+// measure only the pairs whose joining vector lies in the plane of a and
+// r, by its part w across a, which must run within 2 degrees of r: 11 and
+// 12 the smallest and largest |w|, 10 the smallest signed |w|, negative
+// where w, taken from A's point to B's, runs against r. Faces take part in these
+// through their silhouettes along a (and, for 13, where the operand seen
+// along a lies over the face). Records: the
 // value is the distance; the parameters run operand A's first (none for a
 // vertex or a point, t for an edge or curve, (u, v) for a face); the
 // entity words name the entity of A then that of B, except for a point
@@ -23,11 +32,13 @@
 #include "geomlib/base/GxExport.h"
 #include "geomlib/base/GxExtent.h"
 #include "geomlib/base/GxStatus.h"
+#include "geomlib/base/GxTA.h"
 #include "geomlib/base/GxVector3d.h"
 #include "geomlib/solvers/GxGlobalSolver.h"
 
 class GxBrep;
 class GxCurve;
+class GxFace;
 class GxTopoLocalSolver;
 
 class QM_GEOMLIB_API GxTopologySolver : public GxGlobalSolver {
@@ -38,12 +49,13 @@ class QM_GEOMLIB_API GxTopologySolver : public GxGlobalSolver {
                    const double* auxiliary, GxSolutionArray* solutions);
 
   // The three queries empty the solutions first. 1007 for a type the query
-  // does not take, 1008 for the types measured along a line or across an
-  // axis (8 to 14) but the point query's 8 and 9, 1001 for a B-rep being
-  // torn down, a tolerance that is negative or not finite or a line type
-  // without a direction, 1006 for a missing B-rep or B-rep cache,
-  // else the first failing status of a pass (the solutions recorded before
-  // it stay).
+  // does not take, 1001 for a B-rep being torn down, a tolerance that is
+  // negative or not finite, a type without its directions (null, not
+  // finite or zero, or for 10 to 12 a reference along the axis), 1006 for
+  // a missing B-rep or B-rep cache, 1008 for type 9 between an edge or
+  // face and a face when either is not flat (a line and a plane have no
+  // contact along D beyond those of their ends and edges), else the first
+  // failing status of a pass (the solutions recorded before it stay).
   static GxStatus SolveBreps(GxBrep* brepA, GxBrep* brepB, uint32_t problemType, uint32_t maxSolutions,
                              double tolerance, double bound, const double* auxiliary, GxSolutionArray& solutions);
   // The curve over the interval as operand A; also the status of the
@@ -75,6 +87,18 @@ class QM_GEOMLIB_API GxTopologySolver : public GxGlobalSolver {
   const double* GetTypeData() const { return m_pTypeData; }
   // Files a local solver's record and keeps at most the maximum number.
   void Record(const GxSolution& solution);
+
+  // The silhouette curves of the face seen along the direction, trimmed to
+  // the face, in 3D and in the face's parameters (curve i of one array
+  // goes with curve i of the other), owned by the caller (the arrays are
+  // emptied first, their curves left to the caller); the trimmed
+  // curves are kept as a memo of the surface's evaluation cache under the
+  // face, the direction and the tolerance, so that later queries copy
+  // them. A flat face has none. 1006 without an evaluation cache, else the
+  // first failing status of the tracing, the trimming or the memo (the
+  // arrays then emptied).
+  static GxStatus GetFaceSilhouettes(GxFace* face, const GxVector3d& direction, double tolerance,
+                                     GxTA<GxCurve*>& curves3d, GxTA<GxCurve*>& uvCurves);
 
  private:
   uint32_t m_uiMaxSolutions = 0;

@@ -94,6 +94,8 @@ TEST(GxCurveSightAndAxisSolves, LineAndAxisMeasuresAgreeWithDenseSampling) {
       {"wave, slanted line", wave, {-0.5, 2, 1}, {0.6, 0, 0.8}, {0, 1, 0}},
       {"loop, line along y", loop, {0.2, -0.3, 0.4}, {0, 1, 0}, {0, 0, 1}},
       {"loop, far line", loop, {6, 5, 0}, {0, 0, 1}, {-0.6, 0.8, 0}},
+      // Both points in the plane lie against B, the farther the smallest.
+      {"loop, both against the reference", loop, {0, 8, 0.5}, {0, 0, 1}, {0, -1, 0}},
   };
   for (const Case& c : cases) {
     const GxVector3d& Q = c.Q;

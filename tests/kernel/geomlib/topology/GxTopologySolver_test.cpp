@@ -10,9 +10,13 @@
 
 #include "../section/GxSectionTestBodies.h"
 #include "GxTestBreps.h"
+#include "GxTestCylinder.h"
 #include "geomlib/base/GxAxis2Placement.h"
+#include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxLine.h"
+#include "geomlib/surfaces/GxCone.h"
 #include "geomlib/surfaces/GxSurface.h"
+#include "geomlib/topology/GxClassRecord.h"
 #include "geomlib/topology/GxBrep.h"
 #include "geomlib/topology/GxEdge.h"
 #include "geomlib/topology/GxFace.h"
@@ -344,9 +348,20 @@ TEST(GxTopologySolver, BadRequestsAnswerAStatusAndRecordNothing) {
       {"curve type 8", curve(8), kGxDegenerate},
       {"point type 1", point(a, 1, {0, 0, 0}), kGxDegenerate},
       {"point type 6", point(a, 6, {0, 0, 0}), kGxDegenerate},
-      {"breps along a line", breps(a, b, 9, 1e-6), kGxNotAvailable},
-      {"point across an axis", point(a, 10, {0, 0, 0}), kGxNotAvailable},
-      {"curve across an axis", curve(13), kGxNotAvailable},
+      {"breps across an axis, no directions", [&](GxSolutionArray& s) {
+         return GxTopologySolver::SolveBreps(a, b, 11, 10, 1e-6, kGxNoBound, nullptr, s);
+       },
+       kGxBadArgument},
+      {"point across an axis, reference along it", [&](GxSolutionArray& s) {
+         const double along[6] = {0, 0, 1, 0, 0, -2};
+         return GxTopologySolver::SolvePointBrep(a, {0, 0, 0}, 10, 10, 1e-6, kGxNoBound, along, s);
+       },
+       kGxBadArgument},
+      {"curve across an axis, zero axis", [&](GxSolutionArray& s) {
+         const double zero[3] = {0, 0, 0};
+         return GxTopologySolver::SolveCurveBrep(a, line, interval, 13, 10, 1e-6, kGxNoBound, zero, s);
+       },
+       kGxBadArgument},
       {"negative tolerance", breps(a, b, 3, -1.0), kGxBadArgument},
       {"tolerance not a number", breps(a, b, 3, std::nan("")), kGxBadArgument},
       {"point not a number", point(a, 3, {std::nan(""), 0, 0}), kGxBadArgument},
@@ -469,6 +484,311 @@ TEST(GxTopologySolver, TheMaximumNumberOfSolutionsIsKept) {
   EXPECT_EQ(solutions.GetCount(), 3u);
   delete a;
   delete b;
+}
+
+// The part of d across the axis.
+GxVector3d Across(const GxVector3d& d, const GxVector3d& axis) { return Cross(Cross(axis, d), axis); }
+
+// The point a record's parameter block gives on one side: a topology
+// entity, or the caller's curve.
+GxVector3d PointOnSide(const void* entity, const GxCurve* callerCurve, const GxSolutionEnd& end, uint32_t* at) {
+  if (entity == callerCurve) {
+    GxVector3d p{0, 0, 0};
+    EXPECT_EQ(callerCurve->EvaluatePoint(GxSolutionParam(end, *at), &p), kGxSuccess);
+    *at += 1;
+    return p;
+  }
+  return PointOn(entity, end, at);
+}
+
+// Across an axis the three queries answer the analytic distances: blocks
+// (their faces flat, the answers at vertices and edges or, for the
+// smallest, where one lies over the other seen along the axis), cylinders
+// and spheres (the answers on their silhouettes); every record's points
+// give its value.
+TEST(GxTopologySolver, DistancesAcrossAnAxisAreTheAnalyticOnes) {
+  enum class Query { Point, Curve, Breps };
+  struct AxisCase {
+    const char* name;
+    Query query;
+    Body body;            // the B-rep (B of the pair), at the origin for a point or a curve
+    GxVector3d offset;    // of B for a pair (A then is a unit block at the origin)
+    Body bodyA;
+    GxVector3d p, q;      // the point, or the curve's ends
+    uint32_t type;
+    GxVector3d axis, reference;
+    double expected;
+  };
+  const GxVector3d z{0, 0, 1}, x{1, 0, 0}, y{0, 1, 0}, noRef{0, 0, 0};
+  const double farBlock = std::sqrt(9.0 + 0.25), farCylinder = std::sqrt(26.0);
+  const AxisCase cases[] = {
+      {"point beside a block, nearest", Query::Point, Body::Block, {}, Body::Block, {3, 0.5, 0.5}, {}, 13, z, noRef,
+       2.0},
+      {"point beside a block, farthest", Query::Point, Body::Block, {}, Body::Block, {3, 0.5, 0.5}, {}, 14, z, noRef,
+       farBlock},
+      {"point over a block", Query::Point, Body::Block, {}, Body::Block, {0.5, 0.5, 5}, {}, 13, z, noRef, 0.0},
+      {"point over a block, farthest", Query::Point, Body::Block, {}, Body::Block, {0.5, 0.5, 5}, {}, 14, z, noRef,
+       std::sqrt(0.5)},
+      {"point beside a cylinder", Query::Point, Body::Cylinder, {}, Body::Block, {3, 0, 1}, {}, 13, z, noRef, 2.0},
+      {"point beside a cylinder, farthest", Query::Point, Body::Cylinder, {}, Body::Block, {3, 0, 1}, {}, 14, z, noRef,
+       4.0},
+      {"cylinder across its axis", Query::Point, Body::Cylinder, {}, Body::Block, {0, 0, 5}, {}, 13, x, noRef, 3.0},
+      {"cylinder across its axis, farthest", Query::Point, Body::Cylinder, {}, Body::Block, {0, 0, 5}, {}, 14, x,
+       noRef, farCylinder},
+      {"point beside a sphere", Query::Point, Body::Sphere, {}, Body::Block, {5, 0, 0}, {}, 13, z, noRef, 3.0},
+      {"point beside a sphere, farthest", Query::Point, Body::Sphere, {}, Body::Block, {5, 0, 0}, {}, 14, z, noRef,
+       7.0},
+      {"block in the plane, smallest", Query::Point, Body::Block, {}, Body::Block, {0.5, 3, 0.5}, {}, 11, z, y, 2.0},
+      {"block in the plane, largest", Query::Point, Body::Block, {}, Body::Block, {0.5, 3, 0.5}, {}, 12, z, y, 3.0},
+      {"block in the plane, signed", Query::Point, Body::Block, {}, Body::Block, {0.5, 3, 0.5}, {}, 10, z, y, -3.0},
+      {"block in the plane, signed against", Query::Point, Body::Block, {}, Body::Block, {0.5, 3, 0.5}, {}, 10, z,
+       {0, -1, 0}, 2.0},
+      {"sphere in the plane, smallest", Query::Point, Body::Sphere, {}, Body::Block, {0, 5, 0}, {}, 11, z, y, 3.0},
+      {"sphere in the plane, largest", Query::Point, Body::Sphere, {}, Body::Block, {0, 5, 0}, {}, 12, z, y, 7.0},
+      {"sphere in the plane, signed", Query::Point, Body::Sphere, {}, Body::Block, {0, 5, 0}, {}, 10, z, y, -7.0},
+      {"sphere in the plane, signed against", Query::Point, Body::Sphere, {}, Body::Block, {0, 5, 0}, {}, 10, z,
+       {0, -1, 0}, 3.0},
+      {"segment beside a block", Query::Curve, Body::Block, {}, Body::Block, {3, -1, 0.5}, {3, 2, 0.5}, 13, z, noRef,
+       2.0},
+      {"segment beside a block, farthest", Query::Curve, Body::Block, {}, Body::Block, {3, -1, 0.5}, {3, 2, 0.5}, 14,
+       z, noRef, std::sqrt(13.0)},
+      {"segment over a block", Query::Curve, Body::Block, {}, Body::Block, {0.4, 0.5, 3}, {0.6, 0.5, 3}, 13, z, noRef,
+       0.0},
+      {"segment beside a sphere", Query::Curve, Body::Sphere, {}, Body::Block, {5, -1, 0}, {5, 1, 0}, 13, z, noRef,
+       3.0},
+      {"segment beside a sphere, farthest", Query::Curve, Body::Sphere, {}, Body::Block, {5, -1, 0}, {5, 1, 0}, 14, z,
+       noRef, std::sqrt(26.0) + 2.0},
+      {"segment and block in the plane", Query::Curve, Body::Block, {}, Body::Block, {-1, 3, 0.5}, {2, 3, 0.5}, 11, z,
+       y, 2.0},
+      {"blocks", Query::Breps, Body::Block, {3, 0, 5}, Body::Block, {}, {}, 13, z, noRef, 2.0},
+      {"blocks, farthest", Query::Breps, Body::Block, {3, 0, 5}, Body::Block, {}, {}, 14, z, noRef, std::sqrt(17.0)},
+      {"blocks one over the other", Query::Breps, Body::Block, {0.25, 0.25, 3}, Body::Block, {}, {}, 13, z, noRef,
+       0.0},
+      {"blocks in the plane, smallest", Query::Breps, Body::Block, {0, 3, 0}, Body::Block, {}, {}, 11, z, y, 2.0},
+      {"blocks in the plane, largest", Query::Breps, Body::Block, {0, 3, 0}, Body::Block, {}, {}, 12, z, y, 4.0},
+      {"blocks in the plane, signed", Query::Breps, Body::Block, {0, 3, 0}, Body::Block, {}, {}, 10, z, y, 2.0},
+      {"blocks in the plane, signed against", Query::Breps, Body::Block, {0, 3, 0}, Body::Block, {}, {}, 10, z,
+       {0, -1, 0}, -4.0},
+      {"block and sphere", Query::Breps, Body::Sphere, {5, 0.5, 7}, Body::Block, {}, {}, 13, z, noRef, 2.0},
+      {"spheres", Query::Breps, Body::Sphere, {6, 0, 3}, Body::Sphere, {}, {}, 13, z, noRef, 2.0},
+      {"spheres, farthest", Query::Breps, Body::Sphere, {6, 0, 3}, Body::Sphere, {}, {}, 14, z, noRef, 10.0},
+  };
+  for (const AxisCase& c : cases) {
+    auto context = MakeContext();
+    GxBrep* brep = MakeBody(context.get(), c.body, c.query == Query::Breps ? c.offset : GxVector3d{0, 0, 0});
+    ASSERT_NE(brep, nullptr) << c.name;
+    GxBrep* brepA = c.query == Query::Breps ? MakeBody(context.get(), c.bodyA, {0, 0, 0}) : nullptr;
+    std::vector<GxCurve*> kept;
+    GxLine* line = c.query == Query::Curve ? gxtest::MakeKeptLine(context.get(), c.p, c.q, kept) : nullptr;
+    GxExtent1d interval;
+    if (line != nullptr) line->GetNaturalInterval(&interval);
+    const double data[6] = {c.axis.x, c.axis.y, c.axis.z, c.reference.x, c.reference.y, c.reference.z};
+    GxSolutionArray solutions;
+    GxStatus status = kGxSuccess;
+    switch (c.query) {
+      case Query::Point:
+        status = GxTopologySolver::SolvePointBrep(brep, c.p, c.type, 10, 1e-6, kGxNoBound, data, solutions);
+        break;
+      case Query::Curve:
+        status =
+            GxTopologySolver::SolveCurveBrep(brep, line, interval, c.type, 10, 1e-6, kGxNoBound, data, solutions);
+        break;
+      case Query::Breps:
+        status = GxTopologySolver::SolveBreps(brepA, brep, c.type, 10, 1e-6, kGxNoBound, data, solutions);
+        break;
+    }
+    ASSERT_EQ(status, kGxSuccess) << c.name;
+    ASSERT_GT(solutions.GetCount(), 0u) << c.name;
+    EXPECT_NEAR(solutions[0].a.value, c.expected, 1e-4) << c.name;
+    for (uint32_t i = 0; i < solutions.GetCount(); ++i) {
+      // The record's two points are as far apart across the axis as its
+      // value says, signed by the reference for type 10 (from A's to B's).
+      const GxSolution& r = solutions[i];
+      uint32_t at = 0;
+      GxVector3d pa = c.p, pb;
+      if (c.query == Query::Point) {
+        pb = PointOn(r.curve1, r.a, &at);
+      } else {
+        pa = PointOnSide(r.curve1, line, r.a, &at);
+        pb = PointOnSide(r.curve2, line, r.a, &at);
+      }
+      EXPECT_EQ(at, r.paramCount) << c.name;
+      const GxVector3d w = Across(pb - pa, c.axis);
+      EXPECT_NEAR(w.Length(), std::fabs(r.a.value), 1e-4) << c.name;
+      if (c.type == 10 && std::fabs(r.a.value) > 1e-6) {
+        EXPECT_GT(Dot(w, c.reference) * r.a.value, 0.0) << c.name;
+      }
+    }
+    if (c.query == Query::Point && c.type >= 13) {
+      // No boundary point of the body lies nearer (13) or farther (14)
+      // across the axis, and the densest samples come close.
+      double best = c.type == 13 ? 1e300 : 0.0;
+      for (const GxVector3d& q : SampleBody(c.body, {0, 0, 0})) {
+        const double d = Across(c.p - q, c.axis).Length();
+        best = c.type == 13 ? std::min(best, d) : std::max(best, d);
+      }
+      if (c.type == 13) {
+        EXPECT_GE(best, c.expected - 1e-6) << c.name;
+      } else {
+        EXPECT_LE(best, c.expected + 1e-6) << c.name;
+      }
+      EXPECT_NEAR(best, c.expected, 0.05) << c.name;
+    }
+    for (GxCurve* k : kept) delete k;
+    delete brep;
+    delete brepA;
+  }
+}
+
+// Along a line through the operands the signed parameter of B's point
+// from A's is kept smallest: between blocks, for a segment (its start's
+// line with the faces as well) and between flat and curved faces, which
+// are not solved along a line.
+TEST(GxTopologySolver, HitsAlongALineBetweenBodiesAreTheAnalyticOnes) {
+  auto context = MakeContext();
+  GxBrep* a = MakeBody(context.get(), Body::Block, {0, 0, 0});
+  GxBrep* above = MakeBody(context.get(), Body::Block, {0.25, 0.25, 3});
+  GxBrep* sphere = MakeBody(context.get(), Body::Sphere, {0.5, 0.5, 6});
+  const double up[3] = {0, 0, 1}, down[3] = {0, 0, -1};
+  GxSolutionArray solutions;
+  // B lies 2 above A along +z; along -z its farthest points are 4 behind.
+  ASSERT_EQ(GxTopologySolver::SolveBreps(a, above, 9, 0, 1e-6, kGxNoBound, up, solutions), kGxSuccess);
+  ASSERT_GT(solutions.GetCount(), 0u);
+  EXPECT_NEAR(solutions[0].a.value, 2.0, 1e-6);
+  ExpectRecordsConsistent(solutions, a, above, "along +z");
+  for (uint32_t i = 0; i < solutions.GetCount(); ++i) {
+    uint32_t at = 0;
+    const GxSolution& r = solutions[i];
+    const GxVector3d pa = PointOn(r.curve1, r.a, &at), pb = PointOn(r.curve2, r.a, &at);
+    EXPECT_NEAR(pb.z - pa.z, r.a.value, 1e-6);
+  }
+  ASSERT_EQ(GxTopologySolver::SolveBreps(a, above, 9, 0, 1e-6, kGxNoBound, down, solutions), kGxSuccess);
+  ASSERT_GT(solutions.GetCount(), 0u);
+  EXPECT_NEAR(solutions[0].a.value, -4.0, 1e-6);
+  // A segment over the block: its start's line meets the top face 2 below.
+  std::vector<GxCurve*> kept;
+  GxLine* segment = gxtest::MakeKeptLine(context.get(), {0.5, 0.5, 3}, {0.7, 0.5, 3}, kept);
+  GxExtent1d interval;
+  segment->GetNaturalInterval(&interval);
+  ASSERT_EQ(GxTopologySolver::SolveCurveBrep(a, segment, interval, 9, 0, 1e-6, kGxNoBound, down, solutions),
+            kGxSuccess);
+  ASSERT_GT(solutions.GetCount(), 0u);
+  EXPECT_NEAR(solutions[0].a.value, 2.0, 1e-6);
+  bool startRecord = false;
+  for (uint32_t i = 0; i < solutions.GetCount(); ++i) {
+    const GxSolution& r = solutions[i];
+    EXPECT_EQ(r.curve1, segment);
+    if (r.paramCount == 3 && static_cast<const GxTopology*>(r.curve2)->GetTypeId() == kGxClassFace) {
+      startRecord = true;
+      EXPECT_DOUBLE_EQ(r.a.t1, interval.m_dMin);
+      uint32_t at = 1;
+      EXPECT_LT((PointOn(r.curve2, r.a, &at) - GxVector3d{0.5, 0.5, 3 - r.a.value}).Length(), 1e-6);
+    }
+  }
+  EXPECT_TRUE(startRecord);
+  // A curved face is not solved along a line.
+  EXPECT_EQ(GxTopologySolver::SolveBreps(a, sphere, 9, 0, 1e-6, kGxNoBound, up, solutions), kGxNotAvailable);
+  for (GxCurve* k : kept) delete k;
+  delete a;
+  delete above;
+  delete sphere;
+}
+
+// The silhouettes of a face are traced once and then copied from the
+// surface's memo; faces that are flat have none.
+TEST(GxTopologySolver, FaceSilhouettesAreKeptAsAMemoOfTheirFace) {
+  auto context = MakeContext();
+  GxBrep* sphere = MakeBody(context.get(), Body::Sphere, {0, 0, 0});
+  GxBrep* block = MakeBody(context.get(), Body::Block, {0, 0, 0});
+  ASSERT_NE(sphere, nullptr);
+  GxFace* face = gxtest::NthChild<GxFace>(sphere->GetFaceList(), 0);
+  ASSERT_NE(face, nullptr);
+  const GxVector3d z{0, 0, 1};
+  GxTA<GxCurve*> curves, uvCurves, again, uvAgain;
+  ASSERT_EQ(GxTopologySolver::GetFaceSilhouettes(face, z, 1e-6, curves, uvCurves), kGxSuccess);
+  ASSERT_GT(curves.GetCount(), 0u);
+  ASSERT_EQ(curves.GetCount(), uvCurves.GetCount());
+  // The equator: every point at radius 2 in the plane z = 0, and its uv
+  // image on it.
+  for (uint32_t i = 0; i < curves.GetCount(); ++i) {
+    GxExtent1d range;
+    curves[i]->GetNaturalInterval(&range);
+    for (int k = 0; k <= 8; ++k) {
+      const double t = range.m_dMin + (range.m_dMax - range.m_dMin) * k / 8;
+      GxVector3d p, uv, s;
+      ASSERT_EQ(curves[i]->EvaluatePoint(t, &p), kGxSuccess);
+      ASSERT_EQ(uvCurves[i]->EvaluatePoint(t, &uv), kGxSuccess);
+      ASSERT_EQ(face->GetSurface()->EvaluatePoint(uv.x, uv.y, &s), kGxSuccess);
+      EXPECT_NEAR(p.z, 0.0, 1e-4);
+      EXPECT_NEAR(std::hypot(p.x, p.y), 2.0, 1e-4);
+      EXPECT_LT((s - p).Length(), 1e-4);
+    }
+  }
+  ASSERT_EQ(GxTopologySolver::GetFaceSilhouettes(face, z, 1e-6, again, uvAgain), kGxSuccess);
+  EXPECT_EQ(again.GetCount(), curves.GetCount());
+  for (uint32_t i = 0; i < again.GetCount(); ++i) EXPECT_NE(again[i], curves[i]);
+  for (GxTA<GxCurve*>* set : {&curves, &uvCurves, &again, &uvAgain})
+    for (uint32_t i = 0; i < set->GetCount(); ++i) delete (*set)[i];
+  GxFace* flat = gxtest::NthChild<GxFace>(block->GetFaceList(), 0);
+  ASSERT_EQ(GxTopologySolver::GetFaceSilhouettes(flat, z, 1e-6, curves, uvCurves), kGxSuccess);
+  EXPECT_EQ(curves.GetCount(), 0u);
+  EXPECT_EQ(GxTopologySolver::GetFaceSilhouettes(nullptr, z, 1e-6, curves, uvCurves), kGxOutOfMemory);
+  delete sphere;
+  delete block;
+}
+
+// Faces that share a surface keep silhouettes of their own: a helix splits
+// the cylinder face in two, and each face's silhouettes seen across the
+// axis lie in that face.
+TEST(GxTopologySolver, FacesSharingASurfaceEachKeepTheirOwnSilhouettes) {
+  auto context = MakeContext();
+  gxtest::CylinderFace built = gxtest::BuildCylinderFace(context.get());
+  ASSERT_EQ(built.status, kGxSuccess);
+  GxFace* face = gxtest::OnlyFace({built.brep, kGxSuccess});
+  ASSERT_NE(face, nullptr);
+  built.brep->SetDropSingleCEntity(1);
+  built.brep->SetKeepCEntities(1);
+  GxBSplineCurve* uvLine = nullptr;
+  ASSERT_EQ(GxBSplineCurve::CreateLine(context.get(), 2, {0, 0, 0}, {360, 2, 0}, uvLine), kGxSuccess);
+  GxExtent1d interval;
+  uvLine->GetNaturalInterval(&interval);
+  GxBSplineCurve* helix = nullptr;
+  double deviation = 0.0;
+  ASSERT_EQ(built.cylinder->CreateCurveFromUVCurve(context.get(), built.cylinder->GetNaturalUVDomain(), *uvLine,
+                                                   interval, 1e-7, &deviation, &helix, false),
+            kGxSuccess);
+  GxExtent1d helixInterval;
+  helix->GetNaturalInterval(&helixInterval);
+  GxEdge* edge = nullptr;
+  GxLoop* loop = nullptr;
+  GxFace* made = nullptr;
+  ASSERT_EQ(built.brep->MakeEdgeInFace(face, gxtest::VertexAt(*built.brep, {1, 0, 0}),
+                                       gxtest::VertexAt(*built.brep, {1, 0, 2}), helix, uvLine, helixInterval.m_dMin,
+                                       helixInterval.m_dMax, 1, 1e-6, 0, &edge, &loop, &made),
+            kGxSuccess);
+  built.brep->SetDropSingleCEntity(0);
+  ASSERT_NE(made, nullptr);
+  ASSERT_EQ(face->GetSurface(), made->GetSurface());
+  const GxVector3d across{1, 0, 0};
+  for (GxFace* f : {face, made}) {
+    GxTA<GxCurve*> curves, uvCurves;
+    ASSERT_EQ(GxTopologySolver::GetFaceSilhouettes(f, across, 1e-6, curves, uvCurves), kGxSuccess);
+    EXPECT_GT(curves.GetCount(), 0u);
+    for (uint32_t i = 0; i < curves.GetCount(); ++i) {
+      GxExtent1d range;
+      curves[i]->GetNaturalInterval(&range);
+      GxVector3d mid;
+      ASSERT_EQ(curves[i]->EvaluatePoint(0.5 * (range.m_dMin + range.m_dMax), &mid), kGxSuccess);
+      // On the lines y = +-1 of the cylinder, and in the face.
+      EXPECT_NEAR(std::fabs(mid.y), 1.0, 1e-4);
+      GxClassRecord record;
+      ASSERT_EQ(f->ClassifyPoint(mid, 1e-5, 1, &record), kGxSuccess);
+      EXPECT_NE(record.m_uiKind, kGxClassUnclassified) << (f == face ? "first face" : "second face");
+    }
+    for (GxTA<GxCurve*>* set : {&curves, &uvCurves})
+      for (uint32_t i = 0; i < set->GetCount(); ++i) delete (*set)[i];
+  }
+  delete built.brep;
 }
 
 }  // namespace
