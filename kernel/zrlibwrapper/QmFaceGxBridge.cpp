@@ -6,6 +6,7 @@
 #include "zrlibwrapper/QmFaceGxBridge.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "geomlib/adapters/GxQmgCurveConversion.h"
 #include "geomlib/adapters/GxQmgSurfaceConversion.h"
@@ -58,6 +59,35 @@ void stCopyAttributes(const QmTopoItem& kernel, GxAObject* entity) {
   stAttachGraphics(kernel, entity);
   CopyGenericAttributeToGx(&kernel, entity, 106);
   CopyModellerAttributesToGx(&kernel, entity);
+}
+
+// The tolerance of the face's B-rep: the context's, raised where the
+// largest tolerance of the face, its edges and their vertices would lie
+// near or beyond the band the library holds a valid B-rep's tolerances
+// in. A wide edge (as some files give) keeps its width, and the B-rep
+// stays valid for the operations that check it; the way back takes only
+// tolerances above the B-rep's, so the raised floor does not reach the
+// kernel's entities.
+double stFloorTolerance(const QmFace& face, double contextTolerance) {
+  double largest = face.GetTolerance();
+  QmTArray<QmCoEdge*> coEdges;
+  face.GetCoEdgePointers(coEdges);
+  for (uint32_t i = 0; i < coEdges.GetCount(); ++i) {
+    const QmEdge* edge = coEdges[i] != nullptr ? coEdges[i]->GetEdge() : nullptr;
+    if (edge == nullptr) continue;
+    largest = std::max(largest, edge->GetTolerance());
+    for (const QmVertex* vertex : {edge->GetStartVertex(), edge->GetEndVertex()})
+      if (vertex != nullptr) largest = std::max(largest, vertex->GetTolerance());
+  }
+  // A tolerance that is not finite is left to the checks that refuse it.
+  if (!std::isfinite(largest)) return contextTolerance;
+  // Room above the largest: a cut raises the tolerances of what it meets
+  // to what its merge needs (a vertex to twice its own and the gap, in
+  // single precision). What the library raises above the B-rep's
+  // tolerance comes back to the kernel's entities, so the room is kept
+  // small.
+  constexpr double kRoom = 4.0;
+  return std::max(contextTolerance, kRoom * largest / kGxToleranceBand);
 }
 
 // A curve the maker did not take goes with this step.
@@ -131,7 +161,7 @@ uint32_t QmFaceGxBridge::Build(QmFace* face, uint32_t orientation, QmgSurface* s
   state.m_pEdgeuseMap = &m_oEdgeuseMap;
   state.m_pCurveMap = &m_oCurveMap;
   state.m_pTopoContext = m_pTopoContext;
-  state.m_dFloorTolerance = m_pTopoContext->GetTolerance();
+  state.m_dFloorTolerance = stFloorTolerance(*face, m_pTopoContext->GetTolerance());
   state.m_pSurfaceOverride = substitute;
   state.m_pDomainOverride = domain;
   state.m_ucIgnoreUV = ignoreUV;

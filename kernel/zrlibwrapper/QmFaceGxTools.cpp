@@ -30,6 +30,7 @@
 #include "topology/QmEdge.h"
 #include "topology/QmFace.h"
 #include "topology/QmLoop.h"
+#include "topology/QmTopoContext.h"
 #include "topology/QmVertex.h"
 #include "topology/tools/QmEdgeSplit.h"
 #include "topology/tools/QmToolDebugEvent.h"
@@ -177,18 +178,35 @@ uint32_t QmFaceGxTools::SplitEdgesAlongCompoundEdge(GxCEdge* cedge) {
   return 0;
 }
 
+double QmFaceGxTools::KernelTolerance() const {
+  const double brepTolerance = m_pBrep->GetTolerance();
+  return m_pTopoContext != nullptr ? std::min(brepTolerance, m_pTopoContext->GetTolerance()) : brepTolerance;
+}
+
 uint32_t QmFaceGxTools::CreateKernelEdges(uint8_t* changed) {
   GxTA<GxEdge*> edges;
   if (m_pBrep->GetEdgeList() != nullptr) m_pBrep->GetEdgeList()->GetChildrenAs(edges);
   const double brepTolerance = m_pBrep->GetTolerance();
+  // What the library makes carries the tolerance it was made at when that
+  // is above the kernel's own (the B-rep's may be wider than the context's
+  // for a face with a wide edge).
+  const double newTolerance = KernelTolerance();
+  const bool widened = newTolerance < brepTolerance;
   // The kernel vertex of a library vertex: the one it was made from or
   // split off, else a new one at its point.
   auto vertexOf = [&](GxVertex* vertex) -> QmVertex* {
     if (vertex == nullptr) return nullptr;
-    if (QmVertex* known = stFind(*m_pVertexMap, vertex); known != nullptr) return known;
+    if (QmVertex* known = stFind(*m_pVertexMap, vertex); known != nullptr) {
+      // A B-rep made wider than the kernel's tolerance places the ends of
+      // its new edges within its own: a kernel vertex they end at takes
+      // what the library holds it to.
+      if (widened && vertex->GetTolerance() > known->GetTolerance())
+        known->GetStoredTolerance() = vertex->GetTolerance();
+      return known;
+    }
     const GxVector3d& p = vertex->GetPoint();
     QmCstPtr<QmVertex> made(new QmUniqueVertex(QmgVector3d(p.x, p.y, p.z), 0.0));
-    if (vertex->GetTolerance() > brepTolerance) made->GetStoredTolerance() = vertex->GetTolerance();
+    if (vertex->GetTolerance() > newTolerance) made->GetStoredTolerance() = vertex->GetTolerance();
     m_aNewVertices.Append(made.Get());
     (*m_pVertexMap)[vertex] = made.Get();
     return made.Get();
@@ -218,7 +236,7 @@ uint32_t QmFaceGxTools::CreateKernelEdges(uint8_t* changed) {
       made->SetStartVertex(vertexOf(start));
       made->SetEndVertex(vertexOf(edge->GetOtherVertex(start)));
     }
-    if (edge->GetTolerance() > brepTolerance) made->SetTolerance(edge->GetTolerance());
+    if (edge->GetTolerance() > newTolerance) made->SetTolerance(edge->GetTolerance());
     m_aNewEdges.Append(made.Get());
   }
   return 0;
@@ -284,14 +302,14 @@ uint32_t QmFaceGxTools::CreateKernelFaces(QmCountedPtrArray<QmFace>& faces, QmTA
     stTrace(status, __LINE__);
     return kStatusFailure;
   }
-  const double brepTolerance = m_pBrep->GetTolerance();
+  const double kernelTolerance = KernelTolerance();
   for (uint32_t i = 0; i < faceuses.GetCount(); ++i) {
     GxFaceuse* faceuse = faceuses[i];
     GxFace* gxFace = faceuse->GetFace();
     if (gxFace == nullptr) return stTrace(kStatusMissing, __LINE__);
     if (gxFace->FindAttribute(kQmGxBrepRecordAttribute) != nullptr) continue;
     QmCstPtr<QmFace> face(new QmFace());
-    if (gxFace->GetTolerance() != brepTolerance) face->SetTolerance(gxFace->GetTolerance());
+    if (gxFace->GetTolerance() != kernelTolerance) face->SetTolerance(gxFace->GetTolerance());
     CopyGenericAttributeToKernel(gxFace, face.Get(), 106);
     CopyModellerAttributesToKernel(gxFace, face.Get());
     if (const uint32_t status = SetFaceSurfaceAndDomain(face.Get(), gxFace); status != 0)

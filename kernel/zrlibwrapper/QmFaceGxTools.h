@@ -83,6 +83,10 @@ class QM_KERNEL_API QmFaceGxTools {
   // own, else the surface's).
   uint32_t SetFaceSurfaceAndDomain(QmFace* face, GxFace* gxFace);
 
+  // The tolerance the kernel's entities fall back on: the B-rep's, or the
+  // context's where the bridge made the B-rep wider.
+  double KernelTolerance() const;
+
   // The face-use the result is followed from: the Gx face's first
   // face-use when it has the bridge's orientation, else its mate.
   GxFaceuse* GetFollowedFaceuse() const;

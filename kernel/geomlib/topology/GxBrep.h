@@ -34,6 +34,10 @@ class GxShell;
 class GxSurface;
 class GxVertex;
 
+// A valid B-rep holds its face, edge and vertex tolerances within this
+// many times its own tolerance (and above 0.99 times it).
+inline constexpr double kGxToleranceBand = 1000.0;
+
 class QM_GEOMLIB_API GxBrep : public GxSAGObject {
  public:
   // The empty B-rep: its infinite region (void) and the five list heads.
@@ -92,8 +96,8 @@ class QM_GEOMLIB_API GxBrep : public GxSAGObject {
   // surface is passed on, what came before it staying mapped.
   GxStatus Transform(const GxAxis2Placement& frame, const double* scales);
   // Checks the links of the radial-edge structure and the tolerance rules
-  // (face, edge and vertex tolerances within 0.99 to 1000 times the
-  // B-rep's) and answers the first violation: kGxBadArgument for a broken
+  // (face, edge and vertex tolerances within 0.99 to kGxToleranceBand
+  // times the B-rep's) and answers the first violation: kGxBadArgument for a broken
   // rule, kGxOutOfMemory for a missing link (a face without surface
   // among them), or the status of a failing edge check. Changes nothing;
   // every walk is bounded by the number of uses the B-rep holds.

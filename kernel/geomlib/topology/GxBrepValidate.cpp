@@ -27,7 +27,7 @@ constexpr GxStatus kMissing = kGxOutOfMemory;
 // A face, edge or vertex tolerance fits the B-rep's when it lies within
 // 0.99 to 1000 times it; a tolerance that is not a number never fits.
 bool stInBand(double tolerance, double brepTolerance) {
-  return tolerance >= 0.99 * brepTolerance && tolerance <= 1000.0 * brepTolerance;
+  return tolerance >= 0.99 * brepTolerance && tolerance <= kGxToleranceBand * brepTolerance;
 }
 
 // The parameter box lies in the surface's natural domain, within a

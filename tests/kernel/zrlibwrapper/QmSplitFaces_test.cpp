@@ -460,3 +460,57 @@ TEST_F(SplitFacesTest, AFaceWithoutSurfaceIsAFailingFaceNotACrash) {
   ASSERT_EQ(failures.GetCount(), 1u);
   EXPECT_EQ(failures[0].m_uiFace, 0u);
 }
+
+TEST_F(SplitFacesTest, AnEdgeFarWiderThanTheBodyIsSplitAndKeepsItsWidth) {
+  // Files give edges tolerances far above their body's (one edge of a
+  // sample part carries a quarter turn in radians): the library holds a
+  // B-rep's tolerances within a band of its own, so the face's B-rep is
+  // made wider. Every face is offered, as the exact properties ask: the
+  // cube's planes are left, the bands are cut across the wide circle,
+  // whose width the library's tolerance does not spread over the others;
+  // the cut's new edges end within the tolerances of their vertices.
+  struct Case {
+    const char* name;
+    QmBrepData* (*make)();
+    double area;  // of the faces after the split
+  };
+  const Case cases[] = {
+      {"unit cube", &CreateSampleUnitCube, 6.0},
+      {"cylinder", &CreateSampleCylinder, 6 * kPi},
+      {"cylinder band", [] { return qmfacebridgetest::CreateBandBody(false); }, 2 * kPi},
+      {"torus band", [] { return qmfacebridgetest::CreateBandBody(true); }, 6 * kPi * kPi},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QmCstPtr<QmBrepData> body(c.make());
+    ASSERT_TRUE(body);
+    const double wide = 5000.0 * body->GetTopoContext()->GetTolerance();
+    ASSERT_GT(wide, 0.0);
+    QmTArray<QmCoEdge*> coEdges;
+    Faces(*body)[0]->GetCoEdgePointers(coEdges);
+    ASSERT_GT(coEdges.GetCount(), 0u);
+    const QmCstPtr<QmEdge> widened(coEdges[0]->GetEdge());
+    widened->SetTolerance(wide);
+    SplitFacesOptions options;
+    options.m_bIgnoreSurfaceClosure = true;
+    options.m_bSplitLoops = true;
+    ASSERT_EQ(SplitFaces(*body, options, nullptr), 0u);
+    EXPECT_EQ(body->CheckConsistency(0, nullptr), 0u) << Problems(*body);
+    double total = 0.0;
+    for (QmFace* face : Faces(*body)) {
+      EXPECT_TRUE(WithinOnePeriod(*face));
+      total += qmfacebridgetest::FaceArea(*face);
+      QmTArray<QmCoEdge*> uses;
+      face->GetCoEdgePointers(uses);
+      for (uint32_t i = 0; i < uses.GetCount(); ++i) {
+        if (uses[i]->GetEdge() != widened.Get()) {
+          EXPECT_LT(uses[i]->GetEdge()->GetTolerance(), wide / 100.0);
+        }
+      }
+    }
+    // Raised at most by the cut's rounding to single precision.
+    EXPECT_NEAR(widened->GetTolerance(), wide, 1e-6 * wide);
+    // The cut meets the wide circle within the wider B-rep's tolerance.
+    EXPECT_NEAR(total, c.area, 1e-6 * c.area);
+  }
+}
