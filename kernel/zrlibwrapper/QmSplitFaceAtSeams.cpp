@@ -30,6 +30,10 @@ namespace QmKernelTools {
 uint32_t SplitFaceAtSeams(QmFaceSplitContext& context, QmFace& face, uint8_t orientation, bool /*rebuild*/) {
   if (face.GetSurface() == nullptr) return Fail(kQmToolMissing, __LINE__);
   const bool hadNoLoop = face.GetNumberOfLoops() == 0;
+  // A face without loops is bounded by its surface's domain; on a surface
+  // closed in neither direction it has no seam to be cut at and stays as it
+  // is, without a loop made for it.
+  if (hadNoLoop && !face.GetSurface()->IsClosed()) return 0;
   if (hadNoLoop)
     if (const uint32_t status = face.ComputeOuterLoop(false, nullptr); status != 0) return Fail(status, __LINE__);
 
@@ -83,6 +87,8 @@ uint32_t SplitFaceAtSeams(QmFaceSplitContext& context, QmFace& face, uint8_t ori
 
 uint32_t SplitFaceLoops(QmFaceSplitContext& context, QmFace& face, uint8_t orientation) {
   try {
+    // Nothing to split along: the face stays as it is.
+    if (!context.HoldsGxBrep() && face.GetNumberOfLoops() == 0) return 0;
     if (!context.HoldsGxBrep())
       if (const uint32_t status = context.BuildGxFace(face, orientation, nullptr, nullptr, false); status != 0)
         return Fail(status, __LINE__);

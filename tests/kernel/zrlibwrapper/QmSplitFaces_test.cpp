@@ -18,6 +18,7 @@
 #include "kernel/topology/TopoCoreTestSupport.h"
 #include "kernel/zrlibwrapper/QmFaceGxBridgeFixtures.h"
 #include "qmkgeom/QmgAdditionalData.h"
+#include "qmkgeom/QmgBSplineSurface.h"
 #include "qmkgeom/QmgBox.h"
 #include "qmkgeom/QmgCurve.h"
 #include "qmkgeom/QmgSurface.h"
@@ -513,4 +514,32 @@ TEST_F(SplitFacesTest, AnEdgeFarWiderThanTheBodyIsSplitAndKeepsItsWidth) {
     // The cut meets the wide circle within the wider B-rep's tolerance.
     EXPECT_NEAR(total, c.area, 1e-6 * c.area);
   }
+}
+
+// A face without loops is bounded by its surface's domain. On a surface
+// closed in neither direction there is no seam to cut it at: the split, with
+// the options the registered splitting uses (every face offered, loops
+// split), leaves it as it is, without a loop made for it.
+TEST_F(SplitFacesTest, AFaceWithoutLoopsOnAnOpenSurfaceStaysAsItIs) {
+  std::vector<QmgVector3d> poles;
+  for (uint32_t i = 0; i < 4; ++i)
+    for (uint32_t j = 0; j < 4; ++j) poles.emplace_back(i / 3.0, j / 3.0, 0.1 * ((i + j) % 2));
+  const double knots[] = {0, 0, 0, 0, 1, 1, 1, 1};
+  QmgCountedPtr<QmgBSplineSurface> patch;
+  ASSERT_EQ(QmgBSplineSurface::CreateWithFullKnots(3, 3, 4, 4, knots, knots, poles.data(), nullptr, &patch), 0u);
+  QmCstPtr<QmShell> shell(new QmShell(0));
+  shell->AddFace(QmCstPtr<QmFace>(new QmFace(patch.Get(), 1, 0, QmgDomain(), 1e-6)), 1);
+  QmCstPtr<QmBrepData> body(CreateSampleBodyFromShell(*shell));
+  ASSERT_TRUE(body);
+  const std::vector<QmFace*> before = Faces(*body);
+  ASSERT_EQ(before.size(), 1u);
+  SplitFacesOptions options;
+  options.m_bIgnoreSurfaceClosure = true;
+  options.m_bSplitLoops = true;
+  ASSERT_EQ(SplitFaces(*body, options, nullptr), 0u);
+  const std::vector<QmFace*> after = Faces(*body);
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after[0], before[0]);
+  EXPECT_EQ(after[0]->GetSurface(), patch.Get());
+  EXPECT_EQ(after[0]->GetNumberOfLoops(), 0u);
 }
