@@ -321,6 +321,10 @@ TEST(CuttingPolyline, TheSideOfThePolylineTowardsTheSecondDirectionGoes) {
       {"a corner", {{-3, 1, 1}, {1, 1, 1}, {1, 3, 1}}, {0, 1, 0}, 6.0, QmgBox(0, 0, 0, 2, 2, 2)},
       {"ends on one side", {{0.5, 0.5, 1}, {1.5, 0.5, 1}, {1.5, 1.5, 1}, {0.5, 1.5, 1}}, {0, 1, 0}, 5.0,
        QmgBox(0, 0, 0, 2, 2, 2)},
+      // The end below the start on the same side: the walk passes every
+      // corner, and only the inside of the bend stays.
+      {"round every corner", {{0.5, 1.5, 1}, {1.5, 1.5, 1}, {1.5, 0.5, 1}, {0.5, 0.5, 1}}, {0, 1, 0}, 3.0,
+       QmgBox(0, 0.5, 0, 1.5, 1.5, 2)},
   };
   const auto box = SolidItem(Box(0, 0, 0, 2, 2, 2));
   for (const Case& c : cases) {
