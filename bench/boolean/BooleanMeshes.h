@@ -5,6 +5,7 @@
 // three operations run on each. The
 // meshes are those of the Hausdorff benchmark, scaled and moved.
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,6 +43,57 @@ inline const std::vector<MeshPair>& MeshPairs() {
     return p;
   }();
   return pairs;
+}
+
+// The cuts: a model and a counter-clockwise profile in the plane z = z0,
+// extruded along z by height; the prism removed from the model.
+struct CutCase {
+  std::string name;
+  BenchMesh model;
+  std::vector<std::array<double, 2>> profile;
+  double z0 = 0;
+  double height = 0;
+};
+
+inline std::vector<std::array<double, 2>> CircleProfile(double cx, double cy, double r, uint32_t segments) {
+  std::vector<std::array<double, 2>> out;
+  for (uint32_t k = 0; k < segments; ++k) {
+    const double a = 2 * M_PI * k / segments;
+    out.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+  }
+  return out;
+}
+
+inline const std::vector<CutCase>& CutCases() {
+  static const std::vector<CutCase> cases = [] {
+    std::vector<CutCase> c;
+    c.push_back({"sphere_9024_square", SphereMesh(48, 96, 0, 0, 0, 1),
+                 {{-0.4, -0.3}, {0.45, -0.3}, {0.45, 0.5}, {-0.4, 0.5}}, -2, 4});
+    c.push_back({"sphere_65024_circle", SphereMesh(128, 256, 0, 0, 0, 1), CircleProfile(0.3, 0.1, 0.5, 64), -2, 4});
+    c.push_back({"box_groove", BoxMesh(0, 0, 0, 2, 2, 2), CircleProfile(1, 2, 0.6, 48), -1, 4});
+    return c;
+  }();
+  return cases;
+}
+
+// The prism of a cut: bottom and top as fans from the first point (the
+// profiles are convex), one quadrilateral of two triangles per side,
+// facing out.
+inline BenchMesh PrismMesh(const CutCase& cut) {
+  BenchMesh m;
+  const auto n = static_cast<uint32_t>(cut.profile.size());
+  for (const auto& p : cut.profile) m.points.push_back({p[0], p[1], cut.z0});
+  for (const auto& p : cut.profile) m.points.push_back({p[0], p[1], cut.z0 + cut.height});
+  for (uint32_t j = 1; j + 1 < n; ++j) {
+    m.triangles.push_back({0, j + 1, j});
+    m.triangles.push_back({n, n + j, n + j + 1});
+  }
+  for (uint32_t j = 0; j < n; ++j) {
+    const uint32_t k = (j + 1) % n;
+    m.triangles.push_back({j, k, n + k});
+    m.triangles.push_back({j, n + k, n + j});
+  }
+  return m;
 }
 
 inline const char* kOperationNames[3] = {"unite", "subtract", "intersect"};

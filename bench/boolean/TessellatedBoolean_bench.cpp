@@ -3,8 +3,10 @@
 // operand pairs, in one run. Each iteration of ours builds both solids from
 // the bare tessellations and writes the result tessellation; the peer
 // copies both surface meshes and corefines them. The boxes also run in
-// polygon mode, each side a face record of its own with its outline. The volumes of the results
-// are printed side by side with the speed ratio.
+// polygon mode, each side a face record of its own with its outline. The
+// cuts of a model by an extruded profile (Cutting_bench.cpp) run against
+// the peer's difference of the model and the prism. The volumes of the
+// results are printed side by side with the speed ratio.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -24,14 +26,19 @@ namespace booleanbench {
 #ifdef QM_BENCH_WITH_CGAL
 void RegisterCgalRows();
 #endif
+void RegisterCuttingRows();
+
+// The volume enclosed by the triangles of every face record.
+double MeshVolume(Qm3DTessData& tess);
 
 namespace {
 
 using QmKernelTools::Boolean::Tessellated::Solid;
 using hausdorffbench::ToTessellation;
 
+}  // namespace
 
-double Volume(Qm3DTessData& tess) {
+double MeshVolume(Qm3DTessData& tess) {
   double volume = 0.0;
   const QmTArray<float>& xyz = tess.GetCoordinatesForWrite();
   for (uint32_t f = 0; f < tess.GetNumberOfFaces(); ++f) {
@@ -49,6 +56,10 @@ double Volume(Qm3DTessData& tess) {
   }
   return volume;
 }
+
+namespace {
+
+double Volume(Qm3DTessData& tess) { return MeshVolume(tess); }
 
 // A box's sides as face records of two triangles with their outline as a
 // closed wire.
@@ -133,14 +144,37 @@ class RatioReporter : public RunFiguresReporter {
                       agree ? "volumes agree " : "volumes DIFFER", v, w);
         }
       }
-#ifdef QM_BENCH_WITH_CGAL
-    if (!any) std::printf("  not measured in this run (its rows were not selected)\n");
-#else
-    if (!any) std::printf("  not measured: CGAL is not built in (scripts/install-deps.sh --bench installs libcgal-dev)\n");
-#endif
+    NotMeasured(any);
+    std::printf("\nCuts of a closed mesh by an extruded profile, ours against CGAL's corefine_and_compute_difference\n"
+                "with the prism (speed: their time / ours; volumes agree within 1e-4 relative)\n");
+    bool anyCut = false;
+    for (const CutCase& cut : CutCases()) {
+      const auto ours = m_runs.find("Cut/" + cut.name + "/ours");
+      const auto theirs = m_runs.find("Cut/" + cut.name + "/cgal");
+      if (ours == m_runs.end() || theirs == m_runs.end() || ours->second.skipped || theirs->second.skipped) continue;
+      anyCut = true;
+      const RunFigures& o = ours->second;
+      const RunFigures& t = theirs->second;
+      const double v = Counter(o, "volume"), w = Counter(t, "volume");
+      const bool agree = std::fabs(v - w) <= 1e-4 * std::fmax(std::fabs(v), std::fabs(w));
+      if (!agree) m_bDiffered = true;
+      std::printf("  %-27s %8.0f triangles  speed %6.2f  %s  volume %.7g/%.7g\n", cut.name.c_str(),
+                  Counter(o, "triangles"), o.seconds > 0 ? t.seconds / o.seconds : 0.0,
+                  agree ? "volumes agree " : "volumes DIFFER", v, w);
+    }
+    NotMeasured(anyCut);
   }
 
  private:
+  static void NotMeasured(bool any) {
+    if (any) return;
+#ifdef QM_BENCH_WITH_CGAL
+    std::printf("  not measured in this run (its rows were not selected)\n");
+#else
+    std::printf("  not measured: CGAL is not built in (scripts/install-deps.sh --bench installs libcgal-dev)\n");
+#endif
+  }
+
   mutable bool m_bDiffered = false;
 };
 
@@ -162,6 +196,7 @@ int main(int argc, char** argv) {
             [&pair, operation](benchmark::State& s) { OurRow(s, pair, operation, true); })
             ->Unit(benchmark::kMillisecond);
     }
+  RegisterCuttingRows();
 #ifdef QM_BENCH_WITH_CGAL
   RegisterCgalRows();
 #else

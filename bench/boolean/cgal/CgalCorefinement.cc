@@ -1,7 +1,8 @@
 // The boolean benchmark's peer: CGAL's corefinement booleans on the same
 // operand pairs, in the same run. Each iteration copies the two surface
 // meshes (corefinement changes its inputs) and computes one operation;
-// the copy is inside the timing, as our solids are built inside ours.
+// the copy is inside the timing, as our solids are built inside ours. The
+// cut rows subtract the prism of each cut's profile from its model.
 // Built only where CGAL's development package is installed.
 #include <benchmark/benchmark.h>
 
@@ -54,9 +55,31 @@ void CgalRow(benchmark::State& state, const MeshPair& pair, int operation) {
   state.counters["triangles"] = static_cast<double>(pair.a.triangles.size() + pair.b.triangles.size());
 }
 
+// The model minus the prism of the cut's profile.
+void CgalCutRow(benchmark::State& state, const CutCase& cut) {
+  const Mesh model = MakeMesh(cut.model), prism = MakeMesh(PrismMesh(cut));
+  double volume = 0;
+  for (auto _ : state) {
+    Mesh first = model, second = prism, result;
+    if (!PMP::corefine_and_compute_difference(first, second, result)) {
+      state.SkipWithError("the operation failed");
+      return;
+    }
+    state.PauseTiming();
+    volume = CGAL::to_double(PMP::volume(result));
+    state.ResumeTiming();
+  }
+  state.counters["volume"] = volume;
+  state.counters["triangles"] = static_cast<double>(cut.model.triangles.size());
+}
+
 }  // namespace
 
 void RegisterCgalRows() {
+  for (const CutCase& cut : CutCases())
+    benchmark::RegisterBenchmark(("Cut/" + cut.name + "/cgal").c_str(),
+                                 [&cut](benchmark::State& s) { CgalCutRow(s, cut); })
+        ->Unit(benchmark::kMillisecond);
   for (const MeshPair& pair : MeshPairs())
     for (int operation = 0; operation < 3; ++operation)
       benchmark::RegisterBenchmark(("Boolean/" + pair.name + "/" + kOperationNames[operation] + "/cgal").c_str(),
