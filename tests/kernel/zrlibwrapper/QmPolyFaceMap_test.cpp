@@ -1,14 +1,17 @@
-// The poly face maps over poly B-rep data: a table of one slot per entity,
-// the entities' triangles listed once, each triangle as a planar one-face
-// library B-rep at its corners (moved by the table's transformation), and
-// the refusals for slots and triangles that are not there.
+// The poly face maps over poly B-rep data and over stored tessellations: a
+// table of one slot per entity or face, the entities' triangles listed
+// once, each triangle as a planar one-face library B-rep at its corners
+// (moved by the table's transformation), and the refusals for slots and
+// triangles that are not there.
 #include "zrlibwrapper/QmPolyFaceMap.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "core/QmCstPtr.h"
+#include "kernel/tessellation/StoredTessFaces.h"
 #include "geomlib/base/GxExtent3d.h"
 #include "geomlib/topology/GxBrep.h"
 #include "geomlib/topology/GxOwningTopology.h"
@@ -140,5 +143,53 @@ TEST(QmPolyFaceMap, AMapWithoutDataAnswersNothing) {
   EXPECT_EQ(brep, nullptr);
   QmPolyFaceMapTable table;
   EXPECT_EQ(table.GetTriangles(0, with, without), -1);
+  EXPECT_EQ(table.GetGxBrep(0, 0, brep), -1);
+}
+
+// Over a stored tessellation of two faces (the unit square as two
+// triangles, a triangle at z = 1): each face's map made on its first
+// request; over the second face alone, its map in slot 0.
+TEST(QmPolyFaceMap, StoredFacesGiveTheirTrianglesWholeOrOneFaceAlone) {
+  QmCstPtr<QmStoredSCalcTessData> t(new QmStoredSCalcTessData);
+  for (const V& p : {V(0, 0, 0), V(1, 0, 0), V(1, 1, 0), V(0, 1, 0), V(0, 0, 1), V(2, 0, 1), V(0, 3, 1)})
+    for (double c : {p.m_dX, p.m_dY, p.m_dZ}) t->GetCoordinatesForWrite().Append(static_cast<float>(c));
+  for (float c : {0.0f, 0.0f, 1.0f}) t->GetNormalsForWrite().Append(c);
+  AppendTriangleFace(*t, {{0, 1, 2}, {0, 2, 3}});
+  AppendTriangleFace(*t, {{4, 5, 6}});
+
+  QmPolyFaceMapTable table;
+  ASSERT_EQ(table.InitFromStoredTessellation(t.Get(), -1, 0.001, nullptr), 0);
+  ASSERT_EQ(table.m_aMaps.size(), 2u);
+  struct Case {
+    uint32_t face, triangle;
+    V lo, hi;
+  };
+  const Case cases[] = {{1, 0, V(0, 0, 1), V(2, 3, 1)}, {0, 0, V(0, 0, 0), V(1, 1, 0)}, {0, 1, V(0, 0, 0), V(1, 1, 0)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.face << "/" << c.triangle);
+    GxBrep* brep = nullptr;
+    ASSERT_EQ(table.GetGxBrep(c.face, c.triangle, brep), 0);
+    const std::unique_ptr<GxBrep> held(brep);
+    EXPECT_EQ(held->GetFaceList()->GetChildCount(), 1u);
+    ExpectBox(BoxOf(*held), c.lo, c.hi);
+    ASSERT_TRUE(table.m_aMaps[c.face]);
+    EXPECT_EQ(table.m_aMaps[c.face]->GetStoredFace(), t->GetFace(static_cast<int32_t>(c.face)));
+  }
+  GxBrep* brep = nullptr;
+  EXPECT_EQ(table.GetGxBrep(0, 2, brep), -1);
+  EXPECT_EQ(brep, nullptr);
+  EXPECT_EQ(table.GetGxBrep(2, 0, brep), -1);
+
+  ASSERT_EQ(table.InitFromStoredTessellation(t.Get(), 1, 0.001, nullptr), 0);
+  ASSERT_EQ(table.m_aMaps.size(), 1u);
+  ASSERT_EQ(table.GetGxBrep(0, 0, brep), 0);
+  const std::unique_ptr<GxBrep> held(brep);
+  ExpectBox(BoxOf(*held), V(0, 0, 1), V(2, 3, 1));
+  ASSERT_TRUE(table.m_aMaps[0]);
+  EXPECT_EQ(table.m_aMaps[0]->GetStoredFace(), t->GetFace(1));
+  EXPECT_EQ(table.GetGxBrep(1, 0, brep), -1);
+  // A face past the tessellation's: no slot.
+  ASSERT_EQ(table.InitFromStoredTessellation(t.Get(), 5, 0.001, nullptr), 0);
+  EXPECT_EQ(table.m_aMaps.size(), 0u);
   EXPECT_EQ(table.GetGxBrep(0, 0, brep), -1);
 }
