@@ -48,6 +48,15 @@ void DeleteCurves(GxTA<GxCurve*>& curves) {
   curves.SetSize(0);
 }
 
+// Owns the pieces collected until they are handed on.
+struct OwnedCurves {
+  GxTA<GxCurve*> curves;
+  OwnedCurves() = default;
+  OwnedCurves(const OwnedCurves&) = delete;
+  OwnedCurves& operator=(const OwnedCurves&) = delete;
+  ~OwnedCurves() { DeleteCurves(curves); }
+};
+
 // Owns the work lists of the surface intersection.
 struct IntersectionLists {
   GxTA<GxCurve*> curves, uvA, uvB;
@@ -247,7 +256,8 @@ int32_t Intersect(GxFace* a, GxFace* b, uint32_t optionA, uint32_t optionB, uint
   for (uint32_t i = 0; i < lists.kinds.GetCount(); ++i) transversal |= lists.kinds[i] == kGxTsectCurveTransversal;
   if (!transversal) return 0;
 
-  GxTA<GxCurve*> all;
+  OwnedCurves collected;
+  GxTA<GxCurve*>& all = collected.curves;
   int32_t status = 0;
   for (uint32_t i = 0; i < lists.curves.GetCount() && status == 0; ++i) {
     const GxCurve* curve = lists.curves[i];
@@ -287,19 +297,20 @@ int32_t Intersect(GxFace* a, GxFace* b, uint32_t optionA, uint32_t optionB, uint
       }
     }
   }
-  if (status != 0) {
-    DeleteCurves(all);
-    return status;
-  }
+  if (status != 0) return status;
   // One kernel curve per piece, in order; the caller's array holds exactly
   // as many when it must grow.
   if (curves.GetCapacity() < all.GetCount()) curves.SetCapacity(all.GetCount());
+  // A piece that does not convert fails the call: no curve is handed out
+  // short of the pieces found.
   for (uint32_t i = 0; i < all.GetCount(); ++i) {
     QmgCountedPtr<QmgCurve> kernel;
-    ConvertGxCurveToKernel(all[i], &kernel);
-    if (kernel) curves.Append(kernel.Detach());
+    if (ConvertGxCurveToKernel(all[i], &kernel) != kGxConvOk || !kernel) {
+      ReleaseCurves(curves);
+      return -1;
+    }
+    curves.Append(kernel.Detach());
   }
-  DeleteCurves(all);
   return 0;
 }
 

@@ -32,7 +32,8 @@ inline constexpr uint32_t kQmGxFacesTouch = 2;
 // Intersects face a with face b within the tolerance and the angle
 // (degrees). curves is emptied first (the references it held released),
 // then receives one kernel curve per piece kept, each holding a reference
-// for the caller. The middle points of the pieces along an edge that were
+// for the caller (none when a piece cannot be converted, which answers
+// -1). The middle points of the pieces along an edge that were
 // judged a mere touch are appended to points when it is given. result is
 // written only when a piece is judged: kQmGxFacesCross once a piece is
 // kept, else kQmGxFacesTouch. With optionA set a piece along an edge is
