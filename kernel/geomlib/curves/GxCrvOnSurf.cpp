@@ -192,6 +192,17 @@ GxStatus GxCrvOnSurf::CreateSubCurve(GxContext* context, const GxExtent1d* inter
   return kGxSuccess;
 }
 
+GxStatus GxCrvOnSurf::Transform(const GxAxis2Placement& frame, const double* scale) {
+  Notify(kEventAboutToChange, nullptr, nullptr);
+  // A shared surface that cannot be copied is left as it is.
+  GxSurface* surface = m_bCounted ? GxMakeUnique(m_pSurface) : m_pSurface;
+  if (surface == nullptr) return kGxOutOfMemory;
+  const GxStatus status = surface->Transform(frame, scale);
+  if (status != kGxSuccess) return status;
+  Notify(kEventChanged, nullptr, nullptr);
+  return kGxSuccess;
+}
+
 GxCurve* GxCrvOnSurf::WritableUVCurve() { return m_bCounted ? GxMakeUnique(m_pUVCurve) : m_pUVCurve; }
 
 GxStatus GxCrvOnSurf::ChangeUVCurve(uint32_t operation, const GxExtent1d& interval, GxExtent1d* reversed) {

@@ -50,6 +50,9 @@ class QM_GEOMLIB_API GxCrvOnSurf : public GxCurve {
   GxExtent1d* GetNaturalInterval(GxExtent1d* interval) const override;
   GxStatus GetKnots(GxTA<double>& knots, GxTA<unsigned long>* multiplicities) const override;
   int32_t GetKnotCount() const override;
+  // The surface moved by the frame (and the per-axis scales, when given):
+  // a private copy of it when it is shared; the surface kind's status.
+  GxStatus Transform(const GxAxis2Placement& frame, const double* scale) override;
   // Changes of the parameter-space curve (a private copy when shared).
   GxStatus Reverse(const GxExtent1d& interval, GxExtent1d* reversed) override;
   GxStatus Reparametrize(const GxExtent1d& interval) override;

@@ -1,15 +1,17 @@
 // Curves on surfaces: exact evaluation through the surface, derivatives
 // of every order, approximation, and changes that go to a private copy of
-// a shared parameter-space curve.
+// a shared parameter-space curve or surface.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
+#include "geomlib/base/GxAxis2Placement.h"
 #include "geomlib/base/GxContext.h"
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxCrvOnSurf.h"
 #include "geomlib/surfaces/GxBSplineSurface.h"
+#include "geomlib/surfaces/GxOffsetSurface.h"
 
 namespace {
 
@@ -186,4 +188,42 @@ TEST(GxCrvOnSurf, ChangesGoToAPrivateCopyOfASharedCurve) {
   // The last release deletes.
   uv->ReleaseReference();
   surface->ReleaseReference();
+}
+
+TEST(GxCrvOnSurf, TransformsMoveAPrivateCopyOfASharedSurface) {
+  GxContext context(0, 0, 0, 0);
+  auto* surface = MakeCubicSheet(&context);
+  auto* uv = MakeUVLine(&context, 0.1, 0.2, 0.9, 0.4);
+  ASSERT_NE(surface, nullptr);
+  ASSERT_NE(uv, nullptr);
+  // The test holds a reference to each object besides the curves'.
+  uv->AddReference();
+  surface->AddReference();
+  GxAxis2Placement frame;
+  const double c = std::cos(0.6), s = std::sin(0.6);
+  ASSERT_EQ(frame.SetOriginAndAxes({1, -2, 5}, {c, s, 0}, {-s, c, 0}), kGxSuccess);
+  const double scales[3] = {2.0, 0.5, -3.0};
+  for (const double* scale : {static_cast<const double*>(nullptr), scales}) {
+    auto* curve = new (&context) GxCrvOnSurf(uv, surface, nullptr);
+    ASSERT_EQ(curve->Transform(frame, scale), kGxSuccess);
+    EXPECT_NE(curve->GetSurface(), surface);
+    for (double t = 0.0; t <= 1.0; t += 0.25) {
+      const GxVector3d p = Sheet(0.1 + 0.8 * t, 0.2 + 0.2 * t);
+      const GxVector3d local = scale != nullptr ? GxVector3d{p.x * scale[0], p.y * scale[1], p.z * scale[2]} : p;
+      GxVector3d moved, kept;
+      ASSERT_EQ(curve->EvaluatePoint(t, &moved), kGxSuccess);
+      ASSERT_EQ(surface->EvaluatePoint(0.1 + 0.8 * t, 0.2 + 0.2 * t, &kept), kGxSuccess);
+      EXPECT_LT(Distance(moved, frame.TransformPoint(local)), 1e-12) << t;
+      EXPECT_LT(Distance(kept, p), 1e-14) << t;
+    }
+    delete curve;
+    EXPECT_EQ(surface->GetReferenceCount(), 1u);
+  }
+  // A surface kind that refuses the change answers its status.
+  auto* offset = new (&context) GxOffsetSurface(surface, 0.5, false);
+  auto* onOffset = new (&context) GxCrvOnSurf(uv, offset, nullptr);
+  EXPECT_NE(onOffset->Transform(frame, scales), kGxSuccess);
+  delete onOffset;  // and the offset it alone holds
+  surface->ReleaseReference();
+  uv->ReleaseReference();
 }
