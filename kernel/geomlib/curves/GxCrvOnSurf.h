@@ -46,6 +46,14 @@ class QM_GEOMLIB_API GxCrvOnSurf : public GxCurve {
   // its end).
   GxStatus Evaluate(double t, uint32_t derivatives, bool side, GxVector3d* out) const override;
   GxStatus EvaluatePoint(double t, GxVector3d* point) const override;
+  // Orders 0 to 2 as Evaluate, through the parameter-space curve's
+  // extended evaluation and, where that leaves the surface's domain and
+  // allowOutside is set, the surface's continuation; kGxBadArgument above
+  // order 2 or for a surface without a continuation off its domain.
+  GxStatus EvaluateExtended(double t, uint32_t derivatives, bool side, double tolerance, bool allowOutside,
+                            GxVector3d* out, bool polynomialExtension) const override;
+  GxStatus EvaluatePointExtended(double t, double tolerance, bool allowOutside, GxVector3d* out,
+                                 bool polynomialExtension) const override;
   // The parameter-space curve's interval and knots.
   GxExtent1d* GetNaturalInterval(GxExtent1d* interval) const override;
   GxStatus GetKnots(GxTA<double>& knots, GxTA<unsigned long>* multiplicities) const override;

@@ -91,6 +91,50 @@ TEST(GxCrvOnSurf, DerivativesOfEveryOrderFollowTheComposedCurve) {
   delete surface;
 }
 
+// Past its interval the curve runs on along the parameter-space curve's
+// extension over the surface's continuation: beyond u = 1 the sheet goes
+// on along its tangents there, z = 1 + v + (u - 1)(3 + v) = 3u - 2 + u v;
+// below v = 0 it is the sheet's own polynomial.
+TEST(GxCrvOnSurf, ExtendedEvaluationFollowsBothContinuations) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* surface = MakeCubicSheet(&context);
+  GxBSplineCurve* uv = MakeUVLine(&context, 0.2, 0.1, 0.8, 0.6);
+  ASSERT_NE(surface, nullptr);
+  ASSERT_NE(uv, nullptr);
+  {
+    const GxCrvOnSurf curve(uv, surface, nullptr, false);
+    // Inside the interval and the domain, past its end (u beyond 1) and
+    // before its start (v below 0).
+    for (double t : {0.0, 0.35, 1.0, 1.5, -0.3}) {
+      SCOPED_TRACE(t);
+      const double u = 0.2 + 0.6 * t, v = 0.1 + 0.5 * t, du = 0.6, dv = 0.5;
+      const bool beyond = u > 1.0;
+      const double z = beyond ? 3 * u - 2 + u * v : u * u * u + u * v;
+      const double zu = beyond ? 3 + v : 3 * u * u + v, zuu = beyond ? 0.0 : 6 * u;
+      GxVector3d d[3], p;
+      ASSERT_EQ(curve.EvaluateExtended(t, 2, true, 1e-9, true, d, true), kGxSuccess);
+      EXPECT_LT(Distance(d[0], {u, v, z}), 1e-13);
+      EXPECT_LT(Distance(d[1], {du, dv, zu * du + u * dv}), 1e-12);
+      EXPECT_LT(Distance(d[2], {0, 0, zuu * du * du + 2 * du * dv}), 1e-11);
+      ASSERT_EQ(curve.EvaluatePointExtended(t, 1e-9, true, &p, true), kGxSuccess);
+      EXPECT_LT(Distance(p, d[0]), 1e-15);
+    }
+    GxVector3d d[4];
+    EXPECT_EQ(curve.EvaluateExtended(0.5, 3, true, 1e-9, true, d, true), kGxBadArgument);
+  }
+  {
+    // An offset has no continuation off its domain: a status, not the
+    // clamped point.
+    GxOffsetSurface offset(surface, 0.1, false);
+    const GxCrvOnSurf curve(uv, &offset, nullptr, false);
+    GxVector3d d[2];
+    ASSERT_EQ(curve.EvaluateExtended(0.5, 1, true, 1e-9, true, d, true), kGxSuccess);
+    EXPECT_NE(curve.EvaluateExtended(1.5, 1, true, 1e-9, true, d, true), kGxSuccess);
+  }
+  delete uv;
+  delete surface;
+}
+
 TEST(GxCrvOnSurf, ApproximationsStayWithinTheirTolerance) {
   GxContext context(0, 0, 0, 0);
   GxBSplineSurface* surface = MakeCubicSheet(&context);
