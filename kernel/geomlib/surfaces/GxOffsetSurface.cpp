@@ -167,7 +167,7 @@ void GxOffsetSurface::GetSearchGrid(const GxExtent2d& extent, uint32_t* samplesU
   double u = extent.UMin(), v = extent.VMin(), distance = 0.0;
   const GxSurface* base = nullptr;
   if (Prepare(&u, &v, &distance, &base) != kGxSuccess || !GxIsUsableExtent(extent) || distance == 0.0) return;
-  constexpr uint32_t kFoldSamples = 65, kFoldedGrid = 129;
+  constexpr uint32_t kFoldSamples = 33, kFoldedGrid = 129;
   uint32_t nu = 2, nv = 2;
   base->GetSearchGrid(extent, &nu, &nv);
   nu = std::clamp<uint32_t>(nu, 2, kFoldSamples);
