@@ -136,6 +136,45 @@ GxStatus GxCrvOnSurf::Evaluate(double t, uint32_t n, bool side, GxVector3d* out)
   return kGxSuccess;
 }
 
+GxStatus GxCrvOnSurf::EvaluateExtended(double t, uint32_t n, bool side, double tolerance, bool allowOutside,
+                                       GxVector3d* out, bool polynomialExtension) const {
+  if (m_pUVCurve == nullptr || m_pSurface == nullptr) return kGxOutOfMemory;
+  if (n > 2 || out == nullptr) return kGxBadArgument;
+  GxVector3d uv[3];
+  GxStatus status = m_pUVCurve->EvaluateExtended(t, n, side, tolerance, allowOutside, uv, polynomialExtension);
+  if (status != kGxSuccess) return status;
+  const double u = uv[0].x, v = uv[0].y;
+  uint32_t sideU = 0, sideV = 0;
+  SideFlags(u, v, &sideU, &sideV);
+  // Partials to order n in each direction, indexed i (n + 1) + j for
+  // d^(i + j) S / du^i dv^j.
+  GxVector3d d[9];
+  const GxExtent2d natural = m_pSurface->GetNaturalUVDomain();
+  const double eu = 1e-12 * (1.0 + std::fabs(u)), ev = 1e-12 * (1.0 + std::fabs(v));
+  const bool inside = u >= natural.UMin() - eu && u <= natural.UMax() + eu && v >= natural.VMin() - ev &&
+                      v <= natural.VMax() + ev;
+  if (inside || !allowOutside)
+    status = m_pSurface->Evaluate(u, v, n, n, sideU, sideV, 1, d);
+  else
+    status = m_pSurface->EvaluateWithExtension(u, v, n, n, sideU, sideV, 1, true, d);
+  if (status != kGxSuccess) return status;
+  out[0] = d[0];
+  if (n == 0) return kGxSuccess;
+  const GxVector3d& su = d[n + 1];
+  const GxVector3d& sv = d[1];
+  const double d1[2] = {uv[1].x, uv[1].y};
+  out[1] = d1[0] * su + d1[1] * sv;
+  if (n == 1) return kGxSuccess;
+  const double d2[2] = {uv[2].x, uv[2].y};
+  GxComposeSecondDerivative(&out[2], d1, d2, su, sv, d[4], d[6], d[2]);
+  return kGxSuccess;
+}
+
+GxStatus GxCrvOnSurf::EvaluatePointExtended(double t, double tolerance, bool allowOutside, GxVector3d* out,
+                                            bool polynomialExtension) const {
+  return EvaluateExtended(t, 0, true, tolerance, allowOutside, out, polynomialExtension);
+}
+
 GxStatus GxCrvOnSurf::CollectBreaks(const GxExtent1d& range, GxTA<double>& breaks) const {
   breaks.SetSize(0);
   if (range.IsEmpty()) return kGxBadArgument;
@@ -189,6 +228,17 @@ GxStatus GxCrvOnSurf::CreateSubCurve(GxContext* context, const GxExtent1d* inter
   if (made == nullptr) return kGxOutOfMemory;
   if (deviation != nullptr) *deviation = reached;
   *curve = made;
+  return kGxSuccess;
+}
+
+GxStatus GxCrvOnSurf::Transform(const GxAxis2Placement& frame, const double* scale) {
+  Notify(kEventAboutToChange, nullptr, nullptr);
+  // A shared surface that cannot be copied is left as it is.
+  GxSurface* surface = m_bCounted ? GxMakeUnique(m_pSurface) : m_pSurface;
+  if (surface == nullptr) return kGxOutOfMemory;
+  const GxStatus status = surface->Transform(frame, scale);
+  if (status != kGxSuccess) return status;
+  Notify(kEventChanged, nullptr, nullptr);
   return kGxSuccess;
 }
 

@@ -46,10 +46,21 @@ class QM_GEOMLIB_API GxCrvOnSurf : public GxCurve {
   // its end).
   GxStatus Evaluate(double t, uint32_t derivatives, bool side, GxVector3d* out) const override;
   GxStatus EvaluatePoint(double t, GxVector3d* point) const override;
+  // Orders 0 to 2 as Evaluate, through the parameter-space curve's
+  // extended evaluation and, where that leaves the surface's domain and
+  // allowOutside is set, the surface's continuation; kGxBadArgument above
+  // order 2 or for a surface without a continuation off its domain.
+  GxStatus EvaluateExtended(double t, uint32_t derivatives, bool side, double tolerance, bool allowOutside,
+                            GxVector3d* out, bool polynomialExtension) const override;
+  GxStatus EvaluatePointExtended(double t, double tolerance, bool allowOutside, GxVector3d* out,
+                                 bool polynomialExtension) const override;
   // The parameter-space curve's interval and knots.
   GxExtent1d* GetNaturalInterval(GxExtent1d* interval) const override;
   GxStatus GetKnots(GxTA<double>& knots, GxTA<unsigned long>* multiplicities) const override;
   int32_t GetKnotCount() const override;
+  // The surface moved by the frame (and the per-axis scales, when given):
+  // a private copy of it when it is shared; the surface kind's status.
+  GxStatus Transform(const GxAxis2Placement& frame, const double* scale) override;
   // Changes of the parameter-space curve (a private copy when shared).
   GxStatus Reverse(const GxExtent1d& interval, GxExtent1d* reversed) override;
   GxStatus Reparametrize(const GxExtent1d& interval) override;

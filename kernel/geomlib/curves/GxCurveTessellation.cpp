@@ -1,6 +1,7 @@
 // The default tessellation of a curve: one walk over the interval with an
 // adaptive step, grown while the tangent turns little and halved while it
-// turns more than the chord height and the angle allow, never below a ten
+// turns more than the chord height and the angle allow, or while the curve
+// strays from the chord by more than the height, never below a ten
 // thousandth of the interval.
 #include "geomlib/curves/GxCurveTessellation.h"
 
@@ -22,6 +23,21 @@ double TurnAngle(const GxVector3d& a, const GxVector3d& b) {
   if (c > 0.999999999999) return 0.0;
   if (c < -0.999999999999) return kPi;
   return std::acos(c);
+}
+
+// Whether the curve at the quarters of [t0, t1] lies farther than the
+// height from the chord p0 p1.
+bool StraysFromChord(const GxCurve& curve, double t0, const GxVector3d& p0, double t1, const GxVector3d& p1,
+                     double height) {
+  const GxVector3d chord = p1 - p0;
+  const double length2 = Dot(chord, chord);
+  for (double f : {0.25, 0.5, 0.75}) {
+    GxVector3d q;
+    if (curve.EvaluatePoint(t0 + f * (t1 - t0), &q) != kGxSuccess) return false;
+    const double s = length2 > 0.0 ? std::clamp(Dot(q - p0, chord) / length2, 0.0, 1.0) : 0.0;
+    if ((q - (p0 + s * chord)).Length() > height) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -128,6 +144,15 @@ GxStatus GxCurve::Tessellate(const GxExtent1d& interval, double chordTolerance, 
         break;
       }
       state = kGrowing;
+    }
+    // Equal tangents at both ends of a chord say nothing of an inflexion
+    // between them: the chord is halved while the curve strays from it by
+    // more than the chord height.
+    if (chordTolerance > 1e-12) {
+      for (uint32_t tries = 0; tries < kTrialsPerSample && dt > sMin &&
+                               StraysFromChord(*this, t, p, std::min(t + dt, b), trial[0], chordTolerance);
+           ++tries)
+        evaluateAt(std::max(0.5 * dt, sMin));
     }
     t = std::min(t + dt, b);
     append(t, trial[0]);

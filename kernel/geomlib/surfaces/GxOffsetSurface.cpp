@@ -1,6 +1,9 @@
 #include "geomlib/surfaces/GxOffsetSurface.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "geomlib/surfaces/GxSurfaceGrid.h"
 
 GxOffsetSurface::GxOffsetSurface(GxSurface* base, double distance, bool ownsBase, bool strictDomain)
     : m_distance(distance), m_strictDomain(strictDomain), m_ownsBase(ownsBase), m_pBase(base) {}
@@ -153,6 +156,36 @@ GxExtent2d GxOffsetSurface::GetNaturalUVDomain() const {
 GxExtent2d GxOffsetSurface::GetUVDomain() const {
   if (m_pEval != nullptr) return m_pEval->GetUVDomain();
   return m_pBase != nullptr ? m_pBase->GetUVDomain() : GxExtent2d(0.0, 0.0, 0.0, 0.0);
+}
+
+void GxOffsetSurface::GetSearchGrid(const GxExtent2d& extent, uint32_t* samplesU, uint32_t* samplesV) const {
+  // The default grid, unless the offset folds over itself somewhere (the
+  // distance reaches a radius of curvature of the base, looked for over
+  // the base's own grid): a fold's loops are narrow in the parameters, and
+  // a coarse grid steps over the nearest points they hold.
+  GxSurface::GetSearchGrid(extent, samplesU, samplesV);
+  double u = extent.UMin(), v = extent.VMin(), distance = 0.0;
+  const GxSurface* base = nullptr;
+  if (Prepare(&u, &v, &distance, &base) != kGxSuccess || !GxIsUsableExtent(extent) || distance == 0.0) return;
+  constexpr uint32_t kFoldSamples = 33, kFoldedGrid = 129;
+  uint32_t nu = 2, nv = 2;
+  base->GetSearchGrid(extent, &nu, &nv);
+  nu = std::clamp<uint32_t>(nu, 2, kFoldSamples);
+  nv = std::clamp<uint32_t>(nv, 2, kFoldSamples);
+  for (uint32_t i = 0; i < nu; ++i)
+    for (uint32_t j = 0; j < nv; ++j) {
+      double largest = 0.0, smallest = 0.0;
+      const double su = extent.UMin() + (extent.UMax() - extent.UMin()) * i / (nu - 1);
+      const double sv = extent.VMin() + (extent.VMax() - extent.VMin()) * j / (nv - 1);
+      if (base->EvaluateCurvature(su, sv, 1, 1, nullptr, nullptr, &largest, &smallest, nullptr, nullptr, nullptr,
+                                  nullptr) != kGxSuccess)
+        continue;
+      if (std::fabs(distance) * std::max(std::fabs(largest), std::fabs(smallest)) >= 1.0) {
+        *samplesU = std::max(*samplesU, kFoldedGrid);
+        *samplesV = std::max(*samplesV, kFoldedGrid);
+        return;
+      }
+    }
 }
 
 GxStatus GxOffsetSurface::GetKnots(uint32_t direction, GxTA<double>& knots,

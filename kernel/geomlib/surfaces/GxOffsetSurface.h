@@ -63,6 +63,9 @@ class QM_GEOMLIB_API GxOffsetSurface : public GxSurface {
   GxExtent2d GetUVDomain() const override;
   int32_t GetDegree(uint32_t) const override { return 3; }
   GxStatus GetKnots(uint32_t direction, GxTA<double>& knots, GxTA<unsigned long>* multiplicities) const override;
+  // The default search grid; the finest one where the offset folds over
+  // itself (its distance reaches a radius of curvature of the base).
+  void GetSearchGrid(const GxExtent2d& extent, uint32_t* samplesU, uint32_t* samplesV) const override;
   // An owned base is copied, a borrowed one shared; the evaluation
   // surface is copied.
   GxStatus Copy(GxContext* context, GxSurface** copy) const override;

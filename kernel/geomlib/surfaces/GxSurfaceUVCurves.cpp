@@ -30,6 +30,8 @@ struct Candidate {
   bool snapped = false;
   // Before snapping, and the curve parameters of the two projections.
   double u0 = 0.0, v0 = 0.0, tSnapped = 0.0, tMoved = 0.0;
+  // The coordinate that is ill-defined at the snapped point (0 u, 1 v).
+  uint32_t direction = 0;
 };
 
 // The feet of the point over the domain, nearest first; without a foot
@@ -90,6 +92,47 @@ struct March {
   double* largest;
   bool* lateStart;
 
+  // The start on a pole from the feet of three curve points just along it,
+  // each followed from the last: the open coordinate and both velocities
+  // of the parabola through them, taken at tA. kGxBadArgument, the start
+  // unchanged, when a foot is missing or the three do not follow a curve.
+  GxStatus FitPoleStart(double tA, double tB, uint32_t direction, GxUVRecord* start) const {
+    const double step = std::min(0.01 * (t1 - t0), (tB - tA) / 3.0);
+    if (!(step > 0.0)) return kGxBadArgument;
+    double u[3], v[3], at[2] = {start->u, start->v};
+    GxSolutionArray solutions;
+    for (int k = 0; k < 3; ++k) {
+      GxStatus status = ProjectCurvePoint(surface, domain, curve, tA + (k + 1) * step, 1e-12, mode.extend, solutions);
+      if (status != kGxSuccess || solutions.GetCount() == 0) return kGxBadArgument;
+      double best = HUGE_VAL, foot[2] = {at[0], at[1]};
+      for (uint32_t i = 0; i < solutions.GetCount(); ++i) {
+        double uv[2] = {solutions[i].a.t1, solutions[i].a.t2};
+        GxClampUVPoint(domain, mode, uv, at);
+        const double gap = std::fabs(uv[0] - at[0]) + std::fabs(uv[1] - at[1]);
+        if (gap < best) best = gap, foot[0] = uv[0], foot[1] = uv[1];
+      }
+      u[k] = at[0] = foot[0];
+      v[k] = at[1] = foot[1];
+    }
+    // Three feet of a smooth image change by nearly equal steps.
+    const auto smooth = [](const double* x) {
+      const double d1 = x[1] - x[0], d2 = x[2] - x[1];
+      return std::fabs(d2 - d1) <= 0.5 * (std::fabs(d1) + std::fabs(d2)) + 1e-12;
+    };
+    if (!smooth(u) || !smooth(v)) return kGxBadArgument;
+    const auto origin = [](const double* x) { return 3.0 * x[0] - 3.0 * x[1] + x[2]; };
+    const auto slope = [step](const double* x) { return (-2.5 * x[0] + 4.0 * x[1] - 1.5 * x[2]) / step; };
+    if (direction == 0) start->u = origin(u);
+    else start->v = origin(v);
+    double uv[2] = {start->u, start->v};
+    if (!mode.extend) GxClampUVPoint(domain, mode, uv, nullptr);
+    start->u = uv[0];
+    start->v = uv[1];
+    start->du = slope(u);
+    start->dv = slope(v);
+    return kGxSuccess;
+  }
+
   // Traces [tA, tB] from the start record; the end of the last accepted
   // segment comes back in start. stuckEnds: a stuck trace ends the piece.
   GxStatus TracePiece(double tA, double tB, GxUVRecord* start, bool bridge, double bridgeKnot, bool stuckEnds,
@@ -112,10 +155,14 @@ struct March {
     start->u = uv[0];
     start->v = uv[1];
     if (first != nullptr && first->snapped) {
-      // A snapped start moved off a pole: the velocity of the move.
-      const double dt = first->tMoved - first->tSnapped;
-      start->du = (first->u - first->u0) / (dt != 0.0 ? dt : 1.0);
-      start->dv = (first->v - first->v0) / (dt != 0.0 ? dt : 1.0);
+      // A snapped start moved off a pole: the coordinate the pole leaves
+      // open and the velocity are those of the image just along; failing
+      // that, the velocity of the move.
+      if ((status = FitPoleStart(tA, tB, first->direction, start)) != kGxSuccess) {
+        const double dt = first->tMoved - first->tSnapped;
+        start->du = (first->u - first->u0) / (dt != 0.0 ? dt : 1.0);
+        start->dv = (first->v - first->v0) / (dt != 0.0 ? dt : 1.0);
+      }
     } else if (GxUVDirection(marching, start->u, start->v, mode.extend || mode.periodic, cd[1], &start->du,
                              &start->dv) != kGxSuccess &&
                (status = GxUVDirection(surface, start->u, start->v, mode.extend, cd[1], &start->du, &start->dv)) !=
@@ -487,6 +534,7 @@ GxStatus GxSurface::CreateUVCurvesFromCurve(GxContext* context, const GxExtent2d
       if (pick < solutions.GetCount()) {
         if (direction == 0) c.u = solutions[pick].a.t1;
         else c.v = solutions[pick].a.t2;
+        c.direction = direction;
         c.tMoved = std::clamp(t0 + shift * (t1 - t0), t0, t1);
         moved = true;
       }

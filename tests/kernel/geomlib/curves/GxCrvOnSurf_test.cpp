@@ -1,15 +1,17 @@
 // Curves on surfaces: exact evaluation through the surface, derivatives
 // of every order, approximation, and changes that go to a private copy of
-// a shared parameter-space curve.
+// a shared parameter-space curve or surface.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
+#include "geomlib/base/GxAxis2Placement.h"
 #include "geomlib/base/GxContext.h"
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxCrvOnSurf.h"
 #include "geomlib/surfaces/GxBSplineSurface.h"
+#include "geomlib/surfaces/GxOffsetSurface.h"
 
 namespace {
 
@@ -84,6 +86,50 @@ TEST(GxCrvOnSurf, DerivativesOfEveryOrderFollowTheComposedCurve) {
       ASSERT_EQ(curve.EvaluatePoint(t, &p), kGxSuccess);
       EXPECT_LT(Distance(p, d[0]), 1e-15);
     }
+  }
+  delete uv;
+  delete surface;
+}
+
+// Past its interval the curve runs on along the parameter-space curve's
+// extension over the surface's continuation: beyond u = 1 the sheet goes
+// on along its tangents there, z = 1 + v + (u - 1)(3 + v) = 3u - 2 + u v;
+// below v = 0 it is the sheet's own polynomial.
+TEST(GxCrvOnSurf, ExtendedEvaluationFollowsBothContinuations) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* surface = MakeCubicSheet(&context);
+  GxBSplineCurve* uv = MakeUVLine(&context, 0.2, 0.1, 0.8, 0.6);
+  ASSERT_NE(surface, nullptr);
+  ASSERT_NE(uv, nullptr);
+  {
+    const GxCrvOnSurf curve(uv, surface, nullptr, false);
+    // Inside the interval and the domain, past its end (u beyond 1) and
+    // before its start (v below 0).
+    for (double t : {0.0, 0.35, 1.0, 1.5, -0.3}) {
+      SCOPED_TRACE(t);
+      const double u = 0.2 + 0.6 * t, v = 0.1 + 0.5 * t, du = 0.6, dv = 0.5;
+      const bool beyond = u > 1.0;
+      const double z = beyond ? 3 * u - 2 + u * v : u * u * u + u * v;
+      const double zu = beyond ? 3 + v : 3 * u * u + v, zuu = beyond ? 0.0 : 6 * u;
+      GxVector3d d[3], p;
+      ASSERT_EQ(curve.EvaluateExtended(t, 2, true, 1e-9, true, d, true), kGxSuccess);
+      EXPECT_LT(Distance(d[0], {u, v, z}), 1e-13);
+      EXPECT_LT(Distance(d[1], {du, dv, zu * du + u * dv}), 1e-12);
+      EXPECT_LT(Distance(d[2], {0, 0, zuu * du * du + 2 * du * dv}), 1e-11);
+      ASSERT_EQ(curve.EvaluatePointExtended(t, 1e-9, true, &p, true), kGxSuccess);
+      EXPECT_LT(Distance(p, d[0]), 1e-15);
+    }
+    GxVector3d d[4];
+    EXPECT_EQ(curve.EvaluateExtended(0.5, 3, true, 1e-9, true, d, true), kGxBadArgument);
+  }
+  {
+    // An offset has no continuation off its domain: a status, not the
+    // clamped point.
+    GxOffsetSurface offset(surface, 0.1, false);
+    const GxCrvOnSurf curve(uv, &offset, nullptr, false);
+    GxVector3d d[2];
+    ASSERT_EQ(curve.EvaluateExtended(0.5, 1, true, 1e-9, true, d, true), kGxSuccess);
+    EXPECT_NE(curve.EvaluateExtended(1.5, 1, true, 1e-9, true, d, true), kGxSuccess);
   }
   delete uv;
   delete surface;
@@ -186,4 +232,42 @@ TEST(GxCrvOnSurf, ChangesGoToAPrivateCopyOfASharedCurve) {
   // The last release deletes.
   uv->ReleaseReference();
   surface->ReleaseReference();
+}
+
+TEST(GxCrvOnSurf, TransformsMoveAPrivateCopyOfASharedSurface) {
+  GxContext context(0, 0, 0, 0);
+  auto* surface = MakeCubicSheet(&context);
+  auto* uv = MakeUVLine(&context, 0.1, 0.2, 0.9, 0.4);
+  ASSERT_NE(surface, nullptr);
+  ASSERT_NE(uv, nullptr);
+  // The test holds a reference to each object besides the curves'.
+  uv->AddReference();
+  surface->AddReference();
+  GxAxis2Placement frame;
+  const double c = std::cos(0.6), s = std::sin(0.6);
+  ASSERT_EQ(frame.SetOriginAndAxes({1, -2, 5}, {c, s, 0}, {-s, c, 0}), kGxSuccess);
+  const double scales[3] = {2.0, 0.5, -3.0};
+  for (const double* scale : {static_cast<const double*>(nullptr), scales}) {
+    auto* curve = new (&context) GxCrvOnSurf(uv, surface, nullptr);
+    ASSERT_EQ(curve->Transform(frame, scale), kGxSuccess);
+    EXPECT_NE(curve->GetSurface(), surface);
+    for (double t = 0.0; t <= 1.0; t += 0.25) {
+      const GxVector3d p = Sheet(0.1 + 0.8 * t, 0.2 + 0.2 * t);
+      const GxVector3d local = scale != nullptr ? GxVector3d{p.x * scale[0], p.y * scale[1], p.z * scale[2]} : p;
+      GxVector3d moved, kept;
+      ASSERT_EQ(curve->EvaluatePoint(t, &moved), kGxSuccess);
+      ASSERT_EQ(surface->EvaluatePoint(0.1 + 0.8 * t, 0.2 + 0.2 * t, &kept), kGxSuccess);
+      EXPECT_LT(Distance(moved, frame.TransformPoint(local)), 1e-12) << t;
+      EXPECT_LT(Distance(kept, p), 1e-14) << t;
+    }
+    delete curve;
+    EXPECT_EQ(surface->GetReferenceCount(), 1u);
+  }
+  // A surface kind that refuses the change answers its status.
+  auto* offset = new (&context) GxOffsetSurface(surface, 0.5, false);
+  auto* onOffset = new (&context) GxCrvOnSurf(uv, offset, nullptr);
+  EXPECT_NE(onOffset->Transform(frame, scales), kGxSuccess);
+  delete onOffset;  // and the offset it alone holds
+  surface->ReleaseReference();
+  uv->ReleaseReference();
 }

@@ -1,6 +1,7 @@
 // A composite curve is tessellated member by member: its joints are
 // samples, so a chord never cuts across a corner between members, however
-// small the chord height.
+// small the chord height. A chord over an inflexion, whose ends turn alike,
+// keeps the height too.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,8 @@
 #include "geomlib/base/GxLineGeometry.h"
 #include "geomlib/curves/GxBSplineCurve.h"
 #include "geomlib/curves/GxCompositeCurve.h"
+#include "geomlib/curves/GxCrvOnSurf.h"
+#include "../surfaces/GxTestSurfaceShapes.h"
 
 namespace {
 
@@ -68,4 +71,40 @@ TEST(GxCurveTessellation, ACompositeCornerIsASampleAndEveryChordKeepsTheHeight) 
     EXPECT_LE(LargestStray(*chain, parameters, points), c.height * (1.0 + 1e-9));
     delete chain;  // and its members with it
   }
+}
+
+TEST(GxCurveTessellation, ChordsOfCurvesOnSurfacesKeepTheHeightAcrossInflexions) {
+  GxContext context(0, 0, 0, 0);
+  GxBSplineSurface* wave = gxsurf::MakeWave(&context);
+  GxBSplineSurface* cylinder = gxsurf::MakeCylinder(&context, 1.0, 2.0);
+  ASSERT_NE(wave, nullptr);
+  ASSERT_NE(cylinder, nullptr);
+  struct Case {
+    const char* name;
+    GxSurface* surface;
+    GxVector3d from, to;  // the uv line traced
+  };
+  // The wave's diagonal at 1e-2 once took chords 2.3 times the height
+  // deep, their ends turning alike across an inflexion.
+  const Case cases[] = {{"wave diagonal", wave, {0, 0, 0}, {1, 1, 0}},
+                        {"wave across", wave, {0.1, 0.9, 0}, {0.95, 0.05, 0}},
+                        {"wave along u", wave, {0, 0.5, 0}, {1, 0.5, 0}},
+                        {"helix", cylinder, {0, 0, 0}, {1, 1, 0}}};
+  for (const Case& c : cases) {
+    GxBSplineCurve* line = nullptr;
+    ASSERT_EQ(GxBSplineCurve::CreateLine(&context, 3, c.from, c.to, line), kGxSuccess);
+    const GxCrvOnSurf curve(line, c.surface, nullptr, false);
+    for (double height : {1e-2, 1e-3, 1e-4}) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", height " << height);
+      GxTA<double> parameters;
+      GxTA<GxVector3d> points;
+      ASSERT_EQ(curve.Tessellate({0.0, 1.0}, height, 15.0, 0, &parameters, points), kGxSuccess);
+      ASSERT_GE(points.GetCount(), 2u);
+      EXPECT_EQ(parameters[parameters.GetCount() - 1], 1.0);
+      EXPECT_LE(LargestStray(curve, parameters, points), height);
+    }
+    delete line;
+  }
+  delete wave;
+  delete cylinder;
 }

@@ -247,6 +247,46 @@ TEST(GxOffsetSurface, ProjectionFindsTheGlobalNearestPointNearSeamsAndApexes) {
   delete wave;
 }
 
+// Offsets farther than a radius of curvature fold over themselves, and
+// the loops of a fold hold nearest points that a coarse search grid steps
+// over; the nearest point is still the global one, with a cache and
+// without.
+TEST(GxOffsetSurface, NearestPointsOnFoldedOffsetsAreGlobal) {
+  for (bool cached : {true, false}) {
+    GxContext context(0, 0, 0, 0);
+    // A bicubic wave of 6 x 6 spans whose radii of curvature fall far
+    // below the distances.
+    std::vector<GxVector3d> net;
+    for (int i = 0; i < 9; ++i)
+      for (int j = 0; j < 9; ++j)
+        net.push_back({i / 8.0, j / 8.0, 0.3 * std::sin(2.7 * i + 1.3 * j) * std::cos(1.9 * j - 0.4 * i)});
+    const GxTA<unsigned long> multiplicities = gxsurf::Array<unsigned long>({4, 1, 1, 1, 1, 1, 4});
+    const GxTA<double> knots = gxsurf::Array<double>({0, 1 / 6.0, 2 / 6.0, 0.5, 4 / 6.0, 5 / 6.0, 1});
+    GxBSplineSurface* wave = nullptr;
+    ASSERT_EQ(GxBSplineSurface::CreateWithMultiplicities(cached ? &context : nullptr, 3, 3, gxsurf::Points(net),
+                                                         multiplicities, multiplicities, knots, knots, nullptr, wave),
+              kGxSuccess);
+    for (double distance : {0.2, -0.2, 0.35}) {
+      GxOffsetSurface bare(wave, distance, false);
+      GxOffsetSurface* offset = cached ? new (&context) GxOffsetSurface(wave, distance, false) : &bare;
+      const GxExtent2d domain = offset->GetNaturalUVDomain();
+      for (double x : {-0.1, 0.77, 1.1})
+        for (double y : {0.2, 0.63})
+          for (double z : {-0.3, 0.3}) {
+            const GxVector3d point{x, y, z};
+            SCOPED_TRACE(::testing::Message() << (cached ? "cached" : "bare") << ", offset " << distance << ", point "
+                                              << x << " " << y << " " << z);
+            GxSolutionArray feet;
+            ASSERT_EQ(offset->SolvePointDistance(domain, 3, point, 1e-9, nullptr, false, feet), kGxSuccess);
+            ASSERT_GE(feet.GetCount(), 1u);
+            EXPECT_LE(feet[0].a.value, gxsurf::DenseDistance(*offset, domain, point, 150) + 1e-9);
+          }
+      if (cached) delete offset;
+    }
+    delete wave;
+  }
+}
+
 // On a cone every second partial of the offset is non-zero; each must be
 // the central difference of the first partials (evaluated by their own
 // formula) across the point.

@@ -404,13 +404,15 @@ TEST(GxSurfaceUVCurves, ImagesOfCurvesOnSurfacesFollowTheCurvesParameter) {
     std::vector<GxVector3d> uvPoints;
     double deviation;  // at equal parameters
   };
-  // From the pole the image sets off along its start tangent, a little
-  // beside the curve over its first thousandth.
+  // From the pole the image sets off in the direction and at the speed
+  // the curve leaves it, so its first thousandth keeps the tolerance too.
   const Row rows[] = {
       {"a helix run unevenly on a cylinder", cylinder,
        {{0.1, 0.1, 0}, {0.125, 0.14, 0}, {0.15, 0.18, 0}, {0.6, 0.9, 0}}, 1e-5},
       {"an arc on a torus", torus, {{20, 0.1, 0}, {80, 0.4, 0}, {150, 0.2, 0}, {200, 0.6, 0}}, 1e-5},
-      {"an arc from a sphere's pole", sphere, {{100, 0, 0}, {120, 0.3, 0}, {160, 0.5, 0}, {200, 0.7, 0}}, 1e-3},
+      {"an arc from a sphere's pole", sphere, {{100, 0, 0}, {120, 0.3, 0}, {160, 0.5, 0}, {200, 0.7, 0}}, 1e-6},
+      {"a turning arc from a sphere's pole", sphere, {{30, 0, 0}, {90, 0.15, 0}, {200, 0.3, 0}, {330, 0.6, 0}}, 1e-6},
+      {"an arc to a sphere's pole", sphere, {{100, 0.3, 0}, {150, 0.5, 0}, {200, 0.8, 0}, {250, 1, 0}}, 1e-6},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

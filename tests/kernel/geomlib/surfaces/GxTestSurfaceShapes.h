@@ -190,15 +190,20 @@ inline void DeleteAll(GxTA<GxCurve*>& curves) {
 }
 
 // The largest measure(uv(t), S(uv(t)), C(t)) over 51 samples of each uv
-// curve; 1e300 when an evaluation fails.
+// curve and, where an image is hardest to start, at a tenth, a hundredth
+// and so on to a millionth of it from either end; 1e300 when an evaluation
+// fails.
 template <typename Measure>
 double WorstOverImages(const GxSurface& s, const GxCurve& c, const GxTA<GxCurve*>& uvCurves, Measure measure) {
+  std::vector<double> at;
+  for (int i = 0; i <= 50; ++i) at.push_back(i / 50.0);
+  for (double f = 0.1; f > 5e-7; f *= 0.1) at.insert(at.end(), {f, 1.0 - f});
   double worst = 0.0;
   for (uint32_t k = 0; k < uvCurves.GetCount(); ++k) {
     GxExtent1d interval;
     uvCurves[k]->GetNaturalInterval(&interval);
-    for (int i = 0; i <= 50; ++i) {
-      const double t = interval.m_dMin + (interval.m_dMax - interval.m_dMin) * i / 50;
+    for (const double f : at) {
+      const double t = interval.m_dMin + (interval.m_dMax - interval.m_dMin) * f;
       GxVector3d uv, p, q;
       if (uvCurves[k]->EvaluatePoint(t, &uv) != kGxSuccess || s.EvaluatePoint(uv.x, uv.y, &p) != kGxSuccess ||
           c.EvaluatePoint(t, &q) != kGxSuccess)
