@@ -75,7 +75,7 @@ class QM_KERNEL_API QmFaceGxTools {
   uint32_t SetOuterLoopIndexes(const QmCountedPtrArray<QmFace>& faces);
   // The bridged face, not cut: co-edges without uv curve (all of them with
   // the ignore-uv flag set) take the library's (made first where the
-  // library can: it projects B-spline edge curves only). With the flag set
+  // library can project the edge curve). With the flag set
   // a use without one gives 200, its co-edge keeping its own.
   uint32_t UpdateCoEdgeUVCurves();
   // The face's surface (the kernel surface, or the library's replacement

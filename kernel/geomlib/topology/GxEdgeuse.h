@@ -76,7 +76,8 @@ class QM_GEOMLIB_API GxEdgeuse : public GxTopology {
   GxStatus Evaluate(double t, bool inParameterSpace, GxVector3d* point, GxVector3d* derivative);
   // A new parameter curve of the edge's 3D curve on the face's surface,
   // over the edge's interval, owned by the caller, with the fit it
-  // reached; the projection widens its tolerance step by step. The edge's
+  // reached; the projection widens its tolerance step by step (a curve
+  // without control net goes through its polynomial B-spline). The edge's
   // interval may be snapped onto the curve's. openSurface: the surface's
   // closed directions are not wrapped; extend: the march may leave the
   // face's box. kGxBadArgument when no projection gives a usable curve,

@@ -4,6 +4,7 @@
 // surface), the face's side of the edge decides which one is the use's.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "geomlib/base/GxAxis2Placement.h"
@@ -168,8 +169,6 @@ GxStatus GxEdgeuse::ComputeCurveOnSurface(double* fitTolerance, GxCurve** curve,
       return kGxSuccess;
     }
   }
-  // Only a curve with a control net is projected.
-  if (!edgeCurve->IsKindOf(kGxClassBSplineCurve)) return kGxOutOfMemory;
   const GxExtent1d interval = edge->GetInterval();
   if (interval.IsEmpty()) return kGxBadArgument;
   const double s = interval.m_dMin, e = interval.m_dMax;
@@ -186,6 +185,18 @@ GxStatus GxEdgeuse::ComputeCurveOnSurface(double* fitTolerance, GxCurve** curve,
     if (10.0 * base > length && length > 0.0) base = length / 20.0;
   }
   if (!(base > 0.0)) return kGxBadArgument;
+  // Only a curve with a control net is projected: a curve of another kind
+  // through its polynomial B-spline within a tenth of that tolerance, which
+  // keeps its parameter.
+  std::unique_ptr<GxBSplineCurve> net;
+  if (!edgeCurve->IsKindOf(kGxClassBSplineCurve)) {
+    GxBSplineCurve* made = nullptr;
+    const GxStatus status = edgeCurve->CreateNonRationalBSpline(context, base / 10.0, &made);
+    net.reset(made);
+    if (status == kGxInterrupted) return status;
+    if (status != kGxSuccess || made == nullptr) return kGxOutOfMemory;
+    edgeCurve = made;
+  }
   const double sampleAt = s + kSampleShare * (e - s);
   const double factors[5] = {0.5, 1.0, 10.0, 25.0, 100.0};
 

@@ -174,11 +174,13 @@ TEST(QmGeometryMaintenance, OuterLoopsAndLaterSubsystems) {
   // The bridge computes missing UV curves: all present is 0 without it,
   // forcing asks for it.
   uint32_t output = 0;
-  EXPECT_EQ(0u, cube->ComputeUVTrimmedCurves(0, &output, false, false));
-  EXPECT_EQ(kQmFaceGeometryNotAvailable, cube->ComputeUVTrimmedCurves(0, &output, false, true));
-  // The context tools' entries answer "not available" while unregistered.
+  // The context tools' and the bridge's entries answer "not available"
+  // while unregistered.
   {
     topotest::ScopedRestore<QmFaceGeometryServices> restore(FaceGeometryServices());
+    FaceGeometryServices().computeBodyUVTrimmedCurves = nullptr;
+    EXPECT_EQ(0u, cube->ComputeUVTrimmedCurves(0, &output, false, false));
+    EXPECT_EQ(kQmFaceGeometryNotAvailable, cube->ComputeUVTrimmedCurves(0, &output, false, true));
     FaceGeometryServices().shrinkContextGeometry = nullptr;
     FaceGeometryServices().rescaleContextUVParametrisation = nullptr;
     FaceGeometryServices().applyContextFaceDomainTool = nullptr;

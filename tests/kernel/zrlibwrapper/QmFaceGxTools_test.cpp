@@ -162,12 +162,15 @@ TEST(QmFaceGxTools, AnUncutFaceKeepsItsIdentityAndTakesTheLibrarysGeometry) {
   }
 }
 
-// With the uv curves ignored and none made by the library (it projects
-// no edge curve that is not a B-spline), the face cannot take the
-// library's: 200, and the co-edges keep the uv curves they had.
+// With the uv curves ignored and none made by the library (the seam's
+// curve moved away from the surface cannot be projected onto it), the
+// face cannot take the library's: 200, and the co-edges keep the uv
+// curves they had.
 TEST(QmFaceGxTools, AnUncutFaceWithoutLibraryCurvesKeepsItsOwn) {
   QmCstPtr<QmBrepData> body(CreateSampleCylinder());
   QmFace* face = FaceAt(*body, 0);
+  QmEdge* seam = face->GetLoop(0)->GetCoEdge(1)->GetEdge();
+  seam->SetCurve(Line(QmgVector3d(10, 10, 0), QmgVector3d(10, 10, 2), 3).Get());
   const FaceSnapshot before = SnapshotOf(*face);
   QmFaceGxBridge bridge(body->GetTopoContext(), body.Get());
   ASSERT_EQ(bridge.Build(face, 1, nullptr, nullptr, 1), 0u);
@@ -177,7 +180,7 @@ TEST(QmFaceGxTools, AnUncutFaceWithoutLibraryCurvesKeepsItsOwn) {
 }
 
 // A face whose co-edges have no uv curves takes those the library makes
-// for B-spline edge curves (it projects no other kind).
+// from its edge curves (here B-splines).
 TEST(QmFaceGxTools, AnUncutFaceWithoutUVCurvesTakesTheLibrarys) {
   QmCstPtr<QmBrepData> body(CreateSampleUnitCube());
   QmFace* face = FaceAt(*body, 0);

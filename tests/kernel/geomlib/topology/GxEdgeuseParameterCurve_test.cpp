@@ -328,7 +328,7 @@ TEST(GxEdgeuseParameterCurve, AnInterruptEndsTheComputationAndTheUpdate) {
 
 // An edge whose curve is drawn on the face's own surface hands its
 // parameter curve to the use that runs with the edge's first use; the
-// other use has no B-spline curve to project.
+// other use projects it.
 TEST(GxEdgeuseParameterCurve, ACurveOnTheFacesSurfaceGivesItsOwnParameterCurve) {
   const Built built(gxtest::BuildSheetWithHole);
   ASSERT_EQ(built.status, kGxSuccess);
@@ -355,8 +355,17 @@ TEST(GxEdgeuseParameterCurve, ACurveOnTheFacesSurfaceGivesItsOwnParameterCurve) 
   EXPECT_LE((mid - 0.5 * (a + b)).Length(), 1e-12);
   delete curve;
   curve = nullptr;
-  EXPECT_EQ(first->GetSideRecord()->ComputeCurveOnSurface(&fit, &curve, 0, 0), kGxOutOfMemory);
-  EXPECT_EQ(curve, nullptr);
+  // The other use projects the curve through its polynomial B-spline.
+  EXPECT_EQ(first->GetSideRecord()->ComputeCurveOnSurface(&fit, &curve, 0, 0), kGxSuccess);
+  ASSERT_NE(curve, nullptr);
+  GxExtent1d range;
+  curve->GetNaturalInterval(&range);
+  GxVector3d uvMid, onSheet, expected;
+  ASSERT_EQ(curve->EvaluatePoint(0.5 * (range.m_dMin + range.m_dMax), &uvMid), kGxSuccess);
+  ASSERT_EQ(surface->EvaluatePoint(uvMid.x, uvMid.y, &onSheet), kGxSuccess);
+  ASSERT_EQ(onSurface.EvaluatePoint(0.5, &expected), kGxSuccess);
+  EXPECT_LE((onSheet - expected).Length(), 1e-6);
+  delete curve;
   edge->SetCurve(kept);
 }
 
