@@ -1,0 +1,112 @@
+// Faces of measured parts, as a translator builds them, meshed by the
+// standard tessellator at the deflections the parts are meshed at: the mesh
+// of every face lies within the chord height of its surface and covers the
+// face (its area that of the face), or the tessellation answers a failure.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "FaceFromText.h"
+#include "TessellatorTestSupport.h"
+#include "tessellation/Qm3DTessData.h"
+#include "tessellation/QmFaceTessData.h"
+#include "tessellation/QmTessDataIterator.h"
+#include "tessellation/QmTessDeviation.h"
+#include "tessellation/tessellation_helper/QmItemTreeTessellation.h"
+#include "topology/tools/QmShrinkGeometry.h"
+
+namespace {
+
+struct MeasuredFaces {
+  const char* file;
+  double deflection;
+  // The surfaces trimmed to their faces first, as the exact physical
+  // properties prepare a body.
+  bool trimmed;
+};
+
+// The area of a face record's triangles.
+double MeshArea(Qm3DTessData& mesh, uint32_t face) {
+  const QmTArray<float>& xyz = mesh.GetCoordinates();
+  QmFaceTessData* record = mesh.GetFaceTessData(face);
+  if (record == nullptr) return 0.0;
+  QmTessDataIteratorTriangleNormal triangles(*record, mesh, 0xFFFF, 1);
+  uint32_t v[6];
+  double area = 0.0;
+  while (triangles.NextIndices(v) == 0) {
+    QmgVector3d p[3];
+    for (int k = 0; k < 3; ++k) p[k] = QmgVector3d(xyz[v[2 * k]], xyz[v[2 * k] + 1], xyz[v[2 * k] + 2]);
+    area += 0.5 * std::sqrt((p[1] - p[0]).Cross(p[2] - p[0]).SquaredLength());
+  }
+  return area;
+}
+
+void ExpectMeshKeepsToFaces(const MeasuredFaces& c) {
+  SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.deflection) + (c.trimmed ? ", trimmed" : ""));
+  facetext::TextFaces faces = facetext::ReadFaces(std::string(QM_TEST_DATA_DIR) + "/faces/" + c.file);
+  ASSERT_NE(faces.model.Get(), nullptr);
+  QmBrepData& body = *faces.model->GetBrepData();
+  if (c.trimmed) {
+    ASSERT_NE(body.GetTopoContext(), nullptr);
+    ASSERT_EQ(QmTopoContextTools::ShrinkGeometry(*body.GetTopoContext(), &body, false, true), 0u);
+  }
+  QmTessHelperParameters p;
+  p.m_oParameters.m_dChordHeight = c.deflection;
+  p.m_oParameters.m_dAngle = 20.0;
+  p.m_uiMethod = 0;
+  if (TessellateBrepModelItem(*faces.model, p) != 0) return;  // a failure said is a sound answer
+  auto* mesh = static_cast<Qm3DTessData*>(faces.model->GetTessellation());
+  ASSERT_NE(mesh, nullptr);
+  QmTArray<QmFace*> list;
+  body.GetFaces(list, nullptr);
+  ASSERT_EQ(mesh->GetNumberOfFaces(), list.GetCount());
+  for (uint32_t f = 0; f < list.GetCount(); ++f) {
+    SCOPED_TRACE("face " + std::to_string(f));
+    QmTessDeviation deviation;
+    ASSERT_EQ(QmMeasureTessDeviation(*mesh, f, *list[f]->GetSurface(), 1.0, deviation), 0u);
+    EXPECT_EQ(deviation.m_uiBadTriangles, 0u);
+    if (c.deflection > 0.0) {
+      EXPECT_LE(deviation.m_dLargest, c.deflection * 1.05);
+    }
+    EXPECT_NEAR(MeshArea(*mesh, f), faces.areas[f], 0.02 * faces.areas[f]);
+  }
+}
+
+TEST(MeasuredPartFaces, TheStandardMeshKeepsToTheFace) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  const MeasuredFaces cases[] = {
+      // A sphere's face reversed in its shell whose loop starts and ends on
+      // the seam, its south pole a vertex loop: the boundary's first points
+      // on the seam stay on its side, the gap along the pole closes the
+      // face and not the rest of the sphere.
+      {"sphere-cap-from-seam.face", 0.0288, false},
+      {"sphere-cap-from-seam.face", 0.1, false},
+      {"sphere-cap-from-seam.face", 0.0288, true},
+      {"sphere-cap-from-seam.face", 0.0, false},
+  };
+  for (const MeasuredFaces& c : cases) ExpectMeshKeepsToFaces(c);
+}
+
+// Known faults of the standard tessellator, kept as their reproductions:
+// - faces on periodic surfaces trimmed to less than their period (as the
+//   exact physical properties leave them): the shared edge's points get
+//   parameters of the wrong copy, the torus face's mesh lies up to 9.4 from
+//   its surface and covers 17 times its area, the cylinder's twice;
+// - a strip winding twice around a cylinder (more than one period in u):
+//   its boundary points get parameters of another turn, the mesh covers a
+//   fifth more than the face;
+// - the torus face whole at a chord height of 0.1 covers 47.3 of its 36.3.
+TEST(MeasuredPartFaces, DISABLED_TrimmedPeriodicSurfacesAndFacesOverAPeriod) {
+  tesstest::KernelScope kernel;
+  ASSERT_TRUE(kernel.Started());
+  const MeasuredFaces cases[] = {
+      {"torus-and-cylinder-quarter-round.face", 0.0288, true},
+      {"cylinder-helical-strip.face", 0.0905, false},
+      {"torus-and-cylinder-quarter-round.face", 0.1, false},
+  };
+  for (const MeasuredFaces& c : cases) ExpectMeshKeepsToFaces(c);
+}
+
+}  // namespace
