@@ -121,9 +121,8 @@ struct KnownDifference {
 };
 inline const KnownDifference kKnownDifferences[] = {
     {"Ball", Check::MeshArea, "the default mesh of face 16 (a sphere) covers about twice the face's area"},
-    {"Ball", Check::MeshDeflection, "the mesh of face 16 (a sphere) lies up to 9.4 from its surface"},
+    {"Ball", Check::MeshDeflection, "the mesh of face 16 (a sphere) lies up to 0.40 from its surface"},
     {"bottle", Check::MeshDeflection, "the mesh lies up to 0.146 from its faces at a deflection of 0.0905"},
-    {"Motor-c", Check::MeshDeflection, "the mesh lies up to 15.5 from its faces at a deflection of 0.297"},
     {"Motor-c", Check::ExactProperties, "a face's integration stops short (406: the quadrature's steps run out)"},
 };
 

@@ -19,12 +19,19 @@ namespace {
 
 constexpr int kNoCandidate = -1;
 
-// The UV points at which the surface comes nearest to the point.
+// The UV points at which the surface comes nearest to the point. The
+// projection answers every local nearest point over the surface's domain,
+// nearest first: on a domain trimmed short of a period (or any bounded
+// one) a bound holds such a point far from the 3D point, which is not a
+// foot of it; only the feet as near as the nearest, within the tolerance,
+// are its UVs (the twins on a seam, the layers of a fold).
 int Candidates(const QmgSurface& surface, const QmgVector3d& point, double tolerance, std::vector<QmgVector2d>& out) {
   out.clear();
   QmgArray<QmgSurfacePointResult> results;
   const uint32_t status = surface.ProjectPointAll(point, &tolerance, &results);
-  for (uint32_t i = 0; i < results.Count(); ++i) out.emplace_back(results[i].m_dU, results[i].m_dV);
+  const double nearest = results.Count() != 0 ? results[0].m_dDistance : 0.0;
+  for (uint32_t i = 0; i < results.Count(); ++i)
+    if (!(results[i].m_dDistance > nearest + tolerance)) out.emplace_back(results[i].m_dU, results[i].m_dV);
   results.Clear();
   if (status != 0) return static_cast<int>(status);
   return out.empty() ? kNoCandidate : 0;

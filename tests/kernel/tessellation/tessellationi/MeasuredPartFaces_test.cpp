@@ -85,24 +85,25 @@ TEST(MeasuredPartFaces, TheStandardMeshKeepsToTheFace) {
       {"sphere-cap-from-seam.face", 0.1, false},
       {"sphere-cap-from-seam.face", 0.0288, true},
       {"sphere-cap-from-seam.face", 0.0, false},
+      // Two faces sharing an edge on periodic surfaces trimmed to less than
+      // their period (to three quarters of a turn): a bound of the domain
+      // is a local nearest point of every 3D point, which must not be taken
+      // for its parameters (the shared edge's points went to the bound, the
+      // torus face's mesh lay up to 9.4 from its surface).
+      {"torus-and-cylinder-quarter-round.face", 0.0288, true},
   };
   for (const MeasuredFaces& c : cases) ExpectMeshKeepsToFaces(c);
 }
 
 // Known faults of the standard tessellator, kept as their reproductions:
-// - faces on periodic surfaces trimmed to less than their period (as the
-//   exact physical properties leave them): the shared edge's points get
-//   parameters of the wrong copy, the torus face's mesh lies up to 9.4 from
-//   its surface and covers 17 times its area, the cylinder's twice;
 // - a strip winding twice around a cylinder (more than one period in u):
 //   its boundary points get parameters of another turn, the mesh covers a
 //   fifth more than the face;
 // - the torus face whole at a chord height of 0.1 covers 47.3 of its 36.3.
-TEST(MeasuredPartFaces, DISABLED_TrimmedPeriodicSurfacesAndFacesOverAPeriod) {
+TEST(MeasuredPartFaces, DISABLED_AFaceOverAPeriodAndATorusFaceAtACoarseChord) {
   tesstest::KernelScope kernel;
   ASSERT_TRUE(kernel.Started());
   const MeasuredFaces cases[] = {
-      {"torus-and-cylinder-quarter-round.face", 0.0288, true},
       {"cylinder-helical-strip.face", 0.0905, false},
       {"torus-and-cylinder-quarter-round.face", 0.1, false},
   };
