@@ -37,6 +37,13 @@ int Candidates(const QmgSurface& surface, const QmgVector3d& point, double toler
   return out.empty() ? kNoCandidate : 0;
 }
 
+// The distance within which a co-edge's point counts as lying on a seam
+// (and may be moved across it to the side the walk comes from): its
+// vertex's tolerance, or a hundred times the body's. Never wider than the
+// chord height asked of the mesh: a body whose tolerance is large next to
+// a small face (a fillet a few units round on a part of tolerance 0.015)
+// would otherwise move the points of an edge a fifth of a turn from the
+// seam onto it, and the mesh would cut across the face's curvature.
 double CoEdgeTolerance(const LoopStripeContext& context, const QmCoEdge& coEdge) {
   const QmEdge* edge = coEdge.GetEdge();
   const QmVertex* vertex = nullptr;
@@ -45,7 +52,9 @@ double CoEdgeTolerance(const LoopStripeContext& context, const QmCoEdge& coEdge)
     if (coEdge.GetUVOrientation() == 0) vertex = edge->GetEndVertex();
   }
   const double t = vertex != nullptr ? vertex->GetTolerance() : coEdge.GetEdgeTolerance();
-  return t > context.m_dContextTolerance ? t : 100.0 * context.m_dContextTolerance;
+  const double tolerance = t > context.m_dContextTolerance ? t : 100.0 * context.m_dContextTolerance;
+  const double chord = context.m_pRequest != nullptr ? context.m_pRequest->m_dChordHeight : 0.0;
+  return chord > 0.0 && chord < tolerance ? chord : tolerance;
 }
 
 double Distance2(const QmgVector2d& a, const QmgVector2d& b) {

@@ -91,6 +91,12 @@ TEST(MeasuredPartFaces, TheStandardMeshKeepsToTheFace) {
       // for its parameters (the shared edge's points went to the bound, the
       // torus face's mesh lay up to 9.4 from its surface).
       {"torus-and-cylinder-quarter-round.face", 0.0288, true},
+      // A quarter-round fillet of radius 2.5 on a body of tolerance 0.0155,
+      // its loop starting on the seam: the seam test's hundredfold body
+      // tolerance (1.55) took the first points of the edge along the seam,
+      // a fifth of a turn off it, for seam points and moved them onto it
+      // (the mesh lay 0.27 from the face).
+      {"cylinder-quarter-fillet.face", 0.0905, false},
   };
   for (const MeasuredFaces& c : cases) ExpectMeshKeepsToFaces(c);
 }
